@@ -1,0 +1,214 @@
+// Kernel-internal state of the task kernel: task control blocks, wait queues, semaphores,
+// timers and the operations that the task modules share. Everything here is touched only under
+// the interrupt lock.
+#pragma once
+#include <cstdint>
+
+#include "tsk_types.h"
+
+struct plat_thread;
+struct tsk_tcb_type;
+
+// Task states.
+enum : uint16_t {
+  TSK_ST_DORMANT = 0x1,
+  TSK_ST_READY = 0x2,
+  TSK_ST_CREATED = 0x4,
+  TSK_ST_SIGNALLED = 0x8,
+  TSK_ST_SLEEP = 0x10,
+  TSK_ST_REMOVED = 0x20,
+  TSK_ST_EVNT = 0x40,
+  TSK_ST_SMPHR = 0x100,
+  TSK_ST_TSK_END = 0x200,
+  TSK_ST_Q_FULL = 0x400,
+  TSK_ST_REPLY = 0x800,
+  TSK_ST_WAIT_Q = 0xF00,
+  TSK_ST_TIMEOUT = 0x1000,
+  TSK_ST_RUNNING_MASK = 0xF32,
+};
+
+// Control-block flags.
+enum : uint8_t { TSK_FLG_OVR_BUDGET = 0x1, TSK_FLG_USER = 0x2 };
+
+// Timer kinds.
+enum : uint32_t {
+  TSK_TIMR_WINDOW = 0,
+  TSK_TIMR_PERIODIC = 1,
+  TSK_TIMR_SCHED = 2,
+  TSK_TIMR_SLEEP = 3,
+  TSK_TIMR_TIMEOUT = 4,
+};
+
+// A timer is due when (counter - due) is below this many milliseconds.
+enum : uint32_t { TSK_TIMR_DUE_SPAN = 600000 };
+
+struct tsk_timr_type {
+  tsk_timr_type* next;      // timer list, or the free list of scheduled events
+  tsk_tcb_type* owner;
+  uint32_t due;
+  uint32_t kind;
+  uint32_t arg;             // period, or event bits
+  bool armed;
+};
+
+enum : uint32_t { TSK_WQ_PRIO = 0x4 };
+
+struct tsk_wait_q_type {
+  tsk_tcb_type* first;
+  tsk_tcb_type* last;
+  tsk_tcb_type* owner;      // semaphore holder, or the task whose queue this is
+  uint32_t flags;           // TSK_WQ_PRIO: ordered by priority, else FIFO
+};
+
+struct tsk_smphr_type {
+  tsk_smphr_type* held_next;   // owner's list of held semaphores
+  tsk_wait_q_type wq;          // owner field: the holder
+  const char* name;
+  int32_t limit_ms;            // of the holder's CPU time; -1 = none
+  uint32_t taken_cpu_ms;
+  int32_t number;              // 0..97, -1 for semaphores in callers' storage
+};
+
+// Kernel side of a synchronous request (one per sender task).
+struct tsk_rqst_krnl_type {
+  tsk_rqst_type* user_blk;     // the caller's block
+  tsk_rqst_type blk;           // kernel copy
+  tsk_reply_type reply;        // kernel copy of the reply descriptor
+  uint32_t msg_size;
+  uint32_t reply_size;         // bytes delivered
+  uint8_t buf[TSK_RQST_MAX];   // message, then the reply behind it
+};
+
+struct tsk_tcb_type {
+  tsk_tcb_type* rdy_next;
+  uint32_t events;
+  uint32_t sig_code;
+  const char* sig_text;
+  uint8_t base_prio;
+  uint8_t cur_prio;
+  uint16_t state;
+  uint8_t flags;
+  tsk_wait_q_type q_full;      // FIFO: senders waiting for a free slot here
+  tsk_wait_q_type q_reply;     // ordered: requesters waiting for this task's reply
+  uint32_t ring_depth, ring_mask, ring_wr, ring_rd;
+  uint8_t* ring;
+  tsk_rqst_krnl_type* rqst;    // the request this task sent and waits on
+  uint32_t rsvd_word;
+  tsk_smphr_type* held;
+  uint32_t id;
+  tsk_timr_type tm_window;     // kind 0
+  tsk_timr_type tm_period;     // kind 1
+  tsk_timr_type tm_wait;       // kinds 3 and 4
+  uint32_t evnt_ret_cpu_us;    // CPU time at the last return from an event wait
+  uint32_t evnt_ret_ms;        // millisecond counter at that return
+  uint32_t acct_stamp_us;
+  uint32_t cpu_us;             // remainder below 1000
+  uint32_t cpu_ms;
+  int32_t budget;
+  int32_t budget_per_window;
+  uint32_t cpu_ms_last_wait;
+  tsk_wait_q_type* wq;         // the wait queue this task waits in
+  tsk_tcb_type* wq_next;
+  tsk_tcb_type* wq_prev;
+  uint32_t wq_enter_us;
+  tsk_wait_q_type q_end;       // ordered: tasks waiting for this one to end
+  tsk_desc_type* desc;
+  tsk_timr_type sched[TSK_SCHD_EVNT_CNT];
+  tsk_timr_type* sched_free;
+  uint32_t sched_free_cnt;
+  uint32_t evnt_wait_us;       // when the current event wait began
+  bool in_rdy;                 // linked in the ready list
+  tsk_rqst_krnl_type rqst_buf;
+};
+
+// Thread record of one task id.
+struct tsk_thrd_type {
+  tsk_tcb_type* tcb;
+  plat_thread* thread;
+  uint32_t id;
+  uint32_t os_id;
+  uint8_t int_enbl;            // 1 while the task does not hold the interrupt lock
+  uint8_t exit;                // the thread ends at its next switch
+};
+
+// ---- kernel tables (tsk_init) ----
+extern tsk_tcb_type* tsk_tcb;                // [TSK_TSK_CNT]
+extern tsk_mon_type tsk_mon[TSK_TSK_CNT];
+extern tsk_desc_type tsk_desc_tbl[TSK_TSK_CNT];
+extern bool tsk_desc_used[TSK_TSK_CNT];
+extern tsk_thrd_type tsk_thrd[TSK_TSK_CNT];
+extern tsk_smphr_type tsk_smphr[TSK_SMPHR_CNT];
+extern tsk_msg_fltr_type tsk_smphr_fltr;
+
+// ---- kernel-wide state ----
+extern tsk_tcb_type* tsk_rdy_head;           // the running task
+extern uint32_t tsk_ms_counter;
+extern bool tsk_in_tick;
+extern bool tsk_port_started;
+extern bool tsk_dispatched;
+extern uint32_t tsk_cur_proc;
+
+inline bool tsk_has_desc(uint32_t id) { return id < TSK_TSK_CNT && tsk_desc_used[id]; }
+inline tsk_tcb_type* tsk_running() { return tsk_rdy_head; }
+inline uint32_t tsk_now_us() { return tsk_ms_counter * 1000u; }
+bool tsk_passes_filter(const tsk_msg_fltr_type* f, uint32_t code, uint32_t sender);
+
+// ---- interrupt lock and thread switch (tsk_win) ----
+uint32_t tsk_lock();                         // TSK_win_dsbl_int
+void tsk_unlock(uint32_t saved);             // releases when saved is 1
+uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result);
+void tsk_thread_create(tsk_tcb_type* t);
+void tsk_thread_kill(uint32_t id);
+bool tsk_caller_is_task();                   // the calling thread is the running task's thread
+void tsk_win_reset();
+void tsk_win_start_port();
+
+// ---- scheduler (TSK_ctrl) ----
+void tsk_rdy_insert(tsk_tcb_type* t);
+void tsk_rdy_remove(tsk_tcb_type* t);
+uint32_t tsk_dispatch(tsk_tcb_type* out);
+void tsk_preempt_check();                    // dispatch when the head's successor is better
+void tsk_prio_set(tsk_tcb_type* t, uint8_t prio);
+void tsk_make_ready(tsk_tcb_type* t, uint16_t state);
+void tsk_make_ready_now(tsk_tcb_type* t, uint16_t state);   // ahead of the running task when better
+void tsk_account(tsk_tcb_type* t);
+void tsk_prio_recompute(tsk_tcb_type* t);
+void tsk_prio_raise(tsk_tcb_type* t, uint8_t prio);
+void tsk_budget_refill(tsk_tcb_type* t);
+int32_t tsk_create_tcb(uint32_t id);
+void tsk_start(tsk_tcb_type* t);
+void tsk_end(tsk_tcb_type* t);
+void tsk_ctrl_reset();
+uint32_t tsk_block(tsk_tcb_type* b, tsk_wait_q_type* q, uint16_t state, int32_t timeout);
+bool tsk_wake(tsk_tcb_type* w, tsk_wait_q_type* q, uint16_t state);
+void tsk_wq_init(tsk_wait_q_type* q, tsk_tcb_type* owner, uint32_t flags);
+void tsk_wq_remove(tsk_tcb_type* t);
+
+// ---- events (TSK_msg) ----
+uint32_t tsk_evnt_send(tsk_tcb_type* from, uint32_t id, uint32_t bits, bool internal);
+void tsk_msg_reset_ring(tsk_tcb_type* t);
+
+// ---- semaphores (TSK_sem) ----
+void tsk_sem_reset();
+void tsk_sem_handover(tsk_smphr_type* s, tsk_tcb_type* holder);
+void tsk_sem_check_limits(tsk_tcb_type* t);
+void tsk_sem_release_all(tsk_tcb_type* t);
+
+// ---- timers (TSK_timr) ----
+void tsk_timr_reset();
+void tsk_timr_arm(tsk_timr_type* r, uint32_t due);
+void tsk_timr_cancel(tsk_timr_type* r);
+void tsk_timr_cancel_all(tsk_tcb_type* t);
+void tsk_timr_expire();
+void tsk_tick();
+inline bool tsk_timr_due(uint32_t due) { return tsk_ms_counter - due < TSK_TIMR_DUE_SPAN; }
+extern tsk_timr_type* tsk_timr_list;
+
+// ---- signals (TSK_signal) ----
+uint32_t tsk_signal_send(tsk_tcb_type* t, uint32_t code, const char* text);
+void tsk_signal_handle(tsk_tcb_type* t);
+
+// ---- process hooks (tsk_prj) ----
+void tsk_prj_count_task(uint32_t id);
+void tsk_prj_uncount_task(uint32_t id);
+int32_t tsk_proc_of_task(uint32_t id);

@@ -1,0 +1,299 @@
+// The kernel's thread layer: the interrupt lock, the switch between task threads, task thread
+// creation and end, the 1 ms timer thread and shutdown.
+//
+// Only the task whose thread holds the processor runs task code. A switch made on that thread
+// resumes the next thread and parks itself. A switch decided on another thread (the timer
+// thread's tick, a host thread) only asks the running thread to switch out: it does so at its
+// next safe point, its next taking or release of the interrupt lock, or on the next tick.
+#include <atomic>
+#include <sched.h>
+
+#include "plat_fpe.h"
+#include "plat_thread.h"
+#include "plat_timer.h"
+#include "sim_host.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "tsk_win";
+
+static std::atomic<uint32_t> g_owner{0};     // interrupt-lock owner (plat_self_id), 0 = free
+static thread_local tsk_thrd_type* tls_rec;  // the task thread record of the calling thread
+static thread_local uint8_t tls_host_enbl = 1;
+static std::atomic<uint32_t> g_timer_id{0};
+static plat_timer* g_timer;
+static std::atomic<bool> g_timer_stop{false};
+static tsk_tcb_type* g_phys;                 // the task whose thread holds the processor
+static uint32_t g_wake[100];
+static bool g_wake_set[100];
+static int32_t g_scale_acc;
+
+uint8_t TSK_sch_running;
+
+// ---- the interrupt lock ----
+
+static void lock_raw() {
+  uint32_t me = plat_self_id();
+  uint32_t expected = 0;
+  while (!g_owner.compare_exchange_weak(expected, me, std::memory_order_acquire)) {
+    expected = 0;
+    sched_yield();
+  }
+}
+
+static void unlock_raw() { g_owner.store(0, std::memory_order_release); }
+
+static uint32_t take_wake_result(uint32_t id) {
+  uint32_t r = g_wake_set[id] ? g_wake[id] : 0;
+  g_wake_set[id] = false;
+  g_wake[id] = 0;
+  return r;
+}
+
+static void store_wake_result(uint32_t id, uint32_t r) {
+  if (g_wake_set[id]) return;
+  g_wake[id] = r;
+  g_wake_set[id] = true;
+}
+
+static void complete_pending_switch();
+
+// Parks the calling task thread after handing the processor to `in`; returns its wake result
+// once it runs again. Called with the lock held; returns with the lock held.
+static uint32_t switch_out_self(tsk_thrd_type* cur, tsk_tcb_type* in) {
+  tsk_tcb_type* me = cur->tcb;
+  if (in == me) return take_wake_result(me->id);
+  g_phys = in;
+  tsk_thrd_type* nrec = &tsk_thrd[in->id];
+  if (nrec->thread) plat_thread_resume(nrec->thread);
+  plat_no_preempt_enter();
+  if (cur->exit) {
+    take_wake_result(me->id);
+    cur->int_enbl = 1;
+    unlock_raw();
+    plat_thread_exit();
+  }
+  plat_thread* self = cur->thread;
+  plat_thread_mark_parked(self);
+  unlock_raw();
+  plat_thread_park(self);
+  lock_raw();
+  plat_no_preempt_leave();
+  uint32_t r = take_wake_result(me->id);
+  complete_pending_switch();
+  return r;
+}
+
+// The calling thread lost the processor while it was outside the kernel: switch out now.
+static void complete_pending_switch() {
+  tsk_thrd_type* cur = tls_rec;
+  if (!cur || cur->tcb != g_phys || !g_phys) return;
+  if (tsk_rdy_head != g_phys || cur->exit) {
+    switch_out_self(cur, tsk_rdy_head);
+    take_wake_result(cur->tcb->id);
+  }
+}
+
+extern "C" uint32_t TSK_win_dsbl_int(void) {
+  uint32_t me = plat_self_id();
+  if (g_owner.load(std::memory_order_acquire) != me) {
+    lock_raw();
+    complete_pending_switch();
+  }
+  if (tls_rec) {
+    uint32_t was = tls_rec->int_enbl;
+    tls_rec->int_enbl = 0;
+    return was;
+  }
+  if (me == g_timer_id.load()) return 0;
+  uint32_t was = tls_host_enbl;
+  tls_host_enbl = 0;
+  return was;
+}
+
+extern "C" void TSK_win_enbl_int(void) {
+  uint32_t me = plat_self_id();
+  bool owner = g_owner.load(std::memory_order_acquire) == me;
+  if (owner) complete_pending_switch();
+  unlock_raw();
+  if (tls_rec)
+    tls_rec->int_enbl = 1;
+  else if (me != g_timer_id.load())
+    tls_host_enbl = 1;
+  if (!owner) UTL_rpt_err(SRC, __LINE__, UTL_RPT_DEBUG, "interrupt lock released by a non-owner");
+}
+
+uint32_t tsk_lock() { return TSK_win_dsbl_int(); }
+void tsk_unlock(uint32_t saved) {
+  if (saved == 1) TSK_win_enbl_int();
+}
+
+bool tsk_caller_is_task() { return tls_rec && tls_rec->tcb == tsk_rdy_head && tls_rec->tcb == g_phys; }
+
+// ---- preemption by signal ----
+
+static bool may_switch_now() {
+  return tls_rec && tls_rec->int_enbl && g_owner.load() != plat_self_id();
+}
+
+static void switch_at_safe_point() {
+  uint32_t s = TSK_win_dsbl_int();
+  tsk_unlock(s);
+}
+
+// ---- the switch ----
+
+uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result) {
+  (void)out;
+  uint32_t id = in->id;
+  tsk_thrd_type* cur = tls_rec;
+  if (cur && cur->tcb == g_phys && g_phys) {
+    if (in == cur->tcb) return result;
+    store_wake_result(id, result);
+    return switch_out_self(cur, in);
+  }
+  // Not on the thread that holds the processor (boot, tick, host thread).
+  if (!g_phys) {
+    store_wake_result(id, result);
+    g_phys = in;
+    plat_thread_resume(tsk_thrd[id].thread);
+  } else if (g_phys != in) {
+    store_wake_result(id, result);
+    plat_thread_preempt(tsk_thrd[g_phys->id].thread);
+  }
+  return 0;
+}
+
+// ---- task threads ----
+
+static void task_thread_main(void* arg) {
+  auto* rec = static_cast<tsk_thrd_type*>(arg);
+  tls_rec = rec;
+  plat_fpe_apply();
+  // Results stored for this id before its thread first ran belong to no blocked service.
+  lock_raw();
+  take_wake_result(rec->id);
+  unlock_raw();
+  tsk_entry_type entry = rec->tcb->desc ? rec->tcb->desc->entry : nullptr;
+  if (entry) entry();
+  tsk_pvg_end_tsk();
+  plat_thread_exit();
+}
+
+void tsk_thread_kill(uint32_t id) {
+  tsk_thrd_type* rec = &tsk_thrd[id];
+  if (!rec->thread) return;
+  if (rec == tls_rec) {
+    rec->exit = 1;       // ends at its switch
+    return;
+  }
+  if (g_phys && g_phys->id == id) g_phys = nullptr;
+  plat_thread_terminate(rec->thread);
+  rec->thread = nullptr;
+  rec->os_id = 0;
+  take_wake_result(id);
+}
+
+void tsk_thread_create(tsk_tcb_type* t) {
+  uint32_t id = t->id;
+  tsk_thrd_type* rec = &tsk_thrd[id];
+  if (rec->thread && rec != tls_rec) tsk_thread_kill(id);
+  if (rec == tls_rec) {
+    // Re-creating the calling task's own thread cannot happen through the services; refuse.
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "task re-creates its own thread");
+    return;
+  }
+  rec->tcb = t;
+  rec->id = id;
+  rec->exit = 0;
+  rec->int_enbl = 1;
+  take_wake_result(id);
+  rec->thread = plat_thread_create(t->desc && t->desc->name ? t->desc->name : "task", task_thread_main, rec);
+  rec->os_id = plat_thread_os_id(rec->thread);
+  if (!rec->thread) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "task thread not created");
+}
+
+// ---- timer thread ----
+
+extern "C" uint32_t tsk_win_ticks_due(int32_t scale) {
+  g_scale_acc += scale;
+  uint32_t n = 0;
+  while (g_scale_acc > 0) {
+    g_scale_acc -= 100;
+    ++n;
+  }
+  return n;
+}
+
+static void run_ticks(uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    lock_raw();
+    tsk_tick();
+    unlock_raw();
+  }
+  // A switch that the running thread has not taken yet is asked for again.
+  lock_raw();
+  if (g_phys && g_phys != tsk_rdy_head && tsk_thrd[g_phys->id].thread)
+    plat_thread_preempt(tsk_thrd[g_phys->id].thread);
+  unlock_raw();
+}
+
+static bool on_timer_event(void*) {
+  if (g_timer_stop.load()) return false;
+  if (!g_timer_id.load()) g_timer_id.store(plat_self_id());
+  if (!tsk_port_started || !tsk_dispatched) return true;
+  run_ticks(tsk_win_ticks_due(SIM_get_timescale()));
+  return true;
+}
+
+extern "C" void tsk_win_step_ticks(uint32_t n) {
+  uint32_t was = tls_host_enbl;
+  tls_host_enbl = 0;
+  run_ticks(n);
+  tls_host_enbl = static_cast<uint8_t>(was);
+}
+
+static void stop_timer() {
+  if (!g_timer) return;
+  g_timer_stop.store(true);
+  plat_timer_stop(g_timer);
+  g_timer = nullptr;
+  g_timer_id.store(0);
+}
+
+// ---- reset and shutdown ----
+
+static void end_all_threads_but_mine() {
+  for (uint32_t id = 0; id < TSK_TSK_CNT; ++id)
+    if (tsk_thrd[id].thread && &tsk_thrd[id] != tls_rec) tsk_thread_kill(id);
+}
+
+void tsk_win_reset() {
+  stop_timer();
+  end_all_threads_but_mine();
+  for (uint32_t id = 0; id < TSK_TSK_CNT; ++id) {
+    if (&tsk_thrd[id] == tls_rec) continue;
+    tsk_thrd[id] = tsk_thrd_type{};
+  }
+  for (uint32_t i = 0; i < 100; ++i) {
+    g_wake[i] = 0;
+    g_wake_set[i] = false;
+  }
+  g_phys = nullptr;
+  g_scale_acc = 0;
+  plat_preempt_install(may_switch_now, switch_at_safe_point);
+  plat_own_code_add(reinterpret_cast<const void*>(&tsk_win_reset));
+  g_timer_stop.store(false);
+  g_timer = plat_timer_start("timer_irq", on_timer_event, nullptr);
+  tsk_port_started = true;
+}
+
+extern "C" void TSK_win_shutdown(void) {
+  if (!tsk_port_started) return;
+  stop_timer();
+  lock_raw();
+  end_all_threads_but_mine();
+  tsk_port_started = false;
+  unlock_raw();
+}

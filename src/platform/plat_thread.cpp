@@ -1,0 +1,247 @@
+// Task threads parked on semaphores, and preemption by signal at safe points.
+#include "plat_thread.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+struct plat_thread {
+  pthread_t th;
+  sem_t sem;
+  std::atomic<int> parked{1};
+  std::atomic<int> exit_req{0};
+  std::atomic<int> done{0};
+  std::atomic<int> deferred{0};
+  std::atomic<uint32_t> os_id{0};
+  int no_preempt = 0;     // only touched by the thread itself
+  int safe_call = 0;      // inside plat_sleep_ms
+  sigjmp_buf start_env;
+  plat_thread_fn fn;
+  void* arg;
+  char name[16];
+};
+
+static thread_local plat_thread* tls_self;
+static thread_local uint32_t tls_id;
+static std::atomic<uint32_t> next_id{1};
+
+static bool (*g_may_switch)();
+static void (*g_do_switch)();
+static int g_preempt_sig;
+
+// ---- own code ranges (read lock-free from the signal handler) ----
+enum { MAX_RANGES = 64 };
+static uintptr_t range_lo[MAX_RANGES], range_hi[MAX_RANGES];
+static std::atomic<int> range_count{0};
+static pthread_mutex_t range_mutex = PTHREAD_MUTEX_INITIALIZER;
+
+struct range_search { uintptr_t base; };
+
+static int add_ranges_of(struct dl_phdr_info* info, size_t, void* data) {
+  auto* s = static_cast<range_search*>(data);
+  if (info->dlpi_addr != s->base) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+    uintptr_t lo = info->dlpi_addr + ph.p_vaddr, hi = lo + ph.p_memsz;
+    int n = range_count.load();
+    bool known = false;
+    for (int k = 0; k < n; ++k) known |= (range_lo[k] == lo);
+    if (known || n >= MAX_RANGES) continue;
+    range_lo[n] = lo;
+    range_hi[n] = hi;
+    range_count.store(n + 1);
+  }
+  return 1;
+}
+
+void plat_own_code_add(const void* addr) {
+  Dl_info di;
+  struct link_map* lm = nullptr;
+  if (!dladdr1(addr, &di, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP) || !lm) return;
+  range_search s{static_cast<uintptr_t>(lm->l_addr)};
+  pthread_mutex_lock(&range_mutex);
+  dl_iterate_phdr(add_ranges_of, &s);
+  pthread_mutex_unlock(&range_mutex);
+}
+
+bool plat_is_own_code(uintptr_t pc) {
+  int n = range_count.load();
+  for (int i = 0; i < n; ++i)
+    if (pc >= range_lo[i] && pc < range_hi[i]) return true;
+  return false;
+}
+
+// ---- thread ids and names ----
+uint32_t plat_self_id() {
+  if (!tls_id) tls_id = next_id.fetch_add(1);
+  return tls_id;
+}
+
+plat_thread* plat_thread_self() { return tls_self; }
+uint32_t plat_thread_os_id(plat_thread* t) { return t ? t->os_id.load() : 0; }
+
+void plat_set_thread_name(const char* name) {
+  char n[16];
+  strncpy(n, name ? name : "", sizeof n - 1);
+  n[sizeof n - 1] = 0;
+  pthread_setname_np(pthread_self(), n);
+}
+
+// ---- parking ----
+static void wait_while_parked(plat_thread* t) {
+  while (t->parked.load(std::memory_order_acquire)) {
+    if (t->exit_req.load()) return;
+    while (sem_wait(&t->sem) != 0 && errno == EINTR) {
+    }
+  }
+}
+
+void plat_thread_mark_parked(plat_thread* self) { self->parked.store(1, std::memory_order_release); }
+
+void plat_thread_park(plat_thread* self) {
+  self->no_preempt++;
+  wait_while_parked(self);
+  self->no_preempt--;
+  if (self->exit_req.load()) plat_thread_exit();
+}
+
+void plat_thread_resume(plat_thread* t) {
+  if (!t) return;
+  t->parked.store(0, std::memory_order_release);
+  sem_post(&t->sem);
+}
+
+[[noreturn]] void plat_thread_exit() {
+  plat_thread* t = tls_self;
+  siglongjmp(t->start_env, 1);
+}
+
+static void* thread_start(void* p) {
+  auto* t = static_cast<plat_thread*>(p);
+  tls_self = t;
+  t->os_id.store(static_cast<uint32_t>(syscall(SYS_gettid)));
+  plat_set_thread_name(t->name);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, g_preempt_sig);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  t->no_preempt = 1;
+  wait_while_parked(t);
+  if (!t->exit_req.load() && sigsetjmp(t->start_env, 1) == 0) {
+    t->no_preempt = 0;
+    t->fn(t->arg);
+  }
+  t->done.store(1);
+  return nullptr;
+}
+
+plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg) {
+  auto* t = new plat_thread;
+  sem_init(&t->sem, 0, 0);
+  t->fn = fn;
+  t->arg = arg;
+  strncpy(t->name, name ? name : "", sizeof t->name - 1);
+  t->name[sizeof t->name - 1] = 0;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  int rc = pthread_create(&t->th, &attr, thread_start, t);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    sem_destroy(&t->sem);
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+bool plat_thread_terminate(plat_thread* t) {
+  if (!t || t == tls_self) return false;
+  t->exit_req.store(1);
+  plat_thread_resume(t);
+  for (int i = 0; i < 1000 && !t->done.load(); ++i) {
+    if (!t->parked.load()) pthread_kill(t->th, g_preempt_sig);
+    struct timespec ts{0, 1000000};
+    nanosleep(&ts, nullptr);
+  }
+  if (!t->done.load()) {
+    pthread_detach(t->th);
+    return false;
+  }
+  pthread_join(t->th, nullptr);
+  sem_destroy(&t->sem);
+  delete t;
+  return true;
+}
+
+// ---- preemption ----
+static void on_preempt_signal(int, siginfo_t*, void* ctx) {
+  plat_thread* t = tls_self;
+  if (!t) return;
+  int saved_errno = errno;
+  auto* uc = static_cast<ucontext_t*>(ctx);
+  uintptr_t pc = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+  bool safe = t->no_preempt == 0 && (t->safe_call || plat_is_own_code(pc));
+  if (safe && t->exit_req.load()) plat_thread_exit();
+  if (safe && g_may_switch && g_may_switch()) {
+    t->deferred.store(0);
+    t->no_preempt++;
+    g_do_switch();
+    t->no_preempt--;
+    if (t->exit_req.load()) plat_thread_exit();
+  } else {
+    t->deferred.store(1);
+  }
+  errno = saved_errno;
+}
+
+void plat_preempt_install(bool (*may_switch)(), void (*do_switch)()) {
+  g_may_switch = may_switch;
+  g_do_switch = do_switch;
+  if (g_preempt_sig) return;
+  g_preempt_sig = SIGRTMIN + 3;
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_sigaction = on_preempt_signal;
+  sa.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(g_preempt_sig, &sa, nullptr);
+}
+
+void plat_thread_preempt(plat_thread* t) {
+  if (t && g_preempt_sig && !t->done.load()) pthread_kill(t->th, g_preempt_sig);
+}
+
+bool plat_thread_take_deferred(plat_thread* self) {
+  return self && self->deferred.exchange(0) != 0;
+}
+
+void plat_no_preempt_enter() {
+  if (tls_self) tls_self->no_preempt++;
+}
+void plat_no_preempt_leave() {
+  if (tls_self) tls_self->no_preempt--;
+}
+
+void plat_yield() { sched_yield(); }
+
+void plat_sleep_ms(uint32_t ms) {
+  plat_thread* t = tls_self;
+  if (t) t->safe_call++;
+  struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+  if (t) t->safe_call--;
+}

@@ -1,0 +1,55 @@
+// Task threads of the simulated kernel on POSIX threads.
+//
+// A thread is created parked and runs only after a resume. Parking and resuming go through a
+// per-thread semaphore and a parked flag, so a resume that arrives before the park is never lost.
+// The timer thread (or a host thread) asks the running task thread to switch out by sending it a
+// signal; the handler acts only at a safe point: the thread must not be inside the platform's
+// own switch code, must have been interrupted in the project's own code (or inside a sleep that
+// declared itself safe), and the kernel's predicate must agree (the thread does not hold the
+// interrupt lock). Otherwise the request is remembered and the kernel takes it at its next lock
+// release or tick.
+#pragma once
+#include <cstdint>
+
+struct plat_thread;
+typedef void (*plat_thread_fn)(void* arg);
+
+// Creates a parked thread that will call fn(arg) once it is first resumed; null on failure.
+plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg);
+// Lets a parked thread run (clears its parked flag and posts its semaphore).
+void plat_thread_resume(plat_thread* t);
+// The calling thread declares that it is about to park (call before releasing the locks that
+// let others resume it), then parks until resumed. A park ends the thread instead when its
+// termination was requested.
+void plat_thread_mark_parked(plat_thread* self);
+void plat_thread_park(plat_thread* self);
+// Ends another thread: a parked one at once, a running one at its next safe point. Waits up to
+// one second for it; returns false when it did not end (it is then left detached).
+bool plat_thread_terminate(plat_thread* t);
+// Ends the calling task thread; its start routine returns.
+[[noreturn]] void plat_thread_exit();
+
+plat_thread* plat_thread_self();         // the calling task thread, or null for other threads
+uint32_t plat_thread_os_id(plat_thread* t);
+uint32_t plat_self_id();                 // a non-zero id unique to the calling thread
+void plat_set_thread_name(const char* name);
+
+// Preemption. may_switch runs inside the signal handler and tells whether the kernel can take
+// the thread out now; do_switch then performs the switch (it returns when the thread is
+// dispatched again).
+void plat_preempt_install(bool (*may_switch)(), void (*do_switch)());
+void plat_thread_preempt(plat_thread* t);
+// True (and cleared) when a preemption request found the calling thread at an unsafe point.
+bool plat_thread_take_deferred(plat_thread* self);
+// Section in which the calling thread must not be preempted (nested).
+void plat_no_preempt_enter();
+void plat_no_preempt_leave();
+
+// Registers the executable code of the module that holds addr as the project's own code.
+void plat_own_code_add(const void* addr);
+bool plat_is_own_code(uintptr_t pc);
+
+// Gives the processor to other host threads for a moment.
+void plat_yield();
+// Sleeps the calling thread; a task thread may be switched out during the sleep.
+void plat_sleep_ms(uint32_t ms);

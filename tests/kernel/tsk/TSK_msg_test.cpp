@@ -1,0 +1,1 @@
+#include "krnl_fixture.h"

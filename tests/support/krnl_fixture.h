@@ -1,0 +1,50 @@
+// Boots the task kernel for a test: the kernel's own process, the test's process headers, task
+// 0 dispatched. Tests drive the tick with step() and wait until every task but the background
+// task waits again (idle()).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+extern "C" const tsk_hdr_type tsk_krnl_hdr;
+
+// A user-task descriptor with everything permitted and no budget limit.
+tsk_desc_type test_desc(tsk_entry_type entry, uint8_t prio, const char* name);
+
+// A process header over the given ids and descriptors.
+tsk_hdr_type test_hdr(uint32_t proc_idx, uint32_t count, const int32_t* ids, const tsk_desc_type* descs,
+                      const char* name = "TEST PROC");
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Loads a process and dispatches task 0 (once).
+  void load(uint32_t idx, const tsk_hdr_type* hdr);
+  void boot();
+  // Sends the start event to a task from the host side.
+  void start(uint32_t id);
+  // Runs n ticks, then waits for the tasks to settle.
+  void step(uint32_t n = 1);
+  // True once only the background task is ready (bounded wait).
+  bool idle();
+  bool booted_ = false;
+};
+
+// A small log that task bodies append to while running one at a time.
+struct TaskLog {
+  std::atomic<int> n{0};
+  int v[256];
+  void add(int x) {
+    int i = n.fetch_add(1);
+    if (i < 256) v[i] = x;
+  }
+  void clear() { n = 0; }
+};
+
+// Waits (bounded) until pred() holds, yielding to the task threads.
+bool eventually(bool (*pred)(void*), void* arg);
