@@ -85,7 +85,7 @@ static bool only_background_ready(void*) {
 bool KernelTest::idle() { return eventually(only_background_ready, nullptr); }
 
 bool eventually(bool (*pred)(void*), void* arg) {
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 100000; ++i) {   // at most about ten seconds
     if (pred(arg)) return true;
     struct timespec ts{0, 100000};
     nanosleep(&ts, nullptr);

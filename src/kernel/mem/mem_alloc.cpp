@@ -1,7 +1,7 @@
 // The simulated RAM block and its page frames.
 //
-// The block is mapped at its physical window, so a frame's host address and its simulated
-// physical address are the same number. Frames are handed out in address order from the end of
+// The block lies at a fixed host address below 4 GB; a frame's physical address in the window
+// at 0xA0000000 corresponds to frame base + (physical - 0xA0000000). Frames are handed out in address order from the end of
 // the boot frames; the full allocator with descriptors, freeing and reclaim replaces this.
 #include "mem_frames.h"
 #include "mem_user.h"
@@ -12,7 +12,7 @@ static uint32_t g_next_frame;
 
 extern "C" int32_t mem_init(uint32_t desc_offset, uint32_t ram_size) {
   (void)desc_offset;
-  g_ram = static_cast<uint8_t*>(plat_simmem_map(MEM_RAM_PHYS, ram_size));
+  g_ram = static_cast<uint8_t*>(plat_simmem_map(MEM_RAM_HOST, ram_size));
   g_ram_size = g_ram ? ram_size : 0;
   g_next_frame = MEM_BOOT_FRAMES;
   mem_map_reset();
@@ -26,5 +26,5 @@ uint32_t mem_frames_take(uint32_t count, uint32_t align_frames) {
   uint64_t end = static_cast<uint64_t>(first + count) * MEM_PAGE;
   if (end > g_ram_size) return 0;
   g_next_frame = first + count;
-  return MEM_RAM_PHYS + first * MEM_PAGE;
+  return MEM_RAM_HOST + first * MEM_PAGE;
 }

@@ -8,6 +8,8 @@
 
 enum : uint32_t {
   MEM_RAM_PHYS = 0xA0000000u,        // the RAM block's simulated physical window
+  MEM_RAM_HOST = 0x40000000u,        // where the block lies in host memory (clear of the
+                                     // sanitizers' shadow, which covers the physical window)
   MEM_RAM_SIZE = 0x8000000u,         // 128 MB
   MEM_DESC_OFFSET = 0x1407F40u,      // page descriptors inside RAM
   MEM_BOOT_FRAMES = 5128,            // frames 0..5127 hold the kernel's fixed regions
