@@ -61,6 +61,7 @@ void tsk_seize_cpu(void);
 void tsk_adv_timer(uint32_t ms);
 
 // Processes.
+int32_t TSK_pvg_create_process(const char* image, uint32_t flags, uint32_t* out);
 int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const void* rec);
 uint32_t TSK_pvg_proc_status(uint32_t idx);
 void TSK_pvg_set_proc_status(uint32_t value);

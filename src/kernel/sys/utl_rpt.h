@@ -12,6 +12,7 @@ enum : uint32_t {
 enum : int32_t {
   ERR_OK = 0,
   ERR_ASSERT = -5,
+  ERR_BUSY = -7,
   ERR_INVAL = -15,
   ERR_DONT_EXISTS = -10,
   ERR_FAULT = -12,

@@ -194,6 +194,19 @@ extern "C" uint32_t TSK_pvg_reschedule_event(uint32_t bits, uint32_t delay) {
   return r;
 }
 
+// Kernel-internal: an event for another task after a delay, with exactly the given bits.
+uint32_t tsk_timr_schedule_for(tsk_tcb_type* t, uint32_t bits, uint32_t delay) {
+  tsk_timr_type* r = t->sched_free;
+  if (!r) return TSK_NO_SCHD_EVNT;
+  t->sched_free = r->next;
+  t->sched_free_cnt--;
+  r->kind = TSK_TIMR_SCHED;
+  r->owner = t;
+  r->arg = bits;
+  tsk_timr_arm(r, tsk_ms_counter + delay);
+  return TSK_OK;
+}
+
 extern "C" void tsk_adv_timer(uint32_t ms) {
   uint32_t s = tsk_lock();
   tsk_ms_counter += ms;

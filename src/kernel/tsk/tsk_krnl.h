@@ -201,6 +201,7 @@ void tsk_timr_cancel(tsk_timr_type* r);
 void tsk_timr_cancel_all(tsk_tcb_type* t);
 void tsk_timr_expire();
 void tsk_tick();
+uint32_t tsk_timr_schedule_for(tsk_tcb_type* t, uint32_t bits, uint32_t delay);
 inline bool tsk_timr_due(uint32_t due) { return tsk_ms_counter - due < TSK_TIMR_DUE_SPAN; }
 extern tsk_timr_type* tsk_timr_list;
 

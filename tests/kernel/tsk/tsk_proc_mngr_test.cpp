@@ -1,0 +1,171 @@
+// Processes by image name: creation through the loader task, kill with and without restart,
+// the spacing of restarts, a missing header.
+#include <atomic>
+#include <cstdio>
+
+#include "hwm_err_rpt.h"
+#include "krnl_fixture.h"
+#include "tsk_proc.h"
+#include "utl_rpt.h"
+
+namespace {
+
+TaskLog g_starts;              // millisecond counter at each start event of the status box
+std::atomic<int32_t> g_result{1};
+std::atomic<uint32_t> g_pair[2];
+std::atomic<uint32_t> g_cmd{0};
+
+void sts_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (bits & TSK_EVNT_START) g_starts.add(static_cast<int>(TSK_pvg_get_timer()));
+  }
+}
+
+// The operator task: acts on the command in g_cmd when woken with bit 0x200.
+void operator_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (!(bits & 0x200)) continue;
+    uint32_t pair[2] = {0xEEEE, 0xEEEE};
+    int32_t r = 0;
+    switch (g_cmd.load()) {
+      case 1: r = TSK_pvg_create_process("sys_cdp_sts.exe", 0, pair); break;
+      case 2: r = TSK_pvg_kill_process(7, 1, 0, nullptr); break;
+      case 3: r = TSK_pvg_kill_process(7, 0, 0, nullptr); break;
+      case 4: r = TSK_pvg_create_process("sys_cdp_mfd_15.exe", 0, pair); break;
+      case 5: r = TSK_pvg_kill_process(9, 0, 0, nullptr); break;
+      case 6: r = TSK_pvg_create_process("sys_cdp_pfd.exe", 0, pair); break;
+      case 7: r = TSK_pvg_create_process("", 0, pair); break;
+    }
+    g_pair[0] = pair[0];
+    g_pair[1] = pair[1];
+    g_result = r;
+  }
+}
+
+const int32_t STS_IDS[] = {12};
+const tsk_desc_type STS_DESCS[] = {test_desc(sts_main, 60, "CDP_sts")};
+
+}  // namespace
+
+// The status box's process header, linked by the kernel through its weak reference.
+extern "C" const tsk_hdr_type tsk_cdp_sts_hdr = {TSK_HDR_MAGIC, 7, 1, 12, STS_IDS, STS_DESCS,
+                                                 "8.20au", "TEST", "KVR STS APP"};
+
+namespace {
+
+class ProcTest : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    g_starts.clear();
+    static const int32_t ids[] = {1};
+    static const tsk_desc_type descs[] = {test_desc(operator_main, 40, "operator")};
+    static tsk_hdr_type h = test_hdr(17, 1, ids, descs);
+    load(17, &h);
+    boot();
+    start(1);
+    ASSERT_TRUE(idle());
+  }
+  // Runs one operator command to its end, stepping time while the loader works.
+  int32_t run(uint32_t cmd) {
+    g_result = 1;
+    g_cmd = cmd;
+    uint32_t s = TSK_win_dsbl_int();
+    tsk_evnt_send(nullptr, 1, 0x200, true);
+    tsk_preempt_check();
+    if (s) TSK_win_enbl_int();
+    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
+    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
+    return g_result.load();
+  }
+};
+
+TEST_F(ProcTest, CreateByImageNameLoadsAndStartsTheMainTask) {
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(g_pair[0].load(), 7u);
+  EXPECT_EQ(g_pair[1].load(), 12u);
+  EXPECT_EQ(TSK_pvg_proc_status(7), TSK_PROC_LOADED);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(g_starts.n.load(), 1);
+  // The loader is waiting again for the next index.
+  EXPECT_EQ(TSK_pvg_get_run_state(36), TSK_ST_CREATED);
+}
+
+TEST_F(ProcTest, CreatingALoadedProcessReportsAndDoesNotReload) {
+  ASSERT_EQ(run(1), 0);
+  uint32_t reports = hwm_err_rpt_count();
+  uint32_t dispatches = tsk_mon[36].w[TSK_MON_DISPATCHES];
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(g_pair[0].load(), 7u);
+  EXPECT_EQ(g_pair[1].load(), 12u);
+  EXPECT_EQ(hwm_err_rpt_count(), reports + 1);
+  EXPECT_EQ(tsk_mon[36].w[TSK_MON_DISPATCHES], dispatches);
+  EXPECT_EQ(g_starts.n.load(), 1);
+}
+
+TEST_F(ProcTest, ImageNamesAreMatchedForTheCurrentDisplaySize) {
+  EXPECT_EQ(run(4), ERR_INVAL);   // the 15-inch build at display size 0
+  EXPECT_EQ(run(7), ERR_INVAL);
+  EXPECT_EQ(g_pair[0].load(), 0xEEEEu);
+}
+
+TEST_F(ProcTest, KillingANeverLoadedProcessGivesDoesNotExist) { EXPECT_EQ(run(5), ERR_DONT_EXISTS); }
+
+TEST_F(ProcTest, KillWithoutRestartCleansUp) {
+  ASSERT_EQ(run(1), 0);
+  EXPECT_EQ(run(3), 0);
+  EXPECT_EQ(TSK_pvg_proc_status(7), TSK_PROC_CLEANED);
+  EXPECT_EQ(TSK_pvg_get_run_state(12), TSK_ST_DORMANT);
+  EXPECT_EQ(tsk_proc[7].live, 0);
+  // It may be created again, and reloads only its entry words.
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(TSK_pvg_proc_status(7), TSK_PROC_LOADED);
+}
+
+TEST_F(ProcTest, RestartsWithinOneSecondAreDelayed100Ms) {
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(idle());
+  step(1200);
+  ASSERT_EQ(run(2), 0);   // more than a second after the start: started at once
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(g_starts.n.load(), 2);
+  int restarted_at = g_starts.v[1];
+  ASSERT_EQ(run(2), 0);   // again at once: this start waits 100 ms
+  int killed_at = static_cast<int>(TSK_pvg_get_timer());
+  EXPECT_LT(killed_at - restarted_at, 1000);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(g_starts.n.load(), 2);
+  step(99);
+  EXPECT_EQ(g_starts.n.load(), 2);
+  step(1);
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(g_starts.n.load(), 3);
+  EXPECT_EQ(g_starts.v[2], killed_at + 100);
+  EXPECT_EQ(tsk_proc[7].restarts, 2u);
+}
+
+TEST_F(ProcTest, MissingHeaderIsTheLoadersFaultReport) {
+  uint32_t reports = hwm_err_rpt_count();
+  testing::internal::CaptureStderr();
+  int32_t r = run(6);   // the primary flight display's library is not part of this system
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r, ERR_BUSY);
+  EXPECT_NE(out.find("Process 10 software error.\nReload software\r"), std::string::npos);
+  ASSERT_GT(hwm_err_rpt_count(), reports);
+  bool found = false;
+  HWM_err_rprt_type rec;
+  for (uint32_t back = 0; hwm_err_rpt_recent(back, &rec); ++back)
+    if (std::string(rec.file_name) == "tsk_proc_mngr" && rec.err == ERR_ASSERT) found = true;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(TSK_pvg_proc_status(10), TSK_PROC_NEVER);
+}
+
+}  // namespace
