@@ -9,6 +9,9 @@
 #include "tsk_pvg.h"
 
 static const char SW_VRSN[] = "8.20au";
+static const uint32_t SYSVAR_DATE_TIME = 9;
+
+extern "C" int32_t SYS_pvg_var_ctrl(uint32_t n, void* p) __attribute__((weak));
 static bool g_in_report[TSK_TSK_CNT];
 static bool g_in_report_boot;
 
@@ -29,6 +32,7 @@ static void fill_record(HWM_err_rprt_type* r, const char* file, uint32_t line, u
   bool running = TSK_sch_running != 0;
   tsk_tcb_type* t = tsk_running();
   r->err = fatal ? ERR_ASSERT : ERR_ASSERT_CONTINUE;
+  if (SYS_pvg_var_ctrl) SYS_pvg_var_ctrl(SYSVAR_DATE_TIME, &r->date_time);
   r->tsk_id = running && t ? t->id : 0xFFFF;
   r->line_nmbr = line;
   copy_text(r->file_name, sizeof r->file_name, stem_of(file));
