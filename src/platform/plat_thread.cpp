@@ -24,6 +24,7 @@ struct plat_thread {
   std::atomic<int> done{0};
   std::atomic<int> deferred{0};
   std::atomic<uint32_t> os_id{0};
+  uint32_t uid = 0;       // plat_self_id of the thread, known before it first runs
   int no_preempt = 0;     // only touched by the thread itself
   int safe_call = 0;      // inside plat_sleep_ms
   sigjmp_buf start_env;
@@ -85,9 +86,11 @@ bool plat_is_own_code(uintptr_t pc) {
 
 // ---- thread ids and names ----
 uint32_t plat_self_id() {
-  if (!tls_id) tls_id = next_id.fetch_add(1);
+  if (!tls_id) tls_id = tls_self ? tls_self->uid : next_id.fetch_add(1);
   return tls_id;
 }
+
+uint32_t plat_thread_uid(plat_thread* t) { return t ? t->uid : 0; }
 
 plat_thread* plat_thread_self() { return tls_self; }
 uint32_t plat_thread_os_id(plat_thread* t) { return t ? t->os_id.load() : 0; }
@@ -149,6 +152,7 @@ static void* thread_start(void* p) {
 
 plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg) {
   auto* t = new plat_thread;
+  t->uid = next_id.fetch_add(1);
   sem_init(&t->sem, 0, 0);
   t->fn = fn;
   t->arg = arg;

@@ -32,6 +32,7 @@ bool plat_thread_terminate(plat_thread* t);
 plat_thread* plat_thread_self();         // the calling task thread, or null for other threads
 uint32_t plat_thread_os_id(plat_thread* t);
 uint32_t plat_self_id();                 // a non-zero id unique to the calling thread
+uint32_t plat_thread_uid(plat_thread* t); // the plat_self_id that thread t has
 void plat_set_thread_name(const char* name);
 
 // Preemption. may_switch runs inside the signal handler and tells whether the kernel can take

@@ -48,7 +48,10 @@ void KernelTest::SetUp() {
   tsk_load_hdr(0, &tsk_krnl_hdr);
 }
 
-void KernelTest::TearDown() { TSK_win_shutdown(); }
+void KernelTest::TearDown() {
+  TSK_win_shutdown();
+  TSK_sch_running = 0;   // as the host does after shutting the kernel down
+}
 
 void KernelTest::load(uint32_t idx, const tsk_hdr_type* hdr) { tsk_load_hdr(idx, hdr); }
 

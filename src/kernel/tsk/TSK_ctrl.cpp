@@ -22,9 +22,11 @@ static const uint32_t STACK_FILL = 0xABCDEFABu;
 
 // ---- ready list ----
 
+// Inserts behind every task of equal or better priority, but never ahead of the head: the head
+// is the running task, and only a dispatch takes its place.
 void tsk_rdy_insert(tsk_tcb_type* t) {
   if (t->in_rdy) return;
-  tsk_tcb_type** pp = &tsk_rdy_head;
+  tsk_tcb_type** pp = tsk_rdy_head ? &tsk_rdy_head->rdy_next : &tsk_rdy_head;
   for (int n = 0; *pp && (*pp)->cur_prio <= t->cur_prio; ++n) {
     if (n > 52) {
       UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "ready list corrupt");

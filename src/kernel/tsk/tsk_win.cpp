@@ -44,6 +44,14 @@ static void lock_raw() {
 
 static void unlock_raw() { g_owner.store(0, std::memory_order_release); }
 
+static void hand_lock_to(plat_thread* t) { g_owner.store(plat_thread_uid(t), std::memory_order_release); }
+
+// A thread woken by a switch on another task's thread was handed the lock; one woken from the
+// boot, tick or a host thread takes it itself.
+static void take_lock_after_park() {
+  if (g_owner.load(std::memory_order_acquire) != plat_self_id()) lock_raw();
+}
+
 static uint32_t take_wake_result(uint32_t id) {
   uint32_t r = g_wake_set[id] ? g_wake[id] : 0;
   g_wake_set[id] = false;
@@ -65,20 +73,24 @@ static uint32_t switch_out_self(tsk_thrd_type* cur, tsk_tcb_type* in) {
   tsk_tcb_type* me = cur->tcb;
   if (in == me) return take_wake_result(me->id);
   g_phys = in;
-  tsk_thrd_type* nrec = &tsk_thrd[in->id];
-  if (nrec->thread) plat_thread_resume(nrec->thread);
+  plat_thread* next = tsk_thrd[in->id].thread;
+  plat_thread* self = cur->thread;
   plat_no_preempt_enter();
-  if (cur->exit) {
-    take_wake_result(me->id);
-    cur->int_enbl = 1;
+  if (cur->exit) take_wake_result(me->id);
+  else plat_thread_mark_parked(self);
+  // The lock goes straight to the next thread, which finds it taken for it when it wakes: it
+  // neither spins for it nor can be ended by anyone before it runs.
+  if (next)
+    hand_lock_to(next);
+  else
     unlock_raw();
+  if (next) plat_thread_resume(next);
+  if (cur->exit) {
+    cur->int_enbl = 1;
     plat_thread_exit();
   }
-  plat_thread* self = cur->thread;
-  plat_thread_mark_parked(self);
-  unlock_raw();
   plat_thread_park(self);
-  lock_raw();
+  take_lock_after_park();
   plat_no_preempt_leave();
   uint32_t r = take_wake_result(me->id);
   complete_pending_switch();
@@ -172,7 +184,7 @@ static void task_thread_main(void* arg) {
   tls_rec = rec;
   plat_fpe_apply();
   // Results stored for this id before its thread first ran belong to no blocked service.
-  lock_raw();
+  take_lock_after_park();
   take_wake_result(rec->id);
   unlock_raw();
   tsk_entry_type entry = rec->tcb->desc ? rec->tcb->desc->entry : nullptr;

@@ -17,6 +17,7 @@ HWM_err_rprt_type newest() {
 }
 
 TEST(FaultRecord, FieldsBeforeTheSchedulerRuns) {
+  ASSERT_EQ(TSK_sch_running, 0);
   uint32_t before = hwm_err_rpt_count();
   UTL_rpt_err("C:\\build\\src\\a_source_stem_of_more_than_twenty", 1234, 0, nullptr);
   ASSERT_EQ(hwm_err_rpt_count(), before + 1);
