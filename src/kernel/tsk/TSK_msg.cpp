@@ -142,8 +142,16 @@ static uint32_t queue_message(tsk_tcb_type* s, tsk_tcb_type* r, const tsk_rqst_t
   if (lacks(s, TSK_SVC_SEND_MSG) || !r->ring || !d->msg_size || !d->q_depth) return TSK_NOT_PERMITTED;
   if (d->allowance[s->id] == 0) return TSK_NOT_ALLOWED;
   if (blk.size > d->msg_size) return TSK_INVALID;
+  // A sender woken for a slot that it cannot use waits again, for what is left of its time-out.
+  uint32_t since = tsk_ms_counter;
   while (d->queued[s->id] >= d->allowance[s->id] || ring_full(r)) {
-    uint32_t w = tsk_block(s, &r->q_full, TSK_ST_Q_FULL, blk.timeout);
+    int32_t left = blk.timeout;
+    if (left > 0) {
+      uint32_t spent = tsk_ms_counter - since;
+      if (spent >= static_cast<uint32_t>(left)) return TSK_TIMEOUT;
+      left -= static_cast<int32_t>(spent);
+    }
+    uint32_t w = tsk_block(s, &r->q_full, TSK_ST_Q_FULL, left);
     if (w != TSK_OK) return w;
     if (r->state == TSK_ST_DORMANT || !r->ring) return TSK_ENDED;
   }
