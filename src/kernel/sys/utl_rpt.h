@@ -3,21 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "utl_err.h"
+
 enum : uint32_t {
   UTL_RPT_FATAL = 0x1,      // kill the calling process and restart it
   UTL_RPT_HALT = 0x2,       // halt the system first (also fatal)
   UTL_RPT_DEBUG = 0x8,      // debug assertion: the message carries " DBGA"
-};
-
-enum : int32_t {
-  ERR_OK = 0,
-  ERR_ASSERT = -5,
-  ERR_BUSY = -7,
-  ERR_INVAL = -15,
-  ERR_DONT_EXISTS = -10,
-  ERR_FAULT = -12,
-  ERR_NOMEM = -26,
-  ERR_ASSERT_CONTINUE = -44,
 };
 
 #pragma pack(push, 1)

@@ -257,8 +257,10 @@ extern "C" uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t timeout) {
 
 extern "C" uint32_t TSK_pvg_reserve_avbl_smphr(uint32_t n) { return TSK_pvg_reserve_smphr(n, 0); }
 
+// Releasing needs no access check: only the holder can release, and a kernel service may have
+// taken the semaphore for the caller without one.
 extern "C" uint32_t TSK_pvg_release_smphr(uint32_t n) {
-  return with_numbered(n, TSK_SVC_RELEASE_SMPHR, true, [](tsk_smphr_type* s) { return sem_release(s); });
+  return with_numbered(n, TSK_SVC_RELEASE_SMPHR, false, [](tsk_smphr_type* s) { return sem_release(s); });
 }
 
 extern "C" uint32_t tsk_smphr_reserve_krnl(uint32_t n, int32_t timeout) {

@@ -4,6 +4,7 @@
 
 #include "hwm_err_rpt.h"
 #include "krnl_fixture.h"
+#include "mem_translate.h"
 #include "mem_user.h"
 #include "tsk_proc.h"
 #include "utl_rpt.h"
@@ -87,11 +88,11 @@ TEST_F(LoadTest, AllocatedStackOfTask9) {
   load(2, &h);
   uint32_t aspace = mem_addr_space_of(2 * 0x2000000);
   EXPECT_EQ(aspace, 2u);
-  EXPECT_NE(mem_region_lookup(aspace, 0x61BC0000u), 0u);
+  EXPECT_NE(mem_page_of(&mem_aspace_tbl[aspace], 0x61BC0000u), nullptr);
   EXPECT_EQ((9 + 12501) * 0x20000, 0x61BC0000);
   // Both the stack and the data words of the copy point at the mapped data region.
-  EXPECT_EQ(static_cast<uint32_t>(tsk_desc_tbl[9].stk_addr), mem_region_lookup(aspace, 0x60300000u));
-  EXPECT_EQ(tsk_desc_tbl[9].data_addr, mem_region_lookup(aspace, 0x60300000u));
+  EXPECT_EQ(static_cast<uint32_t>(tsk_desc_tbl[9].stk_addr), mem_virt_to_host(0x60300000u, mem_aspace_tbl[aspace].l1));
+  EXPECT_EQ(tsk_desc_tbl[9].data_addr, mem_virt_to_host(0x60300000u, mem_aspace_tbl[aspace].l1));
   EXPECT_NE(tsk_tcb[9].flags & TSK_FLG_USER, 0);
   EXPECT_EQ(tsk_proc[2].live, 1);
 }
@@ -108,7 +109,7 @@ TEST_F(LoadTest, StackOutsideTheStackAreaIsFatal) {
   ASSERT_TRUE(hwm_err_rpt_recent(0, &rec));
   EXPECT_STREQ(rec.file_name, "tsk_init");
   EXPECT_EQ(rec.err, ERR_ASSERT);
-  EXPECT_EQ(mem_region_lookup(2, 0x61A80004u), 0u);
+  EXPECT_EQ(mem_page_of(&mem_aspace_tbl[2], 0x61A80004u), nullptr);
 }
 
 TEST_F(LoadTest, ReloadKeepsQueueStorage) {

@@ -1,0 +1,104 @@
+// Page-table entries: coarse second-level tables, each in a frame of its own (1200 at most),
+// entry writes that keep the 16-slot groups of large pages whole, and the entry values of file
+// and anonymous pages.
+#include "mem_page_utl.h"
+
+#include <cstring>
+
+#include "utl_rpt.h"
+
+static const char SRC[] = "mem_page_utl";
+
+static uint32_t g_pt_frames;   // coarse-table frames in existence
+
+void mem_pt_reset(void) { g_pt_frames = 0; }
+
+extern "C" uint32_t mem_pt_count(void) { return g_pt_frames; }
+
+extern "C" uint32_t* mem_pt_get(uint32_t* l1_entry) {
+  if (!l1_entry) return nullptr;
+  uint32_t e = *l1_entry;
+  if ((e & MEM_L1_TYPE) == MEM_L1_COARSE) return static_cast<uint32_t*>(mem_host_ptr(e & MEM_L1_TABLE_MASK));
+  if ((e & MEM_L1_TYPE) != MEM_L1_FAULT) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "slot is not a coarse table");
+    return nullptr;
+  }
+  if (g_pt_frames >= MEM_PT_MAX) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "page-table frames used up");
+    return nullptr;
+  }
+  mem_page* pg = mem_page_alloc();
+  if (mem_is_err(pg)) return nullptr;
+  memset(mem_host_ptr(pg->addr), 0, MEM_PAGE);
+  ++g_pt_frames;
+  *l1_entry = pg->addr | MEM_L1_NEW_TABLE | MEM_L1_COARSE;
+  return static_cast<uint32_t*>(mem_host_ptr(pg->addr));
+}
+
+extern "C" void mem_pt_put(uint32_t* l1_entry) {
+  if (!l1_entry) return;
+  uint32_t e = *l1_entry;
+  *l1_entry = 0;
+  if ((e & MEM_L1_TYPE) != MEM_L1_COARSE) return;
+  mem_page* pg = mem_page_desc(e & MEM_PTE_SMALL_MASK);
+  if (!pg) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "coarse table outside RAM");
+    return;
+  }
+  mem_page_free(pg);
+  if (g_pt_frames) --g_pt_frames;
+}
+
+// The large-page entries of a group become small pages of their consecutive frames.
+static void split_group(uint32_t* grp) {
+  for (uint32_t i = 0; i < MEM_PT_GROUP; ++i) {
+    uint32_t e = grp[i];
+    if ((e & MEM_PTE_TYPE) == MEM_PTE_LARGE)
+      grp[i] = ((e & MEM_PTE_LARGE_MASK) + i * MEM_PAGE) | (e & MEM_PTE_BITS) | MEM_PTE_SMALL;
+  }
+}
+
+// A group of 16 small pages of consecutive frames from a 64 KB boundary, all with the same bits,
+// becomes one large page.
+static void merge_group(uint32_t* grp) {
+  uint32_t s0 = grp[0];
+  if ((s0 & MEM_PTE_TYPE) != MEM_PTE_SMALL || (s0 & ~MEM_PTE_LARGE_MASK & MEM_PTE_SMALL_MASK) != 0) return;
+  for (uint32_t i = 1; i < MEM_PT_GROUP; ++i)
+    if (grp[i] != s0 + i * MEM_PAGE) return;
+  uint32_t large = (s0 & MEM_PTE_LARGE_MASK) | (s0 & MEM_PTE_BITS) | MEM_PTE_LARGE_X | MEM_PTE_LARGE;
+  for (uint32_t i = 0; i < MEM_PT_GROUP; ++i) grp[i] = large;
+}
+
+extern "C" void mem_pt_set(uint32_t* pte, uint32_t value) {
+  if (!pte) return;
+  // Groups are 64-byte aligned inside their table.
+  auto* grp = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(pte) & ~static_cast<uintptr_t>(63));
+  if ((value & MEM_PTE_TYPE) == MEM_PTE_LARGE) {
+    for (uint32_t i = 0; i < MEM_PT_GROUP; ++i) grp[i] = value;
+    return;
+  }
+  if ((*pte & MEM_PTE_TYPE) == MEM_PTE_LARGE) split_group(grp);
+  *pte = value;
+  if ((value & MEM_PTE_TYPE) == MEM_PTE_SMALL) merge_group(grp);
+}
+
+extern "C" uint32_t mem_pte_make(const mem_page* pg, uint32_t area_flags, bool large) {
+  uint32_t ap;
+  if (area_flags & MEM_AREA_WRITE) {
+    ap = MEM_PTE_RW;
+  } else if (area_flags & MEM_AREA_READ) {
+    ap = MEM_PTE_RO;
+  } else {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "area neither readable nor writable");
+    return 0;
+  }
+  uint32_t addr = mem_page_addr(pg);
+  uint32_t v = ap | MEM_PTE_CACHE | MEM_PTE_BUF;
+  if (large)
+    v |= (addr & MEM_PTE_LARGE_MASK) | MEM_PTE_LARGE_X | MEM_PTE_LARGE;
+  else
+    v |= (addr & MEM_PTE_SMALL_MASK) | MEM_PTE_SMALL;
+  if (area_flags & MEM_AREA_UNCACHED) v &= ~MEM_PTE_CACHE;
+  if (area_flags & MEM_AREA_UNBUFFERED) v &= ~MEM_PTE_BUF;
+  return v;
+}

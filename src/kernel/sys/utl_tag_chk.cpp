@@ -1,0 +1,202 @@
+// Range checks of the registry records that the kernel checks itself (through the registry's
+// validator hook), and the field checks that other record checks share.
+#include <bit>
+
+#include "utl.h"
+
+namespace {
+
+constexpr float INVAL_F = 9.9e24f;   // the "no value" marker of real numbers
+constexpr float NONE_F = 1e25f;
+
+// Runs a record's field checks in order. In modes 0 and 1 the first answer other than 0 ends
+// the run; in mode 2 every field is set and the last answer stands.
+struct chk_run {
+  uint8_t* d;
+  int32_t mode;
+  int32_t r = UTL_VERIFY_OK;
+
+  chk_run(void* data, int32_t m) : d(static_cast<uint8_t*>(data)), mode(m) {}
+
+  bool next(int32_t res) {
+    r = res;
+    return mode == UTL_VERIFY_DEFAULT || res == UTL_VERIFY_OK;
+  }
+  bool flag(uint32_t off, uint8_t dflt) { return next(UTL_verify_boolean(d + off, dflt, mode)); }
+  bool u8(uint32_t off, uint8_t min, uint8_t max, uint8_t dflt) {
+    return next(UTL_verify_uint8(d + off, min, max, dflt, mode));
+  }
+  bool s8(uint32_t off, int8_t min, int8_t max, int8_t dflt) {
+    return next(UTL_verify_sint8(d + off, min, max, dflt, mode));
+  }
+  bool u32(uint32_t off, uint32_t min, uint32_t max, uint32_t dflt) {
+    return next(UTL_verify_uint32(d + off, min, max, dflt, mode));
+  }
+  bool f32(uint32_t off, float min, float max, float dflt) {
+    return next(UTL_verify_float(d + off, min, max, std::bit_cast<uint32_t>(dflt), mode));
+  }
+  bool text(uint32_t off, uint32_t len) { return next(UTL_verify_tstr(d + off, len, mode)); }
+  bool sub(utl_chk_fn fn, uint32_t off) { return next(fn(d + off, mode)); }
+};
+
+int32_t one_float(void* data, int32_t mode, float min, float max, float dflt) {
+  chk_run c(data, mode);
+  c.f32(0, min, max, dflt);
+  return c.r;
+}
+
+// Fuel and flow calibration: pairs of {factor at +0, offset at +4}, the offset checked first.
+int32_t coeff_pairs(void* data, int32_t mode, uint32_t pairs) {
+  chk_run c(data, mode);
+  for (uint32_t i = 0; i < pairs; i++) {
+    uint32_t off = 8 * i;
+    if (!c.f32(off + 4, -INVAL_F, INVAL_F, 0.0f) || !c.f32(off, -INVAL_F, INVAL_F, 1.0f)) break;
+  }
+  return c.r;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t sys_grad_checksum_chk(void* data, int32_t mode) {
+  return UTL_verify_uint16(static_cast<uint8_t*>(data) + 14, 0, 3272, 0, mode);
+}
+
+int32_t utl_chk_adf_tune(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.u8(8, 0, 3, 0) && c.u8(9, 0, 100, 50);
+  return c.r;
+}
+
+int32_t utl_chk_dme_tune(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.u8(4, 0, 2, 0);
+  return c.r;
+}
+
+int32_t utl_chk_snsr_slct_tbl(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  for (uint32_t i = 0; i < 36; i++)
+    if (!c.flag(i, 0)) break;
+  return c.r;
+}
+
+int32_t utl_chk_fflow_zero_clamp(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 0.01567f, 0.0f); }
+
+int32_t utl_chk_coeff_2(void* data, int32_t mode) { return coeff_pairs(data, mode, 2); }
+
+int32_t utl_chk_coeff_5(void* data, int32_t mode) { return coeff_pairs(data, mode, 5); }
+
+// Software manifest: 30 entries of a 16-character and an 8-character text after the record's
+// own pair of such texts.
+int32_t utl_chk_manifest(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  for (uint32_t i = 0; i < 30; i++) {
+    uint32_t off = 24 + 24 * i;
+    if (!c.text(off, 16) || !c.text(off + 16, 8)) return c.r;
+  }
+  c.text(0, 16) && c.text(16, 8);
+  return c.r;
+}
+
+int32_t utl_chk_tkoff_thrsh(void* data, int32_t mode) { return one_float(data, mode, 0.0f, NONE_F, 15.433686f); }
+
+int32_t utl_chk_prx_apt_criteria(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.f32(4, 0.0f, 7620.0928f, 0.0f) && c.u8(0, 0, 3, 0);
+  return c.r;
+}
+
+int32_t utl_chk_sim_gps_fix(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.u8(0, 0, 7, 0);
+  return c.r;
+}
+
+int32_t utl_chk_trim_crctn(void* data, int32_t mode) { return one_float(data, mode, -10.0f, 10.0f, 0.0f); }
+
+int32_t utl_chk_vol_idx(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.u8(0, 0, 31, 2);
+  return c.r;
+}
+
+int32_t utl_chk_sim_fail_list(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  for (uint32_t i = 0; i < 60; i++)
+    if (!c.flag(i, 0)) break;
+  return c.r;
+}
+
+int32_t utl_chk_lru_dir_hsdb(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  for (uint32_t i = 0; i < 32; i++)
+    if (!c.u32(4 * i, 0, 0xC0FFFFu, 0)) break;
+  return c.r;
+}
+
+int32_t utl_chk_grad_horz(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.sub(sys_grad_checksum_chk, 0) && c.u8(0, 0, 100, 25) && c.u8(1, 0, 100, 25);
+  return c.r;
+}
+
+int32_t utl_chk_num_ovrspd_thresh(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.u8(0, 0, 20, 0);
+  return c.r;
+}
+
+int32_t utl_chk_dest_elevation(void* data, int32_t mode) { return one_float(data, mode, -305.10852f, INVAL_F, INVAL_F); }
+
+int32_t utl_chk_takeoff_elevation(void* data, int32_t mode) {
+  return one_float(data, mode, -304.8037f, INVAL_F, INVAL_F);
+}
+
+int32_t utl_chk_sim_alt(void* data, int32_t mode) { return one_float(data, mode, -609.6074f, 30474.275f, 0.0f); }
+
+int32_t utl_chk_sim_hdg(void* data, int32_t mode) { return one_float(data, mode, -1.7278759e23f, 1.7278759e23f, 0.0f); }
+
+int32_t utl_chk_speed(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 513.9418f, 0.0f); }
+
+int32_t utl_chk_sim_vspd(void* data, int32_t mode) { return one_float(data, mode, -5.07493f, 50.79502f, 0.0f); }
+
+int32_t utl_chk_sim_fob(void* data, int32_t mode) { return one_float(data, mode, -3781.6265f, 37850.332f, 0.0f); }
+
+int32_t utl_chk_sim_fflow(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 1.0504518f, 0.0f); }
+
+int32_t utl_chk_total(void* data, int32_t mode) { return one_float(data, mode, 0.0f, INVAL_F, 0.0f); }
+
+int32_t utl_chk_aspd_fltr_tc(void* data, int32_t mode) { return one_float(data, mode, 0.05f, 1.5f, 0.152f); }
+
+int32_t utl_chk_vspd_fltr_tc(void* data, int32_t mode) { return one_float(data, mode, 0.3f, 2.5f, 1.35f); }
+
+int32_t utl_chk_aspd_fltr_trans(void* data, int32_t mode) {
+  return one_float(data, mode, -526.80316f, 526.80316f, 513.9418f);
+}
+
+int32_t utl_chk_stick_lmt(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 2048.0f, 0.0f); }
+
+int32_t utl_chk_rud_lmt_map(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 169319.34f, 0.0f); }
+
+int32_t utl_chk_rpm_warn_delay(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 5000.0f, 0.0f); }
+
+// The default stands for "no minimum" and lies outside the range on purpose.
+int32_t utl_chk_ra_min(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 762.0093f, INVAL_F); }
+
+int32_t utl_chk_u8_1_3(void* data, int32_t mode) { return UTL_verify_uint8(data, 1, 3, 1, mode); }
+
+int32_t utl_chk_s8_m4_3(void* data, int32_t mode) { return UTL_verify_sint8(data, -4, 3, 0, mode); }
+
+int32_t utl_chk_u8_0_29(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 29, 15, mode); }
+
+int32_t utl_chk_u8_0_15(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 15, 1, mode); }
+
+int32_t utl_chk_tstr_7(void* data, int32_t mode) { return UTL_verify_tstr(data, 7, mode); }
+
+int32_t utl_chk_u8_0_10(void* data, int32_t mode) { return UTL_verify_uint8(data, 0, 10, 0, mode); }
+
+int32_t utl_chk_float_0_1(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 1.0f, 0.0f); }
+
+}  // extern "C"
