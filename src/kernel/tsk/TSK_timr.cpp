@@ -86,9 +86,24 @@ static void expire_one(tsk_timr_type* r) {
   }
 }
 
-void tsk_timr_expire() {
-  while (tsk_timr_list && tsk_timr_due(tsk_timr_list->due)) {
+// A record that was due but went 600000 ms overdue without expiring (a delay just short of the
+// span, or a jump of the counter) now counts as far in the future: move it behind the records
+// that are due, so that it does not hold them up.
+static void resort_stale_head() {
+  for (int n = 0; n < TSK_TSK_CNT * (3 + TSK_SCHD_EVNT_CNT); ++n) {
     tsk_timr_type* r = tsk_timr_list;
+    if (!r || !r->next || tsk_timr_due(r->due) || timr_key(r->next->due) >= timr_key(r->due)) return;
+    tsk_timr_list = r->next;
+    r->armed = false;
+    tsk_timr_arm(r, r->due);
+  }
+}
+
+void tsk_timr_expire() {
+  for (;;) {
+    resort_stale_head();
+    tsk_timr_type* r = tsk_timr_list;
+    if (!r || !tsk_timr_due(r->due)) return;
     tsk_timr_list = r->next;
     r->next = nullptr;
     r->armed = false;
@@ -105,7 +120,7 @@ void tsk_tick() {
     tsk_account(run);
     run->cpu_ms_last_wait = last_wait;
   }
-  if (tsk_timr_list && tsk_timr_due(tsk_timr_list->due)) tsk_timr_expire();
+  if (tsk_timr_list) tsk_timr_expire();
   tsk_in_tick = false;
   // Longest-run check: the hook has nothing to do in this port.
   tsk_preempt_check();
