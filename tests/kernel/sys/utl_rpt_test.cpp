@@ -111,4 +111,43 @@ TEST_F(FaultTest, SeverityZeroLogsAndFatalKillsTheProcessForRestart) {
   EXPECT_EQ(r.line_nmbr, 20u);
 }
 
+// A task of a less privileged class than its process's main task: its fatal report asks for a
+// kill that is refused with a fatal report of its own, made inside the first one.
+void lesser_reporter() {
+  uint32_t bits;
+  for (;;) {
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (bits & 0x200) {
+      UTL_rpt_err("reporter", 30, UTL_RPT_FATAL, "outer");
+      g_stage = 4;
+    }
+  }
+}
+
+TEST_F(FaultTest, AReportInsideAReportDoesNotRecurse) {
+  static const int32_t ids[] = {12, 13};
+  static tsk_desc_type descs[] = {test_desc(reporter, 50, "CDP_sts"), test_desc(lesser_reporter, 55, "lesser")};
+  descs[0].cls = 2;
+  descs[1].cls = 8;
+  descs[1].data_addr = 0x60400000;
+  tsk_hdr_type h = test_hdr(7, 2, ids, descs);
+  load(7, &h);
+  boot();
+  start(12);
+  start(13);
+  ASSERT_TRUE(idle());
+  g_stage = 0;
+  uint32_t before = hwm_err_rpt_count();
+  uint32_t s = TSK_win_dsbl_int();
+  tsk_evnt_send(nullptr, 13, 0x200, true);
+  tsk_preempt_check();
+  if (s) TSK_win_enbl_int();
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(g_stage.load(), 4);   // the report returned
+  EXPECT_EQ(hwm_err_rpt_count(), before);   // the refusal's own report was not made inside it
+  EXPECT_EQ(TSK_pvg_proc_status(7), TSK_PROC_LOADED);
+}
+
 }  // namespace
