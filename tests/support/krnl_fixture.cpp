@@ -62,9 +62,9 @@ void KernelTest::boot() {
   ASSERT_TRUE(idle());
 }
 
-void KernelTest::start(uint32_t id) {
+void KernelTest::send(uint32_t id, uint32_t bits) {
   uint32_t s = TSK_win_dsbl_int();
-  tsk_evnt_send(nullptr, id, TSK_EVNT_START, true);
+  tsk_evnt_send(nullptr, id, bits, true);
   tsk_preempt_check();
   if (s) TSK_win_enbl_int();
 }

@@ -26,8 +26,10 @@ class KernelTest : public ::testing::Test {
   // Loads a process and dispatches task 0 (once).
   void load(uint32_t idx, const tsk_hdr_type* hdr);
   void boot();
-  // Sends the start event to a task from the host side.
-  void start(uint32_t id);
+  // Sends event bits to a task from the host side, as an interrupt would.
+  static void send(uint32_t id, uint32_t bits);
+  // Sends the start event.
+  static void start(uint32_t id) { send(id, TSK_EVNT_START); }
   // Runs n ticks, then waits for the tasks to settle.
   void step(uint32_t n = 1);
   // True once only the background task is ready (bounded wait).

@@ -75,10 +75,7 @@ void reporter() {
 class FaultTest : public KernelTest {
  protected:
   void poke(uint32_t bits) {
-    uint32_t s = TSK_win_dsbl_int();
-    tsk_evnt_send(nullptr, 12, bits, true);
-    tsk_preempt_check();
-    if (s) TSK_win_enbl_int();
+    send(12, bits);
   }
 };
 
@@ -140,10 +137,7 @@ TEST_F(FaultTest, AReportInsideAReportDoesNotRecurse) {
   ASSERT_TRUE(idle());
   g_stage = 0;
   uint32_t before = hwm_err_rpt_count();
-  uint32_t s = TSK_win_dsbl_int();
-  tsk_evnt_send(nullptr, 13, 0x200, true);
-  tsk_preempt_check();
-  if (s) TSK_win_enbl_int();
+  send(13, 0x200);
   ASSERT_TRUE(idle());
   EXPECT_EQ(g_stage.load(), 4);   // the report returned
   EXPECT_EQ(hwm_err_rpt_count(), before);   // the refusal's own report was not made inside it

@@ -57,9 +57,9 @@ TEST_F(SchedTest, EqualPrioritiesRunFirstComeFirstServed) {
   start(2);
   ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 1000; }, nullptr));
   tsk_win_step_ticks(20);   // ticks never switch between equals
+  // The spinner still holds the processor after the ticks.
   uint32_t spun = g_spins.load();
-  ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 1000000; }, nullptr));
-  EXPECT_GT(g_spins.load(), spun);
+  EXPECT_TRUE(eventually([](void* p) { return g_spins.load() > *static_cast<uint32_t*>(p) + 100000; }, &spun));
   EXPECT_EQ(g_log.n.load(), 1);
   g_release = true;
   ASSERT_TRUE(idle());
@@ -288,10 +288,7 @@ TEST_F(SchedTest, RestartKeepsANegativeBudget) {
   tsk_win_step_ticks(13);
   int32_t budget = tsk_tcb[1].budget;
   ASSERT_LT(budget, 0);
-  uint32_t s = TSK_win_dsbl_int();
-  tsk_evnt_send(nullptr, 2, 0x200, true);
-  tsk_preempt_check();
-  if (s) TSK_win_enbl_int();
+  send(2, 0x200);
   ASSERT_TRUE(eventually([](void*) { return g_restart_result.load() != 99; }, nullptr));
   EXPECT_EQ(g_restart_result.load(), 0u);
   EXPECT_EQ(tsk_tcb[1].budget, budget);

@@ -189,10 +189,7 @@ class MsgTest : public KernelTest {
     return ::testing::AssertionSuccess();
   }
   static void send_from_host(uint32_t id, uint32_t bits) {
-    uint32_t s = TSK_win_dsbl_int();
-    tsk_evnt_send(nullptr, id, bits, true);
-    tsk_preempt_check();
-    if (s) TSK_win_enbl_int();
+    send(id, bits);
   }
   static bool busy(uint32_t id) { return g_busy[id].load(); }
   static uint16_t state(uint32_t id) { return TSK_pvg_get_run_state(id); }

@@ -134,12 +134,6 @@ class SemTest : public KernelTest {
     KernelTest::TearDown();
   }
 
-  void send(uint32_t id, uint32_t bits) {
-    uint32_t s = TSK_win_dsbl_int();
-    tsk_evnt_send(nullptr, id, bits, true);
-    tsk_preempt_check();
-    if (s) TSK_win_enbl_int();
-  }
   // Hands a command to a task; it may block inside it.
   void post(uint32_t id, Op op, uint32_t a = 0, uint32_t b = 0) {
     g_act[id].op = op;

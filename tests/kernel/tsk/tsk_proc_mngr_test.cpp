@@ -78,10 +78,7 @@ class ProcTest : public KernelTest {
   int32_t run(uint32_t cmd) {
     g_result = 1;
     g_cmd = cmd;
-    uint32_t s = TSK_win_dsbl_int();
-    tsk_evnt_send(nullptr, 1, 0x200, true);
-    tsk_preempt_check();
-    if (s) TSK_win_enbl_int();
+    send(1, 0x200);
     for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
     EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
     return g_result.load();
