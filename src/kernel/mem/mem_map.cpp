@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "mem_page_cache.h"
 #include "mem_page_utl.h"
+#include "mem_vma.h"
 #include "mem_translate.h"
 #include "utl_rpt.h"
 
@@ -29,6 +31,8 @@ void mem_map_boot(void) {
   }
   g_cur = MEM_ASPACE_BOOT;
   mem_pt_reset();
+  mem_vma_boot();
+  mem_cache_boot();
 }
 
 extern "C" void mem_set_current_aspace(uint32_t idx) {

@@ -6,6 +6,7 @@
 #include "mem_alloc.h"
 
 struct mem_area;   // a memory area of an address space
+struct utl_rb_node;
 
 enum : uint32_t {
   MEM_ASPACE_CNT = 30,     // one per process slot; 0 is the kernel's
@@ -16,7 +17,7 @@ enum : uint32_t {
 // Address space of one process slot.
 struct mem_aspace {
   mem_list areas;            // memory areas sorted by address
-  mem_area* tree;            // balanced search tree of the areas
+  utl_rb_node* tree;         // red-black tree of the areas by start address
   mem_area* last;            // the area found last
   uint32_t area_cnt;
   uint32_t mapped_pages;

@@ -1,10 +1,13 @@
 // Page-table entries: coarse second-level tables, each in a frame of its own (1200 at most),
-// entry writes that keep the 16-slot groups of large pages whole, and the entry values of file
-// and anonymous pages.
+// entry writes that keep the 16-slot groups of large pages whole, the entry values of file
+// and anonymous pages, and the population of new memory areas.
 #include "mem_page_utl.h"
 
 #include <cstring>
 
+#include "fil_krnl.h"
+#include "mem_vma.h"
+#include "tsk_pvg.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_page_utl";
@@ -101,4 +104,73 @@ extern "C" uint32_t mem_pte_make(const mem_page* pg, uint32_t area_flags, bool l
   if (area_flags & MEM_AREA_UNCACHED) v &= ~MEM_PTE_CACHE;
   if (area_flags & MEM_AREA_UNBUFFERED) v &= ~MEM_PTE_BUF;
   return v;
+}
+
+// ---- population of new areas ----
+
+
+// Enters one page into the area's table entry; the frame's reference passes to the entry.
+static int32_t enter_page(mem_area* a, uint32_t virt, mem_page* pg) {
+  mem_aspace* as = a->as;
+  uint32_t* pt = mem_pt_get(&as->l1[virt >> 20]);
+  if (reinterpret_cast<uintptr_t>(pt) < 1024) return ERR_NOMEM;
+  uint32_t* pte = &pt[(virt >> 12) & 0xFF];
+  if (*pte) {
+    // Entered meanwhile by another path: refreshed, a minor fault.
+    ++as->minor_faults;
+    return ERR_INVAL;
+  }
+  mem_pt_set(pte, mem_pte_make(pg, a->flags, false));
+  ++as->resident_pages;
+  return ERR_OK;
+}
+
+int32_t mem_populate_area(mem_area* a) {
+  uint32_t pages = (a->end - a->start) / MEM_PAGE;
+  if (a->file) {
+    int32_t r = mem_filemap_contig(a);
+    if (r != ERR_OK) return r;
+  }
+  // Anonymous memory comes as one run of frames, so that its host address spans the area.
+  mem_page* run = nullptr;
+  if (!a->file) {
+    run = mem_pages_alloc(pages, pages >= MEM_PT_GROUP ? uint32_t{MEM_PT_GROUP} * MEM_PAGE : uint32_t{MEM_PAGE});
+    if (mem_is_err(run)) return ERR_NOMEM;
+  }
+  mem_hold pt{MEM_SEM_PAGE_TABLE, false};
+  mem_hold_take(&pt, -1);
+  int32_t r = ERR_OK;
+  for (uint32_t i = 0; i < pages && r == ERR_OK; ++i) {
+    uint32_t virt = a->start + i * MEM_PAGE;
+    mem_page* pg;
+    if (run) {
+      pg = run + i;
+      memset(mem_host_ptr(pg->addr), 0, MEM_PAGE);
+      pg->ref_cnt = 1;
+    } else {
+      pg = a->ops && a->ops->nopage ? a->ops->nopage(a, virt) : nullptr;
+      if (!pg) {
+        r = ERR_DATA_ABORT;
+        break;
+      }
+      ++a->as->major_faults;
+    }
+    if (i == 0) a->host_start = pg->addr;
+    if (enter_page(a, virt, pg) != ERR_OK) {
+      if (run) {
+        pg->ref_cnt = 0;
+        mem_page_free(pg);
+      } else {
+        mem_cache_put(pg);
+      }
+      r = ERR_NOMEM;
+    }
+  }
+  if (r != ERR_OK && run) {
+    // Frames not yet entered go back; entered ones are released by the unmap that follows.
+    for (uint32_t i = 0; i < pages; ++i)
+      if (run[i].ref_cnt == 0 && run[i].flags) mem_page_free(run + i);
+  }
+  mem_hold_give(&pt);
+  return r;
 }

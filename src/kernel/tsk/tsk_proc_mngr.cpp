@@ -51,7 +51,7 @@ uint32_t sys_ac_is_piston(uint32_t type) __attribute__((weak));
 void iop_sk_close_proc(uint32_t idx) __attribute__((weak));
 void fil_close_proc_files(uint32_t idx) __attribute__((weak));
 void mem_vma_close_proc(uint32_t idx) __attribute__((weak));
-int32_t FIL_vfs_unlink(const char* path) __attribute__((weak));
+int32_t FIL_vfs_delete(const char* path) __attribute__((weak));
 int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode) __attribute__((weak));
 void hwm_halt_msg(const char* text) __attribute__((weak));
 }
@@ -313,10 +313,10 @@ static void cleanup(uint32_t idx) {
   if (iop_sk_close_proc) iop_sk_close_proc(idx);
   if (fil_close_proc_files) fil_close_proc_files(idx);
   if (mem_vma_close_proc) mem_vma_close_proc(idx);
-  if (FIL_vfs_unlink) {
+  if (FIL_vfs_delete) {
     char path[96];
     snprintf(path, sizeof path, "%s\\%s", "/mnt/sys_nand0/sys_files.tkz", image_name(idx));
-    FIL_vfs_unlink(path);
+    FIL_vfs_delete(path);
   }
   if (p.status != TSK_PROC_RESTART) {
     p.status = TSK_PROC_CLEANED;

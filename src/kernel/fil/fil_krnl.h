@@ -1,0 +1,408 @@
+// The objects of the file tree that every file system shares: file-system types, super blocks,
+// mounts, inodes, directory entries, open files and the lookup state, with the operations tables
+// that a concrete file system fills in. All of them come from fixed pools set up at start.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "mem_page_cache.h"
+#include "tsk_krnl.h"
+#include "utl_err.h"
+
+struct fil_inode_obj;
+struct fil_dentry;
+struct fil_file;
+struct fil_super_blk;
+struct fil_vfsmount;
+struct fil_nameidata;
+struct fil_fs_type;
+struct mem_area;
+
+enum : uint32_t {
+  FIL_INODE_CNT = 250,
+  FIL_DENTRY_CNT = 230,
+  FIL_FILE_CNT = 500,
+  FIL_SB_CNT = 4,
+  FIL_MNT_CNT = 4,
+  FIL_PROC_CNT = 30,
+  FIL_HNDL_CNT = 40,
+  FIL_NAME_MAX = 40,          // inline name buffer; names are shorter
+  FIL_PATH_MAX = 128,
+  FIL_LINK_DEPTH = 6,
+  FIL_TASK_IDS = 53,
+  FIL_DHASH = 1024,
+  FIL_MAX_FILE = 0x8000000u,
+  FIL_INODE_LOCK_MS = 45000,
+  FIL_IO_LOCK_MS = 10000,
+};
+
+// Mode word.
+enum : uint32_t {
+  FIL_S_IFDIR = 0x1000,
+  FIL_S_IFREG = 0x2000,
+  FIL_S_IFBLK = 0x4000,
+  FIL_S_IFCHR = 0x8000,
+  FIL_S_IFLNK = 0x10000,
+  FIL_S_IFMT = 0x1F000,
+  FIL_S_PERM = 0x777,
+};
+
+// Open flags.
+enum : uint32_t {
+  FIL_O_WRITE = 0x2,
+  FIL_O_READ = 0x4,
+  FIL_O_CREAT = 0x8,
+  FIL_O_EXCL = 0x10,
+  FIL_O_TRUNC_IGN = 0x20,
+  FIL_O_APPEND = 0x40,
+  FIL_O_SYNC = 0x80,
+  FIL_O_DIRECTORY = 0x100,
+  FIL_O_NOFOLLOW = 0x100000,
+  FIL_O_ACCESS = 0x7,
+  FIL_O_CLEARED = 0x38,
+};
+
+// Lookup flags and last-component types.
+enum : uint32_t {
+  FIL_LOOKUP_FOLLOW = 0x1,
+  FIL_LOOKUP_DIRECTORY = 0x2,
+  FIL_LOOKUP_PARENT = 0x8,
+  FIL_LAST_NORM = 0,
+  FIL_LAST_ROOT = 1,
+  FIL_LAST_DOT = 2,
+  FIL_LAST_DOTDOT = 3,
+};
+
+// Inode states and directory flags.
+enum : uint8_t { FIL_I_FREEING = 0x01, FIL_I_DIRTY = 0x02, FIL_I_LOCK = 0x04, FIL_I_WRITING = 0x08 };
+enum : uint16_t { FIL_DIR_DEAD = 0x0001 };
+
+// Attribute record flags.
+enum : uint16_t {
+  FIL_ATTR_MODE = 0x1,
+  FIL_ATTR_UID = 0x2,
+  FIL_ATTR_GID = 0x4,
+  FIL_ATTR_SIZE = 0x8,
+  FIL_ATTR_ATIME = 0x10,
+  FIL_ATTR_MTIME = 0x20,
+  FIL_ATTR_CTIME = 0x40,
+  FIL_ATTR_ATIME_SET = 0x80,
+  FIL_ATTR_MTIME_SET = 0x100,
+};
+
+#pragma pack(push, 1)
+struct fil_iattr {
+  uint32_t atime;
+  uint32_t mtime;
+  uint32_t ctime;
+  uint32_t mode;
+  uint64_t size;
+  uint16_t valid;
+  uint8_t uid;
+  uint8_t gid;
+};
+#pragma pack(pop)
+static_assert(sizeof(fil_iattr) == 28);
+
+struct fil_qstr {
+  const char* name;
+  uint32_t len;
+  uint32_t hash;
+};
+
+typedef int32_t (*fil_filldir_fn)(void* ctx, const char* name, uint32_t len, int64_t pos, uint64_t size,
+                                  uint32_t mtime, uint32_t mode);
+
+struct fil_file_ops {
+  int64_t (*llseek)(fil_file* f, int64_t off, uint32_t whence);
+  int32_t (*read)(fil_file* f, void* buf, uint32_t count, int64_t* pos);
+  int32_t (*write)(fil_file* f, const void* buf, uint32_t count, int64_t* pos);
+  int32_t (*readdir)(fil_file* f, void* ctx, fil_filldir_fn fill);
+  int32_t (*ioctl)(fil_inode_obj* i, fil_file* f, uint32_t cmd, uintptr_t arg, uint32_t arg2);
+  int32_t (*mmap)(fil_file* f, mem_area* a);
+  int32_t (*open)(fil_inode_obj* i, fil_file* f);
+  void* unused7;
+  void* unused8;
+};
+
+struct fil_inode_ops {
+  int32_t (*create)(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
+  int32_t (*lookup)(fil_inode_obj* dir, fil_dentry* d);
+  int32_t (*mkdir)(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
+  int32_t (*rmdir)(fil_inode_obj* dir, fil_dentry* d);
+  int32_t (*mknod)(fil_inode_obj* dir, fil_dentry* d, uint32_t mode, uint16_t dev);
+  int32_t (*rename)(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd);
+  int32_t (*truncate)(fil_inode_obj* i);
+  void* unused7;
+  void* unused8;
+  int32_t (*setattr)(fil_dentry* d, const fil_iattr* a);
+  void* unused10;
+  int32_t (*unlink)(fil_inode_obj* dir, fil_dentry* d);
+  int32_t (*symlink)(fil_inode_obj* dir, fil_dentry* d, const char* target);
+  void* unused13;
+  int32_t (*follow_link)(fil_dentry* d, fil_nameidata* nd);
+};
+
+struct fil_super_ops {
+  void (*put_inode)(fil_inode_obj* i);
+  int32_t (*write_inode)(fil_inode_obj* i, uint32_t wait);
+  void (*delete_inode)(fil_inode_obj* i);
+  void* unused3;
+  void (*read_inode)(fil_inode_obj* i);
+  void (*dirty_inode)(fil_inode_obj* i);
+};
+
+struct fil_dentry_ops {
+  uint32_t (*hash)(const fil_dentry* parent, const fil_qstr* name);
+  int32_t (*compare)(const fil_dentry* parent, const fil_qstr* name, const fil_dentry* candidate);
+};
+
+struct fil_fs_type {
+  const char* name;
+  fil_super_blk* (*get_sb)(fil_fs_type* t, uint32_t flags, const char* dev, void* data);
+  fil_fs_type* next;
+  mem_list supers;
+  uint32_t use_cnt;
+};
+
+struct fil_super_blk {
+  mem_list link;
+  uint16_t dev;
+  fil_inode_obj* dev_inode;
+  uint16_t blk_size;
+  uint8_t blk_shift;
+  uint64_t max_size;
+  fil_fs_type* type;
+  const fil_super_ops* ops;
+  uint32_t flags;
+  fil_dentry* root;
+  uint32_t use_cnt;
+  mem_list dirty;     // dirty inodes
+  mem_list inodes;    // inodes in use
+  mem_list files;     // open files
+  mem_list type_link;
+  char dev_name[32];
+  void* priv;
+  bool used;
+};
+
+struct fil_vfsmount {
+  mem_list link;
+  fil_vfsmount* parent;
+  fil_dentry* mountpoint;
+  fil_dentry* root;
+  fil_super_blk* sb;
+  uint32_t use_cnt;
+  uint32_t flags;
+  mem_list children;
+  mem_list child_link;
+  bool used;
+};
+
+struct fil_inode_obj {
+  mem_list hash_link;
+  mem_list list;            // in-use, dirty or free list
+  mem_list aliases;         // entries that name it
+  mem_list clean_bufs;
+  mem_list dirty_bufs;
+  uint32_t ino;
+  int32_t count;
+  uint16_t rdev;
+  uint32_t mode;
+  uint32_t nlink;
+  uint8_t uid;
+  uint8_t gid;
+  uint64_t size;
+  uint32_t atime;
+  uint32_t mtime;
+  uint32_t ctime;
+  uint32_t blksize;
+  uint32_t blocks;
+  const fil_inode_ops* i_op;
+  const fil_file_ops* f_op;
+  fil_super_blk* sb;
+  mem_mapping* mapping;
+  mem_mapping data;
+  uint8_t state;
+  uint16_t dir_flags;
+  int32_t writecount;
+  tsk_smphr_type lock;
+  uint32_t lock_depth;
+  uint32_t priv[4];
+};
+
+struct fil_dentry {
+  int32_t count;
+  uint8_t flags;            // bit 0 referenced
+  uint8_t mounted;
+  fil_inode_obj* inode;
+  fil_dentry* parent;
+  mem_list hash_link;
+  mem_list lru;
+  mem_list child;           // in the parent's list of children
+  mem_list subdirs;         // the children
+  mem_list alias;           // in the inode's list of names
+  fil_qstr name;
+  uint32_t time;
+  uint32_t fsdata;
+  const fil_dentry_ops* d_op;
+  fil_super_blk* sb;
+  bool hashed;
+  bool used;
+  char iname[FIL_NAME_MAX];
+};
+
+struct fil_file {
+  mem_list list;
+  fil_dentry* dentry;
+  fil_vfsmount* mnt;
+  int32_t count;
+  uint32_t flags;
+  uint32_t mode;            // access bits: 2 write, 4 read
+  int64_t pos;
+  const fil_file_ops* f_op;
+  void* priv;
+};
+
+struct fil_nameidata {
+  fil_dentry* dentry;
+  fil_vfsmount* mnt;
+  fil_qstr last;
+  uint32_t flags;
+  uint32_t last_type;
+};
+
+// ---- shared helpers (fil_dcache) ----
+inline void fil_list_init(mem_list* l) { l->next = l->prev = l; }
+inline bool fil_list_empty(const mem_list* l) { return l->next == l; }
+inline void fil_list_add_tail(mem_list* n, mem_list* head) {
+  n->prev = head->prev;
+  n->next = head;
+  head->prev->next = n;
+  head->prev = n;
+}
+inline void fil_list_del(mem_list* n) {
+  n->prev->next = n->next;
+  n->next->prev = n->prev;
+  n->next = n->prev = n;
+}
+#define FIL_ENTRY(ptr, type, member) \
+  reinterpret_cast<type*>(reinterpret_cast<uintptr_t>(ptr) - offsetof(type, member))
+
+inline bool fil_is_err(const void* p) { return !p || (reinterpret_cast<intptr_t>(p) < 0 && reinterpret_cast<intptr_t>(p) >= -60); }
+inline int32_t fil_ptr_err(const void* p) {
+  intptr_t v = reinterpret_cast<intptr_t>(p);
+  return v < 0 && v >= -60 ? static_cast<int32_t>(v) : 0;
+}
+template <typename T>
+inline T* fil_err_ptr(int32_t e) {
+  return reinterpret_cast<T*>(static_cast<intptr_t>(e));
+}
+
+inline bool fil_is_dir(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFDIR; }
+inline bool fil_is_reg(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFREG; }
+inline bool fil_is_lnk(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFLNK; }
+
+uint32_t fil_now(void);           // seconds of the kernel clock
+uint32_t fil_caller_proc(void);   // process index of the caller
+uint32_t fil_caller_task(void);
+
+// ---- directory-entry cache (fil_dcache) ----
+void fil_dcache_boot(void);
+uint32_t fil_name_hash(const char* name, uint32_t len);
+fil_dentry* fil_d_lookup(fil_dentry* parent, const fil_qstr* name);
+fil_dentry* fil_d_alloc(fil_dentry* parent, const fil_qstr* name);
+fil_dentry* fil_d_alloc_root(fil_inode_obj* root);
+void fil_d_instantiate(fil_dentry* d, fil_inode_obj* i);
+void fil_d_add(fil_dentry* d, fil_inode_obj* i);
+void fil_d_delete(fil_dentry* d);
+void fil_d_move(fil_dentry* d, fil_dentry* target);
+fil_dentry* fil_dget(fil_dentry* d);
+void fil_dput(fil_dentry* d);
+uint32_t fil_shrink_dcache(uint32_t count);
+void fil_prune_dcache_periodic(void);
+void fil_shrink_dcache_parent(fil_dentry* parent);
+uint32_t fil_dcache_free_cnt(void);
+bool fil_d_is_ancestor(const fil_dentry* anc, const fil_dentry* d);
+
+// ---- inodes (fil_inode) ----
+void fil_inode_boot(void);
+fil_inode_obj* fil_new_inode(fil_super_blk* sb);
+fil_inode_obj* fil_iget(fil_super_blk* sb, uint32_t ino);
+void fil_iput(fil_inode_obj* i);
+void fil_mark_inode_dirty(fil_inode_obj* i);
+int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait);
+int32_t fil_sync_inode(fil_inode_obj* i);
+int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms);
+void fil_inode_unlock(fil_inode_obj* i);
+int32_t fil_notify_change(fil_dentry* d, fil_iattr* a);
+int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
+int32_t fil_sync_super(fil_super_blk* sb);
+bool fil_super_has_dirty(const fil_super_blk* sb);
+uint32_t fil_inode_free_cnt(void);
+extern uint32_t fil_write_errs;
+
+// ---- open files (fil_files) ----
+void fil_files_boot(void);
+fil_file* fil_get_empty_file(void);
+void fil_fget(fil_file* f);
+void fil_fput(fil_file* f);
+fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags);
+uint32_t fil_files_open_cnt(void);
+
+// ---- super blocks and types (fil_super) ----
+void fil_super_boot(void);
+int32_t fil_register_fs(fil_fs_type* t);
+fil_fs_type* fil_get_fs(const char* name);
+fil_super_blk* fil_get_sb_nodev(fil_fs_type* t, uint32_t flags, void* data,
+                                int32_t (*fill)(fil_super_blk* sb, void* data, uint32_t silent));
+fil_super_blk* fil_get_sb_bdev(fil_fs_type* t, uint32_t flags, const char* dev, void* data,
+                               int32_t (*fill)(fil_super_blk* sb, void* data, uint32_t silent));
+int32_t fil_set_blocksize(fil_super_blk* sb, uint32_t size);
+fil_super_blk* fil_super_at(uint32_t i);   // i-th pool record, null when unused
+
+// ---- mounts and lookup (fil_main) ----
+void fil_mount_boot(void);
+int32_t fil_mount(const char* dev, const char* dir, const char* type, uint32_t flags, void* data);
+fil_vfsmount* fil_root_mnt(void);
+fil_vfsmount* fil_mntget(fil_vfsmount* m);
+void fil_mntput(fil_vfsmount* m);
+fil_vfsmount* fil_lookup_mnt(fil_vfsmount* parent, fil_dentry* d);
+int32_t fil_path_init(const char* path, uint32_t flags, fil_nameidata* nd);
+int32_t fil_path_walk(const char* path, fil_nameidata* nd);
+int32_t fil_path_lookup(const char* path, uint32_t flags, fil_nameidata* nd);
+void fil_path_release(fil_nameidata* nd);
+int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_nameidata* nd);
+fil_dentry* fil_lookup_create(fil_nameidata* nd, bool is_dir);
+fil_dentry* fil_lookup_hash(const fil_qstr* name, fil_dentry* parent);
+int32_t fil_follow_link_text(const char* text, fil_nameidata* nd);
+
+// ---- name operations ----
+int32_t fil_do_unlink(fil_inode_obj* dir, fil_dentry* d);
+int32_t fil_do_rmdir(fil_inode_obj* dir, fil_dentry* d);
+int32_t fil_do_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd);
+int32_t fil_do_readdir(fil_file* f, void* ctx, fil_filldir_fn fill);
+int32_t fil_do_ioctl(fil_file* f, uint32_t cmd, uintptr_t arg, uint32_t arg2);
+
+// ---- write access (fil_perm) ----
+int32_t fil_get_write_access(fil_inode_obj* i);
+void fil_put_write_access(fil_inode_obj* i);
+int32_t fil_deny_write_access(fil_file* f);
+void fil_allow_write_access(fil_file* f);
+
+// ---- generic file I/O (fil_read_write) ----
+int64_t fil_generic_llseek(fil_file* f, int64_t off, uint32_t whence);
+int32_t fil_generic_read(fil_file* f, void* buf, uint32_t count, int64_t* pos);
+int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos);
+
+// ---- RAM file system (fil_ram_fs) ----
+int32_t fil_ramfs_register(void);
+extern fil_fs_type fil_ramfs_type;
+
+// ---- boot-time set-up and the file manager task (fil_main) ----
+extern "C" {
+// Builds the file tree once at start: pools, file-system types, the RAM root and its
+// directories. 0 or the first error.
+int32_t fil_vfs_init(void);
+void fil_main(void);
+}

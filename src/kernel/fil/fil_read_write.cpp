@@ -1,0 +1,152 @@
+// Generic seek, read and write through the page cache, shared by the regular files of every
+// file system with page operations and by block devices.
+#include <cstring>
+
+#include "fil_krnl.h"
+#include "mem_user.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "fil_read_write";
+
+int64_t fil_generic_llseek(fil_file* f, int64_t off, uint32_t whence) {
+  fil_inode_obj* i = f->dentry->inode;
+  int32_t r = fil_inode_lock(i, FIL_IO_LOCK_MS);
+  if (r != ERR_OK) return r;
+  int64_t base = whence == 1 ? f->pos : whence == 2 ? static_cast<int64_t>(i->size) : 0;
+  int64_t pos = base + off;
+  int64_t max = i->sb ? static_cast<int64_t>(i->sb->max_size) : int64_t{FIL_MAX_FILE};
+  if (pos < 0 || pos > max || (off > 0 && pos < base)) {
+    fil_inode_unlock(i);
+    return ERR_INVAL;
+  }
+  f->pos = pos;
+  fil_inode_unlock(i);
+  return pos;
+}
+
+int32_t fil_generic_read(fil_file* f, void* buf, uint32_t count, int64_t* pos) {
+  fil_inode_obj* i = f->dentry->inode;
+  if (!buf) return ERR_FAULT;
+  int32_t r = fil_inode_lock(i, FIL_IO_LOCK_MS);
+  if (r != ERR_OK) return r;
+  mem_mapping* m = i->mapping;
+  uint32_t done = 0;
+  int32_t err = ERR_OK;
+  if (count > 0x7FFFFFFFu) count = 0x7FFFFFFFu;
+  while (done < count && *pos >= 0 && static_cast<uint64_t>(*pos) < i->size) {
+    uint64_t p = static_cast<uint64_t>(*pos);
+    uint32_t index = static_cast<uint32_t>(p / MEM_PAGE);
+    uint32_t off = static_cast<uint32_t>(p % MEM_PAGE);
+    uint64_t left = i->size - p;
+    uint32_t n = MEM_PAGE - off;
+    if (n > count - done) n = count - done;
+    if (n > left) n = static_cast<uint32_t>(left);
+    mem_page* pg = mem_cache_find(m, index);
+    if (!pg) {
+      pg = mem_cache_grab(m, index, 1);
+      if (!pg) {
+        err = ERR_NOMEM;
+        break;
+      }
+      if (!(pg->flags & MEM_PG_UPTODATE) && m->ops && m->ops->readpage) m->ops->readpage(f, pg);
+      pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+    }
+    if (!(pg->flags & MEM_PG_UPTODATE)) {
+      mem_cache_put(pg);
+      err = ERR_IO;
+      break;
+    }
+    uint32_t bad = mem_copy_to_user(static_cast<uint8_t*>(buf) + done,
+                                    static_cast<const uint8_t*>(mem_host_ptr(pg->addr)) + off, n);
+    mem_cache_put(pg);
+    if (bad) {
+      err = ERR_FAULT;
+      break;
+    }
+    done += n;
+    *pos += n;
+  }
+  fil_inode_unlock(i);
+  return done ? static_cast<int32_t>(done) : err;
+}
+
+int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
+  fil_inode_obj* i = f->dentry->inode;
+  if (static_cast<int32_t>(count) < 0) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "negative count");
+    return ERR_INVAL;
+  }
+  int32_t r = fil_inode_lock(i, FIL_IO_LOCK_MS);
+  if (r != ERR_OK) return r;
+  int64_t start = (f->flags & FIL_O_APPEND) ? static_cast<int64_t>(i->size) : *pos;
+  uint64_t max = i->sb ? i->sb->max_size : uint64_t{FIL_MAX_FILE};
+  if (start < 0 || static_cast<uint64_t>(start) >= FIL_MAX_FILE || static_cast<uint64_t>(start) + count > FIL_MAX_FILE ||
+      static_cast<uint64_t>(start) + count > max) {
+    fil_inode_unlock(i);
+    UTL_rpt_err(SRC, __LINE__, 0, "write beyond the largest file");
+    return ERR_FBIG;
+  }
+  if (!count) {
+    fil_inode_unlock(i);
+    return 0;
+  }
+  if (!buf) {
+    fil_inode_unlock(i);
+    UTL_rpt_err(SRC, __LINE__, 0, "unreadable source");
+    return ERR_FAULT;
+  }
+  uint32_t now = fil_now();
+  i->mtime = i->ctime = now;
+  fil_mark_inode_dirty(i);
+  mem_mapping* m = i->mapping;
+  const mem_page_ops* ops = m->ops;
+  uint64_t p = static_cast<uint64_t>(start);
+  uint32_t done = 0;
+  int32_t err = ERR_OK;
+  while (done < count) {
+    uint32_t index = static_cast<uint32_t>(p / MEM_PAGE);
+    uint32_t from = static_cast<uint32_t>(p % MEM_PAGE);
+    uint32_t n = MEM_PAGE - from;
+    if (n > count - done) n = count - done;
+    mem_page* pg = mem_cache_grab(m, index, 1);
+    if (!pg) {
+      err = ERR_NOMEM;
+      break;
+    }
+    pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+    const uint8_t* src = static_cast<const uint8_t*>(buf) + done;
+    uint8_t* dst = static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + from;
+    if ((pg->flags & MEM_PG_UPTODATE) && p + n <= i->size && memcmp(dst, src, n) == 0) {
+      // Unchanged bytes leave the page clean.
+      mem_cache_put(pg);
+      done += n;
+      p += n;
+      continue;
+    }
+    int32_t e = ops && ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
+    if (e != ERR_OK) {
+      mem_cache_put(pg);
+      mem_cache_truncate(m, i->size);
+      err = e;
+      break;
+    }
+    if (mem_copy_from_user(dst, src, n)) {
+      mem_cache_put(pg);
+      UTL_rpt_err(SRC, __LINE__, 0, "unreadable source");
+      err = ERR_FAULT;
+      break;
+    }
+    e = ops && ops->commit_write ? ops->commit_write(f, pg, from, from + n) : ERR_OK;
+    mem_cache_put(pg);
+    if (e < 0) {
+      err = e;
+      break;
+    }
+    done += n;
+    p += n;
+  }
+  *pos = static_cast<int64_t>(start) + done;
+  if ((f->flags & FIL_O_SYNC) || (i->sb && (i->sb->flags & 0x10))) fil_sync_inode(i);
+  fil_inode_unlock(i);
+  return done ? static_cast<int32_t>(done) : err;
+}
