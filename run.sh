@@ -4,8 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
-ninja -C build
-echo
-echo "Built: the kernel library (build/src/kernel/librtkernel.so)."
-echo "The host program that shows the displays is not built yet; once it is, this command starts"
-echo "it on the shipped demo data. Nothing else to start."
+ninja -C build simhost
+# The trainer runs in its own working directory: its nonvolatile memory ("nonvol/") and its
+# settings profile live there and survive between runs.
+mkdir -p build/demo
+cd build/demo
+export XDG_CONFIG_HOME="$PWD/config"
+exec ../src/host/simhost "$@"

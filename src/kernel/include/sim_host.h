@@ -1,8 +1,46 @@
 // Services of the host program that the kernel calls (exported by the host executable).
+//
+// The time scale and the sleep are needed by every executable that runs the kernel. The rest
+// are bound weakly: an executable that runs the kernel without the host program (the kernel's
+// own tests and benchmarks) leaves them null, and the kernel then behaves as a unit whose host
+// answers no request and shows no keys.
 #pragma once
 #include <cstdint>
+
+#include "sim_intf.h"
 
 extern "C" {
 int SIM_get_timescale(void);          // percent of real time; 0 stops the kernel clock
 void SIM_sleep(uint32_t ms);          // sleeps the calling thread
+
+uint32_t SIM_proc_rqst(uint32_t rqst) __attribute__((weak));
+void SIM_boot(void) __attribute__((weak));
+uint32_t SIM_rqst_init(void) __attribute__((weak));
+extern sim_intf_blk* SIM_intf __attribute__((weak));
+extern const int8_t SIM_KNOB_UPDT_VAL[8] __attribute__((weak));
+}
+
+// Host request numbers the kernel issues.
+enum : uint32_t {
+  SIM_RQST_NONE = 0,
+  SIM_RQST_PWRDN = 1,
+  SIM_RQST_READ_KEYS = 2,
+  SIM_RQST_CARD0_PATH = 8,
+  SIM_RQST_CARD1_PATH = 9,
+  SIM_RQST_NONVOL_PATH = 11,
+  SIM_RQST_SIMDATA_PATH = 12,
+  SIM_RQST_UNIT_MODEL = 16,
+  SIM_RQST_CARD0_IN = 17,
+  SIM_RQST_CARD1_IN = 18,
+  SIM_RQST_CFG_PROTECT = 23,
+};
+
+// The host's request, or 204 (nothing done) when there is no host.
+inline uint32_t sim_host_rqst(uint32_t rqst) { return SIM_proc_rqst ? SIM_proc_rqst(rqst) : 204; }
+// Text answers are addresses of the host's static buffers (in simulated memory); empty when
+// there is no host.
+inline const char* sim_host_text(uint32_t rqst) {
+  if (!SIM_proc_rqst) return "";
+  uint32_t a = SIM_proc_rqst(rqst);
+  return a == 204 || a == 0 ? "" : reinterpret_cast<const char*>(static_cast<uintptr_t>(a));
 }

@@ -1,0 +1,628 @@
+#include "CSimulatorWnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+#include "CDebugGraphicsWnd.h"
+#include "plat_path.h"
+#include "plat_wnd.h"
+#include "sim_bitmaps.h"
+#include "tsk_pvg.h"
+
+extern "C" {
+// The kernel's drawing hand-over; bound weakly until the drawing interface is part of it.
+void sim_reset_D3Ddevice(uint32_t flag) __attribute__((weak));
+void sim_init_D3Ddevice(void) __attribute__((weak));
+}
+
+namespace {
+constexpr float ASPECT = 1.4035476446151733f;
+constexpr uint32_t CLEAR_COLOR = 0x00000001u;
+constexpr uint32_t HIGHLIGHT = 0x0FFFFFFFu;
+constexpr uint32_t MSG_DBG_LOAD = 0x7F00;
+
+// Keyboard keys as the bezel tables name them.
+uint32_t vkey_of(const QKeyEvent* e) {
+  int k = e->key();
+  bool keypad = e->modifiers() & Qt::KeypadModifier;
+  if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9) return 96 + (k - Qt::Key_0);
+  if (keypad && k == Qt::Key_Plus) return 107;
+  if (keypad && k == Qt::Key_Minus) return 109;
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint32_t>(k);
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint32_t>(k);
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    default: return 0;
+  }
+}
+
+bool load_texture(int id, sim_gfx_tex* t, int w, int h) {
+  const unsigned char* data = nullptr;
+  size_t size = 0;
+  QImage img;
+  if (sim_bitmap_png(id, &data, &size)) img.loadFromData(data, static_cast<int>(size), "PNG");
+  t->w = w;
+  t->h = h;
+  t->px.assign(static_cast<size_t>(w) * h, 0xFF202224u);
+  if (img.isNull()) return false;
+  img = img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < h && y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = 0; x < w && x < img.width(); ++x) t->px[static_cast<size_t>(y) * w + x] = row[x];
+  }
+  return true;
+}
+
+struct call_state {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  intptr_t r = 0;
+};
+}  // namespace
+
+// ---- view ----
+
+CBezelView::CBezelView(CSimulatorWnd* w) : QWidget(w), wnd_(w) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(165, 118);
+}
+
+void CBezelView::paintEvent(QPaintEvent*) {
+  std::lock_guard<std::mutex> l(wnd_->display_mutex());
+  wnd_->render();
+  QPainter p(this);
+  sim_gfx_dev& d = wnd_->device();
+  QImage img(reinterpret_cast<const uchar*>(d.back_buffer()), d.width(), d.height(), d.width() * 4,
+             QImage::Format_RGB32);
+  p.drawImage(QRect(0, 0, width(), height()), img);
+  wnd_->heartbeat();
+}
+
+void CBezelView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)
+    wnd_->mouse_press(e->position().toPoint().x(), e->position().toPoint().y(), e->button() == Qt::RightButton);
+}
+void CBezelView::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void CBezelView::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) wnd_->release_all();
+}
+void CBezelView::mouseMoveEvent(QMouseEvent* e) { wnd_->mouse_move(e->position().toPoint().x(), e->position().toPoint().y()); }
+void CBezelView::resizeEvent(QResizeEvent*) { wnd_->view_resized(width(), height()); }
+void CBezelView::leaveEvent(QEvent*) { wnd_->release_all(); }
+
+// ---- window ----
+
+CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
+    : alive_(std::make_shared<std::atomic<bool>>(true)) {
+  if (SIM_intf) memset(SIM_intf->aud_msg, 0, sizeof SIM_intf->aud_msg + 12);
+  trainer_ = QFile::exists("trainermode");
+  QString cmd = args.mid(1).join(' ');
+  wnd_mode_ = cmd == "-pfd" ? 1 : cmd == "-mfd" ? 2 : 0;
+  sb_ = trainer_ ? 0 : 16;
+  settings_.SelectProfile(trainer_, wnd_mode_);
+  pin_processor();
+  input_.rescale(SIM_BEZEL_W, SIM_BEZEL_H);
+
+  QString title = trainer_ ? "Orlenta Trainer " : "Orlenta Simulator ";
+  if (wnd_mode_ == 1) title += "PFD";
+  if (wnd_mode_ == 2) title += "MFD";
+  setWindowTitle(title);
+  QMenu* file = menuBar()->addMenu("&File");
+  file->addAction("&Power-up", this, [this] { power_up_command(); });
+  file->addAction("E&xit", this, [this] { exit_command(); });
+
+  view_ = new CBezelView(this);
+  setCentralWidget(view_);
+  view_->resize(SIM_BEZEL_W, SIM_BEZEL_H);
+
+  dev_.set_render_state(sim_gfx_dev::RS_CULL, 1);
+  dev_.set_render_state(sim_gfx_dev::RS_LIGHTING, 0);
+  dev_.set_render_state(sim_gfx_dev::RS_ZENABLE, 0);
+  dev_.clear(CLEAR_COLOR);
+
+  // The airframe folders live under the nonvolatile base path.
+  QDir().mkpath(QString::fromStdString(plat_host_path(settings_.text("NonvolBasePath").toLatin1().constData())));
+  build_bezel();
+
+  if (!trainer_) {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(sb_);
+    static const int WIDTH[5] = {0, 70, 180, 180, 10};
+    for (int i = 0; i < 5; ++i) {
+      panes_[i] = new QLabel(this);
+      panes_[i]->setObjectName(QString("pane%1").arg(i));
+      if (WIDTH[i]) panes_[i]->setFixedWidth(WIDTH[i]);
+      bar->addWidget(panes_[i], WIDTH[i] ? 0 : 1);
+    }
+  }
+  // Client area: 1266 x (902 + sb), or the stored size.
+  int ww = settings_.num("WindowWidth"), wh = settings_.num("WindowHeight");
+  int mh = menuBar()->sizeHint().height();
+  if (ww && wh) {
+    move(settings_.num("WindowPosX"), settings_.num("WindowPosY"));
+    resize(ww, wh + mh);
+  } else if (wnd_mode_ == 1 || wnd_mode_ == 2) {
+    move(wnd_mode_ == 1 ? 0 : 679, 150);
+    resize(579, 413 + sb_ + mh);
+  } else {
+    resize(SIM_BEZEL_W, SIM_BEZEL_H + sb_ + mh);
+  }
+
+  dbg_ = new CDebugGraphicsWnd(this);
+  heartbeat_ = false;
+  input_.compose();
+  compose_done();
+
+  hwnd_ = plat_wnd_register(&CSimulatorWnd::wnd_proc, this);
+  sim_set_wnd(this);
+  if (start_boot) sim_start_boot_thread();
+}
+
+CSimulatorWnd::~CSimulatorWnd() {
+  alive_->store(false);
+  sim_set_wnd(nullptr);
+  sim_stop_boot_thread();
+  plat_wnd_unregister(hwnd_);
+}
+
+void CSimulatorWnd::pin_processor() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  int count = CPU_COUNT(&allowed);
+  if (count <= 1) return;
+  // One processor, as the unit has; the multi-function instance prefers the next one.
+  for (int i = 0; i < CPU_SETSIZE; ++i) {
+    int tries[2] = {wnd_mode_ == 2 ? i + 1 : i, i};
+    for (int t = 0; t < (wnd_mode_ == 2 ? 2 : 1); ++t) {
+      int cpu = tries[t];
+      if (cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed)) continue;
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      if (sched_setaffinity(0, sizeof one, &one) == 0) return;
+    }
+  }
+  QMessageBox::critical(nullptr, "",
+                        "This application was designed for single processor systems.\n"
+                        "Hyperthreading is enabled on this PC.\n"
+                        "Please disable Hyperthreading then restart the application.");
+  exit(-1);
+}
+
+void CSimulatorWnd::select_model() {
+  if (trainer_) {
+    QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+    std::string path = plat_host_path((dir + "afcsmode").toLatin1().constData());
+    FILE* f = fopen(path.c_str(), "rb");
+    const char* model;
+    if (!f) {
+      model = sim_afcsmode_model(nullptr, 0);
+    } else {
+      char buf[256];
+      size_t n = fread(buf, 1, 255, f);
+      model = ferror(f) ? "KVR75" : sim_afcsmode_model(buf, static_cast<int32_t>(n));
+      fclose(f);
+    }
+    settings_.set_text("CDUType", model);
+    settings_.SaveSettings();
+  }
+  sim_model_lookup(settings_.text("CDUType").toLatin1().constData(), &model_bit_, &left_bmp_);
+  input_.set_model(model_bit_);
+}
+
+void CSimulatorWnd::build_bezel() {
+  for (int q = 0; q < 4; ++q) memcpy(vb_[q], sim_bezel_quads[q].v, sizeof vb_[q]);
+  for (int q = 0; q < 3; ++q) load_texture(sim_bezel_quads[q].bmp, &tex_[q], sim_bezel_quads[q].tex_w, sim_bezel_quads[q].tex_h);
+  select_model();
+  load_texture(left_bmp_, &tex_[3], sim_bezel_quads[3].tex_w, sim_bezel_quads[3].tex_h);
+  bezel_built_ = true;
+  if (view_) view_->update();
+}
+
+void CSimulatorWnd::release_bezel() {
+  for (auto& t : tex_) t = sim_gfx_tex{};
+  bezel_built_ = false;
+}
+
+void CSimulatorWnd::render() {
+  dev_.begin_scene();
+  uint32_t saved = dev_.mag_filter();
+  dev_.set_mag_filter(sim_gfx_dev::FILTER_POINT);
+  if (bezel_built_) {
+    for (int q = 0; q < 4; ++q) {
+      dev_.set_texture(&tex_[q]);
+      dev_.draw_fan(vb_[q], 2);
+    }
+  }
+  dev_.set_texture(nullptr);
+  dev_.end_scene();
+  // Highlights over the bezel only: the screen area is the kernel's.
+  const sim_rect scr{SIM_SCR_L, SIM_SCR_T, SIM_SCR_R, SIM_SCR_B};
+  auto fill = [&](const sim_rect& r) {
+    bool overlaps = r.left < scr.right && scr.left < r.right && r.top < scr.bottom && scr.top < r.bottom;
+    if (!overlaps) dev_.color_fill(r, HIGHLIGHT);
+  };
+  for (int i = 0; i < SIM_KEY_CNT; ++i)
+    if (input_.has_key(i) && input_.key_row_on(i)) fill(sim_key_tbl[i].rc);
+  for (int i = 0; i < SIM_KNOB_CNT; ++i)
+    if (input_.has_knob(i) && input_.knob_row_on(i)) fill(sim_knob_tbl[i].rc);
+  dev_.set_mag_filter(saved);
+}
+
+void CSimulatorWnd::heartbeat() {
+  if (trainer_ || !panes_[4]) return;
+  heartbeat_ = !heartbeat_;
+  panes_[4]->setText(heartbeat_ ? "+" : "");
+}
+
+QImage CSimulatorWnd::grab_client() {
+  std::lock_guard<std::mutex> l(disp_mtx_);
+  render();
+  QImage img(reinterpret_cast<const uchar*>(dev_.back_buffer()), dev_.width(), dev_.height(), dev_.width() * 4,
+             QImage::Format_RGB32);
+  QImage out(view_->width(), view_->height(), QImage::Format_RGB32);
+  QPainter p(&out);
+  p.drawImage(QRect(0, 0, out.width(), out.height()), img);
+  return out;
+}
+
+void CSimulatorWnd::compose_done() {
+  const uint32_t* k = input_.keys();
+  for (int i = 0; i < 3; ++i) keys_[i].store(k[i]);
+  knobs_.store(input_.knobs());
+  if (!disp_active_ && view_) view_->update();
+  if (!trainer_ && panes_[2]) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "key: 0x%08x%08x%08x", k[2], k[1], k[0]);
+    panes_[2]->setText(buf);
+    uint64_t w = input_.knobs();
+    snprintf(buf, sizeof buf, "knob: 0x%08x%08x", static_cast<uint32_t>(w >> 32), static_cast<uint32_t>(w));
+    panes_[3]->setText(buf);
+  }
+}
+
+void CSimulatorWnd::release_all() {
+  if (input_.release_all()) compose_done();
+}
+void CSimulatorWnd::key_down(uint32_t vk) {
+  if (input_.key_down(vk)) compose_done();
+}
+void CSimulatorWnd::key_up(uint32_t vk) {
+  if (input_.key_up(vk)) compose_done();
+}
+void CSimulatorWnd::mouse_press(int x, int y, bool right) {
+  input_.press(x, y, right);
+  compose_done();
+}
+
+void CSimulatorWnd::mouse_move(int x, int y) {
+  if (trainer_ || !panes_[1]) return;
+  int cx = view_->width(), cy = view_->height();
+  int sl = static_cast<int>(cx * 122.0f / 1266), st = static_cast<int>(cy * 41.0f / 902);
+  int sw = static_cast<int>(cx * 1024.0f / 1266), sh = static_cast<int>(cy * 768.0f / 902);
+  if (x >= sl && x < sl + sw && y >= st && y < st + sh) {
+    x -= sl;
+    y -= st;
+  }
+  panes_[1]->setText(QString::asprintf("(%d,%d)", x, y));
+}
+
+void CSimulatorWnd::view_resized(int cx, int cy) { input_.rescale(cx, cy); }
+
+void CSimulatorWnd::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (adjusting_ || !view_ || !isVisible()) return;
+  // The bezel keeps its proportions: the width follows the height.
+  int vh = view_->height();
+  int want = static_cast<int>(static_cast<float>(vh) * ASPECT);
+  int diff = want - view_->width();
+  if (diff < -1 || diff > 1) {
+    adjusting_ = true;
+    resize(width() + diff, height());
+    adjusting_ = false;
+  }
+}
+
+void CSimulatorWnd::keyPressEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return;
+  key_down(vkey_of(e));
+}
+void CSimulatorWnd::keyReleaseEvent(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return;
+  key_up(vkey_of(e));
+}
+
+void CSimulatorWnd::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow()) release_all();
+  QMainWindow::changeEvent(e);
+}
+
+void CSimulatorWnd::power_up_command() {
+  key_down(SIM_VK_POWER);
+  pwr_press_ms_ = QDateTime::currentMSecsSinceEpoch();
+  if (!pwr_timer_) pwr_timer_ = startTimer(500);
+}
+
+void CSimulatorWnd::timerEvent(QTimerEvent* e) {
+  if (e->timerId() != pwr_timer_) return;
+  if (pwr_press_ms_ && QDateTime::currentMSecsSinceEpoch() - pwr_press_ms_ > 1000) {
+    pwr_press_ms_ = 0;
+    key_up(SIM_VK_POWER);
+    killTimer(pwr_timer_);
+    pwr_timer_ = 0;
+  }
+}
+
+void CSimulatorWnd::exit_command() {
+  // Ends the program at once: nothing is stored.
+  exiting_ = true;
+  alive_->store(false);
+  sim_stop_boot_thread();
+  sim_kernel_stop();
+  hide();
+  qApp->quit();
+}
+
+void CSimulatorWnd::closeEvent(QCloseEvent* e) {
+  if (exiting_) {
+    e->accept();
+    return;
+  }
+  settings_.set_num("WindowPosX", x());
+  settings_.set_num("WindowPosY", y());
+  settings_.set_num("WindowWidth", view_->width());
+  settings_.set_num("WindowHeight", view_->height() + sb_);
+  if (ran_with_cycle_ && !settings_.JDBChanged && settings_.num("ADBCycle")) settings_.set_num("ADBCycle", 0);
+  settings_.SaveSettings();
+  hide();
+  alive_->store(false);
+  sim_stop_boot_thread();
+  sim_kernel_stop();
+  release_bezel();
+  if (sim_reset_D3Ddevice) sim_reset_D3Ddevice(1);
+  e->accept();
+}
+
+void CSimulatorWnd::recover_device(bool recreate) {
+  if (!recreate) return;   // the software device is never lost
+  release_bezel();
+  if (sim_reset_D3Ddevice) sim_reset_D3Ddevice(0);
+  dev_.set_render_state(sim_gfx_dev::RS_CULL, 1);
+  dev_.set_render_state(sim_gfx_dev::RS_LIGHTING, 0);
+  dev_.set_render_state(sim_gfx_dev::RS_ZENABLE, 0);
+  if (!disp_active_) dev_.clear(CLEAR_COLOR);
+  build_bezel();
+  if (sim_init_D3Ddevice) sim_init_D3Ddevice();
+  input_.clear_ctrl();
+  view_->update();
+}
+
+void CSimulatorWnd::power_cycle() {
+  if (sim_reset_D3Ddevice) sim_reset_D3Ddevice(1);
+  sim_kernel_stop();
+  recover_device(true);
+  {
+    std::lock_guard<std::mutex> l(disp_mtx_);
+    dev_.clear(CLEAR_COLOR);
+  }
+  view_->update();
+  disp_active_ = false;
+}
+
+// ---- messages from other threads ----
+
+intptr_t CSimulatorWnd::on_gui(const std::function<intptr_t()>& fn) {
+  if (QThread::currentThread() == thread()) return fn();
+  auto st = std::make_shared<call_state>();
+  auto alive = alive_;
+  QMetaObject::invokeMethod(
+      this,
+      [st, fn] {
+        intptr_t r = fn();
+        std::lock_guard<std::mutex> l(st->m);
+        st->r = r;
+        st->done = true;
+        st->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> l(st->m);
+  // Served inside modal loops too; given up when the window goes away meanwhile.
+  while (!st->done) {
+    if (!alive->load()) return 0;
+    st->cv.wait_for(l, std::chrono::milliseconds(20));
+  }
+  return st->r;
+}
+
+intptr_t CSimulatorWnd::wnd_proc(void* ctx, uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  return static_cast<CSimulatorWnd*>(ctx)->send(msg, wparam, lparam);
+}
+
+intptr_t CSimulatorWnd::send(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  if (!alive_->load()) return 0;
+  return on_gui([this, msg, wparam, lparam] { return handle_msg(msg, wparam, lparam); });
+}
+
+void CSimulatorWnd::post(uint32_t msg, uintptr_t wparam, intptr_t lparam) {
+  QMetaObject::invokeMethod(this, [this, msg, wparam, lparam] { handle_msg(msg, wparam, lparam); }, Qt::QueuedConnection);
+}
+
+intptr_t CSimulatorWnd::handle_msg(uint32_t msg, uintptr_t wparam, intptr_t) {
+  switch (msg) {
+    case PLAT_WM_PAINT:
+      view_->repaint();
+      return 0;
+    case PLAT_WM_POWER:
+    case SIM_WM_POWER2:
+      power_cycle();
+      return 0;
+    case SIM_WM_MSGBOX: {
+      auto* box = new QMessageBox(QMessageBox::Warning, "FDE Prediction Error",
+                                  QString::fromLatin1(reinterpret_cast<const char*>(wparam)), QMessageBox::Ok, this);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->open();
+      return 0;
+    }
+    case SIM_WM_LOCK:
+      if (!disp_active_ && settings_.num("ADBCycle")) {
+        settings_.JDBChanged = false;
+        ran_with_cycle_ = true;
+      }
+      disp_active_ = true;
+      disp_lock_.lock();
+      ++disp_lock_depth_;
+      if (!trainer_ && panes_[4]) panes_[4]->setText("#");
+      return static_cast<intptr_t>(hwnd_);
+    case SIM_WM_UNLOCK:
+      if (disp_lock_depth_ > 0) {
+        --disp_lock_depth_;
+        disp_lock_.unlock();
+      }
+      heartbeat();
+      return 0;
+    case SIM_WM_LOCK2:
+    case SIM_WM_UNLOCK2:
+      return 0;
+    case MSG_DBG_LOAD: {
+      struct img_t {
+        int32_t w, h;
+        const uint8_t* px;
+        const uint32_t* pal;
+      };
+      const auto* img = reinterpret_cast<const img_t*>(wparam);
+      return img && dbg_->load(img->w, img->h, img->px, img->pal) ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void CSimulatorWnd::text_item(uint32_t item, sim_text_out* out) {
+  static const char* const NAMES[17] = {"ApDiagPathName", "BasemapPathName", "DatacardPathName", "DatacardPathName2",
+                                        "JDBPathName", "ODBPathName", "ADBPathName", nullptr, nullptr, "TDBPathName",
+                                        nullptr, "SimulationDataPath", "CapturePathName", "ethrport1", "ethrport2",
+                                        "ehtrport3", "ehtrport4"};
+  QString v;
+  if (item == 10)
+    v = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+  else if (item < 17 && NAMES[item])
+    v = settings_.text(NAMES[item]);
+  uint32_t cap = out->cap;
+  if (item >= 13 && item <= 16 && cap > 201) cap = 201;
+  QByteArray b = v.toLatin1();
+  if ((item == 2 || item == 3) && !b.isEmpty()) {
+    // A card path that names a block device is used only for a removable drive, or when the
+    // settings allow fixed drives: a wrong path must not make the trainer write to a disk.
+    std::string p = plat_host_path(b.constData());
+    struct stat st{};
+    if (stat(p.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && !settings_.num("AllowFixedCardDrive")) {
+      char sys[96];
+      snprintf(sys, sizeof sys, "/sys/dev/block/%u:%u/removable", major(st.st_rdev), minor(st.st_rdev));
+      std::ifstream f(sys);
+      int removable = 0;
+      if (!(f >> removable)) {
+        // A partition: its disk says whether the medium is removable.
+        snprintf(sys, sizeof sys, "/sys/dev/block/%u:%u/../removable", major(st.st_rdev), minor(st.st_rdev));
+        std::ifstream g(sys);
+        if (!(g >> removable)) removable = 0;
+      }
+      if (!removable) {
+        fprintf(stderr, "simhost: card drive %s is not removable; not used (setting AllowFixedCardDrive)\n", p.c_str());
+        b.clear();
+      }
+    }
+  }
+  if (!cap) return;
+  size_t n = static_cast<size_t>(b.size()) < cap - 1 ? static_cast<size_t>(b.size()) : cap - 1;
+  memcpy(out->buf, b.constData(), n);
+  out->buf[n] = 0;
+}
+
+int32_t CSimulatorWnd::num_item(uint32_t item) {
+  static const char* const NAMES[18] = {nullptr,      "DatacardIn", "DatacardIn2", "DemoMode",   "ReversionaryMode1",
+                                        "ReversionaryMode2", "TestMode", "ConfigModule", "ConfigProtect", "SpareInput",
+                                        "Sys_ID_1",   "Sys_ID_2",   "Sys_ID_3",    "SwapPorts1", "SwapPorts2",
+                                        "SwapPorts3", "ADBCycle",   "SwapPorts4"};
+  if (item == 0) return sim_unit_code(settings_.text("CDUType").toLatin1().constData());
+  if (item < 18) return settings_.num(NAMES[item]);
+  if (item == 24) return settings_.pause;
+  return 0;   // 25 plays the aural message once sound is part of the host
+}
+
+void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
+  switch (rqst) {
+    case SIM_WND_KEYS: {
+      auto* k = static_cast<uint32_t*>(out);
+      for (int i = 0; i < 3; ++i) k[i] = keys_[i].load();
+      return;
+    }
+    case SIM_WND_KNOBS:
+      *static_cast<uint64_t*>(out) = knobs_.load();
+      return;
+    case SIM_WND_DEVICE:
+      *static_cast<void**>(out) = &dev_;
+      return;
+    case SIM_WND_MUTEX:
+      *static_cast<void**>(out) = &disp_mtx_;
+      return;
+    case SIM_WND_TEXT: {
+      auto* t = static_cast<sim_text_out*>(out);
+      if (!t->cap) return;
+      t->buf[0] = 0;
+      // The window thread fills a buffer of its own: the caller may have given up waiting.
+      auto buf = std::make_shared<std::vector<char>>(t->cap, 0);
+      uint32_t cap = t->cap;
+      on_gui([this, item, buf, cap] {
+        sim_text_out o{buf->data(), cap};
+        text_item(item, &o);
+        return intptr_t{0};
+      });
+      memcpy(t->buf, buf->data(), cap);
+      t->buf[cap - 1] = 0;
+      return;
+    }
+    case SIM_WND_NUM: {
+      auto* v = static_cast<int32_t*>(out);
+      *v = static_cast<int32_t>(on_gui([this, item] { return static_cast<intptr_t>(num_item(item)); }));
+      return;
+    }
+    default:
+      return;
+  }
+}

@@ -1,0 +1,128 @@
+// The main window: one display unit inside its bezel, the menu bar, the status bar, the
+// drawing device and its presentation, bezel input, and the messages of the kernel.
+#pragma once
+#include <QLabel>
+#include <QMainWindow>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "CSettingsDlg.h"
+#include "sim_bezel.h"
+#include "sim_gfx_dev.h"
+#include "sim_rqst.h"
+
+class CDebugGraphicsWnd;
+class CSimulatorWnd;
+
+// The client area that shows the back buffer and takes the mouse.
+class CBezelView : public QWidget {
+ public:
+  explicit CBezelView(CSimulatorWnd* w);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseDoubleClickEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void leaveEvent(QEvent*) override;
+
+ private:
+  CSimulatorWnd* wnd_;
+};
+
+class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
+ public:
+  // Starts the boot thread unless told otherwise (tests drive some parts without a kernel).
+  explicit CSimulatorWnd(const QStringList& args, bool start_boot = true);
+  ~CSimulatorWnd() override;
+
+  // sim_wnd_if
+  intptr_t send(uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
+  void post(uint32_t msg, uintptr_t wparam, intptr_t lparam) override;
+  void get_rqst_item(uint32_t rqst, uint32_t item, void* out) override;
+
+  bool trainer() const { return trainer_; }
+  int wnd_mode() const { return wnd_mode_; }
+  int sb() const { return sb_; }
+  CSettingsDlg& settings() { return settings_; }
+  sim_gfx_dev& device() { return dev_; }
+  std::mutex& display_mutex() { return disp_mtx_; }
+  sim_bezel_input& input() { return input_; }
+  CBezelView* view() { return view_; }
+  QLabel* pane(int i) { return panes_[i]; }
+  uint16_t left_bmp() const { return left_bmp_; }
+  bool kernel_display_active() const { return disp_active_; }
+  CDebugGraphicsWnd* debug_wnd() { return dbg_; }
+  uint32_t handle() const { return hwnd_; }
+
+  // Paint into the back buffer (bezel, highlights), without presenting.
+  void render();
+  void power_up_command();
+  void exit_command();
+  void release_all();
+  void key_down(uint32_t vk);
+  void key_up(uint32_t vk);
+  void mouse_press(int x, int y, bool right);
+  void mouse_move(int x, int y);
+  void view_resized(int cx, int cy);
+  void heartbeat();
+  // The image the window shows: the back buffer presented into the view's size.
+  QImage grab_client();
+
+ protected:
+  void closeEvent(QCloseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
+  void timerEvent(QTimerEvent*) override;
+  void changeEvent(QEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  friend class CBezelView;
+  intptr_t on_gui(const std::function<intptr_t()>& fn);
+  intptr_t handle_msg(uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  static intptr_t wnd_proc(void* ctx, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+  void select_model();
+  void build_bezel();
+  void release_bezel();
+  void recover_device(bool recreate);
+  void power_cycle();
+  void compose_done();
+  void pin_processor();
+  void text_item(uint32_t item, sim_text_out* out);
+  int32_t num_item(uint32_t item);
+
+  bool trainer_ = false;
+  int wnd_mode_ = 0;
+  int sb_ = 16;
+  CSettingsDlg settings_;
+  sim_gfx_dev dev_;
+  std::mutex disp_mtx_;
+  std::recursive_mutex disp_lock_;
+  int disp_lock_depth_ = 0;
+  sim_gfx_tex tex_[4];
+  sim_vtx vb_[4][4]{};
+  bool bezel_built_ = false;
+  uint16_t model_bit_ = 0x0100;
+  uint16_t left_bmp_ = 159;
+  sim_bezel_input input_;
+  std::atomic<uint32_t> keys_[3]{};
+  std::atomic<uint64_t> knobs_{0};
+  std::atomic<bool> disp_active_{false};
+  bool ran_with_cycle_ = false;
+  bool heartbeat_ = false;
+  bool exiting_ = false;
+  qint64 pwr_press_ms_ = 0;
+  int pwr_timer_ = 0;
+  CBezelView* view_ = nullptr;
+  QLabel* panes_[5] = {};
+  CDebugGraphicsWnd* dbg_ = nullptr;
+  uint32_t hwnd_ = 0;
+  bool adjusting_ = false;
+  std::shared_ptr<std::atomic<bool>> alive_;
+};

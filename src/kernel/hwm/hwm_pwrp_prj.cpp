@@ -1,0 +1,144 @@
+// Power-up: the kernel tables, the simulated memory map, the device table and the first
+// dispatch of the kernel's own process.
+#include <cstdio>
+
+#include "hwm_pvg.h"
+#include "mem_alloc.h"
+#include "mem_map.h"
+#include "mem_translate.h"
+#include "mem_user.h"
+#include "sim_host.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "hwm_pwrp_prj";
+
+extern "C" const tsk_hdr_type tsk_krnl_hdr;
+
+// Initialisations of the hardware manager's other devices and of the layers above it. Each is
+// bound weakly and skipped while its module is not part of the kernel.
+extern "C" {
+void hwm_rgn_reset(void) __attribute__((weak));
+void hwm_err_log_reset(void) __attribute__((weak));
+void hwm_anlg_in_reset(void) __attribute__((weak));
+void hwm_bh_init(void) __attribute__((weak));
+void hwm_disp_adj_init(void) __attribute__((weak));
+void hwm_uart_init(void) __attribute__((weak));
+void hwm_cnsl_on(void) __attribute__((weak));
+void hwm_cnsl_print(const char* text) __attribute__((weak));
+void hwm_disp_dev_register(void) __attribute__((weak));
+void hwm_hlth_init(void) __attribute__((weak));
+void hwm_ethr_init(void) __attribute__((weak));
+void hwm_hsdb_arena_init(void) __attribute__((weak));
+void hwm_a429_init(void) __attribute__((weak));
+void hwm_pal_init(void) __attribute__((weak));
+void hwm_rgn_init(void) __attribute__((weak));
+void hwm_nand_init(void) __attribute__((weak));
+void hwm_anlg_in_init(void) __attribute__((weak));
+void hwm_err_rpt_init(void) __attribute__((weak));
+void hwm_card_det_init(void) __attribute__((weak));
+void REG_reset_ready(void) __attribute__((weak));
+}
+
+#define HOOK(f) \
+  do {          \
+    if (f) f(); \
+  } while (0)
+
+static uint32_t g_boot_state;
+extern bool hwm_op_time_first;   // hwm_pwrdn
+
+struct region {
+  uint32_t virt;
+  uint32_t size;
+  uint8_t options;
+};
+// The fixed memory map; physical = virtual except for the RAM window and the vector page.
+static const region MAP[] = {
+    {0xA0000000u, 0, 0x0C},          // kernel window onto the simulated RAM (size given at boot)
+    {0xFFFFE000u, 0x1700, 0x08},     // high kernel page
+    {0xF0000000u, 0x80000, 0x08},    // device registers
+    {0xF0080000u, 0x60000, 0x0A},
+    {0xF0100000u, 0x300000, 0x0C},
+    {0x80000000u, 0x8000000, 0x0C},  // device memory
+};
+enum : uint32_t { VECTOR_PAGE = 0xFFFF0000u, RAM_WINDOW = 0xA0000000u };
+
+static int32_t map_fixed(uint32_t virt, uint32_t phys, uint32_t size, uint8_t options) {
+  mem_map_req req{};
+  req.aspace = 0;
+  req.virt = virt;
+  req.phys = phys;
+  req.size = size;
+  req.attr = 0xFF0;
+  req.options = options;
+  return mem_map_region(&req);
+}
+
+// Builds the memory map; false when the simulated RAM could not be had.
+static bool hwm_mem_map(uint32_t ram_size) {
+  tsk_reset();
+  HOOK(hwm_err_log_reset);
+  HOOK(hwm_anlg_in_reset);
+  if (mem_init(MEM_DESC_OFFSET, ram_size) != 0) {
+    fprintf(stderr, "simulated RAM of %u bytes not available\n", ram_size);
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "no RAM");
+    return false;
+  }
+  bool ok = true;
+  for (const region& r : MAP) {
+    uint32_t size = r.size ? r.size : ram_size;
+    uint32_t phys = r.virt == RAM_WINDOW ? MEM_RAM_HOST : r.virt;
+    if (map_fixed(r.virt, phys, size, r.options) != 0) ok = false;
+  }
+  mem_set_current_aspace(0);
+  if (!ok) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "fixed region not mapped");
+  if (mem_virt_to_host(RAM_WINDOW, mem_current_l1()) != MEM_RAM_HOST)
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "RAM window not where it belongs");
+  HOOK(hwm_bh_init);
+  return true;
+}
+
+static void hwm_dev_init_seq(void) {
+  HOOK(hwm_disp_adj_init);
+  hwm_keys_init();
+  HOOK(hwm_uart_init);
+  HOOK(hwm_cnsl_on);
+  if (hwm_cnsl_print) hwm_cnsl_print("Initializing System\n");
+  HOOK(hwm_disp_dev_register);
+  HOOK(hwm_hlth_init);
+  HOOK(hwm_ethr_init);
+  HOOK(hwm_hsdb_arena_init);
+  HOOK(hwm_a429_init);
+  HOOK(hwm_pal_init);
+  HOOK(hwm_rgn_init);
+  HOOK(hwm_nand_init);
+  HOOK(hwm_anlg_in_init);
+  HOOK(hwm_err_rpt_init);
+  HOOK(hwm_card_det_init);
+}
+
+extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
+
+extern "C" void HWM_boot(void) {
+  HOOK(hwm_rgn_reset);
+  g_boot_state = 0;
+  uint32_t model = sim_host_rqst(SIM_RQST_UNIT_MODEL);
+  hwm_set_unit_model(model == 204 && !SIM_proc_rqst ? 0 : model);
+  if (!hwm_mem_map(MEM_RAM_SIZE)) return;
+  // The vector page lies on the first bytes of RAM.
+  if (map_fixed(VECTOR_PAGE, MEM_RAM_HOST, 32, 0x08) != 0 ||
+      mem_virt_to_host(VECTOR_PAGE, mem_current_l1()) != MEM_RAM_HOST)
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "vector page not mapped");
+  hwm_op_time_first = true;
+  hwm_dev_reset();
+  hwm_keys_reset();
+  hwm_dev_init_seq();
+  hwm_simdev_register();
+  HOOK(REG_reset_ready);
+  uint32_t s = tsk_lock();
+  tsk_load_hdr(0, &tsk_krnl_hdr);
+  tsk_unlock(s);
+  tsk_boot_dispatch();
+}
