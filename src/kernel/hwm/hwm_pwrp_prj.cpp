@@ -124,6 +124,7 @@ extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
 extern "C" void HWM_boot(void) {
   HOOK(hwm_rgn_reset);
   g_boot_state = 0;
+  utl_rpt_reset();
   uint32_t model = sim_host_rqst(SIM_RQST_UNIT_MODEL);
   hwm_set_unit_model(model == 204 && !SIM_proc_rqst ? 0 : model);
   if (!hwm_mem_map(MEM_RAM_SIZE)) return;

@@ -45,6 +45,11 @@ static void fill_record(HWM_err_rprt_type* r, const char* file, uint32_t line, u
   r->tsk_ms_timer = running ? tsk_ms_counter : 0;
 }
 
+extern "C" void utl_rpt_reset(void) {
+  memset(g_in_report, 0, sizeof g_in_report);
+  g_in_report_boot = false;
+}
+
 extern "C" void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char* msg) {
   bool running = TSK_sch_running != 0;
   tsk_tcb_type* t = tsk_running();

@@ -46,6 +46,8 @@ static_assert(offsetof(HWM_err_rprt_type, spare) == 600);
 
 extern "C" {
 void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char* msg);
+// Clears the marks of reports in progress (boot).
+void utl_rpt_reset(void);
 // Error-log sink: takes one 640-byte record.
 void HWM_pvg_log_err(const void* rec);
 }
