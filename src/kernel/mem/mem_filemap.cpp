@@ -82,6 +82,22 @@ static int32_t move_page(mem_mapping* m, uint32_t index, uint32_t to) {
   return mem_cache_move_page(pg, to) ? ERR_OK : ERR_NOMEM;
 }
 
+// Moves pages first..first+n-1 onto a run of n free frames: 0, or -26 when no such run can be
+// had or a page cannot move.
+static int32_t move_range(mem_mapping* m, uint32_t first, uint32_t n) {
+  mem_guard g{MEM_SEM_ALLOC, false};
+  if (!mem_guard_take(&g)) return ERR_NOMEM;
+  int32_t idx = mem_frames_find(n, MEM_PAGE);
+  mem_guard_give(&g);
+  if (idx < 0) return ERR_NOMEM;
+  uint32_t base = mem_pool.base + static_cast<uint32_t>(idx) * MEM_PAGE;
+  for (uint32_t k = 0; k < n; ++k) {
+    int32_t r = move_page(m, first + k, base + k * MEM_PAGE);
+    if (r != ERR_OK) return r;
+  }
+  return ERR_OK;
+}
+
 int32_t mem_filemap_contig(mem_area* a) {
   uint32_t n = (a->end - a->start) / MEM_PAGE;
   if (!a->file || n <= 1) return ERR_OK;
@@ -122,6 +138,9 @@ int32_t mem_filemap_contig(mem_area* a) {
     r = move_page(m, a->pgoff + n - 1, addr[n - 2] + MEM_PAGE);
   else if (breaks)
     r = ERR_NOMEM;
+  // Pages that came together from more than one place (a file written with holes, whose missing
+  // pages were read one by one) go onto a free run of frames as a whole.
+  if (r != ERR_OK) r = move_range(m, a->pgoff, n);
   if (s) TSK_win_enbl_int();
   if (r != ERR_OK) UTL_rpt_err(SRC, __LINE__, 0, "mapped file range not contiguous");
   return r;

@@ -174,3 +174,75 @@ int32_t mem_populate_area(mem_area* a) {
   mem_hold_give(&pt);
   return r;
 }
+
+// ---- the fault path of one page ----
+
+// Makes the page at virt of an area present: an entry that holds a frame already is refreshed (a
+// write to a shared file page marks it dirty) and counts as a minor fault; otherwise the page
+// comes from the area's nopage, or for anonymous memory from a new zeroed frame (a 64 KB large
+// page when the group is aligned, empty and wholly inside the area), and counts as a major fault.
+// 0, -26 when no table or frame can be had, -8 when the area has no page there.
+int32_t mem_fault_page(mem_area* a, uint32_t virt, bool write) {
+  const uint32_t group_bytes = uint32_t{MEM_PT_GROUP} * MEM_PAGE;
+  mem_aspace* as = a->as;
+  virt &= ~(MEM_PAGE - 1);
+  mem_hold ptl{MEM_SEM_PAGE_TABLE, false};
+  mem_hold_take(&ptl, -1);
+  uint32_t* pt = mem_pt_get(&as->l1[virt >> 20]);
+  if (reinterpret_cast<uintptr_t>(pt) < 1024) {
+    mem_hold_give(&ptl);
+    return ERR_NOMEM;
+  }
+  uint32_t slot = (virt >> 12) & 0xFF;
+  uint32_t* pte = &pt[slot];
+  if (*pte & MEM_PTE_TYPE) {
+    if (write && a->file && (a->flags & MEM_AREA_SHARED)) {
+      mem_page* pg = mem_page_desc(mem_pte_frame(*pte, slot));
+      if (pg && pg->owner) mem_page_set_dirty(pg);
+    }
+    ++as->minor_faults;
+    mem_hold_give(&ptl);
+    return ERR_OK;
+  }
+  int32_t r = ERR_OK;
+  if (a->file || (a->ops && a->ops->nopage)) {
+    mem_page* pg = a->ops && a->ops->nopage ? a->ops->nopage(a, virt) : nullptr;
+    if (!pg) {
+      r = ERR_DATA_ABORT;
+    } else if (*pte & MEM_PTE_TYPE) {
+      mem_cache_put(pg);   // entered meanwhile by another path
+      ++as->minor_faults;
+    } else {
+      mem_pt_set(pte, mem_pte_make(pg, a->flags, false));
+      if (write && (a->flags & MEM_AREA_SHARED) && pg->owner) mem_page_set_dirty(pg);
+      ++as->resident_pages;
+      ++as->major_faults;
+    }
+    mem_hold_give(&ptl);
+    return r;
+  }
+  uint32_t* grp = pt + (slot & ~(MEM_PT_GROUP - 1));
+  bool group_free = (virt & (group_bytes - 1)) == 0 &&
+                    static_cast<uint64_t>(virt) + group_bytes <= a->end;
+  for (uint32_t i = 0; i < MEM_PT_GROUP && group_free; ++i) group_free = grp[i] == 0;
+  mem_page* run = group_free ? mem_pages_alloc(MEM_PT_GROUP, group_bytes) : nullptr;
+  if (!mem_is_err(run)) {
+    memset(mem_host_ptr(run->addr), 0, group_bytes);
+    for (uint32_t i = 0; i < MEM_PT_GROUP; ++i) run[i].ref_cnt = 1;
+    mem_pt_set(pte, mem_pte_make(run, a->flags, true));
+    as->resident_pages += MEM_PT_GROUP;
+  } else {
+    mem_page* pg = mem_page_alloc();
+    if (mem_is_err(pg)) {
+      mem_hold_give(&ptl);
+      return ERR_NOMEM;
+    }
+    memset(mem_host_ptr(pg->addr), 0, MEM_PAGE);
+    pg->ref_cnt = 1;
+    mem_pt_set(pte, mem_pte_make(pg, a->flags, false));
+    ++as->resident_pages;
+  }
+  ++as->major_faults;
+  mem_hold_give(&ptl);
+  return ERR_OK;
+}

@@ -1,11 +1,14 @@
 // Memory areas: the pool of 750 area records, each address space's sorted list and red-black
 // tree of its areas, mapping (address choice, flags, population) and unmapping (cutting and
-// splitting areas, releasing their pages and tables), and the clean-up of a killed process.
+// splitting areas, releasing their pages and tables), the clean-up of a killed process, and the
+// entry of the processor's memory faults.
 #include "mem_vma.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 
@@ -483,3 +486,62 @@ void mem_release_aspace(uint32_t idx) {
 }
 
 extern "C" void mem_vma_close_proc(uint32_t idx) { mem_release_aspace(idx); }
+
+// ---- memory faults ----
+
+extern "C" int32_t SYS_pvg_var_ctrl(uint32_t n, void* p) __attribute__((weak));
+static const uint32_t SYSVAR_DATE_TIME = 9;
+static const char SW_VRSN[] = "8.20au";
+
+// Brings in the page of a translation fault of address space idx.
+static int32_t fault_in(uint32_t idx, uint32_t addr, bool write) {
+  if (addr > MEM_FAULT_TOP) return ERR_DATA_ABORT;
+  mem_aspace* as = &mem_aspace_tbl[idx];
+  mem_hold map{MEM_SEM_MAP, false};
+  if (!mem_hold_take(&map, -1)) return ERR_NOMEM;
+  int32_t r;
+  mem_area* a = mem_find_area(as, addr);
+  if (!a || addr < a->start)
+    r = ERR_DATA_ABORT;
+  else if (!(a->flags & (write ? uint32_t{MEM_AREA_WRITE} : uint32_t{MEM_AREA_READ} | MEM_AREA_EXEC)))
+    r = ERR_PERM;
+  else
+    r = mem_fault_page(a, addr, write);
+  mem_hold_give(&map);
+  return r;
+}
+
+extern "C" int32_t mem_handle_fault(const mem_fault_ctx* ctx, uint32_t fsr, uint32_t addr, bool ifetch) {
+  uint32_t status = (fsr & 0xF) | ((fsr >> 6) & 0x10);
+  int32_t r = ERR_DATA_ABORT;
+  if (ifetch || status == MEM_FSR_SECT_XLATE || status == MEM_FSR_PAGE_XLATE) {
+    r = fault_in(fil_caller_proc(), addr, !ifetch && (fsr & MEM_FSR_WRITE));
+    if (r == ERR_OK) return ERR_OK;
+  }
+  // The exception fix-up table holds no entry: no kernel access recovers from its fault.
+  HWM_err_rprt_type rec;
+  memset(&rec, 0, sizeof rec);
+  bool running = TSK_sch_running != 0;
+  tsk_tcb_type* t = tsk_running();
+  rec.err = r;
+  if (SYS_pvg_var_ctrl) SYS_pvg_var_ctrl(SYSVAR_DATE_TIME, &rec.date_time);
+  rec.tsk_id = running && t ? t->id : 0xFFFF;
+  if (ctx) memcpy(rec.cpu_regs, ctx, sizeof *ctx);
+  rec.cpu_regs[offsetof(mem_fault_ctx, fsr) / 4] = fsr;
+  rec.cpu_regs[offsetof(mem_fault_ctx, faddr) / 4] = addr;
+  memcpy(rec.sw_vrsn, SW_VRSN, sizeof SW_VRSN);
+  rec.temp_c = 0x7FFF;
+  rec.tsk_ms_timer = running ? TSK_pvg_get_timer() : 0;
+  if (ctx && (ctx->cpsr & MEM_CPSR_MODE) == MEM_CPSR_USR) {
+    // A process's own fault: the process manager logs the record, ends the process and
+    // restarts it.
+    TSK_pvg_kill_process(30, 1, r, &rec);
+  } else {
+    static const char KRNL[] = "krnl fault";
+    memcpy(rec.msg, KRNL, sizeof KRNL);
+    // A kernel fault belongs in the error log's fatal report, which stops the unit; until the
+    // error log has it, the record goes to the error-report sink.
+    HWM_pvg_log_err(&rec);
+  }
+  return r;
+}

@@ -70,7 +70,33 @@ struct mem_area {
   bool used;
 };
 
+// Register frame of a processor fault, as the fault record carries it.
+struct mem_fault_ctx {
+  uint32_t r[13];
+  uint32_t sp;
+  uint32_t lr;
+  uint32_t cpsr;
+  uint32_t pc;
+  uint32_t fsr;
+  uint32_t faddr;
+};
+static_assert(sizeof(mem_fault_ctx) == 76);
+
+enum : uint32_t {
+  MEM_FSR_WRITE = 0x800,        // the faulting access was a write
+  MEM_FSR_SECT_XLATE = 5,       // translation fault of a section (status bits 0..3 and 10)
+  MEM_FSR_PAGE_XLATE = 7,       // translation fault of a page
+  MEM_CPSR_MODE = 0x1F,
+  MEM_CPSR_USR = 0x10,          // user mode
+  MEM_FAULT_TOP = 0x5FFFFFFFu,  // highest address a process may fault on
+};
+
 extern "C" {
+// Entry of the processor's memory faults. A translation fault (or an instruction fetch) in the
+// current process's address space brings the page in: 0. Otherwise the result is -8 (bad
+// address), -34 (the area lacks the right), or the error of bringing the page in, and the fault
+// ends the current process (user mode) or goes to the error log as a kernel fault.
+int32_t mem_handle_fault(const mem_fault_ctx* ctx, uint32_t fsr, uint32_t addr, bool ifetch);
 // Unmaps [addr, addr + len) of the calling process; addr is the host address mem_mmap
 // returned. 0, -15 or -26.
 int32_t mem_unmap(uint32_t addr, uint32_t len);
@@ -96,3 +122,5 @@ int32_t mem_file_mmap(fil_file* file, mem_area* area);
 int32_t mem_filemap_contig(mem_area* area);
 // Page-table population (mem_page_utl): makes every page of a new area present.
 int32_t mem_populate_area(mem_area* area);
+// The fault path of one page of an area (mem_page_utl): 0, -26 or -8.
+int32_t mem_fault_page(mem_area* area, uint32_t virt, bool write);

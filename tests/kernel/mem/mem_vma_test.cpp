@@ -1,10 +1,16 @@
 // Memory areas: address choice, limits, unmapping and splitting, anonymous memory, the clean-up
-// of a whole address space, and making a file's cached pages contiguous when it is mapped.
+// of a whole address space, making a file's cached pages contiguous when it is mapped, and the
+// entry of memory faults.
+#include <atomic>
 #include <vector>
 
 #include "../fil/fil_fixture.h"
+#include "hwm_err_rpt.h"
+#include "krnl_fixture.h"
 #include "mem_translate.h"
 #include "mem_vma.h"
+#include "tsk_proc.h"
+#include "utl_rpt.h"
 
 namespace {
 
@@ -140,6 +146,32 @@ TEST_F(VmaTest, FileInTwoRunsBecomesContiguous) {
   EXPECT_EQ(mem_unmap(static_cast<uint32_t>(m), 4 * 4096), 0);
 }
 
+// A file extended by one byte beyond its end has only its last page; mapping it reads the
+// hole's page and still hands back one block, even when the frame below the last page is taken.
+TEST_F(VmaTest, FileWithAHoleBecomesContiguous) {
+  int32_t h = FIL_vfs_open("/shr_mem/hole", 14, 0x777);
+  ASSERT_GT(h, 0);
+  mem_page* below = mem_page_alloc();
+  ASSERT_FALSE(mem_is_err(below));
+  ASSERT_EQ(FIL_vfs_seek(h, 4096 + 10, 0), 4096 + 10);
+  ASSERT_EQ(FIL_vfs_write(h, "z", 1), 1);
+  fil_inode_obj* ino = inode_of("/shr_mem/hole");
+  mem_page* last = mem_cache_find(ino->mapping, 1);
+  ASSERT_TRUE(last);
+  ASSERT_EQ(last->addr, below->addr + 4096) << "the frame below the file's page must be taken";
+  mem_cache_put(last);
+  int32_t m = FIL_vfs_mmap(h, 0, 2 * 4096, 0, MEM_PROT_READ | MEM_PROT_WRITE, MEM_MMAP_SHARED | MEM_MMAP_POPULATE);
+  ASSERT_GT(m, 0);
+  const char* p = static_cast<const char*>(mem_host_ptr(static_cast<uint32_t>(m)));
+  EXPECT_EQ(std::string(p, 4096 + 10), std::string(4096 + 10, '\0'));
+  EXPECT_EQ(p[4096 + 10], 'z');
+  for (uint32_t k = 0; k < 2; ++k)
+    EXPECT_EQ(mem_virt_to_host(0x50000000 + k * 4096, as().l1), static_cast<uint32_t>(m) + k * 4096);
+  EXPECT_EQ(get("/shr_mem/hole"), std::string(4096 + 10, '\0') + "z");
+  EXPECT_EQ(mem_unmap(static_cast<uint32_t>(m), 2 * 4096), 0);
+  mem_page_free(below);
+}
+
 TEST_F(VmaTest, FileMapRules) {
   put("/shr_mem/f", std::string(4096, 'f'));
   int32_t h = FIL_vfs_open("/shr_mem/f", 4, 0);
@@ -154,6 +186,197 @@ TEST_F(VmaTest, FileMapRules) {
   int32_t m = FIL_vfs_mmap(h, 0, 4096, 0, MEM_PROT_READ, MEM_MMAP_PRIVATE);
   ASSERT_GT(m, 0);
   EXPECT_EQ(*static_cast<char*>(mem_host_ptr(static_cast<uint32_t>(m))), 'f');
+}
+
+// ---- memory faults ----
+
+const uint32_t XLATE_READ = MEM_FSR_PAGE_XLATE;
+const uint32_t XLATE_WRITE = MEM_FSR_PAGE_XLATE | MEM_FSR_WRITE;
+
+class FaultTest : public VmaTest {
+ protected:
+  // Takes pages out of the page tables, as if they had never been brought in.
+  void drop(uint32_t virt, uint32_t pages) {
+    as().resident_pages -= mem_frames_unmap(&as().l1[virt >> 20], virt, pages * 4096);
+  }
+  static HWM_err_rprt_type newest() {
+    HWM_err_rprt_type r{};
+    EXPECT_TRUE(hwm_err_rpt_recent(0, &r));
+    return r;
+  }
+};
+
+TEST_F(FaultTest, AnonymousPagesComeBackAsLargeOrSmallPages) {
+  tsk_cur_proc = 9;
+  int32_t h = mem_mmap(nullptr, 0, 32 * 4096, 0, MEM_PROT_READ | MEM_PROT_WRITE, MEM_MMAP_PRIVATE);
+  ASSERT_GT(h, 0);
+  uint32_t used = mem_pool.used;
+  // A present page is a minor fault and changes nothing.
+  EXPECT_EQ(mem_handle_fault(nullptr, XLATE_WRITE, 0x50003004, false), 0);
+  EXPECT_EQ(as().minor_faults, 1u);
+  EXPECT_EQ(as().major_faults, 0u);
+
+  // A whole empty 64 KB group inside the area comes back as one large page of zeroes.
+  drop(0x50000000, 16);
+  ASSERT_EQ(as().resident_pages, 16u);
+  ASSERT_EQ(mem_page_of(&as(), 0x50000000), nullptr);
+  EXPECT_EQ(mem_handle_fault(nullptr, XLATE_WRITE, 0x50000000, false), 0);
+  EXPECT_EQ(as().major_faults, 1u);
+  EXPECT_EQ(as().resident_pages, 32u);
+  EXPECT_EQ(mem_pool.used, used);
+  const uint32_t* pt = static_cast<const uint32_t*>(mem_host_ptr(as().l1[0x500] & MEM_L1_TABLE_MASK));
+  EXPECT_EQ(pt[0] & MEM_PTE_TYPE, MEM_PTE_LARGE);
+  EXPECT_EQ(pt[15], pt[0]);
+  uint32_t host = mem_virt_to_host(0x50000000, as().l1);
+  EXPECT_EQ(host % 0x10000, 0u);
+  EXPECT_EQ(mem_virt_to_host(0x5000F123, as().l1), host + 0xF123);
+  const auto* bytes = static_cast<const uint8_t*>(mem_host_ptr(host));
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 0x10000), std::vector<uint8_t>(0x10000, 0));
+
+  // One missing page of a group that holds others is one small page; so is the last group of
+  // an area when a page is missing at its start but the group is not wholly empty.
+  drop(0x50015000, 1);
+  EXPECT_EQ(mem_handle_fault(nullptr, XLATE_READ, 0x50015FFF, false), 0);
+  EXPECT_EQ(pt[0x15] & MEM_PTE_TYPE, MEM_PTE_SMALL);
+  EXPECT_EQ(pt[0x15] & 0xFF0, MEM_PTE_RW);
+  EXPECT_EQ(as().major_faults, 2u);
+  EXPECT_EQ(as().resident_pages, 32u);
+  drop(0x50010000, 1);
+  EXPECT_EQ(mem_handle_fault(nullptr, XLATE_READ, 0x50010000, false), 0);
+  EXPECT_EQ(as().resident_pages, 32u);
+  EXPECT_EQ(mem_pool.used, used);
+  // Every frame goes back when the area goes.
+  EXPECT_EQ(mem_unmap(0x50000000, 32 * 4096), 0);
+  EXPECT_EQ(as().resident_pages, 0u);
+}
+
+TEST_F(FaultTest, FilePageComesBackFromTheCache) {
+  put("/shr_mem/fault", std::string(4096, 'a') + std::string(4096, 'b'));
+  tsk_cur_proc = 10;
+  int32_t fh = FIL_vfs_open("/shr_mem/fault", 4, 0);
+  int32_t m = FIL_vfs_mmap(fh, 0, 2 * 4096, 0, MEM_PROT_READ, MEM_MMAP_SHARED);
+  ASSERT_GT(m, 0);
+  uint32_t page1 = mem_virt_to_host(0x50001000, as().l1);
+  drop(0x50001000, 1);
+  uint32_t majors = as().major_faults;
+  EXPECT_EQ(mem_handle_fault(nullptr, XLATE_READ, 0x50001800, false), 0);
+  EXPECT_EQ(as().major_faults, majors + 1);
+  EXPECT_EQ(mem_virt_to_host(0x50001000, as().l1), page1);
+  EXPECT_EQ(*static_cast<const char*>(mem_host_ptr(page1)), 'b');
+  // An instruction fetch needs only the read right.
+  drop(0x50001000, 1);
+  EXPECT_EQ(mem_handle_fault(nullptr, 0, 0x50001000, true), 0);
+  EXPECT_EQ(as().major_faults, majors + 2);
+}
+
+// Faults that cannot be handled: the result, and the record that goes to the error log as a
+// kernel fault when the context is not user mode.
+TEST_F(FaultTest, UnhandledFaultsMakeAKernelFaultRecord) {
+  put("/shr_mem/ro", std::string(4096, 'r'));
+  tsk_cur_proc = 11;
+  int32_t fh = FIL_vfs_open("/shr_mem/ro", 4, 0);
+  ASSERT_GT(FIL_vfs_mmap(fh, 0, 4096, 0, MEM_PROT_READ, MEM_MMAP_SHARED), 0);
+  ASSERT_GT(mem_mmap(nullptr, 0, 4096, 0, MEM_PROT_READ | MEM_PROT_WRITE, MEM_MMAP_PRIVATE), 0);
+  struct Case {
+    uint32_t fsr, addr;
+    bool ifetch;
+    int32_t result;
+  } cases[] = {
+      {XLATE_READ, 0x60000000, false, ERR_DATA_ABORT},                    // above the process's addresses
+      {MEM_FSR_SECT_XLATE, 0x4FFFF000, false, ERR_DATA_ABORT},            // below every area
+      {XLATE_READ, 0x50001000, false, ERR_DATA_ABORT},                    // the page between two areas
+      {XLATE_WRITE, 0x50000010, false, ERR_PERM},                         // write to a read-only file area
+      {0x400 | 0x7, 0x50002000, false, ERR_DATA_ABORT},                   // status 0x17: not a translation fault
+      {0xD | MEM_FSR_WRITE, 0x50002000, false, ERR_DATA_ABORT},           // permission fault
+      {0, 0x70000000, true, ERR_DATA_ABORT},                              // instruction fetch, no area
+  };
+  uint32_t counted = as().minor_faults + as().major_faults;
+  mem_fault_ctx ctx{};
+  for (uint32_t i = 0; i < 13; ++i) ctx.r[i] = 0x100 + i;
+  ctx.pc = 0x12345678;
+  ctx.cpsr = 0x13;   // supervisor mode
+  for (const Case& c : cases) {
+    uint32_t before = hwm_err_rpt_count();
+    EXPECT_EQ(mem_handle_fault(&ctx, c.fsr, c.addr, c.ifetch), c.result) << std::hex << c.addr;
+    ASSERT_EQ(hwm_err_rpt_count(), before + 1) << std::hex << c.addr;
+    HWM_err_rprt_type r = newest();
+    EXPECT_EQ(r.err, c.result);
+    EXPECT_STREQ(r.msg, "krnl fault");
+    EXPECT_EQ(r.tsk_id, 0xFFFFu);
+    EXPECT_EQ(r.cpu_regs[0], 0x100u);
+    EXPECT_EQ(r.cpu_regs[15], 0x13u);
+    EXPECT_EQ(r.cpu_regs[16], 0x12345678u);
+    EXPECT_EQ(r.cpu_regs[17], c.fsr);
+    EXPECT_EQ(r.cpu_regs[18], c.addr);
+  }
+  EXPECT_EQ(as().minor_faults + as().major_faults, counted);
+  // The handled ones make no record.
+  uint32_t before = hwm_err_rpt_count();
+  EXPECT_EQ(mem_handle_fault(&ctx, XLATE_WRITE, 0x50002000, false), 0);
+  EXPECT_EQ(mem_handle_fault(&ctx, MEM_FSR_SECT_XLATE | 0xF0, 0x50000000, false), 0);   // bits 4..7 are the domain
+  EXPECT_EQ(hwm_err_rpt_count(), before);
+}
+
+}  // namespace
+
+// A user-mode fault of a task ends its process for a restart.
+namespace {
+
+std::atomic<int32_t> g_fault_results[2];
+std::atomic<int> g_fault_stage{0};
+std::atomic<uint32_t> g_minor{0};
+
+void faulting_task() {
+  uint32_t bits;
+  for (;;) {
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (!(bits & 0x200)) continue;
+    int32_t h = mem_mmap(nullptr, 0, 4096, 0, MEM_PROT_READ | MEM_PROT_WRITE, MEM_MMAP_PRIVATE);
+    g_fault_results[0] = h > 0 ? mem_handle_fault(nullptr, XLATE_WRITE, 0x50000000, false) : h;
+    g_minor = mem_aspace_tbl[7].minor_faults;
+    g_fault_stage = 1;
+    mem_fault_ctx ctx{};
+    ctx.cpsr = 0x10;
+    ctx.pc = 0x60001234;
+    g_fault_results[1] = mem_handle_fault(&ctx, XLATE_READ, 0x58000000, false);
+    g_fault_stage = 2;
+    SYS_exit_krnl();   // the kill's signal ends the task here
+    g_fault_stage = 3;
+  }
+}
+
+class UserFaultTest : public KernelTest {};
+
+TEST_F(UserFaultTest, UserModeFaultRestartsTheProcess) {
+  static const int32_t ids[] = {12};
+  static const tsk_desc_type descs[] = {test_desc(faulting_task, 50, "CDP_sts")};
+  tsk_hdr_type h = test_hdr(7, 1, ids, descs);
+  load(7, &h);
+  boot();
+  start(12);
+  ASSERT_TRUE(idle());
+  step(3);
+  uint32_t before = hwm_err_rpt_count();
+  send(12, 0x200);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(g_fault_results[0].load(), 0);
+  EXPECT_EQ(g_minor.load(), 1u);
+  EXPECT_EQ(g_fault_results[1].load(), ERR_DATA_ABORT);
+  EXPECT_EQ(g_fault_stage.load(), 2);
+  EXPECT_EQ(TSK_pvg_get_run_state(12), TSK_ST_DORMANT);
+  EXPECT_EQ(TSK_pvg_proc_status(7), TSK_PROC_RESTART);
+  ASSERT_EQ(hwm_err_rpt_count(), before + 1);
+  HWM_err_rprt_type r{};
+  ASSERT_TRUE(hwm_err_rpt_recent(0, &r));
+  EXPECT_EQ(r.err, ERR_DATA_ABORT);
+  EXPECT_EQ(r.tsk_id, 12u);
+  EXPECT_EQ(r.tsk_ms_timer, TSK_pvg_get_timer());
+  EXPECT_EQ(r.cpu_regs[15], 0x10u);
+  EXPECT_EQ(r.cpu_regs[16], 0x60001234u);
+  EXPECT_EQ(r.cpu_regs[18], 0x58000000u);
+  EXPECT_STRNE(r.msg, "krnl fault");
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// Named shared-memory regions. A producer builds each new store in a work file ("<path>tmp"),
+// numbers it one generation past the store it replaces, marks the old store not valid for the
+// readers still mapping it, and renames the work file over the path; the store is published
+// when the producer clears its not-valid flag. Readers map the store at the path read-only and
+// map again by name once they see their store replaced.
+//
+// This build reports the failed mapping and returns null at the other failed producer steps.
+#include "mem_usr_share.h"
+
+#include <cstring>
+
+#include "fil_vfs.h"
+#include "mem_vma.h"
+#include "tsk_pvg.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "mem_usr_share";
+
+enum : uint32_t {
+  OPEN_RW = 6,          // read and write
+  OPEN_CREATE_RW = 14,  // create, read and write
+  OPEN_RD = 4,
+  OPEN_MODE = 0x711,
+  MAP_SHARED_POPULATED = MEM_MMAP_SHARED | MEM_MMAP_POPULATE,
+  SEEK_SET_ = 0,
+  SEEK_END_ = 2,
+};
+
+static uint32_t get_le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+static void put_le32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+static uint8_t* hdr_bytes(void* data) { return reinterpret_cast<uint8_t*>(mem_usr_share_hdr_of(data)); }
+
+// A data pointer that names a mapping: neither null nor an error code.
+static bool is_mapping(const void* p) {
+  intptr_t v = reinterpret_cast<intptr_t>(p);
+  return v != 0 && !(v < 0 && v >= -60);
+}
+
+static void* err_ptr(int32_t err) { return reinterpret_cast<void*>(static_cast<intptr_t>(err)); }
+
+static bool is_reader(const mem_usr_share_desc* d) { return (d->flags & MEM_USR_SHARE_READER) != 0; }
+
+static uint8_t not_valid_of(void* data) { return hdr_bytes(data)[offsetof(mem_usr_share_hdr, not_valid)]; }
+
+static void close_both(int32_t a, int32_t b) {
+  if (a > 0) FIL_vfs_close(a);
+  if (b > 0) FIL_vfs_close(b);
+}
+
+static void* map_producer(const mem_usr_share_desc* d, size_t path_len) {
+  bool in_place = (d->flags & MEM_USR_SHARE_IN_PLACE) != 0;
+  uint32_t total = d->data_size + MEM_USR_SHARE_HDR_SIZE;
+  char work[128];
+  memcpy(work, d->path, path_len + 1);
+  if (!in_place) memcpy(work + path_len, "tmp", 4);
+
+  int32_t old = FIL_vfs_open(d->path, OPEN_RW, OPEN_MODE);   // no old store when this fails
+  int32_t h = FIL_vfs_open(work, OPEN_CREATE_RW, OPEN_MODE);
+  if (h < 0) {
+    close_both(old, 0);
+    return nullptr;
+  }
+  int64_t size = FIL_vfs_seek(h, 0, SEEK_END_);
+  if (size < 0) {
+    close_both(old, h);
+    return nullptr;
+  }
+  if (size < total) {
+    static const uint8_t zero = 0;
+    if (FIL_vfs_seek(h, total - 1, SEEK_SET_) < 0 || FIL_vfs_write(h, &zero, 1) != 1) {
+      close_both(old, h);
+      return nullptr;
+    }
+  }
+  int32_t m = FIL_vfs_mmap(h, 0, total, 0, MEM_PROT_READ | MEM_PROT_WRITE, MAP_SHARED_POPULATED);
+  if (m < 0 && m >= -60) {
+    UTL_rpt_err(SRC, __LINE__, 0, "region store cannot be mapped");
+    close_both(old, h);
+    return err_ptr(m);
+  }
+  uint8_t* hdr = static_cast<uint8_t*>(mem_host_ptr(static_cast<uint32_t>(m)));
+  void* data = hdr + MEM_USR_SHARE_HDR_SIZE;
+  put_le32(hdr + offsetof(mem_usr_share_hdr, create_ms), TSK_pvg_get_timer());
+  if (d->flags & MEM_USR_SHARE_FILL) memset(data, static_cast<uint8_t>(d->fill), d->data_size);
+
+  if (old < 0) {
+    put_le32(hdr + offsetof(mem_usr_share_hdr, generation), 1);
+    hdr[offsetof(mem_usr_share_hdr, not_valid)] = 1;
+  } else if (in_place) {
+    put_le32(hdr + offsetof(mem_usr_share_hdr, generation), get_le32(hdr + offsetof(mem_usr_share_hdr, generation)) + 1);
+  } else {
+    uint8_t prev[MEM_USR_SHARE_HDR_SIZE];
+    const int64_t at = 0;
+    if (FIL_vfs_read_ofst(old, prev, sizeof prev, &at) == static_cast<int32_t>(sizeof prev)) {
+      put_le32(hdr + offsetof(mem_usr_share_hdr, generation), get_le32(prev + offsetof(mem_usr_share_hdr, generation)) + 1);
+      hdr[offsetof(mem_usr_share_hdr, not_valid)] = 1;
+      // Every reader still mapping the old store sees it replaced.
+      prev[offsetof(mem_usr_share_hdr, not_valid)] = 1;
+      if (FIL_vfs_write_ofst(old, prev, sizeof prev, &at) != static_cast<int32_t>(sizeof prev))
+        UTL_rpt_err(SRC, __LINE__, 0, "old region store not marked replaced");
+    }
+  }
+  hdr[offsetof(mem_usr_share_hdr, ready)] = MEM_USR_SHARE_READY;
+  // A store that cannot take the path's place would be invisible to every reader.
+  if (!in_place && FIL_vfs_rename(work, d->path) != 0) {
+    mem_unmap(static_cast<uint32_t>(m), total);
+    close_both(old, h);
+    return nullptr;
+  }
+  close_both(old, h);
+  return data;
+}
+
+static void* map_reader(const mem_usr_share_desc* d) {
+  uint32_t total = d->data_size + MEM_USR_SHARE_HDR_SIZE;
+  int32_t h = FIL_vfs_open(d->path, OPEN_RD, 0);
+  if (h < 0) return nullptr;
+  // A layout larger than the producer's store would read past its end.
+  int32_t size = FIL_vfs_size(h);
+  if (size < 0 || static_cast<uint32_t>(size) < total) {
+    FIL_vfs_close(h);
+    return nullptr;
+  }
+  int32_t m = FIL_vfs_mmap(h, 0, total, 0, MEM_PROT_READ, MAP_SHARED_POPULATED);
+  if (m < 0 && m >= -60) {
+    UTL_rpt_err(SRC, __LINE__, 0, "region store cannot be mapped");
+    FIL_vfs_close(h);
+    return err_ptr(m);
+  }
+  const uint8_t* hdr = static_cast<const uint8_t*>(mem_host_ptr(static_cast<uint32_t>(m)));
+  void* data = const_cast<uint8_t*>(hdr) + MEM_USR_SHARE_HDR_SIZE;
+  if (hdr[offsetof(mem_usr_share_hdr, not_valid)] != 0 || hdr[offsetof(mem_usr_share_hdr, ready)] != MEM_USR_SHARE_READY) {
+    mem_unmap(static_cast<uint32_t>(m), total);
+    data = nullptr;
+  }
+  FIL_vfs_close(h);
+  return data;
+}
+
+extern "C" void* mem_usr_share_map(const mem_usr_share_desc* d) {
+  if (!d || !d->path || d->data_size > uint32_t{MEM_AREA_MAX} - MEM_USR_SHARE_HDR_SIZE) return nullptr;
+  size_t len = strnlen(d->path, MEM_USR_SHARE_PATH_MAX + 1);
+  if (len > MEM_USR_SHARE_PATH_MAX) return nullptr;
+  return is_reader(d) ? map_reader(d) : map_producer(d, len);
+}
+
+// Installs a new mapping in the slot; the one it displaces is unmapped at once.
+static void install(const mem_usr_share_desc* d, void* data) {
+  void* before = __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
+  if (is_mapping(before) && before != data) mem_usr_share_unmap(d, before);
+}
+
+extern "C" bool mem_usr_share_attach(const mem_usr_share_desc* d) {
+  if (!d || !d->slot) return false;
+  void* cur = __atomic_load_n(d->slot, __ATOMIC_ACQUIRE);
+  if (is_mapping(cur) && not_valid_of(cur) == 0) return true;
+  for (int round = 0; round < 2; ++round) {
+    if (!is_mapping(cur) || round == 1) {
+      void* fresh = mem_usr_share_map(d);
+      if (!is_mapping(fresh)) return false;
+      install(d, fresh);
+      cur = fresh;
+    }
+    if (not_valid_of(cur) == 0) return true;
+  }
+  return false;
+}
+
+extern "C" void* mem_usr_share_owner_map(const mem_usr_share_desc* d) {
+  if (!d || !d->slot || !(d->flags & MEM_USR_SHARE_PRODUCER) || is_reader(d)) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "region mapped as its owner by a reader");
+    return nullptr;
+  }
+  void* data = mem_usr_share_map(d);
+  if (is_mapping(data)) install(d, data);
+  return data;
+}
+
+extern "C" bool mem_usr_share_is_valid(const mem_usr_share_desc* d) {
+  void* cur = d && d->slot ? __atomic_load_n(d->slot, __ATOMIC_ACQUIRE) : nullptr;
+  if (!is_mapping(cur)) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "region not mapped");
+    return false;
+  }
+  if (not_valid_of(cur) == 0 && !(d->flags & MEM_USR_SHARE_IN_PLACE)) return true;
+  if (!is_reader(d)) {
+    hdr_bytes(cur)[offsetof(mem_usr_share_hdr, not_valid)] = 0;   // published
+    return true;
+  }
+  if (not_valid_of(cur) != 0) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "reader asks about an unpublished region");
+  return false;
+}
+
+extern "C" int32_t mem_usr_share_unmap(const mem_usr_share_desc* d, void* data) {
+  if (!d || !is_mapping(data)) return ERR_INVAL;
+  int32_t r = mem_unmap(mem_krnl_addr(hdr_bytes(data)), d->data_size + MEM_USR_SHARE_HDR_SIZE);
+  if (r != ERR_OK) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "region cannot be unmapped");
+  return r;
+}

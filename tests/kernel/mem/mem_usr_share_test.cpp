@@ -1,0 +1,274 @@
+// Shared-memory regions: the store file's header, generations across producer restarts,
+// publication, readers that map by name and re-map a replaced store, stores made in place, and
+// the ways a reader's mapping fails.
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "../fil/fil_fixture.h"
+#include "hwm_err_rpt.h"
+#include "krnl_fixture.h"
+#include "mem_usr_share.h"
+#include "mem_vma.h"
+#include "tsk_krnl.h"
+
+namespace {
+
+const uint32_t PRODUCER = 5;
+const uint32_t READER = 6;
+const uint32_t SIZE = 5000;   // two pages with the header
+
+uint32_t le32(const std::string& s, size_t at) {
+  return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 | static_cast<uint8_t>(s[at + 2]) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+}
+
+class ShareTest : public FilTest {
+ protected:
+  void* prod_slot = nullptr;
+  void* read_slot = nullptr;
+  mem_usr_share_desc prod{"/shr_mem/nav_intf.shr", 0x05, SIZE, 0xA5, &prod_slot};
+  mem_usr_share_desc rdr{"/shr_mem/nav_intf.shr", 0x02, SIZE, 0, &read_slot};
+
+  void TearDown() override {
+    for (uint32_t p : {PRODUCER, READER}) {
+      fil_close_proc_files(p);
+      mem_release_aspace(p);
+    }
+    FilTest::TearDown();
+  }
+  // Runs a call as a task of one process.
+  template <class F>
+  auto as_proc(uint32_t proc, F f) {
+    tsk_cur_proc = proc;
+    auto r = f();
+    tsk_cur_proc = 0;
+    return r;
+  }
+  bool reader_attach() { return as_proc(READER, [&] { return mem_usr_share_attach(&rdr); }); }
+  void* owner_map() { return as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&prod); }); }
+  bool publish() { return as_proc(PRODUCER, [&] { return mem_usr_share_is_valid(&prod); }); }
+  // A restart of the producer's process: its mappings and handles go, its slot starts empty.
+  void restart_producer() {
+    fil_close_proc_files(PRODUCER);
+    mem_release_aspace(PRODUCER);
+    prod_slot = nullptr;
+  }
+  static const uint8_t* hdr(void* data) { return reinterpret_cast<const uint8_t*>(mem_usr_share_hdr_of(data)); }
+  static uint32_t generation(void* data) { return mem_usr_share_hdr_of(data)->generation; }
+};
+
+TEST_F(ShareTest, FirstStoreHeaderAndPublication) {
+  tsk_ms_counter = 1234;
+  void* data = owner_map();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(prod_slot, data);
+  // The store at the path, as the file calls see it.
+  std::string file = get(prod.path);
+  ASSERT_EQ(file.size(), SIZE + 12u);
+  EXPECT_EQ(le32(file, 0), 1u);      // generation
+  EXPECT_EQ(le32(file, 4), 1234u);   // creation time
+  EXPECT_EQ(file[8], '8');
+  EXPECT_EQ(file[9], 1);             // not yet valid
+  EXPECT_EQ(file.substr(10, 2), std::string(2, '\0'));
+  EXPECT_EQ(file.substr(12), std::string(SIZE, '\xA5'));
+  EXPECT_EQ(get("/shr_mem/nav_intf.shrtmp"), "<-24>");   // the work file took the path's place
+
+  // Before the producer publishes, a reader finds nothing to use.
+  EXPECT_FALSE(reader_attach());
+  EXPECT_EQ(read_slot, nullptr);
+  EXPECT_TRUE(publish());
+  EXPECT_EQ(hdr(data)[9], 0);
+  EXPECT_TRUE(publish());   // and stays so
+  ASSERT_TRUE(reader_attach());
+  ASSERT_NE(read_slot, nullptr);
+  // Both see the same pages; the reader's are read-only.
+  memcpy(static_cast<char*>(data) + 4990, "position", 8);
+  EXPECT_EQ(std::string(static_cast<const char*>(read_slot) + 4990, 8), "position");
+  mem_area* a = mem_find_area(&mem_aspace_tbl[READER], MEM_MAP_BASE);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->flags & (MEM_AREA_READ | MEM_AREA_WRITE), MEM_AREA_READ);
+  EXPECT_EQ(mem_krnl_addr(read_slot) - 12, a->host_start);
+  // An attached reader keeps its mapping.
+  EXPECT_TRUE(reader_attach());
+  EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 1u);
+}
+
+TEST_F(ShareTest, ProducerRestartMakesTheNextGenerationAndReadersFollow) {
+  void* first = owner_map();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(publish());
+  ASSERT_TRUE(reader_attach());
+  void* old_view = read_slot;
+  // The generation continues from the store's own header, not from a count of maps.
+  mem_usr_share_hdr_of(first)->generation = 41;
+
+  restart_producer();
+  tsk_ms_counter = 777;
+  void* second = owner_map();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(generation(second), 42u);
+  EXPECT_EQ(mem_usr_share_hdr_of(second)->create_ms, 777u);
+  EXPECT_EQ(hdr(second)[9], 1);
+  // The old store, still mapped by the reader, says it was replaced.
+  EXPECT_EQ(hdr(old_view)[9], 1);
+  EXPECT_EQ(generation(old_view), 41u);
+  // Not published yet: the reader's second round finds no usable store and keeps the old one.
+  EXPECT_FALSE(reader_attach());
+  EXPECT_EQ(read_slot, old_view);
+  ASSERT_TRUE(publish());
+  ASSERT_TRUE(reader_attach());
+  ASSERT_NE(read_slot, old_view);
+  EXPECT_EQ(generation(read_slot), 42u);
+  // The old mapping was given back when the new one took its place.
+  EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 1u);
+  EXPECT_EQ(le32(get(prod.path), 0), 42u);
+
+  // A second map in the same process replaces the producer's own mapping too.
+  void* third = owner_map();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(generation(third), 43u);
+  EXPECT_EQ(mem_aspace_tbl[PRODUCER].area_cnt, 1u);
+  EXPECT_EQ(prod_slot, third);
+}
+
+TEST_F(ShareTest, InPlaceStoreCountsGenerationsWithoutRenaming) {
+  void* slot = nullptr;
+  void* rslot = nullptr;
+  mem_usr_share_desc p{"/shr_mem/mpm_intf.shr", 0x0D, 100, 0x00, &slot};
+  mem_usr_share_desc r{"/shr_mem/mpm_intf.shr", 0x0A, 100, 0, &rslot};
+  void* d1 = as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&p); });
+  ASSERT_NE(d1, nullptr);
+  EXPECT_EQ(generation(d1), 1u);
+  fil_inode_obj* ino = inode_of(p.path);
+  ASSERT_TRUE(ino);
+  EXPECT_TRUE(as_proc(PRODUCER, [&] { return mem_usr_share_is_valid(&p); }));
+  EXPECT_EQ(hdr(d1)[9], 0);
+  EXPECT_TRUE(as_proc(READER, [&] { return mem_usr_share_attach(&r); }));
+  // An in-place store is never "valid" to its reader through is_valid.
+  EXPECT_FALSE(as_proc(READER, [&] { return mem_usr_share_is_valid(&r); }));
+
+  restart_producer();
+  slot = nullptr;
+  void* d2 = as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&p); });
+  ASSERT_NE(d2, nullptr);
+  EXPECT_EQ(generation(d2), 2u);
+  EXPECT_EQ(inode_of(p.path), ino);            // the same file, not a renamed one
+  EXPECT_EQ(generation(rslot), 2u);            // the reader's mapping is the same store
+  EXPECT_EQ(get("/shr_mem/mpm_intf.shrtmp"), "<-24>");
+}
+
+TEST_F(ShareTest, ReaderFailures) {
+  // No producer yet.
+  EXPECT_FALSE(reader_attach());
+  EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_map(&rdr); }), nullptr);
+  ASSERT_NE(owner_map(), nullptr);
+  ASSERT_TRUE(publish());
+  // A reader whose layout is larger than the store, even within the store's last page.
+  void* big_slot = nullptr;
+  for (uint32_t size : {SIZE + 1, 8000u, 3u * 4096}) {
+    mem_usr_share_desc big{rdr.path, 0x02, size, 0, &big_slot};
+    EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_map(&big); }), nullptr) << size;
+  }
+  EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 0u);
+  // A path longer than 125 characters.
+  std::string longpath = "/shr_mem/" + std::string(120, 'x') + ".shr";
+  mem_usr_share_desc lp{longpath.c_str(), 0x05, 16, 0, &big_slot};
+  EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_map(&lp); }), nullptr);
+  // A reader's descriptor cannot own a region; a slot without a mapping is not valid.
+  uint32_t reports = hwm_err_rpt_count();
+  EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_owner_map(&rdr); }), nullptr);
+  EXPECT_FALSE(as_proc(READER, [&] { return mem_usr_share_is_valid(&rdr); }));
+  EXPECT_EQ(hwm_err_rpt_count(), reports + 2);
+  EXPECT_EQ(read_slot, nullptr);
+  // The right one still works, and unmapping gives the area back.
+  ASSERT_TRUE(reader_attach());
+  EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_unmap(&rdr, read_slot); }), 0);
+  EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 0u);
+}
+
+}  // namespace
+
+// The same region between tasks of two processes under the running scheduler, where the file
+// calls and the mappings take their kernel semaphores.
+namespace {
+
+void* g_prod_slot;
+void* g_read_slot;
+const mem_usr_share_desc PROD{"/shr_mem/pvt_intf.shr", 0x05, 64, 0, &g_prod_slot};
+const mem_usr_share_desc RDR{"/shr_mem/pvt_intf.shr", 0x02, 64, 0, &g_read_slot};
+std::atomic<int> g_prod_result{-1};
+std::atomic<int> g_read_result{-1};
+std::atomic<uint32_t> g_read_value{0};
+
+uint32_t wait_bits() {
+  uint32_t bits = 0;
+  SYS_enter_krnl();
+  TSK_pvg_wait_evnt(&bits);
+  SYS_exit_krnl();
+  return bits;
+}
+
+void producer_task() {
+  for (;;) {
+    uint32_t bits = wait_bits();
+    if (bits & 0x200) {
+      void* d = mem_usr_share_owner_map(&PROD);
+      if (d && reinterpret_cast<intptr_t>(d) > 0) *static_cast<uint32_t*>(d) = 0xC0FFEE;
+      g_prod_result = d && reinterpret_cast<intptr_t>(d) > 0 ? 1 : 0;
+    }
+    if (bits & 0x400) g_prod_result = mem_usr_share_is_valid(&PROD) ? 2 : 0;
+  }
+}
+
+void reader_task() {
+  for (;;) {
+    uint32_t bits = wait_bits();
+    if (!(bits & 0x200)) continue;
+    bool ok = mem_usr_share_attach(&RDR);
+    g_read_value = ok ? *static_cast<const uint32_t*>(g_read_slot) : 0;
+    g_read_result = ok ? 1 : 0;
+  }
+}
+
+class ShareTaskTest : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    ASSERT_EQ(fil_vfs_init(), 0);
+    g_prod_slot = g_read_slot = nullptr;
+  }
+  int poke(uint32_t id, uint32_t bits, std::atomic<int>& result) {
+    result = -1;
+    send(id, bits);
+    EXPECT_TRUE(idle());
+    return result.load();
+  }
+};
+
+TEST_F(ShareTaskTest, ReaderSeesTheRegionOnlyOncePublished) {
+  static const int32_t pids[] = {12};
+  static const tsk_desc_type pdescs[] = {test_desc(producer_task, 50, "producer")};
+  static const int32_t rids[] = {14};
+  static tsk_desc_type rdescs[] = {test_desc(reader_task, 51, "reader")};
+  rdescs[0].data_addr = 0x60500000;
+  tsk_hdr_type ph = test_hdr(7, 1, pids, pdescs);
+  tsk_hdr_type rh = test_hdr(8, 1, rids, rdescs);
+  load(7, &ph);
+  load(8, &rh);
+  boot();
+  start(12);
+  start(14);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(poke(14, 0x200, g_read_result), 0);   // no producer yet
+  EXPECT_EQ(poke(12, 0x200, g_prod_result), 1);
+  EXPECT_EQ(poke(14, 0x200, g_read_result), 0);   // not yet published
+  EXPECT_EQ(poke(12, 0x400, g_prod_result), 2);
+  EXPECT_EQ(poke(14, 0x200, g_read_result), 1);
+  EXPECT_EQ(g_read_value.load(), 0xC0FFEEu);
+  EXPECT_EQ(mem_aspace_tbl[7].area_cnt, 1u);
+  EXPECT_EQ(mem_aspace_tbl[8].area_cnt, 1u);
+  EXPECT_EQ(mem_usr_share_hdr_of(g_read_slot)->generation, 1u);
+}
+
+}  // namespace
