@@ -1,0 +1,1260 @@
+// The zip library: archive contexts, central-directory lookup, entries read and written as
+// streams, WinZip AES and traditional decryption, and the kernel's extraction and verification
+// helpers. Every offset and size taken from an archive is checked against the file before use,
+// so a damaged or hostile archive ends in an error code.
+#include "fil_zip.h"
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "fil_krnl.h"
+#include "krnl_settings.h"
+#include "mem_user.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+#include "utl.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "fil_zip";
+
+namespace {
+
+enum : uint32_t {
+  SIG_LOCAL = 0x04034B50u,
+  SIG_CENTRAL = 0x02014B50u,
+  SIG_END = 0x06054B50u,
+  LOCAL_LEN = 30,
+  CENTRAL_LEN = 46,
+  END_LEN = 22,
+  ENT_OPEN = 0x5A495045u,
+  AES_EXTRA_ID = 0x9901,
+  AES_MAC_LEN = 10,
+  TRAD_HDR_LEN = 12,
+  SEEK_PIECE = 512,
+  COPY_PIECE = 4096,
+  KRNL_SMPHR = 11,   // TSK_FIL_ZIP_KRNL_SMPHR
+  KRNL_SMPHR_MS = 30000,
+  EXTRA_MAX = 1024,   // extra fields of entries that the library looks up itself
+};
+
+// Central header fields.
+enum : uint32_t {
+  C_FLAGS = 8, C_METHOD = 10, C_TIME = 12, C_DATE = 14, C_CRC = 16, C_CSIZE = 20, C_USIZE = 24,
+  C_NAME_LEN = 28, C_EXTRA_LEN = 30, C_COMMENT_LEN = 32, C_EXT_ATTR = 38, C_LH_OFST = 42,
+};
+// End record fields.
+enum : uint32_t { E_DISK = 4, E_CD_DISK = 6, E_CNT_DISK = 8, E_CNT = 10, E_CD_SIZE = 12, E_CD_OFST = 16, E_COMMENT = 20 };
+
+uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t rd32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+void wr16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void wr32(uint8_t* p, uint32_t v) {
+  wr16(p, v);
+  wr16(p + 2, v >> 16);
+}
+
+// ---- the pool of open entries and the kernel's shared buffers ----
+
+constexpr uint32_t ENT_STRIDE = (sizeof(fil_zip_ent) + 15u) & ~15u;
+constexpr uint32_t POOL_ENTS = FIL_ZIP_POOL_ADDR;
+constexpr uint32_t POOL_IO = (POOL_ENTS + ENT_STRIDE * FIL_ZIP_ENT_CNT + 15u) & ~15u;
+constexpr uint32_t POOL_WORK = (POOL_IO + FIL_ZIP_KRNL_IO_SIZE + 15u) & ~15u;
+static_assert(POOL_WORK + FIL_ZIP_KRNL_WORK_SIZE <= FIL_ZIP_POOL_ADDR + FIL_ZIP_POOL_SIZE);
+
+uint8_t* g_pool;
+std::mutex g_pool_mutex;
+
+uint8_t* pool() {
+  std::lock_guard<std::mutex> l(g_pool_mutex);
+  if (!g_pool) {
+    g_pool = static_cast<uint8_t*>(plat_simmem_map(FIL_ZIP_POOL_ADDR, FIL_ZIP_POOL_SIZE));
+    if (g_pool) memset(g_pool, 0xCC, FIL_ZIP_POOL_SIZE);
+  }
+  return g_pool;
+}
+
+fil_zip_ent* ent_at(uint32_t i) { return static_cast<fil_zip_ent*>(mem_host_ptr(POOL_ENTS + i * ENT_STRIDE)); }
+
+fil_zip_ent* ent_alloc() {
+  if (!pool()) return nullptr;
+  std::lock_guard<std::mutex> l(g_pool_mutex);
+  for (uint32_t i = 0; i < FIL_ZIP_ENT_CNT; ++i) {
+    fil_zip_ent* e = ent_at(i);
+    if (e->magic != ENT_OPEN) {
+      memset(static_cast<void*>(e), 0, sizeof *e);
+      e->magic = ENT_OPEN;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+bool ent_ok(const fil_zip_ent* e) {
+  if (!e || !g_pool) return false;
+  uintptr_t a = reinterpret_cast<uintptr_t>(e);
+  if (a < POOL_ENTS || a >= POOL_ENTS + ENT_STRIDE * FIL_ZIP_ENT_CNT || (a - POOL_ENTS) % ENT_STRIDE) return false;
+  return e->magic == ENT_OPEN;
+}
+
+int32_t hndl_of(const fil_zip_ent* e) { return static_cast<int32_t>(mem_krnl_addr(e) + 1); }
+
+// ---- kernel semaphore 11 (tasks only) ----
+
+struct krnl_buf_lock {
+  bool held = false;
+  bool ok = true;
+  krnl_buf_lock() {
+    if (TSK_sch_running && tsk_caller_is_task()) {
+      ok = tsk_smphr_reserve_krnl(KRNL_SMPHR, KRNL_SMPHR_MS) == TSK_OK;
+      held = ok;
+    }
+  }
+  ~krnl_buf_lock() {
+    if (held) tsk_smphr_release_krnl(KRNL_SMPHR);
+  }
+};
+
+// Parameter block over the kernel's shared buffers (the caller holds semaphore 11).
+fil_zip_open_prm krnl_prm(const char* password) {
+  fil_zip_open_prm p{};
+  p.password = password;
+  p.io_buf = static_cast<uint8_t*>(mem_host_ptr(POOL_IO));
+  p.io_size = FIL_ZIP_KRNL_IO_SIZE;
+  p.work = mem_host_ptr(POOL_WORK);
+  p.work_size = FIL_ZIP_KRNL_WORK_SIZE;
+  p.window_bits = 15;
+  return p;
+}
+
+// ---- file access ----
+
+bool read_at(int32_t fh, void* buf, uint32_t n, uint64_t ofst) {
+  if (!n) return true;
+  int64_t o = static_cast<int64_t>(ofst);
+  return FIL_vfs_read_ofst(fh, buf, n, &o) == static_cast<int32_t>(n);
+}
+
+bool write_at(int32_t fh, const void* buf, uint32_t n, uint64_t ofst) {
+  if (!n) return true;
+  int64_t o = static_cast<int64_t>(ofst);
+  return FIL_vfs_write_ofst(fh, buf, n, &o) == static_cast<int32_t>(n);
+}
+
+int32_t file_size(int32_t fh) { return FIL_vfs_size(fh); }
+
+// Moves len bytes within or between files (forward copies; the callers move data down).
+int32_t move_bytes(int32_t dst, uint32_t dst_ofst, int32_t src, uint32_t src_ofst, uint32_t len) {
+  if (!len || (dst == src && dst_ofst == src_ofst)) return ERR_OK;
+  fil_memmove_args m{dst, dst_ofst, src, src_ofst, len};
+  return FIL_vfs_memmove_swi(&m);
+}
+
+// ---- archive context ----
+
+bool arch_ok(const fil_zip_arch* a) { return a && (a->state & FIL_ZIP_ARCH_VALID) && a->fh > 0; }
+uint32_t cd_ofst(const fil_zip_arch* a) { return rd32(a->eocd + E_CD_OFST); }
+uint32_t cd_size(const fil_zip_arch* a) { return rd32(a->eocd + E_CD_SIZE); }
+uint32_t ent_cnt(const fil_zip_arch* a) { return rd16(a->eocd + E_CNT_DISK); }
+bool can_write(const fil_zip_arch* a) { return a->out_fh > 0; }
+
+void cache_reset(fil_zip_arch* a) {
+  a->cache_idx = -1;
+  a->cache_ofst = -1;
+}
+
+// Finds the end record in the last min(size, 65557) bytes, nearest to the end: its offset or -1.
+int64_t find_end(int32_t fh, uint32_t size) {
+  uint32_t span = size < FIL_ZIP_SEARCH_MAX ? size : FIL_ZIP_SEARCH_MAX;
+  uint32_t lo = size - span;
+  uint8_t buf[128];
+  uint32_t hi = size;   // chunk [start, hi)
+  while (hi > lo && hi - lo >= 4) {
+    uint32_t start = hi - lo > sizeof buf ? hi - static_cast<uint32_t>(sizeof buf) : lo;
+    uint32_t n = hi - start;
+    if (!read_at(fh, buf, n, start)) return -1;
+    for (int32_t i = static_cast<int32_t>(n) - 4; i >= 0; --i)
+      if (rd32(buf + i) == SIG_END && start + static_cast<uint32_t>(i) + END_LEN <= size) return start + i;
+    if (start == lo) break;
+    hi = start + 3;   // the chunks overlap by 3 bytes
+  }
+  return -1;
+}
+
+// Reads central header idx into hdr and the name and extra buffers: 0, -15 for a damaged
+// directory (the cache is reset), -24 past the last entry, -21 when name or extra do not fit
+// (the entry cannot be used; the walk goes on past it).
+int32_t read_central(fil_zip_arch* a, int32_t idx, uint8_t* hdr, char* name, uint16_t name_size, uint8_t* extra,
+                     uint16_t extra_size, uint32_t* hdr_ofst) {
+  if (idx < 0 || static_cast<uint32_t>(idx) >= ent_cnt(a)) return ERR_NOENT;
+  int32_t i = 0;
+  uint32_t ofs = 0;   // relative to the central directory's start
+  if (a->cache_idx >= 0 && idx >= a->cache_idx) {
+    i = a->cache_idx;
+    ofs = static_cast<uint32_t>(a->cache_ofst);
+  }
+  const uint32_t base = (a->state & FIL_ZIP_ARCH_CD_FILE) ? 0 : cd_ofst(a);
+  const int32_t fh = (a->state & FIL_ZIP_ARCH_CD_FILE) ? a->out_fh : a->fh;
+  const uint32_t size = cd_size(a);
+  for (;; ++i) {
+    if (ofs > size || size - ofs < CENTRAL_LEN || !read_at(fh, hdr, CENTRAL_LEN, base + uint64_t{ofs}) ||
+        rd32(hdr) != SIG_CENTRAL) {
+      cache_reset(a);
+      return ERR_INVAL;
+    }
+    uint32_t total = CENTRAL_LEN + rd16(hdr + C_NAME_LEN) + rd16(hdr + C_EXTRA_LEN) + rd16(hdr + C_COMMENT_LEN);
+    if (size - ofs < total) {
+      cache_reset(a);
+      return ERR_INVAL;
+    }
+    if (i == idx) {
+      a->cache_idx = i;
+      a->cache_ofst = static_cast<int32_t>(ofs);
+      if (hdr_ofst) *hdr_ofst = base + ofs;
+      uint16_t nl = rd16(hdr + C_NAME_LEN), el = rd16(hdr + C_EXTRA_LEN);
+      if (!name || nl >= name_size) return ERR_NAMETOOLONG;
+      if (el > extra_size || (el && !extra)) return ERR_NAMETOOLONG;
+      if (!read_at(fh, name, nl, base + uint64_t{ofs} + CENTRAL_LEN) ||
+          !read_at(fh, extra, el, base + uint64_t{ofs} + CENTRAL_LEN + nl)) {
+        cache_reset(a);
+        return ERR_INVAL;
+      }
+      name[nl] = 0;
+      return ERR_OK;
+    }
+    ofs += total;
+  }
+}
+
+// The WinZip AES extra field: its data (7 bytes) or null.
+const uint8_t* find_aes_extra(const uint8_t* extra, uint32_t len) {
+  uint32_t p = 0;
+  while (len - p >= 4) {
+    uint16_t id = rd16(extra + p), n = rd16(extra + p + 2);
+    if (n > len - p - 4) return nullptr;
+    if (id == AES_EXTRA_ID && n >= 7) return extra + p + 4;
+    p += 4 + n;
+  }
+  return nullptr;
+}
+
+// ---- zlib in the caller's work area ----
+
+voidpf work_alloc(voidpf opaque, uInt items, uInt size) {
+  auto* e = static_cast<fil_zip_ent*>(opaque);
+  uint64_t n = (uint64_t{items} * size + 15u) & ~uint64_t{15};
+  uint32_t at = (e->work_used + 15u) & ~15u;
+  if (!e->work || n > e->work_size || at > e->work_size - n) return Z_NULL;
+  e->work_used = at + static_cast<uint32_t>(n);
+  return e->work + at;
+}
+void work_free(voidpf, voidpf) {}
+
+// ---- traditional encryption ----
+
+uint32_t crc_byte(uint32_t c, uint8_t b) {
+  c ^= b;
+  for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  return c;
+}
+void trad_update(uint32_t* k, uint8_t b) {
+  k[0] = crc_byte(k[0], b);
+  k[1] = (k[1] + (k[0] & 0xFF)) * 134775813u + 1;
+  k[2] = crc_byte(k[2], static_cast<uint8_t>(k[1] >> 24));
+}
+uint8_t trad_decrypt(uint32_t* k, uint8_t c) {
+  uint32_t t = (k[2] | 2u) & 0xFFFFu;
+  uint8_t p = static_cast<uint8_t>(c ^ ((t * (t ^ 1u)) >> 8));
+  trad_update(k, p);
+  return p;
+}
+
+// ---- WinZip AES ----
+
+EVP_MAC* hmac_alg() {
+  static EVP_MAC* m = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  return m;
+}
+
+uint32_t key_len(uint8_t strength) { return 8u * strength + 8u; }
+uint32_t salt_len(uint8_t strength) { return 4u * strength + 4u; }
+
+// Derives the keys and the verifier from password and salt.
+bool aes_derive(fil_zip_ent* e) {
+  uint32_t kl = key_len(e->strength);
+  return PKCS5_PBKDF2_HMAC_SHA1(e->password, static_cast<int>(strlen(e->password)), e->salt,
+                                static_cast<int>(salt_len(e->strength)), 1000, static_cast<int>(2 * kl + 2),
+                                e->key_mat) == 1;
+}
+
+// Starts the cipher and the authentication code over the derived keys (counter back to 1).
+bool aes_start(fil_zip_ent* e) {
+  uint32_t kl = key_len(e->strength);
+  const EVP_CIPHER* c = kl == 16 ? EVP_aes_128_ecb() : kl == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
+  if (!e->aes) e->aes = reinterpret_cast<evp_cipher_ctx_st*>(EVP_CIPHER_CTX_new());
+  if (!e->mac && hmac_alg()) e->mac = reinterpret_cast<evp_mac_ctx_st*>(EVP_MAC_CTX_new(hmac_alg()));
+  if (!e->aes || !e->mac) return false;
+  auto* cx = reinterpret_cast<EVP_CIPHER_CTX*>(e->aes);
+  if (EVP_EncryptInit_ex(cx, c, nullptr, e->key_mat, nullptr) != 1) return false;
+  EVP_CIPHER_CTX_set_padding(cx, 0);
+  char digest[] = "SHA1";
+  OSSL_PARAM prm[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+  if (EVP_MAC_init(reinterpret_cast<EVP_MAC_CTX*>(e->mac), e->key_mat + kl, kl, prm) != 1) return false;
+  e->ctr = 1;
+  e->ks_pos = e->ks_len = 0;
+  e->mac_done = 0;
+  return true;
+}
+
+void aes_free(fil_zip_ent* e) {
+  EVP_CIPHER_CTX_free(reinterpret_cast<EVP_CIPHER_CTX*>(e->aes));
+  EVP_MAC_CTX_free(reinterpret_cast<EVP_MAC_CTX*>(e->mac));
+  e->aes = nullptr;
+  e->mac = nullptr;
+}
+
+// XORs the key stream over n bytes: the counter is a 128-bit little-endian number from 1.
+bool aes_xor(fil_zip_ent* e, uint8_t* p, uint32_t n) {
+  while (n) {
+    if (e->ks_pos == e->ks_len) {
+      uint8_t ctrs[sizeof e->ks];
+      memset(ctrs, 0, sizeof ctrs);
+      for (uint32_t b = 0; b < sizeof ctrs / 16; ++b) {
+        uint64_t v = e->ctr + b;
+        for (int k = 0; k < 8; ++k) ctrs[b * 16 + k] = static_cast<uint8_t>(v >> (8 * k));
+      }
+      int out = 0;
+      if (EVP_EncryptUpdate(reinterpret_cast<EVP_CIPHER_CTX*>(e->aes), e->ks, &out, ctrs, sizeof ctrs) != 1 ||
+          out != static_cast<int>(sizeof ctrs))
+        return false;
+      e->ctr += sizeof ctrs / 16;
+      e->ks_pos = 0;
+      e->ks_len = sizeof ctrs;
+    }
+    uint32_t k = e->ks_len - e->ks_pos < n ? e->ks_len - e->ks_pos : n;
+    for (uint32_t i = 0; i < k; ++i) p[i] ^= e->ks[e->ks_pos + i];
+    e->ks_pos += k;
+    p += k;
+    n -= k;
+  }
+  return true;
+}
+
+bool mac_update(fil_zip_ent* e, const uint8_t* p, uint32_t n) {
+  return !n || EVP_MAC_update(reinterpret_cast<EVP_MAC_CTX*>(e->mac), p, n) == 1;
+}
+
+bool mac_final(fil_zip_ent* e) {
+  uint8_t full[EVP_MAX_MD_SIZE];
+  size_t n = 0;
+  if (EVP_MAC_final(reinterpret_cast<EVP_MAC_CTX*>(e->mac), full, &n, sizeof full) != 1 || n < AES_MAC_LEN)
+    return false;
+  memcpy(e->mac_calc, full, AES_MAC_LEN);
+  e->mac_done = 1;
+  return true;
+}
+
+// ---- entries: common ----
+
+uint32_t c_method(const fil_zip_ent* e) { return rd16(e->cen + C_METHOD); }
+uint32_t c_csize(const fil_zip_ent* e) { return rd32(e->cen + C_CSIZE); }
+uint32_t c_usize(const fil_zip_ent* e) { return rd32(e->cen + C_USIZE); }
+uint32_t c_crc(const fil_zip_ent* e) { return rd32(e->cen + C_CRC); }
+bool writing(const fil_zip_ent* e) { return e->oflags & FIL_ZIP_O_CREAT; }
+
+void ent_release(fil_zip_ent* e) {
+  if (e->z_state == 1) inflateEnd(&e->zs);
+  if (e->z_state == 2) deflateEnd(&e->zs);
+  e->z_state = 0;
+  aes_free(e);
+  OPENSSL_cleanse(e->password, sizeof e->password);
+  OPENSSL_cleanse(e->key_mat, sizeof e->key_mat);
+  OPENSSL_cleanse(e->keys, sizeof e->keys);
+  if (e->arch && arch_ok(e->arch) && e->arch->open_cnt > 0) --e->arch->open_cnt;
+  std::lock_guard<std::mutex> l(g_pool_mutex);
+  e->magic = FIL_ZIP_ENT_CLOSED;
+}
+
+// Sets an entry up from the parameter block.
+int32_t ent_setup(fil_zip_ent* e, fil_zip_arch* a, uint32_t flags, const fil_zip_open_prm* p) {
+  e->arch = a;
+  e->oflags = flags;
+  e->opts = p->opts;
+  e->name = p->name_buf;
+  e->name_size = p->name_size;
+  e->extra = p->extra_buf;
+  e->extra_size = p->extra_size;
+  e->io = p->io_buf;
+  e->io_size = p->io_size;
+  e->work = static_cast<uint8_t*>(p->work);
+  e->work_size = p->work_size;
+  e->level = p->level;
+  e->idx = -1;
+  e->strength = a->strength;
+  if (UTL_strncpy(e->password, p->password ? p->password : a->password, sizeof e->password) < 0) return ERR_INVAL;
+  if (!e->io || !e->io_size) return ERR_INVAL;
+  e->zs.zalloc = work_alloc;
+  e->zs.zfree = work_free;
+  e->zs.opaque = e;
+  ++a->open_cnt;
+  return ERR_OK;
+}
+
+// Rewind: the stream starts again at the first byte of the entry.
+int32_t rewind(fil_zip_ent* e) {
+  e->crc = crc32(0L, Z_NULL, 0);
+  e->csize_left = c_csize(e);
+  e->usize_left = c_usize(e);
+  e->io_pos = e->io_len = 0;
+  e->z_end = 0;
+  e->failed = 0;
+  e->skip_check = 0;
+  e->rd_ofst = e->raw_start;
+  if (e->z_state == 1 && inflateReset(&e->zs) != Z_OK) return ERR_INVAL;
+  uint32_t flags = rd16(e->cen + C_FLAGS);
+  if (!(flags & 1)) {
+    e->enc = 0;
+    return ERR_OK;
+  }
+  if (c_method(e) == 99) {
+    e->enc = 2;
+    const uint8_t* x = e->aes_x;
+    if (x[2] != 'A' || x[3] != 'E' || x[4] < 1 || x[4] > 3) return ERR_INVAL;
+    e->vendor_ver = static_cast<uint8_t>(rd16(x));
+    e->strength = x[4];
+    e->real_method = rd16(x + 5);
+    uint32_t sl = salt_len(e->strength);
+    if (e->csize_left < sl + 2 + AES_MAC_LEN) return ERR_INVAL;
+    uint8_t sv[18];
+    if (!read_at(e->arch->fh, sv, sl + 2, e->raw_start)) return ERR_INVAL;
+    if (!e->keys_ready || memcmp(sv, e->salt, sl) != 0) {
+      memcpy(e->salt, sv, sl);
+      if (!aes_derive(e)) return ERR_INVAL;
+      e->keys_ready = 1;
+    }
+    if (!aes_start(e)) return ERR_INVAL;
+    if (memcmp(e->key_mat + 2 * key_len(e->strength), sv + sl, 2) != 0) return ERR_PERM;
+    e->data_ofst = e->raw_start + sl + 2;
+    e->rd_ofst = e->data_ofst;
+    e->csize_left -= sl + 2 + AES_MAC_LEN;
+    return ERR_OK;
+  }
+  e->enc = 1;
+  e->real_method = static_cast<uint16_t>(c_method(e));
+  if (e->csize_left < TRAD_HDR_LEN) return ERR_INVAL;
+  e->keys[0] = 0x12345678u;
+  e->keys[1] = 0x23456789u;
+  e->keys[2] = 0x34567890u;
+  for (const char* c = e->password; *c; ++c) trad_update(e->keys, static_cast<uint8_t>(*c));
+  uint8_t h[TRAD_HDR_LEN];
+  if (!read_at(e->arch->fh, h, TRAD_HDR_LEN, e->raw_start)) return ERR_INVAL;
+  for (uint8_t& b : h) b = trad_decrypt(e->keys, b);
+  e->data_ofst = e->raw_start + TRAD_HDR_LEN;
+  e->rd_ofst = e->data_ofst;
+  e->csize_left -= TRAD_HDR_LEN;
+  // With a data descriptor (flag bit 3) the check byte is the high byte of the DOS time.
+  uint8_t want = (flags & 0x8) ? static_cast<uint8_t>(rd16(e->cen + C_TIME) >> 8) : static_cast<uint8_t>(c_crc(e) >> 24);
+  return h[TRAD_HDR_LEN - 1] == want ? ERR_OK : ERR_PERM;
+}
+
+uint32_t real_method(const fil_zip_ent* e) { return e->enc ? e->real_method : c_method(e); }
+
+bool integrity_ok(const fil_zip_ent* e) {
+  bool crc_ok = e->crc == c_crc(e);
+  if (e->enc != 2) return crc_ok;
+  if (!crc_ok && e->vendor_ver != 2) return false;
+  return e->mac_done && memcmp(e->mac_calc, e->mac_stored, AES_MAC_LEN) == 0;
+}
+
+// Reads the next piece of compressed data into the I/O buffer and decrypts it.
+int32_t fill_input(fil_zip_ent* e) {
+  uint32_t n = e->csize_left < e->io_size ? e->csize_left : e->io_size;
+  if (!read_at(e->arch->fh, e->io, n, e->rd_ofst)) return ERR_INVAL;
+  e->rd_ofst += n;
+  e->csize_left -= n;
+  e->io_pos = 0;
+  e->io_len = n;
+  if (e->enc == 2) {
+    if (!mac_update(e, e->io, n) || !aes_xor(e, e->io, n)) return ERR_INVAL;
+    if (!e->csize_left) {
+      if (!read_at(e->arch->fh, e->mac_stored, AES_MAC_LEN, e->rd_ofst) || !mac_final(e)) return ERR_INVAL;
+    }
+  } else if (e->enc == 1) {
+    for (uint32_t i = 0; i < n; ++i) e->io[i] = trad_decrypt(e->keys, e->io[i]);
+  }
+  return ERR_OK;
+}
+
+// An AES entry whose last byte was produced before all its compressed bytes were taken (the
+// deflate stream's end): the remaining bytes still count for the authentication code.
+int32_t drain_mac(fil_zip_ent* e) {
+  while (e->enc == 2 && !e->mac_done) {
+    e->io_pos = e->io_len;
+    if (!e->csize_left) {
+      if (!read_at(e->arch->fh, e->mac_stored, AES_MAC_LEN, e->rd_ofst) || !mac_final(e)) return ERR_INVAL;
+      break;
+    }
+    uint32_t n = e->csize_left < e->io_size ? e->csize_left : e->io_size;
+    if (!read_at(e->arch->fh, e->io, n, e->rd_ofst) || !mac_update(e, e->io, n)) return ERR_INVAL;
+    e->rd_ofst += n;
+    e->csize_left -= n;
+  }
+  return ERR_OK;
+}
+
+// ---- creating ----
+
+void now_dos(uint16_t* date, uint16_t* tm) {
+  time_t t = time(nullptr);
+  struct tm lt {};
+  localtime_r(&t, &lt);
+  *date = static_cast<uint16_t>(((lt.tm_year - 80) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
+  *tm = static_cast<uint16_t>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
+}
+
+uint32_t local_len(const fil_zip_ent* e) { return LOCAL_LEN + rd16(e->cen + C_NAME_LEN) + rd16(e->cen + C_EXTRA_LEN); }
+
+// Appends bytes of the entry's data at its write mark.
+int32_t append(fil_zip_ent* e, uint8_t* p, uint32_t n, bool encrypt) {
+  if (!n) return ERR_OK;
+  if (encrypt && e->enc == 2 && (!aes_xor(e, p, n) || !mac_update(e, p, n))) return ERR_INVAL;
+  if (!write_at(e->arch->fh, p, n, e->wr_ofst)) return ERR_IO;
+  e->wr_ofst += n;
+  e->csize += n;
+  return ERR_OK;
+}
+
+// Deflates (or copies) data into the I/O buffer; full buffers go to the archive.
+int32_t put_data(fil_zip_ent* e, const uint8_t* data, uint32_t len, bool finish, int32_t* written) {
+  uint32_t before = e->csize;
+  if (!e->level) {
+    while (len) {
+      uint32_t k = e->io_size - e->io_len < len ? e->io_size - e->io_len : len;
+      memcpy(e->io + e->io_len, data, k);
+      e->io_len += k;
+      data += k;
+      len -= k;
+      if (e->io_len == e->io_size) {
+        int32_t r = append(e, e->io, e->io_len, true);
+        if (r) return r;
+        e->io_len = 0;
+      }
+    }
+  } else if (!e->z_end) {
+    e->zs.next_in = const_cast<Bytef*>(data);
+    e->zs.avail_in = len;
+    for (;;) {
+      e->zs.next_out = e->io + e->io_len;
+      e->zs.avail_out = e->io_size - e->io_len;
+      int z = deflate(&e->zs, finish ? Z_FINISH : Z_NO_FLUSH);
+      if (z == Z_STREAM_ERROR || (z != Z_OK && z != Z_STREAM_END && z != Z_BUF_ERROR)) return ERR_INVAL;
+      e->io_len = e->io_size - e->zs.avail_out;
+      if (e->io_len == e->io_size) {
+        int32_t r = append(e, e->io, e->io_len, true);
+        if (r) return r;
+        e->io_len = 0;
+        continue;
+      }
+      if (z == Z_STREAM_END) {
+        e->z_end = 1;
+        break;
+      }
+      if (!e->zs.avail_in && !finish) break;
+      if (z == Z_BUF_ERROR) break;
+    }
+  }
+  if (finish && e->io_len) {
+    int32_t r = append(e, e->io, e->io_len, true);
+    if (r) return r;
+    e->io_len = 0;
+  }
+  if (written) *written = static_cast<int32_t>(e->csize - before);
+  return ERR_OK;
+}
+
+int32_t open_create(fil_zip_arch* a, const char* name, uint32_t flags, const fil_zip_open_prm* p) {
+  if (!can_write(a)) return ERR_INVAL;
+  if (a->state & FIL_ZIP_ARCH_WRITING) return ERR_BUSY;
+  if (ent_cnt(a) >= 0xFFFF || rd16(a->eocd + E_CNT) == 0xFFFF) return ERR_NFILE;
+  size_t nl = strlen(name);
+  if (!nl || nl > FIL_ZIP_NAME_MAX) return ERR_INVAL;
+  if ((p->opts & FIL_ZIP_OPT_AES) && (a->strength < 1 || a->strength > 3)) return ERR_INVAL;
+  fil_zip_ent* e = ent_alloc();
+  if (!e) return ERR_NFILE;
+  int32_t r = ent_setup(e, a, flags, p);
+  if (r == ERR_OK) {
+    e->z_state = 2;
+    if (e->level &&
+        deflateInit2(&e->zs, e->level, Z_DEFLATED, -(p->window_bits ? p->window_bits : 15), p->mem_level ? p->mem_level : 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+      e->z_state = 0;
+      r = ERR_INVAL;
+    }
+    if (!e->level) e->z_state = 0;
+  }
+  bool aes = p->opts & FIL_ZIP_OPT_AES;
+  bool wrote = false;
+  uint8_t x[11] = {0x01, 0x99, 7, 0, 1, 0, 'A', 'E', a->strength, static_cast<uint8_t>(e->level ? 8 : 0), 0};
+  if (r == ERR_OK) {
+    wr32(e->cen, SIG_CENTRAL);
+    wr16(e->cen + 4, 20);
+    wr16(e->cen + 6, 20);
+    wr16(e->cen + C_METHOD, e->level ? 8 : 0);
+    wr16(e->cen + C_NAME_LEN, static_cast<uint32_t>(nl));
+    if (aes) {
+      wr16(e->cen + C_METHOD, 99);
+      wr16(e->cen + C_FLAGS, 1);
+      wr16(e->cen + C_EXTRA_LEN, sizeof x);
+      e->enc = 2;
+      e->vendor_ver = 1;
+      e->real_method = static_cast<uint16_t>(e->level ? 8 : 0);
+    }
+    e->lh_ofst = static_cast<uint32_t>(file_size(a->fh));
+    if (static_cast<int32_t>(e->lh_ofst) < 0) r = ERR_IO;
+  }
+  if (r == ERR_OK) {
+    uint8_t ph[uint32_t{LOCAL_LEN} + FIL_ZIP_NAME_MAX + sizeof x] = {};
+    uint32_t n = local_len(e);
+    memcpy(ph + LOCAL_LEN, name, nl);
+    if (aes) memcpy(ph + LOCAL_LEN + nl, x, sizeof x);
+    if (!write_at(a->fh, ph, n, e->lh_ofst)) r = ERR_IO;
+    e->raw_start = e->data_ofst = e->wr_ofst = e->lh_ofst + n;
+    // Keep the name and the extra field with the record for the headers written at close.
+    memcpy(e->wname, name, nl);
+    memcpy(e->wextra, x, sizeof x);
+    wrote = r == ERR_OK;
+  }
+  if (r == ERR_OK && aes) {
+    e->strength = a->strength;
+    uint32_t sl = salt_len(e->strength);
+    uint8_t sv[18];
+    if (utl_rand_fill(e->salt, sl) != 0 || !aes_derive(e) || !aes_start(e)) {
+      r = ERR_INVAL;
+    } else {
+      memcpy(sv, e->salt, sl);
+      memcpy(sv + sl, e->key_mat + 2 * key_len(e->strength), 2);
+      r = append(e, sv, sl + 2, false);
+    }
+  }
+  e->crc = crc32(0L, Z_NULL, 0);
+  if (r != ERR_OK) {
+    if (wrote) FIL_vfs_truncate(a->fh, e->lh_ofst, 0);
+    ent_release(e);
+    return r;
+  }
+  a->state |= FIL_ZIP_ARCH_WRITING;
+  return hndl_of(e);
+}
+
+// Writes the end record behind the central directory in the archive and cuts the file there.
+int32_t write_end(fil_zip_arch* a) {
+  uint32_t end = cd_ofst(a) + cd_size(a);
+  wr32(a->eocd, SIG_END);
+  wr16(a->eocd + E_COMMENT, 0);
+  if (!write_at(a->fh, a->eocd, END_LEN, end)) return ERR_IO;
+  a->eocd_ofst = static_cast<int32_t>(end);
+  int32_t r = FIL_vfs_truncate(a->fh, end + END_LEN, 0);
+  a->size = end + END_LEN;
+  return r;
+}
+
+int32_t close_created(fil_zip_ent* e) {
+  fil_zip_arch* a = e->arch;
+  int32_t r = put_data(e, nullptr, 0, true, nullptr);
+  uint32_t nl = rd16(e->cen + C_NAME_LEN);
+  bool cd_in_arch = !(a->state & FIL_ZIP_ARCH_CD_FILE);
+  const uint32_t data_start = e->raw_start;
+  if (r == ERR_OK && e->enc == 2) {
+    if (!e->usize) {
+      // Nothing written: an empty stored entry without encryption.
+      wr16(e->cen + C_METHOD, 0);
+      wr16(e->cen + C_FLAGS, 0);
+      wr16(e->cen + C_EXTRA_LEN, 0);
+      e->csize = 0;
+      e->enc = 0;
+      uint32_t cut = cd_in_arch ? data_start : e->lh_ofst + LOCAL_LEN + nl;
+      r = FIL_vfs_truncate(a->fh, cut, 0);
+      e->wr_ofst = cut;
+    } else if (mac_final(e)) {
+      r = append(e, e->mac_calc, AES_MAC_LEN, false);
+    } else {
+      r = ERR_INVAL;
+    }
+  }
+  if (r != ERR_OK) return r;
+  wr32(e->cen + C_CRC, e->crc);
+  wr32(e->cen + C_CSIZE, e->csize);
+  wr32(e->cen + C_USIZE, e->usize);
+  if (!rd16(e->cen + C_TIME) && !rd16(e->cen + C_DATE)) {
+    uint16_t d, t;
+    now_dos(&d, &t);
+    wr16(e->cen + C_DATE, d);
+    wr16(e->cen + C_TIME, t);
+  }
+  uint32_t el = rd16(e->cen + C_EXTRA_LEN);
+  uint8_t lh[uint32_t{LOCAL_LEN} + FIL_ZIP_NAME_MAX + 11];
+  wr32(lh, SIG_LOCAL);
+  wr16(lh + 4, 20);
+  memcpy(lh + 6, e->cen + C_FLAGS, 24);   // flags, method, time, date, CRC, sizes, name and extra lengths
+  memcpy(lh + LOCAL_LEN, e->wname, nl);
+  memcpy(lh + LOCAL_LEN + nl, e->wextra, el);
+  uint32_t ll = LOCAL_LEN + nl + el;
+  uint32_t data_len = e->csize;
+  const uint32_t data_from = data_start;
+  uint32_t lh_at;
+  if (cd_in_arch) {
+    uint32_t old_cd = cd_ofst(a), old_size = cd_size(a);
+    uint32_t copy_at = data_from + data_len;
+    r = move_bytes(a->fh, copy_at, a->fh, old_cd, old_size);
+    if (r == ERR_OK && !write_at(a->fh, lh, ll, old_cd)) r = ERR_IO;
+    if (r == ERR_OK) r = move_bytes(a->fh, old_cd + ll, a->fh, data_from, data_len + old_size);
+    if (r != ERR_OK) return r;
+    lh_at = old_cd;
+    wr32(a->eocd + E_CD_OFST, old_cd + ll + data_len);
+  } else {
+    if (!write_at(a->fh, lh, ll, e->lh_ofst)) return ERR_IO;
+    lh_at = e->lh_ofst;
+  }
+  wr32(e->cen + C_LH_OFST, lh_at);
+  wr16(a->eocd + E_CNT_DISK, ent_cnt(a) + 1);
+  wr16(a->eocd + E_CNT, rd16(a->eocd + E_CNT) + 1);
+  wr16(a->eocd + E_COMMENT, 0);
+  uint8_t ch[uint32_t{CENTRAL_LEN} + FIL_ZIP_NAME_MAX + 11];
+  memcpy(ch, e->cen, CENTRAL_LEN);
+  memcpy(ch + CENTRAL_LEN, lh + LOCAL_LEN, nl + el);
+  uint32_t cl = CENTRAL_LEN + nl + el;
+  int32_t cd_fh = cd_in_arch ? a->fh : a->out_fh;
+  uint32_t cd_base = cd_in_arch ? cd_ofst(a) : 0;
+  if (!write_at(cd_fh, ch, cl, cd_base + cd_size(a))) return ERR_IO;
+  wr32(a->eocd + E_CD_SIZE, cd_size(a) + cl);
+  a->state |= FIL_ZIP_ARCH_CHANGED;
+  cache_reset(a);
+  return cd_in_arch ? write_end(a) : ERR_OK;
+}
+
+int32_t open_read(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_open_prm* p) {
+  if (flags & FIL_ZIP_O_WRITE) return ERR_INVAL;
+  fil_zip_ent* e = ent_alloc();
+  if (!e) return ERR_NFILE;
+  int32_t r = ent_setup(e, a, flags, p);
+  char nbuf[FIL_ZIP_NAME_MAX + 1];
+  uint8_t xbuf[EXTRA_MAX];
+  if (r == ERR_OK) {
+    if (!e->name) {
+      e->name = nbuf;
+      e->name_size = sizeof nbuf;
+    }
+    if (!e->extra) {
+      e->extra = xbuf;
+      e->extra_size = sizeof xbuf;
+    }
+    r = read_central(a, idx, e->cen, e->name, e->name_size, e->extra, e->extra_size, nullptr);
+    if (r == ERR_NAMETOOLONG) r = ERR_INVAL;
+    const uint8_t* x = r == ERR_OK ? find_aes_extra(e->extra, rd16(e->cen + C_EXTRA_LEN)) : nullptr;
+    if (x) memcpy(e->aes_x, x, sizeof e->aes_x);
+  }
+  if (r == ERR_OK) {
+    e->idx = idx;
+    if (inflateInit2(&e->zs, -(p->window_bits ? p->window_bits : 15)) != Z_OK)
+      r = ERR_INVAL;
+    else
+      e->z_state = 1;
+  }
+  uint8_t lh[LOCAL_LEN];
+  if (r == ERR_OK) {
+    e->lh_ofst = rd32(e->cen + C_LH_OFST);
+    uint64_t end = uint64_t{e->lh_ofst} + LOCAL_LEN;
+    if (end > a->size || !read_at(a->fh, lh, LOCAL_LEN, e->lh_ofst) || rd32(lh) != SIG_LOCAL ||
+        rd32(lh + 14) != c_crc(e) || rd32(lh + 18) != c_csize(e) || rd16(lh + 26) != rd16(e->cen + C_NAME_LEN))
+      r = ERR_INVAL;
+  }
+  if (r == ERR_OK) {
+    uint64_t start = uint64_t{e->lh_ofst} + LOCAL_LEN + rd16(lh + 26) + rd16(lh + 28);
+    if (start + c_csize(e) > a->size) {
+      r = ERR_INVAL;
+    } else {
+      e->raw_start = e->data_ofst = static_cast<uint32_t>(start);
+      r = rewind(e);
+    }
+  }
+  // Buffers on this stack served only the lookup (the AES field is kept in the record).
+  if (e->name == nbuf) {
+    e->name = nullptr;
+    e->name_size = 0;
+  }
+  if (e->extra == xbuf) {
+    e->extra = nullptr;
+    e->extra_size = 0;
+  }
+  if (r != ERR_OK) {
+    ent_release(e);
+    return r;
+  }
+  return hndl_of(e);
+}
+
+int32_t valid_read_ent(fil_zip_ent* e) {
+  if (!ent_ok(e)) return ERR_BADF;
+  if (!arch_ok(e->arch)) return ERR_BADF;
+  return ERR_OK;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+extern "C" const char* fil_zip_sys_files_password(void) {
+  // A kernel setting: its value comes from the build's settings file (config/krnl_settings.ini,
+  // turned into krnl_settings.h), so no copy of it lives in the sources or in any log.
+  return KRNL_SETTING_SYS_FILES_PASSWORD;
+}
+
+extern "C" uint32_t fil_zip_open_ent_cnt(void) {
+  if (!pool()) return 0;
+  std::lock_guard<std::mutex> l(g_pool_mutex);
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < FIL_ZIP_ENT_CNT; ++i) n += ent_at(i)->magic == ENT_OPEN;
+  return n;
+}
+
+extern "C" int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* a, const char* password) {
+  if (!a) return ERR_INVAL;
+  memset(a, 0, sizeof *a);
+  a->eocd_ofst = -1;
+  cache_reset(a);
+  a->strength = 3;
+  if (password && UTL_strncpy(a->password, password, sizeof a->password) < 0) return ERR_INVAL;
+  int32_t fh = FIL_vfs_open(path, flags, 0x777);
+  if (fh < 0) return fh;
+  if (fh == 0) return ERR_OK;
+  a->fh = fh;
+  if (flags & FIL_ZIP_O_WRITE) a->out_fh = fh;
+  int32_t sz = file_size(fh);
+  bool ok = sz >= 0;
+  if (ok && sz == 0 && (flags & FIL_ZIP_O_WRITE)) {
+    wr32(a->eocd, SIG_END);
+    a->eocd_ofst = 0;
+    a->size = 0;
+    a->state = FIL_ZIP_ARCH_VALID | FIL_ZIP_ARCH_NEW;
+    return ERR_OK;
+  }
+  if (ok) {
+    a->size = static_cast<uint32_t>(sz);
+    int64_t at = find_end(fh, a->size);
+    ok = at >= 0 && read_at(fh, a->eocd, END_LEN, static_cast<uint64_t>(at)) && rd32(a->eocd) == SIG_END &&
+         rd16(a->eocd + E_DISK) == rd16(a->eocd + E_CD_DISK) &&
+         uint64_t{cd_ofst(a)} + cd_size(a) + END_LEN <= a->size && uint64_t{cd_ofst(a)} + cd_size(a) <= uint64_t(at);
+    if (ok) a->eocd_ofst = static_cast<int32_t>(at);
+  }
+  if (!ok) {
+    FIL_vfs_close(fh);
+    memset(a, 0, sizeof *a);
+    a->eocd_ofst = -1;
+    cache_reset(a);
+    return ERR_INVAL;
+  }
+  a->state = FIL_ZIP_ARCH_VALID;
+  return ERR_OK;
+}
+
+extern "C" int32_t fil_zip_close(fil_zip_arch* a) {
+  if (!arch_ok(a)) return ERR_INVAL;
+  int32_t r = ERR_OK;
+  if (a->state & FIL_ZIP_ARCH_CD_FILE) {
+    // Copy the central directory back to the end of the archive.
+    int32_t sz = file_size(a->fh);
+    uint32_t n = cd_size(a);
+    r = sz < 0 ? sz : move_bytes(a->fh, static_cast<uint32_t>(sz), a->out_fh, 0, n);
+    if (r == ERR_OK) {
+      wr32(a->eocd + E_CD_OFST, static_cast<uint32_t>(sz));
+      r = write_end(a);
+    }
+    if (r == ERR_OK) r = FIL_vfs_truncate(a->out_fh, 0, 0);
+  } else if ((a->state & FIL_ZIP_ARCH_NEW) && !(a->state & FIL_ZIP_ARCH_CHANGED) && can_write(a)) {
+    r = write_end(a);   // a new archive without entries is still a valid empty archive
+  }
+  int32_t c = FIL_vfs_close(a->fh);
+  if (r == ERR_OK && c < 0) r = c;
+  OPENSSL_cleanse(a->password, sizeof a->password);
+  memset(a, 0, sizeof *a);
+  a->eocd_ofst = -1;
+  cache_reset(a);
+  return r;
+}
+
+extern "C" int32_t fil_zip_use_cd_file(fil_zip_arch* a, int32_t fh) {
+  if (!arch_ok(a) || !can_write(a) || (a->state & (FIL_ZIP_ARCH_CD_FILE | FIL_ZIP_ARCH_WRITING)) || fh <= 0 ||
+      fh == a->fh)
+    return ERR_INVAL;
+  int32_t r = FIL_vfs_truncate(fh, 0, 0);
+  if (r == ERR_OK) r = move_bytes(fh, 0, a->fh, cd_ofst(a), cd_size(a));
+  if (r == ERR_OK) r = FIL_vfs_truncate(a->fh, cd_ofst(a), 0);
+  if (r != ERR_OK) return r;
+  a->out_fh = fh;
+  a->size = cd_ofst(a);
+  a->state |= FIL_ZIP_ARCH_CD_FILE;
+  cache_reset(a);
+  return ERR_OK;
+}
+
+extern "C" int32_t fil_zip_find_entry(fil_zip_arch* a, const char* name, int32_t first) {
+  if (!arch_ok(a) || !name) return ERR_INVAL;
+  if (*name == '/') ++name;
+  size_t len = strlen(name);
+  if (!len) return ERR_INVAL;
+  if (len > FIL_ZIP_NAME_MAX) return ERR_NOENT;
+  uint8_t hdr[CENTRAL_LEN];
+  char n[FIL_ZIP_NAME_MAX + 1];
+  uint8_t x[EXTRA_MAX];
+  for (int32_t i = first < 0 ? 0 : first; static_cast<uint32_t>(i) < ent_cnt(a); ++i) {
+    int32_t r = read_central(a, i, hdr, n, sizeof n, x, sizeof x, nullptr);
+    if (r == ERR_INVAL) return r;
+    if (r != ERR_OK) continue;
+    if (strlen(n) == len && strncasecmp(n, name, len) == 0) return i;
+  }
+  return ERR_NOENT;
+}
+
+extern "C" int32_t fil_zip_open_entry_idx(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_open_prm* p) {
+  if (!arch_ok(a) || !p) return ERR_INVAL;
+  return open_read(a, idx, flags, p);
+}
+
+extern "C" int32_t fil_zip_open_entry(fil_zip_arch* a, const char* name, uint32_t flags, const fil_zip_open_prm* p) {
+  if (!arch_ok(a) || !p || !name) return ERR_INVAL;
+  if (flags & FIL_ZIP_O_CREAT) return open_create(a, name, flags, p);
+  int32_t idx = fil_zip_find_entry(a, name, 0);
+  if (idx < 0) return idx;
+  return open_read(a, idx, flags, p);
+}
+
+extern "C" int32_t fil_zip_read(fil_zip_ent* e, void* buf, uint32_t len) {
+  int32_t r = valid_read_ent(e);
+  if (r) return r;
+  if (writing(e) || (!buf && len)) return ERR_INVAL;
+  if (e->failed) return ERR_INTEGRITY;
+  uint32_t method = real_method(e);
+  if (method != 0 && method != 8) return ERR_INVAL;
+  auto* out = static_cast<uint8_t*>(buf);
+  uint32_t done = 0;
+  const bool had_left = e->usize_left != 0;
+  while (done < len && e->usize_left && !e->z_end) {
+    if (e->io_pos == e->io_len) {
+      if (!e->csize_left) {
+        e->failed = 1;   // the data ends before the entry's size
+        return ERR_INTEGRITY;
+      }
+      r = fill_input(e);
+      if (r) {
+        e->failed = 1;
+        return r;
+      }
+    }
+    uint32_t want = len - done < e->usize_left ? len - done : e->usize_left;
+    uint32_t got;
+    if (method == 0) {
+      got = e->io_len - e->io_pos < want ? e->io_len - e->io_pos : want;
+      memcpy(out + done, e->io + e->io_pos, got);
+      e->io_pos += got;
+    } else {
+      e->zs.next_in = e->io + e->io_pos;
+      e->zs.avail_in = e->io_len - e->io_pos;
+      e->zs.next_out = out + done;
+      e->zs.avail_out = want;
+      int z = inflate(&e->zs, Z_NO_FLUSH);
+      got = want - e->zs.avail_out;
+      e->io_pos = e->io_len - e->zs.avail_in;
+      if (z == Z_STREAM_END) {
+        e->z_end = 1;
+      } else if (z != Z_OK && !(z == Z_BUF_ERROR && got)) {
+        e->failed = 1;
+        return ERR_INTEGRITY;
+      }
+    }
+    e->crc = crc32(e->crc, out + done, got);
+    done += got;
+    e->usize_left -= got;
+  }
+  if (e->z_end && e->usize_left) {
+    e->failed = 1;   // the stream ended before the entry's size
+    return ERR_INTEGRITY;
+  }
+  if (had_left && !e->usize_left && !(e->opts & FIL_ZIP_OPT_NO_CHECK) && !e->skip_check) {
+    if (drain_mac(e) != ERR_OK || !integrity_ok(e)) {
+      e->failed = 1;
+      return ERR_INTEGRITY;
+    }
+  }
+  return static_cast<int32_t>(done);
+}
+
+extern "C" int32_t fil_zip_write(fil_zip_ent* e, const void* data, uint32_t len) {
+  if (!ent_ok(e) || !arch_ok(e->arch)) return ERR_BADF;
+  if (!writing(e) || (!data && len)) return ERR_INVAL;
+  if (len && e->z_end) return ERR_INVAL;   // the stream was finished
+  if (uint64_t{e->usize} + len > 0xFFFFFFFFu) return ERR_FBIG;
+  e->crc = crc32(e->crc, static_cast<const Bytef*>(data), len);
+  e->usize += len;
+  int32_t w = 0;
+  int32_t r = put_data(e, static_cast<const uint8_t*>(data), len, len == 0, &w);
+  return r ? r : w;
+}
+
+extern "C" int32_t fil_zip_seek(fil_zip_ent* e, int32_t ofst, uint32_t whence) {
+  int32_t r = valid_read_ent(e);
+  if (r) return r;
+  if (writing(e) || whence > 2) return ERR_INVAL;
+  int64_t size = c_usize(e);
+  int64_t pos = size - e->usize_left;
+  int64_t to = ofst + (whence == 1 ? pos : whence == 2 ? size : 0);
+  if (to < 0 || to > size) return ERR_INVAL;
+  if (to == pos) return static_cast<int32_t>(to);
+  if (to == 0 || to < pos) {
+    r = rewind(e);
+    if (r) return r;
+    pos = 0;
+    if (!to) return 0;
+  }
+  if (real_method(e) == 0 && !e->enc && (e->opts & (FIL_ZIP_OPT_NO_CHECK | FIL_ZIP_OPT_DIRECT_SEEK))) {
+    // A stored entry: go there directly (no integrity check is possible then).
+    uint32_t skip = static_cast<uint32_t>(to - pos);
+    uint32_t buffered = e->io_len - e->io_pos;
+    if (uint64_t{e->csize_left} + buffered < skip) return ERR_INVAL;
+    e->rd_ofst = e->rd_ofst - buffered + skip;
+    e->csize_left = e->csize_left + buffered - skip;
+    e->io_pos = e->io_len = 0;
+    e->usize_left -= skip;
+    e->skip_check = 1;
+    return static_cast<int32_t>(to);
+  }
+  uint8_t piece[SEEK_PIECE];
+  while (pos < to) {
+    uint32_t n = to - pos < SEEK_PIECE ? static_cast<uint32_t>(to - pos) : SEEK_PIECE;
+    int32_t got = fil_zip_read(e, piece, n);
+    if (got < 0) return got;
+    if (got == 0) break;
+    pos += got;
+  }
+  return static_cast<int32_t>(pos);
+}
+
+extern "C" int32_t fil_zip_close_ent(fil_zip_ent* e) {
+  if (!ent_ok(e)) return ERR_BADF;
+  int32_t r = ERR_OK;
+  if (writing(e) && arch_ok(e->arch)) {
+    r = close_created(e);
+    e->arch->state &= static_cast<uint8_t>(~FIL_ZIP_ARCH_WRITING);
+  }
+  ent_release(e);
+  return r;
+}
+
+extern "C" fil_zip_ent* fil_zip_hndl_to_ent(int32_t hndl) {
+  if (!fil_zip_is_hndl(hndl)) return nullptr;
+  auto* e = static_cast<fil_zip_ent*>(mem_host_ptr(static_cast<uint32_t>(hndl) - 1));
+  return ent_ok(e) ? e : nullptr;
+}
+
+extern "C" int32_t fil_zip_close_hndl(int32_t hndl) { return fil_zip_close_ent(fil_zip_hndl_to_ent(hndl)); }
+
+extern "C" int32_t zip_entry_seek(int32_t hndl, int32_t ofst, uint32_t whence) {
+  return fil_zip_seek(fil_zip_hndl_to_ent(hndl), ofst, whence);
+}
+
+extern "C" int32_t zip_entry_read_ofst(int32_t hndl, void* buf, uint32_t len, int32_t ofst) {
+  fil_zip_ent* e = fil_zip_hndl_to_ent(hndl);
+  int32_t r = fil_zip_seek(e, ofst, 0);
+  if (r < 0) return r;
+  if (r != ofst) return ERR_INVAL;
+  return fil_zip_read(e, buf, len);
+}
+
+extern "C" int32_t fil_zip_fstat(int32_t hndl, fil_stat* st) {
+  fil_zip_ent* e = fil_zip_hndl_to_ent(hndl);
+  if (!e || !st) return ERR_BADF;
+  memset(st, 0, sizeof *st);
+  uint32_t attr = rd32(e->cen + C_EXT_ATTR);
+  st->mode = (attr & 0x10) ? FIL_S_IFDIR : FIL_S_IFREG;
+  st->size = c_usize(e);
+  uint32_t t = 0;
+  utl_fat_to_secs(rd16(e->cen + C_DATE), rd16(e->cen + C_TIME), &t);
+  st->atime = st->mtime = st->ctime = t;
+  st->blksize = 1;
+  st->blocks = c_csize(e);
+  st->attr = attr;
+  memcpy(st->fs_name, "zip", 4);
+  return ERR_OK;
+}
+
+extern "C" bool fil_zip_verify_ent(int32_t hndl, uint32_t* crc) {
+  fil_zip_ent* e = fil_zip_hndl_to_ent(hndl);
+  if (!e || writing(e) || !arch_ok(e->arch) || rewind(e) != ERR_OK) return false;
+  uint8_t piece[SEEK_PIECE];
+  uint32_t save = e->opts;
+  e->opts &= ~FIL_ZIP_OPT_NO_CHECK;
+  int32_t got;
+  do got = fil_zip_read(e, piece, sizeof piece);
+  while (got > 0);
+  e->opts = save;
+  if (crc) *crc = e->crc;
+  return got == 0 && !e->usize_left && !e->failed && integrity_ok(e);
+}
+
+extern "C" int32_t fil_zip_extract(int32_t hndl, int32_t out_fh, void* buf, uint32_t size) {
+  fil_zip_ent* e = fil_zip_hndl_to_ent(hndl);
+  if (!e) return ERR_BADF;
+  if (!buf || !size) return ERR_INVAL;
+  if (writing(e) || !arch_ok(e->arch)) return ERR_BADF;
+  int32_t r = rewind(e);
+  if (r < 0) return r;
+  uint64_t at = 0;
+  for (;;) {
+    int32_t got = fil_zip_read(e, buf, size);
+    if (got < 0) return got;
+    if (got == 0) break;
+    if (!write_at(out_fh, buf, static_cast<uint32_t>(got), at)) return ERR_IO;
+    at += static_cast<uint32_t>(got);
+  }
+  r = FIL_vfs_truncate(out_fh, c_usize(e), 0);
+  if (r) return r;
+  uint32_t t = 0;
+  if (utl_fat_to_secs(rd16(e->cen + C_DATE), rd16(e->cen + C_TIME), &t) == 0) {
+    fil_iattr ia{};
+    ia.atime = ia.mtime = t;
+    ia.valid = FIL_ATTR_ATIME | FIL_ATTR_MTIME | FIL_ATTR_ATIME_SET | FIL_ATTR_MTIME_SET;
+    fil_vfs_set_iattr(out_fh, &ia);
+  }
+  return e->usize_left ? ERR_IO : ERR_OK;
+}
+
+namespace {
+
+// A name that would leave the target directory.
+bool unsafe_name(const char* n) {
+  if (!*n || *n == '/' || *n == '\\') return true;
+  const char* seg = n;
+  for (const char* c = n;; ++c) {
+    if (*c == '/' || *c == '\\' || !*c) {
+      if (c - seg == 2 && seg[0] == '.' && seg[1] == '.') return true;
+      if (!*c) break;
+      seg = c + 1;
+    }
+  }
+  return false;
+}
+
+void make_parents(char* path) {
+  for (char* c = path + 1; *c; ++c) {
+    if (*c != '/') continue;
+    *c = 0;
+    FIL_vfs_mkdir(path, 0);
+    *c = '/';
+  }
+}
+
+}  // namespace
+
+extern "C" int32_t fil_zip_extract_to_dir(fil_zip_arch* a, int32_t idx, const char* dir, const char* name) {
+  if (!arch_ok(a) || !dir) return ERR_INVAL;
+  char ename[FIL_ZIP_NAME_MAX + 1];
+  uint8_t hdr[CENTRAL_LEN];
+  uint8_t x[EXTRA_MAX];
+  if (!name) {
+    int32_t r = read_central(a, idx, hdr, ename, sizeof ename, x, sizeof x, nullptr);
+    if (r) return r == ERR_NAMETOOLONG ? ERR_INVAL : r;
+    name = ename;
+  }
+  if (unsafe_name(name)) return ERR_INVAL;
+  char path[FIL_ZIP_NAME_MAX + 1];
+  if (utl_snprintf(path, sizeof path, "%s/%s", dir, name) < 0) return ERR_INVAL;
+  krnl_buf_lock lock;
+  if (!lock.ok) return ERR_BUSY;
+  fil_zip_open_prm p = krnl_prm(nullptr);
+  int32_t h = fil_zip_open_entry_idx(a, idx, FIL_ZIP_O_READ, &p);
+  if (h < 0) return h;
+  fil_stat st;
+  fil_zip_fstat(h, &st);
+  int32_t r;
+  if (st.mode == FIL_S_IFDIR) {
+    size_t n = strlen(path);
+    while (n > 1 && path[n - 1] == '/') path[--n] = 0;
+    r = FIL_vfs_mkdir(path, 0);
+    if (r == ERR_EXIST) r = ERR_OK;
+    if (r > 0) r = ERR_OK;
+  } else {
+    int32_t out = FIL_vfs_open(path, 14, 0x777);
+    if (out <= 0) {
+      make_parents(path);
+      out = FIL_vfs_open(path, 14, 0x777);
+    }
+    if (out <= 0) {
+      r = out < 0 ? out : ERR_IO;
+    } else {
+      uint8_t buf[COPY_PIECE];
+      r = fil_zip_extract(h, out, buf, sizeof buf);
+      FIL_vfs_close(out);
+      if (r) FIL_vfs_delete(path);
+    }
+  }
+  fil_zip_close_hndl(h);
+  return r;
+}
+
+extern "C" int32_t fil_zip_verify_range(fil_zip_arch* a, int32_t first, int32_t last) {
+  if (!arch_ok(a) || first < 0 || last < first || static_cast<uint32_t>(last) >= ent_cnt(a)) return ERR_INVAL;
+  for (int32_t i = first; i <= last; ++i) {
+    krnl_buf_lock lock;
+    if (!lock.ok) return ERR_BUSY;
+    fil_zip_open_prm p = krnl_prm(nullptr);
+    int32_t h = fil_zip_open_entry_idx(a, i, FIL_ZIP_O_READ, &p);
+    if (h < 0) return ERR_INTEGRITY;
+    bool ok = fil_zip_verify_ent(h, nullptr);
+    fil_zip_close_hndl(h);
+    if (!ok) return ERR_INTEGRITY;
+  }
+  return ERR_OK;
+}
+
+extern "C" int32_t fil_zip_verify_arch(const char* path, const char* password) {
+  fil_zip_arch a;
+  int32_t r = fil_zip_open(path, FIL_ZIP_O_READ, &a, password);
+  if (r) return r;
+  if (!arch_ok(&a)) return ERR_INVAL;
+  if (ent_cnt(&a)) r = fil_zip_verify_range(&a, 0, static_cast<int32_t>(ent_cnt(&a)) - 1);
+  fil_zip_close(&a);
+  return r;
+}
+
+extern "C" int32_t fil_zip_extract_named(const char* path, const char* entry, const char* dir, const char* out_name,
+                                         const char* password) {
+  if (!path || !entry || !dir) return ERR_INVAL;
+  fil_zip_arch a;
+  int32_t r = fil_zip_open(path, FIL_ZIP_O_READ, &a, password);
+  if (r) return r;
+  if (!arch_ok(&a)) return ERR_INVAL;
+  int32_t idx = fil_zip_find_entry(&a, entry, 0);
+  r = idx < 0 ? idx : fil_zip_extract_to_dir(&a, idx, dir, out_name);
+  fil_zip_close(&a);
+  return r;
+}
+
+extern "C" int32_t fil_zip_stat_named(fil_zip_arch* a, const char* name, fil_stat* st) {
+  if (!arch_ok(a) || !name || !st) return ERR_INVAL;
+  krnl_buf_lock lock;
+  if (!lock.ok) return ERR_BUSY;
+  fil_zip_open_prm p = krnl_prm(nullptr);
+  p.opts = FIL_ZIP_OPT_NO_CHECK;
+  int32_t h = fil_zip_open_entry(a, name, FIL_ZIP_O_READ, &p);
+  if (h < 0) return h;
+  int32_t r = fil_zip_fstat(h, st);
+  fil_zip_close_hndl(h);
+  return r;
+}

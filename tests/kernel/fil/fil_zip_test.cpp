@@ -1,0 +1,566 @@
+// Zip archives through the file calls: archives that the library writes and reads back, archives
+// made by the real tools (7z, zip), damaged and hostile archives, extraction and verification.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fil_fixture.h"
+#include "fil_zip.h"
+
+namespace {
+
+uint16_t rd16(const std::string& s, size_t o) { return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8); }
+uint32_t rd32(const std::string& s, size_t o) { return rd16(s, o) | static_cast<uint32_t>(rd16(s, o + 2)) << 16; }
+void wr16(std::string& s, size_t o, uint32_t v) {
+  s[o] = static_cast<char>(v);
+  s[o + 1] = static_cast<char>(v >> 8);
+}
+void wr32(std::string& s, size_t o, uint32_t v) {
+  wr16(s, o, v);
+  wr16(s, o + 2, v >> 16);
+}
+
+// Deterministic test data: compressible text and incompressible bytes.
+std::string text_data(size_t n) {
+  std::string s;
+  for (size_t i = 0; s.size() < n; ++i) s += "line " + std::to_string(i * 7919 % 100003) + " of the test text\n";
+  s.resize(n);
+  return s;
+}
+std::string noise(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (auto& c : s) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return s;
+}
+
+bool have_tool(const char* t) { return system((std::string("command -v ") + t + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string host_read(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+void host_write(const std::string& p, const std::string& d) { std::ofstream(p, std::ios::binary) << d; }
+
+}  // namespace
+
+class ZipTest : public FilTest {
+ protected:
+  std::vector<uint8_t> io_ = std::vector<uint8_t>(4096);
+  std::vector<uint8_t> work_ = std::vector<uint8_t>(512 * 1024);
+  char name_[168]{};
+  uint8_t extra_[256]{};
+
+  fil_zip_open_prm prm(uint32_t opts = 0, uint8_t level = 6, const char* pw = nullptr) {
+    fil_zip_open_prm p{};
+    p.opts = opts;
+    p.name_buf = name_;
+    p.name_size = sizeof name_;
+    p.password = pw;
+    p.extra_buf = extra_;
+    p.extra_size = sizeof extra_;
+    p.io_buf = io_.data();
+    p.io_size = static_cast<uint32_t>(io_.size());
+    p.work = work_.data();
+    p.work_size = static_cast<uint32_t>(work_.size());
+    p.window_bits = 15;
+    p.level = level;
+    p.mem_level = 8;
+    return p;
+  }
+
+  struct Ent {
+    std::string name, data;
+    bool aes;
+    uint8_t level;
+  };
+
+  // Adds entries to an archive (created when missing).
+  void add(const char* path, const std::vector<Ent>& ents, const char* pw = "pass word") {
+    fil_zip_arch a;
+    ASSERT_EQ(fil_zip_open(path, 14, &a, pw), 0);
+    for (const auto& e : ents) {
+      fil_zip_open_prm p = prm(e.aes ? uint32_t{FIL_ZIP_OPT_AES} : 0u, e.level);
+      int32_t h = fil_zip_open_entry(&a, e.name.c_str(), 10, &p);
+      ASSERT_GT(h, 0) << e.name;
+      fil_zip_ent* z = fil_zip_hndl_to_ent(h);
+      // Written in uneven pieces.
+      for (size_t at = 0; at < e.data.size();) {
+        size_t n = std::min<size_t>(e.data.size() - at, 3000 + at % 777);
+        ASSERT_GE(fil_zip_write(z, e.data.data() + at, static_cast<uint32_t>(n)), 0);
+        at += n;
+      }
+      ASSERT_EQ(fil_zip_close_ent(z), 0);
+    }
+    ASSERT_EQ(fil_zip_close(&a), 0);
+  }
+
+  // The whole entry through the handle, or "<error>".
+  std::string read_entry(fil_zip_arch* a, const char* name, const char* pw = nullptr, uint32_t piece = 1000) {
+    fil_zip_open_prm p = prm(0, 0, pw);
+    int32_t h = fil_zip_open_entry(a, name, 4, &p);
+    if (h < 0) return "<" + std::to_string(h) + ">";
+    std::string out;
+    std::vector<char> buf(piece);
+    int32_t n;
+    while ((n = fil_zip_read(fil_zip_hndl_to_ent(h), buf.data(), piece)) > 0) out.append(buf.data(), static_cast<size_t>(n));
+    fil_zip_close_hndl(h);
+    return n < 0 ? "<" + std::to_string(n) + ">" : out;
+  }
+  std::string read_named(const char* path, const char* name, const char* pw) {
+    fil_zip_arch a;
+    int32_t r = fil_zip_open(path, 4, &a, pw);
+    if (r) return "<open " + std::to_string(r) + ">";
+    std::string s = read_entry(&a, name);
+    EXPECT_EQ(fil_zip_close(&a), 0);
+    return s;
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(fil_zip_open_ent_cnt(), 0u) << "an entry was left open";
+    FilTest::TearDown();
+  }
+
+  // A host directory for the real tools.
+  std::string tmp_dir() {
+    char t[] = "/tmp/zip_testXXXXXX";
+    EXPECT_NE(mkdtemp(t), nullptr);
+    dirs_.push_back(t);
+    return t;
+  }
+  ~ZipTest() override {
+    for (auto& d : dirs_) system(("rm -rf '" + d + "'").c_str());
+  }
+  std::vector<std::string> dirs_;
+};
+
+// ---- writing and reading back ----
+
+TEST_F(ZipTest, WrittenEntriesReadBackAndAddingKeepsTheDirectoryAtTheEnd) {
+  const std::string t = text_data(70000), r = noise(9000, 7);
+  add("/a.zip", {{"stored.txt", t, false, 0}, {"deflated.txt", t, false, 6}, {"dir/aes.bin", r, true, 6}});
+  add("/a.zip", {{"aes_text.txt", t, true, 9}});
+  std::string z = get("/a.zip");
+  // End record at the very end, no comment, four entries, directory right before it.
+  size_t end = z.size() - 22;
+  ASSERT_EQ(rd32(z, end), 0x06054B50u);
+  EXPECT_EQ(rd16(z, end + 8), 4);
+  EXPECT_EQ(rd16(z, end + 10), 4);
+  EXPECT_EQ(rd16(z, end + 20), 0);
+  EXPECT_EQ(rd32(z, end + 16) + rd32(z, end + 12), end);
+
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/a.zip", 4, &a, "pass word"), 0);
+  EXPECT_EQ(read_entry(&a, "stored.txt"), t);
+  EXPECT_EQ(read_entry(&a, "deflated.txt"), t);
+  EXPECT_EQ(read_entry(&a, "dir/aes.bin", nullptr, 4096), r);
+  EXPECT_EQ(read_entry(&a, "aes_text.txt", nullptr, 333), t);
+  EXPECT_EQ(fil_zip_verify_range(&a, 0, 3), 0);
+  EXPECT_EQ(fil_zip_verify_range(&a, 2, 4), ERR_INVAL);
+  EXPECT_EQ(fil_zip_close(&a), 0);
+  EXPECT_EQ(fil_zip_verify_arch("/a.zip", "pass word"), 0);
+}
+
+TEST_F(ZipTest, AesEntryHeadersAndEmptyEntryStoredPlain) {
+  const std::string t = text_data(5000);
+  add("/h.zip", {{"x.txt", t, true, 6}, {"empty", "", true, 6}});
+  std::string z = get("/h.zip");
+  size_t end = z.size() - 22, c = rd32(z, end + 16);
+  // First central header: AES.
+  ASSERT_EQ(rd32(z, c), 0x02014B50u);
+  EXPECT_EQ(rd16(z, c + 4), 20);
+  EXPECT_EQ(rd16(z, c + 6), 20);
+  EXPECT_EQ(rd16(z, c + 8) & 1, 1);
+  EXPECT_EQ(rd16(z, c + 10), 99);
+  EXPECT_EQ(rd16(z, c + 30), 11);
+  size_t x = c + 46 + rd16(z, c + 28);
+  EXPECT_EQ(z.substr(x, 11), std::string("\x01\x99\x07\x00\x01\x00" "AE\x03\x08\x00", 11));
+  uint32_t lh = rd32(z, c + 42), csize = rd32(z, c + 20);
+  ASSERT_EQ(rd32(z, lh), 0x04034B50u);
+  EXPECT_EQ(rd16(z, lh + 4), 20);
+  EXPECT_EQ(z.substr(lh + 30 + 5, 11), z.substr(x, 11));
+  // Salt 16, verifier 2, data, code 10: the deflated data alone must inflate to the text.
+  EXPECT_GT(csize, 16u + 2u + 10u);
+  EXPECT_EQ(rd32(z, c + 24), t.size());
+  // Second: the empty AES entry became a plain stored one.
+  size_t c2 = c + 46 + rd16(z, c + 28) + rd16(z, c + 30);
+  ASSERT_EQ(rd32(z, c2), 0x02014B50u);
+  EXPECT_EQ(rd16(z, c2 + 8), 0);
+  EXPECT_EQ(rd16(z, c2 + 10), 0);
+  EXPECT_EQ(rd32(z, c2 + 20), 0u);
+  EXPECT_EQ(rd16(z, c2 + 30), 0);
+  uint32_t lh2 = rd32(z, c2 + 42);
+  EXPECT_EQ(rd16(z, lh2 + 28), 0);
+  EXPECT_EQ(lh2 + 30 + 5, c);   // nothing left between the empty entry and the directory
+  EXPECT_EQ(read_named("/h.zip", "empty", "pass word"), "");
+  EXPECT_EQ(read_named("/h.zip", "x.txt", "pass word"), t);
+}
+
+TEST_F(ZipTest, SeparateDirectoryFileMovesBackAtClose) {
+  add("/s.zip", {{"one", "first entry", false, 0}});
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/s.zip", 14, &a, "pw"), 0);
+  int32_t cd = FIL_vfs_open("/cd.tmp", 14, 0x777);
+  ASSERT_GT(cd, 0);
+  ASSERT_EQ(fil_zip_use_cd_file(&a, cd), 0);
+  for (const char* n : {"two", "three"}) {
+    fil_zip_open_prm p = prm(FIL_ZIP_OPT_AES, 6);
+    int32_t h = fil_zip_open_entry(&a, n, 10, &p);
+    ASSERT_GT(h, 0);
+    ASSERT_GE(fil_zip_write(fil_zip_hndl_to_ent(h), n, static_cast<uint32_t>(strlen(n))), 0);
+    ASSERT_EQ(fil_zip_close_hndl(h), 0);
+  }
+  ASSERT_EQ(fil_zip_close(&a), 0);
+  EXPECT_EQ(FIL_vfs_size(cd), 0);
+  FIL_vfs_close(cd);
+  EXPECT_EQ(read_named("/s.zip", "one", "pw"), "first entry");
+  EXPECT_EQ(read_named("/s.zip", "two", "pw"), "two");
+  EXPECT_EQ(read_named("/s.zip", "three", "pw"), "three");
+}
+
+// ---- reading ----
+
+TEST_F(ZipTest, EndRecordSearchWindow) {
+  add("/c.zip", {{"f", "data", false, 0}});
+  const std::string base = get("/c.zip");
+  for (size_t comment : {0u, 65535u - 100u, 70000u}) {
+    std::string z = base;
+    // A trailing comment (longer than the length field can say: bytes behind the record).
+    z += std::string(comment, 'c');
+    wr16(z, base.size() - 2, comment > 65535 ? 0 : static_cast<uint32_t>(comment));
+    put("/c2.zip", z);
+    fil_zip_arch a;
+    int32_t r = fil_zip_open("/c2.zip", 4, &a, nullptr);
+    if (comment > 65535) {
+      EXPECT_EQ(r, ERR_INVAL);
+    } else {
+      ASSERT_EQ(r, 0) << comment;
+      EXPECT_EQ(read_entry(&a, "f"), "data");
+      fil_zip_close(&a);
+    }
+  }
+  fil_zip_arch a;
+  put("/tiny.zip", "PK");
+  EXPECT_EQ(fil_zip_open("/tiny.zip", 4, &a, nullptr), ERR_INVAL);
+  EXPECT_EQ(fil_zip_open("/none.zip", 4, &a, nullptr), ERR_NOENT);
+}
+
+TEST_F(ZipTest, NameLookupIgnoresCaseAndOneLeadingSlash) {
+  add("/n.zip", {{"readme", "r", false, 0}, {"sys/file.bin", "payload", false, 6}});
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/n.zip", 4, &a, nullptr), 0);
+  EXPECT_EQ(fil_zip_find_entry(&a, "/Sys/File.BIN", 0), 1);
+  EXPECT_EQ(fil_zip_find_entry(&a, "sys/file.bin", 2), ERR_NOENT);
+  EXPECT_EQ(fil_zip_find_entry(&a, "//sys/file.bin", 0), ERR_NOENT);
+  EXPECT_EQ(fil_zip_find_entry(&a, "sys/file.bi", 0), ERR_NOENT);
+  EXPECT_EQ(fil_zip_find_entry(&a, "", 0), ERR_INVAL);
+  EXPECT_EQ(read_entry(&a, "/Sys/File.BIN"), "payload");
+  fil_zip_close(&a);
+}
+
+TEST_F(ZipTest, WrongPasswordAtOpenAndTamperedByteAtTheLastRead) {
+  const std::string t = text_data(20000);
+  add("/p.zip", {{"secret.txt", t, true, 0}});
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/p.zip", 4, &a, "wrong"), 0);
+  EXPECT_EQ(read_entry(&a, "secret.txt"), "<-34>");
+  EXPECT_EQ(read_entry(&a, "secret.txt", "pass word"), t);
+  fil_zip_close(&a);
+
+  // Flip one byte in the middle of the encrypted (stored) data: every read but the last succeeds.
+  std::string z = get("/p.zip");
+  size_t c = rd32(z, z.size() - 22 + 16);
+  uint32_t lh = rd32(z, c + 42), csize = rd32(z, c + 20);
+  size_t data = lh + 30 + rd16(z, lh + 26) + rd16(z, lh + 28);
+  z[data + 18 + (csize - 28) / 2] ^= 0x01;
+  put("/p.zip", z);
+  ASSERT_EQ(fil_zip_open("/p.zip", 4, &a, "pass word"), 0);
+  fil_zip_open_prm p = prm();
+  int32_t h = fil_zip_open_entry(&a, "secret.txt", 4, &p);
+  ASSERT_GT(h, 0);
+  std::vector<char> buf(1000);
+  int32_t n = 0, reads = 0;
+  uint32_t total = 0;
+  while (reads < 1000 && (n = fil_zip_read(fil_zip_hndl_to_ent(h), buf.data(), 1000)) > 0) {
+    total += static_cast<uint32_t>(n);
+    ++reads;
+  }
+  EXPECT_EQ(n, ERR_INTEGRITY);
+  EXPECT_EQ(total, t.size() - 1000);
+  fil_zip_close_hndl(h);
+  EXPECT_EQ(fil_zip_verify_arch("/p.zip", "pass word"), ERR_INTEGRITY);
+  fil_zip_close(&a);
+}
+
+TEST_F(ZipTest, SeekingInADeflatedEntry) {
+  const std::string t = text_data(50000);
+  add("/k.zip", {{"t", t, false, 6}, {"s", t, false, 0}});
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/k.zip", 4, &a, nullptr), 0);
+  for (uint32_t opts : {0u, uint32_t{FIL_ZIP_OPT_DIRECT_SEEK}}) {
+    for (const char* name : {"t", "s"}) {
+      fil_zip_open_prm p = prm(opts);
+      int32_t h = fil_zip_open_entry(&a, name, 4, &p);
+      ASSERT_GT(h, 0);
+      fil_zip_ent* e = fil_zip_hndl_to_ent(h);
+      char buf[100];
+      ASSERT_EQ(fil_zip_read(e, buf, 100), 100);
+      ASSERT_EQ(fil_zip_seek(e, 30000, 0), 30000);
+      ASSERT_EQ(fil_zip_read(e, buf, 100), 100);
+      EXPECT_EQ(std::string(buf, 100), t.substr(30000, 100));
+      ASSERT_EQ(fil_zip_seek(e, -20000, 1), 10100);   // backwards: rewinds and reads forward
+      ASSERT_EQ(fil_zip_read(e, buf, 50), 50);
+      EXPECT_EQ(std::string(buf, 50), t.substr(10100, 50));
+      EXPECT_EQ(zip_entry_read_ofst(h, buf, 20, 7), 20);
+      EXPECT_EQ(std::string(buf, 20), t.substr(7, 20));
+      EXPECT_EQ(fil_zip_seek(e, 1, 2), ERR_INVAL);
+      EXPECT_EQ(fil_zip_seek(e, -1, 0), ERR_INVAL);
+      EXPECT_EQ(fil_zip_seek(e, 0, 2), static_cast<int32_t>(t.size()));
+      EXPECT_EQ(fil_zip_read(e, buf, 100), 0);
+      fil_zip_close_hndl(h);
+    }
+  }
+  fil_zip_close(&a);
+}
+
+TEST_F(ZipTest, HandlesAreRecordsPlusOneAndCheckedBeforeUse) {
+  add("/hd.zip", {{"a", "aaa", false, 0}, {"b", "bbb", false, 6}});
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/hd.zip", 4, &a, nullptr), 0);
+  fil_zip_open_prm p = prm();
+  int32_t h1 = fil_zip_open_entry(&a, "a", 4, &p);
+  int32_t h2 = fil_zip_open_entry_idx(&a, 1, 4, &p);
+  ASSERT_GT(h1, 0);
+  ASSERT_GT(h2, 0);
+  EXPECT_EQ(h1 & 3, 1);
+  EXPECT_EQ(h2 & 3, 1);
+  EXPECT_TRUE(fil_zip_is_hndl(h1));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(fil_zip_hndl_to_ent(h1)), static_cast<uintptr_t>(h1 - 1));
+  EXPECT_EQ(a.open_cnt, 2);
+  fil_stat st;
+  ASSERT_EQ(fil_zip_fstat(h2, &st), 0);
+  EXPECT_EQ(uint32_t{st.mode}, uint32_t{FIL_S_IFREG});
+  EXPECT_EQ(uint64_t{st.size}, 3u);
+  EXPECT_EQ(uint32_t{st.blksize}, 1u);
+  EXPECT_STREQ(st.fs_name, "zip");
+  uint32_t crc = 0;
+  EXPECT_TRUE(fil_zip_verify_ent(h2, &crc));
+  EXPECT_EQ(crc, crc32(0L, reinterpret_cast<const Bytef*>("bbb"), 3));
+  EXPECT_EQ(fil_zip_close_hndl(h1), 0);
+  char c;
+  EXPECT_EQ(fil_zip_read(fil_zip_hndl_to_ent(h1), &c, 1), ERR_BADF);   // closed
+  EXPECT_EQ(fil_zip_close_hndl(h1), ERR_BADF);
+  for (int32_t bad : {0, -6, h2 + 4, h2 + 1, h2 - 16, 0x10000001, 0x7FFFFFFD})
+    EXPECT_EQ(fil_zip_hndl_to_ent(bad), nullptr) << bad;
+  EXPECT_EQ(fil_zip_open_entry_idx(&a, 2, 4, &p), ERR_NOENT);
+  EXPECT_EQ(fil_zip_open_entry_idx(&a, 0, 2, &p), ERR_INVAL);
+  EXPECT_EQ(fil_zip_open_entry(&a, "missing", 4, &p), ERR_NOENT);
+  fil_zip_close_hndl(h2);
+  EXPECT_EQ(a.open_cnt, 0);
+  fil_zip_close(&a);
+  EXPECT_EQ(fil_zip_close(&a), ERR_INVAL);
+}
+
+// ---- damaged and hostile archives ----
+
+TEST_F(ZipTest, DamagedHeadersGiveErrorCodes) {
+  const std::string t = text_data(3000);
+  add("/d.zip", {{"one.txt", t, false, 6}, {"two.txt", t, true, 6}});
+  const std::string base = get("/d.zip");
+  const size_t end = base.size() - 22, cd = rd32(base, end + 16);
+  const size_t c2 = cd + 46 + rd16(base, cd + 28) + rd16(base, cd + 30);
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    int width;
+    int32_t open_err;   // 0: the archive opens, entry "two.txt" then fails with entry_err
+    int32_t entry_err;
+  } cases[] = {
+      {"directory offset past the file", end + 16, 0x7FFFFFF0u, 4, ERR_INVAL, 0},
+      {"directory size past the file", end + 12, 0x00FFFFFFu, 4, ERR_INVAL, 0},
+      {"disk numbers differ", end + 4, 1, 2, ERR_INVAL, 0},
+      {"more entries than the directory holds", end + 8, 9, 2, 0, 0},
+      {"name length past the directory", c2 + 28, 0xFFFF, 2, 0, ERR_INVAL},
+      {"local header offset past the file", c2 + 42, 0xFFFFFFF0u, 4, 0, ERR_INVAL},
+      {"local header offset into the directory", c2 + 42, static_cast<uint32_t>(cd), 4, 0, ERR_INVAL},
+      {"compressed size past the file", c2 + 20, 0x7FFFFFFFu, 4, 0, ERR_INVAL},
+      {"central signature", c2, 0x12345678u, 4, 0, ERR_INVAL},
+      {"AES strength", c2 + 46 + 7 + 8, 7, 2, 0, ERR_INVAL},
+  };
+  for (const Case& k : cases) {
+    std::string z = base;
+    if (k.width == 2) wr16(z, k.at, k.value); else wr32(z, k.at, k.value);
+    put("/d2.zip", z);
+    fil_zip_arch a;
+    int32_t r = fil_zip_open("/d2.zip", 4, &a, "pass word");
+    ASSERT_EQ(r, k.open_err) << k.what;
+    if (r) continue;
+    std::string got = read_entry(&a, "two.txt");
+    if (k.entry_err) {
+      EXPECT_EQ(got, "<" + std::to_string(k.entry_err) + ">") << k.what;
+    } else {
+      EXPECT_EQ(got, t) << k.what;
+      EXPECT_EQ(fil_zip_open_entry_idx(&a, 5, 4, nullptr), ERR_INVAL);
+      fil_zip_open_prm p = prm();
+      EXPECT_EQ(fil_zip_open_entry_idx(&a, 5, 4, &p), ERR_INVAL) << k.what;
+    }
+    fil_zip_close(&a);
+  }
+}
+
+// Every single-byte change of a small archive gives its entries back or an error code.
+TEST_F(ZipTest, EveryDamagedByteEndsInAResultOrAnError) {
+  add("/f.zip", {{"a.txt", text_data(600), false, 6}, {"b", "plain", false, 0}, {"c", text_data(300), true, 6}});
+  const std::string base = get("/f.zip");
+  ASSERT_LT(base.size(), 2000u);
+  for (size_t i = 0; i < base.size(); ++i) {
+    std::string z = base;
+    z[i] = static_cast<char>(z[i] ^ (i % 2 ? 0xFF : 0x80));
+    put("/f2.zip", z);
+    fil_zip_arch a;
+    if (fil_zip_open("/f2.zip", 4, &a, "pass word") != 0) continue;
+    for (int32_t k = 0; k < 3; ++k) {
+      fil_zip_open_prm p = prm();
+      int32_t h = fil_zip_open_entry_idx(&a, k, 4, &p);
+      if (h < 0) continue;
+      char buf[700];
+      int32_t n, guard = 0;
+      while ((n = fil_zip_read(fil_zip_hndl_to_ent(h), buf, sizeof buf)) > 0 && ++guard < 100) {
+      }
+      EXPECT_GE(n, ERR_LAST + 1) << i;
+      fil_zip_close_hndl(h);
+    }
+    fil_zip_verify_range(&a, 0, 2);
+    fil_zip_close(&a);
+  }
+}
+
+// ---- extraction ----
+
+TEST_F(ZipTest, ExtractToDirectory) {
+  const std::string t = text_data(10000);
+  add("/e.zip", {{"sub/deep/f.txt", t, true, 6}, {"plain", "p", false, 0}, {"../escape", "x", false, 0},
+                 {"/abs", "x", false, 0}, {"\\back", "x", false, 0}, {"a/../../b", "x", false, 0}});
+  ASSERT_EQ(FIL_vfs_mkdir("/out", 0x777), 0);
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/e.zip", 4, &a, "pass word"), 0);
+  EXPECT_EQ(fil_zip_extract_to_dir(&a, 0, "/out", nullptr), 0);
+  EXPECT_EQ(get("/out/sub/deep/f.txt"), t);
+  EXPECT_EQ(fil_zip_extract_to_dir(&a, 1, "/out", "renamed"), 0);
+  EXPECT_EQ(get("/out/renamed"), "p");
+  for (int32_t i = 2; i < 6; ++i) EXPECT_EQ(fil_zip_extract_to_dir(&a, i, "/out", nullptr), ERR_INVAL) << i;
+  EXPECT_EQ(fil_zip_extract_to_dir(&a, 1, "/out", "../up"), ERR_INVAL);
+  EXPECT_EQ(get("/escape"), "<-24>");
+  EXPECT_EQ(get("/b"), "<-24>");
+  EXPECT_EQ(fil_zip_extract_to_dir(&a, 1, "/out", std::string(170, 'n').c_str()), ERR_INVAL);
+  fil_zip_close(&a);
+
+  EXPECT_EQ(fil_zip_extract_named("/e.zip", "PLAIN", "/out", nullptr, "pass word"), 0);
+  EXPECT_EQ(get("/out/plain"), "p");
+  EXPECT_EQ(fil_zip_extract_named("/e.zip", "sub/deep/f.txt", "/out", "wrong", "nope"), ERR_PERM);
+  EXPECT_EQ(get("/out/wrong"), "<-24>");
+  fil_stat st;
+  ASSERT_EQ(fil_zip_open("/e.zip", 4, &a, "pass word"), 0);
+  ASSERT_EQ(fil_zip_stat_named(&a, "sub/deep/f.txt", &st), 0);
+  EXPECT_EQ(uint64_t{st.size}, t.size());
+  fil_zip_close(&a);
+}
+
+TEST_F(ZipTest, ExtractionOfACorruptEntryLeavesNoFile) {
+  const std::string t = text_data(10000);
+  add("/x.zip", {{"f.txt", t, false, 6}});
+  std::string z = get("/x.zip");
+  wr32(z, rd32(z, z.size() - 22 + 16) + 16, 0x12345678u);   // central CRC
+  wr32(z, 14, 0x12345678u);                                 // and the local one
+  put("/x.zip", z);
+  EXPECT_EQ(fil_zip_extract_named("/x.zip", "f.txt", "/", nullptr, nullptr), ERR_INTEGRITY);
+  EXPECT_EQ(get("/f.txt"), "<-24>");
+}
+
+TEST(ZipSettings, SystemArchivePasswordIsAPrintableSetting) {
+  const char* pw = fil_zip_sys_files_password();
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(strlen(pw), 49u);
+  for (const char* c = pw; *c; ++c) EXPECT_TRUE(*c >= 0x20 && *c < 0x7F);
+}
+
+// ---- the real tools ----
+
+TEST_F(ZipTest, ArchivesOf7zReadThroughTheFileCalls) {
+  if (!have_tool("7z")) GTEST_SKIP() << "7z (p7zip-full) is not installed";
+  std::string d = tmp_dir();
+  const std::string t = text_data(200000), r = noise(70000, 3);
+  host_write(d + "/text.txt", t);
+  host_write(d + "/noise.bin", r);
+  host_write(d + "/tiny", "abc");
+  ASSERT_EQ(system(("cd " + d + " && 7z a -tzip -mem=AES256 -p'7z pass' aes.zip text.txt noise.bin tiny >/dev/null").c_str()), 0);
+  ASSERT_EQ(system(("cd " + d + " && 7z a -tzip -mx0 -mem=AES256 -p'7z pass' stored.zip text.txt >/dev/null").c_str()), 0);
+  ASSERT_EQ(system(("cd " + d + " && 7z a -tzip plain.zip text.txt >/dev/null").c_str()), 0);
+  put("/aes.zip", host_read(d + "/aes.zip"));
+  put("/stored.zip", host_read(d + "/stored.zip"));
+  put("/plain.zip", host_read(d + "/plain.zip"));
+  EXPECT_EQ(read_named("/aes.zip", "text.txt", "7z pass"), t);
+  EXPECT_EQ(read_named("/aes.zip", "noise.bin", "7z pass"), r);
+  EXPECT_EQ(read_named("/aes.zip", "tiny", "7z pass"), "abc");
+  EXPECT_EQ(read_named("/aes.zip", "text.txt", "7z passX"), "<-34>");
+  EXPECT_EQ(read_named("/stored.zip", "text.txt", "7z pass"), t);
+  EXPECT_EQ(read_named("/plain.zip", "text.txt", nullptr), t);
+  EXPECT_EQ(fil_zip_verify_arch("/aes.zip", "7z pass"), 0);
+  // The same file system path as the unit: through a handle and the file calls.
+  EXPECT_EQ(fil_zip_extract_named("/aes.zip", "text.txt", "/mnt/sys_nand0", nullptr, "7z pass"), 0);
+  EXPECT_EQ(get("/mnt/sys_nand0/text.txt"), t);
+}
+
+TEST_F(ZipTest, OurArchivesPass7zTest) {
+  if (!have_tool("7z")) GTEST_SKIP() << "7z (p7zip-full) is not installed";
+  std::string d = tmp_dir();
+  const std::string t = text_data(150000);
+  add("/ours.zip", {{"a.txt", t, true, 6}, {"b.bin", noise(5000, 9), true, 0}, {"c.txt", t, false, 6}, {"e", "", true, 6}},
+      "our pass");
+  host_write(d + "/ours.zip", get("/ours.zip"));
+  EXPECT_EQ(system(("7z t -p'our pass' " + d + "/ours.zip >/dev/null").c_str()), 0);
+  EXPECT_NE(system(("7z t -p'not it' " + d + "/ours.zip >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(system(("7z l -slt -p'our pass' " + d + "/ours.zip > " + d + "/list.txt").c_str()), 0);
+  std::string list = host_read(d + "/list.txt");
+  EXPECT_NE(list.find("Path = a.txt"), std::string::npos);
+  EXPECT_NE(list.find("Method = AES-256 Deflate"), std::string::npos) << list;
+  EXPECT_NE(list.find("Method = AES-256 Store"), std::string::npos) << list;
+  ASSERT_EQ(system(("cd " + d + " && 7z x -y -p'our pass' -oout ours.zip >/dev/null").c_str()), 0);
+  EXPECT_EQ(host_read(d + "/out/a.txt"), t);
+}
+
+TEST_F(ZipTest, TraditionalZipArchivesAreRecognised) {
+  if (!have_tool("zip")) GTEST_SKIP() << "zip is not installed";
+  std::string d = tmp_dir();
+  const std::string t = text_data(40000);
+  host_write(d + "/t.txt", t);
+  host_write(d + "/s", "x");
+  ASSERT_EQ(system(("cd " + d + " && zip -q -P 'old pass' trad.zip t.txt && zip -q -0 -P 'old pass' trad.zip s").c_str()), 0);
+  put("/trad.zip", host_read(d + "/trad.zip"));
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/trad.zip", 4, &a, "old pass"), 0);
+  fil_zip_open_prm p = prm();
+  int32_t h = fil_zip_open_entry(&a, "t.txt", 4, &p);
+  ASSERT_GT(h, 0);
+  fil_zip_ent* e = fil_zip_hndl_to_ent(h);
+  EXPECT_EQ(e->enc, 1);           // traditional encryption, not AES
+  EXPECT_EQ(e->real_method, 8);
+  fil_zip_close_hndl(h);
+  EXPECT_EQ(read_entry(&a, "t.txt"), t);
+  EXPECT_EQ(read_entry(&a, "s"), "x");
+  EXPECT_EQ(read_entry(&a, "t.txt", "other"), "<-34>");
+  fil_zip_close(&a);
+}
