@@ -28,12 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "krnl_boot.h"
 #include "mem_user.h"
 #include "plat_thread.h"
-#include "tsk_krnl.h"
-#include "tsk_pvg.h"
-
-extern "C" const tsk_hdr_type tsk_krnl_hdr;
 
 // ---- host services the kernel calls ----
 
@@ -249,40 +246,6 @@ void ticker_main() {
 
 // ---- the kernel session ----
 
-tsk_desc_type user_desc(tsk_entry_type entry, uint8_t prio, const char* name) {
-  tsk_desc_type d{};
-  d.entry = entry;
-  d.stk_addr = TSK_STK_ALLOCATE;
-  d.stk_size = 4096;
-  d.data_addr = 0x60300000;
-  d.data_size = 8192;
-  d.prio = prio;
-  d.ovr_prio = prio;
-  d.cpu_share = TSK_SHARE_UNLIMITED;
-  d.longest_run = -1;
-  d.cls = 4;
-  d.svc_mask = TSK_SVC_ALL;
-  d.name = name;
-  return d;
-}
-
-// Sends events from the host thread, as an interrupt handler would.
-void host_send(uint32_t id, uint32_t bits) {
-  uint32_t s = TSK_win_dsbl_int();
-  tsk_evnt_send(nullptr, id, bits, true);
-  tsk_preempt_check();
-  if (s) TSK_win_enbl_int();
-}
-
-bool only_background_ready() {
-  uint32_t s = TSK_win_dsbl_int();
-  bool quiet = TSK_sch_running != 0;
-  for (int32_t id = 1; id < TSK_TSK_CNT && quiet; ++id)
-    if (tsk_tcb[id].in_rdy) quiet = false;
-  if (s) TSK_win_enbl_int();
-  return quiet;
-}
-
 const int32_t kIds[] = {PING, PONG, CLIENT, SERVER, TICKER};
 const tsk_quota_type kServerQuota[] = {{CLIENT, 4, {}}};
 tsk_desc_type g_descs[5];   // the loaded process keeps pointing here
@@ -295,16 +258,16 @@ class KernelSession {
     g_timescale.store(0);
     g_batch.errors.store(0);
     g_tick.errors.store(0);
-    plat_own_code_add(reinterpret_cast<const void*>(&host_send));
-    g_descs[0] = user_desc(ping_main, 50, "bench ping");
-    g_descs[1] = user_desc(pong_main, pong_prio, "bench pong");
-    g_descs[2] = user_desc(client_main, 50, "bench client");
-    g_descs[3] = user_desc(server_main, 50, "bench server");
+    plat_own_code_add(reinterpret_cast<const void*>(&krnl_host_send));
+    g_descs[0] = test_desc(ping_main, 50, "bench ping");
+    g_descs[1] = test_desc(pong_main, pong_prio, "bench pong");
+    g_descs[2] = test_desc(client_main, 50, "bench client");
+    g_descs[3] = test_desc(server_main, 50, "bench server");
     g_descs[3].msg_size = sizeof(Msg);
     g_descs[3].q_depth = 8;
     g_descs[3].quotas = kServerQuota;
     g_descs[3].quota_cnt = 1;
-    g_descs[4] = user_desc(ticker_main, 5, "bench ticker");
+    g_descs[4] = test_desc(ticker_main, 5, "bench ticker");
     g_descs[4].period = 1;
     if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return;
     tsk_reset();
@@ -321,7 +284,7 @@ class KernelSession {
     strncpy(h.name, "BENCH PROC", sizeof h.name - 1);
     tsk_load_hdr(kProcIdx, &h);
     tsk_boot_dispatch();
-    ok_ = wait_until(only_background_ready, 5.0);
+    ok_ = wait_until(krnl_only_background_ready, 5.0);
   }
   ~KernelSession() {
     g_timescale.store(0);
@@ -333,8 +296,8 @@ class KernelSession {
   bool ok() const { return ok_; }
   // Starts tasks and waits until they wait for their first event.
   bool start(std::initializer_list<uint32_t> ids) {
-    for (uint32_t id : ids) host_send(id, TSK_EVNT_START);
-    return wait_until(only_background_ready, 5.0);
+    for (uint32_t id : ids) krnl_host_send(id, TSK_EVNT_START);
+    return wait_until(krnl_only_background_ready, 5.0);
   }
 
  private:
@@ -346,7 +309,7 @@ bool run_kernel_batch(uint32_t leader, uint32_t trips, double* seconds, double* 
   uint32_t seq = g_batch.done_seq.load();
   g_batch.want.store(trips);
   uint64_t go = mono_ns();
-  host_send(leader, EV_GO);
+  krnl_host_send(leader, EV_GO);
   if (!wait_until([seq] { return g_batch.done_seq.load(std::memory_order_acquire) != seq; }, kBatchTimeout))
     return false;
   *seconds = static_cast<double>(g_batch.elapsed_ns.load()) * 1e-9;
@@ -535,7 +498,7 @@ void BM_kernel_tick_lateness(benchmark::State& st) {
     g_tick.want = kTickWarmUp + kTicks;
     g_tick.n.store(0);
     g_timescale.store(100);
-    host_send(TICKER, TSK_EVNT_START);
+    krnl_host_send(TICKER, TSK_EVNT_START);
     bool done = wait_until([] { return g_tick.n.load(std::memory_order_acquire) >= g_tick.want; },
                            (kTickWarmUp + kTicks) * 1e-3 + 5.0);
     g_timescale.store(0);

@@ -7,17 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "tsk_krnl.h"
-#include "tsk_pvg.h"
-
-extern "C" const tsk_hdr_type tsk_krnl_hdr;
-
-// A user-task descriptor with everything permitted and no budget limit.
-tsk_desc_type test_desc(tsk_entry_type entry, uint8_t prio, const char* name);
-
-// A process header over the given ids and descriptors.
-tsk_hdr_type test_hdr(uint32_t proc_idx, uint32_t count, const int32_t* ids, const tsk_desc_type* descs,
-                      const char* name = "TEST PROC");
+#include "krnl_boot.h"
 
 class KernelTest : public ::testing::Test {
  protected:
