@@ -7,6 +7,7 @@
 #include "fil_krnl.h"
 #include "mem_user.h"
 #include "mem_vma.h"
+#include "tsk_krnl_mode.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 
@@ -90,22 +91,6 @@ static int32_t check_path(const char* path, bool report) {
   if (r != ERR_OK && report) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "bad path");
   return r;
 }
-
-// Clears the calling task's kernel-entry mark for the duration of a long call.
-struct krnl_mark {
-  tsk_tcb_type* t = nullptr;
-  bool was = false;
-  krnl_mark() {
-    t = TSK_sch_running && tsk_caller_is_task() ? tsk_running() : nullptr;
-    if (t) {
-      was = t->flags & TSK_FLG_USER;
-      t->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
-    }
-  }
-  ~krnl_mark() {
-    if (t && was) t->flags |= TSK_FLG_USER;
-  }
-};
 
 // ---- open and close ----
 
@@ -558,7 +543,7 @@ extern "C" int32_t FIL_vfs_read_dir_cnt(int32_t h, void* buf, uint32_t size, int
 // ---- copying, moving, checking ----
 
 extern "C" int32_t FIL_vfs_copy(int32_t dst, int32_t src) {
-  krnl_mark km;
+  krnl_mode km;
   fil_file* d = get_file(dst);
   fil_file* s = get_file(src);
   int32_t r = ERR_OK;
@@ -613,7 +598,7 @@ static uint32_t crc_run(uint32_t crc, const uint8_t* p, uint32_t n) {
 }
 
 extern "C" int32_t FIL_vfs_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc_out) {
-  krnl_mark km;
+  krnl_mode km;
   fil_file* f = get_file(h);
   if (!f) return ERR_BADF;
   int32_t r = ERR_OK;
@@ -654,7 +639,7 @@ extern "C" int32_t FIL_vfs_crc32(int32_t h, uint32_t start, uint32_t end, uint32
 }
 
 extern "C" int32_t FIL_vfs_memmove_swi(const fil_memmove_args* args) {
-  krnl_mark km;
+  krnl_mode km;
   fil_memmove_args a;
   if (!args || mem_copy_from_user(&a, args, sizeof a)) {
     UTL_rpt_err(SRC, __LINE__, 0, "move block cannot be read");
@@ -699,7 +684,7 @@ extern "C" int32_t FIL_vfs_memmove_swi(const fil_memmove_args* args) {
 }
 
 extern "C" int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len) {
-  krnl_mark km;
+  krnl_mode km;
   fil_file* f = get_file(h);
   if (!f) return ERR_BADF;
   int32_t r = ERR_OK;

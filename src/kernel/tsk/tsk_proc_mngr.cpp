@@ -6,6 +6,7 @@
 
 #include "mem_user.h"
 #include "tsk_krnl.h"
+#include "tsk_krnl_mode.h"
 #include "tsk_proc.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
@@ -199,21 +200,6 @@ static int32_t caller_proc() {
   int32_t p = c ? tsk_proc_of_task(c->id) : 0;
   return p < 0 ? 0 : p;
 }
-
-// Kernel work done for a task runs with the task's user-mode flag cleared.
-class krnl_mode {
- public:
-  krnl_mode() : t_(tsk_running()), was_(t_ && (t_->flags & TSK_FLG_USER)) {
-    if (was_) t_->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
-  }
-  ~krnl_mode() {
-    if (was_) t_->flags |= TSK_FLG_USER;
-  }
-
- private:
-  tsk_tcb_type* t_;
-  bool was_;
-};
 
 // Semaphore 93 guards the table; only a task can wait for it.
 static bool table_lock() { return tsk_caller_is_task() && tsk_smphr_reserve_krnl(PROC_SMPHR, -1) == TSK_OK; }
