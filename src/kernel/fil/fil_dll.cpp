@@ -371,12 +371,21 @@ int32_t load_sections(const img& m) {
 
 // ---- the host loader ----
 
-char g_host_libs[512] = KRNL_SETTING_HOST_LIBRARIES;
+char g_host_libs[512];
+bool g_host_libs_set;   // false until set or read from the settings
+
+const char* host_libs() {
+  if (!g_host_libs_set) {
+    snprintf(g_host_libs, sizeof g_host_libs, "%s", krnl_setting("host_libraries"));
+    g_host_libs_set = true;
+  }
+  return g_host_libs;
+}
 void* g_host[FIL_DLL_HOST_CNT];
 
 bool host_allowed(const char* name) {
   size_t n = strlen(name);
-  for (const char* p = g_host_libs; *p;) {
+  for (const char* p = host_libs(); *p;) {
     const char* e = strchr(p, ',');
     size_t len = e ? static_cast<size_t>(e - p) : strlen(p);
     if (len == n && n && memcmp(p, name, n) == 0) return true;
@@ -417,6 +426,7 @@ int32_t take_name(const char* name, char* buf, uint32_t size) {
 
 extern "C" void fil_dll_set_host_libs(const char* list) {
   snprintf(g_host_libs, sizeof g_host_libs, "%s", list ? list : "");
+  g_host_libs_set = true;
 }
 
 extern "C" void fil_dll_reset(void) {

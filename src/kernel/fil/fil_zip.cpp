@@ -812,9 +812,8 @@ int32_t valid_read_ent(fil_zip_ent* e) {
 // ---------------------------------------------------------------------------------------------
 
 extern "C" const char* fil_zip_sys_files_password(void) {
-  // A kernel setting: its value comes from the build's settings file (config/krnl_settings.ini,
-  // turned into krnl_settings.h), so no copy of it lives in the sources or in any log.
-  return KRNL_SETTING_SYS_FILES_PASSWORD;
+  // A kernel setting (config/krnl_settings.ini): no copy of it lives in the sources or in any log.
+  return krnl_setting("sys_files_password");
 }
 
 extern "C" uint32_t fil_zip_open_ent_cnt(void) {
