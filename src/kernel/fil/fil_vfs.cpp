@@ -379,18 +379,19 @@ extern "C" int32_t FIL_vfs_symlink(const char* target, const char* link) {
   return r != ERR_OK ? r : make_name(link, 0, 0, target, false);
 }
 
-extern "C" int32_t FIL_vfs_rmdir(const char* path) {
+// Removes the last component of a path: finds its parent, refuses the kinds of last component
+// that the caller does not remove, locks the parent directory, looks the entry up and hands both
+// to remove.
+using refuse_fn = int32_t (*)(uint32_t last_type);
+using remove_fn = int32_t (*)(fil_inode_obj* dir, fil_dentry* d, const fil_nameidata& nd);
+
+static int32_t remove_last(const char* path, refuse_fn refuse, remove_fn remove) {
   int32_t r = check_path(path, true);
   if (r != ERR_OK) return r;
   fil_nameidata nd{};
   r = parent_of(path, &nd);
   if (r != ERR_OK) return r;
-  if (nd.last_type == FIL_LAST_ROOT)
-    r = ERR_BUSY;
-  else if (nd.last_type == FIL_LAST_DOT)
-    r = ERR_INVAL;
-  else if (nd.last_type == FIL_LAST_DOTDOT)
-    r = ERR_NOT_EMPTY;
+  r = refuse(nd.last_type);
   if (r == ERR_OK) {
     fil_inode_obj* di = nd.dentry->inode;
     r = fil_inode_lock(di, FIL_INODE_LOCK_MS);
@@ -399,7 +400,7 @@ extern "C" int32_t FIL_vfs_rmdir(const char* path) {
       if (fil_is_err(d)) {
         r = fil_ptr_err(d);
       } else {
-        r = fil_do_rmdir(di, d);
+        r = remove(di, d, nd);
         fil_dput(d);
       }
       fil_inode_unlock(di);
@@ -409,34 +410,26 @@ extern "C" int32_t FIL_vfs_rmdir(const char* path) {
   return r;
 }
 
+extern "C" int32_t FIL_vfs_rmdir(const char* path) {
+  return remove_last(
+      path,
+      [](uint32_t last) -> int32_t {
+        if (last == FIL_LAST_ROOT) return ERR_BUSY;
+        if (last == FIL_LAST_DOT) return ERR_INVAL;
+        if (last == FIL_LAST_DOTDOT) return ERR_NOT_EMPTY;
+        return ERR_OK;
+      },
+      [](fil_inode_obj* di, fil_dentry* d, const fil_nameidata&) -> int32_t { return fil_do_rmdir(di, d); });
+}
+
 extern "C" int32_t FIL_vfs_delete(const char* path) {
-  int32_t r = check_path(path, true);
-  if (r != ERR_OK) return r;
-  fil_nameidata nd{};
-  r = parent_of(path, &nd);
-  if (r != ERR_OK) return r;
-  if (nd.last_type != FIL_LAST_NORM) r = ERR_ISDIR;
-  if (r == ERR_OK) {
-    fil_inode_obj* di = nd.dentry->inode;
-    r = fil_inode_lock(di, FIL_INODE_LOCK_MS);
-    if (r == ERR_OK) {
-      fil_dentry* d = fil_lookup_hash(&nd.last, nd.dentry);
-      if (fil_is_err(d)) {
-        r = fil_ptr_err(d);
-      } else {
-        if (!d->inode)
-          r = ERR_NOENT;
-        else if (nd.flags & FIL_LOOKUP_DIRECTORY)
-          r = fil_is_dir(d->inode) ? ERR_ISDIR : ERR_NOTDIR;
-        else
-          r = fil_do_unlink(di, d);
-        fil_dput(d);
-      }
-      fil_inode_unlock(di);
-    }
-  }
-  fil_path_release(&nd);
-  return r;
+  return remove_last(
+      path, [](uint32_t last) -> int32_t { return last == FIL_LAST_NORM ? ERR_OK : ERR_ISDIR; },
+      [](fil_inode_obj* di, fil_dentry* d, const fil_nameidata& nd) -> int32_t {
+        if (!d->inode) return ERR_NOENT;
+        if (nd.flags & FIL_LOOKUP_DIRECTORY) return fil_is_dir(d->inode) ? ERR_ISDIR : ERR_NOTDIR;
+        return fil_do_unlink(di, d);
+      });
 }
 
 extern "C" int32_t FIL_vfs_rename(const char* from, const char* to) {
