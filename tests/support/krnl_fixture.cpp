@@ -43,6 +43,17 @@ bool KernelTest::idle() {
   return eventually([](void*) { return krnl_only_background_ready(); }, nullptr);
 }
 
+bool reaches(const std::atomic<int>& counter, int n) {
+  struct W {
+    const std::atomic<int>* c;
+    int n;
+  } w{&counter, n};
+  return eventually([](void* p) {
+    auto* x = static_cast<W*>(p);
+    return x->c->load() >= x->n;
+  }, &w);
+}
+
 bool eventually(bool (*pred)(void*), void* arg) {
   for (int i = 0; i < 100000; ++i) {   // at most about ten seconds
     if (pred(arg)) return true;

@@ -40,3 +40,5 @@ struct TaskLog {
 
 // Waits (bounded) until pred() holds, yielding to the task threads.
 bool eventually(bool (*pred)(void*), void* arg);
+// Waits (bounded) until a task's counter reaches n.
+bool reaches(const std::atomic<int>& counter, int n);

@@ -85,6 +85,8 @@ int32_t utl_chk_stick_lmt(void* data, int32_t mode);            // 6205, 6206, 8
 int32_t utl_chk_rud_lmt_map(void* data, int32_t mode);          // 6236, 6237, 8236, 8237
 int32_t utl_chk_rpm_warn_delay(void* data, int32_t mode);       // 6352, 6353, 8352, 8353
 int32_t utl_chk_ra_min(void* data, int32_t mode);               // 9117
+int32_t utl_chk_sim_date(void* data, int32_t mode);             // 2113
+int32_t utl_chk_sim_posn(void* data, int32_t mode);             // 2051
 // Field checks that other records' checks use.
 int32_t utl_chk_u8_1_3(void* data, int32_t mode);               // byte 1..3, default 1
 int32_t utl_chk_s8_m4_3(void* data, int32_t mode);              // signed byte -4..3, default 0

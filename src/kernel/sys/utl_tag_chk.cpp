@@ -29,11 +29,17 @@ struct chk_run {
   bool s8(uint32_t off, int8_t min, int8_t max, int8_t dflt) {
     return next(UTL_verify_sint8(d + off, min, max, dflt, mode));
   }
+  bool u16(uint32_t off, uint16_t min, uint16_t max, uint16_t dflt) {
+    return next(UTL_verify_uint16(d + off, min, max, dflt, mode));
+  }
   bool u32(uint32_t off, uint32_t min, uint32_t max, uint32_t dflt) {
     return next(UTL_verify_uint32(d + off, min, max, dflt, mode));
   }
   bool f32(uint32_t off, float min, float max, float dflt) {
     return next(UTL_verify_float(d + off, min, max, std::bit_cast<uint32_t>(dflt), mode));
+  }
+  bool f64(uint32_t off, double min, double max, double dflt) {
+    return next(UTL_verify_double(d + off, min, max, std::bit_cast<uint64_t>(dflt), mode));
   }
   bool text(uint32_t off, uint32_t len) { return next(UTL_verify_tstr(d + off, len, mode)); }
   bool sub(utl_chk_fn fn, uint32_t off) { return next(fn(d + off, mode)); }
@@ -184,6 +190,21 @@ int32_t utl_chk_rpm_warn_delay(void* data, int32_t mode) { return one_float(data
 
 // The default stands for "no minimum" and lies outside the range on purpose.
 int32_t utl_chk_ra_min(void* data, int32_t mode) { return one_float(data, mode, 0.0f, 762.0093f, INVAL_F); }
+
+// Desired date of the simulator (date_type): day, then month, then year.
+int32_t utl_chk_sim_date(void* data, int32_t mode) {
+  chk_run c(data, mode);
+  c.u8(1, 1, 31, 1) && c.u8(0, 1, 12, 1) && c.u16(2, 1990, 65535, 1990);
+  return c.r;
+}
+
+// Desired position of the simulator: latitude and longitude in radians.
+int32_t utl_chk_sim_posn(void* data, int32_t mode) {
+  constexpr double PI = 3.14159265358979323846;
+  chk_run c(data, mode);
+  c.f64(0, -PI, PI, 0.0) && c.f64(8, -2.0 * PI, 2.0 * PI, 0.0);
+  return c.r;
+}
 
 int32_t utl_chk_u8_1_3(void* data, int32_t mode) { return UTL_verify_uint8(data, 1, 3, 1, mode); }
 

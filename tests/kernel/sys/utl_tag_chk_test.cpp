@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "utl.h"
@@ -51,6 +52,8 @@ const Check CHECKS[] = {
     {"tstr_7", utl_chk_tstr_7, 7},
     {"u8_0_10", utl_chk_u8_0_10, 1},
     {"float_0_1", utl_chk_float_0_1, 4},
+    {"sim_date", utl_chk_sim_date, 4},
+    {"sim_posn", utl_chk_sim_posn, 16},
 };
 
 float f_at(const uint8_t* p, size_t off) {
@@ -220,6 +223,65 @@ TEST(UtlTagChk, BoundsOfSingleFieldRecords) {
   EXPECT_EQ(utl_chk_lru_dir_hsdb(lru, 0), -2);
   lru[31] = 0xC0FFFF;
   EXPECT_EQ(utl_chk_lru_dir_hsdb(lru, 0), 0);
+}
+
+// The simulator's desired date (day, month, year checked in that order) and position (latitude
+// in -pi..pi, then longitude in -2 pi..2 pi).
+TEST(UtlTagChk, SimDateAndPositionBoundsAndOrder) {
+  struct {
+    uint8_t month, day;
+    uint16_t year;
+    int32_t check;            // mode 0
+    uint8_t r_month, r_day;   // after mode 1
+    uint16_t r_year;
+  } const DATES[] = {
+      {1, 1, 1990, 0, 1, 1, 1990},     {12, 31, 65535, 0, 12, 31, 65535}, {6, 0, 2000, -1, 6, 1, 2000},
+      {6, 32, 2000, -2, 6, 1, 2000},   {0, 15, 2000, -1, 1, 15, 2000},    {13, 15, 2000, -2, 1, 15, 2000},
+      {6, 15, 1989, -1, 6, 15, 1990},  {13, 0, 1989, -1, 13, 1, 1989},   // the day first, and only it
+  };
+  for (const auto& c : DATES) {
+    SCOPED_TRACE(testing::Message() << int{c.month} << "/" << int{c.day} << "/" << c.year);
+    uint8_t d[4] = {c.month, c.day, static_cast<uint8_t>(c.year), static_cast<uint8_t>(c.year >> 8)};
+    EXPECT_EQ(utl_chk_sim_date(d, 0), c.check);
+    EXPECT_EQ(utl_chk_sim_date(d, 1), c.check ? 1 : 0);
+    EXPECT_EQ(d[0], c.r_month);
+    EXPECT_EQ(d[1], c.r_day);
+    EXPECT_EQ(d[2] | d[3] << 8, c.r_year);
+  }
+  uint8_t d[4] = {0, 0, 0, 0};
+  EXPECT_EQ(utl_chk_sim_date(d, 2), 1);
+  EXPECT_EQ(d[0], 1);
+  EXPECT_EQ(d[1], 1);
+  EXPECT_EQ(d[2] | d[3] << 8, 1990);
+
+  const double PI = 3.14159265358979323846;
+  struct {
+    double lat, lon;
+    int32_t check;
+  } const POSNS[] = {
+      {PI, -2 * PI, 0}, {-PI, 2 * PI, 0}, {3.2, 0, -2}, {-3.2, 0, -1}, {0, 6.3, -2}, {0, -6.3, -1},
+      {NAN, 0, -3},     {0, INFINITY, -3}, {9.0, 9.0, -2},
+  };
+  for (const auto& c : POSNS) {
+    SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
+    uint8_t p[17];
+    memcpy(p + 1, &c.lat, 8);   // the record need not be aligned
+    memcpy(p + 9, &c.lon, 8);
+    EXPECT_EQ(utl_chk_sim_posn(p + 1, 0), c.check);
+    EXPECT_EQ(utl_chk_sim_posn(p + 1, 1), c.check ? 1 : 0);
+    double lat, lon;
+    memcpy(&lat, p + 1, 8);
+    memcpy(&lon, p + 9, 8);
+    bool lat_bad = !(lat >= -PI && lat <= PI);
+    EXPECT_FALSE(lat_bad);
+    // In mode 1 the longitude is repaired only when the latitude was good.
+    if (c.lat >= -PI && c.lat <= PI) {
+      EXPECT_TRUE(lon >= -2 * PI && lon <= 2 * PI);
+    } else {
+      EXPECT_EQ(lat, 0.0);
+      EXPECT_EQ(memcmp(&lon, &c.lon, 8), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -136,16 +136,7 @@ class TimrTest : public KernelTest {
     g_act[id].b = b;
     send(id, CMD);
   }
-  bool finished(uint32_t id, int n) {
-    struct W {
-      uint32_t id;
-      int n;
-    } w{id, n};
-    return eventually([](void* p) {
-      auto* x = static_cast<W*>(p);
-      return g_act[x->id].done.load() >= x->n;
-    }, &w);
-  }
+  bool finished(uint32_t id, int n) { return reaches(g_act[id].done, n); }
   uint32_t run(uint32_t id, Op op, uint32_t a = 0, uint32_t b = 0) {
     int n = g_act[id].done.load() + 1;
     post(id, op, a, b);

@@ -1,0 +1,77 @@
+// Registry services of the kernel: the tag store calls that every task reaches, the state-gated
+// wrappers the kernel's own services use, and the start-up steps the integrity task runs.
+#pragma once
+#include <cstdint>
+
+// Options or-ed into the tag argument (bits 16 and up).
+enum : uint32_t {
+  REG_OPT_NO_XFIL = 0x10000,      // no cross-fill message; the write count comes from the caller
+  REG_OPT_ACCEPT_DFLT = 0x20000,  // a range-checked tag that is missing or bad reads its default
+  REG_OPT_WRITE_DFLT = 0x40000,   // such a delivered default is also written to the tag
+};
+
+// Registry state.
+enum : uint8_t { REG_STATE_NONE = 0, REG_STATE_INIT = 1, REG_STATE_READY = 2 };
+
+// One tag's cross-fill information, as handed to callers in arrays.
+struct reg_xfil_tag_info {
+  uint16_t valid;      // 1 when the tag's record header was valid
+  uint16_t tag;
+  uint32_t crc;        // CRC register of the data
+  uint16_t write_cnt;
+  uint16_t size;
+};
+static_assert(sizeof(reg_xfil_tag_info) == 12);
+
+extern "C" {
+// ---- the tag store (reg_intf) ----
+// hdr: null, or 16 bytes that receive the tag's record header.
+int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void* hdr);
+// write_cnt: null, or the 16-bit write count to store.
+int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t* write_cnt);
+int32_t REG_pvg_merge(uint32_t store, const char* path);
+int32_t REG_init_reg(uint32_t store);
+int32_t reg_get_tag_info(uint32_t tag, char* name);
+int32_t reg_get_tag_hdr(reg_xfil_tag_info* out, uint32_t first, uint32_t last);
+int32_t reg_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max);
+int32_t reg_xfil_tags(uint32_t first, int32_t count);
+void reg_notify_reg_tag_updt(uint32_t tag, uint32_t size);
+uint8_t REG_set_reg_state(uint8_t state);
+
+int32_t REG_test_npu_get_tag_hdr(void);
+int32_t REG_test_npu_get_tag_info(void);
+int32_t REG_test_npu_get_xfil_tag_data(void);
+int32_t REG_test_npu_read(void);
+int32_t REG_test_npu_read_w_version(void);
+int32_t REG_test_npu_write(void);
+int32_t REG_test_npu_write_no_xfil(void);
+int32_t REG_test_npu_xfil_tags(void);
+
+// Start-up (integrity task): every store checked and loaded, the cross-fill tables built.
+void reg_init_all(void);
+// Completes the formats that start-up deferred; enables the data-lost alert.
+void reg_finish_deferred_fmt(void);
+// Raises "DATA LOST" once per start (only noted until reg_finish_deferred_fmt).
+void reg_data_lost(void);
+// "DATA LOST" raises since the kernel was loaded.
+uint32_t reg_data_lost_cnt(void);
+// Rebuilds one store's file (kernel-internal; REG_init_reg calls it).
+int32_t reg_fmt_store(uint32_t store);
+
+// ---- the kernel's wrappers (reg_usr_intf) ----
+int32_t REG_read(uint32_t tag, void* buf, uint32_t size);
+int32_t REG_write(uint32_t tag, const void* data, uint32_t size);
+int32_t REG_write_no_xfil(uint32_t tag, const void* data, uint32_t size, const uint16_t* write_cnt);
+int32_t REG_get_tag_hdr(reg_xfil_tag_info* out, uint32_t first, uint32_t last);
+int32_t REG_get_tag_info(uint32_t tag, char* name);
+int32_t REG_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max);
+int32_t REG_xfil_tags(uint32_t first, int32_t count);
+int32_t REG_read_or_assert(uint32_t tag, void* buf, uint32_t size);
+int32_t REG_read_or_dflt(uint32_t tag, void* buf, uint32_t size, const void* dflt);
+int32_t REG_read_or_write_dflt(uint32_t tag, void* buf, uint32_t size, const void* dflt);
+int32_t REG_write_and_bkup(uint32_t tag, const void* data, uint32_t size);
+int32_t REG_write_and_bkup_or_assert(uint32_t tag, const void* data, uint32_t size);
+}
+
+// The registry state: 2 when ready; the gated calls answer -7 otherwise.
+extern "C" uint8_t reg_state;

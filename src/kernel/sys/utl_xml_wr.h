@@ -1,0 +1,54 @@
+// The typed XML writer: writes one value as nested XML elements by walking a table of type
+// descriptions (the registry type table, or any table of the same records). Structures, unions
+// and arrays become elements with children, everything else a leaf with a value attribute.
+// Output goes through a print callback; the writer itself keeps its texts in its state record
+// and allocates nothing.
+#pragma once
+#include <cstdint>
+
+#include "reg_intf.h"
+
+enum : uint32_t {
+  UTL_XML_WR_BUF_SIZE = 256,    // text buffer for a value and its comment
+  UTL_XML_WR_MAX_DEPTH = 40,    // deeper nesting is refused
+  UTL_XML_WR_ATTR_MAX = 4,      // extra attributes of the top element
+};
+
+// Formatting flags.
+enum : uint32_t {
+  UTL_XML_FLT_HEX = 0x1,        // floating-point values in hexadecimal, the decimal value as comment
+  UTL_XML_ALL_HEX = 0x2,        // every value in hexadecimal
+  UTL_XML_ENUM_NAME = 0x4,      // enumeration values by name, the number as comment
+};
+
+// Takes len bytes of output text: 0, or a negative error code that ends the walk.
+typedef int32_t (*utl_xml_print_fn)(void* user, const char* text, uint32_t len);
+
+struct utl_xml_wr {
+  const reg_type_desc* type_tbl;
+  uint32_t type_cnt;            // descriptions in type_tbl
+  uint32_t flags;               // UTL_XML_*
+  char buf[UTL_XML_WR_BUF_SIZE];
+  int32_t indent;               // base indentation
+  int32_t depth;                // nesting depth of the walk
+  int32_t arr_idx;              // index of the current element in its array, -1 when none
+  const char* name;             // current element
+  int32_t type_idx;
+  const char* value;            // in buf
+  const char* comment;          // in buf, or null
+  uint32_t attr_cnt;            // extra attributes written on the top element
+  const char* attr_name[UTL_XML_WR_ATTR_MAX];
+  const char* attr_value[UTL_XML_WR_ATTR_MAX];
+  utl_xml_print_fn print;
+  void* user;
+};
+
+extern "C" {
+// Clears the writer and sets its table, flags, base indentation and output.
+void utl_xml_wr_init(utl_xml_wr* w, const reg_type_desc* tbl, uint32_t type_cnt, uint32_t flags, int32_t indent,
+                     utl_xml_print_fn print, void* user);
+// Writes one value of the type: 0; -15 for an invalid argument or type, a size that is not the
+// type's, nesting deeper than 40 levels; -26 when a value or comment does not fit the text
+// buffer; or the print callback's error. Name null: the type's own name.
+int32_t utl_xml_wr_type(utl_xml_wr* w, int32_t type_idx, const void* data, uint32_t size, const char* name);
+}

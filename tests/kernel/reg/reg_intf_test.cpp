@@ -1,0 +1,623 @@
+// The registry tag store: file layout and CRC, reads of fresh stores and defaults, size and
+// permission refusals, damaged records, write counts and cross-fill, change notification,
+// migration of changed stores, the cross-fill tables and the self-test entries.
+#include <zlib.h>
+
+#include <map>
+
+#include "reg_store_fixture.h"
+
+using namespace regtest;
+
+namespace {
+
+std::string bytes(std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); }
+std::string pattern(uint32_t n, uint8_t seed) {
+  std::string s(n, '\0');
+  for (uint32_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i * 13);
+  return s;
+}
+uint32_t tag_size(uint32_t tag) { return static_cast<uint32_t>(reg_get_tag_info(tag, nullptr)); }
+
+// The CRC register of a record: the complement of the standard CRC-32.
+uint32_t crc_register(const std::string& data) {
+  return ~static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+struct Rec {
+  uint32_t crc, size_word, tag;
+  uint16_t cnt, zero;
+};
+std::string hdr_bytes(uint32_t crc, uint32_t size_word, uint32_t tag, uint16_t cnt) {
+  std::string h(16, '\0');
+  for (int i = 0; i < 4; ++i) {
+    h[i] = static_cast<char>(crc >> (8 * i));
+    h[4 + i] = static_cast<char>(size_word >> (8 * i));
+    h[8 + i] = static_cast<char>(tag >> (8 * i));
+  }
+  h[12] = static_cast<char>(cnt);
+  h[13] = static_cast<char>(cnt >> 8);
+  return h;
+}
+Rec rec_at(const std::string& file, uint32_t pos) {
+  const char* p = file.data() + pos;
+  return {le32(p), le32(p + 4), le32(p + 8), le16(p + 12), le16(p + 14)};
+}
+
+// ---- files ----
+
+TEST_F(RegTest, EveryStoreFileHasItsHeaderSizeAndFormattedRecords) {
+  start_registry();
+  struct Store {
+    const char* path;
+    uint16_t count, version;
+    uint32_t size;
+  };
+  const Store stores[] = {
+      {"/mnt/sys_nand0/reg_krnl.reg", 15, 5, 1540},
+      {"/mnt/sys_nand0/reg_lvl_b.reg", 3, 0, 150},
+      {"/mnt/sys_nand0/reg_lvl_d.reg", 117, 0, 4556},
+      {"/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg", 194, 0, 4804},
+      {"/mnt/sys_nand0/udb_rtes.reg", 99, 0, 726668},
+      {"/mnt/sys_nand0/udb_wpt.dat", 1000, 0, 72008},
+      {"/mnt/sys_nand0/reg_sys_cnfg.reg", 360, 0, 65164},
+      {"/mnt/sys_nand0/err_rpt.dat", 100, 0, 65608},
+      {"/dev/eeprom0", 360, 0, 65164},
+      {"/shr_mem/reg_ram.reg", 129, 0, 49324},
+      {"/mnt/sys_nand0/reg_lvl_c.reg", 18, 0, 416},
+      {"/mnt/sys_nand0/reg_sys_evnt.reg", 500, 0, 66008},
+      {"/mnt/sys_nand0/reg_arfrm_alerts.reg", 1000, 0, 140008},
+      {"/mnt/sys_nand0/reg_arfrm_triggers.reg", 1000, 0, 52008},
+      {"/mnt/sys_nand0/reg_cmc_alerts.reg", 1000, 0, 140008},
+      {"/mnt/sys_nand0/reg_cmc_triggers.reg", 1000, 0, 52008},
+      {"/mnt/sys_nand0/reg_maint_log.reg", 1000, 0, 1040006},
+      {"/mnt/sys_nand0/reg_perf_data.reg", 64, 0, 66568},
+  };
+  for (uint32_t s = 0; s < REG_STORE_CNT; ++s) {
+    SCOPED_TRACE(stores[s].path);
+    std::string f = raw(stores[s].path);
+    ASSERT_EQ(f.size(), stores[s].size);
+    EXPECT_EQ(le16(f.data()), stores[s].count);
+    EXPECT_EQ(le16(f.data() + 2), stores[s].version);
+    EXPECT_EQ(le16(f.data() + 4), 0x5A82);
+    if (s == 3) continue;   // the profile store holds its defaults by now
+    const reg_intf_store_row& r = row(s);
+    uint32_t bad = 0;
+    for (uint32_t tag = r.first_tag; tag <= r.last_tag; ++tag) {
+      Rec h = rec_at(f, rec_pos(tag));
+      if (h.crc != 0 || h.size_word != (tag_size(tag) | 0x40000000u) || h.tag != tag || h.cnt != 0 || h.zero != 0) ++bad;
+    }
+    EXPECT_EQ(bad, 0u);
+  }
+  // The array stores place records one after another from offset 8 (store 16 from 6).
+  EXPECT_EQ(rec_pos(16000), 6u);
+  EXPECT_EQ(rec_pos(16001), 6u + 1040);
+  EXPECT_EQ(rec_pos(4098), 8u + 98 * 7340);
+}
+
+TEST_F(RegTest, WrittenRecordsCarryTheCrcRegisterOfTheirData) {
+  start_registry();
+  // Every tag of store 0, one tag of each size class of the array stores (over 512 bytes goes
+  // through the shared buffer) and a tag of a cached store.
+  std::vector<uint32_t> tags;
+  for (uint32_t t = 0; t <= 14; ++t) tags.push_back(t);
+  for (uint32_t t : {4000u, 4098u, 5500u, 16999u, 17000u, 2003u, 6006u}) tags.push_back(t);
+  std::map<uint32_t, std::string> data;
+  for (uint32_t t : tags) {
+    data[t] = pattern(tag_size(t), static_cast<uint8_t>(t));
+    EXPECT_EQ(run2([&] { return reg_write(t, data[t].data(), tag_size(t), nullptr); }), 0) << t;
+  }
+  for (uint32_t t : tags) {
+    SCOPED_TRACE(t);
+    std::string f = raw(row(t / 1000).path);
+    uint32_t pos = rec_pos(t);
+    Rec h = rec_at(f, pos);
+    EXPECT_EQ(f.substr(pos + 16, data[t].size()), data[t]);
+    EXPECT_EQ(h.crc, crc_register(data[t]));
+    EXPECT_EQ(h.size_word, data[t].size());
+    EXPECT_EQ(h.tag, t);
+    EXPECT_EQ(h.zero, 0);
+    std::string back(data[t].size(), '\0');
+    uint8_t hdr[16];
+    EXPECT_EQ(run2([&] { return reg_read(t, back.data(), tag_size(t), hdr); }), 0);
+    EXPECT_EQ(back, data[t]);
+    EXPECT_EQ(le32(hdr), h.crc);
+  }
+}
+
+// ---- reads of fresh stores, defaults ----
+
+TEST_F(RegTest, FreshStoresReadNotSetAndRangeCheckedTagsDeliverTheirDefault) {
+  start_registry();
+  for (uint32_t t : {0u, 1000u, 2000u, 4000u, 5999u, 6000u, 7000u, 8000u, 9000u, 10017u, 11499u, 16000u, 17063u}) {
+    std::string b(tag_size(t), 'x');
+    EXPECT_EQ(run2([&] { return reg_read(t, b.data(), tag_size(t), nullptr); }), ERR_NOENT) << t;
+  }
+  // reg_tag_com1_vol_idx: 0..31, default 2.
+  uint8_t v = 0xEE;
+  EXPECT_EQ(run2([&] { return reg_read(2008 | REG_OPT_ACCEPT_DFLT, &v, 1, nullptr); }), ERR_USING_DEFAULTS);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(run2([&] { return reg_read(2008, &v, 1, nullptr); }), ERR_NOENT);   // not written back
+  // A tag without a range check gets no default.
+  uint8_t w = 0;
+  EXPECT_EQ(run2([&] { return reg_read(2010 | REG_OPT_ACCEPT_DFLT, &w, 1, nullptr); }), ERR_NOENT);
+  // With REG_OPT_WRITE_DFLT the default is stored.
+  v = 0xEE;
+  EXPECT_EQ(run2([&] { return reg_read(2008 | REG_OPT_ACCEPT_DFLT | REG_OPT_WRITE_DFLT, &v, 1, nullptr); }),
+            ERR_USING_DEFAULTS);
+  v = 0xEE;
+  EXPECT_EQ(run2([&] { return reg_read(2008, &v, 1, nullptr); }), 0);
+  EXPECT_EQ(v, 2);
+  // A stored value outside the range (a sound record) fails its check on read, with a report;
+  // with the option it reads as the default. Writing such a value is refused.
+  std::string rec = hdr_bytes(crc_register(bytes({40})), 1, 2008, 0) + bytes({40});
+  poke(row(2).path, rec_pos(2008), rec);
+  ASSERT_EQ(run2([] { return REG_init_reg(2); }), 0);
+  uint32_t reports = hwm_err_rpt_count();
+  EXPECT_EQ(run2([&] { return reg_read(2008, &v, 1, nullptr); }), ERR_OUT_OF_RANGE);
+  EXPECT_EQ(hwm_err_rpt_count(), reports + 1);
+  HWM_err_rprt_type er;
+  ASSERT_TRUE(hwm_err_rpt_recent(0, &er));
+  EXPECT_STREQ(er.file_name, "reg_intf_prj");
+  EXPECT_EQ(er.line_nmbr, 1882u);
+  EXPECT_STREQ(er.msg, "inval range reg_tag_com1_vol_idx 0x28\n");
+  EXPECT_EQ(run2([&] { return reg_read(2008 | REG_OPT_ACCEPT_DFLT, &v, 1, nullptr); }), ERR_USING_DEFAULTS);
+  EXPECT_EQ(v, 2);
+  uint8_t big = 32;
+  EXPECT_EQ(run2([&] { return reg_write(2008, &big, 1, nullptr); }), ERR_OUT_OF_RANGE);
+  EXPECT_EQ(raw(row(2).path).substr(rec_pos(2008), 17), rec);
+}
+
+TEST_F(RegTest, ProfileStoreReadsItsDefaultsAndWritesThemBack) {
+  start_registry(false);   // the profile store's format is still deferred
+  EXPECT_EQ(*row(3).state & 0x3, 0x2);
+  uint8_t u = 0;
+  EXPECT_EQ(run2([&] { return reg_read(3000, &u, 1, nullptr); }), 0);
+  EXPECT_EQ(u, 0x0C);
+  EXPECT_EQ(*row(3).state & 0x1, 0x1);
+  std::string f = raw("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg");
+  Rec h = rec_at(f, rec_pos(3000));
+  EXPECT_EQ(h.size_word, 1u);
+  EXPECT_EQ(h.crc, crc_register(bytes({0x0C})));
+  // The completed format writes every default; a four-byte one for the record.
+  ASSERT_TRUE(in(W2, [] { reg_finish_deferred_fmt(); }));
+  EXPECT_EQ(*row(3).state & 0x3, 0x1);
+  uint8_t alt[4] = {};
+  EXPECT_EQ(run2([&] { return reg_read(3013, alt, 4, nullptr); }), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(alt), 4), bytes({0x0A, 0xD7, 0x73, 0x42}));
+  f = raw("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg");
+  EXPECT_EQ(rec_at(f, rec_pos(3193)).size_word, tag_size(3193));
+}
+
+// ---- refusals ----
+
+TEST_F(RegTest, WrongSizesAndUnknownTagsAreRefusedAndChangeNothing) {
+  start_registry();
+  std::string v = pattern(26, 1);
+  ASSERT_EQ(run2([&] { return reg_write(0, v.data(), 26, nullptr); }), 0);
+  std::string before = raw(row(0).path);
+  struct Case {
+    uint32_t tag, size;
+  };
+  const Case cases[] = {{0, 25}, {0, 27}, {15, 4}, {1003, 16}, {18000, 4}, {0xFFFF, 4}, {4099, 7324}, {17064, 1024}};
+  std::string buf(8000, 'q');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(run2([&] { return reg_write(c.tag, v.data(), c.size, nullptr); }), ERR_INVAL);
+    EXPECT_EQ(run2([&] { return reg_read(c.tag, buf.data(), c.size, nullptr); }), ERR_INVAL);
+    EXPECT_EQ(reg_get_tag_info(c.tag, nullptr), c.tag == 0 ? 26 : ERR_INVAL);
+  }
+  EXPECT_EQ(raw(row(0).path), before);
+  // Invalid caller buffers.
+  EXPECT_EQ(run2([&] { return reg_read(0, nullptr, 26, nullptr); }), ERR_FAULT);
+  EXPECT_EQ(run2([&] { return reg_write(0, nullptr, 26, nullptr); }), ERR_FAULT);
+  EXPECT_EQ(run2([&] { return reg_write(0, v.data(), 26, reinterpret_cast<const uint16_t*>(1)); }), ERR_FAULT);
+  EXPECT_EQ(raw(row(0).path), before);
+}
+
+TEST_F(RegTest, WritePermissionFollowsPrivilegeClassAndSystemMode) {
+  start_registry();
+  // 2015 levels 1, 2; 6000 levels 1, 2 and configuration mode; 6099 levels 1, 2, configuration
+  // and test mode.
+  struct Case {
+    uint32_t tag;
+    uint32_t writer;
+    uint8_t mode;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {2015, W2, SYS_NORMAL, 0},  {2015, W4, SYS_NORMAL, ERR_INVAL}, {2015, W8, SYS_CONFIG, ERR_INVAL},
+      {6000, W4, SYS_NORMAL, ERR_INVAL}, {6000, W4, SYS_CONFIG, 0}, {6000, W8, SYS_TEST, ERR_INVAL},
+      {6099, W8, SYS_TEST, 0},    {6099, W8, SYS_CONFIG, 0},     {6099, W8, SYS_SIMULATOR, ERR_INVAL},
+      {6099, W2, SYS_NORMAL, 0},  {0, W8, SYS_NORMAL, 0},        {2, W8, SYS_NORMAL, ERR_INVAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tag << " by " << c.writer << " in mode " << int(c.mode));
+    uint8_t m = c.mode;
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &m), 0);
+    std::string v(tag_size(c.tag), '\0');
+    int32_t r = 99;
+    ASSERT_TRUE(in(c.writer, [&] { r = reg_write(c.tag, v.data(), tag_size(c.tag), nullptr); }));
+    EXPECT_EQ(r, c.want);
+  }
+}
+
+// ---- damaged records ----
+
+TEST_F(RegTest, DamagedRecordsReadIntegrityAndRaiseDataLostOnce) {
+  start_registry();
+  // A second start on sound files formats nothing: no "DATA LOST" is pending.
+  start_registry();
+  uint32_t alerts = reg_data_lost_cnt();
+  std::string v = pattern(24, 7);
+  ASSERT_EQ(run2([&] { return reg_write(1, v.data(), 24, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_write(2, v.data(), 8, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_write(2003, pattern(368, 3).data(), 368, nullptr); }), 0);
+  EXPECT_EQ(reg_data_lost_cnt(), alerts);
+
+  std::string f0 = raw(row(0).path);
+  poke(row(0).path, rec_pos(1) + 16 + 5, std::string(1, static_cast<char>(f0[rec_pos(1) + 21] ^ 0x10)));
+  uint32_t reports = hwm_err_rpt_count();
+  std::string b(24, '\0');
+  EXPECT_EQ(run2([&] { return reg_read(1, b.data(), 24, nullptr); }), ERR_INTEGRITY);
+  ASSERT_EQ(hwm_err_rpt_count(), reports + 1);
+  HWM_err_rprt_type er;
+  ASSERT_TRUE(hwm_err_rpt_recent(0, &er));
+  EXPECT_STREQ(er.file_name, "reg_intf");
+  EXPECT_EQ(er.line_nmbr, 3349u);
+  EXPECT_STREQ(er.msg, "reg_tag_krnl_spare2");
+  EXPECT_EQ(reg_data_lost_cnt(), alerts + 1);
+  EXPECT_EQ(run2([&] { return reg_read(1, b.data(), 24, nullptr); }), ERR_INTEGRITY);
+  EXPECT_EQ(reg_data_lost_cnt(), alerts + 1);   // once per start
+
+  // A size word of another size is damage too, without a CRC report; a not-set mark reads -24.
+  poke(row(0).path, rec_pos(2) + 4, bytes({9, 0, 0, 0}));
+  reports = hwm_err_rpt_count();
+  uint8_t s8[8];
+  EXPECT_EQ(run2([&] { return reg_read(2, s8, 8, nullptr); }), ERR_INTEGRITY);
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  poke(row(0).path, rec_pos(2) + 4, bytes({8, 0, 0, 0x40}));
+  EXPECT_EQ(run2([&] { return reg_read(2, s8, 8, nullptr); }), ERR_NOENT);
+
+  // A cached store sees damage on file after it was loaded again.
+  poke(row(2).path, rec_pos(2003) + 16 + 300, "\x01");
+  ASSERT_EQ(run2([] { return REG_init_reg(2); }), 0);
+  std::string big(368, '\0');
+  EXPECT_EQ(run2([&] { return reg_read(2003, big.data(), 368, nullptr); }), ERR_INTEGRITY);
+}
+
+TEST_F(RegTest, ABrokenStoreFileIsRebuiltAndReported) {
+  start_registry();
+  start_registry();
+  uint32_t alerts = reg_data_lost_cnt();
+  uint8_t one = 1;
+  ASSERT_EQ(run2([&] { return reg_write(10006, &one, 1, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_write(9008, &one, 1, nullptr); }), 0);
+  poke(row(10).path, 4, bytes({0x83, 0x5A}));   // wrong magic
+  poke(row(9).path, 4, bytes({0x83, 0x5A}));    // the same in RAM: no alert
+  ASSERT_TRUE(in(W2, [] {
+    reg_init_all();
+    reg_finish_deferred_fmt();
+  }));
+  uint8_t v = 9;
+  EXPECT_EQ(run2([&] { return reg_read(10006, &v, 1, nullptr); }), ERR_NOENT);
+  EXPECT_EQ(run2([&] { return reg_read(9008, &v, 1, nullptr); }), ERR_NOENT);
+  EXPECT_EQ(reg_data_lost_cnt(), alerts + 1);
+  // A wrong length rebuilds the file too.
+  ASSERT_EQ(run2([&] { return reg_write(10006, &one, 1, nullptr); }), 0);
+  poke(row(10).path, 416, "x");
+  ASSERT_EQ(run2([] { return REG_init_reg(10); }), 0);
+  EXPECT_EQ(raw(row(10).path).size(), 416u);
+  EXPECT_EQ(run2([&] { return reg_read(10006, &v, 1, nullptr); }), ERR_NOENT);
+}
+
+// ---- migration ----
+
+TEST_F(RegTest, AChangedTagCountOrVersionKeepsTheRecordsThatStillMatch) {
+  start_registry();
+  std::map<uint32_t, std::string> data;
+  for (uint32_t t = 0; t <= 14; ++t) {
+    data[t] = pattern(tag_size(t), static_cast<uint8_t>(t + 1));
+    ASSERT_EQ(run2([&] { return reg_write(t, data[t].data(), tag_size(t), nullptr); }), 0);
+  }
+  uint16_t cnt = 321;
+  ASSERT_EQ(run2([&] { return reg_write(3 | REG_OPT_NO_XFIL, data[3].data(), tag_size(3), &cnt); }), 0);
+  const std::string good = raw(row(0).path);
+  struct Case {
+    const char* what;
+    uint32_t ofs;
+    std::string patch;
+    uint32_t kept;   // tags 0..kept-1 keep their data
+  };
+  const Case cases[] = {
+      {"older version", 2, bytes({4, 0}), 15},
+      {"fewer tags", 0, bytes({10, 0}), 10},
+      {"more tags", 0, bytes({40, 0}), 15},
+      {"a record of another tag stops the merge", rec_pos(6) + 8, bytes({99, 0, 0, 0}), 0},
+      {"wrong magic", 4, bytes({0x82, 0x5B}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke(row(0).path, 0, good);
+    std::string patch = c.patch;
+    poke(row(0).path, c.ofs, patch);
+    if (c.ofs > 6) poke(row(0).path, 2, bytes({4, 0}));   // with an older version
+    ASSERT_EQ(run2([] { return REG_init_reg(0); }), 0);
+    uint32_t kept = c.ofs > 6 ? 6 : c.kept;
+    for (uint32_t t = 0; t <= 14; ++t) {
+      std::string b(tag_size(t), '\0');
+      uint8_t hdr[16] = {};
+      int32_t r = run2([&] { return reg_read(t, b.data(), tag_size(t), hdr); });
+      if (t < kept) {
+        EXPECT_EQ(r, 0) << t;
+        EXPECT_EQ(b, data[t]) << t;
+        EXPECT_EQ(le16(hdr + 12), t == 3 ? 321 : 0) << t;
+      } else {
+        EXPECT_EQ(r, ERR_NOENT) << t;
+      }
+    }
+    std::string f = raw(row(0).path);
+    EXPECT_EQ(f.size(), 1540u);
+    EXPECT_EQ(le16(f.data()), 15);
+    EXPECT_EQ(le16(f.data() + 2), 5);
+    EXPECT_EQ(raw("/mnt/sys_nand0/reg_krnl.reg.tmp"), "<-24>");
+  }
+}
+
+TEST_F(RegTest, AMigratedProfileStoreKeepsItsTagsThroughTheDeferredFormat) {
+  start_registry();
+  drain();
+  uint8_t units = 0x17;
+  ASSERT_EQ(run2([&] { return reg_write(3002, &units, 1, nullptr); }), 0);
+  const char* path = "/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg";
+  poke(path, 2, bytes({1, 0}));   // another version
+  start_registry(false);
+  EXPECT_EQ(*row(3).state & 0x2, 0x2);
+  EXPECT_EQ(raw("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg.tmp").size(), 4804u);
+  drain();
+  ASSERT_TRUE(in(W2, [] { reg_finish_deferred_fmt(); }));
+  uint8_t v = 0;
+  EXPECT_EQ(run2([&] { return reg_read(3002, &v, 1, nullptr); }), 0);
+  EXPECT_EQ(v, 0x17);
+  EXPECT_EQ(run2([&] { return reg_read(3001, &v, 1, nullptr); }), 0);
+  EXPECT_EQ(v, 0x1E);   // the default
+  EXPECT_EQ(raw("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg.tmp"), "<-24>");
+  EXPECT_EQ(le16(raw(path).data() + 2), 0);
+}
+
+TEST_F(RegTest, MergeRefusesAForeignFile) {
+  start_registry();
+  EXPECT_EQ(run2([] { return REG_pvg_merge(18, row(0).path); }), ERR_INVAL);
+  EXPECT_EQ(run2([] { return REG_pvg_merge(0, "/mnt/sys_nand0/none"); }), ERR_NOENT);
+  EXPECT_EQ(run2([] { return REG_pvg_merge(0, row(1).path); }), ERR_INVAL);   // its first record is another tag
+  EXPECT_EQ(run2([] { return REG_pvg_merge(1, row(1).path); }), 0);   // nothing set
+}
+
+// ---- the device store ----
+
+class RegNoEepromTest : public RegTest {
+ protected:
+  void SetUp() override {
+    with_eeprom_ = false;
+    RegTest::SetUp();
+  }
+};
+
+TEST_F(RegNoEepromTest, TheDeviceStoreIsNeverCreated) {
+  start_registry();
+  EXPECT_EQ(raw("/dev/eeprom0"), "<-24>");
+  EXPECT_EQ(run2([] { return REG_init_reg(8); }), ERR_NOENT);
+  uint8_t b[21] = {};
+  EXPECT_EQ(run2([&] { return reg_write(8000, b, 21, nullptr); }), ERR_NOENT);
+}
+
+TEST_F(RegTest, TheDeviceStoreIsFormattedInPlaceWithoutSizeCheck) {
+  start_registry();
+  poke("/dev/eeprom0", 65164, std::string(372, '\0'));   // a larger device
+  ASSERT_EQ(run2([] { return REG_init_reg(8); }), 0);
+  std::string f = raw("/dev/eeprom0");
+  EXPECT_EQ(f.size(), 65536u);
+  uint8_t b[21] = {1};
+  EXPECT_EQ(run2([&] { return reg_write(8000, b, 21, nullptr); }), 0);
+  EXPECT_EQ(run2([&] { return reg_read(8000, b, 21, nullptr); }), 0);
+}
+
+// ---- write counts and cross-fill ----
+
+TEST_F(RegTest, CrossFilledWritesCountAndGoToTheIoProcessOfTheirLevel) {
+  start_registry();
+  drain();
+  uint8_t one = 1;
+  // 2008 cross-filled, level 8; 2002 not cross-filled.
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_EQ(run2([&] { return reg_write(2008, &one, 1, nullptr); }), 0);
+    ASSERT_EQ(run2([&] { return reg_write(2002, &one, 1, nullptr); }), 0);
+    uint8_t hdr[16];
+    ASSERT_EQ(run2([&] { return reg_read(2008, &one, 1, hdr); }), 0);
+    EXPECT_EQ(le16(hdr + 12), i);
+    ASSERT_EQ(run2([&] { return reg_read(2002, &one, 1, hdr); }), 0);
+    EXPECT_EQ(le16(hdr + 12), 0);
+  }
+  std::vector<Got> want(3, Got{28, W2, 2, 2008, 1});
+  EXPECT_EQ(drain(), want);
+  // Destinations by the highest write level: 2015 (1, 2), 17000 (1, 2, 4), 4000 (1, 2, 4).
+  std::string big(7324, '\0');
+  std::string perf(1024, '\0');
+  uint8_t four[4] = {};
+  ASSERT_EQ(run2([&] { return reg_write(2015, four, 4, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_write(17000, perf.data(), 1024, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_write(4000, big.data(), 7324, nullptr); }), 0);
+  want = {{26, W2, 2, 2015, 4}, {27, W2, 2, 17000, 1024}, {27, W2, 2, 4000, 7324}};
+  EXPECT_EQ(drain(), want);
+}
+
+TEST_F(RegTest, AWriteWithoutCrossFillKeepsTheCountAndRunsTheUpdateHook) {
+  start_registry();
+  drain();
+  uint8_t four[4] = {1, 2, 3, 4};
+  uint16_t cnt = 0xBEEF;
+  ASSERT_EQ(run2([&] { return reg_write(2016 | REG_OPT_NO_XFIL, four, 4, &cnt); }), 0);
+  uint8_t hdr[16];
+  ASSERT_EQ(run2([&] { return reg_read(2016, four, 4, hdr); }), 0);
+  EXPECT_EQ(le16(hdr + 12), 0xBEEF);
+  std::vector<Got> want = {{35, W2, 1, 2016, 4}};   // the owner hears of it; no cross-fill
+  EXPECT_EQ(drain(), want);
+  // Written locally it is cross-filled and its owner is not told.
+  ASSERT_EQ(run2([&] { return reg_write(2016, four, 4, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_read(2016, four, 4, hdr); }), 0);
+  EXPECT_EQ(le16(hdr + 12), 0xBEF0);
+  want = {{28, W2, 2, 2016, 4}};
+  EXPECT_EQ(drain(), want);
+}
+
+TEST_F(RegTest, ChangeNotificationsGoToTheOwningTasks) {
+  start_registry();
+  drain();
+  struct Case {
+    uint32_t tag;
+    std::vector<uint32_t> to;
+  };
+  const Case cases[] = {
+      {2015, {26}}, {2101, {26}},  {2016, {35}},  {9004, {35}},  {2018, {}},    {9000, {}},    {2104, {30}},
+      {3013, {38}}, {3026, {38}},  {3061, {6}},   {3100, {6}},   {3188, {6}},   {3063, {}},    {6005, {26}},
+      {6281, {26}}, {9076, {39}},  {10012, {1}},  {10015, {1}},  {16000, {45}}, {16999, {45}}, {6111, {}},
+      {9078, {}},   {3060, {}},    {0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ASSERT_TRUE(in(W2, [&] { reg_notify_reg_tag_updt(c.tag, 7); }));
+    std::vector<Got> want;
+    for (uint32_t t : c.to) want.push_back({t, W2, 1, c.tag, 7});
+    EXPECT_EQ(drain(), want);
+  }
+}
+
+TEST_F(RegTest, AChangedTransponderSettingIsCopiedToItsBackupWhenBackupsAreOn) {
+  start_registry();
+  std::string v = pattern(60, 9);
+  uint16_t cnt = 5;
+  std::string back(60, '\0');
+  ASSERT_EQ(run2([&] { return reg_write(6093 | REG_OPT_NO_XFIL, v.data(), 60, &cnt); }), 0);
+  EXPECT_EQ(run2([&] { return reg_read(8093, back.data(), 60, nullptr); }), ERR_NOENT);
+  sys_var_set_bkup_enbl(1);
+  drain();
+  ASSERT_EQ(run2([&] { return reg_write(6094 | REG_OPT_NO_XFIL, v.data(), 60, &cnt); }), 0);
+  EXPECT_EQ(run2([&] { return reg_read(8094, back.data(), 60, nullptr); }), 0);
+  EXPECT_EQ(back, v);
+  std::vector<Got> msgs = drain();
+  ASSERT_FALSE(msgs.empty());
+  EXPECT_EQ(msgs.front(), (Got{26, W2, 1, 6094, 60}));
+}
+
+TEST_F(RegTest, CrossFillRequestsAreBoundedAndSendOneMessagePerCrossFilledTag) {
+  start_registry();
+  drain();
+  EXPECT_EQ(run2([] { return reg_xfil_tags(3000, 65); }), ERR_INVAL);
+  EXPECT_EQ(run2([] { return reg_xfil_tags(3000, -1); }), ERR_INVAL);
+  EXPECT_EQ(run2([] { return reg_xfil_tags(18000, 1); }), ERR_INVAL);
+  EXPECT_TRUE(drain().empty());
+  // 3000-3009: all cross-filled at level 8 but 3004.
+  EXPECT_EQ(run2([] { return reg_xfil_tags(3000, 10); }), 0);
+  std::vector<Got> want;
+  for (uint32_t t = 3000; t <= 3009; ++t)
+    if (t != 3004) want.push_back({28, W2, 2, t, static_cast<uint16_t>(tag_size(t))});
+  EXPECT_EQ(drain(), want);
+  // Past the end of the store: the tags up to it are sent, the call answers -15.
+  EXPECT_EQ(run2([] { return reg_xfil_tags(3190, 10); }), ERR_INVAL);
+  EXPECT_EQ(drain().size(), 4u);
+  // A tag that cannot be read is not sent and its error is the answer.
+  EXPECT_EQ(run2([] { return reg_xfil_tags(2008, 1); }), ERR_NOENT);
+  EXPECT_TRUE(drain().empty());
+  EXPECT_EQ(run2([] { return reg_xfil_tags(3000, 64); }), 0);
+  EXPECT_EQ(run2([] { return reg_xfil_tags(3000, 0); }), 0);
+}
+
+// ---- cross-fill tables and tag information ----
+
+TEST_F(RegTest, CrossFillTablesFollowEveryWrite) {
+  reg_xfil_tag_info e[4];
+  EXPECT_EQ(run2([&] { return reg_get_tag_hdr(e, 0, 0); }), ERR_DONT_EXISTS);   // not ready
+  start_registry();
+  struct Case {
+    uint32_t first, last;
+    int32_t want;
+  };
+  const Case cases[] = {{0, 0, 1},         {4000, 4003, 4},   {0, 1, ERR_INVAL},   {4003, 4000, ERR_INVAL},
+                        {4098, 5000, ERR_INVAL}, {18000, 18000, ERR_INVAL}, {17063, 17063, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(run2([&] { return reg_get_tag_hdr(e, c.first, c.last); }), c.want) << c.first << "-" << c.last;
+  ASSERT_EQ(run2([&] { return reg_get_tag_hdr(e, 2008, 2008); }), 1);
+  EXPECT_EQ(e[0].valid, 0);
+  EXPECT_EQ(e[0].tag, 2008);
+  uint8_t v = 7;
+  ASSERT_EQ(run2([&] { return reg_write(2008, &v, 1, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_get_tag_hdr(e, 2008, 2008); }), 1);
+  EXPECT_EQ(e[0].valid, 1);
+  EXPECT_EQ(e[0].crc, crc_register(bytes({7})));
+  EXPECT_EQ(e[0].write_cnt, 1);
+  EXPECT_EQ(e[0].size, 1);
+  // The table of the caller's class: class 2 and 4 their own, any other class 8's.
+  std::vector<reg_xfil_tag_info> t2(REG_TAG_CNT), t4(REG_TAG_CNT), t8(REG_TAG_CNT);
+  int32_t n2 = 0, n4 = 0, n8 = 0;
+  ASSERT_TRUE(in(W2, [&] { n2 = reg_get_xfil_tag_data(t2.data(), REG_TAG_CNT); }));
+  ASSERT_TRUE(in(W4, [&] { n4 = reg_get_xfil_tag_data(t4.data(), REG_TAG_CNT); }));
+  ASSERT_TRUE(in(W8, [&] { n8 = reg_get_xfil_tag_data(t8.data(), 3); }));
+  EXPECT_GT(n2, 2000);   // the alert and trigger stores alone hold 2000 class-2 tags
+  EXPECT_GT(n4, 1000);
+  EXPECT_EQ(n8, 3);
+  EXPECT_EQ(t8[0].tag, 2008);   // the first class-8 tag: none in stores 0 and 1, 2000-2007 not cross-filled
+  bool found = false;
+  for (int32_t i = 0; i < n8 && !found; ++i) found = t8[i].tag == 2008;
+  std::vector<reg_xfil_tag_info> all8(REG_TAG_CNT);
+  ASSERT_TRUE(in(W8, [&] { n8 = reg_get_xfil_tag_data(all8.data(), REG_TAG_CNT); }));
+  for (int32_t i = 0; i < n8; ++i)
+    if (all8[i].tag == 2008) {
+      found = true;
+      EXPECT_EQ(all8[i].write_cnt, 1);
+    }
+  EXPECT_TRUE(found);
+  // Every tag has its entry.
+  uint32_t missing = 0;
+  ASSERT_TRUE(in(W2, [&] {
+    for (uint32_t s = 0; s < REG_STORE_CNT; ++s)
+      for (uint32_t t = row(s).first_tag; t <= row(s).last_tag; ++t)
+        if (reg_get_tag_hdr(e, t, t) != 1 || e[0].tag != t) ++missing;
+  }));
+  EXPECT_EQ(missing, 0u);
+}
+
+TEST_F(RegTest, TagInformationGivesSizeAndName) {
+  char name[64];
+  EXPECT_EQ(reg_get_tag_info(6003, name), 1228);
+  EXPECT_STREQ(name, "reg_tag_sys_cnfg_spare_13");
+  EXPECT_EQ(reg_get_tag_info(5123, name), 56);
+  EXPECT_STREQ(name, "reg_tag_udb_wpt_idx_0[0]");
+  EXPECT_EQ(reg_get_tag_info(0, reinterpret_cast<char*>(1)), ERR_FAULT);
+}
+
+TEST_F(RegTest, SelfTestEntriesSeeTheGatedCallsRefuse) {
+  start_registry();
+  struct Case {
+    const char* what;
+    int32_t (*fn)();
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"get_tag_hdr", REG_test_npu_get_tag_hdr, ERR_BUSY},
+      {"get_tag_info", REG_test_npu_get_tag_info, ERR_BUSY},
+      {"get_xfil_tag_data", REG_test_npu_get_xfil_tag_data, ERR_BUSY},
+      {"read", REG_test_npu_read, ERR_BUSY},
+      {"read_w_version", REG_test_npu_read_w_version, ERR_INVAL},   // calls reg_read itself
+      {"write", REG_test_npu_write, ERR_BUSY},
+      {"write_no_xfil", REG_test_npu_write_no_xfil, ERR_BUSY},
+      {"xfil_tags", REG_test_npu_xfil_tags, ERR_BUSY},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run2(c.fn), c.want) << c.what;
+    EXPECT_EQ(reg_state, REG_STATE_READY) << c.what;
+  }
+  EXPECT_EQ(REG_set_reg_state(7), 7);
+  EXPECT_EQ(reg_state, 7);
+}
+
+}  // namespace
