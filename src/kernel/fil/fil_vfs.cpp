@@ -9,6 +9,7 @@
 #include "mem_vma.h"
 #include "tsk_krnl_mode.h"
 #include "tsk_pvg.h"
+#include "utl_crc.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_vfs";
@@ -20,17 +21,11 @@ static const uint32_t MOVE_PIECE = 512;
 static const uint32_t CRC_PIECE = 4096;
 
 static uintptr_t g_hndl[FIL_PROC_CNT][FIL_HNDL_CNT];
-static uint32_t g_crc_tbl[256];
 
 // ---- handles ----
 
 extern "C" void fil_vfs_boot_handles(void) {
   memset(g_hndl, 0, sizeof g_hndl);
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    g_crc_tbl[n] = c;
-  }
 }
 
 static int32_t handle_of(uint32_t proc, uint32_t slot) {
@@ -585,10 +580,7 @@ extern "C" int32_t FIL_vfs_copy(int32_t dst, int32_t src) {
   return r;
 }
 
-static uint32_t crc_run(uint32_t crc, const uint8_t* p, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) crc = g_crc_tbl[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return crc;
-}
+static uint32_t crc_run(uint32_t crc, const uint8_t* p, uint32_t n) { return utl_crc32_calc(p, n, crc); }
 
 extern "C" int32_t FIL_vfs_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc_out) {
   krnl_mode km;

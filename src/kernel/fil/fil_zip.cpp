@@ -19,6 +19,7 @@
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"
+#include "utl_crc.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_zip";
@@ -260,11 +261,7 @@ void work_free(voidpf, voidpf) {}
 
 // ---- traditional encryption ----
 
-uint32_t crc_byte(uint32_t c, uint8_t b) {
-  c ^= b;
-  for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  return c;
-}
+uint32_t crc_byte(uint32_t c, uint8_t b) { return utl_crc32_step(b, c); }
 void trad_update(uint32_t* k, uint8_t b) {
   k[0] = crc_byte(k[0], b);
   k[1] = (k[1] + (k[0] & 0xFF)) * 134775813u + 1;

@@ -15,6 +15,7 @@
 #include "tsk_krnl.h"
 #include "tsk_krnl_mode.h"
 #include "tsk_pvg.h"
+#include "utl_crc.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
@@ -91,28 +92,9 @@ static void put32(uint8_t* p, uint32_t v) {
   put16(p + 2, v >> 16);
 }
 
-// ---- CRC register: reflected CRC-32 (0xEDB88320) from 0xFFFFFFFF, not inverted at the end ----
+// ---- CRC register: reflected CRC-32 from 0xFFFFFFFF, not inverted at the end ----
 
-struct crc_tbl_type {
-  uint32_t v[256];
-};
-
-static constexpr crc_tbl_type make_crc_tbl() {
-  crc_tbl_type t{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t.v[n] = c;
-  }
-  return t;
-}
-static constexpr crc_tbl_type CRC_TBL = make_crc_tbl();
-
-static uint32_t reg_crc(const uint8_t* p, uint32_t n) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (uint32_t i = 0; i < n; ++i) c = CRC_TBL.v[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c;
-}
+static uint32_t reg_crc(const uint8_t* p, uint32_t n) { return utl_crc32_calc(p, n, 0xFFFFFFFFu); }
 
 // ---- the file calls, each made with the kernel's rights ----
 

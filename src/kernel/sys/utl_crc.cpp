@@ -1,0 +1,81 @@
+// Table-driven CRC-16 and CRC-32 and the small comparisons that go with them.
+#include "utl_crc.h"
+
+#include <cstring>
+
+namespace {
+
+struct tbl16 {
+  uint16_t v[256];
+};
+struct tbl32 {
+  uint32_t v[256];
+};
+
+// Entry i: the register after shifting i << 8 through eight steps, MSB first.
+constexpr tbl16 make_msb16() {
+  tbl16 t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint16_t c = static_cast<uint16_t>(i << 8);
+    for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>(c & 0x8000 ? (c << 1) ^ 0x1021 : c << 1);
+    t.v[i] = c;
+  }
+  return t;
+}
+
+// Entry i: the register after shifting i through eight steps to the right.
+constexpr tbl16 make_refl16() {
+  tbl16 t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint16_t c = static_cast<uint16_t>(i);
+    for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>(c & 1 ? (c >> 1) ^ 0x8408 : c >> 1);
+    t.v[i] = c;
+  }
+  return t;
+}
+
+constexpr tbl32 make_refl32() {
+  tbl32 t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    t.v[i] = c;
+  }
+  return t;
+}
+
+constexpr tbl16 MSB16 = make_msb16();
+constexpr tbl16 REFL16 = make_refl16();
+constexpr tbl32 REFL32 = make_refl32();
+
+}  // namespace
+
+extern "C" uint16_t utl_crc16(const void* bytes, uint32_t count, uint16_t start, int32_t mode) {
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  uint16_t crc = start;
+  if (mode == 1) {
+    for (uint32_t i = 0; i < count; ++i) crc = static_cast<uint16_t>((crc << 8) ^ MSB16.v[((crc >> 8) ^ p[i]) & 0xFF]);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ REFL16.v[(crc ^ p[i]) & 0xFF]);
+  }
+  return crc;
+}
+
+extern "C" uint32_t utl_crc32_step(uint8_t byte, uint32_t crc) { return (crc >> 8) ^ REFL32.v[(crc ^ byte) & 0xFF]; }
+
+extern "C" uint32_t utl_crc32_calc(const void* bytes, uint32_t count, uint32_t start) {
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  uint32_t crc = start;
+  for (uint32_t i = 0; i < count; ++i) crc = (crc >> 8) ^ REFL32.v[(crc ^ p[i]) & 0xFF];
+  return crc;
+}
+
+extern "C" int32_t utl_any_nonzero(const uint32_t* words, uint8_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (words[i] != 0) return 1;
+  return 0;
+}
+
+extern "C" int32_t utl_mem_differs(const void* a, const void* b, uint8_t count) {
+  return memcmp(a, b, count) != 0 ? 1 : 0;
+}

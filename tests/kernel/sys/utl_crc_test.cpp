@@ -1,0 +1,81 @@
+// CRC helpers and fixed-point sine and cosine against known values and the C library.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "mth_fx.h"
+#include "utl_crc.h"
+
+TEST(UtlCrc, KnownValuesOfBothCrc16Modes) {
+  const char abc[] = "abc";
+  EXPECT_EQ(utl_crc16(abc, 3, 0xFFFF, 0), 0x61DA);
+  EXPECT_EQ(utl_crc16(abc, 3, 0xFFFF, 1), 0x514A);
+  EXPECT_EQ(utl_crc16(abc, 0, 0x1234, 1), 0x1234);
+  EXPECT_EQ(utl_crc16(abc, 0, 0x1234, 0), 0x1234);
+}
+
+TEST(UtlCrc, ReflectedCrc16OverDataAndItsCrcIsZero) {
+  uint8_t buf[34];
+  for (int i = 0; i < 32; ++i) buf[i] = static_cast<uint8_t>(i * 37 + 5);
+  uint16_t c = utl_crc16(buf, 32, 0xFFFF, 0);
+  buf[32] = static_cast<uint8_t>(c);
+  buf[33] = static_cast<uint8_t>(c >> 8);
+  EXPECT_EQ(utl_crc16(buf, 34, 0xFFFF, 0), 0);
+}
+
+TEST(UtlCrc, Crc32MatchesZlibAndChains) {
+  const char digits[] = "123456789";
+  EXPECT_EQ(~utl_crc32_calc(digits, 9, 0xFFFFFFFFu), 0xCBF43926u);
+  uint8_t buf[1000];
+  for (int i = 0; i < 1000; ++i) buf[i] = static_cast<uint8_t>(i ^ (i >> 3));
+  uint32_t part = utl_crc32_calc(buf, 400, 0xFFFFFFFFu);
+  uint32_t whole = utl_crc32_calc(buf + 400, 600, part);
+  EXPECT_EQ(~whole, static_cast<uint32_t>(crc32(0, buf, 1000)));
+  uint32_t stepped = 0xFFFFFFFFu;
+  for (int i = 0; i < 1000; ++i) stepped = utl_crc32_step(buf[i], stepped);
+  EXPECT_EQ(stepped, whole);
+}
+
+TEST(UtlCrc, Comparisons) {
+  uint32_t w[4] = {0, 0, 0, 7};
+  EXPECT_EQ(utl_any_nonzero(w, 3), 0);
+  EXPECT_EQ(utl_any_nonzero(w, 4), 1);
+  EXPECT_EQ(utl_any_nonzero(w, 0), 0);
+  EXPECT_EQ(utl_mem_differs("abcd", "abce", 3), 0);
+  EXPECT_EQ(utl_mem_differs("abcd", "abce", 4), 1);
+}
+
+TEST(MthFx, QuadrantsAndTheEighthTurn) {
+  struct {
+    uint32_t a;
+    int32_t s, c;
+  } cases[] = {
+      {0x00000000u, 0, 0x7FFFFFFF},
+      {0x40000000u, 0x7FFFFFFF, 0},
+      {0x80000000u, 0, -0x7FFFFFFF},
+      {0xC0000000u, -0x7FFFFFFF, 0},
+  };
+  for (auto& k : cases) {
+    int32_t s, c;
+    mth_fx_sin_cos(static_cast<int32_t>(k.a), &s, &c);
+    EXPECT_EQ(s, k.s) << std::hex << k.a;
+    EXPECT_EQ(c, k.c) << std::hex << k.a;
+  }
+  int32_t s, c;
+  mth_fx_sin_cos(0x20000000, &s, &c);
+  EXPECT_EQ(s, c);
+  EXPECT_EQ(s, static_cast<int32_t>(std::lround(M_SQRT1_2 * 2147483648.0)));
+}
+
+TEST(MthFx, FollowsTheCLibraryAroundTheTurn) {
+  for (int i = 0; i < 4096; ++i) {
+    uint32_t a = static_cast<uint32_t>(i) * 1048576u + 12345u;
+    int32_t s, c;
+    mth_fx_sin_cos(static_cast<int32_t>(a), &s, &c);
+    double r = a * (2.0 * M_PI / 4294967296.0);
+    ASSERT_NEAR(s / 2147483648.0, std::sin(r), 2e-8) << a;
+    ASSERT_NEAR(c / 2147483648.0, std::cos(r), 2e-8) << a;
+  }
+}
