@@ -43,8 +43,7 @@ static void BM_PaintAndPresent(benchmark::State& st) {
   for (auto _ : st) {
     std::lock_guard<std::mutex> l(w.display_mutex());
     w.render();
-    sim_gfx_dev& d = w.device();
-    QImage bb(reinterpret_cast<const uchar*>(d.back_buffer()), d.width(), d.height(), d.width() * 4, QImage::Format_RGB32);
+    QImage bb = w.back_image();
     QPainter p(&target);
     p.drawImage(QRect(0, 0, 1100, 784), bb);
   }

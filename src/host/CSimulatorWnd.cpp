@@ -13,10 +13,12 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -24,16 +26,11 @@
 #include <unistd.h>
 
 #include "CDebugGraphicsWnd.h"
+#include "gdi_dev.h"
 #include "plat_path.h"
 #include "plat_wnd.h"
 #include "sim_bitmaps.h"
 #include "tsk_pvg.h"
-
-extern "C" {
-// The kernel's drawing hand-over; bound weakly until the drawing interface is part of it.
-void sim_reset_D3Ddevice(uint32_t flag) __attribute__((weak));
-void sim_init_D3Ddevice(void) __attribute__((weak));
-}
 
 namespace {
 constexpr float ASPECT = 1.4035476446151733f;
@@ -69,21 +66,82 @@ uint32_t vkey_of(const QKeyEvent* e) {
   }
 }
 
-bool load_texture(int id, sim_gfx_tex* t, int w, int h) {
+constexpr uint32_t BEZEL_FVF = GFX_FVF_XYZRHW | GFX_FVF_TEX1;
+constexpr uint32_t MISSING_ART = 0xFF202224u;
+
+// A bezel texture of w x h from a bitmap resource; parts the bitmap does not cover (or all of
+// it, when the resource is missing) stay dark grey. Null when the device gives no texture.
+gfx_texture* load_texture(gfx_device* dev, int id, int w, int h) {
+  gfx_texture* t = nullptr;
+  if (dev->create_texture(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 1, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED,
+                          &t) != GFX_OK)
+    return nullptr;
+  gfx_locked_rect lr{};
+  if (t->lock_rect(0, &lr, nullptr, 0) != GFX_OK) return t;
   const unsigned char* data = nullptr;
   size_t size = 0;
   QImage img;
   if (sim_bitmap_png(id, &data, &size)) img.loadFromData(data, static_cast<int>(size), "PNG");
-  t->w = w;
-  t->h = h;
-  t->px.assign(static_cast<size_t>(w) * h, 0xFF202224u);
-  if (img.isNull()) return false;
-  img = img.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < h && y < img.height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-    for (int x = 0; x < w && x < img.width(); ++x) t->px[static_cast<size_t>(y) * w + x] = row[x];
+  if (!img.isNull()) img = img.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + static_cast<size_t>(y) * lr.pitch);
+    const auto* row = !img.isNull() && y < img.height() ? reinterpret_cast<const uint32_t*>(img.constScanLine(y)) : nullptr;
+    for (int x = 0; x < w; ++x) out[x] = row && x < img.width() ? row[x] : MISSING_ART;
   }
-  return true;
+  t->unlock_rect(0);
+  return t;
+}
+
+// The device states the bezel's paint changes, kept so that the kernel's drawing finds the
+// states it last sent.
+struct bezel_saved_states {
+  static constexpr gfx_render_state RS[] = {GFX_RS_CULLMODE, GFX_RS_ZENABLE, GFX_RS_ALPHATESTENABLE,
+                                            GFX_RS_ALPHABLENDENABLE, GFX_RS_SCISSORTESTENABLE};
+  static constexpr gfx_samp SAMP[] = {GFX_SAMP_MAGFILTER, GFX_SAMP_MINFILTER, GFX_SAMP_MIPFILTER};
+  static constexpr gfx_tss TSS[] = {GFX_TSS_COLOROP, GFX_TSS_COLORARG1, GFX_TSS_ALPHAOP, GFX_TSS_ALPHAARG1};
+  uint32_t rs[std::size(RS)] = {}, samp[std::size(SAMP)] = {}, tss[std::size(TSS)] = {};
+  uint32_t fvf = 0;
+  void save(const gfx_device* d) {
+    for (size_t i = 0; i < std::size(RS); ++i) d->get_render_state(RS[i], &rs[i]);
+    for (size_t i = 0; i < std::size(SAMP); ++i) d->get_sampler_state(0, SAMP[i], &samp[i]);
+    for (size_t i = 0; i < std::size(TSS); ++i) d->get_texture_stage_state(0, TSS[i], &tss[i]);
+    fvf = d->fvf();
+  }
+  void restore(gfx_device* d) const {
+    for (size_t i = 0; i < std::size(RS); ++i) d->set_render_state(RS[i], rs[i]);
+    for (size_t i = 0; i < std::size(SAMP); ++i) d->set_sampler_state(0, SAMP[i], samp[i]);
+    for (size_t i = 0; i < std::size(TSS); ++i) d->set_texture_stage_state(0, TSS[i], tss[i]);
+    if (fvf) d->set_fvf(fvf);
+  }
+};
+
+// Message boxes of the kernel (the fatal device error): shown on the window thread without an
+// owner; the caller waits until the box is dismissed.
+void host_msg_box(const char* title, const char* text, uint32_t) {
+  fprintf(stderr, "%s: %s\n", title, text);
+  if (!qApp) return;
+  QString t = QString::fromLatin1(title), x = QString::fromLatin1(text);
+  if (QThread::currentThread() == qApp->thread()) {
+    QMessageBox::warning(nullptr, t, x);
+    return;
+  }
+  struct box_state {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto st = std::make_shared<box_state>();
+  QMetaObject::invokeMethod(
+      qApp,
+      [st, t, x] {
+        QMessageBox::warning(nullptr, t, x);
+        std::lock_guard<std::mutex> l(st->m);
+        st->done = true;
+        st->cv.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> l(st->m);
+  st->cv.wait_for(l, std::chrono::minutes(2), [&] { return st->done; });
 }
 
 struct call_state {
@@ -103,13 +161,18 @@ CBezelView::CBezelView(CSimulatorWnd* w) : QWidget(w), wnd_(w) {
 }
 
 void CBezelView::paintEvent(QPaintEvent*) {
-  std::lock_guard<std::mutex> l(wnd_->display_mutex());
-  wnd_->render();
-  QPainter p(this);
-  sim_gfx_dev& d = wnd_->device();
-  QImage img(reinterpret_cast<const uchar*>(d.back_buffer()), d.width(), d.height(), d.width() * 4,
-             QImage::Format_RGB32);
-  p.drawImage(QRect(0, 0, width(), height()), img);
+  int32_t r;
+  {
+    std::lock_guard<std::mutex> l(wnd_->display_mutex());
+    wnd_->render();
+    r = wnd_->device().present();
+    if (r == GFX_OK) {
+      QPainter p(this);
+      p.drawImage(QRect(0, 0, width(), height()), wnd_->back_image());
+    }
+  }
+  // A lost device is reset once it can be; until then every paint tries again.
+  if (r == GFX_E_DEVICELOST || r == GFX_E_DEVICENOTRESET) wnd_->recover_device(false);
   wnd_->heartbeat();
 }
 
@@ -150,10 +213,10 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   setCentralWidget(view_);
   view_->resize(SIM_BEZEL_W, SIM_BEZEL_H);
 
-  dev_.set_render_state(sim_gfx_dev::RS_CULL, 1);
-  dev_.set_render_state(sim_gfx_dev::RS_LIGHTING, 0);
-  dev_.set_render_state(sim_gfx_dev::RS_ZENABLE, 0);
-  dev_.clear(CLEAR_COLOR);
+  plat_msg_box_set_handler(host_msg_box);
+  create_device(1483);
+  set_render_states();
+  clear_back(CLEAR_COLOR);
 
   // The airframe folders live under the nonvolatile base path.
   QDir().mkpath(QString::fromStdString(plat_host_path(settings_.text("NonvolBasePath").toLatin1().constData())));
@@ -199,6 +262,56 @@ CSimulatorWnd::~CSimulatorWnd() {
   sim_set_wnd(nullptr);
   sim_stop_boot_thread();
   plat_wnd_unregister(hwnd_);
+  // The kernel lets go of the device before it goes.
+  sim_reset_D3Ddevice(1);
+  release_bezel();
+  {
+    std::lock_guard<std::mutex> l(disp_mtx_);
+    if (dev_) dev_->release();
+    dev_ = nullptr;
+  }
+  plat_msg_box_set_handler(nullptr);
+}
+
+void CSimulatorWnd::create_device(int32_t site) {
+  gfx_device* d = nullptr;
+  int32_t r = gfx_device::create(SIM_BEZEL_W, SIM_BEZEL_H, &d);
+  if (r != GFX_OK) {
+    if (view_) view_->setUpdatesEnabled(false);
+    gdi_dev_fatal(static_cast<uint32_t>(r), site);
+  }
+  std::lock_guard<std::mutex> l(disp_mtx_);
+  if (dev_) dev_->release();
+  dev_ = d;
+}
+
+// Culling, lighting and depth test off. Display mutex held or no kernel yet.
+void CSimulatorWnd::set_render_states() {
+  dev_->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+  dev_->set_render_state(GFX_RS_LIGHTING, 0);
+  dev_->set_render_state(GFX_RS_ZENABLE, 0);
+}
+
+void CSimulatorWnd::clear_back(uint32_t color) {
+  gfx_surface* bb = nullptr;
+  if (dev_->get_back_buffer(&bb) != GFX_OK) return;
+  dev_->color_fill(bb, nullptr, color);
+  bb->release();
+}
+
+QImage CSimulatorWnd::back_image() {
+  gfx_surface* bb = nullptr;
+  if (!dev_ || dev_->get_back_buffer(&bb) != GFX_OK) return QImage();
+  QImage img(bb->data(), static_cast<int>(bb->width()), static_cast<int>(bb->height()), bb->pitch(), QImage::Format_RGB32);
+  bb->release();   // the device keeps its back buffer
+  return img;
+}
+
+uint32_t CSimulatorWnd::back_pixel(int32_t x, int32_t y) {
+  std::lock_guard<std::mutex> l(disp_mtx_);
+  QImage img = back_image();
+  if (img.isNull() || x < 0 || y < 0 || x >= img.width() || y >= img.height()) return 0;
+  return reinterpret_cast<const uint32_t*>(img.constScanLine(y))[x];
 }
 
 void CSimulatorWnd::pin_processor() {
@@ -248,41 +361,67 @@ void CSimulatorWnd::select_model() {
 
 void CSimulatorWnd::build_bezel() {
   for (int q = 0; q < 4; ++q) memcpy(vb_[q], sim_bezel_quads[q].v, sizeof vb_[q]);
-  for (int q = 0; q < 3; ++q) load_texture(sim_bezel_quads[q].bmp, &tex_[q], sim_bezel_quads[q].tex_w, sim_bezel_quads[q].tex_h);
+  std::lock_guard<std::mutex> l(disp_mtx_);
+  for (int q = 0; q < 3; ++q) tex_[q] = load_texture(dev_, sim_bezel_quads[q].bmp, sim_bezel_quads[q].tex_w, sim_bezel_quads[q].tex_h);
   select_model();
-  load_texture(left_bmp_, &tex_[3], sim_bezel_quads[3].tex_w, sim_bezel_quads[3].tex_h);
+  tex_[3] = load_texture(dev_, left_bmp_, sim_bezel_quads[3].tex_w, sim_bezel_quads[3].tex_h);
   bezel_built_ = true;
   if (view_) view_->update();
 }
 
 void CSimulatorWnd::release_bezel() {
-  for (auto& t : tex_) t = sim_gfx_tex{};
+  std::lock_guard<std::mutex> l(disp_mtx_);
+  for (auto& t : tex_) {
+    if (t) t->release();
+    t = nullptr;
+  }
   bezel_built_ = false;
 }
 
 void CSimulatorWnd::render() {
-  dev_.begin_scene();
-  uint32_t saved = dev_.mag_filter();
-  dev_.set_mag_filter(sim_gfx_dev::FILTER_POINT);
+  gfx_device* d = dev_;
+  if (!d) return;
+  gfx_surface* bb = nullptr;
+  if (d->get_back_buffer(&bb) != GFX_OK) return;
   if (bezel_built_) {
-    for (int q = 0; q < 4; ++q) {
-      dev_.set_texture(&tex_[q]);
-      dev_.draw_fan(vb_[q], 2);
+    bezel_saved_states saved;
+    saved.save(d);
+    d->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    d->set_render_state(GFX_RS_ZENABLE, 0);
+    d->set_render_state(GFX_RS_ALPHATESTENABLE, 0);
+    d->set_render_state(GFX_RS_ALPHABLENDENABLE, 0);
+    d->set_render_state(GFX_RS_SCISSORTESTENABLE, 0);
+    d->set_sampler_state(0, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);
+    d->set_sampler_state(0, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
+    d->set_sampler_state(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
+    d->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    d->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    d->set_texture_stage_state(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+    d->set_texture_stage_state(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    d->set_fvf(BEZEL_FVF);
+    if (d->begin_scene() == GFX_OK) {
+      for (int q = 0; q < 4; ++q) {
+        d->set_texture(0, tex_[q]);
+        d->draw_primitive_up(GFX_PT_TRIANGLEFAN, 2, vb_[q], sizeof vb_[q][0]);
+      }
+      d->set_texture(0, nullptr);
+      d->end_scene();
     }
+    saved.restore(d);
   }
-  dev_.set_texture(nullptr);
-  dev_.end_scene();
   // Highlights over the bezel only: the screen area is the kernel's.
   const sim_rect scr{SIM_SCR_L, SIM_SCR_T, SIM_SCR_R, SIM_SCR_B};
   auto fill = [&](const sim_rect& r) {
     bool overlaps = r.left < scr.right && scr.left < r.right && r.top < scr.bottom && scr.top < r.bottom;
-    if (!overlaps) dev_.color_fill(r, HIGHLIGHT);
+    gfx_rect rc{std::max(0, r.left), std::max(0, r.top), std::min<int32_t>(SIM_BEZEL_W, r.right),
+                std::min<int32_t>(SIM_BEZEL_H, r.bottom)};
+    if (!overlaps && rc.left < rc.right && rc.top < rc.bottom) d->color_fill(bb, &rc, HIGHLIGHT);
   };
   for (int i = 0; i < SIM_KEY_CNT; ++i)
     if (input_.has_key(i) && input_.key_row_on(i)) fill(sim_key_tbl[i].rc);
   for (int i = 0; i < SIM_KNOB_CNT; ++i)
     if (input_.has_knob(i) && input_.knob_row_on(i)) fill(sim_knob_tbl[i].rc);
-  dev_.set_mag_filter(saved);
+  bb->release();
 }
 
 void CSimulatorWnd::heartbeat() {
@@ -294,8 +433,7 @@ void CSimulatorWnd::heartbeat() {
 QImage CSimulatorWnd::grab_client() {
   std::lock_guard<std::mutex> l(disp_mtx_);
   render();
-  QImage img(reinterpret_cast<const uchar*>(dev_.back_buffer()), dev_.width(), dev_.height(), dev_.width() * 4,
-             QImage::Format_RGB32);
+  QImage img = back_image();
   QImage out(view_->width(), view_->height(), QImage::Format_RGB32);
   QPainter p(&out);
   p.drawImage(QRect(0, 0, out.width(), out.height()), img);
@@ -415,31 +553,38 @@ void CSimulatorWnd::closeEvent(QCloseEvent* e) {
   sim_stop_boot_thread();
   sim_kernel_stop();
   release_bezel();
-  if (sim_reset_D3Ddevice) sim_reset_D3Ddevice(1);
+  sim_reset_D3Ddevice(1);
   e->accept();
 }
 
 void CSimulatorWnd::recover_device(bool recreate) {
-  if (!recreate) return;   // the software device is never lost
+  if (!recreate && dev_->test_cooperative_level() != GFX_E_DEVICENOTRESET) return;
   release_bezel();
-  if (sim_reset_D3Ddevice) sim_reset_D3Ddevice(0);
-  dev_.set_render_state(sim_gfx_dev::RS_CULL, 1);
-  dev_.set_render_state(sim_gfx_dev::RS_LIGHTING, 0);
-  dev_.set_render_state(sim_gfx_dev::RS_ZENABLE, 0);
-  if (!disp_active_) dev_.clear(CLEAR_COLOR);
+  sim_reset_D3Ddevice(0);
+  if (recreate) {
+    create_device(3775);
+  } else {
+    std::lock_guard<std::mutex> l(disp_mtx_);
+    dev_->reset();
+  }
+  {
+    std::lock_guard<std::mutex> l(disp_mtx_);
+    set_render_states();
+    if (!disp_active_) clear_back(CLEAR_COLOR);
+  }
   build_bezel();
-  if (sim_init_D3Ddevice) sim_init_D3Ddevice();
+  sim_init_D3Ddevice();
   input_.clear_ctrl();
   view_->update();
 }
 
 void CSimulatorWnd::power_cycle() {
-  if (sim_reset_D3Ddevice) sim_reset_D3Ddevice(1);
+  sim_reset_D3Ddevice(1);
   sim_kernel_stop();
   recover_device(true);
   {
     std::lock_guard<std::mutex> l(disp_mtx_);
-    dev_.clear(CLEAR_COLOR);
+    clear_back(CLEAR_COLOR);
   }
   view_->update();
   disp_active_ = false;
@@ -596,7 +741,7 @@ void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
       *static_cast<uint64_t*>(out) = knobs_.load();
       return;
     case SIM_WND_DEVICE:
-      *static_cast<void**>(out) = &dev_;
+      *static_cast<void**>(out) = dev_;
       return;
     case SIM_WND_MUTEX:
       *static_cast<void**>(out) = &disp_mtx_;

@@ -1,6 +1,7 @@
 // The main window: one display unit inside its bezel, the menu bar, the status bar, the
 // drawing device and its presentation, bezel input, and the messages of the kernel.
 #pragma once
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QWidget>
@@ -11,7 +12,7 @@
 
 #include "CSettingsDlg.h"
 #include "sim_bezel.h"
-#include "sim_gfx_dev.h"
+#include "plat_gfx.h"
 #include "sim_rqst.h"
 
 class CDebugGraphicsWnd;
@@ -50,7 +51,13 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   int wnd_mode() const { return wnd_mode_; }
   int sb() const { return sb_; }
   CSettingsDlg& settings() { return settings_; }
-  sim_gfx_dev& device() { return dev_; }
+  // The drawing device; it is replaced when the device is recreated (under the display mutex).
+  gfx_device& device() { return *dev_; }
+  // A pixel of the back buffer (0xAARRGGBB as stored), taken under the display mutex.
+  uint32_t back_pixel(int32_t x, int32_t y);
+  // The back buffer as an image over the device's storage: valid while the display mutex is
+  // held and the device is not recreated.
+  QImage back_image();
   std::mutex& display_mutex() { return disp_mtx_; }
   sim_bezel_input& input() { return input_; }
   CBezelView* view() { return view_; }
@@ -91,6 +98,9 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void build_bezel();
   void release_bezel();
   void recover_device(bool recreate);
+  void create_device(int32_t site);
+  void set_render_states();
+  void clear_back(uint32_t color);
   void power_cycle();
   void compose_done();
   void pin_processor();
@@ -101,11 +111,11 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   int wnd_mode_ = 0;
   int sb_ = 16;
   CSettingsDlg settings_;
-  sim_gfx_dev dev_;
+  gfx_device* dev_ = nullptr;
   std::mutex disp_mtx_;
   std::recursive_mutex disp_lock_;
   int disp_lock_depth_ = 0;
-  sim_gfx_tex tex_[4];
+  gfx_texture* tex_[4] = {};
   sim_vtx vb_[4][4]{};
   bool bezel_built_ = false;
   uint16_t model_bit_ = 0x0100;

@@ -1,5 +1,7 @@
 #include "plat_wnd.h"
 
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -11,6 +13,7 @@ constexpr uint32_t WND_CNT = 16;
 std::mutex g_mtx;
 wnd_rec g_wnd[WND_CNT];
 uint32_t g_main;
+std::atomic<plat_msg_box_fn> g_msg_box{nullptr};
 }  // namespace
 
 uint32_t plat_wnd_register(plat_wnd_proc proc, void* ctx) {
@@ -44,4 +47,14 @@ intptr_t plat_wnd_send(uint32_t handle, uint32_t msg, uintptr_t wparam, intptr_t
     r = g_wnd[handle - 1];
   }
   return r.proc ? r.proc(r.ctx, msg, wparam, lparam) : 0;
+}
+
+void plat_msg_box_set_handler(plat_msg_box_fn fn) { g_msg_box.store(fn); }
+
+void plat_msg_box(const char* title, const char* text, uint32_t flags) {
+  if (plat_msg_box_fn fn = g_msg_box.load()) {
+    fn(title ? title : "", text ? text : "", flags);
+    return;
+  }
+  fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
 }

@@ -19,3 +19,12 @@ void plat_wnd_unregister(uint32_t handle);
 uint32_t plat_wnd_main();
 // Sends a message; 0 when the handle names no window.
 intptr_t plat_wnd_send(uint32_t handle, uint32_t msg, uintptr_t wparam, intptr_t lparam);
+
+// Message boxes without an owner window. The host installs the handler that shows them (and
+// returns once the box is dismissed); without one the text goes to standard error.
+enum : uint32_t {
+  PLAT_MB_ICONEXCLAMATION = 0x30,
+};
+typedef void (*plat_msg_box_fn)(const char* title, const char* text, uint32_t flags);
+void plat_msg_box_set_handler(plat_msg_box_fn fn);
+void plat_msg_box(const char* title, const char* text, uint32_t flags);

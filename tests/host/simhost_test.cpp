@@ -1,6 +1,7 @@
 // The host program driven headless: window geometry and title, bezel clicks and keys into the
 // key and knob words and the status panes, the highlights in the presented picture, the host
-// requests, and boot and power-down through the power key.
+// requests, boot and power-down through the power key, the boot console in the window's
+// picture, and the recovery of a lost device.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
+#include "gdi_dev.h"
+#include "hwm_console.h"
 #include "hwm_pvg.h"
 #include "sim_rqst.h"
 #include "tsk_pvg.h"
@@ -92,7 +95,7 @@ TEST(SimulatorWnd, TitleAndClientAreaByModeAndArguments) {
       EXPECT_EQ(w.statusBar()->isVisible() || !w.isVisible(), true);
     }
     // The back buffer starts cleared.
-    EXPECT_EQ(w.device().pixel(600, 400), 0x00000001u);
+    EXPECT_EQ(w.back_pixel(600, 400), 0x00000001u);
     QFile::remove("trainermode");
   }
   clear_settings();
@@ -261,6 +264,24 @@ TEST(SimRqst, DataFilesAndTheArenaAreBounded) {
   EXPECT_EQ(SIM_malloc(2000), nullptr);
 }
 
+// Cells of the boot console in the window's picture that do not show the text in white on
+// black as the console font draws it (row 0, from column 0).
+int console_text_mismatches(const QImage& pic, const char* text) {
+  int bad = 0;
+  for (int i = 0; text[i]; ++i) {
+    const uint8_t* g = hwm_console_glyph(static_cast<uint8_t>(text[i]));
+    bool cell_ok = true;
+    for (int y = 0; y < HWM_CNSL_CELL_H; ++y)
+      for (int x = 0; x < HWM_CNSL_CELL_W; ++x) {
+        uint32_t want = g[y * HWM_CNSL_CELL_W + x] == 1 ? 0xFFFFFFu : 0x000000u;
+        QPoint p(GDI_SCR_X + i * HWM_CNSL_CELL_W + x, GDI_SCR_Y + y);
+        if ((pic.pixel(p) & 0xFFFFFF) != want) cell_ok = false;
+      }
+    bad += !cell_ok;
+  }
+  return bad;
+}
+
 TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   clear_settings();
   CSimulatorWnd w({"simhost"}, true);
@@ -272,6 +293,22 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   click(w, pwr);
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }));
   release(w, pwr);
+  // The window's picture shows the boot console, in the console font, on the unit's screen.
+  ASSERT_EQ(w.view()->size(), QSize(SIM_BEZEL_W, SIM_BEZEL_H));
+  QImage pic;
+  bool shown = pump_until([&] {
+    pic = w.grab_client();
+    return console_text_mismatches(pic, "Initializing System") == 0;
+  });
+  if (!shown) {
+    std::string out = testing::TempDir() + "boot_console.png";
+    pic.save(QString::fromStdString(out));
+    ADD_FAILURE() << "the boot console does not show \"Initializing System\"; picture in " << out;
+  }
+  EXPECT_EQ(pic.pixel(QPoint(GDI_SCR_X + 600, GDI_SCR_Y + 400)) & 0xFFFFFF, 0u);   // the console's black
+  EXPECT_NE(pic.pixel(QPoint(600, 870)) & 0xFFFFFF, 0u);                          // the bezel stays
+  EXPECT_EQ(gdi_host_wnd(), w.handle());
+  EXPECT_EQ(gdi_dev.dev, &w.device());
   struct {
     const char* name;
     off_t size;
@@ -298,7 +335,7 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   release(w, pwr);
   pump_until([&] { return done.load(); });
   reader.join();
-  EXPECT_EQ(w.device().pixel(600, 400), 0x00000001u);
+  EXPECT_EQ(w.back_pixel(600, 400), 0x00000001u);
   // The host waits for the power key again and boots once more.
   QTest::qWait(100);
   EXPECT_EQ(TSK_sch_running, 0);
@@ -307,6 +344,28 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   release(w, pwr);
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
+  EXPECT_EQ(gdi_dev.dev, nullptr);   // the kernel let go of the device at the close
+}
+
+TEST(SimulatorWnd, ALostDeviceIsResetAtTheNextPaintAndTheBezelComesBack) {
+  clear_settings();
+  CSimulatorWnd w({"simhost"}, false);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QImage before = w.grab_client().copy();
+  {
+    std::lock_guard<std::mutex> l(w.display_mutex());
+    w.device().inject_lost(false);   // lost, and not yet resettable
+  }
+  w.view()->repaint();
+  EXPECT_EQ(w.device().test_cooperative_level(), GFX_E_DEVICELOST);   // tried again at the next paint
+  w.device().allow_reset();
+  w.view()->repaint();
+  EXPECT_EQ(w.device().test_cooperative_level(), GFX_OK);
+  EXPECT_EQ(w.back_pixel(600, 400), 0x00000001u);   // the kernel display is not active: cleared
+  QImage after = w.grab_client();
+  EXPECT_EQ(after, before);
+  w.close();
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <map>
 #include <vector>
 
+#include "bezel_raster.h"
 #include "sim_bezel.h"
-#include "sim_gfx_dev.h"
 
 namespace {
 
@@ -165,9 +165,9 @@ QImage cut(const QImage& design, const sim_quad_def& q) {
   tex.fill(design.pixel(SIM_BEZEL_W / 2, SIM_BEZEL_H - 2));
   const sim_vtx* v = q.v;
   for (int t = 0; t < 2; ++t) {
-    sim_gfx_dev::raster_tri(v[0], v[t + 1], v[t + 2], SIM_BEZEL_W, SIM_BEZEL_H, [&](int32_t x, int32_t y, double u, double vv) {
+    bezel_raster_tri(v[0], v[t + 1], v[t + 2], SIM_BEZEL_W, SIM_BEZEL_H, [&](int32_t x, int32_t y, double u, double vv) {
       int32_t tx, ty;
-      sim_gfx_texel(u, vv, q.tex_w, q.tex_h, &tx, &ty);
+      bezel_texel(u, vv, q.tex_w, q.tex_h, &tx, &ty);
       tex.setPixel(tx, ty, design.pixel(x, y));
     });
   }

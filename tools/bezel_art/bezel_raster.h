@@ -1,62 +1,18 @@
-// The host's drawing device: a software back buffer of 32-bit pixels with the calls that the
-// host's paint and the kernel's drawing interface use (clears, rectangle fills, textured
-// triangle fans of pre-transformed vertices with point sampling). The state is kept per call
-// so that the fixed-function pipeline can grow around it.
+// The bezel generator's inverse of the host's bezel quads: the pixels a pre-transformed triangle
+// covers, with their texture coordinates, by the same rules as the drawing device (pixel centres
+// on whole coordinates, top-left fill rule, point sampling with wrap), so that every texel the
+// host samples is cut from the design.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
-#include <vector>
+#include <utility>
 
 #include "sim_bezel.h"
 
-struct sim_gfx_tex {
-  int32_t w = 0, h = 0;
-  std::vector<uint32_t> px;   // A8R8G8B8, rows top-down
-};
-
-class sim_gfx_dev {
- public:
-  enum { FILTER_POINT = 1, FILTER_LINEAR = 2 };
-  enum rs { RS_CULL = 0, RS_LIGHTING, RS_ZENABLE, RS_COUNT };
-
-  explicit sim_gfx_dev(int32_t w = SIM_BEZEL_W, int32_t h = SIM_BEZEL_H);
-  int32_t width() const { return w_; }
-  int32_t height() const { return h_; }
-  uint32_t* back_buffer() { return bb_.data(); }
-  const uint32_t* back_buffer() const { return bb_.data(); }
-  uint32_t pixel(int32_t x, int32_t y) const { return bb_[static_cast<size_t>(y) * w_ + x]; }
-
-  void clear(uint32_t color);
-  // Fills left <= x < right, top <= y < bottom, clipped to the buffer.
-  void color_fill(const sim_rect& r, uint32_t color);
-  void set_render_state(rs s, uint32_t v) { rs_[s] = v; }
-  uint32_t render_state(rs s) const { return rs_[s]; }
-  void set_mag_filter(uint32_t f) { mag_filter_ = f; }
-  uint32_t mag_filter() const { return mag_filter_; }
-  void set_texture(const sim_gfx_tex* t) { tex_ = t; }
-  void begin_scene() { in_scene_ = true; }
-  void end_scene() { in_scene_ = false; }
-  bool in_scene() const { return in_scene_; }
-  // Triangle fan of prim_count triangles (prim_count + 2 vertices) with the bound texture.
-  void draw_fan(const sim_vtx* v, int32_t prim_count);
-
-  // Visits every pixel a triangle covers with its texture coordinates (pixel centres on whole
-  // coordinates, top-left fill rule).
-  template <class F>
-  static void raster_tri(const sim_vtx& a, const sim_vtx& b, const sim_vtx& c, int32_t w, int32_t h, F&& fn);
-
- private:
-  int32_t w_, h_;
-  std::vector<uint32_t> bb_;
-  uint32_t rs_[RS_COUNT]{};
-  uint32_t mag_filter_ = FILTER_LINEAR;
-  const sim_gfx_tex* tex_ = nullptr;
-  bool in_scene_ = false;
-};
-
+// Visits every pixel a triangle covers with its texture coordinates.
 template <class F>
-void sim_gfx_dev::raster_tri(const sim_vtx& a, const sim_vtx& b, const sim_vtx& c, int32_t w, int32_t h, F&& fn) {
+void bezel_raster_tri(const sim_vtx& a, const sim_vtx& b, const sim_vtx& c, int32_t w, int32_t h, F&& fn) {
   double area = (static_cast<double>(b.x) - a.x) * (c.y - a.y) - (static_cast<double>(b.y) - a.y) * (c.x - a.x);
   if (area == 0) return;
   const sim_vtx* p0 = &a;
@@ -97,7 +53,7 @@ void sim_gfx_dev::raster_tri(const sim_vtx& a, const sim_vtx& b, const sim_vtx& 
 }
 
 // Texel of a point-sampled coordinate with wrap addressing.
-inline void sim_gfx_texel(double u, double v, int32_t tw, int32_t th, int32_t* tx, int32_t* ty) {
+inline void bezel_texel(double u, double v, int32_t tw, int32_t th, int32_t* tx, int32_t* ty) {
   int32_t x = static_cast<int32_t>(std::floor(u * tw)) % tw;
   int32_t y = static_cast<int32_t>(std::floor(v * th)) % th;
   *tx = x < 0 ? x + tw : x;

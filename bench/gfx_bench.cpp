@@ -1,0 +1,125 @@
+// The drawing device's speed (run by hand: ./bench/gfx_bench, in an optimised build):
+// - fill rate of the whole 1024 x 768 screen covered by textured, blended quads, against
+//   memset and memcpy of the same bytes;
+// - triangles per second on an instrument-like scene (many small triangles, lines, a few
+//   textured quads), against Mesa's software OpenGL drawing the same scene.
+// After the runs it prints each ratio next to the floor it should stay above on this machine.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gfx_scenes.h"
+
+namespace {
+
+const uint32_t W = 1024, H = 768;
+const int FILL_LAYERS = 4;
+
+size_t triangles_of(const scene& s) {
+  size_t n = 0;
+  for (const scene_draw& d : s.draws) {
+    if (d.st.prim == GFX_PT_TRIANGLELIST) n += d.v.size() / 3;
+    else if (d.st.prim == GFX_PT_LINELIST) n += d.v.size() / 2;   // a line counts as one primitive
+  }
+  return n;
+}
+
+void BM_fill_device(benchmark::State& st) {
+  scene s = scene_fill(W, H, FILL_LAYERS);
+  scene_gfx_renderer r;
+  if (!r.prepare(s)) {
+    st.SkipWithError("device");
+    return;
+  }
+  for (auto _ : st) r.draw(s);
+  st.SetItemsProcessed(int64_t(st.iterations()) * W * H * FILL_LAYERS);
+}
+BENCHMARK(BM_fill_device)->Unit(benchmark::kMillisecond);
+
+void BM_fill_memset(benchmark::State& st) {
+  std::vector<uint8_t> buf(size_t(W) * H * 4);
+  for (auto _ : st)
+    for (int i = 0; i < FILL_LAYERS; ++i) {
+      memset(buf.data(), i, buf.size());
+      benchmark::ClobberMemory();
+    }
+  st.SetItemsProcessed(int64_t(st.iterations()) * W * H * FILL_LAYERS);
+}
+BENCHMARK(BM_fill_memset)->Unit(benchmark::kMillisecond);
+
+void BM_fill_memcpy(benchmark::State& st) {
+  std::vector<uint8_t> a(size_t(W) * H * 4, 1), b(size_t(W) * H * 4);
+  for (auto _ : st)
+    for (int i = 0; i < FILL_LAYERS; ++i) {
+      memcpy(b.data(), a.data(), a.size());
+      benchmark::ClobberMemory();
+    }
+  st.SetItemsProcessed(int64_t(st.iterations()) * W * H * FILL_LAYERS);
+}
+BENCHMARK(BM_fill_memcpy)->Unit(benchmark::kMillisecond);
+
+void BM_instrument_device(benchmark::State& st) {
+  scene s = scene_instrument(W, H);
+  scene_gfx_renderer r;
+  if (!r.prepare(s)) {
+    st.SkipWithError("device");
+    return;
+  }
+  for (auto _ : st) r.draw(s);
+  st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(triangles_of(s)));
+}
+BENCHMARK(BM_instrument_device)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_instrument_osmesa(benchmark::State& st) {
+  scene s = scene_instrument(W, H);
+  scene_gl_renderer r;
+  if (!r.prepare(s)) {
+    st.SkipWithError("OSMesa");
+    return;
+  }
+  for (auto _ : st) r.draw(s);   // ends with glFinish: the frame is complete
+  st.SetItemsProcessed(int64_t(st.iterations()) * int64_t(triangles_of(s)));
+}
+// Mesa draws on worker threads: wall-clock time is the fair measure for both.
+BENCHMARK(BM_instrument_osmesa)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the items-per-second figure of every run for the ratios.
+class ratio_reporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> rate;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+void print_ratio(const ratio_reporter& rep, const char* what, const char* a, const char* b, double floor) {
+  auto ia = rep.rate.find(a), ib = rep.rate.find(b);
+  if (ia == rep.rate.end() || ib == rep.rate.end() || ib->second <= 0) return;
+  double r = ia->second / ib->second;
+  printf("%-44s %8.4f   floor %7.4f   %s\n", what, r, floor, r >= floor ? "ok" : "BELOW FLOOR");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ratio_reporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  printf("\nratios (pixels or triangles per second):\n");
+  // Floors measured on the development machine (about half of what it reached): a software
+  // pixel with bilinear texturing and blending costs a few hundred times a memset byte group.
+  print_ratio(rep, "textured blended fill / memset", "BM_fill_device", "BM_fill_memset", 0.0015);
+  print_ratio(rep, "textured blended fill / memcpy", "BM_fill_device", "BM_fill_memcpy", 0.003);
+  print_ratio(rep, "instrument scene: device / OSMesa", "BM_instrument_device/real_time",
+              "BM_instrument_osmesa/real_time", 0.3);
+  benchmark::Shutdown();
+  return 0;
+}

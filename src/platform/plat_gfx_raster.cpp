@@ -1,0 +1,1009 @@
+// The drawing device's fixed-function pipeline: vertex fetch and transform, clipping in clip
+// space (0 <= z <= w and a guard band around the viewport), the viewport mapping, and the
+// rasteriser for triangles (top-left fill rule, fixed-point edge functions with 8 bits below
+// the pixel), lines (the last pixel left out) and points, with perspective-correct colours and
+// texture coordinates, texture sampling, the texture stage, alpha test, depth test and blending.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "plat_gfx_int.h"
+
+namespace {
+
+// A vertex in clip space (or, when pre-transformed, in screen space with w = 1/rhw).
+struct cvtx {
+  float x, y, z, w;
+  float c[4];   // r, g, b, a in 0..255
+  float u, v;
+};
+
+// A vertex on the screen: pixel position, depth, q = 1/w and the attributes.
+struct svtx {
+  float x, y, z, q;
+  float c[4];
+  float u, v;
+};
+
+enum { MAX_CLIP_VERTS = 16 };
+
+// Everything the pixel loop needs, fixed for one draw call.
+struct pix_state {
+  uint8_t* cb;
+  int32_t cpitch;
+  bool rt_x;                    // render target without alpha: destination alpha reads 255
+  uint8_t* zb;
+  int32_t zpitch;
+  bool ztest, zwrite;
+  uint32_t zfunc;
+  bool atest;
+  uint32_t afunc, aref;
+  bool blend;
+  uint32_t sblend, dblend;
+  uint32_t colorop, carg1, carg2, alphaop, aarg1, aarg2;
+  const gfx_texture* tex;       // null: texture reads opaque white
+  bool tex_x;                   // texture without alpha
+  bool tex_used;                // the stage reads the texture
+  uint32_t magf, minf, mipf, addru, addrv;
+  bool need_lod;
+  int32_t cl, ct, cr, cb_;      // clip rectangle, right and bottom exclusive
+  // The fast span: a stage that is one of the usual combinations, no level of detail.
+  int fast;                     // FAST_* or 0 when every pixel goes through shade()
+  const uint8_t* t0;            // level 0 of the texture
+  int32_t t0_pitch, t0_w, t0_h;
+  bool t0_pow2;
+};
+
+// Stage combinations the fast span knows (the texture reads white when none is bound).
+enum {
+  FAST_NONE = 0,
+  FAST_DIFFUSE,      // the vertex colour
+  FAST_MODULATE,     // colour and alpha: texture x diffuse
+  FAST_SELECT,       // colour and alpha: texture
+  FAST_MOD_TEXA,     // colour texture x diffuse, alpha texture
+};
+
+inline __attribute__((always_inline)) bool compare(uint32_t func, uint32_t a, uint32_t b) {
+  switch (func) {
+    case GFX_CMP_NEVER: return false;
+    case GFX_CMP_LESS: return a < b;
+    case GFX_CMP_EQUAL: return a == b;
+    case GFX_CMP_LESSEQUAL: return a <= b;
+    case GFX_CMP_GREATER: return a > b;
+    case GFX_CMP_NOTEQUAL: return a != b;
+    case GFX_CMP_GREATEREQUAL: return a >= b;
+    default: return true;
+  }
+}
+
+inline uint32_t to_byte(float f) {
+  if (!(f > 0.0f)) return 0;
+  if (f >= 255.0f) return 255;
+  return uint32_t(f + 0.5f);
+}
+
+inline uint32_t chan(uint32_t c, int s) { return (c >> s) & 0xFF; }
+inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+// ---- texture sampling ----
+
+inline int32_t wrap_index(int32_t i, int32_t n, uint32_t mode) {
+  if (mode == GFX_TADDRESS_CLAMP) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+  if ((n & (n - 1)) == 0) return i & (n - 1);
+  int32_t m = i % n;
+  return m < 0 ? m + n : m;
+}
+
+inline float limit_coord(float f) {
+  // Keeps huge or invalid coordinates (also times 256) inside what an int32 holds; a float
+  // that large no longer tells texels apart anyway.
+  if (!(f > -1.0e9f)) return -1.0e9f;
+  if (f > 1.0e9f) return 1.0e9f;
+  return f;
+}
+
+inline uint32_t texel(const gfx_surface* s, int32_t x, int32_t y, bool x_fmt) {
+  uint32_t c;
+  memcpy(&c, s->data() + size_t(y) * s->pitch() + size_t(x) * 4, 4);
+  return x_fmt ? c | 0xFF000000u : c;
+}
+
+// Floor without a library call.
+inline int32_t ifloor(float f) {
+  int32_t i = int32_t(f);
+  return i - (f < float(i));
+}
+
+// c0 + (c1 - c0) * a / 256 on all four channels at once, two channels per multiply.
+inline __attribute__((always_inline)) uint32_t lerp_packed(uint32_t c0, uint32_t c1, uint32_t a) {
+  uint32_t ia = 256 - a;
+  uint32_t rb = (((c0 & 0xFF00FFu) * ia + (c1 & 0xFF00FFu) * a + 0x00800080u) >> 8) & 0xFF00FFu;
+  uint32_t ag = ((((c0 >> 8) & 0xFF00FFu) * ia + ((c1 >> 8) & 0xFF00FFu) * a + 0x00800080u) >> 8) & 0xFF00FFu;
+  return rb | ag << 8;
+}
+
+uint32_t sample_level(const pix_state& ps, const gfx_surface* s, uint32_t filter, float u, float v) {
+  int32_t w = int32_t(s->width()), h = int32_t(s->height());
+  if (filter == GFX_TEXF_POINT) {
+    int32_t x = wrap_index(ifloor(limit_coord(u * float(w))), w, ps.addru);
+    int32_t y = wrap_index(ifloor(limit_coord(v * float(h))), h, ps.addrv);
+    return texel(s, x, y, ps.tex_x);
+  }
+  // Texel centres sit at half coordinates; 8 bits of weight between neighbours.
+  int32_t fu = ifloor(limit_coord((u * float(w) - 0.5f) * 256.0f));
+  int32_t fv = ifloor(limit_coord((v * float(h) - 0.5f) * 256.0f));
+  int32_t x0 = fu >> 8, y0 = fv >> 8;
+  uint32_t a = uint32_t(fu & 0xFF), b = uint32_t(fv & 0xFF);
+  int32_t xa = wrap_index(x0, w, ps.addru), xb = wrap_index(x0 + 1, w, ps.addru);
+  int32_t ya = wrap_index(y0, h, ps.addrv), yb = wrap_index(y0 + 1, h, ps.addrv);
+  uint32_t top = lerp_packed(texel(s, xa, ya, ps.tex_x), texel(s, xb, ya, ps.tex_x), a);
+  uint32_t bot = lerp_packed(texel(s, xa, yb, ps.tex_x), texel(s, xb, yb, ps.tex_x), a);
+  return lerp_packed(top, bot, b);
+}
+
+inline uint32_t lerp_color(uint32_t c0, uint32_t c1, float f) {
+  uint32_t k = uint32_t(f * 256.0f + 0.5f);
+  if (k > 256) k = 256;
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) out |= ((chan(c0, sh) * (256 - k) + chan(c1, sh) * k + 128) >> 8) << sh;
+  return out;
+}
+
+// lod: log2 of the texels per pixel at level 0 (only read when ps.need_lod).
+uint32_t sample(const pix_state& ps, float u, float v, float lod) {
+  const gfx_texture* t = ps.tex;
+  if (!ps.need_lod || lod <= 0.0f) return sample_level(ps, t->level(0), ps.need_lod ? ps.magf : ps.minf, u, v);
+  uint32_t last = t->level_count() - 1;
+  if (ps.mipf == GFX_TEXF_NONE || last == 0) return sample_level(ps, t->level(0), ps.minf, u, v);
+  if (ps.mipf == GFX_TEXF_POINT) {
+    float l = std::floor(lod + 0.5f);
+    uint32_t li = l >= float(last) ? last : uint32_t(l);
+    return sample_level(ps, t->level(li), ps.minf, u, v);
+  }
+  float l0 = std::floor(lod);
+  if (l0 >= float(last)) return sample_level(ps, t->level(last), ps.minf, u, v);
+  uint32_t li = uint32_t(l0);
+  uint32_t c0 = sample_level(ps, t->level(li), ps.minf, u, v);
+  uint32_t c1 = sample_level(ps, t->level(li + 1), ps.minf, u, v);
+  return lerp_color(c0, c1, lod - l0);
+}
+
+// ---- texture stage, alpha test, blending ----
+
+inline uint32_t stage_arg(uint32_t arg, uint32_t diffuse, uint32_t tex) { return arg == GFX_TA_TEXTURE ? tex : diffuse; }
+
+inline uint32_t stage_op(uint32_t op, uint32_t a1, uint32_t a2, int sh) {
+  switch (op) {
+    case GFX_TOP_SELECTARG1: return chan(a1, sh);
+    case GFX_TOP_SELECTARG2: return chan(a2, sh);
+    default: return gfx_mul8(chan(a1, sh), chan(a2, sh));
+  }
+}
+
+uint32_t combine(const pix_state& ps, uint32_t diffuse, uint32_t tex) {
+  if (ps.colorop == GFX_TOP_DISABLE) return diffuse;
+  uint32_t c1 = stage_arg(ps.carg1, diffuse, tex), c2 = stage_arg(ps.carg2, diffuse, tex);
+  uint32_t r = stage_op(ps.colorop, c1, c2, 16), g = stage_op(ps.colorop, c1, c2, 8), b = stage_op(ps.colorop, c1, c2, 0);
+  uint32_t a;
+  if (ps.alphaop == GFX_TOP_DISABLE) {
+    a = chan(diffuse, 24);
+  } else {
+    uint32_t a1 = stage_arg(ps.aarg1, diffuse, tex), a2 = stage_arg(ps.aarg2, diffuse, tex);
+    a = stage_op(ps.alphaop, a1, a2, 24);
+  }
+  return pack(a, r, g, b);
+}
+
+// Factor for one channel (sh 16, 8, 0 colour; 24 alpha) of a blend.
+inline uint32_t blend_factor(uint32_t f, uint32_t src, uint32_t dst, int sh) {
+  switch (f) {
+    case GFX_BLEND_ZERO: return 0;
+    case GFX_BLEND_ONE: return 255;
+    case GFX_BLEND_SRCCOLOR: return chan(src, sh);
+    case GFX_BLEND_INVSRCCOLOR: return 255 - chan(src, sh);
+    case GFX_BLEND_SRCALPHA: return chan(src, 24);
+    case GFX_BLEND_INVSRCALPHA: return 255 - chan(src, 24);
+    case GFX_BLEND_DESTALPHA: return chan(dst, 24);
+    case GFX_BLEND_INVDESTALPHA: return 255 - chan(dst, 24);
+    case GFX_BLEND_DESTCOLOR: return chan(dst, sh);
+    case GFX_BLEND_INVDESTCOLOR: return 255 - chan(dst, sh);
+    case GFX_BLEND_SRCALPHASAT: {
+      if (sh == 24) return 255;
+      uint32_t as = chan(src, 24), ad = 255 - chan(dst, 24);
+      return as < ad ? as : ad;
+    }
+    default: return 0;
+  }
+}
+
+inline __attribute__((always_inline)) uint32_t blend(const pix_state& ps, uint32_t src, uint32_t dst) {
+  if (ps.sblend == GFX_BLEND_SRCALPHA && ps.dblend == GFX_BLEND_INVSRCALPHA) {
+    // The usual translucency: round((src a + dst (255 - a)) / 255), two channels per multiply.
+    uint32_t a = chan(src, 24), ia = 255 - a;
+    uint32_t rb = (src & 0xFF00FFu) * a + (dst & 0xFF00FFu) * ia + 0x00800080u;
+    uint32_t ag = ((src >> 8) & 0xFF00FFu) * a + ((dst >> 8) & 0xFF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    ag = ((ag + ((ag >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    return rb | ag << 8;
+  }
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    uint32_t c = gfx_mul8(chan(src, sh), blend_factor(ps.sblend, src, dst, sh)) +
+                 gfx_mul8(chan(dst, sh), blend_factor(ps.dblend, src, dst, sh));
+    out |= (c > 255 ? 255 : c) << sh;
+  }
+  return out;
+}
+
+inline uint16_t depth16(double z) {
+  if (!(z > 0.0)) return 0;
+  if (z >= 1.0) return 65535;
+  return uint16_t(z * 65535.0 + 0.5);
+}
+
+// Shades and writes one pixel; colour channels are bytes already.
+inline void shade(const pix_state& ps, int32_t x, int32_t y, double z, uint32_t diffuse, float u, float v, float lod) {
+  uint16_t* zp = nullptr;
+  uint16_t zv = 0;
+  if (ps.zb) {
+    zp = reinterpret_cast<uint16_t*>(ps.zb + size_t(y) * ps.zpitch) + x;
+    zv = depth16(z);
+    if (ps.ztest && !compare(ps.zfunc, zv, *zp)) return;
+  }
+  uint32_t tex = ps.tex_used ? sample(ps, u, v, lod) : 0xFFFFFFFFu;
+  uint32_t c = combine(ps, diffuse, tex);
+  if (ps.atest && !compare(ps.afunc, chan(c, 24), ps.aref)) return;
+  uint32_t* cp = reinterpret_cast<uint32_t*>(ps.cb + size_t(y) * ps.cpitch) + x;
+  if (ps.blend) {
+    uint32_t d = *cp;
+    if (ps.rt_x) d |= 0xFF000000u;
+    c = blend(ps, c, d);
+  }
+  *cp = ps.rt_x ? c | 0xFF000000u : c;
+  if (zp && ps.zwrite) *zp = zv;
+}
+
+inline uint32_t diffuse_of(const float* c) { return pack(to_byte(c[3]), to_byte(c[0]), to_byte(c[1]), to_byte(c[2])); }
+
+// One row of a triangle without perspective: colours step in 16.16 fixed point, texture
+// coordinates in 16.16 texels of level 0, depth in double.
+struct span_start {
+  double z, dz;
+  int32_t c[4], dc[4];   // r, g, b, a
+  int32_t u, du, v, dv;
+};
+
+#define GFX_INLINE inline __attribute__((always_inline))
+
+// The texture's level 0 as the span loop keeps it in registers.
+struct tex0 {
+  const uint8_t* px;
+  size_t pitch;
+  int32_t w, h;
+  uint32_t or_alpha;   // 0xFF000000 for a texture without alpha
+  bool pow2, clamp_u, clamp_v, linear;
+};
+
+GFX_INLINE uint32_t texel0(const tex0& t, int32_t x, int32_t y) {
+  uint32_t c;
+  memcpy(&c, t.px + size_t(y) * t.pitch + size_t(x) * 4, 4);
+  return c | t.or_alpha;
+}
+
+GFX_INLINE int32_t wrap0(int32_t i, int32_t n, bool pow2, bool clamp) {
+  if (clamp) return i < 0 ? 0 : (i >= n ? n - 1 : i);
+  return pow2 ? (i & (n - 1)) : wrap_index(i, n, GFX_TADDRESS_WRAP);
+}
+
+GFX_INLINE uint32_t sample0(const tex0& t, int32_t u, int32_t v) {
+  if (!t.linear) return texel0(t, wrap0(u >> 16, t.w, t.pow2, t.clamp_u), wrap0(v >> 16, t.h, t.pow2, t.clamp_v));
+  int32_t fu = u - 32768, fv = v - 32768;   // texel centres at half coordinates
+  int32_t x0 = fu >> 16, y0 = fv >> 16;
+  uint32_t a = uint32_t(fu >> 8) & 0xFF, b = uint32_t(fv >> 8) & 0xFF;
+  int32_t xa = wrap0(x0, t.w, t.pow2, t.clamp_u), xb = wrap0(x0 + 1, t.w, t.pow2, t.clamp_u);
+  int32_t ya = wrap0(y0, t.h, t.pow2, t.clamp_v), yb = wrap0(y0 + 1, t.h, t.pow2, t.clamp_v);
+  uint32_t top = lerp_packed(texel0(t, xa, ya), texel0(t, xb, ya), a);
+  uint32_t bot = lerp_packed(texel0(t, xa, yb), texel0(t, xb, yb), a);
+  return lerp_packed(top, bot, b);
+}
+
+GFX_INLINE uint32_t byte16(int32_t v) {
+  v >>= 16;
+  return v < 0 ? 0 : (v > 255 ? 255 : uint32_t(v));
+}
+
+template <int MODE, bool TEX>
+void fast_span(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, span_start st) {
+  // Everything read per pixel is copied here first: the colour writes could otherwise alias
+  // the state and force reloads.
+  uint32_t* cp = reinterpret_cast<uint32_t*>(ps.cb + size_t(y) * ps.cpitch);
+  uint16_t* zp = ps.zb ? reinterpret_cast<uint16_t*>(ps.zb + size_t(y) * ps.zpitch) : nullptr;
+  const tex0 t{ps.t0, size_t(ps.t0_pitch), ps.t0_w, ps.t0_h, ps.tex_x ? 0xFF000000u : 0u, ps.t0_pow2,
+               ps.addru == GFX_TADDRESS_CLAMP, ps.addrv == GFX_TADDRESS_CLAMP, ps.minf != GFX_TEXF_POINT};
+  const uint32_t zfunc = ps.zfunc, afunc = ps.afunc, aref = ps.aref;
+  const bool atest = ps.atest, do_blend = ps.blend, zwrite = ps.zwrite;
+  const uint32_t or_dst = ps.rt_x ? 0xFF000000u : 0u;
+  pix_state bs;   // the blend factors only
+  bs.sblend = ps.sblend;
+  bs.dblend = ps.dblend;
+  int32_t c0 = st.c[0], c1 = st.c[1], c2 = st.c[2], c3 = st.c[3];
+  const int32_t d0 = st.dc[0], d1 = st.dc[1], d2 = st.dc[2], d3 = st.dc[3];
+  int32_t u = st.u, v = st.v;
+  const int32_t du = st.du, dv = st.dv;
+  double z = st.z;
+  const double dz = st.dz;
+  if (MODE == FAST_DIFFUSE && !zp && !atest && !do_blend && (d0 | d1 | d2 | d3) == 0) {
+    // A flat colour written as it is: a plain fill.
+    uint32_t c = pack(byte16(c3), byte16(c0), byte16(c1), byte16(c2)) | or_dst;
+    std::fill(cp + xs, cp + xe + 1, c);
+    return;
+  }
+  for (int32_t x = xs; x <= xe; ++x, z += dz, c0 += d0, c1 += d1, c2 += d2, c3 += d3, u += du, v += dv) {
+    uint16_t zv = 0;
+    if (zp) {
+      zv = depth16(z);
+      if (!compare(zfunc, zv, zp[x])) continue;
+    }
+    uint32_t d = pack(byte16(c3), byte16(c0), byte16(c1), byte16(c2));
+    uint32_t tx = TEX ? sample0(t, u, v) : 0xFFFFFFFFu;
+    uint32_t c;
+    if (MODE == FAST_DIFFUSE) {
+      c = d;
+    } else if (MODE == FAST_SELECT) {
+      c = tx;
+    } else {
+      uint32_t r = gfx_mul8(chan(tx, 16), chan(d, 16)), g = gfx_mul8(chan(tx, 8), chan(d, 8));
+      uint32_t b = gfx_mul8(chan(tx, 0), chan(d, 0));
+      uint32_t a = MODE == FAST_MODULATE ? gfx_mul8(chan(tx, 24), chan(d, 24)) : chan(tx, 24);
+      c = pack(a, r, g, b);
+    }
+    if (atest && !compare(afunc, chan(c, 24), aref)) continue;
+    if (do_blend) c = blend(bs, c, cp[x] | or_dst);
+    cp[x] = c | or_dst;
+    if (zp && zwrite) zp[x] = zv;
+  }
+}
+
+typedef void (*span_fn)(const pix_state&, int32_t, int32_t, int32_t, span_start);
+
+span_fn pick_span(int mode, bool tex) {
+  switch (mode) {
+    case FAST_DIFFUSE: return fast_span<FAST_DIFFUSE, false>;
+    case FAST_MODULATE: return tex ? fast_span<FAST_MODULATE, true> : fast_span<FAST_DIFFUSE, false>;
+    case FAST_SELECT: return tex ? fast_span<FAST_SELECT, true> : fast_span<FAST_SELECT, false>;
+    case FAST_MOD_TEXA: return tex ? fast_span<FAST_MOD_TEXA, true> : fast_span<FAST_MOD_TEXA, false>;
+    default: return nullptr;
+  }
+}
+
+// ---- triangles ----
+
+inline int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+
+// Plane of an attribute over the screen: f(x, y) = f0 + dx (x - x0) + dy (y - y0).
+struct plane {
+  double f0, dx, dy;
+};
+
+inline plane make_plane(double f0, double f1, double f2, double ex1, double ey1, double ex2, double ey2, double inv_area) {
+  double d1 = f1 - f0, d2 = f2 - f0;
+  return plane{f0, (d1 * ey2 - d2 * ey1) * inv_area, (d2 * ex1 - d1 * ex2) * inv_area};
+}
+
+void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const svtx* v2, uint32_t cull) {
+  const float lim = 32768.0f;
+  for (const svtx* p : {v0, v1, v2})
+    if (!(std::fabs(p->x) < lim && std::fabs(p->y) < lim)) return;   // also drops NaN
+  int64_t X0 = std::lrint(double(v0->x) * 256.0), Y0 = std::lrint(double(v0->y) * 256.0);
+  int64_t X1 = std::lrint(double(v1->x) * 256.0), Y1 = std::lrint(double(v1->y) * 256.0);
+  int64_t X2 = std::lrint(double(v2->x) * 256.0), Y2 = std::lrint(double(v2->y) * 256.0);
+  int64_t area = (X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0);
+  if (area == 0) return;
+  // area > 0: clockwise on the screen (y downwards).
+  if ((cull == GFX_CULL_CW && area > 0) || (cull == GFX_CULL_CCW && area < 0)) return;
+  if (area < 0) {
+    std::swap(v1, v2);
+    std::swap(X1, X2);
+    std::swap(Y1, Y2);
+    area = -area;
+  }
+  int64_t minX = std::min(X0, std::min(X1, X2)), maxX = std::max(X0, std::max(X1, X2));
+  int64_t minY = std::min(Y0, std::min(Y1, Y2)), maxY = std::max(Y0, std::max(Y1, Y2));
+  int32_t bx0 = int32_t(std::max<int64_t>(ps.cl, (minX + 255) >> 8));
+  int32_t bx1 = int32_t(std::min<int64_t>(ps.cr - 1, maxX >> 8));
+  int32_t by0 = int32_t(std::max<int64_t>(ps.ct, (minY + 255) >> 8));
+  int32_t by1 = int32_t(std::min<int64_t>(ps.cb_ - 1, maxY >> 8));
+  if (bx0 > bx1 || by0 > by1) return;
+
+  // Edge k runs between the two vertices other than k; inside is E >= 0 (E > 0 off the top
+  // and left edges).
+  struct edge {
+    int64_t e, sx, sy, bias;
+  } ed[3];
+  auto setup = [&](edge& g, int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+    int64_t dx = xb - xa, dy = yb - ya;
+    g.sx = -dy * 256;
+    g.sy = dx * 256;
+    g.e = dx * (int64_t(by0) * 256 - ya) - dy * (int64_t(bx0) * 256 - xa);
+    bool top_left = dy < 0 || (dy == 0 && dx > 0);
+    g.bias = top_left ? 0 : -1;
+  };
+  setup(ed[0], X1, Y1, X2, Y2);
+  setup(ed[1], X2, Y2, X0, Y0);
+  setup(ed[2], X0, Y0, X1, Y1);
+
+  // Attribute planes from the snapped positions.
+  double x0 = double(X0) / 256.0, y0 = double(Y0) / 256.0;
+  double ex1 = double(X1 - X0) / 256.0, ey1 = double(Y1 - Y0) / 256.0;
+  double ex2 = double(X2 - X0) / 256.0, ey2 = double(Y2 - Y0) / 256.0;
+  double inv_area = 65536.0 / double(area);
+  bool persp = !(v0->q == v1->q && v1->q == v2->q);
+  plane pz = make_plane(v0->z, v1->z, v2->z, ex1, ey1, ex2, ey2, inv_area);
+  plane pq = make_plane(v0->q, v1->q, v2->q, ex1, ey1, ex2, ey2, inv_area);
+  plane pa[6];
+  {
+    double m0 = persp ? v0->q : 1.0, m1 = persp ? v1->q : 1.0, m2 = persp ? v2->q : 1.0;
+    const float* a0[6] = {&v0->c[0], &v0->c[1], &v0->c[2], &v0->c[3], &v0->u, &v0->v};
+    const float* a1[6] = {&v1->c[0], &v1->c[1], &v1->c[2], &v1->c[3], &v1->u, &v1->v};
+    const float* a2[6] = {&v2->c[0], &v2->c[1], &v2->c[2], &v2->c[3], &v2->u, &v2->v};
+    for (int i = 0; i < 6; ++i)
+      pa[i] = make_plane(*a0[i] * m0, *a1[i] * m1, *a2[i] * m2, ex1, ey1, ex2, ey2, inv_area);
+  }
+  const bool textured = ps.tex_used;
+  const bool need_lod = textured && ps.need_lod;
+  float tw = textured ? float(ps.tex->width()) : 0.0f, th = textured ? float(ps.tex->height()) : 0.0f;
+  float lod_const = 0.0f;
+  if (need_lod && !persp) {
+    double rx = std::hypot(pa[4].dx * tw, pa[5].dx * th), ry = std::hypot(pa[4].dy * tw, pa[5].dy * th);
+    lod_const = float(std::log2(std::max(rx, ry)));
+  }
+
+  float step[6];
+  for (int i = 0; i < 6; ++i) step[i] = float(pa[i].dx);
+  span_fn fast = !persp && ps.fast ? pick_span(ps.fast, ps.tex_used) : nullptr;
+  double tw0 = ps.tex_used ? double(ps.t0_w) * 65536.0 : 0.0, th0 = ps.tex_used ? double(ps.t0_h) * 65536.0 : 0.0;
+  for (int32_t y = by0; y <= by1; ++y) {
+    int64_t lo = bx0, hi = bx1;
+    for (edge& g : ed) {
+      int64_t e = g.e + g.bias;
+      if (g.sx > 0) {
+        lo = std::max(lo, bx0 + ceil_div(-e, g.sx));
+      } else if (g.sx < 0) {
+        hi = std::min(hi, bx0 + floor_div(e, -g.sx));
+      } else if (e < 0) {
+        hi = lo - 1;
+      }
+      g.e += g.sy;
+    }
+    if (lo > hi) continue;
+    int32_t xs = int32_t(lo), xe = int32_t(hi);
+    double px = double(xs) - x0, py = double(y) - y0;
+    double z = pz.f0 + pz.dx * px + pz.dy * py;
+    double q = pq.f0 + pq.dx * px + pq.dy * py;
+    if (fast) {
+      // Texture coordinates at both ends must fit 16.16 texels; otherwise the slow path.
+      double u0 = pa[4].f0 + pa[4].dx * px + pa[4].dy * py, v0 = pa[5].f0 + pa[5].dx * px + pa[5].dy * py;
+      double n = double(xe - xs);
+      double ua = u0 * tw0, ub = (u0 + pa[4].dx * n) * tw0, va = v0 * th0, vb = (v0 + pa[5].dx * n) * th0;
+      const double lim = 1073741824.0;   // 2^30
+      if (std::fabs(ua) < lim && std::fabs(ub) < lim && std::fabs(va) < lim && std::fabs(vb) < lim) {
+        span_start st;
+        st.z = z;
+        st.dz = pz.dx;
+        for (int i = 0; i < 4; ++i) {
+          st.c[i] = int32_t(std::lrint((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
+          st.dc[i] = int32_t(std::lrint(pa[i].dx * 65536.0));
+        }
+        st.u = int32_t(std::lrint(ua));
+        st.v = int32_t(std::lrint(va));
+        st.du = int32_t(std::lrint(pa[4].dx * tw0));
+        st.dv = int32_t(std::lrint(pa[5].dx * th0));
+        fast(ps, y, xs, xe, st);
+        continue;
+      }
+    }
+    float a[6];
+    for (int i = 0; i < 6; ++i) a[i] = float(pa[i].f0 + pa[i].dx * px + pa[i].dy * py);
+    for (int32_t x = xs; x <= xe; ++x) {
+      float w = persp ? float(1.0 / q) : 1.0f;
+      float c[4] = {a[0] * w, a[1] * w, a[2] * w, a[3] * w};
+      float u = a[4] * w, v = a[5] * w, lod = lod_const;
+      if (need_lod && persp) {
+        float dudx = float(pa[4].dx - u * pq.dx) * w, dvdx = float(pa[5].dx - v * pq.dx) * w;
+        float dudy = float(pa[4].dy - u * pq.dy) * w, dvdy = float(pa[5].dy - v * pq.dy) * w;
+        float rx = std::hypot(dudx * tw, dvdx * th), ry = std::hypot(dudy * tw, dvdy * th);
+        lod = std::log2(std::max(rx, ry));
+      }
+      shade(ps, x, y, z, diffuse_of(c), u, v, lod);
+      z += pz.dx;
+      q += pq.dx;
+      for (int i = 0; i < 6; ++i) a[i] += step[i];
+    }
+  }
+}
+
+// ---- lines and points ----
+
+inline void attr_at(const svtx& a, const svtx& b, float t, double* z, float c[4], float* u, float* v) {
+  *z = double(a.z) + (double(b.z) - a.z) * t;
+  float qa = a.q, qb = b.q, q = qa + (qb - qa) * t;
+  float wa = qa / q, wb = qb / q;   // perspective weights of the two ends
+  float ka = (1.0f - t) * wa, kb = t * wb;
+  for (int i = 0; i < 4; ++i) c[i] = a.c[i] * ka + b.c[i] * kb;
+  *u = a.u * ka + b.u * kb;
+  *v = a.v * ka + b.v * kb;
+}
+
+inline bool in_clip(const pix_state& ps, int32_t x, int32_t y) { return x >= ps.cl && x < ps.cr && y >= ps.ct && y < ps.cb_; }
+
+void raster_line(const pix_state& ps, const svtx& a, const svtx& b) {
+  const float lim = 32768.0f;
+  if (!(std::fabs(a.x) < lim && std::fabs(a.y) < lim && std::fabs(b.x) < lim && std::fabs(b.y) < lim)) return;
+  float dx = b.x - a.x, dy = b.y - a.y;
+  bool xmajor = std::fabs(dx) >= std::fabs(dy);
+  float a_major = xmajor ? a.x : a.y, b_major = xmajor ? b.x : b.y;
+  float a_minor = xmajor ? a.y : a.x;
+  float d_major = xmajor ? dx : dy, d_minor = xmajor ? dy : dx;
+  if (d_major == 0.0f) return;
+  // Pixel centres i along the major axis from the start's pixel up to, not including, the end's.
+  int32_t i0 = int32_t(std::floor(a_major + 0.5f)), i1 = int32_t(std::floor(b_major + 0.5f));
+  int32_t step = d_major > 0 ? 1 : -1;
+  float slope = d_minor / d_major;
+  for (int32_t i = i0; i != i1; i += step) {
+    float t = (float(i) - a_major) / d_major;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    int32_t j = int32_t(std::floor(a_minor + (float(i) - a_major) * slope + 0.5f));
+    int32_t x = xmajor ? i : j, y = xmajor ? j : i;
+    if (!in_clip(ps, x, y)) continue;
+    double z;
+    float c[4], u, v;
+    attr_at(a, b, t, &z, c, &u, &v);
+    shade(ps, x, y, z, diffuse_of(c), u, v, 0.0f);
+  }
+}
+
+void raster_point(const pix_state& ps, const svtx& p, float size) {
+  const float lim = 32768.0f;
+  if (!(std::fabs(p.x) < lim && std::fabs(p.y) < lim)) return;
+  float h = size * 0.5f;
+  int32_t x0 = int32_t(std::ceil(p.x - h)), x1 = int32_t(std::ceil(p.x + h));
+  int32_t y0 = int32_t(std::ceil(p.y - h)), y1 = int32_t(std::ceil(p.y + h));
+  x0 = std::max(x0, ps.cl);
+  y0 = std::max(y0, ps.ct);
+  x1 = std::min(x1, ps.cr);
+  y1 = std::min(y1, ps.cb_);
+  uint32_t d = diffuse_of(p.c);
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1; ++x) shade(ps, x, y, p.z, d, p.u, p.v, 0.0f);
+}
+
+// ---- clipping ----
+
+// Distances to the clip planes (inside when >= 0): near, far, w > 0, and the guard band in x
+// and y.
+inline void plane_dists(const cvtx& v, float gx, float gy, float d[7]) {
+  d[0] = v.z;
+  d[1] = v.w - v.z;
+  d[2] = v.w - 1.0e-6f;
+  d[3] = gx * v.w + v.x;
+  d[4] = gx * v.w - v.x;
+  d[5] = gy * v.w + v.y;
+  d[6] = gy * v.w - v.y;
+}
+
+inline cvtx lerp(const cvtx& a, const cvtx& b, float t) {
+  cvtx r;
+  r.x = a.x + (b.x - a.x) * t;
+  r.y = a.y + (b.y - a.y) * t;
+  r.z = a.z + (b.z - a.z) * t;
+  r.w = a.w + (b.w - a.w) * t;
+  for (int i = 0; i < 4; ++i) r.c[i] = a.c[i] + (b.c[i] - a.c[i]) * t;
+  r.u = a.u + (b.u - a.u) * t;
+  r.v = a.v + (b.v - a.v) * t;
+  return r;
+}
+
+// Clips a polygon in place (n vertices, room for MAX_CLIP_VERTS); returns the new count.
+int clip_polygon(cvtx* poly, int n, float gx, float gy) {
+  cvtx tmp[MAX_CLIP_VERTS];
+  for (int p = 0; p < 7 && n > 0; ++p) {
+    float d[MAX_CLIP_VERTS];
+    bool all_in = true;
+    for (int i = 0; i < n; ++i) {
+      float dd[7];
+      plane_dists(poly[i], gx, gy, dd);
+      d[i] = dd[p];
+      if (d[i] < 0.0f) all_in = false;
+    }
+    if (all_in) continue;
+    int m = 0;
+    for (int i = 0; i < n && m < MAX_CLIP_VERTS - 1; ++i) {
+      int j = (i + 1) % n;
+      if (d[i] >= 0.0f) tmp[m++] = poly[i];
+      if ((d[i] >= 0.0f) != (d[j] >= 0.0f)) tmp[m++] = lerp(poly[i], poly[j], d[i] / (d[i] - d[j]));
+    }
+    for (int i = 0; i < m; ++i) poly[i] = tmp[i];
+    n = m;
+  }
+  return n;
+}
+
+// Which fast span fits the stage (FAST_NONE: none).
+int fast_mode(const pix_state& ps) {
+  if (ps.need_lod) return FAST_NONE;
+  if (ps.colorop == GFX_TOP_DISABLE) return FAST_DIFFUSE;
+  auto is_tex = [](uint32_t a) { return a == GFX_TA_TEXTURE; };
+  auto is_dif = [](uint32_t a) { return a == GFX_TA_DIFFUSE || a == GFX_TA_CURRENT; };
+  auto mod = [&](uint32_t op, uint32_t a1, uint32_t a2) {
+    return op == GFX_TOP_MODULATE && ((is_tex(a1) && is_dif(a2)) || (is_dif(a1) && is_tex(a2)));
+  };
+  auto sel_tex = [&](uint32_t op, uint32_t a1, uint32_t a2) {
+    return (op == GFX_TOP_SELECTARG1 && is_tex(a1)) || (op == GFX_TOP_SELECTARG2 && is_tex(a2));
+  };
+  bool cmod = mod(ps.colorop, ps.carg1, ps.carg2), csel = sel_tex(ps.colorop, ps.carg1, ps.carg2);
+  if (ps.alphaop == GFX_TOP_DISABLE) return FAST_NONE;
+  bool amod = mod(ps.alphaop, ps.aarg1, ps.aarg2), asel = sel_tex(ps.alphaop, ps.aarg1, ps.aarg2);
+  if (cmod && amod) return FAST_MODULATE;
+  if (csel && asel) return FAST_SELECT;
+  if (cmod && asel) return FAST_MOD_TEXA;
+  return FAST_NONE;
+}
+
+}  // namespace
+
+// The rasteriser's working storage: the fetched vertices of one draw, kept between draws.
+struct gfx_pipeline {
+  std::vector<cvtx> verts;
+};
+
+gfx_pipeline* gfx_pipeline_create() { return new (std::nothrow) gfx_pipeline; }
+void gfx_pipeline_destroy(gfx_pipeline* p) { delete p; }
+
+namespace {
+
+struct draw_ctx {
+  pix_state ps;
+  bool pretransformed;
+  gfx_viewport vp;
+  float gx, gy;
+  uint32_t cull;
+  float point_size;
+};
+
+inline svtx to_screen(const draw_ctx& dc, const cvtx& c) {
+  svtx s;
+  if (dc.pretransformed) {
+    s.x = c.x;
+    s.y = c.y;
+    s.z = c.z;
+    s.q = c.w != 0.0f ? 1.0f / c.w : 1.0f;
+  } else {
+    float q = 1.0f / c.w;
+    s.x = float(dc.vp.x) + (c.x * q + 1.0f) * 0.5f * float(dc.vp.width);
+    s.y = float(dc.vp.y) + (1.0f - c.y * q) * 0.5f * float(dc.vp.height);
+    s.z = dc.vp.min_z + c.z * q * (dc.vp.max_z - dc.vp.min_z);
+    s.q = q;
+  }
+  for (int i = 0; i < 4; ++i) s.c[i] = c.c[i];
+  s.u = c.u;
+  s.v = c.v;
+  return s;
+}
+
+void draw_triangle(const draw_ctx& dc, const cvtx& a, const cvtx& b, const cvtx& c) {
+  if (dc.pretransformed) {
+    svtx s0 = to_screen(dc, a), s1 = to_screen(dc, b), s2 = to_screen(dc, c);
+    raster_triangle(dc.ps, &s0, &s1, &s2, dc.cull);
+    return;
+  }
+  cvtx poly[MAX_CLIP_VERTS] = {a, b, c};
+  int n = 3;
+  float d[7];
+  bool inside = true;
+  for (int i = 0; i < 3 && inside; ++i) {
+    plane_dists(poly[i], dc.gx, dc.gy, d);
+    for (float x : d) inside = inside && x >= 0.0f;
+  }
+  if (!inside) n = clip_polygon(poly, 3, dc.gx, dc.gy);
+  if (n < 3) return;
+  svtx s[MAX_CLIP_VERTS];
+  for (int i = 0; i < n; ++i) s[i] = to_screen(dc, poly[i]);
+  for (int i = 1; i + 1 < n; ++i) raster_triangle(dc.ps, &s[0], &s[i], &s[i + 1], dc.cull);
+}
+
+void draw_line(const draw_ctx& dc, const cvtx& a, const cvtx& b) {
+  if (dc.pretransformed) {
+    raster_line(dc.ps, to_screen(dc, a), to_screen(dc, b));
+    return;
+  }
+  float da[7], db[7];
+  plane_dists(a, dc.gx, dc.gy, da);
+  plane_dists(b, dc.gx, dc.gy, db);
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int p = 0; p < 7; ++p) {
+    if (da[p] < 0.0f && db[p] < 0.0f) return;
+    if (da[p] < 0.0f) t0 = std::max(t0, da[p] / (da[p] - db[p]));
+    else if (db[p] < 0.0f) t1 = std::min(t1, da[p] / (da[p] - db[p]));
+  }
+  if (t0 > t1) return;
+  cvtx ca = t0 > 0.0f ? lerp(a, b, t0) : a, cb = t1 < 1.0f ? lerp(a, b, t1) : b;
+  raster_line(dc.ps, to_screen(dc, ca), to_screen(dc, cb));
+}
+
+void draw_point(const draw_ctx& dc, const cvtx& a) {
+  if (!dc.pretransformed) {
+    float d[7];
+    plane_dists(a, dc.gx, dc.gy, d);
+    for (float x : d)
+      if (x < 0.0f) return;
+    // Points are clipped by their centre against the viewport itself.
+    if (a.x < -a.w || a.x > a.w || a.y < -a.w || a.y > a.w) return;
+  }
+  raster_point(dc.ps, to_screen(dc, a), dc.point_size);
+}
+
+uint32_t fvf_size(uint32_t fvf) {
+  uint32_t n = (fvf & GFX_FVF_XYZRHW) ? 16 : 12;
+  if (fvf & GFX_FVF_DIFFUSE) n += 4;
+  if (fvf & GFX_FVF_TEX1) n += 8;
+  return n;
+}
+
+}  // namespace
+
+int32_t gfx_device::draw_primitive_up(gfx_prim type, uint32_t prim_count, const void* vertices, uint32_t stride) {
+  if (!vertices || prim_count == 0 || prim_count > (1u << 24) || fvf_ == 0 || stride < fvf_size(fvf_) || stride > 4096)
+    return GFX_E_INVALIDCALL;
+  uint64_t nv;
+  switch (type) {
+    case GFX_PT_POINTLIST: nv = prim_count; break;
+    case GFX_PT_LINELIST: nv = uint64_t(prim_count) * 2; break;
+    case GFX_PT_LINESTRIP: nv = uint64_t(prim_count) + 1; break;
+    case GFX_PT_TRIANGLELIST: nv = uint64_t(prim_count) * 3; break;
+    case GFX_PT_TRIANGLESTRIP:
+    case GFX_PT_TRIANGLEFAN: nv = uint64_t(prim_count) + 2; break;
+    default: return GFX_E_INVALIDCALL;
+  }
+  if (lost_) return lost_;
+  if (!in_scene_ || !rt_) return GFX_E_INVALIDCALL;
+  if (ds_ && (ds_->w_ < rt_->w_ || ds_->h_ < rt_->h_)) return GFX_E_INVALIDCALL;
+
+  // Fixed state of the draw.
+  draw_ctx dc;
+  pix_state& ps = dc.ps;
+  ps.cb = rt_->px_;
+  ps.cpitch = rt_->pitch_;
+  ps.rt_x = rt_->fmt_ != GFX_FMT_A8R8G8B8;
+  ps.zb = ds_ && rs_[GFX_RS_ZENABLE] ? ds_->px_ : nullptr;
+  ps.zpitch = ds_ ? ds_->pitch_ : 0;
+  ps.ztest = true;
+  ps.zwrite = rs_[GFX_RS_ZWRITEENABLE] != 0;
+  ps.zfunc = rs_[GFX_RS_ZFUNC];
+  ps.atest = rs_[GFX_RS_ALPHATESTENABLE] != 0;
+  ps.afunc = rs_[GFX_RS_ALPHAFUNC];
+  ps.aref = rs_[GFX_RS_ALPHAREF];
+  ps.blend = rs_[GFX_RS_ALPHABLENDENABLE] != 0;
+  ps.sblend = rs_[GFX_RS_SRCBLEND];
+  ps.dblend = rs_[GFX_RS_DESTBLEND];
+  ps.colorop = tss_[GFX_TSS_COLOROP];
+  ps.carg1 = tss_[GFX_TSS_COLORARG1];
+  ps.carg2 = tss_[GFX_TSS_COLORARG2];
+  ps.alphaop = tss_[GFX_TSS_ALPHAOP];
+  ps.aarg1 = tss_[GFX_TSS_ALPHAARG1];
+  ps.aarg2 = tss_[GFX_TSS_ALPHAARG2];
+  ps.tex = tex_;
+  ps.tex_x = tex_ && tex_->fmt_ == GFX_FMT_X8R8G8B8;
+  auto reads_tex = [&](uint32_t op, uint32_t a1, uint32_t a2) {
+    return (op == GFX_TOP_SELECTARG1 && a1 == GFX_TA_TEXTURE) || (op == GFX_TOP_SELECTARG2 && a2 == GFX_TA_TEXTURE) ||
+           (op == GFX_TOP_MODULATE && (a1 == GFX_TA_TEXTURE || a2 == GFX_TA_TEXTURE));
+  };
+  ps.tex_used = tex_ && ps.colorop != GFX_TOP_DISABLE &&
+                (reads_tex(ps.colorop, ps.carg1, ps.carg2) ||
+                 (ps.alphaop != GFX_TOP_DISABLE && reads_tex(ps.alphaop, ps.aarg1, ps.aarg2)));
+  auto as_linear = [](uint32_t f) { return f == GFX_TEXF_ANISOTROPIC ? uint32_t(GFX_TEXF_LINEAR) : f; };
+  ps.magf = as_linear(samp_[GFX_SAMP_MAGFILTER]);
+  ps.minf = as_linear(samp_[GFX_SAMP_MINFILTER]);
+  ps.mipf = samp_[GFX_SAMP_MIPFILTER];
+  ps.addru = samp_[GFX_SAMP_ADDRESSU];
+  ps.addrv = samp_[GFX_SAMP_ADDRESSV];
+  ps.need_lod = ps.tex_used && (ps.magf != ps.minf || (ps.mipf != GFX_TEXF_NONE && tex_->levels_ > 1));
+  ps.fast = fast_mode(ps);
+  if (ps.tex_used) {
+    const gfx_surface* l0 = tex_->lvl_[0];
+    ps.t0 = l0->px_;
+    ps.t0_pitch = l0->pitch_;
+    ps.t0_w = int32_t(l0->w_);
+    ps.t0_h = int32_t(l0->h_);
+    ps.t0_pow2 = (l0->w_ & (l0->w_ - 1)) == 0 && (l0->h_ & (l0->h_ - 1)) == 0;
+  } else {
+    ps.t0 = nullptr;
+    ps.t0_pitch = ps.t0_w = ps.t0_h = 0;
+    ps.t0_pow2 = false;
+  }
+  gfx_rect clip{int32_t(vp_.x), int32_t(vp_.y), int32_t(vp_.x + vp_.width), int32_t(vp_.y + vp_.height)};
+  clip = gfx_rect_intersect(clip, gfx_rect{0, 0, int32_t(rt_->w_), int32_t(rt_->h_)});
+  if (rs_[GFX_RS_SCISSORTESTENABLE]) clip = gfx_rect_intersect(clip, scissor_);
+  ps.cl = clip.left;
+  ps.ct = clip.top;
+  ps.cr = clip.right;
+  ps.cb_ = clip.bottom;
+  if (ps.cl >= ps.cr || ps.ct >= ps.cb_) return GFX_OK;
+  dc.pretransformed = (fvf_ & GFX_FVF_XYZRHW) != 0;
+  dc.vp = vp_;
+  dc.gx = 16384.0f / std::max(1.0f, float(vp_.width) * 0.5f);
+  dc.gy = 16384.0f / std::max(1.0f, float(vp_.height) * 0.5f);
+  dc.cull = rs_[GFX_RS_CULLMODE];
+  dc.point_size = gfx_bits_float(rs_[GFX_RS_POINTSIZE]);
+
+  // Fetch and transform every vertex once.
+  std::vector<cvtx>& vs = pipe_->verts;
+  if (vs.size() < nv) {
+    try {
+      vs.resize(size_t(nv));
+    } catch (...) {
+      return GFX_E_OUTOFMEMORY;
+    }
+  }
+  gfx_matrix m;
+  gfx_matrix_multiply(&m, &xf_[GFX_TS_WORLD], &xf_[GFX_TS_VIEW]);
+  gfx_matrix_multiply(&m, &m, &xf_[GFX_TS_PROJECTION]);
+  const float* M = m.m;
+  const uint8_t* src = static_cast<const uint8_t*>(vertices);
+  uint32_t off_c = dc.pretransformed ? 16 : 12, off_t = off_c + ((fvf_ & GFX_FVF_DIFFUSE) ? 4 : 0);
+  for (uint64_t i = 0; i < nv; ++i, src += stride) {
+    cvtx& o = vs[size_t(i)];
+    float p[4];
+    memcpy(p, src, dc.pretransformed ? 16 : 12);
+    if (dc.pretransformed) {
+      o.x = p[0];
+      o.y = p[1];
+      o.z = p[2];
+      o.w = p[3] != 0.0f ? 1.0f / p[3] : 1.0f;
+    } else {
+      o.x = p[0] * M[0] + p[1] * M[4] + p[2] * M[8] + M[12];
+      o.y = p[0] * M[1] + p[1] * M[5] + p[2] * M[9] + M[13];
+      o.z = p[0] * M[2] + p[1] * M[6] + p[2] * M[10] + M[14];
+      o.w = p[0] * M[3] + p[1] * M[7] + p[2] * M[11] + M[15];
+    }
+    uint32_t col = 0xFFFFFFFFu;
+    if (fvf_ & GFX_FVF_DIFFUSE) memcpy(&col, src + off_c, 4);
+    o.c[0] = float(chan(col, 16));
+    o.c[1] = float(chan(col, 8));
+    o.c[2] = float(chan(col, 0));
+    o.c[3] = float(chan(col, 24));
+    if (fvf_ & GFX_FVF_TEX1) {
+      memcpy(&o.u, src + off_t, 4);
+      memcpy(&o.v, src + off_t + 4, 4);
+    } else {
+      o.u = o.v = 0.0f;
+    }
+  }
+
+  const cvtx* v = vs.data();
+  switch (type) {
+    case GFX_PT_POINTLIST:
+      for (uint32_t i = 0; i < prim_count; ++i) draw_point(dc, v[i]);
+      break;
+    case GFX_PT_LINELIST:
+      for (uint32_t i = 0; i < prim_count; ++i) draw_line(dc, v[2 * i], v[2 * i + 1]);
+      break;
+    case GFX_PT_LINESTRIP:
+      for (uint32_t i = 0; i < prim_count; ++i) draw_line(dc, v[i], v[i + 1]);
+      break;
+    case GFX_PT_TRIANGLELIST:
+      for (uint32_t i = 0; i < prim_count; ++i) draw_triangle(dc, v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+      break;
+    case GFX_PT_TRIANGLESTRIP:
+      // Odd triangles swap their first two vertices so that the whole strip keeps one winding.
+      for (uint32_t i = 0; i < prim_count; ++i) {
+        if (i & 1) draw_triangle(dc, v[i + 1], v[i], v[i + 2]);
+        else draw_triangle(dc, v[i], v[i + 1], v[i + 2]);
+      }
+      break;
+    case GFX_PT_TRIANGLEFAN:
+      for (uint32_t i = 0; i < prim_count; ++i) draw_triangle(dc, v[0], v[i + 1], v[i + 2]);
+      break;
+  }
+  return GFX_OK;
+}
+
+// ---- matrices and projection ----
+
+gfx_matrix* gfx_matrix_identity(gfx_matrix* out) {
+  if (!out) return nullptr;
+  for (int i = 0; i < 16; ++i) out->m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  return out;
+}
+
+gfx_matrix* gfx_matrix_multiply(gfx_matrix* out, const gfx_matrix* a, const gfx_matrix* b) {
+  if (!out || !a || !b) return nullptr;
+  gfx_matrix r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0.0f;
+      for (int k = 0; k < 4; ++k) s += a->m[i * 4 + k] * b->m[k * 4 + j];
+      r.m[i * 4 + j] = s;
+    }
+  *out = r;
+  return out;
+}
+
+bool gfx_matrix_inverse(gfx_matrix* out, const gfx_matrix* m) {
+  if (!out || !m) return false;
+  // Gauss-Jordan elimination with partial pivoting, in double.
+  double a[4][8];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 8; ++j) a[i][j] = j < 4 ? m->m[i * 4 + j] : (j - 4 == i ? 1.0 : 0.0);
+  for (int c = 0; c < 4; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+    if (std::fabs(a[piv][c]) < 1e-30) return false;
+    if (piv != c)
+      for (int j = 0; j < 8; ++j) std::swap(a[c][j], a[piv][j]);
+    double inv = 1.0 / a[c][c];
+    for (int j = 0; j < 8; ++j) a[c][j] *= inv;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c || a[r][c] == 0.0) continue;
+      double f = a[r][c];
+      for (int j = 0; j < 8; ++j) a[r][j] -= f * a[c][j];
+    }
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) out->m[i * 4 + j] = float(a[i][j + 4]);
+  return true;
+}
+
+namespace {
+
+gfx_matrix combined(const gfx_matrix* proj, const gfx_matrix* view, const gfx_matrix* world) {
+  gfx_matrix id, m;
+  gfx_matrix_identity(&id);
+  gfx_matrix_multiply(&m, world ? world : &id, view ? view : &id);
+  gfx_matrix_multiply(&m, &m, proj ? proj : &id);
+  return m;
+}
+
+}  // namespace
+
+gfx_vec3* gfx_vec3_project(gfx_vec3* out, const gfx_vec3* v, const gfx_viewport* vp, const gfx_matrix* proj,
+                           const gfx_matrix* view, const gfx_matrix* world) {
+  if (!out || !v || !vp) return nullptr;
+  gfx_matrix m = combined(proj, view, world);
+  const float* M = m.m;
+  float x = v->x * M[0] + v->y * M[4] + v->z * M[8] + M[12];
+  float y = v->x * M[1] + v->y * M[5] + v->z * M[9] + M[13];
+  float z = v->x * M[2] + v->y * M[6] + v->z * M[10] + M[14];
+  float w = v->x * M[3] + v->y * M[7] + v->z * M[11] + M[15];
+  if (w == 0.0f) w = 1.0f;
+  x /= w;
+  y /= w;
+  z /= w;
+  out->x = float(vp->x) + (x + 1.0f) * 0.5f * float(vp->width);
+  out->y = float(vp->y) + (1.0f - y) * 0.5f * float(vp->height);
+  out->z = vp->min_z + z * (vp->max_z - vp->min_z);
+  return out;
+}
+
+gfx_vec3* gfx_vec3_unproject(gfx_vec3* out, const gfx_vec3* v, const gfx_viewport* vp, const gfx_matrix* proj,
+                             const gfx_matrix* view, const gfx_matrix* world) {
+  if (!out || !v || !vp || vp->width == 0 || vp->height == 0) return nullptr;
+  gfx_matrix m = combined(proj, view, world), inv;
+  if (!gfx_matrix_inverse(&inv, &m)) return nullptr;
+  float dz = vp->max_z - vp->min_z;
+  float x = (v->x - float(vp->x)) * 2.0f / float(vp->width) - 1.0f;
+  float y = 1.0f - (v->y - float(vp->y)) * 2.0f / float(vp->height);
+  float z = dz != 0.0f ? (v->z - vp->min_z) / dz : 0.0f;
+  const float* M = inv.m;
+  float ox = x * M[0] + y * M[4] + z * M[8] + M[12];
+  float oy = x * M[1] + y * M[5] + z * M[9] + M[13];
+  float oz = x * M[2] + y * M[6] + z * M[10] + M[14];
+  float ow = x * M[3] + y * M[7] + z * M[11] + M[15];
+  if (ow == 0.0f) ow = 1.0f;
+  out->x = ox / ow;
+  out->y = oy / ow;
+  out->z = oz / ow;
+  return out;
+}
