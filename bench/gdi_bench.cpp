@@ -12,6 +12,7 @@
 #include "gdi_scrn_area.h"
 #include "gdi_wdw.h"
 #include "plat_thread.h"
+#include "sys_var.h"
 #include "tsk_krnl.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }
@@ -28,8 +29,10 @@ struct Scene {
     gfx_device::create(1266, 902, &dev);
     gdi_dev.dev = dev;
     gdi_scrn_reset();
-    gdi_scrn_set_var(35, 4);   // a multi-function display
-    gdi_scrn_set_var(33, 2);   // standard state
+    uint32_t mfd1 = 4;   // a multi-function display
+    SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &mfd1);
+    uint8_t standard = SYS_STNDRD_STATE;
+    SYS_pvg_var_ctrl(SYS_VAR_SET_STATE, &standard);
     tsk_cur_proc = GDI_MNGR_PROC;
     gdi_pvg_mngr_init();
     gdi_pvg_mngr_push_alloc(GDI_MNGR_PROC);

@@ -5,40 +5,17 @@
 
 #include <cstring>
 
+#include "sys_usr.h"
 #include "tsk_krnl_mode.h"
 
 // ---- system variables ----
 
-enum : uint32_t { VAR_CNT = 43 };
-
-// Start values of the variables read here (system mode 1 normal, system state 3 unknown, unit
-// bit 4, everything else 0).
-static int32_t var_start(uint32_t n) {
-  switch (n) {
-    case 28: return 1;
-    case 33: return 3;
-    case 35: return 4;
-    default: return 0;
-  }
-}
-
-static int32_t g_var[VAR_CNT];
-static bool g_var_init;
-
-static void vars_init_once(void) {
-  if (g_var_init) return;
-  for (uint32_t n = 0; n < VAR_CNT; ++n) g_var[n] = var_start(n);
-  g_var_init = true;
-}
-
-extern "C" int32_t gdi_scrn_var(uint32_t n) {
-  vars_init_once();
-  return n < VAR_CNT ? g_var[n] : 0;
-}
-
-extern "C" void gdi_scrn_set_var(uint32_t n, int32_t v) {
-  vars_init_once();
-  if (n < VAR_CNT) g_var[n] = v;
+// The altitude correction (variable 4, the variable that write number 42 sets): while it is
+// non-zero the engine strip shows its tab.
+static bool alt_crctn_set(void) {
+  float f = 0.0f;
+  SYS_pvg_var_ctrl(SYS_VAR_ALT_CRCTN, &f);
+  return f != 0.0f;
 }
 
 // ---- layouts and fixed rectangles ----
@@ -52,11 +29,7 @@ static const gdi_scrn_layout LAYOUT[3] = {
 // The layout chosen by the last computation; null before the first.
 static const gdi_scrn_layout* g_last_layout;
 
-extern "C" void gdi_scrn_reset(void) {
-  g_var_init = false;
-  vars_init_once();
-  g_last_layout = nullptr;
-}
+extern "C" void gdi_scrn_reset(void) { g_last_layout = nullptr; }
 
 static gdi_scrn_rect mk_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx = 0, int32_t sy = 0) {
   gdi_scrn_rect r;
@@ -82,11 +55,11 @@ static const gdi_scrn_rect NARROW_AREA = mk_rect(151, 56, 873, 686, 151);
 
 // ---- visibility ----
 
-static bool is_primary_display(void) { return (static_cast<uint32_t>(gdi_scrn_var(35)) & 0x23u) != 0; }
+static bool is_primary_display(void) { return SYS_lru_is_pfd() != 0; }
 
 static const gdi_scrn_layout* choose_layout(const uint8_t* vis) {
   if (vis[2]) {
-    int32_t size = gdi_scrn_var(12);
+    uint8_t size = SYS_get_dspl_size();
     if (size == 1) return &LAYOUT[1];
     if (size == 2) return &LAYOUT[2];
   }
@@ -104,28 +77,28 @@ static void visible_normal(uint8_t* vis, int32_t s) {
   vis[4] = !(primary && s == 2);
   if (primary || s == 1) {
     vis[5] = vis[6] = vis[10] = 1;
-    vis[14] = !(gdi_scrn_var(22) == 0 || (s == 1 && gdi_scrn_var(3) != 0));
-    vis[17] = gdi_scrn_var(3) != 0;
+    vis[14] = !(SYS_get_inset_on() == 0 || (s == 1 && SYS_get_afd_on() != 0));
+    vis[17] = SYS_get_afd_on() != 0;
     return;
   }
   // A multi-function display in the standard state.
   uint8_t bars = !(g_last_layout && g_last_layout->area_top == 28);
   vis[5] = vis[6] = bars;
   vis[2] = 1;
-  vis[4] = gdi_scrn_var(26) == 0;
+  vis[4] = sys_usr_get_var26() == 0;
 }
 
 extern "C" void gdi_scrn_visibility(uint8_t vis[30], const gdi_scrn_layout** layout) {
   memset(vis, 0, 30);
-  int32_t m = gdi_scrn_var(28);
+  SYS_mode_t8 m = SYS_get_mode();
   if (m == 1 || m == 4) {
-    visible_normal(vis, gdi_scrn_var(33));
+    visible_normal(vis, SYS_get_state());
   } else if (m == 2) {
-    vis[3] = gdi_scrn_var(32) != 0;
-    vis[4] = gdi_scrn_var(14) != 0;
+    vis[3] = SYS_get_skey_blt() != 0;
+    vis[4] = sys_usr_get_var14() != 0;
     vis[15] = 1;
   } else if (m == 8) {
-    vis[3] = gdi_scrn_var(32) != 0;
+    vis[3] = SYS_get_skey_blt() != 0;
     vis[16] = vis[21] = 1;
   }
   g_last_layout = choose_layout(vis);
@@ -173,7 +146,7 @@ extern "C" int32_t gdi_scrn_rect_sub(gdi_scrn_rect* a, int32_t an, int32_t cap, 
 static int32_t strip_rects(const uint8_t* vis, const gdi_scrn_layout* L, gdi_scrn_rect* out) {
   int32_t w = vis[2] ? L->strip_w_mfd : L->strip_w;
   out[0] = mk_rect(0, L->strip_top, w, L->strip_h);
-  bool tab = gdi_scrn_var(42) != 0 && gdi_scrn_var(14) != 2;
+  bool tab = alt_crctn_set() && sys_usr_get_var14() != 2;
   if (!tab) return 1;
   out[1] = mk_rect(w, 524, 58, 218, w, L->strip_h - 218);
   return 2;
@@ -200,7 +173,7 @@ static int32_t area_of(uint32_t p, const uint8_t* vis, const gdi_scrn_layout* L,
       cut = p == 15;
       break;
     case 2:
-      if (gdi_scrn_var(26) != 0) {
+      if (sys_usr_get_var26() != 0) {
         out[n++] = mk_rect(0, L->area_top, 1024, L->area_h);
       } else {
         out[n++] = mk_rect(L->area_left, L->area_top, L->area_w, L->area_h, L->area_left);

@@ -45,11 +45,6 @@ void gdi_scrn_visibility(uint8_t vis[30], const gdi_scrn_layout** layout);
 // count of a.
 int32_t gdi_scrn_rect_sub(gdi_scrn_rect* a, int32_t an, int32_t cap, const gdi_scrn_rect* b, int32_t bn);
 
-// The system variables the areas depend on (system mode 28, system state 33, this unit's bit
-// 35, display size 12 and variables 3, 14, 22, 26, 32, 42). They are kept here until the
-// system-variable service provides them; the setter serves its place meanwhile.
-int32_t gdi_scrn_var(uint32_t n);
-void gdi_scrn_set_var(uint32_t n, int32_t v);
-// Restores every variable's start value and forgets the last layout.
+// Forgets the last layout (the state before the first computation).
 void gdi_scrn_reset(void);
 }

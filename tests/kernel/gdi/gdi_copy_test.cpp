@@ -5,6 +5,9 @@
 
 extern "C" void HWM_get_palette32(uint32_t* dst) __attribute__((weak));
 
+// The system state, written as the kernel writes it.
+static void set_state(uint8_t s) { SYS_pvg_var_ctrl(SYS_VAR_SET_STATE, &s); }
+
 TEST_F(GdiWinTest, DrawPixelsClipsAtTheLeftEdge) {
   alloc({2});
   as(2);
@@ -183,7 +186,7 @@ TEST_F(GdiWinTest, CopyIntoTheOnscreenWindowLandsInTheBackBuffer) {
 }
 
 TEST_F(GdiWinTest, NothingIsPaintedBeforeTheOnscreenWindowIsSet) {
-  gdi_scrn_set_var(33, 0);   // power-up: process 9 owns the full screen
+  set_state(SYS_PWRP_STATE);   // power-up: process 9 owns the full screen
   alloc({GDI_MNGR_PROC, 9});
   as(9);
   ASSERT_EQ(make(1024, 768), 0);
@@ -199,7 +202,7 @@ TEST_F(GdiWinTest, NothingIsPaintedBeforeTheOnscreenWindowIsSet) {
 }
 
 TEST_F(GdiWinTest, CompositionShowsTheActiveWindowThroughTheAreas) {
-  gdi_scrn_set_var(33, 0);
+  set_state(SYS_PWRP_STATE);
   make_onscreen();
   paints_ = 0;
   alloc({9, 2});
@@ -220,8 +223,9 @@ TEST_F(GdiWinTest, CompositionShowsTheActiveWindowThroughTheAreas) {
 TEST_F(GdiWinTest, CompositionKeepsTheWindowPlaceOfEachArea) {
   // A multi-function display in the standard state: process 2's area is the window's
   // rectangle from (151, 0), shown at (151, 56) of the screen.
-  gdi_scrn_set_var(35, 4);
-  gdi_scrn_set_var(33, 2);
+  uint32_t mfd1 = 4;
+  SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &mfd1);
+  set_state(SYS_STNDRD_STATE);
   make_onscreen();
   alloc({2});
   as(2);

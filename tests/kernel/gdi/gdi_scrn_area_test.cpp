@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi_scrn_area.h"
+#include "sys_var.h"
 
 namespace {
 
@@ -30,12 +31,40 @@ std::vector<R> area(uint32_t p) {
   return v;
 }
 
+// Writes a system variable, named by its read number, through its write number with its width,
+// as the kernel writes it (from outside the tasks).
+void set_var(uint32_t n, int32_t v) {
+  static const std::pair<uint32_t, uint32_t> kSet[] = {{3, 41},  {12, 48}, {14, 49}, {22, 55},
+                                                       {26, 59}, {28, 61}, {32, 65}, {33, 66}};
+  if (n == SYS_VAR_ALT_CRCTN) {
+    float f = static_cast<float>(v);
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_ALT_CRCTN, &f), 0);
+    return;
+  }
+  if (n == SYS_VAR_THIS_LRU) {
+    uint32_t u = static_cast<uint32_t>(v);
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &u), 0);
+    return;
+  }
+  for (const auto& [get, set] : kSet) {
+    if (get != n) continue;
+    uint8_t b = static_cast<uint8_t>(v);
+    ASSERT_EQ(SYS_pvg_var_ctrl(set, &b), 0) << "variable " << n;
+    return;
+  }
+  FAIL() << "no write number for variable " << n;
+}
+
 class ScrnAreaTest : public ::testing::Test {
  protected:
-  void SetUp() override { gdi_scrn_reset(); }
-  void TearDown() override { gdi_scrn_reset(); }
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    sys_var_init();
+    gdi_scrn_reset();
+  }
   static void vars(std::initializer_list<std::pair<uint32_t, int32_t>> kv) {
-    for (auto& [n, v] : kv) gdi_scrn_set_var(n, v);
+    for (auto& [n, v] : kv) set_var(n, v);
   }
   static std::vector<int> visible() {
     uint8_t vis[30];
@@ -73,8 +102,8 @@ TEST_F(ScrnAreaTest, VisibilityByModeAndState) {
       {"failed", {{28, 64}, {33, 2}}, {}},
   };
   for (const auto& k : cases) {
-    gdi_scrn_reset();
-    for (auto& [n, v] : k.v) gdi_scrn_set_var(n, v);
+    reset();
+    for (auto& [n, v] : k.v) set_var(n, v);
     EXPECT_EQ(visible(), k.want) << k.what;
   }
 }
@@ -87,14 +116,26 @@ TEST_F(ScrnAreaTest, MfdLayoutOneLeavesProcessTwoUncut) {
 }
 
 TEST_F(ScrnAreaTest, StripTabIsCutOutOfTheArea) {
-  vars({{28, 1}, {33, 2}, {35, 4}, {12, 1}, {42, 1}});
+  // The tab shows while the altitude correction (variable 4, written as 42) is non-zero.
+  vars({{28, 1}, {33, 2}, {35, 4}, {12, 1}, {4, 1}});
   // Layout 2: strip 279 wide with its tab (279, 524, 58, 218) from window (279, 468).
   EXPECT_EQ(area(4), (std::vector<R>{{0, 56, 279, 686, 0, 0}, {279, 524, 58, 218, 279, 468}}));
   EXPECT_EQ(area(2), (std::vector<R>{{279, 56, 745, 468, 279, 0},
                                      {337, 524, 687, 218, 337, 468}}));
   // With variable 14 at 2 there is no tab.
-  gdi_scrn_set_var(14, 2);
+  set_var(14, 2);
   EXPECT_EQ(area(4).size(), 1u);
+}
+
+TEST_F(ScrnAreaTest, TheTabFollowsTheAltitudeCorrectionWithoutChangingIt) {
+  vars({{28, 1}, {33, 2}, {35, 4}, {12, 1}});
+  EXPECT_EQ(area(4).size(), 1u) << "no correction, no tab";
+  float corr = -12.5f;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_ALT_CRCTN, &corr), 0);
+  EXPECT_EQ(area(4).size(), 2u);
+  float back = 0.0f;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_ALT_CRCTN, &back), 0);
+  EXPECT_EQ(back, -12.5f) << "computing the areas only reads the correction";
 }
 
 TEST_F(ScrnAreaTest, LayoutThreeHidesTheTopBarsOnTheNextComputation) {

@@ -9,6 +9,7 @@
 #include "gdi_scrn_area.h"
 #include "gdi_wdw.h"
 #include "plat_wnd.h"
+#include "sys_var.h"
 #include "tsk_krnl.h"
 
 class GdiWinTest : public ::testing::Test {
@@ -24,6 +25,7 @@ class GdiWinTest : public ::testing::Test {
     gdi_dev.host_wnd = wnd_;
     as(GDI_MNGR_PROC);
     gdi_pvg_mngr_init();
+    sys_var_init();
     gdi_scrn_reset();
     paints_ = 0;
   }

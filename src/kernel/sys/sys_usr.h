@@ -1,0 +1,51 @@
+// The kernel's own copies of the system-variable wrappers that task libraries carry: the
+// general stub, the named getters and setters the kernel uses, the unit names and the unit
+// alerts of this display.
+#pragma once
+#include <cstdint>
+
+#include "sys_var.h"
+
+enum : uint32_t {
+  SYS_ALRT_HDR_SIZE = 84,
+  SYS_LRU_PFD_MASK = 0x23,
+  SYS_LRU_MFD_MASK = 0x1C,
+};
+
+extern "C" {
+// SYS_pvg_var_ctrl behind the stub's own checks: an index of 70 or more and a null pointer are
+// fatal reports.
+int32_t sys_usr_var_ctrl(uint32_t idx, void* p);
+
+uint8_t SYS_get_afd_on(void);          // 3
+uint8_t SYS_get_dspl_size(void);       // 12
+uint8_t sys_usr_reg_bkup_enbl(void);   // 13
+uint8_t sys_usr_get_var14(void);       // 14
+uint8_t SYS_get_inset_on(void);        // 22
+uint8_t sys_usr_get_var26(void);       // 26: the full engine page is shown
+SYS_mode_t8 SYS_get_mode(void);        // 28
+uint8_t SYS_get_skey_blt(void);        // 32
+SYS_state_t8 SYS_get_state(void);      // 33
+uint32_t SYS_get_this_lru(void);       // 35
+// The unit serial text (12 bytes) with its twelfth byte cleared; the read's result.
+int32_t sys_usr_get_var37(char* rec);
+// The date-valid flag (variable 10), with the date and time (variable 9) stored at dt.
+uint8_t SYS_get_date_time(uint32_t* dt);
+// A valid date is written before its flag is set; an invalid one after the flag is cleared.
+void SYS_set_date_time(uint32_t dt, uint8_t valid);
+void SYS_set_dspl_size(uint8_t size);  // 48
+void SYS_set_mode(SYS_mode_t8 mode);   // 61
+void SYS_set_skey_blt(uint8_t on);     // 65
+
+// This display's unit bit within the primary-display or multi-function-display bits.
+uint32_t SYS_lru_is_pfd(void);
+uint32_t SYS_lru_is_mfd(void);
+// The name of a unit bit (0: this display) into buf, with UTL_strncpy's result.
+int32_t sys_usr_get_lru_name(uint32_t lru, char* buf, int32_t size);
+
+// Unit alerts: the 84-byte alert header with this display's name in front of its main text and
+// its description, raised, tested or cleared with this display's unit bit as its data.
+void sys_alrt_set_with_lru_name(const void* hdr);
+bool sys_usr_alrt_is_set_lru(const void* hdr);
+int32_t sys_usr_alrt_clr_lru(const void* hdr);
+}
