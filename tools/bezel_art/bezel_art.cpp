@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -160,9 +162,28 @@ QImage draw_design(uint16_t model) {
   return img;
 }
 
+// Design pixel under a texture coordinate of a quad (the quads are parallelograms mapped
+// affinely), clamped to the design.
+QRgb design_at(const QImage& design, const sim_quad_def& q, double u, double v) {
+  const sim_vtx &a = q.v[0], &b = q.v[1], &d = q.v[3];
+  double du1 = b.u - a.u, dv1 = b.v - a.v, du3 = d.u - a.u, dv3 = d.v - a.v;
+  double det = du1 * dv3 - du3 * dv1;
+  if (det == 0) return design.pixel(SIM_BEZEL_W / 2, SIM_BEZEL_H - 2);
+  double s = ((u - a.u) * dv3 - du3 * (v - a.v)) / det;
+  double t = (du1 * (v - a.v) - (u - a.u) * dv1) / det;
+  double x = a.x + s * (b.x - a.x) + t * (d.x - a.x), y = a.y + s * (b.y - a.y) + t * (d.y - a.y);
+  int32_t px = std::clamp(static_cast<int32_t>(std::floor(x)), 0, SIM_BEZEL_W - 1);
+  int32_t py = std::clamp(static_cast<int32_t>(std::floor(y)), 0, SIM_BEZEL_H - 1);
+  return design.pixel(px, py);
+}
+
+// A quad's texture: every texel from the design pixel under its centre, then the texels the
+// host's point sampling reads for each covered pixel exactly from that pixel.
 QImage cut(const QImage& design, const sim_quad_def& q) {
   QImage tex(q.tex_w, q.tex_h, QImage::Format_ARGB32);
-  tex.fill(design.pixel(SIM_BEZEL_W / 2, SIM_BEZEL_H - 2));
+  for (int32_t ty = 0; ty < q.tex_h; ++ty)
+    for (int32_t tx = 0; tx < q.tex_w; ++tx)
+      tex.setPixel(tx, ty, design_at(design, q, (tx + 0.5) / q.tex_w, (ty + 0.5) / q.tex_h));
   const sim_vtx* v = q.v;
   for (int t = 0; t < 2; ++t) {
     bezel_raster_tri(v[0], v[t + 1], v[t + 2], SIM_BEZEL_W, SIM_BEZEL_H, [&](int32_t x, int32_t y, double u, double vv) {
