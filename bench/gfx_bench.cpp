@@ -1,6 +1,6 @@
 // The drawing device's speed (run by hand: ./bench/gfx_bench, in an optimised build):
-// - fill rate of the whole 1024 x 768 screen covered by textured, blended quads, against
-//   memset and memcpy of the same bytes;
+// - fill rate of the whole 1024 x 768 screen covered by textured, blended quads (bilinear,
+//   point-sampled and untextured), against memset and memcpy of the same bytes;
 // - triangles per second on an instrument-like scene (many small triangles, lines, a few
 //   textured quads), against Mesa's software OpenGL drawing the same scene.
 // After the runs it prints each ratio next to the floor it should stay above on this machine.
@@ -39,6 +39,26 @@ void BM_fill_device(benchmark::State& st) {
   st.SetItemsProcessed(int64_t(st.iterations()) * W * H * FILL_LAYERS);
 }
 BENCHMARK(BM_fill_device)->Unit(benchmark::kMillisecond);
+
+// The same fill with point sampling, and without a texture (vertex colour blended).
+void fill_variant(benchmark::State& st, bool textured) {
+  scene s = scene_fill(W, H, FILL_LAYERS);
+  for (scene_draw& d : s.draws) {
+    d.st.mag = d.st.min = GFX_TEXF_POINT;
+    if (!textured) d.st.texture = -1;
+  }
+  scene_gfx_renderer r;
+  if (!r.prepare(s)) {
+    st.SkipWithError("device");
+    return;
+  }
+  for (auto _ : st) r.draw(s);
+  st.SetItemsProcessed(int64_t(st.iterations()) * W * H * FILL_LAYERS);
+}
+void BM_fill_device_point(benchmark::State& st) { fill_variant(st, true); }
+BENCHMARK(BM_fill_device_point)->Unit(benchmark::kMillisecond);
+void BM_fill_device_untextured(benchmark::State& st) { fill_variant(st, false); }
+BENCHMARK(BM_fill_device_untextured)->Unit(benchmark::kMillisecond);
 
 void BM_fill_memset(benchmark::State& st) {
   std::vector<uint8_t> buf(size_t(W) * H * 4);
@@ -114,12 +134,14 @@ int main(int argc, char** argv) {
   ratio_reporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   printf("\nratios (pixels or triangles per second):\n");
-  // Floors measured on the development machine (about half of what it reached): a software
-  // pixel with bilinear texturing and blending costs a few hundred times a memset byte group.
-  print_ratio(rep, "textured blended fill / memset", "BM_fill_device", "BM_fill_memset", 0.0015);
-  print_ratio(rep, "textured blended fill / memcpy", "BM_fill_device", "BM_fill_memcpy", 0.003);
+  // Floors: what the development machine reached, less 40 %. A software pixel with bilinear
+  // texturing and blending costs about eighty times a memset byte group.
+  print_ratio(rep, "textured blended fill / memset", "BM_fill_device", "BM_fill_memset", 0.0075);
+  print_ratio(rep, "textured blended fill / memcpy", "BM_fill_device", "BM_fill_memcpy", 0.013);
+  print_ratio(rep, "point-sampled blended fill / memset", "BM_fill_device_point", "BM_fill_memset", 0.015);
+  print_ratio(rep, "untextured blended fill / memset", "BM_fill_device_untextured", "BM_fill_memset", 0.029);
   print_ratio(rep, "instrument scene: device / OSMesa", "BM_instrument_device/real_time",
-              "BM_instrument_osmesa/real_time", 0.3);
+              "BM_instrument_osmesa/real_time", 0.78);
   benchmark::Shutdown();
   return 0;
 }

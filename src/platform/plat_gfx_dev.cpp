@@ -376,12 +376,12 @@ int32_t gfx_device::clear(uint32_t count, const gfx_rect* rects, uint32_t flags,
     for (int32_t y = r.top; y < r.bottom; ++y) {
       if (flags & GFX_CLEAR_TARGET) {
         uint32_t* row = reinterpret_cast<uint32_t*>(rt_->px_ + size_t(y) * rt_->pitch_);
-        for (int32_t x = r.left; x < r.right; ++x) row[x] = color;
+        gfx_fill32(row + r.left, size_t(r.right - r.left), color);
       }
       if ((flags & GFX_CLEAR_ZBUFFER) && uint32_t(y) < ds_->h_) {
         uint16_t* row = reinterpret_cast<uint16_t*>(ds_->px_ + size_t(y) * ds_->pitch_);
         int32_t right = r.right < int32_t(ds_->w_) ? r.right : int32_t(ds_->w_);
-        for (int32_t x = r.left; x < right; ++x) row[x] = depth;
+        if (r.left < right) gfx_fill16(row + r.left, size_t(right - r.left), depth);
       }
     }
   }
@@ -399,7 +399,7 @@ int32_t gfx_device::color_fill(gfx_surface* s, const gfx_rect* rc, uint32_t colo
     uint8_t* row = s->px_ + size_t(y) * s->pitch_;
     if (bpp == 4 && s->fmt_ != GFX_FMT_X8B8G8R8) {
       uint32_t* p = reinterpret_cast<uint32_t*>(row);
-      for (int32_t x = r.left; x < r.right; ++x) p[x] = color;
+      gfx_fill32(p + r.left, size_t(r.right - r.left), color);
     } else {
       for (int32_t x = r.left; x < r.right; ++x) gfx_write_pixel(row + size_t(x) * bpp, s->fmt_, color);
     }

@@ -1,6 +1,9 @@
 // Inside the drawing device: pixel formats (sizes, reading and writing one pixel as 0xAARRGGBB),
 // rectangle checks and the small arithmetic the device's modules share.
 #pragma once
+#include <emmintrin.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -85,6 +88,27 @@ inline gfx_rect gfx_rect_intersect(const gfx_rect& a, const gfx_rect& b) {
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
+}
+
+// Fills n words or n 16-bit values with v, 16 bytes per store (the compiler leaves such
+// loops scalar at -O2).
+inline void gfx_fill32(uint32_t* p, size_t n, uint32_t v) {
+  const __m128i v4 = _mm_set1_epi32(int32_t(v));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v4);
+  }
+  for (; i < n; ++i) p[i] = v;
+}
+inline void gfx_fill16(uint16_t* p, size_t n, uint16_t v) {
+  const __m128i v8 = _mm_set1_epi16(int16_t(v));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), v8);
+  }
+  for (; i < n; ++i) p[i] = v;
 }
 
 // round(a * b / 255) for bytes.

@@ -3,6 +3,8 @@
 // rasteriser for triangles (top-left fill rule, fixed-point edge functions with 8 bits below
 // the pixel), lines (the last pixel left out) and points, with perspective-correct colours and
 // texture coordinates, texture sampling, the texture stage, alpha test, depth test and blending.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -296,16 +298,233 @@ GFX_INLINE int32_t wrap0(int32_t i, int32_t n, bool pow2, bool clamp) {
   return pow2 ? (i & (n - 1)) : wrap_index(i, n, GFX_TADDRESS_WRAP);
 }
 
-GFX_INLINE uint32_t sample0(const tex0& t, int32_t u, int32_t v) {
-  if (!t.linear) return texel0(t, wrap0(u >> 16, t.w, t.pow2, t.clamp_u), wrap0(v >> 16, t.h, t.pow2, t.clamp_v));
-  int32_t fu = u - 32768, fv = v - 32768;   // texel centres at half coordinates
-  int32_t x0 = fu >> 16, y0 = fv >> 16;
-  uint32_t a = uint32_t(fu >> 8) & 0xFF, b = uint32_t(fv >> 8) & 0xFF;
-  int32_t xa = wrap0(x0, t.w, t.pow2, t.clamp_u), xb = wrap0(x0 + 1, t.w, t.pow2, t.clamp_u);
-  int32_t ya = wrap0(y0, t.h, t.pow2, t.clamp_v), yb = wrap0(y0 + 1, t.h, t.pow2, t.clamp_v);
-  uint32_t top = lerp_packed(texel0(t, xa, ya), texel0(t, xb, ya), a);
-  uint32_t bot = lerp_packed(texel0(t, xa, yb), texel0(t, xb, yb), a);
-  return lerp_packed(top, bot, b);
+// ---- the span loop: four pixels at a time in SSE2 ----
+//
+// Colours travel as 16-bit lanes, two pixels per register (b, g, r, a of the first pixel in
+// lanes 0-3, of the second in 4-7). Every step is the integer arithmetic of the scalar
+// helpers (lerp_packed(), gfx_mul8(), blend()) done lane by lane, so the pictures are bit for
+// bit the same: the products of bytes and 8-bit weights stay below 65536 and fit unsigned
+// 16-bit lanes.
+
+// What the span's template covers: the texture read and the blend.
+enum { SPAN_TEX_NONE = 0, SPAN_TEX_POINT, SPAN_TEX_LINEAR };
+enum { SPAN_ADDR_POW2 = 0, SPAN_ADDR_ANY };   // POW2: wrap on both axes, sides powers of two
+enum { SPAN_BLEND_NONE = 0, SPAN_BLEND_ALPHA, SPAN_BLEND_ANY };   // ALPHA: src alpha, inv src alpha
+
+// Per-lane state of four neighbouring pixels.
+struct span_lanes {
+  __m128i u, v;                  // 16.16 texel coordinates (minus half a texel when linear)
+  __m128i c[4];                  // b, g, r, a of each pixel, 16.16
+};
+
+// Constants of one row.
+struct span_consts {
+  tex0 t;
+  const uint32_t* texels;        // level 0 as words (SPAN_ADDR_POW2)
+  __m128i umask, vmask;          // side - 1
+  __m128i vshift;                // log2 of the row length in texels
+  __m128i du4, dv4, dc4;         // four pixels' steps
+  __m128i alpha_or;              // 16-bit alpha lanes of a texture without alpha: 255
+  __m128i dst_or;                // 32-bit: 0xFF000000 for a target without alpha
+  bool flat;                     // the diffuse colour does not change along the row
+  __m128i flat_diffuse;          // its 16-bit lanes when flat
+  uint32_t sblend, dblend;
+};
+
+GFX_INLINE __m128i bytes_to_lanes_lo(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+GFX_INLINE __m128i bytes_to_lanes_hi(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+
+// (x (256 - w) + y w + 128) >> 8 per lane: lerp_packed() on two pixels.
+GFX_INLINE __m128i lerp_lanes(__m128i x, __m128i y, __m128i w) {
+  __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+  __m128i s = _mm_add_epi16(_mm_mullo_epi16(x, iw), _mm_mullo_epi16(y, w));
+  return _mm_srli_epi16(_mm_add_epi16(s, _mm_set1_epi16(128)), 8);
+}
+
+// gfx_mul8() per lane: round(x y / 255).
+GFX_INLINE __m128i mul8_lanes(__m128i x, __m128i y) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each pixel's alpha lane copied into its four lanes.
+GFX_INLINE __m128i alpha_lanes(__m128i c) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF); }
+
+// The usual translucency on two pixels: round((src a + dst (255 - a)) / 255) per lane.
+GFX_INLINE __m128i blend_alpha_lanes(__m128i s, __m128i d) {
+  __m128i a = alpha_lanes(s), ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Diffuse colours of two pixels from their 16.16 channels, clamped to bytes like byte16().
+GFX_INLINE __m128i diffuse_lanes(__m128i c0, __m128i c1) {
+  __m128i d = _mm_packs_epi32(_mm_srai_epi32(c0, 16), _mm_srai_epi32(c1, 16));
+  return _mm_min_epi16(_mm_max_epi16(d, _mm_setzero_si128()), _mm_set1_epi16(255));
+}
+
+// The four texels of the four pixels at (xa/xb, ya/yb) as 32-bit lanes.
+struct texel_quads {
+  __m128i t00, t10, t01, t11;   // (xa, ya), (xb, ya), (xa, yb), (xb, yb); POINT uses t00 only
+};
+
+GFX_INLINE __m128i gather4(const uint32_t* base, const int32_t* off) {
+  return _mm_set_epi32(int32_t(base[off[3]]), int32_t(base[off[2]]), int32_t(base[off[1]]), int32_t(base[off[0]]));
+}
+
+// Texels at off and off + 1 of four pixels: left ones in *left, right ones in *right.
+GFX_INLINE void pair_rows(const uint32_t* base, const int32_t* off, __m128i* left, __m128i* right) {
+  auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + off[i])); };
+  // [l0 r0 l1 r1] and [l2 r2 l3 r3] reordered to [l0 l1 r0 r1] and [l2 l3 r2 r3].
+  __m128i p01 = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(0), pair(1)), _MM_SHUFFLE(3, 1, 2, 0));
+  __m128i p23 = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(2), pair(3)), _MM_SHUFFLE(3, 1, 2, 0));
+  *left = _mm_unpacklo_epi64(p01, p23);
+  *right = _mm_unpackhi_epi64(p01, p23);
+}
+
+// Texel addresses with wrapping by masks, computed in the lanes and gathered by scalar loads.
+template <int TEXK>
+GFX_INLINE texel_quads fetch_pow2(const span_consts& k, const span_lanes& L) {
+  texel_quads q;
+  const __m128i one = _mm_set1_epi32(1);
+  __m128i x0 = _mm_srai_epi32(L.u, 16), y0 = _mm_srai_epi32(L.v, 16);
+  __m128i xa = _mm_and_si128(x0, k.umask);
+  __m128i ya = _mm_sll_epi32(_mm_and_si128(y0, k.vmask), k.vshift);
+  alignas(16) int32_t off[4][4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(off[0]), _mm_add_epi32(ya, xa));
+  if (TEXK == SPAN_TEX_LINEAR && _mm_movemask_epi8(_mm_cmpeq_epi32(xa, k.umask)) == 0) {
+    // No pixel's left texel is the last of its row: both neighbours across come from one
+    // 8-byte load, inside the row.
+    __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), k.vmask), k.vshift);
+    _mm_store_si128(reinterpret_cast<__m128i*>(off[2]), _mm_add_epi32(yb, xa));
+    pair_rows(k.texels, off[0], &q.t00, &q.t10);
+    pair_rows(k.texels, off[2], &q.t01, &q.t11);
+    return q;
+  }
+  q.t00 = gather4(k.texels, off[0]);
+  if (TEXK == SPAN_TEX_LINEAR) {
+    __m128i xb = _mm_and_si128(_mm_add_epi32(x0, one), k.umask);
+    __m128i yb = _mm_sll_epi32(_mm_and_si128(_mm_add_epi32(y0, one), k.vmask), k.vshift);
+    _mm_store_si128(reinterpret_cast<__m128i*>(off[1]), _mm_add_epi32(ya, xb));
+    _mm_store_si128(reinterpret_cast<__m128i*>(off[2]), _mm_add_epi32(yb, xa));
+    _mm_store_si128(reinterpret_cast<__m128i*>(off[3]), _mm_add_epi32(yb, xb));
+    q.t10 = gather4(k.texels, off[1]);
+    q.t01 = gather4(k.texels, off[2]);
+    q.t11 = gather4(k.texels, off[3]);
+  }
+  return q;
+}
+
+// Any size and address mode: the wrapping of the pixel-at-a-time path, lane by lane.
+template <int TEXK>
+GFX_INLINE texel_quads fetch_any(const span_consts& k, const span_lanes& L) {
+  alignas(16) int32_t u[4], v[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(u), _mm_srai_epi32(L.u, 16));
+  _mm_store_si128(reinterpret_cast<__m128i*>(v), _mm_srai_epi32(L.v, 16));
+  alignas(16) uint32_t t[4][4];
+  const tex0& tx = k.t;
+  for (int i = 0; i < 4; ++i) {
+    int32_t xa = wrap0(u[i], tx.w, tx.pow2, tx.clamp_u), ya = wrap0(v[i], tx.h, tx.pow2, tx.clamp_v);
+    t[0][i] = texel0(tx, xa, ya);
+    if (TEXK == SPAN_TEX_LINEAR) {
+      int32_t xb = wrap0(u[i] + 1, tx.w, tx.pow2, tx.clamp_u), yb = wrap0(v[i] + 1, tx.h, tx.pow2, tx.clamp_v);
+      t[1][i] = texel0(tx, xb, ya);
+      t[2][i] = texel0(tx, xa, yb);
+      t[3][i] = texel0(tx, xb, yb);
+    }
+  }
+  texel_quads q;
+  q.t00 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[0]));
+  if (TEXK == SPAN_TEX_LINEAR) {
+    q.t10 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[1]));
+    q.t01 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[2]));
+    q.t11 = _mm_load_si128(reinterpret_cast<const __m128i*>(t[3]));
+  }
+  return q;
+}
+
+// The texture colour of the four pixels as two registers of 16-bit lanes.
+template <int TEXK, int ADDR>
+GFX_INLINE void sample_lanes(const span_consts& k, const span_lanes& L, __m128i* t01, __m128i* t23) {
+  if (TEXK == SPAN_TEX_NONE) {
+    *t01 = *t23 = _mm_set1_epi16(255);   // no texture reads as opaque white
+    return;
+  }
+  texel_quads q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2<TEXK>(k, L) : fetch_any<TEXK>(k, L);
+  if (TEXK == SPAN_TEX_POINT) {
+    *t01 = _mm_or_si128(bytes_to_lanes_lo(q.t00), k.alpha_or);
+    *t23 = _mm_or_si128(bytes_to_lanes_hi(q.t00), k.alpha_or);
+    return;
+  }
+  // 8-bit weights between neighbours: (u >> 8) & 255 across, (v >> 8) & 255 down, each copied
+  // into the four lanes of its pixel.
+  const __m128i m8 = _mm_set1_epi32(0xFF);
+  __m128i wa = _mm_and_si128(_mm_srli_epi32(L.u, 8), m8), wb = _mm_and_si128(_mm_srli_epi32(L.v, 8), m8);
+  __m128i w = _mm_packs_epi32(wa, wb);   // a0 a1 a2 a3 b0 b1 b2 b3
+  __m128i wlo = _mm_unpacklo_epi16(w, w), whi = _mm_unpackhi_epi16(w, w);
+  __m128i a01 = _mm_unpacklo_epi32(wlo, wlo), a23 = _mm_unpackhi_epi32(wlo, wlo);
+  __m128i b01 = _mm_unpacklo_epi32(whi, whi), b23 = _mm_unpackhi_epi32(whi, whi);
+  __m128i top01 = lerp_lanes(bytes_to_lanes_lo(q.t00), bytes_to_lanes_lo(q.t10), a01);
+  __m128i bot01 = lerp_lanes(bytes_to_lanes_lo(q.t01), bytes_to_lanes_lo(q.t11), a01);
+  __m128i top23 = lerp_lanes(bytes_to_lanes_hi(q.t00), bytes_to_lanes_hi(q.t10), a23);
+  __m128i bot23 = lerp_lanes(bytes_to_lanes_hi(q.t01), bytes_to_lanes_hi(q.t11), a23);
+  // An alpha of 255 on every texel stays 255 through the weights, so the alpha of a texture
+  // without alpha can be set once, after the filter.
+  *t01 = _mm_or_si128(lerp_lanes(top01, bot01, b01), k.alpha_or);
+  *t23 = _mm_or_si128(lerp_lanes(top23, bot23, b23), k.alpha_or);
+}
+
+// The texture stage on two pixels.
+template <int MODE>
+GFX_INLINE __m128i combine_lanes(__m128i tex, __m128i dif) {
+  if (MODE == FAST_DIFFUSE) return dif;
+  if (MODE == FAST_SELECT) return tex;
+  __m128i m = mul8_lanes(tex, dif);
+  if (MODE == FAST_MODULATE) return m;
+  const __m128i alpha = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);   // FAST_MOD_TEXA: alpha of the texture
+  return _mm_or_si128(_mm_andnot_si128(alpha, m), _mm_and_si128(alpha, tex));
+}
+
+// The stage colours of four pixels before the blend (16-bit lanes, pixels 0-1 and 2-3).
+template <int MODE, int TEXK, int ADDR>
+GFX_INLINE void stage_colours(const span_consts& k, const span_lanes& L, __m128i* c01, __m128i* c23) {
+  __m128i t01, t23;
+  sample_lanes<TEXK, ADDR>(k, L, &t01, &t23);
+  __m128i d01, d23;
+  if (k.flat) {
+    d01 = d23 = k.flat_diffuse;
+  } else {
+    // Lanes hold b, g, r, a of one pixel each in c[i].
+    d01 = diffuse_lanes(L.c[0], L.c[1]);
+    d23 = diffuse_lanes(L.c[2], L.c[3]);
+  }
+  *c01 = combine_lanes<MODE>(t01, d01);
+  *c23 = combine_lanes<MODE>(t23, d23);
+}
+
+// Blends four stage colours with the four destination pixels and packs them to words.
+template <int BLEND>
+GFX_INLINE __m128i blend_pack(const span_consts& k, __m128i c01, __m128i c23, const uint32_t* dst) {
+  if (BLEND == SPAN_BLEND_NONE) return _mm_or_si128(_mm_packus_epi16(c01, c23), k.dst_or);
+  __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)), k.dst_or);
+  if (BLEND == SPAN_BLEND_ALPHA) {
+    __m128i o01 = blend_alpha_lanes(c01, bytes_to_lanes_lo(d)), o23 = blend_alpha_lanes(c23, bytes_to_lanes_hi(d));
+    return _mm_or_si128(_mm_packus_epi16(o01, o23), k.dst_or);
+  }
+  alignas(16) uint32_t s[4], dd[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(s), _mm_packus_epi16(c01, c23));
+  _mm_store_si128(reinterpret_cast<__m128i*>(dd), d);
+  pix_state bs;   // the blend factors only
+  bs.sblend = k.sblend;
+  bs.dblend = k.dblend;
+  for (int i = 0; i < 4; ++i) s[i] = blend(bs, s[i], dd[i]);
+  return _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(s)), k.dst_or);
+}
+
+GFX_INLINE void step_lanes(const span_consts& k, span_lanes* L) {
+  L->u = _mm_add_epi32(L->u, k.du4);
+  L->v = _mm_add_epi32(L->v, k.dv4);
+  for (__m128i& c : L->c) c = _mm_add_epi32(c, k.dc4);
 }
 
 GFX_INLINE uint32_t byte16(int32_t v) {
@@ -313,66 +532,134 @@ GFX_INLINE uint32_t byte16(int32_t v) {
   return v < 0 ? 0 : (v > 255 ? 255 : uint32_t(v));
 }
 
-template <int MODE, bool TEX>
-void fast_span(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, span_start st) {
-  // Everything read per pixel is copied here first: the colour writes could otherwise alias
-  // the state and force reloads.
+// Lanes and constants of one row from its start values.
+void span_setup(const pix_state& ps, const span_start& st, span_consts* k, span_lanes* L) {
+  k->t = tex0{ps.t0, size_t(ps.t0_pitch), ps.t0_w, ps.t0_h, ps.tex_x ? 0xFF000000u : 0u, ps.t0_pow2,
+              ps.addru == GFX_TADDRESS_CLAMP, ps.addrv == GFX_TADDRESS_CLAMP, ps.minf != GFX_TEXF_POINT};
+  k->texels = reinterpret_cast<const uint32_t*>(ps.t0);
+  k->umask = _mm_set1_epi32(ps.t0_w - 1);
+  k->vmask = _mm_set1_epi32(ps.t0_h - 1);
+  int32_t sh = 0;
+  while (sh < 31 && (int32_t(1) << sh) < ps.t0_pitch / 4) ++sh;
+  k->vshift = _mm_cvtsi32_si128(sh);
+  k->alpha_or = ps.tex_x ? _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0) : _mm_setzero_si128();
+  k->dst_or = _mm_set1_epi32(ps.rt_x ? int32_t(0xFF000000u) : 0);
+  k->sblend = ps.sblend;
+  k->dblend = ps.dblend;
+  // Lanes step as b, g, r, a; span_start holds r, g, b, a.
+  const int32_t c[4] = {st.c[2], st.c[1], st.c[0], st.c[3]}, dc[4] = {st.dc[2], st.dc[1], st.dc[0], st.dc[3]};
+  __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+  __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dc));
+  // c0 + i dc in wrapping 32-bit arithmetic, as the pixel loop adds dc once per pixel.
+  L->c[1] = _mm_add_epi32(c0, d1);
+  L->c[2] = _mm_add_epi32(L->c[1], d1);
+  L->c[3] = _mm_add_epi32(L->c[2], d1);
+  L->c[0] = c0;
+  __m128i d2 = _mm_add_epi32(d1, d1);
+  k->dc4 = _mm_add_epi32(d2, d2);
+  k->flat = (st.dc[0] | st.dc[1] | st.dc[2] | st.dc[3]) == 0;
+  k->flat_diffuse = diffuse_lanes(c0, c0);
+  // Texel centres sit at half coordinates for the filter.
+  uint32_t half = k->t.linear ? 32768u : 0u;
+  uint32_t u0 = uint32_t(st.u) - half, v0 = uint32_t(st.v) - half, du = uint32_t(st.du), dv = uint32_t(st.dv);
+  L->u = _mm_setr_epi32(int32_t(u0), int32_t(u0 + du), int32_t(u0 + 2 * du), int32_t(u0 + 3 * du));
+  L->v = _mm_setr_epi32(int32_t(v0), int32_t(v0 + dv), int32_t(v0 + 2 * dv), int32_t(v0 + 3 * dv));
+  k->du4 = _mm_set1_epi32(int32_t(4 * du));
+  k->dv4 = _mm_set1_epi32(int32_t(4 * dv));
+}
+
+template <int MODE, int TEXK, int ADDR, int BLEND>
+void fast_span(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const span_start& st) {
   uint32_t* cp = reinterpret_cast<uint32_t*>(ps.cb + size_t(y) * ps.cpitch);
   uint16_t* zp = ps.zb ? reinterpret_cast<uint16_t*>(ps.zb + size_t(y) * ps.zpitch) : nullptr;
-  const tex0 t{ps.t0, size_t(ps.t0_pitch), ps.t0_w, ps.t0_h, ps.tex_x ? 0xFF000000u : 0u, ps.t0_pow2,
-               ps.addru == GFX_TADDRESS_CLAMP, ps.addrv == GFX_TADDRESS_CLAMP, ps.minf != GFX_TEXF_POINT};
   const uint32_t zfunc = ps.zfunc, afunc = ps.afunc, aref = ps.aref;
-  const bool atest = ps.atest, do_blend = ps.blend, zwrite = ps.zwrite;
-  const uint32_t or_dst = ps.rt_x ? 0xFF000000u : 0u;
-  pix_state bs;   // the blend factors only
-  bs.sblend = ps.sblend;
-  bs.dblend = ps.dblend;
-  int32_t c0 = st.c[0], c1 = st.c[1], c2 = st.c[2], c3 = st.c[3];
-  const int32_t d0 = st.dc[0], d1 = st.dc[1], d2 = st.dc[2], d3 = st.dc[3];
-  int32_t u = st.u, v = st.v;
-  const int32_t du = st.du, dv = st.dv;
-  double z = st.z;
-  const double dz = st.dz;
-  if (MODE == FAST_DIFFUSE && !zp && !atest && !do_blend && (d0 | d1 | d2 | d3) == 0) {
+  const bool atest = ps.atest, zwrite = ps.zwrite;
+  if (MODE == FAST_DIFFUSE && BLEND == SPAN_BLEND_NONE && !zp && !atest && (st.dc[0] | st.dc[1] | st.dc[2] | st.dc[3]) == 0) {
     // A flat colour written as it is: a plain fill.
-    uint32_t c = pack(byte16(c3), byte16(c0), byte16(c1), byte16(c2)) | or_dst;
-    std::fill(cp + xs, cp + xe + 1, c);
+    uint32_t c = pack(byte16(st.c[3]), byte16(st.c[0]), byte16(st.c[1]), byte16(st.c[2])) | (ps.rt_x ? 0xFF000000u : 0u);
+    gfx_fill32(cp + xs, size_t(xe - xs + 1), c);
     return;
   }
-  for (int32_t x = xs; x <= xe; ++x, z += dz, c0 += d0, c1 += d1, c2 += d2, c3 += d3, u += du, v += dv) {
-    uint16_t zv = 0;
-    if (zp) {
-      zv = depth16(z);
-      if (!compare(zfunc, zv, zp[x])) continue;
+  span_consts k;
+  span_lanes L;
+  span_setup(ps, st, &k, &L);
+  const bool tested = zp || atest;
+  double z = st.z;
+  const double dz = st.dz;
+  for (int32_t x = xs; x <= xe; x += 4) {
+    int32_t n = xe - x + 1 < 4 ? xe - x + 1 : 4;
+    // The last pixels of the row blend with a copy, so that no read goes past the row.
+    alignas(16) uint32_t tail[4] = {0, 0, 0, 0};
+    const uint32_t* dst = cp + x;
+    if (n < 4 && BLEND != SPAN_BLEND_NONE) {
+      for (int i = 0; i < n; ++i) tail[i] = cp[x + i];
+      dst = tail;
     }
-    uint32_t d = pack(byte16(c3), byte16(c0), byte16(c1), byte16(c2));
-    uint32_t tx = TEX ? sample0(t, u, v) : 0xFFFFFFFFu;
-    uint32_t c;
-    if (MODE == FAST_DIFFUSE) {
-      c = d;
-    } else if (MODE == FAST_SELECT) {
-      c = tx;
-    } else {
-      uint32_t r = gfx_mul8(chan(tx, 16), chan(d, 16)), g = gfx_mul8(chan(tx, 8), chan(d, 8));
-      uint32_t b = gfx_mul8(chan(tx, 0), chan(d, 0));
-      uint32_t a = MODE == FAST_MODULATE ? gfx_mul8(chan(tx, 24), chan(d, 24)) : chan(tx, 24);
-      c = pack(a, r, g, b);
+    __m128i c01, c23;
+    stage_colours<MODE, TEXK, ADDR>(k, L, &c01, &c23);
+    __m128i out = blend_pack<BLEND>(k, c01, c23, dst);
+    step_lanes(k, &L);
+    if (!tested && n == 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cp + x), out);
+      continue;
     }
-    if (atest && !compare(afunc, chan(c, 24), aref)) continue;
-    if (do_blend) c = blend(bs, c, cp[x] | or_dst);
-    cp[x] = c | or_dst;
-    if (zp && zwrite) zp[x] = zv;
+    alignas(16) uint32_t px[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(px), out);
+    // Alpha of the stage colour, before the blend, for the alpha test.
+    const uint32_t alpha[4] = {uint32_t(_mm_extract_epi16(c01, 3)), uint32_t(_mm_extract_epi16(c01, 7)),
+                               uint32_t(_mm_extract_epi16(c23, 3)), uint32_t(_mm_extract_epi16(c23, 7))};
+    for (int i = 0; i < n; ++i, z += dz) {
+      uint16_t zv = 0;
+      if (zp) {
+        zv = depth16(z);
+        if (!compare(zfunc, zv, zp[x + i])) continue;
+      }
+      if (atest && !compare(afunc, alpha[i], aref)) continue;
+      cp[x + i] = px[i];
+      if (zp && zwrite) zp[x + i] = zv;
+    }
   }
 }
 
-typedef void (*span_fn)(const pix_state&, int32_t, int32_t, int32_t, span_start);
+typedef void (*span_fn)(const pix_state&, int32_t, int32_t, int32_t, const span_start&);
 
-span_fn pick_span(int mode, bool tex) {
-  switch (mode) {
-    case FAST_DIFFUSE: return fast_span<FAST_DIFFUSE, false>;
-    case FAST_MODULATE: return tex ? fast_span<FAST_MODULATE, true> : fast_span<FAST_DIFFUSE, false>;
-    case FAST_SELECT: return tex ? fast_span<FAST_SELECT, true> : fast_span<FAST_SELECT, false>;
-    case FAST_MOD_TEXA: return tex ? fast_span<FAST_MOD_TEXA, true> : fast_span<FAST_MOD_TEXA, false>;
+template <int MODE, int TEXK, int ADDR>
+span_fn pick_blend(uint32_t blend_kind) {
+  switch (blend_kind) {
+    case SPAN_BLEND_NONE: return fast_span<MODE, TEXK, ADDR, SPAN_BLEND_NONE>;
+    case SPAN_BLEND_ALPHA: return fast_span<MODE, TEXK, ADDR, SPAN_BLEND_ALPHA>;
+    default: return fast_span<MODE, TEXK, ADDR, SPAN_BLEND_ANY>;
+  }
+}
+
+template <int MODE>
+span_fn pick_tex(const pix_state& ps, uint32_t blend_kind) {
+  if (!ps.tex_used) return pick_blend<MODE, SPAN_TEX_NONE, SPAN_ADDR_ANY>(blend_kind);
+  // Masks and shifts address the texels when both sides are powers of two, both axes wrap
+  // and rows lie side by side.
+  bool pow2 = ps.t0_pow2 && ps.addru != GFX_TADDRESS_CLAMP && ps.addrv != GFX_TADDRESS_CLAMP &&
+              ps.t0_pitch == ps.t0_w * 4;
+  bool linear = ps.minf != GFX_TEXF_POINT;
+  if (linear)
+    return pow2 ? pick_blend<MODE, SPAN_TEX_LINEAR, SPAN_ADDR_POW2>(blend_kind)
+                : pick_blend<MODE, SPAN_TEX_LINEAR, SPAN_ADDR_ANY>(blend_kind);
+  return pow2 ? pick_blend<MODE, SPAN_TEX_POINT, SPAN_ADDR_POW2>(blend_kind)
+              : pick_blend<MODE, SPAN_TEX_POINT, SPAN_ADDR_ANY>(blend_kind);
+}
+
+// The span function for the draw's state (null: every pixel goes through shade()).
+span_fn pick_span(const pix_state& ps) {
+  uint32_t blend_kind = !ps.blend ? SPAN_BLEND_NONE
+                        : ps.sblend == GFX_BLEND_SRCALPHA && ps.dblend == GFX_BLEND_INVSRCALPHA ? SPAN_BLEND_ALPHA
+                                                                                                 : SPAN_BLEND_ANY;
+  switch (ps.fast) {
+    case FAST_DIFFUSE: return pick_blend<FAST_DIFFUSE, SPAN_TEX_NONE, SPAN_ADDR_ANY>(blend_kind);
+    // With no texture bound the product with white is the diffuse colour itself.
+    case FAST_MODULATE:
+      return ps.tex_used ? pick_tex<FAST_MODULATE>(ps, blend_kind)
+                         : pick_blend<FAST_DIFFUSE, SPAN_TEX_NONE, SPAN_ADDR_ANY>(blend_kind);
+    case FAST_SELECT: return pick_tex<FAST_SELECT>(ps, blend_kind);
+    case FAST_MOD_TEXA: return pick_tex<FAST_MOD_TEXA>(ps, blend_kind);
     default: return nullptr;
   }
 }
@@ -381,6 +668,48 @@ span_fn pick_span(int mode, bool tex) {
 
 inline int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+
+// lrint() without the library call: the conversion instruction rounds by the current mode,
+// as lrint() does.
+inline int64_t round_i64(double d) { return _mm_cvtsd_si64(_mm_set_sd(d)); }
+
+// Where one edge limits the pixels of each row, stepped from row to row without a division.
+// An edge whose E rises with x (sx > 0) gives the first pixel, lo = bx0 + ceil(-E / sx); one
+// whose E falls (sx < 0) the last, hi = bx0 + floor(E / -sx); a level edge (sx = 0) lets a
+// row through whole or not at all. Both bounds are kept as floor(m / s) with m rising by sy
+// per row (ceil(-E / sx) = -floor(E / sx)): quotient q and remainder r in [0, s), and the
+// step as whole divisor multiples dq plus the rest dr. The step has no branch, since the
+// carry of the remainder does not follow a pattern.
+struct edge_walk {
+  int kind;           // +1 first pixel (the bound is -q), -1 last pixel (q), 0 level
+  int64_t q, r, s;    // floor(m / s), m - q s, divisor s > 0
+  int64_t dq, dr;     // per-row step of q and r
+  int64_t e, sy;      // level edge: E (with its bias) and its step
+};
+
+void edge_walk_start(edge_walk* w, int64_t e, int64_t sx, int64_t sy) {
+  w->e = e;
+  w->sy = sy;
+  w->kind = sx > 0 ? 1 : (sx < 0 ? -1 : 0);
+  if (w->kind == 0) return;
+  w->s = sx > 0 ? sx : -sx;
+  w->q = floor_div(e, w->s);
+  w->r = e - w->q * w->s;
+  w->dq = floor_div(sy, w->s);
+  w->dr = sy - w->dq * w->s;
+}
+
+inline void edge_walk_step(edge_walk* w) {
+  if (w->kind == 0) {
+    w->e += w->sy;
+    return;
+  }
+  w->q += w->dq;
+  w->r += w->dr;
+  int64_t carry = w->r >= w->s;
+  w->q += carry;
+  w->r -= w->s & -carry;
+}
 
 // Plane of an attribute over the screen: f(x, y) = f0 + dx (x - x0) + dy (y - y0).
 struct plane {
@@ -396,9 +725,9 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
   const float lim = 32768.0f;
   for (const svtx* p : {v0, v1, v2})
     if (!(std::fabs(p->x) < lim && std::fabs(p->y) < lim)) return;   // also drops NaN
-  int64_t X0 = std::lrint(double(v0->x) * 256.0), Y0 = std::lrint(double(v0->y) * 256.0);
-  int64_t X1 = std::lrint(double(v1->x) * 256.0), Y1 = std::lrint(double(v1->y) * 256.0);
-  int64_t X2 = std::lrint(double(v2->x) * 256.0), Y2 = std::lrint(double(v2->y) * 256.0);
+  int64_t X0 = round_i64(double(v0->x) * 256.0), Y0 = round_i64(double(v0->y) * 256.0);
+  int64_t X1 = round_i64(double(v1->x) * 256.0), Y1 = round_i64(double(v1->y) * 256.0);
+  int64_t X2 = round_i64(double(v2->x) * 256.0), Y2 = round_i64(double(v2->y) * 256.0);
   int64_t area = (X1 - X0) * (Y2 - Y0) - (X2 - X0) * (Y1 - Y0);
   if (area == 0) return;
   // area > 0: clockwise on the screen (y downwards).
@@ -462,22 +791,28 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
 
   float step[6];
   for (int i = 0; i < 6; ++i) step[i] = float(pa[i].dx);
-  span_fn fast = !persp && ps.fast ? pick_span(ps.fast, ps.tex_used) : nullptr;
+  span_fn fast = !persp && ps.fast ? pick_span(ps) : nullptr;
   double tw0 = ps.tex_used ? double(ps.t0_w) * 65536.0 : 0.0, th0 = ps.tex_used ? double(ps.t0_h) * 65536.0 : 0.0;
+  // The steps along a row are the same on every row.
+  span_start st;
+  if (fast) {
+    st.dz = pz.dx;
+    for (int i = 0; i < 4; ++i) st.dc[i] = int32_t(round_i64(pa[i].dx * 65536.0));
+    st.du = int32_t(round_i64(pa[4].dx * tw0));
+    st.dv = int32_t(round_i64(pa[5].dx * th0));
+  }
+  edge_walk wk[3];
+  for (int k = 0; k < 3; ++k) edge_walk_start(&wk[k], ed[k].e + ed[k].bias, ed[k].sx, ed[k].sy);
   for (int32_t y = by0; y <= by1; ++y) {
     int64_t lo = bx0, hi = bx1;
-    for (edge& g : ed) {
-      int64_t e = g.e + g.bias;
-      if (g.sx > 0) {
-        lo = std::max(lo, bx0 + ceil_div(-e, g.sx));
-      } else if (g.sx < 0) {
-        hi = std::min(hi, bx0 + floor_div(e, -g.sx));
-      } else if (e < 0) {
-        hi = lo - 1;
-      }
-      g.e += g.sy;
+    bool empty = false;
+    for (edge_walk& w : wk) {
+      if (w.kind > 0) lo = std::max(lo, bx0 - w.q);
+      else if (w.kind < 0) hi = std::min(hi, bx0 + w.q);
+      else empty = empty || w.e < 0;
+      edge_walk_step(&w);
     }
-    if (lo > hi) continue;
+    if (empty || lo > hi) continue;
     int32_t xs = int32_t(lo), xe = int32_t(hi);
     double px = double(xs) - x0, py = double(y) - y0;
     double z = pz.f0 + pz.dx * px + pz.dy * py;
@@ -489,17 +824,11 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
       double ua = u0 * tw0, ub = (u0 + pa[4].dx * n) * tw0, va = v0 * th0, vb = (v0 + pa[5].dx * n) * th0;
       const double lim = 1073741824.0;   // 2^30
       if (std::fabs(ua) < lim && std::fabs(ub) < lim && std::fabs(va) < lim && std::fabs(vb) < lim) {
-        span_start st;
         st.z = z;
-        st.dz = pz.dx;
-        for (int i = 0; i < 4; ++i) {
-          st.c[i] = int32_t(std::lrint((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
-          st.dc[i] = int32_t(std::lrint(pa[i].dx * 65536.0));
-        }
-        st.u = int32_t(std::lrint(ua));
-        st.v = int32_t(std::lrint(va));
-        st.du = int32_t(std::lrint(pa[4].dx * tw0));
-        st.dv = int32_t(std::lrint(pa[5].dx * th0));
+        for (int i = 0; i < 4; ++i)
+          st.c[i] = int32_t(round_i64((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
+        st.u = int32_t(round_i64(ua));
+        st.v = int32_t(round_i64(va));
         fast(ps, y, xs, xe, st);
         continue;
       }
@@ -698,15 +1027,23 @@ void draw_triangle(const draw_ctx& dc, const cvtx& a, const cvtx& b, const cvtx&
     raster_triangle(dc.ps, &s0, &s1, &s2, dc.cull);
     return;
   }
-  cvtx poly[MAX_CLIP_VERTS] = {a, b, c};
-  int n = 3;
   float d[7];
   bool inside = true;
-  for (int i = 0; i < 3 && inside; ++i) {
-    plane_dists(poly[i], dc.gx, dc.gy, d);
+  for (const cvtx* p : {&a, &b, &c}) {
+    plane_dists(*p, dc.gx, dc.gy, d);
     for (float x : d) inside = inside && x >= 0.0f;
   }
-  if (!inside) n = clip_polygon(poly, 3, dc.gx, dc.gy);
+  if (inside) {
+    // Wholly inside: no copy for the clipper.
+    svtx s0 = to_screen(dc, a), s1 = to_screen(dc, b), s2 = to_screen(dc, c);
+    raster_triangle(dc.ps, &s0, &s1, &s2, dc.cull);
+    return;
+  }
+  cvtx poly[MAX_CLIP_VERTS];   // only the first n are read
+  poly[0] = a;
+  poly[1] = b;
+  poly[2] = c;
+  int n = clip_polygon(poly, 3, dc.gx, dc.gy);
   if (n < 3) return;
   svtx s[MAX_CLIP_VERTS];
   for (int i = 0; i < n; ++i) s[i] = to_screen(dc, poly[i]);
