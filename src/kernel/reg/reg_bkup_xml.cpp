@@ -107,7 +107,10 @@ bool collect_fmt(bkup_out* o, const char* fmt, ...) {
 
 // ---- the document ----
 
-bool text_ok(const char* s) { return s && strnlen(s, REG_BKUP_TEXT_MAX + 1) <= REG_BKUP_TEXT_MAX; }
+// A caller's pointer below 2 is no text.
+bool text_ok(const char* s) {
+  return reinterpret_cast<uintptr_t>(s) >= 2 && strnlen(s, REG_BKUP_TEXT_MAX + 1) <= REG_BKUP_TEXT_MAX;
+}
 
 // The element name of a tag. The tags of an array store share one descriptor named
 // "..._idx_0[0]": each tag's index in the store takes the place of "[0]", which gives every tag

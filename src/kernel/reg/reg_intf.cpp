@@ -355,7 +355,10 @@ extern "C" int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void* hdr) {
   const reg_tag_desc* d = desc_of(row, idx);
   uint32_t id = tag & 0xFFFF;
   int32_t r = size == d->size ? read_checked(row, idx, id, h, buf, size, hdr) : ERR_INVAL;
-  if (r != ERR_OK && d->size == size && (row->dflts || ((d->flags & REG_TAG_RANGE) && (tag & REG_OPT_ACCEPT_DFLT))))
+  // A default stands in for a stored value that is missing or bad, never for a caller's
+  // buffer that cannot be written: that would overwrite a sound record and answer success.
+  if (r != ERR_OK && r != ERR_FAULT && d->size == size &&
+      (row->dflts || ((d->flags & REG_TAG_RANGE) && (tag & REG_OPT_ACCEPT_DFLT))))
     r = deliver_dflt(row, idx, tag, buf, size);
   if (h >= 0) f_close(h);
   return r;

@@ -111,7 +111,7 @@ void put_tag_open(xml_out* o, const char* name, int32_t arr_idx) {
     put_str(o, name);
   }
   const utl_xml_wr* w = o->w;
-  if (w->depth != 1) return;
+  if (w->depth != 1 || arr_idx >= 0) return;   // the elements of a top-level array lie at its depth
   for (uint32_t i = 0; i < w->attr_cnt && i < UTL_XML_WR_ATTR_MAX; ++i) {
     if (!w->attr_name[i] || !w->attr_value[i]) continue;
     put_str(o, " ");

@@ -394,7 +394,10 @@ TEST_F(RegBkupTest, ArgumentErrors) {
   EXPECT_EQ(reg_bkup_to_xml_arch(1, (path127 + "x").c_str(), ENTRY), ERR_FAULT);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, nullptr, ENTRY), ERR_FAULT);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, nullptr), ERR_FAULT);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 4);
+  // A caller's pointer below 2 is as invalid as none, for either text.
+  EXPECT_EQ(reg_bkup_to_xml_arch(1, reinterpret_cast<const char*>(1), ENTRY), ERR_FAULT);
+  EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, reinterpret_cast<const char*>(1)), ERR_FAULT);
+  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 6);
   EXPECT_EQ(get(ARCH), "<-24>") << "no archive was made";
   // 127 characters are taken.
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, std::string(127, 'e').c_str()), 0);

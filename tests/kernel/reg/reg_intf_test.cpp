@@ -213,6 +213,13 @@ TEST_F(RegTest, WrongSizesAndUnknownTagsAreRefusedAndChangeNothing) {
   EXPECT_EQ(run2([&] { return reg_write(0, nullptr, 26, nullptr); }), ERR_FAULT);
   EXPECT_EQ(run2([&] { return reg_write(0, v.data(), 26, reinterpret_cast<const uint16_t*>(1)); }), ERR_FAULT);
   EXPECT_EQ(raw(row(0).path), before);
+  // A bad header buffer is the caller's fault, not a bad stored value: a tag of the profile
+  // store keeps what was stored instead of reading and storing its default.
+  uint8_t units = 0x17, got = 0;
+  ASSERT_EQ(run2([&] { return reg_write(3003, &units, 1, nullptr); }), 0);
+  EXPECT_EQ(run2([&] { return reg_read(3003, &got, 1, reinterpret_cast<void*>(1)); }), ERR_FAULT);
+  EXPECT_EQ(run2([&] { return reg_read(3003, &got, 1, nullptr); }), 0);
+  EXPECT_EQ(got, 0x17);
 }
 
 TEST_F(RegTest, WritePermissionFollowsPrivilegeClassAndSystemMode) {

@@ -388,6 +388,16 @@ TEST(XmlWrContainer, ExtraAttributesGoOnTheTopElementOnly) {
   w.attr_value[0] = "a<b & \"c\"";
   EXPECT_EQ(utl_xml_wr_type(&w, T_PAIR, v, sizeof v, "p"), 0);
   EXPECT_EQ(xml, "<p src=\"a&lt;b &amp; &quot;c&quot;\">\n    <a value=\"1\"/>\n    <b value=\"2\"/>\n</p>\n");
+  // The elements of a top-level array are not the top element.
+  const uint16_t words[3] = {7, 8, 9};
+  xml.clear();
+  EXPECT_EQ(utl_xml_wr_type(&w, T_WORDS, words, sizeof words, "w"), 0);
+  EXPECT_EQ(xml,
+            "<w src=\"a&lt;b &amp; &quot;c&quot;\">\n"
+            "    <array idx=\"0\" value=\"7\"/>\n"
+            "    <array idx=\"1\" value=\"8\"/>\n"
+            "    <array idx=\"2\" value=\"9\"/>\n"
+            "</w>\n");
 }
 
 // ---- errors ----
