@@ -219,9 +219,10 @@ static void device_draw(gdi_pvg_wdw* w, const gdi_vtx* v, int32_t m) {
   gfx_prim type;
   uint32_t count;
   if (!device_prim(st->kind, m, &type, &count)) return;
+  // The device is read under the mutex: the host may take it away while the draw waits.
+  gdi_dev_guard g;
   gfx_device* dev = gdi_dev.dev;
   if (!dev) return;
-  gdi_dev_guard g;
   dev->set_fvf(GFX_FVF_XYZ | GFX_FVF_DIFFUSE | GFX_FVF_TEX1);
   send_blend_depth_alpha(dev, st);
   gfx_matrix view;

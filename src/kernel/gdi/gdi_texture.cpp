@@ -294,9 +294,10 @@ static void tex_image(gdi_pvg_wdw* w, const gdi_tex_image_rec* r) {
   }
   if (r->level >= t->levels) return;
   if (!copy_rows(t, r, p.bpt)) return;
-  if (!gdi_dev.dev) return;   // no device yet: the hand-over uploads the stored pixels
+  // No device (none yet, or the host took it while this call waited for the mutex): the
+  // hand-over uploads the stored pixels.
   gdi_dev_guard g;
-  upload_slot(gdi_dev.dev, t, r->level);
+  if (gfx_device* dev = gdi_dev.dev) upload_slot(dev, t, r->level);
 }
 
 int32_t gdi_pvg_tex_image_2d(const gdi_tex_image_rec* rec) {

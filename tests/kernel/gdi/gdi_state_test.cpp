@@ -2,9 +2,12 @@
 // that the host hands over, and read back from the window's draw surface.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "gdi_dev.h"
@@ -783,6 +786,61 @@ TEST_F(GdiStateTest, HandOverSendsEveryRenderStateAgainAndKeepsTextures) {
   w_ = gdi_cur_wdw();
   ASSERT_NE(w_->st.tex_own[id].tex, nullptr);
   EXPECT_EQ(scene(), before);
+}
+
+// Waits (at most about 2 s) until another thread blocks on m, which the caller holds: glibc marks
+// a mutex with waiters by a lock word of 2.
+static bool wait_for_waiter(std::mutex& m) {
+  for (int i = 0; i < 20000; i++) {
+    if (__atomic_load_n(&m.native_handle()->__data.__lock, __ATOMIC_ACQUIRE) > 1) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return false;
+}
+
+// Runs `call` on a second thread while the host holds the display mutex, and does what the
+// host's reset does under that mutex once the call waits for it: the device is taken away and
+// the window's device objects go. A state the test's draws never send marks the device.
+static void host_takes_device_while(sim_fake_display* d, gdi_pvg_wdw* w, const std::function<void()>& call) {
+  std::unique_lock<std::mutex> host(d->mtx);
+  std::thread t(call);
+  bool waiting = wait_for_waiter(d->mtx);
+  gdi_dev.dev = nullptr;
+  gdi_wdw_release_dev_objs(w);
+  d->dev->set_render_state(GFX_RS_ALPHAREF, 77);
+  host.unlock();
+  t.join();
+  EXPECT_TRUE(waiting) << "the call never waited for the display mutex";
+}
+
+TEST_F(GdiStateTest, ACallWaitingForTheMutexWhileTheHostTakesTheDeviceLeavesTheDeviceAlone) {
+  int32_t id;
+  gdi_pvg_gen_textures(1, &id);
+  gdi_pvg_bind_texture(GDI_TEXTURE_2D, static_cast<uint32_t>(id));
+  const uint32_t red = 0xFFFF0000u;
+  gdi_tex_image_rec r = image(1, 1, &red);
+  // A texture image keeps its pixels for the hand-over and uploads nothing.
+  host_takes_device_while(disp_, w_, [&] { gdi_pvg_tex_image_2d(&r); });
+  EXPECT_EQ(w_->st.tex_own[id].has_pixels, 1);
+  EXPECT_EQ(w_->st.tex_own[id].tex, nullptr);
+  sim_init_D3Ddevice();
+  ASSERT_NE(w_->st.tex_own[id].tex, nullptr);
+
+  // A draw sends nothing to the device the host has taken.
+  gdi_pvg_color_u32(0xFFFFFFFFu);
+  gdi_pvg_begin(GDI_QUADS);
+  v(0, 0), v(10, 0), v(10, 10), v(0, 10);
+  gdi_rs_cache_invalidate();
+  host_takes_device_while(disp_, w_, [] { gdi_pvg_end(); });
+  uint32_t ref = 0;
+  disp_->dev->get_render_state(GFX_RS_ALPHAREF, &ref);
+  EXPECT_EQ(ref, 77u);
+
+  // Given back, the device draws with the texture made from the kept pixels.
+  sim_init_D3Ddevice();
+  gdi_pvg_enable(GDI_TEXTURE_2D);
+  quad(0, 0, 10, 10);
+  EXPECT_EQ(px(5, 5), 0xFF0000u);
 }
 
 // ---------------------------------------------------------------------------------------------
