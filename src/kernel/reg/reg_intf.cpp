@@ -11,6 +11,7 @@
 #include "mem_user.h"
 #include "reg_intf.h"
 #include "reg_pvg.h"
+#include "sys_alrt_pvg.h"
 #include "sys_var.h"
 #include "tsk_krnl.h"
 #include "tsk_krnl_mode.h"
@@ -36,8 +37,6 @@ static constexpr uint32_t XFIL_MAX_TAGS = 64;
 static constexpr uint32_t NO_ENTRY = 0xFFFF;
 static constexpr uint32_t STORE_RW = FIL_O_READ | FIL_O_WRITE;
 static constexpr uint32_t FILE_PERM = 0x777;
-static constexpr uint32_t DATA_LOST_ALRT = 2042;
-static constexpr uint32_t ALRT_HDR_SIZE = 84;
 
 // Message codes to the tasks.
 enum : uint16_t { MSG_TAG_UPDT = 1, MSG_XFIL = 2 };
@@ -48,8 +47,6 @@ uint8_t reg_state;
 
 // ---- neighbours that later parts of the system provide ----
 extern "C" {
-void SYS_pvg_alrt_set(const void* hdr) __attribute__((weak));
-bool SYS_pvg_alrt_get_hdr(void* out, uint32_t id) __attribute__((weak));
 void HWM_pvg_dspl_bklt_set_xfill_cnfg(uint32_t tag) __attribute__((weak));
 void sys_prof_restore(void) __attribute__((weak));
 }
@@ -237,18 +234,8 @@ extern "C" void reg_data_lost(void) {
   if (g_dl_raised) return;
   g_dl_raised = true;
   ++g_dl_raise_cnt;
-  if (!SYS_pvg_alrt_set) return;
-  uint8_t hdr[ALRT_HDR_SIZE] = {};
-  if (!SYS_pvg_alrt_get_hdr || !SYS_pvg_alrt_get_hdr(hdr, DATA_LOST_ALRT)) {
-    memset(hdr, 0, sizeof hdr);
-    put16(hdr, DATA_LOST_ALRT);
-    static const char MAIN[] = "DATA LOST";
-    static const char DESC[] = "Pilot stored data was lost.  Recheck settings.";
-    static_assert(sizeof MAIN <= 17 && sizeof DESC <= 51);
-    memcpy(hdr + 2, MAIN, sizeof MAIN);
-    memcpy(hdr + 19, DESC, sizeof DESC);
-  }
-  SYS_pvg_alrt_set(hdr);
+  SYS_alrt_hdr_type hdr;
+  if (SYS_pvg_alrt_get_hdr(&hdr, SYS_ALRT_DATA_LOST)) SYS_pvg_alrt_set(&hdr);
 }
 
 extern "C" uint32_t reg_data_lost_cnt(void) { return g_dl_raise_cnt; }

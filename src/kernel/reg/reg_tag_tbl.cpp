@@ -3,10 +3,8 @@
 #include "reg_intf.h"
 #include "reg_pvg.h"
 #include "reg_vrfy.h"
+#include "sys_alrt.h"
 #include "utl.h"
-
-// The alert database's reload; the hook stays null while the alert database is not linked in.
-extern "C" void sys_alrt_reload(uint32_t tag, uint32_t size) __attribute__((weak));
 
 // Store 0: "/mnt/sys_nand0/reg_krnl.reg", tags 0-14.
 static const reg_tag_desc reg_tag_desc_0[15] = {

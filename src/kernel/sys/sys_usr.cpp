@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "sys_alrt_pvg.h"
 #include "utl.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
@@ -21,13 +22,6 @@ enum : uint32_t {
   DESC_OFS = 19,
   DESC_SIZE = 51,
 };
-
-// ---- the alert database, linked when present ----
-extern "C" {
-void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size) __attribute__((weak));
-bool SYS_pvg_alrt_is_set_data(const void* hdr, const void* data, uint32_t size) __attribute__((weak));
-int32_t SYS_pvg_alrt_clr_data(uint16_t id, const void* data, uint32_t size) __attribute__((weak));
-}
 
 // ---- the general stub ----
 
@@ -147,7 +141,6 @@ static void unit_data(uint8_t* data) {
 }
 
 extern "C" void sys_alrt_set_with_lru_name(const void* hdr) {
-  if (!SYS_pvg_alrt_set_data) return;
   if (!hdr) {
     SYS_pvg_alrt_set_data(nullptr, nullptr, 0);   // the database reports the missing header
     return;
@@ -159,7 +152,7 @@ extern "C" void sys_alrt_set_with_lru_name(const void* hdr) {
 }
 
 extern "C" bool sys_usr_alrt_is_set_lru(const void* hdr) {
-  if (!SYS_pvg_alrt_is_set_data || !hdr) return false;
+  if (!hdr) return false;
   uint8_t h[SYS_ALRT_HDR_SIZE], data[4];
   unit_specific(h, hdr);
   unit_data(data);
@@ -168,7 +161,6 @@ extern "C" bool sys_usr_alrt_is_set_lru(const void* hdr) {
 
 extern "C" int32_t sys_usr_alrt_clr_lru(const void* hdr) {
   if (!hdr) return ERR_FAULT;
-  if (!SYS_pvg_alrt_clr_data) return ERR_NOT_SUPPORTED;
   const uint8_t* b = static_cast<const uint8_t*>(hdr);
   uint16_t id = static_cast<uint16_t>(b[0] | b[1] << 8);
   uint8_t data[4];
