@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hwm_err_rpt.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 
@@ -59,9 +60,11 @@ extern "C" void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, con
   HWM_err_rprt_type rec;
   memset(&rec, 0, sizeof rec);
   fill_record(&rec, file, line, flags, msg);
-  if (!(flags & (UTL_RPT_FATAL | UTL_RPT_HALT)))
+  if (!(flags & (UTL_RPT_FATAL | UTL_RPT_HALT))) {
     HWM_pvg_log_err(&rec);
-  else
+  } else {
+    if (flags & UTL_RPT_HALT) hwm_fatal_halt(rec.err, &rec);
     TSK_pvg_kill_process(30, 1, rec.err, &rec);
+  }
   *busy = false;
 }

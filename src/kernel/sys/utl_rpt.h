@@ -48,8 +48,8 @@ extern "C" {
 void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char* msg);
 // Clears the marks of reports in progress (boot).
 void utl_rpt_reset(void);
-// Error-log sink: takes one 640-byte record.
-void HWM_pvg_log_err(const void* rec);
+// Error-log sink: takes one 640-byte record; -12 when it cannot be read, else 0.
+int32_t HWM_pvg_log_err(const void* rec);
 }
 #define UTL_assert(file, msg) UTL_rpt_err((file), __LINE__, UTL_RPT_FATAL, (msg))
 #define UTL_assert_continue(file, msg) UTL_rpt_err((file), __LINE__, 0, (msg))
