@@ -5,25 +5,20 @@
 #include <cstring>
 
 #include "gdi_scrn_area.h"
+#include "hwm_dspl.h"
 #include "gdi_wdw.h"
 #include "mem_user.h"
 #include "utl_err.h"
 
-// The palette of the colour-index pixels (256 entries 0x00RRGGBB). Bound weakly: while the
-// palette service is not part of the kernel, a grey ramp stands in for it.
-extern "C" void HWM_get_palette32(uint32_t* dst) __attribute__((weak));
-// The video-input decoder (bytes: input, mode, three picture settings); weak for the same reason.
+// The video-input decoder (bytes: input, mode, three picture settings). Bound weakly: it is
+// not part of the kernel yet.
 extern "C" int32_t hwm_vid_configure(const uint8_t* rec) __attribute__((weak));
 
 // ---- pixel writes ----
 
 static void palette_entries(gfx_palette_entry* pal) {
-  uint32_t raw[256];
-  if (HWM_get_palette32) {
-    HWM_get_palette32(raw);
-  } else {
-    for (uint32_t i = 0; i < 256; ++i) raw[i] = i << 16 | i << 8 | i;
-  }
+  uint32_t raw[HWM_PAL_CNT];
+  HWM_get_palette32(raw);
   for (uint32_t i = 0; i < 256; ++i) {
     pal[i].red = static_cast<uint8_t>(raw[i] >> 16);
     pal[i].green = static_cast<uint8_t>(raw[i] >> 8);

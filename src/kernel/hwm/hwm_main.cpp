@@ -2,6 +2,7 @@
 // "hwm_main".
 #include <cstring>
 
+#include "hwm_dspl.h"
 #include "hwm_pvg.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"
@@ -176,18 +177,15 @@ extern "C" bool hwm_wide_color(uint32_t m) { return hwm_model_class_a(m) || m ==
 
 // ---- task 25 ----
 
-// Services of later parts of the hardware manager; until they exist the task only keeps time.
+// A service of a later part of the hardware manager; until it exists the task does not wait.
 extern "C" {
-void hwm_anlg_out_set(uint32_t ch, uint32_t value) __attribute__((weak));
-uint32_t hwm_light_level(void) __attribute__((weak));
 bool REG_ready(void) __attribute__((weak));
-void hwm_disp_adjust(void) __attribute__((weak));
 }
 
 extern "C" void hwm_main(void) {
   TSK_pvg_suspend(50);
-  uint32_t level = hwm_light_level ? hwm_light_level() : 0;
-  if (hwm_anlg_out_set) hwm_anlg_out_set(0, level < 500 ? 500 : level);
+  uint32_t level = hwm_light_level();
+  HWM_pvg_set_anlg_outp(HWM_ANLG_DSPL_BKLT, level < 500 ? 500 : level, 0);
   for (int i = 0; REG_ready && !REG_ready(); ++i) TSK_pvg_suspend(10);
   hwm_pwr_mon_step(TSK_EVNT_START);
   uint32_t divider = 0;
@@ -200,7 +198,7 @@ extern "C" void hwm_main(void) {
       uint32_t was = divider;
       if (divider) --divider;
       if (was <= 1) {
-        if (hwm_disp_adjust) hwm_disp_adjust();
+        hwm_disp_adjust();
         divider = 4;
       }
     }

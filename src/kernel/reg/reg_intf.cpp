@@ -8,6 +8,7 @@
 
 #include "fil_krnl.h"
 #include "fil_vfs.h"
+#include "hwm_dspl.h"
 #include "mem_user.h"
 #include "reg_intf.h"
 #include "reg_pvg.h"
@@ -47,7 +48,6 @@ uint8_t reg_state;
 
 // ---- neighbours that later parts of the system provide ----
 extern "C" {
-void HWM_pvg_dspl_bklt_set_xfill_cnfg(uint32_t tag) __attribute__((weak));
 void sys_prof_restore(void) __attribute__((weak));
 }
 
@@ -564,7 +564,7 @@ extern "C" void reg_notify_reg_tag_updt(uint32_t tag, uint32_t size) {
         send_tag_msg(n.tsk, MSG_TAG_UPDT, id, size, NOTIFY_WAIT_MS);
         break;
       case N_BKLT:
-        if (HWM_pvg_dspl_bklt_set_xfill_cnfg) HWM_pvg_dspl_bklt_set_xfill_cnfg(id);
+        HWM_pvg_dspl_bklt_set_xfill_cnfg(id);
         break;
       case N_EVNT:
         TSK_pvg_send_evnt(n.tsk, NOTIFY_EVNT_BITS);
