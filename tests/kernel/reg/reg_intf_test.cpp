@@ -85,6 +85,7 @@ TEST_F(RegTest, EveryStoreFileHasItsHeaderSizeAndFormattedRecords) {
     uint32_t bad = 0;
     for (uint32_t tag = r.first_tag; tag <= r.last_tag; ++tag) {
       if (tag == 9002) continue;   // the alert database, written by the "DATA LOST" of the new stores
+      if (tag == 2021) continue;   // the active profile's name, stored by the profile restore
       Rec h = rec_at(f, rec_pos(tag));
       if (h.crc != 0 || h.size_word != (tag_size(tag) | 0x40000000u) || h.tag != tag || h.cnt != 0 || h.zero != 0) ++bad;
     }
