@@ -19,11 +19,10 @@
 
 static const char SRC[] = "hwm_dspl_adj";
 
-// The analog inputs; without them the photocells and dimmers read 0 and the lamp is left
-// alone.
+// The analog inputs: photocells, dimmers and the lamp current.
 extern "C" {
-int16_t HWM_pvg_get_frmt_adc(uint32_t channel) __attribute__((weak));
-int16_t HWM_pvg_get_raw_adc(uint32_t channel) __attribute__((weak));
+int16_t HWM_pvg_get_frmt_adc(uint32_t channel);
+int16_t HWM_pvg_get_raw_adc(uint32_t channel);
 }
 
 namespace {
@@ -235,7 +234,7 @@ int32_t interpolate(const HWM_dspl_curve_crd_type* pts, int32_t d) {
   return static_cast<int32_t>(100 * y0 - x0 * slope + rounded);
 }
 
-int32_t frmt_adc(uint32_t ch) { return HWM_pvg_get_frmt_adc ? HWM_pvg_get_frmt_adc(ch) : 0; }
+int32_t frmt_adc(uint32_t ch) { return HWM_pvg_get_frmt_adc(ch); }
 
 // The input of a dimmer source 1..8; 0 or any other source: the photocell level (any other
 // also marks the configuration invalid).
@@ -315,7 +314,6 @@ void lamp_fail(int32_t current) {
 }
 
 void lamp_step() {
-  if (!HWM_pvg_get_raw_adc) return;   // no lamp current to regulate by
   int32_t lvl = g_chnl[HWM_ANLG_DSPL_BKLT].outp;
   int32_t cur = HWM_pvg_get_raw_adc(3);
   const uint16_t* ls = g_lamp_set;

@@ -22,7 +22,7 @@ extern "C" {
 // Services of modules that are not part of the kernel yet; without them the record keeps its
 // defaults (no temperature, an empty trace) and no alert is raised.
 int32_t SYS_pvg_var_ctrl(uint32_t n, void* p) __attribute__((weak));
-int16_t HWM_pvg_get_frmt_adc(uint32_t channel) __attribute__((weak));
+int16_t HWM_pvg_get_frmt_adc(uint32_t channel);
 void cpu_trace_copy(void* out) __attribute__((weak));   // the 264-byte processor trace
 bool SYS_pvg_alrt_get_hdr(void* out, uint32_t id) __attribute__((weak));
 void SYS_pvg_alrt_set(const void* hdr) __attribute__((weak));
@@ -196,7 +196,7 @@ static bool dequeue(HWM_err_rprt_type* out) {
 static void complete_record(HWM_err_rprt_type* r) {
   if (r->tsk_ms_timer == 0) r->tsk_ms_timer = now_ms();
   put_text(r->sw_vrsn, sizeof r->sw_vrsn, SW_VRSN);
-  r->temp_c = HWM_pvg_get_frmt_adc ? HWM_pvg_get_frmt_adc(BOARD_TEMP_ADC) : static_cast<int16_t>(0x7FFF);
+  r->temp_c = HWM_pvg_get_frmt_adc(BOARD_TEMP_ADC);
 }
 
 extern "C" void hwm_err_log_drain(void) {

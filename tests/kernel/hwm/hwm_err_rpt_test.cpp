@@ -143,7 +143,7 @@ TEST_F(ErrLogTest, StoringCompletesTheRecord) {
   EXPECT_EQ(v[1].tsk_ms_timer, 55u);
   for (const auto& r : v) {
     EXPECT_STREQ(r.sw_vrsn, "8.20au");
-    EXPECT_EQ(r.temp_c, 0x7FFF);          // no board temperature in this unit
+    EXPECT_EQ(r.temp_c, 4350);            // the board temperature sensor, hundredths of a degree
     EXPECT_EQ(memcmp(r.pwrp_stats, stats, 8), 0);
   }
 }

@@ -1,0 +1,202 @@
+// The health monitor: watches the supply voltage and the board temperature, limits the display
+// backlight while either is out of bounds, and keeps the lifetime statistics of the Ethernet
+// ports, the data bus and the temperature in the registry. Stepped by the background task.
+#include <cstring>
+#include <initializer_list>
+
+#include "hwm_adc.h"
+#include "hwm_dspl.h"
+#include "hwm_pvg.h"
+#include "reg_pvg.h"
+#include "sys_alrt_pvg.h"
+#include "sys_var.h"
+#include "tsk_pvg.h"
+#include "utl_err.h"
+
+// Statistics sources of the Ethernet device and the data bus, bound weakly while those drivers
+// are not part of the kernel.
+extern "C" {
+int32_t HWM_pvg_ethr_get_stats(uint32_t port, void* out) __attribute__((weak));
+int32_t HWM_pvg_hsdb_get_stats(void* out) __attribute__((weak));
+}
+
+namespace {
+
+enum : uint32_t {
+  ETHR_WORDS = 24,
+  HSDB_WORDS = 107,
+  TAG_TEMP = 10,
+  TAG_HSDB = 12,
+  PASS_MS = 60000,
+  TEMP_REC_MS = 900001,
+  TEMP_REC_AFTER = 1800000,
+  UNIT_NO_TEMP_REC = 8,
+  VOLT_MON_MODEL = 29,
+  BKLT = 0,
+  BKLT_LIMITED = 5000,
+  BKLT_FULL = 10000,
+};
+const int8_t TEMP_INVALID = -127;
+const uint32_t ETHR_TAG[4] = {4, 5, 6, 11};
+static_assert(ETHR_WORDS * 4 == 96 && HSDB_WORDS * 4 == 428);
+
+// The 12-byte registry record: sample count, sum of degrees, extremes.
+#pragma pack(push, 1)
+struct temp_stats {
+  uint32_t cnt;
+  uint32_t sum;
+  int8_t max;
+  int8_t min;
+  uint8_t pad[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(temp_stats) == 12);
+
+int8_t g_temp = TEMP_INVALID;
+uint32_t g_last_pass;
+uint32_t g_last_temp_rec;
+uint32_t g_ethr[4][ETHR_WORDS];
+uint32_t g_hsdb[HSDB_WORDS];
+
+bool alrt_is_set(uint16_t id) {
+  SYS_alrt_hdr_type h;
+  return SYS_pvg_alrt_get_hdr(&h, id) && SYS_pvg_alrt_is_set(&h);
+}
+
+void alrt_raise(uint16_t id) {
+  SYS_alrt_hdr_type h;
+  if (SYS_pvg_alrt_get_hdr(&h, id)) SYS_pvg_alrt_set(&h);
+}
+
+void chk_voltage(void) {
+  int16_t v = hwm_adc_supply_lvl();
+  bool set = alrt_is_set(SYS_ALRT_LOW_UNIT_VOLTAGE);
+  if (v <= 1400 && !set) {
+    alrt_raise(SYS_ALRT_LOW_UNIT_VOLTAGE);
+    hwm_anlg_outp_set_lmt(BKLT, BKLT_LIMITED);
+  } else if (v > 1450 && set) {
+    SYS_pvg_alrt_clr(SYS_ALRT_LOW_UNIT_VOLTAGE);
+    hwm_anlg_outp_set_lmt(BKLT, BKLT_FULL);
+  }
+}
+
+void chk_temperature(void) {
+  static const uint32_t CHNL[3] = {2, 15, 16};
+  uint32_t hot = 0;
+  int32_t sum = 0;
+  int32_t n = 0;
+  for (uint32_t ch : CHNL) {
+    int16_t v = HWM_pvg_get_frmt_adc(ch);
+    if (v == 0x7FFF) continue;
+    if (ch != 2 && v > -12700 && v < 12700) {
+      int32_t deg = (v + 50) / 100;
+      sum = n ? (sum + deg) / 2 : deg;
+      ++n;
+    }
+    if (v >= 7000 && ++hot == 2 && !alrt_is_set(SYS_ALRT_UNIT_COOLING)) {
+      alrt_raise(SYS_ALRT_UNIT_COOLING);
+      hwm_anlg_outp_set_lmt(BKLT, BKLT_LIMITED);
+    }
+  }
+  if (n) g_temp = static_cast<int8_t>(sum);
+  if (hot < 2 && alrt_is_set(SYS_ALRT_UNIT_COOLING)) {
+    SYS_pvg_alrt_clr(SYS_ALRT_UNIT_COOLING);
+    hwm_anlg_outp_set_lmt(BKLT, BKLT_FULL);
+  }
+}
+
+// The stored record, or zeros when it cannot be read; adopted as the copy when it differs.
+void adopt(uint32_t tag, uint32_t* copy, uint32_t words) {
+  uint32_t rec[HSDB_WORDS];
+  if (reg_read(tag, rec, words * 4, nullptr) != ERR_OK) memset(rec, 0, words * 4);
+  if (memcmp(rec, copy, words * 4) != 0) memcpy(copy, rec, words * 4);
+}
+
+void add64(uint32_t* a, const uint32_t* b) {
+  uint64_t s = (static_cast<uint64_t>(a[1]) << 32 | a[0]) + (static_cast<uint64_t>(b[1]) << 32 | b[0]);
+  a[0] = static_cast<uint32_t>(s);
+  a[1] = static_cast<uint32_t>(s >> 32);
+}
+
+void ethr_stats(void) {
+  if (!HWM_pvg_ethr_get_stats) return;
+  for (uint32_t p = 0; p < 4; ++p) {
+    adopt(ETHR_TAG[p], g_ethr[p], ETHR_WORDS);
+    uint32_t now[ETHR_WORDS];
+    if (HWM_pvg_ethr_get_stats(p, now) != ERR_OK) continue;
+    for (uint32_t w = 0; w < 19; ++w) g_ethr[p][w] += now[w];
+    add64(&g_ethr[p][20], &now[20]);
+    add64(&g_ethr[p][22], &now[22]);
+    reg_write(ETHR_TAG[p], g_ethr[p], sizeof g_ethr[p], nullptr);
+  }
+}
+
+uint32_t umax(uint32_t a, uint32_t b) { return a > b ? a : b; }
+uint32_t umin(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+void hsdb_stats(void) {
+  if (!HWM_pvg_hsdb_get_stats) return;
+  adopt(TAG_HSDB, g_hsdb, HSDB_WORDS);
+  uint32_t now[HSDB_WORDS];
+  if (HWM_pvg_hsdb_get_stats(now) != ERR_OK) return;
+  hwm_hlth_hsdb_merge(g_hsdb, now);
+  reg_write(TAG_HSDB, g_hsdb, sizeof g_hsdb, nullptr);
+}
+
+void temp_record(void) {
+  uint32_t now = TSK_pvg_get_timer();
+  if (now <= TEMP_REC_AFTER || now - g_last_temp_rec < TEMP_REC_MS || g_temp == TEMP_INVALID) return;
+  uint32_t unit = 0;
+  if (SYS_pvg_var_ctrl(SYS_VAR_THIS_LRU, &unit) == ERR_OK && unit == UNIT_NO_TEMP_REC) return;
+  g_last_temp_rec = now;
+  temp_stats r;
+  if (reg_read(TAG_TEMP, &r, sizeof r, nullptr) != ERR_OK) {
+    memset(&r, 0, sizeof r);
+    r.max = -128;
+    r.min = 127;
+  }
+  if (g_temp > r.max) r.max = g_temp;
+  if (g_temp < r.min) r.min = g_temp;
+  ++r.cnt;
+  r.sum += static_cast<uint32_t>(static_cast<int32_t>(g_temp));
+  reg_write(TAG_TEMP, &r, sizeof r, nullptr);
+}
+
+}  // namespace
+
+// Merges new data-bus statistics into the lifetime record, word by word.
+extern "C" void hwm_hlth_hsdb_merge(uint32_t* life, const uint32_t* now) {
+  for (uint32_t w = 0; w <= 8; ++w) life[w] += now[w];
+  for (uint32_t w = 18; w <= 21; ++w) life[w] += now[w];
+  for (uint32_t w = 9; w <= 15; w += 3) {
+    life[w] = umin(life[w], now[w]);
+    life[w + 1] = umax(life[w + 1], now[w + 1]);
+    life[w + 2] = static_cast<uint32_t>((static_cast<uint64_t>(life[w + 2]) + now[w + 2]) >> 1);
+  }
+  for (uint32_t w = 22; w < 42; ++w) life[w] = umax(life[w], now[w]);
+  for (uint32_t g = 62; g < HSDB_WORDS; g += 9) {
+    for (uint32_t i : {0u, 1u, 2u, 3u, 5u, 6u}) life[g + i] += now[g + i];
+    life[g + 4] = umax(life[g + 4], now[g + 4]);
+  }
+}
+
+extern "C" void hwm_hlth_init(void) {
+  g_temp = TEMP_INVALID;
+  g_last_pass = g_last_temp_rec = 0;
+  memset(g_ethr, 0, sizeof g_ethr);
+  memset(g_hsdb, 0, sizeof g_hsdb);
+}
+
+extern "C" void hwm_hlth_step(void) {
+  if (hwm_unit_model() == VOLT_MON_MODEL) chk_voltage();
+  uint32_t now = TSK_pvg_get_timer();
+  if (now - g_last_pass > PASS_MS) {
+    g_last_pass = now;
+    chk_temperature();
+    ethr_stats();
+    hsdb_stats();
+  }
+  temp_record();
+}
+
+extern "C" int8_t hwm_hlth_temp(void) { return g_temp; }

@@ -1,0 +1,93 @@
+// Hardware tests that the kernel self-tests start: the ARINC 429 loopback, the configuration
+// module, and the test file on a data card that must end with the CRC register of its contents.
+#include <cstring>
+
+#include "fil_krnl.h"
+#include "fil_vfs.h"
+#include "hwm_adc.h"
+#include "utl_crc.h"
+#include "utl_err.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "hwm_usr_test";
+
+// The ARINC 429 driver, bound weakly while it is not part of the kernel.
+extern "C" {
+int32_t HWM_pvg_arnc_open(const void* rec) __attribute__((weak));
+int32_t HWM_pvg_arnc_ioctl(int32_t channel, uint32_t command) __attribute__((weak));
+int32_t HWM_pvg_arnc_close(int32_t channel) __attribute__((weak));
+}
+
+namespace {
+
+enum : uint8_t { TEST_ARNC = 1, TEST_EEPROM = 3, TEST_CARD_FILE = 6 };
+enum : uint32_t { ARNC_REC_SIZE = 40, ARNC_CHNL_OFST = 36, ARNC_SYNC_CHK = 0, TEST_FILE_MIN = 100, PIECE = 512 };
+
+int32_t arnc_loopback(uint8_t chnl) {
+  if (!HWM_pvg_arnc_open || !HWM_pvg_arnc_ioctl || !HWM_pvg_arnc_close) return ERR_NODEV;
+  uint8_t rec[ARNC_REC_SIZE] = {};
+  uint32_t c = chnl;
+  memcpy(rec + ARNC_CHNL_OFST, &c, sizeof c);
+  int32_t h = HWM_pvg_arnc_open(rec);
+  if (h < 0) return h;
+  int32_t r = HWM_pvg_arnc_ioctl(h, ARNC_SYNC_CHK);
+  HWM_pvg_arnc_close(h);
+  return r;
+}
+
+int32_t eeprom_open(void) {
+  int32_t h = FIL_vfs_open("/dev/eeprom0", FIL_O_READ | FIL_O_WRITE, 0);
+  if (h < 0) return h;
+  FIL_vfs_close(h);
+  return ERR_OK;
+}
+
+// CRC register over the first `count` bytes of an open file; false when a read falls short.
+bool file_crc(int32_t h, uint32_t count, uint32_t* crc) {
+  uint8_t buf[PIECE];
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint32_t done = 0; done < count;) {
+    uint32_t n = count - done < PIECE ? count - done : PIECE;
+    if (FIL_vfs_read(h, buf, n) != static_cast<int32_t>(n)) return false;
+    c = utl_crc32_calc(buf, n, c);
+    done += n;
+  }
+  *crc = c;
+  return true;
+}
+
+int32_t card_file(uint16_t param) {
+  const char* path = param < 256 ? "/mnt/card0/hwm_test.dat" : "/mnt/card1/hwm_test.dat";
+  int32_t h = FIL_vfs_open(path, FIL_O_READ, 0);
+  if (h < 0) return h;
+  int32_t size = FIL_vfs_size(h);
+  int32_t r = ERR_OK;
+  uint32_t crc = 0;
+  uint8_t tail[4];
+  if (size < static_cast<int32_t>(TEST_FILE_MIN)) {
+    UTL_rpt_err(SRC, __LINE__, 1, "hardware test file too short");
+    r = ERR_INTEGRITY;
+  } else if (!file_crc(h, static_cast<uint32_t>(size) - 4, &crc) || FIL_vfs_read(h, tail, 4) != 4) {
+    r = ERR_FAULT;
+  } else {
+    uint32_t stored = static_cast<uint32_t>(tail[0]) | tail[1] << 8 | tail[2] << 16 | static_cast<uint32_t>(tail[3]) << 24;
+    r = stored == crc ? ERR_OK : ERR_INTEGRITY;
+  }
+  FIL_vfs_close(h);
+  return r;
+}
+
+}  // namespace
+
+// Runs one test of a test record {kind byte, parameter byte, 16-bit parameter at 2}.
+extern "C" int32_t hwm_usr_test(const void* test) {
+  if (!test) return ERR_FAULT;
+  uint8_t rec[4];
+  memcpy(rec, test, sizeof rec);
+  switch (rec[0]) {
+    case TEST_ARNC: return arnc_loopback(rec[1]);
+    case TEST_EEPROM: return eeprom_open();
+    case TEST_CARD_FILE: return card_file(static_cast<uint16_t>(rec[2] | rec[3] << 8));
+    default: return ERR_INVAL;
+  }
+}
