@@ -19,6 +19,7 @@
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"
+#include "utl_bytes.h"
 #include "utl_crc.h"
 #include "utl_rpt.h"
 
@@ -51,17 +52,6 @@ enum : uint32_t {
 };
 // End record fields.
 enum : uint32_t { E_DISK = 4, E_CD_DISK = 6, E_CNT_DISK = 8, E_CNT = 10, E_CD_SIZE = 12, E_CD_OFST = 16, E_COMMENT = 20 };
-
-uint16_t rd16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t rd32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void wr16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void wr32(uint8_t* p, uint32_t v) {
-  wr16(p, v);
-  wr16(p + 2, v >> 16);
-}
 
 // ---- the pool of open entries and the kernel's shared buffers ----
 
@@ -162,9 +152,9 @@ int32_t move_bytes(int32_t dst, uint32_t dst_ofst, int32_t src, uint32_t src_ofs
 // ---- archive context ----
 
 bool arch_ok(const fil_zip_arch* a) { return a && (a->state & FIL_ZIP_ARCH_VALID) && a->fh > 0; }
-uint32_t cd_ofst(const fil_zip_arch* a) { return rd32(a->eocd + E_CD_OFST); }
-uint32_t cd_size(const fil_zip_arch* a) { return rd32(a->eocd + E_CD_SIZE); }
-uint32_t ent_cnt(const fil_zip_arch* a) { return rd16(a->eocd + E_CNT_DISK); }
+uint32_t cd_ofst(const fil_zip_arch* a) { return utl_get_le32(a->eocd + E_CD_OFST); }
+uint32_t cd_size(const fil_zip_arch* a) { return utl_get_le32(a->eocd + E_CD_SIZE); }
+uint32_t ent_cnt(const fil_zip_arch* a) { return utl_get_le16(a->eocd + E_CNT_DISK); }
 bool can_write(const fil_zip_arch* a) { return a->out_fh > 0; }
 
 void cache_reset(fil_zip_arch* a) {
@@ -183,7 +173,7 @@ int64_t find_end(int32_t fh, uint32_t size) {
     uint32_t n = hi - start;
     if (!read_at(fh, buf, n, start)) return -1;
     for (int32_t i = static_cast<int32_t>(n) - 4; i >= 0; --i)
-      if (rd32(buf + i) == SIG_END && start + static_cast<uint32_t>(i) + END_LEN <= size) return start + i;
+      if (utl_get_le32(buf + i) == SIG_END && start + static_cast<uint32_t>(i) + END_LEN <= size) return start + i;
     if (start == lo) break;
     hi = start + 3;   // the chunks overlap by 3 bytes
   }
@@ -207,11 +197,11 @@ int32_t read_central(fil_zip_arch* a, int32_t idx, uint8_t* hdr, char* name, uin
   const uint32_t size = cd_size(a);
   for (;; ++i) {
     if (ofs > size || size - ofs < CENTRAL_LEN || !read_at(fh, hdr, CENTRAL_LEN, base + uint64_t{ofs}) ||
-        rd32(hdr) != SIG_CENTRAL) {
+        utl_get_le32(hdr) != SIG_CENTRAL) {
       cache_reset(a);
       return ERR_INVAL;
     }
-    uint32_t total = CENTRAL_LEN + rd16(hdr + C_NAME_LEN) + rd16(hdr + C_EXTRA_LEN) + rd16(hdr + C_COMMENT_LEN);
+    uint32_t total = CENTRAL_LEN + utl_get_le16(hdr + C_NAME_LEN) + utl_get_le16(hdr + C_EXTRA_LEN) + utl_get_le16(hdr + C_COMMENT_LEN);
     if (size - ofs < total) {
       cache_reset(a);
       return ERR_INVAL;
@@ -220,7 +210,7 @@ int32_t read_central(fil_zip_arch* a, int32_t idx, uint8_t* hdr, char* name, uin
       a->cache_idx = i;
       a->cache_ofst = static_cast<int32_t>(ofs);
       if (hdr_ofst) *hdr_ofst = base + ofs;
-      uint16_t nl = rd16(hdr + C_NAME_LEN), el = rd16(hdr + C_EXTRA_LEN);
+      uint16_t nl = utl_get_le16(hdr + C_NAME_LEN), el = utl_get_le16(hdr + C_EXTRA_LEN);
       if (!name || nl >= name_size) return ERR_NAMETOOLONG;
       if (el > extra_size || (el && !extra)) return ERR_NAMETOOLONG;
       if (!read_at(fh, name, nl, base + uint64_t{ofs} + CENTRAL_LEN) ||
@@ -239,7 +229,7 @@ int32_t read_central(fil_zip_arch* a, int32_t idx, uint8_t* hdr, char* name, uin
 const uint8_t* find_aes_extra(const uint8_t* extra, uint32_t len) {
   uint32_t p = 0;
   while (len - p >= 4) {
-    uint16_t id = rd16(extra + p), n = rd16(extra + p + 2);
+    uint16_t id = utl_get_le16(extra + p), n = utl_get_le16(extra + p + 2);
     if (n > len - p - 4) return nullptr;
     if (id == AES_EXTRA_ID && n >= 7) return extra + p + 4;
     p += 4 + n;
@@ -361,10 +351,10 @@ bool mac_final(fil_zip_ent* e) {
 
 // ---- entries: common ----
 
-uint32_t c_method(const fil_zip_ent* e) { return rd16(e->cen + C_METHOD); }
-uint32_t c_csize(const fil_zip_ent* e) { return rd32(e->cen + C_CSIZE); }
-uint32_t c_usize(const fil_zip_ent* e) { return rd32(e->cen + C_USIZE); }
-uint32_t c_crc(const fil_zip_ent* e) { return rd32(e->cen + C_CRC); }
+uint32_t c_method(const fil_zip_ent* e) { return utl_get_le16(e->cen + C_METHOD); }
+uint32_t c_csize(const fil_zip_ent* e) { return utl_get_le32(e->cen + C_CSIZE); }
+uint32_t c_usize(const fil_zip_ent* e) { return utl_get_le32(e->cen + C_USIZE); }
+uint32_t c_crc(const fil_zip_ent* e) { return utl_get_le32(e->cen + C_CRC); }
 bool writing(const fil_zip_ent* e) { return e->oflags & FIL_ZIP_O_CREAT; }
 
 void ent_release(fil_zip_ent* e) {
@@ -416,7 +406,7 @@ int32_t rewind(fil_zip_ent* e) {
   e->skip_check = 0;
   e->rd_ofst = e->raw_start;
   if (e->z_state == 1 && inflateReset(&e->zs) != Z_OK) return ERR_INVAL;
-  uint32_t flags = rd16(e->cen + C_FLAGS);
+  uint32_t flags = utl_get_le16(e->cen + C_FLAGS);
   if (!(flags & 1)) {
     e->enc = 0;
     return ERR_OK;
@@ -425,9 +415,9 @@ int32_t rewind(fil_zip_ent* e) {
     e->enc = 2;
     const uint8_t* x = e->aes_x;
     if (x[2] != 'A' || x[3] != 'E' || x[4] < 1 || x[4] > 3) return ERR_INVAL;
-    e->vendor_ver = static_cast<uint8_t>(rd16(x));
+    e->vendor_ver = static_cast<uint8_t>(utl_get_le16(x));
     e->strength = x[4];
-    e->real_method = rd16(x + 5);
+    e->real_method = utl_get_le16(x + 5);
     uint32_t sl = salt_len(e->strength);
     if (e->csize_left < sl + 2 + AES_MAC_LEN) return ERR_INVAL;
     uint8_t sv[18];
@@ -458,7 +448,7 @@ int32_t rewind(fil_zip_ent* e) {
   e->rd_ofst = e->data_ofst;
   e->csize_left -= TRAD_HDR_LEN;
   // With a data descriptor (flag bit 3) the check byte is the high byte of the DOS time.
-  uint8_t want = (flags & 0x8) ? static_cast<uint8_t>(rd16(e->cen + C_TIME) >> 8) : static_cast<uint8_t>(c_crc(e) >> 24);
+  uint8_t want = (flags & 0x8) ? static_cast<uint8_t>(utl_get_le16(e->cen + C_TIME) >> 8) : static_cast<uint8_t>(c_crc(e) >> 24);
   return h[TRAD_HDR_LEN - 1] == want ? ERR_OK : ERR_PERM;
 }
 
@@ -517,7 +507,7 @@ void now_dos(uint16_t* date, uint16_t* tm) {
   *tm = static_cast<uint16_t>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
 }
 
-uint32_t local_len(const fil_zip_ent* e) { return LOCAL_LEN + rd16(e->cen + C_NAME_LEN) + rd16(e->cen + C_EXTRA_LEN); }
+uint32_t local_len(const fil_zip_ent* e) { return LOCAL_LEN + utl_get_le16(e->cen + C_NAME_LEN) + utl_get_le16(e->cen + C_EXTRA_LEN); }
 
 // Appends bytes of the entry's data at its write mark.
 int32_t append(fil_zip_ent* e, uint8_t* p, uint32_t n, bool encrypt) {
@@ -580,7 +570,7 @@ int32_t put_data(fil_zip_ent* e, const uint8_t* data, uint32_t len, bool finish,
 int32_t open_create(fil_zip_arch* a, const char* name, uint32_t flags, const fil_zip_open_prm* p) {
   if (!can_write(a)) return ERR_INVAL;
   if (a->state & FIL_ZIP_ARCH_WRITING) return ERR_BUSY;
-  if (ent_cnt(a) >= 0xFFFF || rd16(a->eocd + E_CNT) == 0xFFFF) return ERR_NFILE;
+  if (ent_cnt(a) >= 0xFFFF || utl_get_le16(a->eocd + E_CNT) == 0xFFFF) return ERR_NFILE;
   size_t nl = strlen(name);
   if (!nl || nl > FIL_ZIP_NAME_MAX) return ERR_INVAL;
   if ((p->opts & FIL_ZIP_OPT_AES) && (a->strength < 1 || a->strength > 3)) return ERR_INVAL;
@@ -601,15 +591,15 @@ int32_t open_create(fil_zip_arch* a, const char* name, uint32_t flags, const fil
   bool wrote = false;
   uint8_t x[11] = {0x01, 0x99, 7, 0, 1, 0, 'A', 'E', a->strength, static_cast<uint8_t>(e->level ? 8 : 0), 0};
   if (r == ERR_OK) {
-    wr32(e->cen, SIG_CENTRAL);
-    wr16(e->cen + 4, 20);
-    wr16(e->cen + 6, 20);
-    wr16(e->cen + C_METHOD, e->level ? 8 : 0);
-    wr16(e->cen + C_NAME_LEN, static_cast<uint32_t>(nl));
+    utl_put_le32(e->cen, SIG_CENTRAL);
+    utl_put_le16(e->cen + 4, 20);
+    utl_put_le16(e->cen + 6, 20);
+    utl_put_le16(e->cen + C_METHOD, e->level ? 8 : 0);
+    utl_put_le16(e->cen + C_NAME_LEN, static_cast<uint32_t>(nl));
     if (aes) {
-      wr16(e->cen + C_METHOD, 99);
-      wr16(e->cen + C_FLAGS, 1);
-      wr16(e->cen + C_EXTRA_LEN, sizeof x);
+      utl_put_le16(e->cen + C_METHOD, 99);
+      utl_put_le16(e->cen + C_FLAGS, 1);
+      utl_put_le16(e->cen + C_EXTRA_LEN, sizeof x);
       e->enc = 2;
       e->vendor_ver = 1;
       e->real_method = static_cast<uint16_t>(e->level ? 8 : 0);
@@ -654,8 +644,8 @@ int32_t open_create(fil_zip_arch* a, const char* name, uint32_t flags, const fil
 // Writes the end record behind the central directory in the archive and cuts the file there.
 int32_t write_end(fil_zip_arch* a) {
   uint32_t end = cd_ofst(a) + cd_size(a);
-  wr32(a->eocd, SIG_END);
-  wr16(a->eocd + E_COMMENT, 0);
+  utl_put_le32(a->eocd, SIG_END);
+  utl_put_le16(a->eocd + E_COMMENT, 0);
   if (!write_at(a->fh, a->eocd, END_LEN, end)) return ERR_IO;
   a->eocd_ofst = static_cast<int32_t>(end);
   int32_t r = FIL_vfs_truncate(a->fh, end + END_LEN, 0);
@@ -666,15 +656,15 @@ int32_t write_end(fil_zip_arch* a) {
 int32_t close_created(fil_zip_ent* e) {
   fil_zip_arch* a = e->arch;
   int32_t r = put_data(e, nullptr, 0, true, nullptr);
-  uint32_t nl = rd16(e->cen + C_NAME_LEN);
+  uint32_t nl = utl_get_le16(e->cen + C_NAME_LEN);
   bool cd_in_arch = !(a->state & FIL_ZIP_ARCH_CD_FILE);
   const uint32_t data_start = e->raw_start;
   if (r == ERR_OK && e->enc == 2) {
     if (!e->usize) {
       // Nothing written: an empty stored entry without encryption.
-      wr16(e->cen + C_METHOD, 0);
-      wr16(e->cen + C_FLAGS, 0);
-      wr16(e->cen + C_EXTRA_LEN, 0);
+      utl_put_le16(e->cen + C_METHOD, 0);
+      utl_put_le16(e->cen + C_FLAGS, 0);
+      utl_put_le16(e->cen + C_EXTRA_LEN, 0);
       e->csize = 0;
       e->enc = 0;
       uint32_t cut = cd_in_arch ? data_start : e->lh_ofst + LOCAL_LEN + nl;
@@ -687,19 +677,19 @@ int32_t close_created(fil_zip_ent* e) {
     }
   }
   if (r != ERR_OK) return r;
-  wr32(e->cen + C_CRC, e->crc);
-  wr32(e->cen + C_CSIZE, e->csize);
-  wr32(e->cen + C_USIZE, e->usize);
-  if (!rd16(e->cen + C_TIME) && !rd16(e->cen + C_DATE)) {
+  utl_put_le32(e->cen + C_CRC, e->crc);
+  utl_put_le32(e->cen + C_CSIZE, e->csize);
+  utl_put_le32(e->cen + C_USIZE, e->usize);
+  if (!utl_get_le16(e->cen + C_TIME) && !utl_get_le16(e->cen + C_DATE)) {
     uint16_t d, t;
     now_dos(&d, &t);
-    wr16(e->cen + C_DATE, d);
-    wr16(e->cen + C_TIME, t);
+    utl_put_le16(e->cen + C_DATE, d);
+    utl_put_le16(e->cen + C_TIME, t);
   }
-  uint32_t el = rd16(e->cen + C_EXTRA_LEN);
+  uint32_t el = utl_get_le16(e->cen + C_EXTRA_LEN);
   uint8_t lh[uint32_t{LOCAL_LEN} + FIL_ZIP_NAME_MAX + 11];
-  wr32(lh, SIG_LOCAL);
-  wr16(lh + 4, 20);
+  utl_put_le32(lh, SIG_LOCAL);
+  utl_put_le16(lh + 4, 20);
   memcpy(lh + 6, e->cen + C_FLAGS, 24);   // flags, method, time, date, CRC, sizes, name and extra lengths
   memcpy(lh + LOCAL_LEN, e->wname, nl);
   memcpy(lh + LOCAL_LEN + nl, e->wextra, el);
@@ -715,15 +705,15 @@ int32_t close_created(fil_zip_ent* e) {
     if (r == ERR_OK) r = move_bytes(a->fh, old_cd + ll, a->fh, data_from, data_len + old_size);
     if (r != ERR_OK) return r;
     lh_at = old_cd;
-    wr32(a->eocd + E_CD_OFST, old_cd + ll + data_len);
+    utl_put_le32(a->eocd + E_CD_OFST, old_cd + ll + data_len);
   } else {
     if (!write_at(a->fh, lh, ll, e->lh_ofst)) return ERR_IO;
     lh_at = e->lh_ofst;
   }
-  wr32(e->cen + C_LH_OFST, lh_at);
-  wr16(a->eocd + E_CNT_DISK, ent_cnt(a) + 1);
-  wr16(a->eocd + E_CNT, rd16(a->eocd + E_CNT) + 1);
-  wr16(a->eocd + E_COMMENT, 0);
+  utl_put_le32(e->cen + C_LH_OFST, lh_at);
+  utl_put_le16(a->eocd + E_CNT_DISK, ent_cnt(a) + 1);
+  utl_put_le16(a->eocd + E_CNT, utl_get_le16(a->eocd + E_CNT) + 1);
+  utl_put_le16(a->eocd + E_COMMENT, 0);
   uint8_t ch[uint32_t{CENTRAL_LEN} + FIL_ZIP_NAME_MAX + 11];
   memcpy(ch, e->cen, CENTRAL_LEN);
   memcpy(ch + CENTRAL_LEN, lh + LOCAL_LEN, nl + el);
@@ -731,7 +721,7 @@ int32_t close_created(fil_zip_ent* e) {
   int32_t cd_fh = cd_in_arch ? a->fh : a->out_fh;
   uint32_t cd_base = cd_in_arch ? cd_ofst(a) : 0;
   if (!write_at(cd_fh, ch, cl, cd_base + cd_size(a))) return ERR_IO;
-  wr32(a->eocd + E_CD_SIZE, cd_size(a) + cl);
+  utl_put_le32(a->eocd + E_CD_SIZE, cd_size(a) + cl);
   a->state |= FIL_ZIP_ARCH_CHANGED;
   cache_reset(a);
   return cd_in_arch ? write_end(a) : ERR_OK;
@@ -755,7 +745,7 @@ int32_t open_read(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_op
     }
     r = read_central(a, idx, e->cen, e->name, e->name_size, e->extra, e->extra_size, nullptr);
     if (r == ERR_NAMETOOLONG) r = ERR_INVAL;
-    const uint8_t* x = r == ERR_OK ? find_aes_extra(e->extra, rd16(e->cen + C_EXTRA_LEN)) : nullptr;
+    const uint8_t* x = r == ERR_OK ? find_aes_extra(e->extra, utl_get_le16(e->cen + C_EXTRA_LEN)) : nullptr;
     if (x) memcpy(e->aes_x, x, sizeof e->aes_x);
   }
   if (r == ERR_OK) {
@@ -767,14 +757,14 @@ int32_t open_read(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_op
   }
   uint8_t lh[LOCAL_LEN];
   if (r == ERR_OK) {
-    e->lh_ofst = rd32(e->cen + C_LH_OFST);
+    e->lh_ofst = utl_get_le32(e->cen + C_LH_OFST);
     uint64_t end = uint64_t{e->lh_ofst} + LOCAL_LEN;
-    if (end > a->size || !read_at(a->fh, lh, LOCAL_LEN, e->lh_ofst) || rd32(lh) != SIG_LOCAL ||
-        rd32(lh + 14) != c_crc(e) || rd32(lh + 18) != c_csize(e) || rd16(lh + 26) != rd16(e->cen + C_NAME_LEN))
+    if (end > a->size || !read_at(a->fh, lh, LOCAL_LEN, e->lh_ofst) || utl_get_le32(lh) != SIG_LOCAL ||
+        utl_get_le32(lh + 14) != c_crc(e) || utl_get_le32(lh + 18) != c_csize(e) || utl_get_le16(lh + 26) != utl_get_le16(e->cen + C_NAME_LEN))
       r = ERR_INVAL;
   }
   if (r == ERR_OK) {
-    uint64_t start = uint64_t{e->lh_ofst} + LOCAL_LEN + rd16(lh + 26) + rd16(lh + 28);
+    uint64_t start = uint64_t{e->lh_ofst} + LOCAL_LEN + utl_get_le16(lh + 26) + utl_get_le16(lh + 28);
     if (start + c_csize(e) > a->size) {
       r = ERR_INVAL;
     } else {
@@ -836,7 +826,7 @@ extern "C" int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* 
   int32_t sz = file_size(fh);
   bool ok = sz >= 0;
   if (ok && sz == 0 && (flags & FIL_ZIP_O_WRITE)) {
-    wr32(a->eocd, SIG_END);
+    utl_put_le32(a->eocd, SIG_END);
     a->eocd_ofst = 0;
     a->size = 0;
     a->state = FIL_ZIP_ARCH_VALID | FIL_ZIP_ARCH_NEW;
@@ -845,8 +835,8 @@ extern "C" int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* 
   if (ok) {
     a->size = static_cast<uint32_t>(sz);
     int64_t at = find_end(fh, a->size);
-    ok = at >= 0 && read_at(fh, a->eocd, END_LEN, static_cast<uint64_t>(at)) && rd32(a->eocd) == SIG_END &&
-         rd16(a->eocd + E_DISK) == rd16(a->eocd + E_CD_DISK) &&
+    ok = at >= 0 && read_at(fh, a->eocd, END_LEN, static_cast<uint64_t>(at)) && utl_get_le32(a->eocd) == SIG_END &&
+         utl_get_le16(a->eocd + E_DISK) == utl_get_le16(a->eocd + E_CD_DISK) &&
          uint64_t{cd_ofst(a)} + cd_size(a) + END_LEN <= a->size && uint64_t{cd_ofst(a)} + cd_size(a) <= uint64_t(at);
     if (ok) a->eocd_ofst = static_cast<int32_t>(at);
   }
@@ -870,7 +860,7 @@ extern "C" int32_t fil_zip_close(fil_zip_arch* a) {
     uint32_t n = cd_size(a);
     r = sz < 0 ? sz : move_bytes(a->fh, static_cast<uint32_t>(sz), a->out_fh, 0, n);
     if (r == ERR_OK) {
-      wr32(a->eocd + E_CD_OFST, static_cast<uint32_t>(sz));
+      utl_put_le32(a->eocd + E_CD_OFST, static_cast<uint32_t>(sz));
       r = write_end(a);
     }
     if (r == ERR_OK) r = FIL_vfs_truncate(a->out_fh, 0, 0);
@@ -1077,11 +1067,11 @@ extern "C" int32_t fil_zip_fstat(int32_t hndl, fil_stat* st) {
   fil_zip_ent* e = fil_zip_hndl_to_ent(hndl);
   if (!e || !st) return ERR_BADF;
   memset(st, 0, sizeof *st);
-  uint32_t attr = rd32(e->cen + C_EXT_ATTR);
+  uint32_t attr = utl_get_le32(e->cen + C_EXT_ATTR);
   st->mode = (attr & 0x10) ? FIL_S_IFDIR : FIL_S_IFREG;
   st->size = c_usize(e);
   uint32_t t = 0;
-  utl_fat_to_secs(rd16(e->cen + C_DATE), rd16(e->cen + C_TIME), &t);
+  utl_fat_to_secs(utl_get_le16(e->cen + C_DATE), utl_get_le16(e->cen + C_TIME), &t);
   st->atime = st->mtime = st->ctime = t;
   st->blksize = 1;
   st->blocks = c_csize(e);
@@ -1122,7 +1112,7 @@ extern "C" int32_t fil_zip_extract(int32_t hndl, int32_t out_fh, void* buf, uint
   r = FIL_vfs_truncate(out_fh, c_usize(e), 0);
   if (r) return r;
   uint32_t t = 0;
-  if (utl_fat_to_secs(rd16(e->cen + C_DATE), rd16(e->cen + C_TIME), &t) == 0) {
+  if (utl_fat_to_secs(utl_get_le16(e->cen + C_DATE), utl_get_le16(e->cen + C_TIME), &t) == 0) {
     fil_iattr ia{};
     ia.atime = ia.mtime = t;
     ia.valid = FIL_ATTR_ATIME | FIL_ATTR_MTIME | FIL_ATTR_ATIME_SET | FIL_ATTR_MTIME_SET;

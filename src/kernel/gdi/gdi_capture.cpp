@@ -7,32 +7,24 @@
 
 #include "gdi_wdw.h"
 #include "mem_user.h"
+#include "utl_bytes.h"
 #include "utl_err.h"
 
 static uint8_t g_hdr[GDI_CAP_HDR_SIZE];
 static uint8_t* g_px;    // 768 rows of 3072 bytes, bottom row first; allocated at the first capture
 
-static void put_u16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-static void put_u32(uint8_t* p, uint32_t v) {
-  put_u16(p, v);
-  put_u16(p + 2, v >> 16);
-}
-
 static void fill_headers(void) {
   memset(g_hdr, 0, sizeof g_hdr);
   g_hdr[0] = 'B';
   g_hdr[1] = 'M';
-  put_u32(g_hdr + 2, GDI_CAP_SIZE);
-  put_u32(g_hdr + 10, GDI_CAP_HDR_SIZE);
-  put_u32(g_hdr + 14, 40);
-  put_u32(g_hdr + 18, GDI_SCR_W);
-  put_u32(g_hdr + 22, GDI_SCR_H);
-  put_u16(g_hdr + 26, 1);
-  put_u16(g_hdr + 28, 24);
-  put_u32(g_hdr + 34, GDI_CAP_PX_SIZE);
+  utl_put_le32(g_hdr + 2, GDI_CAP_SIZE);
+  utl_put_le32(g_hdr + 10, GDI_CAP_HDR_SIZE);
+  utl_put_le32(g_hdr + 14, 40);
+  utl_put_le32(g_hdr + 18, GDI_SCR_W);
+  utl_put_le32(g_hdr + 22, GDI_SCR_H);
+  utl_put_le16(g_hdr + 26, 1);
+  utl_put_le16(g_hdr + 28, 24);
+  utl_put_le32(g_hdr + 34, GDI_CAP_PX_SIZE);
 }
 
 // Loads the screen rectangle of the back buffer into a new 24-bit scratch surface (drawing lock

@@ -14,6 +14,7 @@
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"
+#include "utl_bytes.h"
 
 static const char SRC[] = "hwm_err_rpt";
 static const char SW_VRSN[] = "8.20au";
@@ -247,14 +248,6 @@ extern "C" void hwm_err_log_reset(void) {
 
 // ---- memory errors ----
 
-static uint32_t get_le32(const uint8_t* b) {
-  return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
-}
-
-static void put_le32(uint8_t* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 extern "C" void hwm_ecc_err_rec(uint32_t addr, uint32_t word, uint32_t w1, uint32_t w2) {
   uint32_t s = tsk_lock();
   ++g_ecc.count;
@@ -285,11 +278,11 @@ extern "C" void hwm_ecc_log(void) {
   tsk_unlock(s);
   uint8_t rec[HWM_ECC_REC_SIZE];
   if (REG_read(HWM_REG_TAG_HWM_ERRORS, rec, sizeof rec) != ERR_OK) memset(rec, 0, sizeof rec);
-  put_le32(rec, get_le32(rec) + (e.count - e.saved));
-  put_le32(rec + 4, e.addr);
-  put_le32(rec + 8, e.word);
-  put_le32(rec + 12, e.w1);
-  put_le32(rec + 16, e.w2);
+  utl_put_le32(rec, utl_get_le32(rec) + (e.count - e.saved));
+  utl_put_le32(rec + 4, e.addr);
+  utl_put_le32(rec + 8, e.word);
+  utl_put_le32(rec + 12, e.w1);
+  utl_put_le32(rec + 16, e.w2);
   int32_t w = REG_write(HWM_REG_TAG_HWM_ERRORS, rec, sizeof rec);   // -7 while the registry is busy
   raise_needs_service();
   hwm_log_msg(ERR_HW_FAIL, "ECC ELOG = 0x%08X Addr=0x%08X", e.word, e.addr);

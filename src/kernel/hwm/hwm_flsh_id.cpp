@@ -9,6 +9,7 @@
 #include "fil_vfs.h"
 #include "hwm_reg.h"
 #include "tsk_krnl.h"
+#include "utl_bytes.h"
 #include "utl_crc.h"
 #include "utl_err.h"
 
@@ -47,13 +48,6 @@ static bool g_fpga_read;
 static int32_t g_fpga_res;
 static uint8_t g_fpga_rec[HWM_INFO_REC_SIZE];
 
-static uint32_t get_le32(const uint8_t* b) {
-  return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
-}
-static void put_le32(uint8_t* b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // True when all count bytes at ofst were read.
 static bool read_at(int32_t h, void* buf, uint32_t count, uint32_t ofst) {
   int64_t o = ofst;
@@ -63,7 +57,7 @@ static bool read_at(int32_t h, void* buf, uint32_t count, uint32_t ofst) {
 static int32_t boot_info_of(int32_t h, uint8_t* rec) {
   uint8_t w[4];
   if (!read_at(h, w, 4, BOOT_END_OFST)) return -1;
-  uint32_t n = get_le32(w);
+  uint32_t n = utl_get_le32(w);
   if (n < BOOT_END_MIN || n > FIL_MAX_FILE) return -1;
   uint32_t crc = 0;
   int32_t r = FIL_vfs_crc32(h, 0, n + 6, &crc);
@@ -92,10 +86,10 @@ static bool fpga_hdr_of(uint8_t* rec) {
   if (h < 0) return false;
   uint8_t hdr[FPGA_HDR_SIZE];
   bool ok = read_at(h, hdr, sizeof hdr, 0);
-  uint32_t len = ok ? get_le32(hdr + 64) : 0;
+  uint32_t len = ok ? utl_get_le32(hdr + 64) : 0;
   ok = ok && len != 0 && len <= FPGA_MAX_END - FPGA_HDR_SIZE;
   uint32_t crc = 0;
-  ok = ok && FIL_vfs_crc32(h, 4, len + FPGA_HDR_SIZE, &crc) == ERR_OK && crc == get_le32(hdr);
+  ok = ok && FIL_vfs_crc32(h, 4, len + FPGA_HDR_SIZE, &crc) == ERR_OK && crc == utl_get_le32(hdr);
   FIL_vfs_close(h);
   if (!ok) return false;
   memset(rec, 0, HWM_INFO_REC_SIZE);
@@ -144,7 +138,7 @@ extern "C" void hwm_fpga_info_reset(void) {
 extern "C" bool hwm_img_end_ok(int32_t h) {
   uint8_t w[4];
   if (!read_at(h, w, 4, BOOT_END_OFST)) return false;
-  uint32_t addr = get_le32(w);
+  uint32_t addr = utl_get_le32(w);
   if (addr == IMG_NO_MARKER || addr < IMG_RAM_BASE) return false;
   uint8_t m[2];
   if (!read_at(h, m, 2, addr - IMG_RAM_BASE)) return false;
@@ -163,7 +157,7 @@ extern "C" int32_t hwm_unit_serial_read(char* text) {
   if (utl_crc32_calc(rec, sizeof rec, 0xFFFFFFFFu) == 0)
     memcpy(out, rec + 2, SERIAL_TEXT);
   else
-    snprintf(out, sizeof out, "%u", get_le32(rec));
+    snprintf(out, sizeof out, "%u", utl_get_le32(rec));
   memcpy(text, out, SERIAL_TEXT);
   return ERR_OK;
 }
@@ -173,7 +167,7 @@ extern "C" int32_t hwm_unit_serial_write(const char* text) {
   uint8_t rec[SERIAL_REC_SIZE] = {};
   rec[0] = SERIAL_REC_SIZE;
   for (uint32_t i = 0; i < SERIAL_TEXT && text[i]; ++i) rec[2 + i] = static_cast<uint8_t>(text[i]);
-  put_le32(rec + 16, utl_crc32_calc(rec, 16, 0xFFFFFFFFu));
+  utl_put_le32(rec + 16, utl_crc32_calc(rec, 16, 0xFFFFFFFFu));
   int32_t h = FIL_vfs_open(SERIAL_DEV, FIL_O_WRITE, 0);
   if (h < 0) return h;
   int64_t o = 0;
@@ -203,7 +197,7 @@ extern "C" int32_t hwm_cfg_id_read(void) {
   if (len > CFG_LEN_MAX) return -1;
   // The CRC covers the len + 2 bytes that end the block, its own two bytes last.
   if (utl_crc16(b + CFG_BLK_SIZE - (len + 2), len + 2, 0xFFFF, 0) != 0) return -1;
-  return static_cast<int32_t>(get_le32(b + CFG_ID_POS));
+  return static_cast<int32_t>(utl_get_le32(b + CFG_ID_POS));
 }
 
 static bool all_bytes(const uint8_t* b, uint32_t n, uint8_t v) {
@@ -221,7 +215,7 @@ extern "C" int32_t hwm_cfg_id_write(int32_t value) {
   if (read_at(h, cur, sizeof cur, CFG_REC_OFST) &&
       (all_bytes(cur, sizeof cur, 0) || all_bytes(cur, sizeof cur, 0xFF))) {
     uint8_t rec[CFG_REC_SIZE] = {};
-    put_le32(rec, static_cast<uint32_t>(value));
+    utl_put_le32(rec, static_cast<uint32_t>(value));
     rec[5] = CFG_REC_LEN;
     uint16_t crc = utl_crc16(rec, CFG_REC_LEN, 0xFFFF, 0);
     rec[6] = static_cast<uint8_t>(crc);

@@ -5,6 +5,7 @@
 #include "fil_krnl.h"
 #include "fil_vfs.h"
 #include "hwm_adc.h"
+#include "utl_bytes.h"
 #include "utl_crc.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
@@ -70,7 +71,7 @@ int32_t card_file(uint16_t param) {
   } else if (!file_crc(h, static_cast<uint32_t>(size) - 4, &crc) || FIL_vfs_read(h, tail, 4) != 4) {
     r = ERR_FAULT;
   } else {
-    uint32_t stored = static_cast<uint32_t>(tail[0]) | tail[1] << 8 | tail[2] << 16 | static_cast<uint32_t>(tail[3]) << 24;
+    uint32_t stored = utl_get_le32(tail);
     r = stored == crc ? ERR_OK : ERR_INTEGRITY;
   }
   FIL_vfs_close(h);

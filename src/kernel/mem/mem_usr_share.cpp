@@ -12,6 +12,7 @@
 #include "fil_vfs.h"
 #include "mem_vma.h"
 #include "tsk_pvg.h"
+#include "utl_bytes.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_usr_share";
@@ -25,17 +26,6 @@ enum : uint32_t {
   SEEK_SET_ = 0,
   SEEK_END_ = 2,
 };
-
-static uint32_t get_le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-static void put_le32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 static uint8_t* hdr_bytes(void* data) { return reinterpret_cast<uint8_t*>(mem_usr_share_hdr_of(data)); }
 
@@ -89,19 +79,19 @@ static void* map_producer(const mem_usr_share_desc* d, size_t path_len) {
   }
   uint8_t* hdr = static_cast<uint8_t*>(mem_host_ptr(static_cast<uint32_t>(m)));
   void* data = hdr + MEM_USR_SHARE_HDR_SIZE;
-  put_le32(hdr + offsetof(mem_usr_share_hdr, create_ms), TSK_pvg_get_timer());
+  utl_put_le32(hdr + offsetof(mem_usr_share_hdr, create_ms), TSK_pvg_get_timer());
   if (d->flags & MEM_USR_SHARE_FILL) memset(data, static_cast<uint8_t>(d->fill), d->data_size);
 
   if (old < 0) {
-    put_le32(hdr + offsetof(mem_usr_share_hdr, generation), 1);
+    utl_put_le32(hdr + offsetof(mem_usr_share_hdr, generation), 1);
     hdr[offsetof(mem_usr_share_hdr, not_valid)] = 1;
   } else if (in_place) {
-    put_le32(hdr + offsetof(mem_usr_share_hdr, generation), get_le32(hdr + offsetof(mem_usr_share_hdr, generation)) + 1);
+    utl_put_le32(hdr + offsetof(mem_usr_share_hdr, generation), utl_get_le32(hdr + offsetof(mem_usr_share_hdr, generation)) + 1);
   } else {
     uint8_t prev[MEM_USR_SHARE_HDR_SIZE];
     const int64_t at = 0;
     if (FIL_vfs_read_ofst(old, prev, sizeof prev, &at) == static_cast<int32_t>(sizeof prev)) {
-      put_le32(hdr + offsetof(mem_usr_share_hdr, generation), get_le32(prev + offsetof(mem_usr_share_hdr, generation)) + 1);
+      utl_put_le32(hdr + offsetof(mem_usr_share_hdr, generation), utl_get_le32(prev + offsetof(mem_usr_share_hdr, generation)) + 1);
       hdr[offsetof(mem_usr_share_hdr, not_valid)] = 1;
       // Every reader still mapping the old store sees it replaced.
       prev[offsetof(mem_usr_share_hdr, not_valid)] = 1;

@@ -17,6 +17,7 @@
 #include "tsk_krnl.h"
 #include "tsk_krnl_mode.h"
 #include "tsk_pvg.h"
+#include "utl_bytes.h"
 #include "utl_crc.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
@@ -72,22 +73,6 @@ static bool g_dl_enabled;
 static bool g_dl_noted;
 static bool g_dl_raised;
 static uint32_t g_dl_raise_cnt;
-
-// ---- little-endian fields ----
-
-static uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-static uint32_t get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-static void put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-static void put32(uint8_t* p, uint32_t v) {
-  put16(p, v);
-  put16(p + 2, v >> 16);
-}
 
 // ---- CRC register: reflected CRC-32 from 0xFFFFFFFF, not inverted at the end ----
 
@@ -215,11 +200,11 @@ static reg_xfil_tag_info* entry_of(const reg_intf_store_row* row, uint32_t idx) 
 // An entry as a record header gives it.
 static reg_xfil_tag_info entry_from_hdr(const uint8_t* hdr, uint32_t size) {
   reg_xfil_tag_info e{};
-  uint32_t sw = get32(hdr + 4);
+  uint32_t sw = utl_get_le32(hdr + 4);
   e.valid = sw < NOT_SET && (sw & SIZE_MASK) == size ? 1 : 0;
-  e.tag = static_cast<uint16_t>(get32(hdr + 8));
-  e.crc = get32(hdr);
-  e.write_cnt = get16(hdr + 12);
+  e.tag = static_cast<uint16_t>(utl_get_le32(hdr + 8));
+  e.crc = utl_get_le32(hdr);
+  e.write_cnt = utl_get_le16(hdr + 12);
   e.size = static_cast<uint16_t>(sw & SIZE_MASK);
   return e;
 }
@@ -244,9 +229,9 @@ extern "C" uint32_t reg_data_lost_cnt(void) { return g_dl_raise_cnt; }
 
 static void send_tag_msg(uint32_t to, uint16_t code, uint32_t tag, uint32_t size, int32_t wait) {
   uint8_t m[12] = {};
-  put16(m, code);
-  put32(m + 4, tag);
-  put16(m + 8, size);
+  utl_put_le16(m, code);
+  utl_put_le32(m + 4, tag);
+  utl_put_le16(m + 8, size);
   tsk_rqst_type blk{m, sizeof m, nullptr, wait, TSK_MODE_APPEND};
   TSK_pvg_send_msg_ex(to, &blk);   // the sender ignores the result
 }
@@ -279,10 +264,10 @@ static int32_t fetch_rec(const reg_intf_store_row* row, uint32_t idx, int32_t h,
 static int32_t check_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, uint8_t* rec, uint32_t size,
                          void* hdr_out) {
   const reg_tag_desc* d = desc_of(row, idx);
-  uint32_t sw = get32(rec + 4);
+  uint32_t sw = utl_get_le32(rec + 4);
   if (sw >= NOT_SET) return ERR_NOENT;
   bool size_ok = (sw & SIZE_MASK) == d->size;
-  if (size_ok && get32(rec) == reg_crc(rec + REC_HDR, size)) {
+  if (size_ok && utl_get_le32(rec) == reg_crc(rec + REC_HDR, size)) {
     int32_t r = row->vld_hook && (d->flags & REG_TAG_RANGE) ? row->vld_hook(tag, idx, rec + REC_HDR, 0) : ERR_OK;
     if (hdr_out && mem_copy_to_user(hdr_out, rec, REC_HDR) != 0) r = ERR_FAULT;
     return r;
@@ -378,7 +363,7 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
     if (mem_get_user_u16(&cnt, write_cnt) != 0) return ERR_FAULT;
   } else if (d->flags & REG_TAG_XFIL) {
     uint8_t b[2];
-    if (f_read_at(h, b, 2, pos + 12) == 2) cnt = static_cast<uint16_t>(get16(b) + 1);
+    if (f_read_at(h, b, 2, pos + 12) == 2) cnt = static_cast<uint16_t>(utl_get_le16(b) + 1);
   }
   uint8_t local[REC_HDR + LOCAL_MAX];
   bool lrg = size > LOCAL_MAX;
@@ -388,11 +373,11 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
   if (r == ERR_OK && row->vld_hook && (d->flags & REG_TAG_RANGE)) r = row->vld_hook(tag, idx, rec + REC_HDR, 0);
   if (r == ERR_OK) {
     uint32_t crc = reg_crc(rec + REC_HDR, size);
-    put32(rec, crc);
-    put32(rec + 4, size);
-    put32(rec + 8, tag);
-    put16(rec + 12, cnt);
-    put16(rec + 14, 0);
+    utl_put_le32(rec, crc);
+    utl_put_le32(rec + 4, size);
+    utl_put_le32(rec + 8, tag);
+    utl_put_le16(rec + 12, cnt);
+    utl_put_le16(rec + 14, 0);
     int32_t put = f_write_at(h, rec, REC_HDR + size, pos);
     if (put == static_cast<int32_t>(REC_HDR + size)) {
       if (reg_xfil_tag_info* e = entry_of(row, idx))
@@ -588,8 +573,8 @@ extern "C" int32_t REG_pvg_merge(uint32_t store, const char* path) {
   if (h < 0) return h;
   uint8_t fh[FILE_HDR];
   int32_t r = ERR_OK;
-  if (f_read_at(h, fh, FILE_HDR, 0) != static_cast<int32_t>(FILE_HDR) || get16(fh + 4) != row->hdr[2]) r = ERR_INVAL;
-  uint32_t n = r == ERR_OK ? get16(fh) : 0;
+  if (f_read_at(h, fh, FILE_HDR, 0) != static_cast<int32_t>(FILE_HDR) || utl_get_le16(fh + 4) != row->hdr[2]) r = ERR_INVAL;
+  uint32_t n = r == ERR_OK ? utl_get_le16(fh) : 0;
   if (n > tag_cnt(row)) n = tag_cnt(row);
   int32_t copied = 0;
   uint8_t data[REG_TAG_MAX_SIZE];   // merges run at start-up, on the integrity task's stack
@@ -597,14 +582,14 @@ extern "C" int32_t REG_pvg_merge(uint32_t store, const char* path) {
     uint32_t tag = row->first_tag + i;
     const reg_tag_desc* d = desc_of(row, i);
     uint8_t old[REC_HDR];
-    if (f_read_at(h, old, REC_HDR, rec_pos(row, i)) != static_cast<int32_t>(REC_HDR) || get32(old + 8) != tag ||
-        (get32(old + 4) & SIZE_MASK) != d->size) {
+    if (f_read_at(h, old, REC_HDR, rec_pos(row, i)) != static_cast<int32_t>(REC_HDR) || utl_get_le32(old + 8) != tag ||
+        (utl_get_le32(old + 4) & SIZE_MASK) != d->size) {
       r = ERR_INVAL;
       break;
     }
-    if (get32(old + 4) >= NOT_SET) continue;
+    if (utl_get_le32(old + 4) >= NOT_SET) continue;
     // A valid record keeps its data and its write count.
-    uint16_t cnt = get16(old + 12);
+    uint16_t cnt = utl_get_le16(old + 12);
     if (read_checked(row, i, tag, h, data, d->size, nullptr) == ERR_OK && reg_write(tag, data, d->size, &cnt) == ERR_OK)
       ++copied;
   }
@@ -634,15 +619,15 @@ extern "C" int32_t reg_fmt_store(uint32_t store) {
     r = f_zero(h, 0, row->file_size);
     for (uint32_t i = 0; i < cnt && r == ERR_OK; ++i) {
       uint8_t hdr[REC_HDR] = {};
-      put32(hdr + 4, desc_of(row, i)->size | FMT_MARK);
-      put32(hdr + 8, row->first_tag + i);
+      utl_put_le32(hdr + 4, desc_of(row, i)->size | FMT_MARK);
+      utl_put_le32(hdr + 8, row->first_tag + i);
       if (f_write_at(h, hdr, REC_HDR, rec_pos(row, i)) != static_cast<int32_t>(REC_HDR)) r = ERR_NOT_COMPLETE;
     }
   }
   uint8_t fh[FILE_HDR];
-  put16(fh, row->hdr[0]);
-  put16(fh + 2, row->hdr[1]);
-  put16(fh + 4, row->hdr[2]);
+  utl_put_le16(fh, row->hdr[0]);
+  utl_put_le16(fh + 2, row->hdr[1]);
+  utl_put_le16(fh + 4, row->hdr[2]);
   if (r == ERR_OK && f_write_at(h, fh, FILE_HDR, 0) != static_cast<int32_t>(FILE_HDR)) r = ERR_NOT_COMPLETE;
   if (r == ERR_OK && !device) r = f_truncate(h, row->file_size);
   f_close(h);
@@ -691,13 +676,13 @@ static void load_image(const reg_intf_store_row* row, int32_t h) {
     uint32_t n = REC_HDR + desc_of(row, i)->size;
     if (f_read_at(h, img + pos, n, pos) != static_cast<int32_t>(n)) {
       memset(img + pos, 0, n);
-      put32(img + pos + 4, FMT_MARK);
+      utl_put_le32(img + pos + 4, FMT_MARK);
     }
   }
 }
 
 static bool hdr_matches(const reg_intf_store_row* row, const uint8_t* fh) {
-  return get16(fh) == row->hdr[0] && get16(fh + 2) == row->hdr[1] && get16(fh + 4) == row->hdr[2];
+  return utl_get_le16(fh) == row->hdr[0] && utl_get_le16(fh + 2) == row->hdr[1] && utl_get_le16(fh + 4) == row->hdr[2];
 }
 
 extern "C" int32_t REG_init_reg(uint32_t store) {
@@ -709,7 +694,7 @@ extern "C" int32_t REG_init_reg(uint32_t store) {
   if (h >= 0) {
     uint8_t fh[FILE_HDR];
     if (f_read_at(h, fh, FILE_HDR, 0) == static_cast<int32_t>(FILE_HDR) && !hdr_matches(row, fh)) {
-      if (get16(fh + 4) != row->hdr[2])
+      if (utl_get_le16(fh + 4) != row->hdr[2])
         reg_fmt_store(store);
       else
         reg_migrate_store(store);

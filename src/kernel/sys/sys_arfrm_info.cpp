@@ -12,6 +12,7 @@
 #include "hwm_pvg.h"
 #include "hwm_reg.h"
 #include "reg_pvg.h"
+#include "utl_bytes.h"
 #include "utl_err.h"
 
 enum : uint32_t {
@@ -51,8 +52,8 @@ static void gather(arfrm_info* a) {
   read_text(TAG_CRG_PN, a->crg_pn, CRG_PN_LEN);
   uint8_t id[8] = {};
   if (REG_read(TAG_SYS_ID, id, sizeof id) != ERR_OK) memset(id, 0, sizeof id);
-  a->sys_id_lo = static_cast<uint32_t>(id[0] | id[1] << 8 | id[2] << 16) | static_cast<uint32_t>(id[3]) << 24;
-  a->sys_id_hi = static_cast<uint32_t>(id[4] | id[5] << 8 | id[6] << 16) | static_cast<uint32_t>(id[7]) << 24;
+  a->sys_id_lo = utl_get_le32(id);
+  a->sys_id_hi = utl_get_le32(id + 4);
   static uint8_t man[MANIFEST_SIZE];
   memset(a->sw_pn, 0, sizeof a->sw_pn);
   memset(a->sw_vrsn, 0, sizeof a->sw_vrsn);
