@@ -244,14 +244,16 @@ static void send_xfil(uint32_t tag, uint8_t flags, uint32_t size) {
 
 // ---- reading ----
 
-// Fetches 16 + size bytes of a record from the file or the RAM image into rec.
-static int32_t fetch_rec(const reg_intf_store_row* row, uint32_t idx, int32_t h, uint8_t* rec, uint32_t size) {
+// Fetches 16 + size bytes of a record from the file or the RAM image into rec; a short read
+// of the file marks the data as lost.
+static int32_t fetch_rec(const reg_intf_store_row* row, uint32_t idx, int32_t h, uint8_t* rec, uint32_t size,
+                         bool* lost) {
   uint32_t pos = rec_pos(row, idx);
   uint32_t n = REC_HDR + size;
   if (h >= 0) {
     int32_t got = f_read_at(h, rec, n, pos);
     if (got == static_cast<int32_t>(n)) return ERR_OK;
-    reg_data_lost();
+    *lost = true;
     return got < 0 ? got : ERR_NOT_COMPLETE;
   }
   if (!img_take(row->image)) return ERR_BUSY;
@@ -260,9 +262,10 @@ static int32_t fetch_rec(const reg_intf_store_row* row, uint32_t idx, int32_t h,
   return ERR_OK;
 }
 
-// Checks a fetched record: 0 (or the range check's answer) when valid, -24 not set, -14 damaged.
+// Checks a fetched record: 0 (or the range check's answer) when valid, -24 not set, -14 damaged
+// (the data is then marked as lost).
 static int32_t check_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, uint8_t* rec, uint32_t size,
-                         void* hdr_out) {
+                         void* hdr_out, bool* lost) {
   const reg_tag_desc* d = desc_of(row, idx);
   uint32_t sw = utl_get_le32(rec + 4);
   if (sw >= NOT_SET) return ERR_NOENT;
@@ -273,7 +276,7 @@ static int32_t check_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
     return r;
   }
   if (size_ok) UTL_rpt_err(SRC, 3349, 0, d->name);
-  reg_data_lost();
+  *lost = true;
   return ERR_INTEGRITY;
 }
 
@@ -284,10 +287,14 @@ static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_
   bool lrg = size > LOCAL_MAX;
   if (lrg && !smphr_take(SMPHR_LRG, LRG_WAIT_MS)) return ERR_BUSY;
   uint8_t* rec = lrg ? g_lrg_buf : local;
-  int32_t r = fetch_rec(row, idx, h, rec, size);
+  bool lost = false;
+  int32_t r = fetch_rec(row, idx, h, rec, size, &lost);
   if (r == ERR_OK && mem_copy_to_user(buf, rec + REC_HDR, size) != 0) r = ERR_FAULT;
-  if (r == ERR_OK) r = check_rec(row, idx, tag, rec, size, hdr_out);
+  if (r == ERR_OK) r = check_rec(row, idx, tag, rec, size, hdr_out, &lost);
   if (lrg) smphr_give(SMPHR_LRG);
+  // Raised once the large-tag buffer is free again: the alert database stores itself in a
+  // large tag.
+  if (lost) reg_data_lost();
   return r;
 }
 

@@ -59,7 +59,6 @@ enum : uint32_t {
 
 enum : uint32_t {
   SMPHR_WAIT_MS = 1000,
-  SMPHR_REG_LRG = 94,          // the registry's large-tag buffer
   BOOTING_MS = 30000,
   HDR_SIZE = sizeof(SYS_alrt_hdr_type),
   QRY_SIZE = sizeof(SYS_alrt_qry_type),
@@ -308,13 +307,8 @@ static void give(take_res t) {
   if (t == TAKE_HELD) tsk_smphr_release_krnl(TSK_SYS_ALRT_SMPHR);
 }
 
-// Writes the image to tag 9002. A caller inside a registry read that holds the registry's
-// large-tag buffer cannot write a large tag now; the image goes out with the next change.
+// Writes the image to tag 9002; a failed write goes out again with the next change.
 static void write_back(void) {
-  if (guarded() && caller_holds(SMPHR_REG_LRG)) {
-    g_dirty = true;
-    return;
-  }
   krnl_mode km;
   g_dirty = REG_write(SYS_ALRT_DB_TAG, &g_db, DB_SIZE) != ERR_OK;
 }

@@ -555,6 +555,20 @@ TEST_F(AlrtTest, ADamagedStoreRecordAtStartUpRaisesDataLostInsideTheDatabase) {
   for (const Rpt& r : reports()) EXPECT_NE(r.file, "sys_alrt") << r.line;
 }
 
+// A damaged large tag goes through the registry's shared large-tag buffer; the database, itself a
+// large tag, is stored with "DATA LOST" at once.
+TEST_F(AlrtTest, ADamagedLargeTagRaisesDataLostAndStoresTheDatabaseAtOnce) {
+  uint8_t rec[1024];
+  memset(rec, 0x3C, sizeof rec);
+  ASSERT_EQ(call(W2, [&] { return REG_write(16005, rec, sizeof rec); }), 0);
+  start_registry();   // sound files this time: no "DATA LOST" pending
+  init();
+  poke("/mnt/sys_nand0/reg_maint_log.reg", rec_pos(16005) + 16 + 700, "#");
+  EXPECT_EQ(call(W2, [&] { return REG_read(16005, rec, sizeof rec); }), ERR_INTEGRITY);
+  EXPECT_TRUE(call(W2, [] { return SYS_pvg_alrt_is_set_text("DATA LOST"); }));
+  EXPECT_EQ(stored().idx[0].id, SYS_ALRT_DATA_LOST) << "tag 9002 written with it";
+}
+
 TEST_F(AlrtTest, TheOtherDisplaysDatabaseReplacesTheList) {
   init();
   SYS_alrt_hdr_type mine = make_hdr(2040, "MINE");
