@@ -110,7 +110,7 @@ struct krnl_mark {
   tsk_tcb_type* t = nullptr;
   bool was = false;
   krnl_mark() {
-    t = TSK_sch_running && tsk_caller_is_task() ? tsk_running() : nullptr;
+    t = tsk_caller_is_sched_task() ? tsk_running() : nullptr;
     if (t) {
       was = t->flags & TSK_FLG_USER;
       t->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
@@ -126,7 +126,7 @@ struct smphr_hold {
   uint32_t n;
   bool held = false;
   explicit smphr_hold(uint32_t sem) : n(sem) {
-    if (TSK_sch_running && tsk_caller_is_task()) held = tsk_smphr_reserve_krnl(n, -1) == TSK_OK;
+    if (tsk_caller_is_sched_task()) held = tsk_smphr_reserve_krnl(n, -1) == TSK_OK;
   }
   ~smphr_hold() {
     if (held) tsk_smphr_release_krnl(n);

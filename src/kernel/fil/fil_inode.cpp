@@ -17,7 +17,6 @@ static uint32_t g_free_cnt;
 static uint32_t g_next_ino;
 uint32_t fil_write_errs;
 
-static bool guarded() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 
 void fil_inode_boot(void) {
   fil_list_init(&g_free);
@@ -126,7 +125,7 @@ void fil_mark_inode_dirty(fil_inode_obj* i) {
 
 int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait) {
   if (!i) return ERR_INVAL;
-  for (uint32_t n = 0; (i->state & FIL_I_WRITING) && n < WRITE_WAIT_MAX && guarded(); ++n)
+  for (uint32_t n = 0; (i->state & FIL_I_WRITING) && n < WRITE_WAIT_MAX && tsk_caller_is_sched_task(); ++n)
     TSK_pvg_suspend(WRITE_WAIT_TICKS);
   mem_hold h{SEM_INODE, false};
   mem_hold_take(&h, -1);
@@ -180,7 +179,7 @@ int32_t fil_sync_super(fil_super_blk* sb) {
 
 int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms) {
   if (!i) return ERR_INVAL;
-  if (!guarded()) return ERR_OK;
+  if (!tsk_caller_is_sched_task()) return ERR_OK;
   if (tsk_sem_is_holder(&i->lock)) {
     ++i->lock_depth;
     return ERR_OK;
@@ -192,7 +191,7 @@ int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms) {
 }
 
 void fil_inode_unlock(fil_inode_obj* i) {
-  if (!i || !guarded() || !tsk_sem_is_holder(&i->lock)) return;
+  if (!i || !tsk_caller_is_sched_task() || !tsk_sem_is_holder(&i->lock)) return;
   if (--i->lock_depth > 0) return;
   i->state &= static_cast<uint8_t>(~FIL_I_LOCK);
   tsk_sem_release_obj(&i->lock);

@@ -24,7 +24,6 @@ static fil_vfsmount* g_root;
 static uint32_t g_depth[FIL_TASK_IDS];
 static char g_link_last[FIL_NAME_MAX];   // last component of a followed link when creating
 
-static bool guarded() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 
 // ---- mounts ----
 
@@ -419,7 +418,7 @@ extern "C" int32_t fil_vfs_init(void) {
     if (e != ERR_OK && r == ERR_OK) r = e;
   }
   // The flash and data-card volumes mount here once their file systems are part of the kernel.
-  if (guarded()) TSK_pvg_send_evnt(FIL_MNGR_TSK, TSK_EVNT_START);
+  if (tsk_caller_is_sched_task()) TSK_pvg_send_evnt(FIL_MNGR_TSK, TSK_EVNT_START);
   return r;
 }
 

@@ -104,7 +104,7 @@ struct krnl_buf_lock {
   bool held = false;
   bool ok = true;
   krnl_buf_lock() {
-    if (TSK_sch_running && tsk_caller_is_task()) {
+    if (tsk_caller_is_sched_task()) {
       ok = tsk_smphr_reserve_krnl(KRNL_SMPHR, KRNL_SMPHR_MS) == TSK_OK;
       held = ok;
     }

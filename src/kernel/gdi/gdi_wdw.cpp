@@ -309,7 +309,7 @@ extern "C" int32_t gdi_pvg_mngr_set_onscreen2(int32_t idx) {
 // ---- paint request ----
 
 extern "C" void gdi_paint_rqst(void) {
-  bool guard = TSK_sch_running && tsk_caller_is_task();
+  bool guard = tsk_caller_is_sched_task();
   if (guard) tsk_smphr_reserve_krnl(GDI_HOST_RQST_SMPHR, -1);
   if (!(hwm_console_active && hwm_console_active())) gdi_dev_send_paint();
   if (guard) tsk_smphr_release_krnl(GDI_HOST_RQST_SMPHR);

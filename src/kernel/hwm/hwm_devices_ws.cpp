@@ -39,7 +39,7 @@ static bool is_card(uint8_t minor) { return minor >= CARD0; }
 struct rqst_guard {
   bool held = false;
   rqst_guard() {
-    if (TSK_sch_running && tsk_caller_is_task()) held = tsk_smphr_reserve_krnl(SMPHR_SIM_RQST, -1) == TSK_OK;
+    if (tsk_caller_is_sched_task()) held = tsk_smphr_reserve_krnl(SMPHR_SIM_RQST, -1) == TSK_OK;
   }
   ~rqst_guard() {
     if (held) tsk_smphr_release_krnl(SMPHR_SIM_RQST);

@@ -27,11 +27,10 @@ alignas(MEM_PAGE) static uint8_t g_fill[MEM_PAGE];
 
 // ---- locks and sleeps ----
 
-static bool guarded() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 
 bool mem_guard_take(mem_guard* g) {
   g->held = false;
-  if (!guarded()) return true;
+  if (!tsk_caller_is_sched_task()) return true;
   if (tsk_smphr_reserve_krnl(g->sem, MEM_SEM_TIMEOUT) != TSK_OK) return false;
   g->held = true;
   return true;
@@ -44,7 +43,7 @@ void mem_guard_give(mem_guard* g) {
 }
 
 void mem_tick_sleep(void) {
-  if (guarded()) TSK_pvg_suspend(1);
+  if (tsk_caller_is_sched_task()) TSK_pvg_suspend(1);
 }
 
 static mem_page* lock_failed(uint32_t line) {

@@ -22,11 +22,10 @@ static mem_list* g_cursor_prev;
 
 // ---- semaphores ----
 
-static bool guarded() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 
 bool mem_hold_take(mem_hold* h, int32_t timeout) {
   h->held = false;
-  if (!guarded()) return true;
+  if (!tsk_caller_is_sched_task()) return true;
   if (h->sem >= TSK_SMPHR_CNT) return false;
   if (tsk_sem_is_holder(&tsk_smphr[h->sem])) return true;
   if (tsk_smphr_reserve_krnl(h->sem, timeout) != TSK_OK) return false;

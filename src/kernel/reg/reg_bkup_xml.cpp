@@ -187,7 +187,7 @@ int32_t backup(uint32_t store, const char* path, const char* entry, const char* 
   if (r != ERR_OK) return r;
   // Tasks take the semaphore; the boot thread runs alone.
   bool held = false;
-  if (TSK_sch_running && tsk_caller_is_task()) {
+  if (tsk_caller_is_sched_task()) {
     if (tsk_smphr_reserve_krnl(REG_BKUP_XML_SMPHR, REG_BKUP_XML_WAIT_MS) != TSK_OK) {
       fil_zip_close(&a);
       return ERR_BUSY;

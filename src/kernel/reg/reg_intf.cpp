@@ -138,17 +138,16 @@ static void f_sync_all() {
 // ---- semaphores ----
 // Before the scheduler runs, and on the host's threads, the caller is alone in the registry.
 
-static bool guarded() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 
-static bool smphr_take(uint32_t n, int32_t ms) { return !guarded() || tsk_smphr_reserve_krnl(n, ms) == TSK_OK; }
+static bool smphr_take(uint32_t n, int32_t ms) { return !tsk_caller_is_sched_task() || tsk_smphr_reserve_krnl(n, ms) == TSK_OK; }
 static void smphr_give(uint32_t n) {
-  if (guarded()) tsk_smphr_release_krnl(n);
+  if (tsk_caller_is_sched_task()) tsk_smphr_release_krnl(n);
 }
 static bool img_take(const reg_ram_image* img) {
-  return !guarded() || tsk_sem_reserve_obj(img->smphr, IMG_WAIT_MS) == TSK_OK;
+  return !tsk_caller_is_sched_task() || tsk_sem_reserve_obj(img->smphr, IMG_WAIT_MS) == TSK_OK;
 }
 static void img_give(const reg_ram_image* img) {
-  if (guarded()) tsk_sem_release_obj(img->smphr);
+  if (tsk_caller_is_sched_task()) tsk_sem_release_obj(img->smphr);
 }
 
 // ---- locating tags ----

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tsk_pvg.h"
 #include "tsk_types.h"
 
 struct plat_thread;
@@ -160,6 +161,9 @@ uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result);
 void tsk_thread_create(tsk_tcb_type* t);
 void tsk_thread_kill(uint32_t id);
 bool tsk_caller_is_task();                   // the calling thread is the running task's thread
+// Kernel semaphores guard the call: the scheduler runs and the caller is the running task's
+// thread (before the scheduler, and on the host's threads, the caller is alone).
+inline bool tsk_caller_is_sched_task() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 void tsk_win_reset();
 void tsk_win_start_port();
 
