@@ -17,7 +17,6 @@ static uint32_t g_free_cnt;
 static uint32_t g_next_ino;
 uint32_t fil_write_errs;
 
-
 void fil_inode_boot(void) {
   fil_list_init(&g_free);
   for (auto& i : g_pool) {

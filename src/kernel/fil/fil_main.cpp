@@ -24,7 +24,6 @@ static fil_vfsmount* g_root;
 static uint32_t g_depth[FIL_TASK_IDS];
 static char g_link_last[FIL_NAME_MAX];   // last component of a followed link when creating
 
-
 // ---- mounts ----
 
 void fil_mount_boot(void) {

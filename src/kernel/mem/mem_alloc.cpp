@@ -27,7 +27,6 @@ alignas(MEM_PAGE) static uint8_t g_fill[MEM_PAGE];
 
 // ---- locks and sleeps ----
 
-
 bool mem_guard_take(mem_guard* g) {
   g->held = false;
   if (!tsk_caller_is_sched_task()) return true;

@@ -22,7 +22,6 @@ static mem_list* g_cursor_prev;
 
 // ---- semaphores ----
 
-
 bool mem_hold_take(mem_hold* h, int32_t timeout) {
   h->held = false;
   if (!tsk_caller_is_sched_task()) return true;

@@ -138,7 +138,6 @@ static void f_sync_all() {
 // ---- semaphores ----
 // Before the scheduler runs, and on the host's threads, the caller is alone in the registry.
 
-
 static bool smphr_take(uint32_t n, int32_t ms) { return !tsk_caller_is_sched_task() || tsk_smphr_reserve_krnl(n, ms) == TSK_OK; }
 static void smphr_give(uint32_t n) {
   if (tsk_caller_is_sched_task()) tsk_smphr_release_krnl(n);

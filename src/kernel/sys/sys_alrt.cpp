@@ -295,11 +295,9 @@ static bool g_dirty;                                  // changed, not yet writte
 
 enum take_res { TAKE_FAIL, TAKE_HELD, TAKE_NESTED };
 
-static bool caller_holds(uint32_t n) { return tsk_smphr[n].wq.owner == tsk_running(); }
-
 static take_res take(void) {
   if (!tsk_caller_is_sched_task()) return TAKE_NESTED;
-  if (caller_holds(TSK_SYS_ALRT_SMPHR)) return TAKE_NESTED;
+  if (tsk_sem_is_holder(&tsk_smphr[TSK_SYS_ALRT_SMPHR])) return TAKE_NESTED;
   return tsk_smphr_reserve_krnl(TSK_SYS_ALRT_SMPHR, SMPHR_WAIT_MS) == TSK_OK ? TAKE_HELD : TAKE_FAIL;
 }
 static void give(take_res t) {
