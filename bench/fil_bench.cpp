@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "mem_user.h"
-#include "mem_vma.h"
+#include "fil_pvg.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }

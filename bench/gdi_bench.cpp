@@ -12,7 +12,7 @@
 #include "gdi_scrn_area.h"
 #include "gdi_wdw.h"
 #include "plat_thread.h"
-#include "sys_var.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "mem_user.h"
-#include "mem_vma.h"
+#include "fil_pvg.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 #include "reg_pvg.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
+#include "sys_pvg.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }
 extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }

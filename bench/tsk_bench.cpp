@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "krnl_boot.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 
 // ---- host services the kernel calls ----

@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 #include "fil_zip.h"
-#include "mem_user.h"
-#include "mem_vma.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }

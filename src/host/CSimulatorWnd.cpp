@@ -26,7 +26,7 @@
 #include <unistd.h>
 
 #include "CDebugGraphicsWnd.h"
-#include "gdi_dev.h"
+#include "gdi_pvg.h"
 #include "plat_path.h"
 #include "plat_wnd.h"
 #include "sim_bitmaps.h"

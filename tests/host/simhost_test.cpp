@@ -18,9 +18,8 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
-#include "gdi_dev.h"
-#include "hwm_console.h"
-#include "hwm_pvg.h"
+#include "gdi_krnl.h"
+#include "hwm_krnl.h"
 #include "sim_rqst.h"
 #include "tsk_pvg.h"
 

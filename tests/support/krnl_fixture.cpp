@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 #include "sim_fake_host.h"
 

@@ -15,14 +15,11 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 #include "fil_zip.h"
 #include "krnl_settings.h"
-#include "mem_map.h"
-#include "mem_user.h"
-#include "mem_vma.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
-#include "tsk_proc.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 

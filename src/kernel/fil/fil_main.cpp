@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 #include "tsk_pvg.h"
 #include "utl.h"
 #include "utl_rpt.h"

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "mem_user.h"
-#include "mem_vma.h"
+#include "mem_krnl.h"
 #include "utl.h"
 #include "utl_rpt.h"
 

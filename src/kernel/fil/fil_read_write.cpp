@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_read_write";

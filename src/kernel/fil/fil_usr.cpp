@@ -7,7 +7,7 @@
 
 #include "fil_krnl.h"
 #include "fil_zip.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_usr";

@@ -1,13 +1,12 @@
 // The file calls: per-process handle tables, argument checks, and the calls that tasks and the
 // kernel's own services use to open, read, write, map, list, copy, check and remove files.
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "mem_user.h"
-#include "mem_vma.h"
-#include "tsk_krnl_mode.h"
+#include "mem_krnl.h"
+#include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_crc.h"
 #include "utl_rpt.h"

@@ -15,7 +15,7 @@
 
 #include "fil_krnl.h"
 #include "krnl_settings.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"

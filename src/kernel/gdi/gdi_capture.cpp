@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gdi_wdw.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "utl_bytes.h"
 #include "utl_err.h"
 

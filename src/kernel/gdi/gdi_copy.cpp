@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "gdi_scrn_area.h"
-#include "hwm_dspl.h"
+#include "hwm_krnl.h"
 #include "gdi_wdw.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "utl_err.h"
 
 // The video-input decoder (bytes: input, mode, three picture settings). Bound weakly: it is

@@ -1,7 +1,7 @@
 // The drawing interface's hold on the host's drawing device: the device, display mutex and host
 // window that the start-up thread obtains, the hand-over around the host's device resets, the
 // drawing start-up and shutdown, and the fatal device error.
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gdi_state_krnl.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "mth_fx.h"
 
 // ---- matrix helpers ----

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 #include "gdi_state_krnl.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "plat_gfx.h"
 
 static bool is_kind(int32_t k) { return k >= GDI_POINTS && k <= GDI_POLYGON; }

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "sys_usr.h"
-#include "tsk_krnl_mode.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
 
 // ---- system variables ----
 

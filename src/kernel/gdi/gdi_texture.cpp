@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 #include "gdi_state_krnl.h"
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "plat_gfx.h"
 
 // ---- slot helpers ----

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 #include "gdi_state.h"
 #include "plat_gfx.h"
 
@@ -46,55 +46,6 @@ struct gdi_pvg_wdw_set {
   int32_t cnt;                   // 0..8
   int32_t active;                // source of composition and of copies between processes
   int32_t current;               // target of every drawing call
-};
-
-// Window-create record (`gdi_pvg_wdw_cfg`).
-struct gdi_pvg_wdw_cfg {
-  int32_t buf_cnt;
-  int32_t depth;
-  int32_t height;
-  int32_t format;
-  int32_t tex_mem_size;          // bytes
-  int32_t width;
-};
-static_assert(sizeof(gdi_pvg_wdw_cfg) == 24);
-
-// Copy record of gdi_pvg_bitblt and gdi_pvg_bitblt_p2p.
-struct gdi_pvg_copy_rec {
-  int32_t dst_x;
-  int32_t dst_y;
-  int32_t height;
-  int32_t src;                   // window index (bitblt) or process index (bitblt_p2p)
-  int32_t src_x;
-  int32_t src_y;
-  int32_t width;
-};
-static_assert(sizeof(gdi_pvg_copy_rec) == 28);
-
-// Pixel record of gdi_pvg_draw_pixels (a kernel-call argument: the pixel field is the caller's
-// pointer).
-struct gdi_pvg_pixel_rec {
-  int32_t format;
-  int32_t height;
-  const void* pixels;
-  int32_t type;
-  int32_t width;
-  int32_t x;
-  int32_t y;
-};
-
-// Video-input record of gdi_pvg_enable_video_input: the input and its four picture settings,
-// then the screen rectangle that would show the picture.
-struct gdi_pvg_video_rec {
-  int32_t input;
-  int32_t mode;                  // video standard
-  int32_t brightness;            // percent
-  int32_t contrast;
-  int32_t saturation;
-  int32_t x;
-  int32_t width;
-  int32_t y;
-  int32_t height;
 };
 
 // Window sets, pool and manager state (kernel-wide; touched under the drawing lock).
@@ -141,32 +92,4 @@ void gdi_paint_rqst(void);
 // Frees the capture's pixel buffer (drawing shutdown).
 void gdi_capture_free(void);
 
-// ---- calls of the drawing interface (windows, copies, composition, capture) ----
-int32_t gdi_pvg_create_window(const gdi_pvg_wdw_cfg* cfg);
-int32_t gdi_pvg_destroy_window(int32_t first);
-int32_t gdi_pvg_init(void);
-int32_t gdi_pvg_make_window_active(int32_t idx);
-int32_t gdi_pvg_make_window_current(int32_t idx);
-int32_t gdi_pvg_mngr_init(void);
-int32_t gdi_pvg_mngr_push_alloc(int32_t proc);
-int32_t gdi_pvg_mngr_pop_dealloc(int32_t proc);
-int32_t gdi_pvg_mngr_set_onscreen(int32_t idx);
-int32_t gdi_pvg_mngr_set_onscreen2(int32_t idx);
-int32_t gdi_pvg_draw_pixels(const gdi_pvg_pixel_rec* rec);
-int32_t gdi_pvg_bitblt(const gdi_pvg_copy_rec* rec);
-int32_t gdi_pvg_bitblt_p2p(const gdi_pvg_copy_rec* rec);
-int32_t gdi_pvg_swap_buffers(void);
-int32_t gdi_pvg_copy_buffers(void);
-int32_t gdi_pvg_update_display_wdw(void);
-int32_t gdi_pvg_capture_screen(void);
-int32_t gdi_pvg_read_screen_capture(void* dst, int32_t count, int32_t offset);
-int32_t gdi_pvg_set_color_correction_lut(const void* table);
-int32_t gdi_pvg_enable_video_input(const gdi_pvg_video_rec* rec);
-int32_t gdi_pvg_disable_video_input(void);
-int32_t gdi_pvg_bind_window_to_texmap(void);
-int32_t gdi_pvg_release_window_from_texmap(void);
-int32_t gdi_pvg_finish(void);
-int32_t gdi_pvg_flush(void);
-void UTL_pvg_dbg_output(void);
-int32_t UTL_pvg_get_dbg_output(void);
 }

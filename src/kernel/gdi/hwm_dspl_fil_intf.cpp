@@ -4,7 +4,7 @@
 
 #include "gdi_capture.h"
 #include "gdi_wdw.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "hwm_dspl_fil_intf";

@@ -1,10 +1,8 @@
 // The analog-input converter: a fixed scan schedule over one or two converters, each a
 // two-stage pipeline, and the conversion of raw readings into supply voltages, photocell and
 // dimmer levels and the board temperature. The simulated converter returns fixed readings.
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 
-#include "hwm_pvg.h"
-#include "hwm_reg.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 

@@ -1,6 +1,6 @@
 // Address windows of the Ethernet device. The simulation needs no translation: the set-up
 // calls only check that addresses and size are word aligned.
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "hwm_atu";

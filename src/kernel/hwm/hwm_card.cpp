@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "hwm_adc.h"
-#include "hwm_pvg.h"
-#include "hwm_reg.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "sim_host.h"
 #include "utl_err.h"
 #include "utl_rpt.h"

@@ -1,13 +1,11 @@
 // The boot console surface: the framebuffer of 1024 x 768 pixels, its 84 x 32 character grid
 // with the cursor and colours, the "MORE" page break that waits for the pilot, and the copy of
 // the framebuffer onto the screen rectangle of the host's back buffer.
-#include "hwm_console.h"
+#include "hwm_krnl.h"
 
 #include <cstring>
 
-#include "gdi_dev.h"
-#include "gdi_state.h"
-#include "hwm_pvg.h"
+#include "gdi_krnl.h"
 #include "plat_gfx.h"
 #include "sim_host.h"
 #include "tsk_pvg.h"

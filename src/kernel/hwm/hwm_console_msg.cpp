@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gdi_dev.h"
-#include "hwm_console.h"
-#include "hwm_pvg.h"
+#include "gdi_krnl.h"
+#include "hwm_krnl.h"
 
 extern "C" {
 // Serial port 0 (bound weakly while the serial ports are not part of the kernel).

@@ -1,7 +1,7 @@
 // The device table: one class per major number, looked up by device number with a use count.
 #include <cstring>
 
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "tsk_krnl.h"
 #include "utl_err.h"
 #include "utl_rpt.h"

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "plat_path.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"

@@ -4,13 +4,11 @@
 // aircraft's dimmer inputs through the configured curves and regulates the lamp current.
 #include <cstring>
 
-#include "hwm_dspl.h"
-#include "hwm_err_rpt.h"
-#include "hwm_pvg.h"
-#include "mem_user.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
-#include "sys_usr.h"
+#include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"

@@ -3,8 +3,8 @@
 // drawing windows show colour-index pixels through.
 #include <cstring>
 
-#include "hwm_dspl.h"
-#include "mem_user.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"

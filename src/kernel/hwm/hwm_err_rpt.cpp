@@ -6,15 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hwm_console.h"
-#include "hwm_err_rpt.h"
-#include "hwm_pvg.h"
-#include "mem_user.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "reg_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"
 #include "utl_bytes.h"
+#include "utl_hooks.h"
 
 static const char SRC[] = "hwm_err_rpt";
 static const char SW_VRSN[] = "8.20au";
@@ -309,7 +308,7 @@ extern "C" void hwm_cpu_excp_rpt(const void* regs, int32_t code) {
     hwm_fatal_halt(code, &r);
     return;
   }
-  TSK_pvg_kill_process(30, 1, code, &r);
+  TSK_pvg_kill_process(TSK_PROC_CALLER, 1, code, &r);
 }
 
 static bool trace_empty(const HWM_err_rprt_type& r) {
@@ -372,3 +371,6 @@ extern "C" bool hwm_err_rpt_recent(uint32_t back, void* out) {
   tsk_unlock(s);
   return ok;
 }
+
+// The fault report's records of severity 0 come here, and its halting reports halt here.
+[[maybe_unused]] static const bool g_rpt_hooked = (utl_rpt_set_log_hooks(HWM_pvg_log_err, hwm_fatal_halt), true);

@@ -3,7 +3,7 @@
 // record takes a slot when the log is full.
 #include <cstring>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "utl.h"
 

@@ -6,8 +6,8 @@
 
 #include "fil_krnl.h"
 #include "fil_usr.h"
-#include "fil_vfs.h"
-#include "hwm_reg.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "tsk_krnl.h"
 #include "utl_bytes.h"
 #include "utl_crc.h"

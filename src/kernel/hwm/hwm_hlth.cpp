@@ -4,12 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "hwm_adc.h"
-#include "hwm_dspl.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
-#include "sys_var.h"
+#include "sys_pvg.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
 

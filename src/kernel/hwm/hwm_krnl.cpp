@@ -1,7 +1,7 @@
 // The kernel's copy of the hardware-call stubs.
 #include "hwm_krnl.h"
 
-#include "tsk_krnl_mode.h"
+#include "tsk_krnl.h"
 #include "utl_rpt.h"
 
 extern "C" void hwm_krnl_log_err(const void* rec) {

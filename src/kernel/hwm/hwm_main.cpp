@@ -2,8 +2,7 @@
 // "hwm_main".
 #include <cstring>
 
-#include "hwm_dspl.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "hwm_pvg.h"
-#include "mem_alloc.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 #include "plat_wnd.h"
 #include "sim_host.h"

@@ -2,11 +2,8 @@
 // dispatch of the kernel's own process.
 #include <cstdio>
 
-#include "hwm_pvg.h"
-#include "mem_alloc.h"
-#include "mem_map.h"
-#include "mem_translate.h"
-#include "mem_user.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"

@@ -3,8 +3,7 @@
 // identification) and the control register whose output bits they set.
 #include <cstdint>
 
-#include "hwm_pvg.h"
-#include "hwm_reg.h"
+#include "hwm_krnl.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"
 #include "utl_err.h"

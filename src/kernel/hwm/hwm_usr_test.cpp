@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "hwm_adc.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "utl_bytes.h"
 #include "utl_crc.h"
 #include "utl_err.h"

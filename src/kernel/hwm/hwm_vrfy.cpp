@@ -2,7 +2,7 @@
 // 1 repair, 2 set defaults). The date and the position records use the kernel's own checks.
 #include <cstdint>
 
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 #include "utl.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "../tsk/tsk_types.h"
+#include "tsk_types.h"
 
 struct tsk_smphr_type;
 struct tsk_wait_q_type;
@@ -46,30 +46,10 @@ uint32_t TSK_pvg_reschedule_event(uint32_t bits, uint32_t delay);
 void SYS_enter_krnl(void);
 void SYS_exit_krnl(void);
 
-// Kernel-internal services used by the other kernel areas.
-uint32_t tsk_smphr_reserve_krnl(uint32_t n, int32_t timeout);
-uint32_t tsk_smphr_release_krnl(uint32_t n);
-uint32_t tsk_sem_init_obj(tsk_smphr_type* s, int32_t limit_ms, const char* name);
-uint32_t tsk_sem_reserve_obj(tsk_smphr_type* s, int32_t timeout);
-uint32_t tsk_sem_release_obj(tsk_smphr_type* s);
-uint32_t tsk_sem_get_stats_obj(tsk_smphr_type* s, void* buf);
-bool tsk_sem_is_holder(tsk_smphr_type* s);
-void tsk_wait_q_init(tsk_wait_q_type* q, uint32_t flags);
-uint32_t tsk_wait_q_wait(tsk_wait_q_type* q, const uint32_t* smphrs, uint32_t count, int32_t timeout);
-uint32_t tsk_wait_q_wake(tsk_wait_q_type* q, uint32_t n);
-void tsk_seize_cpu(void);
-void tsk_adv_timer(uint32_t ms);
-
 // Processes.
 int32_t TSK_pvg_create_process(const char* image, uint32_t flags, uint32_t* out);
 int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const void* rec);
 uint32_t TSK_pvg_proc_status(uint32_t idx);
 void TSK_pvg_set_proc_status(uint32_t value);
 
-// Boot and time driving: reset the task tables, load a process header, dispatch task 0.
-void tsk_reset(void);
-void tsk_load_hdr(uint32_t idx, const tsk_hdr_type* hdr);
-void tsk_boot_dispatch(void);
-uint32_t tsk_win_ticks_due(int32_t scale);   // ticks that one timer event runs at this scale
-void tsk_win_step_ticks(uint32_t n);         // runs n ticks on the calling (host) thread
 }

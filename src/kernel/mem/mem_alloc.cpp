@@ -3,15 +3,12 @@
 // by claim. Frames leave and return filled with 0xCC. When RAM runs short the allocator gives
 // its lock back, asks the page cache for frames, sleeps a tick and tries again, a bounded
 // number of rounds.
-#include "mem_alloc.h"
+#include "mem_krnl.h"
 
 #include <sys/mman.h>
 
 #include <cstring>
 
-#include "mem_map.h"
-#include "mem_page_cache.h"
-#include "mem_page_utl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"

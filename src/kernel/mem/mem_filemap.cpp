@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "mem_vma.h"
+#include "mem_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 

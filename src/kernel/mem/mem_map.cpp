@@ -1,14 +1,10 @@
 // Region mapping: the per-process first-level tables and the entries that put a region of
 // simulated virtual addresses onto frames (1 MB sections, 64 KB large pages, 4 KB small pages),
 // optionally backed by newly allocated frames and copied into every other address space.
-#include "mem_map.h"
+#include "mem_krnl.h"
 
 #include <cstring>
 
-#include "mem_page_cache.h"
-#include "mem_page_utl.h"
-#include "mem_vma.h"
-#include "mem_translate.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_map";

@@ -1,7 +1,7 @@
 // The page cache: the pages of every file's mapping, found through 1024 hash buckets by mapping
 // and page index, kept in one inactive list in order of last use and reclaimed from it when RAM
 // runs short. A cached page holds one reference for the cache itself; each user holds another.
-#include "mem_page_cache.h"
+#include "mem_krnl.h"
 
 #include <cstring>
 

@@ -1,12 +1,11 @@
 // Page-table entries: coarse second-level tables, each in a frame of its own (1200 at most),
 // entry writes that keep the 16-slot groups of large pages whole, the entry values of file
 // and anonymous pages, and the population of new memory areas.
-#include "mem_page_utl.h"
+#include "mem_krnl.h"
 
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "mem_vma.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 

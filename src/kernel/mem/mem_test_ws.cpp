@@ -1,6 +1,6 @@
 // Address-space lookup shared with the memory self-tests: each 32 MB slot below 0x3C000000 is
 // the address space of the same index.
-#include "mem_user.h"
+#include "mem_krnl.h"
 
 static const uint8_t SLOT_SPACE[30] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                                        15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};

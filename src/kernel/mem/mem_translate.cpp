@@ -1,12 +1,10 @@
 // Address translation through the page tables (virtual to host and back, runs of host-contiguous
 // bytes), and the user-memory access through which every kernel service reads and writes its
 // callers' buffers.
-#include "mem_translate.h"
+#include "mem_krnl.h"
 
 #include <cstring>
 
-#include "mem_page_utl.h"
-#include "mem_user.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_translate";

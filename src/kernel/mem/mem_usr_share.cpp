@@ -5,12 +5,12 @@
 // map again by name once they see their store replaced.
 //
 // This build reports the failed mapping and returns null at the other failed producer steps.
-#include "mem_usr_share.h"
+#include "mem_pvg.h"
 
 #include <cstring>
 
-#include "fil_vfs.h"
-#include "mem_vma.h"
+#include "fil_pvg.h"
+#include "mem_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"

@@ -2,12 +2,13 @@
 // tree of its areas, mapping (address choice, flags, population) and unmapping (cutting and
 // splitting areas, releasing their pages and tables), the clean-up of a killed process, and the
 // entry of the processor's memory faults.
-#include "mem_vma.h"
+#include "mem_krnl.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "hwm_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
@@ -535,7 +536,7 @@ extern "C" int32_t mem_handle_fault(const mem_fault_ctx* ctx, uint32_t fsr, uint
   if (ctx && (ctx->cpsr & MEM_CPSR_MODE) == MEM_CPSR_USR) {
     // A process's own fault: the process manager logs the record, ends the process and
     // restarts it.
-    TSK_pvg_kill_process(30, 1, r, &rec);
+    TSK_pvg_kill_process(TSK_PROC_CALLER, 1, r, &rec);
   } else {
     static const char KRNL[] = "krnl fault";
     memcpy(rec.msg, KRNL, sizeof KRNL);

@@ -8,10 +8,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 #include "fil_zip.h"
 #include "krnl_settings.h"
-#include "reg_intf.h"
+#include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"

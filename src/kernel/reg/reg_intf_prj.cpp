@@ -1,6 +1,6 @@
 // The registry's project table: the 18 stores with their files, sizes, RAM images, defaults and
 // hooks, and the range-check hook through which stores 2, 3, 6, 8, 9 and 10 validate tags.
-#include "reg_intf.h"
+#include "reg_krnl.h"
 
 #include "tsk_krnl.h"
 #include "utl_rpt.h"

@@ -3,9 +3,9 @@
 // must-succeed helpers that the kernel's own services use.
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "reg_pvg.h"
-#include "sys_var.h"
+#include "sys_pvg.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 

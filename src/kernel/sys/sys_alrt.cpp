@@ -2,15 +2,14 @@
 // acknowledges and queries, kept in registry tag 9002 so that the other display shares it, with
 // the default headers of the maintenance, airframe and built-in alerts and the pending aural
 // alerts that the display tasks play.
-#include "sys_alrt.h"
+#include "sys_krnl.h"
 
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "reg_pvg.h"
-#include "sys_var.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
-#include "tsk_krnl_mode.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
 #include "utl_rpt.h"

@@ -8,9 +8,8 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "hwm_pvg.h"
-#include "hwm_reg.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "utl_bytes.h"
 #include "utl_err.h"

@@ -4,7 +4,7 @@
 
 #include "reg_pvg.h"
 #include "sys_ftr_pvg.h"
-#include "sys_var.h"
+#include "sys_pvg.h"
 #include "utl_err.h"
 
 #define SECT "ARFRM.FEATURE"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "reg_pvg.h"
-#include "sys_var.h"
+#include "sys_pvg.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "reg_intf.h"
+#include "fil_pvg.h"
+#include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "sys_ftr_pvg.h"
 #include "sys_pilot_prof_pvg.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
+#include "utl_hooks.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "sys_pilot_prof";
@@ -269,3 +270,6 @@ extern "C" void sys_prof_restore(void) {
     copy_dir_files(SYS_PROF_DFLT_PATH, SYS_PROF_FCTRY_PATH);
   g_unit_chk_on = dir_opens(SYS_PROF_FCTRY_PATH);
 }
+
+// Local times of the utilities are converted with the profile's UTC offset.
+[[maybe_unused]] static const bool g_ofst_hooked = (utl_time_set_ofst_hook(SYS_get_utc_time_ofst), true);

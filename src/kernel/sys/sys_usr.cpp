@@ -2,7 +2,7 @@
 // named getters and setters, the unit-name table and this display's unit alerts. Kernel code
 // is already inside the kernel, so the stub calls the service directly, without the task-side
 // kernel-entry check points.
-#include "sys_usr.h"
+#include "sys_krnl.h"
 
 #include <cstring>
 

@@ -2,16 +2,17 @@
 // the kernel keeps for all tasks, with the write rights of the normal and demo modes, the
 // clamped geodetic constants, the boot stamp, the date-valid flag that keeps the last known date
 // in the registry, and the identification records of the flash devices.
-#include "sys_var.h"
+#include "sys_pvg.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "reg_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
+#include "utl_hooks.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "sys_var";
@@ -400,3 +401,7 @@ extern "C" void sys_var_init(void) {
 }
 
 extern "C" void sys_var_set_bkup_enbl(uint8_t enabled) { g_val[SYS_VAR_BKUP_ENBL] = enabled ? 1 : 0; }
+
+// The fault report stamps its records with the system clock.
+static void rpt_date_time(uint32_t* date_time) { SYS_pvg_var_ctrl(SYS_VAR_DATE_TIME, date_time); }
+[[maybe_unused]] static const bool g_rpt_hooked = (utl_rpt_set_date_hook(rpt_date_time), true);

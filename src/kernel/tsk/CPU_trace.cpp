@@ -2,7 +2,7 @@
 // record and goes no further.
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "tsk_stubs.h"
 #include "utl_rpt.h"
 

@@ -1,7 +1,7 @@
 // Events, queued messages and synchronous requests between tasks.
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"

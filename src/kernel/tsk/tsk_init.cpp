@@ -2,12 +2,12 @@
 // reset and first dispatch of the task kernel.
 #include <cstring>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "plat_thread.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"
-#include "tsk_proc.h"
 #include "tsk_pvg.h"
+#include "utl_hooks.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "tsk_init";
@@ -263,6 +263,22 @@ extern "C" void tsk_load_hdr(uint32_t idx, const tsk_hdr_type* hdr) {
 }
 
 // ---- reset and first dispatch ----
+
+// ---- the fault report's view of the task kernel ----
+
+static bool rpt_caller(uint32_t* id, const char** name, uint32_t* ms_timer) {
+  tsk_tcb_type* t = TSK_sch_running ? tsk_running() : nullptr;
+  if (!t) return false;
+  *id = t->id;
+  *name = t->desc ? t->desc->name : nullptr;
+  *ms_timer = tsk_ms_counter;
+  return true;
+}
+
+static void rpt_kill(int32_t err, const void* rec) { TSK_pvg_kill_process(TSK_PROC_CALLER, 1, err, rec); }
+
+static_assert(TSK_TSK_CNT <= UTL_RPT_TASK_MAX);
+[[maybe_unused]] static const bool g_rpt_hooked = (utl_rpt_set_task_hooks(rpt_caller, rpt_kill), true);
 
 extern "C" void tsk_reset(void) {
   tsk_win_reset();

@@ -2,7 +2,6 @@
 // and the task-side helpers built on the task services.
 #include "tsk_krnl.h"
 
-#include "tsk_krnl_mode.h"
 #include "tsk_pvg.h"
 #include "tsk_stubs.h"
 

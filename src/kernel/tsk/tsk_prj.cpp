@@ -1,7 +1,6 @@
 // Task-count hooks: the live tasks of each process, and the process manager's notice when a
 // process has none left.
 #include "tsk_krnl.h"
-#include "tsk_proc.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "tsk_prj";

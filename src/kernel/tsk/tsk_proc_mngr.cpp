@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "mem_user.h"
+#include "fil_krnl.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
-#include "tsk_krnl_mode.h"
-#include "tsk_proc.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 
@@ -43,30 +44,15 @@ uint32_t tsk_proc_task_count(const tsk_proc_rec_type& p) {
   return n > static_cast<uint32_t>(TSK_TSK_CNT) ? TSK_TSK_CNT : n;
 }
 
-// ---- neighbours of the process manager, linked when present ----
-
-extern "C" {
-int32_t SYS_pvg_var_ctrl(uint32_t n, void* p) __attribute__((weak));
-uint32_t sys_airframe_type(void) __attribute__((weak));
-uint32_t sys_ac_is_piston(uint32_t type) __attribute__((weak));
-void iop_sk_close_proc(uint32_t idx) __attribute__((weak));
-void fil_close_proc_files(uint32_t idx) __attribute__((weak));
-void mem_vma_close_proc(uint32_t idx) __attribute__((weak));
-int32_t FIL_vfs_delete(const char* path) __attribute__((weak));
-int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode) __attribute__((weak));
-void hwm_halt_msg(const char* text) __attribute__((weak));
-}
-
 static uint8_t sysvar_u8(uint32_t n, uint8_t dflt) {
   uint8_t v = dflt;
-  if (SYS_pvg_var_ctrl) SYS_pvg_var_ctrl(n, &v);
+  SYS_pvg_var_ctrl(n, &v);
   return v;
 }
 
-static bool airframe_is_piston() {
-  if (!sys_airframe_type || !sys_ac_is_piston) return true;
-  return sys_ac_is_piston(sys_airframe_type()) == 1;
-}
+// The engine display follows the airframe's kind; no airframe type is configured in this
+// kernel, so the unit runs the piston engine display.
+static bool airframe_is_piston() { return true; }
 
 // ---- images and headers ----
 
@@ -212,10 +198,7 @@ static void table_unlock(bool taken) {
 static void loader_halt(uint32_t idx) {
   char text[64];
   snprintf(text, sizeof text, "Process %i software error.\nReload software\r", static_cast<int>(idx));
-  if (hwm_halt_msg)
-    hwm_halt_msg(text);
-  else
-    fprintf(stderr, "%s\n", text);
+  hwm_halt_msg(text);
 }
 
 extern "C" void tsk_proc_loader_main(void) {
@@ -296,10 +279,9 @@ static void cleanup(uint32_t idx) {
   uint32_t prev_start = p.start_ms;
   p.restarts++;
   p.start_ms = tsk_ms_counter;
-  if (iop_sk_close_proc) iop_sk_close_proc(idx);
-  if (fil_close_proc_files) fil_close_proc_files(idx);
-  if (mem_vma_close_proc) mem_vma_close_proc(idx);
-  if (FIL_vfs_delete) {
+  fil_close_proc_files(idx);
+  mem_vma_close_proc(idx);
+  {
     char path[96];
     snprintf(path, sizeof path, "%s\\%s", "/mnt/sys_nand0/sys_files.tkz", image_name(idx));
     FIL_vfs_delete(path);
@@ -435,7 +417,7 @@ extern "C" void tsk_proc_mngr_main(void) {
   g_loader_result = -1;
   tsk_unlock(s);
   memset(g_std_pairs, 0xFF, sizeof g_std_pairs);
-  if (FIL_vfs_open) FIL_vfs_open("/mnt/sys_nand0/sys_files.tkz", 0, 0);
+  FIL_vfs_open("/mnt/sys_nand0/sys_files.tkz", 0, 0);
   for (uint32_t i = 0; i < 9; ++i) TSK_pvg_create_process(image_name(STANDARD_PROCS[i]), 0, g_std_pairs[i]);
   if (sysvar_u8(SYSVAR_MODE, 1) == SYS_MODE_DEMO) {
     uint32_t pair[2];

@@ -16,9 +16,8 @@
 #include "fil_dll.h"
 #include "fil_fixture.h"
 #include "fil_zip.h"
-#include "mem_map.h"
-#include "mem_vma.h"
-#include "tsk_proc.h"
+#include "mem_krnl.h"
+#include "tsk_krnl.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "mem_user.h"
+#include "fil_pvg.h"
+#include "mem_krnl.h"
 
 class FilTest : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 #include "krnl_fixture.h"
 
 namespace {

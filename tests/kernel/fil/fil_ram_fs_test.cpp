@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fil_fixture.h"
-#include "mem_vma.h"
+#include "mem_krnl.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fil_fixture.h"
 #include "fil_usr.h"
 #include "fil_zip.h"
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "utl_rpt.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fil_fixture.h"
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 
 namespace {
 

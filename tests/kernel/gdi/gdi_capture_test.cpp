@@ -7,7 +7,7 @@
 #include "gdi_capture.h"
 #include "gdi_win_fixture.h"
 #include "hwm_dspl_fil_intf.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 
 static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 static uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }

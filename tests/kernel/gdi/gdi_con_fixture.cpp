@@ -1,6 +1,6 @@
 #include "gdi_con_fixture.h"
 
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 
 namespace {
 constexpr uint32_t CMD = 0x200;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hwm_console.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "sim_fake_display.h"
 

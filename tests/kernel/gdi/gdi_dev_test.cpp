@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gdi_con_fixture.h"
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 #include "gdi_state.h"
 #include "gdi_wdw.h"
 #include "plat_gfx.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gdi_scrn_area.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 #include "gdi_state_krnl.h"
 #include "gdi_wdw.h"
 #include "mth_fx.h"

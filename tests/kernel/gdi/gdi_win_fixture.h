@@ -9,7 +9,7 @@
 #include "gdi_scrn_area.h"
 #include "gdi_wdw.h"
 #include "plat_wnd.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 #include "tsk_krnl.h"
 
 class GdiWinTest : public ::testing::Test {

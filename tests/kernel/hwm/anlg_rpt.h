@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "utl_rpt.h"
 
 namespace anlg {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anlg_rpt.h"
-#include "hwm_adc.h"
-#include "hwm_pvg.h"
-#include "hwm_reg.h"
+#include "hwm_krnl.h"
 
 using anlg::reports_since;
 

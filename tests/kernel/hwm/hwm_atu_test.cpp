@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "anlg_rpt.h"
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 
 TEST(AddrWindow, EachMisalignedValueIsOneReport) {
   struct {

@@ -3,7 +3,7 @@
 // behind when it fails.
 #include "anlg_rpt.h"
 #include "fil_fixture.h"
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 #include "utl_err.h"
 
 namespace {

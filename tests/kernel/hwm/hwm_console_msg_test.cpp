@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gdi_con_fixture.h"
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 
 namespace {
 std::string g_uart;

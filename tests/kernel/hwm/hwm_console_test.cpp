@@ -10,9 +10,9 @@
 #include <string>
 
 #include "gdi_con_fixture.h"
-#include "gdi_dev.h"
+#include "gdi_krnl.h"
 #include "gdi_state.h"
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "plat_gfx.h"
 #include "utl_rpt.h"
 

@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hwm_dspl.h"
-#include "hwm_err_rpt.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "reg_store_fixture.h"
-#include "sys_usr.h"
+#include "sys_krnl.h"
 
 using namespace regtest;
 

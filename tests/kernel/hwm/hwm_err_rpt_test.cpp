@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "reg_store_fixture.h"
 #include "sys_alrt_pvg.h"
 

@@ -1,7 +1,7 @@
 // Identification records: the boot image and programmable-logic information blocks, the image
 // end marker, the unit serial record and the device information by path.
 #include "hwm_regs_fixture.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 
 using namespace hwtest;
 

@@ -1,11 +1,9 @@
 // The health monitor: the low-voltage alert and backlight limit (only on the unit that monitors
 // its supply), the board temperature from the two sensors, the temperature statistics record
 // and its timing, and the merge rules of the data-bus lifetime statistics.
-#include "hwm_adc.h"
-#include "hwm_dspl.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "reg_store_fixture.h"
-#include "sys_alrt.h"
+#include "sys_krnl.h"
 #include "sys_alrt_pvg.h"
 #include "tsk_krnl.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "plat_simmem.h"
 #include "sim_host.h"
 

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "hwm_err_rpt.h"
-#include "hwm_pvg.h"
-#include "hwm_reg.h"
+#include "hwm_krnl.h"
 #include "reg_store_fixture.h"
 #include "sim_host.h"
-#include "sys_alrt.h"
+#include "sys_krnl.h"
 #include "utl_crc.h"
 
 namespace hwtest {

@@ -5,7 +5,7 @@
 
 #include "anlg_rpt.h"
 #include "fil_fixture.h"
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 #include "utl_crc.h"
 #include "utl_err.h"
 

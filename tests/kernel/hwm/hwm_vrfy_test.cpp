@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "hwm_adc.h"
+#include "hwm_krnl.h"
 #include "utl.h"
 
 TEST(DevRecordChk, SelectorAndTexts) {

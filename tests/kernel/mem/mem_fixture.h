@@ -6,9 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "hwm_err_rpt.h"
-#include "mem_page_utl.h"
-#include "mem_translate.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
 #include "utl_rpt.h"
 
 class MemTest : public ::testing::Test {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "../fil/fil_fixture.h"
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "mem_usr_share.h"
-#include "mem_vma.h"
+#include "mem_pvg.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
 
 namespace {

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "../fil/fil_fixture.h"
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "mem_translate.h"
-#include "mem_vma.h"
-#include "tsk_proc.h"
+#include "mem_krnl.h"
+#include "tsk_krnl.h"
 #include "utl_rpt.h"
 
 namespace {

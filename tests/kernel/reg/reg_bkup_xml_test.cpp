@@ -17,11 +17,11 @@
 
 #include "fil_fixture.h"
 #include "fil_zip.h"
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "krnl_settings.h"
 #include "reg_bkup_xml.h"
-#include "reg_intf.h"
+#include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "utl_rpt.h"
 #include "utl_xml_wr.h"

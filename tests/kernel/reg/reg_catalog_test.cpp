@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "reg_intf.h"
+#include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "reg_vrfy.h"
 #include "utl_xml_wr.h"

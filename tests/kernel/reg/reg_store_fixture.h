@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "fil_krnl.h"
-#include "fil_vfs.h"
-#include "hwm_err_rpt.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "reg_intf.h"
+#include "reg_krnl.h"
 #include "reg_pvg.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 #include "utl_rpt.h"
 
 namespace regtest {

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "reg_store_fixture.h"
-#include "sys_alrt.h"
-#include "sys_usr.h"
+#include "sys_krnl.h"
 
 using regtest::W2;
 using regtest::W4;

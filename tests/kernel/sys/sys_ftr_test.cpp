@@ -4,7 +4,7 @@
 
 #include "sys_ftr_fixture.h"
 #include "sys_ftr_pvg.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 
 TEST(SysFtrTable, ItemsLieInsideTheSetWithoutOverlapInTheConfigurationSection) {
   uint8_t owner[SYS_FTR_SET_SIZE];

@@ -4,7 +4,7 @@
 
 #include "sys_ftr_fixture.h"
 #include "sys_log.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 
 using regtest::W2;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "reg_intf.h"
+#include "reg_krnl.h"
 #include "sys_ftr_fixture.h"
 #include "sys_pilot_prof_pvg.h"
 

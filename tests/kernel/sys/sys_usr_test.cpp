@@ -2,7 +2,7 @@
 // and setters, the unit names and this display's unit alerts.
 #include <string>
 
-#include "sys_usr.h"
+#include "sys_krnl.h"
 #include "sys_var_fixture.h"
 
 using sysvartest::Report;

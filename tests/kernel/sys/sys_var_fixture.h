@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "sys_var.h"
+#include "sys_krnl.h"
 #include "utl_rpt.h"
 
 namespace sysvartest {

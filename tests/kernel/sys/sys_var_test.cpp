@@ -8,9 +8,9 @@
 #include <limits>
 
 #include "../reg/reg_store_fixture.h"
-#include "sys_usr.h"
+#include "sys_krnl.h"
 #include "sys_var_fixture.h"
-#include "tsk_proc.h"
+#include "tsk_krnl.h"
 #include "utl.h"
 
 using sysvartest::g_hw;

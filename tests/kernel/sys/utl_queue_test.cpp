@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mem_user.h"
+#include "mem_krnl.h"
 #include "utl.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "utl.h"
+#include "utl_hooks.h"
 
-extern "C" int32_t SYS_get_utc_time_ofst(void) __attribute__((weak));
 
 namespace {
 
@@ -104,11 +104,18 @@ TEST(UtlTime, FatValuesWithoutADate) {
   EXPECT_EQ(out, 77u);
 }
 
-TEST(UtlTime, LocalToUtcWithoutTheSystemServices) {
-  if (SYS_get_utc_time_ofst != nullptr) GTEST_SKIP() << "the system services are linked in";
+// Local times follow the offset that the pilot profiles give; with no one giving it they are UTC.
+TEST(UtlTime, LocalToUtcFollowsTheInstalledOffset) {
+  utl_time_ofst_fn installed = utl_time_ofst_hook();
+  ASSERT_NE(installed, nullptr);   // the pilot profiles give it
+  utl_time_set_ofst_hook([]() -> int32_t { return 3600; });
   uint32_t out = 0;
   utl_local_to_utc(&out, 123456);
+  EXPECT_EQ(out, 123456u - 3600u);
+  utl_time_set_ofst_hook(nullptr);
+  utl_local_to_utc(&out, 123456);
   EXPECT_EQ(out, 123456u);
+  utl_time_set_ofst_hook(installed);
 }
 
 }  // namespace

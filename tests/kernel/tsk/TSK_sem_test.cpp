@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "utl_rpt.h"
 

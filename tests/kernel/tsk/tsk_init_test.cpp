@@ -2,11 +2,10 @@
 // queue storage on reload, name copies.
 #include <cstring>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "mem_translate.h"
-#include "mem_user.h"
-#include "tsk_proc.h"
+#include "mem_krnl.h"
+#include "tsk_krnl.h"
 #include "utl_rpt.h"
 
 namespace {

@@ -3,10 +3,9 @@
 #include <atomic>
 #include <cstring>
 
-#include "hwm_err_rpt.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "tsk_krnl_mode.h"
+#include "tsk_krnl.h"
 #include "tsk_stubs.h"
 #include "utl_rpt.h"
 

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdio>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
-#include "tsk_proc.h"
+#include "tsk_krnl.h"
 #include "utl_rpt.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The interrupt lock and shutdown.
 #include <cstring>
 
-#include "hwm_err_rpt.h"
+#include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "utl_rpt.h"
 

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct fil_iattr;
-
 // Status record filled by FIL_vfs_fstat.
 #pragma pack(push, 1)
 struct fil_stat {
@@ -72,7 +70,6 @@ int64_t FIL_vfs_seek(int32_t h, int64_t ofst, uint32_t whence);
 int32_t FIL_vfs_size(int32_t h);
 int32_t FIL_vfs_truncate(int32_t h, uint32_t size, uint32_t size_hi);
 int32_t FIL_vfs_fstat(int32_t h, fil_stat* st);
-int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a);
 int32_t FIL_vfs_ioctl(int32_t h, uint32_t cmd, uintptr_t arg, uint32_t arg2);
 int32_t FIL_vfs_mmap(int32_t h, uint32_t addr, uint32_t len, uint32_t ofst, uint32_t prot, uint32_t flags);
 int32_t FIL_vfs_mkdir(const char* path, uint32_t mode);
@@ -89,12 +86,4 @@ int32_t FIL_vfs_has_dirty_data(void);
 int32_t FIL_vfs_get_nr_errs(void);
 int32_t FIL_vfs_clean_invalidate_cache(int32_t h);
 
-// Kernel-internal.
-int32_t fil_vfs_mknod(const char* path, uint32_t mode, uint16_t dev);
-int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
-int32_t fil_vfs_mmap_blk(int32_t h, const fil_mmap_blk* blk, uint32_t prot, uint32_t flags);
-void fil_close_proc_files(uint32_t idx);
-void fil_vfs_boot_handles(void);
-// Open files in the calling process's table.
-uint32_t fil_vfs_proc_open_cnt(uint32_t idx);
 }

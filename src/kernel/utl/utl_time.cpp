@@ -2,10 +2,13 @@
 // day 1), calendar dates, times of day and the FAT directory format. Every year divisible by 4
 // is a leap year, as the clock has always counted.
 #include "utl.h"
+#include "utl_hooks.h"
 
-// UTC offset in seconds from the settings, held by the system services; a weak reference, so
-// that the clock works (with offset 0) where they are not linked in.
-extern "C" int32_t SYS_get_utc_time_ofst(void) __attribute__((weak));
+// UTC offset in seconds of local times, from the pilot profiles; 0 while no one gives it.
+static utl_time_ofst_fn g_ofst;
+
+extern "C" void utl_time_set_ofst_hook(utl_time_ofst_fn ofst) { g_ofst = ofst; }
+extern "C" utl_time_ofst_fn utl_time_ofst_hook(void) { return g_ofst; }
 
 static const uint16_t DAYS_BEFORE_MONTH[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 static const uint32_t SECS_PER_DAY = 86400;
@@ -99,6 +102,6 @@ extern "C" int32_t utl_fat_to_secs(uint16_t date, uint16_t time, uint32_t* out) 
 
 extern "C" void utl_local_to_utc(uint32_t* out, uint32_t seconds) {
   if (out == nullptr) return;
-  int32_t ofst = SYS_get_utc_time_ofst ? SYS_get_utc_time_ofst() : 0;
+  int32_t ofst = g_ofst ? g_ofst() : 0;
   *out = seconds - static_cast<uint32_t>(ofst);
 }

@@ -1,13 +1,19 @@
-// Named shared-memory regions: a region is a file "/shr_mem/<name>.shr" of the RAM file system
-// that its producer creates and maps read-write and its readers map read-only by name, so that
-// every process sees the same pages. The data layout behind the 12-byte header belongs to the
-// producer.
+// Memory services of task libraries: unmapping, and named shared-memory regions. A region is
+// a file "/shr_mem/<name>.shr" of the RAM file system that its producer creates and maps
+// read-write and its readers map read-only by name, so that every process sees the same pages.
+// The data layout behind the 12-byte header belongs to the producer.
 //
 // Data pointers are host pointers into simulated memory (the mapping's host address + 12); a
 // pointer-sized value from -60 to -1 is an error code in its place.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+extern "C" {
+// Unmaps [addr, addr + len) of the calling process; addr is the host address that the map call
+// returned. 0, -15 or -26.
+int32_t mem_unmap(uint32_t addr, uint32_t len);
+}
 
 // Header at the start of every region file, little-endian.
 #pragma pack(push, 1)

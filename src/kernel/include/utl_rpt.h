@@ -6,6 +6,10 @@
 #include "utl_err.h"
 
 enum : uint32_t {
+  UTL_RPT_TASK_MAX = 64,    // task ids the report tells apart
+};
+
+enum : uint32_t {
   UTL_RPT_FATAL = 0x1,      // kill the calling process and restart it
   UTL_RPT_HALT = 0x2,       // halt the system first (also fatal)
   UTL_RPT_DEBUG = 0x8,      // debug assertion: the message carries " DBGA"
@@ -48,8 +52,6 @@ extern "C" {
 void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char* msg);
 // Clears the marks of reports in progress (boot).
 void utl_rpt_reset(void);
-// Error-log sink: takes one 640-byte record; -12 when it cannot be read, else 0.
-int32_t HWM_pvg_log_err(const void* rec);
 }
 #define UTL_assert(file, msg) UTL_rpt_err((file), __LINE__, UTL_RPT_FATAL, (msg))
 #define UTL_assert_continue(file, msg) UTL_rpt_err((file), __LINE__, 0, (msg))

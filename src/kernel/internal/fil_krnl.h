@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mem_page_cache.h"
+#include "fil_pvg.h"
+#include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "utl_err.h"
 
@@ -405,4 +406,19 @@ extern "C" {
 // directories. 0 or the first error.
 int32_t fil_vfs_init(void);
 void fil_main(void);
+}
+
+// Kernel-internal file calls.
+struct fil_iattr;
+
+extern "C" {
+int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a);
+// Kernel-internal.
+int32_t fil_vfs_mknod(const char* path, uint32_t mode, uint16_t dev);
+int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
+int32_t fil_vfs_mmap_blk(int32_t h, const fil_mmap_blk* blk, uint32_t prot, uint32_t flags);
+void fil_close_proc_files(uint32_t idx);
+void fil_vfs_boot_handles(void);
+// Open files in the calling process's table.
+uint32_t fil_vfs_proc_open_cnt(uint32_t idx);
 }

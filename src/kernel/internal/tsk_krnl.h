@@ -1,6 +1,6 @@
 // Kernel-internal state of the task kernel: task control blocks, wait queues, semaphores,
-// timers and the operations that the task modules share. Everything here is touched only under
-// the interrupt lock.
+// timers, the process table and the operations that the task modules and the other kernel
+// subsystems share. Everything here is touched only under the interrupt lock.
 #pragma once
 #include <cstdint>
 
@@ -217,3 +217,80 @@ void tsk_signal_handle(tsk_tcb_type* t);
 void tsk_prj_count_task(uint32_t id);
 void tsk_prj_uncount_task(uint32_t id);
 int32_t tsk_proc_of_task(uint32_t id);
+
+// Kernel-internal services of the task kernel.
+struct tsk_smphr_type;
+struct tsk_wait_q_type;
+
+extern "C" {
+// Kernel-internal services used by the other kernel areas.
+uint32_t tsk_smphr_reserve_krnl(uint32_t n, int32_t timeout);
+uint32_t tsk_smphr_release_krnl(uint32_t n);
+uint32_t tsk_sem_init_obj(tsk_smphr_type* s, int32_t limit_ms, const char* name);
+uint32_t tsk_sem_reserve_obj(tsk_smphr_type* s, int32_t timeout);
+uint32_t tsk_sem_release_obj(tsk_smphr_type* s);
+uint32_t tsk_sem_get_stats_obj(tsk_smphr_type* s, void* buf);
+bool tsk_sem_is_holder(tsk_smphr_type* s);
+void tsk_wait_q_init(tsk_wait_q_type* q, uint32_t flags);
+uint32_t tsk_wait_q_wait(tsk_wait_q_type* q, const uint32_t* smphrs, uint32_t count, int32_t timeout);
+uint32_t tsk_wait_q_wake(tsk_wait_q_type* q, uint32_t n);
+void tsk_seize_cpu(void);
+void tsk_adv_timer(uint32_t ms);
+
+// Boot and time driving: reset the task tables, load a process header, dispatch task 0.
+void tsk_reset(void);
+void tsk_load_hdr(uint32_t idx, const tsk_hdr_type* hdr);
+void tsk_boot_dispatch(void);
+uint32_t tsk_win_ticks_due(int32_t scale);   // ticks that one timer event runs at this scale
+void tsk_win_step_ticks(uint32_t n);         // runs n ticks on the calling (host) thread
+}
+
+// The process table.
+enum : uint32_t {
+  TSK_PROC_NEVER = 0,
+  TSK_PROC_KILLED = 1,
+  TSK_PROC_CLEANED = 2,
+  TSK_PROC_LOADED = 3,
+  TSK_PROC_RESTART = 4,
+};
+
+struct tsk_proc_rec_type {
+  tsk_hdr_type hdr;             // copy; its task-id pointer aims at ids
+  int32_t ids[TSK_TSK_CNT];
+  int32_t live;                 // tasks of the process that have a thread
+  uint32_t status;
+  uint32_t restarts;            // clean-ups done
+  uint32_t start_ms;
+  uint32_t image;
+};
+
+extern tsk_proc_rec_type tsk_proc[TSK_PROC_CNT];
+uint32_t tsk_proc_task_count(const tsk_proc_rec_type& p);
+void tsk_proc_reset();
+
+// Kernel mode for a service that acts for the calling task: the caller's user-mode flag is
+// cleared for the service's duration and set again afterwards when it was set. Only the running
+// task's own thread changes its flag; a call from any other thread (the host, a test) leaves
+// every task as it is.
+class krnl_mode {
+ public:
+  krnl_mode() : t_(tsk_caller_is_task() ? tsk_running() : nullptr), was_(t_ && (t_->flags & TSK_FLG_USER)) {
+    if (was_) t_->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
+  }
+  ~krnl_mode() {
+    if (was_) t_->flags |= TSK_FLG_USER;
+  }
+  krnl_mode(const krnl_mode&) = delete;
+  krnl_mode& operator=(const krnl_mode&) = delete;
+
+ private:
+  tsk_tcb_type* t_;
+  bool was_;
+};
+
+// Runs a service in kernel mode and hands back its result.
+template <typename F>
+inline auto krnl_call(F&& f) {
+  krnl_mode km;
+  return f();
+}

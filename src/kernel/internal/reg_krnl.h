@@ -8,13 +8,13 @@
 
 #include "tsk_pvg.h"
 #include "utl.h"
+#include "utl_xml_wr.h"
 
 enum : uint32_t {
   REG_STORE_CNT = 18,
   REG_TAG_CNT = 7959,       // tags of all stores together
   REG_TAG_MAX_SIZE = 15360,
   REG_TYPE_CNT = 817,
-  REG_PRIM_TYPE_CNT = 24,   // types 0..23 are the primitives
   REG_MAGIC = 0x5A82,
 };
 
@@ -86,33 +86,6 @@ struct reg_tag_rec_hdr {
 };
 static_assert(sizeof(reg_tag_rec_hdr) == 16);
 
-// Registry type table.
-enum : uint16_t { REG_TYPE_PLAIN = 0, REG_TYPE_ENUM = 1, REG_TYPE_STRUCT = 2, REG_TYPE_UNION = 3 };
-enum : int32_t { REG_BASE_STRUCT = -2 };
-
-struct reg_type_member {
-  const char* name;
-  int32_t type_idx;
-  uint32_t bit_ofs;             // within the structure
-  uint32_t count;               // element count, or the width in bits of a bit-field
-  uint32_t reserved;
-  uint8_t bit_field;
-};
-
-struct reg_type_enumerator {
-  int32_t value;
-  const char* name;
-};
-
-struct reg_type_desc {
-  const char* name;
-  int32_t base_type;            // another type, a primitive 0..23, or REG_BASE_STRUCT
-  uint32_t elem_cnt;            // array types; 0 otherwise
-  uint32_t size_bits;
-  uint16_t kind;                // REG_TYPE_*
-  uint16_t member_cnt;          // members or enumerators
-  const void* members;          // reg_type_member[] or reg_type_enumerator[]
-};
 
 // Generated tables.
 extern const reg_tag_desc* const reg_tag_desc_tbl[REG_STORE_CNT];  // per store

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "reg_intf.h"
+#include "utl_err.h"
 
 enum : uint32_t {
   UTL_XML_WR_BUF_SIZE = 256,    // text buffer for a value and its comment
@@ -23,6 +23,35 @@ enum : uint32_t {
 
 // Takes len bytes of output text: 0, or a negative error code that ends the walk.
 typedef int32_t (*utl_xml_print_fn)(void* user, const char* text, uint32_t len);
+
+// Records of a type table (the registry type table is one): what the writer walks.
+enum : uint32_t { REG_PRIM_TYPE_CNT = 24 };   // types 0..23 are the primitives
+enum : uint16_t { REG_TYPE_PLAIN = 0, REG_TYPE_ENUM = 1, REG_TYPE_STRUCT = 2, REG_TYPE_UNION = 3 };
+enum : int32_t { REG_BASE_STRUCT = -2 };
+
+struct reg_type_member {
+  const char* name;
+  int32_t type_idx;
+  uint32_t bit_ofs;             // within the structure
+  uint32_t count;               // element count, or the width in bits of a bit-field
+  uint32_t reserved;
+  uint8_t bit_field;
+};
+
+struct reg_type_enumerator {
+  int32_t value;
+  const char* name;
+};
+
+struct reg_type_desc {
+  const char* name;
+  int32_t base_type;            // another type, a primitive 0..23, or REG_BASE_STRUCT
+  uint32_t elem_cnt;            // array types; 0 otherwise
+  uint32_t size_bits;
+  uint16_t kind;                // REG_TYPE_*
+  uint16_t member_cnt;          // members or enumerators
+  const void* members;          // reg_type_member[] or reg_type_enumerator[]
+};
 
 struct utl_xml_wr {
   const reg_type_desc* type_tbl;

@@ -7,6 +7,7 @@
 constexpr uint32_t TSK_HDR_MAGIC = 0x55AA0000u;
 constexpr int32_t TSK_TSK_CNT = 53;          // task ids 0..52
 constexpr int32_t TSK_PROC_CNT = 30;         // process indexes 0..29
+constexpr uint32_t TSK_PROC_CALLER = 30;     // process index that names the caller's own process
 constexpr int32_t TSK_SMPHR_CNT = 98;        // named semaphores 0..97
 constexpr int32_t TSK_STK_ALLOCATE = -15;    // descriptor stack address: let the kernel place the stack
 constexpr int32_t TSK_NAME_MAX = 128;        // kernel copy of a task name

@@ -97,9 +97,4 @@ extern "C" {
 int32_t SYS_pvg_var_ctrl(uint32_t number, void* p);
 // True while booting is not done, or while fewer than ms milliseconds have passed since.
 bool SYS_pvg_is_booting(uint32_t ms);
-// Start values (integrity task, before anything else runs): the defaults, this display's unit
-// bit from its position, the boot stamp cleared and the default date, not valid.
-void sys_var_init(void);
-// Variable 13 has no write number: the integrity task sets it once the module was tried.
-void sys_var_set_bkup_enbl(uint8_t enabled);
 }

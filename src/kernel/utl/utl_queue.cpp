@@ -2,7 +2,7 @@
 // at most two pieces at the wrap, and moving the head and tail by hand.
 #include <cstring>
 
-#include "mem_user.h"
+#include "plat_simmem.h"
 #include "utl.h"
 
 // A record whose indexes or storage cannot be right is refused rather than followed: the
@@ -15,7 +15,7 @@ static bool queue_sane(const UTL_queue_def_type* q) {
 }
 
 static uint8_t* elem_at(const UTL_queue_def_type* q, uint32_t idx) {
-  return static_cast<uint8_t*>(mem_host_ptr(q->buf)) + static_cast<size_t>(idx) * q->elem_size;
+  return static_cast<uint8_t*>(plat_simmem_ptr(q->buf)) + static_cast<size_t>(idx) * q->elem_size;
 }
 
 static bool copy_bytes(utl_queue_copy_fn copy, void* dst, const void* src, size_t bytes) {

@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 
 enum : uint32_t {
   FIL_ZIP_PASSWORD_MAX = 64,

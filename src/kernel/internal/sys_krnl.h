@@ -1,11 +1,23 @@
-// The kernel's own copies of the system-variable wrappers that task libraries carry: the
-// general stub, the named getters and setters the kernel uses, the unit names and the unit
-// alerts of this display.
+// The system services' kernel side: the start of the system variables, the kernel's own
+// copies of the system-variable wrappers that task libraries carry, and the alert database's
+// start-up and state.
 #pragma once
 #include <cstdint>
 
-#include "sys_var.h"
+#include "sys_alrt_pvg.h"
+#include "sys_pvg.h"
 
+extern "C" {
+// Start values (integrity task, before anything else runs): the defaults, this display's unit
+// bit from its position, the boot stamp cleared and the default date, not valid.
+void sys_var_init(void);
+// Variable 13 has no write number: the integrity task sets it once the module was tried.
+void sys_var_set_bkup_enbl(uint8_t enabled);
+}
+
+// The kernel's own copies of the system-variable wrappers that task libraries carry: the
+// general stub, the named getters and setters the kernel uses, the unit names and the unit
+// alerts of this display.
 enum : uint32_t {
   SYS_ALRT_HDR_SIZE = 84,
   SYS_LRU_PFD_MASK = 0x23,
@@ -48,4 +60,17 @@ int32_t sys_usr_get_lru_name(uint32_t lru, char* buf, int32_t size);
 void sys_alrt_set_with_lru_name(const void* hdr);
 bool sys_usr_alrt_is_set_lru(const void* hdr);
 int32_t sys_usr_alrt_clr_lru(const void* hdr);
+}
+
+// The alert database inside the kernel: its start-up, its reload from tag 9002, and the
+// state that kernel code and tests look at.
+extern "C" {
+// Start-up (integrity task): an empty database, the airframe and maintenance headers from
+// their registry stores, the empty database written to tag 9002.
+void sys_alrt_init(void);
+// Update hook of tag 9002: the database rebuilt from the other display's copy.
+void sys_alrt_reload(uint32_t tag, uint32_t size);
+// Active alerts, and the image that tag 9002 receives.
+uint16_t sys_alrt_actv_cnt(void);
+const SYS_alrt_database_type* sys_alrt_db(void);
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "fil_vfs.h"
+#include "fil_pvg.h"
 
 // Result bits of fil_usr_compare.
 enum : uint32_t {

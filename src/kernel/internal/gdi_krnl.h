@@ -1,9 +1,11 @@
-// The drawing interface's hold on the host's drawing device: the device, the host's display
-// mutex and main window, the screen rectangle of the back buffer, the ready flag, the drawing
-// start-up and shutdown, the device hand-over around a device reset, and the fatal device error.
+// The drawing interface's kernel side: its hold on the host's drawing device (the device, the
+// host's display mutex and main window, the screen rectangle of the back buffer, the ready
+// flag), the drawing start-up and shutdown, and the check of device creation calls.
 #pragma once
 #include <atomic>
 #include <cstdint>
+
+#include "gdi_pvg.h"
 
 struct gfx_device;   // the host's drawing device (plat_gfx.h)
 
@@ -53,10 +55,6 @@ struct gdi_dev_guard {
   gdi_dev_guard& operator=(const gdi_dev_guard&) = delete;
 };
 
-// A checked device creation call failed: shows the "DirectX Error" message box with the result
-// and the call-site number, then ends the program with exit code -2. A display mutex that the
-// calling thread holds is let go first, so that the host's window can show the box.
-[[noreturn]] void gdi_dev_fatal(uint32_t result, int32_t site);
 // The check itself: any non-zero result of a creation call is fatal, except that of a lost
 // device (the host resets it and the hand-over re-creates everything): then false and nothing was
 // created, and the caller gives up this use of the device.
@@ -74,13 +72,10 @@ void gdi_dev_startup(void);
 void gdi_dev_shutdown(void);
 
 extern "C" {
-// Hand-over entries the host calls: after it has created or reset the device...
-void sim_init_D3Ddevice(void);
-// ...and before it resets (flag 0: the windows keep their state, their device objects go) or
-// releases the device (any other flag: all windows of all processes are destroyed).
-void sim_reset_D3Ddevice(uint32_t flag);
 // The host window the start-up learnt; 0 until then.
 uint32_t gdi_host_wnd(void);
 // The power-down's release of the display resources (the drawing shutdown).
 void hwm_disp_release(void);
+// Makes the next draw send every render state (after another user of the device changed them).
+void gdi_rs_cache_invalidate(void);
 }

@@ -1,0 +1,64 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks the include direction of the kernel: public headers include only public headers,
+# the utilities include no kernel header but their own, and no file outside the kernel reaches
+# the kernel's internal or subsystem headers except the kernel's tests and benchmarks.
+#   cmake -DKERNEL=<src/kernel> -DSRC=<src> -P layering_check.cmake
+file(GLOB public_headers RELATIVE ${KERNEL}/include ${KERNEL}/include/*.h)
+file(GLOB utl_headers RELATIVE ${KERNEL}/utl ${KERNEL}/utl/*.h)
+set(bad "")
+
+# included_names(file out): the quoted includes of a file.
+function(included_names file out)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  set(names "")
+  foreach(l IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" n "${l}")
+    list(APPEND names ${n})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# Public headers: only public headers (and the C/C++ library, and zlib for the zip records).
+file(GLOB files ${KERNEL}/include/*.h)
+foreach(f IN LISTS files)
+  included_names(${f} names)
+  foreach(n IN LISTS names)
+    if(NOT n IN_LIST public_headers)
+      list(APPEND bad "${f}: includes ${n}, which is not public")
+    endif()
+  endforeach()
+endforeach()
+
+# Utilities: their own headers, the public utility headers, the platform layer.
+file(GLOB files ${KERNEL}/utl/*.cpp ${KERNEL}/utl/*.h)
+foreach(f IN LISTS files)
+  included_names(${f} names)
+  foreach(n IN LISTS names)
+    if(NOT (n MATCHES "^(utl|mth_|plat_)" OR n IN_LIST utl_headers))
+      list(APPEND bad "${f}: the utilities include ${n}")
+    endif()
+  endforeach()
+endforeach()
+
+# Outside the kernel (host, platform): public headers, their own headers, nothing internal.
+file(GLOB_RECURSE internal_headers RELATIVE ${KERNEL} ${KERNEL}/internal/*.h ${KERNEL}/tsk/*.h ${KERNEL}/mem/*.h
+     ${KERNEL}/fil/*.h ${KERNEL}/sys/*.h ${KERNEL}/reg/*.h ${KERNEL}/hwm/*.h ${KERNEL}/gdi/*.h ${KERNEL}/utl/*.h)
+set(internal_names "")
+foreach(h IN LISTS internal_headers)
+  get_filename_component(n ${h} NAME)
+  list(APPEND internal_names ${n})
+endforeach()
+file(GLOB_RECURSE files ${SRC}/host/*.cpp ${SRC}/host/*.h ${SRC}/platform/*.cpp ${SRC}/platform/*.h)
+foreach(f IN LISTS files)
+  included_names(${f} names)
+  foreach(n IN LISTS names)
+    if(n IN_LIST internal_names)
+      list(APPEND bad "${f}: includes the kernel's internal ${n}")
+    endif()
+  endforeach()
+endforeach()
+
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "Include direction broken:\n${text}")
+endif()
