@@ -21,16 +21,6 @@
 #include "plat_thread.h"
 #include "tsk_pvg.h"
 
-extern "C" {
-// Neighbouring libraries of the request task; bound weakly until they are part of the host.
-void adb_init_hdr_cache(void) __attribute__((weak));
-void intf_libs_init(void) __attribute__((weak));
-void demo_get_2116(void* buf) __attribute__((weak));
-void demo_set_2116(const void* rec) __attribute__((weak));
-void hwm_ethr_isr_poll(void) __attribute__((weak));
-void HWM_get_palette32(uint32_t* pal) __attribute__((weak));
-}
-
 sim_intf_blk* SIM_intf;
 const int8_t SIM_KNOB_UPDT_VAL[8] = {0, -5, -1, 1, 5, 0, 0, 0};
 
@@ -378,11 +368,6 @@ extern "C" void SIM_rqst_main(void) {
   if (adb_init_hdr_cache) adb_init_hdr_cache();
   if (intf_libs_init) intf_libs_init();
   for (;;) {
-    if (ev & 0x1) {
-      if (hwm_ethr_isr_poll) hwm_ethr_isr_poll();
-      // Serial receive rings, the route file and the failure record come with the ports, the
-      // prediction tool and the failures dialog.
-    }
     ev = 0;
     tsk_usr_wait_evnt(&ev);
   }
@@ -411,11 +396,7 @@ extern "C" void SIM_load_dbg_gfx_wnd(const void* rec) {
   memcpy(&h, desc + 4, 2);
   memcpy(&w, desc + 10, 2);
   static uint32_t pal[256];
-  if (HWM_get_palette32) {
-    HWM_get_palette32(pal);
-  } else {
-    for (uint32_t i = 0; i < 256; ++i) pal[i] = 0xFF000000u | i << 16 | i << 8 | i;
-  }
+  HWM_get_palette32(pal);
   if (!wait_for_window(100)) return;
   struct {
     int32_t w, h;

@@ -6,6 +6,14 @@
 
 #include "sim_intf.h"
 
+// Start-up calls of the client libraries that the host shares with the task libraries (the
+// aviation-database header cache, the interface libraries). Bound weakly: a host built without
+// them skips them.
+extern "C" {
+void adb_init_hdr_cache(void) __attribute__((weak));
+void intf_libs_init(void) __attribute__((weak));
+}
+
 // What the services need of the main window. send() runs on the window's thread and returns
 // its answer (it gives up, answering 0, when the window goes away meanwhile).
 class sim_wnd_if {

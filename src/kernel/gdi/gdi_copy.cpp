@@ -10,10 +10,6 @@
 #include "mem_krnl.h"
 #include "utl_err.h"
 
-// The video-input decoder (bytes: input, mode, three picture settings). Bound weakly: it is
-// not part of the kernel yet.
-extern "C" int32_t hwm_vid_configure(const uint8_t* rec) __attribute__((weak));
-
 // ---- pixel writes ----
 
 static void palette_entries(gfx_palette_entry* pal) {
@@ -192,11 +188,8 @@ extern "C" int32_t gdi_pvg_update_display_wdw(void) {
 static int32_t enable_video(const gdi_pvg_video_rec& v) {
   if (!gdi_cur_wdw() || v.width <= 0 || v.height <= 0) return ERR_INVAL;
   if (!gdi_scrn_video_ok(gdi_caller_proc(), v.x, v.y, v.width, v.height)) return ERR_INVAL;
-  uint8_t dec[5] = {static_cast<uint8_t>(v.input), static_cast<uint8_t>(v.mode), static_cast<uint8_t>(v.brightness),
-                    static_cast<uint8_t>(v.contrast), static_cast<uint8_t>(v.saturation)};
-  int32_t r = hwm_vid_configure ? hwm_vid_configure(dec) : 0;
-  // The picture is never shown: the decoder's error, or the call fails on its own.
-  return r != 0 ? r : ERR_INVAL;
+  // The unit has no video decoder: the picture is never shown.
+  return ERR_INVAL;
 }
 
 extern "C" int32_t gdi_pvg_enable_video_input(const gdi_pvg_video_rec* rec) {

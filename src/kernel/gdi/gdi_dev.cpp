@@ -16,14 +16,6 @@
 #include "plat_wnd.h"
 #include "sim_host.h"
 
-// Host services of the hand-over; null while the kernel runs without the host program.
-extern "C" {
-intptr_t SIM_lock_display(void) __attribute__((weak));
-intptr_t SIM_unlock_display(void) __attribute__((weak));
-void SIM_load_device(void** out) __attribute__((weak));
-void SIM_load_device_mutex(void** out) __attribute__((weak));
-}
-
 gdi_dev_state gdi_dev;
 
 static std::thread g_startup_thread;

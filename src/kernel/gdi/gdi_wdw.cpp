@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "hwm_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 
@@ -12,13 +13,6 @@ gdi_pvg_wdw_set gdi_wdw_sets[GDI_SET_CNT];
 gdi_pvg_wdw gdi_wdw_pool[GDI_WDW_POOL_CNT];
 int32_t gdi_onscreen_idx = -1;
 int32_t gdi_onscreen2_idx = -1;
-
-// The boot console's flag (hwm_console): while it is on, paint requests are not sent. Bound
-// weakly so that the window module also runs in a kernel without the console.
-extern "C" {
-void hwm_console_set_active(uint32_t on) __attribute__((weak));
-uint32_t hwm_console_active(void) __attribute__((weak));
-}
 
 // ---- drawing lock ----
 
@@ -263,7 +257,7 @@ extern "C" void gdi_wdw_reset_sets(void) {
 extern "C" int32_t gdi_pvg_mngr_init(void) {
   gdi_lock();
   if (caller_is_mngr()) {
-    if (hwm_console_set_active) hwm_console_set_active(0);
+    hwm_console_set_active(0);
     // Windows left over from before (a restarted display manager) give back their device
     // objects and texture memory before their records become free: nothing refers to them
     // once the sets are zeroed, and live device objects would block the next device reset.
@@ -311,7 +305,7 @@ extern "C" int32_t gdi_pvg_mngr_set_onscreen2(int32_t idx) {
 extern "C" void gdi_paint_rqst(void) {
   bool guard = tsk_caller_is_sched_task();
   if (guard) tsk_smphr_reserve_krnl(GDI_HOST_RQST_SMPHR, -1);
-  if (!(hwm_console_active && hwm_console_active())) gdi_dev_send_paint();
+  if (!hwm_console_active()) gdi_dev_send_paint();
   if (guard) tsk_smphr_release_krnl(GDI_HOST_RQST_SMPHR);
   gdi_rs_cache_invalidate();
 }

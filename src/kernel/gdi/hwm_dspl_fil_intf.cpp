@@ -2,6 +2,8 @@
 // the screen capture image, taken anew at every open.
 #include "hwm_dspl_fil_intf.h"
 
+#include "gdi_krnl.h"
+
 #include "gdi_capture.h"
 #include "gdi_wdw.h"
 #include "hwm_krnl.h"

@@ -8,9 +8,6 @@
 enum : uint8_t { HWM_DSPL_MAJOR = 2 };
 
 extern "C" {
-// Boot: registers device class 2 with its one device "Display.bmp". The class's per-device data
-// is the device's file operations (hwm_dspl_fil_fops).
-void hwm_disp_dev_register(void);
 // Opening for reading captures the screen and sets the file's size and times; any other mode
 // is a fault report and -33.
 int32_t hwm_dspl_fil_open(fil_inode_obj* i, fil_file* f);

@@ -8,11 +8,6 @@
 #include "gdi_krnl.h"
 #include "hwm_krnl.h"
 
-extern "C" {
-// Serial port 0 (bound weakly while the serial ports are not part of the kernel).
-int32_t HWM_pvg_put_uart(uint32_t port, const void* data, int32_t length) __attribute__((weak));
-}
-
 namespace {
 enum : int32_t {
   NO_TIMEOUT = -1,
@@ -30,6 +25,9 @@ constexpr uint32_t KEY_YES_1 = 0x200000u;     // key bit 53
 }  // namespace
 
 static uint8_t g_enabled;
+static hwm_cnsl_uart_fn g_uart;
+
+extern "C" void hwm_cnsl_set_uart(hwm_cnsl_uart_fn put) { g_uart = put; }
 
 extern "C" void hwm_console_set_mode(uint32_t flag) {
   g_enabled = flag ? 1 : 0;
@@ -44,8 +42,8 @@ extern "C" void hwm_console_show(void) {
 
 // ---- console print ----
 
-// Sends a formatted text (at most 300 characters) to every output; returns what went to the
-// serial port.
+// Sends a formatted text (at most 300 characters) to every output: the host's error output, the
+// console and serial port 0; returns what went to the serial port.
 static int32_t cnsl_vprint(const char* fmt, va_list ap) {
   char buf[HWM_CNSL_MSG_MAX + 2];   // one more for the carriage return
   int n = vsnprintf(buf, HWM_CNSL_MSG_MAX + 1, fmt ? fmt : "", ap);
@@ -59,7 +57,7 @@ static int32_t cnsl_vprint(const char* fmt, va_list ap) {
     buf[len] = '\n';
     buf[++len] = 0;
   }
-  if (HWM_pvg_put_uart) HWM_pvg_put_uart(0, buf, len);
+  if (g_uart) g_uart(0, buf, len);
   return len;
 }
 

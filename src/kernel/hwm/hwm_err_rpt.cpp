@@ -9,6 +9,8 @@
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "reg_pvg.h"
+#include "sys_alrt_pvg.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl.h"
@@ -18,20 +20,9 @@
 static const char SRC[] = "hwm_err_rpt";
 static const char SW_VRSN[] = "8.20au";
 
-extern "C" {
-// Services of modules that are not part of the kernel yet; without them the record keeps its
-// defaults (no temperature, an empty trace) and no alert is raised.
-int32_t SYS_pvg_var_ctrl(uint32_t n, void* p) __attribute__((weak));
-int16_t HWM_pvg_get_frmt_adc(uint32_t channel);
-void cpu_trace_copy(void* out) __attribute__((weak));   // the 264-byte processor trace
-bool SYS_pvg_alrt_get_hdr(void* out, uint32_t id) __attribute__((weak));
-void SYS_pvg_alrt_set(const void* hdr) __attribute__((weak));
-uint32_t HWM_pvg_tx_busy(uint32_t port) __attribute__((weak));
-}
 
 namespace {
 enum : uint32_t {
-  SYSVAR_DATE_TIME = 9,
   LATENCY_LINE = 1022,
   BOARD_TEMP_ADC = 15,
   ALRT_NEEDS_SRVC = 2044,
@@ -39,7 +30,6 @@ enum : uint32_t {
   CPSR_WORD = 15,          // r0-r12, sp, lr, then the saved status register
   MODE_MASK = 0x1F,
   MODE_USER = 0x10,
-  TX_POLL_MAX = 100000,    // the transmit ring of port 0 empties long before this
   TAP_CNT = 32,
 };
 
@@ -87,10 +77,8 @@ static void tap(const HWM_err_rprt_type& r) {
 
 static uint32_t now_ms() { return tsk_ms_counter; }
 
-static void copy_trace(void* out) {
-  memset(out, 0, HWM_TRACE_SIZE);
-  if (cpu_trace_copy) cpu_trace_copy(out);
-}
+// The processor trace of a record: the simulated processor keeps none, so it stays empty.
+static void copy_trace(void* out) { memset(out, 0, HWM_TRACE_SIZE); }
 
 static void put_text(char* dst, size_t cap, const char* src) {
   memset(dst, 0, cap);
@@ -101,7 +89,7 @@ static void put_text(char* dst, size_t cap, const char* src) {
 static void init_record(HWM_err_rprt_type* r, int32_t code, const char* file, uint32_t line) {
   memset(r, 0, sizeof *r);
   r->err = code;
-  if (SYS_pvg_var_ctrl) SYS_pvg_var_ctrl(SYSVAR_DATE_TIME, &r->date_time);
+  SYS_pvg_var_ctrl(SYS_VAR_DATE_TIME, &r->date_time);
   tsk_tcb_type* t = tsk_running();
   r->tsk_id = TSK_sch_running && t ? t->id : 0xFFFF;
   r->line_nmbr = line;
@@ -266,7 +254,6 @@ extern "C" bool hwm_ecc_pending(void) {
 }
 
 static void raise_needs_service() {
-  if (!SYS_pvg_alrt_get_hdr || !SYS_pvg_alrt_set) return;
   uint8_t hdr[ALRT_HDR_SIZE] = {};
   if (SYS_pvg_alrt_get_hdr(hdr, ALRT_NEEDS_SRVC)) SYS_pvg_alrt_set(hdr);
 }
@@ -302,7 +289,7 @@ extern "C" void hwm_cpu_excp_rpt(const void* regs, int32_t code) {
   r.err = code;
   tsk_tcb_type* t = tsk_running();
   r.tsk_id = TSK_sch_running && t ? t->id : 0xFFFF;
-  if (SYS_pvg_var_ctrl) SYS_pvg_var_ctrl(SYSVAR_DATE_TIME, &r.date_time);
+  SYS_pvg_var_ctrl(SYS_VAR_DATE_TIME, &r.date_time);
   bool privileged = (r.cpu_regs[CPSR_WORD] & MODE_MASK) != MODE_USER;
   if (((code == ERR_UNDEF_INSTR || code == ERR_STK_OVFLOW) && privileged) || code == ERR_UNDEF_IRQ) {
     hwm_fatal_halt(code, &r);
@@ -322,12 +309,6 @@ static bool trace_empty(const HWM_err_rprt_type& r) {
 static void print_halt(const HWM_err_rprt_type& r) {
   hwm_console_printf("FATAL ERROR %d\n%s\n%.20s line %u task %u\n%.100s\n", r.err, utl_err_text(r.err),
                      r.file_name, r.line_nmbr, r.tsk_id, r.msg);
-}
-
-static void drain_serial_port() {
-  if (!HWM_pvg_tx_busy) return;
-  for (uint32_t i = 0; i < TX_POLL_MAX && HWM_pvg_tx_busy(0); ++i) {
-  }
 }
 
 extern "C" int32_t hwm_fatal_halt(int32_t code, const void* rec) {
@@ -350,7 +331,6 @@ extern "C" int32_t hwm_fatal_halt(int32_t code, const void* rec) {
   tsk_unlock(s);
   hwm_err_log_drain();
   print_halt(r);
-  drain_serial_port();
   return ERR_OK;
 }
 

@@ -11,20 +11,11 @@
 #include "tsk_pvg.h"
 #include "utl_err.h"
 
-// Statistics sources of the Ethernet device and the data bus, bound weakly while those drivers
-// are not part of the kernel.
-extern "C" {
-int32_t HWM_pvg_ethr_get_stats(uint32_t port, void* out) __attribute__((weak));
-int32_t HWM_pvg_hsdb_get_stats(void* out) __attribute__((weak));
-}
-
 namespace {
 
 enum : uint32_t {
-  ETHR_WORDS = 24,
   HSDB_WORDS = 107,
   TAG_TEMP = 10,
-  TAG_HSDB = 12,
   PASS_MS = 60000,
   TEMP_REC_MS = 900001,
   TEMP_REC_AFTER = 1800000,
@@ -35,8 +26,7 @@ enum : uint32_t {
   BKLT_FULL = 10000,
 };
 const int8_t TEMP_INVALID = -127;
-const uint32_t ETHR_TAG[4] = {4, 5, 6, 11};
-static_assert(ETHR_WORDS * 4 == 96 && HSDB_WORDS * 4 == 428);
+static_assert(HSDB_WORDS * 4 == 428);
 
 // The 12-byte registry record: sample count, sum of degrees, extremes.
 #pragma pack(push, 1)
@@ -53,8 +43,6 @@ static_assert(sizeof(temp_stats) == 12);
 int8_t g_temp = TEMP_INVALID;
 uint32_t g_last_pass;
 uint32_t g_last_temp_rec;
-uint32_t g_ethr[4][ETHR_WORDS];
-uint32_t g_hsdb[HSDB_WORDS];
 
 bool alrt_is_set(uint16_t id) {
   SYS_alrt_hdr_type h;
@@ -103,43 +91,8 @@ void chk_temperature(void) {
   }
 }
 
-// The stored record, or zeros when it cannot be read; adopted as the copy when it differs.
-void adopt(uint32_t tag, uint32_t* copy, uint32_t words) {
-  uint32_t rec[HSDB_WORDS];
-  if (reg_read(tag, rec, words * 4, nullptr) != ERR_OK) memset(rec, 0, words * 4);
-  if (memcmp(rec, copy, words * 4) != 0) memcpy(copy, rec, words * 4);
-}
-
-void add64(uint32_t* a, const uint32_t* b) {
-  uint64_t s = (static_cast<uint64_t>(a[1]) << 32 | a[0]) + (static_cast<uint64_t>(b[1]) << 32 | b[0]);
-  a[0] = static_cast<uint32_t>(s);
-  a[1] = static_cast<uint32_t>(s >> 32);
-}
-
-void ethr_stats(void) {
-  if (!HWM_pvg_ethr_get_stats) return;
-  for (uint32_t p = 0; p < 4; ++p) {
-    adopt(ETHR_TAG[p], g_ethr[p], ETHR_WORDS);
-    uint32_t now[ETHR_WORDS];
-    if (HWM_pvg_ethr_get_stats(p, now) != ERR_OK) continue;
-    for (uint32_t w = 0; w < 19; ++w) g_ethr[p][w] += now[w];
-    add64(&g_ethr[p][20], &now[20]);
-    add64(&g_ethr[p][22], &now[22]);
-    reg_write(ETHR_TAG[p], g_ethr[p], sizeof g_ethr[p], nullptr);
-  }
-}
-
 uint32_t umax(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t umin(uint32_t a, uint32_t b) { return a < b ? a : b; }
-
-void hsdb_stats(void) {
-  if (!HWM_pvg_hsdb_get_stats) return;
-  adopt(TAG_HSDB, g_hsdb, HSDB_WORDS);
-  uint32_t now[HSDB_WORDS];
-  if (HWM_pvg_hsdb_get_stats(now) != ERR_OK) return;
-  hwm_hlth_hsdb_merge(g_hsdb, now);
-  reg_write(TAG_HSDB, g_hsdb, sizeof g_hsdb, nullptr);
-}
 
 void temp_record(void) {
   uint32_t now = TSK_pvg_get_timer();
@@ -181,8 +134,6 @@ extern "C" void hwm_hlth_hsdb_merge(uint32_t* life, const uint32_t* now) {
 extern "C" void hwm_hlth_init(void) {
   g_temp = TEMP_INVALID;
   g_last_pass = g_last_temp_rec = 0;
-  memset(g_ethr, 0, sizeof g_ethr);
-  memset(g_hsdb, 0, sizeof g_hsdb);
 }
 
 extern "C" void hwm_hlth_step(void) {
@@ -191,8 +142,6 @@ extern "C" void hwm_hlth_step(void) {
   if (now - g_last_pass > PASS_MS) {
     g_last_pass = now;
     chk_temperature();
-    ethr_stats();
-    hsdb_stats();
   }
   temp_record();
 }

@@ -176,16 +176,10 @@ extern "C" bool hwm_wide_color(uint32_t m) { return hwm_model_class_a(m) || m ==
 
 // ---- task 25 ----
 
-// A service of a later part of the hardware manager; until it exists the task does not wait.
-extern "C" {
-bool REG_ready(void) __attribute__((weak));
-}
-
 extern "C" void hwm_main(void) {
   TSK_pvg_suspend(50);
   uint32_t level = hwm_light_level();
   HWM_pvg_set_anlg_outp(HWM_ANLG_DSPL_BKLT, level < 500 ? 500 : level, 0);
-  for (int i = 0; REG_ready && !REG_ready(); ++i) TSK_pvg_suspend(10);
   hwm_pwr_mon_step(TSK_EVNT_START);
   uint32_t divider = 0;
   for (;;) {

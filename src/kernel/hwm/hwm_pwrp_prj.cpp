@@ -2,6 +2,7 @@
 // dispatch of the kernel's own process.
 #include <cstdio>
 
+#include "gdi_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "sim_host.h"
@@ -11,40 +12,7 @@
 
 static const char SRC[] = "hwm_pwrp_prj";
 
-extern "C" const tsk_hdr_type tsk_krnl_hdr;
-
-// Initialisations of the hardware manager's other devices and of the layers above it. Each is
-// bound weakly and skipped while its module is not part of the kernel.
-extern "C" {
-void hwm_rgn_reset(void) __attribute__((weak));
-void hwm_err_log_reset(void) __attribute__((weak));
-void hwm_anlg_in_reset(void) __attribute__((weak));
-void hwm_bh_init(void) __attribute__((weak));
-void hwm_disp_adj_init(void) __attribute__((weak));
-void hwm_uart_init(void) __attribute__((weak));
-void hwm_cnsl_on(void) __attribute__((weak));
-void hwm_cnsl_print(const char* text) __attribute__((weak));
-void hwm_disp_dev_register(void) __attribute__((weak));
-void hwm_hlth_init(void) __attribute__((weak));
-void hwm_ethr_init(void) __attribute__((weak));
-void hwm_hsdb_arena_init(void) __attribute__((weak));
-void hwm_a429_init(void) __attribute__((weak));
-void hwm_pal_init(void) __attribute__((weak));
-void hwm_rgn_init(void) __attribute__((weak));
-void hwm_nand_init(void) __attribute__((weak));
-void hwm_anlg_in_init(void) __attribute__((weak));
-void hwm_err_rpt_init(void) __attribute__((weak));
-void hwm_card_det_init(void) __attribute__((weak));
-void REG_reset_ready(void) __attribute__((weak));
-}
-
-#define HOOK(f) \
-  do {          \
-    if (f) f(); \
-  } while (0)
-
 static uint32_t g_boot_state;
-extern bool hwm_op_time_first;   // hwm_pwrdn
 
 struct region {
   uint32_t virt;
@@ -76,8 +44,8 @@ static int32_t map_fixed(uint32_t virt, uint32_t phys, uint32_t size, uint8_t op
 // Builds the memory map; false when the simulated RAM could not be had.
 static bool hwm_mem_map(uint32_t ram_size) {
   tsk_reset();
-  HOOK(hwm_err_log_reset);
-  HOOK(hwm_anlg_in_reset);
+  hwm_err_log_reset();
+  hwm_anlg_in_reset();
   if (mem_init(MEM_DESC_OFFSET, ram_size) != 0) {
     fprintf(stderr, "simulated RAM of %u bytes not available\n", ram_size);
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "no RAM");
@@ -93,33 +61,25 @@ static bool hwm_mem_map(uint32_t ram_size) {
   if (!ok) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "fixed region not mapped");
   if (mem_virt_to_host(RAM_WINDOW, mem_current_l1()) != MEM_RAM_HOST)
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "RAM window not where it belongs");
-  HOOK(hwm_bh_init);
   return true;
 }
 
 static void hwm_dev_init_seq(void) {
-  HOOK(hwm_disp_adj_init);
+  hwm_disp_adj_init();
   hwm_keys_init();
-  HOOK(hwm_uart_init);
-  HOOK(hwm_cnsl_on);
-  if (hwm_cnsl_print) hwm_cnsl_print("Initializing System\n");
-  HOOK(hwm_disp_dev_register);
-  HOOK(hwm_hlth_init);
-  HOOK(hwm_ethr_init);
-  HOOK(hwm_hsdb_arena_init);
-  HOOK(hwm_a429_init);
-  HOOK(hwm_pal_init);
-  HOOK(hwm_rgn_init);
-  HOOK(hwm_nand_init);
-  HOOK(hwm_anlg_in_init);
-  HOOK(hwm_err_rpt_init);
-  HOOK(hwm_card_det_init);
+  hwm_cnsl_on();
+  hwm_cnsl_print("Initializing System\n");
+  hwm_disp_dev_register();
+  hwm_hlth_init();
+  hwm_pal_init();
+  hwm_anlg_in_init();
+  hwm_card_det_init();
 }
 
 extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
 
 extern "C" void HWM_boot(void) {
-  HOOK(hwm_rgn_reset);
+  hwm_rgn_reset();
   g_boot_state = 0;
   utl_rpt_reset();
   uint32_t model = sim_host_rqst(SIM_RQST_UNIT_MODEL);
@@ -134,7 +94,6 @@ extern "C" void HWM_boot(void) {
   hwm_keys_reset();
   hwm_dev_init_seq();
   hwm_simdev_register();
-  HOOK(REG_reset_ready);
   uint32_t s = tsk_lock();
   tsk_load_hdr(0, &tsk_krnl_hdr);
   tsk_unlock(s);

@@ -14,21 +14,12 @@
 #include "sim_host.h"
 #include "sys_alrt_pvg.h"
 #include "sys_pvg.h"
+#include "sys_ftr_pvg.h"
 #include "tsk_krnl.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "hwm_rgn";
-
-// Neighbours bound weakly: the host's data files, the feature set, and the chart database's
-// expected CRCs with their file check.
-extern "C" {
-int32_t SIM_file_read(uint32_t idx, void* buf, uint32_t len, uint32_t offset) __attribute__((weak));
-int32_t SIM_file_size(uint32_t idx) __attribute__((weak));
-int32_t SYS_pvg_ftr_get(uint32_t item, void* out) __attribute__((weak));
-void utl_read_cht_crc_list(void) __attribute__((weak));
-int32_t utl_db_file_crc_ok(int32_t file, uint32_t index) __attribute__((weak));
-}
 
 enum : uint32_t {
   FTR_RIRARARIV = 61,          // rirarariv_enabled
@@ -107,7 +98,7 @@ static bool is_chart_row(uint32_t row) { return row >= ROW_CHART_FIRST && row <=
 // The chart databases are used only with the airframe feature on a display unit 1, 2, 4 or 8.
 static bool charts_enabled(void) {
   uint8_t ftr[64] = {};
-  if (!SYS_pvg_ftr_get || SYS_pvg_ftr_get(FTR_RIRARARIV, ftr) != ERR_OK || !ftr[0]) return false;
+  if (SYS_pvg_ftr_get(FTR_RIRARARIV, ftr) != ERR_OK || !ftr[0]) return false;
   uint32_t unit = 0;
   if (SYS_pvg_var_ctrl(SYS_VAR_THIS_LRU, &unit) != ERR_OK) return false;
   return unit == 1 || unit == 2 || unit == 4 || unit == 8;
@@ -330,14 +321,9 @@ static int32_t file_crc_ok(const char* path) {
   return r;
 }
 
-static int32_t chart_crc_ok(const char* path, uint32_t row) {
-  if (!utl_db_file_crc_ok) return ERR_NOT_SUPPORTED;
-  int32_t h = FIL_vfs_open(path, FIL_O_READ, 0);
-  if (h < 0) return h;
-  int32_t r = utl_db_file_crc_ok(h, row);
-  FIL_vfs_close(h);
-  return r;
-}
+// Chart files are checked against the chart database's list of expected CRCs, which this
+// kernel does not keep: the check is not supported.
+static int32_t chart_crc_ok(const char*, uint32_t) { return ERR_NOT_SUPPORTED; }
 
 static int32_t verify_row(uint32_t row, const char* path) {
   if (row == ROW_CHART_CRC) return ERR_OK;
@@ -407,7 +393,6 @@ static void arch_test(void) {
 extern "C" void hwm_rgn_chk_step(void) {
   if (chk_open(ROW_CHART_CRC)) {
     check_row(ROW_CHART_CRC);
-    if (utl_read_cht_crc_list) utl_read_cht_crc_list();
   }
   static const uint8_t FONTS[] = {12, 13, 14};
   for (uint8_t r : FONTS)

@@ -12,29 +12,13 @@
 
 static const char SRC[] = "hwm_usr_test";
 
-// The ARINC 429 driver, bound weakly while it is not part of the kernel.
-extern "C" {
-int32_t HWM_pvg_arnc_open(const void* rec) __attribute__((weak));
-int32_t HWM_pvg_arnc_ioctl(int32_t channel, uint32_t command) __attribute__((weak));
-int32_t HWM_pvg_arnc_close(int32_t channel) __attribute__((weak));
-}
-
 namespace {
 
 enum : uint8_t { TEST_ARNC = 1, TEST_EEPROM = 3, TEST_CARD_FILE = 6 };
-enum : uint32_t { ARNC_REC_SIZE = 40, ARNC_CHNL_OFST = 36, ARNC_SYNC_CHK = 0, TEST_FILE_MIN = 100, PIECE = 512 };
+enum : uint32_t { TEST_FILE_MIN = 100, PIECE = 512 };
 
-int32_t arnc_loopback(uint8_t chnl) {
-  if (!HWM_pvg_arnc_open || !HWM_pvg_arnc_ioctl || !HWM_pvg_arnc_close) return ERR_NODEV;
-  uint8_t rec[ARNC_REC_SIZE] = {};
-  uint32_t c = chnl;
-  memcpy(rec + ARNC_CHNL_OFST, &c, sizeof c);
-  int32_t h = HWM_pvg_arnc_open(rec);
-  if (h < 0) return h;
-  int32_t r = HWM_pvg_arnc_ioctl(h, ARNC_SYNC_CHK);
-  HWM_pvg_arnc_close(h);
-  return r;
-}
+// The ARINC 429 loopback: this unit has no ARINC 429 channels.
+int32_t arnc_loopback(uint8_t) { return ERR_NODEV; }
 
 int32_t eeprom_open(void) {
   int32_t h = FIL_vfs_open("/dev/eeprom0", FIL_O_READ | FIL_O_WRITE, 0);

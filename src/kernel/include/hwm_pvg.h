@@ -30,6 +30,8 @@ int16_t HWM_pvg_get_raw_adc(uint32_t channel);
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b);
 int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* g, uint8_t* b);
 int32_t HWM_pvg_unmap_color(uint32_t index);
+// The whole palette for the host: 256 colours 0x00RRGGBB.
+void HWM_get_palette32(uint32_t* dst);
 
 // ---- analog outputs and backlight ----
 int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t flags);

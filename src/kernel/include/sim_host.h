@@ -17,6 +17,16 @@ uint32_t SIM_proc_rqst(uint32_t rqst) __attribute__((weak));
 void SIM_boot(void) __attribute__((weak));
 uint32_t SIM_rqst_init(void) __attribute__((weak));
 extern sim_intf_blk* SIM_intf __attribute__((weak));
+// Entry of the kernel's task 52, the host-request task.
+void SIM_rqst_main(void) __attribute__((weak));
+// The display mutex, the drawing device and its mutex, handed to the drawing interface.
+intptr_t SIM_lock_display(void) __attribute__((weak));
+intptr_t SIM_unlock_display(void) __attribute__((weak));
+void SIM_load_device(void** out) __attribute__((weak));
+void SIM_load_device_mutex(void** out) __attribute__((weak));
+// The host's data files by index: bytes read from offset (or an error), and the file's size.
+int32_t SIM_file_read(uint32_t idx, void* buf, uint32_t len, uint32_t offset) __attribute__((weak));
+int32_t SIM_file_size(uint32_t idx) __attribute__((weak));
 extern const int8_t SIM_KNOB_UPDT_VAL[8] __attribute__((weak));
 }
 

@@ -78,4 +78,7 @@ uint32_t gdi_host_wnd(void);
 void hwm_disp_release(void);
 // Makes the next draw send every render state (after another user of the device changed them).
 void gdi_rs_cache_invalidate(void);
+// Boot: registers device class 2 with its one device "Display.bmp". The class's per-device data
+// is the device's file operations (hwm_dspl_fil_fops).
+void hwm_disp_dev_register(void);
 }

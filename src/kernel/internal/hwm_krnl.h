@@ -283,7 +283,6 @@ struct hwm_lamp_state {
 
 extern "C" {
 // ---- palette (hwm_dspl_prj) ----
-void HWM_get_palette32(uint32_t* dst);                 // 256 colours 0x00RRGGBB
 // Boot: clears the palette, sets the group quotas and allocates the built-in colours as task 0.
 void hwm_pal_reset(void);
 uint32_t hwm_pal_used(void);                           // entries allocated
@@ -498,4 +497,14 @@ void hwm_console_wait(const char* text, int32_t timeout);
 void hwm_cnsl_on(void);
 void hwm_cnsl_clear(void);
 void hwm_cnsl_print(const char* text);
+}
+
+// The next operating-time step is the first after a boot (set by the boot, cleared by the step).
+extern bool hwm_op_time_first;
+
+extern "C" {
+// The serial-port copy of console messages goes to port 0 through the transmit call that the
+// serial driver installs; none is installed while the unit has no serial port.
+typedef int32_t (*hwm_cnsl_uart_fn)(uint32_t port, const void* data, int32_t length);
+void hwm_cnsl_set_uart(hwm_cnsl_uart_fn put);
 }

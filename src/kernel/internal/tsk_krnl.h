@@ -243,6 +243,12 @@ void tsk_load_hdr(uint32_t idx, const tsk_hdr_type* hdr);
 void tsk_boot_dispatch(void);
 uint32_t tsk_win_ticks_due(int32_t scale);   // ticks that one timer event runs at this scale
 void tsk_win_step_ticks(uint32_t n);         // runs n ticks on the calling (host) thread
+
+// The kernel's own process header (its ten tasks).
+extern const tsk_hdr_type tsk_krnl_hdr;
+// Entries of the kernel's own tasks 37 (process manager) and 36 (process loader).
+void tsk_proc_mngr_main(void);
+void tsk_proc_loader_main(void);
 }
 
 // The process table.

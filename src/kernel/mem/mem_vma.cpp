@@ -9,6 +9,7 @@
 
 #include "fil_krnl.h"
 #include "hwm_pvg.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
@@ -490,8 +491,6 @@ extern "C" void mem_vma_close_proc(uint32_t idx) { mem_release_aspace(idx); }
 
 // ---- memory faults ----
 
-extern "C" int32_t SYS_pvg_var_ctrl(uint32_t n, void* p) __attribute__((weak));
-static const uint32_t SYSVAR_DATE_TIME = 9;
 static const char SW_VRSN[] = "8.20au";
 
 // Brings in the page of a translation fault of address space idx.
@@ -525,7 +524,7 @@ extern "C" int32_t mem_handle_fault(const mem_fault_ctx* ctx, uint32_t fsr, uint
   bool running = TSK_sch_running != 0;
   tsk_tcb_type* t = tsk_running();
   rec.err = r;
-  if (SYS_pvg_var_ctrl) SYS_pvg_var_ctrl(SYSVAR_DATE_TIME, &rec.date_time);
+  SYS_pvg_var_ctrl(SYS_VAR_DATE_TIME, &rec.date_time);
   rec.tsk_id = running && t ? t->id : 0xFFFF;
   if (ctx) memcpy(rec.cpu_regs, ctx, sizeof *ctx);
   rec.cpu_regs[offsetof(mem_fault_ctx, fsr) / 4] = fsr;

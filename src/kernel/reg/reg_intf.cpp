@@ -13,6 +13,7 @@
 #include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
+#include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -45,11 +46,6 @@ enum : int32_t { NOTIFY_WAIT_MS = 25, XFIL_WAIT_MS = 30 };
 static constexpr uint32_t TSK_IOP_B = 26, TSK_IOP_C = 27, TSK_IOP_D = 28, TSK_UNDEFINED = 14;
 
 uint8_t reg_state;
-
-// ---- neighbours that later parts of the system provide ----
-extern "C" {
-void sys_prof_restore(void) __attribute__((weak));
-}
 
 // ---- shared state ----
 
@@ -792,7 +788,7 @@ extern "C" void reg_init_all(void) {
   g_xfil_built = true;
   g_xfil_building = true;
   reg_state = REG_STATE_READY;
-  if (sys_prof_restore) sys_prof_restore();
+  sys_prof_restore();
   g_xfil_building = false;
   f_sync_all();
 }

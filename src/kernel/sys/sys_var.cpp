@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "reg_pvg.h"
 #include "tsk_krnl.h"
@@ -25,15 +26,6 @@ enum : uint32_t {
   HW_REG_UNIT_POS = 16,
   INFO_BUF = 128,           // room for what the flash readers write; the first 116 bytes are the record
 };
-
-// ---- neighbours that the hardware manager provides ----
-extern "C" {
-int32_t HWM_pvg_read_reg(uint32_t reg) __attribute__((weak));
-int32_t hwm_boot_img_info(void* rec, const char* path) __attribute__((weak));
-int32_t hwm_fpga_img_info(void* rec) __attribute__((weak));
-int32_t hwm_unit_serial_read(char* text) __attribute__((weak));
-int32_t hwm_unit_serial_write(const char* text) __attribute__((weak));
-}
 
 // ---- the variable table ----
 
@@ -202,7 +194,7 @@ static void unreadable_info(uint8_t* rec, const char* desc) {
 
 static void boot_info(uint8_t* rec) {
   uint8_t buf[INFO_BUF] = {};
-  if (hwm_boot_img_info && hwm_boot_img_info(buf, "/dev/NOR_FLASH0") == ERR_OK)
+  if (hwm_boot_img_info(buf, "/dev/NOR_FLASH0") == ERR_OK)
     memcpy(rec, buf, SYS_VAR_INFO_SIZE);
   else
     unreadable_info(rec, nullptr);
@@ -216,7 +208,7 @@ static void fpga_info(uint8_t* rec) {
   if (!read) {
     uint8_t buf[INFO_BUF] = {};
     uint8_t got[SYS_VAR_INFO_SIZE];
-    if (hwm_fpga_img_info && hwm_fpga_img_info(buf) == ERR_OK)
+    if (hwm_fpga_img_info(buf) == ERR_OK)
       memcpy(got, buf, SYS_VAR_INFO_SIZE);
     else
       unreadable_info(got, "Need to upload FPGA!");
@@ -234,7 +226,7 @@ static void fpga_info(uint8_t* rec) {
 // reader's error.
 static int32_t serial_text(char* text) {
   char buf[SYS_VAR_SERIAL_SIZE + 4] = {};
-  int32_t r = hwm_unit_serial_read ? hwm_unit_serial_read(buf) : ERR_NOT_SUPPORTED;
+  int32_t r = hwm_unit_serial_read(buf);
   if (r != ERR_OK) memset(buf, 0, sizeof buf);
   memcpy(text, buf, SYS_VAR_SERIAL_SIZE);
   return r;
@@ -242,7 +234,7 @@ static int32_t serial_text(char* text) {
 
 // Unit position (hardware register 16) to this display's unit bit.
 static uint32_t unit_bit_of_position(void) {
-  int32_t pos = HWM_pvg_read_reg ? HWM_pvg_read_reg(HW_REG_UNIT_POS) : 0;
+  int32_t pos = HWM_pvg_read_reg(HW_REG_UNIT_POS);
   switch (pos) {
     case 0: return 1;   // PFD1
     case 1: return 2;   // PFD2
@@ -325,7 +317,7 @@ static int32_t write_var(const sys_var_row* r, uint32_t n, const void* p) {
   if (mem_copy_from_user(buf, p, w) != 0) return fault();
   if (r->kind == VK_SERIAL) {
     buf[SYS_VAR_SERIAL_SIZE] = 0;
-    return hwm_unit_serial_write ? hwm_unit_serial_write(reinterpret_cast<const char*>(buf)) : ERR_NOT_SUPPORTED;
+    return hwm_unit_serial_write(reinterpret_cast<const char*>(buf));
   }
   int32_t res = ERR_OK;
   bool store_date = false;

@@ -9,6 +9,7 @@
 #include "mem_krnl.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
+#include "tsk_proc_hdrs.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 
@@ -24,9 +25,6 @@ enum : uint32_t {
   RESTART_SPACING_MS = 1000,
   RESTART_DELAY_MS = 100,
   SIG_KILL = 3,
-  SYSVAR_DISP_SIZE = 12,
-  SYSVAR_MODE = 28,
-  SYS_MODE_DEMO = 4,
 };
 
 tsk_proc_rec_type tsk_proc[TSK_PROC_CNT];
@@ -56,43 +54,6 @@ static bool airframe_is_piston() { return true; }
 
 // ---- images and headers ----
 
-extern "C" {
-#define TSK_WEAK_HDR(name) extern const tsk_hdr_type name __attribute__((weak))
-TSK_WEAK_HDR(tsk_krnl_hdr);
-TSK_WEAK_HDR(tsk_cdp_mngr_hdr);
-TSK_WEAK_HDR(tsk_app_hdr);
-TSK_WEAK_HDR(tsk_cdp_mfd_12_hdr);
-TSK_WEAK_HDR(tsk_cdp_mfd_15_hdr);
-TSK_WEAK_HDR(tsk_cdp_skey_hdr);
-TSK_WEAK_HDR(tsk_cdp_eis_d_hdr);
-TSK_WEAK_HDR(tsk_cdp_eis_c_hdr);
-TSK_WEAK_HDR(tsk_cdp_com_bar_hdr);
-TSK_WEAK_HDR(tsk_cdp_nav_bar_hdr);
-TSK_WEAK_HDR(tsk_cdp_sts_hdr);
-TSK_WEAK_HDR(tsk_iohub_b_hdr);
-TSK_WEAK_HDR(tsk_cdp_pwrp_hdr);
-TSK_WEAK_HDR(tsk_cdp_pfd_hdr);
-TSK_WEAK_HDR(tsk_iohub_c_hdr);
-TSK_WEAK_HDR(tsk_iohub_d_hdr);
-TSK_WEAK_HDR(tsk_mpm_hdr);
-TSK_WEAK_HDR(tsk_cdp_inst_hdr);
-TSK_WEAK_HDR(tsk_cdp_config_hdr);
-TSK_WEAK_HDR(tsk_cdp_test_hdr);
-TSK_WEAK_HDR(tsk_cdp_afd_hdr);
-TSK_WEAK_HDR(tsk_nav_hdr);
-TSK_WEAK_HDR(tsk_m3d_hdr);
-TSK_WEAK_HDR(tsk_dbm_hdr);
-TSK_WEAK_HDR(tsk_cdp_test_code_hdr);
-TSK_WEAK_HDR(tsk_iosim_hdr);
-TSK_WEAK_HDR(tsk_prx_taws_hdr);
-TSK_WEAK_HDR(tsk_diag_hdr);
-TSK_WEAK_HDR(tsk_cht_hdr);
-TSK_WEAK_HDR(tsk_log_hdr);
-TSK_WEAK_HDR(tsk_netshare_hdr);
-TSK_WEAK_HDR(tsk_mdb_hdr);
-TSK_WEAK_HDR(tsk_mon_hdr);
-#undef TSK_WEAK_HDR
-}
 
 struct proc_image_type {
   const char* name[3];           // by display size; one name when the size does not matter
@@ -137,7 +98,7 @@ static const proc_image_type PROC_IMAGES[TSK_PROC_CNT] = {
 };
 
 static uint32_t disp_size() {
-  uint8_t size = sysvar_u8(SYSVAR_DISP_SIZE, 0);
+  uint8_t size = sysvar_u8(SYS_VAR_DSPL_SIZE, 0);
   return size <= 2 ? size : 0;
 }
 
@@ -419,7 +380,7 @@ extern "C" void tsk_proc_mngr_main(void) {
   memset(g_std_pairs, 0xFF, sizeof g_std_pairs);
   FIL_vfs_open("/mnt/sys_nand0/sys_files.tkz", 0, 0);
   for (uint32_t i = 0; i < 9; ++i) TSK_pvg_create_process(image_name(STANDARD_PROCS[i]), 0, g_std_pairs[i]);
-  if (sysvar_u8(SYSVAR_MODE, 1) == SYS_MODE_DEMO) {
+  if (sysvar_u8(SYS_VAR_MODE, 1) == SYS_SIMULATOR) {
     uint32_t pair[2];
     TSK_pvg_create_process(image_name(DEMO_PROC), 0, pair);
   }

@@ -11,23 +11,25 @@
 namespace {
 std::string g_uart;
 int g_uart_port = -1;
-}  // namespace
 
 // Serial port 0 as the tests see it.
-extern "C" int32_t HWM_pvg_put_uart(uint32_t port, const void* data, int32_t length) {
+int32_t test_put_uart(uint32_t port, const void* data, int32_t length) {
   g_uart_port = static_cast<int>(port);
   g_uart.append(static_cast<const char*>(data), static_cast<size_t>(length));
   return 0;
 }
 
-namespace {
-
 class ConsoleMsgTest : public CnslTest {
  protected:
+  void TearDown() override {
+    hwm_cnsl_set_uart(nullptr);
+    CnslTest::TearDown();
+  }
   void SetUp() override {
     CnslTest::SetUp();
     g_uart.clear();
     g_uart_port = -1;
+    hwm_cnsl_set_uart(test_put_uart);
     hwm_console_set_mode(1);
     hwm_console_set_colors(HWM_CNSL_WHITE, HWM_CNSL_BLACK);
     hwm_console_clear();
