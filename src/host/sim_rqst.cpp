@@ -20,6 +20,7 @@
 #include "plat_simmem.h"
 #include "plat_thread.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 
 sim_intf_blk* SIM_intf;
 const int8_t SIM_KNOB_UPDT_VAL[8] = {0, -5, -1, 1, 5, 0, 0, 0};
@@ -33,7 +34,6 @@ constexpr uint32_t HOST_MEM_SIZE = 0x2000u;
 constexpr uint32_t OFF_ARENA = sizeof(sim_intf_blk);
 constexpr uint32_t OFF_MBOX = 0x500;
 constexpr uint32_t OFF_TEXT_A = 0x600, OFF_TEXT_B = 0x800, OFF_TEXT_C = 0xA00;
-constexpr uint32_t SMPHR_SIM_RQST = 46;
 constexpr uint32_t RQST_DONE = 204;
 constexpr int32_t SLOT_CNT = 7;
 constexpr uint32_t GP_LATCH_ADDR = 0xF0314000u;
@@ -81,14 +81,14 @@ bool on_task_thread() { return plat_thread_self() != nullptr; }
 struct rqst_lock {
   bool held = false;
   rqst_lock() {
-    if (TSK_sch_running && on_task_thread()) held = tsk_usr_reserve_smphr(SMPHR_SIM_RQST, -1) == 0;
+    if (TSK_sch_running && on_task_thread()) held = tsk_usr_reserve_smphr(TSK_SIM_RQST_SMPHR, -1) == 0;
   }
   void release() {
-    if (held && TSK_sch_running) tsk_usr_release_smphr(SMPHR_SIM_RQST);
+    if (held && TSK_sch_running) tsk_usr_release_smphr(TSK_SIM_RQST_SMPHR);
     held = false;
   }
   void reserve() {
-    if (!held && TSK_sch_running && on_task_thread()) held = tsk_usr_reserve_smphr(SMPHR_SIM_RQST, -1) == 0;
+    if (!held && TSK_sch_running && on_task_thread()) held = tsk_usr_reserve_smphr(TSK_SIM_RQST_SMPHR, -1) == 0;
   }
   ~rqst_lock() { release(); }
 };

@@ -5,11 +5,10 @@
 
 #include "fil_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_dcache";
-static const uint32_t SEM_DCACHE = 68;
-static const uint32_t SEM_PRUNE = 69;
 static const uint32_t PRUNE_PERIOD_S = 60;
 static const uint32_t MIN_FREE = 3;
 
@@ -64,7 +63,7 @@ static uint32_t hash_of(const fil_dentry* parent, const fil_qstr* name) {
 fil_dentry* fil_d_lookup(fil_dentry* parent, const fil_qstr* name) {
   if (!parent || !name) return nullptr;
   uint32_t hash = hash_of(parent, name);
-  mem_hold h{SEM_DCACHE, false};
+  mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
   if (!mem_hold_take(&h, -1)) return nullptr;
   mem_list* b = bucket(parent, hash);
   fil_dentry* found = nullptr;
@@ -88,7 +87,7 @@ fil_dentry* fil_d_lookup(fil_dentry* parent, const fil_qstr* name) {
 
 fil_dentry* fil_dget(fil_dentry* d) {
   if (!d) return d;
-  mem_hold h{SEM_DCACHE, false};
+  mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   uint32_t s = TSK_win_dsbl_int();
   if (d->count++ == 0 && d->hashed) fil_list_del(&d->lru);
@@ -119,7 +118,7 @@ static fil_dentry* free_entry(fil_dentry* d) {
 void fil_dput(fil_dentry* d) {
   // Releasing a freed entry frees its parent's use in turn; bounded by the tree depth.
   for (uint32_t depth = 0; d && depth < FIL_DENTRY_CNT; ++depth) {
-    mem_hold h{SEM_DCACHE, false};
+    mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
     mem_hold_take(&h, -1);
     uint32_t s = TSK_win_dsbl_int();
     if (d->count <= 0) {
@@ -147,12 +146,12 @@ void fil_dput(fil_dentry* d) {
 
 // Frees up to count unused entries from the oldest end; referenced ones get a second chance.
 uint32_t fil_shrink_dcache(uint32_t count) {
-  mem_hold hp{SEM_PRUNE, false};
+  mem_hold hp{TSK_FIL_DCACHE_PRUNE_SMPHR, false};
   if (!mem_hold_take(&hp, -1)) return 0;
   uint32_t freed = 0;
   uint32_t seen = 0;
   for (; freed < count && seen < 2 * FIL_DENTRY_CNT && !fil_list_empty(&g_lru); ++seen) {
-    mem_hold h{SEM_DCACHE, false};
+    mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
     mem_hold_take(&h, -1);
     if (fil_list_empty(&g_lru)) {
       mem_hold_give(&h);
@@ -180,7 +179,7 @@ void fil_shrink_dcache_parent(fil_dentry* parent) {
   if (!parent) return;
   for (uint32_t round = 0; round < FIL_DENTRY_CNT; ++round) {
     fil_dentry* victim = nullptr;
-    mem_hold h{SEM_DCACHE, false};
+    mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
     mem_hold_take(&h, -1);
     for (mem_list* n = parent->subdirs.next; n != &parent->subdirs && !victim; n = n->next) {
       fil_dentry* c = FIL_ENTRY(n, fil_dentry, child);
@@ -208,7 +207,7 @@ fil_dentry* fil_d_alloc(fil_dentry* parent, const fil_qstr* name) {
   if (!name || name->len >= FIL_NAME_MAX) return fil_err_ptr<fil_dentry>(ERR_NAMETOOLONG);
   for (uint32_t tries = 0; g_free_cnt == 0 && tries < FIL_DENTRY_CNT; ++tries)
     if (fil_shrink_dcache(1) == 0) break;
-  mem_hold h{SEM_DCACHE, false};
+  mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   if (fil_list_empty(&g_free)) {
     mem_hold_give(&h);
@@ -263,7 +262,7 @@ void fil_d_instantiate(fil_dentry* d, fil_inode_obj* i) {
 void fil_d_add(fil_dentry* d, fil_inode_obj* i) {
   if (!d) return;
   fil_d_instantiate(d, i);
-  mem_hold h{SEM_DCACHE, false};
+  mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   if (!d->hashed) {
     fil_list_add_tail(&d->hash_link, bucket(d->parent, d->name.hash));
@@ -274,7 +273,7 @@ void fil_d_add(fil_dentry* d, fil_inode_obj* i) {
 
 void fil_d_delete(fil_dentry* d) {
   if (!d) return;
-  mem_hold h{SEM_DCACHE, false};
+  mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   if (d->hashed) {
     fil_list_del(&d->hash_link);
@@ -288,7 +287,7 @@ void fil_d_delete(fil_dentry* d) {
 // The entry takes the target's name and place; the target leaves the hash.
 void fil_d_move(fil_dentry* d, fil_dentry* target) {
   if (!d || !target || d == target) return;
-  mem_hold h{SEM_DCACHE, false};
+  mem_hold h{TSK_FIL_DCACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   if (d->hashed) fil_list_del(&d->hash_link);
   if (target->hashed) fil_list_del(&target->hash_link);

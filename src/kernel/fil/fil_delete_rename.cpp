@@ -1,10 +1,10 @@
 // Removing and renaming names: the checks every file system shares around its unlink, rmdir
 // and rename operations.
 #include "fil_krnl.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_delete_rename";
-static const uint32_t SEM_RENAME = 74;
 
 int32_t fil_do_unlink(fil_inode_obj* dir, fil_dentry* d) {
   if (!d->inode) return ERR_NOENT;
@@ -63,7 +63,7 @@ int32_t fil_do_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, 
   }
   if ((odir->dir_flags & FIL_DIR_DEAD) || (ndir->dir_flags & FIL_DIR_DEAD)) return ERR_NOENT;
   if (od->mounted || nd->mounted) return ERR_BUSY;
-  mem_hold h{SEM_RENAME, false};
+  mem_hold h{TSK_FIL_SB_RENAME_SMPHR, false};
   if (odir != ndir && !mem_hold_take(&h, -1)) return ERR_LOCK_FAILED;
   fil_inode_obj* replaced = nd->inode;
   if (is_dir && replaced) fil_shrink_dcache_parent(nd);

@@ -21,6 +21,7 @@
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_dll";
@@ -30,8 +31,6 @@ namespace {
 const char SYS_FILES[] = "/mnt/sys_nand0/sys_files.tkz";
 const char FLASH_DIR[] = "/mnt/sys_nand0";
 const char RAM_EXEC[] = "/ram_exec";
-const uint32_t SMPHR_EXTRACT = 77;   // extraction into "/ram_exec"
-const uint32_t SMPHR_SIM_RQST = 46;  // host requests
 const uint32_t O_READ = 4;
 const uint32_t O_CREAT = 0x8;
 const uint32_t SYM_NAME_MAX = 256;
@@ -118,17 +117,6 @@ struct krnl_mark {
   }
 };
 
-// A kernel semaphore held by a task for the scope (not taken before the scheduler runs).
-struct smphr_hold {
-  uint32_t n;
-  bool held = false;
-  explicit smphr_hold(uint32_t sem) : n(sem) {
-    if (tsk_caller_is_sched_task()) held = tsk_smphr_reserve_krnl(n, -1) == TSK_OK;
-  }
-  ~smphr_hold() {
-    if (held) tsk_smphr_release_krnl(n);
-  }
-};
 
 // The file bytes behind a virtual address: through the loadable segment that holds it.
 tbl translate(const img& m, uint32_t vaddr) {
@@ -395,7 +383,7 @@ bool host_allowed(const char* name) {
 // The host's own library loader, for names the settings allow: a host library handle, or 0.
 int32_t host_load(const char* name) {
   if (!host_allowed(name)) return 0;
-  smphr_hold hold(SMPHR_SIM_RQST);
+  tsk_task_smphr hold(TSK_SIM_RQST_SMPHR, -1);
   for (uint32_t i = 0; i < FIL_DLL_HOST_CNT; ++i) {
     if (g_host[i]) continue;
     g_host[i] = dlopen(name, RTLD_NOW | RTLD_LOCAL);
@@ -451,7 +439,7 @@ extern "C" int32_t fil_find_exec(const char* name, uint32_t flags, uint8_t* extr
   if (first > 0) return first;
   char ram[FIL_PATH_MAX];
   snprintf(ram, sizeof ram, "%s/%s", RAM_EXEC, name);
-  smphr_hold hold(SMPHR_EXTRACT);
+  tsk_task_smphr hold(TSK_FIL_SYS_FILE_SMPHR, -1);
   int32_t h = FIL_vfs_open(ram, O_READ, 0);
   if (h > 0) {
     FIL_vfs_close(h);

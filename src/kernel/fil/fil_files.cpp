@@ -3,10 +3,10 @@
 
 #include "fil_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_files";
-static const uint32_t SEM_FILES = 71;
 
 static fil_file g_pool[FIL_FILE_CNT];
 static mem_list g_free;
@@ -22,7 +22,7 @@ void fil_files_boot(void) {
 uint32_t fil_files_open_cnt(void) { return g_open; }
 
 fil_file* fil_get_empty_file(void) {
-  mem_hold h{SEM_FILES, false};
+  mem_hold h{TSK_FIL_FILE_LIST_SMPHR, false};
   if (!mem_hold_take(&h, -1)) return fil_err_ptr<fil_file>(ERR_NFILE);
   if (fil_list_empty(&g_free)) {
     mem_hold_give(&h);
@@ -61,7 +61,7 @@ void fil_fput(fil_file* f) {
   if (d && d->inode) {
     if (f->mode & FIL_O_WRITE) fil_put_write_access(d->inode);
   }
-  mem_hold h{SEM_FILES, false};
+  mem_hold h{TSK_FIL_FILE_LIST_SMPHR, false};
   mem_hold_take(&h, -1);
   fil_list_del(&f->list);
   f->dentry = nullptr;

@@ -4,10 +4,10 @@
 
 #include "fil_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_inode";
-static const uint32_t SEM_INODE = 73;
 static const uint32_t WRITE_WAIT_TICKS = 2;
 static const uint32_t WRITE_WAIT_MAX = 150000;
 
@@ -32,7 +32,7 @@ uint32_t fil_inode_free_cnt(void) { return g_free_cnt; }
 
 fil_inode_obj* fil_new_inode(fil_super_blk* sb) {
   if (!sb) return nullptr;
-  mem_hold h{SEM_INODE, false};
+  mem_hold h{TSK_FIL_INODE_SMPHR, false};
   if (!mem_hold_take(&h, -1)) return nullptr;
   if (fil_list_empty(&g_free)) {
     mem_hold_give(&h);
@@ -79,7 +79,7 @@ fil_inode_obj* fil_iget(fil_super_blk* sb, uint32_t ino) {
 
 static void free_inode(fil_inode_obj* i) {
   mem_cache_truncate(i->mapping, 0);
-  mem_hold h{SEM_INODE, false};
+  mem_hold h{TSK_FIL_INODE_SMPHR, false};
   mem_hold_take(&h, -1);
   fil_list_del(&i->list);
   i->state = 0;
@@ -112,7 +112,7 @@ void fil_iput(fil_inode_obj* i) {
 void fil_mark_inode_dirty(fil_inode_obj* i) {
   if (!i || !i->sb) return;
   if (i->sb->ops && i->sb->ops->dirty_inode) i->sb->ops->dirty_inode(i);
-  mem_hold h{SEM_INODE, false};
+  mem_hold h{TSK_FIL_INODE_SMPHR, false};
   mem_hold_take(&h, -1);
   if (!(i->state & (FIL_I_DIRTY | FIL_I_FREEING))) {
     i->state |= FIL_I_DIRTY;
@@ -126,7 +126,7 @@ int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait) {
   if (!i) return ERR_INVAL;
   for (uint32_t n = 0; (i->state & FIL_I_WRITING) && n < WRITE_WAIT_MAX && tsk_caller_is_sched_task(); ++n)
     TSK_pvg_suspend(WRITE_WAIT_TICKS);
-  mem_hold h{SEM_INODE, false};
+  mem_hold h{TSK_FIL_INODE_SMPHR, false};
   mem_hold_take(&h, -1);
   bool was_dirty = i->state & FIL_I_DIRTY;
   i->state = static_cast<uint8_t>((i->state & ~FIL_I_DIRTY) | FIL_I_WRITING);

@@ -5,11 +5,11 @@
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_main";
-static const uint32_t SEM_LINK_NAME = 76;
 static const uint32_t MNT_PATH_MAX = 255;
 static const uint32_t DEV_PATH_MAX = 128;
 static const uint32_t TYPE_NAME_MAX = 25;
@@ -335,7 +335,7 @@ int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_name
     fil_path_release(nd);
     return ERR_ISDIR;
   }
-  mem_hold name_lock{SEM_LINK_NAME, false};
+  mem_hold name_lock{TSK_FIL_SYMLINK_LAST_NAME, false};
   for (uint32_t links = 0;; ++links) {
     fil_dentry* dir = nd->dentry;
     r = fil_inode_lock(dir->inode, FIL_INODE_LOCK_MS);

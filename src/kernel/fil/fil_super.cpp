@@ -4,11 +4,11 @@
 
 #include "fil_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_super";
-static const uint32_t SEM_SUPER = 75;
 
 static fil_fs_type* g_types;
 static fil_super_blk g_pool[FIL_SB_CNT];
@@ -28,7 +28,7 @@ fil_super_blk* fil_super_at(uint32_t i) { return i < FIL_SB_CNT && g_pool[i].use
 int32_t fil_register_fs(fil_fs_type* t) {
   if (!t || !t->name) return ERR_INVAL;
   if (t->next) return ERR_BUSY;
-  mem_hold h{SEM_SUPER, false};
+  mem_hold h{TSK_FIL_SUPER_BLOCK_SMPHR, false};
   mem_hold_take(&h, -1);
   fil_fs_type** p = &g_types;
   for (; *p; p = &(*p)->next) {
@@ -56,7 +56,7 @@ fil_fs_type* fil_get_fs(const char* name) {
 }
 
 static fil_super_blk* take_super(fil_fs_type* t, uint32_t flags) {
-  mem_hold h{SEM_SUPER, false};
+  mem_hold h{TSK_FIL_SUPER_BLOCK_SMPHR, false};
   mem_hold_take(&h, -1);
   fil_super_blk* sb = nullptr;
   for (auto& s : g_pool)
@@ -85,7 +85,7 @@ static fil_super_blk* take_super(fil_fs_type* t, uint32_t flags) {
 }
 
 static void drop_super(fil_super_blk* sb) {
-  mem_hold h{SEM_SUPER, false};
+  mem_hold h{TSK_FIL_SUPER_BLOCK_SMPHR, false};
   mem_hold_take(&h, -1);
   fil_list_del(&sb->type_link);
   sb->used = false;

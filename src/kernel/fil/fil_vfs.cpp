@@ -8,11 +8,11 @@
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_crc.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_vfs";
-static const uint32_t SEM_HNDL = 72;
 // A handle names its word of the table: base + 4 x (process x 40 + slot).
 static const uint32_t HNDL_BASE = 0x7FF00000u;
 static const uintptr_t WORD_RESERVED = ~static_cast<uintptr_t>(0);
@@ -41,7 +41,7 @@ static fil_file* get_file(int32_t h) {
     return nullptr;
   }
   uint32_t slot = (v - HNDL_BASE) / 4 % FIL_HNDL_CNT;
-  mem_hold hl{SEM_HNDL, false};
+  mem_hold hl{TSK_FIL_FILES_SMPHR, false};
   if (!mem_hold_take(&hl, -1)) return nullptr;
   uintptr_t w = g_hndl[proc][slot];
   fil_file* f = w && w != WORD_RESERVED ? reinterpret_cast<fil_file*>(w) : nullptr;
@@ -52,7 +52,7 @@ static fil_file* get_file(int32_t h) {
 }
 
 static int32_t reserve_slot(uint32_t proc) {
-  mem_hold hl{SEM_HNDL, false};
+  mem_hold hl{TSK_FIL_FILES_SMPHR, false};
   if (!mem_hold_take(&hl, -1)) return ERR_MFILE;
   int32_t slot = ERR_MFILE;
   for (uint32_t i = 0; i < FIL_HNDL_CNT; ++i)
@@ -66,7 +66,7 @@ static int32_t reserve_slot(uint32_t proc) {
 }
 
 static void set_slot(uint32_t proc, uint32_t slot, uintptr_t w) {
-  mem_hold hl{SEM_HNDL, false};
+  mem_hold hl{TSK_FIL_FILES_SMPHR, false};
   mem_hold_take(&hl, -1);
   g_hndl[proc][slot] = w;
   mem_hold_give(&hl);
@@ -140,7 +140,7 @@ extern "C" int32_t FIL_vfs_close(int32_t h) {
 extern "C" void fil_close_proc_files(uint32_t idx) {
   if (idx >= FIL_PROC_CNT) return;
   for (uint32_t i = 0; i < FIL_HNDL_CNT; ++i) {
-    mem_hold hl{SEM_HNDL, false};
+    mem_hold hl{TSK_FIL_FILES_SMPHR, false};
     mem_hold_take(&hl, -1);
     uintptr_t w = g_hndl[idx][i];
     g_hndl[idx][i] = 0;

@@ -18,6 +18,7 @@
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl.h"
 #include "utl_bytes.h"
 #include "utl_crc.h"
@@ -40,7 +41,6 @@ enum : uint32_t {
   TRAD_HDR_LEN = 12,
   SEEK_PIECE = 512,
   COPY_PIECE = 4096,
-  KRNL_SMPHR = 11,   // TSK_FIL_ZIP_KRNL_SMPHR
   KRNL_SMPHR_MS = 30000,
   EXTRA_MAX = 1024,   // extra fields of entries that the library looks up itself
 };
@@ -101,17 +101,8 @@ int32_t hndl_of(const fil_zip_ent* e) { return static_cast<int32_t>(mem_krnl_add
 // ---- kernel semaphore 11 (tasks only) ----
 
 struct krnl_buf_lock {
-  bool held = false;
-  bool ok = true;
-  krnl_buf_lock() {
-    if (tsk_caller_is_sched_task()) {
-      ok = tsk_smphr_reserve_krnl(KRNL_SMPHR, KRNL_SMPHR_MS) == TSK_OK;
-      held = ok;
-    }
-  }
-  ~krnl_buf_lock() {
-    if (held) tsk_smphr_release_krnl(KRNL_SMPHR);
-  }
+  tsk_task_smphr smphr{TSK_FIL_ZIP_KRNL_SMPHR, KRNL_SMPHR_MS};
+  bool ok = smphr.ok();
 };
 
 // Parameter block over the kernel's shared buffers (the caller holds semaphore 11).

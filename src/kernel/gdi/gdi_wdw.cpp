@@ -8,6 +8,7 @@
 #include "hwm_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 
 gdi_pvg_wdw_set gdi_wdw_sets[GDI_SET_CNT];
 gdi_pvg_wdw gdi_wdw_pool[GDI_WDW_POOL_CNT];
@@ -303,9 +304,9 @@ extern "C" int32_t gdi_pvg_mngr_set_onscreen2(int32_t idx) {
 // ---- paint request ----
 
 extern "C" void gdi_paint_rqst(void) {
-  bool guard = tsk_caller_is_sched_task();
-  if (guard) tsk_smphr_reserve_krnl(GDI_HOST_RQST_SMPHR, -1);
-  if (!hwm_console_active()) gdi_dev_send_paint();
-  if (guard) tsk_smphr_release_krnl(GDI_HOST_RQST_SMPHR);
+  {
+    tsk_task_smphr host(TSK_SIM_RQST_SMPHR, -1);
+    if (!hwm_console_active()) gdi_dev_send_paint();
+  }
   gdi_rs_cache_invalidate();
 }

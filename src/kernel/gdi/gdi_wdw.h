@@ -17,7 +17,6 @@ enum : int32_t {
   GDI_FMT_INDEX8 = 41,           // 8-bit colour index (palette)
   GDI_FMT_COLOR32 = 43,          // 32-bit colour, bytes blue, green, red, alpha
   GDI_TYPE_UBYTE = 15,           // the only pixel type accepted
-  GDI_HOST_RQST_SMPHR = 46,      // kernel semaphore guarding requests to the host
 };
 
 // A window (`gdi_pvg_wdw`). The device objects are null while the host has released them

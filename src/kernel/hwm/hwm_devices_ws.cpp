@@ -12,12 +12,13 @@
 #include "sim_host.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "hwm_devices_ws";
 
-enum : uint32_t { SMPHR_SIM_RQST = 46, CARD0 = 4, ERASE_BLK = 4096 };
+enum : uint32_t { CARD0 = 4, ERASE_BLK = 4096 };
 
 static const char* const NAMES[HWM_SIMDEV_CNT] = {"NOR_FLASH0", "NOR_FLASH1", "NOR_FLASH2",
                                                    "eeprom0",    "sd_card0",   "sd_card1"};
@@ -37,13 +38,7 @@ static bool is_card(uint8_t minor) { return minor >= CARD0; }
 // Host requests and host files are serialised against the kernel's tasks once the scheduler
 // runs; at boot the boot thread is alone.
 struct rqst_guard {
-  bool held = false;
-  rqst_guard() {
-    if (tsk_caller_is_sched_task()) held = tsk_smphr_reserve_krnl(SMPHR_SIM_RQST, -1) == TSK_OK;
-  }
-  ~rqst_guard() {
-    if (held) tsk_smphr_release_krnl(SMPHR_SIM_RQST);
-  }
+  tsk_task_smphr smphr{TSK_SIM_RQST_SMPHR, -1};
 };
 
 static bool card_present(uint8_t minor) {

@@ -7,6 +7,7 @@
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
@@ -140,7 +141,8 @@ extern "C" int32_t HWM_pvg_unmap_color(uint32_t index) {
   uint32_t me = caller_id();
   uint32_t grp = group_of(me);
   if (index >= HWM_PAL_CNT || grp == NO_GRP) return ERR_PERM;
-  bool held = TSK_sch_running && tsk_smphr_reserve_krnl(HWM_PAL_SMPHR, -1) == TSK_OK;
+  bool held = false;
+  tsk_smphr_take_for_task(TSK_HWM_COLOR_PAL_SMPHR, -1, &held);
   int32_t r = ERR_PERM;
   uint32_t s = tsk_lock();
   ensure_set();
@@ -154,7 +156,7 @@ extern "C" int32_t HWM_pvg_unmap_color(uint32_t index) {
     r = ERR_OK;
   }
   tsk_unlock(s);
-  if (held) tsk_smphr_release_krnl(HWM_PAL_SMPHR);
+  tsk_smphr_give_for_task(TSK_HWM_COLOR_PAL_SMPHR, held);
   return r;
 }
 

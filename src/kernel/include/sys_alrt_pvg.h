@@ -79,7 +79,6 @@ enum : uint32_t {
   SYS_ALRT_DESC_TXT_SIZE = 51,
   SYS_ALRT_DATA_SIZE = 4,
   SYS_ALRT_DB_TAG = 9002,          // reg_tag_sys_alrt_db
-  TSK_SYS_ALRT_SMPHR = 97,
 };
 
 // The kernel's own alerts.

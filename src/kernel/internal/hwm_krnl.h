@@ -204,7 +204,6 @@ enum : uint32_t {
   HWM_ANLG_OUTP_MIN = 14,          // lowest level outside configuration and test mode
   HWM_ANLG_OUTP_ENBL_ONLY = 0xFFFE,
   HWM_ANLG_OUTP_OFF = 0xFFFF,      // read back for a disabled channel
-  HWM_PAL_SMPHR = 81,              // kernel semaphore held while an entry is freed
 };
 
 // Channels of the analog outputs.

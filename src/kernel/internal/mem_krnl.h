@@ -134,9 +134,6 @@ struct mem_frame_pool {
 
 enum : uint32_t {
   MEM_RECLAIM_ROUNDS = 299,
-  MEM_SEM_ALLOC = 87,
-  MEM_SEM_MAP = 88,
-  MEM_SEM_PAGE_TABLE = 90,
   MEM_SEM_TIMEOUT = 10000,
 };
 
@@ -359,9 +356,6 @@ struct mem_mapping {
 };
 
 enum : uint32_t {
-  MEM_SEM_CACHE = 89,
-  MEM_SEM_FILE_AREAS = 91,
-  MEM_SEM_AREA_POOL = 92,
   MEM_CACHE_LOOKUP_MS = 5000,
   MEM_FILE_MAX = 0x8000000u,   // largest file, bytes
   MEM_HASH_BUCKETS = 1024,

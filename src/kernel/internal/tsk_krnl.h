@@ -226,6 +226,13 @@ extern "C" {
 // Kernel-internal services used by the other kernel areas.
 uint32_t tsk_smphr_reserve_krnl(uint32_t n, int32_t timeout);
 uint32_t tsk_smphr_release_krnl(uint32_t n);
+// Kernel semaphore n around a service that also runs off the task threads (the boot thread,
+// the host, tests): only a scheduled task waits for it, and a task that already holds it goes
+// on without taking it again; any other caller runs alone. True when the service may go on,
+// with *held telling whether the semaphore was taken; false when a task's wait ended without
+// it. tsk_smphr_give_for_task lets go of what tsk_smphr_take_for_task took.
+bool tsk_smphr_take_for_task(uint32_t n, int32_t timeout, bool* held);
+void tsk_smphr_give_for_task(uint32_t n, bool held);
 uint32_t tsk_sem_init_obj(tsk_smphr_type* s, int32_t limit_ms, const char* name);
 uint32_t tsk_sem_reserve_obj(tsk_smphr_type* s, int32_t timeout);
 uint32_t tsk_sem_release_obj(tsk_smphr_type* s);
@@ -300,3 +307,18 @@ inline auto krnl_call(F&& f) {
   krnl_mode km;
   return f();
 }
+
+// Scoped form of tsk_smphr_take_for_task and tsk_smphr_give_for_task.
+class tsk_task_smphr {
+ public:
+  tsk_task_smphr(uint32_t n, int32_t timeout) : n_(n) { ok_ = tsk_smphr_take_for_task(n, timeout, &held_); }
+  ~tsk_task_smphr() { tsk_smphr_give_for_task(n_, held_); }
+  tsk_task_smphr(const tsk_task_smphr&) = delete;
+  tsk_task_smphr& operator=(const tsk_task_smphr&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  uint32_t n_;
+  bool held_ = false;
+  bool ok_ = false;
+};

@@ -11,6 +11,7 @@
 
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_alloc";
@@ -24,18 +25,11 @@ alignas(MEM_PAGE) static uint8_t g_fill[MEM_PAGE];
 
 // ---- locks and sleeps ----
 
-bool mem_guard_take(mem_guard* g) {
-  g->held = false;
-  if (!tsk_caller_is_sched_task()) return true;
-  if (tsk_smphr_reserve_krnl(g->sem, MEM_SEM_TIMEOUT) != TSK_OK) return false;
-  g->held = true;
-  return true;
-}
+bool mem_guard_take(mem_guard* g) { return tsk_smphr_take_for_task(g->sem, MEM_SEM_TIMEOUT, &g->held); }
 
 void mem_guard_give(mem_guard* g) {
-  if (!g->held) return;
+  tsk_smphr_give_for_task(g->sem, g->held);
   g->held = false;
-  tsk_smphr_release_krnl(g->sem);
 }
 
 void mem_tick_sleep(void) {
@@ -166,7 +160,7 @@ extern "C" int32_t mem_frames_find(uint32_t count, uint32_t alignment) {
 
 extern "C" mem_page* mem_page_alloc(void) {
   if (!mem_pool.total) return mem_err_page(ERR_NOMEM);
-  mem_guard g{MEM_SEM_ALLOC, false};
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
   if (!mem_guard_take(&g)) return lock_failed(__LINE__);
   int32_t idx = mem_frames_find(1, MEM_PAGE);
   for (uint32_t round = 0; idx < 0 && round < MEM_RECLAIM_ROUNDS; ++round) {
@@ -196,7 +190,7 @@ extern "C" mem_page* mem_pages_alloc(uint32_t count, uint32_t alignment) {
     mem_page_cache_shrink(shrink);
   }
   if (too_few()) return mem_err_page(ERR_NOMEM);
-  mem_guard g{MEM_SEM_ALLOC, false};
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
   if (!mem_guard_take(&g)) return lock_failed(__LINE__);
   int32_t idx = mem_frames_find(count, alignment);
   for (uint32_t round = 0; idx < 0 && round < MEM_RECLAIM_ROUNDS; ++round) {
@@ -220,7 +214,7 @@ extern "C" mem_page* mem_pages_claim(uint32_t addr, uint32_t count) {
     return mem_err_page(CLAIM_OUTSIDE);
   }
   uint32_t first = (addr - mem_pool.base) / MEM_PAGE;
-  mem_guard g{MEM_SEM_ALLOC, false};
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
   if (!mem_guard_take(&g)) return lock_failed(__LINE__);
   for (uint32_t i = 0; i < count; ++i) {
     if (mem_pool.desc[first + i].flags != 0) {
@@ -244,7 +238,7 @@ extern "C" void mem_page_free(mem_page* pg) {
     return;
   }
   fill_frames(pg, 1);
-  mem_guard g{MEM_SEM_ALLOC, false};
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
   if (!mem_guard_take(&g)) {
     lock_failed(__LINE__);
     return;
@@ -276,7 +270,7 @@ extern "C" void mem_reserve(uint32_t first, uint32_t count) {
     if (first > mem_pool.total) return;
     count = mem_pool.total - first;
   }
-  mem_guard g{MEM_SEM_ALLOC, false};
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
   if (!mem_guard_take(&g)) {
     lock_failed(__LINE__);
     return;

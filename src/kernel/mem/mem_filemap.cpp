@@ -6,6 +6,7 @@
 #include "fil_krnl.h"
 #include "mem_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_filemap";
@@ -85,7 +86,7 @@ static int32_t move_page(mem_mapping* m, uint32_t index, uint32_t to) {
 // Moves pages first..first+n-1 onto a run of n free frames: 0, or -26 when no such run can be
 // had or a page cannot move.
 static int32_t move_range(mem_mapping* m, uint32_t first, uint32_t n) {
-  mem_guard g{MEM_SEM_ALLOC, false};
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
   if (!mem_guard_take(&g)) return ERR_NOMEM;
   int32_t idx = mem_frames_find(n, MEM_PAGE);
   mem_guard_give(&g);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_map";
@@ -94,7 +95,7 @@ static int32_t map_one(uint32_t aspace, uint32_t phys, uint32_t virt, uint32_t s
   virt &= ~(MEM_PAGE - 1);
   const uint32_t start = virt;
   const uint64_t whole = left;
-  mem_guard g{MEM_SEM_PAGE_TABLE, false};
+  mem_guard g{TSK_MEM_PAGE_TABLE_SMPHR, false};
   if (!mem_guard_take(&g)) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "page-table lock not had");
     return ERR_NOMEM;
@@ -206,7 +207,7 @@ extern "C" void mem_pt_free_range(mem_aspace* as, uint32_t first, uint32_t count
   }
   if (first >= MEM_L1_ENTRIES) return;
   if (count > MEM_L1_ENTRIES - first) count = MEM_L1_ENTRIES - first;
-  mem_guard g{MEM_SEM_PAGE_TABLE, false};
+  mem_guard g{TSK_MEM_PAGE_TABLE_SMPHR, false};
   if (!mem_guard_take(&g)) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "page-table lock not had");
     return;

@@ -7,6 +7,7 @@
 
 #include "fil_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_page_cache";
@@ -22,20 +23,11 @@ static mem_list* g_cursor_prev;
 
 // ---- semaphores ----
 
-bool mem_hold_take(mem_hold* h, int32_t timeout) {
-  h->held = false;
-  if (!tsk_caller_is_sched_task()) return true;
-  if (h->sem >= TSK_SMPHR_CNT) return false;
-  if (tsk_sem_is_holder(&tsk_smphr[h->sem])) return true;
-  if (tsk_smphr_reserve_krnl(h->sem, timeout) != TSK_OK) return false;
-  h->held = true;
-  return true;
-}
+bool mem_hold_take(mem_hold* h, int32_t timeout) { return tsk_smphr_take_for_task(h->sem, timeout, &h->held); }
 
 void mem_hold_give(mem_hold* h) {
-  if (!h->held) return;
+  tsk_smphr_give_for_task(h->sem, h->held);
   h->held = false;
-  tsk_smphr_release_krnl(h->sem);
 }
 
 // ---- lists ----
@@ -122,7 +114,7 @@ static void release(mem_page* pg) {
   if (s) TSK_win_enbl_int();
   if (!last) return;
   if (pg->owner) {
-    mem_hold h{MEM_SEM_CACHE, false};
+    mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
     mem_hold_take(&h, -1);
     unlink_page(pg);
     mem_hold_give(&h);
@@ -131,7 +123,7 @@ static void release(mem_page* pg) {
 }
 
 mem_page* mem_cache_find(mem_mapping* m, uint32_t index) {
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   if (!m || !mem_hold_take(&h, MEM_CACHE_LOOKUP_MS)) return nullptr;
   mem_page* pg = hash_find(m, index);
   if (pg) {
@@ -150,7 +142,7 @@ mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
     if (pg) return pg;
     mem_page* fresh = mem_page_alloc();
     if (mem_is_err(fresh)) return nullptr;
-    mem_hold h{MEM_SEM_CACHE, false};
+    mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
     mem_hold_take(&h, -1);
     pg = hash_find(m, index);   // another path may have added it meanwhile
     if (pg) {
@@ -174,7 +166,7 @@ mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
   }
   mem_page* run = mem_pages_alloc(count, count * MEM_PAGE);
   if (mem_is_err(run)) return nullptr;
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   bool clash = false;
   for (uint32_t i = 0; i < count && !clash; ++i) clash = hash_find(m, index + i) != nullptr;
@@ -244,7 +236,7 @@ void mem_page_set_dirty(mem_page* pg) {
   if (mem_is_err(pg)) return;
   pg->flags |= MEM_PG_DIRTY;
   if (!pg->owner) return;
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   l_del(&pg->owner_link);
   l_add_tail(&pg->owner_link, &pg->owner->dirty);
@@ -255,7 +247,7 @@ void mem_page_set_clean(mem_page* pg) {
   if (mem_is_err(pg)) return;
   pg->flags &= static_cast<uint16_t>(~MEM_PG_DIRTY);
   if (!pg->owner) return;
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   l_del(&pg->owner_link);
   l_add_tail(&pg->owner_link, &pg->owner->clean);
@@ -269,7 +261,7 @@ int32_t mem_cache_write_dirty(mem_mapping* m) {
   int32_t r = ERR_OK;
   // Each pass takes the first dirty page; writepage moves it to the clean list.
   for (uint32_t n = 0; n < MEM_FILE_MAX / uint32_t{MEM_PAGE} && l_linked(&m->dirty); ++n) {
-    mem_hold h{MEM_SEM_CACHE, false};
+    mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
     mem_hold_take(&h, -1);
     mem_page* pg = l_linked(&m->dirty) ? FIL_ENTRY(m->dirty.next, mem_page, owner_link) : nullptr;
     if (pg) ref_add(pg, 1);
@@ -319,7 +311,7 @@ void mem_cache_truncate(mem_mapping* m, uint64_t offset) {
   uint32_t first = first64 > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(first64);
   uint32_t partial = static_cast<uint32_t>(offset % MEM_PAGE);
   uint32_t partial_idx = static_cast<uint32_t>(offset / MEM_PAGE);
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   for (uint32_t pass = 0; pass < 1000; ++pass) {
     bool changed = truncate_list(m, &m->clean, first, partial_idx, partial);
@@ -332,7 +324,7 @@ void mem_cache_truncate(mem_mapping* m, uint64_t offset) {
 
 void mem_cache_invalidate(mem_mapping* m) {
   if (!m || (m->flags & MEM_MAPPING_PINNED)) return;
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   for (mem_list* n = m->clean.next; n != &m->clean;) {
     mem_page* pg = FIL_ENTRY(n, mem_page, owner_link);
@@ -369,7 +361,7 @@ static bool reclaimable(const mem_page* pg, bool buffers_only) {
 
 static uint32_t shrink(uint32_t n, bool buffers_only) {
   if (!n) return 0;
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   if (!mem_hold_take(&h, -1)) return 0;
   bool took = h.held;
   uint32_t freed = 0;
@@ -390,7 +382,7 @@ static uint32_t shrink(uint32_t n, bool buffers_only) {
         ++freed;
         any = true;
       }
-      if (took && seen % SHRINK_YIELD == 0 && tsk_smphr[MEM_SEM_CACHE].wq.first) {
+      if (took && seen % SHRINK_YIELD == 0 && tsk_smphr[TSK_MEM_PAGE_CACHE_SMPHR].wq.first) {
         // Let the waiting tasks in; the walk goes on from the head when the list changed.
         mem_list* keep = node;
         mem_list* kn = node->next;
@@ -421,7 +413,7 @@ extern "C" uint32_t mem_page_cache_shrink(uint32_t pages) { return mem_cache_shr
 mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr) {
   mem_page* to = mem_page_desc(addr);
   if (!to || mem_is_err(pg) || to == pg) return nullptr;
-  mem_hold h{MEM_SEM_CACHE, false};
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   mem_hold_take(&h, -1);
   bool ok = false;
   if (to->flags == 0) {

@@ -7,6 +7,7 @@
 
 #include "fil_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_page_utl";
@@ -136,7 +137,7 @@ int32_t mem_populate_area(mem_area* a) {
     run = mem_pages_alloc(pages, pages >= MEM_PT_GROUP ? uint32_t{MEM_PT_GROUP} * MEM_PAGE : uint32_t{MEM_PAGE});
     if (mem_is_err(run)) return ERR_NOMEM;
   }
-  mem_hold pt{MEM_SEM_PAGE_TABLE, false};
+  mem_hold pt{TSK_MEM_PAGE_TABLE_SMPHR, false};
   mem_hold_take(&pt, -1);
   int32_t r = ERR_OK;
   for (uint32_t i = 0; i < pages && r == ERR_OK; ++i) {
@@ -185,7 +186,7 @@ int32_t mem_fault_page(mem_area* a, uint32_t virt, bool write) {
   const uint32_t group_bytes = uint32_t{MEM_PT_GROUP} * MEM_PAGE;
   mem_aspace* as = a->as;
   virt &= ~(MEM_PAGE - 1);
-  mem_hold ptl{MEM_SEM_PAGE_TABLE, false};
+  mem_hold ptl{TSK_MEM_PAGE_TABLE_SMPHR, false};
   mem_hold_take(&ptl, -1);
   uint32_t* pt = mem_pt_get(&as->l1[virt >> 20]);
   if (reinterpret_cast<uintptr_t>(pt) < 1024) {

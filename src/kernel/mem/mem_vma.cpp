@@ -12,6 +12,7 @@
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "mem_vma";
@@ -47,7 +48,7 @@ static mem_area* of_link(mem_list* l) { return FIL_ENTRY(l, mem_area, link); }
 // ---- pool ----
 
 static mem_area* area_alloc(void) {
-  mem_hold h{MEM_SEM_AREA_POOL, false};
+  mem_hold h{TSK_MEM_VMA_SMPHR, false};
   mem_hold_take(&h, -1);
   mem_area* a = nullptr;
   for (auto& x : g_pool)
@@ -67,7 +68,7 @@ static mem_area* area_alloc(void) {
 }
 
 static void area_free(mem_area* a) {
-  mem_hold h{MEM_SEM_AREA_POOL, false};
+  mem_hold h{TSK_MEM_VMA_SMPHR, false};
   mem_hold_take(&h, -1);
   a->used = false;
   --g_used;
@@ -137,7 +138,7 @@ static void unlink_area(mem_aspace* as, mem_area* a) {
 static void file_link(mem_area* a) {
   if (!a->file) return;
   mem_mapping* m = a->file->dentry->inode->mapping;
-  mem_hold h{MEM_SEM_FILE_AREAS, false};
+  mem_hold h{TSK_MEM_SHR_MAP_SMPHR, false};
   mem_hold_take(&h, -1);
   l_add_before(&a->file_link, (a->flags & MEM_AREA_SHARED) ? &m->shared_areas : &m->priv_areas);
   mem_hold_give(&h);
@@ -145,7 +146,7 @@ static void file_link(mem_area* a) {
 
 static void file_unlink(mem_area* a) {
   if (!a->file) return;
-  mem_hold h{MEM_SEM_FILE_AREAS, false};
+  mem_hold h{TSK_MEM_SHR_MAP_SMPHR, false};
   mem_hold_take(&h, -1);
   l_del(&a->file_link);
   mem_hold_give(&h);
@@ -278,7 +279,7 @@ int32_t mem_mmap_in(uint32_t aspace, fil_file* file, uint32_t hint, uint32_t len
   int32_t err;
   uint32_t aflags = area_flags(file, prot, flags, &err);
   if (err != ERR_OK) return err;
-  mem_hold map{MEM_SEM_MAP, false};
+  mem_hold map{TSK_MEM_MAP_SMPHR, false};
   if (!mem_hold_take(&map, -1)) return ERR_NOMEM;
   uint32_t start = 0;
   int32_t r = choose_addr(as, hint, size, &start);
@@ -321,7 +322,7 @@ int32_t mem_mmap_in(uint32_t aspace, fil_file* file, uint32_t hint, uint32_t len
       return r;
     }
   }
-  mem_hold pt{MEM_SEM_PAGE_TABLE, false};
+  mem_hold pt{TSK_MEM_PAGE_TABLE_SMPHR, false};
   file_link(a);
   mem_hold_take(&pt, -1);
   link_area(as, a);
@@ -403,7 +404,7 @@ int32_t mem_unmap_in(uint32_t aspace, uint32_t addr, uint32_t len) {
     UTL_rpt_err(SRC, __LINE__, 0, "nothing to unmap");
     return ERR_INVAL;
   }
-  mem_hold map{MEM_SEM_MAP, false};
+  mem_hold map{TSK_MEM_MAP_SMPHR, false};
   if (!mem_hold_take(&map, -1)) return ERR_NOMEM;
   if (addr < MEM_MAP_BASE) {
     mem_area* host = nullptr;
@@ -436,7 +437,7 @@ int32_t mem_unmap_in(uint32_t aspace, uint32_t addr, uint32_t len) {
       return ERR_NOMEM;
     }
   }
-  mem_hold pt{MEM_SEM_PAGE_TABLE, false};
+  mem_hold pt{TSK_MEM_PAGE_TABLE_SMPHR, false};
   mem_hold_take(&pt, -1);
   // Every overlapping area leaves the space first; the parts that remain come back.
   mem_area* hit[MEM_AREAS_PER_SPACE + 1];
@@ -465,9 +466,9 @@ extern "C" int32_t mem_unmap(uint32_t addr, uint32_t len) { return mem_unmap_in(
 void mem_release_aspace(uint32_t idx) {
   if (idx >= MEM_ASPACE_CNT) return;
   mem_aspace* as = &mem_aspace_tbl[idx];
-  mem_hold map{MEM_SEM_MAP, false};
+  mem_hold map{TSK_MEM_MAP_SMPHR, false};
   mem_hold_take(&map, -1);
-  mem_hold pt{MEM_SEM_PAGE_TABLE, false};
+  mem_hold pt{TSK_MEM_PAGE_TABLE_SMPHR, false};
   mem_hold_take(&pt, -1);
   for (uint32_t guard = 0; guard < MEM_AREA_CNT && as->areas.next != &as->areas; ++guard) {
     mem_area* a = of_link(as->areas.next);
@@ -497,7 +498,7 @@ static const char SW_VRSN[] = "8.20au";
 static int32_t fault_in(uint32_t idx, uint32_t addr, bool write) {
   if (addr > MEM_FAULT_TOP) return ERR_DATA_ABORT;
   mem_aspace* as = &mem_aspace_tbl[idx];
-  mem_hold map{MEM_SEM_MAP, false};
+  mem_hold map{TSK_MEM_MAP_SMPHR, false};
   if (!mem_hold_take(&map, -1)) return ERR_NOMEM;
   int32_t r;
   mem_area* a = mem_find_area(as, addr);

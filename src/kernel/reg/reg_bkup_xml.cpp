@@ -15,6 +15,7 @@
 #include "reg_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl.h"
 #include "utl_rpt.h"
 #include "utl_xml_wr.h"
@@ -185,14 +186,10 @@ int32_t backup(uint32_t store, const char* path, const char* entry, const char* 
   fil_zip_arch a;
   int32_t r = fil_zip_open(path, ARCH_OPEN_FLAGS, &a, password);
   if (r != ERR_OK) return r;
-  // Tasks take the semaphore; the boot thread runs alone.
   bool held = false;
-  if (tsk_caller_is_sched_task()) {
-    if (tsk_smphr_reserve_krnl(REG_BKUP_XML_SMPHR, REG_BKUP_XML_WAIT_MS) != TSK_OK) {
-      fil_zip_close(&a);
-      return ERR_BUSY;
-    }
-    held = true;
+  if (!tsk_smphr_take_for_task(TSK_REG_XML_SMPHR, REG_BKUP_XML_WAIT_MS, &held)) {
+    fil_zip_close(&a);
+    return ERR_BUSY;
   }
   fil_zip_open_prm p = entry_prm();
   int32_t h = fil_zip_open_entry(&a, entry, FIL_ZIP_O_WRITE | FIL_ZIP_O_CREAT, &p);
@@ -206,7 +203,7 @@ int32_t backup(uint32_t store, const char* path, const char* entry, const char* 
   }
   int32_t c = fil_zip_close(&a);
   if (r == ERR_OK) r = c;
-  if (held) tsk_smphr_release_krnl(REG_BKUP_XML_SMPHR);
+  tsk_smphr_give_for_task(TSK_REG_XML_SMPHR, held);
   FIL_vfs_sync_all();
   return r;
 }

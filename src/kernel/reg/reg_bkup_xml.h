@@ -5,7 +5,6 @@
 
 enum : uint32_t {
   REG_BKUP_TEXT_MAX = 127,      // archive path and entry name
-  REG_BKUP_XML_SMPHR = 96,      // TSK_REG_XML_SMPHR: one backup at a time
   REG_BKUP_XML_WAIT_MS = 10000,
 };
 

@@ -17,6 +17,7 @@
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_bytes.h"
 #include "utl_crc.h"
 #include "utl_err.h"
@@ -30,8 +31,6 @@ static constexpr uint32_t LOCAL_MAX = 512;              // larger tags go throug
 static constexpr uint32_t SIZE_MASK = 0xFFFFF;          // size bits of the size word
 static constexpr uint32_t NOT_SET = 0x1000000;          // size words from here on: the tag is not set
 static constexpr uint32_t FMT_MARK = 0x40000000;        // size word of a formatted record
-static constexpr uint32_t SMPHR_LRG = 94;               // TSK_REG_LRG_TAG_SMPHR
-static constexpr uint32_t SMPHR_XFIL = 95;              // TSK_REG_XFIL_SMPHR
 static constexpr uint32_t LRG_WAIT_MS = 10000;
 static constexpr uint32_t IMG_WAIT_MS = 60000;
 static constexpr uint32_t XFIL_SCRATCH = 2048;          // largest tag reg_xfil_tags sends
@@ -133,10 +132,6 @@ static void f_sync_all() {
 // ---- semaphores ----
 // Before the scheduler runs, and on the host's threads, the caller is alone in the registry.
 
-static bool smphr_take(uint32_t n, int32_t ms) { return !tsk_caller_is_sched_task() || tsk_smphr_reserve_krnl(n, ms) == TSK_OK; }
-static void smphr_give(uint32_t n) {
-  if (tsk_caller_is_sched_task()) tsk_smphr_release_krnl(n);
-}
 static bool img_take(const reg_ram_image* img) {
   return !tsk_caller_is_sched_task() || tsk_sem_reserve_obj(img->smphr, IMG_WAIT_MS) == TSK_OK;
 }
@@ -278,13 +273,14 @@ static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_
                             uint32_t size, void* hdr_out) {
   uint8_t local[REC_HDR + LOCAL_MAX];
   bool lrg = size > LOCAL_MAX;
-  if (lrg && !smphr_take(SMPHR_LRG, LRG_WAIT_MS)) return ERR_BUSY;
+  bool held = false;
+  if (lrg && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
   uint8_t* rec = lrg ? g_lrg_buf : local;
   bool lost = false;
   int32_t r = fetch_rec(row, idx, h, rec, size, &lost);
   if (r == ERR_OK && mem_copy_to_user(buf, rec + REC_HDR, size) != 0) r = ERR_FAULT;
   if (r == ERR_OK) r = check_rec(row, idx, tag, rec, size, hdr_out, &lost);
-  if (lrg) smphr_give(SMPHR_LRG);
+  tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, held);
   // Raised once the large-tag buffer is free again: the alert database stores itself in a
   // large tag.
   if (lost) reg_data_lost();
@@ -302,13 +298,14 @@ static int32_t deliver_dflt(const reg_intf_store_row* row, uint32_t idx, uint32_
   if (row->dflts) {
     r = mem_copy_to_user(buf, row->dflts + d->data_ofs, size) == 0 ? ERR_OK : ERR_FAULT;
   } else {
-    if (!smphr_take(SMPHR_LRG, LRG_WAIT_MS)) return ERR_BUSY;
+    bool held = false;
+    if (!tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
     memset(g_lrg_buf, 0, size);
     if (reg_tag_validate(tag & 0xFFFF, idx, g_lrg_buf, 2) != ERR_USING_DEFAULTS)
       r = ERR_INVAL;
     else
       r = mem_copy_to_user(buf, g_lrg_buf, size) == 0 ? ERR_USING_DEFAULTS : ERR_FAULT;
-    smphr_give(SMPHR_LRG);
+    tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, held);
     if (r == ERR_INVAL) return r;
   }
   if (r != ERR_FAULT && (row->dflts || (tag & REG_OPT_WRITE_DFLT))) reg_write(tag, buf, size, nullptr);
@@ -367,7 +364,8 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
   }
   uint8_t local[REC_HDR + LOCAL_MAX];
   bool lrg = size > LOCAL_MAX;
-  if (lrg && !smphr_take(SMPHR_LRG, LRG_WAIT_MS)) return ERR_BUSY;
+  bool held = false;
+  if (lrg && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
   uint8_t* rec = lrg ? g_lrg_buf : local;
   int32_t r = mem_copy_from_user(rec + REC_HDR, data, size) == 0 ? ERR_OK : ERR_FAULT;
   if (r == ERR_OK && row->vld_hook && (d->flags & REG_TAG_RANGE)) r = row->vld_hook(tag, idx, rec + REC_HDR, 0);
@@ -390,7 +388,7 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
       r = put < 0 ? put : ERR_NOT_COMPLETE;
     }
   }
-  if (lrg) smphr_give(SMPHR_LRG);
+  tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, held);
   return r;
 }
 
@@ -455,7 +453,8 @@ extern "C" int32_t reg_xfil_tags(uint32_t first, int32_t count) {
   const reg_intf_store_row* row;
   uint32_t idx;
   if (locate(first, &row, &idx) != ERR_OK) return ERR_INVAL;
-  if (!smphr_take(SMPHR_XFIL, LRG_WAIT_MS)) return ERR_BUSY;
+  bool held = false;
+  if (!tsk_smphr_take_for_task(TSK_REG_XFIL_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
   int32_t r = ERR_OK;
   uint32_t id = first & 0xFFFF;
   for (int32_t k = 0; k < count; ++k, ++id) {
@@ -471,7 +470,7 @@ extern "C" int32_t reg_xfil_tags(uint32_t first, int32_t count) {
     else
       send_xfil(id, d->flags, d->size);
   }
-  smphr_give(SMPHR_XFIL);
+  tsk_smphr_give_for_task(TSK_REG_XFIL_SMPHR, held);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
 
@@ -295,9 +296,9 @@ static bool g_dirty;                                  // changed, not yet writte
 enum take_res { TAKE_FAIL, TAKE_HELD, TAKE_NESTED };
 
 static take_res take(void) {
-  if (!tsk_caller_is_sched_task()) return TAKE_NESTED;
-  if (tsk_sem_is_holder(&tsk_smphr[TSK_SYS_ALRT_SMPHR])) return TAKE_NESTED;
-  return tsk_smphr_reserve_krnl(TSK_SYS_ALRT_SMPHR, SMPHR_WAIT_MS) == TSK_OK ? TAKE_HELD : TAKE_FAIL;
+  bool held = false;
+  if (!tsk_smphr_take_for_task(TSK_SYS_ALRT_SMPHR, SMPHR_WAIT_MS, &held)) return TAKE_FAIL;
+  return held ? TAKE_HELD : TAKE_NESTED;
 }
 static void give(take_res t) {
   if (t == TAKE_HELD) tsk_smphr_release_krnl(TSK_SYS_ALRT_SMPHR);

@@ -6,6 +6,7 @@
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "TSK_sem";
@@ -15,116 +16,46 @@ tsk_smphr_type tsk_smphr[TSK_SMPHR_CNT];
 struct tsk_smphr_def_type {
   const char* name;
   int32_t table_ms;     // the hold limit is twice this
+  uint8_t holders;      // TSK_SMPHR_CLS_*, TSK_SMPHR_KRNL
 };
 
-static const tsk_smphr_def_type SMPHR_TBL[TSK_SMPHR_CNT] = {
-    {"TSK_IOP_429_RX_SMPHR", 1000},
-    {"TSK_IOP_429_TX_SMPHR", 1000},
-    {"TSK_TRK_SMPHR", 5000},
-    {"TSK_CHT_SMPHR", 50000},
-    {"TSK_CHT_REND_CLR_MSG_BUF_SMPHR", 5000},
-    {"TSK_COW_MAL_SMPHR", 5000},
-    {"TSK_MAL_MALLOC_SMPHR", 5000},
-    {"TSK_MAL_MEM_SMPHR", 5000},
-    {"TSK_CDP_DIAG_SMPHR", 20000},
-    {"TSK_FIL_LIB_SMPHR", 5000},
-    {"TSK_FIL_ZIP_SMPHR", 60000},
-    {"TSK_FIL_ZIP_KRNL_SMPHR", 30000},
-    {"TSK_TTF_MAL_SMPHR", 5000},
-    {"TSK_TTF_SMPHR", 50},
-    {"TSK_IOHUB_B_FLTR_DATA_SMPHR", 500},
-    {"TSK_IOHUB_B_HSDB_SMPHR", 500},
-    {"TSK_IOHUB_CNFG_SMPHR", 5000},
-    {"TSK_IOHUB_C_DRU_SMPHR", 5000},
-    {"TSK_IOHUB_C_HSDB_SMPHR", 500},
-    {"TSK_IOHUB_D_HSDB_SMPHR", 500},
-    {"TSK_IOHUB_D_DBG_HSDB_SMPHR", 5000},
-    {"TSK_IOHUB_DIAG_SMPHR", 5000},
-    {"TSK_IOP_EXT_SMPHR", 5000},
-    {"TSK_IOP_OEM_DIAG_SMPHR", 5000},
-    {"TSK_IOP_PORT_STATUS_SMPHR", 5000},
-    {"TSK_IOP_STRM_SMPHR", 500},
-    {"TSK_IOP_XPDR_SMPHR", 500},
-    {"TSK_LOG_SMPHR", 5000},
-    {"TSK_M3D_SMPHR", 5000},
-    {"TSK_MAL_MEM_D_SMPHR", 2000},
-    {"TSK_MDB_QUICK_SMPHR", 500},
-    {"TSK_MON_INTF_SMPHR", 500},
-    {"TSK_MPM_NO_RESTART_SMPHR", 5000},
-    {"TSK_MPM_SCAN_SMPHR_1", 5000},
-    {"TSK_MPM_SCAN_SMPHR_2", 5000},
-    {"TSK_MPM_SCRN_SMPHR_1", 5000},
-    {"TSK_MPM_SCRN_SMPHR_2", 5000},
-    {"TSK_MPM_SMPHR_1", 5000},
-    {"TSK_MPM_SMPHR_2", 5000},
-    {"TSK_NAV_EXT_SMPHR", 1000},
-    {"TSK_NAV_SMPHR", 1000},
-    {"TSK_NAV_SYNC_SMPHR", 3000},
-    {"TSK_PRX_SMPHR", 1000},
-    {"TSK_PRX_TAWS_SMPHR", 5000},
-    {"TSK_PVT_SMPHR", 1000},
-    {"TSK_RTL_FS_REMOTE_SMPHR", 5000},
-    {"TSK_SIM_RQST_SMPHR", 5000},
-    {"TSK_UDB_RTE_SMPHR", 1000},
-    {"TSK_UDB_SCHD_SMPHR", 1000},
-    {"TSK_UDB_WPT_SMPHR", 1000},
-    {"TSK_XM_WX_AIRMET_SMPHR", 5000},
-    {"TSK_XM_WX_CITY_FORECASTS_SMPHR", 5000},
-    {"TSK_XM_WX_CLOUD_TOPS_SMPHR", 5000},
-    {"TSK_XM_WX_COUNTY_WARNINGS_SMPHR", 5000},
-    {"TSK_XM_WX_CYCLONE_SMPHR", 5000},
-    {"TSK_XM_WX_ECHO_TOPS_SMPHR", 5000},
-    {"TSK_XM_WX_FREEZING_LEVEL_SMPHR", 5000},
-    {"TSK_XM_WX_GRAPHICAL_METAR_SMPHR", 5000},
-    {"TSK_XM_WX_LIGHTNING_SMPHR", 5000},
-    {"TSK_XM_WX_METAR_SMPHR", 5000},
-    {"TSK_XM_WX_NEXRAD_SMPHR", 5000},
-    {"TSK_XM_WX_RADAR_COVERAGE_SMPHR", 5000},
-    {"TSK_XM_WX_SCIT_SMPHR", 5000},
-    {"TSK_XM_WX_SIGMET_SMPHR", 5000},
-    {"TSK_XM_WX_SURFACE_ANALYSIS_SMPHR", 5000},
-    {"TSK_XM_WX_TAF_SMPHR", 5000},
-    {"TSK_XM_WX_TFR_SMPHR", 5000},
-    {"TSK_XM_WX_WINDS_ALOFT_SMPHR", 5000},
-    {"TSK_FIL_DCACHE_SMPHR", 2000},
-    {"TSK_FIL_DCACHE_PRUNE_SMPHR", 300000},
-    {"TSK_FIL_FAT_SMPHR", 6000},
-    {"TSK_FIL_FILE_LIST_SMPHR", 5000},
-    {"TSK_FIL_FILES_SMPHR", 5000},
-    {"TSK_FIL_INODE_SMPHR", 5000},
-    {"TSK_FIL_SB_RENAME_SMPHR", 5000},
-    {"TSK_FIL_SUPER_BLOCK_SMPHR", 5000},
-    {"TSK_FIL_SYMLINK_LAST_NAME", 5000},
-    {"TSK_FIL_SYS_FILE_SMPHR", 3000},
-    {"TSK_HWM_BUFFERS_SMPHR", 5000},
-    {"TSK_HWM_BUFFERS_WAIT_SMPHR", 5000},
-    {"TSK_HWM_CARD_CS_SMPHR", 8000},
-    {"TSK_HWM_COLOR_PAL_SMPHR", 1000},
-    {"TSK_HWM_ETHR_RX_SMPHR", 3000},
-    {"TSK_HWM_ETHR_TX_SMPHR", 3000},
-    {"TSK_HWM_IIC_SMPHR", 5000},
-    {"TSK_HWM_NAND_CS_SMPHR", 5000},
-    {"TSK_HSDB_MAN_SMPHR", 5000},
-    {"TSK_MEM_ALLOC_SMPHR", 2000},
-    {"TSK_MEM_MAP_SMPHR", 2000},
-    {"TSK_MEM_PAGE_CACHE_SMPHR", 3000},
-    {"TSK_MEM_PAGE_TABLE_SMPHR", 2000},
-    {"TSK_MEM_SHR_MAP_SMPHR", 2000},
-    {"TSK_MEM_VMA_SMPHR", 1000},
-    {"TSK_PROC_MNGR_SMPHR", 2000},
-    {"TSK_REG_LRG_TAG_SMPHR", 6000},
-    {"TSK_REG_XFIL_SMPHR", 1000},
-    {"TSK_REG_XML_SMPHR", 90000},
-    {"TSK_SYS_ALRT_SMPHR", 1000},
+static constexpr tsk_smphr_def_type SMPHR_TBL[TSK_SMPHR_CNT] = {
+#define TSK_SMPHR_DEF(number, name, table_ms, holders) {#name, table_ms, holders},
+    TSK_SMPHR_TABLE(TSK_SMPHR_DEF)
+#undef TSK_SMPHR_DEF
 };
 
-// Task libraries may use numbers 0 to 67 by class; 68 to 97 are the kernel's own.
-static const tsk_fltr_rng_type SMPHR_FLTR_RNG[] = {
-    {0, 1, 0, 0, 0x3, nullptr},
-    {2, 7, 0, 0, 0x7, nullptr},
-    {8, 67, 0, 0, 0xF, nullptr},
+// The table lists every number once, in order.
+constexpr bool smphr_numbers_in_order() {
+  uint32_t next = 0;
+#define TSK_SMPHR_NEXT(number, name, table_ms, holders) \
+  if (number != next++) return false;
+  TSK_SMPHR_TABLE(TSK_SMPHR_NEXT)
+#undef TSK_SMPHR_NEXT
+  return next == TSK_SMPHR_CNT;
+}
+static_assert(smphr_numbers_in_order());
+
+// The access filter of the numbered calls: task libraries may use numbers 0 to 67 by class;
+// 68 to 97 are the kernel's own.
+static constexpr tsk_fltr_rng_type SMPHR_FLTR_RNG[] = {
+    {0, 1, 0, 0, TSK_SMPHR_CLS_0_1, nullptr},
+    {2, 7, 0, 0, TSK_SMPHR_CLS_0_2, nullptr},
+    {8, 67, 0, 0, TSK_SMPHR_CLS_0_3, nullptr},
 };
 tsk_msg_fltr_type tsk_smphr_fltr = {3, 0, 0, SMPHR_FLTR_RNG};
+
+// The filter lets exactly the table's holders through.
+constexpr bool filter_matches_holders() {
+  for (uint32_t n = 0; n < TSK_SMPHR_CNT; ++n) {
+    uint32_t mask = TSK_SMPHR_KRNL;
+    for (const tsk_fltr_rng_type& r : SMPHR_FLTR_RNG)
+      if (n >= r.lo && n <= r.hi) mask = r.cls_mask;
+    if (mask != SMPHR_TBL[n].holders) return false;
+  }
+  return true;
+}
+static_assert(filter_matches_holders());
 
 static void sem_init(tsk_smphr_type* s, int32_t number, const char* name, int32_t limit_ms) {
   memset(static_cast<void*>(s), 0, sizeof *s);
@@ -265,6 +196,20 @@ extern "C" uint32_t TSK_pvg_release_smphr(uint32_t n) {
 
 extern "C" uint32_t tsk_smphr_reserve_krnl(uint32_t n, int32_t timeout) {
   return with_numbered(n, TSK_SVC_RESERVE_SMPHR, false, [&](tsk_smphr_type* s) { return sem_reserve(s, timeout); });
+}
+
+extern "C" bool tsk_smphr_take_for_task(uint32_t n, int32_t timeout, bool* held) {
+  *held = false;
+  if (!tsk_caller_is_sched_task()) return true;
+  if (n >= TSK_SMPHR_CNT) return false;
+  if (tsk_sem_is_holder(&tsk_smphr[n])) return true;
+  if (tsk_smphr_reserve_krnl(n, timeout) != TSK_OK) return false;
+  *held = true;
+  return true;
+}
+
+extern "C" void tsk_smphr_give_for_task(uint32_t n, bool held) {
+  if (held) tsk_smphr_release_krnl(n);
 }
 
 extern "C" uint32_t tsk_smphr_release_krnl(uint32_t n) {

@@ -11,6 +11,7 @@
 #include "tsk_krnl.h"
 #include "tsk_proc_hdrs.h"
 #include "tsk_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "tsk_proc_mngr";
@@ -18,7 +19,6 @@ static const char SRC[] = "tsk_proc_mngr";
 enum : uint32_t {
   LOADER_TASK = 36,
   PROC_MNGR_TASK = 37,
-  PROC_SMPHR = 93,
   NO_INDEX = 30,
   KILL_WAITS = 5,
   KILL_WAIT_MS = 1000,
@@ -149,10 +149,12 @@ static int32_t caller_proc() {
 }
 
 // Semaphore 93 guards the table; only a task can wait for it.
-static bool table_lock() { return tsk_caller_is_task() && tsk_smphr_reserve_krnl(PROC_SMPHR, -1) == TSK_OK; }
-static void table_unlock(bool taken) {
-  if (taken) tsk_smphr_release_krnl(PROC_SMPHR);
+static bool table_lock() {
+  bool taken = false;
+  tsk_smphr_take_for_task(TSK_PROC_MNGR_SMPHR, -1, &taken);
+  return taken;
 }
+static void table_unlock(bool taken) { tsk_smphr_give_for_task(TSK_PROC_MNGR_SMPHR, taken); }
 
 // ---- the loader ----
 

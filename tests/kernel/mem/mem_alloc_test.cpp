@@ -5,6 +5,7 @@
 
 #include "krnl_fixture.h"
 #include "mem_fixture.h"
+#include "tsk_smphr.h"
 
 namespace {
 
@@ -355,14 +356,14 @@ TEST_F(MemGuarded, AnExhaustedAllocationSleepsOneTickPerRoundWithoutTheLockAndGi
   ASSERT_TRUE(idle());
   EXPECT_FALSE(g_done.load());
   EXPECT_EQ(TSK_pvg_get_run_state(9), TSK_ST_SLEEP);
-  EXPECT_EQ(holders(MEM_SEM_ALLOC), 0u);
+  EXPECT_EQ(holders(TSK_MEM_ALLOC_SMPHR), 0u);
   step(MEM_RECLAIM_ROUNDS - 1);
   EXPECT_FALSE(g_done.load());
-  EXPECT_EQ(holders(MEM_SEM_ALLOC), 0u);
+  EXPECT_EQ(holders(TSK_MEM_ALLOC_SMPHR), 0u);
   step(1);
   ASSERT_TRUE(g_done.load());
   EXPECT_EQ(g_result.load(), ERR_NOMEM);
-  EXPECT_EQ(holders(MEM_SEM_ALLOC), 0u);
+  EXPECT_EQ(holders(TSK_MEM_ALLOC_SMPHR), 0u);
 }
 
 TEST_F(MemGuarded, AFrameThatBecomesFreeDuringTheRoundsIsTaken) {
@@ -388,8 +389,8 @@ TEST_F(MemGuarded, ATaskMapsARegionAndLeavesTheAllocatorAndPageTableLocksFree) {
   ASSERT_TRUE(idle());
   ASSERT_TRUE(g_done.load());
   ASSERT_GT(g_result.load(), 0);
-  EXPECT_EQ(holders(MEM_SEM_ALLOC), 0u);
-  EXPECT_EQ(holders(MEM_SEM_PAGE_TABLE), 0u);
+  EXPECT_EQ(holders(TSK_MEM_ALLOC_SMPHR), 0u);
+  EXPECT_EQ(holders(TSK_MEM_PAGE_TABLE_SMPHR), 0u);
   EXPECT_EQ(mem_virt_to_host(0x6051F000, mem_aspace_tbl[2].l1), static_cast<uint32_t>(g_result.load()) + 0x1F000);
 }
 

@@ -23,6 +23,7 @@
 #include "reg_bkup_xml.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 #include "utl_xml_wr.h"
 
@@ -445,8 +446,8 @@ void actor_main() {
   }
 }
 
-int32_t op_hold() { return static_cast<int32_t>(tsk_smphr_reserve_krnl(REG_BKUP_XML_SMPHR, -1)); }
-int32_t op_release() { return static_cast<int32_t>(tsk_smphr_release_krnl(REG_BKUP_XML_SMPHR)); }
+int32_t op_hold() { return static_cast<int32_t>(tsk_smphr_reserve_krnl(TSK_REG_XML_SMPHR, -1)); }
+int32_t op_release() { return static_cast<int32_t>(tsk_smphr_release_krnl(TSK_REG_XML_SMPHR)); }
 int32_t op_backup() { return reg_bkup_to_xml_arch(1, ARCH, ENTRY); }
 
 }  // namespace

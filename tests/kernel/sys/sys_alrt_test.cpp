@@ -6,6 +6,7 @@
 
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
+#include "tsk_smphr.h"
 
 using regtest::W2;
 using regtest::W4;

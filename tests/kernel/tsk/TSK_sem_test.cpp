@@ -6,6 +6,7 @@
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 namespace {
