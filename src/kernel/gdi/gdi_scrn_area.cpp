@@ -88,8 +88,8 @@ static void visible_normal(uint8_t* vis, int32_t s) {
   vis[4] = sys_usr_get_var26() == 0;
 }
 
-extern "C" void gdi_scrn_visibility(uint8_t vis[30], const gdi_scrn_layout** layout) {
-  memset(vis, 0, 30);
+extern "C" void gdi_scrn_visibility(uint8_t vis[TSK_PROC_CNT], const gdi_scrn_layout** layout) {
+  memset(vis, 0, TSK_PROC_CNT);
   SYS_mode_t8 m = SYS_get_mode();
   if (m == 1 || m == 4) {
     visible_normal(vis, SYS_get_state());
@@ -199,7 +199,7 @@ static int32_t area_of(uint32_t p, const uint8_t* vis, const gdi_scrn_layout* L,
 extern "C" int32_t gdi_scrn_area_get(uint32_t proc, gdi_scrn_rect* out, int32_t cap) {
   if (!out || cap <= 0) return 0;
   krnl_mode km;
-  uint8_t vis[30];
+  uint8_t vis[TSK_PROC_CNT];
   const gdi_scrn_layout* L = nullptr;
   gdi_scrn_visibility(vis, &L);
   if (proc >= 30 || !vis[proc]) return 0;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tsk_types.h"
+
 enum : int32_t {
   GDI_AREA_MAX = 16,     // rectangles in one area list
   GDI_STRIP_MAX = 2,     // rectangles of the engine strip
@@ -40,7 +42,7 @@ int32_t gdi_scrn_area_get(uint32_t proc, gdi_scrn_rect* out, int32_t cap);
 bool gdi_scrn_video_ok(uint32_t proc, int32_t x, int32_t y, int32_t w, int32_t h);
 // Visibility of every process index 0..29 in the current state (1 visible), and the layout
 // that applies; also remembers the layout for the next computation.
-void gdi_scrn_visibility(uint8_t vis[30], const gdi_scrn_layout** layout);
+void gdi_scrn_visibility(uint8_t vis[TSK_PROC_CNT], const gdi_scrn_layout** layout);
 // Subtracts list b (bn rectangles) from list a (an rectangles, capacity cap); returns the new
 // count of a.
 int32_t gdi_scrn_rect_sub(gdi_scrn_rect* a, int32_t an, int32_t cap, const gdi_scrn_rect* b, int32_t bn);

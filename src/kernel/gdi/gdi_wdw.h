@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "gdi_krnl.h"
+#include "tsk_types.h"
 #include "gdi_state.h"
 #include "plat_gfx.h"
 
 enum : int32_t {
-  GDI_SET_CNT = 30,              // window sets, indexed by process index
+  GDI_SET_CNT = TSK_PROC_CNT,    // window sets, indexed by process index
   GDI_SET_WDW_MAX = 8,           // windows in one set
   GDI_WDW_POOL_CNT = 20,         // window records system-wide
   GDI_MNGR_PROC = 1,             // the display manager's process index

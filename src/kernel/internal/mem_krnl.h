@@ -7,6 +7,7 @@
 
 #include "mem_pvg.h"
 #include "plat_simmem.h"
+#include "tsk_types.h"
 #include "utl.h"
 
 enum : uint32_t {
@@ -205,8 +206,8 @@ struct mem_area;   // a memory area of an address space
 struct utl_rb_node;
 
 enum : uint32_t {
-  MEM_ASPACE_CNT = 30,     // one per process slot; 0 is the kernel's
-  MEM_ASPACE_BOOT = 30,    // current address space before any was chosen
+  MEM_ASPACE_CNT = TSK_PROC_CNT,    // one per process slot; 0 is the kernel's
+  MEM_ASPACE_BOOT = TSK_PROC_CNT,   // current address space before any was chosen
   MEM_L1_ENTRIES = 4096,
 };
 

@@ -2,7 +2,7 @@
 // the address space of the same index.
 #include "mem_krnl.h"
 
-static const uint8_t SLOT_SPACE[30] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+static const uint8_t SLOT_SPACE[MEM_ASPACE_CNT] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
                                        15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 
 extern "C" uint32_t mem_addr_space_of(uint32_t addr) {

@@ -19,7 +19,7 @@ static const char SRC[] = "tsk_proc_mngr";
 enum : uint32_t {
   LOADER_TASK = 36,
   PROC_MNGR_TASK = 37,
-  NO_INDEX = 30,
+  NO_INDEX = TSK_PROC_CALLER,
   KILL_WAITS = 5,
   KILL_WAIT_MS = 1000,
   RESTART_SPACING_MS = 1000,
