@@ -64,7 +64,8 @@ static_assert(sizeof(fil_mmap_blk) == 12);
 
 extern "C" {
 // A handle; ERR_MFILE 40 open in the process (fatal report); ERR_NFILE 500 open; ERR_NOENT; ERR_LOOP
-// a link; ERR_ISDIR a directory for writing or without 0x100; ERR_NOTDIR 0x100 on a file; ERR_EXIST.
+// a link; ERR_ISDIR a directory for writing or without 0x100; ERR_NOTDIR 0x100 on a file; ERR_EXIST;
+// ERR_TXTBSY writing a file that a memory area keeps from writing.
 int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode);
 // ERR_OK; ERR_BADF (fatal report).
 int32_t FIL_vfs_close(int32_t h);

@@ -196,8 +196,9 @@ struct gdi_pvg_video_rec {
 
 extern "C" {
 // ---- drawing calls (on the caller's current window; 0 unless stated) ----
-// Each answers 0; a value the call does not take, an unreadable record, a matrix change inside
-// begin/end, or a caller without a current window leaves the state unchanged, unreported.
+// Each answers the drawing lock's release: 0 (TSK_NOT_HOLDER or TSK_NOT_PERMITTED for a task without
+// the semaphore service bits). A value the call does not take, an unreadable record, a matrix change
+// inside begin/end, or a caller without a current window leaves the state unchanged, unreported.
 
 int32_t gdi_pvg_begin(int32_t kind);
 int32_t gdi_pvg_end(void);
@@ -248,7 +249,8 @@ int32_t gdi_pvg_tex_image_2d(const gdi_tex_image_rec* rec);
 int32_t gdi_pvg_tex_envf(int32_t target, int32_t name, float value);
 
 // ---- calls of the drawing interface (windows, copies, composition, capture) ----
-// 0 unless stated; an index outside the caller's set, or no current window, changes nothing.
+// 0 (or the lock's release result, as above) unless stated; an index outside the caller's set, or no
+// current window, changes nothing.
 // The new window's index in the caller's set; -1 for a null or bad record, a full or unallocated set, or
 // no free window.
 int32_t gdi_pvg_create_window(const gdi_pvg_wdw_cfg* cfg);
