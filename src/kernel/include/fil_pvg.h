@@ -2,8 +2,9 @@
 // process's handle table and is valid in every task of that process and in no other. Results
 // from -60 to -1 are error codes (utl_err.h). Every call below answers ERR_BADF for a handle that is
 // not the calling process's (a handle word of no open file is a fatal report); a path call answers
-// ERR_FAULT for a null path and ERR_NAMETOOLONG for 128 characters or more (a fatal report in open,
-// delete, rename, rmdir and symlink). Calls that pass on to a file system also answer its errors.
+// ERR_FAULT for a null or unreadable path and ERR_NAMETOOLONG for 128 characters or more (a fatal
+// report in open, delete, rename, rmdir and symlink). Calls that pass on to a file system also answer
+// its errors.
 #pragma once
 #include <cstddef>
 #include <cstdint>

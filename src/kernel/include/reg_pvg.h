@@ -30,7 +30,8 @@ extern "C" {
 // short read; ERR_BUSY buffer not had; ERR_FAULT buf or hdr not writable; ERR_OUT_OF_RANGE range check; file errors.
 int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void* hdr);
 // write_cnt: null, or the 16-bit write count to store. ERR_OK; ERR_INVAL bad tag or size, or no write
-// permission; ERR_FAULT unreadable data; ERR_BUSY; ERR_OUT_OF_RANGE range check; ERR_NOT_COMPLETE; file errors.
+// permission; ERR_PERM store not writable; ERR_FAULT unreadable data; ERR_BUSY; ERR_OUT_OF_RANGE range
+// check; ERR_NOT_COMPLETE short write; file errors.
 int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t* write_cnt);
 // Tags copied; ERR_INVAL bad store, other magic or an old record that does not match; the open error.
 int32_t REG_pvg_merge(uint32_t store, const char* path);
@@ -44,12 +45,13 @@ int32_t reg_get_tag_hdr(reg_xfil_tag_info* out, uint32_t first, uint32_t last);
 int32_t reg_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max);
 // ERR_OK or the last read error; ERR_INVAL count outside 0..64 or a tag beyond the store; ERR_BUSY.
 int32_t reg_xfil_tags(uint32_t first, int32_t count);
-// The owner's notification is sent without waiting for its result.
+// A notification that cannot be sent (within 25 ms) is dropped without a report.
 void reg_notify_reg_tag_updt(uint32_t tag, uint32_t size);
 // The state set.
 uint8_t REG_set_reg_state(uint8_t state);
 
-// Self-tests: the gated call's answer while the registry is not ready (ERR_BUSY when the gate holds).
+// Self-tests: the answer of the call with null arguments while the registry is not ready (ERR_BUSY when
+// the gate holds; _read_w_version calls reg_read itself). They leave the registry state ready (2).
 int32_t REG_test_npu_get_tag_hdr(void);
 int32_t REG_test_npu_get_tag_info(void);
 int32_t REG_test_npu_get_xfil_tag_data(void);

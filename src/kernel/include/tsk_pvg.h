@@ -78,8 +78,8 @@ void SYS_exit_krnl(void);
 // Processes.
 // ERR_OK and {index, main task}; ERR_INVAL unknown image; the loader's error; ERR_FAULT unwritable out.
 int32_t TSK_pvg_create_process(const char* image, uint32_t flags, uint32_t* out);
-// ERR_OK; ERR_INVAL index above 30 or a more privileged target (fatal report); ERR_DONT_EXISTS never
-// loaded; ERR_FAULT unreadable rec.
+// ERR_OK; ERR_INVAL index above 30, a more privileged target or process 0 from another (fatal report);
+// ERR_DONT_EXISTS never loaded; ERR_FAULT unreadable rec.
 int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const void* rec);
 // Status: 0 never loaded, 1 killed, 2 cleaned up, 3 loaded, 4 restarting; 0 for an index above 29 (reported).
 uint32_t TSK_pvg_proc_status(uint32_t idx);
