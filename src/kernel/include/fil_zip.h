@@ -146,34 +146,56 @@ struct fil_zip_ent {
 
 extern "C" {
 // Archives.
+// ERR_OK; ERR_INVAL null context, password too long or not a valid archive; the file open's error.
 int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* a, const char* password);
+// ERR_OK or the first error of writing the central directory or closing; ERR_INVAL invalid context.
 int32_t fil_zip_close(fil_zip_arch* a);
+// ERR_OK; ERR_INVAL context not writable, already moved, writing an entry, or a bad fh; file-call errors.
 int32_t fil_zip_use_cd_file(fil_zip_arch* a, int32_t fh);
+// The index of the first match from first (case-insensitive); ERR_NOENT none; ERR_INVAL bad archive or name.
 int32_t fil_zip_find_entry(fil_zip_arch* a, const char* name, int32_t first);
-// Entries: a zip-entry handle or an error code.
+// Entries: a zip-entry handle; ERR_INVAL invalid arguments, write flag on an existing entry, or a bad
+// header; ERR_NOENT no such entry; ERR_NFILE no free entry or the archive full; ERR_BUSY an entry is
+// being written; ERR_PERM wrong password; ERR_IO the new header not written.
 int32_t fil_zip_open_entry(fil_zip_arch* a, const char* name, uint32_t flags, const fil_zip_open_prm* prm);
 int32_t fil_zip_open_entry_idx(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_open_prm* prm);
+// Bytes produced (0 at the end); ERR_BADF invalid entry; ERR_INTEGRITY corrupt data or failed check;
+// ERR_INVAL an entry being written or an unknown method; the file's read error.
 int32_t fil_zip_read(fil_zip_ent* e, void* buf, uint32_t len);
+// Compressed bytes written by this call; ERR_BADF; ERR_INVAL not writing or finished; ERR_FBIG over 4 GB.
 int32_t fil_zip_write(fil_zip_ent* e, const void* data, uint32_t len);
+// The new position; ERR_BADF; ERR_INVAL out of range, bad whence or an entry being written; read errors.
 int32_t fil_zip_seek(fil_zip_ent* e, int32_t ofst, uint32_t whence);
+// ERR_OK or the error of finishing a written entry; ERR_BADF invalid entry.
 int32_t fil_zip_close_ent(fil_zip_ent* e);
+// ERR_OK; ERR_BADF invalid handle or null st.
 int32_t fil_zip_fstat(int32_t hndl, fil_stat* st);
+// True when the whole entry reads back and passes its integrity check.
 bool fil_zip_verify_ent(int32_t hndl, uint32_t* crc);
+// ERR_OK; ERR_BADF; ERR_INVAL no buffer; ERR_IO short write or entry not read to its end; read or file errors.
 int32_t fil_zip_extract(int32_t hndl, int32_t out_fh, void* buf, uint32_t size);
+// ERR_OK; ERR_INVAL bad archive, directory or an unsafe name; ERR_BUSY kernel buffers taken; the entry's
+// open, create or extract error.
 int32_t fil_zip_extract_to_dir(fil_zip_arch* a, int32_t idx, const char* dir, const char* name);
+// ERR_OK; ERR_INTEGRITY an entry failed or did not open; ERR_INVAL bad range; ERR_BUSY buffers taken.
 int32_t fil_zip_verify_range(fil_zip_arch* a, int32_t first, int32_t last);
+// As fil_zip_verify_range over every entry, or fil_zip_open's error.
 int32_t fil_zip_verify_arch(const char* path, const char* password);
+// ERR_OK; ERR_INVAL null argument; fil_zip_open's, fil_zip_find_entry's or fil_zip_extract_to_dir's error.
 int32_t fil_zip_extract_named(const char* path, const char* entry, const char* dir, const char* out_name,
                               const char* password);
+// fil_zip_fstat of the entry; ERR_INVAL null argument; ERR_BUSY buffers taken; the entry open's error.
 int32_t fil_zip_stat_named(fil_zip_arch* a, const char* name, fil_stat* st);
 
-// Handle forms used by the file stubs.
+// Handle forms used by the file stubs; results as those of the entry calls.
+// The open entry, or null.
 fil_zip_ent* fil_zip_hndl_to_ent(int32_t hndl);
 int32_t fil_zip_close_hndl(int32_t hndl);
+// Seek then read; ERR_INVAL when the seek does not reach ofst.
 int32_t zip_entry_read_ofst(int32_t hndl, void* buf, uint32_t len, int32_t ofst);
 int32_t zip_entry_seek(int32_t hndl, int32_t ofst, uint32_t whence);
 
-// The password of the system archive "/mnt/sys_nand0/sys_files.tkz".
+// The password of the system archive "/mnt/sys_nand0/sys_files.tkz"; "" when the setting is missing.
 const char* fil_zip_sys_files_password(void);
 // Open entries (all callers).
 uint32_t fil_zip_open_ent_cnt(void);

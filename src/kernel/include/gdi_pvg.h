@@ -196,6 +196,9 @@ struct gdi_pvg_video_rec {
 
 extern "C" {
 // ---- drawing calls (on the caller's current window; 0 unless stated) ----
+// Each answers the drawing lock's release: 0 (TSK_NOT_HOLDER or TSK_NOT_PERMITTED for a task without
+// the semaphore service bits). A value the call does not take, an unreadable record, a matrix change
+// inside begin/end, or a caller without a current window leaves the state unchanged, unreported.
 
 int32_t gdi_pvg_begin(int32_t kind);
 int32_t gdi_pvg_end(void);
@@ -238,6 +241,7 @@ int32_t gdi_pvg_scalef(float x, float y, float z);
 int32_t gdi_pvg_rotatef(float deg, float x, float y, float z);
 int32_t gdi_pvg_ortho(const gdi_proj_rec* rec);
 int32_t gdi_pvg_frustum(const gdi_proj_rec* rec);
+// ids get -1 when all slots are taken; an unwritable ids array ends the call.
 int32_t gdi_pvg_gen_textures(int32_t count, int32_t* ids);
 int32_t gdi_pvg_bind_texture(int32_t target, uint32_t id);
 int32_t gdi_pvg_tex_parameteri(int32_t target, int32_t name, int32_t value);
@@ -245,32 +249,46 @@ int32_t gdi_pvg_tex_image_2d(const gdi_tex_image_rec* rec);
 int32_t gdi_pvg_tex_envf(int32_t target, int32_t name, float value);
 
 // ---- calls of the drawing interface (windows, copies, composition, capture) ----
+// 0 (or the lock's release result, as above) unless stated; an index outside the caller's set, or no
+// current window, changes nothing.
+// The new window's index in the caller's set; -1 for a null or bad record, a full or unallocated set, or
+// no free window.
 int32_t gdi_pvg_create_window(const gdi_pvg_wdw_cfg* cfg);
+// The number destroyed (0 for an index outside the set).
 int32_t gdi_pvg_destroy_window(int32_t first);
 int32_t gdi_pvg_init(void);
 int32_t gdi_pvg_make_window_active(int32_t idx);
 int32_t gdi_pvg_make_window_current(int32_t idx);
+// The mngr calls act only for the display manager (process 1); for others they do nothing and answer 0.
 int32_t gdi_pvg_mngr_init(void);
 int32_t gdi_pvg_mngr_push_alloc(int32_t proc);
 int32_t gdi_pvg_mngr_pop_dealloc(int32_t proc);
 int32_t gdi_pvg_mngr_set_onscreen(int32_t idx);
 int32_t gdi_pvg_mngr_set_onscreen2(int32_t idx);
+// draw_pixels and the copies: 0; ERR_FAULT for an unreadable record.
 int32_t gdi_pvg_draw_pixels(const gdi_pvg_pixel_rec* rec);
 int32_t gdi_pvg_bitblt(const gdi_pvg_copy_rec* rec);
 int32_t gdi_pvg_bitblt_p2p(const gdi_pvg_copy_rec* rec);
 int32_t gdi_pvg_swap_buffers(void);
 int32_t gdi_pvg_copy_buffers(void);
 int32_t gdi_pvg_update_display_wdw(void);
+// The capture image's size (2359350); ERR_NOMEM when its buffer cannot be had.
 int32_t gdi_pvg_capture_screen(void);
+// 0; ERR_INVAL negative arguments, beyond the image's end or no capture yet; ERR_FAULT dst not writable.
 int32_t gdi_pvg_read_screen_capture(void* dst, int32_t count, int32_t offset);
+// 0; nothing changes (no colour correction).
 int32_t gdi_pvg_set_color_correction_lut(const void* table);
+// Never shows video: the decoder's error, else ERR_INVAL (also for a bad record, window or rectangle).
 int32_t gdi_pvg_enable_video_input(const gdi_pvg_video_rec* rec);
+// ERR_INVAL always (the window's video mark is cleared).
 int32_t gdi_pvg_disable_video_input(void);
+// These four take and release the drawing lock only: 0.
 int32_t gdi_pvg_bind_window_to_texmap(void);
 int32_t gdi_pvg_release_window_from_texmap(void);
 int32_t gdi_pvg_finish(void);
 int32_t gdi_pvg_flush(void);
 void UTL_pvg_dbg_output(void);
+// 0 (no debug output).
 int32_t UTL_pvg_get_dbg_output(void);
 
 // ---- device hand-over (host-facing) ----

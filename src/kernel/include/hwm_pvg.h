@@ -12,34 +12,52 @@ void HWM_boot(void);
 void HWM_pwrdn_msg(void);
 
 // ---- keys and knobs ----
-bool HWM_pvg_read_keys(uint32_t* keys);           // three words
+// True when any key bit is set after remapping; keys (three words) may be null.
+bool HWM_pvg_read_keys(uint32_t* keys);
+// True when any of the host's 96 key bits is set (not remapped); false without a host.
 bool HWM_pvg_key_pressed(void);
-bool HWM_pvg_read_knobs(int8_t* acc);             // 20 bytes, cleared when read
+// True when any of the 20 accumulators was non-zero; they are copied to acc (may be null) and cleared.
+bool HWM_pvg_read_knobs(int8_t* acc);
 
 // ---- hardware registers and memory regions ----
+// The register's value; 0 for an unknown register (fatal report).
 int32_t HWM_pvg_read_reg(uint32_t reg);
+// ERR_OK; ERR_INVAL beyond the unit's outputs, or outside 7..11 (fatal report).
 int32_t HWM_pvg_set_reg(uint32_t reg, uint32_t value);
+// 0 read; 1 unknown (fatal report), missing or off-card; 6 CRC error; 12 not yet checked or busy; else a
+// failed read's error code in 16 bits (a short read on present storage is a fatal report).
 uint16_t HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);
+// Status as HWM_pvg_read_rgn's first four (1 for an unknown region); kind is always 2.
 uint16_t HWM_pvg_rgn_status(uint32_t rgn, uint32_t* size, uint8_t* kind);
 
 // ---- analog inputs ----
+// The channel's value; 0 for a channel above 18 (fatal report).
 int16_t HWM_pvg_get_frmt_adc(uint32_t channel);
+// As HWM_pvg_get_frmt_adc, unformatted.
 int16_t HWM_pvg_get_raw_adc(uint32_t channel);
 
 // ---- palette ----
+// Palette index of the colour; 0 (reported) when the caller may not allocate or its quota is used up.
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b);
+// 0; an index above 255 or an unwritable byte is a fatal report.
 int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* g, uint8_t* b);
+// ERR_OK freed; ERR_PERM not the caller's entry, a bad index or a caller without a palette group.
 int32_t HWM_pvg_unmap_color(uint32_t index);
 // The whole palette for the host: 256 colours 0x00RRGGBB.
 void HWM_get_palette32(uint32_t* dst);
 
 // ---- analog outputs and backlight ----
+// ERR_OK; ERR_INVAL channel above 3 or level above 10000 (not 0xFFFE); ERR_PERM disable outside
+// configuration or test mode (each a fatal report).
 int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t flags);
+// The level of an enabled channel, else 0xFFFF (also for a channel above 3, a fatal report).
 uint16_t HWM_pvg_get_anlg_outp(uint32_t ch);
+// ERR_OK or the registry write's error; ERR_FAULT an unreadable record (fatal report).
 int32_t HWM_pvg_dspl_bklt_set_cnfg(const void* cnfg, const void* man, uint32_t unit);
+// Reloads this unit's record of the tag; a failed registry read is a fatal report.
 void HWM_pvg_dspl_bklt_set_xfill_cnfg(uint32_t tag);
 
 // ---- error log ----
-// Error-log sink: takes one 640-byte fault record; -12 when it cannot be read, else 0.
+// Error-log sink: takes one 640-byte fault record; ERR_FAULT when it cannot be read, else ERR_OK.
 int32_t HWM_pvg_log_err(const void* rec);
 }

@@ -11,7 +11,8 @@
 
 extern "C" {
 // Unmaps [addr, addr + len) of the calling process; addr is the host address that the map call
-// returned. 0, -15 or -26.
+// returned. ERR_OK (also when nothing is mapped there); ERR_INVAL bad or empty range; ERR_NOMEM no
+// area left to split one.
 int32_t mem_unmap(uint32_t addr, uint32_t len);
 }
 
@@ -55,18 +56,22 @@ struct mem_usr_share_desc {
 };
 
 extern "C" {
-// Opens or creates the region file and maps it: the data pointer, null, or the mapping's error.
+// Opens or creates the region file and maps it: the data pointer; the mapping's error code in its place;
+// null for a bad descriptor or path, a missing or short store, an unpublished store (readers) or a failed step.
 void* mem_usr_share_map(const mem_usr_share_desc* d);
 // Makes the slot hold a mapping that is valid, mapping the region again when the slot is empty
-// or its store was replaced; true when it does. Readers call it before every access.
+// or its store was replaced; true when it does, false when no valid store can be mapped. Readers call it
+// before every access.
 bool mem_usr_share_attach(const mem_usr_share_desc* d);
 // The producer's start-up call: maps a fresh store and installs it in the slot; the data
-// pointer or the error (null for a descriptor that is not a producer's).
+// pointer, or as mem_usr_share_map (null, with a fatal report, for a descriptor that is not a producer's).
 void* mem_usr_share_owner_map(const mem_usr_share_desc* d);
 // True when the slot's store is valid. A producer publishes its store here (clears the
-// not-valid flag); a reader of an unpublished store gets false.
+// not-valid flag); a reader of an unpublished store gets false. An empty slot, and a reader's
+// unpublished store, are fatal reports.
 bool mem_usr_share_is_valid(const mem_usr_share_desc* d);
-// Unmaps a mapping of the region: 0 or the error of mem_unmap.
+// Unmaps a mapping of the region: ERR_OK; ERR_INVAL null descriptor or no mapping; or mem_unmap's error
+// (a fatal report).
 int32_t mem_usr_share_unmap(const mem_usr_share_desc* d, void* data);
 }
 

@@ -13,8 +13,10 @@ extern "C" {
 int SIM_get_timescale(void);          // percent of real time; 0 stops the kernel clock
 void SIM_sleep(uint32_t ms);          // sleeps the calling thread
 
+// The host's answer: a number, a text's simulated address, or 204 when it did nothing.
 uint32_t SIM_proc_rqst(uint32_t rqst) __attribute__((weak));
 void SIM_boot(void) __attribute__((weak));
+// Starts the host's request task: the result of sending it its start event (TSK_OK when sent).
 uint32_t SIM_rqst_init(void) __attribute__((weak));
 extern sim_intf_blk* SIM_intf __attribute__((weak));
 // Entry of the kernel's task 52, the host-request task.

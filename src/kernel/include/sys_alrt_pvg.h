@@ -318,11 +318,14 @@ static_assert(offsetof(SYS_alrt_database_type, alrt_data) == 8000);
 static_assert(sizeof(SYS_alrt_qry_type) == 86);
 
 extern "C" {
-// Raising: hdr is an 84-byte header; data up to 4 bytes.
+// An argument that cannot be read, a full list, or a database (semaphore 97) that cannot be had is
+// a non-fatal report and gives false, 0 or no change; a change by a task that the airframe filter
+// refuses (normal and simulator modes) is dropped without a report.
+// Raising: hdr is an 84-byte header; data up to 4 bytes. An alert already active stays as it is.
 void SYS_pvg_alrt_set(const void* hdr);
 void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size);
-// Clearing: clr_data answers 0 when an alert with the id and data was cleared, else -34 (-19
-// when the database could not be had).
+// Clearing: clr_data answers ERR_OK when an alert with the id and data was cleared, else ERR_PERM
+// (ERR_LOCK_FAILED when the database could not be had).
 void SYS_pvg_alrt_clr(uint16_t id);
 int32_t SYS_pvg_alrt_clr_data(uint16_t id, const void* data, uint32_t size);
 // Acknowledges one alert, or with id 65535 every matching alert of the level (5: any); true
@@ -332,19 +335,23 @@ void SYS_pvg_alrt_viewed(uint16_t id);
 // Changes posted by tasks that must not wait, applied in order by the flush.
 void SYS_pvg_alrt_queue(uint16_t id, uint8_t state, uint8_t set);
 void SYS_pvg_alrt_queue_flush(void);
-// acked: 0, 1, or -1 for either.
+// acked: 0, 1, or -1 for either. The number of matching active alerts.
 uint16_t SYS_pvg_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t notify_mask);
-// out: 86 bytes (SYS_alrt_qry_type).
+// out: 86 bytes (SYS_alrt_qry_type). True with the n-th (newest first) matching crew alert.
 bool SYS_pvg_alrt_get(uint32_t n, uint8_t lvl, int32_t acked, void* out);
-// out: 84 bytes.
+// out: 84 bytes. True with the default header of the id, or of the main text.
 bool SYS_pvg_alrt_get_hdr(void* out, uint32_t id);
 bool SYS_pvg_alrt_get_hdr_text(void* out, const char* main_txt);
+// True when an active alert has this effective header, or this main text.
 bool SYS_pvg_alrt_is_set(const void* hdr);
 bool SYS_pvg_alrt_is_set_text(const char* main_txt);
-// out: null, or 86 bytes (SYS_alrt_qry_type).
+// out: null, or 86 bytes (SYS_alrt_qry_type). True when an alert of the header's id is active.
 bool SYS_pvg_alrt_id_is_set(const void* hdr, void* out);
+// True when the alert is active and acknowledged.
 bool SYS_pvg_alrt_is_acked(uint16_t id);
+// True when an alert of the id with these data bytes is active; false for sizes above 4.
 bool SYS_pvg_alrt_is_set_data(const void* hdr, const void* data, uint32_t size);
+// Whether the alert will be active once the queue is applied.
 bool SYS_pvg_alrt_is_set_queued(uint16_t id);
 // which != 0: the 50 "set" sound flags, else the 50 "clear" flags; both handed out once.
 void SYS_pvg_alrt_audio_get(uint32_t which, void* out);

@@ -50,11 +50,12 @@ struct sys_ftr_item_row {
 extern "C" {
 extern const sys_ftr_item_row sys_ftr_item_tbl[SYS_FTR_ITEM_CNT];
 
-// Copies an item's bytes from the RAM copy: 0, or -12 for an unknown item or a null out.
+// Copies an item's bytes from the RAM copy: ERR_OK, or ERR_FAULT for an unknown item or a null out.
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out);
-// Copies the item's bytes into the RAM copy and stores the whole set: 0, -12 as above.
+// Copies the item's bytes into the RAM copy and stores the whole set: ERR_OK; ERR_FAULT as above; or
+// the registry write's error (a fatal report).
 int32_t SYS_pvg_ftr_set(uint32_t item, const void* value);
-// Reloads the RAM copy from the registry (an unreadable set is a fatal fault report).
+// Reloads the RAM copy from the registry: ERR_OK, or the read's error (a fatal report; the copy is kept).
 int32_t SYS_pvg_ftr_refresh(void);
 // The kernel's own reader: as SYS_pvg_ftr_get, but the engine thumbnail (item 42) reads 0 on
 // a display of another size variant than 0 unless it is in reversionary state.

@@ -19,11 +19,11 @@ enum : uint32_t {
 #define SYS_PROF_CRNT_LINK "/symlinks/crnt_usr"
 
 extern "C" {
-// Makes the profile directory at path the current one: 0, -15 for a path of 128 characters or
-// more (or one outside the profile directory), -10 when the directory does not open. With
-// transfer the profile is also sent to the other display.
+// Makes the profile directory at path the current one: ERR_OK; ERR_INVAL null, 128 characters or more
+// (fatal report) or outside the profile directory; ERR_DONT_EXISTS it does not open (fatal report); the
+// link's file error. With transfer the profile is also sent to the other display.
 int32_t SYS_pvg_actvte_pilot_prof(const char* path, uint8_t transfer);
-// The pilot's UTC time offset in seconds (0 when unset).
+// The pilot's UTC time offset in seconds (0, then also stored, when unreadable).
 int32_t SYS_get_utc_time_ofst(void);
 // Registry start: restores the profile named by tag 2021 and makes the factory copy once.
 void sys_prof_restore(void);

@@ -92,8 +92,8 @@ enum : uint8_t {
 
 extern "C" {
 // 0 on success; writes 50 to 52 answer 1 when the value lay inside its range and 0 when it was
-// clamped; write 64 answers the stored timer value. Bad numbers, pointers and refused writes
-// are fatal reports.
+// clamped; write 64 answers the stored timer value; the serial (37, 69) answers the device's error.
+// ERR_INVAL bad number, ERR_FAULT bad pointer, ERR_PERM refused write: each a fatal report.
 int32_t SYS_pvg_var_ctrl(uint32_t number, void* p);
 // True while booting is not done, or while fewer than ms milliseconds have passed since.
 bool SYS_pvg_is_booting(uint32_t ms);

@@ -10,10 +10,10 @@
 
 // ---------------------------------------------------------------------------------------------
 // Range checks. Every check takes the place of the value and a mode:
-//   0 check: 0 when good, a negative answer when bad;
+//   0 check: UTL_VERIFY_OK when good; UTL_VERIFY_BELOW, _ABOVE, _NOT_FINITE or _NO_NUL when bad;
 //   1 check and repair: as 0, but a bad value is replaced by the default and the answer is 1;
 //   2 set the default: the default is written and the answer is 1;
-//   any other mode: -4, nothing is touched.
+//   any other mode: UTL_VERIFY_BAD_MODE, nothing is touched.
 // Values may lie at any address: multi-byte values that are not aligned are read and written
 // byte by byte (little-endian).
 enum : int32_t {
@@ -138,6 +138,7 @@ date_type utl_secs_to_date(uint32_t seconds);
 // 1..12 or a date before 1989-12-31 gives 0.
 uint32_t utl_date_to_secs(uint32_t packed);
 utl_tod_type utl_secs_to_time(uint32_t seconds);
+// Seconds of a packed time of day (not range-checked).
 uint32_t utl_time_to_secs(uint32_t packed);
 // FAT directory date and time of a date and time.
 void utl_secs_to_fat(uint32_t seconds, uint16_t* date, uint16_t* time);
@@ -184,15 +185,16 @@ enum : uint32_t {
 typedef uint32_t (*utl_queue_copy_fn)(void* dst, const void* src, uint32_t n);
 
 extern "C" {
+// Elements held, and elements free; 0 for a null record.
 uint32_t utl_queue_count(const UTL_queue_def_type* q);
 uint32_t utl_queue_free(const UTL_queue_def_type* q);
 // Reads n elements from skip elements after the tail: n, 0 when fewer than n + skip are held,
-// -12 when the copy fails, -15 for a null argument or a damaged record.
+// ERR_FAULT when the copy fails, ERR_INVAL for a null argument or a damaged record.
 int32_t utl_queue_read(UTL_queue_def_type* q, void* out, uint32_t n, uint32_t skip, utl_queue_copy_fn copy,
                        uint32_t flags);
 // Writes n elements of data and then m of more from skip elements after the head: n + m,
-// -15 for null arguments, a damaged record or n + m above the capacity, -26 when fewer than
-// n + m + skip are free, -12 when the copy fails.
+// ERR_INVAL for null arguments, a damaged record or n + m above the capacity, ERR_NOMEM when fewer
+// than n + m + skip are free, ERR_FAULT when the copy fails.
 int32_t utl_queue_write(UTL_queue_def_type* q, const void* data, uint32_t n, const void* more, uint32_t m,
                         uint32_t skip, utl_queue_copy_fn copy, uint32_t flags);
 // Moves the head (or with UTL_QUEUE_TAIL the tail) and answers the element's host address, or
@@ -237,12 +239,13 @@ int32_t utl_tbl_find(const void* key, int32_t key_len, const void* table, int32_
 int32_t sys_ac_is_piston(uint32_t ac_type);
 // One step of the first-order filter; answers the new value.
 int32_t utl_iir_fltr_step(utl_iir_fltr_type* fltr, int32_t input);
+// Sum of the n bytes.
 uint32_t utl_byte_sum(const void* p, uint32_t n);
 // Internet checksum over little-endian 16-bit words.
 uint16_t utl_inet_cksum(const void* p, uint32_t n);
 // Value of len hexadecimal digits; false, with out unchanged, when another character is met.
 bool utl_hex_to_u32(const char* text, int32_t len, uint32_t* out);
-// Fills the buffer with cryptographically strong random bytes: 0, or -1 when the generator
-// failed (the buffer is then cleared).
+// Fills the buffer with cryptographically strong random bytes: 0, or ERR_GENERIC for a null buffer or
+// when the generator failed (the buffer is then cleared).
 int32_t utl_rand_fill(void* buf, uint32_t size);
 }

@@ -49,6 +49,9 @@ static_assert(offsetof(HWM_err_rprt_type, tsk_ms_timer) == 596);
 static_assert(offsetof(HWM_err_rprt_type, spare) == 600);
 
 extern "C" {
+// A non-fatal report goes to the error log; a fatal one kills and restarts the caller's process (with
+// UTL_RPT_HALT after halting the system). A report made while the caller's last one is still in
+// progress is dropped.
 void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char* msg);
 // Clears the marks of reports in progress (boot).
 void utl_rpt_reset(void);

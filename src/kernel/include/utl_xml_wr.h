@@ -21,7 +21,7 @@ enum : uint32_t {
   UTL_XML_ENUM_NAME = 0x4,      // enumeration values by name, the number as comment
 };
 
-// Takes len bytes of output text: 0, or a negative error code that ends the walk.
+// Takes len bytes of output text: ERR_OK, or a negative error code that ends the walk.
 typedef int32_t (*utl_xml_print_fn)(void* user, const char* text, uint32_t len);
 
 // Records of a type table (the registry type table is one): what the writer walks.
@@ -76,8 +76,8 @@ extern "C" {
 // Clears the writer and sets its table, flags, base indentation and output.
 void utl_xml_wr_init(utl_xml_wr* w, const reg_type_desc* tbl, uint32_t type_cnt, uint32_t flags, int32_t indent,
                      utl_xml_print_fn print, void* user);
-// Writes one value of the type: 0; -15 for an invalid argument or type, a size that is not the
-// type's, nesting deeper than 40 levels; -26 when a value or comment does not fit the text
+// Writes one value of the type: ERR_OK; ERR_INVAL for an invalid argument or type, a size that is not
+// the type's, nesting deeper than 40 levels; ERR_NOMEM when a value or comment does not fit the text
 // buffer; or the print callback's error. Name null: the type's own name.
 int32_t utl_xml_wr_type(utl_xml_wr* w, int32_t type_idx, const void* data, uint32_t size, const char* name);
 }
