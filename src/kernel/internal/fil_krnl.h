@@ -422,3 +422,19 @@ void fil_vfs_boot_handles(void);
 // Open files in the calling process's table.
 uint32_t fil_vfs_proc_open_cnt(uint32_t idx);
 }
+
+extern "C" {
+// The kernel's own file calls (fil_krnl.cpp): the file calls above made with the kernel's
+// rights, for kernel code that works on its own files while it runs for a task. Results are
+// those of the file calls.
+int32_t fil_krnl_open(const char* path, uint32_t flags, uint32_t mode);
+int32_t fil_krnl_close(int32_t h);
+int32_t fil_krnl_read_at(int32_t h, void* buf, uint32_t count, uint64_t ofst);
+int32_t fil_krnl_write_at(int32_t h, const void* buf, uint32_t count, uint64_t ofst);
+int32_t fil_krnl_size(int32_t h);
+int32_t fil_krnl_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
+int32_t fil_krnl_truncate(int32_t h, uint32_t size);
+int32_t fil_krnl_delete(const char* path);
+int32_t fil_krnl_copy(int32_t dst, int32_t src);
+int32_t fil_krnl_sync_all(void);
+}

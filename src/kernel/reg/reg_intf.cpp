@@ -25,6 +25,13 @@
 
 static const char SRC[] = "reg_intf";
 
+// Lines that the fault reports of this module carry.
+enum : uint32_t {
+  LINE_BAD_CRC = 3349,
+  LINE_TAG_TOO_BIG = 2193,
+  LINE_NO_XFIL_TAGS = 2246,
+};
+
 static constexpr uint32_t REC_HDR = 16;                 // record header in front of every tag's data
 static constexpr uint32_t FILE_HDR = 6;                 // tag count, version, magic
 static constexpr uint32_t LOCAL_MAX = 512;              // larger tags go through the shared buffer
@@ -74,40 +81,16 @@ static uint32_t reg_crc(const uint8_t* p, uint32_t n) { return utl_crc32_calc(p,
 
 // ---- the file calls, each made with the kernel's rights ----
 
-static int32_t f_open(const char* path, uint32_t flags) {
-  krnl_mode km;
-  return FIL_vfs_open(path, flags, FILE_PERM);
-}
-static void f_close(int32_t h) {
-  krnl_mode km;
-  FIL_vfs_close(h);
-}
-static int32_t f_read_at(int32_t h, void* buf, uint32_t n, uint32_t ofs) {
-  krnl_mode km;
-  int64_t o = ofs;
-  return FIL_vfs_read_ofst(h, buf, n, &o);
-}
+static int32_t f_open(const char* path, uint32_t flags) { return fil_krnl_open(path, flags, FILE_PERM); }
+static void f_close(int32_t h) { fil_krnl_close(h); }
+static int32_t f_read_at(int32_t h, void* buf, uint32_t n, uint32_t ofs) { return fil_krnl_read_at(h, buf, n, ofs); }
 static int32_t f_write_at(int32_t h, const void* buf, uint32_t n, uint32_t ofs) {
-  krnl_mode km;
-  int64_t o = ofs;
-  return FIL_vfs_write_ofst(h, buf, n, &o);
+  return fil_krnl_write_at(h, buf, n, ofs);
 }
-static int32_t f_size(int32_t h) {
-  krnl_mode km;
-  return FIL_vfs_size(h);
-}
-static int32_t f_zero(int32_t h, uint32_t ofs, uint32_t len) {
-  krnl_mode km;
-  return len ? fil_vfs_fill(h, ofs, 0, len) : ERR_OK;
-}
-static int32_t f_truncate(int32_t h, uint32_t size) {
-  krnl_mode km;
-  return FIL_vfs_truncate(h, size, 0);
-}
-static int32_t f_delete(const char* path) {
-  krnl_mode km;
-  return FIL_vfs_delete(path);
-}
+static int32_t f_size(int32_t h) { return fil_krnl_size(h); }
+static int32_t f_zero(int32_t h, uint32_t ofs, uint32_t len) { return len ? fil_krnl_fill(h, ofs, 0, len) : ERR_OK; }
+static int32_t f_truncate(int32_t h, uint32_t size) { return fil_krnl_truncate(h, size); }
+static int32_t f_delete(const char* path) { return fil_krnl_delete(path); }
 static int32_t f_copy(const char* from, const char* to) {
   int32_t src = f_open(from, FIL_O_READ);
   if (src < 0) return src;
@@ -115,19 +98,13 @@ static int32_t f_copy(const char* from, const char* to) {
   int32_t r = dst;
   if (dst >= 0) {
     r = f_truncate(dst, 0);
-    if (r == ERR_OK) {
-      krnl_mode km;
-      r = FIL_vfs_copy(dst, src);
-    }
+    if (r == ERR_OK) r = fil_krnl_copy(dst, src);
     f_close(dst);
   }
   f_close(src);
   return r;
 }
-static void f_sync_all() {
-  krnl_mode km;
-  FIL_vfs_sync_all();
-}
+static void f_sync_all() { fil_krnl_sync_all(); }
 
 // ---- semaphores ----
 // Before the scheduler runs, and on the host's threads, the caller is alone in the registry.
@@ -263,7 +240,7 @@ static int32_t check_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
     if (hdr_out && mem_copy_to_user(hdr_out, rec, REC_HDR) != 0) r = ERR_FAULT;
     return r;
   }
-  if (size_ok) UTL_rpt_err(SRC, 3349, 0, d->name);
+  if (size_ok) UTL_rpt_err(SRC, LINE_BAD_CRC, 0, d->name);
   *lost = true;
   return ERR_INTEGRITY;
 }
@@ -774,7 +751,7 @@ extern "C" void reg_init_all(void) {
     }
     uint32_t descs = is_array(row) ? 1 : tag_cnt(row);
     for (uint32_t i = 0; i < descs; ++i)
-      if (row->desc[i].size > REG_TAG_MAX_SIZE) UTL_rpt_err(SRC, 2193, 0, row->desc[i].name);
+      if (row->desc[i].size > REG_TAG_MAX_SIZE) UTL_rpt_err(SRC, LINE_TAG_TOO_BIG, 0, row->desc[i].name);
     REG_init_reg(s);
   }
   memset(g_xfil_idx, 0xFF, sizeof g_xfil_idx);
@@ -782,7 +759,7 @@ extern "C" void reg_init_all(void) {
   for (uint32_t seg = 0; seg < 4; ++seg) {
     g_xfil_cnt[seg] = 0;
     build_xfil_class(seg);
-    if (g_xfil_cnt[seg] == 0) UTL_rpt_err(SRC, 2246, UTL_RPT_FATAL, "no cross-fill tags");
+    if (g_xfil_cnt[seg] == 0) UTL_rpt_err(SRC, LINE_NO_XFIL_TAGS, UTL_RPT_FATAL, "no cross-fill tags");
   }
   g_xfil_built = true;
   g_xfil_building = true;

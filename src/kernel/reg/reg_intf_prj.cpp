@@ -7,6 +7,11 @@
 
 static const char SRC[] = "reg_intf_prj";
 
+// Lines that the fault reports of this module carry.
+enum : uint32_t {
+  LINE_INVAL_RANGE = 1882,
+};
+
 enum : uint8_t { OPEN_RW = 6 };
 enum : uint16_t { VRSN_0 = 0, VRSN_KRNL = 5 };
 
@@ -91,6 +96,6 @@ extern "C" int32_t reg_tag_validate(uint32_t tag, uint32_t desc_idx, void* data,
   }
   char msg[100];
   utl_snprintf(msg, sizeof msg, "inval range %s 0x%x\n", d->name, lead_value(data, d->size));
-  UTL_rpt_err(SRC, 1882, 0, msg);
+  UTL_rpt_err(SRC, LINE_INVAL_RANGE, 0, msg);
   return r;
 }

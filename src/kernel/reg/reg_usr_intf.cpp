@@ -11,6 +11,12 @@
 
 static const char SRC[] = "reg_usr_intf";
 
+// Lines that the fault reports of this module carry.
+enum : uint32_t {
+  LINE_READ_OR_ASSERT = 527,
+  LINE_WRITE_AND_BKUP_OR_ASSERT = 899,
+};
+
 enum : uint32_t { BKUP_TAG_OFS = 2000 };   // the configuration module's copy of a store-6 tag
 
 static bool ready() { return reg_state == REG_STATE_READY; }
@@ -45,7 +51,7 @@ extern "C" int32_t REG_xfil_tags(uint32_t first, int32_t count) {
 
 extern "C" int32_t REG_read_or_assert(uint32_t tag, void* buf, uint32_t size) {
   int32_t r = REG_read(tag, buf, size);
-  if (r != ERR_OK) UTL_rpt_err(SRC, 527, UTL_RPT_FATAL, nullptr);
+  if (r != ERR_OK) UTL_rpt_err(SRC, LINE_READ_OR_ASSERT, UTL_RPT_FATAL, nullptr);
   return r;
 }
 
@@ -81,6 +87,6 @@ extern "C" int32_t REG_write_and_bkup(uint32_t tag, const void* data, uint32_t s
 
 extern "C" int32_t REG_write_and_bkup_or_assert(uint32_t tag, const void* data, uint32_t size) {
   int32_t r = REG_write_and_bkup(tag, data, size);
-  if (r != ERR_OK) UTL_rpt_err(SRC, 899, UTL_RPT_FATAL, nullptr);
+  if (r != ERR_OK) UTL_rpt_err(SRC, LINE_WRITE_AND_BKUP_OR_ASSERT, UTL_RPT_FATAL, nullptr);
   return r;
 }

@@ -247,7 +247,7 @@ static void cleanup(uint32_t idx) {
   {
     char path[96];
     snprintf(path, sizeof path, "%s\\%s", "/mnt/sys_nand0/sys_files.tkz", image_name(idx));
-    FIL_vfs_delete(path);
+    fil_krnl_delete(path);
   }
   if (p.status != TSK_PROC_RESTART) {
     p.status = TSK_PROC_CLEANED;
