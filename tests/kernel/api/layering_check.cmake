@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks the include direction of the kernel: public headers include only public headers,
-# the utilities include no kernel header but their own, and no file outside the kernel reaches
-# the kernel's internal or subsystem headers except the kernel's tests and benchmarks.
+# the utilities include no kernel header but their own, the core includes no header of the
+# services above it, and no file outside the kernel reaches the kernel's internal or subsystem
+# headers except the kernel's tests and benchmarks.
 #   cmake -DKERNEL=<src/kernel> -DSRC=<src> -P layering_check.cmake
 file(GLOB public_headers RELATIVE ${KERNEL}/include ${KERNEL}/include/*.h)
 file(GLOB utl_headers RELATIVE ${KERNEL}/utl ${KERNEL}/utl/*.h)
@@ -36,6 +37,26 @@ foreach(f IN LISTS files)
   foreach(n IN LISTS names)
     if(NOT (n MATCHES "^(utl|mth_|plat_)" OR n IN_LIST utl_headers))
       list(APPEND bad "${f}: the utilities include ${n}")
+    endif()
+  endforeach()
+endforeach()
+
+# The core (task kernel, memory, files) includes no header of the services above it (system
+# services, registry, hardware manager, drawing), except where it starts or ends what they run:
+# the kernel's own process header names every kernel task's entry, the process manager reads
+# the system mode and shows the halt message, and the memory fault entry stamps and logs its
+# record.
+set(core_may_reach_up tsk/tsk_init.cpp tsk/tsk_proc_mngr.cpp mem/mem_vma.cpp)
+file(GLOB files RELATIVE ${KERNEL} ${KERNEL}/tsk/* ${KERNEL}/mem/* ${KERNEL}/fil/* ${KERNEL}/internal/tsk_krnl.h
+     ${KERNEL}/internal/mem_krnl.h ${KERNEL}/internal/fil_krnl.h)
+foreach(f IN LISTS files)
+  if(f IN_LIST core_may_reach_up)
+    continue()
+  endif()
+  included_names(${KERNEL}/${f} names)
+  foreach(n IN LISTS names)
+    if(n MATCHES "^(sys|reg|hwm|gdi)_")
+      list(APPEND bad "${f}: the core includes ${n}")
     endif()
   endforeach()
 endforeach()
