@@ -340,6 +340,8 @@ int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
 int32_t fil_sync_super(fil_super_blk* sb);
 bool fil_super_has_dirty(const fil_super_blk* sb);
 uint32_t fil_inode_free_cnt(void);
+// Position of an inode in the pool (0..249); 250 for anything else.
+uint32_t fil_inode_index(const fil_inode_obj* i);
 extern uint32_t fil_write_errs;
 
 // ---- open files (fil_files) ----

@@ -2,8 +2,11 @@
 // the file manager task "fil_manager" that writes dirty file-system state back every 4 s.
 #include <cstring>
 
+#include "fil_fat.h"
 #include "fil_krnl.h"
 #include "fil_vfs.h"
+#include "hwm_adc.h"
+#include "hwm_blk_dev.h"
 #include "tsk_pvg.h"
 #include "utl.h"
 #include "utl_rpt.h"
@@ -406,17 +409,21 @@ extern "C" int32_t fil_vfs_init(void) {
   fil_files_boot();
   fil_mount_boot();
   int32_t r = fil_ramfs_register();
+  if (r == ERR_OK) r = fil_fat_register();
   if (r != ERR_OK) return r;
   r = fil_mount("nodev", "/", "ramfs", 0, nullptr);
   if (r != ERR_OK) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "root file system not mounted");
     return r;
   }
+  hwm_dev_make_nodes();
   for (const char* d : BOOT_DIRS) {
     int32_t e = FIL_vfs_mkdir(d, 0x755);
     if (e != ERR_OK && r == ERR_OK) r = e;
   }
-  // The flash and data-card volumes mount here once their file systems are part of the kernel.
+  // The data cards: a card that does not mount is recorded as not mounted, its mount point gone.
+  for (uint32_t slot = 0; slot < 2; ++slot)
+    if (hwm_card_present(slot)) hwm_card_mount(slot);
   if (tsk_caller_is_sched_task()) TSK_pvg_send_evnt(FIL_MNGR_TSK, TSK_EVNT_START);
   return r;
 }

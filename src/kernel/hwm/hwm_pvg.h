@@ -45,6 +45,8 @@ struct hwm_dev_ops {
   int32_t (*ctrl)(uint8_t minor, uint32_t code, void* arg);
 };
 
+struct hwm_dev_minor;   // block-device minor record (hwm_blk_dev)
+
 struct hwm_dev_class {
   uint8_t major;
   bool used;
@@ -53,6 +55,7 @@ struct hwm_dev_class {
   const hwm_dev_ops* ops;
   void* data;
   int32_t use_cnt;
+  hwm_dev_minor* minors;   // one per minor; null for a class without block devices
 };
 
 enum : uint32_t { HWM_DEV_CLASS_CNT = 10 };
@@ -63,6 +66,10 @@ int32_t hwm_dev_register(uint8_t major, const char* const* names, uint32_t cnt, 
 // The class of a device number {major, minor} with its use count raised; null when none.
 hwm_dev_class* hwm_dev_get(uint16_t devno);
 void hwm_dev_put(hwm_dev_class* c);
+// The class registered under a major (null when none), without a use.
+hwm_dev_class* hwm_dev_class_at(uint8_t major);
+// Gives a registered class its minor records.
+int32_t hwm_dev_set_minors(uint8_t major, hwm_dev_minor* minors);
 // Device number of a device name; -24 when no class has it.
 int32_t hwm_dev_find(const char* name, uint16_t* devno);
 void hwm_dev_sync_all(void);
@@ -74,6 +81,7 @@ enum : uint32_t {
   HWM_SIMDEV_MAJOR = 6,
   HWM_SIMDEV_CNT = 6,
   HWM_SIMDEV_SECTOR = 512,
+  HWM_SIMDEV_SHIFT = 9,
 };
 
 #pragma pack(push, 1)
