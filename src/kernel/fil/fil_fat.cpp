@@ -322,7 +322,7 @@ hwm_buf_head* fat_extend_dir(fil_inode_obj* dir, int32_t* err) {
   fat_vol* v = fat_vol_of(dir->sb);
   fat_ino* fi = fat_i(dir);
   *err = ERR_OK;
-  if (root_area(dir, v)) {
+  if (v->fat_bits != 32 && fi->root) {
     *err = ERR_NOSPC;
     return nullptr;
   }
@@ -517,7 +517,7 @@ fil_inode_obj* fat_fill_inode(fat_vol* v, const uint8_t* de, uint32_t pos) {
   if ((de[11] & FAT_ATTR_DIR) && de[0]) {
     i->mode = FIL_S_IFDIR | 0x777;
     set_dir_ops(i);
-    if (v->fat_bits == 32 && fi->start == 0) fi->start = v->root_cluster;   // ".." of a top directory
+    if (v->fat_bits == 32 && fi->start == 0 && !memcmp(de, "..         ", 11)) fi->start = v->root_cluster;   // ".." of a top directory
     i->size = chain_size(i);
     fi->alloc = i->size;
     i->nlink = fat_subdirs(i);

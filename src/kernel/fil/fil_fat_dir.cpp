@@ -386,7 +386,9 @@ static int32_t find_room(fil_inode_obj* dir, uint32_t count, uint32_t* at) {
   hwm_buf_head* first = fat_extend_dir(dir, &err);
   if (!first) return err;
   hwm_brelse(first);
-  *at = static_cast<uint32_t>(old_size);
+  // Free entries at the end of the old clusters are used first: an entry after a free one
+  // whose first byte is 0 would lie beyond the end of the directory.
+  *at = run ? start : static_cast<uint32_t>(old_size);
   return ERR_OK;
 }
 
@@ -523,6 +525,17 @@ static int32_t fat_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t) {
   return ERR_OK;
 }
 
+// Other cached names of an inode whose entry went or moved leave the cache, so that no lookup
+// finds the old name again.
+static void drop_other_aliases(fil_inode_obj* i, fil_dentry* keep) {
+  if (!i) return;
+  uint32_t n = 0;
+  for (mem_list* l = i->aliases.next; l != &i->aliases && n < FIL_DENTRY_CNT; l = l->next, ++n) {
+    fil_dentry* a = FIL_ENTRY(l, fil_dentry, alias);
+    if (a != keep && a->hashed) fil_d_delete(a);
+  }
+}
+
 static int32_t fat_unlink(fil_inode_obj* dir, fil_dentry* d) {
   find_result r;
   int32_t f = vfat_find(dir, d->name.name, d->name.len, &r);
@@ -531,6 +544,7 @@ static int32_t fat_unlink(fil_inode_obj* dir, fil_dentry* d) {
   int32_t e = vfat_remove_entries(dir, r);
   fil_inode_obj* i = d->inode;
   if (i) {
+    drop_other_aliases(i, d);
     i->nlink = 0;
     fat_i(i)->pos = 0;   // the entry is gone: nothing is written back to it
     i->ctime = i->mtime = fil_now();
@@ -600,6 +614,8 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   }
   // The old name goes only after the new one exists.
   vfat_remove_entries(odir, old_r);
+  drop_other_aliases(moved, od);
+  if (target) drop_other_aliases(target, nd);
   fat_i(moved)->pos = new_pos;
   fat_i(moved)->attr |= FAT_ATTR_ARCH;
   moved->ctime = fil_now();

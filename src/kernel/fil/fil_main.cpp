@@ -297,7 +297,9 @@ fil_dentry* fil_lookup_create(fil_nameidata* nd, bool is_dir) {
   if (nd->last_type != FIL_LAST_NORM) return fil_err_ptr<fil_dentry>(ERR_EXIST);
   fil_dentry* d = fil_lookup_hash(&nd->last, nd->dentry);
   if (fil_is_err(d)) return d;
-  if (!is_dir && (nd->flags & FIL_LOOKUP_DIRECTORY) && !d->inode) {
+  // A negative entry may only be created as the last component of the text.
+  bool last = !nd->last.name || nd->last.name[nd->last.len] == 0;
+  if (!is_dir && ((nd->flags & FIL_LOOKUP_DIRECTORY) || !last) && !d->inode) {
     fil_dput(d);
     return fil_err_ptr<fil_dentry>(ERR_NOENT);
   }
@@ -403,6 +405,7 @@ static const char* const BOOT_DIRS[] = {"/shr_mem", "/ram_exec", "/symlinks", "/
 
 extern "C" int32_t fil_vfs_init(void) {
   fil_vfs_boot_handles();
+  hwm_buf_init_pool();
   fil_inode_boot();
   fil_dcache_boot();
   fil_super_boot();

@@ -156,3 +156,12 @@ int32_t fil_set_blocksize(fil_super_blk* sb, uint32_t size) {
   sb->blk_shift = shift;
   return ERR_OK;
 }
+
+// ---- file-system self-test support: set-up routines that fail ----
+
+int32_t fil_super_test_fill_busy(fil_super_blk* sb, void*, uint32_t) {
+  sb->use_cnt = 5;
+  return ERR_GENERIC;
+}
+
+int32_t fil_super_test_fill_fail(fil_super_blk*, void*, uint32_t) { return ERR_GENERIC; }

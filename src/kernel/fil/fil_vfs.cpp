@@ -53,6 +53,12 @@ static fil_file* get_file(int32_t h) {
   return f;
 }
 
+extern "C" fil_file* fil_vfs_handle_file(int32_t h) {
+  fil_file* f = get_file(h);
+  if (f) fil_fput(f);   // the open handle keeps it
+  return f;
+}
+
 static int32_t reserve_slot(uint32_t proc) {
   mem_hold hl{SEM_HNDL, false};
   if (!mem_hold_take(&hl, -1)) return ERR_MFILE;

@@ -95,6 +95,8 @@ int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
 int32_t fil_vfs_mmap_blk(int32_t h, const fil_mmap_blk* blk, uint32_t prot, uint32_t flags);
 void fil_close_proc_files(uint32_t idx);
 void fil_vfs_boot_handles(void);
+// The open file of a handle of the calling process (no use taken: the handle holds it).
+struct fil_file* fil_vfs_handle_file(int32_t h);
 // Open files in the calling process's table.
 uint32_t fil_vfs_proc_open_cnt(uint32_t idx);
 }

@@ -321,11 +321,14 @@ int32_t hwm_buffers_expand(fil_file* f, mem_page* pg, uint32_t from, uint32_t to
     hwm_buffers_commit(f, p, zerofrom, MEM_PAGE);
     mem_cache_put(p);
   }
+  // This page: zeros from the allocated end up to the write, when the write starts beyond it.
   uint32_t zerofrom = from;
   if (pg->index == (*allocated >> PAGE_BITS)) {
-    zerofrom = static_cast<uint32_t>(*allocated & (MEM_PAGE - 1));
-    if (from < zerofrom) zerofrom = from;
-    round_up(zerofrom);
+    uint32_t end = static_cast<uint32_t>(*allocated & (MEM_PAGE - 1));
+    if (from > end) {
+      zerofrom = end;
+      round_up(end);
+    }
   }
   int32_t r = hwm_buffers_prepare(f, pg, zerofrom, to, get_block);
   if (r != ERR_OK) {
