@@ -167,6 +167,7 @@ int32_t hwm_blk_dev_open(fil_inode_obj* i, fil_file*) {
   // The class's open refreshes the minor (a card may have been changed).
   int32_t r = c->ops && c->ops->open ? c->ops->open(minor) : ERR_OK;
   const hwm_dev_minor& m = c->minors[minor];
+  if (r == ERR_OK && m.size == 0) r = ERR_NOTBLK;   // no medium
   if (i->data.ops != &BLK_PAGE_OPS) {
     if (i->data.nrpages == 0) {
       mem_mapping_init(&i->data, i, &BLK_PAGE_OPS, 0);
