@@ -451,3 +451,25 @@ TEST_F(CardTest, HiddenNameTestWithoutACardUsesNoFailedHandle) {
   fil_dcache_test_hidden_name();
   EXPECT_EQ(fil_files_open_cnt(), open_before);
 }
+
+#ifdef DEMO_DATACARD
+// The trainer's demo card: clean for fsck.fat, and it mounts at boot with its content.
+TEST_F(CardTest, DemoDataCardMountsAtBootWithItsContent) {
+  ASSERT_EQ(sh(std::string("cp ") + DEMO_DATACARD + " " + img_), 0);
+  EXPECT_EQ(fsck(), 0);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  EXPECT_EQ(card_vol()->fat_bits, 16u);
+  std::ifstream f(std::string(DEMO_DATACARD_CONTENT) + "/card_contents.txt", std::ios::binary);
+  std::string want((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(get("/mnt/card0/card_contents.txt"), want);
+  EXPECT_TRUE(list("/mnt/card0").find("charts\n") != std::string::npos);
+  alignas(4) uint8_t vol[48] = {};
+  int32_t h = FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 34)), "DATACARD");
+  FIL_vfs_close(h);
+}
+#endif
