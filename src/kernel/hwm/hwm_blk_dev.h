@@ -105,5 +105,9 @@ int32_t hwm_blk_sync_all(void);
 bool hwm_blk_has_dirty(void);
 
 // ---- chip selects (hwm_chip_enable) ----
+// Type 4: the NAND chip (semaphore 85); type 6: the workstation device, index 0 or 1
+// (semaphore 80). The semaphore is taken only with `lock` while the scheduler runs; an unknown
+// select is a fault report and -15, its semaphore left free.
 int32_t hwm_cs_enable(uint32_t type, uint32_t index, uint32_t lock);
 int32_t hwm_cs_disable(uint32_t type, uint32_t index, uint32_t lock);
+void hwm_cs_read_all(void);

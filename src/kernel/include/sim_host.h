@@ -18,6 +18,9 @@ void SIM_boot(void) __attribute__((weak));
 uint32_t SIM_rqst_init(void) __attribute__((weak));
 extern sim_intf_blk* SIM_intf __attribute__((weak));
 extern const int8_t SIM_KNOB_UPDT_VAL[8] __attribute__((weak));
+// The host's simulated byte ports (chip selects of the storage devices).
+uint8_t SIM_hwm_gp_inp8(uint32_t addr) __attribute__((weak));
+void SIM_hwm_gp_outp8(uint32_t addr, uint8_t v) __attribute__((weak));
 }
 
 // Host request numbers the kernel issues.

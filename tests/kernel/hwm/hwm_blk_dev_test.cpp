@@ -22,6 +22,20 @@ char* g_nonvol;
 
 }  // namespace
 
+// The host's byte ports, recorded: "r addr" for a read, "w addr" for a write.
+std::vector<std::string> g_ports;
+extern "C" uint8_t SIM_hwm_gp_inp8(uint32_t addr) {
+  char t[32];
+  snprintf(t, sizeof t, "r %X", addr);
+  g_ports.push_back(t);
+  return 0;
+}
+extern "C" void SIM_hwm_gp_outp8(uint32_t addr, uint8_t v) {
+  char t[32];
+  snprintf(t, sizeof t, "w %X %u", addr, v);
+  g_ports.push_back(t);
+}
+
 extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
   if (rqst == 11 && g_nonvol) return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_nonvol));
   return 204;
@@ -357,4 +371,21 @@ TEST_F(FilTest, FailedSuperBlockSetUpReturnsTheBlockToThePool) {
   sb = fil_get_sb_nodev(&fil_ramfs_type, 0, nullptr, fil_super_test_fill_busy);
   EXPECT_EQ(fil_ptr_err(sb), -1);
   EXPECT_EQ(used(), before);
+}
+
+TEST(ChipSelect, SelectsDriveTheirPortsAndAnUnknownOneIsRefused) {
+  g_ports.clear();
+  EXPECT_EQ(hwm_cs_enable(6, 1, 1), 0);
+  EXPECT_EQ(hwm_cs_disable(6, 1, 1), 0);
+  EXPECT_EQ(hwm_cs_enable(4, 0, 1), 0);
+  EXPECT_EQ(hwm_cs_disable(4, 0, 1), 0);
+  EXPECT_EQ(g_ports, (std::vector<std::string>{"r F0120000", "w F0120000 0", "r F0120000", "r F0100000", "w F0100000 0",
+                                                "r F0100000", "w F0100000 0"}));
+  g_ports.clear();
+  EXPECT_EQ(hwm_cs_enable(6, 2, 1), -15);
+  EXPECT_EQ(hwm_cs_enable(5, 0, 1), -15);
+  EXPECT_TRUE(g_ports.empty());
+  EXPECT_FALSE(tsk_sem_is_holder(&tsk_smphr[HWM_SEM_CARD_CS]));
+  hwm_cs_read_all();
+  EXPECT_EQ(g_ports, (std::vector<std::string>{"r F0100000", "r F0110000", "r F0120000"}));
 }
