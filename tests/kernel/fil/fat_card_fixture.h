@@ -123,6 +123,8 @@ class CardTest : public ::testing::Test {
     hwm_simdev_register();
     ASSERT_EQ(fil_vfs_init(), 0);
   }
+
+ public:
   static fat_vol* card_vol() {
     fil_nameidata nd{};
     if (fil_path_lookup("/mnt/card0", FIL_LOOKUP_FOLLOW, &nd) != 0) return nullptr;
@@ -174,6 +176,8 @@ class CardTest : public ::testing::Test {
     FIL_vfs_close(h);
     return names;
   }
+
+ protected:
   std::string dir_, img_;
 };
 
