@@ -3,6 +3,8 @@
 // for fsck.fat and shows the same names and bytes in mdir and mtype; a damaged card is refused.
 #include "fat_card_fixture.h"
 
+#include <vector>
+
 using namespace fatcard;
 
 extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
@@ -473,3 +475,106 @@ TEST_F(CardTest, DemoDataCardMountsAtBootWithItsContent) {
   FIL_vfs_close(h);
 }
 #endif
+
+namespace {
+
+// The root directory entries of a FAT12/16 card image.
+std::vector<std::string> root_entries(const std::string& img, const fat_vol* v) {
+  std::ifstream f(img, std::ios::binary);
+  std::string root(v->root_entries * 32, '\0');
+  f.seekg(static_cast<std::streamoff>(v->root_start) * v->sect_size);
+  f.read(root.data(), static_cast<std::streamsize>(root.size()));
+  std::vector<std::string> e;
+  for (size_t at = 0; at < root.size() && root[at]; at += 32) e.push_back(root.substr(at, 32));
+  return e;
+}
+
+}  // namespace
+
+TEST_F(CardTest, UpperCaseShortNameNeedsNoLongSlot) {
+  make_image(12, 2048);
+  boot();
+  ASSERT_EQ(put("/mnt/card0/TEST.TXT", "a"), 0);
+  ASSERT_EQ(put("/mnt/card0/Other.txt", "b"), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  auto e = root_entries(img_, card_vol());
+  ASSERT_EQ(e.size(), 4u);   // label, TEST.TXT, one slot and the short entry of Other.txt
+  EXPECT_EQ(e[1].substr(0, 11), "TEST    TXT");
+  EXPECT_EQ(static_cast<uint8_t>(e[2][11]), 0x0F);
+  EXPECT_EQ(static_cast<uint8_t>(e[2][0]), 0x41);   // the last (and only) slot
+  EXPECT_EQ(static_cast<uint8_t>(e[2][13]), fat_checksum(reinterpret_cast<const uint8_t*>(e[3].data())));
+  EXPECT_EQ(e[3].substr(0, 11), "OTHER   TXT");
+  EXPECT_EQ(fsck(), 0);
+}
+
+TEST_F(CardTest, BlocksAreAddedOnlyRightBehindTheAllocation) {
+  make_image(16, 20480);
+  boot();
+  ASSERT_EQ(put("/mnt/card0/E.BIN", ""), 0);
+  fil_nameidata nd{};
+  ASSERT_EQ(fil_path_lookup("/mnt/card0/E.BIN", FIL_LOOKUP_FOLLOW, &nd), 0);
+  fil_inode_obj* i = nd.dentry->inode;
+  hwm_buf_head bh{};
+  bh.shift = 9;
+  EXPECT_EQ(fat_get_block(i, 0, &bh, 0), -16);   // nothing there, and not asked to make it
+  EXPECT_EQ(fat_get_block(i, 5, &bh, 1), -15);   // not the first block behind the allocation
+  EXPECT_EQ(fat_get_block(i, 0, &bh, 1), 0);
+  EXPECT_TRUE(bh.state & HWM_BH_NEW);
+  EXPECT_EQ(fat_i(i)->alloc, 512u);
+  fil_path_release(&nd);
+}
+
+TEST_F(CardTest, VolumeLabelFromTheBootSectorAndANewSerialNumber) {
+  uint8_t b[512];
+  good_boot(b);
+  memcpy(b + 43, "NOLABEL    ", 11);
+  std::string image(16u << 20, '\0');
+  memcpy(image.data(), b, 512);
+  write_host_file(img_, image);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  int32_t h = FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0);
+  ASSERT_GT(h, 0);
+  alignas(4) uint8_t vol[48] = {};
+  ASSERT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 34)), "NOLABEL");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 4)), "/dev/sd_card0");
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), 40), -15);
+  utl_put_le32(vol, 0xCAFEBABE);
+  ASSERT_EQ(FIL_vfs_ioctl(h, 103, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  memcpy(vol + 4, "/dev/sd_card1", 14);
+  EXPECT_EQ(FIL_vfs_ioctl(h, 103, reinterpret_cast<uintptr_t>(vol), sizeof vol), -15);   // another device
+  FIL_vfs_close(h);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  std::ifstream f(img_, std::ios::binary);
+  char serial[4];
+  f.seekg(39);
+  f.read(serial, 4);
+  EXPECT_EQ(utl_get_le32(serial), 0xCAFEBABEu);
+}
+
+TEST_F(CardTest, DirectoryBeyondTwoMegabytesIsReportedAtTwo) {
+  make_image(16, 20480);
+  mmd("/BIG");
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->clus_bits, 11u);   // 2048-byte clusters: 2 MB are 1024 of them
+  fil_nameidata nd{};
+  ASSERT_EQ(fil_path_lookup("/mnt/card0/BIG", FIL_LOOKUP_FOLLOW, &nd), 0);
+  uint32_t c = fat_i(nd.dentry->inode)->start;
+  fil_path_release(&nd);
+  for (uint32_t k = 0; k < 1100; ++k) {
+    uint32_t next = 5000 + k;
+    ASSERT_GE(fat_access(v, c, next), 0);
+    c = next;
+  }
+  ASSERT_GE(fat_access(v, c, 0xFFFF), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  boot();
+  fil_nameidata nd2{};
+  ASSERT_EQ(fil_path_lookup("/mnt/card0/BIG", FIL_LOOKUP_FOLLOW, &nd2), 0);
+  EXPECT_EQ(nd2.dentry->inode->size, 0x200000u);
+  fil_path_release(&nd2);
+  EXPECT_NE(std::string(fat_last_msg()).find("exceeded the maximum size of directory"), std::string::npos);
+}

@@ -211,6 +211,12 @@ TEST_F(BlkTest, PreparingPartOfANewBlockZeroFillsTheRestOfIt) {
   for (uint32_t k = 0; k < 1024; ++k) ASSERT_EQ(p[k], k >= 100 && k < 200 ? 0xAA : 0) << k;
   EXPECT_EQ(p[1024], 0xAA);   // other blocks are not touched
   ASSERT_EQ(hwm_buffers_commit(nullptr, pg, 100, 200), 0);
+  // A page whose first byte lies behind the end of the file is not written.
+  mem_page* beyond = mem_cache_grab(i->mapping, 40, 1);
+  ASSERT_NE(beyond, nullptr);
+  EXPECT_EQ(hwm_buffers_write_file_page(beyond, new_block), -16);
+  beyond->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+  mem_cache_put(beyond);
   EXPECT_EQ(hwm_buf_dirty_cnt(), 1u);
   EXPECT_FALSE(pg->flags & MEM_PG_UPTODATE);   // three blocks were never read
   pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
