@@ -437,3 +437,66 @@ int32_t hwm_blk_sync_all(void) {
 }
 
 bool hwm_blk_has_dirty(void) { return g_nr_dirty != 0; }
+
+// ---- inode buffer lists ----
+
+void hwm_buf_add_to_inode(hwm_buf_head* bh, fil_inode_obj* i) {
+  if (!bh || !i) return;
+  mem_hold h{HWM_SEM_BUFFERS, false};
+  mem_hold_take(&h, -1);
+  l_del(&bh->inode_link);
+  l_add_tail(&bh->inode_link, &i->dirty_bufs);
+  mem_hold_give(&h);
+}
+
+void hwm_buf_free_list(mem_list* list) {
+  enum : uint32_t { FREE_LIST_MAX = 199999 };
+  for (uint32_t n = 0; list && n < FREE_LIST_MAX && list->next != list; ++n)
+    hwm_buf_free(FIL_ENTRY(list->next, hwm_buf_head, inode_link));
+}
+
+int32_t hwm_buf_fsync_inode(mem_list* list) {
+  if (!list) return ERR_INVAL;
+  mem_hold h{HWM_SEM_BUFFERS, false};
+  mem_hold_take(&h, -1);
+  hwm_buf_head* batch[HWM_BUF_BATCH];
+  uint32_t n = 0;
+  int32_t r = ERR_OK;
+  for (uint32_t guard = 0; guard < HWM_BUF_CNT && r == ERR_OK; ++guard) {
+    bool last = list->next == list;
+    if (!last) {
+      hwm_buf_head* bh = FIL_ENTRY(list->next, hwm_buf_head, inode_link);
+      l_del(&bh->inode_link);
+      if (bh->state & HWM_BH_DIRTY) batch[n++] = bh;
+    }
+    if (n && (n == HWM_BUF_BATCH || last)) {
+      r = hwm_buf_write_batch(batch, n);
+      n = 0;
+      mem_hold_give(&h);
+      mem_hold_take(&h, -1);
+    }
+    if (last) break;
+  }
+  mem_hold_give(&h);
+  return r;
+}
+
+// ---- texts as the first page of an inode ----
+
+int32_t hwm_blk_dev_write_text(fil_inode_obj* i, const char* text, uint32_t len) {
+  if (!i || !text || len == 0 || len > MEM_PAGE) return ERR_INVAL;
+  mem_mapping* m = i->mapping;
+  mem_page* pg = m ? mem_cache_grab(m, 0, 1) : nullptr;
+  if (!pg) return ERR_NOMEM;
+  pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+  int32_t r = m->ops && m->ops->prepare_write ? m->ops->prepare_write(nullptr, pg, 0, len - 1) : ERR_OK;
+  if (r == ERR_OK) {
+    memcpy(mem_host_ptr(pg->addr), text, len - 1);
+    if (m->ops && m->ops->commit_write) m->ops->commit_write(nullptr, pg, 0, len - 1);
+    int32_t w = m->ops && m->ops->writepage ? m->ops->writepage(pg) : ERR_OK;
+    if (w < 0) r = w;
+    fil_mark_inode_dirty(i);
+  }
+  mem_cache_put(pg);
+  return r;
+}

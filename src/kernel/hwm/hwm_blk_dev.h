@@ -91,6 +91,11 @@ void hwm_buf_mark_dirty(hwm_buf_head* bh);
 // Takes a buffer off the dirty list (clean, not retried).
 void hwm_buf_clear_dirty(hwm_buf_head* bh);
 void hwm_buf_unmap(hwm_buf_head* bh);
+// The inode's list of dirty buffers (its dirty_bufs): moving a head there, freeing every head
+// on it, and writing back those of them that are dirty.
+void hwm_buf_add_to_inode(hwm_buf_head* bh, fil_inode_obj* i);
+void hwm_buf_free_list(mem_list* list);
+int32_t hwm_buf_fsync_inode(mem_list* list);
 int32_t hwm_buf_write_batch(hwm_buf_head* const* batch, uint32_t count);
 // One write-back pass over the dirty list (mode 0 or 1; devno 0xFFFF: every device): -3 when
 // the batch was full, else 0 or the batch's error.
@@ -103,6 +108,8 @@ uint32_t hwm_buf_dirty_cnt(void);
 // Every device: dirty buffers written, then the devices' own sync.
 int32_t hwm_blk_sync_all(void);
 bool hwm_blk_has_dirty(void);
+// Writes a short text (length counts its terminating zero) as the first page of an inode.
+int32_t hwm_blk_dev_write_text(fil_inode_obj* i, const char* text, uint32_t len);
 
 // ---- chip selects (hwm_chip_enable) ----
 // Type 4: the NAND chip (semaphore 85); type 6: the workstation device, index 0 or 1

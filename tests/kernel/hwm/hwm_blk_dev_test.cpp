@@ -227,6 +227,36 @@ TEST_F(BlkTest, PreparingPartOfANewBlockZeroFillsTheRestOfIt) {
   EXPECT_EQ(hwm_buf_free_cnt(), uint32_t{HWM_BUF_CNT});
 }
 
+TEST_F(BlkTest, InodeBufferListIsWrittenBackAndFreed) {
+  fil_inode_obj* i = fil_new_inode(fil_root_mnt()->sb);
+  ASSERT_NE(i, nullptr);
+  auto v = heads({60, 61, 90});
+  memset(buf_, 0x77, 3 * 512);
+  for (auto* bh : v) hwm_buf_add_to_inode(bh, i);
+  hwm_buf_mark_dirty(v[0]);
+  hwm_buf_mark_dirty(v[2]);
+  EXPECT_EQ(hwm_buf_fsync_inode(&i->dirty_bufs), 0);
+  EXPECT_EQ(g_fake.writes, (std::vector<std::pair<uint32_t, uint32_t>>{{60, 1}, {90, 1}}));
+  EXPECT_TRUE(fil_list_empty(&i->dirty_bufs));
+  EXPECT_EQ(hwm_buf_dirty_cnt(), 0u);
+  for (auto* bh : v) hwm_buf_add_to_inode(bh, i);
+  hwm_buf_free_list(&i->dirty_bufs);
+  EXPECT_EQ(hwm_buf_free_cnt(), uint32_t{HWM_BUF_CNT});
+  i->nlink = 0;
+  fil_iput(i);
+}
+
+TEST_F(BlkTest, TextBecomesTheFirstPageOfADevice) {
+  ASSERT_EQ(hwm_dev_make_nodes(), 0);
+  fil_inode_obj* i = inode_of("/dev/fake0");
+  ASSERT_NE(i, nullptr);
+  ASSERT_EQ(hwm_blk_dev_open(i, nullptr), 0);
+  const char text[] = "/mnt/sys_nand0/usr/DEFAULT PROFILE";
+  ASSERT_EQ(hwm_blk_dev_write_text(i, text, sizeof text), 0);
+  EXPECT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(g_fake.data.data()), sizeof text - 1), text);
+}
+
 TEST_F(BlkTest, DeviceLookupsAndControls) {
   EXPECT_STREQ(hwm_dev_name(hwm_devno(FAKE_MAJOR, 1)), "fake1");
   EXPECT_STREQ(hwm_dev_name(hwm_devno(9, 0)), "err_dev");
