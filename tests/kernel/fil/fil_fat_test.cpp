@@ -33,11 +33,13 @@ struct fat_kind {
   uint32_t kib;
   const char* opts;
 };
-const fat_kind KINDS[] = {{12, 2048, ""}, {16, 20480, ""}, {32, 40960, "-s 1"}};
+const fat_kind KINDS[] = {{12, 2048, ""}, {16, 20480, ""}, {32, 40960, "-s 1"}, {16, 65536, "-S 4096 -s 1"}};
 
 class ToolImageTest : public CardTest, public ::testing::WithParamInterface<fat_kind> {};
 
-std::string kind_name(const ::testing::TestParamInfo<fat_kind>& i) { return "Fat" + std::to_string(i.param.bits); }
+std::string kind_name(const ::testing::TestParamInfo<fat_kind>& i) {
+  return "Fat" + std::to_string(i.param.bits) + (strstr(i.param.opts, "-S 4096") ? "Sectors4096" : "");
+}
 
 }  // namespace
 
