@@ -349,6 +349,18 @@ TEST_F(CardTest, DamagedBootSectorsAreRefusedWhole) {
     EXPECT_FALSE(hwm_card_mounted(0)) << c.what;
     EXPECT_EQ(FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0), -24) << c.what;   // no mount point left
   }
+  // Cards that carry no FAT volume at all: blank, noise, a partition table.
+  for (int kind = 0; kind < 3; ++kind) {
+    std::string image = kind == 1 ? pattern(blank.size(), 5) : blank;
+    if (kind == 2) {
+      image[446 + 4] = 0x0C;   // one FAT32 partition entry, sector 0 otherwise empty
+      image[510] = 0x55;
+      image[511] = static_cast<char>(0xAA);
+    }
+    write_host_file(img_, image);
+    boot();
+    EXPECT_FALSE(hwm_card_mounted(0)) << kind;
+  }
   // The unspoiled sector mounts (FAT16: 8 K clusters), an empty FAT included.
   uint8_t b[512];
   good_boot(b);
