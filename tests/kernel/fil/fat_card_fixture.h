@@ -42,12 +42,14 @@ inline void set_texts(const std::string& card, const std::string& nonvol) {
 }
 
 inline int sh(const std::string& cmd) {
-  std::string c = "MTOOLS_SKIP_CHECK=1 " + cmd + " >/dev/null 2>&1";
+  // mkfs.fat and fsck.fat live in /usr/sbin, which a user's PATH may leave out.
+  std::string c = "PATH=/usr/sbin:/sbin:$PATH MTOOLS_SKIP_CHECK=1 " + cmd + " >/dev/null 2>&1";
   return WEXITSTATUS(system(c.c_str()));
 }
 
 inline std::string out(const std::string& cmd, int* status = nullptr) {
-  std::string c = "MTOOLS_SKIP_CHECK=1 " + cmd + " 2>&1";
+  // mkfs.fat and fsck.fat live in /usr/sbin, which a user's PATH may leave out.
+  std::string c = "PATH=/usr/sbin:/sbin:$PATH MTOOLS_SKIP_CHECK=1 " + cmd + " 2>&1";
   FILE* p = popen(c.c_str(), "r");
   std::string s;
   char buf[4096];
