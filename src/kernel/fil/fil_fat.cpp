@@ -74,6 +74,11 @@ fat_ino* fat_i(const fil_inode_obj* i) {
 }
 bool fat_is_root(const fil_inode_obj* i) { return fat_i(i)->root; }
 
+void fat_set_attr(fil_inode_obj* i, uint32_t attr) {
+  fat_i(i)->attr = static_cast<uint8_t>(attr);
+  i->priv[0] = attr & 0xFF;   // the attribute byte that the file status reports
+}
+
 void fat_msg(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -409,7 +414,7 @@ int32_t fat_truncate(fil_inode_obj* i) {
   fi->alloc = i->size;
   uint32_t keep = static_cast<uint32_t>((i->size + clus_bytes(v) - 1) >> v->clus_bits);
   int32_t r = fat_free_from(i, keep);
-  fi->attr |= FAT_ATTR_ARCH;
+  fat_set_attr(i, fi->attr | FAT_ATTR_ARCH);
   i->mtime = i->ctime = fil_now();
   fil_mark_inode_dirty(i);
   return r;
@@ -528,7 +533,7 @@ fil_inode_obj* fat_fill_inode(fat_vol* v, const uint8_t* de, uint32_t pos) {
     i->size = utl_get_le32(de + 28);
     fi->alloc = i->size;
   }
-  fi->attr = de[11] & FAT_ATTR_KEEP;
+  fat_set_attr(i, de[11] & FAT_ATTR_KEEP);
   i->blocks = static_cast<uint32_t>(((i->size + clus_bytes(v) - 1) >> v->clus_bits) * (clus_bytes(v) >> 9));
   i->mtime = i->atime = fat_date_to_time(utl_get_le16(de + 24), utl_get_le16(de + 22));
   i->ctime = fat_date_to_time(utl_get_le16(de + 16), utl_get_le16(de + 14));

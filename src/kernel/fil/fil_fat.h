@@ -75,6 +75,8 @@ struct fat_ino {
 fat_vol* fat_vol_of(const fil_super_blk* sb);
 fat_ino* fat_i(const fil_inode_obj* i);
 bool fat_is_root(const fil_inode_obj* i);
+// The stored attribute bits of a file (hidden, system, volume, archive).
+void fat_set_attr(fil_inode_obj* i, uint32_t attr);
 
 // Last FAT diagnostic.
 void fat_msg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

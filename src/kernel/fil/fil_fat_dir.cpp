@@ -617,7 +617,7 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   drop_other_aliases(moved, od);
   if (target) drop_other_aliases(target, nd);
   fat_i(moved)->pos = new_pos;
-  fat_i(moved)->attr |= FAT_ATTR_ARCH;
+  fat_set_attr(moved, fat_i(moved)->attr | FAT_ATTR_ARCH);
   moved->ctime = fil_now();
   fat_write_inode(moved, 0);
   odir->ctime = odir->mtime = fil_now();

@@ -64,6 +64,16 @@ TEST_P(ToolImageTest, FilledByMcopyReadsThroughTheFileCalls) {
   EXPECT_EQ(get("/mnt/card0/README.TXT"), "lower\n");
   EXPECT_TRUE(same(get("/mnt/card0/charts/APPROACH PLATES.BIN"), big));
   EXPECT_EQ(get("/mnt/card0/EMPTY.DAT"), "");
+  // The file status reports the FAT attribute byte: archive for the copied file.
+  int32_t hs = FIL_vfs_open("/mnt/card0/HELLO.TXT", FIL_O_READ, 0);
+  ASSERT_GT(hs, 0);
+  fil_stat st{};
+  ASSERT_EQ(FIL_vfs_fstat(hs, &st), 0);
+  EXPECT_EQ(st.attr, 0x20u);
+  EXPECT_EQ(st.not_fat, 0u);
+  EXPECT_EQ(st.size, 7u);
+  EXPECT_EQ(std::string(st.fs_name), "fat");
+  FIL_vfs_close(hs);
   std::string names = list("/mnt/card0");
   for (const char* n : {"HELLO.TXT", "A long file name.text", "readme.txt", "Charts", "EMPTY.DAT"})
     EXPECT_NE(names.find(std::string(n) + "\n"), std::string::npos) << n << " in\n" << names;
