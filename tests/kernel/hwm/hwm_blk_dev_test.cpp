@@ -227,6 +227,27 @@ TEST_F(BlkTest, PreparingPartOfANewBlockZeroFillsTheRestOfIt) {
   EXPECT_EQ(hwm_buf_free_cnt(), uint32_t{HWM_BUF_CNT});
 }
 
+TEST_F(BlkTest, ExhaustedPoolGivesNoHeadAndRecovers) {
+  static hwm_buf_head* all[HWM_BUF_CNT];
+  for (uint32_t k = 0; k < HWM_BUF_CNT; ++k) {
+    all[k] = hwm_buf_alloc();
+    ASSERT_NE(all[k], nullptr) << k;
+  }
+  EXPECT_EQ(hwm_buf_alloc(), nullptr);   // nothing in the page cache to give heads back
+  mem_page* pg = mem_page_alloc();
+  ASSERT_FALSE(mem_is_err(pg));
+  EXPECT_EQ(hwm_buffers_create(512, pg), -26);
+  EXPECT_EQ(pg->buffers, nullptr);
+  hwm_buf_free(all[0]);
+  hwm_buf_head* again = hwm_buf_alloc();
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(again->count, 1);
+  all[0] = again;
+  for (auto* bh : all) hwm_buf_free(bh);
+  EXPECT_EQ(hwm_buf_free_cnt(), uint32_t{HWM_BUF_CNT});
+  mem_page_free(pg);
+}
+
 TEST_F(BlkTest, InodeBufferListIsWrittenBackAndFreed) {
   fil_inode_obj* i = fil_new_inode(fil_root_mnt()->sb);
   ASSERT_NE(i, nullptr);
