@@ -71,7 +71,8 @@ TEST_P(ToolImageTest, FilledByMcopyReadsThroughTheFileCalls) {
   ASSERT_EQ(FIL_vfs_fstat(hs, &st), 0);
   EXPECT_EQ(st.attr, 0x20u);
   EXPECT_EQ(st.not_fat, 0u);
-  EXPECT_EQ(st.size, 7u);
+  uint64_t size = st.size;   // a packed field: read before comparing
+  EXPECT_EQ(size, 7u);
   EXPECT_EQ(std::string(st.fs_name), "fat");
   FIL_vfs_close(hs);
   std::string names = list("/mnt/card0");
