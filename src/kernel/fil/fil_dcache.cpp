@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "fil_pvg.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
@@ -325,4 +326,133 @@ bool fil_d_is_ancestor(const fil_dentry* anc, const fil_dentry* d) {
     d = d->parent;
   }
   return false;
+}
+
+// ---- file-system self-test support ----
+// Stand-alone directory objects on the routine's stack drive the cache through paths that
+// ordinary use seldom reaches. The stand-alone entry is held by the routine itself, so that
+// releasing a child never frees it, and every child entry is released again before the
+// routine returns: nothing in the cache refers to the stack once it is gone.
+
+namespace {
+
+struct standalone {
+  fil_dentry d;
+  fil_inode_obj i;
+  fil_super_blk sb;
+};
+
+void standalone_init(standalone* s) {
+  memset(static_cast<void*>(s), 0, sizeof *s);
+  fil_list_init(&s->d.hash_link);
+  fil_list_init(&s->d.lru);
+  fil_list_init(&s->d.child);
+  fil_list_init(&s->d.subdirs);
+  fil_list_init(&s->d.alias);
+  fil_list_init(&s->sb.files);
+  s->d.inode = &s->i;
+  s->d.parent = &s->d;
+  s->d.count = 1;   // the routine's own hold
+}
+
+int32_t test_ret_one(fil_inode_obj*, fil_file*) { return 1; }
+
+fil_inode_ops lookup_only(int32_t (*lookup)(fil_inode_obj*, fil_dentry*)) {
+  fil_inode_ops ops{};
+  ops.lookup = lookup;
+  return ops;
+}
+
+const fil_inode_ops NEG_IOPS = lookup_only(fil_dcache_test_neg_lookup);
+const fil_inode_ops BAD_IOPS = lookup_only(fil_dcache_test_bad_lookup);
+const fil_file_ops OPEN_FOPS = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, test_ret_one, nullptr, nullptr};
+
+}  // namespace
+
+const fil_inode_ops* const fil_dcache_test_neg_iops = &NEG_IOPS;
+const fil_inode_ops* const fil_dcache_test_bad_iops = &BAD_IOPS;
+const fil_file_ops* const fil_dcache_test_open_fops = &OPEN_FOPS;
+
+int32_t fil_dcache_test_neg_lookup(fil_inode_obj*, fil_dentry* d) {
+  d->inode = nullptr;
+  return ERR_OK;
+}
+
+int32_t fil_dcache_test_bad_lookup(fil_inode_obj*, fil_dentry*) { return FIL_TEST_BAD_LOOKUP; }
+
+int32_t fil_dcache_test_lookup_create(void) {
+  standalone s;
+  standalone_init(&s);
+  s.i.i_op = &NEG_IOPS;
+  static const char TEXT[] = "testfile";
+  fil_nameidata nd{};
+  nd.dentry = &s.d;
+  nd.last = {TEXT, 8, fil_name_hash(TEXT, 8)};
+  nd.last_type = FIL_LAST_NORM;
+  fil_dentry* first = fil_lookup_create(&nd, false);   // the whole text: a negative entry
+  nd.last.len = 7;
+  nd.last.hash = fil_name_hash(TEXT, 7);
+  fil_dentry* second = fil_lookup_create(&nd, false);   // "testfil" before "e": not found
+  if (!fil_is_err(first)) fil_dput(first);
+  if (!fil_is_err(second)) fil_dput(second);
+  return fil_is_err(second) ? fil_ptr_err(second) : ERR_OK;
+}
+
+int32_t fil_dcache_test_lookup_err(void) {
+  standalone s;
+  standalone_init(&s);
+  s.i.i_op = &BAD_IOPS;
+  fil_qstr q{"dummy.fil", 9, 1};
+  fil_dentry* d = fil_lookup_hash(&q, &s.d);
+  if (fil_is_err(d)) return fil_ptr_err(d);
+  intptr_t v = reinterpret_cast<intptr_t>(d);
+  if (v < 0) return static_cast<int32_t>(v);   // an object-range code, passed on as it is
+  fil_dput(d);
+  return ERR_OK;
+}
+
+int32_t fil_dcache_test_file_pool(void) {
+  standalone s;
+  standalone_init(&s);
+  static fil_file* taken[FIL_FILE_CNT];
+  uint32_t n = 0;
+  while (n < FIL_FILE_CNT) {
+    fil_file* f = fil_get_empty_file();
+    if (fil_is_err(f)) break;
+    taken[n++] = f;
+  }
+  fil_file* f = fil_dentry_open(fil_dget(&s.d), nullptr, 0);   // no record free: -22
+  if (!fil_is_err(f)) fil_fput(f);
+  while (n) fil_fput(taken[--n]);
+  s.i.f_op = &OPEN_FOPS;
+  s.i.sb = &s.sb;
+  f = fil_dentry_open(fil_dget(&s.d), nullptr, 4);   // open refuses with 1: undone
+  // The open operation's own result comes back in place of the record.
+  intptr_t v = reinterpret_cast<intptr_t>(f);
+  if (fil_is_err(f) || (v > 0 && v < 0x1000)) return static_cast<int32_t>(v);
+  fil_fput(f);
+  return ERR_OK;
+}
+
+void fil_dcache_test_hidden_name(void) {
+  static const char* const PATHS[] = {"/mnt/card0/fatfile.tst", "/shr_mem/ramfile.tst"};
+  for (const char* path : PATHS) {
+    int32_t h1 = FIL_vfs_open(path, FIL_O_CREAT, 0x777);
+    if (h1 < 0) continue;   // no volume there: nothing to test
+    fil_file* f = fil_vfs_handle_file(h1);
+    fil_dentry* d = f ? f->dentry : nullptr;
+    if (d) --d->name.len;
+    int32_t h2 = FIL_vfs_open(path, FIL_O_READ, 0x777);
+    if (d) ++d->name.len;
+    if (h2 >= 0) FIL_vfs_close(h2);
+    FIL_vfs_close(h1);
+    FIL_vfs_delete(path);
+  }
+}
+
+void fil_dcache_test_ws(void) {
+  fil_dcache_test_lookup_create();
+  fil_dcache_test_file_pool();
+  fil_dcache_test_hidden_name();
+  fil_dcache_test_lookup_err();
 }

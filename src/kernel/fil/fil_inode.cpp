@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "hwm_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
@@ -29,6 +30,10 @@ void fil_inode_boot(void) {
 }
 
 uint32_t fil_inode_free_cnt(void) { return g_free_cnt; }
+
+uint32_t fil_inode_index(const fil_inode_obj* i) {
+  return i >= g_pool && i < g_pool + FIL_INODE_CNT ? static_cast<uint32_t>(i - g_pool) : FIL_INODE_CNT;
+}
 
 fil_inode_obj* fil_new_inode(fil_super_blk* sb) {
   if (!sb) return nullptr;
@@ -136,6 +141,8 @@ int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait) {
   }
   mem_hold_give(&h);
   int32_t r = mem_cache_write_dirty(i->mapping);
+  int32_t b = hwm_buffers_sync_mapping(i->mapping);
+  if (r == ERR_OK) r = b;
   if (was_dirty && i->sb && i->sb->ops && i->sb->ops->write_inode) {
     int32_t e = i->sb->ops->write_inode(i, wait);
     if (r == ERR_OK) r = e;

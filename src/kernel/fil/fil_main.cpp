@@ -2,8 +2,10 @@
 // the file manager task "fil_manager" that writes dirty file-system state back every 4 s.
 #include <cstring>
 
+#include "fil_fat.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "hwm_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl.h"
@@ -294,7 +296,9 @@ fil_dentry* fil_lookup_create(fil_nameidata* nd, bool is_dir) {
   if (nd->last_type != FIL_LAST_NORM) return fil_err_ptr<fil_dentry>(ERR_EXIST);
   fil_dentry* d = fil_lookup_hash(&nd->last, nd->dentry);
   if (fil_is_err(d)) return d;
-  if (!is_dir && (nd->flags & FIL_LOOKUP_DIRECTORY) && !d->inode) {
+  // A negative entry may only be created as the last component of the text.
+  bool last = !nd->last.name || nd->last.name[nd->last.len] == 0;
+  if (!is_dir && ((nd->flags & FIL_LOOKUP_DIRECTORY) || !last) && !d->inode) {
     fil_dput(d);
     return fil_err_ptr<fil_dentry>(ERR_NOENT);
   }
@@ -400,23 +404,28 @@ static const char* const BOOT_DIRS[] = {"/shr_mem", "/ram_exec", "/symlinks", "/
 
 extern "C" int32_t fil_vfs_init(void) {
   fil_vfs_boot_handles();
+  hwm_buf_init_pool();
   fil_inode_boot();
   fil_dcache_boot();
   fil_super_boot();
   fil_files_boot();
   fil_mount_boot();
   int32_t r = fil_ramfs_register();
+  if (r == ERR_OK) r = fil_fat_register();
   if (r != ERR_OK) return r;
   r = fil_mount("nodev", "/", "ramfs", 0, nullptr);
   if (r != ERR_OK) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "root file system not mounted");
     return r;
   }
+  hwm_dev_make_nodes();
   for (const char* d : BOOT_DIRS) {
     int32_t e = FIL_vfs_mkdir(d, 0x755);
     if (e != ERR_OK && r == ERR_OK) r = e;
   }
-  // The flash and data-card volumes mount here once their file systems are part of the kernel.
+  // The data cards: a card that does not mount is recorded as not mounted, its mount point gone.
+  for (uint32_t slot = 0; slot < 2; ++slot)
+    if (hwm_card_present(slot)) hwm_card_mount(slot);
   if (tsk_caller_is_sched_task()) TSK_pvg_send_evnt(FIL_MNGR_TSK, TSK_EVNT_START);
   return r;
 }

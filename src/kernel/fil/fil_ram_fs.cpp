@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "utl.h"
 #include "utl_rpt.h"
@@ -72,9 +73,6 @@ static const fil_inode_ops LINK_IOPS = {nullptr, nullptr, nullptr, nullptr, null
 static const fil_inode_ops FILE_IOPS = {};
 static const fil_super_ops RAM_SOPS = {ram_put_inode, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-// Block-device file operations of the block-device layer, once it is part of the kernel.
-const fil_file_ops* fil_blkdev_fops __attribute__((weak));
-
 static fil_inode_obj* ram_get_inode(fil_super_blk* sb, uint32_t mode, uint16_t dev) {
   uint32_t type = mode & FIL_S_IFMT;
   if (type == FIL_S_IFCHR) return fil_err_ptr<fil_inode_obj>(ERR_NODEV);
@@ -99,7 +97,7 @@ static fil_inode_obj* ram_get_inode(fil_super_blk* sb, uint32_t mode, uint16_t d
       break;
     case FIL_S_IFBLK:
       i->i_op = &FILE_IOPS;
-      i->f_op = fil_blkdev_fops;
+      i->f_op = hwm_blk_dev_node_fops(dev);
       i->rdev = dev;
       break;
     default:

@@ -42,6 +42,12 @@ int32_t fil_generic_read(fil_file* f, void* buf, uint32_t count, int64_t* pos) {
     if (n > count - done) n = count - done;
     if (n > left) n = static_cast<uint32_t>(left);
     mem_page* pg = mem_cache_find(m, index);
+    if (pg && !(pg->flags & MEM_PG_UPTODATE) && m->ops && m->ops->readpage) {
+      // A page written in part: the rest is read now.
+      pg->flags |= MEM_PG_LOCKED;
+      m->ops->readpage(f, pg);
+      pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+    }
     if (!pg) {
       pg = mem_cache_grab(m, index, 1);
       if (!pg) {

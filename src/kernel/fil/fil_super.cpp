@@ -115,21 +115,34 @@ fil_super_blk* fil_get_sb_bdev(fil_fs_type* t, uint32_t flags, const char* dev, 
   fil_inode_obj* di = nd.dentry->inode;
   bool blk = di && (di->mode & FIL_S_IFMT) == FIL_S_IFBLK && di->f_op && di->f_op->open;
   uint16_t devno = di ? di->rdev : 0;
+  // The super block holds the device's inode for as long as it lives.
+  if (blk) ++di->count;
   fil_path_release(&nd);
   if (!blk) return fil_err_ptr<fil_super_blk>(ERR_NOTBLK);
   for (auto& s : g_pool)
     if (s.used && s.type == t && s.dev == devno) {
       ++s.use_cnt;
+      fil_iput(di);
       return &s;
     }
+  r = di->f_op->open(di, nullptr);
+  if (r != ERR_OK) {
+    fil_iput(di);
+    return fil_err_ptr<fil_super_blk>(r < 0 ? r : ERR_NODEV);
+  }
   fil_super_blk* sb = take_super(t, flags);
-  if (!sb) return fil_err_ptr<fil_super_blk>(ERR_NOMEM);
+  if (!sb) {
+    fil_iput(di);
+    return fil_err_ptr<fil_super_blk>(ERR_NOMEM);
+  }
   sb->dev = devno;
   sb->dev_inode = di;
   UTL_strncpy(sb->dev_name, dev, sizeof sb->dev_name);
+  if (fil_set_blocksize(sb, di->blksize) != ERR_OK) fil_set_blocksize(sb, 512);
   r = fill ? fill(sb, data, 0) : ERR_INVAL;
   if (r != ERR_OK) {
     drop_super(sb);
+    fil_iput(di);
     return fil_err_ptr<fil_super_blk>(r);
   }
   return sb;
@@ -143,3 +156,12 @@ int32_t fil_set_blocksize(fil_super_blk* sb, uint32_t size) {
   sb->blk_shift = shift;
   return ERR_OK;
 }
+
+// ---- file-system self-test support: set-up routines that fail ----
+
+int32_t fil_super_test_fill_busy(fil_super_blk* sb, void*, uint32_t) {
+  sb->use_cnt = 5;
+  return ERR_GENERIC;
+}
+
+int32_t fil_super_test_fill_fail(fil_super_blk*, void*, uint32_t) { return ERR_GENERIC; }

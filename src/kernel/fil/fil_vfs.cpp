@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -48,6 +49,12 @@ static fil_file* get_file(int32_t h) {
   if (f) fil_fget(f);
   mem_hold_give(&hl);
   if (!f) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "handle of no open file");
+  return f;
+}
+
+extern "C" fil_file* fil_vfs_handle_file(int32_t h) {
+  fil_file* f = get_file(h);
+  if (f) fil_fput(f);   // the open handle keeps it
   return f;
 }
 
@@ -486,9 +493,13 @@ struct dir_ctx {
   uint32_t last;   // offset of the last record
 };
 
+static const uint32_t FIL_DIRENT_NAME_MAX = 272;
+
 static int32_t fill_dirent(void* c, const char* name, uint32_t len, int64_t pos, uint64_t size, uint32_t mtime,
                            uint32_t mode) {
   dir_ctx* ctx = static_cast<dir_ctx*>(c);
+  // Long names of a FAT directory come with their short name: up to 255 + 1 + 12 bytes.
+  if (len > FIL_DIRENT_NAME_MAX) len = FIL_DIRENT_NAME_MAX;
   uint32_t rec = (len + 28) & ~3u;
   if (ctx->max_cnt >= 0 && ctx->cnt >= static_cast<uint32_t>(ctx->max_cnt)) {
     if (!ctx->cnt) ctx->err = ERR_NOSPC;
@@ -498,7 +509,7 @@ static int32_t fill_dirent(void* c, const char* name, uint32_t len, int64_t pos,
     if (!ctx->cnt) ctx->err = ERR_INVAL;
     return -1;
   }
-  uint8_t tmp[FIL_NAME_MAX + 28] = {};
+  uint8_t tmp[FIL_DIRENT_NAME_MAX + 28] = {};
   fil_dirent d{static_cast<uint32_t>(pos + 1), rec, size, mtime, mode};
   memcpy(tmp, &d, sizeof d);
   memcpy(tmp + sizeof d, name, len);
@@ -691,11 +702,6 @@ extern "C" int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t
 
 // ---- write-back ----
 
-// Flushing of the block-device layer's buffers and majors, once it is part of the kernel.
-int32_t fil_bdev_sync_all(void) __attribute__((weak));
-int32_t fil_bdev_has_dirty(void) __attribute__((weak));
-uint32_t fil_bdev_nr_errs(void) __attribute__((weak));
-
 extern "C" int32_t FIL_vfs_sync_all(void) {
   mem_hold hi{73, false};
   mem_hold hs{75, false};
@@ -710,21 +716,19 @@ extern "C" int32_t FIL_vfs_sync_all(void) {
   }
   mem_hold_give(&hs);
   mem_hold_give(&hi);
-  if (fil_bdev_sync_all) {
-    int32_t e = fil_bdev_sync_all();
-    if (r == ERR_OK) r = e;
-  }
+  int32_t e = hwm_blk_sync_all();
+  if (r == ERR_OK) r = e;
   return r;
 }
 
 extern "C" int32_t FIL_vfs_has_dirty_data(void) {
   for (uint32_t i = 0; i < FIL_SB_CNT; ++i)
     if (fil_super_has_dirty(fil_super_at(i))) return 1;
-  return fil_bdev_has_dirty && fil_bdev_has_dirty() ? 1 : 0;
+  return hwm_blk_has_dirty() ? 1 : 0;
 }
 
 extern "C" int32_t FIL_vfs_get_nr_errs(void) {
-  return static_cast<int32_t>(fil_write_errs + (fil_bdev_nr_errs ? fil_bdev_nr_errs() : 0));
+  return static_cast<int32_t>(fil_write_errs + hwm_buf_get_nr_errs());
 }
 
 extern "C" int32_t FIL_vfs_clean_invalidate_cache(int32_t h) {

@@ -5,8 +5,6 @@
 
 #include "fil_krnl.h"
 
-enum : uint8_t { HWM_DSPL_MAJOR = 2 };
-
 extern "C" {
 // Opening for reading captures the screen and sets the file's size and times; any other mode
 // is a fault report and -33.

@@ -36,7 +36,19 @@ extern "C" int32_t hwm_dev_register(uint8_t major, const char* const* names, uin
   c.ops = ops;
   c.data = data;
   c.use_cnt = 0;
+  c.minors = nullptr;
   tsk_unlock(s);
+  return ERR_OK;
+}
+
+extern "C" hwm_dev_class* hwm_dev_class_at(uint8_t major) {
+  return major < HWM_DEV_CLASS_CNT && g_cls[major].used ? &g_cls[major] : nullptr;
+}
+
+extern "C" int32_t hwm_dev_set_minors(uint8_t major, hwm_dev_minor* minors) {
+  hwm_dev_class* c = hwm_dev_class_at(major);
+  if (!c) return ERR_NODEV;
+  c->minors = minors;
   return ERR_OK;
 }
 

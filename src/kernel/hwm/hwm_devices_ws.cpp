@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hwm_card_id.h"
 #include "hwm_krnl.h"
 #include "plat_path.h"
 #include "sim_host.h"
@@ -30,8 +31,30 @@ struct simdev {
   uint32_t shift = 9;
 };
 static simdev g_dev[HWM_SIMDEV_CNT];
+static hwm_dev_minor g_minor[HWM_SIMDEV_CNT];
 
-extern "C" uint32_t hwm_card_serial(uint32_t slot) __attribute__((weak));
+// Block operations of every minor: the buffers' sectors read or written, the first run in one
+// transfer.
+static int32_t simdev_blocks(hwm_buf_head* const* bufs, uint32_t count, uint32_t run, bool write) {
+  uint32_t at = 0;
+  int32_t r = ERR_OK;
+  while (at < count && r == ERR_OK) {
+    uint32_t n = at == 0 && run ? run : 1;
+    const hwm_buf_head* bh = bufs[at];
+    uint32_t per = bh->shift > 9 ? 1u << (bh->shift - 9) : 1u;
+    r = hwm_simdev_xfer(static_cast<uint8_t>(bh->dev), write, bh->block * per, bh->data, n * per);
+    at += n;
+  }
+  return r;
+}
+static int32_t simdev_read_blocks(hwm_buf_head* const* bufs, uint32_t count, uint32_t run) {
+  return simdev_blocks(bufs, count, run, false);
+}
+static int32_t simdev_write_blocks(hwm_buf_head* const* bufs, uint32_t count, uint32_t run) {
+  return simdev_blocks(bufs, count, run, true);
+}
+static const hwm_blk_ops SIMDEV_BLK_OPS = {simdev_read_blocks, simdev_write_blocks};
+
 
 static bool is_card(uint8_t minor) { return minor >= CARD0; }
 
@@ -62,6 +85,7 @@ extern "C" int32_t hwm_simdev_open(uint8_t minor) {
   close_dev(minor);
   simdev& d = g_dev[minor];
   d.size = DFLT_SIZE[minor];
+  g_minor[minor] = hwm_dev_minor{0, HWM_SIMDEV_SHIFT, &SIMDEV_BLK_OPS, 0};
   if (is_card(minor) && !card_present(minor)) return ERR_INVAL;
   std::string path = backing_path(minor);
   if (path.empty()) return ERR_INVAL;
@@ -92,6 +116,7 @@ extern "C" int32_t hwm_simdev_open(uint8_t minor) {
     }
   }
   d.fd = fd;
+  g_minor[minor].size = d.size;
   return ERR_OK;
 }
 
@@ -109,6 +134,7 @@ static const hwm_dev_ops SIMDEV_OPS = {simdev_open_op, simdev_sync_op, hwm_simde
 extern "C" void hwm_simdev_register(void) {
   hwm_simdev_close_all();
   hwm_dev_register(HWM_SIMDEV_MAJOR, NAMES, HWM_SIMDEV_CNT, &SIMDEV_OPS, g_dev);
+  hwm_dev_set_minors(HWM_SIMDEV_MAJOR, g_minor);
   for (uint8_t i = 0; i < HWM_SIMDEV_CNT; ++i) hwm_simdev_open(i);
 }
 
@@ -150,7 +176,7 @@ extern "C" int32_t hwm_simdev_ctrl(uint8_t minor, uint32_t code, void* arg) {
       info.v2005 = 2005;
       info.v1 = 1;
       info.v0 = 0;
-      info.serial = is_card(minor) && hwm_card_serial ? hwm_card_serial(minor - CARD0) : 0;
+      info.serial = is_card(minor) ? hwm_card_serial_of(backing_path(minor).c_str()) : 0;
       info.size_lo = static_cast<uint32_t>(d.size);
       info.size_hi = static_cast<uint32_t>(d.size >> 32);
       memcpy(arg, &info, sizeof info);
@@ -167,13 +193,17 @@ extern "C" int32_t hwm_simdev_xfer(uint8_t minor, bool write, uint32_t block, vo
   if (is_card(minor) && !card_present(minor)) return ERR_DEV_REM;
   simdev& d = g_dev[minor];
   if (d.fd < 0) return ERR_IO;
+  uint64_t off = static_cast<uint64_t>(block) << d.shift;
+  uint64_t len = static_cast<uint64_t>(count) * HWM_SIMDEV_SECTOR;
+  if (off + len > d.size) return ERR_IO;   // nothing of the device lies there
   auto* p = static_cast<uint8_t*>(buf);
-  for (uint32_t i = 0; i < count; ++i) {
-    off_t off = static_cast<off_t>((static_cast<uint64_t>(block) + i) << d.shift);
-    rqst_guard g;
-    ssize_t n = write ? pwrite(d.fd, p, HWM_SIMDEV_SECTOR, off) : pread(d.fd, p, HWM_SIMDEV_SECTOR, off);
-    if (n != HWM_SIMDEV_SECTOR) return ERR_IO;
-    p += HWM_SIMDEV_SECTOR;
+  rqst_guard g;
+  while (len) {
+    ssize_t n = write ? pwrite(d.fd, p, len, static_cast<off_t>(off)) : pread(d.fd, p, len, static_cast<off_t>(off));
+    if (n <= 0) return ERR_IO;
+    p += n;
+    off += static_cast<uint64_t>(n);
+    len -= static_cast<uint64_t>(n);
   }
   return ERR_OK;
 }

@@ -30,6 +30,9 @@ void SIM_load_device_mutex(void** out) __attribute__((weak));
 int32_t SIM_file_read(uint32_t idx, void* buf, uint32_t len, uint32_t offset) __attribute__((weak));
 int32_t SIM_file_size(uint32_t idx) __attribute__((weak));
 extern const int8_t SIM_KNOB_UPDT_VAL[8] __attribute__((weak));
+// The host's simulated byte ports (chip selects of the storage devices).
+uint8_t SIM_hwm_gp_inp8(uint32_t addr) __attribute__((weak));
+void SIM_hwm_gp_outp8(uint32_t addr, uint8_t v) __attribute__((weak));
 }
 
 // Host request numbers the kernel issues.

@@ -341,6 +341,8 @@ int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
 int32_t fil_sync_super(fil_super_blk* sb);
 bool fil_super_has_dirty(const fil_super_blk* sb);
 uint32_t fil_inode_free_cnt(void);
+// Position of an inode in the pool (0..249); 250 for anything else.
+uint32_t fil_inode_index(const fil_inode_obj* i);
 extern uint32_t fil_write_errs;
 
 // ---- open files (fil_files) ----
@@ -400,6 +402,27 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
 int32_t fil_ramfs_register(void);
 extern fil_fs_type fil_ramfs_type;
 
+// ---- file-system self-test support (fil_dcache, fil_super) ----
+enum : int32_t { FIL_TEST_BAD_LOOKUP = -1107 };   // an object-range code, outside -60..-1
+extern const fil_inode_ops* const fil_dcache_test_neg_iops;
+extern const fil_inode_ops* const fil_dcache_test_bad_iops;
+extern const fil_file_ops* const fil_dcache_test_open_fops;
+int32_t fil_dcache_test_neg_lookup(fil_inode_obj* dir, fil_dentry* d);
+int32_t fil_dcache_test_bad_lookup(fil_inode_obj* dir, fil_dentry* d);
+// -24: the second lookup for creation meets a negative entry before the end of the text.
+int32_t fil_dcache_test_lookup_create(void);
+// 1: with every open-file record taken an open gives -22; then an open that refuses is undone.
+int32_t fil_dcache_test_file_pool(void);
+// A second open of a file whose cached entry no longer matches its name (card 0 and RAM).
+void fil_dcache_test_hidden_name(void);
+// -1107: the directory's lookup fails and its new entry is freed again.
+int32_t fil_dcache_test_lookup_err(void);
+void fil_dcache_test_ws(void);
+// Set-up routines for fil_get_sb_nodev and fil_get_sb_bdev that fail with -1 (the first after
+// setting the super block's use count to 5).
+int32_t fil_super_test_fill_busy(fil_super_blk* sb, void* data, uint32_t silent);
+int32_t fil_super_test_fill_fail(fil_super_blk* sb, void* data, uint32_t silent);
+
 // ---- boot-time set-up and the file manager task (fil_main) ----
 extern "C" {
 // Builds the file tree once at start: pools, file-system types, the RAM root and its
@@ -419,6 +442,8 @@ int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);
 int32_t fil_vfs_mmap_blk(int32_t h, const fil_mmap_blk* blk, uint32_t prot, uint32_t flags);
 void fil_close_proc_files(uint32_t idx);
 void fil_vfs_boot_handles(void);
+// The open file of a handle of the calling process (no use taken: the handle holds it).
+struct fil_file* fil_vfs_handle_file(int32_t h);
 // Open files in the calling process's table.
 uint32_t fil_vfs_proc_open_cnt(uint32_t idx);
 }

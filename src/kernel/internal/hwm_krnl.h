@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fil_krnl.h"
 #include "hwm_pvg.h"
 #include "utl_rpt.h"
 
@@ -45,6 +46,8 @@ struct hwm_dev_ops {
   int32_t (*ctrl)(uint8_t minor, uint32_t code, void* arg);
 };
 
+struct hwm_dev_minor;   // block-device minor record (hwm_blk_dev)
+
 struct hwm_dev_class {
   uint8_t major;
   bool used;
@@ -53,9 +56,12 @@ struct hwm_dev_class {
   const hwm_dev_ops* ops;
   void* data;
   int32_t use_cnt;
+  hwm_dev_minor* minors;   // one per minor; null for a class without block devices
 };
 
 enum : uint32_t { HWM_DEV_CLASS_CNT = 10 };
+// The display capture device "/dev/Display.bmp" (class 2; its class data is its file operations).
+enum : uint8_t { HWM_DSPL_MAJOR = 2 };
 
 extern "C" {
 void hwm_dev_reset(void);
@@ -63,6 +69,10 @@ int32_t hwm_dev_register(uint8_t major, const char* const* names, uint32_t cnt, 
 // The class of a device number {major, minor} with its use count raised; null when none.
 hwm_dev_class* hwm_dev_get(uint16_t devno);
 void hwm_dev_put(hwm_dev_class* c);
+// The class registered under a major (null when none), without a use.
+hwm_dev_class* hwm_dev_class_at(uint8_t major);
+// Gives a registered class its minor records.
+int32_t hwm_dev_set_minors(uint8_t major, hwm_dev_minor* minors);
 // Device number of a device name; -24 when no class has it.
 int32_t hwm_dev_find(const char* name, uint16_t* devno);
 void hwm_dev_sync_all(void);
@@ -74,6 +84,7 @@ enum : uint32_t {
   HWM_SIMDEV_MAJOR = 6,
   HWM_SIMDEV_CNT = 6,
   HWM_SIMDEV_SECTOR = 512,
+  HWM_SIMDEV_SHIFT = 9,
 };
 
 #pragma pack(push, 1)
@@ -507,3 +518,159 @@ extern "C" {
 typedef int32_t (*hwm_cnsl_uart_fn)(uint32_t port, const void* data, int32_t length);
 void hwm_cnsl_set_uart(hwm_cnsl_uart_fn put);
 }
+
+// The block-device layer: minor records of the device classes, device lookups and nodes, the
+// file and page operations of device nodes, submission of buffer runs to a device, the pool of
+// buffer heads with the global dirty list and its write-back, and the chip-select guards of
+// the storage devices.
+struct hwm_buf_head;
+
+// Block operations of a minor: bufs[0..count-1] are transferred, the first `run` of them lying
+// back to back on the device and in memory.
+struct hwm_blk_ops {
+  int32_t (*read_blocks)(hwm_buf_head* const* bufs, uint32_t count, uint32_t run);
+  int32_t (*write_blocks)(hwm_buf_head* const* bufs, uint32_t count, uint32_t run);
+};
+
+// One minor of a class; a size of 0 means no medium.
+struct hwm_dev_minor {
+  uint64_t size;
+  uint8_t sect_shift;
+  const hwm_blk_ops* ops;
+  uint32_t cnt;
+};
+
+// Buffer states.
+enum : uint8_t {
+  HWM_BH_DIRTY = 0x01,
+  HWM_BH_LOCKED = 0x02,
+  HWM_BH_MAPPED = 0x04,
+  HWM_BH_NEW = 0x08,
+  HWM_BH_UPTODATE = 0x10,
+};
+
+struct hwm_buf_head {
+  mem_list link;          // global dirty list, or the free list
+  uint32_t block;         // device block, in units of the buffer size
+  uint8_t shift;          // buffer size = 1 << shift
+  uint16_t dev;
+  int32_t count;
+  uint8_t fails;          // write failures
+  uint8_t state;
+  hwm_buf_head* next;     // next buffer of the same page (ring)
+  uint8_t* data;
+  mem_page* page;
+  mem_list inode_link;
+};
+
+enum : uint32_t {
+  HWM_BUF_CNT = 0x8000,
+  HWM_BUF_BATCH = 32,
+  HWM_SEM_BUFFERS = 78,
+  HWM_SEM_BUFFERS_WAIT = 79,
+  HWM_SEM_CARD_CS = 80,
+  HWM_SEM_NAND_CS = 85,
+  HWM_BLK_IOCTL_ERASE = 101,
+};
+
+// ---- device table ----
+// 0 when a class is registered under the number's major, else -33.
+int32_t hwm_dev_check(uint16_t devno);
+// Minor record of a device number: -33 for an unregistered major or a minor out of range, -28
+// for a class without minor records or a minor without medium (each with a fault report).
+int32_t hwm_dev_get_minor(uint16_t devno, hwm_dev_minor** out);
+const char* hwm_dev_name(uint16_t devno);
+// "/dev/" and one block-device node per registered minor.
+int32_t hwm_dev_make_nodes(void);
+int32_t hwm_blk_dev_sector_size(uint16_t devno);
+int32_t hwm_blk_dev_erase_path(const char* path);
+
+// ---- device nodes ----
+// File operations of a device node: the display capture's own, else the block-device ones.
+const fil_file_ops* hwm_blk_dev_node_fops(uint16_t devno);
+int32_t hwm_blk_dev_open(fil_inode_obj* i, fil_file* f);
+int32_t hwm_blk_dev_ioctl(fil_inode_obj* i, fil_file* f, uint32_t cmd, uintptr_t arg, uint32_t size);
+int32_t hwm_blk_dev_get_block(fil_inode_obj* i, uint32_t block, hwm_buf_head* bh, uint32_t create);
+extern const fil_file_ops hwm_blk_dev_fops;
+
+// ---- submitting buffers ----
+int32_t hwm_blk_dev_read_bufs(hwm_buf_head* const* bufs, uint32_t count);
+int32_t hwm_blk_dev_write_bufs(hwm_buf_head* const* bufs, uint32_t count);
+
+// ---- buffer heads ----
+void hwm_buf_init_pool(void);
+// A zeroed head with use count 1, or null when the pool stays exhausted.
+hwm_buf_head* hwm_buf_alloc(void);
+void hwm_buf_free(hwm_buf_head* bh);
+void hwm_buf_mark_dirty(hwm_buf_head* bh);
+// Takes a buffer off the dirty list (clean, not retried).
+void hwm_buf_clear_dirty(hwm_buf_head* bh);
+void hwm_buf_unmap(hwm_buf_head* bh);
+// The inode's list of dirty buffers (its dirty_bufs): moving a head there, freeing every head
+// on it, and writing back those of them that are dirty.
+void hwm_buf_add_to_inode(hwm_buf_head* bh, fil_inode_obj* i);
+void hwm_buf_free_list(mem_list* list);
+int32_t hwm_buf_fsync_inode(mem_list* list);
+int32_t hwm_buf_write_batch(hwm_buf_head* const* batch, uint32_t count);
+// One write-back pass over the dirty list (mode 0 or 1; devno 0xFFFF: every device): -3 when
+// the batch was full, else 0 or the batch's error.
+int32_t hwm_buf_sync_pass(uint32_t devno, uint32_t mode);
+int32_t hwm_buf_sync_dev(uint16_t devno);
+int32_t hwm_buf_sync_all(void);
+uint32_t hwm_buf_get_nr_errs(void);
+uint32_t hwm_buf_free_cnt(void);
+uint32_t hwm_buf_dirty_cnt(void);
+// Every device: dirty buffers written, then the devices' own sync.
+int32_t hwm_blk_sync_all(void);
+bool hwm_blk_has_dirty(void);
+// Writes a short text (length counts its terminating zero) as the first page of an inode.
+int32_t hwm_blk_dev_write_text(fil_inode_obj* i, const char* text, uint32_t len);
+
+// ---- chip selects (hwm_chip_enable) ----
+// Type 4: the NAND chip (semaphore 85); type 6: the workstation device, index 0 or 1
+// (semaphore 80). The semaphore is taken only with `lock` while the scheduler runs; an unknown
+// select is a fault report and -15, its semaphore left free.
+int32_t hwm_cs_enable(uint32_t type, uint32_t index, uint32_t lock);
+int32_t hwm_cs_disable(uint32_t type, uint32_t index, uint32_t lock);
+void hwm_cs_read_all(void);
+
+// Block buffers of file pages: a 4096-byte page of a file divided into buffers of the file
+// system's block size, each mapped to a block of a device. Reads whole pages, prepares and
+// commits partial writes, writes whole pages, extends files with zeros, and reads single
+// device blocks for a file system's own structures.
+// Maps file block `block` of an inode onto a device block (create: allocate one when missing).
+typedef int32_t (*hwm_get_block_fn)(fil_inode_obj* i, uint32_t block, hwm_buf_head* bh, uint32_t create);
+
+// Block-size bits of an inode's buffers: a device node's own sector size, else its file system's.
+uint32_t hwm_buffers_bits(const fil_inode_obj* i);
+
+int32_t hwm_buffers_create(uint32_t size, mem_page* pg);
+void hwm_buffers_free_page(mem_page* pg);
+// Frees the page's buffers (dirty ones are dropped unwritten) without touching the page's
+// references; the caller drops the reference that the buffers held.
+void hwm_buffers_detach(mem_page* pg);
+// True when every buffer of the page is clean, unlocked and unused.
+bool hwm_buffers_idle(const mem_page* pg);
+void hwm_buffers_release(hwm_buf_head* bh);
+void hwm_buffers_truncate(mem_page* pg, uint32_t offset);
+int32_t hwm_buffers_commit(fil_file* f, mem_page* pg, uint32_t from, uint32_t to);
+int32_t hwm_buffers_commit_size(fil_file* f, mem_page* pg, uint32_t from, uint32_t to);
+int32_t hwm_buffers_read_page(fil_file* f, mem_page* pg, hwm_get_block_fn get_block);
+int32_t hwm_buffers_prepare(fil_file* f, mem_page* pg, uint32_t from, uint32_t to, hwm_get_block_fn get_block);
+int32_t hwm_buffers_write_page(mem_page* pg, hwm_get_block_fn get_block);
+int32_t hwm_buffers_write_file_page(mem_page* pg, hwm_get_block_fn get_block);
+int32_t hwm_buffers_expand(fil_file* f, mem_page* pg, uint32_t from, uint32_t to, hwm_get_block_fn get_block,
+                           uint64_t* allocated);
+int32_t hwm_buffers_sync_dev(uint16_t devno);
+// Writes every dirty buffer of an inode's cached pages: 0 or the first error.
+int32_t hwm_buffers_sync_mapping(mem_mapping* m);
+
+// ---- single device blocks (a file system's own structures) ----
+// Block `block` of size `size` of a device node, read, with a use for the caller; null on a
+// read error or when no buffer can be had.
+hwm_buf_head* hwm_bread(fil_inode_obj* dev, uint32_t block, uint32_t size);
+// The same block without reading it (for a block about to be overwritten whole).
+hwm_buf_head* hwm_bgetblk(fil_inode_obj* dev, uint32_t block, uint32_t size);
+void hwm_brelse(hwm_buf_head* bh);
+// A device block taken over by file data: its cached copy, if any, is dropped unwritten.
+void hwm_bforget(fil_inode_obj* dev, uint32_t block, uint32_t size);

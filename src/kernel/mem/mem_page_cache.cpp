@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "hwm_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
@@ -291,13 +292,21 @@ static bool truncate_list(mem_mapping* m, mem_list* list, uint32_t first, uint32
     n = n->next;
     if (partial && pg->index == partial_idx) {
       memset(static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + partial, 0, MEM_PAGE - partial);
+      hwm_buffers_truncate(pg, partial);
       continue;
     }
     if (pg->index < first) continue;
     unlink_page(pg);
     changed = true;
+    // The page's buffers go with it, unwritten; their reference on the page with them.
+    int32_t refs = 1;
+    if (pg->buffers) {
+      hwm_buffers_detach(pg);
+      ++refs;
+    }
     uint32_t s = TSK_win_dsbl_int();
-    bool last = --pg->ref_cnt <= 0;
+    pg->ref_cnt -= refs;
+    bool last = pg->ref_cnt <= 0;
     if (s) TSK_win_enbl_int();
     if (last) mem_page_free(pg);
   }
@@ -329,7 +338,13 @@ void mem_cache_invalidate(mem_mapping* m) {
   for (mem_list* n = m->clean.next; n != &m->clean;) {
     mem_page* pg = FIL_ENTRY(n, mem_page, owner_link);
     n = n->next;
-    if (pg->ref_cnt > 1 || (pg->flags & (MEM_PG_DIRTY | MEM_PG_LOCKED))) continue;
+    if (pg->flags & (MEM_PG_DIRTY | MEM_PG_LOCKED)) continue;
+    if (pg->buffers) {
+      if (pg->ref_cnt != 2 || !hwm_buffers_idle(pg)) continue;
+      hwm_buffers_detach(pg);
+    } else if (pg->ref_cnt > 1) {
+      continue;
+    }
     unlink_page(pg);
     pg->ref_cnt = 0;
     mem_page_free(pg);
@@ -355,7 +370,8 @@ static bool reclaimable(const mem_page* pg, bool buffers_only) {
   if (!pg->owner || (pg->owner->flags & MEM_MAPPING_PINNED)) return false;
   if (pg->flags & (MEM_PG_DIRTY | MEM_PG_LOCKED)) return false;
   if (buffers_only && !pg->buffers) return false;
-  if (pg->buffers) return false;   // buffer heads are released by the block-device layer
+  // A page whose buffers are all clean and unused is held by them and by the cache alone.
+  if (pg->buffers) return pg->ref_cnt == 2 && hwm_buffers_idle(pg);
   return pg->ref_cnt == 1;
 }
 
@@ -376,6 +392,7 @@ static uint32_t shrink(uint32_t n, bool buffers_only) {
       node = node->next;
       ++seen;
       if (reclaimable(pg, buffers_only)) {
+        hwm_buffers_detach(pg);
         unlink_page(pg);
         pg->ref_cnt = 0;
         mem_page_free(pg);

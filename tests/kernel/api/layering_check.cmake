@@ -42,7 +42,9 @@ foreach(f IN LISTS files)
 endforeach()
 
 # The core (task kernel, memory, files) includes no header of the services above it (system
-# services, registry, hardware manager, drawing), except where it starts or ends what they run:
+# services, registry, drawing) and of the hardware manager only its internal header, for the
+# device table, the block devices and their buffers that file systems and the page cache sit
+# on; public headers of the services and more only where the core starts or ends what they run:
 # the kernel's own process header names every kernel task's entry, the process manager reads
 # the system mode and shows the halt message, and the memory fault entry stamps and logs its
 # record.
@@ -55,7 +57,7 @@ foreach(f IN LISTS files)
   endif()
   included_names(${KERNEL}/${f} names)
   foreach(n IN LISTS names)
-    if(n MATCHES "^(sys|reg|hwm|gdi)_")
+    if(n MATCHES "^(sys|reg|hwm|gdi)_" AND NOT n STREQUAL "hwm_krnl.h")
       list(APPEND bad "${f}: the core includes ${n}")
     endif()
   endforeach()

@@ -76,7 +76,9 @@ class RegTest : public KernelTest {
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
     ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
-    ASSERT_EQ(FIL_vfs_mkdir("/dev", 0x755), 0);
+    // The boot set-up makes "/dev" for the device nodes.
+    int32_t dev_dir = FIL_vfs_mkdir("/dev", 0x755);
+    ASSERT_TRUE(dev_dir == 0 || dev_dir == ERR_EXIST) << dev_dir;
     if (with_eeprom_) make_file("/dev/eeprom0", 65164);
     add(W2, 2);
     add(W4, 4);

@@ -1,0 +1,605 @@
+// The FAT file system of the data cards against the real FAT tools: images made by mkfs.fat and
+// filled by mcopy read correctly through the file calls; what the file calls write is clean
+// for fsck.fat and shows the same names and bytes in mdir and mtype; a damaged card is refused.
+#include "fat_card_fixture.h"
+
+#include <vector>
+
+using namespace fatcard;
+
+extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
+  switch (rqst) {
+    case 8: return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_host.text));
+    case 11: return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_host.text + 1024));
+    case 17: return g_host.card_in[0];
+    case 18: return g_host.card_in[1];
+    default: return 204;
+  }
+}
+
+namespace {
+
+// Byte strings compared without printing them.
+::testing::AssertionResult same(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t k = 0;
+  while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << k
+                                       << (a.size() < 40 ? ": " + a : std::string());
+}
+
+struct fat_kind {
+  int bits;
+  uint32_t kib;
+  const char* opts;
+};
+const fat_kind KINDS[] = {{12, 2048, ""}, {16, 20480, ""}, {32, 40960, "-s 1"}, {16, 65536, "-S 4096 -s 1"}};
+
+class ToolImageTest : public CardTest, public ::testing::WithParamInterface<fat_kind> {};
+
+std::string kind_name(const ::testing::TestParamInfo<fat_kind>& i) {
+  return "Fat" + std::to_string(i.param.bits) + (strstr(i.param.opts, "-S 4096") ? "Sectors4096" : "");
+}
+
+}  // namespace
+
+TEST_P(ToolImageTest, FilledByMcopyReadsThroughTheFileCalls) {
+  const fat_kind k = GetParam();
+  make_image(k.bits, k.kib, k.opts);
+  const std::string big = pattern(150000, 7);
+  mcopy("hello\r\n", "/HELLO.TXT");
+  mcopy("a long name\n", "/A long file name.text");
+  mcopy("lower\n", "/readme.txt");
+  mmd("/Charts");
+  mcopy(big, "/Charts/approach plates.bin");
+  mcopy("", "/EMPTY.DAT");
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->fat_bits, static_cast<uint32_t>(k.bits));
+  EXPECT_EQ(get("/mnt/card0/HELLO.TXT"), "hello\r\n");
+  EXPECT_EQ(get("/mnt/card0/hello.txt"), "hello\r\n");   // names ignore case
+  EXPECT_EQ(get("/mnt/card0/A long file name.text"), "a long name\n");
+  EXPECT_EQ(get("/mnt/card0/README.TXT"), "lower\n");
+  EXPECT_TRUE(same(get("/mnt/card0/charts/APPROACH PLATES.BIN"), big));
+  EXPECT_EQ(get("/mnt/card0/EMPTY.DAT"), "");
+  // The file status reports the FAT attribute byte: archive for the copied file.
+  int32_t hs = FIL_vfs_open("/mnt/card0/HELLO.TXT", FIL_O_READ, 0);
+  ASSERT_GT(hs, 0);
+  fil_stat st{};
+  ASSERT_EQ(FIL_vfs_fstat(hs, &st), 0);
+  EXPECT_EQ(st.attr, 0x20u);
+  EXPECT_EQ(st.not_fat, 0u);
+  uint64_t size = st.size;   // a packed field: read before comparing
+  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(std::string(st.fs_name), "fat");
+  FIL_vfs_close(hs);
+  std::string names = list("/mnt/card0");
+  for (const char* n : {"HELLO.TXT", "A long file name.text", "readme.txt", "Charts", "EMPTY.DAT"})
+    EXPECT_NE(names.find(std::string(n) + "\n"), std::string::npos) << n << " in\n" << names;
+  // The volume controls: the label and the space.
+  alignas(4) uint8_t vol[48] = {};
+  int32_t h = FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 34)), "CARDVOL");
+  EXPECT_EQ(utl_get_le32(vol), 0x1234ABCDu);
+  alignas(8) uint8_t space[24] = {};
+  EXPECT_EQ(FIL_vfs_ioctl(h, 104, reinterpret_cast<uintptr_t>(space), sizeof space), 0);
+  EXPECT_EQ(utl_get_le32(space), v->clusters);
+  EXPECT_LT(utl_get_le32(space + 8), v->clusters);
+  EXPECT_EQ(FIL_vfs_ioctl(h, 101, reinterpret_cast<uintptr_t>(space), sizeof space), -31);
+  FIL_vfs_close(h);
+}
+
+TEST_P(ToolImageTest, WritesRenamesTruncationsAndRemovalsAreCleanForTheTools) {
+  const fat_kind k = GetParam();
+  make_image(k.bits, k.kib, k.opts);
+  mcopy("old\n", "/OLD.TXT");
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  const std::string data = pattern(70000, 3), log = pattern(5000, 4);
+  ASSERT_EQ(put("/mnt/card0/flight data.bin", data), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0/Flight Logs", 0x755), 0);
+  ASSERT_EQ(put("/mnt/card0/Flight Logs/log one.txt", log), 0);
+  ASSERT_EQ(put("/mnt/card0/TEST.TXT", "short\n"), 0);
+  ASSERT_EQ(put("/mnt/card0/gone.txt", "to be removed"), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0/empty dir", 0x755), 0);
+  // A write beyond the end leaves zeros in between.
+  int32_t h = FIL_vfs_open("/mnt/card0/sparse.dat", FIL_O_CREAT | FIL_O_WRITE | FIL_O_READ, 0x777);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_write(h, "head", 4), 4);
+  ASSERT_EQ(FIL_vfs_seek(h, 9000, 0), 9000);
+  ASSERT_EQ(FIL_vfs_write(h, "tail", 4), 4);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  // Truncation to a shorter size frees the clusters behind it.
+  h = FIL_vfs_open("/mnt/card0/flight data.bin", FIL_O_WRITE | FIL_O_READ, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_truncate(h, 33333, 0), 0);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  ASSERT_EQ(FIL_vfs_rename("/mnt/card0/OLD.TXT", "/mnt/card0/renamed old.txt"), 0);
+  ASSERT_EQ(FIL_vfs_rename("/mnt/card0/TEST.TXT", "/mnt/card0/Flight Logs/TEST.TXT"), 0);
+  ASSERT_EQ(FIL_vfs_rename("/mnt/card0/Flight Logs", "/mnt/card0/Logs of Flights"), 0);
+  ASSERT_EQ(FIL_vfs_delete("/mnt/card0/gone.txt"), 0);
+  ASSERT_EQ(FIL_vfs_rmdir("/mnt/card0/empty dir"), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(FIL_vfs_has_dirty_data(), 0);
+
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+  std::string sparse = "head" + std::string(9000 - 4, '\0') + "tail";
+  EXPECT_TRUE(same(mtype("/flight data.bin"), data.substr(0, 33333)));
+  EXPECT_TRUE(same(mtype("/Logs of Flights/log one.txt"), log));
+  EXPECT_EQ(mtype("/Logs of Flights/TEST.TXT"), "short\n");
+  EXPECT_EQ(mtype("/renamed old.txt"), "old\n");
+  EXPECT_TRUE(same(mtype("/sparse.dat"), sparse));
+  std::string root = mdir("/");
+  for (const char* n : {"flight data.bin", "renamed old.txt", "sparse.dat", "Logs of Flights"})
+    EXPECT_NE(root.find(n), std::string::npos) << n << " in\n" << root;
+  for (const char* n : {"gone.txt", "empty dir", "OLD.TXT", "TEST.TXT", "Flight Logs"})
+    EXPECT_EQ(root.find(std::string("/") + n + "\n"), std::string::npos) << n << " in\n" << root;
+
+  // After a restart the card holds the same bytes.
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  EXPECT_TRUE(same(get("/mnt/card0/flight data.bin"), data.substr(0, 33333)));
+  EXPECT_TRUE(same(get("/mnt/card0/logs of flights/LOG ONE.TXT"), log));
+  EXPECT_TRUE(same(get("/mnt/card0/sparse.dat"), sparse));
+  EXPECT_EQ(get("/mnt/card0/gone.txt"), "<-24>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ToolImageTest, ::testing::ValuesIn(KINDS), kind_name);
+
+TEST_F(CardTest, LongNamesGetNumberedShortNamesAndReservedNamesAreRefused) {
+  make_image(16, 20480);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  EXPECT_EQ(put("/mnt/card0/longfilename.longext", "1"), 0);
+  EXPECT_EQ(put("/mnt/card0/longfilename2.longext", "2"), 0);
+  EXPECT_EQ(put("/mnt/card0/TEST.TXT", "3"), 0);
+  EXPECT_EQ(put("/mnt/card0/Test2.txt", "4"), 0);
+  struct {
+    const char* name;
+    int32_t result;
+  } const names[] = {{"com1", -15}, {"prn.txt", -15}, {"COM1.log", -15}, {"aux", -15}, {"com10", 0},
+                     {"a*b", -15},  {"x:y", -15},     {"tab\tname", -15}, {"lpt0", 0}};
+  for (const auto& n : names) {
+    int32_t h = FIL_vfs_open((std::string("/mnt/card0/") + n.name).c_str(), FIL_O_CREAT | FIL_O_WRITE, 0x777);
+    EXPECT_EQ(h < 0 ? h : 0, n.result) << n.name;
+    if (h > 0) FIL_vfs_close(h);
+  }
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+  // The short names as the tools see them: mdir without -b shows them beside the long ones.
+  std::string listing = out("mdir -i " + img_ + " ::/");
+  EXPECT_NE(listing.find("LONGFI~1 LON"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("LONGFI~2 LON"), std::string::npos) << listing;
+  // Only a short entry for TEST.TXT: the listing shows no long name after it.
+  EXPECT_NE(listing.find("TEST     TXT"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Test2.txt"), std::string::npos) << listing;
+  EXPECT_EQ(mtype("/LONGFI~2.LON"), "2");
+  EXPECT_EQ(get("/mnt/card0/LONGFILENAME.LONGEXT"), "1");
+  EXPECT_EQ(get("/mnt/card0/longfi~1.lon"), "1");
+}
+
+TEST_F(CardTest, RemovedNameMarksItsSlotsDeleted) {
+  make_image(12, 2048);
+  mcopy("x", "/a rather long name.txt");
+  boot();
+  ASSERT_EQ(FIL_vfs_delete("/mnt/card0/A RATHER LONG NAME.TXT"), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  // The root directory of this FAT12 image: every entry of the name now starts with 0xE5.
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  std::ifstream f(img_, std::ios::binary);
+  std::string root(v->root_entries * 32, '\0');
+  f.seekg(static_cast<std::streamoff>(v->root_start) * v->sect_size);
+  f.read(root.data(), static_cast<std::streamsize>(root.size()));
+  int deleted_slots = 0, deleted_short = 0;
+  for (size_t at = 0; at < root.size() && root[at]; at += 32) {
+    uint8_t first = static_cast<uint8_t>(root[at]), attr = static_cast<uint8_t>(root[at + 11]);
+    if (first == 0xE5 && attr == 0) ++deleted_slots;
+    if (first == 0xE5 && attr != 0) ++deleted_short;
+    EXPECT_EQ(first == 0xE5 || attr == 0x08, true) << "entry at " << at;   // only the label stays
+  }
+  EXPECT_EQ(deleted_slots, 2);
+  EXPECT_EQ(deleted_short, 1);
+  EXPECT_EQ(fsck(), 0);
+}
+
+TEST_F(CardTest, WriteAtAClusterBoundaryAddsOneCluster) {
+  make_image(16, 20480);
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  uint32_t cl = 1u << v->clus_bits;
+  ASSERT_EQ(put("/mnt/card0/ONE.BIN", pattern(cl, 1)), 0);
+  alignas(8) uint8_t space[24];
+  int32_t h = FIL_vfs_open("/mnt/card0/ONE.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_ioctl(h, 104, reinterpret_cast<uintptr_t>(space), sizeof space), 0);
+  uint32_t before = utl_get_le32(space + 8);
+  ASSERT_EQ(FIL_vfs_seek(h, 0, 2), cl);
+  ASSERT_EQ(FIL_vfs_write(h, "z", 1), 1);
+  ASSERT_EQ(FIL_vfs_ioctl(h, 104, reinterpret_cast<uintptr_t>(space), sizeof space), 0);
+  EXPECT_EQ(utl_get_le32(space + 8), before - 1);
+  FIL_vfs_close(h);
+}
+
+TEST_F(CardTest, Fat12EntryStraddlingTwoSectorsIsWrittenToBothAndEveryCopy) {
+  make_image(12, 2048);
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->sect_size, 512u);
+  ASSERT_GE(v->fats, 2u);
+  // Cluster 341: 341 * 3 / 2 = 511, so its 12 bits lie in the last byte of the first FAT sector
+  // and the first byte of the second.
+  const uint32_t n = 341;
+  ASSERT_EQ(fat_access(v, n, 0xABC), 0);
+  ASSERT_EQ(fat_access(v, n, -1), 0xABC);
+  EXPECT_EQ(fat_access(v, n - 1, -1), 0);
+  EXPECT_EQ(fat_access(v, n + 1, -1), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  std::ifstream f(img_, std::ios::binary);
+  for (uint32_t copy = 0; copy < v->fats; ++copy) {
+    uint32_t at = (v->fat_start + copy * v->fat_len) * 512 + 511;
+    f.seekg(at);
+    char b[2];
+    f.read(b, 2);
+    EXPECT_EQ(static_cast<uint8_t>(b[0]), 0xC0) << copy;   // high nibble: the entry's low 4 bits
+    EXPECT_EQ(static_cast<uint8_t>(b[1]), 0xAB) << copy;
+  }
+  ASSERT_EQ(fat_access(v, n, 0), 0xABC);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(fsck(), 0);
+}
+
+TEST_F(CardTest, FullVolumeRefusesANewClusterAtOnce) {
+  make_image(12, 2048);
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  v->free_cnt = 0;
+  int32_t h = FIL_vfs_open("/mnt/card0/NEW.BIN", FIL_O_CREAT | FIL_O_WRITE, 0x777);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(FIL_vfs_write(h, "x", 1), -27);
+  FIL_vfs_close(h);
+}
+
+TEST_F(CardTest, RootOfAFat12CardFillsUp) {
+  make_image(12, 2048, "-r 16");
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  int32_t last = 0;
+  int made = 0;
+  for (int k = 0; k < 20 && last == 0; ++k) {
+    char name[40];
+    snprintf(name, sizeof name, "/mnt/card0/F%d.TXT", k);
+    int32_t h = FIL_vfs_open(name, FIL_O_CREAT | FIL_O_WRITE, 0x777);
+    last = h < 0 ? h : 0;
+    if (h > 0) {
+      FIL_vfs_close(h);
+      ++made;
+    }
+  }
+  EXPECT_EQ(last, -27);
+  EXPECT_EQ(made, 15);   // 16 entries, one of them the label
+}
+
+// ---- boot sectors that are damaged or hostile ----
+
+namespace {
+
+// A FAT16 boot sector of a 16 MiB image with 512-byte sectors, 4 sectors per cluster.
+void good_boot(uint8_t* b) {
+  memset(b, 0, 512);
+  b[0] = 0xEB;
+  b[1] = 0x3C;
+  b[2] = 0x90;
+  utl_put_le16(b + 11, 512);
+  b[13] = 4;
+  utl_put_le16(b + 14, 4);
+  b[16] = 2;
+  utl_put_le16(b + 17, 512);
+  utl_put_le16(b + 19, 0);
+  utl_put_le16(b + 22, 32);
+  utl_put_le16(b + 24, 32);
+  utl_put_le16(b + 26, 64);
+  utl_put_le32(b + 32, 32768);
+  b[510] = 0x55;
+  b[511] = 0xAA;
+}
+
+struct boot_case {
+  const char* what;
+  void (*spoil)(uint8_t* b);
+};
+
+const boot_case BAD_BOOTS[] = {
+    {"sector size 0", [](uint8_t* b) { utl_put_le16(b + 11, 0); }},
+    {"sector size 768", [](uint8_t* b) { utl_put_le16(b + 11, 768); }},
+    {"sector size 256", [](uint8_t* b) { utl_put_le16(b + 11, 256); }},
+    {"no sectors per cluster", [](uint8_t* b) { b[13] = 0; }},
+    {"3 sectors per cluster", [](uint8_t* b) { b[13] = 3; }},
+    {"no reserved sectors", [](uint8_t* b) { utl_put_le16(b + 14, 0); }},
+    {"no FATs", [](uint8_t* b) { b[16] = 0; }},
+    {"no heads", [](uint8_t* b) { utl_put_le16(b + 26, 0); }},
+    {"root not whole sectors", [](uint8_t* b) { utl_put_le16(b + 17, 17); }},
+    {"more sectors than the card", [](uint8_t* b) { utl_put_le32(b + 32, 0x7FFFFFFF); }},
+    {"FATs beyond the card", [](uint8_t* b) { utl_put_le16(b + 22, 0xFFFF); b[16] = 255; }},
+    {"no FAT sectors", [](uint8_t* b) { utl_put_le16(b + 22, 0); }},
+    {"FAT32 root cluster 0", [](uint8_t* b) {
+       utl_put_le16(b + 22, 0); utl_put_le32(b + 36, 64); utl_put_le16(b + 17, 0); utl_put_le32(b + 44, 0);
+       utl_put_le16(b + 48, 1); }},
+    {"FAT32 root cluster beyond the last", [](uint8_t* b) {
+       utl_put_le16(b + 22, 0); utl_put_le32(b + 36, 64); utl_put_le16(b + 17, 0); utl_put_le32(b + 44, 0x0FFFFFF0);
+       utl_put_le16(b + 48, 1); }},
+    {"FAT32 FSInfo beyond the reserved sectors", [](uint8_t* b) {
+       utl_put_le16(b + 22, 0); utl_put_le32(b + 36, 64); utl_put_le16(b + 17, 0); utl_put_le32(b + 44, 2);
+       utl_put_le16(b + 48, 0xFFFF); }},
+    {"FAT32 with root entries", [](uint8_t* b) {
+       utl_put_le16(b + 22, 0); utl_put_le32(b + 36, 64); utl_put_le32(b + 44, 2); utl_put_le16(b + 48, 1); }},
+    {"data start beyond the end", [](uint8_t* b) { utl_put_le32(b + 32, 100); }},
+};
+
+}  // namespace
+
+TEST_F(CardTest, DamagedBootSectorsAreRefusedWhole) {
+  std::string blank(16u << 20, '\0');
+  for (const auto& c : BAD_BOOTS) {
+    uint8_t b[512];
+    good_boot(b);
+    c.spoil(b);
+    std::string image = blank;
+    memcpy(image.data(), b, 512);
+    write_host_file(img_, image);
+    boot();
+    EXPECT_FALSE(hwm_card_mounted(0)) << c.what;
+    EXPECT_EQ(FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0), -24) << c.what;   // no mount point left
+  }
+  // Cards that carry no FAT volume at all: blank, noise, a partition table.
+  for (int kind = 0; kind < 3; ++kind) {
+    std::string image = kind == 1 ? pattern(blank.size(), 5) : blank;
+    if (kind == 2) {
+      image[446 + 4] = 0x0C;   // one FAT32 partition entry, sector 0 otherwise empty
+      image[510] = 0x55;
+      image[511] = static_cast<char>(0xAA);
+    }
+    write_host_file(img_, image);
+    boot();
+    EXPECT_FALSE(hwm_card_mounted(0)) << kind;
+  }
+  // The unspoiled sector mounts (FAT16: 8 K clusters), an empty FAT included.
+  uint8_t b[512];
+  good_boot(b);
+  std::string image = blank;
+  memcpy(image.data(), b, 512);
+  write_host_file(img_, image);
+  boot();
+  EXPECT_TRUE(hwm_card_mounted(0));
+  ASSERT_NE(card_vol(), nullptr);
+  EXPECT_EQ(card_vol()->fat_bits, 16u);
+}
+
+TEST_F(CardTest, ClusterCountChoosesFat12OrFat16) {
+  // Data start: 1 reserved + 2 FATs of 16 sectors + 32 root sectors = 65; one sector per cluster.
+  for (uint32_t clusters : {4084u, 4085u}) {
+    uint8_t b[512];
+    good_boot(b);
+    b[13] = 1;
+    utl_put_le16(b + 14, 1);
+    utl_put_le16(b + 22, 16);
+    utl_put_le32(b + 32, 65 + clusters);
+    std::string image(((65 + clusters + 8) * 512 + 4095) & ~4095u, '\0');
+    memcpy(image.data(), b, 512);
+    write_host_file(img_, image);
+    boot();
+    ASSERT_TRUE(hwm_card_mounted(0)) << clusters;
+    EXPECT_EQ(card_vol()->fat_bits, clusters < 4085 ? 12u : 16u) << clusters;
+    EXPECT_EQ(card_vol()->clusters, clusters);
+  }
+}
+
+TEST_F(CardTest, HostileChainsGiveErrorsNotWildReads) {
+  make_image(16, 20480);
+  mcopy(pattern(9000, 1), "/BEYOND.BIN");
+  mcopy(pattern(9000, 2), "/SHORT.BIN");
+  mcopy(pattern(9000, 3), "/LOOP.BIN");
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  auto start_of = [](const char* p) {
+    fil_nameidata nd{};
+    EXPECT_EQ(fil_path_lookup(p, FIL_LOOKUP_FOLLOW, &nd), 0) << p;
+    uint32_t s = nd.dentry ? fat_i(nd.dentry->inode)->start : 0;
+    fil_path_release(&nd);
+    return s;
+  };
+  // A chain that leaves the volume, one that ends before the file does, one that loops.
+  uint32_t beyond = start_of("/mnt/card0/BEYOND.BIN"), shrt = start_of("/mnt/card0/SHORT.BIN");
+  uint32_t loop = start_of("/mnt/card0/LOOP.BIN");
+  ASSERT_GE(fat_access(v, beyond, v->clusters + 7), 0);
+  ASSERT_GE(fat_access(v, shrt, 0xFFFF), 0);
+  ASSERT_GE(fat_access(v, loop, loop), 0);
+  EXPECT_EQ(fat_access(v, v->clusters + 2, -1), -15);
+  EXPECT_EQ(fat_access(v, 1, -1), -15);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  boot();
+  EXPECT_EQ(get("/mnt/card0/BEYOND.BIN").substr(0, 6), "<short");
+  EXPECT_EQ(get("/mnt/card0/SHORT.BIN").substr(0, 6), "<short");
+  // A loop reads the same cluster again: wrong bytes, but never outside the volume.
+  std::string s = get("/mnt/card0/LOOP.BIN");
+  ASSERT_EQ(s.size(), 9000u);
+  uint32_t cl = 1u << v->clus_bits;
+  EXPECT_EQ(s.substr(cl, cl), s.substr(0, cl));
+}
+
+// ---- file-system test support ----
+
+TEST_F(CardTest, SecondOpenOfAHiddenNameOnTheCardAndInRam) {
+  make_image(16, 20480);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  uint32_t open_before = fil_files_open_cnt();
+  uint32_t dentries_before = fil_dcache_free_cnt();
+  fil_dcache_test_hidden_name();
+  EXPECT_EQ(fil_files_open_cnt(), open_before);
+  EXPECT_EQ(get("/mnt/card0/fatfile.tst"), "<-24>");
+  EXPECT_EQ(get("/shr_mem/ramfile.tst"), "<-24>");
+  EXPECT_GE(fil_dcache_free_cnt() + 4, dentries_before);
+  // By hand: the card gives a second handle, the RAM file system none.
+  for (const char* p : {"/mnt/card0/fatfile.tst", "/shr_mem/ramfile.tst"}) {
+    int32_t h1 = FIL_vfs_open(p, FIL_O_CREAT, 0x777);
+    ASSERT_GT(h1, 0) << p;
+    fil_file* f = fil_vfs_handle_file(h1);
+    ASSERT_NE(f, nullptr);
+    --f->dentry->name.len;
+    int32_t h2 = FIL_vfs_open(p, FIL_O_READ, 0x777);
+    ++f->dentry->name.len;
+    if (std::string(p).find("card0") != std::string::npos) {
+      EXPECT_GT(h2, 0) << p;
+    } else {
+      EXPECT_EQ(h2, -24) << p;
+    }
+    if (h2 > 0) FIL_vfs_close(h2);
+    FIL_vfs_close(h1);
+    FIL_vfs_delete(p);
+  }
+}
+
+TEST_F(CardTest, HiddenNameTestWithoutACardUsesNoFailedHandle) {
+  g_host.card_in[0] = 0;
+  boot();
+  EXPECT_FALSE(hwm_card_mounted(0));
+  uint32_t open_before = fil_files_open_cnt();
+  fil_dcache_test_hidden_name();
+  EXPECT_EQ(fil_files_open_cnt(), open_before);
+}
+
+#ifdef DEMO_DATACARD
+// The trainer's demo card: clean for fsck.fat, and it mounts at boot with its content.
+TEST_F(CardTest, DemoDataCardMountsAtBootWithItsContent) {
+  ASSERT_EQ(sh(std::string("cp ") + DEMO_DATACARD + " " + img_), 0);
+  EXPECT_EQ(fsck(), 0);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  EXPECT_EQ(card_vol()->fat_bits, 16u);
+  std::ifstream f(std::string(DEMO_DATACARD_CONTENT) + "/card_contents.txt", std::ios::binary);
+  std::string want((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(get("/mnt/card0/card_contents.txt"), want);
+  EXPECT_TRUE(list("/mnt/card0").find("charts\n") != std::string::npos);
+  alignas(4) uint8_t vol[48] = {};
+  int32_t h = FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 34)), "DATACARD");
+  FIL_vfs_close(h);
+}
+#endif
+
+namespace {
+
+// The root directory entries of a FAT12/16 card image.
+std::vector<std::string> root_entries(const std::string& img, const fat_vol* v) {
+  std::ifstream f(img, std::ios::binary);
+  std::string root(v->root_entries * 32, '\0');
+  f.seekg(static_cast<std::streamoff>(v->root_start) * v->sect_size);
+  f.read(root.data(), static_cast<std::streamsize>(root.size()));
+  std::vector<std::string> e;
+  for (size_t at = 0; at < root.size() && root[at]; at += 32) e.push_back(root.substr(at, 32));
+  return e;
+}
+
+}  // namespace
+
+TEST_F(CardTest, UpperCaseShortNameNeedsNoLongSlot) {
+  make_image(12, 2048);
+  boot();
+  ASSERT_EQ(put("/mnt/card0/TEST.TXT", "a"), 0);
+  ASSERT_EQ(put("/mnt/card0/Other.txt", "b"), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  auto e = root_entries(img_, card_vol());
+  ASSERT_EQ(e.size(), 4u);   // label, TEST.TXT, one slot and the short entry of Other.txt
+  EXPECT_EQ(e[1].substr(0, 11), "TEST    TXT");
+  EXPECT_EQ(static_cast<uint8_t>(e[2][11]), 0x0F);
+  EXPECT_EQ(static_cast<uint8_t>(e[2][0]), 0x41);   // the last (and only) slot
+  EXPECT_EQ(static_cast<uint8_t>(e[2][13]), fat_checksum(reinterpret_cast<const uint8_t*>(e[3].data())));
+  EXPECT_EQ(e[3].substr(0, 11), "OTHER   TXT");
+  EXPECT_EQ(fsck(), 0);
+}
+
+TEST_F(CardTest, BlocksAreAddedOnlyRightBehindTheAllocation) {
+  make_image(16, 20480);
+  boot();
+  ASSERT_EQ(put("/mnt/card0/E.BIN", ""), 0);
+  fil_nameidata nd{};
+  ASSERT_EQ(fil_path_lookup("/mnt/card0/E.BIN", FIL_LOOKUP_FOLLOW, &nd), 0);
+  fil_inode_obj* i = nd.dentry->inode;
+  hwm_buf_head bh{};
+  bh.shift = 9;
+  EXPECT_EQ(fat_get_block(i, 0, &bh, 0), -16);   // nothing there, and not asked to make it
+  EXPECT_EQ(fat_get_block(i, 5, &bh, 1), -15);   // not the first block behind the allocation
+  EXPECT_EQ(fat_get_block(i, 0, &bh, 1), 0);
+  EXPECT_TRUE(bh.state & HWM_BH_NEW);
+  EXPECT_EQ(fat_i(i)->alloc, 512u);
+  fil_path_release(&nd);
+}
+
+TEST_F(CardTest, VolumeLabelFromTheBootSectorAndANewSerialNumber) {
+  uint8_t b[512];
+  good_boot(b);
+  memcpy(b + 43, "NOLABEL    ", 11);
+  std::string image(16u << 20, '\0');
+  memcpy(image.data(), b, 512);
+  write_host_file(img_, image);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  int32_t h = FIL_vfs_open("/mnt/card0", FIL_O_READ | FIL_O_DIRECTORY, 0);
+  ASSERT_GT(h, 0);
+  alignas(4) uint8_t vol[48] = {};
+  ASSERT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 34)), "NOLABEL");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(vol + 4)), "/dev/sd_card0");
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(vol), 40), -15);
+  utl_put_le32(vol, 0xCAFEBABE);
+  ASSERT_EQ(FIL_vfs_ioctl(h, 103, reinterpret_cast<uintptr_t>(vol), sizeof vol), 0);
+  memcpy(vol + 4, "/dev/sd_card1", 14);
+  EXPECT_EQ(FIL_vfs_ioctl(h, 103, reinterpret_cast<uintptr_t>(vol), sizeof vol), -15);   // another device
+  FIL_vfs_close(h);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  std::ifstream f(img_, std::ios::binary);
+  char serial[4];
+  f.seekg(39);
+  f.read(serial, 4);
+  EXPECT_EQ(utl_get_le32(serial), 0xCAFEBABEu);
+}
+
+TEST_F(CardTest, DirectoryBeyondTwoMegabytesIsReportedAtTwo) {
+  make_image(16, 20480);
+  mmd("/BIG");
+  boot();
+  fat_vol* v = card_vol();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->clus_bits, 11u);   // 2048-byte clusters: 2 MB are 1024 of them
+  fil_nameidata nd{};
+  ASSERT_EQ(fil_path_lookup("/mnt/card0/BIG", FIL_LOOKUP_FOLLOW, &nd), 0);
+  uint32_t c = fat_i(nd.dentry->inode)->start;
+  fil_path_release(&nd);
+  for (uint32_t k = 0; k < 1100; ++k) {
+    uint32_t next = 5000 + k;
+    ASSERT_GE(fat_access(v, c, next), 0);
+    c = next;
+  }
+  ASSERT_GE(fat_access(v, c, 0xFFFF), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  boot();
+  fil_nameidata nd2{};
+  ASSERT_EQ(fil_path_lookup("/mnt/card0/BIG", FIL_LOOKUP_FOLLOW, &nd2), 0);
+  EXPECT_EQ(nd2.dentry->inode->size, 0x200000u);
+  fil_path_release(&nd2);
+  EXPECT_NE(std::string(fat_last_msg()).find("exceeded the maximum size of directory"), std::string::npos);
+}

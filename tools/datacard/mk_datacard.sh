@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Makes the trainer's demo data card image: a FAT16 volume labelled DATACARD with a fixed
+# serial number, made by mkfs.fat and filled by mcopy from a content directory.
+# Usage: mk_datacard.sh <image> <content directory>
+set -euo pipefail
+out=$1
+content=$2
+export MTOOLS_SKIP_CHECK=1
+tmp="$out.tmp"
+rm -f "$tmp"
+mkfs.fat -C -F 16 -n DATACARD -i 0C0FFEE0 "$tmp" 32768 >/dev/null
+mmd -i "$tmp" ::/charts
+for f in "$content"/*; do
+  mcopy -i "$tmp" -s -m "$f" ::/
+done
+mv "$tmp" "$out"
