@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "../reg/reg_store_fixture.h"
+#include "reg_store_fixture.h"
 #include "sys_krnl.h"
 #include "sys_var_fixture.h"
 #include "tsk_krnl.h"
