@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hwm_krnl.h"
+#include "krnl_stand_in.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
 
@@ -16,10 +17,27 @@ using namespace regtest;
 static int16_t g_frmt[19];
 static int16_t g_raw[19];
 static bool g_raw_on;
-extern "C" int16_t HWM_pvg_get_frmt_adc(uint32_t ch) { return ch < 19 ? g_frmt[ch] : 0; }
-extern "C" int16_t HWM_pvg_get_raw_adc(uint32_t ch) { return ch < 19 && g_raw_on ? g_raw[ch] : 0; }
+static std::atomic<bool> g_adc_stand_in;   // on while a fixture of this file runs
+extern "C" int16_t HWM_pvg_get_frmt_adc(uint32_t ch) {
+  static const auto own = KRNL_OWN(HWM_pvg_get_frmt_adc);
+  if (!g_adc_stand_in) return own(ch);
+  return ch < 19 ? g_frmt[ch] : 0;
+}
+extern "C" int16_t HWM_pvg_get_raw_adc(uint32_t ch) {
+  static const auto own = KRNL_OWN(HWM_pvg_get_raw_adc);
+  if (!g_adc_stand_in) return own(ch);
+  return ch < 19 && g_raw_on ? g_raw[ch] : 0;
+}
 
 namespace {
+
+// The outputs before the scheduler runs: the kernel's own calls, on this file's analog inputs.
+class Palette : public ::testing::Test {
+  krnl_stand_in adc_{g_adc_stand_in};
+};
+class AnlgOutp : public ::testing::Test {
+  krnl_stand_in adc_{g_adc_stand_in};
+};
 
 struct Rpt {
   std::string file;
@@ -52,7 +70,7 @@ uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint32_t>(r) 
 
 // ---- before the scheduler runs: the kernel's own calls ----
 
-TEST(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
+TEST_F(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
   reset_outputs();
   EXPECT_EQ(hwm_pal_used(), 69u);
   uint32_t pal[256];
@@ -78,7 +96,7 @@ TEST(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
   EXPECT_EQ(hwm_pal_used(), 69u);
 }
 
-TEST(Palette, ReadBackAndBadArguments) {
+TEST_F(Palette, ReadBackAndBadArguments) {
   reset_outputs();
   uint8_t c[3] = {1, 1, 1};
   EXPECT_EQ(HWM_pvg_get_rgb(18, &c[0], &c[1], &c[2]), 0);
@@ -101,7 +119,7 @@ TEST(Palette, ReadBackAndBadArguments) {
   EXPECT_EQ(HWM_pvg_unmap_color(300), -34);
 }
 
-TEST(AnlgOutp, LevelsFloorOffsetAndModes) {
+TEST_F(AnlgOutp, LevelsFloorOffsetAndModes) {
   sys_var_init();
   struct Case {
     const char* what;
@@ -129,7 +147,7 @@ TEST(AnlgOutp, LevelsFloorOffsetAndModes) {
   SYS_set_mode(1);
 }
 
-TEST(AnlgOutp, EnablesAndTheEnableOnlyLevel) {
+TEST_F(AnlgOutp, EnablesAndTheEnableOnlyLevel) {
   sys_var_init();
   reset_outputs();
   EXPECT_EQ(HWM_pvg_get_anlg_outp(1), 0xFFFF);   // the shared enable is on, channel 1 never set
@@ -150,7 +168,7 @@ TEST(AnlgOutp, EnablesAndTheEnableOnlyLevel) {
   SYS_set_mode(1);
 }
 
-TEST(AnlgOutp, BadArgumentsReportAndChangeNothing) {
+TEST_F(AnlgOutp, BadArgumentsReportAndChangeNothing) {
   sys_var_init();
   reset_outputs();
   ASSERT_EQ(HWM_pvg_set_anlg_outp(0, 3000, 0), 0);
@@ -180,7 +198,7 @@ TEST(AnlgOutp, BadArgumentsReportAndChangeNothing) {
   }
 }
 
-TEST(AnlgOutp, LimitCutsAndRestoresTheRequest) {
+TEST_F(AnlgOutp, LimitCutsAndRestoresTheRequest) {
   sys_var_init();
   reset_outputs();
   ASSERT_EQ(HWM_pvg_set_anlg_outp(0, 8000, 0), 0);
@@ -255,6 +273,7 @@ class PaletteTasks : public KernelTest {
   }
   tsk_desc_type descs_[4];
   tsk_hdr_type hdr_{};
+  krnl_stand_in adc_{g_adc_stand_in};
 };
 
 }  // namespace
@@ -329,6 +348,7 @@ class BkltTest : public RegTest {
     return v;
   }
   uint32_t own_cnfg_ = 0, own_man_ = 0;
+  krnl_stand_in adc_{g_adc_stand_in};
 };
 
 }  // namespace

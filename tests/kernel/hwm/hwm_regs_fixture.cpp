@@ -4,7 +4,7 @@
 
 #include "hwm_regs_fixture.h"
 
-extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) { return rqst < 64 ? hwtest::g_rqst[rqst] : 204; }
+uint32_t hwtest::host_rqst(uint32_t rqst) { return rqst < 64 ? g_rqst[rqst] : 204; }
 
 extern "C" int32_t SIM_file_size(uint32_t idx) {
   if (idx >= hwtest::g_host_file.size() || !hwtest::g_host_has[idx]) return ERR_DONT_EXISTS;
@@ -20,6 +20,8 @@ extern "C" int32_t SIM_file_read(uint32_t idx, void* buf, uint32_t len, uint32_t
 }
 
 extern "C" int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
+  static const auto own = KRNL_OWN(SYS_pvg_ftr_get);
+  if (!hwtest::g_ftr_stand_in) return own(item, out);
   memset(out, 0, 4);
   if (item == 61) *static_cast<uint8_t*>(out) = hwtest::g_charts_ftr;
   return 0;
