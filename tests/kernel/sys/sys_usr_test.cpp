@@ -30,12 +30,21 @@ void keep(const void* hdr, const void* data, uint32_t size) {
 
 }  // namespace
 
-extern "C" void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size) { keep(hdr, data, size); }
+using sysvartest::g_stand_in;
+extern "C" void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size) {
+  static const auto own = KRNL_OWN(SYS_pvg_alrt_set_data);
+  if (!g_stand_in) return own(hdr, data, size);
+  keep(hdr, data, size);
+}
 extern "C" bool SYS_pvg_alrt_is_set_data(const void* hdr, const void* data, uint32_t size) {
+  static const auto own = KRNL_OWN(SYS_pvg_alrt_is_set_data);
+  if (!g_stand_in) return own(hdr, data, size);
   keep(hdr, data, size);
   return g_alrt.is_set;
 }
 extern "C" int32_t SYS_pvg_alrt_clr_data(uint16_t id, const void* data, uint32_t size) {
+  static const auto own = KRNL_OWN(SYS_pvg_alrt_clr_data);
+  if (!g_stand_in) return own(id, data, size);
   keep(nullptr, data, size);
   g_alrt.id = id;
   return 0;

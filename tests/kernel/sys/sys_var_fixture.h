@@ -10,6 +10,7 @@
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_stand_in.h"
 #include "sys_krnl.h"
 #include "utl_rpt.h"
 
@@ -28,6 +29,9 @@ struct FakeHw {
   std::string serial_written;
 };
 extern FakeHw g_hw;
+// The hardware manager and the alert database as these tests play them, in place of the kernel's
+// (see krnl_stand_in.h): on while a system-variable fixture runs.
+inline std::atomic<bool> g_stand_in;
 
 struct Report {
   std::string file;
@@ -64,4 +68,5 @@ class SysVarTest : public KernelTest {
   }
   std::vector<sysvartest::Report> reports() const { return sysvartest::reports_since(since_); }
   uint32_t since_ = 0;
+  krnl_stand_in hw_{sysvartest::g_stand_in};
 };

@@ -21,22 +21,35 @@ FakeHw g_hw;
 }
 
 // ---- the hardware manager, played by the test ----
-extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) { return reg == 16 ? g_hw.unit_pos : 0; }
+using sysvartest::g_stand_in;
+extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) {
+  static const auto own = KRNL_OWN(HWM_pvg_read_reg);
+  if (!g_stand_in) return own(reg);
+  return reg == 16 ? g_hw.unit_pos : 0;
+}
 extern "C" int32_t hwm_boot_img_info(void* rec, const char* path) {
+  static const auto own = KRNL_OWN(hwm_boot_img_info);
+  if (!g_stand_in) return own(rec, path);
   if (strcmp(path, "/dev/NOR_FLASH0") != 0) return -24;
   if (g_hw.boot_res == 0) memcpy(rec, g_hw.boot_rec, sizeof g_hw.boot_rec);
   return g_hw.boot_res;
 }
 extern "C" int32_t hwm_fpga_img_info(void* rec) {
+  static const auto own = KRNL_OWN(hwm_fpga_img_info);
+  if (!g_stand_in) return own(rec);
   ++g_hw.fpga_reads;
   if (g_hw.fpga_res == 0) memcpy(rec, g_hw.fpga_rec, sizeof g_hw.fpga_rec);
   return g_hw.fpga_res;
 }
 extern "C" int32_t hwm_unit_serial_read(char* text) {
+  static const auto own = KRNL_OWN(hwm_unit_serial_read);
+  if (!g_stand_in) return own(text);
   if (g_hw.serial_res == 0) memcpy(text, g_hw.serial, 13);
   return g_hw.serial_res;
 }
 extern "C" int32_t hwm_unit_serial_write(const char* text) {
+  static const auto own = KRNL_OWN(hwm_unit_serial_write);
+  if (!g_stand_in) return own(text);
   g_hw.serial_written = text;
   return 0;
 }
@@ -500,6 +513,7 @@ class SysVarDateTest : public RegTest {
     ASSERT_TRUE(in(regtest::W2, [&] { r = SYS_pvg_var_ctrl(n, &v); }));
     ASSERT_EQ(r, 0);
   }
+  krnl_stand_in hw_{sysvartest::g_stand_in};
 };
 
 TEST_F(SysVarDateTest, SettingTheDateValidStoresTheDateOncePerChange) {
