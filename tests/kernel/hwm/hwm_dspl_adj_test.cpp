@@ -10,6 +10,7 @@
 #include "krnl_stand_in.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 
 using namespace regtest;
 
@@ -92,7 +93,7 @@ TEST_F(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
   auto r = reports_since(before);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].file, "hwm_dspl_prj");
-  EXPECT_EQ(r[0].err, -44);   // severity 0
+  EXPECT_EQ(r[0].err, ERR_ASSERT_CONTINUE);   // severity 0
   EXPECT_EQ(hwm_pal_used(), 69u);
 }
 
@@ -114,9 +115,9 @@ TEST_F(Palette, ReadBackAndBadArguments) {
     auto r = reports_since(before);
     ASSERT_EQ(r.size(), 1u) << k.what;
     EXPECT_EQ(r[0].file, "hwm_dspl_prj") << k.what;
-    EXPECT_EQ(r[0].err, -5) << k.what;   // severity 1
+    EXPECT_EQ(r[0].err, ERR_ASSERT) << k.what;   // severity 1
   }
-  EXPECT_EQ(HWM_pvg_unmap_color(300), -34);
+  EXPECT_EQ(HWM_pvg_unmap_color(300), ERR_PERM);
 }
 
 TEST_F(AnlgOutp, LevelsFloorOffsetAndModes) {
@@ -184,7 +185,7 @@ TEST_F(AnlgOutp, BadArgumentsReportAndChangeNothing) {
       {"read channel 4", [] { EXPECT_EQ(HWM_pvg_get_anlg_outp(4), 0xFFFF); }},
       {"limit of channel 4", [] { hwm_anlg_outp_set_lmt(4, 100); }},
       {"limit 10001", [] { hwm_anlg_outp_set_lmt(0, 10001); }},
-      {"configuration not readable", [] { EXPECT_EQ(HWM_pvg_dspl_bklt_set_cnfg(reinterpret_cast<void*>(1), nullptr, 0), -12); }},
+      {"configuration not readable", [] { EXPECT_EQ(HWM_pvg_dspl_bklt_set_cnfg(reinterpret_cast<void*>(1), nullptr, 0), ERR_FAULT); }},
   };
   for (const Case& k : cases) {
     uint32_t before = hwm_err_rpt_count();
@@ -192,7 +193,7 @@ TEST_F(AnlgOutp, BadArgumentsReportAndChangeNothing) {
     auto r = reports_since(before);
     ASSERT_EQ(r.size(), 1u) << k.what;
     EXPECT_EQ(r[0].file, "hwm_dspl_adj") << k.what;
-    EXPECT_EQ(r[0].err, -5) << k.what;
+    EXPECT_EQ(r[0].err, ERR_ASSERT) << k.what;
     EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 3000) << k.what;
     EXPECT_EQ(hwm_anlg_outp_lmt(0), 10000) << k.what;
   }
@@ -215,7 +216,7 @@ TEST_F(AnlgOutp, LimitCutsAndRestoresTheRequest) {
   hwm_anlg_outp_set_lmt(0, 10);                   // raised to the floor, with a notice
   auto r = reports_since(before);
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].err, -44);
+  EXPECT_EQ(r[0].err, ERR_ASSERT_CONTINUE);
   EXPECT_EQ(hwm_anlg_outp_lmt(0), 14);
   EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 14);
 
@@ -293,9 +294,9 @@ TEST_F(PaletteTasks, GroupQuotaOwnershipAndFreeing) {
   // Only the owner frees; the freed entry goes back to the group's quota.
   uint32_t pal_before[256], pal_after[256];
   HWM_get_palette32(pal_before);
-  EXPECT_EQ(as(19, [] { return HWM_pvg_unmap_color(70); }), -34);
-  EXPECT_EQ(as(17, [] { return HWM_pvg_unmap_color(16); }), -34);       // the kernel's white
-  EXPECT_EQ(as(50, [] { return HWM_pvg_unmap_color(87); }), -34);
+  EXPECT_EQ(as(19, [] { return HWM_pvg_unmap_color(70); }), ERR_PERM);
+  EXPECT_EQ(as(17, [] { return HWM_pvg_unmap_color(16); }), ERR_PERM);       // the kernel's white
+  EXPECT_EQ(as(50, [] { return HWM_pvg_unmap_color(87); }), ERR_PERM);
   HWM_get_palette32(pal_after);
   EXPECT_EQ(memcmp(pal_before, pal_after, sizeof pal_after), 0);
   EXPECT_EQ(hwm_pal_owner(70), 17u);

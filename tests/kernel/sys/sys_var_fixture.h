@@ -12,6 +12,7 @@
 #include "krnl_fixture.h"
 #include "krnl_stand_in.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 #include "utl_rpt.h"
 
 namespace sysvartest {
@@ -19,12 +20,12 @@ namespace sysvartest {
 // What the fake hardware manager answers.
 struct FakeHw {
   int32_t unit_pos = 4;            // hardware register 16
-  int32_t boot_res = -24;          // boot image reader's result
+  int32_t boot_res = ERR_NOENT;         // boot image reader's result
   uint8_t boot_rec[128] = {};
-  int32_t fpga_res = -24;
+  int32_t fpga_res = ERR_NOENT;
   uint8_t fpga_rec[128] = {};
   int32_t fpga_reads = 0;
-  int32_t serial_res = -15;
+  int32_t serial_res = ERR_INVAL;
   char serial[16] = {};
   std::string serial_written;
 };

@@ -12,6 +12,7 @@
 #include "sys_var_fixture.h"
 #include "tsk_krnl.h"
 #include "utl.h"
+#include "utl_err.h"
 
 using sysvartest::g_hw;
 using sysvartest::Report;
@@ -30,7 +31,7 @@ extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) {
 extern "C" int32_t hwm_boot_img_info(void* rec, const char* path) {
   static const auto own = KRNL_OWN(hwm_boot_img_info);
   if (!g_stand_in) return own(rec, path);
-  if (strcmp(path, "/dev/NOR_FLASH0") != 0) return -24;
+  if (strcmp(path, "/dev/NOR_FLASH0") != 0) return ERR_NOENT;
   if (g_hw.boot_res == 0) memcpy(rec, g_hw.boot_rec, sizeof g_hw.boot_rec);
   return g_hw.boot_res;
 }
@@ -302,7 +303,7 @@ TEST_F(SysVarTest, TheBootRecordIsReadEachTimeTheLogicRecordOnce) {
 TEST_F(SysVarTest, TheSerialTextIsReadAndWrittenThroughTheFlashRecord) {
   char out[16];
   memset(out, 'E', sizeof out);
-  EXPECT_EQ(SYS_pvg_var_ctrl(37, out), -15) << "an unreadable record is not a serial";
+  EXPECT_EQ(SYS_pvg_var_ctrl(37, out), ERR_INVAL) << "an unreadable record is not a serial";
   for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], 0);
   EXPECT_EQ(out[12], 'E');
 
