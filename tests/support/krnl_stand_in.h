@@ -1,7 +1,15 @@
 // Stand-ins for kernel calls in a test program that also runs the kernel's own definitions.
 // A test file that defines a kernel call of its own replaces the call for the whole program (the
 // program's definition is found first); the stand-in answers while a fixture of that file has it
-// switched on and hands every other call on to the kernel's definition.
+// switched on and hands every other call on to the kernel's definition:
+//
+//   static const auto own_HWM_pvg_read_reg = KRNL_OWN(HWM_pvg_read_reg);   // at program start
+//   extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) {
+//     if (!g_stand_in) return own_HWM_pvg_read_reg(reg);
+//     ...the test's answer...
+//   }
+//
+// The kernel's definition is looked up while the program starts, before any task runs.
 #pragma once
 #include <dlfcn.h>
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hwm_krnl.h"
+#include "krnl_actor.h"
 #include "krnl_stand_in.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
@@ -19,14 +20,14 @@ static int16_t g_frmt[19];
 static int16_t g_raw[19];
 static bool g_raw_on;
 static std::atomic<bool> g_adc_stand_in;   // on while a fixture of this file runs
+static const auto own_HWM_pvg_get_frmt_adc = KRNL_OWN(HWM_pvg_get_frmt_adc);
 extern "C" int16_t HWM_pvg_get_frmt_adc(uint32_t ch) {
-  static const auto own = KRNL_OWN(HWM_pvg_get_frmt_adc);
-  if (!g_adc_stand_in) return own(ch);
+  if (!g_adc_stand_in) return own_HWM_pvg_get_frmt_adc(ch);
   return ch < 19 ? g_frmt[ch] : 0;
 }
+static const auto own_HWM_pvg_get_raw_adc = KRNL_OWN(HWM_pvg_get_raw_adc);
 extern "C" int16_t HWM_pvg_get_raw_adc(uint32_t ch) {
-  static const auto own = KRNL_OWN(HWM_pvg_get_raw_adc);
-  if (!g_adc_stand_in) return own(ch);
+  if (!g_adc_stand_in) return own_HWM_pvg_get_raw_adc(ch);
   return ch < 19 && g_raw_on ? g_raw[ch] : 0;
 }
 
@@ -230,29 +231,14 @@ TEST_F(AnlgOutp, LimitCutsAndRestoresTheRequest) {
 
 namespace {
 
-std::function<void()> g_pjob[TSK_TSK_CNT];
-std::atomic<bool> g_pbusy[TSK_TSK_CNT];
-
-void pal_actor() {
-  uint32_t me = TSK_pvg_get_id();
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);
-  for (;;) {
-    TSK_pvg_suspend(kIdleMs);
-    if (g_pbusy[me].load()) {
-      if (g_pjob[me]) g_pjob[me]();
-      g_pbusy[me] = false;
-    }
-  }
-}
-
 class PaletteTasks : public KernelTest {
  protected:
   static constexpr int32_t IDS[] = {17, 19, 26, 50};
   void SetUp() override {
     KernelTest::SetUp();
+    krnl_jobs_clear();
     reset_outputs();
-    for (uint32_t i = 0; i < 4; ++i) descs_[i] = test_desc(pal_actor, 20, "pal task");
+    for (uint32_t i = 0; i < 4; ++i) descs_[i] = test_desc(krnl_job_actor, 20, "pal task");
     hdr_ = test_hdr(17, 4, IDS, descs_);
     load(17, &hdr_);
     boot();
@@ -261,15 +247,15 @@ class PaletteTasks : public KernelTest {
   }
   void TearDown() override {
     KernelTest::TearDown();
-    for (auto& j : g_pjob) j = nullptr;
+    krnl_jobs_clear();
   }
   int32_t as(uint32_t id, std::function<int32_t()> f) {
     int32_t r = 99;
-    g_pjob[id] = [&] { r = f(); };
-    g_pbusy[id] = true;
+    g_krnl_job[id] = [&] { r = f(); };
+    g_krnl_busy[id] = true;
     send(id, TSK_EVNT_WAKE);
-    for (int t = 0; t < 100 && idle() && g_pbusy[id]; ++t) step();
-    EXPECT_FALSE(g_pbusy[id]) << "task " << id;
+    for (int t = 0; t < 100 && idle() && g_krnl_busy[id]; ++t) step();
+    EXPECT_FALSE(g_krnl_busy[id]) << "task " << id;
     return r;
   }
   tsk_desc_type descs_[4];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hwm_regs_fixture.h"
+#include "sys_ftr_pvg.h"
 
 uint32_t hwtest::host_rqst(uint32_t rqst) { return rqst < 64 ? g_rqst[rqst] : 204; }
 
@@ -19,9 +20,9 @@ extern "C" int32_t SIM_file_read(uint32_t idx, void* buf, uint32_t len, uint32_t
   return static_cast<int32_t>(len);
 }
 
+static const auto own_SYS_pvg_ftr_get = KRNL_OWN(SYS_pvg_ftr_get);
 extern "C" int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
-  static const auto own = KRNL_OWN(SYS_pvg_ftr_get);
-  if (!hwtest::g_ftr_stand_in) return own(item, out);
+  if (!hwtest::g_ftr_stand_in) return own_SYS_pvg_ftr_get(item, out);
   memset(out, 0, 4);
   if (item == 61) *static_cast<uint8_t*>(out) = hwtest::g_charts_ftr;
   return 0;
