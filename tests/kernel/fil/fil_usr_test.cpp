@@ -8,6 +8,7 @@
 #include "fil_zip.h"
 #include "hwm_krnl.h"
 #include "utl_rpt.h"
+#include "zip_bufs.h"
 
 namespace {
 
@@ -21,21 +22,7 @@ class FilUsrTest : public FilTest {
     EXPECT_EQ(fil_zip_open_ent_cnt(), 0u) << "an entry was left open";
     FilTest::TearDown();
   }
-  fil_zip_open_prm prm() {
-    fil_zip_open_prm p{};
-    p.name_buf = name_;
-    p.name_size = sizeof name_;
-    p.extra_buf = extra_;
-    p.extra_size = sizeof extra_;
-    p.io_buf = io_.data();
-    p.io_size = static_cast<uint32_t>(io_.size());
-    p.work = work_.data();
-    p.work_size = static_cast<uint32_t>(work_.size());
-    p.window_bits = 15;
-    p.level = 6;
-    p.mem_level = 8;
-    return p;
-  }
+  fil_zip_open_prm prm() { return zip_.prm(); }
   // An archive with one deflated entry, open in a_; returns the entry's read handle.
   int32_t open_entry(const std::string& data) {
     EXPECT_EQ(fil_zip_open("/t.zip", 14, &a_, "pw"), 0);
@@ -65,10 +52,7 @@ class FilUsrTest : public FilTest {
     FIL_vfs_close(h);
   }
   fil_zip_arch a_{};
-  std::vector<uint8_t> io_ = std::vector<uint8_t>(4096);
-  std::vector<uint8_t> work_ = std::vector<uint8_t>(512 * 1024);
-  char name_[168]{};
-  uint8_t extra_[64]{};
+  zip_bufs zip_{512 * 1024, 64};
   uint32_t reports_ = 0;
 };
 

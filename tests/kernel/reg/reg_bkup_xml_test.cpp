@@ -17,6 +17,7 @@
 
 #include "fil_fixture.h"
 #include "fil_zip.h"
+#include "host_files.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "krnl_settings.h"
@@ -25,6 +26,7 @@
 #include "reg_pvg.h"
 #include "utl_rpt.h"
 #include "utl_xml_wr.h"
+#include "zip_bufs.h"
 
 namespace {
 
@@ -32,18 +34,6 @@ const char ARCH[] = "/mnt/sys_nand0/reg_bkup.tkz";
 const char ENTRY[] = "reg.xml";
 
 int sh(const std::string& cmd) { return system(cmd.c_str()); }
-bool have_tool(const char* t) { return sh(std::string("command -v ") + t + " >/dev/null 2>&1") == 0; }
-
-std::string host_read(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-void host_write(const std::string& p, const std::string& d) { std::ofstream(p, std::ios::binary) << d; }
-
-uint16_t rd16(const std::string& s, size_t o) { return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8); }
-uint32_t rd32(const std::string& s, size_t o) { return rd16(s, o) | static_cast<uint32_t>(rd16(s, o + 2)) << 16; }
 
 const char* password() { return krnl_setting("reg_bkup_password"); }
 
@@ -126,22 +116,11 @@ void put_rec(uint32_t tag, const std::string& data, uint16_t write_cnt, bool dam
 
 // The document of an entry of the backup archive, or "<error>".
 std::string read_doc(const char* path = ARCH, const char* entry = ENTRY, const char* pw = password()) {
-  static std::vector<uint8_t> io(4096), work(256 * 1024);
-  static char name[168];
-  static uint8_t extra[256];
+  static zip_bufs bufs(256 * 1024);
   fil_zip_arch a;
   int32_t r = fil_zip_open(path, 4, &a, pw);
   if (r) return "<open " + std::to_string(r) + ">";
-  fil_zip_open_prm p{};
-  p.name_buf = name;
-  p.name_size = sizeof name;
-  p.extra_buf = extra;
-  p.extra_size = sizeof extra;
-  p.io_buf = io.data();
-  p.io_size = static_cast<uint32_t>(io.size());
-  p.work = work.data();
-  p.work_size = static_cast<uint32_t>(work.size());
-  p.window_bits = 15;
+  fil_zip_open_prm p = bufs.prm(0, 0);
   int32_t h = fil_zip_open_entry(&a, entry, 4, &p);
   std::string out;
   if (h < 0) {
