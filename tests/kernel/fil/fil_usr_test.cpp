@@ -7,6 +7,7 @@
 #include "fil_usr.h"
 #include "fil_zip.h"
 #include "hwm_krnl.h"
+#include "krnl_reports.h"
 #include "utl_rpt.h"
 #include "zip_bufs.h"
 
@@ -37,11 +38,9 @@ class FilUsrTest : public FilTest {
     return fil_zip_open_entry(&a_, "e.txt", 4, &p);
   }
   uint32_t new_reports(const char* src) {
-    uint32_t found = 0, n = hwm_err_rpt_count() - reports_;
-    for (uint32_t back = 0; back < n; ++back) {
-      HWM_err_rprt_type r;
-      if (hwm_err_rpt_recent(back, &r) && !strcmp(r.file_name, src)) ++found;
-    }
+    uint32_t found = 0;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_))
+      if (!strcmp(r.file_name, src)) ++found;
     return found;
   }
   // Sets a file's modification time.

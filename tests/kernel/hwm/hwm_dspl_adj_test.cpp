@@ -8,6 +8,7 @@
 
 #include "hwm_krnl.h"
 #include "krnl_actor.h"
+#include "krnl_reports.h"
 #include "krnl_stand_in.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
@@ -49,11 +50,7 @@ struct Rpt {
 // Reports made since `before`, oldest first.
 std::vector<Rpt> reports_since(uint32_t before) {
   std::vector<Rpt> v;
-  uint32_t n = hwm_err_rpt_count() - before;
-  for (uint32_t back = n; back-- > 0;) {
-    HWM_err_rprt_type r;
-    if (hwm_err_rpt_recent(back, &r)) v.push_back({r.file_name, r.err});
-  }
+  for (const HWM_err_rprt_type& r : krnl_reports_since(before)) v.push_back({r.file_name, r.err});
   return v;
 }
 

@@ -20,6 +20,7 @@
 #include "host_files.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "reg_bkup_xml.h"
 #include "reg_krnl.h"
@@ -142,17 +143,6 @@ std::string backup(uint32_t store) {
   return r ? "<backup " + std::to_string(r) + ">" : read_doc();
 }
 
-int reports_since(uint32_t before, const char* src, HWM_err_rprt_type* out) {
-  int found = 0;
-  for (uint32_t back = 0; back < hwm_err_rpt_count() - before; ++back) {
-    HWM_err_rprt_type r;
-    if (!hwm_err_rpt_recent(back, &r)) break;
-    if (strcmp(r.file_name, src) != 0) continue;
-    if (found++ == 0 && out) *out = r;
-  }
-  return found;
-}
-
 // xmllint's verdict on a document.
 bool well_formed(const std::string& doc) {
   char path[] = "/tmp/reg_bkup_docXXXXXX";
@@ -225,7 +215,7 @@ TEST_F(RegBkupTest, ValidTagsAppearInOrderWithTagWriteCountAndCrc) {
                      "</reg_tag_mdb_suppmap_enable>\n"
                      "</tavrik_reg_xml>";
   EXPECT_EQ(doc, want);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 1) << "the damaged tag is reported by its read";
+  EXPECT_EQ(krnl_reports_from(before, "reg_intf", nullptr), 1) << "the damaged tag is reported by its read";
   if (have_tool("xmllint")) {
     EXPECT_TRUE(well_formed(doc));
   }
@@ -364,10 +354,10 @@ TEST_F(RegBkupTest, ArgumentErrors) {
   uint32_t before = hwm_err_rpt_count();
   EXPECT_EQ(reg_bkup_to_xml_arch(18, ARCH, ENTRY), ERR_INVAL);
   EXPECT_EQ(reg_bkup_to_xml_arch(0xFFFFFFFFu, ARCH, ENTRY), ERR_INVAL);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 0);
+  EXPECT_EQ(krnl_reports_from(before, "reg_intf", nullptr), 0);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, long_name.c_str()), ERR_FAULT);
   HWM_err_rprt_type rec;
-  ASSERT_EQ(reports_since(before, "reg_intf", &rec), 1);
+  ASSERT_EQ(krnl_reports_from(before, "reg_intf", &rec), 1);
   EXPECT_EQ(rec.line_nmbr, 1717u);
   EXPECT_EQ((path127 + "x").size(), 128u);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, (path127 + "x").c_str(), ENTRY), ERR_FAULT);
@@ -376,7 +366,7 @@ TEST_F(RegBkupTest, ArgumentErrors) {
   // A caller's pointer below 2 is as invalid as none, for either text.
   EXPECT_EQ(reg_bkup_to_xml_arch(1, reinterpret_cast<const char*>(1), ENTRY), ERR_FAULT);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, reinterpret_cast<const char*>(1)), ERR_FAULT);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 6);
+  EXPECT_EQ(krnl_reports_from(before, "reg_intf", nullptr), 6);
   EXPECT_EQ(get(ARCH), "<-24>") << "no archive was made";
   // 127 characters are taken.
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, std::string(127, 'e').c_str()), 0);

@@ -10,6 +10,7 @@
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
 #include "krnl_stand_in.h"
 #include "sys_krnl.h"
 #include "utl_err.h"
@@ -48,12 +49,7 @@ inline std::ostream& operator<<(std::ostream& os, const Report& r) {
 // The reports logged since the count was `since`, oldest first.
 inline std::vector<Report> reports_since(uint32_t since) {
   std::vector<Report> v;
-  uint32_t n = hwm_err_rpt_count() - since;
-  for (uint32_t back = n; back-- > 0;) {
-    HWM_err_rprt_type r;
-    if (!hwm_err_rpt_recent(back, &r)) continue;
-    v.push_back({r.file_name, r.line_nmbr, r.err});
-  }
+  for (const HWM_err_rprt_type& r : krnl_reports_since(since)) v.push_back({r.file_name, r.line_nmbr, r.err});
   return v;
 }
 

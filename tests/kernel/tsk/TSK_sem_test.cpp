@@ -7,6 +7,7 @@
 #include "hwm_krnl.h"
 #include "krnl_actor.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -90,17 +91,7 @@ class SemTest : public CmdActorTest {
     return Stats{o[0], o[1], o[2], o[3]};
   }
   // Reports logged during the test from source src; the newest of them goes to *out.
-  int reports_from(const char* src, HWM_err_rprt_type* out) {
-    int found = 0;
-    uint32_t n = hwm_err_rpt_count() - reports_;
-    for (uint32_t back = 0; back < n; ++back) {
-      HWM_err_rprt_type r;
-      if (!hwm_err_rpt_recent(back, &r)) break;
-      if (strcmp(r.file_name, src) != 0) continue;
-      if (found++ == 0 && out) *out = r;
-    }
-    return found;
-  }
+  int reports_from(const char* src, HWM_err_rprt_type* out) { return krnl_reports_from(reports_, src, out); }
   uint32_t reports_ = 0;
 };
 
