@@ -31,6 +31,7 @@ intptr_t fake_wnd_proc(void* ctx, uint32_t msg, uintptr_t, intptr_t) {
 
 sim_key_blk* key_blk() {
   if (g_keys) {
+    // A test of the keys may have pointed the host block at a block of its own.
     SIM_intf = reinterpret_cast<sim_intf_blk*>(reinterpret_cast<uint8_t*>(g_keys) - 256);
     return g_keys;
   }
