@@ -6,11 +6,7 @@
 #include "plat_gfx.h"
 #include "plat_simmem.h"
 #include "plat_wnd.h"
-#include "sim_intf.h"
-
-extern "C" {
-sim_intf_blk* SIM_intf;
-}
+#include "sim_fake_intf.h"
 
 namespace {
 constexpr uint32_t HOST_BLK_ADDR = 0x5D400000u;   // key block in simulated memory
@@ -34,7 +30,11 @@ intptr_t fake_wnd_proc(void* ctx, uint32_t msg, uintptr_t, intptr_t) {
 }
 
 sim_key_blk* key_blk() {
-  if (g_keys) return g_keys;
+  if (g_keys) {
+    // A test of the keys may have pointed the host block at a block of its own.
+    SIM_intf = reinterpret_cast<sim_intf_blk*>(reinterpret_cast<uint8_t*>(g_keys) - 256);
+    return g_keys;
+  }
   auto* mem = static_cast<uint8_t*>(plat_simmem_map(HOST_BLK_ADDR, 4096));
   if (!mem) return nullptr;
   memset(mem, 0, 4096);
@@ -47,7 +47,6 @@ sim_key_blk* key_blk() {
 }  // namespace
 
 extern "C" {
-uint32_t SIM_proc_rqst(uint32_t) { return 204; }
 intptr_t SIM_lock_display(void) {
   g_disp.locks++;
   return g_open ? static_cast<intptr_t>(g_disp.wnd) : 0;

@@ -7,16 +7,6 @@
 
 using namespace fatcard;
 
-extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
-  switch (rqst) {
-    case 8: return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_host.text));
-    case 11: return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_host.text + 1024));
-    case 17: return g_host.card_in[0];
-    case 18: return g_host.card_in[1];
-    default: return 204;
-  }
-}
-
 namespace {
 
 // Byte strings compared without printing them.

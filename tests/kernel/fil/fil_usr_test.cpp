@@ -7,7 +7,9 @@
 #include "fil_usr.h"
 #include "fil_zip.h"
 #include "hwm_krnl.h"
+#include "krnl_reports.h"
 #include "utl_rpt.h"
+#include "zip_bufs.h"
 
 namespace {
 
@@ -21,21 +23,7 @@ class FilUsrTest : public FilTest {
     EXPECT_EQ(fil_zip_open_ent_cnt(), 0u) << "an entry was left open";
     FilTest::TearDown();
   }
-  fil_zip_open_prm prm() {
-    fil_zip_open_prm p{};
-    p.name_buf = name_;
-    p.name_size = sizeof name_;
-    p.extra_buf = extra_;
-    p.extra_size = sizeof extra_;
-    p.io_buf = io_.data();
-    p.io_size = static_cast<uint32_t>(io_.size());
-    p.work = work_.data();
-    p.work_size = static_cast<uint32_t>(work_.size());
-    p.window_bits = 15;
-    p.level = 6;
-    p.mem_level = 8;
-    return p;
-  }
+  fil_zip_open_prm prm() { return zip_.prm(); }
   // An archive with one deflated entry, open in a_; returns the entry's read handle.
   int32_t open_entry(const std::string& data) {
     EXPECT_EQ(fil_zip_open("/t.zip", 14, &a_, "pw"), 0);
@@ -50,11 +38,9 @@ class FilUsrTest : public FilTest {
     return fil_zip_open_entry(&a_, "e.txt", 4, &p);
   }
   uint32_t new_reports(const char* src) {
-    uint32_t found = 0, n = hwm_err_rpt_count() - reports_;
-    for (uint32_t back = 0; back < n; ++back) {
-      HWM_err_rprt_type r;
-      if (hwm_err_rpt_recent(back, &r) && !strcmp(r.file_name, src)) ++found;
-    }
+    uint32_t found = 0;
+    for (const HWM_err_rprt_type& r : krnl_reports_since(reports_))
+      if (!strcmp(r.file_name, src)) ++found;
     return found;
   }
   // Sets a file's modification time.
@@ -65,10 +51,7 @@ class FilUsrTest : public FilTest {
     FIL_vfs_close(h);
   }
   fil_zip_arch a_{};
-  std::vector<uint8_t> io_ = std::vector<uint8_t>(4096);
-  std::vector<uint8_t> work_ = std::vector<uint8_t>(512 * 1024);
-  char name_[168]{};
-  uint8_t extra_[64]{};
+  zip_bufs zip_{512 * 1024, 64};
   uint32_t reports_ = 0;
 };
 

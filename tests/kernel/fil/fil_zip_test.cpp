@@ -14,11 +14,11 @@
 
 #include "fil_fixture.h"
 #include "fil_zip.h"
+#include "host_files.h"
+#include "zip_bufs.h"
 
 namespace {
 
-uint16_t rd16(const std::string& s, size_t o) { return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8); }
-uint32_t rd32(const std::string& s, size_t o) { return rd16(s, o) | static_cast<uint32_t>(rd16(s, o + 2)) << 16; }
 void wr16(std::string& s, size_t o, uint32_t v) {
   s[o] = static_cast<char>(v);
   s[o + 1] = static_cast<char>(v >> 8);
@@ -44,42 +44,13 @@ std::string noise(size_t n, uint32_t seed) {
   return s;
 }
 
-bool have_tool(const char* t) { return system((std::string("command -v ") + t + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string host_read(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-void host_write(const std::string& p, const std::string& d) { std::ofstream(p, std::ios::binary) << d; }
-
 }  // namespace
 
 class ZipTest : public FilTest {
  protected:
-  std::vector<uint8_t> io_ = std::vector<uint8_t>(4096);
-  std::vector<uint8_t> work_ = std::vector<uint8_t>(512 * 1024);
-  char name_[168]{};
-  uint8_t extra_[256]{};
+  zip_bufs zip_;
 
-  fil_zip_open_prm prm(uint32_t opts = 0, uint8_t level = 6, const char* pw = nullptr) {
-    fil_zip_open_prm p{};
-    p.opts = opts;
-    p.name_buf = name_;
-    p.name_size = sizeof name_;
-    p.password = pw;
-    p.extra_buf = extra_;
-    p.extra_size = sizeof extra_;
-    p.io_buf = io_.data();
-    p.io_size = static_cast<uint32_t>(io_.size());
-    p.work = work_.data();
-    p.work_size = static_cast<uint32_t>(work_.size());
-    p.window_bits = 15;
-    p.level = level;
-    p.mem_level = 8;
-    return p;
-  }
+  fil_zip_open_prm prm(uint32_t opts = 0, uint8_t level = 6, const char* pw = nullptr) { return zip_.prm(opts, level, pw); }
 
   struct Ent {
     std::string name, data;

@@ -8,6 +8,7 @@
 #include "gdi_win_fixture.h"
 #include "hwm_dspl_fil_intf.h"
 #include "hwm_krnl.h"
+#include "utl_err.h"
 
 static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 static uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
@@ -37,17 +38,17 @@ class GdiCaptureTest : public GdiWinTest {
 
 TEST_F(GdiCaptureTest, ReadsBeforeAnyCaptureOrOutOfRangeAreRefused) {
   uint8_t buf[32];
-  EXPECT_EQ(gdi_pvg_read_screen_capture(buf, 10, 0), -15) << "no capture yet";
+  EXPECT_EQ(gdi_pvg_read_screen_capture(buf, 10, 0), ERR_INVAL) << "no capture yet";
   ASSERT_EQ(gdi_pvg_capture_screen(), 2359350);
   struct Case {
     int32_t count, offset, want;
   } cases[] = {
-      {10, -1, -15}, {-1, 0, -15}, {20, 2359350 - 10, -15}, {1, 2359350, -15},
-      {10, 2359350 - 10, 0}, {0, 2359350, 0}, {32, 0x7FFFFFF0, -15},
+      {10, -1, ERR_INVAL}, {-1, 0, ERR_INVAL}, {20, 2359350 - 10, ERR_INVAL}, {1, 2359350, ERR_INVAL},
+      {10, 2359350 - 10, 0}, {0, 2359350, 0}, {32, 0x7FFFFFF0, ERR_INVAL},
   };
   for (const auto& k : cases) EXPECT_EQ(gdi_pvg_read_screen_capture(buf, k.count, k.offset), k.want)
       << k.count << " at " << k.offset;
-  EXPECT_EQ(gdi_pvg_read_screen_capture(nullptr, 4, 0), -12);
+  EXPECT_EQ(gdi_pvg_read_screen_capture(nullptr, 4, 0), ERR_FAULT);
 }
 
 TEST_F(GdiCaptureTest, ImageIsABottomUpBitmapOfTheScreen) {
@@ -150,7 +151,7 @@ TEST_F(DisplayFileTest, OpenForReadingCapturesAndSizesTheFile) {
 }
 
 TEST_F(DisplayFileTest, OpenInAnyOtherModeIsRefused) {
-  for (uint32_t mode : {uint32_t{FIL_O_WRITE}, uint32_t{FIL_O_READ | FIL_O_WRITE}, 0u}) EXPECT_EQ(open_as(mode), -33) << mode;
+  for (uint32_t mode : {uint32_t{FIL_O_WRITE}, uint32_t{FIL_O_READ | FIL_O_WRITE}, 0u}) EXPECT_EQ(open_as(mode), ERR_NODEV) << mode;
   EXPECT_FALSE(gdi_capture_taken()) << "no capture for a refused open";
 }
 
@@ -166,8 +167,8 @@ TEST_F(DisplayFileTest, ReadsAreShortenedAtTheEnd) {
       {0, 64, 64, 64},
       {2359350 - 10, 64, 10, 2359350},
       {2359350, 64, 0, 2359350},
-      {2359351, 1, -15, 2359351},
-      {-1, 1, -15, -1},
+      {2359351, 1, ERR_INVAL, 2359351},
+      {-1, 1, ERR_INVAL, -1},
   };
   for (const auto& k : cases) {
     int64_t pos = k.pos;

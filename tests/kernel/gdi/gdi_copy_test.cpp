@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gdi_win_fixture.h"
+#include "utl_err.h"
 
 extern "C" void HWM_get_palette32(uint32_t* dst) __attribute__((weak));
 
@@ -55,7 +56,7 @@ TEST_F(GdiWinTest, DrawPixelsIgnoresWrongFormatsAndEmptyRectangles) {
     for (int32_t y = 0; y < 16; ++y)
       for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(px(w->draw_surf, x, y), 0u) << k.what;
   }
-  EXPECT_EQ(gdi_pvg_draw_pixels(nullptr), -12);
+  EXPECT_EQ(gdi_pvg_draw_pixels(nullptr), ERR_FAULT);
 }
 
 TEST_F(GdiWinTest, ColourIndexPixelsGoThroughThePalette) {
@@ -125,7 +126,7 @@ TEST_F(GdiWinTest, BitbltCopiesNothingIntoIndexWindowsOrFromNowhere) {
   gdi_pvg_copy_rec far = {0, 0, 8, 0, 0x7FFFFFF0, 0x7FFFFFF0, 0x7FFFFFF0};
   EXPECT_EQ(gdi_pvg_bitblt(&c), 0);
   EXPECT_EQ(gdi_pvg_bitblt(&far), 0);
-  EXPECT_EQ(gdi_pvg_bitblt(nullptr), -12);
+  EXPECT_EQ(gdi_pvg_bitblt(nullptr), ERR_FAULT);
 }
 
 TEST_F(GdiWinTest, BitbltBetweenProcessesTakesTheActiveWindow) {

@@ -1,6 +1,7 @@
 // Windows and window sets: limits of the sets and the pool, destruction, device objects, the
 // display manager's calls.
 #include "gdi_win_fixture.h"
+#include "utl_err.h"
 
 TEST_F(GdiWinTest, SetHoldsEightWindowsAndPoolTwenty) {
   alloc({2, 3, 4});
@@ -208,5 +209,5 @@ TEST_F(GdiWinTest, NoEffectCallsAnswerAsGiven) {
   EXPECT_EQ(gdi_pvg_bind_window_to_texmap(), 0);
   EXPECT_EQ(gdi_pvg_release_window_from_texmap(), 0);
   EXPECT_EQ(UTL_pvg_get_dbg_output(), 0);
-  EXPECT_EQ(gdi_pvg_disable_video_input(), -15);
+  EXPECT_EQ(gdi_pvg_disable_video_input(), ERR_INVAL);
 }

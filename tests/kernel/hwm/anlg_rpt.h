@@ -4,17 +4,14 @@
 #include <vector>
 
 #include "hwm_krnl.h"
+#include "krnl_reports.h"
 #include "utl_rpt.h"
 
 namespace anlg {
 
 inline std::vector<std::string> reports_since(uint32_t before) {
   std::vector<std::string> v;
-  uint32_t n = hwm_err_rpt_count() - before;
-  for (uint32_t back = n; back-- > 0;) {
-    HWM_err_rprt_type r;
-    if (hwm_err_rpt_recent(back, &r)) v.push_back(r.file_name);
-  }
+  for (const HWM_err_rprt_type& r : krnl_reports_since(before)) v.push_back(r.file_name);
   return v;
 }
 

@@ -4,6 +4,7 @@
 #include "anlg_rpt.h"
 #include "fil_fixture.h"
 #include "hwm_krnl.h"
+#include "sim_fake_intf.h"
 #include "utl_err.h"
 
 namespace {
@@ -11,15 +12,11 @@ namespace {
 // The host's answers: card presence by slot.
 uint32_t g_card_in[2];
 
-}  // namespace
-
-extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
+uint32_t card_rqst(uint32_t rqst) {
   if (rqst == 17) return g_card_in[0];
   if (rqst == 18) return g_card_in[1];
   return 204;
 }
-
-namespace {
 
 bool dir_exists(const char* path) {
   int32_t h = FIL_vfs_open(path, 260, 0);   // a directory, for reading
@@ -33,7 +30,12 @@ class CardTest : public FilTest {
   void SetUp() override {
     FilTest::SetUp();
     g_card_in[0] = g_card_in[1] = 0;
+    sim_fake_rqst_set(card_rqst);
     hwm_card_det_init();
+  }
+  void TearDown() override {
+    sim_fake_rqst_set(nullptr);
+    FilTest::TearDown();
   }
   // Steps the poll and answers slot 0's state after each step.
   std::vector<int> poll(int n) {

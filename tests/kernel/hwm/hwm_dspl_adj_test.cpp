@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "hwm_krnl.h"
+#include "krnl_actor.h"
+#include "krnl_reports.h"
+#include "krnl_stand_in.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 
 using namespace regtest;
 
@@ -16,10 +20,27 @@ using namespace regtest;
 static int16_t g_frmt[19];
 static int16_t g_raw[19];
 static bool g_raw_on;
-extern "C" int16_t HWM_pvg_get_frmt_adc(uint32_t ch) { return ch < 19 ? g_frmt[ch] : 0; }
-extern "C" int16_t HWM_pvg_get_raw_adc(uint32_t ch) { return ch < 19 && g_raw_on ? g_raw[ch] : 0; }
+static std::atomic<bool> g_adc_stand_in;   // on while a fixture of this file runs
+static const auto own_HWM_pvg_get_frmt_adc = KRNL_OWN(HWM_pvg_get_frmt_adc);
+extern "C" int16_t HWM_pvg_get_frmt_adc(uint32_t ch) {
+  if (!g_adc_stand_in) return own_HWM_pvg_get_frmt_adc(ch);
+  return ch < 19 ? g_frmt[ch] : 0;
+}
+static const auto own_HWM_pvg_get_raw_adc = KRNL_OWN(HWM_pvg_get_raw_adc);
+extern "C" int16_t HWM_pvg_get_raw_adc(uint32_t ch) {
+  if (!g_adc_stand_in) return own_HWM_pvg_get_raw_adc(ch);
+  return ch < 19 && g_raw_on ? g_raw[ch] : 0;
+}
 
 namespace {
+
+// The outputs before the scheduler runs: the kernel's own calls, on this file's analog inputs.
+class Palette : public ::testing::Test {
+  krnl_stand_in adc_{g_adc_stand_in};
+};
+class AnlgOutp : public ::testing::Test {
+  krnl_stand_in adc_{g_adc_stand_in};
+};
 
 struct Rpt {
   std::string file;
@@ -29,11 +50,7 @@ struct Rpt {
 // Reports made since `before`, oldest first.
 std::vector<Rpt> reports_since(uint32_t before) {
   std::vector<Rpt> v;
-  uint32_t n = hwm_err_rpt_count() - before;
-  for (uint32_t back = n; back-- > 0;) {
-    HWM_err_rprt_type r;
-    if (hwm_err_rpt_recent(back, &r)) v.push_back({r.file_name, r.err});
-  }
+  for (const HWM_err_rprt_type& r : krnl_reports_since(before)) v.push_back({r.file_name, r.err});
   return v;
 }
 
@@ -52,7 +69,7 @@ uint32_t rgb(uint8_t r, uint8_t g, uint8_t b) { return static_cast<uint32_t>(r) 
 
 // ---- before the scheduler runs: the kernel's own calls ----
 
-TEST(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
+TEST_F(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
   reset_outputs();
   EXPECT_EQ(hwm_pal_used(), 69u);
   uint32_t pal[256];
@@ -74,11 +91,11 @@ TEST(Palette, BootFillsTheBuiltInColoursAndSharesKeys) {
   auto r = reports_since(before);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].file, "hwm_dspl_prj");
-  EXPECT_EQ(r[0].err, -44);   // severity 0
+  EXPECT_EQ(r[0].err, ERR_ASSERT_CONTINUE);   // severity 0
   EXPECT_EQ(hwm_pal_used(), 69u);
 }
 
-TEST(Palette, ReadBackAndBadArguments) {
+TEST_F(Palette, ReadBackAndBadArguments) {
   reset_outputs();
   uint8_t c[3] = {1, 1, 1};
   EXPECT_EQ(HWM_pvg_get_rgb(18, &c[0], &c[1], &c[2]), 0);
@@ -96,12 +113,12 @@ TEST(Palette, ReadBackAndBadArguments) {
     auto r = reports_since(before);
     ASSERT_EQ(r.size(), 1u) << k.what;
     EXPECT_EQ(r[0].file, "hwm_dspl_prj") << k.what;
-    EXPECT_EQ(r[0].err, -5) << k.what;   // severity 1
+    EXPECT_EQ(r[0].err, ERR_ASSERT) << k.what;   // severity 1
   }
-  EXPECT_EQ(HWM_pvg_unmap_color(300), -34);
+  EXPECT_EQ(HWM_pvg_unmap_color(300), ERR_PERM);
 }
 
-TEST(AnlgOutp, LevelsFloorOffsetAndModes) {
+TEST_F(AnlgOutp, LevelsFloorOffsetAndModes) {
   sys_var_init();
   struct Case {
     const char* what;
@@ -129,7 +146,7 @@ TEST(AnlgOutp, LevelsFloorOffsetAndModes) {
   SYS_set_mode(1);
 }
 
-TEST(AnlgOutp, EnablesAndTheEnableOnlyLevel) {
+TEST_F(AnlgOutp, EnablesAndTheEnableOnlyLevel) {
   sys_var_init();
   reset_outputs();
   EXPECT_EQ(HWM_pvg_get_anlg_outp(1), 0xFFFF);   // the shared enable is on, channel 1 never set
@@ -150,7 +167,7 @@ TEST(AnlgOutp, EnablesAndTheEnableOnlyLevel) {
   SYS_set_mode(1);
 }
 
-TEST(AnlgOutp, BadArgumentsReportAndChangeNothing) {
+TEST_F(AnlgOutp, BadArgumentsReportAndChangeNothing) {
   sys_var_init();
   reset_outputs();
   ASSERT_EQ(HWM_pvg_set_anlg_outp(0, 3000, 0), 0);
@@ -166,7 +183,7 @@ TEST(AnlgOutp, BadArgumentsReportAndChangeNothing) {
       {"read channel 4", [] { EXPECT_EQ(HWM_pvg_get_anlg_outp(4), 0xFFFF); }},
       {"limit of channel 4", [] { hwm_anlg_outp_set_lmt(4, 100); }},
       {"limit 10001", [] { hwm_anlg_outp_set_lmt(0, 10001); }},
-      {"configuration not readable", [] { EXPECT_EQ(HWM_pvg_dspl_bklt_set_cnfg(reinterpret_cast<void*>(1), nullptr, 0), -12); }},
+      {"configuration not readable", [] { EXPECT_EQ(HWM_pvg_dspl_bklt_set_cnfg(reinterpret_cast<void*>(1), nullptr, 0), ERR_FAULT); }},
   };
   for (const Case& k : cases) {
     uint32_t before = hwm_err_rpt_count();
@@ -174,13 +191,13 @@ TEST(AnlgOutp, BadArgumentsReportAndChangeNothing) {
     auto r = reports_since(before);
     ASSERT_EQ(r.size(), 1u) << k.what;
     EXPECT_EQ(r[0].file, "hwm_dspl_adj") << k.what;
-    EXPECT_EQ(r[0].err, -5) << k.what;
+    EXPECT_EQ(r[0].err, ERR_ASSERT) << k.what;
     EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 3000) << k.what;
     EXPECT_EQ(hwm_anlg_outp_lmt(0), 10000) << k.what;
   }
 }
 
-TEST(AnlgOutp, LimitCutsAndRestoresTheRequest) {
+TEST_F(AnlgOutp, LimitCutsAndRestoresTheRequest) {
   sys_var_init();
   reset_outputs();
   ASSERT_EQ(HWM_pvg_set_anlg_outp(0, 8000, 0), 0);
@@ -197,7 +214,7 @@ TEST(AnlgOutp, LimitCutsAndRestoresTheRequest) {
   hwm_anlg_outp_set_lmt(0, 10);                   // raised to the floor, with a notice
   auto r = reports_since(before);
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_EQ(r[0].err, -44);
+  EXPECT_EQ(r[0].err, ERR_ASSERT_CONTINUE);
   EXPECT_EQ(hwm_anlg_outp_lmt(0), 14);
   EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 14);
 
@@ -211,29 +228,14 @@ TEST(AnlgOutp, LimitCutsAndRestoresTheRequest) {
 
 namespace {
 
-std::function<void()> g_pjob[TSK_TSK_CNT];
-std::atomic<bool> g_pbusy[TSK_TSK_CNT];
-
-void pal_actor() {
-  uint32_t me = TSK_pvg_get_id();
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);
-  for (;;) {
-    TSK_pvg_suspend(kIdleMs);
-    if (g_pbusy[me].load()) {
-      if (g_pjob[me]) g_pjob[me]();
-      g_pbusy[me] = false;
-    }
-  }
-}
-
 class PaletteTasks : public KernelTest {
  protected:
   static constexpr int32_t IDS[] = {17, 19, 26, 50};
   void SetUp() override {
     KernelTest::SetUp();
+    krnl_jobs_clear();
     reset_outputs();
-    for (uint32_t i = 0; i < 4; ++i) descs_[i] = test_desc(pal_actor, 20, "pal task");
+    for (uint32_t i = 0; i < 4; ++i) descs_[i] = test_desc(krnl_job_actor, 20, "pal task");
     hdr_ = test_hdr(17, 4, IDS, descs_);
     load(17, &hdr_);
     boot();
@@ -242,19 +244,20 @@ class PaletteTasks : public KernelTest {
   }
   void TearDown() override {
     KernelTest::TearDown();
-    for (auto& j : g_pjob) j = nullptr;
+    krnl_jobs_clear();
   }
   int32_t as(uint32_t id, std::function<int32_t()> f) {
     int32_t r = 99;
-    g_pjob[id] = [&] { r = f(); };
-    g_pbusy[id] = true;
+    g_krnl_job[id] = [&] { r = f(); };
+    g_krnl_busy[id] = true;
     send(id, TSK_EVNT_WAKE);
-    for (int t = 0; t < 100 && idle() && g_pbusy[id]; ++t) step();
-    EXPECT_FALSE(g_pbusy[id]) << "task " << id;
+    for (int t = 0; t < 100 && idle() && g_krnl_busy[id]; ++t) step();
+    EXPECT_FALSE(g_krnl_busy[id]) << "task " << id;
     return r;
   }
   tsk_desc_type descs_[4];
   tsk_hdr_type hdr_{};
+  krnl_stand_in adc_{g_adc_stand_in};
 };
 
 }  // namespace
@@ -274,9 +277,9 @@ TEST_F(PaletteTasks, GroupQuotaOwnershipAndFreeing) {
   // Only the owner frees; the freed entry goes back to the group's quota.
   uint32_t pal_before[256], pal_after[256];
   HWM_get_palette32(pal_before);
-  EXPECT_EQ(as(19, [] { return HWM_pvg_unmap_color(70); }), -34);
-  EXPECT_EQ(as(17, [] { return HWM_pvg_unmap_color(16); }), -34);       // the kernel's white
-  EXPECT_EQ(as(50, [] { return HWM_pvg_unmap_color(87); }), -34);
+  EXPECT_EQ(as(19, [] { return HWM_pvg_unmap_color(70); }), ERR_PERM);
+  EXPECT_EQ(as(17, [] { return HWM_pvg_unmap_color(16); }), ERR_PERM);       // the kernel's white
+  EXPECT_EQ(as(50, [] { return HWM_pvg_unmap_color(87); }), ERR_PERM);
   HWM_get_palette32(pal_after);
   EXPECT_EQ(memcmp(pal_before, pal_after, sizeof pal_after), 0);
   EXPECT_EQ(hwm_pal_owner(70), 17u);
@@ -329,6 +332,7 @@ class BkltTest : public RegTest {
     return v;
   }
   uint32_t own_cnfg_ = 0, own_man_ = 0;
+  krnl_stand_in adc_{g_adc_stand_in};
 };
 
 }  // namespace

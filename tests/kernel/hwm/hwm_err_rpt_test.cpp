@@ -9,6 +9,7 @@
 #include "hwm_krnl.h"
 #include "reg_store_fixture.h"
 #include "sys_alrt_pvg.h"
+#include "utl_err.h"
 
 using namespace regtest;
 
@@ -222,7 +223,7 @@ TEST_F(ErrLogTest, ClearingLeavesCodeSixtyEverywhereAndLogsItself) {
   log(make_rec(-45, "next"));
   log_drain();
   v = slots();
-  EXPECT_EQ(v[0].err, -44);
+  EXPECT_EQ(v[0].err, ERR_ASSERT_CONTINUE);
   EXPECT_STREQ(v[0].file_name, "hwm_fil");
   EXPECT_EQ(v[0].line_nmbr, 645u);
   EXPECT_STREQ(v[0].msg, "Err log cleared with SW PN 417-K4853-6A");
@@ -260,7 +261,7 @@ TEST_F(ErrLogTest, AnInterruptLatencyIsReportedWithTheDrain) {
   ASSERT_TRUE(in(W2, [] { hwm_err_log_bkgd_step(); }));
   auto v = in_use();
   ASSERT_EQ(v.size(), 1u);
-  EXPECT_EQ(v[0].err, -44);
+  EXPECT_EQ(v[0].err, ERR_ASSERT_CONTINUE);
   EXPECT_STREQ(v[0].file_name, "hwm_err_rpt");
   EXPECT_EQ(v[0].line_nmbr, 1022u);
   EXPECT_STREQ(v[0].msg, "IRQ LATENCY = 1.50ms\n");

@@ -5,15 +5,12 @@
 
 #include "hwm_krnl.h"
 #include "plat_simmem.h"
+#include "sim_fake_intf.h"
 #include "sim_host.h"
 
 // The host side for these tests: a key block in simulated memory and the knob steps.
 static sim_key_blk* g_keys;
-extern "C" {
-sim_intf_blk* SIM_intf;
-const int8_t SIM_KNOB_UPDT_VAL[8] = {0, -5, -1, 1, 5, 0, 0, 0};
-uint32_t SIM_proc_rqst(uint32_t) { return 204; }
-}
+extern "C" const int8_t SIM_KNOB_UPDT_VAL[8] = {0, -5, -1, 1, 5, 0, 0, 0};
 
 namespace {
 

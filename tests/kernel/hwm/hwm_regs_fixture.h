@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "hwm_krnl.h"
+#include "krnl_stand_in.h"
 #include "reg_store_fixture.h"
+#include "sim_fake_intf.h"
 #include "sim_host.h"
 #include "sys_krnl.h"
 #include "utl_crc.h"
@@ -19,6 +21,10 @@ inline uint32_t g_rqst[64];
 inline std::vector<std::string> g_host_file(10);
 inline bool g_host_has[10];
 inline uint8_t g_charts_ftr;
+// The feature set as these tests give it, in place of the kernel's (see krnl_stand_in.h).
+inline std::atomic<bool> g_ftr_stand_in;
+// The host's answers from g_rqst.
+uint32_t host_rqst(uint32_t rqst);
 
 // Bytes followed by the little-endian CRC-32 register of them: a file whose register ends at 0.
 inline std::string with_crc(const std::string& data) {
@@ -45,6 +51,7 @@ class HwTest : public RegTest {
     for (auto& f : g_host_file) f.clear();
     for (bool& h : g_host_has) h = false;
     g_charts_ftr = 0;
+    sim_fake_rqst_set(host_rqst);
     RegTest::SetUp();
     start_registry();
     run([] { sys_alrt_init(); });
@@ -112,4 +119,9 @@ class HwTest : public RegTest {
       if ((db->idx[i].state & SYS_ALRT_USED_FLG) && db->idx[i].id == id) ++n;
     return n;
   }
+  void TearDown() override {
+    RegTest::TearDown();
+    sim_fake_rqst_set(nullptr);
+  }
+  krnl_stand_in ftr_{hwtest::g_ftr_stand_in};
 };

@@ -193,15 +193,15 @@ TEST_F(HwTest, TheSystemArchiveTestRunsOnceAfterBootAndAsksForService) {
 
 TEST_F(HwTest, TheFirstPassAnnouncesFilesToVerifyAndWaitsAtMostTenSecondsAtThePrompt) {
   put("/mnt/card0/terrain.tdb", with_crc("terrain"));
-  regtest::g_job[regtest::W2] = [] { hwm_rgn_open_all(); };
-  regtest::g_busy[regtest::W2] = true;
+  g_krnl_job[regtest::W2] = [] { hwm_rgn_open_all(); };
+  g_krnl_busy[regtest::W2] = true;
   send(regtest::W2, TSK_EVNT_WAKE);
   uint32_t ticks = 0;
-  for (int i = 0; i < 200 && regtest::g_busy[regtest::W2]; ++i) {
+  for (int i = 0; i < 200 && g_krnl_busy[regtest::W2]; ++i) {
     step(100);
     ticks += 100;
   }
-  ASSERT_FALSE(regtest::g_busy[regtest::W2]) << "the prompt did not give up";
+  ASSERT_FALSE(g_krnl_busy[regtest::W2]) << "the prompt did not give up";
   EXPECT_GE(ticks, 9000u) << "the prompt waits for a key first";
   EXPECT_LE(ticks, 11000u);
   EXPECT_EQ(hwm_rgn_chk_state(ROW_TERRAIN), HWM_CHK_PENDING);

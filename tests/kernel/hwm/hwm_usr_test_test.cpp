@@ -28,7 +28,7 @@ int32_t run_test(uint8_t kind, uint16_t param) {
   return hwm_usr_test(rec);
 }
 
-class HwTest : public FilTest {
+class HwUsrTest : public FilTest {
  protected:
   void SetUp() override {
     FilTest::SetUp();
@@ -39,7 +39,7 @@ class HwTest : public FilTest {
 
 }  // namespace
 
-TEST_F(HwTest, CardFileWithItsCrcPassesAndAnyChangedByteFails) {
+TEST_F(HwUsrTest, CardFileWithItsCrcPassesAndAnyChangedByteFails) {
   for (size_t len : {100u, 1300u}) {   // the shortest file, and one read in several pieces
     std::string good = with_crc(pattern(len - 4));
     put("/mnt/card0/hwm_test.dat", good);
@@ -53,20 +53,20 @@ TEST_F(HwTest, CardFileWithItsCrcPassesAndAnyChangedByteFails) {
   }
 }
 
-TEST_F(HwTest, ParameterChoosesTheCard) {
+TEST_F(HwUsrTest, ParameterChoosesTheCard) {
   put("/mnt/card1/hwm_test.dat", with_crc(pattern(200)));
   EXPECT_EQ(run_test(6, 256), 0);
   EXPECT_EQ(run_test(6, 255), ERR_NOENT);   // nothing on card 0
 }
 
-TEST_F(HwTest, ShortFileIsAFaultReport) {
+TEST_F(HwUsrTest, ShortFileIsAFaultReport) {
   put("/mnt/card0/hwm_test.dat", with_crc(pattern(95)));   // 99 bytes
   uint32_t before = hwm_err_rpt_count();
   EXPECT_EQ(run_test(6, 0), ERR_INTEGRITY);
   EXPECT_EQ(anlg::reports_since(before), (std::vector<std::string>{"hwm_usr_test"}));
 }
 
-TEST_F(HwTest, OtherKinds) {
+TEST_F(HwUsrTest, OtherKinds) {
   EXPECT_EQ(run_test(0, 0), ERR_INVAL);
   EXPECT_EQ(run_test(2, 0), ERR_INVAL);
   EXPECT_EQ(run_test(7, 0), ERR_INVAL);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "../fil/fil_fixture.h"
+#include "fil_fixture.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "mem_pvg.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "../fil/fil_fixture.h"
+#include "fil_fixture.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "mem_krnl.h"

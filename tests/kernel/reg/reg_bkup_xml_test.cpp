@@ -17,8 +17,10 @@
 
 #include "fil_fixture.h"
 #include "fil_zip.h"
+#include "host_files.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
 #include "krnl_settings.h"
 #include "reg_bkup_xml.h"
 #include "reg_krnl.h"
@@ -26,6 +28,7 @@
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
 #include "utl_xml_wr.h"
+#include "zip_bufs.h"
 
 namespace {
 
@@ -33,18 +36,6 @@ const char ARCH[] = "/mnt/sys_nand0/reg_bkup.tkz";
 const char ENTRY[] = "reg.xml";
 
 int sh(const std::string& cmd) { return system(cmd.c_str()); }
-bool have_tool(const char* t) { return sh(std::string("command -v ") + t + " >/dev/null 2>&1") == 0; }
-
-std::string host_read(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-void host_write(const std::string& p, const std::string& d) { std::ofstream(p, std::ios::binary) << d; }
-
-uint16_t rd16(const std::string& s, size_t o) { return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8); }
-uint32_t rd32(const std::string& s, size_t o) { return rd16(s, o) | static_cast<uint32_t>(rd16(s, o + 2)) << 16; }
 
 const char* password() { return krnl_setting("reg_bkup_password"); }
 
@@ -127,22 +118,11 @@ void put_rec(uint32_t tag, const std::string& data, uint16_t write_cnt, bool dam
 
 // The document of an entry of the backup archive, or "<error>".
 std::string read_doc(const char* path = ARCH, const char* entry = ENTRY, const char* pw = password()) {
-  static std::vector<uint8_t> io(4096), work(256 * 1024);
-  static char name[168];
-  static uint8_t extra[256];
+  static zip_bufs bufs(256 * 1024);
   fil_zip_arch a;
   int32_t r = fil_zip_open(path, 4, &a, pw);
   if (r) return "<open " + std::to_string(r) + ">";
-  fil_zip_open_prm p{};
-  p.name_buf = name;
-  p.name_size = sizeof name;
-  p.extra_buf = extra;
-  p.extra_size = sizeof extra;
-  p.io_buf = io.data();
-  p.io_size = static_cast<uint32_t>(io.size());
-  p.work = work.data();
-  p.work_size = static_cast<uint32_t>(work.size());
-  p.window_bits = 15;
+  fil_zip_open_prm p = bufs.prm(0, 0);
   int32_t h = fil_zip_open_entry(&a, entry, 4, &p);
   std::string out;
   if (h < 0) {
@@ -162,17 +142,6 @@ std::string backup(uint32_t store) {
   int32_t r = reg_bkup_to_xml_arch(store, ARCH, ENTRY);
   EXPECT_EQ(r, 0) << "store " << store;
   return r ? "<backup " + std::to_string(r) + ">" : read_doc();
-}
-
-int reports_since(uint32_t before, const char* src, HWM_err_rprt_type* out) {
-  int found = 0;
-  for (uint32_t back = 0; back < hwm_err_rpt_count() - before; ++back) {
-    HWM_err_rprt_type r;
-    if (!hwm_err_rpt_recent(back, &r)) break;
-    if (strcmp(r.file_name, src) != 0) continue;
-    if (found++ == 0 && out) *out = r;
-  }
-  return found;
 }
 
 // xmllint's verdict on a document.
@@ -247,7 +216,7 @@ TEST_F(RegBkupTest, ValidTagsAppearInOrderWithTagWriteCountAndCrc) {
                      "</reg_tag_mdb_suppmap_enable>\n"
                      "</tavrik_reg_xml>";
   EXPECT_EQ(doc, want);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 1) << "the damaged tag is reported by its read";
+  EXPECT_EQ(krnl_reports_from(before, "reg_intf", nullptr), 1) << "the damaged tag is reported by its read";
   if (have_tool("xmllint")) {
     EXPECT_TRUE(well_formed(doc));
   }
@@ -386,10 +355,10 @@ TEST_F(RegBkupTest, ArgumentErrors) {
   uint32_t before = hwm_err_rpt_count();
   EXPECT_EQ(reg_bkup_to_xml_arch(18, ARCH, ENTRY), ERR_INVAL);
   EXPECT_EQ(reg_bkup_to_xml_arch(0xFFFFFFFFu, ARCH, ENTRY), ERR_INVAL);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 0);
+  EXPECT_EQ(krnl_reports_from(before, "reg_intf", nullptr), 0);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, long_name.c_str()), ERR_FAULT);
   HWM_err_rprt_type rec;
-  ASSERT_EQ(reports_since(before, "reg_intf", &rec), 1);
+  ASSERT_EQ(krnl_reports_from(before, "reg_intf", &rec), 1);
   EXPECT_EQ(rec.line_nmbr, 1717u);
   EXPECT_EQ((path127 + "x").size(), 128u);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, (path127 + "x").c_str(), ENTRY), ERR_FAULT);
@@ -398,7 +367,7 @@ TEST_F(RegBkupTest, ArgumentErrors) {
   // A caller's pointer below 2 is as invalid as none, for either text.
   EXPECT_EQ(reg_bkup_to_xml_arch(1, reinterpret_cast<const char*>(1), ENTRY), ERR_FAULT);
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, reinterpret_cast<const char*>(1)), ERR_FAULT);
-  EXPECT_EQ(reports_since(before, "reg_intf", nullptr), 6);
+  EXPECT_EQ(krnl_reports_from(before, "reg_intf", nullptr), 6);
   EXPECT_EQ(get(ARCH), "<-24>") << "no archive was made";
   // 127 characters are taken.
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, std::string(127, 'e').c_str()), 0);

@@ -74,10 +74,10 @@ TEST(RegVrfy, DefaultsSetFromGarbagePassTheirCheck) {
     SCOPED_TRACE(v.name);
     uint8_t buf[200];
     memset(buf, 0x7F, sizeof buf);
-    for (int32_t mode : {-1, 3, 7}) EXPECT_EQ(v.fn(buf + 1, mode), -4);
+    for (int32_t mode : {-1, 3, 7}) EXPECT_EQ(v.fn(buf + 1, mode), UTL_VERIFY_BAD_MODE);
     for (uint8_t b : buf) ASSERT_EQ(b, 0x7F);
     EXPECT_NE(v.fn(buf + 1, 0), 0);
-    EXPECT_EQ(v.fn(buf + 1, 2), 1);
+    EXPECT_EQ(v.fn(buf + 1, 2), UTL_VERIFY_FIXED);
     EXPECT_EQ(v.fn(buf + 1, 0), 0);
     EXPECT_EQ(v.fn(buf + 1, 1), 0);
     EXPECT_EQ(buf[0], 0x7F);
@@ -186,7 +186,7 @@ TEST(RegVrfy, DefaultValues) {
     SCOPED_TRACE(r.name);
     uint8_t buf[200];
     memset(buf, 0xFF, sizeof buf);
-    EXPECT_EQ(r.fn(buf, 2), 1);
+    EXPECT_EQ(r.fn(buf, 2), UTL_VERIFY_FIXED);
     for (const Field& f : r.fields) {
       SCOPED_TRACE(f.off);
       switch (f.kind) {
@@ -273,18 +273,18 @@ TEST(RegVrfy, BoundsOfOneFieldRecords) {
         double v;
         int32_t answer;
       };
-      std::vector<Bad> bad = {{r.above, -2}};
-      if (!std::isnan(r.below)) bad.push_back({r.below, -1});
+      std::vector<Bad> bad = {{r.above, UTL_VERIFY_ABOVE}};
+      if (!std::isnan(r.below)) bad.push_back({r.below, UTL_VERIFY_BELOW});
       if (r.kind == F32 || r.kind == F64) {
-        bad.push_back({std::numeric_limits<double>::infinity(), -3});
-        bad.push_back({-std::numeric_limits<double>::infinity(), -3});
-        bad.push_back({NA, -3});
+        bad.push_back({std::numeric_limits<double>::infinity(), UTL_VERIFY_NOT_FINITE});
+        bad.push_back({-std::numeric_limits<double>::infinity(), UTL_VERIFY_NOT_FINITE});
+        bad.push_back({NA, UTL_VERIFY_NOT_FINITE});
       }
       for (const Bad& b : bad) {
         SCOPED_TRACE(b.v);
         store(p, r.kind, b.v);
         EXPECT_EQ(r.fn(p, 0), b.answer);
-        EXPECT_EQ(r.fn(p, 1), 1);
+        EXPECT_EQ(r.fn(p, 1), UTL_VERIFY_FIXED);
         EXPECT_EQ(load(p, r.kind), r.kind == F32 ? static_cast<float>(r.dflt) : r.dflt);
         EXPECT_EQ(r.fn(p, 0), 0);
       }
@@ -297,17 +297,17 @@ TEST(RegVrfy, WaasIntegSetToDefaultsWhateverItHeld) {
   for (float v : {0.0f, -9999.999f, 100000.0f}) {
     w = {v, v, v, 1, {}};
     EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 0), 0);
-    EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 2), 1);
+    EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 2), UTL_VERIFY_FIXED);
     EXPECT_EQ(w.hpl, 15.0f);
     EXPECT_EQ(w.vpl, 8.0f);
     EXPECT_EQ(w.hfom, 10.0f);
     EXPECT_EQ(w.active, 0);
   }
   w.hpl = -10000.0f;
-  EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 0), -1);
+  EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 0), UTL_VERIFY_BELOW);
   w.hpl = 15.0f;
   w.hfom = 100001.0f;
-  EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 0), -2);
+  EXPECT_EQ(reg_vrfy_sim_waas_integ(&w, 0), UTL_VERIFY_ABOVE);
 }
 
 // A bad sub-record field answers through the record: a repair fixes it and ends the run.
@@ -316,21 +316,21 @@ TEST(RegVrfy, SubRecordsAnswerThroughTheirRecord) {
   put(adb, 40, std::numeric_limits<float>::infinity());
   put(adb, 28, -2e25f);
   adb[81] = 3;
-  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 0), -1);
-  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 1), 1);
+  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 0), UTL_VERIFY_BELOW);
+  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(get<float>(adb, 28), 0.0f);
-  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 0), -3);
-  EXPECT_EQ(reg_chk_sph_def(adb + 36, 0), -3);
-  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 1), 1);
+  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 0), UTL_VERIFY_NOT_FINITE);
+  EXPECT_EQ(reg_chk_sph_def(adb + 36, 0), UTL_VERIFY_NOT_FINITE);
+  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(adb[81], 3);
-  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 0), -2);
+  EXPECT_EQ(reg_vrfy_adb_dtm_data(adb, 0), UTL_VERIFY_ABOVE);
 
   reg_bklt_type b{{{10000, 1, 9}, {10001, 2, 9}}};
-  EXPECT_EQ(reg_vrfy_bklt(&b, 0), -2);
-  EXPECT_EQ(reg_vrfy_bklt(&b, 1), 1);
+  EXPECT_EQ(reg_vrfy_bklt(&b, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(reg_vrfy_bklt(&b, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(b.entry[1].level, 5000);
   EXPECT_EQ(b.entry[1].mode, 2);
-  EXPECT_EQ(reg_vrfy_bklt(&b, 1), 1);
+  EXPECT_EQ(reg_vrfy_bklt(&b, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(b.entry[1].mode, 0);
   EXPECT_EQ(b.entry[0].spare, 9);
   EXPECT_EQ(reg_vrfy_bklt(&b, 0), 0);
@@ -338,11 +338,11 @@ TEST(RegVrfy, SubRecordsAnswerThroughTheirRecord) {
   reg_init_fuel_ticks_type t{};
   memcpy(t.tick[3].label, "FULLxyz", 7);   // no terminator
   t.count = 11;
-  EXPECT_EQ(reg_vrfy_init_fuel_ticks(&t, 0), -4);
-  EXPECT_EQ(reg_vrfy_init_fuel_ticks(&t, 1), 1);
+  EXPECT_EQ(reg_vrfy_init_fuel_ticks(&t, 0), UTL_VERIFY_NO_NUL);
+  EXPECT_EQ(reg_vrfy_init_fuel_ticks(&t, 1), UTL_VERIFY_FIXED);
   for (char c : t.tick[3].label) EXPECT_EQ(c, 0);
   EXPECT_EQ(t.count, 11);
-  EXPECT_EQ(reg_vrfy_init_fuel_ticks(&t, 0), -2);
+  EXPECT_EQ(reg_vrfy_init_fuel_ticks(&t, 0), UTL_VERIFY_ABOVE);
   t.count = 10;
   t.tick[9].frac = 1.0f;
   t.tick[9].qty = 310000.0f;
@@ -357,22 +357,22 @@ TEST(RegVrfy, AirframeTableRepairStopsAtFirstBadField) {
   EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), 0);
   af[88] = 6;
   af[18] = 9;
-  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), -2);
-  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 1), 1);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(af[88], 0);
   EXPECT_EQ(af[18], 9);
-  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), -2);
-  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 1), 1);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(af[18], 0);
   // The byte at 110 has no good value below 1.
   af[110] = 0;
-  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), -1);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), UTL_VERIFY_BELOW);
   af[110] = 3;
   put(af, 36, -9.9e24f);
   put(af, 84, 1e25f);
   EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), 0);
   put(af, 36, -1e25f);
-  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), -1);
+  EXPECT_EQ(reg_vrfy_sys_af_ftr_tbl(af, 0), UTL_VERIFY_BELOW);
 }
 
 TEST(RegVrfy, CdpConfigSignedByte) {
@@ -384,11 +384,11 @@ TEST(RegVrfy, CdpConfigSignedByte) {
     EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 0), 0);
   }
   c[12] = static_cast<uint8_t>(int8_t(-5));
-  EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 0), -1);
+  EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 0), UTL_VERIFY_BELOW);
   c[12] = 4;
-  EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 0), -2);
+  EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 0), UTL_VERIFY_ABOVE);
   c[13] = 30;
-  EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 1), 1);
+  EXPECT_EQ(reg_vrfy_cdp_cnfg(c, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(c[12], 0);
   EXPECT_EQ(c[13], 30);
 }

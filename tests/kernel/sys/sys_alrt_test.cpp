@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "krnl_reports.h"
 #include "reg_store_fixture.h"
 #include "sys_krnl.h"
 #include "tsk_smphr.h"
@@ -59,11 +60,7 @@ class AlrtTest : public RegTest {
   }
   std::vector<Rpt> reports() {
     std::vector<Rpt> v;
-    uint32_t n = hwm_err_rpt_count() - since_;
-    for (uint32_t back = n; back-- > 0;) {
-      HWM_err_rprt_type r;
-      if (hwm_err_rpt_recent(back, &r)) v.push_back({r.file_name, r.line_nmbr, r.msg});
-    }
+    for (const HWM_err_rprt_type& r : krnl_reports_since(since_)) v.push_back({r.file_name, r.line_nmbr, r.msg});
     since_ = hwm_err_rpt_count();
     return v;
   }

@@ -30,12 +30,21 @@ void keep(const void* hdr, const void* data, uint32_t size) {
 
 }  // namespace
 
-extern "C" void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size) { keep(hdr, data, size); }
+using sysvartest::g_stand_in;
+static const auto own_SYS_pvg_alrt_set_data = KRNL_OWN(SYS_pvg_alrt_set_data);
+extern "C" void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size) {
+  if (!g_stand_in) return own_SYS_pvg_alrt_set_data(hdr, data, size);
+  keep(hdr, data, size);
+}
+static const auto own_SYS_pvg_alrt_is_set_data = KRNL_OWN(SYS_pvg_alrt_is_set_data);
 extern "C" bool SYS_pvg_alrt_is_set_data(const void* hdr, const void* data, uint32_t size) {
+  if (!g_stand_in) return own_SYS_pvg_alrt_is_set_data(hdr, data, size);
   keep(hdr, data, size);
   return g_alrt.is_set;
 }
+static const auto own_SYS_pvg_alrt_clr_data = KRNL_OWN(SYS_pvg_alrt_clr_data);
 extern "C" int32_t SYS_pvg_alrt_clr_data(uint16_t id, const void* data, uint32_t size) {
+  if (!g_stand_in) return own_SYS_pvg_alrt_clr_data(id, data, size);
   keep(nullptr, data, size);
   g_alrt.id = id;
   return 0;

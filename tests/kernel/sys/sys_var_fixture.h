@@ -10,7 +10,10 @@
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
+#include "krnl_stand_in.h"
 #include "sys_krnl.h"
+#include "utl_err.h"
 #include "utl_rpt.h"
 
 namespace sysvartest {
@@ -18,16 +21,19 @@ namespace sysvartest {
 // What the fake hardware manager answers.
 struct FakeHw {
   int32_t unit_pos = 4;            // hardware register 16
-  int32_t boot_res = -24;          // boot image reader's result
+  int32_t boot_res = ERR_NOENT;         // boot image reader's result
   uint8_t boot_rec[128] = {};
-  int32_t fpga_res = -24;
+  int32_t fpga_res = ERR_NOENT;
   uint8_t fpga_rec[128] = {};
   int32_t fpga_reads = 0;
-  int32_t serial_res = -15;
+  int32_t serial_res = ERR_INVAL;
   char serial[16] = {};
   std::string serial_written;
 };
 extern FakeHw g_hw;
+// The hardware manager and the alert database as these tests play them, in place of the kernel's
+// (see krnl_stand_in.h): on while a system-variable fixture runs.
+inline std::atomic<bool> g_stand_in;
 
 struct Report {
   std::string file;
@@ -43,12 +49,7 @@ inline std::ostream& operator<<(std::ostream& os, const Report& r) {
 // The reports logged since the count was `since`, oldest first.
 inline std::vector<Report> reports_since(uint32_t since) {
   std::vector<Report> v;
-  uint32_t n = hwm_err_rpt_count() - since;
-  for (uint32_t back = n; back-- > 0;) {
-    HWM_err_rprt_type r;
-    if (!hwm_err_rpt_recent(back, &r)) continue;
-    v.push_back({r.file_name, r.line_nmbr, r.err});
-  }
+  for (const HWM_err_rprt_type& r : krnl_reports_since(since)) v.push_back({r.file_name, r.line_nmbr, r.err});
   return v;
 }
 
@@ -64,4 +65,5 @@ class SysVarTest : public KernelTest {
   }
   std::vector<sysvartest::Report> reports() const { return sysvartest::reports_since(since_); }
   uint32_t since_ = 0;
+  krnl_stand_in hw_{sysvartest::g_stand_in};
 };

@@ -7,11 +7,13 @@
 #include <functional>
 #include <limits>
 
-#include "../reg/reg_store_fixture.h"
+#include "krnl_actor.h"
+#include "reg_store_fixture.h"
 #include "sys_krnl.h"
 #include "sys_var_fixture.h"
 #include "tsk_krnl.h"
 #include "utl.h"
+#include "utl_err.h"
 
 using sysvartest::g_hw;
 using sysvartest::Report;
@@ -21,22 +23,35 @@ FakeHw g_hw;
 }
 
 // ---- the hardware manager, played by the test ----
-extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) { return reg == 16 ? g_hw.unit_pos : 0; }
+using sysvartest::g_stand_in;
+static const auto own_HWM_pvg_read_reg = KRNL_OWN(HWM_pvg_read_reg);
+extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) {
+  if (!g_stand_in) return own_HWM_pvg_read_reg(reg);
+  return reg == 16 ? g_hw.unit_pos : 0;
+}
+static const auto own_hwm_boot_img_info = KRNL_OWN(hwm_boot_img_info);
 extern "C" int32_t hwm_boot_img_info(void* rec, const char* path) {
-  if (strcmp(path, "/dev/NOR_FLASH0") != 0) return -24;
+  if (!g_stand_in) return own_hwm_boot_img_info(rec, path);
+  if (strcmp(path, "/dev/NOR_FLASH0") != 0) return ERR_NOENT;
   if (g_hw.boot_res == 0) memcpy(rec, g_hw.boot_rec, sizeof g_hw.boot_rec);
   return g_hw.boot_res;
 }
+static const auto own_hwm_fpga_img_info = KRNL_OWN(hwm_fpga_img_info);
 extern "C" int32_t hwm_fpga_img_info(void* rec) {
+  if (!g_stand_in) return own_hwm_fpga_img_info(rec);
   ++g_hw.fpga_reads;
   if (g_hw.fpga_res == 0) memcpy(rec, g_hw.fpga_rec, sizeof g_hw.fpga_rec);
   return g_hw.fpga_res;
 }
+static const auto own_hwm_unit_serial_read = KRNL_OWN(hwm_unit_serial_read);
 extern "C" int32_t hwm_unit_serial_read(char* text) {
+  if (!g_stand_in) return own_hwm_unit_serial_read(text);
   if (g_hw.serial_res == 0) memcpy(text, g_hw.serial, 13);
   return g_hw.serial_res;
 }
+static const auto own_hwm_unit_serial_write = KRNL_OWN(hwm_unit_serial_write);
 extern "C" int32_t hwm_unit_serial_write(const char* text) {
+  if (!g_stand_in) return own_hwm_unit_serial_write(text);
   g_hw.serial_written = text;
   return 0;
 }
@@ -289,7 +304,7 @@ TEST_F(SysVarTest, TheBootRecordIsReadEachTimeTheLogicRecordOnce) {
 TEST_F(SysVarTest, TheSerialTextIsReadAndWrittenThroughTheFlashRecord) {
   char out[16];
   memset(out, 'E', sizeof out);
-  EXPECT_EQ(SYS_pvg_var_ctrl(37, out), -15) << "an unreadable record is not a serial";
+  EXPECT_EQ(SYS_pvg_var_ctrl(37, out), ERR_INVAL) << "an unreadable record is not a serial";
   for (int i = 0; i < 12; ++i) EXPECT_EQ(out[i], 0);
   EXPECT_EQ(out[12], 'E');
 
@@ -312,23 +327,6 @@ TEST_F(SysVarTest, TheSerialTextIsReadAndWrittenThroughTheFlashRecord) {
 
 namespace {
 
-std::function<void()> g_job[TSK_TSK_CNT];
-std::atomic<bool> g_busy[TSK_TSK_CNT];
-
-// Each task sleeps until the test hands it one job.
-void actor() {
-  uint32_t me = TSK_pvg_get_id();
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);
-  for (;;) {
-    TSK_pvg_suspend(100000);
-    if (g_busy[me].load()) {
-      if (g_job[me]) g_job[me]();
-      g_busy[me] = false;
-    }
-  }
-}
-
 // One task per process, so that a fatal report ends only its own.
 struct TaskDef {
   uint32_t proc, id, cls;
@@ -344,11 +342,10 @@ class SysVarTaskTest : public SysVarTest {
  protected:
   void SetUp() override {
     SysVarTest::SetUp();
-    for (auto& j : g_job) j = nullptr;
-    for (auto& b : g_busy) b = false;
+    krnl_jobs_clear();
     for (size_t i = 0; i < kTaskCnt; ++i) {
       ids_[i] = static_cast<int32_t>(kTasks[i].id);
-      descs_[i] = test_desc(actor, 20, "var task");
+      descs_[i] = test_desc(krnl_job_actor, 20, "var task");
       descs_[i].cls = kTasks[i].cls;
       hdrs_[i] = test_hdr(kTasks[i].proc, 1, &ids_[i], &descs_[i]);
       load(kTasks[i].proc, &hdrs_[i]);
@@ -360,14 +357,14 @@ class SysVarTaskTest : public SysVarTest {
   }
   void TearDown() override {
     SysVarTest::TearDown();
-    for (auto& j : g_job) j = nullptr;
+    krnl_jobs_clear();
   }
   // Runs a job in an idle task and waits until the tasks settle.
   ::testing::AssertionResult in(uint32_t id, std::function<void()> job) {
-    if (g_busy[id] || TSK_pvg_get_run_state(id) != TSK_ST_SLEEP)
+    if (g_krnl_busy[id] || TSK_pvg_get_run_state(id) != TSK_ST_SLEEP)
       return ::testing::AssertionFailure() << "task " << id << " is not idle";
-    g_job[id] = std::move(job);
-    g_busy[id] = true;
+    g_krnl_job[id] = std::move(job);
+    g_krnl_busy[id] = true;
     send(id, TSK_EVNT_WAKE);
     if (!idle()) return ::testing::AssertionFailure() << "tasks did not settle";
     return ::testing::AssertionSuccess();
@@ -500,6 +497,7 @@ class SysVarDateTest : public RegTest {
     ASSERT_TRUE(in(regtest::W2, [&] { r = SYS_pvg_var_ctrl(n, &v); }));
     ASSERT_EQ(r, 0);
   }
+  krnl_stand_in hw_{sysvartest::g_stand_in};
 };
 
 TEST_F(SysVarDateTest, SettingTheDateValidStoresTheDateOncePerChange) {

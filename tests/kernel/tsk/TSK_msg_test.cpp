@@ -14,30 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "krnl_actor.h"
 #include "krnl_fixture.h"
 
 namespace {
 
-constexpr int32_t kIdleMs = 100000;   // an actor's idle sleep; no test drives the tick this far
 constexpr uint32_t kMsgSize = 16;
 
-std::function<void()> g_job[TSK_TSK_CNT];
-std::atomic<bool> g_busy[TSK_TSK_CNT];
 std::atomic<int> g_ptr_faults{0};   // send_msg_ex calls whose block lost its own pointers
 TaskLog g_log;
-
-void actor() {
-  uint32_t me = TSK_pvg_get_id();
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);   // collects the start event
-  for (;;) {
-    TSK_pvg_suspend(kIdleMs);
-    if (g_busy[me].load()) {
-      if (g_job[me]) g_job[me]();
-      g_busy[me] = false;
-    }
-  }
-}
 
 void ends_at_once() {}
 
@@ -138,8 +123,7 @@ class MsgTest : public KernelTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    for (auto& j : g_job) j = nullptr;
-    for (auto& b : g_busy) b = false;
+    krnl_jobs_clear();
     g_ptr_faults = 0;
     g_log.clear();
     for (uint32_t i = 0; i < TSK_RQST_MAX + 1; ++i) {
@@ -149,11 +133,11 @@ class MsgTest : public KernelTest {
   }
   void TearDown() override {
     KernelTest::TearDown();
-    for (auto& j : g_job) j = nullptr;
+    krnl_jobs_clear();
   }
 
   // A task of the test process (index 17); adjust the descriptor before go().
-  tsk_desc_type& task(int32_t id, uint8_t prio, tsk_entry_type entry = actor) {
+  tsk_desc_type& task(int32_t id, uint8_t prio, tsk_entry_type entry = krnl_job_actor) {
     ids_[n_] = id;
     descs_[n_] = test_desc(entry, prio, "msg task");
     return descs_[n_++];
@@ -179,11 +163,11 @@ class MsgTest : public KernelTest {
 
   // Runs a job in an idle actor and waits until the tasks settle (the job may stay blocked).
   ::testing::AssertionResult run(uint32_t id, std::function<void()> job) {
-    if (g_busy[id]) return ::testing::AssertionFailure() << "task " << id << " is still in a job";
+    if (g_krnl_busy[id]) return ::testing::AssertionFailure() << "task " << id << " is still in a job";
     if (TSK_pvg_get_run_state(id) != TSK_ST_SLEEP)
       return ::testing::AssertionFailure() << "task " << id << " is not idle, state " << TSK_pvg_get_run_state(id);
-    g_job[id] = std::move(job);
-    g_busy[id] = true;
+    g_krnl_job[id] = std::move(job);
+    g_krnl_busy[id] = true;
     send_from_host(id, TSK_EVNT_WAKE);
     if (!idle()) return ::testing::AssertionFailure() << "tasks did not settle after a job of task " << id;
     return ::testing::AssertionSuccess();
@@ -191,7 +175,7 @@ class MsgTest : public KernelTest {
   static void send_from_host(uint32_t id, uint32_t bits) {
     send(id, bits);
   }
-  static bool busy(uint32_t id) { return g_busy[id].load(); }
+  static bool busy(uint32_t id) { return g_krnl_busy[id].load(); }
   static uint16_t state(uint32_t id) { return TSK_pvg_get_run_state(id); }
   static int prio(uint32_t id) { return tsk_tcb[id].cur_prio; }
   static uint32_t ring_count(uint32_t id) {
@@ -882,7 +866,7 @@ std::atomic<uint32_t> g_end_took{99}, g_end_from{99};
 void takes_one_and_ends() {
   uint32_t bits;
   TSK_pvg_wait_evnt(&bits);
-  TSK_pvg_suspend(kIdleMs);
+  TSK_pvg_suspend(KRNL_ACTOR_IDLE_MS);
   uint8_t buf[kMsgSize];
   uint32_t from = 99;
   g_end_took = TSK_pvg_get_msg(buf, &from);

@@ -5,54 +5,22 @@
 #include <cstring>
 
 #include "hwm_krnl.h"
+#include "krnl_actor.h"
 #include "krnl_fixture.h"
+#include "krnl_reports.h"
 #include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 namespace {
 
-constexpr uint32_t CMD = 0x200;              // private event bit: run the posted command
 constexpr uint32_t FOREVER = 0xFFFFFFFFu;    // time-out -1
 constexpr uint32_t NO_TASK = 0xFFFFFFFFu;    // holder id of a free semaphore
-constexpr uint32_t NOT_RUN = 0xDEADu;
 
-using Op = uint32_t (*)(uint32_t, uint32_t);
 using Stats = std::array<uint32_t, 4>;
 
-// A task that waits for CMD and then runs the command the host posted for it.
-struct Actor {
-  std::atomic<Op> op{nullptr};
-  std::atomic<uint32_t> a{0}, b{0};
-  std::atomic<uint32_t> result{NOT_RUN};
-  std::atomic<int> done{0};
-  std::atomic<int> odd{0};   // event waits that ended with anything but 0
-  uint32_t out[4];
-};
-Actor g_act[TSK_TSK_CNT];
 TaskLog g_log;
-std::atomic<bool> g_go{false};
-std::atomic<bool> g_spinning{false};
 tsk_smphr_type g_obj;
 tsk_wait_q_type g_wq;
-
-Actor& me() { return g_act[TSK_pvg_get_id()]; }
-
-void actor_main() {
-  Actor& a = me();
-  for (;;) {
-    uint32_t bits = 0;
-    SYS_enter_krnl();
-    uint32_t r = TSK_pvg_wait_evnt(&bits);
-    SYS_exit_krnl();
-    if (r != TSK_OK) {
-      a.odd++;
-      continue;
-    }
-    if (!(bits & CMD)) continue;
-    a.result = a.op.load()(a.a.load(), a.b.load());
-    a.done++;
-  }
-}
 
 uint32_t my_prio() {
   tsk_mon_type m;
@@ -65,21 +33,13 @@ uint32_t my_prio() {
 uint32_t op_reserve(uint32_t n, uint32_t t) { return TSK_pvg_reserve_smphr(n, static_cast<int32_t>(t)); }
 uint32_t op_avbl(uint32_t n, uint32_t) { return TSK_pvg_reserve_avbl_smphr(n); }
 uint32_t op_release(uint32_t n, uint32_t) { return TSK_pvg_release_smphr(n); }
-uint32_t op_stats(uint32_t n, uint32_t) { return TSK_pvg_get_smphr_stats(n, me().out); }
+uint32_t op_stats(uint32_t n, uint32_t) { return TSK_pvg_get_smphr_stats(n, krnl_actor_me().out); }
 uint32_t op_stats_null(uint32_t n, uint32_t) { return TSK_pvg_get_smphr_stats(n, nullptr); }
 uint32_t op_krnl_reserve(uint32_t n, uint32_t t) { return tsk_smphr_reserve_krnl(n, static_cast<int32_t>(t)); }
 uint32_t op_obj_reserve(uint32_t, uint32_t t) { return tsk_sem_reserve_obj(&g_obj, static_cast<int32_t>(t)); }
 uint32_t op_obj_release(uint32_t, uint32_t) { return tsk_sem_release_obj(&g_obj); }
-uint32_t op_obj_stats(uint32_t, uint32_t) { return tsk_sem_get_stats_obj(&g_obj, me().out); }
+uint32_t op_obj_stats(uint32_t, uint32_t) { return tsk_sem_get_stats_obj(&g_obj, krnl_actor_me().out); }
 uint32_t op_obj_is_holder(uint32_t, uint32_t) { return tsk_sem_is_holder(&g_obj) ? 1 : 0; }
-
-// Spins on the processor (taking signals at every turn) until the host lets go.
-uint32_t op_spin(uint32_t, uint32_t) {
-  g_spinning = true;
-  while (!g_go.load()) SYS_enter_krnl();
-  g_spinning = false;
-  return 0;
-}
 
 // Reserves, logs the caller's id once it holds the semaphore, releases.
 uint32_t op_take_log_release(uint32_t n, uint32_t) {
@@ -92,12 +52,12 @@ uint32_t op_take_log_release(uint32_t n, uint32_t) {
 // Reserves and notes the millisecond counter at which it got the answer.
 uint32_t op_reserve_note_time(uint32_t n, uint32_t t) {
   uint32_t r = TSK_pvg_reserve_smphr(n, static_cast<int32_t>(t));
-  me().out[0] = TSK_pvg_get_timer();
+  krnl_actor_me().out[0] = TSK_pvg_get_timer();
   return r;
 }
 uint32_t op_obj_reserve_note_time(uint32_t, uint32_t t) {
   uint32_t r = tsk_sem_reserve_obj(&g_obj, static_cast<int32_t>(t));
-  me().out[0] = TSK_pvg_get_timer();
+  krnl_actor_me().out[0] = TSK_pvg_get_timer();
   return r;
 }
 
@@ -105,79 +65,38 @@ uint32_t op_obj_reserve_note_time(uint32_t, uint32_t t) {
 uint32_t op_wq_wait(uint32_t a, uint32_t b) {
   uint32_t list[2] = {a, b};
   uint32_t count = a == 0 ? 0 : (b == 0 ? 1 : 2);
-  uint32_t r = tsk_wait_q_wait(&g_wq, list, count, static_cast<int32_t>(me().out[3]));
+  uint32_t r = tsk_wait_q_wait(&g_wq, list, count, static_cast<int32_t>(krnl_actor_me().out[3]));
   g_log.add(static_cast<int>(TSK_pvg_get_id()));
-  me().out[0] = TSK_pvg_get_timer();
+  krnl_actor_me().out[0] = TSK_pvg_get_timer();
   return r;
 }
 uint32_t op_wq_wake(uint32_t n, uint32_t) { return tsk_wait_q_wake(&g_wq, n); }
 
 // ---- the fixture ----
 
-class SemTest : public KernelTest {
+class SemTest : public CmdActorTest {
  protected:
   void SetUp() override {
-    KernelTest::SetUp();
-    for (Actor& a : g_act) {
-      a.op = nullptr;
-      a.result = NOT_RUN;
-      a.done = 0;
-      a.odd = 0;
-      memset(a.out, 0xEE, sizeof a.out);
-    }
+    CmdActorTest::SetUp();
     g_log.clear();
-    g_go = false;
-    g_spinning = false;
     reports_ = hwm_err_rpt_count();
-  }
-  void TearDown() override {
-    g_go = true;
-    KernelTest::TearDown();
-  }
-
-  // Hands a command to a task; it may block inside it.
-  void post(uint32_t id, Op op, uint32_t a = 0, uint32_t b = 0) {
-    g_act[id].op = op;
-    g_act[id].a = a;
-    g_act[id].b = b;
-    send(id, CMD);
-  }
-  bool finished(uint32_t id, int n) { return reaches(g_act[id].done, n); }
-  // Runs a command that must not block and returns its result once the tasks have settled.
-  uint32_t run(uint32_t id, Op op, uint32_t a = 0, uint32_t b = 0) {
-    int n = g_act[id].done.load() + 1;
-    post(id, op, a, b);
-    bool ok = finished(id, n);
-    EXPECT_TRUE(ok) << "task " << id << " did not finish its command";
-    EXPECT_TRUE(idle());
-    return ok ? g_act[id].result.load() : NOT_RUN;
   }
   Stats stats(uint32_t id, uint32_t n) {
     EXPECT_EQ(run(id, op_stats, n), TSK_OK);
-    const uint32_t* o = g_act[id].out;
+    const uint32_t* o = g_krnl_actor[id].out;
     return Stats{o[0], o[1], o[2], o[3]};
   }
   Stats obj_stats(uint32_t id) {
     EXPECT_EQ(run(id, op_obj_stats), TSK_OK);
-    const uint32_t* o = g_act[id].out;
+    const uint32_t* o = g_krnl_actor[id].out;
     return Stats{o[0], o[1], o[2], o[3]};
   }
   // Reports logged during the test from source src; the newest of them goes to *out.
-  int reports_from(const char* src, HWM_err_rprt_type* out) {
-    int found = 0;
-    uint32_t n = hwm_err_rpt_count() - reports_;
-    for (uint32_t back = 0; back < n; ++back) {
-      HWM_err_rprt_type r;
-      if (!hwm_err_rpt_recent(back, &r)) break;
-      if (strcmp(r.file_name, src) != 0) continue;
-      if (found++ == 0 && out) *out = r;
-    }
-    return found;
-  }
+  int reports_from(const char* src, HWM_err_rprt_type* out) { return krnl_reports_from(reports_, src, out); }
   uint32_t reports_ = 0;
 };
 
-tsk_desc_type actor(uint8_t prio, const char* name) { return test_desc(actor_main, prio, name); }
+tsk_desc_type actor(uint8_t prio, const char* name) { return test_desc(krnl_cmd_actor_main, prio, name); }
 
 // ---- results ----
 
@@ -196,7 +115,7 @@ TEST_F(SemTest, ResultsOfReserveReleaseAndStats) {
 
   struct Case {
     uint32_t task;
-    Op op;
+    krnl_cmd op;
     uint32_t n, t;
     uint32_t want;
     const char* what;
@@ -236,16 +155,16 @@ TEST_F(SemTest, ResultsOfReserveReleaseAndStats) {
 
   // A time-out runs exactly its milliseconds; the semaphore stays with its holder.
   uint32_t t0 = TSK_pvg_get_timer();
-  int n1 = g_act[1].done.load();
+  int n1 = g_krnl_actor[1].done.load();
   post(1, op_reserve_note_time, 40, 5);
   ASSERT_TRUE(idle());
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_SMPHR);
   step(4);
-  EXPECT_EQ(g_act[1].done.load(), n1) << "answered before its time-out";
+  EXPECT_EQ(g_krnl_actor[1].done.load(), n1) << "answered before its time-out";
   step(1);
   ASSERT_TRUE(finished(1, n1 + 1));
-  EXPECT_EQ(g_act[1].result.load(), TSK_TIMEOUT);
-  EXPECT_EQ(g_act[1].out[0], t0 + 5);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_TIMEOUT);
+  EXPECT_EQ(g_krnl_actor[1].out[0], t0 + 5);
   EXPECT_EQ(stats(1, 40)[2], 2u);
 
   // A waiter served before its time-out keeps no time-out behind: later waits are not cut short.
@@ -253,11 +172,11 @@ TEST_F(SemTest, ResultsOfReserveReleaseAndStats) {
   ASSERT_TRUE(idle());
   step(3);
   EXPECT_EQ(run(2, op_release, 40), TSK_OK);
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
   EXPECT_EQ(stats(3, 40)[2], 1u);
   step(12);
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_EVNT);
-  for (uint32_t id = 1; id <= 4; ++id) EXPECT_EQ(g_act[id].odd.load(), 0) << "task " << id;
+  for (uint32_t id = 1; id <= 4; ++id) EXPECT_EQ(g_krnl_actor[id].odd.load(), 0) << "task " << id;
   EXPECT_EQ(reports_from("TSK_sem", nullptr), 0);
 }
 
@@ -281,7 +200,7 @@ TEST_F(SemTest, SecondReserveByTheHolderIsAFatalFaultAndEndsItsProcess) {
 
   post(1, op_reserve, 40, FOREVER);
   ASSERT_TRUE(finished(1, 2));
-  EXPECT_EQ(g_act[1].result.load(), TSK_NOT_CREATED);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_NOT_CREATED);
   ASSERT_TRUE(finished(2, 1));
   ASSERT_TRUE(idle());
   HWM_err_rprt_type rec;
@@ -290,7 +209,7 @@ TEST_F(SemTest, SecondReserveByTheHolderIsAFatalFaultAndEndsItsProcess) {
   EXPECT_EQ(rec.tsk_id, 1u);
   // The faulty task ended at its next check point and its semaphore went to the waiter.
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_DORMANT);
-  EXPECT_EQ(g_act[2].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[2].result.load(), TSK_OK);
   EXPECT_EQ(stats(2, 40), (Stats{1, 0, 2, 1}));
 }
 
@@ -320,11 +239,11 @@ TEST_F(SemTest, StatsCountWaitersAndHolderCpuAndWaitersAreServedByPriority) {
   step(5);   // the holder waits for events: no CPU time on the semaphore
   EXPECT_EQ(stats(5, 41), (Stats{4, 0, 1, 0}));
 
-  int n1 = g_act[1].done.load();
-  post(1, op_spin);
-  ASSERT_TRUE(eventually([](void*) { return g_spinning.load(); }, nullptr));
+  int n1 = g_krnl_actor[1].done.load();
+  post(1, krnl_cmd_spin);
+  ASSERT_TRUE(eventually([](void*) { return g_krnl_spinning.load(); }, nullptr));
   tsk_win_step_ticks(7);
-  g_go = true;
+  g_krnl_go = true;
   ASSERT_TRUE(finished(1, n1 + 1));
   ASSERT_TRUE(idle());
   EXPECT_EQ(stats(1, 41), (Stats{4, 7, 1, 1}));
@@ -335,7 +254,7 @@ TEST_F(SemTest, StatsCountWaitersAndHolderCpuAndWaitersAreServedByPriority) {
   EXPECT_EQ(g_log.v[0], 3);   // priority 20, came first
   EXPECT_EQ(g_log.v[1], 4);   // priority 20, came second
   EXPECT_EQ(g_log.v[2], 2);   // priority 30 although it came first of all
-  for (uint32_t id : {2u, 3u, 4u}) EXPECT_EQ(g_act[id].result.load(), TSK_OK) << id;
+  for (uint32_t id : {2u, 3u, 4u}) EXPECT_EQ(g_krnl_actor[id].result.load(), TSK_OK) << id;
   EXPECT_EQ(stats(5, 41), (Stats{0, 0, NO_TASK, 0}));
 }
 
@@ -380,11 +299,11 @@ TEST_F(SemTest, HolderRunsAtTheWaitersPriorityUntilItReleases) {
 
   // C (20) and A (30, running at 10) become ready together: A goes first, and its release hands
   // the semaphore to B, which runs at once; C follows, A last at its own priority.
-  g_act[1].op = op_inh_holder;
-  g_act[3].op = op_inh_middle;
+  g_krnl_actor[1].op = op_inh_holder;
+  g_krnl_actor[3].op = op_inh_middle;
   uint32_t s = TSK_win_dsbl_int();
-  tsk_evnt_send(nullptr, 3, CMD, true);
-  tsk_evnt_send(nullptr, 1, CMD, true);
+  tsk_evnt_send(nullptr, 3, KRNL_ACTOR_CMD, true);
+  tsk_evnt_send(nullptr, 1, KRNL_ACTOR_CMD, true);
   tsk_preempt_check();
   if (s) TSK_win_enbl_int();
   ASSERT_TRUE(finished(1, 2));
@@ -393,8 +312,8 @@ TEST_F(SemTest, HolderRunsAtTheWaitersPriorityUntilItReleases) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(g_log.v[i], i + 1) << "position " << i;
   EXPECT_EQ(g_prio_before.load(), 10u);
   EXPECT_EQ(g_prio_after.load(), 30u);
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
-  EXPECT_EQ(g_act[2].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[2].result.load(), TSK_OK);
   EXPECT_EQ(tsk_tcb[1].cur_prio, 30);
 }
 
@@ -412,8 +331,8 @@ uint32_t host_holder_obj() {
 }
 
 struct HoldCase {
-  Op take;
-  Op wait;
+  krnl_cmd take;
+  krnl_cmd wait;
   uint32_t (*holder)();
   uint32_t limit_ms;   // of the holder's CPU time
   const char* name;
@@ -443,17 +362,17 @@ class SemHoldTest : public SemTest {
     ASSERT_TRUE(idle());
     ASSERT_EQ(c.holder(), 1u);
 
-    post(1, op_spin);
-    ASSERT_TRUE(eventually([](void*) { return g_spinning.load(); }, nullptr));
+    post(1, krnl_cmd_spin);
+    ASSERT_TRUE(eventually([](void*) { return g_krnl_spinning.load(); }, nullptr));
     uint32_t t0 = TSK_pvg_get_timer();
     tsk_win_step_ticks(c.limit_ms - 1);
     EXPECT_EQ(c.holder(), 1u);
-    EXPECT_EQ(g_act[2].done.load(), 0);
+    EXPECT_EQ(g_krnl_actor[2].done.load(), 0);
     EXPECT_EQ(reports_from("TSK_signal", nullptr), 0);
     tsk_win_step_ticks(1);
     ASSERT_TRUE(finished(2, 1));
-    EXPECT_EQ(g_act[2].result.load(), TSK_OK);
-    EXPECT_EQ(g_act[2].out[0], t0 + c.limit_ms);
+    EXPECT_EQ(g_krnl_actor[2].result.load(), TSK_OK);
+    EXPECT_EQ(g_krnl_actor[2].out[0], t0 + c.limit_ms);
     ASSERT_TRUE(idle());
 
     // The holder took its signal at its next check point: a fatal report naming the semaphore,
@@ -502,16 +421,16 @@ TEST_F(SemTest, CallerSemaphoresReserveReleaseAndStats) {
   EXPECT_EQ(obj_stats(1), (Stats{1, 0, 1, 1}));
 
   uint32_t t0 = TSK_pvg_get_timer();
-  int n2 = g_act[2].done.load();
+  int n2 = g_krnl_actor[2].done.load();
   post(2, op_obj_reserve_note_time, 0, 3);
   ASSERT_TRUE(idle());
   EXPECT_EQ(obj_stats(3), (Stats{2, 0, 1, 0}));
   step(2);
-  EXPECT_EQ(g_act[2].done.load(), n2);
+  EXPECT_EQ(g_krnl_actor[2].done.load(), n2);
   step(1);
   ASSERT_TRUE(finished(2, n2 + 1));
-  EXPECT_EQ(g_act[2].result.load(), TSK_TIMEOUT);
-  EXPECT_EQ(g_act[2].out[0], t0 + 3);
+  EXPECT_EQ(g_krnl_actor[2].result.load(), TSK_TIMEOUT);
+  EXPECT_EQ(g_krnl_actor[2].out[0], t0 + 3);
 
   EXPECT_EQ(run(1, op_obj_release), TSK_OK);
   EXPECT_EQ(run(1, op_obj_is_holder), 0u);
@@ -531,8 +450,8 @@ TEST_F(SemTest, WaitReleasesTheListedSemaphoresAndTakesThemBackInOrder) {
   tsk_wait_q_init(&g_wq, TSK_WQ_PRIO);
   ASSERT_EQ(run(1, op_reserve, 41, FOREVER), TSK_OK);
   ASSERT_EQ(run(1, op_reserve, 42, FOREVER), TSK_OK);
-  g_act[1].out[3] = FOREVER;
-  int n1 = g_act[1].done.load();
+  g_krnl_actor[1].out[3] = FOREVER;
+  int n1 = g_krnl_actor[1].done.load();
   post(1, op_wq_wait, 41, 42);
   ASSERT_TRUE(idle());
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_WAIT_Q);
@@ -543,13 +462,13 @@ TEST_F(SemTest, WaitReleasesTheListedSemaphoresAndTakesThemBackInOrder) {
   EXPECT_EQ(run(3, op_wq_wake, 1), TSK_OK);
   // Woken, the waiter takes 41 first and waits for it; 42 is not touched meanwhile.
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_SMPHR);
-  EXPECT_EQ(g_act[1].done.load(), n1);
+  EXPECT_EQ(g_krnl_actor[1].done.load(), n1);
   EXPECT_EQ(stats(3, 42)[2], NO_TASK);
 
   EXPECT_EQ(run(2, op_release, 41), TSK_OK);
   ASSERT_TRUE(finished(1, n1 + 1));
   ASSERT_TRUE(idle());
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
   EXPECT_EQ(stats(3, 41)[2], 1u);
   EXPECT_EQ(stats(3, 42)[2], 1u);
 }
@@ -577,13 +496,13 @@ TEST_F(SemTest, WakeFromTheTaskThatWasHandedTheSemaphoreIsNotLost) {
   post(2, op_take_wake_release, 41);
   ASSERT_TRUE(idle());
   ASSERT_EQ(TSK_pvg_get_run_state(2), TSK_ST_SMPHR);
-  g_act[1].out[3] = FOREVER;
+  g_krnl_actor[1].out[3] = FOREVER;
   post(1, op_wq_wait, 41);
   ASSERT_TRUE(finished(1, 2));
   ASSERT_TRUE(finished(2, 1));
   ASSERT_TRUE(idle());
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
-  EXPECT_EQ(g_act[2].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[2].result.load(), TSK_OK);
   EXPECT_EQ(stats(2, 41)[2], 1u);
   EXPECT_EQ(tsk_tcb[1].cur_prio, 50);
 }
@@ -607,7 +526,7 @@ TEST_F(SemTest, WaitQueueOrderAndTimeOuts) {
     g_log.clear();
     tsk_wait_q_init(&g_wq, c.flags);
     for (uint32_t id = 1; id <= 3; ++id) {
-      g_act[id].out[3] = FOREVER;
+      g_krnl_actor[id].out[3] = FOREVER;
       post(id, op_wq_wait);
       ASSERT_TRUE(idle());
     }
@@ -618,15 +537,15 @@ TEST_F(SemTest, WaitQueueOrderAndTimeOuts) {
     }
     EXPECT_EQ(run(4, op_wq_wake, 5), TSK_OK);   // empty queue
     EXPECT_EQ(g_log.n.load(), 3);
-    for (uint32_t id = 1; id <= 3; ++id) EXPECT_EQ(g_act[id].result.load(), TSK_OK);
+    for (uint32_t id = 1; id <= 3; ++id) EXPECT_EQ(g_krnl_actor[id].result.load(), TSK_OK);
   }
 
   // A time-out ends the wait after exactly its milliseconds, with the semaphore taken back.
   g_log.clear();
   ASSERT_EQ(run(1, op_reserve, 41, FOREVER), TSK_OK);
   uint32_t t0 = TSK_pvg_get_timer();
-  g_act[1].out[3] = 5;
-  int n1 = g_act[1].done.load();
+  g_krnl_actor[1].out[3] = 5;
+  int n1 = g_krnl_actor[1].done.load();
   post(1, op_wq_wait, 41);
   ASSERT_TRUE(idle());
   EXPECT_EQ(stats(4, 41)[2], NO_TASK);
@@ -634,20 +553,20 @@ TEST_F(SemTest, WaitQueueOrderAndTimeOuts) {
   EXPECT_EQ(g_log.n.load(), 0);
   step(1);
   ASSERT_TRUE(finished(1, n1 + 1));
-  EXPECT_EQ(g_act[1].result.load(), TSK_TIMEOUT);
-  EXPECT_EQ(g_act[1].out[0], t0 + 5);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_TIMEOUT);
+  EXPECT_EQ(g_krnl_actor[1].out[0], t0 + 5);
   EXPECT_EQ(stats(4, 41)[2], 1u);
 
   // Woken before its time-out, a waiter is not disturbed by it later.
-  g_act[2].out[3] = 10;
+  g_krnl_actor[2].out[3] = 10;
   post(2, op_wq_wait);
   ASSERT_TRUE(idle());
   step(2);
   EXPECT_EQ(run(4, op_wq_wake, 1), TSK_OK);
-  EXPECT_EQ(g_act[2].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[2].result.load(), TSK_OK);
   step(12);
   EXPECT_EQ(TSK_pvg_get_run_state(2), TSK_ST_EVNT);
-  for (uint32_t id = 1; id <= 4; ++id) EXPECT_EQ(g_act[id].odd.load(), 0) << "task " << id;
+  for (uint32_t id = 1; id <= 4; ++id) EXPECT_EQ(g_krnl_actor[id].odd.load(), 0) << "task " << id;
 }
 
 // ---- kills reaching waiting tasks ----
@@ -667,33 +586,33 @@ TEST_F(SemTest, KillEndsAGeneralWaitAtOnceButASemaphoreWaitOnlyAtItsNextCheckPoi
   // In a general wait queue: the wait returns 2 at once (the listed semaphore taken back first),
   // and the task ends at its next check point, giving the semaphore up.
   ASSERT_EQ(run(1, op_reserve, 41, FOREVER), TSK_OK);
-  g_act[1].out[3] = FOREVER;
+  g_krnl_actor[1].out[3] = FOREVER;
   post(1, op_wq_wait, 41);
   ASSERT_TRUE(idle());
   ASSERT_EQ(TSK_pvg_get_run_state(1), TSK_ST_WAIT_Q);
   EXPECT_EQ(run(3, op_restart, 1), TSK_OK);
-  EXPECT_EQ(g_act[1].result.load(), TSK_SIGNALLED);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_SIGNALLED);
   EXPECT_EQ(g_log.n.load(), 1);
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_EVNT);   // restarted
   EXPECT_EQ(stats(2, 41)[2], NO_TASK);
 
   // Waiting for a semaphore: the kill waits until the task has been served.
   ASSERT_EQ(run(2, op_reserve, 40, FOREVER), TSK_OK);
-  int victim_runs = g_act[1].done.load();
+  int victim_runs = g_krnl_actor[1].done.load();
   post(1, op_reserve, 40, FOREVER);
   ASSERT_TRUE(idle());
   ASSERT_EQ(TSK_pvg_get_run_state(1), TSK_ST_SMPHR);
-  int restarts = g_act[3].done.load();
+  int restarts = g_krnl_actor[3].done.load();
   post(3, op_restart, 1);
   ASSERT_TRUE(idle());
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_SMPHR);
-  EXPECT_EQ(g_act[3].done.load(), restarts);
+  EXPECT_EQ(g_krnl_actor[3].done.load(), restarts);
   EXPECT_EQ(run(2, op_release, 40), TSK_OK);
   ASSERT_TRUE(finished(3, restarts + 1));
   ASSERT_TRUE(idle());
-  EXPECT_EQ(g_act[1].done.load(), victim_runs + 1);
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
-  EXPECT_EQ(g_act[3].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].done.load(), victim_runs + 1);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[3].result.load(), TSK_OK);
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_EVNT);
   EXPECT_EQ(stats(2, 40)[2], NO_TASK);
 }

@@ -4,62 +4,35 @@
 #include <cstring>
 #include <vector>
 
+#include "krnl_actor.h"
 #include "krnl_fixture.h"
 
 namespace {
 
-constexpr uint32_t CMD = 0x200;              // private event bit: run the posted command
-constexpr uint32_t NOT_RUN = 0xDEADu;
 constexpr uint32_t NEVER = 0xFFFFFFFFu;
-
-using Op = uint32_t (*)(uint32_t, uint32_t);
 
 struct Wake {
   uint32_t bits, at;
 };
 
-// A task that logs every event wake-up (but its start and commands) and runs the commands the
-// host posts for it.
-struct Actor {
-  std::atomic<Op> op{nullptr};
-  std::atomic<uint32_t> a{0}, b{0};
-  std::atomic<uint32_t> result{NOT_RUN};
-  std::atomic<int> done{0};
-  std::atomic<int> odd{0};        // event waits that ended with anything but 0
-  std::atomic<uint32_t> nap{0};   // sleep this long at the next periodic event
-  uint32_t out[4];
+// The event wake-ups of each task (but its start and commands), and a sleep it takes at its
+// next periodic event.
+struct WakeLog {
+  std::atomic<uint32_t> nap{0};
   Wake wakes[64];
   std::atomic<int> nwakes{0};
 };
-Actor g_act[TSK_TSK_CNT];
-std::atomic<bool> g_go{false};
-std::atomic<bool> g_spinning{false};
+WakeLog g_wake[TSK_TSK_CNT];
 
-Actor& me() { return g_act[TSK_pvg_get_id()]; }
-
-void actor_main() {
-  Actor& a = me();
-  for (;;) {
-    uint32_t bits = 0;
-    SYS_enter_krnl();
-    uint32_t r = TSK_pvg_wait_evnt(&bits);
-    SYS_exit_krnl();
-    if (r != TSK_OK) {
-      a.odd++;
-      continue;
-    }
-    uint32_t logged = bits & ~(CMD | TSK_EVNT_START);
-    if (logged || !bits) {
-      int i = a.nwakes.load();
-      if (i < 64) a.wakes[i] = {logged, TSK_pvg_get_timer()};
-      a.nwakes = i + 1;
-    }
-    if ((bits & TSK_EVNT_PERIODIC) && a.nap.load()) TSK_pvg_suspend(a.nap.exchange(0));
-    if (bits & CMD) {
-      a.result = a.op.load()(a.a.load(), a.b.load());
-      a.done++;
-    }
+void log_wake(uint32_t bits) {
+  WakeLog& w = g_wake[TSK_pvg_get_id()];
+  uint32_t logged = bits & ~(KRNL_ACTOR_CMD | TSK_EVNT_START);
+  if (logged || !bits) {
+    int i = w.nwakes.load();
+    if (i < 64) w.wakes[i] = {logged, TSK_pvg_get_timer()};
+    w.nwakes = i + 1;
   }
+  if ((bits & TSK_EVNT_PERIODIC) && w.nap.load()) TSK_pvg_suspend(w.nap.exchange(0));
 }
 
 // ---- commands ----
@@ -74,7 +47,7 @@ uint32_t op_schedule_list(uint32_t n, uint32_t) {
   uint32_t first_bad = 0;
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t r = TSK_pvg_schedule_event(g_sched[i].bits, g_sched[i].delay);
-    if (i < 4) me().out[i] = r;
+    if (i < 4) krnl_actor_me().out[i] = r;
     if (r != TSK_OK && !first_bad) first_bad = r;
   }
   return first_bad;
@@ -83,74 +56,43 @@ uint32_t op_schedule(uint32_t bits, uint32_t delay) { return TSK_pvg_schedule_ev
 uint32_t op_reschedule(uint32_t bits, uint32_t delay) { return TSK_pvg_reschedule_event(bits, delay); }
 uint32_t op_schedule_then_reschedule(uint32_t bits, uint32_t delay) {
   uint32_t r = TSK_pvg_schedule_event(bits, delay);
-  me().out[0] = r;
-  return TSK_pvg_reschedule_event(me().out[1], me().out[2]);
+  krnl_actor_me().out[0] = r;
+  return TSK_pvg_reschedule_event(krnl_actor_me().out[1], krnl_actor_me().out[2]);
 }
 // Schedules eight events (bits 0x1000 << i, delay a + i); the result is that of a ninth.
 uint32_t op_schedule_nine(uint32_t a, uint32_t) {
   uint32_t bad = 0;
   for (uint32_t i = 0; i < 8; ++i)
     if (TSK_pvg_schedule_event(0x1000u << i, a + i) != TSK_OK) bad++;
-  me().out[0] = bad;
+  krnl_actor_me().out[0] = bad;
   return TSK_pvg_schedule_event(0x100000, 1);
 }
 uint32_t op_sleep(uint32_t ms, uint32_t) {
   uint32_t r = TSK_pvg_suspend(ms);
-  me().out[0] = TSK_pvg_get_timer();
+  krnl_actor_me().out[0] = TSK_pvg_get_timer();
   return r;
 }
 uint32_t op_send(uint32_t id, uint32_t bits) { return TSK_pvg_send_evnt(id, bits); }
-uint32_t op_spin(uint32_t, uint32_t) {
-  g_spinning = true;
-  while (!g_go.load()) SYS_enter_krnl();
-  g_spinning = false;
-  return 0;
-}
 
 // ---- the fixture ----
 
-class TimrTest : public KernelTest {
+class TimrTest : public CmdActorTest {
  protected:
   void SetUp() override {
-    KernelTest::SetUp();
-    for (Actor& a : g_act) {
-      a.op = nullptr;
-      a.result = NOT_RUN;
-      a.done = 0;
-      a.odd = 0;
-      a.nap = 0;
-      a.nwakes = 0;
-      memset(a.out, 0xEE, sizeof a.out);
+    CmdActorTest::SetUp();
+    for (WakeLog& w : g_wake) {
+      w.nap = 0;
+      w.nwakes = 0;
     }
-    g_go = false;
-    g_spinning = false;
-  }
-  void TearDown() override {
-    g_go = true;
-    KernelTest::TearDown();
+    g_krnl_actor_wake = log_wake;
   }
 
-  void post(uint32_t id, Op op, uint32_t a = 0, uint32_t b = 0) {
-    g_act[id].op = op;
-    g_act[id].a = a;
-    g_act[id].b = b;
-    send(id, CMD);
-  }
-  bool finished(uint32_t id, int n) { return reaches(g_act[id].done, n); }
-  uint32_t run(uint32_t id, Op op, uint32_t a = 0, uint32_t b = 0) {
-    int n = g_act[id].done.load() + 1;
-    post(id, op, a, b);
-    bool ok = finished(id, n);
-    EXPECT_TRUE(ok) << "task " << id << " did not finish its command";
-    EXPECT_TRUE(idle());
-    return ok ? g_act[id].result.load() : NOT_RUN;
-  }
   // Counter values of the wake-ups of task id that carried any of bits.
   static std::vector<uint32_t> arrivals(uint32_t id, uint32_t bits) {
     std::vector<uint32_t> at;
-    const Actor& a = g_act[id];
-    for (int i = 0; i < a.nwakes.load() && i < 64; ++i)
-      if (a.wakes[i].bits & bits) at.push_back(a.wakes[i].at);
+    const WakeLog& w = g_wake[id];
+    for (int i = 0; i < w.nwakes.load() && i < 64; ++i)
+      if (w.wakes[i].bits & bits) at.push_back(w.wakes[i].at);
     return at;
   }
   // Boots one process of actors with the given priorities (task ids 1, 2, ...) and starts them.
@@ -160,7 +102,7 @@ class TimrTest : public KernelTest {
     uint32_t n = 0;
     for (uint8_t p : prios) {
       ids[n] = static_cast<int32_t>(n + 1);
-      descs[n] = test_desc(actor_main, p, "timed");
+      descs[n] = test_desc(krnl_cmd_actor_main, p, "timed");
       ++n;
     }
     hdr_ = test_hdr(proc, n, ids, descs);
@@ -206,8 +148,8 @@ TEST_F(TimrTest, ScheduledEventsArriveAtTheirDueTick) {
       EXPECT_EQ(at[0], t0 + w.after) << std::hex << w.bits;
     }
   }
-  for (int i = 0; i < g_act[1].nwakes.load(); ++i)
-    EXPECT_EQ(g_act[1].wakes[i].bits & TSK_EVNT_SCHED, TSK_EVNT_SCHED) << "wake " << i;
+  for (int i = 0; i < g_wake[1].nwakes.load(); ++i)
+    EXPECT_EQ(g_wake[1].wakes[i].bits & TSK_EVNT_SCHED, TSK_EVNT_SCHED) << "wake " << i;
   // Armed 599999 ms overdue, a record is 600000 ms overdue at the next tick: not due.
   // It sorts first while it is due and then stops being due: it must not hold up the record
   // behind it.
@@ -224,14 +166,14 @@ TEST_F(TimrTest, ScheduledEventsArriveAtTheirDueTick) {
   static const Sched more[] = {{0x1000, 50}, {0x1000, 50}, {0x1000, 50}, {0x1000, 50}, {0x1000, 50}, {0x1000, 50}};
   g_sched = more;
   EXPECT_EQ(run(1, op_schedule_list, 6), TSK_NO_SCHD_EVNT);
-  EXPECT_EQ(g_act[1].odd.load(), 0);
+  EXPECT_EQ(g_krnl_actor[1].odd.load(), 0);
 }
 
 TEST_F(TimrTest, NinthScheduleFindsNoRecordAndRescheduleReusesOne) {
   boot_actors(12, {40});
   uint32_t t0 = TSK_pvg_get_timer();
   EXPECT_EQ(run(1, op_schedule_nine, 10), TSK_NO_SCHD_EVNT);
-  EXPECT_EQ(g_act[1].out[0], 0u) << "the first eight were refused";
+  EXPECT_EQ(g_krnl_actor[1].out[0], 0u) << "the first eight were refused";
   // All eight in use: reschedule frees the pending 0x1000 first, then takes it again.
   EXPECT_EQ(run(1, op_reschedule, 0x1000, 30), TSK_OK);
   step(31);
@@ -245,18 +187,18 @@ TEST_F(TimrTest, NinthScheduleFindsNoRecordAndRescheduleReusesOne) {
   EXPECT_EQ(at[0], t0 + 30);
   // Every record came back to the free list.
   EXPECT_EQ(run(1, op_schedule_nine, 100), TSK_NO_SCHD_EVNT);
-  EXPECT_EQ(g_act[1].out[0], 0u);
+  EXPECT_EQ(g_krnl_actor[1].out[0], 0u);
 }
 
 TEST_F(TimrTest, RescheduleReplacesOnlyAPendingEventOfTheSameBits) {
   boot_actors(12, {40, 40});
   uint32_t t0 = TSK_pvg_get_timer();
-  g_act[1].out[1] = 0x4000;
-  g_act[1].out[2] = 10;
+  g_krnl_actor[1].out[1] = 0x4000;
+  g_krnl_actor[1].out[2] = 10;
   EXPECT_EQ(run(1, op_schedule_then_reschedule, 0x4000, 5), TSK_OK);
-  EXPECT_EQ(g_act[1].out[0], TSK_OK);
-  g_act[2].out[1] = 0x4000;
-  g_act[2].out[2] = 7;
+  EXPECT_EQ(g_krnl_actor[1].out[0], TSK_OK);
+  g_krnl_actor[2].out[1] = 0x4000;
+  g_krnl_actor[2].out[2] = 7;
   EXPECT_EQ(run(2, op_schedule_then_reschedule, 0xC000, 3), TSK_OK);
   step(12);
   std::vector<uint32_t> at = arrivals(1, 0x4000);
@@ -271,18 +213,18 @@ TEST_F(TimrTest, RescheduleReplacesOnlyAPendingEventOfTheSameBits) {
   EXPECT_EQ(at[1], t0 + 7);
 
   // Kernel bits are refused; nothing is scheduled.
-  int before = g_act[1].nwakes.load();
+  int before = g_wake[1].nwakes.load();
   for (uint32_t bits : {0x100u, 0x1u, 0x4004u, 0x10080u})
     EXPECT_EQ(run(1, op_reschedule, bits, 2), TSK_NOT_PERMITTED) << std::hex << bits;
   EXPECT_EQ(run(1, op_reschedule, 0x800, 2), TSK_OK) << "nothing pending: a plain schedule";
   step(4);
-  ASSERT_EQ(g_act[1].nwakes.load(), before + 1);
-  EXPECT_EQ(g_act[1].wakes[before].bits, 0x804u);
+  ASSERT_EQ(g_wake[1].nwakes.load(), before + 1);
+  EXPECT_EQ(g_wake[1].wakes[before].bits, 0x804u);
 }
 
 TEST_F(TimrTest, ServicesNeedTheirServiceBits) {
   static const int32_t ids[] = {1, 2};
-  static tsk_desc_type descs[] = {test_desc(actor_main, 40, "no schedule"), test_desc(actor_main, 40, "no sleep")};
+  static tsk_desc_type descs[] = {test_desc(krnl_cmd_actor_main, 40, "no schedule"), test_desc(krnl_cmd_actor_main, 40, "no sleep")};
   descs[0].svc_mask = TSK_SVC_ALL & ~TSK_SVC_SCHEDULE;
   descs[1].svc_mask = TSK_SVC_ALL & ~TSK_SVC_SUSPEND;
   tsk_hdr_type h = test_hdr(12, 2, ids, descs);
@@ -320,18 +262,18 @@ TEST_F(TimrTest, SuspendSleepsExactlyAndReportsItsDueTime) {
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(-1), t0 + 9);
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(3), t0);
   step(4);
-  EXPECT_EQ(g_act[1].done.load(), 0);
+  EXPECT_EQ(g_krnl_actor[1].done.load(), 0);
   step(1);
   ASSERT_TRUE(finished(1, 1));
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
-  EXPECT_EQ(g_act[1].out[0], t0 + 5);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].out[0], t0 + 5);
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(1), t0 + 5) << "no sleep: the counter";
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(-1), t0 + 9);
   step(3);
-  EXPECT_EQ(g_act[2].done.load(), 0);
+  EXPECT_EQ(g_krnl_actor[2].done.load(), 0);
   step(1);
   ASSERT_TRUE(finished(2, 1));
-  EXPECT_EQ(g_act[2].out[0], t0 + 9);
+  EXPECT_EQ(g_krnl_actor[2].out[0], t0 + 9);
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(-1), t0 + 9);
   step(1);
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(-1), t0 + 10);
@@ -345,11 +287,11 @@ TEST_F(TimrTest, SuspendSleepsExactlyAndReportsItsDueTime) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_SLEEP);
   step(3);
-  EXPECT_EQ(g_act[1].done.load(), 1);
+  EXPECT_EQ(g_krnl_actor[1].done.load(), 1);
   step(1);
   ASSERT_TRUE(finished(1, 2));
   ASSERT_TRUE(idle());
-  EXPECT_EQ(g_act[1].out[0], t1 + 6);
+  EXPECT_EQ(g_krnl_actor[1].out[0], t1 + 6);
   std::vector<uint32_t> at = arrivals(1, 0x1000);
   ASSERT_EQ(at.size(), 1u);
   EXPECT_EQ(at[0], t1 + 6);
@@ -361,22 +303,22 @@ TEST_F(TimrTest, SuspendSleepsExactlyAndReportsItsDueTime) {
   step(2);
   EXPECT_EQ(run(3, op_send, 1, TSK_EVNT_WAKE), TSK_OK);
   ASSERT_TRUE(finished(1, 3));
-  EXPECT_EQ(g_act[1].result.load(), TSK_OK);
-  EXPECT_EQ(g_act[1].out[0], t2 + 2);
+  EXPECT_EQ(g_krnl_actor[1].result.load(), TSK_OK);
+  EXPECT_EQ(g_krnl_actor[1].out[0], t2 + 2);
   EXPECT_EQ(TSK_pvg_get_unsuspend_time(1), t2 + 2);
-  int wakes = g_act[1].nwakes.load();
+  int wakes = g_wake[1].nwakes.load();
   step(55);
-  EXPECT_EQ(g_act[1].nwakes.load(), wakes) << "the cancelled sleep still fired";
+  EXPECT_EQ(g_wake[1].nwakes.load(), wakes) << "the cancelled sleep still fired";
   EXPECT_EQ(TSK_pvg_get_run_state(1), TSK_ST_EVNT);
-  for (uint32_t id = 1; id <= 3; ++id) EXPECT_EQ(g_act[id].odd.load(), 0) << "task " << id;
+  for (uint32_t id = 1; id <= 3; ++id) EXPECT_EQ(g_krnl_actor[id].odd.load(), 0) << "task " << id;
 }
 
 // ---- periodic events ----
 
 TEST_F(TimrTest, PeriodicEventsArriveEveryPeriodAtTheirPhase) {
   static const int32_t ids[] = {1, 2, 3};
-  static tsk_desc_type descs[] = {test_desc(actor_main, 30, "p10"), test_desc(actor_main, 30, "p10+3"),
-                                  test_desc(actor_main, 20, "p5 late")};
+  static tsk_desc_type descs[] = {test_desc(krnl_cmd_actor_main, 30, "p10"), test_desc(krnl_cmd_actor_main, 30, "p10+3"),
+                                  test_desc(krnl_cmd_actor_main, 20, "p5 late")};
   descs[0].period = 10;
   descs[1].period = 10;
   descs[1].phase = 3;
@@ -386,7 +328,7 @@ TEST_F(TimrTest, PeriodicEventsArriveEveryPeriodAtTheirPhase) {
   boot();
   step(4);
   ASSERT_EQ(TSK_pvg_get_timer(), 4u);
-  g_act[3].nap = 12;   // sleeps through two of its periods on the first one
+  g_wake[3].nap = 12;   // sleeps through two of its periods on the first one
   for (uint32_t id = 1; id <= 3; ++id) start(id);
   ASSERT_TRUE(idle());
   step(30);
@@ -414,7 +356,7 @@ Budget budget_of(uint32_t id) {
 
 TEST_F(TimrTest, PeriodEqualToTheWindowRefillsTheBudget) {
   static const int32_t ids[] = {1};
-  static tsk_desc_type descs[] = {test_desc(actor_main, 40, "busy periodic")};
+  static tsk_desc_type descs[] = {test_desc(krnl_cmd_actor_main, 40, "busy periodic")};
   descs[0].period = 10;
   descs[0].window = 10;
   descs[0].cpu_share = 5000;   // 5000 us per window
@@ -425,8 +367,8 @@ TEST_F(TimrTest, PeriodEqualToTheWindowRefillsTheBudget) {
   step(4);
   start(1);
   ASSERT_TRUE(idle());
-  post(1, op_spin);
-  ASSERT_TRUE(eventually([](void*) { return g_spinning.load(); }, nullptr));
+  post(1, krnl_cmd_spin);
+  ASSERT_TRUE(eventually([](void*) { return g_krnl_spinning.load(); }, nullptr));
   tsk_win_step_ticks(5);   // counter 9: the budget is spent
   Budget b = budget_of(1);
   EXPECT_TRUE(b.over);
@@ -441,7 +383,7 @@ TEST_F(TimrTest, PeriodEqualToTheWindowRefillsTheBudget) {
   b = budget_of(1);
   EXPECT_FALSE(b.over);
   EXPECT_EQ(b.budget, 5000);
-  g_go = true;
+  g_krnl_go = true;
   ASSERT_TRUE(finished(1, 1));
   ASSERT_TRUE(idle());
 }
@@ -462,7 +404,7 @@ TEST_F(TimrTest, DueTimesPastTheCounterWrap) {
   EXPECT_EQ(arrivals(1, 0x2000), (std::vector<uint32_t>{0xFFFFFFFDu}));
   EXPECT_EQ(arrivals(1, 0x1000), (std::vector<uint32_t>{4u}));
   ASSERT_TRUE(finished(2, 1));
-  EXPECT_EQ(g_act[2].out[0], 2u);
+  EXPECT_EQ(g_krnl_actor[2].out[0], 2u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "tsk_krnl.h"
+#include "utl_err.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(FaultRecord, FieldsBeforeTheSchedulerRuns) {
   memcpy(&err, raw + 0, 4);
   memcpy(&tsk, raw + 16, 4);
   memcpy(&line, raw + 460, 4);
-  EXPECT_EQ(err, -44);
+  EXPECT_EQ(err, ERR_ASSERT_CONTINUE);
   EXPECT_EQ(tsk, 0xFFFFu);
   EXPECT_EQ(line, 1234u);
   EXPECT_STREQ(reinterpret_cast<const char*>(raw + 464), "a_source_stem_of_mor");   // 20 characters
@@ -103,7 +104,7 @@ TEST_F(FaultTest, SeverityZeroLogsAndFatalKillsTheProcessForRestart) {
   EXPECT_EQ(TSK_pvg_get_run_state(12), TSK_ST_DORMANT);
   EXPECT_EQ(TSK_pvg_proc_status(7), TSK_PROC_RESTART);
   r = newest();
-  EXPECT_EQ(r.err, -5);
+  EXPECT_EQ(r.err, ERR_ASSERT);
   EXPECT_STREQ(r.file_name, "reporter");
   EXPECT_EQ(r.line_nmbr, 20u);
 }

@@ -70,10 +70,10 @@ TEST(UtlTagChk, DefaultsSetFromGarbagePassTheirCheck) {
     SCOPED_TRACE(c.name);
     uint8_t buf[800];
     memset(buf, 0x7F, sizeof buf);   // bad for every field kind: above every bound, no terminator
-    EXPECT_EQ(c.fn(buf + 1, 5), -4);
+    EXPECT_EQ(c.fn(buf + 1, 5), UTL_VERIFY_BAD_MODE);
     for (uint8_t b : buf) ASSERT_EQ(b, 0x7F);
     EXPECT_NE(c.fn(buf + 1, 0), 0);
-    EXPECT_EQ(c.fn(buf + 1, 2), 1);
+    EXPECT_EQ(c.fn(buf + 1, 2), UTL_VERIFY_FIXED);
     EXPECT_EQ(c.fn(buf + 1, 0), 0);
     EXPECT_EQ(buf[0], 0x7F);
     for (size_t i = 1 + c.size; i < sizeof buf; i++) ASSERT_EQ(buf[i], 0x7F) << "byte " << i;
@@ -119,10 +119,10 @@ TEST(UtlTagChk, DefaultValues) {
 
 TEST(UtlTagChk, RaMinDefaultLiesOutsideItsRange) {
   float v = 800.0f;
-  EXPECT_EQ(utl_chk_ra_min(&v, 0), -2);
-  EXPECT_EQ(utl_chk_ra_min(&v, 1), 1);
+  EXPECT_EQ(utl_chk_ra_min(&v, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(utl_chk_ra_min(&v, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(v, 9.9e24f);
-  EXPECT_EQ(utl_chk_ra_min(&v, 0), -2);
+  EXPECT_EQ(utl_chk_ra_min(&v, 0), UTL_VERIFY_ABOVE);
   v = 0.0f;
   EXPECT_EQ(utl_chk_ra_min(&v, 0), 0);
 }
@@ -135,31 +135,31 @@ TEST(UtlTagChk, GradientHorizonStopsAtTheFirstBadField) {
   g[1] = 30;
   g[14] = 0xA0;           // checksum 4000
   g[15] = 0x0F;
-  EXPECT_EQ(utl_chk_grad_horz(g, 0), -2);
-  EXPECT_EQ(sys_grad_checksum_chk(g, 0), -2);
-  EXPECT_EQ(utl_chk_grad_horz(g, 1), 1);
+  EXPECT_EQ(utl_chk_grad_horz(g, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(sys_grad_checksum_chk(g, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(utl_chk_grad_horz(g, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(g[14], 0);
   EXPECT_EQ(g[15], 0);
   EXPECT_EQ(g[0], 200);
-  EXPECT_EQ(utl_chk_grad_horz(g, 0), -2);
-  EXPECT_EQ(utl_chk_grad_horz(g, 1), 1);
+  EXPECT_EQ(utl_chk_grad_horz(g, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(utl_chk_grad_horz(g, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(g[0], 25);
   EXPECT_EQ(g[1], 30);
   EXPECT_EQ(utl_chk_grad_horz(g, 0), 0);
   g[14] = 0xC8;   // 3272, the highest good checksum
   g[15] = 0x0C;
   EXPECT_EQ(sys_grad_checksum_chk(g, 0), 0);
-  EXPECT_EQ(sys_grad_checksum_chk(g, 9), -4);
+  EXPECT_EQ(sys_grad_checksum_chk(g, 9), UTL_VERIFY_BAD_MODE);
 }
 
 TEST(UtlTagChk, FieldOrder) {
   // Airport criteria: the distance float at 4 comes before the byte at 0.
   uint8_t apt[8] = {9};
   put_f(apt, 4, -1.0f);
-  EXPECT_EQ(utl_chk_prx_apt_criteria(apt, 0), -1);
-  EXPECT_EQ(utl_chk_prx_apt_criteria(apt, 1), 1);
+  EXPECT_EQ(utl_chk_prx_apt_criteria(apt, 0), UTL_VERIFY_BELOW);
+  EXPECT_EQ(utl_chk_prx_apt_criteria(apt, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(apt[0], 9);
-  EXPECT_EQ(utl_chk_prx_apt_criteria(apt, 0), -2);
+  EXPECT_EQ(utl_chk_prx_apt_criteria(apt, 0), UTL_VERIFY_ABOVE);
 
   // Calibration pairs: the offset at +4 before the factor at +0, pair by pair.
   uint8_t cal[16] = {};
@@ -167,10 +167,10 @@ TEST(UtlTagChk, FieldOrder) {
   put_f(cal, 4, 1.0f);
   put_f(cal, 8, 3.0f);
   put_f(cal, 12, -2e25f);
-  EXPECT_EQ(utl_chk_coeff_2(cal, 0), -2);
-  EXPECT_EQ(utl_chk_coeff_2(cal, 1), 1);
+  EXPECT_EQ(utl_chk_coeff_2(cal, 0), UTL_VERIFY_ABOVE);
+  EXPECT_EQ(utl_chk_coeff_2(cal, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(f_at(cal, 0), 1.0f);
-  EXPECT_EQ(utl_chk_coeff_2(cal, 1), 1);
+  EXPECT_EQ(utl_chk_coeff_2(cal, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(f_at(cal, 12), 0.0f);
   EXPECT_EQ(f_at(cal, 8), 3.0f);
   EXPECT_EQ(utl_chk_coeff_2(cal, 0), 0);
@@ -179,18 +179,18 @@ TEST(UtlTagChk, FieldOrder) {
   uint8_t man[744] = {};
   memset(man, 'x', 16);              // the record's own first text unterminated
   memset(man + 24 + 29 * 24 + 16, 'y', 8);   // last entry's version unterminated
-  EXPECT_EQ(utl_chk_manifest(man, 1), 1);
+  EXPECT_EQ(utl_chk_manifest(man, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(man[24 + 29 * 24 + 16], 0);
   EXPECT_EQ(man[0], 'x');
-  EXPECT_EQ(utl_chk_manifest(man, 0), -4);
-  EXPECT_EQ(utl_chk_manifest(man, 1), 1);
+  EXPECT_EQ(utl_chk_manifest(man, 0), UTL_VERIFY_NO_NUL);
+  EXPECT_EQ(utl_chk_manifest(man, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(utl_chk_manifest(man, 0), 0);
 
   // Sensor selection: the first bad flag answers; the later ones wait for the next repair.
   uint8_t sel[36] = {};
   sel[3] = 2;
   sel[20] = 7;
-  EXPECT_EQ(utl_chk_snsr_slct_tbl(sel, 1), 1);
+  EXPECT_EQ(utl_chk_snsr_slct_tbl(sel, 1), UTL_VERIFY_FIXED);
   EXPECT_EQ(sel[3], 0);
   EXPECT_EQ(sel[20], 7);
 }
@@ -220,7 +220,7 @@ TEST(UtlTagChk, BoundsOfSingleFieldRecords) {
   }
   uint32_t lru[32] = {};
   lru[31] = 0xC10000;
-  EXPECT_EQ(utl_chk_lru_dir_hsdb(lru, 0), -2);
+  EXPECT_EQ(utl_chk_lru_dir_hsdb(lru, 0), UTL_VERIFY_ABOVE);
   lru[31] = 0xC0FFFF;
   EXPECT_EQ(utl_chk_lru_dir_hsdb(lru, 0), 0);
 }
@@ -249,7 +249,7 @@ TEST(UtlTagChk, SimDateAndPositionBoundsAndOrder) {
     EXPECT_EQ(d[2] | d[3] << 8, c.r_year);
   }
   uint8_t d[4] = {0, 0, 0, 0};
-  EXPECT_EQ(utl_chk_sim_date(d, 2), 1);
+  EXPECT_EQ(utl_chk_sim_date(d, 2), UTL_VERIFY_FIXED);
   EXPECT_EQ(d[0], 1);
   EXPECT_EQ(d[1], 1);
   EXPECT_EQ(d[2] | d[3] << 8, 1990);
@@ -259,8 +259,15 @@ TEST(UtlTagChk, SimDateAndPositionBoundsAndOrder) {
     double lat, lon;
     int32_t check;
   } const POSNS[] = {
-      {PI, -2 * PI, 0}, {-PI, 2 * PI, 0}, {3.2, 0, -2}, {-3.2, 0, -1}, {0, 6.3, -2}, {0, -6.3, -1},
-      {NAN, 0, -3},     {0, INFINITY, -3}, {9.0, 9.0, -2},
+      {PI, -2 * PI, 0},
+      {-PI, 2 * PI, 0},
+      {3.2, 0, UTL_VERIFY_ABOVE},
+      {-3.2, 0, UTL_VERIFY_BELOW},
+      {0, 6.3, UTL_VERIFY_ABOVE},
+      {0, -6.3, UTL_VERIFY_BELOW},
+      {NAN, 0, UTL_VERIFY_NOT_FINITE},
+      {0, INFINITY, UTL_VERIFY_NOT_FINITE},
+      {9.0, 9.0, UTL_VERIFY_ABOVE},
   };
   for (const auto& c : POSNS) {
     SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);

@@ -14,6 +14,7 @@
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "hwm_krnl.h"
+#include "krnl_actor.h"
 #include "krnl_fixture.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
@@ -25,23 +26,6 @@ namespace regtest {
 constexpr uint32_t W2 = 40, W4 = 41, W8 = 44;   // writers of privilege class 2, 4 and 8
 // Tasks the registry sends to (task 9 gets an event, the others messages).
 constexpr uint32_t RCVS[] = {1, 6, 26, 27, 28, 30, 35, 38, 39, 45};
-constexpr int32_t kIdleMs = 100000;   // no test drives the tick this far
-
-inline std::function<void()> g_job[TSK_TSK_CNT];
-inline std::atomic<bool> g_busy[TSK_TSK_CNT];
-
-inline void actor() {
-  uint32_t me = TSK_pvg_get_id();
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);
-  for (;;) {
-    TSK_pvg_suspend(kIdleMs);
-    if (g_busy[me].load()) {
-      if (g_job[me]) g_job[me]();
-      g_busy[me] = false;
-    }
-  }
-}
 
 // One message a receiver found in its queue.
 struct Got {
@@ -68,8 +52,7 @@ class RegTest : public KernelTest {
   void SetUp() override {
     using namespace regtest;
     KernelTest::SetUp();
-    for (auto& j : g_job) j = nullptr;
-    for (auto& b : g_busy) b = false;
+    krnl_jobs_clear();
     ASSERT_EQ(fil_vfs_init(), 0);
     sys_var_init();
     reg_state = REG_STATE_NONE;
@@ -102,20 +85,20 @@ class RegTest : public KernelTest {
   }
   void TearDown() override {
     KernelTest::TearDown();
-    for (auto& j : regtest::g_job) j = nullptr;
+    krnl_jobs_clear();
   }
 
   // Runs a job in an idle task and waits until the tasks settle.
   ::testing::AssertionResult in(uint32_t id, std::function<void()> job) {
     using namespace regtest;
-    if (g_busy[id] || TSK_pvg_get_run_state(id) != TSK_ST_SLEEP)
+    if (g_krnl_busy[id] || TSK_pvg_get_run_state(id) != TSK_ST_SLEEP)
       return ::testing::AssertionFailure() << "task " << id << " is not idle";
-    g_job[id] = std::move(job);
-    g_busy[id] = true;
+    g_krnl_job[id] = std::move(job);
+    g_krnl_busy[id] = true;
     send(id, TSK_EVNT_WAKE);
     // A job that waits on a time-out (a full queue) gets the ticks it needs, within bounds.
-    for (int t = 0; t < 10000 && idle() && g_busy[id]; ++t) step();
-    if (!idle() || g_busy[id])
+    for (int t = 0; t < 10000 && idle() && g_krnl_busy[id]; ++t) step();
+    if (!idle() || g_krnl_busy[id])
       return ::testing::AssertionFailure() << "job of task " << id << " did not end, state " << TSK_pvg_get_run_state(id);
     return ::testing::AssertionSuccess();
   }
@@ -199,7 +182,7 @@ class RegTest : public KernelTest {
  private:
   tsk_desc_type& add(uint32_t id, uint32_t cls) {
     ids_[n_] = static_cast<int32_t>(id);
-    descs_[n_] = test_desc(regtest::actor, 20, "reg task");
+    descs_[n_] = test_desc(krnl_job_actor, 20, "reg task");
     descs_[n_].cls = cls;
     return descs_[n_++];
   }

@@ -1,0 +1,25 @@
+// Host-side helpers of the tests that check the kernel's files with real tools: whether a tool is
+// installed, whole host files, and little-endian fields of file bytes.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+inline bool have_tool(const char* t) {
+  return system((std::string("command -v ") + t + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string host_read(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+inline void host_write(const std::string& p, const std::string& d) { std::ofstream(p, std::ios::binary) << d; }
+
+inline uint16_t rd16(const std::string& s, size_t o) {
+  return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8);
+}
+inline uint32_t rd32(const std::string& s, size_t o) { return rd16(s, o) | static_cast<uint32_t>(rd16(s, o + 2)) << 16; }
