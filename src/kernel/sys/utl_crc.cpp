@@ -1,6 +1,8 @@
 // Table-driven CRC-16 and CRC-32 and the small comparisons that go with them.
 #include "utl_crc.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace {
@@ -63,11 +65,10 @@ extern "C" uint16_t utl_crc16(const void* bytes, uint32_t count, uint16_t start,
 
 extern "C" uint32_t utl_crc32_step(uint8_t byte, uint32_t crc) { return (crc >> 8) ^ REFL32.v[(crc ^ byte) & 0xFF]; }
 
+// zlib's crc32 runs the same register, inverted on the way in and out, several bytes at a time.
 extern "C" uint32_t utl_crc32_calc(const void* bytes, uint32_t count, uint32_t start) {
-  const uint8_t* p = static_cast<const uint8_t*>(bytes);
-  uint32_t crc = start;
-  for (uint32_t i = 0; i < count; ++i) crc = (crc >> 8) ^ REFL32.v[(crc ^ p[i]) & 0xFF];
-  return crc;
+  if (count == 0) return start;
+  return ~static_cast<uint32_t>(crc32_z(~start & 0xFFFFFFFFu, static_cast<const Bytef*>(bytes), count));
 }
 
 extern "C" int32_t utl_any_nonzero(const uint32_t* words, uint8_t count) {
