@@ -349,6 +349,8 @@ void fil_fget(fil_file* f);
 void fil_fput(fil_file* f);
 fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags);
 uint32_t fil_files_open_cnt(void);
+// How often the pool was set up: an open file kept across calls is void once this changes.
+uint32_t fil_files_boot_cnt(void);
 
 // ---- super blocks and types (fil_super) ----
 void fil_super_boot(void);

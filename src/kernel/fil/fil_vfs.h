@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct fil_iattr;
+struct fil_file;
 
 // Status record filled by FIL_vfs_fstat.
 #pragma pack(push, 1)
@@ -97,4 +98,15 @@ void fil_close_proc_files(uint32_t idx);
 void fil_vfs_boot_handles(void);
 // Open files in the calling process's table.
 uint32_t fil_vfs_proc_open_cnt(uint32_t idx);
+
+// Files the kernel keeps open for its own use across calls, in no process's table: usable from
+// every task and thread, read and written at an offset with the checks of the handle calls.
+// The open answers nullptr and sets *err on failure.
+fil_file* fil_vfs_open_krnl(const char* path, uint32_t flags, int32_t* err);
+void fil_vfs_close_krnl(fil_file* f);
+int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uint64_t ofst);
+int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst);
+uint32_t fil_vfs_size_krnl(const fil_file* f);
+// False once the file's name was removed or given to another file.
+bool fil_vfs_named_krnl(const fil_file* f);
 }
