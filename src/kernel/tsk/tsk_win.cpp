@@ -19,8 +19,10 @@
 static const char SRC[] = "tsk_win";
 
 static std::atomic<uint32_t> g_owner{0};     // interrupt-lock owner (plat_self_id), 0 = free
-static thread_local tsk_thrd_type* tls_rec;  // the task thread record of the calling thread
-static thread_local uint8_t tls_host_enbl = 1;
+// Read on every interrupt lock: initial-exec, an offset from the thread pointer instead of a
+// call into the dynamic loader (the kernel library is loaded with the program, never opened later).
+static thread_local tsk_thrd_type* tls_rec __attribute__((tls_model("initial-exec")));  // the calling thread's task record
+static thread_local uint8_t tls_host_enbl __attribute__((tls_model("initial-exec"))) = 1;
 static std::atomic<uint32_t> g_timer_id{0};
 static plat_timer* g_timer;
 static std::atomic<bool> g_timer_stop{false};
