@@ -65,10 +65,17 @@ extern "C" uint16_t utl_crc16(const void* bytes, uint32_t count, uint16_t start,
 
 extern "C" uint32_t utl_crc32_step(uint8_t byte, uint32_t crc) { return (crc >> 8) ^ REFL32.v[(crc ^ byte) & 0xFF]; }
 
-// zlib's crc32 runs the same register, inverted on the way in and out, several bytes at a time.
+// zlib's crc32 runs the same register, inverted on the way in and out, several bytes at a time;
+// a few bytes go faster through the table here.
 extern "C" uint32_t utl_crc32_calc(const void* bytes, uint32_t count, uint32_t start) {
-  if (count == 0) return start;
-  return ~static_cast<uint32_t>(crc32_z(~start & 0xFFFFFFFFu, static_cast<const Bytef*>(bytes), count));
+  static constexpr uint32_t SHORT_RUN = 32;
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  if (count < SHORT_RUN) {
+    uint32_t crc = start;
+    for (uint32_t i = 0; i < count; ++i) crc = (crc >> 8) ^ REFL32.v[(crc ^ p[i]) & 0xFF];
+    return crc;
+  }
+  return ~static_cast<uint32_t>(crc32_z(~start & 0xFFFFFFFFu, p, count));
 }
 
 extern "C" int32_t utl_any_nonzero(const uint32_t* words, uint8_t count) {
