@@ -50,7 +50,7 @@ paired time_paired(Work&& work, Floor&& floor, int rounds, int calls) {
 }
 
 // Reports a pair as the benchmark's time (the measured code's) with the floor and the ratio as
-// counters, and keeps it for the summary.
+// counters, and keeps it for the summary; a limit of 0 is a ratio without a target.
 struct target {
   std::string what;
   double ratio, limit;
@@ -82,8 +82,11 @@ inline void print_targets() {
       if (u.what == t.what) all.push_back(u.ratio);
     double lo = *std::min_element(all.begin(), all.end());
     double mid = median(all);
-    printf("%-58s min %6.2f  median %6.2f  target <= %4.2f  %s\n", t.what.c_str(), lo, mid, t.limit,
-           mid <= t.limit ? "met" : "NOT MET");
+    if (t.limit > 0)
+      printf("%-58s min %6.2f  median %6.2f  target <= %4.2f  %s\n", t.what.c_str(), lo, mid, t.limit,
+             mid <= t.limit ? "met" : "NOT MET");
+    else
+      printf("%-58s min %6.2f  median %6.2f  max %6.2f\n", t.what.c_str(), lo, mid, *std::max_element(all.begin(), all.end()));
   }
 }
 
