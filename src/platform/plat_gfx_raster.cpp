@@ -685,10 +685,12 @@ struct span_consts8 {
 GFX_INLINE __m256i bytes_to_lanes_lo8(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
 GFX_INLINE __m256i bytes_to_lanes_hi8(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
 
+// lerp_lanes() with one multiply: (x (256 - w) + y w + 128) >> 8 is x + ((y - x) w + 128) >> 8,
+// and the rounding multiply gives the second term as ((y - x) 128 w + 2^14) >> 15 (for weights
+// of 0 to 255, the filter's).
 GFX_INLINE __m256i lerp_lanes8(__m256i x, __m256i y, __m256i w) {
-  __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-  __m256i s = _mm256_add_epi16(_mm256_mullo_epi16(x, iw), _mm256_mullo_epi16(y, w));
-  return _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_set1_epi16(128)), 8);
+  __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(y, x), 7);
+  return _mm256_add_epi16(x, _mm256_mulhrs_epi16(d, w));
 }
 
 GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
