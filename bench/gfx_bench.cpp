@@ -9,9 +9,11 @@
 // After the runs it prints each ratio next to the floor it should stay above on this machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +123,8 @@ void BM_instrument_osmesa(benchmark::State& st) {
 // Mesa draws on worker threads: wall-clock time is the fair measure for both.
 BENCHMARK(BM_instrument_osmesa)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::vector<double> g_frame_share;   // the device's share of one core at 60 Hz, per repetition
+
 // The typical frame of a display page (the clear, a full-screen bilinear textured, blended quad
 // and 300 triangles), by the device and by Mesa on one thread (LP_NUM_THREADS=1, set in main),
 // both timed on the wall clock in alternating rounds of the same run.
@@ -135,8 +139,15 @@ void BM_frame_device_vs_osmesa(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { dev.draw(s); }, [&] { gl.draw(s); }, 15, 20);
     bench_floor::report(st, p, "typical frame: device / Mesa on one thread", 1.0);
-    st.counters["core_share_at_60Hz"] = p.work_ns * 1e-9 * 60.0;
-    st.counters["mesa_core_share_at_60Hz"] = p.floor_ns * 1e-9 * 60.0;
+    // The device draws on the calling thread: its processor time per frame is its share of a
+    // core, whatever else the machine runs.
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    for (int i = 0; i < 60; ++i) dev.draw(s);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    double cpu_s = (double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9) / 60;
+    st.counters["core_share_at_60Hz"] = cpu_s * 60.0;
+    g_frame_share.push_back(cpu_s * 60.0);
   }
 }
 BENCHMARK(BM_frame_device_vs_osmesa)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -178,6 +189,12 @@ int main(int argc, char** argv) {
   print_ratio(rep, "instrument scene: device / OSMesa", "BM_instrument_device/real_time",
               "BM_instrument_osmesa/real_time", 0.78);
   bench_floor::print_targets();
+  if (!g_frame_share.empty()) {
+    std::vector<double> v = g_frame_share;
+    std::sort(v.begin(), v.end());
+    printf("typical frame: the device's processor time at 60 Hz, share of one core: min %.1f %%  median %.1f %%\n",
+           v.front() * 100, v[v.size() / 2] * 100);
+  }
   benchmark::Shutdown();
   return 0;
 }
