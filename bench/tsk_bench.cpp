@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ctime>
 #include <sched.h>
 #include <semaphore.h>
@@ -117,6 +118,7 @@ TickState g_tick;
 struct TripResult {
   double ns = NAN;
   double csw = NAN;
+  double floor_ns = NAN;   // the floor's median trip in batches alternating with these ones
 };
 
 // Results kept for the summary printed after the run, [pinned] first.
@@ -441,21 +443,30 @@ class FloorPair {
 
 // Runs the benchmark's iterations as batches of kTripsPerBatch round trips through `run`
 // (bool run(double* seconds)); false when a batch got stuck. Reports the median batch, which
-// a hiccup of the host does not move, and the context switches of all threads but the host's.
+// a hiccup of the host does not move, and the context switches of all threads but the host's
+// during the batches. With `pair`, a batch of the floor follows every batch, so that both see
+// the same load of the machine; their medians give x_floor_same_run.
 template <class Run>
-bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* keep) {
-  std::vector<double> batch;
-  uint64_t csw0 = others_switches();
+bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* keep, FloorPair* pair = nullptr) {
+  std::vector<double> batch, floor_batch;
+  uint64_t csw = 0;
   for (auto _ : st) {
     double s = 0;
+    uint64_t c0 = others_switches();
     if (!run(&s)) {
       st.SkipWithError("a batch did not finish in time");
       return false;
     }
+    csw += others_switches() - c0;
     st.SetIterationTime(s);
     batch.push_back(s);
+    double f = 0;
+    if (pair && pair->run(kTripsPerBatch, &f)) floor_batch.push_back(f);
   }
-  uint64_t csw = others_switches() - csw0;
+  if (!floor_batch.empty()) {
+    std::sort(floor_batch.begin(), floor_batch.end());
+    keep->floor_ns = floor_batch[floor_batch.size() / 2] * 1e9 / kTripsPerBatch;
+  }
   if (batch.empty()) return true;
   std::sort(batch.begin(), batch.end());
   double med = batch[batch.size() / 2];
@@ -467,6 +478,7 @@ bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* k
   st.counters["us_per_trip"] = keep->ns * 1e-3;
   st.counters["csw_per_trip"] = keep->csw;
   if (!std::isnan(floor.ns)) st.counters["x_floor"] = keep->ns / floor.ns;
+  if (!std::isnan(keep->floor_ns)) st.counters["x_floor_same_run"] = keep->ns / keep->floor_ns;
   return true;
 }
 
@@ -489,7 +501,7 @@ void BM_floor_sem_pingpong(benchmark::State& st) { floor_bench(st, false, &g_sum
 void BM_floor_sem_request_reply(benchmark::State& st) { floor_bench(st, true, &g_sum.floor_rqst[st.range(0) ? 1 : 0]); }
 
 void kernel_bench(benchmark::State& st, KernelSession& k, uint32_t leader, std::initializer_list<uint32_t> ids,
-                  const TripResult& floor, TripResult* keep) {
+                  const TripResult& floor, TripResult* keep, FloorPair* pair = nullptr) {
   if (!k.ok() || !k.start(ids)) {
     st.SkipWithError("kernel did not boot or the tasks did not start");
     return;
@@ -501,7 +513,7 @@ void kernel_bench(benchmark::State& st, KernelSession& k, uint32_t leader, std::
     wake = std::max(wake, w);
     return done;
   };
-  if (!drive(st, run, floor, keep)) return;
+  if (!drive(st, run, floor, keep, pair)) return;
   if (g_batch.errors.load()) {
     st.SkipWithError("a kernel service failed during the batches");
     return;
@@ -522,7 +534,10 @@ void BM_kernel_event_pingpong(benchmark::State& st) {
     return;
   }
   KernelSession k(better ? 40 : 50);
-  kernel_bench(st, k, PING, {PING, PONG}, g_sum.floor_event[pinned], &g_sum.kern_event[pinned][better ? 1 : 0]);
+  // Pinned, the floor's threads share the processor too and run between the kernel's batches.
+  std::unique_ptr<FloorPair> pair(pinned ? new FloorPair(false) : nullptr);
+  kernel_bench(st, k, PING, {PING, PONG}, g_sum.floor_event[pinned], &g_sum.kern_event[pinned][better ? 1 : 0],
+               pair.get());
 }
 
 void BM_kernel_request_reply(benchmark::State& st) {
@@ -609,11 +624,12 @@ void print_row(const char* what, const TripResult& floor, const TripResult& kern
   std::printf("\n");
 }
 
-// The pinned event round trip against twice the pinned floor of the same run.
-void print_target(const char* what, const TripResult& floor, const TripResult& kern) {
-  if (std::isnan(kern.ns) || std::isnan(floor.ns)) return;
-  double r = kern.ns / floor.ns;
-  std::printf("  %-52s kernel/floor %5.2f   target <= 2.00   %s\n", what, r, r <= 2.0 ? "met" : "NOT MET");
+// The pinned event round trip against twice the pinned floor whose batches alternated with it.
+void print_target(const char* what, const TripResult& kern) {
+  if (std::isnan(kern.ns) || std::isnan(kern.floor_ns)) return;
+  double r = kern.ns / kern.floor_ns;
+  std::printf("  %-44s %6.2f us, floor %6.2f us in alternating batches: kernel/floor %5.2f   target <= 2.00   %s\n",
+              what, kern.ns * 1e-3, kern.floor_ns * 1e-3, r, r <= 2.0 ? "met" : "NOT MET");
 }
 
 void print_summary() {
@@ -625,8 +641,8 @@ void print_summary() {
     print_row("event ping-pong, receiver better", g_sum.floor_event[pinned], g_sum.kern_event[pinned][1]);
     print_row("request/reply, 16 bytes each way", g_sum.floor_rqst[pinned], g_sum.kern_rqst[pinned]);
   }
-  print_target("event ping-pong, equal priorities, pinned", g_sum.floor_event[1], g_sum.kern_event[1][0]);
-  print_target("event ping-pong, receiver better, pinned", g_sum.floor_event[1], g_sum.kern_event[1][1]);
+  print_target("event ping-pong, equal priorities, pinned", g_sum.kern_event[1][0]);
+  print_target("event ping-pong, receiver better, pinned", g_sum.kern_event[1][1]);
   if (!std::isnan(g_sum.host_wake_us))
     std::printf("  a go event sent from the host thread reached its task after at most %.0f us\n",
                 g_sum.host_wake_us);
