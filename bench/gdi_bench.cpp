@@ -1,14 +1,18 @@
 // Composition of every display process's window into the host's back buffer: one frame is each
 // visible process of a multi-function display (standard state) composing its active window
-// through its screen areas. The floor is a row-by-row memcpy of the same pixels; the ratio
-// counter is the floor's time over the composition's.
+// through its screen areas. The floor copies the same pixels row by row with memcpy, from the
+// windows' own surfaces (both buffers in turn, as the composition swaps them) to the same places
+// of the back buffer. Both are timed in alternating rounds of many frames in the same run
+// (bench_floor.h), so that the ratio holds still from run to run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "bench_floor.h"
+#include "gdi_krnl.h"
 #include "gdi_scrn_area.h"
 #include "gdi_wdw.h"
 #include "plat_thread.h"
@@ -66,45 +70,66 @@ struct Scene {
   }
 };
 
-// The same pixels copied row by row between two 1024 x 768 buffers.
+struct Pixels {
+  uint8_t* p = nullptr;
+  int32_t pitch = 0;
+};
+// The device's own memory of a surface (render targets do not lock).
+Pixels pixels_of(gfx_surface* s) { return s ? Pixels{s->data(), s->pitch()} : Pixels{}; }
+
+// The rows the composition copies: each screen area of each process, from its active window's
+// buffers to the back buffer.
 struct Floor {
-  std::vector<uint32_t> src = std::vector<uint32_t>(1024 * 768, 0x12345678u);
-  std::vector<uint32_t> dst = std::vector<uint32_t>(1266 * 902);
-  void frame(uint64_t bytes) {
-    uint64_t rows = bytes / 4096;
-    for (uint64_t r = 0; r < rows; ++r)
-      memcpy(&dst[(40 + r % 768) * 1266 + 121], &src[(r % 768) * 1024], 4096);
-    benchmark::DoNotOptimize(dst.data());
+  struct Rect {
+    Pixels src[2];
+    int32_t sx, sy, dx, dy, w, h;
+  };
+  std::vector<Rect> rects;
+  Pixels dst;
+  int turn = 0;
+  explicit Floor(const Scene& s) {
+    gfx_surface* bb = nullptr;
+    s.dev->get_back_buffer(&bb);
+    dst = pixels_of(bb);
+    if (bb) bb->release();
+    for (uint32_t p : kProcs) {
+      gdi_pvg_wdw* w = gdi_wdw_of(p, gdi_wdw_sets[p].active);
+      gdi_scrn_rect rg[GDI_AREA_MAX];
+      int32_t n = gdi_scrn_area_get(p, rg, GDI_AREA_MAX);
+      for (int32_t i = 0; i < n && w; ++i) {
+        Rect r{{pixels_of(w->draw_surf), pixels_of(w->disp_surf)}, rg[i].src_x, rg[i].src_y, rg[i].x, rg[i].y, rg[i].w, rg[i].h};
+        r.w = std::min({r.w, w->width - r.sx, int32_t{GDI_SCR_W} - r.dx});
+        r.h = std::min({r.h, w->height - r.sy, int32_t{GDI_SCR_H} - r.dy});
+        if (r.w > 0 && r.h > 0 && r.src[0].p && r.src[1].p) rects.push_back(r);
+      }
+    }
+  }
+  void frame() {
+    turn ^= 1;
+    for (const Rect& r : rects)
+      for (int32_t y = 0; y < r.h; ++y)
+        memcpy(dst.p + size_t(r.dy + GDI_SCR_Y + y) * dst.pitch + size_t(r.dx + GDI_SCR_X) * 4,
+               r.src[turn].p + size_t(r.sy + y) * r.src[turn].pitch + size_t(r.sx) * 4, size_t(r.w) * 4);
+    benchmark::ClobberMemory();
   }
 };
 
-double seconds_per_frame(auto&& fn, int frames) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
-}
-
 void BM_compose_all_windows(benchmark::State& st) {
   Scene s;
-  Floor f;
-  double floor_s = seconds_per_frame([&] { f.frame(s.bytes_per_frame); }, 50);
-  for (auto _ : st) s.frame();
-  double compose_s = seconds_per_frame([&] { s.frame(); }, 10);
-  st.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
-  st.counters["floor_frames_per_s"] = 1.0 / floor_s;
-  st.counters["ratio_to_memcpy"] = floor_s / compose_s;
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * s.bytes_per_frame));
+  Floor f(s);
+  if (!f.dst.p || f.rects.empty()) {
+    st.SkipWithError("no back buffer or no screen areas");
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.frame(); }, [&] { f.frame(); }, 21, 20);
+    bench_floor::report(st, p, "composition of all windows / memcpy of the same rows", 0);
+    st.counters["frames_per_s"] = 1e9 / p.work_ns;
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(s.bytes_per_frame));
 }
-BENCHMARK(BM_compose_all_windows)->Unit(benchmark::kMillisecond);
-
-void BM_memcpy_floor(benchmark::State& st) {
-  Scene s;
-  Floor f;
-  for (auto _ : st) f.frame(s.bytes_per_frame);
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * s.bytes_per_frame));
-}
-BENCHMARK(BM_memcpy_floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compose_all_windows)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -2,17 +2,25 @@
 // - fill rate of the whole 1024 x 768 screen covered by textured, blended quads (bilinear,
 //   point-sampled and untextured), against memset and memcpy of the same bytes;
 // - triangles per second on an instrument-like scene (many small triangles, lines, a few
-//   textured quads), against Mesa's software OpenGL drawing the same scene.
+//   textured quads), against Mesa's software OpenGL drawing the same scene;
+// - the typical frame of a display page against Mesa drawing the same frame on one thread, with
+//   the share of one core the device takes for it at 60 Hz;
+// - the fill with the span loop held to SSE2, next to the widest the processor has.
 // After the runs it prints each ratio next to the floor it should stay above on this machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench_floor.h"
 #include "gfx_scenes.h"
+#include "plat_gfx_int.h"
 
 namespace {
 
@@ -59,6 +67,14 @@ void BM_fill_device_point(benchmark::State& st) { fill_variant(st, true); }
 BENCHMARK(BM_fill_device_point)->Unit(benchmark::kMillisecond);
 void BM_fill_device_untextured(benchmark::State& st) { fill_variant(st, false); }
 BENCHMARK(BM_fill_device_untextured)->Unit(benchmark::kMillisecond);
+
+// The same fill with the four-pixel SSE2 span loop.
+void BM_fill_device_sse2(benchmark::State& st) {
+  gfx_span_isa was = gfx_span_isa_choose(GFX_SPAN_SSE2);
+  BM_fill_device(st);
+  gfx_span_isa_choose(was == GFX_SPAN_AVX2 ? GFX_SPAN_AVX2 : GFX_SPAN_SSE2);
+}
+BENCHMARK(BM_fill_device_sse2)->Unit(benchmark::kMillisecond);
 
 void BM_fill_memset(benchmark::State& st) {
   std::vector<uint8_t> buf(size_t(W) * H * 4);
@@ -107,6 +123,35 @@ void BM_instrument_osmesa(benchmark::State& st) {
 // Mesa draws on worker threads: wall-clock time is the fair measure for both.
 BENCHMARK(BM_instrument_osmesa)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::vector<double> g_frame_share;   // the device's share of one core at 60 Hz, per repetition
+
+// The typical frame of a display page (the clear, a full-screen bilinear textured, blended quad
+// and 300 triangles), by the device and by Mesa on one thread (LP_NUM_THREADS=1, set in main),
+// both timed on the wall clock in alternating rounds of the same run.
+void BM_frame_device_vs_osmesa(benchmark::State& st) {
+  scene s = scene_frame(W, H);
+  scene_gfx_renderer dev;
+  scene_gl_renderer gl;
+  if (!dev.prepare(s) || !gl.prepare(s)) {
+    st.SkipWithError("device or OSMesa");
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { dev.draw(s); }, [&] { gl.draw(s); }, 15, 20);
+    bench_floor::report(st, p, "typical frame: device / Mesa on one thread", 1.0);
+    // The device draws on the calling thread: its processor time per frame is its share of a
+    // core, whatever else the machine runs.
+    timespec t0, t1;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    for (int i = 0; i < 60; ++i) dev.draw(s);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    double cpu_s = (double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9) / 60;
+    st.counters["core_share_at_60Hz"] = cpu_s * 60.0;
+    g_frame_share.push_back(cpu_s * 60.0);
+  }
+}
+BENCHMARK(BM_frame_device_vs_osmesa)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Keeps the items-per-second figure of every run for the ratios.
 class ratio_reporter : public benchmark::ConsoleReporter {
  public:
@@ -130,6 +175,7 @@ void print_ratio(const ratio_reporter& rep, const char* what, const char* a, con
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "1", 1);   // Mesa's rasteriser on the calling thread alone
   benchmark::Initialize(&argc, argv);
   ratio_reporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
@@ -142,6 +188,13 @@ int main(int argc, char** argv) {
   print_ratio(rep, "untextured blended fill / memset", "BM_fill_device_untextured", "BM_fill_memset", 0.029);
   print_ratio(rep, "instrument scene: device / OSMesa", "BM_instrument_device/real_time",
               "BM_instrument_osmesa/real_time", 0.78);
+  bench_floor::print_targets();
+  if (!g_frame_share.empty()) {
+    std::vector<double> v = g_frame_share;
+    std::sort(v.begin(), v.end());
+    printf("typical frame: the device's processor time at 60 Hz, share of one core: min %.1f %%  median %.1f %%\n",
+           v.front() * 100, v[v.size() / 2] * 100);
+  }
   benchmark::Shutdown();
   return 0;
 }

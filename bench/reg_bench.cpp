@@ -1,7 +1,8 @@
 // Benchmarks of the registry tag store on the RAM file system: reg_read and reg_write of a
-// small tag of a cached store and of a 1024-byte tag of a file store, next to memcpy plus the
-// CRC-32 of the same bytes. The scheduler does not run: the calls come from the host thread,
-// which takes no semaphore, in the configuration mode (the host thread has no privilege class).
+// small tag of a cached store and of a 1024-byte tag of a file store, each timed in the same run
+// as memcpy plus the CRC-32 of the same bytes (bench_floor.h); and the kernel's CRC-32 against
+// zlib's. The scheduler does not run: the calls come from the host thread, which takes no
+// semaphore, in the configuration mode (the host thread has no privilege class).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_floor.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "mem_krnl.h"
@@ -16,6 +18,7 @@
 #include "reg_pvg.h"
 #include "sys_krnl.h"
 #include "sys_pvg.h"
+#include "utl_crc.h"
 
 extern "C" int SIM_get_timescale(void) { return 0; }
 extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
@@ -45,44 +48,78 @@ struct Registry {
 // 6099: 12 bytes in the cached configuration store; 17000: 1024 bytes in a file store.
 constexpr uint32_t kTags[2] = {6099, 17000};
 constexpr uint32_t kSizes[2] = {12, 1024};
+constexpr int kRounds = 21, kCalls = 2000;
+
+// What a tag call costs at the least: the record (header and data) copied and the CRC of the
+// data computed, on the caller's own bytes.
+struct Floor {
+  std::vector<uint8_t> dst;
+  const uint8_t* src;
+  uint32_t size;
+  Floor(const std::vector<uint8_t>& data) : dst(data.size() + 16), src(data.data()), size(static_cast<uint32_t>(data.size())) {}
+  void operator()() {
+    memcpy(dst.data() + 16, src, size);
+    memcpy(dst.data(), src, 16);
+    benchmark::DoNotOptimize(crc32(0, dst.data() + 16, size));
+    benchmark::ClobberMemory();
+  }
+};
+
+std::vector<uint8_t> pattern(uint32_t n) {
+  std::vector<uint8_t> v(n);
+  for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 131 + 7);
+  return v;
+}
 
 void BM_reg_write(benchmark::State& st) {
   Registry r;
   uint32_t i = static_cast<uint32_t>(st.range(0));
-  std::vector<uint8_t> data(kSizes[i], 0x5A);
+  std::vector<uint8_t> data = pattern(kSizes[i]);
   uint16_t cnt = 1;
-  for (auto _ : st) benchmark::DoNotOptimize(reg_write(kTags[i] | REG_OPT_NO_XFIL, data.data(), kSizes[i], &cnt));
-  st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kSizes[i]);
+  Floor fl(data);
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { benchmark::DoNotOptimize(reg_write(kTags[i] | REG_OPT_NO_XFIL, data.data(), kSizes[i], &cnt)); },
+                                      fl, kRounds, kCalls);
+    bench_floor::report(st, p, i == 0 ? "reg_write 12 B, cached store / memcpy + CRC-32" : "reg_write 1 KB, file store / memcpy + CRC-32",
+                        i == 0 ? 5.0 : 2.0);
+  }
 }
 
 void BM_reg_read(benchmark::State& st) {
   Registry r;
   uint32_t i = static_cast<uint32_t>(st.range(0));
-  std::vector<uint8_t> data(kSizes[i], 0x5A);
+  std::vector<uint8_t> data = pattern(kSizes[i]), out(kSizes[i]);
   uint16_t cnt = 1;
   reg_write(kTags[i] | REG_OPT_NO_XFIL, data.data(), kSizes[i], &cnt);
-  for (auto _ : st) benchmark::DoNotOptimize(reg_read(kTags[i], data.data(), kSizes[i], nullptr));
-  st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kSizes[i]);
-}
-
-// What a read costs at the least: the record copied out and its CRC checked.
-void BM_memcpy_crc32(benchmark::State& st) {
-  uint32_t i = static_cast<uint32_t>(st.range(0));
-  std::vector<uint8_t> src(kSizes[i] + 16, 0x5A), dst(kSizes[i] + 16);
+  Floor fl(data);
   for (auto _ : st) {
-    memcpy(dst.data(), src.data(), dst.size());
-    benchmark::DoNotOptimize(crc32(0, dst.data() + 16, kSizes[i]));
+    auto p = bench_floor::time_paired([&] { benchmark::DoNotOptimize(reg_read(kTags[i], out.data(), kSizes[i], nullptr)); },
+                                      fl, kRounds, kCalls);
+    if (out != data) st.SkipWithError("the tag did not read back");
+    bench_floor::report(st, p, i == 0 ? "reg_read 12 B, cached store / memcpy + CRC-32" : "reg_read 1 KB, file store / memcpy + CRC-32",
+                        i == 0 ? 5.0 : 2.0);
   }
-  st.SetItemsProcessed(static_cast<int64_t>(st.iterations()));
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kSizes[i]);
 }
 
-BENCHMARK(BM_reg_write)->Arg(0)->Arg(1);
-BENCHMARK(BM_reg_read)->Arg(0)->Arg(1);
-BENCHMARK(BM_memcpy_crc32)->Arg(0)->Arg(1);
+// The kernel's CRC-32 register against zlib's on the same 64 KB.
+void BM_utl_crc32_calc(benchmark::State& st) {
+  std::vector<uint8_t> buf(65536);
+  uint32_t seed = 1;
+  for (auto& b : buf) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  uint32_t ours = 0, theirs = 0;
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { ours = utl_crc32_calc(buf.data(), 65536, 0xFFFFFFFFu); benchmark::DoNotOptimize(ours); },
+                                      [&] { theirs = static_cast<uint32_t>(crc32(0, buf.data(), 65536)); benchmark::DoNotOptimize(theirs); },
+                                      kRounds, 50);
+    if (~ours != theirs) st.SkipWithError("the registers differ");
+    bench_floor::report(st, p, "utl_crc32_calc 64 KB / zlib crc32", 1.2);
+  }
+}
+
+BENCHMARK(BM_reg_write)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

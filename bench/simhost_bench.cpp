@@ -1,7 +1,8 @@
 // Benchmarks of the host's presentation, headless:
 //  - start to the first painted frame (window construction, bezel build, first paint);
 //  - the paint of the full back buffer (bezel quads and highlights) plus its presentation
-//    into the client area, next to a plain scaled blit of the same image.
+//    into the client area, timed in the same run against its floor: the scaled blit of the
+//    very image the paint made into the same client area (bench_floor.h).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
+#include "bench_floor.h"
 
 static QApplication* app() {
   static int argc = 1;
@@ -40,28 +42,30 @@ static void BM_PaintAndPresent(benchmark::State& st) {
   app();
   CSimulatorWnd w({"simhost"}, false);
   QImage target(1266, 902, QImage::Format_RGB32);
-  for (auto _ : st) {
+  QImage painted;
+  {
     std::lock_guard<std::mutex> l(w.display_mutex());
     w.render();
-    QImage bb = w.back_image();
-    QPainter p(&target);
-    p.drawImage(QRect(0, 0, 1100, 784), bb);
+    painted = w.back_image().copy();
   }
-  st.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_PaintAndPresent)->Unit(benchmark::kMillisecond);
-
-static void BM_PlainScaledBlit(benchmark::State& st) {
-  app();
-  QImage src(1266, 902, QImage::Format_RGB32);
-  src.fill(0x00303030);
-  QImage target(1266, 902, QImage::Format_RGB32);
   for (auto _ : st) {
-    QPainter p(&target);
-    p.drawImage(QRect(0, 0, 1100, 784), src);
+    auto p = bench_floor::time_paired(
+        [&] {
+          std::lock_guard<std::mutex> l(w.display_mutex());
+          w.render();
+          QImage bb = w.back_image();
+          QPainter q(&target);
+          q.drawImage(QRect(0, 0, 1100, 784), bb);
+        },
+        [&] {
+          QPainter q(&target);
+          q.drawImage(QRect(0, 0, 1100, 784), painted);
+        },
+        9, 5);
+    bench_floor::report(st, p, "paint and present / scaled blit of the painted image", 0);
+    st.counters["frames_per_s"] = 1e9 / p.work_ns;
   }
-  st.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PlainScaledBlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintAndPresent)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

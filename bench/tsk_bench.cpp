@@ -9,9 +9,11 @@
 // polls (bounded) until they report the batch done. The kernel's state is global, so every
 // benchmark boots its own kernel and shuts it down at its end.
 //
-// Run it as it is for the threads spread over the machine's processors, or under
-// `taskset -c N` to see the hand-off on one processor, where every host context switch the
-// kernel adds to a task switch shows (csw_per_trip).
+// Every round trip runs twice: with the threads free to spread over the machine's processors,
+// and with both sides (and every thread the kernel starts) pinned to one processor, where every
+// host context switch the kernel adds to a task switch shows (csw_per_trip). The summary holds
+// the pinned kernel to twice the pinned floor of the same run; the free figures are printed as
+// they are.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +24,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <ctime>
+#include <sched.h>
 #include <semaphore.h>
 #include <sys/resource.h>
 #include <thread>
@@ -114,12 +118,13 @@ TickState g_tick;
 struct TripResult {
   double ns = NAN;
   double csw = NAN;
+  double floor_ns = NAN;   // the floor's median trip in batches alternating with these ones
 };
 
-// Results kept for the summary printed after the run.
+// Results kept for the summary printed after the run, [pinned] first.
 struct Summary {
-  TripResult floor_event, floor_rqst;
-  TripResult kern_event[2], kern_rqst;
+  TripResult floor_event[2], floor_rqst[2];
+  TripResult kern_event[2][2], kern_rqst[2];   // event: [pinned][receiver better]
   double host_wake_us = NAN;
   double tick_mean_us = NAN, tick_p99_us = NAN, tick_max_us = NAN, tick_drift_us = NAN;
   uint32_t tick_coalesced = 0, tick_count = 0;
@@ -317,6 +322,35 @@ bool run_kernel_batch(uint32_t leader, uint32_t trips, double* seconds, double* 
   return true;
 }
 
+// While it lives, the calling thread and every thread started from it run on one processor
+// (the one it is on); then the thread's processors are as before.
+class PinToOne {
+ public:
+  explicit PinToOne(bool on) : on_(on) {
+    if (!on_) return;
+    CPU_ZERO(&was_);
+    if (sched_getaffinity(0, sizeof was_, &was_) != 0) {
+      on_ = false;
+      return;
+    }
+    int cpu = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu >= 0 ? cpu : 0, &one);
+    on_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~PinToOne() {
+    if (on_) sched_setaffinity(0, sizeof was_, &was_);
+  }
+  bool pinned() const { return on_; }
+  PinToOne(const PinToOne&) = delete;
+  PinToOne& operator=(const PinToOne&) = delete;
+
+ private:
+  bool on_;
+  cpu_set_t was_;
+};
+
 // ---- the floor: two bare host threads ----
 
 // Hands the processor back and forth between two host threads through a semaphore pair, the
@@ -409,21 +443,30 @@ class FloorPair {
 
 // Runs the benchmark's iterations as batches of kTripsPerBatch round trips through `run`
 // (bool run(double* seconds)); false when a batch got stuck. Reports the median batch, which
-// a hiccup of the host does not move, and the context switches of all threads but the host's.
+// a hiccup of the host does not move, and the context switches of all threads but the host's
+// during the batches. With `pair`, a batch of the floor follows every batch, so that both see
+// the same load of the machine; their medians give x_floor_same_run.
 template <class Run>
-bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* keep) {
-  std::vector<double> batch;
-  uint64_t csw0 = others_switches();
+bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* keep, FloorPair* pair = nullptr) {
+  std::vector<double> batch, floor_batch;
+  uint64_t csw = 0;
   for (auto _ : st) {
     double s = 0;
+    uint64_t c0 = others_switches();
     if (!run(&s)) {
       st.SkipWithError("a batch did not finish in time");
       return false;
     }
+    csw += others_switches() - c0;
     st.SetIterationTime(s);
     batch.push_back(s);
+    double f = 0;
+    if (pair && pair->run(kTripsPerBatch, &f)) floor_batch.push_back(f);
   }
-  uint64_t csw = others_switches() - csw0;
+  if (!floor_batch.empty()) {
+    std::sort(floor_batch.begin(), floor_batch.end());
+    keep->floor_ns = floor_batch[floor_batch.size() / 2] * 1e9 / kTripsPerBatch;
+  }
   if (batch.empty()) return true;
   std::sort(batch.begin(), batch.end());
   double med = batch[batch.size() / 2];
@@ -435,23 +478,30 @@ bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* k
   st.counters["us_per_trip"] = keep->ns * 1e-3;
   st.counters["csw_per_trip"] = keep->csw;
   if (!std::isnan(floor.ns)) st.counters["x_floor"] = keep->ns / floor.ns;
+  if (!std::isnan(keep->floor_ns)) st.counters["x_floor_same_run"] = keep->ns / keep->floor_ns;
   return true;
 }
 
 // ---- benchmarks ----
 
 void floor_bench(benchmark::State& st, bool payload, TripResult* keep) {
+  PinToOne pin(st.range(0) != 0);
+  if (st.range(0) && !pin.pinned()) {
+    st.SkipWithError("could not pin to one processor");
+    return;
+  }
   FloorPair pair(payload);
   TripResult none;
   bool ok = drive(st, [&pair](double* s) { return pair.run(kTripsPerBatch, s); }, none, keep);
   if (ok && pair.errors()) st.SkipWithError("floor reply mismatch");
 }
 
-void BM_floor_sem_pingpong(benchmark::State& st) { floor_bench(st, false, &g_sum.floor_event); }
-void BM_floor_sem_request_reply(benchmark::State& st) { floor_bench(st, true, &g_sum.floor_rqst); }
+// range(0): 1 pinned to one processor.
+void BM_floor_sem_pingpong(benchmark::State& st) { floor_bench(st, false, &g_sum.floor_event[st.range(0) ? 1 : 0]); }
+void BM_floor_sem_request_reply(benchmark::State& st) { floor_bench(st, true, &g_sum.floor_rqst[st.range(0) ? 1 : 0]); }
 
 void kernel_bench(benchmark::State& st, KernelSession& k, uint32_t leader, std::initializer_list<uint32_t> ids,
-                  const TripResult& floor, TripResult* keep) {
+                  const TripResult& floor, TripResult* keep, FloorPair* pair = nullptr) {
   if (!k.ok() || !k.start(ids)) {
     st.SkipWithError("kernel did not boot or the tasks did not start");
     return;
@@ -463,7 +513,7 @@ void kernel_bench(benchmark::State& st, KernelSession& k, uint32_t leader, std::
     wake = std::max(wake, w);
     return done;
   };
-  if (!drive(st, run, floor, keep)) return;
+  if (!drive(st, run, floor, keep, pair)) return;
   if (g_batch.errors.load()) {
     st.SkipWithError("a kernel service failed during the batches");
     return;
@@ -474,16 +524,31 @@ void kernel_bench(benchmark::State& st, KernelSession& k, uint32_t leader, std::
 }
 
 // range(0): 1 when the receiving task has the better priority (it runs at once on the send),
-// 0 when both are equal (it runs when the sender waits).
+// 0 when both are equal (it runs when the sender waits); range(1): 1 pinned to one processor
+// (the kernel's threads start pinned).
 void BM_kernel_event_pingpong(benchmark::State& st) {
-  bool better = st.range(0) != 0;
+  bool better = st.range(0) != 0, pinned = st.range(1) != 0;
+  PinToOne pin(pinned);
+  if (pinned && !pin.pinned()) {
+    st.SkipWithError("could not pin to one processor");
+    return;
+  }
   KernelSession k(better ? 40 : 50);
-  kernel_bench(st, k, PING, {PING, PONG}, g_sum.floor_event, &g_sum.kern_event[better ? 1 : 0]);
+  // Pinned, the floor's threads share the processor too and run between the kernel's batches.
+  std::unique_ptr<FloorPair> pair(pinned ? new FloorPair(false) : nullptr);
+  kernel_bench(st, k, PING, {PING, PONG}, g_sum.floor_event[pinned], &g_sum.kern_event[pinned][better ? 1 : 0],
+               pair.get());
 }
 
 void BM_kernel_request_reply(benchmark::State& st) {
+  bool pinned = st.range(0) != 0;
+  PinToOne pin(pinned);
+  if (pinned && !pin.pinned()) {
+    st.SkipWithError("could not pin to one processor");
+    return;
+  }
   KernelSession k;
-  kernel_bench(st, k, CLIENT, {CLIENT, SERVER}, g_sum.floor_rqst, &g_sum.kern_rqst);
+  kernel_bench(st, k, CLIENT, {CLIENT, SERVER}, g_sum.floor_rqst[pinned], &g_sum.kern_rqst[pinned]);
 }
 
 // A periodic task with period 1 against the real 1 ms timer. Its offset at event i is
@@ -539,16 +604,15 @@ void BM_kernel_tick_lateness(benchmark::State& st) {
 }
 
 // Floors first: the kernel benchmarks divide by them.
-BENCHMARK(BM_floor_sem_pingpong)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_floor_sem_pingpong)->ArgName("pinned")->Arg(0)->Arg(1)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_event_pingpong)
-    ->ArgName("receiver_better")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"receiver_better", "pinned"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Iterations(kBatches)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_floor_sem_request_reply)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_kernel_request_reply)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_floor_sem_request_reply)->ArgName("pinned")->Arg(0)->Arg(1)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kernel_request_reply)->ArgName("pinned")->Arg(0)->Arg(1)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_tick_lateness)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void print_row(const char* what, const TripResult& floor, const TripResult& kern) {
@@ -560,12 +624,25 @@ void print_row(const char* what, const TripResult& floor, const TripResult& kern
   std::printf("\n");
 }
 
+// The pinned event round trip against twice the pinned floor whose batches alternated with it.
+void print_target(const char* what, const TripResult& kern) {
+  if (std::isnan(kern.ns) || std::isnan(kern.floor_ns)) return;
+  double r = kern.ns / kern.floor_ns;
+  std::printf("  %-44s %6.2f us, floor %6.2f us in alternating batches: kernel/floor %5.2f   target <= 2.00   %s\n",
+              what, kern.ns * 1e-3, kern.floor_ns * 1e-3, r, r <= 2.0 ? "met" : "NOT MET");
+}
+
 void print_summary() {
   std::printf("\nRound trips: median time, rate and context switches per trip; the floor is two bare host\n"
-              "threads handing over through a semaphore pair\n");
-  print_row("event ping-pong, equal priorities", g_sum.floor_event, g_sum.kern_event[0]);
-  print_row("event ping-pong, receiver better", g_sum.floor_event, g_sum.kern_event[1]);
-  print_row("request/reply, 16 bytes each way", g_sum.floor_rqst, g_sum.kern_rqst);
+              "threads handing over through a semaphore pair, measured in this run\n");
+  for (int pinned = 1; pinned >= 0; --pinned) {
+    std::printf(pinned ? " both sides pinned to one processor:\n" : " free to spread over the processors (unpinned):\n");
+    print_row("event ping-pong, equal priorities", g_sum.floor_event[pinned], g_sum.kern_event[pinned][0]);
+    print_row("event ping-pong, receiver better", g_sum.floor_event[pinned], g_sum.kern_event[pinned][1]);
+    print_row("request/reply, 16 bytes each way", g_sum.floor_rqst[pinned], g_sum.kern_rqst[pinned]);
+  }
+  print_target("event ping-pong, equal priorities, pinned", g_sum.kern_event[1][0]);
+  print_target("event ping-pong, receiver better, pinned", g_sum.kern_event[1][1]);
   if (!std::isnan(g_sum.host_wake_us))
     std::printf("  a go event sent from the host thread reached its task after at most %.0f us\n",
                 g_sum.host_wake_us);

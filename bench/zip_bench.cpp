@@ -1,18 +1,25 @@
 // Extraction throughput of a large AES-256 deflated zip entry read through the file calls
-// (fil_zip_read on the RAM file system), next to the 7z program extracting the same archive and
-// to zlib's raw inflate of the same text. Run by hand (./bench/zip_bench). The archive is made
-// by 7z when it is installed, else by the kernel's own zip writer.
+// (fil_zip_read on the RAM file system), next to the 7z program extracting the same archive,
+// and against its floor in the same run: the least work that entry needs, done on the archive's
+// own bytes in memory with the same libraries (the keys derived, HMAC-SHA1 over the encrypted
+// data and checked, the AES-256 key stream XORed in, zlib's raw inflate; the floor's output is
+// checked against the text once before the timing). Run by hand (./bench/zip_bench). The archive
+// is made by 7z when it is installed, else by the kernel's own zip writer.
 #include <benchmark/benchmark.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_floor.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "fil_zip.h"
@@ -40,6 +47,7 @@ std::string text() {
 struct Fixture {
   std::string data = text();
   std::string dir;
+  std::string zip;   // the archive's bytes
   bool by_7z = false;
   std::vector<uint8_t> io = std::vector<uint8_t>(65536);
   std::vector<uint8_t> work = std::vector<uint8_t>(512 * 1024);
@@ -64,7 +72,6 @@ struct Fixture {
     char t[] = "/tmp/zip_benchXXXXXX";
     dir = mkdtemp(t);
     std::ofstream(dir + "/big.txt", std::ios::binary) << data;
-    std::string zip;
     if (have_7z() &&
         system(("cd " + dir + " && 7z a -tzip -mem=AES256 -p'" + kPass + "' big.zip big.txt >/dev/null").c_str()) == 0) {
       std::ifstream f(dir + "/big.zip", std::ios::binary);
@@ -83,6 +90,10 @@ struct Fixture {
       fil_zip_write(fil_zip_hndl_to_ent(h), data.data(), static_cast<uint32_t>(data.size()));
       fil_zip_close_hndl(h);
       fil_zip_close(&a);
+      int32_t r = FIL_vfs_open("/big.zip", 4, 0);
+      zip.resize(static_cast<size_t>(FIL_vfs_size(r)));
+      FIL_vfs_read(r, zip.data(), static_cast<uint32_t>(zip.size()));
+      FIL_vfs_close(r);
     }
   }
   ~Fixture() {
@@ -97,28 +108,112 @@ Fixture& fx() {
   return f;
 }
 
+uint16_t le16(const std::string& s, size_t o) { return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8); }
+uint32_t le32(const std::string& s, size_t o) { return le16(s, o) | static_cast<uint32_t>(le16(s, o + 2)) << 16; }
+
+// The archive's single entry extracted through the file calls; the bytes read, or -1.
+int64_t extract_by_kernel(Fixture& f, std::vector<uint8_t>& out) {
+  fil_zip_arch a;
+  if (fil_zip_open("/big.zip", 4, &a, kPass) != 0) return -1;
+  fil_zip_open_prm p = f.prm(0, 0);
+  int32_t h = fil_zip_open_entry(&a, "big.txt", 4, &p);
+  int64_t total = 0;
+  int32_t n = h;
+  if (h > 0) {
+    while ((n = fil_zip_read(fil_zip_hndl_to_ent(h), out.data(), static_cast<uint32_t>(out.size()))) > 0) total += n;
+    fil_zip_close_hndl(h);
+  }
+  fil_zip_close(&a);
+  return n < 0 ? -1 : total;
+}
+
+// The floor: the same entry decrypted and inflated from the archive's bytes in memory, in pieces
+// of the caller's size. Answers the bytes inflated, or -1; with `check`, also compares them with
+// the text.
+int64_t extract_floor(Fixture& f, std::vector<uint8_t>& out, bool check) {
+  const std::string& z = f.zip;
+  size_t eocd = z.size() - 22, cd = le32(z, eocd + 16);
+  uint32_t csize = le32(z, cd + 20);
+  size_t lh = le32(z, cd + 42);
+  size_t cx = cd + 46 + le16(z, cd + 28), cx_end = cx + le16(z, cd + 30);
+  uint8_t strength = 0;
+  for (size_t x = cx; x + 4 <= cx_end; x += 4u + le16(z, x + 2))
+    if (le16(z, x) == 0x9901) strength = uint8_t(z[x + 8]);
+  if (strength != 3) return -1;
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(z.data()) + lh + 30 + le16(z, lh + 26) + le16(z, lh + 28);
+  const uint32_t kl = 32, sl = 16, mac_len = 10;
+  const uint8_t* enc = data + sl + 2;
+  uint32_t enc_len = csize - sl - 2 - mac_len;
+  uint8_t keys[2 * kl + 2];
+  if (PKCS5_PBKDF2_HMAC_SHA1(kPass, static_cast<int>(strlen(kPass)), data, sl, 1000, sizeof keys, keys) != 1 ||
+      memcmp(keys + 2 * kl, data + sl, 2) != 0)
+    return -1;
+  // The authentication code over the encrypted bytes.
+  EVP_MAC* alg = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  EVP_MAC_CTX* mac = EVP_MAC_CTX_new(alg);
+  char digest[] = "SHA1";
+  OSSL_PARAM prm[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+  uint8_t code[EVP_MAX_MD_SIZE];
+  size_t code_len = 0;
+  bool mac_ok = EVP_MAC_init(mac, keys + kl, kl, prm) == 1 && EVP_MAC_update(mac, enc, enc_len) == 1 &&
+                EVP_MAC_final(mac, code, &code_len, sizeof code) == 1 && memcmp(code, enc + enc_len, mac_len) == 0;
+  EVP_MAC_CTX_free(mac);
+  EVP_MAC_free(alg);
+  if (!mac_ok) return -1;
+  // AES-256 in counter mode, the counter a little-endian number from 1, piece by piece into
+  // the inflater.
+  EVP_CIPHER_CTX* aes = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(aes, EVP_aes_256_ecb(), nullptr, keys, nullptr);
+  EVP_CIPHER_CTX_set_padding(aes, 0);
+  const uint32_t piece = 65536;
+  std::vector<uint8_t> ctrs(piece), ks(piece), plain(piece);
+  uint64_t ctr = 1;
+  z_stream zs{};
+  inflateInit2(&zs, -15);
+  int64_t total = 0;
+  int r = Z_OK;
+  for (uint32_t at = 0; at < enc_len && r != Z_STREAM_END; at += piece) {
+    uint32_t n = enc_len - at < piece ? enc_len - at : piece;
+    uint32_t blocks = (n + 15) / 16;
+    for (uint32_t b = 0; b < blocks; ++b, ++ctr) memcpy(&ctrs[b * 16], &ctr, 8);
+    int got = 0;
+    EVP_EncryptUpdate(aes, ks.data(), &got, ctrs.data(), static_cast<int>(blocks * 16));
+    for (uint32_t i = 0; i < n; ++i) plain[i] = enc[at + i] ^ ks[i];
+    zs.next_in = plain.data();
+    zs.avail_in = n;
+    do {
+      zs.next_out = out.data();
+      zs.avail_out = static_cast<uInt>(out.size());
+      r = inflate(&zs, Z_NO_FLUSH);
+      size_t made = out.size() - zs.avail_out;
+      if (check && (static_cast<size_t>(total) + made > f.data.size() || memcmp(out.data(), f.data.data() + total, made) != 0))
+        r = Z_DATA_ERROR;
+      total += static_cast<int64_t>(made);
+    } while (r == Z_OK && zs.avail_out == 0);
+    if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) break;
+  }
+  inflateEnd(&zs);
+  EVP_CIPHER_CTX_free(aes);
+  return r == Z_STREAM_END ? total : -1;
+}
+
 void BM_zip_read_aes256_deflate(benchmark::State& st) {
   Fixture& f = fx();
   std::vector<uint8_t> out(static_cast<size_t>(st.range(0)));
+  if (extract_floor(f, out, true) != static_cast<int64_t>(kBytes)) {
+    st.SkipWithError("the floor did not give the text back");
+    return;
+  }
+  bool ok = true;
   for (auto _ : st) {
-    fil_zip_arch a;
-    if (fil_zip_open("/big.zip", 4, &a, kPass) != 0) {
-      st.SkipWithError("archive does not open");
-      break;
-    }
-    fil_zip_open_prm p = f.prm(0, 0);
-    int32_t h = fil_zip_open_entry(&a, "big.txt", 4, &p);
-    size_t total = 0;
-    int32_t n;
-    while ((n = fil_zip_read(fil_zip_hndl_to_ent(h), out.data(), static_cast<uint32_t>(out.size()))) > 0) total += n;
-    fil_zip_close_hndl(h);
-    fil_zip_close(&a);
-    if (n < 0 || total != kBytes) {
+    auto p = bench_floor::time_paired([&] { ok = ok && extract_by_kernel(f, out) == static_cast<int64_t>(kBytes); },
+                                      [&] { ok = ok && extract_floor(f, out, false) == static_cast<int64_t>(kBytes); }, 7, 1);
+    if (!ok) {
       st.SkipWithError("entry did not read back");
       break;
     }
+    bench_floor::report(st, p, "AES-256 entry, 16 MB, pieces of " + std::to_string(st.range(0)) + " B / floor", 1.1);
   }
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
   st.SetLabel(f.by_7z ? "archive by 7z" : "archive by fil_zip");
 }
 
@@ -138,40 +233,9 @@ void BM_7z_x(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
 }
 
-void BM_zlib_raw_inflate(benchmark::State& st) {
-  Fixture& f = fx();
-  // The same text, raw-deflated once at the default level.
-  z_stream d{};
-  deflateInit2(&d, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<uint8_t> comp(deflateBound(&d, kBytes));
-  d.next_in = reinterpret_cast<Bytef*>(f.data.data());
-  d.avail_in = static_cast<uInt>(kBytes);
-  d.next_out = comp.data();
-  d.avail_out = static_cast<uInt>(comp.size());
-  deflate(&d, Z_FINISH);
-  comp.resize(d.total_out);
-  deflateEnd(&d);
-  std::vector<uint8_t> out(static_cast<size_t>(st.range(0)));
-  for (auto _ : st) {
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = comp.data();
-    z.avail_in = static_cast<uInt>(comp.size());
-    int r;
-    do {
-      z.next_out = out.data();
-      z.avail_out = static_cast<uInt>(out.size());
-      r = inflate(&z, Z_NO_FLUSH);
-    } while (r == Z_OK);
-    benchmark::DoNotOptimize(z.total_out);
-    inflateEnd(&z);
-  }
-  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
-}
-
 }  // namespace
 
-BENCHMARK(BM_zip_read_aes256_deflate)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zip_read_aes256_deflate)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_7z_x)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_zlib_raw_inflate)->Arg(65536)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -131,3 +131,12 @@ inline float gfx_bits_float(uint32_t u) {
 // The rasteriser: draws for gfx_device::draw_primitive_up (plat_gfx_raster.cpp).
 gfx_pipeline* gfx_pipeline_create();
 void gfx_pipeline_destroy(gfx_pipeline* p);
+
+// Instruction set of the rasteriser's span loop: SSE2 on every processor, AVX2 (eight pixels a
+// step) where the processor has it. Both give the same pictures.
+enum gfx_span_isa { GFX_SPAN_SSE2 = 0, GFX_SPAN_AVX2 = 1 };
+// The widest the processor has, unless a narrower one was chosen.
+gfx_span_isa gfx_span_isa_in_use();
+// Chooses the span loop for the draws from now on; one the processor lacks leaves SSE2. Answers
+// the one in use.
+gfx_span_isa gfx_span_isa_choose(gfx_span_isa isa);

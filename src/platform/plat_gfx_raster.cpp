@@ -3,14 +3,42 @@
 // rasteriser for triangles (top-left fill rule, fixed-point edge functions with 8 bits below
 // the pixel), lines (the last pixel left out) and points, with perspective-correct colours and
 // texture coordinates, texture sampling, the texture stage, alpha test, depth test and blending.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
 #include <vector>
 
 #include "plat_gfx_int.h"
+
+// ---- the span loop's instruction set ----
+
+namespace {
+
+bool cpu_has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+std::atomic<int> g_span_isa{-1};   // -1: not chosen yet
+
+}  // namespace
+
+gfx_span_isa gfx_span_isa_in_use() {
+  int isa = g_span_isa.load(std::memory_order_relaxed);
+  if (isa < 0) {
+    isa = cpu_has_avx2() ? GFX_SPAN_AVX2 : GFX_SPAN_SSE2;
+    g_span_isa.store(isa, std::memory_order_relaxed);
+  }
+  return gfx_span_isa(isa);
+}
+
+gfx_span_isa gfx_span_isa_choose(gfx_span_isa isa) {
+  g_span_isa.store(isa == GFX_SPAN_AVX2 && cpu_has_avx2() ? GFX_SPAN_AVX2 : GFX_SPAN_SSE2, std::memory_order_relaxed);
+  return gfx_span_isa_in_use();
+}
 
 namespace {
 
@@ -568,6 +596,9 @@ void span_setup(const pix_state& ps, const span_start& st, span_consts* k, span_
   k->dv4 = _mm_set1_epi32(int32_t(4 * dv));
 }
 
+// How far ahead of the span the blend's target pixels are asked for, in bytes.
+constexpr int PREFETCH_AHEAD = 512;
+
 template <int MODE, int TEXK, int ADDR, int BLEND>
 void fast_span(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const span_start& st) {
   uint32_t* cp = reinterpret_cast<uint32_t*>(ps.cb + size_t(y) * ps.cpitch);
@@ -588,6 +619,8 @@ void fast_span(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const spa
   const double dz = st.dz;
   for (int32_t x = xs; x <= xe; x += 4) {
     int32_t n = xe - x + 1 < 4 ? xe - x + 1 : 4;
+    // The blend reads the target: ask for its pixels a few steps ahead.
+    if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
     // The last pixels of the row blend with a copy, so that no read goes past the row.
     alignas(16) uint32_t tail[4] = {0, 0, 0, 0};
     const uint32_t* dst = cp + x;
@@ -621,10 +654,311 @@ void fast_span(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const spa
   }
 }
 
+// ---- the same span loop eight pixels at a time in AVX2 ----
+//
+// A 256-bit register is two 128-bit halves, and the unpacks, packs and shuffles work within each
+// half: with pixels 0-3 in the low half and 4-7 in the high one, every step above runs on both
+// halves at once and packs back into pixel order. The colour lanes c[i] hold pixel i in the low
+// half and pixel i + 4 in the high one, so that two of them pack into the layout of the texels.
+// Chosen at run time on processors that have AVX2; the pictures are those of the SSE2 loop.
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+struct span_lanes8 {
+  __m256i u, v;                  // 16.16 texel coordinates of pixels 0-7
+  __m256i c[4];                  // b, g, r, a, 16.16: pixel i (low half) and i + 4 (high half)
+};
+
+struct span_consts8 {
+  tex0 t;
+  const uint32_t* texels;
+  __m256i umask, vmask;
+  __m128i vshift;
+  __m256i du8, dv8, dc8;         // eight pixels' steps
+  __m256i alpha_or, dst_or;
+  bool flat;
+  __m256i flat_diffuse;
+  uint32_t sblend, dblend;
+};
+
+GFX_INLINE __m256i bytes_to_lanes_lo8(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+GFX_INLINE __m256i bytes_to_lanes_hi8(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+
+// lerp_lanes() with one multiply: (x (256 - w) + y w + 128) >> 8 is x + ((y - x) w + 128) >> 8,
+// and the rounding multiply gives the second term as ((y - x) 128 w + 2^14) >> 15 (for weights
+// of 0 to 255, the filter's).
+GFX_INLINE __m256i lerp_lanes8(__m256i x, __m256i y, __m256i w) {
+  __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(y, x), 7);
+  return _mm256_add_epi16(x, _mm256_mulhrs_epi16(d, w));
+}
+
+GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+GFX_INLINE __m256i alpha_lanes8(__m256i c) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF); }
+
+GFX_INLINE __m256i blend_alpha_lanes8(__m256i s, __m256i d) {
+  __m256i a = alpha_lanes8(s), ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
+                               _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+GFX_INLINE __m256i diffuse_lanes8(__m256i c0, __m256i c1) {
+  __m256i d = _mm256_packs_epi32(_mm256_srai_epi32(c0, 16), _mm256_srai_epi32(c1, 16));
+  return _mm256_min_epi16(_mm256_max_epi16(d, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+}
+
+struct texel_octs {
+  __m256i t00, t10, t01, t11;
+};
+
+GFX_INLINE __m256i gather8(const uint32_t* base, const int32_t* off) {
+  return _mm256_setr_epi32(int32_t(base[off[0]]), int32_t(base[off[1]]), int32_t(base[off[2]]), int32_t(base[off[3]]),
+                           int32_t(base[off[4]]), int32_t(base[off[5]]), int32_t(base[off[6]]), int32_t(base[off[7]]));
+}
+
+// Texels at off and off + 1 of eight pixels, as pair_rows() on each half.
+GFX_INLINE void pair_rows8(const uint32_t* base, const int32_t* off, __m256i* left, __m256i* right) {
+  __m128i l0, r0, l1, r1;
+  pair_rows(base, off, &l0, &r0);
+  pair_rows(base, off + 4, &l1, &r1);
+  *left = _mm256_inserti128_si256(_mm256_castsi128_si256(l0), l1, 1);
+  *right = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
+}
+
+template <int TEXK>
+GFX_INLINE texel_octs fetch_pow2_8(const span_consts8& k, const span_lanes8& L) {
+  texel_octs q;
+  const __m256i one = _mm256_set1_epi32(1);
+  __m256i x0 = _mm256_srai_epi32(L.u, 16), y0 = _mm256_srai_epi32(L.v, 16);
+  __m256i xa = _mm256_and_si256(x0, k.umask);
+  __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, k.vmask), k.vshift);
+  alignas(32) int32_t off[4][8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(off[0]), _mm256_add_epi32(ya, xa));
+  if (TEXK == SPAN_TEX_LINEAR && _mm256_movemask_epi8(_mm256_cmpeq_epi32(xa, k.umask)) == 0) {
+    __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), k.vmask), k.vshift);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(off[2]), _mm256_add_epi32(yb, xa));
+    pair_rows8(k.texels, off[0], &q.t00, &q.t10);
+    pair_rows8(k.texels, off[2], &q.t01, &q.t11);
+    return q;
+  }
+  q.t00 = gather8(k.texels, off[0]);
+  if (TEXK == SPAN_TEX_LINEAR) {
+    __m256i xb = _mm256_and_si256(_mm256_add_epi32(x0, one), k.umask);
+    __m256i yb = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(y0, one), k.vmask), k.vshift);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(off[1]), _mm256_add_epi32(ya, xb));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(off[2]), _mm256_add_epi32(yb, xa));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(off[3]), _mm256_add_epi32(yb, xb));
+    q.t10 = gather8(k.texels, off[1]);
+    q.t01 = gather8(k.texels, off[2]);
+    q.t11 = gather8(k.texels, off[3]);
+  }
+  return q;
+}
+
+template <int TEXK>
+GFX_INLINE texel_octs fetch_any8(const span_consts8& k, const span_lanes8& L) {
+  alignas(32) int32_t u[8], v[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(u), _mm256_srai_epi32(L.u, 16));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(v), _mm256_srai_epi32(L.v, 16));
+  alignas(32) uint32_t t[4][8];
+  const tex0& tx = k.t;
+  for (int i = 0; i < 8; ++i) {
+    int32_t xa = wrap0(u[i], tx.w, tx.pow2, tx.clamp_u), ya = wrap0(v[i], tx.h, tx.pow2, tx.clamp_v);
+    t[0][i] = texel0(tx, xa, ya);
+    if (TEXK == SPAN_TEX_LINEAR) {
+      int32_t xb = wrap0(u[i] + 1, tx.w, tx.pow2, tx.clamp_u), yb = wrap0(v[i] + 1, tx.h, tx.pow2, tx.clamp_v);
+      t[1][i] = texel0(tx, xb, ya);
+      t[2][i] = texel0(tx, xa, yb);
+      t[3][i] = texel0(tx, xb, yb);
+    }
+  }
+  texel_octs q;
+  q.t00 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t[0]));
+  if (TEXK == SPAN_TEX_LINEAR) {
+    q.t10 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t[1]));
+    q.t01 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t[2]));
+    q.t11 = _mm256_load_si256(reinterpret_cast<const __m256i*>(t[3]));
+  }
+  return q;
+}
+
+// The texture colour of the eight pixels: pixels 0, 1, 4, 5 in *tlo, 2, 3, 6, 7 in *thi.
+template <int TEXK, int ADDR>
+GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, __m256i* tlo, __m256i* thi) {
+  if (TEXK == SPAN_TEX_NONE) {
+    *tlo = *thi = _mm256_set1_epi16(255);
+    return;
+  }
+  texel_octs q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2_8<TEXK>(k, L) : fetch_any8<TEXK>(k, L);
+  if (TEXK == SPAN_TEX_POINT) {
+    *tlo = _mm256_or_si256(bytes_to_lanes_lo8(q.t00), k.alpha_or);
+    *thi = _mm256_or_si256(bytes_to_lanes_hi8(q.t00), k.alpha_or);
+    return;
+  }
+  const __m256i m8 = _mm256_set1_epi32(0xFF);
+  __m256i wa = _mm256_and_si256(_mm256_srli_epi32(L.u, 8), m8), wb = _mm256_and_si256(_mm256_srli_epi32(L.v, 8), m8);
+  __m256i w = _mm256_packs_epi32(wa, wb);
+  __m256i wlo = _mm256_unpacklo_epi16(w, w), whi = _mm256_unpackhi_epi16(w, w);
+  __m256i alo = _mm256_unpacklo_epi32(wlo, wlo), ahi = _mm256_unpackhi_epi32(wlo, wlo);
+  __m256i blo = _mm256_unpacklo_epi32(whi, whi), bhi = _mm256_unpackhi_epi32(whi, whi);
+  __m256i top_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t00), bytes_to_lanes_lo8(q.t10), alo);
+  __m256i bot_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t01), bytes_to_lanes_lo8(q.t11), alo);
+  __m256i top_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t00), bytes_to_lanes_hi8(q.t10), ahi);
+  __m256i bot_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t01), bytes_to_lanes_hi8(q.t11), ahi);
+  *tlo = _mm256_or_si256(lerp_lanes8(top_lo, bot_lo, blo), k.alpha_or);
+  *thi = _mm256_or_si256(lerp_lanes8(top_hi, bot_hi, bhi), k.alpha_or);
+}
+
+template <int MODE>
+GFX_INLINE __m256i combine_lanes8(__m256i tex, __m256i dif) {
+  if (MODE == FAST_DIFFUSE) return dif;
+  if (MODE == FAST_SELECT) return tex;
+  __m256i m = mul8_lanes8(tex, dif);
+  if (MODE == FAST_MODULATE) return m;
+  const __m256i alpha = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  return _mm256_or_si256(_mm256_andnot_si256(alpha, m), _mm256_and_si256(alpha, tex));
+}
+
+template <int MODE, int TEXK, int ADDR>
+GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, __m256i* clo, __m256i* chi) {
+  __m256i tlo, thi;
+  sample_lanes8<TEXK, ADDR>(k, L, &tlo, &thi);
+  __m256i dlo, dhi;
+  if (k.flat) {
+    dlo = dhi = k.flat_diffuse;
+  } else {
+    dlo = diffuse_lanes8(L.c[0], L.c[1]);
+    dhi = diffuse_lanes8(L.c[2], L.c[3]);
+  }
+  *clo = combine_lanes8<MODE>(tlo, dlo);
+  *chi = combine_lanes8<MODE>(thi, dhi);
+}
+
+template <int BLEND>
+GFX_INLINE __m256i blend_pack8(const span_consts8& k, __m256i clo, __m256i chi, const uint32_t* dst) {
+  if (BLEND == SPAN_BLEND_NONE) return _mm256_or_si256(_mm256_packus_epi16(clo, chi), k.dst_or);
+  __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), k.dst_or);
+  if (BLEND == SPAN_BLEND_ALPHA) {
+    __m256i olo = blend_alpha_lanes8(clo, bytes_to_lanes_lo8(d)), ohi = blend_alpha_lanes8(chi, bytes_to_lanes_hi8(d));
+    return _mm256_or_si256(_mm256_packus_epi16(olo, ohi), k.dst_or);
+  }
+  alignas(32) uint32_t s[8], dd[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(s), _mm256_packus_epi16(clo, chi));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(dd), d);
+  pix_state bs;
+  bs.sblend = k.sblend;
+  bs.dblend = k.dblend;
+  for (int i = 0; i < 8; ++i) s[i] = blend(bs, s[i], dd[i]);
+  return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), k.dst_or);
+}
+
+GFX_INLINE void step_lanes8(const span_consts8& k, span_lanes8* L) {
+  L->u = _mm256_add_epi32(L->u, k.du8);
+  L->v = _mm256_add_epi32(L->v, k.dv8);
+  if (!k.flat)   // a flat colour's steps are 0
+    for (__m256i& c : L->c) c = _mm256_add_epi32(c, k.dc8);
+}
+
+GFX_INLINE __m256i halves(__m128i lo, __m128i hi) { return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1); }
+
+// The eight-pixel lanes and constants from those of the four-pixel loop.
+void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, span_lanes8* L8) {
+  span_consts k;
+  span_lanes L;
+  span_setup(ps, st, &k, &L);
+  k8->t = k.t;
+  k8->texels = k.texels;
+  k8->umask = _mm256_broadcastsi128_si256(k.umask);
+  k8->vmask = _mm256_broadcastsi128_si256(k.vmask);
+  k8->vshift = k.vshift;
+  k8->alpha_or = _mm256_broadcastsi128_si256(k.alpha_or);
+  k8->dst_or = _mm256_broadcastsi128_si256(k.dst_or);
+  k8->flat = k.flat;
+  k8->flat_diffuse = _mm256_broadcastsi128_si256(k.flat_diffuse);
+  k8->sblend = k.sblend;
+  k8->dblend = k.dblend;
+  // Pixels 4-7 are pixels 0-3 one four-pixel step on, in the same wrapping arithmetic.
+  L8->u = halves(L.u, _mm_add_epi32(L.u, k.du4));
+  L8->v = halves(L.v, _mm_add_epi32(L.v, k.dv4));
+  for (int i = 0; i < 4; ++i) L8->c[i] = halves(L.c[i], _mm_add_epi32(L.c[i], k.dc4));
+  k8->du8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.du4, k.du4));
+  k8->dv8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dv4, k.dv4));
+  k8->dc8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dc4, k.dc4));
+}
+
+template <int MODE, int TEXK, int ADDR, int BLEND>
+void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const span_start& st) {
+  uint32_t* cp = reinterpret_cast<uint32_t*>(ps.cb + size_t(y) * ps.cpitch);
+  uint16_t* zp = ps.zb ? reinterpret_cast<uint16_t*>(ps.zb + size_t(y) * ps.zpitch) : nullptr;
+  const uint32_t zfunc = ps.zfunc, afunc = ps.afunc, aref = ps.aref;
+  const bool atest = ps.atest, zwrite = ps.zwrite;
+  if (MODE == FAST_DIFFUSE && BLEND == SPAN_BLEND_NONE && !zp && !atest && (st.dc[0] | st.dc[1] | st.dc[2] | st.dc[3]) == 0) {
+    uint32_t c = pack(byte16(st.c[3]), byte16(st.c[0]), byte16(st.c[1]), byte16(st.c[2])) | (ps.rt_x ? 0xFF000000u : 0u);
+    gfx_fill32(cp + xs, size_t(xe - xs + 1), c);
+    return;
+  }
+  span_consts8 k;
+  span_lanes8 L;
+  span_setup8(ps, st, &k, &L);
+  const bool tested = zp || atest;
+  double z = st.z;
+  const double dz = st.dz;
+  for (int32_t x = xs; x <= xe; x += 8) {
+    int32_t n = xe - x + 1 < 8 ? xe - x + 1 : 8;
+    // The blend reads the target: ask for its pixels a few steps ahead.
+    if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
+    alignas(32) uint32_t tail[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const uint32_t* dst = cp + x;
+    if (n < 8 && BLEND != SPAN_BLEND_NONE) {
+      for (int i = 0; i < n; ++i) tail[i] = cp[x + i];
+      dst = tail;
+    }
+    __m256i clo, chi;
+    stage_colours8<MODE, TEXK, ADDR>(k, L, &clo, &chi);
+    __m256i out = blend_pack8<BLEND>(k, clo, chi, dst);
+    step_lanes8(k, &L);
+    if (!tested && n == 8) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
+      continue;
+    }
+    alignas(32) uint32_t px[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(px), out);
+    // Alpha of the stage colour: pixels 0, 1, 4, 5 in clo, 2, 3, 6, 7 in chi.
+    const uint32_t alpha[8] = {uint32_t(_mm256_extract_epi16(clo, 3)),  uint32_t(_mm256_extract_epi16(clo, 7)),
+                               uint32_t(_mm256_extract_epi16(chi, 3)),  uint32_t(_mm256_extract_epi16(chi, 7)),
+                               uint32_t(_mm256_extract_epi16(clo, 11)), uint32_t(_mm256_extract_epi16(clo, 15)),
+                               uint32_t(_mm256_extract_epi16(chi, 11)), uint32_t(_mm256_extract_epi16(chi, 15))};
+    for (int i = 0; i < n; ++i, z += dz) {
+      uint16_t zv = 0;
+      if (zp) {
+        zv = depth16(z);
+        if (!compare(zfunc, zv, zp[x + i])) continue;
+      }
+      if (atest && !compare(afunc, alpha[i], aref)) continue;
+      cp[x + i] = px[i];
+      if (zp && zwrite) zp[x + i] = zv;
+    }
+  }
+}
+
+#pragma GCC pop_options
+
 typedef void (*span_fn)(const pix_state&, int32_t, int32_t, int32_t, const span_start&);
 
 template <int MODE, int TEXK, int ADDR>
 span_fn pick_blend(uint32_t blend_kind) {
+  if (gfx_span_isa_in_use() == GFX_SPAN_AVX2) {
+    switch (blend_kind) {
+      case SPAN_BLEND_NONE: return fast_span8<MODE, TEXK, ADDR, SPAN_BLEND_NONE>;
+      case SPAN_BLEND_ALPHA: return fast_span8<MODE, TEXK, ADDR, SPAN_BLEND_ALPHA>;
+      default: return fast_span8<MODE, TEXK, ADDR, SPAN_BLEND_ANY>;
+    }
+  }
   switch (blend_kind) {
     case SPAN_BLEND_NONE: return fast_span<MODE, TEXK, ADDR, SPAN_BLEND_NONE>;
     case SPAN_BLEND_ALPHA: return fast_span<MODE, TEXK, ADDR, SPAN_BLEND_ALPHA>;

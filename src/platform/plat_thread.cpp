@@ -33,8 +33,10 @@ struct plat_thread {
   char name[16];
 };
 
-static thread_local plat_thread* tls_self;
-static thread_local uint32_t tls_id;
+// Read on every interrupt lock: initial-exec, an offset from the thread pointer instead of a
+// call into the dynamic loader (the kernel library is loaded with the program, never opened later).
+static thread_local plat_thread* tls_self __attribute__((tls_model("initial-exec")));
+static thread_local uint32_t tls_id __attribute__((tls_model("initial-exec")));
 static std::atomic<uint32_t> next_id{1};
 
 static bool (*g_may_switch)();

@@ -438,6 +438,34 @@ scene scene_fill(uint32_t w, uint32_t h, int layers) {
   return s;
 }
 
+scene scene_frame(uint32_t w, uint32_t h) {
+  scene s = base("frame", w, h);
+  s.textures.push_back(scene_checker(256, 16, 0xFFFFFFFF, 0xFF4080C0));
+  scene_draw bg;
+  bg.st.texture = 0;
+  bg.st.mag = bg.st.min = GFX_TEXF_LINEAR;
+  bg.st.blend = true;
+  bg.st.src_blend = GFX_BLEND_SRCALPHA;
+  bg.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+  quad(&bg.v, 0, 0, float(w), float(h), 0xC0FFFFFF, 0, 0, 3, 2);
+  s.draws.push_back(bg);
+  scene_draw tris;
+  uint32_t seed = 777;
+  auto rnd = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) & 0xFFFF) / 65535.0f;
+  };
+  for (int i = 0; i < 300; ++i) {
+    float x = rnd() * float(w - 40), y = rnd() * float(h - 40);
+    uint32_t c = 0xFF000000u | (uint32_t(rnd() * 0xFFFFFF) & 0xFFFFFF);
+    tris.v.push_back(V(x, y, c));
+    tris.v.push_back(V(x + 8 + rnd() * 30, y + rnd() * 10, c));
+    tris.v.push_back(V(x + rnd() * 10, y + 8 + rnd() * 30, c));
+  }
+  s.draws.push_back(tris);
+  return s;
+}
+
 // ---- the device renderer ----
 
 namespace {

@@ -83,6 +83,9 @@ std::vector<scene> scene_all();
 scene scene_instrument(uint32_t w, uint32_t h);
 // The fill benchmark: the whole w x h screen covered by `layers` textured, blended quads.
 scene scene_fill(uint32_t w, uint32_t h, int layers);
+// A typical frame of a display page: the clear, one full-screen bilinear textured, blended
+// quad and 300 small triangles.
+scene scene_frame(uint32_t w, uint32_t h);
 
 // Draws the scene with the drawing device into a fresh render target; false on any device error.
 struct scene_gfx_renderer {

@@ -15,6 +15,7 @@
 
 #include "gfx_scenes.h"
 #include "plat_gfx.h"
+#include "plat_gfx_int.h"
 
 namespace {
 
@@ -989,5 +990,38 @@ TEST_P(GfxPicture, MatchesItsReference) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GfxPicture, ::testing::Range(0, int(scene_all().size())),
                          [](const ::testing::TestParamInfo<int>& i) { return scene_all()[size_t(i.param)].name; });
+
+// The eight-pixel span loop and the four-pixel one draw the same pictures, bit for bit: every
+// picture scene and the benchmark scenes (full-screen fills, many small triangles with their
+// short tails).
+TEST(GfxSpanIsa, WideAndNarrowSpansDrawTheSamePictures) {
+  std::vector<scene> all = scene_all();
+  all.push_back(scene_fill(333, 97, 2));
+  all.push_back(scene_instrument(1024, 768));
+  all.push_back(scene_frame(1024, 768));
+  gfx_span_isa best = gfx_span_isa_in_use();
+  if (best != GFX_SPAN_AVX2) GTEST_SKIP() << "the processor has no AVX2";
+  for (const scene& s : all) {
+    std::vector<uint32_t> words[2];   // the whole pixels, alpha too
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(gfx_span_isa_choose(i ? GFX_SPAN_SSE2 : GFX_SPAN_AVX2), i ? GFX_SPAN_SSE2 : GFX_SPAN_AVX2);
+      scene_gfx_renderer r;
+      scene_image img;
+      ASSERT_TRUE(r.prepare(s) && r.draw(s) && r.read(&img)) << s.name;
+      gfx_locked_rect lr;
+      ASSERT_EQ(r.readback->lock_rect(&lr, nullptr, GFX_LOCK_READONLY), GFX_OK);
+      for (uint32_t y = 0; y < img.h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(lr.bits) + size_t(y) * lr.pitch);
+        words[i].insert(words[i].end(), row, row + img.w);
+      }
+      r.readback->unlock_rect();
+    }
+    size_t differ = 0;
+    for (size_t p = 0; p < words[0].size(); ++p) differ += words[0][p] != words[1][p];
+    EXPECT_EQ(words[0].size(), words[1].size()) << s.name;
+    EXPECT_EQ(differ, 0u) << s.name;
+  }
+  gfx_span_isa_choose(best);
+}
 
 }  // namespace

@@ -95,17 +95,10 @@ static int32_t check_path(const char* path, bool report) {
 
 // ---- open and close ----
 
-extern "C" int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode) {
-  int32_t r = check_path(path, true);
-  if (r != ERR_OK) return r;
-  uint32_t proc = fil_caller_proc();
-  int32_t slot = reserve_slot(proc);
-  if (slot < 0) {
-    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "process has all its files open");
-    return slot;
-  }
+// Looks the path up and opens it: the open file, or nullptr with the error code in *err.
+static fil_file* open_path(const char* path, uint32_t flags, uint32_t mode, int32_t* err) {
   fil_nameidata nd{};
-  r = fil_open_namei(path, flags, mode, &nd);
+  int32_t r = fil_open_namei(path, flags, mode, &nd);
   if (r == ERR_OK) {
     fil_inode_obj* i = nd.dentry->inode;
     if (!i)
@@ -120,16 +113,65 @@ extern "C" int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode)
   }
   if (r == ERR_OK) {
     fil_file* f = fil_dentry_open(nd.dentry, nd.mnt, flags);
-    if (fil_is_err(f)) {
-      r = f ? fil_ptr_err(f) : ERR_NFILE;
-    } else {
-      set_slot(proc, static_cast<uint32_t>(slot), reinterpret_cast<uintptr_t>(f));
-      return handle_of(proc, static_cast<uint32_t>(slot));
-    }
+    if (!fil_is_err(f)) return f;
+    r = f ? fil_ptr_err(f) : ERR_NFILE;
+  }
+  *err = r;
+  return nullptr;
+}
+
+extern "C" int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode) {
+  int32_t r = check_path(path, true);
+  if (r != ERR_OK) return r;
+  uint32_t proc = fil_caller_proc();
+  int32_t slot = reserve_slot(proc);
+  if (slot < 0) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "process has all its files open");
+    return slot;
+  }
+  fil_file* f = open_path(path, flags, mode, &r);
+  if (f) {
+    set_slot(proc, static_cast<uint32_t>(slot), reinterpret_cast<uintptr_t>(f));
+    return handle_of(proc, static_cast<uint32_t>(slot));
   }
   set_slot(proc, static_cast<uint32_t>(slot), 0);
   return r;
 }
+
+// ---- files the kernel keeps open for itself (made with the kernel's rights) ----
+
+extern "C" fil_file* fil_vfs_open_krnl(const char* path, uint32_t flags, int32_t* err) {
+  krnl_mode km;
+  int32_t r = check_path(path, true);
+  if (r == ERR_OK) return open_path(path, flags, 0, &r);
+  *err = r;
+  return nullptr;
+}
+
+extern "C" void fil_vfs_close_krnl(fil_file* f) {
+  krnl_mode km;
+  if (f) fil_fput(f);
+}
+
+extern "C" int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uint64_t ofst) {
+  if (!(f->mode & FIL_O_READ)) return ERR_BADF;
+  if (!f->f_op || !f->f_op->read) return ERR_INVAL;
+  krnl_mode km;
+  int64_t pos = static_cast<int64_t>(ofst);
+  return f->f_op->read(f, buf, count, &pos);
+}
+
+extern "C" int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst) {
+  if (!(f->mode & FIL_O_WRITE)) return ERR_BADF;
+  if (!f->f_op || !f->f_op->write) return ERR_INVAL;
+  krnl_mode km;
+  int64_t pos = static_cast<int64_t>(ofst);
+  return f->f_op->write(f, buf, count, &pos);
+}
+
+extern "C" uint32_t fil_vfs_size_krnl(const fil_file* f) { return static_cast<uint32_t>(f->dentry->inode->size); }
+
+extern "C" bool fil_vfs_named_krnl(const fil_file* f) { return f->dentry->hashed && f->dentry->inode; }
 
 extern "C" int32_t FIL_vfs_close(int32_t h) {
   fil_file* f = get_file(h);

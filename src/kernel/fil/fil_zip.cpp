@@ -445,10 +445,12 @@ int32_t rewind(fil_zip_ent* e) {
 
 uint32_t real_method(const fil_zip_ent* e) { return e->enc ? e->real_method : c_method(e); }
 
+// AE-2 entries carry no CRC: their authentication code alone vouches for the data.
+bool crc_carried(const fil_zip_ent* e) { return e->enc != 2 || e->vendor_ver != 2; }
+
 bool integrity_ok(const fil_zip_ent* e) {
-  bool crc_ok = e->crc == c_crc(e);
-  if (e->enc != 2) return crc_ok;
-  if (!crc_ok && e->vendor_ver != 2) return false;
+  if (e->enc != 2) return e->crc == c_crc(e);
+  if (crc_carried(e) && e->crc != c_crc(e)) return false;
   return e->mac_done && memcmp(e->mac_calc, e->mac_stored, AES_MAC_LEN) == 0;
 }
 
@@ -956,7 +958,7 @@ extern "C" int32_t fil_zip_read(fil_zip_ent* e, void* buf, uint32_t len) {
         return ERR_INTEGRITY;
       }
     }
-    e->crc = crc32(e->crc, out + done, got);
+    if (crc_carried(e)) e->crc = crc32(e->crc, out + done, got);
     done += got;
     e->usize_left -= got;
   }
@@ -1077,11 +1079,16 @@ extern "C" bool fil_zip_verify_ent(int32_t hndl, uint32_t* crc) {
   uint8_t piece[SEEK_PIECE];
   uint32_t save = e->opts;
   e->opts &= ~FIL_ZIP_OPT_NO_CHECK;
+  // The reads leave the CRC of an AE-2 entry to the caller that asks for it.
+  bool own_crc = crc && !crc_carried(e);
+  uint32_t c = crc32(0L, Z_NULL, 0);
   int32_t got;
-  do got = fil_zip_read(e, piece, sizeof piece);
-  while (got > 0);
+  do {
+    got = fil_zip_read(e, piece, sizeof piece);
+    if (own_crc && got > 0) c = crc32(c, piece, static_cast<uInt>(got));
+  } while (got > 0);
   e->opts = save;
-  if (crc) *crc = e->crc;
+  if (crc) *crc = own_crc ? c : e->crc;
   return got == 0 && !e->usize_left && !e->failed && integrity_ok(e);
 }
 

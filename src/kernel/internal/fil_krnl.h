@@ -352,6 +352,8 @@ void fil_fget(fil_file* f);
 void fil_fput(fil_file* f);
 fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags);
 uint32_t fil_files_open_cnt(void);
+// How often the pool was set up: an open file kept across calls is void once this changes.
+uint32_t fil_files_boot_cnt(void);
 
 // ---- super blocks and types (fil_super) ----
 void fil_super_boot(void);
@@ -462,4 +464,20 @@ int32_t fil_krnl_truncate(int32_t h, uint32_t size);
 int32_t fil_krnl_delete(const char* path);
 int32_t fil_krnl_copy(int32_t dst, int32_t src);
 int32_t fil_krnl_sync_all(void);
+}
+
+struct fil_file;
+
+extern "C" {
+// Files the kernel keeps open for its own use across calls, in no process's table: usable from
+// every task and thread, opened, read and written with the kernel's rights at an offset with
+// the checks of the handle calls.
+// The open answers nullptr and sets *err on failure.
+fil_file* fil_vfs_open_krnl(const char* path, uint32_t flags, int32_t* err);
+void fil_vfs_close_krnl(fil_file* f);
+int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uint64_t ofst);
+int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst);
+uint32_t fil_vfs_size_krnl(const fil_file* f);
+// False once the file's name was removed or given to another file.
+bool fil_vfs_named_krnl(const fil_file* f);
 }

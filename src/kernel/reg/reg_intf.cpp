@@ -70,6 +70,13 @@ static bool g_xfil_building;
 
 static fil_dentry* g_pin[REG_STORE_CNT];   // keeps each store file's inode between initialisations
 
+// Each mounted store's file, kept open for the kernel's own reads and writes of its tags.
+struct kept_file {
+  fil_file* f;
+  uint32_t boot;   // the file pool's set-up it belongs to
+};
+static kept_file g_kept[REG_STORE_CNT];
+
 static bool g_dl_enabled;
 static bool g_dl_noted;
 static bool g_dl_raised;
@@ -147,6 +154,57 @@ static int32_t store_open(const reg_intf_store_row* row, uint32_t mode, bool cre
   return f_open(row->path, mode | (create ? uint32_t{FIL_O_CREAT} : 0u));
 }
 
+// ---- the kept store files ----
+// A store's file is opened once when the store is mounted and again after a format. A file that
+// has lost its name since (removed, or replaced by another) is passed over: the call then opens
+// the path, as it would without a kept file.
+
+static void kept_close(uint32_t store) {
+  kept_file& k = g_kept[store];
+  if (k.f && k.boot == fil_files_boot_cnt()) fil_vfs_close_krnl(k.f);
+  k.f = nullptr;
+}
+
+static void kept_open(uint32_t store) {
+  const reg_intf_store_row* row = &reg_intf_store_tbl[store];
+  kept_close(store);
+  int32_t err = ERR_OK;
+  g_kept[store] = {fil_vfs_open_krnl(row->path, row->open_mode, &err), fil_files_boot_cnt()};
+}
+
+static fil_file* kept_of(const reg_intf_store_row* row) {
+  const kept_file& k = g_kept[row->store_idx];
+  return k.f && k.boot == fil_files_boot_cnt() && fil_vfs_named_krnl(k.f) ? k.f : nullptr;
+}
+
+// The file of one call: the kept file, or a handle opened for the call.
+struct store_io {
+  fil_file* f;
+  int32_t h;
+  bool open() const { return f || h >= 0; }
+};
+
+static constexpr store_io NO_FILE = {nullptr, -1};
+
+static int32_t io_open(const reg_intf_store_row* row, uint32_t mode, store_io* io) {
+  if (mode & ~static_cast<uint32_t>(row->open_mode)) return ERR_PERM;
+  *io = {kept_of(row), -1};
+  if (io->f) return ERR_OK;
+  io->h = store_open(row, mode, false);
+  return io->h < 0 ? io->h : ERR_OK;
+}
+static void io_close(const store_io& io) {
+  if (io.h >= 0) f_close(io.h);
+}
+static int32_t io_read_at(const store_io& io, void* buf, uint32_t n, uint32_t ofs) {
+  if (!io.f) return f_read_at(io.h, buf, n, ofs);
+  return fil_vfs_read_krnl(io.f, buf, n, ofs);
+}
+static int32_t io_write_at(const store_io& io, const void* buf, uint32_t n, uint32_t ofs) {
+  if (!io.f) return f_write_at(io.h, buf, n, ofs);
+  return fil_vfs_write_krnl(io.f, buf, n, ofs);
+}
+
 // ---- cross-fill entries ----
 
 static uint32_t xfil_class(uint8_t flags) {
@@ -211,12 +269,12 @@ static void send_xfil(uint32_t tag, uint8_t flags, uint32_t size) {
 
 // Fetches 16 + size bytes of a record from the file or the RAM image into rec; a short read
 // of the file marks the data as lost.
-static int32_t fetch_rec(const reg_intf_store_row* row, uint32_t idx, int32_t h, uint8_t* rec, uint32_t size,
+static int32_t fetch_rec(const reg_intf_store_row* row, uint32_t idx, const store_io& io, uint8_t* rec, uint32_t size,
                          bool* lost) {
   uint32_t pos = rec_pos(row, idx);
   uint32_t n = REC_HDR + size;
-  if (h >= 0) {
-    int32_t got = f_read_at(h, rec, n, pos);
+  if (io.open()) {
+    int32_t got = io_read_at(io, rec, n, pos);
     if (got == static_cast<int32_t>(n)) return ERR_OK;
     *lost = true;
     return got < 0 ? got : ERR_NOT_COMPLETE;
@@ -245,8 +303,9 @@ static int32_t check_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
   return ERR_INTEGRITY;
 }
 
-// Reads and checks one record into the caller's buffer; h >= 0 reads from that file.
-static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, int32_t h, void* buf,
+// Reads and checks one record into the caller's buffer, from the file when one is open, else
+// from the RAM image.
+static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, const store_io& io, void* buf,
                             uint32_t size, void* hdr_out) {
   uint8_t local[REC_HDR + LOCAL_MAX];
   bool lrg = size > LOCAL_MAX;
@@ -254,7 +313,7 @@ static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_
   if (lrg && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
   uint8_t* rec = lrg ? g_lrg_buf : local;
   bool lost = false;
-  int32_t r = fetch_rec(row, idx, h, rec, size, &lost);
+  int32_t r = fetch_rec(row, idx, io, rec, size, &lost);
   if (r == ERR_OK && mem_copy_to_user(buf, rec + REC_HDR, size) != 0) r = ERR_FAULT;
   if (r == ERR_OK) r = check_rec(row, idx, tag, rec, size, hdr_out, &lost);
   tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, held);
@@ -262,6 +321,10 @@ static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_
   // large tag.
   if (lost) reg_data_lost();
   return r;
+}
+static int32_t read_checked(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, int32_t h, void* buf,
+                            uint32_t size, void* hdr_out) {
+  return read_checked(row, idx, tag, store_io{nullptr, h}, buf, size, hdr_out);
 }
 
 // Delivers a tag's default after a failed read: from the store's defaults block (answer 0), or
@@ -293,20 +356,20 @@ extern "C" int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void* hdr) {
   const reg_intf_store_row* row;
   uint32_t idx;
   if (locate(tag, &row, &idx) != ERR_OK) return ERR_INVAL;
-  int32_t h = -1;
+  store_io io = NO_FILE;
   if (!row->image) {
-    h = store_open(row, FIL_O_READ, false);
-    if (h < 0) return h;
+    int32_t e = io_open(row, FIL_O_READ, &io);
+    if (e < 0) return e;
   }
   const reg_tag_desc* d = desc_of(row, idx);
   uint32_t id = tag & 0xFFFF;
-  int32_t r = size == d->size ? read_checked(row, idx, id, h, buf, size, hdr) : ERR_INVAL;
+  int32_t r = size == d->size ? read_checked(row, idx, id, io, buf, size, hdr) : ERR_INVAL;
   // A default stands in for a stored value that is missing or bad, never for a caller's
   // buffer that cannot be written: that would overwrite a sound record and answer success.
   if (r != ERR_OK && r != ERR_FAULT && d->size == size &&
       (row->dflts || ((d->flags & REG_TAG_RANGE) && (tag & REG_OPT_ACCEPT_DFLT))))
     r = deliver_dflt(row, idx, tag, buf, size);
-  if (h >= 0) f_close(h);
+  io_close(io);
   return r;
 }
 
@@ -328,7 +391,7 @@ static bool write_permitted(const reg_tag_desc* d) {
 }
 
 // Builds and writes one record; the store file is open for reading and writing.
-static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, int32_t h, const void* data,
+static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, const store_io& io, const void* data,
                          uint32_t size, const uint16_t* write_cnt) {
   const reg_tag_desc* d = desc_of(row, idx);
   uint32_t pos = rec_pos(row, idx);
@@ -337,7 +400,7 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
     if (mem_get_user_u16(&cnt, write_cnt) != 0) return ERR_FAULT;
   } else if (d->flags & REG_TAG_XFIL) {
     uint8_t b[2];
-    if (f_read_at(h, b, 2, pos + 12) == 2) cnt = static_cast<uint16_t>(utl_get_le16(b) + 1);
+    if (io_read_at(io, b, 2, pos + 12) == 2) cnt = static_cast<uint16_t>(utl_get_le16(b) + 1);
   }
   uint8_t local[REC_HDR + LOCAL_MAX];
   bool lrg = size > LOCAL_MAX;
@@ -353,7 +416,7 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
     utl_put_le32(rec + 8, tag);
     utl_put_le16(rec + 12, cnt);
     utl_put_le16(rec + 14, 0);
-    int32_t put = f_write_at(h, rec, REC_HDR + size, pos);
+    int32_t put = io_write_at(io, rec, REC_HDR + size, pos);
     if (put == static_cast<int32_t>(REC_HDR + size)) {
       if (reg_xfil_tag_info* e = entry_of(row, idx))
         *e = {1, static_cast<uint16_t>(tag), crc, cnt, static_cast<uint16_t>(size)};
@@ -375,10 +438,11 @@ extern "C" int32_t reg_write(uint32_t tag, const void* data, uint32_t size, cons
   if (locate(tag, &row, &idx) != ERR_OK) return ERR_INVAL;
   const reg_tag_desc* d = desc_of(row, idx);
   if (size != d->size || !write_permitted(d)) return ERR_INVAL;
-  int32_t h = store_open(row, STORE_RW, false);
-  if (h < 0) return h;
+  store_io io;
+  int32_t e = io_open(row, STORE_RW, &io);
+  if (e < 0) return e;
   uint32_t id = tag & 0xFFFF;
-  int32_t r = write_rec(row, idx, id, h, data, size, write_cnt);
+  int32_t r = write_rec(row, idx, id, io, data, size, write_cnt);
   if (r == ERR_OK) {
     if (!(tag & REG_OPT_NO_XFIL)) {
       if (d->flags & REG_TAG_XFIL) send_xfil(id, d->flags, size);
@@ -386,7 +450,7 @@ extern "C" int32_t reg_write(uint32_t tag, const void* data, uint32_t size, cons
       d->updt_hook(id, size);
     }
   }
-  f_close(h);
+  io_close(io);
   return r;
 }
 
@@ -607,6 +671,7 @@ extern "C" int32_t reg_fmt_store(uint32_t store) {
   if (r == ERR_OK && f_write_at(h, fh, FILE_HDR, 0) != static_cast<int32_t>(FILE_HDR)) r = ERR_NOT_COMPLETE;
   if (r == ERR_OK && !device) r = f_truncate(h, row->file_size);
   f_close(h);
+  if (g_kept[store].f) kept_open(store);
   if (row->fmt_hook) row->fmt_hook(store);
   if (!(row->flags & REG_STORE_IN_RAM)) reg_data_lost();
   return r;
@@ -665,6 +730,7 @@ extern "C" int32_t REG_init_reg(uint32_t store) {
   if (store >= REG_STORE_CNT) return ERR_INVAL;
   const reg_intf_store_row* row = &reg_intf_store_tbl[store];
   pin_release(store);
+  kept_close(store);
   bool device = (row->flags & REG_STORE_DEVICE) != 0;
   int32_t h = store_open(row, row->open_mode, false);
   if (h >= 0) {
@@ -695,6 +761,7 @@ extern "C" int32_t REG_init_reg(uint32_t store) {
     img_give(row->image);
   }
   f_close(h);
+  kept_open(store);
   return ERR_OK;
 }
 
@@ -739,6 +806,7 @@ extern "C" void reg_init_all(void) {
   reg_state = REG_STATE_INIT;
   g_dl_enabled = g_dl_noted = g_dl_raised = false;
   memset(g_pin, 0, sizeof g_pin);
+  for (uint32_t s = 0; s < REG_STORE_CNT; ++s) kept_close(s);
   memset(g_xfil_idx, 0xFF, sizeof g_xfil_idx);
   g_xfil_built = false;
   g_xfil_building = false;

@@ -135,18 +135,26 @@ static bool g_fpga_read;
 
 static bool is_null(const void* p) { return reinterpret_cast<uintptr_t>(p) < 2; }
 
-static const sys_var_row* row_of(uint32_t n, bool* is_set) {
+// Row of every call number, read or write: 1 + its index in the table, 0 for no row. The first
+// row that names a number has it.
+struct var_index {
+  uint8_t row[NO_SET];
+};
+static constexpr var_index make_var_index() {
+  var_index x{};
   for (uint32_t i = 0; i < VAR_CNT; ++i) {
-    if (VAR_TBL[i].get == n) {
-      *is_set = false;
-      return &VAR_TBL[i];
-    }
-    if (VAR_TBL[i].set != NO_SET && VAR_TBL[i].set == n) {
-      *is_set = true;
-      return &VAR_TBL[i];
-    }
+    if (!x.row[VAR_TBL[i].get]) x.row[VAR_TBL[i].get] = static_cast<uint8_t>(i + 1);
+    if (VAR_TBL[i].set != NO_SET && !x.row[VAR_TBL[i].set]) x.row[VAR_TBL[i].set] = static_cast<uint8_t>(i + 1);
   }
-  return nullptr;
+  return x;
+}
+static constexpr var_index VAR_INDEX = make_var_index();
+
+static const sys_var_row* row_of(uint32_t n, bool* is_set) {
+  if (n >= NO_SET || !VAR_INDEX.row[n]) return nullptr;
+  const sys_var_row* r = &VAR_TBL[VAR_INDEX.row[n] - 1];
+  *is_set = r->get != n;
+  return r;
 }
 
 static constexpr uint32_t width_of(uint8_t kind) {

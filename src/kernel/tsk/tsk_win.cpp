@@ -19,8 +19,18 @@
 static const char SRC[] = "tsk_win";
 
 static std::atomic<uint32_t> g_owner{0};     // interrupt-lock owner (plat_self_id), 0 = free
-static thread_local tsk_thrd_type* tls_rec;  // the task thread record of the calling thread
-static thread_local uint8_t tls_host_enbl = 1;
+// Read on every interrupt lock: initial-exec, an offset from the thread pointer instead of a
+// call into the dynamic loader (the kernel library is loaded with the program, never opened later).
+static thread_local tsk_thrd_type* tls_rec __attribute__((tls_model("initial-exec")));  // the calling thread's task record
+static thread_local uint8_t tls_host_enbl __attribute__((tls_model("initial-exec"))) = 1;
+static thread_local uint32_t tls_self_id __attribute__((tls_model("initial-exec")));  // plat_self_id, once known
+
+// The calling thread's plat_self_id (which never changes for a thread), without the call.
+static inline uint32_t self_id() {
+  uint32_t id = tls_self_id;
+  if (!id) id = tls_self_id = plat_self_id();
+  return id;
+}
 static std::atomic<uint32_t> g_timer_id{0};
 static plat_timer* g_timer;
 static std::atomic<bool> g_timer_stop{false};
@@ -34,7 +44,7 @@ uint8_t TSK_sch_running;
 // ---- the interrupt lock ----
 
 static void lock_raw() {
-  uint32_t me = plat_self_id();
+  uint32_t me = self_id();
   uint32_t expected = 0;
   while (!g_owner.compare_exchange_weak(expected, me, std::memory_order_acquire)) {
     expected = 0;
@@ -49,7 +59,7 @@ static void hand_lock_to(plat_thread* t) { g_owner.store(plat_thread_uid(t), std
 // A thread woken by a switch on another task's thread was handed the lock; one woken from the
 // boot, tick or a host thread takes it itself.
 static void take_lock_after_park() {
-  if (g_owner.load(std::memory_order_acquire) != plat_self_id()) lock_raw();
+  if (g_owner.load(std::memory_order_acquire) != self_id()) lock_raw();
 }
 
 static uint32_t take_wake_result(uint32_t id) {
@@ -108,7 +118,7 @@ static void complete_pending_switch() {
 }
 
 extern "C" uint32_t TSK_win_dsbl_int(void) {
-  uint32_t me = plat_self_id();
+  uint32_t me = self_id();
   if (g_owner.load(std::memory_order_acquire) != me) {
     lock_raw();
     complete_pending_switch();
@@ -125,7 +135,7 @@ extern "C" uint32_t TSK_win_dsbl_int(void) {
 }
 
 extern "C" void TSK_win_enbl_int(void) {
-  uint32_t me = plat_self_id();
+  uint32_t me = self_id();
   bool owner = g_owner.load(std::memory_order_acquire) == me;
   if (owner) complete_pending_switch();
   unlock_raw();

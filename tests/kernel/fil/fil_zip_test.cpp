@@ -461,6 +461,53 @@ TEST_F(ZipTest, ExtractionOfACorruptEntryLeavesNoFile) {
   EXPECT_EQ(get("/f.txt"), "<-24>");
 }
 
+// AE-2 entries carry no CRC (0 in both headers): the authentication code decides, and the
+// verification still answers the CRC of the data. An AE-1 entry's CRC is checked as before.
+TEST_F(ZipTest, AesEntriesWithoutACrcAreJudgedByTheirAuthenticationCode) {
+  const std::string t = text_data(20000);
+  add("/v.zip", {{"f.txt", t, true, 6}});
+  const std::string ae1 = get("/v.zip");
+  const size_t cd = rd32(ae1, ae1.size() - 22 + 16);
+  const size_t lx = ae1.find("\x01\x99", 30), cx = ae1.find("\x01\x99", cd + 46);
+  ASSERT_NE(lx, std::string::npos);
+  ASSERT_NE(cx, std::string::npos);
+  ASSERT_EQ(rd16(ae1, lx + 4), 1u);
+  std::string ae2 = ae1;
+  wr16(ae2, lx + 4, 2);
+  wr16(ae2, cx + 4, 2);
+  wr32(ae2, 14, 0);
+  wr32(ae2, cd + 16, 0);
+  const size_t data_at = 30 + rd16(ae1, 26) + rd16(ae1, 28) + 16 + 2 + 100;   // past salt and check
+  struct Case {
+    const char* what;
+    std::string zip;
+    bool ok;
+  } cases[] = {
+      {"AE-2 without a CRC", ae2, true},
+      {"AE-2 with a damaged byte", ae2, false},
+      {"AE-1 without its CRC", ae2, false},
+  };
+  cases[1].zip[data_at] = static_cast<char>(cases[1].zip[data_at] ^ 0x40);
+  wr16(cases[2].zip, lx + 4, 1);
+  wr16(cases[2].zip, cx + 4, 1);
+  for (const Case& k : cases) {
+    put("/v2.zip", k.zip);
+    EXPECT_EQ(read_named("/v2.zip", "f.txt", "pass word"), k.ok ? t : "<" + std::to_string(ERR_INTEGRITY) + ">") << k.what;
+    fil_zip_arch a;
+    ASSERT_EQ(fil_zip_open("/v2.zip", 4, &a, "pass word"), 0) << k.what;
+    fil_zip_open_prm p = prm();
+    int32_t h = fil_zip_open_entry(&a, "f.txt", 4, &p);
+    ASSERT_GT(h, 0) << k.what;
+    uint32_t crc = 0;
+    EXPECT_EQ(fil_zip_verify_ent(h, &crc), k.ok) << k.what;
+    if (k.ok) {
+      EXPECT_EQ(crc, crc32(0L, reinterpret_cast<const Bytef*>(t.data()), static_cast<uInt>(t.size()))) << k.what;
+    }
+    fil_zip_close_hndl(h);
+    fil_zip_close(&a);
+  }
+}
+
 TEST(ZipSettings, SystemArchivePasswordIsAPrintableSetting) {
   const char* pw = fil_zip_sys_files_password();
   ASSERT_NE(pw, nullptr);

@@ -224,6 +224,48 @@ TEST_F(RegTest, WrongSizesAndUnknownTagsAreRefusedAndChangeNothing) {
   EXPECT_EQ(got, 0x17);
 }
 
+// The kernel keeps each mounted store's file open for its reads and writes, and still follows
+// the path: a file put in the store's place is the one written, a removed file is not written
+// behind the path's back, and a remount or a format opens the store's file again.
+TEST_F(RegTest, TheKeptStoreFileFollowsItsPath) {
+  start_registry();
+  const char* path = row(0).path;
+  const char tmp[] = "/mnt/sys_nand0/reg_krnl.new";
+  auto stored = [&] { return raw(path).substr(rec_pos(0) + 16, 26); };
+  std::string v = pattern(26, 3), w = pattern(26, 4), got(26, '\0');
+  ASSERT_EQ(run2([&] { return reg_write(0, v.data(), 26, nullptr); }), 0);
+  EXPECT_EQ(stored(), v);
+  // Replaced by another file of the same contents.
+  std::string copy = raw(path);
+  ASSERT_TRUE(in(W2, [&] {
+    int32_t h = FIL_vfs_open(tmp, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(FIL_vfs_write(h, copy.data(), static_cast<uint32_t>(copy.size())), static_cast<int32_t>(copy.size()));
+    FIL_vfs_close(h);
+    ASSERT_EQ(FIL_vfs_rename(tmp, path), 0);
+  }));
+  ASSERT_EQ(run2([&] { return reg_write(0, w.data(), 26, nullptr); }), 0);
+  EXPECT_EQ(stored(), w);
+  ASSERT_EQ(run2([&] { return reg_read(0, got.data(), 26, nullptr); }), 0);
+  EXPECT_EQ(got, w);
+  // Removed.
+  ASSERT_TRUE(in(W2, [&] { ASSERT_EQ(FIL_vfs_delete(path), 0); }));
+  EXPECT_EQ(run2([&] { return reg_write(0, v.data(), 26, nullptr); }), ERR_NOENT);
+  EXPECT_EQ(run2([&] { return reg_read(0, got.data(), 26, nullptr); }), ERR_NOENT);
+  // Mounted again: a new formatted file.
+  ASSERT_EQ(run2([] { return REG_init_reg(0); }), 0);
+  EXPECT_EQ(run2([&] { return reg_read(0, got.data(), 26, nullptr); }), ERR_NOENT);
+  ASSERT_EQ(run2([&] { return reg_write(0, v.data(), 26, nullptr); }), 0);
+  EXPECT_EQ(stored(), v);
+  // Formatted.
+  ASSERT_EQ(run2([] { return reg_fmt_store(0); }), 0);
+  EXPECT_EQ(run2([&] { return reg_read(0, got.data(), 26, nullptr); }), ERR_NOENT);
+  ASSERT_EQ(run2([&] { return reg_write(0, w.data(), 26, nullptr); }), 0);
+  ASSERT_EQ(run2([&] { return reg_read(0, got.data(), 26, nullptr); }), 0);
+  EXPECT_EQ(got, w);
+  EXPECT_EQ(stored(), w);
+}
+
 TEST_F(RegTest, WritePermissionFollowsPrivilegeClassAndSystemMode) {
   start_registry();
   // 2015 levels 1, 2; 6000 levels 1, 2 and configuration mode; 6099 levels 1, 2, configuration

@@ -38,6 +38,29 @@ TEST(UtlCrc, Crc32MatchesZlibAndChains) {
   EXPECT_EQ(stepped, whole);
 }
 
+// The word-at-a-time register against the byte-at-a-time one, over random lengths, alignments
+// and start values.
+TEST(UtlCrc, Crc32AgreesWithTheByteStepOnRandomData) {
+  uint32_t seed = 0x2545F491u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  static uint8_t buf[70000];
+  for (auto& b : buf) b = static_cast<uint8_t>(next());
+  for (int k = 0; k < 300; ++k) {
+    uint32_t off = next() % 16;
+    uint32_t len = k < 100 ? k : (k < 290 ? next() % 4096 : 65536 + next() % 4000);
+    uint32_t start = k % 3 == 0 ? 0xFFFFFFFFu : next();
+    uint32_t stepped = start;
+    for (uint32_t i = 0; i < len; ++i) stepped = utl_crc32_step(buf[off + i], stepped);
+    ASSERT_EQ(utl_crc32_calc(buf + off, len, start), stepped) << "len " << len << " off " << off;
+  }
+  EXPECT_EQ(utl_crc32_calc(nullptr, 0, 0x12345678u), 0x12345678u);
+}
+
 TEST(UtlCrc, Comparisons) {
   uint32_t w[4] = {0, 0, 0, 7};
   EXPECT_EQ(utl_any_nonzero(w, 3), 0);
