@@ -176,8 +176,10 @@ TEST_F(ShareTest, ReaderFailures) {
   mem_usr_share_desc lp{longpath.c_str(), 0x05, 16, 0, &big_slot};
   EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_map(&lp); }), nullptr);
   // A reader's descriptor cannot own a region; a slot without a mapping is not valid.
+  hwm_err_log_reset();   // each fatal report halts the unit: a unit switched on again for each
   uint32_t reports = hwm_err_rpt_count();
   EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_owner_map(&rdr); }), nullptr);
+  hwm_err_log_reset();
   EXPECT_FALSE(as_proc(READER, [&] { return mem_usr_share_is_valid(&rdr); }));
   EXPECT_EQ(hwm_err_rpt_count(), reports + 2);
   EXPECT_EQ(read_slot, nullptr);
