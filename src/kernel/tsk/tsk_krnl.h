@@ -165,6 +165,8 @@ bool tsk_caller_is_task();                   // the calling thread is the runnin
 // thread (before the scheduler, and on the host's threads, the caller is alone).
 inline bool tsk_caller_is_sched_task() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 void tsk_win_reset();
+// Starts the timer thread; tsk_reset calls it once the tables are cleared.
+void tsk_win_start_timer();
 void tsk_win_start_port();
 
 // ---- scheduler (TSK_ctrl) ----

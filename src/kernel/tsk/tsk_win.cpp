@@ -296,6 +296,9 @@ void tsk_win_reset() {
   g_scale_acc = 0;
   plat_preempt_install(may_switch_now, switch_at_safe_point);
   plat_own_code_add(reinterpret_cast<const void*>(&tsk_win_reset));
+}
+
+void tsk_win_start_timer() {
   g_timer_stop.store(false);
   g_timer = plat_timer_start("timer_irq", on_timer_event, nullptr);
   tsk_port_started = true;
