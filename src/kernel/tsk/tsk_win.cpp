@@ -29,7 +29,7 @@ static uint32_t g_wake[100];
 static bool g_wake_set[100];
 static int32_t g_scale_acc;
 
-uint8_t TSK_sch_running;
+std::atomic<uint8_t> TSK_sch_running;
 
 // ---- the interrupt lock ----
 
@@ -142,6 +142,8 @@ void tsk_unlock(uint32_t saved) {
 }
 
 bool tsk_caller_is_task() { return tls_rec && tls_rec->tcb == tsk_rdy_head && tls_rec->tcb == g_phys; }
+
+tsk_tcb_type* tsk_thread_tcb() { return tls_rec ? tls_rec->tcb : nullptr; }
 
 // ---- preemption by signal ----
 

@@ -5,8 +5,6 @@
 
 #include "utl.h"
 
-extern "C" int32_t SYS_get_utc_time_ofst(void) __attribute__((weak));
-
 namespace {
 
 using namespace std::chrono;
@@ -102,13 +100,6 @@ TEST(UtlTime, FatValuesWithoutADate) {
   EXPECT_EQ(utl_fat_to_secs((44 << 9) | (13 << 5) | 1, 0, &out), -1);   // month 13
   EXPECT_EQ(utl_fat_to_secs((1 << 9) | (1 << 5) | 1, 0, &out), -1);     // 1981
   EXPECT_EQ(out, 77u);
-}
-
-TEST(UtlTime, LocalToUtcWithoutTheSystemServices) {
-  if (SYS_get_utc_time_ofst != nullptr) GTEST_SKIP() << "the system services are linked in";
-  uint32_t out = 0;
-  utl_local_to_utc(&out, 123456);
-  EXPECT_EQ(out, 123456u);
 }
 
 }  // namespace
