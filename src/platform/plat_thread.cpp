@@ -137,6 +137,8 @@ void plat_thread_resume(plat_thread* t) {
   siglongjmp(t->start_env, 1);
 }
 
+bool plat_thread_exit_pending() { return tls_self && tls_self->exit_req.load(); }
+
 static void* thread_start(void* p) {
   auto* t = static_cast<plat_thread*>(p);
   tls_self = t;

@@ -33,11 +33,15 @@ std::atomic<uint8_t> TSK_sch_running;
 
 // ---- the interrupt lock ----
 
+// A task thread that is being ended while it waits here holds nothing yet: it ends at once.
+// (Waiting in the scheduler's yield most of the time, it would seldom be at a safe point when
+// the ending signal comes, and could outlive the start that ended it.)
 static void lock_raw() {
   uint32_t me = plat_self_id();
   uint32_t expected = 0;
   while (!g_owner.compare_exchange_weak(expected, me, std::memory_order_acquire)) {
     expected = 0;
+    if (plat_thread_exit_pending()) plat_thread_exit();
     sched_yield();
   }
 }
