@@ -88,6 +88,12 @@ TEST_F(SchedTest, HighPeriodicTaskPreemptsSpinningLowTaskWithinOneTick) {
   boot();
   start(2);
   ASSERT_TRUE(idle());
+  // Loaded at millisecond 0, the periodic task's first event is due at once: it comes with the
+  // first tick. Taken here, each round of five ticks below brings exactly one event, however
+  // soon the task runs after it.
+  g_log.clear();
+  step(1);
+  EXPECT_EQ(g_log.n.load(), 1);
   g_log.clear();
   start(1);
   ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 1000; }, nullptr));
