@@ -3,11 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
-ninja -C build simhost demo_datacard
+# A build directory of its own: the tests' builds (test.sh) are never configured without them.
+cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
+ninja -C build-run simhost demo_datacard
 # The trainer runs in its own working directory: its nonvolatile memory ("nonvol/") and its
 # settings profile live there and survive between runs.
-mkdir -p build/demo
-cd build/demo
+# (Earlier versions ran it in build/demo: what it stored there moves along once.)
+if [ -d build/demo ] && [ ! -e build-run/demo ]; then mv build/demo build-run/demo; fi
+mkdir -p build-run/demo
+cd build-run/demo
 export XDG_CONFIG_HOME="$PWD/config"
 exec ../src/host/simhost "$@"

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and under ThreadSanitizer. Each build has its own directory with the tests switched on; a
+# suite that finds no tests fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc)
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  local exclude=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON "$@" >/dev/null
   ninja -C "$dir"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"})
 }
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-san -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+  run_suite build-san "" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+# Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
+# inside the project's code: preemption at a safe point cannot be seen there, and its test runs
+# in the other two builds. Qt is not instrumented (tests/tsan.supp).
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp" \
+  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 echo "All tests passed."

@@ -130,8 +130,16 @@ void plat_thread_resume(plat_thread* t) {
 
 [[noreturn]] void plat_thread_exit() {
   plat_thread* t = tls_self;
+  // An ending thread takes no more preemption signals: one delivered on the way out would end
+  // it again on top of its own stack, over and over while the terminating side keeps sending.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, g_preempt_sig);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
   siglongjmp(t->start_env, 1);
 }
+
+bool plat_thread_exit_pending() { return tls_self && tls_self->exit_req.load(); }
 
 static void* thread_start(void* p) {
   auto* t = static_cast<plat_thread*>(p);
@@ -144,7 +152,8 @@ static void* thread_start(void* p) {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   t->no_preempt = 1;
   wait_while_parked(t);
-  if (!t->exit_req.load() && sigsetjmp(t->start_env, 1) == 0) {
+  // The mask is not saved: the jump of plat_thread_exit keeps the preemption signal blocked.
+  if (!t->exit_req.load() && sigsetjmp(t->start_env, 0) == 0) {
     t->no_preempt = 0;
     t->fn(t->arg);
   }

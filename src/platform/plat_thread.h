@@ -28,6 +28,9 @@ void plat_thread_park(plat_thread* self);
 bool plat_thread_terminate(plat_thread* t);
 // Ends the calling task thread; its start routine returns.
 [[noreturn]] void plat_thread_exit();
+// True on a task thread whose termination was requested: where it holds nothing (waiting for
+// a lock, for one) it ends itself with plat_thread_exit.
+bool plat_thread_exit_pending();
 
 plat_thread* plat_thread_self();         // the calling task thread, or null for other threads
 uint32_t plat_thread_os_id(plat_thread* t);

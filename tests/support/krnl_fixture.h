@@ -27,6 +27,15 @@ class KernelTest : public ::testing::Test {
   bool booted_ = false;
 };
 
+// Reads the kernel's tables as its threads change them: under the interrupt lock.
+template <typename F>
+auto under_lock(F f) {
+  uint32_t s = tsk_lock();
+  auto v = f();
+  tsk_unlock(s);
+  return v;
+}
+
 // A small log that task bodies append to while running one at a time.
 struct TaskLog {
   std::atomic<int> n{0};

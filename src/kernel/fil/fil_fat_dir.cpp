@@ -13,7 +13,7 @@ namespace {
 enum : uint32_t {
   LFN_CHARS = 13,
   LFN_SLOTS_MAX = 20,
-  NAME_MAX = 255,
+  LFN_NAME_MAX = 255,
   UNITS_MAX = LFN_SLOTS_MAX * LFN_CHARS,
   LFN_LAST = 0x40,
   POS_MAX = 0x1FFFFF,
@@ -92,7 +92,7 @@ void lfn_slot(lfn_state& s, const uint8_t* de, uint32_t pos) {
 // The collected long name as bytes (units above 0xFF become "_"); its length, 0 when none.
 uint32_t lfn_text(const lfn_state& s, char* out) {
   uint32_t n = 0;
-  for (uint32_t k = 0; k < s.slots * LFN_CHARS && k < NAME_MAX; ++k) {
+  for (uint32_t k = 0; k < s.slots * LFN_CHARS && k < LFN_NAME_MAX; ++k) {
     uint16_t u = s.units[k];
     if (u == 0 || u == 0xFFFF) break;
     out[n++] = static_cast<char>(u > 0xFF ? '_' : u);
@@ -155,7 +155,7 @@ static int32_t vfat_find(fil_inode_obj* dir, const char* name, uint32_t len, fin
   uint32_t pos = 0, ipos = 0;
   hwm_buf_head* bh = nullptr;
   uint8_t* de = nullptr;
-  char text[NAME_MAX + 1];
+  char text[LFN_NAME_MAX + 1];
   int32_t found = 0;
   for (;;) {
     uint32_t here = pos;
@@ -648,7 +648,7 @@ static int32_t fat_readdir(fil_file* f, void* ctx, fil_filldir_fn fill) {
   hwm_buf_head* bh = nullptr;
   uint8_t* de = nullptr;
   uint32_t ipos = 0, start = pos;
-  char text[NAME_MAX + 1 + 14];
+  char text[LFN_NAME_MAX + 1 + 14];
   for (;;) {
     uint32_t here = pos;
     if (fat_get_entry(dir, &pos, &bh, &de, &ipos) != 0 || de[0] == 0) break;

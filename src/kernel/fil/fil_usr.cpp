@@ -139,6 +139,8 @@ extern "C" int32_t fil_usr_mkdir_parents(const char* path, uint32_t mode) {
   char p[FIL_PATH_MAX];
   int32_t r = take_path(p, path);
   if (r != ERR_OK) return r;
+  // An empty path, or one of separators only, names no directory at all.
+  if (strspn(p, "/") == strlen(p)) return ERR_INVAL;
   for (size_t i = 1; p[i]; ++i) {
     if (p[i] != '/') continue;
     p[i] = '\0';

@@ -2,6 +2,7 @@
 // kernel's own services use to open, read, write, map, list, copy, check and remove files.
 #include "fil_pvg.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "fil_krnl.h"
@@ -21,6 +22,28 @@ static const uint32_t MOVE_PIECE = 512;
 static const uint32_t CRC_PIECE = 4096;
 
 static uintptr_t g_hndl[FIL_PROC_CNT][FIL_HNDL_CNT];
+
+// ---- test hook: writes cut short ----
+
+// Armed by the tests only: after the given number of further writes, every write, truncation,
+// move and copy of the file calls fails with ERR_IO, as on a device that went away part-way.
+static std::atomic<int32_t> g_write_cut{-1};
+
+extern "C" void fil_vfs_test_cut_writes(int32_t after) { g_write_cut.store(after); }
+
+// True when a write must fail because the hook is armed and its count has run out.
+static bool write_is_cut(void) {
+  int32_t n = g_write_cut.load(std::memory_order_relaxed);
+  while (n > 0 && !g_write_cut.compare_exchange_weak(n, n - 1)) {
+  }
+  return n == 0;
+}
+
+// One write through the file's operations (the only way the file calls change a file's bytes).
+static int32_t file_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
+  if (write_is_cut()) return ERR_IO;
+  return f->f_op->write(f, buf, count, pos);
+}
 
 // ---- handles ----
 
@@ -225,7 +248,7 @@ static int32_t do_write(int32_t h, const void* buf, uint32_t count, int64_t* pos
   else if (!f->f_op || !f->f_op->write)
     r = ERR_INVAL;
   else
-    r = f->f_op->write(f, buf, count, pos_in ? pos_in : &f->pos);
+    r = file_write(f, buf, count, pos_in ? pos_in : &f->pos);
   fil_fput(f);
   return r;
 }
@@ -293,7 +316,7 @@ extern "C" int32_t FIL_vfs_truncate(int32_t h, uint32_t size, uint32_t size_hi) 
     fil_iattr a{};
     a.size = size;
     a.valid = FIL_ATTR_SIZE | FIL_ATTR_MTIME | FIL_ATTR_CTIME;
-    r = fil_notify_change(f->dentry, &a);
+    r = write_is_cut() ? ERR_IO : fil_notify_change(f->dentry, &a);
   }
   fil_fput(f);
   return r;
@@ -609,7 +632,7 @@ extern "C" int32_t FIL_vfs_copy(int32_t dst, int32_t src) {
         if (got < 0) r = got;
         break;
       }
-      int32_t put = d->f_op->write(d, buf, static_cast<uint32_t>(got), &wp);
+      int32_t put = file_write(d, buf, static_cast<uint32_t>(got), &wp);
       if (put < 0) {
         r = put;
         break;
@@ -707,7 +730,7 @@ extern "C" int32_t FIL_vfs_memmove_swi(const fil_memmove_args* args) {
         if (got < 0) r = got;
         break;
       }
-      int32_t put = d->f_op->write(d, buf, static_cast<uint32_t>(got), &wp);
+      int32_t put = file_write(d, buf, static_cast<uint32_t>(got), &wp);
       if (put <= 0) {
         if (put < 0) r = put;
         break;
@@ -731,7 +754,7 @@ extern "C" int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t
   int64_t pos = static_cast<int64_t>(ofst);
   while (r == ERR_OK && len) {
     uint32_t n = len < MOVE_PIECE ? len : MOVE_PIECE;
-    int32_t put = f->f_op->write(f, buf, n, &pos);
+    int32_t put = file_write(f, buf, n, &pos);
     if (put <= 0) {
       r = put < 0 ? put : ERR_IO;
       break;

@@ -228,6 +228,32 @@ const uint8_t* find_aes_extra(const uint8_t* extra, uint32_t len) {
   return nullptr;
 }
 
+// True when the central directory of an archive to be written holds exactly its entry count of
+// headers and nothing else, and every header's local header and data lie before the directory
+// and agree with it: a new entry then goes behind entries that can all still be found.
+bool cd_sound(fil_zip_arch* a) {
+  const uint32_t base = cd_ofst(a), size = cd_size(a), cnt = ent_cnt(a);
+  if (utl_get_le16(a->eocd + E_CNT) != cnt) return false;
+  uint32_t ofs = 0;
+  for (uint32_t i = 0; i < cnt; ++i) {
+    uint8_t c[CENTRAL_LEN], l[LOCAL_LEN];
+    if (size - ofs < CENTRAL_LEN || !read_at(a->fh, c, CENTRAL_LEN, base + uint64_t{ofs}) ||
+        utl_get_le32(c) != SIG_CENTRAL)
+      return false;
+    uint32_t total = CENTRAL_LEN + utl_get_le16(c + C_NAME_LEN) + utl_get_le16(c + C_EXTRA_LEN) + utl_get_le16(c + C_COMMENT_LEN);
+    if (size - ofs < total) return false;
+    ofs += total;
+    uint32_t lh = utl_get_le32(c + C_LH_OFST);
+    if (uint64_t{lh} + LOCAL_LEN > base || !read_at(a->fh, l, LOCAL_LEN, lh) || utl_get_le32(l) != SIG_LOCAL ||
+        utl_get_le32(l + 14) != utl_get_le32(c + C_CRC) || utl_get_le32(l + 18) != utl_get_le32(c + C_CSIZE) ||
+        utl_get_le16(l + 26) != utl_get_le16(c + C_NAME_LEN))
+      return false;
+    uint64_t data_end = uint64_t{lh} + LOCAL_LEN + utl_get_le16(l + 26) + utl_get_le16(l + 28) + utl_get_le32(c + C_CSIZE);
+    if (data_end > base) return false;
+  }
+  return ofs == size;
+}
+
 // ---- zlib in the caller's work area ----
 
 voidpf work_alloc(voidpf opaque, uInt items, uInt size) {
@@ -646,12 +672,73 @@ int32_t write_end(fil_zip_arch* a) {
   return r;
 }
 
+// The end record of the archive once the entry with central header ch (cl bytes) is added to a
+// central directory that starts at cd and holds cd_len bytes with that header.
+void end_after_add(const fil_zip_arch* a, uint32_t cd, uint32_t cd_len, uint8_t* out) {
+  memcpy(out, a->eocd, END_LEN);
+  utl_put_le32(out, SIG_END);
+  utl_put_le16(out + E_CNT_DISK, ent_cnt(a) + 1);
+  utl_put_le16(out + E_CNT, utl_get_le16(a->eocd + E_CNT) + 1);
+  utl_put_le32(out + E_CD_SIZE, cd_len);
+  utl_put_le32(out + E_CD_OFST, cd);
+  utl_put_le16(out + E_COMMENT, 0);
+}
+
+// Adds a finished entry to an archive that keeps its central directory inside. The file holds
+// the old entries, the old central directory and end record, and behind them (at lh_at) the new
+// entry's block: local header, name, extra and data, blk bytes. Each step leaves a complete
+// archive on the file whatever write fails next:
+//  1. the new local header goes over its placeholder;
+//  2. behind the block, far enough that step 3 never writes over it, goes a tail: a copy of the
+//     block, a copy of the old directory, the new central header (naming the block's copy) and
+//     a new end record; once that end record is written the new entry is part of the archive,
+//     and nothing in front of the tail is needed for it;
+//  3. the tail's block and directory move down to where the old directory started, the moved
+//     central header is pointed at the moved block, its end record follows and the file is cut.
+// A failure before step 2's end record is written cuts the file back to what it was.
+int32_t add_in_place(fil_zip_arch* a, const uint8_t* lh, uint32_t ll, uint32_t lh_at, uint32_t blk, uint8_t* ch,
+                     uint32_t cl) {
+  const uint32_t old_cd = cd_ofst(a), old_size = cd_size(a);
+  const uint32_t blk_end = lh_at + blk;
+  const uint32_t final_cd = old_cd + blk;               // the directory's place when done
+  const uint32_t final_end = final_cd + old_size + cl + END_LEN;  // and the end of its end record
+  const uint32_t pad = final_end > blk_end ? final_end - blk_end : 0;
+  const uint32_t tail = blk_end + pad;                  // the block's copy
+  const uint32_t tail_cd = tail + blk;
+  const uint32_t tail_end = tail_cd + old_size + cl;
+  uint8_t eocd[END_LEN];
+  end_after_add(a, tail_cd, old_size + cl, eocd);
+  utl_put_le32(ch + C_LH_OFST, tail);
+  int32_t r = write_at(a->fh, lh, ll, lh_at) ? ERR_OK : ERR_IO;
+  if (r == ERR_OK && pad) r = fil_vfs_fill(a->fh, blk_end, 0, pad);
+  if (r == ERR_OK) r = move_bytes(a->fh, tail, a->fh, lh_at, blk);
+  if (r == ERR_OK) r = move_bytes(a->fh, tail_cd, a->fh, old_cd, old_size);
+  if (r == ERR_OK && !write_at(a->fh, ch, cl, tail_cd + old_size)) r = ERR_IO;
+  if (r == ERR_OK && !write_at(a->fh, eocd, END_LEN, tail_end)) r = ERR_IO;
+  if (r != ERR_OK) {
+    FIL_vfs_truncate(a->fh, lh_at, 0);
+    return r;
+  }
+  // The archive now ends in the tail: keep the context in step with the file.
+  memcpy(a->eocd, eocd, END_LEN);
+  a->eocd_ofst = static_cast<int32_t>(tail_end);
+  a->size = tail_end + END_LEN;
+  r = move_bytes(a->fh, old_cd, a->fh, tail, blk + old_size + cl);
+  uint8_t at[4];
+  utl_put_le32(at, old_cd);
+  if (r == ERR_OK && !write_at(a->fh, at, sizeof at, final_cd + old_size + C_LH_OFST)) r = ERR_IO;
+  if (r != ERR_OK) return r;
+  utl_put_le32(ch + C_LH_OFST, old_cd);
+  utl_put_le32(a->eocd + E_CD_OFST, final_cd);
+  return write_end(a);
+}
+
 int32_t close_created(fil_zip_ent* e) {
   fil_zip_arch* a = e->arch;
-  int32_t r = put_data(e, nullptr, 0, true, nullptr);
   uint32_t nl = utl_get_le16(e->cen + C_NAME_LEN);
   bool cd_in_arch = !(a->state & FIL_ZIP_ARCH_CD_FILE);
-  const uint32_t data_start = e->raw_start;
+  // A write that failed leaves the entry unfinished: the archive is cut back to what it was.
+  int32_t r = e->failed ? ERR_IO : put_data(e, nullptr, 0, true, nullptr);
   if (r == ERR_OK && e->enc == 2) {
     if (!e->usize) {
       // Nothing written: an empty stored entry without encryption.
@@ -660,7 +747,7 @@ int32_t close_created(fil_zip_ent* e) {
       utl_put_le16(e->cen + C_EXTRA_LEN, 0);
       e->csize = 0;
       e->enc = 0;
-      uint32_t cut = cd_in_arch ? data_start : e->lh_ofst + LOCAL_LEN + nl;
+      uint32_t cut = e->lh_ofst + LOCAL_LEN + nl;
       r = FIL_vfs_truncate(a->fh, cut, 0);
       e->wr_ofst = cut;
     } else if (mac_final(e)) {
@@ -669,7 +756,10 @@ int32_t close_created(fil_zip_ent* e) {
       r = ERR_INVAL;
     }
   }
-  if (r != ERR_OK) return r;
+  if (r != ERR_OK) {
+    FIL_vfs_truncate(a->fh, e->lh_ofst, 0);
+    return r;
+  }
   utl_put_le32(e->cen + C_CRC, e->crc);
   utl_put_le32(e->cen + C_CSIZE, e->csize);
   utl_put_le32(e->cen + C_USIZE, e->usize);
@@ -687,37 +777,30 @@ int32_t close_created(fil_zip_ent* e) {
   memcpy(lh + LOCAL_LEN, e->wname, nl);
   memcpy(lh + LOCAL_LEN + nl, e->wextra, el);
   uint32_t ll = LOCAL_LEN + nl + el;
-  uint32_t data_len = e->csize;
-  const uint32_t data_from = data_start;
-  uint32_t lh_at;
-  if (cd_in_arch) {
-    uint32_t old_cd = cd_ofst(a), old_size = cd_size(a);
-    uint32_t copy_at = data_from + data_len;
-    r = move_bytes(a->fh, copy_at, a->fh, old_cd, old_size);
-    if (r == ERR_OK && !write_at(a->fh, lh, ll, old_cd)) r = ERR_IO;
-    if (r == ERR_OK) r = move_bytes(a->fh, old_cd + ll, a->fh, data_from, data_len + old_size);
-    if (r != ERR_OK) return r;
-    lh_at = old_cd;
-    utl_put_le32(a->eocd + E_CD_OFST, old_cd + ll + data_len);
-  } else {
-    if (!write_at(a->fh, lh, ll, e->lh_ofst)) return ERR_IO;
-    lh_at = e->lh_ofst;
-  }
-  utl_put_le32(e->cen + C_LH_OFST, lh_at);
-  utl_put_le16(a->eocd + E_CNT_DISK, ent_cnt(a) + 1);
-  utl_put_le16(a->eocd + E_CNT, utl_get_le16(a->eocd + E_CNT) + 1);
-  utl_put_le16(a->eocd + E_COMMENT, 0);
   uint8_t ch[uint32_t{CENTRAL_LEN} + FIL_ZIP_NAME_MAX + 11];
   memcpy(ch, e->cen, CENTRAL_LEN);
   memcpy(ch + CENTRAL_LEN, lh + LOCAL_LEN, nl + el);
   uint32_t cl = CENTRAL_LEN + nl + el;
-  int32_t cd_fh = cd_in_arch ? a->fh : a->out_fh;
-  uint32_t cd_base = cd_in_arch ? cd_ofst(a) : 0;
-  if (!write_at(cd_fh, ch, cl, cd_base + cd_size(a))) return ERR_IO;
-  utl_put_le32(a->eocd + E_CD_SIZE, cd_size(a) + cl);
-  a->state |= FIL_ZIP_ARCH_CHANGED;
+  if (cd_in_arch) {
+    r = add_in_place(a, lh, ll, e->lh_ofst, ll + e->csize, ch, cl);
+    memcpy(e->cen + C_LH_OFST, ch + C_LH_OFST, 4);
+  } else {
+    // The central directory lives in its own file: the entry stays where it was written.
+    utl_put_le32(ch + C_LH_OFST, e->lh_ofst);
+    r = write_at(a->fh, lh, ll, e->lh_ofst) ? ERR_OK : ERR_IO;
+    if (r == ERR_OK && !write_at(a->out_fh, ch, cl, cd_size(a))) r = ERR_IO;
+    if (r != ERR_OK) {
+      FIL_vfs_truncate(a->fh, e->lh_ofst, 0);
+    } else {
+      utl_put_le16(a->eocd + E_CNT_DISK, ent_cnt(a) + 1);
+      utl_put_le16(a->eocd + E_CNT, utl_get_le16(a->eocd + E_CNT) + 1);
+      utl_put_le16(a->eocd + E_COMMENT, 0);
+      utl_put_le32(a->eocd + E_CD_SIZE, cd_size(a) + cl);
+    }
+  }
+  if (r == ERR_OK) a->state |= FIL_ZIP_ARCH_CHANGED;
   cache_reset(a);
-  return cd_in_arch ? write_end(a) : ERR_OK;
+  return r;
 }
 
 int32_t open_read(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_open_prm* p) {
@@ -831,6 +914,8 @@ extern "C" int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* 
     ok = at >= 0 && read_at(fh, a->eocd, END_LEN, static_cast<uint64_t>(at)) && utl_get_le32(a->eocd) == SIG_END &&
          utl_get_le16(a->eocd + E_DISK) == utl_get_le16(a->eocd + E_CD_DISK) &&
          uint64_t{cd_ofst(a)} + cd_size(a) + END_LEN <= a->size && uint64_t{cd_ofst(a)} + cd_size(a) <= uint64_t(at);
+    // Entries are added behind the directory: it must be whole before anything is written.
+    if (ok && (flags & FIL_ZIP_O_WRITE)) ok = cd_sound(a);
     if (ok) a->eocd_ofst = static_cast<int32_t>(at);
   }
   if (!ok) {
@@ -978,12 +1063,14 @@ extern "C" int32_t fil_zip_read(fil_zip_ent* e, void* buf, uint32_t len) {
 extern "C" int32_t fil_zip_write(fil_zip_ent* e, const void* data, uint32_t len) {
   if (!ent_ok(e) || !arch_ok(e->arch)) return ERR_BADF;
   if (!writing(e) || (!data && len)) return ERR_INVAL;
+  if (e->failed) return ERR_IO;
   if (len && e->z_end) return ERR_INVAL;   // the stream was finished
   if (uint64_t{e->usize} + len > 0xFFFFFFFFu) return ERR_FBIG;
   e->crc = crc32(e->crc, static_cast<const Bytef*>(data), len);
   e->usize += len;
   int32_t w = 0;
   int32_t r = put_data(e, static_cast<const uint8_t*>(data), len, len == 0, &w);
+  if (r) e->failed = 1;   // the entry is given up when it is closed
   return r ? r : w;
 }
 

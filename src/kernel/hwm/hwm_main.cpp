@@ -1,5 +1,6 @@
 // Keys and knobs of the bezel as the kernel sees them, the unit-model helpers and task 25
 // "hwm_main".
+#include <atomic>
 #include <cstring>
 
 #include "hwm_krnl.h"
@@ -13,7 +14,7 @@ enum : uint32_t { KNOB_CNT = 18, KNOB_ACC = 20, PWR_KEY = 0x80 };
 
 static int8_t g_knob_acc[KNOB_ACC];
 static uint32_t g_rpt_cnt;            // consecutive key reads that found the knob word non-zero
-static uint32_t g_pwr_state;          // 0 idle, 1 pressed, 2 released after a press
+static std::atomic<uint32_t> g_pwr_state;   // 0 idle, 1 pressed, 2 released after a press (read by the host)
 static uint32_t g_pwrup_keys[3];
 static uint32_t g_unit_model;
 

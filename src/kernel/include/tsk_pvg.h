@@ -1,5 +1,6 @@
 // Task services of the kernel: what task libraries and the host call.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "tsk_types.h"
@@ -13,7 +14,7 @@ extern "C" {
 uint32_t TSK_win_dsbl_int(void);
 void TSK_win_enbl_int(void);
 void TSK_win_shutdown(void);
-extern uint8_t TSK_sch_running;
+extern std::atomic<uint8_t> TSK_sch_running;   // the scheduler runs (read from any thread)
 
 // Tasks.
 // The calling task's id; 0 outside a task.

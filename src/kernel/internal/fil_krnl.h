@@ -438,6 +438,8 @@ struct fil_iattr;
 
 extern "C" {
 int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a);
+// Kernel test hook: after `after` further writes every write of the file calls fails (-1 disarms).
+void fil_vfs_test_cut_writes(int32_t after);
 // Kernel-internal.
 int32_t fil_vfs_mknod(const char* path, uint32_t mode, uint16_t dev);
 int32_t fil_vfs_fill(int32_t h, uint64_t ofst, uint8_t byte, uint32_t len);

@@ -84,12 +84,13 @@ inline uint32_t mem_krnl_addr(const void* p) { return plat_simmem_addr(p); }
 //
 // Result convention of the calls that return a descriptor: a descriptor, or a pointer-or-error
 // value (-60..-1 in the pointer, see mem_err_page / mem_page_err / mem_is_err):
-//   -26  no frame could be had, after the reclaim rounds (mem_page_alloc, mem_pages_alloc and
-//        their mem_frames_ twins alike), or the allocator lock could not be had;
+//   -26  no single frame could be had, after the reclaim rounds (mem_page_alloc and its
+//        mem_frames_ twin), or the allocator lock could not be had;
 //   -15  a run of 0 frames was asked for;
 //   -1   a claimed run does not lie wholly in RAM.
-// Null means that nothing is there or nothing was taken: the lookups (mem_page_desc, its twin)
-// and a claim over a frame in use. mem_is_err is true for null and for every error value.
+// Null means that nothing is there or nothing was taken: the lookups (mem_page_desc, its twin),
+// a claim over a frame in use, and a run (mem_pages_alloc, mem_frames_alloc_run) that could not
+// be had after the reclaim rounds. mem_is_err is true for null and for every error value.
 //
 // Locking: kernel semaphore 87 guards the allocator state and the descriptors' flags. It is
 // taken only by tasks of a running scheduler; boot code (and any host thread) runs unguarded.

@@ -2,6 +2,7 @@
 // timers, the process table and the operations that the task modules and the other kernel
 // subsystems share. Everything here is touched only under the interrupt lock.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "tsk_pvg.h"
@@ -145,8 +146,9 @@ extern tsk_msg_fltr_type tsk_smphr_fltr;
 extern tsk_tcb_type* tsk_rdy_head;           // the running task
 extern uint32_t tsk_ms_counter;
 extern bool tsk_in_tick;
-extern bool tsk_port_started;
-extern bool tsk_dispatched;
+// Read by the timer thread without the lock.
+extern std::atomic<bool> tsk_port_started;
+extern std::atomic<bool> tsk_dispatched;
 extern uint32_t tsk_cur_proc;
 
 inline bool tsk_has_desc(uint32_t id) { return id < TSK_TSK_CNT && tsk_desc_used[id]; }
@@ -161,10 +163,13 @@ uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result);
 void tsk_thread_create(tsk_tcb_type* t);
 void tsk_thread_kill(uint32_t id);
 bool tsk_caller_is_task();                   // the calling thread is the running task's thread
+tsk_tcb_type* tsk_thread_tcb();              // the task of the calling task thread; null on others
 // Kernel semaphores guard the call: the scheduler runs and the caller is the running task's
 // thread (before the scheduler, and on the host's threads, the caller is alone).
 inline bool tsk_caller_is_sched_task() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
 void tsk_win_reset();
+// Starts the timer thread; tsk_reset calls it once the tables are cleared.
+void tsk_win_start_timer();
 void tsk_win_start_port();
 
 // ---- scheduler (TSK_ctrl) ----

@@ -41,6 +41,12 @@ static mem_page* lock_failed(uint32_t line) {
   return mem_err_page(ERR_NOMEM);
 }
 
+// The same for a run of frames, whose failures are null.
+static mem_page* run_lock_failed(uint32_t line) {
+  lock_failed(line);
+  return nullptr;
+}
+
 // One pause of an allocation that found nothing: the lock is let go, the caller sleeps a tick
 // and/or asks the page cache for frames, and the lock is taken again.
 static bool reclaim_pause(mem_guard* g, bool sleep, uint32_t shrink) {
@@ -180,7 +186,7 @@ extern "C" mem_page* mem_page_alloc(void) {
 
 extern "C" mem_page* mem_pages_alloc(uint32_t count, uint32_t alignment) {
   if (!count) return mem_err_page(ERR_INVAL);
-  if (!mem_pool.total) return mem_err_page(ERR_NOMEM);
+  if (!mem_pool.total) return nullptr;
   // Unaligned runs (kernel buffers) ask the cache for fewer pages per round.
   uint64_t want = static_cast<uint64_t>(count) * (alignment <= MEM_PAGE ? 2 : 5);
   uint32_t shrink = want < mem_pool.total ? static_cast<uint32_t>(want) : mem_pool.total;
@@ -189,17 +195,17 @@ extern "C" mem_page* mem_pages_alloc(uint32_t count, uint32_t alignment) {
     mem_tick_sleep();
     mem_page_cache_shrink(shrink);
   }
-  if (too_few()) return mem_err_page(ERR_NOMEM);
+  if (too_few()) return nullptr;   // a run that cannot be had is null, as its callers test
   mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
-  if (!mem_guard_take(&g)) return lock_failed(__LINE__);
+  if (!mem_guard_take(&g)) return run_lock_failed(__LINE__);
   int32_t idx = mem_frames_find(count, alignment);
   for (uint32_t round = 0; idx < 0 && round < MEM_RECLAIM_ROUNDS; ++round) {
-    if (!reclaim_pause(&g, true, shrink)) return lock_failed(__LINE__);
+    if (!reclaim_pause(&g, true, shrink)) return run_lock_failed(__LINE__);
     idx = mem_frames_find(count, alignment);
   }
   if (idx < 0) {
     mem_guard_give(&g);
-    return mem_err_page(ERR_NOMEM);
+    return nullptr;
   }
   mem_page* first = take_run(static_cast<uint32_t>(idx), count);
   mem_guard_give(&g);

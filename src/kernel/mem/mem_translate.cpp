@@ -101,19 +101,22 @@ extern "C" uint32_t mem_virt_run(uint32_t virt, uint32_t length, uint32_t* run) 
 
 static bool is_null(const void* p) { return reinterpret_cast<uintptr_t>(p) < 2; }
 
+// Both ends of a copy are checked: services pass their callers' buffers on as either end (a
+// caller's default copied into a caller's buffer, for one). A copy that cannot be made copies
+// nothing and leaves all n bytes uncopied.
 extern "C" uint32_t mem_copy_from_user(void* dst, const void* user_src, uint32_t n) {
-  if (is_null(user_src)) return n;
+  if (is_null(user_src) || is_null(dst)) return n;
   if (n) memmove(dst, user_src, n);
   return 0;
 }
 
 extern "C" uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n) {
-  if (is_null(user_dst)) return n;
+  if (is_null(user_dst) || is_null(src)) return n;
   if (n) memmove(user_dst, src, n);
   return 0;
 }
 
-extern "C" bool mem_access_ok(int, const void* p, uint32_t) { return p != nullptr; }
+extern "C" bool mem_access_ok(int, const void* p, uint32_t) { return !is_null(p); }
 
 template <typename T>
 static int32_t get_user(T* v, const void* p) {

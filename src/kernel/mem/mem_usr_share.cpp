@@ -49,7 +49,7 @@ static void close_both(int32_t a, int32_t b) {
 static void* map_producer(const mem_usr_share_desc* d, size_t path_len) {
   bool in_place = (d->flags & MEM_USR_SHARE_IN_PLACE) != 0;
   uint32_t total = d->data_size + MEM_USR_SHARE_HDR_SIZE;
-  char work[128];
+  char work[MEM_USR_SHARE_PATH_MAX + sizeof "tmp"];   // the longest path, "tmp" and the terminator
   memcpy(work, d->path, path_len + 1);
   if (!in_place) memcpy(work + path_len, "tmp", 4);
 

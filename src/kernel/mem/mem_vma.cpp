@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fil_krnl.h"
-#include "hwm_pvg.h"
+#include "hwm_krnl.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -540,9 +540,9 @@ extern "C" int32_t mem_handle_fault(const mem_fault_ctx* ctx, uint32_t fsr, uint
   } else {
     static const char KRNL[] = "krnl fault";
     memcpy(rec.msg, KRNL, sizeof KRNL);
-    // A kernel fault belongs in the error log's fatal report, which stops the unit; until the
-    // error log has it, the record goes to the error-report sink.
-    HWM_pvg_log_err(&rec);
+    // A kernel fault that nothing can handle: the error log's fatal report logs it and stops
+    // the unit.
+    hwm_fatal_halt(r, &rec);
   }
   return r;
 }

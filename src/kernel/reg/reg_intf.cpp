@@ -679,14 +679,36 @@ extern "C" int32_t reg_fmt_store(uint32_t store) {
 
 static void tmp_path(const reg_intf_store_row* row, char* out, size_t cap) { snprintf(out, cap, "%s.tmp", row->path); }
 
-static void reg_migrate_store(uint32_t store) {
+// The size of a file, or an error.
+static int32_t f_path_size(const char* path) {
+  int32_t h = f_open(path, FIL_O_READ);
+  if (h < 0) return h;
+  int32_t n = f_size(h);
+  f_close(h);
+  return n;
+}
+
+// Copies the store to its ".tmp" file, rebuilds it and merges the old records back. The store
+// is rebuilt only when the whole copy is on the file: a copy that fails leaves the store as it
+// was (and no ".tmp" file), and the error is the result.
+static int32_t reg_migrate_store(uint32_t store) {
   const reg_intf_store_row* row = &reg_intf_store_tbl[store];
   char tmp[FIL_PATH_MAX];
   tmp_path(row, tmp, sizeof tmp);
-  f_copy(row->path, tmp);
+  int32_t r = f_copy(row->path, tmp);
+  if (r == ERR_OK) {
+    int32_t want = f_path_size(row->path), got = f_path_size(tmp);
+    if (want < 0 || got != want) r = want < 0 ? want : ERR_NOT_COMPLETE;
+  }
+  if (r != ERR_OK) {
+    f_delete(tmp);
+    UTL_rpt_err(SRC, __LINE__, 0, "registry store not migrated: its copy failed");
+    return r;
+  }
   reg_fmt_store(store);
   REG_pvg_merge(store, tmp);
   if (!(*row->state & 0x2)) f_delete(tmp);
+  return ERR_OK;
 }
 
 // ---- loading a store ----
@@ -736,10 +758,15 @@ extern "C" int32_t REG_init_reg(uint32_t store) {
   if (h >= 0) {
     uint8_t fh[FILE_HDR];
     if (f_read_at(h, fh, FILE_HDR, 0) == static_cast<int32_t>(FILE_HDR) && !hdr_matches(row, fh)) {
-      if (utl_get_le16(fh + 4) != row->hdr[2])
+      if (utl_get_le16(fh + 4) != row->hdr[2]) {
         reg_fmt_store(store);
-      else
-        reg_migrate_store(store);
+      } else {
+        int32_t r = reg_migrate_store(store);
+        if (r != ERR_OK) {
+          f_close(h);
+          return r;
+        }
+      }
     }
     if (!device && f_size(h) != static_cast<int32_t>(row->file_size)) reg_fmt_store(store);
     f_close(h);

@@ -55,13 +55,18 @@ extern "C" int32_t REG_read_or_assert(uint32_t tag, void* buf, uint32_t size) {
   return r;
 }
 
+// A default that cannot be read is refused before anything is read or written.
+static bool dflt_ok(const void* dflt, uint32_t size) { return mem_access_ok(0, dflt, size); }
+
 extern "C" int32_t REG_read_or_dflt(uint32_t tag, void* buf, uint32_t size, const void* dflt) {
+  if (!dflt_ok(dflt, size)) return ERR_FAULT;
   int32_t r = REG_read(tag, buf, size);
   if (r != ERR_OK && mem_copy_to_user(buf, dflt, size) != 0) return ERR_FAULT;
   return r;
 }
 
 extern "C" int32_t REG_read_or_write_dflt(uint32_t tag, void* buf, uint32_t size, const void* dflt) {
+  if (!dflt_ok(dflt, size)) return ERR_FAULT;
   int32_t r = REG_read(tag, buf, size);
   if (r != ERR_OK) {
     if (mem_copy_to_user(buf, dflt, size) != 0) return ERR_FAULT;

@@ -14,8 +14,8 @@ static const char SRC[] = "TSK_ctrl";
 tsk_tcb_type* tsk_rdy_head;
 uint32_t tsk_ms_counter;
 bool tsk_in_tick;
-bool tsk_port_started;
-bool tsk_dispatched;
+std::atomic<bool> tsk_port_started;
+std::atomic<bool> tsk_dispatched;
 uint32_t tsk_cur_proc;
 
 static const uint32_t STACK_FILL = 0xABCDEFABu;
@@ -438,7 +438,17 @@ extern "C" void tsk_pvg_end_tsk(void) {
 
 // ---- services ----
 
-static tsk_tcb_type* caller() { return tsk_running(); }
+// The calling task: on a task thread its own, whatever the ready list says meanwhile (a switch
+// decided on another thread makes a new head before this thread has switched out); on a host
+// or boot thread the running task, read under the lock.
+static tsk_tcb_type* caller() {
+  tsk_tcb_type* t = tsk_thread_tcb();
+  if (t) return t;
+  uint32_t s = tsk_lock();
+  t = tsk_running();
+  tsk_unlock(s);
+  return t;
+}
 
 extern "C" uint32_t TSK_pvg_get_id(void) {
   tsk_tcb_type* c = caller();
@@ -450,11 +460,17 @@ extern "C" uint32_t TSK_pvg_get_crit(void) {
   return c && c->desc ? c->desc->cls : 0;
 }
 
-extern "C" uint16_t TSK_pvg_get_run_state(uint32_t id) { return id < TSK_TSK_CNT ? tsk_tcb[id].state : 0; }
-
-extern "C" bool TSK_pvg_running(uint32_t id) {
-  return id < TSK_TSK_CNT && (tsk_tcb[id].state & TSK_ST_RUNNING_MASK) != 0;
+// Task states change under the lock on task threads, the tick and host threads: read them so.
+static uint16_t state_of(uint32_t id) {
+  uint32_t s = tsk_lock();
+  uint16_t st = tsk_tcb[id].state;
+  tsk_unlock(s);
+  return st;
 }
+
+extern "C" uint16_t TSK_pvg_get_run_state(uint32_t id) { return id < TSK_TSK_CNT ? state_of(id) : 0; }
+
+extern "C" bool TSK_pvg_running(uint32_t id) { return id < TSK_TSK_CNT && (state_of(id) & TSK_ST_RUNNING_MASK) != 0; }
 
 extern "C" uint32_t TSK_pvg_get_timer(void) { return tsk_ms_counter; }
 

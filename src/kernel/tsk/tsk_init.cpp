@@ -306,6 +306,8 @@ extern "C" void tsk_reset(void) {
   tsk_desc_used[0] = true;
   tsk_create_tcb(0);
   tsk_unlock(s);
+  // Ticks start only on the cleared tables: none may run on the previous start's.
+  tsk_win_start_timer();
 }
 
 extern "C" void tsk_boot_dispatch(void) {

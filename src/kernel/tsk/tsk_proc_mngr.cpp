@@ -314,8 +314,13 @@ extern "C" int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t 
   }
   HWM_err_rprt_type copy;
   if (rec && mem_copy_from_user(&copy, rec, sizeof copy) != 0) return ERR_FAULT;
+  if (idx == 0) {
+    // The kernel itself cannot be ended and restarted: its record goes to the error log's
+    // fatal report, which logs it and stops the unit.
+    hwm_fatal_halt(err, rec ? &copy : nullptr);
+    return ERR_OK;
+  }
   if (err != 0 && rec) HWM_pvg_log_err(&copy);
-  if (idx == 0) return ERR_OK;   // the kernel's record ends in the error log; the unit stops there
   // A process that was never loaded has nothing to kill. Answering before semaphore 93 keeps the
   // loader's own report about a missing header from waiting on the creator that holds it.
   if (tsk_proc[idx].status == TSK_PROC_NEVER) return ERR_DONT_EXISTS;

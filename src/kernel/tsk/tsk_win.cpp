@@ -39,15 +39,19 @@ static uint32_t g_wake[100];
 static bool g_wake_set[100];
 static int32_t g_scale_acc;
 
-uint8_t TSK_sch_running;
+std::atomic<uint8_t> TSK_sch_running;
 
 // ---- the interrupt lock ----
 
+// A task thread that is being ended while it waits here holds nothing yet: it ends at once.
+// (Waiting in the scheduler's yield most of the time, it would seldom be at a safe point when
+// the ending signal comes, and could outlive the start that ended it.)
 static void lock_raw() {
   uint32_t me = self_id();
   uint32_t expected = 0;
   while (!g_owner.compare_exchange_weak(expected, me, std::memory_order_acquire)) {
     expected = 0;
+    if (plat_thread_exit_pending()) plat_thread_exit();
     sched_yield();
   }
 }
@@ -152,6 +156,8 @@ void tsk_unlock(uint32_t saved) {
 }
 
 bool tsk_caller_is_task() { return tls_rec && tls_rec->tcb == tsk_rdy_head && tls_rec->tcb == g_phys; }
+
+tsk_tcb_type* tsk_thread_tcb() { return tls_rec ? tls_rec->tcb : nullptr; }
 
 // ---- preemption by signal ----
 
@@ -306,6 +312,9 @@ void tsk_win_reset() {
   g_scale_acc = 0;
   plat_preempt_install(may_switch_now, switch_at_safe_point);
   plat_own_code_add(reinterpret_cast<const void*>(&tsk_win_reset));
+}
+
+void tsk_win_start_timer() {
   g_timer_stop.store(false);
   g_timer = plat_timer_start("timer_irq", on_timer_event, nullptr);
   tsk_port_started = true;

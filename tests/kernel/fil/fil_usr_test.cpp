@@ -1,5 +1,7 @@
 // The kernel's file stubs and file utilities: zip-entry handles routed to the zip library, the
 // handle checks, copying and comparing files, making, copying and removing directory trees.
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,13 @@ TEST_F(FilUsrTest, MkdirParentsMakesEveryDirectoryButTheLast) {
   EXPECT_EQ(fil_usr_mkdir_parents("/top", 0x777), 0);
   EXPECT_FALSE(is_dir("/top"));
   EXPECT_EQ(fil_usr_mkdir_parents(nullptr, 0x777), ERR_FAULT);
+  // No directory named: an error, and nothing read past the path's end.
+  for (const char* none : {"", "/", "///"}) {
+    char* at_end = static_cast<char*>(malloc(strlen(none) + 1));
+    strcpy(at_end, none);
+    EXPECT_EQ(fil_usr_mkdir_parents(at_end, 0x777), ERR_INVAL) << '"' << none << '"';
+    free(at_end);
+  }
   EXPECT_EQ(fil_usr_mkdir_parents(("/" + std::string(140, 'd')).c_str(), 0x777), ERR_NAMETOOLONG);
 }
 

@@ -201,6 +201,107 @@ TEST_F(ZipTest, SeparateDirectoryFileMovesBackAtClose) {
   EXPECT_EQ(read_named("/s.zip", "three", "pw"), "three");
 }
 
+// An append cut short at any write (a failed write, move or truncation, after which the device
+// takes no more writes) leaves every entry that was in the archive readable.
+TEST_F(ZipTest, AppendCutAtAnyWriteKeepsEveryEarlierEntry) {
+  const std::string one = text_data(1500), two = noise(700, 3), three = text_data(900);
+  add("/cut_base.zip", {{"one.txt", one, false, 6}, {"two.bin", two, false, 0}, {"three.txt", three, true, 6}});
+  const std::string base = get("/cut_base.zip");
+  const std::string added = noise(2600, 11);
+  int32_t cuts = 0;
+  bool done = false;
+  for (int32_t cut = 0; cut < 200 && !done; ++cut) {
+    for (uint8_t level : {uint8_t{0}, uint8_t{6}}) {
+      put("/cut.zip", base);
+      fil_vfs_test_cut_writes(cut);
+      fil_zip_arch a;
+      ASSERT_EQ(fil_zip_open("/cut.zip", 14, &a, "pass word"), 0);
+      fil_zip_open_prm p = prm(level ? uint32_t{FIL_ZIP_OPT_AES} : 0u, level);
+      int32_t h = fil_zip_open_entry(&a, "added.bin", 10, &p);
+      int32_t r = h;
+      if (h > 0) {
+        fil_zip_ent* z = fil_zip_hndl_to_ent(h);
+        int32_t w = fil_zip_write(z, added.data(), 1300);
+        int32_t w2 = fil_zip_write(z, added.data() + 1300, static_cast<uint32_t>(added.size() - 1300));
+        r = fil_zip_close_ent(z);
+        if (w < 0 || w2 < 0) {
+          EXPECT_NE(r, 0) << "a failed write was reported as success";
+        }
+      }
+      int32_t c = fil_zip_close(&a);
+      fil_vfs_test_cut_writes(-1);
+      if (r == 0 && c == 0) {
+        if (level) done = true;   // the append no longer reaches the cut
+      } else {
+        ++cuts;
+      }
+      SCOPED_TRACE("cut after " + std::to_string(cut) + " writes, level " + std::to_string(level));
+      ASSERT_EQ(fil_zip_open("/cut.zip", 4, &a, "pass word"), 0);
+      EXPECT_EQ(read_entry(&a, "one.txt"), one);
+      EXPECT_EQ(read_entry(&a, "two.bin"), two);
+      EXPECT_EQ(read_entry(&a, "three.txt"), three);
+      // The new entry is there whole, or not at all.
+      std::string got = read_entry(&a, "added.bin");
+      if (r == 0 || got != "<" + std::to_string(ERR_NOENT) + ">") {
+        EXPECT_EQ(got, added);
+      }
+      fil_zip_close(&a);
+      // The archive takes the next entry as well.
+      add("/cut.zip", {{"later.txt", one, false, 6}});
+      EXPECT_EQ(read_named("/cut.zip", "later.txt", "pass word"), one);
+      EXPECT_EQ(read_named("/cut.zip", "one.txt", "pass word"), one);
+    }
+  }
+  EXPECT_TRUE(done);
+  EXPECT_GT(cuts, 8);
+}
+
+// An archive opened for writing must have a whole central directory: a new entry goes behind
+// it and would not be found behind a damaged one.
+TEST_F(ZipTest, ArchiveWithADamagedDirectoryIsNotOpenedForWriting) {
+  add("/w.zip", {{"one.txt", text_data(800), false, 6}, {"two.txt", text_data(300), false, 0}});
+  const std::string base = get("/w.zip");
+  const size_t end = base.size() - 22, cd = rd32(base, end + 16);
+  const size_t c2 = cd + 46 + rd16(base, cd + 28) + rd16(base, cd + 30);
+  const uint32_t lh2 = rd32(base, c2 + 42);
+  struct Case {
+    const char* what;
+    std::string z;
+  };
+  std::vector<Case> cases;
+  auto changed = [&](const char* what, size_t at, uint32_t v, int width) {
+    std::string z = base;
+    if (width == 2) wr16(z, at, v); else wr32(z, at, v);
+    cases.push_back({what, z});
+  };
+  changed("more entries than the directory holds", end + 8, 3, 2);
+  changed("total count differs from the disk's", end + 10, 3, 2);
+  changed("fewer entries than the directory holds", end + 8, 1, 2);
+  changed("central signature", c2, 0x12345678u, 4);
+  changed("name length past the directory", c2 + 28, 0x100, 2);
+  changed("local header offset into the directory", c2 + 42, static_cast<uint32_t>(cd), 4);
+  changed("local header offset past the directory", c2 + 42, static_cast<uint32_t>(end), 4);
+  changed("compressed size differs from the local header's", c2 + 20, rd32(base, c2 + 20) + 1, 4);
+  changed("local signature", lh2, 0x11111111u, 4);
+  changed("local name length", lh2 + 26, 2, 2);
+  {
+    // The directory declares more bytes than its headers hold.
+    std::string z = base.substr(0, end) + std::string(40, '\0') + base.substr(end);
+    wr32(z, end + 40 + 12, rd32(base, end + 12) + 40);
+    cases.push_back({"directory larger than its headers", z});
+  }
+  for (const Case& k : cases) {
+    put("/w2.zip", k.z);
+    fil_zip_arch a;
+    EXPECT_EQ(fil_zip_open("/w2.zip", 14, &a, nullptr), ERR_INVAL) << k.what;
+    EXPECT_EQ(get("/w2.zip"), k.z) << k.what;
+  }
+  // The sound archive opens, takes an entry and every entry is found afterwards.
+  add("/w.zip", {{"three.txt", "3", false, 0}});
+  EXPECT_EQ(read_named("/w.zip", "three.txt", nullptr), "3");
+  EXPECT_EQ(read_named("/w.zip", "two.txt", nullptr), text_data(300));
+}
+
 // ---- reading ----
 
 TEST_F(ZipTest, EndRecordSearchWindow) {

@@ -87,8 +87,11 @@ TEST(AnlgIn, SecondConverterOnlyOnTheLargerUnits) {
 TEST(AnlgIn, ChannelAbove18IsAFaultReportAndZero) {
   run_scan(0, 1000);
   for (uint32_t ch : {19u, 20u, 0xFFFFFFFFu}) {
+    // Each fatal report halts the unit: every call is made on a unit switched on again.
+    hwm_err_log_reset();
     uint32_t before = hwm_err_rpt_count();
     EXPECT_EQ(HWM_pvg_get_frmt_adc(ch), 0);
+    hwm_err_log_reset();
     EXPECT_EQ(HWM_pvg_get_raw_adc(ch), 0);
     EXPECT_EQ(reports_since(before), (std::vector<std::string>{"hwm_adc", "hwm_adc"})) << ch;
   }

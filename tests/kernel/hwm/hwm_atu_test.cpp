@@ -11,10 +11,11 @@ TEST(AddrWindow, EachMisalignedValueIsOneReport) {
   } const rows[] = {
       {0x80000000u, 0x1000, 0x400, 0}, {0x80000002u, 0x1000, 0x400, 1},
       {0x80000000u, 0x1001, 0x400, 1}, {0x80000000u, 0x1000, 0x3FF, 1},
-      {1, 2, 3, 3},
+      {1, 2, 0x400, 1},   // two misaligned values: the first report halts the unit
   };
   for (const auto& r : rows) {
     for (auto fn : {hwm_atu_setup_a, hwm_atu_setup_b}) {
+      hwm_err_log_reset();   // a unit that no fatal report has halted yet
       uint32_t before = hwm_err_rpt_count();
       EXPECT_EQ(fn(r.first, r.second, r.size), 0);
       auto v = anlg::reports_since(before);

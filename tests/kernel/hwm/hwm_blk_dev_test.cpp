@@ -286,7 +286,9 @@ TEST_F(BlkTest, DeviceLookupsAndControls) {
   hwm_dev_minor* m = nullptr;
   EXPECT_EQ(hwm_dev_get_minor(hwm_devno(FAKE_MAJOR, 0), &m), 0);
   EXPECT_EQ(m, &g_minors[0]);
+  hwm_err_log_reset();   // each fatal report halts the unit: every one is made on a unit switched on again
   EXPECT_EQ(hwm_dev_get_minor(hwm_devno(FAKE_MAJOR, 1), &m), -28);   // no medium
+  hwm_err_log_reset();   // each fatal report halts the unit: every one is made on a unit switched on again
   EXPECT_EQ(hwm_dev_get_minor(hwm_devno(FAKE_MAJOR, 2), &m), -33);
   EXPECT_EQ(hwm_blk_dev_sector_size(hwm_devno(FAKE_MAJOR, 0)), 512);
   ASSERT_EQ(hwm_dev_make_nodes(), 0);
@@ -295,6 +297,7 @@ TEST_F(BlkTest, DeviceLookupsAndControls) {
   EXPECT_EQ(FIL_vfs_size(h), 256 * 512);
   uint32_t value = 255;
   uint16_t small = 1;
+  hwm_err_log_reset();   // each fatal report halts the unit: every one is made on a unit switched on again
   EXPECT_EQ(FIL_vfs_ioctl(h, 101, reinterpret_cast<uintptr_t>(&small), sizeof small), -15);
   EXPECT_EQ(FIL_vfs_ioctl(h, 101, reinterpret_cast<uintptr_t>(&value), sizeof value), 0);
   EXPECT_EQ(g_fake.ctrl_calls, 1);

@@ -59,8 +59,11 @@ TEST_F(CardTest, PresenceIsTheHostsAnswerOfOne) {
     g_card_in[1] = r.answer;
     EXPECT_EQ(hwm_card_present(1), r.present) << r.answer;
   }
+  // Each fatal report halts the unit: every call is made on a unit switched on again.
+  hwm_err_log_reset();
   uint32_t before = hwm_err_rpt_count();
   EXPECT_FALSE(hwm_card_present(2));
+  hwm_err_log_reset();
   EXPECT_EQ(hwm_card_reopen(2), -1);
   EXPECT_EQ(anlg::reports_since(before), (std::vector<std::string>{"hwm_card", "hwm_card"}));
 }

@@ -108,6 +108,7 @@ TEST_F(Palette, ReadBackAndBadArguments) {
     bool null_blue;
   };
   for (const Case& k : {Case{"blue not writable", 19, true}, Case{"index past the palette", 256, false}}) {
+    hwm_err_log_reset();   // a unit that no fatal report has halted yet
     uint32_t before = hwm_err_rpt_count();
     EXPECT_EQ(HWM_pvg_get_rgb(k.index, &c[0], &c[1], k.null_blue ? nullptr : &c[2]), 0) << k.what;
     auto r = reports_since(before);
@@ -186,6 +187,7 @@ TEST_F(AnlgOutp, BadArgumentsReportAndChangeNothing) {
       {"configuration not readable", [] { EXPECT_EQ(HWM_pvg_dspl_bklt_set_cnfg(reinterpret_cast<void*>(1), nullptr, 0), ERR_FAULT); }},
   };
   for (const Case& k : cases) {
+    hwm_err_log_reset();   // a unit that no fatal report has halted yet
     uint32_t before = hwm_err_rpt_count();
     k.call();
     auto r = reports_since(before);

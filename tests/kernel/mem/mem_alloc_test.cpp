@@ -105,8 +105,9 @@ TEST_F(MemAlloc, ExhaustedRamGivesUpAfterTheReclaimRounds) {
   Reports rep;
   EXPECT_EQ(mem_page_err(mem_page_alloc()), ERR_NOMEM);
   EXPECT_EQ(mem_page_err(mem_frames_alloc_page()), ERR_NOMEM);
-  EXPECT_EQ(mem_page_err(mem_pages_alloc(1, 4096)), ERR_NOMEM);
-  EXPECT_EQ(mem_page_err(mem_frames_alloc_run(4, 65536)), ERR_NOMEM);
+  // A run that cannot be had is null, which is what its callers test for.
+  EXPECT_EQ(mem_pages_alloc(1, 4096), nullptr);
+  EXPECT_EQ(mem_frames_alloc_run(4, 65536), nullptr);
   EXPECT_EQ(mem_pool.used, used);
   EXPECT_EQ(rep.count(), 0u);
   EXPECT_FALSE(mem_frames_have(0));
@@ -117,7 +118,7 @@ TEST_F(MemAlloc, ExhaustedRamGivesUpAfterTheReclaimRounds) {
   mem_page_free(&mem_pool.desc[e + 5]);
   EXPECT_TRUE(mem_frames_available(2));
   EXPECT_FALSE(mem_frames_available(3));
-  EXPECT_EQ(mem_page_err(mem_pages_alloc(3, 0)), ERR_NOMEM);
+  EXPECT_EQ(mem_pages_alloc(3, 0), nullptr);
   mem_page_free(&mem_pool.desc[e + 9]);
   mem_page* p = mem_pages_alloc(2, 8192);
   ASSERT_FALSE(mem_is_err(p));

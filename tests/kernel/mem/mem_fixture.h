@@ -15,9 +15,10 @@ class MemTest : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE), 0); }
 };
 
-// Fault reports logged since construction.
+// Fault reports logged since construction. A fatal report of the kernel halts the unit, and a
+// halted unit logs no further report: each watch starts on a unit switched on afresh.
 struct Reports {
-  uint32_t before = hwm_err_rpt_count();
+  uint32_t before = (hwm_err_log_reset(), hwm_err_rpt_count());
   uint32_t count() const { return hwm_err_rpt_count() - before; }
   // Source stem of the newest report; "" when none came.
   std::string last_stem() const {

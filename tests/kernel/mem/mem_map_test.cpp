@@ -184,8 +184,8 @@ TEST_F(MapRegion, AFailedRequestTakesNothing) {
     // Two sections are written, then the last quarter megabyte needs a table.
     mem_map_req r = req(5, 0x70000000, 0x240000, MEM_MAP_SECTIONS, MEM_RAM_HOST);
     EXPECT_EQ(mem_map_region(&r), ERR_NOMEM);
-    EXPECT_EQ(rep.count(), 2u);   // the table limit, then the region
-    EXPECT_EQ(rep.last_stem(), "mem_map");
+    EXPECT_EQ(rep.count(), 1u);   // the table limit, which halts the unit before the region's report
+    EXPECT_EQ(rep.last_stem(), "mem_page_utl");
     EXPECT_EQ(l1(5, 0x70000000), 0u);
     EXPECT_EQ(l1(5, 0x70100000), 0u);
     // The frames of an allocating request go back.

@@ -175,9 +175,23 @@ TEST_F(ShareTest, ReaderFailures) {
   std::string longpath = "/shr_mem/" + std::string(120, 'x') + ".shr";
   mem_usr_share_desc lp{longpath.c_str(), 0x05, 16, 0, &big_slot};
   EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_map(&lp); }), nullptr);
+  // The longest paths take "tmp" for their work file within the work buffer.
+  for (size_t n : {123u, 124u, 125u}) {
+    hwm_err_log_reset();
+    std::string p = "/shr_mem/" + std::string(n - 13, 'y') + ".shr";
+    ASSERT_EQ(p.size(), n);
+    void* slot = nullptr;
+    mem_usr_share_desc d{p.c_str(), 0x05, 16, 0, &slot};
+    void* data = as_proc(PRODUCER, [&] { return mem_usr_share_map(&d); });
+    if (data) {
+      EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_unmap(&d, data); }), 0) << n;
+    }
+  }
   // A reader's descriptor cannot own a region; a slot without a mapping is not valid.
+  hwm_err_log_reset();   // each fatal report halts the unit: a unit switched on again for each
   uint32_t reports = hwm_err_rpt_count();
   EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_owner_map(&rdr); }), nullptr);
+  hwm_err_log_reset();
   EXPECT_FALSE(as_proc(READER, [&] { return mem_usr_share_is_valid(&rdr); }));
   EXPECT_EQ(hwm_err_rpt_count(), reports + 2);
   EXPECT_EQ(read_slot, nullptr);

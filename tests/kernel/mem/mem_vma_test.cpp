@@ -295,12 +295,17 @@ TEST_F(FaultTest, UnhandledFaultsMakeAKernelFaultRecord) {
   ctx.pc = 0x12345678;
   ctx.cpsr = 0x13;   // supervisor mode
   for (const Case& c : cases) {
+    hwm_err_log_reset();   // a unit that no fatal report has halted yet
     uint32_t before = hwm_err_rpt_count();
     EXPECT_EQ(mem_handle_fault(&ctx, c.fsr, c.addr, c.ifetch), c.result) << std::hex << c.addr;
     ASSERT_EQ(hwm_err_rpt_count(), before + 1) << std::hex << c.addr;
     HWM_err_rprt_type r = newest();
     EXPECT_EQ(r.err, c.result);
     EXPECT_STREQ(r.msg, "krnl fault");
+    // It went through the error log's fatal report, which halts the unit.
+    HWM_err_rprt_type fatal{};
+    ASSERT_TRUE(hwm_last_fatal_rec(&fatal));
+    EXPECT_EQ(memcmp(&fatal, &r, sizeof r), 0);
     EXPECT_EQ(r.tsk_id, 0xFFFFu);
     EXPECT_EQ(r.cpu_regs[0], 0x100u);
     EXPECT_EQ(r.cpu_regs[15], 0x13u);

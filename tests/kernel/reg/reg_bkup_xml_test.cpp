@@ -384,6 +384,30 @@ TEST_F(RegBkupTest, NoArchiveWithoutAPassword) {
   EXPECT_EQ(read_doc(ARCH, ENTRY, std::string(64, 'k').c_str()), head(1) + "</tavrik_reg_xml>");
 }
 
+// A backup cut short at any write of its archive keeps the backup that the archive held.
+TEST_F(RegBkupTest, BackupCutAtAnyWriteKeepsTheEarlierBackup) {
+  ASSERT_EQ(reg_bkup_to_xml_arch(1, ARCH, "first.xml"), 0);
+  const std::string first = read_doc(ARCH, "first.xml");
+  ASSERT_EQ(first.compare(0, 5, "<?xml"), 0);
+  const std::string base = get(ARCH);
+  bool done = false;
+  int32_t cut = 0;
+  for (; cut < 100 && !done; ++cut) {
+    put(ARCH, base);
+    fil_vfs_test_cut_writes(cut);
+    int32_t r = reg_bkup_to_xml_arch(2, ARCH, "second.xml");
+    fil_vfs_test_cut_writes(-1);
+    done = r == 0;
+    EXPECT_EQ(read_doc(ARCH, "first.xml"), first) << "cut after " << cut << " writes";
+    std::string second = read_doc(ARCH, "second.xml");
+    if (done) {
+      EXPECT_EQ(second.compare(0, 5, "<?xml"), 0);
+    }
+  }
+  EXPECT_TRUE(done);
+  EXPECT_GT(cut, 4);
+}
+
 TEST_F(RegBkupTest, ArchiveThatIsNotAZipIsRefusedAndKept) {
   put(ARCH, "this is not an archive at all, just text");
   EXPECT_EQ(reg_bkup_to_xml_arch(1, ARCH, ENTRY), ERR_INVAL);

@@ -415,6 +415,35 @@ TEST_F(RegTest, AChangedTagCountOrVersionKeepsTheRecordsThatStillMatch) {
   }
 }
 
+// A migration whose copy to ".tmp" is cut part-way leaves the store as it was: the next start
+// migrates it with every record.
+TEST_F(RegTest, AMigrationWhoseCopyFailsKeepsEveryRecord) {
+  start_registry();
+  std::map<uint32_t, std::string> data;
+  for (uint32_t t = 0; t <= 14; ++t) {
+    data[t] = pattern(tag_size(t), static_cast<uint8_t>(t + 7));
+    ASSERT_EQ(run2([&] { return reg_write(t, data[t].data(), tag_size(t), nullptr); }), 0);
+  }
+  poke(row(0).path, 2, bytes({4, 0}));   // an older version: the store is migrated at its start
+  const std::string old = raw(row(0).path);
+  for (int32_t cut : {0, 1}) {   // the copy's truncation, its one write
+    SCOPED_TRACE("copy cut after " + std::to_string(cut) + " writes");
+    fil_vfs_test_cut_writes(cut);
+    int32_t r = run2([] { return REG_init_reg(0); });
+    fil_vfs_test_cut_writes(-1);
+    EXPECT_EQ(r, ERR_IO);
+    EXPECT_EQ(raw(row(0).path), old);
+    EXPECT_EQ(raw("/mnt/sys_nand0/reg_krnl.reg.tmp"), "<-24>");
+  }
+  ASSERT_EQ(run2([] { return REG_init_reg(0); }), 0);
+  EXPECT_EQ(le16(raw(row(0).path).data() + 2), 5);
+  for (uint32_t t = 0; t <= 14; ++t) {
+    std::string b(tag_size(t), '\0');
+    EXPECT_EQ(run2([&] { return reg_read(t, b.data(), tag_size(t), nullptr); }), 0) << t;
+    EXPECT_EQ(b, data[t]) << t;
+  }
+}
+
 TEST_F(RegTest, AMigratedProfileStoreKeepsItsTagsThroughTheDeferredFormat) {
   start_registry();
   drain();

@@ -1,4 +1,5 @@
 // The kernel's registry wrappers: the state gate, reads with defaults, writes with backups.
+#include "mem_krnl.h"
 #include "reg_store_fixture.h"
 
 using namespace regtest;
@@ -51,6 +52,23 @@ TEST_F(RegTest, ReadsWithADefaultDeliverItAndMayStoreIt) {
   EXPECT_EQ(run2([&] { return REG_read_or_assert(2, b, 8); }), 0);
   EXPECT_EQ(memcmp(b, dflt, 8), 0);
   EXPECT_EQ(hwm_err_rpt_count(), reports);
+}
+
+// A default that cannot be read is the caller's fault: -12, the buffer and the tag untouched.
+TEST_F(RegTest, ReadsWithANullDefaultAnswerTheFaultCodeAndChangeNothing) {
+  start_registry();
+  uint8_t b[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+  const uint8_t seven[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(run2([&] { return REG_read_or_dflt(2, b, 8, nullptr); }), ERR_FAULT);
+  EXPECT_EQ(memcmp(b, seven, 8), 0);
+  EXPECT_EQ(run2([&] { return REG_read_or_write_dflt(2, b, 8, nullptr); }), ERR_FAULT);
+  EXPECT_EQ(memcmp(b, seven, 8), 0);
+  EXPECT_EQ(run2([&] { return REG_read(2, b, 8); }), ERR_NOENT);   // nothing was stored
+  // The copy primitives check the end that is not the caller's buffer as well.
+  memcpy(b, seven, 8);
+  EXPECT_EQ(mem_copy_to_user(b, nullptr, 8), 8u);
+  EXPECT_EQ(mem_copy_from_user(nullptr, seven, 8), 8u);
+  EXPECT_EQ(memcmp(b, seven, 8), 0);
 }
 
 TEST_F(RegTest, WritesWithBackupAlsoWriteTheConfigurationModuleWhenEnabled) {

@@ -64,8 +64,11 @@ TEST_F(SysUsrTest, TheStubChecksItsIndexAndPointerBeforeTheService) {
   uint8_t v = 0xEE;
   EXPECT_EQ(sys_usr_var_ctrl(28, &v), 0);
   EXPECT_EQ(v, SYS_NORMAL);
+  // Each fatal report halts the unit: every call is made on a unit switched on again.
   EXPECT_EQ(sys_usr_var_ctrl(70, &v), ERR_INVAL);
+  hwm_err_log_reset();
   EXPECT_EQ(sys_usr_var_ctrl(0xFFFFFFFF, &v), ERR_INVAL);
+  hwm_err_log_reset();
   EXPECT_EQ(sys_usr_var_ctrl(69, nullptr), ERR_FAULT);
   EXPECT_EQ(reports(), (std::vector<Report>{
                            {"sys_usr", 3464, ERR_ASSERT}, {"sys_usr", 3464, ERR_ASSERT}, {"sys_usr", 3465, ERR_ASSERT}}));

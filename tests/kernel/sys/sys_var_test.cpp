@@ -231,12 +231,13 @@ TEST_F(SysVarTest, GeodeticConstantsAreClampedIntoTheirRanges) {
 TEST_F(SysVarTest, NumbersThatNameNoVariableAreFatal) {
   for (uint32_t n : {6u, 24u, 34u, 57u, 70u, 255u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(n);
+    hwm_err_log_reset();   // a unit that no fatal report has halted yet
     uint32_t before = hwm_err_rpt_count();
     uint8_t b[8];
     memset(b, 0xEE, sizeof b);
     EXPECT_EQ(SYS_pvg_var_ctrl(n, b), ERR_INVAL);
-    EXPECT_EQ(sysvartest::reports_since(before),
-              (std::vector<Report>{{"sys_var", 946, ERR_ASSERT}, {"sys_var", 955, ERR_ASSERT}}));
+    // The first fatal report halts the unit; the halted unit logs no second one.
+    EXPECT_EQ(sysvartest::reports_since(before), (std::vector<Report>{{"sys_var", 946, ERR_ASSERT}}));
     for (uint8_t x : b) EXPECT_EQ(x, 0xEE);
   }
 }
@@ -245,6 +246,7 @@ TEST_F(SysVarTest, NullPointersAreFatalAndChangeNothing) {
   for (uint32_t n : {28u, 1u, 5u, 61u, 39u, 64u, 69u}) {
     for (uintptr_t p : {uintptr_t{0}, uintptr_t{1}}) {
       SCOPED_TRACE(testing::Message() << n << " at " << p);
+      hwm_err_log_reset();   // a unit that no fatal report has halted yet
       uint32_t before = hwm_err_rpt_count();
       EXPECT_EQ(SYS_pvg_var_ctrl(n, reinterpret_cast<void*>(p)), ERR_FAULT);
       EXPECT_EQ(sysvartest::reports_since(before), (std::vector<Report>{{"sys_var", 955, ERR_ASSERT}}));

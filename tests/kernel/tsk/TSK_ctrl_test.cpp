@@ -88,6 +88,12 @@ TEST_F(SchedTest, HighPeriodicTaskPreemptsSpinningLowTaskWithinOneTick) {
   boot();
   start(2);
   ASSERT_TRUE(idle());
+  // Loaded at millisecond 0, the periodic task's first event is due at once: it comes with the
+  // first tick. Taken here, each round of five ticks below brings exactly one event, however
+  // soon the task runs after it.
+  g_log.clear();
+  step(1);
+  EXPECT_EQ(g_log.n.load(), 1);
   g_log.clear();
   start(1);
   ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 1000; }, nullptr));
@@ -124,7 +130,7 @@ TEST_F(SchedTest, EqualPriorityPeriodicTaskWaitsForTheSpinner) {
   g_release = true;
   ASSERT_TRUE(idle());
   EXPECT_EQ(g_log.n.load(), 1);   // one pending periodic event, collected once
-  EXPECT_GE(tsk_mon[2].w[TSK_MON_OVERRUNS], 1u);
+  EXPECT_GE(under_lock([] { return tsk_mon[2].w[TSK_MON_OVERRUNS]; }), 1u);
 }
 
 // ---- time scale ----
@@ -173,28 +179,28 @@ TEST_F(SchedTest, BudgetSpentDropsToOverBudgetPriorityUntilRefill) {
   descs[0].ovr_prio = 200;
   tsk_hdr_type h = test_hdr(17, 1, ids, descs);
   load(17, &h);
-  EXPECT_EQ(tsk_tcb[1].budget_per_window, 2000);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget_per_window; }), 2000);
   boot();
   start(1);
   ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 100; }, nullptr));
   ASSERT_EQ(TSK_pvg_get_timer(), 0u);
   // The window timer is due at once: tick 1 refills, ticks 2 and 3 spend the 2000 us.
   tsk_win_step_ticks(2);
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 40);
-  EXPECT_EQ(tsk_tcb[1].budget, 1000);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 40);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), 1000);
   tsk_win_step_ticks(1);
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 200);
-  EXPECT_NE(tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET, 0);
-  EXPECT_EQ(tsk_mon[1].w[TSK_MON_OVR_BUDGET], 1u);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 200);
+  EXPECT_NE(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_EQ(under_lock([] { return tsk_mon[1].w[TSK_MON_OVR_BUDGET]; }), 1u);
   tsk_mon_type m;
   ASSERT_EQ(TSK_pvg_get_mon_data(1, &m, 0), 0u);
   EXPECT_EQ(m.w[TSK_MON_PRIO], 200u);
   tsk_win_step_ticks(36);   // tick 39: still spent
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 200);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 200);
   tsk_win_step_ticks(1);    // tick 40: the window refills the budget
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 40);
-  EXPECT_EQ(tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET, 0);
-  EXPECT_EQ(tsk_tcb[1].budget, 2000);   // charged for tick 40, then refilled
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 40);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), 2000);   // charged for tick 40, then refilled
 }
 
 TEST_F(SchedTest, ShareTimesWindowGivesTheBudget) {
@@ -205,8 +211,8 @@ TEST_F(SchedTest, ShareTimesWindowGivesTheBudget) {
   descs[0].ovr_prio = 90;
   tsk_hdr_type h = test_hdr(17, 1, ids, descs);
   load(17, &h);
-  EXPECT_EQ(tsk_tcb[1].budget_per_window, 250000);
-  EXPECT_EQ(tsk_tcb[1].budget, 250000);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget_per_window; }), 250000);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), 250000);
 }
 
 // Low holds semaphore 40; high waits for it; low spends its budget and borrows high's.
@@ -245,21 +251,21 @@ TEST_F(SchedTest, InheritanceAndBudgetLendingShowInMonitorWords) {
   ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 100; }, nullptr));
   start(2);
   ASSERT_TRUE(eventually([](void*) { return TSK_pvg_get_run_state(2) == TSK_ST_SMPHR; }, nullptr));
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 10);   // inherited from the waiter
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 10);   // inherited from the waiter
   for (int i = 0; i < 6; ++i) tsk_win_step_ticks(1);
-  uint32_t borrowed = tsk_mon[1].w[TSK_MON_BORROWED];
-  uint32_t lent = tsk_mon[2].w[TSK_MON_LENT];
+  uint32_t borrowed = under_lock([] { return tsk_mon[1].w[TSK_MON_BORROWED]; });
+  uint32_t lent = under_lock([] { return tsk_mon[2].w[TSK_MON_LENT]; });
   EXPECT_GT(borrowed, 0u);
   EXPECT_EQ(borrowed, lent);
   EXPECT_LE(borrowed, 2000u);   // never more than the lender had
-  EXPECT_NE(tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET, 0);
-  EXPECT_NE(tsk_tcb[2].flags & TSK_FLG_OVR_BUDGET, 0);
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 20);   // the waiter now runs at its own over-budget priority
+  EXPECT_NE(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_NE(under_lock([] { return tsk_tcb[2].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 20);   // the waiter now runs at its own over-budget priority
   g_release = true;
   ASSERT_TRUE(idle());
   EXPECT_EQ(g_log.n.load(), 3);
   EXPECT_EQ(g_log.v[2], 3);
-  EXPECT_EQ(tsk_tcb[1].cur_prio, 200);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 200);
 }
 
 // ---- restart ----
@@ -286,14 +292,14 @@ TEST_F(SchedTest, RestartKeepsANegativeBudget) {
   start(1);
   ASSERT_TRUE(eventually([](void*) { return g_spins.load() > 100; }, nullptr));
   tsk_win_step_ticks(13);
-  int32_t budget = tsk_tcb[1].budget;
+  int32_t budget = under_lock([] { return tsk_tcb[1].budget; });
   ASSERT_LT(budget, 0);
   send(2, 0x200);
   ASSERT_TRUE(eventually([](void*) { return g_restart_result.load() != 99; }, nullptr));
   EXPECT_EQ(g_restart_result.load(), 0u);
-  EXPECT_EQ(tsk_tcb[1].budget, budget);
-  EXPECT_NE(tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET, 0);
-  EXPECT_EQ(tsk_tcb[1].base_prio, 120);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), budget);
+  EXPECT_NE(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[1].base_prio; }), 120);
   g_restart_result = 99;
 }
 

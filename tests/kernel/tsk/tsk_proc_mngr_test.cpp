@@ -114,6 +114,30 @@ TEST_F(ProcTest, ImageNamesAreMatchedForTheCurrentDisplaySize) {
   EXPECT_EQ(g_pair[0].load(), 0xEEEEu);
 }
 
+// The kernel cannot be ended: killing process 0 (a fatal report of boot code, for one) is the
+// error log's fatal report, which halts the unit with the record.
+TEST(ProcKill, KillingProcessZeroHaltsTheUnitWithItsRecord) {
+  hwm_err_log_reset();
+  HWM_err_rprt_type rec{};
+  rec.err = ERR_ASSERT;
+  snprintf(rec.msg, sizeof rec.msg, "kernel record to halt with");
+  uint32_t before = hwm_err_rpt_count();
+  EXPECT_EQ(TSK_pvg_kill_process(0, 1, ERR_ASSERT, &rec), 0);
+  EXPECT_EQ(hwm_err_rpt_count(), before + 1);   // logged once, by the halt
+  HWM_err_rprt_type fatal{};
+  ASSERT_TRUE(hwm_last_fatal_rec(&fatal));
+  EXPECT_STREQ(fatal.msg, "kernel record to halt with");
+  // Halted: a second fatal report finds the unit stopped and logs nothing.
+  EXPECT_EQ(hwm_fatal_halt(ERR_ASSERT, nullptr), 2);
+  EXPECT_EQ(hwm_err_rpt_count(), before + 1);
+  // Boot code's fatal report takes the same way.
+  hwm_err_log_reset();
+  UTL_rpt_err("tsk_test", 1, UTL_RPT_FATAL, "boot code fatal report");
+  ASSERT_TRUE(hwm_last_fatal_rec(&fatal));
+  EXPECT_STREQ(fatal.msg, "boot code fatal report");
+  hwm_err_log_reset();
+}
+
 TEST_F(ProcTest, KillingANeverLoadedProcessGivesDoesNotExist) { EXPECT_EQ(run(5), ERR_DONT_EXISTS); }
 
 TEST_F(ProcTest, KillWithoutRestartCleansUp) {
