@@ -12,6 +12,7 @@ namespace {
 
 TaskLog g_starts;              // millisecond counter at each start event of the status box
 std::atomic<int32_t> g_result{1};
+std::atomic<uint32_t> g_done_ms{0};   // the timer when the operator finished its command
 std::atomic<uint32_t> g_pair[2];
 std::atomic<uint32_t> g_cmd{0};
 
@@ -46,6 +47,7 @@ void operator_main() {
     }
     g_pair[0] = pair[0];
     g_pair[1] = pair[1];
+    g_done_ms = TSK_pvg_get_timer();
     g_result = r;
   }
 }
@@ -160,11 +162,12 @@ TEST_F(ProcTest, RestartsWithinOneSecondAreDelayed100Ms) {
   ASSERT_EQ(g_starts.n.load(), 2);
   int restarted_at = g_starts.v[1];
   ASSERT_EQ(run(2), 0);   // again at once: this start waits 100 ms
-  int killed_at = static_cast<int>(TSK_pvg_get_timer());
+  // The tick the kill ended in, as the operator saw it: the test may look a tick later.
+  int killed_at = static_cast<int>(g_done_ms.load());
   EXPECT_LT(killed_at - restarted_at, 1000);
   ASSERT_TRUE(idle());
   EXPECT_EQ(g_starts.n.load(), 2);
-  step(99);
+  step(static_cast<uint32_t>(killed_at + 99 - static_cast<int>(TSK_pvg_get_timer())));
   EXPECT_EQ(g_starts.n.load(), 2);
   step(1);
   ASSERT_TRUE(idle());
