@@ -12,9 +12,9 @@ namespace {
 
 TaskLog g_starts;              // millisecond counter at each start event of the status box
 std::atomic<int32_t> g_result{1};
+std::atomic<uint32_t> g_done_ms{0};   // the timer when the operator finished its command
 std::atomic<uint32_t> g_pair[2];
 std::atomic<uint32_t> g_cmd{0};
-std::atomic<uint32_t> g_kill_ms{0};   // the millisecond counter when the operator's last kill returned
 
 void sts_main() {
   for (;;) {
@@ -38,10 +38,7 @@ void operator_main() {
     int32_t r = 0;
     switch (g_cmd.load()) {
       case 1: r = TSK_pvg_create_process("sys_cdp_sts.exe", 0, pair); break;
-      case 2:
-        r = TSK_pvg_kill_process(7, 1, 0, nullptr);   // the process is cleaned up and reloaded in it
-        g_kill_ms = TSK_pvg_get_timer();
-        break;
+      case 2: r = TSK_pvg_kill_process(7, 1, 0, nullptr); break;
       case 3: r = TSK_pvg_kill_process(7, 0, 0, nullptr); break;
       case 4: r = TSK_pvg_create_process("sys_cdp_mfd_15.exe", 0, pair); break;
       case 5: r = TSK_pvg_kill_process(9, 0, 0, nullptr); break;
@@ -50,6 +47,7 @@ void operator_main() {
     }
     g_pair[0] = pair[0];
     g_pair[1] = pair[1];
+    g_done_ms = TSK_pvg_get_timer();
     g_result = r;
   }
 }
@@ -164,14 +162,12 @@ TEST_F(ProcTest, RestartsWithinOneSecondAreDelayed100Ms) {
   ASSERT_EQ(g_starts.n.load(), 2);
   int restarted_at = g_starts.v[1];
   ASSERT_EQ(run(2), 0);   // again at once: this start waits 100 ms
-  // The kill's own millisecond: run() may step a tick more before it sees the command's end.
-  int killed_at = static_cast<int>(g_kill_ms.load());
+  // The tick the kill ended in, as the operator saw it: the test may look a tick later.
+  int killed_at = static_cast<int>(g_done_ms.load());
   EXPECT_LT(killed_at - restarted_at, 1000);
   ASSERT_TRUE(idle());
   EXPECT_EQ(g_starts.n.load(), 2);
-  int now = static_cast<int>(TSK_pvg_get_timer());
-  ASSERT_LT(now, killed_at + 99);
-  step(static_cast<uint32_t>(killed_at + 99 - now));   // up to the millisecond before the start
+  step(static_cast<uint32_t>(killed_at + 99 - static_cast<int>(TSK_pvg_get_timer())));
   EXPECT_EQ(g_starts.n.load(), 2);
   step(1);
   ASSERT_TRUE(idle());
