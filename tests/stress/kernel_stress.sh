@@ -26,8 +26,11 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}
 one_run() {
   local n=$1 dir=$2 logs=$3; shift 3
   for p in "$@"; do
-    if ! timeout 300 "$dir/tests/$p" > "$logs/run$n.$p.log" 2>&1; then
-      echo "FAILED run $n: $p (log $logs/run$n.$p.log)"
+    timeout 300 "$dir/tests/$p" > "$logs/run$n.$p.log" 2>&1
+    local rc=$?
+    if [ "$rc" -ne 0 ]; then
+      echo "exit status $rc" >> "$logs/run$n.$p.log"
+      echo "FAILED run $n: $p, exit status $rc (log $logs/run$n.$p.log)"
       return 1
     fi
     rm -f "$logs/run$n.$p.log"

@@ -27,6 +27,11 @@ void KernelTest::boot() {
   if (booted_) return;
   booted_ = true;
   tsk_boot_dispatch();
+  // The background task marks the scheduler running before it starts task 42: settled means
+  // after that start as well.
+  ASSERT_TRUE(eventually([](void*) {
+    return under_lock([] { return !tsk_desc_used[42] || tsk_tcb[42].state != TSK_ST_CREATED; });
+  }, nullptr));
   ASSERT_TRUE(idle());
 }
 
