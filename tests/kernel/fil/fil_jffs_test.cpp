@@ -158,6 +158,21 @@ TEST_F(JffsTest, AppendToAFileWhosePageIsNotCachedKeepsItsBytes) {
   EXPECT_EQ(get("/mnt/sys_nand0/app.bin"), head + "++");
 }
 
+TEST_F(JffsTest, RewrittenFileReadsItsLastContentAfterARestart) {
+  std::string s = pattern(1048576, 31);
+  for (int rep = 0; rep < 3; ++rep) {
+    for (size_t i = 0; i < s.size(); i += 512) s[i] ^= 1;
+    ASSERT_EQ(put("/mnt/sys_nand0/rw.dat", s), 1048576);
+    FIL_vfs_sync_all();
+  }
+  reboot();
+  std::string g = get("/mnt/sys_nand0/rw.dat");
+  ASSERT_EQ(g.size(), s.size()) << g.substr(0, 40);
+  size_t i = 0;
+  while (i < s.size() && g[i] == s[i]) ++i;
+  EXPECT_EQ(i, s.size()) << "first difference";
+}
+
 TEST_F(JffsTest, TruncateShrinksAndRefusesToGrow) {
   std::string s = pattern(3000, 9);
   ASSERT_EQ(put("/mnt/sys_nand0/t.dat", s), 3000);
