@@ -444,6 +444,19 @@ int32_t fil_jffs_init(void);
 int32_t fil_jffs_start_mngr(void);
 // Task 21 "fil jffs mngr": background collection, refresh of corrected pages, bad-block tables.
 void fil_jffs_mngr_main(void);
+// The flash file system's self-tests on "/mnt/sys_nand0", in their order; each removes what it
+// made and checks no result.
+void fil_jffs_self_tests(void);
+void fil_jffs_test_dirs(void);
+void fil_jffs_test_truncate(void);
+void fil_jffs_test_create(void);
+void fil_jffs_test_write(void);
+int32_t fil_jffs_test_listing(void);
+void fil_jffs_test_write_trunc(void);
+void fil_jffs_test_lost_read(void);
+void fil_jffs_test_lost_delete(void);
+// A file operation `open` that refuses every open (answers 1).
+int32_t test_ret_one(fil_inode_obj* i, fil_file* f);
 }
 
 // ---- boot-time set-up and the file manager task (fil_main) ----

@@ -90,6 +90,18 @@ TEST_F(JffsTest, FreshChipMountsWithGoodBlocksFreeAndListedBlocksBad) {
   FIL_vfs_close(h);
 }
 
+TEST_F(JffsTest, AVolumeWithoutDataErasesItsUsedBlocksInsteadOfRetiringThem) {
+  ASSERT_EQ(put("/mnt/sys_nand0/tmp.dat", pattern(40000, 6)), 40000);
+  FIL_vfs_sync_all();
+  ASSERT_EQ(FIL_vfs_delete("/mnt/sys_nand0/tmp.dat"), 0);
+  FIL_vfs_sync_all();
+  // Released: every page is obsolete, but nothing was collected yet.
+  reboot();
+  EXPECT_EQ(vol()->n_bad, 2u);
+  EXPECT_EQ(vol()->n_free, 1022u);
+  EXPECT_EQ(vol()->n_dirty, 0u);
+}
+
 TEST_F(JffsTest, FilesDirectoriesAndNamesSurviveARestart) {
   ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x777), 0);
   ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/prof", 0x777), 0);
@@ -304,6 +316,23 @@ TEST_F(JffsTest, FullVolumeAnswersNoSpaceAndCollectionReclaimsIt) {
   EXPECT_EQ(vol()->uncorrectable, 0u);
 }
 
+TEST_F(JffsTest, ImageRewriteOnAFullVolumeFailsAndKeepsTheImage) {
+  std::string img = pattern(20000, 14);
+  ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", img), 20000);
+  std::string chunk = pattern(512 * 1024, 15);
+  for (int i = 0; i < 40; ++i)
+    if (put(("/mnt/sys_nand0/f" + std::to_string(i)).c_str(), chunk) != static_cast<int32_t>(chunk.size())) break;
+  FIL_vfs_sync_all();
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/bmap.bin", 6, 0);
+  ASSERT_GT(h, 0);
+  std::string first = pattern(4096, 16);
+  EXPECT_EQ(FIL_vfs_write(h, first.data(), 4096), ERR_NOMEM);
+  FIL_vfs_close(h);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
+}
+
 TEST_F(JffsTest, CorrectedPagesAreRefreshedByTheManager) {
   ASSERT_EQ(put("/mnt/sys_nand0/r.txt", pattern(2048, 4)), 2048);
   FIL_vfs_sync_all();
@@ -362,6 +391,20 @@ TEST_F(JffsTest, SystemArchiveOpensFromTheFlashAtBoot) {
   ASSERT_EQ(fil_zip_open("/mnt/sys_nand0/sys_files.tkz", 4, &a, nullptr), 0);
   EXPECT_GE(fil_zip_find_entry(&a, "cfg/sys.txt", 0), 0);
   fil_zip_close(&a);
+}
+
+TEST_F(JffsTest, SelfTestsLeaveTheVolumeAsTheyFoundIt) {
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  uint32_t recs = fil_jffs_recs_used();
+  fil_jffs_self_tests();
+  EXPECT_EQ(listing("/mnt/sys_nand0"), (std::vector<std::string>{".", "..", "keep.txt"}));
+  EXPECT_EQ(fil_jffs_recs_used(), recs);
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(listing("/mnt/sys_nand0"), (std::vector<std::string>{".", "..", "keep.txt"}));
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  EXPECT_EQ(vol()->uncorrectable, 0u);
 }
 
 TEST_F(JffsTest, ChipsOfMoreThan4096BlocksAreRefused) {
