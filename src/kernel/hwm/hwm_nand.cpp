@@ -7,6 +7,7 @@
 #include "fil_krnl.h"
 #include "hwm_krnl.h"
 #include "tsk_krnl.h"
+#include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
@@ -22,6 +23,7 @@ enum : uint32_t {
   SELECT_FAIL_IO = 13,
   IOCTL_ERASE_ALL = 101,
   PAGE_SHIFT_SMALL = 9,
+  ERASE_MS = 2,
 };
 
 enum : uint8_t {
@@ -201,6 +203,8 @@ extern "C" int32_t hwm_nand_erase(hwm_flash_info* f, uint32_t addr, uint32_t wai
   hwm_nand_send_addr(addr, p, p[6]);
   hwm_nand_send_cmd(CMD_ERASE_GO);
   if (!wait) return ERR_OK;
+  // An erase takes about 2 ms on the chip: other tasks run meanwhile.
+  if (tsk_caller_is_sched_task()) TSK_pvg_suspend(ERASE_MS);
   if (!wait_ready()) return ERR_BUSY;
   return (read_status() & ST_FAILED) ? ERR_IO : ERR_OK;
 }
