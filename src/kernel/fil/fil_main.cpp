@@ -400,6 +400,8 @@ int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_name
 
 // ---- boot-time set-up ----
 
+static const char SYS_FLASH_DEV[] = "/dev//sys_nand0";
+static const char SYS_FLASH_DIR[] = "/mnt/sys_nand0";
 static const char* const BOOT_DIRS[] = {"/shr_mem", "/ram_exec", "/symlinks", "/mnt", "/mnt/sys_nand0"};
 
 extern "C" int32_t fil_vfs_init(void) {
@@ -413,6 +415,8 @@ extern "C" int32_t fil_vfs_init(void) {
   int32_t r = fil_ramfs_register();
   if (r == ERR_OK) r = fil_fat_register();
   if (r != ERR_OK) return r;
+  r = fil_jffs_init();
+  if (r != ERR_OK) return r;
   r = fil_mount("nodev", "/", "ramfs", 0, nullptr);
   if (r != ERR_OK) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "root file system not mounted");
@@ -421,6 +425,14 @@ extern "C" int32_t fil_vfs_init(void) {
   hwm_dev_make_nodes();
   for (const char* d : BOOT_DIRS) {
     int32_t e = FIL_vfs_mkdir(d, 0x755);
+    if (e != ERR_OK && r == ERR_OK) r = e;
+  }
+  if (fil_jffs_flash()) {
+    int32_t e = fil_mount(SYS_FLASH_DEV, SYS_FLASH_DIR, "jffs", 0, nullptr);
+    if (e == ERR_OK)
+      fil_jffs_start_mngr();
+    else
+      UTL_rpt_err(SRC, __LINE__, 1, "system flash not mounted");
     if (e != ERR_OK && r == ERR_OK) r = e;
   }
   // The data cards: a card that does not mount is recorded as not mounted, its mount point gone.

@@ -74,6 +74,8 @@ static void hwm_dev_init_seq(void) {
   hwm_pal_init();
   hwm_anlg_in_init();
   hwm_card_det_init();
+  hwm_nand_register();
+  hwm_nand_detect();
 }
 
 extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }

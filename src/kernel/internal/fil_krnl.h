@@ -425,6 +425,65 @@ void fil_dcache_test_ws(void);
 int32_t fil_super_test_fill_busy(fil_super_blk* sb, void* data, uint32_t silent);
 int32_t fil_super_test_fill_fail(fil_super_blk* sb, void* data, uint32_t silent);
 
+// ---- flash file system "jffs" of the system flash (fil_jffs_*) ----
+// The flash description through which the flash file system reaches a flash chip; the
+// hardware manager's driver fills it and hands it over with fil_jffs_set_flash.
+struct hwm_flash_info;
+struct hwm_flash_erase_rqst {
+  uint32_t addr;                  // byte address of an erase block
+  uint32_t wait;                  // wait for the erase and check its status
+  hwm_flash_erase_rqst* next;
+};
+
+enum : uint32_t { HWM_FLASH_XFER_SPARE = 1, HWM_FLASH_XFER_DATA_SPARE = 2 };
+
+struct hwm_flash_xfer {
+  uint32_t mode;                  // HWM_FLASH_XFER_*
+  uint32_t addr;                  // byte address of a page
+  uint32_t len;                   // bytes: pages x (page + spare), or pages x spare
+  uint8_t* data;                  // may be null
+  uint8_t* spare;                 // may be null
+};
+
+struct hwm_flash_info {
+  uint32_t size;                  // chip bytes
+  uint32_t erase_shift;           // log2 of the erase-block bytes
+  uint32_t page_shift;            // log2 of the page bytes
+  uint32_t spare_size;            // spare bytes per page
+  int32_t (*reset)(hwm_flash_info* f, uint32_t flags);
+  int32_t (*erase)(hwm_flash_info* f, hwm_flash_erase_rqst* r);
+  int32_t (*read)(hwm_flash_info* f, uint32_t addr, uint32_t len, void* buf);
+  int32_t (*read_oob)(hwm_flash_info* f, hwm_flash_xfer* x);
+  int32_t (*write_oob)(hwm_flash_info* f, hwm_flash_xfer* x);
+  const uint8_t* params;          // the chip's row of the chip table
+};
+
+extern "C" {
+// The flash chip that the system flash volume mounts on (null: none; the volume then stays a
+// directory of the RAM file system).
+void fil_jffs_set_flash(hwm_flash_info* f);
+hwm_flash_info* fil_jffs_flash(void);
+// Registers the type "jffs" and builds its pools; any earlier volume is forgotten.
+int32_t fil_jffs_init(void);
+// Starts the manager task after the mount and waits until it runs.
+int32_t fil_jffs_start_mngr(void);
+// Task 21 "fil jffs mngr": background collection, refresh of corrected pages, bad-block tables.
+void fil_jffs_mngr_main(void);
+// The flash file system's self-tests on "/mnt/sys_nand0", in their order; each removes what it
+// made and checks no result.
+void fil_jffs_self_tests(void);
+void fil_jffs_test_dirs(void);
+void fil_jffs_test_truncate(void);
+void fil_jffs_test_create(void);
+void fil_jffs_test_write(void);
+int32_t fil_jffs_test_listing(void);
+void fil_jffs_test_write_trunc(void);
+void fil_jffs_test_lost_read(void);
+void fil_jffs_test_lost_delete(void);
+// A file operation `open` that refuses every open (answers 1).
+int32_t test_ret_one(fil_inode_obj* i, fil_file* f);
+}
+
 // ---- boot-time set-up and the file manager task (fil_main) ----
 extern "C" {
 // Builds the file tree once at start: pools, file-system types, the RAM root and its

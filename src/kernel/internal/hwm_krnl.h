@@ -674,3 +674,55 @@ hwm_buf_head* hwm_bgetblk(fil_inode_obj* dev, uint32_t block, uint32_t size);
 void hwm_brelse(hwm_buf_head* bh);
 // A device block taken over by file data: its cached copy, if any, is dropped unwritten.
 void hwm_bforget(fil_inode_obj* dev, uint32_t block, uint32_t size);
+
+// The system flash "sys_nand0" (device class 4): the NAND driver (hwm_nand) and the simulated
+// chip in its host file (hwm_nand_sim). The flash file system reaches the chip only through the
+// flash description (fil_krnl.h), which the driver hands to the file layer when it detects the
+// chip.
+struct hwm_flash_info;
+
+struct hwm_nand_minor {
+  uint32_t size;                  // bytes
+  uint32_t sector_shift;          // the page shift
+};
+
+extern "C" {
+// ---- driver (hwm_nand) ----
+// Device registration: opens the simulation, clears the records, registers class 4.
+void hwm_nand_register(void);
+// Boot: resets the chip, reads its device code and fills the flash description; -33 for an
+// unknown chip, -16 without a chip.
+int32_t hwm_nand_detect(void);
+// The flash description once the chip is detected; null before.
+hwm_flash_info* hwm_nand_flash_info(void);
+const hwm_nand_minor* hwm_nand_minor_rec(void);
+// The 8 parameter bytes of a device code; null for a code not in the chip table.
+const uint8_t* hwm_nand_chip_params(uint32_t code);
+int32_t hwm_nand_reset(uint32_t chip);
+uint32_t hwm_nand_read_id(uint32_t chip);
+int32_t hwm_nand_erase(hwm_flash_info* f, uint32_t addr, uint32_t wait);
+int32_t hwm_nand_program(hwm_flash_info* f, uint32_t addr, uint32_t len, const void* data, const void* spare);
+int32_t hwm_nand_read(hwm_flash_info* f, uint32_t addr, uint32_t len, void* data, void* spare);
+int32_t hwm_nand_erase_all(uint32_t chip);
+void hwm_nand_send_cmd(uint8_t byte);
+void hwm_nand_send_addr(uint32_t addr, const uint8_t* params, uint32_t count);
+
+// ---- simulated chip (hwm_nand_sim) ----
+void hwm_nand_sim_open(void);
+void hwm_nand_sim_close(void);
+bool hwm_nand_sim_ready(void);                    // a backing file is mapped
+void hwm_nand_sim_set_ale(bool on);
+void hwm_nand_sim_set_cle(bool on);
+void hwm_nand_sim_write(uint32_t port, const void* bytes, uint32_t count);
+void hwm_nand_sim_read(void* buffer, uint32_t port, uint32_t count);
+void hwm_nand_sim_erase_block(uint32_t block, bool flush);
+// 0, or the count left when a bit would have to be set (status 0xC1).
+uint32_t hwm_nand_sim_program(uint32_t block, void* destination, const void* source, uint32_t count);
+// For tests and the benchmark: the host file used instead of the nonvolatile directory's
+// (empty: the directory's again), the random generator's seed, a power cut after a number of
+// changes of the array (-1: none; later changes are lost), and the changes made so far.
+void hwm_nand_sim_set_path(const char* path);
+void hwm_nand_sim_seed(uint32_t seed);
+void hwm_nand_sim_cut_after(int64_t changes);
+uint32_t hwm_nand_sim_changes(void);
+}

@@ -78,11 +78,11 @@ static tsk_desc_type krnl_desc(tsk_entry_type entry, uint32_t stk, uint32_t msg_
   return d;
 }
 
-// Tasks without an entry (the flash manager, background, data-bus, socket and integrity tasks)
+// Tasks without an entry (the background, data-bus, socket and integrity tasks)
 // are loaded with their descriptors and never started.
 static const int32_t KRNL_IDS[] = {21, 22, 23, 24, 25, 48, 52, 42, 36, 37};
 static const tsk_desc_type KRNL_DESCS[] = {
-    krnl_desc(nullptr, 0x60780000, 0, 46, 99, 500, 10000, 0, 5000, 5000, "fil jffs mngr"),
+    krnl_desc(fil_jffs_mngr_main, 0x60780000, 0, 46, 99, 500, 10000, 0, 5000, 5000, "fil jffs mngr"),
     krnl_desc(fil_main, 0x60800000, 0, 45, 67, 500, 10000, 0, 1000, 1000, "fil_manager"),
     krnl_desc(nullptr, 0x61380000, 0, 49, 102, 50, 20000, 0, 500, 1000, "hwm_bkgd"),
     krnl_desc(nullptr, 0x60900000, 4, 1, 54, 1950, 5000, 0, 10, 20, "hwm_hsdb_man"),

@@ -1,0 +1,422 @@
+// The flash file system on the simulated system flash: error correction, the fresh volume, files
+// and directories through the file calls, block-mapped system images, the largest normal file,
+// persistence across a restart, the bad-block tables, collection on a full volume, and the
+// system archive at boot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "fil_jffs_fixture.h"
+#include "fil_zip.h"
+#include "utl_err.h"
+
+namespace {
+
+std::vector<std::string> listing(const char* dir) {
+  std::vector<std::string> out;
+  int32_t h = FIL_vfs_open(dir, 260, 0);
+  if (h <= 0) return {"<" + std::to_string(h) + ">"};
+  std::vector<uint8_t> buf(4096);
+  int32_t n = FIL_vfs_read_dir_cnt(h, buf.data(), static_cast<uint32_t>(buf.size()), -1);
+  for (int32_t off = 0; n > 0 && off < n;) {
+    auto* e = reinterpret_cast<const fil_dirent*>(buf.data() + off);
+    out.emplace_back(reinterpret_cast<const char*>(buf.data() + off + 24));
+    if (!e->rec_len) break;
+    off += static_cast<int32_t>(e->rec_len);
+  }
+  FIL_vfs_close(h);
+  return out;
+}
+
+TEST(JffsEcc, ThreeBytesAndEverySingleBitError) {
+  const uint8_t abc[3] = {0x61, 0x62, 0x63};
+  uint16_t ecc = fil_jffs_ecc16(3, abc);
+  EXPECT_EQ(ecc, 0x0017);
+  for (uint32_t bit = 0; bit < 24; ++bit) {
+    uint8_t d[3] = {0x61, 0x62, 0x63};
+    d[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+    uint16_t stored = ecc;
+    EXPECT_EQ(fil_jffs_ecc_fix(d, &stored, fil_jffs_ecc16(3, d), 3), 1) << bit;
+    EXPECT_EQ(memcmp(d, abc, 3), 0) << bit;
+  }
+  for (uint32_t bit = 0; bit < 16; ++bit) {
+    uint8_t d[3] = {0x61, 0x62, 0x63};
+    uint16_t stored = static_cast<uint16_t>(ecc ^ (1u << bit));
+    EXPECT_EQ(fil_jffs_ecc_fix(d, &stored, fil_jffs_ecc16(3, d), 3), 1) << bit;
+    EXPECT_EQ(stored, ecc) << bit;
+    EXPECT_EQ(memcmp(d, abc, 3), 0) << bit;
+  }
+  // Two flipped bits are not mistaken for a correctable error.
+  uint8_t d[3] = {0x60, 0x63, 0x63};
+  uint16_t stored = ecc;
+  EXPECT_EQ(fil_jffs_ecc_fix(d, &stored, fil_jffs_ecc16(3, d), 3), 0);
+}
+
+TEST(JffsEcc, EverySingleBitOfAPageIsCorrected) {
+  uint8_t page[512];
+  for (int i = 0; i < 512; ++i) page[i] = static_cast<uint8_t>(i * 31 + 7);
+  uint16_t ecc = fil_jffs_ecc16(512, page);
+  for (uint32_t bit = 0; bit < 512 * 8; bit += 13) {
+    uint8_t d[512];
+    memcpy(d, page, sizeof d);
+    d[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+    uint16_t stored = ecc;
+    ASSERT_EQ(fil_jffs_ecc_fix(d, &stored, fil_jffs_ecc16(512, d), 512), 1) << bit;
+    ASSERT_EQ(memcmp(d, page, 512), 0) << bit;
+  }
+}
+
+TEST_F(JffsTest, FreshChipMountsWithGoodBlocksFreeAndListedBlocksBad) {
+  fil_jffs_vol* v = vol();
+  EXPECT_EQ(v->blocks, 1024u);
+  EXPECT_EQ(v->blk[1000].state, JFFS_B_BAD);
+  EXPECT_EQ(v->blk[1001].state, JFFS_B_BAD);
+  EXPECT_EQ(v->n_bad, 2u);
+  EXPECT_EQ(v->n_free, 1022u);
+  // The volume controls name it.
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0", 260, 0);
+  ASSERT_GT(h, 0);
+  uint8_t rec[48] = {};
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(rec), sizeof rec), 0);
+  EXPECT_STREQ(reinterpret_cast<char*>(rec + 30), "JFFSVOL");
+  EXPECT_EQ(rec[0] | rec[1] | rec[2] | rec[3], 0) << "serial number 0";
+  EXPECT_EQ(FIL_vfs_ioctl(h, 102, reinterpret_cast<uintptr_t>(rec), 47), ERR_INVAL);
+  uint32_t space[6] = {};
+  EXPECT_EQ(FIL_vfs_ioctl(h, 104, reinterpret_cast<uintptr_t>(space), sizeof space), 0);
+  EXPECT_EQ(space[0], 1024u * 16);
+  EXPECT_EQ(space[2], 1022u * 16);
+  EXPECT_EQ(space[5], 512u);
+  FIL_vfs_close(h);
+}
+
+TEST_F(JffsTest, AVolumeWithoutDataErasesItsUsedBlocksInsteadOfRetiringThem) {
+  ASSERT_EQ(put("/mnt/sys_nand0/tmp.dat", pattern(40000, 6)), 40000);
+  FIL_vfs_sync_all();
+  ASSERT_EQ(FIL_vfs_delete("/mnt/sys_nand0/tmp.dat"), 0);
+  FIL_vfs_sync_all();
+  // Released: every page is obsolete, but nothing was collected yet.
+  reboot();
+  EXPECT_EQ(vol()->n_bad, 2u);
+  EXPECT_EQ(vol()->n_free, 1022u);
+  EXPECT_EQ(vol()->n_dirty, 0u);
+}
+
+TEST_F(JffsTest, FilesDirectoriesAndNamesSurviveARestart) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x777), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/prof", 0x777), 0);
+  std::string big = pattern(70000, 1);
+  EXPECT_EQ(put("/mnt/sys_nand0/usr/prof/pilot1.dat", big), 70000);
+  EXPECT_EQ(put("/mnt/sys_nand0/a.txt", "alpha"), 5);
+  EXPECT_EQ(put("/mnt/sys_nand0/b.txt", "bravo"), 5);
+  EXPECT_EQ(put("/mnt/sys_nand0/gone.txt", "x"), 1);
+  EXPECT_EQ(FIL_vfs_rename("/mnt/sys_nand0/b.txt", "/mnt/sys_nand0/usr/c.txt"), 0);
+  EXPECT_EQ(FIL_vfs_delete("/mnt/sys_nand0/gone.txt"), 0);
+  EXPECT_EQ(FIL_vfs_rmdir("/mnt/sys_nand0/usr"), ERR_NOT_EMPTY);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/usr/prof/pilot1.dat"), big);
+  EXPECT_EQ(get("/mnt/sys_nand0/a.txt"), "alpha");
+  EXPECT_EQ(get("/mnt/sys_nand0/usr/c.txt"), "bravo");
+  EXPECT_EQ(get("/mnt/sys_nand0/b.txt"), "<-24>");
+  EXPECT_EQ(get("/mnt/sys_nand0/gone.txt"), "<-24>");
+  std::vector<std::string> names = listing("/mnt/sys_nand0/usr");
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], ".");
+  EXPECT_EQ(names[1], "..");
+  std::set<std::string> kids(names.begin() + 2, names.end());
+  EXPECT_EQ(kids, (std::set<std::string>{"prof", "c.txt"}));
+  // Removing and restarting without the records being released drops them too.
+  EXPECT_EQ(FIL_vfs_delete("/mnt/sys_nand0/usr/c.txt"), 0);
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/usr/c.txt"), "<-24>");
+  EXPECT_EQ(get("/mnt/sys_nand0/a.txt"), "alpha");
+}
+
+TEST_F(JffsTest, ListingGivesDotsThenEveryChild) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/d", 0x777), 0);
+  for (const char* n : {"one", "two", "three"}) put(("/mnt/sys_nand0/d/" + std::string(n)).c_str(), n);
+  std::vector<std::string> names = listing("/mnt/sys_nand0/d");
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[0], ".");
+  EXPECT_EQ(names[1], "..");
+  EXPECT_EQ(std::set<std::string>(names.begin() + 2, names.end()), (std::set<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(JffsTest, WriteBeyondTheEndZeroFillsTheGap) {
+  std::string head = pattern(100, 3);
+  ASSERT_EQ(put("/mnt/sys_nand0/gap.bin", head), 100);
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/gap.bin", 6, 0);
+  ASSERT_GT(h, 0);
+  int64_t at = 300;
+  ASSERT_EQ(FIL_vfs_write_ofst(h, "tail", 4, &at), 4);
+  FIL_vfs_close(h);
+  std::string want = head + std::string(200, '\0') + "tail";
+  EXPECT_EQ(get("/mnt/sys_nand0/gap.bin"), want);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/gap.bin"), want);
+}
+
+TEST_F(JffsTest, AppendToAFileWhosePageIsNotCachedKeepsItsBytes) {
+  std::string head = pattern(700, 5);
+  ASSERT_EQ(put("/mnt/sys_nand0/app.bin", head), 700);
+  FIL_vfs_sync_all();
+  reboot();  // nothing of the file in the page cache
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/app.bin", 6 | 0x40, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_write(h, "++", 2), 2);
+  FIL_vfs_close(h);
+  EXPECT_EQ(get("/mnt/sys_nand0/app.bin"), head + "++");
+}
+
+TEST_F(JffsTest, RewrittenFileReadsItsLastContentAfterARestart) {
+  std::string s = pattern(1048576, 31);
+  for (int rep = 0; rep < 3; ++rep) {
+    for (size_t i = 0; i < s.size(); i += 512) s[i] ^= 1;
+    ASSERT_EQ(put("/mnt/sys_nand0/rw.dat", s), 1048576);
+    FIL_vfs_sync_all();
+  }
+  reboot();
+  std::string g = get("/mnt/sys_nand0/rw.dat");
+  ASSERT_EQ(g.size(), s.size()) << g.substr(0, 40);
+  size_t i = 0;
+  while (i < s.size() && g[i] == s[i]) ++i;
+  EXPECT_EQ(i, s.size()) << "first difference";
+}
+
+TEST_F(JffsTest, TruncateShrinksAndRefusesToGrow) {
+  std::string s = pattern(3000, 9);
+  ASSERT_EQ(put("/mnt/sys_nand0/t.dat", s), 3000);
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/t.dat", 6, 0);
+  ASSERT_EQ(FIL_vfs_truncate(h, 600, 0), 0);
+  EXPECT_EQ(FIL_vfs_truncate(h, 1100, 0), ERR_PERM);
+  FIL_vfs_close(h);
+  EXPECT_EQ(get("/mnt/sys_nand0/t.dat"), s.substr(0, 600));
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/t.dat"), s.substr(0, 600));
+  EXPECT_EQ(rec("/mnt/sys_nand0/t.dat")->pages, 2u);
+}
+
+// The default 64 MB chip of 4096 blocks of 16 KB.
+class JffsChipTest : public JffsTest {
+ protected:
+  JffsChipTest() {
+    chip_id_ = 0x7600;
+    bad_ = {static_cast<uint16_t>(4000 | 0x8000), 4001};
+  }
+};
+
+TEST_F(JffsChipTest, FreshChipFromTheSimulatorMountsWithGoodBlocksFree) {
+  for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+  hwm_nand_sim_close();
+  remove(path_.c_str());
+  boot();
+  std::vector<uint8_t> tail(328);
+  FILE* f = fopen(path_.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  fseek(f, -328, SEEK_END);
+  ASSERT_EQ(fread(tail.data(), 1, 328, f), 328u);
+  fclose(f);
+  std::set<uint32_t> listed;
+  for (uint32_t i = 0; i < 80; ++i) listed.insert((tail[2 * i] | tail[2 * i + 1] << 8) & 0x7FFF);
+  fil_jffs_vol* v = vol();
+  EXPECT_EQ(v->blocks, 4096u);
+  EXPECT_EQ(v->n_free, 4096u - listed.size());
+  EXPECT_EQ(v->n_bad, listed.size());
+  for (uint32_t b : listed) EXPECT_EQ(v->blk[b].state, JFFS_B_BAD) << b;
+}
+
+TEST_F(JffsChipTest, BlockMappedImageTakesWholeBlocksAndARewriteTakesAFreshOne) {
+  std::string img = pattern(20000, 11);
+  ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", img), 20000);
+  fil_jffs_rec* r = rec("/mnt/sys_nand0/bmap.bin");
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->flags & JFFS_R_BLOCKS);
+  EXPECT_EQ(r->pages, 2 * vol()->ppb);
+  uint32_t b0 = r->l1[2], b1 = r->l1[3];
+  ASSERT_LT(b0, vol()->blocks);
+  ASSERT_LT(b1, vol()->blocks);
+  EXPECT_EQ(vol()->blk[b0].state, JFFS_B_FULL);
+  EXPECT_EQ(vol()->blk[b1].state, JFFS_B_FULL);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
+  r = rec("/mnt/sys_nand0/bmap.bin");
+  EXPECT_EQ(r->l1[2], b0);
+  // Writing the first page again erases the first block and takes a fresh one.
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/bmap.bin", 6, 0);
+  ASSERT_GT(h, 0);
+  std::string first = pattern(512, 12);
+  ASSERT_EQ(FIL_vfs_write(h, first.data(), 512), 512);
+  FIL_vfs_close(h);
+  EXPECT_NE(r->l1[2], b0);
+  EXPECT_EQ(vol()->blk[b0].state, JFFS_B_FREE);
+  EXPECT_EQ(vol()->blk[r->l1[2]].state, JFFS_B_FULL);
+}
+
+TEST_F(JffsTest, NormalFileHoldsItsMapAndNotAByteMore) {
+  const uint32_t max = 1052672;
+  std::string s = pattern(max, 13);
+  EXPECT_EQ(put("/mnt/sys_nand0/big.dat", s), static_cast<int32_t>(max));
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/big.dat", 6, 0);
+  ASSERT_GT(h, 0);
+  int64_t at = max;
+  EXPECT_EQ(FIL_vfs_write_ofst(h, "!", 1, &at), ERR_NOMEM);
+  FIL_vfs_close(h);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/big.dat"), s);
+}
+
+TEST_F(JffsTest, BadBlockTablesAreWrittenAndMergedBack) {
+  fil_jffs_load_bbt(vol());
+  EXPECT_TRUE(vol()->flags & JFFS_V_BBT_CHANGED);
+  fil_jffs_mngr_step(vol());
+  EXPECT_FALSE(vol()->flags & JFFS_V_BBT_CHANGED);
+  for (const char* p : {"/mnt/sys_nand0/bad_blks0.dat", "/mnt/sys_nand0/bad_blks1.dat"}) {
+    std::string t = get(p);
+    ASSERT_EQ(t.size(), 512u) << p;
+    EXPECT_EQ(static_cast<uint8_t>(t[1000 / 8]), 0x3u << (1000 % 8)) << p;
+  }
+  // A block recorded in a table is retired at the next start even when it erased well.
+  std::string t = get("/mnt/sys_nand0/bad_blks0.dat");
+  t[700 / 8] = static_cast<char>(t[700 / 8] | 1 << (700 % 8));
+  put("/mnt/sys_nand0/bad_blks0.dat", t);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_NE(vol()->blk[700].state, JFFS_B_BAD);
+  fil_jffs_load_bbt(vol());
+  EXPECT_EQ(vol()->blk[700].state, JFFS_B_BAD);
+}
+
+TEST_F(JffsTest, FullVolumeAnswersNoSpaceAndCollectionReclaimsIt) {
+  std::vector<std::string> names;
+  std::string chunk = pattern(256 * 1024, 21);
+  int32_t last = 0;
+  for (int i = 0; i < 40; ++i) {
+    std::string n = "/mnt/sys_nand0/fill" + std::to_string(i);
+    last = put(n.c_str(), chunk);
+    names.push_back(n);
+    if (last != static_cast<int32_t>(chunk.size())) break;
+  }
+  ASSERT_NE(last, static_cast<int32_t>(chunk.size())) << "the volume never filled";
+  names.pop_back();
+  FIL_vfs_delete(("/mnt/sys_nand0/fill" + std::to_string(names.size())).c_str());
+  ASSERT_GE(names.size(), 20u);
+  for (const std::string& n : names) ASSERT_EQ(get(n.c_str()), chunk) << n;
+  // Half the files go; their pages are reclaimed and the space can be written again.
+  for (size_t i = 0; i < names.size(); i += 2) ASSERT_EQ(FIL_vfs_delete(names[i].c_str()), 0);
+  for (int i = 0; i < 4; ++i) fil_jffs_mngr_step(vol());
+  for (size_t i = 0; i < names.size(); i += 2) ASSERT_EQ(put(names[i].c_str(), chunk), static_cast<int32_t>(chunk.size())) << names[i];
+  FIL_vfs_sync_all();
+  reboot();
+  for (const std::string& n : names) ASSERT_EQ(get(n.c_str()), chunk) << n;
+  EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+TEST_F(JffsTest, ImageRewriteOnAFullVolumeFailsAndKeepsTheImage) {
+  std::string img = pattern(20000, 14);
+  ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", img), 20000);
+  std::string chunk = pattern(512 * 1024, 15);
+  for (int i = 0; i < 40; ++i)
+    if (put(("/mnt/sys_nand0/f" + std::to_string(i)).c_str(), chunk) != static_cast<int32_t>(chunk.size())) break;
+  FIL_vfs_sync_all();
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/bmap.bin", 6, 0);
+  ASSERT_GT(h, 0);
+  std::string first = pattern(4096, 16);
+  EXPECT_EQ(FIL_vfs_write(h, first.data(), 4096), ERR_NOMEM);
+  FIL_vfs_close(h);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
+}
+
+TEST_F(JffsTest, CorrectedPagesAreRefreshedByTheManager) {
+  ASSERT_EQ(put("/mnt/sys_nand0/r.txt", pattern(2048, 4)), 2048);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/r.txt"), pattern(2048, 4));
+  fil_jffs_vol* v = vol();
+  ASSERT_TRUE(v->flags & JFFS_V_REFRESH) << "the simulated chip flips a bit on nearly every write";
+  fil_jffs_rec* r = rec("/mnt/sys_nand0/r.txt");
+  std::set<uint32_t> listed;
+  for (uint32_t p : v->refresh)
+    if (p != JFFS_UNSET) listed.insert(p);
+  ASSERT_FALSE(listed.empty());
+  fil_jffs_mngr_step(v);
+  // Every listed page of the file now lives elsewhere.
+  uint32_t moved = 0;
+  for (uint32_t c = 0; c < 6; ++c) {
+    EXPECT_EQ(listed.count(r->l1[c]), 0u) << c;
+    moved += r->l1[c] != JFFS_UNSET;
+  }
+  EXPECT_EQ(moved, 6u);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/r.txt"), pattern(2048, 4));
+}
+
+TEST_F(JffsTest, SystemArchiveOpensFromTheFlashAtBoot) {
+  {
+    fil_zip_arch a;
+    ASSERT_EQ(fil_zip_open("/mnt/sys_nand0/sys_files.tkz", 14, &a, nullptr), 0);
+    std::vector<uint8_t> io(4096), work(512 * 1024);
+    char name[168] = {};
+    uint8_t extra[256] = {};
+    fil_zip_open_prm p{};
+    p.name_buf = name;
+    p.name_size = sizeof name;
+    p.extra_buf = extra;
+    p.extra_size = sizeof extra;
+    p.io_buf = io.data();
+    p.io_size = static_cast<uint32_t>(io.size());
+    p.work = work.data();
+    p.work_size = static_cast<uint32_t>(work.size());
+    p.window_bits = 15;
+    p.level = 6;
+    p.mem_level = 8;
+    int32_t h = fil_zip_open_entry(&a, "cfg/sys.txt", 10, &p);
+    ASSERT_GT(h, 0);
+    std::string text = pattern(40000, 8);
+    ASSERT_GE(fil_zip_write(fil_zip_hndl_to_ent(h), text.data(), static_cast<uint32_t>(text.size())), 0);
+    ASSERT_EQ(fil_zip_close_ent(fil_zip_hndl_to_ent(h)), 0);
+    ASSERT_EQ(fil_zip_close(&a), 0);
+  }
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_TRUE(rec("/mnt/sys_nand0/sys_files.tkz")->flags & JFFS_R_BLOCKS);
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/mnt/sys_nand0/sys_files.tkz", 4, &a, nullptr), 0);
+  EXPECT_GE(fil_zip_find_entry(&a, "cfg/sys.txt", 0), 0);
+  fil_zip_close(&a);
+}
+
+TEST_F(JffsTest, SelfTestsLeaveTheVolumeAsTheyFoundIt) {
+  ASSERT_EQ(put("/mnt/sys_nand0/keep.txt", "kept"), 4);
+  uint32_t recs = fil_jffs_recs_used();
+  fil_jffs_self_tests();
+  EXPECT_EQ(listing("/mnt/sys_nand0"), (std::vector<std::string>{".", "..", "keep.txt"}));
+  EXPECT_EQ(fil_jffs_recs_used(), recs);
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(listing("/mnt/sys_nand0"), (std::vector<std::string>{".", "..", "keep.txt"}));
+  EXPECT_EQ(get("/mnt/sys_nand0/keep.txt"), "kept");
+  EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+TEST_F(JffsTest, ChipsOfMoreThan4096BlocksAreRefused) {
+  for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+  hwm_nand_sim_close();
+  ASSERT_TRUE(nand_make_chip(path_, 0x7900, {}));
+  hwm_dev_reset();
+  hwm_nand_register();
+  ASSERT_EQ(hwm_nand_detect(), 0);
+  EXPECT_EQ(hwm_nand_flash_info()->size, 128u << 20);
+  EXPECT_NE(fil_vfs_init(), 0);
+  EXPECT_EQ(fil_jffs_volume(), nullptr);
+}
+
+}  // namespace
