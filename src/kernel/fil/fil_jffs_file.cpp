@@ -120,79 +120,132 @@ bool name_is(const fil_jffs_name_node* n, const char* name, uint32_t len) {
   return stored == len && memcmp(n->name, name, len) == 0;
 }
 
-// Moves a block-mapped file's block to a fresh one, copying the pages before `upto`.
-int32_t move_block(fil_jffs_vol* v, uint32_t* slot, uint32_t upto) {
+// The pages first .. first + n - 1 of a block, as bits.
+uint64_t page_bits(uint32_t first, uint32_t n) {
+  uint64_t m = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  return m << first;
+}
+
+// What a block holds: the pages that were ever programmed and, among them, the pages with data.
+int32_t block_contents(fil_jffs_vol* v, uint32_t block, uint64_t* programmed, uint64_t* data) {
+  alignas(4) fil_jffs_tag tags[64];
+  int32_t e = fil_jffs_read_tags(v, block << v->blk_shift, tags, v->ppb * JFFS_TAG);
+  if (e != ERR_OK) return e;
+  *programmed = *data = 0;
+  for (uint32_t i = 0; i < v->ppb; ++i) {
+    if (!fil_jffs_tag_written(&tags[i])) continue;
+    *programmed |= uint64_t{1} << i;
+    if (!fil_jffs_tag_obsolete(&tags[i])) *data |= uint64_t{1} << i;
+  }
+  return ERR_OK;
+}
+
+void block_data_tag(const fil_jffs_rec* r, uint32_t p, const uint8_t* src, uint32_t len, fil_jffs_tag* t) {
+  *t = fil_jffs_tag{JFFS_MAGIC, 0, JFFS_T_BDATA, r->ino, static_cast<uint16_t>(p + 2), 0, 0, 0, 0};
+  seal_data_tag(t, src, len);
+}
+
+// Programs block `nb` with what the file's block at `old` becomes: pages first .. first + n - 1
+// (file page p0 + i for page i) from `src`, every other page in `data` copied from `old`, pages
+// never written left unwritten. `target` tells whether a failure was the new block's.
+int32_t program_block(fil_jffs_vol* v, const fil_jffs_rec* r, uint32_t old, uint32_t nb, uint32_t p0,
+                      const uint8_t* src, uint32_t first, uint32_t n, uint64_t data, bool* target) {
   alignas(4) uint8_t buf[JFFS_PAGE];
+  for (uint32_t i = 0; i < v->ppb; ++i) {
+    alignas(4) fil_jffs_tag t;
+    const uint8_t* from = buf;
+    if (i >= first && i < first + n) {
+      from = src + ((i - first) << v->page_shift);
+      block_data_tag(r, p0 + i, from, page_bytes(v), &t);
+    } else if (data & (uint64_t{1} << i)) {
+      int32_t e = fil_jffs_read_verified(v, &t, buf, (old << v->blk_shift) + i, 1);
+      if (e != ERR_OK) {
+        *target = false;
+        return e;
+      }
+    } else {
+      continue;
+    }
+    int32_t e = fil_jffs_write_page(v, from, (nb << v->blk_shift) + i, &t);
+    if (e != ERR_OK) {
+      *target = true;
+      return e;
+    }
+  }
+  return ERR_OK;
+}
+
+// Moves a block-mapped file's block to a fresh one that takes the new pages and carries every
+// other page holding data (`data`, none when the slot is unset). The slot takes the new block only
+// once it holds everything, and only then is the old block erased; when the move fails the file
+// keeps its old block as it was. A new block that does not program is retired and another taken.
+int32_t move_block(fil_jffs_vol* v, const fil_jffs_rec* r, uint32_t* slot, uint32_t p0, const uint8_t* src,
+                   uint32_t first, uint32_t n, uint64_t data) {
   for (uint32_t attempt = 0; attempt < MOVE_TRIES; ++attempt) {
     uint32_t nb = fil_jffs_find_free_block(v);
     if (nb == NO_BLOCK) return ERR_NOMEM;
     fil_jffs_set_state(v, nb, JFFS_B_FULL);
     v->blk[nb].valid = static_cast<uint8_t>(v->ppb);
-    bool ok = true;
-    for (uint32_t i = 0; i < upto && ok; ++i) {
-      alignas(4) fil_jffs_tag t;
-      uint32_t from = (*slot << v->blk_shift) + i;
-      ok = fil_jffs_read_verified(v, &t, buf, from, 1) == ERR_OK &&
-           fil_jffs_write_page(v, buf, (nb << v->blk_shift) + i, &t) == ERR_OK;
+    bool target = true;
+    int32_t e = program_block(v, r, *slot, nb, p0, src, first, n, data, &target);
+    if (e == ERR_OK) {
+      uint32_t old = *slot;
+      *slot = nb;
+      if (old != JFFS_UNSET) fil_jffs_erase_block(v, old, true);
+      return ERR_OK;
     }
-    if (!ok) {
-      fil_jffs_retire_block(v, nb);
-      continue;
+    if (!target) {
+      // The old block's data does not read: the new block goes back and the file stays as it was.
+      fil_jffs_erase_block(v, nb, true);
+      return e;
     }
-    uint32_t old = *slot;
-    *slot = nb;
-    fil_jffs_erase_block(v, old, true);
-    return ERR_OK;
+    fil_jffs_retire_block(v, nb);
   }
   return ERR_IO;
 }
 
+// Writes pages first .. first + n - 1 of the file's block held by `slot` (file page p0 + i for
+// page i). A block not yet held is taken fresh. Pages that were never programmed are appended in
+// place; a write that reaches a page already programmed, or the block's first page, moves the
+// block to a fresh one.
+int32_t write_into_block(fil_jffs_vol* v, fil_jffs_rec* r, uint32_t* slot, uint32_t p0, const uint8_t* src,
+                         uint32_t first, uint32_t n) {
+  if (*slot == JFFS_UNSET) {
+    int32_t e = move_block(v, r, slot, p0, src, first, n, 0);
+    if (e == ERR_OK) r->pages = static_cast<uint16_t>(r->pages + v->ppb);
+    return e;
+  }
+  uint64_t programmed = 0, data = 0;
+  int32_t e = block_contents(v, *slot, &programmed, &data);
+  if (e != ERR_OK) return e;
+  if (first == 0 || (programmed & page_bits(first, n))) return move_block(v, r, slot, p0, src, first, n, data);
+  for (uint32_t i = first; i < first + n; ++i) {
+    const uint8_t* from = src + ((i - first) << v->page_shift);
+    alignas(4) fil_jffs_tag t;
+    block_data_tag(r, p0 + i, from, page_bytes(v), &t);
+    if (fil_jffs_write_page(v, from, (*slot << v->blk_shift) + i, &t) != ERR_OK) {
+      // A page that does not program moves the block; the pages appended before it go along.
+      data |= page_bits(first, i - first);
+      return move_block(v, r, slot, p0, from, i, first + n - i, data);
+    }
+  }
+  return ERR_OK;
+}
+
 int32_t write_blocks(fil_jffs_vol* v, fil_jffs_rec* r, const uint8_t* src, uint32_t offset, uint32_t count) {
   uint32_t p = offset >> v->page_shift;
-  uint32_t left = count;
-  while (left) {
-    if (p + 2 > 0xFFFF) return ERR_NOMEM;
-    uint32_t in_blk = p & (v->ppb - 1);
+  uint32_t pages = (count + page_bytes(v) - 1) >> v->page_shift;
+  while (pages) {
+    uint32_t first = p & (v->ppb - 1);
+    uint32_t n = v->ppb - first < pages ? v->ppb - first : pages;
+    if (p + n + 1 > 0xFFFF) return ERR_NOMEM;
     uint32_t* slot = fil_jffs_chunk_slot(r, (p >> v->blk_shift) + 2, true);
     if (!slot) return ERR_NOMEM;
-    uint32_t old = JFFS_UNSET;
-    bool took = in_blk == 0 || *slot == JFFS_UNSET;
-    if (took) {
-      // A new block is taken before the old one is given up.
-      uint32_t nb = fil_jffs_find_free_block(v);
-      if (nb == NO_BLOCK) return ERR_NOMEM;
-      fil_jffs_set_state(v, nb, JFFS_B_FULL);
-      v->blk[nb].valid = static_cast<uint8_t>(v->ppb);
-      old = *slot;
-      if (old == JFFS_UNSET) r->pages = static_cast<uint16_t>(r->pages + v->ppb);
-      *slot = nb;
-    }
-    alignas(4) fil_jffs_tag t{JFFS_MAGIC, 0, JFFS_T_BDATA, r->ino, static_cast<uint16_t>(p + 2), 0, 0, 0, 0};
-    seal_data_tag(&t, src, page_bytes(v));
-    int32_t e = ERR_IO;
-    for (uint32_t attempt = 0; attempt < MOVE_TRIES && e != ERR_OK; ++attempt) {
-      e = fil_jffs_write_page(v, src, (*slot << v->blk_shift) + in_blk, &t);
-      if (e != ERR_OK) {
-        int32_t m = move_block(v, slot, in_blk);
-        if (m != ERR_OK) e = m;
-        if (m == ERR_NOMEM) break;
-      }
-    }
-    if (e != ERR_OK) {
-      if (took) {
-        // The block taken for this write goes back; the file keeps what it held.
-        fil_jffs_erase_block(v, *slot, true);
-        *slot = old;
-        if (old == JFFS_UNSET) r->pages = static_cast<uint16_t>(r->pages > v->ppb ? r->pages - v->ppb : 0);
-      }
-      return e;
-    }
-    // The old block goes once the new one holds the first page.
-    if (old != JFFS_UNSET) fil_jffs_erase_block(v, old, true);
-    uint32_t n = left < page_bytes(v) ? left : page_bytes(v);
-    left -= n;
-    src += page_bytes(v);
-    ++p;
+    int32_t e = write_into_block(v, r, slot, p - first, src, first, n);
+    if (e != ERR_OK) return e;
+    src += n << v->page_shift;
+    p += n;
+    pages -= n;
   }
   return ERR_OK;
 }
@@ -216,6 +269,25 @@ int32_t write_pages(fil_jffs_vol* v, fil_jffs_rec* r, const uint8_t* src, uint32
     ++p;
   }
   return ERR_OK;
+}
+
+// Reads pages of a block-mapped file's block in one transfer and verifies them: the number of
+// pages read before the first that fails or was never written. A page never written ends the read
+// like an unset chunk and counts no error against the block.
+uint32_t read_block_pages(fil_jffs_vol* v, fil_jffs_tag* tags, uint8_t* data, uint32_t first, uint32_t n) {
+  fil_jffs_blk& b = v->blk[first >> v->blk_shift];
+  if (fil_jffs_read_pages(v, n, first, data, tags) != ERR_OK) {
+    if (b.errs < 0xFF) ++b.errs;
+    return 0;
+  }
+  for (uint32_t k = 0; k < n; ++k) {
+    if (!fil_jffs_tag_written(&tags[k])) return k;
+    if (fil_jffs_check_tag_retry(v, first + k, &tags[k], data + (k << v->page_shift)) != ERR_OK) {
+      if (b.errs < 0xFF) ++b.errs;
+      return k;
+    }
+  }
+  return n;
 }
 
 void all_records(fil_jffs_vol* v, fil_jffs_rec** out, uint32_t* n) {
@@ -446,9 +518,11 @@ int32_t fil_jffs_read(fil_jffs_rec* r, void* buf, uint32_t offset, uint32_t coun
       if (!slot || *slot == JFFS_UNSET) break;
       first = *slot;
     }
-    if (fil_jffs_read_verified(v, tags, dst + done, first, n) != ERR_OK) break;
-    uint32_t bytes = n << v->page_shift;
+    uint32_t got = blocks_of(r) ? read_block_pages(v, tags, dst + done, first, n)
+                                : fil_jffs_read_verified(v, tags, dst + done, first, n) == ERR_OK ? n : 0;
+    uint32_t bytes = got << v->page_shift;
     done += bytes < count - done ? bytes : count - done;
+    if (got < n) break;
     p += n;
   }
   return static_cast<int32_t>(done);
