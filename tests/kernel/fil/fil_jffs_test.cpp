@@ -256,6 +256,117 @@ TEST_F(JffsChipTest, BlockMappedImageTakesWholeBlocksAndARewriteTakesAFreshOne) 
   EXPECT_EQ(vol()->blk[r->l1[2]].state, JFFS_B_FULL);
 }
 
+// Rewrites inside a block-mapped image: each one lands in a fresh block that carries every other
+// page of the block, and the pages behind the image's end stay unwritten.
+TEST_F(JffsTest, RewritesInsideABlockMappedImageKeepEveryOtherPage) {
+  struct Case {
+    const char* what;
+    uint32_t offset, count;
+  };
+  // A full first block and eight pages of the second.
+  const uint32_t ppb = vol()->ppb, size = (ppb + 7) * 512 + 32;
+  const Case cases[] = {
+      {"page 0", 0, 512},
+      {"a middle page, in part", ppb / 2 * 512 + 100, 22},
+      {"the last page of the full block", (ppb - 1) * 512, 512},
+      {"the last written page", (ppb + 7) * 512, 32},
+      {"across the block boundary", (ppb - 2) * 512 + 300, 3 * 512},
+      {"page 0 once more, in part", 7, 9},
+  };
+  std::string img = pattern(size, 31);
+  ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", img), static_cast<int32_t>(size));
+  uint16_t bad = vol()->n_bad;
+  uint32_t seed = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = pattern(c.count, seed++);
+    img.replace(c.offset, c.count, bytes);
+    int32_t h = FIL_vfs_open("/mnt/sys_nand0/bmap.bin", 6, 0);
+    ASSERT_GT(h, 0);
+    int64_t at = c.offset;
+    ASSERT_EQ(FIL_vfs_write_ofst(h, bytes.data(), c.count, &at), static_cast<int32_t>(c.count));
+    FIL_vfs_close(h);
+    EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
+    FIL_vfs_sync_all();
+    reboot();
+    EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
+    fil_jffs_rec* r = rec("/mnt/sys_nand0/bmap.bin");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->pages, 2 * ppb);
+    for (uint32_t k = 2; k < 4; ++k) EXPECT_EQ(vol()->blk[r->l1[k]].state, JFFS_B_FULL) << k;
+    for (uint32_t i = 8; i < ppb; ++i) {
+      alignas(4) fil_jffs_tag t;
+      ASSERT_EQ(fil_jffs_read_tags(vol(), (r->l1[3] << vol()->blk_shift) + i, &t, JFFS_TAG), 0);
+      EXPECT_FALSE(fil_jffs_tag_written(&t)) << "page " << i << " of the second block";
+    }
+  }
+  EXPECT_EQ(vol()->n_bad, bad);
+  EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+// An archive on the flash takes a second entry written behind it and moved into place; both
+// entries read back after a restart, and the archive tests clean with a real tool.
+TEST_F(JffsTest, ArchiveOnTheFlashTakesASecondEntry) {
+  std::vector<uint8_t> io(4096), work(512 * 1024);
+  char name[168] = {};
+  uint8_t extra[256] = {};
+  fil_zip_open_prm p{};
+  p.name_buf = name;
+  p.name_size = sizeof name;
+  p.extra_buf = extra;
+  p.extra_size = sizeof extra;
+  p.io_buf = io.data();
+  p.io_size = static_cast<uint32_t>(io.size());
+  p.work = work.data();
+  p.work_size = static_cast<uint32_t>(work.size());
+  p.window_bits = 15;
+  p.level = 6;
+  p.mem_level = 8;
+  const char* path = "/mnt/sys_nand0/splsh_scrn.zip";
+  const std::string texts[] = {pattern(30000, 51), pattern(45000, 52)};
+  const char* names[] = {"first.bin", "second.bin"};
+  uint16_t bad = vol()->n_bad;
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    fil_zip_arch a;
+    ASSERT_EQ(fil_zip_open(path, 14, &a, nullptr), 0);
+    int32_t h = fil_zip_open_entry(&a, names[k], 10, &p);
+    ASSERT_GT(h, 0);
+    ASSERT_GE(fil_zip_write(fil_zip_hndl_to_ent(h), texts[k].data(), static_cast<uint32_t>(texts[k].size())), 0);
+    ASSERT_EQ(fil_zip_close_ent(fil_zip_hndl_to_ent(h)), 0);
+    ASSERT_EQ(fil_zip_close(&a), 0);
+  }
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_TRUE(rec(path)->flags & JFFS_R_BLOCKS);
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open(path, 4, &a, nullptr), 0);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    int32_t h = fil_zip_open_entry(&a, names[k], 4, &p);
+    ASSERT_GT(h, 0);
+    std::string out;
+    std::vector<char> buf(4096);
+    int32_t n = 0;
+    for (int guard = 0; guard < 1000 && (n = fil_zip_read(fil_zip_hndl_to_ent(h), buf.data(), 4096)) > 0; ++guard)
+      out.append(buf.data(), static_cast<size_t>(n));
+    fil_zip_close_hndl(h);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(out, texts[k]);
+  }
+  fil_zip_close(&a);
+  EXPECT_EQ(vol()->n_bad, bad);
+  if (system("command -v 7z >/dev/null 2>&1") != 0) GTEST_SKIP() << "7z (p7zip-full) is not installed";
+  std::string copy = dir_ + "/copy.zip";
+  FILE* f = fopen(copy.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::string bytes = get(path);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  fclose(f);
+  EXPECT_EQ(system(("7z t " + copy + " >/dev/null").c_str()), 0);
+  remove(copy.c_str());
+}
+
 TEST_F(JffsTest, NormalFileHoldsItsMapAndNotAByteMore) {
   const uint32_t max = 1052672;
   std::string s = pattern(max, 13);
