@@ -183,4 +183,61 @@ TEST_F(JffsPowerCutTest, EveryWritePointLeavesOldOrNewContent) {
   }
 }
 
+TEST_F(JffsPowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
+  const uint32_t ppb = vol()->ppb;
+  std::string img = pattern((ppb + 3) * 512 + 40, 5);
+  ASSERT_EQ(put((ROOT + "bmap.bin").c_str(), img), static_cast<int32_t>(img.size()));
+  sync();
+  reboot();
+  save_baseline();
+  struct edit {
+    uint32_t at;
+    std::string bytes;
+  };
+  // A middle page in part, the first page, and a write across the block boundary past the end.
+  const std::vector<edit> edits = {{ppb / 2 * 512 + 100, pattern(22, 6)},
+                                   {0, pattern(512, 7)},
+                                   {(ppb - 1) * 512 + 200, pattern(5 * 512, 8)}};
+  std::vector<std::string> states{img};
+  for (const edit& e : edits) {
+    std::string next = states.back();
+    if (next.size() < e.at + e.bytes.size()) next.resize(e.at + e.bytes.size());
+    next.replace(e.at, e.bytes.size(), e.bytes);
+    states.push_back(next);
+  }
+  std::vector<uint32_t> marks;
+  uint32_t c0 = hwm_nand_sim_changes();
+  for (const edit& e : edits) {
+    write_at("bmap.bin", e.at, e.bytes);
+    sync();
+    marks.push_back(hwm_nand_sim_changes() - c0);
+  }
+  reboot();
+  ASSERT_EQ(get((ROOT + "bmap.bin").c_str()), states.back());
+  uint32_t points = marks.back();
+  ASSERT_LT(points, 2000u);
+  for (uint32_t cut = 0; cut < points; ++cut) {
+    restore_and_boot();
+    hwm_nand_sim_cut_after(cut);
+    for (const edit& e : edits) {
+      write_at("bmap.bin", e.at, e.bytes);
+      FIL_vfs_sync_all();
+    }
+    reboot();
+    size_t k = 0;
+    while (marks[k] <= cut) ++k;
+    // A write that spans several pages may be cut between them: every byte is then from before
+    // or after the edit, and the size is one of the two.
+    std::string got = get((ROOT + "bmap.bin").c_str());
+    const std::string &was = states[k], &now = states[k + 1];
+    ASSERT_TRUE(got.size() == was.size() || got.size() == now.size())
+        << "cut after " << cut << " writes, in edit " << k << ": " << got.size() << " bytes \"" << got.substr(0, 20) << "\"";
+    size_t mixed = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != now[i] && (i >= was.size() || got[i] != was[i])) ++mixed;
+    ASSERT_EQ(mixed, 0u) << "cut after " << cut << " writes, in edit " << k;
+    ASSERT_EQ(vol()->uncorrectable, 0u) << "cut after " << cut;
+  }
+}
+
 }  // namespace
