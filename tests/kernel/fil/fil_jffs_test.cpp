@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 #include "fil_jffs_fixture.h"
@@ -302,6 +303,86 @@ TEST_F(JffsTest, RewritesInsideABlockMappedImageKeepEveryOtherPage) {
   }
   EXPECT_EQ(vol()->n_bad, bad);
   EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+// Pages of a block that were never written end a read like an unset chunk, count no error
+// against the block, and stay unwritten when the block moves.
+TEST_F(JffsTest, PagesNeverWrittenInABlockStayUnwritten) {
+  ASSERT_EQ(put("/mnt/sys_nand0/holes.bin", ""), 0);
+  fil_jffs_rec* r = rec("/mnt/sys_nand0/holes.bin");
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(r->flags & JFFS_R_BLOCKS);
+  fil_jffs_vol* v = vol();
+  uint16_t bad = v->n_bad;
+  alignas(4) static uint8_t buf[4 * 512];
+  std::string data[2] = {pattern(512, 71), pattern(512, 72)};
+  for (const std::string& d : data) {
+    SCOPED_TRACE(d.substr(0, 4));
+    memcpy(buf, d.data(), 512);
+    ASSERT_EQ(fil_jffs_write(v, r, buf, 3 * 512, 512), 0);
+    uint32_t b = r->l1[2];
+    ASSERT_LT(b, v->blocks);
+    EXPECT_EQ(fil_jffs_read(r, buf, 0, 4 * 512), 0);
+    EXPECT_EQ(v->blk[b].errs, 0u);
+    ASSERT_EQ(fil_jffs_read(r, buf, 3 * 512, 512), 512);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 512), d);
+    for (uint32_t i = 0; i < v->ppb; ++i) {
+      alignas(4) fil_jffs_tag t;
+      ASSERT_EQ(fil_jffs_read_tags(v, (b << v->blk_shift) + i, &t, JFFS_TAG), 0);
+      EXPECT_EQ(fil_jffs_tag_written(&t), i == 3) << "page " << i;
+    }
+  }
+  EXPECT_EQ(r->pages, v->ppb);
+  EXPECT_EQ(v->n_bad, bad);
+}
+
+// A rewrite whose block holds a page that no longer reads cannot move the block: the write fails,
+// the file keeps its block and its other pages, and the block taken for the move goes back free.
+TEST_F(JffsTest, RewriteThatCannotMoveItsBlockKeepsTheFileAsItWas) {
+  const uint32_t ppb = vol()->ppb;
+  std::string img = pattern(ppb * 512, 61);
+  ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", img), static_cast<int32_t>(img.size()));
+  FIL_vfs_sync_all();
+  uint32_t b = rec("/mnt/sys_nand0/bmap.bin")->l1[2];
+  for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+  hwm_nand_sim_close();
+  {
+    // Two bits of page 5 flipped on the chip: more than its error correction mends.
+    FILE* f = fopen(path_.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    for (long at : {10L, 20L}) {
+      long pos = static_cast<long>((b * ppb + 5) * 512) + at;
+      ASSERT_EQ(fseek(f, pos, SEEK_SET), 0);
+      int c = fgetc(f);
+      ASSERT_EQ(fseek(f, pos, SEEK_SET), 0);
+      fputc(c ^ 1, f);
+    }
+    fclose(f);
+  }
+  boot();
+  uint16_t bad = vol()->n_bad, free_blocks = vol()->n_free;
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/bmap.bin", 6, 0);
+  ASSERT_GT(h, 0);
+  std::string bytes = pattern(512, 62);
+  int64_t at = 2 * 512;
+  EXPECT_LT(FIL_vfs_write_ofst(h, bytes.data(), 512, &at), 0);
+  FIL_vfs_close(h);
+  fil_jffs_rec* r = rec("/mnt/sys_nand0/bmap.bin");
+  EXPECT_EQ(r->l1[2], b);
+  EXPECT_EQ(vol()->blk[b].state, JFFS_B_FULL);
+  EXPECT_EQ(vol()->n_bad, bad);
+  EXPECT_EQ(vol()->n_free, free_blocks);
+  FIL_vfs_sync_all();
+  reboot();
+  r = rec("/mnt/sys_nand0/bmap.bin");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->l1[2], b);
+  EXPECT_EQ(r->size, img.size());
+  alignas(4) static uint8_t buf[64 * 512];
+  EXPECT_EQ(fil_jffs_read(r, buf, 0, ppb * 512), 5 * 512);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 5 * 512), img.substr(0, 5 * 512));
+  EXPECT_EQ(fil_jffs_read(r, buf, 6 * 512, (ppb - 6) * 512), static_cast<int32_t>((ppb - 6) * 512));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), (ppb - 6) * 512), img.substr(6 * 512));
 }
 
 // An archive on the flash takes a second entry written behind it and moved into place; both
