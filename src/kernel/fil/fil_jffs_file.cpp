@@ -2,6 +2,7 @@
 // attributes as nodes on flash, reading, writing, filling and cutting files (large system images
 // kept block by block), registering what the mount scan finds and validating it, garbage
 // collection, the refresh of corrected pages, and the manager task "fil jffs mngr".
+#include <bit>
 #include <cstring>
 
 #include "fil_jffs.h"
@@ -50,6 +51,26 @@ uint32_t now_or_none() {
   return t ? t : 0xFFFFFFFFu;
 }
 
+// The pages first .. first + n - 1 of a block, as bits.
+uint64_t page_bits(uint32_t first, uint32_t n) {
+  uint64_t m = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  return m << first;
+}
+
+// What a block holds: the pages that were ever programmed and, among them, the pages with data.
+int32_t block_contents(fil_jffs_vol* v, uint32_t block, uint64_t* programmed, uint64_t* data) {
+  alignas(4) fil_jffs_tag tags[64];
+  int32_t e = fil_jffs_read_tags(v, block << v->blk_shift, tags, v->ppb * JFFS_TAG);
+  if (e != ERR_OK) return e;
+  *programmed = *data = 0;
+  for (uint32_t i = 0; i < v->ppb; ++i) {
+    if (!fil_jffs_tag_written(&tags[i])) continue;
+    *programmed |= uint64_t{1} << i;
+    if (!fil_jffs_tag_obsolete(&tags[i])) *data |= uint64_t{1} << i;
+  }
+  return ERR_OK;
+}
+
 // Reads one copy of a chunk for comparison: its sequence number, or -1 when it does not read.
 int32_t read_copy(fil_jffs_vol* v, uint32_t page, bool data) {
   alignas(4) uint8_t buf[JFFS_PAGE];
@@ -79,8 +100,18 @@ int32_t enter(fil_jffs_vol* v, fil_jffs_rec* r, uint32_t page, const fil_jffs_ta
   }
   bool data = t->type == JFFS_T_DATA;
   if (blockwise) {
-    // Two blocks for one slot (a rewrite cut short): the later one is left to be erased.
-    return ERR_INVAL;
+    // Two blocks for one slot: a move of the block cut short. The moved copy carries every page
+    // of the old one, so it holds fewer pages only while it is incomplete: the copy with more
+    // pages holding data stays, the one met first on a tie. The other is left to be erased.
+    uint64_t prog = 0, had = 0, has = 0;
+    if (block_contents(v, *slot, &prog, &had) != ERR_OK || block_contents(v, val, &prog, &has) != ERR_OK ||
+        std::popcount(has) <= std::popcount(had))
+      return ERR_INVAL;
+    v->blk[*slot].valid = 0;
+    fil_jffs_set_state(v, *slot, JFFS_B_DIRTY);
+    *slot = val;
+    r->pages = static_cast<uint16_t>(r->pages > v->ppb ? r->pages - v->ppb : 0);
+    return 1;
   }
   int32_t old_seq = read_copy(v, *slot, data);
   int32_t new_seq = read_copy(v, page, data);
@@ -118,26 +149,6 @@ fil_jffs_rec* find_or_new(fil_jffs_vol* v, uint32_t ino) {
 bool name_is(const fil_jffs_name_node* n, const char* name, uint32_t len) {
   uint32_t stored = static_cast<uint32_t>(strnlen(n->name, JFFS_NAME_MAX));
   return stored == len && memcmp(n->name, name, len) == 0;
-}
-
-// The pages first .. first + n - 1 of a block, as bits.
-uint64_t page_bits(uint32_t first, uint32_t n) {
-  uint64_t m = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-  return m << first;
-}
-
-// What a block holds: the pages that were ever programmed and, among them, the pages with data.
-int32_t block_contents(fil_jffs_vol* v, uint32_t block, uint64_t* programmed, uint64_t* data) {
-  alignas(4) fil_jffs_tag tags[64];
-  int32_t e = fil_jffs_read_tags(v, block << v->blk_shift, tags, v->ppb * JFFS_TAG);
-  if (e != ERR_OK) return e;
-  *programmed = *data = 0;
-  for (uint32_t i = 0; i < v->ppb; ++i) {
-    if (!fil_jffs_tag_written(&tags[i])) continue;
-    *programmed |= uint64_t{1} << i;
-    if (!fil_jffs_tag_obsolete(&tags[i])) *data |= uint64_t{1} << i;
-  }
-  return ERR_OK;
 }
 
 void block_data_tag(const fil_jffs_rec* r, uint32_t p, const uint8_t* src, uint32_t len, fil_jffs_tag* t) {

@@ -183,13 +183,24 @@ TEST_F(JffsPowerCutTest, EveryWritePointLeavesOldOrNewContent) {
   }
 }
 
-TEST_F(JffsPowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
+// With `low` set, the blocks that the moves take lie below the image's own, so that a move cut
+// short leaves a partly written copy that the next start meets first.
+class JffsImagePowerCutTest : public JffsPowerCutTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JffsImagePowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
+  const bool low = GetParam();
   const uint32_t ppb = vol()->ppb;
   std::string img = pattern((ppb + 3) * 512 + 40, 5);
+  // A file written before the image and removed leaves free blocks below it.
+  ASSERT_EQ(put((ROOT + "pad.dat").c_str(), pattern(8 * ppb * 512, 9)), static_cast<int32_t>(8 * ppb * 512));
   ASSERT_EQ(put((ROOT + "bmap.bin").c_str(), img), static_cast<int32_t>(img.size()));
+  ASSERT_EQ(FIL_vfs_delete((ROOT + "pad.dat").c_str()), 0);
   sync();
+  for (int i = 0; i < 4; ++i) fil_jffs_mngr_step(vol());
   reboot();
   save_baseline();
+  uint32_t image_block = rec((ROOT + "bmap.bin").c_str())->l1[2];
+  auto place_moves = [&] { vol()->search_pos = low ? vol()->blocks - 1 : image_block; };
   struct edit {
     uint32_t at;
     std::string bytes;
@@ -206,6 +217,7 @@ TEST_F(JffsPowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
     states.push_back(next);
   }
   std::vector<uint32_t> marks;
+  place_moves();
   uint32_t c0 = hwm_nand_sim_changes();
   for (const edit& e : edits) {
     write_at("bmap.bin", e.at, e.bytes);
@@ -214,10 +226,16 @@ TEST_F(JffsPowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
   }
   reboot();
   ASSERT_EQ(get((ROOT + "bmap.bin").c_str()), states.back());
+  if (low) {
+    ASSERT_LT(rec((ROOT + "bmap.bin").c_str())->l1[2], image_block);
+  } else {
+    ASSERT_GT(rec((ROOT + "bmap.bin").c_str())->l1[2], image_block);
+  }
   uint32_t points = marks.back();
   ASSERT_LT(points, 2000u);
   for (uint32_t cut = 0; cut < points; ++cut) {
     restore_and_boot();
+    place_moves();
     hwm_nand_sim_cut_after(cut);
     for (const edit& e : edits) {
       write_at("bmap.bin", e.at, e.bytes);
@@ -239,5 +257,7 @@ TEST_F(JffsPowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
     ASSERT_EQ(vol()->uncorrectable, 0u) << "cut after " << cut;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MovesAboveAndBelow, JffsImagePowerCutTest, ::testing::Bool());
 
 }  // namespace
