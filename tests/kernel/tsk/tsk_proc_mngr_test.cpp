@@ -12,7 +12,6 @@ namespace {
 
 TaskLog g_starts;              // millisecond counter at each start event of the status box
 std::atomic<int32_t> g_result{1};
-std::atomic<uint32_t> g_done_ms{0};   // the timer when the operator finished its command
 std::atomic<uint32_t> g_pair[2];
 std::atomic<uint32_t> g_cmd{0};
 
@@ -47,7 +46,6 @@ void operator_main() {
     }
     g_pair[0] = pair[0];
     g_pair[1] = pair[1];
-    g_done_ms = TSK_pvg_get_timer();
     g_result = r;
   }
 }
@@ -162,8 +160,9 @@ TEST_F(ProcTest, RestartsWithinOneSecondAreDelayed100Ms) {
   ASSERT_EQ(g_starts.n.load(), 2);
   int restarted_at = g_starts.v[1];
   ASSERT_EQ(run(2), 0);   // again at once: this start waits 100 ms
-  // The tick the kill ended in, as the operator saw it: the test may look a tick later.
-  int killed_at = static_cast<int>(g_done_ms.load());
+  // The delay counts from the clean-up, which notes its tick as the process's new start; the
+  // operator and the test may see the kill's end a tick or two later.
+  int killed_at = static_cast<int>(under_lock([] { return tsk_proc[7].start_ms; }));
   EXPECT_LT(killed_at - restarted_at, 1000);
   ASSERT_TRUE(idle());
   EXPECT_EQ(g_starts.n.load(), 2);
