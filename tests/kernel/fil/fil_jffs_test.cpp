@@ -11,6 +11,7 @@
 #include "fil_jffs_fixture.h"
 #include "fil_zip.h"
 #include "utl_err.h"
+#include "zip_bufs.h"
 
 namespace {
 
@@ -388,21 +389,8 @@ TEST_F(JffsTest, RewriteThatCannotMoveItsBlockKeepsTheFileAsItWas) {
 // An archive on the flash takes a second entry written behind it and moved into place; both
 // entries read back after a restart, and the archive tests clean with a real tool.
 TEST_F(JffsTest, ArchiveOnTheFlashTakesASecondEntry) {
-  std::vector<uint8_t> io(4096), work(512 * 1024);
-  char name[168] = {};
-  uint8_t extra[256] = {};
-  fil_zip_open_prm p{};
-  p.name_buf = name;
-  p.name_size = sizeof name;
-  p.extra_buf = extra;
-  p.extra_size = sizeof extra;
-  p.io_buf = io.data();
-  p.io_size = static_cast<uint32_t>(io.size());
-  p.work = work.data();
-  p.work_size = static_cast<uint32_t>(work.size());
-  p.window_bits = 15;
-  p.level = 6;
-  p.mem_level = 8;
+  zip_bufs bufs;
+  fil_zip_open_prm p = bufs.prm();
   const char* path = "/mnt/sys_nand0/splsh_scrn.zip";
   const std::string texts[] = {pattern(30000, 51), pattern(45000, 52)};
   const char* names[] = {"first.bin", "second.bin"};
@@ -554,21 +542,8 @@ TEST_F(JffsTest, SystemArchiveOpensFromTheFlashAtBoot) {
   {
     fil_zip_arch a;
     ASSERT_EQ(fil_zip_open("/mnt/sys_nand0/sys_files.tkz", 14, &a, nullptr), 0);
-    std::vector<uint8_t> io(4096), work(512 * 1024);
-    char name[168] = {};
-    uint8_t extra[256] = {};
-    fil_zip_open_prm p{};
-    p.name_buf = name;
-    p.name_size = sizeof name;
-    p.extra_buf = extra;
-    p.extra_size = sizeof extra;
-    p.io_buf = io.data();
-    p.io_size = static_cast<uint32_t>(io.size());
-    p.work = work.data();
-    p.work_size = static_cast<uint32_t>(work.size());
-    p.window_bits = 15;
-    p.level = 6;
-    p.mem_level = 8;
+    zip_bufs bufs;
+    fil_zip_open_prm p = bufs.prm();
     int32_t h = fil_zip_open_entry(&a, "cfg/sys.txt", 10, &p);
     ASSERT_GT(h, 0);
     std::string text = pattern(40000, 8);
