@@ -158,6 +158,15 @@ extern "C" void hwm_console_set_active(uint32_t on) { g_active = on ? 1 : 0; }
 extern "C" uint32_t hwm_console_active(void) { return g_active; }
 extern "C" const uint32_t* hwm_console_fb(void) { return g_fb; }
 
+extern "C" void hwm_console_put_pixels(int32_t x, int32_t y, const uint32_t* px, int32_t n) {
+  if (!px || y < 0 || y >= HWM_CNSL_H || n <= 0) return;
+  int32_t first = x < 0 ? -x : 0;
+  int32_t last = x + n > HWM_CNSL_W ? HWM_CNSL_W - x : n;   // one past the last pixel stored
+  if (first >= last) return;
+  memcpy(g_fb + static_cast<size_t>(y) * HWM_CNSL_W + (x + first), px + first,
+         static_cast<size_t>(last - first) * sizeof *px);
+}
+
 extern "C" void hwm_console_set_colors(uint32_t fg, uint32_t bg) {
   g_fg = fg;
   g_bg = bg;

@@ -80,9 +80,9 @@ extern "C" int32_t hwm_boot_img_info(void* rec, const char* path) {
   return r;
 }
 
-// The 128-byte header of the programmable-logic image, checked against its CRC.
-static bool fpga_hdr_of(uint8_t* rec) {
-  int32_t h = FIL_vfs_open(FPGA_DEV, FIL_O_READ, 0);
+// The 128-byte header of the programmable-logic image in a device or file, checked against its CRC.
+static bool fpga_hdr_of(const char* path, uint8_t* rec) {
+  int32_t h = FIL_vfs_open(path, FIL_O_READ, 0);
   if (h < 0) return false;
   uint8_t hdr[FPGA_HDR_SIZE];
   bool ok = read_at(h, hdr, sizeof hdr, 0);
@@ -107,7 +107,7 @@ extern "C" int32_t hwm_fpga_img_info(void* rec) {
   if (!read) {
     uint8_t got[HWM_INFO_REC_SIZE];
     int32_t res = ERR_OK;
-    if (!fpga_hdr_of(got)) {
+    if (!fpga_hdr_of(FPGA_DEV, got)) {
       memset(got, 0, sizeof got);
       memcpy(got, "???", 3);
       memcpy(got + 16, "???", 3);
@@ -127,6 +127,11 @@ extern "C" int32_t hwm_fpga_img_info(void* rec) {
   int32_t r = g_fpga_res;
   tsk_unlock(s);
   return r;
+}
+
+extern "C" bool hwm_fpga_img_ok(const char* path) {
+  uint8_t rec[HWM_INFO_REC_SIZE];
+  return path && fpga_hdr_of(path, rec);
 }
 
 extern "C" void hwm_fpga_info_reset(void) {

@@ -197,6 +197,8 @@ uint32_t hwm_rgn_pass_cnt(void);
 int32_t hwm_boot_img_info(void* rec, const char* path);
 int32_t hwm_fpga_img_info(void* rec);
 void hwm_fpga_info_reset(void);
+// True when the file or device holds a programmable-logic image whose header passes its CRC.
+bool hwm_fpga_img_ok(const char* path);
 bool hwm_img_end_ok(int32_t h);
 int32_t hwm_unit_serial_read(char* text);
 int32_t hwm_unit_serial_write(const char* text);
@@ -486,6 +488,9 @@ const uint32_t* hwm_console_fb(void);
 const uint8_t* hwm_console_glyph(uint32_t code);
 // Waits ms: suspends the task while the scheduler runs, else holds the calling thread.
 void hwm_console_pause(uint32_t ms);
+// Stores n pixels (bytes red, green, blue, unused) from column x of row y into the framebuffer,
+// the part outside the screen left out; shown by the next push.
+void hwm_console_put_pixels(int32_t x, int32_t y, const uint32_t* px, int32_t n);
 
 // ---- console messages and prompts (hwm_console_msg) ----
 // The console enabled flag: screen output of the messages happens only while it is set.

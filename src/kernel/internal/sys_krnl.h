@@ -74,3 +74,6 @@ void sys_alrt_reload(uint32_t tag, uint32_t size);
 uint16_t sys_alrt_actv_cnt(void);
 const SYS_alrt_database_type* sys_alrt_db(void);
 }
+
+// ---- boot logo (sys_boot_logo), shown by the integrity task at start ----
+void sys_boot_logo_show(void);

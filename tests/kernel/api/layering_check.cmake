@@ -49,6 +49,9 @@ endforeach()
 # the system mode and shows the halt message, and the memory fault entry stamps and logs its
 # record.
 set(core_may_reach_up tsk/tsk_init.cpp tsk/tsk_proc_mngr.cpp mem/mem_vma.cpp)
+# The card loader is a module of the top layer kept with the files it copies: it reads registry
+# items, asks on the console, writes the system log and refreshes the display.
+list(APPEND core_may_reach_up fil/fil_auto_loader.cpp)
 file(GLOB files RELATIVE ${KERNEL} ${KERNEL}/tsk/* ${KERNEL}/mem/* ${KERNEL}/fil/* ${KERNEL}/internal/tsk_krnl.h
      ${KERNEL}/internal/mem_krnl.h ${KERNEL}/internal/fil_krnl.h)
 foreach(f IN LISTS files)
