@@ -62,17 +62,39 @@ static void gather(arfrm_info* a) {
   }
 }
 
-// Characters that would break the element structure are written as entities.
+// The characters of code page 1252 at 0x80 to 0x9F (0: none there).
+static const uint16_t CP1252_80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// Characters that would break the element structure are written as entities, the texts' code
+// page 1252 characters above 0x7F as character references, and control characters that XML
+// does not allow as '?'.
 static void xml_escape(const char* in, char* out, uint32_t size) {
   uint32_t n = 0;
   for (; *in; ++in) {
+    uint8_t c = static_cast<uint8_t>(*in);
+    char ref[12];
     const char* rep = nullptr;
-    switch (*in) {
+    switch (c) {
       case '&': rep = "&amp;"; break;
       case '<': rep = "&lt;"; break;
       case '>': rep = "&gt;"; break;
       case '"': rep = "&quot;"; break;
       default: break;
+    }
+    if (!rep && c >= 0x80) {
+      uint32_t u = c < 0xA0 ? CP1252_80[c - 0x80] : c;
+      if (u) {
+        snprintf(ref, sizeof ref, "&#x%" PRIX32 ";", u);
+        rep = ref;
+      } else {
+        rep = "?";
+      }
+    } else if (!rep && c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      rep = "?";
     }
     uint32_t len = rep ? static_cast<uint32_t>(strlen(rep)) : 1;
     if (n + len >= size) break;
@@ -86,7 +108,7 @@ static void xml_escape(const char* in, char* out, uint32_t size) {
 }
 
 static int32_t format(char* out, const arfrm_info& a, uint32_t serial) {
-  char name[AF_NAME_LEN * 6 + 1], crg[CRG_PN_LEN * 6 + 1], pn[SW_PN_LEN * 6 + 1], vrsn[SW_VRSN_LEN * 6 + 1];
+  char name[AF_NAME_LEN * 8 + 1], crg[CRG_PN_LEN * 8 + 1], pn[SW_PN_LEN * 8 + 1], vrsn[SW_VRSN_LEN * 8 + 1];
   xml_escape(a.af_name, name, sizeof name);
   xml_escape(a.crg_pn, crg, sizeof crg);
   xml_escape(a.sw_pn, pn, sizeof pn);

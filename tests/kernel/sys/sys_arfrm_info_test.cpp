@@ -1,8 +1,10 @@
 // Airframe information files: the text written to each card, the rewrite only when the file
 // differs (cut to the text's length), and the card that opts out.
+#include <cstdlib>
 #include <cstring>
 
 #include "sys_arfrm_info.h"
+#include "host_files.h"
 #include "sys_ftr_fixture.h"
 
 class ArfrmInfoTest : public FtrTest {
@@ -97,4 +99,40 @@ TEST_F(ArfrmInfoTest, AMissingCardIsSkippedAndAZeroSystemIdKeepsItsDigits) {
   EXPECT_EQ(raw("/mnt/card0/airframe_info.xml").substr(0, 2), "<-");
   std::string t = raw("/mnt/card1/airframe_info.xml");
   EXPECT_NE(t.find("<system_id>000000000</system_id>"), std::string::npos) << t;
+}
+
+// xmllint reads the file back: well-formed, with every field text as it was stored (code page
+// 1252 turned into its characters) and both words of the system identifier in full.
+TEST_F(ArfrmInfoTest, XmllintAcceptsTheFileAndReadsTheFieldsBack) {
+  if (!have_tool("xmllint")) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  put_text(6207, "Caf\xE9 \x80 <1> & \"2\"\x01", 40);
+  put_text(6194, "P/N \x99 'x'", 22);
+  uint8_t id[8] = {0x78, 0x56, 0x34, 0x12, 0x98, 0xBA, 0xDC, 0xFE};
+  ASSERT_EQ(call([&] { return REG_write(6103, id, sizeof id); }), 0);
+  static uint8_t man[744];
+  memset(man, 0, sizeof man);
+  memcpy(man, "006-B<9>", 8);
+  memcpy(man + 16, "2.0&", 4);
+  ASSERT_EQ(call([&] { return REG_write(6120, man, sizeof man); }), 0);
+  write_info();
+  char dir[] = "/tmp/orl_arfrm_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string file = std::string(dir) + "/airframe_info.xml";
+  host_write(file, raw("/mnt/card0/airframe_info.xml"));
+  EXPECT_EQ(system(("xmllint --noout " + file).c_str()), 0);
+  auto field = [&](const char* path) {
+    std::string out = std::string(dir) + "/field.txt";
+    std::string cmd = std::string("xmllint --xpath 'string(/airframe_info/") + path + ")' " + file + " > " + out;
+    EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
+    std::string v = host_read(out);
+    if (!v.empty() && v.back() == '\n') v.pop_back();   // the line end xmllint adds
+    return v;
+  };
+  EXPECT_EQ(field("airframe_name"), "Caf\xC3\xA9 \xE2\x82\xAC <1> & \"2\"?");
+  EXPECT_EQ(field("cockpit_reference_guide_pn"), "P/N \xE2\x84\xA2 'x'");
+  EXPECT_EQ(field("system_id"), "FEDCBA9812345678");
+  EXPECT_EQ(field("this_cards_serial_number"), "0x00000000");
+  EXPECT_EQ(field("manifest/system_software_part_number"), "006-B<9>");
+  EXPECT_EQ(field("manifest/system_software_version"), "2.0&");
+  system((std::string("rm -rf ") + dir).c_str());
 }
