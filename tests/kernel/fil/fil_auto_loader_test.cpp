@@ -170,14 +170,14 @@ class LoaderTest : public RegTest {
   };
   // Runs the loader, answering its questions in order (1 YES, 0 NO; NO once they run out) and
   // ending each wait with a key.
-  Result load(std::vector<int> answers = {}) {
+  Result load(std::vector<int> answers = {}, std::function<void()> job = [] { fil_auto_loader(); }) {
     using namespace regtest;
     {
       std::lock_guard<std::mutex> l(g_cons_mtx);
       g_cons.clear();
     }
     Result res;
-    g_krnl_job[W2] = [] { fil_auto_loader(); };
+    g_krnl_job[W2] = std::move(job);
     g_krnl_busy[W2] = true;
     send(W2, TSK_EVNT_WAKE);
     size_t scanned = 0, next_answer = 0;
@@ -503,4 +503,67 @@ TEST_F(LoaderTest, TheLoaderArchiveServesItsEntriesWithEitherPassword) {
   EXPECT_TRUE(has(r, "ERROR -15 WITH ARCHIVE\n")) << r.text;
   EXPECT_TRUE(has(r, "\nUPDATE FAILED!!!!\n"));
   EXPECT_EQ(raw("/mnt/sys_nand0/bmap.bin"), bmap);
+}
+
+TEST_F(LoaderTest, TheBootBlockIsOfferedWithBothVersionsAndAnOlderOneOnlyWhenTheCardAllowsIt) {
+  struct Case {
+    const char* card;
+    bool allow_older;
+    std::vector<int> answers;
+    int asked;
+    bool copied;
+  } cases[] = {
+      {"2.10", false, {1}, 1, true},
+      {"2.10", false, {0}, 1, false},
+      {"2.01", false, {1, 1}, 0, false},
+      {"2.01", true, {1, 1}, 2, true},
+      {"2.01", true, {1, 0}, 2, false},
+      {"2.05", false, {1}, 0, false},   // the same boot block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.card) + (c.allow_older ? " allowed" : ""));
+    std::string unit = boot_image("2.05"), card = boot_image(c.card);
+    put("/dev/NOR_FLASH0", unit);
+    put("/mnt/card0/ldr_bb/bb.bin", card);
+    if (c.allow_older)
+      put("/mnt/card0/ldr_bb/allow_updt_older", "");
+    else
+      run2([] { return FIL_vfs_delete("/mnt/card0/ldr_bb/allow_updt_older"); });
+    Result r = load(c.answers);
+    EXPECT_EQ(questions(r), c.asked) << r.text;
+    if (c.asked) {
+      EXPECT_TRUE(has(r, std::string("\nDo you want to update the Boot Block FROM 2.05 TO ") + c.card + "?"));
+      EXPECT_TRUE(has(r, c.copied ? "Updating Boot Block.  DO NOT TURN OFF POWER!!!\n\r" : "NOT Updating Boot Block.\n\r"));
+    }
+    EXPECT_EQ(has(r, "\nAre you sure you want to update to OLDER Boot Block?"), c.asked == 2);
+    EXPECT_EQ(raw("/dev/NOR_FLASH0"), c.copied ? card : unit);
+  }
+  // A card image that fails its check is named invalid and left.
+  std::string bad = boot_image("2.10");
+  bad[40] ^= 1;
+  put("/mnt/card0/ldr_bb/bb.bin", bad);
+  Result r = load({1});
+  EXPECT_TRUE(has(r, "\nBoot Block on card is invalid.\n")) << r.text;
+  EXPECT_EQ(questions(r), 0);
+  EXPECT_EQ(raw("/dev/NOR_FLASH0"), boot_image("2.05"));
+}
+
+TEST_F(LoaderTest, ACopyThatFailsPartWayLeavesTheUnitsFileAsItWas) {
+  NEED_7Z();
+  std::mt19937 rng(3);
+  std::string noise(20000, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  std::string splash = zip7({{"logo.bmp", noise}}, krnl_setting("splash_password"), "-mx0");
+  set_item(6263, "logo.bmp");
+  set_item(6264, "/");
+  put("/mnt/card0/splsh_scrn.zip", splash);
+  put("/mnt/sys_nand0/splsh_scrn.zip", "old archive");
+  Result r = load({1}, [] {
+    fil_vfs_test_cut_writes(2);   // the unit's storage fails after two more writes
+    fil_auto_loader();
+    fil_vfs_test_cut_writes(-1);
+  });
+  EXPECT_TRUE(has(r, "Error -16 Updating System File /mnt/sys_nand0/splsh_scrn.zip!!!\n")) << r.text;
+  EXPECT_TRUE(has(r, "\nUPDATE FAILED!!!!\n"));
+  EXPECT_EQ(raw("/mnt/sys_nand0/splsh_scrn.zip"), "old archive");
 }
