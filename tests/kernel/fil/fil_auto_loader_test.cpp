@@ -567,3 +567,30 @@ TEST_F(LoaderTest, ACopyThatFailsPartWayLeavesTheUnitsFileAsItWas) {
   EXPECT_TRUE(has(r, "\nUPDATE FAILED!!!!\n"));
   EXPECT_EQ(raw("/mnt/sys_nand0/splsh_scrn.zip"), "old archive");
 }
+
+// Entry names of a card's archives never become paths: the loader looks up the names it knows
+// and writes only to its own destinations, whatever else an archive holds.
+TEST_F(LoaderTest, EntryNamesLeadingOutOfTheirDirectoryWriteNothing) {
+  NEED_7Z();
+  std::string pw1 = krnl_setting("ldr_password_1"), sys_pw = fil_zip_sys_files_password();
+  std::string bmap = with_crc("map from the archive");
+  std::string d = dir_ + "/hostile/in";
+  system(("mkdir -p " + sh_quote(d + "/ldr_SYS")).c_str());
+  host_write(d + "/ldr_SYS/bmap.bin", bmap);
+  host_write(d + "/../evil.bin", "evil");
+  host_write(d + "/sys_krnl.bin", "kernel image");
+  // -spf keeps the names as given, "../" included.
+  std::string cmd = "cd " + sh_quote(d) + " && 7z a -tzip -spf -mem=AES256 -p" + sh_quote(pw1) +
+                    " ldr.tkz ldr_SYS/bmap.bin ../evil.bin >/dev/null && 7z a -tzip -spf -mem=AES256 -p" +
+                    sh_quote(sys_pw) + " sys.tkz ../evil.bin sys_krnl.bin >/dev/null";
+  ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+  put("/mnt/card0/tkr_avtn_sys.tkz", host_read(d + "/ldr.tkz"));
+  put("/mnt/card0/ldr_SYS/sys_files.tkz", host_read(d + "/sys.tkz"));
+
+  Result r = load({1});
+  EXPECT_TRUE(has(r, "\nUPDATED 3 FILES SUCCESSFULLY!\n")) << r.text;
+  EXPECT_EQ(raw("/mnt/sys_nand0/bmap.bin"), bmap);
+  EXPECT_EQ(raw("/mnt/sys_nand0/sys_krnl.bin"), "kernel image");
+  for (const char* p : {"/evil.bin", "/mnt/evil.bin", "/mnt/card0/evil.bin", "/mnt/sys_nand0/evil.bin"})
+    EXPECT_EQ(raw(p), "<-24>") << p;
+}
