@@ -562,7 +562,9 @@ void copy_row(ldr_run& run, const ldr_src* s, uint32_t row) {
     FIL_vfs_delete(tmp);
     out_path = tmp;
   }
-  int32_t out = FIL_vfs_open(out_path, OPEN_NEW | (dev ? uint32_t{FIL_O_SYNC} : 0u), 0x777);
+  // Device rows write to the device that is there; other destinations are created when missing.
+  uint32_t flags = (t.flags & LDR_DEV) ? uint32_t{OPEN_RW} | FIL_O_SYNC : uint32_t{OPEN_NEW};
+  int32_t out = FIL_vfs_open(out_path, flags, 0x777);
   if (out < 0) {
     hwm_console_printf("Error %i Opening System File %s!!!\n", out, t.dst);
     run.failed++;

@@ -546,6 +546,14 @@ TEST_F(LoaderTest, TheBootBlockIsOfferedWithBothVersionsAndAnOlderOneOnlyWhenThe
   EXPECT_TRUE(has(r, "\nBoot Block on card is invalid.\n")) << r.text;
   EXPECT_EQ(questions(r), 0);
   EXPECT_EQ(raw("/dev/NOR_FLASH0"), boot_image("2.05"));
+
+  // A unit without the boot device gets none made.
+  run2([] { return FIL_vfs_delete("/dev/NOR_FLASH0"); });
+  put("/mnt/card0/ldr_bb/bb.bin", boot_image("2.10"));
+  r = load({1});
+  EXPECT_TRUE(has(r, "Error -24 Opening System File /dev/NOR_FLASH0!!!\n")) << r.text;
+  EXPECT_TRUE(has(r, "\nUPDATE FAILED!!!!\n"));
+  EXPECT_EQ(raw("/dev/NOR_FLASH0"), "<-24>");
 }
 
 TEST_F(LoaderTest, ACopyThatFailsPartWayLeavesTheUnitsFileAsItWas) {
