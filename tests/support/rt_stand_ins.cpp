@@ -1,0 +1,45 @@
+// Stand-ins for the kernel calls of the resource library and the task runtime's libraries.
+#include "rt_stand_ins.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "hwm_pvg.h"
+#include "tsk_pvg.h"
+
+std::atomic<uint8_t> TSK_sch_running{0};
+
+namespace {
+std::mutex g_lock;
+std::map<uint32_t, uint8_t> g_palette;
+uint32_t g_calls;
+}  // namespace
+
+extern "C" uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  ++g_calls;
+  uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+  auto it = g_palette.find(key);
+  if (it != g_palette.end()) return it->second;
+  uint8_t index = uint8_t(16 + g_palette.size() % 240);
+  g_palette[key] = index;
+  return index;
+}
+
+uint32_t rt_stand_in_color_calls() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_calls;
+}
+
+uint8_t rt_stand_in_color_of(uint8_t r, uint8_t g, uint8_t b) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  auto it = g_palette.find(uint32_t(r) << 16 | uint32_t(g) << 8 | b);
+  return it == g_palette.end() ? 0 : it->second;
+}
+
+void rt_stand_in_reset_colors() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  g_palette.clear();
+  g_calls = 0;
+}
