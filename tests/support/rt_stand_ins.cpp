@@ -7,6 +7,7 @@
 
 #include "hwm_pvg.h"
 #include "tsk_pvg.h"
+#include "utl_rpt.h"
 
 std::atomic<uint8_t> TSK_sch_running{0};
 
@@ -14,7 +15,25 @@ namespace {
 std::mutex g_lock;
 std::map<uint32_t, uint8_t> g_palette;
 uint32_t g_calls;
+uint32_t g_reports;
+RtReport g_last_report;
 }  // namespace
+
+extern "C" void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char*) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  ++g_reports;
+  g_last_report = {file, line, flags};
+}
+
+uint32_t rt_stand_in_report_count() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_reports;
+}
+
+RtReport rt_stand_in_last_report() {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_last_report;
+}
 
 extern "C" uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b) {
   std::lock_guard<std::mutex> hold(g_lock);
