@@ -57,6 +57,18 @@ uint8_t rt_stand_in_color_of(uint8_t r, uint8_t g, uint8_t b) {
   return it == g_palette.end() ? 0 : it->second;
 }
 
+bool rt_stand_in_rgb_of(uint8_t index, uint8_t* r, uint8_t* g, uint8_t* b) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  for (const auto& [key, i] : g_palette)
+    if (i == index) {
+      *r = uint8_t(key >> 16);
+      *g = uint8_t(key >> 8);
+      *b = uint8_t(key);
+      return true;
+    }
+  return false;
+}
+
 void rt_stand_in_reset_colors() {
   std::lock_guard<std::mutex> hold(g_lock);
   g_palette.clear();

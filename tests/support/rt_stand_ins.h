@@ -7,6 +7,8 @@
 // Palette requests made so far, and the index handed out for an RGB triple (0 when never asked).
 uint32_t rt_stand_in_color_calls();
 uint8_t rt_stand_in_color_of(uint8_t r, uint8_t g, uint8_t b);
+// The RGB triple the palette handed out an index for (false when none was).
+bool rt_stand_in_rgb_of(uint8_t index, uint8_t* r, uint8_t* g, uint8_t* b);
 // Forgets the palette.
 void rt_stand_in_reset_colors();
 

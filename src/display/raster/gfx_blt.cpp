@@ -64,15 +64,19 @@ extern "C" void GFX_blt_bm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16
       std::memcpy(dst_row(ctx, dy + r) + dx, src->pixels + size_t(sy + r) * src->stride + sx, size_t(cw));
     return;
   }
+  // Any depth up to 8 bits: each value, least significant bits first, through the map when set.
+  const uint32_t bpp = src->bpp, mask = (1u << bpp) - 1;
   for (int32_t r = 0; r < ch; ++r) {
     uint8_t* d = dst_row(ctx, dy + r) + dx;
-    for (int32_t k = 0; k < cw; ++k) {
-      const uint32_t v = src_pixel(src, sx + k, sy + r);
-      if (!ctx->cmap) {
-        d[k] = uint8_t(v);
-        continue;
-      }
-      const uint16_t col = ctx->cmap[v];
+    const uint8_t* srow = src->pixels + size_t(sy + r) * src->stride;
+    uint32_t bit = uint32_t(sx) * bpp;
+    if (!ctx->cmap) {
+      for (int32_t k = 0; k < cw; ++k, bit += bpp) d[k] = uint8_t((srow[bit >> 3] >> (bit & 7)) & mask);
+      continue;
+    }
+    const uint16_t* map = ctx->cmap;
+    for (int32_t k = 0; k < cw; ++k, bit += bpp) {
+      const uint16_t col = map[(srow[bit >> 3] >> (bit & 7)) & mask];
       if (!gfx_is_none(col)) d[k] = uint8_t(col);
     }
   }

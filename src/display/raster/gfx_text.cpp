@@ -63,17 +63,23 @@ void fill_cols(GFX_ctx* c, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint1
 void draw_glyph(GFX_ctx* c, const Glyph& g, int32_t x, int32_t cell_top, int32_t r0, int32_t r1) {
   const int32_t bpr = (g.adv + 7) / 8;
   const int32_t left = c->clip_left, right = left + c->clip_width, top = c->clip_top, bottom = top + c->clip_height;
+  // The glyph's columns and rows inside the clip rectangle, once for the whole glyph.
+  const int32_t k0 = x < left ? left - x : 0, k1 = x + g.adv > right ? right - x : g.adv;
+  if (cell_top + r0 < top) r0 = top - cell_top;
+  if (cell_top + r1 > bottom) r1 = bottom - cell_top;
+  if (k0 >= k1 || r0 >= r1) return;
+  c->dirty = 1;
+  const uint16_t fg = c->fg_color, bg = c->bg_color;
+  const bool draw_fg = !gfx_is_none(fg), draw_bg = !gfx_is_none(bg);
   for (int32_t r = r0; r < r1; ++r) {
-    const int32_t py = cell_top + r;
-    if (py < top || py >= bottom) continue;
     const uint8_t* bits = g.rows + r * bpr;
-    uint8_t* d = c->bm->pixels + size_t(py) * c->bm->stride;
-    for (int32_t k = 0; k < g.adv; ++k) {
-      const int32_t px = x + k;
-      if (px < left || px >= right) continue;
-      c->dirty = 1;
-      const uint16_t col = (bits[k / 8] >> (k % 8)) & 1 ? c->fg_color : c->bg_color;
-      if (!gfx_is_none(col)) d[px] = uint8_t(col);
+    uint8_t* d = c->bm->pixels + size_t(cell_top + r) * c->bm->stride + x;
+    for (int32_t k = k0; k < k1; ++k) {
+      if ((bits[k >> 3] >> (k & 7)) & 1) {
+        if (draw_fg) d[k] = uint8_t(fg);
+      } else if (draw_bg) {
+        d[k] = uint8_t(bg);
+      }
     }
   }
 }
