@@ -9,8 +9,6 @@
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
 
-std::atomic<uint8_t> TSK_sch_running{0};
-
 namespace {
 std::mutex g_lock;
 std::map<uint32_t, uint8_t> g_palette;
@@ -35,6 +33,10 @@ RtReport rt_stand_in_last_report() {
   return g_last_report;
 }
 
+// Tests that link the kernel itself (RT_STAND_INS_WITH_KERNEL) take its flag and palette.
+#ifndef RT_STAND_INS_WITH_KERNEL
+std::atomic<uint8_t> TSK_sch_running{0};
+
 extern "C" uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b) {
   std::lock_guard<std::mutex> hold(g_lock);
   ++g_calls;
@@ -45,6 +47,7 @@ extern "C" uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b) {
   g_palette[key] = index;
   return index;
 }
+#endif
 
 uint32_t rt_stand_in_color_calls() {
   std::lock_guard<std::mutex> hold(g_lock);
