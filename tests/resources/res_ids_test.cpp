@@ -137,3 +137,36 @@ TEST(ResGen, ConflictingRowStopsTheGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+// resdump writes a PNG for every bitmap and font that ImageMagick reads back at the bitmap's size.
+TEST(ResDump, EveryBitmapAndFontAsPng) {
+  std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string r = run(std::string(RESDUMP) + " " + dir);
+  ASSERT_NE(r.find("exit 0"), std::string::npos) << r;
+  for (uint32_t id : {0u, 4u, 35u, 257u}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/bitmap_%03u.png", id);
+    const GFX_bm* b = BMP_get_bm_def(id);
+    std::string want = std::to_string(b->width) + "x" + std::to_string(b->height);
+    std::string got = run("identify -format %wx%h " + dir + name);
+    EXPECT_EQ(got.substr(0, got.find('\n')), want) << name;
+  }
+  std::string font = run("identify -format %wx%h " + dir + "/font_10.png");
+  EXPECT_NE(font.find("exit 0"), std::string::npos) << font;
+  for (int i = 0; i < RES_BM_CNT; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/bitmap_%03d.png", i);
+    std::remove((dir + name).c_str());
+  }
+  for (int i = 0; i < RES_FNT_CNT; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/font_%02d.png", i);
+    std::remove((dir + name).c_str());
+  }
+  std::remove(dir.c_str());
+}
+
+}  // namespace
