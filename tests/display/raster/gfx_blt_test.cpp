@@ -7,6 +7,8 @@
 #include "gfx.h"
 #include "gfx_test_canvas.h"
 #include "res_bank.h"
+#include "rt_stand_ins.h"
+#include "tsk_pvg.h"
 
 namespace {
 
@@ -157,6 +159,30 @@ TEST(GfxBlt, TurnedFourBitThroughAMap) {
   TestCanvas u(4, 4);
   GFX_blt_bm_xfrm(&u.ctx, &s.bm, 0, 0, 2, 1, 0, 0, 0, 0);
   EXPECT_TRUE(u.ink().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A 2-bit resource symbol through its own colour map: the transparent value leaves the canvas.
+TEST(GfxBlt, ResourceSymbolThroughItsMap) {
+  TSK_sch_running = 1;
+  res_thread_attach();
+  TSK_sch_running = 0;
+  const GFX_bm* b = BMP_get_bm_def(4);
+  const uint16_t* map = BMP_get_xfrm(4);
+  ASSERT_EQ(b->bpp, 2);
+  ASSERT_EQ(map[3], GFX_NONE);
+  TestCanvas t(40, 40);
+  for (auto& p : t.px) p = 200;
+  t.ctx.cmap = map;
+  GFX_blt_bm(&t.ctx, b, 0, 0, 4, 4, b->width, b->height);
+  for (int y = 0; y < b->height; ++y)
+    for (int x = 0; x < b->width; ++x) {
+      const uint32_t v = (b->pixels[y * b->stride + x / 4] >> (x % 4 * 2)) & 3;
+      EXPECT_EQ(t.at(4 + x, 4 + y), v == 3 ? 200 : map[v]) << x << "," << y;
+    }
 }
 
 }  // namespace
