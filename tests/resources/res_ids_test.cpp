@@ -26,7 +26,7 @@ std::vector<std::string> split_tabs(const std::string& l) {
 std::string unescape(const std::string& s) {
   std::string o;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() + 1 && s[i + 1] == 'x') {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
       o += char(std::strtol(s.substr(i + 2, 2).c_str(), nullptr, 16));
       i += 3;
     } else {

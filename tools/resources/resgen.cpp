@@ -81,8 +81,7 @@ std::string unescape(const std::string& s, int line) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\\') {
-      if (i + 3 >= s.size() + 0 && i + 3 > s.size()) die("res_ids.tsv:%d: bad escape", line);
-      if (s[i + 1] != 'x') die("res_ids.tsv:%d: only \\xNN escapes are allowed", line);
+      if (i + 3 >= s.size() || s[i + 1] != 'x') die("res_ids.tsv:%d: only \\xNN escapes are allowed", line);
       out += static_cast<char>(std::strtol(s.substr(i + 2, 2).c_str(), nullptr, 16));
       i += 3;
     } else {
