@@ -170,6 +170,32 @@ TEST(GfxCtx, DashedRunsContinueTheirPattern) {
   EXPECT_EQ(u.ctx.dash_phase, 8);
 }
 
+TEST(GfxCtx, ThickDashedStrokesTakeTheirOwnWords) {
+  // Two strokes: drawn left to right, the upper row takes the table's last word; right to left,
+  // its first. Both start from the same phase, which then advances once by the run's length.
+  uint32_t dashes[2] = {0x0000000Fu, 0xFFFFFFF0u};
+  TestCanvas t(40, 10, 5, GFX_NONE);
+  t.ctx.line_mode = 4;
+  t.ctx.line_width = 2;
+  t.ctx.dashes = dashes;
+  GFX_hrun(&t.ctx, 0, 5, 8);
+  EXPECT_EQ(t.cols(4, 5), range_of(4, 7));  // row y - 1: word 1
+  EXPECT_EQ(t.cols(5, 5), range_of(0, 3));  // row y: word 0
+  EXPECT_EQ(t.ctx.dash_phase, 8);
+  TestCanvas u(40, 10, 5, GFX_NONE);
+  u.ctx.line_mode = 4;
+  u.ctx.line_width = 2;
+  u.ctx.dashes = dashes;
+  GFX_hrun(&u.ctx, 20, 5, -8);
+  EXPECT_EQ(u.cols(4, 5), range_of(17, 20));  // row y - 1: word 0, counted from x 20 leftwards
+  EXPECT_EQ(u.cols(5, 5), range_of(13, 16));  // row y: word 1
+  // Without a dash table nothing is drawn.
+  TestCanvas v(40, 10, 5, 6);
+  v.ctx.line_mode = 4;
+  GFX_hrun(&v.ctx, 0, 5, 8);
+  EXPECT_TRUE(v.ink().empty());
+}
+
 TEST(GfxCtx, PointsByLineMode) {
   TestCanvas t(20, 20);
   t.ctx.org_x = 2;

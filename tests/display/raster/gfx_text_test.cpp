@@ -106,6 +106,22 @@ TEST(GfxText, BoxWithMargins) {
   EXPECT_EQ(u.cols(8, 6), (std::vector<int>{19, 25}));
 }
 
+TEST(GfxText, BoxMarginsBeyondTheCell) {
+  // Cell rows 4..12 (ascent 7, descent 2). A top margin of 3 exceeds the leading of 1: two rows
+  // above the cell are filled; a bottom margin of 4 exceeds the descent: two rows below it.
+  const uint32_t flags = 2 | 4 | (3u << 10) | (4u << 13);
+  int32_t d;
+  TestCanvas t = draw("A", 20, 0, flags, &d, 6);
+  for (int y = 0; y < 20; ++y) {
+    const bool box = y >= 2 && y <= 14;
+    EXPECT_EQ(t.cols(y, 6).size() + t.cols(y, 5).size(), box ? 5u : 0u) << y;
+  }
+  // Box modes 8 and 12 measure the box (glyph rows of the capitals and margins) but fill nothing.
+  TestCanvas u = draw("A", 20, 0, 2 | 8, &d, 6);
+  EXPECT_EQ(u.count(6), 0);
+  for (int y = 0; y < 20; ++y) EXPECT_EQ(u.cols(y, 5).size(), (y >= 5 && y <= 10) ? 5u : 0u) << y;
+}
+
 TEST(GfxText, SlashedZero) {
   GFX_set_slashed_zero(1, 0x7F);
   int32_t d;
