@@ -23,8 +23,9 @@ uint8_t FNT_pick_font(uint32_t code_page, int32_t cap_height, uint32_t style);
 // The text of 0 to 4494; "" otherwise.
 const char* TXT_get_string(uint16_t id);
 
-// The library's thread attach: every task thread that uses the library calls it when it starts
-// (the library's load counts as the first). The first attach after the kernel's scheduler runs
-// fills the colour maps; an attach while it does not run marks them for filling again.
+// The library's thread attach: the library's load, a thread's first call of BMP_get_xfrm, and
+// every call of this entry (which task threads make when they start) attach the calling thread.
+// The first attach after the kernel's scheduler runs fills the colour maps; an attach while it
+// does not run marks them for filling again.
 void res_thread_attach();
 }

@@ -19,6 +19,8 @@ const uint8_t NO_INFO[3] = {0, 0, 0};
 uint16_t g_maps[RES_MAP_CNT][256];
 bool g_maps_filled;
 std::mutex g_attach;
+// Whether the calling thread has attached: a thread's first call of the maps attaches it.
+thread_local bool t_attached;
 
 void fill_maps() {
   for (int m = 0; m < RES_MAP_CNT; ++m)
@@ -35,6 +37,7 @@ __attribute__((constructor)) void attach_at_load() { res_thread_attach(); }
 }  // namespace
 
 extern "C" void res_thread_attach() {
+  t_attached = true;
   std::lock_guard<std::mutex> hold(g_attach);
   if (!TSK_sch_running.load()) {
     g_maps_filled = false;
@@ -48,6 +51,7 @@ extern "C" void res_thread_attach() {
 extern "C" const GFX_bm* BMP_get_bm_def(uint32_t id) { return id < RES_BM_CNT ? &res_bm_tbl[id] : &BAD_BM; }
 
 extern "C" const uint16_t* BMP_get_xfrm(uint32_t id) {
+  if (!t_attached) res_thread_attach();
   return id < RES_BM_CNT ? g_maps[res_bm_map_idx[id]] : nullptr;
 }
 

@@ -201,6 +201,15 @@ TEST(ResBmp, ColourMapsFillOnThreadAttach) {
   TSK_sch_running = 1;
   res_thread_attach();
   EXPECT_EQ(rt_stand_in_color_calls(), 2 * entries);
+  // A thread's first look at a map attaches it: after another stop and start, a new thread that
+  // only reads a map fills them again.
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  std::thread([] { (void)BMP_get_xfrm(2); }).join();
+  EXPECT_EQ(rt_stand_in_color_calls(), 3 * entries);
+  (void)BMP_get_xfrm(2);  // this thread has attached before: nothing more
+  EXPECT_EQ(rt_stand_in_color_calls(), 3 * entries);
   TSK_sch_running = 0;
 }
 
