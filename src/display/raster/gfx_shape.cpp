@@ -366,7 +366,8 @@ extern "C" int32_t GFX_fill_polygon(GFX_ctx* ctx, int32_t count, const int16_t* 
       const int32_t left = (l >> 16) + ((l & 0xFFFF) ? 1 : 0), right = (r >> 16) - ((r & 0xFFFF) ? 0 : 1);
       if (left <= right) gfx_fill_span(ctx, left + ctx->org_x, right + ctx->org_x, row + ctx->org_y);
     }
-    for (int32_t i = 0; i < active; ++i) edges[i].x += edges[i].step;
+    // 16.16 steps of near-horizontal edges may wrap; they wrap as the 32-bit registers do.
+    for (int32_t i = 0; i < active; ++i) edges[i].x = int32_t(uint32_t(edges[i].x) + uint32_t(edges[i].step));
   }
   return align + idx_bytes + most * 12;
 }
