@@ -73,7 +73,7 @@ extern "C" bool utl_fmt_flt_lvl(float metres, char* out) {
 }
 
 extern "C" void utl_str_pad(char* text, int32_t length, char fill) {
-  if (!text || length < 0) return;
+  if (!text || length <= 0) return;
   int32_t n = int32_t(strnlen(text, size_t(length)));
   for (; n < length; ++n) text[n] = fill;
   text[length] = '\0';

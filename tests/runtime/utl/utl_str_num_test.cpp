@@ -72,6 +72,9 @@ TEST(UtlStrNum, PadFillReplaceUpper) {
   EXPECT_STREQ(t, "AB...");
   utl_str_pad(t, 3, '-');
   EXPECT_STREQ(t, "AB.");
+  utl_str_pad(t, 0, '-');  // a length of 0 or less writes nothing
+  utl_str_pad(t, -2, '-');
+  EXPECT_STREQ(t, "AB.");
   char f[16] = "ABCDEF";
   utl_str_fill_tail(f, 2, '*');
   EXPECT_STREQ(f, "ABC***");
