@@ -1,0 +1,84 @@
+// The raster graphics library: display pages draw in software into 8-bit bitmaps through a
+// canvas (`GFX_ctx`) that holds the bitmap with its clip rectangle, origin, colours, modes, pen,
+// pattern and dashes. Every shape, copy and text ends in the canvas's clipped pixel runs.
+//
+// Colours are 8-bit palette indexes in 16 bits; a colour with bit 15 set (0xFFFF) is none: nothing
+// is drawn in it. Coordinates are signed 16-bit. Shapes and text take coordinates relative to the
+// canvas origin; runs, areas, pixels and copies take bitmap coordinates.
+#pragma once
+#include <cstdint>
+
+#include "gfx_bm.h"
+
+extern "C" {
+
+struct GFX_ctx;
+// A replaceable run step: a horizontal (or vertical) run of a signed length from (x, y) in bitmap
+// coordinates; a negative length covers x + length + 1 to x and runs right to left.
+typedef void (*GFX_run_fn)(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+
+struct GFX_ctx {
+  uint8_t dirty;        // set to 1 by every step that changes or may change pixels
+  uint8_t dash_phase;   // pixels of dashed runs drawn so far, modulo 256
+  int16_t line_width;   // above 1: thick solid and dashed lines as parallel strokes
+  uint16_t line_mode;   // 0 pen with pattern, 2 pen solid, 3 solid, 4 dashed; others draw no lines
+  uint16_t fill_mode;   // 1 patterned, 3 solid; others draw no fills
+  int16_t span_y;       // the work span of the current step: y,
+  int16_t span_x;       // x,
+  int16_t span_vlen;    // vertical length or first source row,
+  int16_t span_hlen;    // horizontal length or first source column,
+  int16_t span_ystep;   // y step of thick strokes (per column) or rows,
+  int16_t span_xstep;   // x step of thick strokes (per row) or width
+  int16_t clip_top, clip_left, clip_height, clip_width;  // bitmap coordinates
+  int16_t pen_height, pen_width;
+  uint16_t bg_color, fg_color;
+  int16_t org_y, org_x;  // added to every drawing coordinate
+  int16_t cur_y, cur_x;  // current point, relative to the origin
+  uint16_t fill_bg, fill_fg;
+  GFX_bm* bm;
+  const void* src;           // source bitmap or glyph of the current copy step
+  const uint32_t* pattern;   // 32 words: word y mod 32 for row y, bit x mod 32 for column x
+  const uint32_t* dashes;    // one dash word per parallel stroke
+  const uint16_t* cmap;      // per source pixel value: palette index, bit 15 set = not drawn
+  GFX_run_fn hrun, vrun;     // null: the library's own steps
+  uint32_t reserved;
+};
+
+constexpr uint16_t GFX_NONE = 0xFFFF;
+
+// Canvas, clipping and pixel runs.
+void GFX_init_ctx(GFX_ctx* ctx, GFX_bm* bm, uint8_t dirty);
+void GFX_set_clip(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h);
+void GFX_clear(GFX_ctx* ctx);
+void GFX_xypt(GFX_ctx* ctx, int16_t x, int16_t y);
+// Rectangle (x shl 16 or w, y shl 16 or h) in bitmap coordinates: solid in line mode 2,
+// patterned in any other.
+void GFX_fill_rarea(GFX_ctx* ctx, uint32_t xw, uint32_t yh);
+void GFX_put_pixel(GFX_ctx* ctx, int16_t x, int16_t y);
+void GFX_pen_dot(GFX_ctx* ctx, int16_t x, int16_t y);
+// The library's own run steps (what null run pointers stand for).
+void GFX_hrun(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+void GFX_vrun(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+// Cuts a vertical run (y, len >= 1) at column x to the clip rectangle; 0 when nothing is left.
+int32_t GFX_clip_vspan(const GFX_ctx* ctx, int16_t x, int16_t* y, int16_t* len);
+
+// Lines, polygons, rectangles, circles and arcs.
+void GFX_line_to(GFX_ctx* ctx, int16_t x, int16_t y, uint32_t flags);
+void GFX_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t flags);
+void GFX_rectangle(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h, uint32_t flags);
+void GFX_fill_rect(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h);
+int32_t GFX_fill_polygon(GFX_ctx* ctx, int32_t count, const int16_t* points, int32_t work_size, void* work);
+void GFX_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t flags);
+void GFX_arc(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t flags, int16_t x, int16_t y);
+
+// Bitmap copies and text.
+void GFX_blt_bm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t x, int16_t y, int16_t w,
+                int16_t h);
+void GFX_blt_bm_xfrm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t w, int16_t h, int16_t x,
+                     int16_t y, uint8_t mirror, uint16_t turn);
+int32_t GFX_text_width(const uint8_t* font, const char* text, uint32_t flags);
+// Optional words follow the flags: the margins word when flag bit 30 is set, then the
+// slashed-zero word when bit 31 is set.
+int32_t GFX_text(GFX_ctx* ctx, const uint8_t* font, const char* text, int32_t width, uint32_t flags, ...);
+void GFX_set_slashed_zero(uint8_t on, uint8_t code);
+}

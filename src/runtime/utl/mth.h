@@ -1,0 +1,44 @@
+// Numeric helpers that every task library carries: angle wrapping and differences in radians,
+// rounding to integers and multiples, sine and cosine, four-quadrant arctangent, three-component
+// vectors, and a fixed-point hypotenuse with a rounded integer square root. Float versions use
+// the float constants 3.1415927 for pi and 6.2831855 for 2 pi; double versions 3.1415926535898.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+double mth_wrap_d(double a, double half);
+float mth_wrap_s(float a, float half);
+double mth_wrap_pi_d(double a);
+float mth_wrap_pi_s(float a);
+float mth_ang_diff_dir_s(float from, float to, uint32_t positive);
+bool mth_ang_in_sweep_s(float start, float sweep, float angle);
+bool mth_ang_is_within_s(float a, float b, float tolerance);
+int32_t mth_rad_to_deg_i(float radians);
+double mth_atan2_d(double y, double x);
+float mth_atan2_s(float y, float x);
+void mth_sin_cos_s(float angle, float* sine, float* cosine);
+
+int32_t mth_round_d(double a);
+int32_t mth_round_s(float a);
+int32_t mth_round_mult_i(int32_t a, int32_t step);
+float mth_round_mult_s(float a, float step);
+float mth_ceil_mult_s(float a, float step);
+float mth_floor_mult_s(float a, float step);
+float mth_sign_s(float a);
+
+// Vectors are three floats x, y, z; pairs are (latitude, longitude).
+void mth_vec3_add(const float* a, const float* b, float* out);
+float mth_vec3_dot(const float* a, const float* b);
+void mth_vec3_scale(float s, const float* a, float* out);
+void mth_vec3_cross(const float* a, const float* b, float* out);  // out may be a or b
+void mth_vec3_copy(const float* src, float* dst);
+void mth_ll_to_vec3(const float* ll, float* out);
+void mth_vec3_to_ll(const float* v, float* ll);
+void mth_dbl2_to_flt2(const double* in, float* out);
+void mth_flt2_to_dbl2(const float* in, double* out);
+
+// The integer square root rounded to nearest.
+uint64_t mth_isqrt64(uint64_t v);
+// sqrt(a^2 + b^2) with a first scaled by a Q31 fraction unless scale is 0x80000000.
+uint32_t mth_fx_hypot(int32_t a, int32_t b, int32_t scale);
+}

@@ -1,0 +1,216 @@
+// The resource library's calls: texts, fonts, bitmaps, info records, colour counts, and the colour
+// maps' fill on thread attach.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "res_bank.h"
+#include "res_data.h"
+#include "rt_stand_ins.h"
+#include "tsk_pvg.h"
+
+namespace {
+
+uint16_t rd16(const uint8_t* p, int o) { return uint16_t(p[o] | p[o + 1] << 8); }
+uint32_t rd32(const uint8_t* p, int o) { return uint32_t(rd16(p, o)) | uint32_t(rd16(p, o + 2)) << 16; }
+
+TEST(ResTxt, LastTextAndBadIdentifiers) {
+  EXPECT_STREQ(TXT_get_string(4494), res_txt_tbl[4494]);
+  EXPECT_NE(TXT_get_string(4494)[0], '\0');
+  EXPECT_STREQ(TXT_get_string(4495), "");
+  EXPECT_STREQ(TXT_get_string(0xFFFF), "");
+  EXPECT_STREQ(TXT_get_string(2973), "");  // the one empty text
+  EXPECT_STREQ(TXT_get_string(3773), "\x03LST");
+  EXPECT_STREQ(TXT_get_string(1234), "[1234]");  // an identifier no Part fixes
+  size_t longest = 0;
+  int empty = 0;
+  for (int i = 0; i < RES_TXT_CNT; ++i) {
+    longest = std::max(longest, std::strlen(TXT_get_string(uint16_t(i))));
+    empty += TXT_get_string(uint16_t(i))[0] == '\0';
+  }
+  EXPECT_LE(longest, 163u);
+  EXPECT_EQ(empty, 1);
+}
+
+TEST(ResFnt, PickFont) {
+  EXPECT_EQ(FNT_pick_font(9999, -1, 255), 0);  // all scores equal
+  EXPECT_EQ(FNT_pick_font(1252, 13, 2), 9);    // the first style-2 font with cap height 13
+  EXPECT_EQ(FNT_pick_font(1252, -1, 4), 16);   // the only style-4 font
+  EXPECT_EQ(FNT_pick_font(1252, 23, 2), 15);
+  EXPECT_EQ(FNT_pick_font(1252, 100, 255), 16);  // the largest capitals
+}
+
+TEST(ResFnt, FontRecords) {
+  const int cells[17] = {9, 9, 9, 11, 11, 11, 16, 16, 16, 17, 19, 19, 19, 21, 22, 27, 32};
+  std::vector<int> caps;
+  for (uint32_t i = 0; i < 17; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t* f = FNT_get_fnt_hdr(i);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(rd16(f, 0), 32);
+    EXPECT_EQ(f[2], 0);
+    EXPECT_EQ(f[3] & 3, i == 16 ? 1 : 0);
+    EXPECT_EQ(rd32(f, 8), 32u);
+    EXPECT_EQ(rd32(f, 12), 36u);
+    EXPECT_EQ(rd16(f, 20), 0);
+    EXPECT_EQ(rd16(f, 22), cells[i]);
+    EXPECT_EQ(rd16(f, 22), rd16(f, 24) + rd16(f, 30));  // ascent + descent fill the cell
+    const uint32_t count = rd16(f, 32), area = rd32(f, 16), total = rd32(f, 4);
+    EXPECT_GE(area, 36 + 4 * count);
+    // Every glyph lies inside the record.
+    const int h = rd16(f, 22);
+    for (uint32_t g = 0; g < count; ++g) {
+      const uint8_t* e = f + 36 + 4 * g;
+      uint32_t off = rd16(e, 0) | uint32_t(e[2]) << 16;
+      uint32_t len = i == 16 ? 2 : uint32_t((e[3] + 7) / 8 * h);
+      ASSERT_LE(area + off + len, total) << "glyph " << g;
+    }
+    EXPECT_LT(f[35], count);
+    if (i < 16) caps.push_back(rd16(f, 24) - rd16(f, 26));
+  }
+  EXPECT_EQ(FNT_get_fnt_hdr(17), nullptr);
+  for (int cap : {7, 9, 12, 13, 15, 17, 18, 23}) EXPECT_NE(std::find(caps.begin(), caps.end(), cap), caps.end()) << cap;
+}
+
+TEST(ResFnt, OwnSymbolGlyphsHaveInk) {
+  // The degree sign, the slashed zero, the scroll glyphs, the delta and the checklist mark are
+  // drawn in every raster font.
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint8_t* f = FNT_get_fnt_hdr(i);
+    const int h = rd16(f, 22), first = f[34];
+    for (int code : {0x91, 0x86, 0xA3, 0xA4, 0x05, 0x03, 0x80, 0x88}) {
+      SCOPED_TRACE(testing::Message() << "font " << i << " code " << code);
+      const uint8_t* e = f + 36 + 4 * (code - first);
+      const uint8_t* g = f + rd32(f, 16) + (rd16(e, 0) | uint32_t(e[2]) << 16);
+      int ink = 0;
+      for (int b = 0; b < (e[3] + 7) / 8 * h; ++b) ink += __builtin_popcount(g[b]);
+      EXPECT_GT(e[3], 0);
+      EXPECT_GT(ink, 0);
+    }
+  }
+}
+
+TEST(ResBmp, BadIdentifiers) {
+  const GFX_bm* b = BMP_get_bm_def(258);
+  EXPECT_EQ(b->pixels, nullptr);
+  EXPECT_EQ(b->height, 1);
+  EXPECT_EQ(b->width, 1);
+  EXPECT_EQ(b->bpp, 2);
+  EXPECT_EQ(b->flags, 3);
+  EXPECT_EQ(b->stride, 1);
+  EXPECT_EQ(BMP_get_bm_def(0xFFFFFFFF), b);
+  EXPECT_EQ(BMP_get_xfrm(258), nullptr);
+  const uint8_t* none = BMP_get_info(258);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none[0] | none[1] | none[2], 0);
+  EXPECT_EQ(BMP_get_bm_color_len(258), 0);
+}
+
+TEST(ResBmp, TableShape) {
+  int depth[9] = {};
+  int with_info = 0;
+  for (uint32_t i = 0; i < 258; ++i) {
+    SCOPED_TRACE(i);
+    const GFX_bm* b = BMP_get_bm_def(i);
+    ASSERT_NE(b->pixels, nullptr);
+    EXPECT_EQ(b->flags, 0);
+    EXPECT_EQ(b->stride, (b->width * b->bpp + 7) / 8);
+    EXPECT_GE(b->width, 1);
+    EXPECT_LE(b->width, 832);
+    EXPECT_GE(b->height, 1);
+    EXPECT_LE(b->height, 67);
+    ++depth[b->bpp];
+    const uint8_t* info = BMP_get_info(i);
+    ASSERT_NE(info, nullptr);
+    with_info += res_bm_info_idx[i] != 0xFFFF;
+    if (res_bm_info_idx[i] != 0xFFFF) {
+      EXPECT_NE(info[0] | info[1] | info[2], 0);
+    }
+  }
+  EXPECT_EQ(depth[1], 2);
+  EXPECT_EQ(depth[2], 126);
+  EXPECT_EQ(depth[4], 102);
+  EXPECT_EQ(depth[8], 28);
+  EXPECT_EQ(with_info, 218);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(res_bm_info_idx[i], 0xFFFF);
+  // The two checkers are 32 x 32 and each other's inverse.
+  const GFX_bm* a = BMP_get_bm_def(0);
+  const GFX_bm* c = BMP_get_bm_def(1);
+  ASSERT_EQ(a->width, 32);
+  ASSERT_EQ(a->height, 32);
+  for (int k = 0; k < 32 * 4; ++k) EXPECT_EQ(uint8_t(a->pixels[k] ^ c->pixels[k]), 0xFF);
+}
+
+TEST(ResBmp, ColourCount) {
+  // Bitmap 4 is a 2-bit symbol of values 0 and 1 on the transparent all-ones value 3.
+  const GFX_bm* b = BMP_get_bm_def(4);
+  ASSERT_EQ(b->bpp, 2);
+  bool seen[4] = {};
+  for (int y = 0; y < b->height; ++y)
+    for (int x = 0; x < b->width; ++x) seen[(b->pixels[y * b->stride + x / 4] >> (x % 4 * 2)) & 3] = true;
+  ASSERT_TRUE(seen[0] && seen[1] && !seen[2] && seen[3]);
+  EXPECT_EQ(BMP_get_bm_color_len(4), 2);
+  EXPECT_EQ(BMP_get_bm_color_len(2), 2);   // one pixel of value 1
+  EXPECT_EQ(BMP_get_bm_color_len(0), 1);   // 1-bit: only 0 counts
+}
+
+// The maps' lifecycle in one process: zeros before the kernel runs, one fill when threads attach
+// together, none again while it runs, and a new fill after a restart.
+TEST(ResBmp, ColourMapsFillOnThreadAttach) {
+  for (uint32_t i = 0; i < 258; ++i)
+    for (int e = 0; e < 256; ++e) ASSERT_EQ(BMP_get_xfrm(i)[e], 0) << i << " " << e;
+  uint32_t entries = 0;
+  for (int m = 0; m < RES_MAP_CNT; ++m)
+    for (int e = 0; e < 256; ++e) entries += res_map_rgb[m][e] != 0xFFFFFFFFu;
+
+  rt_stand_in_reset_colors();
+  res_thread_attach();  // the scheduler does not run yet
+  EXPECT_EQ(rt_stand_in_color_calls(), 0u);
+  TSK_sch_running = 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) threads.emplace_back(res_thread_attach);
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(rt_stand_in_color_calls(), entries);
+  res_thread_attach();
+  EXPECT_EQ(rt_stand_in_color_calls(), entries);
+
+  // Map 1 (bitmap 2's) is black, red, transparent; map 0 (the checkers') white, black.
+  ASSERT_EQ(res_bm_map_idx[2], 1);
+  const uint16_t* m1 = BMP_get_xfrm(2);
+  EXPECT_EQ(m1[0], rt_stand_in_color_of(0, 0, 0));
+  EXPECT_EQ(m1[1], rt_stand_in_color_of(255, 0, 0));
+  EXPECT_EQ(m1[2], 0xFFFF);
+  EXPECT_NE(m1[0], m1[1]);
+  const uint16_t* m0 = BMP_get_xfrm(0);
+  EXPECT_EQ(m0[0], rt_stand_in_color_of(255, 255, 255));
+  EXPECT_EQ(m0[1], rt_stand_in_color_of(0, 0, 0));
+  // Map 3 (bitmap 6's) black, orange, transparent; map 14 (bitmap 19's) black, cyan, transparent.
+  ASSERT_EQ(res_bm_map_idx[6], 3);
+  ASSERT_EQ(res_bm_map_idx[19], 14);
+  EXPECT_EQ(BMP_get_xfrm(6)[1], rt_stand_in_color_of(255, 128, 0));
+  EXPECT_EQ(BMP_get_xfrm(6)[2], 0xFFFF);
+  EXPECT_EQ(BMP_get_xfrm(19)[0], rt_stand_in_color_of(0, 0, 0));
+  EXPECT_EQ(BMP_get_xfrm(19)[1], rt_stand_in_color_of(0, 255, 255));
+  EXPECT_EQ(BMP_get_xfrm(19)[2], 0xFFFF);
+
+  // The kernel stops and starts again: a thread attached meanwhile makes the next run fill again.
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  res_thread_attach();
+  EXPECT_EQ(rt_stand_in_color_calls(), 2 * entries);
+  // A thread's first look at a map attaches it: after another stop and start, a new thread that
+  // only reads a map fills them again.
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  std::thread([] { (void)BMP_get_xfrm(2); }).join();
+  EXPECT_EQ(rt_stand_in_color_calls(), 3 * entries);
+  (void)BMP_get_xfrm(2);  // this thread has attached before: nothing more
+  EXPECT_EQ(rt_stand_in_color_calls(), 3 * entries);
+  TSK_sch_running = 0;
+}
+
+}  // namespace

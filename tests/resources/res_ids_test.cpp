@@ -1,0 +1,172 @@
+// The identifier table against the library: every text, bitmap and font that a Part fixes reads
+// back as the table says. And the generator: a regeneration equals the committed data, and an id
+// fixed twice with different content stops it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "res_bank.h"
+#include "res_data.h"
+
+namespace {
+
+std::vector<std::string> split_tabs(const std::string& l) {
+  std::vector<std::string> f;
+  std::stringstream in(l);
+  std::string x;
+  while (std::getline(in, x, '\t')) f.push_back(x);
+  return f;
+}
+
+std::string unescape(const std::string& s) {
+  std::string o;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+      o += char(std::strtol(s.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else {
+      o += s[i];
+    }
+  }
+  return o;
+}
+
+std::string slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ResIds, EveryRowMatchesTheLibrary) {
+  std::ifstream in(RES_TOOLS_DIR "/res_ids.tsv");
+  ASSERT_TRUE(in);
+  std::string l;
+  int texts = 0, bitmaps = 0, fonts = 0;
+  while (std::getline(in, l)) {
+    if (l.empty() || l[0] == '#') continue;
+    auto f = split_tabs(l);
+    ASSERT_EQ(f.size(), 7u) << l;
+    ASSERT_FALSE(f[6].empty()) << "no Part cited: " << l;
+    uint32_t id = uint32_t(std::stoul(f[1]));
+    SCOPED_TRACE(l);
+    if (f[0] == "text") {
+      EXPECT_EQ(std::string(TXT_get_string(uint16_t(id))), unescape(f[2]));
+      ++texts;
+    } else if (f[0] == "bitmap") {
+      const GFX_bm* b = BMP_get_bm_def(id);
+      int w, h;
+      if (std::sscanf(f[3].c_str(), "%dx%d", &w, &h) == 2) {
+        EXPECT_EQ(b->width, w);
+        EXPECT_EQ(b->height, h);
+      }
+      if (f[4] != "-") {
+        EXPECT_EQ(b->bpp, std::stoi(f[4]));
+      }
+      if (f[5] == "none") {
+        EXPECT_EQ(res_bm_info_idx[id], 0xFFFF);
+      }
+      ++bitmaps;
+    } else if (f[0] == "font") {
+      const uint8_t* r = FNT_get_fnt_hdr(id);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r[22] | r[23] << 8, std::stoi(f[3]));
+      ++fonts;
+    } else {
+      ADD_FAILURE() << "unknown kind";
+    }
+  }
+  EXPECT_GT(texts, 200);
+  EXPECT_GT(bitmaps, 40);
+  EXPECT_EQ(fonts, 17);
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return "popen failed";
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int rc = pclose(p);
+  return out + "\nexit " + std::to_string(WEXITSTATUS(rc));
+}
+
+std::string temp_dir() {
+  char tmpl[] = "/tmp/resgen_test_XXXXXX";
+  const char* d = mkdtemp(tmpl);
+  return d ? d : "";
+}
+
+TEST(ResGen, RegenerationEqualsCommittedData) {
+  std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string out = dir + "/res_data.cpp";
+  std::string r = run(std::string(RESGEN) + " " RES_TOOLS_DIR " " DEJAVU_DIR " " + out);
+  ASSERT_NE(r.find("exit 0"), std::string::npos) << r;
+  EXPECT_TRUE(slurp(out) == slurp(RES_DATA_SRC)) << "res_data.cpp differs from a regeneration: run ninja resources_regen";
+  std::remove(out.c_str());
+  std::remove(dir.c_str());
+}
+
+TEST(ResGen, ConflictingRowStopsTheGenerator) {
+  std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  for (const char* f : {"res_ids.tsv", "bitmaps.txt", "maps.txt", "glyphs.txt"}) {
+    std::ofstream(dir + "/" + f, std::ios::binary) << slurp(std::string(RES_TOOLS_DIR) + "/" + f);
+  }
+  {
+    std::ofstream(dir + "/res_ids.tsv", std::ios::app) << "text\t2923\tNO DATA\t-\t-\t-\t0.3\n"  // same: accepted
+                                                       << "text\t2923\tNO SIGNAL\t-\t-\t-\t0.3\n";
+  }
+  std::string out = dir + "/res_data.cpp";
+  std::string r = run(std::string(RESGEN) + " " + dir + " " DEJAVU_DIR " " + out);
+  EXPECT_NE(r.find("text 2923 is fixed twice with different content"), std::string::npos) << r;
+  EXPECT_EQ(r.find("exit 0"), std::string::npos) << r;
+  // The same content twice is no conflict.
+  std::ofstream(dir + "/res_ids.tsv", std::ios::binary) << slurp(std::string(RES_TOOLS_DIR) + "/res_ids.tsv")
+                                                        << "text\t2923\tNO DATA\t-\t-\t-\t0.3\n";
+  r = run(std::string(RESGEN) + " " + dir + " " DEJAVU_DIR " " + out);
+  EXPECT_NE(r.find("exit 0"), std::string::npos) << r;
+  for (const char* f : {"res_ids.tsv", "bitmaps.txt", "maps.txt", "glyphs.txt", "res_data.cpp"}) std::remove((dir + "/" + f).c_str());
+  std::remove(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// resdump writes a PNG for every bitmap and font that ImageMagick reads back at the bitmap's size.
+TEST(ResDump, EveryBitmapAndFontAsPng) {
+  std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  std::string r = run(std::string(RESDUMP) + " " + dir);
+  ASSERT_NE(r.find("exit 0"), std::string::npos) << r;
+  for (uint32_t id : {0u, 4u, 35u, 257u}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/bitmap_%03u.png", id);
+    const GFX_bm* b = BMP_get_bm_def(id);
+    std::string want = std::to_string(b->width) + "x" + std::to_string(b->height);
+    std::string got = run("identify -format %wx%h " + dir + name);
+    EXPECT_EQ(got.substr(0, got.find('\n')), want) << name;
+  }
+  std::string font = run("identify -format %wx%h " + dir + "/font_10.png");
+  EXPECT_NE(font.find("exit 0"), std::string::npos) << font;
+  for (int i = 0; i < RES_BM_CNT; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/bitmap_%03d.png", i);
+    std::remove((dir + name).c_str());
+  }
+  for (int i = 0; i < RES_FNT_CNT; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/font_%02d.png", i);
+    std::remove((dir + name).c_str());
+  }
+  std::remove(dir.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The kernel calls that resbank's objects make, for resdump, which runs without a kernel: the
+// scheduler never runs, so the colour maps are never filled and no colour is asked for.
+#include <atomic>
+#include <cstdint>
+
+#include "hwm_pvg.h"
+#include "tsk_pvg.h"
+
+std::atomic<uint8_t> TSK_sch_running{0};
+extern "C" uint8_t HWM_pvg_get_color(uint8_t, uint8_t, uint8_t) { return 0; }
