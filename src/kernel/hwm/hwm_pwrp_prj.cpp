@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gdi_krnl.h"
+#include "hwm_ethr_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "sim_host.h"
@@ -76,6 +77,7 @@ static void hwm_dev_init_seq(void) {
   hwm_card_det_init();
   hwm_nand_register();
   hwm_nand_detect();
+  hwm_ethr_init();
 }
 
 extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
