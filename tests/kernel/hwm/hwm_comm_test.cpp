@@ -92,6 +92,18 @@ TEST_F(CommTest, TransmissionGoesToTheHostAtOnce) {
   EXPECT_EQ(HWM_pvg_tx_busy(1), 0);
 }
 
+TEST_F(CommTest, LoopbackTestPassesOnlyWhenTheBytesComeBack) {
+  HWM_pvg_set_uart(1, 6, 0, 0);
+  EXPECT_EQ(HWM_pvg_lpbk_uart(1), 0);   // nothing comes back
+  g_dev_host.loop_port = 1;
+  g_dev_host.sent[1].clear();
+  EXPECT_EQ(HWM_pvg_lpbk_uart(1), 1);
+  EXPECT_EQ(g_dev_host.sent[1], "\x5A\x96");
+  EXPECT_EQ(hwm_uart_get_settings(1).baud, 6);   // the port's own settings again
+  EXPECT_EQ(hwm_uart_get_settings(1).flags, 0u);
+  EXPECT_EQ(HWM_pvg_lpbk_uart(4), 0);
+}
+
 TEST_F(CommTest, RealBaudRatesFollowThePortKind) {
   struct {
     uint32_t baud, port, rate;

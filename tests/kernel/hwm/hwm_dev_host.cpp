@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "hwm_uart_pvg.h"
 #include "plat_simmem.h"
 #include "sim_intf.h"
 
@@ -21,6 +22,14 @@ uint32_t SIM_proc_rqst(uint32_t rqst) {
     auto* tx = static_cast<sim_comm_tx_blk*>(plat_simmem_ptr(SIM_intf->comm_tx_blk));
     if (tx->port < 6 && tx->count)
       g_dev_host.sent[tx->port].append(static_cast<const char*>(plat_simmem_ptr(tx->data)), tx->count);
+    if (tx->port == g_dev_host.loop_port) {
+      auto* rx = static_cast<sim_comm_rx_blk*>(plat_simmem_ptr(SIM_intf->comm_rx_blk));
+      auto* cell = static_cast<uint8_t*>(plat_simmem_ptr(rx->mbox));
+      for (uint32_t i = 0; i < tx->count; ++i) {
+        *cell = static_cast<const uint8_t*>(plat_simmem_ptr(tx->data))[i];
+        HWM_pvg_uart_isr(tx->port);
+      }
+    }
   }
   return 204;
 }

@@ -10,6 +10,7 @@ struct dev_host_log {
   std::string sent[6];                          // bytes each serial port transmitted
   std::vector<uint8_t> gp_out;                  // bytes written to the IIC port
   uint8_t gp_in = 0;
+  int loop_port = -1;                           // transmissions of this port come back
 };
 extern dev_host_log g_dev_host;
 // A fresh interface block (in simulated memory) and an empty log.
