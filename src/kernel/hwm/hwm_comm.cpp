@@ -10,7 +10,6 @@
 #include "sim_host.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
-#include "tsk_smphr.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "hwm_comm";
@@ -69,18 +68,18 @@ uint8_t* rx_cell() {
   return rx->mbox ? static_cast<uint8_t*>(plat_simmem_ptr(rx->mbox)) : nullptr;
 }
 
-// Hands len bytes (already in the port's transmit buffer) to the host, under the host-request
-// semaphore so that no other task's transmission changes the block in between.
+// Hands len bytes (already in the port's transmit buffer) to the host, which sends them before
+// the request returns. The request itself takes the host-request semaphore: the kernel must not
+// hold it here.
 void host_send(uint32_t port, uint32_t len) {
   if (!&SIM_intf || !SIM_intf || !SIM_intf->comm_tx_blk || !SIM_proc_rqst) return;
   auto* tx = static_cast<sim_comm_tx_blk*>(plat_simmem_ptr(SIM_intf->comm_tx_blk));
-  bool held = false;
-  tsk_smphr_take_for_task(TSK_SIM_RQST_SMPHR, -1, &held);
+  uint32_t s = tsk_lock();
   tx->port = static_cast<uint8_t>(port);
   tx->data = plat_simmem_addr(g_tx[ring_of(port)].buf);
   tx->count = len;
+  tsk_unlock(s);
   SIM_proc_rqst(HWM_RQST_UART_TX);
-  tsk_smphr_give_for_task(TSK_SIM_RQST_SMPHR, held);
 }
 
 int32_t console_put(uint32_t port, const void* data, int32_t length) { return HWM_pvg_put_uart(port, data, length); }
