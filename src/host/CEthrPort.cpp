@@ -244,7 +244,10 @@ void CEthrPort::rx_main() {
       }
       uint32_t caplen;
       memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
-      if (caplen > FRAME_MAX) continue;
+      if (caplen > FRAME_MAX) {
+        ++rx_dropped_;
+        continue;
+      }
       memcpy(buf, data, caplen);
       len = caplen;
     } else {
@@ -256,9 +259,10 @@ void CEthrPort::rx_main() {
         continue;
       }
       if (n == 0) continue;   // also what a shut-down socket returns
-      if (n > static_cast<ssize_t>(FRAME_MAX)) continue;   // longer than a frame: dropped
-      if (!dest_local_ && from.sin_addr.s_addr != dest_addr_.sin_addr.s_addr) {
-        ++rx_refused_;
+      // Longer than a frame, or not from the configured peer: counted and dropped.
+      if (n > static_cast<ssize_t>(FRAME_MAX) ||
+          (!dest_local_ && from.sin_addr.s_addr != dest_addr_.sin_addr.s_addr)) {
+        ++rx_dropped_;
         continue;
       }
       inet_ntop(AF_INET, &from.sin_addr, peer, sizeof peer);

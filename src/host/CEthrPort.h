@@ -79,8 +79,8 @@ class CEthrPort {
   const std::string& dest() const { return dest_; }
   uint32_t rx_frames() const { return rx_cnt_.load(); }
   uint32_t tx_frames() const { return tx_cnt_.load(); }
-  // Datagrams from a sender other than the configured peer, dropped.
-  uint32_t rx_refused() const { return rx_refused_.load(); }
+  // Frames dropped on arrival: longer than a frame, or from a sender other than the peer.
+  uint32_t rx_dropped() const { return rx_dropped_.load(); }
   int last_error() const { return last_err_; }
 
  private:
@@ -99,7 +99,7 @@ class CEthrPort {
   std::thread rx_thr_, tx_thr_;
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
-  std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_refused_{0};
+  std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
   std::atomic<int> rx_fd_{-1};
   void* pcap_ = nullptr;            // capture handle (mode 4)
   FILE* log_ = nullptr;

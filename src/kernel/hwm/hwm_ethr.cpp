@@ -96,7 +96,7 @@ bool map_memory() {
   return g_mem != nullptr;
 }
 
-void issue(uint32_t p, uint8_t cmd, uint32_t gen_ptr) {
+void ctrl_cmd(uint32_t p, uint8_t cmd, uint32_t gen_ptr) {
   hwm_ethr_csr_data[p].gen_ptr = gen_ptr;
   hwm_ethr_csr_data[p].cmd = cmd;
   if (SIM_ethr_cmd) SIM_ethr_cmd(p);
@@ -149,7 +149,7 @@ void start_queue_locked(uint32_t p) {
     r.q_head = r.q_tail = nullptr;
   }
   r.cu_free = false;
-  issue(p, HWM_ETHR_CMD_CU_START, addr(first));
+  ctrl_cmd(p, HWM_ETHR_CMD_CU_START, addr(first));
   // The controller runs synchronously: the unit is free again unless it reports itself active.
   r.cu_free = (hwm_ethr_csr_data[p].status & HWM_ETHR_CU_MASK) != HWM_ETHR_CU_ACTIVE;
 }
@@ -281,14 +281,14 @@ int32_t init_port(uint32_t p) {
   c.int_mask = INT_MASK;
   c.mdi = HWM_ETHR_MDI_INIT1;
   c.mdi = HWM_ETHR_MDI_INIT2;
-  issue(p, HWM_ETHR_CMD_LOAD_CU_BASE, 0);
-  issue(p, HWM_ETHR_CMD_LOAD_DUMP, addr(stats(p)));
+  ctrl_cmd(p, HWM_ETHR_CMD_LOAD_CU_BASE, 0);
+  ctrl_cmd(p, HWM_ETHR_CMD_LOAD_DUMP, addr(stats(p)));
   r.q_head = r.q_tail = nullptr;
   r.q_cnt = 0;
   r.cu_free = true;
   r.first_tx = true;
   build_rx_ring(p);
-  issue(p, HWM_ETHR_CMD_RU_START, addr(r.rx_head));
+  ctrl_cmd(p, HWM_ETHR_CMD_RU_START, addr(r.rx_head));
   build_tx_pool(p);
   hwm_ethr_tcb_type* cfg = take_tcb(p, 0);
   cfg->cmd = HWM_ETHR_OP_CONFIG;
@@ -320,7 +320,7 @@ void resume_rx(uint32_t p) {
   uint16_t ru = hwm_ethr_csr_data[p].status & HWM_ETHR_RU_MASK;
   if (ru == HWM_ETHR_RU_SUSP && !(r.rx_head->status & HWM_ETHR_C)) {
     r.acc_sts = static_cast<uint16_t>(r.acc_sts & ~HWM_ETHR_STS_RNR);
-    issue(p, HWM_ETHR_CMD_RU_RESUME, 0);
+    ctrl_cmd(p, HWM_ETHR_CMD_RU_RESUME, 0);
     r.last_rx = TSK_pvg_get_timer();
   }
 }
@@ -511,8 +511,8 @@ extern "C" int32_t HWM_pvg_ethr_get_stats(uint32_t port, void* out) {
   {
     sem_hold rx(TSK_HWM_ETHR_RX_SMPHR);
     sem_hold tx(TSK_HWM_ETHR_TX_SMPHR);
-    issue(port, HWM_ETHR_CMD_DUMP, 0);
-    issue(port, HWM_ETHR_CMD_CU_RESUME, 0);
+    ctrl_cmd(port, HWM_ETHR_CMD_DUMP, 0);
+    ctrl_cmd(port, HWM_ETHR_CMD_CU_RESUME, 0);
   }
   bool done = false;
   for (uint32_t i = 0; i < DUMP_CHECKS && !done; ++i) done = (st->marker & 0xFFFF) == HWM_ETHR_DUMP_DONE;
@@ -582,7 +582,7 @@ extern "C" int32_t HWM_pvg_lpbk_ethr(uint32_t port) {
       }
     }
   }
-  issue(port, HWM_ETHR_CMD_DUMP, 0);
+  ctrl_cmd(port, HWM_ETHR_CMD_DUMP, 0);
   return passed;
 }
 
