@@ -552,6 +552,11 @@ extern "C" int32_t HWM_pvg_lpbk_ethr(uint32_t port) {
     uint16_t type = LPBK_TYPE;
     memcpy(hdr + 12, &type, 2);
     if (send_locked(port, g_pattern, HWM_ETHR_LPBK_LEN, hdr, 255) == 0) {
+      // The pattern goes out now: the request task's poll, which would start the queue, waits
+      // for the reception semaphore that this test holds.
+      uint32_t s = tsk_lock();
+      start_queue_locked(port);
+      tsk_unlock(s);
       // Empty polls 4 ms apart for 100 ms, then one more; bounded by count as well, for a
       // caller whose clock does not run meanwhile.
       uint32_t t0 = TSK_pvg_get_timer();

@@ -9,6 +9,7 @@
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "plat_simmem.h"
+#include "sys_krnl.h"
 #include "tsk_krnl.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 // and stays active without completing them); the receive unit stores queued frames.
 struct fake_ctrl {
   bool busy = false;
+  bool loop = false;                   // transmitted frames come back to the receive unit
   std::vector<uint32_t> handed;        // blocks per command-unit start of port 0
   std::vector<uint8_t> sent_ids;       // first data byte of every transmitted frame, in order
   std::vector<hwm_ethr_tcb_type*> pending;
@@ -32,7 +34,16 @@ T* at(uint32_t a) {
 }
 
 void complete(hwm_ethr_tcb_type* b) {
-  if ((b->cmd & HWM_ETHR_OP_MASK) == HWM_ETHR_OP_TX) g_ctrl.sent_ids.push_back(b->data[0]);
+  if ((b->cmd & HWM_ETHR_OP_MASK) == HWM_ETHR_OP_TX) {
+    g_ctrl.sent_ids.push_back(b->data[0]);
+    if (g_ctrl.loop && b->byte_cnt >= 8) {
+      std::vector<uint8_t> f(14 + b->byte_cnt - 8u);
+      memcpy(f.data(), b->dest, 6);
+      memcpy(f.data() + 12, b->type, 2);
+      memcpy(f.data() + 14, b->data, b->byte_cnt - 8u);
+      g_ctrl.rx.push_back(f);
+    }
+  }
   b->status = HWM_ETHR_DONE;
 }
 
@@ -185,6 +196,23 @@ TEST_F(EthrTest, FullPoolGivesWayOnlyToMoreUrgentFrames) {
   EXPECT_EQ(send(200, 100), HWM_ETHR_ERR_NO_TCB);   // not more urgent than the tail
   EXPECT_EQ(send(201, 50), 0);                      // takes the tail's block
   EXPECT_EQ(hwm_ethr_queued(0), queued);
+}
+
+TEST_F(EthrTest, LoopbackTestNeedsThePatternBackAndTheInterruptLine) {
+  SYS_mode_t8 mode = SYS_get_mode();
+  SYS_set_mode(1);
+  EXPECT_EQ(HWM_pvg_lpbk_ethr(0), 0);   // not in normal operation
+  SYS_set_mode(3);
+  EXPECT_EQ(HWM_pvg_lpbk_ethr(0), 0);   // nothing comes back
+  g_ctrl.loop = true;
+  uint32_t before = hwm_err_rpt_count();
+  EXPECT_EQ(HWM_pvg_lpbk_ethr(0), 0);   // the pattern came back, but no interrupt was seen
+  EXPECT_GT(hwm_err_rpt_count(), before);
+  hwm_ethr_csr_data[0].status |= HWM_ETHR_STS_SWI;   // the controller's software interrupt
+  controller_done_then_poll();                       // the poll takes the status with it
+  EXPECT_EQ(HWM_pvg_lpbk_ethr(0), 1);
+  EXPECT_EQ(HWM_pvg_lpbk_ethr(4), 0);
+  SYS_set_mode(mode);
 }
 
 TEST_F(EthrTest, BadArgumentsAndPortsAreRefused) {
