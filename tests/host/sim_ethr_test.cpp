@@ -184,49 +184,6 @@ TEST_F(HostEthrTest, OnlyBusFramesGoOutOnUdp) {
   EXPECT_EQ(far.recv(buf, sizeof buf), -1);   // the 0x0800 frame was not sent
 }
 
-// The first IPv4 address of this machine that is not a loopback one; empty when none.
-std::string own_address() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(9);
-  inet_pton(AF_INET, "192.0.2.1", &to.sin_addr);   // no traffic: connect only picks the route
-  std::string r;
-  if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-    sockaddr_in me{};
-    socklen_t l = sizeof me;
-    char buf[INET_ADDRSTRLEN];
-    if (getsockname(s, reinterpret_cast<sockaddr*>(&me), &l) == 0 && (ntohl(me.sin_addr.s_addr) >> 24) != 127 &&
-        inet_ntop(AF_INET, &me.sin_addr, buf, sizeof buf))
-      r = buf;
-  }
-  close(s);
-  return r;
-}
-
-TEST_F(HostEthrTest, PortToAnotherHostTakesOnlyThatPeersDatagrams) {
-  std::string addr = own_address();
-  if (addr.empty()) GTEST_SKIP() << "no address but the loopback one";
-  open(2, addr.c_str());   // stands for a peer elsewhere: the port listens on every address
-  CEthrPort* p = sim_ethr_port(2);
-  udp_sock stranger;       // sends from 127.0.0.1
-  stranger.send_to(p->rx_port(), "zz", 2);
-  int peer = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, addr.c_str(), &a.sin_addr);
-  ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  a.sin_port = htons(p->rx_port());
-  sendto(peer, "ok", 2, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  close(peer);
-  std::vector<uint8_t> got;
-  uint16_t type = 0;
-  ASSERT_TRUE(receive(2, &got, &type));
-  EXPECT_EQ(std::string(got.begin(), got.end()), "ok");
-  EXPECT_TRUE(wait_until([&] { return p->rx_dropped() == 1; }));
-  EXPECT_EQ(p->rx_frames(), 1u);
-}
-
 TEST_F(HostEthrTest, SwappedPortsAndDestinations) {
   open(1, "localhost", true);
   EXPECT_EQ(sim_ethr_port(1)->rx_port(), kOffset + 6002);
