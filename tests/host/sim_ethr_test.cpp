@@ -184,6 +184,19 @@ TEST_F(HostEthrTest, OnlyBusFramesGoOutOnUdp) {
   EXPECT_EQ(far.recv(buf, sizeof buf), -1);   // the 0x0800 frame was not sent
 }
 
+TEST_F(HostEthrTest, PortTowardsAnotherUnitRefusesOtherSenders) {
+  open(2, "MFD1");   // 172.16.10.3: not this machine, so the port listens on every address
+  CEthrPort* p = sim_ethr_port(2);
+  ASSERT_EQ(p->dest(), "172.16.10.3");
+  udp_sock stranger;   // sends from 127.0.0.1
+  stranger.send_to(p->rx_port(), "zz", 2);
+  ASSERT_TRUE(wait_until([&] { return p->rx_dropped() == 1; }));
+  EXPECT_EQ(p->rx_frames(), 0u);
+  std::vector<uint8_t> got;
+  uint16_t type;
+  EXPECT_FALSE(receive(2, &got, &type, 20));
+}
+
 TEST_F(HostEthrTest, SwappedPortsAndDestinations) {
   open(1, "localhost", true);
   EXPECT_EQ(sim_ethr_port(1)->rx_port(), kOffset + 6002);
