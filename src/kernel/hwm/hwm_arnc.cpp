@@ -36,7 +36,8 @@ struct chnl_rec {
   uint32_t ring[HWM_ARNC_RING];
 };
 
-chnl_rec g_chnl[HWM_ARNC_CHNL_CNT];
+// Closed until the device start-up runs.
+chnl_rec g_chnl[HWM_ARNC_CHNL_CNT] = {{-1, -1, RING_MASK, 0, 0, 0, 0, {}, {}}, {-1, -1, RING_MASK, 0, 0, 0, 0, {}, {}}};
 
 int32_t caller_id() { return tsk_caller_is_task() ? static_cast<int32_t>(TSK_pvg_get_id()) : -2; }
 
