@@ -25,11 +25,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CCommPort.h"
 #include "CDebugGraphicsWnd.h"
 #include "gdi_pvg.h"
 #include "plat_path.h"
 #include "plat_wnd.h"
 #include "sim_bitmaps.h"
+#include "sim_ethr.h"
 #include "tsk_pvg.h"
 
 namespace {
@@ -253,6 +255,11 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   compose_done();
 
   hwnd_ = plat_wnd_register(&CSimulatorWnd::wnd_proc, this);
+  // Serial port entries 0 and 1 and the Ethernet ports' logs, from the settings.
+  sim_comm_set_device(0, sim_comm_device_of(settings_.text("port1").toLatin1().constData()));
+  sim_comm_set_device(1, sim_comm_device_of(settings_.text("port2").toLatin1().constData()));
+  for (uint32_t i = 0; i < SIM_ETHR_PORTS; ++i)
+    sim_ethr_set_log(i, settings_.num(QString("EnblEthrPort%1Logging").arg(i + 1).toLatin1().constData()) != 0);
   sim_set_wnd(this);
   if (start_boot) sim_start_boot_thread();
 }

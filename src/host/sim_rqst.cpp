@@ -15,10 +15,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CCommPort.h"
+#include "hwm_ethr_pvg.h"
 #include "hwm_pvg.h"
+#include "hwm_uart_pvg.h"
 #include "plat_path.h"
 #include "plat_simmem.h"
 #include "plat_thread.h"
+#include "sim_ethr.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 
@@ -202,6 +206,7 @@ void sim_kernel_stop() {
   TSK_win_shutdown();
   TSK_sch_running = 0;
   close_files();
+  sim_comm_close_all();
   free_serial_copies();
 }
 
@@ -256,6 +261,7 @@ extern "C" void SIM_boot(void) {
   SIM_intf = blk;
   // Port layer: the ports open once the window exists.
   if (!wait_for_window(10)) return;
+  sim_comm_init();
   free_serial_copies();
   clear_slots();
   // Wait for the power key.
@@ -317,21 +323,40 @@ extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
       if (!c.tx && !c.rx) {
         c.tx = static_cast<sim_comm_tx_blk*>(calloc(1, tx->size > sizeof *tx ? tx->size : sizeof *tx));
         c.rx = static_cast<sim_comm_rx_blk*>(calloc(1, rx->size > sizeof *rx ? rx->size : sizeof *rx));
+        sim_comm_open(p);
       }
-      if (rqst == 3 && c.rx) memcpy(c.rx, rx, sizeof *rx);
-      if (rqst == 4 && c.tx) memcpy(c.tx, tx, sizeof *tx);
+      if (rqst == 3 && c.rx) {
+        memcpy(c.rx, rx, sizeof *rx);
+        sim_comm_set_params(p, c.rx->baud, c.rx->parity);
+      }
+      if (rqst == 4 && c.tx) {
+        memcpy(c.tx, tx, sizeof *tx);
+        sim_comm_set_params(p, c.tx->baud, c.tx->parity);
+      }
+      return RQST_DONE;
+    }
+    case 5: {
+      if (!blk) return RQST_DONE;
+      auto* tx = static_cast<sim_comm_tx_blk*>(sim_intf_ptr(blk->comm_tx_blk));
+      if (tx->port >= 6 || !g_serial[tx->port].tx) return RQST_DONE;
+      sim_comm_tx_blk* c = g_serial[tx->port].tx;
+      memcpy(c, tx, sizeof *tx);
+      if (c->count > 0 && c->data) sim_comm_write(c->port, sim_intf_ptr(c->data), c->count);
       return RQST_DONE;
     }
     case 8: return text(OFF_TEXT_A, 2);
     case 9: return text(OFF_TEXT_A, 3);
     case 11: return text(OFF_TEXT_B, 10);
     case 12: return text(OFF_TEXT_C, 11);
-    case 28: {
-      if (!blk) return RQST_DONE;
-      auto* e = static_cast<sim_ethr_cmd_blk*>(sim_intf_ptr(blk->ethr_cmd_blk));
-      if (e->len) *static_cast<uint16_t*>(sim_intf_ptr(e->len)) = 0;   // nothing received
+    case 26:
+      sim_ethr_open_all();
       return RQST_DONE;
-    }
+    case 27:
+      if (blk) sim_ethr_rqst_send(static_cast<sim_ethr_cmd_blk*>(sim_intf_ptr(blk->ethr_cmd_blk)));
+      return RQST_DONE;
+    case 28:
+      if (blk) sim_ethr_rqst_recv(static_cast<sim_ethr_cmd_blk*>(sim_intf_ptr(blk->ethr_cmd_blk)));
+      return RQST_DONE;
     case 29: case 30: case 31: return static_cast<uint32_t>(sim_num_item(rqst - 19));
     case 32: case 33: case 34: case 35: case 36: case 37: return 0;
     case 38: return static_cast<uint32_t>(sim_num_item(24));
@@ -361,6 +386,23 @@ extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
 
 extern "C" uint32_t SIM_rqst_init(void) { return tsk_usr_send_evnt(52, 0x10); }
 
+// Hands the received serial bytes to the kernel one at a time: the kernel's receive interrupt
+// increments the mailbox when it took the byte; a byte not taken after 21 tries is lost.
+static void serial_hand_over(void) {
+  uint8_t* mbox = host_mem() + OFF_MBOX;
+  for (uint32_t p = 0; p < 6; ++p) {
+    while (sim_comm_has_data(p)) {
+      uint8_t b = sim_comm_take(p);
+      *mbox = b;
+      for (int i = 0; i < 21; ++i) {
+        HWM_pvg_uart_isr(p);
+        if (*mbox != b) break;
+        tsk_usr_suspend(100);
+      }
+    }
+  }
+}
+
 extern "C" void SIM_rqst_main(void) {
   uint32_t ev = 0;
   tsk_usr_wait_evnt(&ev);
@@ -368,6 +410,10 @@ extern "C" void SIM_rqst_main(void) {
   if (adb_init_hdr_cache) adb_init_hdr_cache();
   if (intf_libs_init) intf_libs_init();
   for (;;) {
+    if (ev & 0x1) {
+      hwm_ethr_isr_poll();
+      serial_hand_over();
+    }
     ev = 0;
     tsk_usr_wait_evnt(&ev);
   }

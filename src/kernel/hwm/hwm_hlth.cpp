@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "hwm_ethr_pvg.h"
 #include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
@@ -39,6 +40,14 @@ struct temp_stats {
 };
 #pragma pack(pop)
 static_assert(sizeof(temp_stats) == 12);
+
+// Ethernet lifetime counters: the in-memory copy of each port's record, and the device's
+// counters at the last read (they count from the device's start, so only what was added since
+// then goes into the record).
+enum : uint32_t { ETHR_WORDS = HWM_ETHR_STATS_SIZE / 4, ETHR_CNT32 = 19, ETHR_CNT64_AT = 20 };
+const uint32_t ETHR_TAG[HWM_ETHR_PORT_CNT] = {4, 5, 6, 11};
+uint32_t g_ethr_life[HWM_ETHR_PORT_CNT][ETHR_WORDS];
+uint32_t g_ethr_last[HWM_ETHR_PORT_CNT][ETHR_WORDS];
 
 int8_t g_temp = TEMP_INVALID;
 uint32_t g_last_pass;
@@ -91,6 +100,31 @@ void chk_temperature(void) {
   }
 }
 
+uint64_t word64(const uint32_t* w) { return static_cast<uint64_t>(w[1]) << 32 | w[0]; }
+void put64(uint32_t* w, uint64_t v) {
+  w[0] = static_cast<uint32_t>(v);
+  w[1] = static_cast<uint32_t>(v >> 32);
+}
+
+// Adds each port's counters since the last read to its lifetime record: words 0 to 18 as 32-bit
+// counters, words 20-21 and 22-23 as 64-bit ones; word 19 is not touched.
+void ethr_stats(void) {
+  for (uint32_t p = 0; p < HWM_ETHR_PORT_CNT; ++p) {
+    uint32_t rec[ETHR_WORDS];
+    if (reg_read(ETHR_TAG[p], rec, sizeof rec, nullptr) != ERR_OK) memset(rec, 0, sizeof rec);
+    if (memcmp(rec, g_ethr_life[p], sizeof rec) != 0) memcpy(g_ethr_life[p], rec, sizeof rec);
+    uint32_t now[ETHR_WORDS];
+    if (HWM_pvg_ethr_get_stats(p, now) != 0) continue;
+    uint32_t* life = g_ethr_life[p];
+    const uint32_t* last = g_ethr_last[p];
+    for (uint32_t w = 0; w < ETHR_CNT32; ++w) life[w] += now[w] - last[w];
+    for (uint32_t w = ETHR_CNT64_AT; w < ETHR_WORDS; w += 2)
+      put64(life + w, word64(life + w) + (word64(now + w) - word64(last + w)));
+    memcpy(g_ethr_last[p], now, sizeof now);
+    reg_write(ETHR_TAG[p], life, sizeof rec, nullptr);
+  }
+}
+
 uint32_t umax(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t umin(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
@@ -134,6 +168,8 @@ extern "C" void hwm_hlth_hsdb_merge(uint32_t* life, const uint32_t* now) {
 extern "C" void hwm_hlth_init(void) {
   g_temp = TEMP_INVALID;
   g_last_pass = g_last_temp_rec = 0;
+  memset(g_ethr_life, 0, sizeof g_ethr_life);
+  memset(g_ethr_last, 0, sizeof g_ethr_last);
 }
 
 extern "C" void hwm_hlth_step(void) {
@@ -142,6 +178,7 @@ extern "C" void hwm_hlth_step(void) {
   if (now - g_last_pass > PASS_MS) {
     g_last_pass = now;
     chk_temperature();
+    ethr_stats();
   }
   temp_record();
 }

@@ -3,6 +3,11 @@
 #include <cstdio>
 
 #include "gdi_krnl.h"
+#include "hwm_arnc_krnl.h"
+#include "hwm_comm_krnl.h"
+#include "hwm_ethr_krnl.h"
+#include "hwm_lru_krnl.h"
+#include "hwm_vid_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "sim_host.h"
@@ -76,6 +81,11 @@ static void hwm_dev_init_seq(void) {
   hwm_card_det_init();
   hwm_nand_register();
   hwm_nand_detect();
+  hwm_lru_reset();
+  hwm_comm_init();
+  hwm_arnc_init();
+  hwm_ethr_init();
+  hwm_vid_init();
 }
 
 extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }

@@ -4,6 +4,7 @@
 
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "hwm_arnc_pvg.h"
 #include "hwm_krnl.h"
 #include "utl_bytes.h"
 #include "utl_crc.h"
@@ -17,8 +18,17 @@ namespace {
 enum : uint8_t { TEST_ARNC = 1, TEST_EEPROM = 3, TEST_CARD_FILE = 6 };
 enum : uint32_t { TEST_FILE_MIN = 100, PIECE = 512 };
 
-// The ARINC 429 loopback: this unit has no ARINC 429 channels.
-int32_t arnc_loopback(uint8_t) { return ERR_NODEV; }
+// The ARINC 429 loopback: the synchronisation check of the channel, opened with a default
+// record for the test's duration.
+int32_t arnc_loopback(uint8_t chnl) {
+  HWM_arnc_open_type rec{};
+  rec.chnl = chnl;
+  int32_t r = HWM_pvg_arnc_open(&rec);
+  if (r < 0) return r;
+  r = HWM_pvg_arnc_ioctl(chnl, HWM_ARNC_IOCTL_SYNC);
+  HWM_pvg_arnc_close(chnl);
+  return r;
+}
 
 int32_t eeprom_open(void) {
   int32_t h = FIL_vfs_open("/dev/eeprom0", FIL_O_READ | FIL_O_WRITE, 0);

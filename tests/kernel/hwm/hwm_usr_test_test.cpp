@@ -70,7 +70,8 @@ TEST_F(HwUsrTest, OtherKinds) {
   EXPECT_EQ(run_test(0, 0), ERR_INVAL);
   EXPECT_EQ(run_test(2, 0), ERR_INVAL);
   EXPECT_EQ(run_test(7, 0), ERR_INVAL);
-  EXPECT_EQ(run_test(1, 0), ERR_NODEV);   // no ARINC 429 driver in this kernel
+  EXPECT_EQ(run_test(1, 0), -991);        // no word source: the channel never synchronises
+  EXPECT_EQ(run_test(1, 2), -999);        // no such channel
   EXPECT_LT(run_test(3, 0), 0);           // no configuration module device registered here
   EXPECT_EQ(hwm_usr_test(nullptr), ERR_FAULT);
 }

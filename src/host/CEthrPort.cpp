@@ -1,0 +1,329 @@
+// A host Ethernet port: UDP, adapter, loopback or none, with its receive and transmit threads.
+#include "CEthrPort.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+
+#include "sim_pcap.h"
+
+namespace {
+
+uint32_t tick_ms() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The first IPv4 address of a name or dotted address.
+bool resolve(const std::string& name, in_addr* out) {
+  if (inet_pton(AF_INET, name.c_str(), out) == 1) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* res = nullptr;
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &res) != 0 || !res) return false;
+  *out = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr;
+  freeaddrinfo(res);
+  return true;
+}
+
+bool is_loopback(in_addr a) { return (ntohl(a.s_addr) >> 24) == 127; }
+
+void local_time_text(char* out, size_t size) {
+  time_t t = time(nullptr);
+  char buf[32];
+  ctime_r(&t, buf);   // 24 characters and the line end
+  snprintf(out, size, "%s", buf);
+}
+
+}  // namespace
+
+// ---- rings and events ----
+
+ethr_ring::ethr_ring(uint32_t size) : e_(new ethr_ring_entry[size]), mask_(size - 1) {}
+ethr_ring::~ethr_ring() { delete[] e_; }
+
+bool ethr_ring::push(const void* data, uint32_t len, uint32_t tick) {
+  uint32_t w = w_.load(std::memory_order_relaxed);
+  uint32_t nw = (w + 1) & mask_;
+  if (nw == r_.load(std::memory_order_acquire)) return false;
+  if (len > sizeof e_[w].data) len = sizeof e_[w].data;
+  memcpy(e_[w].data, data, len);
+  e_[w].len = len;
+  e_[w].tick = tick;
+  w_.store(nw, std::memory_order_release);
+  return true;
+}
+
+const ethr_ring_entry* ethr_ring::front() const {
+  uint32_t r = r_.load(std::memory_order_relaxed);
+  return r == w_.load(std::memory_order_acquire) ? nullptr : &e_[r];
+}
+
+void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_, std::memory_order_release); }
+
+uint32_t ethr_ring::count() const { return (w_.load() - r_.load()) & mask_; }
+
+void ethr_event::signal() {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    set_ = true;
+  }
+  cv_.notify_one();
+}
+
+bool ethr_event::wait(uint32_t ms) {
+  std::unique_lock<std::mutex> l(m_);
+  bool got = cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return set_; });
+  set_ = false;
+  return got;
+}
+
+// ---- the port ----
+
+CEthrPort::CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port)
+    : dest_(text ? text : ""), rx_port_(rx_port), tx_port_(tx_port) {
+  if (dest_.compare(0, 4, "FILE") == 0) {
+    mode_ = MODE_FILE;
+  } else if (dest_ == "NONE") {
+    mode_ = MODE_NONE;
+  } else if (dest_ == "LOOPBACK") {
+    mode_ = MODE_LOOPBACK;
+  } else if (dest_.find("\\Device") != std::string::npos) {
+    mode_ = MODE_ADAPTER;
+  } else {
+    mode_ = MODE_UDP;
+  }
+  if (mode_ == MODE_LOOPBACK) {
+    rx_port_ = tx_port_;
+    dest_ = "localhost";
+  }
+  if (mode_ == MODE_UDP || mode_ == MODE_LOOPBACK) {
+    dest_addr_.sin_family = AF_INET;
+    dest_addr_.sin_port = htons(tx_port_);
+    dest_ok_ = resolve(dest_, &dest_addr_.sin_addr);
+    dest_local_ = !dest_ok_ || is_loopback(dest_addr_.sin_addr);
+  } else if (mode_ == MODE_ADAPTER) {
+    const sim_pcap_api* api = sim_pcap();
+    char err[256] = {};
+    if (api) {
+      // Capture whole frames: the snapshot length is the largest a capture file holds.
+      pcap_ = api->open_live(sim_pcap_if_name(dest_.c_str()).c_str(), SIM_PCAP_SNAPLEN, 1, 1000, err);
+      if (pcap_ && api->setmintocopy) api->setmintocopy(pcap_, 32);
+      if (!pcap_) {
+        last_err_ = ENODEV;
+        fprintf(stderr, "simhost: adapter %s: %s\n", dest_.c_str(), err);
+      }
+    }
+  } else if (mode_ == MODE_NONE) {
+    last_err_ = ENODEV;
+  }
+  if (mode_ != MODE_NONE) {
+    rx_ring_ = new ethr_ring(RX_RING);
+    tx_ring_ = new ethr_ring(TX_RING);
+  }
+}
+
+CEthrPort::~CEthrPort() {
+  {
+    std::lock_guard<std::mutex> l(log_mtx_);
+    if (log_) fclose(log_);
+    log_ = nullptr;
+  }
+  rx_stop_ = true;
+  tx_stop_ = true;
+  tx_evt_.signal();
+  if (tx_thr_.joinable()) tx_thr_.join();
+  // A blocked receive ends at once when its socket is shut down.
+  int fd = rx_fd_.load();
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+  if (pcap_) {
+    if (const sim_pcap_api* api = sim_pcap()) api->breakloop(pcap_);
+  }
+  if (rx_thr_.joinable()) rx_thr_.join();
+  if (pcap_) {
+    if (const sim_pcap_api* api = sim_pcap()) api->close(pcap_);
+  }
+  pcap_ = nullptr;
+  delete rx_ring_;
+  delete tx_ring_;
+}
+
+bool CEthrPort::open_log(const char* path) {
+  if (mode_ == MODE_FILE || !path) return false;
+  std::lock_guard<std::mutex> l(log_mtx_);
+  if (log_) fclose(log_);
+  log_ = fopen(path, "wb");
+  return log_ != nullptr;
+}
+
+void CEthrPort::start_threads() {
+  if (mode_ != MODE_NONE) {
+    // The port receives once this returns: the socket is bound before the thread starts.
+    if (mode_ != MODE_ADAPTER) rx_fd_ = open_rx_socket();
+    rx_stop_ = false;
+    rx_thr_ = std::thread(&CEthrPort::rx_main, this);
+  }
+  bool logging;
+  {
+    std::lock_guard<std::mutex> l(log_mtx_);
+    logging = log_ != nullptr;
+  }
+  if (mode_ != MODE_NONE || logging) {
+    tx_stop_ = false;
+    tx_thr_ = std::thread(&CEthrPort::tx_main, this);
+  }
+}
+
+bool CEthrPort::send(const void* data, uint32_t len) {
+  if (tx_stop_ || !tx_ring_ || !data) return false;
+  if (len > FRAME_MAX) len = FRAME_MAX;
+  bool was_empty = tx_ring_->count() == 0;
+  if (!tx_ring_->push(data, len, tick_ms())) return true;   // a full ring drops the newest frame
+  if (was_empty || tx_ring_->count() == 1) tx_evt_.signal();
+  return true;
+}
+
+int32_t CEthrPort::receive(void* buf, uint32_t size) {
+  if (rx_stop_ || !rx_ring_) return -2;
+  const ethr_ring_entry* e = rx_ring_->front();
+  if (!e) return 0;
+  uint32_t len = e->len;
+  if (len > size) {
+    rx_ring_->pop();
+    return -1;
+  }
+  memcpy(buf, e->data, len);
+  rx_ring_->pop();
+  return static_cast<int32_t>(len);
+}
+
+// Binds to the loopback address for a destination on this machine; otherwise to any address,
+// taking datagrams of the configured peer only.
+int CEthrPort::open_rx_socket() {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(rx_port_);
+  a.sin_addr.s_addr = htonl(dest_local_ ? INADDR_LOOPBACK : INADDR_ANY);
+  timeval tv{1, 0};
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+    last_err_ = errno;
+    fprintf(stderr, "simhost: UDP port %u: %s\n", rx_port_, strerror(errno));
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CEthrPort::rx_main() {
+  int fd = rx_fd_.load();
+  const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
+  uint8_t buf[FRAME_MAX + 2];
+  while (!rx_stop_) {
+    uint32_t len = 0;
+    char peer[INET_ADDRSTRLEN] = "0.0.0.0";
+    if (fd < 0) {
+      if (!pcap_ || !api) break;
+      void* hdr = nullptr;
+      const uint8_t* data = nullptr;
+      int r = api->next_ex(pcap_, &hdr, &data);
+      if (r < 0) break;
+      if (r == 0 || !hdr || !data) {
+        usleep(5000);
+        continue;
+      }
+      uint32_t caplen;
+      memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
+      if (caplen > FRAME_MAX) {
+        ++rx_dropped_;
+        continue;
+      }
+      memcpy(buf, data, caplen);
+      len = caplen;
+    } else {
+      sockaddr_in from{};
+      socklen_t fl = sizeof from;
+      ssize_t n = recvfrom(fd, buf, FRAME_MAX, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fl);
+      if (n < 0) {
+        if (errno == EINTR) rx_stop_ = true;
+        continue;
+      }
+      if (n == 0) continue;   // also what a shut-down socket returns
+      // Longer than a frame, or not from the configured peer: counted and dropped.
+      if (n > static_cast<ssize_t>(FRAME_MAX) ||
+          (!dest_local_ && from.sin_addr.s_addr != dest_addr_.sin_addr.s_addr)) {
+        ++rx_dropped_;
+        continue;
+      }
+      inet_ntop(AF_INET, &from.sin_addr, peer, sizeof peer);
+      len = static_cast<uint32_t>(n);
+    }
+    uint32_t cnt = ++rx_cnt_;
+    rx_ring_->push(buf, len, tick_ms());
+    rx_evt_.signal();
+    std::lock_guard<std::mutex> l(log_mtx_);
+    if (log_) {
+      char when[40];
+      local_time_text(when, sizeof when);
+      fprintf(log_, "\n\nRX packet size = %u. \nRX packet # = %u.\nSource IP Address  = %s UDP Port = %u\n%s", len, cnt,
+              peer, rx_port_, when);
+      fwrite(buf, 1, len, log_);
+      fflush(log_);
+    }
+  }
+  rx_fd_ = -1;
+  if (fd >= 0) close(fd);
+}
+
+void CEthrPort::tx_main() {
+  int fd = -1;
+  if (mode_ != MODE_ADAPTER && dest_ != "NONE" && dest_ok_) fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
+  while (!tx_stop_) {
+    bool logging;
+    {
+      std::lock_guard<std::mutex> l(log_mtx_);
+      logging = log_ != nullptr;
+    }
+    if (fd < 0 && !(pcap_ && api) && !logging) break;
+    tx_evt_.wait(1000);
+    while (tx_ring_) {
+      const ethr_ring_entry* e = tx_ring_->front();
+      if (!e) break;
+      uint32_t cnt = ++tx_cnt_;
+      if (fd >= 0) {
+        if (sendto(fd, e->data, e->len, 0, reinterpret_cast<const sockaddr*>(&dest_addr_), sizeof dest_addr_) < 0 &&
+            errno == EINTR)
+          tx_stop_ = true;
+      } else if (pcap_ && api) {
+        if (api->sendpacket(pcap_, e->data, static_cast<int>(e->len)) != 0) {
+          usleep(1000);
+          api->sendpacket(pcap_, e->data, static_cast<int>(e->len));
+        }
+      }
+      {
+        std::lock_guard<std::mutex> l(log_mtx_);
+        if (log_) {
+          char when[40];
+          local_time_text(when, sizeof when);
+          fprintf(log_, "\n\nTX packet size = %u. \nTX packet # = %u. \nDestination Address = %s UDP Port = %i\n%s",
+                  e->len, cnt, dest_.c_str(), tx_port_, when);
+          fwrite(e->data, 1, e->len, log_);
+          fflush(log_);
+        }
+      }
+      tx_ring_->pop();
+    }
+  }
+  if (fd >= 0) close(fd);
+}

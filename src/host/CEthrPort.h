@@ -1,0 +1,108 @@
+// A host Ethernet port: frames to and from UDP on a named host or address, a network adapter
+// through the packet-capture library, a loopback, or nothing; with a receive ring filled by its
+// receive thread, a transmit ring drained by its transmit thread and an optional text log of
+// both directions. The serial ports' datagram links ride on the same class.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <netinet/in.h>
+#include <string>
+#include <thread>
+
+// One frame of a ring: bytes, length and the tick count at which it arrived.
+struct ethr_ring_entry {
+  uint8_t data[1516];
+  uint32_t len;
+  uint32_t tick;
+};
+static_assert(sizeof(ethr_ring_entry) == 1524);
+
+// A ring with one writer and one reader; a push onto a full ring drops the frame.
+class ethr_ring {
+ public:
+  explicit ethr_ring(uint32_t size);   // a power of two
+  ~ethr_ring();
+  ethr_ring(const ethr_ring&) = delete;
+  ethr_ring& operator=(const ethr_ring&) = delete;
+  bool push(const void* data, uint32_t len, uint32_t tick);
+  // The oldest entry, or null when empty; pop() lets go of it.
+  const ethr_ring_entry* front() const;
+  void pop();
+  uint32_t count() const;
+
+ private:
+  ethr_ring_entry* e_;
+  uint32_t mask_;
+  std::atomic<uint32_t> w_{0}, r_{0};
+};
+
+// An auto-reset event.
+class ethr_event {
+ public:
+  void signal();
+  // True when signalled within ms (the signal is consumed).
+  bool wait(uint32_t ms);
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool set_ = false;
+};
+
+class CEthrPort {
+ public:
+  enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
+  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514 };
+
+  CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
+  virtual ~CEthrPort();
+  CEthrPort(const CEthrPort&) = delete;
+  CEthrPort& operator=(const CEthrPort&) = delete;
+
+  // The log file of both directions (not in mode 1); false when it cannot be created.
+  bool open_log(const char* path);
+  void start_threads();
+
+  // Queues one frame: false when the transmit side is stopped or there is no ring.
+  bool send(const void* data, uint32_t len);
+  // One received frame: its length, 0 none, -1 longer than size (lost), -2 receive side stopped.
+  int32_t receive(void* buf, uint32_t size);
+  // Waits up to ms for a frame to arrive.
+  bool wait_rx(uint32_t ms) { return rx_evt_.wait(ms); }
+  bool is_adapter() const { return mode_ == MODE_ADAPTER; }
+  int mode() const { return mode_; }
+  uint16_t rx_port() const { return rx_port_; }
+  uint16_t tx_port() const { return tx_port_; }
+  const std::string& dest() const { return dest_; }
+  uint32_t rx_frames() const { return rx_cnt_.load(); }
+  uint32_t tx_frames() const { return tx_cnt_.load(); }
+  // Frames dropped on arrival: longer than a frame, or from a sender other than the peer.
+  uint32_t rx_dropped() const { return rx_dropped_.load(); }
+  int last_error() const { return last_err_; }
+
+ private:
+  void rx_main();
+  void tx_main();
+  int open_rx_socket();
+
+  int mode_;
+  std::string dest_;
+  uint16_t rx_port_, tx_port_;
+  bool dest_ok_ = false;            // destination resolved
+  bool dest_local_ = true;          // destination on this machine
+  sockaddr_in dest_addr_{};
+  ethr_ring* rx_ring_ = nullptr;
+  ethr_ring* tx_ring_ = nullptr;
+  std::thread rx_thr_, tx_thr_;
+  ethr_event rx_evt_, tx_evt_;
+  std::atomic<bool> rx_stop_{true}, tx_stop_{true};
+  std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
+  std::atomic<int> rx_fd_{-1};
+  void* pcap_ = nullptr;            // capture handle (mode 4)
+  FILE* log_ = nullptr;
+  std::mutex log_mtx_;
+  int last_err_ = 0;
+};
