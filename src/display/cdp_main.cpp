@@ -3,6 +3,9 @@
 // visible pages, the redraw of the page stack, and page navigation by queued messages.
 #include "cdp_main.h"
 
+#include <sys/mman.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
@@ -73,8 +76,57 @@ extern "C" void cdp_main_set_chptr_fn(cdp_main_chptr_fn fn) { g_chptr = fn ? fn 
 
 static uint32_t align8(uint32_t n) { return (n + 7) & ~7u; }
 
-extern "C" uint32_t cdp_main_mem_size(uint32_t pool_size) {
-  return align8(sizeof(cdp_ctx)) + align8(sizeof(cdp_msg)) + align8(offsetof(cdp_pool, data) + pool_size);
+// ---- the task's block of simulated memory ----
+
+struct task_block {
+  cdp_ctx* ctx;
+  cdp_msg* msg;
+  GFX_bm* screen;
+  cdp_pool* pool;
+};
+
+static uint32_t screen_bytes(int32_t h, int32_t w) { return align8(static_cast<uint32_t>(h > 0 && w > 0 ? h * w : 0)); }
+
+extern "C" uint32_t cdp_main_mem_size(uint32_t pool_size, int32_t h, int32_t w) {
+  return align8(sizeof(cdp_ctx)) + align8(sizeof(cdp_msg)) + align8(sizeof(GFX_bm)) + screen_bytes(h, w) +
+         align8(offsetof(cdp_pool, data) + pool_size);
+}
+
+// Maps the block at its fixed address once per library; later starts find it in place.
+static bool map_block(task_block* out) {
+  static uint8_t* base = nullptr;
+  const cdp_app_cnst& k = cdp_app_cnst_rec;
+  size_t size = cdp_main_mem_size(k.pool_size, k.page_h, k.page_w);
+  if (!base) {
+    if (!k.mem_addr || uint64_t{k.mem_addr} + size > 0x100000000u) return false;
+    void* want = reinterpret_cast<void*>(static_cast<uintptr_t>(k.mem_addr));
+    void* p = mmap(want, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE | MAP_NORESERVE,
+                   -1, 0);
+    if (p != want) {
+      if (p != MAP_FAILED) munmap(p, size);
+      return false;
+    }
+    base = static_cast<uint8_t*>(p);
+    uint8_t* at = base + align8(sizeof(cdp_ctx)) + align8(sizeof(cdp_msg));
+    auto* bm = reinterpret_cast<GFX_bm*>(at);
+    uint8_t* px = at + align8(sizeof(GFX_bm));
+    *bm = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(px)), static_cast<uint16_t>(k.page_h),
+           static_cast<uint16_t>(k.page_w), 8, 0, static_cast<uint16_t>(k.page_w)};
+  }
+  uint8_t* at = base;
+  out->ctx = reinterpret_cast<cdp_ctx*>(at);
+  at += align8(sizeof(cdp_ctx));
+  out->msg = reinterpret_cast<cdp_msg*>(at);
+  at += align8(sizeof(cdp_msg));
+  out->screen = reinterpret_cast<GFX_bm*>(at);
+  at += align8(sizeof(GFX_bm)) + screen_bytes(k.page_h, k.page_w);
+  out->pool = reinterpret_cast<cdp_pool*>(at);
+  return true;
+}
+
+extern "C" GFX_bm* cdp_main_screen(void) {
+  task_block b;
+  return map_block(&b) ? b.screen : nullptr;
 }
 
 extern "C" uint32_t cdp_main_hndlr_ref(cdp_page_hndlr handler) {
@@ -379,7 +431,7 @@ extern "C" void cdp_main_proc_msgs(cdp_ctx* ctx) {
     ctx->redraw_now = ctx->msg->op == CDP_OP_KEY || ctx->msg->op == CDP_OP_DRAW;
     cdp_main_dspch_msg(ctx);
     if (ctx->dspch_state != CDP_DSPCH_DELIVER && ctx->redraw_now && (ctx->cnvs.dirty || ctx->redraw))
-      cdp_main_redraw(ctx, cdp_app_cnst_rec.screen);
+      cdp_main_redraw(ctx, cdp_main_screen());
     ctx->redraw_now = 0;
   }
 }
@@ -514,7 +566,7 @@ static void restart(cdp_ctx* ctx, cdp_msg* msg_buf) {
   ctx->tick_ms = k.tick_ms;
   ctx->windowed = k.windowed;
   ctx->cmp_wnd = ctx->stg_wnd = -1;
-  GFX_init_ctx(&ctx->cnvs, k.screen, 0);
+  GFX_init_ctx(&ctx->cnvs, cdp_main_screen(), 0);
   uint32_t r;
   do r = tsk_usr_get_msg(ctx->msg, nullptr);
   while (r == TSK_OK || r == TSK_RQST_RCVD);
@@ -543,20 +595,20 @@ static void run_wakeup(cdp_ctx* ctx, cdp_msg* msg_buf, uint32_t bits) {
     cdp_main_brdcst_evnt(ctx, evt, true);
     cdp_main_proc_msgs(ctx);
   }
-  if (ctx->cnvs.dirty || ctx->redraw) cdp_main_redraw(ctx, cdp_app_cnst_rec.screen);
+  if (ctx->cnvs.dirty || ctx->redraw) cdp_main_redraw(ctx, cdp_main_screen());
 }
 
 extern "C" void cdp_main_task(void) {
   const cdp_app_cnst& k = cdp_app_cnst_rec;
-  uint8_t* mem = static_cast<uint8_t*>(k.mem);
-  if (!mem || !k.screen || reinterpret_cast<uintptr_t>(mem) + cdp_main_mem_size(k.pool_size) > 0xFFFFFFFFu) {
-    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "display task memory not below 4 GB");
+  task_block b;
+  if (!map_block(&b)) {
+    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "display task memory not mapped below 4 GB");
     return;
   }
-  auto* ctx = reinterpret_cast<cdp_ctx*>(mem);
+  cdp_ctx* ctx = b.ctx;
   memset(ctx, 0, sizeof *ctx);
-  auto* msg_buf = reinterpret_cast<cdp_msg*>(mem + align8(sizeof(cdp_ctx)));
-  auto* pool = reinterpret_cast<cdp_pool*>(mem + align8(sizeof(cdp_ctx)) + align8(sizeof(cdp_msg)));
+  cdp_msg* msg_buf = b.msg;
+  cdp_pool* pool = b.pool;
   g_ctx = ctx;
   ctx->pool = pool;
   ctx->cmp_wnd = ctx->stg_wnd = -1;

@@ -246,7 +246,7 @@ extern "C" void cdp_page_list_prep_init_call(cdp_ctx* ctx) {
   ctx->cur = p;
   cdp_main_alloc_page_data(ctx, p, 0, 0);
   ctx->msg->op = CDP_OP_INIT_CALL;
-  GFX_init_ctx(&ctx->cnvs, cdp_app_cnst_rec.screen, 0);
+  GFX_init_ctx(&ctx->cnvs, cdp_main_screen(), 0);
   ctx->cnvs.fg = ctx->cnvs.bg = 0;
   GFX_clear(&ctx->cnvs);
 }

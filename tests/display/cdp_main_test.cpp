@@ -114,6 +114,9 @@ TEST_F(DisplayTask, StartCreatesTheWindowsAndOpensTheFirstPage) {
   EXPECT_EQ(ctx()->top, s[0].inst);
   EXPECT_EQ(ctx()->bottom, s[0].inst);
   EXPECT_EQ(ctx()->create_pend, 0);
+  // The context and the pages lie in the task's block at its fixed address below 4 GB.
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ctx()), cdp_main_dflt_mem_addr(app::TASK));
+  EXPECT_LT(reinterpret_cast<uintptr_t>(ctx()->top), uintptr_t{1} << 32);
   // Everything queued before the start is dropped unseen.
   queue(msg(0x8030));
   EXPECT_TRUE(kf::post(app::TASK, 0x20000));

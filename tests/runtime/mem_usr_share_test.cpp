@@ -133,3 +133,20 @@ TEST_F(MemUsrShare, OwnerMapOnlyForOwners) {
   EXPECT_EQ(mem_usr_share_owner_map(&both), nullptr);
   EXPECT_EQ(s.slot, nullptr);
 }
+
+TEST_F(MemUsrShare, OwnerWhoseOldStoreCannotBeMarkedStalePublishesNothing) {
+  store s;
+  void* d1 = mem_usr_share_map(&s.owner);
+  ASSERT_FALSE(d1 == nullptr || is_err(d1));
+  mem_usr_share_hdr_of(d1)->not_valid = 0;   // published
+  kf::fail_write_ofst("/shr_mem/nav.shr");
+  EXPECT_EQ(mem_usr_share_owner_map(&s.owner), nullptr);
+  EXPECT_EQ(s.slot, nullptr);
+  // The published store stays the one clients map, and no work file took its place.
+  EXPECT_EQ(mem_usr_share_hdr_of(d1)->not_valid, 0);
+  ASSERT_TRUE(mem_usr_share_attach(&s.client));
+  EXPECT_EQ(mem_usr_share_hdr_of(s.client_slot)->generation, 1u);
+  EXPECT_EQ(kf::open_files(), 0u);
+  mem_usr_share_unmap(&s.client, s.client_slot);
+  mem_usr_share_unmap(&s.owner, d1);
+}

@@ -170,18 +170,20 @@ struct cdp_ctx {
   uint8_t focus_val;
 };
 
-// Build constants of a display application. mem is a block in simulated memory (below 4 GB) of
-// cdp_main_mem_size(pool_size) bytes that holds the context, the message buffer and the pool;
-// screen is the application's screen bitmap (also in simulated memory).
+// Build constants of a display application. The task's context, message buffer, screen bitmap
+// and pool lie in one block of simulated memory mapped at mem_addr (below 4 GB), so that the
+// 32-bit page references of messages point at them.
 struct cdp_app_cnst {
   uint32_t task_id;
   int16_t page_h, page_w;
   uint16_t tick_ms;
   uint8_t windowed;
   uint32_t pool_size;
-  void* mem;
-  GFX_bm* screen;
+  uint32_t mem_addr;
 };
+
+// Where an application's block goes when it has no reason to put it elsewhere.
+constexpr uint32_t cdp_main_dflt_mem_addr(uint32_t task_id) { return 0x70000000u + task_id * 0x01000000u; }
 
 extern "C" {
 // ---- supplied by the application ----
@@ -223,8 +225,10 @@ void cdp_main_redraw(cdp_ctx* ctx, GFX_bm* screen);
 
 // The task's context (valid once the task has started).
 cdp_ctx* cdp_main_ctx(void);
-// Bytes of the application's memory block for a pool of pool_size bytes.
-uint32_t cdp_main_mem_size(uint32_t pool_size);
+// Bytes of the task's memory block for a pool of pool_size bytes and a page area of h x w.
+uint32_t cdp_main_mem_size(uint32_t pool_size, int32_t h, int32_t w);
+// The task's screen bitmap (the block is mapped on first use); null when it cannot be mapped.
+GFX_bm* cdp_main_screen(void);
 // The page parked by page navigation (move -7), null when none.
 cdp_page_inst* cdp_main_parked_page(void);
 // The chapter of a page's handler (255 = a popup page); the page list installs its lookup.

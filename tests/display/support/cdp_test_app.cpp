@@ -1,8 +1,6 @@
 // The test application's constants, memory, pages and hooks.
 #include "cdp_test_app.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstring>
 #include <utility>
@@ -51,23 +49,7 @@ static const auto ROW_PAGES = [] {
 cdp_page_hndlr H(int i) { return TEST_PAGES[i]; }
 cdp_page_hndlr P(int row) { return ROW_PAGES[row]; }
 
-// The memory block and the screen, mapped in the first 2 GB.
-static uint8_t* low_map(size_t n) {
-  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-  return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
-}
-
-static GFX_bm* make_screen() {
-  uint8_t* m = low_map(sizeof(GFX_bm) + size_t{PAGE_W} * PAGE_H + 16);
-  auto* bm = reinterpret_cast<GFX_bm*>(m);
-  *bm = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m + 16)), PAGE_H, PAGE_W, 8, 0, PAGE_W};
-  return bm;
-}
-
-GFX_bm* screen() {
-  static GFX_bm* s = make_screen();
-  return s;
-}
+GFX_bm* screen() { return cdp_main_screen(); }
 
 void clear() {
   g_seen.clear();
@@ -102,8 +84,7 @@ static const tsk_hdr_type HDR = {TSK_HDR_MAGIC, 2, 1, TASK, TASK_IDS, nullptr, "
 
 extern "C" {
 const tsk_hdr_type* const tsk_app_hdr_ptr = &HDR;
-const cdp_app_cnst cdp_app_cnst_rec = {TASK,           PAGE_H, PAGE_W, 40, 1, POOL,
-                                       low_map(cdp_main_mem_size(POOL)), screen()};
+const cdp_app_cnst cdp_app_cnst_rec = {TASK, PAGE_H, PAGE_W, 40, 1, POOL, cdp_main_dflt_mem_addr(TASK)};
 const cdp_page_hndlr* const cdp_app_page_refs = REFS.data();
 const uint32_t cdp_app_page_ref_cnt = PAGES + CDP_PAGE_CNT;
 const cdp_page_hndlr* const cdp_app_page_hndlrs = ROW_PAGES.data();

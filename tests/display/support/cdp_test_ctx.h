@@ -16,7 +16,7 @@ struct test_ctx {
   cdp_ctx* ctx = nullptr;
   cdp_pool* pool = nullptr;
   test_ctx() {
-    size = cdp_main_mem_size(POOL);
+    size = 4096 + POOL;
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     mem = static_cast<uint8_t*>(p);
     ctx = reinterpret_cast<cdp_ctx*>(mem);

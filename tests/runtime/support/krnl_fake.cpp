@@ -84,6 +84,7 @@ struct state {
   std::map<int32_t, file_h> files;
   int32_t next_h = 4;
   uint32_t dyn_linker = 0;
+  std::string fail_wr_path;
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
   uint32_t keys[3] = {};
@@ -316,6 +317,7 @@ void set_booting_until(uint32_t v) { st().booting_until = v; }
 std::string root() { return st().root; }
 std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/") + p; }
 uint32_t open_files() { return static_cast<uint32_t>(st().files.size()); }
+void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
 
 void rgn_set(uint32_t rgn, const bytes& v) { st().rgn[rgn] = v; }
@@ -685,6 +687,7 @@ int32_t FIL_vfs_write(int32_t h, const void* buf, uint32_t count) {
 int32_t FIL_vfs_write_ofst(int32_t h, const void* buf, uint32_t count, const int64_t* ofst) {
   file_h* f = file_of(h);
   if (!f) return ERR_BADF;
+  if (f->path == st().fail_wr_path) return ERR_IO;
   ssize_t n = pwrite(f->fd, buf, count, ofst ? *ofst : 0);
   return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
 }

@@ -100,6 +100,8 @@ void set_booting_until(uint32_t ms);
 std::string root();                    // host directory of the simulated "/"
 std::string host_path(const char* p);  // host path of a simulated path
 uint32_t open_files();
+// Writes at an offset into the file of this simulated path fail (ERR_IO).
+void fail_write_ofst(const char* path);
 uint32_t dyn_linker_calls();
 
 // ---- hardware ----
