@@ -95,7 +95,8 @@ TEST_F(SysUsr, VariableServiceRefusesBadIndexesAndPointers) {
   EXPECT_EQ(sys_usr_var_ctrl(12, nullptr), ERR_FAULT);
   ASSERT_EQ(kf::kills().size(), 2u);
   EXPECT_EQ(kf::kills()[1].rec.line_nmbr, 3465u);
-  EXPECT_EQ(sys_usr_var_ctrl(69, &v), ERR_OK);
+  char serial[12] = "12345678901";
+  EXPECT_EQ(sys_usr_var_ctrl(69, serial), ERR_OK);
 }
 
 TEST_F(SysUsr, DatabaseStateReadsTwoWhileTheHostReportsItSet) {

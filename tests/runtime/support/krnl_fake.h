@@ -63,7 +63,7 @@ struct kill_rec {
   uint32_t idx, flags;
   int32_t code;
   bool has_rec;
-  HWM_err_rprt_type rec;
+  alignas(8) HWM_err_rprt_type rec;   // aligned, so that its fields can be read in place
 };
 const std::vector<kill_rec>& kills();
 const std::vector<HWM_err_rprt_type>& logs();
