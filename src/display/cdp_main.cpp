@@ -85,7 +85,9 @@ struct task_block {
   cdp_pool* pool;
 };
 
-static uint32_t screen_bytes(int32_t h, int32_t w) { return align8(static_cast<uint32_t>(h > 0 && w > 0 ? h * w : 0)); }
+// The screen's rows are padded to 256 bytes like a page bitmap's, as its uploads are that wide.
+static uint32_t screen_stride(int32_t w) { return w > 0 ? (static_cast<uint32_t>(w) + 255) & ~255u : 0; }
+static uint32_t screen_bytes(int32_t h, int32_t w) { return h > 0 ? static_cast<uint32_t>(h) * screen_stride(w) : 0; }
 
 extern "C" uint32_t cdp_main_mem_size(uint32_t pool_size, int32_t h, int32_t w) {
   return align8(sizeof(cdp_ctx)) + align8(sizeof(cdp_msg)) + align8(sizeof(GFX_bm)) + screen_bytes(h, w) +
@@ -111,7 +113,7 @@ static bool map_block(task_block* out) {
     auto* bm = reinterpret_cast<GFX_bm*>(at);
     uint8_t* px = at + align8(sizeof(GFX_bm));
     *bm = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(px)), static_cast<uint16_t>(k.page_h),
-           static_cast<uint16_t>(k.page_w), 8, 0, static_cast<uint16_t>(k.page_w)};
+           static_cast<uint16_t>(k.page_w), 8, 0, static_cast<uint16_t>(screen_stride(k.page_w))};
   }
   uint8_t* at = base;
   out->ctx = reinterpret_cast<cdp_ctx*>(at);

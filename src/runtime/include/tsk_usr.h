@@ -6,9 +6,12 @@
 
 #include "tsk_pvg.h"
 
+// What a task library exports: its process header and tsk_app_hdr_ptr (everything else stays hidden).
+#define TSK_EXPORT __attribute__((visibility("default")))
+
 extern "C" {
 // The process header of this task library (its task count decides the *_if_multi stubs).
-extern const tsk_hdr_type* const tsk_app_hdr_ptr;
+extern TSK_EXPORT const tsk_hdr_type* const tsk_app_hdr_ptr;
 
 uint32_t tsk_usr_get_id(void);
 uint32_t tsk_usr_get_msg(void* buf, uint32_t* sender);
