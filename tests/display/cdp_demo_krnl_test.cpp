@@ -15,6 +15,11 @@
 #include "plat_wnd.h"
 #include "tsk_proc_hdrs.h"
 
+// The kernel and every task library each export a tsk_app_hdr_ptr of their own (the kernel's
+// loader and the libraries' stubs read each their own): under AddressSanitizer only globals of
+// one name and different sizes count as a violation.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
 namespace {
 
 constexpr uint32_t MNGR_TASK = 30;

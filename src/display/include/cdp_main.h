@@ -182,8 +182,10 @@ struct cdp_app_cnst {
   uint32_t mem_addr;
 };
 
-// Where an application's block goes when it has no reason to put it elsewhere.
-constexpr uint32_t cdp_main_dflt_mem_addr(uint32_t task_id) { return 0x70000000u + task_id * 0x01000000u; }
+// Where an application's block goes when it has no reason to put it elsewhere: an 8 MB slot per
+// task id from 0x62000000, clear of the kernel's fixed mappings and below 0x7FFF8000 (where
+// AddressSanitizer keeps its shadow of low memory).
+constexpr uint32_t cdp_main_dflt_mem_addr(uint32_t task_id) { return 0x62000000u + task_id * 0x00800000u; }
 
 extern "C" {
 // ---- supplied by the application ----

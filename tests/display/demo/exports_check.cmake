@@ -8,8 +8,9 @@ string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [^\n]+" rows "${out}")
 set(names "")
 foreach(row IN LISTS rows)
   string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${row}")
-  # What the linker and the C runtime add to every shared library.
-  if(NOT name MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
+  # What the linker and the C runtime add to every shared library, and AddressSanitizer's marks
+  # of the exported globals.
+  if(NOT name MATCHES "^(_init|_fini|_edata|_end|__bss_start|__odr_asan\\..*)$")
     list(APPEND names ${name})
   endif()
 endforeach()
