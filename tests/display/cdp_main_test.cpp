@@ -330,3 +330,118 @@ TEST_F(DisplayTask, OneSecondWorkCatchesUpOneSecondPerTick) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(kf::post(app::TASK, 0x1));
   EXPECT_EQ(app::hook_count("second"), 3u);
 }
+
+// Chapters of the test pages for navigation: pages 0 and 1 in chapter 0, page 2 in chapter 1,
+// every other page a popup.
+static uint8_t test_chapter(cdp_page_hndlr h) {
+  if (h == H(0) || h == H(1)) return 0;
+  if (h == H(2)) return 1;
+  return 255;
+}
+
+TEST_F(DisplayTask, NavigationMovesChooseThePagesToClose) {
+  struct {
+    const char* what;
+    int32_t move;
+    int hndlr;                    // -1: none
+    std::vector<int> closed;      // stack indexes closed, top first
+    bool opens;
+  } cases[] = {
+      {"two topmost", 2, -1, {4, 3}, false},
+      {"more than the stack", 9, -1, {4, 3, 2, 1, 0}, false},
+      {"nothing", 0, -1, {}, false},
+      {"outside the moves", -9, -1, {}, false},
+      {"every page", -5, -1, {4, 3, 2, 1, 0}, false},
+      {"popups above the topmost chaptered page", -2, -1, {4, 3}, false},
+      {"the topmost chaptered page and above", -3, -1, {4, 3, 2}, false},
+      {"everything above the bottom", -4, -1, {4, 3, 2, 1}, false},
+      {"same chapter, same page: the pages above it", -6, 2, {4, 3}, false},
+      {"same chapter, other page: it and above, then the open", -6, 1, {4, 3, 2, 1, 0}, true},
+      {"a page of the handler below the top: a toggle", 0, 3, {4, 3, 2, 1}, false},
+      {"an open over the stack", 0, 6, {}, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::reset();
+    app::clear();
+    kf::set_caller(app::TASK);
+    kf::set_proc_status(1, 5);
+    cdp_main_set_chptr_fn(test_chapter);
+    ASSERT_TRUE(start(H(0)));
+    for (int i : {3, 2, 4, 5}) open(i);
+    cdp_page_inst* stack[5];
+    cdp_page_inst* p = ctx()->bottom;
+    for (int i = 0; i < 5; ++i, p = p->above) stack[i] = p;
+    cdp_main_goto_page(ctx(), c.move, c.hndlr < 0 ? nullptr : H(c.hndlr), 0);
+    std::vector<int> closed;
+    bool opens = false;
+    for (auto& [op, page] : queued_ops()) {
+      if (op == CDP_OP_OPEN) opens = true;
+      if (op != CDP_OP_CLOSE) continue;
+      for (int i = 0; i < 5; ++i)
+        if (cdp_main_page_ref(stack[i]) == page) closed.push_back(i);
+    }
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_EQ(opens, c.opens);
+    ASSERT_TRUE(kf::post(app::TASK, 0x2));
+    size_t left = 0;
+    for (cdp_page_inst* q = ctx()->bottom; q; q = q->above) ++left;
+    EXPECT_EQ(left, 5 - c.closed.size() + (c.opens ? 1 : 0));
+  }
+  cdp_main_set_chptr_fn(nullptr);
+}
+
+TEST_F(DisplayTask, ParkedBottomPageIsHiddenUntilItIsPutBack) {
+  ASSERT_TRUE(start(H(0)));
+  open(1);
+  open(2);
+  cdp_page_inst* a = ctx()->bottom;
+  cdp_main_goto_page(ctx(), -7, nullptr, 0);
+  EXPECT_EQ(cdp_main_parked_page(), a);
+  ASSERT_TRUE(kf::post(app::TASK, 0x2));
+  EXPECT_EQ(ctx()->top, nullptr);
+  for (const app::seen& s : seen_by(0)) EXPECT_NE(s.op, CDP_OP_CLOSE);   // the parked page is not closed
+  // A second park while one is parked parks nothing.
+  open(3);
+  cdp_main_goto_page(ctx(), -7, nullptr, 0);
+  EXPECT_EQ(cdp_main_parked_page(), a);
+  ASSERT_TRUE(kf::post(app::TASK, 0x2));
+  // -8 puts it back under the bottom and closes what lies above it.
+  open(4);
+  cdp_main_goto_page(ctx(), -8, nullptr, 0);
+  EXPECT_EQ(cdp_main_parked_page(), nullptr);
+  ASSERT_TRUE(kf::post(app::TASK, 0x2));
+  EXPECT_EQ(ctx()->bottom, a);
+  EXPECT_EQ(ctx()->top, a);
+  EXPECT_EQ(seen_by(4).back().op, CDP_OP_CLOSE);
+}
+
+TEST_F(DisplayTask, ReinitialisationDropsThePagesAndStartsAgain) {
+  ASSERT_TRUE(start(H(0)));
+  open(1);
+  queue(msg(0x8030, ctx()->top));
+  uint8_t* start_of_pool = cdp_mem_data_start();
+  app::g_seen.clear();
+  ASSERT_TRUE(kf::post(app::TASK, 0x20000));
+  // No close reached the old pages; the queued message was dropped; the first page is open again.
+  ASSERT_EQ(app::g_seen.size(), 1u);
+  EXPECT_EQ(app::g_seen[0].page, 0);
+  EXPECT_EQ(app::g_seen[0].op, CDP_OP_OPEN);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(ctx()->bottom), start_of_pool);
+  EXPECT_EQ(app::hook_count("reset"), 2u);
+  EXPECT_EQ(kf::gdi_count("init"), 2u);
+}
+
+TEST_F(DisplayTask, FocusChangeReachesTheApplicationAndTheTarget) {
+  ASSERT_TRUE(start(H(0)));
+  cdp_msg m = msg(CDP_OP_FOCUS_GAINED, ctx()->top);
+  m.data[0] = 7;
+  deliver(m);
+  EXPECT_EQ(cdp_main_focus(), 1);
+  EXPECT_EQ(ctx()->focus_val, 7);
+  EXPECT_EQ(app::hook_count("focus"), 1u);
+  EXPECT_EQ(seen_by(0).back().op, CDP_OP_FOCUS_GAINED);
+  deliver(msg(CDP_OP_FOCUS_LOST));
+  EXPECT_EQ(cdp_main_focus(), 0);
+  EXPECT_EQ(app::hook_count("focus"), 2u);
+}
