@@ -1,10 +1,12 @@
 // The demo task library on the kernel: the kernel's weak reference to its process header is
-// bound at load, the process starts under the scheduler, opens its base page, and keys open,
-// cover and close its popup in the composition window, which is compared with reference
-// pictures (written as PNG next to the test program when they differ).
+// bound at load, the process manager creates the process by its image name, the display task
+// opens its base page, and keys open, cover and close its popup in the composition window,
+// which is compared with reference pictures (written as PNG next to the test program when they
+// differ).
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -24,10 +26,12 @@ namespace {
 
 constexpr uint32_t MNGR_TASK = 30;
 constexpr uint32_t DEMO_TASK = 16;
-constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200;
+constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400;
+std::atomic<int32_t> g_create_result{1};
 
-// The display manager's stand-in: reports running, gives the demo process its window set and
-// sends the demo the keys the test asks for.
+// The display manager's stand-in: reports running, gives the demo process its window set, has
+// the process manager create the demo's process by its image name and sends the demo the keys
+// the test asks for.
 void mngr_main() {
   TSK_pvg_set_proc_status(5);
   gdi_pvg_mngr_init();
@@ -35,6 +39,10 @@ void mngr_main() {
   for (;;) {
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
+    if (bits & CREATE_BIT) {
+      uint32_t pair[2] = {};
+      g_create_result = TSK_pvg_create_process("sys_cdp_test.exe", 0, pair);
+    }
     for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT}) {
       if (!(bits & bit)) continue;
       uint8_t key[204] = {};
@@ -94,11 +102,12 @@ class DemoOnKernel : public KernelTest {
 TEST_F(DemoOnKernel, KeysOpenCoverAndClosePagesInTheCompositionWindow) {
   ASSERT_NE(&tsk_cdp_test_hdr, nullptr) << "the kernel's reference to the demo's header is not bound";
   load(1, &mngr_hdr_);
-  load(16, &tsk_cdp_test_hdr);
   boot();
   start(MNGR_TASK);
   step(2);
-  start(DEMO_TASK);
+  send(MNGR_TASK, CREATE_BIT);
+  for (int i = 0; i < 500 && g_create_result.load() == 1; ++i) step(1);
+  ASSERT_EQ(g_create_result.load(), 0);
   step(300);
   ASSERT_EQ(TSK_pvg_proc_status(16), 5u);
   QImage base = composition();
