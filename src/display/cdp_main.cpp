@@ -367,7 +367,9 @@ extern "C" void cdp_main_dspch_msg(cdp_ctx* ctx) {
       break;
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE:
-      p = ctx->create_pend || (target && cdp_cnvs_utl_page_hidden(target)) ? nullptr : target;
+      // Unaddressed (the redraw event, a page's own request) it is the top page's.
+      p = target ? target : ctx->top;
+      if (ctx->create_pend || (p && cdp_cnvs_utl_page_hidden(p))) p = nullptr;
       if (ctx->task_id == 1) {
         uint8_t v = sys_usr_get_var36();
         if (v != g_last_var36) {

@@ -445,3 +445,22 @@ TEST_F(DisplayTask, FocusChangeReachesTheApplicationAndTheTarget) {
   EXPECT_EQ(cdp_main_focus(), 0);
   EXPECT_EQ(app::hook_count("focus"), 2u);
 }
+
+TEST_F(DisplayTask, DrawsReachVisiblePagesOnlyAndTheRedrawEventReachesTheTop) {
+  ASSERT_TRUE(start(H(0)));
+  cdp_page_inst* a = ctx()->top;
+  app::g_seen.clear();
+  ASSERT_TRUE(kf::post(app::TASK, 0x80000));   // the redraw event: a draw for the top page
+  ASSERT_EQ(app::g_seen.size(), 1u);
+  EXPECT_EQ(app::g_seen[0].op, CDP_OP_DRAW);
+  EXPECT_EQ(app::g_seen[0].inst, a);
+  // A page covered whole by the page above it gets no draw.
+  open(1);
+  app::g_seen.clear();
+  deliver(msg(CDP_OP_DRAW, a));
+  EXPECT_TRUE(app::g_seen.empty());
+  ctx()->top->w = 50;   // no longer covers it
+  deliver(msg(CDP_OP_DRAW, a));
+  ASSERT_EQ(app::g_seen.size(), 1u);
+  EXPECT_EQ(app::g_seen[0].page, 0);
+}
