@@ -1,6 +1,7 @@
 // The stubs that add behaviour: registry reads and writes with defaults and backups, the
 // production data of the boards and the next free numbered file name.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fake_fixture.h"
@@ -92,6 +93,21 @@ TEST_F(Stubs, ProductionDataBoardCodeByRevision) {
   EXPECT_STREQ(o.code, "");
   kf::rgn_set(10, kf::bytes(100, 0));   // too short for the main record
   EXPECT_EQ(o.read(0), 1u);
+}
+
+TEST_F(Stubs, ProductionDataFromARegionFile) {
+  kf::bytes r = prod_region("2.00", 0, 3, 4, 2005);
+  std::string file = kf::root() + "/rgn21.bin";
+  FILE* f = fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(r.data(), 1, r.size(), f);
+  fclose(f);
+  ASSERT_TRUE(kf::rgn_file(21, file));
+  prod_out o;
+  EXPECT_EQ(o.read(1), 0u);
+  EXPECT_STREQ(o.code, "04B1");
+  EXPECT_EQ(o.d1.month, 4);
+  EXPECT_EQ(o.d2.year, 0);   // the second date of board type 1 is all zero
 }
 
 TEST_F(Stubs, ProductionDataBelowTheBiasHasNoBoardCode) {

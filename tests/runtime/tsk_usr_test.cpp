@@ -2,6 +2,8 @@
 // and the semaphore stubs of single-task processes.
 #include "tsk_usr.h"
 
+#include <gtest/gtest-spi.h>
+
 #include "fake_fixture.h"
 #include "gdi_usr.h"
 #include "hwm_usr.h"
@@ -121,4 +123,14 @@ TEST_F(TskUsr, ArgumentBlocksReachTheKernelInItsLayout) {
   EXPECT_EQ(w.px[1 * 8 + 4], 2);
   EXPECT_EQ(w.px[2 * 8 + 3], 9);
   EXPECT_EQ(w.px[0], 0);
+}
+
+TEST_F(TskUsr, ReleaseByATaskThatDoesNotHoldTheSemaphoreFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(tsk_usr_release_smphr(41), "which does not hold it");
+  kf::set_caller(5);
+  ASSERT_EQ(tsk_usr_reserve_smphr(41, 0), TSK_OK);
+  kf::set_caller(9);
+  EXPECT_EQ(tsk_usr_reserve_smphr(41, 0), TSK_TIMEOUT);
+  EXPECT_NONFATAL_FAILURE(tsk_usr_release_smphr(41), "which does not hold it");
+  EXPECT_EQ(kf::smphr_holder(41), 5);
 }
