@@ -8,6 +8,8 @@ extern "C" int32_t REG_read_w_tag_dflt(uint32_t tag, void* buf, uint32_t size) {
   return r == ERR_USING_DEFAULTS ? ERR_OK : r;
 }
 
+extern "C" int32_t REG_read_or_assert(uint32_t tag, void* buf, uint32_t size) { return REG_read(tag, buf, size); }
+
 extern "C" int32_t REG_write_or_assert(uint32_t tag, const void* data, uint32_t size) {
   return REG_write(tag, data, size);
 }

@@ -21,6 +21,15 @@ TEST_F(Stubs, TagDefaultReadAnswersSuccess) {
   EXPECT_EQ(REG_read_w_tag_dflt(2025, &v, 1), ERR_BUSY);
 }
 
+TEST_F(Stubs, AssertingFormsOnlyAnswerTheirFailure) {
+  uint8_t v = 0;
+  EXPECT_EQ(REG_read_or_assert(2030, &v, 1), ERR_NOENT);
+  kf::reg_inject_write(2030, ERR_BUSY, 1);
+  EXPECT_EQ(REG_write_or_assert(2030, &v, 1), ERR_BUSY);
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 TEST_F(Stubs, BackupWriteReturnsTheFirstWritesError) {
   uint8_t on = 1, v = 3;
   kf::var_set(13, &on, 1);

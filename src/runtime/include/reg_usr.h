@@ -6,6 +6,8 @@
 #include "reg_pvg.h"
 
 extern "C" {
+// REG_read in this build: a failure is answered, not reported.
+int32_t REG_read_or_assert(uint32_t tag, void* buf, uint32_t size);
 // reg_read with REG_OPT_ACCEPT_DFLT: a delivered default (ERR_USING_DEFAULTS) answers ERR_OK.
 int32_t REG_read_w_tag_dflt(uint32_t tag, void* buf, uint32_t size);
 // REG_write in this build.
