@@ -124,3 +124,6 @@ int32_t FIL_vfs_get_nr_errs(void);
 int32_t FIL_vfs_clean_invalidate_cache(int32_t h);
 
 }
+
+// The dynamic linker's start of a task library (the task side passes it through).
+extern "C" int32_t FIL_vfs_dyn_linker(void);

@@ -98,3 +98,6 @@ int32_t SYS_pvg_var_ctrl(uint32_t number, void* p);
 // True while booting is not done, or while fewer than ms milliseconds have passed since.
 bool SYS_pvg_is_booting(uint32_t ms);
 }
+
+// The date and time of system variable 9 and their validity (variable 10); the kernel library's.
+extern "C" uint8_t SYS_get_date_time(uint32_t* dt);

@@ -1,0 +1,17 @@
+# add_task_library(name [HOST] SOURCES src... [LIBS lib...]): a task library as the system loads it: a
+# shared library linked against rtkernel with hidden visibility, binding its own references to
+# its own copies (-Bsymbolic) and keeping the symbols of the static runtime libraries it carries
+# to itself (--exclude-libs). It exports only its process header tsk_<name>_hdr and
+# tsk_app_hdr_ptr, which its sources define with TSK_EXPORT. With HOST the host program links it,
+# so that the kernel's weak reference to its header binds when simhost loads.
+function(add_task_library name)
+  cmake_parse_arguments(T "HOST" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} rtkernel)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic,--exclude-libs,ALL)
+  if(T_HOST AND TARGET simhost)
+    # simhost names nothing of the library: only the kernel's weak reference does.
+    target_link_libraries(simhost PRIVATE -Wl,--push-state,--no-as-needed ${name} -Wl,--pop-state)
+  endif()
+endfunction()

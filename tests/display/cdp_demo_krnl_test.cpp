@@ -1,0 +1,136 @@
+// The demo task library on the kernel: the kernel's weak reference to its process header is
+// bound at load, the process manager creates the process by its image name, the display task
+// opens its base page, and keys open, cover and close its popup in the composition window,
+// which is compared with reference pictures (written as PNG next to the test program when they
+// differ).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "gdi_krnl.h"
+#include "gdi_wdw.h"
+#include "krnl_fixture.h"
+#include "plat_gfx.h"
+#include "plat_wnd.h"
+#include "tsk_proc_hdrs.h"
+
+// The kernel and every task library each export a tsk_app_hdr_ptr of their own (the kernel's
+// loader and the libraries' stubs read each their own): under AddressSanitizer only globals of
+// one name and different sizes count as a violation.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+constexpr uint32_t MNGR_TASK = 30;
+constexpr uint32_t DEMO_TASK = 16;
+constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400;
+std::atomic<int32_t> g_create_result{1};
+
+// The display manager's stand-in: reports running, gives the demo process its window set, has
+// the process manager create the demo's process by its image name and sends the demo the keys
+// the test asks for.
+void mngr_main() {
+  TSK_pvg_set_proc_status(5);
+  gdi_pvg_mngr_init();
+  gdi_pvg_mngr_push_alloc(16);
+  for (;;) {
+    uint32_t bits = 0;
+    TSK_pvg_wait_evnt(&bits);
+    if (bits & CREATE_BIT) {
+      uint32_t pair[2] = {};
+      g_create_result = TSK_pvg_create_process("sys_cdp_test.exe", 0, pair);
+    }
+    for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT}) {
+      if (!(bits & bit)) continue;
+      uint8_t key[204] = {};
+      key[0] = 0x3F;
+      key[1] = 0x80;
+      key[10] = bit == KEY_POPUP_BIT ? 1 : 2;
+      TSK_pvg_send_msg(DEMO_TASK, key, 1000, 1);
+    }
+  }
+}
+
+const tsk_desc_type MNGR_DESC[] = {test_desc(mngr_main, 5, "Display manager")};
+const int32_t MNGR_IDS[] = {MNGR_TASK};
+
+class DemoOnKernel : public KernelTest {
+ protected:
+  static intptr_t wnd_proc(void*, uint32_t, uintptr_t, intptr_t) { return 0; }
+  void SetUp() override {
+    KernelTest::SetUp();
+    ASSERT_EQ(gfx_device::create(1266, 902, &dev_), GFX_OK);
+    gdi_dev.dev = dev_;
+    wnd_ = plat_wnd_register(wnd_proc, this);
+    gdi_dev.host_wnd = wnd_;
+    mngr_hdr_ = test_hdr(1, 1, MNGR_IDS, MNGR_DESC, "MNGR");
+  }
+  void TearDown() override {
+    KernelTest::TearDown();
+    gdi_wdw_destroy_all();
+    gdi_wdw_reset_sets();
+    gdi_dev.dev = nullptr;
+    gdi_dev.host_wnd = 0;
+    plat_wnd_unregister(wnd_);
+    dev_->release();
+  }
+  // The composition window of the demo (its second window) as a picture.
+  static QImage composition() {
+    gdi_pvg_wdw* w = gdi_wdw_of(DEMO_TASK, 1);
+    if (!w || !w->disp_surf) return QImage();
+    QImage img(w->width, w->height, QImage::Format_RGB32);
+    for (int32_t y = 0; y < w->height; ++y)
+      memcpy(img.scanLine(y), w->disp_surf->data() + static_cast<ptrdiff_t>(y) * w->disp_surf->pitch(),
+             static_cast<size_t>(w->width) * 4);
+    return img;
+  }
+  // Compares the picture with its reference; a mismatch writes the picture beside the test.
+  static bool matches(const QImage& got, const char* name) {
+    QImage ref(QString(DEMO_REF_DIR "/") + name + ".png");
+    bool same = !ref.isNull() && ref.convertToFormat(QImage::Format_RGB32) == got;
+    if (!same) got.save(QString(name) + "_got.png");
+    return same;
+  }
+  gfx_device* dev_ = nullptr;
+  uint32_t wnd_ = 0;
+  tsk_hdr_type mngr_hdr_{};
+};
+
+TEST_F(DemoOnKernel, KeysOpenCoverAndClosePagesInTheCompositionWindow) {
+  ASSERT_NE(&tsk_cdp_test_hdr, nullptr) << "the kernel's reference to the demo's header is not bound";
+  load(1, &mngr_hdr_);
+  boot();
+  start(MNGR_TASK);
+  step(2);
+  send(MNGR_TASK, CREATE_BIT);
+  for (int i = 0; i < 500 && g_create_result.load() == 1; ++i) step(1);
+  ASSERT_EQ(g_create_result.load(), 0);
+  step(300);
+  ASSERT_EQ(TSK_pvg_proc_status(16), 5u);
+  QImage base = composition();
+  ASSERT_FALSE(base.isNull());
+  EXPECT_TRUE(matches(base, "demo_base"));
+
+  send(MNGR_TASK, KEY_POPUP_BIT);
+  step(300);
+  QImage popup = composition();
+  EXPECT_TRUE(matches(popup, "demo_popup"));
+  EXPECT_NE(popup, base);
+
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+
+  // The toggle: the key that opened the popup closes it again.
+  send(MNGR_TASK, KEY_POPUP_BIT);
+  step(300);
+  EXPECT_EQ(composition(), popup);
+  send(MNGR_TASK, KEY_POPUP_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+}
+
+}  // namespace

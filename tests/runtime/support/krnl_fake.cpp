@@ -1,0 +1,961 @@
+// The kernel's services for task-library tests, kept in memory and in a temporary directory.
+// Only one thread runs at a time: the test, or the one task it posted to.
+#include "krnl_fake.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csetjmp>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "fil_pvg.h"
+#include "fil_zip.h"
+#include "gdi_pvg.h"
+#include "hwm_pvg.h"
+#include "mem_pvg.h"
+#include "reg_pvg.h"
+#include "sys_ftr_pvg.h"
+#include "sys_pilot_prof_pvg.h"
+#include "sys_pvg.h"
+#include "tsk_pvg.h"
+#include "utl_err.h"
+
+namespace kf {
+namespace {
+
+constexpr uint32_t QUEUE_DEPTH = 64;
+constexpr auto POST_LIMIT = std::chrono::seconds(20);
+constexpr uint8_t STALE_FILL = 0xA5;   // bytes of a queue slot beyond what was sent
+
+struct task {
+  std::thread th;
+  void (*entry)() = nullptr;
+  uint32_t proc = 0;
+  std::string name;
+  uint32_t msg_size = 204;
+  uint32_t pending = 0;
+  bool go = false;
+  bool ended = false;
+  bool exists = false;
+  jmp_buf jb;
+  std::deque<bytes> queue;
+};
+
+struct sched_status {
+  uint32_t idx, v, at;
+};
+
+struct file_h {
+  int fd;
+  std::string path;
+};
+
+struct state {
+  task tasks[TSK_TSK_CNT];
+  uint32_t clock = 0;
+  std::vector<sent> sends;
+  uint32_t inject_r = 0;
+  int inject_n = 0;
+  uint32_t status[TSK_PROC_CNT] = {};
+  std::vector<sched_status> sched;
+  std::vector<kill_rec> kills;
+  std::vector<HWM_err_rprt_type> logs;
+  uint32_t unbracketed = 0;
+  uint32_t suspends = 0;
+  int32_t holder[TSK_SMPHR_CNT];
+  std::map<uint32_t, bytes> reg, reg_dflt;
+  std::map<uint32_t, std::pair<int32_t, int>> reg_rd_inj, reg_wr_inj;
+  std::vector<reg_wr> reg_writes;
+  uint8_t vars[70][128] = {};
+  std::map<uint32_t, uint8_t> ftr;
+  std::map<uint32_t, uint32_t> sim;
+  uint32_t booting_until = 0;
+  std::string root;
+  std::map<int32_t, file_h> files;
+  int32_t next_h = 4;
+  uint32_t dyn_linker = 0;
+  std::string fail_wr_path;
+  std::map<uint32_t, bytes> rgn;
+  std::map<uint32_t, int32_t> hw_reg;
+  uint32_t keys[3] = {};
+  uint32_t palette[256] = {};
+  uint32_t palette_used = 0;
+  std::vector<gdi_call> gdi;
+  window wnds[8];
+  int32_t cur_wnd = -1;
+  int32_t actv_wnd = -1;
+};
+
+state* g = nullptr;
+std::mutex g_mu;
+std::condition_variable g_cv;
+bool g_stopping = false;
+uint32_t g_caller = 0;
+thread_local int32_t t_task = -1;   // task id of a task thread
+thread_local int t_krnl = 0;        // depth of SYS_enter_krnl
+
+state& st() {
+  if (!g) g = new state;
+  return *g;
+}
+
+uint32_t caller() { return t_task >= 0 ? static_cast<uint32_t>(t_task) : g_caller; }
+
+void bracketed() {
+  if (t_krnl <= 0) ++st().unbracketed;
+}
+
+void task_main(uint32_t id) {
+  task& t = st().tasks[id];
+  {
+    std::unique_lock<std::mutex> lk(g_mu);
+    g_cv.wait(lk, [&] { return t.go || g_stopping; });
+    if (g_stopping) {
+      t.ended = true;
+      return;
+    }
+  }
+  t_task = static_cast<int32_t>(id);
+  if (setjmp(t.jb) == 0) t.entry();
+  std::lock_guard<std::mutex> lk(g_mu);
+  t.ended = true;
+  t.go = false;
+  g_cv.notify_all();
+}
+
+[[noreturn]] void end_task(task& t) { longjmp(t.jb, 1); }
+
+void stop_all() {
+  if (!g) return;
+  {
+    std::lock_guard<std::mutex> lk(g_mu);
+    g_stopping = true;
+  }
+  g_cv.notify_all();
+  for (task& t : g->tasks)
+    if (t.th.joinable()) t.th.join();
+  g_stopping = false;
+}
+
+void remove_tree(const std::string& dir) {
+  if (dir.empty()) return;
+  std::string cmd = "rm -rf '" + dir + "'";
+  if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir;
+}
+
+bool take_inject(uint32_t* r) {
+  state& s = st();
+  if (s.inject_n <= 0) return false;
+  --s.inject_n;
+  *r = s.inject_r;
+  return true;
+}
+
+uint32_t queue_msg(uint32_t from, uint32_t to, const void* msg, uint32_t len, bool front) {
+  state& s = st();
+  if (to >= TSK_TSK_CNT) return TSK_INVALID;
+  task& t = s.tasks[to];
+  if (!t.exists) return TSK_OK;   // sends to tasks the test does not run are only logged
+  if (t.ended) return TSK_DORMANT;
+  if (len > t.msg_size) return TSK_INVALID;
+  if (t.queue.size() >= QUEUE_DEPTH) return TSK_TIMEOUT;
+  bytes slot(t.msg_size, STALE_FILL);
+  memcpy(slot.data(), msg, len);
+  if (front)
+    t.queue.push_front(slot);
+  else
+    t.queue.push_back(slot);
+  t.pending |= TSK_EVNT_MSG;
+  (void)from;
+  return TSK_OK;
+}
+
+void apply_sched() {
+  state& s = st();
+  for (auto it = s.sched.begin(); it != s.sched.end();) {
+    if (s.clock >= it->at) {
+      s.status[it->idx] = it->v;
+      it = s.sched.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+int32_t err_of(int e) {
+  switch (e) {
+    case ENOENT: return ERR_NOENT;
+    case EEXIST: return ERR_EXIST;
+    case EISDIR: return ERR_ISDIR;
+    case ENOTDIR: return ERR_NOTDIR;
+    case ENOTEMPTY: return ERR_NOT_EMPTY;
+    case EACCES: return ERR_ACCES;
+    case ENAMETOOLONG: return ERR_NAMETOOLONG;
+    default: return ERR_IO;
+  }
+}
+
+file_h* file_of(int32_t h) {
+  auto it = st().files.find(h);
+  return it == st().files.end() ? nullptr : &it->second;
+}
+
+void log_gdi(const char* name, std::vector<int64_t> args = {}) { st().gdi.push_back({name, std::move(args)}); }
+
+window* cur_window() {
+  state& s = st();
+  if (s.cur_wnd < 0 || s.cur_wnd >= 8 || !s.wnds[s.cur_wnd].used) return nullptr;
+  return &s.wnds[s.cur_wnd];
+}
+
+}  // namespace
+
+uint32_t sent::u32(size_t at) const {
+  uint32_t v = 0;
+  if (at + 4 <= data.size()) memcpy(&v, data.data() + at, 4);
+  return v;
+}
+
+void reset() {
+  stop_all();
+  if (g) {
+    for (auto& f : g->files) close(f.second.fd);
+    remove_tree(g->root);
+    delete g;
+    g = nullptr;
+  }
+  state& s = st();
+  for (int32_t& h : s.holder) h = -1;
+  char tmpl[] = "/tmp/krnl_fake_XXXXXX";
+  s.root = mkdtemp(tmpl) ? tmpl : "";
+  mkdir((s.root + "/shr_mem").c_str(), 0755);
+  g_caller = 0;
+  uint8_t ready = REG_STATE_READY;
+  (void)ready;
+}
+
+void set_caller(uint32_t id) { g_caller = id; }
+
+void start_task(uint32_t id, void (*entry)(), uint32_t proc, const char* name, uint32_t msg_size) {
+  task& t = st().tasks[id];
+  t.entry = entry;
+  t.proc = proc;
+  t.name = name;
+  t.msg_size = msg_size;
+  t.exists = true;
+  t.th = std::thread(task_main, id);
+}
+
+bool post(uint32_t id, uint32_t bits) {
+  task& t = st().tasks[id];
+  std::unique_lock<std::mutex> lk(g_mu);
+  t.pending |= bits;
+  if (t.ended || !t.exists) return false;
+  t.go = true;
+  g_cv.notify_all();
+  if (!g_cv.wait_for(lk, POST_LIMIT, [&] { return !t.go; })) {
+    ADD_FAILURE() << "task " << id << " did not wait again";
+    return false;
+  }
+  return !t.ended;
+}
+
+bool alive(uint32_t id) { return st().tasks[id].exists && !st().tasks[id].ended; }
+void set_task_name(uint32_t id, const char* name) { st().tasks[id].name = name; }
+void set_msg_size(uint32_t id, uint32_t size) {
+  st().tasks[id].msg_size = size;
+  st().tasks[id].exists = true;
+}
+
+void set_ms(uint32_t v) { st().clock = v; }
+uint32_t ms() { return st().clock; }
+
+const std::vector<sent>& sends() { return st().sends; }
+void clear_sends() { st().sends.clear(); }
+void inject_send(uint32_t r, int n) {
+  st().inject_r = r;
+  st().inject_n = n;
+}
+size_t queued(uint32_t id) { return st().tasks[id].queue.size(); }
+bytes queue_at(uint32_t id, size_t i) { return st().tasks[id].queue.at(i); }
+void push_msg(uint32_t id, const bytes& m, bool front) { queue_msg(0, id, m.data(), static_cast<uint32_t>(m.size()), front); }
+
+void set_proc_status(uint32_t idx, uint32_t v) { st().status[idx] = v; }
+void set_proc_status_at(uint32_t idx, uint32_t v, uint32_t at_ms) { st().sched.push_back({idx, v, at_ms}); }
+uint32_t proc_status(uint32_t idx) { return st().status[idx]; }
+const std::vector<kill_rec>& kills() { return st().kills; }
+const std::vector<HWM_err_rprt_type>& logs() { return st().logs; }
+uint32_t unbracketed() { return st().unbracketed; }
+uint32_t suspends() { return st().suspends; }
+int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
+
+void reg_set(uint32_t tag, const bytes& v) { st().reg[tag] = v; }
+bool reg_has(uint32_t tag) { return st().reg.count(tag) != 0; }
+bytes reg_get(uint32_t tag) { return st().reg.count(tag) ? st().reg[tag] : bytes{}; }
+void reg_del(uint32_t tag) { st().reg.erase(tag); }
+void reg_dflt(uint32_t tag, const bytes& v) { st().reg_dflt[tag] = v; }
+void reg_inject_read(uint32_t tag, int32_t r, int n) { st().reg_rd_inj[tag] = {r, n}; }
+void reg_inject_write(uint32_t tag, int32_t r, int n) { st().reg_wr_inj[tag] = {r, n}; }
+const std::vector<reg_wr>& reg_writes() { return st().reg_writes; }
+
+void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx], v, size); }
+bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
+void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
+void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
+void set_booting_until(uint32_t v) { st().booting_until = v; }
+
+std::string root() { return st().root; }
+std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/") + p; }
+uint32_t open_files() { return static_cast<uint32_t>(st().files.size()); }
+void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
+uint32_t dyn_linker_calls() { return st().dyn_linker; }
+
+void rgn_set(uint32_t rgn, const bytes& v) { st().rgn[rgn] = v; }
+bool rgn_file(uint32_t rgn, const std::string& host_file) {
+  std::ifstream in(host_file, std::ios::binary);
+  if (!in) return false;
+  st().rgn[rgn] = bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return true;
+}
+void reg_hw_set(uint32_t reg, int32_t v) { st().hw_reg[reg] = v; }
+void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
+  st().keys[0] = w0;
+  st().keys[1] = w1;
+  st().keys[2] = w2;
+}
+
+const std::vector<gdi_call>& gdi_calls() { return st().gdi; }
+void clear_gdi_calls() { st().gdi.clear(); }
+uint32_t gdi_count(const char* name) {
+  uint32_t n = 0;
+  for (const gdi_call& c : st().gdi) n += c.name == name;
+  return n;
+}
+const window& wnd(int32_t idx) { return st().wnds[idx]; }
+int32_t current_window() { return st().cur_wnd; }
+
+}  // namespace kf
+
+using namespace kf;
+
+// ======== the kernel's entries ========
+
+extern "C" {
+std::atomic<uint8_t> TSK_sch_running{1};
+uint8_t reg_state = REG_STATE_READY;
+
+void SYS_enter_krnl(void) { ++t_krnl; }
+void SYS_exit_krnl(void) { --t_krnl; }
+
+uint32_t TSK_pvg_get_id(void) {
+  bracketed();
+  return caller();
+}
+
+uint32_t TSK_pvg_get_timer(void) {
+  bracketed();
+  return st().clock;
+}
+
+uint32_t TSK_pvg_get_us_timer(void) { return st().clock * 1000; }
+
+uint32_t TSK_pvg_get_tsk_info(void* buf, uint32_t kind, uint32_t id, uint32_t size) {
+  bracketed();
+  if (!buf || (kind != 0 && kind != 1)) return 0;
+  if (kind == 0) id = caller();
+  if (id >= TSK_TSK_CNT) return 0;
+  const std::string& n = st().tasks[id].name;
+  if (n.size() + 1 > size) return 0;
+  memcpy(buf, n.c_str(), n.size() + 1);
+  return static_cast<uint32_t>(n.size() + 1);
+}
+
+uint32_t TSK_pvg_send_evnt(uint32_t id, uint32_t bits) {
+  bracketed();
+  st().sends.push_back({sent::EVNT, caller(), id, bits, 0, 0, {}});
+  uint32_t r;
+  if (take_inject(&r)) return r;
+  if (id >= TSK_TSK_CNT) return TSK_INVALID;
+  if (st().tasks[id].exists) st().tasks[id].pending |= bits;
+  return TSK_OK;
+}
+
+uint32_t TSK_pvg_wait_evnt(uint32_t* bits) {
+  bracketed();
+  if (t_task < 0) return TSK_NOT_PERMITTED;
+  task& t = st().tasks[t_task];
+  std::unique_lock<std::mutex> lk(g_mu);
+  if (!t.pending) {
+    t.go = false;
+    g_cv.notify_all();
+    g_cv.wait(lk, [&] { return t.go || g_stopping; });
+    if (g_stopping) {
+      lk.unlock();
+      end_task(t);
+    }
+  }
+  if (bits) *bits = t.pending;
+  t.pending = 0;
+  return bits ? TSK_OK : TSK_NULL_PTR;
+}
+
+uint32_t TSK_pvg_send_msg(uint32_t id, const void* msg, int32_t timeout, uint32_t append) {
+  bracketed();
+  uint32_t len = id < TSK_TSK_CNT ? st().tasks[id].msg_size : 204;
+  sent s{sent::MSG, caller(), id, 0, append, timeout, {}};
+  if (msg) s.data.assign(static_cast<const uint8_t*>(msg), static_cast<const uint8_t*>(msg) + len);
+  st().sends.push_back(s);
+  uint32_t r;
+  if (take_inject(&r)) return r;
+  if (!msg) return TSK_NULL_PTR;
+  return queue_msg(caller(), id, msg, len, append == 0);
+}
+
+uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
+  bracketed();
+  if (!rq) return TSK_NULL_PTR;
+  sent s{sent::MSG_EX, caller(), id, 0, rq->mode, rq->timeout, {}};
+  if (rq->msg) s.data.assign(static_cast<const uint8_t*>(rq->msg), static_cast<const uint8_t*>(rq->msg) + rq->size);
+  st().sends.push_back(s);
+  uint32_t r;
+  if (take_inject(&r)) return r;
+  if (!rq->msg) return TSK_NULL_PTR;
+  return queue_msg(caller(), id, rq->msg, rq->size, (rq->mode & TSK_MODE_FRONT) != 0);
+}
+
+uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
+  bracketed();
+  uint32_t id = caller();
+  task& t = st().tasks[id];
+  if (t.queue.empty()) return TSK_NO_MSG;
+  if (!buf) return TSK_NULL_PTR;
+  memcpy(buf, t.queue.front().data(), t.queue.front().size());
+  t.queue.pop_front();
+  if (sender) *sender = id;
+  return TSK_OK;
+}
+
+uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t) {
+  bracketed();
+  if (n >= TSK_SMPHR_CNT) return TSK_INVALID;
+  int32_t& h = st().holder[n];
+  if (h >= 0 && h != static_cast<int32_t>(caller())) return TSK_TIMEOUT;
+  h = static_cast<int32_t>(caller());
+  return TSK_OK;
+}
+
+uint32_t TSK_pvg_release_smphr(uint32_t n) {
+  bracketed();
+  if (n >= TSK_SMPHR_CNT) return TSK_INVALID;
+  int32_t& h = st().holder[n];
+  if (h != static_cast<int32_t>(caller())) {
+    ADD_FAILURE() << "semaphore " << n << " released by task " << caller() << ", which does not hold it";
+    return TSK_NOT_HOLDER;
+  }
+  h = -1;
+  return TSK_OK;
+}
+
+uint32_t TSK_pvg_suspend(uint32_t ms_) {
+  bracketed();
+  st().clock += ms_;
+  ++st().suspends;
+  return TSK_OK;
+}
+
+int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const void* rec) {
+  bracketed();
+  kill_rec k{idx, restart, err, rec != nullptr, {}};
+  if (rec) memcpy(&k.rec, rec, sizeof k.rec);
+  st().kills.push_back(k);
+  if (t_task >= 0) {
+    task& t = st().tasks[t_task];
+    if (idx == TSK_PROC_CALLER || idx == t.proc) {
+      t_krnl = 0;
+      end_task(t);
+    }
+  }
+  return ERR_OK;
+}
+
+uint32_t TSK_pvg_proc_status(uint32_t idx) {
+  bracketed();
+  apply_sched();
+  return idx < TSK_PROC_CNT ? st().status[idx] : 0;
+}
+
+void TSK_pvg_set_proc_status(uint32_t value) {
+  bracketed();
+  uint32_t proc = t_task >= 0 ? st().tasks[t_task].proc : 0;
+  st().status[proc] = value;
+}
+
+int32_t HWM_pvg_log_err(const void* rec) {
+  if (!rec) return ERR_FAULT;
+  HWM_err_rprt_type r;
+  memcpy(&r, rec, sizeof r);
+  st().logs.push_back(r);
+  return ERR_OK;
+}
+
+// ---- memory checks of the kernel's library code ----
+uint32_t mem_copy_from_user(void* dst, const void* src, uint32_t n) {
+  if (!dst || !src) return n;
+  memcpy(dst, src, n);
+  return 0;
+}
+uint32_t mem_copy_to_user(void* dst, const void* src, uint32_t n) { return mem_copy_from_user(dst, src, n); }
+bool mem_access_ok(int, const void* p, uint32_t) { return p != nullptr; }
+int32_t mem_get_user_u32(uint32_t* v, const void* p) {
+  if (!v || !p) return ERR_FAULT;
+  memcpy(v, p, 4);
+  return ERR_OK;
+}
+int32_t mem_strlen_user(const char* p) { return p ? static_cast<int32_t>(strlen(p)) : ERR_FAULT; }
+
+int32_t mem_unmap(uint32_t addr, uint32_t len) {
+  if (!addr || !len) return ERR_INVAL;
+  munmap(reinterpret_cast<void*>(static_cast<uintptr_t>(addr)), len);
+  return ERR_OK;
+}
+
+// ---- registry ----
+int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void*) {
+  state& s = st();
+  uint32_t t = tag & 0xFFFF;
+  auto inj = s.reg_rd_inj.find(t);
+  if (inj != s.reg_rd_inj.end() && inj->second.second != 0) {
+    if (inj->second.second > 0) --inj->second.second;
+    return inj->second.first;
+  }
+  if (!buf) return ERR_FAULT;
+  auto it = s.reg.find(t);
+  if (it != s.reg.end()) {
+    memcpy(buf, it->second.data(), std::min<size_t>(size, it->second.size()));
+    return ERR_OK;
+  }
+  auto d = s.reg_dflt.find(t);
+  if ((tag & REG_OPT_ACCEPT_DFLT) && d != s.reg_dflt.end()) {
+    memcpy(buf, d->second.data(), std::min<size_t>(size, d->second.size()));
+    return ERR_USING_DEFAULTS;
+  }
+  return ERR_NOENT;
+}
+
+int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t*) {
+  state& s = st();
+  uint32_t t = tag & 0xFFFF;
+  s.reg_writes.push_back({t, bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)});
+  auto inj = s.reg_wr_inj.find(t);
+  if (inj != s.reg_wr_inj.end() && inj->second.second != 0) {
+    if (inj->second.second > 0) --inj->second.second;
+    return inj->second.first;
+  }
+  s.reg[t] = s.reg_writes.back().data;
+  return ERR_OK;
+}
+
+int32_t reg_get_tag_hdr(reg_xfil_tag_info*, uint32_t, uint32_t) { return ERR_INVAL; }
+int32_t reg_get_tag_info(uint32_t, char*) { return ERR_INVAL; }
+int32_t reg_get_xfil_tag_data(reg_xfil_tag_info*, uint32_t) { return ERR_INVAL; }
+int32_t reg_xfil_tags(uint32_t, int32_t) { return ERR_INVAL; }
+
+// ---- system services ----
+static uint32_t var_width(uint32_t idx) {
+  switch (idx) {
+    case 0: case 38: return 2;
+    case 1: case 39: return 40;
+    case 5: case 16: return 116;
+    case 37: case 69: return 12;
+    case 4: case 9: case 17: case 18: case 19: case 25: case 31: case 35:
+    case 42: case 45: case 50: case 51: case 52: case 58: case 67: return 4;
+    default: return 1;
+  }
+}
+
+int32_t SYS_pvg_var_ctrl(uint32_t idx, void* p) {
+  bracketed();
+  if (idx >= 70) return ERR_INVAL;
+  if (!p) return ERR_FAULT;
+  uint32_t w = var_width(idx);
+  if (idx < SYS_VAR_SET_FIRST) {
+    memcpy(p, st().vars[idx], w);
+  } else if (idx == 39) {
+    size_t n = strnlen(static_cast<const char*>(p), w - 1);
+    memset(st().vars[idx], 0, w);
+    memcpy(st().vars[idx], p, n);
+  } else {
+    memcpy(st().vars[idx], p, w);
+  }
+  return ERR_OK;
+}
+
+bool SYS_pvg_is_booting(uint32_t ms_) {
+  bracketed();
+  return st().clock < st().booting_until || st().clock < ms_;
+}
+
+int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
+  bracketed();
+  if (!out) return ERR_FAULT;
+  auto it = st().ftr.find(item);
+  *static_cast<uint8_t*>(out) = it == st().ftr.end() ? 0 : it->second;
+  return ERR_OK;
+}
+
+uint32_t SIM_proc_rqst(uint32_t rqst) {
+  auto it = st().sim.find(rqst);
+  return it == st().sim.end() ? 0 : it->second;
+}
+
+uint8_t SYS_get_date_time(uint32_t* dt) {
+  if (dt) memcpy(dt, st().vars[SYS_VAR_DATE_TIME], 4);
+  return st().vars[SYS_VAR_DATE_VALID][0];
+}
+
+int32_t SYS_get_utc_time_ofst(void) {
+  int32_t v = 0, dflt = 0;
+  REG_read_or_write_dflt(3012, &v, sizeof v, &dflt);
+  return v;
+}
+
+int32_t SYS_pvg_actvte_pilot_prof(const char*, uint8_t) { return ERR_OK; }
+
+// ---- files ----
+int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t) {
+  if (!path) return ERR_FAULT;
+  if (strlen(path) >= 128) return ERR_NAMETOOLONG;
+  int of = 0;
+  if (flags & 0x100)
+    of = O_RDONLY | O_DIRECTORY;
+  else if ((flags & 0x6) == 0x6)
+    of = O_RDWR;
+  else if (flags & 0x2)
+    of = O_WRONLY;
+  else
+    of = O_RDONLY;
+  if (flags & 0x8) of |= O_CREAT;
+  if (flags & 0x40) of |= O_APPEND;
+  std::string hp = host_path(path);
+  int fd = open(hp.c_str(), of, 0644);
+  if (fd < 0) return err_of(errno);
+  int32_t h = st().next_h;
+  st().next_h += 4;
+  st().files[h] = {fd, hp};
+  return h;
+}
+
+int32_t FIL_vfs_close(int32_t h) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  close(f->fd);
+  st().files.erase(h);
+  return ERR_OK;
+}
+
+int32_t FIL_vfs_read(int32_t h, void* buf, uint32_t count) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  ssize_t n = read(f->fd, buf, count);
+  return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
+}
+
+int32_t FIL_vfs_read_ofst(int32_t h, void* buf, uint32_t count, const int64_t* ofst) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  ssize_t n = pread(f->fd, buf, count, ofst ? *ofst : 0);
+  return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
+}
+
+int32_t FIL_vfs_write(int32_t h, const void* buf, uint32_t count) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  ssize_t n = write(f->fd, buf, count);
+  return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
+}
+
+int32_t FIL_vfs_write_ofst(int32_t h, const void* buf, uint32_t count, const int64_t* ofst) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  if (f->path == st().fail_wr_path) return ERR_IO;
+  ssize_t n = pwrite(f->fd, buf, count, ofst ? *ofst : 0);
+  return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
+}
+
+int64_t FIL_vfs_seek(int32_t h, int64_t ofst, uint32_t whence) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  off_t r = lseek(f->fd, ofst, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+  return r < 0 ? err_of(errno) : r;
+}
+
+int32_t FIL_vfs_size(int32_t h) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  struct stat sb;
+  if (fstat(f->fd, &sb) != 0) return err_of(errno);
+  return static_cast<int32_t>(sb.st_size);
+}
+
+int32_t FIL_vfs_truncate(int32_t h, uint32_t size, uint32_t) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  return ftruncate(f->fd, size) == 0 ? ERR_OK : err_of(errno);
+}
+
+int32_t FIL_vfs_fstat(int32_t h, fil_stat* out) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  struct stat sb;
+  if (fstat(f->fd, &sb) != 0) return err_of(errno);
+  memset(out, 0, sizeof *out);
+  out->size = static_cast<uint32_t>(sb.st_size);
+  return ERR_OK;
+}
+
+int32_t FIL_vfs_ioctl(int32_t, uint32_t, uintptr_t, uint32_t) { return ERR_NOT_SUPPORTED; }
+
+int32_t FIL_vfs_mmap(int32_t h, uint32_t, uint32_t len, uint32_t ofst, uint32_t prot, uint32_t) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  int p = PROT_READ | ((prot & 2) ? PROT_WRITE : 0);
+  void* a = mmap(nullptr, len, p, MAP_SHARED | MAP_32BIT, f->fd, ofst);
+  if (a == MAP_FAILED) return ERR_NOMEM;
+  return static_cast<int32_t>(reinterpret_cast<uintptr_t>(a));
+}
+
+int32_t FIL_vfs_mkdir(const char* path, uint32_t) {
+  return mkdir(host_path(path).c_str(), 0755) == 0 ? ERR_OK : err_of(errno);
+}
+int32_t FIL_vfs_rmdir(const char* path) { return rmdir(host_path(path).c_str()) == 0 ? ERR_OK : err_of(errno); }
+int32_t FIL_vfs_delete(const char* path) { return unlink(host_path(path).c_str()) == 0 ? ERR_OK : err_of(errno); }
+int32_t FIL_vfs_rename(const char* from, const char* to) {
+  return rename(host_path(from).c_str(), host_path(to).c_str()) == 0 ? ERR_OK : err_of(errno);
+}
+int32_t FIL_vfs_symlink(const char* target, const char* link) {
+  return symlink(host_path(target).c_str(), host_path(link).c_str()) == 0 ? ERR_OK : err_of(errno);
+}
+
+int32_t FIL_vfs_copy(int32_t dst, int32_t src) {
+  file_h* d = file_of(dst);
+  file_h* s = file_of(src);
+  if (!d || !s) return ERR_BADF;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(s->fd, buf, sizeof buf);
+    if (n < 0) return err_of(errno);
+    if (n == 0) return ERR_OK;
+    if (write(d->fd, buf, n) != n) return ERR_IO;
+  }
+}
+
+int32_t FIL_vfs_memmove_swi(const fil_memmove_args*) { return ERR_NOT_SUPPORTED; }
+int32_t FIL_vfs_read_dir_cnt(int32_t, void*, uint32_t, int32_t) { return 0; }
+int32_t FIL_vfs_sync_all(void) { return ERR_OK; }
+int32_t FIL_vfs_get_nr_errs(void) { return 0; }
+int32_t FIL_vfs_dyn_linker(void) {
+  ++st().dyn_linker;
+  return ERR_OK;
+}
+int32_t fil_vfs_set_iattr(int32_t, const struct fil_iattr*) { return ERR_NOT_SUPPORTED; }
+
+// No zip entries are ever open here.
+int32_t fil_zip_close_hndl(int32_t) { return ERR_BADF; }
+int32_t fil_zip_fstat(int32_t, fil_stat*) { return ERR_BADF; }
+fil_zip_ent* fil_zip_hndl_to_ent(int32_t) { return nullptr; }
+int32_t fil_zip_read(fil_zip_ent*, void*, uint32_t) { return ERR_BADF; }
+int32_t zip_entry_read_ofst(int32_t, void*, uint32_t, int32_t) { return ERR_BADF; }
+int32_t zip_entry_seek(int32_t, int32_t, uint32_t) { return ERR_BADF; }
+
+// ---- shared memory: the kernel's attach over the library's mapping ----
+bool mem_usr_share_attach(const mem_usr_share_desc* d) {
+  if (!d || !d->slot) return false;
+  auto usable = [](void* p) {
+    intptr_t v = reinterpret_cast<intptr_t>(p);
+    return p && !(v < 0 && v >= ERR_LAST);
+  };
+  void* cur = *d->slot;
+  if (usable(cur) && mem_usr_share_hdr_of(cur)->not_valid == 0) return true;
+  for (int tries = 0; tries < 2; ++tries) {
+    void* fresh = mem_usr_share_map(d);
+    if (!usable(fresh)) return false;
+    void* old = __atomic_exchange_n(d->slot, fresh, __ATOMIC_ACQ_REL);
+    if (usable(old)) mem_usr_share_unmap(d, old);
+    if (mem_usr_share_hdr_of(fresh)->not_valid == 0) return true;
+  }
+  return false;
+}
+
+// ---- hardware ----
+uint16_t HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf) {
+  bracketed();
+  auto it = st().rgn.find(rgn);
+  if (it == st().rgn.end() || !buf || uint64_t{ofst} + len > it->second.size()) return 1;
+  memcpy(buf, it->second.data() + ofst, len);
+  return 0;
+}
+
+uint16_t HWM_pvg_rgn_status(uint32_t rgn, uint32_t* size, uint8_t* kind) {
+  auto it = st().rgn.find(rgn);
+  if (kind) *kind = 2;
+  if (it == st().rgn.end()) return 1;
+  if (size) *size = static_cast<uint32_t>(it->second.size());
+  return 0;
+}
+
+int32_t HWM_pvg_read_reg(uint32_t reg) {
+  auto it = st().hw_reg.find(reg);
+  return it == st().hw_reg.end() ? 0 : it->second;
+}
+
+bool HWM_pvg_read_keys(uint32_t* keys) {
+  if (keys) memcpy(keys, st().keys, sizeof st().keys);
+  return st().keys[0] || st().keys[1] || st().keys[2];
+}
+
+uint8_t HWM_pvg_get_color(uint8_t r, uint8_t gg, uint8_t b) {
+  state& s = st();
+  uint32_t rgb = uint32_t{r} << 16 | uint32_t{gg} << 8 | b;
+  for (uint32_t i = 0; i < s.palette_used; ++i)
+    if (s.palette[i] == rgb) return static_cast<uint8_t>(i);
+  if (s.palette_used >= 256) return 0;
+  s.palette[s.palette_used] = rgb;
+  return static_cast<uint8_t>(s.palette_used++);
+}
+
+int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
+  if (index > 255) return ERR_INVAL;
+  uint32_t v = st().palette[index];
+  if (r) *r = static_cast<uint8_t>(v >> 16);
+  if (gg) *gg = static_cast<uint8_t>(v >> 8);
+  if (b) *b = static_cast<uint8_t>(v);
+  return ERR_OK;
+}
+
+uint16_t HWM_pvg_get_anlg_outp(uint32_t) { return 0xFFFF; }
+
+// ---- drawing ----
+int32_t gdi_pvg_init(void) {
+  log_gdi("init");
+  for (window& w : st().wnds) w = window{};
+  st().cur_wnd = st().actv_wnd = -1;
+  return 0;
+}
+
+int32_t gdi_pvg_create_window(const gdi_pvg_wdw_cfg* c) {
+  log_gdi("create_window", {c->buf_cnt, c->depth, c->height, c->format, c->tex_mem_size, c->width});
+  if (c->buf_cnt < 1 || c->buf_cnt > 2 || c->depth < 0 || c->depth > 1 || !c->height || !c->width) return -1;
+  for (int32_t i = 0; i < 8; ++i) {
+    window& w = st().wnds[i];
+    if (w.used) continue;
+    w.used = true;
+    w.kind = c->buf_cnt;
+    w.option = c->depth;
+    w.ident = c->format;
+    w.w = c->width;
+    w.h = c->height;
+    w.px.assign(static_cast<size_t>(w.w) * w.h, 0);
+    return i;
+  }
+  return -1;
+}
+
+int32_t gdi_pvg_destroy_window(int32_t idx) {
+  log_gdi("destroy_window", {idx});
+  if (idx >= 0 && idx < 8) st().wnds[idx] = window{};
+  return 0;
+}
+
+int32_t gdi_pvg_make_window_active(int32_t idx) {
+  log_gdi("make_window_active", {idx});
+  st().actv_wnd = idx;
+  return 0;
+}
+
+int32_t gdi_pvg_make_window_current(int32_t idx) {
+  log_gdi("make_window_current", {idx});
+  st().cur_wnd = idx;
+  return 0;
+}
+
+int32_t gdi_pvg_draw_pixels(const gdi_pvg_pixel_rec* r) {
+  log_gdi("draw_pixels", {r->format, r->height, r->type, r->width, r->x, r->y, st().cur_wnd});
+  window* w = cur_window();
+  if (!w || !r->pixels) return 0;
+  const uint8_t* src = static_cast<const uint8_t*>(r->pixels);
+  for (int32_t y = 0; y < r->height; ++y)
+    for (int32_t x = 0; x < r->width; ++x) {
+      int32_t dx = r->x + x, dy = r->y + y;
+      if (dx < 0 || dy < 0 || dx >= w->w || dy >= w->h) continue;
+      w->px[static_cast<size_t>(dy) * w->w + dx] = src[static_cast<size_t>(y) * r->width + x];
+    }
+  return 0;
+}
+
+int32_t gdi_pvg_bitblt(const gdi_pvg_copy_rec* r) {
+  log_gdi("bitblt", {r->dst_x, r->dst_y, r->height, r->src, r->src_x, r->src_y, r->width, st().cur_wnd});
+  window* d = cur_window();
+  if (!d || r->src < 0 || r->src >= 8 || !st().wnds[r->src].used) return 0;
+  bytes src = st().wnds[r->src].px;
+  const window& s = st().wnds[r->src];
+  for (int32_t y = 0; y < r->height; ++y)
+    for (int32_t x = 0; x < r->width; ++x) {
+      int32_t sx = r->src_x + x, sy = r->src_y + y, dx = r->dst_x + x, dy = r->dst_y + y;
+      if (sx < 0 || sy < 0 || sx >= s.w || sy >= s.h || dx < 0 || dy < 0 || dx >= d->w || dy >= d->h) continue;
+      d->px[static_cast<size_t>(dy) * d->w + dx] = src[static_cast<size_t>(sy) * s.w + sx];
+    }
+  return 0;
+}
+
+int32_t gdi_pvg_update_display_wdw(void) {
+  log_gdi("update_display_wdw");
+  return 0;
+}
+
+#define KF_GDI0(name) \
+  int32_t gdi_pvg_##name(void) { \
+    log_gdi(#name); \
+    return 0; \
+  }
+KF_GDI0(end)
+KF_GDI0(flush)
+KF_GDI0(load_identity)
+KF_GDI0(pop_matrix)
+KF_GDI0(push_matrix)
+KF_GDI0(pop_attrib)
+#undef KF_GDI0
+int32_t gdi_pvg_begin(int32_t k) { log_gdi("begin", {k}); return 0; }
+int32_t gdi_pvg_bind_texture(int32_t t, uint32_t id) { log_gdi("bind_texture", {t, id}); return 0; }
+int32_t gdi_pvg_blend_func(int32_t s, int32_t d) { log_gdi("blend_func", {s, d}); return 0; }
+int32_t gdi_pvg_clear(uint32_t m) { log_gdi("clear", {m}); return 0; }
+int32_t gdi_pvg_clear_color(float, float, float, float) { log_gdi("clear_color"); return 0; }
+int32_t gdi_pvg_color_pointer(const gdi_array_rec* r) { log_gdi("color_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_color_u32(uint32_t c) { log_gdi("color_u32", {c}); return 0; }
+int32_t gdi_pvg_disable(int32_t c) { log_gdi("disable", {c}); return 0; }
+int32_t gdi_pvg_disable_client_state(int32_t a) { log_gdi("disable_client_state", {a}); return 0; }
+int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) { log_gdi("draw_arrays", {k, f, c}); return 0; }
+int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
+int32_t gdi_pvg_enable_client_state(int32_t a) { log_gdi("enable_client_state", {a}); return 0; }
+int32_t gdi_pvg_line_width(float) { log_gdi("line_width"); return 0; }
+int32_t gdi_pvg_matrix_mode(int32_t m) { log_gdi("matrix_mode", {m}); return 0; }
+int32_t gdi_pvg_ortho(const gdi_proj_rec*) { log_gdi("ortho"); return 0; }
+int32_t gdi_pvg_push_attrib(uint32_t m) { log_gdi("push_attrib", {m}); return 0; }
+int32_t gdi_pvg_rotatef(float, float, float, float) { log_gdi("rotatef"); return 0; }
+int32_t gdi_pvg_tex_coord2f(float, float) { log_gdi("tex_coord2f"); return 0; }
+int32_t gdi_pvg_tex_coord_pointer(const gdi_array_rec* r) { log_gdi("tex_coord_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_tex_envf(int32_t t, int32_t n, float) { log_gdi("tex_envf", {t, n}); return 0; }
+int32_t gdi_pvg_translatef(float, float, float) { log_gdi("translatef"); return 0; }
+int32_t gdi_pvg_vertex3f(float, float, float) { log_gdi("vertex3f"); return 0; }
+int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) { log_gdi("vertex_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_viewport(int32_t x, int32_t y, int32_t w, int32_t h) { log_gdi("viewport", {x, y, w, h}); return 0; }
+}

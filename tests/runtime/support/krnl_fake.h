@@ -1,0 +1,129 @@
+// The kernel as task-library tests see it, without the kernel: task bodies on threads that run
+// strictly in turn with the test (a post returns once the task waits again or has ended),
+// queues with a send log and injectable results, a clock that only sleeps and the test move,
+// semaphores, process status, kill and log records, registry tags with defaults, system
+// variables, features and host requests, files under a temporary directory with real mappings,
+// flash regions, registers, keys, the palette, and the drawing calls with each window's pixels.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "utl_rpt.h"
+
+namespace kf {
+
+using bytes = std::vector<uint8_t>;
+
+// Clears every record and store, ends every task thread and makes a fresh file root.
+void reset();
+// The calling thread's task id for calls made outside task threads (the test's own calls).
+void set_caller(uint32_t id);
+
+// ---- tasks ----
+// Creates task id running entry; it runs first at the first post.
+void start_task(uint32_t id, void (*entry)(), uint32_t proc = 2, const char* name = "task", uint32_t msg_size = 204);
+// Adds the bits to the task's pending events and lets it run until it waits with nothing
+// pending or ends; true while the task lives.
+bool post(uint32_t id, uint32_t bits);
+bool alive(uint32_t id);
+void set_task_name(uint32_t id, const char* name);
+void set_msg_size(uint32_t id, uint32_t size);
+
+// ---- clock ----
+void set_ms(uint32_t ms);
+uint32_t ms();
+
+// ---- queues and sends ----
+struct sent {
+  enum kind_t { EVNT, MSG, MSG_EX } kind;
+  uint32_t from, to;
+  uint32_t bits;       // events
+  uint32_t mode;       // 1 back, 2 front (MSG: at-back flag 1 back, 0 front)
+  int32_t timeout;
+  bytes data;
+  uint16_t op() const { return data.size() >= 2 ? static_cast<uint16_t>(data[0] | data[1] << 8) : 0; }
+  uint32_t u32(size_t at) const;
+};
+const std::vector<sent>& sends();
+void clear_sends();
+// The next n sends (of any kind) answer r without queueing anything.
+void inject_send(uint32_t r, int n = 1);
+size_t queued(uint32_t id);
+bytes queue_at(uint32_t id, size_t i);
+void push_msg(uint32_t id, const bytes& m, bool front = false);
+
+// ---- processes, kills and logs ----
+void set_proc_status(uint32_t idx, uint32_t v);
+// The status becomes v once the clock reaches at_ms.
+void set_proc_status_at(uint32_t idx, uint32_t v, uint32_t at_ms);
+uint32_t proc_status(uint32_t idx);
+struct kill_rec {
+  uint32_t idx, flags;
+  int32_t code;
+  bool has_rec;
+  alignas(8) HWM_err_rprt_type rec;   // aligned, so that its fields can be read in place
+};
+const std::vector<kill_rec>& kills();
+const std::vector<HWM_err_rprt_type>& logs();
+// Kernel entries made outside SYS_enter_krnl / SYS_exit_krnl by services that must be bracketed.
+uint32_t unbracketed();
+uint32_t suspends();
+
+// ---- semaphores ----
+int32_t smphr_holder(uint32_t n);   // -1 free
+
+// ---- registry ----
+void reg_set(uint32_t tag, const bytes& v);
+bool reg_has(uint32_t tag);
+bytes reg_get(uint32_t tag);
+void reg_del(uint32_t tag);
+void reg_dflt(uint32_t tag, const bytes& v);
+// Reads (or writes) of the tag answer r, n times (-1 always).
+void reg_inject_read(uint32_t tag, int32_t r, int n = -1);
+void reg_inject_write(uint32_t tag, int32_t r, int n = -1);
+struct reg_wr {
+  uint32_t tag;
+  bytes data;
+};
+const std::vector<reg_wr>& reg_writes();
+
+// ---- system services ----
+void var_set(uint32_t idx, const void* v, uint32_t size);
+bytes var_get(uint32_t idx);
+void ftr_set(uint32_t item, uint8_t v);
+void sim_answer(uint32_t rqst, uint32_t answer);
+void set_booting_until(uint32_t ms);
+
+// ---- files ----
+std::string root();                    // host directory of the simulated "/"
+std::string host_path(const char* p);  // host path of a simulated path
+uint32_t open_files();
+// Writes at an offset into the file of this simulated path fail (ERR_IO).
+void fail_write_ofst(const char* path);
+uint32_t dyn_linker_calls();
+
+// ---- hardware ----
+void rgn_set(uint32_t rgn, const bytes& v);
+bool rgn_file(uint32_t rgn, const std::string& host_file);
+void reg_hw_set(uint32_t reg, int32_t v);
+void keys_set(uint32_t w0, uint32_t w1, uint32_t w2);
+
+// ---- drawing ----
+struct gdi_call {
+  std::string name;
+  std::vector<int64_t> args;
+};
+const std::vector<gdi_call>& gdi_calls();
+void clear_gdi_calls();
+uint32_t gdi_count(const char* name);
+struct window {
+  bool used = false;
+  int32_t kind = 0, option = 0, ident = 0, w = 0, h = 0;
+  bytes px;   // w x h, one byte per pixel
+};
+const window& wnd(int32_t idx);
+int32_t current_window();
+
+}  // namespace kf
