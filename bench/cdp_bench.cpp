@@ -67,7 +67,7 @@ struct scene {
   }
   void floor() {
     GFX_bm* s = cdp_main_screen();
-    uint8_t* dst = GFX_bm_pixels(s);
+    uint8_t* dst = s->pixels;
     for (int i = 0; i < 3; ++i)
       for (int32_t y = 0; y < H; ++y)
         memcpy(dst + static_cast<size_t>(y) * s->stride, pages[i]->bitmap + static_cast<size_t>(y) * 1024, W);

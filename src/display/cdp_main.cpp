@@ -112,8 +112,8 @@ static bool map_block(task_block* out) {
     uint8_t* at = base + align8(sizeof(cdp_ctx)) + align8(sizeof(cdp_msg));
     auto* bm = reinterpret_cast<GFX_bm*>(at);
     uint8_t* px = at + align8(sizeof(GFX_bm));
-    *bm = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(px)), static_cast<uint16_t>(k.page_h),
-           static_cast<uint16_t>(k.page_w), 8, 0, static_cast<uint16_t>(screen_stride(k.page_w))};
+    *bm = {px, static_cast<int16_t>(k.page_h), static_cast<int16_t>(k.page_w), 8, 0,
+           static_cast<uint16_t>(screen_stride(k.page_w))};
   }
   uint8_t* at = base;
   out->ctx = reinterpret_cast<cdp_ctx*>(at);
@@ -503,9 +503,10 @@ static void page_into_cmp(cdp_ctx* ctx, cdp_page_inst* p) {
 
 static void page_into_screen(cdp_ctx* ctx, cdp_page_inst* p) {
   if ((p->wnd_mode & 3) != CDP_WND_OWN_BM || !page_drawable(p)) return;
-  GFX_bm src = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p->bitmap)), static_cast<uint16_t>(p->h),
-                static_cast<uint16_t>(p->w), 8, 0, static_cast<uint16_t>(upload_width(p->w))};
-  GFX_blt_bm(&ctx->cnvs, &src, 0, 0, p->x, p->y, p->w, p->h);
+  GFX_bm src = {static_cast<uint8_t*>(p->bitmap), static_cast<int16_t>(p->h), static_cast<int16_t>(p->w), 8, 0,
+                static_cast<uint16_t>(upload_width(p->w))};
+  GFX_blt_bm(&ctx->cnvs, &src, 0, 0, static_cast<int16_t>(p->x), static_cast<int16_t>(p->y),
+             static_cast<int16_t>(p->w), static_cast<int16_t>(p->h));
 }
 
 extern "C" void cdp_main_redraw(cdp_ctx* ctx, GFX_bm* screen) {
@@ -520,7 +521,7 @@ extern "C" void cdp_main_redraw(cdp_ctx* ctx, GFX_bm* screen) {
     if (base) {
       if ((base->wnd_mode & 3) == CDP_WND_SCREEN_BM) {
         gdi_usr_make_window_current(base->window);
-        gdi_usr_draw_pixels(GDI_FMT_INDEX8, base->h, GFX_bm_pixels(screen), GDI_TYPE_UBYTE,
+        gdi_usr_draw_pixels(GDI_FMT_INDEX8, base->h, screen->pixels, GDI_TYPE_UBYTE,
                             upload_width(ctx->page_w), 0, 0);
         gdi_usr_make_window_current(ctx->cmp_wnd);
         gdi_usr_bitblt(base->x, base->y, base->h, base->window, base->x, base->y, base->w);
@@ -539,7 +540,7 @@ extern "C" void cdp_main_redraw(cdp_ctx* ctx, GFX_bm* screen) {
     for (cdp_page_inst* p = base; p; p = p->above) page_into_screen(ctx, p);
     cdp_app_draw(ctx, 0);
     if (ctx->windowed)
-      gdi_usr_draw_pixels(GDI_FMT_INDEX8, screen->height, GFX_bm_pixels(screen), GDI_TYPE_UBYTE, screen->stride, 0, 0);
+      gdi_usr_draw_pixels(GDI_FMT_INDEX8, screen->height, screen->pixels, GDI_TYPE_UBYTE, screen->stride, 0, 0);
   }
   if (ctx->windowed) gdi_usr_update_display_wdw();
   ctx->cnvs.dirty = 0;

@@ -247,7 +247,7 @@ extern "C" void cdp_page_list_prep_init_call(cdp_ctx* ctx) {
   cdp_main_alloc_page_data(ctx, p, 0, 0);
   ctx->msg->op = CDP_OP_INIT_CALL;
   GFX_init_ctx(&ctx->cnvs, cdp_main_screen(), 0);
-  ctx->cnvs.fg = ctx->cnvs.bg = 0;
+  ctx->cnvs.fg_color = ctx->cnvs.bg_color = 0;
   GFX_clear(&ctx->cnvs);
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cdp_raster_stand_ins.h"
+#include "gfx.h"
 
 struct cdp_ctx;
 struct cdp_page_inst;

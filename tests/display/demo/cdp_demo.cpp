@@ -48,7 +48,7 @@ static void demo_base(cdp_ctx* ctx) {
     case CDP_OP_UPDATE:
     case CDP_OP_DRAW: {
       GFX_bm* s = cdp_main_screen();
-      fill(GFX_bm_pixels(s), s->stride, DEMO_W, DEMO_H, BASE_COLOR);
+      fill(s->pixels, s->stride, DEMO_W, DEMO_H, BASE_COLOR);
       ctx->cnvs.dirty = 1;
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
