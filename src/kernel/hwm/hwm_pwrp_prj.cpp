@@ -101,3 +101,15 @@ extern "C" void HWM_boot(void) {
   tsk_unlock(s);
   tsk_boot_dispatch();
 }
+
+// ---- device start (integrity task) ----
+
+enum : uint32_t { TSK_HWM_MAIN = 25, TSK_SOCKETS = 48, TSK_HSDB_MNGR = 24 };
+
+extern "C" void hwm_dev_start(void) {
+  TSK_pvg_send_evnt(TSK_HWM_MAIN, TSK_EVNT_START);
+  TSK_pvg_send_evnt(TSK_SOCKETS, TSK_EVNT_START);
+  TSK_pvg_send_evnt(TSK_HSDB_MNGR, TSK_EVNT_START);
+  // The host's request task (52) is started by the host itself.
+  if (SIM_rqst_init) SIM_rqst_init();
+}

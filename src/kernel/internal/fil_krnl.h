@@ -542,3 +542,7 @@ uint32_t fil_vfs_size_krnl(const fil_file* f);
 // False once the file's name was removed or given to another file.
 bool fil_vfs_named_krnl(const fil_file* f);
 }
+
+// ---- card loader (fil_auto_loader), run once by the integrity task at start ----
+void fil_auto_loader(void);
+int32_t fil_ldr_splash_state(void);

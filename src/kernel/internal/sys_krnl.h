@@ -15,6 +15,19 @@ void sys_var_init(void);
 void sys_var_set_bkup_enbl(uint8_t enabled);
 }
 
+// The integrity task (task 42): the start sequence, then the once-a-second database check.
+extern "C" {
+void sys_integrity_main(void);
+// The system mode at start: the test register, then the power-up keys asking for the
+// configuration mode, then the demo register, else the normal mode.
+SYS_mode_t8 sys_integrity_mode(const uint32_t* keys, int32_t test_reg, int32_t demo_reg);
+// The display size of a unit model (variable 12), with feature 85 (a 10-inch display's
+// applications on a 12-inch unit).
+uint8_t sys_integrity_dspl_size(uint32_t model, uint8_t mfd_10_on_12);
+// The start step the task last began (1 to 20; 0 before it ran).
+uint32_t sys_integrity_step(void);
+}
+
 // The kernel's own copies of the system-variable wrappers that task libraries carry: the
 // general stub, the named getters and setters the kernel uses, the unit names and the unit
 // alerts of this display.
@@ -74,3 +87,6 @@ void sys_alrt_reload(uint32_t tag, uint32_t size);
 uint16_t sys_alrt_actv_cnt(void);
 const SYS_alrt_database_type* sys_alrt_db(void);
 }
+
+// ---- boot logo (sys_boot_logo), shown by the integrity task at start ----
+void sys_boot_logo_show(void);
