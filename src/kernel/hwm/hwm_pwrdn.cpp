@@ -73,11 +73,11 @@ extern "C" void hwm_halt_msg(const char* text) {
   hwm_cnsl_on();
   hwm_cnsl_clear();
   hwm_cnsl_print(text ? text : "");
-  if (!SIM_proc_rqst) {
-    // A kernel run without the host program has nothing to power down to.
-    if (s) TSK_win_enbl_int();
-    return;
-  }
+  // The processor stays seized; the power-down stops the timer thread, which must be able to
+  // take the interrupt lock to end.
+  if (s) TSK_win_enbl_int();
+  // A kernel run without the host program has nothing to power down to.
+  if (!SIM_proc_rqst) return;
   hwm_pwrdn(0);
 }
 

@@ -13,6 +13,7 @@
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
 #include "sys_krnl.h"
+#include "utl.h"
 #include "utl_bytes.h"
 
 static const char SRC[] = "sys_cnfg_chk";
@@ -119,11 +120,16 @@ static void put_factory_values(void) {
 }
 
 static void put_range_dflts(void) {
+  // A factory value that its item's range check would refuse is the check's default.
+  for (const sys_cnfg_chk_row& r : sys_cnfg_chk_tbl) {
+    const reg_tag_desc* d = desc_of(r.tag);
+    if (d && d->range_chk && r.size) d->range_chk(r.dflt, UTL_VERIFY_REPAIR);
+  }
   for (const tag_run& run : RANGE_DFLTS)
     for (uint32_t tag = run.first; tag <= run.last; ++tag) {
       const reg_tag_desc* d = desc_of(tag);
       uint8_t* v = dflt_of(tag);
-      if (d && d->range_chk && v) d->range_chk(v, 2);
+      if (d && d->range_chk && v) d->range_chk(v, UTL_VERIFY_DEFAULT);
     }
 }
 
