@@ -438,9 +438,18 @@ TEST(SimStart, PowerKeyRunsTheStartSequenceToTheProcessManagerAndAgainAfterTheHa
   for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE(cycle);
     ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }));
-    click(w, pwr);
-    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }));
-    release(w, pwr);
+    // After a halt the host waits for the power key once the power-down has ended: a press
+    // that comes sooner is let go and made again.
+    bool booted = false;
+    for (int tries = 0; tries < 20 && !booted; ++tries) {
+      click(w, pwr);
+      for (int i = 0; i < 100 && !booted; ++i) {
+        QTest::qWait(10);
+        booted = TSK_sch_running == 1;
+      }
+      release(w, pwr);
+    }
+    ASSERT_TRUE(booted);
     bool halted = false;
     for (int i = 0; i < 6 && !halted; ++i)
       halted = pump_until([&] { return console.in_order(boot, end) != std::string::npos && TSK_sch_running == 0; });
