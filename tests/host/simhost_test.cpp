@@ -435,7 +435,7 @@ TEST(SimStart, PowerKeyRunsTheStartSequenceToTheProcessManagerAndAgainAfterTheHa
   const std::vector<std::string> boot = {"Initializing System", "Process 1 software error.\nReload software",
                                          "Shutting Down System"};
   size_t end = 0;
-  for (int cycle = 0; cycle < 2; ++cycle) {
+  for (int cycle = 0; cycle < 3; ++cycle) {
     SCOPED_TRACE(cycle);
     ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }));
     // After a halt the host waits for the power key once the power-down has ended: a press

@@ -6,6 +6,7 @@
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "sim_host.h"
+#include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
@@ -82,6 +83,7 @@ extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
 
 extern "C" void HWM_boot(void) {
   hwm_rgn_reset();
+  sys_integrity_reset();
   g_boot_state = 0;
   utl_rpt_reset();
   uint32_t model = sim_host_rqst(SIM_RQST_UNIT_MODEL);

@@ -26,6 +26,8 @@ SYS_mode_t8 sys_integrity_mode(const uint32_t* keys, int32_t test_reg, int32_t d
 uint8_t sys_integrity_dspl_size(uint32_t model, uint8_t mfd_10_on_12);
 // The start step the task last began (1 to 20; 0 before it ran).
 uint32_t sys_integrity_step(void);
+// Boot: no step begun, the airframe cache withdrawn.
+void sys_integrity_reset(void);
 }
 
 // The kernel's own copies of the system-variable wrappers that task libraries carry: the

@@ -80,6 +80,11 @@ extern "C" uint8_t sys_integrity_dspl_size(uint32_t model, uint8_t mfd_10_on_12)
 
 extern "C" uint32_t sys_integrity_step(void) { return g_step; }
 
+extern "C" void sys_integrity_reset(void) {
+  g_step = 0;
+  sys_arfrm_cnfg_reset();
+}
+
 // Step 4: the configuration module answers when its device opens; backups follow it.
 static bool probe_cnfg_module(void) {
   int32_t h = FIL_vfs_open(EEPROM_DEV, FIL_O_READ | FIL_O_WRITE, 0);
