@@ -135,6 +135,11 @@ bool hwm_simdev_is_open(uint8_t minor);
 extern "C" {
 // HWM_pvg_log_err in kernel mode: one 640-byte fault record into the error log's queue.
 void hwm_krnl_log_err(const void* rec);
+// HWM_pvg_rgn_status without the kind; HWM_pvg_read_rgn as task libraries' stub calls it;
+// the level of analog output 0 (the display backlight).
+uint16_t hwm_krnl_rgn_status(uint32_t rgn, uint32_t* size);
+uint16_t hwm_usr_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);
+uint16_t hwm_get_anlg_outp_0(void);
 }
 
 // Simulated hardware registers, the memory regions behind the large databases with their checks,

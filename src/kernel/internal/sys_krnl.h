@@ -45,6 +45,7 @@ extern "C" {
 int32_t sys_usr_var_ctrl(uint32_t idx, void* p);
 
 uint8_t SYS_get_afd_on(void);          // 3
+uint8_t SYS_get_adb_sts(void);         // 2, with the host's database-cycle setting
 uint8_t SYS_get_dspl_size(void);       // 12
 uint8_t sys_usr_reg_bkup_enbl(void);   // 13
 uint8_t sys_usr_get_var14(void);       // 14
