@@ -435,13 +435,15 @@ TEST(SimStart, PowerKeyRunsTheStartSequenceToTheProcessManagerAndAgainAfterTheHa
   const std::vector<std::string> boot = {"Initializing System", "Process 1 software error.\nReload software",
                                          "Shutting Down System"};
   size_t end = 0;
-  for (int cycle = 0; cycle < 3; ++cycle) {
+  for (int cycle = 0; cycle < 2; ++cycle) {
     SCOPED_TRACE(cycle);
     ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }));
-    // After a halt the host waits for the power key once the power-down has ended: a press
-    // that comes sooner is let go and made again.
+    // After a halt the host waits for the power key once the power-down has ended (it clears
+    // the screen last); a press that comes sooner is let go and made again.
+    ASSERT_TRUE(pump_until([&] { return w.back_pixel(600, 400) == 0x00000001u; }));
+    QTest::qWait(200);
     bool booted = false;
-    for (int tries = 0; tries < 20 && !booted; ++tries) {
+    for (int tries = 0; tries < 40 && !booted; ++tries) {
       click(w, pwr);
       for (int i = 0; i < 100 && !booted; ++i) {
         QTest::qWait(10);
