@@ -277,6 +277,7 @@ class KernelSession {
     if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return;
     tsk_reset();
     tsk_load_hdr(0, &tsk_krnl_hdr);
+    krnl_hold_start();
     tsk_hdr_type h{};
     h.magic = TSK_HDR_MAGIC;
     h.proc_idx = kProcIdx;

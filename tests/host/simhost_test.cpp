@@ -12,9 +12,12 @@
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
@@ -368,3 +371,92 @@ TEST(SimulatorWnd, ALostDeviceIsResetAtTheNextPaintAndTheBezelComesBack) {
 }
 
 }  // namespace
+
+// ---- the system start, as the console shows it ----
+
+namespace {
+
+// The console's text output, taken from the program's error output while a test runs.
+class ConsoleText {
+ public:
+  ConsoleText() {
+    path_ = g_dir + "/console.txt";
+    fflush(stderr);
+    saved_ = dup(2);
+    int fd = open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~ConsoleText() {
+    fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  std::string text() const {
+    fflush(stderr);
+    std::ifstream f(path_);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  // Every needle found, in this order, after `from`; the position after the last, or npos.
+  size_t in_order(const std::vector<std::string>& needles, size_t from = 0) const {
+    std::string t = text();
+    for (const std::string& n : needles) {
+      size_t at = t.find(n, from);
+      if (at == std::string::npos) return std::string::npos;
+      from = at + n.size();
+    }
+    return from;
+  }
+
+ private:
+  std::string path_;
+  int saved_ = -1;
+};
+
+void set_setting(const char* name, int value) {
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
+      .setValue(QString("Simulator Settings/Default/") + name, value);
+}
+
+}  // namespace
+
+TEST(SimStart, PowerKeyRunsTheStartSequenceToTheProcessManagerAndAgainAfterTheHalt) {
+  clear_settings();
+  set_setting("TestMode", 1);   // an unconfigured unit takes the factory configuration
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+  ConsoleText console;
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QPoint pwr = centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
+  // The start: the console's first line, the tasks started, the process manager's first
+  // process, whose task library this system does not have: the loader halts the unit.
+  const std::vector<std::string> boot = {"Initializing System", "Process 1 software error.\nReload software",
+                                         "Shutting Down System"};
+  size_t end = 0;
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }));
+    // After a halt the host waits for the power key once the power-down has ended (it clears
+    // the screen last); a press that comes sooner is let go and made again.
+    ASSERT_TRUE(pump_until([&] { return w.back_pixel(600, 400) == 0x00000001u; }));
+    QTest::qWait(200);
+    bool booted = false;
+    for (int tries = 0; tries < 40 && !booted; ++tries) {
+      click(w, pwr);
+      for (int i = 0; i < 100 && !booted; ++i) {
+        QTest::qWait(10);
+        booted = TSK_sch_running == 1;
+      }
+      release(w, pwr);
+    }
+    ASSERT_TRUE(booted);
+    bool halted = false;
+    for (int i = 0; i < 6 && !halted; ++i)
+      halted = pump_until([&] { return console.in_order(boot, end) != std::string::npos && TSK_sch_running == 0; });
+    ASSERT_TRUE(halted) << "running " << TSK_sch_running << "\n" << console.text().substr(end);
+    end = console.in_order(boot, end);
+  }
+  w.close();
+}

@@ -50,3 +50,9 @@ bool krnl_only_background_ready() {
   if (s) TSK_win_enbl_int();
   return quiet;
 }
+
+void krnl_hold_start() {
+  uint32_t s = tsk_lock();
+  tsk_desc_tbl[42].entry = nullptr;
+  tsk_unlock(s);
+}

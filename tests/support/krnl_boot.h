@@ -21,3 +21,7 @@ void krnl_host_send(uint32_t id, uint32_t bits);
 
 // True when only the background task is ready (the scheduler running).
 bool krnl_only_background_ready();
+
+// Keeps the kernel's integrity task (42) from running the system's start sequence: a start of
+// it ends it at once, as for a task without a body. Called after the kernel's header was loaded.
+void krnl_hold_start();

@@ -14,6 +14,7 @@ void KernelTest::SetUp() {
   ASSERT_EQ(mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE), 0);
   tsk_reset();
   tsk_load_hdr(0, &tsk_krnl_hdr);
+  if (!run_start_) krnl_hold_start();
 }
 
 void KernelTest::TearDown() {

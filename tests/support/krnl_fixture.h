@@ -25,6 +25,9 @@ class KernelTest : public ::testing::Test {
   // True once only the background task is ready (bounded wait).
   bool idle();
   bool booted_ = false;
+  // The integrity task runs the system's start sequence when task 0 starts it; a fixture that
+  // sets this before SetUp lets it.
+  bool run_start_ = false;
 };
 
 // Reads the kernel's tables as its threads change them: under the interrupt lock.

@@ -81,13 +81,16 @@ static void close_dev(uint8_t minor) {
 
 extern "C" int32_t hwm_simdev_open(uint8_t minor) {
   if (minor >= HWM_SIMDEV_CNT) return ERR_INVAL;
+  // The host's answers first: each request takes semaphore 46 itself, which a task that holds
+  // it already may not ask for again.
+  bool present = !is_card(minor) || card_present(minor);
+  std::string path = present ? backing_path(minor) : std::string();
   rqst_guard g;
   close_dev(minor);
   simdev& d = g_dev[minor];
   d.size = DFLT_SIZE[minor];
   g_minor[minor] = hwm_dev_minor{0, HWM_SIMDEV_SHIFT, &SIMDEV_BLK_OPS, 0};
-  if (is_card(minor) && !card_present(minor)) return ERR_INVAL;
-  std::string path = backing_path(minor);
+  if (!present) return ERR_INVAL;
   if (path.empty()) return ERR_INVAL;
   struct stat st{};
   bool exists = stat(path.c_str(), &st) == 0;

@@ -117,6 +117,11 @@ void set_enable(uint32_t ch, bool on) {
       break;   // the lamp drive has no enable
   }
   tsk_unlock(s);
+  // The control registers carry the enables to the output hardware.
+  if (ch == HWM_ANLG_DSPL_BKLT || ch == HWM_ANLG_AUX)
+    hwm_ctrl_reg_modify(HWM_CTRL_ANLG_OUT_01, on ? HWM_CTRL_ANLG_OUT_01 : 0);
+  else if (ch == HWM_ANLG_KEY_BKLT)
+    hwm_ctrl_reg2_modify(HWM_CTRL2_ANLG_OUT_3, on ? HWM_CTRL2_ANLG_OUT_3 : 0);
 }
 
 bool enabled(uint32_t ch) {
@@ -428,11 +433,9 @@ extern "C" void hwm_anlg_outp_set_lmt(uint32_t ch, uint32_t limit) {
   }
 }
 
-extern "C" void hwm_anlg_outp_off(void) {
-  uint32_t s = tsk_lock();
-  g_enbl_01 = false;
-  tsk_unlock(s);
-}
+extern "C" void hwm_anlg_outp_off(void) { set_enable(HWM_ANLG_DSPL_BKLT, false); }
+
+extern "C" void hwm_anlg_outp_on(void) { set_enable(HWM_ANLG_DSPL_BKLT, true); }
 
 extern "C" int32_t HWM_pvg_dspl_bklt_set_cnfg(const void* cnfg, const void* man, uint32_t unit) {
   HWM_dspl_bklt_cnfg_type c;

@@ -66,7 +66,9 @@ extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
   knob_step(knobs);
   tsk_unlock(s);
   if (out[0] & PWR_KEY) {
-    if (g_pwr_state == 2) {
+    // Only a running unit powers down; a press while it is off (the host waiting to boot it)
+    // is the press that boots it.
+    if (g_pwr_state == 2 && TSK_sch_running) {
       g_pwr_state = 0;
       hwm_pwrdn(0);
     } else {

@@ -11,6 +11,7 @@
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "sim_host.h"
+#include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_rpt.h"
@@ -92,6 +93,7 @@ extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
 
 extern "C" void HWM_boot(void) {
   hwm_rgn_reset();
+  sys_integrity_reset();
   g_boot_state = 0;
   utl_rpt_reset();
   uint32_t model = sim_host_rqst(SIM_RQST_UNIT_MODEL);
@@ -110,4 +112,16 @@ extern "C" void HWM_boot(void) {
   tsk_load_hdr(0, &tsk_krnl_hdr);
   tsk_unlock(s);
   tsk_boot_dispatch();
+}
+
+// ---- device start (integrity task) ----
+
+enum : uint32_t { TSK_HWM_MAIN = 25, TSK_SOCKETS = 48, TSK_HSDB_MNGR = 24 };
+
+extern "C" void hwm_dev_start(void) {
+  TSK_pvg_send_evnt(TSK_HWM_MAIN, TSK_EVNT_START);
+  TSK_pvg_send_evnt(TSK_SOCKETS, TSK_EVNT_START);
+  TSK_pvg_send_evnt(TSK_HSDB_MNGR, TSK_EVNT_START);
+  // The host's request task (52) is started by the host itself.
+  if (SIM_rqst_init) SIM_rqst_init();
 }

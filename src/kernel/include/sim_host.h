@@ -48,6 +48,7 @@ enum : uint32_t {
   SIM_RQST_CARD0_IN = 17,
   SIM_RQST_CARD1_IN = 18,
   SIM_RQST_CFG_PROTECT = 23,
+  SIM_RQST_ADB_CYCLE = 41,
 };
 
 // The host's request, or 204 (nothing done) when there is no host.

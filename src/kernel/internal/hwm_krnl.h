@@ -17,6 +17,21 @@ uint32_t hwm_boot_state(void);
 // Power monitor and operating-time steps (run by tasks 25 and 23).
 void hwm_pwr_mon_step(uint32_t flags);
 void hwm_op_time_step(void);
+// The power monitor's settings from the airframe (integrity task): armed (the display is
+// switched off through a dip), the hold-up time in ms and the service alert's enable.
+void hwm_pwr_mon_arm(bool armed);
+void hwm_pwr_mon_set_hold(uint32_t ms, bool srvc_alrt);
+// The monitor's state for the tests: glitches counted, capacitor-test state (255 none, 1 armed,
+// 0 passed), hold-up time and the armed flag.
+uint8_t hwm_pwr_mon_glitches(void);
+uint8_t hwm_pwr_mon_test_state(void);
+uint32_t hwm_pwr_mon_hold(void);
+bool hwm_pwr_mon_armed(void);
+// Device start (integrity task, once): the device, socket and data-bus tasks, then the host's
+// request task.
+void hwm_dev_start(void);
+// Task 23 "hwm_bkgd": the periodic device housekeeping once the registry is ready.
+void hwm_bkgd_main(void);
 
 // ---- keys and knobs (hwm_main) ----
 void hwm_keys_init(void);                         // captures the stable power-up key state
@@ -120,6 +135,11 @@ bool hwm_simdev_is_open(uint8_t minor);
 extern "C" {
 // HWM_pvg_log_err in kernel mode: one 640-byte fault record into the error log's queue.
 void hwm_krnl_log_err(const void* rec);
+// HWM_pvg_rgn_status without the kind; HWM_pvg_read_rgn as task libraries' stub calls it;
+// the level of analog output 0 (the display backlight).
+uint16_t hwm_krnl_rgn_status(uint32_t rgn, uint32_t* size);
+uint16_t hwm_usr_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);
+uint16_t hwm_get_anlg_outp_0(void);
 }
 
 // Simulated hardware registers, the memory regions behind the large databases with their checks,
@@ -305,6 +325,8 @@ uint8_t hwm_pal_owner(uint32_t index);
 void hwm_anlg_outp_set_lmt(uint32_t ch, uint32_t limit);
 // Power monitor: clears the shared enable of channels 0 and 1 with interrupts disabled.
 void hwm_anlg_outp_off(void);
+// Power monitor: sets that enable again after a dip.
+void hwm_anlg_outp_on(void);
 // Device initialisation: the display-adjust state (channel records, control state).
 void hwm_disp_adj_init(void);
 // Device initialisation: palette and analog outputs.

@@ -15,6 +15,21 @@ void sys_var_init(void);
 void sys_var_set_bkup_enbl(uint8_t enabled);
 }
 
+// The integrity task (task 42): the start sequence, then the once-a-second database check.
+extern "C" {
+void sys_integrity_main(void);
+// The system mode at start: the test register, then the power-up keys asking for the
+// configuration mode, then the demo register, else the normal mode.
+SYS_mode_t8 sys_integrity_mode(const uint32_t* keys, int32_t test_reg, int32_t demo_reg);
+// The display size of a unit model (variable 12), with feature 85 (a 10-inch display's
+// applications on a 12-inch unit).
+uint8_t sys_integrity_dspl_size(uint32_t model, uint8_t mfd_10_on_12);
+// The start step the task last began (1 to 20; 0 before it ran).
+uint32_t sys_integrity_step(void);
+// Boot: no step begun, the airframe cache withdrawn.
+void sys_integrity_reset(void);
+}
+
 // The kernel's own copies of the system-variable wrappers that task libraries carry: the
 // general stub, the named getters and setters the kernel uses, the unit names and the unit
 // alerts of this display.
@@ -30,6 +45,7 @@ extern "C" {
 int32_t sys_usr_var_ctrl(uint32_t idx, void* p);
 
 uint8_t SYS_get_afd_on(void);          // 3
+uint8_t SYS_get_adb_sts(void);         // 2, with the host's database-cycle setting
 uint8_t SYS_get_dspl_size(void);       // 12
 uint8_t sys_usr_reg_bkup_enbl(void);   // 13
 uint8_t sys_usr_get_var14(void);       // 14

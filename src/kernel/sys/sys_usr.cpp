@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "sim_host.h"
 #include "sys_alrt_pvg.h"
 #include "utl.h"
 #include "utl_err.h"
@@ -56,6 +57,14 @@ extern "C" uint8_t sys_usr_get_var26(void) { return get_u8(SYS_VAR_ENGN_PG_FULL)
 extern "C" SYS_mode_t8 SYS_get_mode(void) { return get_u8(SYS_VAR_MODE); }
 extern "C" uint8_t SYS_get_skey_blt(void) { return get_u8(SYS_VAR_SKEY_BLT); }
 extern "C" SYS_state_t8 SYS_get_state(void) { return get_u8(SYS_VAR_STATE); }
+
+// The aviation database's state; a loading database (1) counts as loaded (2) while the host's
+// database-cycle setting (request 41) is on.
+extern "C" uint8_t SYS_get_adb_sts(void) {
+  uint8_t sts = get_u8(SYS_VAR_ADB_STS);
+  if (sts == 1 && SIM_proc_rqst && SIM_proc_rqst(SIM_RQST_ADB_CYCLE) != 0) sts = 2;
+  return sts;
+}
 
 extern "C" uint32_t SYS_get_this_lru(void) {
   uint32_t v = 0;
