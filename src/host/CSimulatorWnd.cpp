@@ -167,7 +167,9 @@ void CBezelView::paintEvent(QPaintEvent*) {
     wnd_->render();
     r = wnd_->device().present();
     if (r == GFX_OK) {
+      // Filtered, so that the bezel's labels stay readable at any window size.
       QPainter p(this);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(QRect(0, 0, width(), height()), wnd_->back_image());
     }
   }
@@ -189,6 +191,21 @@ void CBezelView::resizeEvent(QResizeEvent*) { wnd_->view_resized(width(), height
 void CBezelView::leaveEvent(QEvent*) { wnd_->release_all(); }
 
 // ---- window ----
+
+QSize sim_fit_client(QSize avail, QSize frame, int sb) {
+  int w = SIM_BEZEL_W, h = SIM_BEZEL_H;
+  int room_w = avail.width() - frame.width(), room_h = avail.height() - frame.height() - sb;
+  if (room_w <= 0 || room_h <= 0 || (w <= room_w && h <= room_h)) return QSize(w, h);
+  // Scaled down, proportions kept.
+  if (static_cast<float>(room_w) / static_cast<float>(room_h) < ASPECT) {
+    w = room_w;
+    h = static_cast<int>(static_cast<float>(room_w) / ASPECT);
+  } else {
+    h = room_h;
+    w = static_cast<int>(static_cast<float>(room_h) * ASPECT);
+  }
+  return QSize(std::max(w, 165), std::max(h, 118));
+}
 
 CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
     : alive_(std::make_shared<std::atomic<bool>>(true)) {
@@ -226,12 +243,20 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(sb_);
+    // The key and knob panes are as wide as their whole words, in a font that fits the bar.
+    static const char* const WIDEST[5] = {nullptr, "(-0000,-0000)", "key: 0x000000000000000000000000",
+                                          "knob: 0x0000000000000000", "#"};
     static const int WIDTH[5] = {0, 70, 180, 180, 10};
+    QFont small = bar->font();
+    small.setPixelSize(std::max(8, sb_ - 5));
     for (int i = 0; i < 5; ++i) {
       panes_[i] = new QLabel(this);
       panes_[i]->setObjectName(QString("pane%1").arg(i));
-      if (WIDTH[i]) panes_[i]->setFixedWidth(WIDTH[i]);
-      bar->addWidget(panes_[i], WIDTH[i] ? 0 : 1);
+      panes_[i]->setFont(small);
+      panes_[i]->setContentsMargins(2, 0, 2, 0);
+      if (WIDEST[i])
+        panes_[i]->setFixedWidth(std::max(WIDTH[i], QFontMetrics(small).horizontalAdvance(WIDEST[i]) + 8));
+      bar->addWidget(panes_[i], WIDEST[i] ? 0 : 1);
     }
   }
   // Client area: 1266 x (902 + sb), or the stored size.
@@ -244,7 +269,10 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
     move(wnd_mode_ == 1 ? 0 : 679, 150);
     resize(579, 413 + sb_ + mh);
   } else {
-    resize(SIM_BEZEL_W, SIM_BEZEL_H + sb_ + mh);
+    // The whole window fits the screen it starts on.
+    QSize c(SIM_BEZEL_W, SIM_BEZEL_H);
+    if (const QScreen* scr = screen()) c = sim_fit_client(scr->availableGeometry().size(), QSize(12, 58 - 20 + mh), sb_);
+    resize(c.width(), c.height() + sb_ + mh);
   }
 
   dbg_ = new CDebugGraphicsWnd(this);
@@ -254,6 +282,7 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
 
   hwnd_ = plat_wnd_register(&CSimulatorWnd::wnd_proc, this);
   sim_set_wnd(this);
+  hold_until_read_ = start_boot;
   if (start_boot) sim_start_boot_thread();
 }
 
@@ -436,15 +465,24 @@ QImage CSimulatorWnd::grab_client() {
   QImage img = back_image();
   QImage out(view_->width(), view_->height(), QImage::Format_RGB32);
   QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRect(0, 0, out.width(), out.height()), img);
   return out;
 }
 
 void CSimulatorWnd::compose_done() {
   const uint32_t* k = input_.keys();
-  for (int i = 0; i < 3; ++i) keys_[i].store(k[i]);
-  knobs_.store(input_.knobs());
-  if (!disp_active_ && view_) view_->update();
+  uint64_t kn = input_.knobs();
+  bool pressed = (kn & ~knobs_.load()) != 0;
+  for (int i = 0; i < 3; ++i) {
+    pressed |= (k[i] & ~keys_[i].load()) != 0;
+    keys_[i].store(k[i]);
+  }
+  knobs_.store(kn);
+  // A new press counts once the words that hold it are published.
+  if (pressed) press_seq_.fetch_add(1);
+  // The bezel's highlights are the window's own drawing, before and after the kernel draws.
+  if (view_) view_->update();
   if (!trainer_ && panes_[2]) {
     char buf[64];
     snprintf(buf, sizeof buf, "key: 0x%08x%08x%08x", k[2], k[1], k[0]);
@@ -455,18 +493,45 @@ void CSimulatorWnd::compose_done() {
   }
 }
 
+bool CSimulatorWnd::press_unread() const { return hold_until_read_ && read_seq_.load() < press_seq_.load(); }
+
+// A release before the kernel has seen the press waits for its next read of the words, so a
+// click or key however short always reaches the kernel.
 void CSimulatorWnd::release_all() {
+  if (press_unread()) {
+    pending_release_all_ = true;
+    release_waiting_.store(true);
+    return;
+  }
   if (input_.release_all()) compose_done();
 }
 void CSimulatorWnd::key_down(uint32_t vk) {
+  pending_key_up_.erase(std::remove(pending_key_up_.begin(), pending_key_up_.end(), vk), pending_key_up_.end());
   if (input_.key_down(vk)) compose_done();
 }
 void CSimulatorWnd::key_up(uint32_t vk) {
+  if (press_unread()) {
+    if (std::find(pending_key_up_.begin(), pending_key_up_.end(), vk) == pending_key_up_.end())
+      pending_key_up_.push_back(vk);
+    release_waiting_.store(true);
+    return;
+  }
   if (input_.key_up(vk)) compose_done();
 }
 void CSimulatorWnd::mouse_press(int x, int y, bool right) {
   input_.press(x, y, right);
   compose_done();
+}
+
+void CSimulatorWnd::apply_pending_releases() {
+  if (press_unread()) return;
+  release_waiting_.store(false);
+  bool changed = false;
+  if (pending_release_all_) changed |= input_.release_all();
+  pending_release_all_ = false;
+  for (uint32_t vk : pending_key_up_) changed |= input_.key_up(vk);
+  pending_key_up_.clear();
+  if (changed) compose_done();
 }
 
 void CSimulatorWnd::mouse_move(int x, int y) {
@@ -485,7 +550,7 @@ void CSimulatorWnd::view_resized(int cx, int cy) { input_.rescale(cx, cy); }
 
 void CSimulatorWnd::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  if (adjusting_ || !view_ || !isVisible()) return;
+  if (adjusting_ || !view_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   // The bezel keeps its proportions: the width follows the height.
   int vh = view_->height();
   int want = static_cast<int>(static_cast<float>(vh) * ASPECT);
@@ -528,7 +593,8 @@ void CSimulatorWnd::timerEvent(QTimerEvent* e) {
 }
 
 void CSimulatorWnd::exit_command() {
-  // Ends the program at once: nothing is stored.
+  // Ends the program at once, keeping the settings as the close button does.
+  store_on_close();
   exiting_ = true;
   alive_->store(false);
   sim_stop_boot_thread();
@@ -537,17 +603,21 @@ void CSimulatorWnd::exit_command() {
   qApp->quit();
 }
 
-void CSimulatorWnd::closeEvent(QCloseEvent* e) {
-  if (exiting_) {
-    e->accept();
-    return;
-  }
+void CSimulatorWnd::store_on_close() {
   settings_.set_num("WindowPosX", x());
   settings_.set_num("WindowPosY", y());
   settings_.set_num("WindowWidth", view_->width());
   settings_.set_num("WindowHeight", view_->height() + sb_);
   if (ran_with_cycle_ && !settings_.JDBChanged && settings_.num("ADBCycle")) settings_.set_num("ADBCycle", 0);
   settings_.SaveSettings();
+}
+
+void CSimulatorWnd::closeEvent(QCloseEvent* e) {
+  if (exiting_) {
+    e->accept();
+    return;
+  }
+  store_on_close();
   hide();
   alive_->store(false);
   sim_stop_boot_thread();
@@ -734,7 +804,14 @@ void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
   switch (rqst) {
     case SIM_WND_KEYS: {
       auto* k = static_cast<uint32_t*>(out);
+      uint32_t seq = press_seq_.load();
       for (int i = 0; i < 3; ++i) k[i] = keys_[i].load();
+      if (read_seq_.load() < seq) read_seq_.store(seq);
+      if (release_waiting_.exchange(false)) {
+        auto alive = alive_;
+        QMetaObject::invokeMethod(
+            this, [this, alive] { if (alive->load()) apply_pending_releases(); }, Qt::QueuedConnection);
+      }
       return;
     }
     case SIM_WND_KNOBS:
@@ -747,26 +824,17 @@ void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
       *static_cast<void**>(out) = &disp_mtx_;
       return;
     case SIM_WND_TEXT: {
+      // Served on the caller's thread: the settings store takes its lock for every value.
       auto* t = static_cast<sim_text_out*>(out);
       if (!t->cap) return;
       t->buf[0] = 0;
-      // The window thread fills a buffer of its own: the caller may have given up waiting.
-      auto buf = std::make_shared<std::vector<char>>(t->cap, 0);
-      uint32_t cap = t->cap;
-      on_gui([this, item, buf, cap] {
-        sim_text_out o{buf->data(), cap};
-        text_item(item, &o);
-        return intptr_t{0};
-      });
-      memcpy(t->buf, buf->data(), cap);
-      t->buf[cap - 1] = 0;
+      text_item(item, t);
+      t->buf[t->cap - 1] = 0;
       return;
     }
-    case SIM_WND_NUM: {
-      auto* v = static_cast<int32_t*>(out);
-      *v = static_cast<int32_t>(on_gui([this, item] { return static_cast<intptr_t>(num_item(item)); }));
+    case SIM_WND_NUM:
+      *static_cast<int32_t*>(out) = num_item(item);
       return;
-    }
     default:
       return;
   }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "CSettingsDlg.h"
 #include "sim_bezel.h"
@@ -17,6 +18,10 @@
 
 class CDebugGraphicsWnd;
 class CSimulatorWnd;
+
+// The client size at start: the bezel's 1266 x 902, scaled down with its proportions kept
+// when the screen's free area (less the frame and the status bar) is smaller.
+QSize sim_fit_client(QSize avail, QSize frame, int sb);
 
 // The client area that shows the back buffer and takes the mouse.
 class CBezelView : public QWidget {
@@ -78,6 +83,8 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void mouse_move(int x, int y);
   void view_resized(int cx, int cy);
   void heartbeat();
+  // Whether releases wait until the kernel has read a press (on while the boot thread runs).
+  void set_hold_until_read(bool on) { hold_until_read_ = on; }
   // The image the window shows: the back buffer presented into the view's size.
   QImage grab_client();
 
@@ -103,6 +110,9 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void clear_back(uint32_t color);
   void power_cycle();
   void compose_done();
+  bool press_unread() const;
+  void apply_pending_releases();
+  void store_on_close();
   void pin_processor();
   void text_item(uint32_t item, sim_text_out* out);
   int32_t num_item(uint32_t item);
@@ -124,6 +134,13 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   std::atomic<uint32_t> keys_[3]{};
   std::atomic<uint64_t> knobs_{0};
   std::atomic<bool> disp_active_{false};
+  // Presses published and presses the kernel has read, counted; releases kept meanwhile.
+  std::atomic<uint32_t> press_seq_{0};
+  std::atomic<uint32_t> read_seq_{0};
+  std::atomic<bool> release_waiting_{false};
+  bool hold_until_read_ = false;
+  bool pending_release_all_ = false;
+  std::vector<uint32_t> pending_key_up_;
   bool ran_with_cycle_ = false;
   bool heartbeat_ = false;
   bool exiting_ = false;

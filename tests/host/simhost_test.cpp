@@ -36,7 +36,13 @@ class Env : public ::testing::Environment {
     char tmpl[] = "/tmp/simhost_test_XXXXXX";
     g_dir = mkdtemp(tmpl);
     ASSERT_EQ(chdir(g_dir.c_str()), 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A screen that holds the whole 1266 x 902 bezel with its frame.
+    std::string screens = g_dir + "/screens.json";
+    FILE* f = fopen(screens.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs("{\"screens\": [{\"name\": \"big\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1200}]}", f);
+    fclose(f);
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_dir + "/cfg").c_str(), 1);
     static int argc = 1;
     static char arg0[] = "simhost";
@@ -186,25 +192,23 @@ TEST(SimulatorWnd, ResizeKeepsTheAspectAndScalesTheHitAreas) {
   w.close();
 }
 
-TEST(SimulatorWnd, CloseStoresThePlacementAndExitDoesNot) {
-  clear_settings();
-  {
-    CSimulatorWnd w({"simhost"}, false);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.exit_command();
+TEST(SimulatorWnd, CloseAndExitBothStoreThePlacement) {
+  for (bool by_exit : {true, false}) {
+    clear_settings();
+    {
+      CSimulatorWnd w({"simhost"}, false);
+      w.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+      if (by_exit)
+        w.exit_command();
+      else
+        w.close();
+    }
+    CSettingsDlg stored;
+    stored.SelectProfile(false, 0);
+    EXPECT_EQ(stored.num("WindowWidth"), 1266) << by_exit;
+    EXPECT_EQ(stored.num("WindowHeight"), 918) << by_exit;
   }
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost");
-  EXPECT_EQ(s.value("Simulator Settings/Default/WindowWidth", 0).toInt(), 0);
-  {
-    CSimulatorWnd w({"simhost"}, false);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.close();
-  }
-  s.sync();
-  EXPECT_EQ(s.value("Simulator Settings/Default/WindowWidth", 0).toInt(), 1266);
-  EXPECT_EQ(s.value("Simulator Settings/Default/WindowHeight", 0).toInt(), 918);
   clear_settings();
 }
 
