@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 #include "CDebugGraphicsWnd.h"
+#include "CSimulateFailsDlg.h"
+#include "CSimulationSettingsDlg.h"
 #include "gdi_pvg.h"
 #include "plat_path.h"
 #include "plat_wnd.h"
@@ -222,9 +224,7 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   if (wnd_mode_ == 1) title += "PFD";
   if (wnd_mode_ == 2) title += "MFD";
   setWindowTitle(title);
-  QMenu* file = menuBar()->addMenu("&File");
-  file->addAction("&Power-up", this, [this] { power_up_command(); });
-  file->addAction("E&xit", this, [this] { exit_command(); });
+  build_menus();
 
   view_ = new CBezelView(this);
   setCentralWidget(view_);
@@ -235,8 +235,10 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   set_render_states();
   clear_back(CLEAR_COLOR);
 
-  // The airframe folders live under the nonvolatile base path.
-  QDir().mkpath(QString::fromStdString(plat_host_path(settings_.text("NonvolBasePath").toLatin1().constData())));
+  if (!build_airframe_menu()) {
+    QMessageBox::information(nullptr, "", "Invalid installation, please reinstall.");
+    exit(-1);
+  }
   build_bezel();
 
   if (!trainer_) {
@@ -284,6 +286,13 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   sim_set_wnd(this);
   hold_until_read_ = start_boot;
   if (start_boot) sim_start_boot_thread();
+  sim_dlg_ = new CSimulationSettingsDlg(this);
+  sim_dlg_->hide();
+  fails_dlg_ = new CSimulateFailsDlg(fail_rec_, this, [](QWidget* owner) {
+    static_cast<CSimulatorWnd*>(owner)->handle_msg(SIM_WM_FAIL_WRITE, 0, 0);
+  });
+  trim_menus();
+  refresh_menus();
 }
 
 CSimulatorWnd::~CSimulatorWnd() {
@@ -367,9 +376,17 @@ void CSimulatorWnd::pin_processor() {
   exit(-1);
 }
 
+// The selected airframe's folder, "NonvolBasePath" + "\\" + "Nonvol Path", closed by a
+// separator: the kernel and the trainer's mode file append their file names to it.
+QString CSimulatorWnd::nonvol_dir() const {
+  QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+  if (!dir.endsWith('\\') && !dir.endsWith('/')) dir += '\\';
+  return dir;
+}
+
 void CSimulatorWnd::select_model() {
   if (trainer_) {
-    QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+    QString dir = nonvol_dir();
     std::string path = plat_host_path((dir + "afcsmode").toLatin1().constData());
     FILE* f = fopen(path.c_str(), "rb");
     const char* model;
@@ -519,8 +536,10 @@ void CSimulatorWnd::key_up(uint32_t vk) {
   if (input_.key_up(vk)) compose_done();
 }
 void CSimulatorWnd::mouse_press(int x, int y, bool right) {
-  input_.press(x, y, right);
+  bool hit = input_.press(x, y, right);
   compose_done();
+  // A right click beside every key and knob opens the popup menu.
+  if (right && !hit) open_popup(view_->mapToGlobal(QPoint(x, y)));
 }
 
 void CSimulatorWnd::apply_pending_releases() {
@@ -658,6 +677,7 @@ void CSimulatorWnd::power_cycle() {
   }
   view_->update();
   disp_active_ = false;
+  refresh_menus();
 }
 
 // ---- messages from other threads ----
@@ -714,12 +734,22 @@ intptr_t CSimulatorWnd::handle_msg(uint32_t msg, uintptr_t wparam, intptr_t) {
       box->open();
       return 0;
     }
+    case SIM_WM_FAIL_SHOW:
+      fails_dlg_->LoadFailures(fail_rec_);
+      fails_dlg_->open();
+      return 0;
+    case SIM_WM_FAIL_WRITE:
+      sim_rqst_write_failures(fail_rec_);
+      return 0;
     case SIM_WM_LOCK:
       if (!disp_active_ && settings_.num("ADBCycle")) {
         settings_.JDBChanged = false;
         ran_with_cycle_ = true;
       }
-      disp_active_ = true;
+      if (!disp_active_) {
+        disp_active_ = true;
+        refresh_menus();
+      }
       disp_lock_.lock();
       ++disp_lock_depth_;
       if (!trainer_ && panes_[4]) panes_[4]->setText("#");
@@ -755,7 +785,7 @@ void CSimulatorWnd::text_item(uint32_t item, sim_text_out* out) {
                                         "ehtrport3", "ehtrport4"};
   QString v;
   if (item == 10)
-    v = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+    v = nonvol_dir();
   else if (item < 17 && NAMES[item])
     v = settings_.text(NAMES[item]);
   uint32_t cap = out->cap;

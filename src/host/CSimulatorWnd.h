@@ -3,11 +3,13 @@
 #pragma once
 #include <QImage>
 #include <QLabel>
+#include <QStringList>
 #include <QMainWindow>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -17,7 +19,16 @@
 #include "sim_rqst.h"
 
 class CDebugGraphicsWnd;
+class CSimulateFailsDlg;
+class CSimulationSettingsDlg;
 class CSimulatorWnd;
+class QAction;
+class QActionGroup;
+class QMenu;
+
+// The airframe folders under a nonvolatile base directory, created when missing, in menu
+// order; a directory with none gets "unknown". False when the base is no usable directory.
+bool sim_list_airframes(const QString& base, QStringList* names);
 
 // The client size at start: the bezel's 1266 x 902, scaled down with its proportions kept
 // when the screen's free area (less the frame and the status bar) is smaller.
@@ -88,6 +99,20 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   // The image the window shows: the back buffer presented into the view's size.
   QImage grab_client();
 
+  // Menus and commands: every menu item, accelerator and airframe item runs command().
+  void command(int cmd);
+  void refresh_menus();
+  QAction* menu_action(int cmd) const;
+  QAction* popup_action(int cmd) const;
+  QMenu* popup_menu() const { return popup_; }
+  QMenu* airframe_menu() const { return airframe_; }
+  const QStringList& airframes() const { return airframes_; }
+  CSimulateFailsDlg* fails_dlg() const { return fails_dlg_; }
+  CSimulationSettingsDlg* sim_settings_dlg() const { return sim_dlg_; }
+  uint8_t* failure_record() { return fail_rec_; }
+  // The back buffer into the first free "screenshot%03d.bmp"; the name written, or empty.
+  QString screen_capture();
+
  protected:
   void closeEvent(QCloseEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
@@ -113,6 +138,14 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   bool press_unread() const;
   void apply_pending_releases();
   void store_on_close();
+  QString nonvol_dir() const;
+  void build_menus();
+  void trim_menus();
+  bool build_airframe_menu();
+  void open_popup(QPoint global);
+  void set_sys_id(int id1, int id2, int id3);
+  void select_airframe(int j);
+  void default_size();
   void pin_processor();
   void text_item(uint32_t item, sim_text_out* out);
   int32_t num_item(uint32_t item);
@@ -152,4 +185,14 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   uint32_t hwnd_ = 0;
   bool adjusting_ = false;
   std::shared_ptr<std::atomic<bool>> alive_;
+  QMenu* options_ = nullptr;
+  QMenu* airframe_ = nullptr;
+  QMenu* popup_ = nullptr;
+  QActionGroup* airframe_group_ = nullptr;
+  std::map<int, QAction*> acts_;
+  std::map<int, QAction*> popup_acts_;
+  QStringList airframes_;
+  uint8_t fail_rec_[60] = {};
+  CSimulateFailsDlg* fails_dlg_ = nullptr;
+  CSimulationSettingsDlg* sim_dlg_ = nullptr;
 };

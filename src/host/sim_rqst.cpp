@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CSimulationSettingsDlg.h"
+#include "demo_clnt.h"
 #include "hwm_pvg.h"
 #include "plat_path.h"
 #include "plat_simmem.h"
@@ -368,6 +370,7 @@ extern "C" void SIM_rqst_main(void) {
   if (adb_init_hdr_cache) adb_init_hdr_cache();
   if (intf_libs_init) intf_libs_init();
   for (;;) {
+    if (ev & 0x1) sim_rqst_serve_handed_work();
     ev = 0;
     tsk_usr_wait_evnt(&ev);
   }
@@ -462,7 +465,12 @@ extern "C" uint32_t SIM_set_comm_rx_param(uint32_t port, uint32_t b, uint32_t p)
 extern "C" uint32_t SIM_set_comm_tx_param(uint32_t port, uint32_t b, uint32_t p) { return set_comm(false, port, b, p); }
 
 extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
-extern "C" int SIM_get_timescale(void) { return g_timescale.load(); }
+// The simulation-settings dialog's time scale once its window exists; until then the host's
+// own (real time unless a test sets it).
+extern "C" int SIM_get_timescale(void) {
+  if (CSimulationSettingsDlg* d = CSimulationSettingsDlg::instance()) return d->timescale();
+  return g_timescale.load();
+}
 
 extern "C" uint8_t SIM_hwm_gp_inp8(uint32_t addr) { return addr == GP_LATCH_ADDR ? g_gp_latch : 0; }
 extern "C" void SIM_hwm_gp_outp8(uint32_t addr, uint8_t v) {
@@ -509,4 +517,40 @@ extern "C" int32_t utl_tbl_find_row(const void* key, int32_t key_len, const void
   for (int32_t r = row_cnt - 1; r >= 1; --r)
     if (memcmp(rows + static_cast<size_t>(r) * row_size, key, static_cast<size_t>(key_len)) == 0) return r;
   return 0;
+}
+
+// ---- work handed over by the window ----
+
+namespace {
+std::atomic<bool> g_route_wanted{false};
+std::atomic<bool> g_fail_read{false};
+std::atomic<bool> g_fail_write{false};
+std::atomic<uint8_t*> g_fail_rec{nullptr};
+}  // namespace
+
+void sim_rqst_want_route_file() { g_route_wanted.store(true); }
+
+void sim_rqst_read_failures(uint8_t* rec) {
+  g_fail_rec.store(rec);
+  g_fail_read.store(true);
+}
+
+void sim_rqst_write_failures(uint8_t* rec) {
+  g_fail_rec.store(rec);
+  g_fail_write.store(true);
+}
+
+void sim_rqst_serve_handed_work() {
+  // The route file needs the flight-plan services of the client libraries, which this host
+  // does not link: the request is answered on the console only.
+  if (g_route_wanted.exchange(false)) fprintf(stderr, "simhost: the prediction route file is not available in this build\n");
+  if (g_fail_read.load()) {
+    demo_get_2116(g_fail_rec.load());
+    g_fail_read.store(false);
+    if (sim_wnd_if* w = g_wnd.load()) w->post(SIM_WM_FAIL_SHOW, 0, 0);
+  }
+  if (g_fail_write.load()) {
+    demo_set_2116(g_fail_rec.load());
+    g_fail_write.store(false);
+  }
 }

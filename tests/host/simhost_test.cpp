@@ -226,7 +226,7 @@ TEST(SimRqst, RequestsAnswerFromTheSettings) {
   EXPECT_EQ(a8, a9);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(a9))),
             "D:\\KVR70\\db\\Charts\\Jepp_Rirarariv\\rirarariv_card.img");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(SIM_proc_rqst(11)))), ".\\nonvol\\\\.\\");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(SIM_proc_rqst(11)))), ".\\nonvol\\\\unknown\\");   // the airframe folder the empty base directory got
   struct {
     const char* type;
     uint32_t code;
@@ -318,7 +318,8 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   } files[] = {{"NOR_FLASH0", 0x80000}, {"NOR_FLASH1", 0x10000}, {"NOR_FLASH2", 0x50000}, {"eeprom0", 0x10000}};
   for (const auto& f : files) {
     struct stat st{};
-    ASSERT_EQ(stat((std::string("nonvol/") + f.name).c_str(), &st), 0) << f.name;
+    // In the folder of the airframe, the first (and only) one: "unknown".
+    ASSERT_EQ(stat((std::string("nonvol/unknown/") + f.name).c_str(), &st), 0) << f.name;
     EXPECT_EQ(st.st_size, f.size) << f.name;
   }
   EXPECT_TRUE(hwm_simdev_is_open(0));
