@@ -2,6 +2,8 @@
 # Installs the Debian packages that building and testing need, when they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmock-dev libbenchmark-dev libssl-dev qt6-base-dev fonts-dejavu-core libfreetype-dev zlib1g-dev p7zip-full zip libxml2-utils imagemagick libosmesa6-dev)
+# The host's sound and joystick (SDL2) and the makers of its aural-alert wave files.
+packages+=(libsdl2-dev sox espeak-ng)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

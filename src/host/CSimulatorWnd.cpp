@@ -31,6 +31,7 @@
 #include "gdi_pvg.h"
 #include "plat_path.h"
 #include "plat_wnd.h"
+#include "sim_aud.h"
 #include "sim_bitmaps.h"
 #include "tsk_pvg.h"
 
@@ -194,6 +195,43 @@ void CBezelView::leaveEvent(QEvent*) { wnd_->release_all(); }
 
 // ---- window ----
 
+bool sim_cpu_speed(QString* name, int* mhz) {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  bool have_name = false, have_mhz = false;
+  double cur = 0;
+  while (std::getline(info, line) && !(have_name && have_mhz)) {
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    QString key = QString::fromStdString(line.substr(0, colon)).trimmed();
+    QString val = QString::fromStdString(line.substr(colon + 1)).trimmed();
+    if (!have_name && key == "model name") {
+      *name = val;
+      have_name = true;
+    } else if (!have_mhz && key == "cpu MHz") {
+      cur = val.toDouble(&have_mhz);
+    }
+  }
+  // The current speed drops while the processor idles: the highest one decides.
+  std::ifstream max_khz("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  long khz = 0;
+  if (max_khz >> khz && khz > 0) {
+    *mhz = static_cast<int>(khz / 1000);
+    return true;
+  }
+  if (!have_mhz) return false;
+  *mhz = static_cast<int>(cur);
+  return true;
+}
+
+QString sim_cpu_speed_warning(const QString& name, int mhz) {
+  if (mhz >= 1700) return QString();
+  return QString::asprintf(
+      "This system processor (%s) does not meet the 1.8GHz minimum system requirement.  Performance may be "
+      "sub-optimal.  (%d)",
+      name.toLatin1().constData(), mhz);
+}
+
 QSize sim_fit_client(QSize avail, QSize frame, int sb) {
   int w = SIM_BEZEL_W, h = SIM_BEZEL_H;
   int room_w = avail.width() - frame.width(), room_h = avail.height() - frame.height() - sb;
@@ -218,6 +256,16 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   sb_ = trainer_ ? 0 : 16;
   settings_.SelectProfile(trainer_, wnd_mode_);
   pin_processor();
+  QString cpu_name;
+  int cpu_mhz = 0;
+  if (sim_cpu_speed(&cpu_name, &cpu_mhz)) {
+    QString warn = sim_cpu_speed_warning(cpu_name, cpu_mhz);
+    if (!warn.isEmpty()) {
+      auto* box = new QMessageBox(QMessageBox::Warning, "", warn, QMessageBox::Ok, this);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->open();
+    }
+  }
   input_.rescale(SIM_BEZEL_W, SIM_BEZEL_H);
 
   QString title = trainer_ ? "Orlenta Trainer " : "Orlenta Simulator ";
@@ -293,6 +341,7 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   });
   trim_menus();
   refresh_menus();
+  aud_timer_ = startTimer(10);
 }
 
 CSimulatorWnd::~CSimulatorWnd() {
@@ -601,7 +650,25 @@ void CSimulatorWnd::power_up_command() {
   if (!pwr_timer_) pwr_timer_ = startTimer(500);
 }
 
+// The aural tick: the next wave of the message once its time has passed; a sound card that
+// cannot play is reported once.
+void CSimulatorWnd::aural_tick() {
+  std::string problem = sim_aud_take_problem();
+  if (!problem.empty()) {
+    fprintf(stderr, "simhost: %s\n", problem.c_str());
+    if (!trainer_ && panes_[0]) panes_[0]->setText(QString::fromStdString(problem));
+  }
+  sim_intf_blk* blk = SIM_intf;
+  if (!blk || !blk->next_play) return;
+  uint32_t now = sim_aud_now();
+  if (static_cast<int32_t>(now - blk->next_play) > 0 && settings_.num("Enable Sound") == 1) sim_aud_next_step(blk, now);
+}
+
 void CSimulatorWnd::timerEvent(QTimerEvent* e) {
+  if (e->timerId() == aud_timer_) {
+    aural_tick();
+    return;
+  }
   if (e->timerId() != pwr_timer_) return;
   if (pwr_press_ms_ && QDateTime::currentMSecsSinceEpoch() - pwr_press_ms_ > 1000) {
     pwr_press_ms_ = 0;
@@ -827,7 +894,12 @@ int32_t CSimulatorWnd::num_item(uint32_t item) {
   if (item == 0) return sim_unit_code(settings_.text("CDUType").toLatin1().constData());
   if (item < 18) return settings_.num(NAMES[item]);
   if (item == 24) return settings_.pause;
-  return 0;   // 25 plays the aural message once sound is part of the host
+  if (item == 25) {
+    // Request 40 starts the message: its first wave plays at once.
+    if (settings_.num("Enable Sound") == 1) sim_aud_next_step(SIM_intf, sim_aud_now());
+    return 0;
+  }
+  return 0;
 }
 
 void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {

@@ -26,6 +26,12 @@ class QAction;
 class QActionGroup;
 class QMenu;
 
+// The processor's name and speed in MHz as the system reports them (the highest speed the
+// processor runs at where the system knows it); false when it reports none.
+bool sim_cpu_speed(QString* name, int* mhz);
+// The warning for a processor below the trainer's 1.8 GHz; empty when it is fast enough.
+QString sim_cpu_speed_warning(const QString& name, int mhz);
+
 // The airframe folders under a nonvolatile base directory, created when missing, in menu
 // order; a directory with none gets "unknown". False when the base is no usable directory.
 bool sim_list_airframes(const QString& base, QStringList* names);
@@ -138,6 +144,7 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   bool press_unread() const;
   void apply_pending_releases();
   void store_on_close();
+  void aural_tick();
   QString nonvol_dir() const;
   void build_menus();
   void trim_menus();
@@ -179,6 +186,7 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   bool exiting_ = false;
   qint64 pwr_press_ms_ = 0;
   int pwr_timer_ = 0;
+  int aud_timer_ = 0;
   CBezelView* view_ = nullptr;
   QLabel* panes_[5] = {};
   CDebugGraphicsWnd* dbg_ = nullptr;

@@ -161,4 +161,24 @@ TEST(SimulatorWndPilot, TheScaledPictureIsFiltered) {
   EXPECT_LT(off_smooth, off_sampled);
 }
 
+TEST(SimulatorWndPilot, ASlowProcessorIsWarnedOf) {
+  struct {
+    int mhz;
+    bool warned;
+  } cases[] = {{1750, false}, {1700, false}, {1699, true}, {800, true}};
+  for (const auto& c : cases) {
+    QString w = sim_cpu_speed_warning("  Some CPU", c.mhz);
+    EXPECT_EQ(!w.isEmpty(), c.warned) << c.mhz;
+    if (c.warned) {
+      EXPECT_EQ(w.toStdString(), "This system processor (  Some CPU) does not meet the 1.8GHz minimum system "
+                                 "requirement.  Performance may be sub-optimal.  (" + std::to_string(c.mhz) + ")");
+    }
+  }
+  QString name;
+  int mhz = 0;
+  if (sim_cpu_speed(&name, &mhz)) {
+    EXPECT_GT(mhz, 0);
+  }
+}
+
 }  // namespace
