@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "CAboutDlg.h"
+#include "CJystkCfgDlg.h"
 #include "CDebugGraphicsWnd.h"
 #include "CSimulateFailsDlg.h"
 #include "CSimulationSettingsDlg.h"
@@ -115,8 +116,6 @@ void CSimulatorWnd::build_menus() {
   QAction* about = help->addAction("&About...");
   connect(about, &QAction::triggered, this, [this] { command(32780); });
   acts_[32780] = about;
-  // The joystick's configuration is not part of this host: its item stays greyed.
-  if (acts_.count(32774)) acts_[32774]->setEnabled(false);
   for (QMenu* m : {file, options_, airframe_, help}) connect(m, &QMenu::aboutToShow, this, [this] { refresh_menus(); });
 
   popup_ = new QMenu("&Popup", this);
@@ -223,6 +222,11 @@ void CSimulatorWnd::command(int cmd) {
     case 32770: power_up_command(); break;
     case 32771: exit_command(); return;
     case 32772: screen_capture(); break;
+    case 32774: {
+      CJystkCfgDlg dlg(this);
+      dlg.exec();
+      break;
+    }
     case 32775:
       sim_dlg_->show();
       sim_dlg_->raise();
