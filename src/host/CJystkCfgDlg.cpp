@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "CJystkScroll.h"
@@ -47,6 +50,20 @@ void CJystkCfgDlg::make_child() {
   child_ = new CJystkScroll(area_);
   child_->setFixedWidth(area_->minimumWidth() - 24);
   area_->setWidget(child_);
+  update_scroll_steps();
+}
+
+// Steps of the rows' scrolling: a line a twentieth and a page a tenth of the hidden height,
+// at least 5 pixels.
+void CJystkCfgDlg::update_scroll_steps() {
+  int hidden = std::max(0, child_->minimumHeight() - area_->viewport()->height());
+  area_->verticalScrollBar()->setSingleStep(std::max(hidden / 20, 5));
+  area_->verticalScrollBar()->setPageStep(std::max(hidden / 10, 5));
+}
+
+void CJystkCfgDlg::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (child_) update_scroll_steps();
 }
 
 void CJystkCfgDlg::OnOK() {

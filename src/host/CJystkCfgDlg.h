@@ -14,8 +14,12 @@ class CJystkCfgDlg : public QDialog {
   void OnOK();
   void Refresh();
 
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
  private:
   void make_child();
+  void update_scroll_steps();
   QScrollArea* area_ = nullptr;
   CJystkScroll* child_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -207,6 +208,13 @@ TEST(JoystickDialog, DefaultConfigBindsTheFirstControllersAxesThatArePresent) {
   EXPECT_EQ(s->row_choice(1)->currentText().toStdString(), "Elevator");
   EXPECT_EQ(s->row_choice(5)->currentText().toStdString(), "Rudder");
   EXPECT_EQ(s->control(3).text, "");
+  // "Refresh" finds the controllers again and reads the file again.
+  QPointer<CJystkScroll> old = s;
+  d.findChild<QPushButton*>("c1086")->click();
+  s = d.scroll();
+  EXPECT_TRUE(old.isNull());
+  ASSERT_TRUE(pump_until([&] { return s->row_count() == 6; }));
+  EXPECT_EQ(s->row_choice(0)->currentIndex(), 0);
   // Cancel writes nothing.
   std::string before = file_bytes();
   d.findChild<QPushButton*>("c2")->click();
