@@ -17,6 +17,7 @@
 
 #include "CSimulationSettingsDlg.h"
 #include "demo_clnt.h"
+#include "sim_route.h"
 #include "hwm_pvg.h"
 #include "plat_path.h"
 #include "plat_simmem.h"
@@ -541,9 +542,11 @@ void sim_rqst_write_failures(uint8_t* rec) {
 }
 
 void sim_rqst_serve_handed_work() {
-  // The route file needs the flight-plan services of the client libraries, which this host
-  // does not link: the request is answered on the console only.
-  if (g_route_wanted.exchange(false)) fprintf(stderr, "simhost: the prediction route file is not available in this build\n");
+  if (g_route_wanted.exchange(false)) {
+    const char* problem = sim_route_write(sim_route_host_src(), sim_route_start_tool);
+    sim_wnd_if* w = g_wnd.load();
+    if (problem && w) w->post(SIM_WM_MSGBOX, reinterpret_cast<uintptr_t>(problem), 0);
+  }
   if (g_fail_read.load()) {
     demo_get_2116(g_fail_rec.load());
     g_fail_read.store(false);
