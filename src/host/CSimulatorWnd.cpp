@@ -232,8 +232,8 @@ QString sim_cpu_speed_warning(const QString& name, int mhz) {
       name.toLatin1().constData(), mhz);
 }
 
-QSize sim_fit_client(QSize avail, QSize frame, int sb) {
-  int w = SIM_BEZEL_W, h = SIM_BEZEL_H;
+QSize sim_fit_client(QSize avail, QSize frame, int sb, QSize want) {
+  int w = want.width(), h = want.height();
   int room_w = avail.width() - frame.width(), room_h = avail.height() - frame.height() - sb;
   if (room_w <= 0 || room_h <= 0 || (w <= room_w && h <= room_h)) return QSize(w, h);
   // Scaled down, proportions kept.
@@ -313,8 +313,11 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   int ww = settings_.num("WindowWidth"), wh = settings_.num("WindowHeight");
   int mh = menuBar()->sizeHint().height();
   if (ww && wh) {
+    // A size kept from a larger screen is scaled down to this one.
+    QSize c(ww, wh - sb_);
+    if (const QScreen* scr = screen()) c = sim_fit_client(scr->availableGeometry().size(), QSize(12, 58 - 20 + mh), sb_, c);
     move(settings_.num("WindowPosX"), settings_.num("WindowPosY"));
-    resize(ww, wh + mh);
+    resize(c.width(), c.height() + sb_ + mh);
   } else if (wnd_mode_ == 1 || wnd_mode_ == 2) {
     move(wnd_mode_ == 1 ? 0 : 679, 150);
     resize(579, 413 + sb_ + mh);

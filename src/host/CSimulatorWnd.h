@@ -36,9 +36,10 @@ QString sim_cpu_speed_warning(const QString& name, int mhz);
 // order; a directory with none gets "unknown". False when the base is no usable directory.
 bool sim_list_airframes(const QString& base, QStringList* names);
 
-// The client size at start: the bezel's 1266 x 902, scaled down with its proportions kept
-// when the screen's free area (less the frame and the status bar) is smaller.
-QSize sim_fit_client(QSize avail, QSize frame, int sb);
+// The client size at start: the bezel's 1266 x 902 (or the size kept from the last run),
+// scaled down with the bezel's proportions when the screen's free area (less the frame and the
+// status bar) is smaller.
+QSize sim_fit_client(QSize avail, QSize frame, int sb, QSize want = QSize(1266, 902));
 
 // The client area that shows the back buffer and takes the mouse.
 class CBezelView : public QWidget {

@@ -116,6 +116,10 @@ TEST(SimulatorWndPilot, TheStartSizeFitsTheScreen) {
     EXPECT_NEAR(static_cast<double>(s.width()) / s.height(), 1266.0 / 902.0, 0.01);
     EXPECT_GT(s.width(), c.avail.width() / 2);
   }
+  // A size kept from the last run stays when it fits and is scaled down when it does not.
+  EXPECT_EQ(sim_fit_client({1920, 1200}, frame, 16, {800, 570}), QSize(800, 570));
+  QSize kept = sim_fit_client({1366, 728}, frame, 16, {1266, 902});
+  EXPECT_LE(kept.height() + frame.height() + 16, 728);
 }
 
 TEST(SimulatorWndPilot, AMaximisedWindowKeepsItsSizeAndScalesThePicture) {
