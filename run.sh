@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 # A build directory of its own: the tests' builds (test.sh) are never configured without them.
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
-ninja -C build-run simhost demo_datacard
+ninja -C build-run simhost demo_datacard demo_waves
 # The trainer runs in its own working directory: its nonvolatile memory ("nonvol/") and its
 # settings profile live there and survive between runs.
 # (Earlier versions ran it in build/demo: what it stored there moves along once.)

@@ -1,7 +1,9 @@
 #include "CSettingsDlg.h"
 
+#include <QIODevice>
 #include <QSettings>
 #include <cstring>
+#include <map>
 
 // clang-format off
 static const std::vector<CSettingsDlg::item> ITEMS = {
@@ -71,28 +73,77 @@ int CSettingsDlg::index(const char* name) const {
 
 QString CSettingsDlg::text(const char* name) const {
   int i = index(name);
+  std::lock_guard<std::mutex> l(mtx_);
   return i >= 0 && ITEMS[i].text ? texts_[i] : QString();
 }
 
 int CSettingsDlg::num(const char* name) const {
   int i = index(name);
+  std::lock_guard<std::mutex> l(mtx_);
   return i >= 0 && !ITEMS[i].text ? nums_[i] : 0;
 }
 
 void CSettingsDlg::set_text(const char* name, const QString& v) {
   int i = index(name);
+  std::lock_guard<std::mutex> l(mtx_);
   if (i >= 0 && ITEMS[i].text) texts_[i] = v;
 }
 
 void CSettingsDlg::set_num(const char* name, int v) {
   int i = index(name);
+  std::lock_guard<std::mutex> l(mtx_);
   if (i >= 0 && !ITEMS[i].text) nums_[i] = v;
 }
 
+// The settings file keeps every name as the dialog spells it ("Nonvol Path", not an escaped
+// form) and every section as its profile path ("[Trainer Settings\Default]"); values are
+// stored as they stand, so host paths keep their backslashes.
+namespace {
+bool read_settings_file(QIODevice& dev, QSettings::SettingsMap& map) {
+  QString section;
+  while (!dev.atEnd()) {
+    QString line = QString::fromUtf8(dev.readLine());
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+    if (line.startsWith('[') && line.endsWith(']')) {
+      section = line.mid(1, line.size() - 2).replace('\\', '/');
+      continue;
+    }
+    int eq = line.indexOf('=');
+    if (eq <= 0) continue;
+    QString key = line.left(eq).trimmed().replace('\\', '/');
+    map.insert(section.isEmpty() ? key : section + '/' + key, line.mid(eq + 1));
+  }
+  return true;
+}
+
+bool write_settings_file(QIODevice& dev, const QSettings::SettingsMap& map) {
+  std::map<QString, std::vector<std::pair<QString, QString>>> sections;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    int slash = it.key().lastIndexOf('/');
+    QString section = slash < 0 ? QString() : it.key().left(slash);
+    sections[section].emplace_back(it.key().mid(slash + 1), it.value().toString());
+  }
+  for (const auto& [section, keys] : sections) {
+    QString out;
+    if (!section.isEmpty()) out += '[' + QString(section).replace('/', '\\') + "]\n";
+    for (const auto& [k, v] : keys) out += k + '=' + v + '\n';
+    out += '\n';
+    if (dev.write(out.toUtf8()) < 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+QSettings::Format CSettingsDlg::file_format() {
+  static const QSettings::Format fmt = QSettings::registerFormat("ini", read_settings_file, write_settings_file);
+  return fmt;
+}
 
 void CSettingsDlg::LoadSettings() {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost");
+  QSettings s(file_format(), QSettings::UserScope, "TAVRIK International", "simhost");
   s.beginGroup(section_);
+  std::lock_guard<std::mutex> l(mtx_);
   for (size_t i = 0; i < ITEMS.size(); ++i) {
     const item& it = ITEMS[i];
     if (it.text) {
@@ -107,8 +158,9 @@ void CSettingsDlg::LoadSettings() {
 }
 
 void CSettingsDlg::SaveSettings() {
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost");
+  QSettings s(file_format(), QSettings::UserScope, "TAVRIK International", "simhost");
   s.beginGroup(section_);
+  std::lock_guard<std::mutex> l(mtx_);
   for (size_t i = 0; i < ITEMS.size(); ++i) {
     if (ITEMS[i].text)
       s.setValue(ITEMS[i].name, texts_[i]);

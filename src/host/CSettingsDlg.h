@@ -1,10 +1,16 @@
 // The host's settings: one object per main window holds every stored value of the selected
 // profile section, loads it from and stores it to the settings file (QSettings, INI format,
 // organisation "TAVRIK International", application "simhost"). The dialog that edits the
-// values is built on this store.
+// values is built on this store. The values are read by the kernel's threads as well as the
+// window's: every access holds the store's lock.
 #pragma once
+#include <QSettings>
 #include <QString>
+#include <atomic>
+#include <mutex>
 #include <vector>
+
+class QWidget;
 
 class CSettingsDlg {
  public:
@@ -22,7 +28,11 @@ class CSettingsDlg {
   void SelectProfile(bool trainer, int profile);
   void LoadSettings();
   void SaveSettings();
+  // The "Settings" dialog, run modally; OK stores the whole set.
+  int DoModal(QWidget* parent);
   const QString& ProfileSection() const { return section_; }
+  // The settings file's format: names and sections spelled as they stand.
+  static QSettings::Format file_format();
 
   QString text(const char* name) const;
   int num(const char* name) const;
@@ -30,12 +40,13 @@ class CSettingsDlg {
   void set_num(const char* name, int v);
 
   // Values kept only while the program runs.
-  int pause = 0;
+  std::atomic<int> pause{0};
   bool JDBChanged = false;
 
  private:
   int index(const char* name) const;
   QString section_;
+  mutable std::mutex mtx_;
   std::vector<QString> texts_;
   std::vector<int> nums_;
 };

@@ -27,9 +27,12 @@
 
 #include "CCommPort.h"
 #include "CDebugGraphicsWnd.h"
+#include "CSimulateFailsDlg.h"
+#include "CSimulationSettingsDlg.h"
 #include "gdi_pvg.h"
 #include "plat_path.h"
 #include "plat_wnd.h"
+#include "sim_aud.h"
 #include "sim_bitmaps.h"
 #include "sim_ethr.h"
 #include "tsk_pvg.h"
@@ -169,7 +172,9 @@ void CBezelView::paintEvent(QPaintEvent*) {
     wnd_->render();
     r = wnd_->device().present();
     if (r == GFX_OK) {
+      // Filtered, so that the bezel's labels stay readable at any window size.
       QPainter p(this);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.drawImage(QRect(0, 0, width(), height()), wnd_->back_image());
     }
   }
@@ -192,6 +197,58 @@ void CBezelView::leaveEvent(QEvent*) { wnd_->release_all(); }
 
 // ---- window ----
 
+bool sim_cpu_speed(QString* name, int* mhz) {
+  std::ifstream info("/proc/cpuinfo");
+  std::string line;
+  bool have_name = false, have_mhz = false;
+  double cur = 0;
+  while (std::getline(info, line) && !(have_name && have_mhz)) {
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    QString key = QString::fromStdString(line.substr(0, colon)).trimmed();
+    QString val = QString::fromStdString(line.substr(colon + 1)).trimmed();
+    if (!have_name && key == "model name") {
+      *name = val;
+      have_name = true;
+    } else if (!have_mhz && key == "cpu MHz") {
+      cur = val.toDouble(&have_mhz);
+    }
+  }
+  // The current speed drops while the processor idles: the highest one decides.
+  std::ifstream max_khz("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  long khz = 0;
+  if (max_khz >> khz && khz > 0) {
+    *mhz = static_cast<int>(khz / 1000);
+    return true;
+  }
+  if (!have_mhz) return false;
+  *mhz = static_cast<int>(cur);
+  return true;
+}
+
+QString sim_cpu_speed_warning(const QString& name, int mhz) {
+  if (mhz >= 1700) return QString();
+  return QString::asprintf(
+      "This system processor (%s) does not meet the 1.8GHz minimum system requirement.  Performance may be "
+      "sub-optimal.  (%d)",
+      name.toLatin1().constData(), mhz);
+}
+
+QSize sim_fit_client(QSize avail, QSize frame, int sb, QSize want) {
+  int w = want.width(), h = want.height();
+  int room_w = avail.width() - frame.width(), room_h = avail.height() - frame.height() - sb;
+  if (room_w <= 0 || room_h <= 0 || (w <= room_w && h <= room_h)) return QSize(w, h);
+  // Scaled down, proportions kept.
+  if (static_cast<float>(room_w) / static_cast<float>(room_h) < ASPECT) {
+    w = room_w;
+    h = static_cast<int>(static_cast<float>(room_w) / ASPECT);
+  } else {
+    h = room_h;
+    w = static_cast<int>(static_cast<float>(room_h) * ASPECT);
+  }
+  return QSize(std::max(w, 165), std::max(h, 118));
+}
+
 CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
     : alive_(std::make_shared<std::atomic<bool>>(true)) {
   if (SIM_intf) memset(SIM_intf->aud_msg, 0, sizeof SIM_intf->aud_msg + 12);
@@ -201,15 +258,23 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   sb_ = trainer_ ? 0 : 16;
   settings_.SelectProfile(trainer_, wnd_mode_);
   pin_processor();
+  QString cpu_name;
+  int cpu_mhz = 0;
+  if (sim_cpu_speed(&cpu_name, &cpu_mhz)) {
+    QString warn = sim_cpu_speed_warning(cpu_name, cpu_mhz);
+    if (!warn.isEmpty()) {
+      auto* box = new QMessageBox(QMessageBox::Warning, "", warn, QMessageBox::Ok, this);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->open();
+    }
+  }
   input_.rescale(SIM_BEZEL_W, SIM_BEZEL_H);
 
   QString title = trainer_ ? "Orlenta Trainer " : "Orlenta Simulator ";
   if (wnd_mode_ == 1) title += "PFD";
   if (wnd_mode_ == 2) title += "MFD";
   setWindowTitle(title);
-  QMenu* file = menuBar()->addMenu("&File");
-  file->addAction("&Power-up", this, [this] { power_up_command(); });
-  file->addAction("E&xit", this, [this] { exit_command(); });
+  build_menus();
 
   view_ = new CBezelView(this);
   setCentralWidget(view_);
@@ -220,33 +285,49 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   set_render_states();
   clear_back(CLEAR_COLOR);
 
-  // The airframe folders live under the nonvolatile base path.
-  QDir().mkpath(QString::fromStdString(plat_host_path(settings_.text("NonvolBasePath").toLatin1().constData())));
+  if (!build_airframe_menu()) {
+    QMessageBox::information(nullptr, "", "Invalid installation, please reinstall.");
+    exit(-1);
+  }
   build_bezel();
 
   if (!trainer_) {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(sb_);
+    // The key and knob panes are as wide as their whole words, in a font that fits the bar.
+    static const char* const WIDEST[5] = {nullptr, "(-0000,-0000)", "key: 0x000000000000000000000000",
+                                          "knob: 0x0000000000000000", "#"};
     static const int WIDTH[5] = {0, 70, 180, 180, 10};
+    QFont small = bar->font();
+    small.setPixelSize(std::max(8, sb_ - 5));
     for (int i = 0; i < 5; ++i) {
       panes_[i] = new QLabel(this);
       panes_[i]->setObjectName(QString("pane%1").arg(i));
-      if (WIDTH[i]) panes_[i]->setFixedWidth(WIDTH[i]);
-      bar->addWidget(panes_[i], WIDTH[i] ? 0 : 1);
+      panes_[i]->setFont(small);
+      panes_[i]->setContentsMargins(2, 0, 2, 0);
+      if (WIDEST[i])
+        panes_[i]->setFixedWidth(std::max(WIDTH[i], QFontMetrics(small).horizontalAdvance(WIDEST[i]) + 8));
+      bar->addWidget(panes_[i], WIDEST[i] ? 0 : 1);
     }
   }
   // Client area: 1266 x (902 + sb), or the stored size.
   int ww = settings_.num("WindowWidth"), wh = settings_.num("WindowHeight");
   int mh = menuBar()->sizeHint().height();
   if (ww && wh) {
+    // A size kept from a larger screen is scaled down to this one.
+    QSize c(ww, wh - sb_);
+    if (const QScreen* scr = screen()) c = sim_fit_client(scr->availableGeometry().size(), QSize(12, 58 - 20 + mh), sb_, c);
     move(settings_.num("WindowPosX"), settings_.num("WindowPosY"));
-    resize(ww, wh + mh);
+    resize(c.width(), c.height() + sb_ + mh);
   } else if (wnd_mode_ == 1 || wnd_mode_ == 2) {
     move(wnd_mode_ == 1 ? 0 : 679, 150);
     resize(579, 413 + sb_ + mh);
   } else {
-    resize(SIM_BEZEL_W, SIM_BEZEL_H + sb_ + mh);
+    // The whole window fits the screen it starts on.
+    QSize c(SIM_BEZEL_W, SIM_BEZEL_H);
+    if (const QScreen* scr = screen()) c = sim_fit_client(scr->availableGeometry().size(), QSize(12, 58 - 20 + mh), sb_);
+    resize(c.width(), c.height() + sb_ + mh);
   }
 
   dbg_ = new CDebugGraphicsWnd(this);
@@ -261,7 +342,16 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   for (uint32_t i = 0; i < SIM_ETHR_PORTS; ++i)
     sim_ethr_set_log(i, settings_.num(QString("EnblEthrPort%1Logging").arg(i + 1).toLatin1().constData()) != 0);
   sim_set_wnd(this);
+  hold_until_read_ = start_boot;
   if (start_boot) sim_start_boot_thread();
+  sim_dlg_ = new CSimulationSettingsDlg(this);
+  sim_dlg_->hide();
+  fails_dlg_ = new CSimulateFailsDlg(fail_rec_, this, [](QWidget* owner) {
+    static_cast<CSimulatorWnd*>(owner)->handle_msg(SIM_WM_FAIL_WRITE, 0, 0);
+  });
+  trim_menus();
+  refresh_menus();
+  aud_timer_ = startTimer(10);
 }
 
 CSimulatorWnd::~CSimulatorWnd() {
@@ -345,9 +435,17 @@ void CSimulatorWnd::pin_processor() {
   exit(-1);
 }
 
+// The selected airframe's folder, "NonvolBasePath" + "\\" + "Nonvol Path", closed by a
+// separator: the kernel and the trainer's mode file append their file names to it.
+QString CSimulatorWnd::nonvol_dir() const {
+  QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+  if (!dir.endsWith('\\') && !dir.endsWith('/')) dir += '\\';
+  return dir;
+}
+
 void CSimulatorWnd::select_model() {
   if (trainer_) {
-    QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+    QString dir = nonvol_dir();
     std::string path = plat_host_path((dir + "afcsmode").toLatin1().constData());
     FILE* f = fopen(path.c_str(), "rb");
     const char* model;
@@ -443,15 +541,24 @@ QImage CSimulatorWnd::grab_client() {
   QImage img = back_image();
   QImage out(view_->width(), view_->height(), QImage::Format_RGB32);
   QPainter p(&out);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(QRect(0, 0, out.width(), out.height()), img);
   return out;
 }
 
 void CSimulatorWnd::compose_done() {
   const uint32_t* k = input_.keys();
-  for (int i = 0; i < 3; ++i) keys_[i].store(k[i]);
-  knobs_.store(input_.knobs());
-  if (!disp_active_ && view_) view_->update();
+  uint64_t kn = input_.knobs();
+  bool pressed = (kn & ~knobs_.load()) != 0;
+  for (int i = 0; i < 3; ++i) {
+    pressed |= (k[i] & ~keys_[i].load()) != 0;
+    keys_[i].store(k[i]);
+  }
+  knobs_.store(kn);
+  // A new press counts once the words that hold it are published.
+  if (pressed) press_seq_.fetch_add(1);
+  // The bezel's highlights are the window's own drawing, before and after the kernel draws.
+  if (view_) view_->update();
   if (!trainer_ && panes_[2]) {
     char buf[64];
     snprintf(buf, sizeof buf, "key: 0x%08x%08x%08x", k[2], k[1], k[0]);
@@ -462,18 +569,47 @@ void CSimulatorWnd::compose_done() {
   }
 }
 
+bool CSimulatorWnd::press_unread() const { return hold_until_read_ && read_seq_.load() < press_seq_.load(); }
+
+// A release before the kernel has seen the press waits for its next read of the words, so a
+// click or key however short always reaches the kernel.
 void CSimulatorWnd::release_all() {
+  if (press_unread()) {
+    pending_release_all_ = true;
+    release_waiting_.store(true);
+    return;
+  }
   if (input_.release_all()) compose_done();
 }
 void CSimulatorWnd::key_down(uint32_t vk) {
+  pending_key_up_.erase(std::remove(pending_key_up_.begin(), pending_key_up_.end(), vk), pending_key_up_.end());
   if (input_.key_down(vk)) compose_done();
 }
 void CSimulatorWnd::key_up(uint32_t vk) {
+  if (press_unread()) {
+    if (std::find(pending_key_up_.begin(), pending_key_up_.end(), vk) == pending_key_up_.end())
+      pending_key_up_.push_back(vk);
+    release_waiting_.store(true);
+    return;
+  }
   if (input_.key_up(vk)) compose_done();
 }
 void CSimulatorWnd::mouse_press(int x, int y, bool right) {
-  input_.press(x, y, right);
+  bool hit = input_.press(x, y, right);
   compose_done();
+  // A right click beside every key and knob opens the popup menu.
+  if (right && !hit) open_popup(view_->mapToGlobal(QPoint(x, y)));
+}
+
+void CSimulatorWnd::apply_pending_releases() {
+  if (press_unread()) return;
+  release_waiting_.store(false);
+  bool changed = false;
+  if (pending_release_all_) changed |= input_.release_all();
+  pending_release_all_ = false;
+  for (uint32_t vk : pending_key_up_) changed |= input_.key_up(vk);
+  pending_key_up_.clear();
+  if (changed) compose_done();
 }
 
 void CSimulatorWnd::mouse_move(int x, int y) {
@@ -492,7 +628,7 @@ void CSimulatorWnd::view_resized(int cx, int cy) { input_.rescale(cx, cy); }
 
 void CSimulatorWnd::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  if (adjusting_ || !view_ || !isVisible()) return;
+  if (adjusting_ || !view_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   // The bezel keeps its proportions: the width follows the height.
   int vh = view_->height();
   int want = static_cast<int>(static_cast<float>(vh) * ASPECT);
@@ -524,7 +660,25 @@ void CSimulatorWnd::power_up_command() {
   if (!pwr_timer_) pwr_timer_ = startTimer(500);
 }
 
+// The aural tick: the next wave of the message once its time has passed; a sound card that
+// cannot play is reported once.
+void CSimulatorWnd::aural_tick() {
+  std::string problem = sim_aud_take_problem();
+  if (!problem.empty()) {
+    fprintf(stderr, "simhost: %s\n", problem.c_str());
+    if (!trainer_ && panes_[0]) panes_[0]->setText(QString::fromStdString(problem));
+  }
+  sim_intf_blk* blk = SIM_intf;
+  if (!blk || !blk->next_play) return;
+  uint32_t now = sim_aud_now();
+  if (static_cast<int32_t>(now - blk->next_play) > 0 && settings_.num("Enable Sound") == 1) sim_aud_next_step(blk, now);
+}
+
 void CSimulatorWnd::timerEvent(QTimerEvent* e) {
+  if (e->timerId() == aud_timer_) {
+    aural_tick();
+    return;
+  }
   if (e->timerId() != pwr_timer_) return;
   if (pwr_press_ms_ && QDateTime::currentMSecsSinceEpoch() - pwr_press_ms_ > 1000) {
     pwr_press_ms_ = 0;
@@ -535,7 +689,8 @@ void CSimulatorWnd::timerEvent(QTimerEvent* e) {
 }
 
 void CSimulatorWnd::exit_command() {
-  // Ends the program at once: nothing is stored.
+  // Ends the program at once, keeping the settings as the close button does.
+  store_on_close();
   exiting_ = true;
   alive_->store(false);
   sim_stop_boot_thread();
@@ -544,17 +699,21 @@ void CSimulatorWnd::exit_command() {
   qApp->quit();
 }
 
-void CSimulatorWnd::closeEvent(QCloseEvent* e) {
-  if (exiting_) {
-    e->accept();
-    return;
-  }
+void CSimulatorWnd::store_on_close() {
   settings_.set_num("WindowPosX", x());
   settings_.set_num("WindowPosY", y());
   settings_.set_num("WindowWidth", view_->width());
   settings_.set_num("WindowHeight", view_->height() + sb_);
   if (ran_with_cycle_ && !settings_.JDBChanged && settings_.num("ADBCycle")) settings_.set_num("ADBCycle", 0);
   settings_.SaveSettings();
+}
+
+void CSimulatorWnd::closeEvent(QCloseEvent* e) {
+  if (exiting_) {
+    e->accept();
+    return;
+  }
+  store_on_close();
   hide();
   alive_->store(false);
   sim_stop_boot_thread();
@@ -595,6 +754,7 @@ void CSimulatorWnd::power_cycle() {
   }
   view_->update();
   disp_active_ = false;
+  refresh_menus();
 }
 
 // ---- messages from other threads ----
@@ -651,12 +811,22 @@ intptr_t CSimulatorWnd::handle_msg(uint32_t msg, uintptr_t wparam, intptr_t) {
       box->open();
       return 0;
     }
+    case SIM_WM_FAIL_SHOW:
+      fails_dlg_->LoadFailures(fail_rec_);
+      fails_dlg_->open();
+      return 0;
+    case SIM_WM_FAIL_WRITE:
+      sim_rqst_write_failures(fail_rec_);
+      return 0;
     case SIM_WM_LOCK:
       if (!disp_active_ && settings_.num("ADBCycle")) {
         settings_.JDBChanged = false;
         ran_with_cycle_ = true;
       }
-      disp_active_ = true;
+      if (!disp_active_) {
+        disp_active_ = true;
+        refresh_menus();
+      }
       disp_lock_.lock();
       ++disp_lock_depth_;
       if (!trainer_ && panes_[4]) panes_[4]->setText("#");
@@ -692,7 +862,7 @@ void CSimulatorWnd::text_item(uint32_t item, sim_text_out* out) {
                                         "ehtrport3", "ehtrport4"};
   QString v;
   if (item == 10)
-    v = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
+    v = nonvol_dir();
   else if (item < 17 && NAMES[item])
     v = settings_.text(NAMES[item]);
   uint32_t cap = out->cap;
@@ -734,14 +904,26 @@ int32_t CSimulatorWnd::num_item(uint32_t item) {
   if (item == 0) return sim_unit_code(settings_.text("CDUType").toLatin1().constData());
   if (item < 18) return settings_.num(NAMES[item]);
   if (item == 24) return settings_.pause;
-  return 0;   // 25 plays the aural message once sound is part of the host
+  if (item == 25) {
+    // Request 40 starts the message: its first wave plays at once.
+    if (settings_.num("Enable Sound") == 1) sim_aud_next_step(SIM_intf, sim_aud_now());
+    return 0;
+  }
+  return 0;
 }
 
 void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
   switch (rqst) {
     case SIM_WND_KEYS: {
       auto* k = static_cast<uint32_t*>(out);
+      uint32_t seq = press_seq_.load();
       for (int i = 0; i < 3; ++i) k[i] = keys_[i].load();
+      if (read_seq_.load() < seq) read_seq_.store(seq);
+      if (release_waiting_.exchange(false)) {
+        auto alive = alive_;
+        QMetaObject::invokeMethod(
+            this, [this, alive] { if (alive->load()) apply_pending_releases(); }, Qt::QueuedConnection);
+      }
       return;
     }
     case SIM_WND_KNOBS:
@@ -754,26 +936,17 @@ void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
       *static_cast<void**>(out) = &disp_mtx_;
       return;
     case SIM_WND_TEXT: {
+      // Served on the caller's thread: the settings store takes its lock for every value.
       auto* t = static_cast<sim_text_out*>(out);
       if (!t->cap) return;
       t->buf[0] = 0;
-      // The window thread fills a buffer of its own: the caller may have given up waiting.
-      auto buf = std::make_shared<std::vector<char>>(t->cap, 0);
-      uint32_t cap = t->cap;
-      on_gui([this, item, buf, cap] {
-        sim_text_out o{buf->data(), cap};
-        text_item(item, &o);
-        return intptr_t{0};
-      });
-      memcpy(t->buf, buf->data(), cap);
-      t->buf[cap - 1] = 0;
+      text_item(item, t);
+      t->buf[t->cap - 1] = 0;
       return;
     }
-    case SIM_WND_NUM: {
-      auto* v = static_cast<int32_t*>(out);
-      *v = static_cast<int32_t>(on_gui([this, item] { return static_cast<intptr_t>(num_item(item)); }));
+    case SIM_WND_NUM:
+      *static_cast<int32_t*>(out) = num_item(item);
       return;
-    }
     default:
       return;
   }

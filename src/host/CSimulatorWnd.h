@@ -3,12 +3,15 @@
 #pragma once
 #include <QImage>
 #include <QLabel>
+#include <QStringList>
 #include <QMainWindow>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "CSettingsDlg.h"
 #include "sim_bezel.h"
@@ -16,7 +19,27 @@
 #include "sim_rqst.h"
 
 class CDebugGraphicsWnd;
+class CSimulateFailsDlg;
+class CSimulationSettingsDlg;
 class CSimulatorWnd;
+class QAction;
+class QActionGroup;
+class QMenu;
+
+// The processor's name and speed in MHz as the system reports them (the highest speed the
+// processor runs at where the system knows it); false when it reports none.
+bool sim_cpu_speed(QString* name, int* mhz);
+// The warning for a processor below the trainer's 1.8 GHz; empty when it is fast enough.
+QString sim_cpu_speed_warning(const QString& name, int mhz);
+
+// The airframe folders under a nonvolatile base directory, created when missing, in menu
+// order; a directory with none gets "unknown". False when the base is no usable directory.
+bool sim_list_airframes(const QString& base, QStringList* names);
+
+// The client size at start: the bezel's 1266 x 902 (or the size kept from the last run),
+// scaled down with the bezel's proportions when the screen's free area (less the frame and the
+// status bar) is smaller.
+QSize sim_fit_client(QSize avail, QSize frame, int sb, QSize want = QSize(1266, 902));
 
 // The client area that shows the back buffer and takes the mouse.
 class CBezelView : public QWidget {
@@ -78,8 +101,24 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void mouse_move(int x, int y);
   void view_resized(int cx, int cy);
   void heartbeat();
+  // Whether releases wait until the kernel has read a press (on while the boot thread runs).
+  void set_hold_until_read(bool on) { hold_until_read_ = on; }
   // The image the window shows: the back buffer presented into the view's size.
   QImage grab_client();
+
+  // Menus and commands: every menu item, accelerator and airframe item runs command().
+  void command(int cmd);
+  void refresh_menus();
+  QAction* menu_action(int cmd) const;
+  QAction* popup_action(int cmd) const;
+  QMenu* popup_menu() const { return popup_; }
+  QMenu* airframe_menu() const { return airframe_; }
+  const QStringList& airframes() const { return airframes_; }
+  CSimulateFailsDlg* fails_dlg() const { return fails_dlg_; }
+  CSimulationSettingsDlg* sim_settings_dlg() const { return sim_dlg_; }
+  uint8_t* failure_record() { return fail_rec_; }
+  // The back buffer into the first free "screenshot%03d.bmp"; the name written, or empty.
+  QString screen_capture();
 
  protected:
   void closeEvent(QCloseEvent*) override;
@@ -103,6 +142,18 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void clear_back(uint32_t color);
   void power_cycle();
   void compose_done();
+  bool press_unread() const;
+  void apply_pending_releases();
+  void store_on_close();
+  void aural_tick();
+  QString nonvol_dir() const;
+  void build_menus();
+  void trim_menus();
+  bool build_airframe_menu();
+  void open_popup(QPoint global);
+  void set_sys_id(int id1, int id2, int id3);
+  void select_airframe(int j);
+  void default_size();
   void pin_processor();
   void text_item(uint32_t item, sim_text_out* out);
   int32_t num_item(uint32_t item);
@@ -124,15 +175,33 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   std::atomic<uint32_t> keys_[3]{};
   std::atomic<uint64_t> knobs_{0};
   std::atomic<bool> disp_active_{false};
+  // Presses published and presses the kernel has read, counted; releases kept meanwhile.
+  std::atomic<uint32_t> press_seq_{0};
+  std::atomic<uint32_t> read_seq_{0};
+  std::atomic<bool> release_waiting_{false};
+  bool hold_until_read_ = false;
+  bool pending_release_all_ = false;
+  std::vector<uint32_t> pending_key_up_;
   bool ran_with_cycle_ = false;
   bool heartbeat_ = false;
   bool exiting_ = false;
   qint64 pwr_press_ms_ = 0;
   int pwr_timer_ = 0;
+  int aud_timer_ = 0;
   CBezelView* view_ = nullptr;
   QLabel* panes_[5] = {};
   CDebugGraphicsWnd* dbg_ = nullptr;
   uint32_t hwnd_ = 0;
   bool adjusting_ = false;
   std::shared_ptr<std::atomic<bool>> alive_;
+  QMenu* options_ = nullptr;
+  QMenu* airframe_ = nullptr;
+  QMenu* popup_ = nullptr;
+  QActionGroup* airframe_group_ = nullptr;
+  std::map<int, QAction*> acts_;
+  std::map<int, QAction*> popup_acts_;
+  QStringList airframes_;
+  uint8_t fail_rec_[60] = {};
+  CSimulateFailsDlg* fails_dlg_ = nullptr;
+  CSimulationSettingsDlg* sim_dlg_ = nullptr;
 };

@@ -16,7 +16,10 @@
 #include <unistd.h>
 
 #include "CCommPort.h"
+#include "CSimulationSettingsDlg.h"
+#include "demo_clnt.h"
 #include "hwm_ethr_pvg.h"
+#include "sim_route.h"
 #include "hwm_pvg.h"
 #include "hwm_uart_pvg.h"
 #include "plat_path.h"
@@ -413,6 +416,7 @@ extern "C" void SIM_rqst_main(void) {
     if (ev & 0x1) {
       hwm_ethr_isr_poll();
       serial_hand_over();
+      sim_rqst_serve_handed_work();
     }
     ev = 0;
     tsk_usr_wait_evnt(&ev);
@@ -508,7 +512,12 @@ extern "C" uint32_t SIM_set_comm_rx_param(uint32_t port, uint32_t b, uint32_t p)
 extern "C" uint32_t SIM_set_comm_tx_param(uint32_t port, uint32_t b, uint32_t p) { return set_comm(false, port, b, p); }
 
 extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
-extern "C" int SIM_get_timescale(void) { return g_timescale.load(); }
+// The simulation-settings dialog's time scale once its window exists; until then the host's
+// own (real time unless a test sets it).
+extern "C" int SIM_get_timescale(void) {
+  if (CSimulationSettingsDlg* d = CSimulationSettingsDlg::instance()) return d->timescale();
+  return g_timescale.load();
+}
 
 extern "C" uint8_t SIM_hwm_gp_inp8(uint32_t addr) { return addr == GP_LATCH_ADDR ? g_gp_latch : 0; }
 extern "C" void SIM_hwm_gp_outp8(uint32_t addr, uint8_t v) {
@@ -555,4 +564,42 @@ extern "C" int32_t utl_tbl_find_row(const void* key, int32_t key_len, const void
   for (int32_t r = row_cnt - 1; r >= 1; --r)
     if (memcmp(rows + static_cast<size_t>(r) * row_size, key, static_cast<size_t>(key_len)) == 0) return r;
   return 0;
+}
+
+// ---- work handed over by the window ----
+
+namespace {
+std::atomic<bool> g_route_wanted{false};
+std::atomic<bool> g_fail_read{false};
+std::atomic<bool> g_fail_write{false};
+std::atomic<uint8_t*> g_fail_rec{nullptr};
+}  // namespace
+
+void sim_rqst_want_route_file() { g_route_wanted.store(true); }
+
+void sim_rqst_read_failures(uint8_t* rec) {
+  g_fail_rec.store(rec);
+  g_fail_read.store(true);
+}
+
+void sim_rqst_write_failures(uint8_t* rec) {
+  g_fail_rec.store(rec);
+  g_fail_write.store(true);
+}
+
+void sim_rqst_serve_handed_work() {
+  if (g_route_wanted.exchange(false)) {
+    const char* problem = sim_route_write(sim_route_host_src(), sim_route_start_tool);
+    sim_wnd_if* w = g_wnd.load();
+    if (problem && w) w->post(SIM_WM_MSGBOX, reinterpret_cast<uintptr_t>(problem), 0);
+  }
+  if (g_fail_read.load()) {
+    demo_get_2116(g_fail_rec.load());
+    g_fail_read.store(false);
+    if (sim_wnd_if* w = g_wnd.load()) w->post(SIM_WM_FAIL_SHOW, 0, 0);
+  }
+  if (g_fail_write.load()) {
+    demo_set_2116(g_fail_rec.load());
+    g_fail_write.store(false);
+  }
 }

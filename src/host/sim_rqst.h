@@ -64,6 +64,15 @@ bool sim_stopping();
 void sim_kernel_stop();
 void sim_set_timescale(int32_t pct);
 
+// Work the window hands to the host-request task, served at its next periodic wake-up: the
+// route file for the prediction tool, and the failure record read from or written to the
+// registry (rec: the window's 60-byte record, which it keeps for the program's life).
+void sim_rqst_want_route_file();
+void sim_rqst_read_failures(uint8_t* rec);
+void sim_rqst_write_failures(uint8_t* rec);
+// One pass over the handed work (the request task's periodic steps); the tests call it too.
+void sim_rqst_serve_handed_work();
+
 // Numeric settings the kernel reads, by item; text settings by item (cut to cap - 1).
 int32_t sim_num_item(uint32_t item);
 void sim_text_item(uint32_t item, char* buf, uint32_t cap);

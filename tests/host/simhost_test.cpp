@@ -39,7 +39,13 @@ class Env : public ::testing::Environment {
     char tmpl[] = "/tmp/simhost_test_XXXXXX";
     g_dir = mkdtemp(tmpl);
     ASSERT_EQ(chdir(g_dir.c_str()), 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A screen that holds the whole 1266 x 902 bezel with its frame.
+    std::string screens = g_dir + "/screens.json";
+    FILE* f = fopen(screens.c_str(), "w");
+    ASSERT_TRUE(f);
+    fputs("{\"screens\": [{\"name\": \"big\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1200}]}", f);
+    fclose(f);
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_dir + "/cfg").c_str(), 1);
     static int argc = 1;
     static char arg0[] = "simhost";
@@ -189,25 +195,23 @@ TEST(SimulatorWnd, ResizeKeepsTheAspectAndScalesTheHitAreas) {
   w.close();
 }
 
-TEST(SimulatorWnd, CloseStoresThePlacementAndExitDoesNot) {
-  clear_settings();
-  {
-    CSimulatorWnd w({"simhost"}, false);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.exit_command();
+TEST(SimulatorWnd, CloseAndExitBothStoreThePlacement) {
+  for (bool by_exit : {true, false}) {
+    clear_settings();
+    {
+      CSimulatorWnd w({"simhost"}, false);
+      w.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+      if (by_exit)
+        w.exit_command();
+      else
+        w.close();
+    }
+    CSettingsDlg stored;
+    stored.SelectProfile(false, 0);
+    EXPECT_EQ(stored.num("WindowWidth"), 1266) << by_exit;
+    EXPECT_EQ(stored.num("WindowHeight"), 918) << by_exit;
   }
-  QSettings s(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost");
-  EXPECT_EQ(s.value("Simulator Settings/Default/WindowWidth", 0).toInt(), 0);
-  {
-    CSimulatorWnd w({"simhost"}, false);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.close();
-  }
-  s.sync();
-  EXPECT_EQ(s.value("Simulator Settings/Default/WindowWidth", 0).toInt(), 1266);
-  EXPECT_EQ(s.value("Simulator Settings/Default/WindowHeight", 0).toInt(), 918);
   clear_settings();
 }
 
@@ -225,7 +229,7 @@ TEST(SimRqst, RequestsAnswerFromTheSettings) {
   EXPECT_EQ(a8, a9);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(a9))),
             "D:\\KVR70\\db\\Charts\\Jepp_Rirarariv\\rirarariv_card.img");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(SIM_proc_rqst(11)))), ".\\nonvol\\\\.\\");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(SIM_proc_rqst(11)))), ".\\nonvol\\\\unknown\\");   // the airframe folder the empty base directory got
   struct {
     const char* type;
     uint32_t code;
@@ -317,7 +321,8 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   } files[] = {{"NOR_FLASH0", 0x80000}, {"NOR_FLASH1", 0x10000}, {"NOR_FLASH2", 0x50000}, {"eeprom0", 0x10000}};
   for (const auto& f : files) {
     struct stat st{};
-    ASSERT_EQ(stat((std::string("nonvol/") + f.name).c_str(), &st), 0) << f.name;
+    // In the folder of the airframe, the first (and only) one: "unknown".
+    ASSERT_EQ(stat((std::string("nonvol/unknown/") + f.name).c_str(), &st), 0) << f.name;
     EXPECT_EQ(st.st_size, f.size) << f.name;
   }
   EXPECT_TRUE(hwm_simdev_is_open(0));

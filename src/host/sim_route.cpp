@@ -1,0 +1,70 @@
+#include "sim_route.h"
+
+#include <QProcess>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr double DEG_PER_RAD = 57.295779513082195;
+constexpr const char* FILE_NAME = "Predict.dat";
+
+// Leg types that name no waypoint of their own.
+bool left_out(uint8_t type) {
+  static const uint8_t TYPES[] = {1, 2, 4, 5, 18, 19, 20, 21, 22};
+  for (uint8_t t : TYPES)
+    if (t == type) return true;
+  return false;
+}
+
+const char* kind_of(int32_t cls) {
+  static const char* const KINDS[] = {"APT", "INT", "NDB", "VOR", "USR", "RWY"};
+  return cls >= 0 && cls <= 5 ? KINDS[cls] : "NUL";
+}
+
+void no_route(uint32_t, sim_route_wpt_list* out) { memset(out, 0, sizeof *out); }
+
+}  // namespace
+
+const sim_route_src& sim_route_host_src() {
+  static const sim_route_src src{no_route, nullptr, nullptr, nullptr, nullptr};
+  return src;
+}
+
+bool sim_route_start_tool() {
+  struct stat st{};
+  if (stat("satplan", &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return QProcess::startDetached("./satplan", {});
+}
+
+const char* sim_route_write(const sim_route_src& src, bool (*start_tool)()) {
+  sim_route_wpt_list list{};
+  src.get_rte_wpt_list(0, &list);
+  if (list.count < 2) return "Must activate a flight plan!";
+  uint32_t n = list.count <= 100 ? list.count : 100;
+  uint8_t legs[100][48] = {};
+  int kept = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    src.get_rte_leg(0, i, legs[i]);
+    if (!left_out(legs[i][0])) ++kept;
+  }
+  // Written as the tool reads it: lines end in CR LF.
+  if (FILE* f = fopen(FILE_NAME, "wb")) {
+    fprintf(f, "%i      Number_of_Waypoints\r\n", kept);
+    fputs("WaypointID WaypointType Latitude Longitude\r\n", f);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (left_out(legs[i][0])) continue;
+      char ident[32] = {};
+      src.get_ident(list.ids[i], ident);
+      ident[sizeof ident - 1] = 0;
+      double pos[2] = {0, 0};
+      src.get_posn(list.ids[i], pos);
+      fprintf(f, "%5s          %s%14.3f%10.3f\r\n", ident, kind_of(src.get_cls(list.ids[i])), pos[0] * DEG_PER_RAD,
+              pos[1] * DEG_PER_RAD);
+    }
+    fclose(f);
+  }
+  if (!start_tool()) return "satplan.exe not found!";
+  return nullptr;
+}

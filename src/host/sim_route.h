@@ -1,0 +1,28 @@
+// The route file "Predict.dat" of the satellite-integrity prediction tool: the legs of the
+// active flight plan (route 0) with their waypoints' identifiers, kinds and positions,
+// written by the host-request task before it starts the tool "satplan".
+#pragma once
+#include <cstdint>
+
+struct sim_route_wpt_list {
+  uint8_t count;
+  uint32_t ids[100];
+};
+
+// The flight-plan and waypoint services the writer reads.
+struct sim_route_src {
+  void (*get_rte_wpt_list)(uint32_t route, sim_route_wpt_list* out);
+  void (*get_rte_leg)(uint32_t route, uint32_t leg, uint8_t* rec48);
+  void (*get_ident)(uint32_t wpt, char* text32);
+  void (*get_posn)(uint32_t wpt, double* lat_lon_rad);
+  int32_t (*get_cls)(uint32_t wpt);
+};
+
+// The services of this host: it links no flight-plan services, so it has no active plan.
+const sim_route_src& sim_route_host_src();
+// Starts "satplan" from the current directory; false when there is no such program.
+bool sim_route_start_tool();
+
+// Writes the file and starts the tool; the text of the box to show ("FDE Prediction Error"),
+// or null when all went well.
+const char* sim_route_write(const sim_route_src& src, bool (*start_tool)());

@@ -1,0 +1,316 @@
+// The settings store and the "Settings" dialog, driven headless: defaults of an empty store,
+// trainer values stored at the first start, names kept as spelled, the dialog's take-overs
+// (path edits, the two host ports, the aviation database file, browse), the destination
+// limit, OK and Cancel, and the queries of kernel threads served without the window thread.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <atomic>
+#include <thread>
+
+#include "CSettingsDlgWnd.h"
+#include "CSimulatorWnd.h"
+#include "host_test_env.h"
+#include "sim_rqst.h"
+
+using namespace host_test;
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new Env(1920, 1200));
+
+template <class T>
+T* ctl(CSettingsDlgWnd& d, int id) {
+  return qobject_cast<T*>(d.control(id));
+}
+
+TEST(SettingsStore, AnEmptyStoreGivesTheDefaults) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  struct {
+    const char* name;
+    const char* text;
+  } texts[] = {{"BmpPath", ".\\"},          {"NonvolBasePath", ".\\nonvol\\"},  {"Nonvol Path", ".\\"},
+               {"ApDiagPathName", ".\\apt_dia.bin"}, {"DatacardPathName", "\\\\.\\K:"}, {"JDBPathName", ".\\americas.bin"},
+               {"ODBPathName", ".\\obstacle.odb"}, {"port1", "NONE"},           {"ehtrport4", "NONE"},
+               {"CDUType", "KVR75"}};
+  for (const auto& t : texts) EXPECT_EQ(s.text(t.name).toStdString(), t.text) << t.name;
+  struct {
+    const char* name;
+    int v;
+  } nums[] = {{"DatacardIn", 1}, {"DatacardIn2", 1}, {"ConfigModule", 1}, {"Enable Sound", 1},
+              {"DemoMode", 0},   {"Sys_ID_3", 0},    {"ADBCycle", 0},     {"WindowWidth", 0}};
+  for (const auto& n : nums) EXPECT_EQ(s.num(n.name), n.v) << n.name;
+  // Reading writes nothing.
+  EXPECT_FALSE(QFile::exists(settings_file()));
+}
+
+TEST(SettingsStore, TrainerValuesAreStoredAtTheFirstStartUnderTheirOwnNames) {
+  clear_settings();
+  {
+    CSettingsDlg s;
+    s.SelectProfile(true, 2);
+  }
+  QString file = settings_text();
+  EXPECT_TRUE(file.contains("[Trainer Settings\\MFD]")) << file.toStdString();
+  EXPECT_TRUE(file.contains("\nNonvol Path=.\\\n"));
+  EXPECT_TRUE(file.contains("\nEnable Sound=1\n"));
+  EXPECT_TRUE(file.contains("\nNonvolBasePath=.\\MFDnonvol\\\n"));
+  CSettingsDlg again;
+  again.SelectProfile(false, 2);   // another section: still the defaults
+  EXPECT_EQ(again.text("NonvolBasePath").toStdString(), ".\\nonvol\\");
+  CSettingsDlg t;
+  t.LoadSettings();
+  t.SelectProfile(true, 2);
+  struct {
+    const char* name;
+    const char* text;
+  } want[] = {{"DatacardPathName", ".\\datacard1.img"}, {"port1", "ETHR1"}, {"port2", "NONE"},
+              {"ethrport1", "localhost"}, {"CDUType", "KVR71"}, {"JDBPathName", ".\\worldwide.bin"}};
+  for (const auto& w : want) EXPECT_EQ(t.text(w.name).toStdString(), w.text) << w.name;
+  EXPECT_EQ(t.num("Sys_ID_3"), 1);
+  EXPECT_EQ(t.num("SwapPorts1"), 1);
+  EXPECT_EQ(t.num("ConfigModule"), 0);
+  EXPECT_EQ(t.num("DemoMode"), 1);
+  clear_settings();
+}
+
+TEST(SettingsStore, ValuesSurviveARestart) {
+  clear_settings();
+  {
+    CSettingsDlg s;
+    s.SelectProfile(false, 1);
+    s.set_text("Nonvol Path", "Cessna=172");
+    s.set_text("CapturePathName", "C:\\caps\\");
+    s.set_num("Enable Sound", 0);
+    s.SaveSettings();
+  }
+  CSettingsDlg s;
+  s.SelectProfile(false, 1);
+  EXPECT_EQ(s.text("Nonvol Path").toStdString(), "Cessna=172");
+  EXPECT_EQ(s.text("CapturePathName").toStdString(), "C:\\caps\\");
+  EXPECT_EQ(s.num("Enable Sound"), 0);
+  clear_settings();
+}
+
+TEST(SettingsStore, KernelThreadsAreAnsweredWhileTheWindowThreadIsBusy) {
+  clear_settings();
+  CSimulatorWnd w({"simhost"}, false);
+  w.settings().set_text("JDBPathName", ".\\db.bin");
+  std::atomic<int> done{0};
+  std::string text;
+  int32_t card = -1;
+  // The window thread does not run its events meanwhile: the answers come from the store.
+  std::thread t([&] {
+    char buf[64];
+    sim_text_item(4, buf, sizeof buf);
+    text = buf;
+    card = sim_num_item(1);
+    done = 1;
+  });
+  for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(done.load(), 1);
+  t.join();
+  EXPECT_EQ(text, ".\\db.bin");
+  EXPECT_EQ(card, 1);
+}
+
+TEST(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  {
+    CSettingsDlgWnd d(s, nullptr);
+    d.OnInitDialog();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    save_picture(&d, "settings_dialog");
+    EXPECT_EQ(ctl<QLineEdit>(d, 1014)->text().toStdString(), ".\\americas.bin");
+    EXPECT_EQ(ctl<QComboBox>(d, 1046)->currentText().toStdString(), "KVR75");
+    EXPECT_EQ(ctl<QComboBox>(d, 1046)->count(), 19);
+    EXPECT_EQ(ctl<QComboBox>(d, 1029)->count(), 9);
+    EXPECT_EQ(ctl<QComboBox>(d, 1067)->count(), 6);
+    EXPECT_TRUE(ctl<QCheckBox>(d, 1018)->isChecked());
+    // Leaving an edited path takes it over; Cancel then stores nothing.
+    QLineEdit* basemap = ctl<QLineEdit>(d, 1011);
+    basemap->setFocus();
+    basemap->setText(".\\other.bin");
+    ctl<QLineEdit>(d, 1016)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.text("BasemapPathName").toStdString(), ".\\other.bin");
+    ctl<QPushButton>(d, 2)->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(s.text("BasemapPathName").toStdString(), ".\\other.bin");   // the kernel still sees it
+  EXPECT_FALSE(QFile::exists(settings_file()));
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();   // re-read: the edit is gone
+  EXPECT_EQ(ctl<QLineEdit>(d, 1011)->text().toStdString(), ".\\basemap.bin");
+  EXPECT_EQ(s.text("BasemapPathName").toStdString(), ".\\basemap.bin");
+}
+
+TEST(SettingsDialog, OkStoresEveryControlUnderItsOwnName) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  d.show();
+  // The ETHR4 boxes are their own, apart from ETHR3's.
+  ctl<QCheckBox>(d, 1066)->setChecked(true);
+  ctl<QCheckBox>(d, 1068)->setChecked(true);
+  ctl<QCheckBox>(d, 1037)->setChecked(true);
+  ctl<QComboBox>(d, 1046)->setCurrentText("KVR90");
+  ctl<QComboBox>(d, 1031)->setCurrentText("my.host:4000");
+  ctl<QPushButton>(d, 1)->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  CSettingsDlg r;
+  r.SelectProfile(false, 0);
+  EXPECT_EQ(r.num("EnblEthrPort4Logging"), 1);
+  EXPECT_EQ(r.num("SwapPorts4"), 1);
+  EXPECT_EQ(r.num("EnblEthrPort3Logging"), 0);
+  EXPECT_EQ(r.num("SwapPorts3"), 0);
+  EXPECT_EQ(r.num("DemoMode"), 1);
+  EXPECT_EQ(r.text("CDUType").toStdString(), "KVR90");
+  EXPECT_EQ(r.text("ehtrport3").toStdString(), "my.host:4000");
+  clear_settings();
+}
+
+TEST(SettingsDialog, TheTwoHostPortsNeverNameTheSamePort) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  d.show();
+  QComboBox* p1 = ctl<QComboBox>(d, 1001);
+  QComboBox* p2 = ctl<QComboBox>(d, 1002);
+  auto choose = [](QComboBox* c, const char* text) {
+    c->setCurrentIndex(c->findText(text));
+    emit c->activated(c->currentIndex());
+  };
+  struct {
+    QComboBox* box;
+    const char* choice;
+    const char* port1;
+    const char* port2;
+  } steps[] = {
+      {p2, "COM2", "NONE", "COM2"},  {p1, "COM2", "NONE", "COM2"},   // refused, no message
+      {p1, "ETHR1", "ETHR1", "COM2"}, {p2, "ETHR1", "ETHR1", "COM2"}, {p2, "NONE", "ETHR1", "NONE"},
+      {p1, "NONE", "NONE", "NONE"},   // both NONE is allowed
+  };
+  for (const auto& st : steps) {
+    choose(st.box, st.choice);
+    EXPECT_EQ(s.text("port1").toStdString(), st.port1) << st.choice;
+    EXPECT_EQ(s.text("port2").toStdString(), st.port2) << st.choice;
+    EXPECT_EQ(p1->currentText().toStdString(), st.port1);
+    EXPECT_EQ(p2->currentText().toStdString(), st.port2);
+  }
+  EXPECT_EQ(d.findChild<QMessageBox*>(), nullptr);
+}
+
+TEST(SettingsDialog, ADestinationOf201CharactersIsRefusedAndNothingTakenOver) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  d.show();
+  ctl<QCheckBox>(d, 1037)->setChecked(true);
+  ctl<QComboBox>(d, 1030)->setCurrentText(QString(201, 'a'));
+  ctl<QPushButton>(d, 1)->click();
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  EXPECT_TRUE(d.isVisible());
+  auto* box = d.findChild<QMessageBox*>("too_long");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains("200"));
+  save_picture(box, "settings_destination_too_long");
+  box->accept();
+  EXPECT_EQ(s.num("DemoMode"), 0);
+  EXPECT_EQ(s.text("ethrport2").toStdString(), "NONE");
+  EXPECT_FALSE(QFile::exists(settings_file()));
+  // 200 characters are taken.
+  ctl<QComboBox>(d, 1030)->setCurrentText(QString(200, 'a'));
+  ctl<QPushButton>(d, 1)->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(s.text("ethrport2").size(), 200);
+  EXPECT_EQ(s.num("DemoMode"), 1);
+  clear_settings();
+}
+
+TEST(SettingsDialog, TheDatabaseFileDecidesTheForcedCycle) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  d.show();
+  QLineEdit* jdb = ctl<QLineEdit>(d, 1014);
+  QCheckBox* cycle = ctl<QCheckBox>(d, 1065);
+  jdb->setFocus();
+  jdb->selectAll();
+  QTest::keyClick(jdb, Qt::Key_Delete);
+  EXPECT_FALSE(cycle->isChecked());
+  EXPECT_EQ(s.num("ADBCycle"), 0);
+  EXPECT_FALSE(s.JDBChanged);
+  QTest::keyClicks(jdb, "x.bin");
+  EXPECT_TRUE(cycle->isChecked());
+  EXPECT_EQ(s.num("ADBCycle"), 1);
+  EXPECT_TRUE(s.JDBChanged);
+  EXPECT_EQ(s.text("JDBPathName").toStdString(), "x.bin");
+}
+
+TEST(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
+  struct {
+    int button;
+    const char* current;
+    const char* initial;
+    const char* title;
+    const char* chosen;
+    const char* stored;
+  } cases[] = {
+      {1008, ".\\nonvol\\", ".\\nonvol\\*.*", "Please select a file in your nonvol directory.", "C:\\sim\\nonvol\\a.dat",
+       "C:\\sim\\nonvol\\"},
+      {1005, ".\\", ".\\*.*", "Please select a file in your bitmap directory.", "/home/p/bmp/x.bmp", "/home/p/bmp/"},
+      {1010, ".\\terrain.tdb", ".\\*.tdb", "Please select a file in your TDB directory.", "/d/t.tdb", "/d/t.tdb"},
+      {1025, "C:\\db\\o.odb", "C:\\db\\*.odb", "Please select a file in your ODB directory.", "/d/o.odb", "/d/o.odb"},
+      {1009, ".\\", ".\\*.*", "Please select a file in your basemap directory.", "/b.bin", "/b.bin"},
+      {1020, "cap", "*.*", "Please select a file in your directory.", "/c/cap.bmp", "/c/cap.bmp"},
+  };
+  for (const auto& c : cases) {
+    settings_browse_req r = CSettingsDlgWnd::browse_request(c.button, c.current);
+    EXPECT_EQ(r.initial.toStdString(), c.initial) << c.button;
+    EXPECT_EQ(r.title.toStdString(), c.title) << c.button;
+    EXPECT_EQ(CSettingsDlgWnd::browse_value(c.button, c.chosen).toStdString(), c.stored) << c.button;
+  }
+  EXPECT_TRUE(CSettingsDlgWnd::browse_request(1027, "").filter.startsWith("ADB Files (*.adb)"));
+  EXPECT_EQ(CSettingsDlgWnd::browse_request(1008, QString(300, 'x')).initial.size(), 260);
+
+  // Through the dialog: a cancelled browse changes nothing; a chosen JDB file also forces the
+  // cycle.
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  QString answer;
+  d.choose_file = [&](const settings_browse_req&) { return answer; };
+  ctl<QPushButton>(d, 1008)->click();
+  EXPECT_EQ(s.text("NonvolBasePath").toStdString(), ".\\nonvol\\");
+  answer = "/srv/nonvol/a.dat";
+  ctl<QPushButton>(d, 1008)->click();
+  EXPECT_EQ(s.text("NonvolBasePath").toStdString(), "/srv/nonvol/");
+  EXPECT_EQ(ctl<QLineEdit>(d, 1007)->text().toStdString(), "/srv/nonvol/");
+  answer = "/srv/db/world.bin";
+  ctl<QPushButton>(d, 1015)->click();
+  EXPECT_EQ(s.text("JDBPathName").toStdString(), "/srv/db/world.bin");
+  EXPECT_EQ(s.num("ADBCycle"), 1);
+  EXPECT_TRUE(ctl<QCheckBox>(d, 1065)->isChecked());
+}
+
+}  // namespace
