@@ -1,5 +1,8 @@
 #include "CSettingsDlgWnd.h"
 
+#include <cstdio>
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "plat_path.h"
+#include "sim_pcap.h"
 
 namespace {
 
@@ -261,7 +265,22 @@ void CSettingsDlgWnd::OnInitDialog() {
     c->clear();
     for (size_t j = 0; j < counts[i]; ++j) c->addItem(lists[i][j]);
   }
+  add_adapter_entries();
   show_values();
+}
+
+// One entry per capture adapter (at most ten), "pkap:<address>:<adapter>:<description>", appended
+// to all four destinations; the drop-down lists widen to show them.
+void CSettingsDlgWnd::add_adapter_entries() {
+  sim_adapter_rec recs[10];
+  int32_t n = sim_pcap_adapters(recs, 10);
+  for (int32_t a = 0; a < n; ++a) {
+    char entry[200];
+    snprintf(entry, sizeof entry, "pkap:%s:%s:%s", recs[a].ip4, recs[a].name, recs[a].desc);
+    for (int i = 0; i < 4; ++i) combos_[DEST_IDS[i]]->addItem(QString::fromLatin1(entry));
+  }
+  if (n > 0)
+    for (int i = 0; i < 4; ++i) combos_[DEST_IDS[i]]->view()->setMinimumWidth(650);
 }
 
 void CSettingsDlgWnd::show_values() {

@@ -34,6 +34,7 @@ class CSettingsDlgWnd : public QDialog {
   // is longer than 200 characters, and then nothing is taken over.
   bool take_over();
   void show_values();
+  void add_adapter_entries();
 
   // The request of a browse button for the current value, and the value it stores for a
   // chosen file (a folder for the three folder settings, else the file).

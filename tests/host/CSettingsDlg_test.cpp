@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "CSettingsDlgWnd.h"
 #include "CSimulatorWnd.h"
 #include "host_test_env.h"
+#include "sim_pcap.h"
 #include "sim_rqst.h"
 
 using namespace host_test;
@@ -26,6 +28,23 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new Env(1920, 1200));
 template <class T>
 T* ctl(CSettingsDlgWnd& d, int id) {
   return qobject_cast<T*>(d.control(id));
+}
+
+// The entries of a destination list: the fixed ones and those of the capture adapters.
+struct dest_entries {
+  int fixed = 0;
+  std::vector<std::string> adapters;
+};
+dest_entries entries_of(QComboBox* c) {
+  dest_entries e;
+  for (int i = 0; i < c->count(); ++i) {
+    std::string t = c->itemText(i).toStdString();
+    if (t.rfind("pkap:", 0) == 0)
+      e.adapters.push_back(t);
+    else
+      ++e.fixed;
+  }
+  return e;
 }
 
 TEST(SettingsStore, AnEmptyStoreGivesTheDefaults) {
@@ -133,8 +152,8 @@ TEST(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
     EXPECT_EQ(ctl<QLineEdit>(d, 1014)->text().toStdString(), ".\\americas.bin");
     EXPECT_EQ(ctl<QComboBox>(d, 1046)->currentText().toStdString(), "KVR75");
     EXPECT_EQ(ctl<QComboBox>(d, 1046)->count(), 19);
-    EXPECT_EQ(ctl<QComboBox>(d, 1029)->count(), 9);
-    EXPECT_EQ(ctl<QComboBox>(d, 1067)->count(), 6);
+    EXPECT_EQ(entries_of(ctl<QComboBox>(d, 1029)).fixed, 9);
+    EXPECT_EQ(entries_of(ctl<QComboBox>(d, 1067)).fixed, 6);
     EXPECT_TRUE(ctl<QCheckBox>(d, 1018)->isChecked());
     // Leaving an edited path takes it over; Cancel then stores nothing.
     QLineEdit* basemap = ctl<QLineEdit>(d, 1011);
@@ -152,6 +171,35 @@ TEST(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
   d.OnInitDialog();   // re-read: the edit is gone
   EXPECT_EQ(ctl<QLineEdit>(d, 1011)->text().toStdString(), ".\\basemap.bin");
   EXPECT_EQ(s.text("BasemapPathName").toStdString(), ".\\basemap.bin");
+}
+
+// Every capture adapter the library finds (at most ten) follows the fixed entries of all four
+// destinations as "pkap:<address>:<adapter>:<description>"; without the library there are none.
+TEST(SettingsDialog, TheDestinationsListTheCaptureAdapters) {
+  clear_settings();
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  sim_adapter_rec recs[10];
+  int32_t n = sim_pcap_adapters(recs, 10);
+  RecordProperty("adapters", n);
+  const int fixed[4] = {9, 7, 6, 6};
+  const int ids[4] = {1029, 1030, 1031, 1067};
+  std::vector<std::string> first;
+  for (int i = 0; i < 4; ++i) {
+    QComboBox* c = ctl<QComboBox>(d, ids[i]);
+    ASSERT_NE(c, nullptr) << ids[i];
+    dest_entries e = entries_of(c);
+    EXPECT_EQ(e.fixed, fixed[i]) << ids[i];
+    ASSERT_EQ(static_cast<int32_t>(e.adapters.size()), n) << ids[i];
+    if (i == 0) first = e.adapters;
+    EXPECT_EQ(e.adapters, first) << ids[i];
+  }
+  for (int32_t a = 0; a < n; ++a) {
+    EXPECT_EQ(first[a], std::string("pkap:") + recs[a].ip4 + ":" + recs[a].name + ":" + recs[a].desc);
+    EXPECT_EQ(first[a].rfind(std::string("pkap:") + recs[a].ip4 + ":\\Device\\NPF_", 0), 0u) << first[a];
+  }
 }
 
 TEST(SettingsDialog, OkStoresEveryControlUnderItsOwnName) {
