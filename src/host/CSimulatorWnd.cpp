@@ -308,7 +308,11 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
       panes_[i]->setContentsMargins(2, 0, 2, 0);
       if (WIDEST[i])
         panes_[i]->setFixedWidth(std::max(WIDTH[i], QFontMetrics(small).horizontalAdvance(WIDEST[i]) + 8));
-      bar->addWidget(panes_[i], WIDEST[i] ? 0 : 1);
+      // The message pane gives way to a menu item's status prompt; the others stay.
+      if (WIDEST[i])
+        bar->addPermanentWidget(panes_[i], 0);
+      else
+        bar->addWidget(panes_[i], 1);
     }
   }
   // Client area: 1266 x (902 + sb), or the stored size.

@@ -47,6 +47,21 @@ const menu_item POPUP_TRAINER[] = {{32792, "&Reversionary Mode"}, {32784, "&PFD 
 // Commands that carry a check mark.
 constexpr int CHECKED[] = {32784, 32788, 32786, 32792, 32794, 32796, 32803, 32777};
 
+// The status prompts of the string table, shown in the message pane while a menu item is
+// highlighted; the other commands' strings are a single blank.
+struct cmd_prompt {
+  int cmd;
+  const char* text;
+};
+constexpr cmd_prompt PROMPTS[] = {{32782, "Activate PFD Mode"}, {32788, "Activate MFD Mode"},
+                                  {32790, "Activate Reversionary Mode"}};
+
+QString prompt_of(int cmd) {
+  for (const auto& p : PROMPTS)
+    if (p.cmd == cmd) return QString::fromLatin1(p.text);
+  return QStringLiteral(" ");
+}
+
 bool is_checked_cmd(int cmd) {
   for (int c : CHECKED)
     if (c == cmd) return true;
@@ -62,6 +77,7 @@ void fill_menu(QMenu* m, const menu_item (&items)[N], std::map<int, QAction*>& a
     }
     QAction* a = m->addAction(QString::fromLatin1(it.text));
     a->setCheckable(is_checked_cmd(it.cmd));
+    a->setStatusTip(prompt_of(it.cmd));
     int cmd = it.cmd;
     QObject::connect(a, &QAction::triggered, w, [w, cmd] { w->command(cmd); });
     acts[cmd] = a;

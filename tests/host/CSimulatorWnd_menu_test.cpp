@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 
 #include "CAboutDlg.h"
 #include "CSimulateFailsDlg.h"
@@ -199,6 +200,27 @@ TEST(Menus, EachModeHasItsMenus) {
   }
   QFile::remove("trainermode");
   QFile::remove("satplan");
+}
+
+// A highlighted menu item shows its status prompt in the message pane (a blank for most); the
+// position, key and knob panes stay in view.
+TEST(Menus, AHighlightedItemShowsItsStatusPromptAndThePanesStay) {
+  clear_settings();
+  CSimulatorWnd w({"simhost"}, false);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QAction* mfd = w.menu_action(32788);
+  ASSERT_NE(mfd, nullptr);
+  mfd->showStatusText(&w);
+  EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), "Activate MFD Mode");
+  auto* key = w.findChild<QLabel*>("pane2");
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->isVisible());
+  QAction* pause = w.menu_action(32796);
+  ASSERT_NE(pause, nullptr);
+  pause->showStatusText(&w);
+  EXPECT_EQ(w.statusBar()->currentMessage().toStdString(), " ");
+  EXPECT_TRUE(key->isVisible());
 }
 
 TEST(Menus, AboutBoxAndDefaultSize) {
