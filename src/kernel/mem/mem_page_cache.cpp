@@ -47,9 +47,12 @@ static void l_add_tail(mem_list* n, mem_list* h) {
 }
 static bool l_linked(const mem_list* n) { return n->next != n; }
 
+// Mappings lie a few hundred bytes apart and their pages are numbered from 0: both are mixed
+// by multiplication, so that neighbouring mappings' pages do not share buckets.
+static_assert(MEM_HASH_BUCKETS == 1024);
 static uint32_t bucket(const mem_mapping* m, uint32_t index) {
-  uint32_t h = index + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m) >> 8);
-  return (h + (h >> 10)) & (MEM_HASH_BUCKETS - 1);
+  uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m) >> 4) * 0x9E3779B1u + index;
+  return (h * 0x85EBCA77u) >> 22;
 }
 
 void mem_cache_boot(void) {
