@@ -2,6 +2,7 @@
 // descriptors, page tables and translation, memory areas, file mapping and the page cache, and
 // the primitives through which kernel services read and write their callers' memory.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -117,7 +118,7 @@ struct mem_page {
   mem_mapping* owner;     // null for anonymous and kernel frames
   mem_list hash_link;     // in a page-cache hash bucket
   uint32_t index;         // position in the file, in pages
-  int32_t ref_cnt;        // changed under the interrupt lock
+  std::atomic<int32_t> ref_cnt;   // taken and dropped without a lock
   uint16_t flags;         // MEM_PG_*
   mem_list lru_link;      // in the inactive list of cached pages
   void* buffers;          // first buffer head of the block-device layer, null when none

@@ -153,6 +153,13 @@ extern uint32_t tsk_cur_proc;
 
 inline bool tsk_has_desc(uint32_t id) { return id < TSK_TSK_CNT && tsk_desc_used[id]; }
 inline tsk_tcb_type* tsk_running() { return tsk_rdy_head; }
+// Links of the ready list are stored whole: a host thread reads the head without the lock.
+inline void tsk_rdy_link_set(tsk_tcb_type** link, tsk_tcb_type* t) {
+  std::atomic_ref<tsk_tcb_type*>(*link).store(t, std::memory_order_release);
+}
+inline tsk_tcb_type* tsk_running_unlocked() {
+  return std::atomic_ref<tsk_tcb_type*>(tsk_rdy_head).load(std::memory_order_acquire);
+}
 inline uint32_t tsk_now_us() { return tsk_ms_counter * 1000u; }
 bool tsk_passes_filter(const tsk_msg_fltr_type* f, uint32_t code, uint32_t sender);
 

@@ -297,10 +297,7 @@ extern "C" bool mem_frames_available(uint32_t n) { return n < mem_pool.total - m
 
 // Drops one reference of a frame whose entry was cleared; the last one frees it.
 static void release_frame(mem_page* pg) {
-  uint32_t s = TSK_win_dsbl_int();
-  bool last = --pg->ref_cnt <= 0;
-  if (s) TSK_win_enbl_int();
-  if (last) mem_page_free(pg);
+  if (pg->ref_cnt.fetch_sub(1, std::memory_order_acq_rel) <= 1) mem_page_free(pg);
 }
 
 extern "C" uint32_t mem_frames_unmap(uint32_t* l1_entry, uint32_t addr, uint32_t length) {

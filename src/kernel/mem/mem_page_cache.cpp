@@ -47,9 +47,12 @@ static void l_add_tail(mem_list* n, mem_list* h) {
 }
 static bool l_linked(const mem_list* n) { return n->next != n; }
 
+// Mappings lie a few hundred bytes apart and their pages are numbered from 0: both are mixed
+// by multiplication, so that neighbouring mappings' pages do not share buckets.
+static_assert(MEM_HASH_BUCKETS == 1024);
 static uint32_t bucket(const mem_mapping* m, uint32_t index) {
-  uint32_t h = index + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m) >> 8);
-  return (h + (h >> 10)) & (MEM_HASH_BUCKETS - 1);
+  uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m) >> 4) * 0x9E3779B1u + index;
+  return (h * 0x85EBCA77u) >> 22;
 }
 
 void mem_cache_boot(void) {
@@ -70,10 +73,15 @@ void mem_mapping_init(mem_mapping* m, fil_inode_obj* host, const mem_page_ops* o
   m->flags = flags;
 }
 
-static void ref_add(mem_page* pg, int32_t d) {
-  uint32_t s = TSK_win_dsbl_int();
-  pg->ref_cnt += d;
-  if (s) TSK_win_enbl_int();
+static void ref_add(mem_page* pg, int32_t d) { pg->ref_cnt.fetch_add(d, std::memory_order_acq_rel); }
+
+// Drops n references; true when they were the last.
+static bool ref_drop(mem_page* pg, int32_t n) { return pg->ref_cnt.fetch_sub(n, std::memory_order_acq_rel) - n <= 0; }
+
+// Takes all of a page's references when it holds exactly `held`: nobody can take a new one
+// meanwhile, and the page is the caller's to free.
+static bool ref_take_all(mem_page* pg, int32_t held) {
+  return pg->ref_cnt.compare_exchange_strong(held, 0, std::memory_order_acq_rel);
 }
 
 // ---- lookup and insertion (under semaphore 89) ----
@@ -110,10 +118,7 @@ static void unlink_page(mem_page* pg) {
 }
 
 static void release(mem_page* pg) {
-  uint32_t s = TSK_win_dsbl_int();
-  bool last = --pg->ref_cnt <= 0;
-  if (s) TSK_win_enbl_int();
-  if (!last) return;
+  if (!ref_drop(pg, 1)) return;
   if (pg->owner) {
     mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
     mem_hold_take(&h, -1);
@@ -304,11 +309,7 @@ static bool truncate_list(mem_mapping* m, mem_list* list, uint32_t first, uint32
       hwm_buffers_detach(pg);
       ++refs;
     }
-    uint32_t s = TSK_win_dsbl_int();
-    pg->ref_cnt -= refs;
-    bool last = pg->ref_cnt <= 0;
-    if (s) TSK_win_enbl_int();
-    if (last) mem_page_free(pg);
+    if (ref_drop(pg, refs)) mem_page_free(pg);
   }
   (void)m;
   return changed;
@@ -340,13 +341,13 @@ void mem_cache_invalidate(mem_mapping* m) {
     n = n->next;
     if (pg->flags & (MEM_PG_DIRTY | MEM_PG_LOCKED)) continue;
     if (pg->buffers) {
-      if (pg->ref_cnt != 2 || !hwm_buffers_idle(pg)) continue;
+      if (!hwm_buffers_idle(pg) || !ref_take_all(pg, 2)) continue;
       hwm_buffers_detach(pg);
-    } else if (pg->ref_cnt > 1) {
-      continue;
+    } else {
+      int32_t held = pg->ref_cnt.load(std::memory_order_acquire);
+      if (held > 1 || !ref_take_all(pg, held)) continue;
     }
     unlink_page(pg);
-    pg->ref_cnt = 0;
     mem_page_free(pg);
   }
   mem_hold_give(&h);
@@ -391,10 +392,9 @@ static uint32_t shrink(uint32_t n, bool buffers_only) {
       mem_page* pg = FIL_ENTRY(node, mem_page, lru_link);
       node = node->next;
       ++seen;
-      if (reclaimable(pg, buffers_only)) {
+      if (reclaimable(pg, buffers_only) && ref_take_all(pg, pg->buffers ? 2 : 1)) {
         hwm_buffers_detach(pg);
         unlink_page(pg);
-        pg->ref_cnt = 0;
         mem_page_free(pg);
         ++freed;
         any = true;
@@ -439,7 +439,7 @@ mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr) {
     mem_hold_take(&h, -1);
   } else if (to->owner && to->owner != pg->owner && !(to->owner->flags & MEM_MAPPING_PINNED) &&
              !(to->flags & (MEM_PG_DIRTY | MEM_PG_LOCKED | MEM_PG_RESERVED)) &&
-             (to->ref_cnt == 1 || (to->ref_cnt == 2 && to->buffers)) && !to->buffers) {
+             (to->ref_cnt == 1 || (to->ref_cnt == 2 && to->buffers)) && !to->buffers && ref_take_all(to, 1)) {
     // Another file's clean, unshared page leaves that file's cache; its frame is ours.
     unlink_page(to);
     ok = true;
@@ -453,7 +453,7 @@ mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr) {
   bool dirty = pg->flags & MEM_PG_DIRTY;
   to->index = pg->index;
   to->flags = pg->flags;
-  to->ref_cnt = pg->ref_cnt;
+  to->ref_cnt.store(pg->ref_cnt.exchange(0, std::memory_order_acq_rel), std::memory_order_release);
   to->buffers = pg->buffers;
   uint32_t idx = pg->index;
   unlink_page(pg);
@@ -464,7 +464,6 @@ mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr) {
     l_add_tail(&to->lru_link, &g_inactive);
     ++m->nrpages;
   }
-  pg->ref_cnt = 0;
   pg->buffers = nullptr;
   mem_hold_give(&h);
   mem_page_free(pg);

@@ -4,6 +4,7 @@
 // in the registry, and the identification records of the flash devices.
 #include "sys_pvg.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -133,6 +134,10 @@ static bool g_fpga_read;
 
 // ---- small helpers ----
 
+// A one-word value is read whole without the lock; it changes under the lock.
+static uint32_t val_get(uint32_t i) { return std::atomic_ref<uint32_t>(g_val[i]).load(std::memory_order_acquire); }
+static void val_set(uint32_t i, uint32_t v) { std::atomic_ref<uint32_t>(g_val[i]).store(v, std::memory_order_release); }
+
 static bool is_null(const void* p) { return reinterpret_cast<uintptr_t>(p) < 2; }
 
 // Row of every call number, read or write: 1 + its index in the table, 0 for no row. The first
@@ -257,7 +262,7 @@ static uint32_t unit_bit_of_position(void) {
 // write. Calls from outside the tasks (boot, host) act as the kernel itself.
 static bool may_write(uint32_t n) {
   if (!tsk_caller_is_task()) return true;
-  uint8_t m = static_cast<uint8_t>(g_val[SYS_VAR_MODE]);
+  uint8_t m = static_cast<uint8_t>(val_get(SYS_VAR_MODE));
   if (m != SYS_NORMAL && m != SYS_SIMULATOR) return true;
   tsk_tcb_type* t = tsk_running();
   return t && tsk_passes_filter(&WRITE_FLTR, n, t->id);
@@ -293,16 +298,16 @@ static int32_t read_var(const sys_var_row* r, void* p) {
     case VK_SERIAL:
       res = serial_text(reinterpret_cast<char*>(buf));
       break;
-    default: {
+    case VK_TITLE: {
       uint32_t s = tsk_lock();
-      if (r->kind == VK_TITLE) {
-        memcpy(buf, g_title, SYS_VAR_TITLE_SIZE);
-        buf[SYS_VAR_TITLE_SIZE - 1] = 0;
-      } else {
-        uint32_t v = g_val[r->get];
-        memcpy(buf, &v, 4);   // the low bytes first
-      }
+      memcpy(buf, g_title, SYS_VAR_TITLE_SIZE);
+      buf[SYS_VAR_TITLE_SIZE - 1] = 0;
       tsk_unlock(s);
+      break;
+    }
+    default: {
+      uint32_t v = val_get(r->get);
+      memcpy(buf, &v, 4);   // the low bytes first
       break;
     }
   }
@@ -316,7 +321,7 @@ static int32_t write_var(const sys_var_row* r, uint32_t n, const void* p) {
   if (n == SYS_VAR_SET_BOOT_DONE) {
     uint32_t s = tsk_lock();
     uint32_t now = tsk_ms_counter;
-    g_val[SYS_VAR_BOOT_DONE_MS] = now;
+    val_set(SYS_VAR_BOOT_DONE_MS, now);
     tsk_unlock(s);
     return static_cast<int32_t>(now);
   }
@@ -339,15 +344,17 @@ static int32_t write_var(const sys_var_row* r, uint32_t n, const void* p) {
     memcpy(&f, buf, 4);
     for (const sys_var_range& k : RANGES)
       if (k.set == n) res = clamp_into(&f, k.lo, k.hi);
-    memcpy(&g_val[r->get], &f, 4);
+    uint32_t bits;
+    memcpy(&bits, &f, 4);
+    val_set(r->get, bits);
   } else {
     uint32_t v = 0;
     memcpy(&v, buf, w);
     if (n == SYS_VAR_SET_DATE_VALID) {
-      store_date = g_val[SYS_VAR_DATE_VALID] == 0 && v != 0;
-      date = g_val[SYS_VAR_DATE_TIME];
+      store_date = val_get(SYS_VAR_DATE_VALID) == 0 && v != 0;
+      date = val_get(SYS_VAR_DATE_TIME);
     }
-    g_val[r->get] = v;
+    val_set(r->get, v);
   }
   tsk_unlock(s);
   // The date just became valid: the next start restores it from the registry.
@@ -379,7 +386,7 @@ extern "C" int32_t SYS_pvg_var_ctrl(uint32_t number, void* p) {
 
 extern "C" bool SYS_pvg_is_booting(uint32_t ms) {
   uint32_t s = tsk_lock();
-  uint32_t done = g_val[SYS_VAR_BOOT_DONE_MS];
+  uint32_t done = val_get(SYS_VAR_BOOT_DONE_MS);
   uint32_t now = tsk_ms_counter;
   tsk_unlock(s);
   return done == 0 || now - done < ms;
@@ -387,20 +394,21 @@ extern "C" bool SYS_pvg_is_booting(uint32_t ms) {
 
 extern "C" void sys_var_init(void) {
   uint32_t s = tsk_lock();
-  g_vals = start_values();
+  static constexpr var_values START = start_values();
+  for (uint32_t i = 0; i < SYS_VAR_GET_CNT; ++i) val_set(i, START.v[i]);
   memset(g_title, 0, sizeof g_title);
   g_fpga_read = false;
   tsk_unlock(s);
   uint32_t unit = unit_bit_of_position();
   s = tsk_lock();
-  g_val[SYS_VAR_THIS_LRU] = unit;
-  g_val[SYS_VAR_BOOT_DONE_MS] = 0;
-  g_val[SYS_VAR_DATE_TIME] = SYS_VAR_DATE_DFLT;
-  g_val[SYS_VAR_DATE_VALID] = 0;
+  val_set(SYS_VAR_THIS_LRU, unit);
+  val_set(SYS_VAR_BOOT_DONE_MS, 0);
+  val_set(SYS_VAR_DATE_TIME, SYS_VAR_DATE_DFLT);
+  val_set(SYS_VAR_DATE_VALID, 0);
   tsk_unlock(s);
 }
 
-extern "C" void sys_var_set_bkup_enbl(uint8_t enabled) { g_val[SYS_VAR_BKUP_ENBL] = enabled ? 1 : 0; }
+extern "C" void sys_var_set_bkup_enbl(uint8_t enabled) { val_set(SYS_VAR_BKUP_ENBL, enabled ? 1 : 0); }
 
 // The fault report stamps its records with the system clock.
 static void rpt_date_time(uint32_t* date_time) { SYS_pvg_var_ctrl(SYS_VAR_DATE_TIME, date_time); }

@@ -35,7 +35,7 @@ void tsk_rdy_insert(tsk_tcb_type* t) {
     pp = &(*pp)->rdy_next;
   }
   t->rdy_next = *pp;
-  *pp = t;
+  tsk_rdy_link_set(pp, t);
   t->in_rdy = true;
 }
 
@@ -43,7 +43,7 @@ void tsk_rdy_remove(tsk_tcb_type* t) {
   if (!t->in_rdy) return;
   for (tsk_tcb_type** pp = &tsk_rdy_head; *pp; pp = &(*pp)->rdy_next) {
     if (*pp == t) {
-      *pp = t->rdy_next;
+      tsk_rdy_link_set(pp, t->rdy_next);
       break;
     }
   }
@@ -100,7 +100,7 @@ void tsk_make_ready_now(tsk_tcb_type* t, uint16_t state) {
   t->state = state;
   if (run && !t->in_rdy && t->cur_prio < run->cur_prio) {
     t->rdy_next = run;
-    tsk_rdy_head = t;
+    tsk_rdy_link_set(&tsk_rdy_head, t);
     t->in_rdy = true;
     tsk_dispatch(run);
     return;
@@ -440,14 +440,10 @@ extern "C" void tsk_pvg_end_tsk(void) {
 
 // The calling task: on a task thread its own, whatever the ready list says meanwhile (a switch
 // decided on another thread makes a new head before this thread has switched out); on a host
-// or boot thread the running task, read under the lock.
+// or boot thread the running task as the ready list's head is now.
 static tsk_tcb_type* caller() {
   tsk_tcb_type* t = tsk_thread_tcb();
-  if (t) return t;
-  uint32_t s = tsk_lock();
-  t = tsk_running();
-  tsk_unlock(s);
-  return t;
+  return t ? t : tsk_running_unlocked();
 }
 
 extern "C" uint32_t TSK_pvg_get_id(void) {

@@ -289,7 +289,7 @@ extern "C" void tsk_reset(void) {
   g_pool_used = 0;
   TSK_sch_running = 0;
   tsk_cur_proc = 0;
-  tsk_rdy_head = nullptr;
+  tsk_rdy_link_set(&tsk_rdy_head, nullptr);
   tsk_dispatched = false;
   tsk_proc_reset();
   tsk_sem_reset();

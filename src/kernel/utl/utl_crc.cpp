@@ -50,19 +50,23 @@ constexpr tbl16 MSB16 = make_msb16();
 constexpr tbl16 REFL16 = make_refl16();
 constexpr tbl32 REFL32 = make_refl32();
 
-// Four bytes a step: table k gives the register after byte i and k zero bytes more.
-struct tbl32x4 {
-  uint32_t v[4][256];
+// Eight or four bytes a step: table k gives the register after byte i and k zero bytes more.
+struct tbl32x8 {
+  uint32_t v[8][256];
 };
-constexpr tbl32x4 make_refl32x4() {
-  tbl32x4 t{};
+constexpr tbl32x8 make_refl32x8() {
+  tbl32x8 t{};
   for (uint32_t i = 0; i < 256; ++i) {
     t.v[0][i] = REFL32.v[i];
-    for (int k = 1; k < 4; ++k) t.v[k][i] = (t.v[k - 1][i] >> 8) ^ REFL32.v[t.v[k - 1][i] & 0xFF];
+    for (int k = 1; k < 8; ++k) t.v[k][i] = (t.v[k - 1][i] >> 8) ^ REFL32.v[t.v[k - 1][i] & 0xFF];
   }
   return t;
 }
-constexpr tbl32x4 REFL32X4 = make_refl32x4();
+constexpr tbl32x8 REFL32X8 = make_refl32x8();
+
+inline uint32_t le32_at(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 
 }  // namespace
 
@@ -80,16 +84,24 @@ extern "C" uint16_t utl_crc16(const void* bytes, uint32_t count, uint16_t start,
 extern "C" uint32_t utl_crc32_step(uint8_t byte, uint32_t crc) { return (crc >> 8) ^ REFL32.v[(crc ^ byte) & 0xFF]; }
 
 // zlib's crc32 runs the same register, inverted on the way in and out, several bytes at a time;
-// a few bytes go faster four at a time through the tables here.
+// a few bytes go faster eight and four at a time through the tables here.
 extern "C" uint32_t utl_crc32_calc(const void* bytes, uint32_t count, uint32_t start) {
   static constexpr uint32_t SHORT_RUN = 32;
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
   if (count >= SHORT_RUN) return ~static_cast<uint32_t>(crc32_z(~start & 0xFFFFFFFFu, p, count));
+  const auto& t = REFL32X8.v;
   uint32_t crc = start;
-  for (; count >= 4; count -= 4, p += 4) {
-    crc ^= uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    crc = REFL32X4.v[3][crc & 0xFF] ^ REFL32X4.v[2][(crc >> 8) & 0xFF] ^ REFL32X4.v[1][(crc >> 16) & 0xFF] ^
-          REFL32X4.v[0][crc >> 24];
+  for (; count >= 8; count -= 8, p += 8) {
+    crc ^= le32_at(p);
+    uint32_t hi = le32_at(p + 4);
+    crc = t[7][crc & 0xFF] ^ t[6][(crc >> 8) & 0xFF] ^ t[5][(crc >> 16) & 0xFF] ^ t[4][crc >> 24] ^ t[3][hi & 0xFF] ^
+          t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+  }
+  if (count >= 4) {
+    crc ^= le32_at(p);
+    crc = t[3][crc & 0xFF] ^ t[2][(crc >> 8) & 0xFF] ^ t[1][(crc >> 16) & 0xFF] ^ t[0][crc >> 24];
+    count -= 4;
+    p += 4;
   }
   for (; count; --count, ++p) crc = (crc >> 8) ^ REFL32.v[(crc ^ *p) & 0xFF];
   return crc;
