@@ -17,6 +17,7 @@
 #include "iohub_cdu_unit_intf.h"
 #include "mem_usr_share.h"
 #include "reg_pvg.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_err.h"
@@ -604,6 +605,9 @@ static void run_wakeup(cdp_ctx* ctx, cdp_msg* msg_buf, uint32_t bits) {
 }
 
 extern "C" void cdp_main_task(void) {
+  // The task's thread attaches to the resource library before anything is drawn: the first
+  // attach after the scheduler runs fills the bitmaps' colour maps.
+  res_thread_attach();
   const cdp_app_cnst& k = cdp_app_cnst_rec;
   task_block b;
   if (!map_block(&b)) {

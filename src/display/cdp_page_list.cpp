@@ -19,21 +19,28 @@ enum : uint32_t {
   TXT_LST = 3773,
   TXT_EMPTY = 2973,
   TXT_WPT = 4426,
+  TXT_AUX = 10,
+  TXT_NRST = 11,
+  TXT_FPL = 12,
+  TXT_EIS = 13,
+  TXT_PROC = 14,
+  TXT_MAP = 2745,
+  TXT_SYSTEM = 3996,
 };
 
 extern "C" const cdp_grp_row cdp_page_list_grps[CDP_GRP_CNT] = {
-    {0, 0, CDP_TXT_NONE},   // "MAP"
+    {0, 0, TXT_MAP},        // "MAP"
     {1, 0, TXT_WPT},        // "WPT"
-    {2, 0, CDP_TXT_NONE},   // "AUX"
-    {3, 0, CDP_TXT_NONE},   // "NRST"
+    {2, 0, TXT_AUX},        // "AUX"
+    {3, 0, TXT_NRST},       // "NRST"
     {4, 1, TXT_LST},        // "\x03LST"
-    {5, 2, CDP_TXT_NONE},   // "FPL"
-    {10, 7, CDP_TXT_NONE},  // "EIS"
-    {11, 8, CDP_TXT_NONE},  // "SYSTEM"
-    {6, 3, CDP_TXT_NONE},   // "PROC"
-    {7, 4, CDP_TXT_NONE},   // "PROC"
-    {8, 5, CDP_TXT_NONE},   // "PROC"
-    {9, 6, CDP_TXT_NONE},   // "FPL"
+    {5, 2, TXT_FPL},        // "FPL"
+    {10, 7, TXT_EIS},       // "EIS"
+    {11, 8, TXT_SYSTEM},    // "SYSTEM"
+    {6, 3, TXT_PROC},       // "PROC"
+    {7, 4, TXT_PROC},       // "PROC"
+    {8, 5, TXT_PROC},       // "PROC"
+    {9, 6, TXT_FPL},        // "FPL"
     {12, CDP_CHPTR_NONE, TXT_EMPTY},
 };
 

@@ -9,6 +9,8 @@
 #include "cdp_mem.h"
 #include "cdp_test_app.h"
 #include "krnl_fake.h"
+#include "res_bank.h"
+#include "tsk_pvg.h"
 #include "tsk_types.h"
 
 using app::H;
@@ -122,6 +124,27 @@ TEST_F(DisplayTask, StartCreatesTheWindowsAndOpensTheFirstPage) {
   EXPECT_TRUE(kf::post(app::TASK, 0x20000));
   EXPECT_EQ(seen_by(0).size(), 2u);   // the open of the fresh start only
   EXPECT_EQ(seen_by(0)[1].op, CDP_OP_OPEN);
+}
+
+// The task's thread attaches to the resource library as it starts, before any page asks for a
+// colour map: the first attach since the scheduler (re)started fills the maps from the palette.
+TEST_F(DisplayTask, StartAttachesTheTaskThreadToTheResourceLibrary) {
+  TSK_sch_running = 0;
+  res_thread_attach();   // the kernel stopped: the maps are to be filled again
+  TSK_sch_running = 1;
+  const uint32_t before = kf::color_requests();
+  ASSERT_TRUE(start());
+  EXPECT_GT(kf::color_requests(), before);
+  const uint16_t* map = BMP_get_xfrm(2);   // black, red, transparent
+  EXPECT_EQ(map[0], kf::color_index(0, 0, 0));
+  EXPECT_EQ(map[1], kf::color_index(255, 0, 0));
+  EXPECT_EQ(map[2], GFX_NONE);
+  // A task started while the scheduler keeps running finds the maps filled and asks for nothing.
+  kf::reset();
+  kf::set_caller(app::TASK);
+  kf::set_proc_status(1, 5);
+  ASSERT_TRUE(start());
+  EXPECT_EQ(kf::color_requests(), 0u);
 }
 
 TEST_F(DisplayTask, ForeignMessageReachesTheTopPageRewrapped) {

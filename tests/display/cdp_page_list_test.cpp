@@ -5,6 +5,7 @@
 
 #include "cdp_test_ctx.h"
 #include "krnl_fake.h"
+#include "res_bank.h"
 
 using app::P;
 
@@ -56,6 +57,20 @@ TEST_F(PageList, TablesHoldTheRowsOfTheMultiFunctionDisplay) {
   EXPECT_EQ(cdp_page_list_grp_cnt(2), 9);
   EXPECT_EQ(cdp_page_list_page_pos(P(13)), 2);
   EXPECT_EQ(cdp_page_list_grp_enbl(11), 1);
+}
+
+// Every group's title is a text of the resource library.
+TEST_F(PageList, GroupTitlesAreResourceTexts) {
+  test_ctx t;
+  start(t, 30);   // NEAREST AIRPORTS
+  const char* const want[13] = {"MAP", "WPT", "AUX", "NRST", "\x03LST", "FPL", "PROC",
+                                "PROC", "PROC", "FPL", "EIS", "SYSTEM", ""};
+  for (uint8_t g = 0; g < 13; ++g) EXPECT_STREQ(TXT_get_string(cdp_page_list_get_grp_title(g)), want[g]) << int(g);
+  EXPECT_EQ(cdp_page_list_get_grp_title(12), 2973);
+  uint16_t id = 0;
+  char title[CDP_PAGE_TITLE_SIZE];
+  cdp_page_list_get_title(top, &id, title);
+  EXPECT_STREQ(TXT_get_string(id), "NRST");
 }
 
 TEST_F(PageList, StartUpCallsEveryPageOnceOnAScratchPageAndReleasesItsMemory) {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "krnl_fake.h"
 #include "res_bank.h"
 #include "res_data.h"
-#include "rt_stand_ins.h"
 #include "tsk_pvg.h"
 
 namespace {
@@ -165,34 +165,34 @@ TEST(ResBmp, ColourMapsFillOnThreadAttach) {
   for (int m = 0; m < RES_MAP_CNT; ++m)
     for (int e = 0; e < 256; ++e) entries += res_map_rgb[m][e] != 0xFFFFFFFFu;
 
-  rt_stand_in_reset_colors();
+  const uint32_t calls = kf::color_requests();
   res_thread_attach();  // the scheduler does not run yet
-  EXPECT_EQ(rt_stand_in_color_calls(), 0u);
+  EXPECT_EQ(kf::color_requests(), calls);
   TSK_sch_running = 1;
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) threads.emplace_back(res_thread_attach);
   for (auto& t : threads) t.join();
-  EXPECT_EQ(rt_stand_in_color_calls(), entries);
+  EXPECT_EQ(kf::color_requests() - calls, entries);
   res_thread_attach();
-  EXPECT_EQ(rt_stand_in_color_calls(), entries);
+  EXPECT_EQ(kf::color_requests() - calls, entries);
 
   // Map 1 (bitmap 2's) is black, red, transparent; map 0 (the checkers') white, black.
   ASSERT_EQ(res_bm_map_idx[2], 1);
   const uint16_t* m1 = BMP_get_xfrm(2);
-  EXPECT_EQ(m1[0], rt_stand_in_color_of(0, 0, 0));
-  EXPECT_EQ(m1[1], rt_stand_in_color_of(255, 0, 0));
+  EXPECT_EQ(m1[0], kf::color_index(0, 0, 0));
+  EXPECT_EQ(m1[1], kf::color_index(255, 0, 0));
   EXPECT_EQ(m1[2], 0xFFFF);
   EXPECT_NE(m1[0], m1[1]);
   const uint16_t* m0 = BMP_get_xfrm(0);
-  EXPECT_EQ(m0[0], rt_stand_in_color_of(255, 255, 255));
-  EXPECT_EQ(m0[1], rt_stand_in_color_of(0, 0, 0));
+  EXPECT_EQ(m0[0], kf::color_index(255, 255, 255));
+  EXPECT_EQ(m0[1], kf::color_index(0, 0, 0));
   // Map 3 (bitmap 6's) black, orange, transparent; map 14 (bitmap 19's) black, cyan, transparent.
   ASSERT_EQ(res_bm_map_idx[6], 3);
   ASSERT_EQ(res_bm_map_idx[19], 14);
-  EXPECT_EQ(BMP_get_xfrm(6)[1], rt_stand_in_color_of(255, 128, 0));
+  EXPECT_EQ(BMP_get_xfrm(6)[1], kf::color_index(255, 128, 0));
   EXPECT_EQ(BMP_get_xfrm(6)[2], 0xFFFF);
-  EXPECT_EQ(BMP_get_xfrm(19)[0], rt_stand_in_color_of(0, 0, 0));
-  EXPECT_EQ(BMP_get_xfrm(19)[1], rt_stand_in_color_of(0, 255, 255));
+  EXPECT_EQ(BMP_get_xfrm(19)[0], kf::color_index(0, 0, 0));
+  EXPECT_EQ(BMP_get_xfrm(19)[1], kf::color_index(0, 255, 255));
   EXPECT_EQ(BMP_get_xfrm(19)[2], 0xFFFF);
 
   // The kernel stops and starts again: a thread attached meanwhile makes the next run fill again.
@@ -200,16 +200,16 @@ TEST(ResBmp, ColourMapsFillOnThreadAttach) {
   res_thread_attach();
   TSK_sch_running = 1;
   res_thread_attach();
-  EXPECT_EQ(rt_stand_in_color_calls(), 2 * entries);
+  EXPECT_EQ(kf::color_requests() - calls, 2 * entries);
   // A thread's first look at a map attaches it: after another stop and start, a new thread that
   // only reads a map fills them again.
   TSK_sch_running = 0;
   res_thread_attach();
   TSK_sch_running = 1;
   std::thread([] { (void)BMP_get_xfrm(2); }).join();
-  EXPECT_EQ(rt_stand_in_color_calls(), 3 * entries);
+  EXPECT_EQ(kf::color_requests() - calls, 3 * entries);
   (void)BMP_get_xfrm(2);  // this thread has attached before: nothing more
-  EXPECT_EQ(rt_stand_in_color_calls(), 3 * entries);
+  EXPECT_EQ(kf::color_requests() - calls, 3 * entries);
   TSK_sch_running = 0;
 }
 

@@ -1,5 +1,8 @@
-// The kernel calls that resbank's objects make, for resdump, which runs without a kernel: the
-// scheduler never runs, so the colour maps are never filled and no colour is asked for.
+// The kernel calls that resbank's objects make, for the programs that run without a kernel:
+// resdump, a build tool that must run wherever the project builds, and raster_bench, which
+// measures the raster library alone. Neither may carry the kernel or its test double (a kernel
+// that would start, or the test framework). The scheduler never runs, so the colour maps are
+// never filled and no colour is asked for.
 #include <atomic>
 #include <cstdint>
 

@@ -1,12 +1,17 @@
 // A small display application that runs on the kernel: a full-window base page on the shared
-// screen bitmap and a popup with its own bitmap and kernel window. Key 1 opens the popup (and,
+// screen bitmap, labelled with a resource text and its task number in a resource font beside a
+// resource symbol, and a popup with its own bitmap and kernel window. Key 1 opens the popup (and,
 // as a toggle, closes it when it is open), key 2 closes the top page.
 #include <cstring>
 
 #include "cdp_main.h"
 #include "cdp_mem.h"
 #include "gdi_usr.h"
+#include "gfx.h"
+#include "hwm_usr.h"
+#include "res_bank.h"
 #include "tsk_usr.h"
+#include "utl_str_num.h"
 
 enum : uint32_t {
   DEMO_TASK = 16,
@@ -17,9 +22,39 @@ enum : uint32_t {
   POPUP_COLOR = 2,
 };
 enum : int16_t { DEMO_H = 48, DEMO_W = 64, POPUP_X = 16, POPUP_Y = 12, POPUP_W = 32, POPUP_H = 20 };
+enum : int16_t { LABEL_X = 2, LABEL_BASELINE = 10, SYMBOL_X = 44, SYMBOL_Y = 28 };
+enum : uint32_t {
+  LABEL_TXT = 3996,     // "SYSTEM"
+  LABEL_CAP = 7,        // cap height of the label's font
+  LABEL_STYLE = 2,
+  LABEL_LEFT = 2,       // text justification: left from the current point
+  SYMBOL_BM = 4,        // a waypoint symbol, 16 x 16 at 2 bits, transparent around it
+  CODE_PAGE = 1252,
+  TASK_DIGITS = 2,
+};
 
 static void fill(uint8_t* px, uint32_t stride, int32_t w, int32_t h, uint8_t color) {
   for (int32_t y = 0; y < h; ++y) memset(px + static_cast<size_t>(y) * stride, color, static_cast<size_t>(w));
+}
+
+// The label "SYSTEM 16" in white and the symbol through its own colour map, on the base page.
+static void draw_label(GFX_bm* screen) {
+  GFX_ctx c;
+  GFX_init_ctx(&c, screen, 0);
+  GFX_set_clip(&c, 0, 0, DEMO_W, DEMO_H);
+  char text[24] = {};
+  const char* name = TXT_get_string(LABEL_TXT);
+  size_t n = strnlen(name, sizeof text - TASK_DIGITS - 2);
+  memcpy(text, name, n);
+  text[n] = ' ';
+  utl_int_to_str(static_cast<int32_t>(DEMO_TASK), TASK_DIGITS, text + n + 1);
+  c.fg_color = hwm_usr_get_color(255, 255, 255);
+  c.cur_x = LABEL_X;
+  c.cur_y = LABEL_BASELINE;
+  GFX_text(&c, FNT_get_fnt_hdr(FNT_pick_font(CODE_PAGE, LABEL_CAP, LABEL_STYLE)), text, 0, LABEL_LEFT);
+  const GFX_bm* symbol = BMP_get_bm_def(SYMBOL_BM);
+  c.cmap = BMP_get_xfrm(SYMBOL_BM);
+  GFX_blt_bm(&c, symbol, 0, 0, SYMBOL_X, SYMBOL_Y, symbol->width, symbol->height);
 }
 
 static void demo_popup(cdp_ctx* ctx);
@@ -49,6 +84,7 @@ static void demo_base(cdp_ctx* ctx) {
     case CDP_OP_DRAW: {
       GFX_bm* s = cdp_main_screen();
       fill(s->pixels, s->stride, DEMO_W, DEMO_H, BASE_COLOR);
+      draw_label(s);
       ctx->cnvs.dirty = 1;
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;

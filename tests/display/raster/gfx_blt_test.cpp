@@ -7,7 +7,6 @@
 #include "gfx.h"
 #include "gfx_test_canvas.h"
 #include "res_bank.h"
-#include "rt_stand_ins.h"
 #include "tsk_pvg.h"
 
 namespace {

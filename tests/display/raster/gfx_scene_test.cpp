@@ -14,12 +14,13 @@
 #include "gfx_test_canvas.h"
 #include "png_write.h"
 #include "res_bank.h"
-#include "rt_stand_ins.h"
+#include "hwm_pvg.h"
+#include "krnl_fake.h"
 #include "tsk_pvg.h"
 
 namespace {
 
-// Palette indexes 0 to 15 of the shapes; the resource maps get theirs from the stand-in from 16 up.
+// Palette indexes 0 to 15 of the shapes; the resource maps get theirs from the double's palette after them.
 const uint8_t BASE_RGB[16][3] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},   {0, 0, 255},
                                  {255, 255, 0}, {0, 255, 255},   {255, 0, 255}, {128, 128, 128}, {64, 64, 64},
                                  {255, 128, 0}, {0, 128, 255},   {128, 0, 255}, {32, 32, 32},  {192, 192, 192},
@@ -130,7 +131,12 @@ void draw_bitmaps(GFX_ctx* c) {
 }
 
 TEST(GfxScene, MatchesReferencePicture) {
-  rt_stand_in_reset_colors();
+  // A fresh palette of the double that hands out the shapes' colours first, as 0 to 15; the
+  // maps' fill asks for the rest after them.
+  kf::reset();
+  TSK_sch_running = 0;
+  res_thread_attach();
+  for (const auto& c : BASE_RGB) ASSERT_LT(HWM_pvg_get_color(c[0], c[1], c[2]), 16);
   TSK_sch_running = 1;
   res_thread_attach();
   TSK_sch_running = 0;
@@ -145,13 +151,7 @@ TEST(GfxScene, MatchesReferencePicture) {
     for (int x = 0; x < 800; ++x) {
       const uint8_t v = t.at(x, y);
       uint8_t* o = &rgba[(size_t(y) * 800 + x) * 4];
-      if (v < 16) {
-        o[0] = BASE_RGB[v][0];
-        o[1] = BASE_RGB[v][1];
-        o[2] = BASE_RGB[v][2];
-      } else {
-        ASSERT_TRUE(rt_stand_in_rgb_of(v, &o[0], &o[1], &o[2])) << int(v);
-      }
+      ASSERT_EQ(HWM_pvg_get_rgb(v, &o[0], &o[1], &o[2]), 0) << int(v);
       o[3] = 255;
     }
   const std::string drawn = std::string(SCENE_OUT_DIR) + "/gfx_scene.png";

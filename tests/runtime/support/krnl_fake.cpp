@@ -90,6 +90,7 @@ struct state {
   uint32_t keys[3] = {};
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
+  uint32_t color_calls = 0;
   std::vector<gdi_call> gdi;
   window wnds[8];
   int32_t cur_wnd = -1;
@@ -240,6 +241,7 @@ void reset() {
   s.root = mkdtemp(tmpl) ? tmpl : "";
   mkdir((s.root + "/shr_mem").c_str(), 0755);
   g_caller = 0;
+  TSK_sch_running = 1;
   uint8_t ready = REG_STATE_READY;
   (void)ready;
 }
@@ -334,6 +336,16 @@ void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
   st().keys[2] = w2;
 }
 
+uint32_t color_requests() { return st().color_calls; }
+
+int32_t color_index(uint8_t r, uint8_t gg, uint8_t b) {
+  const state& s = st();
+  uint32_t rgb = uint32_t{r} << 16 | uint32_t{gg} << 8 | b;
+  for (uint32_t i = 0; i < s.palette_used; ++i)
+    if (s.palette[i] == rgb) return static_cast<int32_t>(i);
+  return -1;
+}
+
 const std::vector<gdi_call>& gdi_calls() { return st().gdi; }
 void clear_gdi_calls() { st().gdi.clear(); }
 uint32_t gdi_count(const char* name) {
@@ -351,7 +363,9 @@ using namespace kf;
 // ======== the kernel's entries ========
 
 extern "C" {
-std::atomic<uint8_t> TSK_sch_running{1};
+// As on the kernel, libraries loaded with the program see the scheduler stopped; it runs from the
+// first reset on.
+std::atomic<uint8_t> TSK_sch_running{0};
 uint8_t reg_state = REG_STATE_READY;
 
 void SYS_enter_krnl(void) { ++t_krnl; }
@@ -825,6 +839,7 @@ bool HWM_pvg_read_keys(uint32_t* keys) {
 
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t gg, uint8_t b) {
   state& s = st();
+  ++s.color_calls;
   uint32_t rgb = uint32_t{r} << 16 | uint32_t{gg} << 8 | b;
   for (uint32_t i = 0; i < s.palette_used; ++i)
     if (s.palette[i] == rgb) return static_cast<uint8_t>(i);

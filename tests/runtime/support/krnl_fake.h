@@ -16,7 +16,8 @@ namespace kf {
 
 using bytes = std::vector<uint8_t>;
 
-// Clears every record and store, ends every task thread and makes a fresh file root.
+// Clears every record and store, ends every task thread and makes a fresh file root; the
+// scheduler runs (TSK_sch_running) from the first reset on.
 void reset();
 // The calling thread's task id for calls made outside task threads (the test's own calls).
 void set_caller(uint32_t id);
@@ -109,6 +110,10 @@ void rgn_set(uint32_t rgn, const bytes& v);
 bool rgn_file(uint32_t rgn, const std::string& host_file);
 void reg_hw_set(uint32_t reg, int32_t v);
 void keys_set(uint32_t w0, uint32_t w1, uint32_t w2);
+// Palette requests (HWM_pvg_get_color) made so far, and the index handed out for an RGB triple
+// (-1 when none was). The palette hands out indexes from 0 in order of first request.
+uint32_t color_requests();
+int32_t color_index(uint8_t r, uint8_t g, uint8_t b);
 
 // ---- drawing ----
 struct gdi_call {

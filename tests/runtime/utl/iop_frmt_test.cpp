@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "iop_frmt.h"
-#include "rt_stand_ins.h"
+#include "krnl_fake.h"
+#include "utl_rpt_err.h"
 
 namespace {
 
@@ -24,16 +25,18 @@ TEST(IopFrmt, LabelLists) {
 }
 
 TEST(IopFrmt, DataConcentratorIndex) {
-  const uint32_t before = rt_stand_in_report_count();
+  kf::reset();
   EXPECT_EQ(iop_qun_data_fmt_to_idx(25), 0u);
   EXPECT_EQ(iop_qun_data_fmt_to_idx(26), 1u);
-  EXPECT_EQ(rt_stand_in_report_count(), before);
+  EXPECT_TRUE(kf::logs().empty());
   EXPECT_EQ(iop_qun_data_fmt_to_idx(24), 2u);
-  ASSERT_EQ(rt_stand_in_report_count(), before + 1);
-  const RtReport r = rt_stand_in_last_report();
-  EXPECT_STREQ(r.file, "iop_qun_data_intf");
-  EXPECT_EQ(r.line, 134u);
-  EXPECT_EQ(r.flags, 0u);
+  // A logged report, not a fatal one: the record goes to the error log and nothing is killed.
+  ASSERT_EQ(kf::logs().size(), 1u);
+  EXPECT_TRUE(kf::kills().empty());
+  const HWM_err_rprt_type& r = kf::logs()[0];
+  EXPECT_STREQ(r.file_name, "iop_qun_data_intf");
+  EXPECT_EQ(r.line_nmbr, 134u);
+  EXPECT_EQ(r.err, UTL_RPT_CODE_LOGGED);
 }
 
 }  // namespace
