@@ -144,7 +144,8 @@ extern tsk_msg_fltr_type tsk_smphr_fltr;
 
 // ---- kernel-wide state ----
 extern tsk_tcb_type* tsk_rdy_head;           // the running task
-extern uint32_t tsk_ms_counter;
+// The kernel's millisecond count: stepped by the tick, read by task and host threads without the lock.
+extern std::atomic<uint32_t> tsk_ms_counter;
 extern bool tsk_in_tick;
 // Read by the timer thread without the lock.
 extern std::atomic<bool> tsk_port_started;
@@ -152,7 +153,6 @@ extern std::atomic<bool> tsk_dispatched;
 extern uint32_t tsk_cur_proc;
 
 inline bool tsk_has_desc(uint32_t id) { return id < TSK_TSK_CNT && tsk_desc_used[id]; }
-inline tsk_tcb_type* tsk_running() { return tsk_rdy_head; }
 // Links of the ready list are stored whole: a host thread reads the head without the lock.
 inline void tsk_rdy_link_set(tsk_tcb_type** link, tsk_tcb_type* t) {
   std::atomic_ref<tsk_tcb_type*>(*link).store(t, std::memory_order_release);
@@ -160,6 +160,8 @@ inline void tsk_rdy_link_set(tsk_tcb_type** link, tsk_tcb_type* t) {
 inline tsk_tcb_type* tsk_running_unlocked() {
   return std::atomic_ref<tsk_tcb_type*>(tsk_rdy_head).load(std::memory_order_acquire);
 }
+// The running task; task threads also ask it outside the lock, so it is read whole.
+inline tsk_tcb_type* tsk_running() { return tsk_running_unlocked(); }
 inline uint32_t tsk_now_us() { return tsk_ms_counter * 1000u; }
 bool tsk_passes_filter(const tsk_msg_fltr_type* f, uint32_t code, uint32_t sender);
 

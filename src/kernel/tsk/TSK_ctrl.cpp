@@ -12,7 +12,7 @@
 static const char SRC[] = "TSK_ctrl";
 
 tsk_tcb_type* tsk_rdy_head;
-uint32_t tsk_ms_counter;
+std::atomic<uint32_t> tsk_ms_counter;
 bool tsk_in_tick;
 std::atomic<bool> tsk_port_started;
 std::atomic<bool> tsk_dispatched;

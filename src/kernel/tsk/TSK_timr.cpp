@@ -142,7 +142,7 @@ extern "C" uint32_t TSK_pvg_suspend(uint32_t ms) {
     // The background task cannot leave the ready list: it spins on the counter.
     uint32_t start = tsk_ms_counter;
     tsk_unlock(s);
-    while (__atomic_load_n(&tsk_ms_counter, __ATOMIC_RELAXED) - start < ms) plat_yield();
+    while (tsk_ms_counter.load(std::memory_order_relaxed) - start < ms) plat_yield();
     return TSK_OK;
   }
   c->tm_wait.kind = TSK_TIMR_SLEEP;

@@ -34,7 +34,9 @@ static inline uint32_t self_id() {
 static std::atomic<uint32_t> g_timer_id{0};
 static plat_timer* g_timer;
 static std::atomic<bool> g_timer_stop{false};
-static tsk_tcb_type* g_phys;                 // the task whose thread holds the processor
+// The task whose thread holds the processor. Changed under the interrupt lock; a task thread
+// also reads it without the lock to learn whether it is the one that runs.
+static std::atomic<tsk_tcb_type*> g_phys{nullptr};
 static uint32_t g_wake[100];
 static bool g_wake_set[100];
 static int32_t g_scale_acc;
@@ -155,7 +157,9 @@ void tsk_unlock(uint32_t saved) {
   if (saved == 1) TSK_win_enbl_int();
 }
 
-bool tsk_caller_is_task() { return tls_rec && tls_rec->tcb == tsk_rdy_head && tls_rec->tcb == g_phys; }
+bool tsk_caller_is_task() {
+  return tls_rec && tls_rec->tcb == tsk_running_unlocked() && tls_rec->tcb == g_phys.load(std::memory_order_acquire);
+}
 
 tsk_tcb_type* tsk_thread_tcb() { return tls_rec ? tls_rec->tcb : nullptr; }
 
@@ -188,7 +192,7 @@ uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result) {
     plat_thread_resume(tsk_thrd[id].thread);
   } else if (g_phys != in) {
     store_wake_result(id, result);
-    plat_thread_preempt(tsk_thrd[g_phys->id].thread);
+    plat_thread_preempt(tsk_thrd[g_phys.load()->id].thread);
   }
   return 0;
 }
@@ -216,7 +220,7 @@ void tsk_thread_kill(uint32_t id) {
     rec->exit = 1;       // ends at its switch
     return;
   }
-  if (g_phys && g_phys->id == id) g_phys = nullptr;
+  if (tsk_tcb_type* p = g_phys.load(); p && p->id == id) g_phys = nullptr;
   plat_thread_terminate(rec->thread);
   rec->thread = nullptr;
   rec->os_id = 0;
@@ -262,8 +266,8 @@ static void run_ticks(uint32_t n) {
   }
   // A switch that the running thread has not taken yet is asked for again.
   lock_raw();
-  if (g_phys && g_phys != tsk_rdy_head && tsk_thrd[g_phys->id].thread)
-    plat_thread_preempt(tsk_thrd[g_phys->id].thread);
+  tsk_tcb_type* phys = g_phys.load();
+  if (phys && phys != tsk_rdy_head && tsk_thrd[phys->id].thread) plat_thread_preempt(tsk_thrd[phys->id].thread);
   unlock_raw();
 }
 
