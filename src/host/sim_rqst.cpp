@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <shared_mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ constexpr uint32_t GP_LATCH_ADDR = 0xF0314000u;
 uint8_t* g_mem;
 uint32_t g_arena_pos;
 std::atomic<sim_wnd_if*> g_wnd{nullptr};
+// Held shared while a kernel thread reads an item of the window, so that taking the window away
+// waits until no such read is under way (its settings and devices are then freed safely).
+std::shared_mutex g_wnd_items;
 std::atomic<bool> g_stop{false};
 std::atomic<int32_t> g_timescale{100};
 std::thread g_boot_thread;
@@ -162,10 +166,14 @@ void boot_thread_main() {
 
 // ---- window and lifecycle ----
 
-void sim_set_wnd(sim_wnd_if* w) { g_wnd.store(w); }
+void sim_set_wnd(sim_wnd_if* w) {
+  std::unique_lock<std::shared_mutex> l(g_wnd_items);
+  g_wnd.store(w);
+}
 sim_wnd_if* sim_wnd() { return g_wnd.load(); }
 
 void sim_wnd_get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
+  std::shared_lock<std::shared_mutex> l(g_wnd_items);
   sim_wnd_if* w = g_wnd.load();
   if (w) {
     w->get_rqst_item(rqst, item, out);
