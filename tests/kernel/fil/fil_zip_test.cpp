@@ -680,6 +680,9 @@ TEST_F(ZipTest, TraditionalZipArchivesAreRecognised) {
   fil_zip_close_hndl(h);
   EXPECT_EQ(read_entry(&a, "t.txt"), t);
   EXPECT_EQ(read_entry(&a, "s"), "x");
-  EXPECT_EQ(read_entry(&a, "t.txt", "other"), "<-34>");
+  // The entry header's check byte turns away 255 of every 256 wrong passwords (-34); a wrong
+  // password that passes it (the archive's random header decides) fails the entry's CRC (-14).
+  const std::string wrong = read_entry(&a, "t.txt", "other");
+  EXPECT_TRUE(wrong == "<-34>" || wrong == "<-14>") << wrong;
   fil_zip_close(&a);
 }
