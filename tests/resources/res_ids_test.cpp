@@ -136,6 +136,44 @@ TEST(ResGen, ConflictingRowStopsTheGenerator) {
   std::remove(dir.c_str());
 }
 
+// The maps are fitted to the kernel's boot palette: an unkept colour becomes its nearest boot
+// colour, a kept one stays, and keeping more colours than the boot palette lacks room for stops
+// the generator.
+TEST(ResGen, MapsFitTheBootPalette) {
+  std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  for (const char* f : {"res_ids.tsv", "bitmaps.txt", "glyphs.txt"}) {
+    std::ofstream(dir + "/" + f, std::ios::binary) << slurp(std::string(RES_TOOLS_DIR) + "/" + f);
+  }
+  std::string maps = slurp(std::string(RES_TOOLS_DIR) + "/maps.txt");
+  size_t last = maps.find("\n84 : ");
+  ASSERT_NE(last, std::string::npos);
+  maps.erase(last + 1);
+  auto write_maps = [&](const std::string& keep, const std::string& map84) {
+    std::ofstream(dir + "/maps.txt", std::ios::binary) << maps << "keep : " << keep << "\n84 : " << map84 << "\n";
+  };
+  std::string out = dir + "/res_data.cpp";
+  std::string gen = std::string(RESGEN) + " " + dir + " " DEJAVU_DIR " " + out;
+
+  // 250,2,2 is nearest the boot palette's 252,4,4 (not 255,0,0); a dark green stays a green
+  // (0,128,0), not the grey 28,28,28 that is nearer in plain RGB; 10,200,100 is kept as it is.
+  write_maps("255,128,0 10,200,100", "250,2,2 10,200,100 t 0,0,0 0,64,0");
+  std::string r = run(gen);
+  ASSERT_NE(r.find("exit 0"), std::string::npos) << r;
+  std::string data = slurp(out);
+  EXPECT_NE(data.find("    0x00FC0404, 0x000AC864, 0xFFFFFFFF, 0x00000000, 0x00008000, 0xFFFFFFFF,"), std::string::npos);
+  EXPECT_NE(data.find("except 2 kept ones"), std::string::npos);
+
+  // Seven kept colours outside the boot palette are too many.
+  const char* seven = "255,128,0 10,200,100 200,10,100 100,10,200 10,100,200 30,150,60 150,30,60";
+  write_maps(seven, seven);
+  r = run(gen);
+  EXPECT_NE(r.find("keeps 7 colours outside the boot palette"), std::string::npos) << r;
+  EXPECT_EQ(r.find("exit 0"), std::string::npos) << r;
+  for (const char* f : {"res_ids.tsv", "bitmaps.txt", "maps.txt", "glyphs.txt", "res_data.cpp"}) std::remove((dir + "/" + f).c_str());
+  std::remove(dir.c_str());
+}
+
 }  // namespace
 
 namespace {

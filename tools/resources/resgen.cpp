@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "hwm_pal_bltin.h"
+
 namespace {
 
 constexpr int TXT_CNT = 4495;
@@ -31,6 +33,9 @@ constexpr int BM_CNT = 258;
 constexpr int MAP_CNT = 85;
 constexpr int FNT_CNT = 17;
 constexpr uint32_t MAP_NONE = 0xFFFFFFFFu;  // an entry that is not drawn
+// Kept colours outside the kernel's boot palette that the maps may hold: each takes an entry of
+// the palette quota of the drawing task's group, the smallest of which is 18.
+constexpr int MAX_EXTRA = 6;
 
 [[noreturn]] void die(const char* fmt, ...) {
   va_list ap;
@@ -305,17 +310,22 @@ std::vector<Bitmap> read_bitmaps(const std::string& path) {
   return out;
 }
 
-std::vector<std::vector<uint32_t>> read_maps(const std::string& path) {
-  std::vector<std::vector<uint32_t>> out(MAP_CNT);
+// The colour maps of maps.txt as written, and the colours its "keep" lines name.
+struct MapSrc {
+  std::vector<std::vector<uint32_t>> maps;
+  std::vector<uint32_t> keep;
+};
+
+MapSrc read_maps(const std::string& path) {
+  MapSrc src;
+  std::vector<std::vector<uint32_t>>& out = src.maps;
+  out.resize(MAP_CNT);
   auto lines = read_lines(path);
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& l = lines[n];
     if (l.empty() || l[0] == '#') continue;
     size_t colon = l.find(" : ");
     if (colon == std::string::npos) die("%s:%zu: no \" : \"", path.c_str(), n + 1);
-    int id = std::atoi(l.c_str());
-    if (id < 0 || id >= MAP_CNT || !out[id].empty()) die("%s:%zu: bad or repeated id", path.c_str(), n + 1);
-    std::vector<uint32_t> m;
     std::istringstream in(l.substr(colon + 3));
     std::string e;
     auto rgb = [&](const std::string& s) {
@@ -323,6 +333,13 @@ std::vector<std::vector<uint32_t>> read_maps(const std::string& path) {
       if (std::sscanf(s.c_str(), "%d,%d,%d", &r, &g, &b) != 3) die("%s:%zu: bad entry \"%s\"", path.c_str(), n + 1, s.c_str());
       return uint32_t(r & 0xFF) << 16 | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF);
     };
+    if (l.compare(0, colon, "keep") == 0) {
+      while (in >> e) src.keep.push_back(rgb(e));
+      continue;
+    }
+    int id = std::atoi(l.c_str());
+    if (id < 0 || id >= MAP_CNT || !out[id].empty()) die("%s:%zu: bad or repeated id", path.c_str(), n + 1);
+    std::vector<uint32_t> m;
     while (in >> e) {
       if (e == "t") {
         m.push_back(MAP_NONE);
@@ -348,7 +365,70 @@ std::vector<std::vector<uint32_t>> read_maps(const std::string& path) {
   }
   for (int i = 0; i < MAP_CNT; ++i)
     if (out[i].empty()) die("%s: map %d missing", path.c_str(), i);
-  return out;
+  return src;
+}
+
+uint16_t key_of(uint32_t c) { return hwm_pal_key(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)); }
+
+bool in_boot_palette(uint32_t c) {
+  for (const auto& p : BLTIN)
+    if (hwm_pal_key(p[0], p[1], p[2]) == key_of(c)) return true;
+  return false;
+}
+
+// A colour 0x00RRGGBB in CIE L*a*b* (sRGB, D65 white), where distances follow what the eye sees:
+// shades keep their hue where the palette has one near (in plain RGB, dark greens turn grey).
+struct Lab {
+  double l, a, b;
+};
+
+Lab lab_of(uint32_t c) {
+  auto linear = [](uint32_t v) {
+    double x = double(v & 0xFF) / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  double r = linear(c >> 16), g = linear(c >> 8), b = linear(c);
+  double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; };
+  return {116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z))};
+}
+
+// The boot colour nearest to c in L*a*b*; the earlier entry on a tie.
+uint32_t nearest_boot(uint32_t c) {
+  const Lab p = lab_of(c);
+  double best = -1;
+  uint32_t best_c = 0;
+  for (const auto& e : BLTIN) {
+    uint32_t bc = uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | e[2];
+    Lab q = lab_of(bc);
+    double d = (p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b);
+    if (best < 0 || d < best) {
+      best = d;
+      best_c = bc;
+    }
+  }
+  return best_c;
+}
+
+// Fits every drawn entry of the maps to the kernel's boot palette, so that filling them from a
+// display task allocates no palette entry: a kept colour stays as it is, any other becomes the
+// nearest boot colour. Returns the number of distinct kept colours the boot palette lacks.
+int fit_maps_to_boot_palette(MapSrc& src) {
+  std::vector<uint16_t> extra;
+  for (auto& m : src.maps)
+    for (uint32_t& c : m) {
+      if (c == MAP_NONE) continue;
+      if (std::find(src.keep.begin(), src.keep.end(), c) == src.keep.end()) {
+        c = nearest_boot(c);
+      } else if (!in_boot_palette(c) && std::find(extra.begin(), extra.end(), key_of(c)) == extra.end()) {
+        extra.push_back(key_of(c));
+      }
+    }
+  if (int(extra.size()) > MAX_EXTRA)
+    die("maps.txt keeps %zu colours outside the boot palette, at most %d may be", extra.size(), MAX_EXTRA);
+  return int(extra.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -776,7 +856,9 @@ int main(int argc, char** argv) {
   std::string src = argv[1], fonts = argv[2];
   Table table = read_table(src + "/res_ids.tsv");
   std::vector<Bitmap> bms = read_bitmaps(src + "/bitmaps.txt");
-  std::vector<std::vector<uint32_t>> maps = read_maps(src + "/maps.txt");
+  MapSrc map_src = read_maps(src + "/maps.txt");
+  const int extra_colours = fit_maps_to_boot_palette(map_src);
+  const std::vector<std::vector<uint32_t>>& maps = map_src.maps;
   check_table(table, bms);
   std::vector<std::string> symbols;
   std::vector<int> symbol_lines;
@@ -842,7 +924,9 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < info_idx.size(); ++i)
     o.f("%s0x%04X,%s", i % 12 == 0 ? "  " : "", info_idx[i], i % 12 == 11 || i + 1 == info_idx.size() ? "\n" : " ");
   o.f("};\n\n");
-  o.f("// Colour maps as 0x00RRGGBB, 0xFFFFFFFF for an entry that is not drawn.\n");
+  o.f("// Colour maps as 0x00RRGGBB, 0xFFFFFFFF for an entry that is not drawn. All colours are the\n");
+  o.f("// kernel's boot colours except %d kept one%s that a display task allocates.\n", extra_colours,
+      extra_colours == 1 ? "" : "s");
   o.f("const uint32_t res_map_rgb[RES_MAP_CNT][256] = {\n");
   for (const auto& m : maps) {
     o.f("  {\n");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hwm_krnl.h"
+#include "hwm_pal_bltin.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -29,27 +30,6 @@ uint8_t g_used;
 uint8_t g_quota[GRP_CNT];
 
 const uint8_t QUOTA_START[GRP_CNT] = {103, 18, 66, 69};
-
-// Colours the kernel allocates at boot; they fill entries 0 to 68 (the second black finds the
-// first).
-const uint8_t BLTIN[][3] = {
-    {0, 0, 0},       {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-    {32, 32, 32},    {128, 128, 128}, {160, 160, 160}, {192, 192, 192}, {64, 64, 64},    {255, 0, 0},
-    {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
-    {100, 61, 27},   {48, 128, 255},  {133, 0, 133},   {1, 149, 225},   {18, 108, 142},  {36, 68, 118},
-    {188, 148, 192}, {63, 171, 255},  {83, 66, 88},    {28, 28, 28},    {44, 44, 44},    {52, 52, 52},
-    {60, 60, 60},    {84, 84, 84},    {100, 100, 100}, {124, 124, 124}, {140, 140, 140}, {164, 164, 164},
-    {180, 180, 180}, {204, 204, 204}, {220, 220, 220}, {228, 228, 228}, {244, 244, 244}, {0, 192, 192},
-    {192, 0, 192},   {224, 0, 128},   {255, 180, 73},  {204, 4, 252},   {4, 204, 252},   {204, 252, 4},
-    {252, 204, 4},   {252, 156, 4},   {252, 4, 156},   {252, 4, 252},   {4, 212, 4},     {4, 172, 4},
-    {252, 228, 4},   {252, 172, 4},   {252, 108, 4},   {252, 4, 4},     {252, 204, 252}, {252, 100, 252},
-    {252, 4, 204},   {252, 4, 148},   {252, 4, 100},   {204, 4, 100},   {100, 252, 252}, {4, 100, 252},
-    {4, 4, 252},     {4, 4, 204},     {4, 4, 148},     {4, 4, 100},
-};
-
-uint16_t rgb565(uint8_t r, uint8_t g, uint8_t b) {
-  return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-}
 
 // The quota group of a task.
 uint32_t group_of(uint32_t tsk) {
@@ -84,7 +64,7 @@ int32_t find_free() {
 // The entry of a colour, allocated for owner when no entry has its key; -1 when the owner
 // may not allocate. Called under the interrupt lock.
 int32_t lookup_or_alloc(uint8_t r, uint8_t g, uint8_t b, uint32_t owner) {
-  uint16_t key = rgb565(r, g, b);
+  uint16_t key = hwm_pal_key(r, g, b);
   int32_t i = find_key(key);
   if (i >= 0) return i;
   uint32_t grp = group_of(owner);
