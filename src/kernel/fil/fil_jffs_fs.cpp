@@ -183,13 +183,20 @@ int32_t jffs_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t mode) {
 
 int32_t jffs_lookup(fil_inode_obj* dir, fil_dentry* d) {
   fil_jffs_vol* v = vol_of(dir);
-  fil_inode_obj* i = nullptr;
+  bool found = false;
+  uint32_t ino = 0;
   {
     vol_lock lk(v);
     if (!lk.ok()) return ERR_LOCK_FAILED;
     fil_jffs_rec* r = fil_jffs_find_name(v, rec_of(v, dir), d->name.name, d->name.len);
-    if (r && inode_for(dir, r->ino, &i) != ERR_OK) return ERR_NOMEM;
+    found = r != nullptr;
+    if (r) ino = r->ino;
   }
+  // The inode is had outside the volume lock: the inode table's semaphore comes first (the
+  // file manager's sync holds it while it writes inodes to the volume). The caller holds the
+  // directory's lock, so the name stays.
+  fil_inode_obj* i = nullptr;
+  if (found && inode_for(dir, ino, &i) != ERR_OK) return ERR_NOMEM;
   fil_d_add(d, i);
   return ERR_OK;
 }
@@ -413,7 +420,6 @@ int32_t jffs_fill_super(fil_super_blk* sb, void*, uint32_t) {
     fil_jffs_free_vol(v);
     return e;
   }
-  vol_lock lk(v);
   fil_inode_obj* root = fil_iget(sb, JFFS_ROOT_INO);
   sb->root = root ? fil_d_alloc_root(root) : nullptr;
   if (!sb->root) {

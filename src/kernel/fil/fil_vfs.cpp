@@ -12,6 +12,7 @@
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
 #include "utl_crc.h"
+#include "utl_hooks.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "fil_vfs";
@@ -811,3 +812,13 @@ extern "C" int32_t FIL_vfs_clean_invalidate_cache(int32_t h) {
   fil_fput(f);
   return r;
 }
+
+// The utilities' database file check reads files through the file calls.
+static int32_t db_open(const char* path) { return FIL_vfs_open(path, FIL_O_READ, 0); }
+static int32_t db_read_at(int32_t h, void* buf, uint32_t count, uint32_t ofst) {
+  int64_t at = ofst;
+  return FIL_vfs_read_ofst(h, buf, count, &at);
+}
+static void db_close(int32_t h) { FIL_vfs_close(h); }
+static const utl_file_hooks DB_FILE_HOOKS = {db_open, db_read_at, db_close};
+[[maybe_unused]] static const bool g_db_hooked = (utl_db_set_file_hooks(&DB_FILE_HOOKS), true);

@@ -82,7 +82,7 @@ void host_send(uint32_t port, uint32_t len) {
   SIM_proc_rqst(HWM_RQST_UART_TX);
 }
 
-int32_t console_put(uint32_t port, const void* data, int32_t length) { return HWM_pvg_put_uart(port, data, length); }
+int32_t console_put(uint32_t port, const void* data, int32_t length) { return hwm_krnl_put_uart(port, data, length); }
 
 void pause_ms(uint32_t ms) {
   if (tsk_caller_is_sched_task()) {

@@ -1,12 +1,19 @@
 // The kernel's copy of the hardware-call stubs.
 #include "hwm_krnl.h"
 
+#include "hwm_uart_pvg.h"
 #include "tsk_krnl.h"
 #include "utl_rpt.h"
 
 extern "C" void hwm_krnl_log_err(const void* rec) {
   krnl_mode km;
   HWM_pvg_log_err(rec);
+}
+
+// HWM_pvg_put_uart for kernel code sending on a task's behalf.
+extern "C" int32_t hwm_krnl_put_uart(uint32_t port, const void* data, int32_t length) {
+  krnl_mode km;
+  return HWM_pvg_put_uart(port, data, length);
 }
 
 // A region's status without its kind.

@@ -16,7 +16,9 @@
 #include "sys_pvg.h"
 #include "sys_ftr_pvg.h"
 #include "tsk_krnl.h"
+#include "utl.h"
 #include "utl_err.h"
+#include "utl_hooks.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "hwm_rgn";
@@ -321,9 +323,8 @@ static int32_t file_crc_ok(const char* path) {
   return r;
 }
 
-// Chart files are checked against the chart database's list of expected CRCs, which this
-// kernel does not keep: the check is not supported.
-static int32_t chart_crc_ok(const char*, uint32_t) { return ERR_NOT_SUPPORTED; }
+// Chart files are checked against the expected CRCs of the chart database's list (row 17).
+static int32_t chart_crc_ok(const char* path, uint32_t row) { return utl_db_file_crc_ok(path, row); }
 
 static int32_t verify_row(uint32_t row, const char* path) {
   if (row == ROW_CHART_CRC) return ERR_OK;
@@ -393,6 +394,7 @@ static void arch_test(void) {
 extern "C" void hwm_rgn_chk_step(void) {
   if (chk_open(ROW_CHART_CRC)) {
     check_row(ROW_CHART_CRC);
+    utl_read_cht_crc_list();
   }
   static const uint8_t FONTS[] = {12, 13, 14};
   for (uint8_t r : FONTS)
@@ -414,3 +416,10 @@ extern "C" uint8_t hwm_rgn_chk_state(uint32_t row) { return row < HWM_RGN_ROW_CN
 extern "C" uint8_t hwm_rgn_storage(uint32_t row) { return row < HWM_RGN_ROW_CNT ? g_row[row].stor : uint8_t{HWM_STOR_NONE}; }
 extern "C" const hwm_rgn_sts_type* hwm_rgn_sts(void) { return &g_sts; }
 extern "C" uint32_t hwm_rgn_pass_cnt(void) { return g_pass_cnt; }
+
+// The utilities read the chart database's CRC list through the region calls.
+static uint16_t rgn_size(uint32_t rgn, uint32_t* size) {
+  uint8_t kind = 0;
+  return HWM_pvg_rgn_status(rgn, size, &kind);
+}
+[[maybe_unused]] static const bool g_cht_hooked = (utl_db_set_rgn_hooks(rgn_size, HWM_pvg_read_rgn), true);

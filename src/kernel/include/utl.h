@@ -249,3 +249,21 @@ bool utl_hex_to_u32(const char* text, int32_t len, uint32_t* out);
 // when the generator failed (the buffer is then cleared).
 int32_t utl_rand_fill(void* buf, uint32_t size);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Database file checks of the chart databases.
+extern "C" {
+// CRC-32Q (polynomial 0x814141AB, most significant bit first, start 0, no final inversion) of
+// the whole file at path, compared with the expected value of the database index (6 to 16); for
+// index 7 the file's first 4 bytes hold the expected value and are left out. 0 when it matches,
+// ERR_INTEGRITY when it does not, the file's error when it cannot be read, ERR_INVAL for another
+// index.
+int32_t utl_db_file_crc_ok(const char* path, uint32_t index);
+// Loads the expected values from the chart database's CRC list (memory region 37): lines of a
+// file name, a comma, a hexadecimal number and a carriage return. Known names set their
+// index's value; it stops after 10 names, at the region's end or at a line without a comma.
+// Answers the number of lines read, or -1 when the region cannot be read.
+int32_t utl_read_cht_crc_list(void);
+// The expected value of an index (0 when none was read or the index is out of range).
+uint32_t utl_cht_crc_expected(uint32_t index);
+}

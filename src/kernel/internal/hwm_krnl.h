@@ -135,6 +135,8 @@ bool hwm_simdev_is_open(uint8_t minor);
 extern "C" {
 // HWM_pvg_log_err in kernel mode: one 640-byte fault record into the error log's queue.
 void hwm_krnl_log_err(const void* rec);
+// HWM_pvg_put_uart in kernel mode: the bytes to the serial port; 0, or length when refused.
+int32_t hwm_krnl_put_uart(uint32_t port, const void* data, int32_t length);
 // HWM_pvg_rgn_status without the kind; HWM_pvg_read_rgn as task libraries' stub calls it;
 // the level of analog output 0 (the display backlight).
 uint16_t hwm_krnl_rgn_status(uint32_t rgn, uint32_t* size);

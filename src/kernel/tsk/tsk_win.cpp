@@ -329,6 +329,10 @@ extern "C" void TSK_win_shutdown(void) {
   stop_timer();
   lock_raw();
   end_all_threads_but_mine();
+  // A task thread that shuts down goes on alone: no other task runs again, so a switch left
+  // pending for one (a tick or a host thread made it ready) is dropped rather than handed to a
+  // thread that is gone.
+  g_phys = nullptr;
   tsk_port_started = false;
   unlock_raw();
 }

@@ -24,3 +24,21 @@ void utl_rpt_set_date_hook(utl_rpt_date_fn date);
 void utl_time_set_ofst_hook(utl_time_ofst_fn ofst);
 utl_time_ofst_fn utl_time_ofst_hook(void);
 }
+
+extern "C" {
+// The file layer, for the database file check: opens a file for reading (handle or a negative
+// error), reads up to count bytes at an offset (bytes read, 0 at the end, or a negative error),
+// closes the handle.
+struct utl_file_hooks {
+  int32_t (*open)(const char* path);
+  int32_t (*read_at)(int32_t h, void* buf, uint32_t count, uint32_t ofst);
+  void (*close)(int32_t h);
+};
+// The memory regions, for the chart database's CRC list: a region's status and size, and a read
+// of its bytes (0 read, otherwise the region's status).
+typedef uint16_t (*utl_rgn_size_fn)(uint32_t rgn, uint32_t* size);
+typedef uint16_t (*utl_rgn_read_fn)(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);
+
+void utl_db_set_file_hooks(const utl_file_hooks* file);
+void utl_db_set_rgn_hooks(utl_rgn_size_fn size, utl_rgn_read_fn read);
+}

@@ -92,6 +92,17 @@ TEST_F(CommTest, TransmissionGoesToTheHostAtOnce) {
   EXPECT_EQ(HWM_pvg_tx_busy(1), 0);
 }
 
+TEST_F(CommTest, KernelStubSendsLikeTheServiceAndCarriesTheConsoleCopy) {
+  g_dev_host.sent[1].clear();
+  EXPECT_EQ(hwm_krnl_put_uart(1, "abc", 3), 0);
+  EXPECT_EQ(g_dev_host.sent[1], "abc");
+  EXPECT_EQ(hwm_krnl_put_uart(4, "abc", 3), 3);
+  // A console message's serial copy reaches port 0 through the stub.
+  g_dev_host.sent[0].clear();
+  hwm_console_printf("serial copy\n");
+  EXPECT_NE(g_dev_host.sent[0].find("serial copy"), std::string::npos);
+}
+
 TEST_F(CommTest, LoopbackTestPassesOnlyWhenTheBytesComeBack) {
   HWM_pvg_set_uart(1, 6, 0, 0);
   EXPECT_EQ(HWM_pvg_lpbk_uart(1), 0);   // nothing comes back

@@ -174,6 +174,21 @@ TEST_F(HwTest, ChartRowsOpenWithTheirFeatureAndChartsBinIsNeverAnnounced) {
   EXPECT_EQ(read_rgn(RGN_CHARTS_BIN, 4, 6), HWM_RGN_MISSING);
 }
 
+TEST_F(HwTest, ChartFilesAreCheckedAgainstTheChartCrcList) {
+  g_charts_ftr = 1;
+  quiet_first_pass();
+  // 0x3010BF7F is the CRC-32Q of "123456789"; names are matched in lower case.
+  put("/mnt/card0/charts/crcfiles.txt", "CHARTS.DBF,3010bf7f\r\nnotams.dbf,3010BF7E\r\n");
+  put("/mnt/card0/charts/charts.dbf", "123456789");
+  put("/mnt/card0/charts/notams.dbf", "123456789");
+  open_pass();
+  chk_step();
+  EXPECT_EQ(hwm_rgn_sts()->sts[17], ERR_OK);
+  EXPECT_EQ(hwm_rgn_sts()->sts[ROW_CHART_DB], ERR_OK);
+  EXPECT_EQ(hwm_rgn_sts()->sts[15], ERR_INTEGRITY);
+  EXPECT_EQ(alerts_of(SYS_ALRT_DB_ERROR), 1);
+}
+
 TEST_F(HwTest, TheSystemArchiveTestRunsOnceAfterBootAndAsksForService) {
   quiet_first_pass();
   uint32_t logged = hwm_err_rpt_count();

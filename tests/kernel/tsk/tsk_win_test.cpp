@@ -1,8 +1,11 @@
 // The interrupt lock and shutdown.
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "plat_thread.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -55,6 +58,44 @@ TEST_F(WinTest, ShutdownEndsEveryTaskThread) {
   TSK_win_shutdown();
   for (int32_t id = 0; id < TSK_TSK_CNT; ++id) EXPECT_EQ(tsk_thrd[id].thread, nullptr) << id;
   TSK_win_shutdown();   // a second shutdown does nothing
+}
+
+std::atomic<int> g_stage{0};
+
+// Ends the run from a task thread, as the power-down does: the host's wake-up of a
+// higher-priority task arrives while this thread cannot be switched out, and is still pending
+// when the kernel shuts down.
+void shutdown_body() {
+  uint32_t bits;
+  TSK_pvg_wait_evnt(&bits);
+  plat_no_preempt_enter();
+  g_stage = 1;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_stage.load() != 2 && std::chrono::steady_clock::now() < until) plat_yield();
+  TSK_win_shutdown();
+  uint32_t s = TSK_win_dsbl_int();   // the pending switch would park this thread for good
+  tsk_unlock(s);
+  g_stage = 3;
+  plat_no_preempt_leave();
+  plat_thread_exit();
+}
+
+TEST_F(WinTest, TaskThatShutsDownGoesOnAloneThoughASwitchWasPending) {
+  static const int32_t ids[] = {1, 2};
+  static const tsk_desc_type descs[] = {test_desc(shutdown_body, 60, "ends"), test_desc(wait_body, 40, "woken")};
+  tsk_hdr_type h = test_hdr(17, 2, ids, descs);
+  load(17, &h);
+  boot();
+  start(2);
+  ASSERT_TRUE(idle());
+  g_stage = 0;
+  start(1);
+  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 1; }, nullptr));
+  send(2, TSK_EVNT_WAKE);
+  EXPECT_NE(under_lock([] { return tsk_rdy_head; }), tsk_thrd[1].tcb);
+  g_stage = 2;
+  EXPECT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
+  for (int32_t id = 0; id < TSK_TSK_CNT; ++id) EXPECT_TRUE(id == 1 || tsk_thrd[id].thread == nullptr) << id;
 }
 
 }  // namespace
