@@ -4,7 +4,8 @@
 // module ("/dev/eeprom0") and writes the factory value of every checked item to both, exactly as
 // a unit in the test mode is configured. Once the start has passed the process manager (the unit
 // halts there while it has no display applications) the window is closed, which powers the
-// unit down, and the airframe folder's files are moved into the output directory.
+// unit down, and the nonvolatile directory (the airframe folder with the system flash, the
+// eeprom and the other files of the unit) is copied to the output directory.
 // Usage: mk_demo_unit <output directory>
 #include <QApplication>
 #include <QSettings>
@@ -121,8 +122,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mk_demo_unit: cannot make %s\n", work.c_str());
     return 1;
   }
-  // Only the scratch directory's settings are touched, never the user's.
-  // A screen that holds the whole bezel, so that the window is not scaled down.
+  // A screen that holds the whole bezel, so that the window is not scaled down; only the
+  // scratch directory's settings are touched, never the user's.
   fs::path screens = work / "screens.json";
   if (FILE* f = fopen(screens.c_str(), "w")) {
     fputs("{\"screens\": [{\"name\": \"big\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1200}]}", f);
