@@ -141,20 +141,18 @@ TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
   ASSERT_TRUE(power_up(w));
-  // Without the demo unit's configuration the check alone would take over a minute.
-  bool started = pump_until([] { return sys_integrity_step() >= 18; }, 60000);
+  // The unit halts at the first process (there are no display applications); without the
+  // demo unit's configuration the check alone would take over a minute. The kernel's state is
+  // read once it has stopped.
+  bool halted = pump_until([] { return TSK_sch_running == 0; }, 60000);
   std::string text = console.text();
-  ASSERT_TRUE(started) << "stopped at step " << sys_integrity_step() << "\n" << text;
+  ASSERT_TRUE(halted) << text;
+  EXPECT_GE(sys_integrity_step(), 18u) << text;   // the process manager was started
+  EXPECT_EQ(SYS_get_mode(), SYS_NORMAL);
   EXPECT_NE(text.find("Initializing System"), std::string::npos) << text;
   for (const char* absent : {"Unknown configuration for", "Updating internal with config module data",
                              "Updating system ID.", "Press Any Key To Continue.", "Unknown airframe configuration"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
-  // The unit halts at the first process (there are no display applications); the system
-  // variables are read once the kernel has stopped.
-  EXPECT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 20000));
-  if (TSK_sch_running == 0) {
-    EXPECT_EQ(SYS_get_mode(), SYS_NORMAL);
-  }
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
 }

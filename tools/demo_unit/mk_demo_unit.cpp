@@ -76,17 +76,15 @@ bool boot_configured() {
     fprintf(stderr, "mk_demo_unit: the power key did not boot the unit\n");
     return false;
   }
-  bool started = pump_until([] { return sys_integrity_step() >= START_STEP_DONE; }, WAIT_MS);
-  if (!started) {
+  // A unit without display applications halts at the first process; the kernel's state is
+  // read once it has stopped (at the halt, or at the window's close).
+  pump_until([] { return TSK_sch_running == 0; }, WAIT_MS);
+  w.close();
+  if (TSK_sch_running != 0 || sys_integrity_step() < START_STEP_DONE) {
     fprintf(stderr, "mk_demo_unit: the start stopped at step %u\n", sys_integrity_step());
-    w.close();
     return false;
   }
-  // A unit without display applications halts at the first process; give the rest of the
-  // start its time either way.
-  pump_until([] { return TSK_sch_running == 0; }, 10000);
-  w.close();
-  return TSK_sch_running == 0;
+  return true;
 }
 
 // Copies the host's nonvolatile directory (its airframe folder with the unit's files) to out.
