@@ -23,6 +23,7 @@ enum : uint32_t {
   TSK_EVNT_WAKE = 0x8,
   TSK_EVNT_START = 0x10,
   TSK_EVNT_PROC_DONE = 0x400,   // to task 37: a process has no live task left
+  TSK_EVNT_DSPL_RESTART = 0x800,   // to task 37: the unit model changed, restart the displays
 };
 
 // Service mask bits of a descriptor (a missing bit makes the service answer 18).

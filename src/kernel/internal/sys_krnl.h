@@ -13,6 +13,8 @@ extern "C" {
 void sys_var_init(void);
 // Variable 13 has no write number: the integrity task sets it once the module was tried.
 void sys_var_set_bkup_enbl(uint8_t enabled);
+// Variable 15 has no write number: the display restart of a unit-model change stores its mode.
+void sys_var_set_engn_on(uint8_t mode);
 }
 
 // The integrity task (task 42): the start sequence, then the once-a-second database check.

@@ -231,6 +231,15 @@ void tsk_signal_handle(tsk_tcb_type* t);
 void tsk_prj_count_task(uint32_t id);
 void tsk_prj_uncount_task(uint32_t id);
 int32_t tsk_proc_of_task(uint32_t id);
+// The display restart of a unit-model change (mode 2 for model 29, else 0): asked by task 0,
+// which may never wait, and carried out by the process manager task, which may.
+void tsk_proc_dspl_restart_ask(uint32_t mode);
+// The restart itself, on a task that may wait: the display processes killed and created again
+// for the new model (only in the normal and demo modes of a started system).
+void tsk_proc_dspl_restart(uint32_t mode);
+// Task 0's look at the unit-model register: the model last seen in *last (-1 before the first
+// look); a change asks for the display restart. True when it asked.
+bool tsk_unit_model_watch(int32_t* last);
 
 // Kernel-internal services of the task kernel.
 struct tsk_smphr_type;

@@ -410,6 +410,12 @@ extern "C" void sys_var_init(void) {
 
 extern "C" void sys_var_set_bkup_enbl(uint8_t enabled) { val_set(SYS_VAR_BKUP_ENBL, enabled ? 1 : 0); }
 
+extern "C" void sys_var_set_engn_on(uint8_t mode) {
+  uint32_t s = tsk_lock();
+  val_set(SYS_VAR_ENGN_ON, mode);
+  tsk_unlock(s);
+}
+
 // The fault report stamps its records with the system clock.
 static void rpt_date_time(uint32_t* date_time) { SYS_pvg_var_ctrl(SYS_VAR_DATE_TIME, date_time); }
 [[maybe_unused]] static const bool g_rpt_hooked = (utl_rpt_set_date_hook(rpt_date_time), true);

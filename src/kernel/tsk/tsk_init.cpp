@@ -106,7 +106,13 @@ static void tsk_bkgd_mngr(void) {
   TSK_sch_running = 1;
   tsk_unlock(s);
   TSK_pvg_send_evnt(42, TSK_EVNT_START);
-  for (;;) SIM_sleep(5000);
+  // Every five seconds a look at the unit-model register: a new model restarts the displays
+  // (through the process manager: this task may never wait).
+  int32_t model = -1;
+  for (;;) {
+    tsk_unit_model_watch(&model);
+    SIM_sleep(5000);
+  }
 }
 
 static tsk_desc_type bkgd_desc() {

@@ -1,12 +1,15 @@
 // The process manager: processes created by image name through the loader task, killed with or
 // without restart, cleaned up after their last task has ended and reloaded with a minimum
 // spacing between starts; the process manager task that creates the standard processes.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "fil_krnl.h"
 #include "hwm_krnl.h"
+#include "hwm_pvg.h"
 #include "mem_krnl.h"
+#include "sys_krnl.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_proc_hdrs.h"
@@ -379,6 +382,47 @@ static void cleanup_ended() {
   table_unlock(taken);
 }
 
+// ---- the display restart on a unit-model change ----
+
+enum : uint32_t { UNIT_MODEL_REG = 0, MODEL_WIDE = 29, UNIT_BITS_PFD = 0x23 };
+static std::atomic<int32_t> g_dspl_restart{-1};   // the mode asked by task 0, -1 none
+
+void tsk_proc_dspl_restart_ask(uint32_t mode) {
+  g_dspl_restart.store(static_cast<int32_t>(mode));
+  TSK_pvg_send_evnt(PROC_MNGR_TASK, TSK_EVNT_DSPL_RESTART);
+}
+
+bool tsk_unit_model_watch(int32_t* last) {
+  int32_t model = HWM_pvg_read_reg(UNIT_MODEL_REG);
+  bool changed = *last >= 0 && model != *last;
+  *last = model;
+  if (changed) tsk_proc_dspl_restart_ask(model == static_cast<int32_t>(MODEL_WIDE) ? 2 : 0);
+  return changed;
+}
+
+static void create_by_index(uint32_t idx, uint32_t* pair) {
+  uint32_t unused[2];
+  TSK_pvg_create_process(image_name(idx), 0, pair ? pair : unused);
+}
+
+void tsk_proc_dspl_restart(uint32_t mode) {
+  uint8_t state = sysvar_u8(SYS_VAR_STATE, 0);
+  uint8_t sys_mode = sysvar_u8(SYS_VAR_MODE, SYS_NORMAL);
+  if (state == 0 || (sys_mode != SYS_NORMAL && sys_mode != SYS_SIMULATOR)) return;
+  for (uint32_t idx : {10u, 1u, 2u, 7u, 4u, 13u}) TSK_pvg_kill_process(idx, 0, 0, nullptr);
+  cleanup_ended();
+  sys_var_set_engn_on(static_cast<uint8_t>(mode));
+  uint32_t unit = 0;
+  SYS_pvg_var_ctrl(SYS_VAR_THIS_LRU, &unit);
+  bool pfd_unit = (unit & UNIT_BITS_PFD) != 0;
+  create_by_index(1, g_std_pairs[0]);
+  create_by_index(13, nullptr);
+  create_by_index(7, nullptr);
+  if (!pfd_unit && state != 1) create_by_index(2, nullptr);
+  if (!pfd_unit || state == 1) create_by_index(4, nullptr);
+  if (pfd_unit || state == 1) create_by_index(10, nullptr);
+}
+
 extern "C" void tsk_proc_mngr_main(void) {
   uint32_t s = tsk_lock();
   g_posted = NO_INDEX;
@@ -397,5 +441,9 @@ extern "C" void tsk_proc_mngr_main(void) {
     TSK_pvg_wait_evnt(&bits);
     SYS_exit_krnl();
     if (bits & TSK_EVNT_PROC_DONE) cleanup_ended();
+    if (bits & TSK_EVNT_DSPL_RESTART) {
+      int32_t mode = g_dspl_restart.exchange(-1);
+      if (mode >= 0) tsk_proc_dspl_restart(static_cast<uint32_t>(mode));
+    }
   }
 }
