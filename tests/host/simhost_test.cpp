@@ -22,6 +22,7 @@
 
 #include "CSimulatorWnd.h"
 #include "gdi_krnl.h"
+#include "host_test_env.h"
 #include "hwm_krnl.h"
 #include "sim_rqst.h"
 #include "tsk_pvg.h"
@@ -381,47 +382,8 @@ TEST(SimulatorWnd, ALostDeviceIsResetAtTheNextPaintAndTheBezelComesBack) {
 
 namespace {
 
-// The console's text output, taken from the program's error output while a test runs.
-class ConsoleText {
- public:
-  ConsoleText() {
-    path_ = g_dir + "/console.txt";
-    fflush(stderr);
-    saved_ = dup(2);
-    int fd = open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    dup2(fd, 2);
-    close(fd);
-  }
-  ~ConsoleText() {
-    fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-  }
-  std::string text() const {
-    fflush(stderr);
-    std::ifstream f(path_);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-  // Every needle found, in this order, after `from`; the position after the last, or npos.
-  size_t in_order(const std::vector<std::string>& needles, size_t from = 0) const {
-    std::string t = text();
-    for (const std::string& n : needles) {
-      size_t at = t.find(n, from);
-      if (at == std::string::npos) return std::string::npos;
-      from = at + n.size();
-    }
-    return from;
-  }
-
- private:
-  std::string path_;
-  int saved_ = -1;
-};
-
-void set_setting(const char* name, int value) {
-  QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
-      .setValue(QString("Simulator Settings/Default/") + name, value);
-}
+using host_test::ConsoleText;
+using host_test::set_setting;
 
 }  // namespace
 
@@ -430,7 +392,7 @@ TEST(SimStart, PowerKeyRunsTheStartSequenceToTheProcessManagerAndAgainAfterTheHa
   set_setting("TestMode", 1);   // an unconfigured unit takes the factory configuration
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
-  ConsoleText console;
+  ConsoleText console(g_dir + "/console.txt");
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -4,11 +4,8 @@
 // demo directory keeps the stored data of a trainer that has run.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QSettings>
 #include <QTest>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +13,7 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
+#include "host_test_env.h"
 #include "sys_krnl.h"
 #include "tsk_pvg.h"
 
@@ -26,34 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_dir;
+using host_test::ConsoleText;
+using host_test::dir;
+using host_test::pump_until;
+using host_test::set_setting;
 
-class Env : public ::testing::Environment {
- public:
-  void SetUp() override {
-    char tmpl[] = "/tmp/demo_unit_test_XXXXXX";
-    g_dir = mkdtemp(tmpl);
-    ASSERT_EQ(chdir(g_dir.c_str()), 0);
-    // A screen that holds the whole 1266 x 902 bezel with its frame.
-    std::string screens = g_dir + "/screens.json";
-    FILE* f = fopen(screens.c_str(), "w");
-    ASSERT_TRUE(f);
-    fputs("{\"screens\": [{\"name\": \"big\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1200}]}", f);
-    fclose(f);
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_dir + "/cfg").c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    static int argc = 1;
-    static char arg0[] = "simhost";
-    static char* argv[] = {arg0, nullptr};
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    if (chdir("/") == 0) fs::remove_all(g_dir);
-  }
-  QApplication* app_ = nullptr;
-};
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new Env);
+// The trainer's aural alerts play into SDL's dummy driver.
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 // Runs a program to its end; its exit status, or -1.
 int run(const std::vector<std::string>& args) {
@@ -68,46 +46,6 @@ int run(const std::vector<std::string>& args) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
-}
-
-template <class P>
-bool pump_until(P pred, int ms) {
-  for (int i = 0; i < ms / 10; ++i) {
-    if (pred()) return true;
-    QTest::qWait(10);
-  }
-  return pred();
-}
-
-// The console's text output, taken from the program's error output while a test runs.
-class ConsoleText {
- public:
-  ConsoleText() : path_(g_dir + "/console.txt") {
-    fflush(stderr);
-    saved_ = dup(2);
-    int fd = open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    dup2(fd, 2);
-    close(fd);
-  }
-  ~ConsoleText() {
-    fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-  }
-  std::string text() const {
-    fflush(stderr);
-    std::ifstream f(path_);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string path_;
-  int saved_ = -1;
-};
-
-void set_setting(const char* name, int value) {
-  QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
-      .setValue(QString("Simulator Settings/Default/") + name, value);
 }
 
 bool power_up(CSimulatorWnd& w) {
@@ -129,13 +67,13 @@ std::string read_file(const fs::path& p) {
 
 TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
   // The generated unit is the trainer's nonvolatile directory, here in the test's directory.
-  ASSERT_EQ(run({MK_DEMO_UNIT, g_dir + "/nonvol"}), 0);
+  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol"}), 0);
   for (const char* f : {"sys_nand0", "eeprom0"})
-    EXPECT_TRUE(fs::is_regular_file(fs::path(g_dir) / "nonvol" / "unknown" / f)) << f;
-  EXPECT_FALSE(fs::exists(g_dir + "/nonvol.work"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dir()) / "nonvol" / "unknown" / f)) << f;
+  EXPECT_FALSE(fs::exists(dir() + "/nonvol.work"));
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
-  ConsoleText console;
+  ConsoleText console(dir() + "/console.txt");
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -158,18 +96,18 @@ TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
 }
 
 TEST(DemoUnit, InstallGoesIntoAnEmptyDemoDirectoryOnlyAndKeepsStoredData) {
-  fs::path made = fs::path(g_dir) / "made";
+  fs::path made = fs::path(dir()) / "made";
   fs::create_directories(made / "unknown");
   std::ofstream(made / "unknown" / "eeprom0") << "factory";
   auto install = [&](const fs::path& nonvol) {
     return run({CMAKE_EXE, "-DUNIT=" + made.string(), "-DNONVOL=" + nonvol.string(), "-P", INSTALL_DEMO_UNIT});
   };
   // A demo directory that has no nonvolatile memory yet gets the demo unit's.
-  fs::path fresh = fs::path(g_dir) / "fresh" / "nonvol";
+  fs::path fresh = fs::path(dir()) / "fresh" / "nonvol";
   ASSERT_EQ(install(fresh), 0);
   EXPECT_EQ(read_file(fresh / "unknown" / "eeprom0"), "factory");
   // A pilot's stored data stays as it is, files of other airframes included.
-  fs::path used = fs::path(g_dir) / "used" / "nonvol";
+  fs::path used = fs::path(dir()) / "used" / "nonvol";
   fs::create_directories(used / "unknown");
   std::ofstream(used / "unknown" / "eeprom0") << "pilot";
   fs::create_directories(used / "other");
