@@ -36,6 +36,15 @@ void KernelTest::boot() {
   ASSERT_TRUE(idle());
 }
 
+void KernelTest::boot_with_operator(tsk_entry_type body) {
+  op_descs_[0] = test_desc(body, 40, "operator");
+  op_hdr_ = test_hdr(17, 1, op_ids_, op_descs_);
+  load(17, &op_hdr_);
+  boot();
+  start(1);
+  ASSERT_TRUE(idle());
+}
+
 void KernelTest::send(uint32_t id, uint32_t bits) { krnl_host_send(id, bits); }
 
 void KernelTest::step(uint32_t n) {

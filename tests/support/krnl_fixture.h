@@ -16,6 +16,9 @@ class KernelTest : public ::testing::Test {
   // Loads a process and dispatches task 0 (once).
   void load(uint32_t idx, const tsk_hdr_type* hdr);
   void boot();
+  // Loads process 17 with one task, 1 ("operator", priority 40), running body, boots and starts
+  // it and waits until it waits: the task through which a test makes calls that may wait.
+  void boot_with_operator(tsk_entry_type body);
   // Sends event bits to a task from the host side, as an interrupt would.
   static void send(uint32_t id, uint32_t bits);
   // Sends the start event.
@@ -28,6 +31,11 @@ class KernelTest : public ::testing::Test {
   // The integrity task runs the system's start sequence when task 0 starts it; a fixture that
   // sets this before SetUp lets it.
   bool run_start_ = false;
+
+ private:
+  int32_t op_ids_[1] = {1};
+  tsk_desc_type op_descs_[1];
+  tsk_hdr_type op_hdr_;
 };
 
 // Reads the kernel's tables as its threads change them: under the interrupt lock.

@@ -78,13 +78,7 @@ class DsplRestartTest : public KernelTest {
   void SetUp() override {
     KernelTest::SetUp();
     g_starts.clear();
-    static const int32_t ids[] = {1};
-    static const tsk_desc_type descs[] = {test_desc(operator_main, 40, "operator")};
-    static tsk_hdr_type h = test_hdr(17, 1, ids, descs);
-    load(17, &h);
-    boot();
-    start(1);
-    ASSERT_TRUE(idle());
+    boot_with_operator(operator_main);
   }
   void TearDown() override {
     sim_fake_rqst_set(nullptr);
