@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,27 @@ template <class T>
 T* ctl(CSettingsDlgWnd& d, int id) {
   return qobject_cast<T*>(d.control(id));
 }
+
+// A fresh store of the default profile, and the dialog over it opened as the window opens it.
+class SettingsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_settings();
+    store_.emplace();
+    store_->SelectProfile(false, 0);
+  }
+  CSettingsDlg& store() { return *store_; }
+  CSettingsDlgWnd& open(bool show = true) {
+    dlg_.emplace(*store_, nullptr);
+    dlg_->OnInitDialog();
+    if (show) dlg_->show();
+    return *dlg_;
+  }
+
+ private:
+  std::optional<CSettingsDlg> store_;
+  std::optional<CSettingsDlgWnd> dlg_;
+};
 
 // The entries of a destination list: the fixed ones and those of the capture adapters.
 struct dest_entries {
@@ -139,10 +161,8 @@ TEST(SettingsStore, KernelThreadsAreAnsweredWhileTheWindowThreadIsBusy) {
   EXPECT_EQ(card, 1);
 }
 
-TEST(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
+TEST_F(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
+  CSettingsDlg& s = store();
   {
     CSettingsDlgWnd d(s, nullptr);
     d.OnInitDialog();
@@ -175,12 +195,8 @@ TEST(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
 
 // Every capture adapter the library finds (at most ten) follows the fixed entries of all four
 // destinations as "pkap:<address>:<adapter>:<description>"; without the library there are none.
-TEST(SettingsDialog, TheDestinationsListTheCaptureAdapters) {
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
-  CSettingsDlgWnd d(s, nullptr);
-  d.OnInitDialog();
+TEST_F(SettingsDialog, TheDestinationsListTheCaptureAdapters) {
+  CSettingsDlgWnd& d = open(false);
   sim_adapter_rec recs[10];
   int32_t n = sim_pcap_adapters(recs, 10);
   RecordProperty("adapters", n);
@@ -202,13 +218,8 @@ TEST(SettingsDialog, TheDestinationsListTheCaptureAdapters) {
   }
 }
 
-TEST(SettingsDialog, OkStoresEveryControlUnderItsOwnName) {
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
-  CSettingsDlgWnd d(s, nullptr);
-  d.OnInitDialog();
-  d.show();
+TEST_F(SettingsDialog, OkStoresEveryControlUnderItsOwnName) {
+  CSettingsDlgWnd& d = open();
   // The ETHR4 boxes are their own, apart from ETHR3's.
   ctl<QCheckBox>(d, 1066)->setChecked(true);
   ctl<QCheckBox>(d, 1068)->setChecked(true);
@@ -229,13 +240,9 @@ TEST(SettingsDialog, OkStoresEveryControlUnderItsOwnName) {
   clear_settings();
 }
 
-TEST(SettingsDialog, TheTwoHostPortsNeverNameTheSamePort) {
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
-  CSettingsDlgWnd d(s, nullptr);
-  d.OnInitDialog();
-  d.show();
+TEST_F(SettingsDialog, TheTwoHostPortsNeverNameTheSamePort) {
+  CSettingsDlg& s = store();
+  CSettingsDlgWnd& d = open();
   QComboBox* p1 = ctl<QComboBox>(d, 1001);
   QComboBox* p2 = ctl<QComboBox>(d, 1002);
   auto choose = [](QComboBox* c, const char* text) {
@@ -262,13 +269,9 @@ TEST(SettingsDialog, TheTwoHostPortsNeverNameTheSamePort) {
   EXPECT_EQ(d.findChild<QMessageBox*>(), nullptr);
 }
 
-TEST(SettingsDialog, ADestinationOf201CharactersIsRefusedAndNothingTakenOver) {
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
-  CSettingsDlgWnd d(s, nullptr);
-  d.OnInitDialog();
-  d.show();
+TEST_F(SettingsDialog, ADestinationOf201CharactersIsRefusedAndNothingTakenOver) {
+  CSettingsDlg& s = store();
+  CSettingsDlgWnd& d = open();
   ctl<QCheckBox>(d, 1037)->setChecked(true);
   ctl<QComboBox>(d, 1030)->setCurrentText(QString(201, 'a'));
   ctl<QPushButton>(d, 1)->click();
@@ -291,13 +294,9 @@ TEST(SettingsDialog, ADestinationOf201CharactersIsRefusedAndNothingTakenOver) {
   clear_settings();
 }
 
-TEST(SettingsDialog, TheDatabaseFileDecidesTheForcedCycle) {
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
-  CSettingsDlgWnd d(s, nullptr);
-  d.OnInitDialog();
-  d.show();
+TEST_F(SettingsDialog, TheDatabaseFileDecidesTheForcedCycle) {
+  CSettingsDlg& s = store();
+  CSettingsDlgWnd& d = open();
   QLineEdit* jdb = ctl<QLineEdit>(d, 1014);
   QCheckBox* cycle = ctl<QCheckBox>(d, 1065);
   jdb->setFocus();
@@ -313,7 +312,7 @@ TEST(SettingsDialog, TheDatabaseFileDecidesTheForcedCycle) {
   EXPECT_EQ(s.text("JDBPathName").toStdString(), "x.bin");
 }
 
-TEST(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
+TEST_F(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
   struct {
     int button;
     const char* current;
@@ -341,11 +340,8 @@ TEST(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
 
   // Through the dialog: a cancelled browse changes nothing; a chosen JDB file also forces the
   // cycle.
-  clear_settings();
-  CSettingsDlg s;
-  s.SelectProfile(false, 0);
-  CSettingsDlgWnd d(s, nullptr);
-  d.OnInitDialog();
+  CSettingsDlg& s = store();
+  CSettingsDlgWnd& d = open(false);
   QString answer;
   d.choose_file = [&](const settings_browse_req&) { return answer; };
   ctl<QPushButton>(d, 1008)->click();
