@@ -30,9 +30,10 @@ uint32_t now_ms() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// One trainer: sends kFrames numbered bus frames on port 1, answers each frame of the other with
-// the same number plus 1000, and ends with 0 once it has sent its own, had them all answered and
-// answered all of the other's.
+// One trainer: sends kFrames numbered bus frames on port 1 (each again every 100 ms until it is
+// answered: the other may start late, and frames sent before its port opens are lost), answers
+// each frame of the other with the same number plus 1000, and ends with 0 once all its own are
+// answered and all of the other's served, after a while more of answering repeats.
 int trainer(bool swapped, uint32_t offset) {
   setenv("ORL_ETHR_UDP_OFFSET", std::to_string(offset).c_str(), 1);
   sim_set_timescale(0);
@@ -47,14 +48,23 @@ int trainer(bool swapped, uint32_t offset) {
   uint8_t hdr[14] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   uint16_t type = 0x6009;
   memcpy(hdr + 12, &type, 2);
-  uint32_t sent = 0, answered = 0, served = 0;
-  uint32_t start = now_ms();
-  uint32_t next_send = 0;
+  constexpr uint32_t kAll = (1u << kFrames) - 1;
+  uint32_t answered = 0, served = 0;   // bit n: own frame n answered, the other's frame n served
+  uint32_t last_sent[kFrames] = {};
+  bool ever_sent[kFrames] = {};
+  uint32_t start = now_ms(), next_send = 0, done_at = 0;
   while (now_ms() - start < static_cast<uint32_t>(kDeadlineMs)) {
-    if (sent < kFrames && now_ms() >= next_send) {
-      uint32_t msg[2] = {sent, swapped ? 1u : 0u};
-      if (hwm_ethr_send(1, msg, sizeof msg, hdr, 5) == 0) ++sent;
-      next_send = now_ms() + 20;   // the peer may start late: keep some frames for it
+    if (now_ms() >= next_send) {
+      for (uint32_t f = 0; f < kFrames; ++f) {
+        if ((answered >> f & 1) || (ever_sent[f] && now_ms() - last_sent[f] < 100)) continue;
+        uint32_t msg[2] = {f, swapped ? 1u : 0u};
+        if (hwm_ethr_send(1, msg, sizeof msg, hdr, 5) == 0) {
+          ever_sent[f] = true;
+          last_sent[f] = now_ms();
+        }
+        break;
+      }
+      next_send = now_ms() + 20;
     }
     hwm_ethr_isr_poll();
     uint8_t* h;
@@ -68,28 +78,24 @@ int trainer(bool swapped, uint32_t offset) {
       hwm_ethr_free_rx(1, d);
       if (t != 0x6009) return 11;
       if (msg[0] >= 1000) {
-        ++answered;
-      } else {
+        if (msg[0] - 1000 < kFrames) answered |= 1u << (msg[0] - 1000);
+      } else if (msg[0] < kFrames) {
         uint32_t reply[2] = {msg[0] + 1000, swapped ? 1u : 0u};
-        if (hwm_ethr_send(1, reply, sizeof reply, hdr, 1) == 0) ++served;
+        if (hwm_ethr_send(1, reply, sizeof reply, hdr, 1) == 0) served |= 1u << msg[0];
       }
     } else if (n > 0) {
       hwm_ethr_free_rx(1, d);
     }
     tsk_ms_counter += 1;
-    if (sent == kFrames && answered >= kFrames - 2 && served >= kFrames - 2) {
-      // Let the last answers leave before the port closes.
-      for (int i = 0; i < 50; ++i) {
-        hwm_ethr_isr_poll();
-        tsk_ms_counter += 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
+    if (answered == kAll && served == kAll && !done_at) done_at = now_ms();
+    // Once done, the other's repeats are still answered a while before the port closes.
+    if (done_at && now_ms() - done_at > 300) {
       sim_ethr_close_all();
       return 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  fprintf(stderr, "trainer %d: sent %u answered %u served %u\n", swapped, sent, answered, served);
+  fprintf(stderr, "trainer %d: answered %08x served %08x\n", swapped, answered, served);
   return 12;
 }
 
