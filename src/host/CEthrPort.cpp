@@ -92,7 +92,9 @@ CEthrPort::CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port)
     : dest_(text ? text : ""), rx_port_(rx_port), tx_port_(tx_port) {
   if (dest_.compare(0, 4, "FILE") == 0) {
     mode_ = MODE_FILE;
-  } else if (dest_ == "NONE") {
+  } else if (dest_ == "NONE" || dest_.empty()) {
+    // A port without a destination has no peer to speak to: it stays closed.
+    dest_ = "NONE";
     mode_ = MODE_NONE;
   } else if (dest_ == "LOOPBACK") {
     mode_ = MODE_LOOPBACK;

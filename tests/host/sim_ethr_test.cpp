@@ -122,6 +122,23 @@ class HostEthrTest : public ::testing::Test {
   }
 };
 
+// Without settings (no window) every port stays closed and leaves its UDP port free: a second
+// trainer on this machine can then take it.
+TEST_F(HostEthrTest, PortsWithoutADestinationStayClosed) {
+  for (uint32_t p = 0; p < 4; ++p) {
+    ASSERT_NE(sim_ethr_port(p), nullptr);
+    EXPECT_EQ(sim_ethr_port(p)->mode(), CEthrPort::MODE_NONE) << "port " << p;
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(kOffset + 5001 + p));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << "port " << p;
+    close(fd);
+  }
+}
+
 TEST_F(HostEthrTest, LoopbackPortHearsItsOwnBusFrames) {
   open(0, "LOOPBACK");
   ASSERT_EQ(sim_ethr_port(0)->mode(), CEthrPort::MODE_LOOPBACK);
