@@ -15,6 +15,9 @@ void sys_var_init(void);
 void sys_var_set_bkup_enbl(uint8_t enabled);
 // Variable 15 has no write number: the display restart of a unit-model change stores its mode.
 void sys_var_set_engn_on(uint8_t mode);
+// The system mode that is set (variable 28), read directly: the kernel's own hot paths ask it
+// without a caller's buffer to check.
+uint8_t sys_var_mode(void);
 }
 
 // The integrity task (task 42): the start sequence, then the once-a-second database check.

@@ -13,6 +13,7 @@
 #include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
+#include "sys_krnl.h"
 #include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
@@ -375,18 +376,12 @@ extern "C" int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void* hdr) {
 
 // ---- writing ----
 
-static uint8_t sys_mode() {
-  uint8_t m = SYS_NORMAL;
-  SYS_pvg_var_ctrl(SYS_VAR_MODE, &m);
-  return m;
-}
-
 // The caller's privilege class must hold one of the tag's write levels, unless the tag is also
 // writable in the system mode that is set.
 static bool write_permitted(const reg_tag_desc* d) {
   if (((d->flags >> 1) & 0xF) & TSK_pvg_get_crit()) return true;
   if (!(d->flags & (REG_TAG_CNFG_MODE | REG_TAG_TEST_MODE))) return false;
-  uint8_t mode = sys_mode();
+  uint8_t mode = sys_var_mode();
   return ((d->flags & REG_TAG_CNFG_MODE) && mode == SYS_CONFIG) || ((d->flags & REG_TAG_TEST_MODE) && mode == SYS_TEST);
 }
 

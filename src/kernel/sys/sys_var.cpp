@@ -384,6 +384,8 @@ extern "C" int32_t SYS_pvg_var_ctrl(uint32_t number, void* p) {
   return is_set ? write_var(r, number, p) : read_var(r, p);
 }
 
+extern "C" uint8_t sys_var_mode(void) { return static_cast<uint8_t>(val_get(SYS_VAR_MODE)); }
+
 extern "C" bool SYS_pvg_is_booting(uint32_t ms) {
   uint32_t s = tsk_lock();
   uint32_t done = val_get(SYS_VAR_BOOT_DONE_MS);
