@@ -157,8 +157,18 @@ void tsk_unlock(uint32_t saved) {
   if (saved == 1) TSK_win_enbl_int();
 }
 
+static void switch_at_safe_point();
+
+// The calling thread is the task thread that holds the processor. A switch decided on another
+// thread (the tick or a host thread made a higher task ready) that this thread has not taken yet
+// is taken here, so the caller goes on as the running task: without the lock held the thread
+// switches out now and answers once it runs again; with the lock held the switch waits for its
+// release and the thread still holds the processor.
 bool tsk_caller_is_task() {
-  return tls_rec && tls_rec->tcb == tsk_running_unlocked() && tls_rec->tcb == g_phys.load(std::memory_order_acquire);
+  tsk_thrd_type* cur = tls_rec;
+  if (!cur || cur->tcb != g_phys.load(std::memory_order_acquire)) return false;
+  if (cur->tcb != tsk_running_unlocked()) switch_at_safe_point();
+  return cur->tcb == g_phys.load(std::memory_order_acquire);
 }
 
 tsk_tcb_type* tsk_thread_tcb() { return tls_rec ? tls_rec->tcb : nullptr; }

@@ -98,4 +98,55 @@ TEST_F(WinTest, TaskThatShutsDownGoesOnAloneThoughASwitchWasPending) {
   for (int32_t id = 0; id < TSK_TSK_CNT; ++id) EXPECT_TRUE(id == 1 || tsk_thrd[id].thread == nullptr) << id;
 }
 
+std::atomic<int> g_woken_runs{0};
+std::atomic<int> g_runs_seen{-1};
+std::atomic<bool> g_was_task{false};
+
+void count_wake_body() {
+  uint32_t bits;
+  for (;;) {
+    TSK_pvg_wait_evnt(&bits);
+    ++g_woken_runs;
+  }
+}
+
+// Asks whether it is a task while a wake-up of a higher-priority task, made by the host, is
+// still pending for its thread.
+void ask_while_switch_pending_body() {
+  uint32_t bits;
+  TSK_pvg_wait_evnt(&bits);
+  plat_no_preempt_enter();
+  g_stage = 1;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_stage.load() != 2 && std::chrono::steady_clock::now() < until) plat_yield();
+  g_was_task = tsk_caller_is_task();
+  g_runs_seen = g_woken_runs.load();
+  plat_no_preempt_leave();
+  g_stage = 3;
+  for (;;) TSK_pvg_wait_evnt(&bits);
+}
+
+// A task whose switch is pending is still a task: it takes the switch when it asks, and the
+// kernel services it calls next (its locks, its rights) act for it as the running task.
+TEST_F(WinTest, TaskWithASwitchPendingTakesItWhenItAsksAndIsStillATask) {
+  static const int32_t ids[] = {1, 2};
+  static const tsk_desc_type descs[] = {test_desc(ask_while_switch_pending_body, 60, "asks"),
+                                        test_desc(count_wake_body, 40, "woken")};
+  tsk_hdr_type h = test_hdr(17, 2, ids, descs);
+  load(17, &h);
+  boot();
+  start(2);
+  ASSERT_TRUE(idle());
+  g_stage = 0;
+  g_woken_runs = 0;
+  start(1);
+  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 1; }, nullptr));
+  send(2, TSK_EVNT_WAKE);
+  EXPECT_NE(under_lock([] { return tsk_rdy_head; }), tsk_thrd[1].tcb);
+  g_stage = 2;
+  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
+  EXPECT_TRUE(g_was_task.load());
+  EXPECT_EQ(g_runs_seen.load(), 1);   // the woken task ran before the answer
+}
+
 }  // namespace
