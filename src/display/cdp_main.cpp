@@ -288,7 +288,7 @@ static void focus_change(cdp_ctx* ctx) {
     uint16_t op = m->op;
     m->op = CDP_OP_UPDATE;
     ctx->cur = top;
-    cdp_fld_utl_proc_msg(ctx, top->fld_sel);
+    cdp_fld_utl_proc_msg(ctx, top, m);
     m->op = op;
     ctx->redraw = 1;
   }
