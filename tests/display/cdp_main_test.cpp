@@ -22,6 +22,9 @@ class DisplayTask : public ::testing::Test {
     app::clear();
     kf::set_caller(app::TASK);
     kf::set_proc_status(1, 5);
+    // The test application is the multi-function display's task: this unit is MFD1.
+    const uint32_t mfd1 = 4;
+    kf::var_set(35, &mfd1, sizeof mfd1);
   }
   void TearDown() override {
     kf::reset();
