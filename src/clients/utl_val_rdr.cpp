@@ -42,16 +42,7 @@ extern "C" bool iohub_c_pkt_get_u32(uint16_t id, uint32_t* out) {
   return true;
 }
 
-extern "C" bool utl_calc_accu_pres(float* out) {
-  uint8_t on_ground = 0;
-  iop_get_on_grnd(&on_ground);
-  float gauge, temp_c;
-  if (!iop_zok_get_anlg_in(IN_PRES, &gauge) || !iop_zok_get_anlg_in(IN_TEMP, &temp_c)) return false;
-  float stat;
-  if (!iop_air_get_stat_prs(&stat)) stat = on_ground ? 59501.773f : 17857.426f;
-  float ref;
-  if (!iop_zok_get_anlg_in(IN_REF_PRES, &ref)) ref = on_ground ? 105007.18f : 84667.64f;
-
+extern "C" float utl_calc_accu_pres_from(float gauge, float temp_c, float stat, float ref) {
   const float t = temp_c + 273.15f;
   const float p = (stat + gauge) * 0.000145037702168338f;
   const float b = std::exp(-p / 464.7f);
@@ -65,6 +56,19 @@ extern "C" bool utl_calc_accu_pres(float* out) {
                   (4.909426f - 0.029701604f * t + 0.00007758f * t2 - 7.40791e-8f * t3) * p +
                   (0.001010339f - 6.04689e-6f * t + 8.85675e-9f * t2) * p2 + (1.7473e-8f - 3.77103e-11f * t) * p3 -
                   4.32004e-12f * p4;
-  *out = (u * (1.0f - b) + v * b) * 6894.7593f - ref;
+  return (u * (1.0f - b) + v * b) * 6894.7593f - ref;
+}
+
+extern "C" bool utl_calc_accu_pres(float* out) {
+  uint8_t on_ground = 0;
+  iop_get_on_grnd(&on_ground);
+  float gauge, temp_c;
+  if (!iop_zok_get_anlg_in(IN_PRES, &gauge) || !iop_zok_get_anlg_in(IN_TEMP, &temp_c)) return false;
+  float stat;
+  if (!iop_air_get_stat_prs(&stat)) stat = on_ground ? 59501.773f : 17857.426f;
+  float ref;
+  if (!iop_zok_get_anlg_in(IN_REF_PRES, &ref)) ref = on_ground ? 105007.18f : 84667.64f;
+
+  *out = utl_calc_accu_pres_from(gauge, temp_c, stat, ref);
   return true;
 }

@@ -16,4 +16,6 @@ bool iohub_c_pkt_get_u32(uint16_t id, uint32_t* out);
 // A pressure (Pa) from engine/airframe inputs 201 (gauge pressure) and 202 (temperature) over
 // the reference pressure of input 117; false when input 201 or 202 is unavailable.
 bool utl_calc_accu_pres(float* out);
+// The computation of utl_calc_accu_pres from its inputs (Pa, degrees C, Pa, Pa), in single precision.
+float utl_calc_accu_pres_from(float gauge, float temp_c, float stat, float ref);
 }
