@@ -350,6 +350,18 @@ TEST_F(DisplayTask, TicksReachOnlyTheFullWindowPageOnTopAndNewPagesTickInPhase) 
   EXPECT_EQ(a->tick_cnt, 1);   // under a full-window page nothing ticks
 }
 
+TEST_F(DisplayTask, ApplicationEventBitsBecomeTheirDisplayEventsInBitOrder) {
+  ASSERT_TRUE(start());
+  app::g_seen.clear();
+  ASSERT_TRUE(kf::post(app::TASK, 0x2000000 | 0x400 | 0x200));
+  ASSERT_EQ(app::g_seen.size(), 3u);
+  EXPECT_EQ(app::g_seen[0].op, 0x8005);
+  EXPECT_EQ(app::g_seen[1].op, 0x8048);
+  EXPECT_EQ(app::g_seen[2].op, 0x800C);
+  for (const app::seen& s : app::g_seen) EXPECT_EQ(s.inst, ctx()->top);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(DisplayTask, OneSecondWorkCatchesUpOneSecondPerTick) {
   ASSERT_TRUE(start());
   kf::set_ms(kf::ms() + 3500);
