@@ -44,7 +44,7 @@ TEST_F(Validators, TheSigned16BitCheckInEveryMode) {
 }
 
 TEST_F(Validators, PortStatusBytesAreEach0To3) {
-  uint8_t rec[56];
+  uint8_t rec[57];
   const struct {
     int32_t (*fn)(const void*);
     uint32_t n;

@@ -23,9 +23,11 @@ class Surfaces : public ::testing::Test {
   }
   void TearDown() override { kf::reset(); }
 
+  cdp_page_inst pages[4];
+  uint32_t used = 0;
   // Pushes a page of the handler on top and makes it current.
-  static cdp_page_inst* push(test_ctx& t, cdp_page_hndlr h = h_a) {
-    auto* p = static_cast<cdp_page_inst*>(cdp_mem_alloc(t.ctx, sizeof(cdp_page_inst)));
+  cdp_page_inst* push(test_ctx& t, cdp_page_hndlr h = h_a) {
+    cdp_page_inst* p = &pages[used++];
     *p = cdp_page_tmplt;
     p->handler = h;
     if (t.ctx->top) {

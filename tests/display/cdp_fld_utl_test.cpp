@@ -59,9 +59,11 @@ class Fields : public ::testing::Test {
   }
   void TearDown() override { kf::reset(); }
 
+  cdp_page_inst pages[4];
+  uint32_t used = 0;
   // A shown top page of its own 64 x 32 bitmap with room for n fields.
-  static cdp_page_inst* page(test_ctx& t, uint32_t n) {
-    auto* p = static_cast<cdp_page_inst*>(cdp_mem_alloc(t.ctx, sizeof(cdp_page_inst)));
+  cdp_page_inst* page(test_ctx& t, uint32_t n) {
+    cdp_page_inst* p = &pages[used++];
     *p = cdp_page_tmplt;
     p->shown = 1;
     t.ctx->top = t.ctx->bottom = t.ctx->cur = p;

@@ -362,6 +362,20 @@ TEST_F(DisplayTask, ApplicationEventBitsBecomeTheirDisplayEventsInBitOrder) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(DisplayTask, PagesAndTheirArraysOfPointersStartOnAPointerBoundary) {
+  ASSERT_TRUE(start());
+  cdp_page_inst* a = ctx()->top;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % alignof(void*), 0u);
+  cdp_mem_alloc(ctx(), 4);   // the pool's next-free address off the boundary
+  void* data = cdp_main_alloc_page_data(ctx(), a, 6, 3);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % alignof(void*), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a->fld_desc) % alignof(void*), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a->fld_state) % alignof(void*), 0u);
+  open(1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ctx()->top) % alignof(void*), 0u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(DisplayTask, OneSecondWorkCatchesUpOneSecondPerTick) {
   ASSERT_TRUE(start());
   kf::set_ms(kf::ms() + 3500);
