@@ -82,7 +82,7 @@ TEST_F(CdpSkey, OpensWithItsOneWindowAndAsksTheOwnerForTheBar) {
   EXPECT_EQ(count_sent(9, CDP_OP_SKEY_BAR), 1u);
   ASSERT_NE(cdp_skey_get_state(), nullptr);
   EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
-  EXPECT_EQ(cdp_skey_get_state()->entries[3].label, CDP_SKEY_TXT_EMPTY);
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[3].label}, CDP_SKEY_TXT_EMPTY);
   EXPECT_EQ(kf::proc_status(CDP_SKEY_PROC), 5u);
 }
 
@@ -95,7 +95,7 @@ TEST_F(CdpSkey, CellsAndSeparatorsLieOn85PixelSteps) {
     EXPECT_EQ(px(2 + 85 * n, 12), 14);       // the cell's left frame
     EXPECT_EQ(px(2 + 85 * n + 10, 4), 0);    // inside the cell: background
   }
-  EXPECT_EQ(cdp_skey_get_state()->entries[5].label, 105);
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[5].label}, 105);
 }
 
 TEST_F(CdpSkey, SoftkeyDownShowsItPressedAndTheEndReleasesIt) {
@@ -131,9 +131,9 @@ TEST_F(CdpSkey, WithTheFlightDisplayRunningTheTwelfthIsTheAlertSoftkey) {
   start();
   send(bar());
   const cdp_skey_state* s = cdp_skey_get_state();
-  EXPECT_EQ(s->entries[10].label, 110);
-  EXPECT_EQ(s->entries[11].label, CDP_SKEY_TXT_EMPTY);   // the owner's twelfth is not taken
-  EXPECT_EQ(s->alert_label.label, CDP_SKEY_TXT_WARNING);
+  EXPECT_EQ(uint16_t{s->entries[10].label}, 110);
+  EXPECT_EQ(uint16_t{s->entries[11].label}, CDP_SKEY_TXT_EMPTY);   // the owner's twelfth is not taken
+  EXPECT_EQ(uint16_t{s->alert_label.label}, CDP_SKEY_TXT_WARNING);
   EXPECT_EQ(s->alert_bg, 15);
   EXPECT_EQ(s->alert_fg, 8);
   EXPECT_EQ(px(940, 3), 15);
@@ -149,7 +149,7 @@ TEST_F(CdpSkey, WithTheFlightDisplayRunningTheTwelfthIsTheAlertSoftkey) {
   force[8] = 1;
   send(force);
   send(bar());
-  EXPECT_EQ(s->alert_label.label, CDP_SKEY_TXT_ALERTS);
+  EXPECT_EQ(uint16_t{s->alert_label.label}, CDP_SKEY_TXT_ALERTS);
   EXPECT_EQ(s->alert_bg, 12);
   EXPECT_TRUE(s->alert_forced);
   kf::clear_sends();
@@ -164,11 +164,11 @@ TEST_F(CdpSkey, AlertLevelsAndTheirLabels) {
   kf::alert_cnt_set(1, 0, 1, 1);
   start();
   send(bar());
-  EXPECT_EQ(cdp_skey_get_state()->alert_label.label, CDP_SKEY_TXT_ALERTS);
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->alert_label.label}, CDP_SKEY_TXT_ALERTS);
   EXPECT_EQ(cdp_skey_get_state()->alert_bg, 18);
   kf::alert_cnt_set(3, 0, 1, 1);
   send(bar());
-  EXPECT_EQ(cdp_skey_get_state()->alert_label.label, CDP_SKEY_TXT_ADVISORY);   // level 3, set 1
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->alert_label.label}, CDP_SKEY_TXT_ADVISORY);   // level 3, set 1
   EXPECT_EQ(cdp_skey_get_state()->alert_fg, 15);
   kf::clear_sends();
   key(26);
