@@ -217,6 +217,12 @@ TEST(CdpSkeyMath, BarometricStepsInHectopascalAndInchesStopAtTheirLimits) {
   EXPECT_NEAR(cdp_skey_baro_step(32.45f * 3386.38671875f, 10, false) / 3386.38671875, 32.50, 1e-5);
 }
 
+void CdpSkeyKnobs_set_f(uint32_t tag, float v) {
+  kf::bytes b(4);
+  memcpy(b.data(), &v, 4);
+  kf::reg_set(tag, b);
+}
+
 // The knob hook applied to a key message outside the task, as the framework calls it.
 class CdpSkeyKnobs : public CdpSkey {
  protected:
@@ -286,6 +292,37 @@ TEST_F(CdpSkeyKnobs, HeadingKnobAndSyncs) {
   knob(77, 1);
   kf::bytes ev = kf::reg_get(9000);
   EXPECT_EQ(utl_get_le32(ev.data() + 8), 0x400u);
+}
+
+TEST_F(CdpSkeyKnobs, CourseKnobStepsTheSelectedCourseWhenASourceIsSelected) {
+  uint32_t crs = 11930464u * 45 + 7;
+  kf::reg_set(2016, {static_cast<uint8_t>(crs), static_cast<uint8_t>(crs >> 8), static_cast<uint8_t>(crs >> 16),
+                     static_cast<uint8_t>(crs >> 24)});
+  kf::reg_set(9006, {1});
+  knob(54, -1);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), 11930464u * 44);
+  EXPECT_EQ(kf::reg_get(9001)[0], 0xFF);
+  // Selection 3 and above reads 0: with no navigation mode nothing is stored.
+  kf::reg_set(9006, {3});
+  knob(69, 1);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), 11930464u * 44);
+  EXPECT_EQ(kf::reg_get(9001)[15], 1);
+}
+
+TEST_F(CdpSkey, BarometricSyncCopiesThisSidesSettingToTheOther) {
+  start();
+  CdpSkeyKnobs_set_f(2015, 99000.0f);
+  kf::reg_set(9127, {2});
+  kf::bytes m(CDP_MSG_SIZE, 0);
+  utl_put_le16(&m[0], CDP_OP_BARO_SYNC);
+  m[8] = 1;
+  send(m);
+  EXPECT_EQ(kf::reg_get(2101), kf::reg_get(2015));
+  EXPECT_EQ(kf::reg_get(9128), (kf::bytes{2}));
+  EXPECT_EQ(kf::reg_get(3191), (kf::bytes{1}));
+  m[8] = 0;
+  send(m);
+  EXPECT_EQ(kf::reg_get(3191), (kf::bytes{0}));
 }
 
 }  // namespace
