@@ -227,6 +227,28 @@ extern "C" bool sys_usr_skey_hl_enbl(void) {
   return false;
 }
 
+// ---- unit names ----
+
+struct lru_name_row {
+  uint32_t bit;
+  const char* name;
+};
+
+static const lru_name_row LRU_NAMES[] = {
+    {0x1, "PFD1"},     {0x2, "PFD2"},     {0x4, "MFD1"},     {0x8, "MFD2"},     {0x10, "KVR?"},
+    {0x20, "KVR?"},    {0x40, "KVR?"},    {0x80, "KVR?"},    {0x100, "PXO1"},   {0x200, "PXO2"},
+    {0x400, "DRU1"},   {0x800, "WYK12"},  {0x1000, "QUN1"},  {0x2000, "QUN2"},  {0x4000, "LUQ"},
+    {0x8000, "WYK15"}, {0x400000, "PC1"}, {0x800000, "PC2"},
+};
+
+extern "C" int32_t sys_usr_get_lru_name(uint32_t lru, char* buf, int32_t size) {
+  if (lru == 0) lru = SYS_get_this_lru();
+  const char* n = "NA";
+  for (const lru_name_row& r : LRU_NAMES)
+    if (r.bit == lru) n = r.name;
+  return UTL_strncpy(buf, n, size);
+}
+
 // ---- local time and date ----
 
 // The date and time in seconds, local when the time format asks for it; the validity.

@@ -76,6 +76,9 @@ void sys_usr_set_var59(uint8_t v);
 void SYS_set_skey_blt(uint8_t v);
 
 bool sys_usr_is_lru_key_enbl(void);
+// The short name of a unit of the bus ("PFD1", "MFD1", ...; "KVR?" for the bits 0x10..0x80,
+// "NA" for others), 0 = this display, cut to size; UTL_strncpy's result.
+int32_t sys_usr_get_lru_name(uint32_t lru, char* buf, int32_t size);
 bool sys_usr_skey_hl_enbl(void);
 
 // The local time of day and date (the UTC offset added when the time format is 1); the validity,

@@ -19,6 +19,8 @@ uint32_t tsk_usr_get_timer(void);
 uint32_t tsk_usr_get_tsk_info(void* buf, uint32_t kind, uint32_t id, uint32_t size);
 int32_t tsk_usr_kill_process(uint32_t idx, uint32_t flags, int32_t code, const void* rec);
 uint32_t tsk_usr_proc_status(uint32_t idx);
+// The task's 16-bit run state (0 for an id above 52).
+uint16_t tsk_usr_get_run_state(uint32_t id);
 uint32_t tsk_usr_release_smphr(uint32_t n);
 uint32_t tsk_usr_reserve_smphr(uint32_t n, int32_t timeout);
 uint32_t tsk_usr_send_evnt(uint32_t id, uint32_t bits);

@@ -24,6 +24,7 @@
 #include "hwm_pvg.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
+#include "sys_alrt_pvg.h"
 #include "sys_ftr_pvg.h"
 #include "sys_pilot_prof_pvg.h"
 #include "sys_pvg.h"
@@ -88,6 +89,11 @@ struct state {
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
   uint32_t keys[3] = {};
+  int8_t knobs[20] = {};
+  uint16_t run_state[TSK_TSK_CNT] = {};
+  std::vector<alert> alerts;
+  uint32_t alert_clears = 0;
+  std::map<uint64_t, uint16_t> alert_cnt;
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
   uint32_t color_calls = 0;
@@ -337,6 +343,21 @@ void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
 }
 
 uint32_t color_requests() { return st().color_calls; }
+
+void knob_add(uint32_t idx, int8_t step) {
+  if (idx < 20) st().knobs[idx] = static_cast<int8_t>(st().knobs[idx] + step);
+}
+void set_run_state(uint32_t id, uint16_t v) {
+  if (id < TSK_TSK_CNT) st().run_state[id] = v;
+}
+const std::vector<alert>& alerts() { return st().alerts; }
+uint32_t alert_clears() { return st().alert_clears; }
+static uint64_t alert_cnt_key(uint8_t lvl, int32_t acked, uint8_t mask) {
+  return uint64_t{lvl} << 40 | uint64_t{static_cast<uint32_t>(acked)} << 8 | mask;
+}
+void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n) {
+  st().alert_cnt[alert_cnt_key(lvl, acked, mask)] = n;
+}
 
 int32_t color_index(uint8_t r, uint8_t gg, uint8_t b) {
   const state& s = st();
@@ -835,6 +856,67 @@ int32_t HWM_pvg_read_reg(uint32_t reg) {
 bool HWM_pvg_read_keys(uint32_t* keys) {
   if (keys) memcpy(keys, st().keys, sizeof st().keys);
   return st().keys[0] || st().keys[1] || st().keys[2];
+}
+
+bool HWM_pvg_read_knobs(int8_t* acc) {
+  bool any = false;
+  for (int8_t v : st().knobs) any = any || v != 0;
+  if (acc) memcpy(acc, st().knobs, sizeof st().knobs);
+  memset(st().knobs, 0, sizeof st().knobs);
+  return any;
+}
+
+uint16_t TSK_pvg_get_run_state(uint32_t id) {
+  bracketed();
+  return id < TSK_TSK_CNT ? st().run_state[id] : 0;
+}
+
+// ---- alerts ----
+static uint16_t alert_id(const void* hdr) {
+  const uint8_t* h = static_cast<const uint8_t*>(hdr);
+  return static_cast<uint16_t>(h[0] | h[1] << 8);
+}
+
+void SYS_pvg_alrt_set_data(const void* hdr, const void* data, uint32_t size) {
+  bracketed();
+  if (!hdr) return;
+  alert a;
+  a.hdr.assign(static_cast<const uint8_t*>(hdr), static_cast<const uint8_t*>(hdr) + 84);
+  if (data) a.data.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+  auto& v = st().alerts;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->id() == a.id()) {
+      v.erase(it);
+      break;
+    }
+  v.push_back(a);
+}
+
+void SYS_pvg_alrt_set(const void* hdr) { SYS_pvg_alrt_set_data(hdr, nullptr, 0); }
+
+void SYS_pvg_alrt_clr(uint16_t id) {
+  bracketed();
+  ++st().alert_clears;
+  auto& v = st().alerts;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->id() == id) {
+      v.erase(it);
+      return;
+    }
+}
+
+bool SYS_pvg_alrt_is_set(const void* hdr) {
+  bracketed();
+  if (!hdr) return false;
+  for (const alert& a : st().alerts)
+    if (a.id() == alert_id(hdr)) return true;
+  return false;
+}
+
+uint16_t SYS_pvg_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t mask) {
+  bracketed();
+  auto it = st().alert_cnt.find(alert_cnt_key(lvl, acked, mask));
+  return it == st().alert_cnt.end() ? 0 : it->second;
 }
 
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t gg, uint8_t b) {

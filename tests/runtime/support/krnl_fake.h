@@ -110,6 +110,25 @@ void rgn_set(uint32_t rgn, const bytes& v);
 bool rgn_file(uint32_t rgn, const std::string& host_file);
 void reg_hw_set(uint32_t reg, int32_t v);
 void keys_set(uint32_t w0, uint32_t w1, uint32_t w2);
+// Adds steps to knob idx's accumulator (HWM_pvg_read_knobs hands them out once).
+void knob_add(uint32_t idx, int8_t step);
+// The run state that TSK_pvg_get_run_state answers for the task (0 until set).
+void set_run_state(uint32_t id, uint16_t v);
+
+// ---- alerts ----
+// The alerts raised and not cleared, newest last: the 84-byte header and the data bytes.
+struct alert {
+  bytes hdr;
+  bytes data;
+  uint16_t id() const { return static_cast<uint16_t>(hdr[0] | hdr[1] << 8); }
+  std::string main_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 2)); }
+  std::string desc_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 19)); }
+};
+const std::vector<alert>& alerts();
+uint32_t alert_clears();
+// SYS_pvg_alrt_cnt (lvl, acked, mask) answers n for exactly these arguments (0 otherwise).
+void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n);
+
 // Palette requests (HWM_pvg_get_color) made so far, and the index handed out for an RGB triple
 // (-1 when none was). The palette hands out indexes from 0 in order of first request.
 uint32_t color_requests();

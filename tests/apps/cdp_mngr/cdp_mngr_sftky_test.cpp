@@ -1,0 +1,328 @@
+// The softkey bar on the display framework and the kernel test double: its window's pixels,
+// the softkey keys, the alert softkey, the activity timer and the knob actions' settings.
+#include "cdp_mngr_sftky.h"
+
+#include <cmath>
+#include <vector>
+
+#include "fake_fixture.h"
+#include "utl_bytes.h"
+
+namespace {
+
+class CdpSkey : public FakeKernelTest {
+ protected:
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    set_var8(28, 1);
+    set_var8(33, 2);
+    uint32_t lru = 4;
+    kf::var_set(35, &lru, 4);
+  }
+  static void set_var8(uint32_t idx, uint8_t v) { kf::var_set(idx, &v, 1); }
+  void start() {
+    kf::set_proc_status(1, 5);
+    kf::start_task(CDP_SKEY_TASK_ID, cdp_main_task, CDP_SKEY_PROC, "CDP_skey", CDP_MSG_SIZE);
+    kf::post(CDP_SKEY_TASK_ID, 0x10);
+    kf::post(CDP_SKEY_TASK_ID, 0x2);
+  }
+  void send(const kf::bytes& m, uint32_t from = 9) {
+    kf::set_caller(from);
+    kf::push_msg(CDP_SKEY_TASK_ID, m);
+    kf::post(CDP_SKEY_TASK_ID, 0x2);
+  }
+  void key(uint16_t code, int8_t value = 1, uint8_t src = 0) {
+    kf::bytes m(CDP_MSG_SIZE, 0);
+    utl_put_le16(&m[0], CDP_OP_KEY);
+    m[8] = static_cast<uint8_t>(value);
+    m[9] = value < 0 ? 0xFF : 0;
+    utl_put_le16(&m[10], code);
+    m[16] = src;
+    send(m);
+  }
+  // A bar message with labels 100 + n, the given disabled bytes, highlight and bar kind.
+  static kf::bytes bar(uint8_t kind = 1, uint8_t keypad = 0, uint8_t hl = 0, int disabled_slot = -1) {
+    kf::bytes m(CDP_MSG_SIZE, 0);
+    utl_put_le16(&m[0], CDP_OP_SKEY_BAR);
+    m[CDP_SKEY_MSG_LVL] = 1;
+    for (uint32_t n = 0; n < CDP_SKEY_CNT; ++n) {
+      uint8_t* e = &m[CDP_SKEY_MSG_ENTRIES + n * 10];
+      utl_put_le16(e, static_cast<uint16_t>(100 + n));
+      e[4] = static_cast<int>(n) == disabled_slot ? 1 : 0;
+      e[5] = 255;
+    }
+    m[CDP_SKEY_MSG_KEYPAD] = keypad;
+    m[CDP_SKEY_MSG_HL_IDX] = hl;
+    m[CDP_SKEY_MSG_KIND] = kind;
+    return m;
+  }
+  static const kf::window* bar_window() {
+    for (int32_t i = 0; i < 8; ++i)
+      if (kf::wnd(i).used && kf::wnd(i).ident == 41) return &kf::wnd(i);
+    return nullptr;
+  }
+  static uint8_t px(int x, int y) {
+    const kf::window* w = bar_window();
+    return w ? w->px[static_cast<size_t>(y) * w->w + x] : 0xFF;
+  }
+  static size_t count_sent(uint32_t to, uint16_t op) {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.kind == kf::sent::MSG && s.to == to && s.op() == op;
+    return n;
+  }
+};
+
+TEST_F(CdpSkey, OpensWithItsOneWindowAndAsksTheOwnerForTheBar) {
+  start();
+  const kf::window* w = bar_window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->w, 1024);
+  EXPECT_EQ(w->h, 26);
+  EXPECT_EQ(kf::gdi_count("create_window"), 1u);
+  EXPECT_EQ(count_sent(9, CDP_OP_SKEY_BAR), 1u);
+  ASSERT_NE(cdp_skey_get_state(), nullptr);
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[3].label}, CDP_SKEY_TXT_EMPTY);
+  EXPECT_EQ(kf::proc_status(CDP_SKEY_PROC), 5u);
+}
+
+TEST_F(CdpSkey, CellsAndSeparatorsLieOn85PixelSteps) {
+  start();
+  send(bar());
+  for (int n = 0; n < 12; ++n) {
+    SCOPED_TRACE(n);
+    for (int y : {0, 5, 12, 25}) EXPECT_EQ(px(86 + 85 * n, y), 14);
+    EXPECT_EQ(px(2 + 85 * n, 12), 14);       // the cell's left frame
+    EXPECT_EQ(px(2 + 85 * n + 10, 4), 0);    // inside the cell: background
+  }
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[5].label}, 105);
+}
+
+TEST_F(CdpSkey, SoftkeyDownShowsItPressedAndTheEndReleasesIt) {
+  start();
+  send(bar(1, 0, 0, 4));
+  key(0x4010);   // SOFT 2 down
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, 1);
+  EXPECT_EQ(px(85 + 6, 3), 14);   // the inner fill of the pressed cell
+  key(0x8010);
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(px(85 + 6, 3), 0);
+  key(0x4013);   // SOFT 5 is disabled: not shown pressed
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+}
+
+TEST_F(CdpSkey, SkeySelActsAsTheHighlightedSoftkeyOnlyWhileTheHighlightIsShown) {
+  start();
+  send(bar(1, 0, 3));
+  key(0x4046);
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  send(bar(1, 1, 3));
+  key(0x4046);
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, 3);
+  EXPECT_EQ(px(3 + 85 * 3, 12), 5);     // the highlight's outer rectangle
+  key(0x8046);
+  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+}
+
+TEST_F(CdpSkey, WithTheFlightDisplayRunningTheTwelfthIsTheAlertSoftkey) {
+  kf::set_run_state(14, 5);
+  kf::alert_cnt_set(5, 0, 1, 1);
+  kf::alert_cnt_set(0, 0, 1, 1);
+  start();
+  send(bar());
+  const cdp_skey_state* s = cdp_skey_get_state();
+  EXPECT_EQ(uint16_t{s->entries[10].label}, 110);
+  EXPECT_EQ(uint16_t{s->entries[11].label}, CDP_SKEY_TXT_EMPTY);   // the owner's twelfth is not taken
+  EXPECT_EQ(uint16_t{s->alert_label.label}, CDP_SKEY_TXT_WARNING);
+  EXPECT_EQ(s->alert_bg, 15);
+  EXPECT_EQ(s->alert_fg, 8);
+  EXPECT_EQ(px(940, 3), 15);
+  kf::clear_sends();
+  key(26);
+  ASSERT_EQ(count_sent(1, CDP_OP_ALRT_SKEY), 1u);
+  const kf::bytes& m = kf::sends().back().data;
+  EXPECT_EQ((kf::bytes(m.begin() + 4, m.begin() + 12)), (kf::bytes{0, 0, 0, 0, 0, 1, 1, 1}));
+
+  // Forced by message 0x8036: the default label in 12/15, and SOFT 12 sends nothing.
+  kf::bytes force(CDP_MSG_SIZE, 0);
+  utl_put_le16(&force[0], CDP_OP_SKEY_ALRT);
+  force[8] = 1;
+  send(force);
+  send(bar());
+  EXPECT_EQ(uint16_t{s->alert_label.label}, CDP_SKEY_TXT_ALERTS);
+  EXPECT_EQ(s->alert_bg, 12);
+  EXPECT_TRUE(s->alert_forced);
+  kf::clear_sends();
+  key(26);
+  EXPECT_EQ(count_sent(1, CDP_OP_ALRT_SKEY), 0u);
+}
+
+TEST_F(CdpSkey, AlertLevelsAndTheirLabels) {
+  kf::set_run_state(14, 5);
+  kf::ftr_set(52, 0x20);   // no group selection: levels from 2, and only with a message alert
+  kf::alert_cnt_set(5, 0, 1, 1);
+  kf::alert_cnt_set(1, 0, 1, 1);
+  start();
+  send(bar());
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->alert_label.label}, CDP_SKEY_TXT_ALERTS);
+  EXPECT_EQ(cdp_skey_get_state()->alert_bg, 18);
+  kf::alert_cnt_set(3, 0, 1, 1);
+  send(bar());
+  EXPECT_EQ(uint16_t{cdp_skey_get_state()->alert_label.label}, CDP_SKEY_TXT_ADVISORY);   // level 3, set 1
+  EXPECT_EQ(cdp_skey_get_state()->alert_fg, 15);
+  kf::clear_sends();
+  key(26);
+  ASSERT_EQ(count_sent(1, CDP_OP_ALRT_SKEY), 1u);
+  EXPECT_EQ(kf::sends().back().data[8], 1);   // a message alert only
+}
+
+TEST_F(CdpSkey, AnActiveBarTellsTheOwnerOnceAfter45sWithoutSoftkeys) {
+  start();
+  kf::set_ms(1000);
+  send(bar(1));
+  auto idle_events = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.kind == kf::sent::EVNT && s.to == 9 && s.bits == 0x40000000;
+    return n;
+  };
+  kf::set_ms(46000);
+  send(bar(1));
+  EXPECT_EQ(idle_events(), 0u);
+  kf::set_ms(46001);
+  for (int i = 0; i < 3; ++i) send(bar(1));
+  EXPECT_EQ(idle_events(), 1u);
+}
+
+TEST(CdpSkeyMath, AltitudeDetentsGoToTheNextHundredFirstAndStopAtTheLimits) {
+  struct {
+    int32_t h, detents, size, bottom, top, want;
+  } cases[] = {
+      {1250, 1, 100, -1000, 150000, 1300},  {1200, 1, 100, -1000, 150000, 1300},
+      {1250, -1, 100, -1000, 150000, 1200}, {1250, 2, 100, -1000, 150000, 1400},
+      {1250, 1, 1000, -1000, 150000, 1300}, {1200, -2, 1000, -1000, 150000, -800},
+      {1500, -1, 1000, 800, 150000, 800},   {-950, -1, 100, -1000, 150000, -1000},
+      {-950, 1, 100, -1000, 150000, -900},  {149950, 3, 100, -1000, 150000, 150000},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cdp_skey_alt_step(c.h, c.detents, c.size, c.bottom, c.top), c.want) << c.h << " " << c.detents;
+}
+
+TEST(CdpSkeyMath, BarometricStepsInHectopascalAndInchesStopAtTheirLimits) {
+  EXPECT_FLOAT_EQ(cdp_skey_baro_step(101325.0f, 1, true), 101400.0f);
+  EXPECT_FLOAT_EQ(cdp_skey_baro_step(74550.0f, -3, true), 74500.0f);
+  EXPECT_FLOAT_EQ(cdp_skey_baro_step(109950.0f, 5, true), 110000.0f);
+  float in29_92 = 29.92f * 3386.38671875f;
+  EXPECT_NEAR(cdp_skey_baro_step(in29_92, 1, false) / 3386.38671875, 29.93, 1e-5);
+  EXPECT_NEAR(cdp_skey_baro_step(22.01f * 3386.38671875f, -5, false) / 3386.38671875, 22.00, 1e-5);
+  EXPECT_NEAR(cdp_skey_baro_step(32.45f * 3386.38671875f, 10, false) / 3386.38671875, 32.50, 1e-5);
+}
+
+void CdpSkeyKnobs_set_f(uint32_t tag, float v) {
+  kf::bytes b(4);
+  memcpy(b.data(), &v, 4);
+  kf::reg_set(tag, b);
+}
+
+// The knob hook applied to a key message outside the task, as the framework calls it.
+class CdpSkeyKnobs : public CdpSkey {
+ protected:
+  void knob(uint16_t code, int8_t step) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = static_cast<uint8_t>(step);
+    utl_put_le16(m.data + 2, code);
+    cdp_ctx ctx{};
+    ctx.msg = &m;
+    cdp_skey_knob_hook(&ctx);
+  }
+  static float reg_f(uint32_t tag) {
+    kf::bytes b = kf::reg_get(tag);
+    float v = 0;
+    if (b.size() >= 4) memcpy(&v, b.data(), 4);
+    return v;
+  }
+  static void set_f(uint32_t tag, float v) {
+    kf::bytes b(4);
+    memcpy(b.data(), &v, 4);
+    kf::reg_set(tag, b);
+  }
+  static int32_t alt_ft() { return static_cast<int32_t>(std::lround(reg_f(9125) * 3.2808f)); }
+};
+
+TEST_F(CdpSkeyKnobs, AltitudeKnobsAndTheMinimums) {
+  set_f(9125, 1250 * 0.3048037f);
+  knob(64, 1);
+  EXPECT_EQ(alt_ft(), 1300);
+  set_f(9125, 1500 * 0.3048037f);
+  set_f(9094, 800 * 0.3048037f);
+  kf::reg_set(9095, {1});
+  knob(65, -1);
+  EXPECT_EQ(alt_ft(), 800);
+  // Without a selection the first detent only takes the baro altitude (here unavailable: 0).
+  kf::reg_del(9125);
+  kf::reg_set(9095, {0});
+  knob(64, 2);
+  EXPECT_EQ(alt_ft(), 100);
+}
+
+TEST_F(CdpSkeyKnobs, BarometricKnobByPressureUnit) {
+  kf::reg_set(3005, {15});
+  set_f(2015, 74600.0f);
+  knob(55, -5);
+  EXPECT_FLOAT_EQ(reg_f(2015), 74500.5f);   // 745 hPa, then the store's own lower limit
+  kf::reg_set(3005, {18});
+  set_f(2015, 32.45f * 3386.38671875f);
+  knob(55, 20);
+  EXPECT_NEAR(reg_f(2015), 32.5f * 3386.38671875f, 0.05f);
+}
+
+TEST_F(CdpSkeyKnobs, HeadingKnobAndSyncs) {
+  uint32_t hdg = 11930464u * 90 + 1000;
+  kf::reg_set(2017, {static_cast<uint8_t>(hdg), static_cast<uint8_t>(hdg >> 8), static_cast<uint8_t>(hdg >> 16),
+                     static_cast<uint8_t>(hdg >> 24)});
+  knob(63, 2);
+  kf::bytes b = kf::reg_get(2017);
+  EXPECT_EQ(utl_get_le32(b.data()), 11930464u * 90 + 2 * 11930465u);
+  kf::bytes steps = kf::reg_get(9001);
+  ASSERT_EQ(steps.size(), 20u);
+  EXPECT_EQ(steps[9], 2);
+  knob(35, 1);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2017).data()), 0u);   // no heading source: 0
+  EXPECT_EQ(utl_get_le32(kf::reg_get(9000).data()), 0x10000000u);
+  knob(77, 1);
+  kf::bytes ev = kf::reg_get(9000);
+  EXPECT_EQ(utl_get_le32(ev.data() + 8), 0x400u);
+}
+
+TEST_F(CdpSkeyKnobs, CourseKnobStepsTheSelectedCourseWhenASourceIsSelected) {
+  uint32_t crs = 11930464u * 45 + 7;
+  kf::reg_set(2016, {static_cast<uint8_t>(crs), static_cast<uint8_t>(crs >> 8), static_cast<uint8_t>(crs >> 16),
+                     static_cast<uint8_t>(crs >> 24)});
+  kf::reg_set(9006, {1});
+  knob(54, -1);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), 11930464u * 44);
+  EXPECT_EQ(kf::reg_get(9001)[0], 0xFF);
+  // Selection 3 and above reads 0: with no navigation mode nothing is stored.
+  kf::reg_set(9006, {3});
+  knob(69, 1);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), 11930464u * 44);
+  EXPECT_EQ(kf::reg_get(9001)[15], 1);
+}
+
+TEST_F(CdpSkey, BarometricSyncCopiesThisSidesSettingToTheOther) {
+  start();
+  CdpSkeyKnobs_set_f(2015, 99000.0f);
+  kf::reg_set(9127, {2});
+  kf::bytes m(CDP_MSG_SIZE, 0);
+  utl_put_le16(&m[0], CDP_OP_BARO_SYNC);
+  m[8] = 1;
+  send(m);
+  EXPECT_EQ(kf::reg_get(2101), kf::reg_get(2015));
+  EXPECT_EQ(kf::reg_get(9128), (kf::bytes{2}));
+  EXPECT_EQ(kf::reg_get(3191), (kf::bytes{1}));
+  m[8] = 0;
+  send(m);
+  EXPECT_EQ(kf::reg_get(3191), (kf::bytes{0}));
+}
+
+}  // namespace
