@@ -9,6 +9,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iop_qun_cnfg_intf.h"
+#include "iop_unit_cnfg_intf.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -22,21 +23,20 @@ struct prod_row {
   iohub_cnfg_hndlr_fn hndlr;
 };
 
-// Products 0..26 in order; 0, 1, 2, 18, 22, 23 and 24 have no handler. The rows of the audio
-// panels, transponders, engine/airframe units, air data units, data-link receiver, weather radar
-// and serial remote units stay empty until their configuration clients are part of this library.
+// Products 0..26 in order; 0, 1, 2, 18, 22, 23 and 24 have no handler. The engine/airframe units'
+// rows stay empty until their configuration client is part of this library.
 const prod_row PROD_HNDLR[IOHUB_CNFG_PRODUCTS] = {
     {0, nullptr},  {1, nullptr},  {2, nullptr},
     {3, iohub_cdu_cnfg_hndlr}, {4, iohub_cdu_cnfg_hndlr}, {5, iohub_cdu_cnfg_hndlr},
     {6, iop_pxo_cnfg_hndlr}, {7, iop_pxo_cnfg_hndlr},
-    {8, nullptr},  {9, nullptr},      // audio panels
-    {10, nullptr}, {11, nullptr},     // transponders
+    {8, iop_hux_cnfg_hndlr}, {9, iop_hux_cnfg_hndlr},
+    {10, iop_xpdr_cnfg_hndlr}, {11, iop_xpdr_cnfg_hndlr},
     {12, nullptr}, {13, nullptr}, {14, nullptr},   // engine/airframe units
-    {15, nullptr}, {16, nullptr},     // air data units
-    {17, nullptr},                    // data-link receiver
+    {15, iop_pyb_cnfg_hndlr}, {16, iop_pyb_cnfg_hndlr},
+    {17, iop_unit17_cnfg_hndlr},
     {18, nullptr},
-    {19, nullptr},                    // weather radar
-    {20, nullptr}, {21, nullptr},     // serial remote units
+    {19, iohub_dru_cnfg_hndlr},
+    {20, iop_232_rmt_cnfg_hndlr}, {21, iop_232_rmt_cnfg_hndlr},
     {22, nullptr}, {23, nullptr}, {24, nullptr},
     {25, iop_qun_cnfg_hndlr}, {26, iop_qun_cnfg_hndlr},
 };

@@ -164,5 +164,8 @@ iohub_pkt_slot_sts* iop_sts(iop_store s, uint16_t id);
 iohub_pkt_desc* iop_desc(iop_store s, uint16_t id);
 // The configuration manager's region of I/O process B, made and published; the data pointer.
 uint8_t* iop_build_cnfg_mngr();
+// Any other region of an I/O process (path and data size), made and published by its stand-in
+// owner; the data pointer. A region keeps one owner mapping: making it again replaces it.
+uint8_t* iop_build_region(const char* path, uint32_t size);
 
 }  // namespace kf

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "iohub_cnfg_mngr_intf.h"
@@ -136,6 +137,13 @@ void iop_store_pkt(iop_store s, uint16_t id, const bytes& data, uint8_t state, i
   st->stored = 1;
   st->cur_size = static_cast<uint16_t>(data.size());
   st->store_ms = at_ms < 0 ? ms() : static_cast<uint32_t>(at_ms);
+}
+
+uint8_t* iop_build_region(const char* path, uint32_t size) {
+  static std::map<std::string, void*> slots;
+  void*& slot = slots[path];
+  mem_usr_share_desc d = {path, MEM_USR_SHARE_PRODUCER, size, 0, &slot};
+  return publish(d);
 }
 
 uint8_t* iop_build_cnfg_mngr() {
