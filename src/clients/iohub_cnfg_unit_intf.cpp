@@ -7,7 +7,9 @@
 
 #include "iohub_cdu_unit_intf.h"
 #include "tsk_usr.h"
-#include "valid_stand_ins.h"
+#include "iohub_pkt_intf.h"
+#include "iohub_cnfg_file_intf.h"
+#include "snsr_stand_ins.h"
 
 enum : uint32_t {
   LNK_ENTRIES = 2,
@@ -42,7 +44,7 @@ static bool rows_hold(const uint8_t* rec, const row_scan& s, uint32_t value) {
   return false;
 }
 
-typedef int32_t (*rec_reader)(uint32_t unit, void* buf);
+typedef int32_t (*rec_reader)(uint8_t unit, void* buf);
 
 // Reads the unit's record into its work record and searches it. Without the semaphore (in a
 // process of several tasks) nothing is read and the answer is false; so is it for a record

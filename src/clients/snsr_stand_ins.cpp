@@ -1,6 +1,8 @@
 // Least forms of the sensor reader, the static pressure of the air data and the engine/airframe
 // inputs: no source delivers a value, and the on-ground decision is not made.
-#include "valid_stand_ins.h"
+#include "iohub_pkt_intf.h"
+#include "iohub_cnfg_file_intf.h"
+#include "snsr_stand_ins.h"
 
 extern "C" bool iop_snsr_get_data(uint32_t, void*) { return false; }
 

@@ -11,7 +11,9 @@
 #include "sys_pilot_prof_pvg.h"
 #include "utl_bytes.h"
 #include "utl_time_intf.h"
-#include "valid_stand_ins.h"
+#include "iohub_pkt_intf.h"
+#include "iohub_cnfg_file_intf.h"
+#include "snsr_stand_ins.h"
 
 enum : int64_t { SECS_PER_DAY = 86400 };
 

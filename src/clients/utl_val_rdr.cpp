@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "reg_pvg.h"
-#include "valid_stand_ins.h"
+#include "iohub_pkt_intf.h"
+#include "iohub_cnfg_file_intf.h"
+#include "snsr_stand_ins.h"
 
 static constexpr float INVALID_F = 9.9e24f;
 

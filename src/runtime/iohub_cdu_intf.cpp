@@ -14,7 +14,7 @@ extern "C" uint16_t iohub_cdu_pkt_id(void) {
 extern "C" void iohub_cdu_send_pkt(const uint8_t* pkt) {
   uint16_t id = iohub_cdu_pkt_id();
   iohub_c_pkt_send(id, pkt, 0, IOHUB_CDU_PKT_SIZE, 1);
-  iohub_c_pkt_rqst(id, IOP_RQST_ALL_UNITS);
+  iohub_c_pkt_rqst(id, IOP_TX_ALL_UNITS);
 }
 
 extern "C" void iohub_cdu_send_u32(uint32_t a, uint8_t use, uint8_t v) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "cnfg_mngr_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "hwm_usr.h"
 #include "iohub_cdu_unit_intf.h"
 #include "reg_usr.h"

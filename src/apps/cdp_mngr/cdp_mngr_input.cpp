@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "cnfg_mngr_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "hwm_pvg.h"
 #include "iohub_cdu_intf.h"
 #include "iohub_pkt_intf.h"

@@ -9,7 +9,7 @@
 
 #include "cdp_mem.h"
 #include "cdp_mngr_ui_stand_ins.h"
-#include "cnfg_mngr_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "gdi_usr.h"
 #include "gfx.h"
 #include "iohub_cdu_unit_intf.h"

@@ -74,6 +74,7 @@ struct state {
   uint32_t unbracketed = 0;
   uint32_t suspends = 0;
   int32_t holder[TSK_SMPHR_CNT];
+  std::vector<smphr_rsv> smphr_rsvs;
   std::map<uint32_t, bytes> reg, reg_dflt;
   std::map<uint32_t, std::pair<int32_t, int>> reg_rd_inj, reg_wr_inj;
   std::vector<reg_wr> reg_writes;
@@ -306,6 +307,8 @@ const std::vector<HWM_err_rprt_type>& logs() { return st().logs; }
 uint32_t unbracketed() { return st().unbracketed; }
 uint32_t suspends() { return st().suspends; }
 int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
+void smphr_hold(uint32_t n, int32_t holder) { st().holder[n] = holder; }
+const std::vector<smphr_rsv>& smphr_reserves() { return st().smphr_rsvs; }
 
 void reg_set(uint32_t tag, const bytes& v) { st().reg[tag] = v; }
 bool reg_has(uint32_t tag) { return st().reg.count(tag) != 0; }
@@ -480,8 +483,9 @@ uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
   return TSK_OK;
 }
 
-uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t) {
+uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t timeout) {
   bracketed();
+  st().smphr_rsvs.push_back({n, timeout});
   if (n >= TSK_SMPHR_CNT) return TSK_INVALID;
   int32_t& h = st().holder[n];
   if (h >= 0 && h != static_cast<int32_t>(caller())) return TSK_TIMEOUT;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "iohub_pkt_intf.h"
 #include "utl_rpt.h"
 
 namespace kf {
@@ -74,6 +75,14 @@ uint32_t suspends();
 
 // ---- semaphores ----
 int32_t smphr_holder(uint32_t n);   // -1 free
+// Makes task `holder` hold semaphore n (-1 frees it), so that other callers' reservations time out.
+void smphr_hold(uint32_t n, int32_t holder);
+struct smphr_rsv {
+  uint32_t n;
+  int32_t timeout;
+};
+// Every reservation asked for so far, with its time-out.
+const std::vector<smphr_rsv>& smphr_reserves();
 
 // ---- registry ----
 void reg_set(uint32_t tag, const bytes& v);
@@ -149,5 +158,33 @@ struct window {
 };
 const window& wnd(int32_t idx);
 int32_t current_window();
+
+// ---- I/O process stores, made by owner mapping as their I/O processes make them ----
+enum iop_store { IOP_STORE_B, IOP_STORE_C, IOP_STORE_D };
+struct iop_pkt {
+  uint16_t id;
+  uint16_t size;
+  uint8_t var = 0;        // 1: variable-size packet of up to size bytes
+  uint32_t period = 0;    // ms; the time-out is four periods
+  const char* name = nullptr;   // "PKT_<id>" when none
+};
+// Makes store s and publishes it: every id with a slot (B: all but 53..61, 68, 69, 76, 77, 88,
+// 89 and 112; C: all but 22, 23, 54, 862 and 905; D: all but 100..183) in slots by id order, the
+// given packets laid out one after the other in the data area (every other packet 0 bytes), all
+// enabled. The data pointer.
+uint8_t* iop_build_store(iop_store s, const std::vector<iop_pkt>& pkts);
+// Marks the store stale, as a restarted I/O process does before it makes its new one.
+void iop_drop_store(iop_store s);
+// Stores a packet as its I/O process does: the data (its size the current size), the state, the
+// store time (now unless given), blocked mark 0 and stored mark 1.
+void iop_store_pkt(iop_store s, uint16_t id, const bytes& data, uint8_t state = 1, int64_t at_ms = -1);
+// The slot's status row and descriptor in the store, to change them in place.
+iohub_pkt_slot_sts* iop_sts(iop_store s, uint16_t id);
+iohub_pkt_desc* iop_desc(iop_store s, uint16_t id);
+// The configuration manager's region of I/O process B, made and published; the data pointer.
+uint8_t* iop_build_cnfg_mngr();
+// Any other region of an I/O process (path and data size), made and published by its stand-in
+// owner; the data pointer. A region keeps one owner mapping: making it again replaces it.
+uint8_t* iop_build_region(const char* path, uint32_t size);
 
 }  // namespace kf

@@ -1,0 +1,118 @@
+// Whole-packet reads of packet store C on the kernel: a task of the benchmark's task library
+// reads a stored packet 1000 times with the client's read (semaphore 18, validity and age, one
+// copy) and copies the same bytes 1000 times with memcpy, for an 8-byte and a 1300-byte packet;
+// the ratio of the two per read. Run by hand (./bench/iop_pkt_bench).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <vector>
+
+#include "bench_floor.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "krnl_boot.h"
+#include "mem_krnl.h"
+#include "plat_thread.h"
+
+extern "C" int SIM_get_timescale(void) { return 0; }
+extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
+extern "C" const tsk_hdr_type tsk_iop_bench_hdr;
+
+namespace {
+
+enum : uint32_t { TASK = 16, PROC = 16, EV_RUN = 0x100 };
+constexpr int kRounds = 50;
+
+struct result {
+  uint32_t size;
+  double read_ns, copy_ns;
+};
+std::atomic<uint32_t> g_results{0};
+result g_last[2];
+
+template <class Pred>
+bool wait_until(Pred pred, double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return pred();
+    timespec ts{0, 20000};
+    nanosleep(&ts, nullptr);
+  }
+  return true;
+}
+
+// The kernel with its file tree ("/shr_mem" for the store) and the reader's process.
+class Session {
+ public:
+  Session() {
+    plat_own_code_add(reinterpret_cast<const void*>(&krnl_host_send));
+    if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return;
+    tsk_cur_proc = 0;
+    if (fil_vfs_init() != 0) return;
+    FIL_vfs_mkdir("/shr_mem", 0777);
+    tsk_reset();
+    tsk_load_hdr(0, &tsk_krnl_hdr);
+    krnl_hold_start();
+    tsk_load_hdr(PROC, &tsk_iop_bench_hdr);
+    tsk_boot_dispatch();
+    if (!wait_until(krnl_only_background_ready, 5.0)) return;
+    krnl_host_send(TASK, TSK_EVNT_START);
+    if (!wait_until(krnl_only_background_ready, 5.0)) return;
+    ok_ = true;
+  }
+  ~Session() {
+    TSK_win_shutdown();
+    TSK_sch_running = 0;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+bool run_once() {
+  uint32_t before = g_results.load(std::memory_order_acquire);
+  krnl_host_send(TASK, EV_RUN);
+  bool done = wait_until([&] { return g_results.load(std::memory_order_acquire) >= before + 2; }, 5.0);
+  wait_until(krnl_only_background_ready, 5.0);
+  return done && g_last[0].size && g_last[1].size;
+}
+
+void BM_pkt_reads(benchmark::State& st) {
+  Session s;
+  if (!s.ok()) {
+    st.SkipWithError("kernel or reader task not up");
+    return;
+  }
+  for (auto _ : st) {
+    std::vector<double> read[2], copy[2];
+    for (int r = 0; r < kRounds; ++r) {
+      if (!run_once()) {
+        st.SkipWithError("the reader found no store or no packet");
+        return;
+      }
+      for (int i = 0; i < 2; ++i) {
+        read[i].push_back(g_last[i].read_ns);
+        copy[i].push_back(g_last[i].copy_ns);
+      }
+    }
+    bench_floor::paired small{bench_floor::median(read[0]), bench_floor::median(copy[0])};
+    bench_floor::paired large{bench_floor::median(read[1]), bench_floor::median(copy[1])};
+    bench_floor::report(st, small, "store C whole read, 8 bytes / memcpy of the bytes", 0);
+    bench_floor::report(st, large, "store C whole read, 1300 bytes / memcpy of the bytes", 0);
+  }
+}
+BENCHMARK(BM_pkt_reads)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Called by the reader task for each packet size after its 1000 reads and 1000 copies.
+extern "C" void iop_bench_result(uint32_t size, double read_ns, double copy_ns) {
+  uint32_t i = size == 8 ? 0 : 1;
+  g_last[i] = {size, read_ns, copy_ns};
+  g_results.fetch_add(1, std::memory_order_release);
+}
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

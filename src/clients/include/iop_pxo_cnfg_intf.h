@@ -1,0 +1,48 @@
+// Configuration of the two integrated avionics units (unit ids 6 and 7): the stored record and
+// the one the unit reports as I/O process B packet 6 / 9, and their handler; the numbering of the
+// integrated units.
+#pragma once
+#include <cstdint>
+
+#include "iohub_cnfg_file_intf.h"
+
+// Byte offsets in the 2428-byte integrated-unit record (stored and reported alike).
+enum : uint32_t {
+  IOP_PXO_OFS_SET5 = 0,        // byte[10], code 5
+  IOP_PXO_OFS_SET6 = 10,       // byte[11], code 6
+  IOP_PXO_OFS_SET7 = 22,       // byte, code 7 (reported copy only)
+  IOP_PXO_OFS_PORTS = 24,      // 11 x 4 bytes, code 2: port setting, data format (usable below 29)
+  IOP_PXO_OFS_DSCRT_IN = 68,   // 41 x 12 bytes, code 3: u16 discrete input id at row offset 2
+  IOP_PXO_OFS_DSCRT_OUT = 560, // 42 x 4 bytes, code 4: u16 discrete output id at row offset 2
+  IOP_PXO_OFS_UNITS = 728,     // 8 x 4 bytes, code 0: unit types in bytes 0 and 1
+  IOP_PXO_OFS_UNITS_B = 760,   // 5 x 8 bytes, code 1: unit types in bytes 0 and 1
+  IOP_PXO_OFS_SLOTS = 800,     // 2 x 16 bytes, code 9: bytes 0 and 1 usable below 4
+  IOP_PXO_OFS_BLOCK8 = 1212,   // 16 bytes, code 8
+  IOP_PXO_OFS_WORDS = 1232,    // u16[3][146], code 22
+  IOP_PXO_PORTS = 11,
+  IOP_PXO_DSCRT_INS = 41,
+  IOP_PXO_DSCRT_OUTS = 42,
+  IOP_PXO_UNITS = 8,
+  IOP_PXO_UNITS_B = 5,
+  IOP_PXO_SLOT_ROWS = 2,
+  IOP_PXO_WORD_TBLS = 3,
+  IOP_PXO_WORDS = 146,
+  IOP_PXO_FRMT_CNT = 29,       // port data formats
+  IOP_PXO_SLOT_CODES = 4,      // connection-slot codes
+  IOP_PXO_UNIT_TYPES = 24,     // connected unit types
+  IOP_PXO_PKT_UNIT0 = 6,
+  IOP_PXO_PKT_UNIT1 = 9,
+  IOP_PXO_NO_IDX = 2,
+  IOP_PXO_NO_UNIT = 30,
+};
+static_assert(IOP_PXO_OFS_WORDS + 2 * IOP_PXO_WORD_TBLS * IOP_PXO_WORDS == 2108);
+
+extern "C" {
+// Unit id 6 / 7 to index 0 / 1; another id is reported and gives 2.
+uint32_t iop_pxo_data_unit_to_idx(uint32_t unit);
+// Index 0 / 1 to unit id 6 / 7; another index is reported and gives 30.
+uint32_t iop_pxo_data_idx_to_unit(uint32_t idx);
+// Copies the reported configuration (packet 6 / 9 of store B): true when it was read whole.
+bool iop_pxo_cnfg_get_pkt(uint32_t idx, void* buf);
+bool iop_pxo_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
+}

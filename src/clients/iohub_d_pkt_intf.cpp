@@ -1,0 +1,18 @@
+// Packet store D of I/O process D (task 28, semaphore 19). I/O process D is not part of this
+// system: nothing creates the store, so its reads fail and its sends do nothing.
+#include "iohub_pkt_store.h"
+
+namespace {
+void* g_data = nullptr;
+const char SRC[] = "iohub_d_pkt_intf";
+}  // namespace
+
+const mem_usr_share_desc iohub_d_pkt_intf_desc = {IOHUB_D_PKT_PATH, MEM_USR_SHARE_READER, IOHUB_D_PKT_SIZE, 0, &g_data};
+
+namespace {
+const iohub_pkt_store STORE = {SRC, &iohub_d_pkt_intf_desc, IOHUB_D_PKT_LAYOUT, IOHUB_D_PKT_SMPHR, IOP_TSK_D};
+}  // namespace
+
+extern "C" void iohub_d_pkt_reset_mapping(void) { iohub_pkt_store_reset(STORE); }
+
+IOHUB_PKT_STORE_ENTRIES(d, get_part, STORE)

@@ -1,0 +1,143 @@
+// The data concentrators' configuration handler, the format-information tables, the
+// engine/airframe and discrete data tables, and the block addressing of the engine/airframe
+// units' stored configuration.
+#include "iop_qun_cnfg_intf.h"
+
+#include "clients_fixture.h"
+#include "iohub_dscrt_data_tbl.h"
+#include "iop_eau_data_tbl.h"
+#include "iop_frmt_info_tbl.h"
+#include "iop_zok_cnfg_utl.h"
+
+namespace {
+
+class QunCnfg : public ClientsTest {
+ protected:
+  void SetUp() override {
+    ClientsTest::SetUp();
+    kf::set_ms(100);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{226, 1024, 0, 0}, {227, 1024, 0, 0}}), nullptr);
+  }
+  static bool ask(uint32_t unit, uint8_t src, uint8_t code, uint8_t in, void* out, uint32_t size = 16) {
+    return iop_qun_cnfg_hndlr(unit, src, code, &in, out, size);
+  }
+};
+
+TEST_F(QunCnfg, ChannelsAreNumberedFrom17AndOtherChannelsAreFatal) {
+  kf::bytes rec(1024, 0);
+  rec[1] = 20;              // channel 17: format 20
+  rec[4 * 39 + 1] = 21;     // channel 56: format 21, not usable
+  uint16_t id = 456;
+  memcpy(&rec[160 + 16 * 44 + 2], &id, 2);
+  rec[880 + 8 * 15] = 0x15;
+  kf::reg_set(6281, rec);   // concentrator 1: unit id 26
+  uint8_t out[16] = {};
+  EXPECT_TRUE(ask(26, 1, 2, 17, out));
+  EXPECT_EQ(out[1], 20);
+  EXPECT_FALSE(ask(26, 1, 2, 56, out));
+  EXPECT_TRUE(ask(26, 1, 3, 44, out));
+  EXPECT_TRUE(ask(26, 1, 1, 15, out));
+  EXPECT_EQ(out[0], 0x15);
+  EXPECT_TRUE(kf::kills().empty());
+
+  EXPECT_FALSE(ask(26, 1, 2, 16, out));
+  EXPECT_FALSE(ask(26, 1, 2, 57, out));
+  EXPECT_FALSE(ask(26, 0, 2, 16, out));
+  EXPECT_FALSE(ask(26, 1, 3, 45, out));
+  EXPECT_TRUE(ask(26, 1, 1, 16, out)) << "code 1 checks its row after reading";
+  EXPECT_FALSE(ask(26, 0, 1, 16, out));
+  EXPECT_EQ(fatal(), (std::vector<std::string>{"iop_qun_cnfg_intf 340", "iop_qun_cnfg_intf 340",
+                                               "iop_qun_cnfg_intf 284", "iop_qun_cnfg_intf 494",
+                                               "iop_qun_cnfg_intf 227", "iop_qun_cnfg_intf 169"}));
+}
+
+TEST_F(QunCnfg, ReportedAnswersFollowThePacketAndOtherUnitsOrCodesFail) {
+  kf::bytes pkt(1024, 0);
+  pkt[1] = 99;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 226, pkt);
+  uint8_t out[16] = {};
+  EXPECT_TRUE(ask(25, 0, 2, 17, out));
+  EXPECT_EQ(out[1], 99);
+  EXPECT_FALSE(ask(26, 0, 2, 17, out)) << "no packet 227";
+  EXPECT_EQ(out[1], 0);
+  EXPECT_FALSE(ask(25, 1, 2, 17, out)) << "no stored record";
+  EXPECT_FALSE(ask(24, 1, 2, 17, out));
+  EXPECT_FALSE(ask(25, 1, 4, 0, out));
+  EXPECT_FALSE(ask(25, 1, 3, 0, out, 15));
+  std::vector<std::string> l = logged();
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0], "iop_qun_data_intf 134");
+  EXPECT_EQ(l[1], "iop_qun_cnfg_intf 830");
+  EXPECT_FALSE(iop_qun_cnfg_get_pkt(2, out));
+  EXPECT_EQ(fatal(), std::vector<std::string>{"iop_qun_cnfg_intf 891"});
+}
+
+TEST_F(QunCnfg, FormatListsEndOnePastTheirStoresHighestId) {
+  const iop_frmt_ent* l = iop_qun_frmt_get_info(0, 1, 1);
+  ASSERT_NE(l, nullptr);
+  std::vector<uint16_t> ids;
+  for (int i = 0; i < 16 && l[i].cls != IOP_FRMT_CLS_END; ++i) ids.push_back(l[i].id);
+  EXPECT_EQ(ids, (std::vector<uint16_t>{733, 734, 735, 736}));
+  EXPECT_EQ(l[4].id, 1151);
+  EXPECT_EQ(iop_qun_frmt_get_info(1, 1, 1), l) << "both units share the list";
+  const uint16_t ends[4] = {233, 1151, 354, 53};
+  for (uint32_t t = 0; t < 4; ++t) {
+    EXPECT_EQ(iop_pxo_frmt_get_info(1, 28, t)->id, ends[t]) << t;
+    EXPECT_EQ(iop_pxo_frmt_get_info3(0, 23, t)->cls, IOP_FRMT_CLS_END) << t;
+  }
+  EXPECT_EQ(iop_qun_frmt_get_info(2, 1, 1), nullptr);
+  EXPECT_EQ(iop_qun_frmt_get_info(0, 21, 1), nullptr);
+  EXPECT_EQ(iop_pxo_frmt_get_info(0, 29, 0), nullptr);
+  EXPECT_EQ(iop_pxo_frmt_get_info2(0, 4, 0), nullptr);
+  EXPECT_EQ(iop_pxo_frmt_get_info3(0, 24, 0), nullptr);
+  EXPECT_EQ(iop_pxo_frmt_get_info2(0, 3, 127), nullptr);
+  EXPECT_TRUE(kf::logs().empty());
+  EXPECT_EQ(iop_pxo_frmt_get_info2(0, 3, 128), nullptr);
+  EXPECT_EQ(kf::logs().size(), 1u);
+}
+
+TEST_F(QunCnfg, DataTablesGiveAStoreAndPacketPerItem) {
+  uint8_t store = 9;
+  uint16_t id = 0;
+  EXPECT_TRUE(iop_eau_data_get(307, &store, &id));
+  EXPECT_FALSE(iop_eau_data_get(308, &store, &id));
+  uint32_t item = 99;
+  EXPECT_TRUE(iop_eau_data_find_idx(1, 1151, &item));
+  EXPECT_EQ(item, 0u) << "the first row without a packet";
+  EXPECT_FALSE(iop_eau_data_find_idx(2, 4, &item));
+
+  EXPECT_TRUE(iohub_dscrt_data_get_in_src(456, 1, &store, &id));
+  EXPECT_FALSE(iohub_dscrt_data_get_in_src(457, 0, &store, &id));
+  EXPECT_FALSE(iohub_dscrt_data_get_in_src(0, 2, &store, &id));
+  EXPECT_TRUE(iohub_dscrt_data_get_out_src(106, 0, &store, &id));
+  EXPECT_FALSE(iohub_dscrt_data_get_out_src(107, 0, &store, &id));
+  EXPECT_EQ(logged(), (std::vector<std::string>{"iop_eau_data_tbl 768", "iohub_dscrt_data_tbl 1013",
+                                                "iohub_dscrt_data_tbl 1173"}));
+}
+
+TEST_F(QunCnfg, EngineUnitEntriesAreAddressedByBoardBlockAndIndex) {
+  kf::bytes rec(3684, 0);
+  // Board 1: kind-7 entry 19 (12 bytes) in the kind-7 block, entry 20 as the first kind-6 entry.
+  rec[1192 + 528 + 19 * 12] = 0x19;
+  rec[1192 + 768 + 2] = 6;
+  rec[1192 + 768 + 4] = 0x20;
+  rec[1192 + 768 + 36 + 4] = 0x21;   // entry 21: byte 2 is not 6
+  rec[2304 + 968 + 2 * 44] = 0x44;   // board 2, kind 4, entry 2 of 44 bytes
+  kf::reg_set(6007, rec);            // unit id 13
+  uint8_t out[44] = {};
+  EXPECT_TRUE(iop_zok_cnfg_read_entry_12(13, 1, 7, 19, out));
+  EXPECT_EQ(out[0], 0x19);
+  EXPECT_TRUE(iop_zok_cnfg_read_entry_12(13, 1, 7, 20, out));
+  EXPECT_EQ(out[0], 0x20);
+  EXPECT_FALSE(iop_zok_cnfg_read_entry_12(13, 1, 7, 21, out));
+  EXPECT_TRUE(iop_zok_cnfg_read_entry_44(13, 2, 4, 2, out));
+  EXPECT_EQ(out[0], 0x44);
+  EXPECT_FALSE(iop_zok_cnfg_read_entry_3(13, 0, 2, 0, out)) << "board 0 has no kind-2 block";
+  EXPECT_FALSE(iop_zok_cnfg_read_entry_36(13, 3, 1, 0, out));
+  EXPECT_FALSE(iop_zok_cnfg_read_entry_44(13, 2, 4, 1000, out)) << "past the record";
+  EXPECT_EQ(iop_zok_cnfg_unit_to_idx(14), 2u);
+  EXPECT_EQ(iop_zok_cnfg_unit_to_idx(15), 0u);
+  EXPECT_EQ(logged(), std::vector<std::string>{"iop_zok_cnfg_utl 171"});
+}
+
+}  // namespace
