@@ -68,6 +68,8 @@ void IOP_sk_main(void);
 void iop_sk_step(void);
 // The process manager: frees every socket of an ending process.
 void iop_net_proc_end(uint32_t proc);
+// The task for which calls from outside the task threads (the host, tests) act; -1 none.
+void iop_sk_act_as(int32_t task);
 // Replaces the link (null: the Ethernet device again).
 void iop_net_set_link(const iop_net_link_type* link);
 

@@ -77,6 +77,7 @@ struct iop_tcb_type {
   uint32_t last_tx;
   bool fin_sent;
   uint32_t fin_seq;
+  bool fin_rcvd;           // the peer's FIN took the sequence number before rcv_nxt
   bool push;
   uint16_t adv_wnd;        // window at the last advertisement
   uint32_t read_since_adv;
@@ -109,6 +110,13 @@ struct iop_sock_type {
 };
 
 extern iop_sock_type iop_sock[IOP_SK_CNT];
+
+// Received bytes the owner has not read yet (the peer's FIN is no byte).
+inline uint32_t iop_sock_unread(const iop_sock_type* s) {
+  uint8_t st = s->tcb.state;
+  if (st == TCP_CLOSED || st == TCP_LISTEN || st == TCP_SYN_SENT) return 0;
+  return s->tcb.rcv_nxt - s->tcb.rd_seq - (s->tcb.fin_rcvd ? 1u : 0u);
+}
 
 extern "C" {
 // The socket's semaphore, taken only by scheduled tasks; true when had (or not needed).

@@ -75,13 +75,20 @@ IOP_sk_addr_type addr_rec(uint32_t addr, uint16_t port) {
 
 uint32_t now() { return tsk_ms_counter; }
 
+int32_t g_act_as = -1;
+
+// The task a call is made for: the calling task; off the task threads (the host, tests) the one
+// set with iop_sk_act_as.
+uint32_t caller_task() {
+  if (!tsk_caller_is_task() && g_act_as >= 0) return static_cast<uint32_t>(g_act_as);
+  return TSK_pvg_get_id();
+}
+
 uint16_t status_of(const iop_sock_type* s) {
   const iop_tcb_type& t = s->tcb;
   uint8_t st = t.state;
   uint16_t w = 0;
-  uint32_t readable = t.rcv_nxt - t.rd_seq;
-  if (st == TCP_CLOSED || st == TCP_LISTEN || st == TCP_SYN_SENT) readable = 0;
-  if (readable) w |= IOP_SK_READABLE;
+  if (iop_sock_unread(s)) w |= IOP_SK_READABLE;
   uint32_t in_tx = tcp_unacked(s) + t.queued;
   bool wr_open = !(s->shut & IOP_SK_SHUT_WR) && !(t.flags & TCB_FIN_PENDING);
   if ((st == TCP_ESTAB || st == TCP_CLOSE_WAIT) && in_tx < s->tx.size && wr_open) w |= IOP_SK_WRITABLE;
@@ -89,7 +96,7 @@ uint16_t status_of(const iop_sock_type* s) {
   bool tx_open = st == TCP_ESTAB || st == TCP_CLOSE_WAIT;
   if (rx_open) {
     w |= IOP_SK_RX_OPEN;
-    if (s->rx.size > t.rcv_nxt - t.rd_seq) w |= IOP_SK_RX_WINDOW;
+    if (s->rx.size > iop_sock_unread(s)) w |= IOP_SK_RX_WINDOW;
   }
   if (tx_open) {
     w |= IOP_SK_TX_OPEN;
@@ -110,7 +117,7 @@ iop_sock_type* sock_of(uint32_t h, const char* conv_text, int32_t* err) {
     return nullptr;
   }
   iop_sock_type* s = &iop_sock[off / HANDLE_STRIDE];
-  if (!s->in_use || s->owner != static_cast<int32_t>(TSK_pvg_get_id())) {
+  if (!s->in_use || s->owner != static_cast<int32_t>(caller_task())) {
     *err = ERR_BAD_HNDL;
     return nullptr;
   }
@@ -322,7 +329,9 @@ extern "C" uint32_t iop_sk_create_for(uint32_t task, uint32_t number) {
   return h;
 }
 
-extern "C" uint32_t IOP_pvg_sk_create_id(uint32_t number) { return iop_sk_create_for(TSK_pvg_get_id(), number); }
+extern "C" uint32_t IOP_pvg_sk_create_id(uint32_t number) { return iop_sk_create_for(caller_task(), number); }
+
+extern "C" void iop_sk_act_as(int32_t task) { g_act_as = task; }
 
 extern "C" int32_t IOP_pvg_sk_accept(uint32_t handle, IOP_sk_addr_type* remote, int32_t timeout) {
   sock_call c(handle, "sk_accept err conv hndl\n");
@@ -373,7 +382,7 @@ extern "C" int32_t iop_sk_recv(uint32_t handle, const IOP_sk_xfer_type* rqst) {
       uint8_t st = t.state;
       bool connecting = st == TCP_LISTEN || st == TCP_SYN_SENT || st == TCP_SYN_RCVD;
       bool rx_open = st == TCP_ESTAB || st == TCP_FIN_WAIT_1 || st == TCP_FIN_WAIT_2;
-      uint32_t ready = connecting || st == TCP_CLOSED ? 0 : t.rcv_nxt - t.rd_seq;
+      uint32_t ready = iop_sock_unread(s);
       if (!connecting && !rx_open && !ready) break;
       if (!ready) {
         if (timed_out) break;
@@ -490,8 +499,7 @@ void status_rec(const iop_sock_type* s, IOP_sk_status_type* o) {
   o->queued = s->tcb.queued;
   uint32_t used = un + s->tcb.queued;
   o->send_free = used < s->tx.size ? s->tx.size - used : 0;
-  uint8_t st = s->tcb.state;
-  o->readable = st == TCP_CLOSED || st == TCP_LISTEN || st == TCP_SYN_SENT ? 0 : s->tcb.rcv_nxt - s->tcb.rd_seq;
+  o->readable = iop_sock_unread(s);
   o->stats = s->stats;
   o->owner = static_cast<uint32_t>(s->owner);
   o->number = s->number;

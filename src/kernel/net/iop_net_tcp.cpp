@@ -95,7 +95,10 @@ void key_init() {
 uint32_t rx_pos(const iop_sock_type* s, uint32_t seq) { return (seq - s->tcb.irs - 1) % s->rx.size; }
 uint32_t tx_pos(const iop_sock_type* s, uint32_t seq) { return (seq - s->tcb.iss - 1) % s->tx.size; }
 
-uint32_t rx_free(const iop_sock_type* s) { return s->rx.size - (s->tcb.rcv_nxt - s->tcb.rd_seq); }
+uint32_t rx_free(const iop_sock_type* s) {
+  uint32_t used = s->tcb.rcv_nxt - s->tcb.rd_seq - (s->tcb.fin_rcvd ? 1u : 0u);
+  return used < s->rx.size ? s->rx.size - used : 0;
+}
 
 uint16_t adv_window(const iop_sock_type* s) {
   if (s->shut & IOP_SK_SHUT_RD) return 0;
@@ -127,7 +130,7 @@ void timer_arm(tcp_timer& t, uint32_t at) {
 }
 
 uint16_t seg_size(const iop_sock_type* s) {
-  uint32_t m = s->mss < TCP_SEG_MAX ? s->mss : TCP_SEG_MAX;
+  uint32_t m = s->mss < TCP_SEG_MAX ? s->mss : uint32_t{TCP_SEG_MAX};
   uint32_t mtu = iop_net_route_mtu(s->remote.addr);
   if (mtu > 40 && mtu - 40 < m) m = mtu - 40;
   return static_cast<uint16_t>(m);
@@ -301,7 +304,7 @@ void peer_options(iop_sock_type* s, const uint8_t* o, uint32_t len, bool syn) {
     if (l < 2 || i + l > len) break;
     if (syn && k == 2 && l == 4) {
       uint16_t m = be16(o + i + 2);
-      s->mss = m < TCP_MSS_MIN ? TCP_MSS_MIN : m;
+      s->mss = static_cast<uint16_t>(m < TCP_MSS_MIN ? uint32_t{TCP_MSS_MIN} : m);
     } else if (syn && k == 3 && l == 3) {
       t.peer_shift = o[i + 2] > 14 ? 14 : o[i + 2];
       t.peer_offered_ws = true;
@@ -441,7 +444,10 @@ bool ooo_holds(const iop_tcb_type& t, uint32_t a, uint32_t b) {
   return false;
 }
 
-void ack_delay(iop_sock_type* s, uint32_t ms) { timer_arm(s->tcb.t_ack, now() + ms); }
+void ack_delay(iop_sock_type* s, uint32_t ms) {
+  if (ms == 0) tcp_send_ack(s);
+  else timer_arm(s->tcb.t_ack, now() + ms);
+}
 
 void data_process(iop_sock_type* s, uint32_t seq, const uint8_t* data, uint32_t len, bool fin) {
   iop_tcb_type& t = s->tcb;
@@ -500,8 +506,9 @@ void data_process(iop_sock_type* s, uint32_t seq, const uint8_t* data, uint32_t 
     else if (t.unacked_segs <= 4) ack_delay(s, ACK_THIRD_MS);
     else ack_delay(s, 0);
   }
-  if (fin && seq + len == t.rcv_nxt) {
+  if (fin && seq + len == t.rcv_nxt && !t.fin_rcvd) {
     ++t.rcv_nxt;
+    t.fin_rcvd = true;
     switch (t.state) {
       case TCP_FIN_WAIT_1: t.state = TCP_CLOSING; break;
       case TCP_FIN_WAIT_2: t.state = TCP_TIME_WAIT; break;
@@ -653,7 +660,7 @@ void tcp_segment(iop_sock_type* s, uint32_t src, uint32_t dst, uint8_t* seg, uin
     return;
   }
   if (!ok) {
-    ack_delay(s, t.state >= TCP_FIN_WAIT_1 && t.state != TCP_CLOSE_WAIT ? 0 : ACK_BAD_SEG_MS);
+    ack_delay(s, t.state >= TCP_FIN_WAIT_1 && t.state != TCP_CLOSE_WAIT ? 0u : uint32_t{ACK_BAD_SEG_MS});
     return;
   }
   if (flags & F_SYN) {
@@ -792,7 +799,7 @@ extern "C" void tcp_after_read(iop_sock_type* s, uint32_t n) {
   uint16_t before = t.adv_wnd;
   t.rcv_wnd = adv_window(s);
   if (t.state == TCP_TIME_WAIT || t.state == TCP_CLOSED || t.state == TCP_LISTEN) return;
-  uint32_t unread = t.rcv_nxt - t.rd_seq;
+  uint32_t unread = iop_sock_unread(s);
   if ((before < s->mss && t.rcv_wnd >= s->mss) || t.read_since_adv >= (t.rcv_wnd + unread) / 2) tcp_send_ack(s);
   else ack_delay(s, ACK_FIRST_MS);
 }
@@ -811,7 +818,7 @@ extern "C" int32_t tcp_shutdown(iop_sock_type* s, uint16_t flags) {
     case TCP_LAST_ACK: return ERR_CONN_CLOSING;
     default: break;
   }
-  if ((flags & IOP_SK_SHUT_RD) && t.rcv_nxt != t.rd_seq) {
+  if ((flags & IOP_SK_SHUT_RD) && iop_sock_unread(s)) {
     seg_out(s, F_RST | F_ACK, t.snd_nxt, 0);
     close_marked(s, TCB_ABORTED);
     return ERR_CONN_ABORT;
@@ -825,7 +832,7 @@ extern "C" int32_t tcp_shutdown(iop_sock_type* s, uint16_t flags) {
 
 extern "C" int32_t tcp_abort(iop_sock_type* s) {
   iop_tcb_type& t = s->tcb;
-  bool held = t.queued || data_in_flight(s) || t.rcv_nxt != t.rd_seq;
+  bool held = t.queued || data_in_flight(s) || iop_sock_unread(s);
   uint8_t st = t.state;
   if ((st >= TCP_SYN_RCVD && st <= TCP_FIN_WAIT_2) || st == TCP_CLOSE_WAIT) {
     seg_out(s, F_RST | F_ACK, t.snd_nxt, 0);
