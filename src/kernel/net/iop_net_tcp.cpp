@@ -351,11 +351,16 @@ void set_peer_window(iop_sock_type* s, uint32_t raw) {
   }
 }
 
+void send_queue(iop_sock_type* s, bool push, bool all);
+
 void state_after_ack(iop_sock_type* s) {
   iop_tcb_type& t = s->tcb;
   if (t.snd_una != t.snd_nxt) return;
   switch (t.state) {
-    case TCP_SYN_RCVD: t.state = TCP_ESTAB; break;
+    case TCP_SYN_RCVD:
+      t.state = TCP_ESTAB;
+      if (t.queued || (t.flags & TCB_FIN_PENDING)) send_queue(s, t.push, false);
+      break;
     case TCP_FIN_WAIT_1: t.state = TCP_FIN_WAIT_2; break;
     case TCP_CLOSING: t.state = TCP_TIME_WAIT; break;
     case TCP_LAST_ACK: close_marked(s, 0); break;
@@ -399,6 +404,8 @@ bool ack_process(iop_sock_type* s, const uint8_t* seg, uint32_t data_len) {
     if (t.snd_una != t.snd_nxt) timer_arm(t.t_retx, now() + RETX_BASE_MS + 1400);
     retx_arm(s);
     state_after_ack(s);
+    // Room in the peer's window goes to what waits at once.
+    if (t.queued && (t.state == TCP_ESTAB || t.state == TCP_CLOSE_WAIT)) send_queue(s, t.push, false);
   } else if (ack == t.snd_una && data_len == 0 && data_in_flight(s) > 0) {
     ++t.dup_acks;
     if (t.sack_cnt) {
@@ -750,7 +757,12 @@ extern "C" void tcp_passive_open(iop_sock_type* s) {
 
 extern "C" void tcp_send_ack(iop_sock_type* s) { seg_out(s, F_ACK, s->tcb.snd_nxt, 0); }
 
-extern "C" void tcp_output(iop_sock_type* s, bool push) {
+extern "C" void tcp_output(iop_sock_type* s, bool push) { send_queue(s, push, false); }
+
+namespace {
+
+// Sends what the queue and the peer window allow; without push or all only whole segments.
+void send_queue(iop_sock_type* s, bool push, bool all) {
   iop_tcb_type& t = s->tcb;
   if (!(t.state == TCP_ESTAB || t.state == TCP_CLOSE_WAIT)) return;
   t.push = t.push || push;
@@ -762,7 +774,7 @@ extern "C" void tcp_output(iop_sock_type* s, bool push) {
     if (n > ss) n = ss;
     if (n == 0) break;
     bool last = n == t.queued;
-    if (n < ss && !t.push && !((t.flags & TCB_FIN_PENDING) && last)) break;   // whole segments only
+    if (n < ss && !t.push && !all && !((t.flags & TCB_FIN_PENDING) && last)) break;   // whole segments only
     bool fin = last && (t.flags & TCB_FIN_PENDING);
     uint8_t flags = F_ACK;
     if (last && t.push) flags |= F_PSH;
@@ -791,6 +803,8 @@ extern "C" void tcp_output(iop_sock_type* s, bool push) {
   retx_arm(s);
   send_arm(s);
 }
+
+}  // namespace
 
 extern "C" void tcp_after_read(iop_sock_type* s, uint32_t n) {
   iop_tcb_type& t = s->tcb;
@@ -850,7 +864,7 @@ extern "C" void tcp_timers(iop_sock_type* s) {
   auto due = [](const tcp_timer& x) { return x.on && seq_le(x.due, now()); };
   if (due(t.t_send)) {
     t.t_send.on = false;
-    if (peer_window_left(s) > 0) tcp_output(s, t.push);
+    if (peer_window_left(s) > 0) send_queue(s, t.push, true);
     else if (t.queued) seg_out(s, F_ACK, t.snd_nxt - 1, 0);   // a window probe
     send_arm(s);
   }

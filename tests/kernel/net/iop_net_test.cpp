@@ -397,4 +397,26 @@ TEST_F(SockTest, CloseFreesTheSocketEvenAfterItsTimeOut) {
   EXPECT_NE(IOP_pvg_sk_create_id(0), 0u) << "free again";
 }
 
+TEST_F(SockTest, LoopbackCarriesAConnectionBetweenTwoSocketsOfThisUnit) {
+  uint32_t h4 = listen4();
+  iop_sk_act_as(46);
+  uint32_t h2 = IOP_pvg_sk_create_id(2);   // remote 127.0.0.1, port 445
+  ASSERT_NE(h2, 0u);
+  EXPECT_EQ(IOP_pvg_sk_connect(h2, 0), ERR_TIMEOUT);
+  EXPECT_EQ(iop_net_lpbk_queued(2), 1u) << "the SYN waits in the loopback ring";
+  iop_sk_step();   // the socket task delivers the handshake both ways
+  EXPECT_EQ(iop_sock[2].tcb.state, TCP_ESTAB);
+  EXPECT_EQ(iop_sock[4].tcb.state, TCP_ESTAB);
+  EXPECT_TRUE(g_sent.empty()) << "nothing left through the Ethernet ports";
+  ASSERT_EQ(send(h2, 900), 900);
+  iop_sk_step();
+  iop_sk_act_as(47);
+  IOP_sk_xfer_type x{MEM + 0x8000, 2000, 0, 0};
+  ASSERT_EQ(IOP_pvg_sk_recv_swi(h4, &x), 900);
+  EXPECT_EQ(mem_[0x8000 + 899], static_cast<uint8_t>(899));
+  IOP_sk_addr_type local{}, remote{};
+  ASSERT_EQ(IOP_pvg_sk_get_addr(h4, &local, &remote), 0);
+  EXPECT_EQ(remote.port, static_cast<uint16_t>(50445 >> 8 | (50445 & 0xFF) << 8));
+}
+
 }  // namespace
