@@ -132,6 +132,8 @@ double from_unit() {
   bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me);
   listen(ls, 1);
   std::atomic<uint32_t> got{0};
+  std::atomic<double> took{0};
+  auto t0 = std::chrono::steady_clock::now();
   std::thread t([&] {
     int c = accept(ls, nullptr, nullptr);
     std::vector<uint8_t> buf(65536);
@@ -139,12 +141,12 @@ double from_unit() {
       ssize_t n = recv(c, buf.data(), buf.size(), 0);
       if (n <= 0) break;
       got += static_cast<uint32_t>(n);
+      if (got == BYTES) took = secs_since(t0);
     }
     close(c);
   });
   iop_sk_act_as(46);
   uint32_t h = IOP_pvg_sk_create_id(0);
-  auto t0 = std::chrono::steady_clock::now();
   uint32_t off = 0;
   if (IOP_pvg_sk_connect(h, 10000) == 0) {
     while (off < BYTES) {
@@ -156,11 +158,10 @@ double from_unit() {
   }
   IOP_pvg_sk_close(h, 10000);
   for (int i = 0; i < 20000 && got < off; ++i) pump();
-  double s = secs_since(t0);
   shutdown(ls, SHUT_RDWR);
   close(ls);
   t.join();
-  return got == BYTES ? got / s / 1e6 : 0;
+  return got == BYTES && took > 0 ? got / took / 1e6 : 0;
 }
 
 // Linux to Linux over the namespace's loopback: MB/s.

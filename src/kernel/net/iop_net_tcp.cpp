@@ -100,8 +100,9 @@ uint32_t rx_free(const iop_sock_type* s) {
   return used < s->rx.size ? s->rx.size - used : 0;
 }
 
+// The window offered to the peer. It stays open after the read side was shut down: the peer's
+// FIN must get through (data that comes then aborts the connection).
 uint16_t adv_window(const iop_sock_type* s) {
-  if (s->shut & IOP_SK_SHUT_RD) return 0;
   uint32_t w = rx_free(s);
   return static_cast<uint16_t>(w > 0xFFFF ? 0xFFFF : w);
 }

@@ -392,6 +392,7 @@ TEST_F(SockTest, CloseFreesTheSocketEvenAfterItsTimeOut) {
   EXPECT_EQ(IOP_pvg_sk_close(h0, 100), ERR_CONN_ABORT);
   ASSERT_GE(g_sent.size(), 2u);
   EXPECT_EQ(tcp_of(g_sent[0])[13], FIN | ACK);
+  EXPECT_EQ(be16(tcp_of(g_sent[0]) + 14), 17520) << "the window stays open for the peer's FIN";
   EXPECT_EQ(tcp_of(g_sent.back())[13], RST | ACK);
   EXPECT_FALSE(iop_sock[0].in_use);
   EXPECT_NE(IOP_pvg_sk_create_id(0), 0u) << "free again";
