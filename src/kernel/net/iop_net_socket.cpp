@@ -63,6 +63,7 @@ const sock_row TABLE[IOP_SK_CNT] = {
 uint8_t g_rx_buf[9 * 17520 + 256 + 4];
 uint8_t g_tx_buf[9 * 17520 + 2952 + 4];
 tsk_wait_q_type g_wait_q;
+bool g_ready;   // the device start-up set the sockets up
 
 IOP_sk_addr_type addr_rec(uint32_t addr, uint16_t port) {
   IOP_sk_addr_type a{};
@@ -618,13 +619,14 @@ extern "C" void iop_sk_step(void) {
 
 extern "C" void IOP_sk_main(void) {
   for (;;) {
-    iop_sk_step();
+    if (g_ready) iop_sk_step();
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
   }
 }
 
 extern "C" void iop_net_init(void) {
+  g_ready = false;
   iop_net_ip_init();
   tsk_wait_q_init(&g_wait_q, 0);
   uint32_t rx_off = 0, tx_off = 0;
@@ -639,5 +641,6 @@ extern "C" void iop_net_init(void) {
     tsk_sem_init_obj(&s.sem, 200, "iop sock smphr");
     sock_free(&s);
   }
+  g_ready = true;
   if (TSK_sch_running) TSK_pvg_send_evnt(IOP_NET_SK_TASK, TSK_EVNT_START);
 }
