@@ -44,9 +44,9 @@ inline std::vector<uint8_t> ip4(uint32_t src, uint32_t dst, uint8_t proto, const
   p[9] = proto;
   memcpy(&p[12], &src, 4);
   memcpy(&p[16], &dst, 4);
-  memcpy(&p[20], opts.data(), opts.size());
+  if (!opts.empty()) memcpy(&p[20], opts.data(), opts.size());
   put16(&p[10], fold(sum16(p.data(), hl)));
-  memcpy(&p[hl], payload.data(), payload.size());
+  if (!payload.empty()) memcpy(&p[hl], payload.data(), payload.size());
   return p;
 }
 
@@ -81,8 +81,8 @@ inline std::vector<uint8_t> tcp(uint32_t src, uint32_t dst, const seg_spec& s) {
   t[12] = static_cast<uint8_t>(hl / 4 << 4);
   t[13] = s.flags;
   put16(&t[14], s.window);
-  memcpy(&t[20], s.opts.data(), s.opts.size());
-  memcpy(&t[hl], s.data.data(), s.data.size());
+  if (!s.opts.empty()) memcpy(&t[20], s.opts.data(), s.opts.size());
+  if (!s.data.empty()) memcpy(&t[hl], s.data.data(), s.data.size());
   put16(&t[16], fold(sum16(t.data(), t.size(), pseudo(src, dst, 6, t.size()))));
   return ip4(src, dst, 6, t);
 }
