@@ -221,6 +221,24 @@ TEST_F(NetTest, EchoRequestIsAnsweredAndForwardingDecreasesTheTimeToLive) {
   EXPECT_EQ(fold(sum16(g_sent[0].data.data(), 20)), 0) << "incremental checksum";
 }
 
+TEST_F(NetTest, RoutesFollowTheUnitsTheDataBusReaches) {
+  uint32_t before = iop_net_route_cnt();
+  iop_net_lru_added(0x2, 1);   // PFD 2 behind port 1: its four addresses
+  EXPECT_EQ(iop_net_route_cnt(), before + 4);
+  iop_net_route_type r;
+  ASSERT_EQ(iop_net_route_find(ip(172, 16, 10, 40), &r), 0);
+  EXPECT_EQ(r.ifc.dev, 1);
+  EXPECT_EQ(r.ifc.mtu, 1500);
+  EXPECT_EQ(r.ifc.link_hdr, 18);
+  EXPECT_EQ(r.ifc.peer_mac[0], 0xFF);
+  iop_net_lru_added(0x100, 2);   // one address only
+  EXPECT_EQ(iop_net_route_cnt(), before + 5);
+  iop_net_lru_removed(0x2);
+  EXPECT_EQ(iop_net_route_cnt(), before + 1);
+  EXPECT_NE(iop_net_route_find(ip(172, 16, 10, 37), &r), 0);
+  EXPECT_EQ(iop_net_route_find(ip(172, 16, 10, 1), &r), 0) << "the last entry moved into the gap";
+}
+
 class SockTest : public NetTest {
  protected:
   // Socket 4 listening for the peer (owner task 47).
