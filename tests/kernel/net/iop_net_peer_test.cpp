@@ -1,8 +1,9 @@
 // The kernel's stack against Linux's own: the test runs in a network namespace of its own with
 // a TAP device whose other end is the unit's Ethernet port 0. Linux (172.16.10.50) resolves
 // the unit's address by ARP, pings it, connects to its listening socket and is connected to by
-// the unit's client socket; data goes both ways and comes back whole. tshark records the TAP
-// device and checks every checksum and the options of the handshakes.
+// the unit's client socket, and socat sends it a line; data goes both ways and comes back
+// whole. tshark records the TAP device and checks every checksum and the options of the
+// handshakes.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
@@ -324,6 +325,34 @@ TEST_F(PeerTest, LinuxResolvesPingsAndExchangesTcpDataBothWays) {
   server.join();
   close(ls);
   EXPECT_EQ(server_got.load(), BULK);
+
+  // 4. socat as Linux's client: a line to the unit's socket 5, which sends it back.
+  if (sh("command -v socat >/dev/null 2>&1") == 0) {
+    std::atomic<bool> socat_done{false};
+    std::string socat_out;
+    std::thread sc([&] {
+      FILE* f = popen("echo 'line from socat' | timeout 15 socat -t 3 - TCP:172.16.10.3:445 2>/dev/null", "r");
+      char buf[256];
+      while (f && fgets(buf, sizeof buf, f)) socat_out += buf;
+      if (f) pclose(f);
+      socat_done = true;
+    });
+    iop_sk_act_as(47);
+    uint32_t h5 = IOP_pvg_sk_create_id(5);
+    ASSERT_NE(h5, 0u);
+    EXPECT_EQ(IOP_pvg_sk_accept(h5, nullptr, 10000), 0);
+    IOP_sk_xfer_type rx{MEM, 256, 0, 5000};
+    int32_t n = IOP_pvg_sk_recv_swi(h5, &rx);
+    EXPECT_EQ(n, 16);
+    if (n > 0) {
+      IOP_sk_xfer_type tx{MEM, static_cast<uint32_t>(n), IOP_SK_PUSH, 5000};
+      EXPECT_EQ(IOP_pvg_sk_send_swi(h5, &tx), n);
+    }
+    IOP_pvg_sk_close(h5, 3000);
+    EXPECT_TRUE(pump_until([&] { return socat_done.load(); }));
+    sc.join();
+    EXPECT_EQ(socat_out, "line from socat\n");
+  }
 
   if (cap > 0) {
     usleep(500000);
