@@ -6,6 +6,8 @@ packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmo
 packages+=(fonts-dejavu-extra python3-crcmod)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.
 packages+=(socat tshark libpcap0.8)
+# The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.
+packages+=(iproute2 util-linux)
 # The host's sound and joystick (SDL2) and the makers of its aural-alert wave files.
 packages+=(libsdl2-dev sox espeak-ng)
 missing=()

@@ -8,8 +8,10 @@
 #include "hwm_ethr_krnl.h"
 #include "hwm_lru_krnl.h"
 #include "hwm_vid_krnl.h"
+#include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
+#include "net_krnl.h"
 #include "sim_host.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
@@ -87,6 +89,8 @@ static void hwm_dev_init_seq(void) {
   hwm_arnc_init();
   hwm_ethr_init();
   hwm_vid_init();
+  hwm_hsdb_init();
+  iop_net_init();
 }
 
 extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "fil_krnl.h"
+#include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
+#include "net_krnl.h"
 #include "plat_thread.h"
 #include "sim_host.h"
 #include "sys_krnl.h"
@@ -79,16 +81,14 @@ static tsk_desc_type krnl_desc(tsk_entry_type entry, uint32_t stk, uint32_t msg_
   return d;
 }
 
-// Tasks without an entry (the data-bus and socket tasks) are loaded with their descriptors; a
-// start of one ends it at once.
 static const int32_t KRNL_IDS[] = {21, 22, 23, 24, 25, 48, 52, 42, 36, 37};
 static const tsk_desc_type KRNL_DESCS[] = {
     krnl_desc(fil_jffs_mngr_main, 0x60780000, 0, 46, 99, 500, 10000, 0, 5000, 5000, "fil jffs mngr"),
     krnl_desc(fil_main, 0x60800000, 0, 45, 67, 500, 10000, 0, 1000, 1000, "fil_manager"),
     krnl_desc(hwm_bkgd_main, 0x61380000, 0, 49, 102, 50, 20000, 0, 500, 1000, "hwm_bkgd"),
-    krnl_desc(nullptr, 0x60900000, 4, 1, 54, 1950, 5000, 0, 10, 20, "hwm_hsdb_man"),
+    krnl_desc(hwm_hsdb_man, 0x60900000, 4, 1, 54, 1950, 5000, 0, 10, 20, "hwm_hsdb_man"),
     krnl_desc(hwm_main, 0x60980000, 4, 11, 53, 195, 2000, 20, 25, 25, "hwm_main"),
-    krnl_desc(nullptr, 0x61900000, 4, 2, 55, 290, 2000, 20, 5, 5, "IOP_sk_main"),
+    krnl_desc(IOP_sk_main, 0x61900000, 4, 2, 55, 290, 2000, 20, 5, 5, "IOP_sk_main"),
     krnl_desc(SIM_rqst_main, 0x61100000, 0, 48, 56, 3000, 5000, 505, 10, 10, "SIM_RQST main"),
     krnl_desc(sys_integrity_main, 0x61180000, 0, 35, 98, 100, 180000, 0, 1000, 1000, "SYS Integrity"),
     krnl_desc(tsk_proc_loader_main, 0x60F00000, 0, 13, 66, 390, 10000, 0, 0, 100, "TSK proc loader"),

@@ -9,6 +9,7 @@
 #include "hwm_krnl.h"
 #include "hwm_pvg.h"
 #include "mem_krnl.h"
+#include "net_krnl.h"
 #include "sys_krnl.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
@@ -246,6 +247,7 @@ static void cleanup(uint32_t idx) {
   p.restarts++;
   p.start_ms = tsk_ms_counter;
   fil_close_proc_files(idx);
+  iop_net_proc_end(idx);
   mem_vma_close_proc(idx);
   {
     char path[96];

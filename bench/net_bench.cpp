@@ -1,0 +1,240 @@
+// TCP throughput of the kernel's stack against Linux's own: in a user and network namespace of
+// its own (the programme re-runs itself under unshare -rn) with a TAP device as the unit's port
+// 0, Linux sends to the unit's listening socket, which reads with its 17520-byte buffers, and
+// the unit's client socket sends to Linux; next to them Linux sends to itself over the
+// namespace's loopback. The ratios are the stack's rates over Linux's.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/if.h>
+#include <linux/if_tun.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hwm_ethr_krnl.h"
+#include "hwm_hsdb_krnl.h"
+#include "hwm_krnl.h"
+#include "mem_krnl.h"
+#include "net_krnl.h"
+#include "plat_simmem.h"
+#include "sim_rqst.h"
+#include "sys_krnl.h"
+#include "sys_pvg.h"
+#include "tsk_krnl.h"
+
+namespace {
+
+constexpr uint32_t MEM = 0x5F000000u;
+constexpr uint32_t BYTES = 8u << 20;
+constexpr int REPS = 3;
+int g_tap = -1;
+uint32_t g_t0 = 100000;
+std::chrono::steady_clock::time_point g_start;
+
+int32_t tap_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
+  if (port != 0) return -16;
+  uint8_t f[1514];
+  memcpy(f, hdr, 6);
+  HWM_get_ethr_mac_address(0, f + 6);
+  uint16_t type;
+  memcpy(&type, hdr + 12, 2);
+  f[12] = static_cast<uint8_t>(type >> 8);
+  f[13] = static_cast<uint8_t>(type);
+  memcpy(f + 14, data, static_cast<size_t>(len));
+  return write(g_tap, f, 14 + static_cast<size_t>(len)) == 14 + len ? 0 : -16;
+}
+
+void pump() {
+  pollfd p{g_tap, POLLIN, 0};
+  if (poll(&p, 1, 1) > 0) {
+    uint8_t f[2048];
+    for (int i = 0; i < 64; ++i) {
+      ssize_t n = read(g_tap, f, sizeof f);
+      if (n < 14) break;
+      uint8_t hdr[14];
+      memcpy(hdr, f, 12);
+      uint16_t type = static_cast<uint16_t>(f[12] << 8 | f[13]);
+      memcpy(hdr + 12, &type, 2);
+      if (type == 0x0800 || type == 0x0806) iop_net_frame_input(0, hdr, f + 14, static_cast<uint32_t>(n - 14));
+    }
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
+  tsk_ms_counter = g_t0 + static_cast<uint32_t>(ms);
+  iop_sk_step();
+}
+const iop_net_link_type LINK = {tap_send, pump};
+
+double secs_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+sockaddr_in addr(const char* a, uint16_t port) {
+  sockaddr_in s{};
+  s.sin_family = AF_INET;
+  s.sin_port = htons(port);
+  inet_pton(AF_INET, a, &s.sin_addr);
+  return s;
+}
+
+void linux_send(const char* to, uint16_t port, uint32_t bytes) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = addr(to, port);
+  if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    std::vector<uint8_t> buf(65536, 0x5A);
+    for (uint32_t off = 0; off < bytes;) {
+      ssize_t n = send(s, buf.data(), std::min<size_t>(buf.size(), bytes - off), 0);
+      if (n <= 0) break;
+      off += static_cast<uint32_t>(n);
+    }
+  }
+  close(s);
+}
+
+// Linux to the unit's socket 4: MB/s.
+double to_unit() {
+  iop_sk_act_as(47);
+  uint32_t h = IOP_pvg_sk_create_id(4);
+  std::thread t([] { linux_send("172.16.10.3", 445, BYTES); });
+  auto t0 = std::chrono::steady_clock::now();
+  uint32_t got = 0;
+  if (IOP_pvg_sk_accept(h, nullptr, 10000) == 0) {
+    for (;;) {
+      IOP_sk_xfer_type rx{MEM, 65536, 0, 5000};
+      int32_t n = IOP_pvg_sk_recv_swi(h, &rx);
+      if (n <= 0) break;
+      got += static_cast<uint32_t>(n);
+    }
+  }
+  double s = secs_since(t0);
+  IOP_pvg_sk_close(h, 1000);
+  t.join();
+  return got == BYTES ? got / s / 1e6 : 0;
+}
+
+// The unit's socket 0 to Linux: MB/s.
+double from_unit() {
+  int ls = socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in me = addr("172.16.10.50", 445);
+  bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me);
+  listen(ls, 1);
+  std::atomic<uint32_t> got{0};
+  std::atomic<double> took{0};
+  auto t0 = std::chrono::steady_clock::now();
+  std::thread t([&] {
+    int c = accept(ls, nullptr, nullptr);
+    std::vector<uint8_t> buf(65536);
+    for (;;) {
+      ssize_t n = recv(c, buf.data(), buf.size(), 0);
+      if (n <= 0) break;
+      got += static_cast<uint32_t>(n);
+      if (got == BYTES) took = secs_since(t0);
+    }
+    close(c);
+  });
+  iop_sk_act_as(46);
+  uint32_t h = IOP_pvg_sk_create_id(0);
+  uint32_t off = 0;
+  if (IOP_pvg_sk_connect(h, 10000) == 0) {
+    while (off < BYTES) {
+      IOP_sk_xfer_type tx{MEM, std::min<uint32_t>(65536, BYTES - off), IOP_SK_PUSH, 5000};
+      int32_t k = IOP_pvg_sk_send_swi(h, &tx);
+      if (k <= 0) break;
+      off += static_cast<uint32_t>(k);
+    }
+  }
+  IOP_pvg_sk_close(h, 10000);
+  for (int i = 0; i < 20000 && got < off; ++i) pump();
+  shutdown(ls, SHUT_RDWR);
+  close(ls);
+  t.join();
+  return got == BYTES && took > 0 ? got / took / 1e6 : 0;
+}
+
+// Linux to Linux over the namespace's loopback: MB/s.
+double linux_linux() {
+  int ls = socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in me = addr("127.0.0.1", 5445);
+  bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me);
+  listen(ls, 1);
+  std::thread t([] { linux_send("127.0.0.1", 5445, BYTES); });
+  int c = accept(ls, nullptr, nullptr);
+  auto t0 = std::chrono::steady_clock::now();
+  std::vector<uint8_t> buf(65536);
+  uint32_t got = 0;
+  for (;;) {
+    ssize_t n = recv(c, buf.data(), buf.size(), 0);
+    if (n <= 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  double s = secs_since(t0);
+  close(c);
+  close(ls);
+  t.join();
+  return got / s / 1e6;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  if (!getenv("ORL_NETNS")) {
+    setenv("ORL_NETNS", "1", 1);
+    execlp("unshare", "unshare", "-rn", argv[0], static_cast<char*>(nullptr));
+    fprintf(stderr, "net_bench: no network namespace (unshare -rn) on this machine\n");
+    return 1;
+  }
+  g_tap = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
+  ifreq ifr{};
+  ifr.ifr_flags = IFF_TAP | IFF_NO_PI;
+  strncpy(ifr.ifr_name, "orl0", IFNAMSIZ - 1);
+  if (g_tap < 0 || ioctl(g_tap, TUNSETIFF, &ifr) != 0 ||
+      system("ip link set lo up && ip link set orl0 up && ip addr add 172.16.10.50/24 dev orl0") != 0) {
+    fprintf(stderr, "net_bench: no TAP device in the namespace\n");
+    return 1;
+  }
+  sim_set_timescale(0);
+  if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return 1;
+  tsk_reset();
+  sys_var_init();
+  uint32_t own = 0x4;
+  SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own);
+  plat_simmem_map(MEM, 0x20000);
+  g_start = std::chrono::steady_clock::now();
+  tsk_ms_counter = g_t0;
+  hwm_set_unit_model(0);
+  hwm_ethr_init();
+  hwm_hsdb_init();
+  iop_net_init();
+  iop_net_set_link(&LINK);
+  double in[REPS], out[REPS], ref[REPS];
+  for (int r = 0; r < REPS; ++r) {
+    in[r] = to_unit();
+    out[r] = from_unit();
+    ref[r] = linux_linux();
+    printf("rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s\n", r, in[r], out[r],
+           ref[r]);
+  }
+  auto med = [](double* v) {
+    double a[REPS];
+    memcpy(a, v, sizeof a);
+    std::sort(a, a + REPS);
+    return a[REPS / 2];
+  };
+  printf("ratio to Linux-to-Linux (median): receive %.4f, send %.4f\n", med(in) / med(ref), med(out) / med(ref));
+  return 0;
+}
