@@ -72,9 +72,11 @@ int32_t cdp_fld_get_txt_max_wdth(char* text, uint32_t style) {
   if (!text || !*text) return 0;
   const uint8_t* font = cdp_fld_get_font(style)->font2;
   int32_t w = 0;
-  for (char* line = text; line; line = utl_str_split_line(line)) {
+  for (char* line = text; line;) {
+    char* next = utl_str_split_line(line);
     const int32_t lw = GFX_text_width(font, line, 0);
     if (lw > w) w = lw;
+    line = next;
   }
   return w;
 }
@@ -236,7 +238,6 @@ void cdp_fld_draw_txt_box(cdp_ctx* ctx, const char* text, const char* suffix, in
   if (vw >= 1) cdp_fld_draw_edit_txt(e, cdp_fld_edit_len(ctx), ctx, text, &vr, editing);
   if (sw >= 1) {
     // The suffix starts where the value text left the current point.
-    if (vw >= 1) c->cur_x = static_cast<int16_t>(c->cur_x - cdp_fld_fnt_spacing(vr.font) + s);
     c->cur_y = y;
     const int32_t se = editing ? e - static_cast<int32_t>(strlen(text)) : e;
     cdp_fld_draw_edit_txt(se, cdp_fld_edit_len(ctx), ctx, suffix, &sr, editing);
