@@ -242,6 +242,32 @@ TEST_F(NumField, SignsAndNumbersBeyondTheLimit) {
   EXPECT_EQ(value, 9.9e24f);
 }
 
+TEST_F(NumField, ScientificEntryKeepsTheExponentAtMost37) {
+  set(num(6, 9, 3));  // sign position, digit, point, three decimals, 'e', sign, two digits
+  value = 0;
+  EXPECT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_ENTRY);
+  EXPECT_EQ(edit(), "00.000e+00");
+  EXPECT_EQ(type('E'), CDP_FLD_TAKEN);  // behind the 'e': the exponent's sign
+  EXPECT_EQ(edit_pos(), 7);
+  EXPECT_EQ(type('-'), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit(), "00.000e-00");
+  send(key(CDP_KEY_FMS_CRSR, 1));
+  EXPECT_EQ(edit_pos(), 8);
+  EXPECT_EQ(type('4'), CDP_FLD_NOT_TAKEN);  // 40
+  EXPECT_EQ(type('3'), CDP_FLD_TAKEN);
+  EXPECT_EQ(type('8'), CDP_FLD_NOT_TAKEN);  // 38
+  EXPECT_EQ(type('7'), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit(), "00.000e-37");
+  // On the tens digit the knob cycles 0..2 when the units digit is 8 or 9, else 0..3.
+  send(key(CDP_KEY_FMS_CRSR, -1));
+  EXPECT_EQ(send(key(CDP_KEY_FMS_VAL, 1)), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit(), "00.000e-07");
+  send(key(CDP_KEY_FMS_CRSR, -9));
+  EXPECT_EQ(edit_pos(), 0);
+  send(key(CDP_KEY_FMS_VAL, 1));
+  EXPECT_EQ(edit(), "-0.000e-07");
+}
+
 TEST_F(NumField, BoxAndUnitSymbolOfTheMeasure) {
   value = 1000;  // metres: 3280.8 FT
   const cdp_fld_font_slot* s = cdp_fld_get_font(d.style);
