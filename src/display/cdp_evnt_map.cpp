@@ -1,14 +1,40 @@
-// The event map of the framework's own bits: the tick bit becomes the tick op and the redraw
-// bit a draw; the applications' bits have no event here.
+// The event map: every task event bit that the display loop hands on has a row naming the
+// display event it becomes (a template with no target page). The tick bit is the display task's
+// own tick; the redraw bit becomes a draw.
 #include "cdp_evnt_map.h"
 
-enum : uint32_t { EVNT_REDRAW = 0x80000 };
+#include <cinttypes>
 
-static const cdp_evnt_msg TICK_EVNT = {CDP_OP_TICK, 0, 0};
-static const cdp_evnt_msg DRAW_EVNT = {CDP_OP_DRAW, 0, 0};
+#include "utl.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "cdp_evnt_map";
+enum : uint32_t { LINE_UNKNOWN_EVENT = 403, NOT_FOUND = 0xFFFFFFFF };
+
+static const cdp_evnt_msg E_800C = {0x800C, 0, 0}, E_800E = {0x800E, 0, 0}, E_800D = {0x800D, 0, 0},
+                          E_8005 = {0x8005, 0, 0}, E_8048 = {0x8048, 0, 0}, E_8006 = {0x8006, 0, 0},
+                          E_8049 = {0x8049, 0, 0}, E_804A = {0x804A, 0, 0}, E_8007 = {0x8007, 0, 0},
+                          E_8008 = {0x8008, 0, 0}, E_8009 = {0x8009, 0, 0}, E_DRAW = {CDP_OP_DRAW, 0, 0},
+                          E_800B = {0x800B, 0, 0}, E_805F = {0x805F, 0, 0}, E_807C = {0x807C, 0, 0},
+                          E_TICK = {CDP_OP_TICK, 0, 0}, E_8002 = {0x8002, 0, 0}, E_8003 = {0x8003, 0, 0},
+                          E_8082 = {0x8082, 0, 0}, E_8083 = {0x8083, 0, 0}, E_8085 = {0x8085, 0, 0};
+
+static const cdp_evnt_map_row MAP[] = {
+    {0x2000000, &E_800C}, {0x8000000, &E_800E},  {0x4000000, &E_800D}, {0x200, &E_8005},
+    {0x400, &E_8048},     {0x800, &E_8006},      {0x1000, &E_8049},    {0x2000, &E_804A},
+    {0x4000, &E_8007},    {0x8000, &E_8008},     {0x10000, &E_8009},   {0x80000, &E_DRAW},
+    {0x100000, &E_800B},  {0x40000000, &E_805F}, {0x40000, &E_807C},   {CDP_EVNT_TICK_MSG, &E_TICK},
+    {0x200000, &E_8002},  {0x400000, &E_8003},   {0x800000, &E_8082},  {0x1000000, &E_8083},
+    {0x10000000, &E_8085},
+};
+constexpr int32_t MAP_ROWS = sizeof MAP / sizeof MAP[0];
+static_assert(MAP_ROWS == 21);
 
 extern "C" const cdp_evnt_msg* cdp_evnt_map_get_msg(uint32_t bit) {
-  if (bit == CDP_EVNT_TICK_MSG) return &TICK_EVNT;
-  if (bit == EVNT_REDRAW) return &DRAW_EVNT;
+  int32_t row = utl_tbl_find(&bit, sizeof bit, MAP, sizeof MAP[0], MAP_ROWS, static_cast<int32_t>(NOT_FOUND));
+  if (row >= 0 && row < MAP_ROWS) return MAP[row].msg;
+  char text[40];
+  utl_snprintf(text, sizeof text, "UNKNOWN EVENT %" PRIu32 "\n", bit);
+  UTL_rpt_err(SRC, LINE_UNKNOWN_EVENT, UTL_RPT_FATAL, text);
   return nullptr;
 }

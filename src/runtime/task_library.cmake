@@ -7,10 +7,10 @@
 function(add_task_library name)
   cmake_parse_arguments(T "HOST" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${T_SOURCES})
-  # The runtime and the kernel library come before rtkernel on the link line, searched until
-  # nothing more resolves: the library binds their entries to its own copies, never to the
-  # kernel's exported ones of the same names.
-  target_link_libraries(${name} PRIVATE ${T_LIBS} "$<LINK_GROUP:RESCAN,orl_runtime,krnl_lib>" rtkernel)
+  # The runtime, the kernel library and the client library come before rtkernel on the link
+  # line, searched until nothing more resolves: the library binds their entries to its own
+  # copies, never to the kernel's exported ones of the same names.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} "$<LINK_GROUP:RESCAN,orl_runtime,krnl_lib,orl_clients>" rtkernel)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic,--exclude-libs,ALL)
   if(T_HOST AND TARGET simhost)

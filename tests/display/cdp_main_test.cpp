@@ -22,6 +22,9 @@ class DisplayTask : public ::testing::Test {
     app::clear();
     kf::set_caller(app::TASK);
     kf::set_proc_status(1, 5);
+    // The test application is the multi-function display's task: this unit is MFD1.
+    const uint32_t mfd1 = 4;
+    kf::var_set(35, &mfd1, sizeof mfd1);
   }
   void TearDown() override {
     kf::reset();
@@ -345,6 +348,32 @@ TEST_F(DisplayTask, TicksReachOnlyTheFullWindowPageOnTopAndNewPagesTickInPhase) 
   EXPECT_EQ(b->shown, 1);
   EXPECT_EQ(b->tick_cnt, 6);
   EXPECT_EQ(a->tick_cnt, 1);   // under a full-window page nothing ticks
+}
+
+TEST_F(DisplayTask, ApplicationEventBitsBecomeTheirDisplayEventsInBitOrder) {
+  ASSERT_TRUE(start());
+  app::g_seen.clear();
+  ASSERT_TRUE(kf::post(app::TASK, 0x2000000 | 0x400 | 0x200));
+  ASSERT_EQ(app::g_seen.size(), 3u);
+  EXPECT_EQ(app::g_seen[0].op, 0x8005);
+  EXPECT_EQ(app::g_seen[1].op, 0x8048);
+  EXPECT_EQ(app::g_seen[2].op, 0x800C);
+  for (const app::seen& s : app::g_seen) EXPECT_EQ(s.inst, ctx()->top);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(DisplayTask, PagesAndTheirArraysOfPointersStartOnAPointerBoundary) {
+  ASSERT_TRUE(start());
+  cdp_page_inst* a = ctx()->top;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % alignof(void*), 0u);
+  cdp_mem_alloc(ctx(), 4);   // the pool's next-free address off the boundary
+  void* data = cdp_main_alloc_page_data(ctx(), a, 6, 3);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % alignof(void*), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a->fld_desc) % alignof(void*), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a->fld_state) % alignof(void*), 0u);
+  open(1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ctx()->top) % alignof(void*), 0u);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(DisplayTask, OneSecondWorkCatchesUpOneSecondPerTick) {

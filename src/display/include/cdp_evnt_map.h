@@ -4,7 +4,14 @@
 
 #include "cdp_main.h"
 
+// One row of the map: a task event bit and the display event it becomes.
+struct cdp_evnt_map_row {
+  uint32_t bit;
+  const cdp_evnt_msg* msg;
+};
+
 extern "C" {
-// The event template of a bit, or null for a bit that maps to no event.
+// The event template of a bit. A bit without a row is a fatal report ("UNKNOWN EVENT <bit>") and
+// answers null.
 const cdp_evnt_msg* cdp_evnt_map_get_msg(uint32_t bit);
 }

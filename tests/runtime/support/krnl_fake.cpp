@@ -963,7 +963,12 @@ int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
 int32_t gdi_pvg_enable_client_state(int32_t a) { log_gdi("enable_client_state", {a}); return 0; }
 int32_t gdi_pvg_line_width(float) { log_gdi("line_width"); return 0; }
 int32_t gdi_pvg_matrix_mode(int32_t m) { log_gdi("matrix_mode", {m}); return 0; }
-int32_t gdi_pvg_ortho(const gdi_proj_rec*) { log_gdi("ortho"); return 0; }
+int32_t gdi_pvg_ortho(const gdi_proj_rec* r) {
+  // The bounds in the block's order (top, far, left, near, right, bottom), as whole numbers.
+  log_gdi("ortho", {int64_t(r->top), int64_t(r->zfar), int64_t(r->left), int64_t(r->znear), int64_t(r->right),
+                    int64_t(r->bottom)});
+  return 0;
+}
 int32_t gdi_pvg_push_attrib(uint32_t m) { log_gdi("push_attrib", {m}); return 0; }
 int32_t gdi_pvg_rotatef(float, float, float, float) { log_gdi("rotatef"); return 0; }
 int32_t gdi_pvg_tex_coord2f(float, float) { log_gdi("tex_coord2f"); return 0; }

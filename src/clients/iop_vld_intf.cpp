@@ -1,0 +1,211 @@
+// Record validators of the client library, built from the check-mode range primitives; each
+// stops at the first field that fails and answers that primitive's result.
+#include "iop_vld_intf.h"
+
+#include <cstring>
+
+#include "utl.h"
+
+// Runs one check and leaves the validator with its answer when it is not 0.
+#define VLD(check)                  \
+  do {                              \
+    int32_t vld_r_ = (check);       \
+    if (vld_r_ != 0) return vld_r_; \
+  } while (0)
+
+static constexpr float INV_F = 1e25f;   // the invalid-value limits, as 32-bit floats
+static constexpr double INV_D = static_cast<double>(INV_F);
+static constexpr float TWO_PI_S = 6.2831855f;
+
+// Fields at byte offsets of a record that is only read (check mode writes nothing).
+static void* at(const void* rec, uint32_t ofst) { return const_cast<uint8_t*>(static_cast<const uint8_t*>(rec)) + ofst; }
+
+static int32_t flag(const void* rec, uint32_t o) { return UTL_verify_boolean(at(rec, o), 0, UTL_VERIFY_CHECK); }
+static int32_t u8(const void* rec, uint32_t o, uint8_t lo, uint8_t hi) {
+  return UTL_verify_uint8(at(rec, o), lo, hi, lo, UTL_VERIFY_CHECK);
+}
+static int32_t s8(const void* rec, uint32_t o, int8_t lo, int8_t hi) {
+  return UTL_verify_sint8(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
+}
+static int32_t s8_31(const void* rec, uint32_t o) { return s8(rec, o, -31, 31); }
+static int32_t u16(const void* rec, uint32_t o, uint16_t lo, uint16_t hi) {
+  return UTL_verify_uint16(at(rec, o), lo, hi, lo, UTL_VERIFY_CHECK);
+}
+static int32_t f32(const void* rec, uint32_t o, float lo, float hi) {
+  return UTL_verify_float(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
+}
+static int32_t f32_inv(const void* rec, uint32_t o) { return f32(rec, o, -INV_F, INV_F); }
+static int32_t f64(const void* rec, uint32_t o, double lo, double hi) {
+  return UTL_verify_double(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
+}
+
+// Every byte of a run of port status bytes in 0..3.
+static int32_t status_bytes(const void* rec, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) VLD(u8(rec, i, 0, 3));
+  return 0;
+}
+
+static int32_t flags(const void* rec, const uint8_t* ofsts, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) VLD(flag(rec, ofsts[i]));
+  return 0;
+}
+#define FLAGS(rec, ...)                                  \
+  do {                                                   \
+    static const uint8_t o_[] = {__VA_ARGS__};           \
+    VLD(flags((rec), o_, sizeof o_));                    \
+  } while (0)
+
+// ---- the primitive of this family ----
+
+extern "C" int32_t UTL_verify_sint16(void* p, int16_t min, int16_t max, int16_t dflt, int32_t mode) {
+  if (mode != UTL_VERIFY_CHECK && mode != UTL_VERIFY_REPAIR && mode != UTL_VERIFY_DEFAULT) return UTL_VERIFY_BAD_MODE;
+  uint8_t* b = static_cast<uint8_t*>(p);
+  int32_t bad = UTL_VERIFY_OK;
+  if (mode != UTL_VERIFY_DEFAULT) {
+    int16_t v = static_cast<int16_t>(b[0] | b[1] << 8);
+    if (v < min)
+      bad = UTL_VERIFY_BELOW;
+    else if (v > max)
+      bad = UTL_VERIFY_ABOVE;
+  }
+  if (mode == UTL_VERIFY_DEFAULT || (mode == UTL_VERIFY_REPAIR && bad != UTL_VERIFY_OK)) {
+    // Byte by byte, so that a field at an odd address is written whole.
+    b[0] = static_cast<uint8_t>(dflt);
+    b[1] = static_cast<uint8_t>(static_cast<uint16_t>(dflt) >> 8);
+    return UTL_VERIFY_FIXED;
+  }
+  return bad;
+}
+
+static int32_t s16(const void* rec, uint32_t o, int16_t lo, int16_t hi) {
+  return UTL_verify_sint16(at(rec, o), lo, hi, 0, UTL_VERIFY_CHECK);
+}
+
+// ---- port and unit status ----
+
+extern "C" int32_t iohub_d_vld_sts4(const void* rec) { return status_bytes(rec, 4); }
+extern "C" int32_t iohub_d_vld_sts23(const void* rec) { return status_bytes(rec, 23); }
+extern "C" int32_t iohub_d_vld_sts56(const void* rec) { return status_bytes(rec, 56); }
+extern "C" int32_t iop_vld_byte03(const void* rec) { return status_bytes(rec, 1); }
+
+extern "C" int32_t iohub_com_vld_sts(const void* rec) {
+  return UTL_verify_uint32(at(rec, 4), 118000, 136990, 118000, UTL_VERIFY_CHECK);
+}
+
+// ---- audio panel ----
+
+enum : uint8_t { HUX_TYPE_BLK_A = 26, HUX_TYPE_BLK_B = 12, HUX_BLK_LEN = 32 };
+enum : uint32_t { HUX_TYPE = 1, HUX_LEN = 4, HUX_BLK = 5, HUX_FLAG = 37 };
+
+extern "C" int32_t iop_hux_sts_vld(const void* rec) {
+  VLD(u8(rec, 0, 0, 7));
+  VLD(u8(rec, 1, 0, 7));
+  return u8(rec, 2, 0, 127);
+}
+
+extern "C" int32_t iop_hux_vld_blk_a(const void* b) {
+  FLAGS(b, 21, 24, 26);
+  VLD(s8_31(b, 10));
+  FLAGS(b, 30, 31, 27, 29, 28, 18, 17, 8, 23, 22);
+  static const uint8_t levels[] = {13, 5, 0, 1, 2, 3, 4};
+  for (uint8_t o : levels) VLD(s8_31(b, o));
+  FLAGS(b, 15, 16);
+  VLD(s8_31(b, 12));
+  VLD(flag(b, 14));
+  VLD(s8_31(b, 11));
+  VLD(s8_31(b, 7));
+  FLAGS(b, 20, 19);
+  VLD(s8_31(b, 9));
+  VLD(flag(b, 25));
+  return s8_31(b, 6);
+}
+
+extern "C" int32_t iop_hux_vld_blk_b(const void* b) {
+  FLAGS(b, 6, 15, 16, 0, 21, 2, 9, 3, 19);
+  VLD(s8_31(b, 14));
+  FLAGS(b, 8, 22);
+  VLD(u8(b, 7, 0, 64));
+  FLAGS(b, 10, 20, 5, 11);
+  VLD(u8(b, 4, 0, 64));
+  FLAGS(b, 13, 1, 18);
+  return s8_31(b, 17);
+}
+
+extern "C" int32_t iop_hux_vld_rply(const void* rec) {
+  uint8_t type = static_cast<const uint8_t*>(rec)[HUX_TYPE];
+  if (type != HUX_TYPE_BLK_A && type != HUX_TYPE_BLK_B) return 0;
+  VLD(u8(rec, HUX_LEN, HUX_BLK_LEN, HUX_BLK_LEN));
+  VLD(flag(rec, HUX_FLAG));
+  const void* blk = at(rec, HUX_BLK);
+  return type == HUX_TYPE_BLK_A ? iop_hux_vld_blk_a(blk) : iop_hux_vld_blk_b(blk);
+}
+
+// ---- weather radar and the remote unit ----
+
+extern "C" int32_t iohub_dru_vld_cnfg(const void* rec) {
+  VLD(f32(rec, 8, 0.0f, 5.0f));
+  VLD(f32(rec, 12, -10.0f, 10.0f));
+  VLD(f32(rec, 16, 0.0f, 12.9f));
+  VLD(f32(rec, 20, 0.0f, 5.0f));
+  VLD(f32(rec, 24, -10.0f, 10.0f));
+  return u16(rec, 2, 500, 2048);
+}
+
+extern "C" int32_t iop_unit17_vld(const void* rec) {
+  FLAGS(rec, 4, 5, 6);
+  return u8(rec, 10, 0, 100);
+}
+
+// ---- GPS ----
+
+extern "C" int32_t iop_gps_vld_fde(const void* value) { return f32_inv(value, 0); }
+
+extern "C" int32_t iop_gps_vld_sat(const void* e) {
+  VLD(s16(e, 6, -90, 90));
+  FLAGS(e, 0, 1);
+  return s8(e, 2, -1, 8);
+}
+
+extern "C" int32_t iop_gps_vld_rcv_state(const void* rec) {
+  VLD(flag(rec, 0));
+  for (uint32_t i = 0; i < IOP_GPS_SATS; ++i) VLD(iop_gps_vld_sat(at(rec, 16 + IOP_GPS_SAT_SIZE * i)));
+  return 0;
+}
+
+extern "C" int32_t iop_vld_posn_dbl(const void* p) {
+  VLD(f64(p, 0, -3.1415926535898, 3.1415926535898));
+  return f64(p, 8, -6.2831853071796, 6.2831853071796);
+}
+
+extern "C" int32_t iop_gps_vld_state(const void* r) {
+  VLD(f32(r, 36, -1500.0f, 60000.0f));
+  VLD(f32_inv(r, 40));
+  FLAGS(r, 0, 1);
+  VLD(f32_inv(r, 44));
+  VLD(f64(r, 48, -INV_D, INV_D));
+  VLD(f32(r, 56, 0.0f, 2000.0f));
+  VLD(f32(r, 60, -TWO_PI_S, TWO_PI_S));
+  static const uint8_t mid[] = {64, 68, 72, 84, 88, 92};
+  for (uint8_t o : mid) VLD(f32_inv(r, o));
+  VLD(u16(r, 32, 0, 8));
+  VLD(f32_inv(r, 96));
+  VLD(f32(r, 100, -1500.0f, 60000.0f));
+  VLD(f32_inv(r, 104));
+  VLD(iop_vld_posn_dbl(at(r, 108)));
+  FLAGS(r, 2, 3, 4);
+  VLD(u16(r, 34, 0, 7));
+  VLD(f64(r, 76, 0.0, 604800.0));
+  for (uint32_t o = 20; o <= 31; ++o) VLD(flag(r, o));
+  VLD(iop_vld_posn_dbl(at(r, 124)));
+  VLD(f32_inv(r, 152));
+  static const uint8_t tail[] = {140, 144, 148};
+  for (uint8_t o : tail) VLD(f32_inv(r, o));
+  return flag(r, 5);
+}
+
+// ---- unit information ----
+
+extern "C" int32_t iop_vld_unit_info(const void* rec) {
+  VLD(UTL_verify_tstr(at(rec, 0), 16, UTL_VERIFY_CHECK));
+  return UTL_verify_tstr(at(rec, 16), 8, UTL_VERIFY_CHECK);
+}
