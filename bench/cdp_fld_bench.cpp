@@ -17,11 +17,6 @@
 #include "cdp_test_app.h"
 #include "krnl_fake.h"
 
-extern "C" {
-const cdp_fld_type_row* const cdp_app_fld_type_rows = cdp_fld_mfd_type_tbl;
-const uint32_t cdp_app_fld_type_cnt = CDP_FLD_MFD_TYPES;
-}
-
 namespace {
 
 constexpr int32_t W = 1024, H = 686, FIELDS = 60;
@@ -58,7 +53,7 @@ struct scene {
     ctx->task_id = app::TASK;
     cdp_mem_bind(ctx->pool, POOL);
     cdp_fld_init_fonts();
-    cdp_fld_type_init();
+    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
     page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
     *page = cdp_page_tmplt;
     page->w = W;

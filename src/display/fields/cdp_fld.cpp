@@ -11,16 +11,16 @@ static bool is_list_end(const void* desc) {
   return (w & CDP_FLD_TYPE_MASK) == CDP_FLD_LIST_END;
 }
 
-static uint32_t type_of(const void* desc) {
+static cdp_fld_hndlr handler_of(const void* desc) {
   uint32_t w;
   memcpy(&w, desc, sizeof w);
-  return w & CDP_FLD_TYPE_MASK;
+  return cdp_fld_type_get(w)->handler;
 }
 
 // Gives the message to field i, with the focus flags of the cursor position.
-static void call_one(cdp_ctx* ctx, const void* msg, const void* desc, const void* pos, void* state, uint32_t i,
-                     uint8_t crsr) {
-  cdp_fld_hndlr h = cdp_fld_type_idx[type_of(desc)].handler;
+static void call_one(cdp_ctx* ctx, const cdp_msg* msg, const void* desc, const uint32_t* pos, void* state,
+                     uint32_t i, uint8_t crsr) {
+  cdp_fld_hndlr h = handler_of(desc);
   if (!h) return;
   const bool at_crsr = i == crsr && ctx->cur;
   ctx->fld_actv = at_crsr && cdp_fld_utl_is_page_actv(ctx, msg, ctx->cur);
@@ -30,11 +30,11 @@ static void call_one(cdp_ctx* ctx, const void* msg, const void* desc, const void
   ctx->fld_covered_focus = 0;
 }
 
-extern "C" uint8_t cdp_fld_draw_all(cdp_ctx* ctx, const void* msg, const void* list, void* const* states,
+extern "C" uint8_t cdp_fld_draw_all(cdp_ctx* ctx, const cdp_msg* msg, const void* list, void* const* states,
                                     const uint8_t* mask, uint8_t crsr) {
   cdp_cnvs_utl_sel_page(ctx, ctx->cur);
   const void* d = list;
-  const void* pos = nullptr;
+  const uint32_t* pos = nullptr;
   const void* next = nullptr;
   for (uint32_t i = 0; cdp_fld_utl_next_desc(d, &pos, &next); ++i, d = next) {
     if (mask && !(mask[i] & 2)) continue;
@@ -44,10 +44,10 @@ extern "C" uint8_t cdp_fld_draw_all(cdp_ctx* ctx, const void* msg, const void* l
   return 0;
 }
 
-extern "C" uint8_t cdp_fld_draw_list(cdp_ctx* ctx, const void* msg, void* const* descs, void* const* states,
+extern "C" uint8_t cdp_fld_draw_list(cdp_ctx* ctx, const cdp_msg* msg, void* const* descs, void* const* states,
                                      const uint8_t* mask, uint8_t crsr) {
   cdp_cnvs_utl_sel_page(ctx, ctx->cur);
-  const void* pos = nullptr;
+  const uint32_t* pos = nullptr;
   for (uint32_t i = 0; descs[i] && !is_list_end(descs[i]); ++i) {
     if (mask && !(mask[i] & 2)) continue;
     if (!cdp_fld_utl_next_desc(descs[i], &pos, nullptr)) break;
@@ -58,8 +58,8 @@ extern "C" uint8_t cdp_fld_draw_list(cdp_ctx* ctx, const void* msg, void* const*
 }
 
 extern "C" void cdp_fld_measure(cdp_ctx* ctx, const void* desc, void* state, int16_t* rect) {
-  static const uint8_t MEASURE_MSG[8] = {0x3A, 0x80, 0, 0, 0, 0, 0, 0};
-  const void* pos = nullptr;
+  static const cdp_msg MEASURE_MSG = {CDP_FLD_EV_MEASURE, 0, 0, {}};
+  const uint32_t* pos = nullptr;
   if (!cdp_fld_utl_next_desc(desc, &pos, nullptr)) {
     memset(rect, 0, 4 * sizeof *rect);
     return;
@@ -67,8 +67,8 @@ extern "C" void cdp_fld_measure(cdp_ctx* ctx, const void* desc, void* state, int
   const int16_t x = cdp_fld_pos_x(pos), y = cdp_fld_pos_y(pos);
   ctx->fld_extent[0] = ctx->fld_extent[2] = x;
   ctx->fld_extent[1] = ctx->fld_extent[3] = y;
-  cdp_fld_hndlr h = cdp_fld_type_idx[type_of(desc)].handler;
-  if (h) h(ctx, desc, pos, state, MEASURE_MSG);
+  cdp_fld_hndlr h = handler_of(desc);
+  if (h) h(ctx, desc, pos, state, &MEASURE_MSG);
   memcpy(rect, ctx->fld_extent, 4 * sizeof *rect);
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld_utl.h"
 #include "cdp_main.h"
 #include "fld_stand_ins.h"
 
@@ -47,9 +49,6 @@ enum : uint32_t {
   CDP_FLD_KEY_CODE = 10,
   CDP_FLD_KEY_CHR = 14,
   CDP_FLD_KEY_LEN = 20,
-  CDP_FLD_TYPE_MASK = 0x7F,
-  CDP_FLD_LIST_END = 113,
-  CDP_FLD_TYPE_SLOTS = 128,
   CDP_FLD_MFD_TYPES = 69,
   CDP_FLD_FONT_SLOTS = 16,
   CDP_FLD_FONT_ROWS = 8,
@@ -127,9 +126,9 @@ int32_t cdp_fld_fnt_spacing(const uint8_t* font);
 void cdp_fld_txt_rec_of(cdp_fld_txt_rec* rec, uint32_t style, int16_t box_w, uint8_t compact);
 
 // ---- giving events to fields ----
-uint8_t cdp_fld_draw_all(cdp_ctx* ctx, const void* msg, const void* list, void* const* states, const uint8_t* mask,
-                         uint8_t crsr);
-uint8_t cdp_fld_draw_list(cdp_ctx* ctx, const void* msg, void* const* descs, void* const* states,
+uint8_t cdp_fld_draw_all(cdp_ctx* ctx, const cdp_msg* msg, const void* list, void* const* states,
+                         const uint8_t* mask, uint8_t crsr);
+uint8_t cdp_fld_draw_list(cdp_ctx* ctx, const cdp_msg* msg, void* const* descs, void* const* states,
                           const uint8_t* mask, uint8_t crsr);
 void cdp_fld_measure(cdp_ctx* ctx, const void* desc, void* state, int16_t* rect);
 // The cursor is lit while the inverse drawing flag is set or the key-activity count is not 0.

@@ -82,7 +82,8 @@ void draw_frame(GFX_ctx* c, int32_t left, int32_t top, int32_t w, int32_t h) {
 
 }  // namespace
 
-extern "C" uint8_t cdp_fld_lbl_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg) {
+extern "C" uint32_t cdp_fld_lbl_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                     const cdp_msg* msg) {
   cdp_fld_lbl_desc d;
   memcpy(&d, desc, sizeof d);
   const label l = label_of(d, state);

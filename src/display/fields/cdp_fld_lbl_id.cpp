@@ -5,7 +5,8 @@
 #include "cdp_fld_txt.h"
 #include "res_bank.h"
 
-extern "C" uint8_t cdp_fld_lbl_id_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg) {
+extern "C" uint32_t cdp_fld_lbl_id_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                        const cdp_msg* msg) {
   cdp_fld_lbl_id_desc d;
   memcpy(&d, desc, sizeof d);
   uint16_t id = 0xFFFF;

@@ -460,7 +460,8 @@ extern "C" void cdp_fld_num_draw_val(cdp_ctx* ctx, const void* desc, const void*
   draw_layout(ctx, d, pos, l, l.text);
 }
 
-extern "C" uint8_t cdp_fld_num_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg) {
+extern "C" uint32_t cdp_fld_num_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                     const cdp_msg* msg) {
   const uint16_t op = cdp_fld_msg_op(msg);
   if (op < CDP_FLD_EV_DRAW || op > CDP_FLD_EV_UPDATE) return CDP_FLD_NOT_TAKEN;
   const auto* d = static_cast<const cdp_fld_num_desc*>(desc);

@@ -37,7 +37,7 @@ enum : uint16_t {
 constexpr float CDP_NUM_INVALID = 9.9e24f;
 
 extern "C" {
-uint8_t cdp_fld_num_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg);
+uint32_t cdp_fld_num_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 void cdp_fld_num_draw_val(cdp_ctx* ctx, const void* desc, const void* pos, double value);
 // The display text of a display-unit value by a descriptor (underscores when it cannot be
 // shown); out holds at least 30 bytes. The text's length.

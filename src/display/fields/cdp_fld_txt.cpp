@@ -284,7 +284,8 @@ void cdp_fld_txt_rect(cdp_ctx* ctx, const void* desc, const void* pos, const cha
   cdp_fld_txt_box_rect(rect, packed, d->style, static_cast<int16_t>(w));
 }
 
-uint8_t cdp_fld_txt_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg) {
+uint32_t cdp_fld_txt_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                          const cdp_msg* msg) {
   const auto* d = static_cast<const cdp_fld_txt_desc*>(desc);
   char* text = static_cast<char*>(state);
   const char* shown = text ? text : "";

@@ -59,10 +59,10 @@ enum : uint32_t {
 };
 
 extern "C" {
-uint8_t cdp_fld_txt_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg);
-uint8_t cdp_fld_txt_id_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg);
-uint8_t cdp_fld_lbl_id_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg);
-uint8_t cdp_fld_lbl_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg);
+uint32_t cdp_fld_txt_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_fld_txt_id_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_fld_lbl_id_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_fld_lbl_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 void cdp_fld_draw_txt(cdp_ctx* ctx, const void* desc, const void* pos, const char* text);
 uint8_t cdp_fld_txt_key(cdp_ctx* ctx, const void* desc, const void* msg, const char* text);
 void cdp_fld_txt_step_chr(cdp_ctx* ctx, const void* desc, int32_t step);

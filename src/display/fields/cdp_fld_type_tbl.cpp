@@ -6,10 +6,12 @@
 #include "cdp_fld_txt.h"
 
 // Types 52 and 97 share the label body.
-static uint8_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg) {
+static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                   const cdp_msg* msg) {
   return cdp_fld_lbl_evnt(ctx, desc, pos, state, msg);
 }
-static uint8_t cdp_fld_lbl97_evnt(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void* msg) {
+static uint32_t cdp_fld_lbl97_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                   const cdp_msg* msg) {
   return cdp_fld_lbl_evnt(ctx, desc, pos, state, msg);
 }
 

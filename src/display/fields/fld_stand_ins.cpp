@@ -1,87 +1,12 @@
-// Least forms of the framework's field calls, page surfaces and palette, the unit conversion and
-// the text layout that the fields use (see fld_stand_ins.h).
+// Least forms of the display palette, the unit conversion and the text layout that the fields use
+// (see fld_stand_ins.h).
 #include "fld_stand_ins.h"
 
 #include <cstring>
 
-#include "cdp_mem.h"
 #include "gfx.h"
-#include "utl_rpt.h"
-
-static const char SRC[] = "cdp_cnvs_utl";
-
-static uint32_t type_of(const void* desc) {
-  uint32_t w;
-  memcpy(&w, desc, sizeof w);
-  return w & 0x7F;
-}
 
 extern "C" {
-
-cdp_fld_type_ent cdp_fld_type_idx[128];
-
-void cdp_fld_type_init(void) {
-  memset(cdp_fld_type_idx, 0, sizeof cdp_fld_type_idx);
-  for (uint32_t i = 0; i < cdp_app_fld_type_cnt; ++i) {
-    const cdp_fld_type_row& r = cdp_app_fld_type_rows[i];
-    cdp_fld_type_idx[r.type & 0x7F] = {r.handler, static_cast<uint8_t>(r.desc_size)};
-  }
-}
-
-bool cdp_fld_utl_next_desc(const void* desc, const void** pos, const void** next) {
-  uint32_t t = type_of(desc);
-  if (t == 113) return false;
-  const uint8_t* p = static_cast<const uint8_t*>(desc) + cdp_fld_type_idx[t].desc_size;
-  if (pos) *pos = p;
-  if (next) *next = p + 4;
-  return true;
-}
-
-void cdp_fld_utl_reg_flds(cdp_page_inst* page, const void* list) {
-  const void* d = list;
-  const void* next = nullptr;
-  uint32_t i = 0;
-  while (i < page->fld_cnt && cdp_fld_utl_next_desc(d, nullptr, &next)) {
-    page->fld_desc[i] = const_cast<void*>(d);
-    page->fld_flags[i] = 3;
-    d = next;
-    ++i;
-  }
-  page->fld_desc[i] = const_cast<void*>(d);
-}
-
-uint8_t cdp_fld_utl_call_fld(cdp_ctx* ctx, const void* msg, const void* desc, void* state) {
-  const void* pos = nullptr;
-  if (!cdp_fld_utl_next_desc(desc, &pos, nullptr)) return 1;
-  cdp_fld_hndlr h = cdp_fld_type_idx[type_of(desc)].handler;
-  if (!h) return 1;
-  cdp_cnvs_utl_sel_page(ctx, ctx->cur);
-  return h(ctx, desc, pos, state, msg);
-}
-
-bool cdp_fld_utl_is_page_actv(cdp_ctx* ctx, const void* msg, const cdp_page_inst* page) {
-  uint16_t op;
-  memcpy(&op, msg, sizeof op);
-  return op == CDP_OP_UNCOVERED || (!ctx->fld_inactive && page == ctx->top);
-}
-
-void cdp_cnvs_utl_sel_page(cdp_ctx* ctx, cdp_page_inst* page) {
-  if (!page) {
-    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, nullptr);
-    return;
-  }
-  const uint8_t mode = page->wnd_mode & 3;
-  if ((mode == CDP_WND_OWN_BM || mode == CDP_WND_KRNL) && page->bitmap) {
-    ctx->page_bm = {page->bitmap, page->h, page->w, 8, 0, static_cast<uint16_t>((page->w + 255) & ~255)};
-    GFX_init_ctx(&ctx->cnvs, &ctx->page_bm, ctx->cnvs.dirty);
-    return;
-  }
-  GFX_bm* screen = cdp_main_screen();
-  GFX_init_ctx(&ctx->cnvs, screen, ctx->cnvs.dirty);
-  GFX_set_clip(&ctx->cnvs, page->x, page->y, page->w, page->h);
-  ctx->cnvs.org_x = page->x;
-  ctx->cnvs.org_y = page->y;
-}
 
 uint16_t cdp_clr_pal[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
                             16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};

@@ -128,10 +128,12 @@ class NumField : public FieldTest {
     list = fld_list();
     list.add(d, 100, 40).end();
   }
-  const void* pos() const { return static_cast<const uint8_t*>(list.desc(0)) + 16; }
-  uint8_t send(const std::vector<uint8_t>& m) {
+  const uint32_t* pos() const {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(list.desc(0)) + 16);
+  }
+  uint8_t send(const fld_msg& m) {
     ctx->fld_actv = 1;
-    uint8_t r = cdp_fld_num_evnt(ctx, list.desc(0), pos(), &value, m.data());
+    uint8_t r = static_cast<uint8_t>(cdp_fld_num_evnt(ctx, list.desc(0), pos(), &value, m.data()));
     ctx->fld_actv = 0;
     return r;
   }

@@ -133,26 +133,18 @@ void on_page(int idx, cdp_ctx* ctx) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
-  if (op == CDP_OP_DRAW || op == CDP_OP_UPDATE || op == CDP_OP_BLINK_ON || op == CDP_OP_BLINK_OFF) {
+  if (op == CDP_OP_DRAW || op == CDP_OP_UPDATE) {
     cdp_cnvs_utl_sel_page(ctx, p);
     ctx->cnvs.fill_mode = 3;
     ctx->cnvs.fill_fg = 0;
     GFX_fill_rect(&ctx->cnvs, 0, 0, PW, PH);
-    // A blink phase redraws the fields as an update, as the framework's update of the cursor
-    // field after a phase message would.
-    cdp_msg upd;
-    memset(&upd, 0, sizeof upd);
-    upd.op = CDP_OP_UPDATE;
-    const bool blink = op == CDP_OP_BLINK_ON || op == CDP_OP_BLINK_OFF;
-    cdp_fld_draw_list(ctx, blink ? &upd : ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+    cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
     ctx->cnvs.dirty = 1;
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
-  if (op == CDP_OP_KEY && p->fld_sel < p->fld_cnt) {
-    ctx->fld_actv = cdp_fld_utl_is_page_actv(ctx, ctx->msg, p);
-    cdp_fld_utl_call_fld(ctx, ctx->msg, p->fld_desc[p->fld_sel], p->fld_state[p->fld_sel]);
-    ctx->fld_actv = 0;
+  if (op == CDP_OP_KEY) {
+    cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
     ctx->cnvs.dirty = 1;
     ctx->dspch_state = CDP_DSPCH_HANDLED;
   }
@@ -165,8 +157,11 @@ class FieldPage : public ::testing::Test {
     app::clear();
     kf::set_caller(app::TASK);
     kf::set_proc_status(1, 5);
+    // The page runs in the multi-function display's task: this unit is MFD1.
+    const uint32_t mfd1 = 4;
+    kf::var_set(35, &mfd1, sizeof mfd1);
     build_list();
-    cdp_fld_type_init();
+    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
     app::g_on_page = on_page;
     app::g_first_page = app::H(0);
     kf::start_task(app::TASK, cdp_main_task, 2, "MFD task");

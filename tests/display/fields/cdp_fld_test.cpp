@@ -1,4 +1,4 @@
-// The field frame: the type index from the multi-function display's table, the walk over field
+// The field frame: the dispatch table from the multi-function display's type table, the walk over field
 // lists with the cursor field's focus, the field fonts and text style, and the text helpers'
 // cursor runs, boxes and sizes.
 #include "cdp_fld.h"
@@ -19,7 +19,7 @@ struct call {
 };
 std::vector<call> g_calls;
 
-uint8_t record(cdp_ctx* ctx, const void* desc, const void* pos, void* state, const void*) {
+uint32_t record(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg*) {
   g_calls.push_back({desc, pos, state, ctx->fld_actv != 0, ctx->fld_covered_focus != 0});
   return 1;
 }
@@ -36,8 +36,8 @@ class FieldFrame : public FieldTest {
   void SetUp() override {
     FieldTest::SetUp();
     g_calls.clear();
-    cdp_fld_type_idx[7] = {record, 12};
-    cdp_fld_type_idx[58] = {record, 4};
+    static const cdp_fld_type_row rows[] = {{7, record, 12}, {58, record, 4}};
+    cdp_fld_type_build(rows, 2);
   }
   // Three fields: types 7, 58 and 7 with option bits, then the end with option bits.
   fld_list three() {
@@ -47,27 +47,27 @@ class FieldFrame : public FieldTest {
   }
 };
 
-TEST_F(FieldFrame, TypeIndexHoldsEveryRowAtItsType) {
-  cdp_fld_type_init();
+TEST_F(FieldFrame, TypeTableHoldsEveryRowAtItsType) {
+  cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
   uint32_t rows = 0;
   for (const cdp_fld_type_row& r : cdp_fld_mfd_type_tbl) {
-    EXPECT_EQ(cdp_fld_type_idx[r.type].desc_size, r.desc_size) << r.type;
-    EXPECT_EQ(cdp_fld_type_idx[r.type].handler, r.handler) << r.type;
+    EXPECT_EQ(cdp_fld_type_get(r.type)->hdr_size, r.hdr_size) << r.type;
+    EXPECT_EQ(cdp_fld_type_get(r.type)->handler, r.handler) << r.type;
     ++rows;
   }
   EXPECT_EQ(rows, 69u);
-  EXPECT_EQ(cdp_fld_type_idx[70].desc_size, 16);
-  EXPECT_EQ(cdp_fld_type_idx[100].desc_size, 24);
-  EXPECT_EQ(cdp_fld_type_idx[70].handler, cdp_fld_num_evnt);
-  EXPECT_EQ(cdp_fld_type_idx[113].desc_size, 0);
-  EXPECT_EQ(cdp_fld_type_idx[113].handler, nullptr);
+  EXPECT_EQ(cdp_fld_type_get(70)->hdr_size, 16);
+  EXPECT_EQ(cdp_fld_type_get(100)->hdr_size, 24);
+  EXPECT_EQ(cdp_fld_type_get(70)->handler, cdp_fld_num_evnt);
+  EXPECT_EQ(cdp_fld_type_get(113)->hdr_size, 0);
+  EXPECT_EQ(cdp_fld_type_get(113)->handler, nullptr);
   // The next entry lies at start + size + 4.
   cdp_fld_num_desc d{};
   d.type = 70;
-  const void* pos = nullptr;
+  const uint32_t* pos = nullptr;
   const void* next = nullptr;
   ASSERT_TRUE(cdp_fld_utl_next_desc(&d, &pos, &next));
-  EXPECT_EQ(static_cast<const uint8_t*>(pos), reinterpret_cast<const uint8_t*>(&d) + 16);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(pos), reinterpret_cast<const uint8_t*>(&d) + 16);
   EXPECT_EQ(static_cast<const uint8_t*>(next), reinterpret_cast<const uint8_t*>(&d) + 20);
 }
 
@@ -143,13 +143,15 @@ TEST_F(FieldFrame, CursorFieldOfThePageBelowTheTopIsDrawnAsCoveredFocus) {
 }
 
 TEST_F(FieldFrame, MeasureStartsFromThePositionAndDrawsNothing) {
-  cdp_fld_type_idx[7] = {[](cdp_ctx* c, const void*, const void*, void*, const void* msg) -> uint8_t {
-                           EXPECT_EQ(cdp_fld_msg_op(msg), CDP_FLD_EV_MEASURE);
-                           c->fld_extent[2] += 5;
-                           c->fld_extent[3] += 7;
-                           return 2;
-                         },
-                         12};
+  static const cdp_fld_type_row row = {7,
+                                       [](cdp_ctx* c, const void*, const uint32_t*, void*, const cdp_msg* msg) -> uint32_t {
+                                         EXPECT_EQ(msg->op, CDP_FLD_EV_MEASURE);
+                                         c->fld_extent[2] += 5;
+                                         c->fld_extent[3] += 7;
+                                         return 2;
+                                       },
+                                       12};
+  cdp_fld_type_build(&row, 1);
   fld_list l;
   l.add(desc12{7, 0, 0}, 10, 20).end();
   int16_t r[4];

@@ -40,11 +40,10 @@ class TxtField : public FieldTest {
  protected:
   char state[64];
   cdp_fld_txt_desc d = txt(84, 1 | 2 << 5 | 2 << 10, 0, 6);
-  uint8_t send(const std::vector<uint8_t>& m, void* st = nullptr, uint8_t (*h)(cdp_ctx*, const void*, const void*,
-                                                                             void*, const void*) = cdp_fld_txt_evnt) {
+  uint8_t send(const fld_msg& m, void* st = nullptr, cdp_fld_hndlr h = cdp_fld_txt_evnt) {
     ctx->fld_actv = 1;
-    const uint8_t pos[4] = {20, 0, 30, 0};
-    uint8_t r = h(ctx, &d, pos, st ? st : state, m.data());
+    const uint32_t pos = pos_word(20, 30);
+    uint8_t r = static_cast<uint8_t>(h(ctx, &d, &pos, st ? st : state, m.data()));
     ctx->fld_actv = 0;
     return r;
   }
@@ -142,9 +141,9 @@ TEST_F(TxtField, WrappedBoxKeepsTheLinesThatFit) {
 class Label : public FieldTest {
  protected:
   static constexpr int X = 60, Y = 50;
-  uint8_t send(const cdp_fld_lbl_desc& d, void* st, const std::vector<uint8_t>& m) {
-    const int16_t pos[2] = {X, Y};
-    return cdp_fld_lbl_evnt(ctx, &d, pos, st, m.data());
+  uint8_t send(const cdp_fld_lbl_desc& d, void* st, const fld_msg& m) {
+    const uint32_t pos = pos_word(X, Y);
+    return static_cast<uint8_t>(cdp_fld_lbl_evnt(ctx, &d, &pos, st, m.data()));
   }
   static cdp_fld_lbl_desc lbl(uint32_t type, uint8_t frame, uint32_t style, uint16_t box_w) {
     cdp_fld_lbl_desc d{};
@@ -213,13 +212,13 @@ TEST_F(Label, PointerLabelsAndTheMutedColour) {
 TEST_F(Label, TextIdLabelDrawsEachLine) {
   cdp_fld_lbl_id_desc d{86, 1 | 2 << 5 | 2 << 10, 0, {0, 0}};
   uint16_t id = 573;
-  const int16_t pos[2] = {X, Y};
-  EXPECT_EQ(cdp_fld_lbl_id_evnt(ctx, &d, pos, &id, ev(CDP_FLD_EV_DRAW).data()), CDP_FLD_TAKEN);
+  const uint32_t pos = pos_word(X, Y);
+  EXPECT_EQ(cdp_fld_lbl_id_evnt(ctx, &d, &pos, &id, ev(CDP_FLD_EV_DRAW).data()), CDP_FLD_TAKEN);
   EXPECT_GT(count(0, 0, W - 1, H - 1, 1), 0);
-  EXPECT_EQ(cdp_fld_lbl_id_evnt(ctx, &d, pos, &id, ev(CDP_FLD_EV_MEASURE).data()), CDP_FLD_TAKEN);
+  EXPECT_EQ(cdp_fld_lbl_id_evnt(ctx, &d, &pos, &id, ev(CDP_FLD_EV_MEASURE).data()), CDP_FLD_TAKEN);
   EXPECT_EQ(ctx->fld_extent[2] - ctx->fld_extent[0] - 1,
             GFX_text_width(cdp_fld_get_font(d.style)->font2, TXT_get_string(573), 0));
-  EXPECT_EQ(cdp_fld_lbl_id_evnt(ctx, &d, pos, &id, key(CDP_KEY_ENT).data()), CDP_FLD_NOT_TAKEN);
+  EXPECT_EQ(cdp_fld_lbl_id_evnt(ctx, &d, &pos, &id, key(CDP_KEY_ENT).data()), CDP_FLD_NOT_TAKEN);
 }
 
 }  // namespace

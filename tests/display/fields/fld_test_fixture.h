@@ -1,6 +1,6 @@
 // Field tests on the kernel test double: a display context with a page of its own 8-bit bitmap as
-// the current and top page, the field fonts and the multi-function display's field type index,
-// and helpers that build field lists and key messages and read pixels.
+// the current and top page, the field fonts and the multi-function display's field type table as
+// the dispatch table, and helpers that build field lists, positions and messages and read pixels.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -36,6 +36,16 @@ struct fld_list {
   const void* data() const { return bytes.data(); }
 };
 
+// A field's position word: x in the low 16 bits, y in the high.
+inline uint32_t pos_word(int16_t x, int16_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+
+// A message of the display task's size, zero beyond what it sets.
+struct fld_msg {
+  cdp_msg m;
+  const cdp_msg* data() const { return &m; }
+  uint8_t* bytes() { return reinterpret_cast<uint8_t*>(&m); }
+};
+
 class FieldTest : public ::testing::Test {
  protected:
   static constexpr int16_t W = 400, H = 120;
@@ -49,7 +59,7 @@ class FieldTest : public ::testing::Test {
     t = new test_ctx;
     ctx = t->ctx;
     cdp_fld_init_fonts();
-    cdp_fld_type_init();
+    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
     page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
     *page = cdp_page_tmplt;
     page->wnd_mode = CDP_WND_OWN_BM;
@@ -73,18 +83,17 @@ class FieldTest : public ::testing::Test {
       for (int x = x0; x <= x1; ++x) n += px(x, y) == c;
     return n;
   }
-  static std::vector<uint8_t> key(uint16_t code, int8_t steps = 0, uint16_t chr = 0) {
-    std::vector<uint8_t> m(CDP_MSG_SIZE, 0);
-    m[0] = 0x3F;
-    m[1] = 0x80;
-    m[CDP_FLD_KEY_STEPS] = static_cast<uint8_t>(steps);
-    memcpy(&m[CDP_FLD_KEY_CODE], &code, 2);
-    memcpy(&m[CDP_FLD_KEY_CHR], &chr, 2);
+  static fld_msg key(uint16_t code, int8_t steps = 0, uint16_t chr = 0) {
+    fld_msg m = ev(CDP_FLD_EV_KEY);
+    m.bytes()[CDP_FLD_KEY_STEPS] = static_cast<uint8_t>(steps);
+    memcpy(m.bytes() + CDP_FLD_KEY_CODE, &code, 2);
+    memcpy(m.bytes() + CDP_FLD_KEY_CHR, &chr, 2);
     return m;
   }
-  static std::vector<uint8_t> ev(uint16_t op) {
-    std::vector<uint8_t> m(CDP_MSG_SIZE, 0);
-    memcpy(&m[0], &op, 2);
+  static fld_msg ev(uint16_t op) {
+    fld_msg m;
+    memset(&m.m, 0, sizeof m.m);
+    m.m.op = op;
     return m;
   }
   int8_t edit_pos() const { return static_cast<int8_t>(page->crsr); }
