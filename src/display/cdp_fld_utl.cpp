@@ -20,8 +20,6 @@ static cdp_fld_type_ent g_types[CDP_FLD_TYPE_CNT];
 // The end marker stored in place of a list's own when a list is cut to the page's field count.
 static const uint32_t END_MARKER = CDP_FLD_LIST_END;
 
-extern "C" void cdp_fld_init_fonts(void) {}
-
 // ---- dispatch table ----
 
 extern "C" void cdp_fld_type_build(const cdp_fld_type_row* rows, uint32_t count) {

@@ -272,6 +272,18 @@ extern "C" void cdp_main_init_task(void) {
 
 // ---- dispatch ----
 
+// The blink phase that follows a phase message, queued at the back for every visible page from
+// the top down to the first that covers the whole area under it, so that cursors and flashing
+// parts of the fields turn with the second.
+static void send_blink(cdp_ctx* ctx, uint16_t op) {
+  uint32_t walked = 0;
+  for (cdp_page_inst* p = ctx->top; p && walked < STACK_MAX; p = p->below, ++walked) {
+    if (cdp_cnvs_utl_page_hidden(p)) continue;
+    cdp_main_send_op(ctx, p, op);
+    if (full_window(p)) break;
+  }
+}
+
 static void focus_change(cdp_ctx* ctx) {
   cdp_msg* m = ctx->msg;
   cdp_page_inst* was = ctx->cur;
@@ -302,6 +314,7 @@ static void focus_change(cdp_ctx* ctx) {
   ctx->cur = was;
   cdp_app_focus(ctx, was);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
+  send_blink(ctx, m->op == CDP_OP_FOCUS_GAINED ? CDP_OP_BLINK_ON : CDP_OP_BLINK_OFF);
 }
 
 // Unlinks the top page that a close addresses.

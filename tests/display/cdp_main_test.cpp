@@ -492,10 +492,41 @@ TEST_F(DisplayTask, FocusChangeReachesTheApplicationAndTheTarget) {
   EXPECT_EQ(cdp_main_focus(), 1);
   EXPECT_EQ(ctx()->focus_val, 7);
   EXPECT_EQ(app::hook_count("focus"), 1u);
-  EXPECT_EQ(seen_by(0).back().op, CDP_OP_FOCUS_GAINED);
+  // The phase message reaches its target, then the first blink phase follows it to the page.
+  auto s = seen_by(0);
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s[s.size() - 2].op, CDP_OP_FOCUS_GAINED);
+  EXPECT_EQ(s.back().op, CDP_OP_BLINK_ON);
   deliver(msg(CDP_OP_FOCUS_LOST));
   EXPECT_EQ(cdp_main_focus(), 0);
   EXPECT_EQ(app::hook_count("focus"), 2u);
+  EXPECT_EQ(seen_by(0).back().op, CDP_OP_BLINK_OFF);
+}
+
+TEST_F(DisplayTask, BlinkPhasesReachTheVisiblePagesDownToAWholeWindowPage) {
+  ASSERT_TRUE(start(H(0)));
+  cdp_page_inst* a = ctx()->top;
+  a->wnd_mode = CDP_WND_SCREEN_BM;
+  open(1);
+  cdp_page_inst* b = ctx()->top;
+  b->w = 50;   // a popup over part of the first page
+  open(2);
+  cdp_page_inst* c = ctx()->top;
+  c->wnd_mode = CDP_WND_SCREEN_BM;   // covers the pages under it
+  c->w = 40;
+  app::g_seen.clear();
+  deliver(msg(CDP_OP_FOCUS_GAINED));
+  std::vector<const cdp_page_inst*> blinked;
+  for (const app::seen& e : app::g_seen)
+    if (e.op == CDP_OP_BLINK_ON) blinked.push_back(e.inst);
+  EXPECT_EQ(blinked, (std::vector<const cdp_page_inst*>{c}));
+  c->wnd_mode = CDP_WND_OWN_BM;
+  app::g_seen.clear();
+  deliver(msg(CDP_OP_FOCUS_LOST));
+  blinked.clear();
+  for (const app::seen& e : app::g_seen)
+    if (e.op == CDP_OP_BLINK_OFF) blinked.push_back(e.inst);
+  EXPECT_EQ(blinked, (std::vector<const cdp_page_inst*>{c, b, a}));
 }
 
 TEST_F(DisplayTask, DrawsReachVisiblePagesOnlyAndTheRedrawEventReachesTheTop) {

@@ -26,6 +26,8 @@ enum : uint16_t {
   CDP_OP_NO_PAGE_LAST = 0x8010,
   CDP_OP_FOCUS_GAINED = 0x8014,
   CDP_OP_FOCUS_LOST = 0x8015,
+  CDP_OP_BLINK_ON = 0x8016,
+  CDP_OP_BLINK_OFF = 0x8017,
   CDP_OP_CLOSE = 0x8019,
   CDP_OP_DRAW = 0x8022,
   CDP_OP_ENGN_PAGE = 0x8033,
@@ -140,6 +142,9 @@ struct cdp_page_inst {
   uint8_t skey_std_cnt;
   uint8_t skey_init;
   uint8_t skey_dirty;
+  // The text that the cursor field is editing (crsr is the edit position, -128 when not editing,
+  // and rsvd_c the edit length).
+  char fld_edit[51];
 };
 
 // The display context of the task.
@@ -168,6 +173,10 @@ struct cdp_ctx {
   GFX_ctx cnvs;
   cdp_pool* pool;
   uint8_t focus_val;
+  // Written by the fields: the extent of a measured field (x0, y0, x1, y1), and set while the
+  // cursor field of the page directly below the top page is drawn (fld_actv is the focus flag).
+  int16_t fld_extent[4];
+  uint8_t fld_covered_focus;
 };
 
 // Build constants of a display application. The task's context, message buffer, screen bitmap

@@ -1,0 +1,88 @@
+// The multi-function display's field type table: one row per field type with its handler and
+// the size of its descriptor. Types whose handlers are not built yet have none; pages list only
+// types that have one.
+#include "cdp_fld.h"
+#include "cdp_fld_num.h"
+#include "cdp_fld_txt.h"
+
+// Types 52 and 97 share the label body.
+static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                   const cdp_msg* msg) {
+  return cdp_fld_lbl_evnt(ctx, desc, pos, state, msg);
+}
+static uint32_t cdp_fld_lbl97_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
+                                   const cdp_msg* msg) {
+  return cdp_fld_lbl_evnt(ctx, desc, pos, state, msg);
+}
+
+extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
+    {7, nullptr, 12},
+    {8, nullptr, 4},
+    {10, nullptr, 4},
+    {19, nullptr, 20},
+    {20, nullptr, 4},
+    {22, nullptr, 20},
+    {24, nullptr, 28},
+    {26, nullptr, 4},
+    {30, nullptr, 28},
+    {31, nullptr, 32},
+    {32, nullptr, 32},
+    {40, nullptr, 12},
+    {42, nullptr, 4},
+    {45, nullptr, 8},
+    {46, nullptr, 12},
+    {47, nullptr, 4},
+    {48, nullptr, 8},
+    {49, nullptr, 12},
+    {50, nullptr, 8},
+    {52, cdp_fld_lbl52_evnt, 16},
+    {53, nullptr, 8},
+    {54, nullptr, 16},
+    {55, nullptr, 12},
+    {58, nullptr, 4},
+    {59, nullptr, 4},
+    {60, nullptr, 8},
+    {61, nullptr, 16},
+    {63, nullptr, 8},
+    {64, nullptr, 8},
+    {65, nullptr, 12},
+    {66, nullptr, 28},
+    {67, nullptr, 12},
+    {70, cdp_fld_num_evnt, 16},
+    {71, nullptr, 16},
+    {72, nullptr, 12},
+    {73, nullptr, 12},
+    {74, nullptr, 4},
+    {76, nullptr, 12},
+    {77, nullptr, 4},
+    {78, nullptr, 16},
+    {79, nullptr, 8},
+    {80, nullptr, 20},
+    {81, nullptr, 32},
+    {82, nullptr, 32},
+    {84, cdp_fld_txt_evnt, 12},
+    {85, nullptr, 12},
+    {86, cdp_fld_lbl_id_evnt, 12},
+    {87, nullptr, 8},
+    {88, nullptr, 20},
+    {90, nullptr, 20},
+    {93, nullptr, 12},
+    {94, nullptr, 12},
+    {95, nullptr, 16},
+    {96, nullptr, 8},
+    {97, cdp_fld_lbl97_evnt, 16},
+    {98, nullptr, 8},
+    {100, nullptr, 24},
+    {101, nullptr, 12},
+    {102, cdp_fld_txt_evnt, 16},
+    {103, cdp_fld_txt_id_evnt, 16},
+    {104, nullptr, 4},
+    {105, nullptr, 4},
+    {106, nullptr, 4},
+    {107, nullptr, 4},
+    {108, nullptr, 4},
+    {109, nullptr, 4},
+    {110, nullptr, 4},
+    {111, nullptr, 4},
+    {112, nullptr, 4},
+};
