@@ -105,6 +105,17 @@ class MngrOnKernel : public RegTest {
     strncpy(name, member, sizeof name - 1);
     ASSERT_EQ(run2([&] { return REG_write(SPLASH_ITEM, name, sizeof name); }), 0);
   }
+  // A host file into the kernel's file system.
+  void put_file(const char* path, const std::string& data) {
+    ASSERT_EQ(run2([&] {
+      int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+      if (h < 0) return h;
+      FIL_vfs_truncate(h, 0, 0);
+      int32_t n = FIL_vfs_write(h, data.data(), static_cast<uint32_t>(data.size()));
+      FIL_vfs_close(h);
+      return n == static_cast<int32_t>(data.size()) ? 0 : ERR_IO;
+    }), 0);
+  }
   // Creates process 1 as the process manager does and runs until its store is published.
   std::string start_mngr() {
     uint32_t pair[2] = {};
@@ -172,6 +183,39 @@ TEST_F(MngrOnKernel, Process1StartsAndItsSplashTexturesHoldTheFileRows) {
     EXPECT_EQ(t->height, h.rows);
     EXPECT_EQ(memcmp(t->pixels, tga.data() + 18 + h.first_file_row * 2048, static_cast<size_t>(h.rows) * 2048), 0);
   }
+}
+
+// The texture table's members from the system archive: a run-length 32-bit picture is decoded
+// into the texture as the same picture stored uncompressed; a 24-bit and a colour-mapped picture
+// are refused.
+TEST_F(MngrOnKernel, SystemArchivePicturesLoadByTheirTableNames) {
+  NEED_TOOLS();
+  sh("convert -size 64x32 gradient:'#ff2040-#10e0a0' -alpha on -channel A -fx 'i/w' +channel -depth 8 pic.png");
+  sh("convert pic.png -compress RLE tga:odom_alt.tga_crc");
+  sh("convert pic.png -compress None raw.tga");
+  sh("convert pic.png -alpha off -type TrueColor -compress None tga:odom_spd.tga_crc");
+  sh("convert pic.png -type Palette -compress None tga:vnav.tga_crc");
+  std::string rle = host_read(dir_ + "/odom_alt.tga_crc");
+  ASSERT_EQ(rle[2], 10) << "a run-length picture";
+  ASSERT_EQ(uint8_t(host_read(dir_ + "/odom_spd.tga_crc")[16]), 24);
+  ASSERT_NE(host_read(dir_ + "/vnav.tga_crc")[1], 0) << "a colour-mapped picture";
+  sh("7z a -tzip -mem=AES256 -p" + sh_quote(fil_zip_sys_files_password()) +
+     " s.tkz odom_alt.tga_crc odom_spd.tga_crc vnav.tga_crc");
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/s.tkz"));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  EXPECT_EQ(loaded(store, 27), 1);
+  EXPECT_EQ(loaded(store, 28), 0);
+  EXPECT_EQ(loaded(store, 8), 0);
+  EXPECT_EQ(loaded(store, 29), 0) << "not in the archive";
+  const gdi_tex_slot* t = texture(store, 27);
+  ASSERT_NE(t, nullptr);
+  ASSERT_TRUE(t->has_pixels);
+  EXPECT_EQ(t->width, 64);
+  EXPECT_EQ(t->height, 32);
+  std::string raw = host_read(dir_ + "/raw.tga");
+  ASSERT_GE(raw.size(), 18u + 64u * 32u * 4u);
+  EXPECT_EQ(memcmp(t->pixels, raw.data() + 18 + uint8_t(raw[0]), 64 * 32 * 4), 0);
 }
 
 // A splash archive or picture that the loader refuses: both halves stay unloaded; only a

@@ -1049,7 +1049,11 @@ int32_t gdi_pvg_gen_textures(int32_t n, int32_t* ids) {
 }
 int32_t gdi_pvg_tex_parameteri(int32_t t, int32_t n, int32_t v) { log_gdi("tex_parameteri", {t, n, v}); return 0; }
 int32_t gdi_pvg_tex_image_2d(const gdi_tex_image_rec* r) {
-  log_gdi("tex_image_2d", {r->target, r->level, r->internal_format, r->width, r->height, r->format, r->type});
+  // The call's arguments, then the first pixel's bytes (four at most).
+  std::vector<int64_t> a = {r->target, r->level, r->internal_format, r->width, r->height, r->format, r->type};
+  const auto* px = static_cast<const uint8_t*>(r->pixels);
+  for (int i = 0; px && i < (r->format == GDI_RGBA ? 4 : 1); ++i) a.push_back(px[i]);
+  log_gdi("tex_image_2d", a);
   return 0;
 }
 int32_t gdi_pvg_mngr_init(void) { log_gdi("mngr_init"); return 0; }
