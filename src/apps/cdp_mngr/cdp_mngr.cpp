@@ -697,6 +697,9 @@ static void on_start() {
 static void init_state() {
   cdp_mngr_state& s = cdp_mngr_st;
   s = {};
+  // A restarted process starts without mappings: those of its previous run went with it.
+  g_intf_slot = nullptr;
+  g_pvt_slot = nullptr;
   s.loss_cnt = LOSS_CHECKS;
   cdp_mngr_key_actv = 0;
   s.sec_mark = s.last_phase_ms = tsk_usr_get_timer();

@@ -4,6 +4,7 @@
 // in textures 64 and 65 as file rows 128..639 and 0..127, and the other forms are refused.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,7 +56,9 @@ APP_HDR(tsk_nav_hdr, 18, 34, "NAV")   // task ids clear of the registry fixture'
 APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
 APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
 APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
+#ifndef WITH_PWRP_STAND_IN
 APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
+#endif
 APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
 APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
 APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
@@ -184,6 +187,42 @@ TEST_F(MngrOnKernel, Process1StartsAndItsSplashTexturesHoldTheFileRows) {
     EXPECT_EQ(memcmp(t->pixels, tga.data() + 18 + h.first_file_row * 2048, static_cast<size_t>(h.rows) * 2048), 0);
   }
 }
+
+#ifdef WITH_PWRP_STAND_IN
+// The power-up page's stand-in shows the splash halves on the screen, read back from the back
+// buffer: the picture upright as its file's origin says, its top at (50, 50), the seam at y = 562.
+TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
+  NEED_TOOLS();
+  sh("convert -size 512x640 gradient:red-blue -fill lime -draw 'rectangle 0,0 100,50' -alpha on -depth 8 "
+     "-compress None s0.tga");
+  // The picture upright as the file's origin says (ImageMagick's reading, turned by it).
+  sh("convert s0.tga -auto-orient -depth 8 rgb:pic.rgb");
+  std::string rgb = host_read(dir_ + "/pic.rgb");
+  ASSERT_EQ(rgb.size(), 512u * 640u * 3u);
+  put_splash(dir_ + "/s0.tga");
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  step(600);
+  // The screen: the back buffer, where the composition puts the screen at its place in the bezel.
+  gfx_surface* bb = nullptr;
+  ASSERT_EQ(gdi_dev.dev->get_back_buffer(&bb), GFX_OK);
+  int bad = 0;
+  for (int32_t y = 0; y < 640 && bad < 5; y += 7) {
+    for (int32_t x = 0; x < 512 && bad < 5; x += 13) {
+      const uint8_t* p = bb->data() + static_cast<ptrdiff_t>(GDI_SCR_Y + 50 + y) * bb->pitch() + (GDI_SCR_X + 50 + x) * 4;
+      const uint8_t* want = reinterpret_cast<const uint8_t*>(rgb.data()) + (static_cast<size_t>(y) * 512 + x) * 3;
+      // The surface holds blue, green, red, unused.
+      int d = std::abs(p[2] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[0] - want[2]);
+      if (d > 12) {
+        ++bad;
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << int{p[2]} << " " << int{p[1]} << " " << int{p[0]}
+                      << " instead of " << int{want[0]} << " " << int{want[1]} << " " << int{want[2]};
+      }
+    }
+  }
+}
+
+#endif
 
 // The texture table's members from the system archive: a run-length 32-bit picture is decoded
 // into the texture as the same picture stored uncompressed; a 24-bit and a colour-mapped picture
