@@ -17,6 +17,7 @@ extern "C" int32_t gdi_usr_init(void) {
 
 extern "C" void gdi_usr_set_wnd_kind(int32_t kind) { g_wnd_rec.buf_cnt = kind; }
 extern "C" void gdi_usr_set_wnd_opt(int32_t value) { g_wnd_rec.depth = value; }
+extern "C" void gdi_usr_set_wnd_tex_mem(int32_t bytes) { g_wnd_rec.tex_mem_size = bytes; }
 extern "C" const gdi_pvg_wdw_cfg* gdi_usr_wnd_rec(void) { return &g_wnd_rec; }
 
 extern "C" int32_t gdi_usr_create_window(int32_t width, int32_t height, int32_t ident) {
@@ -94,3 +95,20 @@ extern "C" int32_t gdi_usr_vertex3f(float x, float y, float z) { return gdi_pvg_
 extern "C" int32_t gdi_usr_viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   return gdi_pvg_viewport(x, y, width, height);
 }
+
+extern "C" int32_t gdi_usr_gen_textures(int32_t count, int32_t* ids) { return gdi_pvg_gen_textures(count, ids); }
+extern "C" int32_t gdi_usr_tex_parameteri(int32_t target, int32_t name, int32_t value) {
+  return gdi_pvg_tex_parameteri(target, name, value);
+}
+extern "C" int32_t gdi_usr_tex_image_2d(int32_t target, int32_t level, int32_t internal_format, int32_t width,
+                                        int32_t height, int32_t format, int32_t type, const void* pixels) {
+  gdi_tex_image_rec r = {0, format, height, internal_format, level, pixels, target, type, width};
+  return gdi_pvg_tex_image_2d(&r);
+}
+
+extern "C" int32_t gdi_usr_mngr_init(void) { return gdi_pvg_mngr_init(); }
+extern "C" int32_t gdi_usr_mngr_push_alloc(int32_t pool, uint32_t) { return gdi_pvg_mngr_push_alloc(pool); }
+extern "C" int32_t gdi_usr_mngr_pop_dealloc(int32_t pool) { return gdi_pvg_mngr_pop_dealloc(pool); }
+extern "C" int32_t gdi_usr_mngr_set_onscreen(int32_t idx) { return gdi_pvg_mngr_set_onscreen(idx); }
+extern "C" int32_t gdi_usr_copy_buffers(void) { return gdi_pvg_copy_buffers(); }
+extern "C" int32_t gdi_usr_swap_buffers(void) { return gdi_pvg_swap_buffers(); }

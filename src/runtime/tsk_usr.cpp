@@ -36,9 +36,13 @@ extern "C" int32_t tsk_usr_kill_process(uint32_t idx, uint32_t flags, int32_t co
   return in_krnl([&] { return TSK_pvg_kill_process(idx, flags, code, rec); });
 }
 
-extern "C" uint32_t tsk_usr_proc_status(uint32_t idx) { return in_krnl([&] { return TSK_pvg_proc_status(idx); }); }
+extern "C" int32_t tsk_usr_create_process(const char* image, uint32_t flags, uint32_t* pair) {
+  return in_krnl([&] { return TSK_pvg_create_process(image, flags, pair); });
+}
 
 extern "C" uint16_t tsk_usr_get_run_state(uint32_t id) { return in_krnl([&] { return TSK_pvg_get_run_state(id); }); }
+
+extern "C" uint32_t tsk_usr_proc_status(uint32_t idx) { return in_krnl([&] { return TSK_pvg_proc_status(idx); }); }
 
 extern "C" uint32_t tsk_usr_release_smphr(uint32_t n) { return in_krnl([&] { return TSK_pvg_release_smphr(n); }); }
 

@@ -197,6 +197,9 @@ int32_t zip_entry_seek(int32_t hndl, int32_t ofst, uint32_t whence);
 
 // The password of the system archive "/mnt/sys_nand0/sys_files.tkz"; "" when the setting is missing.
 const char* fil_zip_sys_files_password(void);
+// The password of the splash archive "/mnt/sys_nand0/splsh_scrn.zip" (the card loader's splash
+// setting); "" when the setting is missing.
+const char* fil_zip_splash_password(void);
 // Open entries (all callers).
 uint32_t fil_zip_open_ent_cnt(void);
 }

@@ -18,6 +18,8 @@ int32_t gdi_usr_init(void);
 void gdi_usr_init_wnd_rec(void);
 void gdi_usr_set_wnd_kind(int32_t kind);
 void gdi_usr_set_wnd_opt(int32_t value);
+// Texture memory of the windows this library creates next (bytes; 0: the window keeps no textures).
+void gdi_usr_set_wnd_tex_mem(int32_t bytes);
 // The kernel's window index (0..7) or -1.
 int32_t gdi_usr_create_window(int32_t width, int32_t height, int32_t ident);
 const gdi_pvg_wdw_cfg* gdi_usr_wnd_rec(void);
@@ -59,4 +61,19 @@ int32_t gdi_usr_update_display_wdw(void);
 int32_t gdi_usr_vertex3f(float x, float y, float z);
 int32_t gdi_usr_vertex_pointer(int32_t size, int32_t type, int32_t stride, int32_t count, const void* data);
 int32_t gdi_usr_viewport(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// Textures: ids from the kernel's texture slots, their parameters and images.
+int32_t gdi_usr_gen_textures(int32_t count, int32_t* ids);
+int32_t gdi_usr_tex_parameteri(int32_t target, int32_t name, int32_t value);
+int32_t gdi_usr_tex_image_2d(int32_t target, int32_t level, int32_t internal_format, int32_t width, int32_t height,
+                             int32_t format, int32_t type, const void* pixels);
+
+// The graphics memory manager and the on-screen window (honoured for the display manager only).
+int32_t gdi_usr_mngr_init(void);
+// The kernel's pools are not sized: the bytes are the manager's request, not passed on.
+int32_t gdi_usr_mngr_push_alloc(int32_t pool, uint32_t bytes);
+int32_t gdi_usr_mngr_pop_dealloc(int32_t pool);
+int32_t gdi_usr_mngr_set_onscreen(int32_t idx);
+int32_t gdi_usr_copy_buffers(void);
+int32_t gdi_usr_swap_buffers(void);
 }

@@ -30,6 +30,8 @@ void tsk_usr_set_proc_status(uint32_t status);
 uint32_t tsk_usr_suspend(uint32_t ms);
 uint32_t tsk_usr_wait_evnt(uint32_t* bits);
 uint32_t tsk_usr_get_us_timer(void);
+// TSK_pvg_create_process: the process index and main task id into pair on success.
+int32_t tsk_usr_create_process(const char* image, uint32_t flags, uint32_t* pair);
 
 // Polls the process's status every 20 ms until it is 5 (running); true when it is, false with a
 // logged report when the limit passed and one more look still does not find it running.

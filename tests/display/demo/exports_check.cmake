@@ -15,7 +15,11 @@ foreach(row IN LISTS rows)
   endif()
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "tsk_app_hdr_ptr;tsk_cdp_test_hdr")
+# HDR: the library's process header (the demo's unless given).
+if(NOT DEFINED HDR)
+  set(HDR tsk_cdp_test_hdr)
+endif()
+if(NOT names STREQUAL "tsk_app_hdr_ptr;${HDR}")
   message(FATAL_ERROR "exports of ${LIB}: ${names}")
 endif()
 

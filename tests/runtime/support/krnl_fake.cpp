@@ -102,6 +102,10 @@ struct state {
   window wnds[8];
   int32_t cur_wnd = -1;
   int32_t actv_wnd = -1;
+  std::map<std::string, image_rec> images;
+  std::vector<std::string> creates;
+  int32_t next_tex = 1;
+  uint32_t zip_opens = 0;
 };
 
 state* g = nullptr;
@@ -324,6 +328,13 @@ bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128)
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
 void set_booting_until(uint32_t v) { st().booting_until = v; }
+void image_set(const char* image, uint32_t proc, uint32_t task, int32_t result) {
+  st().images[image] = {proc, task, result};
+}
+const std::vector<std::string>& creates() { return st().creates; }
+void clear_creates() { st().creates.clear(); }
+void run_state_set(uint32_t id, uint16_t v) { set_run_state(id, v); }
+uint32_t zip_opens() { return st().zip_opens; }
 
 std::string root() { return st().root; }
 std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/") + p; }
@@ -512,6 +523,20 @@ uint32_t TSK_pvg_suspend(uint32_t ms_) {
   return TSK_OK;
 }
 
+int32_t TSK_pvg_create_process(const char* image, uint32_t, uint32_t* out) {
+  bracketed();
+  if (!image || !*image) return ERR_INVAL;
+  st().creates.push_back(image);
+  auto it = st().images.find(image);
+  if (it == st().images.end()) return ERR_NOENT;
+  if (it->second.result != ERR_OK) return it->second.result;
+  if (out) {
+    out[0] = it->second.proc;
+    out[1] = it->second.task;
+  }
+  return ERR_OK;
+}
+
 int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const void* rec) {
   bracketed();
   kill_rec k{idx, restart, err, rec != nullptr, {}};
@@ -605,7 +630,11 @@ int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t*
 }
 
 int32_t reg_get_tag_hdr(reg_xfil_tag_info*, uint32_t, uint32_t) { return ERR_INVAL; }
-int32_t reg_get_tag_info(uint32_t, char*) { return ERR_INVAL; }
+// The size of a tag that holds a value; ERR_INVAL for others.
+int32_t reg_get_tag_info(uint32_t tag, char*) {
+  auto it = st().reg.find(tag);
+  return it == st().reg.end() ? ERR_INVAL : static_cast<int32_t>(it->second.size());
+}
 int32_t reg_get_xfil_tag_data(reg_xfil_tag_info*, uint32_t) { return ERR_INVAL; }
 int32_t reg_xfil_tags(uint32_t, int32_t) { return ERR_INVAL; }
 
@@ -616,8 +645,8 @@ static uint32_t var_width(uint32_t idx) {
     case 1: case 39: return 40;
     case 5: case 16: return 116;
     case 37: case 69: return 12;
-    case 4: case 9: case 17: case 18: case 19: case 25: case 31: case 35:
-    case 42: case 45: case 50: case 51: case 52: case 58: case 67: return 4;
+    case 4: case 9: case 17: case 18: case 19: case 23: case 25: case 31: case 35:
+    case 42: case 45: case 50: case 51: case 52: case 56: case 58: case 64: case 67: return 4;
     default: return 1;
   }
 }
@@ -635,6 +664,17 @@ int32_t SYS_pvg_var_ctrl(uint32_t idx, void* p) {
     memcpy(st().vars[idx], p, n);
   } else {
     memcpy(st().vars[idx], p, w);
+    // The write numbers of the kernel's variable table: the variable that the number writes
+    // reads the value back (64 stamps the clock into variable 31).
+    static const uint8_t GET_OF_SET[32] = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 14, 17, 18, 19, 20,
+                                           21, 22, 23, 255, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36, 37};
+    uint8_t get = GET_OF_SET[idx - SYS_VAR_SET_FIRST];
+    if (idx == SYS_VAR_SET_BOOT_DONE) {
+      uint32_t now = st().clock;
+      memcpy(st().vars[get], &now, 4);
+    } else if (get != 255 && idx != 39) {
+      memcpy(st().vars[get], p, var_width(get));
+    }
   }
   return ERR_OK;
 }
@@ -808,6 +848,17 @@ int32_t FIL_vfs_dyn_linker(void) {
 }
 int32_t fil_vfs_set_iattr(int32_t, const struct fil_iattr*) { return ERR_NOT_SUPPORTED; }
 
+// No archive opens here: the zip library is the kernel's; the opens are counted.
+int32_t fil_zip_open(const char*, uint32_t, fil_zip_arch*, const char*) {
+  ++st().zip_opens;
+  return ERR_NOENT;
+}
+int32_t fil_zip_close(fil_zip_arch*) { return ERR_INVAL; }
+int32_t fil_zip_find_entry(fil_zip_arch*, const char*, int32_t) { return ERR_NOENT; }
+int32_t fil_zip_open_entry(fil_zip_arch*, const char*, uint32_t, const fil_zip_open_prm*) { return ERR_NOENT; }
+const char* fil_zip_sys_files_password(void) { return "system"; }
+const char* fil_zip_splash_password(void) { return "splash"; }
+
 // No zip entries are ever open here.
 int32_t fil_zip_close_hndl(int32_t) { return ERR_BADF; }
 int32_t fil_zip_fstat(int32_t, fil_stat*) { return ERR_BADF; }
@@ -833,6 +884,17 @@ bool mem_usr_share_attach(const mem_usr_share_desc* d) {
     if (mem_usr_share_hdr_of(fresh)->not_valid == 0) return true;
   }
   return false;
+}
+
+// A producer publishes its store; a reader learns whether its store is published.
+bool mem_usr_share_is_valid(const mem_usr_share_desc* d) {
+  if (!d || !d->slot) return false;
+  void* cur = *d->slot;
+  intptr_t v = reinterpret_cast<intptr_t>(cur);
+  if (!cur || (v < 0 && v >= ERR_LAST)) return false;
+  mem_usr_share_hdr* h = mem_usr_share_hdr_of(cur);
+  if (d->flags & MEM_USR_SHARE_PRODUCER) h->not_valid = 0;
+  return h->not_valid == 0;
 }
 
 // ---- hardware ----
@@ -1064,4 +1126,24 @@ int32_t gdi_pvg_translatef(float, float, float) { log_gdi("translatef"); return 
 int32_t gdi_pvg_vertex3f(float, float, float) { log_gdi("vertex3f"); return 0; }
 int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) { log_gdi("vertex_pointer", {r->components, r->count}); return 0; }
 int32_t gdi_pvg_viewport(int32_t x, int32_t y, int32_t w, int32_t h) { log_gdi("viewport", {x, y, w, h}); return 0; }
+int32_t gdi_pvg_gen_textures(int32_t n, int32_t* ids) {
+  log_gdi("gen_textures", {n});
+  for (int32_t i = 0; i < n; ++i) ids[i] = st().next_tex++;
+  return 0;
+}
+int32_t gdi_pvg_tex_parameteri(int32_t t, int32_t n, int32_t v) { log_gdi("tex_parameteri", {t, n, v}); return 0; }
+int32_t gdi_pvg_tex_image_2d(const gdi_tex_image_rec* r) {
+  // The call's arguments, then the first pixel's bytes (four at most).
+  std::vector<int64_t> a = {r->target, r->level, r->internal_format, r->width, r->height, r->format, r->type};
+  const auto* px = static_cast<const uint8_t*>(r->pixels);
+  for (int i = 0; px && i < (r->format == GDI_RGBA ? 4 : 1); ++i) a.push_back(px[i]);
+  log_gdi("tex_image_2d", a);
+  return 0;
+}
+int32_t gdi_pvg_mngr_init(void) { log_gdi("mngr_init"); return 0; }
+int32_t gdi_pvg_mngr_push_alloc(int32_t p) { log_gdi("mngr_push_alloc", {p}); return 0; }
+int32_t gdi_pvg_mngr_pop_dealloc(int32_t p) { log_gdi("mngr_pop_dealloc", {p}); return 0; }
+int32_t gdi_pvg_mngr_set_onscreen(int32_t i) { log_gdi("mngr_set_onscreen", {i}); return 0; }
+int32_t gdi_pvg_copy_buffers(void) { log_gdi("copy_buffers"); return 0; }
+int32_t gdi_pvg_swap_buffers(void) { log_gdi("swap_buffers"); return 0; }
 }

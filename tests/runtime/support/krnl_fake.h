@@ -106,6 +106,22 @@ void ftr_set(uint32_t item, uint8_t v);
 void sim_answer(uint32_t rqst, uint32_t answer);
 void set_booting_until(uint32_t ms);
 
+// ---- processes created by image name ----
+struct image_rec {
+  uint32_t proc, task;
+  int32_t result;
+};
+// TSK_pvg_create_process of the image answers result and, on success, {proc, task}; images
+// that were not set answer ERR_NOENT.
+void image_set(const char* image, uint32_t proc, uint32_t task, int32_t result = 0);
+// Every image name asked for, in order.
+const std::vector<std::string>& creates();
+void clear_creates();
+// TSK_pvg_get_run_state of the task (0 unless set).
+void run_state_set(uint32_t id, uint16_t v);
+// fil_zip_open calls (none opens).
+uint32_t zip_opens();
+
 // ---- files ----
 std::string root();                    // host directory of the simulated "/"
 std::string host_path(const char* p);  // host path of a simulated path

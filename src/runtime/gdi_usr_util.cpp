@@ -1,0 +1,197 @@
+// Textures on the task side: uploads with every mipmap level, 32-bit TGA pictures from the
+// protected system-files archive, and the two halves of the splash picture from the splash
+// archive. The buffers are static and belong to the one task that loads textures.
+#include "gdi_usr_util.h"
+
+#include <cstring>
+
+#include "fil_usr.h"
+#include "fil_zip_usr.h"
+#include "gdi_usr.h"
+#include "iop_arfrm_cnfg.h"
+#include "utl_bytes.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "gdi_usr_util";
+
+extern "C" {
+const char GDI_USR_SYS_ARCH[] = "/mnt/sys_nand0/sys_files.tkz";
+const char GDI_USR_SPLSH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
+const char GDI_USR_SPLSH_TOP[] = "splsh_scrn_top";
+const char GDI_USR_SPLSH_BOT[] = "splsh_scrn_bot";
+}
+
+enum : uint32_t {
+  LINE_SPLSH_RLE = 898,
+  TGA_TYPE_RAW = 2,
+  TGA_TYPE_RLE = 10,
+  TGA_BPP = 32,
+  TGA_PIXEL = 4,
+  SEEK_CUR_ = 1,
+  SPLSH_BOT_BYTES = GDI_USR_SPLSH_W * GDI_USR_SPLSH_BOT_ROWS * TGA_PIXEL,   // 262,144
+  SPLSH_TOP_BYTES = GDI_USR_SPLSH_W * GDI_USR_SPLSH_TOP_ROWS * TGA_PIXEL,   // 1,048,576
+};
+static_assert(static_cast<uint32_t>(SPLSH_TOP_BYTES) == static_cast<uint32_t>(GDI_USR_SPLSH_BUF_SIZE));
+
+static const char SPLSH_RLE_TEXT[] = "Compressed splash screen TGA file is currently NOT supported";
+
+alignas(8) static uint8_t g_mip[GDI_USR_TEX_MAX_BYTES];     // levels 1 and below
+alignas(8) static uint8_t g_image[GDI_USR_TEX_MAX_BYTES];   // a TGA picture's pixels
+alignas(8) static uint8_t g_splash[GDI_USR_SPLSH_BUF_SIZE];
+
+// ---- mipmaps ----
+
+static int32_t bytes_per_pixel(int32_t format) {
+  if (format == GDI_USR_TEX_FMT_ALPHA8) return 1;
+  if (format == GDI_USR_TEX_FMT_RGBA8) return 4;
+  return 0;
+}
+
+// The next level of a w x h image into dst (which may be src itself): every channel the
+// average of a 2 x 2 block, the last row or column repeated where a side is odd or 1.
+static void halve(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, uint8_t* dst) {
+  const int32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+  for (int32_t y = 0; y < nh; ++y) {
+    const int32_t y0 = h > 1 ? 2 * y : 0, y1 = h > 1 ? 2 * y + 1 : 0;
+    for (int32_t x = 0; x < nw; ++x) {
+      const int32_t x0 = w > 1 ? 2 * x : 0, x1 = w > 1 ? 2 * x + 1 : 0;
+      const uint8_t* a = src + (static_cast<size_t>(y0) * w + x0) * bpp;
+      const uint8_t* b = src + (static_cast<size_t>(y0) * w + x1) * bpp;
+      const uint8_t* c = src + (static_cast<size_t>(y1) * w + x0) * bpp;
+      const uint8_t* d = src + (static_cast<size_t>(y1) * w + x1) * bpp;
+      uint8_t* o = dst + (static_cast<size_t>(y) * nw + x) * bpp;
+      for (int32_t k = 0; k < bpp; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k]) >> 2);
+    }
+  }
+}
+
+extern "C" void gdi_usr_upload_mipmaps(int32_t target, int32_t internal_format, int32_t width, int32_t height,
+                                       int32_t format, int32_t type, const void* pixels) {
+  const int32_t bpp = bytes_per_pixel(format);
+  if (!bpp || !pixels || width <= 0 || height <= 0 || width > GDI_USR_TEX_MAX_SIDE || height > GDI_USR_TEX_MAX_SIDE)
+    return;
+  if (static_cast<int64_t>(width / 2) * (height / 2) * bpp > GDI_USR_TEX_MAX_BYTES) return;
+  gdi_usr_tex_image_2d(target, 0, internal_format, width, height, format, type, pixels);
+  const uint8_t* src = static_cast<const uint8_t*>(pixels);
+  int32_t w = width, h = height;
+  for (int32_t level = 1; w > 1 || h > 1; ++level) {
+    halve(src, w, h, bpp, g_mip);
+    src = g_mip;
+    w = w > 1 ? w / 2 : 1;
+    h = h > 1 ? h / 2 : 1;
+    gdi_usr_tex_image_2d(target, level, internal_format, w, h, format, type, g_mip);
+  }
+}
+
+extern "C" void gdi_usr_util_tex_image(int32_t target, int32_t internal_format, int32_t width, int32_t height,
+                                       int32_t format, int32_t type, const void* pixels) {
+  gdi_usr_upload_mipmaps(target, internal_format, width, height, format, type, pixels);
+}
+
+// ---- TGA pictures ----
+
+namespace {
+
+struct tga_hdr {
+  uint8_t id_len, cmap_type, type;
+  uint16_t width, height;
+  uint8_t bpp;
+};
+
+tga_hdr parse_hdr(const uint8_t* b) {
+  return {b[0], b[1], b[2], utl_get_le16(b + 12), utl_get_le16(b + 14), b[16]};
+}
+
+// An open member and its archive, closed together.
+struct open_member {
+  fil_zip_arch arch;
+  int32_t h = 0;
+  open_member(const char* path, const char* password, const char* name) {
+    h = fil_zip_open_member(path, password, name, &arch);
+  }
+  bool ok() const { return fil_zip_is_hndl(h); }
+  ~open_member() {
+    if (!ok()) return;
+    fil_usr_close(h);
+    fil_zip_close(&arch);
+  }
+  bool read_all(void* buf, uint32_t n) const { return fil_usr_read(h, buf, n) == static_cast<int32_t>(n); }
+};
+
+// Run-length packets until the picture's pixels are filled; a packet that runs past the last
+// pixel is cut there. False on a short read.
+bool read_rle(const open_member& m, uint8_t* out, uint32_t pixels) {
+  uint32_t done = 0;
+  while (done < pixels) {
+    uint8_t packet = 0;
+    if (!m.read_all(&packet, 1)) return false;
+    uint32_t n = (packet & 0x7Fu) + 1;
+    if (n > pixels - done) n = pixels - done;
+    uint8_t* o = out + static_cast<size_t>(done) * TGA_PIXEL;
+    if (packet & 0x80) {
+      uint8_t px[TGA_PIXEL];
+      if (!m.read_all(px, TGA_PIXEL)) return false;
+      for (uint32_t i = 0; i < n; ++i) memcpy(o + i * TGA_PIXEL, px, TGA_PIXEL);
+    } else if (!m.read_all(o, n * TGA_PIXEL)) {
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" bool gdi_usr_tga_load(const char* entry) {
+  if (!entry || !fil_usr_exists(GDI_USR_SYS_ARCH)) return false;
+  open_member m(GDI_USR_SYS_ARCH, fil_zip_sys_files_password(), entry);
+  if (!m.ok()) return false;
+  uint8_t raw[GDI_USR_TGA_HDR_SIZE];
+  if (!m.read_all(raw, sizeof raw)) return false;
+  const tga_hdr t = parse_hdr(raw);
+  if (t.id_len || t.cmap_type || t.bpp != TGA_BPP || (t.type != TGA_TYPE_RAW && t.type != TGA_TYPE_RLE)) return false;
+  const uint64_t bytes = static_cast<uint64_t>(t.width) * t.height * TGA_PIXEL;
+  if (!bytes || bytes > GDI_USR_TEX_MAX_BYTES) return false;
+  bool read = t.type == TGA_TYPE_RAW ? m.read_all(g_image, static_cast<uint32_t>(bytes))
+                                     : read_rle(m, g_image, static_cast<uint32_t>(t.width) * t.height);
+  if (!read) return false;
+  gdi_usr_upload_mipmaps(GDI_USR_TEX_TARGET, GDI_USR_TEX_FMT_RGBA8, t.width, t.height, GDI_USR_TEX_FMT_RGBA8,
+                         GDI_USR_TEX_TYPE, g_image);
+  return true;
+}
+
+extern "C" bool gdi_usr_util_load_tex(const char* entry) { return gdi_usr_tga_load(entry); }
+
+extern "C" void gdi_usr_tga_reset(void) {}
+
+// ---- the splash picture ----
+
+extern "C" bool gdi_usr_util_load_splash(const char* row_name) {
+  const bool top = row_name && strcmp(row_name, GDI_USR_SPLSH_TOP) == 0;
+  if (!top && !(row_name && strcmp(row_name, GDI_USR_SPLSH_BOT) == 0)) return false;
+  char member[IOP_ARFRM_CNFG_SPLSH_SIZE + 1];
+  if (!iop_arfrm_cnfg_splash_name(member)) return false;
+  open_member m(GDI_USR_SPLSH_ARCH, fil_zip_splash_password(), member);
+  if (!m.ok()) return false;
+  uint8_t raw[GDI_USR_TGA_HDR_SIZE];
+  if (!m.read_all(raw, sizeof raw)) return false;
+  const tga_hdr t = parse_hdr(raw);
+  if (t.id_len || t.cmap_type || t.bpp != TGA_BPP || (t.type != TGA_TYPE_RAW && t.type != TGA_TYPE_RLE) ||
+      t.width != GDI_USR_SPLSH_W || t.height != GDI_USR_SPLSH_H)
+    return false;
+  if (t.type == TGA_TYPE_RLE) {
+    UTL_rpt_err(SRC, LINE_SPLSH_RLE, 0, SPLSH_RLE_TEXT);
+    return false;
+  }
+  uint32_t want = SPLSH_BOT_BYTES;
+  int32_t rows = GDI_USR_SPLSH_BOT_ROWS;
+  if (top) {
+    if (fil_usr_seek(m.h, static_cast<int32_t>(SPLSH_BOT_BYTES), SEEK_CUR_) < 0) return false;
+    want = SPLSH_TOP_BYTES;
+    rows = GDI_USR_SPLSH_TOP_ROWS;
+  }
+  if (!m.read_all(g_splash, want)) return false;
+  gdi_usr_util_tex_image(GDI_USR_TEX_TARGET, GDI_USR_TEX_FMT_RGBA8, GDI_USR_SPLSH_W, rows, GDI_USR_TEX_FMT_RGBA8,
+                         GDI_USR_TEX_TYPE, g_splash);
+  return true;
+}
