@@ -299,10 +299,12 @@ extern "C" const cdp_io_key* cdp_io_key_rec(uint32_t bit) { return bit < CDP_IO_
 
 extern "C" void cdp_io_init(void) {
   memset(&g_io, 0, sizeof g_io);
+  // The focus time-out is a two-byte item (seconds, little-endian).
+  uint8_t t[2] = {0, 0};
+  sys_usr_ftr_get(FTR_FOCUS_TIMEOUT, t);
+  uint16_t to = static_cast<uint16_t>(t[0] | t[1] << 8);
+  g_io.focus_timeout_s = (to < FOCUS_TIMEOUT_MIN_S || to > FOCUS_TIMEOUT_MAX_S) ? uint16_t{FOCUS_TIMEOUT_MAX_S} : to;
   uint8_t v = 0;
-  sys_usr_ftr_get(FTR_FOCUS_TIMEOUT, &v);
-  g_io.focus_timeout_s = (v < FOCUS_TIMEOUT_MIN_S || v > FOCUS_TIMEOUT_MAX_S) ? uint16_t{FOCUS_TIMEOUT_MAX_S} : uint16_t{v};
-  v = 0;
   sys_usr_ftr_get(FTR_RMT_KIND, &v);
   g_io.rmt_kind = v < RMT_KIND_CNT ? v : 0;
   g_io.accel = 1;

@@ -220,6 +220,7 @@ TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
       }
     }
   }
+  bb->release();   // the back buffer's reference keeps the device
 }
 
 #endif
