@@ -106,14 +106,28 @@ TEST_F(UnitCnfg, TransponderStoredRecordIsConvertedToTheCallersForm) {
   EXPECT_EQ(l[1], "iop_xpdr_cnfg_intf 783");
 }
 
+// A block the panel would send: its flag bytes 0 or 1, every other byte the mark (a level of
+// -31..31 that also fits the 0..64 fields of block B).
+const uint8_t HUX_FLAGS_A[] = {8, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+const uint8_t HUX_FLAGS_B[] = {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 13, 15, 16, 18, 19, 20, 21, 22};
+kf::bytes hux_block(uint8_t type, uint8_t mark) {
+  kf::bytes b(32, mark);
+  if (type == 26)
+    for (uint8_t o : HUX_FLAGS_A) b[o] = o & 1;
+  else
+    for (uint8_t o : HUX_FLAGS_B) b[o] = o & 1;
+  return b;
+}
+
 // The panel's reply carrying one block: its type, the block's bytes and the valid byte.
-kf::bytes hux_reply(uint8_t type, uint8_t fill) {
-  kf::bytes r(38, fill);
+kf::bytes hux_reply(uint8_t type, const kf::bytes& blk) {
+  kf::bytes r(38, 0);
   r[0] = 12;
   r[1] = type;
   r[2] = 34;
   r[3] = 0;
   r[4] = 32;
+  std::copy(blk.begin(), blk.end(), r.begin() + 5);
   r[37] = 1;
   return r;
 }
@@ -131,19 +145,31 @@ TEST_F(UnitCnfg, AudioPanelAsksBlockByBlockAndForgetsABlockAfterFiveMisses) {
   EXPECT_EQ(m[1].op(), 0x8001);
   EXPECT_EQ(m[1].u32(8), 0xC0FFFFu);
 
-  kf::iop_store_pkt(IOP_STORE_C, 550, hux_reply(12, 0xBB));
+  const kf::bytes blk_a = hux_block(26, 0x0A), blk_b = hux_block(12, 0x0B);
+  kf::bytes bad_b = hux_reply(12, blk_b);
+  bad_b[5 + 17] = 32;   // a level out of range: the validator refuses the block
+  kf::iop_store_pkt(IOP_STORE_C, 550, bad_b);
+  kf::clear_sends();
+  EXPECT_FALSE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64));
+  EXPECT_EQ(out[32 + 17], 0) << "a refused block is not cached";
+  EXPECT_EQ(msgs().at(0).data[17], 11) << "block B is still asked for";
+  kf::iop_store_pkt(IOP_STORE_C, 550, hux_reply(12, blk_b));
   kf::clear_sends();
   EXPECT_FALSE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64)) << "block B only";
-  EXPECT_EQ(out[32], 0xBB);
+  EXPECT_EQ(kf::bytes(out + 32, out + 64), blk_b);
   EXPECT_EQ(msgs().at(0).data[17], 25) << "then block A is asked for";
-  kf::iop_store_pkt(IOP_STORE_C, 550, hux_reply(26, 0xAA));
+  kf::iop_store_pkt(IOP_STORE_C, 550, hux_reply(26, blk_a));
   EXPECT_TRUE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64));
-  EXPECT_EQ(out[0], 0xAA);
-  EXPECT_EQ(out[63], 0xBB);
+  EXPECT_EQ(kf::bytes(out, out + 32), blk_a);
+  EXPECT_EQ(kf::bytes(out + 32, out + 64), blk_b);
 
-  // Block B is asked for again; the reply still carries A: four misses keep it, the fifth does not.
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64)) << i;
+  // Block B is asked for again; the reply still carries A (and then a B the validator refuses):
+  // four misses keep it, the fifth does not.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64)) << i;
+  kf::iop_store_pkt(IOP_STORE_C, 550, bad_b);
+  EXPECT_TRUE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64)) << "the fourth miss";
   EXPECT_FALSE(iop_hux_cnfg_hndlr(8, 0, 0, nullptr, out, 64));
+  EXPECT_EQ(kf::bytes(out + 32, out + 64), blk_b) << "the cache keeps the bytes, not their validity";
 
   // Simulated units: the stored block asked for is written as the panel's reply, when its unit
   // type is connected.
@@ -213,12 +239,24 @@ TEST_F(UnitCnfg, DataLinkRadarAndRemoteUnitsReadTheirPacketOrTag) {
   kf::iop_build_store(IOP_STORE_D, {{284, 23, 0, 0}});
   kf::bytes p(23);
   for (int i = 0; i < 23; ++i) p[i] = static_cast<uint8_t>(i);
+  p[4] = 1;
+  p[5] = 0;
+  p[6] = 1;   // the three flags; byte 10 (10) is in 0..100
   kf::iop_store_pkt(IOP_STORE_D, 284, p);
   memset(out, 0xEE, sizeof out);
   EXPECT_TRUE(iop_unit17_cnfg_hndlr(17, 0, 0, nullptr, out, 64));
-  EXPECT_EQ(out[0], 4);
-  EXPECT_EQ(out[18], 22);
+  EXPECT_EQ(kf::bytes(out, out + 19), kf::bytes(p.begin() + 4, p.end()));
   EXPECT_EQ(out[19], 0xEE);
+  struct { uint8_t ofs, val; } bad17[] = {{4, 2}, {5, 0xFF}, {6, 2}, {10, 101}};
+  for (const auto& c : bad17) {
+    kf::bytes q = p;
+    q[c.ofs] = c.val;
+    kf::iop_store_pkt(IOP_STORE_D, 284, q);
+    memset(out, 0xEE, sizeof out);
+    EXPECT_FALSE(iop_unit17_cnfg_hndlr(17, 0, 0, nullptr, out, 64)) << int(c.ofs);
+    EXPECT_EQ(out[0], 0xEE) << "a refused packet is not copied";
+  }
+  kf::iop_store_pkt(IOP_STORE_D, 284, p);
   EXPECT_FALSE(iop_unit17_cnfg_hndlr(17, 1, 0, nullptr, out, 64));
   kf::reg_set(6169, kf::bytes(40, 0x17));
   EXPECT_TRUE(iop_unit17_cnfg_hndlr(17, 1, 0, nullptr, out, 64));
@@ -226,9 +264,25 @@ TEST_F(UnitCnfg, DataLinkRadarAndRemoteUnitsReadTheirPacketOrTag) {
   EXPECT_FALSE(iop_unit17_cnfg_hndlr(17, 2, 0, nullptr, out, 64));
 
   kf::iop_build_store(IOP_STORE_C, {{292, 60, 0, 0}});
-  kf::iop_store_pkt(IOP_STORE_C, 292, kf::bytes(60, 0x29));
+  // Every float of a 0x29 fill is a tiny positive value, inside all the radar's ranges.
+  kf::bytes radar(60, 0x29);
+  radar[2] = 0xF4;
+  radar[3] = 0x01;   // 500, the lowest word allowed
+  kf::iop_store_pkt(IOP_STORE_C, 292, radar);
   EXPECT_TRUE(iohub_dru_cnfg_hndlr(19, 0, 0, nullptr, out, 60));
-  EXPECT_EQ(out[59], 0x29);
+  EXPECT_EQ(kf::bytes(out, out + 60), radar);
+  struct { uint8_t ofs; uint32_t bits; } bad_radar[] = {
+      {2, 499}, {2, 2049}, {8, 0x40A00001u /* just above 5 */}, {12, 0xC1200001u /* below -10 */},
+      {16, 0x41500000u /* 13 */}, {20, 0xBF800000u /* -1 */}, {24, 0x41200001u /* above 10 */}};
+  for (const auto& c : bad_radar) {
+    kf::bytes q = radar;
+    const int w = c.ofs == 2 ? 2 : 4;
+    for (int i = 0; i < w; ++i) q[c.ofs + i] = static_cast<uint8_t>(c.bits >> 8 * i);
+    kf::iop_store_pkt(IOP_STORE_C, 292, q);
+    memset(out, 0, sizeof out);
+    EXPECT_FALSE(iohub_dru_cnfg_hndlr(19, 0, 0, nullptr, out, 60)) << int(c.ofs);
+    EXPECT_EQ(out[59], 0) << "a refused packet is not copied";
+  }
   EXPECT_FALSE(iohub_dru_cnfg_hndlr(19, 1, 0, nullptr, out, 60));
   EXPECT_EQ(iohub_dru_cnfg_get_word1(), 0);
   kf::bytes rec(60, 0);
