@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "cdp_fld_utl.h"
 #include "cdp_mem.h"
 #include "cdp_mngr_ui_stand_ins.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "gdi_clr.h"
 #include "gdi_usr.h"
 #include "gfx.h"
 #include "iohub_cdu_unit_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_arfrm_cnfg.h"
 #include "reg_pvg.h"
 #include "res_bank.h"
 #include "sys_alrt_pvg.h"
@@ -538,7 +541,9 @@ extern "C" void cdp_skey_page(cdp_ctx* ctx) {
 }
 
 extern "C" void cdp_skey_start(void) {
+  cdp_fld_type_build(nullptr, 0);   // the bar has no data fields
   cdp_main_mark_time();
+  gdi_clr_init_index_map();
   cdp_main_start_app();
   iohub_c_pkt_reset_mapping();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
@@ -546,6 +551,7 @@ extern "C" void cdp_skey_start(void) {
   cdp_skey_bar_block = 0;
   cdp_skey_alert_force = 0;
   if (g_st) g_st->phase = 0;
+  iop_arfrm_cnfg_load_cache();
   uint8_t f = 0;
   sys_usr_ftr_get(FTR_SLASHED_ZERO, &f);
   if (f) GFX_set_slashed_zero(1, '0');

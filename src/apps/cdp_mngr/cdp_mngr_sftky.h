@@ -83,6 +83,8 @@ enum : uint16_t {
 };
 
 extern "C" {
+// The task entry: the display framework's task loop with this application's hooks.
+void cdp_skey_main(void);
 // The page handler of the bar's single page.
 void cdp_skey_page(cdp_ctx* ctx);
 // Before every message: the knob and sync actions of key messages with codes 35..77.

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "cdp_fld_utl.h"
 #include "fake_fixture.h"
+#include "gdi_clr.h"
+#include "hwm_pvg.h"
+#include "iop_arfrm_cnfg.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -84,6 +88,31 @@ TEST_F(CdpSkey, OpensWithItsOneWindowAndAsksTheOwnerForTheBar) {
   EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
   EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[3].label}, CDP_SKEY_TXT_EMPTY);
   EXPECT_EQ(kf::proc_status(CDP_SKEY_PROC), 5u);
+}
+
+uint32_t no_fld(cdp_ctx*, const void*, const uint32_t*, void*, const cdp_msg*) { return 0; }
+
+// The start-up hook: a field type left by an earlier start is gone, the built-in colours are
+// mapped to palette entries of their own colours and the airframe configuration is cached.
+TEST_F(CdpSkey, StartClearsTheFieldTypesMapsTheColoursAndLoadsTheAirframeCache) {
+  const cdp_fld_type_row row = {5, no_fld, 8};
+  cdp_fld_type_build(&row, 1);
+  ASSERT_NE(cdp_fld_type_get(5)->handler, nullptr);
+  start();
+  EXPECT_EQ(cdp_fld_type_get(5)->handler, nullptr);
+  struct want {
+    uint32_t bltin;
+    uint8_t r, g, b;
+  };
+  for (want w : {want{1, 0, 0, 0}, want{8, 255, 0, 0}, want{14, 128, 128, 128}, want{15, 255, 255, 255}}) {
+    SCOPED_TRACE(w.bltin);
+    uint8_t r = 1, g = 1, b = 1;
+    HWM_pvg_get_rgb(gdi_clr_index_map[w.bltin], &r, &g, &b);
+    EXPECT_EQ(r, w.r);
+    EXPECT_EQ(g, w.g);
+    EXPECT_EQ(b, w.b);
+  }
+  EXPECT_NE(iop_arfrm_cnfg, nullptr);
 }
 
 TEST_F(CdpSkey, CellsAndSeparatorsLieOn85PixelSteps) {

@@ -1,0 +1,64 @@
+// The softkey bar's task library on the kernel: the display manager creates process 3 by its
+// image name, the kernel's weak reference binds the bar's own header, the bar runs and draws its
+// empty cells into its window: separators at x = 86 + 85n over the whole height.
+#include "cdp_mngr_krnl_fixture.h"
+
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+APP_HDR(tsk_nav_hdr, 18, 34, "NAV")
+APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
+APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
+APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
+APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
+APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
+APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
+
+constexpr uint32_t SKEY_PROC = 3;
+constexpr int32_t BAR_W = 1024, BAR_H = 26, CELL_W = 85;
+
+uint32_t pixel(const gfx_surface* s, int32_t x, int32_t y) {
+  const uint8_t* p = s->data() + static_cast<ptrdiff_t>(y) * s->pitch() + x * 4;
+  return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+}
+
+// True once every separator column differs from the inside of its cell.
+bool separators_drawn(const gfx_surface* s) {
+  for (int32_t n = 0; n < 12; ++n)
+    if (pixel(s, 86 + CELL_W * n, 13) == pixel(s, 40 + CELL_W * n, 13)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(MngrOnKernel, TheSoftkeyBarIsCreatedByItsImageNameAndDrawsItsCells) {
+  ASSERT_NE(&tsk_cdp_skey_hdr, nullptr) << "the kernel's reference to the bar's header is not bound";
+  EXPECT_EQ(tsk_cdp_skey_hdr.proc_idx, SKEY_PROC);
+  EXPECT_STREQ(tsk_cdp_skey_hdr.name, "KVR SKEY APP");
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  gdi_pvg_wdw* w = nullptr;
+  for (int i = 0; i < 100; ++i) {
+    w = gdi_wdw_of(SKEY_PROC, 0);
+    if (TSK_pvg_proc_status(SKEY_PROC) == 5 && w && w->draw_surf && separators_drawn(w->draw_surf)) break;
+    step(100);
+  }
+  ASSERT_EQ(TSK_pvg_proc_status(SKEY_PROC), 5u);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->width, BAR_W);
+  EXPECT_EQ(w->height, BAR_H);
+  EXPECT_EQ(w->format, GDI_FMT_INDEX8);
+  ASSERT_NE(w->draw_surf, nullptr);
+  const gfx_surface* s = w->draw_surf;
+  // Every separator is one column of one colour from the top to the bottom; the cells between
+  // them are empty (no labels: the owner page does not exist).
+  const uint32_t sep = pixel(s, 86, 0);
+  const uint32_t bg = pixel(s, 40, 13);
+  EXPECT_NE(sep, bg);
+  for (int32_t n = 0; n < 12; ++n) {
+    SCOPED_TRACE(n);
+    for (int32_t y = 0; y < BAR_H; ++y) EXPECT_EQ(pixel(s, 86 + CELL_W * n, y), sep) << "y " << y;
+    for (int32_t x = 10; x < 80; x += 7) EXPECT_EQ(pixel(s, CELL_W * n + x, 13), bg) << "x " << CELL_W * n + x;
+  }
+}
