@@ -82,7 +82,10 @@ inline void print_targets() {
       if (u.what == t.what) all.push_back(u.ratio);
     double lo = *std::min_element(all.begin(), all.end());
     double mid = median(all);
-    if (t.limit > 0)
+    if (t.limit > 0 && t.limit < 0.1)   // a small share: three significant digits
+      printf("%-58s min %8.3g  median %8.3g  target <= %6.3g  %s\n", t.what.c_str(), lo, mid, t.limit,
+             mid <= t.limit ? "met" : "NOT MET");
+    else if (t.limit > 0)
       printf("%-58s min %6.2f  median %6.2f  target <= %4.2f  %s\n", t.what.c_str(), lo, mid, t.limit,
              mid <= t.limit ? "met" : "NOT MET");
     else
