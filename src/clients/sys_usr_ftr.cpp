@@ -27,11 +27,18 @@ enum : uint32_t {
 
 }  // namespace
 
+// The answer is one byte, the item's first: the kernel copies the item's whole value, which for
+// some items is longer, so it is taken into a buffer that holds any item and the caller's byte
+// is written from there.
 extern "C" int32_t sys_usr_ftr_get(uint32_t item, uint8_t* out) {
+  if (!out) return ERR_FAULT;
+  uint8_t value[SYS_FTR_SET_SIZE];
   SYS_enter_krnl();
-  int32_t r = SYS_pvg_ftr_get(item, out);
+  int32_t r = SYS_pvg_ftr_get(item, value);
   SYS_exit_krnl();
-  if (item == SYS_FTR_DSPL_ITEM && out && SYS_get_dspl_size() != 0 && SYS_get_state() != STATE_ITEM_KEPT) *out = 0;
+  if (r != ERR_OK) return r;
+  *out = value[0];
+  if (item == SYS_FTR_DSPL_ITEM && SYS_get_dspl_size() != 0 && SYS_get_state() != STATE_ITEM_KEPT) *out = 0;
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include "iop_232_rmt_cnfg.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
+#include "sys_ftr_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl.h"
@@ -299,9 +300,11 @@ extern "C" const cdp_io_key* cdp_io_key_rec(uint32_t bit) { return bit < CDP_IO_
 
 extern "C" void cdp_io_init(void) {
   memset(&g_io, 0, sizeof g_io);
-  // The focus time-out is a two-byte item (seconds, little-endian).
+  // The focus time-out is a two-byte item (seconds), read whole.
   uint8_t t[2] = {0, 0};
-  sys_usr_ftr_get(FTR_FOCUS_TIMEOUT, t);
+  SYS_enter_krnl();
+  SYS_pvg_ftr_get(FTR_FOCUS_TIMEOUT, t);
+  SYS_exit_krnl();
   uint16_t to = static_cast<uint16_t>(t[0] | t[1] << 8);
   g_io.focus_timeout_s = (to < FOCUS_TIMEOUT_MIN_S || to > FOCUS_TIMEOUT_MAX_S) ? uint16_t{FOCUS_TIMEOUT_MAX_S} : to;
   uint8_t v = 0;
