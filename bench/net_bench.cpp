@@ -2,15 +2,21 @@
 // its own (the programme re-runs itself under unshare -rn) with a TAP device as the unit's port
 // 0, Linux sends to the unit's listening socket, which reads with its 17520-byte buffers, and
 // the unit's client socket sends to Linux; next to them Linux sends to itself over the
-// namespace's loopback. The ratios are the stack's rates over Linux's.
+// namespace's loopback. Then the same over a veth pair with offloads off whose one end is the
+// host's adapter port (through the capture library) and, next to it, Linux to Linux on the same
+// pair once that end has moved into a namespace of a child of its own. The ratios are the
+// stack's rates over Linux's.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_tun.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,12 +29,14 @@
 #include <thread>
 #include <vector>
 
+#include "CEthrPort.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "net_krnl.h"
 #include "plat_simmem.h"
+#include "sim_ethr.h"
 #include "sim_rqst.h"
 #include "sys_krnl.h"
 #include "sys_pvg.h"
@@ -75,6 +83,25 @@ void pump() {
   iop_sk_step();
 }
 const iop_net_link_type LINK = {tap_send, pump};
+
+// The veth pair: frames through the Ethernet device and the host's adapter port.
+void pump_veth() {
+  for (int i = 0; i < 64; ++i) {
+    uint32_t before = sim_ethr_rx_count(0);
+    hwm_ethr_isr_poll();
+    hwm_hsdb_man_step(HWM_HSDB_EVNT_RX);
+    if (sim_ethr_rx_count(0) == before) {
+      if (i == 0)
+        if (CEthrPort* p = sim_ethr_port(0)) p->wait_rx(1);
+      break;
+    }
+  }
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
+  tsk_ms_counter = g_t0 + static_cast<uint32_t>(ms);
+  iop_sk_step();
+}
+const iop_net_link_type VETH_LINK = {hwm_ethr_send, pump_veth};
+void (*g_pump)() = pump;
 
 double secs_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -157,7 +184,7 @@ double from_unit() {
     }
   }
   IOP_pvg_sk_close(h, 10000);
-  for (int i = 0; i < 20000 && got < off; ++i) pump();
+  for (int i = 0; i < 20000 && got < off; ++i) g_pump();
   shutdown(ls, SHUT_RDWR);
   close(ls);
   t.join();
@@ -187,6 +214,54 @@ double linux_linux() {
   close(ls);
   t.join();
   return got / s / 1e6;
+}
+
+// Linux to Linux over the veth pair: a child in a network namespace of its own takes the
+// unit's end with the unit's address and receives REPS transfers; MB/s of each, 0 when it
+// could not.
+void linux_linux_veth(double* out) {
+  int up[2], down[2];
+  for (int r = 0; r < REPS; ++r) out[r] = 0;
+  if (pipe(up) != 0 || pipe(down) != 0) return;
+  pid_t c = fork();
+  if (c == 0) {
+    char go = 0;
+    if (unshare(CLONE_NEWNET) != 0) _exit(1);
+    if (write(up[1], &go, 1) != 1 || read(down[0], &go, 1) != 1) _exit(1);
+    if (system("ip link set lo up && ip addr add 172.16.10.3/24 dev orlv0 && ip link set orlv0 up") != 0) _exit(1);
+    int ls = socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in me = addr("172.16.10.3", 5445);
+    if (bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0 || listen(ls, 1) != 0) _exit(1);
+    if (write(up[1], &go, 1) != 1) _exit(1);
+    std::vector<uint8_t> buf(65536);
+    for (int r = 0; r < REPS; ++r) {
+      int s = accept(ls, nullptr, nullptr);
+      auto t0 = std::chrono::steady_clock::now();
+      uint32_t got = 0;
+      for (;;) {
+        ssize_t n = recv(s, buf.data(), buf.size(), 0);
+        if (n <= 0) break;
+        got += static_cast<uint32_t>(n);
+      }
+      double v = got == BYTES ? got / secs_since(t0) / 1e6 : 0;
+      close(s);
+      if (write(up[1], &v, sizeof v) != sizeof v) _exit(1);
+    }
+    _exit(0);
+  }
+  char go = 0;
+  bool ok = read(up[0], &go, 1) == 1 &&
+            system(("ip link set orlv0 netns " + std::to_string(c)).c_str()) == 0 && write(down[1], &go, 1) == 1 &&
+            read(up[0], &go, 1) == 1;
+  for (int r = 0; ok && r < REPS; ++r) {
+    linux_send("172.16.10.3", 5445, BYTES);
+    ok = read(up[0], &out[r], sizeof out[r]) == sizeof out[r];
+  }
+  kill(c, SIGKILL);
+  waitpid(c, nullptr, 0);
+  for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
 }
 
 }  // namespace
@@ -236,5 +311,38 @@ int main(int, char** argv) {
     return a[REPS / 2];
   };
   printf("ratio to Linux-to-Linux (median): receive %.4f, send %.4f\n", med(in) / med(ref), med(out) / med(ref));
+
+  // The veth pair through the host's adapter port, in place of the TAP device.
+  close(g_tap);
+  g_tap = -1;
+  iop_net_route_del(inet_addr("172.16.10.50"));
+  const char* off = " rx off tx off sg off tso off gso off gro off >/dev/null 2>&1";
+  if (system((std::string("ip link add orlv0 type veth peer name orlv1 && ethtool -K orlv0") + off +
+              " && ethtool -K orlv1" + off +
+              " && ip link set orlv0 up && ip link set orlv1 up && ip addr add 172.16.10.50/24 dev orlv1")
+                 .c_str()) != 0) {
+    fprintf(stderr, "net_bench: no veth pair with offloads off (ip, ethtool) in the namespace\n");
+    return 1;
+  }
+  sim_ethr_port_cfg cfg;
+  cfg.dest = "pkap:172.16.10.3:\\Device\\NPF_orlv0:veth";
+  sim_ethr_open(0, cfg);
+  if (!sim_ethr_port(0) || sim_ethr_port(0)->last_error()) {
+    fprintf(stderr, "net_bench: no capture on the veth pair\n");
+    return 1;
+  }
+  g_pump = pump_veth;
+  iop_net_set_link(&VETH_LINK);
+  for (int r = 0; r < REPS; ++r) {
+    in[r] = to_unit();
+    out[r] = from_unit();
+    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s\n", r, in[r], out[r]);
+  }
+  iop_net_set_link(nullptr);
+  sim_ethr_close_all();
+  linux_linux_veth(ref);
+  for (int r = 0; r < REPS; ++r) printf("veth rep %d: Linux to Linux %.1f MB/s\n", r, ref[r]);
+  printf("veth ratio to Linux-to-Linux on the same pair (median): receive %.4f, send %.4f\n", med(in) / med(ref),
+         med(out) / med(ref));
   return 0;
 }

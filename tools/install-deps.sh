@@ -8,6 +8,8 @@ packages+=(fonts-dejavu-extra python3-crcmod)
 packages+=(socat tshark libpcap0.8)
 # The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.
 packages+=(iproute2 util-linux)
+# ... and through the host's adapter port: the veth pair's offloads, Linux's ping and arping.
+packages+=(ethtool iputils-ping iputils-arping)
 # The host's sound and joystick (SDL2) and the makers of its aural-alert wave files.
 packages+=(libsdl2-dev sox espeak-ng)
 missing=()

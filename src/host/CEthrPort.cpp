@@ -116,9 +116,9 @@ CEthrPort::CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port)
     const sim_pcap_api* api = sim_pcap();
     char err[256] = {};
     if (api) {
-      // Capture whole frames: the snapshot length is the largest a capture file holds.
-      pcap_ = api->open_live(sim_pcap_if_name(dest_.c_str()).c_str(), SIM_PCAP_SNAPLEN, 1, 1000, err);
-      if (pcap_ && api->setmintocopy) api->setmintocopy(pcap_, 32);
+      // Capture whole frames: the snapshot length is the largest a capture file holds. Each
+      // frame is handed over as it arrives; the read time-out only bounds a read that finds none.
+      pcap_ = sim_pcap_open_adapter(sim_pcap_if_name(dest_.c_str()).c_str(), SIM_PCAP_SNAPLEN, 1000, err);
       if (!pcap_) {
         last_err_ = ENODEV;
         fprintf(stderr, "simhost: adapter %s: %s\n", dest_.c_str(), err);

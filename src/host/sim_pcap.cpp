@@ -62,6 +62,12 @@ void load_locked() {
          bind_fn(g_api.findalldevs, "pcap_findalldevs") && bind_fn(g_api.freealldevs, "pcap_freealldevs") &&
          bind_fn(g_api.breakloop, "pcap_breakloop");
     bind_fn(g_api.setmintocopy, "pcap_setmintocopy");
+    bool steps = bind_fn(g_api.create, "pcap_create") && bind_fn(g_api.set_snaplen, "pcap_set_snaplen") &&
+                 bind_fn(g_api.set_promisc, "pcap_set_promisc") && bind_fn(g_api.set_timeout, "pcap_set_timeout") &&
+                 bind_fn(g_api.set_immediate_mode, "pcap_set_immediate_mode") &&
+                 bind_fn(g_api.activate, "pcap_activate");
+    if (!steps) g_api.create = nullptr;
+    bind_fn(g_api.geterr, "pcap_geterr");
   }
   if (!ok) {
     if (g_lib) dlclose(g_lib);
@@ -211,4 +217,30 @@ extern "C" bool utl_ip4_addr_str(const void* rec, char* out, uint32_t size, uint
   }
   if (!ok && out && size > 0) out[0] = 0;
   return ok;
+}
+
+void* sim_pcap_open_adapter(const char* dev, int snaplen, int to_ms, char* errbuf) {
+  const sim_pcap_api* api = sim_pcap();
+  if (!api || !dev) return nullptr;
+  if (!api->create) {
+    // A library without the steps: the one-call open, whose reads wait for the read time-out or
+    // at least 32 bytes.
+    void* p = api->open_live(dev, snaplen, 1, to_ms, errbuf);
+    if (p && api->setmintocopy) api->setmintocopy(p, 32);
+    return p;
+  }
+  void* p = api->create(dev, errbuf);
+  if (!p) return nullptr;
+  api->set_snaplen(p, snaplen);
+  api->set_promisc(p, 1);
+  api->set_timeout(p, to_ms);
+  api->set_immediate_mode(p, 1);
+  // Warnings (positive results) leave a working handle.
+  if (api->activate(p) < 0) {
+    const char* why = api->geterr ? api->geterr(p) : nullptr;
+    snprintf(errbuf, 256, "%s", why ? why : "cannot activate the capture");
+    api->close(p);
+    return nullptr;
+  }
+  return p;
 }

@@ -15,7 +15,20 @@ struct sim_pcap_api {
   void (*freealldevs)(void* list);
   void (*breakloop)(void* p);               // wakes a blocked read
   int (*setmintocopy)(void* p, int size);   // absent on most builds
+  // Opening in steps, for a handle that hands over each frame as it arrives (null when absent).
+  void* (*create)(const char* dev, char* errbuf);
+  int (*set_snaplen)(void* p, int snaplen);
+  int (*set_promisc)(void* p, int promisc);
+  int (*set_timeout)(void* p, int to_ms);
+  int (*set_immediate_mode)(void* p, int on);
+  int (*activate)(void* p);
+  char* (*geterr)(void* p);
 };
+
+// Opens an adapter for live capture: whole frames up to snaplen, promiscuous, a read time-out
+// of to_ms, and every frame handed over as soon as it arrives (not held until a buffer fills or
+// the time-out ends). Null, with the reason in errbuf, when it cannot be opened.
+void* sim_pcap_open_adapter(const char* dev, int snaplen, int to_ms, char* errbuf);
 
 // The library's entry points, loading it on the first call; null when it is missing (the
 // message "Error opening wpcap.dll. Install winpcap\n" is printed once).
