@@ -27,6 +27,7 @@
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
 #include "net_krnl.h"
+#include "netns_main.h"
 #include "plat_simmem.h"
 #include "sim_ethr.h"
 #include "sim_pcap.h"
@@ -47,11 +48,6 @@ constexpr int DEADLINE_MS = 30000;
 
 uint32_t g_t0 = 100000;
 std::chrono::steady_clock::time_point g_start;
-
-bool in_own_namespace() {
-  const char* v = getenv("ORL_NETNS");
-  return v && strcmp(v, "1") == 0;
-}
 
 int sh(const std::string& cmd) { return system(cmd.c_str()); }
 
@@ -371,17 +367,4 @@ TEST_F(VethPeerTest, SocatExchangesDataBothWaysAndTsharkFindsEveryChecksumAndOpt
 }  // namespace
 
 // The test programme enters a user and network namespace of its own before anything runs.
-int main(int argc, char** argv) {
-  if (!getenv("ORL_NETNS")) {
-    if (system("unshare -rn true >/dev/null 2>&1") == 0) {
-      setenv("ORL_NETNS", "1", 1);
-      std::vector<char*> args = {const_cast<char*>("unshare"), const_cast<char*>("-rn")};
-      for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-      args.push_back(nullptr);
-      execvp("unshare", args.data());
-    }
-    setenv("ORL_NETNS", "refused", 1);
-  }
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return netns_test_main(argc, argv); }

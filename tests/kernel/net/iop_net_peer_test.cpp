@@ -31,6 +31,7 @@
 #include "iop_net_sock_krnl.h"
 #include "krnl_fixture.h"
 #include "net_krnl.h"
+#include "netns_main.h"
 #include "plat_simmem.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
@@ -48,11 +49,6 @@ constexpr int DEADLINE_MS = 20000;
 int g_tap = -1;
 uint32_t g_t0;
 std::chrono::steady_clock::time_point g_start;
-
-bool in_own_namespace() {
-  const char* v = getenv("ORL_NETNS");
-  return v && strcmp(v, "1") == 0;
-}
 
 int32_t tap_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
   if (port != 0 || g_tap < 0) return -16;
@@ -377,17 +373,4 @@ TEST_F(PeerTest, LinuxResolvesPingsAndExchangesTcpDataBothWays) {
 }  // namespace
 
 // The test programme enters a user and network namespace of its own before anything runs.
-int main(int argc, char** argv) {
-  if (!getenv("ORL_NETNS")) {
-    if (system("unshare -rn true >/dev/null 2>&1") == 0) {
-      setenv("ORL_NETNS", "1", 1);
-      std::vector<char*> args = {const_cast<char*>("unshare"), const_cast<char*>("-rn")};
-      for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-      args.push_back(nullptr);
-      execvp("unshare", args.data());
-    }
-    setenv("ORL_NETNS", "refused", 1);
-  }
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return netns_test_main(argc, argv); }
