@@ -10,6 +10,7 @@
 #include "iop_pxo_cnfg_intf.h"
 #include "iop_qun_cnfg_intf.h"
 #include "iop_unit_cnfg_intf.h"
+#include "iop_zok_intf.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -23,15 +24,14 @@ struct prod_row {
   iohub_cnfg_hndlr_fn hndlr;
 };
 
-// Products 0..26 in order; 0, 1, 2, 18, 22, 23 and 24 have no handler. The engine/airframe units'
-// rows stay empty until their configuration client is part of this library.
+// Products 0..26 in order; 0, 1, 2, 18, 22, 23 and 24 have no handler.
 const prod_row PROD_HNDLR[IOHUB_CNFG_PRODUCTS] = {
     {0, nullptr},  {1, nullptr},  {2, nullptr},
     {3, iohub_cdu_cnfg_hndlr}, {4, iohub_cdu_cnfg_hndlr}, {5, iohub_cdu_cnfg_hndlr},
     {6, iop_pxo_cnfg_hndlr}, {7, iop_pxo_cnfg_hndlr},
     {8, iop_hux_cnfg_hndlr}, {9, iop_hux_cnfg_hndlr},
     {10, iop_xpdr_cnfg_hndlr}, {11, iop_xpdr_cnfg_hndlr},
-    {12, nullptr}, {13, nullptr}, {14, nullptr},   // engine/airframe units
+    {12, iop_zok_cnfg_handler}, {13, iop_zok_cnfg_handler}, {14, iop_zok_cnfg_handler},
     {15, iop_pyb_cnfg_hndlr}, {16, iop_pyb_cnfg_hndlr},
     {17, iop_unit17_cnfg_hndlr},
     {18, nullptr},

@@ -9,7 +9,6 @@
 #include "tsk_usr.h"
 #include "iohub_pkt_intf.h"
 #include "iohub_cnfg_file_intf.h"
-#include "snsr_stand_ins.h"
 
 enum : uint32_t {
   LNK_ENTRIES = 2,

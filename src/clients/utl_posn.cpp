@@ -13,7 +13,7 @@
 #include "utl_time_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iohub_cnfg_file_intf.h"
-#include "snsr_stand_ins.h"
+#include "iohub_b_data.h"
 
 enum : int64_t { SECS_PER_DAY = 86400 };
 

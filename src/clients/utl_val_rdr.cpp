@@ -9,7 +9,9 @@
 #include "reg_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "iohub_cnfg_file_intf.h"
-#include "snsr_stand_ins.h"
+#include "iop_air_intf.h"
+#include "iop_utl.h"
+#include "iop_zok_intf.h"
 
 static constexpr float INVALID_F = 9.9e24f;
 

@@ -1,0 +1,50 @@
+// The engine/airframe units' inputs as the display applications read them: which of the 308
+// analog inputs this installation configures, the raw and calibrated value of an input, the
+// units' status words and their configuration handler.
+#pragma once
+#include <cstdint>
+
+#define IOP_ZOK_INTF_PATH "/shr_mem/iop_zok_intf.shr"
+enum : uint32_t {
+  IOP_ZOK_INTF_SIZE = 868,
+  IOP_ZOK_UNITS = 3,
+  IOP_ZOK_INPUTS = 308,
+  IOP_ZOK_UNIT_STS_OFST = 168,     // u32 status word per unit
+  IOP_ZOK_UPDT_MS_OFST = 520,      // u32 update time per unit
+  IOP_ZOK_STS_MAX_AGE_MS = 4000,
+  IOP_ZOK_UNIT_ID_FIRST = 12,      // products 12..14
+  // Calibration tags.
+  IOP_ZOK_TAG_COEFF_LEFT = 6114, IOP_ZOK_TAG_COEFF_CNTR = 6115, IOP_ZOK_TAG_COEFF_RIGHT = 6116,
+  IOP_ZOK_TAG_LIM_LEFT = 6090, IOP_ZOK_TAG_LIM_CNTR = 6091, IOP_ZOK_TAG_LIM_RIGHT = 6092,
+  IOP_ZOK_TAG_FUEL_TEMP_L = 6355, IOP_ZOK_TAG_FUEL_TEMP_R = 6356,
+  IOP_ZOK_TAG_RUDDER = 6162, IOP_ZOK_TAG_ELEVATOR = 6161, IOP_ZOK_TAG_FLAPS = 6160, IOP_ZOK_TAG_AILERON = 6235,
+  IOP_ZOK_FTR_TEMP_UNITS = 26, IOP_ZOK_FTR_FAHRENHEIT = 10,
+};
+
+// Calibration of an input: gain x raw + offset, clamped to min .. max.
+struct iop_zok_cal_rec {
+  float gain, offset, min, max;
+};
+static_assert(sizeof(iop_zok_cal_rec) == 16);
+
+extern "C" {
+// Clears the configured table and marks the inputs that the configured sources feed.
+void iop_zok_cnfg_init(void);
+uint8_t iop_zok_cnfg_is_cnfgd(uint32_t input);     // 0 or 1; inputs above 307 give 0
+void iop_zok_cnfg_set_cnfgd(uint32_t input);       // inputs 1..307
+// Registry tag of unit 0..2's stored configuration (6006..6008); another unit is a fatal report.
+uint32_t iop_zok_cnfg_reg_tag(uint32_t unit);
+// The units' entry in the product-handler table: stored source only, codes 3 (12-byte entry),
+// 4 (3 bytes), 5 (44 bytes) and 10 (36 bytes), addressed by in = {board, block kind, entry index}.
+bool iop_zok_cnfg_handler(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
+// Raw value of an input: true when its packet reads valid with a float within +-1e25.
+bool iop_zok_get_anlg_in(uint32_t input, float* out);
+float iop_zok_get_anlg_in_or_inv(uint32_t input);  // 9.9e24 when unreadable
+// Calibrated value of the fuel-quantity, fuel-temperature, trim, flap and alternate fuel inputs.
+bool iop_zok_get_cal_anlg_in(uint32_t input, float* out);
+float iop_zok_calc_cal(const iop_zok_cal_rec* rec, float raw);
+void iop_zok_reset_mapping(void);
+bool iop_zok_is_attached(void);
+// The unit's status word when its update time is less than 4000 ms old; another unit is reported.
+bool iop_zok_get_unit_status(uint32_t unit, uint32_t* out);
+}
