@@ -45,3 +45,5 @@ extern "C" bool pvt_intf_is_gs_abv_30kt(void) {
   tsk_usr_release_smphr(PVT_INTF_SMPHR);
   return above;
 }
+
+extern "C" void pvt_intf_stand_ins_reset_mapping(void) { __atomic_store_n(&g_data, nullptr, __ATOMIC_RELEASE); }

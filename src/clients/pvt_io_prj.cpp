@@ -111,3 +111,5 @@ extern "C" uint32_t pvt_io_prj_send_rqst(const void* payload, uint16_t code) {
 }
 
 extern "C" uint32_t pvt_io_prj_send_8002(const void* payload) { return pvt_io_prj_send_rqst(payload, 0x8002); }
+
+extern "C" void pvt_io_prj_reset_mapping(void) { __atomic_store_n(&g_data, nullptr, __ATOMIC_RELEASE); }

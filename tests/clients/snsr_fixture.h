@@ -8,18 +8,24 @@
 
 #include "clients_fixture.h"
 #include "iop_zok_intf.h"
+#include "pvt_intf_stand_ins.h"
 #include "pvt_io_prj.h"
 
 class SnsrTest : public ClientsTest {
  protected:
   void SetUp() override {
     ClientsTest::SetUp();
-    iop_zok_reset_mapping();
+    forget();
     kf::set_ms(10000);
     set_lru(1);
   }
-  void TearDown() override {
+  static void forget() {
     iop_zok_reset_mapping();
+    pvt_io_prj_reset_mapping();
+    pvt_intf_stand_ins_reset_mapping();
+  }
+  void TearDown() override {
+    forget();
     ClientsTest::TearDown();
   }
   template <typename T>

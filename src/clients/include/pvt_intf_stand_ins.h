@@ -8,4 +8,5 @@ extern "C" {
 uint8_t pvt_intf_get_fix(void);
 // Motion valid, ground speed valid, fix state 2 or more and ground speed above 30 kt.
 bool pvt_intf_is_gs_abv_30kt(void);
+void pvt_intf_stand_ins_reset_mapping(void);
 }

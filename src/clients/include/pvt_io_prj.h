@@ -30,4 +30,6 @@ bool pvt_intf_chk_prdctn_lmts(float h_lim, float v_lim);
 // (another code is reported and sent without payload); the kernel's result.
 uint32_t pvt_io_prj_send_rqst(const void* payload, uint16_t code);
 uint32_t pvt_io_prj_send_8002(const void* payload);
+// Forgets this library's mapping of the region.
+void pvt_io_prj_reset_mapping(void);
 }
