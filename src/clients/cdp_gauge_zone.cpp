@@ -104,10 +104,13 @@ extern "C" uint32_t cdp_gauge_get_zone(float value, const cdp_gauge_rng* rngs, u
   } else if (!st->hold && count > 0) {
     zone = rngs[0].zone;
     idx = 0;
+    // An empty range is skipped: the next one is compared with the last limit in use.
+    float prev = rngs[0].lim;
     for (uint32_t i = 1; i < count; ++i) {
-      const float prev = rngs[i - 1].lim, lim = rngs[i].lim;
+      const float lim = rngs[i].lim;
       if (lim == INVALID_F) continue;
       const bool beyond = lim > prev ? value > prev : value < prev;
+      prev = lim;
       if (!beyond) continue;
       zone = rngs[i].zone;
       idx = i;
