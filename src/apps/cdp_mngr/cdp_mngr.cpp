@@ -17,6 +17,7 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "iop_zok_intf.h"
 #include "mem_pvg.h"
 #include "sys_ftr_pvg.h"
 #include "sys_usr.h"

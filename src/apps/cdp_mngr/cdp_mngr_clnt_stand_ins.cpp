@@ -31,4 +31,3 @@ extern "C" bool diag_intf_is_allowed(void) {
 }
 
 extern "C" void iop_ap_intf_init(void) {}
-extern "C" void iop_zok_cnfg_init(void) {}
