@@ -29,6 +29,13 @@ const iop_frmt_ent EMPTY_4[] = {{IOP_FRMT_END_4, IOP_FRMT_CLS_END}};
 const iop_frmt_ent QUN_1_C[] = {{733, IOP_FRMT_CLS_PKT}, {734, IOP_FRMT_CLS_PKT}, {735, IOP_FRMT_CLS_PKT},
                                 {736, IOP_FRMT_CLS_PKT}, {IOP_FRMT_END_C, IOP_FRMT_CLS_END}};
 
+// Integrated-unit port format 3: the twelve fuel-quantity packets of I/O process C.
+const iop_frmt_ent PXO_3_C[] = {{120, IOP_FRMT_CLS_PKT}, {121, IOP_FRMT_CLS_PKT}, {122, IOP_FRMT_CLS_PKT},
+                                {123, IOP_FRMT_CLS_PKT}, {124, IOP_FRMT_CLS_PKT}, {125, IOP_FRMT_CLS_PKT},
+                                {126, IOP_FRMT_CLS_PKT}, {127, IOP_FRMT_CLS_PKT}, {128, IOP_FRMT_CLS_PKT},
+                                {129, IOP_FRMT_CLS_PKT}, {130, IOP_FRMT_CLS_PKT}, {131, IOP_FRMT_CLS_PKT},
+                                {IOP_FRMT_END_C, IOP_FRMT_CLS_END}};
+
 using row = const iop_frmt_ent* [ROW_WORDS];
 
 // A row whose lists are all empty, and one with its own list of I/O process C packets (the two
@@ -43,7 +50,7 @@ const row QUN_TBL[IOP_QUN_FRMT_CNT] = {
 };
 
 const row PXO_TBL[IOP_PXO_FRMT_CNT] = {
-    FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY,
+    FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_C(PXO_3_C), FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY,
     FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY,
     FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY,
     FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY, FRMT_EMPTY,

@@ -134,6 +134,22 @@ TEST_F(ZokIntf, ConfiguredTableAndRegistryTags) {
   EXPECT_EQ(fatal().size(), 1u);
 }
 
+TEST_F(ZokIntf, FuelSensorsOfPortFormat3CountOnlyWithTheirOptionBits) {
+  kf::bytes pxo(2428, 0);
+  pxo[24 + 4 * 1 + 1] = 3;                  // port 1 carries format 3
+  const uint32_t flags = 0x400 | 0x01 | 0x80;
+  memcpy(&pxo[800 + 4], &flags, 4);        // option words of the first slot row
+  kf::reg_set(6118, pxo);
+  iop_zok_cnfg_set_cnfgd(20);
+  iop_zok_cnfg_init();
+  const struct {
+    uint32_t input;
+    uint8_t want;
+  } cases[] = {{58, 1}, {59, 0}, {60, 1}, {61, 0}, {68, 1}, {69, 0}, {20, 0}};  // 0x80: packet 130, input 68
+  for (const auto& c : cases) EXPECT_EQ(iop_zok_cnfg_is_cnfgd(c.input), c.want) << c.input;
+  EXPECT_TRUE(fatal().empty());
+}
+
 TEST_F(ZokIntf, ProductHandlerReadsEntriesOfTheStoredConfiguration) {
   kf::bytes rec(3684, 0);
   for (int i = 0; i < 12; ++i) rec[1192 + 176 + 12 + i] = static_cast<uint8_t>(i + 1);   // board 1, kind 1, entry 1
