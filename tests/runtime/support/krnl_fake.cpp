@@ -81,6 +81,7 @@ struct state {
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
   std::map<uint32_t, uint32_t> sim;
+  std::vector<uint32_t> sim_rqsts;
   uint32_t booting_until = 0;
   std::string root;
   std::map<int32_t, file_h> files;
@@ -327,6 +328,7 @@ void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx]
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
+const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
 void set_booting_until(uint32_t v) { st().booting_until = v; }
 void image_set(const char* image, uint32_t proc, uint32_t task, int32_t result) {
   st().images[image] = {proc, task, result};
@@ -693,6 +695,7 @@ int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
 }
 
 uint32_t SIM_proc_rqst(uint32_t rqst) {
+  st().sim_rqsts.push_back(rqst);
   auto it = st().sim.find(rqst);
   return it == st().sim.end() ? 0 : it->second;
 }

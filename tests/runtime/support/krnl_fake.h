@@ -104,6 +104,8 @@ void var_set(uint32_t idx, const void* v, uint32_t size);
 bytes var_get(uint32_t idx);
 void ftr_set(uint32_t item, uint8_t v);
 void sim_answer(uint32_t rqst, uint32_t answer);
+// Every host request made so far, in order.
+const std::vector<uint32_t>& sim_rqsts();
 void set_booting_until(uint32_t ms);
 
 // ---- processes created by image name ----
