@@ -80,6 +80,7 @@ struct state {
   std::vector<reg_wr> reg_writes;
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
+  std::map<uint32_t, bytes> ftr_bytes;
   std::map<uint32_t, uint32_t> sim;
   std::vector<uint32_t> sim_rqsts;
   uint32_t booting_until = 0;
@@ -327,6 +328,7 @@ const std::vector<reg_wr>& reg_writes() { return st().reg_writes; }
 void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx], v, size); }
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
+void ftr_set_bytes(uint32_t item, const bytes& v) { st().ftr_bytes[item] = v; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
 const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
 void set_booting_until(uint32_t v) { st().booting_until = v; }
@@ -689,6 +691,11 @@ bool SYS_pvg_is_booting(uint32_t ms_) {
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
   bracketed();
   if (!out) return ERR_FAULT;
+  auto b = st().ftr_bytes.find(item);
+  if (b != st().ftr_bytes.end()) {
+    memcpy(out, b->second.data(), b->second.size());
+    return ERR_OK;
+  }
   auto it = st().ftr.find(item);
   *static_cast<uint8_t*>(out) = it == st().ftr.end() ? 0 : it->second;
   return ERR_OK;

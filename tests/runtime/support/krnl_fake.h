@@ -103,6 +103,8 @@ const std::vector<reg_wr>& reg_writes();
 void var_set(uint32_t idx, const void* v, uint32_t size);
 bytes var_get(uint32_t idx);
 void ftr_set(uint32_t item, uint8_t v);
+// An item of several bytes (a text item), copied whole by SYS_pvg_ftr_get.
+void ftr_set_bytes(uint32_t item, const bytes& v);
 void sim_answer(uint32_t rqst, uint32_t answer);
 // Every host request made so far, in order.
 const std::vector<uint32_t>& sim_rqsts();
