@@ -108,6 +108,9 @@ void ftr_set_bytes(uint32_t item, const bytes& v);
 void sim_answer(uint32_t rqst, uint32_t answer);
 // Every host request made so far, in order.
 const std::vector<uint32_t>& sim_rqsts();
+// The profile paths SYS_pvg_actvte_pilot_prof was asked to activate, and its answer (0 until set).
+const std::vector<std::string>& prof_actvtes();
+void prof_actvte_answer(int32_t r);
 void set_booting_until(uint32_t ms);
 
 // ---- processes created by image name ----
