@@ -86,6 +86,7 @@ struct state {
   std::map<uint32_t, uint32_t> sim;
   std::vector<uint32_t> sim_rqsts;
   std::vector<std::string> prof_actvtes;
+  std::map<uint32_t, std::pair<bytes, int32_t>> replies;
   int32_t prof_actvte_r = 0;
   uint32_t booting_until = 0;
   std::string root;
@@ -337,6 +338,7 @@ void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
 const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
 const std::vector<std::string>& prof_actvtes() { return st().prof_actvtes; }
 void prof_actvte_answer(int32_t r) { st().prof_actvte_r = r; }
+void reply_set(uint32_t id, const bytes& data, int32_t result) { st().replies[id] = {data, result}; }
 void set_booting_until(uint32_t v) { st().booting_until = v; }
 void image_set(const char* image, uint32_t proc, uint32_t task, int32_t result) {
   st().images[image] = {proc, task, result};
@@ -489,6 +491,14 @@ uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
   uint32_t r;
   if (take_inject(&r)) return r;
   if (!rq->msg) return TSK_NULL_PTR;
+  auto rp = st().replies.find(id);
+  if (rp != st().replies.end() && rq->reply) {
+    const bytes& d = rp->second.first;
+    if (rq->reply->buf) memcpy(rq->reply->buf, d.data(), std::min<size_t>(d.size(), rq->reply->size));
+    rq->reply->size = static_cast<uint32_t>(d.size());
+    rq->reply->result = rp->second.second;
+    return TSK_OK;
+  }
   return queue_msg(caller(), id, rq->msg, rq->size, (rq->mode & TSK_MODE_FRONT) != 0);
 }
 

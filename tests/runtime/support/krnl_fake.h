@@ -52,6 +52,9 @@ const std::vector<sent>& sends();
 void clear_sends();
 // The next n sends (of any kind) answer r without queueing anything.
 void inject_send(uint32_t r, int n = 1);
+// Requests with a reply (tsk_usr_send_msg_ex) to task id are answered at once with the data (its
+// length as the reply's size, cut to the caller's room) and the result, and queue nothing.
+void reply_set(uint32_t id, const bytes& data, int32_t result);
 size_t queued(uint32_t id);
 bytes queue_at(uint32_t id, size_t i);
 void push_msg(uint32_t id, const bytes& m, bool front = false);
