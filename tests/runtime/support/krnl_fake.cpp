@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csetjmp>
@@ -59,6 +60,7 @@ struct sched_status {
 struct file_h {
   int fd;
   std::string path;
+  uint32_t dir_pos = 0;   // directory entries handed out so far
 };
 
 struct state {
@@ -80,7 +82,12 @@ struct state {
   std::vector<reg_wr> reg_writes;
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
+  std::map<uint32_t, bytes> ftr_bytes;
   std::map<uint32_t, uint32_t> sim;
+  std::vector<uint32_t> sim_rqsts;
+  std::vector<std::string> prof_actvtes;
+  std::map<uint32_t, std::pair<bytes, int32_t>> replies;
+  int32_t prof_actvte_r = 0;
   uint32_t booting_until = 0;
   std::string root;
   std::map<int32_t, file_h> files;
@@ -326,7 +333,12 @@ const std::vector<reg_wr>& reg_writes() { return st().reg_writes; }
 void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx], v, size); }
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
+void ftr_set_bytes(uint32_t item, const bytes& v) { st().ftr_bytes[item] = v; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
+const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
+const std::vector<std::string>& prof_actvtes() { return st().prof_actvtes; }
+void prof_actvte_answer(int32_t r) { st().prof_actvte_r = r; }
+void reply_set(uint32_t id, const bytes& data, int32_t result) { st().replies[id] = {data, result}; }
 void set_booting_until(uint32_t v) { st().booting_until = v; }
 void image_set(const char* image, uint32_t proc, uint32_t task, int32_t result) {
   st().images[image] = {proc, task, result};
@@ -479,6 +491,14 @@ uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
   uint32_t r;
   if (take_inject(&r)) return r;
   if (!rq->msg) return TSK_NULL_PTR;
+  auto rp = st().replies.find(id);
+  if (rp != st().replies.end() && rq->reply) {
+    const bytes& d = rp->second.first;
+    if (rq->reply->buf) memcpy(rq->reply->buf, d.data(), std::min<size_t>(d.size(), rq->reply->size));
+    rq->reply->size = static_cast<uint32_t>(d.size());
+    rq->reply->result = rp->second.second;
+    return TSK_OK;
+  }
   return queue_msg(caller(), id, rq->msg, rq->size, (rq->mode & TSK_MODE_FRONT) != 0);
 }
 
@@ -687,12 +707,18 @@ bool SYS_pvg_is_booting(uint32_t ms_) {
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
   bracketed();
   if (!out) return ERR_FAULT;
+  auto b = st().ftr_bytes.find(item);
+  if (b != st().ftr_bytes.end()) {
+    memcpy(out, b->second.data(), b->second.size());
+    return ERR_OK;
+  }
   auto it = st().ftr.find(item);
   *static_cast<uint8_t*>(out) = it == st().ftr.end() ? 0 : it->second;
   return ERR_OK;
 }
 
 uint32_t SIM_proc_rqst(uint32_t rqst) {
+  st().sim_rqsts.push_back(rqst);
   auto it = st().sim.find(rqst);
   return it == st().sim.end() ? 0 : it->second;
 }
@@ -708,7 +734,10 @@ int32_t SYS_get_utc_time_ofst(void) {
   return v;
 }
 
-int32_t SYS_pvg_actvte_pilot_prof(const char*, uint8_t) { return ERR_OK; }
+int32_t SYS_pvg_actvte_pilot_prof(const char* path, uint8_t) {
+  st().prof_actvtes.push_back(path ? path : "");
+  return st().prof_actvte_r;
+}
 
 // ---- files ----
 int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t) {
@@ -839,7 +868,47 @@ int32_t FIL_vfs_copy(int32_t dst, int32_t src) {
 }
 
 int32_t FIL_vfs_memmove_swi(const fil_memmove_args*) { return ERR_NOT_SUPPORTED; }
-int32_t FIL_vfs_read_dir_cnt(int32_t, void*, uint32_t, int32_t) { return 0; }
+// Directory records as the file layer writes them: the 24-byte head (next position, record
+// length, size, time, mode) and the name with its NUL, each record padded to 4 bytes; "." and
+// ".." first, then the entries by name. The bytes written, 0 at the end.
+int32_t FIL_vfs_read_dir_cnt(int32_t h, void* buf, uint32_t size, int32_t max_cnt) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  if (!buf) return ERR_FAULT;
+  std::vector<std::string> names = {".", ".."};
+  if (DIR* d = opendir(f->path.c_str())) {
+    std::vector<std::string> rest;
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) rest.push_back(e->d_name);
+    closedir(d);
+    std::sort(rest.begin(), rest.end());
+    names.insert(names.end(), rest.begin(), rest.end());
+  } else {
+    return ERR_NOTDIR;
+  }
+  uint8_t* out = static_cast<uint8_t*>(buf);
+  uint32_t used = 0;
+  int32_t cnt = 0;
+  while (f->dir_pos < names.size() && (max_cnt < 0 || cnt < max_cnt)) {
+    const std::string& n = names[f->dir_pos];
+    const uint32_t len = (24 + static_cast<uint32_t>(n.size()) + 1 + 3) & ~3u;
+    if (used + len > size) break;
+    struct stat sb = {};
+    stat((f->path + "/" + n).c_str(), &sb);
+    fil_dirent e = {};
+    e.next_pos = f->dir_pos + 1;
+    e.rec_len = len;
+    e.size = static_cast<uint64_t>(sb.st_size);
+    e.mode = S_ISDIR(sb.st_mode) ? 0x1000 : 0x2000;
+    memset(out + used, 0, len);
+    memcpy(out + used, &e, sizeof e);
+    memcpy(out + used + 24, n.c_str(), n.size() + 1);
+    used += len;
+    ++cnt;
+    ++f->dir_pos;
+  }
+  return static_cast<int32_t>(used);
+}
 int32_t FIL_vfs_sync_all(void) { return ERR_OK; }
 int32_t FIL_vfs_get_nr_errs(void) { return 0; }
 int32_t FIL_vfs_dyn_linker(void) {

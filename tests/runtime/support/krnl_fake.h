@@ -52,6 +52,9 @@ const std::vector<sent>& sends();
 void clear_sends();
 // The next n sends (of any kind) answer r without queueing anything.
 void inject_send(uint32_t r, int n = 1);
+// Requests with a reply (tsk_usr_send_msg_ex) to task id are answered at once with the data (its
+// length as the reply's size, cut to the caller's room) and the result, and queue nothing.
+void reply_set(uint32_t id, const bytes& data, int32_t result);
 size_t queued(uint32_t id);
 bytes queue_at(uint32_t id, size_t i);
 void push_msg(uint32_t id, const bytes& m, bool front = false);
@@ -103,7 +106,14 @@ const std::vector<reg_wr>& reg_writes();
 void var_set(uint32_t idx, const void* v, uint32_t size);
 bytes var_get(uint32_t idx);
 void ftr_set(uint32_t item, uint8_t v);
+// An item of several bytes (a text item), copied whole by SYS_pvg_ftr_get.
+void ftr_set_bytes(uint32_t item, const bytes& v);
 void sim_answer(uint32_t rqst, uint32_t answer);
+// Every host request made so far, in order.
+const std::vector<uint32_t>& sim_rqsts();
+// The profile paths SYS_pvg_actvte_pilot_prof was asked to activate, and its answer (0 until set).
+const std::vector<std::string>& prof_actvtes();
+void prof_actvte_answer(int32_t r);
 void set_booting_until(uint32_t ms);
 
 // ---- processes created by image name ----

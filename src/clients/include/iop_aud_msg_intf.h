@@ -1,0 +1,27 @@
+// Aural messages: the stored slot and entry tables, and the playing of message n in a voice
+// through the host and I/O process B.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+  IOP_AUD_MSGS = 50,
+  IOP_AUD_VOICES = 2,
+  IOP_AUD_ENTRIES = 128,
+  IOP_AUD_ENTRY_SIZE = 80,
+  IOP_AUD_MSG_NOTICE = 0x801D,
+  IOP_AUD_HOST_RQST = 40,
+  IOP_AUD_VOICE_TAG = 3138,
+};
+
+extern "C" {
+// The slot byte of message n (0..49) in voice v (0..1); false for n or v out of range, an
+// unreadable table or a slot past the 128 entries.
+bool iop_aud_msg_get_slot(uint32_t n, uint32_t voice, uint8_t* slot);
+// The message's 80-byte entry.
+bool iop_aud_msg_get_entry(uint32_t n, uint32_t voice, void* entry);
+// Hands the entry to the host (request 40) and tells I/O process B (0x801D); a message that
+// cannot be found is only reported.
+void iop_aud_msg_play(uint32_t n, uint32_t voice);
+// Plays in the voice of registry tag 3138 (1 when unreadable).
+void iop_aud_msg_play_dflt(uint32_t n);
+}

@@ -1,0 +1,47 @@
+// The traffic system's state from its region and its commands through I/O process D; the
+// lightning detector's commands; and I/O process D's packet 191.
+#pragma once
+#include <cstdint>
+
+#include "mem_pvg.h"
+
+#define IOP_TCAS_INTF_PATH "/shr_mem/iop_tcas_intf.shr"
+
+enum : uint32_t {
+  IOP_TCAS_INTF_SIZE = 1260,
+  IOP_TCAS_SMPHR = 22,
+  IOP_TCAS_SMPHR_MS = 300,
+  IOP_STRM_PKT_CMD = 9,
+  IOP_STRM_STATE_RESET = static_cast<uint32_t>(-15),
+  IOHUB_D_PKT_191 = 191,
+};
+
+extern "C" {
+extern const mem_usr_share_desc iop_tcas_intf_desc;
+bool iop_tcas_intf_attach(void);
+void iop_tcas_reset_mapping(void);
+// Traffic mode 0..2 (3 for a larger value or no region).
+uint8_t iop_tcas_get_mode(void);
+// System state 0..8 (larger values as 8; 7 when there is no region).
+uint8_t iop_tcas_get_sys_state(void);
+uint8_t iop_tcas_get_byte21(void);
+// Status byte 30 under the traffic semaphore; 8 when there is no region or the semaphore is busy.
+uint8_t iop_tcas_get_status(void);
+void iop_tcas_send_cmd(uint8_t cmd);
+void iop_tcas_send_8003(void);
+void iop_tcas_send_8004(uint8_t v);
+void iop_tcas_send_8026(void);
+// Packet 191 of I/O process D when it is valid and 0..3.
+bool iohub_d_get_pkt191(uint8_t* out);
+
+// Lightning detector.
+void iop_strm_intf_init(void);
+int32_t iop_strm_intf_get_state(void);
+int32_t iop_strm_intf_get_hw_reg(void);
+bool iop_is_unit_type4_cnfgd(void);
+// Sends command 1, 2, 3 or 5 as packet 9 (with the data byte for 2, 3 and 5) and asks for it;
+// another command is a fatal report.
+bool iop_strm_send_cmd(const uint8_t* data, uint8_t cmd);
+void iop_strm_send_time(void);
+void iop_strm_reset(void);
+}

@@ -1,0 +1,75 @@
+// Aural messages: message n in a voice is found through the stored slot table, its 80-byte
+// entry is handed to the host's player, and I/O process B is told which slot sounds.
+#include "iop_aud_msg_intf.h"
+
+#include <cstring>
+
+#include "iohub_cnfg_file_intf.h"
+#include "iohub_pkt_intf.h"
+#include "reg_pvg.h"
+#include "sim_host.h"
+#include "utl_rpt.h"
+
+static const char SRC[] = "iop_aud_msg_intf";
+
+namespace {
+
+enum : uint32_t {
+  LINE_NOT_FOUND = 586,
+  SLOT_TBL_SIZE = 256,
+  MSG_BUF_SIZE = 1316,
+};
+
+// Copies of the two stored tables, reread on every lookup.
+uint8_t g_slots[SLOT_TBL_SIZE];
+uint8_t g_entries[IOP_AUD_ENTRIES * IOP_AUD_ENTRY_SIZE];
+
+bool read_tables() {
+  bool slots = iohub_cnfg_file_read_aud_slots(g_slots) == 0;
+  bool entries = iohub_cnfg_file_read_aud_msgs(g_entries) == 0;
+  return slots && entries;
+}
+
+}  // namespace
+
+extern "C" bool iop_aud_msg_get_slot(uint32_t n, uint32_t voice, uint8_t* slot) {
+  if (n >= IOP_AUD_MSGS || voice >= IOP_AUD_VOICES || !slot) return false;
+  if (!read_tables()) return false;
+  const uint8_t s = g_slots[2 * n + voice];
+  if (s >= IOP_AUD_ENTRIES) return false;
+  *slot = s;
+  return true;
+}
+
+extern "C" bool iop_aud_msg_get_entry(uint32_t n, uint32_t voice, void* entry) {
+  uint8_t s;
+  if (!entry || !iop_aud_msg_get_slot(n, voice, &s)) return false;
+  memcpy(entry, g_entries + IOP_AUD_ENTRY_SIZE * s, IOP_AUD_ENTRY_SIZE);
+  return true;
+}
+
+extern "C" void iop_aud_msg_play(uint32_t n, uint32_t voice) {
+  uint8_t s;
+  if (!iop_aud_msg_get_slot(n, voice, &s)) {
+    UTL_rpt_err(SRC, LINE_NOT_FOUND, 0, nullptr);
+    return;
+  }
+  if (&SIM_intf && SIM_intf) {
+    memcpy(SIM_intf->aud_msg, g_entries + IOP_AUD_ENTRY_SIZE * s, IOP_AUD_ENTRY_SIZE);
+    sim_host_rqst(IOP_AUD_HOST_RQST);
+  }
+  uint8_t m[MSG_BUF_SIZE];
+  memset(m, 0xFF, sizeof m);
+  const uint16_t code = IOP_AUD_MSG_NOTICE;
+  memcpy(m, &code, 2);
+  m[4] = s;
+  m[5] = 0;
+  iohub_b_send_msg(m);
+}
+
+extern "C" void iop_aud_msg_play_dflt(uint32_t n) {
+  uint8_t voice = 1;
+  const uint8_t dflt = 1;
+  REG_read_or_dflt(IOP_AUD_VOICE_TAG, &voice, 1, &dflt);
+  iop_aud_msg_play(n, voice);
+}
