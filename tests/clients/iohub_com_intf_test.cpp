@@ -292,15 +292,24 @@ TEST_F(Radios, NavTuningNeedsTheVlcRegion) {
 }
 
 TEST_F(Radios, AudioPanelPacketChoice) {
-  // Panels connected are unit types 15 and 8 of the integrated units; without their records none.
+  // Panels connected are unit types 15 and 8 in the integrated units' connected-unit rows.
   struct {
-    uint32_t present, me;
+    uint32_t present, me, panels;
     uint32_t pkt;
-  } cases[] = {{3, 1, 552}, {3, 2, 552}, {7, 2, 552}, {7, 4, 552}};
+  } cases[] = {
+      {3, 1, 0, 552}, {3, 2, 1, 552}, {3, 1, 2, 552}, {5, 4, 2, 557}, {3, 2, 2, 552},
+      {7, 1, 2, 552}, {7, 4, 2, 552}, {7, 2, 2, 557}, {7, 2, 1, 552}, {1, 1, 2, 552},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.present << " " << c.me << " " << c.panels);
+    kf::bytes u0(2428, 0xEE), u1(2428, 0xEE);
+    if (c.panels >= 1) u0[728] = 15;
+    if (c.panels >= 2) u1[728 + 4 * 3 + 1] = 8;
+    kf::reg_set(6118, u0);
+    kf::reg_set(6119, u1);
     kf::var_set(25, &c.present, 4);
     kf::var_set(35, &c.me, 4);
-    EXPECT_EQ(iop_hux_sts_slct_pkt(), 0u);
+    EXPECT_EQ(iop_hux_sts_slct_pkt(), c.panels);
     EXPECT_EQ(iop_hux_sts_pkt(), c.pkt);
   }
   panel(557, 4, 0x33);
