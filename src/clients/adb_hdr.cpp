@@ -264,6 +264,12 @@ extern "C" const adb_sec_ent* adb_hdr_get_sec(uint32_t n) { return n < ADB_SEC_S
 
 extern "C" uint16_t adb_hdr_get_size(uint32_t i) { return i < ADB_SIZE_TBL_MAX ? g.sizes[i] : 0; }
 
+// A 48-byte leg record: its type byte at 0, its waypoint id at 24.
+extern "C" uint32_t adb_rec_get_wpt_id(const uint8_t* rec) {
+  if (!rec || rec[0] > ADB_LEG_TYPE_MAX) return ADB_WPT_NONE;
+  return utl_get_le32(rec + 24);
+}
+
 // ---- SBAS providers ----
 
 extern "C" uint32_t adb_get_sbas_prvdr_cnt(void) {

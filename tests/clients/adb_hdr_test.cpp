@@ -359,6 +359,19 @@ TEST_F(AdbHdr, NoDatabaseLeavesTheTablesEmpty) {
   EXPECT_EQ(adb_hdr_cnt(7), 1000u);
 }
 
+TEST(AdbRec, WaypointIdOfALegRecord) {
+  uint8_t leg[48] = {};
+  utl_put_le32(leg + 24, 1234);
+  for (uint8_t type : {0, 22}) {
+    leg[0] = type;
+    EXPECT_EQ(adb_rec_get_wpt_id(leg), 1234u);
+  }
+  for (uint8_t type : {23, 24}) {
+    leg[0] = type;
+    EXPECT_EQ(adb_rec_get_wpt_id(leg), 0x3FFFFu);
+  }
+}
+
 int32_t cmp_u16(const void* a, const void* b) {
   return static_cast<int32_t>(utl_get_le16(a)) - static_cast<int32_t>(utl_get_le16(b));
 }

@@ -32,6 +32,8 @@ enum : uint32_t {
   ADB_SIZE_TBL_MAX = 150,      // section-2 list, entries 1..149
   ADB_FAS_BLK_SIZE = 40,
   ADB_SHELL_SORT_REC_MAX = 360,
+  ADB_LEG_TYPE_MAX = 22,
+  ADB_WPT_NONE = 0x3FFFF,
   // Header states.
   ADB_HDR_PRESENT = 0,
   ADB_HDR_NOT_READ = 1,
@@ -131,6 +133,7 @@ void adb_hdr_read_size_tbl(void);
 // Slot n of the directory (null above 149), and entry i of the section-2 list (0 outside).
 const adb_sec_ent* adb_hdr_get_sec(uint32_t n);
 uint16_t adb_hdr_get_size(uint32_t i);
+uint32_t adb_rec_get_wpt_id(const uint8_t* rec);
 
 // ---- SBAS providers and the FAS block ----
 uint32_t adb_get_sbas_prvdr_cnt(void);
