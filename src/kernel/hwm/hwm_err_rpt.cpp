@@ -307,7 +307,9 @@ static bool trace_empty(const HWM_err_rprt_type& r) {
 
 // The halt report on the console and serial port 0.
 static void print_halt(const HWM_err_rprt_type& r) {
-  hwm_console_printf("FATAL ERROR %d\n%s\n%.20s line %u task %u\n%.100s\n", r.err, utl_err_text(r.err),
+  const char* txt = utl_err_text(r.err);
+  if (!txt) txt = r.err == ERR_OK ? "ERR_NO_ERR: no error" : "";
+  hwm_console_printf("FATAL ERROR %d\n%s\n%.20s line %u task %u\n%.100s\n", r.err, txt,
                      r.file_name, r.line_nmbr, r.tsk_id, r.msg);
 }
 

@@ -71,6 +71,6 @@ enum err_type : int32_t {
 enum : int32_t { ERR_CNT = 60 };   // ERR_NO_ERR and the 59 failure codes
 
 extern "C" {
-// "NAME: description" of a code from 0 down to -59; null for anything else.
+// "NAME: description" of a failure code from -1 down to -59; null for anything else (0 included).
 const char* utl_err_text(int32_t err);
 }

@@ -65,6 +65,6 @@ static const char* const ERR_TEXT[ERR_CNT] = {
 };
 
 extern "C" const char* utl_err_text(int32_t err) {
-  if (err > 0 || err <= -ERR_CNT) return nullptr;
+  if (err >= 0 || err <= -ERR_CNT) return nullptr;
   return ERR_TEXT[-err];
 }

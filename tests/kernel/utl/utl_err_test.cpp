@@ -14,7 +14,8 @@ TEST(UtlErr, Texts) {
   EXPECT_STREQ(utl_err_text(ERR_BAD_FUNC_PARM), "ERR_BAD_FUNC_PARM: Bad function parameter");
   EXPECT_EQ(utl_err_text(ERR_LAST), nullptr);
   EXPECT_EQ(utl_err_text(1), nullptr);
-  for (int32_t e = 0; e > ERR_LAST; e--) {
+  EXPECT_EQ(utl_err_text(ERR_OK), nullptr);
+  for (int32_t e = -1; e > ERR_LAST; e--) {
     const char* t = utl_err_text(e);
     ASSERT_NE(t, nullptr) << e;
     EXPECT_EQ(strncmp(t, "ERR_", 4), 0) << t;

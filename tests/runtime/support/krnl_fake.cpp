@@ -113,6 +113,7 @@ struct state {
   std::vector<std::string> creates;
   int32_t next_tex = 1;
   uint32_t zip_opens = 0;
+  std::map<uint32_t, replier> repliers;
 };
 
 state* g = nullptr;
@@ -265,6 +266,13 @@ void reset() {
 }
 
 void set_caller(uint32_t id) { g_caller = id; }
+
+void set_replier(uint32_t id, replier fn) {
+  if (fn)
+    st().repliers[id] = std::move(fn);
+  else
+    st().repliers.erase(id);
+}
 
 void start_task(uint32_t id, void (*entry)(), uint32_t proc, const char* name, uint32_t msg_size) {
   task& t = st().tasks[id];
@@ -491,6 +499,8 @@ uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
   uint32_t r;
   if (take_inject(&r)) return r;
   if (!rq->msg) return TSK_NULL_PTR;
+  auto rr = st().repliers.find(id);
+  if ((rq->mode & TSK_MODE_RQST) && rr != st().repliers.end()) return rr->second(s.data, rq->reply);
   auto rp = st().replies.find(id);
   if (rp != st().replies.end() && rq->reply) {
     const bytes& d = rp->second.first;
@@ -1047,6 +1057,63 @@ bool SYS_pvg_alrt_is_set(const void* hdr) {
     if (a.id() == alert_id(hdr)) return true;
   return false;
 }
+
+// An alert raised with these data bytes (the unit-specific alerts carry the raising unit).
+bool SYS_pvg_alrt_is_set_data(const void* hdr, const void* data, uint32_t size) {
+  bracketed();
+  if (!hdr) return false;
+  for (const alert& a : st().alerts)
+    if (a.id() == alert_id(hdr) && a.data.size() == size && (!size || memcmp(a.data.data(), data, size) == 0))
+      return true;
+  return false;
+}
+
+bool SYS_pvg_alrt_is_set_text(const char* main_txt) {
+  bracketed();
+  if (!main_txt) return false;
+  for (const alert& a : st().alerts)
+    if (a.main_txt() == main_txt) return true;
+  return false;
+}
+
+bool SYS_pvg_alrt_get_hdr_text(void* out, const char* main_txt) {
+  bracketed();
+  if (!out || !main_txt) return false;
+  for (const alert& a : st().alerts)
+    if (a.main_txt() == main_txt) {
+      memcpy(out, a.hdr.data(), a.hdr.size());
+      return true;
+    }
+  return false;
+}
+
+bool SYS_pvg_alrt_id_is_set(const void* hdr, void* out) {
+  bracketed();
+  if (!hdr) return false;
+  for (const alert& a : st().alerts)
+    if (a.id() == alert_id(hdr)) {
+      if (out) memcpy(out, a.hdr.data(), a.hdr.size());
+      return true;
+    }
+  return false;
+}
+
+// The n-th raised alert, whatever the selectors.
+bool SYS_pvg_alrt_get(uint32_t n, uint8_t, int32_t, void* out) {
+  bracketed();
+  if (!out || n >= st().alerts.size()) return false;
+  memcpy(out, st().alerts[n].hdr.data(), st().alerts[n].hdr.size());
+  return true;
+}
+
+bool SYS_pvg_alrt_ack(uint8_t, uint16_t id, uint8_t) {
+  bracketed();
+  for (const alert& a : st().alerts)
+    if (a.id() == id) return true;
+  return false;
+}
+
+void SYS_pvg_alrt_viewed(uint16_t) { bracketed(); }
 
 uint16_t SYS_pvg_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t mask) {
   bracketed();

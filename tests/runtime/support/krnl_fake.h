@@ -6,11 +6,13 @@
 // flash regions, registers, keys, the palette, and the drawing calls with each window's pixels.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "iohub_pkt_intf.h"
+#include "tsk_types.h"
 #include "utl_rpt.h"
 
 namespace kf {
@@ -56,6 +58,11 @@ void inject_send(uint32_t r, int n = 1);
 // length as the reply's size, cut to the caller's room) and the result, and queue nothing.
 void reply_set(uint32_t id, const bytes& data, int32_t result);
 size_t queued(uint32_t id);
+// A stand-in of task id that answers requests with reply (mode TSK_MODE_RQST): it gets the
+// request's bytes and the reply descriptor, fills the reply and returns the kernel's result of the
+// send. Requests to a task without one are queued as before; a null function removes it.
+using replier = std::function<uint32_t(const bytes& rqst, tsk_reply_type* reply)>;
+void set_replier(uint32_t id, replier fn);
 bytes queue_at(uint32_t id, size_t i);
 void push_msg(uint32_t id, const bytes& m, bool front = false);
 

@@ -1,0 +1,47 @@
+// The COM radios of the integrated units (I/O process C): status, tuning and volume levels with
+// the rule that keeps the two volumes apart on one frequency; the audio panels' state packets;
+// and the helpers that talk to I/O process D (label commands and per-port configuration status).
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+  IOP_COM1_DATA = 538, IOP_COM2_DATA = 546,
+  IOP_COM1_TUNE_FREQ = 539, IOP_COM2_TUNE_FREQ = 547,
+  IOP_COM1_VOL_TX = 541, IOP_COM2_VOL_TX = 549,
+  IOP_HUX1_STATE = 552, IOP_HUX2_STATE = 557,
+  IOP_COM_DATA_SIZE = 8,
+  IOP_HUX_STATE_SIZE = 4,
+  IOP_COM_FREQ_MIN = 118000, IOP_COM_FREQ_MAX = 136990,
+  IOP_WX_FREQ_MIN = 162400, IOP_WX_FREQ_MAX = 162550,
+  IOP_COM_VOL_MAX = 63,
+  IOP_COM_VOL_SEP = 6,
+  REG_COM1_VOL = 2010, REG_COM2_VOL = 2011,
+  REG_COM1_ACTV = 3032, REG_COM2_ACTV = 3033,
+  IOP_LBL_CMD_PKT0 = 210, IOP_LBL_CMD_PKT1 = 223,
+  IOP_MSG_LBL_CMD = 0x8009,
+  IOP_LBL_CMD_MSG_SIZE = 22,
+};
+
+extern "C" {
+bool IOP_get_com_data(uint32_t radio, void* buf);
+bool IOP_get_com_freq(uint32_t radio, uint32_t* khz);
+bool IOP_set_com_freq(uint32_t radio, uint32_t khz);
+void iohub_com_send_lvl(uint32_t radio, uint8_t level);
+bool IOP_set_com_vol(uint32_t radio, uint8_t level);
+void iohub_com_apply_lvl(uint32_t radio);
+void iohub_com_apply_lvls(void);
+bool iohub_com_sep_lvls(void);
+
+bool iop_hux_sts_get(uint32_t pkt, uint8_t* buf);
+uint8_t iop_hux_sts_get_byte0(uint32_t pkt);
+uint8_t iop_hux_sts_get_flags(uint32_t pkt);
+bool iop_hux_sts_com_ok(uint32_t pkt);
+bool iop_hux_sts_nav_ok(uint32_t pkt);
+uint32_t iop_hux_sts_slct_pkt(void);
+// The state packet that this display's clients use (552 until selected).
+uint32_t iop_hux_sts_pkt(void);
+
+uint32_t iop_send_lbl_cmd(uint32_t side, const uint8_t* cmd);
+uint32_t iop_send_lbl_cmd_sim(const uint8_t* cmd, uint32_t side);
+bool iohub_d_get_cnfg_sts(uint32_t unit, uint32_t code, uint32_t index, uint8_t* out);
+}
