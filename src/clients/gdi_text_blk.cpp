@@ -78,7 +78,7 @@ extern "C" int32_t gdi_layout_text_blk(const char* text, const uint8_t* font, ui
   int32_t breaks = 0;
   for (const char* p = out; *p; ++p) breaks += *p == '\n';
   // What the box can still take of the text: compared with what a move back or a hyphen costs.
-  int32_t h = box_w * max_lines - breaks * (m.of("\n") + m.d) - m.of(out);
+  int64_t h = int64_t{box_w} * max_lines - int64_t{breaks} * (m.of("\n") + m.d) - m.of(out);
 
   char* s = out;
   for (int32_t k = 1;; ++k) {
