@@ -254,4 +254,39 @@ TEST_F(Confirm, OpenersQueueTheirSetUpMessageFirst) {
   EXPECT_EQ(q[0][9], 2);
 }
 
+// The page below has a chapter, the top page not: move -2 closes the top page only, -1 both.
+uint8_t below_has_chapter(cdp_page_hndlr h) { return h == app::H(1) ? 0 : 255; }
+
+TEST_F(Confirm, DirectToMovesByDisplayAndSystemMode) {
+  cdp_main_set_chptr_fn(below_has_chapter);
+  const struct {
+    const char* what;
+    uint8_t mode, state;
+    uint32_t lru;
+    size_t closes;
+  } cases[] = {
+      {"multi-function display, mode 1, state 0: -2", 1, 0, 0x100, 1},
+      {"flight display, mode 1: -1", 1, 0, 0x01, 2},
+      {"multi-function display, state 1: -1", 1, 1, 0x100, 2},
+      {"flight display in mode 8: -2", 8, 0, 0x01, 1},
+      {"flight display in mode 2: -2", 2, 1, 0x20, 1},
+  };
+  for (const auto& c : cases) {
+    drain();
+    kf::var_set(28, &c.mode, 1);
+    kf::var_set(33, &c.state, 1);
+    kf::var_set(35, &c.lru, 4);
+    cdp_pg_direct_to_open(ctx, 0x3FFFF, 255, 255);
+    size_t closes = 0;
+    bool setup = false;
+    for (const auto& m : queue()) {
+      closes += op(m) == CDP_OP_CLOSE;
+      setup |= op(m) == CDP_OP_DIRECT_TO && m[8] == 255 && m[9] == 255;
+    }
+    EXPECT_EQ(closes, c.closes) << c.what;
+    EXPECT_TRUE(setup) << c.what;
+  }
+  cdp_main_set_chptr_fn(nullptr);
+}
+
 }  // namespace
