@@ -98,10 +98,8 @@ void wrap_box(cdp_ctx* ctx, const cdp_fld_txt_desc* d, const void* pos, const ch
   w->text = static_cast<char*>(cdp_mem_alloc(ctx, static_cast<uint32_t>(len + 2 * (fit > 1 ? fit - 1 : 0) + 1)));
   w->text[0] = 0;
   w->lines = fit > 0 && len > 0 ? gdi_layout_text_blk(text, font, metrics, w->box_w > 0 ? w->box_w : 1, fit, w->text) : 0;
-  if (w->lines < 0) {
-    w->lines = 0;
-    w->text[0] = 0;
-  }
+  // A text that needs more lines than fit comes back cut after the last line that fits.
+  if (w->lines < 0) w->lines = w->text[0] ? fit : 0;
   const int32_t n = w->lines > 0 ? w->lines : 1;
   w->block_h = n * w->line_h + (n - 1) * gap;
   const int32_t x = cdp_fld_pos_x(pos), y = cdp_fld_pos_y(pos);

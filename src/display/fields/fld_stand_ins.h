@@ -1,7 +1,9 @@
-// Stand-ins for the display palette, the unit conversion and the text layout that the fields use
-// and that are not built yet, each with its owner's contract in its least form.
+// Stand-ins for the display palette, the unit conversion that the fields use and that are not built
+// yet, each with its owner's contract in its least form.
 #pragma once
 #include <cstdint>
+
+#include "gdi_text_blk.h"
 
 // A value with its quantity type, handed to the unit conversion as one 8-byte value.
 struct cdp_cnvt_val {
@@ -24,11 +26,4 @@ float cdp_cnvt_from_dspl(cdp_cnvt_val v);
 const char* cdp_cnvt_get_unit_sym(uint16_t fmt, const float* value);
 // True for quantity kinds 0, 5, 6, 8, 15, 17 and 18.
 bool cdp_cnvt_kind_may_be_neg(uint32_t type_word);
-
-// ---- text layout ----
-// Word-wraps text into at most `lines` lines of box_w pixels in the font, breaks written as '\n'
-// into out (text length + 2 per extra line + 1 bytes); the lines used, or -1 for bad arguments.
-// Lines beyond the limit are dropped.
-int32_t gdi_layout_text_blk(const char* text, const uint8_t* font, uint32_t metrics, int32_t box_w, int32_t lines,
-                            char* out);
 }

@@ -230,7 +230,9 @@ file_h* file_of(int32_t h) {
   return it == st().files.end() ? nullptr : &it->second;
 }
 
-void log_gdi(const char* name, std::vector<int64_t> args = {}) { st().gdi.push_back({name, std::move(args)}); }
+void log_gdi(const char* name, std::vector<int64_t> args = {}, std::vector<float> f = {}) {
+  st().gdi.push_back({name, std::move(args), std::move(f)});
+}
 
 window* cur_window() {
   state& s = st();
@@ -1245,7 +1247,7 @@ int32_t gdi_pvg_disable_client_state(int32_t a) { log_gdi("disable_client_state"
 int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) { log_gdi("draw_arrays", {k, f, c}); return 0; }
 int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
 int32_t gdi_pvg_enable_client_state(int32_t a) { log_gdi("enable_client_state", {a}); return 0; }
-int32_t gdi_pvg_line_width(float) { log_gdi("line_width"); return 0; }
+int32_t gdi_pvg_line_width(float w) { log_gdi("line_width", {}, {w}); return 0; }
 int32_t gdi_pvg_matrix_mode(int32_t m) { log_gdi("matrix_mode", {m}); return 0; }
 int32_t gdi_pvg_ortho(const gdi_proj_rec* r) {
   // The bounds in the block's order (top, far, left, near, right, bottom), as whole numbers.
@@ -1255,12 +1257,19 @@ int32_t gdi_pvg_ortho(const gdi_proj_rec* r) {
 }
 int32_t gdi_pvg_push_attrib(uint32_t m) { log_gdi("push_attrib", {m}); return 0; }
 int32_t gdi_pvg_rotatef(float, float, float, float) { log_gdi("rotatef"); return 0; }
-int32_t gdi_pvg_tex_coord2f(float, float) { log_gdi("tex_coord2f"); return 0; }
-int32_t gdi_pvg_tex_coord_pointer(const gdi_array_rec* r) { log_gdi("tex_coord_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_tex_coord2f(float u, float v) { log_gdi("tex_coord2f", {}, {u, v}); return 0; }
+// Array pointers: components, count, type, stride and the data's address.
+int32_t gdi_pvg_tex_coord_pointer(const gdi_array_rec* r) {
+  log_gdi("tex_coord_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
+  return 0;
+}
 int32_t gdi_pvg_tex_envf(int32_t t, int32_t n, float) { log_gdi("tex_envf", {t, n}); return 0; }
 int32_t gdi_pvg_translatef(float, float, float) { log_gdi("translatef"); return 0; }
-int32_t gdi_pvg_vertex3f(float, float, float) { log_gdi("vertex3f"); return 0; }
-int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) { log_gdi("vertex_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_vertex3f(float x, float y, float z) { log_gdi("vertex3f", {}, {x, y, z}); return 0; }
+int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) {
+  log_gdi("vertex_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
+  return 0;
+}
 int32_t gdi_pvg_viewport(int32_t x, int32_t y, int32_t w, int32_t h) { log_gdi("viewport", {x, y, w, h}); return 0; }
 int32_t gdi_pvg_gen_textures(int32_t n, int32_t* ids) {
   log_gdi("gen_textures", {n});

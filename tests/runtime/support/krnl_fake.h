@@ -180,6 +180,7 @@ int32_t color_index(uint8_t r, uint8_t g, uint8_t b);
 struct gdi_call {
   std::string name;
   std::vector<int64_t> args;
+  std::vector<float> f;   // the float arguments (vertices, texture coordinates, line widths)
 };
 const std::vector<gdi_call>& gdi_calls();
 void clear_gdi_calls();

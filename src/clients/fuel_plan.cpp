@@ -1,0 +1,122 @@
+// Fuel planning: endurance and range on the fuel remaining, the fuel on board at start as the
+// pilot sets or steps it, and the totaliser's reset; single precision as the pages show them.
+#include "fuel_plan.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "iop_arfrm_cnfg.h"
+#include "reg_pvg.h"
+#include "sys_usr_ftr.h"
+#include "utl_val_rdr.h"
+
+// Services of the engine-data, position and unit-conversion clients that this module reads.
+struct cdp_cnvt_val {
+  float value;
+  uint32_t type;
+};
+extern "C" {
+bool iop_eis_get_ttl_fflow(float* out);
+float iop_eis_get_fuel_rmng(void);
+bool pvt_intf_get_gs(float* out);
+float cdp_cnvt_from_dspl(cdp_cnvt_val v);
+}
+
+namespace {
+
+constexpr float INVALID = 9.9e24f;
+constexpr float MAX_FUEL = 3785.4119f;          // 1000 US gallons
+constexpr float MIN_FLOW = 0.00010515033f;      // 0.1 US gallon per hour, litres per second
+constexpr float MAX_RANGE = 37039780.0f;        // 20000 NM
+constexpr uint32_t FUEL_QTY_TYPE = 0x1012;      // fuel quantity in the configured unit
+constexpr uint8_t UNIT_POUNDS = 24;
+
+float read_float(uint32_t tag) {
+  float v = INVALID;
+  const float dflt = INVALID;
+  if (REG_read_or_dflt(tag, &v, 4, &dflt) < 0 && v != dflt) v = INVALID;
+  return v;
+}
+
+void write_float(uint32_t tag, float v) { REG_write(tag, &v, 4); }
+
+// The tanks' capacity: the sum of items 6044..6046 of the airframe configuration.
+float capacity() {
+  if (!iop_arfrm_cnfg) iop_arfrm_cnfg_load_cache();
+  float sum = 0.0f;
+  for (uint32_t tag = FUEL_ITEM_TANK_FIRST; tag < FUEL_ITEM_TANK_FIRST + 3; ++tag) {
+    uint32_t width = 0;
+    const uint8_t* p = sys_arfrm_cnfg_field(tag, &width);
+    float v = 0.0f;
+    if (p && width == 4) memcpy(&v, p, 4);
+    sum += v;
+  }
+  return sum;
+}
+
+float step_litres() {
+  uint8_t unit = 0;
+  const float step = sys_usr_ftr_get(FUEL_FTR_UNIT, &unit) == 0 && unit == UNIT_POUNDS ? 10.0f : 1.0f;
+  return cdp_cnvt_from_dspl({step, FUEL_QTY_TYPE});
+}
+
+}  // namespace
+
+extern "C" int32_t fuel_calc_endurance(void) {
+  float flow = 0.0f;
+  const bool valid = iop_eis_get_ttl_fflow(&flow);
+  const float fuel = iop_eis_get_fuel_rmng();
+  if (!valid || !(fuel < MAX_FUEL) || !(flow > MIN_FLOW)) return INT_MAX;
+  return static_cast<int32_t>(fuel / flow);
+}
+
+extern "C" float fuel_calc_range(void) {
+  const int32_t e = fuel_calc_endurance();
+  float gs = 0.0f;
+  if (!pvt_intf_get_gs(&gs) || e == INT_MAX || !std::isfinite(gs)) return INVALID;
+  const float r = gs * static_cast<float>(e);
+  return r > MAX_RANGE ? INVALID : r;
+}
+
+extern "C" float fuel_get_cnfg_rate(void) {
+  const float v = read_float(FUEL_TAG_CNFG_RATE);
+  return v == INVALID ? v : v / 3600.0f;
+}
+
+extern "C" float fuel_get_on_board(void) { return read_float(FUEL_TAG_ON_BOARD); }
+extern "C" float fuel_get_rmng(void) { return iop_eis_get_fuel_rmng(); }
+extern "C" float iop_eis_get_fuel_used_fwd(void) { return iop_eis_get_fuel_used(); }
+
+extern "C" void fuel_rst_used(void) {
+  for (uint32_t tag = FUEL_TAG_USED; tag <= FUEL_TAG_USED_LAST; ++tag) write_float(tag, 0.0f);
+  const uint8_t one = 1;
+  REG_write(FUEL_TAG_RESET, &one, 1);
+}
+
+extern "C" void fuel_set_on_board(float q) {
+  const float c = capacity();
+  if (q > c) q = c;
+  if (q < 0.0f) q = 0.0f;
+  write_float(FUEL_TAG_ON_BOARD, q);
+}
+
+extern "C" void fuel_rst_and_set_on_board(float q) {
+  fuel_rst_used();
+  write_float(FUEL_TAG_ON_BOARD, q);
+}
+
+extern "C" void fuel_on_board_inc(void) {
+  const float c = capacity();
+  float q = iop_eis_get_fuel_rmng() + step_litres();
+  if (q > c) q = c;
+  fuel_set_on_board(q);
+}
+
+extern "C" void fuel_on_board_dec(void) {
+  float q = iop_eis_get_fuel_rmng() - step_litres();
+  if (q < 0.0f) q = 0.0f;
+  fuel_set_on_board(q);
+}
+
+extern "C" void fuel_set_full(void) { fuel_set_on_board(capacity()); }

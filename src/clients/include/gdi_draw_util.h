@@ -1,0 +1,71 @@
+// Drawing helpers over the drawing interface shared by the display fields and pages: table
+// interpolation, the texture font for a text height, anchored and boxed texture-font text, the
+// failure cross, textured rectangles and rings.
+#pragma once
+#include <cstdint>
+
+// Interpolation row: y at x; the exponent shapes the segment that ends at this row.
+struct utl_interp_row {
+  float x, y, e;
+};
+static_assert(sizeof(utl_interp_row) == 12);
+
+// Where and how a text is drawn: its anchor, the texture-font selection word (low 30 bits the
+// font), the text height, the colours, the anchor's fractions of the text's width and height,
+// and a fixed box width (0: the text's own width).
+struct gdi_text_plc {
+  float x, y;
+  uint32_t sel;
+  float height;
+  uint32_t bg, fg;
+  float fx, fy;
+  float box_w;
+};
+static_assert(sizeof(gdi_text_plc) == 36);
+
+// The text's drawing position and its box.
+struct gdi_text_lay {
+  float x, y;
+  float box_x, box_y, box_w, box_h;
+};
+
+enum : int32_t {
+  GDI_CAP_TEX_2D = 34,
+  GDI_CAP_BLEND = 35,
+  GDI_CAP_LINE_SMOOTH = 38,
+  GDI_BLEND_SRC_ALPHA = 4,
+  GDI_BLEND_ONE_MINUS_SRC_ALPHA = 5,
+  GDI_PRIM_POINTS = 44,
+  GDI_PRIM_LINES = 45,
+  GDI_PRIM_LINE_LOOP = 46,
+  GDI_PRIM_LINE_STRIP = 47,
+  GDI_PRIM_TRIANGLES = 48,
+  GDI_PRIM_TRIANGLE_STRIP = 49,
+  GDI_PRIM_TRIANGLE_FAN = 50,
+  GDI_PRIM_QUADS = 51,
+  GDI_PRIM_QUAD_STRIP = 52,
+  GDI_RING_SEGMENTS = 240,
+};
+
+extern "C" {
+// y at x from rows ordered by x (ascending or descending); the ends hold beyond the table.
+float utl_interp_tbl(float x, const utl_interp_row* rows, uint32_t count);
+// Texture font for a text height: above 20 gives 6, 16 5, 14 4, 12.5 3, 10 2, 8 1, 0 0; else 5.
+uint32_t gdi_get_fnt_for_hght(float height);
+
+// Failure cross: both diagonals 3 pixels wide in opaque red, the rectangle filled translucently.
+void gdi_draw_outlined_rect(float x1, float y1, float x2, float y2);
+void gdi_draw_outlined_rect_at(float x, float y, float w, float h, float fx, float fy);
+// Texture entry `texture` of the display manager's store repeated once per 16 pixels.
+void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2, float y2);
+// Filled ring as one triangle strip of 240 segments of 1.5 degrees from 0.75 degrees.
+void gdi_draw_ring(float outer, float inner, float cx, float cy);
+
+void gdi_text_place(const char* text, const gdi_text_plc* plc, gdi_text_lay* lay, bool snap);
+void gdi_draw_text_anchored(const gdi_text_plc* plc, const char* text, bool snap);
+void gdi_draw_text(const gdi_text_plc* plc, const char* text);
+void gdi_draw_text_pxl(const gdi_text_plc* plc, const char* text);
+void gdi_draw_text_in_box_cmn(bool snap, const gdi_text_plc* plc, const char* text, gdi_text_lay* lay);
+void gdi_draw_text_in_box(const gdi_text_plc* plc, const char* text, gdi_text_lay* lay);
+void gdi_draw_text_in_box_pxl(const gdi_text_plc* plc, const char* text, gdi_text_lay* lay);
+}

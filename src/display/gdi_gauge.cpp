@@ -1,0 +1,379 @@
+// Gauges and markers of the display fields: every member enables blending, sets its colours,
+// emits its primitive and disables what it enabled in reverse order; none touches the matrices.
+#include "gdi_gauge.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "cdp_mngr_intf.h"
+#include "gdi_draw_util.h"
+#include "gdi_usr.h"
+#include "mth.h"
+
+namespace {
+
+constexpr float DEG = 0.017453292519943334f;
+constexpr float ARC_STEP_DEG = 7.5f;
+constexpr float SECTOR_MIN_BAND = 1.5f;
+constexpr float INVALID = 9.9e24f;
+constexpr uint32_t BEVEL_OUTER = 0xFF808080u, BEVEL_INNER_LOW = 0xFF404040u, BEVEL_INNER_HIGH = 0xFFC0C0C0u;
+constexpr int32_t TEX_ENV = 59, TEX_ENV_MODE = 57, TEX_MODULATE = 54;
+constexpr int32_t ARR_VERTEX = 11, ARR_TEX_COORD = 13, TYPE_FLOAT = 18;
+constexpr uint32_t OVERLAY_TEX_A = 50, OVERLAY_TEX_B = 51;
+constexpr int32_t MAX_STEPS = 4096;   // bounds an arc's loop whatever its angles
+
+struct cv {
+  float x, y;
+  uint32_t c;
+};
+struct pt {
+  float x, y;
+};
+
+void blend_on() {
+  gdi_usr_enable(GDI_CAP_BLEND);
+  gdi_usr_blend_func(GDI_BLEND_SRC_ALPHA, GDI_BLEND_ONE_MINUS_SRC_ALPHA);
+}
+
+// The shade of a marker: each colour byte halved, the alpha kept.
+uint32_t half_shade(uint32_t c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
+// The fan marker's shade: each colour byte times 0.9, truncated.
+uint32_t fan_shade(uint32_t c) {
+  uint32_t r = c & 0xFF000000u;
+  for (int s = 0; s < 24; s += 8) r |= static_cast<uint32_t>(static_cast<float>((c >> s) & 0xFF) * 0.9f) << s;
+  return r;
+}
+
+void emit(int32_t kind, const cv* v, int32_t n) {
+  gdi_usr_begin(kind);
+  for (int32_t i = 0; i < n; ++i) {
+    gdi_usr_color_u32(v[i].c);
+    gdi_usr_vertex3f(v[i].x, v[i].y, 0.0f);
+  }
+  gdi_usr_end();
+}
+
+// A smoothed line loop of width 1 through the points.
+void outline_loop(const pt* p, int32_t n, uint32_t colour) {
+  gdi_usr_enable(GDI_CAP_LINE_SMOOTH);
+  gdi_usr_line_width(1.0f);
+  gdi_usr_color_u32(colour);
+  gdi_usr_begin(GDI_PRIM_LINE_LOOP);
+  for (int32_t i = 0; i < n; ++i) gdi_usr_vertex3f(p[i].x, p[i].y, 0.0f);
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_LINE_SMOOTH);
+}
+
+// The filled shape, then its outline, blended.
+void shape(int32_t kind, const cv* v, int32_t nv, const pt* o, int32_t no, uint32_t outline) {
+  blend_on();
+  emit(kind, v, nv);
+  outline_loop(o, no, outline);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+bool along_x(int32_t kind) { return kind == 2 || kind == 3; }
+float sign_of(int32_t kind) { return kind == 0 || kind == 3 ? -1.0f : 1.0f; }
+
+uint32_t tex_id(uint32_t texture, bool* ok) {
+  const uint8_t* t = cdp_mngr_intf_get_tex(texture);
+  uint32_t id = 0;
+  *ok = t != nullptr;
+  if (t) memcpy(&id, t, 4);
+  return id;
+}
+
+void tex_on(uint32_t id) {
+  gdi_usr_enable(GDI_CAP_TEX_2D);
+  gdi_usr_bind_texture(GDI_CAP_TEX_2D, id);
+  gdi_usr_tex_envf(TEX_ENV, TEX_ENV_MODE, TEX_MODULATE);
+}
+
+// Angles from start while below end by step, then the end: calls f(angle in radians, k).
+template <typename F>
+int32_t walk_arc(float start, float end, float step, F f) {
+  int32_t k = 0;
+  for (; k < MAX_STEPS; ++k) {
+    const float a = start + step * static_cast<float>(k);
+    if (!(a < end)) break;
+    if (!f(a * DEG, k)) return k;
+  }
+  if (f(end * DEG, k)) ++k;
+  return k;
+}
+
+}  // namespace
+
+extern "C" float utl_round_hyst(float value, float previous, float percent, float step) {
+  const float lo = mth_floor_mult_s(value, step), hi = mth_ceil_mult_s(value, step);
+  if (percent > 100.0f) percent = 100.0f;
+  const float m = (step + step * percent / 100.0f) / 2.0f;
+  if (value < previous) return value >= hi - m ? hi : lo;
+  return value > lo + m ? hi : lo;
+}
+
+extern "C" int32_t gdi_bld_arc_strip(float cx, float cy, float r, float w, float start, float end, float step,
+                                     float* vtx, float* tex, int32_t max_vtx) {
+  if (!vtx || !(step > 0.0f)) return 0;
+  const int32_t pairs = walk_arc(start, end, step, [&](float a, int32_t k) {
+    if (2 * k + 2 > max_vtx) return false;
+    const float c = cosf(a), s = sinf(a);
+    float* v = vtx + 6 * k;
+    v[0] = cx + r * c, v[1] = cy + r * s, v[2] = 0.0f;
+    v[3] = cx + (r + w) * c, v[4] = cy + (r + w) * s, v[5] = 0.0f;
+    if (tex) {
+      float* t = tex + 4 * k;
+      t[0] = static_cast<float>(k), t[1] = 0.0f, t[2] = static_cast<float>(k), t[3] = 1.0f;
+    }
+    return true;
+  });
+  return 2 * pairs;
+}
+
+extern "C" int32_t gdi_bld_arc_pts_b(float cx, float cy, float r, float start, float end, float step, float* pts,
+                                     int32_t max_pts) {
+  if (!pts || !(step > 0.0f)) return 0;
+  for (float v : {cx, cy, r, start, end})
+    if (v == INVALID) return 0;
+  return walk_arc(start, end, step, [&](float a, int32_t k) {
+    if (k + 1 > max_pts) return false;
+    pts[2 * k] = cx + r * cosf(a);
+    pts[2 * k + 1] = cy + r * sinf(a);
+    return true;
+  });
+}
+
+extern "C" int32_t gdi_bld_arc_pts(float cx, float cy, float r, float start, float end, float* pts, int32_t max_pts) {
+  return gdi_bld_arc_pts_b(cx, cy, r, start, end, ARC_STEP_DEG, pts, max_pts);
+}
+
+extern "C" void gdi_draw_line(float x1, float y1, float x2, float y2, float width, uint32_t colour) {
+  blend_on();
+  gdi_usr_color_u32(colour);
+  gdi_usr_line_width(width);
+  gdi_usr_begin(GDI_PRIM_LINES);
+  gdi_usr_vertex3f(x1, y1, 0.0f);
+  gdi_usr_vertex3f(x2, y2, 0.0f);
+  gdi_usr_end();
+  if (width != 1.0f) gdi_usr_line_width(1.0f);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_line3(float x1, float y1, float x2, float y2, uint32_t colour) {
+  gdi_draw_line(x1, y1, x2, y2, 3.0f, colour);
+}
+
+extern "C" void gdi_draw_polyline(const float* pts, int32_t n, float width, uint32_t colour) {
+  if (!pts || n < 1) return;
+  blend_on();
+  gdi_usr_enable(GDI_CAP_LINE_SMOOTH);
+  gdi_usr_color_u32(colour);
+  gdi_usr_line_width(width);
+  gdi_usr_begin(GDI_PRIM_LINE_STRIP);
+  for (int32_t i = 0; i < n; ++i) gdi_usr_vertex3f(pts[2 * i], pts[2 * i + 1], 0.0f);
+  gdi_usr_end();
+  if (width != 1.0f) gdi_usr_line_width(1.0f);
+  gdi_usr_disable(GDI_CAP_LINE_SMOOTH);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_rect_outline(float x, float y, float w, float h, float width, uint32_t colour) {
+  blend_on();
+  gdi_usr_color_u32(colour);
+  gdi_usr_line_width(width);
+  gdi_usr_begin(GDI_PRIM_LINE_LOOP);
+  gdi_usr_vertex3f(x - 0.5f, y, 0.0f);
+  gdi_usr_vertex3f(x + w, y, 0.0f);
+  gdi_usr_vertex3f(x + w, y + h, 0.0f);
+  gdi_usr_vertex3f(x - 0.5f, y + h, 0.0f);
+  gdi_usr_end();
+  if (width != 1.0f) gdi_usr_line_width(1.0f);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_bevel(float x, float y, float w, float h, float e) {
+  const uint32_t O = BEVEL_OUTER, L = BEVEL_INNER_LOW, H = BEVEL_INNER_HIGH;
+  const cv sides[16] = {
+      {x, y, O},         {x, y + h, O},         {x + e, y + h - e, L},     {x + e, y + e, L},
+      {x, y, O},         {x + w, y, O},         {x + w - e, y + e, L},     {x + e, y + e, L},
+      {x + w, y, O},     {x + w, y + h, O},     {x + w - e, y + h - e, H}, {x + w - e, y + e, H},
+      {x, y + h, O},     {x + w, y + h, O},     {x + w - e, y + h - e, H}, {x + e, y + h - e, H},
+  };
+  blend_on();
+  emit(GDI_PRIM_QUADS, sides, 16);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_sector(float cx, float cy, float r1, float r2, float start, float end, uint32_t colour,
+                                uint32_t outline) {
+  float inner[2 * (MAX_STEPS + 1)], outer[2 * (MAX_STEPS + 1)];
+  const int32_t n = gdi_bld_arc_pts(cx, cy, r1, start, end, inner, MAX_STEPS + 1);
+  if (gdi_bld_arc_pts(cx, cy, r2, start, end, outer, MAX_STEPS + 1) != n || n == 0) return;
+  blend_on();
+  if (fabsf(r2 - r1) > SECTOR_MIN_BAND) {
+    gdi_usr_color_u32(colour);
+    gdi_usr_begin(GDI_PRIM_QUAD_STRIP);
+    for (int32_t i = 0; i < n; ++i) {
+      gdi_usr_vertex3f(inner[2 * i], inner[2 * i + 1], 0.0f);
+      gdi_usr_vertex3f(outer[2 * i], outer[2 * i + 1], 0.0f);
+    }
+    gdi_usr_end();
+  }
+  gdi_usr_enable(GDI_CAP_LINE_SMOOTH);
+  gdi_usr_line_width(1.0f);
+  gdi_usr_color_u32(outline);
+  gdi_usr_begin(GDI_PRIM_LINE_LOOP);
+  for (int32_t i = 0; i < n; ++i) gdi_usr_vertex3f(outer[2 * i], outer[2 * i + 1], 0.0f);
+  for (int32_t i = n - 1; i >= 0; --i) gdi_usr_vertex3f(inner[2 * i], inner[2 * i + 1], 0.0f);
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_LINE_SMOOTH);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_diamond(float x, float y, float w, float h, uint32_t c, uint32_t outline) {
+  const uint32_t s = half_shade(c);
+  const cv v[6] = {{x, y, c},           {x - 0.5f * w, y, s}, {x, y - 0.5f * h, s},
+                   {x + 0.5f * w, y, s}, {x, y + 0.5f * h, s}, {x - 0.5f * w, y, s}};
+  const pt o[4] = {{x - 0.5f * w, y}, {x, y - 0.5f * h}, {x + 0.5f * w, y}, {x, y + 0.5f * h}};
+  shape(GDI_PRIM_TRIANGLE_FAN, v, 6, o, 4, outline);
+}
+
+extern "C" void gdi_draw_pointer(float x, float y, float w, float h, int32_t kind, uint32_t c, uint32_t outline) {
+  const uint32_t s = half_shade(c);
+  if (!along_x(kind)) {
+    const float H = sign_of(kind) * h;
+    const cv v[8] = {{x, y - H, c},
+                     {x - 0.5f * w, y - H, s},
+                     {x - 0.1f * w, y - 0.7f * H, s},
+                     {x - 0.1f * w, y, s},
+                     {x, y, c},
+                     {x + 0.1f * w, y, s},
+                     {x + 0.1f * w, y - 0.7f * H, s},
+                     {x + 0.5f * w, y - H, s}};
+    const pt o[7] = {{x, y},
+                     {x - 0.1f * w, y},
+                     {x - 0.1f * w, y - 0.7f * H},
+                     {x - 0.5f * w, y - H},
+                     {x + 0.5f * w, y - H},
+                     {x + 0.1f * w, y - 0.7f * H},
+                     {x + 0.1f * w, y}};
+    shape(GDI_PRIM_TRIANGLE_FAN, v, 8, o, 7, outline);
+    return;
+  }
+  const float W = sign_of(kind) * w;
+  const cv v[8] = {{x - W, y, c},
+                   {x - W, y - 0.5f * h, s},
+                   {x - 0.7f * W, y - 0.1f * h, s},
+                   {x, y - 0.1f * h, s},
+                   {x, y, c},
+                   {x, y + 0.1f * h, s},
+                   {x - 0.7f * W, y + 0.1f * h, s},
+                   {x - W, y + 0.5f * h, s}};
+  const pt o[7] = {{x, y},
+                   {x, y - 0.1f * h},
+                   {x - 0.7f * W, y - 0.1f * h},
+                   {x - W, y - 0.5f * h},
+                   {x - W, y + 0.5f * h},
+                   {x - 0.7f * W, y + 0.1f * h},
+                   {x, y + 0.1f * h}};
+  shape(GDI_PRIM_TRIANGLE_FAN, v, 8, o, 7, outline);
+}
+
+extern "C" void gdi_draw_needle(float x, float y, float w, float h, int32_t kind, uint32_t c, uint32_t outline) {
+  const uint32_t s = half_shade(c);
+  if (!along_x(kind)) {
+    const float H = sign_of(kind) * h;
+    const cv v[10] = {{x - 0.5f * w, y - 0.4f * H, s},  {x - 0.5f * w, y - H, s}, {x - 0.25f * w, y - 0.2f * H, c},
+                      {x - 0.25f * w, y - H, c},        {x, y, c},                {x, y - H, c},
+                      {x + 0.25f * w, y - 0.2f * H, c}, {x + 0.25f * w, y - H, c}, {x + 0.5f * w, y - 0.4f * H, s},
+                      {x + 0.5f * w, y - H, s}};
+    const pt o[5] = {{x, y}, {x - 0.5f * w, y - 0.4f * H}, {x - 0.5f * w, y - H}, {x + 0.5f * w, y - H},
+                     {x + 0.5f * w, y - 0.4f * H}};
+    shape(GDI_PRIM_QUAD_STRIP, v, 10, o, 5, outline);
+    return;
+  }
+  const float W = sign_of(kind) * w;
+  const cv v[10] = {{x + 0.4f * W, y + 0.5f * h, s},  {x + W, y + 0.5f * h, s},  {x + 0.2f * W, y + 0.25f * h, c},
+                    {x + W, y + 0.25f * h, c},        {x, y, c},                 {x + W, y, c},
+                    {x + 0.2f * W, y - 0.25f * h, c}, {x + W, y - 0.25f * h, c}, {x + 0.4f * W, y - 0.5f * h, s},
+                    {x + W, y - 0.5f * h, s}};
+  const pt o[5] = {{x, y}, {x + 0.4f * W, y + 0.5f * h}, {x + W, y + 0.5f * h}, {x + W, y - 0.5f * h},
+                   {x + 0.4f * W, y - 0.5f * h}};
+  shape(GDI_PRIM_QUAD_STRIP, v, 10, o, 5, outline);
+}
+
+extern "C" void gdi_draw_fan_marker(float x, float y, float w, float h, int32_t kind, uint32_t c, uint32_t outline) {
+  const uint32_t s = fan_shade(c);
+  if (!along_x(kind)) {
+    const float H = sign_of(kind) * h;
+    const cv v[4] = {{x, y, c}, {x + 0.5f * w, y - H, s}, {x, y - H, c}, {x - 0.5f * w, y - H, s}};
+    const pt o[3] = {{x, y}, {x + 0.5f * w, y - H}, {x - 0.5f * w, y - H}};
+    shape(GDI_PRIM_TRIANGLE_FAN, v, 4, o, 3, outline);
+    return;
+  }
+  const float W = sign_of(kind) * w;
+  const cv v[4] = {{x, y, c}, {x + W, y - 0.5f * h, s}, {x + W, y, c}, {x + W, y + 0.5f * h, s}};
+  const pt o[3] = {{x, y}, {x + W, y - 0.5f * h}, {x + W, y + 0.5f * h}};
+  shape(GDI_PRIM_TRIANGLE_FAN, v, 4, o, 3, outline);
+}
+
+extern "C" void gdi_draw_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour) {
+  const uint32_t black = static_cast<uint32_t>(GDI_OPAQUE_BLACK);
+  switch (kind) {
+    case GDI_MARK_DIAMOND:
+      gdi_draw_diamond(x, y, w, h, colour, black);
+      break;
+    case GDI_MARK_NEEDLE:
+      gdi_draw_needle(x, y, w, h, 1, colour, black);
+      break;
+    case GDI_MARK_POINTER:
+      gdi_draw_pointer(x, y, w, h, 1, colour, black);
+      break;
+    default:
+      gdi_draw_fan_marker(x, y, w, h, 1, colour, black);
+      break;
+  }
+}
+
+extern "C" void gdi_draw_tex_box(float x, float y, float w, float h, uint32_t texture) {
+  bool ok;
+  const uint32_t id = tex_id(texture, &ok);
+  if (!ok) return;
+  blend_on();
+  tex_on(id);
+  gdi_usr_begin(GDI_PRIM_QUADS);
+  gdi_usr_tex_coord2f(0.0f, 0.0f);
+  gdi_usr_vertex3f(x, y, 0.0f);
+  gdi_usr_tex_coord2f(0.0f, 1.0f);
+  gdi_usr_vertex3f(x, y + h, 0.0f);
+  gdi_usr_tex_coord2f(1.0f, 1.0f);
+  gdi_usr_vertex3f(x + w, y + h, 0.0f);
+  gdi_usr_tex_coord2f(1.0f, 0.0f);
+  gdi_usr_vertex3f(x + w, y, 0.0f);
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_TEX_2D);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_tex_box2(float x, float y, float w, float h) {
+  gdi_draw_tex_box(x, y, w, h, OVERLAY_TEX_A);
+  gdi_draw_tex_box(x, y, w, h, OVERLAY_TEX_B);
+}
+
+extern "C" void gdi_draw_tex_arrays(const float* vtx, const float* tex, int32_t n, uint32_t texture) {
+  bool ok;
+  const uint32_t id = tex_id(texture, &ok);
+  if (!ok || !vtx || !tex || n < 1) return;
+  blend_on();
+  tex_on(id);
+  gdi_usr_enable_client_state(ARR_VERTEX);
+  gdi_usr_enable_client_state(ARR_TEX_COORD);
+  gdi_usr_vertex_pointer(3, TYPE_FLOAT, 12, n, vtx);
+  gdi_usr_tex_coord_pointer(2, TYPE_FLOAT, 8, n, tex);
+  gdi_usr_draw_arrays(GDI_PRIM_QUAD_STRIP, 0, n);
+  gdi_usr_disable_client_state(ARR_TEX_COORD);
+  gdi_usr_disable_client_state(ARR_VERTEX);
+  gdi_usr_disable(GDI_CAP_TEX_2D);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
