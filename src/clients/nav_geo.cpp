@@ -8,6 +8,7 @@
 
 #include "mth.h"
 #include "nav_intf.h"
+#include "nav_wpt_stand_ins.h"
 #include "utl_posn.h"
 
 namespace {
@@ -432,6 +433,54 @@ void NAV_lat_lon_ofst(const double* p, float dist, float crs, uint8_t ref, doubl
   float var = ref == 0 ? var_at(pf) : 0.0f;
   nav_lat_lon_ofst_core(pf, dist, crs, ref, var, of);
   to_dbl(of, out);
+}
+
+// The waypoint's position as floats.
+static void wpt_posn(uint32_t wpt, float* out) {
+  double p[2];
+  adb_wpt_get_posn(0, wpt, p);
+  to_flt(p, out);
+}
+
+// The variation that turns a course of the reference into a true one at the waypoint.
+static float wpt_var(uint32_t wpt, uint8_t ref) {
+  if (ref == 1) return 0.0f;
+  return ref == 0 ? adb_wpt_get_mag_var(wpt) : NAV_corr(ref);
+}
+
+void NAV_wpt_ofst(uint32_t wpt, float dist, float crs, double* out) {
+  float w[2], of[2];
+  wpt_posn(wpt, w);
+  nav_direct_hdg_ref(w, adb_wpt_get_mag_var(wpt), dist, crs, of);
+  to_dbl(of, out);
+}
+
+void nav_wpt_dst_crs(const double* p, uint32_t wpt, uint8_t ref, float* dist, float* crs) {
+  float pf[2], w[2];
+  to_flt(p, pf);
+  wpt_posn(wpt, w);
+  nav_gc_arr_crs(pf, w, wpt_var(wpt, ref), ref, dist, crs);
+}
+
+void nav_wpt_radial_dst(uint32_t wpt, const double* p, uint8_t ref, float* dist, float* brg) {
+  float pf[2], w[2], arr;
+  to_flt(p, pf);
+  wpt_posn(wpt, w);
+  nav_gc_arr_crs(pf, w, wpt_var(wpt, ref), ref, dist, &arr);
+  *brg = mth_wrap_pi_s(arr + PI_S);
+}
+
+bool nav_wpt_radial_int(uint32_t w1, float c1, uint32_t w2, float c2, double* out) {
+  float p[2], q[2], of[2];
+  wpt_posn(w1, p);
+  wpt_posn(w2, q);
+  if (NAV_hdg_ref() != 1) {
+    c1 += adb_wpt_get_mag_var(w1);
+    c2 += adb_wpt_get_mag_var(w2);
+  }
+  uint8_t r = nav_gc_crs_int(p, c1, q, c2, of);
+  if (r != 0) to_dbl(of, out);
+  return r == 2;
 }
 
 uint8_t NAV_calc_fd_posn(const double* centre, float radius, const double* start, float crs, double* out) {

@@ -351,3 +351,40 @@ TEST_F(NavGeo, SmallVectorHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+class NavGeoWpt : public NavTest {};
+
+TEST_F(NavGeoWpt, WaypointOperationsUseItsPositionAndVariation) {
+  // The present position as the waypoint, the user variation 0.1 as the heading reference.
+  uint8_t* pv = kf::pvt_build_region();
+  kf::put_u16(pv, PVT_OFS_FIX, PVT_THREE_D);
+  kf::put_f64(pv, PVT_OFS_LAT, 0.7);
+  kf::put_f64(pv, PVT_OFS_LON, -1.6);
+  uint8_t* d = kf::nav_build_region();
+  kf::put_u8(d, NAV_OFS_SETUP, 2);
+  kf::put_f32(d, NAV_OFS_USR_VAR, 0.1f);
+  const uint32_t PP = 0x3FFFD;
+  const double wpt[2] = {0.7, -1.6};
+  double out[2];
+  NAV_wpt_ofst(PP, 10000.0f, 0.2f, out);
+  float dist, crs;
+  NAV_geodesic(wpt, out, 1, &dist, &crs);
+  EXPECT_NEAR(dist, 10000, 5);
+  EXPECT_NEAR(crs, 0.3, 1e-3);
+  // From a point north of it: arriving southbound, and on its 0 radial.
+  const double north[2] = {0.7 + 5000.0 / 6363000, -1.6};
+  nav_wpt_dst_crs(north, PP, 1, &dist, &crs);
+  EXPECT_NEAR(dist, 5000, 5);
+  EXPECT_NEAR(std::fabs(crs), M_PI, 1e-3);
+  nav_wpt_dst_crs(north, PP, 2, &dist, &crs);
+  EXPECT_NEAR(crs, M_PI - 0.1, 1e-3);
+  float brg;
+  nav_wpt_radial_dst(PP, north, 1, &dist, &brg);
+  EXPECT_NEAR(brg, 0.0, 1e-3);
+  nav_wpt_radial_dst(PP, north, 2, &dist, &brg);
+  EXPECT_NEAR(brg, -0.1, 1e-3);
+}
+
+}  // namespace

@@ -20,6 +20,14 @@ extern "C" {
 // ---- public form (f64 positions) ----
 void NAV_geodesic(const double* p, const double* q, uint8_t hdg_ref, float* dist, float* crs);
 void NAV_lat_lon_ofst(const double* p, float dist, float crs, uint8_t hdg_ref, double* out);
+// From waypoint wpt the distance along a course magnetic per the current heading reference.
+void NAV_wpt_ofst(uint32_t wpt, float dist, float crs, double* out);
+// Distance and arrival course from p at the waypoint.
+void nav_wpt_dst_crs(const double* p, uint32_t wpt, uint8_t hdg_ref, float* dist, float* crs);
+// Distance and bearing from the waypoint to p.
+void nav_wpt_radial_dst(uint32_t wpt, const double* p, uint8_t hdg_ref, float* dist, float* brg);
+// Where the courses from the two waypoints meet; true only ahead on both.
+bool nav_wpt_radial_int(uint32_t w1, float c1, uint32_t w2, float c2, double* out);
 uint8_t NAV_calc_fd_posn(const double* centre, float radius, const double* start, float crs, double* out);
 void nav_gc_crs_dbl(const double* p, const double* q, float* dist, float* crs);
 bool nav_gc_crs_int_dbl(const double* p, float a, const double* q, float b, double* out);
