@@ -196,9 +196,9 @@ const mem_usr_share_desc nav_intf_desc = {"/shr_mem/nav_intf.shr", MEM_USR_SHARE
 namespace nav_rgn {
 
 const uint8_t* data() {
-  uintptr_t p = reinterpret_cast<uintptr_t>(g_nav_slot);
-  // An empty slot or an error code (0xFFFFFFC4 and up) is no mapping.
-  if (p == 0 || (p >= 0xFFFFFFC4u && p <= 0xFFFFFFFFu)) return nullptr;
+  intptr_t p = reinterpret_cast<intptr_t>(g_nav_slot);
+  // An empty slot or an error code (-60 to -1) is no mapping.
+  if (p == 0 || (p < 0 && p >= -60)) return nullptr;
   return static_cast<const uint8_t*>(g_nav_slot);
 }
 
