@@ -14,6 +14,8 @@ packages+=(iproute2 util-linux)
 packages+=(ethtool iputils-ping iputils-arping)
 # The host's sound and joystick (SDL2) and the makers of its aural-alert wave files.
 packages+=(libsdl2-dev sox espeak-ng)
+# The geodesy's oracles: GeodSolve for the tests, GeographicLib's geodesics for the benchmark.
+packages+=(geographiclib-tools libgeographiclib-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,7 +6,7 @@
 #include "iop_air_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_zok_intf.h"
-#include "pvt_intf_stand_ins.h"
+#include "pvt_intf.h"
 #include "sys_usr.h"
 #include "utl_rpt.h"
 

@@ -8,7 +8,7 @@
 
 #include "clients_fixture.h"
 #include "iop_zok_intf.h"
-#include "pvt_intf_stand_ins.h"
+#include "pvt_intf.h"
 #include "pvt_io_prj.h"
 
 class SnsrTest : public ClientsTest {
@@ -22,7 +22,7 @@ class SnsrTest : public ClientsTest {
   static void forget() {
     iop_zok_reset_mapping();
     pvt_io_prj_reset_mapping();
-    pvt_intf_stand_ins_reset_mapping();
+    pvt_intf_init();
   }
   void TearDown() override {
     forget();

@@ -221,4 +221,21 @@ uint8_t* iop_build_cnfg_mngr();
 // owner; the data pointer. A region keeps one owner mapping: making it again replaces it.
 uint8_t* iop_build_region(const char* path, uint32_t size);
 
+// ---- the navigation and position tasks' regions, made by owner mapping ----
+// Little-endian stores into a region's data.
+void put_u8(uint8_t* d, uint32_t at, uint8_t v);
+void put_u16(uint8_t* d, uint32_t at, uint16_t v);
+void put_u32(uint8_t* d, uint32_t at, uint32_t v);
+void put_f32(uint8_t* d, uint32_t at, float v);
+void put_f64(uint8_t* d, uint32_t at, double v);
+// The navigation task's region "/shr_mem/nav_intf.shr", made and published as the task leaves it
+// with nothing to navigate: updated now (no fast flag), its state usable (byte 676), no active
+// or replaced leg, no missed-approach leg, no waypoints, no legs. The data pointer.
+uint8_t* nav_build_region();
+// The navigation task's update: its time (u32 at 40) now unless given.
+void nav_stamp(int64_t at_ms = -1);
+// The position task's region "/shr_mem/pvt_intf.shr", made and published with no solution (fix
+// state 1) and its time stamp now and valid. The data pointer.
+uint8_t* pvt_build_region();
+
 }  // namespace kf
