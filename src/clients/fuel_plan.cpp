@@ -7,21 +7,13 @@
 #include <cstring>
 
 #include "iop_arfrm_cnfg.h"
+#include "cdp_cnvt.h"
+#include "iop_eis_intf.h"
+#include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr_ftr.h"
 #include "utl_val_rdr.h"
 
-// Services of the engine-data, position and unit-conversion clients that this module reads.
-struct cdp_cnvt_val {
-  float value;
-  uint32_t type;
-};
-extern "C" {
-bool iop_eis_get_ttl_fflow(float* out);
-float iop_eis_get_fuel_rmng(void);
-bool pvt_intf_get_gs(float* out);
-float cdp_cnvt_from_dspl(cdp_cnvt_val v);
-}
 
 namespace {
 

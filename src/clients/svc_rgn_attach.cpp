@@ -1,6 +1,7 @@
 // The service regions that the clients map read-only (navigation, user database, proximity,
 // terrain awareness): their descriptors, attach and forget-the-mapping stubs, and the freshness
-// rule of the navigation data.
+// rule of the navigation data. The terrain-awareness region's descriptor is its reader's
+// (prx_taws_intf.cpp).
 #include <cstdint>
 
 #include "nav_intf_rqst.h"
@@ -9,12 +10,10 @@
 
 void* nav_intf_data;
 void* udb_intf_data;
-static void* g_prx_taws;
 static void* g_prx;
 
 const mem_usr_share_desc nav_intf_desc = {NAV_INTF_PATH, MEM_USR_SHARE_READER, NAV_INTF_SIZE, 0, &nav_intf_data};
 const mem_usr_share_desc udb_intf_desc = {UDB_INTF_PATH, MEM_USR_SHARE_READER, UDB_INTF_SIZE, 0, &udb_intf_data};
-const mem_usr_share_desc prx_taws_intf_desc = {PRX_TAWS_INTF_PATH, MEM_USR_SHARE_READER, PRX_TAWS_INTF_SIZE, 0, &g_prx_taws};
 const mem_usr_share_desc prx_intf_desc = {PRX_INTF_PATH, MEM_USR_SHARE_READER, PRX_INTF_SIZE, 0, &g_prx};
 
 static void forget(const mem_usr_share_desc& d) { __atomic_store_n(d.slot, nullptr, __ATOMIC_RELEASE); }
@@ -23,7 +22,6 @@ extern "C" bool nav_intf_is_attached(void) { return mem_usr_share_attach(&nav_in
 extern "C" bool prx_taws_intf_is_attached(void) { return mem_usr_share_attach(&prx_taws_intf_desc); }
 extern "C" bool udb_intf_is_attached(void) { return mem_usr_share_attach(&udb_intf_desc); }
 extern "C" bool prx_intf_is_attached(void) { return mem_usr_share_attach(&prx_intf_desc); }
-extern "C" void prx_taws_intf_reset_mapping(void) { forget(prx_taws_intf_desc); }
 extern "C" void udb_intf_reset_mapping(void) { forget(udb_intf_desc); }
 extern "C" void prx_intf_reset_mapping(void) { forget(prx_intf_desc); }
 extern "C" void nav_intf_reset_mapping(void) { forget(nav_intf_desc); }

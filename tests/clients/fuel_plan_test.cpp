@@ -1,5 +1,5 @@
-// Fuel planning values on the kernel test double with stand-in engine-data and position
-// services, and the sun times against an independent almanac (python3-astral).
+// Fuel planning values on the kernel test double with stand-in engine-data services and the
+// position task's region, and the sun times against an independent almanac (python3-astral).
 #include "fuel_plan.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ class Fuel : public FakeKernelTest {
  protected:
   void SetUp() override {
     FakeKernelTest::SetUp();
-    fs::st() = fs::state{};
+    fs::reset();
     // Tanks of 100, 50 and 0 litres.
     kf::reg_set(6044, f32(100));
     kf::reg_set(6045, f32(50));
@@ -75,15 +75,19 @@ TEST_F(Fuel, EnduranceAndRangeAndTheirLimits) {
   }
   fs::st() = fs::state{};
   fs::st().gs = 0;
+  fs::publish();
   EXPECT_EQ(fuel_calc_range(), 0.0f);
   fs::st().gs_valid = false;
+  fs::publish();
   EXPECT_EQ(fuel_calc_range(), INVALID);
   fs::st() = fs::state{};
   fs::st().gs = INFINITY;
+  fs::publish();
   EXPECT_EQ(fuel_calc_range(), INVALID);
   // 100 l at 0.0001052 l/s is 950570 s; at 40 m/s that is beyond 20000 NM.
   fs::st().flow = 0.0001052f;
   fs::st().gs = 40;
+  fs::publish();
   EXPECT_EQ(fuel_calc_range(), INVALID);
 }
 
@@ -154,7 +158,7 @@ class SunTimes : public FakeKernelTest {
  protected:
   void SetUp() override {
     FakeKernelTest::SetUp();
-    fs::st() = fs::state{};
+    fs::reset();
   }
 };
 
@@ -178,6 +182,7 @@ TEST_F(SunTimes, PolarDayAndTheEquator) {
   geo_calc_sunrise_sunset(here, epoch_of(2026, 3, 1), &rise, &set);
   fs::st().posn[0] = 48 * M_PI / 180;
   fs::st().posn[1] = 11 * M_PI / 180;
+  fs::publish();
   geo_calc_sunrise_sunset(nullptr, epoch_of(2026, 3, 1), &r2, &s2);
   EXPECT_EQ(r2, rise);
   EXPECT_EQ(s2, set);

@@ -3,17 +3,35 @@
 
 #include <cstdint>
 
+#include "cdp_cnvt.h"
+#include "krnl_fake.h"
+#include "iop_eis_intf.h"
+#include "pvt_intf.h"
 #include "sys_usr_ftr.h"
-
-struct cdp_cnvt_val {
-  float value;
-  uint32_t type;
-};
 
 namespace fs {
 state& st() {
   static state s;
   return s;
+}
+
+static uint8_t* g_pvt;
+
+void reset() {
+  st() = state{};
+  pvt_intf_init();
+  g_pvt = kf::pvt_build_region();
+  publish();
+}
+
+void publish() {
+  const state& s = st();
+  kf::put_u16(g_pvt, PVT_OFS_FIX, s.gs_valid && s.posn_valid ? PVT_THREE_D : PVT_NO_SOLN);
+  kf::put_u8(g_pvt, PVT_OFS_GS_VALID, 1);
+  kf::put_f32(g_pvt, PVT_OFS_GS, s.gs);
+  kf::put_f64(g_pvt, PVT_OFS_LAT, s.posn[0]);
+  kf::put_f64(g_pvt, PVT_OFS_LON, s.posn[1]);
+  kf::put_u32(g_pvt, PVT_OFS_TIME, kf::ms());
 }
 }  // namespace fs
 
@@ -25,17 +43,6 @@ bool iop_eis_get_ttl_fflow(float* out) {
 }
 // Fuel on board at start minus fuel used.
 float iop_eis_get_fuel_rmng(void) { return fs::st().fuel_rmng; }
-// Ground speed; true with a fix.
-bool pvt_intf_get_gs(float* out) {
-  *out = fs::st().gs_valid ? fs::st().gs : 0.0f;
-  return fs::st().gs_valid;
-}
-// The present position, or the last stored one without a fix.
-bool pvt_intf_get_posn(uint8_t, double* out) {
-  out[0] = fs::st().posn[0];
-  out[1] = fs::st().posn[1];
-  return fs::st().posn_valid;
-}
 // Fuel quantities (0x12) in the configured unit (feature item 27: 24 pounds at the fuel's
 // density, 13 US gallons, else litres) to litres.
 float cdp_cnvt_from_dspl(cdp_cnvt_val v) {

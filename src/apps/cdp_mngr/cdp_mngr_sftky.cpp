@@ -17,6 +17,7 @@
 #include "iohub_cdu_unit_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "nav_intf_rqst.h"
 #include "reg_pvg.h"
 #include "res_bank.h"
 #include "sys_alrt_pvg.h"

@@ -46,7 +46,6 @@ extern "C" uint32_t IOP_get_hdg_select(void) {
   uint32_t v = 0;
   return read(TAG_HDG_SEL, &v) ? v : 0;
 }
-extern "C" uint32_t nav_intf_send_rqst(uint16_t, const void*) { return 0; }
 extern "C" uint8_t nav_get_mode(void) { return 0; }
 extern "C" bool cdp_skey_cur_hdg(uint8_t, uint32_t*) { return false; }
 extern "C" bool cdp_skey_baro_alt_ft(float*) { return false; }

@@ -1,7 +1,7 @@
 // Least stand-ins for client-library calls of the softkey bar's knob actions whose own modules
-// are not part of this library yet (the autopilot and pilot-selection interface, the navigation
-// request sender, the heading and altitude sources). Each keeps the name and meaning its
-// module gives it; the module replaces it when it lands.
+// are not part of this library yet (the autopilot and pilot-selection interface, the heading and
+// altitude sources). Each keeps the name and meaning its module gives it; the module replaces it
+// when it lands.
 #pragma once
 #include <cstdint>
 
@@ -20,8 +20,6 @@ uint32_t IOP_get_crs_select(void);
 void IOP_set_crs_select(uint32_t crs);
 // The selected heading (item 2017, 2^32 per circle); 0 when unreadable.
 uint32_t IOP_get_hdg_select(void);
-// Sends a navigation request; none is served here yet, so nothing goes out: 0.
-uint32_t nav_intf_send_rqst(uint16_t code, const void* payload);
 // The navigation mode byte; 0 (none) until the navigation client lands.
 uint8_t nav_get_mode(void);
 // The current heading of the given source in 2^32 per circle; false when unavailable (always,

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "pvt_intf.h"
+
 #define PVT_INTF_PATH "/shr_mem/pvt_intf.shr"
 enum : uint32_t {
-  PVT_INTF_SIZE = 1540,
   PVT_INTF_SMPHR = 44,
-  PVT_TSK = 40,
   PVT_RCVR_USERS = 3,
   PVT_RCVR_USER_OFST = 1300,   // 44-byte entries: byte status A, byte status B, u32 task id at +4
   PVT_RCVR_USER_SIZE = 44,
