@@ -4,7 +4,8 @@
 // - triangles per second on an instrument-like scene (many small triangles, lines, a few
 //   textured quads), against Mesa's software OpenGL drawing the same scene;
 // - the typical frame of a display page against Mesa drawing the same frame on one thread, with
-//   the share of one core the device takes for it at 60 Hz;
+//   the share of one core the device takes for it at 60 Hz (its thread's processor time, the
+//   least of several batches in each repetition; min and median of the repetitions);
 // - the fill with the span loop held to SSE2, next to the widest the processor has.
 // After the runs it prints each ratio next to the floor it should stay above on this machine.
 #include <benchmark/benchmark.h>
@@ -124,6 +125,8 @@ void BM_instrument_osmesa(benchmark::State& st) {
 BENCHMARK(BM_instrument_osmesa)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::vector<double> g_frame_share;   // the device's share of one core at 60 Hz, per repetition
+const int SHARE_BATCHES = 8, SHARE_FRAMES = 30;   // per repetition: the least of 8 batches of 30 frames
+const double SHARE_TARGET = 0.15;
 
 // The typical frame of a display page (the clear, a full-screen bilinear textured, blended quad
 // and 300 triangles), by the device and by Mesa on one thread (LP_NUM_THREADS=1, set in main),
@@ -140,12 +143,16 @@ void BM_frame_device_vs_osmesa(benchmark::State& st) {
     auto p = bench_floor::time_paired([&] { dev.draw(s); }, [&] { gl.draw(s); }, 15, 20);
     bench_floor::report(st, p, "typical frame: device / Mesa on one thread", 1.0);
     // The device draws on the calling thread: its processor time per frame is its share of a
-    // core, whatever else the machine runs.
-    timespec t0, t1;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-    for (int i = 0; i < 60; ++i) dev.draw(s);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-    double cpu_s = (double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9) / 60;
+    // core. The least of several batches is the figure least disturbed by the rest of the
+    // machine (caches and memory shared with other work only ever make a batch slower).
+    double cpu_s = 1e9;
+    for (int b = 0; b < SHARE_BATCHES; ++b) {
+      timespec t0, t1;
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+      for (int i = 0; i < SHARE_FRAMES; ++i) dev.draw(s);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+      cpu_s = std::min(cpu_s, (double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9) / SHARE_FRAMES);
+    }
     st.counters["core_share_at_60Hz"] = cpu_s * 60.0;
     g_frame_share.push_back(cpu_s * 60.0);
   }
@@ -192,8 +199,10 @@ int main(int argc, char** argv) {
   if (!g_frame_share.empty()) {
     std::vector<double> v = g_frame_share;
     std::sort(v.begin(), v.end());
-    printf("typical frame: the device's processor time at 60 Hz, share of one core: min %.1f %%  median %.1f %%\n",
-           v.front() * 100, v[v.size() / 2] * 100);
+    printf("typical frame: the device's processor time at 60 Hz, share of one core: min %.1f %%  median %.1f %%"
+           "  target <= %.0f %%  %s\n",
+           v.front() * 100, v[v.size() / 2] * 100, SHARE_TARGET * 100,
+           v[v.size() / 2] <= SHARE_TARGET ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
   return 0;

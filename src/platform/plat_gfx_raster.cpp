@@ -675,6 +675,7 @@ struct span_consts8 {
   const uint32_t* texels;
   __m256i umask, vmask;
   __m128i vshift;
+  __m256i first_lane;            // the lane of the pixel leftmost in the texture (0 or 7)
   __m256i du8, dv8, dc8;         // eight pixels' steps
   __m256i alpha_or, dst_or;
   bool flat;
@@ -687,10 +688,17 @@ GFX_INLINE __m256i bytes_to_lanes_hi8(__m256i v) { return _mm256_unpackhi_epi8(v
 
 // lerp_lanes() with one multiply: (x (256 - w) + y w + 128) >> 8 is x + ((y - x) w + 128) >> 8,
 // and the rounding multiply gives the second term as ((y - x) 128 w + 2^14) >> 15 (for weights
-// of 0 to 255, the filter's).
-GFX_INLINE __m256i lerp_lanes8(__m256i x, __m256i y, __m256i w) {
-  __m256i d = _mm256_slli_epi16(_mm256_sub_epi16(y, x), 7);
-  return _mm256_add_epi16(x, _mm256_mulhrs_epi16(d, w));
+// of 0 to 255, the filter's). w128 holds the weights times 128.
+GFX_INLINE __m256i lerp_lanes8(__m256i x, __m256i y, __m256i w128) {
+  return _mm256_add_epi16(x, _mm256_mulhrs_epi16(_mm256_sub_epi16(y, x), w128));
+}
+
+// Byte shuffles within each half: a 16-bit word of the pixels' 32-bit lanes copied into the
+// four channel lanes of its pixel (pixels 0, 1 and 4, 5 with LO; 2, 3 and 6, 7 with HI), and
+// each pixel's alpha lane copied into its four lanes.
+GFX_INLINE __m256i shuffle_halves(char b0, char b1, char b2, char b3) {
+  return _mm256_setr_epi8(b0, b1, b0, b1, b0, b1, b0, b1, b2, b3, b2, b3, b2, b3, b2, b3,
+                          b0, b1, b0, b1, b0, b1, b0, b1, b2, b3, b2, b3, b2, b3, b2, b3);
 }
 
 GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
@@ -698,7 +706,7 @@ GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
   return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
-GFX_INLINE __m256i alpha_lanes8(__m256i c) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF); }
+GFX_INLINE __m256i alpha_lanes8(__m256i c) { return _mm256_shuffle_epi8(c, shuffle_halves(6, 7, 14, 15)); }
 
 GFX_INLINE __m256i blend_alpha_lanes8(__m256i s, __m256i d) {
   __m256i a = alpha_lanes8(s), ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
@@ -730,11 +738,36 @@ GFX_INLINE void pair_rows8(const uint32_t* base, const int32_t* off, __m256i* le
   *right = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
 }
 
+// The eight pixels' texels when they lie in one pair of rows, within eight texels side by side
+// that the row holds without wrapping (a magnified or mildly shrunk texture): two loads and a
+// permute instead of sixteen loads. False when they do not.
+GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, texel_octs* q) {
+  __m256i first = _mm256_permutevar8x32_epi32(x0, k.first_lane);
+  __m256i rel = _mm256_sub_epi32(x0, first);   // 0 to 6: the texel and its right neighbour fit
+  __m256i y_first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
+  __m256i off = _mm256_or_si256(_mm256_cmpgt_epi32(rel, _mm256_set1_epi32(6)), _mm256_cmpgt_epi32(_mm256_setzero_si256(), rel));
+  off = _mm256_or_si256(off, _mm256_xor_si256(y0, y_first));
+  int32_t xa = _mm256_cvtsi256_si32(first) & (k.t.w - 1);
+  if (!_mm256_testz_si256(off, off) || xa > k.t.w - 8) return false;
+  int32_t y = _mm256_cvtsi256_si32(y0);
+  const uint32_t* ra = k.texels + size_t(y & (k.t.h - 1)) * size_t(k.t.w) + size_t(xa);
+  const uint32_t* rb = k.texels + size_t((y + 1) & (k.t.h - 1)) * size_t(k.t.w) + size_t(xa);
+  __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
+  __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
+  __m256i rel1 = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
+  q->t00 = _mm256_permutevar8x32_epi32(a, rel);
+  q->t10 = _mm256_permutevar8x32_epi32(a, rel1);
+  q->t01 = _mm256_permutevar8x32_epi32(b, rel);
+  q->t11 = _mm256_permutevar8x32_epi32(b, rel1);
+  return true;
+}
+
 template <int TEXK>
 GFX_INLINE texel_octs fetch_pow2_8(const span_consts8& k, const span_lanes8& L) {
   texel_octs q;
   const __m256i one = _mm256_set1_epi32(1);
   __m256i x0 = _mm256_srai_epi32(L.u, 16), y0 = _mm256_srai_epi32(L.v, 16);
+  if (TEXK == SPAN_TEX_LINEAR && fetch_window8(k, x0, y0, &q)) return q;
   __m256i xa = _mm256_and_si256(x0, k.umask);
   __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, k.vmask), k.vshift);
   alignas(32) int32_t off[4][8];
@@ -800,12 +833,13 @@ GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, __m25
     *thi = _mm256_or_si256(bytes_to_lanes_hi8(q.t00), k.alpha_or);
     return;
   }
-  const __m256i m8 = _mm256_set1_epi32(0xFF);
-  __m256i wa = _mm256_and_si256(_mm256_srli_epi32(L.u, 8), m8), wb = _mm256_and_si256(_mm256_srli_epi32(L.v, 8), m8);
-  __m256i w = _mm256_packs_epi32(wa, wb);
-  __m256i wlo = _mm256_unpacklo_epi16(w, w), whi = _mm256_unpackhi_epi16(w, w);
-  __m256i alo = _mm256_unpacklo_epi32(wlo, wlo), ahi = _mm256_unpackhi_epi32(wlo, wlo);
-  __m256i blo = _mm256_unpacklo_epi32(whi, whi), bhi = _mm256_unpackhi_epi32(whi, whi);
+  // 8-bit weights between neighbours, (u >> 8) & 255 across and (v >> 8) & 255 down, times 128
+  // in the low word of each pixel's lane, then copied into the pixel's four channel lanes.
+  const __m256i m8 = _mm256_set1_epi32(0xFF << 7);
+  __m256i wa = _mm256_and_si256(_mm256_srli_epi32(L.u, 1), m8), wb = _mm256_and_si256(_mm256_srli_epi32(L.v, 1), m8);
+  const __m256i lo = shuffle_halves(0, 1, 4, 5), hi = shuffle_halves(8, 9, 12, 13);
+  __m256i alo = _mm256_shuffle_epi8(wa, lo), ahi = _mm256_shuffle_epi8(wa, hi);
+  __m256i blo = _mm256_shuffle_epi8(wb, lo), bhi = _mm256_shuffle_epi8(wb, hi);
   __m256i top_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t00), bytes_to_lanes_lo8(q.t10), alo);
   __m256i bot_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t01), bytes_to_lanes_lo8(q.t11), alo);
   __m256i top_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t00), bytes_to_lanes_hi8(q.t10), ahi);
@@ -876,6 +910,7 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->umask = _mm256_broadcastsi128_si256(k.umask);
   k8->vmask = _mm256_broadcastsi128_si256(k.vmask);
   k8->vshift = k.vshift;
+  k8->first_lane = _mm256_set1_epi32(int32_t(st.du) < 0 ? 7 : 0);
   k8->alpha_or = _mm256_broadcastsi128_si256(k.alpha_or);
   k8->dst_or = _mm256_broadcastsi128_si256(k.dst_or);
   k8->flat = k.flat;
@@ -906,9 +941,21 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
   span_lanes8 L;
   span_setup8(ps, st, &k, &L);
   const bool tested = zp || atest;
+  int32_t x = xs;
+  if (!tested) {
+    // Whole groups of eight written as they are.
+    for (; x + 7 <= xe; x += 8) {
+      if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
+      __m256i clo, chi;
+      stage_colours8<MODE, TEXK, ADDR>(k, L, &clo, &chi);
+      __m256i out = blend_pack8<BLEND>(k, clo, chi, cp + x);
+      step_lanes8(k, &L);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
+    }
+  }
   double z = st.z;
   const double dz = st.dz;
-  for (int32_t x = xs; x <= xe; x += 8) {
+  for (; x <= xe; x += 8) {
     int32_t n = xe - x + 1 < 8 ? xe - x + 1 : 8;
     // The blend reads the target: ask for its pixels a few steps ahead.
     if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);

@@ -991,14 +991,79 @@ TEST_P(GfxPicture, MatchesItsReference) {
 INSTANTIATE_TEST_SUITE_P(Scenes, GfxPicture, ::testing::Range(0, int(scene_all().size())),
                          [](const ::testing::TestParamInfo<int>& i) { return scene_all()[size_t(i.param)].name; });
 
+// Bilinear quads of a noise texture with alpha, blended over a noise background: turned by
+// small and large angles, mirrored on either axis and scaled from far below to far above one
+// texel per pixel, so that the texels of eight neighbouring pixels fall now inside one row pair
+// and a few texels, now across rows, across the texture's wrap, or apart.
+scene turned_noise_quads() {
+  scene s;
+  s.name = "turned_noise";
+  s.w = 301;
+  s.h = 203;
+  s.proj = scene_ortho(0, float(s.w), float(s.h), 0, 0, 1);
+  s.view = s.world = scene_identity();
+  uint32_t seed = 4242;
+  auto rnd = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (uint32_t side : {64u, 32u}) {
+    scene_texture t;
+    t.w = t.h = side;
+    t.levels.emplace_back();
+    for (uint32_t i = 0; i < side * side; ++i) t.levels[0].push_back(rnd() << 8 | (rnd() & 0xFF));
+    s.textures.push_back(t);
+  }
+  scene_draw bg;   // a noise background to blend over
+  bg.st.texture = 1;
+  bg.st.mag = bg.st.min = GFX_TEXF_POINT;
+  bg.st.replace = true;
+  auto add_quad = [](scene_draw* d, float cx, float cy, float hw, float hh, float turn, float u0, float v0, float u1,
+                     float v1, uint32_t c) {
+    float co = std::cos(turn), si = std::sin(turn);
+    auto at = [&](float dx, float dy, float u, float v) {
+      return scene_vertex{cx + dx * co - dy * si, cy + dx * si + dy * co, 0.5f, c, u, v};
+    };
+    scene_vertex a = at(-hw, -hh, u0, v0), b = at(hw, -hh, u1, v0), e = at(hw, hh, u1, v1), f = at(-hw, hh, u0, v1);
+    d->v.insert(d->v.end(), {a, b, e, a, e, f});
+  };
+  add_quad(&bg, 150.5f, 101.5f, 150.5f, 101.5f, 0, 0, 0, 9.4f, 6.3f, 0xFFFFFFFF);
+  s.draws.push_back(bg);
+  const float turns[] = {0.0f, 0.004f, -0.03f, 0.4f, 1.5708f, 3.1416f};
+  const float scales[] = {0.2f, 0.9f, 1.6f, 3.0f, 7.0f};   // texels per pixel
+  for (int mode = 0; mode < 2; ++mode) {
+    scene_draw d;
+    d.st.texture = 0;
+    d.st.mag = d.st.min = GFX_TEXF_LINEAR;
+    d.st.blend = true;
+    d.st.src_blend = GFX_BLEND_SRCALPHA;
+    d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+    d.st.replace = mode == 1;
+    int n = 0;
+    for (float turn : turns)
+      for (float sc : scales) {
+        float cx = 25.0f + float(n % 6) * 50.0f, cy = 22.0f + float(n / 6) * 40.0f + float(mode) * 3.0f;
+        float mirror_u = n % 3 == 1 ? -1.0f : 1.0f, mirror_v = n % 4 == 2 ? -1.0f : 1.0f;
+        float span = 40.0f * sc / 64.0f;   // in texture widths over the quad's 40 pixels
+        float u0 = 0.37f + float(n) * 0.11f, v0 = 0.61f - float(n) * 0.07f;
+        add_quad(&d, cx, cy, 20.0f, 16.0f, turn, u0, v0, u0 + mirror_u * span, v0 + mirror_v * span * 0.8f,
+                 mode ? 0xFFFFFFFF : 0xC0FF80E0);
+        ++n;
+      }
+    s.draws.push_back(d);
+  }
+  return s;
+}
+
 // The eight-pixel span loop and the four-pixel one draw the same pictures, bit for bit: every
-// picture scene and the benchmark scenes (full-screen fills, many small triangles with their
-// short tails).
+// picture scene, the benchmark scenes (full-screen fills, many small triangles with their
+// short tails) and bilinear quads at every turn and scale.
 TEST(GfxSpanIsa, WideAndNarrowSpansDrawTheSamePictures) {
   std::vector<scene> all = scene_all();
   all.push_back(scene_fill(333, 97, 2));
   all.push_back(scene_instrument(1024, 768));
   all.push_back(scene_frame(1024, 768));
+  all.push_back(turned_noise_quads());
   gfx_span_isa best = gfx_span_isa_in_use();
   if (best != GFX_SPAN_AVX2) GTEST_SKIP() << "the processor has no AVX2";
   for (const scene& s : all) {
