@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmock-dev libbenchmark-dev libssl-dev qt6-base-dev fonts-dejavu-core libfreetype-dev zlib1g-dev p7zip-full zip libxml2-utils imagemagick libosmesa6-dev)
 # The resource library's generator and tests: the DejaVu faces beyond the core set, and the CRC checks.
 packages+=(fonts-dejavu-extra python3-crcmod)
+# The BMP and zip tests' oracles: python3-pil reads and writes the images, unzip and zipinfo the archives.
+packages+=(python3-pil unzip)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.
 packages+=(socat tshark libpcap0.8)
 # The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.
