@@ -2,6 +2,7 @@
 // pass-through entries and argument blocks, registry maintenance and hardware pass-throughs.
 #include "tst_usr_stubs.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "gdi_usr.h"
@@ -116,3 +117,14 @@ extern "C" int32_t hwm_usr_arnc_read(uint32_t* buf, uint32_t count, uint32_t chn
   return HWM_pvg_arnc_read(buf, count, chnl);
 }
 extern "C" int32_t hwm_usr_arnc_ioctl(uint32_t chnl, uint32_t cmd) { return HWM_pvg_arnc_ioctl(chnl, cmd); }
+
+// ---- the perspective of the test pages ----
+
+extern "C" void gdi_usr_set_fov(float a, float b, float c, float d, float fov_deg, float znear, float zfar) {
+  const float t = std::tan(fov_deg * 0.017453292f);
+  if (std::fabs(t) < 0.001f) return;
+  const float m = (d + std::sqrt(4 * t * t * b * (d - b) + d * d)) / (2 * t);
+  // A negative root or an infinite view gives no frustum either.
+  if (!(m >= 0.001f) || !std::isfinite(m)) return;
+  gdi_usr_frustum(-znear * a / m, znear * (c - a) / m, znear * b / m, -znear * (d - b) / m, znear, zfar);
+}

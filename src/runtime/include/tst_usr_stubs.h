@@ -49,6 +49,10 @@ int32_t gdi_usr_scissor(int32_t x, int32_t y, int32_t width, int32_t height);
 int32_t gdi_usr_bitblt_p2p(int32_t dst_x, int32_t dst_y, int32_t height, int32_t src_proc, int32_t src_x, int32_t src_y,
                            int32_t width);
 int32_t gdi_usr_frustum(float left, float right, float bottom, float top, float znear, float zfar);
+// A perspective frustum for a field of view of fov_deg degrees over the screen rectangle a, b,
+// c, d (t = tan(fov), m = (d + sqrt(4 t^2 b (d - b) + d^2)) / 2t); nothing when |t| < 0.001 or m
+// is below 0.001 or not a number.
+void gdi_usr_set_fov(float a, float b, float c, float d, float fov_deg, float znear, float zfar);
 
 // Registry maintenance.
 // reg_read, handing back the record's 16-bit version when version is given.
