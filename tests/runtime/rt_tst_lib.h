@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "fil_zip_tree.h"
+#include "mal_pool.h"
 
 struct rt_tst_fns {
   int32_t (*zip_dir)(const char*, uint32_t, const char*, const char*, const char*);
@@ -33,6 +34,11 @@ struct rt_tst_fns {
   int32_t (*close)(fil_zip_arch*);
   int32_t (*open_member)(const char*, const char*, const char*, fil_zip_arch*);
   int32_t (*close_hndl)(int32_t);
+  // MAL pools.
+  mal_pool_tbl* (*mal_init)(void);
+  int32_t (*mal_add_pool)(const mal_pool_cnfg*);
+  void* (*mal_alloc)(uint32_t, int32_t);
+  void (*mal_free)(void*, int32_t);
 };
 
 extern "C" const rt_tst_fns rt_tst_lib_fns;
