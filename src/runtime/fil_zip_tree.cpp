@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fil_usr_stubs.h"
+#include "fil_zip_usr.h"
 #include "tsk_usr.h"
 #include "utl.h"
 #include "utl_bytes.h"
@@ -335,7 +336,7 @@ extern "C" int32_t fil_zip_extract_entry(fil_zip_arch* a, int32_t idx, const cha
   if (r != ERR_OK) return r;
   if (rec.name_len < 0) return ERR_NAMETOOLONG;
   const char* name = new_name ? new_name : own;
-  if (unsafe_name(name) || unsafe_name(own)) return ERR_INVAL;
+  if (unsafe_name(name)) return ERR_INVAL;
   char path[FIL_ZIP_PATH_MAX + 2];
   const size_t name_len = strlen(name);
   if (dir_len + 1 + name_len > FIL_ZIP_PATH_MAX) return ERR_NAMETOOLONG;
@@ -597,12 +598,7 @@ extern "C" int32_t fil_zip_extract_all(const char* arch, const char* dir, const 
 }
 
 extern "C" bool fil_zip_has_entry(const char* arch, const char* entry, const char* password) {
-  if (!arch || !entry) return false;
-  fil_zip_arch a;
-  if (fil_zip_open(arch, O_READ, &a, pw_or_none(password)) != ERR_OK) return false;
-  const bool found = fil_zip_find_entry(&a, entry, 0) >= 0;
-  fil_zip_close(&a);
-  return found;
+  return fil_zip_has_member(arch, entry, pw_or_none(password));
 }
 
 extern "C" int64_t fil_zip_get_total_size(const char* arch, const char* password) {

@@ -6,6 +6,7 @@
 
 #include "fil_zip_tree.h"
 #include "mal_pool.h"
+#include "tst_usr_stubs.h"
 
 struct rt_tst_fns {
   int32_t (*zip_dir)(const char*, uint32_t, const char*, const char*, const char*);
@@ -39,6 +40,10 @@ struct rt_tst_fns {
   int32_t (*mal_add_pool)(const mal_pool_cnfg*);
   void* (*mal_alloc)(uint32_t, int32_t);
   void (*mal_free)(void*, int32_t);
+  // Task stubs.
+  uint32_t (*reply_msg)(uint32_t, const tsk_reply_type*);
+  uint32_t (*get_smphr_stats)(uint32_t, void*);
+  uint32_t (*get_mon_data)(int32_t, void*, uint32_t);
 };
 
 extern "C" const rt_tst_fns rt_tst_lib_fns;
