@@ -171,8 +171,8 @@ TEST_F(BmpFile, NearestColourPrefersTheLowerIndex) {
 }
 
 TEST_F(BmpFile, WriterSizesAndReadBack) {
-  uint8_t px = 0x80;
-  GFX_bm one{&px, 1, 1, 1, 0, 4};
+  uint8_t px[4] = {0x80};   // bitmap rows are padded to 4 bytes, as the file's
+  GFX_bm one{px, 1, 1, 1, 0, 4};
   const bytes pal2 = {0, 0, 0, 0, 255, 255, 255, 0};
   ASSERT_EQ(write("/w1.bmp", one, pal2, nullptr, 1), ERR_OK);
   const bytes f = get("/w1.bmp");

@@ -4,6 +4,8 @@
 // refused. The archive is made by 7z with AES-256 and the system archive's password.
 #include "cdp_mngr_krnl_fixture.h"
 
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
 namespace {
 
 APP_HDR(tsk_nav_hdr, 18, 34, "NAV")

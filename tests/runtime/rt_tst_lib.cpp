@@ -9,7 +9,8 @@ static const int32_t TASK_IDS[] = {9};
 extern "C" {
 TSK_EXPORT extern const tsk_hdr_type tsk_rt_tst_hdr;
 const tsk_hdr_type tsk_rt_tst_hdr = {TSK_HDR_MAGIC, 2, 1, 9, TASK_IDS, nullptr, "1.0", "pn", "rt_tst"};
-TSK_EXPORT extern const tsk_hdr_type* const tsk_app_hdr_ptr;
+// The library's own reference for its runtime (not exported: the kernel has one of its own).
+extern const tsk_hdr_type* const tsk_app_hdr_ptr;
 const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_rt_tst_hdr;
 TSK_EXPORT extern const rt_tst_fns rt_tst_lib_fns;
 const rt_tst_fns rt_tst_lib_fns = {
