@@ -1,10 +1,15 @@
 // Texture fonts: the glyphs of a resource raster font placed into a 512 x 128 alpha atlas that
-// is uploaded as a texture with its mipmaps, and the font record of each glyph's place in it.
+// is uploaded as a texture with its mipmaps, and the font record of each glyph's place in it;
+// the display manager's texture entries and fonts looked up in its store, and texts drawn down
+// the screen and measured with them.
+#include <cctype>
 #include <cstring>
 
 #include "gdi_usr.h"
 #include "gdi_usr_util.h"
+#include "mem_usr_share.h"
 #include "res_bank.h"
+#include "sys_usr_ftr.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -64,7 +69,7 @@ extern "C" void gdi_usr_build_tex_font(uint32_t font, gdi_usr_fnt_rec* rec) {
   }
   int32_t id = 0;
   gdi_usr_gen_textures(1, &id);
-  rec->tex_id = static_cast<float>(id);
+  rec->tex_id = static_cast<uint32_t>(id);
   gdi_usr_bind_texture(GDI_USR_TEX_TARGET, static_cast<uint32_t>(id));
   gdi_usr_tex_parameteri(GDI_USR_TEX_TARGET, GDI_TEXTURE_WRAP_S, GDI_REPEAT);
   gdi_usr_tex_parameteri(GDI_USR_TEX_TARGET, GDI_TEXTURE_WRAP_T, GDI_REPEAT);
@@ -75,3 +80,94 @@ extern "C" void gdi_usr_build_tex_font(uint32_t font, gdi_usr_fnt_rec* rec) {
 }
 
 extern "C" void gdi_usr_util_fnt_tex(uint32_t font, gdi_usr_fnt_rec* rec) { gdi_usr_build_tex_font(font, rec); }
+
+// ---- the display manager's store ----
+
+extern "C" const uint8_t* gdi_usr_get_tex_rec(uint32_t index) {
+  if (index >= GDI_USR_TEX_REC_CNT || !cdp_mngr_intf_attach()) return nullptr;
+  return static_cast<const uint8_t*>(cdp_mngr_intf_data) + index * GDI_USR_TEX_REC_SIZE;
+}
+
+extern "C" const gdi_usr_fnt_rec* cdp_tex_get_font(uint32_t index) {
+  if (index >= GDI_USR_FNT_CNT || !cdp_mngr_intf_attach()) return nullptr;
+  return reinterpret_cast<const gdi_usr_fnt_rec*>(static_cast<const uint8_t*>(cdp_mngr_intf_data) +
+                                                  GDI_USR_FNT_STORE_OFST + index * GDI_USR_FNT_REC_SIZE);
+}
+
+namespace {
+
+// Four vertices {x, y, z, texture x, texture y} per character.
+struct tex_vertex {
+  float x, y, z, u, v;
+};
+tex_vertex g_verts[GDI_USR_TEX_VERT_MAX * 4];
+
+// The selection word's slashed-zero rule for this text: 00 always, 10 unless the text holds both
+// letters and digits, 01 and 11 never.
+bool zeros_slashed(uint32_t sel, const char* text) {
+  const uint32_t rule = sel >> 30;
+  if (rule & 1) return false;
+  if (rule == 0) return true;
+  bool letters = false, digits = false;
+  for (const char* c = text; *c; ++c) {
+    letters |= isalpha(static_cast<unsigned char>(*c)) != 0;
+    digits |= isdigit(static_cast<unsigned char>(*c)) != 0;
+  }
+  return !(letters && digits);
+}
+
+float line_height(const gdi_usr_fnt_rec& f, float scale) { return (f.top_ext + f.bot_ext) * scale; }
+
+}  // namespace
+
+extern "C" float cdp_tex_draw_str_vert(uint32_t sel, const char* text, float x, float y, float scale) {
+  const gdi_usr_fnt_rec* f = cdp_tex_get_font(sel & 0x3FFFFFFFu);
+  if (!f || !text) return y;
+  const bool slash = zeros_slashed(sel, text);
+  const float step = line_height(*f, scale);
+  uint32_t n = 0;
+  for (const char* c = text; *c && n < GDI_USR_TEX_VERT_MAX; ++c, ++n) {
+    uint8_t code = static_cast<uint8_t>(*c);
+    if (code == '0' && slash) {
+      uint8_t on = 0;
+      if (sys_usr_ftr_get(GDI_USR_SLASH_ZERO_ITEM, &on) && on) code = GDI_USR_SLASHED_ZERO;
+    }
+    const gdi_usr_fnt_glyph& g = f->glyph[code];
+    const float a = scale * g.advance * f->width_factor;
+    const float top = y - f->top_ext * scale, bottom = y + f->bot_ext * scale;
+    tex_vertex* v = g_verts + 4 * n;
+    v[0] = {x, top, 0, g.left, g.top};
+    v[1] = {x + a, top, 0, g.right, g.top};
+    v[2] = {x + a, bottom, 0, g.right, g.bottom};
+    v[3] = {x, bottom, 0, g.left, g.bottom};
+    y += step;
+  }
+  gdi_usr_enable(GDI_TEXTURE_2D);
+  gdi_usr_bind_texture(GDI_USR_TEX_TARGET, f->tex_id);
+  gdi_usr_enable_client_state(GDI_VERTEX_ARRAY);
+  gdi_usr_enable_client_state(GDI_TEXTURE_COORD_ARRAY);
+  gdi_usr_vertex_pointer(3, GDI_FLOAT, sizeof(tex_vertex), static_cast<int32_t>(4 * n), &g_verts[0].x);
+  gdi_usr_tex_coord_pointer(2, GDI_FLOAT, sizeof(tex_vertex), static_cast<int32_t>(4 * n), &g_verts[0].u);
+  gdi_usr_draw_arrays(GDI_QUADS, 0, static_cast<int32_t>(4 * n));
+  gdi_usr_disable_client_state(GDI_VERTEX_ARRAY);
+  gdi_usr_disable_client_state(GDI_TEXTURE_COORD_ARRAY);
+  gdi_usr_disable(GDI_TEXTURE_2D);
+  return y;
+}
+
+extern "C" float cdp_tex_str_height(uint32_t font, const char* text, float scale) {
+  const gdi_usr_fnt_rec* f = cdp_tex_get_font(font);
+  if (!f || !text) return 0;
+  return line_height(*f, scale) * static_cast<float>(strlen(text));
+}
+
+extern "C" float cdp_tex_str_max_width(uint32_t font, const char* text, float scale) {
+  const gdi_usr_fnt_rec* f = cdp_tex_get_font(font);
+  if (!f || !text) return 0;
+  float widest = 0;
+  for (const char* c = text; *c; ++c) {
+    const float w = f->glyph[static_cast<uint8_t>(*c)].advance * scale * f->width_factor;
+    if (w > widest) widest = w;
+  }
+  return widest;
+}

@@ -9,6 +9,7 @@
 #include "fil_zip_usr.h"
 #include "gdi_usr.h"
 #include "iop_arfrm_cnfg.h"
+#include "mem_usr_share.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -22,6 +23,7 @@ const char GDI_USR_SPLSH_BOT[] = "splsh_scrn_bot";
 }
 
 enum : uint32_t {
+  ERR_ADDR_MIN = 0xFFFFFFC4u,   // a slot from here up holds an error code, not a mapping
   LINE_SPLSH_RLE = 898,
   TGA_TYPE_RAW = 2,
   TGA_TYPE_RLE = 10,
@@ -162,7 +164,12 @@ extern "C" bool gdi_usr_tga_load(const char* entry) {
 
 extern "C" bool gdi_usr_util_load_tex(const char* entry) { return gdi_usr_tga_load(entry); }
 
-extern "C" void gdi_usr_tga_reset(void) {}
+// Every load closes what it opened, so only the texture store's slot is left to clear.
+extern "C" void gdi_usr_tga_reset(void) {
+  void* data = cdp_mngr_intf_data;
+  if (data && reinterpret_cast<uintptr_t>(data) < ERR_ADDR_MIN) mem_usr_share_unmap(&cdp_mngr_intf_desc, data);
+  cdp_mngr_intf_data = nullptr;
+}
 
 // ---- the splash picture ----
 
@@ -195,3 +202,4 @@ extern "C" bool gdi_usr_util_load_splash(const char* row_name) {
                          GDI_USR_TEX_TYPE, g_splash);
   return true;
 }
+

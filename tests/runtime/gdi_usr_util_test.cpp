@@ -75,7 +75,7 @@ TEST_F(TexUpload, TextureFontsGetAnAtlasAndGlyphRectanglesOnlyForSizes0To6) {
   EXPECT_FLOAT_EQ((a.right - a.left) * 512.0f, a.advance);
   EXPECT_LT(a.top, a.bottom);
   EXPECT_GT(rec.width_factor, 0.0f);
-  EXPECT_EQ(rec.tex_id, 1.0f);
+  EXPECT_EQ(rec.tex_id, 1u);  // a 32-bit word in the record, as the store's readers take it
 }
 
 }  // namespace

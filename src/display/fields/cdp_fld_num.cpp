@@ -2,6 +2,7 @@
 // printed into its width (fewer decimals when it does not fit, underscores when it cannot be
 // shown), its unit symbol beside it, and the entry of a new value digit by digit.
 #include "cdp_fld_num.h"
+#include "cdp_unit_txt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -305,7 +306,7 @@ void step_value(entry& x, int32_t s) {
     else if (is_digit(c)) c = cycle(c, 9, up);
     return;
   }
-  if (x.e == 0 && cdp_cnvt_kind_may_be_neg(x.d->fmt)) {
+  if (x.e == 0 && cdp_cnvt_is_signed_type(x.d->fmt)) {
     if (c == '-') c = up ? '0' : '9';
     else if ((up && c == '9') || (!up && c == '0')) c = '-';
     else c = cycle(c, 9, up);
@@ -344,7 +345,7 @@ bool type_char(entry& x, char ch, bool fresh) {
       if (x.e < x.last) ++x.e;
     }
   } else if (ch == '+' || ch == '-') {
-    if (!cdp_cnvt_kind_may_be_neg(x.d->fmt) && !(x.d->fmt & CDP_NUM_SIGNED)) return false;
+    if (!cdp_cnvt_is_signed_type(x.d->fmt) && !(x.d->fmt & CDP_NUM_SIGNED)) return false;
     if (x.kind == KIND_SCI && x.e > exp_e(x)) {
       x.b[exp_sign(x)] = ch;
     } else {

@@ -19,19 +19,4 @@ const char* cdp_cnvt_get_unit_sym(uint16_t fmt, const float*) {
       return "";
   }
 }
-
-bool cdp_cnvt_kind_may_be_neg(uint32_t type_word) {
-  switch (type_word & 0x3F) {
-    case 0:
-    case 5:
-    case 6:
-    case 8:
-    case 15:
-    case 17:
-    case 18:
-      return true;
-    default:
-      return false;
-  }
-}
 }

@@ -15,6 +15,4 @@ extern uint16_t cdp_clr_pal[32];
 // ---- unit conversion ----
 // The unit symbol: "FT" for altitudes (types 0, 1), "NM" for distances (2, 23), none otherwise.
 const char* cdp_cnvt_get_unit_sym(uint16_t fmt, const float* value);
-// True for quantity kinds 0, 5, 6, 8, 15, 17 and 18.
-bool cdp_cnvt_kind_may_be_neg(uint32_t type_word);
 }

@@ -34,7 +34,7 @@ struct gdi_usr_fnt_rec {
   float top_ext;
   gdi_usr_fnt_glyph glyph[256];
   float bot_ext;
-  float tex_id;
+  uint32_t tex_id;      // the texture id, as a 32-bit word
   float width_factor;
 };
 static_assert(sizeof(gdi_usr_fnt_rec) == GDI_USR_FNT_REC_SIZE);
@@ -74,4 +74,28 @@ bool gdi_usr_util_load_splash(const char* row_name);
 // uploads its glyph atlas into a new texture; other indexes do nothing.
 void gdi_usr_util_fnt_tex(uint32_t font, gdi_usr_fnt_rec* rec);
 void gdi_usr_build_tex_font(uint32_t font, gdi_usr_fnt_rec* rec);
+}
+
+enum : uint32_t {
+  GDI_USR_TEX_REC_CNT = 72,         // texture entries of the display manager's store
+  GDI_USR_TEX_REC_SIZE = 24,
+  GDI_USR_FNT_STORE_OFST = 1728,    // its texture fonts
+  GDI_USR_TEX_VERT_MAX = 256,       // characters of one vertical text (longer texts are cut)
+  GDI_USR_SLASH_ZERO_ITEM = 86,     // feature item: zeros drawn slashed
+  GDI_USR_SLASHED_ZERO = 134,       // the slashed zero's glyph
+};
+
+extern "C" {
+// Texture entry 0..71 of the display manager's store; null above 71 or when it is not mapped.
+const uint8_t* gdi_usr_get_tex_rec(uint32_t index);
+// Texture font record 0..6 of the store; null above 6 or when it is not mapped.
+const gdi_usr_fnt_rec* cdp_tex_get_font(uint32_t index);
+// Draws the text with the selection word's texture font down the screen: every character at x,
+// each a line height ((top + bottom extent) x scale) below the one before; the y after the text.
+// A font above 6 or an unmapped store draws nothing and answers y.
+float cdp_tex_draw_str_vert(uint32_t sel, const char* text, float x, float y, float scale);
+// (top + bottom extent) x scale x length; 0 for a font above 6.
+float cdp_tex_str_height(uint32_t font, const char* text, float scale);
+// The largest advance x scale x width factor of the text's characters; 0 for a font above 6.
+float cdp_tex_str_max_width(uint32_t font, const char* text, float scale);
 }

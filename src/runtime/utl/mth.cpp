@@ -174,3 +174,97 @@ extern "C" uint32_t mth_fx_hypot(int32_t a, int32_t b, int32_t scale) {
   const uint64_t sum = uint64_t(sa * sa) + uint64_t(int64_t(b) * b);
   return uint32_t(mth_isqrt64(sum));
 }
+
+// ---- helpers of the test application's pages ----
+
+extern "C" int32_t mth_floor_mult_i(int32_t a, int32_t step) {
+  if (step <= 0) return 0;
+  int32_t q = a / step;
+  if (a % step != 0 && a < 0) --q;
+  return q * step;
+}
+
+extern "C" float mth_round_quarter_s(float angle) { return mth_round_mult_s(angle, 1.5707964f); }
+
+extern "C" void mth_vec3_unit_normal(const float* a, const float* b, float* out) {
+  constexpr float TINY = 3.9196398e-6f;
+  float n[3];
+  mth_vec3_cross(a, b, n);
+  float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (len <= TINY) {
+    const float h = std::sqrt(a[0] * a[0] + a[1] * a[1]);
+    if (h < TINY) {
+      out[0] = 0, out[1] = 1, out[2] = 0;
+      return;
+    }
+    n[0] = a[1], n[1] = -a[0], n[2] = 0;
+    len = h;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = n[i] / len;
+}
+
+extern "C" void mth_ll_to_vec3_d(const double* ll, double* out) {
+  const double cl = std::cos(ll[0]);
+  out[0] = cl * std::cos(ll[1]);
+  out[1] = cl * std::sin(ll[1]);
+  out[2] = std::sin(ll[0]);
+}
+
+extern "C" void mth_vec3_scale_d(double s, const double* a, double* out) {
+  for (int i = 0; i < 3; ++i) out[i] = s * a[i];
+}
+
+namespace {
+
+// The Horner steps of the fixed-point series, every intermediate value 16-bit signed.
+int16_t q15(int32_t v) { return static_cast<int16_t>(v); }
+
+int16_t fx16_series_sin(int16_t x, int16_t x2) {
+  const int16_t a = q15(0x7FFF - (x2 * 24966 >> 20));
+  const int16_t b = q15(q15(a * x2 >> 15) * 26214 >> 19);
+  const int16_t c = q15(0x7FFF - b);
+  const int16_t d = q15(q15(c * x2 >> 15) * 21845 >> 17);
+  const int16_t e = q15(0x7FFF - d);
+  return q15(x * e >> 15);
+}
+
+int16_t fx16_series_cos(int16_t x2) {
+  const int16_t a = q15(0x7FFF - (x2 * 17476 >> 19));
+  const int16_t b = q15(q15(a * x2 >> 15) * 21845 >> 18);
+  const int16_t c = q15(0x7FFF - b);
+  return q15(0x7FFF - (c * x2 >> 16));
+}
+
+// Bit positions by the top six bits of the lowest set bit times 0x0450FBAF; entry 0 is the zero word.
+struct ctz_table {
+  uint8_t pos[64];
+  constexpr ctz_table() : pos() {
+    for (uint32_t k = 0; k < 32; ++k) pos[(0x0450FBAFu << k) >> 26] = static_cast<uint8_t>(k);
+    pos[0] = 32;
+  }
+};
+constexpr ctz_table CTZ;
+
+}  // namespace
+
+extern "C" int16_t mth_fx16_sin(uint16_t angle) {
+  const uint32_t quadrant = ((angle + 8192u) >> 14) & 3u;
+  const int16_t c = static_cast<int16_t>(((angle & 0x3FFF) ^ 0x2000) - 0x2000);
+  const int16_t x = q15(c * 25736 >> 13);
+  const int16_t x2 = q15(x * x >> 15);
+  switch (quadrant) {
+    case 0: return fx16_series_sin(x, x2);
+    case 1: return fx16_series_cos(x2);
+    case 2: return q15(-fx16_series_sin(x, x2));
+    default: return q15(-fx16_series_cos(x2));
+  }
+}
+
+extern "C" int16_t mth_fx16_cos(uint16_t angle) { return mth_fx16_sin(static_cast<uint16_t>(angle + 0x4000)); }
+
+extern "C" uint32_t utl_ctz32(uint32_t word) { return CTZ.pos[((word & (0u - word)) * 0x0450FBAFu) >> 26]; }
+
+extern "C" uint32_t* clear_pair_rec(uint32_t* rec) {
+  if (rec) rec[0] = rec[2] = 0;
+  return rec;
+}

@@ -37,6 +37,24 @@ void mth_vec3_to_ll(const float* v, float* ll);
 void mth_dbl2_to_flt2(const double* in, float* out);
 void mth_flt2_to_dbl2(const float* in, double* out);
 
+// Helpers of the test application's pages.
+// a rounded down to a multiple of step (toward minus infinity); 0 for step <= 0.
+int32_t mth_floor_mult_i(int32_t a, int32_t step);
+// The angle rounded to the nearest multiple of 1.5707964.
+float mth_round_quarter_s(float angle);
+// a x b scaled to length 1; for (nearly) parallel vectors the horizontal perpendicular of a
+// (a.y, -a.x, 0) scaled to 1, or (0, 1, 0) when a is (nearly) vertical too.
+void mth_vec3_unit_normal(const float* a, const float* b, float* out);
+void mth_ll_to_vec3_d(const double* ll, double* out);
+void mth_vec3_scale_d(double s, const double* a, double* out);
+// Sine and cosine of a 16-bit binary angle (65536 = a full turn) as Q15 values (0x7FFF = 1).
+int16_t mth_fx16_sin(uint16_t angle);
+int16_t mth_fx16_cos(uint16_t angle);
+// Trailing zero bits of the word; 32 for 0.
+uint32_t utl_ctz32(uint32_t word);
+// Clears the first and third words of the record; the record.
+uint32_t* clear_pair_rec(uint32_t* rec);
+
 // The integer square root rounded to nearest.
 uint64_t mth_isqrt64(uint64_t v);
 // sqrt(a^2 + b^2) with a first scaled by a Q31 fraction unless scale is 0x80000000.

@@ -944,6 +944,7 @@ const char* fil_zip_splash_password(void) { return "splash"; }
 int32_t fil_zip_close_hndl(int32_t) { return ERR_BADF; }
 int32_t fil_zip_fstat(int32_t, fil_stat*) { return ERR_BADF; }
 fil_zip_ent* fil_zip_hndl_to_ent(int32_t) { return nullptr; }
+bool fil_zip_verify_ent(int32_t, uint32_t*) { return false; }
 int32_t fil_zip_read(fil_zip_ent*, void*, uint32_t) { return ERR_BADF; }
 int32_t zip_entry_read_ofst(int32_t, void*, uint32_t, int32_t) { return ERR_BADF; }
 int32_t zip_entry_seek(int32_t, int32_t, uint32_t) { return ERR_BADF; }

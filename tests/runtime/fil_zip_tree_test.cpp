@@ -1,0 +1,373 @@
+// Zip trees on the kernel: the runtime's zip layer (carried by the tests' task library) running
+// in a kernel task over the kernel's zip library and RAM file system; archives checked with
+// 7z, unzip and zipinfo, and archives made by 7z and Python read back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fil_zip.h"
+#include "host_files.h"
+#include "reg_store_fixture.h"
+#include "rt_tst_lib.h"
+#include "utl_err.h"
+
+// The tests' task library carries its own process-header reference, as every task library does,
+// beside the kernel's; only references of different sizes would be a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+const rt_tst_fns& Z = rt_tst_lib_fns;
+const char PW[] = "tree pass 7";
+
+std::string sh_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string pattern(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    s[i] = (i / 64) % 2 ? static_cast<char>('a' + (i % 26)) : static_cast<char>(seed >> 24);
+  }
+  return s;
+}
+
+}  // namespace
+
+class ZipTree : public RegTest {
+ protected:
+  std::string dir_;
+  void SetUp() override {
+    RegTest::SetUp();
+    char t[] = "/tmp/orl_ztree_XXXXXX";
+    ASSERT_NE(mkdtemp(t), nullptr);
+    dir_ = t;
+  }
+  void TearDown() override {
+    RegTest::TearDown();
+    system(("rm -rf " + sh_quote(dir_)).c_str());
+  }
+  // Runs the job in a kernel task; its result.
+  int32_t run(std::function<int32_t()> f) { return run2(std::move(f)); }
+  int32_t sh(const std::string& cmd) { return system(("cd " + sh_quote(dir_) + " && " + cmd).c_str()); }
+  std::string sh_out(const std::string& cmd) {
+    sh(cmd + " > out.txt 2>&1");
+    return host_read(dir_ + "/out.txt");
+  }
+  void sim_put(const std::string& path, const std::string& data) {
+    ASSERT_EQ(run([&] {
+      int32_t h = FIL_vfs_open(path.c_str(), FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+      if (h < 0) return h;
+      FIL_vfs_truncate(h, 0, 0);
+      int32_t n = data.empty() ? 0 : FIL_vfs_write(h, data.data(), static_cast<uint32_t>(data.size()));
+      FIL_vfs_close(h);
+      return n == static_cast<int32_t>(data.size()) ? 0 : ERR_IO;
+    }), 0) << path;
+  }
+  void sim_mkdir(const std::string& path) {
+    int32_t r = run([&] { return FIL_vfs_mkdir(path.c_str(), 0x777); });
+    ASSERT_TRUE(r == 0 || r == ERR_EXIST) << path;
+  }
+  bool sim_exists(const std::string& path) {
+    return run([&] {
+      int32_t h = FIL_vfs_open(path.c_str(), FIL_O_READ, 0);
+      if (h < 0) h = FIL_vfs_open(path.c_str(), 260, 0);
+      if (h < 0) return 0;
+      FIL_vfs_close(h);
+      return 1;
+    }) == 1;
+  }
+  std::string sim_get(const std::string& path) { return raw(path.c_str()); }
+  // Host file <-> simulated file.
+  void to_sim(const std::string& host_name, const std::string& path) { sim_put(path, host_read(dir_ + "/" + host_name)); }
+  void to_host(const std::string& path, const std::string& host_name) { host_write(dir_ + "/" + host_name, sim_get(path)); }
+
+  // The test tree: files at the top, in a subdirectory and one below it, and an empty directory.
+  struct file {
+    std::string name, data;
+  };
+  std::vector<file> tree_ = {{"a.txt", std::string(3000, 'x') + "end"},
+                             {"sub/b.bin", pattern(70000, 1)},
+                             {"sub/deep/c.txt", "deep file\n"},
+                             {"zero.dat", ""}};
+  void make_tree(const std::string& root) {
+    sim_mkdir(root);
+    for (const char* d : {"/sub", "/sub/deep", "/empty"}) sim_mkdir(root + d);
+    for (const auto& f : tree_) sim_put(root + "/" + f.name, f.data);
+  }
+  // Names of the archive's entries in order, as zipinfo -1 lists them.
+  std::vector<std::string> listing(const std::string& host_arch) {
+    std::vector<std::string> v;
+    std::string s = sh_out("zipinfo -1 " + sh_quote(host_arch));
+    for (size_t at = 0; at < s.size();) {
+      size_t nl = s.find('\n', at);
+      if (nl == std::string::npos) nl = s.size();
+      v.push_back(s.substr(at, nl - at));
+      at = nl + 1;
+    }
+    return v;
+  }
+};
+
+TEST_F(ZipTree, DirectoryFlagStoresSubdirectoriesBeforeTheirFiles) {
+  make_tree("/src");
+  ASSERT_EQ(run([] { return Z.zip_dir("/with.zip", FIL_ZIP_FL_DIRS | 3, "/src", nullptr, nullptr); }), 0);
+  ASSERT_EQ(run([] { return Z.zip_dir("/without.zip", 3, "/src", "top", nullptr); }), 0);
+  to_host("/with.zip", "with.zip");
+  to_host("/without.zip", "without.zip");
+  EXPECT_EQ(sh("7z t with.zip >/dev/null && 7z t without.zip >/dev/null"), 0);
+  const std::vector<std::string> with = listing("with.zip");
+  auto at = [&](const char* n) { return std::find(with.begin(), with.end(), n) - with.begin(); };
+  for (const char* n : {"a.txt", "sub/", "sub/b.bin", "sub/deep/", "sub/deep/c.txt", "empty/", "zero.dat"})
+    EXPECT_LT(at(n), static_cast<long>(with.size())) << n;
+  EXPECT_LT(at("sub/"), at("sub/b.bin"));
+  EXPECT_LT(at("sub/deep/"), at("sub/deep/c.txt"));
+  std::vector<std::string> without = listing("without.zip");
+  std::sort(without.begin(), without.end());
+  EXPECT_EQ(without, (std::vector<std::string>{"top/a.txt", "top/zero.dat"}));
+  // Byte for byte through unzip.
+  ASSERT_EQ(sh("mkdir u && cd u && unzip -q ../with.zip"), 0);
+  for (const auto& f : tree_) EXPECT_EQ(host_read(dir_ + "/u/" + f.name), f.data) << f.name;
+  EXPECT_EQ(sh("test -d u/empty"), 0);
+  // Directory entries carry the directory attribute.
+  EXPECT_NE(sh_out("zipinfo with.zip sub/").find("drw"), std::string::npos);
+}
+
+TEST_F(ZipTree, EmptyDirectoryAndWorkFile) {
+  sim_mkdir("/none");
+  ASSERT_EQ(run([] { return Z.zip_dir("/empty.zip", FIL_ZIP_FL_DIRS, "/none", nullptr, nullptr); }), 0);
+  to_host("/empty.zip", "empty.zip");
+  EXPECT_EQ(host_read(dir_ + "/empty.zip").size(), 22u);
+  EXPECT_NE(sh_out("zipinfo empty.zip").find("Empty zipfile"), std::string::npos);
+  // The central directory kept in the work file while adding; the work file is gone afterwards.
+  make_tree("/src");
+  ASSERT_EQ(run([] { return Z.zip_dir("/tmp.zip", FIL_ZIP_FL_DIRS | FIL_ZIP_FL_TMP_FILE | 1, "/src", nullptr, PW); }),
+            0);
+  EXPECT_FALSE(sim_exists("/tmp.zip.zcdtmp"));
+  to_host("/tmp.zip", "tmp.zip");
+  EXPECT_EQ(sh("7z t -p" + sh_quote(PW) + " tmp.zip >/dev/null"), 0);
+  EXPECT_EQ(listing("tmp.zip").size(), 7u);
+}
+
+TEST_F(ZipTree, OurAesArchivesPass7zAtEveryStrength) {
+  make_tree("/src");
+  for (uint32_t strength = 1; strength <= 3; ++strength) {
+    const std::string arch = "/aes" + std::to_string(strength) + ".zip";
+    ASSERT_EQ(run([&] {
+      fil_zip_arch a;
+      int32_t r = Z.open(arch.c_str(), 14, &a, PW);
+      if (r) return r;
+      r = Z.set_aes_strength(&a, strength);
+      if (!r) r = Z.add_path(&a, 2, "/src/a.txt", "a.txt");
+      if (!r) r = Z.add_path(&a, 4, "/src/sub/b.bin", "b.bin");
+      if (!r) r = Z.add_path(&a, 0, "/src/zero.dat", "zero.dat");
+      int32_t c = Z.close(&a);
+      return r ? r : c;
+    }), 0) << strength;
+    const std::string host = "aes" + std::to_string(strength) + ".zip";
+    to_host(arch, host);
+    EXPECT_EQ(sh("7z t -p" + sh_quote(PW) + " " + host + " >/dev/null"), 0) << strength;
+    EXPECT_NE(sh_out("7z l -slt -p" + sh_quote(PW) + " " + host).find("AES-" + std::to_string(64 + 64 * strength)),
+              std::string::npos) << strength;
+    EXPECT_EQ(run([&] { return Z.test_all(arch.c_str(), PW); }), 0);
+    EXPECT_EQ(run([&] { return Z.chk_password(arch.c_str(), "wrong"); }), ERR_INTEGRITY);
+  }
+  EXPECT_EQ(run([] {
+    fil_zip_arch a;
+    Z.open("/aes1.zip", 14, &a, PW);
+    int32_t r0 = Z.set_aes_strength(&a, 0), r4 = Z.set_aes_strength(&a, 4);
+    Z.close(&a);
+    return r0 == ERR_INVAL && r4 == ERR_INVAL ? 0 : 1;
+  }), 0);
+}
+
+TEST_F(ZipTree, SevenZipTreesExtractByteForByte) {
+  ASSERT_EQ(sh("mkdir -p t/sub/deep t/emptydir && head -c 50000 /dev/urandom > t/r.bin && printf 'hello\\n' > "
+               "t/sub/h.txt && seq 1 20000 > t/sub/deep/n.txt && cd t && 7z a -tzip -mem=AES256 -p" + sh_quote(PW) +
+               " ../in.zip . >/dev/null"), 0);
+  to_sim("in.zip", "/in.zip");
+  EXPECT_EQ(run([] { return Z.test_all("/in.zip", PW); }), 0);
+  EXPECT_EQ(run([] { return Z.chk_password("/in.zip", PW); }), 0);
+  EXPECT_EQ(run([] { return Z.test_all("/in.zip", "not it"); }), ERR_INTEGRITY);
+  EXPECT_EQ(run([] { return Z.chk_password("/in.zip", "not it"); }), ERR_INTEGRITY);
+  EXPECT_EQ(run([] { return Z.extract_file("/in.zip", "r.bin", "/wrong", nullptr, "not it"); }), ERR_INTEGRITY);
+  EXPECT_FALSE(sim_exists("/wrong/r.bin"));
+  // Into a directory that does not exist yet: it and its parents are made.
+  ASSERT_EQ(run([] { return Z.extract_all("/in.zip", "/out/x/y", PW); }), 0);
+  for (const char* f : {"r.bin", "sub/h.txt", "sub/deep/n.txt"})
+    EXPECT_EQ(sim_get(std::string("/out/x/y/") + f), host_read(dir_ + "/t/" + f)) << f;
+  EXPECT_TRUE(sim_exists("/out/x/y/emptydir"));
+  // One entry under a new name, and the sizes.
+  ASSERT_EQ(run([] { return Z.extract_file("/in.zip", "sub/h.txt", "/one", "renamed.txt", PW); }), 0);
+  EXPECT_EQ(sim_get("/one/renamed.txt"), "hello\n");
+  const int64_t total = 50000 + 6 + static_cast<int64_t>(host_read(dir_ + "/t/sub/deep/n.txt").size());
+  EXPECT_EQ(run([&] { return Z.total_size("/in.zip", PW) == total ? 0 : 1; }), 0);
+  EXPECT_TRUE(run([] { return Z.has_entry("/in.zip", "SUB/H.TXT", PW) ? 1 : 0; }) == 1);
+  EXPECT_EQ(run([] { return Z.extract_file(nullptr, "a", "/d", nullptr, PW); }), ERR_INVAL);
+  EXPECT_EQ(run([] { return Z.extract_file("/in.zip", "a", nullptr, nullptr, PW); }), ERR_INVAL);
+}
+
+TEST_F(ZipTree, PlainArchivesNeedNoPassword) {
+  ASSERT_EQ(sh("printf 'plain' > p.txt && zip -q plain.zip p.txt"), 0);
+  to_sim("plain.zip", "/plain.zip");
+  EXPECT_EQ(run([] { return Z.chk_password("/plain.zip", "anything"); }), 0);
+  EXPECT_EQ(run([] {
+    fil_zip_arch a;
+    Z.open("/plain.zip", 4, &a, "");
+    int32_t idx = 7;
+    int32_t r = Z.find_encrypted(&a, 0, &idx);
+    Z.close(&a);
+    return r == -1 && idx == 7 ? 0 : 1;
+  }), 0);
+}
+
+TEST_F(ZipTree, RangeExtractionGoesOnPastAnOverlongPath) {
+  // Entry names made to fit the archive but not the target directory.
+  const std::string longname(150, 'n');
+  ASSERT_EQ(sh("printf one > a1 && printf two > " + longname + " && printf three > a3 && zip -q r.zip a1 " + longname +
+               " a3"), 0);
+  to_sim("r.zip", "/r.zip");
+  EXPECT_EQ(run([] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/r.zip", 4, &a, "");
+    if (r) return r;
+    r = Z.extract_range(&a, "/target/with/a/longer/name", 0, Z.entry_cnt(&a) - 1);
+    Z.close(&a);
+    return r;
+  }), ERR_NAMETOOLONG);
+  EXPECT_EQ(sim_get("/target/with/a/longer/name/a1"), "one");
+  EXPECT_EQ(sim_get("/target/with/a/longer/name/a3"), "three");
+  EXPECT_EQ(run([] {
+    fil_zip_arch a;
+    Z.open("/r.zip", 4, &a, "");
+    int32_t bad = Z.extract_range(&a, "/d", 2, 1), past = Z.extract_range(&a, "/d", 0, 3);
+    int64_t s = Z.sum_sizes(&a, 0, 2), s_bad = Z.sum_sizes(&a, 0, 3);
+    Z.close(&a);
+    return bad == ERR_INVAL && past == ERR_INVAL && s == 11 && s_bad == ERR_INVAL ? 0 : 1;
+  }), 0);
+}
+
+TEST_F(ZipTree, NamesThatLeaveTheTargetAreRefused) {
+  std::ofstream(dir_ + "/mk.py") << "import zipfile\n"
+                                    "z=zipfile.ZipFile('slip.zip','w')\n"
+                                    "for n in ['ok.txt','../up.txt','/abs.txt','\\\\back.txt','C:drive.txt',"
+                                    "'a/../../b.txt','sub\\\\..\\\\..\\\\c.txt']:\n"
+                                    "  z.writestr(n,'x')\n"
+                                    "z.close()\n";
+  ASSERT_EQ(sh("/usr/bin/python3 mk.py"), 0);
+  to_sim("slip.zip", "/slip.zip");
+  sim_mkdir("/base");
+  const int32_t results = run([] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/slip.zip", 4, &a, "");
+    if (r) return r;
+    int32_t bits = 0;
+    const int32_t n = Z.entry_cnt(&a);
+    for (int32_t i = 0; i < n; ++i) {
+      fil_zip_dir_ent rec{};
+      char nm[200];
+      rec.name = nm;
+      rec.name_size = sizeof nm;
+      Z.dir_entry(&a, i, &rec);
+      if (Z.extract_range(&a, "/base/in", i, i) == ERR_INVAL) bits |= 1 << i;
+    }
+    // A safe entry under an unsafe new name.
+    if (Z.extract_file("/slip.zip", "ok.txt", "/base/in", "../evil.txt", "") == ERR_INVAL) bits |= 0x100;
+    Z.close(&a);
+    return bits;
+  });
+  EXPECT_EQ(results, 0x100 | 0x7E);
+  EXPECT_EQ(sim_get("/base/in/ok.txt"), "x");
+  for (const char* p : {"/base/up.txt", "/up.txt", "/abs.txt", "/base/in/abs.txt", "/b.txt", "/base/b.txt",
+                        "/base/evil.txt", "/base/c.txt"})
+    EXPECT_FALSE(sim_exists(p)) << p;
+}
+
+TEST_F(ZipTree, DeletingEntries) {
+  make_tree("/src");
+  ASSERT_EQ(run([] { return Z.zip_dir("/d.zip", 3, "/src", nullptr, nullptr); }), 0);
+  ASSERT_EQ(run([] { return Z.zip_dir("/d.zip", FIL_ZIP_FL_DIRS | 3, "/src/sub", "sub", nullptr); }), 0);
+  to_host("/d.zip", "before.zip");
+  const size_t n_before = listing("before.zip").size();
+  ASSERT_EQ(n_before, 5u);  // a.txt, zero.dat, sub/b.bin, sub/deep/, sub/deep/c.txt
+  // One from the middle by name: the others stay whole, their offsets moved down.
+  ASSERT_EQ(run([] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/d.zip", 14, &a, "");
+    if (r) return r;
+    r = Z.del_entry_name(&a, "zero.dat");
+    if (!r) r = Z.del_entry_name(&a, "a.txt");
+    int32_t c = Z.close(&a);
+    return r ? r : c;
+  }), 0);
+  to_host("/d.zip", "after.zip");
+  EXPECT_EQ(sh("7z t after.zip >/dev/null && unzip -tq after.zip >/dev/null"), 0);
+  std::vector<std::string> after = listing("after.zip");
+  EXPECT_EQ(after.size(), 3u);
+  EXPECT_EQ(std::find(after.begin(), after.end(), "a.txt"), after.end());
+  ASSERT_EQ(sh("mkdir u && cd u && unzip -q ../after.zip"), 0);
+  EXPECT_EQ(host_read(dir_ + "/u/sub/b.bin"), tree_[1].data);
+  EXPECT_EQ(host_read(dir_ + "/u/sub/deep/c.txt"), tree_[2].data);
+  // The only entry: an archive of its end record alone.
+  sim_put("/one.txt", "solo");
+  ASSERT_EQ(run([] { return Z.zip_file("/one.zip", 1, "/one.txt", nullptr, nullptr); }), 0);
+  ASSERT_EQ(run([] {
+    fil_zip_arch a;
+    int32_t r = Z.open("/one.zip", 14, &a, "");
+    if (r) return r;
+    r = Z.del_entry(&a, 0);
+    int32_t n = Z.entry_cnt(&a);
+    int32_t c = Z.close(&a);
+    return r ? r : (n != 0 ? 1 : c);
+  }), 0);
+  to_host("/one.zip", "one.zip");
+  const std::string one = host_read(dir_ + "/one.zip");
+  ASSERT_EQ(one.size(), 22u);
+  EXPECT_EQ(rd32(one, 0), 0x06054b50u);
+  EXPECT_EQ(rd16(one, 10), 0u);
+  EXPECT_NE(sh_out("zipinfo one.zip").find("Empty zipfile"), std::string::npos);
+  EXPECT_EQ(run([] {
+    fil_zip_arch a;
+    Z.open("/one.zip", 14, &a, "");
+    int32_t r = Z.del_entry(&a, 0);
+    Z.close(&a);
+    return r;
+  }), ERR_INVAL);
+}
+
+TEST_F(ZipTree, EntriesReadAsFiles) {
+  make_tree("/src");
+  ASSERT_EQ(run([] { return Z.zip_dir("/f.zip", FIL_ZIP_FL_DIRS | 2, "/src", nullptr, PW); }), 0);
+  std::string got;
+  EXPECT_EQ(run([&] {
+    fil_zip_arch a;
+    int32_t h = Z.open_member("/f.zip", PW, "sub/b.bin", &a);
+    if (!fil_zip_is_hndl(h)) return h;
+    fil_stat st{};
+    int32_t r = Z.fstat_hndl(h, &st);
+    if (r || st.mode != 0x2000 || st.size != 70000 || std::string(st.fs_name) != "zip") r = 1;
+    char b[1000];
+    int32_t n = Z.read_hndl(h, b, sizeof b);
+    got.assign(b, n > 0 ? n : 0);
+    if (!r && Z.rewind_hndl(h)) r = 2;
+    n = Z.read_hndl(h, b, 10);
+    if (!r && (n != 10 || std::string(b, 10) != got.substr(0, 10))) r = 3;
+    Z.close_hndl(h);
+    Z.close(&a);
+    fil_stat ds{};
+    Z.open("/f.zip", 4, &a, PW);
+    if (!r && (Z.stat_entry(&a, "sub/", &ds) || ds.mode != 0x1000)) r = 4;
+    if (!r && Z.stat_entry(&a, "missing", &ds) != ERR_NOENT) r = 5;
+    Z.close(&a);
+    if (!r && (Z.fstat_hndl(h, &st) != ERR_BADF || Z.rewind_hndl(5) != ERR_BADF)) r = 6;
+    return r;
+  }), 0);
+  EXPECT_EQ(got, tree_[1].data.substr(0, 1000));
+}
