@@ -285,6 +285,9 @@ def b_rows():
                    tx="iohub_b_aud_msg_tx_hndlr", prio=COPIL)
     rows[32] = row("RMT_INST_TX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
     rows[33] = row("RMT_INST_RX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
+    for i in range(44, 50):
+        pil = "COPIL" not in names[i]
+        rows[i] = row(names[i], 8, period=1000, src=0x5 if pil else 0x2, dst=0x30FF, prio=PIL if pil else COPIL)
     rows[52] = row("ADC_3_DSC_LBL_350", 4, period=275, src=0x3000, dst=0x30FF)
     rows[70] = row("ADC_PIL_PRESS_ALT", 4, period=50, src=0x305, dst=0x33FF, flags=0xC, prio=PIL)
     rows[82] = row("AHRS_PIL_ATT_HDG_RT", 4, period=25, src=0x305, dst=0x3FF, modes=0x1, prio=PIL)

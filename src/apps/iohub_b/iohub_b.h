@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "iop_hsdb.h"
+#include "tsk_usr.h"
 #include "iop_pkt_lists.h"
 
 enum : uint32_t {
@@ -29,6 +30,8 @@ struct iohub_b_rmt_ring {
 };
 
 extern "C" {
+TSK_EXPORT extern const tsk_hdr_type tsk_iohub_b_hdr;
+
 
 void iohub_b_main_loop(void);
 void iohub_b_init(void);

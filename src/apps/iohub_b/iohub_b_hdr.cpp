@@ -80,5 +80,4 @@ extern "C" {
 TSK_EXPORT extern const tsk_hdr_type tsk_iohub_b_hdr;
 const tsk_hdr_type tsk_iohub_b_hdr = {TSK_HDR_MAGIC, IOHUB_B_PROC, 1, IOHUB_B_TASK, TASK_IDS, DESCS, "8.20au",
                                       "417-K4853-6A", "iohub_b"};
-const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_iohub_b_hdr;
 }

@@ -397,7 +397,9 @@ extern "C" void iop_hsdb_put_msg(hsdb_ctx* c, const uint8_t* m) {
     return;
   }
   const pkt_info& r = c->tbl[row];
-  uint32_t carried = m[6] ? size : r.size;
+  // The message carries 1300 data bytes: a size beyond them is refused (a fixed put to a
+  // variable row is left to the put, which refuses it as such).
+  uint32_t carried = m[6] ? size : (r.var_size ? 0 : r.size);
   if (carried > IOP_PKT_DATA_MAX) {
     report(LINE_PUT_VAR_SIZE, 0, "%d-%s >max sz sz=%d pipe=%d", id, r.name, static_cast<int>(carried), c->pipe);
     return;

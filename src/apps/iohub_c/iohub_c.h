@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "iop_hsdb.h"
+#include "tsk_usr.h"
 #include "iop_pkt_lists.h"
 
 enum : uint32_t {
@@ -20,6 +21,8 @@ enum : uint32_t {
 };
 
 extern "C" {
+TSK_EXPORT extern const tsk_hdr_type tsk_iohub_c_hdr;
+
 void iohub_c_main_loop(void);
 // Start-up steps 1 to 3 (wait for process 8, dynamic linker, modules and store).
 void iohub_c_init(void);
