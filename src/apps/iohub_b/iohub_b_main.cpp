@@ -63,7 +63,17 @@ struct tick_state {
   uint32_t cnt_33 = TICKS_33;
 };
 tick_state g_tick;
-iohub_b_rmt_ring g_rmt;
+
+iohub_b_rmt_ring empty_ring() {
+  iohub_b_rmt_ring r{};
+  r.flags = 1;
+  r.cap = IOHUB_B_RMT_RECS;
+  r.rec_size = IOHUB_B_RMT_REC_SIZE;
+  r.wr = 0;
+  r.rd = -1;
+  return r;
+}
+iohub_b_rmt_ring g_rmt = empty_ring();   // empty before the start-up sets it up
 
 bool is_one_of(uint32_t v, std::initializer_list<uint32_t> set) {
   for (uint32_t s : set)
@@ -89,14 +99,7 @@ bool item_sts_admitted(uint8_t item, uint32_t from) {
   return false;
 }
 
-void rmt_ring_reset() {
-  g_rmt = {};
-  g_rmt.flags = 1;
-  g_rmt.cap = IOHUB_B_RMT_RECS;
-  g_rmt.rec_size = IOHUB_B_RMT_REC_SIZE;
-  g_rmt.wr = 0;
-  g_rmt.rd = -1;
-}
+void rmt_ring_reset() { g_rmt = empty_ring(); }
 
 void rmt_ring_put(const uint8_t* rec) {
   if (g_rmt.rd >= 0 && g_rmt.wr == static_cast<uint32_t>(g_rmt.rd)) {

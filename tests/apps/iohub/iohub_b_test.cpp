@@ -21,6 +21,15 @@ class iohub_b_fx : public iohub_fx {
   }
 };
 
+// First of this program's tests of the process: the ring is as the library loaded it.
+TEST_F(iohub_b_fx, TickBeforeTheStartUpFindsTheRemoteRingEmpty) {
+  start_b();
+  iohub_b_rmt_q_step();
+  EXPECT_EQ(0u, iohub_fake::count("rmt_key"));
+  EXPECT_EQ(-1, iohub_b_rmt()->rd);
+  EXPECT_EQ(16u, iohub_b_rmt()->cap);
+}
+
 TEST(iohub_b_hdr, ProcessEightWithTask26OnA25MsTick) {
   const tsk_hdr_type& h = tsk_iohub_b_hdr;
   EXPECT_EQ(TSK_HDR_MAGIC, h.magic);

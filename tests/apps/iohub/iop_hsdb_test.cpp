@@ -195,8 +195,10 @@ TEST_F(hsdb, GetHsdbSendsAStoredEventPacketAndRefusesAPeriodicOne) {
   uint8_t v[4] = {1, 2, 3, 4};
   iohub_b_hsdb_send_pkt(64, v, 0, 4, 1);
   kf::hsdb_clear_puts();
-  kf::hsdb_rx_push(0, 0x1, frame({{3, {0, 0, 0, 0, 0x1, 0, 0, 0}}}));
+  // The request's handler sends while the rest of its frame is still to be stored.
+  kf::hsdb_rx_push(0, 0x100, frame({{3, {0, 0, 0, 0, 0x1, 0, 0, 0}}, {64, {9, 8, 7, 6}}}));
   iop_hsdb_rx(c);
+  EXPECT_EQ(0, memcmp(data(c, 64), "\x09\x08\x07\x06", 4));
   ASSERT_EQ(1u, kf::hsdb_puts().size());
   EXPECT_EQ(0x1u, kf::hsdb_puts()[0].mask);
   auto p = unpack(kf::hsdb_puts()[0].data);
