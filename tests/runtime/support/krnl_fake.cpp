@@ -51,6 +51,7 @@ struct task {
   bool exists = false;
   jmp_buf jb;
   std::deque<bytes> queue;
+  std::deque<uint32_t> senders;   // the sender of each queued message (0: the receiver itself)
 };
 
 struct sched_status {
@@ -181,7 +182,7 @@ bool take_inject(uint32_t* r) {
   return true;
 }
 
-uint32_t queue_msg(uint32_t from, uint32_t to, const void* msg, uint32_t len, bool front) {
+uint32_t queue_msg(uint32_t from, uint32_t to, const void* msg, uint32_t len, bool front, uint32_t rec_from = 0) {
   state& s = st();
   if (to >= TSK_TSK_CNT) return TSK_INVALID;
   task& t = s.tasks[to];
@@ -191,10 +192,13 @@ uint32_t queue_msg(uint32_t from, uint32_t to, const void* msg, uint32_t len, bo
   if (t.queue.size() >= QUEUE_DEPTH) return TSK_TIMEOUT;
   bytes slot(t.msg_size, STALE_FILL);
   memcpy(slot.data(), msg, len);
-  if (front)
+  if (front) {
     t.queue.push_front(slot);
-  else
+    t.senders.push_front(rec_from);
+  } else {
     t.queue.push_back(slot);
+    t.senders.push_back(rec_from);
+  }
   t.pending |= TSK_EVNT_MSG;
   (void)from;
   return TSK_OK;
@@ -319,6 +323,9 @@ void inject_send(uint32_t r, int n) {
 size_t queued(uint32_t id) { return st().tasks[id].queue.size(); }
 bytes queue_at(uint32_t id, size_t i) { return st().tasks[id].queue.at(i); }
 void push_msg(uint32_t id, const bytes& m, bool front) { queue_msg(0, id, m.data(), static_cast<uint32_t>(m.size()), front); }
+void push_msg_from(uint32_t id, uint32_t from, const bytes& m) {
+  queue_msg(from, id, m.data(), static_cast<uint32_t>(m.size()), false, from);
+}
 
 void set_proc_status(uint32_t idx, uint32_t v) { st().status[idx] = v; }
 void set_proc_status_at(uint32_t idx, uint32_t v, uint32_t at_ms) { st().sched.push_back({idx, v, at_ms}); }
@@ -522,7 +529,9 @@ uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
   if (!buf) return TSK_NULL_PTR;
   memcpy(buf, t.queue.front().data(), t.queue.front().size());
   t.queue.pop_front();
-  if (sender) *sender = id;
+  uint32_t from = t.senders.empty() ? 0 : t.senders.front();
+  if (!t.senders.empty()) t.senders.pop_front();
+  if (sender) *sender = from ? from : id;
   return TSK_OK;
 }
 

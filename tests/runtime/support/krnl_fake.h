@@ -65,6 +65,8 @@ using replier = std::function<uint32_t(const bytes& rqst, tsk_reply_type* reply)
 void set_replier(uint32_t id, replier fn);
 bytes queue_at(uint32_t id, size_t i);
 void push_msg(uint32_t id, const bytes& m, bool front = false);
+// Queues a message from the sender (the sender TSK_pvg_get_msg gives; push_msg gives the receiver).
+void push_msg_from(uint32_t id, uint32_t from, const bytes& m);
 
 // ---- processes, kills and logs ----
 void set_proc_status(uint32_t idx, uint32_t v);
@@ -237,5 +239,27 @@ void nav_stamp(int64_t at_ms = -1);
 // The position task's region "/shr_mem/pvt_intf.shr", made and published with no solution (fix
 // state 1) and its time stamp now and valid. The data pointer.
 uint8_t* pvt_build_region();
+// ---- high-speed data bus ----
+// A frame that a task gave HWM_pvg_hsdb_put: its destination mask, pipe (26 gives 0, 27 gives 1),
+// single-frame flag and bytes.
+struct hsdb_frame {
+  uint32_t mask;
+  uint8_t pipe;
+  uint8_t single;
+  bytes data;
+};
+// Queues a frame from the source mask for the pipe's next HWM_pvg_hsdb_get.
+void hsdb_rx_push(uint8_t pipe, uint32_t src, const bytes& frame);
+size_t hsdb_rx_waiting(uint8_t pipe);
+const std::vector<hsdb_frame>& hsdb_puts();
+void hsdb_clear_puts();
+// The units online (HWM_pvg_hsdb_get_lrus_online: the real ones and the simulated ones).
+void hsdb_set_online(uint32_t real);
+uint32_t hsdb_sim_online();
+// The next n puts (or gets) answer r without sending (or delivering) anything.
+void hsdb_inject_put(int32_t r, int n = 1);
+void hsdb_inject_get(int32_t r, int n = 1);
+// Called with every frame put, after it is logged (a bus stand-in forwards it); null for none.
+void hsdb_on_put(void (*fn)(const hsdb_frame&));
 
 }  // namespace kf

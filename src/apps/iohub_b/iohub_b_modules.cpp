@@ -1,0 +1,66 @@
+// Least forms of the modules that I/O process B calls and that are not built yet: each entry
+// point does nothing or answers "none"; the unit watch's start takes over the installed units.
+#include <cstring>
+
+#include "iohub_b_modules.h"
+
+
+extern "C" {
+void iop_pvt_intf_reset_mapping(void) {}
+void nav_intf_reset_mapping(void) {}
+void iop_zok_intf_reset_mapping(void) {}
+void iop_mon_intf_reset_mapping(void) {}
+void iop_xpdr_intf_init(void) {}
+
+void iohub_cnfg_mngr_init(void) {}
+void iohub_cnfg_mngr_step(void) {}
+void iohub_cnfg_mngr_rqst(const uint8_t*, uint32_t) {}
+void iohub_cnfg_mngr_item_sts(uint8_t, uint8_t) {}
+bool cnfg_mngr_get_item_sts(uint32_t, uint8_t*) { return false; }
+void iohub_cnfg_unit_watch_init(void) { iop_hsdb_lrus_init(); }
+void iohub_cnfg_unit_watch(void) {}
+
+void iohub_upld_init(void) {}
+void iohub_upld_tick(void) {}
+void iohub_upld_msg(uint16_t, const uint8_t*) {}
+
+void iohub_b_fltr_clr_inputs(void) {}
+void iohub_b_fltr_init(void) {}
+void iohub_b_fltr_out(uint32_t) {}
+void iohub_b_fltr_spd_band_chk(void) {}
+void iohub_b_inputs_cnfg(void) {}
+void iohub_b_inputs_step(void) {}
+
+void iop_a429_init(void) {}
+void iop_vah_frmt_init(void) {}
+void iop_vah_data_msg_rcvd(const uint8_t*) {}
+void iop_vlc_init(void) {}
+void iop_vlc_rqst(uint32_t, uint32_t) {}
+void iop_vlc_msg(uint8_t, uint8_t) {}
+
+void iop_aud_msg_init(void) {}
+void iop_aud_msg_rqst_put(const uint8_t*) {}
+void iop_aud_msg_vol_test_put(const uint8_t*) {}
+void iohub_xfil_init(void) {}
+void iohub_xfil_send_item(uint32_t, uint32_t) {}
+void iohub_rmt_key_hndlr(uint16_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
+void iohub_b_dspl_vers_chk(uint32_t) {}
+void iohub_b_manifest_chk(uint32_t) {}
+void iohub_dru_cnfg_unit_back(void) {}
+void iohub_b_cdu_cnfg_apply(void) {}
+
+// Packet handlers of the modules above.
+void iohub_b_upld_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_upld_put_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_aud_msg_tx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_sensor_sel_tx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_rmt_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_xfil_tx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_vlc_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_vlc_tmo_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_b_fltr_tx_hndlr(uint16_t, hsdb_ctx*) {}
+}

@@ -1,0 +1,48 @@
+// The packet-list rule of the enabling passes, and the list sources in their least form: the
+// display units' and data concentrators' lists are not built yet (none), the aircraft
+// simulation's lists of the integrated units are empty and a NAV receiver's tuned station is none.
+#include "iop_pkt_lists.h"
+
+#include <cstring>
+
+#include "utl_bytes.h"
+
+namespace {
+enum : uint32_t {
+  NAV_REC_SIZE = 68,
+  NO_STATION = 0x3FFFF,
+};
+// An empty packet list: its first entry ends it.
+const iop_pkt_list_ent EMPTY_LIST[1] = {{0xFFFF, 0, 0}};
+}  // namespace
+
+extern "C" void iop_pkt_list_apply(hsdb_ctx* c, uint8_t* claimed, const iop_pkt_list_ent* list, uint8_t v) {
+  if (!list) return;
+  for (const iop_pkt_list_ent* e = list; e->pkt_id < c->id_cnt; ++e) {
+    uint16_t row = iop_hsdb_lut(c, e->pkt_id);
+    if (row == HSDB_NO_ROW) continue;
+    if (e->mode == 1) {
+      c->enabled[row] |= v;
+    } else if (e->mode == 2) {
+      c->enabled[row] = v;
+      if (v == 0)
+        claimed[e->pkt_id] = 1;
+      else if (claimed[e->pkt_id])
+        c->enabled[row] = 0;
+    }
+  }
+}
+
+extern "C" {
+const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t, uint32_t, uint32_t, uint32_t) { return nullptr; }
+const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t, uint32_t) { return EMPTY_LIST; }
+const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t, uint32_t, uint32_t) { return EMPTY_LIST; }
+const iop_pkt_list_ent* iop_pxo_frmt_rs485_list(uint32_t, uint32_t, uint32_t) { return EMPTY_LIST; }
+const iop_pkt_list_ent* iop_qun_pkt_list(uint32_t, uint32_t) { return nullptr; }
+bool iop_vlc_get_nav_data(uint32_t, uint8_t* out) {
+  memset(out, 0, NAV_REC_SIZE);
+  utl_put_le32(out, NO_STATION);
+  return false;
+}
+
+}

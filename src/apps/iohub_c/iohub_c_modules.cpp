@@ -1,0 +1,36 @@
+// Least forms of the modules that I/O process C calls and that are not built yet: each entry
+// point does nothing or answers "none"; the packet handlers of registry sharing do nothing.
+#include "iohub_c_modules.h"
+
+extern "C" {
+void iohub_c_forget_client_maps(void) {}
+void iop_ap_intf_init(void) {}
+void iop_zok_cnfg_tbl_init(void) {}
+void iop_xpdr_intf_init(void) {}
+void iop_user_db_reset_mapping(void) {}
+void iohub_c_wait_db_hdr(void) {}
+void iohub_c_intf_clients_init(void) {}
+void iohub_c_prod_data_read(void) {}
+void iohub_c_dspl_pkts_init(void) {}
+void iop_hux_reset(void) {}
+void iop_zok_rgn_create(void) {}
+void iop_gps_reset(void) {}
+void iop_dru_reset(void) {}
+void iop_com_retune(void) {}
+void iop_eng_time_load(void) {}
+void iohub_c_lbl_pkt_choose(void) {}
+void iohub_c_xfil_init(void) {}
+void iohub_c_xfil_send_item(uint32_t, uint32_t) {}
+void iop_dru_wx_alrt_eval(void) {}
+void iop_zok_inval_cnfg(uint8_t) {}
+void iop_zok_forget_cnfg(uint8_t) {}
+void iop_zok_store_cnfg(uint8_t, const uint8_t*) {}
+void iop_zok_cnfg_prsnt(uint8_t) {}
+void iop_dru_cmd_set(const uint8_t*) {}
+bool iohub_c_cnfg_item_sts(uint32_t, uint8_t*) { return false; }
+const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }
+
+void iohub_c_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_c_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}
+void iohub_c_xfil_tx_hndlr(uint16_t, hsdb_ctx*) {}
+}

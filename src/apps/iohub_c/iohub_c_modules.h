@@ -1,0 +1,40 @@
+// Entry points of the modules that I/O process C's start-up, tick and messages call: the client
+// regions it forgets, the autopilot and transponder interfaces, engine/airframe units, audio
+// panels, GPS, weather radar, COM radios, engine time, derived packets and registry sharing.
+// iohub_c_modules.cpp holds their least forms.
+#pragma once
+#include <cstdint>
+
+#include "iop_pkt_lists.h"
+
+extern "C" {
+void iohub_c_forget_client_maps(void);
+void iop_ap_intf_init(void);
+void iop_zok_cnfg_tbl_init(void);
+void iop_xpdr_intf_init(void);
+void iop_user_db_reset_mapping(void);
+void iohub_c_wait_db_hdr(void);
+void iohub_c_intf_clients_init(void);
+void iohub_c_prod_data_read(void);
+void iohub_c_dspl_pkts_init(void);
+void iop_hux_reset(void);
+void iop_zok_rgn_create(void);
+void iop_gps_reset(void);
+void iop_dru_reset(void);
+void iop_com_retune(void);
+void iop_eng_time_load(void);
+void iohub_c_lbl_pkt_choose(void);
+void iohub_c_xfil_init(void);
+void iohub_c_xfil_send_item(uint32_t item, uint32_t size);
+void iop_dru_wx_alrt_eval(void);
+void iop_zok_inval_cnfg(uint8_t unit);
+void iop_zok_forget_cnfg(uint8_t unit);
+void iop_zok_store_cnfg(uint8_t unit, const uint8_t* rec48);
+void iop_zok_cnfg_prsnt(uint8_t unit);
+void iop_dru_cmd_set(const uint8_t* rec);
+// The status byte of a configuration item from the configuration manager's region; false when
+// it cannot be read.
+bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out);
+// The weather radar's packet list; null for none.
+const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t col);
+}

@@ -1,0 +1,15 @@
+// I/O process C's packet table, id table, priority table and handler table (generated at build
+// time by tools/iop_pkt_tbl/gen_iop_pkt_tbl.py).
+#pragma once
+#include "iop_hsdb.h"
+
+enum : uint32_t {
+  IOHUB_C_ROWS = IOHUB_C_PKT_SLOTS,
+  IOHUB_C_IDS = IOHUB_C_PKT_MAX_ID + 1,
+  IOHUB_C_HNDLRS = 5,
+};
+
+extern const pkt_info iohub_c_pkt_tbl[IOHUB_C_ROWS];
+extern const uint16_t iohub_c_id_tbl[IOHUB_C_IDS];
+extern const uint8_t iohub_c_pkt_prio_tbl[IOHUB_C_ROWS * 3];
+extern const hsdb_hndlr iohub_c_hndlrs[IOHUB_C_HNDLRS];

@@ -1,0 +1,189 @@
+// I/O process C on the kernel test double: its header, the start after process 8 runs, its store
+// and accessors, the receive time-out of an expected packet, the simulated addresses, the
+// weather-alert period and the notification of the frequency bar.
+#include "iohub_c_modules.h"
+#include "iohub_fixture.h"
+#include "iohub_pkt_intf.h"
+#include "tsk_types.h"
+
+namespace {
+
+using kf::bytes;
+
+class iohub_c_fx : public iohub_fx {
+ protected:
+  // Messages reach the running task, which serves them as its message event.
+  static void deliver(const bytes& m, uint32_t from) {
+    kf::push_msg_from(IOHUB_C_TASK, from, m);
+    ASSERT_TRUE(kf::post(IOHUB_C_TASK, TSK_EVNT_MSG));
+  }
+};
+
+TEST(iohub_c_hdr, ProcessElevenWithTask27EightMsAfterB) {
+  const tsk_hdr_type& h = tsk_iohub_c_hdr;
+  EXPECT_EQ(TSK_HDR_MAGIC, h.magic);
+  EXPECT_EQ(11u, h.proc_idx);
+  EXPECT_EQ(27u, h.main_tsk);
+  EXPECT_EQ(27, h.tsk_ids[0]);
+  EXPECT_STREQ("IOHUB C MAIN", h.name);
+  EXPECT_STREQ("417-K4853-6A", h.part_nmbr);
+  const tsk_desc_type& d = h.descs[0];
+  EXPECT_EQ(8u, d.phase);
+  EXPECT_EQ(25u, d.period);
+  EXPECT_EQ(1316u, d.msg_size);
+  EXPECT_EQ(128u, d.q_depth);
+  EXPECT_EQ(16384u, d.data_size);
+  EXPECT_EQ(4u, d.cls);
+  EXPECT_EQ(25, d.quota_cnt);
+}
+
+TEST_F(iohub_c_fx, StartsOnceProcessEightRunsAndSetsItsOwnStatus) {
+  kf::set_proc_status_at(8, 5, kf::ms() + 3000);
+  kf::start_task(IOHUB_C_TASK, iohub_c_main_loop, IOHUB_C_PROC, "IOHUB_c_main", IOHUB_C_MSG_SIZE);
+  ASSERT_TRUE(kf::post(IOHUB_C_TASK, TSK_EVNT_START));
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(5u, kf::proc_status(IOHUB_C_PROC));
+  EXPECT_EQ(bytes(36, 0), kf::reg_get(9102));   // MFD 1 is on the pilot's side
+  ASSERT_NE(nullptr, iohub_c_store());
+  EXPECT_EQ(0, memcmp(iohub_c_store() + 104420, iohub_c_ctx()->tbl, 87096));
+}
+
+TEST_F(iohub_c_fx, WithoutProcessEightTheStartIsFatalAfterTenSeconds) {
+  kf::start_task(IOHUB_C_TASK, iohub_c_main_loop, IOHUB_C_PROC, "IOHUB_c_main", IOHUB_C_MSG_SIZE);
+  uint32_t t0 = kf::ms();
+  kf::post(IOHUB_C_TASK, TSK_EVNT_START);
+  ASSERT_FALSE(kf::kills().empty());
+  const kf::kill_rec& k = kf::kills().back();
+  ASSERT_TRUE(k.has_rec);
+  EXPECT_STREQ("iohub_c_main", k.rec.file_name);
+  EXPECT_EQ(590u, k.rec.line_nmbr);
+  EXPECT_GE(kf::ms() - t0, 10000u);
+  EXPECT_EQ(0u, kf::proc_status(IOHUB_C_PROC));
+}
+
+TEST_F(iohub_c_fx, IdsWithoutARowAreRefusedByEveryAccessor) {
+  hsdb_ctx* c = start_c();
+  uint32_t rows = 0;
+  for (uint32_t id = 0; id < 1151; ++id) rows += iop_hsdb_lut(c, id) != HSDB_NO_ROW;
+  EXPECT_EQ(1146u, rows);
+  uint32_t sum = 0;
+  for (uint32_t r = 0; r < 1146; ++r) sum += c->tbl[r].size;
+  EXPECT_EQ(75768u, sum);
+  bytes before(iohub_c_store(), iohub_c_store() + IOHUB_C_PKT_SIZE);
+  for (uint32_t id : {22u, 23u, 54u, 862u, 905u, 1151u, 5000u}) {
+    SCOPED_TRACE(id);
+    uint8_t en = 7, buf[64] = {};
+    pkt_sts st{};
+    uint16_t n = 9;
+    EXPECT_EQ(0xFFFF, iohub_c_pkt_intf_lut(id));
+    EXPECT_FALSE(iohub_c_pkt_intf_get_enbl(id, &en));
+    EXPECT_FALSE(iohub_c_pkt_intf_get_sts(id, &st));
+    EXPECT_EQ(0, iohub_c_pkt_intf_get(id, buf));
+    EXPECT_EQ(0, iohub_c_pkt_intf_get_var(id, buf, &n));
+    EXPECT_EQ(0, n);
+    EXPECT_EQ(0u, iohub_c_pkt_intf_send_now(id, 0xFF));
+    EXPECT_FALSE(iohub_c_pkt_intf_is_fresh(id));
+    EXPECT_EQ(0u, iohub_c_pkt_intf_rx_time(id));
+    iohub_c_pkt_intf_send(id, buf, 0, 4, 1);
+    kf::set_caller(9);
+    EXPECT_EQ(0xFFFF, iohub_c_pkt_get_slot(static_cast<uint16_t>(id)));
+    kf::set_caller(IOHUB_C_TASK);
+  }
+  EXPECT_TRUE(before == bytes(iohub_c_store(), iohub_c_store() + IOHUB_C_PKT_SIZE));
+  // 1151 and 5000 by the row lookup, the enable byte and the state; every id by the freshness test.
+  EXPECT_EQ(6u, reports("iohub_c_pkt_intf", 1628).size());
+  EXPECT_EQ(7u, reports("iop_hsdb", 1302).size());
+  EXPECT_EQ(7u, reports("iop_hsdb", 1348).size());
+}
+
+TEST_F(iohub_c_fx, AccessorsReadTheStoreUnderItsSemaphore) {
+  hsdb_ctx* c = start_c();
+  enable(c, {247});
+  uint8_t en = 0;
+  EXPECT_TRUE(iohub_c_pkt_intf_get_enbl(247, &en));
+  EXPECT_EQ(1, en);
+  bytes v(144, 0x47);
+  iohub_c_pkt_intf_send(247, v.data(), 0, 144, 1);
+  pkt_sts st{};
+  EXPECT_TRUE(iohub_c_pkt_intf_get_sts(247, &st));
+  EXPECT_EQ(1, st.valid);
+  EXPECT_EQ(4u, st.src);
+  EXPECT_TRUE(iohub_c_pkt_intf_is_fresh(247));
+  EXPECT_EQ(kf::ms(), iohub_c_pkt_intf_rx_time(247));
+  kf::set_ms(kf::ms() + 4001);
+  EXPECT_FALSE(iohub_c_pkt_intf_is_fresh(247));
+  kf::smphr_hold(18, 9);
+  EXPECT_FALSE(iohub_c_pkt_intf_get_enbl(247, &en));
+  kf::smphr_hold(18, -1);
+}
+
+TEST_F(iohub_c_fx, ExpectedPacketNeverReceivedIsStaleAtTheFirstCheck) {
+  hsdb_ctx* c = start_c();
+  enable(c, {267});
+  iohub_c_tick();
+  EXPECT_EQ(0, sts(c, 267).valid);
+  EXPECT_EQ(1, sts(c, 267).stale);
+  EXPECT_EQ(1u, iohub_fake::count("c_xfil_tmo", 267));
+}
+
+TEST_F(iohub_c_fx, SimulatedAddressesReadTheFlagAsAWord) {
+  set_mode(4);
+  hsdb_ctx* c = run_c();
+  deliver(msg(0x8011, {1, 0, 0, 0}), 30);
+  EXPECT_EQ(5, c->mode_mask);
+  EXPECT_EQ(0xB04u, c->own);
+  deliver(msg(0x8011, {0, 1, 0, 0}), 30);   // 0x100 is not flag 1
+  EXPECT_EQ(0x4u, c->own);
+}
+
+TEST_F(iohub_c_fx, PacketMessageWithNotifyRunsTheHandlerAfterTheStore) {
+  hsdb_ctx* c = run_c();
+  enable(c, {266});
+  deliver(pkt_msg(266, bytes(8, 3), 0), 26);
+  EXPECT_EQ(0u, iohub_fake::count("c_xfil_rx"));
+  EXPECT_EQ(3, data(c, 266)[0]);
+  deliver(pkt_msg(266, bytes(8, 4), 1), 26);
+  EXPECT_EQ(1u, iohub_fake::count("c_xfil_rx", 266));
+  deliver(pkt_msg(264, bytes(20, 4), 0, 0), 26);   // fixed put to a variable row
+  EXPECT_EQ((std::vector<std::string>{"264-XFIL_REG_DATA_MFD_1 is var pipe=1"}), reports("iop_hsdb", 2410));
+}
+
+TEST_F(iohub_c_fx, WeatherAlertIsEvaluatedEveryTenSeconds) {
+  start_c();
+  iohub_c_init();
+  std::vector<uint32_t> at;
+  for (uint32_t tick = 1; tick <= 800; ++tick) {
+    iohub_fake::clear();
+    iohub_c_tick();
+    if (iohub_fake::count("wx_alrt_eval")) at.push_back(tick);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{400, 800}), at);
+}
+
+TEST_F(iohub_c_fx, NotifyTellsTheFrequencyBarAndRefusesOtherValues) {
+  start_c();
+  kf::clear_sends();
+  iohub_c_notify(11);
+  ASSERT_EQ(1u, kf::sends().size());
+  EXPECT_EQ(2u, kf::sends()[0].to);
+  EXPECT_EQ(0x200000u, kf::sends()[0].bits);
+  iohub_c_notify(12);
+  ASSERT_FALSE(kf::kills().empty());
+  EXPECT_STREQ("iohub_c_notify", kf::kills().back().rec.file_name);
+  EXPECT_EQ(112u, kf::kills().back().rec.line_nmbr);
+}
+
+TEST_F(iohub_c_fx, EngineAirframeAndRadarMessagesReachTheirModules) {
+  run_c();
+  bytes store = msg(0x801A, {1});
+  store[8] = 0x5C;
+  for (const bytes& m : {msg(0x8014, {2}), msg(0x8015, {1}), store, msg(0x801B, {0}), msg(0x8032, {9})})
+    deliver(m, 26);
+  EXPECT_EQ(1u, iohub_fake::count("zok_inval", 2));
+  EXPECT_EQ(1u, iohub_fake::count("zok_forget", 1));
+  EXPECT_EQ(1u, iohub_fake::count("zok_store", 256 + 0x5C));
+  EXPECT_EQ(1u, iohub_fake::count("zok_prsnt", 0));
+  EXPECT_EQ(1u, iohub_fake::count("dru_cmd", 9));
+}
+
+}  // namespace

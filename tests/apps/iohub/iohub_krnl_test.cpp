@@ -1,0 +1,133 @@
+// I/O processes B and C on the kernel: the kernel's weak references bind their process headers,
+// the process manager's calls create processes 8 and 11, C waits for B to run, and both publish
+// their packet stores with the packet table and id table in place.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "hwm_hsdb_krnl.h"
+#include "hwm_krnl.h"
+#include "sys_pvg.h"
+#include "krnl_fixture.h"
+#include "reg_krnl.h"
+#include "reg_pvg.h"
+#include "sys_krnl.h"
+#include "tsk_proc_hdrs.h"
+#include "utl_bytes.h"
+
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+constexpr uint32_t HDR = 12;
+const char* const STORES[] = {"/shr_mem/iohub_b_pkt_intf.shr", "/shr_mem/iohub_c_pkt_intf.shr"};
+
+std::atomic<uint32_t> g_cmd{0};
+std::atomic<int32_t> g_result{1};
+uint32_t g_pair[2];
+std::string g_store[2];
+
+// The operator task: creates a process, reads the stores or starts the registry, on the command
+// in g_cmd when woken with bit 0x200.
+void operator_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (!(bits & 0x200)) continue;
+    int32_t r = 0;
+    switch (g_cmd.load()) {
+      case 1: r = TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair); break;
+      case 2: r = TSK_pvg_create_process("sys_iohub_c.exe", 0, g_pair); break;
+      case 3:
+        for (int i = 0; i < 2; ++i) {
+          int32_t h = FIL_vfs_open(STORES[i], FIL_O_READ, 0);
+          g_store[i].clear();
+          if (h < 0) continue;
+          g_store[i].resize(static_cast<size_t>(FIL_vfs_size(h)));
+          FIL_vfs_read(h, g_store[i].data(), static_cast<uint32_t>(g_store[i].size()));
+          FIL_vfs_close(h);
+        }
+        break;
+      case 4:   // the registry's start, as the integrity task makes it
+        reg_init_all();
+        reg_finish_deferred_fmt();
+        r = reg_state == REG_STATE_READY ? 0 : -1;
+        break;
+    }
+    g_result = r;
+  }
+}
+
+class IohubOnKernel : public KernelTest {
+ protected:
+  void SetUp() override {
+    KernelTest::SetUp();
+    ASSERT_EQ(fil_vfs_init(), 0);
+    sys_var_init();
+    reg_state = REG_STATE_NONE;
+    uint32_t mfd1 = 4;   // a multi-function display 1
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &mfd1), 0);
+    hwm_hsdb_init();   // the data bus, as the boot starts it
+    FIL_vfs_mkdir("/shr_mem", 0777);
+    FIL_vfs_mkdir("/dev", 0x755);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+    boot_with_operator(operator_main);
+    ASSERT_EQ(run(4), 0);
+  }
+  int32_t run(uint32_t cmd) {
+    g_result = 1;
+    g_cmd = cmd;
+    send(1, 0x200);
+    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
+    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
+    return g_result.load();
+  }
+  // Steps 100 ms at a time until the process runs (at most the given time).
+  bool runs_within(uint32_t proc, uint32_t ms) {
+    for (uint32_t t = 0; t < ms && TSK_pvg_proc_status(proc) != 5; t += 100) step(100);
+    return TSK_pvg_proc_status(proc) == 5;
+  }
+  static bool published(const std::string& s, uint32_t size) { return s.size() == HDR + size && s[9] == 0; }
+};
+
+TEST_F(IohubOnKernel, ProcessCWaitsForBAndBothPublishTheirStores) {
+  ASSERT_NE(&tsk_iohub_b_hdr, nullptr) << "the kernel's reference to I/O process B's header is not bound";
+  ASSERT_NE(&tsk_iohub_c_hdr, nullptr) << "the kernel's reference to I/O process C's header is not bound";
+  ASSERT_EQ(run(2), 0);
+  EXPECT_EQ(11u, g_pair[0]);
+  EXPECT_EQ(27u, g_pair[1]);
+  EXPECT_FALSE(runs_within(11, 2000)) << "I/O process C ran before process 8";
+  ASSERT_EQ(run(1), 0);
+  EXPECT_EQ(8u, g_pair[0]);
+  EXPECT_EQ(26u, g_pair[1]);
+  ASSERT_TRUE(runs_within(8, 3000));
+  ASSERT_TRUE(runs_within(11, 3000));
+  step(500);   // both tick on the bus
+  ASSERT_EQ(run(3), 0);
+
+  const std::string& b = g_store[0];
+  ASSERT_TRUE(published(b, 107684)) << b.size();
+  EXPECT_STREQ("RGN_NOTIFICATION", b.data() + HDR + 0x160B0);
+  EXPECT_EQ(20u, utl_get_le16(b.data() + HDR + 0x160B0 + 26));
+  EXPECT_EQ(0xFFFFu, utl_get_le16(b.data() + HDR + 0x1A11C + 2 * 53));
+  EXPECT_EQ(53u, utl_get_le16(b.data() + HDR + 0x1A11C + 2 * 62));   // ids 53..61 have no row
+  EXPECT_EQ(255, uint8_t(b[HDR + 0xDC + 2]));                         // priority after the table check
+
+  const std::string& c = g_store[1];
+  ASSERT_TRUE(published(c, 196116)) << c.size();
+  EXPECT_EQ(0xFFFFu, utl_get_le16(c.data() + HDR + 191516 + 2 * 905));
+  EXPECT_STREQ("PFD_1_STATUS", c.data() + HDR + 104420 + 76 * 243);   // the row of id 246
+  EXPECT_EQ(144u, utl_get_le16(c.data() + HDR + 104420 + 76 * 243 + 26));
+  EXPECT_EQ(5u, TSK_pvg_proc_status(8));
+  EXPECT_EQ(5u, TSK_pvg_proc_status(11));
+}
+
+}  // namespace

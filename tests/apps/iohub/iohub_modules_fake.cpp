@@ -1,0 +1,129 @@
+// Recording stand-ins of the modules that I/O processes B and C call.
+#include "iohub_modules_fake.h"
+
+#include <cstring>
+
+#include "iohub_b_modules.h"
+#include "iohub_c_modules.h"
+
+namespace iohub_fake {
+namespace {
+std::vector<call> g_calls;
+std::map<uint32_t, uint8_t> g_sts;
+void rec(const char* name, int64_t arg = 0) { g_calls.push_back({name, arg}); }
+}  // namespace
+
+const std::vector<call>& calls() { return g_calls; }
+void clear() {
+  g_calls.clear();
+  g_sts.clear();
+}
+size_t count(const char* name, int64_t arg) {
+  size_t n = 0;
+  for (const call& c : g_calls) n += c.name == name && (arg < 0 || c.arg == arg);
+  return n;
+}
+void item_sts_set(uint32_t item, uint8_t v) { g_sts[item] = v; }
+
+}  // namespace iohub_fake
+
+using iohub_fake::rec;
+
+extern "C" {
+void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
+void nav_intf_reset_mapping(void) { rec("nav_reset"); }
+void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
+void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
+void iop_xpdr_intf_init(void) { rec("xpdr_init"); }
+void iohub_cnfg_mngr_init(void) { rec("cnfg_mngr_init"); }
+void iohub_cnfg_mngr_step(void) { rec("cnfg_mngr_step"); }
+void iohub_cnfg_mngr_rqst(const uint8_t* m, uint32_t from) { rec("cnfg_mngr_rqst", m[5] * 100 + from); }
+void iohub_cnfg_mngr_item_sts(uint8_t item, uint8_t sts) { rec("cnfg_mngr_item_sts", item * 100 + sts); }
+bool cnfg_mngr_get_item_sts(uint32_t item, uint8_t* out) {
+  auto it = iohub_fake::g_sts.find(item);
+  if (it == iohub_fake::g_sts.end()) return false;
+  *out = it->second;
+  return true;
+}
+void iohub_cnfg_unit_watch_init(void) {
+  rec("unit_watch_init");
+  iop_hsdb_lrus_init();
+}
+void iohub_cnfg_unit_watch(void) { rec("unit_watch"); }
+void iohub_upld_init(void) { rec("upld_init"); }
+void iohub_upld_tick(void) { rec("upld_tick"); }
+void iohub_upld_msg(uint16_t code, const uint8_t*) { rec("upld_msg", code); }
+void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
+void iohub_b_fltr_init(void) { rec("fltr_init"); }
+void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
+void iohub_b_fltr_spd_band_chk(void) { rec("spd_band_chk"); }
+void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
+void iohub_b_inputs_step(void) { rec("inputs_step"); }
+void iop_a429_init(void) { rec("a429_init"); }
+void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
+void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
+void iop_vlc_init(void) { rec("vlc_init"); }
+void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
+void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
+void iop_aud_msg_init(void) { rec("aud_msg_init"); }
+void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
+void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
+void iohub_xfil_init(void) { rec("xfil_init"); }
+void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
+void iohub_rmt_key_hndlr(uint16_t code, uint8_t b38, uint8_t b39, uint8_t b40, uint8_t b41) {
+  rec("rmt_key", (int64_t{code} << 32) | (int64_t{b38} << 24) | (b39 << 16) | (b40 << 8) | b41);
+}
+void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
+void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
+void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
+void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
+
+void iohub_b_upld_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("upld_rx", id); }
+void iohub_b_upld_put_hndlr(uint16_t id, hsdb_ctx*) { rec("upld_put", id); }
+void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
+void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
+void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }
+void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
+  // The value the handler finds: the store holds the new one before the handler runs.
+  uint8_t buf[64] = {};
+  uint16_t n = 0;
+  iop_hsdb_get_var(c, id, buf, &n);
+  rec("rmt_rx", (int64_t{id} << 16) | (n << 8) | buf[0]);
+}
+void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
+void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
+void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
+void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
+void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
+void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
+void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
+
+void iohub_c_forget_client_maps(void) { rec("c_forget_maps"); }
+void iop_ap_intf_init(void) { rec("ap_init"); }
+void iop_zok_cnfg_tbl_init(void) { rec("zok_cnfg_tbl_init"); }
+void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
+void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
+void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
+void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
+void iohub_c_dspl_pkts_init(void) { rec("dspl_pkts_init"); }
+void iop_hux_reset(void) { rec("hux_reset"); }
+void iop_zok_rgn_create(void) { rec("zok_rgn_create"); }
+void iop_gps_reset(void) { rec("gps_reset"); }
+void iop_dru_reset(void) { rec("dru_reset"); }
+void iop_com_retune(void) { rec("com_retune"); }
+void iop_eng_time_load(void) { rec("eng_time_load"); }
+void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
+void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
+void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
+void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
+void iop_zok_inval_cnfg(uint8_t u) { rec("zok_inval", u); }
+void iop_zok_forget_cnfg(uint8_t u) { rec("zok_forget", u); }
+void iop_zok_store_cnfg(uint8_t u, const uint8_t* r) { rec("zok_store", u * 256 + r[0]); }
+void iop_zok_cnfg_prsnt(uint8_t u) { rec("zok_prsnt", u); }
+void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
+bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
+const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }
+void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
+void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
+void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
+}

@@ -1,0 +1,22 @@
+// The modules that I/O processes B and C call, as the tests stand them in: every call is
+// recorded by name with its first argument, and the configuration-item statuses are the test's.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace iohub_fake {
+
+struct call {
+  std::string name;
+  int64_t arg;
+};
+const std::vector<call>& calls();
+void clear();
+// Number of calls of a name (with that first argument when arg >= 0).
+size_t count(const char* name, int64_t arg = -1);
+// Status byte that the configuration manager answers for an item (unset: the lookup fails).
+void item_sts_set(uint32_t item, uint8_t v);
+
+}  // namespace iohub_fake
