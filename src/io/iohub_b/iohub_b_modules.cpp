@@ -7,7 +7,6 @@
 
 extern "C" {
 void iop_pvt_intf_reset_mapping(void) {}
-void nav_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 void iop_xpdr_intf_init(void) {}

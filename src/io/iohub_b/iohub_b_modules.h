@@ -11,7 +11,7 @@
 extern "C" {
 // Client regions that the process reads and maps again on first use.
 void iop_pvt_intf_reset_mapping(void);
-void nav_intf_reset_mapping(void);
+void nav_intf_reset_mapping(void);   // the navigation client's (svc_rgn_attach)
 void iop_zok_intf_reset_mapping(void);
 void iop_mon_intf_reset_mapping(void);
 void iop_xpdr_intf_init(void);

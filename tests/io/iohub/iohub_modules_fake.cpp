@@ -31,7 +31,6 @@ using iohub_fake::rec;
 
 extern "C" {
 void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
-void nav_intf_reset_mapping(void) { rec("nav_reset"); }
 void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
 void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
 void iop_xpdr_intf_init(void) { rec("xpdr_init"); }
