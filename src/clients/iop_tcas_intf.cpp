@@ -4,13 +4,11 @@
 
 #include <cstring>
 
+#include "iohub_com_intf.h"
 #include "iohub_pkt_intf.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
 
-// Two-byte commands to the label sides of I/O process D (the COM radio helpers; weak until they
-// are linked, when nothing is sent).
-extern "C" uint32_t iop_send_lbl_cmd(uint8_t side, const uint8_t* cmd) __attribute__((weak));
 
 static const char SRC[] = "iop_tcas_intf";
 
@@ -40,7 +38,6 @@ void send_code(uint16_t code, uint8_t v) {
 }
 
 void send_lbl_both(uint8_t a, uint8_t b) {
-  if (!iop_send_lbl_cmd) return;
   const uint8_t cmd[2] = {a, b};
   iop_send_lbl_cmd(0, cmd);
   iop_send_lbl_cmd(1, cmd);

@@ -5,13 +5,10 @@
 #include <cstring>
 
 #include "iohub_cdu_unit_intf.h"
+#include "iohub_com_intf.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
 #include "utl_rpt.h"
-
-// The configuration status of a unit's data code and index from I/O process D's store (owned
-// by the I/O process D helpers; weak until they are linked, and then a display never passes).
-extern "C" bool iohub_d_get_cnfg_sts(uint32_t unit, uint32_t code, uint32_t idx, uint8_t* out) __attribute__((weak));
 
 static const char SRC[] = "iop_upld_mngr_intf";
 
@@ -49,7 +46,7 @@ uint32_t two_bytes(uint32_t a, uint32_t b) { return a | b << 8; }
 bool display_route(uint32_t link, route* r) {
   auto passes = [link](int32_t unit) {
     uint32_t e = iohub_cnfg_get_unit_lnk_idx(unit, link);
-    if (e > 1 || !iohub_d_get_cnfg_sts) return false;
+    if (e > 1) return false;
     uint8_t sts = 0;
     return iohub_d_get_cnfg_sts(iohub_cdu_unit_to_iop_id(unit), 0, e, &sts) && sts == CNFG_STS_UP;
   };

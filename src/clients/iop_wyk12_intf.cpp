@@ -6,12 +6,10 @@
 #include <cstring>
 
 #include "iohub_pkt_intf.h"
+#include "iop_prod_info.h"
 #include "sys_usr.h"
 #include "utl_rpt.h"
 
-// Product information of a unit (the aviation-database header client; weak until it is linked,
-// when no information is readable).
-extern "C" bool iop_get_unit_info(uint32_t product, void* out) __attribute__((weak));
 
 static const char SRC[] = "iop_wyk12_intf";
 
@@ -51,8 +49,6 @@ enum : uint32_t {
   CVRG_LAT_MAX = 1037950429,
   LRU_DATALINK = 0x800,
   DEST_MASK = 0x801,
-  INFO_WORD = 112,
-  INFO_BUF = 1300,
   // Audio region.
   AUD_TEXT0 = 0,
   AUD_TEXT17 = 17,
@@ -223,12 +219,9 @@ extern "C" bool iop_wyk12_in_cvrg(int32_t lat, int32_t lon) {
 extern "C" uint32_t iop_get_wyk12_dest_mask(void) { return SYS_get_lrus_present() & LRU_DATALINK ? static_cast<uint32_t>(DEST_MASK) : 0u; }
 
 extern "C" bool iop_wyk12_has_info(void) {
-  if (!iop_get_unit_info) return false;
-  uint8_t info[INFO_BUF] = {};
-  if (!iop_get_unit_info(IOP_WYK12_INFO_PRODUCT, info)) return false;
-  uint32_t w;
-  memcpy(&w, info + INFO_WORD, 4);
-  return w != 0;
+  iop_prod_info info{};
+  if (!iop_get_unit_info(IOP_WYK12_INFO_PRODUCT, &info)) return false;
+  return info.zero != 0;
 }
 
 extern "C" bool iop_wyk12_aud_get_text0(char* out) { return aud_text(AUD_TEXT0, out); }

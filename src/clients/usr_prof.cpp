@@ -9,13 +9,11 @@
 #include <cstring>
 
 #include "fil_usr_stubs.h"
+#include "nav_intf_rqst.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
 #include "sys_usr.h"
 
-// The database-change notice to the other tasks (owned by the navigation and user-database
-// requests; weak until they are linked, when no notice is sent).
-extern "C" void cdp_notify_db_change(uint32_t kind) __attribute__((weak));
 
 namespace {
 
@@ -42,7 +40,7 @@ uint32_t g_cnt = 0;
 bool is_err_hndl(int32_t h) { return h == 0 || (h < 0 && h >= -60); }
 
 void notify(uint32_t kind) {
-  if (cdp_notify_db_change) cdp_notify_db_change(kind);
+  cdp_notify_db_change(kind);
 }
 
 void prof_path(const char* name, char* out) {

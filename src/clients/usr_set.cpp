@@ -11,11 +11,8 @@
 #include "tsk_usr.h"
 #include "utl_posn.h"
 #include "utl_str_num.h"
+#include "wpt_ref_key_stand_ins.h"
 
-// Waypoint reference keys (the aviation-database codecs; weak until they are linked, when no
-// planning waypoint is found or stored).
-extern "C" bool wpt_ref_key_find(const void* key, uint32_t* id) __attribute__((weak));
-extern "C" bool wpt_ref_key_of_id(uint32_t id, void* key) __attribute__((weak));
 
 namespace {
 
@@ -178,15 +175,15 @@ extern "C" void usr_set_put_3053(uint8_t v) { put(TAG_3053, v); }
 
 extern "C" uint32_t usr_set_get_plan_wpt(uint8_t which) {
   uint8_t key[WPT_KEY_SIZE];
-  if (REG_read(which ? TAG_PLAN_A : TAG_PLAN_B, key, sizeof key) != 0 || !wpt_ref_key_find) return USR_SET_WPT_NONE;
+  if (REG_read(which ? TAG_PLAN_A : TAG_PLAN_B, key, sizeof key) != 0) return USR_SET_WPT_NONE;
   uint32_t id = USR_SET_WPT_NONE;
   if (!wpt_ref_key_find(key, &id)) return USR_SET_WPT_NONE;
   return id;
 }
 extern "C" void usr_set_put_plan_wpt(uint8_t which, uint32_t id) {
   uint8_t key[WPT_KEY_SIZE] = {};
-  if (!wpt_ref_key_of_id) return;
-  wpt_ref_key_of_id(id, key);
+  // A waypoint without a key leaves the stored one as it is.
+  if (!wpt_ref_key_of_id(id, key)) return;
   REG_write_or_assert(which ? TAG_PLAN_A : TAG_PLAN_B, key, sizeof key);
 }
 
