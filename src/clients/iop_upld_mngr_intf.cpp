@@ -2,8 +2,11 @@
 // upload manager and the state it publishes in its region.
 #include "iop_upld_mngr_intf.h"
 
+#include <climits>
 #include <cstring>
 
+#include "adb_hdr.h"
+#include "adb_upld_blk.h"
 #include "iohub_cdu_unit_intf.h"
 #include "iohub_com_intf.h"
 #include "iohub_cnfg_unit_intf.h"
@@ -11,6 +14,10 @@
 #include "utl_rpt.h"
 
 static const char SRC[] = "iop_upld_mngr_intf";
+
+// The aviation database's file and its upload block's section.
+static const char ADB_FILE_PATH[] = "/mnt/sys_nand0/avtn_db.bin";
+static constexpr uint32_t ADB_UPLD_SEC = 76;
 
 namespace {
 
@@ -168,6 +175,17 @@ extern "C" void iop_upld_mngr_upload(const char* path, uint32_t start, uint32_t 
   uint8_t kind;
   iop_upld_mngr_get_route(code, &mask, &kind, &data);
   iop_upld_mngr_send_file_rqst(path, start, len, mask, data, value, kind);
+}
+
+extern "C" void iop_upld_mngr_upload_adb(uint32_t code) {
+  uint32_t len = 0;
+  const adb_sec_ent* s = adb_hdr_get_sec(ADB_UPLD_SEC);
+  // A length that would wrap with its 4-byte head is no block.
+  if (!adb_sec76_word1(&len) || !s || len > UINT32_MAX - 4) {
+    iop_upld_mngr_send_8007();
+    return;
+  }
+  iop_upld_mngr_upload(ADB_FILE_PATH, s->ofst, len + 4, code, IOP_UPLD_ADB_VALUE);
 }
 
 extern "C" void iop_upld_mngr_send_8007(void) {

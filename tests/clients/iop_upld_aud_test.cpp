@@ -5,8 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "adb_hdr.h"
+#include "adb_img.h"
+#include "adb_upld_blk.h"
 #include "clients_fixture.h"
 #include "iop_aud_msg_intf.h"
+#include "utl_bytes.h"
 #include "iop_upld_mngr_intf.h"
 #include "sim_host.h"
 
@@ -116,6 +120,47 @@ TEST_F(Uploads, RequestCarriesItsFieldsAndAPathBelow128) {
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].op(), 0x8007);
   EXPECT_EQ(s[0].data.size(), 4u);
+}
+
+TEST_F(Uploads, DatabaseUploadSendsSection76WithItsHeadOrCancels) {
+  // 76 sections with the block's head: words 1 and 11 of its first 52 bytes.
+  adb_img db;
+  uint8_t* head = db.add(76, 52, 1);
+  for (uint32_t w = 0; w < 13; ++w) utl_put_le32(head + 4 * w, 1000 + w);
+  kf::rgn_set(ADB_RGN, db.done());
+  adb_hdr_read_dir();
+  uint32_t v = 0;
+  ASSERT_TRUE(adb_sec76_word1(&v));
+  EXPECT_EQ(v, 1001u);
+  ASSERT_TRUE(adb_sec76_word11(&v));
+  EXPECT_EQ(v, 1011u);
+  iop_upld_mngr_upload_adb(50);
+  std::vector<kf::sent> s = to_b();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].op(), 0x8006);
+  EXPECT_EQ(s[0].data[6] | s[0].data[7] << 8, 16);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s[0].data.data() + 16)), "/mnt/sys_nand0/avtn_db.bin");
+  EXPECT_EQ(s[0].u32(144), db.secs[76].ofst);
+  EXPECT_EQ(s[0].u32(148), 1005u);
+
+  // 75 sections, a section 76 too short for its head, or a length that would wrap: the cancel.
+  struct Case {
+    const char* what;
+    uint32_t secs, size, word1;
+  } cases[] = {{"75 sections", 75, 52, 10}, {"short head", 76, 48, 10}, {"wrapping length", 76, 52, 0xFFFFFFFD}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    adb_img d;
+    uint8_t* h = d.add(76, c.size, 1);
+    utl_put_le32(h + 4, c.word1);
+    kf::rgn_set(ADB_RGN, d.done(c.secs));
+    adb_hdr_read_dir();
+    kf::clear_sends();
+    iop_upld_mngr_upload_adb(50);
+    s = to_b();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].op(), 0x8007);
+  }
 }
 
 TEST_F(Uploads, StateAndStatusFromTheRegion) {

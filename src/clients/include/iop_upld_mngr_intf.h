@@ -59,6 +59,9 @@ void iop_upld_mngr_send_file_rqst(const char* path, uint32_t start, uint32_t len
                                   uint16_t value, uint8_t route);
 // The route of the target code, then the request.
 void iop_upld_mngr_upload(const char* path, uint32_t start, uint32_t len, uint32_t code, uint16_t value);
+// The aviation database's upload block (section 76) from the database file to the target, or the
+// cancel message when the database has no such block.
+void iop_upld_mngr_upload_adb(uint32_t code);
 void iop_upld_mngr_send_8007(void);
 bool iop_upld_mngr_is_attached(void);
 void iop_upld_mngr_reset_mapping(void);
