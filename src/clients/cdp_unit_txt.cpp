@@ -27,6 +27,7 @@ constexpr unit_txt UNITS[CDP_UNIT_CNT] = {
 }  // namespace
 
 extern "C" const char* cdp_cnvt_unit_sym_text(uint32_t unit) { return unit < CDP_UNIT_CNT ? UNITS[unit].sym : ""; }
+extern "C" const char* cdp_cnvt_unit_name_text(uint32_t unit) { return unit < CDP_UNIT_CNT ? UNITS[unit].name : ""; }
 
 extern "C" bool cdp_cnvt_is_signed_type(uint32_t type) {
   switch (type & 0x3F) {

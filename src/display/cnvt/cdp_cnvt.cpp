@@ -4,6 +4,7 @@
 // it is.
 #include "cdp_cnvt.h"
 
+#include "cdp_unit_txt.h"
 #include "nav_intf.h"
 #include "sys_usr.h"
 #include "sys_usr_ftr.h"
@@ -204,6 +205,14 @@ uint8_t cdp_cnvt_get_unit(uint32_t word, const float* value) {
     case 32: case 33: return (dflt || NAV_hdg_ref() == 1) ? CDP_UNIT_DEG_TRUE : CDP_UNIT_DEG;
     default: return CDP_UNIT_NONE;
   }
+}
+
+const char* cdp_cnvt_get_unit_sym(uint32_t word, const float* value) {
+  return cdp_cnvt_unit_sym_text(cdp_cnvt_get_unit(word, value));
+}
+
+const char* cdp_cnvt_get_unit_text(uint32_t word, const float* value) {
+  return cdp_cnvt_unit_name_text(cdp_cnvt_get_unit(word, value));
 }
 
 float cdp_cnvt_to_dspl_pkd(cdp_cnvt_val v) {

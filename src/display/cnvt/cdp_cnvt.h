@@ -64,6 +64,9 @@ enum : uint8_t {
 extern "C" {
 // The display unit of the packed type word; type 4 reads the value (null: the larger unit).
 uint8_t cdp_cnvt_get_unit(uint32_t type_word, const float* value);
+// Symbol and name text of the display unit that cdp_cnvt_get_unit chooses ("" for no unit).
+const char* cdp_cnvt_get_unit_sym(uint32_t type_word, const float* value);
+const char* cdp_cnvt_get_unit_text(uint32_t type_word, const float* value);
 float cdp_cnvt_to_dspl_pkd(cdp_cnvt_val v);
 // Back to the stored unit; type 4 is a fatal report and gives the value unchanged.
 float cdp_cnvt_from_dspl(cdp_cnvt_val v);

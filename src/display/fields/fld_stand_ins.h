@@ -1,5 +1,5 @@
-// Stand-ins for the display palette and the unit symbols that the fields use and that are not
-// built yet, each with its owner's contract in its least form.
+// Stand-in for the display palette that the fields use and that is not built yet, with its
+// owner's contract in its least form.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +11,4 @@ extern "C" {
 // The canvas colour of each 5-bit colour code; code i is canvas colour i until the application
 // maps them.
 extern uint16_t cdp_clr_pal[32];
-
-// ---- unit conversion ----
-// The unit symbol: "FT" for altitudes (types 0, 1), "NM" for distances (2, 23), none otherwise.
-const char* cdp_cnvt_get_unit_sym(uint16_t fmt, const float* value);
 }

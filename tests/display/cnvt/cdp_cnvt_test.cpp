@@ -177,3 +177,26 @@ TEST_F(Cnvt, OlderForm) {
 }
 
 }  // namespace
+
+// The symbol and name follow the unit that the settings and the value choose, the flag 0x1000
+// included; a type without a unit gives empty texts.
+TEST_F(Cnvt, UnitSymbolAndNameOfTheChosenUnit) {
+  unit_tag(TAG_ALT, CDP_UNIT_M);
+  unit_tag(TAG_DIST, CDP_UNIT_NM);
+  kf::ftr_set(57, CDP_UNIT_FT);
+  float near = 150.0f, far = 200.0f;
+  const struct {
+    uint32_t type;
+    const float* value;
+    const char *sym, *name;
+  } cases[] = {
+      {0, nullptr, "\x87", "MT"},      {1 | CDP_CNVT_DFLT_UNIT, nullptr, "\x80", "FT"},
+      {0x40, nullptr, "\x87", "MT"},   {4, &near, "\x80", "FT"},
+      {4, &far, "\x88", "NM"},         {16, nullptr, "V", "VOLTS"},
+      {21, nullptr, "rpm", "RPM"},     {24, nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(cdp_cnvt_get_unit_sym(c.type, c.value), c.sym) << c.type;
+    EXPECT_STREQ(cdp_cnvt_get_unit_text(c.type, c.value), c.name) << c.type;
+  }
+}

@@ -271,9 +271,9 @@ TEST_F(NumField, ScientificEntryKeepsTheExponentAtMost37) {
 }
 
 TEST_F(NumField, BoxAndUnitSymbolOfTheMeasure) {
-  value = 1000;  // metres: 3280.8 FT
+  value = 1000;  // metres: 3280.8 feet, the feet glyph
   const cdp_fld_font_slot* s = cdp_fld_get_font(d.style);
-  const int32_t sp = cdp_fld_fnt_spacing(s->font2), sym = GFX_text_width(s->font2, "FT", 0);
+  const int32_t sp = cdp_fld_fnt_spacing(s->font2), sym = GFX_text_width(s->font2, "\x80", 0);
   const int32_t box = 4 * sp + 5 * s->digit_w;
   EXPECT_EQ(send(ev(CDP_FLD_EV_MEASURE)), CDP_FLD_TAKEN);
   EXPECT_EQ(ctx->fld_extent[0], 99);
