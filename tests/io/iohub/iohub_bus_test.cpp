@@ -146,14 +146,15 @@ TEST_F(bus, TenSecondsOfPeriodicFramesFollowThePacketTable) {
   ASSERT_GT(c->tx_cnt, 0u);
   const uint32_t t0 = kf::ms();
   std::vector<uint8_t> v(20500, 0x5A);
-  // 400 ticks of 25 ms: each produced row gets a new value once per period, then the layer runs.
+  // 400 ticks of 25 ms: each produced row gets a new value every tick (the layer alone keeps to
+  // the periods), a row sent at the tick after its put once per period; then the layer runs.
   for (uint32_t k = 0; k < 400; ++k) {
     uint32_t now = t0 + 25 * k;
     kf::set_ms(now);
     for (uint32_t n = 0; n < c->tx_cnt; ++n) {
       uint16_t id = c->tx_list[n];
       const pkt_info& r = c->tbl[iop_hsdb_lut(c, id)];
-      if ((25 * k) % r.period != 0) continue;
+      if ((r.flags & PKT_FLG_TX_NEXT) && (25 * k) % r.period != 0) continue;
       if (r.var_size)
         iop_hsdb_put_var(c, id, r.size, 1, v.data(), now);
       else
