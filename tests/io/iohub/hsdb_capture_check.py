@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Checks the data-bus frames a display sent, as captured on loopback, against the packet table.
+
+usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS
+  GEN        the packet-table generator (its rows are the table the frames must follow)
+  STORE      b or c
+  OWN        this display's bus address bit
+  MODE_MASK  the active system modes
+  CAPTURE    tshark's fields output: frame.time_relative <tab> udp.payload, one datagram a line
+  STAMPS     the stand-in's log of the same frames: simulated ms <space> hex bytes, one a line
+
+A frame is packets one behind the other, each behind an 8-byte little-endian header
+{u16 id, u16 size, u8 valid, u8 prio, 2 bytes}. Checked: the captured bytes are the frames the
+stand-in was given, in order; the sizes fill each frame exactly; every id has a row and a size
+the row allows; the ids sent are exactly the periodic rows this display produces; each comes once
+per period, within one 25 ms step and the 12 ms tolerance.
+"""
+import importlib.util
+import struct
+import sys
+
+HDR = struct.Struct("<HHBB2x")
+TX_BUF = 20500
+SLACK = 25 + 12
+
+
+def load_rows(gen, store):
+    spec = importlib.util.spec_from_file_location("gen_iop_pkt_tbl", gen)
+    mod = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(mod)
+    rows, _ = mod.build(store)
+    return rows
+
+
+def read_capture(path):
+    out = []
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line:
+                continue
+            t, _, hexd = line.partition("\t")
+            out.append((float(t), bytes.fromhex(hexd.replace(":", ""))))
+    return out
+
+
+def read_stamps(path):
+    out = []
+    with open(path) as f:
+        for line in f:
+            ms, _, hexd = line.strip().partition(" ")
+            out.append((int(ms), bytes.fromhex(hexd)))
+    return out
+
+
+def walk(frame):
+    """The (id, size, valid, prio) of each packet; raises when the sizes do not fill the frame."""
+    pkts, at = [], 0
+    while at < len(frame):
+        if at + HDR.size > len(frame):
+            raise ValueError("header cut at %d of %d" % (at, len(frame)))
+        pid, size, valid, prio = HDR.unpack_from(frame, at)
+        at += HDR.size + size
+        if at > len(frame):
+            raise ValueError("packet %d of %d bytes runs past the frame's %d" % (pid, size, len(frame)))
+        pkts.append((pid, size, valid, prio))
+    return pkts
+
+
+def main(argv):
+    gen, store, own, modes, cap_path, stamp_path = argv
+    own, modes = int(own, 0), int(modes, 0)
+    rows = load_rows(gen, store)
+    cap, stamps = read_capture(cap_path), read_stamps(stamp_path)
+    errs = []
+    if [d for _, d in cap] != [d for _, d in stamps]:
+        errs.append("captured %d datagrams, the stand-in sent %d, or their bytes differ" % (len(cap), len(stamps)))
+    seen = {}
+    for n, (ms, frame) in enumerate(stamps):
+        try:
+            pkts = walk(frame)
+        except ValueError as e:
+            errs.append("frame %d: %s" % (n, e))
+            continue
+        if not pkts:
+            errs.append("frame %d is empty" % n)
+        for pid, size, valid, _ in pkts:
+            r = rows.get(pid)
+            if r is None:
+                errs.append("frame %d: id %d has no row" % (n, pid))
+                continue
+            if (size > r["size"]) if r["var"] else (size != r["size"]):
+                errs.append("frame %d: id %d size %d, row %d%s" % (n, pid, size, r["size"], " (var)" if r["var"] else ""))
+            if valid != 1:
+                errs.append("frame %d: id %d validity %d" % (n, pid, valid))
+            seen.setdefault(pid, []).append(ms)
+    want = {i for i, r in rows.items()
+            if r["period"] and r["src"] & own and r["dst"] and r["modes"] & modes and r["size"] + 8 <= TX_BUF}
+    if set(seen) != want:
+        errs.append("ids sent %s, periodic own rows %s" % (sorted(set(seen) - want), sorted(want - set(seen))))
+    start = stamps[0][0] if stamps else 0
+    end = stamps[-1][0] if stamps else 0
+    for pid, times in sorted(seen.items()):
+        p = rows[pid]["period"]
+        for a, b in zip(times, times[1:]):
+            if abs(b - a - p) > SLACK:
+                errs.append("id %d period %d: sent at %d and %d" % (pid, p, a, b))
+        if len(times) < (end - start) // p - 1:
+            errs.append("id %d period %d: %d times in %d ms" % (pid, p, len(times), end - start))
+    for e in errs[:40]:
+        print(e)
+    print("%d frames, %d ids, %d faults" % (len(stamps), len(seen), len(errs)))
+    return 1 if errs else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 7:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1:]))

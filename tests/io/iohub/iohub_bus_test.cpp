@@ -1,0 +1,235 @@
+// I/O process B's packet layer on the UDP stand-in of the data bus: ten seconds of simulated ticks
+// with every periodic row this display produces, captured on loopback with tshark and checked by
+// a script that unpacks the frames by the packet table; and frames crafted by a script (another
+// producer's priority, a foreign source, one cut short) sent into the stand-in, with their effects
+// on the store.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "hsdb_udp_bus.h"
+#include "iohub_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+std::string slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+size_t line_cnt(const std::string& p) {
+  std::string s = slurp(p);
+  return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+std::string scratch(const char* name) {
+  return std::string(::testing::TempDir()) + "iohub_bus_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs a command through the shell; its exit status, its output in out.
+int run(const std::string& cmd, std::string* out) {
+  std::string log = scratch("cmd.log");
+  int rc = std::system((cmd + " >" + log + " 2>&1").c_str());
+  *out = slurp(log);
+  unlink(log.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// tshark on lo for one UDP port, its fields written to out, its messages to err.
+struct capture {
+  pid_t pid = -1;
+  std::string out = scratch("cap.txt"), err = scratch("cap.err");
+
+  // False (with the reason in why) when tshark cannot capture on lo here.
+  bool start(uint16_t port, std::string* why) {
+    std::string filter = "udp port " + std::to_string(port);
+    const char* argv[] = {"tshark", "-i", "lo", "-f", filter.c_str(), "-l", "-n", "-T", "fields",
+                          "-e", "frame.time_relative", "-e", "udp.payload", nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int rc = posix_spawnp(&pid, "tshark", &fa, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      pid = -1;
+      *why = "tshark cannot be started";
+      return false;
+    }
+    // Up to 15 s for the capture to open: tshark names the interface, then says when packets are
+    // being taken (a tshark that does not say so is given one more second).
+    int named = -1;
+    for (int i = 0; i < 300; ++i) {
+      std::string msgs = slurp(err);
+      if (msgs.find("Capture started") != std::string::npos || (named >= 0 && i - named >= 20)) return true;
+      if (named < 0 && msgs.find("Capturing on") != std::string::npos) named = i;
+      int st = 0;
+      if (waitpid(pid, &st, WNOHANG) == pid) {
+        pid = -1;
+        *why = "tshark cannot capture on lo: " + slurp(err);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    *why = "tshark did not start capturing on lo within 15 s";
+    stop();
+    return false;
+  }
+  // Waits (up to 20 s) until lines datagrams are written, then ends the capture.
+  void finish(size_t lines) {
+    for (int i = 0; i < 400 && line_cnt(out) < lines; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop();
+  }
+  void stop() {
+    if (pid < 0) return;
+    kill(pid, SIGINT);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    pid = -1;
+  }
+  ~capture() {
+    stop();
+    unlink(out.c_str());
+    unlink(err.c_str());
+  }
+};
+
+class bus : public iohub_fx {
+ protected:
+  void TearDown() override {
+    udp_bus_close();
+    if (sink_fd >= 0) close(sink_fd);
+    iohub_fx::TearDown();
+  }
+  // The stand-in, sending to a sink socket of its own (so that nothing is refused on lo).
+  void open_bus() {
+    sink_fd = udp_bind_loopback(&sink_port);
+    ASSERT_GE(sink_fd, 0);
+    ASSERT_TRUE(udp_bus_open(sink_port));
+  }
+  int sink_fd = -1;
+  uint16_t sink_port = 0;
+};
+
+// Every row of the store made active, as a packet list naming them all would.
+void enable_all(hsdb_ctx* c) {
+  std::vector<iop_pkt_list_ent> list;
+  for (uint16_t id = 0; id < c->id_cnt; ++id)
+    if (iop_hsdb_lut(c, id) != 0xFFFF) list.push_back({id, 1, 0});
+  list.push_back({0xFFFF, 0, 0});
+  std::vector<uint8_t> claimed(c->id_cnt, 0);
+  iop_pkt_list_apply(c, claimed.data(), list.data(), 1);
+  iop_hsdb_tbl_chk(c);
+}
+
+TEST_F(bus, TenSecondsOfPeriodicFramesFollowThePacketTable) {
+  kf::hsdb_set_online(0x3FFFFF);   // every unit online (before the stand-in: it resets the bus)
+  open_bus();
+  capture cap;
+  std::string why;
+  if (!cap.start(sink_port, &why)) GTEST_SKIP() << why;
+
+  hsdb_ctx* c = start_b();
+  enable_all(c);
+  ASSERT_GT(c->tx_cnt, 0u);
+  const uint32_t t0 = kf::ms();
+  std::vector<uint8_t> v(20500, 0x5A);
+  // 400 ticks of 25 ms: each produced row gets a new value every tick (the layer alone keeps to
+  // the periods), a row sent at the tick after its put once per period; then the layer runs.
+  for (uint32_t k = 0; k < 400; ++k) {
+    uint32_t now = t0 + 25 * k;
+    kf::set_ms(now);
+    for (uint32_t n = 0; n < c->tx_cnt; ++n) {
+      uint16_t id = c->tx_list[n];
+      const pkt_info& r = c->tbl[iop_hsdb_lut(c, id)];
+      if ((r.flags & PKT_FLG_TX_NEXT) && (25 * k) % r.period != 0) continue;
+      if (r.var_size)
+        iop_hsdb_put_var(c, id, r.size, 1, v.data(), now);
+      else
+        iop_hsdb_put(c, id, 1, v.data(), now);
+    }
+    iop_hsdb_rx(c);
+    iop_hsdb_tx_prdc(c);
+    iop_hsdb_rx_tmo(c);
+  }
+  const std::vector<udp_bus_sent>& sent = udp_bus_sent_log();
+  ASSERT_GT(sent.size(), 400u);
+  cap.finish(sent.size());
+
+  std::string stamps = scratch("stamps.txt");
+  {
+    std::ofstream o(stamps);
+    static const char hex[] = "0123456789abcdef";
+    for (const udp_bus_sent& s : sent) {
+      o << s.ms << ' ';
+      for (uint8_t b : s.frame) o << hex[b >> 4] << hex[b & 15];
+      o << '\n';
+    }
+  }
+  std::string out;
+  int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py " PKT_TBL_GEN " b " + std::to_string(c->own) + " " +
+                   std::to_string(c->mode_mask) + " " + cap.out + " " + stamps,
+               &out);
+  unlink(stamps.c_str());
+  EXPECT_EQ(0, rc) << out;
+}
+
+// One crafted frame for row 70 (4 bytes, period 50 ms, time-out 200 ms, produced by 0x100 and
+// 0x200) and what the store holds after it.
+struct crafted {
+  const char* what;
+  uint32_t after_ms;   // since the first frame
+  uint32_t src;
+  const char* args;
+  uint8_t data, valid, prio;
+  uint32_t stored_src;
+};
+
+TEST_F(bus, CraftedFramesIntoTheStandInAreStoredByTheRules) {
+  open_bus();
+  hsdb_ctx* c = start_b();
+  enable(c, {64, 70});
+  const uint32_t t0 = kf::ms();
+  const crafted cases[] = {
+      {"a producer of priority 30", 0, 0x100, "70:4:1:30:01010101", 1, 1, 30, 0x100},
+      {"priority 60 while the 30 is fresh", 10, 0x200, "70:4:1:60:02020202", 1, 1, 30, 0x100},
+      {"a source the row does not list", 20, 0x8, "70:4:1:30:03030303", 1, 1, 30, 0x100},
+      {"cut short: the good packet in front goes too", 30, 0x100, "--cut 2 70:4:1:30:04040404 64:4:1:30:05050505", 1,
+       1, 30, 0x100},
+      {"priority 60 once the 30 is older than 100 + 12 ms", 113, 0x200, "70:4:1:60:06060606", 6, 1, 60, 0x200},
+      {"another producer's invalid value does not replace a valid one", 120, 0x100, "70:4:0:30:07070707", 6, 1, 60,
+       0x200},
+      {"the same producer's invalid value does", 125, 0x200, "70:4:0:60:08080808", 8, 0, 60, 0x200},
+  };
+  for (const crafted& k : cases) {
+    SCOPED_TRACE(k.what);
+    kf::set_ms(t0 + k.after_ms);
+    std::string out;
+    ASSERT_EQ(0, run("python3 " IOHUB_TEST_DIR "/hsdb_craft.py " + std::to_string(udp_bus_port()) + " " +
+                         std::to_string(k.src) + " " + k.args,
+                     &out))
+        << out;
+    ASSERT_EQ(1u, udp_bus_pump(0, 1, 5000));
+    iop_hsdb_rx(c);
+    EXPECT_EQ(k.data, data(c, 70)[0]);
+    EXPECT_EQ(k.valid, sts(c, 70).valid);
+    EXPECT_EQ(k.prio, sts(c, 70).prio);
+    EXPECT_EQ(k.stored_src, sts(c, 70).src);
+  }
+  EXPECT_EQ(0, data(c, 64)[0]);
+  EXPECT_EQ((std::vector<std::string>{"error with pkt id 64 rxsz=22 pipe=0"}), reports("iop_hsdb", 1978));
+}
+
+}  // namespace
