@@ -7,6 +7,7 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "hwm_usr.h"
 #include "iohub_cdu_unit_intf.h"
+#include "iop_arfrm_cnfg.h"
 #include "reg_usr.h"
 #include "sim_host.h"
 #include "sys_pilot_prof_pvg.h"
@@ -31,6 +32,7 @@ enum : uint32_t {
   NTFY_MAP_TASK = 33,
   NTFY_MAP_BITS = 0x1000,
   REG_BUSY_RETRY_MS = 100,
+  TAG_BUG_FIRST = 6320,
 };
 
 extern "C" int32_t sys_usr_var_ctrl(uint32_t idx, void* p) {
@@ -135,6 +137,8 @@ extern "C" void SYS_set_utc_time_ofst(int32_t v) {
   sys_usr_ntfy_units();
 }
 
+extern "C" void SYS_set_pres_units(uint8_t v) { set_unit(3005, v, 46, 3064); }
+
 // ---- system variables ----
 
 template <typename T>
@@ -199,6 +203,42 @@ extern "C" void sys_usr_set_title_vars(uint16_t text_id, const char* title) {
   sys_usr_var_ctrl(39, const_cast<char*>(title ? title : ""));
 }
 
+extern "C" void sys_usr_get_titles(uint16_t* group_text_id, char* page_title) {
+  uint16_t id = 0;
+  sys_usr_var_ctrl(0, &id);
+  if (group_text_id) *group_text_id = id;
+  char title[SYS_VAR_TITLE_SIZE] = {};
+  sys_usr_var_ctrl(1, title);
+  title[SYS_VAR_TITLE_SIZE - 1] = 0;
+  if (page_title) memcpy(page_title, title, sizeof title);
+}
+extern "C" uint8_t SYS_get_afd_on(void) { return get_var<uint8_t>(3); }
+extern "C" uint8_t SYS_get_engn_on(void) { return get_var<uint8_t>(15); }
+extern "C" uint8_t SYS_get_init_done(void) { return get_var<uint8_t>(21); }
+extern "C" uint8_t SYS_get_inset_on(void) { return get_var<uint8_t>(22); }
+extern "C" uint8_t SYS_get_mngr_strt_frst(void) { return get_var<uint8_t>(27); }
+extern "C" uint8_t SYS_get_pwrp_status(void) { return get_var<uint8_t>(30); }
+extern "C" uint32_t sys_usr_get_var31(void) { return get_var<uint32_t>(31); }
+extern "C" uint8_t SYS_get_skey_blt(void) { return get_var<uint8_t>(32); }
+extern "C" void sys_usr_set_var42(float v) { set_var<float>(42, v); }
+extern "C" void sys_usr_set_var43(uint32_t v) { set_var<uint32_t>(43, v); }
+extern "C" void sys_usr_set_var44(uint32_t v) { set_var<uint32_t>(44, v); }
+extern "C" void SYS_set_diag_mode(uint32_t v) { set_var<uint32_t>(47, v); }
+extern "C" void SYS_set_gps_state(uint8_t state) {
+  if (state > 3) {
+    UTL_rpt_err(SRC, 2873, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  set_var<uint8_t>(53, state);
+}
+extern "C" void SYS_set_inset_on(uint8_t v) { set_var<uint8_t>(55, v); }
+extern "C" void SYS_set_lrus_present(uint32_t bits) { set_var<uint32_t>(58, bits); }
+extern "C" void SYS_set_mngr_strt_frst(uint8_t v) { set_var<uint8_t>(60, v); }
+extern "C" void SYS_set_mode(uint8_t mode) { set_var<uint8_t>(61, mode); }
+extern "C" void SYS_set_pwrp_status(uint8_t v) { set_var<uint8_t>(63, v); }
+extern "C" void SYS_set_state(uint8_t v) { set_var<uint8_t>(66, v); }
+extern "C" void SYS_set_this_lru(uint32_t bits) { set_var<uint32_t>(67, bits); }
+extern "C" void sys_usr_rst_gps_state(void) { SYS_set_gps_state(SYS_get_mode() == SYS_SIMULATOR ? 2 : 1); }
 extern "C" void sys_usr_set_var40(uint8_t v) { set_var<uint8_t>(40, v); }
 extern "C" void SYS_set_afd_on(uint8_t v) { set_var<uint8_t>(41, v); }
 extern "C" void SYS_set_geo_ecc_2(float v) { set_var<float>(50, v); }
@@ -309,6 +349,45 @@ extern "C" int32_t sys_usr_read_lru_recs(void* rec48, void* rec8, uint32_t lru) 
   if (rec48) r = read_retry(sys_usr_lru_rec48_tag(lru), rec48, 48);
   if (rec8 && r == ERR_OK) r = read_retry(sys_usr_lru_rec8_tag(lru), rec8, 8);
   return r;
+}
+
+// ---- speed bugs ----
+
+// Bug record i of the airframe configuration cache (items 6320..6349); null when the cache is not
+// loaded or holds no record of that size there.
+static const uint8_t* bug_rec(uint32_t i) {
+  uint32_t width = 0;
+  const uint8_t* rec = sys_arfrm_cnfg_field(TAG_BUG_FIRST + i, &width);
+  return rec && width == sizeof(SYS_bug_type) ? rec : nullptr;
+}
+
+extern "C" bool sys_get_bug(uint32_t i, SYS_bug_type* out) {
+  if (!out) return false;
+  const uint8_t idx = static_cast<uint8_t>(i);
+  const uint8_t* rec = idx < SYS_BUG_CNT ? bug_rec(idx) : nullptr;
+  if (!rec) {
+    memset(out, 0, sizeof *out);
+    return false;
+  }
+  memcpy(out, rec, sizeof *out);
+  return out->name[0] != 0 || out->abbr[0] != 0;
+}
+
+extern "C" bool sys_find_bug(const char* name, SYS_bug_type* out) {
+  if (!out) return false;
+  memset(out, 0, sizeof *out);
+  if (!name) return false;
+  const size_t len = strlen(name);
+  for (uint32_t i = 0; i < SYS_BUG_CNT; ++i) {
+    const uint8_t* rec = bug_rec(i);
+    if (!rec) continue;
+    const char* rec_name = reinterpret_cast<const char*>(rec + offsetof(SYS_bug_type, name));
+    if (strnlen(rec_name, SYS_BUG_NAME_SIZE) == len && memcmp(rec_name, name, len) == 0) {
+      memcpy(out, rec, sizeof *out);
+      return true;
+    }
+  }
+  return false;
 }
 
 extern "C" cdp_ppi cdp_get_dspl_ppi(void) {

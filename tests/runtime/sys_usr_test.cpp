@@ -1,7 +1,10 @@
 // The unit, format and system-variable accessors.
 #include "sys_usr.h"
 
+#include <cstring>
+
 #include "fake_fixture.h"
+#include "iop_arfrm_cnfg.h"
 
 using SysUsr = FakeKernelTest;
 
@@ -69,7 +72,7 @@ TEST_F(SysUsr, SettersCheckTheirLimitThenWriteAndNotify) {
     uint8_t over;
     uint32_t line;
   } limits[] = {{SYS_set_alt_units, 47, 2462}, {SYS_set_wt_units, 47, 3404}, {SYS_set_time_dspl, 2, 3278},
-                {SYS_set_fuel_type, 4, 2750}};
+                {SYS_set_fuel_type, 4, 2750}, {SYS_set_pres_units, 47, 3064}};
   for (auto& l : limits) {
     SCOPED_TRACE(l.line);
     size_t k = kf::kills().size();
@@ -185,4 +188,136 @@ TEST_F(SysUsr, PixelDensityFollowsTheDisplaySize) {
     EXPECT_EQ(p.x, PPI[size]);
     EXPECT_EQ(p.y, p.x);
   }
+}
+
+TEST_F(SysUsr, FurtherVariableAccessorsUseTheirIndexAndWidth) {
+  // Writers: the write number and the bytes it was given.
+  sys_usr_set_var42(-111.5f);
+  float f;
+  memcpy(&f, kf::var_get(4).data(), 4);
+  EXPECT_EQ(f, -111.5f) << "42 writes the altitude correction";
+  struct {
+    void (*set)(uint8_t);
+    uint32_t idx;
+  } bytes8[] = {{SYS_set_inset_on, 55}, {SYS_set_mngr_strt_frst, 60}, {SYS_set_mode, 61},
+                {SYS_set_pwrp_status, 63}, {SYS_set_state, 66}};
+  for (auto& c : bytes8) {
+    SCOPED_TRACE(c.idx);
+    c.set(0xA5);
+    EXPECT_EQ(kf::var_get(c.idx).at(0), 0xA5);
+  }
+  struct {
+    void (*set)(uint32_t);
+    uint32_t idx;
+  } words[] = {{sys_usr_set_var43, 43}, {sys_usr_set_var44, 44}, {SYS_set_diag_mode, 47},
+               {SYS_set_lrus_present, 58}, {SYS_set_this_lru, 67}};
+  for (auto& c : words) {
+    SCOPED_TRACE(c.idx);
+    c.set(0x01);
+    EXPECT_EQ(kf::var_get(c.idx).at(0), 0x01);
+  }
+  // Readers.
+  struct {
+    uint8_t (*get)();
+    uint32_t idx;
+  } gets[] = {{SYS_get_afd_on, 3},  {SYS_get_engn_on, 15},        {SYS_get_init_done, 21}, {SYS_get_inset_on, 22},
+              {SYS_get_mngr_strt_frst, 27}, {SYS_get_pwrp_status, 30}, {SYS_get_skey_blt, 32}};
+  for (auto& c : gets) {
+    SCOPED_TRACE(c.idx);
+    uint8_t v = static_cast<uint8_t>(c.idx + 100);
+    kf::var_set(c.idx, &v, 1);
+    EXPECT_EQ(c.get(), v);
+  }
+  uint32_t w = 0x12345678;
+  kf::var_set(31, &w, 4);
+  EXPECT_EQ(sys_usr_get_var31(), w);
+  uint16_t id = 0x4321;
+  kf::var_set(0, &id, 2);
+  kf::var_set(1, "PAGE TITLE", 11);
+  uint16_t got = 0;
+  char title[40];
+  memset(title, 'x', sizeof title);
+  sys_usr_get_titles(&got, title);
+  EXPECT_EQ(got, 0x4321);
+  EXPECT_STREQ(title, "PAGE TITLE");
+}
+
+TEST_F(SysUsr, GpsStateIsCheckedAndItsResetFollowsTheMode) {
+  SYS_set_gps_state(4);
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 2873u);
+  EXPECT_EQ(kf::var_get(20).at(0), 0) << "nothing written";
+  const struct {
+    uint8_t mode, state;
+  } cases[] = {{4, 2}, {1, 1}, {2, 1}, {8, 1}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(int{c.mode});
+    kf::var_set(28, &c.mode, 1);
+    SYS_set_gps_state(3);
+    sys_usr_rst_gps_state();
+    EXPECT_EQ(SYS_get_gps_state(), c.state);
+  }
+}
+
+TEST_F(SysUsr, PressureUnitIsStoredAndTold) {
+  SYS_set_pres_units(20);
+  EXPECT_EQ(kf::reg_get(3005), kf::bytes{20});
+  EXPECT_EQ(SYS_get_pres_units(), 20);
+  ASSERT_EQ(kf::sends().size(), 2u);
+  EXPECT_EQ(kf::sends()[0].to, 9u);
+}
+
+class SpeedBugs : public FakeKernelTest {
+ protected:
+  // Bug record i (items 6320..6349): name and abbreviation, the default speed to tell them apart.
+  static void bug(uint32_t i, const char* name, const char* abbr, float speed) {
+    SYS_bug_type b{};
+    strncpy(b.name, name, sizeof b.name);
+    strncpy(b.abbr, abbr, sizeof b.abbr);
+    b.dflt_speed = speed;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&b);
+    kf::reg_set(6320 + i, kf::bytes(p, p + sizeof b));
+  }
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    for (uint32_t i = 0; i < SYS_BUG_CNT; ++i) bug(i, "", "", static_cast<float>(i));
+    bug(3, "Vr", "R", 55.0f);
+    bug(7, "Vr", "R2", 77.0f);
+    bug(9, "", "X", 99.0f);
+    bug(29, "Vref", "", 129.0f);
+    iop_arfrm_cnfg_load_cache();
+  }
+};
+
+TEST_F(SpeedBugs, FindTakesTheFirstExactName) {
+  SYS_bug_type b;
+  ASSERT_TRUE(sys_find_bug("Vr", &b));
+  EXPECT_EQ(b.dflt_speed, 55.0f);
+  EXPECT_STREQ(b.abbr, "R");
+  ASSERT_TRUE(sys_find_bug("Vref", &b));
+  EXPECT_EQ(b.dflt_speed, 129.0f);
+  memset(&b, 0x55, sizeof b);
+  EXPECT_FALSE(sys_find_bug("vr", &b)) << "case-sensitive";
+  EXPECT_EQ(b.dflt_speed, 0.0f) << "cleared";
+  EXPECT_FALSE(sys_find_bug("V", &b)) << "no prefix match";
+  EXPECT_FALSE(sys_find_bug("Vrefxxxxxxxxx", &b));
+}
+
+TEST_F(SpeedBugs, GetCopiesTheRecordAndTellsWhetherItIsUsed) {
+  const struct {
+    uint32_t i;
+    bool used;
+    float speed;
+  } cases[] = {{3, true, 55}, {9, true, 99}, {4, false, 4}, {29, true, 129}, {256 + 7, true, 77}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.i);
+    SYS_bug_type b{};
+    EXPECT_EQ(sys_get_bug(c.i, &b), c.used);
+    EXPECT_EQ(b.dflt_speed, c.speed) << "copied even when unused";
+  }
+  // Past the table: nothing of the cache beyond it is handed out.
+  SYS_bug_type b;
+  memset(&b, 0x55, sizeof b);
+  EXPECT_FALSE(sys_get_bug(30, &b));
+  EXPECT_EQ(b.dflt_speed, 0.0f);
 }

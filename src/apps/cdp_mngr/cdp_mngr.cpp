@@ -16,6 +16,7 @@
 #include "iohub_cdu_unit_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_ap_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_zok_intf.h"
 #include "mem_pvg.h"

@@ -30,4 +30,3 @@ extern "C" bool diag_intf_is_allowed(void) {
   return false;
 }
 
-extern "C" void iop_ap_intf_init(void) {}

@@ -12,7 +12,4 @@ bool sys_usr_ftr61_in_mode(void);
 // True when a diagnostics archive or page is on a data card and the mode is configuration or no
 // engine runs.
 bool diag_intf_is_allowed(void);
-// Client-library reset at the manager's start: the autopilot interface's region mappings (the
-// engine-unit configured table is rebuilt by iop_zok_cnfg_init of the client library).
-void iop_ap_intf_init(void);
 }

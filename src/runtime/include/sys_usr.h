@@ -1,6 +1,7 @@
 // Task-side accessors of the display units and formats kept in registry tags, and of the
 // kernel's system variables; the per-display record tags and the display's pixel density.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "sys_pvg.h"
@@ -75,6 +76,34 @@ void SYS_set_init_done(uint8_t v);
 void sys_usr_set_var59(uint8_t v);
 void SYS_set_skey_blt(uint8_t v);
 
+// The further accessors of the system test, configuration and flight-display pages.
+void sys_usr_get_titles(uint16_t* group_text_id, char* page_title);   // page_title: 40 bytes
+uint8_t SYS_get_afd_on(void);
+uint8_t SYS_get_engn_on(void);
+uint8_t SYS_get_init_done(void);
+uint8_t SYS_get_inset_on(void);
+uint8_t SYS_get_mngr_strt_frst(void);
+uint8_t SYS_get_pwrp_status(void);
+uint32_t sys_usr_get_var31(void);
+uint8_t SYS_get_skey_blt(void);
+void sys_usr_set_var42(float v);
+void sys_usr_set_var43(uint32_t v);
+void sys_usr_set_var44(uint32_t v);
+void SYS_set_diag_mode(uint32_t v);
+// A state above 3 is a fatal report and nothing is written.
+void SYS_set_gps_state(uint8_t state);
+void SYS_set_inset_on(uint8_t v);
+void SYS_set_lrus_present(uint32_t bits);
+void SYS_set_mngr_strt_frst(uint8_t v);
+void SYS_set_mode(uint8_t mode);
+void SYS_set_pwrp_status(uint8_t v);
+void SYS_set_state(uint8_t v);
+void SYS_set_this_lru(uint32_t bits);
+// A code above 46 is a fatal report; else tag 3005 is written and the redrawing tasks are told.
+void SYS_set_pres_units(uint8_t code);
+// GPS state 2 in demo mode, else 1.
+void sys_usr_rst_gps_state(void);
+
 bool sys_usr_is_lru_key_enbl(void);
 // The short name of a unit of the bus ("PFD1", "MFD1", ...; "KVR?" for the bits 0x10..0x80,
 // "NA" for others), 0 = this display, cut to size; UTL_strncpy's result.
@@ -97,4 +126,37 @@ struct cdp_ppi {
   int32_t y;
 };
 cdp_ppi cdp_get_dspl_ppi(void);
+}
+
+// ---- speed bugs of the airframe configuration cache ----
+enum : uint32_t {
+  SYS_BUG_CNT = 30,
+  SYS_BUG_CACHE_OFST = 1688,   // first record in the cache
+  SYS_BUG_ABBR_SIZE = 8,
+  SYS_BUG_NAME_SIZE = 12,
+};
+struct SYS_bug_type {
+  uint32_t abbr_color;
+  uint32_t graphic;
+  uint32_t graphic_color;
+  float dflt_speed;
+  float max_speed;
+  float min_speed;
+  uint32_t page_flags;
+  uint32_t general_flags;
+  char abbr[SYS_BUG_ABBR_SIZE];
+  char name[SYS_BUG_NAME_SIZE];
+  uint8_t reserved[16];
+};
+static_assert(sizeof(SYS_bug_type) == 68);
+static_assert(offsetof(SYS_bug_type, dflt_speed) == 12 && offsetof(SYS_bug_type, general_flags) == 28);
+static_assert(offsetof(SYS_bug_type, abbr) == 32 && offsetof(SYS_bug_type, name) == 40 &&
+              offsetof(SYS_bug_type, reserved) == 52);
+
+extern "C" {
+// Copies record i; true when its name or abbreviation is not empty. An index past the table (or
+// no loaded cache) clears out and answers false.
+bool sys_get_bug(uint32_t i, SYS_bug_type* out);
+// Clears out; the first record whose name equals name exactly is copied (true).
+bool sys_find_bug(const char* name, SYS_bug_type* out);
 }

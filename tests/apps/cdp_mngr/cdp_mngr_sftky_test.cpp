@@ -325,16 +325,19 @@ TEST_F(CdpSkeyKnobs, HeadingKnobAndSyncs) {
 
 TEST_F(CdpSkeyKnobs, CourseKnobStepsTheSelectedCourseWhenASourceIsSelected) {
   uint32_t crs = 11930464u * 45 + 7;
-  kf::reg_set(2016, {static_cast<uint8_t>(crs), static_cast<uint8_t>(crs >> 8), static_cast<uint8_t>(crs >> 16),
+  // Source 1 (navigation receiver 1) keeps its course in tag 2064.
+  kf::reg_set(2064, {static_cast<uint8_t>(crs), static_cast<uint8_t>(crs >> 8), static_cast<uint8_t>(crs >> 16),
                      static_cast<uint8_t>(crs >> 24)});
   kf::reg_set(9006, {1});
   knob(54, -1);
-  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), 11930464u * 44);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2064).data()), 11930464u * 44);
+  EXPECT_FALSE(kf::reg_has(2016)) << "the GPS course is not the selected source's";
   EXPECT_EQ(kf::reg_get(9001)[0], 0xFF);
   // Selection 3 and above reads 0: with no navigation mode nothing is stored.
   kf::reg_set(9006, {3});
   knob(69, 1);
-  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), 11930464u * 44);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2064).data()), 11930464u * 44);
+  EXPECT_FALSE(kf::reg_has(2016));
   EXPECT_EQ(kf::reg_get(9001)[15], 1);
 }
 
