@@ -28,6 +28,9 @@ enum : uint32_t {
   DB_CHANGED = 0x0000,   // the notice after an aviation-database change
   REG_CHGD = 0x0001,     // the registry's notices of a changed tag
   REG_XFIL = 0x0002,
+  NEXT_LEG = 804,        // no next leg
+  MAP_LEG = 14909,       // no missed-approach leg
+  REF_FIX = 14924,       // no reference fix
 };
 
 void* g_rgn;
@@ -85,6 +88,9 @@ void fill_no_nav(uint8_t* d) {
   d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
   d[NAV_OFS_REPL_IDX] = 0xFF;
   d[NAV_OFS_LEG_CNT] = 0;
+  d[MAP_LEG] = 0xFF;
+  d[NEXT_LEG] = 0xFF;
+  utl_put_le32(d + REF_FIX, NAV_INVALID_WPT);
   for (uint32_t at : {NAV_OFS_FROM_WPT, NAV_OFS_TO_WPT, NAV_OFS_DTO_WPT}) utl_put_le32(d + at, NAV_INVALID_WPT);
   d[NAV_OFS_SETUP] = 0;
   d[NAV_OFS_SCL_SEL] = SETUP_DFLT_SCL;
