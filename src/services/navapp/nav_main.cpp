@@ -235,12 +235,12 @@ extern "C" bool nav_main_init(void) {
     return false;
   }
   uint8_t* d = static_cast<uint8_t*>(p);
+  uint8_t setup[2] = {0, SETUP_DFLT_SCL};
+  bool kept = REG_read(NAVAPP_SETUP_TAG, setup, sizeof setup) == 0 && setup[0] <= 1 && setup[1] <= SETUP_DFLT_SCL;
   {
     smphr40 s;
     fill_no_nav(d);
-    uint8_t setup[2] = {0, SETUP_DFLT_SCL};
-    if (REG_read(NAVAPP_SETUP_TAG, setup, sizeof setup) == 0 && setup[0] <= 1 && setup[1] <= SETUP_DFLT_SCL)
-      memcpy(d + NAV_OFS_SETUP, setup, 2);
+    if (kept) memcpy(d + NAV_OFS_SETUP, setup, 2);
     utl_put_le32(d + NAV_OFS_UPDT, tsk_usr_get_timer());
   }
   mem_usr_share_is_valid(&RGN_DESC);
