@@ -1,0 +1,320 @@
+// The navigation task (task 35 "NAV main"): owns the navigation region, publishes it in its "no
+// navigation" form (no route, no active leg, no waypoints, invalid values) with its update time
+// renewed every second, takes the settings requests 0x8001..0x800A, keeps the setup bytes in
+// registry tag 3023, adopts the synchronisation record of tag 9004 and fills the ground-speed
+// sectors from its own ground speed and track.
+#include <cmath>
+#include <cstring>
+
+#include "nav_intf_rqst.h"
+#include "nav_sctr.h"
+#include "navapp.h"
+#include "reg_usr.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "nav_main";
+
+enum : uint32_t {
+  RQST_HDR = 4,
+  RQST_HDG_REF = 0x8005,
+  RQST_OBS_CRS = 0x8007,
+  RQST_SCL_SEL = 0x8008,
+  SCL_CODES = 5,
+  SETUP_DFLT_SCL = 5,
+  DB_CHANGED = 0x0000,   // the notice after an aviation-database change
+  REG_CHGD = 0x0001,     // the registry's notices of a changed tag
+  REG_XFIL = 0x0002,
+  NEXT_LEG = 804,        // no next leg
+  MAP_LEG = 14909,       // no missed-approach leg
+  REF_FIX = 14924,       // no reference fix
+};
+
+void* g_rgn;
+const mem_usr_share_desc RGN_DESC = {NAV_INTF_PATH, MEM_USR_SHARE_PRODUCER | MEM_USR_SHARE_FILL, NAV_INTF_SIZE, 0, &g_rgn};
+
+uint8_t g_xfill[NAV_XFILL_SIZE];
+
+bool mapped(const void* p) {
+  intptr_t v = reinterpret_cast<intptr_t>(p);
+  return p && !(v < 0 && v >= -60);
+}
+
+void put_f32(uint8_t* p, float v) { memcpy(p, &v, 4); }
+float get_f32(const uint8_t* p) {
+  float v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+// The floats that mean "no value" while there is no navigation solution.
+const uint16_t INVALID_FLOATS[] = {
+    48,  52,  76,  80,  84,  128, 148, 172, 256, 264, 268, 272, 280, 284, 288, 292, 296, 300, 304, 380,
+    496, 500, 656, 660, 684, 688, 712, 716, 764, 780, 788, 852, 856, 860, 864, 868, 872, 876, 1388,
+};
+
+// The active-route copy of no route: its header at 32672 and its route-synchronisation part.
+void fill_no_route(uint8_t* d) {
+  uint8_t* h = d + NAV_OFS_RTE_HDR;
+  const double inv = 1e25;
+  h[4] = 1;
+  h[8] = 255;
+  utl_put_le32(h + 20, 0xFFFFFFFFu);
+  for (uint32_t at : {24u, 32u, 36u}) put_f32(h + at, NAV_INVALID_F);
+  for (uint32_t at = 48; at <= 88; at += 4) put_f32(h + at, NAV_INVALID_F);
+  memcpy(h + 92, &inv, 8);
+  memcpy(h + 100, &inv, 8);
+  uint8_t* s = d + NAV_OFS_RTE_SYNC;
+  s[0] = s[1] = 255;
+  s[6] = s[7] = s[17] = 255;
+  for (uint32_t at = 20; at <= 40; at += 4) put_f32(s + at, NAV_INVALID_F);
+  for (uint32_t e = 0; e < 130; ++e) {
+    uint8_t* r = s + 116 + 72 * e;
+    for (uint32_t at : {16u, 28u, 36u, 40u}) put_f32(r + at, NAV_INVALID_F);
+    utl_put_le32(r + 32, 0xFFFFFFFFu);
+    utl_put_le32(r + 44, 0xFFFFFFFFu);
+  }
+}
+
+void fill_no_nav(uint8_t* d) {
+  memset(d, 0, NAV_INTF_SIZE);
+  for (uint16_t at : INVALID_FLOATS) put_f32(d + at, NAV_INVALID_F);
+  for (uint32_t at = 23164; at <= 23172; at += 4) put_f32(d + at, NAV_INVALID_F);
+  put_f32(d + 32820, NAV_INVALID_F);
+  d[NAV_OFS_RTE_STATE] = 0;
+  d[NAV_OFS_ACTV_LEG] = NAV_LEG_NONE;
+  d[NAV_OFS_REPL_IDX] = 0xFF;
+  d[NAV_OFS_LEG_CNT] = 0;
+  d[MAP_LEG] = 0xFF;
+  d[NEXT_LEG] = 0xFF;
+  utl_put_le32(d + REF_FIX, NAV_INVALID_WPT);
+  for (uint32_t at : {NAV_OFS_FROM_WPT, NAV_OFS_TO_WPT, NAV_OFS_DTO_WPT}) utl_put_le32(d + at, NAV_INVALID_WPT);
+  d[NAV_OFS_SETUP] = 0;
+  d[NAV_OFS_SCL_SEL] = SETUP_DFLT_SCL;
+  fill_no_route(d);
+}
+
+struct smphr40 {
+  bool held;
+  smphr40() : held(tsk_usr_reserve_smphr(NAV_SMPHR, NAV_SMPHR_MS) == 0) {}
+  ~smphr40() {
+    if (held) tsk_usr_release_smphr(NAV_SMPHR);
+  }
+};
+
+void keep_setup(const uint8_t* d) {
+  uint8_t setup[2] = {d[NAV_OFS_SETUP], d[NAV_OFS_SCL_SEL]};
+  int32_t r = REG_write(NAVAPP_SETUP_TAG, setup, sizeof setup);
+  if (r != 0) UTL_rpt_err(SRC, __LINE__, 0, "setup not kept");
+}
+
+// ---- the synchronisation record back into the region ----
+
+enum : uint32_t {
+  REC_LEG = 0,
+  REC_B1 = 1,
+  REC_B2 = 2,
+  REC_STATE = 3,
+  REC_MODE = 5,
+  REC_SUSP = 6,
+  REC_B8 = 8,
+  REC_CHG = 9,
+  REC_B10 = 10,
+  REC_B11 = 11,
+  REC_ID = 12,
+  REC_CRS = 20,
+  REC_VAR = 24,
+  REC_POSN = 28,
+  REC_IDENT = 44,
+  REC_VNAV = 92,
+  REC_PTK_ENBL = 4812,
+  REC_PTK_OFST = 4816,
+  REC_BLK = 4820,
+  BLK_FROM = 1404,
+  BLK_SIZE = 672,
+  VNAV_CNT = 2,
+  VNAV_MAX = 130,
+  VNAV_ENTRY = 36,
+  NAV_ENTRY = 72,
+  NAV_ENTRIES = 23312,
+  STATE_MAX = 3,
+  MODE_OBS = 1,
+  RTE_DTO_LEG = 2,
+};
+
+struct fld_map {
+  uint16_t rec;
+  uint16_t nav;
+  uint16_t width;
+};
+
+// Byte fields of the record and where they live in the region.
+const fld_map REC_BYTES[] = {
+    {REC_LEG, NAV_OFS_ACTV_LEG, 1}, {REC_B1, 819, 1}, {REC_B2, 803, 1},   {REC_STATE, NAV_OFS_RTE_STATE, 1},
+    {REC_MODE, NAV_OFS_MODE, 1},    {REC_SUSP, 818, 1}, {REC_B8, 816, 1}, {REC_B10, 801, 1},
+    {REC_B11, 828, 1},              {REC_ID, NAV_OFS_TO_WPT, 4}, {REC_VAR, NAV_OFS_USR_VAR, 4},
+    {REC_IDENT, NAV_OFS_IDENT, 12}, {REC_PTK_ENBL, NAV_OFS_PTK_ENBL, 1}, {REC_PTK_OFST, NAV_OFS_PTK_OFST, 4},
+    {REC_BLK, BLK_FROM, BLK_SIZE},
+};
+
+// The point list's head (offsets within the list) and each entry's fields.
+const fld_map VNAV_HEAD[] = {
+    {0, 23199, 1}, {1, 23201, 1}, {2, 23204, 1}, {4, 23240, 1}, {5, 23241, 1}, {6, 23243, 6},
+    {16, 23252, 4}, {20, 23260, 4}, {24, 23264, 4}, {28, 23300, 4}, {32, 23304, 4}, {36, 23308, 4},
+};
+const fld_map VNAV_ENTRY_FLDS[] = {
+    {0, 0, 1}, {1, 1, 1}, {2, 3, 5}, {12, 12, 4}, {16, 20, 4}, {20, 24, 4}, {24, 60, 4}, {28, 64, 4}, {32, 68, 4},
+};
+
+void copy_in(uint8_t* nav, const uint8_t* rec, const fld_map* m, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) memcpy(nav + m[i].nav, rec + m[i].rec, m[i].width);
+}
+
+// A record is adopted only when it can be what a display wrote: the block's marker byte, a known
+// route state, an active leg of the table or none, and a point count that the list holds.
+bool xfill_valid(const uint8_t* blk) {
+  const uint8_t* rec = blk + NAV_XFILL_BLK_OFST;
+  uint8_t leg = rec[REC_LEG];
+  return blk[0] == 1 && rec[REC_STATE] <= STATE_MAX && (leg < NAV_LEG_MAX || leg == NAV_LEG_NONE) &&
+         rec[REC_VNAV + VNAV_CNT] <= VNAV_MAX;
+}
+
+void adopt(uint8_t* d, const uint8_t* rec) {
+  copy_in(d, rec, REC_BYTES, sizeof REC_BYTES / sizeof REC_BYTES[0]);
+  uint8_t state = rec[REC_STATE];
+  if (state >= RTE_DTO_LEG) memcpy(d + NAV_OFS_DTO_WPT, rec + REC_ID, 4);
+  if (rec[REC_MODE] == MODE_OBS) memcpy(d + 660, rec + REC_CRS, 4);
+  // The position pairs: the go-from pair for a direct-to with parallel track, else the pair of
+  // the synchronisation record.
+  uint32_t posn = (state >= RTE_DTO_LEG && rec[REC_PTK_ENBL]) ? 856u : 1372u;
+  memcpy(d + posn, rec + REC_POSN, 16);
+  const uint8_t* v = rec + REC_VNAV;
+  copy_in(d, v, VNAV_HEAD, sizeof VNAV_HEAD / sizeof VNAV_HEAD[0]);
+  for (uint32_t k = 0; k < VNAV_MAX; ++k) {
+    uint8_t* e = d + NAV_ENTRIES + NAV_ENTRY * k;
+    memset(e, 0, NAV_ENTRY);
+    if (k < v[VNAV_CNT]) copy_in(e, v + 40 + VNAV_ENTRY * k, VNAV_ENTRY_FLDS, sizeof VNAV_ENTRY_FLDS / sizeof VNAV_ENTRY_FLDS[0]);
+  }
+  d[NAV_OFS_USR_MOD] = rec[REC_CHG];
+  d[NAV_OFS_CHG] = static_cast<uint8_t>(d[NAV_OFS_CHG] + 1);
+}
+
+// ---- request arguments ----
+
+// The payload bytes of the codes 0x8001..0x800A; 0x8003 is no request.
+int32_t check_rqst(uint32_t code, const uint8_t* p) {
+  if (code == DB_CHANGED || code == REG_CHGD || code == REG_XFIL) return NAVAPP_OK;
+  if (code < NAV_RQST_FIRST || code > NAV_RQST_LAST || code == NAV_RQST_REFUSED) return NAVAPP_BAD_CODE;
+  switch (code) {
+    case RQST_HDG_REF:
+      return p[0] <= 1 ? NAVAPP_OK : NAVAPP_BAD_VALUE;
+    case RQST_SCL_SEL:
+      return p[0] < SCL_CODES ? NAVAPP_OK : NAVAPP_BAD_VALUE;
+    case RQST_OBS_CRS: {
+      float c = get_f32(p);
+      return std::isfinite(c) && c >= -float(M_PI) && c <= float(M_PI) ? NAVAPP_OK : NAVAPP_BAD_VALUE;
+    }
+    default:
+      return NAVAPP_OK;
+  }
+}
+
+}  // namespace
+
+extern "C" uint8_t* nav_main_rgn(void) { return mapped(g_rgn) ? static_cast<uint8_t*>(g_rgn) : nullptr; }
+
+extern "C" bool nav_main_init(void) {
+  g_rgn = nullptr;   // a new process maps a fresh store
+  nav_sctr_reset();
+  void* p = mem_usr_share_owner_map(&RGN_DESC);
+  if (!mapped(p)) {
+    UTL_rpt_err(SRC, __LINE__, 0, "navigation region");
+    return false;
+  }
+  uint8_t* d = static_cast<uint8_t*>(p);
+  uint8_t setup[2] = {0, SETUP_DFLT_SCL};
+  bool kept = REG_read(NAVAPP_SETUP_TAG, setup, sizeof setup) == 0 && setup[0] <= 1 && setup[1] <= SETUP_DFLT_SCL;
+  {
+    smphr40 s;
+    fill_no_nav(d);
+    if (kept) memcpy(d + NAV_OFS_SETUP, setup, 2);
+    utl_put_le32(d + NAV_OFS_UPDT, tsk_usr_get_timer());
+  }
+  mem_usr_share_is_valid(&RGN_DESC);
+  return true;
+}
+
+extern "C" void nav_main_tick(void) {
+  uint8_t* d = nav_main_rgn();
+  if (!d) return;
+  smphr40 s;
+  utl_put_le32(d + NAV_OFS_UPDT, tsk_usr_get_timer());
+  if (d[NAV_OFS_SPD_VALID]) nav_sctr_updt(get_f32(d + NAV_OFS_GS), get_f32(d + NAV_OFS_GND_TRK));
+}
+
+extern "C" int32_t nav_main_adopt_xfill(void) {
+  uint8_t* d = nav_main_rgn();
+  if (!d) return NAVAPP_NO_REGION;
+  if (REG_read(NAV_XFILL_TAG, g_xfill, sizeof g_xfill) != 0 || !xfill_valid(g_xfill)) {
+    UTL_rpt_err(SRC, __LINE__, 0, "crossfill record refused");
+    return NAVAPP_BAD_RECORD;
+  }
+  const uint8_t* rec = g_xfill + NAV_XFILL_BLK_OFST;
+  smphr40 s;
+  if (rec[REC_CHG] == d[NAV_OFS_USR_MOD]) return NAVAPP_OK;
+  adopt(d, rec);
+  return NAVAPP_OK;
+}
+
+extern "C" int32_t nav_main_rqst(const uint8_t* msg) {
+  uint32_t code = utl_get_le16(msg);
+  const uint8_t* p = msg + RQST_HDR;
+  int32_t r = check_rqst(code, p);
+  if (r != NAVAPP_OK) {
+    UTL_rpt_err(SRC, __LINE__, 0, "navigation request refused");
+    return r;
+  }
+  if (code == NAV_RQST_XFILL) return nav_main_adopt_xfill();
+  uint8_t* d = nav_main_rgn();
+  if (!d) return NAVAPP_NO_REGION;
+  bool setup = false;
+  {
+    smphr40 s;
+    switch (code) {
+      case RQST_HDG_REF:
+        d[NAV_OFS_SETUP] = p[0];
+        setup = true;
+        break;
+      case RQST_SCL_SEL:
+        d[NAV_OFS_SCL_SEL] = p[0];
+        setup = true;
+        break;
+      case RQST_OBS_CRS:
+        memcpy(d + NAV_OFS_OBS, p, 4);
+        break;
+      default:   // nothing of the others changes a region without a route
+        break;
+    }
+  }
+  if (setup) keep_setup(d);
+  return NAVAPP_OK;
+}
+
+extern "C" void nav_main(void) {
+  nav_main_init();
+  tsk_usr_send_evnt(NAVAPP_PVT_TASK, TSK_EVNT_START);
+  tsk_usr_set_proc_status(TSK_PROC_RUNNING);
+  uint8_t m[NAVAPP_NAV_MSG_SIZE];
+  for (;;) {
+    uint32_t bits = 0;
+    tsk_usr_wait_evnt(&bits);
+    if (bits & TSK_EVNT_PERIODIC) nav_main_tick();
+    if (bits & TSK_EVNT_MSG) {
+      uint32_t from = 0;
+      while (tsk_usr_get_msg(m, &from) == TSK_OK) nav_main_rqst(m);
+    }
+  }
+}
