@@ -4,6 +4,7 @@
 
 #include "adb_hdr.h"
 #include "cdp_diag_intf.h"
+#include "iohub_diag_intf.h"
 #include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_tcas_intf.h"
@@ -47,6 +48,7 @@ void forget_region_clients() {
   pvt_io_prj_reset_mapping();
   udb_intf_reset_mapping();
   cdp_diag_intf_detach();
+  iohub_diag_intf_reset_map();
   iop_zok_cnfg_init();
 }
 
