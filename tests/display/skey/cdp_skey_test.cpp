@@ -8,6 +8,7 @@
 
 #include "cdp_test_ctx.h"
 #include "fake_fixture.h"
+#include "res_bank.h"
 #include "sys_alrt_pvg.h"
 #include "tsk_pvg.h"
 
@@ -289,6 +290,10 @@ TEST_F(Skey, AirwayLabelFollowsTheMode) {
     uint8_t sel;
   } cases[] = {{1, CDP_TXT_AIRWY_ON, 1}, {2, CDP_TXT_AIRWY_LO, 1}, {3, CDP_TXT_AIRWY_HI, 1}, {0, CDP_TXT_AIRWAYS, 0},
                {9, CDP_TXT_AIRWAYS, 0}};
+  EXPECT_STREQ(TXT_get_string(CDP_TXT_AIRWAYS), "AIRWAYS");
+  EXPECT_STREQ(TXT_get_string(CDP_TXT_AIRWY_ON), "AIRWY ON");
+  EXPECT_STREQ(TXT_get_string(CDP_TXT_AIRWY_LO), "AIRWY LO");
+  EXPECT_STREQ(TXT_get_string(CDP_TXT_AIRWY_HI), "AIRWY HI");
   for (const auto& c : cases) {
     cdp_skey_set_airway_lbl(ctx, c.mode);
     EXPECT_EQ(cdp_skey_get_label(ctx, 13), c.label) << int(c.mode);
