@@ -239,6 +239,13 @@ TEST_F(Skey, KeysThatDoNothing) {
     EXPECT_TRUE(kf::sends().empty()) << c.what;
     EXPECT_EQ(page->skey_menu_lvl, 13) << c.what;
   }
+  for (uint8_t state : {1, 2}) {   // a row shown but not selectable
+    cdp_skey_set_state(ctx, 2, state);
+    key(CDP_KEY_SKEY_1 + 2);
+    EXPECT_TRUE(kf::sends().empty()) << int(state);
+    EXPECT_EQ(cdp_skey_is_sel(ctx, 2), 0) << int(state);
+  }
+  cdp_skey_set_state(ctx, 2, 0);
   page->skey_hl_actv = 0;
   key(CDP_KEY_SKEY_ACT);   // consumed
   EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
