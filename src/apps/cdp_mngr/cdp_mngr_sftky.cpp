@@ -401,7 +401,7 @@ void altitude_knob(uint16_t code, int8_t step) {
 
 }  // namespace
 
-extern "C" const cdp_skey_state* cdp_skey_get_state(void) { return g_st; }
+extern "C" const cdp_skey_state* cdp_skey_bar_state(void) { return g_st; }
 
 extern "C" bool cdp_skey_pfd_runs(void) {
   uint16_t s = tsk_usr_get_run_state(TSK_PFD);

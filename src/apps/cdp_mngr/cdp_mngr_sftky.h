@@ -98,7 +98,7 @@ uint32_t cdp_skey_owner(void);
 // The start-up hook of the task.
 void cdp_skey_start(void);
 // The bar's state (null before the page is open).
-const cdp_skey_state* cdp_skey_get_state(void);
+const cdp_skey_state* cdp_skey_bar_state(void);
 // True while the flight display's task runs, so that the bar serves the alert softkey.
 bool cdp_skey_pfd_runs(void);
 // The altitude knob's new selection in feet from h ft for detents of size ft, within the limits.

@@ -84,9 +84,9 @@ TEST_F(CdpSkey, OpensWithItsOneWindowAndAsksTheOwnerForTheBar) {
   EXPECT_EQ(w->h, 26);
   EXPECT_EQ(kf::gdi_count("create_window"), 1u);
   EXPECT_EQ(count_sent(9, CDP_OP_SKEY_BAR), 1u);
-  ASSERT_NE(cdp_skey_get_state(), nullptr);
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
-  EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[3].label}, CDP_SKEY_TXT_EMPTY);
+  ASSERT_NE(cdp_skey_bar_state(), nullptr);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(uint16_t{cdp_skey_bar_state()->entries[3].label}, CDP_SKEY_TXT_EMPTY);
   EXPECT_EQ(kf::proc_status(CDP_SKEY_PROC), 5u);
 }
 
@@ -124,33 +124,33 @@ TEST_F(CdpSkey, CellsAndSeparatorsLieOn85PixelSteps) {
     EXPECT_EQ(px(2 + 85 * n, 12), 14);       // the cell's left frame
     EXPECT_EQ(px(2 + 85 * n + 10, 4), 0);    // inside the cell: background
   }
-  EXPECT_EQ(uint16_t{cdp_skey_get_state()->entries[5].label}, 105);
+  EXPECT_EQ(uint16_t{cdp_skey_bar_state()->entries[5].label}, 105);
 }
 
 TEST_F(CdpSkey, SoftkeyDownShowsItPressedAndTheEndReleasesIt) {
   start();
   send(bar(1, 0, 0, 4));
   key(0x4010);   // SOFT 2 down
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, 1);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, 1);
   EXPECT_EQ(px(85 + 6, 3), 14);   // the inner fill of the pressed cell
   key(0x8010);
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, CDP_SKEY_NONE);
   EXPECT_EQ(px(85 + 6, 3), 0);
   key(0x4013);   // SOFT 5 is disabled: not shown pressed
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, CDP_SKEY_NONE);
 }
 
 TEST_F(CdpSkey, SkeySelActsAsTheHighlightedSoftkeyOnlyWhileTheHighlightIsShown) {
   start();
   send(bar(1, 0, 3));
   key(0x4046);
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, CDP_SKEY_NONE);
   send(bar(1, 1, 3));
   key(0x4046);
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, 3);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, 3);
   EXPECT_EQ(px(3 + 85 * 3, 12), 5);     // the highlight's outer rectangle
   key(0x8046);
-  EXPECT_EQ(cdp_skey_get_state()->pressed_idx, CDP_SKEY_NONE);
+  EXPECT_EQ(cdp_skey_bar_state()->pressed_idx, CDP_SKEY_NONE);
 }
 
 TEST_F(CdpSkey, WithTheFlightDisplayRunningTheTwelfthIsTheAlertSoftkey) {
@@ -159,7 +159,7 @@ TEST_F(CdpSkey, WithTheFlightDisplayRunningTheTwelfthIsTheAlertSoftkey) {
   kf::alert_cnt_set(0, 0, 1, 1);
   start();
   send(bar());
-  const cdp_skey_state* s = cdp_skey_get_state();
+  const cdp_skey_state* s = cdp_skey_bar_state();
   EXPECT_EQ(uint16_t{s->entries[10].label}, 110);
   EXPECT_EQ(uint16_t{s->entries[11].label}, CDP_SKEY_TXT_EMPTY);   // the owner's twelfth is not taken
   EXPECT_EQ(uint16_t{s->alert_label.label}, CDP_SKEY_TXT_WARNING);
@@ -193,12 +193,12 @@ TEST_F(CdpSkey, AlertLevelsAndTheirLabels) {
   kf::alert_cnt_set(1, 0, 1, 1);
   start();
   send(bar());
-  EXPECT_EQ(uint16_t{cdp_skey_get_state()->alert_label.label}, CDP_SKEY_TXT_ALERTS);
-  EXPECT_EQ(cdp_skey_get_state()->alert_bg, 18);
+  EXPECT_EQ(uint16_t{cdp_skey_bar_state()->alert_label.label}, CDP_SKEY_TXT_ALERTS);
+  EXPECT_EQ(cdp_skey_bar_state()->alert_bg, 18);
   kf::alert_cnt_set(3, 0, 1, 1);
   send(bar());
-  EXPECT_EQ(uint16_t{cdp_skey_get_state()->alert_label.label}, CDP_SKEY_TXT_ADVISORY);   // level 3, set 1
-  EXPECT_EQ(cdp_skey_get_state()->alert_fg, 15);
+  EXPECT_EQ(uint16_t{cdp_skey_bar_state()->alert_label.label}, CDP_SKEY_TXT_ADVISORY);   // level 3, set 1
+  EXPECT_EQ(cdp_skey_bar_state()->alert_fg, 15);
   kf::clear_sends();
   key(26);
   ASSERT_EQ(count_sent(1, CDP_OP_ALRT_SKEY), 1u);

@@ -1,0 +1,43 @@
+// The display-diagnostics region client: the diagnostics task's page region, the task that
+// serves the display's diagnostics requests, and whether the diagnostics pages may be entered;
+// and the multi-function display application's start-up list.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+  CDP_DIAG_INTF_SIZE = 786456,
+  CDP_DIAG_READY_OFST = 786445,
+  CDP_DIAG_TASK_OFST = 786448,
+  CDP_DIAG_SMPHR = 8,
+  CDP_DIAG_SMPHR_MS = 20000,
+  CDP_DIAG_SEND_MS = 1000,
+  CDP_DIAG_MAIN_TASK = 4,
+  CDP_DIAG_NO_TASK = 21,      // no serving task is known: nothing sent
+  CDP_DIAG_CARD_FILES = 4,
+};
+
+extern const char* const cdp_diag_intf_path;   // "/shr_mem/cdp_diag_intf.shr"
+
+extern "C" {
+bool cdp_diag_intf_attach(void);
+void cdp_diag_intf_detach(void);
+uint32_t cdp_diag_reserve(void);
+void cdp_diag_release(uint32_t result);
+// The first diagnostics card file that exists, or null.
+const char* cdp_diag_find_card(void);
+bool cdp_diag_card_present(void);
+// A card is present and the system is in configuration mode or the engine is stopped.
+bool cdp_diag_can_enter(void);
+// Sends the message (its word at +4 cleared) to task 4, or to the serving task; 21 when none.
+uint32_t cdp_diag_send(void* msg, uint32_t length, uint8_t to_main);
+
+// The start-up list of the multi-function display application, run once as its main task starts.
+void cdp_app_init_list(void);
+// Steps of the list whose owners live elsewhere in the application.
+void cdp_init_basic_mods(void);
+void cdp_empty_hook_fwd(void);
+void cdp_start_app_fwd(void);
+void cdp_slashed_zero_off(void);
+void cdp_set_slashed_zero(uint8_t on);
+void cdp_app_load_cnfg_cache(void);
+}
