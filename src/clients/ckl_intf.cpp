@@ -86,9 +86,20 @@ int32_t open_on_cards(const char* name) {
   return h;
 }
 
+// The pool hands out 4-byte steps; the tables here hold pointers, so every block starts on a
+// pointer boundary (up to 4 bytes of padding in front). raw: the pool's own address.
+void* pool_alloc_aligned(cdp_ctx* pool, uint32_t n, void** raw) {
+  uint8_t* p = static_cast<uint8_t*>(cdp_mem_alloc(pool, (n ? n : 4) + 4));
+  if (raw) *raw = p;
+  if (!p) return nullptr;
+  return p + ((0u - reinterpret_cast<uintptr_t>(p)) & (alignof(void*) - 1));
+}
+
+// A block of the load; the load's first block is where a failed load rolls the pool back to.
 void* pool_alloc(cdp_ctx* pool, uint32_t n) {
-  void* p = cdp_mem_alloc(pool, n ? n : 4);
-  if (p && !g.first_alloc) g.first_alloc = p;
+  void* raw = nullptr;
+  void* p = pool_alloc_aligned(pool, n, &raw);
+  if (p && !g.first_alloc) g.first_alloc = raw;
   return p;
 }
 
@@ -267,7 +278,7 @@ extern "C" uint32_t ckl_get_grp_names(cdp_ctx* pool, char*** out) {
   if (!out) return 0;
   *out = nullptr;
   if (g.grp_cnt == 0) return 0;
-  char** a = static_cast<char**>(cdp_mem_alloc(pool, g.grp_cnt * sizeof(char*)));
+  char** a = static_cast<char**>(pool_alloc_aligned(pool, g.grp_cnt * sizeof(char*), nullptr));
   if (!a) return 0;
   for (uint32_t i = 0; i < g.grp_cnt; ++i) a[i] = pool_copy(pool, "", from_third(g.lines[g.grps[i].line]));
   *out = a;
@@ -279,7 +290,7 @@ extern "C" uint32_t ckl_get_ckl_cnt(uint32_t grp) { return grp < g.grp_cnt ? g.g
 extern "C" char** ckl_get_ckl_names(cdp_ctx* pool, uint32_t grp) {
   const uint32_t n = ckl_get_ckl_cnt(grp);
   if (n == 0) return nullptr;
-  char** a = static_cast<char**>(cdp_mem_alloc(pool, n * sizeof(char*)));
+  char** a = static_cast<char**>(pool_alloc_aligned(pool, n * sizeof(char*), nullptr));
   if (!a) return nullptr;
   for (uint32_t i = 0; i < n; ++i) a[i] = pool_copy(pool, "", from_third(g.lines[ckl_of(grp, i).line]));
   return a;
@@ -294,7 +305,7 @@ extern "C" uint32_t ckl_get_item_texts(cdp_ctx* pool, char*** out, uint32_t grp,
   *out = nullptr;
   const uint32_t n = ckl_get_item_cnt(grp, ckl);
   if (n == 0) return 0;
-  char** a = static_cast<char**>(cdp_mem_alloc(pool, n * sizeof(char*)));
+  char** a = static_cast<char**>(pool_alloc_aligned(pool, n * sizeof(char*), nullptr));
   if (!a) return 0;
   const ckl_rec& r = ckl_of(grp, ckl);
   for (uint32_t i = 0; i < n; ++i) {

@@ -31,7 +31,7 @@ std::atomic<uint32_t> g_cmd{0};
 std::atomic<int32_t> g_result{1};
 uint32_t g_pair[2];
 std::string g_rgn[2];
-uint8_t g_msg[8];
+uint8_t g_msg[204];   // task 35 takes whole messages of its 204-byte size
 uint8_t g_setup[2];
 
 // The operator task: on bit 0x200 runs the command in g_cmd.
