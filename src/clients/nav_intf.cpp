@@ -166,24 +166,7 @@ void put_u32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
 void actv_rte_defaults(uint8_t* out) {
   memset(out, 0, NAV_ACTV_RTE_SIZE);
-  const double inv = 1e25;
-  out[4] = 1;
-  out[8] = 255;
-  put_u32(out + 20, 0xFFFFFFFFu);
-  for (uint32_t at : {24u, 32u, 36u}) put_f32(out + at, NAV_INVALID_F);
-  for (uint32_t at = 48; at <= 88; at += 4) put_f32(out + at, NAV_INVALID_F);
-  memcpy(out + 92, &inv, 8);
-  memcpy(out + 100, &inv, 8);
-  uint8_t* sync = out + NAV_ACTV_RTE_HDR;
-  sync[0] = sync[1] = 255;
-  sync[6] = sync[7] = sync[17] = 255;
-  for (uint32_t at = 20; at <= 40; at += 4) put_f32(sync + at, NAV_INVALID_F);
-  for (uint32_t e = 0; e < 130; ++e) {
-    uint8_t* r = sync + 116 + 72 * e;
-    for (uint32_t at : {16u, 28u, 36u, 40u}) put_f32(r + at, NAV_INVALID_F);
-    put_u32(r + 32, 0xFFFFFFFFu);
-    put_u32(r + 44, 0xFFFFFFFFu);
-  }
+  nav_intf_put_no_route(out, out + NAV_ACTV_RTE_HDR);
 }
 
 }  // namespace
@@ -205,6 +188,26 @@ float xtrp(float base, float rate, uint32_t stamp) {
 }  // namespace nav_rgn
 
 extern "C" {
+
+void nav_intf_put_no_route(uint8_t* hdr, uint8_t* sync) {
+  const double inv = 1e25;
+  hdr[4] = 1;
+  hdr[8] = 255;
+  put_u32(hdr + 20, 0xFFFFFFFFu);
+  for (uint32_t at : {24u, 32u, 36u}) put_f32(hdr + at, NAV_INVALID_F);
+  for (uint32_t at = 48; at <= 88; at += 4) put_f32(hdr + at, NAV_INVALID_F);
+  memcpy(hdr + 92, &inv, 8);
+  memcpy(hdr + 100, &inv, 8);
+  sync[0] = sync[1] = 255;
+  sync[6] = sync[7] = sync[17] = 255;
+  for (uint32_t at = 20; at <= 40; at += 4) put_f32(sync + at, NAV_INVALID_F);
+  for (uint32_t e = 0; e < 130; ++e) {
+    uint8_t* r = sync + 116 + 72 * e;
+    for (uint32_t at : {16u, 28u, 36u, 40u}) put_f32(r + at, NAV_INVALID_F);
+    put_u32(r + 32, 0xFFFFFFFFu);
+    put_u32(r + 44, 0xFFFFFFFFu);
+  }
+}
 
 float utl_fabs_flt(float x) { return std::fabs(x); }
 

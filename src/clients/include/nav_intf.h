@@ -130,6 +130,10 @@ static_assert(sizeof(NAV_state_type) == 44);
 static_assert(offsetof(NAV_state_type, from_wpt) == 16 && offsetof(NAV_state_type, ident) == 28);
 
 extern "C" {
+// Writes the "no route" values of the active-route copy into its header (NAV_ACTV_RTE_HDR bytes)
+// and its route-synchronisation part, whose other bytes are zero: the client's default and what
+// the navigation task publishes without a route.
+void nav_intf_put_no_route(uint8_t* hdr, uint8_t* sync);
 // The region's descriptor and mapping slot (kept with the navigation requests).
 extern const mem_usr_share_desc nav_intf_desc;
 extern void* nav_intf_data;

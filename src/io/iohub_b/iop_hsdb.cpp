@@ -4,6 +4,8 @@
 // packets on demand, and periodic packets that stop arriving are marked stale.
 #include "iop_hsdb.h"
 
+#include <sys/mman.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -643,4 +645,12 @@ extern "C" void iop_hsdb_sim_addr(hsdb_ctx* c, uint32_t flag, uint8_t sys_mode, 
   if (flag == 1) c->own |= (real & 0x800) ? 0x300 : 0xB00;
   unlock(c);
   iop_hsdb_tbl_chk(c);
+}
+
+extern "C" void* iop_hsdb_map_ctx_block(uintptr_t addr, size_t size) {
+  void* want = reinterpret_cast<void*>(addr);
+  void* p = mmap(want, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (p == want) return p;
+  if (p != MAP_FAILED) munmap(p, size);
+  return nullptr;
 }

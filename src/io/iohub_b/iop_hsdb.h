@@ -152,6 +152,9 @@ struct hsdb_ctx {
 };
 
 extern "C" {
+// Maps size bytes of private memory at the fixed simulated address for an I/O process's bus
+// context block; null when that address is taken or the memory cannot be had.
+void* iop_hsdb_map_ctx_block(uintptr_t addr, size_t size);
 uint16_t iop_hsdb_lut(hsdb_ctx* ctx, uint32_t pkt_id);
 void iop_hsdb_rx(hsdb_ctx* ctx);
 void iop_hsdb_tx_prdc(hsdb_ctx* ctx);

@@ -1,8 +1,6 @@
 // I/O process C's packet store "/shr_mem/iohub_c_pkt_intf.shr": made as owner with copies of the
 // packet table and the id table, the packets active on this display (the enabling passes and
 // the weather radar's), and the bus context on the store.
-#include <sys/mman.h>
-
 #include <cstring>
 
 #include "iohub_c.h"
@@ -54,16 +52,7 @@ struct ctx_block {
 
 ctx_block* block() {
   static ctx_block* b = nullptr;
-  if (!b) {
-    void* want = reinterpret_cast<void*>(static_cast<uintptr_t>(IOHUB_C_CTX_ADDR));
-    void* p = mmap(want, sizeof(ctx_block), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                   -1, 0);
-    if (p != want) {
-      if (p != MAP_FAILED) munmap(p, sizeof(ctx_block));
-      return nullptr;
-    }
-    b = static_cast<ctx_block*>(p);
-  }
+  if (!b) b = static_cast<ctx_block*>(iop_hsdb_map_ctx_block(IOHUB_C_CTX_ADDR, sizeof(ctx_block)));
   return b;
 }
 

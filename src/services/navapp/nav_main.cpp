@@ -56,29 +56,6 @@ const uint16_t INVALID_FLOATS[] = {
     496, 500, 656, 660, 684, 688, 712, 716, 764, 780, 788, 852, 856, 860, 864, 868, 872, 876, 1388,
 };
 
-// The active-route copy of no route: its header at 32672 and its route-synchronisation part.
-void fill_no_route(uint8_t* d) {
-  uint8_t* h = d + NAV_OFS_RTE_HDR;
-  const double inv = 1e25;
-  h[4] = 1;
-  h[8] = 255;
-  utl_put_le32(h + 20, 0xFFFFFFFFu);
-  for (uint32_t at : {24u, 32u, 36u}) put_f32(h + at, NAV_INVALID_F);
-  for (uint32_t at = 48; at <= 88; at += 4) put_f32(h + at, NAV_INVALID_F);
-  memcpy(h + 92, &inv, 8);
-  memcpy(h + 100, &inv, 8);
-  uint8_t* s = d + NAV_OFS_RTE_SYNC;
-  s[0] = s[1] = 255;
-  s[6] = s[7] = s[17] = 255;
-  for (uint32_t at = 20; at <= 40; at += 4) put_f32(s + at, NAV_INVALID_F);
-  for (uint32_t e = 0; e < 130; ++e) {
-    uint8_t* r = s + 116 + 72 * e;
-    for (uint32_t at : {16u, 28u, 36u, 40u}) put_f32(r + at, NAV_INVALID_F);
-    utl_put_le32(r + 32, 0xFFFFFFFFu);
-    utl_put_le32(r + 44, 0xFFFFFFFFu);
-  }
-}
-
 void fill_no_nav(uint8_t* d) {
   memset(d, 0, NAV_INTF_SIZE);
   for (uint16_t at : INVALID_FLOATS) put_f32(d + at, NAV_INVALID_F);
@@ -94,7 +71,7 @@ void fill_no_nav(uint8_t* d) {
   for (uint32_t at : {NAV_OFS_FROM_WPT, NAV_OFS_TO_WPT, NAV_OFS_DTO_WPT}) utl_put_le32(d + at, NAV_INVALID_WPT);
   d[NAV_OFS_SETUP] = 0;
   d[NAV_OFS_SCL_SEL] = SETUP_DFLT_SCL;
-  fill_no_route(d);
+  nav_intf_put_no_route(d + NAV_OFS_RTE_HDR, d + NAV_OFS_RTE_SYNC);
 }
 
 struct smphr40 {
