@@ -14,7 +14,7 @@
 #include "cdp_fld_txt.h"
 #include "cdp_test_app.h"
 #include "krnl_fake.h"
-#include "png_write.h"
+#include "ref_picture.h"
 
 namespace {
 
@@ -193,26 +193,7 @@ class FieldPage : public ::testing::Test {
         memcpy(o, RGB[v & 31], 3);
         o[3] = 255;
       }
-    const std::string ref = std::string(FIELDS_REF_DIR) + "/" + name + ".png";
-    const char* write_ref = std::getenv("ORL_WRITE_REFERENCE");
-    if (write_ref && std::string(write_ref) == "1") {
-      ASSERT_TRUE(png_write_rgba(ref, PW, PH, rgba));
-      return;
-    }
-    const std::string got = std::string(FIELDS_OUT_DIR) + "/" + name + "_got.png";
-    const std::string diff = std::string(FIELDS_OUT_DIR) + "/" + name + "_diff.png";
-    ASSERT_TRUE(png_write_rgba(got, PW, PH, rgba));
-    const std::string cmd = "compare -metric AE " + ref + " " + got + " " + diff + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char out[128] = {};
-    if (!fgets(out, sizeof out, p)) out[0] = 0;
-    pclose(p);
-    if (std::string(out) == "0") {
-      std::remove(got.c_str());
-      std::remove(diff.c_str());
-    }
-    EXPECT_STREQ(out, "0") << name << " differs from " << ref << "; drawn: " << got << ", difference: " << diff;
+    expect_reference_picture(FIELDS_REF_DIR, FIELDS_OUT_DIR, name, PW, PH, rgba);
   }
 };
 

@@ -13,7 +13,7 @@
 #include "gdi_state_krnl.h"
 #include "gdi_wdw.h"
 #include "plat_gfx.h"
-#include "png_write.h"
+#include "ref_picture.h"
 #include "sim_fake_display.h"
 #include "tsk_krnl.h"
 
@@ -73,26 +73,7 @@ class GaugePicture : public ::testing::Test {
         uint8_t* o = &rgba[(size_t(y) * W + x) * 4];
         o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = 255;
       }
-    const std::string ref = std::string(GAUGE_REF_DIR) + "/" + name + ".png";
-    const char* write_ref = std::getenv("ORL_WRITE_REFERENCE");
-    if (write_ref && std::string(write_ref) == "1") {
-      ASSERT_TRUE(png_write_rgba(ref, W, H, rgba));
-      return;
-    }
-    const std::string got = std::string(GAUGE_OUT_DIR) + "/" + name + "_got.png";
-    const std::string diff = std::string(GAUGE_OUT_DIR) + "/" + name + "_diff.png";
-    ASSERT_TRUE(png_write_rgba(got, W, H, rgba));
-    const std::string cmd = "compare -metric AE " + ref + " " + got + " " + diff + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char out[128] = {};
-    if (!fgets(out, sizeof out, p)) out[0] = 0;
-    pclose(p);
-    if (std::string(out) == "0") {
-      std::remove(got.c_str());
-      std::remove(diff.c_str());
-    }
-    EXPECT_STREQ(out, "0") << name << " differs from " << ref << "; drawn: " << got << ", difference: " << diff;
+    expect_reference_picture(GAUGE_REF_DIR, GAUGE_OUT_DIR, name, W, H, rgba);
   }
 
  private:
