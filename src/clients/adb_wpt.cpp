@@ -190,10 +190,10 @@ void rec_ident(uint32_t t, uint32_t idx, char* out) {
   out[n] = '\0';
 }
 
-// The header's default airport type (the information record's byte 0, low nibble).
+// The header's default airport type (the information record's byte 1, low nibble).
 uint8_t dflt_apt_type() {
   uint8_t lo = 0, hi = 0;
-  adb_hdr_get_byte0_nibbles(&lo, &hi);
+  adb_hdr_get_byte1_nibbles(&lo, &hi);
   return lo;
 }
 
