@@ -290,7 +290,7 @@ inline vec freq_list(const std::vector<freq>& fs, const uint16_t* sizes) {
 
 // A 5-byte position offset block (i16 high parts and the low nibbles).
 inline void posn_ofst(uint8_t* p, int32_t dlat16, int32_t dlon16) {
-  put16(p, 0, static_cast<uint32_t>(dlon16 >> 4) & 0xFFFF);
+  put16(p, static_cast<uint32_t>(dlon16 >> 4) & 0xFFFF);
   put16(p + 2, static_cast<uint32_t>(dlat16 >> 4) & 0xFFFF);
   p[4] = static_cast<uint8_t>((dlat16 & 0xF) | (dlon16 & 0xF) << 4);
 }
