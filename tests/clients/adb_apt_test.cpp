@@ -521,6 +521,7 @@ TEST_F(AdbApt, MalformedSizesAndLengthsEndTheWalk) {
       {"runway entries smaller than their fields", 2, 5, 0, 0},
       {"list length cuts the third runway", 0, 0, 1, 2},
       {"length entries of one byte", 1, 1, 0, 0},
+      {"list length past the detail section", 0, 0, -1000, 0},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -191,8 +191,10 @@ struct apt_db {
       p = db.add(8, 28, static_cast<uint32_t>(apts.size()));
       for (size_t i = 0; i < apts.size(); ++i) memcpy(p + 28 * i, apts[i].data(), 28);
     }
-    p = db.add(11, dtl_hdr_size, dtl.empty() ? 0 : 1);
-    db.next += static_cast<uint32_t>(dtl.size()) + 16;
+    // The pool's count is its length in header-record units.
+    uint32_t units = static_cast<uint32_t>((dtl.size() + dtl_hdr_size - 1) / dtl_hdr_size);
+    p = db.add(11, dtl_hdr_size, units);
+    db.next += 16;
     memcpy(p, dtl.data(), dtl.size());
     for (auto& e : extra) {
       auto& s = db.secs[e.first];
