@@ -14,7 +14,7 @@
 #include "udb_wpt_fake.h"
 #include "utl_posn.h"
 
-namespace adbt {
+namespace adbw {
 
 // Degrees to semicircles, on the record's 128-semicircle grid.
 inline int32_t scir(double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0 / 128.0)) * 128; }
@@ -142,4 +142,4 @@ class AdbWptTest : public ClientsTest {
   }
 };
 
-}  // namespace adbt
+}  // namespace adbw
