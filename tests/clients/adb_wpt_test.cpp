@@ -301,6 +301,28 @@ TEST_F(AdbWptTest, ReferenceKeysOfEveryWaypointFindItAgain) {
   EXPECT_EQ(found, 0x3FFFFu);
 }
 
+TEST_F(AdbWptTest, TextsAndRegionsOutsideTheirSectionsAreNone) {
+  // The last airport's name lies past a text pool cut short; the first one's region index past
+  // the region records.
+  uint32_t kmci = id("KMCI", 0);
+  img.w[0].rgn = 3;
+  kf::bytes b = img.build();
+  // Shorten section 4 to one byte in the directory (entry of section 4 at 512 + 3 * 8).
+  b[512 + 24 + 5] = 1, b[512 + 24 + 6] = 0, b[512 + 24 + 7] = 0;
+  kf::rgn_set(ADB_RGN, b);
+  adb_hdr_start();
+  char name[27], sfx[3], code[3], rgn[11], city[31];
+  uint8_t len = 9;
+  EXPECT_FALSE(adb_wpt_get_fac_name(kmci, name, &len, sfx));
+  EXPECT_STREQ(name, "________________________");
+  EXPECT_EQ(len, 0);
+  EXPECT_FALSE(adb_wpt_get_city(kmci, city, &len));
+  adb_wpt_get_rgn(kmci, code, rgn);
+  EXPECT_STREQ(code, "__");
+  EXPECT_STREQ(rgn, "__________");
+  EXPECT_EQ(ident(kmci), "KMCI");
+}
+
 TEST_F(AdbWptTest, WithoutADatabaseEveryDecoderGivesItsDefaults) {
   kf::rgn_set(ADB_RGN, kf::bytes(1024, 0));
   adb_hdr_start();
