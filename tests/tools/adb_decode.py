@@ -1,0 +1,551 @@
+#!/usr/bin/python3
+"""Independent decoder of the aviation-database file avtn_db.bin.
+
+Written from the file format alone (standard library only); it prints the same text as the
+C++ dump tool so that the two can be compared line by line.  Usage: adb_decode.py FILE.
+Exit codes: 0 decoded, 1 the file cannot be read, 2 not a database or cut short.
+"""
+import binascii
+import struct
+import sys
+
+ABSENT = 0xFFFFFF
+NO_TEXT = 0x7FFFF
+NO_ID = 0x3FFFF
+
+
+class CutShort(Exception):
+    pass
+
+
+class NotDb(Exception):
+    pass
+
+
+class Db:
+    def __init__(self, data):
+        self.d = data
+        self.sec = {}
+        self.sizes = []
+        self.ent_size = 8
+
+    # Bytes past the end of the file read as 0.
+    def u8(self, at):
+        return self.d[at] if 0 <= at < len(self.d) else 0
+
+    def u16(self, at):
+        return self.u8(at) | self.u8(at + 1) << 8
+
+    def u24(self, at):
+        return self.u16(at) | self.u8(at + 2) << 16
+
+    def u32(self, at):
+        return self.u24(at) | self.u8(at + 3) << 24
+
+    def i16(self, at):
+        v = self.u16(at)
+        return v - 0x10000 if v & 0x8000 else v
+
+    def present(self, n):
+        e = self.sec.get(n)
+        return e is not None and e[0] != ABSENT and e[2] != 0
+
+    def end(self, n):
+        o, s, c = self.sec[n]
+        return o + s * c
+
+    def size_k(self, k):
+        return self.sizes[k - 1] if 1 <= k <= len(self.sizes) else 0
+
+
+def quote(s):
+    out = '"'
+    for ch in s:
+        c = ord(ch)
+        if 0x20 <= c <= 0x7E and ch not in '"\\':
+            out += ch
+        else:
+            out += '\\x%02X' % c
+    return out + '"'
+
+
+def trim(s):
+    s = s.split('\0', 1)[0]
+    return s.rstrip(' _')
+
+
+def sext(v, n):
+    return v - (1 << n) if v & (1 << (n - 1)) else v
+
+
+def bits(v, lo, n):
+    return v >> lo & ((1 << n) - 1)
+
+
+def codes6(db, last, k):
+    """k 6-bit codes of a field read from its last byte backwards, most significant bit first."""
+    stream = 0
+    nbytes = (6 * k + 7) // 8
+    for i in range(nbytes):
+        stream = stream << 8 | (db.u8(last - i) if last - i >= 0 else 0)
+    stream >>= nbytes * 8 - 6 * k
+    return [(stream >> (6 * (k - 1 - i))) & 0x3F for i in range(k)]
+
+
+def id6_char(c):
+    if c == 0:
+        return ' '
+    if 1 <= c <= 26:
+        return chr(ord('A') + c - 1)
+    if 32 <= c <= 41:
+        return chr(ord('0') + c - 32)
+    return chr(c)
+
+
+def id6(db, last, k):
+    return ''.join(id6_char(c) for c in codes6(db, last, k))
+
+
+def sixbit(db, last, k):
+    return ''.join(chr(c + 32) for c in codes6(db, last, k))
+
+
+GROUPS = (
+    (3, 0, 'A'),
+    (4, 2, '\0ENORI'),
+    (5, 16, 'L STUMCDHBGKPY'),
+    (9, 480, "VWFJZXQ1204367985-/,.&()+;':\x03\0"),
+)
+
+
+def prefix_text(db, at, start_bit, limit):
+    """The prefix-coded text from bit start_bit (7 = most significant) of byte at; (text, cut)."""
+    pos = at * 8 + (7 - start_bit)
+    total = len(db.d) * 8
+    out = ''
+    while len(out) < limit:
+        for n, first, chars in GROUPS:
+            if pos + n > total:
+                return out, True
+            v = 0
+            for b in range(pos, pos + n):
+                v = v << 1 | (db.d[b // 8] >> (7 - b % 8) & 1)
+            if first <= v < first + len(chars):
+                pos += n
+                ch = chars[v - first]
+                if ch == '\0':
+                    return out, False
+                out += ch
+                break
+        else:
+            return out, False
+    return out, False
+
+
+def posn(lat, lon):
+    return 'lat=%d (%.7f) lon=%d (%.7f)' % (lat, lat * 180.0 / 2147483648.0, lon, lon * 180.0 / 2147483648.0)
+
+
+def text_field(db, label, ofst, sb, limit, suffix):
+    if ofst == NO_TEXT:
+        return ' %s=none' % label
+    s = ' %s=@0x%05X/%d' % (label, ofst, sb)
+    if not db.present(4):
+        return s + ' (no text pool)'
+    t, cut = prefix_text(db, db.sec[4][0] + ofst, sb, limit)
+    if suffix and len(t) >= 2:
+        s += ' %s suffix=%s' % (quote(t[:-2]), quote(t[-2:]))
+    else:
+        s += ' %s' % quote(t)
+    if cut:
+        s += ' (file ends)'
+    return s
+
+
+def lead_byte(db, li, r):
+    if not db.present(li):
+        return 4
+    o = db.sec[li][0]
+    for i in range(163, -1, -1):
+        at = o + 3 * i
+        if at + 3 > db.end(li):
+            continue
+        if (db.u16(at) | (db.u8(at + 2) & 3) << 16) <= r:
+            return i + 4
+    return 4
+
+
+def key_line(key):
+    """key: bytes 0..4 of the identifier key."""
+    stream = key[4] << 32 | key[3] << 24 | key[2] << 16 | key[1] << 8 | key[0]
+    ident = ''.join(id6_char(stream >> (34 - 6 * i) & 0x3F) for i in range(6))
+    return '    ident=%s key=%02X%02X%02X%02X%02X' % (quote(trim(ident)), key[4], key[3], key[2], key[1], key[0])
+
+
+def rec_posn(db, at):
+    lat = (db.i16(at + 2) * 256 + db.u8(at + 4)) * 128
+    lon = (db.i16(at) * 512 + (db.u16(at + 5) & 0x1FF)) * 128
+    rgn = bits(db.u32(at + 4), 17, 9)
+    s = '    ' + posn(lat, lon) + ' region=%d' % rgn
+    if db.present(3):
+        o, size, count = db.sec[3]
+        if rgn < count and size >= 9:
+            s += ' ' + quote(sixbit(db, o + rgn * size + 8, 2))
+    return [s]
+
+
+def dec_region(db, at, r, size):
+    if size < 9:
+        return []
+    t = sixbit(db, at + 8, 12)
+    return ['    code=%s name=%s' % (quote(t[:2]), quote(t[2:]))]
+
+
+def dec_lead(db, at, r, size):
+    out = []
+    per = size // 3
+    for j in range(per):
+        v = db.u16(at + 3 * j) | (db.u8(at + 3 * j + 2) & 3) << 16
+        out.append('    lead=%d first=%s' % (r * per + j + 4, 'none' if v == NO_ID else str(v)))
+    return out
+
+
+def dec_apt(db, at, r, size):
+    if size < 24:
+        return []
+    key = [0, 0, db.u8(at + 8), db.u8(at + 9), lead_byte(db, 5, r)]
+    w4, e10, w12, w16, w20 = db.u32(at + 4), db.u16(at + 10), db.u32(at + 12), db.u32(at + 16), db.u16(at + 20)
+    out = [key_line(key) + ' id=%d' % (1000 + r)]
+    out += rec_posn(db, at)
+    out.append('    type=%d nav=%d a=%d elev_ft=%d detail=%d' % (
+        bits(w4, 26, 3), bits(w4, 29, 1), bits(w4, 30, 2), (e10 & 0x7FFF) - 5000, e10 >> 15))
+    out.append('   ' + text_field(db, 'name', bits(w16, 0, 19), bits(w16, 19, 3), 26, bits(w16, 22, 1)))
+    out.append('   ' + text_field(db, 'city', bits(w12, 0, 19), bits(w12, 19, 3), 30, False))
+    out.append('    e2=%d e1=%d t=%d b=%d c=%d d=%d v=%d w=%d' % (
+        bits(w12, 22, 1), bits(w12, 23, 1), bits(w12, 24, 5), bits(w12, 30, 2), bits(w16, 23, 1),
+        bits(w16, 24, 1), bits(w20, 0, 13), bits(w20, 13, 3)))
+    if e10 >> 15:
+        out.append('    detail_ofst=0x%06X' % (bits(w16, 25, 7) << 16 | db.u16(at + 22)))
+    else:
+        out.append('    longest_rwy_hft=%d surface=%d' % (db.u8(at + 22), db.u8(at + 23) & 0xF))
+    if size >= 28:
+        out.append('    assoc=%d' % (db.u16(at + 25) | (db.u8(at + 27) & 3) << 16))
+    return out
+
+
+def dec_int(db, at, r, size):
+    if size < 11:
+        return []
+    b8 = db.u8(at + 8)
+    key = [0, b8 & 0xFC, db.u8(at + 9), db.u8(at + 10), lead_byte(db, 13, r)]
+    out = [key_line(key) + ' nav=%d' % (b8 >> 1 & 1)]
+    out += rec_posn(db, at)
+    if size >= 13:
+        out.append('    assoc=%d' % (db.u16(at + 11) | bits(db.u32(at + 4), 26, 2) << 16))
+    return out
+
+
+def dec_ndb(db, at, r, size):
+    if size < 18:
+        return []
+    key = [0, 0, db.u8(at + 8), db.u8(at + 9), lead_byte(db, 17, r)]
+    w4, f10, w12, n15, w16 = db.u32(at + 4), db.u16(at + 10), db.u32(at + 12), db.u24(at + 15), db.u32(at + 16)
+    out = [key_line(key) + ' freq=%d class=%d nav=%d n=%d' % (
+        f10 & 0x7FFF, bits(w12, 22, 2), bits(w16, 14, 1), bits(w16, 15, 1))]
+    out += rec_posn(db, at)
+    out.append('   ' + text_field(db, 'name', bits(n15, 0, 19), bits(n15, 19, 3), 26, f10 >> 15))
+    out.append('   ' + text_field(db, 'city', bits(w12, 0, 19), bits(w12, 19, 3), 30, False))
+    if size >= 20:
+        out.append('    assoc=%d' % (db.u16(at + 18) | bits(w4, 26, 2) << 16))
+    return out
+
+
+def dec_vor(db, at, r, size):
+    if size < 20:
+        return []
+    key = [0, 0, db.u8(at + 8), db.u8(at + 9), lead_byte(db, 23, r)]
+    w4, w10, w14, fc = db.u32(at + 4), db.u32(at + 10), db.u32(at + 14), db.u8(at + 13)
+    s = key_line(key) + (' freq=none' if fc == 255 else ' freq_khz=%d' % (108000 + 50 * fc))
+    s += ' class=%d type=%d v1=%d v2=%d nav=%d' % (
+        bits(w4, 27, 2), bits(w4, 29, 3), bits(w4, 26, 1), bits(w14, 22, 1), bits(w10, 23, 1))
+    out = [s] + rec_posn(db, at)
+    out.append('    decl_half_deg=%d elev_ft=%d' % (sext(bits(w14, 23, 9), 9), (db.u16(at + 18) & 0x7FFF) - 5000))
+    out.append('   ' + text_field(db, 'name', bits(w14, 0, 19), bits(w14, 19, 3), 26, bits(w10, 22, 1)))
+    out.append('   ' + text_field(db, 'city', bits(w10, 0, 19), bits(w10, 19, 3), 30, False))
+    if size >= 23:
+        out.append('    assoc=%d' % (db.u16(at + 20) | (db.u8(at + 22) & 3) << 16))
+    return out
+
+
+def dec_label(db, at, r, size):
+    t = ''
+    for i in range(size):
+        c = db.u8(at + i)
+        if c == 0:
+            break
+        t += chr(c)
+    return ['    text=%s' % quote(t)]
+
+
+def dec_proc_name(db, at, r, size):
+    if size < 4:
+        return []
+    return ['    name=%s' % quote(trim(id6(db, at + 3, 5)))]
+
+
+def freq_khz(code):
+    return 108000 + 10 * code + (5 if code % 5 else 0)
+
+
+def freq_run(db, fsec, e, ext, ext2, site2):
+    out = []
+    if not db.present(fsec):
+        return out
+    o, size, _ = db.sec[fsec]
+    end = db.end(fsec)
+    for k in range(4096):
+        if e < o or e + 2 > end or size < 2:
+            out.append('    freq %d outside section %d' % (k, fsec))
+            return out
+        v = db.u16(e)
+        s = '    freq %d @0x%06X khz=%d' % (k, e, freq_khz(v & 0xFFF))
+        nx = e + size
+        if v >> 14 & 1:
+            fl = db.u8(nx)
+            if site2:
+                s += ' e0=%d e1=%d' % (fl & 1, fl >> 1 & 3)
+                if fl >> 3 & 1:
+                    s += ' ident=%s' % quote(trim(id6(db, nx + ext + 2, 4)))
+                    nx += ext2
+            else:
+                s += ' g1=%d g2=%d' % (fl & 1, fl >> 1 & 3)
+            nx += ext
+        out.append(s)
+        if not v >> 15:
+            return out
+        e = nx
+    return out
+
+
+def dec_site2(db, at, r, size):
+    if size < 9:
+        return []
+    b8 = db.u8(at + 8)
+    eo = db.u16(at + 4) | (b8 >> 6 & 3) << 16
+    no = db.u16(at + 6) | (b8 & 7) << 16
+    out = ['    lat16=%d lon16=%d' % (sext(db.u16(at + 2) & 0x7FFF, 15), db.i16(at)) +
+           text_field(db, 'name', no, b8 >> 3 & 7, 30, False)]
+    if eo == NO_ID:
+        return out + ['    freqs=none']
+    base = db.sec[31][0] + eo if db.present(31) else 0
+    return out + freq_run(db, 31, base, db.size_k(58), db.size_k(59), True)
+
+
+def dec_site_name(db, at, r, size):
+    if size < 19:
+        return []
+    b18 = db.u8(at + 18)
+    return ['   ' + text_field(db, 'name', db.u16(at + 10) | (b18 & 7) << 16, b18 >> 3 & 7, 30, False)]
+
+
+def dec_site(db, at, r, size):
+    if size < 6:
+        return []
+    first = db.u16(at + 4) & 0x7FFF
+    out = ['    lat16=%d lon16=%d first_freq=%d' % (db.i16(at + 2), db.i16(at), first)]
+    if not db.present(37):
+        return out
+    o, fsize, _ = db.sec[37]
+    e, end = o, db.end(37)
+    for _n in range(first):
+        if e + 2 > end or fsize == 0:
+            break
+        e += fsize + (db.size_k(69) if db.u16(e) >> 14 & 1 else 0)
+    return out + freq_run(db, 37, e, db.size_k(69), 0, False)
+
+
+def dec_navaid_freq(db, at, r, size):
+    if size < 6:
+        return []
+    return ['    wpt=%d freq=%d kind=%d' % (db.u16(at) | (db.u8(at + 2) & 3) << 16, bits(db.u32(at + 2), 7, 17),
+                                            db.u8(at + 5))]
+
+
+def dec_sua(db, at, size, first_tbl):
+    if size < 26:
+        return []
+    w4, w11, b20, b25 = db.u32(at + 4), db.u32(at + 11), db.u8(at + 20), db.u8(at + 25)
+    s = '    type=%d block_form=%d floor_flag=%d ceiling_flag=%d' % (b20 & 0xF, b20 >> 4 & 1, b25 >> 6 & 1, b25 >> 7)
+    if b20 >> 4 & 1:
+        s += ' alt_block=0x%06X' % db.u24(at + 17)
+    else:
+        s += ' floor=%d ceiling=%d' % (bits(w4, 0, 10), bits(w11, 0, 10))
+    out = [s]
+    out.append('   ' + text_field(db, 'name', db.u16(at + 21) | (b25 & 7) << 16, bits(w4, 10, 3), 25, False))
+    out.append('   ' + text_field(db, 'second', db.u16(at + 23) | (b25 >> 3 & 7) << 16, bits(w11, 10, 3), 30, False))
+    if first_tbl and size >= 29:
+        out.append('    assoc=%d' % (db.u24(at + 26) & 0x3FFFF))
+    return out
+
+
+def dec_awy(db, at, r, size):
+    if size < 8:
+        return []
+    b5 = db.u8(at + 5)
+    return ['    ident=%s type=%d first=%d' % (quote(sixbit(db, at + 4, 6)), b5 & 3,
+                                               (b5 >> 6 & 3) << 16 | db.u16(at + 6))]
+
+
+def dec_ref18(db, at, r, size):
+    if size < 3:
+        return []
+    b2 = db.u8(at + 2)
+    return ['    value=%d flag=%d' % (db.u16(at) | (b2 & 3) << 16, b2 >> 2 & 1)]
+
+
+def dec_sbas(db, at, r, size):
+    if size < 13:
+        return []
+    b0 = db.u8(at)
+    name = ''.join(chr(db.u8(at + i)) for i in range(1, 13))
+    s = '    approved=%d provider=%d name=%s' % (b0 & 1, b0 >> 1 & 0xF, quote(name))
+    if size > 16:
+        s += ' min_version=%d' % db.u32(at + 13)
+    return [s]
+
+
+KINDS = {
+    2: ('sizes', None),
+    3: ('regions', dec_region),
+    4: ('text_pool', None),
+    5: ('airport_lead_index', dec_lead),
+    8: ('airports', dec_apt),
+    12: ('procedure_names', dec_proc_name),
+    13: ('intersection_lead_index', dec_lead),
+    16: ('intersections', dec_int),
+    17: ('ndb_lead_index', dec_lead),
+    20: ('ndbs', dec_ndb),
+    23: ('vor_lead_index', dec_lead),
+    26: ('vors', dec_vor),
+    30: ('sites_b', dec_site2),
+    34: ('site_names', dec_site_name),
+    36: ('sites', dec_site),
+    40: ('airspaces_1', lambda db, at, r, size: dec_sua(db, at, size, True)),
+    41: ('airspaces_2', lambda db, at, r, size: dec_sua(db, at, size, False)),
+    46: ('airways', dec_awy),
+    48: ('airway_refs', dec_ref18),
+    49: ('lighting_names', dec_label),
+    50: ('surface_names', dec_label),
+    51: ('frequency_type_names', dec_label),
+    56: ('vor_type_names', dec_label),
+    57: ('airport_type_names', dec_label),
+    61: ('airspace_names_1', dec_label),
+    62: ('airspace_names_2', dec_label),
+    64: ('approach_type_names', dec_label),
+    69: ('airspace_group_names', dec_label),
+    71: ('navaid_frequency_index', dec_navaid_freq),
+    75: ('airway_waypoints', dec_ref18),
+    78: ('names_78', dec_label),
+    79: ('names_79', dec_label),
+    80: ('sbas_providers', dec_sbas),
+}
+
+
+def hexs(db, at, n):
+    return ''.join(' %02X' % db.u8(at + i) for i in range(n))
+
+
+def read_dir(db):
+    n = len(db.d)
+    if n < 512 + 8 + 4:
+        raise NotDb('not an aviation database: %d bytes is too short for a header and directory' % n)
+
+    def ent(at):
+        return (db.u24(at), db.u8(at + 3) << 8 | db.u8(at + 4), db.u24(at + 5))
+
+    d = ent(512)
+    if d[0] != 512 or d[1] < 8 or d[2] == 0:
+        raise NotDb('not an aviation database: no section directory at offset 512')
+    db.ent_size = d[1]
+    if 512 + d[1] * d[2] > n:
+        raise CutShort('file cut short: the directory of %d sections ends past its %d bytes' % (d[2], n))
+    db.sec[1] = d
+    for s in range(2, d[2] + 1):
+        e = ent(512 + d[1] * (s - 1))
+        db.sec[s] = e
+        if e[0] != ABSENT and e[0] + e[1] * e[2] > n:
+            raise CutShort('file cut short: section %d ends at %d, past its %d bytes' % (s, e[0] + e[1] * e[2], n))
+    if db.present(2):
+        o, size, count = db.sec[2]
+        db.sizes = [db.u16(o + k * size) if size >= 2 else 0 for k in range(count)]
+
+
+def dump(db, w):
+    d = db.d
+    crc = binascii.crc32(d) & 0xFFFFFFFF
+    w('file bytes=%d crc32=0x%08X check=%s\n' % (len(d), crc, 'good' if crc == 0xFFFFFFFF else 'bad'))
+    cyc = struct.unpack_from('<h', d, 129)[0]
+    dates = ''.join(' %s=%d,%d,%d' % (name, db.u8(at), db.u8(at + 1), db.u16(at + 2))
+                    for name, at in (('effective', 131), ('expiry', 135), ('third', 139)))
+    w('header\n  cycle=%d%s bytes14_16=%d,%d,%d\n' % (cyc, dates, d[143], d[144], d[145]))
+    w('  type=0x%02X\n' % d[146])
+    w('  part_number=%s\n' % quote(sixbit(db, 158, 16)))
+    for label, at, n in (('name', 159, 30), ('text1', 189, 25), ('text2', 214, 25)):
+        w('  %s=%s\n' % (label, quote(''.join(chr(c) for c in d[at:at + n]))))
+    w('  region_check=0x%08X\n' % db.u32(len(d) - 4))
+    w('directory entry_size=%d count=%d\n' % (db.ent_size, db.sec[1][2]))
+    for s in range(1, db.sec[1][2] + 1):
+        o, size, count = db.sec[s]
+        if o == ABSENT:
+            w('  section %d absent\n' % s)
+        else:
+            w('  section %d ofst=0x%06X size=%d count=%d\n' % (s, o, size, count))
+    w('sizes count=%d\n' % len(db.sizes))
+    for k, v in enumerate(db.sizes, 1):
+        w('  S[%d]=%d\n' % (k, v))
+    for s in range(2, db.sec[1][2] + 1):
+        if not db.present(s):
+            continue
+        o, size, count = db.sec[s]
+        name, dec = KINDS.get(s, ('records', None))
+        w('section %d %s ofst=0x%06X size=%d count=%d\n' % (s, name, o, size, count))
+        if size == 1:
+            for i in range(0, count, 16):
+                w('  @0x%06X%s\n' % (o + i, hexs(db, o + i, min(16, count - i))))
+            continue
+        if size == 0:
+            continue
+        for r in range(count):
+            at = o + r * size
+            w('  [%d] @0x%06X%s\n' % (r, at, hexs(db, at, size)))
+            if dec:
+                for line in dec(db, at, r, size):
+                    w(line + '\n')
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write('usage: adb_decode.py FILE\n')
+        return 1
+    try:
+        with open(argv[1], 'rb') as f:
+            data = f.read()
+    except OSError as e:
+        sys.stderr.write('adb_decode.py: %s: %s\n' % (argv[1], e.strerror))
+        return 1
+    db = Db(data)
+    try:
+        read_dir(db)
+    except (NotDb, CutShort) as e:
+        sys.stderr.write('adb_decode.py: %s: %s\n' % (argv[1], e))
+        return 2
+    parts = []
+    dump(db, parts.append)
+    out = sys.stdout.buffer
+    out.write(''.join(parts).encode('latin-1'))
+    out.flush()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
