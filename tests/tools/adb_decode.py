@@ -224,14 +224,499 @@ def dec_apt(db, at, r, size):
     out.append('    e2=%d e1=%d t=%d b=%d c=%d d=%d v=%d w=%d' % (
         bits(w12, 22, 1), bits(w12, 23, 1), bits(w12, 24, 5), bits(w12, 30, 2), bits(w16, 23, 1),
         bits(w16, 24, 1), bits(w20, 0, 13), bits(w20, 13, 3)))
-    if e10 >> 15:
-        out.append('    detail_ofst=0x%06X' % (bits(w16, 25, 7) << 16 | db.u16(at + 22)))
-    else:
+    if not e10 >> 15:
         out.append('    longest_rwy_hft=%d surface=%d' % (db.u8(at + 22), db.u8(at + 23) & 0xF))
     if size >= 28:
         out.append('    assoc=%d' % (db.u16(at + 25) | (db.u8(at + 27) & 3) << 16))
+    if e10 >> 15:
+        out.append('    detail_ofst=0x%06X' % (bits(w16, 25, 7) << 16 | db.u16(at + 22)))
+        out += apt_detail(db, 1000 + r, at)
     return out
 
+
+
+# ---- airport detail blocks ----
+
+MAX_WALK = 4096
+LEG_NAMES = ('AF', 'CA', 'CD', 'CF', 'CI', 'CR', 'DF', 'FA', 'FC', 'FD', 'FM', 'HA',
+             'HF', 'HM', 'IF', 'PI', 'RF', 'TF', 'VA', 'VD', 'VI', 'VM', 'VR')
+
+
+def cls_base(db, cls):
+    b = 1000
+    for n in (8, 16, 20, 26)[:min(cls, 4)]:
+        if db.present(n):
+            b += db.sec[n][2]
+    return b
+
+
+class Apt:
+    def __init__(self, db, apt_id, lat, lon, lim):
+        self.db, self.id, self.lat, self.lon, self.lim = db, apt_id, lat, lon, lim
+
+
+def entry_line(a, what, j, at, n, ind):
+    return '%s%s %d @0x%06X%s' % (' ' * ind, what, j, at, hexs(a.db, at, n))
+
+
+def in_list(a, out, what, j, e, n, ind):
+    if e + n <= a.lim and n > 0:
+        return True
+    out.append('%s%s %d outside the list' % (' ' * ind, what, j))
+    return False
+
+
+def pt_posn(a, at):
+    db = a.db
+    b4 = db.u8(at + 4)
+    lat = ((a.lat >> 7) - (db.i16(at + 2) * 16 + (b4 & 0xF))) * 128
+    lon = ((a.lon >> 7) - (db.i16(at) * 16 + (b4 >> 4))) * 128
+    return ' ' + posn(lat, lon)
+
+
+def q_id6(db, last, k):
+    return quote(trim(id6(db, last, k)))
+
+
+def runways(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        b2, f5 = db.u8(e + 2), db.u16(e + 5)
+        n = db.size_k(2) + (db.size_k(3) if f5 >> 2 & 1 else 0) + (db.size_k(4) if f5 >> 3 & 1 else 0) + \
+            (db.size_k(5) if f5 >> 4 & 1 else 0)
+        if not in_list(a, out, 'runway', j, e, n, 4):
+            return
+        out.append(entry_line(a, 'runway', j, e, n, 4))
+        b3 = db.u8(e + 3)
+        out.append('      len_ft=%d surface=%d lighting=%d near=%d suffix=%d bearing=%d r0=%d r1=%d width_ft=%d' % (
+            db.u16(e), b2 & 0xF, b2 >> 4 & 7, b3 & 0x1F, b3 >> 5, db.u8(e + 4), f5 & 1, f5 >> 1 & 1, f5 >> 5))
+        o = e + db.size_k(2)
+        if f5 >> 2 & 1:
+            out.append('      far_end=%d' % (db.u8(o) & 0x1F))
+            o += db.size_k(3)
+        if f5 >> 3 & 1:
+            w8 = db.u16(o + 8)
+            s = '      ends near_dlon=%d near_dlat=%d far_dlon=%d far_dlat=%d near_elev_ft=%d far_elev_ft=%d' % (
+                db.i16(o), db.i16(o + 2), db.i16(o + 4), db.i16(o + 6), sext(w8 & 0xFFF, 12),
+                sext(w8 >> 12 | db.u8(o + 10) << 4, 12))
+            if db.size_k(4) > 10:
+                x = db.u16(o + 11)
+                s += ' x=%d x_neg=%d x_add=%d' % (x & 0x3FFF, x >> 15, db.u8(o + 13))
+            out.append(s)
+        if not b2 >> 7:
+            return
+        e += n
+
+
+def freq_ext_len(db, x):
+    fl = db.u8(x)
+    kind = fl >> 1 & 3
+    n = db.size_k(9) + (db.size_k(10) if fl & 1 else 0) + (db.size_k(11) if kind else 0) + \
+        (db.size_k(11) if kind == 3 else 0) + (db.size_k(12) if fl >> 3 & 1 else 0)
+    if fl >> 4 & 1:
+        n += db.size_k(13) + db.u8(x + n)
+    return n
+
+
+def alt_ext(label, v):
+    return ' %s=%d hundreds=%d' % (label, (v & 0x7FFF) - 5000, v >> 15)
+
+
+def freqs(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        w0, b2, b3 = db.u16(e), db.u8(e + 2), db.u8(e + 3)
+        n = db.size_k(8) + (freq_ext_len(db, e + db.size_k(8)) if b2 >> 7 else 0)
+        if not in_list(a, out, 'freq', j, e, n, 4):
+            return
+        out.append(entry_line(a, 'freq', j, e, n, 4))
+        out.append('      khz=%d type=%d f1=%d pcl=%d ext=%d f2=%d f3=%d f4=%d' % (
+            freq_khz(w0 & 0xFFF), b2 & 0x3F, w0 >> 14 & 1, b2 >> 6 & 1, b2 >> 7, b3 & 7, b3 >> 3 & 7, b3 >> 6 & 1))
+        if b2 >> 7:
+            x = e + db.size_k(8)
+            fl = db.u8(x)
+            kind = fl >> 1 & 3
+            s = '      ext flags=0x%02X f5=%d' % (fl, fl >> 5 & 3)
+            o = x + db.size_k(9)
+            if fl & 1:
+                b = db.u8(o + 2)
+                s += ' sector=%d,%d' % (db.u8(o) | (b & 1) << 8, db.u8(o + 1) | (b >> 1 & 1) << 8)
+                o += db.size_k(10)
+            if kind:
+                s += alt_ext('alt1_ft', db.u16(o))
+                o += db.size_k(11)
+                if kind == 3:
+                    s += alt_ext('alt2_ft', db.u16(o))
+                    o += db.size_k(11)
+            if fl >> 3 & 1:
+                s += ' ident=%s' % q_id6(db, o + 2, 4)
+                o += db.size_k(12)
+            if fl >> 4 & 1:
+                t, cut = prefix_text(db, o + db.size_k(13), 7, 60)
+                s += ' text_bytes=%d text=%s%s' % (db.u8(o), quote(t), ' (file ends)' if cut else '')
+            out.append(s)
+        if not w0 >> 15:
+            return
+        e += n
+
+
+def points(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        if not in_list(a, out, 'point', j, e, db.size_k(18), 4):
+            return
+        out.append(entry_line(a, 'point', j, e, db.size_k(18), 4))
+        out.append('      ident=%s%s' % (q_id6(db, e + 8, 5), pt_posn(a, e)))
+        if not db.u8(e + 5) & 1:
+            return
+        e += db.size_k(18)
+
+
+def ndbs(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        if not in_list(a, out, 'ndb', j, e, db.size_k(19), 4):
+            return
+        out.append(entry_line(a, 'ndb', j, e, db.size_k(19), 4))
+        w8 = db.u16(e + 8)
+        out.append('      ident=%s freq=%d class=%d%s' % (q_id6(db, e + 7, 3), w8 & 0x7FFF, db.u8(e + 10) & 3,
+                                                       pt_posn(a, e)))
+        if not w8 >> 15:
+            return
+        e += db.size_k(19)
+
+
+def localizers(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        w10 = db.u16(e + 10)
+        n = db.size_k(6) + (db.size_k(7) if w10 >> 9 & 1 else 0)
+        if not in_list(a, out, 'localizer', j, e, n, 4):
+            return
+        out.append(entry_line(a, 'localizer', j, e, n, 4))
+        b9 = db.u8(e + 9)
+        s = '      ident=%s khz=%d l1=%d l2=%d magvar_half_deg=%d gs=%d course_tenths=%d' % (
+            q_id6(db, e + 7, 4), 108000 + 50 * db.u8(e + 8), b9 & 0x7F, b9 >> 7, sext(w10 & 0x1FF, 9), w10 >> 9 & 1,
+            w10 >> 12 | db.u8(e + 12) << 4)
+        if db.size_k(6) > 13:
+            s += ' angle_a=%d' % (db.u8(e + 13) >> 5 | db.u8(e + 14) << 3)
+        out.append(s + pt_posn(a, e))
+        if w10 >> 9 & 1:
+            g = e + db.size_k(6)
+            out.append('      glideslope gpa_hundredths=%d%s' % (db.u16(g + 5), pt_posn(a, g)))
+        if not w10 >> 10 & 1:
+            return
+        e += n
+
+
+def s16(v):
+    return v - 0x10000 if v & 0x8000 else v
+
+
+def alt_leg(label, v):
+    val, h = v & 0x7FFF, v >> 15
+    return ' %s=%d h=%d' % (label, val * 100 if h else val - 1000, h)
+
+
+class LegPart:
+    """The type part of a stored leg and the fix extensions behind it."""
+
+    def __init__(self, a, t, x):
+        self.a, self.t, self.x = a, t, x
+
+    def T(self, i):
+        return self.a.db.u8(self.t + i)
+
+    def T16(self, i):
+        return self.a.db.u16(self.t + i)
+
+    def fix(self, ci, di, long_form, h):
+        db = self.a.db
+        cls, d = self.T(ci) >> 4, self.T(di)
+        if cls > 3:
+            return cls << 26 | d << 18 | (self.a.id & 0x3FFFF)
+        if long_form:
+            idx = d | db.u8(self.x) << 8 | h << 16
+            self.x += db.size_k(54)
+        else:
+            idx = d | (db.u16(self.x) & 0x3FF) << 8
+            self.x += db.size_k(52)
+        return cls_base(db, cls) + idx
+
+
+def leg(a, n, e, out):
+    """Decodes the leg at e; (next offset, another leg follows, the walk goes on)."""
+    db = a.db
+    h0 = db.u8(e)
+    typ = h0 & 0x1F
+    if typ > 22:
+        out.append(entry_line(a, 'leg', n, e, db.size_k(27), 8))
+        out.append('          type=%d (no leg) ends the walk' % typ)
+        return e, False, False
+    r = LegPart(a, e + db.size_k(27), e + db.size_k(27) + db.size_k(29 + typ))
+    fix = 0x2C040000 | ((a.id >> 16) & 3) << 16 | 0xFFFF
+    has_cstr, cstr = True, (r.T(0) & 1) != 0
+    kind, role = 0, r.T(0) >> 1 & 7
+    f = ''
+    name = LEG_NAMES[typ]
+    if name == 'AF':
+        fix = r.fix(0, 1, False, 0)
+        f += ' navaid=0x%X' % r.fix(2, 3, False, 0)
+        f += ' dist=%d' % (r.T16(4) & 0x3FFF)
+        kind = r.T16(4) >> 14
+        f += ' angle1=%d angle2=%d' % (s16(r.T16(6)), s16(r.T16(8)))
+    elif name in ('CA', 'VA'):
+        role = 0
+        f += ' course=%d' % s16(r.T16(0))
+        has_cstr, kind = False, 1
+        f += alt_leg('alt', r.T16(2))
+    elif name in ('CD', 'VD'):
+        f += ' navaid=0x%X' % r.fix(0, 1, False, 0)
+        f += ' course=%d dme=%d' % (s16(r.T16(2)), r.T16(4) & 0x3FFF)
+        kind = r.T16(4) >> 14
+    elif name in ('CF', 'FC', 'PI'):
+        fix = r.fix(0, 1, False, 0)
+        f += ' course=%d dist=%d' % (s16(r.T16(2)), r.T16(4) & 0x3FFF)
+        kind = r.T16(4) >> 14
+    elif name in ('CI', 'VI', 'VM'):
+        role = 0
+        f += ' course=%d' % s16(r.T16(0))
+        cstr = (r.T(2) >> 2 & 1) != 0
+        kind = r.T(2) & 3
+    elif name in ('CR', 'VR'):
+        f += ' navaid=0x%X' % r.fix(0, 1, True, r.T(6) >> 2 & 3)
+        f += ' course=%d radial=%d' % (s16(r.T16(2)), s16(r.T16(4)))
+        kind = r.T(6) & 3
+    elif name in ('DF', 'IF', 'TF'):
+        fix = r.fix(0, 1, True, r.T(2) >> 2 & 3)
+        kind = r.T(2) & 3
+    elif name == 'FA':
+        fix = r.fix(0, 1, False, 0)
+        f += ' course=%d' % s16(r.T16(2))
+        has_cstr, kind = False, 1
+        f += alt_leg('alt', r.T16(4))
+    elif name == 'FD':
+        fix = r.fix(0, 1, False, 0)
+        f += ' navaid=0x%X' % r.fix(2, 3, False, 0)
+        f += ' course=%d dme=%d' % (s16(r.T16(6)), r.T16(4) & 0x3FFF)
+        kind = r.T16(4) >> 14
+    elif name == 'FM':
+        fix = r.fix(0, 1, True, r.T(4) >> 2 & 3)
+        f += ' course=%d' % s16(r.T16(2))
+        kind = r.T(4) & 3
+    elif name == 'HA':
+        fix = r.fix(0, 1, True, r.T16(6) >> 14)
+        f += ' course=%d length=%d time=%d' % (s16(r.T16(2)), r.T16(6) & 0x3FFF, r.T(0) & 1)
+        has_cstr, kind = False, 1
+        f += alt_leg('alt', r.T16(4))
+    elif name in ('HF', 'HM'):
+        fix = r.fix(0, 1, True, r.T(6) >> 1 & 3)
+        f += ' course=%d length=%d time=%d' % (s16(r.T16(2)), r.T16(4) & 0x3FFF, r.T(6) & 1)
+        kind = r.T16(4) >> 14
+    elif name == 'RF':
+        fix = r.fix(0, 1, False, 0)
+        f += ' centre=0x%X' % r.fix(2, 3, False, 0)
+        rad = r.T16(4) & 0x3FFF
+        if db.size_k(45) > 10:
+            f += ' radius_thousandths=%d' % (rad * 100 + (r.T(10) & 0x7F))
+        else:
+            f += ' radius_tenths=%d' % rad
+        f += ' angle1=%d angle2=%d' % (s16(r.T16(6)), s16(r.T16(8)))
+        kind = r.T16(4) >> 14
+    p = r.x
+    alts = ''
+    if has_cstr:
+        if cstr:
+            alts += alt_leg('alt1', db.u16(p))
+            p += db.size_k(53)
+            if kind == 3:
+                alts += alt_leg('alt2', db.u16(p))
+                p += db.size_k(53)
+        else:
+            kind = 4
+    opt = ''
+    if h0 >> 6 & 1:
+        o0 = db.u8(p)
+        opt = ' turn=%d o0=%d' % (o0 >> 1 & 3, o0 & 1)
+        if o0 >> 3 & 1:
+            opt += alt_leg('opt_alt', db.u16(p + 1))
+        p += db.size_k(28)
+    if p > a.lim:
+        out.append('        leg %d outside the list' % n)
+        return p, False, False
+    out.append(entry_line(a, 'leg', n, e, p - e, 8))
+    out.append('          type=%s h5=%d more=%d role=%d kind=%d fix=0x%X%s%s%s' % (
+        name, h0 >> 5 & 1, h0 >> 7, role, kind, fix, f, alts, opt))
+    return p, bool(h0 >> 7), True
+
+
+def proc_name(db, idx):
+    if idx == 0xFFFF or not db.present(12):
+        return quote('')
+    o, size, count = db.sec[12]
+    if idx >= count or size < 4:
+        return quote('')
+    return quote(trim(id6(db, o + idx * size + 3, 5)))
+
+
+def segments(a, e, hsize, out):
+    """Walks segments from e; (offset after them, True when the walk went to its end)."""
+    db = a.db
+    for k in range(MAX_WALK):
+        if not in_list(a, out, 'segment', k, e, hsize, 6):
+            return e, False
+        b0 = db.u8(e)
+        out.append(entry_line(a, 'segment', k, e, hsize, 6))
+        out.append('        kind=%d name=%s' % (b0 >> 1 & 3, proc_name(db, db.u16(e + 1))))
+        e += hsize
+        more = True
+        n = 0
+        while more and n < MAX_WALK:
+            if not in_list(a, out, 'leg', n, e, db.size_k(27), 8):
+                return e, False
+            e, more, ok = leg(a, n, e, out)
+            if not ok:
+                return e, False
+            n += 1
+        if not b0 & 1:
+            return e, True
+    return e, False
+
+
+def approaches(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        b0, b3 = db.u8(e), db.u8(e + 3)
+        rc = b3 & 0xF
+        hl = db.size_k(20) + (db.size_k(21) if rc <= 3 else 0)
+        if not in_list(a, out, 'approach', j, e, hl, 4):
+            return
+        out.append(entry_line(a, 'approach', j, e, hl, 4))
+        w5, b4 = db.u32(e + 5), db.u8(e + 4)
+        ref = NO_ID
+        if rc <= 3:
+            ref = cls_base(db, rc) + (b4 | db.u8(e + db.size_k(20)) << 8 | bits(w5, 10, 2) << 16)
+        elif rc != 9:
+            ref = rc << 26 | b4 << 18 | (a.id & 0x3FFFF)
+        s = '      name=%s kind=%d f6=%d f7=%d f3=%d f12=%d ref_cls=%d ref=0x%X vpa=%d' % (
+            proc_name(db, db.u16(e + 1)), b0 >> 1 & 0x1F, b0 >> 6 & 1, b0 >> 7, b3 >> 7, bits(w5, 12, 1), rc, ref,
+            bits(w5, 0, 10))
+        if db.size_k(20) >= 8:
+            s += ' fas=%d' % db.u8(e + 7)
+        if db.size_k(20) >= 13:
+            b8, w9 = db.u8(e + 8), db.u32(e + 9)
+            s += ' levels=%d,%d,%d,%d values=%d,%d,%d,%d' % (b8 & 0xF, b8 >> 4, w9 & 0xF, w9 >> 4 & 0xF,
+                                                            bits(w9, 8, 6), bits(w9, 14, 6), bits(w9, 20, 6),
+                                                            bits(w9, 26, 6))
+        out.append(s)
+        e, ok = segments(a, e + hl, db.size_k(22), out)
+        if not ok or not b0 & 1:
+            return
+
+
+def procs(a, e, what, hsize, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        if not in_list(a, out, what, j, e, hsize, 4):
+            return
+        b0 = db.u8(e)
+        out.append(entry_line(a, what, j, e, hsize, 4))
+        out.append('      name=%s' % quote(trim(id6(db, e + 4, 6))))
+        e, ok = segments(a, e + hsize, db.size_k(26), out)
+        if not ok or not b0 & 1:
+            return
+
+
+def crc32q(data):
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = crc >> 1 ^ 0xD5828281 if crc & 1 else crc >> 1
+    return crc
+
+
+def fas_letter(v):
+    if v == 0:
+        return ' '
+    if v <= 26:
+        return chr(ord('A') + v - 1)
+    return chr(v)
+
+
+def fas(a, e, out):
+    db = a.db
+    for j in range(MAX_WALK):
+        if not in_list(a, out, 'fas', j, e, db.size_k(72), 4):
+            return
+        out.append(entry_line(a, 'fas', j, e, db.size_k(72), 4))
+        comp = crc32q(bytes(db.u8(e + i) for i in range(36)))
+        stored = db.u32(e + 36)
+        out.append('      crc=0x%08X stored=0x%08X valid=%d' % (comp, stored, comp == stored))
+        if comp == stored:
+            apt = ''.join(fas_letter(db.u8(e + i)) for i in (4, 3, 2, 1))
+            rpi = ''.join(chr(db.u8(e + i)) for i in (11, 10, 9, 8))
+            b5 = db.u8(e + 5)
+            out.append('      op=%d provider=%d airport=%s runway=%d letter=%d apd=%d route=%s rpds=%d rpi=%s' % (
+                db.u8(e) & 0xF, db.u8(e) >> 4, quote(apt), b5 & 0x3F, b5 >> 6, db.u8(e + 6) & 7,
+                quote(fas_letter(db.u16(e + 5) >> 11)), db.u8(e + 7), quote(rpi)))
+            out.append('      ltp_lat=%d ltp_lon=%d ltp_hgt=%d fpap_dlat=%d fpap_dlon=%d tch=%d gpa=%d cw=%d dlo=%d'
+                       ' hal=%d val=%d n17=%d' % (
+                           struct.unpack('<i', struct.pack('<I', db.u32(e + 12)))[0],
+                           struct.unpack('<i', struct.pack('<I', db.u32(e + 16)))[0], db.u16(e + 20),
+                           sext(db.u24(e + 22), 24), sext(db.u24(e + 25), 24), db.u16(e + 28), db.u16(e + 30),
+                           db.u8(e + 32), db.u8(e + 33), db.u8(e + 34), db.u8(e + 35),
+                           db.u16(e + 40) | (db.u16(e + 42) & 1) << 16))
+        if not db.u8(e + 42) >> 1 & 1:
+            return
+        e += db.size_k(72)
+
+
+def apt_detail(db, apt_id, at):
+    out = []
+    w16 = db.u32(at + 16)
+    dofs = bits(w16, 25, 7) << 16 | db.u16(at + 22)
+    if not db.present(11):
+        return ['    detail: no section 11']
+    o11, size11, _ = db.sec[11]
+    blk, end11 = o11 + dofs, db.end(11)
+    if blk + size11 > end11:
+        return ['    detail @0x%06X outside section 11' % blk]
+    flags = db.u16(blk)
+    out.append('    detail @0x%06X flags=0x%04X' % (blk, flags))
+    nset = bin(flags).count('1')
+    lat = (db.i16(at + 2) * 256 + db.u8(at + 4)) * 128
+    lon = (db.i16(at) * 512 + (db.u16(at + 5) & 0x1FF)) * 128
+    a = Apt(db, apt_id, lat, lon, end11)
+    start = blk + size11 + nset * db.size_k(1)
+    slot = 0
+    for b in range(16):
+        if not flags >> b & 1:
+            continue
+        n = db.u16(blk + size11 + slot * db.size_k(1))
+        slot += 1
+        out.append('    list %d @0x%06X bytes=%d' % (b, start, n))
+        a.lim = min(start + n, end11)
+        if b == 0:
+            runways(a, start, out)
+        elif b == 1:
+            freqs(a, start, out)
+        elif b == 2:
+            points(a, start, out)
+        elif b == 3:
+            ndbs(a, start, out)
+        elif b == 4:
+            localizers(a, start, out)
+        elif b == 6:
+            approaches(a, start, out)
+        elif b == 7:
+            procs(a, start, 'arrival', db.size_k(23), out)
+        elif b == 8:
+            procs(a, start, 'departure', db.size_k(25), out)
+        elif b == 9:
+            fas(a, start, out)
+        start += n
+    return out
 
 def dec_int(db, at, r, size):
     if size < 11:
@@ -414,18 +899,68 @@ def dec_sbas(db, at, r, size):
     return [s]
 
 
+
+def dec_awy_entry(db, at, r, size):
+    if size < 6:
+        return []
+    b0 = db.u8(at)
+    kind, more = b0 & 7, b0 >> 3 & 1
+    s = '    kind=%d more=%d' % (kind, more)
+    if kind == 0:
+        w, cls = db.u32(at + 1), b0 >> 6
+        s += ' wpt=%d class=%d index=%d dir=%d w1=%d w2=%d w3=%d' % (
+            cls_base(db, cls) + bits(w, 0, 18), cls, bits(w, 0, 18), b0 >> 4 & 3, bits(w, 18, 1), bits(w, 19, 2),
+            bits(w, 21, 1))
+    elif kind == 1:
+        b1, b3, w4 = db.u8(at + 1), db.u8(at + 3), db.u16(at + 4)
+        s += ' a1=%d a1_flag=%d a2=%d a2_flag=%d a3=%d a3_flag=%d' % (
+            b0 >> 4 | (b1 & 0x3F) << 4, b1 >> 6 & 1, db.u8(at + 2) | (b3 & 3) << 8, b3 >> 2 & 1, w4 & 0x3FF,
+            w4 >> 10 & 1)
+    elif kind in (2, 3):
+        s += ' value=%d' % db.i16(at + 1)
+    elif kind == 4:
+        s += ' airway=%d' % (db.u32(at + 1) & 0x3FFFF)
+    else:
+        s += ' (not an entry)'
+    return [s]
+
+
+def dec_grid(db, at, r, size):
+    if size < 26:
+        return []
+    lo, la, b4, b25 = db.i16(at), db.i16(at + 2), db.u8(at + 4), db.u8(at + 25)
+    lon = -131130 if lo == 32753 and (b4 & 3) == 2 else lo * 4 + (b4 & 3)
+    lat = -65565 if la == 32753 and b4 >> 2 & 1 else la * 2 + (b4 >> 2 & 1)
+    hi = (b4 >> 3 & 3, b4 >> 5 & 3, b25 & 3, b25 >> 2 & 3, b25 >> 4 & 3)
+    s = '    lat=%d lon=%d cells' % (lat, lon)
+    for k in range(5):
+        w = db.u32(at + 5 + 4 * k)
+        s += ' %d@%d' % (w & 0xFFFF, w >> 16 | hi[k] << 16)
+    return [s]
+
+
+def dec_awy_wpt(db, at, r, size):
+    if size < 3:
+        return []
+    return ['    wpt=%d' % (db.u16(at) | (db.u8(at + 2) & 3) << 16)]
+
 KINDS = {
     2: ('sizes', None),
     3: ('regions', dec_region),
     4: ('text_pool', None),
     5: ('airport_lead_index', dec_lead),
+    6: ('airport_grid', dec_grid),
     8: ('airports', dec_apt),
+    11: ('airport_details', None),
     12: ('procedure_names', dec_proc_name),
     13: ('intersection_lead_index', dec_lead),
+    14: ('intersection_grid', dec_grid),
     16: ('intersections', dec_int),
     17: ('ndb_lead_index', dec_lead),
+    18: ('ndb_grid', dec_grid),
     20: ('ndbs', dec_ndb),
     23: ('vor_lead_index', dec_lead),
+    24: ('vor_grid', dec_grid),
     26: ('vors', dec_vor),
     30: ('sites_b', dec_site2),
     34: ('site_names', dec_site_name),
@@ -433,6 +968,7 @@ KINDS = {
     40: ('airspaces_1', lambda db, at, r, size: dec_sua(db, at, size, True)),
     41: ('airspaces_2', lambda db, at, r, size: dec_sua(db, at, size, False)),
     46: ('airways', dec_awy),
+    47: ('airway_entries', dec_awy_entry),
     48: ('airway_refs', dec_ref18),
     49: ('lighting_names', dec_label),
     50: ('surface_names', dec_label),
@@ -444,7 +980,8 @@ KINDS = {
     64: ('approach_type_names', dec_label),
     69: ('airspace_group_names', dec_label),
     71: ('navaid_frequency_index', dec_navaid_freq),
-    75: ('airway_waypoints', dec_ref18),
+    74: ('airway_grid', dec_grid),
+    75: ('airway_waypoints', dec_awy_wpt),
     78: ('names_78', dec_label),
     79: ('names_79', dec_label),
     80: ('sbas_providers', dec_sbas),

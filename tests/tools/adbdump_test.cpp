@@ -21,17 +21,148 @@ using namespace adb_img_dump;
 const int32_t LAT = static_cast<int32_t>(39.0 / 180.0 * 2147483648.0);
 const int32_t LON = static_cast<int32_t>(-94.7 / 180.0 * 2147483648.0);
 
+// CRC-32Q of a final-approach-segment block: reflected, start value 0.
+uint32_t crc32q(const uint8_t* p, size_t n) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= p[i];
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? crc >> 1 ^ 0xD5828281u : crc >> 1;
+  }
+  return crc;
+}
+
 struct fixture_db {
   adb_img img{16384};
   txt_pool pool;
   uint32_t apt_name_ofst = 0;
+  // S[k] of the lists, procedures and legs of the detail block and of the site tables.
+  std::vector<std::pair<uint32_t, uint32_t>> sizes = {
+      {1, 2}, {2, 7}, {3, 1}, {4, 14}, {5, 2}, {6, 15}, {7, 7}, {8, 4}, {9, 1}, {10, 3}, {11, 2},
+      {12, 3}, {13, 1}, {18, 9}, {19, 11}, {20, 13}, {21, 1}, {22, 3}, {23, 5}, {26, 3}, {27, 1},
+      {28, 3}, {29 + 1, 4}, {29 + 14, 3}, {29 + 17, 3}, {52, 2}, {53, 2}, {54, 1}, {58, 2}, {59, 4},
+      {69, 2}, {72, 44}};
+
+  // KSTJ's detail block: two runways, two frequencies (the second with every extension block),
+  // an airport point, an NDB, a localizer with glideslope, an approach of two segments whose
+  // walk ends at a leg of type 27, an arrival and two final-approach-segment records, the
+  // second with a wrong check value.
+  static std::vector<uint8_t> detail_block() {
+    std::vector<std::vector<uint8_t>> lists;
+    std::vector<uint8_t> rw(7 + 7 + 1 + 14, 0);
+    put16(&rw[0], 6000);
+    rw[2] = 1 | 1 << 4 | 0x80;
+    rw[3] = 18 | 2 << 5;
+    rw[4] = 180;
+    put16(&rw[5], 100u << 5);
+    put16(&rw[7], 4500);
+    rw[9] = 5;
+    rw[10] = 4;
+    rw[11] = 40;
+    put16(&rw[12], 1u << 2 | 1u << 3 | 75u << 5);
+    rw[14] = 0;   // far-end designator not given
+    put16(&rw[15], static_cast<uint32_t>(-10) & 0xFFFF);
+    put16(&rw[17], 20);
+    put16(&rw[23], (static_cast<uint32_t>(-3) & 0xFFF) | 5u << 12);
+    put16(&rw[26], 0x3FFF);
+    lists.push_back(rw);
+
+    std::vector<uint8_t> fq(4 + 4 + 1 + 3 + 4 + 3 + 1 + 3, 0);
+    put16(&fq[0], 1002 | 1u << 15);
+    fq[2] = 3;
+    put16(&fq[4], 1005);
+    fq[6] = 5 | 0x80;
+    fq[8] = 1 | 3 << 1 | 1 << 3 | 1 << 4 | 2 << 5;
+    fq[9] = 10;
+    fq[10] = 200;
+    fq[11] = 1;   // first bearing 266
+    put16(&fq[12], 3000 + 5000);
+    put16(&fq[14], (45 + 5000) | 1u << 15);
+    pack_id6(&fq[16 + 2], "STJ", 4);
+    fq[19] = 3;
+    txt_pool t;
+    uint32_t o, b;
+    t.add("TWR", &o, &b);
+    fq[20] = t.b[0];
+    fq[21] = t.b[1];
+    fq[22] = t.b[2];
+    lists.push_back(fq);
+
+    std::vector<uint8_t> pt(9, 0);
+    put16(&pt[0], static_cast<uint32_t>(-100) & 0xFFFF);
+    put16(&pt[2], 50);
+    pt[4] = 0x21;
+    pack_id6(&pt[8], "RW18X", 5);
+    lists.push_back(pt);
+
+    std::vector<uint8_t> nd(11, 0);
+    pack_id6(&nd[7], "SJ", 3);
+    put16(&nd[8], 350);
+    nd[10] = 1;
+    lists.push_back(nd);
+
+    std::vector<uint8_t> lc(15 + 7, 0);
+    pack_id6(&lc[7], "ISTJ", 4);
+    lc[8] = 30;
+    lc[9] = 5 | 0x80;
+    put16(&lc[10], (static_cast<uint32_t>(-6) & 0x1FF) | 1u << 9 | (1800u & 0xF) << 12);
+    lc[12] = 1800 >> 4;
+    lc[13] = 3 << 5;
+    lc[14] = 37;   // angle A 299
+    put16(&lc[15 + 5], 300);
+    lists.push_back(lc);
+
+    std::vector<uint8_t> ap;
+    auto add = [&](std::initializer_list<uint32_t> v) {
+      for (uint32_t x : v) ap.push_back(static_cast<uint8_t>(x));
+    };
+    // Approach header (13 bytes) and extension: kind 5, name 0, reference VOR 0, angle 3.00.
+    add({5 << 1, 0, 0, 3, 0, 300 & 0xFF, (300 >> 8) | 1 << 4, 0, 1 | 2 << 4, 3 | 4 << 4, 0, 0, 0, 0});
+    add({1, 0xFF, 0xFF});                               // segment 0, more
+    add({14 | 0x80, 1 | 1 << 1 | 1 << 4, 0, 0, 0, 0x64, 0x80});   // IF at intersection 0, 10000 ft
+    add({17, 2 << 1 | 4 << 4, 0, 0});                   // TF at airport point class 4
+    add({1 << 1, 0, 0});                                // segment 1, last
+    add({1 | 0x40 | 0x80, 18000 & 0xFF, 18000 >> 8, 0, 0, 2 << 1 | 1 | 1 << 3, 0x32, 0x80});   // CA
+    add({27});                                          // type 27 ends the walk
+    lists.push_back(ap);
+
+    std::vector<uint8_t> ar(5 + 3 + 4, 0);
+    pack_id6(&ar[4], "BOBBY1", 6);
+    ar[5] = 1 << 1;
+    ar[8] = 17;
+    ar[9] = 2 << 1 | 4 << 4;
+    lists.push_back(ar);
+
+    std::vector<uint8_t> fas(88, 0);
+    for (int r = 0; r < 2; ++r) {
+      uint8_t* f = &fas[44 * r];
+      f[0] = 1 << 4;
+      f[4] = 11;
+      f[3] = 19;
+      f[2] = 20;
+      f[1] = 10;
+      f[5] = 18 | 3 << 6;
+      put32(f + 12, 280800000);
+      put16(f + 20, 6000);
+      put16(f + 30, 300);
+      put32(f + 36, crc32q(f, 36) ^ static_cast<uint32_t>(r));
+      put16(f + 40, 0xBEEF);
+      f[42] = r ? 0 : 2;
+    }
+    lists.push_back(fas);
+
+    uint32_t flags = 0x2DF;   // lists 0..4, approaches, arrivals, FAS records
+    std::vector<uint8_t> blk(2 + 2 * lists.size(), 0);
+    put16(&blk[0], flags);
+    for (size_t i = 0; i < lists.size(); ++i) put16(&blk[2 + 2 * i], static_cast<uint32_t>(lists[i].size()));
+    for (auto& l : lists) blk.insert(blk.end(), l.begin(), l.end());
+    if (blk.size() % 2) blk.push_back(0);
+    return blk;
+  }
 
   kf::bytes build() {
     img.pn("417-P2938-01").type('e').cycle(2601);
-    uint8_t* sz = img.add(2, 2, 69);
-    put16(sz + 2 * (58 - 1), 2);
-    put16(sz + 2 * (59 - 1), 4);
-    put16(sz + 2 * (69 - 1), 2);
+    uint8_t* sz = img.add(2, 2, 72);
+    for (auto& kv : sizes) put16(sz + 2 * (kv.first - 1), kv.second);
 
     uint8_t* rgn = img.add(3, 9, 2);
     adb_img::sixbit(rgn, 9, "USUNITED STA", 12);
@@ -48,15 +179,16 @@ struct fixture_db {
     uint8_t* tp = img.add(4, 1, static_cast<uint32_t>(pool.b.size()));
     memcpy(tp, pool.b.data(), pool.b.size());
 
-    // Two airports sorted by key: KMKC, KOJC.
-    uint8_t k0[5], k1[5];
+    // Three airports sorted by key: KMKC, KOJC and KSTJ, the last with a detail block.
+    uint8_t k0[5], k1[5], k2[5];
     key("KMKC", k0);
     key("KOJC", k1);
-    lead_index(img.add(5, 3, 164), {k0[4], k1[4]});
-    uint8_t* apt = img.add(8, 28, 2);
-    for (int i = 0; i < 2; ++i) {
+    key("KSTJ", k2);
+    lead_index(img.add(5, 3, 164), {k0[4], k1[4], k2[4]});
+    uint8_t* apt = img.add(8, 28, 3);
+    for (int i = 0; i < 3; ++i) {
       uint8_t* r = apt + 28 * i;
-      const uint8_t* k = i ? k1 : k0;
+      const uint8_t* k = i == 2 ? k2 : i ? k1 : k0;
       posn(r, LAT + i * 100000, LON);
       put32(r + 4, (r[4] | r[5] << 8 | r[6] << 16 | r[7] << 24) | 0u << 17 | 2u << 26 | 1u << 29);
       r[8] = k[2];
@@ -68,6 +200,11 @@ struct fixture_db {
       r[23] = 1;
       put24(r + 25, 777);
     }
+    apt[56 + 11] |= 0x80;   // KSTJ: detail block at offset 0 of section 11
+    put16(apt + 56 + 22, 0);
+    std::vector<uint8_t> dtl = detail_block();
+    uint8_t* s11 = img.add(11, 2, static_cast<uint32_t>(dtl.size() / 2));
+    memcpy(s11, dtl.data(), dtl.size());
 
     uint8_t ki[5];
     key("BOBBY", ki);
@@ -104,6 +241,15 @@ struct fixture_db {
     put16(s30 + 9 + 4, 0xFFFF);
     put16(s30 + 9 + 6, 0xFFFF);
     s30[9 + 8] = 0xC7;
+    uint8_t* awy = img.add(47, 6, 3);
+    awy[0] = 4 | 8;   // airway start, more
+    put24(awy + 1, 7);
+    awy[6] = 0 | 8 | 2 << 4 | 3 << 6;   // waypoint: VOR 0, one-way
+    put32(awy + 7, 0 | 1u << 18 | 3u << 19);
+    awy[12] = 1 | 9 << 4;   // altitudes 9, 10 and 1000
+    awy[13] = 0 | 1 << 6;
+    awy[14] = 10;
+    put16(awy + 16, 1000);
     uint8_t* s31 = img.add(31, 2, 5);
     put16(s31, 1002 | 1u << 15);
     put16(s31 + 2, 1005 | 1u << 14);
@@ -161,6 +307,33 @@ TEST(AdbDump, DecodesEachRecordKind) {
       "    freqs=none\n",
       "    text=\"MILITARY\"\n",
       "    name=\"RNV1\"\n",
+      // The detail block of KSTJ.
+      "    detail @0x",
+      "      len_ft=6000 surface=1 lighting=1 near=18 suffix=2 bearing=180 r0=0 r1=0 width_ft=100\n",
+      "      far_end=0\n",
+      "      ends near_dlon=-10 near_dlat=20 far_dlon=0 far_dlat=0 near_elev_ft=-3 far_elev_ft=5 x=16383",
+      "      khz=118025 type=3 f1=0 pcl=0 ext=0",
+      "      khz=118050 type=5 f1=0 pcl=0 ext=1",
+      "      ext flags=0x5F f5=2 sector=266,200 alt1_ft=3000 hundreds=0 alt2_ft=45 hundreds=1 ident=\"STJ\""
+      " text_bytes=3 text=\"TWR\"\n",
+      "      ident=\"RW18X\" lat=",
+      "      ident=\"SJ\" freq=350 class=1 lat=",
+      "      ident=\"ISTJ\" khz=109500 l1=5 l2=1 magvar_half_deg=-6 gs=1 course_tenths=1800 angle_a=299 lat=",
+      "      glideslope gpa_hundredths=300 lat=",
+      "      name=\"RNV1\" kind=5 f6=0 f7=0 f3=0 f12=1 ref_cls=3 ref=0x3EC vpa=300 fas=0 levels=1,2,3,4",
+      "          type=IF h5=0 more=1 role=1 kind=0 fix=0x3EB alt1=10000 h=1\n",
+      "          type=TF h5=0 more=0 role=2 kind=4 fix=0x100003EA\n",
+      "          type=CA h5=0 more=1 role=0 kind=1 fix=0x2C04FFFF course=18000 alt=-1000 h=0 turn=2 o0=1"
+      " opt_alt=5000 h=1\n",
+      "          type=27 (no leg) ends the walk\n",
+      "      name=\"BOBBY1\"\n",
+      "      crc=0x",
+      " valid=1\n      op=0 provider=1 airport=\"KSTJ\" runway=18 letter=3",
+      " valid=0\n",
+      // Airway entries.
+      "    kind=4 more=1 airway=7\n",
+      "    kind=0 more=1 wpt=1004 class=3 index=0 dir=2 w1=1 w2=3 w3=0\n",
+      "    kind=1 more=0 a1=9 a1_flag=1 a2=10 a2_flag=0 a3=1000 a3_flag=0\n",
   };
   for (const char* w : want) EXPECT_NE(out.find(w), std::string::npos) << w << "\n---\n" << out;
   // Region index 0 names "US", the VOR's region 1 "CA".

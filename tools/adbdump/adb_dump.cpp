@@ -11,69 +11,32 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
-#include "adb_dump_txt.h"
+#include "adb_dump_int.h"
 
-namespace {
+namespace adb_dump_int {
 
-const uint32_t SEC_ABSENT = 0xFFFFFF;
-const uint32_t TXT_NONE = 0x7FFFF;
-const uint32_t ID_NONE = 0x3FFFF;
-
-struct sec_ent {
-  uint32_t ofst, size, count;
-  bool present() const { return ofst != SEC_ABSENT && count != 0; }
-};
-
-struct dump_ctx {
-  adb_file f;
-  uint32_t ent_size = 8;
-  std::vector<sec_ent> sec;     // by section number; [0] unused
-  std::vector<uint32_t> sizes;  // S[k] at [k]; [0] unused
-  std::string* out;
-
-  const sec_ent* get(uint32_t n) const {
-    return n < sec.size() && sec[n].present() ? &sec[n] : nullptr;
-  }
-  uint32_t s(uint32_t k) const { return k < sizes.size() ? sizes[k] : 0; }
-  uint64_t end(uint32_t n) const {
-    const sec_ent* e = get(n);
-    return e ? static_cast<uint64_t>(e->ofst) + static_cast<uint64_t>(e->size) * e->count : 0;
-  }
-};
-
-__attribute__((format(printf, 2, 3))) void put(std::string* o, const char* fmt, ...) {
+void put(std::string* o, const char* fmt, ...) {
   char b[512];
-  va_list ap;
+  va_list ap, ap2;
   va_start(ap, fmt);
-  vsnprintf(b, sizeof b, fmt, ap);
+  va_copy(ap2, ap);
+  int n = vsnprintf(b, sizeof b, fmt, ap);
   va_end(ap);
-  *o += b;
+  if (n >= 0 && static_cast<size_t>(n) < sizeof b) {
+    *o += b;
+  } else if (n > 0) {
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    vsnprintf(&big[0], big.size(), fmt, ap2);
+    big.pop_back();
+    *o += big;
+  }
+  va_end(ap2);
 }
 
 void put_hex(std::string* o, const adb_file& f, uint64_t ofst, uint64_t len) {
   for (uint64_t i = 0; i < len; ++i) put(o, " %02X", adb_file_u8(f, ofst + i));
 }
-
-uint32_t bits(uint32_t v, uint32_t lo, uint32_t n) { return v >> lo & ((1u << n) - 1); }
-
-int32_t sext(uint32_t v, uint32_t n) {
-  return static_cast<int32_t>(v << (32 - n)) >> (32 - n);
-}
-
-uint32_t crc32_of(const uint8_t* p, size_t n) {
-  uint32_t c = 0xFFFFFFFF;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = c & 1 ? c >> 1 ^ 0xEDB88320 : c >> 1;
-  }
-  return c ^ 0xFFFFFFFF;
-}
-
-uint32_t freq_khz(uint32_t code) { return 108000 + 10 * code + (code % 5 ? 5 : 0); }
-
-std::string q(const std::string& s) { return adb_dump_quote(s); }
 
 // "lat=<semicircles> (<degrees>) lon=..." of a semicircle pair.
 void put_posn(std::string* o, int64_t lat, int64_t lon) {
@@ -103,6 +66,21 @@ void put_txt(const dump_ctx& c, const char* label, uint32_t ofst, uint32_t sb, u
     put(o, " %s", q(t).c_str());
   }
   if (cut) put(o, " (file ends)");
+}
+
+}  // namespace adb_dump_int
+
+using namespace adb_dump_int;
+
+namespace {
+
+uint32_t crc32_of(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFF;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = c & 1 ? c >> 1 ^ 0xEDB88320 : c >> 1;
+  }
+  return c ^ 0xFFFFFFFF;
 }
 
 // Lead byte of record r of the class whose lead index is section li: 4 + the highest i whose
@@ -178,12 +156,14 @@ void dec_apt(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) {
   put(c.out, "\n    e2=%u e1=%u t=%u b=%u c=%u d=%u v=%u w=%u\n", bits(w12, 22, 1), bits(w12, 23, 1),
       bits(w12, 24, 5), bits(w12, 30, 2), bits(w16, 23, 1), bits(w16, 24, 1), bits(w20, 0, 13),
       bits(w20, 13, 3));
-  if (e10 >> 15)
-    put(c.out, "    detail_ofst=0x%06X\n", bits(w16, 25, 7) << 16 | adb_file_u16(f, at + 22));
-  else
+  if (!(e10 >> 15))
     put(c.out, "    longest_rwy_hft=%u surface=%u\n", adb_file_u8(f, at + 22), adb_file_u8(f, at + 23) & 0xF);
   if (size >= 28)
     put(c.out, "    assoc=%u\n", adb_file_u16(f, at + 25) | (adb_file_u8(f, at + 27) & 3) << 16);
+  if (e10 >> 15) {
+    put(c.out, "    detail_ofst=0x%06X\n", bits(w16, 25, 7) << 16 | adb_file_u16(f, at + 22));
+    put_apt_detail(c, 1000 + r, at);
+  }
 }
 
 void dec_int(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) {
@@ -382,6 +362,50 @@ void dec_sbas(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
   put(c.out, "\n");
 }
 
+void dec_awy_entry(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 6) return;
+  const adb_file& f = c.f;
+  uint32_t b0 = adb_file_u8(f, at), kind = b0 & 7, more = b0 >> 3 & 1;
+  put(c.out, "    kind=%u more=%u", kind, more);
+  if (kind == 0) {
+    uint32_t w = adb_file_u32(f, at + 1), cls = b0 >> 6;
+    put(c.out, " wpt=%u class=%u index=%u dir=%u w1=%u w2=%u w3=%u\n", cls_base(c, cls) + bits(w, 0, 18), cls,
+        bits(w, 0, 18), b0 >> 4 & 3, bits(w, 18, 1), bits(w, 19, 2), bits(w, 21, 1));
+  } else if (kind == 1) {
+    uint32_t b1 = adb_file_u8(f, at + 1), b3 = adb_file_u8(f, at + 3), w4 = adb_file_u16(f, at + 4);
+    put(c.out, " a1=%u a1_flag=%u a2=%u a2_flag=%u a3=%u a3_flag=%u\n", b0 >> 4 | (b1 & 0x3F) << 4, b1 >> 6 & 1,
+        adb_file_u8(f, at + 2) | (b3 & 3) << 8, b3 >> 2 & 1, w4 & 0x3FF, w4 >> 10 & 1);
+  } else if (kind == 2 || kind == 3) {
+    put(c.out, " value=%d\n", adb_file_i16(f, at + 1));
+  } else if (kind == 4) {
+    put(c.out, " airway=%u\n", adb_file_u32(f, at + 1) & 0x3FFFF);
+  } else {
+    put(c.out, " (not an entry)\n");
+  }
+}
+
+// A grid row of five cells: keys and {count, first index} per cell.
+void dec_grid(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 26) return;
+  const adb_file& f = c.f;
+  int32_t lo = adb_file_i16(f, at), la = adb_file_i16(f, at + 2);
+  uint32_t b4 = adb_file_u8(f, at + 4), b25 = adb_file_u8(f, at + 25);
+  int32_t lon = lo == 32753 && (b4 & 3) == 2 ? -131130 : lo * 4 + static_cast<int32_t>(b4 & 3);
+  int32_t lat = la == 32753 && (b4 >> 2 & 1) ? -65565 : la * 2 + static_cast<int32_t>(b4 >> 2 & 1);
+  uint32_t hi[5] = {b4 >> 3 & 3, b4 >> 5 & 3, b25 & 3, b25 >> 2 & 3, b25 >> 4 & 3};
+  put(c.out, "    lat=%d lon=%d cells", lat, lon);
+  for (uint32_t k = 0; k < 5; ++k) {
+    uint32_t w = adb_file_u32(f, at + 5 + 4 * k);
+    put(c.out, " %u@%u", w & 0xFFFF, (w >> 16) | hi[k] << 16);
+  }
+  put(c.out, "\n");
+}
+
+void dec_awy_wpt(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 3) return;
+  put(c.out, "    wpt=%u\n", adb_file_u16(c.f, at) | (adb_file_u8(c.f, at + 2) & 3) << 16);
+}
+
 typedef void (*rec_dec)(const dump_ctx&, uint64_t at, uint32_t r, uint32_t size);
 
 struct sec_kind {
@@ -395,13 +419,18 @@ const sec_kind kinds[] = {
     {3, "regions", dec_region},
     {4, "text_pool", nullptr},
     {5, "airport_lead_index", dec_lead},
+    {6, "airport_grid", dec_grid},
     {8, "airports", dec_apt},
+    {11, "airport_details", nullptr},
     {12, "procedure_names", dec_proc_name},
     {13, "intersection_lead_index", dec_lead},
+    {14, "intersection_grid", dec_grid},
     {16, "intersections", dec_int},
     {17, "ndb_lead_index", dec_lead},
+    {18, "ndb_grid", dec_grid},
     {20, "ndbs", dec_ndb},
     {23, "vor_lead_index", dec_lead},
+    {24, "vor_grid", dec_grid},
     {26, "vors", dec_vor},
     {30, "sites_b", dec_site2},
     {34, "site_names", dec_site_name},
@@ -409,6 +438,7 @@ const sec_kind kinds[] = {
     {40, "airspaces_1", dec_sua1},
     {41, "airspaces_2", dec_sua2},
     {46, "airways", dec_awy},
+    {47, "airway_entries", dec_awy_entry},
     {48, "airway_refs", dec_ref18},
     {49, "lighting_names", dec_label},
     {50, "surface_names", dec_label},
@@ -420,7 +450,8 @@ const sec_kind kinds[] = {
     {64, "approach_type_names", dec_label},
     {69, "airspace_group_names", dec_label},
     {71, "navaid_frequency_index", dec_navaid_freq},
-    {75, "airway_waypoints", dec_ref18},
+    {74, "airway_grid", dec_grid},
+    {75, "airway_waypoints", dec_awy_wpt},
     {78, "names_78", dec_label},
     {79, "names_79", dec_label},
     {80, "sbas_providers", dec_sbas},
