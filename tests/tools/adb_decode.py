@@ -856,20 +856,89 @@ def dec_navaid_freq(db, at, r, size):
                                             db.u8(at + 5))]
 
 
+MAX_OUTLINE = 65536
+
+
+def corner(db, label, at):
+    w, b = db.u16(at + 4), db.u8(at + 6)
+    lon = db.i16(at) * 64 + ((b & 7) << 3 | w >> 13)
+    lat = db.i16(at + 2) * 32 + (b >> 3)
+    return ' %s=%d,%d' % (label, lat, lon)
+
+
+def outline(db, at):
+    """The airspace outline at region offset at, one line per entry."""
+    out = []
+    if db.present(52):
+        lo, hi = db.sec[52][0], db.end(52)
+    arc_pts = 0
+    for _n in range(MAX_OUTLINE):
+        if not db.present(52) or at < lo or at + db.size_k(60) > hi:
+            return out + ['      outline leaves section 52']
+        fl = db.u8(at)
+        short = fl >> 1 & 1
+        n = db.size_k(60) + (db.size_k(61) if short else db.size_k(62))
+        if at + n > hi:
+            return out + ['      outline leaves section 52']
+        w = db.u16(at + db.size_k(60))
+        if short:
+            dlon = sext((w & 0x1F) << 6 | fl >> 2, 11)
+            dlat = sext(w >> 5, 11)
+        else:
+            dlon = sext((w & 0x1FF) << 6 | fl >> 2, 15)
+            dlat = sext(db.u8(at + db.size_k(60) + 2), 8) * 128 + (w >> 9)
+        s = '      @0x%06X%s' % (at, hexs(db, at, n))
+        at += n
+        if arc_pts == 0 and short and dlon == -64:
+            s += ' escape code=%d' % dlat
+            rs = db.size_k(66) if dlat == 4 else db.size_k(67) if dlat in (2, 3) else 0
+            if rs:
+                s += ' record' + hexs(db, at, rs)
+                w0, b4 = db.u32(at), db.u8(at + 4)
+                s += ' centre=%d,%d radius=%d' % (sext((w0 >> 18) | (b4 & 0xF) << 14, 18), sext(w0 & 0x3FFFF, 18),
+                                                  db.u16(at + 5))
+                if dlat != 4:
+                    b7 = db.u8(at + 7)
+                    s += ' dir=%d points=%d' % (b7 >> 6 & 1, b7 & 0x3F)
+                    arc_pts = b7 & 0x3F
+                at += rs
+                out.append(s)
+                if dlat == 4:
+                    return out
+                if not fl & 1 and arc_pts == 0:
+                    return out
+                continue
+            out.append(s)
+        else:
+            out.append(s + ' point dlat=%d dlon=%d' % (dlat, dlon))
+            if arc_pts:
+                arc_pts -= 1
+        if not fl & 1:
+            return out
+    return out
+
+
 def dec_sua(db, at, size, first_tbl):
     if size < 26:
         return []
     w4, w11, b20, b25 = db.u32(at + 4), db.u32(at + 11), db.u8(at + 20), db.u8(at + 25)
+    o17 = db.u24(at + 17)
+    out = ['   ' + corner(db, 'sw', at) + corner(db, 'ne', at + 7) +
+           ' start_dlon=%d' % (db.i16(at + 14) * 64 + (db.u8(at + 16) & 0x3F))]
     s = '    type=%d block_form=%d floor_flag=%d ceiling_flag=%d' % (b20 & 0xF, b20 >> 4 & 1, b25 >> 6 & 1, b25 >> 7)
     if b20 >> 4 & 1:
-        s += ' alt_block=0x%06X' % db.u24(at + 17)
+        blk = db.u24(o17)
+        s += ' alt_block=0x%06X floor=%d floor_agl=%d ceiling=%d ceiling_agl=%d' % (
+            o17, blk & 0x3FF, blk >> 12 & 1, (blk >> 16 & 0xFF) | (blk >> 10 & 3) << 8, blk >> 13 & 1)
     else:
-        s += ' floor=%d ceiling=%d' % (bits(w4, 0, 10), bits(w11, 0, 10))
-    out = [s]
+        s += ' floor=%d ceiling=%d outline=0x%06X' % (bits(w4, 0, 10), bits(w11, 0, 10), o17)
+    out.append(s)
     out.append('   ' + text_field(db, 'name', db.u16(at + 21) | (b25 & 7) << 16, bits(w4, 10, 3), 25, False))
     out.append('   ' + text_field(db, 'second', db.u16(at + 23) | (b25 >> 3 & 7) << 16, bits(w11, 10, 3), 30, False))
     if first_tbl and size >= 29:
         out.append('    assoc=%d' % (db.u24(at + 26) & 0x3FFFF))
+    if not b20 >> 4 & 1:
+        out += outline(db, o17)
     return out
 
 
@@ -939,10 +1008,78 @@ def dec_grid(db, at, r, size):
     return [s]
 
 
-def dec_awy_wpt(db, at, r, size):
-    if size < 3:
+def item18(label):
+    def dec(db, at, r, size):
+        if size < 3:
+            return []
+        return ['    %s=%d' % (label, db.u16(at) | (db.u8(at + 2) & 3) << 16)]
+    return dec
+
+
+def dec_sua_cls(db, at, r, size):
+    if size < 2:
         return []
-    return ['    wpt=%d' % (db.u16(at) | (db.u8(at + 2) & 3) << 16)]
+    return ['    style=%d group=%d' % (db.u8(at) & 0xF, db.u8(at + 1) & 7)]
+
+
+def dec_height(db, at, r, size):
+    if size < 36:
+        return []
+    vals = []
+    for k in range(30):
+        bit = 9 * k
+        vals.append('%d' % ((db.u16(at + 2 + bit // 8) >> (bit % 8)) & 0x1FF))
+    return ['    row=%d col=%d values=%s' % (sext(db.u8(at), 8), sext(db.u8(at + 1) & 0xF, 4) * 30, ','.join(vals))]
+
+
+def dec_info(db, at, r, size):
+    if size < 17:
+        return []
+    b0, b1, b2 = db.u8(at), db.u8(at + 1), db.u8(at + 2)
+    info = ','.join('%d' % db.u8(at + i) for i in (7, 10, 12, 8, 11, 13, 9, 14, 15, 16))
+    return ['    surface_default=%d hard_limit=%d type_default=%d type_none=%d b2_low=%d special_surface=%d info=%s' % (
+        b0 & 0xF, b0 >> 4, b1 & 0xF, b1 >> 4, b2 & 0xF, b2 >> 4, info)]
+
+
+def dec_datum(db, at, r, size):
+    if size < 22:
+        return []
+    return ['    name=%s ellipsoid=%d dx=%d dy=%d dz=%d' % (quote(sixbit(db, at + 14, 20)), db.u8(at + 15),
+                                                          db.i16(at + 16), db.i16(at + 18), db.i16(at + 20))]
+
+
+def f32(db, at):
+    return struct.unpack('<f', struct.pack('<I', db.u32(at)))[0]
+
+
+def dec_ellipsoid(db, at, r, size):
+    if size < 23:
+        return []
+    return ['    name=%s a=%.9g f=%.9g' % (quote(sixbit(db, at + 22, 20)), f32(db, at), f32(db, at + 4))]
+
+
+def dec_upload(db, at, r, size):
+    if r != 0 or size < 52:
+        return []
+    t8 = ''.join(chr(db.u8(at + 8 + i)) for i in range(13))
+    t21 = ''.join(chr(db.u8(at + 21 + i)) for i in range(23))
+    return ['    word0=%d word1=%d text8=%s text21=%s word44=%d word48=%d' % (
+        db.u32(at), db.u32(at + 4), quote(t8), quote(t21), db.u32(at + 44), db.u32(at + 48))]
+
+
+def dec_mag_var(db, at, r, size):
+    if r == 0:
+        return ['    lat_step=%d lon_step=%d columns=%d' % (db.u8(at), db.u16(at + 2) & 0x1FF, db.u16(at + 6) & 0x1FF)]
+    stride = db.sec[44][1] if 44 in db.sec and db.sec[44][1] else 2
+    first = (r - 1) * size
+    k = (first + stride - 1) // stride
+    if k * stride >= first + size:
+        return []
+    s = '    values@%d' % k
+    while k * stride + 2 <= first + size:
+        s += ' %d' % db.i16(at + (k * stride - first))
+        k += 1
+    return [s]
 
 KINDS = {
     2: ('sizes', None),
@@ -950,38 +1087,60 @@ KINDS = {
     4: ('text_pool', None),
     5: ('airport_lead_index', dec_lead),
     6: ('airport_grid', dec_grid),
+    7: ('airport_id_table', item18('index')),
     8: ('airports', dec_apt),
+    9: ('airport_name_index', item18('index')),
+    10: ('airport_city_index', item18('index')),
     11: ('airport_details', None),
     12: ('procedure_names', dec_proc_name),
     13: ('intersection_lead_index', dec_lead),
     14: ('intersection_grid', dec_grid),
+    15: ('intersection_id_table', item18('index')),
     16: ('intersections', dec_int),
     17: ('ndb_lead_index', dec_lead),
     18: ('ndb_grid', dec_grid),
+    19: ('ndb_id_table', item18('index')),
     20: ('ndbs', dec_ndb),
+    21: ('ndb_name_index', item18('index')),
+    22: ('ndb_city_index', item18('index')),
     23: ('vor_lead_index', dec_lead),
     24: ('vor_grid', dec_grid),
+    25: ('vor_id_table', item18('index')),
     26: ('vors', dec_vor),
+    27: ('vor_name_index', item18('index')),
+    28: ('vor_city_index', item18('index')),
+    29: ('airspace_classes', dec_sua_cls),
     30: ('sites_b', dec_site2),
+    31: ('site_b_frequencies', None),
     34: ('site_names', dec_site_name),
     36: ('sites', dec_site),
+    37: ('site_frequencies', None),
     40: ('airspaces_1', lambda db, at, r, size: dec_sua(db, at, size, True)),
     41: ('airspaces_2', lambda db, at, r, size: dec_sua(db, at, size, False)),
+    42: ('airspace_grid', dec_grid),
+    43: ('airspace_grid_items', item18('airspace')),
     46: ('airways', dec_awy),
     47: ('airway_entries', dec_awy_entry),
     48: ('airway_refs', dec_ref18),
     49: ('lighting_names', dec_label),
     50: ('surface_names', dec_label),
     51: ('frequency_type_names', dec_label),
+    52: ('airspace_outlines', None),
+    53: ('height_grid', dec_height),
     56: ('vor_type_names', dec_label),
     57: ('airport_type_names', dec_label),
     61: ('airspace_names_1', dec_label),
     62: ('airspace_names_2', dec_label),
     64: ('approach_type_names', dec_label),
+    67: ('information', dec_info),
     69: ('airspace_group_names', dec_label),
     71: ('navaid_frequency_index', dec_navaid_freq),
+    72: ('datums', dec_datum),
+    73: ('ellipsoids', dec_ellipsoid),
     74: ('airway_grid', dec_grid),
-    75: ('airway_waypoints', dec_awy_wpt),
+    75: ('airway_numbers', item18('airway')),
+    76: ('upload_block', dec_upload),
+    77: ('variation_grid', dec_mag_var),
     78: ('names_78', dec_label),
     79: ('names_79', dec_label),
     80: ('sbas_providers', dec_sbas),
@@ -1046,9 +1205,10 @@ def dump(db, w):
         o, size, count = db.sec[s]
         name, dec = KINDS.get(s, ('records', None))
         w('section %d %s ofst=0x%06X size=%d count=%d\n' % (s, name, o, size, count))
-        if size == 1:
-            for i in range(0, count, 16):
-                w('  @0x%06X%s\n' % (o + i, hexs(db, o + i, min(16, count - i))))
+        if size == 1 or s == 11:
+            n = size * count
+            for i in range(0, n, 16):
+                w('  @0x%06X%s\n' % (o + i, hexs(db, o + i, min(16, n - i))))
             continue
         if size == 0:
             continue

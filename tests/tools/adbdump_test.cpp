@@ -389,6 +389,29 @@ TEST(AdbDump, PointersOutOfTheFileStopAtItsEnd) {
   EXPECT_NE(out.find("outside section 31\n"), std::string::npos) << out;
 }
 
+// Damaged files: bytes of the records and detail block changed at random (a fixed sequence) give a
+// dump or an error, never a read outside the file (the sanitizer builds check that).
+TEST(AdbDump, DamagedRecordsStayInsideTheFile) {
+  fixture_db db;
+  const kf::bytes good = db.build();
+  uint32_t from = db.img.secs[2].ofst, to = db.img.next;
+  uint32_t rnd = 12345;
+  auto next = [&rnd]() { return rnd = rnd * 1103515245u + 12345u, rnd >> 8; };
+  int dumped = 0;
+  for (int n = 0; n < 300; ++n) {
+    kf::bytes b = good;
+    for (int k = 0; k < 6; ++k) b[from + next() % (to - from)] = static_cast<uint8_t>(next());
+    // Cut the copy right behind its last section so that pointers past it leave the file.
+    b.resize(to);
+    std::vector<uint8_t> exact(b.begin(), b.end());
+    std::string out, err;
+    int rc = adb_dump(exact.data(), exact.size(), &out, &err);
+    ASSERT_TRUE(rc == ADB_DUMP_OK || rc == ADB_DUMP_CUT || rc == ADB_DUMP_NOT_DB) << n;
+    dumped += rc == ADB_DUMP_OK;
+  }
+  EXPECT_GT(dumped, 200);
+}
+
 // Runs a command and returns its standard output; *rc its exit code.
 std::string run(const std::string& cmd, int* rc) {
   std::string out;

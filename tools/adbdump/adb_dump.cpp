@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "adb_dump_int.h"
 
@@ -73,6 +74,8 @@ void put_txt(const dump_ctx& c, const char* label, uint32_t ofst, uint32_t sb, u
 using namespace adb_dump_int;
 
 namespace {
+
+const uint32_t MAX_OUTLINE = 65536;   // entries of one outline walk
 
 uint32_t crc32_of(const uint8_t* p, size_t n) {
   uint32_t c = 0xFFFFFFFF;
@@ -317,23 +320,98 @@ void dec_navaid_freq(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
       bits(adb_file_u32(c.f, at + 2), 7, 17), adb_file_u8(c.f, at + 5));
 }
 
+// A corner of an airspace record at at: latitude, longitude in airspace units (2^22 a circle).
+void put_corner(const dump_ctx& c, const char* label, uint64_t at) {
+  uint32_t w = adb_file_u16(c.f, at + 4), b = adb_file_u8(c.f, at + 6);
+  int32_t lon = adb_file_i16(c.f, at) * 64 + static_cast<int32_t>((b & 7) << 3 | w >> 13);
+  int32_t lat = adb_file_i16(c.f, at + 2) * 32 + static_cast<int32_t>(b >> 3);
+  put(c.out, " %s=%d,%d", label, lat, lon);
+}
+
+// The outline at region offset at: flag byte, short or long form; escapes (short form with the
+// longitude delta -64) carry an element code; arcs (codes 2, 3) and circles (4) their records.
+void put_outline(const dump_ctx& c, uint64_t at) {
+  const sec_ent* s52 = c.get(52);
+  uint64_t lo = s52 ? s52->ofst : 0, hi = c.end(52);
+  uint32_t arc_pts = 0;
+  for (uint32_t n = 0; n < MAX_OUTLINE; ++n) {
+    if (!s52 || at < lo || at + c.s(60) > hi) {
+      put(c.out, "      outline leaves section 52\n");
+      return;
+    }
+    uint32_t fl = adb_file_u8(c.f, at);
+    bool shrt = fl >> 1 & 1;
+    uint64_t len = c.s(60) + (shrt ? c.s(61) : c.s(62));
+    if (at + len > hi) {
+      put(c.out, "      outline leaves section 52\n");
+      return;
+    }
+    uint32_t w = adb_file_u16(c.f, at + c.s(60));
+    int32_t dlon, dlat;
+    if (shrt) {
+      dlon = sext((w & 0x1F) << 6 | fl >> 2, 11);
+      dlat = sext(w >> 5, 11);
+    } else {
+      dlon = sext((w & 0x1FF) << 6 | fl >> 2, 15);
+      dlat = static_cast<int8_t>(adb_file_u8(c.f, at + c.s(60) + 2)) * 128 + static_cast<int32_t>(w >> 9);
+    }
+    put(c.out, "      @0x%06X", static_cast<unsigned>(at));
+    put_hex(c.out, c.f, at, len);
+    at += len;
+    if (arc_pts == 0 && shrt && dlon == -64) {
+      put(c.out, " escape code=%d", dlat);
+      uint32_t rs = dlat == 4 ? c.s(66) : dlat == 2 || dlat == 3 ? c.s(67) : 0;
+      if (rs) {
+        put(c.out, " record");
+        put_hex(c.out, c.f, at, rs);
+        uint32_t w0 = adb_file_u32(c.f, at), b4 = adb_file_u8(c.f, at + 4);
+        put(c.out, " centre=%d,%d radius=%u", sext((w0 >> 18) | (b4 & 0xF) << 14, 18), sext(w0 & 0x3FFFF, 18),
+            adb_file_u16(c.f, at + 5));
+        if (dlat != 4) {
+          uint32_t b7 = adb_file_u8(c.f, at + 7);
+          put(c.out, " dir=%u points=%u", b7 >> 6 & 1, b7 & 0x3F);
+          arc_pts = b7 & 0x3F;
+        }
+        at += rs;
+        put(c.out, "\n");
+        if (dlat == 4) return;
+        if (!(fl & 1) && arc_pts == 0) return;
+        continue;
+      }
+      put(c.out, "\n");
+    } else {
+      put(c.out, " point dlat=%d dlon=%d\n", dlat, dlon);
+      if (arc_pts) --arc_pts;
+    }
+    if (!(fl & 1)) return;
+  }
+}
+
 void dec_sua(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size, bool first_tbl) {
   if (size < 26) return;
   const adb_file& f = c.f;
   uint32_t w4 = adb_file_u32(f, at + 4), w11 = adb_file_u32(f, at + 11), b20 = adb_file_u8(f, at + 20);
-  uint32_t b25 = adb_file_u8(f, at + 25);
+  uint32_t b25 = adb_file_u8(f, at + 25), o17 = adb_file_u24(f, at + 17);
+  put(c.out, "   ");
+  put_corner(c, "sw", at);
+  put_corner(c, "ne", at + 7);
+  put(c.out, " start_dlon=%d\n", adb_file_i16(f, at + 14) * 64 + static_cast<int32_t>(adb_file_u8(f, at + 16) & 0x3F));
   put(c.out, "    type=%u block_form=%u floor_flag=%u ceiling_flag=%u", b20 & 0xF, b20 >> 4 & 1, b25 >> 6 & 1,
       b25 >> 7);
-  if (b20 >> 4 & 1)
-    put(c.out, " alt_block=0x%06X\n", adb_file_u24(f, at + 17));
-  else
-    put(c.out, " floor=%u ceiling=%u\n", bits(w4, 0, 10), bits(w11, 0, 10));
+  if (b20 >> 4 & 1) {
+    uint32_t blk = adb_file_u24(f, o17);
+    put(c.out, " alt_block=0x%06X floor=%u floor_agl=%u ceiling=%u ceiling_agl=%u\n", o17, blk & 0x3FF,
+        blk >> 12 & 1, (blk >> 16 & 0xFF) | (blk >> 10 & 3) << 8, blk >> 13 & 1);
+  } else {
+    put(c.out, " floor=%u ceiling=%u outline=0x%06X\n", bits(w4, 0, 10), bits(w11, 0, 10), o17);
+  }
   put(c.out, "   ");
   put_txt(c, "name", adb_file_u16(f, at + 21) | (b25 & 7) << 16, bits(w4, 10, 3), 25, false);
   put(c.out, "\n   ");
   put_txt(c, "second", adb_file_u16(f, at + 23) | (b25 >> 3 & 7) << 16, bits(w11, 10, 3), 30, false);
   put(c.out, "\n");
   if (first_tbl && size >= 29) put(c.out, "    assoc=%u\n", adb_file_u24(f, at + 26) & 0x3FFFF);
+  if (!(b20 >> 4 & 1)) put_outline(c, o17);
 }
 
 void dec_sua1(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) { dec_sua(c, at, r, size, true); }
@@ -401,9 +479,83 @@ void dec_grid(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
   put(c.out, "\n");
 }
 
-void dec_awy_wpt(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+// 3-byte items: a u16 and bits 0..1 of byte 2 as bits 16..17.
+void dec_item18(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size, const char* label) {
   if (size < 3) return;
-  put(c.out, "    wpt=%u\n", adb_file_u16(c.f, at) | (adb_file_u8(c.f, at + 2) & 3) << 16);
+  put(c.out, "    %s=%u\n", label, adb_file_u16(c.f, at) | (adb_file_u8(c.f, at + 2) & 3) << 16);
+}
+void dec_airway_no(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) { dec_item18(c, at, r, size, "airway"); }
+void dec_rec_idx(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) { dec_item18(c, at, r, size, "index"); }
+void dec_sua_item(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) { dec_item18(c, at, r, size, "airspace"); }
+
+void dec_sua_cls(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 2) return;
+  put(c.out, "    style=%u group=%u\n", adb_file_u8(c.f, at) & 0xF, adb_file_u8(c.f, at + 1) & 7);
+}
+
+void dec_height(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 36) return;
+  put(c.out, "    row=%d col=%d values", static_cast<int8_t>(adb_file_u8(c.f, at)),
+      sext(adb_file_u8(c.f, at + 1) & 0xF, 4) * 30);
+  for (uint32_t k = 0; k < 30; ++k) {
+    uint32_t bit = 9 * k;
+    put(c.out, "%c%u", k ? ',' : '=', (adb_file_u16(c.f, at + 2 + bit / 8) >> (bit % 8)) & 0x1FF);
+  }
+  put(c.out, "\n");
+}
+
+void dec_info(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 17) return;
+  uint32_t b0 = adb_file_u8(c.f, at), b1 = adb_file_u8(c.f, at + 1), b2 = adb_file_u8(c.f, at + 2);
+  put(c.out, "    surface_default=%u hard_limit=%u type_default=%u type_none=%u b2_low=%u special_surface=%u"
+      " info=", b0 & 0xF, b0 >> 4, b1 & 0xF, b1 >> 4, b2 & 0xF, b2 >> 4);
+  static const uint32_t order[10] = {7, 10, 12, 8, 11, 13, 9, 14, 15, 16};
+  for (uint32_t t = 0; t < 10; ++t) put(c.out, "%s%u", t ? "," : "", adb_file_u8(c.f, at + order[t]));
+  put(c.out, "\n");
+}
+
+void dec_datum(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 22) return;
+  put(c.out, "    name=%s ellipsoid=%u dx=%d dy=%d dz=%d\n", q(adb_dump_unpack_sixbit(c.f, at + 14, 20)).c_str(),
+      adb_file_u8(c.f, at + 15), adb_file_i16(c.f, at + 16), adb_file_i16(c.f, at + 18), adb_file_i16(c.f, at + 20));
+}
+
+float f32_at(const adb_file& f, uint64_t at) {
+  uint32_t v = adb_file_u32(f, at);
+  float x;
+  memcpy(&x, &v, 4);
+  return x;
+}
+
+void dec_ellipsoid(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 23) return;
+  put(c.out, "    name=%s a=%.9g f=%.9g\n", q(adb_dump_unpack_sixbit(c.f, at + 22, 20)).c_str(),
+      static_cast<double>(f32_at(c.f, at)), static_cast<double>(f32_at(c.f, at + 4)));
+}
+
+void dec_upload(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) {
+  if (r != 0 || size < 52) return;
+  std::string t8, t21;
+  for (uint32_t i = 0; i < 13; ++i) t8 += static_cast<char>(adb_file_u8(c.f, at + 8 + i));
+  for (uint32_t i = 0; i < 23; ++i) t21 += static_cast<char>(adb_file_u8(c.f, at + 21 + i));
+  put(c.out, "    word0=%u word1=%u text8=%s text21=%s word44=%u word48=%u\n", adb_file_u32(c.f, at),
+      adb_file_u32(c.f, at + 4), q(t8).c_str(), q(t21).c_str(), adb_file_u32(c.f, at + 44), adb_file_u32(c.f, at + 48));
+}
+
+// The variation grid: its header record, then the i16 values at the stride of size(44).
+void dec_mag_var(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) {
+  if (r == 0) {
+    put(c.out, "    lat_step=%u lon_step=%u columns=%u\n", adb_file_u8(c.f, at), adb_file_u16(c.f, at + 2) & 0x1FF,
+        adb_file_u16(c.f, at + 6) & 0x1FF);
+    return;
+  }
+  uint32_t stride = c.sec.size() > 44 && c.sec[44].size ? c.sec[44].size : 2;
+  uint64_t first = static_cast<uint64_t>(r - 1) * size;   // bytes after the header record
+  uint64_t k = (first + stride - 1) / stride;
+  if (k * stride >= first + size) return;
+  put(c.out, "    values@%llu", static_cast<unsigned long long>(k));
+  for (; k * stride + 2 <= first + size; ++k) put(c.out, " %d", adb_file_i16(c.f, at + (k * stride - first)));
+  put(c.out, "\n");
 }
 
 typedef void (*rec_dec)(const dump_ctx&, uint64_t at, uint32_t r, uint32_t size);
@@ -420,38 +572,60 @@ const sec_kind kinds[] = {
     {4, "text_pool", nullptr},
     {5, "airport_lead_index", dec_lead},
     {6, "airport_grid", dec_grid},
+    {7, "airport_id_table", dec_rec_idx},
     {8, "airports", dec_apt},
+    {9, "airport_name_index", dec_rec_idx},
+    {10, "airport_city_index", dec_rec_idx},
     {11, "airport_details", nullptr},
     {12, "procedure_names", dec_proc_name},
     {13, "intersection_lead_index", dec_lead},
     {14, "intersection_grid", dec_grid},
+    {15, "intersection_id_table", dec_rec_idx},
     {16, "intersections", dec_int},
     {17, "ndb_lead_index", dec_lead},
     {18, "ndb_grid", dec_grid},
+    {19, "ndb_id_table", dec_rec_idx},
     {20, "ndbs", dec_ndb},
+    {21, "ndb_name_index", dec_rec_idx},
+    {22, "ndb_city_index", dec_rec_idx},
     {23, "vor_lead_index", dec_lead},
     {24, "vor_grid", dec_grid},
+    {25, "vor_id_table", dec_rec_idx},
     {26, "vors", dec_vor},
+    {27, "vor_name_index", dec_rec_idx},
+    {28, "vor_city_index", dec_rec_idx},
+    {29, "airspace_classes", dec_sua_cls},
     {30, "sites_b", dec_site2},
+    {31, "site_b_frequencies", nullptr},
     {34, "site_names", dec_site_name},
     {36, "sites", dec_site},
+    {37, "site_frequencies", nullptr},
     {40, "airspaces_1", dec_sua1},
     {41, "airspaces_2", dec_sua2},
+    {42, "airspace_grid", dec_grid},
+    {43, "airspace_grid_items", dec_sua_item},
     {46, "airways", dec_awy},
     {47, "airway_entries", dec_awy_entry},
     {48, "airway_refs", dec_ref18},
     {49, "lighting_names", dec_label},
     {50, "surface_names", dec_label},
     {51, "frequency_type_names", dec_label},
+    {52, "airspace_outlines", nullptr},
+    {53, "height_grid", dec_height},
     {56, "vor_type_names", dec_label},
     {57, "airport_type_names", dec_label},
     {61, "airspace_names_1", dec_label},
     {62, "airspace_names_2", dec_label},
     {64, "approach_type_names", dec_label},
+    {67, "information", dec_info},
     {69, "airspace_group_names", dec_label},
     {71, "navaid_frequency_index", dec_navaid_freq},
+    {72, "datums", dec_datum},
+    {73, "ellipsoids", dec_ellipsoid},
     {74, "airway_grid", dec_grid},
-    {75, "airway_waypoints", dec_awy_wpt},
+    {75, "airway_numbers", dec_airway_no},
+    {76, "upload_block", dec_upload},
+    {77, "variation_grid", dec_mag_var},
     {78, "names_78", dec_label},
     {79, "names_79", dec_label},
     {80, "sbas_providers", dec_sbas},
@@ -467,10 +641,12 @@ void put_section(const dump_ctx& c, uint32_t n) {
   const sec_ent& e = c.sec[n];
   const sec_kind* k = kind_of(n);
   put(c.out, "section %u %s ofst=0x%06X size=%u count=%u\n", n, k ? k->name : "records", e.ofst, e.size, e.count);
-  if (e.size == 1) {
-    for (uint64_t i = 0; i < e.count; i += 16) {
+  if (e.size == 1 || n == 11) {
+    // A byte pool (section 11: blocks in 2-byte units): rows of 16 bytes.
+    uint64_t len = static_cast<uint64_t>(e.size) * e.count;
+    for (uint64_t i = 0; i < len; i += 16) {
       put(c.out, "  @0x%06X", static_cast<unsigned>(e.ofst + i));
-      put_hex(c.out, c.f, e.ofst + i, e.count - i < 16 ? e.count - i : 16);
+      put_hex(c.out, c.f, e.ofst + i, len - i < 16 ? len - i : 16);
       put(c.out, "\n");
     }
     return;
