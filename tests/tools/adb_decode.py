@@ -541,7 +541,7 @@ def leg(a, n, e, out):
         if o0 >> 3 & 1:
             opt += alt_leg('opt_alt', db.u16(p + 1))
         p += db.size_k(28)
-    if p > a.lim:
+    if p > a.lim or p == e:
         out.append('        leg %d outside the list' % n)
         return p, False, False
     out.append(entry_line(a, 'leg', n, e, p - e, 8))
@@ -878,7 +878,7 @@ def outline(db, at):
         fl = db.u8(at)
         short = fl >> 1 & 1
         n = db.size_k(60) + (db.size_k(61) if short else db.size_k(62))
-        if at + n > hi:
+        if at + n > hi or n == 0:
             return out + ['      outline leaves section 52']
         w = db.u16(at + db.size_k(60))
         if short:

@@ -40,7 +40,7 @@ struct fixture_db {
       {1, 2}, {2, 7}, {3, 1}, {4, 14}, {5, 2}, {6, 15}, {7, 7}, {8, 4}, {9, 1}, {10, 3}, {11, 2},
       {12, 3}, {13, 1}, {18, 9}, {19, 11}, {20, 13}, {21, 1}, {22, 3}, {23, 5}, {26, 3}, {27, 1},
       {28, 3}, {29 + 1, 4}, {29 + 14, 3}, {29 + 17, 3}, {52, 2}, {53, 2}, {54, 1}, {58, 2}, {59, 4},
-      {69, 2}, {72, 44}};
+      {60, 1}, {61, 2}, {62, 3}, {66, 7}, {67, 8}, {69, 2}, {72, 44}};
 
   // KSTJ's detail block: two runways, two frequencies (the second with every extension block),
   // an airport point, an NDB, a localizer with glideslope, an approach of two segments whose
@@ -159,6 +159,8 @@ struct fixture_db {
     return blk;
   }
 
+  uint32_t db_ofst(const uint8_t* p) const { return static_cast<uint32_t>(p - img.b.data()); }
+
   kf::bytes build() {
     img.pn("417-P2938-01").type('e').cycle(2601);
     uint8_t* sz = img.add(2, 2, 72);
@@ -175,6 +177,8 @@ struct fixture_db {
     pool.add("KANSAS CITY", &c_ofs, &c_sb);
     pool.add("NAPOLEON (1)", &v_ofs, &v_sb, true);
     pool.add("KANSAS CITY APPROACH", &s_ofs, &s_sb);
+    uint32_t a_ofs, a_sb;
+    pool.add("KANSAS CITY CLASS B", &a_ofs, &a_sb);
     apt_name_ofst = n_ofs;
     uint8_t* tp = img.add(4, 1, static_cast<uint32_t>(pool.b.size()));
     memcpy(tp, pool.b.data(), pool.b.size());
@@ -256,6 +260,90 @@ struct fixture_db {
     s31[4] = 0x0B;   // E0 1, E1 1, identifier follows
     pack_id6(s31 + 6 + 2, "MKC", 4);
 
+    // Airspaces: the first in the simple form with an outline of a point, an arc with two
+    // deltas and a circle; the second in the block form.
+    uint8_t* s52 = img.add(52, 1, 48);
+    uint32_t outline = db_ofst(s52);
+    uint8_t* o = s52;
+    *o++ = 3;   // point (0, 0), more
+    put16(o, 0);
+    o += 2;
+    *o++ = 3;   // escape code 2: an arc
+    put16(o, 0x1F | 2u << 5);
+    o += 2;
+    put32(o, static_cast<uint32_t>(100) | (static_cast<uint32_t>(-50) & 0x3FFF) << 18);
+    o[4] = static_cast<uint8_t>((static_cast<uint32_t>(-50) >> 14) & 0xF);
+    put16(o + 5, 300);
+    o[7] = 1 << 6 | 2;
+    o += 8;
+    for (int k = 0; k < 2; ++k) {   // two long deltas of the arc
+      int32_t dlon = 1000, dlat = -300;
+      *o++ = static_cast<uint8_t>(1 | (dlon & 0x3F) << 2);
+      put16(o, (static_cast<uint32_t>(dlon >> 6) & 0x1FF) | (static_cast<uint32_t>(dlat) & 0x7F) << 9);
+      o[2] = static_cast<uint8_t>(dlat >> 7);
+      o += 3;
+    }
+    *o++ = 3;   // escape code 4: a circle ends the outline
+    put16(o, 0x1F | 4u << 5);
+    o += 2;
+    put32(o, 7);
+    put16(o + 5, 500);
+    o += 7;
+    uint32_t blk = db_ofst(o);
+    put24(o, 1001 | (180u >> 8 & 3) << 10 | 1u << 13 | (180u & 0xFF) << 16);
+    uint8_t* s40 = img.add(40, 29, 1);
+    put16(s40 + 0, static_cast<uint32_t>(-1000) & 0xFFFF);
+    put16(s40 + 2, 2000);
+    put32(s40 + 4, 1001 | a_sb << 10 | 5u << 13 | 2u << 16 | 9u << 19);
+    put16(s40 + 7, static_cast<uint32_t>(-990) & 0xFFFF);
+    put16(s40 + 9, 2010);
+    put32(s40 + 11, 180 | 0u << 10);
+    put16(s40 + 14, 3);
+    s40[16] = 5;
+    put24(s40 + 17, outline);
+    s40[20] = 2;
+    put16(s40 + 21, a_ofs);
+    s40[25] = static_cast<uint8_t>(7 << 3 | 1 << 7);
+    put16(s40 + 23, 0xFFFF);
+    put24(s40 + 26, 0x3FFFF);
+    uint8_t* s41 = img.add(41, 26, 1);
+    put24(s41 + 17, blk);
+    s41[20] = 1 | 1 << 4;
+    put16(s41 + 21, 0xFFFF);
+    put16(s41 + 23, 0xFFFF);
+    s41[25] = 0x3F | 1 << 6;
+
+    uint8_t* info = img.add(67, 17, 1);
+    info[0] = 15 | 2 << 4;
+    info[1] = 0 | 7 << 4;
+    info[2] = 7 << 4;
+    uint8_t* dtm = img.add(72, 22, 1);
+    adb_img::sixbit(dtm, 15, "WGS 84", 20);
+    put16(dtm + 16, static_cast<uint32_t>(-8) & 0xFFFF);
+    uint8_t* ell = img.add(73, 23, 1);
+    float a = 6378137.0f, fl = static_cast<float>(1 / 298.257223563);
+    memcpy(ell, &a, 4);
+    memcpy(ell + 4, &fl, 4);
+    adb_img::sixbit(ell + 8, 15, "WGS 84", 20);
+    uint8_t* hg = img.add(53, 36, 1);
+    hg[0] = 39;
+    hg[1] = static_cast<uint8_t>(-4 & 0xF);   // columns from -120
+    for (uint32_t k = 0; k < 30; ++k) {
+      uint32_t v = k * 17 % 512, bit = 9 * k;
+      uint32_t w = (hg[2 + bit / 8] | hg[3 + bit / 8] << 8) | v << (bit % 8);
+      put16(hg + 2 + bit / 8, w);
+    }
+    uint8_t* up = img.add(76, 52, 1);
+    put32(up, 1);
+    put32(up + 4, 16380);
+    strcpy(reinterpret_cast<char*>(up + 8), "DEMO DATA");
+    img.add(44, 2, 0);
+    uint8_t* mv = img.add(77, 8, 3);
+    mv[0] = 1;
+    put16(mv + 2, 1);
+    put16(mv + 6, 360);
+    for (uint32_t k = 0; k < 8; ++k) put16(mv + 8 + 2 * k, static_cast<uint32_t>(-100 + 25 * static_cast<int>(k)) & 0xFFFF);
+
     uint8_t* lab = img.add(57, 25, 2);
     strcpy(reinterpret_cast<char*>(lab), "PUBLIC");
     strcpy(reinterpret_cast<char*>(lab + 25), "MILITARY");
@@ -330,6 +418,23 @@ TEST(AdbDump, DecodesEachRecordKind) {
       "      crc=0x",
       " valid=1\n      op=0 provider=1 airport=\"KSTJ\" runway=18 letter=3",
       " valid=0\n",
+      // Airspaces, outline, altitude block.
+      "    sw=64009,-63979 ne=64320,-63360 start_dlon=197\n",
+      "    type=2 block_form=0 floor_flag=0 ceiling_flag=1 floor=1001 ceiling=180 outline=0x",
+      " \"KANSAS CITY CLASS B\"\n    second=none\n    assoc=262143\n",
+      " point dlat=0 dlon=0\n",
+      " escape code=2 record 64 00 38 FF 0F 2C 01 42 centre=-50,100 radius=300 dir=1 points=2\n",
+      " point dlat=-300 dlon=1000\n",
+      " escape code=4 record 07 00 00 00 00 F4 01 centre=0,7 radius=500\n",
+      " floor=1001 floor_agl=0 ceiling=180 ceiling_agl=1\n",
+      "    surface_default=15 hard_limit=2 type_default=0 type_none=7 b2_low=0 special_surface=7 info=0,0,",
+      "    name=\"WGS 84              \" ellipsoid=0 dx=-8 dy=0 dz=0\n",
+      "    name=\"WGS 84              \" a=6378137 f=0.00335281",
+      "    row=39 col=-120 values=0,17,34,51,",
+      "    word0=1 word1=16380 text8=\"DEMO DATA\\x00\\x00\\x00\\x00\" text21=",
+      "    lat_step=1 lon_step=1 columns=360\n",
+      "    values@0 -100 -75 -50 -25\n",
+      "    values@4 0 25 50 75\n",
       // Airway entries.
       "    kind=4 more=1 airway=7\n",
       "    kind=0 more=1 wpt=1004 class=3 index=0 dir=2 w1=1 w2=3 w3=0\n",

@@ -342,7 +342,7 @@ void put_outline(const dump_ctx& c, uint64_t at) {
     uint32_t fl = adb_file_u8(c.f, at);
     bool shrt = fl >> 1 & 1;
     uint64_t len = c.s(60) + (shrt ? c.s(61) : c.s(62));
-    if (at + len > hi) {
+    if (at + len > hi || len == 0) {
       put(c.out, "      outline leaves section 52\n");
       return;
     }

@@ -376,7 +376,7 @@ bool put_leg(const apt_ctx& a, uint32_t n, uint64_t* e, bool* more) {
     if (o0 >> 3 & 1) put_alt_field(&opt, "opt_alt", u16(a, p + 1));
     p += c.s(28);
   }
-  if (p > a.lim) {
+  if (p > a.lim || p == at) {
     put(c.out, "        leg %u outside the list\n", n);
     *more = false;
     return false;
