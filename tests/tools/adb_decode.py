@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Independent decoder of the aviation-database file avtn_db.bin.
 
-Written from the file format alone (standard library only); it prints the same text as the
-C++ dump tool so that the two can be compared line by line.  Usage: adb_decode.py FILE.
+Written from the file format document tools/adbgen/FORMAT.md alone (standard library only,
+no code shared with the C++ dump tool); it prints the same text as adbdump so that the two can
+be compared line by line.  Usage: adb_decode.py FILE.
 Exit codes: 0 decoded, 1 the file cannot be read, 2 not a database or cut short.
 """
 import binascii
