@@ -248,7 +248,11 @@ bool put_leg(const apt_ctx& a, uint32_t n, uint64_t* e, bool* more) {
   uint32_t fix = 0x2C040000 | ((a.id >> 16) & 3) << 16 | 0xFFFF;
   bool has_cstr = true, cstr = (r.T(0) & 1) != 0;
   uint32_t kind = 0, role = r.T(0) >> 1 & 7;
-  auto sgn = [&](uint32_t v) { r.add("%d", static_cast<uint32_t>(static_cast<int16_t>(v))); };
+  auto sgn = [&](uint32_t v) {
+    char b[16];
+    snprintf(b, sizeof b, "%d", static_cast<int16_t>(v));
+    r.f += b;
+  };
   auto course = [&](uint32_t i) { r.f += " course="; sgn(r.T16(i)); };
   auto dist = [&](uint32_t i, const char* l) {
     r.f += " ";
