@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -517,6 +518,39 @@ TEST(AdbDump, DamagedRecordsStayInsideTheFile) {
   EXPECT_GT(dumped, 200);
 }
 
+kf::bytes read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return kf::bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A damaged copy of the generator's fixture: n bytes changed in [from, to) and, when cut, the
+// copy cut at a place of the sequence.
+kf::bytes damaged(const kf::bytes& good, uint32_t* rnd, uint32_t from, uint32_t to, int n, bool cut) {
+  auto next = [rnd]() { return *rnd = *rnd * 1103515245u + 12345u, *rnd >> 8; };
+  kf::bytes b = good;
+  for (int k = 0; k < n; ++k) b[from + next() % (to - from)] = static_cast<uint8_t>(next());
+  if (cut) b.resize(next() % b.size());
+  return b;
+}
+
+TEST(AdbDump, DamagedFixtureStaysInsideTheFile) {
+  const kf::bytes good = read_file(ADB_FIXTURE_DB);
+  ASSERT_GT(good.size(), 2048u);
+  uint32_t rnd = 99;
+  int dumped = 0;
+  for (int n = 0; n < 400; ++n) {
+    bool head = n % 4 == 0;
+    kf::bytes b = damaged(good, &rnd, head ? 129 : 1200, head ? 1200 : static_cast<uint32_t>(good.size() - 4), 4,
+                          head && n % 8 == 0);
+    std::vector<uint8_t> exact(b.begin(), b.end());
+    std::string out, err;
+    int rc = adb_dump(exact.data(), exact.size(), &out, &err);
+    ASSERT_TRUE(rc == ADB_DUMP_OK || rc == ADB_DUMP_CUT || rc == ADB_DUMP_NOT_DB) << n;
+    dumped += rc == ADB_DUMP_OK;
+  }
+  EXPECT_GT(dumped, 250);
+}
+
 // Runs a command and returns its standard output; *rc its exit code.
 std::string run(const std::string& cmd, int* rc) {
   std::string out;
@@ -555,6 +589,27 @@ TEST(AdbDump, ToolAndPythonDecoderAgree) {
   EXPECT_EQ(rc_py, 2);
   unlink(path.c_str());
   unlink(cut.c_str());
+}
+
+// On damaged copies of the generator's fixture both still print the same text (or both refuse
+// the file with exit code 2).
+TEST(AdbDump, ToolAndPythonDecoderAgreeOnDamagedFiles) {
+  const kf::bytes good = read_file(ADB_FIXTURE_DB);
+  ASSERT_GT(good.size(), 2048u);
+  uint32_t rnd = 4242;
+  for (int n = 0; n < 24; ++n) {
+    bool head = n % 3 == 0;
+    kf::bytes b = damaged(good, &rnd, head ? 129 : 1200, head ? 1200 : static_cast<uint32_t>(good.size() - 4), 4,
+                          head && n % 2 == 0);
+    std::string path = write_tmp(b, "adbdump_damaged");
+    int rc_c = -1, rc_py = -1;
+    std::string c = run(std::string(ADBDUMP_EXE) + " " + path + " 2>/dev/null", &rc_c);
+    std::string py = run(std::string("/usr/bin/python3 ") + ADB_DECODE_PY + " " + path + " 2>/dev/null", &rc_py);
+    unlink(path.c_str());
+    EXPECT_TRUE(rc_c == 0 || rc_c == 2) << n;
+    EXPECT_EQ(rc_py, rc_c) << n;
+    EXPECT_TRUE(py == c) << "damaged copy " << n << " decodes differently";
+  }
 }
 
 }  // namespace

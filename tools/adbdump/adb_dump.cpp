@@ -9,6 +9,7 @@
 // backslash) as \xNN; positions as 32-bit semicircles with degrees to 7 decimals.
 #include "adb_dump.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -527,10 +528,20 @@ float f32_at(const adb_file& f, uint64_t at) {
   return x;
 }
 
+// A float as %.9g; every NaN as "nan" (printf would show its sign).
+std::string f32_txt(float x) {
+  char b[32];
+  if (std::isnan(x))
+    snprintf(b, sizeof b, "nan");
+  else
+    snprintf(b, sizeof b, "%.9g", static_cast<double>(x));
+  return b;
+}
+
 void dec_ellipsoid(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
   if (size < 23) return;
-  put(c.out, "    name=%s a=%.9g f=%.9g\n", q(adb_dump_unpack_sixbit(c.f, at + 22, 20)).c_str(),
-      static_cast<double>(f32_at(c.f, at)), static_cast<double>(f32_at(c.f, at + 4)));
+  put(c.out, "    name=%s a=%s f=%s\n", q(adb_dump_unpack_sixbit(c.f, at + 22, 20)).c_str(),
+      f32_txt(f32_at(c.f, at)).c_str(), f32_txt(f32_at(c.f, at + 4)).c_str());
 }
 
 void dec_upload(const dump_ctx& c, uint64_t at, uint32_t r, uint32_t size) {
