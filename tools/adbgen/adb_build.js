@@ -858,7 +858,7 @@ function layout(model, secs) {
   const hdr = Buffer.alloc(512);
   const cyc = new C.Rec(17);
   cyc.i16(0, model.cycle);
-  model.dates.forEach(([d, m, y], i) => { cyc.u8(2 + 4 * i, d).u8(3 + 4 * i, m).u16(4 + 4 * i, y); });
+  model.dates.forEach(([m, d, y], i) => { cyc.u8(2 + 4 * i, m).u8(3 + 4 * i, d).u16(4 + 4 * i, y); });
   cyc.b.copy(hdr, 129);
   hdr[146] = 'e'.charCodeAt(0);
   C.packSixbit(model.part_number, 16).copy(hdr, 147);

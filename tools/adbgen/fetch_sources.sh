@@ -13,12 +13,12 @@ pins=(
   "magvar@2.2.0 magvar-2.2.0.tgz b162cf2d1b843ad88dd14ed3296e60df7a155f1115aeec97524c51c41b70caa062af2779893c0b2c3252c3a4f1e6a576c50a465f2e6d7ef5f1824facdce0947a magvar"
 )
 for p in "${pins[@]}"; do
-  read -r spec tgz sum name <<<"$p"
+  read -r pkg tgz sum name <<<"$p"
   if [ -f "$name/.sha512" ] && [ "$(cat "$name/.sha512")" = "$sum" ]; then continue; fi
   if [ ! -f "$tgz" ] || ! echo "$sum  $tgz" | sha512sum -c --quiet - 2>/dev/null; then
     rm -f "$tgz"
-    if ! npm pack --silent --ignore-scripts "$spec" >/dev/null 2>npm-pack.log; then
-      echo "fetch_sources: npm could not fetch $spec (see $dir/npm-pack.log)" >&2
+    if ! npm pack --silent --ignore-scripts "$pkg" >/dev/null 2>npm-pack.log; then
+      echo "fetch_sources: npm could not fetch $pkg (see $dir/npm-pack.log)" >&2
       exit 77
     fi
   fi

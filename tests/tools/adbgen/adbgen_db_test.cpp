@@ -72,6 +72,8 @@ TEST_F(DemoDb, HeaderIsAcceptedAndTheStartLogsNothing) {
   EXPECT_EQ(dates[0].b0, 1);
   EXPECT_EQ(dates[0].b1, 1);
   EXPECT_EQ(dates[0].w, 2026);
+  EXPECT_EQ(dates[1].b0, 1);    // month first, as the card loader shows it
+  EXPECT_EQ(dates[1].b1, 29);
   uint8_t crc[4];
   ASSERT_TRUE(adb_hdr_get_crc(crc));
   EXPECT_EQ(memcmp(crc, db.data() + db.size() - 4, 4), 0);
