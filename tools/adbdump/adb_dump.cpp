@@ -6,7 +6,8 @@
 //   Sections of 1-byte records (the text pool and other byte pools) are shown as rows of 16
 //   bytes, "  @0xOFFSET <bytes>".
 // Texts are shown between double quotes with bytes outside 0x20..0x7E (and the quote and
-// backslash) as \xNN; positions as 32-bit semicircles with degrees to 7 decimals.
+// backslash) as \xNN; positions as 32-bit semicircles with degrees to 7 decimals; the header's
+// dates as their two bytes and u16 in stored order.
 #include "adb_dump.h"
 
 #include <cmath>
