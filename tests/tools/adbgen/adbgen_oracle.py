@@ -1,0 +1,184 @@
+#!/usr/bin/python3
+"""Checks an aviation database file against its source, by the file format alone (FORMAT.md):
+the whole file's CRC register ends at 0, and every source airport (the .src.tsv that adbgen
+writes beside the file: the airports as read from the package) is found by its identifier through
+the lead index and a binary search over the airport records, with its position within 128
+semicircles, its elevation exact and its name, suffix, city and region equal to the folded source.
+Usage: adbgen_oracle.py <avtn_db.bin> <avtn_db.bin.src.tsv>"""
+import binascii
+import struct
+import sys
+import unicodedata
+
+PREFIX = {}
+PREFIX[(3, 0)] = 'A'
+for i, c in enumerate([None, 'E', 'N', 'O', 'R', 'I']):
+    PREFIX[(4, 2 + i)] = c
+for i, c in enumerate('L STUMCDHBGKPY'):
+    PREFIX[(5, 16 + i)] = c
+for i, c in enumerate(list('VWFJZXQ1204367985-/,.&()+;\':') + ['\x03', None]):
+    PREFIX[(9, 480 + i)] = c
+ALPHABET = set(c for c in PREFIX.values() if c and c != '\x03')
+LIG = {'ß': 'SS', 'Æ': 'AE', 'æ': 'AE', 'Œ': 'OE', 'œ': 'OE', 'Ø': 'O', 'ø': 'O', 'Ł': 'L', 'ł': 'L',
+       'Đ': 'D', 'đ': 'D', 'Þ': 'TH', 'þ': 'TH', 'ı': 'I'}
+
+
+def fold(text, limit):
+    s = ''.join(LIG.get(ch, ch) for ch in unicodedata.normalize('NFD', text)
+                if not unicodedata.category(ch).startswith('M'))
+    s = ''.join(ch if ch in ALPHABET else ' ' for ch in s.upper())
+    s = ' '.join(s.split())
+    return s[:limit].rstrip()
+
+
+class Db:
+    def __init__(self, data):
+        self.d = data
+        n = self.u24(512 + 5)
+        self.sec = {}
+        for k in range(1, n + 1):
+            e = 512 + 8 * (k - 1)
+            self.sec[k] = (self.u24(e), data[e + 3] << 8 | data[e + 4], self.u24(e + 5))
+
+    def u24(self, at):
+        return self.d[at] | self.d[at + 1] << 8 | self.d[at + 2] << 16
+
+    def rec(self, n, r):
+        o, s, c = self.sec[n]
+        assert r < c, (n, r, c)
+        return self.d[o + r * s:o + (r + 1) * s]
+
+    def text(self, ofst, bit, limit):
+        if ofst == 0x7FFFF:
+            return ''
+        base = self.sec[4][0] + ofst
+        pos = 7 - bit
+        out = ''
+        while len(out) < limit:
+            for n in (3, 4, 5, 9):
+                v = 0
+                for k in range(n):
+                    p = pos + k
+                    v = v << 1 | (self.d[base + (p >> 3)] >> (7 - (p & 7))) & 1
+                if (n, v) in PREFIX:
+                    break
+            else:
+                return out
+            pos += n
+            c = PREFIX[(n, v)]
+            if c is None:
+                return out
+            out += c
+        return out
+
+    def sixbit(self, field, k):
+        bits = int.from_bytes(bytes(reversed(field)), 'big')
+        total = len(field) * 8
+        return ''.join(chr(((bits >> (total - 6 * (i + 1))) & 63) + 32) for i in range(k))
+
+    def lead(self, t_sec):
+        return [self.u24(self.sec[t_sec][0] + 3 * i) & 0x3FFFF for i in range(164)]
+
+
+def id_code(c):
+    if c == ' ':
+        return 0
+    if 'A' <= c <= 'Z':
+        return ord(c) - 64
+    if '0' <= c <= '9':
+        return ord(c) - 48 + 32
+    return ord(c) & 63
+
+
+def key_of(ident):
+    c = [id_code(x) for x in (ident + '      ')[:6]]
+    return [c[5] << 4 & 255, (c[4] << 2 | c[5] >> 4) & 255, (c[2] << 6 | c[3]) & 255,
+            (c[1] << 4 | c[2] >> 2) & 255, (c[0] << 2 | c[1] >> 4) & 255]
+
+
+def rec_key(db, r, lead):
+    b = db.rec(8, r)
+    return [0, 0, b[8], b[9], lead]
+
+
+def kcmp(a, b):
+    for i in (4, 3, 2, 1, 0):
+        if a[i] != b[i]:
+            return -1 if a[i] < b[i] else 1
+    return 0
+
+
+def find_ident(db, lead_tbl, ident):
+    """Every airport record whose key equals the identifier's: the lead group, a binary search."""
+    k = key_of(ident)
+    L = k[4]
+    lo = lead_tbl[L - 4]
+    if L < 4 or lo == 0x3FFFF:
+        return []
+    hi = next((e for e in lead_tbl[L - 3:] if e != 0x3FFFF), db.sec[8][2] - 1)
+    while lo < hi:
+        mid = (lo + hi) // 2
+        if kcmp(k, rec_key(db, mid, L)) <= 0:
+            hi = mid
+        else:
+            lo = mid + 1
+    out = []
+    r = hi
+    while r < db.sec[8][2] and kcmp(rec_key(db, r, L), k) == 0:
+        out.append(r)
+        r += 1
+    return out
+
+
+def semi(deg):
+    s = round(deg * 2 ** 31 / 180)
+    return s - 2 ** 32 if s >= 2 ** 31 else s
+
+
+def main():
+    data = open(sys.argv[1], 'rb').read()
+    bad = []
+    if binascii.crc32(data) ^ 0xFFFFFFFF != 0:
+        bad.append('the whole file\'s CRC register does not end at 0')
+    db = Db(data)
+    lead_tbl = db.lead(5)
+    rows = [ln.rstrip('\n').split('\t') for ln in open(sys.argv[2], encoding='utf-8')][1:]
+    for ident, country, lat, lon, elev, name, city, iso_region, _mv in rows:
+        st = iso_region.split('-')[1] if '-' in iso_region else ''
+        sfx = st if len(st) == 2 and st.isalnum() and st.isascii() and st.upper() == st else ''
+        want_name = fold(name, 24 if sfx else 26)
+        want_city = fold(city, 30)
+        found = None
+        for r in find_ident(db, lead_tbl, ident):
+            b = db.rec(8, r)
+            w4 = struct.unpack_from('<I', b, 4)[0]
+            rgn = db.sixbit(db.rec(3, w4 >> 17 & 0x1FF)[:9], 12)
+            if rgn[:2] == country:
+                found = (r, b, w4, rgn)
+        if not found:
+            bad.append(f'{ident} ({country}) not found by identifier')
+            continue
+        r, b, w4, rgn = found
+        la = (struct.unpack_from('<h', b, 2)[0] * 256 + b[4]) * 128
+        lo = (struct.unpack_from('<h', b, 0)[0] * 512 + (w4 >> 8 & 0x1FF)) * 128
+        dlo = (lo - semi(float(lon)) + 2 ** 31) % 2 ** 32 - 2 ** 31
+        if abs(la - semi(float(lat))) > 128 or abs(dlo) > 128:
+            bad.append(f'{ident}: position {la} {lo} far from {lat} {lon}')
+        e = (struct.unpack_from('<H', b, 10)[0] & 0x7FFF) - 5000
+        if e != (int(elev) if elev else 0):
+            bad.append(f'{ident}: elevation {e}, source {elev!r}')
+        w12, w16 = struct.unpack_from('<II', b, 12)
+        got_city = db.text(w12 & 0x7FFFF, w12 >> 19 & 7, 30)
+        got_name = db.text(w16 & 0x7FFFF, w16 >> 19 & 7, 26)
+        got_sfx = ''
+        if w16 >> 22 & 1:
+            got_name, got_sfx = got_name[:-2], got_name[-2:]
+        if (got_name, got_sfx, got_city) != (want_name, sfx, want_city):
+            bad.append(f'{ident}: texts {(got_name, got_sfx, got_city)} != {(want_name, sfx, want_city)}')
+    for m in bad[:40]:
+        print(m)
+    print(f'{len(rows)} source airports checked, {len(bad)} faults')
+    sys.exit(1 if bad else 0)
+
+
+main()
