@@ -9,7 +9,6 @@
 #include "adb_wpt.h"
 #include "hwm_usr.h"
 #include "nav_geo.h"
-#include "nav_wpt_stand_ins.h"
 #include "rte_leg.h"
 #include "utl_bytes.h"
 
