@@ -8,7 +8,7 @@
 
 #include "mth.h"
 #include "nav_intf.h"
-#include "nav_wpt_stand_ins.h"
+#include "adb_wpt.h"
 #include "utl_posn.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "tsk_usr.h"
 #include "utl_posn.h"
 #include "utl_str_num.h"
-#include "wpt_ref_key_stand_ins.h"
+#include "adb_txt.h"
 
 
 namespace {

@@ -1,10 +1,12 @@
 // The aviation database's text and key codecs: identifiers packed as 6-bit codes of the
 // identifier alphabet, SIXBIT texts, the 5-byte identifier key with its byte order, the 8-byte
 // waypoint reference key that stored lists and routes keep, the prefix-coded name texts, one
-// fixed-point angle conversion, the split of a route-leg point's id and the two words of
-// section 76.
+// fixed-point angle conversion and the split of a route-leg point's id (the two words of
+// section 76 are adb_upld_blk.h's).
 #pragma once
 #include <cstdint>
+
+#include "adb_upld_blk.h"
 
 enum : uint32_t {
   ADB_KEY_SIZE = 5,            // identifier key, byte 4 the lead byte
@@ -12,8 +14,6 @@ enum : uint32_t {
   WPT_REF_KEY_SIZE = 8,        // waypoint reference key
   WPT_REF_RGN_LEN = 2,         // region code of a reference key
   ADB_TXT_CHUNK = 10,          // bytes a prefix-coded text is read in
-  ADB_SEC76 = 76,
-  ADB_SEC76_BLK = 52,          // first bytes of section 76 that hold its words
 };
 
 extern "C" {
@@ -58,8 +58,4 @@ bool wpt_ref_key_find(const void* key, uint32_t* id);
 double adb_fix_to_rad(int32_t v, uint32_t b);
 // The route (low byte) and leg (next byte) of a route-leg point's id.
 void adb_wpt_split_leg_id(uint32_t id, uint8_t* route, uint8_t* leg);
-// Words 1 and 11 of the first 52 bytes of section 76; false unless the database has more than
-// 75 sections and section 76 exists.
-bool adb_sec76_word1(uint32_t* out);
-bool adb_sec76_word11(uint32_t* out);
 }

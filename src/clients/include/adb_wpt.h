@@ -101,6 +101,9 @@ uint32_t adb_wpt_rec_ofst(uint32_t id);
 uint32_t adb_rec_ofst(uint32_t tbl, uint32_t idx, uint8_t from_id);
 uint32_t adb_tbl_rec_cnt(uint32_t tbl);
 void adb_rec_get_key(uint32_t rec_ofst, uint8_t* key, uint32_t tbl, uint8_t lead);
+// The 164 entries of a table's lead index (record indexes, 0x3FFFF none); entries past the
+// section, or all of a missing one, are none. False when the index cannot be read.
+bool adb_lead_read(uint32_t tbl, uint32_t* ents);
 // The lead byte (key byte 4) of record r of a table.
 uint8_t adb_key_lead_byte(uint32_t tbl, uint32_t r);
 
