@@ -33,6 +33,7 @@ enum : uint32_t {
   RTE_LEG_TURN_LEFT = 1,
   RTE_LEG_FLAG_08 = 0x08,
   RTE_LEG_TYPE_MAX = 22,     // types above have no fix
+  RTE_ALT_NONE_HFT = 0x3FFF, // no altitude constraint (hundreds of feet)
 };
 
 // Leg types.
