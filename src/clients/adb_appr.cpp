@@ -1,11 +1,16 @@
 // Arrivals, departures and SBAS final approach segment records of an airport: counts, names with
-// their segments by kind, transitions by kind and index, the searches by name, and the FAS
-// records with the test of their SBAS provider.
+// their segments by kind, transitions by kind and index, the searches by name, the FAS records
+// with the test of their SBAS provider, and the texts of a route's departure and arrival.
 #include <cstring>
 
 #include "adb_appr.h"
+#include "adb_leg.h"
 #include "adb_proc_list.h"
 #include "adb_txt.h"
+#include "adb_wpt.h"
+#include "rte_intf.h"
+#include "rte_leg.h"
+#include "wpt_ident.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -149,6 +154,50 @@ uint32_t fas_rec(uint32_t apt, uint32_t k, uint8_t* buf, uint32_t* walked = null
   }
 }
 
+// A text of at most 24 characters being put together.
+struct rte_txt {
+  char t[ADB_RTE_TXT_LEN + 1];
+  uint32_t n;
+  void add(const char* s) {
+    for (; *s && n < ADB_RTE_TXT_LEN; ++s) t[n++] = *s;
+    t[n] = 0;
+  }
+};
+
+// The airport's identifier and a dash, nothing when the identifier begins with '_'.
+void add_apt(rte_txt& out, uint32_t apt) {
+  char id[WPT_IDENT_SIZE];
+  adb_wpt_get_ident(apt, id);
+  if (id[0] == '_') return;
+  out.add(id);
+  out.add("-");
+}
+
+// Legs without a fix of their own.
+bool leg_has_no_fix(uint8_t type) {
+  return type == RTE_LEG_CA || type == RTE_LEG_CD || type == RTE_LEG_CI || type == RTE_LEG_CR ||
+         (type >= RTE_LEG_VA && type <= RTE_LEG_VR);
+}
+
+// The first or last leg of the transition of kind and name of the procedure; false when it has
+// no legs or cannot be found.
+bool trans_leg(uint32_t apt, uint32_t bit, const char* proc, uint8_t kind, const char* trans, bool last,
+               uint8_t* leg) {
+  uint8_t p = 255, t = 255;
+  find_proc(apt, bit, proc, kind, trans, &p, &t);
+  adb_trans_rec r;
+  if (p == 255 || !get_trans(apt, bit, p, kind, t, &r) || r.leg_cnt == 0) return false;
+  uint32_t at = r.leg_ofst;
+  for (uint32_t i = 0; i < (last ? r.leg_cnt : 1u); ++i) adb_appr_get_leg(apt, &at, leg);
+  return leg[RTE_LEG_OFS_TYPE] != RTE_LEG_EMPTY;
+}
+
+void add_fix(rte_txt& out, const uint8_t* leg) {
+  char id[WPT_IDENT_SIZE];
+  adb_wpt_get_ident(adb_rec_get_wpt_id(leg), id);
+  out.add(id);
+}
+
 }  // namespace
 
 // ---- arrivals and departures ----
@@ -211,3 +260,58 @@ extern "C" bool adb_apt_get_fas_data(uint32_t apt, uint32_t k, adb_fas_blk* out)
 }
 
 extern "C" bool adb_appr_sbas_on(uint32_t prvdr) { return adb_sbas_prvdr_is_on(prvdr); }
+
+// ---- route texts ----
+
+extern "C" void udb_rte_dprt_txt(uint8_t n, char* out) {
+  if (!out) return;
+  out[0] = 0;
+  char name[8] = {}, t1[8] = {}, t2[8] = {};
+  uint8_t k1 = RTE_KIND_NONE, k2 = RTE_KIND_NONE;
+  uint32_t word = ADB_WPT_NO_ID;
+  udb_intf_get_rte_dprt_info(n, name, &k1, t1, &word, &k2, t2);
+  const uint32_t apt = udb_intf_get_rte_dprt_apt(n);
+  if (k1 == RTE_KIND_NONE || k2 == RTE_KIND_NONE || apt == ADB_WPT_LOCKED) return;
+  rte_txt t = {{0}, 0};
+  add_apt(t, apt);
+  if (word != ADB_WPT_NO_ID) {
+    char id[WPT_IDENT_SIZE];
+    adb_wpt_get_ident(word, id);
+    t.add(id);
+  } else {
+    t.add(t1);
+  }
+  t.add(".");
+  t.add(name);
+  uint8_t leg[RTE_LEG_SIZE];
+  if (k2 == ADB_SEG_RNWY_TRANS) {
+    t.add(".");
+    t.add(t2);
+  } else if (trans_leg(apt, ADB_LIST_DPRT, name, k2, t2, true, leg) && !leg_has_no_fix(leg[RTE_LEG_OFS_TYPE])) {
+    t.add(".");
+    add_fix(t, leg);
+  }
+  memcpy(out, t.t, t.n + 1);
+}
+
+extern "C" void udb_rte_arvl_txt(uint8_t n, char* out) {
+  if (!out) return;
+  out[0] = 0;
+  char name[8] = {}, t1[8] = {}, t2[8] = {};
+  uint8_t k1 = RTE_KIND_NONE, k2 = RTE_KIND_NONE;
+  udb_intf_get_rte_arvl_info(n, name, &k1, t1, &k2, t2);
+  const uint32_t apt = udb_intf_get_rte_arvl_apt(n);
+  if (k1 == RTE_KIND_NONE || k2 == RTE_KIND_NONE || apt == ADB_WPT_LOCKED) return;
+  rte_txt t = {{0}, 0};
+  add_apt(t, apt);
+  uint8_t leg[RTE_LEG_SIZE];
+  if (k1 == ADB_SEG_RNWY_TRANS)
+    t.add(t1);
+  else if (trans_leg(apt, ADB_LIST_ARVL, name, k2, t2, false, leg))
+    add_fix(t, leg);
+  t.add(".");
+  t.add(name);
+  t.add(".");
+  t.add(t2);
+  memcpy(out, t.t, t.n + 1);
+}

@@ -311,29 +311,29 @@ float wrap_pi(float a) {
 // The fields the hold and procedure-turn entries share; the fix position when it has one.
 bool decode_common(const uint8_t* leg, uint8_t* g, float* fix) {
   memset(g, 0, ADB_LEG_GEOM_SIZE);
-  g[NAV_LEG_OFS_O0] = leg[RTE_LEG_OFS_O0];
-  g[NAV_LEG_OFS_FLAG08] = (leg[RTE_LEG_OFS_FLAGS] >> 3) & 1;
-  g[NAV_LEG_OFS_TYPE] = leg[RTE_LEG_OFS_TYPE];
+  g[ADB_GEOM_OFS_O0] = leg[RTE_LEG_OFS_O0];
+  g[ADB_GEOM_OFS_FLAG08] = (leg[RTE_LEG_OFS_FLAGS] >> 3) & 1;
+  g[ADB_GEOM_OFS_TYPE] = leg[RTE_LEG_OFS_TYPE];
   uint8_t turn = leg[RTE_LEG_OFS_FLAGS] & RTE_LEG_TURN_MASK;
-  g[NAV_LEG_OFS_TURN] = turn == 1 || turn == 2 ? turn : 0;
+  g[ADB_GEOM_OFS_TURN] = turn == 1 || turn == 2 ? turn : 0;
   uint32_t id = adb_rec_get_wpt_id(leg);
-  utl_put_le32(g + NAV_LEG_OFS_WPT, id);
-  rte_put_f32(g, NAV_LEG_OFS_CRS, rte_get_f32(leg, RTE_LEG_OFS_28));
+  utl_put_le32(g + ADB_GEOM_OFS_WPT, id);
+  rte_put_f32(g, ADB_GEOM_OFS_CRS, rte_get_f32(leg, RTE_LEG_OFS_28));
   double p[2] = {NO_POSN, NO_POSN};
   if (id != ADB_WPT_NO_ID) adb_wpt_get_posn(0, id, p);
   if (p[0] == NO_POSN || p[1] == NO_POSN) return false;
   fix[0] = static_cast<float>(p[0]);
   fix[1] = static_cast<float>(p[1]);
-  rte_put_f32(g, NAV_LEG_OFS_FIX, fix[0]);
-  rte_put_f32(g, NAV_LEG_OFS_FIX + 4, fix[1]);
+  rte_put_f32(g, ADB_GEOM_OFS_FIX, fix[0]);
+  rte_put_f32(g, ADB_GEOM_OFS_FIX + 4, fix[1]);
   return true;
 }
 
 void put_far(uint8_t* g, const float* fix, float dist, float crs) {
   float far[2];
   nav_direct(fix, dist, wrap_pi(crs + PI_F), far);
-  rte_put_f32(g, NAV_LEG_OFS_FAR, far[0]);
-  rte_put_f32(g, NAV_LEG_OFS_FAR + 4, far[1]);
+  rte_put_f32(g, ADB_GEOM_OFS_FAR, far[0]);
+  rte_put_f32(g, ADB_GEOM_OFS_FAR + 4, far[1]);
 }
 
 }  // namespace
@@ -379,10 +379,10 @@ extern "C" void adb_leg_decode_hold(const uint8_t* leg, uint8_t* g) {
   float alt = rte_get_f32(leg, RTE_LEG_OFS_ALT);
   float len = rte_get_f32(leg, RTE_LEG_OFS_36);
   uint8_t time = leg[RTE_LEG_OFS_32];
-  rte_put_f32(g, NAV_LEG_OFS_ALT, alt);
-  rte_put_f32(g, NAV_LEG_OFS_LEN, len);
-  g[NAV_LEG_OFS_TIME] = time;
-  rte_put_f32(g, NAV_LEG_OFS_ALT2, alt);
+  rte_put_f32(g, ADB_GEOM_OFS_ALT, alt);
+  rte_put_f32(g, ADB_GEOM_OFS_LEN, len);
+  g[ADB_GEOM_OFS_TIME] = time;
+  rte_put_f32(g, ADB_GEOM_OFS_ALT2, alt);
   if (has_fix) put_far(g, fix, time ? len * TIME_TO_M : len, rte_get_f32(leg, RTE_LEG_OFS_28));
 }
 
@@ -391,8 +391,8 @@ extern "C" void adb_leg_decode_pt(const uint8_t* leg, uint8_t* g) {
   float fix[2];
   bool has_fix = decode_common(leg, g, fix);
   float dist = rte_get_f32(leg, RTE_LEG_OFS_32);
-  rte_put_f32(g, NAV_LEG_OFS_LEN, dist);
+  rte_put_f32(g, ADB_GEOM_OFS_LEN, dist);
   float crs = rte_get_f32(leg, RTE_LEG_OFS_28);
-  float turn_crs = g[NAV_LEG_OFS_TURN] == 1 ? crs - QUARTER_PI : crs + QUARTER_PI;
+  float turn_crs = g[ADB_GEOM_OFS_TURN] == 1 ? crs - QUARTER_PI : crs + QUARTER_PI;
   if (has_fix) put_far(g, fix, dist, turn_crs);
 }

@@ -1,12 +1,15 @@
 // The procedure lists of an airport: approaches with their summary (reference fixes, flags,
 // transitions, entry points, the service-level filter with its runway end), transitions, entry
 // points and the search by names, the navaid frequency, the lookup cache, arrivals and
-// departures by kind and by name, FAS records, and the defaults of airports without lists.
+// departures by kind and by name, FAS records, the defaults of airports without lists, and the
+// texts of a route's departure and arrival.
 #include "adb_appr.h"
 
 #include "adb_leg.h"
 #include "adb_proc_fixture.h"
+#include "rte_intf.h"
 #include "rte_leg.h"
+#include "rte_store.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -350,6 +353,67 @@ TEST_F(AdbAppr, FasRecordsFollowTheirMoreBits) {
   EXPECT_TRUE(adb_apt_get_fas_data(apt(), 0, &blk));
   EXPECT_EQ(blk.crc_calc, adb_crc32q(rec, 36));   // the block decoded is record 0's
   EXPECT_FALSE(adb_apt_get_fas_data(apt(), 2, &blk));
+}
+
+}  // namespace
+
+namespace {
+
+class AdbApprRte : public AdbAppr {
+ protected:
+  void SetUp() override {
+    AdbAppr::SetUp();
+    udb_intf_reset_mapping();
+  }
+  void TearDown() override {
+    udb_intf_reset_mapping();
+    AdbAppr::TearDown();
+  }
+  // Route 1 with a departure or arrival at KAPT: names "proc" + "trans1" + "trans2" packed.
+  void proc(rte_store& st, bool dprt, uint8_t k1, uint8_t k2, const char* names, uint32_t apt_id) {
+    uint8_t* r = st.route(1, {fix(), vor()});
+    const uint32_t kind = dprt ? RTE_REC_DPRT_KIND1 : RTE_REC_ARVL_KIND1;
+    r[kind] = k1;
+    r[kind + 1] = k2;
+    kf::put_u32(r, dprt ? RTE_REC_DPRT_APT : RTE_REC_ARVL_APT, apt_id);
+    rte_store::sixbit(r + (dprt ? RTE_REC_DPRT_NAMES : RTE_REC_ARVL_NAMES), 12, names, 16);
+  }
+  static std::string dprt() {
+    char t[ADB_RTE_TXT_LEN + 1];
+    udb_rte_dprt_txt(1, t);
+    return t;
+  }
+  static std::string arvl() {
+    char t[ADB_RTE_TXT_LEN + 1];
+    udb_rte_arvl_txt(1, t);
+    return t;
+  }
+};
+
+TEST_F(AdbApprRte, DepartureAndArrivalTexts) {
+  rte_store st;
+  EXPECT_EQ(dprt(), "");   // no procedure
+  EXPECT_EQ(arvl(), "");
+
+  // Departure DEPRT1 from runway transition RW36 onto its common route, which ends at MKC.
+  proc(st, true, 2, 1, "DEPRT1RW36      ", apt());
+  EXPECT_EQ(dprt(), "KAPT-RW36.DEPRT1.MKC");
+  kf::put_u32(st.rec(1), RTE_REC_DPRT_WORD, fix());   // a departure waypoint is named instead
+  EXPECT_EQ(dprt(), "KAPT-FIXAA.DEPRT1.MKC");
+  proc(st, true, 2, 2, "DEPRT1RW36 RW36 ", apt());
+  EXPECT_EQ(dprt(), "KAPT-RW36.DEPRT1.RW36");
+  proc(st, true, 2, 3, "DEPRT1RW36      ", apt());
+  EXPECT_EQ(dprt(), "");
+  proc(st, true, 2, 1, "DEPRT1RW36      ", 0x3FFFE);
+  EXPECT_EQ(dprt(), "");
+
+  // Arrival ARRIV1 from TRN1: the first fix of its common route; from the runway transition its name.
+  proc(st, false, 0, 1, "ARRIV1TRN1      ", apt());
+  EXPECT_EQ(arvl(), "KAPT-FIXAA.ARRIV1.");
+  proc(st, false, 2, 0, "ARRIV1RW18 TRN2 ", apt());
+  EXPECT_EQ(arvl(), "KAPT-RW18.ARRIV1.TRN2");
+  proc(st, false, 3, 0, "ARRIV1RW18 TRN2 ", apt());
+  EXPECT_EQ(arvl(), "");
 }
 
 }  // namespace

@@ -218,46 +218,46 @@ TEST_F(AdbLeg, HoldAndProcedureTurnEntriesPutTheFarPointBehindTheFix) {
   // A hold of 15 time units inbound 090: the far point lies west of the fix.
   adb_appr_get_leg(apt(), &at, l);
   adb_leg_decode_hold(l, g);
-  EXPECT_EQ(g[NAV_LEG_OFS_TYPE], RTE_LEG_HA);
-  EXPECT_EQ(g[NAV_LEG_OFS_TURN], 1);
-  EXPECT_EQ(g[NAV_LEG_OFS_O0], 1);
-  EXPECT_EQ(utl_get_le32(g + NAV_LEG_OFS_WPT), vor());
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FIX), fixp[0]);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FIX + 4), fixp[1]);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_LEN), 15.0f);
-  EXPECT_EQ(g[NAV_LEG_OFS_TIME], 1);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_ALT), 8000 * 0.3048037f);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_ALT2), 8000 * 0.3048037f);
+  EXPECT_EQ(g[ADB_GEOM_OFS_TYPE], RTE_LEG_HA);
+  EXPECT_EQ(g[ADB_GEOM_OFS_TURN], 1);
+  EXPECT_EQ(g[ADB_GEOM_OFS_O0], 1);
+  EXPECT_EQ(utl_get_le32(g + ADB_GEOM_OFS_WPT), vor());
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FIX), fixp[0]);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FIX + 4), fixp[1]);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_LEN), 15.0f);
+  EXPECT_EQ(g[ADB_GEOM_OFS_TIME], 1);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_ALT), 8000 * 0.3048037f);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_ALT2), 8000 * 0.3048037f);
   auto far = far_of(15 * 113.18037f, -90 * DEG);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FAR), far[0]);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FAR + 4), far[1]);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FAR), far[0]);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FAR + 4), far[1]);
   EXPECT_LT(far[1], fixp[1]);
 
   // Inbound 000 for 4 NM: the far point lies south, at the length itself.
   adb_appr_get_leg(apt(), &at, l);
   adb_leg_decode_hold(l, g);
   far = far_of(40 * 185.1989f, 180 * DEG);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FAR), far[0]);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FAR + 4), far[1]);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FAR), far[0]);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FAR + 4), far[1]);
   EXPECT_LT(far[0], fixp[0]);
-  EXPECT_EQ(g[NAV_LEG_OFS_TIME], 0);
+  EXPECT_EQ(g[ADB_GEOM_OFS_TIME], 0);
 
   // A left procedure turn from 090 turns onto 045; the far point is behind it at the distance.
   adb_appr_get_leg(apt(), &at, l);
   adb_leg_decode_pt(l, g);
-  EXPECT_EQ(g[NAV_LEG_OFS_TYPE], RTE_LEG_PI);
-  EXPECT_EQ(g[NAV_LEG_OFS_TURN], 1);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_LEN), 50 * 185.1989f);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_ALT), 0.0f);
+  EXPECT_EQ(g[ADB_GEOM_OFS_TYPE], RTE_LEG_PI);
+  EXPECT_EQ(g[ADB_GEOM_OFS_TURN], 1);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_LEN), 50 * 185.1989f);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_ALT), 0.0f);
   far = far_of(50 * 185.1989f, (45 - 180) * DEG);
-  EXPECT_NEAR(rte_get_f32(g, NAV_LEG_OFS_FAR), far[0], 1e-6);
-  EXPECT_NEAR(rte_get_f32(g, NAV_LEG_OFS_FAR + 4), far[1], 1e-6);
+  EXPECT_NEAR(rte_get_f32(g, ADB_GEOM_OFS_FAR), far[0], 1e-6);
+  EXPECT_NEAR(rte_get_f32(g, ADB_GEOM_OFS_FAR + 4), far[1], 1e-6);
 
   // A leg without a fix has no far point.
   uint8_t empty[RTE_LEG_SIZE] = {RTE_LEG_EMPTY};
   adb_leg_decode_hold(empty, g);
-  EXPECT_EQ(utl_get_le32(g + NAV_LEG_OFS_WPT), 0x3FFFFu);
-  EXPECT_FLOAT_EQ(rte_get_f32(g, NAV_LEG_OFS_FAR), 0.0f);
+  EXPECT_EQ(utl_get_le32(g + ADB_GEOM_OFS_WPT), 0x3FFFFu);
+  EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FAR), 0.0f);
 }
 
 }  // namespace

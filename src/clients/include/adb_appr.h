@@ -1,7 +1,8 @@
 // The procedure lists of an airport in the aviation database: approaches, arrivals, departures
 // and SBAS final approach segment records, their entries, segments (transitions) and legs, the
 // procedure name texts, the approach summary with its service levels, the searches by name and
-// by index, the frequency of an approach's navaid, and the one-entry lookup cache.
+// by index, the frequency of an approach's navaid, the one-entry lookup cache, and the texts of a
+// route's departure and arrival.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -115,4 +116,8 @@ void adb_proc_find_dprt(uint32_t apt, const char* name, uint32_t kind, const cha
 bool adb_appr_get_sbas_rec(uint32_t apt, uint32_t k, uint8_t* out43);
 bool adb_apt_get_fas_data(uint32_t apt, uint32_t k, adb_fas_blk* out);
 bool adb_appr_sbas_on(uint32_t prvdr);
+
+// ---- texts of a route's procedures (char[25]; empty when the route has no such procedure) ----
+void udb_rte_dprt_txt(uint8_t n, char* out);
+void udb_rte_arvl_txt(uint8_t n, char* out);
 }

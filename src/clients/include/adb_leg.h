@@ -22,19 +22,19 @@ enum : uint32_t {
   ADB_LEG_ROLE_MAP = 3,
   ADB_LEG_ROLE_MAHF = 4,
   // Offsets of a navigation leg entry written by the hold and procedure-turn decoders.
-  NAV_LEG_OFS_O0 = 4,
-  NAV_LEG_OFS_FLAG08 = 5,
-  NAV_LEG_OFS_TYPE = 21,
-  NAV_LEG_OFS_TURN = 23,
-  NAV_LEG_OFS_36 = 36,
-  NAV_LEG_OFS_ALT = 40,
-  NAV_LEG_OFS_WPT = 44,
-  NAV_LEG_OFS_FAR = 48,        // f32 latitude, longitude
-  NAV_LEG_OFS_FIX = 56,        // f32 latitude, longitude
-  NAV_LEG_OFS_CRS = 64,
-  NAV_LEG_OFS_LEN = 68,
-  NAV_LEG_OFS_TIME = 72,
-  NAV_LEG_OFS_ALT2 = 76,
+  ADB_GEOM_OFS_O0 = 4,
+  ADB_GEOM_OFS_FLAG08 = 5,
+  ADB_GEOM_OFS_TYPE = 21,
+  ADB_GEOM_OFS_TURN = 23,
+  ADB_GEOM_OFS_36 = 36,
+  ADB_GEOM_OFS_ALT = 40,
+  ADB_GEOM_OFS_WPT = 44,
+  ADB_GEOM_OFS_FAR = 48,        // f32 latitude, longitude
+  ADB_GEOM_OFS_FIX = 56,        // f32 latitude, longitude
+  ADB_GEOM_OFS_CRS = 64,
+  ADB_GEOM_OFS_LEN = 68,
+  ADB_GEOM_OFS_TIME = 72,
+  ADB_GEOM_OFS_ALT2 = 76,
 };
 
 extern "C" {
