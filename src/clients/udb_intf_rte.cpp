@@ -41,10 +41,18 @@ extern "C" uint32_t udb_intf_rte_send_rqst(uint32_t code, uint8_t a, uint8_t b, 
   m[4] = a;
   m[5] = b;
   if (name) memcpy(m + UDB_RQST_NAME_OFST, name, strnlen(name, UDB_RQST_NAME_SIZE));
+  return udb_intf_send_rqst_msg(m, reply, reply_size);
+}
+
+// The request's code is its first word; the answer is the reply status, 4 for a failed send that
+// gave none and for a reply of another size than asked.
+extern "C" uint32_t udb_intf_send_rqst_msg(const uint8_t* m, void* reply, uint32_t reply_size) {
+  if (!m) return RQST_FAILED;
+  uint32_t code = utl_get_le16(m);
   tsk_reply_type rp{reply, reply_size, 0};
   tsk_rqst_type rq{};
   rq.msg = m;
-  rq.size = sizeof m;
+  rq.size = UDB_RQST_SIZE;
   rq.reply = &rp;
   rq.mode = TSK_MODE_RQST;
   rq.timeout = sys_usr_is_booting(UDB_BOOT_MS) ? UDB_RQST_BOOT_MS : code == UDB_RQST_SLOW ? UDB_RQST_SLOW_MS : UDB_RQST_MS;

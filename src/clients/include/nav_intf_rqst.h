@@ -82,6 +82,8 @@ uint16_t nav_intf_get_sbas_bits(void);
 const uint8_t* udb_intf_rte_mem_get_rte(uint32_t n);
 void udb_intf_rte_mem_copy(uint32_t n, uint8_t* out);
 uint32_t udb_intf_rte_send_rqst(uint32_t code, uint8_t a, uint8_t b, const char* name, void* reply, uint32_t reply_size);
+// A whole 72-byte request message to task 20, code in its first word, answered as above.
+uint32_t udb_intf_send_rqst_msg(const uint8_t* msg72, void* reply, uint32_t reply_size);
 
 // ---- maintenance log (mon_log_intf) ----
 uint32_t mon_log_intf_send_rqst(void* entry, const void* rqst, uint32_t entry_size);
