@@ -1,9 +1,11 @@
 // The parts of the route client that resolve a route's procedures in the aviation database: the
-// departure and arrival by name, and the magnetic variation a leg's course is shown with. Each
-// works on a copy of the route, so that no database read happens under semaphore 47.
+// departure and arrival by name, the magnetic variation a leg's course is shown with, and a
+// waypoint's point on an airway. Each works on a copy of the route, so that no database read
+// happens under semaphore 47.
 #include <cstring>
 
 #include "adb_appr.h"
+#include "adb_awy.h"
 #include "adb_wpt.h"
 #include "nav_intf_rqst.h"
 #include "rte_intf.h"
@@ -58,6 +60,25 @@ proc_idx resolve(uint8_t n, uint32_t kinds_at, uint32_t apt_at, uint32_t names_a
 }
 
 bool fix_valid(uint32_t id) { return id != ADB_WPT_NO_ID && id != ADB_WPT_LOCKED; }
+
+// The waypoint of airway reference i (the references are sorted by it); 0x3FFFF when none.
+uint32_t ref_wpt(uint32_t i, uint32_t* ent) {
+  adb_awy_ref ref;
+  adb_awy_ent e;
+  *ent = ADB_AWY_NONE;
+  if (!adb_awy_get_wpt_ref(i, &ref) || !ADB_get_awy_wpt(ref.ent, &e) || e.kind != ADB_AWY_WPT) return ADB_WPT_NO_ID;
+  *ent = ref.ent;
+  return e.u.wpt;
+}
+
+// The identifier of the airway that entry ent belongs to.
+bool awy_ident(uint32_t ent, char* out7) {
+  adb_awy_ent start;
+  adb_awy_rec rec;
+  if (adb_awy_get_start(ent, &start) == ADB_AWY_NONE || !adb_awy_get_ident(start.u.awy, &rec)) return false;
+  memcpy(out7, rec.ident, 7);
+  return true;
+}
 
 }  // namespace
 
@@ -127,6 +148,26 @@ uint8_t udb_intf_get_rte_leg_crs(uint8_t ref, uint8_t n, uint8_t j, float var, f
   }
   if (crs) *crs = out;
   return result;
+}
+
+// The references of one waypoint lie together: the first is found by halving, the others follow.
+uint32_t adb_awy_find_at_wpt(uint32_t id, const char* name) {
+  const adb_sec_ent* s = adb_hdr_get_sec(ADB_AWY_REF_SEC);
+  if (!name || !s || s->ofst == ADB_NO_OFST || id == ADB_WPT_NO_ID) return ADB_AWY_NONE;
+  char want[7] = {};
+  memcpy(want, name, strnlen(name, 6));
+  utl_str_trim_end(want, 0);
+  uint32_t lo = 0, hi = s->count, ent;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    if (ref_wpt(mid, &ent) < id) lo = mid + 1;
+    else hi = mid;
+  }
+  for (uint32_t i = lo; i < s->count && ref_wpt(i, &ent) == id; ++i) {
+    char got[7];
+    if (awy_ident(ent, got) && strcmp(got, want) == 0) return ent;
+  }
+  return ADB_AWY_NONE;
 }
 
 }  // extern "C"

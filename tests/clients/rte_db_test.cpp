@@ -2,6 +2,7 @@
 // constant variation grid): navaid leg names, the climb distance of an FA leg from the field
 // elevation, the geodesic legs between fixes, the variation of a leg's course, the airport of a
 // loaded approach, and the search-and-rescue waypoints deleted through the database manager.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -250,6 +251,51 @@ TEST_F(RteDb, ApproachAirportAndProcedureIndexes) {
   EXPECT_EQ(l1, 15);
   EXPECT_EQ(l2, 15);
   EXPECT_EQ(l3, 15);
+}
+
+// Airways V4 (MKC, KMKC, NOF) and J8 (NOF, MKC): a waypoint's point on the airway it is named with.
+TEST_F(RteDb, AirwayPointOfAWaypoint) {
+  uint32_t mkc = id("MKC", 3), kmkc = id("KMKC", 0), nof = id("NOF", 3);
+  auto more = img.more;
+  const adbt::wpt_img& m = img;
+  img.more = [more, &m, mkc, kmkc, nof](adb_img& db) {
+    more(db);
+    uint8_t* a = db.add(46, 8, 2);
+    adb_img::sixbit(a, 5, "V4", 6);
+    adb_img::sixbit(a + 8, 5, "J8", 6);
+    a[8 + 6] = 4;   // J8 starts at entry 4
+    auto wpt_ent = [&](uint8_t* e, uint32_t id, uint32_t cls, bool more_ents) {
+      uint32_t idx = id - m.bound(cls);
+      e[0] = static_cast<uint8_t>(cls << 6 | (more_ents ? 8 : 0));
+      kf::put_u32(e, 1, idx);
+    };
+    uint8_t* e = db.add(47, 6, 7);
+    e[0] = 4 | 8;   // start of airway 0
+    wpt_ent(e + 6, mkc, 3, true);
+    wpt_ent(e + 12, kmkc, 0, true);
+    wpt_ent(e + 18, nof, 3, false);
+    e[24] = 4 | 8;
+    kf::put_u32(e + 24, 1, 1);   // start of airway 1
+    wpt_ent(e + 30, nof, 3, true);
+    wpt_ent(e + 36, mkc, 3, false);
+    // References sorted by waypoint id, then entry.
+    std::vector<std::pair<uint32_t, uint32_t>> refs = {{kmkc, 2}, {mkc, 1}, {mkc, 6}, {nof, 3}, {nof, 5}};
+    std::sort(refs.begin(), refs.end());
+    uint8_t* r = db.add(48, 3, static_cast<uint32_t>(refs.size()));
+    for (size_t i = 0; i < refs.size(); ++i) {
+      r[3 * i] = static_cast<uint8_t>(refs[i].second);
+      bool same = i + 1 < refs.size() && refs[i + 1].first == refs[i].first;
+      r[3 * i + 2] = same ? 4 : 0;
+    }
+  };
+  load(img);
+  struct {
+    uint32_t id;
+    const char* name;
+    uint32_t want;
+  } cases[] = {{mkc, "V4", 1}, {mkc, "J8", 6}, {nof, "J8", 5}, {nof, "V4", 3}, {kmkc, "V4", 2},
+               {kmkc, "J8", 0x3FFFF}, {mkc, "V44", 0x3FFFF}, {id("KMCI", 0), "V4", 0x3FFFF}, {0x3FFFF, "V4", 0x3FFFF}};
+  for (const auto& c : cases) EXPECT_EQ(adb_awy_find_at_wpt(c.id, c.name), c.want) << std::hex << c.id << " " << c.name;
 }
 
 // Each round deletes the first "SAR-" user waypoint; a refused deletion ends the rounds.
