@@ -55,13 +55,12 @@ bool adb_appr_fas_matches(const adb_fas_blk* fas, uint32_t apt, const adb_appr_i
   arpt[4] = 0;
   for (int i = 3; i >= 0 && arpt[i] == ' '; --i) arpt[i] = 0;
   if (strcmp(arpt, id) != 0) return false;
+  // The runway of the approach's name: two digits at 2 and 3, then its letter or nothing.
   const char* n = a->name;
-  if (!digit(n[1]) || !digit(n[2])) return false;
-  if ((n[1] - '0') * 10 + (n[2] - '0') != fas->rwy_nmbr) return false;
-  char ltr = n[3] == 'L' || n[3] == 'R' || n[3] == 'C' ? n[3] : ' ';
-  if (ltr != fas->rwy_ltr) return false;
-  char rte = n[4] == '-' || n[4] == '_' || n[4] == 0 ? ' ' : n[4];
-  return rte == fas->rte_ind;
+  if (!digit(n[2]) || !digit(n[3])) return false;
+  if ((n[2] - '0') * 10 + (n[3] - '0') != fas->rwy_nmbr) return false;
+  char ltr = n[4] == 'L' || n[4] == 'R' || n[4] == 'C' ? n[4] : ' ';
+  return ltr == fas->rwy_ltr;
 }
 
 void adb_appr_get_srvc_lvls(uint32_t apt, uint32_t j, uint8_t* lvl_out, uint8_t* avail_out, uint8_t* fb_out) {

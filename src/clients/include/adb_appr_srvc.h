@@ -11,8 +11,8 @@ extern "C" {
 // restriction flag is passed by the callers that limit the levels; the summary's levels are
 // already filtered, so it changes nothing here.
 uint8_t adb_appr_max_srvc_lvl(const adb_appr_info* appr, uint8_t restrict_flag);
-// Whether a decoded final approach segment block names the airport, the runway of the approach
-// name (characters 2 to 4: "R18L") and its route indicator (character 5, blank or '-' for none).
+// Whether a decoded final approach segment block names the airport and the runway of the approach
+// (the approach name's characters 2 to 4, counted from 0: "RN18L" is runway 18L).
 bool adb_appr_fas_matches(const adb_fas_blk* fas, uint32_t apt, const adb_appr_info* appr);
 // The level to fly, the level available and the level to fall back to of approach j of the
 // airport; all three 15 when the approach has no levels.
