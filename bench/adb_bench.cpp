@@ -48,7 +48,7 @@ std::string ident_of(std::mt19937& g, uint32_t len) {
 }
 
 struct scene {
-  adbt::wpt_img img;
+  adbw::wpt_img img;
   std::vector<std::string> apt_idents;
   std::string path;
   int fd = -1;
@@ -59,7 +59,7 @@ struct scene {
     const uint32_t counts[4] = {4000, 4000, 500, 1000}, lens[4] = {4, 5, 3, 3};
     for (uint32_t t = 0; t < 4; ++t)
       for (uint32_t i = 0; i < counts[t]; ++i) {
-        adbt::wpt x;
+        adbw::wpt x;
         x.tbl = t;
         x.ident = ident_of(g, lens[t]);
         x.lat = static_cast<int32_t>(g() % 0x40000000u) - 0x20000000;

@@ -2,8 +2,9 @@
 // 11) with its length table and lists, the walks of the runway, frequency, airport-point, NDB and
 // localizer lists by their more-entries bits, the records the airport, nearest and map pages
 // show, and the airport points of classes 5..8 (runway ends, named points, NDBs, localizers).
-// Every read is checked: a failed read, a list past its stated length or an entry size smaller
-// than the fields decoded from it gives the defaults.
+// Every read is checked: a failed read, a block or list past the detail-block section, an entry
+// past its list's stated length or an entry size smaller than the fields decoded from it gives
+// the defaults.
 #include "adb_apt.h"
 
 #include <cmath>
@@ -116,6 +117,13 @@ uint8_t none_apt_type() {
   return hi;
 }
 
+// The end of the detail-block pool (section 11): no block or list reaches past it.
+uint64_t dtl_sec_end() {
+  const adb_sec_ent* s = adb_hdr_get_sec(ADB_DTL_SEC);
+  if (!s || s->ofst == ADB_NO_OFST) return 0;
+  return uint64_t{s->ofst} + uint64_t{s->rec_size} * s->count;
+}
+
 uint32_t popcount16(uint32_t v) { return static_cast<uint32_t>(__builtin_popcount(v & 0xFFFF)); }
 
 // Offset and byte length of a present list; false when absent or the length table cannot say.
@@ -133,9 +141,10 @@ bool list_span(const adb_apt_dtl* h, uint32_t bit, uint32_t* start, uint32_t* le
   if (!read6(tbl_ofst, want, tbl)) return false;
   uint64_t at = uint64_t{tbl_ofst} + uint64_t{nset} * ent;
   for (uint32_t i = 0; i < rank; ++i) at += utl_get_le16(tbl + i * ent);
-  if (at >= ADB_NO_OFST) return false;
+  uint32_t n = utl_get_le16(tbl + rank * ent);
+  if (at + n > dtl_sec_end()) return false;
   *start = static_cast<uint32_t>(at);
-  *len = utl_get_le16(tbl + rank * ent);
+  *len = n;
   return true;
 }
 
@@ -403,7 +412,7 @@ extern "C" void adb_apt_dtl_hdr(const uint8_t* rec, uint32_t* ofst, uint16_t* fl
   uint32_t rel = (utl_get_le32(rec + 16) >> 25) << 16 | utl_get_le16(rec + 22);
   uint32_t at = s->ofst + rel;
   uint8_t w[2];
-  if (at >= ADB_NO_OFST || !read6(at, 2, w)) return;
+  if (at + uint64_t{s->rec_size} > dtl_sec_end() || !read6(at, 2, w)) return;
   *ofst = at;
   *flags = utl_get_le16(w);
 }

@@ -132,6 +132,7 @@ extern "C" int32_t adb_key_cmp(const uint8_t* a, const uint8_t* b, uint32_t n) {
 // the first group whose next n bits lie in its range. The text ends at the region's end.
 extern "C" void adb_txt_decode(uint32_t ofst, uint8_t start_bit, uint32_t limit, uint8_t* len, char* out) {
   uint32_t n = 0;
+  if (limit > UINT8_MAX) limit = UINT8_MAX;   // the length is a byte
   txt_rdr r{};
   uint32_t size = adb_rgn_size();
   uint64_t end_bit = ofst < size ? uint64_t{size - ofst} * 8 : 0;

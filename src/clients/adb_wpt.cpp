@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "adb_apt.h"
 #include "adb_rgn_rd.h"
 #include "adb_txt.h"
 #include "nav_intf.h"
@@ -27,6 +28,7 @@ constexpr int32_t POSN_NONE_PT = 0x7FFFFFFF;
 constexpr uint32_t REC_MAX = 28;                      // bytes a decoder reads of a main record
 constexpr uint32_t REGION_REC = 9;                    // 12 SIXBIT characters
 constexpr uint32_t LEAD_BYTES = ADB_LEAD_ENTS * ADB_LEAD_ENT_SIZE;
+constexpr uint32_t APT_NDB_ENT = 11;                  // entry of an airport's NDB list
 
 // Sections of the four tables.
 const uint8_t MAIN_SEC[ADB_TBL_CNT] = {8, 16, 20, 26};
@@ -190,10 +192,10 @@ void rec_ident(uint32_t t, uint32_t idx, char* out) {
   out[n] = '\0';
 }
 
-// The header's default airport type (the information record's byte 0, low nibble).
+// The header's default airport type (the information record's byte 1, low nibble).
 uint8_t dflt_apt_type() {
   uint8_t lo = 0, hi = 0;
-  adb_hdr_get_byte0_nibbles(&lo, &hi);
+  adb_hdr_get_byte1_nibbles(&lo, &hi);
   return lo;
 }
 
@@ -208,6 +210,8 @@ void label(uint32_t tbl, uint32_t slot, char* out, uint32_t n) {
   memcpy(out, l, k);
   out[k] = '\0';
 }
+
+bool is_apt_pt(uint8_t cls) { return cls >= ADB_CLS_RNWY && cls <= ADB_CLS_LOC; }
 
 void posn_of_pvt(double* out) {
   out[0] = out[1] = TWO_PI;
@@ -330,12 +334,16 @@ extern "C" void adb_wpt_get_db_ident(uint32_t id, char* out) {
   strcpy(out, "______");
   if (id < ADB_WPT_USR_END) return;
   uint32_t t = db_tbl(id);
-  if (t < ADB_TBL_CNT) rec_ident(t, id - tbl_bound(t), out);
+  if (t < ADB_TBL_CNT)
+    rec_ident(t, id - tbl_bound(t), out);
+  else if (is_apt_pt(adb_db_wpt_cls(id)))
+    adb_apt_pt_ident(id, out);
 }
 
 extern "C" uint8_t adb_wpt_get_db_posn(uint32_t id, double* out) {
   if (!out) return 0;
   out[0] = out[1] = TWO_PI;
+  if (id >= ADB_WPT_USR_END && is_apt_pt(adb_db_wpt_cls(id))) return adb_apt_pt_posn(id, out);
   rec_t r = read_rec(id);
   if (!r.ok) return 0;
   rec_posn_rad(r, out);
@@ -349,6 +357,10 @@ extern "C" void adb_wpt_get_db_posn_int(uint32_t id, int32_t* out) {
     return;
   }
   out[0] = out[1] = POSN_NONE_PT;
+  if (is_apt_pt(adb_db_wpt_cls(id))) {
+    adb_apt_pt_posn_int(id, out);
+    return;
+  }
   rec_t r = read_rec(id);
   if (r.ok) rec_posn_int(r, out);
 }
@@ -363,7 +375,7 @@ extern "C" void adb_wpt_get_rgn(uint32_t id, char* code, char* name) {
     fill(n, ' ', 10);
   } else if (cls < ADB_TBL_CNT) {
     r = read_rec(id);
-  } else if (cls >= ADB_CLS_RNWY && cls <= ADB_CLS_LOC) {
+  } else if (is_apt_pt(cls)) {
     r = read_pt_apt(id);
   }
   const adb_sec_ent* s = adb_sec(ADB_RGN_SEC);
@@ -422,7 +434,7 @@ extern "C" uint8_t adb_wpt_get_nav_flag(uint32_t id) {
   uint8_t cls = adb_wpt_get_cls(id);
   if (cls == ADB_CLS_USR) return 1;
   if (cls < ADB_TBL_CNT) return rec_nav_flag(read_rec(id));
-  if (cls >= ADB_CLS_RNWY && cls <= ADB_CLS_LOC) return rec_nav_flag(read_pt_apt(id));
+  if (is_apt_pt(cls)) return rec_nav_flag(read_pt_apt(id));
   return 0;
 }
 
@@ -534,6 +546,27 @@ extern "C" void adb_vor_get_info(uint32_t id, adb_vor_info* o) {
   o->assoc_id = rec_assoc(r);
 }
 
+namespace {
+// An airport NDB from its list-3 entry: position offsets, identifier, u16 at 8 bits 0..14 the
+// frequency value, byte 10 bits 0..1 the NDB class.
+void apt_ndb_info(uint32_t id, adb_ndb_info* o) {
+  uint32_t ofst = adb_apt_pt_ofst(id);
+  uint8_t b[APT_NDB_ENT];
+  if (ofst == ADB_NO_OFST || !adb_rd(ofst, sizeof b, b)) return;
+  char t[7];
+  adb_apt_pt_ident(id, t);
+  memcpy(o->ident, t, strnlen(t, 6));
+  o->ident[strnlen(t, 6)] = '\0';
+  double p[2];
+  adb_apt_pt_posn(id, p);
+  o->lat = p[0];
+  o->lon = p[1];
+  o->freq = static_cast<uint16_t>(utl_get_le16(b + 8) & 0x7FFF);
+  o->ndb_cls = b[10] & 3;
+  o->has_cls = o->ndb_cls != 0;
+}
+}  // namespace
+
 extern "C" void adb_ndb_get_info(uint32_t id, adb_ndb_info* o) {
   if (!o) return;
   memset(o, 0, sizeof *o);
@@ -541,6 +574,10 @@ extern "C" void adb_ndb_get_info(uint32_t id, adb_ndb_info* o) {
   o->lat = o->lon = TWO_PI;
   o->freq = ADB_NO_FREQ;
   o->assoc_id = ADB_WPT_NO_ID;
+  if (adb_wpt_get_cls(id) == ADB_CLS_APT_NDB) {
+    apt_ndb_info(id, o);
+    return;
+  }
   rec_t r = read_rec(id);
   if (!r.ok || r.tbl != 2) return;
   adb_wpt_get_db_ident(id, o->ident);
@@ -583,6 +620,7 @@ extern "C" float adb_wpt_get_mag_var(uint32_t id) {
   if (id == ADB_WPT_PRES_POSN) return NAV_corr(NAV_hdg_ref());
   uint8_t cls = adb_wpt_get_cls(id);
   if (cls == ADB_CLS_VOR) return adb_vor_get_decl(id);
+  if (cls == ADB_CLS_LOC) return adb_loc_get_var(id);
   if (cls == ADB_CLS_NONE) return TWO_PI_F;
   double p[2];
   adb_wpt_get_posn(0, id, p);

@@ -6,7 +6,7 @@
 
 namespace {
 
-using adbt::AdbWptTest;
+using adbw::AdbWptTest;
 
 struct result {
   uint32_t first = 0;
@@ -113,7 +113,7 @@ TEST_F(AdbSrch, PrefixesOfOneToSixCharactersOnBothLeadIndexForms) {
     }
     // Exact keys on both forms.
     for (size_t i = 0; i < img.w.size(); ++i) {
-      adbt::key5 k = adbt::key_of(img.w[i].ident);
+      adbw::key5 k = adbw::key_of(img.w[i].ident);
       uint32_t r = adb_tbl_find_exact(k.b, img.w[i].tbl);
       if (img.w[i].ident == "X1" || img.w[i].ident == "SAME")
         EXPECT_EQ(ident(adb_tbl_idx_to_wpt(static_cast<uint8_t>(img.w[i].tbl), r)), img.w[i].ident);

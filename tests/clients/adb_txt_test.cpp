@@ -19,7 +19,7 @@ class AdbTxt : public ClientsTest {
     adb_hdr_read_dir();
   }
   // An image whose text pool (section 4) holds bits; the offset of the pool.
-  static uint32_t load_pool(const adbt::bitw& w, uint32_t pad = 64) {
+  static uint32_t load_pool(const adbw::bitw& w, uint32_t pad = 64) {
     adb_img db(8192);
     uint8_t* p = db.add(4, 1, static_cast<uint32_t>(w.b.size() + pad));
     memcpy(p, w.b.data(), w.b.size());
@@ -32,9 +32,9 @@ class AdbTxt : public ClientsTest {
     adb_txt_decode(ofst, bit, limit, &len, out);
     return std::string(out, len);
   }
-  static void put_text(adbt::bitw& w, const std::string& t, bool end = true) {
+  static void put_text(adbw::bitw& w, const std::string& t, bool end = true) {
     for (char c : t) {
-      adbt::pcode p = adbt::pcode_of(c);
+      adbw::pcode p = adbw::pcode_of(c);
       w.put(p.code, p.bits);
     }
     if (end) w.put(2, 4);
@@ -63,7 +63,7 @@ TEST_F(AdbTxt, KeysFollowTheKeyByteFormula) {
     SCOPED_TRACE(id);
     uint8_t k[5];
     adb_key_encode(id, k);
-    adbt::key5 want = adbt::key_of(id);
+    adbw::key5 want = adbw::key_of(id);
     EXPECT_EQ(0, memcmp(k, want.b, 5));
   }
   // Hand-checked: "KMCI" is K 11, M 13, C 3, I 9 and two blanks.
@@ -159,7 +159,7 @@ TEST_F(AdbTxt, PrefixCodedTextsDecodeEveryGroupFromAnyStartBit) {
   const std::string all = "AENORILSTUMCDHBGKPY VWFJZXQ1204367985-/,.&()+;':\x03";
   for (uint8_t bit = 0; bit < 8; ++bit) {
     SCOPED_TRACE(bit);
-    adbt::bitw w;
+    adbw::bitw w;
     w.put(0, 7 - bit);   // bits before the text's start bit
     put_text(w, all.substr(0, 30));
     put_text(w, all.substr(30));
@@ -167,7 +167,7 @@ TEST_F(AdbTxt, PrefixCodedTextsDecodeEveryGroupFromAnyStartBit) {
     EXPECT_EQ(decode(ofst, bit, 30), all.substr(0, 30));
   }
   // The second text starts where the first ends: longer than one 10-byte chunk.
-  adbt::bitw w;
+  adbw::bitw w;
   w.put(0xFF, 1);
   put_text(w, "KANSAS CITY INTERNATIONAL");
   put_text(w, all.substr(19));
@@ -178,7 +178,7 @@ TEST_F(AdbTxt, PrefixCodedTextsDecodeEveryGroupFromAnyStartBit) {
   EXPECT_EQ(decode(ofst + static_cast<uint32_t>(second / 8), static_cast<uint8_t>(7 - second % 8), 40), "");
   // Skipping to the second text: the bit after the first text's end code.
   uint32_t bits1 = 1;
-  for (char c : std::string("KANSAS CITY INTERNATIONAL")) bits1 += adbt::pcode_of(c).bits;
+  for (char c : std::string("KANSAS CITY INTERNATIONAL")) bits1 += adbw::pcode_of(c).bits;
   bits1 += 4;
   EXPECT_EQ(decode(ofst + bits1 / 8, static_cast<uint8_t>(7 - bits1 % 8), 40), all.substr(19));
 }
@@ -186,19 +186,19 @@ TEST_F(AdbTxt, PrefixCodedTextsDecodeEveryGroupFromAnyStartBit) {
 TEST_F(AdbTxt, PrefixCodedTextsEndAtEndCodesLimitAndUnknownCodes) {
   struct {
     const char* name;
-    std::function<void(adbt::bitw&)> bits;
+    std::function<void(adbw::bitw&)> bits;
     uint32_t limit;
     std::string want;
   } cases[] = {
-      {"4-bit end", [](adbt::bitw& w) { w.put(0, 3), w.put(3, 4), w.put(2, 4), w.put(0, 3); }, 30, "AE"},
-      {"9-bit end", [](adbt::bitw& w) { w.put(4, 4), w.put(509, 9), w.put(0, 3); }, 30, "N"},
-      {"code 510", [](adbt::bitw& w) { w.put(6, 4), w.put(510, 9), w.put(0, 3); }, 30, "R"},
-      {"exactly the limit", [](adbt::bitw& w) { for (int i = 0; i < 5; ++i) w.put(17, 5); w.put(0, 3); }, 5, "     "},
-      {"limit cuts", [](adbt::bitw& w) { for (int i = 0; i < 8; ++i) w.put(0, 3); }, 4, "AAAA"},
+      {"4-bit end", [](adbw::bitw& w) { w.put(0, 3), w.put(3, 4), w.put(2, 4), w.put(0, 3); }, 30, "AE"},
+      {"9-bit end", [](adbw::bitw& w) { w.put(4, 4), w.put(509, 9), w.put(0, 3); }, 30, "N"},
+      {"code 510", [](adbw::bitw& w) { w.put(6, 4), w.put(510, 9), w.put(0, 3); }, 30, "R"},
+      {"exactly the limit", [](adbw::bitw& w) { for (int i = 0; i < 5; ++i) w.put(17, 5); w.put(0, 3); }, 5, "     "},
+      {"limit cuts", [](adbw::bitw& w) { for (int i = 0; i < 8; ++i) w.put(0, 3); }, 4, "AAAA"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    adbt::bitw w;
+    adbw::bitw w;
     c.bits(w);
     uint32_t ofst = load_pool(w);
     char out[40];

@@ -14,7 +14,7 @@
 #include "udb_wpt_fake.h"
 #include "utl_posn.h"
 
-namespace adbt {
+namespace adbw {
 
 // Degrees to semicircles, on the record's 128-semicircle grid.
 inline int32_t scir(double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0 / 128.0)) * 128; }
@@ -105,7 +105,9 @@ inline wpt_img standard_img() {
     static const char* VOR_TYPES[] = {"VOR", "VORTAC", "VOR-DME", "TACAN", "NDB-DME", "LOC", "VOT"};
     t = db.add(56, 12, 7);
     for (int i = 0; i < 7; ++i) memcpy(t + 12 * i, VOR_TYPES[i], strlen(VOR_TYPES[i]));
-    db.add(67, 17, 1)[0] = 0x50 | DFLT_APT_TYPE;
+    uint8_t* info = db.add(67, 17, 1);
+    info[0] = 0x2F;
+    info[1] = 0x50 | DFLT_APT_TYPE;
     // A grid of 90-degree steps: 3 rows of 4 columns, every value the same.
     db.add(44, 2, 1);
     uint8_t* g = db.add(77, 8, 4);
@@ -140,4 +142,4 @@ class AdbWptTest : public ClientsTest {
   }
 };
 
-}  // namespace adbt
+}  // namespace adbw

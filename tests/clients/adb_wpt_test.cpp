@@ -7,8 +7,8 @@
 
 namespace {
 
-using adbt::AdbWptTest;
-using adbt::scir;
+using adbw::AdbWptTest;
+using adbw::scir;
 
 constexpr double TWO_PI = 6.283185307179586;
 
@@ -67,12 +67,12 @@ TEST_F(AdbWptTest, IdsFallIntoTheirClasses) {
 
 TEST_F(AdbWptTest, EveryRecordGivesBackItsIdentifierPositionAndLeadByte) {
   for (size_t i = 0; i < img.w.size(); ++i) {
-    const adbt::wpt& x = img.w[i];
+    const adbw::wpt& x = img.w[i];
     uint32_t wid = img.id(i);
     SCOPED_TRACE(x.ident + " " + std::to_string(wid));
     EXPECT_EQ(adb_wpt_get_cls(wid), x.tbl);
     EXPECT_EQ(ident(wid), x.ident);
-    EXPECT_EQ(adb_key_lead_byte(x.tbl, img.idx[i]), adbt::key_of(x.ident).b[4]);
+    EXPECT_EQ(adb_key_lead_byte(x.tbl, img.idx[i]), adbw::key_of(x.ident).b[4]);
     int32_t p[2];
     adb_wpt_get_db_posn_int(wid, p);
     EXPECT_EQ(p[0], x.lat);
@@ -106,7 +106,7 @@ TEST_F(AdbWptTest, LeadIndexesThatPointGapsAtTheNextGroupGiveTheSameLeadBytes) {
   img.lead_at_least = true;
   load(img);
   for (size_t i = 0; i < img.w.size(); ++i)
-    EXPECT_EQ(adb_key_lead_byte(img.w[i].tbl, img.idx[i]), adbt::key_of(img.w[i].ident).b[4]) << img.w[i].ident;
+    EXPECT_EQ(adb_key_lead_byte(img.w[i].tbl, img.idx[i]), adbw::key_of(img.w[i].ident).b[4]) << img.w[i].ident;
 }
 
 TEST_F(AdbWptTest, RegionsNamesAndCities) {
@@ -171,12 +171,12 @@ TEST_F(AdbWptTest, AirportSummaryAndItsDefaults) {
     EXPECT_STREQ(a.ident, "______");
     EXPECT_EQ(a.lat, TWO_PI);
     EXPECT_EQ(a.elev, 1e25f);
-    EXPECT_EQ(a.type, adbt::DFLT_APT_TYPE);
+    EXPECT_EQ(a.type, adbw::DFLT_APT_TYPE);
     EXPECT_STREQ(a.type_name, " ");
     EXPECT_EQ(a.t12, 0);
     EXPECT_EQ(a.assoc_id, 0x3FFFFu);
     EXPECT_EQ(adb_apt_get_elev(other), 1e25f);
-    EXPECT_EQ(adb_apt_get_type(other), adbt::DFLT_APT_TYPE);
+    EXPECT_EQ(adb_apt_get_type(other), adbw::DFLT_APT_TYPE);
   }
   // A record too short to hold the associated id.
   img.rec_size[0] = 27;
@@ -200,7 +200,7 @@ TEST_F(AdbWptTest, VorAndNdbSummaries) {
   EXPECT_FLOAT_EQ(v.elev, 1000 * 0.3048037f);
   EXPECT_EQ(v.assoc_id, 1000u);
   // Frequency code 255 is no frequency; types 2 and 6 take the variation model, not the record.
-  float grid = adbt::GRID_VAR * static_cast<float>(2 * M_PI / 65536);
+  float grid = adbw::GRID_VAR * static_cast<float>(2 * M_PI / 65536);
   adb_vor_get_info(id("NOF", 3), &v);
   EXPECT_EQ(v.freq, 0xFFFFu);
   EXPECT_NEAR(v.decl, grid, 1e-6);
@@ -241,30 +241,30 @@ TEST_F(AdbWptTest, VorAndNdbSummaries) {
 }
 
 TEST_F(AdbWptTest, MagneticVariationByClass) {
-  float grid = adbt::GRID_VAR * static_cast<float>(2 * M_PI / 65536);
+  float grid = adbw::GRID_VAR * static_cast<float>(2 * M_PI / 65536);
   EXPECT_NEAR(adb_wpt_get_mag_var(id("KMCI", 0)), grid, 1e-6);
   EXPECT_NEAR(adb_wpt_get_mag_var(id("ABCDE", 1)), grid, 1e-6);
   EXPECT_FLOAT_EQ(adb_wpt_get_mag_var(id("MKC", 3)), static_cast<float>(-3.5 * M_PI / 180));
   EXPECT_EQ(adb_wpt_get_mag_var(0x3FFFF), 6.2831855f);
   EXPECT_EQ(adb_wpt_get_mag_var(0x3FFFE), 6.2831855f);
-  udbf::set({{"HOME", adbt::scir(10), adbt::scir(10)}});
+  udbf::set({{"HOME", adbw::scir(10), adbw::scir(10)}});
   EXPECT_NEAR(adb_wpt_get_mag_var(0), grid, 1e-6);
   EXPECT_EQ(adb_wpt_get_mag_var(0x3FFFD), NAV_corr(NAV_hdg_ref()));
 }
 
 TEST_F(AdbWptTest, PositionsOfUserWaypointsAndRouteLegPoints) {
-  udbf::set({{"HOME", adbt::scir(10), adbt::scir(-20)}});
+  udbf::set({{"HOME", adbw::scir(10), adbw::scir(-20)}});
   int32_t p[2];
   adb_wpt_get_posn_int(0, p);
-  EXPECT_EQ(p[0], adbt::scir(10));
-  EXPECT_EQ(p[1], adbt::scir(-20));
+  EXPECT_EQ(p[0], adbw::scir(10));
+  EXPECT_EQ(p[1], adbw::scir(-20));
   adb_wpt_get_posn_int(1, p);
   EXPECT_EQ(p[0], INT32_MIN);
   double r[2];
   adb_wpt_get_posn(0, 0, r);
-  EXPECT_DOUBLE_EQ(r[1], adbt::scir(-20) * M_PI / 2147483648.0);
+  EXPECT_DOUBLE_EQ(r[1], adbw::scir(-20) * M_PI / 2147483648.0);
   adb_wpt_get_posn(0, id("MC", 2), r);
-  EXPECT_DOUBLE_EQ(r[0], adbt::scir(38.9) * M_PI / 2147483648.0);
+  EXPECT_DOUBLE_EQ(r[0], adbw::scir(38.9) * M_PI / 2147483648.0);
   adb_wpt_get_posn(0, 0x3FFFF, r);
   EXPECT_EQ(r[0], TWO_PI);
   // A route-leg point of route 255 or leg 255 has no position.
@@ -299,6 +299,28 @@ TEST_F(AdbWptTest, ReferenceKeysOfEveryWaypointFindItAgain) {
   uint32_t found = 0;
   EXPECT_FALSE(wpt_ref_key_find(key, &found));
   EXPECT_EQ(found, 0x3FFFFu);
+}
+
+TEST_F(AdbWptTest, TextsAndRegionsOutsideTheirSectionsAreNone) {
+  // The last airport's name lies past a text pool cut short; the first one's region index past
+  // the region records.
+  uint32_t kmci = id("KMCI", 0);
+  img.w[0].rgn = 3;
+  kf::bytes b = img.build();
+  // Shorten section 4 to one byte in the directory (entry of section 4 at 512 + 3 * 8).
+  b[512 + 24 + 5] = 1, b[512 + 24 + 6] = 0, b[512 + 24 + 7] = 0;
+  kf::rgn_set(ADB_RGN, b);
+  adb_hdr_start();
+  char name[27], sfx[3], code[3], rgn[11], city[31];
+  uint8_t len = 9;
+  EXPECT_FALSE(adb_wpt_get_fac_name(kmci, name, &len, sfx));
+  EXPECT_STREQ(name, "________________________");
+  EXPECT_EQ(len, 0);
+  EXPECT_FALSE(adb_wpt_get_city(kmci, city, &len));
+  adb_wpt_get_rgn(kmci, code, rgn);
+  EXPECT_STREQ(code, "__");
+  EXPECT_STREQ(rgn, "__________");
+  EXPECT_EQ(ident(kmci), "KMCI");
 }
 
 TEST_F(AdbWptTest, WithoutADatabaseEveryDecoderGivesItsDefaults) {

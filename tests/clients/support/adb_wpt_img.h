@@ -12,7 +12,7 @@
 
 #include "adb_img.h"
 
-namespace adbt {
+namespace adbw {
 
 // The 6-bit code of a character in the identifier alphabet.
 inline uint8_t id6(char c) {
@@ -255,4 +255,4 @@ struct wpt_img {
   }
 };
 
-}  // namespace adbt
+}  // namespace adbw
