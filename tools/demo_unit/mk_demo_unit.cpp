@@ -6,7 +6,10 @@
 // halts there while it has no display applications) the window is closed, which powers the
 // unit down, and the nonvolatile directory (the airframe folder with the system flash, the
 // eeprom and the other files of the unit) is copied to the output directory.
-// Usage: mk_demo_unit <output directory>
+// With a loader card image, the unit boots with that card inserted and the card loader's
+// questions are answered YES, so that what the card carries (the demo aviation database) is
+// copied into the unit's system flash as a pilot would load it.
+// Usage: mk_demo_unit <output directory> [<loader card image>]
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
@@ -27,6 +30,10 @@ namespace {
 
 enum : int {
   START_STEP_DONE = 18,       // the integrity task has sent the process manager its start
+  LOADER_STEP = 16,           // the integrity task runs the card loader and opens the regions
+  YES_KEY_BIT = 26,           // the softkey that answers YES on the console
+  YES_PRESS_MS = 150,
+  YES_GAP_MS = 350,
   BOOT_TRIES = 40,
   WAIT_MS = 120000,
 };
@@ -46,6 +53,40 @@ void set_setting(const char* name, int value) {
       .setValue(QString("Simulator Settings/Default/") + name, value);
 }
 
+void set_text_setting(const char* name, const std::string& value) {
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
+      .setValue(QString("Simulator Settings/Default/") + name, QString::fromStdString(value));
+}
+
+// The bezel key of a key bit; null when the bezel has none.
+const sim_key_def* bezel_key(uint32_t bit) {
+  for (const sim_key_def& k : sim_key_tbl)
+    if (k.bit == bit) return &k;
+  return nullptr;
+}
+
+// While the start is at the card loader and the region opening, presses YES now and then: the
+// console's questions take a key only after one poll has found none pressed, and a notice that
+// waits for any key goes on with it. Keys are pressed only from that step on, never while the
+// power-up keys are read.
+void answer_loader(CSimulatorWnd& w) {
+  const sim_key_def* yes = bezel_key(YES_KEY_BIT);
+  if (!yes) return;
+  QPoint at((yes->rc.left + yes->rc.right) / 2, (yes->rc.top + yes->rc.bottom) / 2);
+  for (int i = 0; i < WAIT_MS / (YES_PRESS_MS + YES_GAP_MS); ++i) {
+    uint32_t step = sys_integrity_step();
+    if (TSK_sch_running == 0 || step > LOADER_STEP + 1) return;
+    if (step >= LOADER_STEP) {
+      QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+      QTest::qWait(YES_PRESS_MS);
+      QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+      QTest::qWait(YES_GAP_MS);
+    } else {
+      QTest::qWait(YES_PRESS_MS + YES_GAP_MS);
+    }
+  }
+}
+
 // Presses the power key until the scheduler runs (a press that comes before the host waits for
 // the key is let go and made again).
 bool power_up(CSimulatorWnd& w) {
@@ -62,10 +103,11 @@ bool power_up(CSimulatorWnd& w) {
 
 // Boots the unit in the test mode in the current directory; true once the start sequence has
 // passed the configuration check and the process manager's start.
-bool boot_configured() {
+bool boot_configured(const std::string& card) {
   set_setting("TestMode", 1);
-  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn", card.empty() ? 0 : 1);
   set_setting("DatacardIn2", 0);
+  if (!card.empty()) set_text_setting("DatacardPathName", card);
   CSimulatorWnd w({"mk_demo_unit"}, true);
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) {
@@ -76,6 +118,7 @@ bool boot_configured() {
     fprintf(stderr, "mk_demo_unit: the power key did not boot the unit\n");
     return false;
   }
+  if (!card.empty()) answer_loader(w);
   // A unit without display applications halts at the first process; the kernel's state is
   // read once it has stopped (at the halt, or at the window's close).
   pump_until([] { return TSK_sch_running == 0; }, WAIT_MS);
@@ -107,11 +150,12 @@ bool copy_nonvol(const fs::path& nonvol, const fs::path& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: mk_demo_unit <output directory>\n");
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: mk_demo_unit <output directory> [<loader card image>]\n");
     return 2;
   }
   std::error_code ec;
+  std::string card = argc == 3 ? fs::absolute(argv[2], ec).string() : std::string();
   fs::path out = fs::absolute(argv[1], ec);
   fs::path work = out;
   work += ".work";
@@ -137,7 +181,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(app_argc, app_argv);
     fs::remove_all(out, ec);
-    if (boot_configured() && copy_nonvol(work / "nonvol", out)) rc = 0;
+    if (boot_configured(card) && copy_nonvol(work / "nonvol", out)) rc = 0;
   }
   if (chdir(out.parent_path().c_str()) == 0) fs::remove_all(work, ec);
   fflush(nullptr);

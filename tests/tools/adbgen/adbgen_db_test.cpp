@@ -15,6 +15,7 @@
 #include "adb_upld_blk.h"
 #include "cdp_dtm.h"
 #include "fake_fixture.h"
+#include "utl_crc.h"
 #include "utl_posn.h"
 
 namespace {
@@ -74,6 +75,8 @@ TEST_F(DemoDb, HeaderIsAcceptedAndTheStartLogsNothing) {
   EXPECT_EQ(dates[0].w, 2026);
   EXPECT_EQ(dates[1].b0, 1);    // month first, as the card loader shows it
   EXPECT_EQ(dates[1].b1, 29);
+  // The region check's CRC register, run over the whole file, ends at 0.
+  EXPECT_EQ(utl_crc32_calc(db.data(), static_cast<uint32_t>(db.size()), 0xFFFFFFFFu), 0u);
   uint8_t crc[4];
   ASSERT_TRUE(adb_hdr_get_crc(crc));
   EXPECT_EQ(memcmp(crc, db.data() + db.size() - 4, 4), 0);
