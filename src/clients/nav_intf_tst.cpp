@@ -288,6 +288,17 @@ extern "C" bool NAV_get_xtk(float* xtk) {
   return true;
 }
 
+extern "C" uint8_t NAV_get_wind(uint8_t* out) {
+  if (!out) return 0;
+  memset(out, 0, NAV_WIND_SIZE);
+  const uint8_t* d = fresh();
+  if (!d) return 0;
+  smphr40 sm;
+  if (!sm.held) return 0;
+  memcpy(out, d + NAV_OFS_WIND, NAV_WIND_SIZE);
+  return out[0];
+}
+
 extern "C" bool NAV_get_obi(float* crs, float* rate) {
   float c = 0.0f, r = 0.0f;
   const uint8_t* d = fresh();

@@ -173,6 +173,10 @@ TEST_F(NavTst, VerticalDeviationNeedsASoundFullScale) {
 TEST_F(NavTst, WaypointElevationsPositionsAndSmallGetters) {
   float a = 0, b = 0;
   uint8_t c = 9;
+  uint8_t wind[NAV_WIND_SIZE];
+  memset(wind, 0xEE, sizeof wind);
+  EXPECT_EQ(NAV_get_wind(wind), 0);
+  EXPECT_EQ(wind[15], 0) << "zeros without data";
   EXPECT_EQ(NAV_get_sts_alert(&a, &b, &c), 4);
   EXPECT_EQ(a, 1e25f);
   EXPECT_EQ(c, 0);
@@ -212,6 +216,11 @@ TEST_F(NavTst, WaypointElevationsPositionsAndSmallGetters) {
   kf::put_f32(d, 876, 1e25f);
   EXPECT_FALSE(NAV_get_obs_to(g));
 
+  EXPECT_EQ(NAV_get_wind(wind), 0);
+  kf::put_u8(d, 32812, 1);
+  kf::put_f32(d, 32820, 12.5f);
+  EXPECT_EQ(NAV_get_wind(wind), 1);
+  EXPECT_EQ(f32_at(wind, 8), 12.5f);
   kf::put_f32(d, 496, 1.5f);
   kf::put_u8(d, 492, 7);
   kf::put_u8(d, 508, 3);

@@ -7,6 +7,8 @@
 enum : uint32_t {
   NAV_OBS_REG_ITEM = 2016,
   NAV_OFS_MAP_LEG = 14909,
+  NAV_OFS_WIND = 32812,
+  NAV_WIND_SIZE = 16,   // byte valid, f32 direction at 4, f32 speed at 8, u32
 };
 
 // Course deviation of a VHF navigation receiver.
@@ -40,6 +42,8 @@ uint8_t NAV_get_to_from(void);
 uint8_t NAV_get_waas_vert_dev(float* dev, float* scale, float* ratio, uint8_t* flag);
 bool NAV_get_wpt_elev(uint8_t leg, float* elev);
 bool NAV_get_xtk(float* xtk);
+// The wind record (NAV_WIND_SIZE bytes) and its valid byte; zeros and 0 without data.
+uint8_t NAV_get_wind(uint8_t* out);
 bool NAV_get_obi(float* crs, float* rate);
 // The highest waypoint index below min(w, the copy's count at byte 8) whose float at 176 + 72 i
 // is 0; w when there is none.
