@@ -119,3 +119,63 @@ extern "C" bool iohub_cnfg_mngr_call_prod_hndlr(uint32_t product, uint8_t src, u
   UTL_rpt_err(SRC, __LINE__, 0, nullptr);
   return false;
 }
+
+namespace {
+
+enum : uint32_t {
+  LINE_ITEM_VAL = 428,
+  LINE_ITEM_TXT = 780,
+  NAME_PARAM = 11,
+  ACTION_NAME = 1,
+  ACTION_2 = 2,
+  ACTION_5 = 5,
+  ACTION_6 = 6,
+};
+
+// Resource text of each configuration item's name, by item.
+const uint16_t ITEM_TXT[IOHUB_CNFG_ITEMS] = {
+    318,  3996, 2730, 2788, 3163, 3165, 1976, 1984, 1996, 1997, 2162, 2166, 1885, 1886, 1887,
+    1839, 1844, 1870, 718,  2177, 1821, 2002, 541,  317,  925,  2128, 2129, 2067, 2073, 1955,
+};
+
+}  // namespace
+
+extern "C" uint32_t iohub_cnfg_mngr_send_item_val(uint8_t item, uint8_t value) {
+  if (item >= IOHUB_CNFG_ITEMS) UTL_rpt_err(SRC, LINE_ITEM_VAL, 0, nullptr);
+  iohub_cnfg_item_val_msg m = {IOHUB_CNFG_MNGR_ITEM_VAL, 0, item, value};
+  return iohub_b_send_msg(&m);
+}
+
+extern "C" uint16_t iohub_cnfg_mngr_item_txt(uint32_t item) {
+  if (item >= IOHUB_CNFG_ITEMS) {
+    UTL_rpt_err(SRC, LINE_ITEM_TXT, UTL_RPT_FATAL, nullptr);
+    return 0;
+  }
+  return ITEM_TXT[item];
+}
+
+extern "C" bool iohub_cnfg_mngr_attach(void) { return iohub_cnfg_mngr_is_attached(); }
+
+extern "C" bool iohub_cnfg_mngr_get_item_sts(uint32_t i, uint8_t* out) {
+  if (!out || i >= IOHUB_CNFG_ITEMS || !iohub_cnfg_mngr_is_attached()) return false;
+  *out = region()[IOHUB_CNFG_ITEM_STS_OFS + i];
+  return true;
+}
+
+extern "C" void iohub_cnfg_mngr_rqst_5(uint8_t a, uint8_t b, uint8_t c, const iohub_cnfg_ver* record) {
+  iohub_cnfg_mngr_send_rqst(ACTION_5, nullptr, record, a, b, c, 0);
+}
+
+extern "C" void iohub_cnfg_mngr_rqst_name(uint8_t product, const char* name) {
+  if (!name) return;
+  const uint32_t len = static_cast<uint32_t>(strnlen(name, IOHUB_CNFG_MNGR_DATA_MAX));
+  iohub_cnfg_mngr_send_rqst(ACTION_NAME, name, nullptr, product, 0, NAME_PARAM, len);
+}
+
+extern "C" void iohub_cnfg_mngr_send_action2(uint8_t product, uint8_t value, const iohub_cnfg_ver* record) {
+  iohub_cnfg_mngr_send_rqst(ACTION_2, nullptr, record, product, 0, value, 0);
+}
+
+extern "C" void iohub_cnfg_mngr_rqst_6(uint8_t product, uint8_t value, const iohub_cnfg_ver* record) {
+  iohub_cnfg_mngr_send_rqst(ACTION_6, nullptr, record, product, 1, value, 0);
+}

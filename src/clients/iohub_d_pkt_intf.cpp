@@ -2,6 +2,8 @@
 // system: nothing creates the store, so its reads fail and its sends do nothing.
 #include "iohub_pkt_store.h"
 
+#include <cstring>
+
 namespace {
 void* g_data = nullptr;
 const char SRC[] = "iohub_d_pkt_intf";
@@ -16,3 +18,16 @@ const iohub_pkt_store STORE = {SRC, &iohub_d_pkt_intf_desc, IOHUB_D_PKT_LAYOUT, 
 extern "C" void iohub_d_pkt_reset_mapping(void) { iohub_pkt_store_reset(STORE); }
 
 IOHUB_PKT_STORE_ENTRIES(d, get_part, STORE)
+
+namespace {
+// A float of I/O process D's packet 26 when the packet reads valid.
+bool pkt26_float(uint32_t at, float* out) {
+  alignas(4) uint8_t buf[IOP_PKT_DATA_MAX];
+  if (!out || iohub_d_pkt_get(26, buf) != 1) return false;
+  memcpy(out, buf + at, sizeof *out);
+  return true;
+}
+}  // namespace
+
+extern "C" bool iohub_d_pkt26_val0(float* out) { return pkt26_float(0, out); }
+extern "C" bool iohub_d_pkt26_val1(float* out) { return pkt26_float(4, out); }

@@ -105,3 +105,17 @@ extern "C" float iop_air_get_baro_set(void) {
   REG_read_or_dflt(tag, &pa, sizeof pa, &BARO_DFLT);
   return iop_air_clamp_baro(pa);
 }
+
+extern "C" bool iop_air_get_dif_prs(float* out) { return read_limited(8, 51200.0f, out); }
+extern "C" bool iop_snsr_get_item33(float* out) { return read_limited(33, 166.46178f, out); }
+
+extern "C" bool iop_air_get_mach(float* out) {
+  float v;
+  if (!read_float(31, true, 0, &v)) return false;
+  if (!(v >= 0.0f && v <= 4.096f)) {
+    *out = 0.0f;
+    return false;
+  }
+  *out = v;
+  return true;
+}

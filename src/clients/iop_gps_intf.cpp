@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "iohub_pkt_intf.h"
+#include "iop_pxo_cnfg_intf.h"
 #include "iop_vld_intf.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -73,4 +76,38 @@ extern "C" uint8_t iop_gps_sol_from_flags(uint32_t flags) {
   if (flags & 0x4) return 1;
   if (flags & 0x10) return 3;
   return 5;
+}
+
+namespace {
+enum : uint32_t { STS_FRESH_MS = 4000, STS_RECENT_MS = 1000, RQST_PKT = 0, RQST_SIZE = 8 };
+
+// Asks the integrated unit of the receiver for a new copy of the packet: packet 0 of store C
+// names the packet and this display, then goes to the unit.
+void ask_for(uint32_t rcvr, uint16_t id) {
+  uint8_t r[RQST_SIZE] = {};
+  const uint32_t lru = SYS_get_this_lru();
+  memcpy(r, &id, sizeof id);
+  memcpy(r + 4, &lru, sizeof lru);
+  iohub_c_pkt_send(RQST_PKT, r, 0, sizeof r, 1);
+  iohub_c_pkt_rqst(RQST_PKT, iop_pxo_data_addr(rcvr));
+}
+}  // namespace
+
+extern "C" bool iop_gps_get_status(uint32_t rcvr, uint32_t* out) {
+  if (rcvr > 1 || !out) return false;
+  const uint16_t id = static_cast<uint16_t>(rcvr ? IOP_GPS_STATUS_PKT_2 : IOP_GPS_STATUS_PKT_1);
+  iohub_pkt_slot_sts sts;
+  alignas(4) uint8_t buf[IOP_PKT_DATA_MAX];
+  bool have = iohub_c_pkt_get_status(id, &sts) && iohub_c_pkt_get(id, buf) == 1;
+  bool fresh = false, recent = false;
+  if (have) {
+    memcpy(out, buf, sizeof *out);
+    const uint32_t age = tsk_usr_get_timer() - sts.store_ms;
+    fresh = age <= STS_FRESH_MS;
+    recent = age > STS_RECENT_MS && fresh;
+  }
+  // A copy of 1 to 4 s is left alone; a younger one is refreshed early, an older or missing one
+  // asked for again.
+  if (!recent) ask_for(rcvr, id);
+  return fresh;
 }

@@ -11,6 +11,7 @@
 #include "reg_usr.h"
 #include "iop_sensor_select.h"
 #include "utl_bytes.h"
+#include "utl.h"
 #include "utl_err.h"
 
 namespace {
@@ -119,4 +120,62 @@ extern "C" bool iop_vlc_intf_is_attached(void) { return mem_usr_share_attach(&io
 extern "C" void iop_vlc_intf_init(void) {
   __atomic_store_n(&g_vlc, nullptr, __ATOMIC_RELEASE);
   iop_hux_sts_slct_pkt();
+}
+
+namespace {
+
+enum : uint32_t { VLC_STS_OFS = 0, VLC_RAD_OFS = 10, VLC_IDENT_OFS = 12, VLC_IDENT_FIELD = 8, CMND_34 = 34 };
+
+struct vlc_rec {
+  uint8_t read;
+  uint16_t sts;
+  uint8_t b[IOP_VLC_DATA_SIZE];
+};
+
+vlc_rec read_vlc(uint32_t radio) {
+  vlc_rec r;
+  r.read = IOP_get_vlc_data(radio, r.b);
+  r.sts = utl_get_le16(r.b + VLC_STS_OFS);
+  return r;
+}
+
+uint8_t sts_bit(uint32_t radio, uint16_t bit, uint8_t* out) {
+  vlc_rec r = read_vlc(radio);
+  if (out) *out = (r.sts & bit) ? 1 : 0;
+  return r.read;
+}
+
+}  // namespace
+
+extern "C" bool IOP_get_vlc_ident(uint32_t radio, char* out) {
+  if (!out) return false;
+  vlc_rec r = read_vlc(radio);
+  const char* id = reinterpret_cast<const char*>(r.b + VLC_IDENT_OFS);
+  if (r.read == 1 && strnlen(id, VLC_IDENT_FIELD) > 0 && !(r.sts & IOP_VLC_STS_INVALID)) {
+    char field[VLC_IDENT_FIELD + 1] = {};
+    memcpy(field, id, VLC_IDENT_FIELD);
+    UTL_strncpy(out, field, IOP_VLC_IDENT_SIZE);
+    return true;
+  }
+  strcpy(out, (r.sts & IOP_VLC_STS_VOR) ? "___" : "____");
+  return false;
+}
+
+extern "C" uint8_t IOP_get_vlc_ident_flt(uint32_t radio, uint8_t* out) { return sts_bit(radio, IOP_VLC_STS_IDENT_FLT, out); }
+extern "C" uint8_t IOP_get_vlc_obs_status(uint32_t radio, uint8_t* out) { return sts_bit(radio, IOP_VLC_STS_OBS, out); }
+extern "C" uint8_t IOP_get_vlc_vor_mode(uint32_t radio, uint8_t* out) { return sts_bit(radio, IOP_VLC_STS_VOR, out); }
+
+extern "C" bool IOP_get_vlc_vor_rad(uint32_t radio, int16_t* out) {
+  vlc_rec r = read_vlc(radio);
+  if (out) *out = static_cast<int16_t>(utl_get_le16(r.b + VLC_RAD_OFS));
+  return r.read == 1 && !(r.sts & IOP_VLC_STS_INVALID) && (r.sts & IOP_VLC_STS_VOR);
+}
+
+extern "C" uint32_t IOP_send_vlc_cmnd_34(uint32_t radio) {
+  if (radio != 2 && radio != 3) return 1;
+  const uint16_t id = static_cast<uint16_t>(radio == 2 ? IOP_VLC1_CMND_TX : IOP_VLC2_CMND_TX);
+  const uint8_t cmd = CMND_34;
+  iohub_b_pkt_send(id, &cmd, 0, 1, 1);
+  iohub_b_pkt_rqst(id, IOP_VLC_ALL_UNITS);
+  return 0;
 }

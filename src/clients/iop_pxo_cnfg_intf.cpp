@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hwm_usr.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "utl_err.h"
 #include "utl_rpt.h"
@@ -142,4 +143,67 @@ extern "C" bool iop_pxo_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, con
   if (code == 22 && hwm_usr_read_reg(HW_REG_SIMULATED) != 0) stored = true;
   if (f->line_stored == NO_LINE) stored = false;
   return stored ? get_stored(*f, idx, in, out) : get_reported(*f, idx, in, out);
+}
+
+namespace {
+
+enum : uint32_t {
+  LINE_STS_PKT = 1559,
+  LINE_PING = 1647,
+  LINE_RQST_0 = 1752,
+  LINE_BYTE21 = 1178,
+  STS_VALID_OFS = 24,
+  BYTE21_OFS = 21,
+  RQST_PARAM = 11,
+  STATES = 6,
+};
+
+bool idx_ok_or_fatal(uint32_t idx, uint32_t line) {
+  if (idx <= 1) return true;
+  UTL_rpt_err(SRC, line, UTL_RPT_FATAL, nullptr);
+  return false;
+}
+
+uint8_t unit_type(uint32_t idx) { return static_cast<uint8_t>(iop_pxo_data_idx_to_unit(idx)); }
+
+}  // namespace
+
+extern "C" bool iop_pxo_cnfg_get_sts_pkt(uint32_t idx, void* out) {
+  if (!idx_ok_or_fatal(idx, LINE_STS_PKT) || !out) return false;
+  if (iohub_b_pkt_get(idx == 0 ? IOP_PXO_STS_PKT_0 : IOP_PXO_STS_PKT_1, out) != 1) return false;
+  uint32_t valid;
+  memcpy(&valid, static_cast<const uint8_t*>(out) + STS_VALID_OFS, sizeof valid);
+  return valid != 0;
+}
+
+extern "C" void iop_pxo_cnfg_ping(uint32_t idx) {
+  if (!idx_ok_or_fatal(idx, LINE_PING)) return;
+  const uint8_t zeros[4] = {};
+  iohub_b_pkt_send(IOP_PXO_PING_PKT, zeros, 0, sizeof zeros, 1);
+  iohub_b_pkt_rqst(IOP_PXO_PING_PKT, iop_pxo_data_addr(idx));
+}
+
+extern "C" void iop_pxo_cnfg_rqst_1(uint32_t idx) {
+  if (idx > 1) return;
+  iohub_cnfg_mngr_rqst_5(unit_type(idx), 1, RQST_PARAM, nullptr);
+}
+
+extern "C" void iop_pxo_cnfg_rqst_0(uint32_t idx) {
+  if (!idx_ok_or_fatal(idx, LINE_RQST_0)) return;
+  iohub_cnfg_mngr_rqst_5(unit_type(idx), 0, RQST_PARAM, nullptr);
+}
+
+extern "C" bool iop_pxo_cnfg_get_byte21(uint32_t idx, uint8_t* out) {
+  if (!idx_ok_or_fatal(idx, LINE_BYTE21) || !out) return false;
+  alignas(4) uint8_t buf[IOP_PXO_CNFG_SIZE] = {};
+  bool read = iop_pxo_cnfg_get_pkt(idx, buf);
+  *out = buf[BYTE21_OFS];
+  return read;
+}
+
+extern "C" bool iop_pxo_state_pkt_is(uint32_t idx, uint32_t state, void* rec) {
+  if (idx > 1 || !rec) return false;
+  if (iohub_b_pkt_get(idx == 0 ? IOP_PXO_STATE_PKT_0 : IOP_PXO_STATE_PKT_1, rec) != 1) return false;
+  if (state >= STATES) state = 0;
+  return static_cast<const uint8_t*>(rec)[0] == 3 + 2 * state;
 }

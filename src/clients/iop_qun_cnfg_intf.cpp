@@ -117,3 +117,12 @@ extern "C" bool iop_qun_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, con
   }
   return src == IOHUB_CNFG_SRC_STORED ? get_stored(*f, idx, in, out) : get_reported(*f, idx, in, out);
 }
+
+extern "C" bool iop_qun_get_cnfg_byte(uint32_t unit, uint8_t* out) {
+  enum : uint32_t { CNFG_BYTE_OFS = 1008 };
+  if (!out || unit > 1) return false;
+  alignas(4) uint8_t buf[IOP_QUN_CNFG_SIZE] = {};
+  bool read = iop_qun_cnfg_get_pkt(unit, buf);
+  *out = buf[CNFG_BYTE_OFS];
+  return read;
+}

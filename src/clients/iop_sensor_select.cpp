@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "iohub_b_data.h"
+#include "mem_usr_share.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -145,4 +146,65 @@ extern "C" uint32_t cdp_skey_send_8061(uint8_t v) {
   memcpy(msg, &code, sizeof code);
   msg[4] = v;
   return tsk_usr_send_msg(CDP_SKEY_TSK, msg, SKEY_TIMEOUT_MS, 1);
+}
+
+namespace {
+
+// The configuration-interface region's unit mask: units set in it are excluded from writing.
+void* g_cnfg_intf = nullptr;
+const mem_usr_share_desc CNFG_INTF_DESC = {IOHUB_CNFG_INTF_PATH, MEM_USR_SHARE_READER, IOHUB_CNFG_INTF_SIZE, 0,
+                                           &g_cnfg_intf};
+
+// All units excluded while the region cannot be read.
+uint32_t cnfg_excl_mask() {
+  if (!mem_usr_share_attach(&CNFG_INTF_DESC)) return 0xFFFFFFFFu;
+  uint32_t m;
+  memcpy(&m, g_cnfg_intf, sizeof m);
+  return m;
+}
+
+const uint32_t WRITERS_SIDE0[] = {IOP_LRU_PFD1, IOP_LRU_MFD1};
+const uint32_t WRITERS_SIDE1[] = {IOP_LRU_PFD2};
+
+uint32_t kind_grps(uint32_t kind) { return kind == 0 ? uint32_t{IOP_SNSR_GRPS} : 1u; }
+
+}  // namespace
+
+extern "C" bool iop_sensor_select_may_write(uint8_t side) {
+  const uint32_t* lrus = side == 1 ? WRITERS_SIDE1 : WRITERS_SIDE0;
+  const uint32_t n = side == 1 ? 1 : 2;
+  const uint32_t me = SYS_get_this_lru();
+  const uint32_t present = SYS_get_lrus_present();
+  const uint32_t excl = cnfg_excl_mask();
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t lru = lrus[i];
+    if (!(present & lru)) continue;
+    if (lru == me || !(excl & lru)) return lru == me;
+  }
+  return true;
+}
+
+extern "C" bool iop_sensor_select_store(uint32_t kind, uint8_t side, uint8_t source, bool force) {
+  const uint32_t tag = iop_sensor_select_get_reg_id(kind, side);
+  if (tag == 0) return false;
+  uint8_t rec[IOP_SNSR_LIST_SIZE];
+  if (REG_read(tag, rec, sizeof rec) != 0) return false;
+  const uint8_t end = iop_sensor_select_get_end_mark(kind);
+  bool changed = false;
+  for (uint32_t g = 0; g < kind_grps(kind); ++g) {
+    uint8_t list[IOP_SNSR_LIST_SIZE];
+    if (!iop_sensor_select_get_grp_items(kind, g, list)) continue;
+    for (uint32_t i = 0; i < IOP_SNSR_LIST_SIZE && list[i] != end; ++i) {
+      if (list[i] >= IOP_SNSR_LIST_SIZE || rec[list[i]] == source) continue;
+      rec[list[i]] = source;
+      changed = true;
+    }
+  }
+  if (!changed || !(force || iop_sensor_select_may_write(side))) return false;
+  return REG_write(tag, rec, sizeof rec) == 0;
+}
+
+extern "C" uint8_t iop_sensor_select_set_src(uint32_t kind, uint8_t side, uint8_t source) {
+  iop_sensor_select_store(kind, side, source, false);
+  return iop_sensor_select_get_selected(kind, side, 0);
 }

@@ -3,6 +3,7 @@
 // in its kind-6 block as 36-byte entries that carry the item at offset 4.
 #include "iop_zok_cnfg_utl.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "reg_usr.h"
@@ -76,4 +77,28 @@ extern "C" bool iop_zok_cnfg_read_entry_36(uint32_t unit, uint8_t board, uint8_t
 }
 extern "C" bool iop_zok_cnfg_read_entry_12(uint32_t unit, uint8_t board, uint8_t kind, uint32_t idx, void* out) {
   return read_entry(unit, board, kind, idx, out, 12);
+}
+
+namespace {
+enum : uint32_t { LINE_UNIT_PKT = 226, LINE_UNIT_NAME = 443, NO_PKT = 30, INPUT_KINDS = 8 };
+const uint16_t INPUT_KIND_TXT[INPUT_KINDS] = {1042, 429, 428, 1489, 587, 465, 1157, 1191};
+const char* const UNIT_NAME_FMT[] = {"%u", "%uA", "%uB"};
+}  // namespace
+
+extern "C" uint32_t iop_zok_cnfg_unit_pkt(uint32_t unit) {
+  if (unit < UNITS) return FIRST_UNIT + unit;
+  UTL_rpt_err(SRC, LINE_UNIT_PKT, 0, nullptr);
+  return NO_PKT;
+}
+
+extern "C" uint16_t iop_zok_cnfg_input_kind_txt(uint32_t kind) { return kind < INPUT_KINDS ? INPUT_KIND_TXT[kind] : 0; }
+
+extern "C" void iop_zok_cnfg_frmt_unit_name(uint32_t kind, uint32_t unit, char* out) {
+  if (!out) return;
+  if (kind >= sizeof UNIT_NAME_FMT / sizeof UNIT_NAME_FMT[0]) {
+    out[0] = 0;
+    UTL_rpt_err(SRC, LINE_UNIT_NAME, 0, nullptr);
+    return;
+  }
+  snprintf(out, IOP_ZOK_UNIT_NAME_SIZE, UNIT_NAME_FMT[kind], unit + 1u);
 }

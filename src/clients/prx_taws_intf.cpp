@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pvt_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
@@ -184,3 +185,54 @@ extern "C" void prx_taws_intf_send_cmd(uint8_t kind, uint8_t data) {
   if (kind > 2) return;
   prx_taws_intf_send_msg(data, static_cast<uint16_t>(0x8005 + kind));
 }
+
+namespace {
+
+enum : uint32_t { GETTER_SMPHR_MS = 60000, OFS_LISTS = 30 };
+constexpr uint32_t NO_WPT = 0x3FFFF;
+
+// One field read with semaphore 43 held (the getters wait up to a minute for it); its default
+// when the region is not attached or the semaphore was not had, so that nothing is read unguarded
+// and nothing released that was not held.
+template <typename T>
+T read_field(uint32_t ofst, T dflt) {
+  const uint8_t* r = region();
+  if (!r || tsk_usr_reserve_smphr(PRX_TAWS_SMPHR, GETTER_SMPHR_MS) != 0) return dflt;
+  T v;
+  memcpy(&v, r + ofst, sizeof v);
+  tsk_usr_release_smphr(PRX_TAWS_SMPHR);
+  return v;
+}
+
+}  // namespace
+
+extern "C" uint32_t prx_taws_intf_get_u32_8(void) { return read_field<uint32_t>(8, NO_WPT); }
+extern "C" uint32_t prx_taws_intf_get_u32_12(void) { return read_field<uint32_t>(12, NO_WPT); }
+extern "C" uint32_t prx_taws_intf_get_u32_16(void) { return read_field<uint32_t>(16, NO_WPT); }
+extern "C" float prx_taws_intf_get_f32_20(void) { return read_field<float>(20, NO_DIST); }
+extern "C" float prx_taws_intf_get_f32_24(void) { return read_field<float>(24, NO_DIST); }
+extern "C" float prx_taws_intf_get_f32_256(void) { return read_field<float>(256, NO_DIST); }
+extern "C" float prx_taws_intf_get_f32_260(void) { return read_field<float>(260, NO_DIST); }
+extern "C" float prx_taws_intf_get_f32_264(void) { return read_field<float>(264, NO_DIST); }
+extern "C" float prx_taws_intf_get_f32_268(void) { return read_field<float>(268, NO_DIST); }
+extern "C" uint8_t prx_taws_intf_get_byte275(void) { return read_field<uint8_t>(275, 5); }
+extern "C" uint8_t prx_taws_intf_get_byte276(void) { return read_field<uint8_t>(276, 1); }
+extern "C" float prx_taws_intf_get_f32_280(void) { return read_field<float>(280, NO_DIST); }
+extern "C" float prx_taws_intf_get_f32_296(void) { return read_field<float>(296, NO_DIST); }
+extern "C" uint8_t prx_taws_intf_get_byte302(void) { return read_field<uint8_t>(302, 5); }
+extern "C" uint8_t prx_taws_intf_get_byte306(void) { return read_field<uint8_t>(306, 1); }
+extern "C" uint8_t prx_taws_intf_get_byte307(void) { return read_field<uint8_t>(307, 1); }
+
+extern "C" bool prx_taws_intf_get_lists(uint8_t* out) {
+  const uint8_t* r = out ? region() : nullptr;
+  if (!r) return false;
+  const uint8_t fix = pvt_intf_get_fix();
+  if (fix == 0 || fix == 1) return false;
+  if (tsk_usr_reserve_smphr(PRX_TAWS_SMPHR, PRX_TAWS_SMPHR_MS) != 0) return false;
+  memcpy(out, r + OFS_LISTS, PRX_TAWS_LISTS_SIZE);
+  tsk_usr_release_smphr(PRX_TAWS_SMPHR);
+  return true;
+}
+
+extern "C" void prx_taws_intf_send_8008(uint8_t data) { prx_taws_intf_send_msg(data, 0x8008); }
+extern "C" void prx_taws_intf_send_8009(uint8_t data) { prx_taws_intf_send_msg(data, 0x8009); }

@@ -22,7 +22,19 @@ enum : uint32_t {
   IOHUB_CNFG_ACTIONS = 7,
   IOHUB_CNFG_SIDES = 2,
   IOHUB_CNFG_UNITS = 24,
+  IOHUB_CNFG_ITEMS = 30,
+  IOHUB_CNFG_ITEM_STS_OFS = 248124,   // status byte of configuration item i at + i
+  IOHUB_CNFG_MNGR_ITEM_VAL = 0x8016,
 };
+
+// Item value message 0x8016 to I/O process B.
+struct iohub_cnfg_item_val_msg {
+  uint16_t code;   // IOHUB_CNFG_MNGR_ITEM_VAL
+  uint16_t zero;
+  uint8_t item;
+  uint8_t value;
+};
+static_assert(sizeof(iohub_cnfg_item_val_msg) == 6);
 
 #pragma pack(push, 1)
 // Configuration-manager request (1316 bytes).
@@ -75,4 +87,20 @@ uint8_t iohub_cnfg_mngr_get_byte2(void);
 bool iohub_cnfg_mngr_call_prod_hndlr(uint32_t product, uint8_t src, uint8_t code, const uint8_t* in, void* out,
                                      uint32_t size);
 
+
+// Message 0x8016 {item, value}; an item of 30 or more is reported and still sent.
+uint32_t iohub_cnfg_mngr_send_item_val(uint8_t item, uint8_t value);
+// Resource text id of a configuration item's name; an unknown item is a fatal report (0).
+uint16_t iohub_cnfg_mngr_item_txt(uint32_t item);
+bool iohub_cnfg_mngr_attach(void);
+// Status byte of item i (0..29); false when the region is not mapped or i is above 29.
+bool iohub_cnfg_mngr_get_item_sts(uint32_t i, uint8_t* out);
+// Action 5 with a, b, c in the product, first and second parameter places.
+void iohub_cnfg_mngr_rqst_5(uint8_t a, uint8_t b, uint8_t c, const iohub_cnfg_ver* record);
+// Action 1 with the name and its length as data, parameters 0 and 11.
+void iohub_cnfg_mngr_rqst_name(uint8_t product, const char* name);
+// Action 2 with parameters 0 and the value.
+void iohub_cnfg_mngr_send_action2(uint8_t product, uint8_t value, const iohub_cnfg_ver* record);
+// Action 6 with parameters 1 and the value.
+void iohub_cnfg_mngr_rqst_6(uint8_t product, uint8_t value, const iohub_cnfg_ver* record);
 }

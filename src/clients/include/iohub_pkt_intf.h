@@ -220,6 +220,9 @@ bool iohub_d_pkt_get_tx_list(uint16_t* list, uint32_t* count);   // list: IOHUB_
 void iohub_d_pkt_send(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
 void iohub_d_pkt_rqst(uint16_t id, uint32_t dst_mask);
 void iop_put_d_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size, uint16_t len, uint8_t state);
+// The first / second float of store D's packet 26 when it reads valid.
+bool iohub_d_pkt26_val0(float* out);
+bool iohub_d_pkt26_val1(float* out);
 
 // Sends a message to I/O task 26, 27, 28, 29, 30 or 44 as a one-way message of its code's length:
 // the kernel's result; 0 (nothing sent) for another task or a code without a length.

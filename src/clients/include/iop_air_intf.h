@@ -29,4 +29,8 @@ bool iop_air_get_isa_dev(float* out);
 float iop_air_clamp_baro(float pa);
 // This side's barometric setting, clamped.
 float iop_air_get_baro_set(void);
+// Items of the selected source with their limits (out 0 and false beyond them, NaN or infinite).
+bool iop_air_get_dif_prs(float* out);    // item 8, Pa, +-51200
+bool iop_air_get_mach(float* out);       // item 31, 0 .. 4.096
+bool iop_snsr_get_item33(float* out);    // item 33, m/s, +-166.46178
 }

@@ -15,6 +15,7 @@ enum : uint32_t {
   IOP_GPS_FDE_PKT_1 = 205, IOP_GPS_FDE_PKT_2 = 222,
   IOP_GPS_STATE_PKT_1 = 219, IOP_GPS_STATE_PKT_2 = 236,
   IOP_GPS_RCV_STATE_PKT_1 = 217, IOP_GPS_RCV_STATE_PKT_2 = 234,
+  IOP_GPS_STATUS_PKT_1 = 220, IOP_GPS_STATUS_PKT_2 = 237,
 };
 
 extern "C" {
@@ -34,4 +35,8 @@ uint8_t iop_waas_get_chnl_stat(uint32_t rcvr, void* out);  // 132
 uint8_t iop_waas_get_rcvr_stat(uint32_t rcvr, void* out);  // 12
 // Solution code of a flags word: 1 with bit 0x4, else 3 with bit 0x10, else 5.
 uint8_t iop_gps_sol_from_flags(uint32_t flags);
+// The 4-byte GPS status word of a receiver (0/1): out gets it when read, and the result is true
+// when the copy is at most 4000 ms old. Unless the copy is 1000 to 4000 ms old the integrated
+// unit is asked for a new one. Another receiver gives false and sends nothing.
+bool iop_gps_get_status(uint32_t rcvr, uint32_t* out);
 }

@@ -33,4 +33,26 @@ void iop_nav_cmd_rcvr_byte(uint32_t radio, uint8_t value);
 bool iop_nav_sep_same_freq(void);
 bool iop_vlc_intf_is_attached(void);
 void iop_vlc_intf_init(void);
+// Items of a receiver's (2 NAV1, 3 NAV2) status record. The identifier (at most 6 characters,
+// out of 7 bytes) when the record reads, is not empty and is valid; else "___" for a VOR and
+// "____" for a localizer, and false.
+bool IOP_get_vlc_ident(uint32_t radio, char* out);
+// Status bits 4 (ident filter), 5 (OBS status) and 9 (VOR mode) as 0 / 1: the read's result.
+uint8_t IOP_get_vlc_ident_flt(uint32_t radio, uint8_t* out);
+uint8_t IOP_get_vlc_obs_status(uint32_t radio, uint8_t* out);
+uint8_t IOP_get_vlc_vor_mode(uint32_t radio, uint8_t* out);
+// The VOR radial, always written; true only for a valid VOR record.
+bool IOP_get_vlc_vor_rad(uint32_t radio, int16_t* out);
+// Command byte 34 to the receiver and a request for it: 0; another receiver sends nothing: 1.
+uint32_t IOP_send_vlc_cmnd_34(uint32_t radio);
 }
+
+enum : uint32_t {
+  IOP_VLC1_CMND_TX = 175, IOP_VLC2_CMND_TX = 182,
+  IOP_VLC_STS_IDENT_FLT = 0x10,
+  IOP_VLC_STS_OBS = 0x20,
+  IOP_VLC_STS_INVALID = 0x100,
+  IOP_VLC_STS_VOR = 0x200,
+  IOP_VLC_IDENT_SIZE = 7,
+  IOP_VLC_ALL_UNITS = 0xC0FFFF,
+};

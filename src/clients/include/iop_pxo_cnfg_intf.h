@@ -45,4 +45,37 @@ uint32_t iop_pxo_data_idx_to_unit(uint32_t idx);
 // Copies the reported configuration (packet 6 / 9 of store B): true when it was read whole.
 bool iop_pxo_cnfg_get_pkt(uint32_t idx, void* buf);
 bool iop_pxo_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
+
+// Configuration-manager data code (5 / 11), destination bit (256 / 512) and configuration item
+// (0 / 6) of unit index 0 / 1; another index is reported and gives 82, 0 and 82.
+uint32_t iop_pxo_data_code(uint32_t idx);
+uint32_t iop_pxo_data_addr(uint32_t idx);
+uint32_t iop_pxo_data_idx_to_cnfg_id(uint32_t idx);
+// Destination bit 256 / 512 to index 0 / 1; another mask is reported and gives 2.
+uint32_t iop_pxo_data_addr_to_idx(uint32_t mask);
+// Status packet 12 / 15 of store B: true when read and its valid word at 24 is nonzero. Out gets
+// the packet (IOP_PXO_STS_PKT_SIZE bytes); another index is a fatal report.
+bool iop_pxo_cnfg_get_sts_pkt(uint32_t idx, void* out);
+// Sends store B packet 5 (four zero bytes) and asks the unit for it; another index is fatal.
+void iop_pxo_cnfg_ping(uint32_t idx);
+// Action 5 requests (unit type, 1 / 0, 11); another index does nothing / is fatal.
+void iop_pxo_cnfg_rqst_1(uint32_t idx);
+void iop_pxo_cnfg_rqst_0(uint32_t idx);
+// Byte 21 of the unit's reported configuration; another index is fatal.
+bool iop_pxo_cnfg_get_byte21(uint32_t idx, uint8_t* out);
+// Store B packet 163 / 165 into rec (IOP_PXO_STATE_PKT_SIZE bytes): whether its byte 0 is
+// 3 + 2 x state (states 0..5; another counts as 0). False when unread or for another index.
+bool iop_pxo_state_pkt_is(uint32_t idx, uint32_t state, void* rec);
 }
+
+enum : uint32_t {
+  IOP_PXO_STS_PKT_0 = 12,
+  IOP_PXO_STS_PKT_1 = 15,
+  IOP_PXO_STS_PKT_SIZE = IOP_PXO_CNFG_SIZE,   // room for any status packet the store holds
+  IOP_PXO_STATE_PKT_0 = 163,
+  IOP_PXO_STATE_PKT_1 = 165,
+  IOP_PXO_STATE_PKT_SIZE = IOP_PXO_CNFG_SIZE,
+  IOP_PXO_PING_PKT = 5,
+  IOP_PXO_ADDR_0 = 256,
+  IOP_PXO_ADDR_1 = 512,
+};

@@ -27,4 +27,7 @@ extern "C" {
 // Copies the reported configuration (packet 226 / 227 of store B): true when it was read whole.
 bool iop_qun_cnfg_get_pkt(uint32_t idx, void* buf);
 bool iop_qun_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);
+// Byte 1008 of data concentrator 0 / 1's reported configuration (0 when it cannot be read, with
+// false); another unit gives false.
+bool iop_qun_get_cnfg_byte(uint32_t unit, uint8_t* out);
 }

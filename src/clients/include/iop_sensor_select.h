@@ -58,4 +58,17 @@ void usr_set_put_reg3193(float v);
 void usr_set_put_reg3190(uint8_t v);
 // Message 0x8061 with the byte to the softkey task.
 uint32_t cdp_skey_send_8061(uint8_t v);
+// Sets every slot of the kind's item run (all its groups' items up to the kind's end mark) to the
+// source in the side's record; the record is written back only when a byte changed and either
+// force is set or iop_sensor_select_may_write allows it. True when it was written.
+bool iop_sensor_select_store(uint32_t kind, uint8_t side, uint8_t source, bool force);
+// The store without force, then the re-evaluated selection of the kind's first group.
+uint8_t iop_sensor_select_set_src(uint32_t kind, uint8_t side, uint8_t source);
+// The write rule: the first present display of the side's list (side 0 PFD1 then MFD1, side 1
+// PFD2) that is this display or not excluded by the configuration mask decides; only that
+// display may write. Without one, any display may.
+bool iop_sensor_select_may_write(uint8_t side);
 }
+
+#define IOHUB_CNFG_INTF_PATH "/shr_mem/iohub_cnfg_intf.shr"
+enum : uint32_t { IOHUB_CNFG_INTF_SIZE = 4 };

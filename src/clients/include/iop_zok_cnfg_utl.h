@@ -19,4 +19,13 @@ bool iop_zok_cnfg_read_entry_44(uint32_t unit, uint8_t board, uint8_t kind, uint
 bool iop_zok_cnfg_read_entry_3(uint32_t unit, uint8_t board, uint8_t kind, uint32_t idx, void* out);
 bool iop_zok_cnfg_read_entry_36(uint32_t unit, uint8_t board, uint8_t kind, uint32_t idx, void* out);
 bool iop_zok_cnfg_read_entry_12(uint32_t unit, uint8_t board, uint8_t kind, uint32_t idx, void* out);
+// Packet id 12 / 13 / 14 of unit 0 / 1 / 2; another unit is reported and gives 30.
+uint32_t iop_zok_cnfg_unit_pkt(uint32_t unit);
+// Resource text id of an input kind (0..7); any other kind 0.
+uint16_t iop_zok_cnfg_input_kind_txt(uint32_t kind);
+// Kind 0 "<n>", 1 "<n>A", 2 "<n>B" with n = unit + 1 into out (IOP_ZOK_UNIT_NAME_SIZE bytes);
+// another kind writes an empty text and is reported.
+void iop_zok_cnfg_frmt_unit_name(uint32_t kind, uint32_t unit, char* out);
 }
+
+enum : uint32_t { IOP_ZOK_UNIT_NAME_SIZE = 12 };

@@ -14,6 +14,7 @@ enum : uint32_t {
   PRX_TAWS_TASK = 39,
   PRX_TAWS_LISTS = 2,
   PRX_TAWS_LIST_MAX = 10,
+  PRX_TAWS_LISTS_SIZE = 224,   // the two threat lists at 30
 };
 
 // Alert classes of prx_taws_intf_get_alrt.
@@ -46,4 +47,26 @@ void prx_taws_intf_send_8003(void);
 void prx_taws_intf_send_8004(uint8_t data);
 // Kinds 0, 1, 2 send 0x8005, 0x8006, 0x8007; another kind sends nothing.
 void prx_taws_intf_send_cmd(uint8_t kind, uint8_t data);
+// Further fields, each read under semaphore 43; their defaults without the region: 0x3FFFF for
+// the words, 1e25 for the floats, 5 for bytes 275 and 302, 1 for bytes 276, 306 and 307.
+uint32_t prx_taws_intf_get_u32_8(void);
+uint32_t prx_taws_intf_get_u32_12(void);
+uint32_t prx_taws_intf_get_u32_16(void);
+float prx_taws_intf_get_f32_20(void);
+float prx_taws_intf_get_f32_24(void);
+float prx_taws_intf_get_f32_256(void);
+float prx_taws_intf_get_f32_260(void);
+float prx_taws_intf_get_f32_264(void);
+float prx_taws_intf_get_f32_268(void);
+uint8_t prx_taws_intf_get_byte275(void);
+uint8_t prx_taws_intf_get_byte276(void);
+float prx_taws_intf_get_f32_280(void);
+float prx_taws_intf_get_f32_296(void);
+uint8_t prx_taws_intf_get_byte302(void);
+uint8_t prx_taws_intf_get_byte306(void);
+uint8_t prx_taws_intf_get_byte307(void);
+// The two threat lists (PRX_TAWS_LISTS_SIZE bytes) while the position task has a solution.
+bool prx_taws_intf_get_lists(uint8_t* out);
+void prx_taws_intf_send_8008(uint8_t data);
+void prx_taws_intf_send_8009(uint8_t data);
 }

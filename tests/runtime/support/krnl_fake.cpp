@@ -828,6 +828,32 @@ int64_t FIL_vfs_seek(int32_t h, int64_t ofst, uint32_t whence) {
   return r < 0 ? err_of(errno) : r;
 }
 
+// The kernel's file checksum: the reflected CRC-32 register from 0xFFFFFFFF over start..end
+// (the whole file from start when end is 0, which must then leave 0), without final inversion.
+int32_t FIL_vfs_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  struct stat sb;
+  if (fstat(f->fd, &sb) != 0) return err_of(errno);
+  const uint64_t size = static_cast<uint64_t>(sb.st_size);
+  const uint64_t stop = end ? end : size;
+  if ((end && start >= end) || (!end && size <= 5)) return ERR_INVAL;
+  uint32_t r = 0xFFFFFFFFu;
+  uint8_t buf[4096];
+  for (uint64_t pos = start; pos < stop;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof buf, stop - pos));
+    if (pread(f->fd, buf, n, static_cast<off_t>(pos)) != static_cast<ssize_t>(n)) return ERR_IO;
+    for (size_t i = 0; i < n; ++i) {
+      r ^= buf[i];
+      for (int k = 0; k < 8; ++k) r = (r >> 1) ^ (0xEDB88320u & (0u - (r & 1u)));
+    }
+    pos += n;
+  }
+  if (!crc) return ERR_FAULT;
+  *crc = r;
+  return !end && r != 0 ? ERR_INTEGRITY : ERR_OK;
+}
+
 int32_t FIL_vfs_size(int32_t h) {
   file_h* f = file_of(h);
   if (!f) return ERR_BADF;

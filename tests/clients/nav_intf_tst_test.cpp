@@ -1,0 +1,295 @@
+// The navigation client's further getters: VHF receiver deviations, GPS cross-track deviation,
+// holding action, vertical deviation, waypoint elevations, positions and the OBS register.
+#include "nav_intf_tst.h"
+
+#include <cmath>
+
+#include "nav_cdi.h"
+#include "nav_fixture.h"
+
+namespace {
+
+class NavTst : public NavTest {
+ protected:
+  static int32_t sc(double deg) { return static_cast<int32_t>(static_cast<uint32_t>(std::llround(deg / 180.0 * 2147483648.0))); }
+  // Receiver r's status record (store B packet 176 / 183): status bits and the 16-bit value.
+  static void vlc(uint32_t r, uint16_t sts, uint16_t value) {
+    kf::bytes b(20, 0);
+    b[0] = static_cast<uint8_t>(sts);
+    b[1] = static_cast<uint8_t>(sts >> 8);
+    b[10] = static_cast<uint8_t>(value);
+    b[11] = static_cast<uint8_t>(value >> 8);
+    kf::iop_store_pkt(kf::IOP_STORE_B, static_cast<uint16_t>(r == 2 ? 176 : 183), b);
+  }
+  static void course(uint32_t tag, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    kf::reg_set(tag, kf::bytes(reinterpret_cast<uint8_t*>(&u), reinterpret_cast<uint8_t*>(&u) + 4));
+  }
+  // The 16-bit radial value whose bearing (value - 0x8000) << 16 is deg.
+  static uint16_t radial(double deg) { return static_cast<uint16_t>(((static_cast<uint32_t>(sc(deg)) + 0x8000u) >> 16) + 0x8000u); }
+};
+
+TEST_F(NavTst, VorDeviationIsOneUnitPerTenDegreesAndFlipsBeyondAQuarterCircle) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{176, 20}, {183, 20}}), nullptr);
+  kf::reg_set(9006, {1});   // this side's source: NAV1, whose course is tag 2064
+  course(2064, sc(0));
+  struct {
+    double brg;
+    uint16_t sts;
+    uint8_t nav_flag, to_from, second;
+    float dev;
+  } cases[] = {
+      {10, 0x200, 0, 0, 1, 1.0f},  {-4.5, 0x200, 0, 0, 1, -0.45f}, {100, 0x200, 0, 1, 1, -10.0f},
+      {10, 0x300, 1, 2, 1, 0.0f},  // data invalid
+  };
+  for (const auto& c : cases) {
+    vlc(2, c.sts, radial(c.brg));
+    nav_vlc_cdi out = {};
+    int32_t diff = 7;
+    nav_vlc_calc_cdi(0, &out, &diff);
+    EXPECT_EQ(out.nav_flag, c.nav_flag) << c.brg;
+    EXPECT_EQ(out.to_from, c.to_from) << c.brg;
+    EXPECT_EQ(out.second_flag, c.second);
+    EXPECT_NEAR(out.dev, c.dev, 1e-3) << c.brg;
+    if (c.sts == 0x200) {
+      EXPECT_EQ(out.brg, static_cast<int32_t>((static_cast<uint32_t>(radial(c.brg)) - 0x8000u) << 16));
+      EXPECT_NEAR(std::fabs(diff / 2147483648.0 * 180.0), std::fabs(c.brg), 0.01);
+    } else {
+      EXPECT_EQ(diff, 0);
+    }
+  }
+  // A localizer: value << 16 in its own scale, bearing left as it was.
+  vlc(2, 0x000, 0x0100);
+  nav_vlc_cdi out = {};
+  out.brg = 1234;
+  nav_vlc_calc_cdi(0, &out, nullptr);
+  EXPECT_EQ(out.to_from, 2);
+  EXPECT_EQ(out.brg, 1234);
+  EXPECT_NEAR(out.dev, 0x01000000 * 1.201706512077294e-9, 1e-6);
+  // No record for receiver 3.
+  nav_vlc_calc_cdi(1, &out, nullptr);
+  EXPECT_EQ(out.nav_flag, 1);
+  EXPECT_EQ(out.to_from, 2);
+  EXPECT_EQ(out.dev, 0.0f);
+
+  // Through the selected source: the to/from byte of the navigation region.
+  uint8_t* d = route();
+  kf::put_u8(d, 23177, 1);
+  vlc(2, 0x200, radial(10));
+  NAV_get_vlc_cdi(&out);
+  EXPECT_NEAR(out.dev, 1.0f, 1e-3);
+  EXPECT_EQ(out.to_from, 1);
+  kf::reg_set(9006, {0});
+  kf::put_u8(d, 317, 0);   // GPS
+  NAV_get_vlc_cdi(&out);
+  EXPECT_EQ(out.nav_flag, 1);
+  EXPECT_EQ(out.to_from, 2);
+  EXPECT_EQ(out.dev, 0.0f);
+  kf::put_u8(d, 317, 2);
+  EXPECT_EQ(NAV_get_cdi_src(), 2);
+}
+
+TEST_F(NavTst, GpsCrossTrackDeviationInFullScaleUnits) {
+  float dev = 5;
+  EXPECT_FALSE(NAV_get_cdi(&dev));
+  EXPECT_EQ(dev, 0.0f);
+  uint8_t* d = route();
+  kf::put_f32(d, NAV_OFS_XTK, 1852.0f);
+  kf::put_f32(d, NAV_OFS_XTK_RATE, 0.0f);
+  kf::put_u8(d, NAV_OFS_SCL_SEL, 1);
+  ASSERT_TRUE(NAV_get_cdi(&dev));
+  uint8_t code;
+  float s;
+  nav_cdi_get_scl(1, &code, &s);
+  s = std::min(std::max(s, 0.0431968f), 2.0f);
+  EXPECT_NEAR(dev, 1852.0f * 0.00053996f / s, 1e-4);
+  // A rate beyond its limit counts as 0; the distance is extrapolated with a sound rate.
+  kf::put_f32(d, NAV_OFS_XTK_RATE, 600.0f);
+  kf::set_ms(kf::ms() + 2000);
+  kf::nav_stamp();
+  ASSERT_TRUE(NAV_get_cdi(&dev));
+  EXPECT_NEAR(dev, 1852.0f * 0.00053996f / s, 1e-4);
+  kf::put_f32(d, NAV_OFS_XTK_RATE, 10.0f);
+  ASSERT_TRUE(NAV_get_cdi(&dev));
+  EXPECT_NEAR(dev, (1852.0f + 20.0f) * 0.00053996f / s, 1e-3);
+  float xtk = 0;
+  EXPECT_TRUE(NAV_get_xtk(&xtk));
+  EXPECT_NEAR(xtk, 1872.0f, 0.01);
+  kf::put_u8(d, NAV_OFS_AUX, 1);
+  EXPECT_FALSE(NAV_get_cdi(&dev));
+}
+
+TEST_F(NavTst, HoldingActionToFromAndModes) {
+  EXPECT_EQ(NAV_get_hold_actn(), 4);
+  EXPECT_EQ(NAV_get_to_from(), 2);
+  uint8_t* d = route();
+  kf::put_u8(d, NAV_OFS_REPL_IDX, 0);
+  struct {
+    uint8_t mode, susp, type, want;
+  } cases[] = {{1, 2, 12, 1}, {0, 1, 12, 2}, {0, 2, 12, 5}, {0, 2, 15, 3}, {0, 2, 7, 5}, {0, 2, 20, 5}, {0, 2, 3, 4}};
+  for (const auto& c : cases) {
+    kf::put_u8(d, NAV_OFS_MODE, c.mode);
+    kf::put_u8(d, 818, c.susp);
+    kf::put_u8(d, NAV_OFS_ACTV_TYPE, c.type);
+    EXPECT_EQ(NAV_get_hold_actn(), c.want) << int(c.mode) << " " << int(c.susp) << " " << int(c.type);
+  }
+  kf::put_u8(d, NAV_OFS_REPL_IDX, 0xFF);
+  kf::put_u8(d, NAV_OFS_ACTV_TYPE, 12);
+  EXPECT_EQ(NAV_get_hold_actn(), 4) << "no replaced leg: a fix leg";
+  kf::put_u8(d, NAV_OFS_MODE, 0);
+  kf::put_u8(d, NAV_OFS_RTE_STATE, 0);
+  EXPECT_EQ(NAV_get_to_from(), 2);
+}
+
+TEST_F(NavTst, VerticalDeviationNeedsASoundFullScale) {
+  float dev, scale, ratio;
+  uint8_t flag = 9;
+  EXPECT_EQ(NAV_get_waas_vert_dev(&dev, &scale, &ratio, &flag), 0);
+  EXPECT_EQ(dev, 1e25f);
+  EXPECT_EQ(flag, 0);
+  uint8_t* d = route();
+  kf::put_f32(d, 23164, 30.0f);
+  kf::put_f32(d, 23168, 0.0f);
+  kf::put_f32(d, 23172, 350.0f);
+  EXPECT_EQ(NAV_get_waas_vert_dev(&dev, &scale, &ratio, &flag), 0);
+  EXPECT_EQ(dev, 1e25f);
+  kf::put_f32(d, 23172, 150.0f);
+  EXPECT_EQ(NAV_get_waas_vert_dev(&dev, &scale, &ratio, &flag), 1);
+  EXPECT_EQ(dev, 30.0f);
+  EXPECT_EQ(scale, 150.0f);
+  EXPECT_FLOAT_EQ(ratio, 0.2f);
+  EXPECT_EQ(flag, 0) << "before the final approach fix";
+  kf::put_u8(d, 14902, 1);
+  kf::put_u8(d, 329, 9);
+  kf::put_u8(d, 818, 1);
+  kf::put_u8(d, NAV_OFS_TO_FROM, 1);
+  EXPECT_EQ(NAV_get_waas_vert_dev(&dev, &scale, &ratio, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  kf::put_u8(d, 23163, 1);
+  EXPECT_EQ(NAV_get_waas_vert_dev(&dev, &scale, &ratio, &flag), 0);
+  EXPECT_EQ(flag, 0);
+}
+
+TEST_F(NavTst, WaypointElevationsPositionsAndSmallGetters) {
+  float a = 0, b = 0;
+  uint8_t c = 9;
+  uint8_t wind[NAV_WIND_SIZE];
+  memset(wind, 0xEE, sizeof wind);
+  EXPECT_EQ(NAV_get_wind(wind), 0);
+  EXPECT_EQ(wind[15], 0) << "zeros without data";
+  EXPECT_EQ(NAV_get_sts_alert(&a, &b, &c), 4);
+  EXPECT_EQ(a, 1e25f);
+  EXPECT_EQ(c, 0);
+  float e = 0;
+  EXPECT_FALSE(NAV_get_wpt_elev(1, &e));
+  EXPECT_EQ(e, 1e25f);
+  uint8_t* d = route(4);
+  kf::put_u32(d, 14924, 4321);
+  kf::put_u8(d, NAV_OFS_MAP_LEG, 3);
+  kf::put_f32(d, 14944, 123.0f);
+  kf::put_u8(d, NAV_OFS_LEGS + NAV_LEG_SIZE * 2 + 2, 1);
+  kf::put_f32(d, NAV_OFS_LEGS + NAV_LEG_SIZE * 2 + 32, 456.0f);
+  EXPECT_TRUE(NAV_get_wpt_elev(3, &e));
+  EXPECT_EQ(e, 123.0f) << "missed-approach waypoint";
+  EXPECT_TRUE(NAV_get_wpt_elev(2, &e));
+  EXPECT_EQ(e, 456.0f);
+  EXPECT_FALSE(NAV_get_wpt_elev(1, &e));
+  EXPECT_FALSE(NAV_get_wpt_elev(100, &e));
+  EXPECT_EQ(NAV_get_map_leg(), 3);
+
+  float p[2];
+  kf::put_f32(d, NAV_OFS_LEGS + NAV_LEG_SIZE * 1 + 56, 0.5f);
+  kf::put_f32(d, NAV_OFS_LEGS + NAV_LEG_SIZE * 1 + 60, -0.25f);
+  EXPECT_TRUE(NAV_get_node_posn(1, p));
+  EXPECT_EQ(p[0], 0.5f);
+  EXPECT_EQ(p[1], -0.25f);
+  EXPECT_FALSE(NAV_get_node_posn(4, p));
+  EXPECT_EQ(p[0], 1e25f);
+
+  double g[2];
+  kf::put_f32(d, 856, 0.1f);
+  kf::put_f32(d, 860, 0.2f);
+  EXPECT_FALSE(NAV_get_gofrom(g)) << "route state 1";
+  kf::put_u8(d, NAV_OFS_RTE_STATE, 2);
+  kf::put_u32(d, NAV_OFS_DTO_WPT, 0);
+  EXPECT_EQ(g[0], double{0.1f});
+  kf::put_f32(d, 876, 1e25f);
+  EXPECT_FALSE(NAV_get_obs_to(g));
+
+  EXPECT_EQ(NAV_get_wind(wind), 0);
+  kf::put_u8(d, 32812, 1);
+  kf::put_f32(d, 32820, 12.5f);
+  EXPECT_EQ(NAV_get_wind(wind), 1);
+  EXPECT_EQ(f32_at(wind, 8), 12.5f);
+  kf::put_f32(d, 496, 1.5f);
+  kf::put_u8(d, 492, 7);
+  kf::put_u8(d, 508, 3);
+  EXPECT_EQ(NAV_get_sts_alert(&a, &b, &c), 3);
+  EXPECT_EQ(a, 1.5f);
+  EXPECT_EQ(c, 7);
+  uint8_t code, sel;
+  kf::put_u8(d, NAV_OFS_SCL_WORD, 4);
+  kf::put_u8(d, NAV_OFS_SCL_PHASE, 5);
+  EXPECT_TRUE(NAV_get_cdi_scale_info(&code, &sel));
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(sel, 0);
+  kf::put_u8(d, 373, 2);
+  kf::put_u8(d, 23172 + 16, 9);
+  EXPECT_EQ(NAV_get_cdi_appr_gain(), 9);
+  float crs;
+  kf::put_u8(d, NAV_OFS_MODE, 1);
+  kf::put_u32(d, 652, 1);
+  kf::put_f32(d, NAV_OFS_OBS, 2.0f);
+  EXPECT_TRUE(NAV_get_forced_obs(&crs));
+  EXPECT_EQ(crs, 2.0f);
+}
+
+TEST_F(NavTst, ObsRegisterPreviousVnavWaypointAndRangeCheck) {
+  nav_set_obs_reg(static_cast<float>(M_PI / 2), 1);
+  kf::bytes r = kf::reg_get(2016);
+  ASSERT_EQ(r.size(), 4u);
+  uint32_t v;
+  memcpy(&v, r.data(), 4);
+  EXPECT_EQ(v & 1u, 1u);
+  EXPECT_NEAR(static_cast<double>(v & ~1u), 1073741824.0, 256.0);
+  nav_set_obs_reg(static_cast<float>(-M_PI / 2), 0);
+  memcpy(&v, kf::reg_get(2016).data(), 4);
+  EXPECT_EQ(v & 1u, 0u);
+  EXPECT_NEAR(static_cast<double>(v), 3221225472.0, 512.0) << "wrapped into one turn";
+
+  kf::bytes rte(176 + 72 * 10, 0xFF);
+  rte[8] = 6;
+  for (uint32_t i : {1u, 3u}) memset(rte.data() + 176 + 72 * i, 0, 4);
+  EXPECT_EQ(NAV_vnav_prev_rte_wpt(5, rte.data()), 3);
+  EXPECT_EQ(NAV_vnav_prev_rte_wpt(3, rte.data()), 1);
+  EXPECT_EQ(NAV_vnav_prev_rte_wpt(1, rte.data()), 1) << "none below: w";
+  EXPECT_EQ(NAV_vnav_prev_rte_wpt(9, rte.data()), 3) << "limited by the count";
+
+  float f = 5.0f;
+  EXPECT_EQ(utl_range_or_set_s(&f, 10.0f, 0.0f, -1.0f), 1);
+  EXPECT_EQ(f, 5.0f);
+  f = NAN;
+  EXPECT_EQ(utl_range_or_set_s(&f, 10.0f, 0.0f, -1.0f), 0);
+  EXPECT_EQ(f, -1.0f);
+  f = 11.0f;
+  EXPECT_EQ(utl_range_or_set_s(&f, 10.0f, 0.0f, -1.0f), 0);
+  EXPECT_EQ(f, -1.0f);
+}
+
+TEST_F(NavTst, GlideSlopeDeviationFromTheReceiversRecord) {
+  nav_gs_vdi out = {0, 3.0f};
+  NAV_get_gs_vdi(2, &out);
+  EXPECT_EQ(out.flag, 1);
+  EXPECT_EQ(out.dev, 3.0f);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{170, 8}, {171, 8}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 171, {0x08, 0, 0, 0, 0x00, 0x1C, 0, 0});   // 7168
+  NAV_get_gs_vdi(3, &out);
+  EXPECT_EQ(out.flag, 1);
+  EXPECT_NEAR(out.dev, 1.0f, 1e-6);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 170, {0x00, 0, 0, 0, 0x00, 0xF2, 0, 0});   // -3584
+  NAV_get_gs_vdi(2, &out);
+  EXPECT_EQ(out.flag, 0);
+  EXPECT_NEAR(out.dev, -0.5f, 1e-6);
+}
+
+}  // namespace
