@@ -18,7 +18,7 @@ const char SRC[] = "cht_intf";
 enum : uint32_t {
   LINE_LIST = 874, LINE_FIND = 1451, LINE_NOTES = 1123, LINE_8005 = 531, LINE_8007 = 1514, LINE_TXT = 980,
   LINE_IDENTS = 1348, LINE_RECT = 1253, LINE_POSN = 1660, LINE_CONV = 2040, LINE_AVBL = 1581,
-  LINE_800A = 471, LINE_SHOW = 1741,
+  LINE_800A = 471, LINE_SHOW = 1741, LINE_FAIL = 1872,
   MS_RQST = 1000, MS_8005 = 50000, MS_MSG = 1,
   SEND_TIMED_OUT = 3, DB_STS_TIMEOUT = 13, DB_STS_FAIL = 10,
   OFS_APT_KIND = 11, OFS_QRY_NAME = 23, OFS_QRY_TEXT = 12, OFS_HDR_REF = 4, OFS_HDR_PAGE = 8,
@@ -28,7 +28,7 @@ enum : uint32_t {
 enum : uint16_t {
   OP_LIST = 0x8002, OP_FIND = 0x8003, OP_NOTES = 0x8004, OP_8005 = 0x8005, OP_SHOW = 0x8006, OP_8007 = 0x8007,
   OP_TXT = 0x8008, OP_IDENTS = 0x8009, OP_800A = 0x800A, OP_RECT = 0x800D, OP_DB_STS = 0x800E, OP_POSN = 0x800F,
-  OP_CONV = 0x8010, OP_AVBL = 0x8011, OP_DB_INFO = 0x8014,
+  OP_CONV = 0x8010, OP_AVBL = 0x8011, OP_FAIL = 0x8012, OP_DB_PAIR = 0x8013, OP_DB_INFO = 0x8014,
 };
 
 void* g_cht = nullptr;
@@ -86,8 +86,8 @@ void copy_text(char* out, const void* src, uint32_t n, uint32_t size) {
   out[len] = 0;
 }
 
-bool send_one_way(const uint8_t* msg, uint32_t line) {
-  if (tsk_usr_send_msg(CHT_TSK, msg, MS_MSG, 1) == 0) return true;
+bool send_one_way(const uint8_t* msg, uint32_t line, uint32_t at_back = 1) {
+  if (tsk_usr_send_msg(CHT_TSK, msg, MS_MSG, at_back) == 0) return true;
   UTL_rpt_err(SRC, line, 0, nullptr);
   return false;
 }
@@ -267,6 +267,22 @@ int32_t cht_intf_get_db_info(uint8_t* out152) {
   utl_put_le32(out152 + 140, 0xFFFFFFFFu);
   utl_put_le32(out152 + 144, 0xFFFFFFFFu);
   return CHT_DB_INFO_FAIL;
+}
+
+void cht_intf_get_db_pair(int16_t* out16, int32_t* out32) {
+  uint8_t m[5] = {};
+  put_code(m, OP_DB_PAIR);
+  uint8_t reply[10];
+  bool ok = ask(m, sizeof m, reply, sizeof reply, MS_RQST);
+  if (out16) *out16 = ok ? static_cast<int16_t>(utl_get_le16(reply)) : int16_t{0x7FFF};
+  if (out32) *out32 = ok ? i32_at(reply + 6) : -1;
+}
+
+void cht_intf_send_fail(uint8_t flag) {
+  uint8_t m[8] = {};
+  put_code(m, OP_FAIL);
+  m[4] = flag;
+  send_one_way(m, LINE_FAIL, 0);
 }
 
 void cht_intf_send_800a(const cht_chrt_hdr* hdr, uint8_t b24) {

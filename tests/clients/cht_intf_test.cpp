@@ -2,12 +2,15 @@
 // defaults on failure, the long answers copied out of the chart region, the messages that draw a
 // chart and the region's readers.
 #include "cht_intf.h"
+#include "cht_os.h"
 
 #include <cstring>
+#include <fstream>
 
 #include "adb_img.h"
 #include "adb_hdr.h"
 #include "clients_fixture.h"
+#include "fil_usr.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -235,6 +238,98 @@ TEST_F(ChartClient, MessagesAndRegionReaders) {
   EXPECT_FALSE(cht_intf_is_shown_chrt(812, 2.5, 3, 1));
   utl_put_le32(r + CHT_OFS_SHOWN_REF, 0);
   EXPECT_FALSE(cht_intf_get_shown_ref(&ref));
+}
+
+TEST_F(ChartClient, DatabasePairAndFailureNotice) {
+  int16_t a = 0;
+  int32_t b = 0;
+  kf::bytes reply(10, 0);
+  utl_put_le16(reply.data(), static_cast<uint16_t>(-12));
+  utl_put_le32(reply.data() + 6, 123456);
+  answer(reply);
+  cht_intf_get_db_pair(&a, &b);
+  EXPECT_EQ(a, -12);
+  EXPECT_EQ(b, 123456);
+  answer(kf::bytes(8, 0));
+  cht_intf_get_db_pair(&a, &b);
+  EXPECT_EQ(a, 0x7FFF) << "a reply of 8 bytes fails";
+  EXPECT_EQ(b, -1);
+
+  kf::clear_sends();
+  cht_os_draw_failed();
+  const uint8_t test_mode = 8;
+  kf::var_set(28, &test_mode, 1);
+  ASSERT_EQ(kf::sends().size(), 2u);
+  EXPECT_EQ(kf::sends()[0].kind, kf::sent::EVNT);
+  EXPECT_EQ(kf::sends()[0].to, 9u);
+  EXPECT_EQ(kf::sends()[0].bits, 0x8000000u);
+  EXPECT_EQ(kf::sends()[1].op(), 0x8012);
+  EXPECT_EQ(kf::sends()[1].data[4], 1);
+  EXPECT_EQ(kf::sends()[1].mode, 0u) << "at the front of the queue";
+  kf::inject_send(3, 2);
+  cht_os_draw_failed();
+  EXPECT_EQ(logged(), (std::vector<std::string>{"cht_intf 1872"}));
+}
+
+TEST_F(ChartClient, FontPathsAndTheirBuffers) {
+  const char names[] = "Font11.jtf\0Second\0";
+  const char* next = cht_os_set_dflt_font(names);
+  EXPECT_EQ(next, names + 11) << "behind the terminator, to walk a block of names";
+  cht_os_set_font_dir("/mnt/card0");
+  char path[64];
+  cht_os_font_path("Arial", path, sizeof path);
+  EXPECT_STREQ(path, "/mnt/card0/Font11.jtf");
+  cht_os_font_path("Font11", path, sizeof path);
+  EXPECT_STREQ(path, "/mnt/card0/Font11.jtf");
+  cht_os_font_path("Arial Bold", path, sizeof path);
+  EXPECT_STREQ(path, "/mnt/card0/Arial Bold.jtf") << "only the exact name is replaced";
+
+  // Names longer than the buffers are cut, never written past them.
+  cht_os_set_font_dir("/mnt/card0/a/very/long/font/directory");
+  EXPECT_EQ(strlen(cht_os_get_font_dir()), 23u);
+  cht_os_set_dflt_font("AVeryLongFontNameIndeed.jtf");
+  cht_os_font_path("Arial", path, sizeof path);
+  EXPECT_STREQ(path, "/mnt/card0/a/very/long//AVeryLongFontNa.jtf");
+  char small[12];
+  memset(small, 'X', sizeof small);
+  cht_os_font_path("Font11", small, sizeof small);
+  EXPECT_EQ(strlen(small), 11u);
+}
+
+TEST_F(ChartClient, ColoursAreRememberedOnceAndGivenBack) {
+  cht_os_forget_colors();
+  uint8_t red = cht_os_get_color(255, 0, 0);
+  EXPECT_EQ(cht_os_get_color(254, 0, 0), red);
+  EXPECT_EQ(static_cast<int32_t>(red), kf::color_index(112, 0, 0)) << "pure red is asked as (112, 0, 0)";
+  EXPECT_EQ(kf::color_index(255, 0, 0), -1);
+  uint8_t blue = cht_os_get_color(0, 0, 255);
+  cht_os_get_color(0, 0, 255);
+  EXPECT_EQ(cht_os_color_cnt(), 2u);
+  cht_os_free_colors();
+  EXPECT_EQ(kf::color_unmaps(), (std::vector<uint32_t>{red, blue}));
+  EXPECT_EQ(cht_os_color_cnt(), 0u);
+  cht_os_get_color(1, 2, 3);
+  cht_os_forget_colors();
+  cht_os_free_colors();
+  EXPECT_EQ(kf::color_unmaps().size(), 2u) << "forgotten colours are not given back";
+}
+
+TEST_F(ChartClient, FileAndMemoryHooks) {
+  std::ofstream(kf::host_path("/chart.bin"), std::ios::binary) << "0123456789";
+  int32_t h = cht_os_file_open("/chart.bin");
+  ASSERT_GT(h, 0);
+  char buf[4] = {};
+  EXPECT_EQ(cht_os_file_read_at(h, buf, 3, 6), 3);
+  EXPECT_EQ(std::string(buf, 3), "678");
+  EXPECT_EQ(cht_os_file_seek(h, 4, 0), 4);
+  EXPECT_EQ(cht_os_file_seek(h, 2, 7), 6) << "another origin seeks from the current position";
+  EXPECT_EQ(cht_os_file_size(h), 10);
+  EXPECT_EQ(cht_os_file_seek(h, 0, 1), 6) << "the size leaves the position where it was";
+  EXPECT_EQ(cht_os_file_seek(h, -3, 2), 7);
+  fil_usr_close(h);
+  EXPECT_EQ(cht_os_alloc(16, nullptr), nullptr);
+  EXPECT_EQ(cht_os_realloc(nullptr, 16, nullptr), nullptr);
+  cht_os_free(nullptr, nullptr);
 }
 
 }  // namespace

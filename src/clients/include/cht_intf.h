@@ -104,6 +104,10 @@ uint8_t cht_intf_chk_avbl(void);
 int32_t cht_intf_get_db_info(uint8_t* out152);
 // Forgets the remembered availability (start of the application).
 void cht_intf_clr_avbl(void);
+// The chart database's two values; 0x7FFF and -1 on failure.
+void cht_intf_get_db_pair(int16_t* out16, int32_t* out32);
+// Tells the chart task that drawing failed (message 0x8012 at the front of its queue).
+void cht_intf_send_fail(uint8_t flag);
 
 // Messages without a reply.
 void cht_intf_send_800a(const cht_chrt_hdr* hdr, uint8_t b24);
