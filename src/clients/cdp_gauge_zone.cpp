@@ -238,3 +238,11 @@ extern "C" uint8_t cdp_gauge_updt_alerts(cdp_gauge_alert_item* items, uint32_t c
   }
   return cleared;
 }
+
+extern "C" int32_t cdp_gauge_pair_next_slot(uint8_t* gauge, uint32_t ofst) {
+  enum : uint32_t { CNT_AT = 44, LAST_SLOT = 48 };
+  if (!gauge) return -1;
+  uint8_t& cnt = gauge[ofst + CNT_AT];
+  if (cnt > LAST_SLOT) return -1;
+  return cnt++;
+}

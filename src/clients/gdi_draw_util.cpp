@@ -8,6 +8,7 @@
 
 #include "cdp_mngr_intf.h"
 #include "gdi_usr.h"
+#include "gdi_usr_util.h"
 #include "mth.h"
 
 namespace {
@@ -16,6 +17,8 @@ constexpr float DEG = 0.017453292519943334f;
 constexpr float TEX_TILE = 16.0f;
 constexpr uint32_t CROSS_RED = 0xFFFF0000u, CROSS_FILL = 0x32FF0000u;
 constexpr int32_t TEX_ENV = 59, TEX_ENV_MODE = 57, TEX_MODULATE = 54;
+// Line smoothing: kept by the attribute stack; the device draws its lines unsmoothed.
+constexpr auto CAP_LINE_SMOOTH = GDI_CAP_SPARE;
 
 // Rows ascending by x: the first row above x ends the segment (below x for descending rows).
 float interp_segment(float x, const utl_interp_row& a, const utl_interp_row& b) {
@@ -79,6 +82,34 @@ extern "C" void gdi_draw_outlined_rect(float x1, float y1, float x2, float y2) {
   gdi_usr_color_u32(CROSS_FILL);
   quad(x1, y1, x2, y2);
   gdi_pvg_pop_attrib();
+}
+
+extern "C" void cdp_fld_draw_fail_x_3d(float x1, float y1, float x2, float y2) {
+  gdi_usr_push_attrib(GDI_ENABLE_BIT);
+  gdi_usr_enable(CAP_LINE_SMOOTH);
+  blend_on();
+  gdi_usr_line_width(3.0f);
+  gdi_usr_color_u32(CROSS_RED);
+  gdi_usr_begin(GDI_PRIM_LINES);
+  gdi_usr_vertex3f(x1, y1, 0.0f);
+  gdi_usr_vertex3f(x2, y2, 0.0f);
+  gdi_usr_vertex3f(x2, y1, 0.0f);
+  gdi_usr_vertex3f(x1, y2, 0.0f);
+  gdi_usr_end();
+  gdi_usr_line_width(1.0f);
+  gdi_usr_color_u32(CROSS_FILL);
+  quad(x1, y1, x2, y2);
+  gdi_pvg_pop_attrib();
+}
+
+extern "C" void cdp_fld_draw_vert_text(const char* text, const cdp_fld_text_spec* spec) {
+  if (!text || !spec) return;
+  const float h = cdp_tex_str_height(spec->font, text, spec->scale);
+  const float w = cdp_tex_str_max_width(spec->font, text, spec->scale);
+  blend_on();
+  gdi_usr_color_u32(spec->color);
+  cdp_tex_draw_str_vert(spec->font, text, spec->x - spec->halign * w, spec->y - spec->valign * h, spec->scale);
+  gdi_usr_disable(GDI_CAP_BLEND);
 }
 
 extern "C" void gdi_draw_outlined_rect_at(float x, float y, float w, float h, float fx, float fy) {

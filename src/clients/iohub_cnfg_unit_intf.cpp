@@ -26,6 +26,7 @@ static const row_scan PXO_PORTS = {24, 11, 4, 1, 1};
 static const row_scan PXO_UNIT_ROWS = {728, 8, 4, 0, 1};
 static const row_scan PXO_UNIT_ROWS_B = {760, 5, 8, 0, 1};
 static const row_scan PXO_SLOT_ROWS = {800, 2, 16, 0, 1};
+static const row_scan PXO_REC_ROWS = {32, 5, 8, 0, 1};
 static const row_scan QUN_CHANNELS = {0, 40, 4, 1, 1};
 static const uint32_t GRP_UNIT_TYPES[] = {7, 13, 17};
 
@@ -86,6 +87,8 @@ extern "C" bool iohub_cnfg_is_lnk_cnfgd(uint32_t code) {
 }
 
 extern "C" bool iohub_cnfg_is_unit_type_cnctd(uint32_t type) { return ask_both_pxo(PXO_UNIT_ROWS, type); }
+
+extern "C" bool iohub_cnfg_is_unit_in_rec(uint32_t unit, uint32_t type) { return ask_pxo(unit, PXO_REC_ROWS, type); }
 
 extern "C" bool iohub_cnfg_is_unit_type_cnctd_b(uint32_t type) { return ask_both_pxo(PXO_UNIT_ROWS_B, type); }
 

@@ -37,6 +37,10 @@ extern "C" bool iohub_dscrt_data_read(uint32_t dscrt, uint8_t* out, uint8_t side
   return true;
 }
 
+extern "C" bool iohub_dscrt_data_read2(uint32_t dscrt, uint8_t* out, uint8_t side) {
+  return iohub_dscrt_data_read(dscrt, out, side);
+}
+
 extern "C" bool iohub_dscrt_data_get_in(uint32_t dscrt, uint8_t* out) {
   return iohub_dscrt_data_read(dscrt, out, iop_utl_get_side());
 }

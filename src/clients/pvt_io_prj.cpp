@@ -37,6 +37,16 @@ bool under_smphr(F read) {
   return true;
 }
 
+float f32_at(const uint8_t* r, uint32_t ofst) {
+  float v;
+  memcpy(&v, r + ofst, sizeof v);
+  return v;
+}
+
+uint16_t fix_of(const uint8_t* r) { return static_cast<uint16_t>(r[PVT_OFS_FIX] | r[PVT_OFS_FIX + 1] << 8); }
+
+bool fix_is_3d(uint16_t fix) { return fix == PVT_THREE_D || fix == PVT_THREE_D_DIFF; }
+
 bool any_above(const uint8_t* r, uint32_t ofst, float lim) {
   for (uint32_t i = 0; i < PVT_PRDCTN_COUNT; ++i) {
     float v;
@@ -113,3 +123,79 @@ extern "C" uint32_t pvt_io_prj_send_rqst(const void* payload, uint16_t code) {
 extern "C" uint32_t pvt_io_prj_send_8002(const void* payload) { return pvt_io_prj_send_rqst(payload, 0x8002); }
 
 extern "C" void pvt_io_prj_reset_mapping(void) { __atomic_store_n(&g_data, nullptr, __ATOMIC_RELEASE); }
+
+// ---- the test application's readers ----
+
+extern "C" void pvt_intf_reset_mapping2(void) { pvt_io_prj_reset_mapping(); }
+
+extern "C" bool pvt_intf_get_2d_vel(float* out) {
+  float n = PVT_INVALID_F, e = PVT_INVALID_F;
+  uint16_t fix = PVT_NO_SOLN;
+  under_smphr([&](const uint8_t* r) {
+    fix = fix_of(r);
+    bool valid = r[PVT_OFS_GS_VALID] != 0;
+    n = valid ? f32_at(r, PVT_OFS_VEL) : 0.0f;
+    e = valid ? f32_at(r, PVT_OFS_VEL + 4) : 0.0f;
+  });
+  out[0] = n;
+  out[1] = e;
+  return fix > PVT_NO_SOLN;
+}
+
+extern "C" bool pvt_intf_get_f1476(uint8_t which, float* out) {
+  if (which > 1) return false;
+  bool ok = false;
+  float v = 0.0f;
+  under_smphr([&](const uint8_t* r) {
+    ok = fix_is_3d(fix_of(r));
+    v = f32_at(r, PVT_OFS_F1476);
+  });
+  if (!ok) return false;
+  *out = which == 0 ? v * 0.5f : v;
+  return true;
+}
+
+extern "C" bool pvt_intf_get_rec1492(pvt_rec1492* out) {
+  pvt_rec1492 rec = {1, {0.0f, PVT_INVALID_F, PVT_INVALID_F, 0.0f, PVT_INVALID_F}};
+  bool ok = under_smphr([&](const uint8_t* r) {
+    rec.b1458 = r[PVT_OFS_B1458];
+    for (uint32_t i = 0; i < 5; ++i) rec.f[i] = f32_at(r, PVT_OFS_REC1492 + 4 * i);
+  });
+  *out = rec;
+  return ok;
+}
+
+extern "C" uint8_t pvt_intf_get_posn_wrng(void) {
+  uint8_t w = 0;
+  under_smphr([&](const uint8_t* r) { w = r[PVT_OFS_POSN_WRNG]; });
+  return w;
+}
+
+extern "C" uint8_t pvt_intf_get_b1450(void) {
+  uint8_t b = 1;
+  under_smphr([&](const uint8_t* r) {
+    if (f32_at(r, PVT_OFS_REC1492) != 0.0f && f32_at(r, PVT_OFS_F1504) != 0.0f) b = r[PVT_OFS_B1450];
+  });
+  return b;
+}
+
+extern "C" bool pvt_intf_get_vert_spd(float* a, float* b) {
+  bool ok = false;
+  float v = PVT_INVALID_F;
+  under_smphr([&](const uint8_t* r) {
+    ok = fix_is_3d(fix_of(r));
+    if (ok) v = f32_at(r, PVT_OFS_VEL_UP);
+  });
+  *a = *b = v;
+  return ok;
+}
+
+extern "C" uint32_t pvt_io_prj_send_8007(void) { return pvt_io_prj_send_rqst(nullptr, 0x8007); }
+
+extern "C" uint32_t pvt_io_prj_send_8001(const void* rec156) { return pvt_io_prj_send_rqst(rec156, 0x8001); }
+
+extern "C" uint32_t pvt_io_prj_send_8003(uint32_t v) {
+  uint8_t payload[56] = {};
+  memcpy(payload + 4, &v, sizeof v);
+  return pvt_io_prj_send_rqst(payload, 0x8003);
+}

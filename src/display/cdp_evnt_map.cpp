@@ -5,6 +5,8 @@
 
 #include <cinttypes>
 
+#include "sys_usr.h"
+#include "tsk_usr.h"
 #include "utl.h"
 #include "utl_rpt.h"
 
@@ -37,4 +39,14 @@ extern "C" const cdp_evnt_msg* cdp_evnt_map_get_msg(uint32_t bit) {
   utl_snprintf(text, sizeof text, "UNKNOWN EVENT %" PRIu32 "\n", bit);
   UTL_rpt_err(SRC, LINE_UNKNOWN_EVENT, UTL_RPT_FATAL, text);
   return nullptr;
+}
+
+extern "C" void cdp_evnt_post_to_dspl(uint32_t bits) {
+  enum : uint32_t { LRUS_OF_TASKS_1_6 = 0x23, TSK_MNGR = 1, TSK_6 = 6, TSK_9 = 9 };
+  if ((SYS_get_this_lru() & LRUS_OF_TASKS_1_6) != 0 || SYS_get_state() == 1) {
+    tsk_usr_send_evnt(TSK_MNGR, bits);
+    tsk_usr_send_evnt(TSK_6, bits);
+  } else {
+    tsk_usr_send_evnt(TSK_9, bits);
+  }
 }

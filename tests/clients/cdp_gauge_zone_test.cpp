@@ -164,4 +164,12 @@ TEST_F(GaugeZone, LeanAssistFindsThePeakOfEachCylinder) {
   EXPECT_EQ(st.state[1], 3) << "cylinder 0 is past its peak, so it stays";
 }
 
+TEST(GaugePair, MarkCounterGivesFortyNineSlots) {
+  uint8_t gauge[64] = {};
+  for (int32_t i = 0; i < 49; ++i) ASSERT_EQ(cdp_gauge_pair_next_slot(gauge, 8), i);
+  EXPECT_EQ(cdp_gauge_pair_next_slot(gauge, 8), -1) << "the fiftieth call";
+  EXPECT_EQ(gauge[52], 49) << "no change once full";
+  EXPECT_EQ(cdp_gauge_pair_next_slot(nullptr, 0), -1);
+}
+
 }  // namespace

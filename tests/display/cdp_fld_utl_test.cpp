@@ -299,3 +299,24 @@ TEST_F(Fields, ABitWithoutARowIsFatal) {
 }
 
 }  // namespace
+
+TEST_F(Fields, EventRelayGoesToTheTasksOfTheDisplayOrTheSystemState) {
+  const struct {
+    uint32_t lru;
+    uint8_t state;
+    std::vector<uint32_t> to;
+  } cases[] = {{1, 0, {1, 6}}, {2, 0, {1, 6}}, {0x20, 0, {1, 6}}, {4, 0, {9}}, {4, 1, {1, 6}}, {8, 2, {9}}};
+  for (const auto& c : cases) {
+    kf::var_set(35, &c.lru, 4);
+    kf::var_set(33, &c.state, 1);
+    kf::clear_sends();
+    cdp_evnt_post_to_dspl(0x1200);
+    std::vector<uint32_t> to;
+    for (const kf::sent& s : kf::sends()) {
+      EXPECT_EQ(s.kind, kf::sent::EVNT);
+      EXPECT_EQ(s.bits, 0x1200u);
+      to.push_back(s.to);
+    }
+    EXPECT_EQ(to, c.to) << c.lru << " " << int(c.state);
+  }
+}

@@ -14,6 +14,7 @@
 #include "gdi_usr.h"
 #include "hwm_pvg.h"
 #include "iohub_cdu_unit_intf.h"
+#include "iohub_cnfg_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"

@@ -10,8 +10,6 @@
 
 enum : uint32_t { FTR_CHARTS = 61 };
 
-extern "C" uint32_t iohub_cnfg_intf_get_mask(void) { return 0xFFFFFFFFu; }
-
 extern "C" bool sys_usr_ftr61_in_mode(void) {
   uint8_t on = 0;
   SYS_enter_krnl();

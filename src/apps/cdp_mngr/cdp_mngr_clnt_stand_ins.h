@@ -3,8 +3,6 @@
 #include <cstdint>
 
 extern "C" {
-// The uint32 offline mask of "/shr_mem/iohub_cnfg_intf.shr"; all ones when it cannot be mapped.
-uint32_t iohub_cnfg_intf_get_mask(void);
 // Copies a whole packet of I/O process C's store when it is valid; false otherwise.
 // A configuration-manager request (code 0x8013) with action 4 and the data, to I/O process B.
 // True when feature item 61 (charts) is set and the system mode is 1, 2, 4 or 8.

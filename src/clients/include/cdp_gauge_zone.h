@@ -73,4 +73,7 @@ void cdp_gauge_zone_reset(cdp_gauge_zone_st* st);
 uint8_t cdp_eis_lean_assist_updt(cdp_eis_lean_st* st, uint8_t reset);
 // 1 when some item's alert flag went from 1 to 0.
 uint8_t cdp_gauge_updt_alerts(cdp_gauge_alert_item* items, uint32_t count);
+// The two-value gauge's mark counter, the byte at ofst + 44 of the gauge's buffer: answers it and
+// counts it on; -1 and no change once its 49 slots are used.
+int32_t cdp_gauge_pair_next_slot(uint8_t* gauge, uint32_t ofst);
 }

@@ -47,6 +47,17 @@ enum : int32_t {
   GDI_RING_SEGMENTS = 240,
 };
 
+// Aligned text (32 bytes): point, texture font, scale, ARGB colour, alignments.
+struct cdp_fld_text_spec {
+  float x, y;
+  uint32_t font;
+  float scale;
+  uint32_t unused;
+  uint32_t color;
+  float halign, valign;
+};
+static_assert(sizeof(cdp_fld_text_spec) == 32);
+
 extern "C" {
 // y at x from rows ordered by x (ascending or descending); the ends hold beyond the table.
 float utl_interp_tbl(float x, const utl_interp_row* rows, uint32_t count);
@@ -55,6 +66,12 @@ uint32_t gdi_get_fnt_for_hght(float height);
 
 // Failure cross: both diagonals 3 pixels wide in opaque red, the rectangle filled translucently.
 void gdi_draw_outlined_rect(float x1, float y1, float x2, float y2);
+// The failure cross of a three-dimensional field: the diagonals in opaque red, 3 pixels wide and
+// smoothed, then a faint red wash over the box; the drawing attributes are kept.
+void cdp_fld_draw_fail_x_3d(float x1, float y1, float x2, float y2);
+// Texture-font text drawn vertically, placed by the spec's alignment (0 left or top, 0.5 centre,
+// 1 right or bottom) around its point, blended in the spec's colour.
+void cdp_fld_draw_vert_text(const char* text, const cdp_fld_text_spec* spec);
 void gdi_draw_outlined_rect_at(float x, float y, float w, float h, float fx, float fy);
 // Texture entry `texture` of the display manager's store repeated once per 16 pixels.
 void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2, float y2);

@@ -23,6 +23,8 @@ bool iohub_cnfg_is_lnk_cnfgd(uint32_t code);
 // the 5 rows of its second unit list.
 bool iohub_cnfg_is_unit_type_cnctd(uint32_t type);
 bool iohub_cnfg_is_unit_type_cnctd_b(uint32_t type);
+// The integrated unit's record lists the type in one of its five rows at 32.
+bool iohub_cnfg_is_unit_in_rec(uint32_t unit, uint32_t type);
 // Integrated unit 0 or 1 has the data format on one of its 11 ports.
 bool iohub_cnfg_is_port_fmt_used(uint32_t format);
 // The same questions for one integrated unit, and its two connection-slot rows (data code 9).

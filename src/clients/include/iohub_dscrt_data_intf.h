@@ -15,6 +15,8 @@ bool iohub_dscrt_data_get_in(uint32_t dscrt, uint8_t* out);
 // The packet that the discrete table names for the side, read whole and accepted when valid and
 // its byte is 0 or 1.
 bool iohub_dscrt_data_read(uint32_t dscrt, uint8_t* out, uint8_t side);
+// The same reader as the test application links it.
+bool iohub_dscrt_data_read2(uint32_t dscrt, uint8_t* out, uint8_t side);
 // The discrete has a packet of store C on side 0 or 1 that is enabled in this installation.
 bool iohub_dscrt_data_is_avail(uint32_t dscrt);
 // Sends the discrete output's one-byte packet to its store's I/O process; an id out of range is

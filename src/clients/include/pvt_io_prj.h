@@ -17,7 +17,20 @@ enum : uint32_t {
   PVT_PRDCTN_VPL_OFST = 620,
   PVT_RQST_HDR = 8,
   PVT_RQST_PAYLOAD_MAX = 156,
+  PVT_OFS_POSN_WRNG = 1449,
+  PVT_OFS_B1450 = 1450,
+  PVT_OFS_B1458 = 1458,
+  PVT_OFS_F1476 = 1476,
+  PVT_OFS_REC1492 = 1492,
+  PVT_OFS_F1504 = 1504,
+  PVT_OFS_VEL_UP = 1520,
 };
+
+struct pvt_rec1492 {
+  uint32_t b1458;
+  float f[5];   // the floats at 1492, 1496, 1500, 1504, 1508
+};
+static_assert(sizeof(pvt_rec1492) == 24);
 
 extern "C" {
 // Among the receiver-user entries, the one of this task: its status A into out, its status B as
@@ -32,4 +45,30 @@ uint32_t pvt_io_prj_send_rqst(const void* payload, uint16_t code);
 uint32_t pvt_io_prj_send_8002(const void* payload);
 // Forgets this library's mapping of the region.
 void pvt_io_prj_reset_mapping(void);
+
+// The readers that the test application adds; "unavailable" is a region not mapped or semaphore
+// 44 not had in time.
+// Forgets the test application's mapping of the region (the same mapping as above).
+void pvt_intf_reset_mapping2(void);
+// North and east velocity when the velocity-valid flag is set, 0 and 0 when not, 1e25 and 1e25
+// when unavailable; true when the fix type is above "no solution".
+bool pvt_intf_get_2d_vel(float* out);
+// For three-dimensional fixes (plain or differential) the float at 1476, halved when which is 0;
+// false otherwise, and for which above 1 (out unchanged).
+bool pvt_intf_get_f1476(uint8_t which, float* out);
+// The byte at 1458 and the five floats from 1492; {1, 0, 1e25, 1e25, 0, 1e25} and false when
+// unavailable.
+bool pvt_intf_get_rec1492(pvt_rec1492* out);
+// The position warning byte; 0 when unavailable.
+uint8_t pvt_intf_get_posn_wrng(void);
+// The byte at 1450 when the floats at 1492 and 1504 are both nonzero; 1 otherwise.
+uint8_t pvt_intf_get_b1450(void);
+// The vertical velocity in both outputs for three-dimensional fixes (true); 1e25 and false
+// otherwise.
+bool pvt_intf_get_vert_spd(float* a, float* b);
+// Requests 0x8007 (no payload), 0x8001 (the 156-byte record) and 0x8003 (byte 0 at +0, v at +4
+// of 56 bytes).
+uint32_t pvt_io_prj_send_8007(void);
+uint32_t pvt_io_prj_send_8001(const void* rec156);
+uint32_t pvt_io_prj_send_8003(uint32_t v);
 }

@@ -222,6 +222,61 @@ TEST_F(Drawing, FailureCrossAndRing) {
   EXPECT_NEAR(p[0].v[481].y, 8 * std::sin(360.75 * 0.017453292519943334), 1e-4);
 }
 
+TEST_F(Drawing, ThreeDimensionalFailureCrossKeepsTheAttributes) {
+  cdp_fld_draw_fail_x_3d(10, 20, 50, 40);
+  auto p = gt::prims();
+  ASSERT_EQ(p.size(), 2u);
+  expect_vertices(p[0], 45, {{10, 20, 0xFFFF0000}, {50, 40, 0}, {50, 20, 0}, {10, 40, 0}}, "diagonals");
+  expect_vertices(p[1], 51, {{10, 20, 0x32FF0000}, {50, 20, 0}, {50, 40, 0}, {10, 40, 0}}, "wash");
+  EXPECT_EQ(kf::gdi_count("push_attrib"), 1u);
+  EXPECT_EQ(kf::gdi_count("pop_attrib"), 1u);
+  kf::clear_gdi_calls();
+  cdp_fld_draw_fail_x_3d(30, 30, 30, 30);
+  EXPECT_EQ(kf::gdi_count("push_attrib"), 1u) << "a zero-size box still restores the attributes";
+  EXPECT_EQ(kf::gdi_count("pop_attrib"), 1u);
+}
+
+// The first vertex (x, y) of the last vertical text: its vertex array stays where it was drawn.
+static std::pair<float, float> first_vertex() {
+  for (const auto& c : kf::gdi_calls())
+    if (c.name == "vertex_pointer") {
+      const float* v = reinterpret_cast<const float*>(c.args[4]);
+      return {v[0], v[1]};
+    }
+  return {NAN, NAN};
+}
+
+TEST_F(Drawing, VerticalTextIsPlacedByItsAlignment) {
+  gt::build_tex_store();
+  const float w = cdp_tex_str_max_width(2, "AB", 1.5f), h = cdp_tex_str_height(2, "AB", 1.5f);
+  ASSERT_GT(w, 0.0f);
+  ASSERT_GT(h, 0.0f);
+  const struct {
+    float ha, va;
+  } aligns[] = {{0.5f, 0.5f}, {0, 0}, {1, 1}, {0, 1}};
+  for (const auto& a : aligns) {
+    // The same text drawn at the point that the alignment gives.
+    kf::clear_gdi_calls();
+    cdp_tex_draw_str_vert(2, "AB", 100 - a.ha * w, 200 - a.va * h, 1.5f);
+    const auto want = first_vertex();
+    kf::clear_gdi_calls();
+    cdp_fld_text_spec spec = {100, 200, 2, 1.5f, 0, 0xFF00FF00, a.ha, a.va};
+    cdp_fld_draw_vert_text("AB", &spec);
+    const auto got = first_vertex();
+    EXPECT_FLOAT_EQ(got.first, want.first) << a.ha << " " << a.va;
+    EXPECT_FLOAT_EQ(got.second, want.second) << a.ha << " " << a.va;
+    EXPECT_EQ(kf::gdi_count("blend_func"), 1u);
+  }
+  kf::clear_gdi_calls();
+  cdp_tex_draw_str_vert(2, "AB", 100, 200, 1.5f);
+  const auto plain = first_vertex();
+  kf::clear_gdi_calls();
+  cdp_fld_text_spec centred = {100, 200, 2, 1.5f, 0, 0xFF00FF00, 0.5f, 0.5f};
+  cdp_fld_draw_vert_text("AB", &centred);
+  EXPECT_FLOAT_EQ(first_vertex().first, plain.first - w / 2) << "centred across";
+  EXPECT_FLOAT_EQ(first_vertex().second, plain.second - h / 2) << "centred along";
+}
+
 TEST_F(Drawing, TextPlacementAnchorsSnapsAndBoxes) {
   gt::build_tex_store();
   // "A0" in font 2 at height 20 is 44 wide.

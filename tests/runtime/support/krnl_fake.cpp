@@ -106,6 +106,7 @@ struct state {
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
   uint32_t color_calls = 0;
+  std::vector<uint32_t> color_unmaps;
   std::vector<gdi_call> gdi;
   window wnds[8];
   int32_t cur_wnd = -1;
@@ -386,6 +387,7 @@ void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
 }
 
 uint32_t color_requests() { return st().color_calls; }
+const std::vector<uint32_t>& color_unmaps() { return st().color_unmaps; }
 
 void knob_add(uint32_t idx, int8_t step) {
   if (idx < 20) st().knobs[idx] = static_cast<int8_t>(st().knobs[idx] + step);
@@ -1157,6 +1159,11 @@ uint16_t SYS_pvg_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t mask) {
   bracketed();
   auto it = st().alert_cnt.find(alert_cnt_key(lvl, acked, mask));
   return it == st().alert_cnt.end() ? 0 : it->second;
+}
+
+int32_t HWM_pvg_unmap_color(uint32_t index) {
+  st().color_unmaps.push_back(index);
+  return 0;
 }
 
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t gg, uint8_t b) {

@@ -1,0 +1,334 @@
+// The chart client (see cht_intf.h). Every request goes to task 17 with a reply; a request fails
+// when the send, the reply's status or its length is not what was asked, which is logged with
+// the request's line and gives the request's default. Long answers are copied out of the chart
+// task's region right after the reply, bounded by the region's tables and terminated.
+#include "cht_intf.h"
+
+#include <cstring>
+
+#include "adb_hdr.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "cht_intf";
+
+enum : uint32_t {
+  LINE_LIST = 874, LINE_FIND = 1451, LINE_NOTES = 1123, LINE_8005 = 531, LINE_8007 = 1514, LINE_TXT = 980,
+  LINE_IDENTS = 1348, LINE_RECT = 1253, LINE_POSN = 1660, LINE_CONV = 2040, LINE_AVBL = 1581,
+  LINE_800A = 471, LINE_SHOW = 1741, LINE_FAIL = 1872,
+  MS_RQST = 1000, MS_8005 = 50000, MS_MSG = 1,
+  SEND_TIMED_OUT = 3, DB_STS_TIMEOUT = 13, DB_STS_FAIL = 10,
+  OFS_APT_KIND = 11, OFS_QRY_NAME = 23, OFS_QRY_TEXT = 12, OFS_HDR_REF = 4, OFS_HDR_PAGE = 8,
+  OFS_HDR_SCALE = 12, OFS_HDR_VALUE = 20,
+};
+
+enum : uint16_t {
+  OP_LIST = 0x8002, OP_FIND = 0x8003, OP_NOTES = 0x8004, OP_8005 = 0x8005, OP_SHOW = 0x8006, OP_8007 = 0x8007,
+  OP_TXT = 0x8008, OP_IDENTS = 0x8009, OP_800A = 0x800A, OP_RECT = 0x800D, OP_DB_STS = 0x800E, OP_POSN = 0x800F,
+  OP_CONV = 0x8010, OP_AVBL = 0x8011, OP_FAIL = 0x8012, OP_DB_PAIR = 0x8013, OP_DB_INFO = 0x8014,
+};
+
+void* g_cht = nullptr;
+void* g_cht_bm = nullptr;
+uint8_t g_avbl = 0;
+
+const uint8_t* rgn() { return cht_intf_attach() ? static_cast<const uint8_t*>(g_cht) : nullptr; }
+
+// Sends the request and waits for a reply of exactly want bytes with status 0; the send's own
+// result, or TSK_OK, into sent.
+bool ask(const uint8_t* msg, uint32_t size, void* reply, uint32_t want, int32_t ms, uint32_t* sent = nullptr) {
+  tsk_reply_type rp = {reply, want, -1};
+  tsk_rqst_type rq = {msg, size, &rp, ms, TSK_MODE_RQST};
+  uint32_t r = tsk_usr_send_msg_ex(CHT_TSK, &rq);
+  if (sent) *sent = r;
+  return r == 0 && rp.result == 0 && rp.size == want;
+}
+
+bool ask_or_log(const uint8_t* msg, uint32_t size, void* reply, uint32_t want, uint32_t line, int32_t ms = MS_RQST) {
+  if (ask(msg, size, reply, want, ms)) return true;
+  UTL_rpt_err(SRC, line, 0, nullptr);
+  return false;
+}
+
+void put_code(uint8_t* m, uint16_t code) { utl_put_le16(m, code); }
+
+// A text field of the request: at most max characters, not terminated when it fills the field.
+void put_text(uint8_t* at, const char* text, uint32_t max) {
+  if (text) memcpy(at, text, strnlen(text, max));
+}
+
+// {code, 0, airport identifier (7), kind}; the identifier is cut at 7 characters.
+void put_apt(uint8_t* m, uint16_t code, const char* apt, uint8_t kind) {
+  put_code(m, code);
+  put_text(m + 4, apt, CHT_APT_IDENT);
+  m[OFS_APT_KIND] = kind;
+}
+
+void put_hdr(uint8_t* m, uint16_t code, const cht_chrt_hdr* h) {
+  put_code(m, code);
+  utl_put_le32(m + OFS_HDR_REF, static_cast<uint32_t>(h->ref));
+  m[OFS_HDR_PAGE] = h->page;
+  memcpy(m + OFS_HDR_SCALE, &h->scale, sizeof h->scale);
+  utl_put_le32(m + OFS_HDR_VALUE, static_cast<uint32_t>(h->value));
+}
+
+bool names_chart(const cht_chrt_hdr* h) { return h && h->ref > 0; }
+
+int32_t i32_at(const uint8_t* p) { return static_cast<int32_t>(utl_get_le32(p)); }
+
+// Copies up to n bytes of text and terminates it within size.
+void copy_text(char* out, const void* src, uint32_t n, uint32_t size) {
+  uint32_t len = n < size - 1 ? n : size - 1;
+  memcpy(out, src, len);
+  out[len] = 0;
+}
+
+bool send_one_way(const uint8_t* msg, uint32_t line, uint32_t at_back = 1) {
+  if (tsk_usr_send_msg(CHT_TSK, msg, MS_MSG, at_back) == 0) return true;
+  UTL_rpt_err(SRC, line, 0, nullptr);
+  return false;
+}
+
+}  // namespace
+
+const mem_usr_share_desc cht_intf_desc = {CHT_INTF_PATH, CHT_RGN_FLAGS, CHT_INTF_SIZE, 0, &g_cht};
+const mem_usr_share_desc cht_bm_intf_desc = {CHT_BM_INTF_PATH, CHT_RGN_FLAGS, CHT_BM_INTF_SIZE, 0, &g_cht_bm};
+
+extern "C" {
+
+bool cht_intf_attach(void) { return mem_usr_share_attach(&cht_intf_desc); }
+bool cht_bm_intf_attach(void) { return mem_usr_share_attach(&cht_bm_intf_desc); }
+void cht_intf_reset_map(void) { __atomic_store_n(&g_cht, nullptr, __ATOMIC_RELEASE); }
+void cht_bm_intf_reset_map(void) { __atomic_store_n(&g_cht_bm, nullptr, __ATOMIC_RELEASE); }
+
+int32_t cht_intf_get_chrt_list(const char* apt, uint8_t kind, cht_chrt_ent* out) {
+  if (!out) return -1;
+  memset(out[0].name, 0, sizeof out[0].name);
+  memset(out[0].text, 0, sizeof out[0].text);
+  uint8_t m[12] = {};
+  put_apt(m, OP_LIST, apt, kind);
+  uint8_t reply[4];
+  if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_LIST)) return -1;
+  int32_t count = i32_at(reply);
+  const uint8_t* r = rgn();
+  if (count <= 0 || !r) return 0;
+  if (count > static_cast<int32_t>(CHT_LIST_MAX)) count = CHT_LIST_MAX;
+  memcpy(out, r + CHT_OFS_ENTRIES, sizeof(cht_chrt_ent) * static_cast<uint32_t>(count));
+  return count;
+}
+
+uint8_t cht_intf_find_chrt(const char* apt, uint8_t kind, const cht_chrt_ent* ent) {
+  uint8_t m[49] = {};
+  put_apt(m, OP_FIND, apt, kind);
+  if (ent) memcpy(m + OFS_QRY_NAME, ent->name, CHT_NAME_LEN);
+  uint8_t reply = 0;
+  return ask_or_log(m, sizeof m, &reply, 1, LINE_FIND) ? reply : 0;
+}
+
+int32_t cht_intf_get_notes(const char* apt, cht_note* out) {
+  if (!rgn()) return -1;
+  uint8_t m[11] = {};
+  put_code(m, OP_NOTES);
+  put_text(m + 4, apt, CHT_APT_IDENT);
+  uint8_t reply[4];
+  if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_NOTES)) return -1;
+  int32_t count = i32_at(reply);
+  if (!out || count <= 0) return count;
+  const uint8_t* r = rgn();
+  if (!r) return -1;
+  if (count > static_cast<int32_t>(CHT_NOTE_MAX)) count = CHT_NOTE_MAX;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* n = r + CHT_OFS_NOTES + CHT_NOTE_SIZE * static_cast<uint32_t>(i);
+    // The text and its newline fit the 1024 bytes with the terminator.
+    copy_text(out[i].text, n, CHT_NOTE_TEXT - 2, CHT_NOTE_TEXT - 1);
+    strcat(out[i].text, "\n");
+    out[i].b = n[CHT_NOTE_TEXT];
+    out[i].a = i32_at(n + 1026);
+    out[i].c = i32_at(n + 1030);
+  }
+  return count;
+}
+
+uint8_t cht_intf_rqst_8005(int32_t value) {
+  if (value < 0) return 0;
+  uint8_t m[8] = {};
+  put_code(m, OP_8005);
+  utl_put_le32(m + 4, static_cast<uint32_t>(value));
+  uint8_t reply = 0;
+  return ask_or_log(m, sizeof m, &reply, 1, LINE_8005, MS_8005) ? reply : 0;
+}
+
+uint8_t cht_intf_rqst_8007(int32_t value) {
+  uint8_t m[8] = {};
+  put_code(m, OP_8007);
+  utl_put_le32(m + 4, static_cast<uint32_t>(value));
+  uint8_t reply = 0;
+  return ask_or_log(m, sizeof m, &reply, 1, LINE_8007) ? reply : 0;
+}
+
+void cht_intf_get_txt(const char* apt, uint8_t kind, const char* text11, char* out26) {
+  if (!out26) return;
+  uint8_t m[49] = {};
+  put_apt(m, OP_TXT, apt, kind);
+  put_text(m + OFS_QRY_TEXT, text11, CHT_QRY_TEXT);
+  uint8_t reply[CHT_NAME_LEN];
+  if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_TXT)) {
+    out26[0] = 0;
+    return;
+  }
+  copy_text(out26, reply, CHT_NAME_LEN, CHT_NAME_LEN);
+}
+
+int32_t cht_intf_get_idents(const char* apt, uint8_t kind, char (*out)[CHT_IDENT_LEN + 1], const char* name26) {
+  if (!out) return -1;
+  out[0][0] = 0;
+  uint8_t m[49] = {};
+  put_apt(m, OP_IDENTS, apt, kind);
+  put_text(m + OFS_QRY_NAME, name26, CHT_NAME_LEN);
+  uint8_t reply[16];
+  if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_IDENTS)) return -1;
+  int32_t count = i32_at(reply);
+  const uint8_t* r = rgn();
+  if (count <= 0 || !r) return 0;
+  if (count > static_cast<int32_t>(CHT_IDENT_MAX)) count = CHT_IDENT_MAX;
+  for (int32_t i = 0; i < count; ++i)
+    copy_text(out[i], r + CHT_OFS_IDENTS + CHT_IDENT_SIZE * static_cast<uint32_t>(i), CHT_IDENT_LEN, CHT_IDENT_LEN + 1);
+  return count;
+}
+
+void cht_intf_get_chrt_rect(uint8_t* out16, const cht_chrt_hdr* hdr) {
+  if (!out16) return;
+  memset(out16, 0, 16);
+  if (!names_chart(hdr)) return;
+  uint8_t m[28] = {};
+  put_hdr(m, OP_RECT, hdr);
+  uint8_t reply[16];
+  if (ask_or_log(m, sizeof m, reply, sizeof reply, LINE_RECT)) memcpy(out16, reply, sizeof reply);
+}
+
+uint8_t cht_intf_get_db_sts(void) {
+  uint8_t m[5] = {};
+  put_code(m, OP_DB_STS);
+  uint8_t reply = 0;
+  uint32_t sent = 0;
+  if (ask(m, sizeof m, &reply, 1, MS_RQST, &sent)) return reply;
+  return sent == SEND_TIMED_OUT ? uint8_t{DB_STS_TIMEOUT} : uint8_t{DB_STS_FAIL};
+}
+
+uint8_t cht_intf_get_chrt_posn(const cht_chrt_hdr* hdr, const int32_t* abcd, int16_t* out_xy) {
+  if (!out_xy) return 0;
+  out_xy[0] = out_xy[1] = 0;
+  if (!names_chart(hdr) || !abcd) return 0;
+  uint8_t m[44] = {};
+  put_hdr(m, OP_POSN, hdr);
+  for (uint32_t i = 0; i < 4; ++i) utl_put_le32(m + 24 + 4 * i, static_cast<uint32_t>(abcd[i]));
+  uint8_t reply[24];
+  if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_POSN)) return 0;
+  out_xy[0] = static_cast<int16_t>(utl_get_le16(reply + 2));
+  out_xy[1] = static_cast<int16_t>(utl_get_le16(reply + 4));
+  return reply[0];
+}
+
+uint8_t cht_intf_get_chrt_conv(const cht_chrt_hdr* hdr, double* out2, int32_t a) {
+  if (!out2) return 0;
+  out2[0] = out2[1] = 0.0;
+  if (!names_chart(hdr)) return 0;
+  uint8_t m[44] = {};
+  put_hdr(m, OP_CONV, hdr);
+  utl_put_le32(m + 24, static_cast<uint32_t>(a));
+  uint8_t reply[24];
+  if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_CONV)) return 0;
+  memcpy(&out2[0], reply + 8, sizeof(double));
+  memcpy(&out2[1], reply + 16, sizeof(double));
+  return reply[0];
+}
+
+uint8_t cht_intf_chk_avbl(void) {
+  if (g_avbl) return 1;
+  uint8_t m[5] = {};
+  put_code(m, OP_AVBL);
+  uint8_t reply = 0;
+  if (ask_or_log(m, sizeof m, &reply, 1, LINE_AVBL)) g_avbl = reply;
+  return g_avbl;
+}
+
+void cht_intf_clr_avbl(void) { g_avbl = 0; }
+
+int32_t cht_intf_get_db_info(uint8_t* out152) {
+  if (!out152) return CHT_DB_INFO_FAIL;
+  uint8_t m[5] = {};
+  put_code(m, OP_DB_INFO);
+  if (ask(m, sizeof m, out152, CHT_DB_INFO_SIZE, MS_RQST)) return 0;
+  memset(out152, 0, CHT_DB_INFO_SIZE);
+  utl_put_le16(out152 + 138, 0x7FFF);
+  utl_put_le32(out152 + 140, 0xFFFFFFFFu);
+  utl_put_le32(out152 + 144, 0xFFFFFFFFu);
+  return CHT_DB_INFO_FAIL;
+}
+
+void cht_intf_get_db_pair(int16_t* out16, int32_t* out32) {
+  uint8_t m[5] = {};
+  put_code(m, OP_DB_PAIR);
+  uint8_t reply[10];
+  bool ok = ask(m, sizeof m, reply, sizeof reply, MS_RQST);
+  if (out16) *out16 = ok ? static_cast<int16_t>(utl_get_le16(reply)) : int16_t{0x7FFF};
+  if (out32) *out32 = ok ? i32_at(reply + 6) : -1;
+}
+
+void cht_intf_send_fail(uint8_t flag) {
+  uint8_t m[8] = {};
+  put_code(m, OP_FAIL);
+  m[4] = flag;
+  send_one_way(m, LINE_FAIL, 0);
+}
+
+void cht_intf_send_800a(const cht_chrt_hdr* hdr, uint8_t b24) {
+  if (!hdr) return;
+  uint8_t m[28] = {};
+  put_hdr(m, OP_800A, hdr);
+  m[24] = b24;
+  send_one_way(m, LINE_800A);
+}
+
+int32_t cht_intf_show_chrt(const cht_chrt_ent* ent) {
+  if (!ent) return -1;
+  uint8_t m[36] = {};
+  put_code(m, OP_SHOW);
+  memcpy(m + 4, ent->name, CHT_NAME_LEN);
+  utl_put_le32(m + 30, static_cast<uint32_t>(ent->ref));
+  m[34] = ent->kind;
+  send_one_way(m, LINE_SHOW);
+  return -1;
+}
+
+bool cht_intf_get_shown_ref(int32_t* out) {
+  const uint8_t* r = rgn();
+  if (!r || !out) return false;
+  *out = i32_at(r + CHT_OFS_SHOWN_REF);
+  return *out > 0;
+}
+
+uint8_t cht_intf_get_sts_byte(void) {
+  const uint8_t* r = rgn();
+  return r ? r[CHT_OFS_STS] : 0;
+}
+
+bool cht_intf_is_shown_chrt(int32_t ref, double scale, uint8_t page, uint8_t kind) {
+  const uint8_t* r = rgn();
+  if (!r) return false;
+  double shown_scale;
+  memcpy(&shown_scale, r + CHT_OFS_SHOWN_SCALE, sizeof shown_scale);
+  return ref == i32_at(r + CHT_OFS_SHOWN_REF) && scale == shown_scale && page == r[CHT_OFS_SHOWN_PAGE] &&
+         kind == r[CHT_OFS_SHOWN_KIND];
+}
+
+uint8_t cht_intf_get_avbl(void) {
+  uint8_t sts = cht_intf_get_db_sts();
+  if (sts > 5 || adb_hdr_get_state() != ADB_HDR_PRESENT) return sts > 10 ? 2 : 1;
+  return cht_intf_chk_avbl() ? 0 : 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+// The engine/airframe units' records as the test and configuration pages read and change them:
+// the units' product information, the input-configuration and unit records of the region
+// "/shr_mem/iop_zok_intf.shr" with their checks, and the commands that change I/O process C's
+// copies of those records.
+#pragma once
+#include <cstdint>
+
+#include "iop_prod_info.h"
+
+enum : uint32_t {
+  IOP_ZOK_CNFG_REC_SIZE = 48,      // input-configuration record of each unit, at 48 x unit
+  IOP_ZOK_UNIT_REC_OFST = 144,     // 8-byte unit record of each unit
+  IOP_ZOK_UNIT_REC_SIZE = 8,
+  IOP_ZOK_UNIT_FLAG_OFST = 516,    // status byte of each unit
+  IOP_ZOK_INPUT_TYPES = 174,
+  IOP_ZOK_CNFG_NONE = 255,
+  IOP_ZOK_PROD_FIRST = 27,         // product information of units 0..2: products 27..29
+  IOP_ZOK_MSG_CLR_CNFG = 0x8014,
+  IOP_ZOK_MSG_CLR_UNIT = 0x8015,
+  IOP_ZOK_MSG_SET_CNFG = 0x801A,
+  IOP_ZOK_MSG_SET_STS = 0x801B,
+};
+
+extern "C" {
+// Product information of unit 0..2; another unit is reported and false.
+bool iop_zok_get_unit_info(uint32_t unit, iop_prod_info* out);
+// Forgets the test application's mapping of the region.
+void iop_zok_reset_mapping2(void);
+// Commands to I/O process C: no configuration (0xFF record), a cleared unit record and status, a
+// new configuration record, status 1; a unit above 2 is reported and nothing is sent.
+void iop_zok_clr_input_cnfg(uint32_t unit);
+void iop_zok_clr_unit_rec(uint32_t unit);
+void iop_zok_set_input_cnfg(uint32_t unit, const void* rec48);
+void iop_zok_set_unit_sts(uint32_t unit);
+// Copies the unit's input-configuration record and checks it by its kind: 1 valid, 0 for "no
+// configuration" (kind 255) or an unreadable region, a report and 0 when a check fails or the
+// unit is above 2.
+uint32_t iop_zok_get_input_cnfg(uint32_t unit, void* out48);
+// The unit's 8-byte record; the result is its status byte (0 when unreadable; a unit above 2 is
+// reported).
+uint8_t iop_zok_get_unit_rec(uint32_t unit, uint32_t* out2);
+}
