@@ -150,18 +150,9 @@ extern "C" uint32_t cdp_skey_send_8061(uint8_t v) {
 
 namespace {
 
-// The configuration-interface region's unit mask: units set in it are excluded from writing.
-void* g_cnfg_intf = nullptr;
-const mem_usr_share_desc CNFG_INTF_DESC = {IOHUB_CNFG_INTF_PATH, MEM_USR_SHARE_READER, IOHUB_CNFG_INTF_SIZE, 0,
-                                           &g_cnfg_intf};
-
-// All units excluded while the region cannot be read.
-uint32_t cnfg_excl_mask() {
-  if (!mem_usr_share_attach(&CNFG_INTF_DESC)) return 0xFFFFFFFFu;
-  uint32_t m;
-  memcpy(&m, g_cnfg_intf, sizeof m);
-  return m;
-}
+// The configuration-interface region's unit mask: units set in it are excluded from writing; all
+// are while the region cannot be read.
+uint32_t cnfg_excl_mask() { return iohub_cnfg_intf_get_mask(); }
 
 const uint32_t WRITERS_SIDE0[] = {IOP_LRU_PFD1, IOP_LRU_MFD1};
 const uint32_t WRITERS_SIDE1[] = {IOP_LRU_PFD2};

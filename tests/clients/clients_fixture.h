@@ -2,6 +2,7 @@
 // every store and region, the test calling as task 9 of process 2.
 #pragma once
 #include "fake_fixture.h"
+#include "iohub_cnfg_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 
@@ -19,6 +20,7 @@ class ClientsTest : public FakeKernelTest {
     iohub_b_pkt_reset_mapping();
     iohub_c_pkt_reset_mapping();
     iohub_d_pkt_reset_mapping();
+    iohub_cnfg_intf_reset_mapping();
     *iohub_cnfg_mngr_intf_desc.slot = nullptr;
   }
   // The fault reports made so far as "stem line", logged and fatal.

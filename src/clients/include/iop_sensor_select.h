@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "iohub_cnfg_intf.h"
+
 enum : uint32_t {
   IOP_SNSR_SEL_KINDS = 2,
   IOP_SNSR_SEL_TAG_K0_PIL = 9102,
@@ -70,5 +72,4 @@ uint8_t iop_sensor_select_set_src(uint32_t kind, uint8_t side, uint8_t source);
 bool iop_sensor_select_may_write(uint8_t side);
 }
 
-#define IOHUB_CNFG_INTF_PATH "/shr_mem/iohub_cnfg_intf.shr"
-enum : uint32_t { IOHUB_CNFG_INTF_SIZE = 4 };
+
