@@ -27,8 +27,9 @@ struct strm_state {
   int32_t hw_reg;
   void* rgn;
   int32_t state;
+  bool sim_skip;   // simulated units: the made-up strike comes every other call
 };
-strm_state g = {0, nullptr, 0};
+strm_state g = {0, nullptr, 0, false};
 
 }  // namespace
 
@@ -36,6 +37,7 @@ extern "C" void iop_strm_intf_init(void) {
   g.hw_reg = hwm_usr_read_reg(HW_REG);
   g.rgn = nullptr;
   g.state = static_cast<int32_t>(IOP_STRM_STATE_RESET);
+  g.sim_skip = false;
 }
 
 extern "C" int32_t iop_strm_intf_get_state(void) { return g.state; }
@@ -142,8 +144,6 @@ void make_strike(uint8_t* out) {
   memcpy(out + 32, &w32, 4);
 }
 
-bool g_sim_skip = false;   // the made-up strike comes every other call
-
 }  // namespace
 
 extern "C" const mem_usr_share_desc iop_strm_intf_desc = {IOP_STRM_INTF_PATH, MEM_USR_SHARE_READER,
@@ -177,8 +177,8 @@ extern "C" uint32_t iop_strm_get_oldest_time(void) {
 extern "C" bool iop_strm_get_rec_after(uint32_t t, uint8_t out[IOP_STRM_REC_SIZE]) {
   if (!out) return false;
   if (simulated()) {
-    g_sim_skip = !g_sim_skip;
-    if (g_sim_skip) return false;
+    g.sim_skip = !g.sim_skip;
+    if (g.sim_skip) return false;
     make_strike(out);
     return true;
   }
