@@ -238,6 +238,23 @@ TEST_F(Xpdr, ModeChangesAndTheIdent) {
   EXPECT_FALSE(IOP_set_xpdr_ident(1));
 }
 
+TEST_F(Xpdr, VfrSelectionAndStart) {
+  put_cmd(0, cmd(1, 0, "ABC", 1200, 1200));
+  kf::clear_sends();
+  EXPECT_TRUE(IOP_set_xpdr_vfr(1));
+  EXPECT_EQ(pkts_of(212, 212), (std::vector<pkt_sent>{{212, cmd(1, 1, "ABC", 1200, 1200)}}));
+  put_cmd(0, cmd(1, 0, "ABC", 1200, 1280));   // its VFR code is no code: the record is not usable
+  EXPECT_FALSE(IOP_set_xpdr_vfr(1));
+
+  // The start forgets the region's mapping and asks both transponders for their configuration.
+  ASSERT_TRUE(iop_xpdr_intf_attach());
+  EXPECT_NE(*iop_rbn_intf_desc.slot, nullptr);
+  kf::clear_sends();
+  iop_xpdr_intf_init();
+  EXPECT_EQ(*iop_rbn_intf_desc.slot, nullptr);
+  EXPECT_EQ(pkts(), (std::vector<pkt_sent>{{210, {9, 50}}, {223, {9, 50}}}));
+}
+
 TEST_F(Xpdr, SelectingATransponder) {
   connect({6, 12});
   put_cmd(0, cmd(5, 0, "A", 1200, 1200));
