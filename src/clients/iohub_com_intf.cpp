@@ -25,6 +25,14 @@ enum : uint32_t {
   LINE_TUNE_RADIO = 769,
   LINE_VOL_RADIO = 956,
   LINE_SEND_LVL = 1432,
+  LINE_CAL_GET_RADIO = 265,
+  LINE_CAL_SET_RADIO = 620,
+  LINE_TUNE_STS_RADIO = 844,
+  LINE_CMND_RADIO = 1355,
+  STS_BIT_RX = 3,
+  STS_BIT_TX = 4,
+  STS_BIT_SQLCH = 9,
+  CAL_VAL_MAX = 63,
   MODE_DEMO = 4,
   PANEL_TYPE_A = 15,
   PANEL_TYPE_B = 8,
@@ -37,6 +45,12 @@ const uint16_t DATA_PKT[2] = {IOP_COM1_DATA, IOP_COM2_DATA};
 const uint16_t TUNE_PKT[2] = {IOP_COM1_TUNE_FREQ, IOP_COM2_TUNE_FREQ};
 const uint16_t VOL_PKT[2] = {IOP_COM1_VOL_TX, IOP_COM2_VOL_TX};
 const uint16_t VOL_TAG[2] = {REG_COM1_VOL, REG_COM2_VOL};
+const uint16_t CAL_RX_PKT[2] = {IOP_COM1_CAL_RX, IOP_COM2_CAL_RX};
+const uint16_t CAL_TX_PKT[2] = {IOP_COM1_CAL_TX, IOP_COM2_CAL_TX};
+const uint16_t CMND_PKT[2] = {IOP_COM1_CMND_TX, IOP_COM2_CMND_TX};
+const uint16_t TUNE_STS_PKT[2] = {IOP_COM1_TUNE_STATUS, IOP_COM2_TUNE_STATUS};
+// The calibration values of the record, in the order they are exchanged.
+const uint8_t CAL_POS[4] = {4, 6, 9, 10};
 
 uint32_t g_hux_pkt = IOP_HUX1_STATE;
 
@@ -63,6 +77,28 @@ void send_c(uint16_t id, const void* data, uint16_t len) {
 // 8-bit arithmetic.
 uint8_t sep_from(uint8_t moving, uint8_t fixed) {
   return static_cast<uint8_t>(moving > fixed ? fixed + IOP_COM_VOL_SEP : fixed - IOP_COM_VOL_SEP);
+}
+
+// The record check of a calibration record: 0 when bytes 10, 4, 9, 5 and 6 each lie in 0..63,
+// else the position of the first that does not, counted from 1.
+int32_t com_cal_vld(const uint8_t* rec) {
+  static const uint8_t ORDER[5] = {10, 4, 9, 5, 6};
+  for (int32_t i = 0; i < 5; ++i)
+    if (rec[ORDER[i]] > CAL_VAL_MAX) return i + 1;
+  return 0;
+}
+
+// The radio's calibration record as it reports it, when it reads and passes its check.
+bool read_cal(uint32_t radio, uint8_t rec[IOP_COM_CAL_SIZE]) {
+  uint8_t buf[IOP_PKT_DATA_MAX];   // room for any size the store's descriptor gives
+  if (iohub_c_pkt_get(CAL_RX_PKT[radio], buf) != 1 || com_cal_vld(buf) != 0) return false;
+  memcpy(rec, buf, IOP_COM_CAL_SIZE);
+  return true;
+}
+
+bool sts_bit(uint32_t radio, uint32_t bit) {
+  uint8_t b[IOP_COM_DATA_SIZE];
+  return IOP_get_com_data(radio, b) && (utl_get_le32(b) >> bit & 1) != 0;
 }
 
 }  // namespace
@@ -267,3 +303,54 @@ extern "C" bool iohub_d_get_cnfg_sts(uint32_t unit, uint32_t code, uint32_t inde
   *out = b[pos];
   return true;
 }
+
+// ---- calibration, status bits and commands ----
+
+extern "C" bool IOP_get_com_cal_data(uint32_t radio, uint8_t* vals) {
+  if (radio > 1) {
+    UTL_rpt_err(SRC, LINE_CAL_GET_RADIO, 0, nullptr);
+    return false;
+  }
+  uint8_t rec[IOP_COM_CAL_SIZE];
+  if (!vals || !read_cal(radio, rec)) return false;
+  for (uint32_t i = 0; i < 4; ++i) vals[i] = rec[CAL_POS[i]];
+  return true;
+}
+
+extern "C" bool IOP_set_com_cal_data(uint32_t radio, const uint8_t* vals) {
+  if (radio > 1) {
+    UTL_rpt_err(SRC, LINE_CAL_SET_RADIO, 0, nullptr);
+    return false;
+  }
+  uint8_t rec[IOP_COM_CAL_SIZE];
+  if (!vals || !read_cal(radio, rec)) return false;
+  for (uint32_t i = 0; i < 4; ++i) rec[CAL_POS[i]] = vals[i];
+  iohub_c_pkt_send(CAL_TX_PKT[radio], rec, 0, IOP_COM_CAL_SIZE, 1);
+  iohub_c_pkt_rqst(CAL_TX_PKT[radio], IOP_TX_ALL_UNITS);
+  return true;
+}
+
+extern "C" bool IOP_get_com_rx_status(uint32_t radio) { return sts_bit(radio, STS_BIT_RX); }
+extern "C" bool IOP_get_com_tx_status(uint32_t radio) { return sts_bit(radio, STS_BIT_TX); }
+extern "C" bool IOP_get_com_sqlch_status(uint32_t radio) { return sts_bit(radio, STS_BIT_SQLCH); }
+
+extern "C" void IOP_set_com_tune_status(uint32_t radio, uint8_t status) {
+  if (radio > 1) {
+    UTL_rpt_err(SRC, LINE_TUNE_STS_RADIO, 0, nullptr);
+    return;
+  }
+  iohub_c_pkt_send(TUNE_STS_PKT[radio], &status, 0, 1, 1);
+}
+
+extern "C" bool IOP_send_com_cmnd(uint32_t radio, uint8_t cmnd) {
+  if (radio > 1) {
+    UTL_rpt_err(SRC, LINE_CMND_RADIO, 0, nullptr);
+    return false;
+  }
+  iohub_c_pkt_send(CMND_PKT[radio], &cmnd, 0, 1, 1);
+  iohub_c_pkt_rqst(CMND_PKT[radio], IOP_TX_ALL_UNITS);
+  return true;
+}
+
+extern "C" bool IOP_send_com_cmnd_33(uint32_t radio) { return IOP_send_com_cmnd(radio, IOP_COM_CMND_33); }
+extern "C" bool IOP_toggle_com_sqlch(uint32_t radio) { return IOP_send_com_cmnd(radio, IOP_COM_CMND_SQLCH); }

@@ -9,6 +9,7 @@
 #include "iohub_cnfg_unit_intf.h"
 #include "iop_232_rmt_intf.h"
 #include "iop_vld_intf.h"
+#include "iop_hux_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "utl_rpt.h"
 
@@ -18,6 +19,10 @@ const char SRC[] = "iop_hux_cnfg_intf";
 
 enum : uint32_t {
   LINE_SIM_REPLY = 797,
+  LINE_CNFG_VAL_UNIT = 301,
+  ANS_SIZE = 8,
+  ANS_BYTE0 = 58,
+  ANS_BYTE1 = 40,
   FIRST_UNIT = 8,
   PANELS = 2,
   BLK_A = 0,
@@ -137,3 +142,21 @@ extern "C" bool iop_hux_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t, const ui
   memcpy(out, g_cache.blocks, IOP_HUX_CNFG_FORM);
   return g_cache.valid[BLK_A] && g_cache.valid[BLK_B];
 }
+
+// ---- the configuration answer and the further packet of each panel ----
+
+extern "C" bool iop_hux_get_cnfg_val(uint32_t unit, uint32_t* out) {
+  if (unit > 1) {
+    UTL_rpt_err(SRC, LINE_CNFG_VAL_UNIT, UTL_RPT_FATAL, nullptr);
+    return false;
+  }
+  uint8_t b[IOP_PKT_DATA_MAX];
+  uint16_t len = 0;
+  const uint16_t pkt = unit ? IOP_HUX_ANS_PKT1 : IOP_HUX_ANS_PKT0;
+  if (!out || iohub_c_pkt_get_var(pkt, b, &len) != 1) return false;
+  if (len != ANS_SIZE || b[0] != ANS_BYTE0 || b[1] != ANS_BYTE1) return false;
+  memcpy(out, b + 4, 4);
+  return true;
+}
+
+extern "C" uint32_t iop_hux_pkt(uint32_t unit) { return unit ? IOP_HUX_PKT1 : IOP_HUX_PKT0; }

@@ -101,3 +101,55 @@ extern "C" bool iohub_d_get_pkt191(uint8_t* out) {
   *out = buf[0];
   return true;
 }
+
+// ---- the traffic record readers of the map task and the test pages ----
+
+namespace {
+
+enum : uint32_t {
+  OFS_STS = 15,
+  OFS_KIND = 30,
+  OFS_REC = 32,
+  REC_COUNT_MAX = 30,
+  REC_CODE_LIMIT = 9,
+};
+
+// Runs the read under the traffic semaphore; false when the region is not mapped or the
+// semaphore is not obtained.
+template <typename F>
+bool under_smphr(F read) {
+  const uint8_t* r = region();
+  if (!r || tsk_usr_reserve_smphr(IOP_TCAS_SMPHR, IOP_TCAS_SMPHR_MS) != 0) return false;
+  read(r);
+  tsk_usr_release_smphr(IOP_TCAS_SMPHR);
+  return true;
+}
+
+}  // namespace
+
+extern "C" void iop_tcas_reset_map(void) { iop_tcas_reset_mapping(); }
+extern "C" bool iop_tcas_attach(void) { return iop_tcas_intf_attach(); }
+
+extern "C" uint8_t iop_tcas_get_sts(void) {
+  uint8_t v = 0;
+  under_smphr([&](const uint8_t* r) { v = r[OFS_STS]; });
+  return v;
+}
+
+extern "C" uint8_t iop_tcas_get_val(void) {
+  uint8_t v = 0;
+  under_smphr([&](const uint8_t* r) { v = r[OFS_KIND] == 1 ? r[OFS_REC] : 0; });
+  return v;
+}
+
+extern "C" bool iop_tcas_get_rec(uint8_t out[IOP_TCAS_REC_SIZE]) {
+  if (!out) return false;
+  bool copied = false;
+  under_smphr([&](const uint8_t* r) {
+    const uint8_t kind = r[OFS_KIND];
+    if (kind != 0 && kind != 1 && kind != 5) return;
+    memcpy(out, r + OFS_REC, IOP_TCAS_REC_SIZE);
+    copied = true;
+  });
+  return copied && out[1] <= REC_COUNT_MAX && out[2] < REC_CODE_LIMIT;
+}

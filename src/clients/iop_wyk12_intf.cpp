@@ -318,3 +318,46 @@ extern "C" void iop_wyk12_send_802f(uint8_t a, uint8_t b) {
   const uint8_t p[2] = {a, b};
   send44(0x802F, p, 2);
 }
+
+// ---- further readers of the configuration and test pages ----
+
+namespace {
+
+enum : uint32_t {
+  AUD_REC = 15530,
+  AUD_REC_SIZE = 72,
+  WX_BLK_A = 1817761,
+  WX_BLK_B = 5450744,
+  WX_BLK_C = 3324,
+};
+
+bool wx_at(uint32_t ofst, const uint8_t** out) {
+  const uint8_t* r = wx();
+  if (!r || !out) return false;
+  *out = r + ofst;
+  return true;
+}
+
+}  // namespace
+
+extern "C" uint16_t iop_wyk12_wx_get_prod_code(uint32_t n) {
+  return n < IOP_WYK12_PRODS ? static_cast<uint16_t>(PRODS[n].code) : 0xFFFF;
+}
+
+extern "C" bool iop_wyk12_audio_attach(void) { return aud() != nullptr; }
+extern "C" bool iop_wyk12_wx_attach(void) { return wx() != nullptr; }
+
+extern "C" bool iop_wyk12_audio_get_rec(uint8_t out[72]) {
+  if (!out) return false;
+  memset(out, 0, AUD_REC_SIZE);
+  return aud_copy(AUD_REC, out, AUD_REC_SIZE);
+}
+
+extern "C" bool iop_wyk12_wx_get_blk_a(const uint8_t** out) { return wx_at(WX_BLK_A, out); }
+extern "C" bool iop_wyk12_wx_get_blk_b(const uint8_t** out) { return wx_at(WX_BLK_B, out); }
+extern "C" bool iop_wyk12_wx_get_blk_c(const uint8_t** out) { return wx_at(WX_BLK_C, out); }
+
+extern "C" uint8_t iop_wyk12_wx_get_type_state(uint32_t type) {
+  const uint32_t n = iop_wyk12_fold_type(type);
+  return n < IOP_WYK12_PRODS ? sts_byte(n, 0) : 0;
+}

@@ -9,6 +9,13 @@ enum : uint32_t {
   IOP_COM1_TUNE_FREQ = 539, IOP_COM2_TUNE_FREQ = 547,
   IOP_COM1_VOL_TX = 541, IOP_COM2_VOL_TX = 549,
   IOP_HUX1_STATE = 552, IOP_HUX2_STATE = 557,
+  IOP_COM1_CAL_RX = 534, IOP_COM2_CAL_RX = 542,
+  IOP_COM1_CAL_TX = 535, IOP_COM2_CAL_TX = 543,
+  IOP_COM1_CMND_TX = 537, IOP_COM2_CMND_TX = 545,
+  IOP_COM1_TUNE_STATUS = 540, IOP_COM2_TUNE_STATUS = 548,
+  IOP_COM_CAL_SIZE = 13,
+  IOP_COM_CMND_33 = 33,
+  IOP_COM_CMND_SQLCH = 39,
   IOP_COM_DATA_SIZE = 8,
   IOP_HUX_STATE_SIZE = 4,
   IOP_COM_FREQ_MIN = 118000, IOP_COM_FREQ_MAX = 136990,
@@ -31,6 +38,17 @@ bool IOP_set_com_vol(uint32_t radio, uint8_t level);
 void iohub_com_apply_lvl(uint32_t radio);
 void iohub_com_apply_lvls(void);
 bool iohub_com_sep_lvls(void);
+// Calibration values (4 bytes: record bytes 4, 6, 9, 10), status bits and one-byte commands.
+bool IOP_get_com_cal_data(uint32_t radio, uint8_t* vals);
+bool IOP_set_com_cal_data(uint32_t radio, const uint8_t* vals);
+bool IOP_get_com_rx_status(uint32_t radio);
+bool IOP_get_com_tx_status(uint32_t radio);
+bool IOP_get_com_sqlch_status(uint32_t radio);
+void IOP_set_com_tune_status(uint32_t radio, uint8_t status);
+// True once the command is sent and its transmission asked for.
+bool IOP_send_com_cmnd(uint32_t radio, uint8_t cmnd);
+bool IOP_send_com_cmnd_33(uint32_t radio);
+bool IOP_toggle_com_sqlch(uint32_t radio);
 
 bool iop_hux_sts_get(uint32_t pkt, uint8_t* buf);
 uint8_t iop_hux_sts_get_byte0(uint32_t pkt);

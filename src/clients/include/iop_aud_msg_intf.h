@@ -24,4 +24,12 @@ bool iop_aud_msg_get_entry(uint32_t n, uint32_t voice, void* entry);
 void iop_aud_msg_play(uint32_t n, uint32_t voice);
 // Plays in the voice of registry tag 3138 (1 when unreadable).
 void iop_aud_msg_play_dflt(uint32_t n);
+// Message options 0..13: bits of registry tag 6193, each choosing one of two message numbers.
+uint8_t iop_aud_msg_opt_get(uint32_t option);
+void iop_aud_msg_opt_set(uint32_t option, uint32_t on);
+uint32_t iop_aud_msg_opt_msg(uint32_t option);
+// Plays message n in the voice of tag 3138 with the slot's play mark set.
+void iop_aud_msg_play_slot(uint32_t n);
+// Sets two values of the message's slot on I/O process B (message 0x801E).
+void iop_aud_msg_set(uint32_t n, uint32_t voice, uint8_t value1, uint8_t value2);
 }

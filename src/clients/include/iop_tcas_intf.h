@@ -6,14 +6,19 @@
 #include "mem_pvg.h"
 
 #define IOP_TCAS_INTF_PATH "/shr_mem/iop_tcas_intf.shr"
+#define IOP_STRM_INTF_PATH "/shr_mem/iop_strm_intf.shr"
 
 enum : uint32_t {
   IOP_TCAS_INTF_SIZE = 1260,
   IOP_TCAS_SMPHR = 22,
   IOP_TCAS_SMPHR_MS = 300,
+  IOP_TCAS_REC_SIZE = 1228,
   IOP_STRM_PKT_CMD = 9,
   IOP_STRM_STATE_RESET = static_cast<uint32_t>(-15),
   IOHUB_D_PKT_191 = 191,
+  IOP_STRM_INTF_SIZE = 45752,
+  IOP_STRM_REC_SIZE = 504,
+  IOP_STRM_RECS = 90,
 };
 
 extern "C" {
@@ -31,6 +36,15 @@ void iop_tcas_send_cmd(uint8_t cmd);
 void iop_tcas_send_8003(void);
 void iop_tcas_send_8004(uint8_t v);
 void iop_tcas_send_8026(void);
+// The mapping calls under their short names, the status byte 15, the value byte 32 (record kind 1) and
+// the 1228-byte traffic record (kinds 0, 1 and 5; true when its count is at most 30 and its code
+// below 9), each read under the traffic semaphore; 0 or false without the region or semaphore.
+void iop_tcas_reset_map(void);
+bool iop_tcas_attach(void);
+uint8_t iop_tcas_get_sts(void);
+uint8_t iop_tcas_get_val(void);
+bool iop_tcas_get_rec(uint8_t out[IOP_TCAS_REC_SIZE]);
+
 // Packet 191 of I/O process D when it is valid and 0..3.
 bool iohub_d_get_pkt191(uint8_t* out);
 
@@ -44,4 +58,13 @@ bool iop_is_unit_type4_cnfgd(void);
 bool iop_strm_send_cmd(const uint8_t* data, uint8_t cmd);
 void iop_strm_send_time(void);
 void iop_strm_reset(void);
+// The detector region (read under semaphore 25): the configuration word, the time of the
+// oldest retained strike record, the first record newer than a time, and the fault-code
+// command (request {code, three bytes, confirm}; only code 20 is acted on).
+extern const mem_usr_share_desc iop_strm_intf_desc;
+bool iop_strm_intf_attach(void);
+bool iop_strm_intf_get_cnfg(uint32_t* out);
+uint32_t iop_strm_get_oldest_time(void);
+bool iop_strm_get_rec_after(uint32_t t, uint8_t out[IOP_STRM_REC_SIZE]);
+bool iop_strm_set_fault_code(const uint8_t* rqst);
 }

@@ -72,6 +72,18 @@ bool iop_wyk12_aud_get_pair_b(uint32_t out[2]);
 bool iop_wyk12_aud_get_chnl(uint16_t* word, uint8_t* byte);
 uint8_t iop_wyk12_aud_get_byte15528(void);
 
+// Further readers: the product code (0xFFFF for 24 and above), the mappings, the audio region's
+// last 72 bytes (cleared first), pointers to three blocks of the weather region, and the state
+// byte of a product type.
+uint16_t iop_wyk12_wx_get_prod_code(uint32_t n);
+bool iop_wyk12_audio_attach(void);
+bool iop_wyk12_wx_attach(void);
+bool iop_wyk12_audio_get_rec(uint8_t out[72]);
+bool iop_wyk12_wx_get_blk_a(const uint8_t** out);
+bool iop_wyk12_wx_get_blk_b(const uint8_t** out);
+bool iop_wyk12_wx_get_blk_c(const uint8_t** out);
+uint8_t iop_wyk12_wx_get_type_state(uint32_t type);
+
 // Commands to the data-link task; the payload bytes follow the code at offset 4.
 void iop_wyk12_send_8027(uint8_t a);
 void iop_wyk12_send_8028(uint8_t a);

@@ -97,6 +97,7 @@ struct state {
   std::string fail_wr_path;
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
+  std::map<uint32_t, uint16_t> anlg_outp;   // 0xFFFF unless set
   uint32_t keys[3] = {};
   int8_t knobs[20] = {};
   uint16_t run_state[TSK_TSK_CNT] = {};
@@ -380,6 +381,7 @@ bool rgn_file(uint32_t rgn, const std::string& host_file) {
   return true;
 }
 void reg_hw_set(uint32_t reg, int32_t v) { st().hw_reg[reg] = v; }
+void anlg_outp_set(uint32_t ch, uint16_t v) { st().anlg_outp[ch] = v; }
 void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
   st().keys[0] = w0;
   st().keys[1] = w1;
@@ -1186,7 +1188,10 @@ int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
   return ERR_OK;
 }
 
-uint16_t HWM_pvg_get_anlg_outp(uint32_t) { return 0xFFFF; }
+uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {
+  auto it = st().anlg_outp.find(ch);
+  return it == st().anlg_outp.end() ? 0xFFFF : it->second;
+}
 
 // ---- drawing ----
 int32_t gdi_pvg_init(void) {

@@ -153,6 +153,8 @@ uint32_t dyn_linker_calls();
 void rgn_set(uint32_t rgn, const bytes& v);
 bool rgn_file(uint32_t rgn, const std::string& host_file);
 void reg_hw_set(uint32_t reg, int32_t v);
+// The analog output of a channel (0xFFFF until set).
+void anlg_outp_set(uint32_t ch, uint16_t v);
 void keys_set(uint32_t w0, uint32_t w1, uint32_t w2);
 // Adds steps to knob idx's accumulator (HWM_pvg_read_knobs hands them out once).
 void knob_add(uint32_t idx, int8_t step);
