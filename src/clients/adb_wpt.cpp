@@ -12,9 +12,11 @@
 #include "adb_txt.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
+#include "rte_intf.h"
 #include "udb_wpt_stand_ins.h"
 #include "utl_bytes.h"
 #include "utl_posn.h"
+#include "wpt_ident.h"
 
 namespace {
 
@@ -613,6 +615,8 @@ extern "C" void adb_wpt_get_posn(uint8_t flag, uint32_t id, double* out) {
     pvt_intf_get_posn(flag, out);
   } else if (adb_wpt_get_cls(id) != ADB_CLS_LEG) {
     adb_wpt_get_db_posn(id, out);
+  } else {
+    adb_wpt_get_leg_posn(id, out);
   }
 }
 
@@ -655,8 +659,15 @@ void posn_int(uint32_t id, int32_t* out, bool stored) {
     }
     return;
   }
-  // The stored route legs are not readable here yet: a leg point of a stored route has none.
-  out[0] = out[1] = POSN_NONE_USR;
+  // The stored route's leg: its pseudo position; a leg without one has no position.
+  uint8_t l[RTE_LEG_SIZE];
+  float p[2];
+  udb_intf_get_rte_leg(route, leg, l);
+  if (leg == 255 || !rte_leg_get_ref_posn(l, p)) {
+    out[0] = out[1] = POSN_NONE_USR;
+    return;
+  }
+  geo_posn_rad_to_scir(out, p[0], p[1]);
 }
 }  // namespace
 

@@ -14,7 +14,7 @@
 class AdbProcTest : public ClientsTest {
  protected:
   static constexpr uint32_t DTL_HDR = 4;   // size(11)
-  adbt::wpt_img m;
+  adbw::wpt_img m;
   uint32_t dtl_ofst = 0;                   // region offset of KAPT's detail block
   uint32_t sec11 = 0;                      // region offset of section 11
 
@@ -26,19 +26,19 @@ class AdbProcTest : public ClientsTest {
   // texts of section 12; more adds further sections.
   void load(const std::map<uint32_t, adbp::bytes>& lists, const std::vector<std::string>& names = {},
             std::function<void(adb_img&)> more = nullptr, int32_t apt_elev_ft = 1000) {
-    m = adbt::wpt_img();
+    m = adbw::wpt_img();
     m.rgns = {"K3CENTRAL"};
-    adbt::wpt a;
+    adbw::wpt a;
     a.tbl = 0, a.ident = "KAPT", a.lat = scir(39.0), a.lon = scir(-95.0), a.name = "DEMO", a.city = "DEMO",
     a.elev_ft = apt_elev_ft;
     a.extra = [](uint8_t* r) { adbp::point_at_detail(r, 0); };
     m.w.push_back(a);
     a.ident = "KBBB", a.extra = nullptr;
     m.w.push_back(a);
-    adbt::wpt f;
+    adbw::wpt f;
     f.tbl = 1, f.ident = "FIXAA", f.lat = scir(39.5), f.lon = scir(-95.5);
     m.w.push_back(f);
-    adbt::wpt v;
+    adbw::wpt v;
     v.tbl = 3, v.ident = "MKC", v.lat = scir(39.25), v.lon = scir(-94.75), v.name = "KANSAS", v.city = "KC";
     v.extra = [](uint8_t* r) { r[13] = 30; };   // 109500 kHz
     m.w.push_back(v);

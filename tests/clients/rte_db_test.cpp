@@ -18,9 +18,9 @@
 namespace {
 
 constexpr float DEG = static_cast<float>(M_PI / 180);
-const float GRID = adbt::GRID_VAR * static_cast<float>(2 * M_PI / 65536);
+const float GRID = adbw::GRID_VAR * static_cast<float>(2 * M_PI / 65536);
 
-class RteDb : public adbt::AdbWptTest {
+class RteDb : public adbw::AdbWptTest {
  protected:
   rte_mngr mngr;
   void SetUp() override {
@@ -79,6 +79,32 @@ TEST_F(RteDb, NavaidLegNames) {
   EXPECT_STREQ(txt, "MKC045");
   adb_wpt_get_ident(mkc, txt);
   EXPECT_STREQ(txt, "MKC");
+}
+
+// A route-leg point is where its leg's pseudo position is, in radians and in semicircles.
+TEST_F(RteDb, RouteLegPointPositions) {
+  rte_store st;
+  st.route(3, {id("KMKC", 0), 0x2C000103, id("MKC", 3)});
+  uint8_t* vi = st.set_leg(3, 1, RTE_LEG_VI, 0x2C000103);
+  kf::put_f32(vi, RTE_LEG_OFS_32, static_cast<float>(M_PI / 4));
+  kf::put_f32(vi, RTE_LEG_OFS_36, static_cast<float>(-M_PI / 2));
+  double p[2];
+  adb_wpt_get_posn(0, 0x2C000103, p);
+  EXPECT_EQ(p[0], static_cast<float>(M_PI / 4));
+  EXPECT_EQ(p[1], static_cast<float>(-M_PI / 2));
+  int32_t s[2];
+  adb_wpt_get_posn_int_stored(0x2C000103, s);
+  EXPECT_NEAR(s[0], 1 << 29, 128);
+  EXPECT_NEAR(s[1], -(1 << 30), 128);
+  adb_wpt_get_posn_int(0x2C000103, s);   // a stored route other than route 0: the same
+  EXPECT_NEAR(s[0], 1 << 29, 128);
+  // The leg now goes to another fix: the point has no position any more.
+  st.set_leg(3, 1, RTE_LEG_TF, id("KMCI", 0));
+  adb_wpt_get_posn(0, 0x2C000103, p);
+  EXPECT_EQ(p[0], 2 * M_PI);
+  // A leg without a pseudo position in semicircles: unknown.
+  adb_wpt_get_posn_int_stored(0x2C000103, s);
+  EXPECT_EQ(s[0], INT32_MIN);
 }
 
 // An FA leg climbs at 500 ft per NM from the previous leg's usable altitude, else from the
@@ -257,7 +283,7 @@ TEST_F(RteDb, ApproachAirportAndProcedureIndexes) {
 TEST_F(RteDb, AirwayPointOfAWaypoint) {
   uint32_t mkc = id("MKC", 3), kmkc = id("KMKC", 0), nof = id("NOF", 3);
   auto more = img.more;
-  const adbt::wpt_img& m = img;
+  const adbw::wpt_img& m = img;
   img.more = [more, &m, mkc, kmkc, nof](adb_img& db) {
     more(db);
     uint8_t* a = db.add(46, 8, 2);

@@ -39,7 +39,7 @@ inline void add(bytes& to, const bytes& b) { to.insert(to.end(), b.begin(), b.en
 inline void pack6(uint8_t* last, const std::string& txt, uint32_t k, bool sixbit = false) {
   for (uint32_t i = 0; i < k; ++i) {
     char c = i < txt.size() ? txt[i] : ' ';
-    uint32_t code = sixbit ? static_cast<uint32_t>(c - 32) & 0x3F : adbt::id6(c);
+    uint32_t code = sixbit ? static_cast<uint32_t>(c - 32) & 0x3F : adbw::id6(c);
     for (uint32_t j = 0; j < 6; ++j) {
       uint32_t bit = 6 * i + j;
       uint8_t* p = last - bit / 8;
