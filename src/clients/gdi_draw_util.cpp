@@ -102,13 +102,13 @@ extern "C" void cdp_fld_draw_fail_x_3d(float x1, float y1, float x2, float y2) {
   gdi_pvg_pop_attrib();
 }
 
-extern "C" void cdp_fld_draw_vert_text(const char* text, const cdp_fld_text_spec* spec) {
-  if (!text || !spec) return;
-  const float h = cdp_tex_str_height(spec->font, text, spec->scale);
-  const float w = cdp_tex_str_max_width(spec->font, text, spec->scale);
+extern "C" void cdp_fld_draw_vert_text(const char* text, const cdp_fld_text_spec* place) {
+  if (!text || !place) return;
+  const float h = cdp_tex_str_height(place->font, text, place->scale);
+  const float w = cdp_tex_str_max_width(place->font, text, place->scale);
   blend_on();
-  gdi_usr_color_u32(spec->color);
-  cdp_tex_draw_str_vert(spec->font, text, spec->x - spec->halign * w, spec->y - spec->valign * h, spec->scale);
+  gdi_usr_color_u32(place->color);
+  cdp_tex_draw_str_vert(place->font, text, place->x - place->halign * w, place->y - place->valign * h, place->scale);
   gdi_usr_disable(GDI_CAP_BLEND);
 }
 

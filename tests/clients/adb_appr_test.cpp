@@ -23,12 +23,6 @@ constexpr uint16_t NO_NAME = 0xFFFF;
 enum : uint16_t { N_RN18, N_VOR1, N_ALPHA, N_BRAVO, N_RW18, N_TRN1, N_TRN2, N_RW36, N_ILS };
 const std::vector<std::string> NAMES = {"RN18", "VOR1", "ALPHA", "BRAVO", "RW18", "TRN1", "TRN2", "RW36", "I18"};
 
-bytes cat(std::initializer_list<bytes> parts) {
-  bytes b;
-  for (const bytes& p : parts) adbp::add(b, p);
-  return b;
-}
-
 // An IF or TF to a fix of class 1 or 3 (index 0) with a role and an optional at-altitude.
 bytes to_fix(uint8_t type, uint8_t cls, uint8_t role, int32_t alt = -99999) {
   bool c = alt != -99999;

@@ -114,7 +114,7 @@ Table read_table(const std::string& path) {
     const std::string& l = lines[n];
     if (l.empty() || l[0] == '#') continue;
     auto f = split(l, '\t');
-    if (f.size() != 7) die("%s:%zu: %zu columns, 7 expected", path.c_str(), n + 1, f.size());
+    if (f.size() != 6) die("%s:%zu: %zu columns, 6 expected", path.c_str(), n + 1, f.size());
     int id = std::atoi(f[1].c_str());
     std::map<int, TableRow>* kind = f[0] == "text" ? &t.text : f[0] == "bitmap" ? &t.bitmap : f[0] == "font" ? &t.font : nullptr;
     if (!kind) die("%s:%zu: unknown kind \"%s\"", path.c_str(), n + 1, f[0].c_str());

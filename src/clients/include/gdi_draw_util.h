@@ -69,9 +69,9 @@ void gdi_draw_outlined_rect(float x1, float y1, float x2, float y2);
 // The failure cross of a three-dimensional field: the diagonals in opaque red, 3 pixels wide and
 // smoothed, then a faint red wash over the box; the drawing attributes are kept.
 void cdp_fld_draw_fail_x_3d(float x1, float y1, float x2, float y2);
-// Texture-font text drawn vertically, placed by the spec's alignment (0 left or top, 0.5 centre,
-// 1 right or bottom) around its point, blended in the spec's colour.
-void cdp_fld_draw_vert_text(const char* text, const cdp_fld_text_spec* spec);
+// Texture-font text drawn vertically, placed by its alignment (0 left or top, 0.5 centre,
+// 1 right or bottom) around its point, blended in its colour.
+void cdp_fld_draw_vert_text(const char* text, const cdp_fld_text_spec* place);
 void gdi_draw_outlined_rect_at(float x, float y, float w, float h, float fx, float fy);
 // Texture entry `texture` of the display manager's store repeated once per 16 pixels.
 void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2, float y2);

@@ -260,8 +260,8 @@ TEST_F(Drawing, VerticalTextIsPlacedByItsAlignment) {
     cdp_tex_draw_str_vert(2, "AB", 100 - a.ha * w, 200 - a.va * h, 1.5f);
     const auto want = first_vertex();
     kf::clear_gdi_calls();
-    cdp_fld_text_spec spec = {100, 200, 2, 1.5f, 0, 0xFF00FF00, a.ha, a.va};
-    cdp_fld_draw_vert_text("AB", &spec);
+    cdp_fld_text_spec place = {100, 200, 2, 1.5f, 0, 0xFF00FF00, a.ha, a.va};
+    cdp_fld_draw_vert_text("AB", &place);
     const auto got = first_vertex();
     EXPECT_FLOAT_EQ(got.first, want.first) << a.ha << " " << a.va;
     EXPECT_FLOAT_EQ(got.second, want.second) << a.ha << " " << a.va;
