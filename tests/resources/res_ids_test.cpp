@@ -51,8 +51,7 @@ TEST(ResIds, EveryRowMatchesTheLibrary) {
   while (std::getline(in, l)) {
     if (l.empty() || l[0] == '#') continue;
     auto f = split_tabs(l);
-    ASSERT_EQ(f.size(), 7u) << l;
-    ASSERT_FALSE(f[6].empty()) << "no Part cited: " << l;
+    ASSERT_EQ(f.size(), 6u) << l;
     uint32_t id = uint32_t(std::stoul(f[1]));
     SCOPED_TRACE(l);
     if (f[0] == "text") {
@@ -120,8 +119,8 @@ TEST(ResGen, ConflictingRowStopsTheGenerator) {
     std::ofstream(dir + "/" + f, std::ios::binary) << slurp(std::string(RES_TOOLS_DIR) + "/" + f);
   }
   {
-    std::ofstream(dir + "/res_ids.tsv", std::ios::app) << "text\t2923\tNO DATA\t-\t-\t-\t0.3\n"  // same: accepted
-                                                       << "text\t2923\tNO SIGNAL\t-\t-\t-\t0.3\n";
+    std::ofstream(dir + "/res_ids.tsv", std::ios::app) << "text\t2923\tNO DATA\t-\t-\t-\n"  // same: accepted
+                                                       << "text\t2923\tNO SIGNAL\t-\t-\t-\n";
   }
   std::string out = dir + "/res_data.cpp";
   std::string r = run(std::string(RESGEN) + " " + dir + " " DEJAVU_DIR " " + out);
@@ -129,7 +128,7 @@ TEST(ResGen, ConflictingRowStopsTheGenerator) {
   EXPECT_EQ(r.find("exit 0"), std::string::npos) << r;
   // The same content twice is no conflict.
   std::ofstream(dir + "/res_ids.tsv", std::ios::binary) << slurp(std::string(RES_TOOLS_DIR) + "/res_ids.tsv")
-                                                        << "text\t2923\tNO DATA\t-\t-\t-\t0.3\n";
+                                                        << "text\t2923\tNO DATA\t-\t-\t-\n";
   r = run(std::string(RESGEN) + " " + dir + " " DEJAVU_DIR " " + out);
   EXPECT_NE(r.find("exit 0"), std::string::npos) << r;
   for (const char* f : {"res_ids.tsv", "bitmaps.txt", "maps.txt", "glyphs.txt", "res_data.cpp"}) std::remove((dir + "/" + f).c_str());
