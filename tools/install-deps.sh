@@ -18,8 +18,10 @@ packages+=(ethtool iputils-ping iputils-arping)
 packages+=(libsdl2-dev sox espeak-ng)
 # The geodesy's oracles: GeodSolve for the tests, GeographicLib's geodesics for the benchmark.
 packages+=(geographiclib-tools libgeographiclib-dev)
-# The aviation database generator runs on Node.js and fetches its pinned packages with npm.
-packages+=(nodejs npm)
+# The aviation database generator runs on Node.js and fetches its pinned packages with npm
+# (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
