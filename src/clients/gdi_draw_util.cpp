@@ -42,6 +42,25 @@ void quad(float x1, float y1, float x2, float y2) {
   gdi_usr_end();
 }
 
+// The failure cross over the box (x1, y1)-(x2, y2): the diagonal from (x1, y1) and the second one
+// as given, in opaque red 3 pixels wide, then the box washed translucently red.
+struct segment {
+  float xa, ya, xb, yb;
+};
+void fail_cross(float x1, float y1, float x2, float y2, segment second) {
+  gdi_usr_color_u32(CROSS_RED);
+  gdi_usr_line_width(3.0f);
+  gdi_usr_begin(GDI_PRIM_LINES);
+  gdi_usr_vertex3f(x1, y1, 0.0f);
+  gdi_usr_vertex3f(x2, y2, 0.0f);
+  gdi_usr_vertex3f(second.xa, second.ya, 0.0f);
+  gdi_usr_vertex3f(second.xb, second.yb, 0.0f);
+  gdi_usr_end();
+  gdi_usr_line_width(1.0f);
+  gdi_usr_color_u32(CROSS_FILL);
+  quad(x1, y1, x2, y2);
+}
+
 }  // namespace
 
 extern "C" float utl_interp_tbl(float x, const utl_interp_row* rows, uint32_t count) {
@@ -70,17 +89,7 @@ extern "C" uint32_t gdi_get_fnt_for_hght(float h) {
 extern "C" void gdi_draw_outlined_rect(float x1, float y1, float x2, float y2) {
   gdi_usr_push_attrib(GDI_ENABLE_BIT);
   blend_on();
-  gdi_usr_color_u32(CROSS_RED);
-  gdi_usr_line_width(3.0f);
-  gdi_usr_begin(GDI_PRIM_LINES);
-  gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_vertex3f(x2, y2, 0.0f);
-  gdi_usr_vertex3f(x1, y2, 0.0f);
-  gdi_usr_vertex3f(x2, y1, 0.0f);
-  gdi_usr_end();
-  gdi_usr_line_width(1.0f);
-  gdi_usr_color_u32(CROSS_FILL);
-  quad(x1, y1, x2, y2);
+  fail_cross(x1, y1, x2, y2, {x1, y2, x2, y1});
   gdi_pvg_pop_attrib();
 }
 
@@ -88,17 +97,7 @@ extern "C" void cdp_fld_draw_fail_x_3d(float x1, float y1, float x2, float y2) {
   gdi_usr_push_attrib(GDI_ENABLE_BIT);
   gdi_usr_enable(CAP_LINE_SMOOTH);
   blend_on();
-  gdi_usr_line_width(3.0f);
-  gdi_usr_color_u32(CROSS_RED);
-  gdi_usr_begin(GDI_PRIM_LINES);
-  gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_vertex3f(x2, y2, 0.0f);
-  gdi_usr_vertex3f(x2, y1, 0.0f);
-  gdi_usr_vertex3f(x1, y2, 0.0f);
-  gdi_usr_end();
-  gdi_usr_line_width(1.0f);
-  gdi_usr_color_u32(CROSS_FILL);
-  quad(x1, y1, x2, y2);
+  fail_cross(x1, y1, x2, y2, {x2, y1, x1, y2});
   gdi_pvg_pop_attrib();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi_usr.h"
+#include "tsk_pvg.h"
 #include "utl_bytes.h"
 
 // Runs one kernel service inside the kernel bracket.
@@ -111,6 +112,7 @@ extern "C" uint32_t hwm_usr_hsdb_get_lrus_online(void) { return HWM_pvg_hsdb_get
 extern "C" uint32_t hwm_usr_hsdb_set_sim_lrus_online(uint32_t mask) { return HWM_pvg_hsdb_set_sim_lrus_online(mask); }
 extern "C" bool hwm_usr_key_pressed(void) { return HWM_pvg_key_pressed(); }
 extern "C" int32_t hwm_usr_unmap_color(uint32_t index) { return HWM_pvg_unmap_color(index); }
+extern "C" int32_t cpu_usr_empty_trace(const void* rec) { return CPU_pvg_empty_trace(rec); }
 extern "C" int32_t hwm_usr_arnc_open(const HWM_arnc_open_type* rec) { return HWM_pvg_arnc_open(rec); }
 extern "C" int32_t hwm_usr_arnc_close(uint32_t chnl) { return HWM_pvg_arnc_close(chnl); }
 extern "C" int32_t hwm_usr_arnc_read(uint32_t* buf, uint32_t count, uint32_t chnl) {

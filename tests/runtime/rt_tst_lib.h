@@ -44,6 +44,8 @@ struct rt_tst_fns {
   uint32_t (*reply_msg)(uint32_t, const tsk_reply_type*);
   uint32_t (*get_smphr_stats)(uint32_t, void*);
   uint32_t (*get_mon_data)(int32_t, void*, uint32_t);
+  // The processor trace.
+  int32_t (*empty_trace)(const void*);
 };
 
 extern "C" const rt_tst_fns rt_tst_lib_fns;

@@ -3,6 +3,8 @@
 // kernel's answers back.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "reg_store_fixture.h"
 #include "rt_tst_lib.h"
 
@@ -45,4 +47,12 @@ TEST_F(TstStubs, SemaphoreStatisticsAndMonitorData) {
     uint32_t mon[32];
     return static_cast<int32_t>(Z.get_mon_data(-2, mon, 0));
   }), static_cast<int32_t>(TSK_OK));
+}
+
+TEST_F(TstStubs, TheTraceRecordIsTakenByTheKernel) {
+  EXPECT_EQ(run2([] {
+    uint8_t rec[264];
+    memset(rec, 0x5A, sizeof rec);
+    return Z.empty_trace(rec);
+  }), 0);
 }

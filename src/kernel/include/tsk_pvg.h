@@ -86,4 +86,8 @@ int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const 
 uint32_t TSK_pvg_proc_status(uint32_t idx);
 void TSK_pvg_set_proc_status(uint32_t value);
 
+
+// The processor trace: takes a task's 264-byte trace record (nothing more is traced in this
+// port). 0, or ERR_FAULT when the record cannot be read (a fatal report).
+int32_t CPU_pvg_empty_trace(const void* rec);
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tsk_pvg.h"
+
 enum : uint32_t {
   CPU_TRACE_SIZE = 264,     // a task's trace record
   MEM_PTE_OPT_SMALL = 0x20, // mem_pte_bit: the entry is a 16-bit entry
@@ -26,8 +28,4 @@ int32_t tsk_krnl_smphr_owned(uint32_t n, int32_t task);
 void tsk_krnl_int_restore(uint32_t saved);
 // One bit of a page-table entry: bit 11 of a 16-bit entry (MEM_PTE_OPT_SMALL), else bit 20.
 uint32_t mem_pte_bit(uint32_t entry, uint32_t options);
-
-// Takes a task's 264-byte trace record (nothing more is traced in this port). 0, or -12 when
-// the record cannot be read (a fatal report).
-int32_t CPU_pvg_empty_trace(const void* rec);
 }

@@ -73,6 +73,8 @@ uint32_t hwm_usr_hsdb_get_lrus_online(void);
 uint32_t hwm_usr_hsdb_set_sim_lrus_online(uint32_t mask);
 bool hwm_usr_key_pressed(void);
 int32_t hwm_usr_unmap_color(uint32_t index);
+// The processor trace service: the task's 264-byte trace record is taken by the kernel.
+int32_t cpu_usr_empty_trace(const void* rec);
 int32_t hwm_usr_arnc_open(const HWM_arnc_open_type* rec);
 int32_t hwm_usr_arnc_close(uint32_t chnl);
 int32_t hwm_usr_arnc_read(uint32_t* buf, uint32_t count, uint32_t chnl);

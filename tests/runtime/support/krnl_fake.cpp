@@ -1163,6 +1163,8 @@ uint16_t SYS_pvg_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t mask) {
   return it == st().alert_cnt.end() ? 0 : it->second;
 }
 
+int32_t CPU_pvg_empty_trace(const void* rec) { return rec ? 0 : -12; }
+
 int32_t HWM_pvg_unmap_color(uint32_t index) {
   st().color_unmaps.push_back(index);
   return 0;
