@@ -1,7 +1,8 @@
 // Further getters of the navigation client: each reads the navigation region with the client's
 // protocol (fresh data first, semaphore 40 for a copy of several fields, the documented default
 // otherwise), plus the course deviations of the VHF receivers from their status records and the
-// OBS course kept in the registry.
+// OBS course kept in the registry; and the mode setting, one write-back of the navigation
+// synchronisation record.
 #include "nav_intf_tst.h"
 
 #include <cmath>
@@ -13,12 +14,17 @@
 #include "iop_sensor_select.h"
 #include "nav_cdi.h"
 #include "nav_intf_rgn.h"
+#include "nav_intf_rqst.h"
+#include "nav_sync.h"
 #include "reg_pvg.h"
 #include "utl_bytes.h"
+#include "utl_rpt.h"
 
 namespace {
 
 using namespace nav_rgn;
+
+const char SRC[] = "nav_intf_tst";
 
 constexpr float SC_PER_RAD = 683565248.0f;
 constexpr float TWO_PI = 6.2831855f;
@@ -40,7 +46,11 @@ enum : uint32_t {
   LEG_OFS_HAS_ELEV = 2, LEG_OFS_ELEV = 32,
   RTE_CNT_OFS = 8, RTE_WPT_OFS = 176, RTE_WPT_SIZE = 72,
   VLC_STS_INVALID = 0x100, VLC_STS_VOR = 0x200,
+  MODE_OBS = 1, STATE_DTO_LEG = 2, STATE_DTO = 3, SUSP_OBS = 3, SUSP_NONE = 2,
 };
+
+// The record the mode setting stores, overwritten by every call.
+sync_state g_mode_rec;
 
 const uint8_t* fresh() { return nav_intf_is_fresh() ? data() : nullptr; }
 
@@ -76,6 +86,34 @@ bool posn_at(const uint8_t* d, uint32_t ofst, double* out) {
   out[0] = lat;
   out[1] = lon;
   return lat != NAV_INVALID_F && lon != NAV_INVALID_F;
+}
+
+void put_f32(uint8_t* p, uint32_t at, float v) {
+  uint32_t w;
+  memcpy(&w, &v, sizeof w);
+  utl_put_le32(p + at, w);
+}
+
+// A change of mode: OBS flies the selected course to the active waypoint (a direct-to when no
+// leg is active); leaving OBS returns to the desired track. The course goes to the registry's
+// OBS item with the OBS flag.
+void put_mode(uint8_t* r, uint8_t m) {
+  put_f32(r, NAV_SYNC_CRS, TWO_PI);
+  r[NAV_SYNC_MODE] = m;
+  r[NAV_SYNC_B801] = 255;
+  float crs = 0.0f;
+  uint8_t obs;
+  if (m == MODE_OBS) {
+    r[NAV_SYNC_RTE_STATE] = r[NAV_SYNC_ACTV_LEG] == NAV_LEG_NONE ? uint8_t{STATE_DTO} : uint8_t{STATE_DTO_LEG};
+    NAV_get_obs(&crs);
+    r[NAV_SYNC_SUSP] = SUSP_OBS;
+    obs = 1;
+  } else {
+    NAV_get_angle(1, NAV_hdg_ref(), &crs);
+    r[NAV_SYNC_SUSP] = SUSP_NONE;
+    obs = 0;
+  }
+  nav_set_obs_reg(crs, obs);
 }
 
 void no_posn(double* out) { out[0] = out[1] = double{NAV_INVALID_F}; }
@@ -330,6 +368,28 @@ extern "C" void nav_set_obs_reg(float crs, uint8_t obs) {
   uint32_t sc = static_cast<uint32_t>(static_cast<int64_t>(c * SC_PER_RAD));
   sc = (sc & ~1u) | (obs & 1u);
   REG_write(NAV_OBS_REG_ITEM, &sc, sizeof sc);
+}
+
+// Stale or missing navigation data would store the record's defaults, which the navigation task
+// adopts: the setting is then refused like the other edits of the record.
+extern "C" bool NAV_set_mode(uint8_t m) {
+  if (!nav_intf_reserve_smphr2()) {
+    UTL_rpt_err(SRC, __LINE__, 0, "navigation sync busy: mode not set");
+    return false;
+  }
+  const bool ok = nav_get_sync_state(&g_mode_rec);
+  if (ok) {
+    uint8_t* r = g_mode_rec.b;
+    if (m != NAV_get_mode()) put_mode(r, m);
+    ++r[NAV_SYNC_CHG];
+    r[NAV_SYNC_PTK_ENBL] = 0;
+    put_f32(r, NAV_SYNC_PTK_OFST, 0.0f);
+    nav_intf_store_xfill(r);
+  } else {
+    UTL_rpt_err(SRC, __LINE__, 0, "no navigation data: mode not set");
+  }
+  nav_intf_release_smphr2();
+  return ok;
 }
 
 extern "C" uint8_t NAV_get_cdi_src(void) {

@@ -1,11 +1,15 @@
 // The navigation client's further getters: VHF receiver deviations, GPS cross-track deviation,
-// holding action, vertical deviation, waypoint elevations, positions and the OBS register.
+// holding action, vertical deviation, waypoint elevations, positions, the OBS register and the
+// mode setting.
 #include "nav_intf_tst.h"
 
 #include <cmath>
 
 #include "nav_cdi.h"
 #include "nav_fixture.h"
+#include "nav_intf_rqst.h"
+#include "nav_sync.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -290,6 +294,139 @@ TEST_F(NavTst, GlideSlopeDeviationFromTheReceiversRecord) {
   NAV_get_gs_vdi(2, &out);
   EXPECT_EQ(out.flag, 0);
   EXPECT_NEAR(out.dev, -0.5f, 1e-6);
+}
+
+// The mode setting is one write-back of the synchronisation record.
+class NavSetMode : public NavTst {
+ protected:
+  void SetUp() override {
+    NavTst::SetUp();
+    udb_intf_reset_mapping();
+  }
+  void TearDown() override {
+    udb_intf_reset_mapping();
+    NavTst::TearDown();
+  }
+  // A route of 5 legs with leg 2 active, counter 7, a parallel track on, OBS course 1.5 and a
+  // desired track of 3.0 (heading reference true: no correction).
+  uint8_t* region() {
+    uint8_t* d = route(5, 2);
+    kf::put_u8(d, NAV_OFS_USR_MOD, 7);
+    kf::put_u8(d, 801, 9);
+    kf::put_u8(d, 818, 1);
+    kf::put_u8(d, NAV_OFS_PTK_ENBL, 1);
+    kf::put_f32(d, NAV_OFS_PTK_OFST, 926.0f);
+    kf::put_f32(d, NAV_OFS_OBS, 1.5f);
+    kf::put_f32(d, NAV_OFS_DTK, 3.0f);
+    kf::put_f32(d, NAV_OFS_DTK_RATE, 0.0f);
+    return d;
+  }
+  // The record of the last crossfill block written (empty when none was).
+  static kf::bytes stored() {
+    kf::bytes x;
+    for (const kf::reg_wr& w : kf::reg_writes())
+      if (w.tag == NAV_XFILL_TAG) x = w.data;
+    if (x.size() != NAV_XFILL_SIZE) return {};
+    return kf::bytes(x.begin() + NAV_XFILL_BLK_OFST, x.begin() + NAV_XFILL_BLK_OFST + NAV_SYNC_SIZE);
+  }
+  static uint32_t xfill_sends() {
+    uint32_t n = 0;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == NAV_TSK && s.op() == NAV_RQST_XFILL) ++n;
+    return n;
+  }
+  static void sems_free() {
+    for (uint32_t n : {uint32_t{NAV_SMPHR}, uint32_t{NAV_SMPHR2}, uint32_t{UDB_RTE_SMPHR}})
+      EXPECT_EQ(kf::smphr_holder(n), -1) << n;
+  }
+};
+
+TEST_F(NavSetMode, ChangingTheModeStoresItsFieldsAndTheCourse) {
+  uint8_t* d = region();
+  struct {
+    const char* what;
+    uint8_t mode_now, rte_state, set;
+    uint8_t want_leg, want_state, want_susp;
+    float reg_crs;
+    uint8_t reg_obs;
+  } cases[] = {
+      {"into OBS with a leg active", 0, 1, 1, 2, 2, 3, 1.5f, 1},
+      {"into OBS on a direct-to", 0, 3, 1, 255, 3, 3, 1.5f, 1},
+      {"out of OBS", 1, 2, 0, 2, 2, 2, 3.0f, 0},
+  };
+  for (const auto& c : cases) {
+    kf::put_u8(d, NAV_OFS_MODE, c.mode_now);
+    kf::put_u8(d, NAV_OFS_RTE_STATE, c.rte_state);
+    kf::reg_del(NAV_XFILL_TAG);
+    kf::reg_del(NAV_OBS_REG_ITEM);
+    kf::clear_sends();
+    size_t rsv = kf::smphr_reserves().size();
+    ASSERT_TRUE(NAV_set_mode(c.set)) << c.what;
+    kf::bytes r = stored();
+    ASSERT_EQ(r.size(), NAV_SYNC_SIZE) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_MODE], c.set) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_ACTV_LEG], c.want_leg) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_RTE_STATE], c.want_state) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_SUSP], c.want_susp) << c.what;
+    EXPECT_EQ(f32_at(r.data(), NAV_SYNC_CRS), 6.2831855f) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_B801], 255) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_CHG], 8) << c.what;
+    EXPECT_EQ(r[NAV_SYNC_PTK_ENBL], 0) << c.what;
+    EXPECT_EQ(f32_at(r.data(), NAV_SYNC_PTK_OFST), 0.0f) << c.what;
+    // The registry's OBS item: the course in semicircles with the OBS flag in bit 0.
+    kf::bytes reg = kf::reg_get(NAV_OBS_REG_ITEM);
+    ASSERT_EQ(reg.size(), 4u) << c.what;
+    const uint32_t v = utl_get_le32(reg.data());
+    EXPECT_EQ(v & 1u, c.reg_obs) << c.what;
+    EXPECT_NEAR(static_cast<double>(v & ~1u), c.reg_crs * 683565248.0, 256.0) << c.what;
+    EXPECT_EQ(xfill_sends(), 1u) << c.what;
+    ASSERT_GT(kf::smphr_reserves().size(), rsv);
+    EXPECT_EQ(kf::smphr_reserves()[rsv].n, NAV_SMPHR2) << c.what;
+    EXPECT_EQ(kf::smphr_reserves()[rsv].timeout, 5000) << c.what;
+    sems_free();
+  }
+  EXPECT_EQ(d[NAV_OFS_MODE], 1) << "the region is the navigation task's";
+  EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(NavSetMode, TheModeInForceChangesOnlyTheCounterAndTheParallelTrack) {
+  uint8_t* d = region();
+  for (uint8_t mode : {0, 1}) {
+    kf::put_u8(d, NAV_OFS_MODE, mode);
+    kf::put_f32(d, 660, 0.75f);   // the OBS course the record carries in OBS mode
+    kf::reg_del(NAV_OBS_REG_ITEM);
+    sync_state now;
+    ASSERT_TRUE(nav_get_sync_state(&now));
+    ASSERT_TRUE(NAV_set_mode(mode)) << int(mode);
+    kf::bytes r = stored();
+    ASSERT_EQ(r.size(), NAV_SYNC_SIZE);
+    now.b[NAV_SYNC_CHG]++;
+    now.b[NAV_SYNC_PTK_ENBL] = 0;
+    memset(now.b + NAV_SYNC_PTK_OFST, 0, 4);
+    EXPECT_EQ(0, memcmp(r.data(), now.b, NAV_SYNC_SIZE)) << int(mode);
+    EXPECT_FALSE(kf::reg_has(NAV_OBS_REG_ITEM)) << "no course written, mode " << int(mode);
+  }
+  sems_free();
+}
+
+TEST_F(NavSetMode, RefusedWithoutFreshDataOrWhenTheRecordIsBusy) {
+  region();
+  kf::set_ms(kf::ms() + 2500);
+  kf::clear_sends();
+  EXPECT_FALSE(NAV_set_mode(1));
+  EXPECT_FALSE(kf::reg_has(NAV_XFILL_TAG));
+  EXPECT_FALSE(kf::reg_has(NAV_OBS_REG_ITEM));
+  EXPECT_TRUE(kf::sends().empty());
+  EXPECT_EQ(logged().size(), 1u);
+  sems_free();
+  // Semaphore 41 held by another task past its time-out: refused and left with its holder.
+  region();
+  kf::smphr_hold(NAV_SMPHR2, 12);
+  EXPECT_FALSE(NAV_set_mode(1));
+  EXPECT_FALSE(kf::reg_has(NAV_XFILL_TAG));
+  EXPECT_EQ(kf::smphr_holder(NAV_SMPHR2), 12);
+  kf::smphr_hold(NAV_SMPHR2, -1);
+  EXPECT_EQ(logged().size(), 2u);
 }
 
 }  // namespace

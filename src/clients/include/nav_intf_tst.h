@@ -1,6 +1,6 @@
 // The navigation client's further getters held by the test application: course deviations of the
 // GPS and of the VHF navigation receivers, the go-from and OBS positions, holding action, vertical
-// deviation, waypoint elevations and the OBS course register.
+// deviation, waypoint elevations, the OBS course register and the mode setting.
 #pragma once
 #include <cstdint>
 
@@ -49,6 +49,10 @@ bool NAV_get_obi(float* crs, float* rate);
 // is 0; w when there is none.
 uint8_t NAV_vnav_prev_rte_wpt(uint8_t w, const uint8_t* actv_rte);
 void nav_set_obs_reg(float crs, uint8_t obs);
+// Sets the navigation mode (1 OBS) through one write-back of the synchronisation record; the
+// parallel track goes off and the change counter counts even when the mode is already in force.
+// False, nothing stored, without fresh navigation data or when the record is busy.
+bool NAV_set_mode(uint8_t mode);
 uint8_t NAV_get_cdi_src(void);
 void NAV_get_vlc_cdi(nav_vlc_cdi* out);
 void nav_vlc_calc_cdi(uint8_t rcvr, nav_vlc_cdi* out, int32_t* diff);
