@@ -1,9 +1,13 @@
 // The committed demo database, read as region 6 by the client readers that are already built: the
-// header check, the name tables, the datums, the upload block, and the magnetic variation at every
-// source airport against the model's own value that adbgen wrote beside the file.
+// header check, the name tables, the datums, the upload block, the magnetic variation at every
+// source airport against the model's own value that adbgen wrote beside the file, and every source
+// airport found by its identifier with its position, elevation, name and city.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,10 +16,12 @@
 #include <vector>
 
 #include "adb_hdr.h"
+#include "adb_srch.h"
 #include "adb_upld_blk.h"
 #include "cdp_dtm.h"
 #include "fake_fixture.h"
 #include "utl_crc.h"
+#include "adb_wpt.h"
 #include "utl_posn.h"
 
 namespace {
@@ -28,9 +34,11 @@ kf::bytes read_file(const std::string& p) {
 struct src_airport {
   std::string ident;
   double lat, lon, magvar;
+  std::string country, elev, name, city, iso_region;
 };
 
-// The .src.tsv beside the database: ident, country, latitude, longitude, ..., variation (degrees).
+// The .src.tsv beside the database: ident, country, latitude, longitude, elevation (feet, may be
+// empty), name, city, ISO region, variation (degrees).
 std::vector<src_airport> read_src(const std::string& p) {
   std::vector<src_airport> out;
   std::ifstream f(p);
@@ -41,9 +49,116 @@ std::vector<src_airport> read_src(const std::string& p) {
     std::stringstream ss(line);
     for (std::string c; std::getline(ss, c, '\t');) col.push_back(c);
     if (col.size() < 9) continue;
-    out.push_back({col[0], std::stod(col[2]), std::stod(col[3]), std::stod(col[8])});
+    out.push_back({col[0], std::stod(col[2]), std::stod(col[3]), std::stod(col[8]), col[1], col[4], col[5], col[6],
+                   col[7]});
   }
   return out;
+}
+
+// ---- folding a source text into the database's text alphabet, as adbgen does ----
+
+// Base letters of the accented Latin letters U+00C0..U+024F and U+1E00..U+1EFF with their accents
+// taken off; a blank for a letter without one ('*': spelled out by fold_multi).
+constexpr char k_latin_c0[] =
+    "AAAAAA*CEEEEIIII NOOOOO OUUUUY**AAAAAA*CEEEEIIII NOOOOO OUUUUY*Y"
+    "AAAAAACCCCCCCCDDDDEEEEEEEEEEGGGGGGGGHH  IIIIIIIIII  JJKK LLLLLL "
+    " LLNNNNNN*  OOOOOO**RRRRRRSSSSSSSSTTTT  UUUUUUUUUUUUWWYYYZZZZZZS"
+    "                                OO             UU               "
+    "             AAIIOOUUUUUUUUUU AAAA**  GGKKOOOO  J   GG  NNAA**OO"
+    "AAAAEEEEIIIIOOOORRRRUUUUSSTT  HH      AAEEOOOOOOOOYY            "
+    "                ";
+constexpr char k_latin_1e00[] =
+    "AABBBBBBCCDDDDDDDDDDEEEEEEEEEEFFGGHHHHHHHHHHIIIIKKKKKKLLLLLLLLMM"
+    "MMMMNNNNNNNNOOOOOOOOPPPPRRRRRRRRSSSSSSSSSSTTTTTTTTUUUUUUUUUUVVVV"
+    "WWWWWWWWWWXXXXYYZZZZZZHTWY*S    AAAAAAAAAAAAAAAAAAAAAAAAEEEEEEEE"
+    "EEEEEEEEIIIIOOOOOOOOOOOOOOOOOOOOOOOOUUUUUUUUUUUUUUYYYYYYYY      ";
+static_assert(sizeof(k_latin_c0) == 0x250 - 0xC0 + 1 && sizeof(k_latin_1e00) == 0x100 + 1);
+
+// Letters spelled out in more than one character, and the few others outside the tables that
+// fold into the alphabet.
+const char* fold_multi(uint32_t cp) {
+  switch (cp) {
+    case 0xC6: case 0xE6: case 0x1E2: case 0x1E3: case 0x1FC: case 0x1FD: return "AE";
+    case 0xDE: case 0xFE: return "TH";
+    case 0xDF: return "SS";
+    case 0x149: return " N";
+    case 0x152: case 0x153: return "OE";
+    case 0x1E9A: return "A ";
+    case 0x37E: return ";";
+    case 0x212A: return "K";
+    case 0x212B: return "A";
+    case 0xFB00: return "FF";
+    case 0xFB01: return "FI";
+    case 0xFB02: return "FL";
+    case 0xFB03: return "FFI";
+    case 0xFB04: return "FFL";
+    case 0xFB05: case 0xFB06: return "ST";
+    default: return " ";
+  }
+}
+
+bool is_combining_mark(uint32_t cp) {
+  return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
+         (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// The next code point of a UTF-8 text; U+FFFD for a malformed sequence.
+uint32_t next_code_point(const std::string& s, size_t* i) {
+  const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t c = b((*i)++);
+  if (c < 0x80) return c;
+  int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (n < 0 || *i + n > s.size()) return 0xFFFD;
+  uint32_t cp = c & (0x3F >> n);
+  for (int k = 0; k < n; ++k) {
+    if ((b(*i) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (b((*i)++) & 0x3F);
+  }
+  return cp;
+}
+
+// A source text as the database holds it: accents off, ligatures spelled out, upper case, every
+// character outside the text alphabet a blank, runs of blanks one, cut to limit characters.
+std::string fold(const std::string& text, size_t limit) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-/,.&()+;':";
+  std::string mapped;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = next_code_point(text, &i);
+    if (is_combining_mark(cp)) continue;
+    char base = cp < 0x80 ? static_cast<char>(toupper(static_cast<int>(cp)))
+                : cp >= 0xC0 && cp < 0x250     ? k_latin_c0[cp - 0xC0]
+                : cp >= 0x1E00 && cp < 0x1F00  ? k_latin_1e00[cp - 0x1E00]
+                                               : '*';
+    if (base == '*') mapped += fold_multi(cp);
+    else mapped += alphabet.find(base) == std::string::npos ? ' ' : base;
+  }
+  std::string out;
+  for (char c : mapped) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  if (out.size() > limit) out.resize(limit);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The state or province part of an ISO region ("US-KS": "KS") when it is two upper-case letters
+// or digits: the suffix the database puts behind the airport's name.
+std::string name_suffix(const std::string& iso_region) {
+  size_t dash = iso_region.find('-');
+  if (dash == std::string::npos) return "";
+  std::string st = iso_region.substr(dash + 1);
+  if (st.size() != 2) return "";
+  for (char c : st)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return "";
+  return st;
+}
+
+int64_t semicircles(double deg) { return llround(deg * 2147483648.0 / 180.0); }
+
+// a - b in semicircles, taken round the circle.
+int64_t semi_diff(int64_t a, int64_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(a - b) & 0xFFFFFFFFu));
 }
 
 class DemoDb : public FakeKernelTest {
@@ -133,6 +248,62 @@ TEST_F(DemoDb, VariationAtEveryAirportIsTheModelsWithinATenthOfADegree) {
     if (err > 0.1) ++far;
   }
   EXPECT_EQ(far, 0u) << "worst " << worst_id << ": " << worst << " degrees";
+}
+
+// Every source airport through the client readers: found by its identifier among the airport ids
+// of its country, its position within 128 semicircles, its elevation to the foot, its name, name
+// suffix and city equal to the folded source.
+TEST_F(DemoDb, EverySourceAirportIsFoundByIdentWithItsPositionElevationAndTexts) {
+  adb_hdr_start();
+  const auto src = read_src(ADBGEN_SRC);
+  ASSERT_GT(src.size(), 4900u);
+  constexpr double R2SEMI = 2147483648.0 / 3.14159265358979323846;
+  size_t found = 0;
+  std::vector<std::string> bad;
+  for (const auto& a : src) {
+    adb_wpt_list list;
+    uint32_t first = 0;
+    uint8_t dup = 0, n = 0;
+    adb_wpt_find_by_ident(a.ident.c_str(), &first, &dup, list, &n);
+    uint32_t id = ADB_WPT_NO_ID;
+    for (uint32_t i = 0; i < n && i < ADB_WPT_LIST_LEN; ++i) {
+      char code[3] = {}, rgn[11] = {};
+      adb_wpt_get_rgn(list[i], code, rgn);
+      if (adb_wpt_get_cls(list[i]) == ADB_CLS_APT && a.country == std::string(code, 2)) id = list[i];
+    }
+    if (id == ADB_WPT_NO_ID) {
+      bad.push_back(a.ident + " (" + a.country + ") not found by identifier");
+      continue;
+    }
+    ++found;
+    std::ostringstream why;
+    adb_apt_info info{};
+    adb_apt_get_info(id, &info);
+    if (a.ident != info.ident) why << " ident " << info.ident;
+    double p[2] = {};
+    adb_wpt_get_posn(0, id, p);
+    const int64_t lat = llround(p[0] * R2SEMI), lon = llround(p[1] * R2SEMI);
+    if (std::llabs(semi_diff(lat, semicircles(a.lat))) > 128 || std::llabs(semi_diff(lon, semicircles(a.lon))) > 128)
+      why << " position " << lat << ' ' << lon << " far from " << a.lat << ' ' << a.lon;
+    const long feet = lround(info.elev / 0.3048037);
+    if (feet != (a.elev.empty() ? 0 : std::stol(a.elev))) why << " elevation " << feet << " ft, source '" << a.elev << "'";
+    const std::string sfx = name_suffix(a.iso_region);
+    const std::string want_name = fold(a.name, sfx.empty() ? ADB_NAME_LEN : ADB_NAME_LEN - 2);
+    const std::string want_city = fold(a.city, ADB_CITY_LEN);
+    char name[ADB_NAME_LEN + 1] = {}, got_sfx[3] = {}, city[ADB_CITY_LEN + 1] = {};
+    uint8_t len = 0;
+    const std::string got_name = adb_wpt_get_fac_name(id, name, &len, got_sfx) ? name : "";
+    const std::string got_city = adb_wpt_get_city(id, city, &len) ? city : "";
+    if (got_name != want_name || std::string(got_sfx) != (sfx.empty() ? "  " : sfx) || got_city != want_city)
+      why << " texts '" << got_name << "' '" << got_sfx << "' '" << got_city << "', folded source '" << want_name
+          << "' '" << sfx << "' '" << want_city << "'";
+    if (!why.str().empty()) bad.push_back(a.ident + ":" + why.str());
+  }
+  std::printf("%zu of %zu source airports found by identifier\n", found, src.size());
+  EXPECT_EQ(found, src.size());
+  std::string first_faults;
+  for (size_t i = 0; i < bad.size() && i < 20; ++i) first_faults += "\n  " + bad[i];
+  EXPECT_TRUE(bad.empty()) << bad.size() << " faults:" << first_faults;
 }
 
 }  // namespace
