@@ -377,7 +377,7 @@ extern "C" bool adb_appr_decode_fas_blk(const uint8_t* b, adb_fas_blk* o) {
   o->dlo = b[33] == 255 ? 0.0f : b[33] * 8.0f;
   o->hal = b[34] * 0.2f;
   o->val = b[35] * 0.2f;
-  o->nmbr17 = utl_get_le16(b + 40) | (utl_get_le16(b + 42) & 1u) << 16;
+  o->nmbr17 = utl_get_le16(b + 40) | (b[42] & 1u) << 16;   // the record ends with byte 42
   return true;
 }
 

@@ -86,8 +86,11 @@ void copy_text(char* out, const void* src, uint32_t n, uint32_t size) {
   out[len] = 0;
 }
 
-bool send_one_way(const uint8_t* msg, uint32_t line, uint32_t at_back = 1) {
-  if (tsk_usr_send_msg(CHT_TSK, msg, MS_MSG, at_back) == 0) return true;
+// A message without a reply, of its own length (the kernel's plain send copies the receiver's
+// whole message size), at the back of the queue or at its front.
+bool send_one_way(const uint8_t* msg, uint32_t size, uint32_t line, uint32_t mode = TSK_MODE_APPEND) {
+  tsk_rqst_type rq = {msg, size, nullptr, MS_MSG, mode};
+  if (tsk_usr_send_msg_ex(CHT_TSK, &rq) == 0) return true;
   UTL_rpt_err(SRC, line, 0, nullptr);
   return false;
 }
@@ -282,7 +285,7 @@ void cht_intf_send_fail(uint8_t flag) {
   uint8_t m[8] = {};
   put_code(m, OP_FAIL);
   m[4] = flag;
-  send_one_way(m, LINE_FAIL, 0);
+  send_one_way(m, sizeof m, LINE_FAIL, TSK_MODE_FRONT);
 }
 
 void cht_intf_send_800a(const cht_chrt_hdr* hdr, uint8_t b24) {
@@ -290,7 +293,7 @@ void cht_intf_send_800a(const cht_chrt_hdr* hdr, uint8_t b24) {
   uint8_t m[28] = {};
   put_hdr(m, OP_800A, hdr);
   m[24] = b24;
-  send_one_way(m, LINE_800A);
+  send_one_way(m, sizeof m, LINE_800A);
 }
 
 int32_t cht_intf_show_chrt(const cht_chrt_ent* ent) {
@@ -300,7 +303,7 @@ int32_t cht_intf_show_chrt(const cht_chrt_ent* ent) {
   memcpy(m + 4, ent->name, CHT_NAME_LEN);
   utl_put_le32(m + 30, static_cast<uint32_t>(ent->ref));
   m[34] = ent->kind;
-  send_one_way(m, LINE_SHOW);
+  send_one_way(m, sizeof m, LINE_SHOW);
   return -1;
 }
 

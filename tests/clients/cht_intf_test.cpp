@@ -32,7 +32,7 @@ class ChartClient : public ClientsTest {
       last = rq;
       ++calls;
       uint32_t n = std::min<uint32_t>(rp->size, static_cast<uint32_t>(data.size()));
-      memcpy(rp->buf, data.data(), n);
+      if (n) memcpy(rp->buf, data.data(), n);
       rp->size = n;
       rp->result = status;
       return 0u;
@@ -265,7 +265,7 @@ TEST_F(ChartClient, DatabasePairAndFailureNotice) {
   EXPECT_EQ(kf::sends()[0].bits, 0x8000000u);
   EXPECT_EQ(kf::sends()[1].op(), 0x8012);
   EXPECT_EQ(kf::sends()[1].data[4], 1);
-  EXPECT_EQ(kf::sends()[1].mode, 0u) << "at the front of the queue";
+  EXPECT_EQ(kf::sends()[1].mode, uint32_t{TSK_MODE_FRONT}) << "at the front of the queue";
   kf::inject_send(3, 2);
   cht_os_draw_failed();
   EXPECT_EQ(logged(), (std::vector<std::string>{"cht_intf 1872"}));

@@ -353,7 +353,7 @@ def freqs(a, e, out):
                 s += ' ident=%s' % q_id6(db, o + 2, 4)
                 o += db.size_k(12)
             if fl >> 4 & 1:
-                t, cut = prefix_text(db, o + db.size_k(13), 7, 60)
+                t, cut = prefix_text(db, o + db.size_k(13), 0, 60)  # from bit 0
                 s += ' text_bytes=%d text=%s%s' % (db.u8(o), quote(t), ' (file ends)' if cut else '')
             out.append(s)
         if not w0 >> 15:

@@ -67,7 +67,7 @@ struct fixture_db {
     put16(&rw[26], 0x3FFF);
     lists.push_back(rw);
 
-    std::vector<uint8_t> fq(4 + 4 + 1 + 3 + 4 + 3 + 1 + 3, 0);
+    std::vector<uint8_t> fq(4 + 4 + 1 + 3 + 4 + 3 + 1 + 4, 0);
     put16(&fq[0], 1002 | 1u << 15);
     fq[2] = 3;
     put16(&fq[4], 1005);
@@ -79,13 +79,12 @@ struct fixture_db {
     put16(&fq[12], 3000 + 5000);
     put16(&fq[14], (45 + 5000) | 1u << 15);
     pack_id6(&fq[16 + 2], "STJ", 4);
-    fq[19] = 3;
     txt_pool t;
+    t.bit = 7;   // this text starts at bit 0 of its first byte
     uint32_t o, b;
     t.add("TWR", &o, &b);
-    fq[20] = t.b[0];
-    fq[21] = t.b[1];
-    fq[22] = t.b[2];
+    fq[19] = static_cast<uint8_t>(t.b.size());
+    for (size_t k = 0; k < t.b.size() && 20 + k < fq.size(); ++k) fq[20 + k] = t.b[k];
     lists.push_back(fq);
 
     std::vector<uint8_t> pt(9, 0);
@@ -404,7 +403,7 @@ TEST(AdbDump, DecodesEachRecordKind) {
       "      khz=118025 type=3 f1=0 pcl=0 ext=0",
       "      khz=118050 type=5 f1=0 pcl=0 ext=1",
       "      ext flags=0x5F f5=2 sector=266,200 alt1_ft=3000 hundreds=0 alt2_ft=45 hundreds=1 ident=\"STJ\""
-      " text_bytes=3 text=\"TWR\"\n",
+      " text_bytes=4 text=\"TWR\"\n",
       "      ident=\"RW18X\" lat=",
       "      ident=\"SJ\" freq=350 class=1 lat=",
       "      ident=\"ISTJ\" khz=109500 l1=5 l2=1 magvar_half_deg=-6 gs=1 course_tenths=1800 angle_a=299 lat=",

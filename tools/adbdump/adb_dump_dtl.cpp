@@ -126,7 +126,7 @@ void put_freqs(apt_ctx& a, uint64_t e) {
       if (fl >> 4 & 1) {
         bool cut;
         uint32_t tl = u8(a, o);
-        std::string t = adb_dump_prefix_txt(c.f, o + c.s(13), 7, 60, &cut);
+        std::string t = adb_dump_prefix_txt(c.f, o + c.s(13), 0, 60, &cut);   // from bit 0
         put(c.out, " text_bytes=%u text=%s%s", tl, q(t).c_str(), cut ? " (file ends)" : "");
       }
       put(c.out, "\n");

@@ -399,7 +399,7 @@ function freq(f, more, ctx) {
     }
     if (x.ident) parts.push(C.packId(x.ident, 4));
     if (x.text) {
-      const t = C.prefixEncode(x.text);
+      const t = C.prefixEncode(x.text, 0);   // this text starts at bit 0 of its first byte
       parts.push(Buffer.from([t.length]), t);
     }
   }

@@ -112,9 +112,10 @@ const PREFIX = (() => {
 })();
 const PREFIX_END = [4, 2];
 
-// The bytes of a prefix-coded text from bit 7 of its first byte, with its end code.
-function prefixEncode(text) {
-  const bits = [];
+// The bytes of a prefix-coded text from bit startBit (7 = most significant) of its first byte, with
+// its end code; the bits above startBit stay clear.
+function prefixEncode(text, startBit = 7) {
+  const bits = new Array(7 - startBit).fill(0);
   const put = ([n, code]) => { for (let k = n - 1; k >= 0; --k) bits.push((code >> k) & 1); };
   for (const ch of text) {
     const e = PREFIX.get(ch);

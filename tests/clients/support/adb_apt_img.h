@@ -195,7 +195,7 @@ struct apt_db {
     uint32_t units = static_cast<uint32_t>((dtl.size() + dtl_hdr_size - 1) / dtl_hdr_size);
     p = db.add(11, dtl_hdr_size, units);
     db.next += 16;
-    memcpy(p, dtl.data(), dtl.size());
+    if (!dtl.empty()) memcpy(p, dtl.data(), dtl.size());
     for (auto& e : extra) {
       auto& s = db.secs[e.first];
       memcpy(db.b.data() + s.ofst, e.second.data(), e.second.size());

@@ -1,7 +1,8 @@
 // The committed demo database, read as region 6 by the client readers that are already built: the
 // header check, the name tables, the datums, the upload block, the magnetic variation at every
-// source airport against the model's own value that adbgen wrote beside the file, and every source
-// airport found by its identifier with its position, elevation, name and city.
+// source airport against the model's own value that adbgen wrote beside the file, every source
+// airport found by its identifier with its position, elevation, name and city, and the extension
+// of a synthetic airport frequency.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "adb_apt.h"
 #include "adb_hdr.h"
 #include "adb_srch.h"
+#include "adb_wpt.h"
 #include "adb_upld_blk.h"
 #include "cdp_dtm.h"
 #include "fake_fixture.h"
 #include "utl_crc.h"
-#include "adb_wpt.h"
 #include "utl_posn.h"
 
 namespace {
@@ -304,6 +306,25 @@ TEST_F(DemoDb, EverySourceAirportIsFoundByIdentWithItsPositionElevationAndTexts)
   std::string first_faults;
   for (size_t i = 0; i < bad.size() && i < 20; ++i) first_faults += "\n  " + bad[i];
   EXPECT_TRUE(bad.empty()) << bad.size() << " faults:" << first_faults;
+}
+
+// The generator writes a frequency extension's text from bit 0 of its first byte, where the
+// reader takes it; from bit 7 the reader would find another text.
+TEST_F(DemoDb, FrequencyExtensionReadsBackAsGenerated) {
+  adb_hdr_start();
+  uint32_t apt = adb_wpt_find_by_ident_rgn("XDM1", "ZZ", ADB_CLS_APT);
+  ASSERT_NE(apt, 0x3FFFFu);
+  ASSERT_EQ(adb_apt_get_freq_cnt(apt), 5u);
+  adb_apt_freq_ext e;
+  EXPECT_FALSE(adb_apt_get_freq_ext(apt, 3, &e));   // no extension
+  ASSERT_TRUE(adb_apt_get_freq_ext(apt, 4, &e));
+  EXPECT_EQ(e.sctr, 1u);
+  EXPECT_NEAR(e.brg2, 3.14159265f, 1e-5f);
+  EXPECT_EQ(e.alt_kind, 1u);
+  EXPECT_FLOAT_EQ(e.alt1, 5000 * 0.3048037f);
+  EXPECT_STREQ(e.ident, "DMA");
+  EXPECT_EQ(e.txt_len, 13);
+  EXPECT_STREQ(e.txt, "DEMO APPROACH");
 }
 
 }  // namespace
