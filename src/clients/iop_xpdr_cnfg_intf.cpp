@@ -18,16 +18,6 @@ enum : uint32_t {
   LINE_CODE = 783,
   FIRST_UNIT = 10,
   XPDRS = 2,
-  // The 56-byte form.
-  FORM_CODE17 = 12,
-  FORM_CODE2 = 24,
-  FORM_CODE0 = 48,
-  CODE17_SIZE = 12,
-  // Flags of the region, after the two forms.
-  FLAG_CODE2 = 116,   // + 6t + entry
-  FLAG_CODE17 = 128,  // + t
-  FLAG_CODE0 = 130,   // + 2t + entry
-  FLAG_OTHER = 134,   // + t
   SIDE_UNIT_TYPE_0 = 5,
   SIDE_UNIT_TYPE_1 = 11,
 };
@@ -60,21 +50,21 @@ extern "C" uint8_t iop_rbn_get_code2(uint32_t xpdr, uint32_t entry, void* out) {
   if (xpdr >= XPDRS || entry >= IOP_XPDR_CODE2_ENTRIES || !out || !iop_rbn_intf_attach()) return 0;
   // Only the entry's low two bytes come from the region.
   uint32_t v = 0;
-  memcpy(&v, form_of(xpdr) + FORM_CODE2 + 4 * entry, 2);
+  memcpy(&v, form_of(xpdr) + IOP_XPDR_FORM_CODE2 + 4 * entry, 2);
   memcpy(out, &v, 4);
-  return rbn()[FLAG_CODE2 + 6 * xpdr + entry];
+  return rbn()[IOP_XPDR_FLAG_CODE2 + 6 * xpdr + entry];
 }
 
 extern "C" uint8_t iop_rbn_get_code0(uint32_t xpdr, uint32_t entry, void* out) {
   if (xpdr >= XPDRS || entry >= IOP_XPDR_CODE0_ENTRIES || !out || !iop_rbn_intf_attach()) return 0;
-  memcpy(out, form_of(xpdr) + FORM_CODE0 + 4 * entry, 4);
-  return rbn()[FLAG_CODE0 + 2 * xpdr + entry];
+  memcpy(out, form_of(xpdr) + IOP_XPDR_FORM_CODE0 + 4 * entry, 4);
+  return rbn()[IOP_XPDR_FLAG_CODE0 + 2 * xpdr + entry];
 }
 
 extern "C" bool iop_rbn_get_code17(uint32_t xpdr, void* out) {
   if (xpdr >= XPDRS || !out || !iop_rbn_intf_attach()) return false;
-  memcpy(out, form_of(xpdr) + FORM_CODE17, CODE17_SIZE);
-  return flag(FLAG_CODE17 + xpdr);
+  memcpy(out, form_of(xpdr) + IOP_XPDR_FORM_CODE17, IOP_XPDR_CODE17_SIZE);
+  return flag(IOP_XPDR_FLAG_CODE17 + xpdr);
 }
 
 extern "C" void iohub_cnfg_file_unpack_rec60(uint32_t xpdr, void* out) {
@@ -109,7 +99,7 @@ extern "C" bool iop_xpdr_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, co
   switch (code) {
     case 0: case 2: min = 4; break;
     case 11: min = IOP_XPDR_FORM_SIZE; break;
-    case 17: min = CODE17_SIZE; break;
+    case 17: min = IOP_XPDR_CODE17_SIZE; break;
     default:
       UTL_rpt_err(SRC, LINE_CODE, 0, nullptr);
       return false;
@@ -121,10 +111,10 @@ extern "C" bool iop_xpdr_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, co
   if (src == IOHUB_CNFG_SRC_STORED) {
     uint8_t form[IOP_XPDR_FORM_SIZE];
     iohub_cnfg_file_unpack_rec60(t, form);
-    if (code == 0) memcpy(out, form + FORM_CODE0 + 4 * entry, 4);
-    if (code == 2) memcpy(out, form + FORM_CODE2 + 4 * entry, 4);
+    if (code == 0) memcpy(out, form + IOP_XPDR_FORM_CODE0 + 4 * entry, 4);
+    if (code == 2) memcpy(out, form + IOP_XPDR_FORM_CODE2 + 4 * entry, 4);
     if (code == 11) memcpy(out, form, IOP_XPDR_FORM_SIZE);
-    if (code == 17) memcpy(out, form + FORM_CODE17, CODE17_SIZE);
+    if (code == 17) memcpy(out, form + IOP_XPDR_FORM_CODE17, IOP_XPDR_CODE17_SIZE);
     return true;
   }
   switch (code) {
@@ -134,10 +124,10 @@ extern "C" bool iop_xpdr_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, co
     default: break;
   }
   if (!iop_rbn_get_cnfg(t, out)) return false;
-  if (!flag(FLAG_CODE0 + 2 * t) || !flag(FLAG_CODE0 + 2 * t + 1) || !flag(FLAG_CODE17 + t) || !flag(FLAG_OTHER + t))
+  if (!flag(IOP_XPDR_FLAG_CODE0 + 2 * t) || !flag(IOP_XPDR_FLAG_CODE0 + 2 * t + 1) || !flag(IOP_XPDR_FLAG_CODE17 + t) || !flag(IOP_XPDR_FLAG_MAIN + t))
     return false;
   if (iop_is_side_unit_cnfgd(t)) return true;
   for (uint32_t e = 0; e < IOP_XPDR_CODE2_ENTRIES; ++e)
-    if (!flag(FLAG_CODE2 + 6 * t + e)) return false;
+    if (!flag(IOP_XPDR_FLAG_CODE2 + 6 * t + e)) return false;
   return true;
 }

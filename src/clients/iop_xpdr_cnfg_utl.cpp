@@ -31,16 +31,7 @@ enum : uint32_t {
   FORM_ID_SRC = 15,   // 1 entered on the flight display, 2 following the registration
   FORM_BYTE16 = 16,
   FORM_ADDR = 20,
-  FORM_CODE17 = 12,
-  FORM_CODE2 = 24,
-  FORM_CODE0 = 48,
-  CODE17_SIZE = 12,
   ID_FOLLOWS_REG = 2,
-  // Flags of the region.
-  RBN_FLAG_CODE2 = 116,   // + 6t + j
-  RBN_FLAG_CODE17 = 128,  // + t
-  RBN_FLAG_CODE0 = 130,   // + 2t + i
-  RBN_FLAG_MAIN = 134,    // + t
   // Registrations.
   ADDR_BLOCK = 101711,
   STEP2 = 10111,
@@ -135,12 +126,12 @@ extern "C" bool iop_xpdr_rqst_missing(uint32_t t) {
   if (SYS_get_mode() == MODE_CNFG) {
     if (!iop_is_side_unit_cnfgd(t))
       for (uint32_t j = 0; j < IOP_XPDR_CODE2_ENTRIES; ++j)
-        if (!r[RBN_FLAG_CODE2 + 6 * t + j]) send_item_rqst(t, ITEM_CODE2 + j), sent = true;
+        if (!r[IOP_XPDR_FLAG_CODE2 + 6 * t + j]) send_item_rqst(t, ITEM_CODE2 + j), sent = true;
     for (uint32_t i = 0; i < IOP_XPDR_CODE0_ENTRIES; ++i)
-      if (!r[RBN_FLAG_CODE0 + 2 * t + i]) send_item_rqst(t, ITEM_CODE0 + i), sent = true;
-    if (!r[RBN_FLAG_CODE17 + t]) send_item_rqst(t, ITEM_CODE17), sent = true;
+      if (!r[IOP_XPDR_FLAG_CODE0 + 2 * t + i]) send_item_rqst(t, ITEM_CODE0 + i), sent = true;
+    if (!r[IOP_XPDR_FLAG_CODE17 + t]) send_item_rqst(t, ITEM_CODE17), sent = true;
   }
-  if (r[RBN_FLAG_MAIN + t]) return sent;
+  if (r[IOP_XPDR_FLAG_MAIN + t]) return sent;
   send_item_rqst(t, IOP_XPDR_ITEM_MAIN);
   return true;
 }
@@ -167,16 +158,16 @@ extern "C" bool iop_xpdr_cnfg_write(uint32_t t, const uint8_t form[IOP_XPDR_FORM
   if (SYS_get_mode() != MODE_CNFG) return ans;
   if (code == 11) {
     for (uint32_t i = 0; i < IOP_XPDR_CODE0_ENTRIES; ++i)
-      if (memcmp(form + FORM_CODE0 + 4 * i, rf + FORM_CODE0 + 4 * i, 4) != 0)
-        iop_xpdr_send_code0(t, i, form + FORM_CODE0 + 4 * i);
+      if (memcmp(form + IOP_XPDR_FORM_CODE0 + 4 * i, rf + IOP_XPDR_FORM_CODE0 + 4 * i, 4) != 0)
+        iop_xpdr_send_code0(t, i, form + IOP_XPDR_FORM_CODE0 + 4 * i);
     if (!iop_is_side_unit_cnfgd(t))
       for (uint32_t j = 0; j < IOP_XPDR_CODE2_ENTRIES; ++j)
-        if (memcmp(form + FORM_CODE2 + 4 * j, rf + FORM_CODE2 + 4 * j, 4) != 0)
-          iop_xpdr_send_code2(t, j, form + FORM_CODE2 + 4 * j);
+        if (memcmp(form + IOP_XPDR_FORM_CODE2 + 4 * j, rf + IOP_XPDR_FORM_CODE2 + 4 * j, 4) != 0)
+          iop_xpdr_send_code2(t, j, form + IOP_XPDR_FORM_CODE2 + 4 * j);
   }
-  if ((code == 11 || code == 17) && memcmp(form + FORM_CODE17, rf + FORM_CODE17, CODE17_SIZE) != 0) {
+  if ((code == 11 || code == 17) && memcmp(form + IOP_XPDR_FORM_CODE17, rf + IOP_XPDR_FORM_CODE17, IOP_XPDR_CODE17_SIZE) != 0) {
     uint32_t w[3];
-    memcpy(w, form + FORM_CODE17, CODE17_SIZE);
+    memcpy(w, form + IOP_XPDR_FORM_CODE17, IOP_XPDR_CODE17_SIZE);
     iop_xpdr_send_code17(t, w);
   }
   return ans;
@@ -206,12 +197,12 @@ extern "C" bool iop_xpdr_set_code0_fmt(uint32_t t, uint32_t i, const uint8_t fmt
   if (!fmt || fmt[0] > 1 || t > 1 || i > 1) return false;
   uint8_t e[4];
   uint8_t r[IOP_RBN_SIZE];
-  if (iop_xpdr_rbn_copy(r) && r[RBN_FLAG_CODE0 + 2 * t + i]) {
-    memcpy(e, r + IOP_XPDR_FORM_SIZE * t + FORM_CODE0 + 4 * i, 4);
+  if (iop_xpdr_rbn_copy(r) && r[IOP_XPDR_FLAG_CODE0 + 2 * t + i]) {
+    memcpy(e, r + IOP_XPDR_FORM_SIZE * t + IOP_XPDR_FORM_CODE0 + 4 * i, 4);
   } else {
     uint8_t form[IOP_XPDR_FORM_SIZE];
     iohub_cnfg_file_unpack_rec60(t, form);
-    memcpy(e, form + FORM_CODE0 + 4 * i, 4);
+    memcpy(e, form + IOP_XPDR_FORM_CODE0 + 4 * i, 4);
   }
   const fmt_row* row = find_fmt(TBL_B, fmt[1], fmt[0]);
   if (!row || row->w3 >= 6 || row->w4 >= 3) return false;
@@ -223,10 +214,10 @@ extern "C" bool iop_xpdr_set_code0_fmt(uint32_t t, uint32_t i, const uint8_t fmt
 
 extern "C" bool iop_xpdr_send_code17(uint32_t t, const uint32_t words[3]) {
   uint8_t r[IOP_RBN_SIZE];
-  if (t > 1 || !words || !iop_xpdr_rbn_copy(r) || !r[RBN_FLAG_CODE17 + t]) return false;
-  uint8_t p[CODE17_SIZE];
+  if (t > 1 || !words || !iop_xpdr_rbn_copy(r) || !r[IOP_XPDR_FLAG_CODE17 + t]) return false;
+  uint8_t p[IOP_XPDR_CODE17_SIZE];
   memcpy(p, words, sizeof p);
-  p[1] = r[IOP_XPDR_FORM_SIZE * t + FORM_CODE17 + 1];
+  p[1] = r[IOP_XPDR_FORM_SIZE * t + IOP_XPDR_FORM_CODE17 + 1];
   send_d(CODE17_PKT[t], p, sizeof p);
   return true;
 }
@@ -275,10 +266,10 @@ extern "C" bool iop_xpdr_cnfg_fix(uint8_t form[IOP_XPDR_FORM_SIZE], uint32_t t) 
       memcpy(form + FORM_FLT_ID, id, 9);
       changed = true;
     }
-    for (uint32_t j = 3; j < IOP_XPDR_CODE2_ENTRIES; ++j) set(FORM_CODE2 + 4 * j, 1);
+    for (uint32_t j = 3; j < IOP_XPDR_CODE2_ENTRIES; ++j) set(IOP_XPDR_FORM_CODE2 + 4 * j, 1);
   }
-  set(FORM_CODE0, 7);
-  set(FORM_CODE0 + 1, iop_xpdr_is_third_cnctd(t) ? 4 : 3);
+  set(IOP_XPDR_FORM_CODE0, 7);
+  set(IOP_XPDR_FORM_CODE0 + 1, iop_xpdr_is_third_cnctd(t) ? 4 : 3);
   return !changed;
 }
 

@@ -13,6 +13,16 @@ enum : uint32_t {
   IOP_RBN_SIZE = 140,
   IOP_XPDR_FORM_SIZE = 56,      // the transponder configuration every caller sees
   IOP_XPDR_CODE2_ENTRIES = 6,
+  // Fields of the 56-byte form (each transponder's form in its region at 56 x transponder).
+  IOP_XPDR_FORM_CODE17 = 12,
+  IOP_XPDR_CODE17_SIZE = 12,
+  IOP_XPDR_FORM_CODE2 = 24,     // + 4 x entry
+  IOP_XPDR_FORM_CODE0 = 48,     // + 4 x entry
+  // Flags of the region, after the two forms: an item is in its form.
+  IOP_XPDR_FLAG_CODE2 = 116,    // + 6 x transponder + entry
+  IOP_XPDR_FLAG_CODE17 = 128,   // + transponder
+  IOP_XPDR_FLAG_CODE0 = 130,    // + 2 x transponder + entry
+  IOP_XPDR_FLAG_MAIN = 134,     // + transponder
   IOP_XPDR_CODE0_ENTRIES = 2,
   IOP_HUX_BLOCK = 32,
   IOP_HUX_CNFG_FORM = 64,       // block A then block B
