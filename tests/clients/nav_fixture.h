@@ -3,6 +3,8 @@
 #pragma once
 #include "clients_fixture.h"
 #include "nav_intf.h"
+#include "nav_intf_rqst.h"
+#include "nav_sync.h"
 #include "pvt_intf.h"
 
 class NavTest : public ClientsTest {
@@ -31,6 +33,21 @@ class NavTest : public ClientsTest {
     kf::put_f32(d, NAV_OFS_WPT_DST, 500.0f);
     kf::put_u32(d, NAV_OFS_ATK_TS, kf::ms());
     return d;
+  }
+  // The synchronisation record of the last crossfill block written (empty when none was), and
+  // the crossfill notices sent to the navigation task.
+  static kf::bytes stored_sync() {
+    kf::bytes x;
+    for (const kf::reg_wr& w : kf::reg_writes())
+      if (w.tag == NAV_XFILL_TAG) x = w.data;
+    if (x.size() != NAV_XFILL_SIZE) return {};
+    return kf::bytes(x.begin() + NAV_XFILL_BLK_OFST, x.begin() + NAV_XFILL_BLK_OFST + NAV_SYNC_SIZE);
+  }
+  static uint32_t xfill_sends() {
+    uint32_t n = 0;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == NAV_TSK && s.op() == NAV_RQST_XFILL) ++n;
+    return n;
   }
   static float f32_at(const uint8_t* p, uint32_t at) {
     float v;

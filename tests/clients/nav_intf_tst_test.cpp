@@ -321,20 +321,7 @@ class NavSetMode : public NavTst {
     kf::put_f32(d, NAV_OFS_DTK_RATE, 0.0f);
     return d;
   }
-  // The record of the last crossfill block written (empty when none was).
-  static kf::bytes stored() {
-    kf::bytes x;
-    for (const kf::reg_wr& w : kf::reg_writes())
-      if (w.tag == NAV_XFILL_TAG) x = w.data;
-    if (x.size() != NAV_XFILL_SIZE) return {};
-    return kf::bytes(x.begin() + NAV_XFILL_BLK_OFST, x.begin() + NAV_XFILL_BLK_OFST + NAV_SYNC_SIZE);
-  }
-  static uint32_t xfill_sends() {
-    uint32_t n = 0;
-    for (const kf::sent& s : kf::sends())
-      if (s.to == NAV_TSK && s.op() == NAV_RQST_XFILL) ++n;
-    return n;
-  }
+  static kf::bytes stored() { return stored_sync(); }
   static void sems_free() {
     for (uint32_t n : {uint32_t{NAV_SMPHR}, uint32_t{NAV_SMPHR2}, uint32_t{UDB_RTE_SMPHR}})
       EXPECT_EQ(kf::smphr_holder(n), -1) << n;

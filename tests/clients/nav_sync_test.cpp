@@ -23,20 +23,7 @@ class NavSync : public NavTest {
     udb_intf_reset_mapping();
     NavTest::TearDown();
   }
-  // The record of the last crossfill block written (empty when none was).
-  static kf::bytes stored() {
-    kf::bytes x;
-    for (const kf::reg_wr& w : kf::reg_writes())
-      if (w.tag == NAV_XFILL_TAG) x = w.data;
-    if (x.size() != NAV_XFILL_SIZE) return {};
-    return kf::bytes(x.begin() + NAV_XFILL_BLK_OFST, x.begin() + NAV_XFILL_BLK_OFST + NAV_SYNC_SIZE);
-  }
-  static uint32_t xfill_sends() {
-    uint32_t n = 0;
-    for (const kf::sent& s : kf::sends())
-      if (s.to == NAV_TSK && s.op() == NAV_RQST_XFILL) ++n;
-    return n;
-  }
+  static kf::bytes stored() { return stored_sync(); }
   // A region in route state with leg 2 of 5 active and a user-modification counter of 7.
   uint8_t* region() {
     uint8_t* d = route(5, 2);
