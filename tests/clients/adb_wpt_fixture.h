@@ -65,7 +65,7 @@ inline wpt_img standard_img() {
 
   wpt ndb;
   ndb.tbl = 2, ndb.ident = "MC", ndb.lat = scir(38.9), ndb.lon = scir(-94.8), ndb.rgn = 0, ndb.name = "MARCEY",
-  ndb.city = "OLATHE";
+  ndb.city = "PAOLA";
   ndb.extra = [](uint8_t* r) {
     r[10] = 350 & 0xFF, r[11] = static_cast<uint8_t>(r[11] | 350 >> 8);
     or32(r + 12, 2u << 22);

@@ -120,7 +120,7 @@ TEST_F(AdbWptTest, RegionsNamesAndCities) {
       {id("KATL", 0), "K4", "EAST", "ATLANTA", "  ", "______________________________", true, false},
       {id("ABCDE", 1), "K3", "CENTRAL", "________________________", "__", "______________________________", false,
        false},
-      {id("MC", 2), "K3", "CENTRAL", "MARCEY", "  ", "OLATHE", true, true},
+      {id("MC", 2), "K3", "CENTRAL", "MARCEY", "  ", "PAOLA", true, true},
       {id("MKC", 3), "K3", "CENTRAL", "KANSAS CITY", "KS", "KANSAS CITY", true, true},
       {5, "  ", "          ", "________________________", "__", "______________________________", false, false},
       {0x3FFFF, "__", "__________", "________________________", "__", "______________________________", false,

@@ -119,7 +119,7 @@ TEST_F(ChartIndex, HeaderAndDirectory) {
 
 TEST_F(ChartIndex, AirportsAndTheirChartChains) {
   tpc_img img;
-  img.apt(0, "KOJC", "US", 1024, 3, "OLATHE");
+  img.apt(0, "KOJC", "US", 1024, 3, "PAOLA");
   img.apt(1, "KMKC", "US", 1500, 0, "DOWNTOWN");
   const std::string long_name(60, 'N');
   uint32_t at = img.chrt(1024 + 14, 1, long_name);
@@ -134,7 +134,7 @@ TEST_F(ChartIndex, AirportsAndTheirChartChains) {
   EXPECT_STREQ(a.ident, "KOJC");
   EXPECT_STREQ(a.code, "US");
   EXPECT_EQ(a.chrt_cnt, 3);
-  EXPECT_STREQ(a.name, "OLATHE");
+  EXPECT_STREQ(a.name, "PAOLA");
   EXPECT_EQ(a.first_chrt, 1038u);
 
   tpc_chrt_rec c;

@@ -11,6 +11,7 @@
 //       a database from a model file alone (the tests' hand-checkable fixture).
 //
 // Outputs are written to a temporary file and renamed; equal inputs give equal bytes.
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const C = require('./adb_codec');
@@ -87,6 +88,20 @@ function magvarGrid(magvar) {
 
 function tsvField(s) { return String(s).replace(/[\t\r\n]/g, ' '); }
 
+// The digests of the words that no generated text may hold (reserved_words.sha256).
+const RESERVED = new Set(fs.readFileSync(path.join(__dirname, 'reserved_words.sha256'), 'utf8')
+  .split('\n').map((l) => l.trim()).filter((l) => /^[0-9a-f]{64}$/.test(l)));
+
+// True when a word of the texts, in capitals without accents, is a reserved one.
+function holdsReservedWord(...texts) {
+  for (const t of texts) {
+    const plain = String(t || '').normalize('NFD').replace(/[\u0300-\u036f]/g, '').toUpperCase();
+    for (const w of plain.split(/[^A-Z0-9]+/))
+      if (w && RESERVED.has(crypto.createHash('sha256').update(w).digest('hex'))) return true;
+  }
+  return false;
+}
+
 // The real airports: idents of 1 to 4 letters or digits, elevations in range; skipped ones listed.
 function realAirports(dir, magvar) {
   const airports = readJson(path.join(dir, 'data', 'airports.json'));
@@ -106,6 +121,7 @@ function realAirports(dir, magvar) {
     else if (!Number.isFinite(lat) || !Number.isFinite(lon) || Math.abs(lat) > 90 || Math.abs(lon) > 180) why = 'position out of range';
     else if (!/^[A-Z]{2}$/.test(a.iso_country || '')) why = 'no country';
     else if (seen.has(`${ident}@${a.iso_country}`)) why = 'identifier repeated in its country';
+    else if (holdsReservedWord(a.name, a.municipality)) why = 'a reserved word in its name or city';
     if (why) { skipped.push(`${tsvField(a.ident)}\t${tsvField(a.elevation_ft)}\t${why}`); continue; }
     seen.add(`${ident}@${a.iso_country}`);
     if (!regions.has(a.iso_country)) regions.set(a.iso_country, C.fold(cname.get(a.iso_country) || a.iso_country, 10));

@@ -214,7 +214,7 @@ TEST_F(DemoDb, NameTablesCountsProvidersDatumsAndUploadBlock) {
   EXPECT_STREQ(adb_hdr_name(4, 8), "");
   EXPECT_STREQ(adb_hdr_name(10, 2), "VORTAC");
   EXPECT_EQ(adb_hdr_cnt(3), 1000u);
-  EXPECT_GT(adb_hdr_cnt(4), 4926u + 1000u);           // every kept airport and the demo ones
+  EXPECT_GT(adb_hdr_cnt(4), 4924u + 1000u);           // every kept airport and the demo ones
   EXPECT_EQ(adb_get_sbas_prvdr_cnt(), 3u);
   adb_sbas_prvdr p{};
   ASSERT_TRUE(adb_get_sbas_prvdr(1, &p));
