@@ -105,26 +105,28 @@ void plat_set_thread_name(const char* name) {
 }
 
 // ---- parking ----
-static void wait_while_parked(plat_thread* t) {
-  while (t->parked.load(std::memory_order_acquire)) {
-    if (t->exit_req.load()) return;
+// Every resume posts one count and every park takes one, so a resume that comes before the
+// thread gets to park (even before it marks itself parked) wakes that park instead of being
+// lost, and no count is ever left over to start a thread that nobody resumed. The parked flag
+// only tells plat_thread_terminate whether the thread needs a signal to reach a safe point.
+static void wait_for_resume(plat_thread* t) {
+  if (!t->exit_req.load())
     while (sem_wait(&t->sem) != 0 && errno == EINTR) {
     }
-  }
+  t->parked.store(0, std::memory_order_release);
 }
 
 void plat_thread_mark_parked(plat_thread* self) { self->parked.store(1, std::memory_order_release); }
 
 void plat_thread_park(plat_thread* self) {
   self->no_preempt++;
-  wait_while_parked(self);
+  wait_for_resume(self);
   self->no_preempt--;
   if (self->exit_req.load()) plat_thread_exit();
 }
 
 void plat_thread_resume(plat_thread* t) {
   if (!t) return;
-  t->parked.store(0, std::memory_order_release);
   sem_post(&t->sem);
 }
 
@@ -151,7 +153,7 @@ static void* thread_start(void* p) {
   sigaddset(&set, g_preempt_sig);
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   t->no_preempt = 1;
-  wait_while_parked(t);
+  wait_for_resume(t);
   // The mask is not saved: the jump of plat_thread_exit keeps the preemption signal blocked.
   if (!t->exit_req.load() && sigsetjmp(t->start_env, 0) == 0) {
     t->no_preempt = 0;

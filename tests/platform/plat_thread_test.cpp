@@ -50,6 +50,40 @@ TEST(PlatThread, CreatedParkedAndNoResumeLost) {
   EXPECT_TRUE(plat_thread_terminate(t));
 }
 
+std::atomic<bool> g_resumed{false};
+
+void mark_after_the_resume(void*) {
+  g_stage = 1;
+  while (!g_resumed.load()) {
+    struct timespec ts{0, 100000};
+    nanosleep(&ts, nullptr);
+  }
+  plat_thread* self = plat_thread_self();
+  plat_thread_mark_parked(self);
+  plat_thread_park(self);
+  g_stage = 2;
+  plat_thread_mark_parked(self);
+  plat_thread_park(self);
+}
+
+// The resume that comes before the thread has even marked itself parked wakes its next park;
+// the park after that waits for a resume of its own.
+TEST(PlatThread, AResumeBeforeTheMarkIsKept) {
+  g_stage = 0;
+  g_resumed = false;
+  plat_thread* t = plat_thread_create("early", mark_after_the_resume, nullptr);
+  ASSERT_NE(t, nullptr);
+  plat_thread_resume(t);
+  ASSERT_TRUE(eventually([] { return g_stage.load() == 1; }));
+  plat_thread_resume(t);
+  g_resumed = true;
+  EXPECT_TRUE(eventually([] { return g_stage.load() == 2; }));
+  struct timespec ts{0, 20000000};
+  nanosleep(&ts, nullptr);
+  EXPECT_EQ(g_stage.load(), 2);
+  EXPECT_TRUE(plat_thread_terminate(t));
+}
+
 TEST(PlatThread, TerminateANeverStartedThread) {
   plat_thread* t = plat_thread_create("never", park_twice, nullptr);
   ASSERT_NE(t, nullptr);
