@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "adb_apt.h"
 #include "adb_rgn_rd.h"
 #include "adb_upld_blk.h"
 #include "adb_wpt.h"
@@ -24,9 +25,12 @@ enum : uint32_t {
   LIST_ENT = 3,
   USR_SMPHR_MS = 60000,
   KEY_EDGE = 32753,            // stored value of the grid's west and south edges
+  POSN_HEAD = 7,               // common head of the four main records
 };
 
 constexpr uint32_t GRID_SEC[4] = {6, 14, 18, 24};
+constexpr int16_t NO_GRID_POSN = 0x7FFF;
+constexpr int32_t NO_PT_POSN = 0x7FFFFFFF;
 constexpr const char SRC_WPT[] = "adb_wpt";
 constexpr const char SRC_AWY[] = "adb_awy";
 
@@ -331,3 +335,39 @@ extern "C" bool adb_s76_txt21(char* out24) {
   memcpy(out24, h.txt21, sizeof h.txt21);
   return true;
 }
+
+extern "C" void adb_pt_grid_posn(uint32_t id, int16_t* out) {
+  if (!out) return;
+  out[0] = out[1] = NO_GRID_POSN;
+  int32_t p[2];
+  adb_apt_pt_posn_int(id, p);
+  if (p[0] == NO_PT_POSN || p[1] == NO_PT_POSN) return;
+  out[0] = static_cast<int16_t>(p[0] >> 16);
+  out[1] = static_cast<int16_t>(p[1] >> 16);
+}
+
+extern "C" void adb_wpt_grid_posn(uint32_t id, int16_t* out) {
+  if (!out) return;
+  out[0] = out[1] = NO_GRID_POSN;
+  if (id < ADB_WPT_USR_END) return;
+  if (id >= adb_tbl_bound(ADB_TBL_CNT)) {
+    adb_pt_grid_posn(id, out);
+    return;
+  }
+  uint8_t r[POSN_HEAD];
+  uint32_t at = adb_wpt_rec_ofst(id);
+  if (at == ADB_NO_OFST || !adb_rd(at, sizeof r, r)) return;
+  out[0] = static_cast<int16_t>(static_cast<int16_t>(utl_get_le16(r + 2)) >> 1);
+  out[1] = static_cast<int16_t>(utl_get_le16(r));
+}
+
+extern "C" void adb_wpt_grid_nibbles(uint32_t id, uint8_t* out) {
+  if (!out) return;
+  *out = 0;
+  if (id < ADB_WPT_USR_END) return;
+  int16_t p[2];
+  adb_wpt_grid_posn(id, p);
+  *out = static_cast<uint8_t>((p[1] & 15) | p[0] << 4);
+}
+
+extern "C" uint8_t adb_wpt_get_cls2(uint32_t id) { return adb_db_wpt_cls(id); }

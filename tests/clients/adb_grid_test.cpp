@@ -10,6 +10,7 @@
 
 #include "adb_hdr.h"
 #include "adb_img.h"
+#include "adb_proc_fixture.h"
 #include "adb_wpt.h"
 #include "clients_fixture.h"
 #include "tsk_smphr.h"
@@ -380,6 +381,39 @@ TEST_F(AdbGridDemo, GridsAgreeWithTheIdTablesAndTheUploadBlock) {
   EXPECT_STREQ(h.txt8, "DEMO DATA");
   EXPECT_STREQ(h.txt21, "NOT FOR NAVIGATION");
   EXPECT_EQ(h.word44, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class AdbGridPosn : public AdbProcTest {};
+
+// Airport KAPT at (39, -95), intersection FIXAA at (39.5, -95.5): the high 16 bits of the stored
+// position; user waypoints and unresolved points have none.
+TEST_F(AdbGridPosn, PositionsAndNibblesOfEachKindOfId) {
+  load({});
+  auto hi = [](double deg) { return static_cast<int16_t>(scir(deg) >> 16); };
+  const struct {
+    uint32_t id;
+    int16_t lat, lon;
+  } cases[] = {{apt(), hi(39.0), hi(-95.0)},
+               {fix(), hi(39.5), hi(-95.5)},
+               {999, 0x7FFF, 0x7FFF},
+               {5u << 26 | (apt2() & 0xFFFF), 0x7FFF, 0x7FFF}};   // runway end of an airport without runways
+  for (auto& c : cases) {
+    int16_t p[2] = {0, 0};
+    adb_wpt_grid_posn(c.id, p);
+    EXPECT_EQ(p[0], c.lat) << c.id;
+    EXPECT_EQ(p[1], c.lon) << c.id;
+  }
+  uint8_t n = 99;
+  adb_wpt_grid_nibbles(apt(), &n);
+  EXPECT_EQ(n, static_cast<uint8_t>((hi(-95.0) & 15) | hi(39.0) << 4));
+  adb_wpt_grid_nibbles(999, &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(adb_wpt_get_cls2(fix()), ADB_CLS_INT);
+  EXPECT_EQ(adb_wpt_get_cls2(5), ADB_CLS_NONE);
 }
 
 }  // namespace

@@ -84,3 +84,12 @@ bool adb_s76_txt8(char* out14);
 bool adb_s76_txt21(char* out24);
 bool adb_s76_info(adb_s76_head* out);
 }
+
+extern "C" {
+// ---- grid positions (high 16 bits of latitude and longitude in semicircles; 0x7FFF twice none) ----
+void adb_wpt_grid_posn(uint32_t id, int16_t* out);
+void adb_pt_grid_posn(uint32_t id, int16_t* out);
+// Low four bits of the longitude and, above them, of the latitude; 0 for user waypoints.
+void adb_wpt_grid_nibbles(uint32_t id, uint8_t* out);
+uint8_t adb_wpt_get_cls2(uint32_t id);
+}
