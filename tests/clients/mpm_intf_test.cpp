@@ -1,8 +1,9 @@
 // Map-task requests: the messages' layout, the reply taken only when whole and with status 0,
-// and the failure values.
+// and the failure values; the proximity task's change event.
 #include "mpm_intf.h"
 
 #include "clients_fixture.h"
+#include "prx_intf.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -60,6 +61,20 @@ TEST_F(MpmIntf, ValueRequestSendsKeyAndValue) {
   EXPECT_EQ(s.op(), 0x800F);
   EXPECT_EQ(utl_get_le16(s.data.data() + 4), 0xBEEF);
   EXPECT_EQ(s.u32(8), 0x01020304u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MpmIntf, ProximityChangeEventOnlyForFlagZero) {
+  prx_intf_notify_chg(1);
+  EXPECT_TRUE(kf::sends().empty());
+  prx_intf_notify_chg(0);
+  ASSERT_EQ(kf::sends().size(), 1u);
+  EXPECT_EQ(kf::sends()[0].kind, kf::sent::EVNT);
+  EXPECT_EQ(kf::sends()[0].to, 38u);
+  EXPECT_EQ(kf::sends()[0].bits, 0x200u);
 }
 
 }  // namespace
