@@ -53,6 +53,7 @@ std::atomic<sim_wnd_if*> g_wnd{nullptr};
 // waits until no such read is under way (its settings and devices are then freed safely).
 std::shared_mutex g_wnd_items;
 std::atomic<bool> g_stop{false};
+std::atomic<bool> g_awaiting_power{false};
 std::atomic<int32_t> g_timescale{100};
 std::thread g_boot_thread;
 uint8_t g_gp_latch;
@@ -212,6 +213,7 @@ void sim_stop_boot_thread() {
 }
 
 bool sim_stopping() { return g_stop.load(); }
+bool sim_awaiting_power_key() { return g_awaiting_power.load(); }
 
 void sim_kernel_stop() {
   TSK_win_shutdown();
@@ -276,13 +278,18 @@ extern "C" void SIM_boot(void) {
   free_serial_copies();
   clear_slots();
   // Wait for the power key.
+  g_awaiting_power.store(true);
   for (;;) {
     uint32_t keys[3] = {0, 0, 0};
     HWM_pvg_read_keys(keys);
     if (keys[0] & 0x80) break;
-    if (g_stop.load()) return;
+    if (g_stop.load()) {
+      g_awaiting_power.store(false);
+      return;
+    }
     SIM_sleep(50);
   }
+  g_awaiting_power.store(false);
   SIM_proc_rqst(0);
   HWM_boot();
 }

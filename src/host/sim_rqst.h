@@ -60,6 +60,9 @@ void sim_wnd_get_rqst_item(uint32_t rqst, uint32_t item, void* out);
 void sim_start_boot_thread();
 void sim_stop_boot_thread();
 bool sim_stopping();
+// True while the host waits for the power key: the unit is off and a power-down before it has
+// written back its file systems.
+bool sim_awaiting_power_key();
 // The kernel stop of the window's close and power cycle.
 void sim_kernel_stop();
 void sim_set_timescale(int32_t pct);

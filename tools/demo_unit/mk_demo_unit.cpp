@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
+#include "sim_rqst.h"
 #include "sys_krnl.h"
 #include "tsk_pvg.h"
 
@@ -122,6 +123,14 @@ bool boot_configured(const std::string& card) {
   // A unit without display applications halts at the first process; the kernel's state is
   // read once it has stopped (at the halt, or at the window's close).
   pump_until([] { return TSK_sch_running == 0; }, WAIT_MS);
+  // The halt's power-down stops the scheduler first and writes back the file systems after it
+  // (the registry's last writes among them); the unit is off once the host waits for the power
+  // key again. Closing the window or copying the files before that would lose those writes.
+  if (TSK_sch_running == 0 && !pump_until([] { return sim_awaiting_power_key(); }, WAIT_MS)) {
+    fprintf(stderr, "mk_demo_unit: the unit did not finish its power-down\n");
+    w.close();
+    return false;
+  }
   w.close();
   if (TSK_sch_running != 0 || sys_integrity_step() < START_STEP_DONE) {
     fprintf(stderr, "mk_demo_unit: the start stopped at step %u\n", sys_integrity_step());
