@@ -7,7 +7,6 @@
 #include <cstdint>
 
 enum : uint32_t {
-  UDB_TSK = 20,
   UDB_WPT_MAX = 1000,              // user-waypoint ids run below this
   UDB_WPT_NONE = 0x3FFFF,
   UDB_WPT_SMPHR = 49,              // TSK_UDB_WPT_SMPHR
