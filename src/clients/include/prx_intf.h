@@ -1,13 +1,13 @@
 // The proximity client: the nearest lists, communication sites, airspace alerts and settings
 // that the proximity thread (task 38) publishes in "/shr_mem/prx_intf.shr", nearest searches
-// around any position, and the settings sent to the thread. The region's descriptor and attach
-// calls are in nav_intf_rqst.h (prx_intf_desc, prx_intf_is_attached, prx_intf_reset_mapping).
+// around any position, and the settings sent to the thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
+#include "nav_intf_rqst.h"   // PRX_TSK, the region's descriptor and attach calls
+
 enum : uint32_t {
-  PRX_TSK = 38,
   PRX_CHG_EVNT = 0x200,
   PRX_SMPHR = 42,
   PRX_SMPHR_MS = 60000,
