@@ -51,8 +51,11 @@ inline uint8_t* build(const std::vector<wpt>& ws) {
     kf::put_u32(st, UDB_WPT_ST_LAT, static_cast<uint32_t>(w.lat));
     kf::put_u32(st, UDB_WPT_ST_LON, static_cast<uint32_t>(w.lon));
     adb_txt_pack_sixbit(st + UDB_WPT_ST_CMNT_LAST, w.cmnt.c_str(), UDB_WPT_CMNT_LEN);
-    if (!w.ref1.ident.empty()) wpt_ref_key_build(w.ref1.ident.c_str(), w.ref1.rgn.c_str(), w.ref1.cls, st + UDB_WPT_ST_REF1);
-    if (!w.ref2.ident.empty()) wpt_ref_key_build(w.ref2.ident.c_str(), w.ref2.rgn.c_str(), w.ref2.cls, st + UDB_WPT_ST_REF2);
+    const ref* refs[2] = {&w.ref1, &w.ref2};
+    const uint32_t at_ofs[2] = {UDB_WPT_ST_REF1, UDB_WPT_ST_REF2};
+    for (int i = 0; i < 2; ++i)
+      if (!refs[i]->ident.empty())
+        wpt_ref_key_build(refs[i]->ident.c_str(), refs[i]->rgn.c_str(), refs[i]->cls, st + at_ofs[i]);
     kf::put_u16(st, UDB_WPT_ST_OWN_ID, static_cast<uint16_t>(w.id));
     // Keys compare from byte 4 down: reversed, they sort as strings.
     std::vector<uint8_t> k(st, st + ADB_KEY_SIZE);
@@ -61,7 +64,8 @@ inline uint8_t* build(const std::vector<wpt>& ws) {
   }
   std::sort(order.begin(), order.end());
   kf::put_u16(d, UDB_WPT_OFS_CNT, static_cast<uint16_t>(order.size()));
-  for (size_t i = 0; i < order.size(); ++i) kf::put_u16(d, UDB_WPT_OFS_IDS + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(order[i].second));
+  for (size_t i = 0; i < order.size(); ++i)
+    kf::put_u16(d, UDB_WPT_OFS_IDS + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(order[i].second));
   return d;
 }
 
