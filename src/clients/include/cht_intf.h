@@ -8,6 +8,8 @@
 
 #include "mem_pvg.h"
 
+struct GFX_ctx;
+
 #define CHT_INTF_PATH "/shr_mem/cht_intf.shr"
 #define CHT_BM_INTF_PATH "/shr_mem/cht_bm_intf.shr"
 enum : uint32_t {
@@ -119,4 +121,9 @@ uint8_t cht_intf_get_sts_byte(void);
 bool cht_intf_is_shown_chrt(int32_t ref, double scale, uint8_t page, uint8_t kind);
 // 0 charts available, 1 not available, 2 database status above 10.
 uint8_t cht_intf_get_avbl(void);
+
+// Copies the w x h part at (sx, sy) of the chart bitmap (8 bits per pixel, rows of a w-pixel
+// bitmap padded to 4 bytes) to (x, y) of the canvas, relative to its origin, under the chart
+// semaphore.
+void cht_intf_draw_bm(GFX_ctx* ctx, int16_t sx, int16_t sy, int16_t x, int16_t y, int16_t w, int16_t h);
 }
