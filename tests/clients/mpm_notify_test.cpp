@@ -3,6 +3,7 @@
 #include "mpm_notify.h"
 
 #include "clients_fixture.h"
+#include "sys_usr_posn.h"
 
 namespace {
 
@@ -49,6 +50,14 @@ TEST_F(MpmNotify, UnknownNotificationOrFlagIsFatalAndSendsNothing) {
   ASSERT_EQ(kf::sends().size(), 1u);
   EXPECT_EQ(kf::sends()[0].to, 33u);
   EXPECT_EQ(kf::sends()[0].bits, 0x800u);
+}
+
+TEST_F(MpmNotify, NewPositionFormatRedrawsTheMapViews) {
+  sys_usr_set_posn_frmt(2);
+  ASSERT_FALSE(kf::sends().empty());
+  EXPECT_EQ(kf::sends().back().kind, kf::sent::EVNT);
+  EXPECT_EQ(kf::sends().back().to, 33u);
+  EXPECT_EQ(kf::sends().back().bits, 0x800u);
 }
 
 }  // namespace
