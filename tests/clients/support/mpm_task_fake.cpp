@@ -125,7 +125,7 @@ uint32_t serve(const kf::bytes& rq, tsk_reply_type* rp) {
     st().status = 0;
   }
   if (!rp) return TSK_OK;
-  if (a.fill && rp->buf) memcpy(rp->buf, a.data.data(), std::min<size_t>(a.data.size(), rp->size));
+  if (a.fill && rp->buf && !a.data.empty()) memcpy(rp->buf, a.data.data(), std::min<size_t>(a.data.size(), rp->size));
   rp->size = static_cast<uint32_t>(a.data.size());
   rp->result = a.status;
   return TSK_OK;
