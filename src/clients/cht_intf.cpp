@@ -17,6 +17,11 @@
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
+// The chart bitmap copy.
+#include "gfx.h"
+#include "mpm_intf.h"
+#include "tsk_smphr.h"
+
 namespace {
 
 const char SRC[] = "cht_intf";
@@ -112,6 +117,20 @@ bool cht_intf_attach(void) { return mem_usr_share_attach(&cht_intf_desc); }
 bool cht_bm_intf_attach(void) { return mem_usr_share_attach(&cht_bm_intf_desc); }
 void cht_intf_reset_map(void) { __atomic_store_n(&g_cht, nullptr, __ATOMIC_RELEASE); }
 void cht_bm_intf_reset_map(void) { __atomic_store_n(&g_cht_bm, nullptr, __ATOMIC_RELEASE); }
+
+// The chart bitmap is read under the chart semaphore, waited for as long as the chart task holds
+// it; its rows are those of a bitmap of width w. Without the semaphore nothing is drawn.
+void cht_intf_draw_bm(GFX_ctx* ctx, int16_t sx, int16_t sy, int16_t x, int16_t y, int16_t w, int16_t h) {
+  if (tsk_usr_reserve_smphr(TSK_CHT_SMPHR, -1) != TSK_OK) return;
+  if (ctx && w > 0 && cht_bm_intf_attach()) {
+    const uint32_t stride = mpm_intf_view_stride(w);
+    const uint32_t rows = CHT_BM_INTF_SIZE / stride;
+    GFX_bm bm = {static_cast<uint8_t*>(g_cht_bm), static_cast<int16_t>(rows < 0x7FFF ? rows : 0x7FFF), w, 8, 0,
+                 static_cast<uint16_t>(stride)};
+    GFX_blt_bm(ctx, &bm, sx, sy, static_cast<int16_t>(x + ctx->org_x), static_cast<int16_t>(y + ctx->org_y), w, h);
+  }
+  tsk_usr_release_smphr(TSK_CHT_SMPHR);
+}
 
 int32_t cht_intf_get_chrt_list(const char* apt, uint8_t kind, cht_chrt_ent* out) {
   if (!out) return -1;

@@ -5,6 +5,7 @@
 
 #include <cinttypes>
 
+#include "mpm_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl.h"
@@ -48,5 +49,39 @@ extern "C" void cdp_evnt_post_to_dspl(uint32_t bits) {
     tsk_usr_send_evnt(TSK_6, bits);
   } else {
     tsk_usr_send_evnt(TSK_9, bits);
+  }
+}
+
+namespace {
+void (*g_shell_actions)(void) = nullptr;
+}
+
+extern "C" void cdp_evnt_set_shell_actions(void (*fn)(void)) { g_shell_actions = fn; }
+
+extern "C" void cdp_evnt_map_cmd(uint32_t kind, uint8_t* data) {
+  enum : uint32_t {
+    KIND_CHANNEL_63 = 0, KIND_CHANNEL_10 = 1, KIND_CHANNEL_11 = 2, KIND_CHANNEL_6 = 3, KIND_CHANNEL_7 = 4,
+    EVNT_MAP_CHG = 0x100000, EVNT_MAP_SEL = 0x10000, SEL_LIMIT = 100,
+  };
+  switch (kind) {
+    case KIND_CHANNEL_63:
+    case KIND_CHANNEL_10:
+      if (!data) return;   // both channels carry arguments
+      mpm_intf_send_ctrl(kind == KIND_CHANNEL_63 ? 63 : 10, MPM_ALL_VIEWS, data);
+      cdp_evnt_post_to_dspl(EVNT_MAP_CHG);
+      return;
+    case KIND_CHANNEL_11:
+      mpm_intf_send_ctrl(11, MPM_ALL_VIEWS, data);
+      cdp_evnt_post_to_dspl(EVNT_MAP_CHG);
+      return;
+    case KIND_CHANNEL_6:
+    case KIND_CHANNEL_7:
+      if (!data || data[0] >= SEL_LIMIT) return;
+      mpm_intf_send_ctrl(kind == KIND_CHANNEL_6 ? 6 : 7, MPM_ALL_VIEWS, data);
+      cdp_evnt_post_to_dspl(EVNT_MAP_SEL);
+      if (data[0] == 0 && g_shell_actions) g_shell_actions();
+      return;
+    default:
+      return;
   }
 }

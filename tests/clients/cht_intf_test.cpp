@@ -333,3 +333,45 @@ TEST_F(ChartClient, FileAndMemoryHooks) {
 }
 
 }  // namespace
+
+// ---- the chart bitmap copied to a canvas ----
+#include "gfx.h"
+#include "tsk_smphr.h"
+
+namespace {
+
+TEST_F(ChartClient, ChartBitmapIsCopiedUnderTheChartSemaphore) {
+  kf::bytes px(30 * 10, 0);
+  GFX_bm bm = {px.data(), 10, 30, 8, 0, 30};
+  GFX_ctx ctx;
+  GFX_init_ctx(&ctx, &bm, 0);
+  ctx.org_x = 1;
+  ctx.org_y = 2;
+
+  cht_intf_draw_bm(&ctx, 0, 1, 2, 3, 6, 3);   // no region: nothing drawn, the semaphore given back
+  EXPECT_EQ(px, kf::bytes(30 * 10, 0));
+  EXPECT_EQ(kf::smphr_holder(TSK_CHT_SMPHR), -1);
+
+  // The chart bitmap: rows of a 6-pixel bitmap, 8 bytes each.
+  uint8_t* d = kf::iop_build_region(CHT_BM_INTF_PATH, CHT_BM_INTF_SIZE);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) d[y * 8 + x] = static_cast<uint8_t>(x < 6 ? 10 * y + x + 1 : 0xEE);
+  kf::smphr_hold(TSK_CHT_SMPHR, 17);
+  cht_intf_draw_bm(&ctx, 0, 1, 2, 3, 6, 3);
+  EXPECT_EQ(px, kf::bytes(30 * 10, 0));                 // the chart task holds it: nothing drawn
+  EXPECT_EQ(kf::smphr_holder(TSK_CHT_SMPHR), 17);       // and nothing released
+  kf::smphr_hold(TSK_CHT_SMPHR, -1);
+
+  cht_intf_draw_bm(&ctx, 0, 1, 2, 3, 6, 3);
+  EXPECT_EQ(kf::smphr_reserves().back().timeout, -1);
+  EXPECT_EQ(kf::smphr_holder(TSK_CHT_SMPHR), -1);
+  int wrong = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 30; ++x) {
+      const bool inside = x >= 3 && x < 9 && y >= 5 && y < 8;
+      wrong += px[y * 30 + x] != (inside ? 10 * (y - 5 + 1) + (x - 3) + 1 : 0);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace

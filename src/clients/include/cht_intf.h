@@ -8,6 +8,8 @@
 
 #include "mem_pvg.h"
 
+struct GFX_ctx;
+
 #define CHT_INTF_PATH "/shr_mem/cht_intf.shr"
 #define CHT_BM_INTF_PATH "/shr_mem/cht_bm_intf.shr"
 enum : uint32_t {
@@ -77,6 +79,10 @@ bool cht_intf_attach(void);
 bool cht_bm_intf_attach(void);
 void cht_intf_reset_map(void);
 void cht_bm_intf_reset_map(void);
+// Copies the w x h part at (sx, sy) of the chart bitmap (8 bits per pixel, rows of a w-pixel
+// bitmap padded to 4 bytes) to (x, y) of the canvas, relative to its origin, under the chart
+// semaphore.
+void cht_intf_draw_bm(GFX_ctx* ctx, int16_t sx, int16_t sy, int16_t x, int16_t y, int16_t w, int16_t h);
 
 // Requests with a reply; each failure is logged with its line and gives the default.
 // The charts of an airport and kind copied into out (at most 64); the number copied, 0 when
