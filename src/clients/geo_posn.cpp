@@ -256,6 +256,7 @@ extern "C" void geo_set_datum_ellipsoid(void) {
   memcpy(&f, &w, 4);
   w = utl_get_le32(blk + 8);
   memcpy(&e2, &w, 4);
+  if (!(a > 0.0f)) return;   // no datum record: the ellipsoid in use stays
   SYS_set_geo_smax(a);
   SYS_set_geo_flat(f);
   SYS_set_geo_ecc_2(e2);

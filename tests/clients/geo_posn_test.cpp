@@ -18,6 +18,7 @@
 #include "cdp_dtm.h"
 #include "clients_fixture.h"
 #include "geo_grid.h"
+#include "sys_usr_posn.h"
 #include "utl_posn.h"
 
 namespace {
@@ -216,6 +217,49 @@ TEST_F(GeoPosn, GridEdgesCarryIntoTheNextBandAndSquare) {
   }
 }
 
+TEST_F(GeoPosn, PolarSquareCarryAndTheLetterAlphabets) {
+  geo_grid g{0, 'Z', '_', '_', 2099999.75f, 2000000.25f};
+  geo_ups_to_mgrs(&g);
+  EXPECT_EQ(g.col, 'B');
+  EXPECT_EQ(g.row, 'H');
+  EXPECT_EQ(static_cast<int32_t>(g.east + 0.5f), 0);
+  geo_grid s{0, 'B', '_', '_', 1999999.5f, 1899999.75f};   // both round to the next square
+  geo_ups_to_mgrs(&s);
+  EXPECT_EQ(s.col, 'A');
+  EXPECT_EQ(s.row, 'M');
+  EXPECT_EQ(static_cast<int32_t>(s.east + 0.5f), 0);
+  EXPECT_EQ(static_cast<int32_t>(s.nrth + 0.5f), 0);
+  struct {
+    int32_t n;
+    char c24, c18;
+  } ltr[] = {{-1, 'A', 'A'}, {0, 'A', 'A'}, {1, 'A', 'B'}, {3, 'C', 'F'}, {9, 'J', 'P'}, {17, 'S', 'Z'}, {18, 'T', 'Z'}, {24, 'Z', 'Z'}, {25, 'Z', 'Z'}};
+  for (auto& c : ltr) {
+    EXPECT_EQ(geo_ltr24(c.n), c.c24) << c.n;
+    EXPECT_EQ(geo_ltr18(c.n), c.c18) << c.n;
+  }
+  EXPECT_EQ(geo_ltr24_idx('A'), 0);
+  EXPECT_EQ(geo_ltr24_idx('J'), 8);
+  EXPECT_EQ(geo_ltr24_idx('Z'), 23);
+  EXPECT_EQ(geo_ltr24_idx('I'), 24);
+  EXPECT_EQ(geo_ltr24_idx('O'), 24);
+  EXPECT_EQ(geo_ltr24_idx('a'), 24);
+  EXPECT_EQ(geo_ltr18_idx('F'), 3);
+  EXPECT_EQ(geo_ltr18_idx('Z'), 17);
+  EXPECT_EQ(geo_ltr18_idx('D'), 18);
+  EXPECT_EQ(geo_mgrs_row_ofst(32), 5);
+  EXPECT_EQ(geo_mgrs_row_ofst(31), 0);
+  // Half a metre west of the pole's meridian the easting prints as the pole's: the eastern band.
+  double near[2] = {-85 * DEG, -0.3 / 556000.0}, west[2] = {-85 * DEG, -1.1 / 556000.0};
+  geo_grid b, a;
+  geo_ups_fwd(near, &b);
+  geo_ups_fwd(west, &a);
+  EXPECT_EQ(b.band, 'B');
+  EXPECT_EQ(a.band, 'A');
+  lines t = frmt(scir(-85), -1, 2);
+  int32_t p[2] = {0, 0};
+  EXPECT_TRUE(geo_posn_parse(t.l1, t.l2, p, 2)) << t.l1;
+}
+
 // ---- parse ----
 
 TEST_F(GeoPosn, ParseRefusesWhatIsNoPositionAndKeepsThePosition) {
@@ -354,6 +398,15 @@ TEST_F(GeoPosn, FormatTableAndLabels) {
 }
 
 TEST_F(GeoPosn, DatumEllipsoidGoesToTheSystemVariables) {
+  // Without a datum record nothing is written (no zero axis reaches the grids).
+  uint8_t before[12];
+  memcpy(before, kf::var_get(VAR_SMAX).data(), 4);
+  memcpy(before + 4, kf::var_get(VAR_FLAT).data(), 4);
+  memcpy(before + 8, kf::var_get(VAR_ECC_2).data(), 4);
+  geo_set_datum_ellipsoid();
+  EXPECT_EQ(memcmp(before, kf::var_get(VAR_SMAX).data(), 4), 0);
+  EXPECT_EQ(memcmp(before + 4, kf::var_get(VAR_FLAT).data(), 4), 0);
+  EXPECT_EQ(memcmp(before + 8, kf::var_get(VAR_ECC_2).data(), 4), 0);
   cdp_dtm_rec r;
   memset(&r, 0, sizeof r);
   r.set = 1;
@@ -361,7 +414,7 @@ TEST_F(GeoPosn, DatumEllipsoidGoesToTheSystemVariables) {
   r.f = 1 / 297.0f;
   r.e2 = 0.00672267f;
   kf::reg_set(CDP_DTM_TAG, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
-  geo_set_datum_ellipsoid();
+  sys_usr_set_posn_frmt(2);   // a new position format applies the datum's ellipsoid
   float a, f, e2;
   memcpy(&a, kf::var_get(VAR_SMAX).data(), 4);
   memcpy(&f, kf::var_get(VAR_FLAT).data(), 4);
