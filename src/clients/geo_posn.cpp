@@ -27,6 +27,8 @@ constexpr double UPS_ORIGIN = 2000000.0;
 constexpr double UPS_N_MIN = 1300000.0, UPS_N_MAX = 2700000.0;
 constexpr double UPS_S_MIN = 800000.0, UPS_S_MAX = 3200000.0;
 constexpr int32_t UTM_EAST_MIN = 100000, UTM_EAST_MAX = 899999;
+// The latitudes that a UTM entry may reach: the zones' own with half a degree of overlap.
+constexpr double UTM_LAT_MIN = -80.5 * M_PI / 180.0, UTM_LAT_MAX = 84.5 * M_PI / 180.0;
 
 const uint8_t TMPL_DM[] = {0x09, 0x0b, 0x03, 0x04, 0x0b, 0x00, 0x04, 0x0b, 0x04, 0x04, 0x0b,
                            0x08, 0x05, 0x0b, 0x04, 0x0b, 0x00, 0x04, 0x0b, 0x04, 0x04, 0x0b};
@@ -149,6 +151,7 @@ bool grid_to_rad(geo_grid* g, bool mgrs, double* rad) {
     }
     if (g->east < UTM_EAST_MIN || g->east > UTM_EAST_MAX) return false;
     geo_utm_inv(g, rad);
+    if (!(rad[0] >= UTM_LAT_MIN && rad[0] <= UTM_LAT_MAX)) return false;   // the polar grids' part
   } else if (is_ups_band(g->band)) {
     if (g->zone != 0) return false;
     if (mgrs) {

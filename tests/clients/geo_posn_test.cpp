@@ -308,6 +308,8 @@ TEST_F(GeoPosn, ParseRefusesWhatIsNoPositionAndKeepsThePosition) {
       {3, "32 V 0021289", "6661953"},   // easting outside the zones
       {3, "32 V 0921289", "6661953"},
       {3, "32 V 0221289", "-661953"},
+      {3, "32 X 0500000", "9999999"},   // north of the zones' latitudes
+      {3, "32 C 0500000", "0000001"},   // south of them
       {3, "05 Z 2100000", "2000000"},
       {3, "00 Z 4100000", "2000000"},   // beyond the polar grid
       {3, "00 Z 1900000", "2000000"},   // western easting in an eastern band
