@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "adb_wpt_fixture.h"
 #include "nav_fixture.h"
 #include "nav_intf_rqst.h"
 #include "udb_wpt_fake.h"
@@ -59,6 +60,31 @@ TEST_F(NavDto, UserWaypointWithAndWithoutCourse) {
     EXPECT_EQ(xfill_sends(), 1u);
   }
   EXPECT_EQ(kf::smphr_holder(NAV_SMPHR2), -1);
+}
+
+TEST_F(NavDto, AirportCarriesItsFlagElevationAndVariation) {
+  adbw::wpt_img img = adbw::standard_img();
+  kf::rgn_set(ADB_RGN, img.build());
+  adb_hdr_start();
+  route(5, 2);
+  const uint32_t apt = img.id_of("KMCI", 0), fix_id = img.id_of("ABCDE", 1);
+  ASSERT_EQ(nav_dto_wpt(apt, 255, 1e25f, 0, 0.0f), 1);
+  kf::bytes s = stored_sync();
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(utl_get_le32(s.data() + NAV_SYNC_WPT), apt);
+  EXPECT_EQ(s[NAV_SYNC_B819], 1);
+  EXPECT_NEAR(f(s, NAV_SYNC_DTO_F), 1026 * 0.3048, 0.5);   // field elevation (m)
+  EXPECT_NEAR(f(s, NAV_SYNC_VAR), 2.8125 * M_PI / 180, 1e-4);
+  EXPECT_EQ(s[NAV_SYNC_B828], adb_wpt_get_nav_flag(apt));
+  EXPECT_NEAR(f(s, NAV_SYNC_POSN2), 39.2976 * M_PI / 180, 1e-5);
+  EXPECT_NEAR(f(s, NAV_SYNC_POSN2 + 4), -94.7139 * M_PI / 180, 1e-5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.data() + NAV_SYNC_IDENT)), "KMCI");
+  // An intersection: no airport flag, no elevation.
+  ASSERT_EQ(nav_dto_wpt_crs(fix_id, 1, 0.0f, 0, 0.0f, 0.5f), 1);
+  s = stored_sync();
+  EXPECT_EQ(s[NAV_SYNC_B819], 0);
+  EXPECT_EQ(f(s, NAV_SYNC_DTO_F), 1e25f);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.data() + NAV_SYNC_IDENT)), "ABCDE");
 }
 
 TEST_F(NavDto, NothingStoredWhileTheRecordCannotBeWritten) {
