@@ -36,15 +36,17 @@ constexpr float FAR_DST = 55559.67f;   // 30 NM
 // The radials whose points bound an arc when the arc passes them, in the order they are added.
 constexpr float BOUND_RADIALS[] = {-PI_F, -HALF_PI_F, 0.0f, HALF_PI_F, PI_F};
 
-// A waypoint without a position (2 pi) gives no point and no projection.
+// A waypoint without a position (2 pi) has nothing to project from.
 bool has_posn(const double* p) {
   return std::isfinite(p[0]) && std::isfinite(p[1]) && std::fabs(p[0]) <= HALF_PI_D && std::fabs(p[1]) <= PI_D;
 }
 
+// A position in radians; one without a semicircle form (a waypoint without a position) is left
+// out.
 void add_rad(const double* p, rte_ext_box* box) {
-  if (!has_posn(p)) return;
   int32_t s[2];
   geo_posn_rad_to_scir(s, p[0], p[1]);
+  if (uint32_t(s[0]) == GEO_POSN_INVALID && uint32_t(s[1]) == GEO_POSN_INVALID) return;
   rte_ext_add_pt(s[0], s[1], box);
 }
 
