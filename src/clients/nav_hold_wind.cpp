@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mth.h"
+#include "nav_intf.h"
 #include "nav_intf_rgn.h"
 
 namespace {
@@ -38,7 +39,7 @@ uint8_t nav_gs_sctr_of(float a) {
 }
 
 void nav_hold_wind_spds(float* spds, const nav_wind* wind, float crs, uint8_t turn) {
-  const uint8_t* d = nav_rgn::data();
+  const uint8_t* d = nav_intf_is_fresh() ? nav_rgn::data() : nullptr;
   if (!spds || !wind || !d) return;
   float tas = nav_rgn::f32(d, OFS_TAS);
   if (!(tas >= NAV_HOLD_MIN_TAS) || tas <= nav_rgn::f32(d, OFS_WIND_SPD)) {

@@ -37,8 +37,9 @@ extern "C" uint8_t nav_ptk_leg_chk(uint8_t b, float x, nav_turn_rec* t) {
   nav_turn_rec local;
   if (!t) t = &local;
   *t = {};
+  if (!nav_intf_is_fresh()) return NAV_PTK_NOT;
   const uint8_t* d = nav_rgn::data();
-  if (!d || !nav_intf_is_fresh()) return NAV_PTK_NOT;
+  if (!d) return NAV_PTK_NOT;
   const uint8_t cnt = d[NAV_OFS_LEG_CNT];
   if (b == NAV_LEG_NONE || d[NAV_OFS_MODE] == MODE_OBS || b >= cnt || b >= NAV_LEG_MAX ||
       !rte_leg_is_fix_term(nav_rgn::leg(d, b)[NAV_LEG_OFS_TYPE]))
@@ -94,7 +95,7 @@ extern "C" uint8_t nav_ptk_chk(uint8_t a, float x) {
 
 extern "C" void nav_turn_ptk_posn(const nav_turn_rec* t, const float* pos, float* out) {
   if (!t || !pos || !out) return;
-  const uint8_t* d = nav_rgn::data();
+  const uint8_t* d = nav_intf_is_fresh() ? nav_rgn::data() : nullptr;
   const float o = d ? nav_rgn::f32(d, NAV_OFS_PTK_OFST) : 0.0f;
   const float dist = std::sqrt(t->antcp * t->antcp + o * o);
   float crs = (PI_F - t->turn) / 2.0f + t->next_crs;

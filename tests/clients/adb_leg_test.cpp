@@ -6,6 +6,9 @@
 
 #include "adb_proc_fixture.h"
 #include "nav_geo.h"
+#include "nav_hold.h"
+#include "nav_pt.h"
+#include "utl_posn.h"
 #include "rte_leg.h"
 #include "utl_bytes.h"
 
@@ -258,6 +261,55 @@ TEST_F(AdbLeg, HoldAndProcedureTurnEntriesPutTheFarPointBehindTheFix) {
   adb_leg_decode_hold(empty, g);
   EXPECT_EQ(utl_get_le32(g + ADB_GEOM_OFS_WPT), 0x3FFFFu);
   EXPECT_FLOAT_EQ(rte_get_f32(g, ADB_GEOM_OFS_FAR), 0.0f);
+}
+
+TEST_F(AdbLeg, HoldAndProcedureTurnPathsOfADecodedLeg) {
+  const uint32_t first = load_legs({
+      leg(RTE_LEG_HF, cat({{3 << 4, 0}, le16(0), le16(40), {0}}), {0}),
+      leg(RTE_LEG_PI | 0x40, cat({{3 << 4, 0}, le16(9000), le16(50)}), cat({le16(0), {0x04, 0, 0}})),
+  });
+  double vp[2];
+  adb_wpt_get_posn(0, vor(), vp);
+  const float fixp[2] = {static_cast<float>(vp[0]), static_cast<float>(vp[1])};
+  int32_t fix_sc[2];
+  geo_posn_rad_to_scir_pair(fix_sc, fixp);
+  uint8_t l[RTE_LEG_SIZE], g[ADB_LEG_GEOM_SIZE];
+  uint8_t path[NAV_HOLD_PATH_SIZE], want[NAV_HOLD_PATH_SIZE];
+  uint32_t at = first;
+
+  // The hold's path is the holding path of its decoded entry, starting at the fix.
+  adb_appr_get_leg(apt(), &at, l);
+  memset(path, 0xAA, sizeof path);
+  memset(want, 0xAA, sizeof want);
+  float len = 0, want_len = 0;
+  ASSERT_TRUE(adb_leg_hold_geom(60.0f, l, &len, path));
+  adb_leg_decode_hold(l, g);
+  nav_hold_calc_path(60.0f, g, &want_len, want);
+  EXPECT_EQ(memcmp(path, want, sizeof path), 0);
+  EXPECT_FLOAT_EQ(len, 40 * 185.1989f);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(path + NAV_HOLD_PATH_SEGS + 4)), fix_sc[0]);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(path + NAV_HOLD_PATH_SEGS + 8)), fix_sc[1]);
+
+  // The procedure turn's, with the exit fix passed on.
+  adb_appr_get_leg(apt(), &at, l);
+  const float exit[2] = {fixp[0] + 0.001f, fixp[1]};
+  memset(path, 0xAA, sizeof path);
+  memset(want, 0xAA, sizeof want);
+  ASSERT_TRUE(adb_leg_pt_geom(60.0f, vor(), 77, exit, l, path));
+  adb_leg_decode_pt(l, g);
+  nav_pt_calc_path(60.0f, g, vor(), 77, exit, want);
+  EXPECT_EQ(memcmp(path, want, NAV_PT_PATH_SIZE), 0);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(path + NAV_PT_PATH_SEGS + 4)), fix_sc[0]);
+  EXPECT_EQ(path[NAV_PT_PATH_SEGS + 64 + 1], 2);   // the arc turns right
+
+  // A leg whose fix has no position draws nothing (it would circle latitude and longitude 0).
+  uint8_t empty[RTE_LEG_SIZE] = {RTE_LEG_HF};
+  utl_put_le32(empty + RTE_LEG_OFS_WPT, 0x3FFFF);
+  memset(path, 0xAA, sizeof path);
+  EXPECT_FALSE(adb_leg_hold_geom(60.0f, empty, &len, path));
+  empty[0] = RTE_LEG_PI;
+  EXPECT_FALSE(adb_leg_pt_geom(60.0f, 0x3FFFF, 77, exit, empty, path));
+  for (uint8_t b : path) ASSERT_EQ(b, 0xAA);
 }
 
 }  // namespace
