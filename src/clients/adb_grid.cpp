@@ -12,7 +12,8 @@
 #include "adb_wpt.h"
 #include "tsk_smphr.h"
 #include "tsk_usr.h"
-#include "udb_wpt_stand_ins.h"
+#include "nav_intf_rqst.h"
+#include "udb_intf_wpt.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -269,11 +270,13 @@ extern "C" void adb_usr_wpt_cnt(uint32_t* count, uint32_t* first) {
   if (count) *count = 0;
   if (first) *first = 0;
   if (!count) return;
+  // The count is read here, under the semaphore: the user-waypoint readers take it themselves,
+  // and a task that reserves a semaphore it holds is stopped.
   if (tsk_usr_reserve_smphr(TSK_UDB_WPT_SMPHR, USR_SMPHR_MS) != 0) return;
-  uint16_t n = 0;
-  uint32_t id = 0;
-  udb_intf_wpt_get_cnt(&n, &id);
-  *count = n;
+  if (udb_intf_is_attached()) {
+    const int32_t n = static_cast<int16_t>(utl_get_le16(static_cast<const uint8_t*>(udb_intf_data) + UDB_WPT_OFS_CNT));
+    *count = n < 0 ? 0 : n > static_cast<int32_t>(UDB_WPT_MAX) ? uint32_t{UDB_WPT_MAX} : static_cast<uint32_t>(n);
+  }
   tsk_usr_release_smphr(TSK_UDB_WPT_SMPHR);
 }
 

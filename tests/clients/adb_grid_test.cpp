@@ -15,6 +15,7 @@
 #include "clients_fixture.h"
 #include "tsk_smphr.h"
 #include "udb_wpt_fake.h"
+#include "udb_wpt_rgn.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -204,7 +205,8 @@ TEST_F(AdbGrid, RegionCountsCellsOfTheSpan) {
 }
 
 TEST_F(AdbGrid, UserWaypointClassCountsUnderItsSemaphore) {
-  udbf::set({{"AAA", 0, 0}, {"BBB", 0, 0}, {"CCC", 0, 0}});
+  udb_intf_reset_mapping();
+  udbr::build({udbr::at(0, "AAA"), udbr::at(1, "BBB"), udbr::at(2, "CCC")});
   auto got = rgn(ADB_CLS_USR, 0, 0, 0);
   EXPECT_EQ(got.first, 3u);
   EXPECT_EQ(got.second, 0u);
@@ -216,7 +218,7 @@ TEST_F(AdbGrid, UserWaypointClassCountsUnderItsSemaphore) {
   EXPECT_EQ(first, 0u);
   EXPECT_EQ(kf::smphr_holder(TSK_UDB_WPT_SMPHR), 5);    // not released by the one that timed out
   kf::smphr_hold(TSK_UDB_WPT_SMPHR, -1);
-  udbf::set({});
+  udb_intf_reset_mapping();
 }
 
 TEST_F(AdbGrid, SpanOutputIsOptional) {

@@ -9,7 +9,7 @@
 enum : uint32_t {
   UDB_WPT_MAX = 1000,              // user-waypoint ids run below this
   UDB_WPT_NONE = 0x3FFFF,
-  UDB_WPT_SMPHR = 49,              // TSK_UDB_WPT_SMPHR
+  UDB_WPT_SMPHR = 49,              // TSK_UDB_WPT_SMPHR of tsk_smphr.h
   UDB_WPT_SMPHR_MS = 60000,
   // Region layout of the user-waypoint part.
   UDB_WPT_OFS_CNT = 2,             // i16 number of user waypoints

@@ -28,6 +28,16 @@ struct wpt {
   ref ref1, ref2;                      // an empty identifier leaves the reference zero
 };
 
+// A waypoint with no comment and no references.
+inline wpt at(uint32_t id, const char* ident, int32_t lat = 0, int32_t lon = 0) {
+  wpt w;
+  w.id = id;
+  w.ident = ident;
+  w.lat = lat;
+  w.lon = lon;
+  return w;
+}
+
 inline uint8_t* stored(uint8_t* d, uint32_t id) { return d + UDB_WPT_OFS_RECS + UDB_WPT_STORED_SIZE * id; }
 
 // Makes the region with the waypoints; the data pointer.
