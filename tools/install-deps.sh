@@ -18,6 +18,8 @@ packages+=(ethtool iputils-ping iputils-arping)
 packages+=(libsdl2-dev sox espeak-ng)
 # The geodesy's oracles: GeodSolve for the tests, GeographicLib's geodesics for the benchmark.
 packages+=(geographiclib-tools libgeographiclib-dev)
+# The position formats' grid oracles: GeoConvert (geographiclib-tools above) and cs2cs.
+packages+=(proj-bin)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

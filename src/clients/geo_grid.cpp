@@ -184,7 +184,10 @@ extern "C" void geo_ups_fwd(const double* posn, geo_grid* out) {
   double de = rho * std::sin(lon), dn = rho * std::cos(lon);
   bool south = lat < 0.0;
   out->zone = 0;
-  out->band = south ? (de < 0.0 ? 'A' : 'B') : (de < 0.0 ? 'Y' : 'Z');
+  // The western bands take what prints west of the pole: an easting that rounds to the pole's
+  // 2000000 is in the eastern band, as its MGRS square is.
+  bool west = de < -0.5;
+  out->band = south ? (west ? 'A' : 'B') : (west ? 'Y' : 'Z');
   out->col = out->row = '_';
   out->east = static_cast<float>(UPS_ORIGIN + de);
   out->nrth = static_cast<float>(south ? UPS_ORIGIN + dn : UPS_ORIGIN - dn);

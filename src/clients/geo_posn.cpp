@@ -23,7 +23,9 @@ constexpr double UTM_SOUTH_MIN = -1.3962634015954667;   // -80 degrees
 constexpr double HALF_CENTIMIN = 0.0000833333;          // 0.005 minute in degrees
 constexpr double HALF_DECISEC = 0.0000138889;           // 0.05 second in degrees
 constexpr double UPS_ORIGIN = 2000000.0;
-constexpr double UPS_SPAN = 2000000.0;                   // farthest value from the pole's
+// The polar grids' extent: 1300 km to 2700 km in the north, 800 km to 3200 km in the south.
+constexpr double UPS_N_MIN = 1300000.0, UPS_N_MAX = 2700000.0;
+constexpr double UPS_S_MIN = 800000.0, UPS_S_MAX = 3200000.0;
 constexpr int32_t UTM_EAST_MIN = 100000, UTM_EAST_MAX = 899999;
 
 const uint8_t TMPL_DM[] = {0x09, 0x0b, 0x03, 0x04, 0x0b, 0x00, 0x04, 0x0b, 0x04, 0x04, 0x0b,
@@ -91,6 +93,18 @@ bool is_utm_band(char band) { return band >= 'C' && band <= 'X' && geo_ltr24_idx
 bool is_ups_band(char band) { return band == 'A' || band == 'B' || band == 'Y' || band == 'Z'; }
 bool is_west_polar(char band) { return band == 'A' || band == 'Y'; }
 
+// sscanf of a whole line: the row's scan format must take every character but trailing blanks.
+template <typename... T>
+bool scan_line(const char* line, const char* scan, int want, T*... out) {
+  char fmt[48];
+  snprintf(fmt, sizeof fmt, "%s%%n", scan);
+  int used = -1;
+  if (sscanf(line, fmt, out..., &used) != want || used < 0) return false;
+  for (const char* p = line + used; *p; ++p)
+    if (*p != ' ') return false;
+  return true;
+}
+
 // Degrees of a hemisphere letter, degrees, minutes and seconds, signed; false when out of range.
 bool deg_value(char hemi, char pos, char neg, int32_t d, double min, double sec, int32_t max, double* out) {
   if (hemi != pos && hemi != neg) return false;
@@ -112,10 +126,10 @@ bool parse_deg(const char* l1, const char* l2, bool dms, int32_t* out) {
   double fm1 = -1.0, fm2 = -1.0, s1 = 0.0, s2 = 0.0, lat = 0.0, lon = 0.0;
   const geo_posn_frmt_row& row = geo_posn_frmt[dms ? GEO_FRMT_DMS : GEO_FRMT_DM];
   if (dms) {
-    if (sscanf(l1, row.scan1, &h1, &d1, &m1, &s1) != 4 || sscanf(l2, row.scan2, &h2, &d2, &m2, &s2) != 4) return false;
+    if (!scan_line(l1, row.scan1, 4, &h1, &d1, &m1, &s1) || !scan_line(l2, row.scan2, 4, &h2, &d2, &m2, &s2)) return false;
     if (m1 < 0 || m2 < 0) return false;
     fm1 = m1, fm2 = m2;
-  } else if (sscanf(l1, row.scan1, &h1, &d1, &fm1) != 3 || sscanf(l2, row.scan2, &h2, &d2, &fm2) != 3) {
+  } else if (!scan_line(l1, row.scan1, 3, &h1, &d1, &fm1) || !scan_line(l2, row.scan2, 3, &h2, &d2, &fm2)) {
     return false;
   }
   if (!deg_value(h1, 'N', 'S', d1, fm1, s1, 90, &lat) || !deg_value(h2, 'E', 'W', d2, fm2, s2, 180, &lon)) return false;
@@ -142,7 +156,9 @@ bool grid_to_rad(geo_grid* g, bool mgrs, double* rad) {
       geo_mgrs_to_ups(g);
     }
     if (is_west_polar(g->band) != (g->east < UPS_ORIGIN)) return false;
-    if (std::fabs(g->east - UPS_ORIGIN) > UPS_SPAN || std::fabs(g->nrth - UPS_ORIGIN) > UPS_SPAN) return false;
+    bool south = g->band == 'A' || g->band == 'B';
+    double lo = south ? UPS_S_MIN : UPS_N_MIN, hi = south ? UPS_S_MAX : UPS_N_MAX;
+    if (g->east < lo || g->east >= hi || g->nrth < lo || g->nrth >= hi) return false;
     geo_ups_inv(g, rad);
   } else {
     return false;
@@ -155,10 +171,10 @@ bool parse_grid(const char* l1, const char* l2, bool mgrs, int32_t* out) {
   int32_t zone = -1, east = -1, nrth = -1;
   char band = 0, col = 0, rw = 0;
   if (mgrs) {
-    if (sscanf(l1, row.scan1, &zone, &band, &col, &rw, &east) != 5 || sscanf(l2, row.scan2, &nrth) != 1) return false;
+    if (!scan_line(l1, row.scan1, 5, &zone, &band, &col, &rw, &east) || !scan_line(l2, row.scan2, 1, &nrth)) return false;
     if (east < 0 || east > 99999 || nrth < 0 || nrth > 99999) return false;
   } else {
-    if (sscanf(l1, row.scan1, &zone, &band, &east) != 3 || sscanf(l2, row.scan2, &nrth) != 1) return false;
+    if (!scan_line(l1, row.scan1, 3, &zone, &band, &east) || !scan_line(l2, row.scan2, 1, &nrth)) return false;
     if (east < 0 || nrth < 0) return false;
   }
   if (zone < 0 || zone > 60) return false;
@@ -240,6 +256,7 @@ extern "C" void geo_set_datum_ellipsoid(void) {
   memcpy(&f, &w, 4);
   w = utl_get_le32(blk + 8);
   memcpy(&e2, &w, 4);
+  if (!(a > 0.0f)) return;   // no datum record: the ellipsoid in use stays
   SYS_set_geo_smax(a);
   SYS_set_geo_flat(f);
   SYS_set_geo_ecc_2(e2);

@@ -45,6 +45,6 @@ bool geo_posn_parse(const char* line1, const char* line2, int32_t* posn, uint8_t
 void geo_posn_frmt_labels(uint8_t format, char* text, char* text2);
 
 // Copies the selected datum's ellipsoid (semi-major axis, flattening, e squared) into the system
-// variables.
+// variables; without a datum record (no axis) they stay as they are.
 void geo_set_datum_ellipsoid(void);
 }
