@@ -50,6 +50,20 @@ class RteEditSync : public NavTest {
     kf::put_u8(nav, NAV_OFS_PTK_ENBL, ptk);
     kf::put_f32(nav, NAV_OFS_PTK_OFST, ptk ? 1852.0f : 0.0f);
   }
+  // Route 0 from fixes with the slot flags given (0 en route), and the navigation task on it.
+  void fly_legs(const std::vector<std::pair<uint32_t, uint8_t>>& legs, uint8_t actv, uint8_t state = 1,
+                uint8_t ptk = 0) {
+    std::vector<uint32_t> fixes;
+    for (auto& l : legs) fixes.push_back(l.first);
+    fly(static_cast<uint8_t>(legs.size()), actv, state, ptk);
+    st_().route(0, fixes);
+    for (uint32_t j = 0; j < legs.size(); ++j) st_().slot(0, j)[RTE_SLOT_FLAGS] = legs[j].second;
+  }
+  void set_arvl(uint32_t apt) {
+    uint8_t* r = st_().rec(0);
+    r[RTE_REC_ARVL_KIND1] = r[RTE_REC_ARVL_KIND1 + 1] = 0;
+    kf::put_u32(r, RTE_REC_ARVL_APT, apt);
+  }
   static uint8_t b(const kf::bytes& r, uint32_t at) { return r.at(at); }
   std::vector<uint16_t> codes() const {
     std::vector<uint16_t> v;
@@ -257,6 +271,182 @@ TEST_F(RteEditSync, BusyRecordRefusesRouteZeroEdits) {
   EXPECT_EQ(db.rqsts.size(), 1u);
   EXPECT_TRUE(stored_sync().empty());
   kf::smphr_hold(NAV_SMPHR2, -1);
+}
+
+constexpr uint32_t APT = 1500;
+constexpr uint8_t A = RTE_SLOT_ARVL, P = RTE_SLOT_APPR, D = RTE_SLOT_DPRT;
+
+// A route that only held its arrival: navigation goes straight to the arrival airport.
+TEST_F(RteEditSync, RemovingTheArrivalOfARouteLeftEmpty) {
+  fly_legs({{1301, A}, {1302, A}, {APT, A}}, 1);
+  set_arvl(APT);
+  ASSERT_EQ(udb_intf_rte_rmv_arvl(0), 0u);
+  EXPECT_EQ(udb_intf_get_rte_leg_cnt(0), 0);
+  kf::bytes r = stored_sync();
+  EXPECT_EQ(utl_get_le32(r.data() + NAV_SYNC_WPT), APT);
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 3);
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 255);
+}
+
+TEST_F(RteEditSync, RemovingTheArrivalBeforeAnApproach) {
+  struct {
+    uint8_t actv, want;
+  } cases[] = {{5, 3}, {3, 255}, {2, 255}, {1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.actv));
+    fly_legs({{1001, 0}, {1002, 0}, {1301, A}, {1302, A}, {1401, P}, {1402, P}}, c.actv, 1, 1);
+    set_arvl(APT);
+    ASSERT_EQ(udb_intf_rte_rmv_arvl(0), 0u);
+    kf::bytes r = stored_sync();
+    EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), c.want);
+    // The parallel track ends when the active leg was one of the arrival's.
+    EXPECT_EQ(b(r, NAV_SYNC_PTK_ENBL), c.actv >= 2 && c.actv <= 4 ? 0 : 1);
+  }
+}
+
+TEST_F(RteEditSync, RemovingTheDeparture) {
+  struct {
+    uint8_t actv, state, want_actv, want_ptk;
+  } cases[] = {{3, 1, 1, 1}, {2, 1, 255, 1}, {1, 2, 255, 0}, {4, 2, 2, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.actv));
+    fly_legs({{1201, D}, {1202, D}, {1003, 0}, {1004, 0}, {1005, 0}}, c.actv, c.state, 1);
+    ASSERT_EQ(udb_intf_rte_rmv_dprt(0), 0u);
+    kf::bytes r = stored_sync();
+    EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), c.want_actv);
+    EXPECT_EQ(b(r, NAV_SYNC_PTK_ENBL), c.want_ptk);
+  }
+}
+
+TEST_F(RteEditSync, RemovingTheApproach) {
+  // On the approach in route state 1: no active leg and no vertical target; the arrival ends at
+  // its airport again.
+  fly_legs({{1001, 0}, {1301, A}, {1401, P}, {1402, P}}, 3);
+  set_arvl(APT);
+  ASSERT_EQ(udb_intf_rte_rmv_appr(0), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8006, 0x800D}));
+  EXPECT_EQ(db.rqsts[1][5], 2);
+  EXPECT_EQ(db.rqsts[1][12], RTE_SLOT_ARVL);
+  EXPECT_EQ(udb_intf_get_rte_wpt(0, 2), APT);
+  kf::bytes r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 255);
+  EXPECT_EQ(f32_at(r.data(), 76), 1e25f);
+  EXPECT_EQ(b(r, 60), 0);
+  EXPECT_EQ(b(r, 61), 1);
+  // A direct-to an approach fix stays as a direct-to off the route.
+  db.rqsts.clear();
+  fly_legs({{1001, 0}, {1002, 0}, {1401, P}, {1402, P}}, 3, 2);
+  ASSERT_EQ(udb_intf_rte_rmv_appr(0), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8006}));
+  r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 3);
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 255);
+  EXPECT_EQ(b(r, 61), 1);
+  // Before the approach nothing changes.
+  fly_legs({{1001, 0}, {1002, 0}, {1401, P}, {1402, P}}, 1);
+  ASSERT_EQ(udb_intf_rte_rmv_appr(0), 0u);
+  EXPECT_EQ(b(stored_sync(), NAV_SYNC_ACTV_LEG), 1);
+}
+
+TEST_F(RteEditSync, LoadingADeparture) {
+  // The airport is not the origin: it is inserted first and the navigation task starts over.
+  mngr->dprt = {1201};
+  fly_legs({{1001, 0}, {1002, 0}, {1003, 0}}, 2);
+  ASSERT_EQ(udb_intf_rte_load_dprt(0, APT, 0, 0, 0, 1, 0, 0x3FFFF), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8008, 0x800D, 0x8010}));
+  EXPECT_EQ(udb_intf_get_rte_wpt(0, 0), APT);
+  kf::bytes r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 255);
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 1);
+  // From the origin: the legs added in front of the active one move it.
+  db.rqsts.clear();
+  fly_legs({{APT, 0}, {1002, 0}, {1003, 0}}, 2);
+  kf::put_u8(nav, 803, 2);
+  ASSERT_EQ(udb_intf_rte_load_dprt(0, APT, 0, 0, 0, 1, 0, 0x3FFFF), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8008, 0x8010}));
+  EXPECT_EQ(b(stored_sync(), NAV_SYNC_ACTV_LEG), 3);
+  // The load refused after a failed insert: the insert's status, nothing moved.
+  db.rqsts.clear();
+  fly_legs({{1001, 0}, {1002, 0}}, 1);
+  db.forced_status = 6;
+  EXPECT_EQ(udb_intf_rte_load_dprt(0, APT, 0, 0, 0, 1, 0, 0x3FFFF), 6u);
+  EXPECT_EQ(b(stored_sync(), NAV_SYNC_ACTV_LEG), 1);
+}
+
+TEST_F(RteEditSync, LoadingAnArrival) {
+  // A direct-to the airport becomes a direct-to its leg of the new arrival.
+  mngr->arvl = {1301, 1302};
+  fly_legs({{1001, 0}, {1002, 0}}, 255, 3);
+  kf::put_u32(nav, NAV_OFS_TO_WPT, APT);
+  ASSERT_EQ(udb_intf_rte_load_arvl(0, APT, 0, 0, 0, 1, 0), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8009, 0x8011, 0x8012}));
+  EXPECT_EQ(udb_intf_get_rte_wpt(0, 2), APT);
+  kf::bytes r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 2);
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 2);
+  // On the approach: moved by the legs the arrival added.
+  fly_legs({{1001, 0}, {1002, 0}, {1401, P}, {1402, P}}, 3);
+  ASSERT_EQ(udb_intf_rte_load_arvl(0, APT, 0, 0, 0, 1, 0), 0u);
+  EXPECT_EQ(b(stored_sync(), NAV_SYNC_ACTV_LEG), 5);
+}
+
+TEST_F(RteEditSync, LoadingAndActivatingAnApproach) {
+  mngr->appr = {1401, 1402};
+  // Activated with a transition: a direct-to the first approach fix.
+  fly_legs({{1001, 0}, {1002, 0}, {1003, 0}}, 1);
+  ASSERT_EQ(udb_intf_rte_load_appr(0, APT, 0, 1, 1, 0), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8006, 0x800E}));
+  kf::bytes r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 3);
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 2);
+  EXPECT_EQ(utl_get_le32(r.data() + NAV_SYNC_WPT), 1401u);
+  EXPECT_EQ(f32_at(r.data(), NAV_SYNC_CRS), TWO_PI);
+  EXPECT_EQ(f32_at(r.data(), NAV_SYNC_POSN), TWO_PI);
+  // Vectors to final: the final approach fix's leg, on the route.
+  fly_legs({{1001, 0}, {1002, 0}, {1003, 0}}, 1);
+  mngr->appr = {1401, 1402};
+  db.on_rqst = [this](const kf::bytes& q) {
+    int32_t st = mngr->apply(q);
+    if (utl_get_le16(q.data()) == 0x800E) st_().leg(0, 4)[RTE_LEG_OFS_KIND] = 2;
+    return st;
+  };
+  ASSERT_EQ(udb_intf_rte_load_appr(0, APT, 0, 255, 1, 0), 0u);
+  r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 4);
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 1);
+  // Not asked and not on the approach: loaded only.
+  fly_legs({{1001, 0}, {1002, 0}, {1003, 0}}, 1);
+  ASSERT_EQ(udb_intf_rte_load_appr(0, APT, 0, 1, 0, 0), 0u);
+  EXPECT_EQ(b(stored_sync(), NAV_SYNC_ACTV_LEG), 1);
+}
+
+TEST_F(RteEditSync, ApproachAfterAnArrivalAndWithoutAltitudes) {
+  mngr->appr = {1401, 1402};
+  // The arrival's closing leg to the airport goes unless it is being flown.
+  fly_legs({{1001, 0}, {1301, A}, {APT, A}}, 1);
+  set_arvl(APT);
+  ASSERT_EQ(udb_intf_rte_load_appr(0, APT, 0, 1, 0, 1), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8004, 0x8006, 0x800E, 0x801A}));
+  EXPECT_EQ(udb_intf_get_rte_wpt(0, 2), 1401u);
+  const uint8_t* l = st_().leg(0, 2);
+  EXPECT_EQ(l[RTE_LEG_OFS_ALT_KIND], RTE_LEG_ALT_NONE);
+  EXPECT_EQ(rte_get_f32(l, RTE_LEG_OFS_ALT), 1e25f);
+  EXPECT_EQ(rte_get_f32(l, RTE_LEG_OFS_ALT2), 1e25f);
+  db.rqsts.clear();
+  fly_legs({{1001, 0}, {1301, A}, {APT, A}}, 2);
+  set_arvl(APT);
+  ASSERT_EQ(udb_intf_rte_load_appr(0, APT, 0, 1, 0, 0), 0u);
+  EXPECT_EQ(codes(), (std::vector<uint16_t>{0x8006, 0x800E}));
+}
+
+TEST_F(RteEditSync, ActivatingTheLoadedApproach) {
+  fly_legs({{1001, 0}, {1002, 0}, {1401, P}, {1402, P}}, 1, 1, 1);
+  ASSERT_EQ(udb_rte_actv_appr(0), 0u);
+  kf::bytes r = stored_sync();
+  EXPECT_EQ(b(r, NAV_SYNC_ACTV_LEG), 2);
+  EXPECT_EQ(b(r, NAV_SYNC_RTE_STATE), 2);
+  EXPECT_EQ(b(r, NAV_SYNC_PTK_ENBL), 0);
+  EXPECT_TRUE(db.rqsts.empty());
 }
 
 }  // namespace
