@@ -7,6 +7,12 @@
 #include <cstring>
 
 #include "adb_hdr.h"
+#include "adb_wpt.h"
+#include "iop_utl.h"
+#include "nav_intf.h"
+#include "nav_intf_rqst.h"
+#include "prx_intf.h"
+#include "rte_intf.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
@@ -335,3 +341,71 @@ uint8_t cht_intf_get_avbl(void) {
 }
 
 }  // extern "C"
+
+// ---- the airport whose charts the pages offer ----
+
+namespace {
+
+enum : uint8_t { RTE_STATE_DTO = 3, NAV_MODE_OBS = 1, RTE_ACTV = 0, PROC_MARK = 0x07, MARK_APPR = 1, MARK_DPRT = 2 };
+
+bool is_apt(uint32_t id) { return id != ADB_WPT_NO_ID && adb_wpt_get_cls(id) == ADB_CLS_APT; }
+
+// The airport of the active route's procedures that leg L belongs to, or that lies ahead of it.
+uint8_t rte_apt(uint8_t leg, uint32_t* out) {
+  uint8_t r[RTE_REC_SIZE];
+  udb_intf_rte_mem_copy(RTE_ACTV, r);
+  const uint32_t appr = r[RTE_REC_APPR_LOADED] != RTE_NONE ? utl_get_le32(r + RTE_REC_APPR_APT) : uint32_t{ADB_WPT_NO_ID};
+  const uint8_t mark = udb_intf_get_rte_leg_flags(RTE_ACTV, leg) & PROC_MARK;
+  if (mark == MARK_APPR) {
+    *out = appr;
+    return CHT_APT_APPR;
+  }
+  if (mark == MARK_DPRT) {
+    *out = udb_intf_get_rte_dprt_apt(RTE_ACTV);
+    return CHT_APT_DEP;
+  }
+  if (mark) {
+    *out = udb_intf_get_rte_arvl_apt(RTE_ACTV);
+    return CHT_APT_ARR;
+  }
+  const uint8_t arvl = udb_intf_get_rte_flag4_leg(RTE_ACTV);
+  if (arvl != RTE_NONE && arvl >= leg) {
+    *out = udb_intf_get_rte_arvl_apt(RTE_ACTV);
+    return CHT_APT_ARR;
+  }
+  const uint8_t first_appr = udb_intf_get_rte_flag1_leg(RTE_ACTV);
+  if (first_appr != RTE_NONE && first_appr >= leg) {
+    *out = appr;
+    return CHT_APT_APPR;
+  }
+  const uint32_t dest = udb_intf_get_rte_dest(RTE_ACTV);
+  *out = is_apt(dest) ? dest : uint32_t{ADB_WPT_NO_ID};
+  return CHT_APT_NRST;
+}
+
+}  // namespace
+
+extern "C" uint8_t cht_intf_get_chrt_apt(uint32_t* out_id) {
+  NAV_state_type st;
+  NAV_get_state(&st);
+  const uint8_t mode = NAV_get_mode();
+  const uint8_t leg = NAV_get_actv_rte_wpt();
+  uint8_t on_grnd = 1;
+  const bool airborne = iop_get_on_grnd(&on_grnd) == 1 && on_grnd == 0;
+  uint32_t id = ADB_WPT_NO_ID;
+  uint8_t kind = CHT_APT_NRST;
+  if (airborne) {
+    if (st.rte_state == RTE_STATE_DTO && mode != NAV_MODE_OBS) {
+      id = is_apt(st.to_wpt) ? st.to_wpt : prx_intf_get_nrst_wpt(0);
+    } else if (leg != NAV_LEG_NONE) {
+      kind = rte_apt(leg, &id);
+    }
+  }
+  // Without an airport of the route the nearest one is offered.
+  if (id == ADB_WPT_NO_ID) {
+    id = prx_intf_get_nrst_wpt(0);
+    kind = CHT_APT_NRST;
+  }
+  if (out_id) *out_id = id;
+  return kind;
+}
