@@ -1,11 +1,12 @@
 // The test's own user-waypoint readers (see udb_wpt_fake.h); linked before the client library,
-// they stand in for its least forms.
+// they stand in for every reader of udb_intf_wpt.cpp (so that the library's is never linked).
 #include "udb_wpt_fake.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "udb_wpt_stand_ins.h"
+#include "adb_txt.h"
+#include "udb_intf_wpt.h"
 
 namespace {
 std::vector<udbf::wpt> g_w;
@@ -48,4 +49,33 @@ extern "C" uint32_t udb_intf_wpt_find_prefix(const char* text) {
   for (uint32_t i = 0; i < g_w.size(); ++i)
     if (g_w[i].ident.compare(0, strlen(text), text) == 0 && (best == NONE || g_w[i].ident < g_w[best].ident)) best = i;
   return best;
+}
+
+extern "C" uint32_t udb_intf_wpt_get_by_idx(uint32_t i) { return i < g_w.size() ? i : NONE; }
+
+extern "C" void udb_intf_wpt_get_rec(uint32_t id, udb_wpt_rec* out) {
+  memset(out, 0, sizeof *out);
+  out->kind = id < g_w.size() ? UDB_WPT_KIND_USR : UDB_WPT_KIND_NONE;
+  out->ref1 = out->ref2 = NONE;
+  udb_intf_wpt_get_ident(id, out->ident);
+  double p[2];
+  udb_intf_wpt_get_posn(id, p);
+  out->lat = p[0];
+  out->lon = p[1];
+}
+
+// The position in the list of the first waypoint whose key is not below key.
+extern "C" bool udb_intf_wpt_find_key(const uint8_t* key, uint32_t* pos) {
+  uint32_t p = 0;
+  for (; p < g_w.size(); ++p) {
+    uint8_t k[ADB_KEY_SIZE];
+    adb_key_encode(g_w[p].ident.c_str(), k);
+    int32_t c = adb_key_cmp(key + ADB_KEY_SIZE - 1, k + ADB_KEY_SIZE - 1, ADB_KEY_SIZE);
+    if (c <= 0) {
+      if (pos) *pos = p;
+      return c == 0;
+    }
+  }
+  if (pos) *pos = p;
+  return false;
 }

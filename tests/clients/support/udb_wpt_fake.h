@@ -1,5 +1,6 @@
 // User waypoints for the aviation database's tests: the test's own forms of the user-waypoint
-// readers over a list the test sets (ids 0..n-1 in the given order, kept sorted by identifier).
+// readers (all of the user-waypoints client's) over a list the test sets (ids 0..n-1 in the
+// given order, kept sorted by identifier).
 #pragma once
 #include <cstdint>
 #include <string>
