@@ -1,5 +1,5 @@
 // Procedure legs of the aviation database: the decoder of a stored leg into the 48-byte route
-// leg record, the leg length rule, and the hold and procedure-turn entries of a decoded leg.
+// leg record, the leg length rule, and the hold and procedure-turn entries and paths of a decoded leg.
 #include "adb_leg.h"
 
 #include <cmath>
@@ -9,6 +9,8 @@
 #include "adb_wpt.h"
 #include "hwm_usr.h"
 #include "nav_geo.h"
+#include "nav_hold.h"
+#include "nav_pt.h"
 #include "rte_leg.h"
 #include "utl_bytes.h"
 
@@ -372,8 +374,10 @@ extern "C" bool adb_leg_skip(uint32_t* ofst, uint8_t* role, float* alt) {
 
 // ---- hold and procedure-turn entries ----
 
-extern "C" void adb_leg_decode_hold(const uint8_t* leg, uint8_t* g) {
-  if (!leg || !g) return;
+namespace {
+
+// The hold entry of a decoded leg; false when its fix has no position.
+bool decode_hold(const uint8_t* leg, uint8_t* g) {
   float fix[2];
   bool has_fix = decode_common(leg, g, fix);
   float alt = rte_get_f32(leg, RTE_LEG_OFS_ALT);
@@ -384,10 +388,11 @@ extern "C" void adb_leg_decode_hold(const uint8_t* leg, uint8_t* g) {
   g[ADB_GEOM_OFS_TIME] = time;
   rte_put_f32(g, ADB_GEOM_OFS_ALT2, alt);
   if (has_fix) put_far(g, fix, time ? len * TIME_TO_M : len, rte_get_f32(leg, RTE_LEG_OFS_28));
+  return has_fix;
 }
 
-extern "C" void adb_leg_decode_pt(const uint8_t* leg, uint8_t* g) {
-  if (!leg || !g) return;
+// The procedure-turn entry of a decoded leg; false when its fix has no position.
+bool decode_pt(const uint8_t* leg, uint8_t* g) {
   float fix[2];
   bool has_fix = decode_common(leg, g, fix);
   float dist = rte_get_f32(leg, RTE_LEG_OFS_32);
@@ -395,4 +400,35 @@ extern "C" void adb_leg_decode_pt(const uint8_t* leg, uint8_t* g) {
   float crs = rte_get_f32(leg, RTE_LEG_OFS_28);
   float turn_crs = g[ADB_GEOM_OFS_TURN] == 1 ? crs - QUARTER_PI : crs + QUARTER_PI;
   if (has_fix) put_far(g, fix, dist, turn_crs);
+  return has_fix;
+}
+
+}  // namespace
+
+extern "C" void adb_leg_decode_hold(const uint8_t* leg, uint8_t* g) {
+  if (leg && g) decode_hold(leg, g);
+}
+
+extern "C" void adb_leg_decode_pt(const uint8_t* leg, uint8_t* g) {
+  if (leg && g) decode_pt(leg, g);
+}
+
+// ---- hold and procedure-turn paths ----
+
+// A leg whose fix cannot be placed would draw its pattern around latitude and longitude 0.
+extern "C" bool adb_leg_hold_geom(float speed, const uint8_t* leg, float* len, uint8_t* path) {
+  if (!leg || !path) return false;
+  uint8_t g[ADB_LEG_GEOM_SIZE];
+  if (!decode_hold(leg, g)) return false;
+  nav_hold_calc_path(speed, g, len, path);
+  return true;
+}
+
+extern "C" bool adb_leg_pt_geom(float speed, uint32_t id1, uint32_t id2, const float* pos, const uint8_t* leg,
+                                uint8_t* path) {
+  if (!leg || !path) return false;
+  uint8_t g[ADB_LEG_GEOM_SIZE];
+  if (!decode_pt(leg, g)) return false;
+  nav_pt_calc_path(speed, g, id1, id2, pos, path);
+  return true;
 }

@@ -2,5 +2,4 @@
 // datum and the position-format notice do nothing here.
 #include "sys_usr_posn.h"
 
-extern "C" void geo_set_datum_ellipsoid(void) {}
 extern "C" void geo_notify_posn_frmt(uint8_t) {}

@@ -49,4 +49,11 @@ bool adb_leg_skip(uint32_t* ofst, uint8_t* role, float* alt);
 // The hold (HA, HF, HM) and procedure-turn (PI) entries (80 bytes) of a decoded leg.
 void adb_leg_decode_hold(const uint8_t* leg, uint8_t* geom);
 void adb_leg_decode_pt(const uint8_t* leg, uint8_t* geom);
+// The holding path record (nav_hold_calc_path) of a decoded hold leg at speed (m/s); the hold's
+// leg length (m) into *len when len is given. False (nothing written) when the leg's fix has no
+// position.
+bool adb_leg_hold_geom(float speed, const uint8_t* leg, float* len, uint8_t* path);
+// The procedure-turn path record (nav_pt_calc_path) of a decoded PI leg at speed (m/s): id1 the
+// leg's fix, id2 the exit fix at pos (radians). False (nothing written) as for holds.
+bool adb_leg_pt_geom(float speed, uint32_t id1, uint32_t id2, const float* pos, const uint8_t* leg, uint8_t* path);
 }
