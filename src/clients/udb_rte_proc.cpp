@@ -167,9 +167,11 @@ uint32_t udb_intf_rte_rmv_arvl(uint8_t a) {
   if (has_leg(r) && q != LEG_NONE && actv >= q && actv <= q + gone) ptk_off(r);
   if (n1 == 0) {
     // Nothing left to fly along: straight to the airport the arrival led to.
-    utl_put_le32(r + NAV_SYNC_WPT, apt);
-    r[NAV_SYNC_RTE_STATE] = STATE_DTO;
     r[NAV_SYNC_ACTV_LEG] = LEG_NONE;
+    if (apt != NO_WPT) {
+      utl_put_le32(r + NAV_SYNC_WPT, apt);
+      r[NAV_SYNC_RTE_STATE] = STATE_DTO;
+    }
     return res;
   }
   if (!on_route(r) || !has_leg(r)) return res;
