@@ -6,6 +6,7 @@
 #include "cdp_freq_intf.h"
 #include "iop_sensor_select.h"
 #include "nav_intf.h"
+#include "prx_task_fake.h"
 #include "proc_sel.h"
 #include "rte_intf.h"
 #include "rte_store.h"
@@ -168,6 +169,14 @@ TEST_F(RteTune, DepartureAirportForTheProcedurePages) {
   kf::put_u32(nav, NAV_OFS_DTO_WPT, apt2());
   kf::nav_stamp();
   EXPECT_EQ(proc_sel_dprt_apt(0), NONE);
+  // Still no airport: the nearest one.
+  stand_in::prx_task prx;
+  prx.install();
+  prx.set_list(0, {apt(), apt2()});
+  EXPECT_EQ(proc_sel_dprt_apt(0), apt());
+  st->route(3, {fix(), apt2()});
+  EXPECT_EQ(proc_sel_dprt_apt(3), apt());
+  prx_intf_reset_mapping();
 }
 
 }  // namespace
