@@ -35,7 +35,6 @@ constexpr uint8_t NO_APPR_TRANS = 254;
 constexpr uint8_t LVL_NONE = ADB_LVL_NONE;
 constexpr uint8_t LVL_VAL_NONE = ADB_LVL_VAL_NONE;
 constexpr uint32_t NO_FREQ = 0xFFFF;
-constexpr uint8_t KIND_MAP = 3;   // route leg kind of the missed approach point
 
 void* g_rgn;
 const mem_usr_share_desc DESC = {NAV_EXT_INTF_PATH, MEM_USR_SHARE_IN_PLACE, NAV_EXT_INTF_SIZE, 0, &g_rgn};
@@ -81,7 +80,7 @@ struct ext_lock {
 };
 
 void raise_locked_alert() {
-  uint8_t rec[SYS_ALRT_REC_SIZE] = {};
+  alignas(SYS_alrt_hdr_type) uint8_t rec[SYS_ALRT_REC_SIZE] = {};
   if (!sys_usr_alrt_get_hdr_text(rec, "LOCKED FPL")) {
     // The built-in header of the alert.
     memset(rec, 0, sizeof rec);
@@ -148,12 +147,7 @@ void fill_plan(uint8_t* d) {
   uint8_t fin = udb_rte_first_final_leg(0);
   d[NAV_EXT_FINAL_LEG] = fin != NONE ? fin : d[NAV_EXT_FLAG1_LEG];
   d[NAV_EXT_APPR_LEG] = udb_intf_get_rte_appr_1st_leg(0);
-  d[NAV_EXT_MAP_LEG] = NONE;
-  for (uint8_t j = 0; j < n; ++j)
-    if (udb_intf_get_rte_leg_kind(0, j) == KIND_MAP) {
-      d[NAV_EXT_MAP_LEG] = j;
-      break;
-    }
+  d[NAV_EXT_MAP_LEG] = udb_intf_get_rte_kind3_leg(0);   // the missed approach point
   utl_put_le32(d + NAV_EXT_DEST_APT, ADB_WPT_NO_ID);
   utl_put_le32(d + NAV_EXT_ORIG_APT, ADB_WPT_NO_ID);
   fill_end(d, udb_intf_get_rte_orig(0), NAV_EXT_ORIG_APT, NAV_EXT_ORIG_POSN);

@@ -6,6 +6,7 @@
 #include "adb_appr_srvc.h"
 #include "adb_apt.h"
 #include "adb_proc_fixture.h"
+#include "adb_wpt.h"
 #include "nav_ext_intf.h"
 #include "rte_intf.h"
 #include "rte_store.h"
@@ -25,11 +26,14 @@ bytes to_fix(uint8_t type, uint8_t cls, uint8_t role) {
 }
 bytes seg_a(const std::vector<bytes>& legs) { return adbp::seg(adbp::S(22), 0, 0xFFFF, legs); }
 
-// Runway 18 with its ends block: threshold at the airport's elevation, second height 15 m.
+// Runway 18 with its ends block: threshold at the airport's elevation, second height 15 m; the
+// ends 1000 steps of 128 semicircles either side of the airport on its meridian.
 bytes runway18() {
   bytes r = {0x40, 0x1F, 0x01, 18, 180};
   adbp::add(r, adbp::le16(1u << 3 | 150u << 5));
   bytes ends(14, 0);
+  adbp::put16(ends.data() + 2, 1000);
+  adbp::put16(ends.data() + 6, static_cast<uint16_t>(-1000));
   adbp::put16(ends.data() + 11, 3650);
   adbp::add(r, ends);
   return r;
@@ -170,6 +174,46 @@ TEST_F(NavExtAppr, DestinationRunwayByTheApproachNameOrTheMissedApproach) {
   EXPECT_EQ(UDB_get_rte_dest_rnwy(0), 0x3FFFFu);
   st.leg(0, 1)[RTE_LEG_OFS_KIND] = 3;   // the missed approach from leg 1
   EXPECT_EQ(UDB_get_rte_dest_rnwy(0), rw);
+}
+
+TEST_F(NavExtAppr, TrueCourseAlongTheDepartureRunway) {
+  const uint8_t lvls[4] = {1, 3, 2, 4};
+  load_db(lvls);
+  uint32_t near_end = adb_rnwy_make_id(apt(), 0, 0), far_end = adb_rnwy_make_id(apt(), 0, 1);
+  double p[2], q[2];
+  adb_wpt_get_posn(0, near_end, p);
+  adb_wpt_get_posn(0, far_end, q);
+  ASSERT_NE(p[0], q[0]);
+  ASSERT_EQ(p[1], q[1]);   // one end north of the other
+  const float to_far = p[0] > q[0] ? float(M_PI) : 0.0f, to_near = p[0] > q[0] ? 0.0f : float(M_PI);
+  struct {
+    const char* what;
+    uint32_t ref;
+    bool dprt_leg;
+    float want;
+  } cases[] = {
+      {"from the near end to the far end", near_end, true, to_far},
+      {"from the far end to the near end", far_end, true, to_near},
+      {"no departure leg", near_end, false, 6.2831855f},
+      {"a reference that is no runway end", fix(), true, 6.2831855f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_store st;
+    uint8_t* r = st.route(0, {fix(), fix()});
+    r[RTE_REC_DPRT_KIND1] = r[RTE_REC_DPRT_KIND1 + 1] = 0;
+    kf::put_u32(r, RTE_REC_DPRT_APT, apt());
+    kf::put_u32(r, RTE_REC_DPRT_WORD, c.ref);
+    if (c.dprt_leg) st.slot(0, 0)[RTE_SLOT_FLAGS] = RTE_SLOT_DPRT;
+    nav_ext_build();
+    EXPECT_EQ(u32(NAV_EXT_DPRT_APT), apt());
+    EXPECT_EQ(rgn[NAV_EXT_FLAG2_LEG], c.dprt_leg ? 0 : 255);
+    float crs = f32(NAV_EXT_RNWY_CRS);
+    if (c.want == 6.2831855f)
+      EXPECT_EQ(crs, c.want);
+    else
+      EXPECT_NEAR(std::fabs(std::remainder(double(crs) - c.want, 2 * M_PI)), 0.0, 1e-3) << crs;
+  }
 }
 
 }  // namespace
