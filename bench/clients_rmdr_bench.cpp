@@ -1,6 +1,7 @@
 // The region file reader against its floor, on the kernel test double: the position of the last
 // entry of a 20-block file (a verifying scan of every block header, entry header and checksum)
-// against one open and read of the whole file. Run by hand (./bench/clients_rmdr_bench).
+// against one open and read of the whole file; and the navigation external data of a 100-leg
+// flight plan against one read of the stored route. Run by hand (./bench/clients_rmdr_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,9 +9,14 @@
 #include <fstream>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_wpt_img.h"
 #include "bench_floor.h"
 #include "fil_pvg.h"
 #include "krnl_fake.h"
+#include "nav_ext_intf.h"
+#include "nav_intf_rqst.h"
+#include "rte_intf.h"
 #include "upld_rgn.h"
 #include "utl_crc.h"
 
@@ -73,6 +79,69 @@ void BM_entry_pos_20_blocks(benchmark::State& st) {
 }
 
 BENCHMARK(BM_entry_pos_20_blocks)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Route 0 of 100 track-to-fix legs through 20 intersections and 2 airports of a small database,
+// in the route store, with the navigation external data region.
+struct plan_scene {
+  plan_scene() {
+    kf::reset();
+    kf::set_caller(9);
+    adbw::wpt_img img;
+    img.rgns = {"K3CENTRAL"};
+    for (uint32_t i = 0; i < 22; ++i) {
+      adbw::wpt x;
+      x.tbl = i < 2 ? 0 : 1;
+      x.ident = (i < 2 ? "KAP" : "FIX") + std::string(1, static_cast<char>('A' + i));
+      x.lat = static_cast<int32_t>((38.0 + 0.1 * i) / 180.0 * 2147483648.0) & ~127;
+      x.lon = static_cast<int32_t>((-95.0 + 0.07 * (i % 5)) / 180.0 * 2147483648.0) & ~127;
+      x.name = x.city = "DEMO";
+      img.w.push_back(x);
+    }
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_hdr_start();
+    uint8_t* u = kf::iop_build_region(UDB_INTF_PATH, UDB_INTF_SIZE);
+    for (uint32_t n = 0; n < UDB_RTE_CNT; ++n) u[UDB_RTE_OFST + UDB_RTE_SIZE * n] = 255;
+    uint8_t* r = u + UDB_RTE_OFST;
+    memset(r, 0, UDB_RTE_SIZE);
+    r[RTE_REC_LEG_CNT] = RTE_LEG_CNT_MAX;
+    r[RTE_REC_DPRT_KIND1] = r[RTE_REC_DPRT_KIND1 + 1] = RTE_KIND_NONE;
+    r[RTE_REC_ARVL_KIND1] = r[RTE_REC_ARVL_KIND1 + 1] = RTE_KIND_NONE;
+    r[RTE_REC_APPR_LOADED] = r[RTE_REC_APPR_IDX] = RTE_NONE;
+    for (uint32_t at : {uint32_t{RTE_REC_DPRT_APT}, uint32_t{RTE_REC_ARVL_APT}, uint32_t{RTE_REC_APPR_APT}})
+      kf::put_u32(r, at, 0x3FFFF);
+    for (uint32_t j = 0; j < RTE_LEG_CNT_MAX; ++j) {
+      uint8_t* s = r + RTE_REC_SLOTS + RTE_SLOT_SIZE * j;
+      kf::put_u16(s, RTE_SLOT_ALT, 0x3FFF);
+      kf::put_u32(s, RTE_SLOT_WPT, 0x3FFFF);
+      uint8_t* l = s + RTE_SLOT_LEG;
+      l[RTE_LEG_OFS_TYPE] = RTE_LEG_TF;
+      l[RTE_LEG_OFS_ALT_KIND] = RTE_LEG_ALT_NONE;
+      uint32_t k = j == 0 ? 0 : j == RTE_LEG_CNT_MAX - 1 ? 1 : 2 + j % 20;
+      kf::put_u32(l, RTE_LEG_OFS_WPT, img.id_of(img.w[k].ident, img.w[k].tbl));
+    }
+    kf::iop_build_region(NAV_EXT_INTF_PATH, NAV_EXT_INTF_SIZE);
+  }
+  ~plan_scene() { kf::reset(); }
+};
+
+void BM_nav_ext_build_100_legs(benchmark::State& st) {
+  plan_scene sc;
+  std::vector<uint8_t> buf(UDB_RTE_SIZE);
+  uint8_t* d = nav_ext_intf_data();
+  nav_ext_build();
+  if (!d || d[NAV_EXT_LEG_CNT] != RTE_LEG_CNT_MAX) {
+    st.SkipWithError("the builder made no 100-leg digest");
+    return;
+  }
+  auto work = [&] { nav_ext_build(); };
+  auto read_once = [&] { udb_intf_rte_mem_copy(0, buf.data()); benchmark::DoNotOptimize(buf.data()); };
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, read_once, kRounds, 3);
+    bench_floor::report(st, r, "nav_ext_build, 100 legs / one read of route 0", 0);
+  }
+}
+
+BENCHMARK(BM_nav_ext_build_100_legs)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
