@@ -373,6 +373,53 @@ TEST_F(NavExt, CourseAndFixLegsStartAndEndWhereGeodSolvePutsThem) {
   EXPECT_EQ(0, memcmp(leg(5) + NAV_EXT_L_START, leg(4) + NAV_EXT_L_END, 8));
 }
 
+TEST_F(NavExt, ArcRadialInterceptAndManualLegsCarryTheirRouteFields) {
+  const uint32_t maaa = id("KMAAA", 1), mkc = id("MKC", 3), kmkc = id("KMKC", 0);
+  rte_store st;
+  st.route(0, {maaa, maaa, 0x2C000200, 0x2C000300, kmkc});
+  uint8_t* af = st.set_leg(0, 1, RTE_LEG_AF, maaa);   // an arc around MKC
+  kf::put_u32(af, RTE_LEG_OFS_28, mkc);
+  kf::put_f32(af, RTE_LEG_OFS_32, 18520.0f);
+  uint8_t* cr = st.set_leg(0, 2, RTE_LEG_CR, 0x2C000200);   // a course to a radial of MKC
+  kf::put_f32(cr, RTE_LEG_OFS_28, 0.5f);
+  kf::put_u32(cr, RTE_LEG_OFS_32, mkc);
+  kf::put_f32(cr, RTE_LEG_OFS_36, 1.5f);
+  kf::put_f32(cr, RTE_LEG_OFS_40, 0.69f);
+  kf::put_f32(cr, RTE_LEG_OFS_44, -1.65f);
+  uint8_t* ci = st.set_leg(0, 3, RTE_LEG_CI, 0x2C000300);   // an intercept
+  kf::put_f32(ci, RTE_LEG_OFS_28, -0.25f);
+  kf::put_f32(ci, RTE_LEG_OFS_32, 0.685f);
+  kf::put_f32(ci, RTE_LEG_OFS_36, -1.651f);
+  uint8_t* fm = st.set_leg(0, 4, RTE_LEG_FM, kmkc);         // manual from KMKC
+  kf::put_f32(fm, RTE_LEG_OFS_28, 2.0f);
+  nav_ext_build();
+  ASSERT_EQ(rgn[NAV_EXT_LEG_CNT], 5);
+  float m[2], k[2];
+  posn(mkc, m);
+  posn(kmkc, k);
+  EXPECT_EQ(f32(leg(1), NAV_EXT_L_G64), 18520.0f);   // radius, then the centre
+  EXPECT_EQ(f32(leg(1), NAV_EXT_L_G68), m[0]);
+  EXPECT_EQ(f32(leg(1), NAV_EXT_L_G68 + 4), m[1]);
+  EXPECT_EQ(f32(leg(2), NAV_EXT_L_G64), 0.5f);       // course, radial, navaid, pseudo position
+  EXPECT_EQ(f32(leg(2), NAV_EXT_L_G68), 1.5f);
+  EXPECT_EQ(f32(leg(2), NAV_EXT_L_G72), m[0]);
+  EXPECT_EQ(f32(leg(2), NAV_EXT_L_G72 + 4), m[1]);
+  EXPECT_EQ(f32(leg(2), NAV_EXT_L_END), 0.69f);
+  EXPECT_EQ(f32(leg(2), NAV_EXT_L_END + 4), -1.65f);
+  EXPECT_EQ(f32(leg(3), NAV_EXT_L_G64), -0.25f);     // course and pseudo position
+  EXPECT_EQ(f32(leg(3), NAV_EXT_L_END), 0.685f);
+  EXPECT_EQ(f32(leg(3), NAV_EXT_L_END + 4), -1.651f);
+  EXPECT_EQ(0, memcmp(leg(3) + NAV_EXT_L_START, leg(2) + NAV_EXT_L_END, 8));
+  // The manual leg ends at its fix and starts 30 NM back along its course.
+  EXPECT_EQ(f32(leg(4), NAV_EXT_L_G64), 2.0f);
+  EXPECT_EQ(f32(leg(4), NAV_EXT_L_G68), NAV_EXT_30NM);
+  EXPECT_EQ(f32(leg(4), NAV_EXT_L_END), k[0]);
+  float s[2] = {f32(leg(4), NAV_EXT_L_START), f32(leg(4), NAV_EXT_L_START + 4)}, d, dir1[2], dir2[2];
+  nav_gc_crs_and_dst(s, k, &d, dir1, dir2);
+  EXPECT_NEAR(d, NAV_EXT_30NM, 5.0f);
+  EXPECT_NEAR(std::atan2(dir2[0], dir2[1]), 2.0f, 1e-3f);   // arriving at the fix on its course
+}
+
 TEST_F(NavExt, InterceptDistanceOfAnFaLegMeetsTheNextLeg) {
   const uint32_t kmkc = id("KMKC", 0), mkc = id("MKC", 3), maaa = id("KMAAA", 1);
   float k[2], m[2];
