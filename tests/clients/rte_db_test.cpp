@@ -239,7 +239,8 @@ TEST_F(RteDb, ApproachAirportAndProcedureIndexes) {
   uint8_t* r = st.route(1, {kmkc, id("KMCI", 0)});
   r[RTE_REC_APPR_LOADED] = 2;
   kf::put_u32(r, RTE_REC_APPR_APT, kmkc);
-  ASSERT_TRUE(wpt_ref_key_of_id(kmkc, r + RTE_REC_APPR_APT_KEY));
+  // The approach airport's reference key stands at byte 116 of the route record.
+  ASSERT_TRUE(wpt_ref_key_of_id(kmkc, r + 116));
   char name[6], trans[6], apt[7];
   uint8_t idx, kind;
   udb_intf_get_rte_appr_info(1, name, &idx, &kind, apt, trans);

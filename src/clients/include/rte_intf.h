@@ -33,7 +33,7 @@ enum : uint32_t {
   RTE_REC_APPR_NAME = 96,    // u32: 5 packed characters
   RTE_REC_APPR_TRANS = 100,  // u32: 5 packed characters
   RTE_REC_APPR_APT = 104,    // u32: 0x3FFFF none
-  RTE_REC_APPR_APT_KEY = 108,   // 8-byte waypoint reference key of the approach airport
+  RTE_REC_APPR_APT_KEY = 116,   // 8-byte waypoint reference key of the approach airport
   RTE_REC_SLOTS = 124,
   RTE_REC_SIZE = 7324,
   RTE_KIND_NONE = 3,
