@@ -40,7 +40,7 @@ const uint8_t DIR_GROUP[18] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 7
 uint16_t sized(uint16_t base) { return static_cast<uint16_t>(base + (SYS_get_dspl_size() == 2 ? 1 : 0)); }
 
 uint16_t rnwy_dir_smbl(int32_t brg, int32_t rotation, bool flag, bool flags_e) {
-  int32_t dir = (brg + rotation) % 360;
+  int32_t dir = static_cast<int32_t>((int64_t{brg} + rotation) % 360);
   if (dir < 0) dir += 360;   // a map turned the other way round
   int32_t r = (dir + 185) / 10 % 18;
   uint16_t base = flag ? (flags_e ? SMBL_RNWY_FLAG_E : SMBL_RNWY_FLAG) : (flags_e ? SMBL_RNWY_E : SMBL_RNWY);

@@ -48,6 +48,9 @@ double wrap_pi(double lon) {
   return lon;
 }
 
+// The value within lo..hi; not a number gives lo.
+double clamped(double v, double lo, double hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
 bool in_range(double v) { return v > GRID_MIN && v <= GRID_MAX; }
 
 // A value that a conversion produced (not the invalid mark, not beyond the grids).
@@ -89,12 +92,10 @@ extern "C" int32_t geo_ltr18_idx(char c) {
 extern "C" void geo_utm_zone(const double* posn, uint8_t* zone_out, char* band_out, double* dlon) {
   if (!posn) return;
   double lat = posn[0], lon = posn[1];
-  char band = geo_ltr24(static_cast<int32_t>(lat * 7.161972439135274 + 13.0));
+  char band = geo_ltr24(static_cast<int32_t>(clamped(lat * 7.161972439135274 + 13.0, 0.0, 25.0)));
   if (band < 'C') band = 'C';
   if (band > 'X') band = 'X';
-  int32_t zone = static_cast<int32_t>(lon * 9.549296585513699753 + 31.0);
-  if (zone < 1) zone = 1;
-  if (zone > 60) zone = 60;
+  int32_t zone = static_cast<int32_t>(clamped(lon * 9.549296585513699753 + 31.0, 1.0, 60.0));
   if (band == 'V' && zone == 31 && lon >= 3.0 * DEG) zone = 32;
   if (band == 'X') {
     if (zone == 32) zone = lon < 9.0 * DEG ? 31 : 33;

@@ -73,6 +73,7 @@ TEST_F(DbmSmblApt, AirportRuleByTypeBearingSurfaceAndFlags) {
       {"flag clear", airport(0, {{S0, 90}}, false, true), 0, 138, 139},
       {"flag clear, E", airport(0, {{S0, 90}}, true, true), 0, 154, 155},
       {"map turned back", airport(0, {{S0, 90}}), -400, 102, 103},
+      {"rotation at the integer's end", airport(0, {{S0, 90}}), INT32_MAX, 102, 103},   // 127 + 90 degrees
   };
   start();
   for (auto& c : cases) {

@@ -197,6 +197,13 @@ TEST_F(GeoPosn, GridEdgesCarryIntoTheNextBandAndSquare) {
   t = frmt(scir(-0.001), scir(3), 3);
   EXPECT_STREQ(t.l1, "31 M 0500000");
   EXPECT_EQ(std::string(t.l2, 5), "99998");
+  // No position at all gives the invalid mark within a zone and band.
+  double bad[2] = {NAN, 1e300};
+  geo_grid inv;
+  geo_utm_fwd(bad, &inv);
+  EXPECT_EQ(inv.nrth, GEO_GRID_INVALID);
+  EXPECT_TRUE(inv.zone >= 1 && inv.zone <= 60);
+  EXPECT_TRUE(inv.band >= 'C' && inv.band <= 'X');
   struct {
     float east, nrth;
     const char *l1, *l2;
