@@ -15,6 +15,7 @@
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "adb_read_rec.h"
 #include "adb_wpt_img.h"
 #include "bench_floor.h"
 #include "krnl_fake.h"
@@ -22,23 +23,7 @@
 namespace {
 
 constexpr int kRounds = 15;
-
-// The region reads made while recording: offset and length of each.
-struct rd {
-  uint32_t ofst, len;
-};
-bool g_rec = false;
-std::vector<rd> g_reads;
-
-}  // namespace
-
-extern "C" uint16_t __real_HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);
-extern "C" uint16_t __wrap_HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf) {
-  if (g_rec && rgn == ADB_RGN) g_reads.push_back({ofst, len});
-  return __real_HWM_pvg_read_rgn(rgn, ofst, len, buf);
-}
-
-namespace {
+using adb_read_rec::rd;
 
 std::string ident_of(std::mt19937& g, uint32_t len) {
   static const char A[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -90,11 +75,7 @@ struct scene {
   // The reads that fn makes.
   template <typename Fn>
   static std::vector<rd> reads_of(Fn&& fn) {
-    g_reads.clear();
-    g_rec = true;
-    fn();
-    g_rec = false;
-    return g_reads;
+    return adb_read_rec::reads_of(std::forward<Fn>(fn));
   }
   void pread_all(const std::vector<rd>& reads, uint8_t* buf) const {
     for (const rd& r : reads) benchmark::DoNotOptimize(pread(fd, buf, r.len, r.ofst));

@@ -14,6 +14,7 @@
 
 #include "adb_hdr.h"
 #include "adb_wpt.h"
+#include "adb_read_rec.h"
 #include "adb_wpt_img.h"
 #include "bench_floor.h"
 #include "krnl_fake.h"
@@ -23,22 +24,7 @@
 namespace {
 
 constexpr int kRounds = 15;
-
-struct rd {
-  uint32_t ofst, len;
-};
-bool g_rec = false;
-std::vector<rd> g_reads;
-
-}  // namespace
-
-extern "C" uint16_t __real_HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);
-extern "C" uint16_t __wrap_HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf) {
-  if (g_rec && rgn == ADB_RGN) g_reads.push_back({ofst, len});
-  return __real_HWM_pvg_read_rgn(rgn, ofst, len, buf);
-}
-
-namespace {
+using adb_read_rec::rd;
 
 int32_t scir(double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0 / 128.0)) * 128; }
 
@@ -87,13 +73,9 @@ struct scene {
       kf::put_u32(r, PRX_OFS_LISTS + 4 + 4 * i, ids.back());
     }
     for (uint32_t id : ids) {
-      g_reads.clear();
-      g_rec = true;
       double p[2];
-      adb_wpt_get_posn(0, id, p);
-      g_rec = false;
       rd best = {0, 0};
-      for (const rd& x : g_reads)
+      for (const rd& x : adb_read_rec::reads_of([&] { adb_wpt_get_posn(0, id, p); }))
         if (x.len > best.len) best = x;
       recs.push_back(best);
     }

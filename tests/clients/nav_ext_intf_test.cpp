@@ -18,6 +18,7 @@
 #include "sys_alrt_pvg.h"
 #include "sys_usr_alrt.h"
 #include "adb_wpt_fixture.h"
+#include "geod_solve.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "rte_intf.h"
@@ -33,27 +34,6 @@ constexpr float DEGF = static_cast<float>(DEG);
 float f32(const uint8_t* p, uint32_t at) { return rte_get_f32(p, at); }
 int16_t i16(const uint8_t* p, uint32_t at) { return static_cast<int16_t>(utl_get_le16(p + at)); }
 
-// Runs GeodSolve with the arguments over the input lines; one row of numbers per line.
-std::vector<std::vector<double>> geod_solve(const std::string& args, const std::vector<std::string>& lines) {
-  std::string in = kf::root() + "/geod_ext_in.txt";
-  {
-    std::ofstream f(in);
-    for (const std::string& l : lines) f << l << "\n";
-  }
-  std::vector<std::vector<double>> rows;
-  FILE* p = popen(("GeodSolve " + args + " < " + in + " 2>&1").c_str(), "r");
-  if (!p) return rows;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) {
-    std::istringstream s(buf);
-    std::vector<double> row;
-    double v;
-    while (s >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  pclose(p);
-  return rows;
-}
 std::string deg(double rad) {
   char b[40];
   snprintf(b, sizeof b, "%.10f", rad / DEG);

@@ -12,34 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "geod_solve.h"
 #include "nav_fixture.h"
 
 namespace {
 
 constexpr double DEG = M_PI / 180;
 
-// Runs GeodSolve with the arguments over the input lines; one row of numbers per line.
-std::vector<std::vector<double>> geod_solve(const std::string& args, const std::vector<std::string>& lines) {
-  std::string in = kf::root() + "/geod_in.txt";
-  {
-    std::ofstream f(in);
-    for (const std::string& l : lines) f << l << "\n";
-  }
-  std::string cmd = "GeodSolve " + args + " < " + in + " 2>&1";
-  std::vector<std::vector<double>> rows;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return rows;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) {
-    std::istringstream s(buf);
-    std::vector<double> row;
-    double v;
-    while (s >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  pclose(p);
-  return rows;
-}
 
 // Degrees in fixed notation: GeodSolve reads an "e" as East.
 std::string deg(float rad) {

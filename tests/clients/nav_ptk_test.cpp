@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "geod_solve.h"
 #include "nav_turn_fixture.h"
 
 namespace {
@@ -118,29 +119,13 @@ TEST_F(NavPtk, CourseDeviationBeyondTenDegrees) {
   }
 }
 
-// Runs GeodSolve's direct problem over the lines (lat lon azimuth distance); lat, lon per line.
+// GeodSolve's direct problem over the lines (lat lon azimuth distance); lat, lon per line.
 std::vector<std::vector<double>> geod_direct(const std::vector<std::string>& lines) {
-  std::string in = kf::root() + "/ptk_geod_in.txt";
-  {
-    std::ofstream f(in);
-    for (const std::string& l : lines) f << l << "\n";
-  }
   std::vector<std::vector<double>> rows;
-  FILE* p = popen(("GeodSolve -p 9 < " + in + " 2>/dev/null").c_str(), "r");
-  if (!p) return rows;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) {
-    std::istringstream s(buf);
-    std::vector<double> row;
-    double v;
-    while (s >> v) row.push_back(v);
-    if (row.size() >= 2) rows.push_back(row);
-  }
-  pclose(p);
+  for (auto& r : geod_solve("-p 9", lines))
+    if (r.size() >= 2) rows.push_back(r);
   return rows;
 }
-
-bool have_geod_solve() { return system("command -v GeodSolve > /dev/null 2>&1") == 0; }
 
 TEST_F(NavPtk, OffsetTurnPointAgreesWithGeodSolve) {
   if (!have_geod_solve()) GTEST_SKIP() << "GeodSolve (geographiclib-tools) is not installed";

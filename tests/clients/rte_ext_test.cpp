@@ -18,6 +18,7 @@
 #include "nav_pt.h"
 #include "nav_turn_geom.h"
 #include "rte_store.h"
+#include "rte_store_fixture.h"
 #include "udb_wpt_fake.h"
 #include "utl_posn.h"
 
@@ -322,19 +323,7 @@ TEST_F(RteExt, HoldAddsItsTurnsOnTheTurnSide) {
   EXPECT_TRUE(box_near(run(l, start, fix), box_of({start, fix})));
 }
 
-class RtePtExit : public ClientsTest {
- protected:
-  void SetUp() override {
-    ClientsTest::SetUp();
-    udb_intf_reset_mapping();
-    store.emplace();
-  }
-  void TearDown() override {
-    udb_intf_reset_mapping();
-    ClientsTest::TearDown();
-  }
-  std::optional<rte_store> store;
-};
+using RtePtExit = RteStoreTest;
 
 TEST_F(RtePtExit, ExitFixOfAProcedureTurn) {
   constexpr uint32_t DFLT = 777;

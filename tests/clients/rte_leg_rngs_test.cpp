@@ -9,23 +9,15 @@
 
 #include "clients_fixture.h"
 #include "rte_store.h"
+#include "rte_store_fixture.h"
 
 namespace {
 
 constexpr uint8_t N = 5;   // the route the tests use
 constexpr uint8_t APPR = RTE_SLOT_APPR, DPRT = RTE_SLOT_DPRT, ARVL = RTE_SLOT_ARVL;
 
-class RteLegRngs : public ClientsTest {
+class RteLegRngs : public RteStoreTest {
  protected:
-  void SetUp() override {
-    ClientsTest::SetUp();
-    udb_intf_reset_mapping();
-    store.emplace();
-  }
-  void TearDown() override {
-    udb_intf_reset_mapping();
-    ClientsTest::TearDown();
-  }
   // Route N with one leg per entry of bits (the slot's procedure bits); the missed approach point
   // at leg map when it is not 255.
   void route(const std::vector<uint8_t>& bits, uint8_t map = 255) {
@@ -46,7 +38,6 @@ class RteLegRngs : public ClientsTest {
     memcpy(a.data(), &r, sizeof r);
     return a;
   }
-  std::optional<rte_store> store;
 };
 
 using B = std::array<uint8_t, 13>;

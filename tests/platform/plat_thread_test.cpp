@@ -20,22 +20,24 @@ bool eventually(bool (*pred)()) {
 
 std::atomic<int> g_stage{0};
 
-void park_twice(void*) {
-  g_stage = 1;
+void park_once() {
   plat_thread* self = plat_thread_self();
-  plat_thread_mark_parked(self);
-  plat_thread_park(self);
-  g_stage = 2;
-  plat_thread_mark_parked(self);
-  plat_thread_park(self);
-  g_stage = 3;
   plat_thread_mark_parked(self);
   plat_thread_park(self);
 }
 
+void park_three_times(void*) {
+  g_stage = 1;
+  park_once();
+  g_stage = 2;
+  park_once();
+  g_stage = 3;
+  park_once();
+}
+
 TEST(PlatThread, CreatedParkedAndNoResumeLost) {
   g_stage = 0;
-  plat_thread* t = plat_thread_create("parker", park_twice, nullptr);
+  plat_thread* t = plat_thread_create("parker", park_three_times, nullptr);
   ASSERT_NE(t, nullptr);
   struct timespec ts{0, 20000000};
   nanosleep(&ts, nullptr);
@@ -58,12 +60,9 @@ void mark_after_the_resume(void*) {
     struct timespec ts{0, 100000};
     nanosleep(&ts, nullptr);
   }
-  plat_thread* self = plat_thread_self();
-  plat_thread_mark_parked(self);
-  plat_thread_park(self);
+  park_once();
   g_stage = 2;
-  plat_thread_mark_parked(self);
-  plat_thread_park(self);
+  park_once();
 }
 
 // The resume that comes before the thread has even marked itself parked wakes its next park;
@@ -85,7 +84,7 @@ TEST(PlatThread, AResumeBeforeTheMarkIsKept) {
 }
 
 TEST(PlatThread, TerminateANeverStartedThread) {
-  plat_thread* t = plat_thread_create("never", park_twice, nullptr);
+  plat_thread* t = plat_thread_create("never", park_three_times, nullptr);
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(plat_thread_terminate(t));
 }
