@@ -114,7 +114,7 @@ TEST_F(UdbWpt, MissingWaypointsAndRegionGiveTheDefaults) {
     EXPECT_EQ(r.kind, -1);
     EXPECT_STREQ(r.ident, "______");
     EXPECT_STREQ(r.cmnt, "");
-    EXPECT_EQ(r.lat, 2 * M_PI);
+    EXPECT_EQ(double(r.lat), 2 * M_PI);
     EXPECT_EQ(r.ref1, 0x3FFFFu);
     EXPECT_EQ(r.ref2, 0x3FFFFu);
   }
@@ -314,8 +314,8 @@ TEST_F(UdbWpt, NewRecordTakesTheNearestVor) {
   EXPECT_EQ(r.kind, 5);
   EXPECT_STREQ(r.ident, "USR1");
   EXPECT_STREQ(r.cmnt, "");
-  EXPECT_EQ(r.lat, 0.7);
-  EXPECT_EQ(r.lon, -1.6);
+  EXPECT_EQ(double(r.lat), 0.7);
+  EXPECT_EQ(double(r.lon), -1.6);
   EXPECT_EQ(r.ref1, mkc());
   EXPECT_EQ(r.ref2, 0x3FFFFu);
   ASSERT_EQ(kf::sends().size(), 1u);

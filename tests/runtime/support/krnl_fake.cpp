@@ -517,7 +517,7 @@ uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
   auto rp = st().replies.find(id);
   if (rp != st().replies.end() && rq->reply) {
     const bytes& d = rp->second.first;
-    if (rq->reply->buf) memcpy(rq->reply->buf, d.data(), std::min<size_t>(d.size(), rq->reply->size));
+    if (rq->reply->buf && !d.empty()) memcpy(rq->reply->buf, d.data(), std::min<size_t>(d.size(), rq->reply->size));
     rq->reply->size = static_cast<uint32_t>(d.size());
     rq->reply->result = rp->second.second;
     return TSK_OK;
