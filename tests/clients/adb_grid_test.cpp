@@ -19,6 +19,7 @@
 #include "udb_wpt_fake.h"
 #include "udb_wpt_rgn.h"
 #include "utl_bytes.h"
+#include "utl_err.h"
 
 namespace {
 
@@ -469,6 +470,17 @@ TEST_F(AdbGridPosn, RecentListCounts) {
   uint32_t ids[CDP_RCNT_ENTS], n = 0;
   cdp_rcnt_list_get_all(CDP_RCNT_KEY_ALL, ids, &n);
   EXPECT_EQ(n, rcnt_list_cnt(CDP_RCNT_KEY_ALL));
+  cdp_rcnt_list_add(vor());
+  EXPECT_EQ(counts(), (std::vector<uint32_t>{1, 1, 0, 1, 0, 3, 0, 0, 0}));
+  // A busy registry counts nothing and changes nothing; a list whose stored head lies outside
+  // its ring counts as empty, the others as stored.
+  kf::reg_inject_read(CDP_RCNT_TAG, ERR_BUSY, 1);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_ALL), 0u);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_ALL), 3u);
+  kf::bytes t = kf::reg_get(CDP_RCNT_TAG);
+  utl_put_le32(t.data() + CDP_RCNT_DESC_OFS + 20, 40);
+  kf::reg_set(CDP_RCNT_TAG, t);
+  EXPECT_EQ(counts(), (std::vector<uint32_t>{0, 1, 0, 1, 0, 3, 0, 0, 0}));
 }
 
 }  // namespace
