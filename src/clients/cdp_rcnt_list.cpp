@@ -202,3 +202,10 @@ extern "C" void cdp_rcnt_list_get_all(uint8_t key, uint32_t* ids, uint32_t* coun
   if (removed && loaded) store(blk);
   if (count) *count = n;
 }
+
+extern "C" uint32_t rcnt_list_cnt(uint8_t key) {
+  const int32_t k = list_of_key(key);
+  uint8_t blk[CDP_RCNT_TAG_SIZE];
+  if (k < 0 || !load(blk)) return 0;
+  return list(blk, static_cast<uint32_t>(k)).count();
+}

@@ -7,12 +7,14 @@
 #include "adb_hdr.h"
 #include "adb_wpt.h"
 #include "sys_usr.h"
+#include "udb_intf_wpt.h"
 #include "utl_rpt.h"
 
 namespace {
 
 const char SRC[] = "dbm_smbl";
-enum : uint32_t { LINE_CLS = 500, RNWY_MAX = 256 };
+enum : uint32_t { LINE_CLS = 500, RNWY_MAX = 256, USR_END = 1000, ID_PRESENT_POSN = 0x3FFFD, ID_NONE = 0x3FFFF };
+constexpr int16_t NO_SMBL = -1;
 
 enum : uint16_t {
   SMBL_USR = 5,
@@ -95,4 +97,19 @@ extern "C" uint16_t dbm_smbl_get_wpt_smbl(uint32_t id, int32_t rotation) {
       UTL_rpt_err(SRC, LINE_CLS, UTL_RPT_FATAL, nullptr);
       return SMBL_POINT;
   }
+}
+
+extern "C" void dbm_smbl_get_sym(uint32_t id, int32_t kind, int16_t* out) {
+  if (!out) return;
+  if (id < USR_END) {
+    udb_wpt_rec rec;
+    udb_intf_wpt_get_rec(id, &rec);
+    *out = rec.kind;
+    return;
+  }
+  if (id >= ID_PRESENT_POSN && id <= ID_NONE) {
+    *out = NO_SMBL;
+    return;
+  }
+  *out = static_cast<int16_t>(dbm_smbl_get_wpt_smbl(id, kind));
 }

@@ -24,6 +24,9 @@ extern "C" int32_t fil_usr_rename(const char* from, const char* to) { return FIL
 extern "C" int32_t fil_usr_rmdir(const char* path) { return FIL_vfs_rmdir(path); }
 extern "C" int32_t fil_usr_symlink(const char* target, const char* link) { return FIL_vfs_symlink(target, link); }
 extern "C" int32_t fil_usr_sync_all(void) { return FIL_vfs_sync_all(); }
+extern "C" int32_t fil_usr_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc) {
+  return FIL_vfs_crc32(h, start, end, crc);
+}
 
 // ---- next free numbered name ----
 

@@ -12,11 +12,14 @@
 #include "adb_img.h"
 #include "adb_proc_fixture.h"
 #include "adb_wpt.h"
+#include "cdp_rcnt_list.h"
+#include "dbm_smbl.h"
 #include "clients_fixture.h"
 #include "tsk_smphr.h"
 #include "udb_wpt_fake.h"
 #include "udb_wpt_rgn.h"
 #include "utl_bytes.h"
+#include "utl_err.h"
 
 namespace {
 
@@ -416,6 +419,68 @@ TEST_F(AdbGridPosn, PositionsAndNibblesOfEachKindOfId) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(adb_wpt_get_cls2(fix()), ADB_CLS_INT);
   EXPECT_EQ(adb_wpt_get_cls2(5), ADB_CLS_NONE);
+}
+
+// Symbols of every kind of id: user waypoints from their records, the special ids none, the
+// database's through the waypoint symbols (with the kind handed on).
+TEST_F(AdbGridPosn, SymbolOfEachKindOfId) {
+  load({});
+  udbf::set({{"HOME", 0, 0}});
+  const struct {
+    uint32_t id;
+    int32_t kind;
+    int16_t want;
+  } cases[] = {{0, 0, 5},          // a user waypoint
+               {1, 0, -1},         // a user id without a waypoint
+               {999, 2, -1},
+               {0x3FFFD, 0, -1},   // present position
+               {0x3FFFE, 0, -1},   // locked waypoint
+               {0x3FFFF, 0, -1},
+               {fix(), 0, static_cast<int16_t>(dbm_smbl_get_wpt_smbl(fix(), 0))},
+               {apt(), 0, static_cast<int16_t>(dbm_smbl_get_wpt_smbl(apt(), 0))},
+               {apt(), 90, static_cast<int16_t>(dbm_smbl_get_wpt_smbl(apt(), 90))}};
+  for (auto& c : cases) {
+    int16_t got = 1234;
+    dbm_smbl_get_sym(c.id, c.kind, &got);
+    EXPECT_EQ(got, c.want) << c.id << " " << c.kind;
+  }
+  int16_t fix_smbl = 0;
+  dbm_smbl_get_sym(fix(), 0, &fix_smbl);
+  EXPECT_EQ(fix_smbl, 162);   // an intersection's point symbol, not a user one
+  dbm_smbl_get_sym(0, 0, nullptr);
+  udbf::set({});
+}
+
+// The recent lists' counts follow what is stored: a repeated airport once, each class in its own
+// list and all in the every-class list; keys that are no list's count nothing.
+TEST_F(AdbGridPosn, RecentListCounts) {
+  load({});
+  const uint8_t keys[] = {CDP_RCNT_KEY_APT, CDP_RCNT_KEY_INT, CDP_RCNT_KEY_NDB, CDP_RCNT_KEY_VOR,
+                          CDP_RCNT_KEY_USR, CDP_RCNT_KEY_ALL, 5, 8, 255};
+  auto counts = [&] {
+    std::vector<uint32_t> v;
+    for (uint8_t k : keys) v.push_back(rcnt_list_cnt(k));
+    return v;
+  };
+  EXPECT_EQ(counts(), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}));   // no tag yet
+  cdp_rcnt_list_add(apt());
+  cdp_rcnt_list_add(fix());
+  cdp_rcnt_list_add(apt());
+  EXPECT_EQ(counts(), (std::vector<uint32_t>{1, 1, 0, 0, 0, 2, 0, 0, 0}));
+  uint32_t ids[CDP_RCNT_ENTS], n = 0;
+  cdp_rcnt_list_get_all(CDP_RCNT_KEY_ALL, ids, &n);
+  EXPECT_EQ(n, rcnt_list_cnt(CDP_RCNT_KEY_ALL));
+  cdp_rcnt_list_add(vor());
+  EXPECT_EQ(counts(), (std::vector<uint32_t>{1, 1, 0, 1, 0, 3, 0, 0, 0}));
+  // A busy registry counts nothing and changes nothing; a list whose stored head lies outside
+  // its ring counts as empty, the others as stored.
+  kf::reg_inject_read(CDP_RCNT_TAG, ERR_BUSY, 1);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_ALL), 0u);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_ALL), 3u);
+  kf::bytes t = kf::reg_get(CDP_RCNT_TAG);
+  utl_put_le32(t.data() + CDP_RCNT_DESC_OFS + 20, 40);
+  kf::reg_set(CDP_RCNT_TAG, t);
+  EXPECT_EQ(counts(), (std::vector<uint32_t>{0, 1, 0, 1, 0, 3, 0, 0, 0}));
 }
 
 }  // namespace

@@ -30,4 +30,7 @@ void cdp_rcnt_list_add(uint32_t id);
 // The ids of list key, newest first (ids of CDP_RCNT_ENTS); entries whose waypoint no longer
 // exists are dropped from the stored lists. A key that is not a list's is a fatal fault.
 void cdp_rcnt_list_get_all(uint8_t key, uint32_t* ids, uint32_t* count);
+// The number of entries stored in list key (none are resolved or dropped); 0 for a key that is
+// not a list's and when the registry cannot be read.
+uint32_t rcnt_list_cnt(uint8_t key);
 }
