@@ -20,6 +20,7 @@
 // The gauge family's textured members look their textures up in the display manager's store;
 // this picture has none.
 extern "C" const uint8_t* cdp_mngr_intf_get_tex(uint32_t) { return nullptr; }
+extern "C" void gdi_draw_tex_quad(uint32_t, const gdi_tex_plc*) {}
 
 namespace {
 
