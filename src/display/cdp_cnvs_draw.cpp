@@ -12,33 +12,35 @@ namespace {
 constexpr uint8_t CRSR_ON_FIELD = 0x80;
 constexpr uint8_t OP_MASK = 0x7F;
 
-bool cmd_visible(const cdp_cnvs_cmd& c) { return !c.vis_mask || (*c.vis_mask & CDP_CNVS_VIS_BIT) != 0; }
+bool item_visible(const cdp_cnvs_item& it) { return !it.vis_mask || (*it.vis_mask & CDP_CNVS_VIS_BIT) != 0; }
 
-void draw_cmd(cdp_ctx* ctx, const cdp_cnvs_cmd_list& list, const cdp_cnvs_cmd& c, bool selected) {
+void draw_cmd(cdp_ctx* ctx, const cdp_cnvs_cmd_list& list, const cdp_cnvs_cmd& c, const cdp_cnvs_item& it,
+              bool selected) {
   const uint32_t op = c.op & OP_MASK;
   const cdp_cnvs_cb cb = op < list.cb_cnt ? list.cbs[op] : nullptr;
   if (!cb) return;
   if (selected) {
     ctx->fld_actv = cdp_fld_utl_is_page_actv(ctx, ctx->msg, ctx->cur) ? 1 : 0;
-    ctx->fld_covered_focus = ctx->top && ctx->cur && ctx->top->below == ctx->cur ? 1 : 0;
+    ctx->fld_covered_focus = ctx->top && ctx->top->below == ctx->cur ? 1 : 0;
   } else {
     ctx->fld_actv = 0;
     ctx->fld_covered_focus = 0;
   }
-  cb(ctx, &c);
+  cb(ctx, &c, it.data, &it, ctx->msg);
 }
 
 }  // namespace
 
-extern "C" void cdp_cnvs_draw_cmd_list(cdp_ctx* ctx, const cdp_cnvs_cmd_list* list, uint32_t items, int32_t sel) {
-  if (!ctx || !list || !list->cmds || !ctx->cur) return;
-  if (!list->cbs) return;
+extern "C" void cdp_cnvs_draw_cmd_list(cdp_ctx* ctx, const cdp_cnvs_cmd_list* list, const cdp_cnvs_item* items,
+                                       int32_t sel) {
+  if (!ctx || !list || !list->cmds || !list->cbs || !items || !ctx->cur) return;
   cdp_cnvs_utl_sel_page(ctx, ctx->cur);
   const uint8_t was_actv = ctx->fld_actv, was_covered = ctx->fld_covered_focus;
-  const uint32_t n = items < CDP_CNVS_MAX_CMDS ? items : CDP_CNVS_MAX_CMDS;
+  const uint32_t n = list->count < CDP_CNVS_MAX_CMDS ? list->count : CDP_CNVS_MAX_CMDS;
   for (uint32_t i = 0; i < n; ++i) {
     const cdp_cnvs_cmd& c = list->cmds[i];
-    if (cmd_visible(c)) draw_cmd(ctx, *list, c, sel >= 0 && static_cast<uint32_t>(sel) == i);
+    if (c.item >= list->item_cnt || !item_visible(items[c.item])) continue;
+    draw_cmd(ctx, *list, c, items[c.item], sel >= 0 && static_cast<uint32_t>(sel) == c.item);
   }
   ctx->fld_actv = was_actv;
   ctx->fld_covered_focus = was_covered;
