@@ -16,20 +16,28 @@ constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr float VAL_BOX_LINE = 1.5f;
 constexpr float ANCHOR_FRACTION = 0.25f;
 
-gdi_text_plc plc_of(const gdi_label_rec& r) {
-  return {r.x, r.y, gdi_get_fnt_for_hght(r.height), r.height, r.bg, r.fg, r.fx, r.fy, r.box_w};
+// The record's text, bounded and terminated.
+struct label_text {
+  char s[GDI_LABEL_CHARS + 1];
+};
+label_text text_of(const gdi_label_rec& r) {
+  label_text t;
+  memcpy(t.s, r.text, GDI_LABEL_CHARS);
+  t.s[GDI_LABEL_CHARS] = '\0';
+  return t;
 }
 
-void outline_box(const gdi_text_lay& l, float width, uint32_t colour) {
-  gdi_draw_rect_outline(l.box_x, l.box_y, l.box_w, l.box_h, width, colour);
-}
-
-void label_box(const gdi_label_rec* r, bool snap) {
-  if (!r || !r->text) return;
-  const gdi_text_plc p = plc_of(*r);
+void draw_label(const gdi_label_rec* r, bool snap, float box_w) {
+  if (!r) return;
+  const label_text t = text_of(*r);
+  const gdi_text_plc p = {r->x, r->y, gdi_get_fnt_for_hght(r->height), r->height, r->box, r->fg, r->fx, r->fy, box_w};
+  if (r->box == 0) {
+    gdi_draw_text_anchored(&p, t.s, snap);
+    return;
+  }
   gdi_text_lay lay;
-  gdi_draw_text_in_box_cmn(snap, &p, r->text, &lay);
-  outline_box(lay, 1.0f, r->fg);
+  gdi_draw_text_in_box_cmn(snap, &p, t.s, &lay);
+  gdi_draw_rect_outline(lay.box_x, lay.box_y, lay.box_w, lay.box_h, 1.0f, r->fg);
 }
 
 }  // namespace
@@ -54,8 +62,9 @@ extern "C" void gdi_draw_marker(float x, float y, float w, float h, int32_t kind
   if (!label || !label[0]) return;
   // A diamond reaches half its height below its point; the others end at it.
   const float below = kind == GDI_MARK_DIAMOND ? 0.5f * h : 0.0f;
-  const gdi_label_rec r = {x, y + below + float(GDI_MARKER_LABEL_GAP), label_h, black, WHITE, 0.5f, 0.0f, 0.0f, label};
-  gdi_draw_label_pxl(&r);
+  gdi_label_rec r = {x, y + below + float(GDI_MARKER_LABEL_GAP), black, WHITE, {}, 0.5f, 0.0f, label_h};
+  memcpy(r.text, label, strnlen(label, sizeof r.text));
+  draw_label(&r, true, 0.0f);
 }
 
 extern "C" int32_t gdi_fmt_fld_val(float value, uint8_t type, const char* fmt, const char* placeholder, char* buf,
@@ -81,7 +90,7 @@ extern "C" void gdi_draw_val_box(const gdi_text_plc* p, const char* text) {
   gdi_text_lay lay;
   gdi_text_place(text, p, &lay, false);
   gdi_draw_text(p, text);
-  outline_box(lay, VAL_BOX_LINE, p->fg);
+  gdi_draw_rect_outline(lay.box_x, lay.box_y, lay.box_w, lay.box_h, VAL_BOX_LINE, p->fg);
 }
 
 extern "C" void gdi_draw_scale_lbls(const gdi_scale_mark* m, int32_t n, uint32_t sel, float height, float width,
@@ -109,30 +118,17 @@ extern "C" void gdi_draw_scale_lbls(const gdi_scale_mark* m, int32_t n, uint32_t
   gdi_usr_disable(GDI_CAP_BLEND);
 }
 
-extern "C" void gdi_draw_label(const gdi_label_rec* r) {
-  if (!r || !r->text) return;
-  const gdi_text_plc p = plc_of(*r);
-  gdi_draw_text_in_box(&p, r->text, nullptr);
-}
-
-extern "C" void gdi_draw_label_pxl(const gdi_label_rec* r) {
-  if (!r || !r->text) return;
-  const gdi_text_plc p = plc_of(*r);
-  gdi_draw_text_in_box_pxl(&p, r->text, nullptr);
-}
-
-extern "C" void gdi_draw_label_box(const gdi_label_rec* r) { label_box(r, false); }
-extern "C" void gdi_draw_label_box_pxl(const gdi_label_rec* r) { label_box(r, true); }
+extern "C" void gdi_draw_label(const cdp_ctx*, const gdi_label_rec* r, bool snap) { draw_label(r, snap, 0.0f); }
+extern "C" void gdi_draw_label_pxl(const cdp_ctx*, const gdi_label_rec* r) { draw_label(r, true, 0.0f); }
+extern "C" void gdi_draw_label_box(const cdp_ctx*, const gdi_label_rec* r, float w) { draw_label(r, false, w); }
+extern "C" void gdi_draw_label_box_pxl(const cdp_ctx*, const gdi_label_rec* r, float w) { draw_label(r, true, w); }
 
 extern "C" void gdi_draw_label_rec(const gdi_label_pkd* k, bool snap) {
   if (!k) return;
-  char text[GDI_LABEL_PKD_CHARS + 1];
-  memcpy(text, k->text, GDI_LABEL_PKD_CHARS);
-  text[GDI_LABEL_PKD_CHARS] = '\0';
-  const gdi_label_rec r = {static_cast<float>(k->x), static_cast<float>(k->y), static_cast<float>(k->height),
-                           k->bg, k->fg, k->fx_pct / 100.0f, k->fy_pct / 100.0f, 0.0f, text};
-  if (snap) gdi_draw_label_pxl(&r);
-  else gdi_draw_label(&r);
+  gdi_label_rec r = {static_cast<float>(k->x), static_cast<float>(k->y), k->bg, k->fg, {}, k->fx_pct / 100.0f,
+                     k->fy_pct / 100.0f, static_cast<float>(k->height)};
+  memcpy(r.text, k->text, GDI_LABEL_PKD_CHARS);
+  draw_label(&r, snap, 0.0f);
 }
 extern "C" void gdi_draw_label_rec_txt(const gdi_label_pkd* k) { gdi_draw_label_rec(k, false); }
 extern "C" void gdi_draw_label_rec_pxl(const gdi_label_pkd* k) { gdi_draw_label_rec(k, true); }

@@ -3,9 +3,12 @@
 // pointer, needle, fan marker) and textured boxes; and the readouts'
 // rounding with hysteresis.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "gdi_draw_util.h"
+
+struct cdp_ctx;
 
 enum : int32_t {
   GDI_MARK_DIAMOND = 1,
@@ -117,14 +120,17 @@ void gdi_draw_dial(const gdi_dial_rec* rec);
 
 // ---- markers with labels, value texts, scale labels, label records ----
 
-// A label: its anchor, text height (the font follows from it), colours, the anchor's fractions
-// of the text's width and height, a fixed box width (0: the text's own) and the text.
+// A label record (52 bytes): anchor, box colour (0: no box), text colour, text (not necessarily
+// terminated), the anchor's fractions of the text's width and height, and the text height (the
+// font follows from it).
 struct gdi_label_rec {
-  float x, y, height;
-  uint32_t bg, fg;
-  float fx, fy, box_w;
-  const char* text;
+  float x, y;
+  uint32_t box, fg;
+  char text[24];
+  float fx, fy, height;
 };
+static_assert(sizeof(gdi_label_rec) == 52);
+static_assert(offsetof(gdi_label_rec, text) == 16 && offsetof(gdi_label_rec, height) == 48);
 
 // A packed label: whole-pixel anchor, height, anchor fractions in hundredths, colours and up to
 // 7 characters (not necessarily terminated).
@@ -148,6 +154,7 @@ struct gdi_scale_mark {
 
 enum : int32_t {
   GDI_LABEL_PKD_CHARS = 7,
+  GDI_LABEL_CHARS = 24,
   GDI_MARKER_LABEL_GAP = 2,
   GDI_FMT_MAX = 32,
 };
@@ -166,11 +173,13 @@ void gdi_draw_val_box(const gdi_text_plc* plc, const char* text);
 // Smoothed scale lines, each with its label in the font (low 30 bits of sel) at height.
 void gdi_draw_scale_lbls(const gdi_scale_mark* marks, int32_t n, uint32_t sel, float height, float width,
                          uint32_t colour);
-void gdi_draw_label(const gdi_label_rec* rec);
-void gdi_draw_label_pxl(const gdi_label_rec* rec);
-// The boxed label with its box outlined in the text colour.
-void gdi_draw_label_box(const gdi_label_rec* rec);
-void gdi_draw_label_box_pxl(const gdi_label_rec* rec);
+// The label's text over its box filled in the box colour and framed in the text colour (no box
+// for box colour 0); snap puts the text on whole pixels. The context is the drawing page's.
+void gdi_draw_label(const cdp_ctx* ctx, const gdi_label_rec* rec, bool snap);
+void gdi_draw_label_pxl(const cdp_ctx* ctx, const gdi_label_rec* rec);
+// The same label in a box of fixed width w (the text anchored in it by the record's fractions).
+void gdi_draw_label_box(const cdp_ctx* ctx, const gdi_label_rec* rec, float w);
+void gdi_draw_label_box_pxl(const cdp_ctx* ctx, const gdi_label_rec* rec, float w);
 void gdi_draw_label_rec(const gdi_label_pkd* rec, bool snap);
 void gdi_draw_label_rec_txt(const gdi_label_pkd* rec);
 void gdi_draw_label_rec_pxl(const gdi_label_pkd* rec);

@@ -330,28 +330,53 @@ TEST_F(Gauge2, DialKindsDrawTheirElements) {
 // The texts drawn: {vertex x of the first glyph, text colour} per draw_str is hard to see on the
 // recorded calls; the boxes (quads) and outlines show the placement.
 TEST_F(Gauge2, LabelsChooseTheirFontAndBox) {
-  // Height 11 picks font 2 (the store's measured font): "A0" is 0.5 + 0.6 = 1.1 wide times 2
-  // (width factor) times the height 11 = 24.2.
+  // Height 11 picks font 2 (the store's measured font).
   const float w = cdp_mngr_intf_str_width(2, "A0", 11);
   ASSERT_GT(w, 1.0f);
-  gdi_label_rec r = {100, 50, 11, 0xFF000000, 0xFFFFFFFF, 0.5f, 0, 0, "A0"};
-  gdi_draw_label(&r);
+  gdi_label_rec r = {100, 50, 0xFF000000, 0xFFFFFFFF, "A0", 0.5f, 0, 11};
+  gdi_draw_label(nullptr, &r, false);
   auto p = gt::prims();
-  ASSERT_GE(p.size(), 1u);
+  ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].kind, 51);
   EXPECT_FLOAT_EQ(p[0].v[0].x, 100 - 0.5f * w - 2);
   EXPECT_FLOAT_EQ(p[0].v[0].y, 48);
   EXPECT_EQ(p[0].v[0].colour, 0xFF000000);
+  // Framed in the text colour.
+  EXPECT_EQ(p[1].kind, 46);
+  EXPECT_EQ(p[1].v[0].colour, 0xFFFFFFFF);
+  EXPECT_EQ(bound(), std::vector<int64_t>{gt::FONT_TEX_ID});
 
-  // The boxed label adds its outline in the text colour, the snapped one moves to whole pixels.
+  // Box colour 0: the text alone. The snapped label moves to whole pixels.
   kf::clear_gdi_calls();
+  r.box = 0;
+  gdi_draw_label_pxl(nullptr, &r);
+  EXPECT_TRUE(gt::prims().empty());
+  EXPECT_EQ(bound(), std::vector<int64_t>{gt::FONT_TEX_ID});
+  kf::clear_gdi_calls();
+  r.box = 0xFF000000;
   r.x = 100.3f;
-  gdi_draw_label_box_pxl(&r);
+  gdi_draw_label_pxl(nullptr, &r);
   p = gt::prims();
-  ASSERT_GE(p.size(), 2u);
-  EXPECT_EQ(p.back().kind, 46);
-  EXPECT_EQ(p.back().v[0].colour, 0xFFFFFFFF);
+  ASSERT_EQ(p.size(), 2u);
   EXPECT_FLOAT_EQ(p[0].v[0].x, std::floor(100.3f - 0.5f * w) + 0.5f - 2);
+
+  // A fixed-width box: 60 + 4 wide, the text centred in it.
+  kf::clear_gdi_calls();
+  r.x = 100;
+  gdi_draw_label_box(nullptr, &r, 60);
+  p = gt::prims();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_FLOAT_EQ(p[0].v[1].x - p[0].v[0].x, 64);
+  EXPECT_FLOAT_EQ(p[0].v[0].x, 100 - 0.5f * w - 2 - 0.5f * (60 - w));
+
+  // A full 24-character text without a terminator is drawn whole and no further.
+  kf::clear_gdi_calls();
+  gdi_label_rec full = {0, 0, 0xFF000000, 0xFFFFFFFF, {}, 0, 0, 11};
+  memset(full.text, 'A', sizeof full.text);
+  gdi_draw_label(nullptr, &full, false);
+  p = gt::prims();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_FLOAT_EQ(p[0].v[1].x - p[0].v[0].x, cdp_mngr_intf_str_width(2, std::string(24, 'A').c_str(), 11) + 4);
 
   // A packed label keeps at most 7 characters even when it has no terminator.
   kf::clear_gdi_calls();
@@ -384,7 +409,7 @@ TEST_F(Gauge2, ValueBoxMarkerLabelAndAnchoredRect) {
   kf::clear_gdi_calls();
   gdi_draw_marker(100, 40, 10, 20, GDI_MARK_DIAMOND, 0xFFFFFFFF, "A", 11);
   p = gt::prims();
-  ASSERT_EQ(p.size(), 3u);
+  ASSERT_EQ(p.size(), 4u);   // fill, outline, the label's box and its frame
   EXPECT_EQ(p[2].kind, 51);
   EXPECT_FLOAT_EQ(p[2].v[0].y, 40 + 10 + 2 - 2);
   const float wa = cdp_mngr_intf_str_width(2, "A", 11);
