@@ -11,7 +11,7 @@
 namespace {
 
 constexpr float ARROW_GAP = 4.0f;
-constexpr char INVALID_TEXT[] = "---";
+constexpr char INVALID_TEXT[] = "___";   // the invalid form of a readout
 
 const cdp_gauge_item_drawer* g_drawers = nullptr;
 const uint8_t* g_cfg = nullptr;

@@ -62,7 +62,7 @@ float cdp_gauge_layout_row(cdp_gauge_item* items, const void* const* data, const
                            uint32_t count, float left, float right);
 void cdp_gauge_draw_item(const cdp_gauge_item* item, const void* data, const cdp_gauge_extra* extra);
 // Readout `slot` of `count`: the value in its display unit, times scale, in at most 7 characters
-// ("---" for an invalid value); its arrow 4 pixels from it on its pointer's (px, py) side.
+// ("___" for an invalid value); its arrow 4 pixels from it on its pointer's (px, py) side.
 // False for a bad slot or format.
 bool cdp_gauge_set_dgtl_rdout(float value, const char* fmt, float scale, uint32_t slot, uint8_t type,
                               cdp_gauge_rdout* rdouts, uint32_t count, float px, float py);

@@ -672,7 +672,7 @@ TEST(GaugeReadout, TextAndArrowBesideThePointer) {
   ASSERT_TRUE(cdp_gauge_set_dgtl_rdout(123456789.0f, "%.1f", 1, 0, 99, &r, 1, 0, 0));
   EXPECT_EQ(strlen(r.text), 7u);   // at most 7 characters
   ASSERT_TRUE(cdp_gauge_set_dgtl_rdout(9.9e24f, "%.1f", 1, 0, 0, &r, 1, 0, 0));
-  EXPECT_STREQ(r.text, "---");
+  EXPECT_STREQ(r.text, "___");
   EXPECT_FALSE(cdp_gauge_set_dgtl_rdout(1, "%.1f", 1, 1, 0, &r, 1, 0, 0));
 }
 
