@@ -20,6 +20,18 @@ constexpr int32_t TEX_ENV = 59, TEX_ENV_MODE = 57, TEX_MODULATE = 54;
 // Line smoothing: kept by the attribute stack; the device draws its lines unsmoothed.
 constexpr auto CAP_LINE_SMOOTH = GDI_CAP_SPARE;
 
+// Texture coordinates of the corners (x, y), (x + w, y), (x + w, y + h), (x, y + h) by orientation.
+constexpr float TEX_ORIENT[GDI_TEX_ORIENTS][4][2] = {
+    {{0, 0}, {1, 0}, {1, 1}, {0, 1}},   // upright
+    {{0, 1}, {0, 0}, {1, 0}, {1, 1}},   // quarter turn
+    {{1, 1}, {0, 1}, {0, 0}, {1, 0}},   // half turn
+    {{1, 0}, {1, 1}, {0, 1}, {0, 0}},   // three quarters
+    {{1, 0}, {0, 0}, {0, 1}, {1, 1}},   // mirrored, then turned as above
+    {{1, 1}, {1, 0}, {0, 0}, {0, 1}},
+    {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+    {{0, 0}, {0, 1}, {1, 1}, {1, 0}},
+};
+
 // Rows ascending by x: the first row above x ends the segment (below x for descending rows).
 float interp_segment(float x, const utl_interp_row& a, const utl_interp_row& b) {
   float t;
@@ -140,6 +152,29 @@ extern "C" void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2
   gdi_usr_disable(GDI_CAP_BLEND);
 }
 
+extern "C" void gdi_draw_tex_quad(uint32_t texture, const gdi_tex_plc* p) {
+  if (!p || p->orient >= GDI_TEX_ORIENTS) return;
+  const uint8_t* t = cdp_mngr_intf_get_tex(texture);
+  if (!t) return;
+  uint32_t id;
+  memcpy(&id, t, 4);
+  const float (*uv)[2] = TEX_ORIENT[p->orient];
+  const float cx[4] = {p->x, p->x + p->w, p->x + p->w, p->x};
+  const float cy[4] = {p->y, p->y, p->y + p->h, p->y + p->h};
+  blend_on();
+  gdi_usr_enable(GDI_CAP_TEX_2D);
+  gdi_usr_bind_texture(GDI_CAP_TEX_2D, id);
+  gdi_usr_tex_envf(TEX_ENV, TEX_ENV_MODE, TEX_MODULATE);
+  gdi_usr_begin(GDI_PRIM_QUADS);
+  for (int32_t i = 0; i < 4; ++i) {
+    gdi_usr_tex_coord2f(uv[i][0], uv[i][1]);
+    gdi_usr_vertex3f(cx[i], cy[i], 0.0f);
+  }
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_TEX_2D);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
 extern "C" void gdi_draw_ring(float outer, float inner, float cx, float cy) {
   gdi_usr_begin(GDI_PRIM_TRIANGLE_STRIP);
   for (int32_t i = 0; i <= GDI_RING_SEGMENTS; ++i) {
@@ -197,3 +232,4 @@ extern "C" void gdi_draw_text_in_box(const gdi_text_plc* p, const char* text, gd
 extern "C" void gdi_draw_text_in_box_pxl(const gdi_text_plc* p, const char* text, gdi_text_lay* lay) {
   gdi_draw_text_in_box_cmn(true, p, text, lay);
 }
+

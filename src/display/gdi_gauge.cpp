@@ -22,6 +22,25 @@ constexpr int32_t TEX_ENV = 59, TEX_ENV_MODE = 57, TEX_MODULATE = 54;
 constexpr int32_t ARR_VERTEX = 11, ARR_TEX_COORD = 13, TYPE_FLOAT = 18;
 constexpr uint32_t OVERLAY_TEX_A = 50, OVERLAY_TEX_B = 51;
 constexpr int32_t MAX_STEPS = 4096;   // bounds an arc's loop whatever its angles
+constexpr uint32_t TRI_TEX = 39, DIAL_TEX_K1 = 52, DIAL_TEX_K4 = 6, DIAL_TEX_K5 = 43, DIAL_TICK_TEX = 53;
+constexpr uint32_t DIAL_MARK_K6 = 0xFF202020u;
+constexpr float DIAL_TICK_STEP = 5.0f;
+constexpr float MIN_BAND_LEN = 0.1f;
+constexpr uint32_t BAND_SET_A[4] = {0xFF00A000u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00A000u};
+constexpr uint32_t BAND_SET_B[4] = {0xFFA00000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFA00000u};
+// Band textures: {texture, tile length along the band}.
+struct band_tex {
+  uint32_t texture;
+  float tile;
+};
+constexpr band_tex BAND_TEX[GDI_TEX_BAND_ROWS] = {{44, 16.0f}, {45, 16.0f}, {46, 32.0f},
+                                                  {47, 32.0f}, {48, 16.0f}, {49, 32.0f}};
+// The dots' directions: {dx, dy, offset across the direction}; dot i lies at i + 0.5 along it, so
+// that each dot is a pixel's centre inside the box.
+struct dot_dir {
+  float dx, dy, ofst;
+};
+constexpr dot_dir DOT_DIRS[4] = {{1.0f, 0.0f, 0.5f}, {0.0f, 1.0f, -0.5f}, {-1.0f, 0.0f, -0.5f}, {0.0f, -1.0f, 0.5f}};
 
 struct cv {
   float x, y;
@@ -318,24 +337,6 @@ extern "C" void gdi_draw_fan_marker(float x, float y, float w, float h, int32_t 
   shape(GDI_PRIM_TRIANGLE_FAN, v, 4, o, 3, outline);
 }
 
-extern "C" void gdi_draw_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour) {
-  const uint32_t black = static_cast<uint32_t>(GDI_OPAQUE_BLACK);
-  switch (kind) {
-    case GDI_MARK_DIAMOND:
-      gdi_draw_diamond(x, y, w, h, colour, black);
-      break;
-    case GDI_MARK_NEEDLE:
-      gdi_draw_needle(x, y, w, h, 1, colour, black);
-      break;
-    case GDI_MARK_POINTER:
-      gdi_draw_pointer(x, y, w, h, 1, colour, black);
-      break;
-    default:
-      gdi_draw_fan_marker(x, y, w, h, 1, colour, black);
-      break;
-  }
-}
-
 extern "C" void gdi_draw_tex_box(float x, float y, float w, float h, uint32_t texture) {
   bool ok;
   const uint32_t id = tex_id(texture, &ok);
@@ -376,4 +377,221 @@ extern "C" void gdi_draw_tex_arrays(const float* vtx, const float* tex, int32_t 
   gdi_usr_disable_client_state(ARR_VERTEX);
   gdi_usr_disable(GDI_CAP_TEX_2D);
   gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_rect_line(const gdi_rect_rec* r) {
+  if (!r) return;
+  if (r->orient == 1) gdi_draw_line(r->x, r->y, r->x, r->y + r->h, r->width, r->colour);
+  else gdi_draw_line(r->x, r->y, r->x + r->w, r->y, r->width, r->colour);
+}
+
+namespace {
+// A quadrilateral strip across the box with colour stops at 0, 1/4, 3/4 and the whole length,
+// laid along x (or along y when vertical).
+void band_strip(float x, float y, float w, float h, bool vertical, const uint32_t* c) {
+  static constexpr float STOPS[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+  blend_on();
+  gdi_usr_begin(GDI_PRIM_QUAD_STRIP);
+  for (int32_t i = 0; i < 4; ++i) {
+    gdi_usr_color_u32(c[i]);
+    if (vertical) {
+      const float yy = y + h * STOPS[i];
+      gdi_usr_vertex3f(x, yy, 0.0f);
+      gdi_usr_vertex3f(x + w, yy, 0.0f);
+    } else {
+      const float xx = x + w * STOPS[i];
+      gdi_usr_vertex3f(xx, y, 0.0f);
+      gdi_usr_vertex3f(xx, y + h, 0.0f);
+    }
+  }
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+void tex_vtx(float u, float v, float x, float y) {
+  gdi_usr_tex_coord2f(u, v);
+  gdi_usr_vertex3f(x, y, 0.0f);
+}
+
+void tex_off() {
+  gdi_usr_disable(GDI_CAP_TEX_2D);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+// Triangles from the centre over the arc v0..v1 that the square of side `side` around the centre
+// circumscribes; the square carries the texture.
+void dial_tex_arc(const gdi_dial_rec& d, float side, uint32_t id) {
+  float pts[2 * 200];
+  const int32_t n = gdi_bld_arc_pts(d.cx, d.cy, 0.5f * side, d.v0, d.v1, pts, 200);
+  if (n < 2) return;
+  auto uv = [&](float x, float y, float* u, float* v) {
+    *u = 0.5f + (x - d.cx) / side;
+    *v = 0.5f + (y - d.cy) / side;
+  };
+  blend_on();
+  tex_on(id);
+  gdi_usr_color_u32(d.colour);
+  gdi_usr_begin(GDI_PRIM_TRIANGLES);
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    float u, v;
+    tex_vtx(0.5f, 0.5f, d.cx, d.cy);
+    uv(pts[2 * i], pts[2 * i + 1], &u, &v);
+    tex_vtx(u, v, pts[2 * i], pts[2 * i + 1]);
+    uv(pts[2 * i + 2], pts[2 * i + 3], &u, &v);
+    tex_vtx(u, v, pts[2 * i + 2], pts[2 * i + 3]);
+  }
+  gdi_usr_end();
+  tex_off();
+}
+
+// A point at radius r and angle a (degrees) from the dial's centre.
+pt polar(const gdi_dial_rec& d, float r, float a) {
+  return {d.cx + r * cosf(a * DEG), d.cy + r * sinf(a * DEG)};
+}
+
+void dial_tex_square(const gdi_dial_rec& d, uint32_t texture, float half) {
+  gdi_draw_tex_box(d.cx - half, d.cy - half, 2.0f * half, 2.0f * half, texture);
+}
+}  // namespace
+
+extern "C" void gdi_draw_band3(float x, float y, float w, float h, const uint32_t colours[4]) {
+  if (!colours) return;
+  band_strip(x, y, w, h, false, colours);
+}
+
+extern "C" void gdi_draw_band_rec(const gdi_rect_rec* r, const uint32_t colours[4]) {
+  if (!r || !colours) return;
+  band_strip(r->x, r->y, r->w, r->h, r->orient == 1, colours);
+}
+extern "C" void gdi_draw_band_rec_a(const gdi_rect_rec* r) { gdi_draw_band_rec(r, BAND_SET_A); }
+extern "C" void gdi_draw_band_rec_b(const gdi_rect_rec* r) { gdi_draw_band_rec(r, BAND_SET_B); }
+
+extern "C" void gdi_draw_dots(float x, float y, int32_t dir, uint32_t colour) {
+  if (dir < 0 || dir > 3) return;
+  const dot_dir& d = DOT_DIRS[dir];
+  blend_on();
+  gdi_usr_color_u32(colour);
+  gdi_usr_begin(GDI_PRIM_POINTS);
+  for (int32_t i = 0; i < GDI_DOTS; ++i) {
+    const float k = static_cast<float>(i) + 0.5f;
+    gdi_usr_vertex3f(x + d.dx * k + fabsf(d.dy) * d.ofst, y + d.dy * k + fabsf(d.dx) * d.ofst, 0.0f);
+  }
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_corner_box(float x, float y, float w, float h, uint32_t colour) {
+  const float i = static_cast<float>(GDI_CORNER_INSET);
+  if (w > 2.0f * i) {
+    gdi_draw_line(x + i, y, x + w - i, y, 1.0f, colour);
+    gdi_draw_line(x + i, y + h, x + w - i, y + h, 1.0f, colour);
+  }
+  if (h > 2.0f * i) {
+    gdi_draw_line(x, y + i, x, y + h - i, 1.0f, colour);
+    gdi_draw_line(x + w, y + i, x + w, y + h - i, 1.0f, colour);
+  }
+  gdi_draw_dots(x, y, 0, colour);
+  gdi_draw_dots(x + w, y, 1, colour);
+  gdi_draw_dots(x + w, y + h, 2, colour);
+  gdi_draw_dots(x, y + h, 3, colour);
+}
+
+extern "C" void gdi_draw_tex_band(float x1, float y1, float x2, float y2, float width, int32_t row) {
+  if (row < 0 || row >= GDI_TEX_BAND_ROWS) return;
+  bool ok;
+  const uint32_t id = tex_id(BAND_TEX[row].texture, &ok);
+  if (!ok) return;
+  const float dx = x2 - x1, dy = y2 - y1;
+  float len = sqrtf(dx * dx + dy * dy);
+  const float nx = len > 0.0f ? -dy / len : 0.0f, ny = len > 0.0f ? dx / len : 1.0f;
+  if (len < MIN_BAND_LEN) len = MIN_BAND_LEN;
+  const float u = len / BAND_TEX[row].tile, hw = 0.5f * width;
+  blend_on();
+  tex_on(id);
+  gdi_usr_begin(GDI_PRIM_QUADS);
+  tex_vtx(0.0f, 0.0f, x1 + nx * hw, y1 + ny * hw);
+  tex_vtx(0.0f, 1.0f, x1 - nx * hw, y1 - ny * hw);
+  tex_vtx(u, 1.0f, x2 - nx * hw, y2 - ny * hw);
+  tex_vtx(u, 0.0f, x2 + nx * hw, y2 + ny * hw);
+  gdi_usr_end();
+  tex_off();
+}
+
+extern "C" void gdi_draw_tex_orient(uint32_t texture, float x, float y, float w, float h, int32_t orient) {
+  if (orient < 0 || orient > 3) return;
+  const gdi_tex_plc p = {x, y, w, h, static_cast<uint32_t>(orient)};
+  gdi_draw_tex_quad(texture, &p);
+}
+
+extern "C" void gdi_draw_tex_tris(const gdi_tex_tri_rec* rec) {
+  if (!rec || !rec->vtx || rec->count == 0) return;
+  bool ok;
+  const uint32_t id = tex_id(TRI_TEX, &ok);
+  if (!ok) return;
+  const uint32_t n = rec->count < uint32_t(GDI_TEX_TRI_MAX) ? rec->count : uint32_t(GDI_TEX_TRI_MAX);
+  blend_on();
+  tex_on(id);
+  gdi_usr_begin(GDI_PRIM_TRIANGLES);
+  for (uint32_t i = 0; i < 3 * n; ++i) {
+    const float* v = rec->vtx + 4 * i;
+    tex_vtx(v[2], v[3], v[0], v[1]);
+  }
+  gdi_usr_end();
+  tex_off();
+}
+
+extern "C" void gdi_draw_dial(const gdi_dial_rec* d) {
+  if (!d) return;
+  const uint32_t black = static_cast<uint32_t>(GDI_OPAQUE_BLACK);
+  bool ok;
+  switch (d->kind) {
+    case 0: case 9:
+      dial_tex_square(*d, d->texture, d->kind == 0 ? d->r : d->len);
+      break;
+    case 1:
+      dial_tex_square(*d, DIAL_TEX_K1, d->r);
+      break;
+    case 4:
+      dial_tex_square(*d, DIAL_TEX_K4, d->r);
+      break;
+    case 5:
+      dial_tex_square(*d, DIAL_TEX_K5, d->r);
+      break;
+    case 2: case 6: {
+      const uint32_t id = tex_id(d->texture, &ok);
+      if (ok) dial_tex_arc(*d, (d->kind == 2 ? 1.6f : 1.8f) * d->r, id);
+      if (d->kind == 2) {
+        const pt a = polar(*d, 0.76f * d->r, d->v1), b = polar(*d, d->r - 5.0f, d->v1);
+        gdi_draw_line(a.x, a.y, b.x, b.y, 3.0f, d->colour);
+      } else {
+        const pt tip = polar(*d, 0.75f * d->r, d->v1);
+        const pt l = polar(*d, 0.88f * d->r, d->v1 - 3.0f), r = polar(*d, 0.88f * d->r, d->v1 + 3.0f);
+        const cv v[3] = {{tip.x, tip.y, DIAL_MARK_K6}, {l.x, l.y, DIAL_MARK_K6}, {r.x, r.y, DIAL_MARK_K6}};
+        blend_on();
+        emit(GDI_PRIM_TRIANGLES, v, 3);
+        gdi_usr_disable(GDI_CAP_BLEND);
+      }
+      break;
+    }
+    case 3:
+      gdi_draw_sector(d->cx, d->cy, d->r - d->len, d->r, d->v0, d->v1, d->colour, black);
+      break;
+    case 7: {
+      float vtx[3 * 2 * 200], tex[2 * 2 * 200];
+      const int32_t n = gdi_bld_arc_strip(d->cx, d->cy, d->r - d->len, d->len, d->v0, d->v1, DIAL_TICK_STEP, vtx,
+                                          tex, 2 * 200);
+      gdi_draw_tex_arrays(vtx, tex, n, DIAL_TICK_TEX);
+      break;
+    }
+    case 8: {
+      const pt tip = polar(*d, d->r, d->v0);
+      const pt l = polar(*d, d->r + d->len, d->v0 - 4.0f), r = polar(*d, d->r + d->len, d->v0 + 4.0f);
+      const cv v[3] = {{tip.x, tip.y, d->colour}, {l.x, l.y, d->colour}, {r.x, r.y, d->colour}};
+      const pt o[3] = {tip, l, r};
+      shape(GDI_PRIM_TRIANGLES, v, 3, o, 3, black);
+      break;
+    }
+    default:
+      break;
+  }
 }

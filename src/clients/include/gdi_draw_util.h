@@ -29,7 +29,16 @@ struct gdi_text_lay {
   float box_x, box_y, box_w, box_h;
 };
 
+// A textured quad: its box and its orientation code (0..3 quarter turns, 4..7 the same mirrored
+// left to right).
+struct gdi_tex_plc {
+  float x, y, w, h;
+  uint32_t orient;
+};
+static_assert(sizeof(gdi_tex_plc) == 20);
+
 enum : int32_t {
+  GDI_TEX_ORIENTS = 8,
   GDI_CAP_TEX_2D = 34,
   GDI_CAP_BLEND = 35,
   GDI_CAP_LINE_SMOOTH = 38,
@@ -76,6 +85,9 @@ void gdi_draw_outlined_rect_at(float x, float y, float w, float h, float fx, flo
 // Texture entry `texture` of the display manager's store repeated once per 16 pixels.
 void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2, float y2);
 // Filled ring as one triangle strip of 240 segments of 1.5 degrees from 0.75 degrees.
+// The texture on the placement's quad, corners textured by its orientation; an unknown code or
+// texture draws nothing.
+void gdi_draw_tex_quad(uint32_t texture, const gdi_tex_plc* plc);
 void gdi_draw_ring(float outer, float inner, float cx, float cy);
 
 void gdi_text_place(const char* text, const gdi_text_plc* plc, gdi_text_lay* lay, bool snap);

@@ -3,7 +3,12 @@
 // pointer, needle, fan marker) and textured boxes; and the readouts'
 // rounding with hysteresis.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "gdi_draw_util.h"
+
+struct cdp_ctx;
 
 enum : int32_t {
   GDI_MARK_DIAMOND = 1,
@@ -44,13 +49,140 @@ void gdi_draw_diamond(float x, float y, float w, float h, uint32_t colour, uint3
 void gdi_draw_pointer(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
 void gdi_draw_needle(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
 void gdi_draw_fan_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
-// Marker by kind (1 diamond, 2 needle, 3 pointer, otherwise fan marker) in black outline,
-// laid along y downwards.
-void gdi_draw_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour);
 
 // Texture entry `texture` of the texture store on the box.
 void gdi_draw_tex_box(float x, float y, float w, float h, uint32_t texture);
 void gdi_draw_tex_box2(float x, float y, float w, float h);
 // Vertex (3 floats) and texture-coordinate (2 floats) arrays as one textured quadrilateral strip.
 void gdi_draw_tex_arrays(const float* vtx, const float* tex, int32_t n, uint32_t texture);
+}
+
+// ---- bands, dots, textured shapes and the dial ----
+
+// One edge of a rectangle record, or a band over it: vertical when orient is 1.
+struct gdi_rect_rec {
+  float x, y, w, h;
+  float width;
+  uint32_t colour;
+  uint8_t orient;
+  uint8_t rsvd[3];
+};
+static_assert(sizeof(gdi_rect_rec) == 28);
+
+// Textured triangles: count triangles of three vertices (x, y, u, v) each.
+struct gdi_tex_tri_rec {
+  uint32_t count;
+  const float* vtx;
+};
+
+// One element of a round dial: centre, radius, element length, two scale values (degrees),
+// colour, element kind (0..9) and its texture.
+struct gdi_dial_rec {
+  float cx, cy, r, len;
+  float v0, v1;
+  uint32_t colour;
+  uint8_t kind;
+  uint8_t rsvd[3];
+  uint32_t texture;
+};
+static_assert(sizeof(gdi_dial_rec) == 36);
+
+enum : int32_t {
+  GDI_TEX_BAND_ROWS = 6,
+  GDI_TEX_TRI_MAX = 256,     // triangles drawn at most from one record
+  GDI_DOTS = 10,
+  GDI_CORNER_INSET = 10,
+};
+
+extern "C" {
+void gdi_draw_rect_line(const gdi_rect_rec* rec);
+// A horizontal band of the box: the colours change at 0, 1/4, 3/4 and the full width.
+void gdi_draw_band3(float x, float y, float w, float h, const uint32_t colours[4]);
+// The same band over the record's rectangle, laid along y when orient is 1; the wrappers take the
+// normal (a) and the alerting (b) colour set.
+void gdi_draw_band_rec(const gdi_rect_rec* rec, const uint32_t colours[4]);
+void gdi_draw_band_rec_a(const gdi_rect_rec* rec);
+void gdi_draw_band_rec_b(const gdi_rect_rec* rec);
+// Ten points from the corner (x, y) in direction dir (0 right, 1 down, 2 left, 3 up).
+void gdi_draw_dots(float x, float y, int32_t dir, uint32_t colour);
+// The box as lines inset by 10 pixels from its corners, the corners dotted.
+void gdi_draw_corner_box(float x, float y, float w, float h, uint32_t colour);
+// A band of width `width` along (x1, y1)-(x2, y2), textured by row `row` (0..5) of the band
+// texture table and repeated once per tile of its length.
+void gdi_draw_tex_band(float x1, float y1, float x2, float y2, float width, int32_t row);
+// The texture on the box in orientation 0..3 (quarter turns).
+void gdi_draw_tex_orient(uint32_t texture, float x, float y, float w, float h, int32_t orient);
+// The record's textured triangles with texture 39.
+void gdi_draw_tex_tris(const gdi_tex_tri_rec* rec);
+// One element of a round dial by the record's kind.
+void gdi_draw_dial(const gdi_dial_rec* rec);
+}
+
+// ---- markers with labels, value texts, scale labels, label records ----
+
+// A label record (52 bytes): anchor, box colour (0: no box), text colour, text (not necessarily
+// terminated), the anchor's fractions of the text's width and height, and the text height (the
+// font follows from it).
+struct gdi_label_rec {
+  float x, y;
+  uint32_t box, fg;
+  char text[24];
+  float fx, fy, height;
+};
+static_assert(sizeof(gdi_label_rec) == 52);
+static_assert(offsetof(gdi_label_rec, text) == 16 && offsetof(gdi_label_rec, height) == 48);
+
+// A packed label: whole-pixel anchor, height, anchor fractions in hundredths, colours and up to
+// 7 characters (not necessarily terminated).
+struct gdi_label_pkd {
+  int16_t x, y;
+  uint8_t height;
+  uint8_t fx_pct, fy_pct;
+  uint8_t rsvd;
+  uint32_t bg, fg;
+  char text[8];
+};
+static_assert(sizeof(gdi_label_pkd) == 24);
+
+// One scale mark: the line from (x1, y1) to (x2, y2) and its label anchored at (lx, ly) by the
+// fractions (fx, fy) of its size.
+struct gdi_scale_mark {
+  float x1, y1, x2, y2;
+  float lx, ly, fx, fy;
+  const char* label;
+};
+
+enum : int32_t {
+  GDI_LABEL_PKD_CHARS = 7,
+  GDI_LABEL_CHARS = 24,
+  GDI_MARKER_LABEL_GAP = 2,
+  GDI_FMT_MAX = 32,
+};
+
+extern "C" {
+// A marker by kind (1 diamond, 2 needle, 3 pointer, otherwise fan marker) laid along y downwards,
+// in black outline; then its label (none when null) centred under its point, white on black.
+void gdi_draw_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour, const char* label,
+                     float label_h);
+// The value in its display unit printed with the printf format (one float), or the placeholder
+// for an invalid value (9.9e24); the characters written, -1 for a missing buffer or format.
+int32_t gdi_fmt_fld_val(float value, uint8_t type, const char* fmt, const char* placeholder, char* buf,
+                        uint32_t size);
+// The text boxed as the placement says, its box outlined 1.5 wide in the text colour.
+void gdi_draw_val_box(const gdi_text_plc* plc, const char* text);
+// Smoothed scale lines, each with its label in the font (low 30 bits of sel) at height.
+void gdi_draw_scale_lbls(const gdi_scale_mark* marks, int32_t n, uint32_t sel, float height, float width,
+                         uint32_t colour);
+// The label's text over its box filled in the box colour and framed in the text colour (no box
+// for box colour 0); snap puts the text on whole pixels. The context is the drawing page's.
+void gdi_draw_label(const cdp_ctx* ctx, const gdi_label_rec* rec, bool snap);
+void gdi_draw_label_pxl(const cdp_ctx* ctx, const gdi_label_rec* rec);
+// The same label in a box of fixed width w (the text anchored in it by the record's fractions).
+void gdi_draw_label_box(const cdp_ctx* ctx, const gdi_label_rec* rec, float w);
+void gdi_draw_label_box_pxl(const cdp_ctx* ctx, const gdi_label_rec* rec, float w);
+void gdi_draw_label_rec(const gdi_label_pkd* rec, bool snap);
+void gdi_draw_label_rec_txt(const gdi_label_pkd* rec);
+void gdi_draw_label_rec_pxl(const gdi_label_pkd* rec);
+// The failure cross box with its corner a quarter of its size up and left of (x, y).
+void gdi_draw_anchor_rect(float x, float y, float w, float h);
 }

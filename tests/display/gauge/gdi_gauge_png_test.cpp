@@ -20,6 +20,7 @@
 // The gauge family's textured members look their textures up in the display manager's store;
 // this picture has none.
 extern "C" const uint8_t* cdp_mngr_intf_get_tex(uint32_t) { return nullptr; }
+extern "C" void gdi_draw_tex_quad(uint32_t, const gdi_tex_plc*) {}
 
 namespace {
 
@@ -97,6 +98,23 @@ TEST_F(GaugePicture, MarkersAndBevel) {
   gdi_draw_sector(120, 84, 18, 30, 200, 340, 0xFF8080FF, 0xFFFFFFFF);
   gdi_draw_line(10, 88, 70, 88, 2, 0xFFFFFFFF);
   expect_picture("gauge_markers");
+}
+
+TEST_F(GaugePicture, BandsDialAndCornerBox) {
+  const uint32_t bands[4] = {0xFF004000u, 0xFF00C000u, 0xFFC0C000u, 0xFFC00000u};
+  gdi_draw_corner_box(4, 4, 152, 88, 0xFFFFFFFF);
+  gdi_draw_band3(14, 14, 60, 8, bands);
+  const gdi_rect_rec vert = {80, 12, 8, 40, 1, 0xFFFFFFFF, 1, {}};
+  gdi_draw_band_rec(&vert, bands);
+  const gdi_rect_rec edge = {14, 28, 60, 0, 2, 0xFFFFFFFF, 0, {}};
+  gdi_draw_rect_line(&edge);
+  // A dial: its red arc (kind 3) and a pointer triangle at 250 degrees (kind 8).
+  const gdi_dial_rec arc = {120, 60, 28, 6, 200, 340, 0xFFFF4040u, 3, {}, 0};
+  gdi_draw_dial(&arc);
+  const gdi_dial_rec tri = {120, 60, 28, 10, 250, 0, 0xFFFFFFFFu, 8, {}, 0};
+  gdi_draw_dial(&tri);
+  gdi_draw_dots(20, 80, 0, 0xFF40C0FFu);
+  expect_picture("gauge_bands_dial");
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(Drawing, MarkerPicksItsShapeByKindInBlackOutline) {
   } cases[] = {{1, 50, 6}, {2, 52, 10}, {3, 50, 8}, {0, 50, 4}, {9, 50, 4}};
   for (const auto& c : cases) {
     kf::clear_gdi_calls();
-    gdi_draw_marker(0, 0, 10, 10, c.kind, 0xFFFFFFFF);
+    gdi_draw_marker(0, 0, 10, 10, c.kind, 0xFFFFFFFF, nullptr, 0);
     const auto p = gt::prims();
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].kind, c.fill) << c.kind;
