@@ -9,6 +9,8 @@
 #include "iop_arfrm_cnfg.h"
 #include "cdp_cnvt.h"
 #include "iop_eis_intf.h"
+#include "iop_utl.h"
+#include "nav_intf.h"
 #include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr_ftr.h"
@@ -24,6 +26,15 @@ constexpr float MAX_RANGE = 37039780.0f;        // 20000 NM
 constexpr uint32_t FUEL_QTY_TYPE = 0x1012;      // fuel quantity in the configured unit
 constexpr uint8_t UNIT_POUNDS = 24;
 
+// The route-sync part of the active-route copy: point count at 8, 72-byte points from 116 with
+// the time along the route (s, -1 when none) at +32.
+constexpr uint32_t SYNC_OFS_PT_CNT = 8;
+constexpr uint32_t SYNC_OFS_PTS = 116;
+constexpr uint32_t SYNC_PT_SIZE = 72;
+constexpr uint32_t SYNC_PT_OFS_TIME = 32;
+constexpr uint32_t SYNC_PT_MAX = 130;
+static_assert(SYNC_OFS_PTS + SYNC_PT_SIZE * SYNC_PT_MAX == NAV_ACTV_RTE_SYNC);
+
 float read_float(uint32_t tag) {
   float v = INVALID;
   const float dflt = INVALID;
@@ -32,6 +43,21 @@ float read_float(uint32_t tag) {
 }
 
 void write_float(uint32_t tag, float v) { REG_write(tag, &v, 4); }
+
+// Time along the active route to its last point that holds one; -1 when none does.
+int32_t time_to_rte_end() {
+  static uint8_t rte[NAV_ACTV_RTE_SIZE];   // display task only; too large for its stack
+  nav_intf_get_actv_rte(rte);
+  const uint8_t* sync = rte + NAV_ACTV_RTE_HDR;
+  uint32_t n = sync[SYNC_OFS_PT_CNT];
+  if (n > SYNC_PT_MAX) n = SYNC_PT_MAX;
+  for (uint32_t k = n; k-- > 1;) {
+    int32_t t;
+    memcpy(&t, sync + SYNC_OFS_PTS + SYNC_PT_SIZE * k + SYNC_PT_OFS_TIME, 4);
+    if (t != -1) return t;
+  }
+  return -1;
+}
 
 // The tanks' capacity: the sum of items 6044..6046 of the airframe configuration.
 float capacity() {
@@ -69,6 +95,24 @@ extern "C" float fuel_calc_range(void) {
   if (!pvt_intf_get_gs(&gs) || e == INT_MAX || !std::isfinite(gs)) return INVALID;
   const float r = gs * static_cast<float>(e);
   return r > MAX_RANGE ? INVALID : r;
+}
+
+extern "C" float fuel_calc_at_dest(void) {
+  NAV_state_type st;
+  NAV_get_state(&st);
+  const float fuel = iop_eis_get_fuel_rmng();
+  float flow = 0.0f;
+  bool valid = iop_eis_get_ttl_fflow(&flow);
+  int32_t t = time_to_rte_end();
+  if (st.rte_state == 2 || st.rte_state == 3) {
+    float m = 0.0f;
+    int32_t sec = -1;
+    valid = nav_intf_get_rte_wpt_dst(NAV_get_actv_rte_wpt(), &m, &sec) && valid;
+    t = sec;
+  }
+  uint8_t on_ground = 1;
+  if (!valid || t == -1 || fuel == INVALID || !iop_get_on_grnd(&on_ground) || on_ground) return INVALID;
+  return fuel - static_cast<float>(static_cast<uint32_t>(t)) * flow;
 }
 
 extern "C" float fuel_get_cnfg_rate(void) {

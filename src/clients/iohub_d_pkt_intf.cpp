@@ -31,3 +31,11 @@ bool pkt26_float(uint32_t at, float* out) {
 
 extern "C" bool iohub_d_pkt26_val0(float* out) { return pkt26_float(0, out); }
 extern "C" bool iohub_d_pkt26_val1(float* out) { return pkt26_float(4, out); }
+
+extern "C" void iohub_d_send_pkt336(void) {
+  constexpr uint16_t PKT = 336;
+  constexpr uint32_t DST_MASK = 0xc0ffff;
+  alignas(4) uint8_t buf[IOP_PKT_DATA_MAX] = {1};
+  iohub_d_pkt_send(PKT, buf, 0, 1, 1);
+  iohub_d_pkt_rqst(PKT, DST_MASK);
+}

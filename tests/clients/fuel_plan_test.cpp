@@ -16,6 +16,7 @@
 #include "fake_fixture.h"
 #include "fuel_stand_ins.h"
 #include "iop_arfrm_cnfg.h"
+#include "nav_intf.h"
 
 namespace {
 
@@ -134,6 +135,61 @@ TEST_F(Fuel, SettingClampsAndResetting) {
   EXPECT_EQ(fuel_get_cnfg_rate(), INVALID);
   kf::reg_set(6081, f32(36));
   EXPECT_FLOAT_EQ(fuel_get_cnfg_rate(), 0.01f);
+}
+
+// The navigation region with `pts` route-sync points whose times along the route are `times`
+// (points 0..), route state `rte_state`, and for a direct-to 500 m to go at 50 m/s on leg 1.
+uint8_t* put_route(uint8_t rte_state, const std::vector<int32_t>& times) {
+  nav_intf_reset_mapping();
+  uint8_t* d = kf::nav_build_region();
+  kf::put_u8(d, NAV_OFS_RTE_STATE, rte_state);
+  kf::put_u8(d, NAV_OFS_LEG_CNT, 4);
+  kf::put_u8(d, NAV_OFS_ACTV_LEG, 1);
+  kf::put_f32(d, NAV_OFS_WPT_DST, 500.0f);
+  kf::put_u32(d, NAV_OFS_ATK_TS, kf::ms());
+  kf::put_u8(d, NAV_OFS_SPD_VALID, 1);
+  kf::put_f32(d, NAV_OFS_GS, 50.0f);
+  uint8_t* sync = d + NAV_OFS_RTE_SYNC;
+  kf::put_u8(sync, 8, static_cast<uint8_t>(times.size()));
+  for (size_t k = 0; k < times.size(); ++k) kf::put_u32(sync, 116 + 72 * uint32_t(k) + 32, uint32_t(times[k]));
+  return d;
+}
+
+TEST_F(Fuel, FuelAtTheEndOfTheRoute) {
+  const struct {
+    const char* what;
+    uint8_t rte_state;
+    std::vector<int32_t> times;
+    float gs, fuel;
+    bool flow_valid;
+    float want;
+  } cases[] = {
+      {"last point with a time", 1, {0, 3000, -1}, 50, 100, true, 100 - 30},
+      {"point 0 never counts", 1, {3000, -1, -1}, 50, 100, true, INVALID},
+      {"no point holds a time", 1, {-1, -1, -1, -1}, 50, 100, true, INVALID},
+      {"more fuel burnt than remains", 1, {0, 3000}, 50, 10, true, -20},
+      {"direct-to: time to the active waypoint", 2, {0, 3000}, 50, 100, true, 100 - 0.1f},
+      {"direct-to off route: no route waypoint to time", 3, {0, 3000}, 50, 100, true, INVALID},
+      {"on the ground", 1, {0, 3000}, 5, 100, true, INVALID},
+      {"fuel never set", 1, {0, 3000}, 50, INVALID, true, INVALID},
+      {"no valid flow", 2, {0, 3000}, 50, 100, false, INVALID},
+  };
+  for (const auto& c : cases) {
+    fs::st().gs = c.gs;
+    fs::st().fuel_rmng = c.fuel;
+    fs::st().flow = 0.01f;
+    fs::st().flow_valid = c.flow_valid;
+    fs::publish();
+    put_route(c.rte_state, c.times);
+    EXPECT_NEAR(fuel_calc_at_dest(), c.want, 1e-3) << c.what;
+  }
+  // A point count past the 130 points of the region reads no further than the last of them.
+  fs::st().flow_valid = true;
+  std::vector<int32_t> full(130, -1);
+  full[129] = 1000;
+  kf::put_u8(put_route(1, full) + NAV_OFS_RTE_SYNC, 8, 255);
+  EXPECT_NEAR(fuel_calc_at_dest(), 90, 1e-3);
+  nav_intf_reset_mapping();
 }
 
 // ---- sun times ----

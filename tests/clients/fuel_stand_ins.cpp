@@ -28,6 +28,7 @@ void publish() {
   const state& s = st();
   kf::put_u16(g_pvt, PVT_OFS_FIX, s.gs_valid && s.posn_valid ? PVT_THREE_D : PVT_NO_SOLN);
   kf::put_u8(g_pvt, PVT_OFS_GS_VALID, 1);
+  kf::put_u8(g_pvt, PVT_OFS_MOTION_VALID, s.gs_valid);
   kf::put_f32(g_pvt, PVT_OFS_GS, s.gs);
   kf::put_f64(g_pvt, PVT_OFS_LAT, s.posn[0]);
   kf::put_f64(g_pvt, PVT_OFS_LON, s.posn[1]);

@@ -387,3 +387,21 @@ TEST_F(PktIntf, TheMessageSenderServesTheIoTasksWithTheLengthOfEachCode) {
 }
 
 }  // namespace
+
+TEST_F(PktIntf, Packet336GoesOutAtItsStoredLengthAndIsAskedFor) {
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_D, {{336, 4}}), nullptr);
+  kf::iop_store_pkt(IOP_STORE_D, 336, kf::bytes{9, 9, 9, 9});
+  iohub_d_send_pkt336();
+  ASSERT_EQ(kf::sends().size(), 2u);
+  const kf::sent& pkt = kf::sends()[0];
+  EXPECT_EQ(pkt.to, uint32_t(IOP_TSK_D));
+  EXPECT_EQ(pkt.op(), IOP_MSG_PKT);
+  EXPECT_EQ(pkt.data[10] | pkt.data[11] << 8, 336);
+  EXPECT_EQ(pkt.data[8] | pkt.data[9] << 8, 4);   // the stored size
+  EXPECT_EQ(kf::bytes(pkt.data.begin() + 16, pkt.data.begin() + 20), (kf::bytes{1, 0, 0, 0}));
+  iop_tx_rqst r;
+  memcpy(&r, kf::sends()[1].data.data(), sizeof r);
+  EXPECT_EQ(r.code, IOP_MSG_TX_RQST);
+  EXPECT_EQ(r.id, 336);
+  EXPECT_EQ(r.dst_mask, 0xC0FFFFu);
+}

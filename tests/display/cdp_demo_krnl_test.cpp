@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint32_t MNGR_TASK = 30;
 constexpr uint32_t DEMO_TASK = 16;
-constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400;
+constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400, KEY_ENGINE_BIT = 0x800;
 std::atomic<int32_t> g_create_result{1};
 
 // The display manager's stand-in: reports running, gives the demo process its window set, has
@@ -43,12 +43,12 @@ void mngr_main() {
       uint32_t pair[2] = {};
       g_create_result = TSK_pvg_create_process("sys_cdp_test.exe", 0, pair);
     }
-    for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT}) {
+    for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT, KEY_ENGINE_BIT}) {
       if (!(bits & bit)) continue;
       uint8_t key[204] = {};
       key[0] = 0x3F;
       key[1] = 0x80;
-      key[10] = bit == KEY_POPUP_BIT ? 1 : 2;
+      key[10] = bit == KEY_POPUP_BIT ? 1 : bit == KEY_CLOSE_BIT ? 2 : 3;
       TSK_pvg_send_msg(DEMO_TASK, key, 1000, 1);
     }
   }
@@ -129,6 +129,16 @@ TEST_F(DemoOnKernel, KeysOpenCoverAndClosePagesInTheCompositionWindow) {
   step(300);
   EXPECT_EQ(composition(), popup);
   send(MNGR_TASK, KEY_POPUP_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+
+  // The engine page in its own kernel window: without engine data both gauges are crossed out.
+  send(MNGR_TASK, KEY_ENGINE_BIT);
+  step(300);
+  QImage engine = composition();
+  EXPECT_TRUE(matches(engine, "demo_engine"));
+  EXPECT_NE(engine, base);
+  send(MNGR_TASK, KEY_CLOSE_BIT);
   step(300);
   EXPECT_EQ(composition(), base);
 }

@@ -19,6 +19,10 @@ extern "C" {
 int32_t fuel_calc_endurance(void);
 // Ground speed x endurance, metres; 9.9e24 when either is unknown or above 20000 NM.
 float fuel_calc_range(void);
+// Fuel remaining at the end of the active route (the last route point that holds a time, or the
+// active waypoint of a direct-to) at the present total flow; 9.9e24 on the ground, without a
+// valid flow, time or fuel remaining. It may be negative.
+float fuel_calc_at_dest(void);
 // Item 6081 per second (9.9e24 unchanged).
 float fuel_get_cnfg_rate(void);
 float fuel_get_on_board(void);

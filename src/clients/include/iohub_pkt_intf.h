@@ -223,6 +223,8 @@ void iop_put_d_pkt_data_sim_proc(uint16_t id, const void* data, uint8_t var_size
 // The first / second float of store D's packet 26 when it reads valid.
 bool iohub_d_pkt26_val0(float* out);
 bool iohub_d_pkt26_val1(float* out);
+// Sends the byte 1 in store D's packet 336 (at its stored length) and asks for it.
+void iohub_d_send_pkt336(void);
 
 // Sends a message to I/O task 26, 27, 28, 29, 30 or 44 as a one-way message of its code's length:
 // the kernel's result; 0 (nothing sent) for another task or a code without a length.

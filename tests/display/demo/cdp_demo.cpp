@@ -1,13 +1,19 @@
 // A small display application that runs on the kernel: a full-window base page on the shared
 // screen bitmap, labelled with a resource text and its task number in a resource font beside a
 // resource symbol, and a popup with its own bitmap and kernel window. Key 1 opens the popup (and,
-// as a toggle, closes it when it is open), key 2 closes the top page.
+// as a toggle, closes it when it is open), key 2 closes the top page, key 3 opens the engine page:
+// a fuel-flow arc gauge and a fuel-remaining scale drawn in a kernel window of its own from the
+// engine-data client, each crossed out while its value is not valid.
 #include <cstring>
 
+#include "cdp_cnvs_utl.h"
 #include "cdp_main.h"
 #include "cdp_mem.h"
+#include "gdi_draw_util.h"
+#include "gdi_gauge.h"
 #include "gdi_usr.h"
 #include "gfx.h"
+#include "iop_eis_intf.h"
 #include "hwm_usr.h"
 #include "res_bank.h"
 #include "tsk_usr.h"
@@ -18,6 +24,7 @@ enum : uint32_t {
   DEMO_PROC = 16,
   DEMO_KEY_POPUP = 1,
   DEMO_KEY_CLOSE = 2,
+  DEMO_KEY_ENGINE = 3,
   BASE_COLOR = 1,
   POPUP_COLOR = 2,
 };
@@ -58,12 +65,14 @@ static void draw_label(GFX_bm* screen) {
 }
 
 static void demo_popup(cdp_ctx* ctx);
+static void demo_engine(cdp_ctx* ctx);
 
 static bool handle_key(cdp_ctx* ctx) {
   if (ctx->msg->op != CDP_OP_KEY) return false;
   uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);
   if (code == DEMO_KEY_POPUP) cdp_main_goto_page(ctx, 0, demo_popup, 0);
   if (code == DEMO_KEY_CLOSE) cdp_main_goto_page(ctx, 1, nullptr, 0);
+  if (code == DEMO_KEY_ENGINE) cdp_main_goto_page(ctx, 0, demo_engine, 0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   ctx->cnvs.dirty = 1;
   return true;
@@ -117,7 +126,109 @@ static void demo_popup(cdp_ctx* ctx) {
   }
 }
 
-static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup};
+// ---- engine page ----
+// The page's window has y upwards. The fuel-flow gauge: an arc from 180 degrees (left, 0 l/s) to
+// 0 degrees (right, 0.02 l/s, about 19 US gallons per hour) with a needle; the fuel-remaining
+// scale below it: a bar from 0 to 200 l with a pointer.
+enum : int16_t { ENG_X = 0, ENG_Y = 0, ENG_W = DEMO_W, ENG_H = DEMO_H };
+constexpr float GAUGE_CX = 32, GAUGE_CY = 20, GAUGE_R = 20, GAUGE_W = 5;
+constexpr float FLOW_MAX = 0.02f, ARC_START = 0, ARC_END = 180;
+constexpr float SCALE_X = 6, SCALE_Y = 6, SCALE_W = 52, SCALE_H = 4, FUEL_MAX = 200;
+constexpr uint32_t ARC_COLOUR = 0xFF30A030, NEEDLE_COLOUR = 0xFFFFFFFF, SCALE_COLOUR = 0xFF30A030;
+constexpr uint32_t OUTLINE = 0xFF000000, FRAME = 0xFFC0C0C0;
+constexpr float TICK_STEP = 45, TICK_LEN = 3;
+constexpr int32_t TICK_MAX = 8;
+
+// The scale's tick ends on the arc and just outside it, built once by the start-up call.
+static float g_tick_outer[TICK_MAX * 2], g_tick_inner[TICK_MAX * 2];
+static int32_t g_tick_cnt;
+
+static float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+static void draw_flow_gauge() {
+  gdi_draw_sector(GAUGE_CX, GAUGE_CY, GAUGE_R - GAUGE_W, GAUGE_R, ARC_START, ARC_END, ARC_COLOUR, FRAME);
+  for (int32_t i = 0; i < g_tick_cnt; ++i)
+    gdi_draw_line(g_tick_outer[2 * i], g_tick_outer[2 * i + 1], g_tick_inner[2 * i], g_tick_inner[2 * i + 1], 1, FRAME);
+  float flow = 0;
+  if (!iop_eis_get_ttl_fflow(&flow)) {
+    cdp_fld_draw_fail_x_3d(GAUGE_CX - GAUGE_R, GAUGE_CY, GAUGE_CX + GAUGE_R, GAUGE_CY + GAUGE_R);
+    return;
+  }
+  const float angle = ARC_END - (ARC_END - ARC_START) * clamp01(flow / FLOW_MAX);
+  gdi_usr_push_matrix();
+  gdi_usr_translatef(GAUGE_CX, GAUGE_CY, 0);
+  gdi_usr_rotatef(angle - 90.0f, 0, 0, 1);   // the needle is drawn pointing up
+  gdi_draw_needle(0, 0, 4, GAUGE_R - 2, 0, NEEDLE_COLOUR, OUTLINE);
+  gdi_usr_pop_matrix();
+}
+
+static void draw_fuel_scale() {
+  gdi_draw_rect_outline(SCALE_X, SCALE_Y, SCALE_W, SCALE_H, 1, FRAME);
+  const float fuel = iop_eis_get_fuel_rmng();
+  if (!(fuel >= 0 && fuel <= FUEL_MAX * 10)) {   // 9.9e24: fuel on board never set
+    cdp_fld_draw_fail_x_3d(SCALE_X, SCALE_Y - 3, SCALE_X + SCALE_W, SCALE_Y + SCALE_H + 3);
+    return;
+  }
+  gdi_draw_pointer(SCALE_X + SCALE_W * clamp01(fuel / FUEL_MAX), SCALE_Y + SCALE_H + 1, 6, 5, 0, SCALE_COLOUR,
+                   OUTLINE);
+}
+
+static void draw_engine(cdp_ctx* ctx, cdp_page_inst* p) {
+  cdp_cnvs_utl_sel_page(ctx, p);
+  gdi_usr_clear_color(0, 0, 0, 1);
+  gdi_usr_clear(GDI_COLOR_BUFFER_BIT);
+  draw_flow_gauge();
+  draw_fuel_scale();
+  ctx->cnvs.dirty = 1;
+}
+
+// A handler of the display context alone: the start-up call builds the gauge's ticks once and
+// keeps nothing from its scratch page; open, update and draw draw the page; its own keys are
+// handled, every other message is left to the framework.
+static void demo_engine(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  switch (ctx->msg->op) {
+    case CDP_OP_INIT_CALL:
+      g_tick_cnt = gdi_bld_arc_pts_b(GAUGE_CX, GAUGE_CY, GAUGE_R, ARC_START, ARC_END, TICK_STEP, g_tick_inner, TICK_MAX);
+      if (gdi_bld_arc_pts_b(GAUGE_CX, GAUGE_CY, GAUGE_R + TICK_LEN, ARC_START, ARC_END, TICK_STEP, g_tick_outer,
+                            TICK_MAX) != g_tick_cnt)
+        g_tick_cnt = 0;
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_OPEN:
+      cdp_cnvs_utl_set_page_wnd(ctx, ENG_X, ENG_Y, ENG_W, ENG_H, CDP_WND_KRNL);
+      cdp_main_set_page_tick(ctx, p, 0);
+      [[fallthrough]];
+    case CDP_OP_UPDATE:
+    case CDP_OP_DRAW:
+      draw_engine(ctx, p);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    default:
+      handle_key(ctx);
+      break;
+  }
+}
+
+static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup, demo_engine};
+constexpr uint32_t DEMO_PAGE_CNT = sizeof DEMO_PAGES / sizeof DEMO_PAGES[0];
+
+// The start-up call of every page, once, on a scratch page whose pool memory is released after.
+static void page_start_up_calls(cdp_ctx* ctx) {
+  cdp_page_inst* const cur = ctx->cur;
+  const uint16_t op = ctx->msg->op;
+  auto* scratch = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
+  *scratch = cdp_page_tmplt;
+  ctx->cur = scratch;
+  for (cdp_page_hndlr h : DEMO_PAGES) {
+    ctx->msg->op = CDP_OP_INIT_CALL;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    h(ctx);
+  }
+  cdp_mem_free_to(scratch);
+  ctx->cur = cur;
+  ctx->msg->op = op;
+}
 
 static const int32_t DEMO_TASK_IDS[] = {DEMO_TASK};
 static const tsk_quota_type DEMO_QUOTAS[] = {{static_cast<int32_t>(DEMO_TASK), 32, {}}, {30, 8, {}}};
@@ -154,7 +265,7 @@ const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_cdp_test_hdr;
 
 const cdp_app_cnst cdp_app_cnst_rec = {DEMO_TASK, DEMO_H, DEMO_W, 66, 1, 64 * 1024, cdp_main_dflt_mem_addr(DEMO_TASK)};
 const cdp_page_hndlr* const cdp_app_page_refs = DEMO_PAGES;
-const uint32_t cdp_app_page_ref_cnt = 2;
+const uint32_t cdp_app_page_ref_cnt = DEMO_PAGE_CNT;
 
 void cdp_app_init_list(void) {
   cdp_main_mark_time();
@@ -162,7 +273,10 @@ void cdp_app_init_list(void) {
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
 }
 void cdp_app_reset(cdp_ctx*) {}
-void cdp_app_start(cdp_ctx* ctx) { cdp_main_goto_page(ctx, 0, demo_base, 0); }
+void cdp_app_start(cdp_ctx* ctx) {
+  page_start_up_calls(ctx);
+  cdp_main_goto_page(ctx, 0, demo_base, 0);
+}
 bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }
 void cdp_app_pre_msg(cdp_ctx*) {}
 void cdp_app_post_msg(cdp_ctx*) {}
