@@ -26,7 +26,8 @@ namespace {
 
 constexpr uint32_t MNGR_TASK = 30;
 constexpr uint32_t DEMO_TASK = 16;
-constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400, KEY_ENGINE_BIT = 0x800;
+constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400, KEY_MAP_BIT = 0x800,
+                   KEY_ENGINE_BIT = 0x1000;
 std::atomic<int32_t> g_create_result{1};
 
 // The display manager's stand-in: reports running, gives the demo process its window set, has
@@ -43,12 +44,12 @@ void mngr_main() {
       uint32_t pair[2] = {};
       g_create_result = TSK_pvg_create_process("sys_cdp_test.exe", 0, pair);
     }
-    for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT, KEY_ENGINE_BIT}) {
+    for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT, KEY_MAP_BIT, KEY_ENGINE_BIT}) {
       if (!(bits & bit)) continue;
       uint8_t key[204] = {};
       key[0] = 0x3F;
       key[1] = 0x80;
-      key[10] = bit == KEY_POPUP_BIT ? 1 : bit == KEY_CLOSE_BIT ? 2 : 3;
+      key[10] = bit == KEY_POPUP_BIT ? 1 : bit == KEY_CLOSE_BIT ? 2 : bit == KEY_MAP_BIT ? 3 : 4;
       TSK_pvg_send_msg(DEMO_TASK, key, 1000, 1);
     }
   }
@@ -138,6 +139,34 @@ TEST_F(DemoOnKernel, KeysOpenCoverAndClosePagesInTheCompositionWindow) {
   QImage engine = composition();
   EXPECT_TRUE(matches(engine, "demo_engine"));
   EXPECT_NE(engine, base);
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+}
+
+// The map page opens over the base page on key 3 and draws itself into the composition window
+// (no map task runs: the page keeps its own background), and closes back to the base page.
+TEST_F(DemoOnKernel, MapPageOpensWithItsSoftkeysAndCloses) {
+  g_create_result = 1;
+  load(1, &mngr_hdr_);
+  boot();
+  start(MNGR_TASK);
+  step(2);
+  send(MNGR_TASK, CREATE_BIT);
+  for (int i = 0; i < 500 && g_create_result.load() == 1; ++i) step(1);
+  ASSERT_EQ(g_create_result.load(), 0);
+  step(300);
+  ASSERT_EQ(TSK_pvg_proc_status(16), 5u);
+  const QImage base = composition();
+  ASSERT_FALSE(base.isNull());
+  send(MNGR_TASK, KEY_MAP_BIT);
+  step(1500);
+  EXPECT_EQ(TSK_pvg_proc_status(16), 5u) << "the map page stopped the demo";
+  const QImage map = composition();
+  EXPECT_NE(map, base);
+  // The page fills its area with one colour around its label.
+  EXPECT_EQ(map.pixel(60, 44), map.pixel(1, 30));
+  EXPECT_NE(map.pixel(60, 44), base.pixel(60, 44));
   send(MNGR_TASK, KEY_CLOSE_BIT);
   step(300);
   EXPECT_EQ(composition(), base);

@@ -1,14 +1,19 @@
 // A small display application that runs on the kernel: a full-window base page on the shared
 // screen bitmap, labelled with a resource text and its task number in a resource font beside a
 // resource symbol, and a popup with its own bitmap and kernel window. Key 1 opens the popup (and,
-// as a toggle, closes it when it is open), key 2 closes the top page, key 3 opens the engine page:
-// a fuel-flow arc gauge and a fuel-remaining scale drawn in a kernel window of its own from the
-// engine-data client, each crossed out while its value is not valid.
+// as a toggle, closes it when it is open), key 2 closes the top page, key 3 opens the map page
+// with the standard softkeys (cdp_demo_map.cpp), key 4 the engine page: a fuel-flow arc gauge
+// and a fuel-remaining scale drawn in a kernel window of its own from the engine-data client,
+// each crossed out while its value is not valid.
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_demo_map.h"
 #include "cdp_main.h"
 #include "cdp_mem.h"
+#include "cdp_page_list.h"
+#include "cdp_page_sttng.h"
+#include "cdp_skey_std.h"
 #include "gdi_draw_util.h"
 #include "gdi_gauge.h"
 #include "gdi_usr.h"
@@ -24,7 +29,8 @@ enum : uint32_t {
   DEMO_PROC = 16,
   DEMO_KEY_POPUP = 1,
   DEMO_KEY_CLOSE = 2,
-  DEMO_KEY_ENGINE = 3,
+  DEMO_KEY_MAP = 3,
+  DEMO_KEY_ENGINE = 4,
   BASE_COLOR = 1,
   POPUP_COLOR = 2,
 };
@@ -72,6 +78,7 @@ static bool handle_key(cdp_ctx* ctx) {
   uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);
   if (code == DEMO_KEY_POPUP) cdp_main_goto_page(ctx, 0, demo_popup, 0);
   if (code == DEMO_KEY_CLOSE) cdp_main_goto_page(ctx, 1, nullptr, 0);
+  if (code == DEMO_KEY_MAP) cdp_main_goto_page(ctx, 0, demo_map_page, 0);
   if (code == DEMO_KEY_ENGINE) cdp_main_goto_page(ctx, 0, demo_engine, 0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   ctx->cnvs.dirty = 1;
@@ -210,24 +217,18 @@ static void demo_engine(cdp_ctx* ctx) {
   }
 }
 
-static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup, demo_engine};
+static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup, demo_map_page, demo_engine};
 constexpr uint32_t DEMO_PAGE_CNT = sizeof DEMO_PAGES / sizeof DEMO_PAGES[0];
 
-// The start-up call of every page, once, on a scratch page whose pool memory is released after.
-static void page_start_up_calls(cdp_ctx* ctx) {
-  cdp_page_inst* const cur = ctx->cur;
-  const uint16_t op = ctx->msg->op;
-  auto* scratch = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
-  *scratch = cdp_page_tmplt;
-  ctx->cur = scratch;
-  for (cdp_page_hndlr h : DEMO_PAGES) {
-    ctx->msg->op = CDP_OP_INIT_CALL;
-    ctx->dspch_state = CDP_DSPCH_DELIVER;
-    h(ctx);
-  }
-  cdp_mem_free_to(scratch);
-  ctx->cur = cur;
-  ctx->msg->op = op;
+// The page table's handlers: the map page is its "NAVIGATION MAP" (row 0), the engine page its
+// "ENGINE" (row 39); the demo has no other page of the table. The page list gives each its
+// start-up call.
+enum : uint32_t { ROW_NAV_MAP = 0, ROW_ENGINE = 39 };
+static const cdp_page_hndlr* page_table() {
+  static cdp_page_hndlr rows[CDP_PAGE_CNT] = {};
+  rows[ROW_NAV_MAP] = demo_map_page;
+  rows[ROW_ENGINE] = demo_engine;
+  return rows;
 }
 
 static const int32_t DEMO_TASK_IDS[] = {DEMO_TASK};
@@ -266,21 +267,39 @@ const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_cdp_test_hdr;
 const cdp_app_cnst cdp_app_cnst_rec = {DEMO_TASK, DEMO_H, DEMO_W, 66, 1, 64 * 1024, cdp_main_dflt_mem_addr(DEMO_TASK)};
 const cdp_page_hndlr* const cdp_app_page_refs = DEMO_PAGES;
 const uint32_t cdp_app_page_ref_cnt = DEMO_PAGE_CNT;
+const cdp_page_hndlr* const cdp_app_page_hndlrs = page_table();
 
 void cdp_app_init_list(void) {
   cdp_main_mark_time();
   cdp_main_start_app();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
 }
-void cdp_app_reset(cdp_ctx*) {}
-void cdp_app_start(cdp_ctx* ctx) {
-  page_start_up_calls(ctx);
-  cdp_main_goto_page(ctx, 0, demo_base, 0);
-}
+void cdp_app_reset(cdp_ctx* ctx) { cdp_page_list_init(ctx); }
+void cdp_app_page_enbl_init(cdp_ctx*) { cdp_page_sttng_init(); }
+void cdp_app_start(cdp_ctx* ctx) { cdp_main_goto_page(ctx, 0, demo_base, 0); }
 bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }
-void cdp_app_pre_msg(cdp_ctx*) {}
-void cdp_app_post_msg(cdp_ctx*) {}
-void cdp_app_dflt_msg(cdp_ctx*) {}
+// The softkey keys go to the softkey tables.
+void cdp_app_pre_msg(cdp_ctx* ctx) {
+  if (ctx->msg->op != CDP_OP_KEY || !ctx->cur || !ctx->cur->skey_rows) return;
+  const uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);
+  if ((code >= CDP_KEY_SKEY_1 && code <= CDP_KEY_SKEY_12) || (code >= CDP_KEY_SKEY_ACT && code <= CDP_KEY_SKEY_FWD))
+    cdp_skey_proc_key(ctx);
+}
+// The top page's softkey bar whenever it changed.
+void cdp_app_post_msg(cdp_ctx* ctx) {
+  if (!ctx->top || !ctx->top->skey_dirty) return;
+  ctx->top->skey_dirty = 0;
+  cdp_skey_send_bar(ctx);
+}
+// A press of a standard softkey: its action.
+void cdp_app_dflt_msg(cdp_ctx* ctx) {
+  if (ctx->msg->op != CDP_OP_SKEY_PRESS || !ctx->top || !ctx->top->skey_std_cnt) return;
+  const uint8_t row = ctx->msg->data[0];
+  if (row < CDP_SKEY_CMN_ROWS)
+    cdp_skey_cmn_act(ctx);
+  else if (row < CDP_SKEY_STD_ROWS)
+    cdp_skey_eng_act(ctx);
+}
 void cdp_app_focus(cdp_ctx*, cdp_page_inst*) {}
 void cdp_app_draw(cdp_ctx*, uint32_t) {}
 void cdp_usr_tmr_updt_fwd(cdp_ctx*) {}

@@ -1,0 +1,107 @@
+// The demo application's map page: a full-window page on the shared screen bitmap with the
+// standard softkey rows, whose overlay keys it takes from the map view when it opens, and whose
+// two map view settings (declutter level and range index) live in the per-page settings table.
+// It takes the page list's start-up call once, on a scratch page, and keeps nothing from it.
+#include "cdp_demo_map.h"
+
+#include <cstring>
+
+#include "cdp_mem.h"
+#include "cdp_page_sttng.h"
+#include "cdp_skey_std.h"
+#include "gfx.h"
+#include "mpm_intf.h"
+#include "res_bank.h"
+
+namespace {
+
+enum : uint8_t { MAP_COLOR = 3, RANGE_MAX = 27 };
+enum : int16_t { LABEL_X = 2, LABEL_BASELINE = 10 };
+enum : uint32_t { LABEL_CAP = 7, LABEL_STYLE = 2, LABEL_LEFT = 2, CODE_PAGE = 1252 };
+
+// Page data of an open map page.
+struct map_data {
+  uint8_t view;       // the map view the page shows (255: none yet)
+  int8_t dcltr;       // per-page setting a
+  uint8_t range;      // per-page setting b
+};
+
+uint32_t g_init_calls = 0;
+
+void draw(cdp_ctx* ctx) {
+  GFX_bm* s = cdp_main_screen();
+  if (!s) return;
+  for (int32_t y = 0; y < DEMO_MAP_H; ++y) memset(s->pixels + static_cast<size_t>(y) * s->stride, MAP_COLOR, DEMO_MAP_W);
+  const map_data* d = static_cast<const map_data*>(ctx->cur->data);
+  if (d && d->view != MPM_NO_VIEW) mpm_intf_draw_view(&ctx->cnvs, 0, 0, DEMO_MAP_W, DEMO_MAP_H);
+  GFX_ctx c;
+  GFX_init_ctx(&c, s, 0);
+  GFX_set_clip(&c, 0, 0, DEMO_MAP_W, DEMO_MAP_H);
+  c.fg_color = 0;
+  c.cur_x = LABEL_X;
+  c.cur_y = LABEL_BASELINE;
+  GFX_text(&c, FNT_get_fnt_hdr(FNT_pick_font(CODE_PAGE, LABEL_CAP, LABEL_STYLE)), TXT_get_string(CDP_TXT_MAP), 0,
+           LABEL_LEFT);
+  ctx->cnvs.dirty = 1;
+}
+
+void open(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  p->wnd_mode = CDP_WND_SCREEN_BM;
+  p->window = ctx->stg_wnd;
+  p->x = p->y = 0;
+  p->w = DEMO_MAP_W;
+  p->h = DEMO_MAP_H;
+  cdp_main_set_page_tick(ctx, p, 0);
+  auto* d = static_cast<map_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(map_data), 0));
+  if (d) {
+    d->view = MPM_NO_VIEW;
+    cdp_page_sttng_get_a(demo_map_page, &d->dcltr);
+    cdp_page_sttng_get_b(demo_map_page, &d->range);
+  }
+  cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
+  cdp_skey_map_sync(ctx, d ? d->view : uint8_t{MPM_NO_VIEW});
+}
+
+// The range key: the next range index, kept in the page's settings.
+void step_range(cdp_ctx* ctx) {
+  auto* d = static_cast<map_data*>(ctx->cur->data);
+  if (!d) return;
+  d->range = d->range >= RANGE_MAX ? 0 : static_cast<uint8_t>(d->range + 1);
+  cdp_page_sttng_set_b(demo_map_page, d->range);
+}
+
+}  // namespace
+
+extern "C" void demo_map_page(cdp_ctx* ctx) {
+  switch (ctx->msg->op) {
+    case CDP_OP_INIT_CALL:
+      // The start-up call: module state only, nothing from the scratch page's pool.
+      ++g_init_calls;
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_OPEN:
+      open(ctx);
+      [[fallthrough]];
+    case CDP_OP_UPDATE:
+    case CDP_OP_DRAW:
+      draw(ctx);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_KEY: {
+      const uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);
+      if (code == DEMO_MAP_KEY_RANGE) {
+        step_range(ctx);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      } else if (code == DEMO_MAP_KEY_CLOSE) {
+        cdp_main_goto_page(ctx, 1, nullptr, 0);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      }
+      break;   // other keys go on to the default handling
+    }
+    default:
+      break;
+  }
+}
+
+extern "C" uint32_t demo_map_init_calls(void) { return g_init_calls; }

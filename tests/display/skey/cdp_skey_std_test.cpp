@@ -1,0 +1,407 @@
+// The multi-function display's standard softkey rows on the kernel test double: the rows of the
+// engine kinds and their set-up, the overlay keys against the stored record and a stand-in map
+// task, the airway mode, the fatal common row, the fuel keys and the engine display's pages.
+#include "cdp_skey_std.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "cdp_test_ctx.h"
+#include "fake_fixture.h"
+#include "iop_arfrm_cnfg.h"
+
+namespace {
+
+constexpr uint32_t MAP_TASK = 33, ENGN_TASK = 5;
+
+kf::bytes f32(float v) {
+  kf::bytes b(4);
+  memcpy(b.data(), &v, 4);
+  return b;
+}
+float reg_f32(uint32_t tag) {
+  const kf::bytes b = kf::reg_get(tag);
+  float v = -1;
+  if (b.size() >= 4) memcpy(&v, b.data(), 4);
+  return v;
+}
+
+// The map task's stand-in: view properties from a table, control channels recorded in order; the
+// airway channel 17 sets property 4 as the map task does.
+struct map_stand_in {
+  std::map<uint8_t, uint8_t> props;
+  std::vector<std::pair<uint16_t, uint8_t>> ctrls;   // channel, first argument byte
+  std::vector<uint8_t> views;
+  void install() {
+    kf::set_replier(MAP_TASK, [this](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+      const uint16_t op = static_cast<uint16_t>(rq[0] | rq[1] << 8);
+      rp->result = 0;
+      if (op == 0x8003) {
+        auto it = props.find(rq[4]);
+        if (it == props.end()) {
+          rp->result = 1;
+          rp->size = 0;
+          return 0;
+        }
+        static_cast<uint8_t*>(rp->buf)[0] = it->second;
+        rp->size = 1;
+        return 0;
+      }
+      if (op == 0x8006) {
+        const uint16_t ch = static_cast<uint16_t>(rq[4] | rq[5] << 8);
+        const uint8_t arg = rq.size() > 7 ? rq[7] : 0;
+        ctrls.emplace_back(ch, arg);
+        views.push_back(rq[6]);
+        if (ch == 17) props[4] = arg;
+        rp->size = 0;
+        return 0;
+      }
+      rp->size = 0;
+      return 0;
+    });
+  }
+};
+
+class SkeyStd : public FakeKernelTest {
+ protected:
+  test_ctx t;
+  cdp_ctx* ctx = nullptr;
+  cdp_page_inst* page = nullptr;
+  map_stand_in map;
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    kf::set_msg_size(ENGN_TASK, 204);
+    kf::set_msg_size(MAP_TASK, 204);
+    map.install();
+    ctx = t.ctx;
+    // Tanks of 1000 + 500 litres.
+    kf::reg_set(6044, f32(1000));
+    kf::reg_set(6045, f32(500));
+    kf::reg_set(6046, f32(0));
+    iop_arfrm_cnfg_load_cache();
+  }
+  // A new top page with the standard rows of engine kind k.
+  void open(uint8_t kind, uint8_t state = 0) {
+    kf::ftr_set(21, kind);
+    kf::var_set(33, &state, 1);
+    page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
+    *page = cdp_page_tmplt;
+    ctx->bottom = ctx->top = ctx->cur = page;
+    cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
+    kf::clear_sends();
+  }
+  const cdp_skey_row& row(uint8_t r) const { return static_cast<const cdp_skey_row*>(page->skey_rows)[r]; }
+  // Presses the row's softkey on its level and runs the default handler's action on the press
+  // message; false when no press message came.
+  bool press(uint8_t r) {
+    cdp_skey_set_menu(ctx, row(r).level);
+    kf::clear_sends();
+    memset(ctx->msg, 0, sizeof *ctx->msg);
+    ctx->msg->op = CDP_OP_KEY;
+    ctx->msg->data[2] = static_cast<uint8_t>(row(r).pos - 1 + CDP_KEY_SKEY_1);
+    cdp_skey_proc_key(ctx);
+    for (const auto& s : kf::sends())
+      if (s.to == app::TASK && s.op() == CDP_OP_SKEY_PRESS) {
+        memcpy(ctx->msg, s.data.data(), CDP_SKEY_PRESS_SIZE);
+        kf::clear_sends();
+        if (ctx->msg->data[0] < CDP_SKEY_CMN_ROWS)
+          cdp_skey_cmn_act(ctx);
+        else
+          cdp_skey_eng_act(ctx);
+        return true;
+      }
+    return false;
+  }
+  std::vector<kf::sent> to(uint32_t id) const {
+    std::vector<kf::sent> v;
+    for (const auto& s : kf::sends())
+      if (s.to == id) v.push_back(s);
+    return v;
+  }
+  // The engine display pages asked for since the last press.
+  std::vector<int> pages() const {
+    std::vector<int> v;
+    for (const auto& s : to(ENGN_TASK))
+      if (s.op() == 0x8033) v.push_back(s.data[8]);
+    return v;
+  }
+};
+
+TEST_F(SkeyStd, RowsOfTheEngineKindsAndTheirSetUp) {
+  const struct {
+    uint8_t kind, state;
+    uint8_t r;
+    uint16_t label;
+    uint8_t pos, level;
+  } cases[] = {
+      {0, 0, 0, CDP_TXT_MAP, 3, 0},        {0, 0, 5, CDP_TXT_CHKLIST, 12, 0},
+      {0, 0, 12, CDP_TXT_TERRAIN, 4, 1},   {0, 0, 37, CDP_TXT_RST_FUEL, 7, 6},
+      {0, 0, 40, CDP_SKEY_NO_LABEL, 0, 0xFF},
+      {1, 0, 22, CDP_TXT_SYSTEM, 2, 3},    {1, 0, 34, CDP_TXT_FUEL, 3, 6},
+      {3, 0, 36, CDP_TXT_166_GAL, 7, 6},   {5, 0, 47, CDP_TXT_87_GAL, 9, 8},
+      {7, 0, 22, CDP_TXT_OXYGEN, 3, 3},    {9, 0, 20, CDP_TXT_AUTO, 1, 0},
+      {10, 0, 44, CDP_TXT_BACK, 11, 11},   {11, 0, 36, CDP_TXT_2224_LB, 10, 9},
+      {14, 0, 22, CDP_TXT_SYSTEM, 2, 3},   {15, 0, 20, CDP_SKEY_NO_LABEL, 0, 0xFF},
+      // Kind 8 is labelled ENGINE, and in system state 1 has the rows of kinds 0..2.
+      {8, 0, 20, CDP_TXT_ENGINE, 1, 0},    {8, 0, 22, CDP_TXT_CO_RST, 8, 3},
+      {8, 1, 22, CDP_TXT_LEAN, 2, 3},      {8, 1, 38, CDP_TXT_BACK, 11, 6},
+      {13, 1, 23, CDP_TXT_BACK, 11, 3},
+  };
+  for (const auto& c : cases) {
+    open(c.kind, c.state);
+    EXPECT_EQ(static_cast<uint16_t>(row(c.r).label), c.label) << int(c.kind) << " row " << int(c.r);
+    EXPECT_EQ(row(c.r).level, c.level) << int(c.kind) << " row " << int(c.r);
+    if (c.level != 0xFF) {
+      EXPECT_EQ(row(c.r).pos, c.pos) << int(c.kind) << " row " << int(c.r);
+    }
+  }
+  // Without a carbon-monoxide detector the CO key is not selectable; kind 10 in state 1 has no
+  // page keys.
+  open(0);
+  EXPECT_EQ(row(19).state, 2);
+  open(7);
+  EXPECT_EQ(row(23).state, 2);
+  open(10, 1);
+  for (uint8_t r = 23; r <= 28; ++r) EXPECT_EQ(row(r).state, 2) << int(r);
+  open(10, 0);
+  EXPECT_EQ(row(23).state, 0);
+}
+
+TEST_F(SkeyStd, CasKeysByFeatureItem52) {
+  const struct {
+    uint8_t v, state;
+    uint32_t lru;
+    bool cas, scroll, engine;
+  } cases[] = {
+      {0x00, 0, 0, false, false, true},   // no CAS keys
+      {0x03, 0, 1, false, false, true},   // v & 1 on a primary display
+      {0x02, 0, 0, false, false, true},   // v & 1 clear on a multi-function display
+      {0x02, 1, 0, false, true, false},   // state 1: the scroll keys in place of CAS and ENGINE
+      {0x42, 1, 0, true, false, true},    // with 0x40: the CAS keys
+      {0x03, 0, 0x40, false, true, false},
+  };
+  for (const auto& c : cases) {
+    kf::ftr_set(52, c.v);
+    kf::var_set(35, &c.lru, 4);
+    open(0, c.state);
+    EXPECT_EQ(row(1).level == 0, c.cas) << int(c.v) << " " << int(c.state);
+    EXPECT_EQ(row(2).level == 0, c.cas) << int(c.v);
+    EXPECT_EQ(row(3).level == 0, c.scroll) << int(c.v) << " " << int(c.state);
+    EXPECT_EQ(row(4).level == 0, c.scroll) << int(c.v);
+    EXPECT_EQ(row(20).level == 0, c.engine) << int(c.v);
+  }
+}
+
+TEST_F(SkeyStd, TerrainOnTurnsNexradOffInTheRowTheRecordAndTheMap) {
+  kf::reg_set(CDP_SKEY_TAG_OVERLAYS, {1, 0, 0, 1, 0, 0, 0, 0});   // NEXRAD and TOPO on
+  open(0);
+  EXPECT_EQ(row(15).sel, 1);
+  EXPECT_EQ(row(11).sel, 1);
+  EXPECT_EQ(row(12).sel, 0);
+  ASSERT_TRUE(press(12));
+  EXPECT_EQ(row(12).sel, 1);
+  EXPECT_EQ(row(15).sel, 0);
+  EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 0, 0, 0}));
+  using ctrl = std::pair<uint16_t, uint8_t>;
+  EXPECT_EQ(map.ctrls, (std::vector<ctrl>{{49, 1}, {36, 0}}));
+  for (uint8_t v : map.views) EXPECT_EQ(v, 254);
+
+  // STRMSCP on turns NEXRAD (already off: not sent again) and XM LTNG off; TERRAIN stays.
+  kf::reg_set(CDP_SKEY_TAG_OVERLAYS, {0, 0, 1, 1, 0, 0, 1, 0});
+  map.ctrls.clear();
+  cdp_skey_set_sel(ctx, 16, 1);
+  ASSERT_TRUE(press(14));
+  EXPECT_EQ(row(16).sel, 0);
+  EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 1, 0, 0}));
+  EXPECT_EQ(map.ctrls, (std::vector<ctrl>{{27, 1}, {59, 0}}));
+  // Turning a key off clears only its own flag.
+  map.ctrls.clear();
+  ASSERT_TRUE(press(14));
+  EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(map.ctrls, (std::vector<ctrl>{{27, 0}}));
+}
+
+TEST_F(SkeyStd, AirwaysFourTimesIsBackToItsModeAndLabel) {
+  map.props[4] = 2;
+  kf::reg_set(CDP_SKEY_TAG_AIRWAYS, {2});
+  open(0);
+  EXPECT_EQ(row(13).label, CDP_TXT_AIRWY_LO);
+  EXPECT_EQ(row(13).sel, 1);
+  const struct {
+    uint16_t label;
+    uint8_t sel;
+  } seen[] = {{CDP_TXT_AIRWY_HI, 1}, {CDP_TXT_AIRWAYS, 0}, {CDP_TXT_AIRWY_ON, 1}, {CDP_TXT_AIRWY_LO, 1}};
+  size_t writes = kf::reg_writes().size();
+  for (const auto& s : seen) {
+    ASSERT_TRUE(press(13));
+    EXPECT_EQ(static_cast<uint16_t>(row(13).label), s.label);
+    EXPECT_EQ(row(13).sel, s.sel);
+  }
+  EXPECT_EQ(map.props[4], 2);
+  ASSERT_EQ(map.ctrls.size(), 4u);
+  EXPECT_EQ(map.ctrls[1], (std::pair<uint16_t, uint8_t>{17, 0}));
+  EXPECT_EQ(kf::reg_writes().size(), writes);   // the record is not written
+  // Without an answer from the map nothing changes.
+  map.props.erase(4);
+  map.ctrls.clear();
+  ASSERT_TRUE(press(13));
+  EXPECT_EQ(row(13).label, CDP_TXT_AIRWY_LO);
+  EXPECT_TRUE(map.ctrls.empty());
+}
+
+TEST_F(SkeyStd, MapSyncTakesTheViewsProperties) {
+  open(0);
+  map.props = {{23, 1}, {25, 0}, {7, 1}, {33, 0}, {27, 1}, {17, 0}, {4, 1}};
+  cdp_skey_map_sync(ctx, 0);
+  const uint8_t want[][2] = {{12, 1}, {11, 0}, {14, 1}, {16, 0}, {10, 1}, {15, 0}};
+  for (const auto& w : want) EXPECT_EQ(row(w[0]).sel, w[1]) << int(w[0]);
+  EXPECT_EQ(row(13).label, CDP_TXT_AIRWY_ON);
+  EXPECT_EQ(row(13).sel, 1);
+}
+
+TEST_F(SkeyStd, CommonRow17AndUnknownRowsAreFatalAndTheCasKeysScroll) {
+  open(0);
+  // RADAR is never selectable: its key sends no press.
+  EXPECT_FALSE(press(17));
+  for (uint8_t r : {17, 25}) {
+    kf::reset();
+    kf::set_caller(9);
+    kf::set_msg_size(9, 204);
+    memset(ctx->msg, 0, sizeof *ctx->msg);
+    ctx->msg->op = CDP_OP_SKEY_PRESS;
+    ctx->msg->data[0] = r;
+    cdp_skey_cmn_act(ctx);
+    ASSERT_EQ(kf::kills().size(), 1u) << int(r);
+    EXPECT_EQ(rec_file(kf::kills()[0].rec), "cdp_skey_cmn");
+    EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 559u);
+  }
+  kf::reset();
+  kf::set_caller(9);
+  kf::set_msg_size(9, 204);
+  kf::set_msg_size(ENGN_TASK, 204);
+  kf::ftr_set(52, 0x02);
+  uint8_t one = 1;
+  kf::var_set(33, &one, 1);
+  kf::var_set(7, &one, 1);
+  open(0, 1);
+  EXPECT_EQ(row(4).state, 0);   // var 7 set
+  EXPECT_EQ(row(3).state, 2);   // var 8 clear
+  ASSERT_TRUE(press(4));
+  auto e = to(ENGN_TASK);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].op(), 0x8018);
+  EXPECT_EQ(e[0].data[8], 0);
+  EXPECT_EQ(e[0].timeout, 10000);
+  auto own = to(app::TASK);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].op(), 0x8018);
+  EXPECT_EQ(own[0].mode, 1u);   // at the back
+}
+
+TEST_F(SkeyStd, FuelKeysSetFuelOnBoardInLitres) {
+  const struct {
+    const char* what;
+    uint8_t kind, level_row, r;
+    float start, want;
+  } cases[] = {
+      {"166 GAL", 3, 36, 36, 50, 628.37836f},
+      {"194 GAL", 3, 37, 37, 50, 734.3699f},
+      {"2224 LB", 11, 36, 36, 50, 1254.6006f},
+      {"+10 GAL", 4, 35, 35, 100, 137.85412f},
+      {"-10 GAL below empty", 5, 42, 42, 20, 0.0f},
+      {"+1000 LB", 11, 35, 35, 100, 664.11896f},
+      {"87 GAL", 5, 47, 47, 0, 329.33084f},
+  };
+  for (const auto& c : cases) {
+    kf::reg_set(10009, f32(c.start));
+    kf::reg_set(10002, f32(0));
+    open(c.kind);
+    kf::reg_del(10006);
+    ASSERT_TRUE(press(c.r)) << c.what;
+    EXPECT_FLOAT_EQ(reg_f32(10009), c.want) << c.what;
+    EXPECT_EQ(kf::reg_get(10006), kf::bytes{1}) << c.what << ": fuel used is reset";
+  }
+  // A relative key while the fuel remaining is unknown changes nothing.
+  for (float unknown : {9.9e24f, -1.0f}) {
+    if (unknown < 0)
+      kf::reg_del(10009);
+    else
+      kf::reg_set(10009, f32(unknown));
+    kf::reg_set(10002, f32(0));
+    open(4);
+    const size_t writes = kf::reg_writes().size();
+    ASSERT_TRUE(press(35));
+    EXPECT_EQ(kf::reg_writes().size(), writes);
+  }
+}
+
+TEST_F(SkeyStd, EngineKeysAskForTheEngineDisplaysPages) {
+  kf::ftr_set(20, 1);
+  open(0);
+  cdp_skey_set_menu(ctx, 3);
+  ASSERT_TRUE(press(23));   // SYSTEM: level by item 20
+  EXPECT_EQ(pages(), std::vector<int>{2});
+  EXPECT_EQ(page->skey_menu_lvl, 5);
+  EXPECT_EQ(row(29).sel, 1);
+  EXPECT_EQ(row(23).sel, 1);
+  EXPECT_EQ(row(25).state, 2);
+  ASSERT_TRUE(press(27));   // ENGINE on level 5: back to level 3
+  EXPECT_EQ(pages(), std::vector<int>{0});
+  EXPECT_EQ(page->skey_menu_lvl, 3);
+  EXPECT_EQ(row(21).sel, 1);
+  EXPECT_EQ(row(23).sel, 0);
+  ASSERT_TRUE(press(22));   // LEAN
+  EXPECT_EQ(pages(), std::vector<int>{1});
+  EXPECT_EQ(row(24).state, 0);
+  EXPECT_EQ(row(25).state, 2);   // item 22 clear
+
+  // Kind 9: AUTO and DEST alternate.
+  open(9);
+  ASSERT_TRUE(press(20));
+  EXPECT_EQ(row(20).label, CDP_TXT_DEST);
+  EXPECT_EQ(pages(), std::vector<int>{4});
+  ASSERT_TRUE(press(20));
+  EXPECT_EQ(row(20).label, CDP_TXT_AUTO);
+  EXPECT_EQ(pages(), std::vector<int>{3});
+
+  // Kind 7: the OXYGEN key keeps the oxygen switch.
+  open(7);
+  kf::clear_sends();
+  cdp_skey_set_state(ctx, 22, 0);
+  ASSERT_TRUE(press(22));
+  EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OXYGEN), kf::bytes{1});
+  ASSERT_TRUE(press(22));
+  EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OXYGEN), kf::bytes{0});
+
+  // Kind 10: the menu keys go on to the engine display whole.
+  open(10);
+  cdp_skey_set_menu(ctx, 10);
+  ASSERT_TRUE(press(31));
+  auto e = to(ENGN_TASK);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].op(), CDP_OP_SKEY_PRESS);
+  EXPECT_EQ(e[0].data[8], 31);
+  EXPECT_EQ(e[0].timeout, 60000);
+}
+
+TEST_F(SkeyStd, SystemsPageByAirframeAndKey) {
+  const struct {
+    uint8_t airframe;
+    int32_t row;
+  } cases[] = {{31, 21}, {29, 27}, {38, -1}, {0, -1}};
+  for (const auto& c : cases) {
+    kf::reg_set(6011, {c.airframe});
+    iop_arfrm_cnfg_load_cache();
+    cdp_skey_sys_page_init();
+    EXPECT_EQ(cdp_skey_sys_page_row(), c.row) << int(c.airframe);
+  }
+  cdp_skey_sys_page_sel(52);
+  EXPECT_EQ(cdp_skey_sys_page_row(), 28);
+  cdp_skey_sys_page_sel(54);   // not a systems key
+  EXPECT_EQ(cdp_skey_sys_page_row(), 28);
+}
+
+}  // namespace
