@@ -95,6 +95,20 @@ class DemoOnKernel : public KernelTest {
     if (!same) got.save(QString(name) + "_got.png");
     return same;
   }
+  // Boots the kernel with the display manager's stand-in, which creates the demo process; the
+  // demo's base page is up once this returns without a failure.
+  void boot_with_demo() {
+    g_create_result = 1;
+    load(1, &mngr_hdr_);
+    boot();
+    start(MNGR_TASK);
+    step(2);
+    send(MNGR_TASK, CREATE_BIT);
+    for (int i = 0; i < 500 && g_create_result.load() == 1; ++i) step(1);
+    ASSERT_EQ(g_create_result.load(), 0);
+    step(300);
+    ASSERT_EQ(TSK_pvg_proc_status(16), 5u);
+  }
   gfx_device* dev_ = nullptr;
   uint32_t wnd_ = 0;
   tsk_hdr_type mngr_hdr_{};
@@ -102,15 +116,7 @@ class DemoOnKernel : public KernelTest {
 
 TEST_F(DemoOnKernel, KeysOpenCoverAndClosePagesInTheCompositionWindow) {
   ASSERT_NE(&tsk_cdp_test_hdr, nullptr) << "the kernel's reference to the demo's header is not bound";
-  load(1, &mngr_hdr_);
-  boot();
-  start(MNGR_TASK);
-  step(2);
-  send(MNGR_TASK, CREATE_BIT);
-  for (int i = 0; i < 500 && g_create_result.load() == 1; ++i) step(1);
-  ASSERT_EQ(g_create_result.load(), 0);
-  step(300);
-  ASSERT_EQ(TSK_pvg_proc_status(16), 5u);
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
   QImage base = composition();
   ASSERT_FALSE(base.isNull());
   EXPECT_TRUE(matches(base, "demo_base"));
@@ -147,16 +153,7 @@ TEST_F(DemoOnKernel, KeysOpenCoverAndClosePagesInTheCompositionWindow) {
 // The map page opens over the base page on key 3 and draws itself into the composition window
 // (no map task runs: the page keeps its own background), and closes back to the base page.
 TEST_F(DemoOnKernel, MapPageOpensWithItsSoftkeysAndCloses) {
-  g_create_result = 1;
-  load(1, &mngr_hdr_);
-  boot();
-  start(MNGR_TASK);
-  step(2);
-  send(MNGR_TASK, CREATE_BIT);
-  for (int i = 0; i < 500 && g_create_result.load() == 1; ++i) step(1);
-  ASSERT_EQ(g_create_result.load(), 0);
-  step(300);
-  ASSERT_EQ(TSK_pvg_proc_status(16), 5u);
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
   const QImage base = composition();
   ASSERT_FALSE(base.isNull());
   send(MNGR_TASK, KEY_MAP_BIT);

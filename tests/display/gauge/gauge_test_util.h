@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "cdp_mngr_intf.h"
 #include "krnl_fake.h"
 
@@ -57,6 +59,20 @@ inline std::vector<prim> prims() {
     else if (c.name == "vertex3f" && !out.empty()) out.back().v.push_back({c.f[0], c.f[1], colour});
   }
   return out;
+}
+
+// Every capability the drawing calls enabled is disabled again, in reverse order.
+inline void expect_balanced() {
+  std::vector<int64_t> on;
+  for (const auto& c : kf::gdi_calls()) {
+    if (c.name == "enable") on.push_back(c.args[0]);
+    if (c.name == "disable") {
+      ASSERT_FALSE(on.empty());
+      EXPECT_EQ(on.back(), c.args[0]);
+      on.pop_back();
+    }
+  }
+  EXPECT_TRUE(on.empty());
 }
 
 }  // namespace gt

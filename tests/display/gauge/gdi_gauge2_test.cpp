@@ -50,18 +50,6 @@ class Gauge2 : public FakeKernelTest {
     for (const auto& c : calls("tex_coord2f")) out.push_back({c.f[0], c.f[1]});
     return out;
   }
-  static void expect_balanced() {
-    std::vector<int64_t> on;
-    for (const auto& c : kf::gdi_calls()) {
-      if (c.name == "enable") on.push_back(c.args[0]);
-      if (c.name == "disable") {
-        ASSERT_FALSE(on.empty());
-        EXPECT_EQ(on.back(), c.args[0]);
-        on.pop_back();
-      }
-    }
-    EXPECT_TRUE(on.empty());
-  }
 };
 
 TEST_F(Gauge2, BandsChangeColourAtTheQuarterStops) {
@@ -78,7 +66,7 @@ TEST_F(Gauge2, BandsChangeColourAtTheQuarterStops) {
     EXPECT_FLOAT_EQ(p[0].v[2 * i + 1].y, 28);
     EXPECT_EQ(p[0].v[2 * i].colour, c[i]);
   }
-  expect_balanced();
+  gt::expect_balanced();
   // A record with orientation 1 lays the stops along y.
   kf::clear_gdi_calls();
   const gdi_rect_rec r = {0, 0, 6, 40, 1, 0xFFFFFFFF, 1, {}};
@@ -180,7 +168,7 @@ TEST_F(Gauge2, TexturedBandRepeatsPerTile) {
     // Its width lies across the segment.
     const float dx = p[0].v[0].x - p[0].v[1].x, dy = p[0].v[0].y - p[0].v[1].y;
     EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 6, 1e-5);
-    expect_balanced();
+    gt::expect_balanced();
   }
   kf::clear_gdi_calls();
   gdi_draw_tex_band(0, 0, 10, 0, 4, 6);
@@ -209,7 +197,7 @@ TEST_F(Gauge2, TexturedQuadOrientations) {
     ASSERT_EQ(pr.size(), 1u);
     EXPECT_FLOAT_EQ(pr[0].v[2].x, 40);
     EXPECT_FLOAT_EQ(pr[0].v[2].y, 60);
-    expect_balanced();
+    gt::expect_balanced();
   }
   // Orientations through the gauge member: 3 is the last it takes.
   kf::clear_gdi_calls();
@@ -319,7 +307,7 @@ TEST_F(Gauge2, DialKindsDrawTheirElements) {
   EXPECT_NEAR(p[0].v[0].x, 150, 1e-4);
   EXPECT_EQ(p[1].kind, 46);
   EXPECT_EQ(p[1].v[0].colour, 0xFF000000);
-  expect_balanced();
+  gt::expect_balanced();
 
   dial(10);
   EXPECT_TRUE(kf::gdi_calls().empty());
@@ -439,7 +427,7 @@ TEST_F(Gauge2, ScaleLabelsAreMeasuredAndAnchored) {
   EXPECT_TRUE(smooth);
   // One label drawn (the second has none), through the texture font.
   EXPECT_EQ(bound(), std::vector<int64_t>{gt::FONT_TEX_ID});
-  expect_balanced();
+  gt::expect_balanced();
 }
 
 TEST(GaugeValueText, ConvertsOrGivesThePlaceholder) {

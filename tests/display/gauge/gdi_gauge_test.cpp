@@ -97,19 +97,6 @@ class Drawing : public FakeKernelTest {
       }
     }
   }
-  // Blending on first and off last; what was enabled is disabled in reverse order.
-  static void expect_balanced() {
-    std::vector<int64_t> on;
-    for (const auto& c : kf::gdi_calls()) {
-      if (c.name == "enable") on.push_back(c.args[0]);
-      if (c.name == "disable") {
-        ASSERT_FALSE(on.empty());
-        EXPECT_EQ(on.back(), c.args[0]);
-        on.pop_back();
-      }
-    }
-    EXPECT_TRUE(on.empty());
-  }
 };
 
 TEST_F(Drawing, BevelListsItsFourSidesInOrder) {
@@ -123,7 +110,7 @@ TEST_F(Drawing, BevelListsItsFourSidesInOrder) {
                    {110, 20, O}, {110, 70, O}, {106, 66, H}, {106, 24, H},
                    {10, 70, O}, {110, 70, O}, {106, 66, H}, {14, 66, H}},
                   "bevel");
-  expect_balanced();
+  gt::expect_balanced();
   EXPECT_EQ(kf::gdi_calls().front().name, "enable");
   EXPECT_EQ(kf::gdi_calls().front().args[0], 35);
 }
@@ -167,7 +154,7 @@ TEST_F(Drawing, MarkersFillThenOutlineThroughTheirPoints) {
     ASSERT_EQ(p.size(), 2u) << sc.what;
     expect_vertices(p[0], sc.fill_kind, sc.fill, sc.what);
     expect_vertices(p[1], 46, sc.line, sc.what);
-    expect_balanced();
+    gt::expect_balanced();
   }
 }
 
@@ -201,7 +188,7 @@ TEST_F(Drawing, SectorFillsOnlyABandWiderThanOneAndAHalf) {
   EXPECT_EQ(p[0].kind, 52);
   EXPECT_EQ(p[0].v.size(), 10u);
   EXPECT_NEAR(p[0].v[9].y, 20 * std::sin(30 * 0.017453292519943334), 1e-4);
-  expect_balanced();
+  gt::expect_balanced();
 }
 
 TEST_F(Drawing, FailureCrossAndRing) {
@@ -310,7 +297,7 @@ TEST_F(Drawing, TextPlacementAnchorsSnapsAndBoxes) {
     if (c.name == "draw_arrays") drawn = last_colour == 0xFFFFFFFF;
   }
   EXPECT_TRUE(drawn);
-  expect_balanced();
+  gt::expect_balanced();
 }
 
 }  // namespace

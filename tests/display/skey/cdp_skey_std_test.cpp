@@ -17,17 +17,8 @@ namespace {
 
 constexpr uint32_t MAP_TASK = 33, ENGN_TASK = 5;
 
-kf::bytes f32(float v) {
-  kf::bytes b(4);
-  memcpy(b.data(), &v, 4);
-  return b;
-}
-float reg_f32(uint32_t tag) {
-  const kf::bytes b = kf::reg_get(tag);
-  float v = -1;
-  if (b.size() >= 4) memcpy(&v, b.data(), 4);
-  return v;
-}
+kf::bytes f32(float v) { return kf::f32_bytes(v); }
+float reg_f32(uint32_t tag) { return kf::reg_get_f32(tag); }
 
 // The map task's stand-in: view properties from a table, control channels recorded in order; the
 // airway channel 17 sets property 4 as the map task does.

@@ -6,6 +6,7 @@
 // flash regions, registers, keys, the palette, and the drawing calls with each window's pixels.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,6 +101,19 @@ const std::vector<smphr_rsv>& smphr_reserves();
 void reg_set(uint32_t tag, const bytes& v);
 bool reg_has(uint32_t tag);
 bytes reg_get(uint32_t tag);
+// A float tag's value: its first four bytes, -1 when the tag holds fewer.
+inline float reg_get_f32(uint32_t tag) {
+  const bytes b = reg_get(tag);
+  float v = -1;
+  if (b.size() >= 4) memcpy(&v, b.data(), 4);
+  return v;
+}
+// The four bytes of a float, as a tag or a reply holds it.
+inline bytes f32_bytes(float v) {
+  bytes b(4);
+  memcpy(b.data(), &v, 4);
+  return b;
+}
 void reg_del(uint32_t tag);
 void reg_dflt(uint32_t tag, const bytes& v);
 // Reads (or writes) of the tag answer r, n times (-1 always).
