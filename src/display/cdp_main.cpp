@@ -218,13 +218,6 @@ static bool on_stack(const cdp_ctx* ctx, const cdp_page_inst* page) {
   return false;
 }
 
-// The pool hands out 4-byte steps; records holding host pointers (page instances, the field
-// arrays) are started at an 8-byte boundary.
-static void* alloc_for_ptrs(cdp_ctx* ctx, uint32_t n) {
-  if (reinterpret_cast<uintptr_t>(cdp_mem_next_free()) % alignof(void*) != 0) cdp_mem_alloc(ctx, 4);
-  return cdp_mem_alloc(ctx, n);
-}
-
 extern "C" void* cdp_main_alloc_page_data(cdp_ctx* ctx, cdp_page_inst* page, uint32_t data_size, uint32_t nfields) {
   if (!page) {
     UTL_rpt_err(SRC, LINE_NULL_PAGE, UTL_RPT_FATAL, nullptr);
@@ -232,12 +225,12 @@ extern "C" void* cdp_main_alloc_page_data(cdp_ctx* ctx, cdp_page_inst* page, uin
   }
   void* data = nullptr;
   if (data_size > 0) {
-    data = alloc_for_ptrs(ctx, data_size);
+    data = cdp_mem_alloc_for_ptrs(ctx, data_size);
     page->data = data;
   }
-  page->fld_desc = static_cast<void**>(alloc_for_ptrs(ctx, (nfields + 1) * sizeof(void*)));
+  page->fld_desc = static_cast<void**>(cdp_mem_alloc_for_ptrs(ctx, (nfields + 1) * sizeof(void*)));
   if (nfields > 0) {
-    page->fld_state = static_cast<void**>(alloc_for_ptrs(ctx, nfields * sizeof(void*)));
+    page->fld_state = static_cast<void**>(cdp_mem_alloc_for_ptrs(ctx, nfields * sizeof(void*)));
     page->fld_flags = static_cast<uint8_t*>(cdp_mem_alloc(ctx, nfields));
   }
   page->fld_cnt = static_cast<uint8_t>(nfields);
@@ -339,7 +332,7 @@ static cdp_page_inst* push_opened(cdp_ctx* ctx) {
     UTL_rpt_err(SRC, __LINE__, 0, "open of an unknown page handler");
     return nullptr;
   }
-  auto* p = static_cast<cdp_page_inst*>(alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
+  auto* p = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
   if (!p) return nullptr;
   *p = cdp_page_tmplt;
   p->handler = h;

@@ -42,6 +42,11 @@ extern "C" void* cdp_mem_alloc(cdp_ctx*, uint32_t n) {
   return ptr_of(static_cast<uint32_t>(start));
 }
 
+extern "C" void* cdp_mem_alloc_for_ptrs(cdp_ctx* ctx, uint32_t n) {
+  if (g_pool && reinterpret_cast<uintptr_t>(ptr_of(g_pool->next_free)) % alignof(void*) != 0) cdp_mem_alloc(ctx, 4);
+  return cdp_mem_alloc(ctx, n);
+}
+
 extern "C" void cdp_mem_free_to(void* p) {
   if (!g_pool || !p || addr_of(p) < addr_of(g_pool->data) || addr_of(p) >= g_pool->next_free) {
     UTL_rpt_err(SRC, LINE_BAD_FREE, UTL_RPT_FATAL, nullptr);

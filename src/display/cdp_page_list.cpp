@@ -247,9 +247,7 @@ extern "C" bool cdp_page_list_step_page(cdp_ctx* ctx, int8_t steps) {
 }
 
 extern "C" void cdp_page_list_prep_init_call(cdp_ctx* ctx) {
-  // The pool hands out 4-byte steps; the page instance holds host pointers.
-  if (reinterpret_cast<uintptr_t>(cdp_mem_next_free()) % alignof(cdp_page_inst) != 0) cdp_mem_alloc(ctx, 4);
-  auto* p = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
+  auto* p = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
   if (!p) return;
   *p = cdp_page_tmplt;
   ctx->cur = p;

@@ -19,6 +19,7 @@
 #include "clients_fixture.h"
 #include "geo_grid.h"
 #include "sys_usr_posn.h"
+#include "tool_batch.h"
 #include "utl_posn.h"
 
 namespace {
@@ -58,30 +59,6 @@ double dist_scir(const int32_t* a, const int32_t* b) {
   geo_posn_scir_to_rad(ra, a[0], a[1]);
   geo_posn_scir_to_rad(rb, b[0], b[1]);
   return dist_m(ra, rb);
-}
-
-bool have_tool(const char* name) { return system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Runs the tool over the input lines; the whitespace-separated words of each output line.
-std::vector<std::vector<std::string>> run_tool(const std::string& cmd, const std::vector<std::string>& in) {
-  std::string path = kf::root() + "/tool_in.txt";
-  {
-    std::ofstream f(path);
-    for (const std::string& l : in) f << l << "\n";
-  }
-  std::vector<std::vector<std::string>> rows;
-  FILE* p = popen((cmd + " < " + path + " 2>&1").c_str(), "r");
-  if (!p) return rows;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) {
-    std::istringstream s(buf);
-    std::vector<std::string> row;
-    std::string w;
-    while (s >> w) row.push_back(w);
-    rows.push_back(row);
-  }
-  pclose(p);
-  return rows;
 }
 
 std::string num(double v, int prec = 10) {

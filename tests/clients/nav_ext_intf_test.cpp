@@ -18,7 +18,7 @@
 #include "sys_alrt_pvg.h"
 #include "sys_usr_alrt.h"
 #include "adb_wpt_fixture.h"
-#include "geod_solve.h"
+#include "tool_batch.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "rte_intf.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geod_solve.h"
+#include "tool_batch.h"
 #include "nav_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "geod_solve.h"
+#include "tool_batch.h"
 #include "nav_turn_fixture.h"
 
 namespace {

@@ -17,6 +17,9 @@ extern "C" {
 void cdp_mem_bind(cdp_pool* pool, uint32_t capacity);
 // The next-free address, advanced by n rounded up to 4; n = 0 or exhaustion is a fatal report.
 void* cdp_mem_alloc(cdp_ctx* ctx, uint32_t n);
+// As cdp_mem_alloc, started at a host-pointer boundary (4 bytes skipped when needed): for records
+// that hold host pointers (page instances, field arrays).
+void* cdp_mem_alloc_for_ptrs(cdp_ctx* ctx, uint32_t n);
 // Rolls the pool back to p; null, below the data or at or above next-free is a fatal report.
 void cdp_mem_free_to(void* p);
 void cdp_mem_reset(void);

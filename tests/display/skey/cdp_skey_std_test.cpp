@@ -79,9 +79,7 @@ class SkeyStd : public FakeKernelTest {
   void open(uint8_t kind, uint8_t state = 0) {
     kf::ftr_set(21, kind);
     kf::var_set(33, &state, 1);
-    // The pool hands out 4-byte steps; the page instance holds host pointers.
-    if (reinterpret_cast<uintptr_t>(cdp_mem_next_free()) % alignof(cdp_page_inst) != 0) cdp_mem_alloc(ctx, 4);
-    page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
+    page = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
     *page = cdp_page_tmplt;
     ctx->bottom = ctx->top = ctx->cur = page;
     cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
