@@ -58,8 +58,11 @@ enum : uint32_t {
 };
 constexpr int8_t CDP_FLD_NOT_EDITING = -128;
 
-// Raster text flags of the helpers: bit 30 (a margins word follows), bit 2 (background box).
+// Raster text flags of the helpers: bit 30 (a margins word follows), bit 2 (background box);
+// bit 31 (a slashed-zero word follows) is how the helpers hand the style's frame kind on.
 enum : uint32_t {
+  CDP_FLD_TXT_MARGINS = 1u << 30,
+  CDP_FLD_TXT_ZERO_WORD = 1u << 31,
   CDP_FLD_TXT_START = 0x40000006,
   CDP_FLD_TXT_CENTRE = 0x40000005,
   CDP_FLD_TXT_END = 0x40000004,
@@ -100,7 +103,7 @@ struct cdp_fld_txt_rec {
   uint32_t margins;  // left, right, top, bottom margin bytes
   int16_t box_w;     // 0 or less: the width of the text
   uint16_t bg, fg;
-  uint32_t frame;
+  uint32_t frame;    // frame kind: the raster text routine's slashed-zero word (0, 1, 2)
 };
 
 extern "C" {

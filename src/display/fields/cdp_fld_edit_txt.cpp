@@ -34,14 +34,37 @@ int32_t make_runs(run* r, int32_t len, bool focus, bool editing, int32_t e, int3
   return k;
 }
 
+// The frame kind reaches the raster text routine as its slashed-zero word: 0 zeros may be
+// slashed, 2 not when the text holds both letters and digits, any other kind never. A text is
+// drawn in runs, so kind 2 is decided here on the whole text and each run gets 0 or 1.
+uint32_t zero_word_of(uint32_t frame, const char* text) {
+  if (frame != 2) return frame;
+  bool letters = false, digits = false;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    letters |= (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    digits |= ch >= '0' && ch <= '9';
+  }
+  return letters && digits ? 1 : 0;
+}
+
+// GFX_text, start-justified, with the record's margins and the slashed-zero word.
+void draw_text(GFX_ctx* c, const cdp_fld_txt_rec* rec, const char* text, int32_t width, uint32_t zero_word) {
+  const uint32_t flags = (rec->flags & ~CDP_FLD_JUST_MASK) | CDP_FLD_JUST_START | CDP_FLD_TXT_ZERO_WORD;
+  if (flags & CDP_FLD_TXT_MARGINS)
+    GFX_text(c, rec->font, text, width, flags, rec->margins, zero_word);
+  else
+    GFX_text(c, rec->font, text, width, flags, zero_word);
+}
+
 // Draws text[from, to) at the canvas's current point, start-justified.
-void draw_run(GFX_ctx* c, const cdp_fld_txt_rec* rec, char* text, const run& r, uint16_t fg, uint16_t bg) {
+void draw_run(GFX_ctx* c, const cdp_fld_txt_rec* rec, char* text, const run& r, uint16_t fg, uint16_t bg,
+              uint32_t zero_word) {
   const char keep = text[r.to];
   text[r.to] = 0;
   c->fg_color = fg;
   c->bg_color = bg;
-  const uint32_t flags = (rec->flags & ~CDP_FLD_JUST_MASK) | CDP_FLD_JUST_START;
-  GFX_text(c, rec->font, text + r.from, 0, flags, rec->margins);
+  draw_text(c, rec, text + r.from, 0, zero_word);
   text[r.to] = keep;
 }
 
@@ -130,14 +153,15 @@ void cdp_fld_draw_edit_txt(int32_t edit_pos, int32_t edit_len, cdp_ctx* ctx, con
   c->cur_y = y0;
   c->bg_color = whole_lit ? rec->fg : rec->bg;
   c->fg_color = c->bg_color;
-  GFX_text(c, rec->font, "", box_w, (rec->flags & ~CDP_FLD_JUST_MASK) | CDP_FLD_JUST_START, rec->margins);
+  const uint32_t zero_word = zero_word_of(rec->frame, copy);
+  draw_text(c, rec, "", box_w, zero_word);
 
   c->cur_x = static_cast<int16_t>(x + pad);
   for (int32_t i = 0; i < nruns; ++i) {
     if (runs[i].to <= runs[i].from) continue;
     if (i > 0) c->cur_x = static_cast<int16_t>(c->cur_x + spacing);
     const bool swap = runs[i].crsr && lit;
-    draw_run(c, rec, copy, runs[i], swap ? rec->bg : rec->fg, swap ? rec->fg : rec->bg);
+    draw_run(c, rec, copy, runs[i], swap ? rec->bg : rec->fg, swap ? rec->fg : rec->bg, zero_word);
   }
   c->cur_x = static_cast<int16_t>(x + box_w + spacing);
   c->cur_y = y0;

@@ -314,6 +314,41 @@ TEST_F(CursorRuns, JustificationPlacesTheBoxAndLeavesThePointBehindIt) {
   }
 }
 
+// The style's frame kind is the raster text routine's slashed-zero word: 0 zeros slashed, 1 (and
+// any kind but 0 and 2) never, 2 not in a text of both letters and digits, judged on the whole
+// text even where the cursor splits it into runs.
+TEST_F(CursorRuns, FrameKindDecidesTheSlashedZeroOfTheWholeText) {
+  const auto picture = [&](const char* text, uint32_t frame, bool slash_on, int e) {
+    clear_page();
+    GFX_set_slashed_zero(slash_on, 134);
+    cdp_fld_txt_rec r = rec;
+    r.frame = frame;
+    r.box_w = 160;
+    ctx->fld_actv = 1;
+    ctx->focus_val = 0;  // unlit: the runs in one colour pair
+    ctx->cnvs.cur_x = X;
+    ctx->cnvs.cur_y = Y;
+    cdp_fld_draw_edit_txt(e, 1, ctx, text, &r, e != -128);
+    ctx->fld_actv = 0;
+    GFX_set_slashed_zero(0, 0);
+    const size_t stride = (W + 255) & ~255;
+    return std::vector<uint8_t>(page->bitmap, page->bitmap + stride * H);
+  };
+  struct { const char* text; uint32_t frame; int e; bool slash; } cases[] = {
+      {"+ 20 A Z", 1, -128, false}, {"+ 20 A Z", 2, -128, false}, {"+ 20 A Z", 15, -128, false},
+      {"0123", 2, -128, true},      {"0123", 1, -128, false},
+      {"AB0", 2, 2, false},  // the cursor run "0" alone would be digits only
+      {"100", 2, 1, true},   // digits only, in three runs
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> slashed = picture(c.text, 0, true, c.e), plain = picture(c.text, 0, false, c.e);
+    ASSERT_NE(slashed, plain) << c.text;
+    EXPECT_TRUE(picture(c.text, c.frame, true, c.e) == (c.slash ? slashed : plain)) << c.text << " frame " << c.frame;
+    // With the switch off no frame kind slashes a zero.
+    EXPECT_TRUE(picture(c.text, c.frame, false, c.e) == plain) << c.text << " frame " << c.frame;
+  }
+}
+
 TEST_F(FieldFrame, TextBoxWithoutSuffixWhenAsked) {
   const uint32_t style = 1 | 2 << 5;
   ctx->cnvs.cur_x = 100;
