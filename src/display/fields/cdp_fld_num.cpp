@@ -377,7 +377,8 @@ char typed_of(const entry& x, uint16_t code, uint16_t chr, bool fresh) {
 
 uint8_t key(cdp_ctx* ctx, const cdp_fld_num_desc* d, const void* pos, void* state, const void* msg) {
   char* b = cdp_fld_edit_buf(ctx);
-  if (!b || !serves(d)) return CDP_FLD_NOT_TAKEN;
+  // Without a value to enter into, no key is taken.
+  if (!b || !state || !serves(d)) return CDP_FLD_NOT_TAKEN;
   const uint16_t code = cdp_fld_key_code(msg);
   entry x{d, b, cdp_fld_edit_pos(ctx), eff_width(d), 0, -1, kind_of(d)};
   x.last = x.n - static_cast<int32_t>((d->fmt >> CDP_NUM_FIXED_LOW_SHIFT) & 3) - 1;
@@ -423,7 +424,7 @@ uint8_t key(cdp_ctx* ctx, const cdp_fld_num_desc* d, const void* pos, void* stat
       // The invalid marker is stored as it is, not converted back like a number.
       const float stored = v > LIMIT || v < -LIMIT ? CDP_NUM_INVALID
                                                    : cdp_cnvt_from_dspl({static_cast<float>(v), d->fmt});
-      if (state) memcpy(state, &stored, sizeof stored);
+      memcpy(state, &stored, sizeof stored);
       cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);
       draw_field(ctx, d, pos, state);
       return CDP_FLD_ENTERED;

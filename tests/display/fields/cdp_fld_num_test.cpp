@@ -160,6 +160,10 @@ TEST_F(NumField, TypedDigitsShiftInAndEnterStoresInTheStoredUnit) {
   EXPECT_FLOAT_EQ(value, 578.3f * 0.3048037f);
   EXPECT_EQ(type('x'), CDP_FLD_NOT_TAKEN);
   EXPECT_EQ(edit_pos(), -128);
+  // 5, 7, 8 and ENT: 578.0 feet.
+  for (char c : {'5', '7', '8'}) type(c);
+  EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
+  EXPECT_FLOAT_EQ(value, 578.0f * 0.3048037f);
 }
 
 TEST_F(NumField, ClearStartsFromZeroAndCancelsAnEntry) {
@@ -185,6 +189,27 @@ TEST_F(NumField, ReadOnlyArrowAndDirectionFieldsTakeNoKey) {
   // A width that the print buffer cannot hold takes no key either.
   set(num(16, 40, 1));
   EXPECT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_NOT_TAKEN);
+}
+
+// An edit position left outside the entry (below 0 but not -128, or past its end) is taken back
+// into it before a key writes; a field without a value takes no key.
+TEST_F(NumField, EditPositionsOutsideTheEntryAreClippedAndAMissingValueTakesNoKey) {
+  struct { int8_t pos; const char* text; int after; } cases[] = {{90, "000.7", 4}, {-5, "700.0", 1}, {5, "000.7", 4}};
+  for (const auto& c : cases) {
+    value = 0;
+    ASSERT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_ENTRY);
+    page->crsr = static_cast<uint8_t>(c.pos);
+    EXPECT_EQ(type('7'), CDP_FLD_TAKEN) << int(c.pos);
+    EXPECT_EQ(edit(), c.text) << int(c.pos);
+    EXPECT_EQ(edit_pos(), c.after) << int(c.pos);
+    send(key(CDP_KEY_CLR));
+  }
+  for (const auto& m : {key(CDP_KEY_CLR), key(CDP_KEY_CHAR, 0, '5'), key(CDP_KEY_ENT)}) {
+    ctx->fld_actv = 1;
+    EXPECT_EQ(cdp_fld_num_evnt(ctx, list.desc(0), pos(), nullptr, m.data()), CDP_FLD_NOT_TAKEN);
+    ctx->fld_actv = 0;
+    EXPECT_EQ(edit_pos(), -128);
+  }
 }
 
 TEST_F(NumField, KnobsStepTheDigitAndMoveTheCursorOverThePoint) {

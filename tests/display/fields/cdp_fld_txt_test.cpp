@@ -110,6 +110,23 @@ TEST_F(TxtField, EntryNeverWritesPastTheEditBufferOrTheStateMaximum) {
   for (size_t i = 51; i < sizeof state; ++i) EXPECT_EQ(state[i], 'x') << i;
 }
 
+// An edit position left outside the entry is taken back into it before a key writes there.
+TEST_F(TxtField, EditPositionsOutsideTheEntryAreClipped) {
+  struct { int8_t pos; uint16_t code; const char* text; int after; } cases[] = {
+      {90, CDP_KEY_CHAR, "____XK", 5}, {-5, CDP_KEY_CHAR, "K___XX", 1}, {6, CDP_KEY_BKSP, "____X_", 4},
+      {-5, CDP_KEY_FMS_VAL, "A___XX", 0}};
+  for (const auto& c : cases) {
+    strcpy(state, "");
+    ASSERT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_ENTRY);
+    strcpy(page->fld_edit, "____XX");
+    page->crsr = static_cast<uint8_t>(c.pos);
+    EXPECT_EQ(send(key(c.code, 1, 'K')), CDP_FLD_TAKEN) << int(c.pos);
+    EXPECT_EQ(edit(), c.text) << int(c.pos);
+    EXPECT_EQ(edit_pos(), c.after) << int(c.pos);
+    send(key(CDP_KEY_CLR));
+  }
+}
+
 TEST_F(TxtField, WrappedBoxKeepsTheLinesThatFit) {
   const uint32_t style = 1 | 2 << 5 | 2 << 10;
   const uint8_t* f = cdp_fld_get_font(style)->font2;
