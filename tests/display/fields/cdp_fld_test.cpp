@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cdp_fld_num.h"
+#include "cdp_fld_txt.h"
 #include "fld_test_fixture.h"
 #include "res_bank.h"
 
@@ -347,6 +348,24 @@ TEST_F(CursorRuns, FrameKindDecidesTheSlashedZeroOfTheWholeText) {
     // With the switch off no frame kind slashes a zero.
     EXPECT_TRUE(picture(c.text, c.frame, false, c.e) == plain) << c.text << " frame " << c.frame;
   }
+  // A text field takes the frame kind from bits 21-22 of its style.
+  const auto field = [&](uint32_t style, bool slash_on) {
+    clear_page();
+    GFX_set_slashed_zero(slash_on, 134);
+    cdp_fld_txt_desc d{};
+    d.type = 84;
+    d.style = style;
+    d.max_len = 8;
+    const uint32_t pos = pos_word(X, Y);
+    cdp_fld_draw_txt(ctx, &d, &pos, "A 0123");
+    GFX_set_slashed_zero(0, 0);
+    const size_t stride = (W + 255) & ~255;
+    return std::vector<uint8_t>(page->bitmap, page->bitmap + stride * H);
+  };
+  const uint32_t style = FG | BG << 5 | 4 << 10;
+  EXPECT_NE(field(style, true), field(style, false));
+  EXPECT_EQ(field(style | 0x200000, true), field(style, false));
+  EXPECT_EQ(field(style | 0x400000, true), field(style, false));
 }
 
 TEST_F(FieldFrame, TextBoxWithoutSuffixWhenAsked) {
