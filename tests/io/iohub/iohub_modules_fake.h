@@ -18,5 +18,9 @@ void clear();
 size_t count(const char* name, int64_t arg = -1);
 // Status byte that the configuration manager answers for an item (unset: the lookup fails).
 void item_sts_set(uint32_t item, uint8_t v);
+// Work of the test's that the stand-ins of the unit watch's start and of the inputs step of each
+// tick do in I/O process B's task after recording the call (null: none).
+void on_unit_watch_init(void (*fn)());
+void on_inputs_step(void (*fn)());
 
 }  // namespace iohub_fake
