@@ -12,6 +12,7 @@ std::vector<call> g_calls;
 std::map<uint32_t, uint8_t> g_sts;
 void (*g_watch_init)() = nullptr;
 void (*g_inputs_step)() = nullptr;
+const iop_pkt_list_ent* g_dru_list = nullptr;
 void rec(const char* name, int64_t arg = 0) { g_calls.push_back({name, arg}); }
 }  // namespace
 
@@ -21,6 +22,7 @@ void clear() {
   g_sts.clear();
   g_watch_init = nullptr;
   g_inputs_step = nullptr;
+  g_dru_list = nullptr;
 }
 size_t count(const char* name, int64_t arg) {
   size_t n = 0;
@@ -30,6 +32,7 @@ size_t count(const char* name, int64_t arg) {
 void item_sts_set(uint32_t item, uint8_t v) { g_sts[item] = v; }
 void on_unit_watch_init(void (*fn)()) { g_watch_init = fn; }
 void on_inputs_step(void (*fn)()) { g_inputs_step = fn; }
+void dru_list_set(const iop_pkt_list_ent* list) { g_dru_list = list; }
 
 }  // namespace iohub_fake
 
@@ -131,7 +134,7 @@ void iop_zok_store_cnfg(uint8_t u, const uint8_t* r) { rec("zok_store", u * 256 
 void iop_zok_cnfg_prsnt(uint8_t u) { rec("zok_prsnt", u); }
 void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
-const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }
+const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
 void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
 void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
 void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }

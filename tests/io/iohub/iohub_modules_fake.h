@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "iop_pkt_lists.h"
+
 namespace iohub_fake {
 
 struct call {
@@ -22,5 +24,7 @@ void item_sts_set(uint32_t item, uint8_t v);
 // tick do in I/O process B's task after recording the call (null: none).
 void on_unit_watch_init(void (*fn)());
 void on_inputs_step(void (*fn)());
+// The weather radar's packet list that I/O process C's enabling pass reads (null: none).
+void dru_list_set(const iop_pkt_list_ent* list);
 
 }  // namespace iohub_fake
