@@ -208,8 +208,8 @@ class IohubOnTheKernelsBus : public KernelTest {
     ASSERT_EQ(command(2), 0);
   }
   void TearDown() override {
+    KernelTest::TearDown();   // the tasks end before the link and the port go
     hwm_hsdb_set_link(nullptr);
-    KernelTest::TearDown();
     delete g_port;
     g_port = nullptr;
     iohub_fake::clear();
