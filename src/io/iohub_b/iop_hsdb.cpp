@@ -544,7 +544,9 @@ extern "C" void iop_hsdb_tbl_chk(hsdb_ctx* c) {
     pkt_sts& s = c->sts[row];
     memset(c->data + r.ofst, 0, r.size);
     uint8_t own_p = iop_hsdb_own_prio(c, row);
-    if (own_p != HSDB_PRIO_NONE && (r.src_mask & ~r.dst_mask))
+    // Producers of a shared row must hear each other for the producer rule to work; a row that
+    // only this display produces goes to the others and never back to itself.
+    if (own_p != HSDB_PRIO_NONE && (r.src_mask & ~c->own) && (r.src_mask & ~r.dst_mask))
       report(LINE_SRC_NOT_DST, 0, "%d-%s src not in dest - pipe=%d", static_cast<int>(id), r.name, c->pipe);
     if (!(c->mode_mask & HSDB_DEMO) && r.period && (r.src_mask & c->own) && (r.src_mask & ~c->own) &&
         own_p == HSDB_PRIO_NONE)

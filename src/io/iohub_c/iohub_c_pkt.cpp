@@ -1,30 +1,19 @@
-// I/O process C's packet store "/shr_mem/iohub_c_pkt_intf.shr": made as owner with copies of the
-// packet table and the id table, the packets active on this display (the enabling passes and
-// the weather radar's), and the bus context on the store.
-#include <cstring>
-
+// I/O process C's packet store "/shr_mem/iohub_c_pkt_intf.shr": its layout, tables and bus
+// context described for the stores' common code, which makes it as owner, enables the packets of
+// this display (with the weather radar's pass of its own) and fills the bus context on it.
 #include "iohub_c.h"
 #include "iohub_c_modules.h"
 #include "iohub_c_pkt_tbl.h"
-#include "iohub_pkt_intf.h"
+#include "iop_pkt_store.h"
 #include "reg_usr.h"
 #include "sys_usr.h"
-#include "tsk_usr.h"
-#include "utl_rpt.h"
 
 namespace {
 
-const char SRC[] = "iohub_c_pkt";
 enum : uint32_t {
   LINE_RGN_CREATE = 611,
-  SYS_CONFIG_MODE = 2,
   SYS_DEMO_MODE = 4,
   STORE_COL = 1,          // the column of store C in the packet lists
-  DSPL_CNT = 3,
-  PXO_CNT = 2,
-  QUN_CNT = 2,
-  ITEM_PXO_1 = 3,
-  ITEM_QUN_1 = 8,
   ITEM_DRU = 19,
   TAG_LRUS = 6005,
   UNIT_DRU = 0x400,
@@ -35,137 +24,56 @@ static_assert(IOHUB_C_PKT_LAYOUT.data == 28652 && IOHUB_C_PKT_LAYOUT.desc == 104
 static_assert(IOHUB_C_PKT_LAYOUT.slot_of_id == 191516 && IOHUB_C_PKT_LAYOUT.tx_list == 193818);
 static_assert(IOHUB_C_PKT_LAYOUT.tx_count == 196112 && IOHUB_C_PKT_LAYOUT.size == 196116);
 static_assert(IOHUB_C_PKT_LAYOUT.desc - IOHUB_C_PKT_LAYOUT.data == 75768);
+static_assert(IOHUB_C_PKT_LAYOUT.slots == IOHUB_C_ROWS && IOHUB_C_PKT_LAYOUT.ids == IOHUB_C_IDS);
 static_assert(sizeof(iohub_c_pkt_tbl) == 87096 && sizeof(iohub_c_id_tbl) == 2302);
 
 void* g_store = nullptr;
 const mem_usr_share_desc STORE_DESC = {IOHUB_C_PKT_PATH, MEM_USR_SHARE_PRODUCER | MEM_USR_SHARE_FILL, IOHUB_C_PKT_SIZE,
                                        0, &g_store};
+iop_pkt_store_blk* g_blk = nullptr;
 
-struct ctx_block {
-  hsdb_ctx ctx;
-  hsdb_q_entry queue[HSDB_Q_LEN];
-  uint16_t rx_list[IOHUB_C_ROWS];
-  uint8_t claimed[IOHUB_C_IDS];
-  alignas(8) uint8_t tx_buf[HSDB_TX_BUF_SIZE];
-  alignas(8) uint8_t now_buf[HSDB_TX_BUF_SIZE];
+void dru_pass(hsdb_ctx* c, uint8_t* claimed);
+
+const iop_pkt_store_def STORE = {
+    "iohub_c_pkt", LINE_RGN_CREATE, false, &STORE_DESC, &IOHUB_C_PKT_LAYOUT, iohub_c_pkt_tbl, iohub_c_id_tbl,
+    iohub_c_pkt_prio_tbl, iohub_c_hndlrs, IOHUB_C_HNDLRS, IOHUB_C_PIPE, IOHUB_C_PKT_SMPHR, IOHUB_C_CTX_ADDR,
+    STORE_COL, iohub_c_cnfg_item_sts, dru_pass, &g_blk,
 };
 
-ctx_block* block() {
-  static ctx_block* b = nullptr;
-  if (!b) b = static_cast<ctx_block*>(iop_hsdb_map_ctx_block(IOHUB_C_CTX_ADDR, sizeof(ctx_block)));
-  return b;
-}
-
-uint8_t* store() {
-  intptr_t v = reinterpret_cast<intptr_t>(g_store);
-  return g_store && !(v < 0 && v >= -60) ? static_cast<uint8_t*>(g_store) : nullptr;
-}
-
-uint8_t enbl_val(uint32_t item) {
-  if (SYS_get_mode() == SYS_CONFIG_MODE) return 1;
-  uint8_t v = 1;
-  if (!iohub_c_cnfg_item_sts(item, &v)) v = 1;
-  return v;
+// The weather radar's pass: with the radar installed (or in demo mode) its packets take the
+// status of its configuration item.
+void dru_pass(hsdb_ctx* c, uint8_t*) {
+  uint32_t lrus = 0, zero = 0;
+  REG_read_or_dflt(TAG_LRUS, &lrus, sizeof lrus, &zero);
+  const iop_pkt_list_ent* dru = iohub_dru_pkt_list(STORE_COL);
+  if (!dru || !((lrus & UNIT_DRU) || SYS_get_mode() == SYS_DEMO_MODE)) return;
+  uint8_t v = iop_pkt_store_enbl_val(&STORE, ITEM_DRU);
+  for (const iop_pkt_list_ent* e = dru; e->pkt_id < c->id_cnt; ++e) {
+    uint16_t row = iop_hsdb_lut(c, e->pkt_id);
+    if (row != HSDB_NO_ROW) c->enabled[row] = v;
+  }
 }
 
 }  // namespace
 
 extern "C" hsdb_ctx* iohub_c_ctx(void) {
-  ctx_block* b = block();
+  iop_pkt_store_blk* b = iop_pkt_store_blk_of(&STORE);
   return b ? &b->ctx : nullptr;
 }
 
-extern "C" uint8_t* iohub_c_store(void) { return store(); }
+extern "C" uint8_t* iohub_c_store(void) { return iop_pkt_store_data(&STORE); }
 
 extern "C" bool iohub_c_pkt_rgn_create(void) {
   iohub_d_pkt_reset_mapping();
-  void* p = mem_usr_share_owner_map(&STORE_DESC);
-  intptr_t v = reinterpret_cast<intptr_t>(p);
-  bool ok = p && !(v < 0 && v >= -60);
-  if (!ok) {
-    UTL_rpt_err(SRC, LINE_RGN_CREATE, UTL_RPT_FATAL, nullptr);
-    return false;
-  }
-  memcpy(store() + IOHUB_C_PKT_LAYOUT.desc, iohub_c_pkt_tbl, sizeof iohub_c_pkt_tbl);
-  memcpy(store() + IOHUB_C_PKT_LAYOUT.slot_of_id, iohub_c_id_tbl, sizeof iohub_c_id_tbl);
-  mem_usr_share_is_valid(&STORE_DESC);
-  return true;
+  return iop_pkt_store_create(&STORE);
 }
 
-// The rebuild writes the enabled bytes under the store's semaphore, so that a reader never sees
-// a half-built set.
-extern "C" void iohub_c_pkt_enbl_bld(void) {
-  ctx_block* b = block();
-  if (!b || !store()) return;
-  hsdb_ctx* c = &b->ctx;
-  c->enabled = store() + IOHUB_C_PKT_LAYOUT.enabled;
-  c->id_cnt = IOHUB_C_IDS;
-  c->row_cnt = IOHUB_C_ROWS;
-  c->id_tbl = iohub_c_id_tbl;
-  tsk_usr_reserve_smphr(IOHUB_C_PKT_SMPHR, -1);
-  memset(c->enabled, 0, IOHUB_C_ROWS);
-  memset(b->claimed, 0, sizeof b->claimed);
-  uint8_t mode = SYS_get_mode();
-  for (uint32_t d = 0; d < DSPL_CNT; ++d) {
-    iop_pkt_list_apply(c, b->claimed, iohub_cdu_pkt_list(d, 0, 0, STORE_COL), 1);
-    if (mode == SYS_DEMO_MODE) iop_pkt_list_apply(c, b->claimed, iohub_cdu_pkt_list(d, 1, 0, STORE_COL), 1);
-    iop_pkt_list_apply(c, b->claimed, iohub_cdu_pkt_list(d, 2, 0, STORE_COL), 1);
-  }
-  for (uint32_t u = 0; u < PXO_CNT; ++u)
-    iop_pkt_list_apply(c, b->claimed, iop_pxo_frmt_base_list(u, STORE_COL), enbl_val(ITEM_PXO_1 + u));
-  for (uint32_t u = 0; u < QUN_CNT; ++u)
-    iop_pkt_list_apply(c, b->claimed, iop_qun_pkt_list(u, STORE_COL), enbl_val(ITEM_QUN_1 + u));
-  uint32_t lrus = 0, zero = 0;
-  REG_read_or_dflt(TAG_LRUS, &lrus, sizeof lrus, &zero);
-  const iop_pkt_list_ent* dru = iohub_dru_pkt_list(STORE_COL);
-  if (dru && ((lrus & UNIT_DRU) || mode == SYS_DEMO_MODE)) {
-    uint8_t v = enbl_val(ITEM_DRU);
-    for (const iop_pkt_list_ent* e = dru; e->pkt_id < c->id_cnt; ++e) {
-      uint16_t row = iop_hsdb_lut(c, e->pkt_id);
-      if (row != HSDB_NO_ROW) c->enabled[row] = v;
-    }
-  }
-  tsk_usr_release_smphr(IOHUB_C_PKT_SMPHR);
-}
+extern "C" void iohub_c_pkt_enbl_bld(void) { iop_pkt_store_enbl_bld(&STORE); }
 
 extern "C" void iohub_c_pkt_init(void) {
-  ctx_block* b = block();
-  if (!b) {
-    UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "bus context not mapped");
-    return;
-  }
-  if (!iohub_c_pkt_rgn_create()) return;
-  uint8_t* s = store();
-  hsdb_ctx* c = &b->ctx;
-  *c = {};
-  iohub_c_pkt_enbl_bld();
-  c->pipe = IOHUB_C_PIPE;
-  c->prio_cols = 3;
-  c->tx_buf = b->tx_buf;
-  c->now_buf = b->now_buf;
-  c->tx_buf_size = HSDB_TX_BUF_SIZE;
-  c->data = s + IOHUB_C_PKT_LAYOUT.data;
-  c->tbl = iohub_c_pkt_tbl;
-  c->tol = HSDB_TOL_MS;
-  c->queue = b->queue;
-  c->prio_tbl = iohub_c_pkt_prio_tbl;
-  c->smphr = IOHUB_C_PKT_SMPHR;
-  c->sts = reinterpret_cast<pkt_sts*>(s + IOHUB_C_PKT_LAYOUT.status);
-  c->rx_list = b->rx_list;
-  c->tx_list = reinterpret_cast<uint16_t*>(s + IOHUB_C_PKT_LAYOUT.tx_list);
-  c->tx_cnt_out = s + IOHUB_C_PKT_LAYOUT.tx_count;
-  c->hndlrs = iohub_c_hndlrs;
-  c->hndlr_cnt = IOHUB_C_HNDLRS;
-  c->own = SYS_get_this_lru();
-  c->mode_mask = iop_hsdb_mode_mask_of(SYS_get_mode());
-  c->prio_col = iop_hsdb_prio_col_of(c->own);
-  iop_hsdb_tbl_chk(c);
+  // The store is made first, with I/O process D's mapping forgotten before.
+  iohub_d_pkt_reset_mapping();
+  iop_pkt_store_init(&STORE);
 }
 
-extern "C" void iohub_c_pkt_cnfg_chgd(void) {
-  hsdb_ctx* c = iohub_c_ctx();
-  if (!c || !store()) return;
-  iohub_c_pkt_enbl_bld();
-  iop_hsdb_bld_rx_list(c);
-  iop_hsdb_bld_tx_list(c);
-}
+extern "C" void iohub_c_pkt_cnfg_chgd(void) { iop_pkt_store_cnfg_chgd(&STORE); }

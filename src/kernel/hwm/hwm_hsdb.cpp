@@ -587,7 +587,7 @@ bool rx_duplicate(const uint8_t* h) {
 }  // namespace
 
 extern "C" void hwm_hsdb_rx_packet(uint32_t port, const uint8_t* pkt, uint32_t len) {
-  if (port >= PORTS || len < HDR_SIZE) return;
+  if (!g.run || port >= PORTS || len < HDR_SIZE) return;
   const uint8_t* h = pkt;
   const uint8_t* pl = pkt + HDR_SIZE;
   uint32_t plen = hdr_len(h);
@@ -746,6 +746,7 @@ extern "C" int32_t hwm_hsdb_put_pipe(uint32_t pipe, const HWM_hsdb_put_type* rqs
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "hsdb put request unreadable");
     return HWM_HSDB_ERR_BAD;
   }
+  if (!g.run) return HWM_HSDB_ERR_BAD;   // the bus is not started: its record list is not set up
   if (rq.len > HWM_HSDB_MSG_MAX || !(rq.dst & HWM_HSDB_UNITS)) return HWM_HSDB_ERR_BAD;
   g.used = true;
   uint32_t dst = rq.dst & g.online;
@@ -828,6 +829,7 @@ extern "C" int32_t hwm_hsdb_get_pipe(uint32_t pipe, HWM_hsdb_get_type* rqst, uin
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "hsdb get request unreadable");
     return HWM_HSDB_ERR_BAD;
   }
+  if (!g.run) return HWM_HSDB_ERR_BAD;   // the bus is not started: its record list is not set up
   g.used = true;
   static uint8_t data[HWM_HSDB_MSG_MAX];
   if (capacity > HWM_HSDB_MSG_MAX) capacity = HWM_HSDB_MSG_MAX;
@@ -1068,6 +1070,7 @@ void report_topology() {
 }  // namespace
 
 extern "C" void hwm_hsdb_man_step(uint32_t bits) {
+  if (!g.run) return;
   bool held = false;
   if (tsk_caller_is_sched_task()) held = tsk_smphr_reserve_krnl(TSK_HSDB_MAN_SMPHR, -1) == TSK_OK;
   if (bits & (uint32_t{HWM_HSDB_EVNT_RX} | TSK_EVNT_PERIODIC)) drain_frames();
@@ -1110,6 +1113,11 @@ extern "C" void hwm_hsdb_init(void) {
     }
   }
   g.run = true;
+}
+
+extern "C" void hwm_hsdb_stop(void) {
+  tsk_task_smphr lock(TSK_HSDB_MAN_SMPHR, -1);
+  memset(&g, 0, sizeof g);
 }
 
 extern "C" void hwm_hsdb_set_link(const hwm_hsdb_link_type* l) { g_link = l; }

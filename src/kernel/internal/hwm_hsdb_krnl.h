@@ -87,8 +87,11 @@ struct hwm_hsdb_link_type {
 };
 
 extern "C" {
-// Kernel start-up, before the manager task starts.
+// Kernel start-up, before the manager task starts. Until it has run (and after hwm_hsdb_stop)
+// the client calls answer -94, and received packets and manager turns do nothing.
 void hwm_hsdb_init(void);
+// Stops the bus: the manager's loop ends and the bus is as before hwm_hsdb_init.
+void hwm_hsdb_stop(void);
 // The manager task (24).
 void hwm_hsdb_man(void);
 // One turn of the manager for the event bits: frames on 0x200 or 0x1, the timers on 0x1.

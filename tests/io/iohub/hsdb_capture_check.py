@@ -2,6 +2,7 @@
 """Checks the data-bus frames a display sent, as captured on loopback, against the packet table.
 
 usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS
+       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE
   GEN        the packet-table generator (its rows are the table the frames must follow)
   STORE      b or c
   OWN        this display's bus address bit
@@ -14,6 +15,14 @@ A frame is packets one behind the other, each behind an 8-byte little-endian hea
 stand-in was given, in order; the sizes fill each frame exactly; every id has a row and a size
 the row allows; the ids sent are exactly the periodic rows this display produces; each comes once
 per period, within one 25 ms step and the 12 ms tolerance.
+
+With --bus the capture is of the kernel's own data bus on the host's UDP ports: each datagram is
+one bus packet behind the kernel's 16-byte little-endian header {u32 dst, u32 src, u8 flags
+(pipe in the low 4 bits, 0x10 hello, 0x20 unacknowledged, 0x40 last fragment, 0x80 ack), u8,
+u8 fragment (0 whole, else 1..n), u8, u16 sequence, u16 length}. The display's packets on the
+store's pipe (0 for b, 1 for c) are joined into frames by sequence and fragment, timed by the
+capture, and checked as above; ONLINE is the units that were online (the only destinations a
+frame may carry and the only rows that can go out), SLACK the ms a period may be missed by.
 """
 import importlib.util
 import struct
@@ -67,6 +76,53 @@ def walk(frame):
     return pkts
 
 
+BUS_HDR = struct.Struct("<IIBBBBHH")
+
+
+def bus_frames(cap, own, pipe, online, errs):
+    """The store's frames (ms, bytes) the display sent on the kernel's bus, fragments joined."""
+    frames, parts, hellos = [], {}, 0
+    for t, d in cap:
+        if len(d) < BUS_HDR.size:
+            errs.append("datagram of %d bytes" % len(d))
+            continue
+        dst, src, flags, _, frag, _, seq, ln = BUS_HDR.unpack_from(d)
+        if len(d) != BUS_HDR.size + ln:
+            errs.append("bus packet of %d bytes says %d" % (len(d), ln))
+            continue
+        if src != own:
+            hellos += 1
+            continue
+        if flags & 0x90 or (flags & 0x0F) != pipe:
+            continue
+        if dst & ~online:
+            errs.append("bus packet to 0x%x, online 0x%x" % (dst, online))
+        body = d[BUS_HDR.size:]
+        if frag == 0:
+            frames.append((int(t * 1000), body))
+            continue
+        got = parts.setdefault(seq, {})
+        got[frag] = body
+        if flags & 0x40:
+            if sorted(got) != list(range(1, frag + 1)):
+                errs.append("sequence %d: fragments %s of %d" % (seq, sorted(got), frag))
+            else:
+                frames.append((int(t * 1000), b"".join(got[k] for k in range(1, frag + 1))))
+            del parts[seq]
+    if not hellos:
+        errs.append("no packet of the peer captured")
+    return frames
+
+
+def main_bus(argv):
+    gen, store, own, modes, online, slack, cap_path = argv
+    own, modes, online, slack = int(own, 0), int(modes, 0), int(online, 0), int(slack, 0)
+    rows = load_rows(gen, store)
+    errs = []
+    frames = bus_frames(read_capture(cap_path), own, 0 if store == "b" else 1, online, errs)
+    return check_frames(rows, frames, own, modes, online, slack, errs)
+
+
 def main(argv):
     gen, store, own, modes, cap_path, stamp_path = argv
     own, modes = int(own, 0), int(modes, 0)
@@ -75,6 +131,10 @@ def main(argv):
     errs = []
     if [d for _, d in cap] != [d for _, d in stamps]:
         errs.append("captured %d datagrams, the stand-in sent %d, or their bytes differ" % (len(cap), len(stamps)))
+    return check_frames(rows, stamps, own, modes, 0xFFFFFFFF, SLACK, errs)
+
+
+def check_frames(rows, stamps, own, modes, online, slack, errs):
     seen = {}
     for n, (ms, frame) in enumerate(stamps):
         try:
@@ -95,7 +155,7 @@ def main(argv):
                 errs.append("frame %d: id %d validity %d" % (n, pid, valid))
             seen.setdefault(pid, []).append(ms)
     want = {i for i, r in rows.items()
-            if r["period"] and r["src"] & own and r["dst"] and r["modes"] & modes and r["size"] + 8 <= TX_BUF}
+            if r["period"] and r["src"] & own and r["dst"] & online and r["modes"] & modes and r["size"] + 8 <= TX_BUF}
     if set(seen) != want:
         errs.append("ids sent %s, periodic own rows %s" % (sorted(set(seen) - want), sorted(want - set(seen))))
     start = stamps[0][0] if stamps else 0
@@ -103,7 +163,7 @@ def main(argv):
     for pid, times in sorted(seen.items()):
         p = rows[pid]["period"]
         for a, b in zip(times, times[1:]):
-            if abs(b - a - p) > SLACK:
+            if abs(b - a - p) > slack:
                 errs.append("id %d period %d: sent at %d and %d" % (pid, p, a, b))
         if len(times) < (end - start) // p - 1:
             errs.append("id %d period %d: %d times in %d ms" % (pid, p, len(times), end - start))
@@ -114,6 +174,8 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--bus"] and len(sys.argv) == 9:
+        sys.exit(main_bus(sys.argv[2:]))
     if len(sys.argv) != 7:
         sys.exit(__doc__)
     sys.exit(main(sys.argv[1:]))

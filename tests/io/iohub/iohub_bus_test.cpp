@@ -1,110 +1,17 @@
-// I/O process B's packet layer on the UDP stand-in of the data bus: ten seconds of simulated ticks
-// with every periodic row this display produces, captured on loopback with tshark and checked by
-// a script that unpacks the frames by the packet table; and frames crafted by a script (another
-// producer's priority, a foreign source, one cut short) sent into the stand-in, with their effects
-// on the store.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// The packet layer on the UDP stand-in of the data bus, for the stores of I/O processes B and C
+// each: ten seconds of simulated ticks with every periodic row this display produces, captured on
+// loopback with tshark and checked by a script that unpacks the frames by the packet table; and
+// frames crafted by a script (another producer's priority, a foreign source, one cut short) sent
+// into the stand-in, with their effects on the store.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
+#include "hsdb_capture.h"
 #include "hsdb_udp_bus.h"
 #include "iohub_fixture.h"
 
-extern char** environ;
-
 namespace {
-
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-size_t line_cnt(const std::string& p) {
-  std::string s = slurp(p);
-  return static_cast<size_t>(std::count(s.begin(), s.end(), '\n'));
-}
-
-std::string scratch(const char* name) {
-  return std::string(::testing::TempDir()) + "iohub_bus_" + std::to_string(getpid()) + "_" + name;
-}
-
-// Runs a command through the shell; its exit status, its output in out.
-int run(const std::string& cmd, std::string* out) {
-  std::string log = scratch("cmd.log");
-  int rc = std::system((cmd + " >" + log + " 2>&1").c_str());
-  *out = slurp(log);
-  unlink(log.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// tshark on lo for one UDP port, its fields written to out, its messages to err.
-struct capture {
-  pid_t pid = -1;
-  std::string out = scratch("cap.txt"), err = scratch("cap.err");
-
-  // False (with the reason in why) when tshark cannot capture on lo here.
-  bool start(uint16_t port, std::string* why) {
-    std::string filter = "udp port " + std::to_string(port);
-    const char* argv[] = {"tshark", "-i", "lo", "-f", filter.c_str(), "-l", "-n", "-T", "fields",
-                          "-e", "frame.time_relative", "-e", "udp.payload", nullptr};
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int rc = posix_spawnp(&pid, "tshark", &fa, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-      pid = -1;
-      *why = "tshark cannot be started";
-      return false;
-    }
-    // Up to 15 s for the capture to open: tshark names the interface, then says when packets are
-    // being taken (a tshark that does not say so is given one more second).
-    int named = -1;
-    for (int i = 0; i < 300; ++i) {
-      std::string msgs = slurp(err);
-      if (msgs.find("Capture started") != std::string::npos || (named >= 0 && i - named >= 20)) return true;
-      if (named < 0 && msgs.find("Capturing on") != std::string::npos) named = i;
-      int st = 0;
-      if (waitpid(pid, &st, WNOHANG) == pid) {
-        pid = -1;
-        *why = "tshark cannot capture on lo: " + slurp(err);
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    *why = "tshark did not start capturing on lo within 15 s";
-    stop();
-    return false;
-  }
-  // Waits (up to 20 s) until lines datagrams are written, then ends the capture.
-  void finish(size_t lines) {
-    for (int i = 0; i < 400 && line_cnt(out) < lines; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    stop();
-  }
-  void stop() {
-    if (pid < 0) return;
-    kill(pid, SIGINT);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    pid = -1;
-  }
-  ~capture() {
-    stop();
-    unlink(out.c_str());
-    unlink(err.c_str());
-  }
-};
 
 class bus : public iohub_fx {
  protected:
@@ -134,14 +41,45 @@ void enable_all(hsdb_ctx* c) {
   iop_hsdb_tbl_chk(c);
 }
 
-TEST_F(bus, TenSecondsOfPeriodicFramesFollowThePacketTable) {
+// What differs between the two stores on the bus: the process's start, its pipe, and two rows it
+// receives from the integrated units (0x100, 0x200) with the half time-out of the first.
+struct store_case {
+  const char* name;
+  hsdb_ctx* (*start)();
+  uint8_t pipe;
+  uint16_t row, other;
+  uint16_t size;       // of both rows
+  uint32_t half_ms;    // timeout / 2 of the first row
+};
+
+class bus_store : public bus, public ::testing::WithParamInterface<store_case> {};
+
+hsdb_ctx* start_b_store() {
+  kf::set_caller(IOHUB_B_TASK);
+  iohub_b_pkt_init();
+  return iohub_b_ctx();
+}
+hsdb_ctx* start_c_store() {
+  kf::set_caller(IOHUB_C_TASK);
+  iohub_c_pkt_init();
+  return iohub_c_ctx();
+}
+
+// B: row 70 (4 bytes, period 50 ms), C: row 203 (8 bytes, period 200 ms); both produced by 0x300.
+INSTANTIATE_TEST_SUITE_P(stores, bus_store,
+                         ::testing::Values(store_case{"b", start_b_store, 0, 70, 64, 4, 100},
+                                           store_case{"c", start_c_store, 1, 203, 204, 8, 400}),
+                         [](const ::testing::TestParamInfo<store_case>& i) { return std::string(i.param.name); });
+
+TEST_P(bus_store, TenSecondsOfPeriodicFramesFollowThePacketTable) {
+  const store_case& sc = GetParam();
   kf::hsdb_set_online(0x3FFFFF);   // every unit online (before the stand-in: it resets the bus)
   open_bus();
   capture cap;
   std::string why;
   if (!cap.start(sink_port, &why)) GTEST_SKIP() << why;
 
-  hsdb_ctx* c = start_b();
+  hsdb_ctx* c = sc.start();
   enable_all(c);
   ASSERT_GT(c->tx_cnt, 0u);
   const uint32_t t0 = kf::ms();
@@ -166,6 +104,7 @@ TEST_F(bus, TenSecondsOfPeriodicFramesFollowThePacketTable) {
   }
   const std::vector<udp_bus_sent>& sent = udp_bus_sent_log();
   ASSERT_GT(sent.size(), 400u);
+  for (const kf::hsdb_frame& f : kf::hsdb_puts()) EXPECT_EQ(sc.pipe, f.pipe);
   cap.finish(sent.size());
 
   std::string stamps = scratch("stamps.txt");
@@ -179,57 +118,74 @@ TEST_F(bus, TenSecondsOfPeriodicFramesFollowThePacketTable) {
     }
   }
   std::string out;
-  int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py " PKT_TBL_GEN " b " + std::to_string(c->own) + " " +
-                   std::to_string(c->mode_mask) + " " + cap.out + " " + stamps,
+  int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py " PKT_TBL_GEN " " + std::string(sc.name) + " " +
+                   std::to_string(c->own) + " " + std::to_string(c->mode_mask) + " " + cap.out + " " + stamps,
                &out);
   unlink(stamps.c_str());
   EXPECT_EQ(0, rc) << out;
 }
 
-// One crafted frame for row 70 (4 bytes, period 50 ms, time-out 200 ms, produced by 0x100 and
-// 0x200) and what the store holds after it.
+// One crafted frame for the store's first row and what the store holds after it.
 struct crafted {
   const char* what;
   uint32_t after_ms;   // since the first frame
   uint32_t src;
-  const char* args;
-  uint8_t data, valid, prio;
-  uint32_t stored_src;
+  bool cut;            // the frame holds the other row behind, cut 2 bytes short
+  uint8_t valid, prio;
+  uint8_t data;        // every data byte of the frame's packet
+  uint8_t data_after, valid_after, prio_after;
+  uint32_t src_after;
 };
 
-TEST_F(bus, CraftedFramesIntoTheStandInAreStoredByTheRules) {
+std::string craft_pkt(uint16_t id, uint16_t size, uint8_t valid, uint8_t prio, uint8_t fill) {
+  char b[3];
+  snprintf(b, sizeof b, "%02x", fill);
+  std::string hexd;
+  for (uint16_t i = 0; i < size; ++i) hexd += b;
+  return std::to_string(id) + ":" + std::to_string(size) + ":" + std::to_string(valid) + ":" + std::to_string(prio) +
+         ":" + hexd;
+}
+
+TEST_P(bus_store, CraftedFramesIntoTheStandInAreStoredByTheRules) {
+  const store_case& sc = GetParam();
   open_bus();
-  hsdb_ctx* c = start_b();
-  enable(c, {64, 70});
-  const uint32_t t0 = kf::ms();
+  hsdb_ctx* c = sc.start();
+  enable(c, {sc.other, sc.row});
+  const uint32_t t0 = kf::ms(), h = sc.half_ms;
   const crafted cases[] = {
-      {"a producer of priority 30", 0, 0x100, "70:4:1:30:01010101", 1, 1, 30, 0x100},
-      {"priority 60 while the 30 is fresh", 10, 0x200, "70:4:1:60:02020202", 1, 1, 30, 0x100},
-      {"a source the row does not list", 20, 0x8, "70:4:1:30:03030303", 1, 1, 30, 0x100},
-      {"cut short: the good packet in front goes too", 30, 0x100, "--cut 2 70:4:1:30:04040404 64:4:1:30:05050505", 1,
-       1, 30, 0x100},
-      {"priority 60 once the 30 is older than 100 + 12 ms", 113, 0x200, "70:4:1:60:06060606", 6, 1, 60, 0x200},
-      {"another producer's invalid value does not replace a valid one", 120, 0x100, "70:4:0:30:07070707", 6, 1, 60,
+      {"a producer of priority 30", 0, 0x100, false, 1, 30, 1, 1, 1, 30, 0x100},
+      {"priority 60 while the 30 is fresh", 10, 0x200, false, 1, 60, 2, 1, 1, 30, 0x100},
+      {"a source the row does not list", 20, 0x8, false, 1, 30, 3, 1, 1, 30, 0x100},
+      {"cut short: the good packet in front goes too", 30, 0x100, true, 1, 30, 4, 1, 1, 30, 0x100},
+      {"priority 60 at half the time-out + 12 ms", h + 12, 0x200, false, 1, 60, 5, 1, 1, 30, 0x100},
+      {"priority 60 once the 30 is older than half its time-out + 12 ms", h + 13, 0x200, false, 1, 60, 6, 6, 1, 60,
        0x200},
-      {"the same producer's invalid value does", 125, 0x200, "70:4:0:60:08080808", 8, 0, 60, 0x200},
+      {"another producer's invalid value does not replace a valid one", h + 20, 0x100, false, 0, 30, 7, 6, 1, 60, 0x200},
+      {"the same producer's invalid value does", h + 25, 0x200, false, 0, 60, 8, 8, 0, 60, 0x200},
   };
   for (const crafted& k : cases) {
     SCOPED_TRACE(k.what);
     kf::set_ms(t0 + k.after_ms);
+    std::string args = craft_pkt(sc.row, sc.size, k.valid, k.prio, k.data);
+    if (k.cut) args = "--cut 2 " + args + " " + craft_pkt(sc.other, sc.size, 1, 30, 5);
     std::string out;
     ASSERT_EQ(0, run("python3 " IOHUB_TEST_DIR "/hsdb_craft.py " + std::to_string(udp_bus_port()) + " " +
-                         std::to_string(k.src) + " " + k.args,
+                         std::to_string(k.src) + " " + args,
                      &out))
         << out;
-    ASSERT_EQ(1u, udp_bus_pump(0, 1, 5000));
+    ASSERT_EQ(1u, udp_bus_pump(sc.pipe, 1, 5000));
     iop_hsdb_rx(c);
-    EXPECT_EQ(k.data, data(c, 70)[0]);
-    EXPECT_EQ(k.valid, sts(c, 70).valid);
-    EXPECT_EQ(k.prio, sts(c, 70).prio);
-    EXPECT_EQ(k.stored_src, sts(c, 70).src);
+    EXPECT_EQ(k.data_after, data(c, sc.row)[0]);
+    EXPECT_EQ(k.data_after, data(c, sc.row)[sc.size - 1]);
+    EXPECT_EQ(k.valid_after, sts(c, sc.row).valid);
+    EXPECT_EQ(k.prio_after, sts(c, sc.row).prio);
+    EXPECT_EQ(k.src_after, sts(c, sc.row).src);
   }
-  EXPECT_EQ(0, data(c, 64)[0]);
-  EXPECT_EQ((std::vector<std::string>{"error with pkt id 64 rxsz=22 pipe=0"}), reports("iop_hsdb", 1978));
+  EXPECT_EQ(0, data(c, sc.other)[0]);
+  std::string cut_len = std::to_string(2 * (8 + sc.size) - 2);
+  EXPECT_EQ((std::vector<std::string>{"error with pkt id " + std::to_string(sc.other) + " rxsz=" + cut_len +
+                                      " pipe=" + std::to_string(sc.pipe)}),
+            reports("iop_hsdb", 1978));
 }
 
 }  // namespace

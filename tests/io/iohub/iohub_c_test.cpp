@@ -136,6 +136,49 @@ TEST_F(iohub_c_fx, SimulatedAddressesReadTheFlagAsAWord) {
   EXPECT_EQ(0x4u, c->own);
 }
 
+// The rebuild on 0x800B holds semaphore 18 and ends with the weather radar's pass: with the radar
+// installed (registry 6005 bit 0x400) or in demo mode its packets take the radar item's status.
+struct dru_case {
+  const char* what;
+  uint8_t sys_mode;
+  uint32_t lrus;
+  int sts;   // status of item 19; -1: cannot be read
+  uint8_t enabled;
+};
+
+TEST_F(iohub_c_fx, RebuildOnAChangedConfigurationHoldsTheSemaphoreAndRunsTheRadarPass) {
+  static const iop_pkt_list_ent DRU_LIST[] = {{206, 1, 0}, {209, 1, 0}, {0xFFFF, 0, 0}};
+  const dru_case cases[] = {
+      {"radar installed, item status 1", 1, 0x400, 1, 1},
+      {"radar installed, item status 0", 1, 0x400, 0, 0},
+      {"radar installed, status unreadable", 1, 0x400, -1, 1},
+      {"radar not installed", 1, 0x4, 1, 0},
+      {"demo mode without the radar", 4, 0, 3, 3},
+      {"configuration mode", 2, 0x400, 0, 1},
+  };
+  for (const dru_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    set_mode(k.sys_mode);
+    hsdb_ctx* c = run_c();
+    iohub_fake::dru_list_set(DRU_LIST);
+    uint8_t l[4];
+    utl_put_le32(l, k.lrus);
+    kf::reg_set(6005, bytes(l, l + 4));
+    if (k.sts >= 0) iohub_fake::item_sts_set(19, static_cast<uint8_t>(k.sts));
+    size_t before = kf::smphr_reserves().size();
+    deliver(msg(0x800B), 26);
+    bool took = false;
+    for (size_t i = before; i < kf::smphr_reserves().size(); ++i)
+      took |= kf::smphr_reserves()[i].n == 18 && kf::smphr_reserves()[i].timeout == -1;
+    EXPECT_TRUE(took);
+    EXPECT_EQ(-1, kf::smphr_holder(18));
+    EXPECT_EQ(k.enabled, c->enabled[iop_hsdb_lut(c, 206)]);
+    EXPECT_EQ(k.enabled, c->enabled[iop_hsdb_lut(c, 209)]);
+    EXPECT_EQ(0, c->enabled[iop_hsdb_lut(c, 207)]);
+  }
+}
+
 TEST_F(iohub_c_fx, PacketMessageWithNotifyRunsTheHandlerAfterTheStore) {
   hsdb_ctx* c = run_c();
   enable(c, {266});

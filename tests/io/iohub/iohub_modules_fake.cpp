@@ -10,6 +10,9 @@ namespace iohub_fake {
 namespace {
 std::vector<call> g_calls;
 std::map<uint32_t, uint8_t> g_sts;
+void (*g_watch_init)() = nullptr;
+void (*g_inputs_step)() = nullptr;
+const iop_pkt_list_ent* g_dru_list = nullptr;
 void rec(const char* name, int64_t arg = 0) { g_calls.push_back({name, arg}); }
 }  // namespace
 
@@ -17,6 +20,9 @@ const std::vector<call>& calls() { return g_calls; }
 void clear() {
   g_calls.clear();
   g_sts.clear();
+  g_watch_init = nullptr;
+  g_inputs_step = nullptr;
+  g_dru_list = nullptr;
 }
 size_t count(const char* name, int64_t arg) {
   size_t n = 0;
@@ -24,6 +30,9 @@ size_t count(const char* name, int64_t arg) {
   return n;
 }
 void item_sts_set(uint32_t item, uint8_t v) { g_sts[item] = v; }
+void on_unit_watch_init(void (*fn)()) { g_watch_init = fn; }
+void on_inputs_step(void (*fn)()) { g_inputs_step = fn; }
+void dru_list_set(const iop_pkt_list_ent* list) { g_dru_list = list; }
 
 }  // namespace iohub_fake
 
@@ -47,6 +56,7 @@ bool cnfg_mngr_get_item_sts(uint32_t item, uint8_t* out) {
 void iohub_cnfg_unit_watch_init(void) {
   rec("unit_watch_init");
   iop_hsdb_lrus_init();
+  if (iohub_fake::g_watch_init) iohub_fake::g_watch_init();
 }
 void iohub_cnfg_unit_watch(void) { rec("unit_watch"); }
 void iohub_upld_init(void) { rec("upld_init"); }
@@ -57,7 +67,10 @@ void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
 void iohub_b_fltr_spd_band_chk(void) { rec("spd_band_chk"); }
 void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
-void iohub_b_inputs_step(void) { rec("inputs_step"); }
+void iohub_b_inputs_step(void) {
+  rec("inputs_step");
+  if (iohub_fake::g_inputs_step) iohub_fake::g_inputs_step();
+}
 void iop_a429_init(void) { rec("a429_init"); }
 void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
 void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
@@ -121,7 +134,7 @@ void iop_zok_store_cnfg(uint8_t u, const uint8_t* r) { rec("zok_store", u * 256 
 void iop_zok_cnfg_prsnt(uint8_t u) { rec("zok_prsnt", u); }
 void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
-const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }
+const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
 void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
 void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
 void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }

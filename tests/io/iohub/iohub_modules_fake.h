@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "iop_pkt_lists.h"
+
 namespace iohub_fake {
 
 struct call {
@@ -18,5 +20,11 @@ void clear();
 size_t count(const char* name, int64_t arg = -1);
 // Status byte that the configuration manager answers for an item (unset: the lookup fails).
 void item_sts_set(uint32_t item, uint8_t v);
+// Work of the test's that the stand-ins of the unit watch's start and of the inputs step of each
+// tick do in I/O process B's task after recording the call (null: none).
+void on_unit_watch_init(void (*fn)());
+void on_inputs_step(void (*fn)());
+// The weather radar's packet list that I/O process C's enabling pass reads (null: none).
+void dru_list_set(const iop_pkt_list_ent* list);
 
 }  // namespace iohub_fake

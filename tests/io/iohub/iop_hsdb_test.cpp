@@ -2,6 +2,7 @@
 // producer-priority rules, periodic transmission, time-outs, puts, gets and requests.
 #include <algorithm>
 
+#include "iohub_b_pkt_tbl.h"
 #include "iohub_fixture.h"
 
 namespace {
@@ -325,6 +326,33 @@ TEST_F(hsdb, FrameWithMoreAcceptedPacketsThanTheQueueIsDropped) {
   iop_hsdb_rx(c);
   EXPECT_EQ(0x43, data(c, 0)[0]);
   EXPECT_EQ(252u, iohub_fake::count("upld_rx", 0));
+}
+
+// The registry-sharing tag tables go from their one producer to the other two displays: the table
+// check has nothing to say about them on any display, of either store. A row shared by two
+// producers of which one does not hear the other is reported on the producing display.
+TEST_F(hsdb, TableCheckReportsOnlySharedRowsWhoseProducersDoNotHearEachOther) {
+  for (uint32_t unit : {1u, 4u, 2u}) {
+    SCOPED_TRACE(unit);
+    TearDown();
+    SetUp();
+    set_unit(unit);
+    start_b();
+    start_c();
+    std::vector<std::string> r = reports("iop_hsdb", 1558);
+    EXPECT_TRUE(r.empty()) << r[0];
+  }
+  TearDown();
+  SetUp();
+  set_unit(1);
+  hsdb_ctx* c = start_b();
+  std::vector<pkt_info> tbl(c->tbl, c->tbl + c->row_cnt);
+  tbl[iop_hsdb_lut(c, 127)].src_mask = 0x5;   // MFD1 produces it too, PFD1 is no destination
+  c->tbl = tbl.data();
+  iop_hsdb_tbl_chk(c);
+  EXPECT_EQ((std::vector<std::string>{"127-XFIL_REG_TAG_TBL_PFD_1 src not in dest - pipe=0"}),
+            reports("iop_hsdb", 1558));
+  c->tbl = iohub_b_pkt_tbl;
 }
 
 TEST_F(hsdb, BusErrorsOfGetAndPutAreReported) {

@@ -177,6 +177,22 @@ TEST_F(HsdbTest, PutWithoutOnlineDestinationSendsNothing) {
   EXPECT_EQ(hwm_hsdb_records_used(), 0u);
 }
 
+// Before the bus is started its record list is not set up: every call answers at once.
+TEST_F(HsdbTest, CallsBeforeTheBusIsStartedAnswerAnError) {
+  hwm_hsdb_stop();
+  HWM_hsdb_get_type g;
+  EXPECT_EQ(get(100, &g), HWM_HSDB_ERR_BAD);
+  EXPECT_EQ(put(10), HWM_HSDB_ERR_BAD);
+  tick(3);
+  feed(0, hello(PEER));
+  EXPECT_EQ(hwm_hsdb_online(), 0u);
+  EXPECT_TRUE(g_link.sent.empty());
+  hwm_hsdb_init();
+  EXPECT_EQ(get(100, &g), 0);
+  peer_online();
+  EXPECT_EQ(put(10), 0);
+}
+
 TEST_F(HsdbTest, BudgetsFollowTheSharesOfTheLineRate) {
   const uint32_t expect[5] = {100000, 75000, 87500, 50000, 5000};
   for (uint32_t p = 0; p < 5; ++p) EXPECT_EQ(hwm_hsdb_budget(0, p), expect[p]) << p;

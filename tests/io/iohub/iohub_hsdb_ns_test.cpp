@@ -1,0 +1,262 @@
+// I/O process B on the kernel's own data bus over the host's Ethernet port: the test programme
+// enters a user and network namespace of its own, where the units' fixed addresses exist on lo
+// (this display, MFD1, 172.16.10.3; its peer PFD1, 172.16.10.33). Process 8 runs on the kernel,
+// every row of its store active and given a new value each tick; the bus's frames leave through
+// the host's port object in its UDP form (received on 5001, sent to the peer's 6001), the peer
+// announces itself with hello probes, and a tshark capture of UDP 5001-5004 and 6001-6004 is
+// checked by the capture script: the bus packets joined into B's frames, the frames unpacked by
+// the packet table, each periodic row once per period. Ten seconds at time scale 1.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "CEthrPort.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "hsdb_capture.h"
+#include "hwm_hsdb_krnl.h"
+#include "hwm_krnl.h"
+#include "iohub_b.h"
+#include "iohub_modules_fake.h"
+#include "krnl_fixture.h"
+#include "netns_main.h"
+#include "reg_krnl.h"
+#include "reg_pvg.h"
+#include "sys_krnl.h"
+#include "sys_pvg.h"
+#include "utl_bytes.h"
+
+int main(int argc, char** argv) { return netns_test_main(argc, argv); }
+
+namespace {
+
+constexpr const char* UNIT_IP = "172.16.10.3";    // MFD1 on port 0
+constexpr const char* PEER_IP = "172.16.10.33";   // PFD1 on port 0
+constexpr uint32_t OWN = 0x4, PEER = 0x1;
+constexpr uint16_t UNIT_RX = 5001, PEER_RX = 6001;
+constexpr uint32_t RUN_MS = 10000;
+// A period may be missed by this much on the capture's clock: one 25 ms step, the 12 ms tolerance
+// and the real-time pacing of the ticks on a busy machine.
+constexpr uint32_t SLACK_MS = 100;
+
+// ---- the bus's link: the host's port 0 in its UDP form ----
+
+CEthrPort* g_port = nullptr;
+uint8_t g_rx[CEthrPort::FRAME_MAX + 2];
+uint8_t g_rx_hdr[14];
+
+int32_t link_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
+  uint16_t type = 0;
+  memcpy(&type, hdr + 12, 2);
+  if (port != 0 || !g_port || type != 0x6009 || len <= 0) return -1;
+  return g_port->send(data, static_cast<uint32_t>(len)) ? 0 : -1;
+}
+uint32_t link_ports() { return 1; }
+int32_t link_rcv(uint32_t port, uint8_t** hdr, uint8_t** data) {
+  if (port != 0 || !g_port) return 0;
+  int32_t n = g_port->receive(g_rx, sizeof g_rx);
+  if (n <= 0) return 0;
+  memset(g_rx_hdr, 0xFF, 6);
+  uint16_t type = 0x6009;
+  memcpy(g_rx_hdr + 12, &type, 2);
+  *hdr = g_rx_hdr;
+  *data = g_rx;
+  return n;
+}
+const hwm_hsdb_link_type LINK = {link_send, link_ports, link_rcv, nullptr};
+
+// ---- I/O process B's modules: every row active, a new value each tick ----
+
+void enable_every_row() {
+  hsdb_ctx* c = iohub_b_ctx();
+  std::vector<iop_pkt_list_ent> list;
+  for (uint16_t id = 0; id < c->id_cnt; ++id)
+    if (iop_hsdb_lut(c, id) != HSDB_NO_ROW) list.push_back({id, 1, 0});
+  list.push_back({0xFFFF, 0, 0});
+  std::vector<uint8_t> claimed(c->id_cnt, 0);
+  iop_pkt_list_apply(c, claimed.data(), list.data(), 1);
+  iop_hsdb_tbl_chk(c);
+}
+
+std::atomic<uint32_t> g_ticks{0};
+void put_every_row() {
+  static uint8_t v[HSDB_TX_BUF_SIZE];
+  memset(v, 0x5A, sizeof v);
+  hsdb_ctx* c = iohub_b_ctx();
+  uint32_t k = g_ticks++;
+  uint32_t now = tsk_usr_get_timer();
+  for (uint32_t n = 0; n < c->tx_cnt; ++n) {
+    uint16_t id = c->tx_list[n];
+    const pkt_info& r = c->tbl[iop_hsdb_lut(c, id)];
+    // A row sent at the tick after its put gets a value once per period.
+    if ((r.flags & PKT_FLG_TX_NEXT) && (25 * k) % r.period != 0) continue;
+    if (r.var_size)
+      iop_hsdb_put_var(c, id, r.size, 1, v, now);
+    else
+      iop_hsdb_put(c, id, 1, v, now);
+  }
+}
+
+// ---- the operator: creates process 8, starts the registry ----
+
+std::atomic<uint32_t> g_cmd{0};
+std::atomic<int32_t> g_result{1};
+uint32_t g_pair[2];
+
+void operator_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+    if (!(bits & 0x200)) continue;
+    int32_t r = 0;
+    switch (g_cmd.load()) {
+      case 1: r = TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair); break;
+      case 2:
+        reg_init_all();
+        reg_finish_deferred_fmt();
+        r = reg_state == REG_STATE_READY ? 0 : -1;
+        break;
+    }
+    g_result = r;
+  }
+}
+
+// The peer PFD1: its socket on 6001, from which it sends hello probes to this display's 5001 and
+// answers the display's probes, as a unit on the bus does (so that the display keeps hearing it).
+struct peer {
+  int fd = -1;
+  uint32_t answered = 0;
+  bool open() {
+    fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(PEER_RX);
+    inet_pton(AF_INET, PEER_IP, &a.sin_addr);
+    return fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  void to_unit(const uint8_t* p, size_t n) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(UNIT_RX);
+    inet_pton(AF_INET, UNIT_IP, &to.sin_addr);
+    sendto(fd, p, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  void hello(uint32_t ms) {
+    uint8_t p[16 + 5] = {};
+    utl_put_le32(p, 0x00C0FFFFu & ~PEER);
+    utl_put_le32(p + 4, PEER);
+    p[8] = 0x10;
+    utl_put_le16(p + 14, 5);
+    p[16] = 1;
+    utl_put_le32(p + 17, ms);
+    to_unit(p, sizeof p);
+  }
+  // Takes what the display sent (the capture checks it) and acknowledges its probes.
+  void drain() {
+    uint8_t buf[2048];
+    for (int i = 0; i < 1000; ++i) {
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      if (n != 16 + 5 || buf[8] != 0x10 || buf[16] != 1 || !(utl_get_le32(buf) & PEER)) continue;
+      utl_put_le32(buf, utl_get_le32(buf + 4));
+      utl_put_le32(buf + 4, PEER);
+      buf[8] = 0x90;
+      buf[16] = 2;
+      to_unit(buf, static_cast<size_t>(n));
+      ++answered;
+    }
+  }
+  ~peer() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+class IohubOnTheKernelsBus : public KernelTest {
+ protected:
+  void SetUp() override {
+    if (!in_own_namespace()) GTEST_SKIP() << "no user and network namespace of its own here (unshare -rn refused)";
+    std::string out;
+    ASSERT_EQ(0, run(std::string("ip link set lo up && ip addr add ") + UNIT_IP + "/32 dev lo && ip addr add " +
+                         PEER_IP + "/32 dev lo",
+                     &out))
+        << out;
+    KernelTest::SetUp();
+    ASSERT_EQ(fil_vfs_init(), 0);
+    sys_var_init();
+    reg_state = REG_STATE_NONE;
+    uint32_t own = OWN, mode = 1;
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own), 0);
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &mode), 0);
+    hwm_hsdb_init();
+    hwm_hsdb_set_link(&LINK);
+    FIL_vfs_mkdir("/shr_mem", 0777);
+    FIL_vfs_mkdir("/dev", 0x755);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
+    ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+    iohub_fake::clear();
+    iohub_fake::on_unit_watch_init(enable_every_row);
+    iohub_fake::on_inputs_step(put_every_row);
+    boot_with_operator(operator_main);
+    start(HWM_HSDB_TASK);
+    ASSERT_EQ(command(2), 0);
+  }
+  void TearDown() override {
+    KernelTest::TearDown();   // the tasks end before the link and the port go
+    hwm_hsdb_set_link(nullptr);
+    delete g_port;
+    g_port = nullptr;
+    iohub_fake::clear();
+  }
+  int32_t command(uint32_t cmd) {
+    g_result = 1;
+    g_cmd = cmd;
+    send(1, 0x200);
+    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
+    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
+    return g_result.load();
+  }
+};
+
+TEST_F(IohubOnTheKernelsBus, PeriodicFramesLeaveOnTheHostsUdpPortsByThePacketTable) {
+  capture cap;
+  std::string why;
+  if (!cap.start_filter("udp portrange 5001-5004 or udp portrange 6001-6004", &why)) GTEST_SKIP() << why;
+  g_port = new CEthrPort(PEER_IP, UNIT_RX, PEER_RX);
+  g_port->start_threads();
+  peer pfd1;
+  ASSERT_TRUE(pfd1.open());
+
+  ASSERT_EQ(command(1), 0);
+  EXPECT_EQ(8u, g_pair[0]);
+  // Time scale 1: one tick a millisecond of real time (a late tick is caught up, never skipped).
+  auto t0 = std::chrono::steady_clock::now();
+  uint32_t online_at = 0;
+  for (uint32_t ms = 0; ms < RUN_MS; ++ms) {
+    if (ms % 100 == 0) pfd1.hello(tsk_ms_counter);
+    step(1);
+    if (!online_at && (HWM_pvg_hsdb_get_lrus_online() & PEER)) online_at = ms;
+    pfd1.drain();
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(ms + 1));
+  }
+  EXPECT_EQ(5u, TSK_pvg_proc_status(8));
+  ASSERT_NE(0u, online_at) << "the peer never came online";
+  EXPECT_GT(pfd1.answered, 5u) << "the display's probes did not reach the peer";
+  ASSERT_GT(g_ticks.load(), 300u);
+  std::this_thread::sleep_for(std::chrono::seconds(1));   // the last datagrams written out
+  cap.stop();
+
+  std::string out;
+  int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py --bus " PKT_TBL_GEN " b " + std::to_string(OWN) +
+                   " 1 " + std::to_string(PEER) + " " + std::to_string(SLACK_MS) + " " + cap.out,
+               &out);
+  EXPECT_EQ(0, rc) << out;
+}
+
+}  // namespace
