@@ -18,7 +18,7 @@ namespace {
 
 using namespace rte_rec;
 
-enum : uint8_t { RESULT_APPR = 0, RESULT_VAR = 1, RESULT_FIX = 2, IDX_NONE = 255 };
+enum : uint8_t { RESULT_APPR = 0, RESULT_VAR = 1, RESULT_FIX = 2, IDX_NONE = 255, AWY_NAME_LEN = 5 };
 
 // A copy of route n; false when there is no such route.
 bool copy_of(uint8_t n, uint8_t* r) {
@@ -150,12 +150,14 @@ uint8_t udb_intf_get_rte_leg_crs(uint8_t ref, uint8_t n, uint8_t j, float var, f
   return result;
 }
 
-// The references of one waypoint lie together: the first is found by halving, the others follow.
+// The name is a fixed 5-character field (blank- or NUL-padded, not necessarily terminated), as the
+// pages' airway fields keep it. The references of one waypoint lie together: the first is found by
+// halving, the others follow.
 uint32_t adb_awy_find_at_wpt(uint32_t id, const char* name) {
   const adb_sec_ent* s = adb_hdr_get_sec(ADB_AWY_REF_SEC);
   if (!name || !s || s->ofst == ADB_NO_OFST || id == ADB_WPT_NO_ID) return ADB_AWY_NONE;
-  char want[7] = {};
-  memcpy(want, name, strnlen(name, 6));
+  char want[AWY_NAME_LEN + 1] = {};
+  memcpy(want, name, strnlen(name, AWY_NAME_LEN));
   utl_str_trim_end(want, 0);
   uint32_t lo = 0, hi = s->count, ent;
   while (lo < hi) {

@@ -4,6 +4,8 @@
 // loaded approach, and the search-and-rescue waypoints deleted through the database manager.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "adb_appr_srvc.h"
@@ -280,7 +282,8 @@ TEST_F(RteDb, ApproachAirportAndProcedureIndexes) {
   EXPECT_EQ(l3, 15);
 }
 
-// Airways V4 (MKC, KMKC, NOF) and J8 (NOF, MKC): a waypoint's point on the airway it is named with.
+// Airways V4 (MKC, KMKC, NOF) and UJ808 (NOF, MKC): a waypoint's point on the airway it is named
+// with. The name is a 5-character field: blanks pad it, and it need not be terminated.
 TEST_F(RteDb, AirwayPointOfAWaypoint) {
   uint32_t mkc = id("MKC", 3), kmkc = id("KMKC", 0), nof = id("NOF", 3);
   auto more = img.more;
@@ -289,8 +292,8 @@ TEST_F(RteDb, AirwayPointOfAWaypoint) {
     more(db);
     uint8_t* a = db.add(46, 8, 2);
     adb_img::sixbit(a, 5, "V4", 6);
-    adb_img::sixbit(a + 8, 5, "J8", 6);
-    a[8 + 6] = 4;   // J8 starts at entry 4
+    adb_img::sixbit(a + 8, 5, "UJ808", 6);
+    a[8 + 6] = 4;   // UJ808 starts at entry 4
     auto wpt_ent = [&](uint8_t* e, uint32_t id, uint32_t cls, bool more_ents) {
       uint32_t idx = id - m.bound(cls);
       e[0] = static_cast<uint8_t>(cls << 6 | (more_ents ? 8 : 0));
@@ -320,9 +323,20 @@ TEST_F(RteDb, AirwayPointOfAWaypoint) {
     uint32_t id;
     const char* name;
     uint32_t want;
-  } cases[] = {{mkc, "V4", 1}, {mkc, "J8", 6}, {nof, "J8", 5}, {nof, "V4", 3}, {kmkc, "V4", 2},
-               {kmkc, "J8", 0x3FFFF}, {mkc, "V44", 0x3FFFF}, {id("KMCI", 0), "V4", 0x3FFFF}, {0x3FFFF, "V4", 0x3FFFF}};
+  } cases[] = {{mkc, "V4", 1}, {mkc, "UJ808", 6}, {nof, "UJ808", 5}, {nof, "V4", 3}, {kmkc, "V4", 2},
+               {kmkc, "UJ808", 0x3FFFF}, {mkc, "V44", 0x3FFFF}, {mkc, "UJ80", 0x3FFFF}, {mkc, "V4   ", 1},
+               {id("KMCI", 0), "V4", 0x3FFFF}, {0x3FFFF, "V4", 0x3FFFF}};
   for (const auto& c : cases) EXPECT_EQ(adb_awy_find_at_wpt(c.id, c.name), c.want) << std::hex << c.id << " " << c.name;
+  // Exactly five bytes, no terminator: nothing past them is read (the sanitizer build checks it).
+  auto fld = std::make_unique<char[]>(5);
+  memcpy(fld.get(), "UJ808", 5);
+  EXPECT_EQ(adb_awy_find_at_wpt(nof, fld.get()), 5u);
+  memcpy(fld.get(), "V4\0\0\0", 5);
+  EXPECT_EQ(adb_awy_find_at_wpt(mkc, fld.get()), 1u);
+  // The byte after the field belongs to its neighbour and is not part of the name.
+  const char row[] = "UJ808X";
+  EXPECT_EQ(adb_awy_find_at_wpt(nof, row), 5u);
+  EXPECT_EQ(adb_awy_find_at_wpt(mkc, nullptr), 0x3FFFFu);
 }
 
 // Each round deletes the first "SAR-" user waypoint; a refused deletion ends the rounds.

@@ -1009,6 +1009,85 @@ def dec_grid(db, at, r, size):
     return [s]
 
 
+def dec_acc_grid(db, at, r, size):
+    if size < 29:
+        return []
+    lo, la, b4 = db.i16(at), db.i16(at + 2), db.u8(at + 4)
+    lon = -131148 if lo == 32749 and (b4 & 3) == 0 else lo * 4 + (b4 & 3)
+    lat = -65574 if la == 32749 and not b4 >> 2 & 1 else la * 2 + (b4 >> 2 & 1)
+    s = '    lat=%d lon=%d cells' % (lat, lon)
+    for k in range(6):
+        w = db.u32(at + 5 + 4 * k)
+        s += ' %d@%d' % (w & 0xFFFF, w >> 16)
+    return [s]
+
+
+def dec_acc_item(db, at, r, size):
+    return ['    centre=%d' % db.u16(at)] if size >= 2 else []
+
+
+def dec_acc_freq(db, at, r, size):
+    if size < 4:
+        return []
+    w0 = db.u16(at)
+    return ['    code=%d khz=%d more=%d' % (w0 & 0xFFF, freq_khz(w0 & 0xFFF), db.u16(at + 2) >> 15)]
+
+
+def acc_boundary(db, at):
+    """A centre boundary at region offset at (grid units), one line per entry."""
+    out = []
+    present = db.present(38)
+    lo, hi = (db.sec[38][0], db.end(38)) if present else (0, 0)
+    f, sh, lg = db.size_k(63), db.size_k(64), db.size_k(65)
+    for _n in range(MAX_OUTLINE):
+        fl = db.u8(at) if present and lo <= at and at + f <= hi else 0
+        short = fl >> 1 & 1
+        n = f + (sh if short else lg)
+        if not present or at < lo or at + n > hi or n <= f:
+            return out + ['      boundary leaves section 38']
+        w = db.u16(at + f)
+        if short:
+            dlon = sext((w & 0x1F) << 6 | fl >> 2, 11)
+            dlat = sext(w >> 5, 11)
+        else:
+            dlon = sext((w & 0xFFF) << 6 | fl >> 2, 18)
+            dlat = sext((db.u16(at + f + 2) & 0x1FFF) << 4 | w >> 12, 17)
+        s = '      @0x%06X%s' % (at, hexs(db, at, n))
+        at += n
+        if short and dlon == -1024:
+            s += ' escape code=%d' % dlat
+            rs = db.size_k(66) if dlat == 4 else db.size_k(67) if dlat in (2, 3) else 0
+            if rs:
+                s += ' record' + hexs(db, at, rs)
+                at += rs
+            out.append(s)
+        else:
+            out.append(s + ' point dlat=%d dlon=%d' % (dlat, dlon))
+        if not fl & 1:
+            return out
+    return out
+
+
+def dec_acc(db, at, r, size):
+    if size < 18:
+        return []
+    w14, first = db.u32(at + 14), db.u16(at + 12) & 0x3FFF
+    west = db.i16(at) * 4 + bits(w14, 24, 2)
+    south = db.i16(at + 2) * 2 + bits(w14, 26, 1)
+    out = ['    box=%d,%d..%d,%d start=%d,%d first_freq=%d boundary=0x%06X' % (
+        south, west, db.i16(at + 6) * 2, db.i16(at + 4) * 4, south, west + db.i16(at + 8), first, w14 & 0xFFFFFF)]
+    out += acc_boundary(db, w14 & 0xFFFFFF)
+    if not db.present(39) or db.sec[39][1] < 4:
+        return out
+    o, fsize, count = db.sec[39]
+    for k in range(first, count):
+        e = o + k * fsize
+        out.append('    freq %d khz=%d' % (k - first, freq_khz(db.u16(e) & 0xFFF)))
+        if not db.u16(e + 2) >> 15:
+            return out
+    return out + ['    frequencies leave section 39']
+
+
 def item18(label):
     def dec(db, at, r, size):
         if size < 3:
@@ -1113,9 +1192,14 @@ KINDS = {
     29: ('airspace_classes', dec_sua_cls),
     30: ('sites_b', dec_site2),
     31: ('site_b_frequencies', None),
+    32: ('centre_grid', dec_acc_grid),
+    33: ('centre_grid_items', dec_acc_item),
     34: ('site_names', dec_site_name),
+    35: ('centres', dec_acc),
     36: ('sites', dec_site),
     37: ('site_frequencies', None),
+    38: ('centre_boundaries', None),
+    39: ('centre_frequencies', dec_acc_freq),
     40: ('airspaces_1', lambda db, at, r, size: dec_sua(db, at, size, True)),
     41: ('airspaces_2', lambda db, at, r, size: dec_sua(db, at, size, False)),
     42: ('airspace_grid', dec_grid),

@@ -481,6 +481,98 @@ void dec_grid(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
   put(c.out, "\n");
 }
 
+// A centre grid row of six 3643-unit cells: keys (32749 with zero low bits is the grid's west or
+// south edge) and {count, first index} per cell.
+void dec_acc_grid(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 29) return;
+  const adb_file& f = c.f;
+  int32_t lo = adb_file_i16(f, at), la = adb_file_i16(f, at + 2);
+  uint32_t b4 = adb_file_u8(f, at + 4);
+  int32_t lon = lo == 32749 && (b4 & 3) == 0 ? -131148 : lo * 4 + static_cast<int32_t>(b4 & 3);
+  int32_t lat = la == 32749 && !(b4 >> 2 & 1) ? -65574 : la * 2 + static_cast<int32_t>(b4 >> 2 & 1);
+  put(c.out, "    lat=%d lon=%d cells", lat, lon);
+  for (uint32_t k = 0; k < 6; ++k) {
+    uint32_t w = adb_file_u32(f, at + 5 + 4 * k);
+    put(c.out, " %u@%u", w & 0xFFFF, w >> 16);
+  }
+  put(c.out, "\n");
+}
+
+void dec_acc_item(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 2) return;
+  put(c.out, "    centre=%u\n", adb_file_u16(c.f, at));
+}
+
+void dec_acc_freq(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 4) return;
+  uint32_t w0 = adb_file_u16(c.f, at);
+  put(c.out, "    code=%u khz=%u more=%u\n", w0 & 0xFFF, freq_khz(w0 & 0xFFF), adb_file_u16(c.f, at + 2) >> 15);
+}
+
+// The boundary at region offset at, in grid units: flag byte (S[63]), short (S[64]) or long
+// (S[65]) form; escapes (short form with the longitude delta -1024) carry an element code, and
+// arcs (codes 2, 3) and circles (4) a record that the boundary passes over.
+void put_acc_boundary(const dump_ctx& c, uint64_t at) {
+  const sec_ent* s38 = c.get(38);
+  uint64_t lo = s38 ? s38->ofst : 0, hi = c.end(38);
+  for (uint32_t n = 0; n < MAX_OUTLINE; ++n) {
+    uint32_t fl = s38 && at >= lo && at + c.s(63) <= hi ? adb_file_u8(c.f, at) : 0;
+    bool shrt = fl >> 1 & 1;
+    uint64_t len = c.s(63) + (shrt ? c.s(64) : c.s(65));
+    if (!s38 || at < lo || at + len > hi || len <= c.s(63)) {
+      put(c.out, "      boundary leaves section 38\n");
+      return;
+    }
+    uint32_t w = adb_file_u16(c.f, at + c.s(63));
+    int32_t dlon, dlat;
+    if (shrt) {
+      dlon = sext((w & 0x1F) << 6 | fl >> 2, 11);
+      dlat = sext(w >> 5, 11);
+    } else {
+      dlon = sext((w & 0xFFF) << 6 | fl >> 2, 18);
+      dlat = sext((adb_file_u16(c.f, at + c.s(63) + 2) & 0x1FFF) << 4 | w >> 12, 17);
+    }
+    put(c.out, "      @0x%06X", static_cast<unsigned>(at));
+    put_hex(c.out, c.f, at, len);
+    at += len;
+    if (shrt && dlon == -1024) {
+      put(c.out, " escape code=%d", dlat);
+      uint32_t rs = dlat == 4 ? c.s(66) : dlat == 2 || dlat == 3 ? c.s(67) : 0;
+      if (rs) {
+        put(c.out, " record");
+        put_hex(c.out, c.f, at, rs);
+        at += rs;
+      }
+      put(c.out, "\n");
+    } else {
+      put(c.out, " point dlat=%d dlon=%d\n", dlat, dlon);
+    }
+    if (!(fl & 1)) return;
+  }
+}
+
+// A centre: its box and boundary start in grid units, its boundary, and its frequency list.
+void dec_acc(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size) {
+  if (size < 18) return;
+  const adb_file& f = c.f;
+  uint32_t w14 = adb_file_u32(f, at + 14), first = adb_file_u16(f, at + 12) & 0x3FFF;
+  int32_t west = adb_file_i16(f, at) * 4 + static_cast<int32_t>(bits(w14, 24, 2));
+  int32_t south = adb_file_i16(f, at + 2) * 2 + static_cast<int32_t>(bits(w14, 26, 1));
+  put(c.out, "    box=%d,%d..%d,%d start=%d,%d first_freq=%u boundary=0x%06X\n", south, west,
+      adb_file_i16(f, at + 6) * 2, adb_file_i16(f, at + 4) * 4, south, west + adb_file_i16(f, at + 8), first,
+      w14 & 0xFFFFFF);
+  put_acc_boundary(c, w14 & 0xFFFFFF);
+  const sec_ent* fs = c.get(39);
+  if (!fs || fs->size < 4) return;
+  for (uint32_t k = first; k < fs->count; ++k) {
+    uint64_t e = static_cast<uint64_t>(fs->ofst) + static_cast<uint64_t>(k) * fs->size;
+    uint32_t w0 = adb_file_u16(f, e);
+    put(c.out, "    freq %u khz=%u\n", k - first, freq_khz(w0 & 0xFFF));
+    if (!(adb_file_u16(f, e + 2) >> 15)) return;
+  }
+  put(c.out, "    frequencies leave section 39\n");
+}
+
 // 3-byte items: a u16 and bits 0..1 of byte 2 as bits 16..17.
 void dec_item18(const dump_ctx& c, uint64_t at, uint32_t, uint32_t size, const char* label) {
   if (size < 3) return;
@@ -609,9 +701,14 @@ const sec_kind kinds[] = {
     {29, "airspace_classes", dec_sua_cls},
     {30, "sites_b", dec_site2},
     {31, "site_b_frequencies", nullptr},
+    {32, "centre_grid", dec_acc_grid},
+    {33, "centre_grid_items", dec_acc_item},
     {34, "site_names", dec_site_name},
+    {35, "centres", dec_acc},
     {36, "sites", dec_site},
     {37, "site_frequencies", nullptr},
+    {38, "centre_boundaries", nullptr},
+    {39, "centre_frequencies", dec_acc_freq},
     {40, "airspaces_1", dec_sua1},
     {41, "airspaces_2", dec_sua2},
     {42, "airspace_grid", dec_grid},

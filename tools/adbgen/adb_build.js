@@ -50,7 +50,15 @@ function cellOf(latDeg, lonDeg) {
 }
 
 // Grid records and item list from items carrying their cells: [{cells: [[row, col], ...], item}].
+// Waypoint, airway and airspace grids: cells of 1457 grid units, rows of five cells from column -90,
+// two more bits of each first index in bytes 4 and 25.
 function buildGrid(entries) {
+  return buildCellGrid(entries, { cell: CELL, per: 5, col0: -90, size: 26, edge: 32753, hiBits: true });
+}
+
+// The same for any cell size and cells per record; an edge key that does not fit 16 bits is stored
+// as g.edge with its low bits.
+function buildCellGrid(entries, g) {
   const flat = [];
   entries.forEach((e, order) => {
     const seen = new Set();
@@ -71,18 +79,20 @@ function buildGrid(entries) {
   });
   const rows = new Map();
   for (const f of flat) {
-    const c0 = Math.floor((f.c + 90) / 5) * 5 - 90;
+    const c0 = Math.floor((f.c - g.col0) / g.per) * g.per + g.col0;
     rows.set(`${f.r},${c0}`, [f.r, c0]);
   }
+  const none = g.hiBits ? NONE18 : 0xffff;
   const recs = [...rows.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1]).map(([r, c0]) => {
-    const rec = new C.Rec(26);
-    const lat = r * CELL, lon = c0 * CELL;
-    if (lon === -131130) { rec.u16(0, 32753); rec.bits(4, 0, 2, 2); } else { rec.i16(0, lon >> 2); rec.bits(4, 0, 2, lon & 3); }
-    if (lat === -65565) { rec.u16(2, 32753); rec.bits(4, 2, 1, 1); } else { rec.i16(2, lat >> 1); rec.bits(4, 2, 1, lat & 1); }
-    for (let k = 0; k < 5; ++k) {
+    const rec = new C.Rec(g.size);
+    const lat = r * g.cell, lon = c0 * g.cell;
+    rec.i16(0, (lon >> 2) < -32768 ? g.edge : lon >> 2).bits(4, 0, 2, lon & 3);
+    rec.i16(2, (lat >> 1) < -32768 ? g.edge : lat >> 1).bits(4, 2, 1, lat & 1);
+    for (let k = 0; k < g.per; ++k) {
       const cell = cells.get(`${r},${c0 + k}`);
-      const first = cell ? cell.first : NONE18, count = cell ? cell.count : 0;
+      const first = cell ? cell.first : none, count = cell ? cell.count : 0;
       rec.u32(5 + 4 * k, (count & 0xffff) | ((first & 0xffff) << 16));
+      if (!g.hiBits) continue;
       const hi = first >> 16;
       if (k === 0) rec.bits(4, 3, 2, hi);
       else if (k === 1) rec.bits(4, 5, 2, hi);
@@ -191,6 +201,7 @@ function build(model) {
   // Sites, second sites, airspaces, airways, navaid frequency index, grids and tables.
   buildSites(model, ctx, put);
   buildAirspaces(model, ctx, put, putRaw);
+  buildCentres(model, put, putRaw);
   buildAirways(model, ctx, put);
   buildNavFreqIdx(ctx, put);
   buildHeight(model, put);
@@ -225,6 +236,7 @@ function build(model) {
   const put24 = (at, v) => { b[at] = v & 0xff; b[at + 1] = (v >> 8) & 0xff; b[at + 2] = (v >> 16) & 0xff; };
   (model.airspaces || []).filter((s) => s.table === 1).forEach((s, i) => put24(dir[40].ofst + 29 * i + 17, base + (s.block ? s._blk : s._outl)));
   (model.airspaces || []).filter((s) => s.table === 2).forEach((s, i) => put24(dir[41].ofst + 26 * i + 17, base + (s.block ? s._blk : s._outl)));
+  (model.centres || []).forEach((cn, i) => put24(dir[35].ofst + 19 * i + 14, dir[38].ofst + cn._bnd));
   b.writeUInt32LE(b.length - 4, dir[76].ofst + 4);
   b.writeUInt32LE(C.crcRegister(b.subarray(0, b.length - 4)), b.length - 4);
   return { b, dir, B: ctx.B, tbls: ctx.tbls, regions };
@@ -751,6 +763,66 @@ function buildAirspaces(model, ctx, put, putRaw) {
   put(42, 26, g.recs);
   put(43, 3, g.items.map(idx3));
   put(29, 2, (model.sua_classes || []).map(([style, grp]) => Buffer.from([style & 15, grp & 7])));
+}
+
+// Communication centres: records (35), boundaries (38), frequency lists (39) and their grid (32)
+// with its items (33). Centre positions are grid units, 2^18 to the circle.
+const ACC_CELL = 3643;
+const ACC_EDGE = 32749;        // stored value of the centre grid's west and south edges
+const ACC_ESC_DLON = -1024;    // a short form with this longitude delta is an escape, never a point
+
+function putAccDelta(out, dLat, dLon, more) {
+  if (dLat >= -1024 && dLat < 1024 && dLon > ACC_ESC_DLON && dLon < 1024) {
+    out.u8((more ? 1 : 0) | 2 | ((dLon & 63) << 2));
+    out.u16(((dLon >> 6) & 31) | ((dLat & 0x7ff) << 5));
+    return;
+  }
+  if (dLat < -(2 ** 16) || dLat >= 2 ** 16 || dLon < -(2 ** 17) || dLon >= 2 ** 17) throw new Error('boundary step too long');
+  out.u8((more ? 1 : 0) | ((dLon & 63) << 2));
+  out.u16(((dLon >> 6) & 0xfff) | ((dLat & 15) << 12));
+  out.u16((dLat >> 4) & 0x1fff);
+}
+
+function buildCentres(model, put, putRaw) {
+  const all = model.centres || [];
+  if (!all.length) return; // the five sections stay empty, as in databases without centres
+  const bnd = new C.Buf(), freqs = [], recs = [], cells = [];
+  all.forEach((cn, i) => {
+    const pts = cn.pts.map(([la, lo]) => [gridUnit(la), gridUnit(lo)]);
+    const south = Math.min(...pts.map((p) => p[0])), north = Math.max(...pts.map((p) => p[0]));
+    const west = Math.min(...pts.map((p) => p[1])), east = Math.max(...pts.map((p) => p[1]));
+    if (freqs.length + cn.freqs.length > 0x3fff) throw new Error('too many centre frequencies');
+    const r = new C.Rec(19);
+    // The box: west and south exact (low bits in the u32 at 14), east and north rounded outwards.
+    r.i16(0, west >> 2).i16(2, south >> 1).i16(4, (east + 3) >> 2).i16(6, (north + 1) >> 1);
+    r.i16(8, pts[0][1] - west);
+    r.u16(12, freqs.length);
+    r.bits(14, 24, 2, west & 3).bits(14, 26, 1, south & 1); // bits 0..23 patched with the boundary's offset
+    recs.push(r.b);
+    cn.freqs.forEach((code, k) => {
+      const e = new C.Rec(6);
+      e.u16(0, code & 0xfff).u16(2, k < cn.freqs.length - 1 ? 0x8000 : 0);
+      freqs.push(e.b);
+    });
+    // The boundary starts on the south edge below its first vertex: one delta per vertex from there.
+    cn._bnd = bnd.n;
+    let prev = [south, pts[0][1]];
+    pts.forEach((p, k) => {
+      putAccDelta(bnd, p[0] - prev[0], p[1] - prev[1], k < pts.length - 1);
+      prev = p;
+    });
+    const cs = [];
+    const cellOfGu = (v) => Math.floor(v / ACC_CELL);
+    for (let row = cellOfGu(south); row <= cellOfGu(north); ++row)
+      for (let col = cellOfGu(west); col <= cellOfGu(east); ++col) cs.push([row, col]);
+    cells.push({ cells: cs, item: i });
+  });
+  put(35, 19, recs);
+  put(39, 6, freqs);
+  putRaw(38, 1, bnd.out());
+  const g = buildCellGrid(cells, { cell: ACC_CELL, per: 6, col0: -36, size: 29, edge: ACC_EDGE, hiBits: false });
+  put(32, 29, g.recs);
+  put(33, 2, g.items.map((v) => { const b = Buffer.alloc(2); b.writeUInt16LE(v); return b; }));
 }
 
 function buildAirways(model, ctx, put) {

@@ -7,9 +7,11 @@
 #include "adb_appr.h"
 
 extern "C" {
-// The highest service level of the summary's four slots (up to the first 15), 15 when none. The
-// restriction flag is passed by the callers that limit the levels; the summary's levels are
-// already filtered, so it changes nothing here.
+// The highest service level of the summary's four slots (up to the first 15), 15 when none. With
+// the restriction flag, a restricting byte of the approach record would admit only levels 0 and 1;
+// the approach summary carries no such byte (its 32 bytes are all other fields or padding), so the
+// flag changes nothing: reading the flag alone as the restriction would hide levels 2 and 3 from
+// adb_appr_get_srvc_lvls, which passes it set.
 uint8_t adb_appr_max_srvc_lvl(const adb_appr_info* appr, uint8_t restrict_flag);
 // Whether a decoded final approach segment block names the airport and the runway of the approach
 // (the approach name's characters 2 to 4, counted from 0: "RN18L" is runway 18L).

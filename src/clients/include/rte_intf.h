@@ -126,7 +126,8 @@ void udb_intf_calc_rte_leg_crs_dst(uint8_t n, uint8_t j, float* dst, float* crs)
 // The leg name of leg j (char[12], terminated; empty when there is no leg j).
 void udb_intf_get_rte_leg_name(uint8_t n, uint8_t j, char* out12);
 // The airway point (entry of the airway sequence) of waypoint id on the airway of that identifier
-// (up to 6 characters); 0x3FFFF when the waypoint is on no such airway.
+// (a 5-character field, blank- or NUL-padded; no byte past the fifth is read); 0x3FFFF when the
+// waypoint is on no such airway.
 uint32_t adb_awy_find_at_wpt(uint32_t id, const char* name);
 // The change byte of route n against *copy (updated); false and *copy 0 without the region.
 bool udb_intf_rte_changed(uint8_t n, uint8_t* copy);

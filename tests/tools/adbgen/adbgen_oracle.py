@@ -4,8 +4,13 @@ the whole file's CRC register ends at 0, and every source airport (the .src.tsv 
 writes beside the file: the airports as read from the package) is found by its identifier through
 the lead index and a binary search over the airport records, with its position within 128
 semicircles, its elevation exact and its name, suffix, city and region equal to the folded source.
-Usage: adbgen_oracle.py <avtn_db.bin> <avtn_db.bin.src.tsv>"""
+With the synthetic model (demo_synth.json), the communication centres are checked against it too:
+each boundary walked from its start gives the model's vertices in grid units, the box holds them,
+the frequency list gives the model's codes, and the centre grid lists each centre in exactly the
+cells its box touches.
+Usage: adbgen_oracle.py <avtn_db.bin> <avtn_db.bin.src.tsv> [demo_synth.json]"""
 import binascii
+import json
 import struct
 import sys
 import unicodedata
@@ -135,6 +140,84 @@ def semi(deg):
     return s - 2 ** 32 if s >= 2 ** 31 else s
 
 
+def sext(v, n):
+    return v - (1 << n) if v >> (n - 1) & 1 else v
+
+
+def grid_unit(deg):
+    return semi(deg) >> 14
+
+
+def centre_faults(db, model):
+    """Faults of the communication centres (sections 32, 33, 35, 38, 39) against the model."""
+    bad = []
+    cs = model.get('centres', [])
+    if db.sec[35][2] != len(cs):
+        return [f'{db.sec[35][2]} centres, the model has {len(cs)}']
+    sizes = [struct.unpack_from('<H', db.d, db.sec[2][0] + 2 * k)[0] for k in range(db.sec[2][2])]
+    fl_sz, sh_sz, lg_sz = sizes[62], sizes[63], sizes[64]
+    b_lo, b_hi = db.sec[38][0], db.sec[38][0] + db.sec[38][2]
+    want_cells = set()
+    for i, cn in enumerate(cs):
+        r = db.rec(35, i)
+        w14 = struct.unpack_from('<I', r, 14)[0]
+        west = struct.unpack_from('<h', r, 0)[0] * 4 + (w14 >> 24 & 3)
+        south = struct.unpack_from('<h', r, 2)[0] * 2 + (w14 >> 26 & 1)
+        east, north = struct.unpack_from('<h', r, 4)[0] * 4, struct.unpack_from('<h', r, 6)[0] * 2
+        lat, lon = south, west + struct.unpack_from('<h', r, 8)[0]
+        at, got = w14 & 0xFFFFFF, []
+        for _ in range(1000):
+            if not b_lo <= at < b_hi:
+                bad.append(f'centre {i}: boundary leaves section 38')
+                break
+            f = db.d[at]
+            if f >> 1 & 1:
+                w = struct.unpack_from('<H', db.d, at + fl_sz)[0]
+                dlon, dlat = sext((w & 0x1F) << 6 | f >> 2, 11), sext(w >> 5, 11)
+                at += fl_sz + sh_sz
+            else:
+                w, w2 = struct.unpack_from('<HH', db.d, at + fl_sz)
+                dlon, dlat = sext((w & 0xFFF) << 6 | f >> 2, 18), sext((w2 & 0x1FFF) << 4 | w >> 12, 17)
+                at += fl_sz + lg_sz
+            lat, lon = lat + dlat, lon + dlon
+            got.append([lat, lon])
+            if not f & 1:
+                break
+        want = [[grid_unit(la), grid_unit(lo)] for la, lo in cn['pts']]
+        if got != want:
+            bad.append(f'centre {i}: boundary {got} != {want}')
+        lats, lons = [p[0] for p in want], [p[1] for p in want]
+        if not (south == min(lats) and west == min(lons) and max(lats) <= north < max(lats) + 2 and
+                max(lons) <= east < max(lons) + 4):
+            bad.append(f'centre {i}: box {south},{west}..{north},{east} does not fit its boundary')
+        k, codes = struct.unpack_from('<H', r, 12)[0] & 0x3FFF, []
+        while k < db.sec[39][2] and len(codes) < 100:
+            e = db.rec(39, k)
+            codes.append(struct.unpack_from('<H', e, 0)[0] & 0xFFF)
+            if not struct.unpack_from('<H', e, 2)[0] >> 15:
+                break
+            k += 1
+        if codes != cn['freqs']:
+            bad.append(f'centre {i}: frequency codes {codes} != {cn["freqs"]}')
+        for row in range(south // 3643, north // 3643 + 1):
+            for col in range(west // 3643, east // 3643 + 1):
+                want_cells.add((row * 3643, col * 3643, i))
+    got_cells = set()
+    for g in range(db.sec[32][2]):
+        r = db.rec(32, g)
+        lo, la = struct.unpack_from('<hh', r, 0)
+        lon = -131148 if lo == 32749 and r[4] & 3 == 0 else lo * 4 + (r[4] & 3)
+        lat = -65574 if la == 32749 and not r[4] >> 2 & 1 else la * 2 + (r[4] >> 2 & 1)
+        for c in range(6):
+            w = struct.unpack_from('<I', r, 5 + 4 * c)[0]
+            for n in range(w & 0xFFFF):
+                item = struct.unpack_from('<H', db.rec(33, (w >> 16) + n), 0)[0]
+                got_cells.add((lat, lon + 3643 * c, item))
+    if got_cells != want_cells:
+        bad.append(f'centre grid cells {sorted(got_cells ^ want_cells)} differ')
+    return bad
+
+
 def main():
     data = open(sys.argv[1], 'rb').read()
     bad = []
@@ -175,6 +258,8 @@ def main():
             got_name, got_sfx = got_name[:-2], got_name[-2:]
         if (got_name, got_sfx, got_city) != (want_name, sfx, want_city):
             bad.append(f'{ident}: texts {(got_name, got_sfx, got_city)} != {(want_name, sfx, want_city)}')
+    if len(sys.argv) > 3:
+        bad += centre_faults(db, json.load(open(sys.argv[3], encoding='utf-8')))
     for m in bad[:40]:
         print(m)
     print(f'{len(rows)} source airports checked, {len(bad)} faults')
