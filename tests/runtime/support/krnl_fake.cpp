@@ -95,6 +95,8 @@ struct state {
   int32_t next_h = 4;
   uint32_t dyn_linker = 0;
   std::string fail_wr_path;
+  fil_iattr iattr{};
+  int32_t iattr_h = 0;
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
   std::map<uint32_t, uint16_t> anlg_outp;   // 0xFFFF unless set
@@ -372,6 +374,8 @@ std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/
 uint32_t open_files() { return static_cast<uint32_t>(st().files.size()); }
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
+fil_iattr last_iattr() { return st().iattr; }
+int32_t last_iattr_h() { return st().iattr_h; }
 
 void rgn_set(uint32_t rgn, const bytes& v) { st().rgn[rgn] = v; }
 bool rgn_file(uint32_t rgn, const std::string& host_file) {
@@ -832,6 +836,16 @@ int64_t FIL_vfs_seek(int32_t h, int64_t ofst, uint32_t whence) {
   return r < 0 ? err_of(errno) : r;
 }
 
+int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  if (!a) return ERR_FAULT;
+  st().iattr = *a;
+  st().iattr_h = h;
+  if ((a->valid & FIL_ATTR_SIZE) && ftruncate(f->fd, static_cast<off_t>(a->size)) != 0) return ERR_INVAL;
+  return ERR_OK;
+}
+
 // The kernel's file checksum: the reflected CRC-32 register from 0xFFFFFFFF over start..end
 // (the whole file from start when end is 0, which must then leave 0), without final inversion.
 int32_t FIL_vfs_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc) {
@@ -966,7 +980,6 @@ int32_t FIL_vfs_dyn_linker(void) {
   ++st().dyn_linker;
   return ERR_OK;
 }
-int32_t fil_vfs_set_iattr(int32_t, const struct fil_iattr*) { return ERR_NOT_SUPPORTED; }
 
 // No archive opens here: the zip library is the kernel's; the opens are counted.
 int32_t fil_zip_open(const char*, uint32_t, fil_zip_arch*, const char*) {
