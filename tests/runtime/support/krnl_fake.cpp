@@ -52,6 +52,7 @@ struct task {
   jmp_buf jb;
   std::deque<bytes> queue;
   std::deque<uint32_t> senders;   // the sender of each queued message (0: the receiver itself)
+  std::deque<uint32_t> lens;      // the length each sender gave
 };
 
 struct sched_status {
@@ -199,9 +200,11 @@ uint32_t queue_msg(uint32_t from, uint32_t to, const void* msg, uint32_t len, bo
   if (front) {
     t.queue.push_front(slot);
     t.senders.push_front(rec_from);
+    t.lens.push_front(len);
   } else {
     t.queue.push_back(slot);
     t.senders.push_back(rec_from);
+    t.lens.push_back(len);
   }
   t.pending |= TSK_EVNT_MSG;
   (void)from;
@@ -529,7 +532,7 @@ uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
   return queue_msg(caller(), id, rq->msg, rq->size, (rq->mode & TSK_MODE_FRONT) != 0);
 }
 
-uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
+uint32_t TSK_pvg_get_msg_len(void* buf, uint32_t* sender, uint32_t* len) {
   bracketed();
   uint32_t id = caller();
   task& t = st().tasks[id];
@@ -539,9 +542,14 @@ uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
   t.queue.pop_front();
   uint32_t from = t.senders.empty() ? 0 : t.senders.front();
   if (!t.senders.empty()) t.senders.pop_front();
+  uint32_t n = t.lens.empty() ? t.msg_size : t.lens.front();
+  if (!t.lens.empty()) t.lens.pop_front();
   if (sender) *sender = from ? from : id;
+  if (len) *len = n;
   return TSK_OK;
 }
+
+uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) { return TSK_pvg_get_msg_len(buf, sender, nullptr); }
 
 uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t timeout) {
   bracketed();
