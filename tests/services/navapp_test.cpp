@@ -12,6 +12,7 @@
 #include "nav_intf_rqst.h"
 #include "nav_sctr.h"
 #include "nav_svc_intf.h"
+#include "nav_sync.h"
 #include "navapp.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
@@ -198,6 +199,57 @@ TEST_F(nav_fx, CrossfilledRecordIsAdoptedOnceWhenItsCounterDiffers) {
   // The same record again: its counter equals ours, nothing changes.
   ASSERT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
   EXPECT_EQ(uint8_t(chg + 1), d[NAV_OFS_CHG]);
+  EXPECT_FALSE(NAV_user_modified(&copy));
+}
+
+// A display's direct-to off route, end to end: the client's write-back stores block 9004 and
+// pokes task 35, which adopts the record; the display then reads its fields back. The same
+// block again, whose counter now equals the task's, changes nothing.
+TEST_F(nav_fx, DirectToFromTheClientIsAdoptedAndReadBack) {
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  uint8_t copy = 0;
+  NAV_user_modified(&copy);
+  const uint8_t chg = d[NAV_OFS_CHG];
+  const float pos[2] = {0.75f, -1.25f};
+  ASSERT_TRUE(nav_sync_set_dto(0x2345, 255, 1e25f, 0, 0.0f, 1.5f, pos, 4, 6, 100.0f, 0.125f, "KABC\0\0\0\0\0\0\0\0"));
+  const bytes blk = kf::reg_get(NAV_XFILL_TAG);
+  ASSERT_EQ(size_t{NAV_XFILL_SIZE}, blk.size());
+  EXPECT_EQ(3, blk[NAV_XFILL_BLK_OFST + NAV_SYNC_RTE_STATE]);
+  EXPECT_EQ(1, blk[NAV_XFILL_BLK_OFST + NAV_SYNC_CHG]);
+
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_EQ(3, d[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(255, d[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0x2345u, utl_get_le32(d + NAV_OFS_TO_WPT));
+  EXPECT_EQ(0x2345u, utl_get_le32(d + NAV_OFS_DTO_WPT));
+  EXPECT_EQ(1, d[NAV_OFS_USR_MOD]);
+  EXPECT_EQ(uint8_t(chg + 1), d[NAV_OFS_CHG]);
+  kf::set_caller(9);
+  EXPECT_TRUE(NAV_user_modified(&copy));
+
+  sync_state st;
+  ASSERT_TRUE(nav_get_sync_state(&st));
+  EXPECT_EQ(255, st.b[NAV_SYNC_ACTV_LEG]);
+  EXPECT_EQ(3, st.b[NAV_SYNC_RTE_STATE]);
+  EXPECT_EQ(2, st.b[NAV_SYNC_SUSP]);
+  EXPECT_EQ(6, st.b[NAV_SYNC_B819]);
+  EXPECT_EQ(4, st.b[NAV_SYNC_B828]);
+  EXPECT_EQ(255, st.b[NAV_SYNC_B801]);
+  EXPECT_EQ(1, st.b[NAV_SYNC_CHG]);
+  EXPECT_EQ(0x2345u, utl_get_le32(st.b + NAV_SYNC_WPT));
+  EXPECT_EQ(0.125f, f32_at(st.b, NAV_SYNC_VAR));
+  EXPECT_EQ(pos[0], f32_at(st.b, NAV_SYNC_POSN2));
+  EXPECT_EQ(pos[1], f32_at(st.b, NAV_SYNC_POSN2 + 4));
+  EXPECT_EQ(float(2 * M_PI), f32_at(st.b, NAV_SYNC_CRS));   // not in OBS mode: no course
+  EXPECT_STREQ("KABC", reinterpret_cast<const char*>(st.b + NAV_SYNC_IDENT));
+
+  // The stored block again: byte 9 equals byte 93.
+  ASSERT_EQ(TSK_OK, nav_intf_send_rqst(NAV_RQST_XFILL, nullptr));
+  const bytes before(d, d + NAV_INTF_SIZE);
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_TRUE(bytes(d, d + NAV_INTF_SIZE) == before);
+  kf::set_caller(9);
   EXPECT_FALSE(NAV_user_modified(&copy));
 }
 
