@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "iosim.h"
 #include "krnl_fake.h"
@@ -215,8 +219,8 @@ TEST_F(nav_fx, DirectToFromTheClientIsAdoptedAndReadBack) {
   ASSERT_TRUE(nav_sync_set_dto(0x2345, 255, 1e25f, 0, 0.0f, 1.5f, pos, 4, 6, 100.0f, 0.125f, "KABC\0\0\0\0\0\0\0\0"));
   const bytes blk = kf::reg_get(NAV_XFILL_TAG);
   ASSERT_EQ(size_t{NAV_XFILL_SIZE}, blk.size());
-  EXPECT_EQ(3, blk[NAV_XFILL_BLK_OFST + NAV_SYNC_RTE_STATE]);
-  EXPECT_EQ(1, blk[NAV_XFILL_BLK_OFST + NAV_SYNC_CHG]);
+  EXPECT_EQ(3, blk[uint32_t{NAV_XFILL_BLK_OFST} + NAV_SYNC_RTE_STATE]);
+  EXPECT_EQ(1, blk[uint32_t{NAV_XFILL_BLK_OFST} + NAV_SYNC_CHG]);
 
   EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
   EXPECT_EQ(3, d[NAV_OFS_RTE_STATE]);
@@ -300,6 +304,65 @@ TEST(nav_sctr, SamplesFillTheirSectorWithARunningMean) {
     uint32_t sctr;
   } const of[] = {{0.0f, 18}, {float(M_PI), 35}, {float(-M_PI), 0}, {-0.1f, 17}, {0.17453292f, 19}, {7.0f, 35}, {-7.0f, 0}};
   for (const auto& c : of) EXPECT_EQ(c.sctr, nav_sctr_of(c.track)) << c.track;
+}
+
+uint32_t f32_bits(float v) {
+  uint32_t b;
+  memcpy(&b, &v, 4);
+  return b;
+}
+
+// The sectors against single-precision arithmetic in numpy on the same samples: speeds about the
+// 10 kt limit and up to 120 m/s, tracks over the whole circle with its ends and sector edges, and
+// the values that are no sample (NaN, infinities, 9.9e24, 1e25).
+TEST(nav_sctr, AgreesWithNumpyInSinglePrecision) {
+  if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 with numpy (python3-numpy) is not installed";
+  std::vector<std::pair<float, float>> in;
+  const float edges[] = {float(M_PI), float(-M_PI), 0.0f, 0.17453292f, -0.17453292f, 3.0f, -3.1f, 1.5707964f};
+  const float odd[] = {NAN, INFINITY, -INFINITY, 9.9e24f, 1e25f};
+  uint32_t r = 12345;
+  auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
+  for (int i = 0; i < 4000; ++i) {
+    float u = float(next() & 0xFFFF) / 65535.0f, w = float(next() & 0xFFFF) / 65535.0f;
+    float v = (i % 7 == 0) ? 5.1445622f - 2e-6f + 4e-6f * u : 120.0f * u;
+    float t = (i % 11 == 0) ? edges[next() % 8] : float(2 * M_PI) * w - float(M_PI);
+    if (i % 97 == 0) v = odd[next() % 5];
+    if (i % 89 == 0) t = odd[next() % 5];
+    in.push_back({v, t});
+  }
+  in.push_back({5.144562f, 0.0f});    // just under 10 kt: no sample
+  in.push_back({5.1445622f, 0.0f});
+
+  std::string path = ::testing::TempDir() + "nav_sctr_samples.txt";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  nav_sctr_reset();
+  for (auto [v, t] : in) {
+    fprintf(f, "%08x %08x\n", f32_bits(v), f32_bits(t));
+    nav_sctr_updt(v, t);
+  }
+  fclose(f);
+
+  FILE* o = popen(("python3 " ORACLE_DIR "/nav_sctr_oracle.py " + path).c_str(), "r");
+  ASSERT_NE(o, nullptr);
+  int disabled = -1;
+  ASSERT_EQ(1, fscanf(o, "%d", &disabled));
+  EXPECT_EQ(nav_sctr_tbl()->disabled, disabled);
+  uint32_t lines = 0;
+  int n;
+  unsigned bits;
+  while (lines < NAV_SCTR_CNT && fscanf(o, "%d %x", &n, &bits) == 2) {
+    float want;
+    memcpy(&want, &bits, 4);
+    const nav_sctr_type& got = nav_sctr_tbl()->sctr[lines];
+    EXPECT_EQ(n, got.samples) << "sector " << lines;
+    EXPECT_NEAR(want, got.mean, 1e-6 * std::fmax(1.0, std::fabs(want))) << "sector " << lines;
+    ++lines;
+  }
+  EXPECT_EQ(0, pclose(o));
+  EXPECT_EQ(uint32_t{NAV_SCTR_CNT}, lines);
+  remove(path.c_str());
 }
 
 class pvt_fx : public ::testing::Test {
