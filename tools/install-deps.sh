@@ -6,6 +6,8 @@ packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmo
 packages+=(fonts-dejavu-extra python3-crcmod)
 # Sun times are checked against an independent almanac.
 packages+=(python3-astral)
+# The navigation task's ground-speed sectors are checked in single precision with numpy.
+packages+=(python3-numpy)
 # The BMP and zip tests' oracles: python3-pil reads and writes the images, unzip and zipinfo the archives.
 packages+=(python3-pil unzip)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.

@@ -27,6 +27,7 @@ extern "C" int32_t fil_usr_sync_all(void) { return FIL_vfs_sync_all(); }
 extern "C" int32_t fil_usr_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc) {
   return FIL_vfs_crc32(h, start, end, crc);
 }
+extern "C" int32_t fil_usr_set_iattr(int32_t h, const fil_iattr* attr) { return fil_vfs_set_iattr(h, attr); }
 
 // ---- next free numbered name ----
 

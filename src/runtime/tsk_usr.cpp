@@ -26,6 +26,10 @@ extern "C" uint32_t tsk_usr_get_msg(void* buf, uint32_t* sender) {
   return in_krnl([&] { return TSK_pvg_get_msg(buf, sender); });
 }
 
+extern "C" uint32_t tsk_usr_get_msg_len(void* buf, uint32_t* sender, uint32_t* len) {
+  return in_krnl([&] { return TSK_pvg_get_msg_len(buf, sender, len); });
+}
+
 extern "C" uint32_t tsk_usr_get_timer(void) { return in_krnl([] { return TSK_pvg_get_timer(); }); }
 
 extern "C" uint32_t tsk_usr_get_tsk_info(void* buf, uint32_t kind, uint32_t id, uint32_t size) {

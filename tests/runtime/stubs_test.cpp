@@ -186,3 +186,27 @@ TEST_F(Stubs, NextFreeNameRefusesPatternsThatDoNotFit) {
   EXPECT_EQ(fil_usr_next_free_name(small, sizeof small, 10000, 4), ERR_NOMEM);
   EXPECT_STREQ(small, "/a/screen.bmp");
 }
+
+// The attribute entry hands the task's record to the kernel as it is and gives back its answer.
+TEST_F(Stubs, AttributeEntryPassesTheRecordAndTheAnswer) {
+  int32_t h = fil_usr_open("/attr.bin", 0xE, 0x777);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(fil_usr_write(h, "0123456789", 10), 10);
+  fil_iattr a{};
+  a.mode = 0x555;
+  a.uid = 3;
+  a.gid = 4;
+  a.mtime = 86400;
+  a.size = 4;
+  a.valid = FIL_ATTR_MODE | FIL_ATTR_UID | FIL_ATTR_GID | FIL_ATTR_SIZE | FIL_ATTR_MTIME | FIL_ATTR_MTIME_SET;
+  ASSERT_EQ(fil_usr_set_iattr(h, &a), ERR_OK);
+  EXPECT_EQ(kf::last_iattr_h(), h);
+  fil_iattr got = kf::last_iattr();
+  EXPECT_EQ(memcmp(&got, &a, sizeof a), 0);
+  struct stat sb;
+  ASSERT_EQ(stat(kf::host_path("/attr.bin").c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_size, 4);
+  EXPECT_EQ(fil_usr_set_iattr(h, nullptr), ERR_FAULT);
+  EXPECT_EQ(fil_usr_close(h), ERR_OK);
+  EXPECT_EQ(fil_usr_set_iattr(h, &a), ERR_BADF);
+}

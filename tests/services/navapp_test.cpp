@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "iosim.h"
 #include "krnl_fake.h"
 #include "nav_intf_rqst.h"
 #include "nav_sctr.h"
 #include "nav_svc_intf.h"
+#include "nav_sync.h"
 #include "navapp.h"
 #include "pvt_intf.h"
+#include "pvt_io_prj.h"
+#include "tsk_usr.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -31,6 +38,23 @@ float f32_at(const uint8_t* d, uint32_t at) {
   float v;
   memcpy(&v, d + at, 4);
   return v;
+}
+
+// A block send of the first len bytes of m to task `to`, at the back of its queue.
+uint32_t send_len(uint32_t to, const bytes& m, uint32_t len) {
+  tsk_rqst_type rq{m.data(), len, nullptr, 0, TSK_MODE_APPEND};
+  return tsk_usr_send_msg_ex(to, &rq);
+}
+
+// Takes every queued message as task `self` and answers each with the task's request call.
+template <typename F>
+std::vector<int32_t> take_all(uint32_t self, uint32_t size, F rqst) {
+  kf::set_caller(self);
+  std::vector<int32_t> got;
+  bytes m(size);
+  uint32_t from = 0, len = 0;
+  for (int i = 0; i < 32 && tsk_usr_get_msg_len(m.data(), &from, &len) == TSK_OK; ++i) got.push_back(rqst(m.data(), len));
+  return got;
 }
 
 class nav_fx : public ::testing::Test {
@@ -97,7 +121,7 @@ TEST_F(nav_fx, SetupRequestsAreKeptAndBadOnesChangeNothing) {
   };
   for (const auto& c : cases) {
     bytes m = c.code == 0x8007 ? rqst(c.code, &c.obs, 4) : rqst(c.code, &c.b, 1);
-    EXPECT_EQ(c.result, nav_main_rqst(m.data())) << std::hex << c.code;
+    EXPECT_EQ(c.result, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size()))) << std::hex << c.code;
   }
   uint8_t setup[2];
   ASSERT_TRUE(NAV_get_setup(setup));
@@ -106,8 +130,34 @@ TEST_F(nav_fx, SetupRequestsAreKeptAndBadOnesChangeNothing) {
   EXPECT_EQ((bytes{1, 3}), kf::reg_get(NAVAPP_SETUP_TAG));
   float obs = -1.25f;
   bytes m = rqst(0x8007, &obs, 4);
-  EXPECT_EQ(NAVAPP_OK, nav_main_rqst(m.data()));
+  EXPECT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
   EXPECT_EQ(obs, f32_at(d, NAV_OFS_OBS));
+}
+
+// The length a request arrives with: the clients' plain sends are whole messages; a block send
+// that leaves out part of the header or payload is refused and changes nothing.
+TEST_F(nav_fx, RequestsShorterThanTheirPayloadAreRefused) {
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  uint8_t one = 1, scl = 2;
+  float obs = 0.5f;
+  ASSERT_EQ(TSK_OK, nav_intf_send_rqst(0x8005, &one));
+  struct {
+    bytes m;
+    uint32_t len;
+  } const sends[] = {
+      {rqst(0x8007, &obs, 4), 7},   {rqst(0x8007, &obs, 4), 8}, {rqst(0x8008, &scl, 1), 4},
+      {rqst(0x8004, &obs, 4), 11},  {rqst(0x8004, &obs, 4), 12}, {rqst(0x8001), 3},
+      {rqst(0x8001), 4},            {rqst(0x0000), 2},           {rqst(0x0001), 1},
+  };
+  for (const auto& c : sends) ASSERT_EQ(TSK_OK, send_len(NAVAPP_NAV_TASK, c.m, c.len));
+  std::vector<int32_t> got = take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst);
+  const std::vector<int32_t> want = {NAVAPP_OK,      NAVAPP_BAD_LEN, NAVAPP_OK, NAVAPP_BAD_LEN, NAVAPP_BAD_LEN,
+                                     NAVAPP_OK,      NAVAPP_BAD_LEN, NAVAPP_OK, NAVAPP_OK,      NAVAPP_BAD_LEN};
+  EXPECT_EQ(want, got);
+  EXPECT_EQ(1, d[NAV_OFS_SETUP]);
+  EXPECT_EQ(5, d[NAV_OFS_SCL_SEL]);   // the short 0x8008 did not take a stale byte
+  EXPECT_EQ(0.5f, f32_at(d, NAV_OFS_OBS));
 }
 
 TEST_F(nav_fx, KeptSetupComesBackAtTheStart) {
@@ -140,7 +190,7 @@ TEST_F(nav_fx, CrossfilledRecordIsAdoptedOnceWhenItsCounterDiffers) {
   uint8_t chg = d[NAV_OFS_CHG];
   kf::reg_set(NAV_XFILL_TAG, dto_block(4));
   bytes m = rqst(NAV_RQST_XFILL);
-  ASSERT_EQ(NAVAPP_OK, nav_main_rqst(m.data()));
+  ASSERT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
   EXPECT_EQ(3, d[NAV_OFS_RTE_STATE]);
   EXPECT_EQ(255, d[NAV_OFS_ACTV_LEG]);
   EXPECT_EQ(0x1234u, utl_get_le32(d + NAV_OFS_TO_WPT));
@@ -151,8 +201,59 @@ TEST_F(nav_fx, CrossfilledRecordIsAdoptedOnceWhenItsCounterDiffers) {
   EXPECT_EQ(uint8_t(chg + 1), d[NAV_OFS_CHG]);
   EXPECT_TRUE(NAV_user_modified(&copy));
   // The same record again: its counter equals ours, nothing changes.
-  ASSERT_EQ(NAVAPP_OK, nav_main_rqst(m.data()));
+  ASSERT_EQ(NAVAPP_OK, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
   EXPECT_EQ(uint8_t(chg + 1), d[NAV_OFS_CHG]);
+  EXPECT_FALSE(NAV_user_modified(&copy));
+}
+
+// A display's direct-to off route, end to end: the client's write-back stores block 9004 and
+// pokes task 35, which adopts the record; the display then reads its fields back. The same
+// block again, whose counter now equals the task's, changes nothing.
+TEST_F(nav_fx, DirectToFromTheClientIsAdoptedAndReadBack) {
+  kf::set_msg_size(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE);
+  kf::set_caller(9);
+  uint8_t copy = 0;
+  NAV_user_modified(&copy);
+  const uint8_t chg = d[NAV_OFS_CHG];
+  const float pos[2] = {0.75f, -1.25f};
+  ASSERT_TRUE(nav_sync_set_dto(0x2345, 255, 1e25f, 0, 0.0f, 1.5f, pos, 4, 6, 100.0f, 0.125f, "KABC\0\0\0\0\0\0\0\0"));
+  const bytes blk = kf::reg_get(NAV_XFILL_TAG);
+  ASSERT_EQ(size_t{NAV_XFILL_SIZE}, blk.size());
+  EXPECT_EQ(3, blk[uint32_t{NAV_XFILL_BLK_OFST} + NAV_SYNC_RTE_STATE]);
+  EXPECT_EQ(1, blk[uint32_t{NAV_XFILL_BLK_OFST} + NAV_SYNC_CHG]);
+
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_EQ(3, d[NAV_OFS_RTE_STATE]);
+  EXPECT_EQ(255, d[NAV_OFS_ACTV_LEG]);
+  EXPECT_EQ(0x2345u, utl_get_le32(d + NAV_OFS_TO_WPT));
+  EXPECT_EQ(0x2345u, utl_get_le32(d + NAV_OFS_DTO_WPT));
+  EXPECT_EQ(1, d[NAV_OFS_USR_MOD]);
+  EXPECT_EQ(uint8_t(chg + 1), d[NAV_OFS_CHG]);
+  kf::set_caller(9);
+  EXPECT_TRUE(NAV_user_modified(&copy));
+
+  sync_state st;
+  ASSERT_TRUE(nav_get_sync_state(&st));
+  EXPECT_EQ(255, st.b[NAV_SYNC_ACTV_LEG]);
+  EXPECT_EQ(3, st.b[NAV_SYNC_RTE_STATE]);
+  EXPECT_EQ(2, st.b[NAV_SYNC_SUSP]);
+  EXPECT_EQ(6, st.b[NAV_SYNC_B819]);
+  EXPECT_EQ(4, st.b[NAV_SYNC_B828]);
+  EXPECT_EQ(255, st.b[NAV_SYNC_B801]);
+  EXPECT_EQ(1, st.b[NAV_SYNC_CHG]);
+  EXPECT_EQ(0x2345u, utl_get_le32(st.b + NAV_SYNC_WPT));
+  EXPECT_EQ(0.125f, f32_at(st.b, NAV_SYNC_VAR));
+  EXPECT_EQ(pos[0], f32_at(st.b, NAV_SYNC_POSN2));
+  EXPECT_EQ(pos[1], f32_at(st.b, NAV_SYNC_POSN2 + 4));
+  EXPECT_EQ(float(2 * M_PI), f32_at(st.b, NAV_SYNC_CRS));   // not in OBS mode: no course
+  EXPECT_STREQ("KABC", reinterpret_cast<const char*>(st.b + NAV_SYNC_IDENT));
+
+  // The stored block again: byte 9 equals byte 93.
+  ASSERT_EQ(TSK_OK, nav_intf_send_rqst(NAV_RQST_XFILL, nullptr));
+  const bytes before(d, d + NAV_INTF_SIZE);
+  EXPECT_EQ(std::vector<int32_t>{NAVAPP_OK}, take_all(NAVAPP_NAV_TASK, NAVAPP_NAV_MSG_SIZE, nav_main_rqst));
+  EXPECT_TRUE(bytes(d, d + NAV_INTF_SIZE) == before);
+  kf::set_caller(9);
   EXPECT_FALSE(NAV_user_modified(&copy));
 }
 
@@ -172,11 +273,11 @@ TEST_F(nav_fx, InvalidCrossfilledRecordsAreRefused) {
     b[c.at] = c.v;
     kf::reg_set(NAV_XFILL_TAG, b);
     bytes m = rqst(NAV_RQST_XFILL);
-    EXPECT_EQ(NAVAPP_BAD_RECORD, nav_main_rqst(m.data())) << c.at;
+    EXPECT_EQ(NAVAPP_BAD_RECORD, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size()))) << c.at;
   }
   kf::reg_del(NAV_XFILL_TAG);
   bytes m = rqst(NAV_RQST_XFILL);
-  EXPECT_EQ(NAVAPP_BAD_RECORD, nav_main_rqst(m.data()));
+  EXPECT_EQ(NAVAPP_BAD_RECORD, nav_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
   EXPECT_TRUE(bytes(d, d + NAV_INTF_SIZE) == before);
 }
 
@@ -203,6 +304,65 @@ TEST(nav_sctr, SamplesFillTheirSectorWithARunningMean) {
     uint32_t sctr;
   } const of[] = {{0.0f, 18}, {float(M_PI), 35}, {float(-M_PI), 0}, {-0.1f, 17}, {0.17453292f, 19}, {7.0f, 35}, {-7.0f, 0}};
   for (const auto& c : of) EXPECT_EQ(c.sctr, nav_sctr_of(c.track)) << c.track;
+}
+
+uint32_t f32_bits(float v) {
+  uint32_t b;
+  memcpy(&b, &v, 4);
+  return b;
+}
+
+// The sectors against single-precision arithmetic in numpy on the same samples: speeds about the
+// 10 kt limit and up to 120 m/s, tracks over the whole circle with its ends and sector edges, and
+// the values that are no sample (NaN, infinities, 9.9e24, 1e25).
+TEST(nav_sctr, AgreesWithNumpyInSinglePrecision) {
+  if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 with numpy (python3-numpy) is not installed";
+  std::vector<std::pair<float, float>> in;
+  const float edges[] = {float(M_PI), float(-M_PI), 0.0f, 0.17453292f, -0.17453292f, 3.0f, -3.1f, 1.5707964f};
+  const float odd[] = {NAN, INFINITY, -INFINITY, 9.9e24f, 1e25f};
+  uint32_t r = 12345;
+  auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
+  for (int i = 0; i < 4000; ++i) {
+    float u = float(next() & 0xFFFF) / 65535.0f, w = float(next() & 0xFFFF) / 65535.0f;
+    float v = (i % 7 == 0) ? 5.1445622f - 2e-6f + 4e-6f * u : 120.0f * u;
+    float t = (i % 11 == 0) ? edges[next() % 8] : float(2 * M_PI) * w - float(M_PI);
+    if (i % 97 == 0) v = odd[next() % 5];
+    if (i % 89 == 0) t = odd[next() % 5];
+    in.push_back({v, t});
+  }
+  in.push_back({5.144562f, 0.0f});    // just under 10 kt: no sample
+  in.push_back({5.1445622f, 0.0f});
+
+  std::string path = ::testing::TempDir() + "nav_sctr_samples.txt";
+  FILE* f = fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  nav_sctr_reset();
+  for (auto [v, t] : in) {
+    fprintf(f, "%08x %08x\n", f32_bits(v), f32_bits(t));
+    nav_sctr_updt(v, t);
+  }
+  fclose(f);
+
+  FILE* o = popen(("python3 " ORACLE_DIR "/nav_sctr_oracle.py " + path).c_str(), "r");
+  ASSERT_NE(o, nullptr);
+  int disabled = -1;
+  ASSERT_EQ(1, fscanf(o, "%d", &disabled));
+  EXPECT_EQ(nav_sctr_tbl()->disabled, disabled);
+  uint32_t lines = 0;
+  int n;
+  unsigned bits;
+  while (lines < NAV_SCTR_CNT && fscanf(o, "%d %x", &n, &bits) == 2) {
+    float want;
+    memcpy(&want, &bits, 4);
+    const nav_sctr_type& got = nav_sctr_tbl()->sctr[lines];
+    EXPECT_EQ(n, got.samples) << "sector " << lines;
+    EXPECT_NEAR(want, got.mean, 1e-6 * std::fmax(1.0, std::fabs(want))) << "sector " << lines;
+    ++lines;
+  }
+  EXPECT_EQ(0, pclose(o));
+  EXPECT_EQ(uint32_t{NAV_SCTR_CNT}, lines);
+  remove(path.c_str());
 }
 
 class pvt_fx : public ::testing::Test {
@@ -246,7 +406,7 @@ TEST_F(pvt_fx, NoSolutionAnswersTheStoredPosition) {
 
 TEST_F(pvt_fx, NewPositionBecomesTheStoredOneAndBadOnesAreRefused) {
   bytes m = posn_msg(0.5, -1.5);
-  ASSERT_EQ(NAVAPP_OK, pvt_main_rqst(m.data()));
+  ASSERT_EQ(NAVAPP_OK, pvt_main_rqst(m.data(), static_cast<uint32_t>(m.size())));
   double p[2];
   EXPECT_FALSE(pvt_intf_get_posn(0, p));
   EXPECT_EQ(0.5, p[0]);
@@ -256,7 +416,7 @@ TEST_F(pvt_fx, NewPositionBecomesTheStoredOneAndBadOnesAreRefused) {
   EXPECT_EQ(0.5, lat);
   for (auto [la, lo] : {std::pair{2.0, 0.0}, {0.0, 3.5}, {NAN, 0.0}, {0.0, INFINITY}}) {
     bytes b = posn_msg(la, lo);
-    EXPECT_EQ(NAVAPP_BAD_VALUE, pvt_main_rqst(b.data())) << la << " " << lo;
+    EXPECT_EQ(NAVAPP_BAD_VALUE, pvt_main_rqst(b.data(), static_cast<uint32_t>(b.size()))) << la << " " << lo;
   }
   EXPECT_FALSE(pvt_intf_get_posn(0, p));
   EXPECT_EQ(0.5, p[0]);
@@ -274,8 +434,34 @@ TEST_F(pvt_fx, RequestCodesAndTheirHeaders) {
   };
   for (const auto& c : cases) {
     bytes m = msg8(c.code, c.again);
-    EXPECT_EQ(c.result, pvt_main_rqst(m.data())) << std::hex << c.code << " " << c.again;
+    EXPECT_EQ(c.result, pvt_main_rqst(m.data(), static_cast<uint32_t>(m.size()))) << std::hex << c.code << " " << c.again;
   }
+}
+
+// The clients' sends reach the position task with the lengths they give; a block that cuts the
+// position of 0x8008 or a payload short is refused.
+TEST_F(pvt_fx, RequestLengthsAsTheClientsSendThem) {
+  kf::set_msg_size(NAVAPP_PVT_TASK, NAVAPP_PVT_MSG_SIZE);
+  kf::set_caller(9);
+  const double p[2] = {0.25, -0.5};
+  uint8_t rec[156] = {};
+  ASSERT_EQ(TSK_OK, pvt_intf_set_posn(p));
+  ASSERT_EQ(TSK_OK, pvt_intf_rqst_8005());
+  ASSERT_EQ(TSK_OK, pvt_io_prj_send_rqst(rec, 0x8001));
+  ASSERT_EQ(TSK_OK, pvt_io_prj_send_rqst(nullptr, 0x8002));   // the header alone
+  ASSERT_EQ(TSK_OK, pvt_io_prj_send_8007());
+  bytes cut = posn_msg(0.1, 0.2);
+  ASSERT_EQ(TSK_OK, send_len(NAVAPP_PVT_TASK, cut, 12));
+  ASSERT_EQ(TSK_OK, send_len(NAVAPP_PVT_TASK, msg8(0x8001, 0x8001), 8 + 100));
+  ASSERT_EQ(TSK_OK, send_len(NAVAPP_PVT_TASK, msg8(0x8009, 0x8009), 6));
+  std::vector<int32_t> got = take_all(NAVAPP_PVT_TASK, NAVAPP_PVT_MSG_SIZE, pvt_main_rqst);
+  const std::vector<int32_t> want = {NAVAPP_OK,      NAVAPP_OK,      NAVAPP_OK,     NAVAPP_OK,
+                                     NAVAPP_OK,      NAVAPP_BAD_LEN, NAVAPP_BAD_LEN, NAVAPP_BAD_LEN};
+  EXPECT_EQ(want, got);
+  double now[2];
+  pvt_intf_get_posn(0, now);
+  EXPECT_EQ(0.25, now[0]);
+  EXPECT_EQ(-0.5, now[1]);
 }
 
 TEST(iosim, TakesItsMessagesAndRefusesOthers) {

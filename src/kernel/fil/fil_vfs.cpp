@@ -351,7 +351,15 @@ extern "C" int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a) {
   fil_file* f = get_file(h);
   if (!f) return ERR_BADF;
   fil_iattr copy;
-  int32_t r = mem_copy_from_user(&copy, a, sizeof copy) ? ERR_FAULT : fil_notify_change(f->dentry, &copy);
+  int32_t r = mem_copy_from_user(&copy, a, sizeof copy) ? ERR_FAULT : ERR_OK;
+  // A new size writes the file: it takes what truncating takes.
+  if (r == ERR_OK && (copy.valid & FIL_ATTR_SIZE)) {
+    if (!fil_is_reg(f->dentry->inode) || !(f->mode & FIL_O_WRITE))
+      r = ERR_INVAL;
+    else if (f->flags & FIL_O_APPEND)
+      r = ERR_PERM;
+  }
+  if (r == ERR_OK) r = fil_notify_change(f->dentry, &copy);
   fil_fput(f);
   return r;
 }

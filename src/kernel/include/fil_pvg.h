@@ -55,6 +55,35 @@ static_assert(offsetof(fil_stat, fs_name) == 48);
 static_assert(sizeof(fil_dirent) == 24);
 static_assert(sizeof(fil_memmove_args) == 28);
 
+// Attribute change record of fil_vfs_set_iattr: `valid` says which fields apply.
+enum : uint16_t {
+  FIL_ATTR_MODE = 0x1,
+  FIL_ATTR_UID = 0x2,
+  FIL_ATTR_GID = 0x4,
+  FIL_ATTR_SIZE = 0x8,
+  FIL_ATTR_ATIME = 0x10,
+  FIL_ATTR_MTIME = 0x20,
+  FIL_ATTR_CTIME = 0x40,
+  FIL_ATTR_ATIME_SET = 0x80,   // atime as given (else the time of the change)
+  FIL_ATTR_MTIME_SET = 0x100,  // mtime as given (else the time of the change)
+};
+
+#pragma pack(push, 1)
+struct fil_iattr {
+  uint32_t atime;
+  uint32_t mtime;
+  uint32_t ctime;
+  uint32_t mode;
+  uint64_t size;
+  uint16_t valid;
+  uint8_t uid;
+  uint8_t gid;
+};
+#pragma pack(pop)
+static_assert(sizeof(fil_iattr) == 28);
+static_assert(offsetof(fil_iattr, size) == 16);
+static_assert(offsetof(fil_iattr, valid) == 24);
+
 // Parameter block of the kernel's map call.
 struct fil_mmap_blk {
   uint32_t addr;
@@ -114,6 +143,12 @@ int32_t FIL_vfs_memmove_swi(const fil_memmove_args* args);
 // Bytes filled, 0 at the end; ERR_INVAL not one record fits; ERR_NOSPC max_cnt stops the first record;
 // ERR_FAULT buf null or not writable.
 int32_t FIL_vfs_read_dir_cnt(int32_t h, void* buf, uint32_t size, int32_t max_cnt);
+// Changes the attributes that a->valid names (the record is read from the caller's memory): the
+// permission bits of the mode (the file type stays), owner, group, times and size; the change
+// time becomes the time of the change. ERR_OK; ERR_FAULT unreadable record; ERR_BADF; ERR_INVAL
+// a size change of anything but a regular file open for writing; ERR_PERM a size change of a file
+// opened for append; ERR_FBIG a size beyond what a file holds; or the file system's error.
+int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a);
 // ERR_OK, or the first write-back error.
 int32_t FIL_vfs_sync_all(void);
 // 1 when any inode or block buffer is dirty, else 0.

@@ -50,6 +50,10 @@ uint32_t TSK_pvg_send_msg(uint32_t id, const void* msg, int32_t timeout, uint32_
 uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rqst);
 // TSK_OK a message; TSK_RQST_RCVD a request; TSK_NO_MSG; TSK_NULL_PTR null buf; TSK_NOT_PERMITTED without 0x100.
 uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender);
+// As TSK_pvg_get_msg, and the length the sender gave into *len (when len is not null): the
+// receiver's message size for TSK_pvg_send_msg, the block's size for TSK_pvg_send_msg_ex. The
+// buffer still takes the whole message size; bytes past the length are not the sender's.
+uint32_t TSK_pvg_get_msg_len(void* buf, uint32_t* sender, uint32_t* len);
 // TSK_OK; TSK_REPLY_TOO_BIG (0 bytes delivered); TSK_NULL_PTR; TSK_TIMEOUT request not yet taken;
 // TSK_NOT_WAITING; TSK_INVALID bad id or size without buffer; TSK_NOT_CREATED.
 uint32_t TSK_pvg_reply_msg(uint32_t id, const tsk_reply_type* reply);

@@ -78,32 +78,7 @@ enum : uint32_t {
 enum : uint8_t { FIL_I_FREEING = 0x01, FIL_I_DIRTY = 0x02, FIL_I_LOCK = 0x04, FIL_I_WRITING = 0x08 };
 enum : uint16_t { FIL_DIR_DEAD = 0x0001 };
 
-// Attribute record flags.
-enum : uint16_t {
-  FIL_ATTR_MODE = 0x1,
-  FIL_ATTR_UID = 0x2,
-  FIL_ATTR_GID = 0x4,
-  FIL_ATTR_SIZE = 0x8,
-  FIL_ATTR_ATIME = 0x10,
-  FIL_ATTR_MTIME = 0x20,
-  FIL_ATTR_CTIME = 0x40,
-  FIL_ATTR_ATIME_SET = 0x80,
-  FIL_ATTR_MTIME_SET = 0x100,
-};
-
-#pragma pack(push, 1)
-struct fil_iattr {
-  uint32_t atime;
-  uint32_t mtime;
-  uint32_t ctime;
-  uint32_t mode;
-  uint64_t size;
-  uint16_t valid;
-  uint8_t uid;
-  uint8_t gid;
-};
-#pragma pack(pop)
-static_assert(sizeof(fil_iattr) == 28);
+// The attribute record fil_iattr and its FIL_ATTR_* flags are public (fil_pvg.h).
 
 struct fil_qstr {
   const char* name;
@@ -493,10 +468,7 @@ void fil_main(void);
 }
 
 // Kernel-internal file calls.
-struct fil_iattr;
-
 extern "C" {
-int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a);
 // Kernel test hook: after `after` further writes every write of the file calls fails (-1 disarms).
 void fil_vfs_test_cut_writes(int32_t after);
 // Kernel-internal.

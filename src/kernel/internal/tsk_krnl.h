@@ -240,6 +240,11 @@ void tsk_proc_dspl_restart(uint32_t mode);
 // Task 0's look at the unit-model register: the model last seen in *last (-1 before the first
 // look); a change asks for the display restart. True when it asked.
 bool tsk_unit_model_watch(int32_t* last);
+// The processes the process manager creates at its start, in order, for the system mode: the
+// standard nine, and the simulation I/O process (22) in the simulator mode (4) only. Writes at
+// most cap indexes and returns how many.
+enum : uint32_t { TSK_PROC_START_MAX = 10 };
+uint32_t tsk_proc_start_list(uint8_t sys_mode, uint32_t* idx, uint32_t cap);
 
 // Kernel-internal services of the task kernel.
 struct tsk_smphr_type;

@@ -123,7 +123,10 @@ void tsk_msg_reset_ring(tsk_tcb_type* t) {
   }
 }
 
+// A slot holds a word {sender id in the low 8 bits, the message's length above them}, then the
+// message in the receiver's message size.
 static uint32_t slot_size(const tsk_tcb_type* t) { return (4 + t->desc->msg_size + 3) & ~3u; }
+static uint32_t slot_word(uint32_t sender, uint32_t size) { return sender | size << 8; }
 static uint8_t* slot_at(const tsk_tcb_type* t, uint32_t i) { return t->ring + i * slot_size(t); }
 static uint32_t ring_count(const tsk_tcb_type* t) { return (t->ring_wr - t->ring_rd) & t->ring_mask; }
 // One slot stays free so that a full ring never reads as empty.
@@ -158,8 +161,8 @@ static uint32_t queue_message(tsk_tcb_type* s, tsk_tcb_type* r, const tsk_rqst_t
   uint32_t slot = (blk.mode & TSK_MODE_APPEND) ? r->ring_wr : ((r->ring_rd - 1) & r->ring_mask);
   uint8_t* p = slot_at(r, slot);
   if (!blk.msg) return TSK_NULL_PTR;
-  uint32_t sender = s->id;
-  memcpy(p, &sender, 4);
+  uint32_t word = slot_word(s->id, blk.size);
+  memcpy(p, &word, 4);
   if (mem_copy_from_user(p + 4, blk.msg, blk.size) != 0) return TSK_NULL_PTR;
   if (!filter_accepts(r, p + 4, blk.size, s->id)) return TSK_NULL_PTR;
   if (blk.mode & TSK_MODE_APPEND)
@@ -250,26 +253,29 @@ static void clear_msg_event_if_idle(tsk_tcb_type* c) {
   c->events &= ~TSK_EVNT_MSG;
 }
 
-static uint32_t take_request(tsk_tcb_type* c, void* buf, uint32_t* sender) {
+static uint32_t take_request(tsk_tcb_type* c, void* buf, uint32_t* sender, uint32_t* len) {
   for (tsk_tcb_type* w = c->q_reply.first; w; w = w->wq_next) {
     tsk_rqst_krnl_type* k = w->rqst;
     if (!k || (k->blk.mode & TSK_MODE_TAKEN)) continue;
     if (mem_copy_to_user(buf, k->buf, k->msg_size) != 0) return TSK_NULL_PTR;
     if (sender) mem_put_user_u32(sender, w->id);
+    if (len) mem_put_user_u32(len, k->msg_size);
     k->blk.mode |= TSK_MODE_TAKEN;
     return TSK_RQST_RCVD;
   }
   return TSK_NO_MSG;
 }
 
-static uint32_t take_message(tsk_tcb_type* c, void* buf, uint32_t* sender) {
+static uint32_t take_message(tsk_tcb_type* c, void* buf, uint32_t* sender, uint32_t* len) {
   if (!c->ring || ring_count(c) == 0) return TSK_NO_MSG;
   bool was_full = ring_full(c);
   const uint8_t* p = slot_at(c, c->ring_rd);
-  uint32_t from;
-  memcpy(&from, p, 4);
+  uint32_t word;
+  memcpy(&word, p, 4);
+  uint32_t from = word & 0xFF;
   if (mem_copy_to_user(buf, p + 4, c->desc->msg_size) != 0) return TSK_NULL_PTR;
   if (sender) mem_put_user_u32(sender, from);
+  if (len) mem_put_user_u32(len, word >> 8);
   c->ring_rd = (c->ring_rd + 1) & c->ring_mask;
   uint8_t* queued = c->desc->queued;
   if (from < TSK_TSK_CNT && queued[from]) queued[from]--;
@@ -285,7 +291,7 @@ static uint32_t take_message(tsk_tcb_type* c, void* buf, uint32_t* sender) {
   return TSK_OK;
 }
 
-extern "C" uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
+static uint32_t get_msg(void* buf, uint32_t* sender, uint32_t* len) {
   uint32_t s = tsk_lock();
   tsk_tcb_type* c = tsk_running();
   uint32_t r;
@@ -294,12 +300,18 @@ extern "C" uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
   else if (!buf)
     r = TSK_NULL_PTR;
   else {
-    r = take_request(c, buf, sender);
-    if (r == TSK_NO_MSG) r = take_message(c, buf, sender);
+    r = take_request(c, buf, sender, len);
+    if (r == TSK_NO_MSG) r = take_message(c, buf, sender, len);
     clear_msg_event_if_idle(c);
   }
   tsk_unlock(s);
   return r;
+}
+
+extern "C" uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) { return get_msg(buf, sender, nullptr); }
+
+extern "C" uint32_t TSK_pvg_get_msg_len(void* buf, uint32_t* sender, uint32_t* len) {
+  return get_msg(buf, sender, len);
 }
 
 static uint32_t deliver_reply(tsk_tcb_type* s, const tsk_reply_type& rp) {

@@ -159,7 +159,8 @@ static void copy_queue(uint32_t d, tsk_desc_type& copy) {
   copy.quota_cnt = static_cast<uint8_t>(n);
   copy.allowance = g_allow[d];
   copy.queued = g_queued[d];
-  copy.queue = pool_carve(copy.q_depth * (copy.msg_size + 4));
+  // Each slot is the sender word and the message, rounded up to a 4-byte boundary.
+  copy.queue = pool_carve(copy.q_depth * ((copy.msg_size + 4 + 3) & ~3u));
   if (copy.fltr) copy_filter(d, copy);
 }
 

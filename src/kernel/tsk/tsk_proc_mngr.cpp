@@ -372,6 +372,7 @@ extern "C" void TSK_pvg_set_proc_status(uint32_t value) {
 // ---- the process manager task ----
 
 static const uint32_t STANDARD_PROCS[] = {1, 27, 20, 18, 8, 11, 12, 26, 29};
+static_assert(sizeof STANDARD_PROCS / sizeof STANDARD_PROCS[0] == 9, "g_std_pairs holds the standard processes");
 enum : uint32_t { DEMO_PROC = 22 };
 static uint32_t g_std_pairs[9][2];
 
@@ -425,6 +426,15 @@ void tsk_proc_dspl_restart(uint32_t mode) {
   if (pfd_unit || state == 1) create_by_index(10, nullptr);
 }
 
+uint32_t tsk_proc_start_list(uint8_t sys_mode, uint32_t* idx, uint32_t cap) {
+  uint32_t n = 0;
+  for (uint32_t p : STANDARD_PROCS)
+    if (n < cap) idx[n++] = p;
+  // The simulation I/O process stands in for the aircraft's equipment: the simulator mode only.
+  if (sys_mode == SYS_SIMULATOR && n < cap) idx[n++] = DEMO_PROC;
+  return n;
+}
+
 extern "C" void tsk_proc_mngr_main(void) {
   uint32_t s = tsk_lock();
   g_posted = NO_INDEX;
@@ -432,10 +442,11 @@ extern "C" void tsk_proc_mngr_main(void) {
   tsk_unlock(s);
   memset(g_std_pairs, 0xFF, sizeof g_std_pairs);
   FIL_vfs_open("/mnt/sys_nand0/sys_files.tkz", 0, 0);
-  for (uint32_t i = 0; i < 9; ++i) TSK_pvg_create_process(image_name(STANDARD_PROCS[i]), 0, g_std_pairs[i]);
-  if (sysvar_u8(SYS_VAR_MODE, 1) == SYS_SIMULATOR) {
+  uint32_t list[TSK_PROC_START_MAX];
+  uint32_t n = tsk_proc_start_list(sysvar_u8(SYS_VAR_MODE, 1), list, TSK_PROC_START_MAX);
+  for (uint32_t i = 0; i < n; ++i) {
     uint32_t pair[2];
-    TSK_pvg_create_process(image_name(DEMO_PROC), 0, pair);
+    TSK_pvg_create_process(image_name(list[i]), 0, i < 9 ? g_std_pairs[i] : pair);
   }
   for (;;) {
     uint32_t bits = 0;

@@ -21,6 +21,8 @@ int32_t fil_usr_sync_all(void);
 // FIL_vfs_crc32's result: the CRC-32 of the file's bytes start..end (end 0: checked against the
 // file's trailing CRC).
 int32_t fil_usr_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc);
+// fil_vfs_set_iattr's result: the attributes that attr->valid names, set on the open file.
+int32_t fil_usr_set_iattr(int32_t h, const fil_iattr* attr);
 
 // Writes into path the name with the first free number (0..count-1, zero-padded to the digits of
 // count - 1) put in front of its last tail_len characters. ERR_OK; ERR_NOMEM when the name does not

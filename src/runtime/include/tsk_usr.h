@@ -15,6 +15,8 @@ extern TSK_EXPORT const tsk_hdr_type* const tsk_app_hdr_ptr;
 
 uint32_t tsk_usr_get_id(void);
 uint32_t tsk_usr_get_msg(void* buf, uint32_t* sender);
+// As tsk_usr_get_msg, and the length the sender gave (TSK_pvg_get_msg_len).
+uint32_t tsk_usr_get_msg_len(void* buf, uint32_t* sender, uint32_t* len);
 uint32_t tsk_usr_get_timer(void);
 uint32_t tsk_usr_get_tsk_info(void* buf, uint32_t kind, uint32_t id, uint32_t size);
 int32_t tsk_usr_kill_process(uint32_t idx, uint32_t flags, int32_t code, const void* rec);

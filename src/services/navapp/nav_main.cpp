@@ -181,6 +181,18 @@ void adopt(uint8_t* d, const uint8_t* rec) {
 
 // ---- request arguments ----
 
+// Payload bytes of the requests 0x8001..0x800A (0x8003 is none).
+const uint8_t PAYLOAD[] = {0, 1, 0, 8, 1, 0, 4, 1, 0, 0};
+static_assert(sizeof PAYLOAD == NAV_RQST_LAST - NAV_RQST_FIRST + 1);
+
+// A notice needs its code; a request its header and its payload (a plain send gives the whole
+// message, a block send may give less).
+bool len_ok(uint32_t code, uint32_t len) {
+  if (len > NAVAPP_NAV_MSG_SIZE || len < 2) return false;
+  if (code < NAV_RQST_FIRST || code > NAV_RQST_LAST) return true;
+  return len >= RQST_HDR + PAYLOAD[code - NAV_RQST_FIRST];
+}
+
 // The payload bytes of the codes 0x8001..0x800A; 0x8003 is no request.
 int32_t check_rqst(uint32_t code, const uint8_t* p) {
   if (code == DB_CHANGED || code == REG_CHGD || code == REG_XFIL) return NAVAPP_OK;
@@ -246,10 +258,10 @@ extern "C" int32_t nav_main_adopt_xfill(void) {
   return NAVAPP_OK;
 }
 
-extern "C" int32_t nav_main_rqst(const uint8_t* msg) {
+extern "C" int32_t nav_main_rqst(const uint8_t* msg, uint32_t len) {
   uint32_t code = utl_get_le16(msg);
   const uint8_t* p = msg + RQST_HDR;
-  int32_t r = check_rqst(code, p);
+  int32_t r = len_ok(code, len) ? check_rqst(code, p) : NAVAPP_BAD_LEN;
   if (r != NAVAPP_OK) {
     UTL_rpt_err(SRC, __LINE__, 0, "navigation request refused");
     return r;
@@ -290,8 +302,8 @@ extern "C" void nav_main(void) {
     tsk_usr_wait_evnt(&bits);
     if (bits & TSK_EVNT_PERIODIC) nav_main_tick();
     if (bits & TSK_EVNT_MSG) {
-      uint32_t from = 0;
-      while (tsk_usr_get_msg(m, &from) == TSK_OK) nav_main_rqst(m);
+      uint32_t from = 0, len = 0;
+      while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) nav_main_rqst(m, len);
     }
   }
 }

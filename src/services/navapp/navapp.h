@@ -26,6 +26,7 @@ enum : int32_t {
   NAVAPP_BAD_VALUE = -2,
   NAVAPP_BAD_RECORD = -3,
   NAVAPP_NO_REGION = -4,
+  NAVAPP_BAD_LEN = -5,
 };
 
 extern "C" {
@@ -40,8 +41,9 @@ bool nav_main_init(void);
 uint8_t* nav_main_rgn(void);
 // Renews the update time (the 1 s tick).
 void nav_main_tick(void);
-// One request message {u16 code, u16 0, payload at 4}: NAVAPP_OK or the refusal.
-int32_t nav_main_rqst(const uint8_t* msg);
+// One request message {u16 code, u16 0, payload at 4} of len bytes as its sender gave them (the
+// buffer holds NAVAPP_NAV_MSG_SIZE): NAVAPP_OK or the refusal.
+int32_t nav_main_rqst(const uint8_t* msg, uint32_t len);
 // Adopts the synchronisation record of registry tag 9004 when its change counter differs.
 int32_t nav_main_adopt_xfill(void);
 
@@ -50,6 +52,7 @@ void pvt_main(void);
 bool pvt_main_init(void);
 uint8_t* pvt_main_rgn(void);
 void pvt_main_tick(void);
-// One request {u16 code, u16 0, ...}: NAVAPP_OK or the refusal.
-int32_t pvt_main_rqst(const uint8_t* msg);
+// One request {u16 code, u16 0, ...} of len bytes (the buffer holds NAVAPP_PVT_MSG_SIZE):
+// NAVAPP_OK or the refusal.
+int32_t pvt_main_rqst(const uint8_t* msg, uint32_t len);
 }

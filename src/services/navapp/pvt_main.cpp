@@ -75,6 +75,29 @@ void fill_no_soln(uint8_t* d) {
   put_posn(d, p);
 }
 
+struct rqst_len {
+  uint16_t code;
+  uint8_t hdr;
+  uint8_t payload;
+};
+// Header and payload bytes of each request; 0x8007 comes with either header and no payload.
+const rqst_len RQST_LENS[] = {{0x8001, HDR_LONG, 156}, {0x8002, HDR_LONG, 32}, {0x8003, HDR_LONG, 56},
+                              {0x8004, HDR_LONG, 1},   {0x8005, HDR_SHORT, 0}, {0x8006, HDR_LONG, 16},
+                              {0x8007, HDR_SHORT, 0},  {0x8008, HDR_SHORT, 16}, {0x8009, HDR_LONG, 40},
+                              {0x800A, HDR_LONG, 60},  {0x800B, HDR_LONG, 2}};
+
+// A request holds its header and its payload, or, from a sender that had no payload, its header
+// alone; the position of 0x8008 is never left out. A plain send gives the whole message.
+bool len_ok(uint32_t code, uint32_t len) {
+  if (len > NAVAPP_PVT_MSG_SIZE) return false;
+  for (const rqst_len& r : RQST_LENS) {
+    if (r.code != code) continue;
+    if (code == PVT_RQST_SET_POSN) return len >= uint32_t{r.hdr} + r.payload;
+    return len >= r.hdr && (len == r.hdr || len >= uint32_t{r.hdr} + r.payload);
+  }
+  return len >= 2;   // an unknown code is refused as such
+}
+
 // The payload's offset of a code: {code, 0, payload} for 0x8005, 0x8007 and 0x8008, {code, 0,
 // code, 0, payload} for the others (0x8007 comes in either form).
 int32_t check_rqst(const uint8_t* msg) {
@@ -117,8 +140,8 @@ extern "C" void pvt_main_tick(void) {
   utl_put_le32(d + PVT_OFS_TIME, tsk_usr_get_timer());
 }
 
-extern "C" int32_t pvt_main_rqst(const uint8_t* msg) {
-  int32_t r = check_rqst(msg);
+extern "C" int32_t pvt_main_rqst(const uint8_t* msg, uint32_t len) {
+  int32_t r = len_ok(utl_get_le16(msg), len) ? check_rqst(msg) : NAVAPP_BAD_LEN;
   if (r != NAVAPP_OK) {
     UTL_rpt_err(SRC, __LINE__, 0, "position request refused");
     return r;
@@ -145,8 +168,8 @@ extern "C" void pvt_main(void) {
     tsk_usr_wait_evnt(&bits);
     if (bits & TSK_EVNT_PERIODIC) pvt_main_tick();
     if (bits & TSK_EVNT_MSG) {
-      uint32_t from = 0;
-      while (tsk_usr_get_msg(m, &from) == TSK_OK) pvt_main_rqst(m);
+      uint32_t from = 0, len = 0;
+      while (tsk_usr_get_msg_len(m, &from, &len) == TSK_OK) pvt_main_rqst(m, len);
     }
   }
 }

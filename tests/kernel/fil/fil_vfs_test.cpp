@@ -170,6 +170,72 @@ TEST_F(FilTest, TruncateRules) {
   EXPECT_EQ(get("/t").substr(8192), "END");
 }
 
+// The attribute call: what the record's valid bits name changes and nothing else; the file type
+// stays whatever the mode says; a new size needs what truncating needs.
+TEST_F(FilTest, AttributeChangeTakesTheNamedFieldsOnly) {
+  put("/ia", std::string(100, 'x'));
+  int32_t rw = FIL_vfs_open("/ia", 6, 0);
+  fil_stat before;
+  ASSERT_EQ(FIL_vfs_fstat(rw, &before), 0);
+
+  fil_iattr a{};
+  a.mode = 0x1F555;   // type bits of another kind: only the permission bits apply
+  a.uid = 7;
+  a.gid = 9;
+  a.atime = 1000;
+  a.mtime = 2000;
+  a.ctime = 3000;
+  a.size = 40;
+  a.valid = FIL_ATTR_MODE | FIL_ATTR_UID | FIL_ATTR_GID;
+  ASSERT_EQ(fil_vfs_set_iattr(rw, &a), 0);
+  fil_stat st;
+  ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
+  EXPECT_EQ(st.mode, (before.mode & ~0x777u) | 0x555u);
+  EXPECT_EQ(st.uid, 7);
+  EXPECT_EQ(st.gid, 9);
+  EXPECT_EQ(st.size, 100u);
+  EXPECT_EQ(st.mtime, before.mtime);
+
+  a.valid = FIL_ATTR_SIZE | FIL_ATTR_ATIME | FIL_ATTR_ATIME_SET | FIL_ATTR_MTIME | FIL_ATTR_MTIME_SET;
+  ASSERT_EQ(fil_vfs_set_iattr(rw, &a), 0);
+  ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
+  EXPECT_EQ(st.size, 40u);
+  EXPECT_EQ(st.atime, 1000u);
+  EXPECT_EQ(st.mtime, 2000u);
+  EXPECT_EQ(st.uid, 7);
+  EXPECT_EQ(get("/ia"), std::string(40, 'x'));
+
+  // Refusals change nothing.
+  int32_t ro = FIL_vfs_open("/ia", 4, 0);
+  int32_t ap = FIL_vfs_open("/ia", 70, 0);
+  int32_t dir = open_dir("/mnt");
+  a.size = 5;
+  a.valid = FIL_ATTR_SIZE | FIL_ATTR_UID;
+  a.uid = 1;
+  struct Case {
+    const char* what;
+    int32_t h;
+    const fil_iattr* rec;
+    int32_t want;
+  } cases[] = {
+      {"size through a read-only handle", ro, &a, ERR_INVAL},
+      {"size through an append handle", ap, &a, ERR_PERM},
+      {"size of a directory", dir, &a, ERR_INVAL},
+      {"unreadable record", rw, nullptr, ERR_FAULT},
+      {"closed handle", 12345, &a, ERR_BADF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fil_vfs_set_iattr(c.h, c.rec), c.want) << c.what;
+  ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
+  EXPECT_EQ(st.size, 40u);
+  EXPECT_EQ(st.uid, 7);
+
+  // Owner and times through a read-only handle need no write access.
+  a.valid = FIL_ATTR_UID;
+  EXPECT_EQ(fil_vfs_set_iattr(ro, &a), 0);
+  ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
+  EXPECT_EQ(st.uid, 1);
+}
+
 TEST_F(FilTest, StatRecord) {
   put("/st", "hello");
   int32_t h = FIL_vfs_open("/st", 4, 0);

@@ -389,6 +389,61 @@ TEST_F(MsgTest, RingOfDepthFourHoldsThreeMessages) {
   expect_drained(got, {{1, 5}, {1, 6}, {1, 7}});
 }
 
+// The receive that tells the length: a plain send is one whole message, a block send its block's
+// size, a request its message size; the sender and the order are those of the plain receive.
+TEST_F(MsgTest, ReceiveGivesTheLengthEachSenderGave) {
+  task(1, 20);
+  task(3, 20);
+  queue(task(2, 30), kMsgSize, 8, {{1, 4}, {3, 4}});
+  go();
+  const Msg a = msg(0x10, 1), b = msg(0x10, 2), c = msg(0x10, 3), d = msg(0x10, 4);
+  std::atomic<uint32_t> r[3] = {99, 99, 99};
+  ASSERT_TRUE(run(1, [&] {
+    r[0] = TSK_pvg_send_msg(2, &a, 0, 1);
+    r[1] = send_ex(2, &b, 4, TSK_MODE_APPEND);
+    r[2] = send_ex(2, &c, 3, TSK_MODE_FRONT);
+  }));
+  for (auto& x : r) EXPECT_EQ(x.load(), TSK_OK);
+  Rq q;
+  ASSERT_TRUE(run(3, [&] { request(q, 2, &d, 5, q.reply, 8, -1); }));
+
+  struct Took {
+    uint32_t r, from, len;
+    uint8_t tag;
+  };
+  std::vector<Took> took;
+  uint32_t null_len = 99, null_from = 99;
+  ASSERT_TRUE(run(2, [&] {
+    for (int i = 0; i < 5; ++i) {
+      uint8_t buf[TSK_RQST_MAX] = {};
+      Took t{99, 99, 99, 0};
+      t.r = TSK_pvg_get_msg_len(buf, &t.from, &t.len);
+      t.tag = buf[2];
+      took.push_back(t);
+    }
+    reply(3, "ok", 3, 0);
+  }));
+  // Without a length word the call is the plain receive.
+  ASSERT_TRUE(run(1, [&] { r[0] = send_ex(2, &b, 2, TSK_MODE_APPEND); }));
+  ASSERT_TRUE(run(2, [&] {
+    uint8_t buf[TSK_RQST_MAX];
+    null_len = TSK_pvg_get_msg_len(buf, &null_from, nullptr);
+  }));
+  const Took want[] = {{TSK_RQST_RCVD, 3, 5, 4}, {TSK_OK, 1, 3, 3}, {TSK_OK, 1, kMsgSize, 1},
+                       {TSK_OK, 1, 4, 2}, {TSK_NO_MSG, 99, 99, 0}};
+  ASSERT_EQ(took.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(took[i].r, want[i].r);
+    EXPECT_EQ(took[i].from, want[i].from);
+    EXPECT_EQ(took[i].len, want[i].len);
+    EXPECT_EQ(took[i].tag, want[i].tag);
+  }
+  EXPECT_EQ(null_len, TSK_OK);
+  EXPECT_EQ(null_from, 1u);
+  EXPECT_EQ(q.r.load(), TSK_OK);
+}
+
 TEST_F(MsgTest, MessagesInFrontAreReadBeforeQueuedOnes) {
   task(1, 20);
   task(3, 20);

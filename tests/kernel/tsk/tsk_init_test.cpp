@@ -135,6 +135,29 @@ TEST_F(LoadTest, ReloadKeepsQueueStorage) {
   EXPECT_EQ(TSK_pvg_get_run_state(26), TSK_ST_CREATED);
 }
 
+// A message size that is not a multiple of 4 still gives every slot its rounded room: the next
+// queue starts behind the whole ring.
+TEST_F(LoadTest, QueueOfOddMessageSizeHoldsItsRoundedSlots) {
+  static const int32_t ids[] = {26, 27};
+  static const tsk_quota_type quotas[] = {{9, 2, {}}};
+  static tsk_desc_type descs[] = {test_desc(idle_body, 30, "odd_q"), test_desc(idle_body, 30, "next_q")};
+  descs[0].msg_size = 5;
+  descs[0].q_depth = 4;
+  descs[1].msg_size = 8;
+  descs[1].q_depth = 2;
+  for (tsk_desc_type& d : descs) {
+    d.quotas = quotas;
+    d.quota_cnt = 1;
+  }
+  tsk_hdr_type h = test_hdr(8, 2, ids, descs);
+  load(8, &h);
+  const uint8_t* a = tsk_desc_tbl[26].queue;
+  const uint8_t* b = tsk_desc_tbl[27].queue;
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_GE(b > a ? b - a : a - b, 4 * 12);
+}
+
 TEST_F(LoadTest, LongNameKeptWholeButCutInMonitor) {
   static const char* name = "a_task_name_of_exactly_forty_characters_";
   ASSERT_EQ(strlen(name), 40u);

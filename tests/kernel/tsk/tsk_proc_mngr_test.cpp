@@ -2,6 +2,7 @@
 // the spacing of restarts, a missing header.
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
@@ -190,3 +191,20 @@ TEST_F(ProcTest, MissingHeaderIsTheLoadersFaultReport) {
 }
 
 }  // namespace
+
+// What the process manager starts: the navigation process fourth in every mode, the simulation
+// I/O process in the simulator mode alone.
+TEST(ProcStartList, SimulationProcessOnlyInTheSimulatorMode) {
+  const std::vector<uint32_t> standard = {1, 27, 20, 18, 8, 11, 12, 26, 29};
+  for (uint32_t mode = 0; mode < 12; ++mode) {
+    SCOPED_TRACE(mode);
+    uint32_t idx[TSK_PROC_START_MAX] = {};
+    uint32_t n = tsk_proc_start_list(static_cast<uint8_t>(mode), idx, TSK_PROC_START_MAX);
+    std::vector<uint32_t> want = standard;
+    if (mode == 4) want.push_back(22);
+    EXPECT_EQ(want, std::vector<uint32_t>(idx, idx + n));
+  }
+  uint32_t few[3];
+  EXPECT_EQ(3u, tsk_proc_start_list(4, few, 3));   // never past the room given
+  EXPECT_EQ((std::vector<uint32_t>{1, 27, 20}), std::vector<uint32_t>(few, few + 3));
+}

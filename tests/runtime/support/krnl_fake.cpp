@@ -52,6 +52,7 @@ struct task {
   jmp_buf jb;
   std::deque<bytes> queue;
   std::deque<uint32_t> senders;   // the sender of each queued message (0: the receiver itself)
+  std::deque<uint32_t> lens;      // the length each sender gave
 };
 
 struct sched_status {
@@ -95,6 +96,8 @@ struct state {
   int32_t next_h = 4;
   uint32_t dyn_linker = 0;
   std::string fail_wr_path;
+  fil_iattr iattr{};
+  int32_t iattr_h = 0;
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
   std::map<uint32_t, uint16_t> anlg_outp;   // 0xFFFF unless set
@@ -197,9 +200,11 @@ uint32_t queue_msg(uint32_t from, uint32_t to, const void* msg, uint32_t len, bo
   if (front) {
     t.queue.push_front(slot);
     t.senders.push_front(rec_from);
+    t.lens.push_front(len);
   } else {
     t.queue.push_back(slot);
     t.senders.push_back(rec_from);
+    t.lens.push_back(len);
   }
   t.pending |= TSK_EVNT_MSG;
   (void)from;
@@ -372,6 +377,8 @@ std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/
 uint32_t open_files() { return static_cast<uint32_t>(st().files.size()); }
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
+fil_iattr last_iattr() { return st().iattr; }
+int32_t last_iattr_h() { return st().iattr_h; }
 
 void rgn_set(uint32_t rgn, const bytes& v) { st().rgn[rgn] = v; }
 bool rgn_file(uint32_t rgn, const std::string& host_file) {
@@ -525,7 +532,7 @@ uint32_t TSK_pvg_send_msg_ex(uint32_t id, tsk_rqst_type* rq) {
   return queue_msg(caller(), id, rq->msg, rq->size, (rq->mode & TSK_MODE_FRONT) != 0);
 }
 
-uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
+uint32_t TSK_pvg_get_msg_len(void* buf, uint32_t* sender, uint32_t* len) {
   bracketed();
   uint32_t id = caller();
   task& t = st().tasks[id];
@@ -535,9 +542,14 @@ uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) {
   t.queue.pop_front();
   uint32_t from = t.senders.empty() ? 0 : t.senders.front();
   if (!t.senders.empty()) t.senders.pop_front();
+  uint32_t n = t.lens.empty() ? t.msg_size : t.lens.front();
+  if (!t.lens.empty()) t.lens.pop_front();
   if (sender) *sender = from ? from : id;
+  if (len) *len = n;
   return TSK_OK;
 }
+
+uint32_t TSK_pvg_get_msg(void* buf, uint32_t* sender) { return TSK_pvg_get_msg_len(buf, sender, nullptr); }
 
 uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t timeout) {
   bracketed();
@@ -832,6 +844,16 @@ int64_t FIL_vfs_seek(int32_t h, int64_t ofst, uint32_t whence) {
   return r < 0 ? err_of(errno) : r;
 }
 
+int32_t fil_vfs_set_iattr(int32_t h, const fil_iattr* a) {
+  file_h* f = file_of(h);
+  if (!f) return ERR_BADF;
+  if (!a) return ERR_FAULT;
+  st().iattr = *a;
+  st().iattr_h = h;
+  if ((a->valid & FIL_ATTR_SIZE) && ftruncate(f->fd, static_cast<off_t>(a->size)) != 0) return ERR_INVAL;
+  return ERR_OK;
+}
+
 // The kernel's file checksum: the reflected CRC-32 register from 0xFFFFFFFF over start..end
 // (the whole file from start when end is 0, which must then leave 0), without final inversion.
 int32_t FIL_vfs_crc32(int32_t h, uint32_t start, uint32_t end, uint32_t* crc) {
@@ -966,7 +988,6 @@ int32_t FIL_vfs_dyn_linker(void) {
   ++st().dyn_linker;
   return ERR_OK;
 }
-int32_t fil_vfs_set_iattr(int32_t, const struct fil_iattr*) { return ERR_NOT_SUPPORTED; }
 
 // No archive opens here: the zip library is the kernel's; the opens are counted.
 int32_t fil_zip_open(const char*, uint32_t, fil_zip_arch*, const char*) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fil_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "tsk_types.h"
 #include "utl_rpt.h"
@@ -162,6 +163,10 @@ uint32_t open_files();
 // Writes at an offset into the file of this simulated path fail (ERR_IO).
 void fail_write_ofst(const char* path);
 uint32_t dyn_linker_calls();
+// The record of the last fil_vfs_set_iattr that named an open file (zeros before one), and its
+// handle (0 before one). The double applies only the size, to the host file.
+fil_iattr last_iattr();
+int32_t last_iattr_h();
 
 // ---- hardware ----
 void rgn_set(uint32_t rgn, const bytes& v);
