@@ -316,7 +316,7 @@ uint32_t f32_bits(float v) {
 // 10 kt limit and up to 120 m/s, tracks over the whole circle with its ends and sector edges, and
 // the values that are no sample (NaN, infinities, 9.9e24, 1e25).
 TEST(nav_sctr, AgreesWithNumpyInSinglePrecision) {
-  if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") != 0)
+  if (std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "python3 with numpy (python3-numpy) is not installed";
   std::vector<std::pair<float, float>> in;
   const float edges[] = {float(M_PI), float(-M_PI), 0.0f, 0.17453292f, -0.17453292f, 3.0f, -3.1f, 1.5707964f};
@@ -344,7 +344,7 @@ TEST(nav_sctr, AgreesWithNumpyInSinglePrecision) {
   }
   fclose(f);
 
-  FILE* o = popen(("python3 " ORACLE_DIR "/nav_sctr_oracle.py " + path).c_str(), "r");
+  FILE* o = popen(("/usr/bin/python3 " ORACLE_DIR "/nav_sctr_oracle.py " + path).c_str(), "r");
   ASSERT_NE(o, nullptr);
   int disabled = -1;
   ASSERT_EQ(1, fscanf(o, "%d", &disabled));
