@@ -12,6 +12,8 @@
 
 #include "cdp_mngr.h"
 #include "fake_fixture.h"
+#include "res_bank.h"
+#include "tsk_pvg.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -302,6 +304,28 @@ TEST_F(MngrTest, TheTextureStoreHoldsEntriesAndFontsAtTheirOffsets) {
     }
     for (size_t i = 37680; i < 54064; ++i) ASSERT_EQ(d[i], 0) << i;
   }
+}
+
+// The manager is the first task to run after the kernel starts: its own attach fills the
+// resource library's colour maps, so the palette entries come out of its task's quota and no
+// display task started later (the softkey bar, task 11, has no quota) has to allocate them.
+TEST_F(MngrTest, TheManagersTaskFillsTheColourMapsAsItStarts) {
+  TSK_sch_running = 0;
+  res_thread_attach();   // the kernel stopped: the maps are to be filled again
+  TSK_sch_running = 1;
+  kf::set_caller(0);
+  kf::start_task(CDP_MNGR_TASK, cdp_mngr_main, CDP_MNGR_PROC, "CDP MNGR", 0);
+  kf::post(CDP_MNGR_TASK, START);
+  EXPECT_GT(kf::color_requests_by(CDP_MNGR_TASK), 0u);
+  EXPECT_EQ(kf::color_requests(), kf::color_requests_by(CDP_MNGR_TASK)) << "every colour asked for by task 8";
+  const uint16_t* map = BMP_get_xfrm(2);   // black, red, transparent
+  EXPECT_EQ(map[0], kf::color_index(0, 0, 0));
+  EXPECT_EQ(map[1], kf::color_index(255, 0, 0));
+  EXPECT_EQ(map[2], 0xFFFF);
+  // Another task attaching now finds the maps filled.
+  const uint32_t before = kf::color_requests();
+  res_thread_attach();
+  EXPECT_EQ(kf::color_requests(), before);
 }
 
 TEST_F(MngrTest, AnEmptySplashItemOpensNoArchiveAndAMissingStartEventIsFatal) {

@@ -107,6 +107,7 @@ struct state {
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
   uint32_t color_calls = 0;
+  std::map<uint32_t, uint32_t> color_calls_by;   // by the calling task
   std::vector<uint32_t> color_unmaps;
   std::vector<gdi_call> gdi;
   window wnds[8];
@@ -389,6 +390,10 @@ void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
 }
 
 uint32_t color_requests() { return st().color_calls; }
+uint32_t color_requests_by(uint32_t task) {
+  auto it = st().color_calls_by.find(task);
+  return it == st().color_calls_by.end() ? 0 : it->second;
+}
 const std::vector<uint32_t>& color_unmaps() { return st().color_unmaps; }
 
 void knob_add(uint32_t idx, int8_t step) {
@@ -1173,6 +1178,7 @@ int32_t HWM_pvg_unmap_color(uint32_t index) {
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t gg, uint8_t b) {
   state& s = st();
   ++s.color_calls;
+  ++s.color_calls_by[caller()];
   uint32_t rgb = uint32_t{r} << 16 | uint32_t{gg} << 8 | b;
   for (uint32_t i = 0; i < s.palette_used; ++i)
     if (s.palette[i] == rgb) return static_cast<uint8_t>(i);

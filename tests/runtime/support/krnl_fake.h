@@ -192,6 +192,8 @@ void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n);
 // Palette requests (HWM_pvg_get_color) made so far, and the index handed out for an RGB triple
 // (-1 when none was). The palette hands out indexes from 0 in order of first request.
 uint32_t color_requests();
+// Those made by one task (the test's own calls count for its caller id).
+uint32_t color_requests_by(uint32_t task);
 // The indexes given back with HWM_pvg_unmap_color, in order.
 const std::vector<uint32_t>& color_unmaps();
 int32_t color_index(uint8_t r, uint8_t g, uint8_t b);
