@@ -12,6 +12,7 @@
 
 #include "cdp_mngr.h"
 #include "fake_fixture.h"
+#include "iohub_pkt_intf.h"
 #include "res_bank.h"
 #include "tsk_pvg.h"
 #include "utl_bytes.h"
@@ -104,6 +105,44 @@ TEST_F(MngrTest, NormalModeMfdStartsTheCommonRowsThenThePowerUpAndAtItsEndTheWor
   EXPECT_EQ(kf::creates(), (strs{"sys_cdp_mfd.exe", "sys_cdp_eis_d.exe", "sys_diag.exe"}));
   ASSERT_FALSE(kf::kills().empty());
   EXPECT_EQ(kf::kills()[0].idx, 9u);
+}
+
+// The diagnostics task starts only with a diagnostics card, and while an engine runs only in
+// configuration mode.
+TEST_F(MngrTest, TheDiagnosticsStartNeedsACardAndNoRunningEngineOutsideConfigurationMode) {
+  struct row {
+    uint8_t mode;
+    bool card, engine, want;
+  };
+  const row rows[] = {
+      {1, false, false, false}, {1, true, false, true}, {1, true, true, false}, {2, true, true, true},
+      {2, false, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(r.mode) << " card " << r.card << " engine " << r.engine);
+    SetUp();
+    iohub_c_pkt_reset_mapping();
+    set_u8(28, r.mode);
+    if (r.card) {
+      ASSERT_EQ(system(("mkdir -p '" + kf::host_path("/mnt/card1") + "'").c_str()), 0);
+      std::ofstream(kf::host_path("/mnt/card1/oem_diag.zip")) << "PK";
+    }
+    // In the air (all four gear discretes inactive), a piston engine whose tachometer reads 101
+    // or 0 rpm.
+    std::vector<kf::iop_pkt> c = {{90, 4}};
+    for (uint16_t id : {394, 395, 675, 676}) c.push_back({id, 1});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, c), nullptr);
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, {0});
+    kf::iop_store_pkt(kf::IOP_STORE_C, 90, kf::f32_bytes(r.engine ? 101.0f : 0.0f));
+    kf::reg_set(6012, {0});
+    boot();
+    tick();
+    if (r.mode == 1) end_power_up();
+    bool diag = false;
+    for (const std::string& img : kf::creates()) diag |= img == "sys_diag.exe";
+    EXPECT_EQ(diag, r.want);
+    EXPECT_EQ(cdp_mngr_app_rec_tbl[CDP_ROW_DIAG].proc != 0, r.want);
+  }
 }
 
 TEST_F(MngrTest, DisplaySizeAndAirframeChooseTheImagesAndThePoolRow) {
