@@ -12,6 +12,7 @@
 
 #include "cdp_mngr.h"
 #include "fake_fixture.h"
+#include "iohub_cnfg_intf.h"
 #include "iohub_pkt_intf.h"
 #include "res_bank.h"
 #include "tsk_pvg.h"
@@ -268,6 +269,26 @@ TEST_F(MngrTest, MfdRevertsWhenPfd1IsOfflineAndHoldsReversionFor20ChecksAnd5Seco
   EXPECT_EQ(get_u8(33), 2);
   EXPECT_EQ(checks, 21);
   EXPECT_GE(kf::ms() - began, 5000u);
+}
+
+// With I/O process B's configuration region the offline mask decides: PFD1 present and heard
+// keeps MFD1 normal; its bit in the mask reverts MFD1 at the next check.
+TEST_F(MngrTest, TheConfigurationRegionsOfflineMaskDecidesWhetherPfd1IsLost) {
+  iohub_cnfg_intf_reset_mapping();
+  uint8_t* mask = kf::iop_build_region(IOHUB_CNFG_INTF_PATH, IOHUB_CNFG_INTF_SIZE);
+  ASSERT_NE(mask, nullptr);
+  kf::put_u32(mask, 0, 0x8);   // only MFD2 offline
+  set_u32(25, 5);
+  kf::ftr_set(66, 1);
+  boot();
+  tick();
+  end_power_up();
+  tick(3);
+  EXPECT_EQ(get_u8(33), 2);
+  kf::put_u32(mask, 0, 0x1);   // PFD1 no longer heard
+  tick();
+  EXPECT_EQ(get_u8(33), 1);
+  iohub_cnfg_intf_reset_mapping();
 }
 
 TEST_F(MngrTest, PhaseMessagesAlternateOncePerSecondWithoutAMarkAndCarryTheKeyCountdown) {
