@@ -108,6 +108,7 @@ struct state {
   uint32_t palette_used = 0;
   uint32_t color_calls = 0;
   std::map<uint32_t, uint32_t> color_calls_by;   // by the calling task
+  std::map<std::string, uint32_t> open_calls;    // FIL_vfs_open by simulated path
   std::vector<uint32_t> color_unmaps;
   std::vector<gdi_call> gdi;
   window wnds[8];
@@ -371,6 +372,10 @@ uint32_t zip_opens() { return st().zip_opens; }
 std::string root() { return st().root; }
 std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/") + p; }
 uint32_t open_files() { return static_cast<uint32_t>(st().files.size()); }
+uint32_t open_calls(const char* path) {
+  auto it = st().open_calls.find(path);
+  return it == st().open_calls.end() ? 0 : it->second;
+}
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
 
@@ -784,6 +789,7 @@ int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t) {
     of = O_RDONLY;
   if (flags & 0x8) of |= O_CREAT;
   if (flags & 0x40) of |= O_APPEND;
+  ++st().open_calls[path];
   std::string hp = host_path(path);
   int fd = open(hp.c_str(), of, 0644);
   if (fd < 0) return err_of(errno);

@@ -159,6 +159,8 @@ uint32_t zip_opens();
 std::string root();                    // host directory of the simulated "/"
 std::string host_path(const char* p);  // host path of a simulated path
 uint32_t open_files();
+// FIL_vfs_open calls made with this simulated path, whether they opened it or not.
+uint32_t open_calls(const char* path);
 // Writes at an offset into the file of this simulated path fail (ERR_IO).
 void fail_write_ofst(const char* path);
 uint32_t dyn_linker_calls();
