@@ -67,6 +67,8 @@ extern "C" bool cdp_diag_can_enter(void) {
   return SYS_get_mode() == MODE_CNFG || iop_utl_is_eng_stopped();
 }
 
+extern "C" bool diag_intf_is_allowed(void) { return cdp_diag_can_enter(); }
+
 extern "C" uint32_t cdp_diag_send(void* msg, uint32_t length, uint8_t to_main) {
   if (!msg || length < 8) return CDP_DIAG_NO_TASK;
   utl_put_le32(static_cast<uint8_t*>(msg) + 4, 0);

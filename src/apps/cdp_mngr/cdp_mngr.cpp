@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "cdp_mngr_clnt_stand_ins.h"
+#include "cdp_diag_intf.h"
 #include "cdp_mngr_input.h"
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
@@ -21,8 +21,10 @@
 #include "iop_arfrm_cnfg.h"
 #include "iop_zok_intf.h"
 #include "mem_pvg.h"
+#include "res_bank.h"
 #include "sys_ftr_pvg.h"
 #include "sys_usr.h"
+#include "sys_usr_posn.h"
 #include "tsk_usr.h"
 #include "utl.h"
 #include "utl_bytes.h"
@@ -714,6 +716,9 @@ static void init_state() {
 
 extern "C" void cdp_mngr_main(void) {
   cdp_mngr_state& s = cdp_mngr_st;
+  // The first task of the system to run: its attach fills the resource library's colour maps,
+  // and the palette entries that takes come out of this task's quota.
+  res_thread_attach();
   init_state();
   uint32_t bits = 0;
   tsk_usr_wait_evnt(&bits);

@@ -51,6 +51,7 @@ enum : uint32_t {
   MODE_DEMO = 4,
   NO_ROW = 255,
   NOT_LISTED = 0xFFFF,
+  STORE_RETRY_MS = 1000,       // a missing store C is looked for again after this
 };
 
 struct key_row {
@@ -135,9 +136,24 @@ struct io_state {
   int32_t ring_rd;   // -1 empty
   int32_t ring_wr;
   cdp_key_msg msg;   // the one key message, reused for every send
+  uint8_t store_c_missed;      // I/O process C's store was not there at the last look
+  uint32_t store_c_miss_ms;
 };
 
 io_state g_io;
+
+// I/O process C's store, which every idle scan reads: while it is missing (its process has not
+// made it yet) it is looked for once a second, not by opening its file at every 40 ms scan.
+bool store_c_attached() {
+  if (g_io.store_c_missed && tsk_usr_get_timer() - g_io.store_c_miss_ms < STORE_RETRY_MS) return false;
+  if (iohub_c_pkt_is_attached()) {
+    g_io.store_c_missed = 0;
+    return true;
+  }
+  g_io.store_c_missed = 1;
+  g_io.store_c_miss_ms = tsk_usr_get_timer();
+  return false;
+}
 
 bool bit_of(const uint32_t* w, uint32_t bit) { return (w[bit / 32] >> (bit % 32)) & 1; }
 void set_bit(uint32_t* w, uint32_t bit, bool on) {
@@ -492,7 +508,7 @@ extern "C" bool cdp_io_scan_keys(void) {
   uint32_t cur[KEY_WORDS];
   bool result = false;
   if (!cdp_io_read_keys(cur)) {
-    cdp_mngr_ap_keys_clear();
+    if (store_c_attached()) cdp_mngr_ap_keys_clear();
   } else {
     for (uint32_t w = 0; w < KEY_WORDS; ++w)
       for (uint32_t bits = cur[w]; bits; bits &= bits - 1)

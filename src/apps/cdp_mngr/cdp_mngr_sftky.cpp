@@ -9,14 +9,18 @@
 
 #include "cdp_fld_utl.h"
 #include "cdp_mem.h"
-#include "cdp_mngr_ui_stand_ins.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "gdi_clr.h"
 #include "gdi_usr.h"
 #include "gfx.h"
+#include "iohub_b_data.h"
 #include "iohub_cdu_unit_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_air_intf.h"
+#include "iop_ap_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "iop_sensor_select.h"
+#include "nav_intf.h"
 #include "nav_intf_rqst.h"
 #include "reg_pvg.h"
 #include "res_bank.h"
@@ -49,7 +53,6 @@ enum : uint32_t {
   ALERT_SLOT = 11,
   TAG_EVNT_WORDS = 9000,
   TAG_KNOB_STEPS = 9001,
-  TAG_CRS_SEL_SRC = 9006,     // 9007 for the copilot side
   TAG_HDG_SEL = 2017,
   TAG_MAX_ALT = 6262,
   TAG_MINS_ALT = 9094,
@@ -57,6 +60,12 @@ enum : uint32_t {
   TAG_BARO_SYNC = 3191,
   TAG_BARO_SEL = 9127,        // 9128 for the copilot side
   UNIT_HPA = 15,
+  SRC_MODE_CTRL_1 = 3,
+  SRC_MODE_CTRL_2 = 4,
+  SNSR_KIND_DATA = 0,
+  SNSR_GRP_ATT = 1,           // the attitude group: its first item is the heading
+  ITEM_HDG = 10,
+  NAV_MODE_OBS = 1,
   HDG_STEP = 11930464,        // one degree in 2^32 per circle (rounded down)
   HDG_KNOB_STEP = 11930465,
 };
@@ -353,13 +362,29 @@ void write_knob_step(uint32_t at, int8_t step) {
   REG_write(TAG_KNOB_STEPS, s, sizeof s);
 }
 
+// The heading that the heading sync takes (2^32 per circle): for a mode controller's key the
+// heading of the attitude sensor that the coupled side selects, else that of this display's
+// selected sensor; false when it is not available.
+bool current_heading(uint8_t src, uint32_t* out) {
+  alignas(4) uint8_t pkt[IOP_PKT_DATA_MAX];
+  bool ok;
+  const uint8_t cpld = src == SRC_MODE_CTRL_1 || src == SRC_MODE_CTRL_2 ? iop_ap_intf_get_cpld_side() : 0;
+  if (cpld == 1 || cpld == 2) {
+    const uint8_t snsr = iop_sensor_select_get_selected(SNSR_KIND_DATA, static_cast<uint8_t>(cpld - 1), SNSR_GRP_ATT);
+    ok = iop_snsr_get_data_from(ITEM_HDG, snsr, pkt);
+  } else {
+    ok = iop_snsr_get_data(ITEM_HDG, pkt);
+  }
+  if (ok) *out = utl_get_le32(pkt);
+  return ok;
+}
+
 void course_knob(uint16_t code, int8_t step) {
-  uint8_t sel = 0;
-  if (REG_read(TAG_CRS_SEL_SRC + cdp_skey_side(), &sel, 1) != ERR_OK || sel >= 3) sel = 0;
+  const uint8_t sel = usr_get_side_sel();
   uint32_t crs = round_mult_u32(IOP_get_crs_select(), HDG_STEP) + static_cast<uint32_t>(step * int32_t{HDG_STEP});
   if (sel == 1 || sel == 2) {
     IOP_set_crs_select(crs);
-  } else if (nav_get_mode() == 1) {
+  } else if (NAV_get_mode() == NAV_MODE_OBS) {
     crs |= 1;
     IOP_set_crs_select(crs);
     float rad = static_cast<float>(crs * 2.0 * M_PI / 4294967296.0);
@@ -374,8 +399,8 @@ void altitude_knob(uint16_t code, int8_t step) {
   int32_t detents = step;
   float alt = IOP_get_alt_select();
   if (!(alt < INVALID && alt > -INVALID)) {
-    float ft = 0;
-    float up = cdp_skey_baro_alt_ft(&ft) ? std::ceil(ft / 100.0f) * 100.0f : 0.0f;
+    float m = 0;
+    float up = iop_air_get_baro_alt_crctd(&m) ? std::ceil(m * FT_PER_M / 100.0f) * 100.0f : 0.0f;
     alt = up / FT_PER_M;
     REG_write(9125, &alt, sizeof alt);
     detents += detents > 0 ? -1 : detents < 0 ? 1 : 0;
@@ -455,7 +480,7 @@ extern "C" void cdp_skey_knob_hook(cdp_ctx* ctx) {
   switch (code) {
     case 35: {
       uint32_t hdg = 0;
-      if (!cdp_skey_cur_hdg(src == 3 || src == 4 ? src : 0, &hdg)) hdg = 0;
+      if (!current_heading(src, &hdg)) hdg = 0;
       REG_write(TAG_HDG_SEL, &hdg, sizeof hdg);
       write_u32x3(0x10000000, 0, 0);
       break;
@@ -498,7 +523,7 @@ extern "C" void cdp_skey_post_hook(cdp_ctx* ctx) {
   } else if (m->op == CDP_OP_BARO_SYNC) {
     uint8_t on = m->data[0];
     if (on) {
-      uint8_t side = cdp_skey_side();
+      uint8_t side = iop_utl_get_side();
       float pa = 0;
       if (REG_read(TAG_BARO[side], &pa, sizeof pa) == ERR_OK) REG_write(TAG_BARO[side ^ 1], &pa, sizeof pa);
       uint8_t sel = 0;

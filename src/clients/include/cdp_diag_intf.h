@@ -28,6 +28,8 @@ const char* cdp_diag_find_card(void);
 bool cdp_diag_card_present(void);
 // A card is present and the system is in configuration mode or the engine is stopped.
 bool cdp_diag_can_enter(void);
+// The display manager's test before it starts the diagnostics task: the same card and state.
+bool diag_intf_is_allowed(void);
 // Sends the message (its word at +4 cleared) to task 4, or to the serving task; 21 when none.
 uint32_t cdp_diag_send(void* msg, uint32_t length, uint8_t to_main);
 

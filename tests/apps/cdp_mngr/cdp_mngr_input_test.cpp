@@ -368,4 +368,23 @@ TEST_F(CdpIo, HeldAutopilotKeysAreClearedWhenNoKeyIsDown) {
   EXPECT_TRUE(kf::sends().empty() || kf::sends().back().op() != 0x8000);
 }
 
+// While I/O process C has not made its store, the idle scans (each reads the autopilot-key
+// packet) look for the store's file once per second, not at every 40 ms scan; the first scan
+// after the retry time finds a store that has appeared.
+TEST_F(CdpIo, IdleScansLookForAMissingStoreCOncePerSecond) {
+  start();
+  const uint32_t before = kf::open_calls(IOHUB_C_PKT_PATH);
+  for (uint32_t t = 40; t <= 2000; t += 40) tick(t);
+  EXPECT_EQ(kf::open_calls(IOHUB_C_PKT_PATH) - before, 2u) << "at 40 ms and at 1040 ms, of 50 scans";
+  iohub_c_store store({{42, 8}});
+  ASSERT_TRUE(store.ok());
+  const uint8_t held[8] = {0x04, 0, 0, 0, 2, 7, 0, 0};
+  store.put(42, held, 8);
+  kf::clear_sends();
+  tick(2000 + 40);
+  bool cleared = false;
+  for (const kf::sent& s : kf::sends()) cleared |= s.to == 27 && s.op() == 0x8000;
+  EXPECT_TRUE(cleared);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "gdi_clr.h"
 #include "hwm_pvg.h"
 #include "iop_arfrm_cnfg.h"
+#include "iohub_pkt_intf.h"
+#include "nav_intf.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -255,11 +257,19 @@ void CdpSkeyKnobs_set_f(uint32_t tag, float v) {
 // The knob hook applied to a key message outside the task, as the framework calls it.
 class CdpSkeyKnobs : public CdpSkey {
  protected:
-  void knob(uint16_t code, int8_t step) {
+  // The stores and regions of earlier tests are gone: so are their mappings.
+  void SetUp() override {
+    CdpSkey::SetUp();
+    iohub_b_pkt_reset_mapping();
+    iohub_c_pkt_reset_mapping();
+    nav_intf_reset_mapping();
+  }
+  void knob(uint16_t code, int8_t step, uint8_t src = 0) {
     cdp_msg m{};
     m.op = CDP_OP_KEY;
     m.data[0] = static_cast<uint8_t>(step);
     utl_put_le16(m.data + 2, code);
+    m.data[8] = src;
     cdp_ctx ctx{};
     ctx.msg = &m;
     cdp_skey_knob_hook(&ctx);
@@ -323,6 +333,87 @@ TEST_F(CdpSkeyKnobs, HeadingKnobAndSyncs) {
   EXPECT_EQ(utl_get_le32(ev.data() + 8), 0x400u);
 }
 
+// Heading sync: a bezel key takes this display's selected attitude sensor; a mode controller's
+// key that of the coupled side's selection (packet 43 of store C), or this display's when no
+// side is coupled; nothing valid gives 0.
+TEST_F(CdpSkeyKnobs, HeadingSyncTakesTheSelectedOrTheCoupledSidesAttitudeSensor) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{96, 4}, {97, 4}}), nullptr);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{43, 4}}), nullptr);
+  const uint32_t pil = 11930464u * 90, copil = 11930464u * 270;
+  kf::bytes b(4);
+  utl_put_le32(b.data(), pil);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 96, b);
+  utl_put_le32(b.data(), copil);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 97, b);
+  kf::bytes sel(36, 0);
+  sel[10] = 1;   // the pilot's side shows the copilot's sensor
+  kf::reg_set(9102, sel);
+  sel[10] = 0;   // and the copilot's side the pilot's
+  kf::reg_set(9103, sel);
+  struct row {
+    uint8_t src, cpld;
+    uint32_t want;
+  };
+  const row rows[] = {{0, 2, copil}, {3, 2, pil}, {4, 1, copil}, {3, 0, copil}, {1, 2, copil}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "source " << int(r.src) << " coupled " << int(r.cpld));
+    kf::iop_store_pkt(kf::IOP_STORE_C, 43, {r.cpld, 0, 0, 0});
+    kf::reg_del(2017);
+    knob(35, 1, r.src);
+    EXPECT_EQ(utl_get_le32(kf::reg_get(2017).data()), r.want);
+  }
+  kf::iop_store_pkt(kf::IOP_STORE_B, 97, b, 0);   // the copilot's sensor no longer valid
+  knob(35, 1, 0);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2017).data()), 0u);
+}
+
+// Without a selected altitude the first detent takes the corrected barometric altitude of the
+// selected air data sensor, rounded up to 100 ft.
+TEST_F(CdpSkeyKnobs, AltitudeKnobWithoutASelectionStartsFromTheBarometricAltitude) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{70, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 70, kf::f32_bytes(1234 / 3.2808f));
+  struct row {
+    float crctn_m;
+    int8_t step;
+    int32_t want;
+  };
+  // 1234 ft rounds up to 1300; with 100 ft of correction 1334 ft rounds up to 1400.
+  for (const row& r : {row{0, 2, 1400}, row{30.48f, 1, 1400}, row{0, -2, 1200}}) {
+    SCOPED_TRACE(r.step);
+    kf::var_set(4, &r.crctn_m, 4);
+    kf::reg_del(9125);
+    knob(64, r.step);
+    EXPECT_EQ(alt_ft(), r.want);
+  }
+}
+
+TEST_F(CdpSkeyKnobs, CourseKnobInObsModeStoresTheCourseAndTellsNavigation) {
+  uint8_t* nav = kf::nav_build_region();
+  ASSERT_NE(nav, nullptr);
+  kf::put_u8(nav, NAV_OFS_MODE, 1);
+  const uint32_t crs = 11930464u * 10;
+  kf::reg_set(2016, {static_cast<uint8_t>(crs), static_cast<uint8_t>(crs >> 8), static_cast<uint8_t>(crs >> 16),
+                     static_cast<uint8_t>(crs >> 24)});
+  kf::reg_set(9006, {0});
+  kf::clear_sends();
+  knob(54, 2);
+  const uint32_t want = (11930464u * 12) | 1;
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), want);
+  const kf::sent* rq = nullptr;
+  for (const kf::sent& x : kf::sends())
+    if (x.kind == kf::sent::MSG && x.op() == 0x8007) rq = &x;
+  ASSERT_NE(rq, nullptr) << "request 0x8007 to navigation";
+  float rad = 0;
+  memcpy(&rad, rq->data.data() + 4, 4);
+  EXPECT_NEAR(rad, want * 2 * M_PI / 4294967296.0, 1e-6);
+  // Not in OBS mode: nothing stored, nothing sent.
+  kf::put_u8(nav, NAV_OFS_MODE, 0);
+  kf::clear_sends();
+  knob(54, 1);
+  EXPECT_EQ(utl_get_le32(kf::reg_get(2016).data()), want);
+  for (const kf::sent& x : kf::sends()) EXPECT_NE(x.op(), 0x8007);
+}
+
 TEST_F(CdpSkeyKnobs, CourseKnobStepsTheSelectedCourseWhenASourceIsSelected) {
   uint32_t crs = 11930464u * 45 + 7;
   // Source 1 (navigation receiver 1) keeps its course in tag 2064.
@@ -355,6 +446,16 @@ TEST_F(CdpSkey, BarometricSyncCopiesThisSidesSettingToTheOther) {
   m[8] = 0;
   send(m);
   EXPECT_EQ(kf::reg_get(3191), (kf::bytes{0}));
+
+  // On PFD 2 (the copilot's side) the copy goes the other way.
+  const uint32_t pfd2 = 2;
+  kf::var_set(35, &pfd2, 4);
+  CdpSkeyKnobs_set_f(2101, 101000.0f);
+  kf::reg_set(9128, {1});
+  m[8] = 1;
+  send(m);
+  EXPECT_EQ(kf::reg_get(2015), kf::reg_get(2101));
+  EXPECT_EQ(kf::reg_get(9127), (kf::bytes{1}));
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 
 #include "cdp_mngr.h"
 #include "fake_fixture.h"
+#include "iohub_cnfg_intf.h"
+#include "iohub_pkt_intf.h"
+#include "res_bank.h"
+#include "tsk_pvg.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -102,6 +106,44 @@ TEST_F(MngrTest, NormalModeMfdStartsTheCommonRowsThenThePowerUpAndAtItsEndTheWor
   EXPECT_EQ(kf::creates(), (strs{"sys_cdp_mfd.exe", "sys_cdp_eis_d.exe", "sys_diag.exe"}));
   ASSERT_FALSE(kf::kills().empty());
   EXPECT_EQ(kf::kills()[0].idx, 9u);
+}
+
+// The diagnostics task starts only with a diagnostics card, and while an engine runs only in
+// configuration mode.
+TEST_F(MngrTest, TheDiagnosticsStartNeedsACardAndNoRunningEngineOutsideConfigurationMode) {
+  struct row {
+    uint8_t mode;
+    bool card, engine, want;
+  };
+  const row rows[] = {
+      {1, false, false, false}, {1, true, false, true}, {1, true, true, false}, {2, true, true, true},
+      {2, false, false, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(r.mode) << " card " << r.card << " engine " << r.engine);
+    SetUp();
+    iohub_c_pkt_reset_mapping();
+    set_u8(28, r.mode);
+    if (r.card) {
+      ASSERT_EQ(system(("mkdir -p '" + kf::host_path("/mnt/card1") + "'").c_str()), 0);
+      std::ofstream(kf::host_path("/mnt/card1/oem_diag.zip")) << "PK";
+    }
+    // In the air (all four gear discretes inactive), a piston engine whose tachometer reads 101
+    // or 0 rpm.
+    std::vector<kf::iop_pkt> c = {{90, 4}};
+    for (uint16_t id : {394, 395, 675, 676}) c.push_back({id, 1});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, c), nullptr);
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, {0});
+    kf::iop_store_pkt(kf::IOP_STORE_C, 90, kf::f32_bytes(r.engine ? 101.0f : 0.0f));
+    kf::reg_set(6012, {0});
+    boot();
+    tick();
+    if (r.mode == 1) end_power_up();
+    bool diag = false;
+    for (const std::string& img : kf::creates()) diag |= img == "sys_diag.exe";
+    EXPECT_EQ(diag, r.want);
+    EXPECT_EQ(cdp_mngr_app_rec_tbl[CDP_ROW_DIAG].proc != 0, r.want);
+  }
 }
 
 TEST_F(MngrTest, DisplaySizeAndAirframeChooseTheImagesAndThePoolRow) {
@@ -229,6 +271,26 @@ TEST_F(MngrTest, MfdRevertsWhenPfd1IsOfflineAndHoldsReversionFor20ChecksAnd5Seco
   EXPECT_GE(kf::ms() - began, 5000u);
 }
 
+// With I/O process B's configuration region the offline mask decides: PFD1 present and heard
+// keeps MFD1 normal; its bit in the mask reverts MFD1 at the next check.
+TEST_F(MngrTest, TheConfigurationRegionsOfflineMaskDecidesWhetherPfd1IsLost) {
+  iohub_cnfg_intf_reset_mapping();
+  uint8_t* mask = kf::iop_build_region(IOHUB_CNFG_INTF_PATH, IOHUB_CNFG_INTF_SIZE);
+  ASSERT_NE(mask, nullptr);
+  kf::put_u32(mask, 0, 0x8);   // only MFD2 offline
+  set_u32(25, 5);
+  kf::ftr_set(66, 1);
+  boot();
+  tick();
+  end_power_up();
+  tick(3);
+  EXPECT_EQ(get_u8(33), 2);
+  kf::put_u32(mask, 0, 0x1);   // PFD1 no longer heard
+  tick();
+  EXPECT_EQ(get_u8(33), 1);
+  iohub_cnfg_intf_reset_mapping();
+}
+
 TEST_F(MngrTest, PhaseMessagesAlternateOncePerSecondWithoutAMarkAndCarryTheKeyCountdown) {
   boot();
   tick();
@@ -302,6 +364,28 @@ TEST_F(MngrTest, TheTextureStoreHoldsEntriesAndFontsAtTheirOffsets) {
     }
     for (size_t i = 37680; i < 54064; ++i) ASSERT_EQ(d[i], 0) << i;
   }
+}
+
+// The manager is the first task to run after the kernel starts: its own attach fills the
+// resource library's colour maps, so the palette entries come out of its task's quota and no
+// display task started later (the softkey bar, task 11, has no quota) has to allocate them.
+TEST_F(MngrTest, TheManagersTaskFillsTheColourMapsAsItStarts) {
+  TSK_sch_running = 0;
+  res_thread_attach();   // the kernel stopped: the maps are to be filled again
+  TSK_sch_running = 1;
+  kf::set_caller(0);
+  kf::start_task(CDP_MNGR_TASK, cdp_mngr_main, CDP_MNGR_PROC, "CDP MNGR", 0);
+  kf::post(CDP_MNGR_TASK, START);
+  EXPECT_GT(kf::color_requests_by(CDP_MNGR_TASK), 0u);
+  EXPECT_EQ(kf::color_requests(), kf::color_requests_by(CDP_MNGR_TASK)) << "every colour asked for by task 8";
+  const uint16_t* map = BMP_get_xfrm(2);   // black, red, transparent
+  EXPECT_EQ(map[0], kf::color_index(0, 0, 0));
+  EXPECT_EQ(map[1], kf::color_index(255, 0, 0));
+  EXPECT_EQ(map[2], 0xFFFF);
+  // Another task attaching now finds the maps filled.
+  const uint32_t before = kf::color_requests();
+  res_thread_attach();
+  EXPECT_EQ(kf::color_requests(), before);
 }
 
 TEST_F(MngrTest, AnEmptySplashItemOpensNoArchiveAndAMissingStartEventIsFatal) {

@@ -1,6 +1,7 @@
 // The softkey bar's task library on the kernel: the display manager creates process 3 by its
 // image name, the kernel's weak reference binds the bar's own header, the bar runs and draws its
-// empty cells into its window: separators at x = 86 + 85n over the whole height.
+// empty cells into its window: separators at x = 86 + 85n over the whole height; no palette
+// request of the bar's start fails.
 #include "cdp_mngr_krnl_fixture.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
@@ -36,6 +37,7 @@ TEST_F(MngrOnKernel, TheSoftkeyBarIsCreatedByItsImageNameAndDrawsItsCells) {
   ASSERT_NE(&tsk_cdp_skey_hdr, nullptr) << "the kernel's reference to the bar's header is not bound";
   EXPECT_EQ(tsk_cdp_skey_hdr.proc_idx, SKEY_PROC);
   EXPECT_STREQ(tsk_cdp_skey_hdr.name, "KVR SKEY APP");
+  const uint32_t reports_before = hwm_err_rpt_count();
   std::string store = start_mngr();
   ASSERT_EQ(store.size(), STORE_BYTES);
   gdi_pvg_wdw* w = nullptr;
@@ -45,6 +47,8 @@ TEST_F(MngrOnKernel, TheSoftkeyBarIsCreatedByItsImageNameAndDrawsItsCells) {
     step(100);
   }
   ASSERT_EQ(TSK_pvg_proc_status(SKEY_PROC), 5u);
+  // The manager's task filled the colour maps from its palette quota before the bar attached.
+  EXPECT_EQ(krnl_reports_from(reports_before, "hwm_dspl_prj"), 0);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->width, BAR_W);
   EXPECT_EQ(w->height, BAR_H);

@@ -110,6 +110,8 @@ struct state {
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
   uint32_t color_calls = 0;
+  std::map<uint32_t, uint32_t> color_calls_by;   // by the calling task
+  std::map<std::string, uint32_t> open_calls;    // FIL_vfs_open by simulated path
   std::vector<uint32_t> color_unmaps;
   std::vector<gdi_call> gdi;
   window wnds[8];
@@ -375,6 +377,10 @@ uint32_t zip_opens() { return st().zip_opens; }
 std::string root() { return st().root; }
 std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/") + p; }
 uint32_t open_files() { return static_cast<uint32_t>(st().files.size()); }
+uint32_t open_calls(const char* path) {
+  auto it = st().open_calls.find(path);
+  return it == st().open_calls.end() ? 0 : it->second;
+}
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
 fil_iattr last_iattr() { return st().iattr; }
@@ -396,6 +402,10 @@ void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
 }
 
 uint32_t color_requests() { return st().color_calls; }
+uint32_t color_requests_by(uint32_t task) {
+  auto it = st().color_calls_by.find(task);
+  return it == st().color_calls_by.end() ? 0 : it->second;
+}
 const std::vector<uint32_t>& color_unmaps() { return st().color_unmaps; }
 
 void knob_add(uint32_t idx, int8_t step) {
@@ -791,6 +801,7 @@ int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t) {
     of = O_RDONLY;
   if (flags & 0x8) of |= O_CREAT;
   if (flags & 0x40) of |= O_APPEND;
+  ++st().open_calls[path];
   std::string hp = host_path(path);
   int fd = open(hp.c_str(), of, 0644);
   if (fd < 0) return err_of(errno);
@@ -1194,6 +1205,7 @@ int32_t HWM_pvg_unmap_color(uint32_t index) {
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t gg, uint8_t b) {
   state& s = st();
   ++s.color_calls;
+  ++s.color_calls_by[caller()];
   uint32_t rgb = uint32_t{r} << 16 | uint32_t{gg} << 8 | b;
   for (uint32_t i = 0; i < s.palette_used; ++i)
     if (s.palette[i] == rgb) return static_cast<uint8_t>(i);

@@ -160,6 +160,8 @@ uint32_t zip_opens();
 std::string root();                    // host directory of the simulated "/"
 std::string host_path(const char* p);  // host path of a simulated path
 uint32_t open_files();
+// FIL_vfs_open calls made with this simulated path, whether they opened it or not.
+uint32_t open_calls(const char* path);
 // Writes at an offset into the file of this simulated path fail (ERR_IO).
 void fail_write_ofst(const char* path);
 uint32_t dyn_linker_calls();
@@ -197,6 +199,8 @@ void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n);
 // Palette requests (HWM_pvg_get_color) made so far, and the index handed out for an RGB triple
 // (-1 when none was). The palette hands out indexes from 0 in order of first request.
 uint32_t color_requests();
+// Those made by one task (the test's own calls count for its caller id).
+uint32_t color_requests_by(uint32_t task);
 // The indexes given back with HWM_pvg_unmap_color, in order.
 const std::vector<uint32_t>& color_unmaps();
 int32_t color_index(uint8_t r, uint8_t g, uint8_t b);
