@@ -117,6 +117,10 @@ extern "C" uint32_t cdp_pg_proc_actv_appr(cdp_ctx* ctx) {
 
 extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
+  if (op == CDP_OP_INIT_CALL) {
+    cdp_pg_fpl_actv_init();
+    return;
+  }
   if (op == CDP_OP_OPEN) {
     auto* d = static_cast<fpl_data*>(cdp_main_alloc_page_data(ctx, ctx->cur, sizeof(fpl_data), ROWS));
     if (!d) return;

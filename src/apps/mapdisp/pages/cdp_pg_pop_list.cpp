@@ -270,7 +270,7 @@ void pop_hndlr(cdp_ctx* ctx, pop_kind kind) {
     return;
   }
   if ((op == CDP_OP_LIST_OPEN || op == CDP_OP_MENU_OPEN) && kind != pop_kind::page_menu) {
-    pop_data* d = alloc_data(ctx, kind);
+    pop_data* d = data_of(ctx);
     if (!d) return;
     const auto* m = reinterpret_cast<const cdp_sel_open_msg*>(ctx->msg);
     if (m->kind == KIND_MENU) {

@@ -213,7 +213,6 @@ void setup_hndlr(cdp_ctx* ctx, pop kind) {
     return;
   }
   setup_data* d = data_of(ctx);
-  if (!d) d = open(ctx, kind);
   if (!d) return;
   if (take(ctx, d)) {
     layout(ctx, d);
