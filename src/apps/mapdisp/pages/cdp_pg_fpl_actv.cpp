@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
@@ -125,6 +126,8 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
     auto* d = static_cast<fpl_data*>(cdp_main_alloc_page_data(ctx, ctx->cur, sizeof(fpl_data), ROWS));
     if (!d) return;
     memset(d, 0, sizeof *d);
+    // A full page: it draws into the screen bitmap.
+    cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, ctx->page_w, ctx->page_h, CDP_WND_SCREEN_BM);
     layout(ctx, d);
     udb_intf_rte_changed(ACTV_RTE, &d->chg);
     refill(ctx, d);
@@ -135,12 +138,12 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
   if (!d) return;
   if (op == CDP_OP_PAGE_UPDT) {
     if (udb_intf_rte_changed(ACTV_RTE, &d->chg)) refill(ctx, d);
-    cdp_pg_draw_common(ctx);
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-  } else if (op == CDP_OP_DRAW) {
     cdp_page_inst* p = ctx->cur;
     cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
+  } else if (op == CDP_OP_DRAW) {
+    // The rows drawn, then an update that brings them up to date with the route.
+    cdp_pg_draw_common(ctx);
   } else if (op == CDP_OP_KEY && cdp_fld_key_code(ctx->msg) == CDP_KEY_FMS_CRSR) {
     step(ctx, d, cdp_fld_key_steps(ctx->msg));
     ctx->redraw = 1;

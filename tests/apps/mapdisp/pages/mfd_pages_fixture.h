@@ -10,11 +10,14 @@
 #include "cdp_main.h"
 #include "krnl_fake.h"
 #include "mfd_pages_app.h"
+#include "nav_intf_rqst.h"
 
 class MfdTask : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
+    udb_intf_reset_mapping();
+    nav_intf_reset_mapping();
     mfd::clear();
     kf::set_caller(mfd::TASK);
     kf::set_proc_status(1, 5);
@@ -28,6 +31,8 @@ class MfdTask : public ::testing::Test {
   }
   void TearDown() override {
     kf::reset();
+    udb_intf_reset_mapping();
+    nav_intf_reset_mapping();
     mfd::clear();
   }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
