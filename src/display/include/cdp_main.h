@@ -10,6 +10,7 @@
 struct cdp_ctx;
 struct cdp_page_inst;
 struct cdp_pool;
+struct cdp_pg_menu_def;
 typedef void (*cdp_page_hndlr)(cdp_ctx* ctx);
 
 enum : uint32_t {
@@ -145,6 +146,8 @@ struct cdp_page_inst {
   // The text that the cursor field is editing (crsr is the edit position, -128 when not editing,
   // and rsvd_c the edit length).
   char fld_edit[51];
+  // The page's menu, which the PAGE MENU popup shows (null: none).
+  const cdp_pg_menu_def* menu_def;
 };
 
 // The display context of the task.
