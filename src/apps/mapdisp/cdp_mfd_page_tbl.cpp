@@ -40,8 +40,9 @@ void open_title_page(cdp_ctx* ctx, cdp_page_inst* p, uint32_t row) {
 void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p) {
   GFX_bm* s = cdp_main_screen();
   if (!s) return;
+  const uint8_t black = hwm_usr_get_color(0, 0, 0);
   for (int32_t y = 0; y < p->h && y < s->height; ++y)
-    memset(s->pixels + static_cast<size_t>(y) * s->stride, 0, static_cast<size_t>(p->w < s->stride ? p->w : s->stride));
+    memset(s->pixels + static_cast<size_t>(y) * s->stride, black, static_cast<size_t>(p->w < s->stride ? p->w : s->stride));
   GFX_ctx c;
   GFX_init_ctx(&c, s, 0);
   GFX_set_clip(&c, 0, 0, p->w, p->h);
