@@ -12,7 +12,6 @@
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
 #include "gfx.h"
-#include "hwm_usr.h"
 #include "iop_arfrm_cnfg.h"
 #include "mapdisp.h"
 #include "res_bank.h"
@@ -40,7 +39,7 @@ void open_title_page(cdp_ctx* ctx, cdp_page_inst* p, uint32_t row) {
 void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p) {
   GFX_bm* s = cdp_main_screen();
   if (!s) return;
-  const uint8_t black = hwm_usr_get_color(0, 0, 0);
+  const uint8_t black = cdp_clr_black(), white = cdp_clr_white();
   for (int32_t y = 0; y < p->h && y < s->height; ++y)
     memset(s->pixels + static_cast<size_t>(y) * s->stride, black, static_cast<size_t>(p->w < s->stride ? p->w : s->stride));
   GFX_ctx c;
@@ -50,7 +49,7 @@ void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p) {
   uint16_t txt = 0;
   cdp_page_list_get_title(p, &txt, title);
   const uint8_t* font = FNT_get_fnt_hdr(FNT_pick_font(CODE_PAGE, TITLE_CAP, TITLE_STYLE));
-  c.fg_color = hwm_usr_get_color(255, 255, 255);
+  c.fg_color = white;
   c.cur_x = static_cast<int16_t>(p->w / 2);
   c.cur_y = static_cast<int16_t>(p->h / 2);
   if (font) GFX_text(&c, font, title, 0, TXT_CENTRE);

@@ -7,7 +7,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
-#include "cdp_mngr_intf.h"
+#include "gdi_draw_util.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey_std.h"
@@ -19,7 +19,7 @@ namespace {
 
 enum : uint32_t { TITLE_FONT = 2 };
 constexpr uint32_t BAND_COLOUR = 0xFF202050, TITLE_COLOUR = 0xFFFFFFFF;
-constexpr float TITLE_X = 8, TITLE_DROP = 18, TITLE_SCALE = 1;
+constexpr float TITLE_Y = 4, TITLE_H = 16;
 
 // The selection of the top page when the message was taken, for the selection notice.
 cdp_page_inst* g_sel_page = nullptr;
@@ -52,7 +52,8 @@ void sel_moved(cdp_ctx* ctx) {
 
 }  // namespace
 
-// The page group's title band over the top page, in the composition window.
+// The page group's title band over the top page, in the composition window (y down from the
+// top of the page area): a dark band the width of the page with the page's title centred on it.
 extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
   const cdp_page_inst* t = ctx->top;
   if (!t) return;
@@ -62,19 +63,19 @@ extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
   const float w = ctx->page_w, h = ctx->page_h, band = MFD_TITLE_BAND_H;
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
-  gdi_usr_ortho(h, 1.0f, 0.0f, 0.0f, w, 0.0f);
+  gdi_usr_ortho(0.0f, 1.0f, 0.0f, 0.0f, w, h);
   gdi_usr_matrix_mode(GDI_MODELVIEW);
   gdi_usr_load_identity();
   gdi_usr_viewport(0, 0, ctx->page_w, ctx->page_h);
   gdi_usr_color_u32(BAND_COLOUR);
   gdi_usr_begin(GDI_QUADS);
-  gdi_usr_vertex3f(0, h, 0);
-  gdi_usr_vertex3f(w, h, 0);
-  gdi_usr_vertex3f(w, h - band, 0);
-  gdi_usr_vertex3f(0, h - band, 0);
+  gdi_usr_vertex3f(0, 0, 0);
+  gdi_usr_vertex3f(w, 0, 0);
+  gdi_usr_vertex3f(w, band, 0);
+  gdi_usr_vertex3f(0, band, 0);
   gdi_usr_end();
-  gdi_usr_color_u32(TITLE_COLOUR);
-  cdp_mngr_intf_draw_str(TITLE_FONT, title, TITLE_X, h - TITLE_DROP, TITLE_SCALE);
+  const gdi_text_plc plc = {w / 2, TITLE_Y, TITLE_FONT, TITLE_H, BAND_COLOUR, TITLE_COLOUR, 0.5f, 0, 0};
+  gdi_draw_text_pxl(&plc, title);
   ctx->wnd_owner = nullptr;   // the next page drawn sets its own projection again
 }
 

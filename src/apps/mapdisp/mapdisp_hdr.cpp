@@ -23,7 +23,7 @@ enum : uint32_t {
 // Senders: the display itself (its queued messages), the key and knob input task, the display
 // manager, the softkey bar and the map task.
 static const tsk_quota_type MFD_QUOTAS[] = {
-    {static_cast<int32_t>(MFD_TASK), 64, {}}, {7, 16, {}}, {8, 8, {}}, {11, 8, {}}, {30, 8, {}},
+    {static_cast<int32_t>(MFD_TASK), 64, {}}, {7, 16, {}}, {8, 8, {}}, {11, 8, {}}, {33, 8, {}},
 };
 
 static tsk_desc_type mfd_desc() {

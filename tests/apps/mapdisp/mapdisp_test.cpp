@@ -158,6 +158,7 @@ TEST_F(Mfd, TitlePagesDrawTheirTitleAndLeaveKeysToTheApplication) {
   // The test double's palette hands out indexes in order of request: black first, as on the
   // unit's palette, so that the white title shows on the black page.
   hwm_usr_get_color(0, 0, 0);
+  cdp_clr_init();
   cdp_app_reset(ctx);
   cdp_page_inst* p = open_row(13);   // "UTILITY", group 2
   EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
@@ -174,6 +175,10 @@ TEST_F(Mfd, TitlePagesDrawTheirTitleAndLeaveKeysToTheApplication) {
     for (int32_t x = 0; x < int32_t{MFD_PAGE_W}; ++x) lit += s->pixels[y * s->stride + x] != 0;
   EXPECT_GT(lit, 50u);
   EXPECT_EQ(s->pixels[0], 0);
+  // The palette is asked once for the page's colours, not at each drawing.
+  const uint32_t asked = kf::color_requests();
+  send_to(p, CDP_OP_UPDATE);
+  EXPECT_EQ(kf::color_requests(), asked);
   // A key reaches the page but is left undecided.
   memset(ctx->msg, 0, CDP_MSG_SIZE);
   ctx->msg->op = CDP_OP_KEY;
@@ -245,7 +250,7 @@ TEST_F(Mfd, TheTitleBandIsDrawnOverTheTopPageWhileTheFlagIsSet) {
   std::vector<float> ys;
   for (const kf::gdi_call& c : kf::gdi_calls())
     if (c.name == "vertex3f") ys.push_back(c.f[1]);
-  EXPECT_EQ(ys, (std::vector<float>{686, 686, 662, 662}));
+  EXPECT_EQ(ys, (std::vector<float>{0, 0, 24, 24}));   // the top 24 rows of the page area
   ctx->app_flag = 0;
   kf::clear_gdi_calls();
   cdp_app_draw(ctx, 0);
