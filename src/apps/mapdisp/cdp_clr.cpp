@@ -1,34 +1,18 @@
-// The palette index map of the multi-function display: the canvas colour of each 5-bit colour
-// code of its fields (the display's canvas colours are the codes themselves), and the black and
-// white of its title pages, taken from the palette once per start of the process (each request
-// holds a palette entry).
+// The palette index map of the multi-function display: the hardware palette index of each of
+// the built-in colours, and through it the canvas colour of each 5-bit colour code of its fields
+// (codes past the built-in colours keep their own number).
 #include "fld_stand_ins.h"
-#include "hwm_usr.h"
+#include "gdi_clr.h"
 #include "mapdisp.h"
 
 namespace {
-bool g_have_bw = false;
-uint8_t g_black = 0, g_white = 0;
-
-void take_bw() {
-  if (g_have_bw) return;
-  g_black = hwm_usr_get_color(0, 0, 0);
-  g_white = hwm_usr_get_color(255, 255, 255);
-  g_have_bw = true;
-}
+enum : uint32_t { CODES = 32, BLTIN_BLACK = 1, BLTIN_WHITE = 15 };
 }  // namespace
 
 extern "C" void cdp_clr_init(void) {
-  for (uint32_t i = 0; i < 32; ++i) cdp_clr_pal[i] = static_cast<uint16_t>(i);
-  g_have_bw = false;
+  gdi_clr_init_index_map();
+  for (uint32_t i = 0; i < CODES; ++i) cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
 }
 
-extern "C" uint8_t cdp_clr_black(void) {
-  take_bw();
-  return g_black;
-}
-
-extern "C" uint8_t cdp_clr_white(void) {
-  take_bw();
-  return g_white;
-}
+extern "C" uint8_t cdp_clr_black(void) { return static_cast<uint8_t>(gdi_clr_index_map[BLTIN_BLACK]); }
+extern "C" uint8_t cdp_clr_white(void) { return static_cast<uint8_t>(gdi_clr_index_map[BLTIN_WHITE]); }

@@ -18,7 +18,7 @@
 #include "cdp_pg_popup.h"
 #include "cdp_skey_std.h"
 #include "fake_fixture.h"
-#include "hwm_usr.h"
+#include "fld_stand_ins.h"
 #include "iop_arfrm_cnfg.h"
 #include "pvt_intf.h"
 #include "tsk_usr.h"
@@ -155,10 +155,12 @@ TEST_F(Mfd, EveryRowHasItsOwnHandlerAndThePopupsTheirPages) {
 }
 
 TEST_F(Mfd, TitlePagesDrawTheirTitleAndLeaveKeysToTheApplication) {
-  // The test double's palette hands out indexes in order of request: black first, as on the
-  // unit's palette, so that the white title shows on the black page.
-  hwm_usr_get_color(0, 0, 0);
+  // The palette index map of the built-in colours (the test double's palette hands out indexes in
+  // order of request: black and white get 1 and 15).
   cdp_clr_init();
+  EXPECT_EQ(cdp_clr_pal[1], kf::color_index(0, 0, 0));
+  EXPECT_EQ(cdp_clr_pal[15], kf::color_index(255, 255, 255));
+  EXPECT_EQ(cdp_clr_pal[20], 20);
   cdp_app_reset(ctx);
   cdp_page_inst* p = open_row(13);   // "UTILITY", group 2
   EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
@@ -172,9 +174,9 @@ TEST_F(Mfd, TitlePagesDrawTheirTitleAndLeaveKeysToTheApplication) {
   ASSERT_NE(s, nullptr);
   uint32_t lit = 0;
   for (int32_t y = int32_t{MFD_PAGE_H} / 2 - 20; y < int32_t{MFD_PAGE_H} / 2 + 10; ++y)
-    for (int32_t x = 0; x < int32_t{MFD_PAGE_W}; ++x) lit += s->pixels[y * s->stride + x] != 0;
+    for (int32_t x = 0; x < int32_t{MFD_PAGE_W}; ++x) lit += s->pixels[y * s->stride + x] == cdp_clr_white();
   EXPECT_GT(lit, 50u);
-  EXPECT_EQ(s->pixels[0], 0);
+  EXPECT_EQ(s->pixels[0], cdp_clr_black());
   // The palette is asked once for the page's colours, not at each drawing.
   const uint32_t asked = kf::color_requests();
   send_to(p, CDP_OP_UPDATE);

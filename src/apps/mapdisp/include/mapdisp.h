@@ -108,7 +108,7 @@ cdp_page_hndlr cdp_mfd_row_hndlr(uint32_t row);
 
 // ---- palette, softkeys, map notices, title band ----
 void cdp_clr_init(void);
-// The palette's black and white (requested on first use after cdp_clr_init).
+// The palette's black and white of the built-in colours (as cdp_clr_init found them).
 uint8_t cdp_clr_black(void);
 uint8_t cdp_clr_white(void);
 void cdp_mfd_map_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
