@@ -52,10 +52,19 @@ void sel_moved(cdp_ctx* ctx) {
 
 }  // namespace
 
+extern "C" const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx) {
+  for (const cdp_page_inst* p = ctx->top; p; p = p->below) {
+    const int32_t row = cdp_page_list_find_row(p->handler);
+    if (row >= 0 && cdp_page_list_rows[row].group != CDP_GRP_POPUP) return p;
+  }
+  return nullptr;
+}
+
 // The page group's title band over the top page, in the composition window (y down from the
-// top of the page area): a dark band the width of the page with the page's title centred on it.
+// top of the page area): a dark band the width of the page with the title of the topmost page of
+// a group centred on it.
 extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
-  const cdp_page_inst* t = ctx->top;
+  const cdp_page_inst* t = cdp_mfd_title_page(ctx);
   if (!t) return;
   char title[CDP_PAGE_TITLE_SIZE] = {};
   uint16_t txt = 0;

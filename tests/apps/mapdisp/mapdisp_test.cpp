@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cdp_fld.h"
+#include "cdp_diag_intf.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mem.h"
 #include "cdp_mfd_pages.h"
@@ -223,6 +224,20 @@ TEST_F(Mfd, ResetStartsThePageListAndInstallsTheMapSoftkeySetup) {
   EXPECT_EQ(cdp_skey_is_sel(ctx, 10), 1);
 }
 
+TEST_F(Mfd, TheStartUpListsOwnStepsClearTheTimersMapThePaletteAndFillTheEnginePages) {
+  ASSERT_TRUE(cdp_usr_tmr_start(0, false, 5));
+  for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = nullptr;
+  cdp_fld_type_build(nullptr, 0);
+  ASSERT_EQ(cdp_fld_type_get(0x34)->handler, nullptr);
+  cdp_init_basic_mods();
+  EXPECT_EQ(cdp_usr_tmr_get(0)->running, 0);
+  EXPECT_EQ(cdp_clr_pal[15], kf::color_index(255, 255, 255));
+  EXPECT_NE(cdp_fld_type_get(0x34)->handler, nullptr);   // the field type table (buttons)
+  EXPECT_EQ(cdp_engn_page_tbl[0], nullptr);
+  cdp_start_app_fwd();
+  for (cdp_page_hndlr h : cdp_engn_page_tbl) EXPECT_EQ(h, cdp_pg_engn_hndlr);
+}
+
 // ---- engine pages and title flag ----
 
 TEST_F(Mfd, EnginePagesAndTheTitleFlag) {
@@ -253,6 +268,11 @@ TEST_F(Mfd, TheTitleBandIsDrawnOverTheTopPageWhileTheFlagIsSet) {
   for (const kf::gdi_call& c : kf::gdi_calls())
     if (c.name == "vertex3f") ys.push_back(c.f[1]);
   EXPECT_EQ(ys, (std::vector<float>{0, 0, 24, 24}));   // the top 24 rows of the page area
+  // Over a popup the band keeps the title of the page below.
+  cdp_page_inst* page = ctx->top;
+  EXPECT_EQ(cdp_mfd_title_page(ctx), page);
+  open_row(48);
+  EXPECT_EQ(cdp_mfd_title_page(ctx), page);
   ctx->app_flag = 0;
   kf::clear_gdi_calls();
   cdp_app_draw(ctx, 0);

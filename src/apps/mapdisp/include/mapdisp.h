@@ -115,4 +115,6 @@ void cdp_mfd_map_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
 // A map view notice; true when it was one (routed to its page, or logged when none exists).
 bool cdp_mfd_map_ntfy(cdp_ctx* ctx);
 void cdp_mfd_draw_title(cdp_ctx* ctx);
+// The page whose title the band shows: the topmost page of a page group (popups have none).
+const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx);
 }
