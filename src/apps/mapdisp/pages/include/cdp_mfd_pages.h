@@ -25,9 +25,6 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
-  CDP_KEY_ENT_CODE = 33,
-  CDP_KEY_CLR_CODE = 32,
-  CDP_KEY_MENU_CODE = 29,
   CDP_FPL_ROW_MAX = 250,
   CDP_FPL_NAME_SIZE = 12,
   CDP_FPL_CELL_CNT = 5,
@@ -95,10 +92,60 @@ struct cdp_usr_wpt_create_msg {
   uint8_t rsvd[4];
   char name[8];
 };
+// A selection field's request for its pop-up list (0x8046, kind 66) or menu (0x8037, kind 60).
+// The field's descriptor and state are host pointers, so they take 8 bytes each.
+struct cdp_sel_open_msg {
+  uint16_t op;
+  uint16_t zero;
+  uint32_t page;      // 0: the top page (the popup once it is open)
+  const void* desc;
+  void* state;
+  uint32_t kind;      // 66 list, 60 menu
+  uint32_t hndlr;     // handler reference of the field's page
+  int16_t rect[4];    // the item: left, top, right, bottom in screen coordinates
+};
+// The list popups' choice to the field (0x8047): the chosen index at 10.
+struct cdp_sel_choice_msg {
+  uint16_t op;
+  uint16_t zero;
+  uint32_t page;      // the page of the field
+  uint16_t rsvd;
+  uint16_t index;
+  uint32_t rsvd2;
+  const void* desc;
+  void* state;
+};
 #pragma pack(pop)
 static_assert(sizeof(cdp_proc_load_msg) == 20);
 static_assert(offsetof(cdp_proc_load_msg, apt) == 12);
 static_assert(sizeof(cdp_usr_wpt_create_msg) == 28);
+static_assert(offsetof(cdp_sel_open_msg, kind) == 24 && sizeof(cdp_sel_open_msg) == 40);
+static_assert(offsetof(cdp_sel_choice_msg, index) == 10);
+
+#pragma pack(push, 1)
+// The list field's descriptor as the pop-up list reads it (type 66, 28 bytes).
+struct cdp_sel_list_desc {
+  uint32_t type;
+  uint32_t style;
+  uint8_t flags;      // bit 0: the items are resource text ids, else text pointers
+  uint8_t rsvd;
+  int16_t box_w;
+  int16_t cnt;
+  uint16_t rsvd2;
+  const void* items;  // uint16_t ids or const char* texts
+  uint32_t rsvd3;
+};
+#pragma pack(pop)
+// The menu field's state as the pop-up menu reads it (type 60): the alternatives' descriptors
+// end at a null pointer or a list end.
+struct cdp_sel_menu_state {
+  uint8_t b0, b1;
+  int16_t index;
+  uint32_t rsvd;
+  void* states;               // the shared state (descriptor flag bit 0) or a table of states
+  const void* const* descs;
+};
+static_assert(sizeof(cdp_sel_list_desc) == 28 && offsetof(cdp_sel_list_desc, items) == 16);
 static_assert(offsetof(cdp_usr_wpt_create_msg, name) == 20);
 
 extern "C" {
@@ -136,8 +183,11 @@ void cdp_fpl_fill_rows(uint8_t rte, uint8_t option, cdp_fpl_rows* out);
 uint32_t cdp_fpl_fmt_row(cdp_ctx* ctx, const cdp_fpl_rows* rows, uint32_t row, uint32_t cols, cdp_fpl_cell* out);
 // Nothing for 0; else the OK popup with the result's text.
 void cdp_fpl_rslt_popup(cdp_ctx* ctx, uint32_t result);
-// The name text of flight-plan row n (below 100) of rows; out holds 24 bytes.
-void fpl_row_name(const cdp_fpl_rows* rows, uint32_t n, char* out);
+// The name text of row n (below 100) of the active flight plan's rows; out holds 24 bytes.
+// Nothing for a row of 100 or more or a null buffer.
+void fpl_row_name(uint32_t n, char* out);
+// The active flight plan's row record (filled by the ACTIVE FLIGHT PLAN page).
+cdp_fpl_rows* cdp_fpl_actv_rows(void);
 // The list text of a frequency or channel search result; out holds 32 bytes.
 void cdp_fmt_freq_entry_text(uint32_t id, uint8_t kind, char* out);
 void cdp_pg_rqst_updt(cdp_ctx* ctx);
