@@ -120,6 +120,7 @@ void create(cdp_ctx* ctx) {
   d->x = static_cast<int16_t>(m->x);
   d->y = static_cast<int16_t>(m->centre_y - d->h / 2);
 
+  cdp_page_set_popup(p);
   cdp_pg_confirm_set_flds(ctx);
   cdp_pg_confirm_set_btns(ctx);
   cdp_cnvs_utl_set_page_wnd(ctx, d->x, d->y, d->w, d->h, 0);

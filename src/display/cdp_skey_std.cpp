@@ -248,6 +248,10 @@ void set_state(cdp_ctx* ctx, uint8_t row, uint8_t state) { cdp_skey_set_state(ct
 
 }  // namespace
 
+static cdp_skey_map_setup_fn g_map_setup = nullptr;
+
+extern "C" void cdp_skey_set_map_setup(cdp_skey_map_setup_fn fn) { g_map_setup = fn; }
+
 extern "C" uint8_t cdp_skey_eng_kind(void) {
   uint8_t k = ftr(CDP_SKEY_FTR_ENG_KIND);
   if (SYS_get_state() == STATE_ONE) {
@@ -273,7 +277,10 @@ extern "C" void cdp_skey_fill_std_rows(cdp_ctx* ctx, cdp_skey_row* rows) {
   if (kind == 8 || kind == 13) rows[20].label = rows[21].label = static_cast<int16_t>(CDP_TXT_ENGINE);
   if (kind == 10 && SYS_get_state() == STATE_ONE)
     for (uint32_t r = 23; r <= 28; ++r) rows[r].state = OFF;
-  map_setup(rows);
+  if (g_map_setup)
+    g_map_setup(ctx, rows);
+  else
+    map_setup(rows);
   if (kind == 1) {
     for (uint32_t r : {22u, 28u, 33u}) rows[r].label = static_cast<int16_t>(CDP_TXT_SYSTEM);
     for (uint32_t r : {23u, 29u, 34u}) rows[r].label = static_cast<int16_t>(CDP_TXT_FUEL);

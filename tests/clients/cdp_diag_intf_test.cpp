@@ -11,6 +11,11 @@
 #include "fake_fixture.h"
 #include "tsk_usr.h"
 
+// The application's own steps of the list, which the list calls: here they count their calls.
+static int g_basic_mods = 0, g_start_app = 0;
+extern "C" void cdp_init_basic_mods(void) { ++g_basic_mods; }
+extern "C" void cdp_start_app_fwd(void) { ++g_start_app; }
+
 namespace {
 
 class Diag : public FakeKernelTest {
@@ -106,7 +111,10 @@ class InitList : public Diag {};
 TEST_F(InitList, CreatesItemsWritesTheScreenPairAndReportsRunning) {
   kf::reg_set(2043, {1, 2, 3, 4});
   set_mode(4);
+  g_basic_mods = g_start_app = 0;
   cdp_app_init_list();
+  EXPECT_EQ(g_basic_mods, 1);
+  EXPECT_EQ(g_start_app, 1);
   EXPECT_EQ(kf::reg_get(2043), (kf::bytes{1, 2, 3, 4}));
   EXPECT_EQ(kf::reg_get(2042), (kf::bytes{0, 0, 0, 0}));
   EXPECT_EQ(kf::reg_get(2044), (kf::bytes{0, 0, 0, 0}));

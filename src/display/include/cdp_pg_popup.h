@@ -50,6 +50,14 @@ static_assert(offsetof(cdp_confirm_create_msg, x) == 10);
 static_assert(offsetof(cdp_confirm_create_msg, attr) == 16);
 static_assert(offsetof(cdp_confirm_create_msg, tag) == 22);
 
+// Application bytes of a page instance (app_a) that the multi-function display gives a meaning
+// to: the popup mark (1: the application's default MENU handling closes the page and passes MENU
+// on to the page below; the CONFIRM page and the application's popups set it) and the
+// selection-notice flag (1: the application posts 0x8039 after it moved the page's selection).
+enum : uint32_t { CDP_PAGE_POPUP_MARK = 0, CDP_PAGE_SEL_NTFY = 1 };
+inline void cdp_page_set_popup(cdp_page_inst* p) { p->app_a[CDP_PAGE_POPUP_MARK] = 1; }
+inline bool cdp_page_is_popup(const cdp_page_inst* p) { return p && p->app_a[CDP_PAGE_POPUP_MARK] == 1; }
+
 extern "C" {
 uint32_t cdp_pg_actv_leg_open(cdp_ctx* ctx, uint8_t leg);
 uint32_t cdp_pg_direct_to_open(cdp_ctx* ctx, uint32_t wpt, uint8_t leg, uint8_t row);

@@ -94,7 +94,13 @@ enum : uint16_t {
   CDP_TXT_2224_LB,
 };
 
+// The map softkey setup of the application (run while the standard rows of the current page are
+// filled; the rows are already the page's): overlay selections, overlays not offered, the airway
+// label. Without one the rows keep the stored overlay selections and airway mode.
+typedef void (*cdp_skey_map_setup_fn)(cdp_ctx* ctx, cdp_skey_row* rows);
+
 extern "C" {
+void cdp_skey_set_map_setup(cdp_skey_map_setup_fn fn);
 // The engine kind (feature item 21) as the softkeys use it: in system state 1 kind 8 is 0 and
 // kind 13 is 14.
 uint8_t cdp_skey_eng_kind(void);

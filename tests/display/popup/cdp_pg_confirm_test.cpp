@@ -144,6 +144,9 @@ TEST_F(Confirm, ThreeLinesSizeTheWindowAroundItsCentre) {
   EXPECT_EQ(pos_x(popup->fld_desc[1], 16), 222u);
   EXPECT_EQ(popup->fld_sel, 0);
   EXPECT_FALSE(cdp_pg_confirm_one_btn(ctx));
+  // Marked as a popup, which the application's MENU key closes; the page below is not.
+  EXPECT_TRUE(cdp_page_is_popup(popup));
+  EXPECT_FALSE(cdp_page_is_popup(below));
   bool draw = false;
   for (const auto& m : queue()) draw |= op(m) == CDP_OP_DRAW;
   EXPECT_TRUE(draw);

@@ -1,0 +1,93 @@
+// The multi-function display's handling of a key that the page left undecided: ENT moves the
+// cursor to the next selectable field, the FMS knob press switches the cursor on or off, MENU
+// opens the page menu (or, on a popup, closes the popup and hands MENU to the page below), and
+// DRCT TO opens DIRECT TO. Every move of a selection is told to the page (0x8039).
+#include <cstring>
+
+#include "cdp_fld_list.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_pg_popup.h"
+#include "mapdisp.h"
+
+namespace {
+
+enum : uint8_t { NO_FLD = 0xFF, KEY_PRESS = 1 };
+enum : uint32_t { SEL_NTFY_LEN = 12, CANCEL_LEN = 8, KEY_LEN = 20 };
+
+uint16_t key_code(const cdp_msg* m) { return static_cast<uint16_t>(m->data[2] | m->data[3] << 8); }
+
+// The top page's selection: the framework's stepping works on the current page.
+bool on_top_page(cdp_ctx* ctx) {
+  if (!ctx->top) return false;
+  ctx->cur = ctx->top;
+  return true;
+}
+
+void ent_key(cdp_ctx* ctx) {
+  if (!on_top_page(ctx) || ctx->top->fld_sel == NO_FLD) return;
+  cdp_fld_list_step_sel(ctx, ctx->top->fld_sel, 1);
+  cdp_app_sel_ntfy(ctx);
+}
+
+void fms_press(cdp_ctx* ctx) {
+  if (!on_top_page(ctx)) return;
+  cdp_page_inst* p = ctx->top;
+  if (p->fld_sel == NO_FLD) {
+    if (cdp_fld_list_step_sel(ctx, 0, 0) == 0 && p->fld_sel == NO_FLD) return;
+  } else {
+    cdp_fld_list_sel_item(ctx, p->fld_sel);
+  }
+  cdp_app_sel_ntfy(ctx);
+}
+
+// On a popup: close it, tell the page below that it was cancelled and hand it the MENU key
+// (which reaches it as the top page once the close is taken).
+void menu_on_popup(cdp_ctx* ctx) {
+  cdp_page_inst* below = ctx->top->below;
+  cdp_main_goto_page(ctx, 1, nullptr, 0);
+  if (below) {
+    cdp_evnt_msg cancel{CDP_OP_LIST_CANCEL, 0, cdp_main_page_ref(below)};
+    cdp_main_send_msg(ctx, &cancel, CANCEL_LEN);
+  }
+  cdp_msg key{};
+  key.op = CDP_OP_KEY;
+  key.data[0] = KEY_PRESS;
+  key.data[2] = MFD_KEY_MENU;
+  cdp_main_send_msg(ctx, &key, KEY_LEN);
+}
+
+void menu_key(cdp_ctx* ctx) {
+  if (!ctx->top) return;
+  if (cdp_page_is_popup(ctx->top)) {
+    menu_on_popup(ctx);
+    return;
+  }
+  cdp_main_goto_page(ctx, 0, cdp_mfd_row_hndlr(MFD_ROW_PAGE_MENU), 0);
+}
+
+}  // namespace
+
+extern "C" void cdp_app_sel_ntfy(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  if (!p) return;
+  cdp_msg m{};
+  m.op = MFD_OP_SEL_NTFY;
+  m.page = cdp_main_page_ref(p);
+  m.data[0] = p->fld_sel;
+  cdp_main_send_msg(ctx, &m, SEL_NTFY_LEN);
+}
+
+extern "C" bool cdp_app_key_hook(cdp_ctx* ctx) {
+  if (ctx->msg->op != CDP_OP_KEY) return false;
+  cdp_page_inst* was = ctx->cur;
+  switch (key_code(ctx->msg)) {
+    case MFD_KEY_ENT: ent_key(ctx); break;
+    case MFD_KEY_FMS_PRESS: fms_press(ctx); break;
+    case MFD_KEY_MENU: menu_key(ctx); break;
+    case MFD_KEY_DRCT_TO: cdp_pg_direct_to_open(ctx, CDP_WPT_NONE, 0xFF, 0xFF); break;
+    default: return false;
+  }
+  ctx->cur = was;
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  return true;
+}

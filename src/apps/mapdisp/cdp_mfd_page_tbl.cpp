@@ -1,0 +1,166 @@
+// The page table's handlers of the multi-function display: the popup and flight-plan pages of
+// their own module, the CONFIRM popup, and for every other row a title page that draws its title
+// over the whole page area and takes no entry. Also the pages that the configured airframe
+// enables and the engine page of each airframe.
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "cdp_cnvs_utl.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_page_list.h"
+#include "cdp_page_sttng.h"
+#include "cdp_pg_popup.h"
+#include "gfx.h"
+#include "iop_arfrm_cnfg.h"
+#include "mapdisp.h"
+#include "res_bank.h"
+
+namespace {
+
+enum : uint32_t { CODE_PAGE = 1252, TITLE_CAP = 12, TITLE_STYLE = 2, TXT_CENTRE = 1, TITLE_BASELINE = 40 };
+enum : uint32_t { UPDATE_MS = 1000 };
+
+// Opens a title page: the whole page area on the shared screen bitmap; a page of a group carries
+// the standard softkeys, a popup the popup mark.
+void open_title_page(cdp_ctx* ctx, cdp_page_inst* p, uint32_t row) {
+  p->wnd_mode = CDP_WND_SCREEN_BM;
+  p->window = ctx->stg_wnd;
+  p->x = p->y = 0;
+  p->w = ctx->page_w;
+  p->h = ctx->page_h;
+  cdp_main_set_page_tick(ctx, p, UPDATE_MS);
+  if (cdp_page_list_rows[row].group == CDP_GRP_POPUP)
+    cdp_page_set_popup(p);
+  else
+    cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
+}
+
+void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p) {
+  GFX_bm* s = cdp_main_screen();
+  if (!s) return;
+  const uint8_t black = cdp_clr_black(), white = cdp_clr_white();
+  for (int32_t y = 0; y < p->h && y < s->height; ++y)
+    memset(s->pixels + static_cast<size_t>(y) * s->stride, black, static_cast<size_t>(p->w < s->stride ? p->w : s->stride));
+  GFX_ctx c;
+  GFX_init_ctx(&c, s, 0);
+  GFX_set_clip(&c, 0, 0, p->w, p->h);
+  char title[CDP_PAGE_TITLE_SIZE] = {};
+  uint16_t txt = 0;
+  cdp_page_list_get_title(p, &txt, title);
+  const uint8_t* font = FNT_get_fnt_hdr(FNT_pick_font(CODE_PAGE, TITLE_CAP, TITLE_STYLE));
+  c.fg_color = white;
+  c.cur_x = static_cast<int16_t>(p->w / 2);
+  c.cur_y = static_cast<int16_t>(p->h / 2);
+  if (font) GFX_text(&c, font, title, 0, TXT_CENTRE);
+  ctx->cnvs.dirty = 1;
+}
+
+void title_page(cdp_ctx* ctx, uint32_t row) {
+  cdp_page_inst* p = ctx->cur;
+  switch (ctx->msg->op) {
+    case CDP_OP_INIT_CALL:
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_OPEN:
+      if (!p) return;
+      open_title_page(ctx, p, row);
+      [[fallthrough]];
+    case CDP_OP_UPDATE:
+    case CDP_OP_DRAW:
+      if (!p) return;
+      draw_title_page(ctx, p);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    default:
+      break;   // keys and the rest: the application's default handling
+  }
+}
+
+template <uint32_t ROW>
+void row_page(cdp_ctx* ctx) {
+  title_page(ctx, ROW);
+}
+
+template <uint32_t... R>
+constexpr auto title_rows(std::integer_sequence<uint32_t, R...>) {
+  return std::array<cdp_page_hndlr, sizeof...(R)>{&row_page<R>...};
+}
+
+}  // namespace
+
+// The full ENGINE page: its own page (no title band over it).
+extern "C" void cdp_pg_engn_hndlr(cdp_ctx* ctx) {
+  if (ctx->msg->op == CDP_OP_OPEN) ctx->app_flag = 0;
+  if (ctx->msg->op == CDP_OP_CLOSE) ctx->app_flag = 1;
+  title_page(ctx, MFD_ROW_ENGINE);
+}
+
+namespace {
+
+constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
+  auto r = title_rows(std::make_integer_sequence<uint32_t, CDP_PAGE_CNT>{});
+  r[38] = cdp_pg_fpl_actv_hndlr;
+  r[MFD_ROW_ENGINE] = cdp_pg_engn_hndlr;
+  r[45] = cdp_pg_actv_leg_hndlr;
+  r[46] = cdp_pg_chart_setup_hndlr;
+  r[47] = cdp_pg_confirm_hndlr;
+  r[MFD_ROW_DIRECT_TO] = cdp_pg_direct_to_hndlr;
+  r[54] = fpl_list_pg_hndlr;
+  r[55] = cdp_pg_closest_pt_hndlr;
+  r[56] = cdp_pg_freq_info_hndlr;
+  r[59] = fpl_list2_pg_hndlr;
+  r[60] = cdp_pg_map_setup_hndlr;
+  r[MFD_ROW_PAGE_MENU] = cdp_pg_page_menu_hndlr;
+  r[62] = cdp_pg_prll_trk_hndlr;
+  r[66] = cdp_pg_sar_hndlr;
+  r[68] = cdp_pg_taws_adv_hndlr;
+  return r;
+}
+
+constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> ROWS = make_rows();
+
+}  // namespace
+
+// ---- page table, references and enabled pages ----
+
+extern "C" {
+const cdp_page_hndlr* const cdp_app_page_hndlrs = ROWS.data();
+// Every handler a message may name is a row of the table.
+const cdp_page_hndlr* const cdp_app_page_refs = ROWS.data();
+const uint32_t cdp_app_page_ref_cnt = CDP_PAGE_CNT;
+}
+
+extern "C" cdp_page_hndlr cdp_mfd_row_hndlr(uint32_t row) { return row < CDP_PAGE_CNT ? ROWS[row] : nullptr; }
+
+extern "C" void cdp_mfd_enbl_pages(void) {
+  const uint8_t arfrm = iop_arfrm_cnfg ? iop_arfrm_cnfg[0] : uint8_t{MFD_ARFRM_NONE};
+  for (uint32_t r = MFD_ROW_SYS_FIRST; r <= MFD_ROW_SYS_LAST; ++r) {
+    bool on = (arfrm == MFD_ARFRM_31 && r <= MFD_ROW_SYS_31_LAST) || (arfrm == MFD_ARFRM_29 && r >= MFD_ROW_SYS_29_FIRST);
+    cdp_page_list_enable(ROWS[r], on ? 1 : 0);
+  }
+}
+
+extern "C" void cdp_app_page_enbl_init(cdp_ctx*) {
+  cdp_page_sttng_init();
+  cdp_mfd_enbl_pages();
+}
+
+// ---- engine pages ----
+
+// No airframe of this build has an engine page of its own: every slot shows the ENGINE page.
+extern "C" const mfd_engn_row cdp_engn_arfrm_tbl[] = {{0, nullptr}};
+extern "C" const uint32_t cdp_engn_arfrm_row_cnt = 0;
+cdp_page_hndlr cdp_engn_page_tbl[MFD_ENGN_SLOTS] = {};
+
+extern "C" void cdp_engn_page_tbl_fill(void) {
+  for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = cdp_pg_engn_hndlr;
+  for (uint32_t i = 0; i < cdp_engn_arfrm_row_cnt && i < MFD_ENGN_ARFRM_ROWS; ++i) {
+    const mfd_engn_row& r = cdp_engn_arfrm_tbl[i];
+    if (r.arfrm < MFD_ENGN_SLOTS && r.handler) cdp_engn_page_tbl[r.arfrm] = r.handler;
+  }
+}
+
+extern "C" cdp_page_hndlr cdp_engn_page_get(uint8_t arfrm) {
+  return arfrm < MFD_ENGN_SLOTS ? cdp_engn_page_tbl[arfrm] : cdp_pg_engn_hndlr;
+}

@@ -1,0 +1,120 @@
+// The multi-function display's application: its hooks into the display framework, the keys its
+// pages leave undecided, the one-second user timers and departure time, the page table's
+// handlers with the configuration's enabled pages, the engine page table, the palette index
+// map, the map softkey setup, the map view's notices and the title band.
+#pragma once
+#include <cstdint>
+
+#include "cdp_main.h"
+#include "cdp_skey.h"
+
+enum : uint32_t {
+  MFD_TASK = 9,
+  MFD_PROC = 2,
+  MFD_TICK_MS = 40,
+  MFD_POOL = 2508800,
+  MFD_PAGE_W = 1024,
+  MFD_PAGE_H = 686,      // sys_cdp_mfd.exe and sys_cdp_mfd_12.exe
+  MFD_PAGE_H_XL = 714,   // sys_cdp_mfd_15.exe
+  MFD_TMR_CNT = 2,
+  MFD_ENGN_SLOTS = 39,
+  MFD_ENGN_ARFRM_ROWS = 16,
+  MFD_ALRT_TMR = 2107,
+  MFD_AUD_TMR = 38,
+  MFD_TITLE_BAND_H = 24,
+};
+
+enum : uint16_t {
+  MFD_OP_SEL_NTFY = 0x8039,     // {page, selected field index at 8}
+  MFD_OP_SKEY_PRESS = 0x805D,
+  MFD_OP_WPT_SEL = 0x804B,      // the map view's notices
+  MFD_OP_MAP_POSN_INFO = 0x8079,
+  MFD_OP_MAP_WPT_INFO = 0x807A,
+  MFD_OP_MAP_FEAT_INFO = 0x807B,
+  MFD_OP_MAP_WPT_CLS_PAGE = 0x807D,
+  MFD_OP_MAP_USR_WPT = 0x807E,
+  MFD_OP_MAP_PAGE = 0x807F,
+  MFD_OP_MAP_ARSPC = 0x8080,
+  MFD_OP_MAP_MENU = 0x8081,
+  MFD_OP_MAP_SEL_POPUP = 0x8084,
+};
+
+enum : uint16_t {
+  MFD_KEY_DRCT_TO = 28,
+  MFD_KEY_MENU = 29,
+  MFD_KEY_CLR = 32,
+  MFD_KEY_ENT = 33,
+  MFD_KEY_FMS_PRESS = 40,
+};
+
+// Page-table rows that the application opens itself.
+enum : uint32_t {
+  MFD_ROW_NAV_MAP = 0,
+  MFD_ROW_USR_WPT = 10,
+  MFD_ROW_SYS_FIRST = 21,   // the systems pages: 21..26 of airframe 31, 27..29 of airframe 29
+  MFD_ROW_SYS_31_LAST = 26,
+  MFD_ROW_SYS_29_FIRST = 27,
+  MFD_ROW_SYS_LAST = 29,
+  MFD_ROW_ENGINE = 40,
+  MFD_ROW_DIRECT_TO = 51,
+  MFD_ROW_PAGE_MENU = 61,
+  MFD_ROW_ARSPC_INFO = 67,
+  MFD_ROW_WPT_INFO = 70,
+  MFD_ROW_WPT_SEL = 71,
+};
+
+enum : uint8_t { MFD_ARFRM_31 = 31, MFD_ARFRM_29 = 29, MFD_ARFRM_NONE = 38 };
+
+// A user timer: counting down (dir 1) or up (dir 0), running or not, in seconds.
+struct mfd_usr_tmr {
+  uint8_t running;
+  uint8_t down;
+  int32_t secs;
+};
+
+// The engine page of an airframe id.
+struct mfd_engn_row {
+  uint8_t arfrm;
+  cdp_page_hndlr handler;
+};
+
+extern "C" {
+// ---- keys ----
+// A key that the page left undecided; true when the application took it (dispatch state 2).
+bool cdp_app_key_hook(cdp_ctx* ctx);
+// Posts the selection notice 0x8039 for the current page's selected field.
+void cdp_app_sel_ntfy(cdp_ctx* ctx);
+
+// ---- one-second work ----
+void cdp_usr_tmr_init(void);
+void cdp_usr_tmr_updt(cdp_ctx* ctx);
+mfd_usr_tmr* cdp_usr_tmr_get(uint32_t n);   // null for n >= 2
+// Starts timer n counting down from secs (down) or up from secs; false for a bad n or value.
+bool cdp_usr_tmr_start(uint32_t n, bool down, int32_t secs);
+// The millisecond clock when the ground speed first reached the departure speed; false before.
+bool cdp_usr_tmr_dprt_time(uint32_t* ms);
+
+// ---- page table ----
+void cdp_mfd_enbl_pages(void);
+void cdp_engn_page_tbl_fill(void);
+cdp_page_hndlr cdp_engn_page_get(uint8_t arfrm);
+extern cdp_page_hndlr cdp_engn_page_tbl[MFD_ENGN_SLOTS];
+extern const mfd_engn_row cdp_engn_arfrm_tbl[];
+extern const uint32_t cdp_engn_arfrm_row_cnt;
+// The engine page (row 40): a title page that clears the title flag at open and sets it at close.
+void cdp_pg_engn_hndlr(cdp_ctx* ctx);
+// The handler of a page-table row (null outside 0..74).
+cdp_page_hndlr cdp_mfd_row_hndlr(uint32_t row);
+
+// ---- palette, softkeys, map notices, title band ----
+void cdp_clr_init(void);
+// The palette's black and white of the built-in colours (as cdp_clr_init found them).
+uint8_t cdp_clr_black(void);
+uint8_t cdp_clr_white(void);
+void cdp_mfd_map_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
+// A map view notice; true when it was one (routed to its page, or logged when none exists).
+bool cdp_mfd_map_ntfy(cdp_ctx* ctx);
+void cdp_mfd_draw_title(cdp_ctx* ctx);
+// The page whose title the band shows: the topmost page of a page group (popups have none).
+const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx);
+}

@@ -1,0 +1,166 @@
+// The multi-function display application's hooks into the display framework: its reset and first
+// page, the softkeys around each message, the default handling of keys, softkey presses and map
+// notices, the selection notice, the title band over the top page, and its own steps of the
+// start-up list (the basic modules and the application start).
+#include <cstring>
+
+#include "cdp_fld.h"
+#include "cdp_fld_utl.h"
+#include "cdp_main.h"
+#include "gdi_draw_util.h"
+#include "cdp_page_list.h"
+#include "cdp_pg_popup.h"
+#include "cdp_skey_std.h"
+#include "fld_stand_ins.h"
+#include "gdi_usr.h"
+#include "mapdisp.h"
+
+namespace {
+
+enum : uint32_t { TITLE_FONT = 2 };
+constexpr uint32_t BAND_COLOUR = 0xFF202050, TITLE_COLOUR = 0xFFFFFFFF;
+constexpr float TITLE_Y = 4, TITLE_H = 16;
+
+// The selection of the top page when the message was taken, for the selection notice.
+cdp_page_inst* g_sel_page = nullptr;
+uint8_t g_sel_before = 0xFF;
+
+uint16_t key_code(const cdp_msg* m) { return static_cast<uint16_t>(m->data[2] | m->data[3] << 8); }
+
+bool is_skey_key(uint16_t code) {
+  return (code >= CDP_KEY_SKEY_1 && code <= CDP_KEY_SKEY_12) || (code >= CDP_KEY_SKEY_ACT && code <= CDP_KEY_SKEY_FWD);
+}
+
+void skey_press(cdp_ctx* ctx) {
+  if (!ctx->top || !ctx->top->skey_std_cnt) return;
+  const uint8_t row = ctx->msg->data[0];
+  if (row < CDP_SKEY_CMN_ROWS)
+    cdp_skey_cmn_act(ctx);
+  else if (row < CDP_SKEY_STD_ROWS)
+    cdp_skey_eng_act(ctx);
+}
+
+// Tells a page whose selection-notice flag is set that its selection moved.
+void sel_moved(cdp_ctx* ctx) {
+  cdp_page_inst* t = ctx->top;
+  if (!t || t != g_sel_page || !t->app_a[CDP_PAGE_SEL_NTFY] || t->fld_sel == g_sel_before) return;
+  cdp_page_inst* was = ctx->cur;
+  ctx->cur = t;
+  cdp_app_sel_ntfy(ctx);
+  ctx->cur = was;
+}
+
+}  // namespace
+
+extern "C" const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx) {
+  for (const cdp_page_inst* p = ctx->top; p; p = p->below) {
+    const int32_t row = cdp_page_list_find_row(p->handler);
+    if (row >= 0 && cdp_page_list_rows[row].group != CDP_GRP_POPUP) return p;
+  }
+  return nullptr;
+}
+
+// The page group's title band over the top page, in the composition window (y down from the
+// top of the page area): a dark band the width of the page with the title of the topmost page of
+// a group centred on it.
+extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
+  const cdp_page_inst* t = cdp_mfd_title_page(ctx);
+  if (!t) return;
+  char title[CDP_PAGE_TITLE_SIZE] = {};
+  uint16_t txt = 0;
+  cdp_page_list_get_title(t, &txt, title);
+  const float w = ctx->page_w, h = ctx->page_h, band = MFD_TITLE_BAND_H;
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  gdi_usr_load_identity();
+  gdi_usr_ortho(0.0f, 1.0f, 0.0f, 0.0f, w, h);
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_load_identity();
+  gdi_usr_viewport(0, 0, ctx->page_w, ctx->page_h);
+  gdi_usr_color_u32(BAND_COLOUR);
+  gdi_usr_begin(GDI_QUADS);
+  gdi_usr_vertex3f(0, 0, 0);
+  gdi_usr_vertex3f(w, 0, 0);
+  gdi_usr_vertex3f(w, band, 0);
+  gdi_usr_vertex3f(0, band, 0);
+  gdi_usr_end();
+  const gdi_text_plc plc = {w / 2, TITLE_Y, TITLE_FONT, TITLE_H, BAND_COLOUR, TITLE_COLOUR, 0.5f, 0, 0};
+  gdi_draw_text_pxl(&plc, title);
+  ctx->wnd_owner = nullptr;   // the next page drawn sets its own projection again
+}
+
+extern "C" {
+
+void cdp_app_reset(cdp_ctx* ctx) {
+  ctx->app_flag = 1;
+  g_sel_page = nullptr;
+  g_sel_before = 0xFF;
+  cdp_skey_set_map_setup(cdp_mfd_map_skey_setup);
+  cdp_page_list_init(ctx);
+  cdp_main_clr_parked_page();
+}
+
+void cdp_app_start(cdp_ctx* ctx) {
+  cdp_page_hndlr first = cdp_mfd_row_hndlr(MFD_ROW_NAV_MAP);
+  cdp_page_list_set_crnt_page(first);
+  cdp_main_goto_page(ctx, 0, first, 0);
+}
+
+bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }
+
+// Softkey keys go to the top page's softkey rows before the page sees them.
+void cdp_app_pre_msg(cdp_ctx* ctx) {
+  g_sel_page = ctx->top;
+  g_sel_before = ctx->top ? ctx->top->fld_sel : 0xFF;
+  if (ctx->msg->op != CDP_OP_KEY || !ctx->cur || !ctx->cur->skey_rows) return;
+  if (is_skey_key(key_code(ctx->msg))) cdp_skey_proc_key(ctx);
+}
+
+void cdp_app_post_msg(cdp_ctx* ctx) {
+  if (ctx->top && ctx->top->skey_dirty) {
+    ctx->top->skey_dirty = 0;
+    cdp_page_inst* was = ctx->cur;
+    ctx->cur = ctx->top;
+    cdp_skey_send_bar(ctx);
+    ctx->cur = was;
+  }
+  sel_moved(ctx);
+}
+
+void cdp_app_dflt_msg(cdp_ctx* ctx) {
+  switch (ctx->msg->op) {
+    case CDP_OP_KEY:
+      cdp_app_key_hook(ctx);
+      break;
+    case MFD_OP_SKEY_PRESS:
+      skey_press(ctx);
+      break;
+    default:
+      cdp_mfd_map_ntfy(ctx);
+      break;
+  }
+}
+
+// A focus change redraws the page stack (the selected field shows the new focus).
+void cdp_app_focus(cdp_ctx* ctx, cdp_page_inst*) { ctx->redraw = 1; }
+
+void cdp_app_draw(cdp_ctx* ctx, uint32_t phase) {
+  if (phase == 0 && ctx->app_flag == 1) cdp_mfd_draw_title(ctx);
+}
+
+// The application's start values: the engine page of each airframe and the systems page that
+// the SYSTEM key reopens.
+void cdp_app_start_init(void) {
+  cdp_engn_page_tbl_fill();
+  cdp_skey_sys_page_init();
+}
+
+// Steps of the start-up list that are the application's own.
+void cdp_init_basic_mods(void) {
+  cdp_main_mark_time();
+  cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
+  cdp_usr_tmr_init_fwd();
+  cdp_clr_init();
+}
+void cdp_start_app_fwd(void) { cdp_main_start_app(); }
+
+}  // extern "C"

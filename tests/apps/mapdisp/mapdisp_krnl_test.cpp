@@ -1,0 +1,99 @@
+// The multi-function display's task library on the kernel: the display manager runs the power-up
+// page's stand-in, ENT on the bezel ends it, the manager starts process 2 by its image name, and
+// the display shows its first page with the page title band over it, read back from the screen
+// and compared with a reference picture by ImageMagick.
+#include <vector>
+
+#include "cdp_mngr_krnl_fixture.h"
+#include "ref_picture.h"
+#include "sim_fake_intf.h"
+
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+APP_HDR(tsk_nav_hdr, 18, 34, "NAV")
+APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
+APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
+APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
+APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
+APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
+APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
+APP_HDR(tsk_cdp_eis_d_hdr, 4, 5, "EIS")
+APP_HDR(tsk_diag_hdr, 24, 4, "DIAG")
+
+constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9;
+constexpr uint32_t KEY_ENT_BIT = 53;   // bezel key bit of ENT
+constexpr int32_t SCR_W = 1024, SCR_H = 768;
+// Host requests behind the strapping registers: the reversion switches and the position code.
+constexpr uint32_t RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31;
+
+// The unit strapped as the multi-function display (position code 4), reversion switches off.
+uint32_t mfd_strapping(uint32_t rqst) {
+  if (rqst == RQST_REVN_1 || rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
+  if (rqst == RQST_SYS_ID_2) return 1;
+  return 204;
+}
+
+// The screen: the back buffer at the screen's place in the bezel, as RGBA.
+bool read_screen(std::vector<uint8_t>* rgba) {
+  gfx_surface* bb = nullptr;
+  if (gdi_dev.dev->get_back_buffer(&bb) != GFX_OK) return false;
+  rgba->assign(static_cast<size_t>(SCR_W) * SCR_H * 4, 0);
+  for (int32_t y = 0; y < SCR_H; ++y) {
+    const uint8_t* p = bb->data() + static_cast<ptrdiff_t>(GDI_SCR_Y + y) * bb->pitch() + GDI_SCR_X * 4;
+    uint8_t* o = rgba->data() + static_cast<size_t>(y) * SCR_W * 4;
+    for (int32_t x = 0; x < SCR_W; ++x) {   // blue, green, red, unused
+      o[x * 4] = p[x * 4 + 2];
+      o[x * 4 + 1] = p[x * 4 + 1];
+      o[x * 4 + 2] = p[x * 4];
+      o[x * 4 + 3] = 255;
+    }
+  }
+  bb->release();
+  return true;
+}
+
+}  // namespace
+
+class MfdOnKernel : public MngrOnKernel {
+ protected:
+  void SetUp() override {
+    sim_fake_rqst_set(mfd_strapping);
+    MngrOnKernel::SetUp();
+  }
+  void TearDown() override {
+    MngrOnKernel::TearDown();
+    sim_fake_rqst_set(nullptr);
+  }
+  // Presses and releases ENT on the bezel, with the ticks that the key task needs to see each.
+  void press_ent() {
+    sim_fake_keys_set(0, 1u << (KEY_ENT_BIT - 32), 0);
+    step(200);
+    sim_fake_keys_set(0, 0, 0);
+    step(200);
+  }
+};
+
+TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTitleBand) {
+  NEED_TOOLS();
+  ASSERT_NE(&tsk_app_hdr, nullptr) << "the kernel's reference to the display's header is not bound";
+  sh("convert -size 512x640 xc:navy -alpha on -depth 8 -compress None s0.tga");
+  put_splash(dir_ + "/s0.tga");
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
+  ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
+  EXPECT_NE(TSK_pvg_proc_status(MFD_PROC), 5u);
+  press_ent();
+  // The start-up list waits up to 40 s for the aviation database's flash region, which this kernel
+  // has not.
+  for (int i = 0; i < 4500 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
+  ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u);
+  step(1500);
+  ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u) << "the display's process did not stay running";
+
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(read_screen(&rgba));
+  expect_reference_picture(MAPDISP_REF_DIR, MAPDISP_GOT_DIR, "mfd_title_band", SCR_W, SCR_H, rgba);
+}

@@ -1,0 +1,528 @@
+// The multi-function display's application on the kernel test double: its page table, title
+// pages and enabled pages, the engine page table and title flag, the keys its pages leave, the
+// user timers and departure time, the map softkey setup, the map notices and the title band.
+#include "mapdisp.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "cdp_fld.h"
+#include "cdp_diag_intf.h"
+#include "cdp_fld_utl.h"
+#include "cdp_mem.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_page_list.h"
+#include "cdp_pg_popup.h"
+#include "cdp_skey_std.h"
+#include "fake_fixture.h"
+#include "fld_stand_ins.h"
+#include "iop_arfrm_cnfg.h"
+#include "pvt_intf.h"
+#include "tsk_usr.h"
+
+namespace {
+
+// A display context of the application's page area in low memory, with its own pool.
+struct mfd_ctx {
+  static constexpr uint32_t POOL = 1024 * 1024;
+  uint8_t* mem = nullptr;
+  size_t size = 4096 + POOL;
+  cdp_ctx* ctx = nullptr;
+  mfd_ctx() {
+    mem = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
+    ctx = reinterpret_cast<cdp_ctx*>(mem);
+    memset(ctx, 0, sizeof *ctx);
+    ctx->msg = reinterpret_cast<cdp_msg*>(mem + 1024);
+    ctx->pool = reinterpret_cast<cdp_pool*>(mem + 2048);
+    ctx->task_id = MFD_TASK;
+    ctx->tick_ms = MFD_TICK_MS;
+    ctx->page_w = MFD_PAGE_W;
+    ctx->page_h = MFD_PAGE_H;
+    ctx->windowed = 1;
+    ctx->cmp_wnd = ctx->stg_wnd = -1;
+    cdp_mem_bind(ctx->pool, POOL);
+  }
+  ~mfd_ctx() { munmap(mem, size); }
+};
+
+uint16_t op_of(const kf::bytes& m) { return static_cast<uint16_t>(m[0] | m[1] << 8); }
+uint32_t u32_at(const kf::bytes& m, size_t at) {
+  uint32_t v = 0;
+  memcpy(&v, m.data() + at, 4);
+  return v;
+}
+
+class Mfd : public FakeKernelTest {
+ protected:
+  mfd_ctx m;
+  cdp_ctx* ctx = m.ctx;
+  const uint8_t* saved_arfrm = nullptr;
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    saved_arfrm = iop_arfrm_cnfg;
+    cdp_fld_init_fonts();
+    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
+  }
+  void TearDown() override {
+    iop_arfrm_cnfg = saved_arfrm;
+    cdp_skey_set_map_setup(nullptr);
+    FakeKernelTest::TearDown();
+  }
+  // Pushes a page instance of the handler on the stack without a message.
+  cdp_page_inst* push(cdp_page_hndlr h) {
+    auto* p = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
+    *p = cdp_page_tmplt;
+    p->handler = h;
+    p->below = ctx->top;
+    if (ctx->top) ctx->top->above = p;
+    if (!ctx->bottom) ctx->bottom = p;
+    ctx->top = ctx->cur = p;
+    return p;
+  }
+  // Pushes the page of a row and gives it its open message.
+  cdp_page_inst* open_row(uint32_t row) {
+    cdp_page_inst* p = push(cdp_app_page_hndlrs[row]);
+    send_to(p, CDP_OP_OPEN);
+    return p;
+  }
+  void send_to(cdp_page_inst* p, uint16_t op) {
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = op;
+    ctx->msg->page = cdp_main_page_ref(p);
+    ctx->cur = p;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    p->handler(ctx);
+  }
+  // A key that the page left to the application.
+  void dflt_key(uint16_t code) {
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = CDP_OP_KEY;
+    ctx->msg->data[0] = 1;
+    memcpy(ctx->msg->data + 2, &code, 2);
+    ctx->cur = ctx->top;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    cdp_app_pre_msg(ctx);
+    cdp_app_post_msg(ctx);
+    cdp_app_dflt_msg(ctx);
+  }
+  std::vector<kf::bytes> queue() {
+    std::vector<kf::bytes> q;
+    for (size_t i = 0; i < kf::queued(MFD_TASK); ++i) q.push_back(kf::queue_at(MFD_TASK, i));
+    return q;
+  }
+  std::vector<uint16_t> ops() {
+    std::vector<uint16_t> o;
+    for (const kf::bytes& b : queue()) o.push_back(op_of(b));
+    return o;
+  }
+  void drain() {
+    uint8_t buf[CDP_MSG_SIZE];
+    uint32_t from = 0;
+    while (kf::queued(MFD_TASK)) tsk_usr_get_msg(buf, &from);
+  }
+  void reset_with_airframe(uint8_t a) {
+    static uint8_t cnfg[8];
+    cnfg[0] = a;
+    iop_arfrm_cnfg = cnfg;
+    cdp_app_reset(ctx);
+  }
+};
+
+// ---- page table ----
+
+TEST_F(Mfd, EveryRowHasItsOwnHandlerAndThePopupsTheirPages) {
+  for (uint32_t r = 0; r < CDP_PAGE_CNT; ++r) {
+    ASSERT_NE(cdp_app_page_hndlrs[r], nullptr) << r;
+    EXPECT_EQ(cdp_page_list_find_row(cdp_app_page_hndlrs[r]), static_cast<int32_t>(r)) << r;
+    // Messages name every row's handler.
+    EXPECT_EQ(cdp_main_hndlr_of(cdp_main_hndlr_ref(cdp_app_page_hndlrs[r])), cdp_app_page_hndlrs[r]) << r;
+  }
+  const struct {
+    uint32_t row;
+    cdp_page_hndlr h;
+  } pages[] = {
+      {38, cdp_pg_fpl_actv_hndlr},    {40, cdp_pg_engn_hndlr},       {45, cdp_pg_actv_leg_hndlr},
+      {46, cdp_pg_chart_setup_hndlr}, {47, cdp_pg_confirm_hndlr},    {51, cdp_pg_direct_to_hndlr},
+      {54, fpl_list_pg_hndlr},        {55, cdp_pg_closest_pt_hndlr}, {56, cdp_pg_freq_info_hndlr},
+      {59, fpl_list2_pg_hndlr},       {60, cdp_pg_map_setup_hndlr},  {61, cdp_pg_page_menu_hndlr},
+      {62, cdp_pg_prll_trk_hndlr},    {66, cdp_pg_sar_hndlr},        {68, cdp_pg_taws_adv_hndlr},
+  };
+  for (const auto& p : pages) EXPECT_EQ(cdp_app_page_hndlrs[p.row], p.h) << p.row;
+  EXPECT_EQ(cdp_mfd_row_hndlr(CDP_PAGE_CNT), nullptr);
+}
+
+TEST_F(Mfd, TitlePagesDrawTheirTitleAndLeaveKeysToTheApplication) {
+  // The palette index map of the built-in colours (the test double's palette hands out indexes in
+  // order of request: black and white get 1 and 15).
+  cdp_clr_init();
+  EXPECT_EQ(cdp_clr_pal[1], kf::color_index(0, 0, 0));
+  EXPECT_EQ(cdp_clr_pal[15], kf::color_index(255, 255, 255));
+  EXPECT_EQ(cdp_clr_pal[20], 20);
+  cdp_app_reset(ctx);
+  cdp_page_inst* p = open_row(13);   // "UTILITY", group 2
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(p->wnd_mode, CDP_WND_SCREEN_BM);
+  EXPECT_EQ(p->w, MFD_PAGE_W);
+  EXPECT_EQ(p->h, MFD_PAGE_H);
+  EXPECT_EQ(p->skey_std_cnt, 1);
+  EXPECT_FALSE(cdp_page_is_popup(p));
+  // The title is drawn in white around the middle of the page, nothing in the corners.
+  GFX_bm* s = cdp_main_screen();
+  ASSERT_NE(s, nullptr);
+  uint32_t lit = 0;
+  for (int32_t y = int32_t{MFD_PAGE_H} / 2 - 20; y < int32_t{MFD_PAGE_H} / 2 + 10; ++y)
+    for (int32_t x = 0; x < int32_t{MFD_PAGE_W}; ++x) lit += s->pixels[y * s->stride + x] == cdp_clr_white();
+  EXPECT_GT(lit, 50u);
+  EXPECT_EQ(s->pixels[0], cdp_clr_black());
+  // The palette is asked once for the page's colours, not at each drawing.
+  const uint32_t asked = kf::color_requests();
+  send_to(p, CDP_OP_UPDATE);
+  EXPECT_EQ(kf::color_requests(), asked);
+  // A key reaches the page but is left undecided.
+  memset(ctx->msg, 0, CDP_MSG_SIZE);
+  ctx->msg->op = CDP_OP_KEY;
+  ctx->dspch_state = CDP_DSPCH_DELIVER;
+  p->handler(ctx);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_DELIVER);
+
+  // A popup title page carries the popup mark and no softkeys.
+  cdp_page_inst* q = open_row(48);   // "CREATE PROFILE"
+  EXPECT_TRUE(cdp_page_is_popup(q));
+  EXPECT_EQ(q->skey_std_cnt, 0);
+}
+
+TEST_F(Mfd, TheAirframeEnablesItsSystemsPages) {
+  const struct {
+    uint8_t arfrm;
+    uint8_t count;
+    uint32_t first;   // the first enabled row of group 11
+  } cases[] = {{31, 6, 21}, {29, 3, 27}, {MFD_ARFRM_NONE, 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    reset_with_airframe(c.arfrm);
+    EXPECT_EQ(cdp_page_list_grp_cnt(11), c.count) << int(c.arfrm);
+    if (c.count) {
+      EXPECT_EQ(cdp_page_list_get_crnt_page(11), cdp_app_page_hndlrs[c.first]) << int(c.arfrm);
+      EXPECT_EQ(cdp_page_list_page_pos(cdp_app_page_hndlrs[c.first + c.count - 1]), c.count - 1);
+    }
+    // The other groups keep all their pages.
+    EXPECT_EQ(cdp_page_list_grp_cnt(2), 9);
+  }
+}
+
+TEST_F(Mfd, ResetStartsThePageListAndInstallsTheMapSoftkeySetup) {
+  kf::reg_set(CDP_SKEY_TAG_OVERLAYS, {0, 0, 0, 0, 1, 0, 0, 0});   // TRAFFIC on
+  reset_with_airframe(31);
+  EXPECT_EQ(ctx->app_flag, 1);
+  EXPECT_EQ(cdp_main_parked_page(), nullptr);
+  // The start-up calls' memory is gone: the pool is back where it was.
+  EXPECT_EQ(cdp_mem_next_free(), cdp_mem_data_start());
+  open_row(0);
+  EXPECT_EQ(cdp_skey_is_sel(ctx, 10), 1);
+}
+
+TEST_F(Mfd, TheStartUpListsOwnStepsClearTheTimersMapThePaletteAndFillTheEnginePages) {
+  ASSERT_TRUE(cdp_usr_tmr_start(0, false, 5));
+  for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = nullptr;
+  cdp_fld_type_build(nullptr, 0);
+  ASSERT_EQ(cdp_fld_type_get(0x34)->handler, nullptr);
+  cdp_init_basic_mods();
+  EXPECT_EQ(cdp_usr_tmr_get(0)->running, 0);
+  EXPECT_EQ(cdp_clr_pal[15], kf::color_index(255, 255, 255));
+  EXPECT_NE(cdp_fld_type_get(0x34)->handler, nullptr);   // the field type table (buttons)
+  EXPECT_EQ(cdp_engn_page_tbl[0], nullptr);
+  cdp_start_app_fwd();
+  for (cdp_page_hndlr h : cdp_engn_page_tbl) EXPECT_EQ(h, cdp_pg_engn_hndlr);
+}
+
+// ---- engine pages and title flag ----
+
+TEST_F(Mfd, EnginePagesAndTheTitleFlag) {
+  cdp_engn_page_tbl_fill();
+  for (cdp_page_hndlr h : cdp_engn_page_tbl) EXPECT_EQ(h, cdp_pg_engn_hndlr);
+  EXPECT_EQ(cdp_engn_page_get(200), cdp_pg_engn_hndlr);
+
+  cdp_app_reset(ctx);
+  cdp_page_inst* e = open_row(MFD_ROW_ENGINE);
+  EXPECT_EQ(ctx->app_flag, 0);
+  kf::clear_gdi_calls();
+  cdp_app_draw(ctx, 0);
+  EXPECT_EQ(kf::gdi_count("begin"), 0u);   // no band over the ENGINE page
+  send_to(e, CDP_OP_CLOSE);
+  EXPECT_EQ(ctx->app_flag, 1);
+}
+
+TEST_F(Mfd, TheTitleBandIsDrawnOverTheTopPageWhileTheFlagIsSet) {
+  cdp_app_reset(ctx);
+  open_row(6);
+  ctx->app_flag = 1;
+  kf::clear_gdi_calls();
+  cdp_app_draw(ctx, 1);
+  EXPECT_EQ(kf::gdi_count("begin"), 0u);   // only after the pages
+  cdp_app_draw(ctx, 0);
+  ASSERT_EQ(kf::gdi_count("begin"), 1u);
+  std::vector<float> ys;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "vertex3f") ys.push_back(c.f[1]);
+  EXPECT_EQ(ys, (std::vector<float>{0, 0, 24, 24}));   // the top 24 rows of the page area
+  // Over a popup the band keeps the title of the page below.
+  cdp_page_inst* page = ctx->top;
+  EXPECT_EQ(cdp_mfd_title_page(ctx), page);
+  open_row(48);
+  EXPECT_EQ(cdp_mfd_title_page(ctx), page);
+  ctx->app_flag = 0;
+  kf::clear_gdi_calls();
+  cdp_app_draw(ctx, 0);
+  EXPECT_EQ(kf::gdi_calls().size(), 0u);
+}
+
+// ---- keys ----
+
+// A page with three fields of which the first and the third can be selected.
+struct field_page {
+  void* desc[4] = {};
+  void* state[3] = {};
+  uint8_t flags[3] = {1, 0, 1};
+  void fit(cdp_page_inst* p) {
+    p->fld_desc = desc;
+    p->fld_state = state;
+    p->fld_flags = flags;
+    p->fld_cnt = 3;
+  }
+};
+
+TEST_F(Mfd, EntMovesToTheNextSelectableFieldAndTellsThePage) {
+  cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
+  field_page f;
+  f.fit(p);
+  p->fld_sel = 0;
+  dflt_key(MFD_KEY_ENT);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(p->fld_sel, 2);
+  auto q = queue();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(op_of(q[0]), MFD_OP_SEL_NTFY);
+  EXPECT_EQ(u32_at(q[0], 4), cdp_main_page_ref(p));
+  EXPECT_EQ(q[0][8], 2);
+  // Nothing selected: ENT is taken and changes nothing.
+  drain();
+  p->fld_sel = 0xFF;
+  dflt_key(MFD_KEY_ENT);
+  EXPECT_EQ(p->fld_sel, 0xFF);
+  EXPECT_TRUE(queue().empty());
+}
+
+TEST_F(Mfd, FmsPressSwitchesTheCursorOnAndOff) {
+  cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
+  field_page f;
+  f.flags[0] = 0;
+  f.fit(p);
+  dflt_key(MFD_KEY_FMS_PRESS);
+  EXPECT_EQ(p->fld_sel, 2);   // the first selectable field
+  dflt_key(MFD_KEY_FMS_PRESS);
+  EXPECT_EQ(p->fld_sel, 0xFF);
+  auto q = queue();
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_EQ(q[0][8], 2);
+  EXPECT_EQ(q[1][8], 0xFF);
+}
+
+TEST_F(Mfd, MenuOpensThePageMenuOrClosesAPopupForThePageBelow) {
+  cdp_app_reset(ctx);
+  cdp_page_inst* below = open_row(0);
+  drain();
+  dflt_key(MFD_KEY_MENU);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  auto q = queue();
+  ASSERT_FALSE(q.empty());
+  bool opens_menu = false;
+  for (const kf::bytes& b : q)
+    opens_menu |= op_of(b) == CDP_OP_OPEN && u32_at(b, 8) == cdp_main_hndlr_ref(cdp_pg_page_menu_hndlr);
+  EXPECT_TRUE(opens_menu);
+
+  // On a popup: closed, then the cancel to the page below and the MENU key for the new top.
+  drain();
+  cdp_page_inst* popup = open_row(48);
+  drain();
+  dflt_key(MFD_KEY_MENU);
+  q = queue();
+  // Page navigation's close comes first (with its uncovered message and draw for the page
+  // below); the cancel and the key follow at the back.
+  ASSERT_GE(q.size(), 3u);
+  EXPECT_EQ(op_of(q[0]), CDP_OP_CLOSE);
+  EXPECT_EQ(u32_at(q[0], 4), cdp_main_page_ref(popup));
+  const kf::bytes& cancel = q[q.size() - 2];
+  const kf::bytes& key = q.back();
+  EXPECT_EQ(op_of(cancel), CDP_OP_LIST_CANCEL);
+  EXPECT_EQ(u32_at(cancel, 4), cdp_main_page_ref(below));
+  EXPECT_EQ(op_of(key), CDP_OP_KEY);
+  EXPECT_EQ(u32_at(key, 4), 0u);
+  EXPECT_EQ(key[10], MFD_KEY_MENU);
+  for (const kf::bytes& b : q) EXPECT_NE(op_of(b) == CDP_OP_OPEN, true);   // no page menu
+}
+
+TEST_F(Mfd, DirectToOpensItsPopupWithTheFlightPlansChoice) {
+  cdp_app_reset(ctx);
+  open_row(0);
+  drain();
+  dflt_key(MFD_KEY_DRCT_TO);
+  auto q = queue();
+  ASSERT_FALSE(q.empty());
+  bool setup = false, open = false;
+  for (const kf::bytes& b : q) {
+    if (op_of(b) == CDP_OP_DIRECT_TO) setup = u32_at(b, 12) == CDP_WPT_NONE && b[8] == 0xFF && b[9] == 0xFF;
+    open |= op_of(b) == CDP_OP_OPEN && u32_at(b, 8) == cdp_main_hndlr_ref(cdp_pg_direct_to_hndlr);
+  }
+  EXPECT_TRUE(setup);
+  EXPECT_TRUE(open);
+  // Other keys stay undecided.
+  drain();
+  dflt_key(MFD_KEY_CLR);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_DELIVER);
+  EXPECT_TRUE(queue().empty());
+}
+
+TEST_F(Mfd, ASelectionMovedOnANoticePageIsToldToThePage) {
+  cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
+  field_page f;
+  f.fit(p);
+  p->fld_sel = 0;
+  memset(ctx->msg, 0, CDP_MSG_SIZE);
+  ctx->msg->op = 0x8090;
+  cdp_app_pre_msg(ctx);
+  p->fld_sel = 2;   // the page moved it
+  cdp_app_post_msg(ctx);
+  EXPECT_TRUE(queue().empty());   // flag clear
+  p->app_a[CDP_PAGE_SEL_NTFY] = 1;
+  p->fld_sel = 0;
+  cdp_app_pre_msg(ctx);
+  p->fld_sel = 2;
+  cdp_app_post_msg(ctx);
+  auto q = queue();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(op_of(q[0]), MFD_OP_SEL_NTFY);
+  EXPECT_EQ(q[0][8], 2);
+}
+
+// ---- user timers and departure time ----
+
+TEST_F(Mfd, ATimerCountingDownRaisesItsAlertAtZeroAndCountsOnUp) {
+  cdp_usr_tmr_init();
+  ASSERT_TRUE(cdp_usr_tmr_start(1, true, 2));
+  cdp_usr_tmr_updt(ctx);
+  EXPECT_EQ(cdp_usr_tmr_get(1)->secs, 1);
+  EXPECT_TRUE(kf::alerts().empty());
+  cdp_usr_tmr_updt(ctx);
+  EXPECT_EQ(cdp_usr_tmr_get(1)->secs, 0);
+  ASSERT_EQ(kf::alerts().size(), 1u);
+  const kf::alert& a = kf::alerts()[0];
+  EXPECT_EQ(a.id(), MFD_ALRT_TMR);
+  EXPECT_EQ(a.main_txt(), "TIMER EXPIRD");
+  EXPECT_EQ(a.hdr[80], MFD_AUD_TMR);
+  EXPECT_EQ(a.hdr[71] & 0x10, 0x10);   // sounded while set
+  cdp_usr_tmr_updt(ctx);
+  EXPECT_EQ(cdp_usr_tmr_get(1)->secs, 1);
+  EXPECT_EQ(cdp_usr_tmr_get(1)->down, 0);
+  EXPECT_EQ(cdp_usr_tmr_get(0)->secs, 0);   // the other one is not running
+  // Bad arguments change nothing.
+  EXPECT_FALSE(cdp_usr_tmr_start(2, true, 5));
+  EXPECT_FALSE(cdp_usr_tmr_start(0, true, -1));
+  EXPECT_EQ(cdp_usr_tmr_get(2), nullptr);
+}
+
+TEST_F(Mfd, ATimerCountingUpStopsAtTheLargestCount) {
+  cdp_usr_tmr_init();
+  ASSERT_TRUE(cdp_usr_tmr_start(0, false, INT32_MAX - 1));
+  cdp_usr_tmr_updt(ctx);
+  cdp_usr_tmr_updt(ctx);
+  cdp_usr_tmr_updt(ctx);
+  EXPECT_EQ(cdp_usr_tmr_get(0)->secs, INT32_MAX);
+  EXPECT_TRUE(kf::alerts().empty());
+}
+
+TEST_F(Mfd, TheDepartureTimeIsTakenWhenTheGroundSpeedFirstReachesThirtyKnots) {
+  cdp_usr_tmr_init();
+  pvt_intf_init();
+  uint8_t* d = kf::pvt_build_region();
+  kf::put_u16(d, PVT_OFS_FIX, PVT_THREE_D);
+  kf::put_u8(d, PVT_OFS_GS_VALID, 1);
+  const struct {
+    float gs;
+    uint32_t at_ms;
+    bool taken;
+  } steps[] = {{15.433241f, 1000, false}, {9.9e24f, 2000, false}, {15.433242f, 3000, true}, {40.0f, 4000, true}};
+  for (const auto& s : steps) {
+    kf::set_ms(s.at_ms);
+    kf::put_u32(d, PVT_OFS_TIME, s.at_ms);
+    kf::put_f32(d, PVT_OFS_GS, s.gs);
+    cdp_usr_tmr_updt(ctx);
+    uint32_t ms = 0;
+    EXPECT_EQ(cdp_usr_tmr_dprt_time(&ms), s.taken) << s.gs;
+    if (s.taken) {
+      EXPECT_EQ(ms, 3000u);   // the first time only
+    }
+  }
+  cdp_usr_tmr_init();
+  EXPECT_FALSE(cdp_usr_tmr_dprt_time(nullptr));
+}
+
+// ---- map softkeys and notices ----
+
+TEST_F(Mfd, MapSoftkeysFollowTheStoredOverlaysAndAirwayMode) {
+  cdp_app_reset(ctx);
+  // NEXRAD (byte 0), TERRAIN (2), TOPO (3), XM LTNG (6) on; TRAFFIC (4), STRMSCP (5) off.
+  kf::reg_set(CDP_SKEY_TAG_OVERLAYS, {1, 0, 1, 1, 0, 0, 1, 0});
+  kf::reg_set(CDP_SKEY_TAG_AIRWAYS, {2});
+  open_row(0);
+  const struct {
+    uint8_t row, sel;
+  } rows[] = {{10, 0}, {11, 1}, {12, 1}, {14, 0}, {15, 1}, {16, 1}};
+  for (const auto& r : rows) EXPECT_EQ(cdp_skey_is_sel(ctx, r.row), r.sel) << int(r.row);
+  EXPECT_EQ(cdp_skey_get_label(ctx, CDP_SKEY_AIRWAY_ROW), CDP_TXT_AIRWY_LO);
+  EXPECT_EQ(cdp_skey_is_sel(ctx, CDP_SKEY_AIRWAY_ROW), 1);
+  // A stored mode outside 0..3 shows the plain label.
+  kf::reg_set(CDP_SKEY_TAG_AIRWAYS, {9});
+  open_row(1);
+  EXPECT_EQ(cdp_skey_get_label(ctx, CDP_SKEY_AIRWAY_ROW), CDP_TXT_AIRWAYS);
+  EXPECT_EQ(cdp_skey_is_sel(ctx, CDP_SKEY_AIRWAY_ROW), 0);
+}
+
+TEST_F(Mfd, MapNoticesOpenTheirPagesOrAreLogged) {
+  cdp_app_reset(ctx);
+  open_row(0);
+  const struct {
+    uint16_t op;
+    int32_t row;   // -1: logged
+  } cases[] = {{MFD_OP_MAP_POSN_INFO, MFD_ROW_WPT_INFO}, {MFD_OP_MAP_WPT_INFO, MFD_ROW_WPT_INFO},
+               {MFD_OP_MAP_FEAT_INFO, MFD_ROW_WPT_INFO}, {MFD_OP_MAP_WPT_CLS_PAGE, MFD_ROW_WPT_INFO},
+               {MFD_OP_MAP_USR_WPT, MFD_ROW_USR_WPT},    {MFD_OP_MAP_ARSPC, MFD_ROW_ARSPC_INFO},
+               {MFD_OP_MAP_SEL_POPUP, MFD_ROW_WPT_SEL},  {MFD_OP_WPT_SEL, -1},
+               {MFD_OP_MAP_PAGE, -1},                    {MFD_OP_MAP_MENU, -1}};
+  for (const auto& c : cases) {
+    drain();
+    const size_t logs = kf::logs().size();
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = c.op;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    cdp_app_dflt_msg(ctx);
+    EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED) << c.op;
+    bool opened = false;
+    for (const kf::bytes& b : queue())
+      opened |= op_of(b) == CDP_OP_OPEN && c.row >= 0 &&
+                u32_at(b, 8) == cdp_main_hndlr_ref(cdp_app_page_hndlrs[c.row]);
+    EXPECT_EQ(opened, c.row >= 0) << c.op;
+    EXPECT_EQ(kf::logs().size(), logs + (c.row < 0 ? 1 : 0)) << c.op;
+  }
+  // Any other message is left alone.
+  drain();
+  ctx->msg->op = 0x8090;
+  ctx->dspch_state = CDP_DSPCH_DELIVER;
+  cdp_app_dflt_msg(ctx);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_DELIVER);
+  EXPECT_TRUE(queue().empty());
+}
+
+}  // namespace
