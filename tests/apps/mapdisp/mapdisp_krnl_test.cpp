@@ -85,6 +85,7 @@ TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTi
   for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
   ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
   EXPECT_NE(TSK_pvg_proc_status(MFD_PROC), 5u);
+  const uint32_t reports_before = hwm_err_rpt_count();
   press_ent();
   // The start-up list waits up to 40 s for the aviation database's flash region, which this kernel
   // has not.
@@ -92,6 +93,8 @@ TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTi
   ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u);
   step(1500);
   ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u) << "the display's process did not stay running";
+  // The display's colours come from the palette entries the manager filled.
+  EXPECT_EQ(krnl_reports_from(reports_before, "hwm_dspl_prj"), 0);
 
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(read_screen(&rgba));
