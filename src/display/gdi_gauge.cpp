@@ -183,18 +183,34 @@ extern "C" void gdi_draw_line3(float x1, float y1, float x2, float y2, uint32_t 
   gdi_draw_line(x1, y1, x2, y2, 3.0f, colour);
 }
 
-extern "C" void gdi_draw_polyline(const float* pts, int32_t n, float width, uint32_t colour) {
-  if (!pts || n < 1) return;
+namespace {
+
+// A smoothed, blended line strip through n points read with a stride of `step` floats from xs
+// and ys; with set_width the line width is set for the strip and put back to 1 after it.
+void smooth_strip(const float* xs, const float* ys, int32_t step, int32_t n, bool set_width, float width,
+                  uint32_t colour) {
   blend_on();
   gdi_usr_enable(GDI_CAP_LINE_SMOOTH);
   gdi_usr_color_u32(colour);
-  gdi_usr_line_width(width);
+  if (set_width) gdi_usr_line_width(width);
   gdi_usr_begin(GDI_PRIM_LINE_STRIP);
-  for (int32_t i = 0; i < n; ++i) gdi_usr_vertex3f(pts[2 * i], pts[2 * i + 1], 0.0f);
+  for (int32_t i = 0; i < n; ++i) gdi_usr_vertex3f(xs[i * step], ys[i * step], 0.0f);
   gdi_usr_end();
-  if (width != 1.0f) gdi_usr_line_width(1.0f);
+  if (set_width && width != 1.0f) gdi_usr_line_width(1.0f);
   gdi_usr_disable(GDI_CAP_LINE_SMOOTH);
   gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+}  // namespace
+
+extern "C" void gdi_draw_polyline(const float* pts, int32_t n, float width, uint32_t colour) {
+  if (!pts || n < 1) return;
+  smooth_strip(pts, pts + 1, 2, n, true, width, colour);
+}
+
+void gdi_draw_polyline(const float* xs, const float* ys, int32_t n, uint32_t colour) {
+  if (!xs || !ys || n < 1) return;
+  smooth_strip(xs, ys, 1, n, false, 1.0f, colour);
 }
 
 extern "C" void gdi_draw_rect_outline(float x, float y, float w, float h, float width, uint32_t colour) {

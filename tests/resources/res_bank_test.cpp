@@ -89,6 +89,8 @@ TEST(ResFnt, OwnSymbolGlyphsHaveInk) {
       EXPECT_GT(e[3], 0);
       EXPECT_GT(ink, 0);
     }
+    // The slashed zero stands in for '0' in texts measured with '0', so it is as wide.
+    EXPECT_EQ(f[36 + 4 * (0x86 - first) + 3], f[36 + 4 * ('0' - first) + 3]) << "font " << i;
   }
 }
 

@@ -530,19 +530,25 @@ void blit_ink(Glyph& g, int cell, const Ink& k, int x0, int y0) {
     }
 }
 
-// One symbol glyph of glyphs.txt at one font size.
+// One symbol glyph of glyphs.txt at one font size. A glyph whose advance reads "digit" is as
+// wide as the font's digits (digit_w), and its x coordinates are hundredths of that width, so that
+// it can stand in for a digit without moving the text around it.
 Glyph draw_symbol(const std::string& src, int line, const FontSpec& fs, FT_Face face, FT_Face small_face, int size,
-                  int small_size) {
+                  int small_size, int digit_w) {
   size_t colon = src.find(" : ");
   std::istringstream head(src.substr(0, colon));
-  std::string code;
-  int adv;
-  head >> code >> adv;
+  std::string code, adv_word;
+  head >> code >> adv_word;
+  const bool digit = adv_word == "digit";
+  char* end = nullptr;
+  const long adv = std::strtol(adv_word.c_str(), &end, 10);
+  if (!digit && (adv_word.empty() || *end != '\0' || adv < 1)) die("glyphs.txt:%d: bad advance \"%s\"", line, adv_word.c_str());
   int cap = fs.ascent - fs.leading;
   Glyph g;
-  g.adv = std::max(1, int(std::lround(adv * cap / 100.0)));
+  g.adv = digit ? digit_w : std::max(1, int(std::lround(adv * cap / 100.0)));
   g.ink.assign(size_t(fs.cell) * g.adv, 0);
-  auto X = [&](double v) { return int(std::lround(v * cap / 100.0)); };
+  const double x_unit = digit ? std::max(1, g.adv - 1) : cap;
+  auto X = [&](double v) { return int(std::lround(v * x_unit / 100.0)); };
   auto Y = [&](double v) { return fs.leading + int(std::lround(v * (cap - 1) / 100.0)); };
   std::vector<int> vals(g.ink.size(), 0);
   Grid gv{g.adv, fs.cell, vals};
@@ -661,11 +667,6 @@ std::vector<uint8_t> raster_font(const std::string& dir, const FontSpec& fs, con
   int cap = fs.ascent - fs.leading;
   int size = size_for_cap(face, cap);
   int small_size = size_for_cap(small_face, std::max(3, (cap * 45 + 50) / 100));
-  std::map<int, Glyph> glyphs;
-  for (size_t i = 0; i < symbols.size(); ++i) {
-    int code = int(std::strtol(symbols[i].c_str(), nullptr, 16));
-    glyphs[code] = draw_symbol(symbols[i], symbol_lines[i], fs, face, small_face, size, small_size);
-  }
   FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
   // Digits share one advance so that numbers line up in their fields.
   int digit_w = 0;
@@ -674,6 +675,12 @@ std::vector<uint8_t> raster_font(const std::string& dir, const FontSpec& fs, con
     trim_cols(k);
     digit_w = std::max(digit_w, k.w);
   }
+  std::map<int, Glyph> glyphs;
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    int code = int(std::strtol(symbols[i].c_str(), nullptr, 16));
+    glyphs[code] = draw_symbol(symbols[i], symbol_lines[i], fs, face, small_face, size, small_size, digit_w);
+  }
+  FT_Set_Pixel_Sizes(face, 0, FT_UInt(size));
   for (int code = 0x20; code <= 0xFF; ++code) {
     if (glyphs.count(code)) continue;
     if (code >= 0x7F && code < 0xAE) continue;  // the symbol glyphs above

@@ -580,7 +580,7 @@ extern "C" void cdp_skey_start(void) {
   iop_arfrm_cnfg_load_cache();
   uint8_t f = 0;
   sys_usr_ftr_get(FTR_SLASHED_ZERO, &f);
-  if (f) GFX_set_slashed_zero(1, '0');
+  if (f) GFX_set_slashed_zero(1, GFX_SLASHED_ZERO_CODE);
 }
 
 // ======== the display framework's hooks of this application ========

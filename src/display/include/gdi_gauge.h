@@ -35,7 +35,7 @@ int32_t gdi_bld_arc_pts_b(float cx, float cy, float r, float start, float end, f
 
 void gdi_draw_line(float x1, float y1, float x2, float y2, float width, uint32_t colour);
 void gdi_draw_line3(float x1, float y1, float x2, float y2, uint32_t colour);
-// A smoothed line strip through n points (x, y).
+// A smoothed line strip through n points (x, y) of the given width (the gauges' form).
 void gdi_draw_polyline(const float* pts, int32_t n, float width, uint32_t colour);
 void gdi_draw_rect_outline(float x, float y, float w, float h, float width, uint32_t colour);
 // A frame of four shaded quadrilaterals of edge width e around the box.
@@ -56,6 +56,11 @@ void gdi_draw_tex_box2(float x, float y, float w, float h);
 // Vertex (3 floats) and texture-coordinate (2 floats) arrays as one textured quadrilateral strip.
 void gdi_draw_tex_arrays(const float* vtx, const float* tex, int32_t n, uint32_t texture);
 }
+
+// The same smoothed line strip through n points whose x and y lie in two lists, as the arc point
+// lists of the map pages come (the weather radar's range rings), at the line width in force (the
+// family leaves it at 1).
+void gdi_draw_polyline(const float* xs, const float* ys, int32_t n, uint32_t colour);
 
 // ---- bands, dots, textured shapes and the dial ----
 

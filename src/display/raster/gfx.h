@@ -80,5 +80,9 @@ int32_t GFX_text_width(const uint8_t* font, const char* text, uint32_t flags);
 // Optional words follow the flags: the margins word when flag bit 30 is set, then the
 // slashed-zero word when bit 31 is set.
 int32_t GFX_text(GFX_ctx* ctx, const uint8_t* font, const char* text, int32_t width, uint32_t flags, ...);
+// With on set, text drawing shows glyph `code` for '0' where a text allows it; the display tasks
+// pass the resource fonts' slashed zero, GFX_SLASHED_ZERO_CODE.
 void GFX_set_slashed_zero(uint8_t on, uint8_t code);
 }
+
+enum : uint8_t { GFX_SLASHED_ZERO_CODE = 0x86 };

@@ -7,11 +7,13 @@
 
 #include "cdp_fld_utl.h"
 #include "fake_fixture.h"
+#include "gfx.h"
 #include "gdi_clr.h"
 #include "hwm_pvg.h"
 #include "iop_arfrm_cnfg.h"
 #include "iohub_pkt_intf.h"
 #include "nav_intf.h"
+#include "res_bank.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -115,6 +117,34 @@ TEST_F(CdpSkey, StartClearsTheFieldTypesMapsTheColoursAndLoadsTheAirframeCache) 
     EXPECT_EQ(b, w.b);
   }
   EXPECT_NE(iop_arfrm_cnfg, nullptr);
+}
+
+// The bar's texts show the resource fonts' slashed zero for '0' while feature item 86 asks for
+// it: a "0" draws the pixels of glyph 0x86 instead of the plain zero.
+TEST_F(CdpSkey, SlashedZeroFeatureSelectsTheFontsSlashedZeroGlyph) {
+  auto pixels = [](const char* text, uint32_t flags = 2, uint32_t zero_word = 0) {
+    std::vector<uint8_t> px(64 * 32, 0);
+    GFX_bm bm{};
+    bm.width = 64;
+    bm.height = 32;
+    bm.bpp = 8;
+    bm.stride = 64;
+    bm.pixels = px.data();
+    GFX_ctx c{};
+    GFX_init_ctx(&c, &bm, 0);
+    c.fg_color = 5;
+    c.bg_color = 1;
+    c.cur_x = 2;
+    c.cur_y = 24;
+    GFX_text(&c, FNT_get_fnt_hdr(10), text, 0, flags, zero_word);
+    return px;
+  };
+  kf::ftr_set(86, 1);
+  start();
+  const std::vector<uint8_t> slashed = pixels("\x86"), plain = pixels("0", 2u | 1u << 31, 1);  // word 1: never
+  ASSERT_NE(plain, slashed);
+  EXPECT_EQ(pixels("0"), slashed);
+  GFX_set_slashed_zero(0, 0);
 }
 
 TEST_F(CdpSkey, CellsAndSeparatorsLieOn85PixelSteps) {

@@ -191,6 +191,51 @@ TEST_F(Drawing, SectorFillsOnlyABandWiderThanOneAndAHalf) {
   gt::expect_balanced();
 }
 
+// Both forms of the polyline draw one smoothed, blended line strip through the points in order;
+// the gauges' form takes a width and puts it back to 1, the list form leaves the width alone.
+TEST_F(Drawing, PolylinesOfPairsAndOfTwoListsDrawOneSmoothedStrip) {
+  const float pairs[] = {10, 20, 30, 25, 50, 5};
+  const float xs[] = {10, 30, 50}, ys[] = {20, 25, 5};
+  const std::vector<gt::vtx> want = {{10, 20, 0xFF00FF00}, {30, 25, 0xFF00FF00}, {50, 5, 0xFF00FF00}};
+  auto widths = [] {
+    std::vector<float> w;
+    for (const auto& c : kf::gdi_calls())
+      if (c.name == "line_width") w.push_back(c.f[0]);
+    return w;
+  };
+  const struct {
+    const char* what;
+    void (*draw)(const float*, const float*, const float*);
+    std::vector<float> widths;
+  } cases[] = {
+      {"pairs, width 2.5", [](const float* p, const float*, const float*) { gdi_draw_polyline(p, 3, 2.5f, 0xFF00FF00); },
+       {2.5f, 1.0f}},
+      {"pairs, width 1", [](const float* p, const float*, const float*) { gdi_draw_polyline(p, 3, 1.0f, 0xFF00FF00); },
+       {1.0f}},
+      {"lists", [](const float*, const float* x, const float* y) { gdi_draw_polyline(x, y, 3, 0xFF00FF00); }, {}},
+  };
+  for (const auto& c : cases) {
+    kf::clear_gdi_calls();
+    c.draw(pairs, xs, ys);
+    const auto p = gt::prims();
+    ASSERT_EQ(p.size(), 1u) << c.what;
+    expect_vertices(p[0], 47, want, c.what);
+    EXPECT_EQ(widths(), c.widths) << c.what;
+    std::vector<int64_t> on;
+    for (const auto& k : kf::gdi_calls())
+      if (k.name == "enable") on.push_back(k.args[0]);
+    EXPECT_EQ(on, (std::vector<int64_t>{35, 38})) << c.what;
+    gt::expect_balanced();
+  }
+  // No points or no lists: nothing is drawn, nothing is enabled.
+  kf::clear_gdi_calls();
+  gdi_draw_polyline(xs, ys, 0, 0xFFFFFFFF);
+  gdi_draw_polyline(xs, nullptr, 3, 0xFFFFFFFF);
+  gdi_draw_polyline(nullptr, ys, 3, 0xFFFFFFFF);
+  gdi_draw_polyline(nullptr, 3, 1.0f, 0xFFFFFFFF);
+  EXPECT_TRUE(kf::gdi_calls().empty());
+}
+
 TEST_F(Drawing, FailureCrossAndRing) {
   gdi_draw_outlined_rect_at(100, 100, 40, 20, 0.5f, 1.0f);
   auto p = gt::prims();

@@ -179,4 +179,37 @@ TEST(GfxText, ResourceFontsFillTheirCell) {
   }
 }
 
+TEST(GfxText, ResourceFontsDrawTheSlashedZeroWithinTheMeasuredWidth) {
+  // The width is measured without the substitution, so the slashed zero must take the room of
+  // '0': every glyph is drawn, the last zero included, and the slashed text is the plain one with
+  // the slashes added.
+  const char* text = "10.00";
+  for (uint32_t f = 0; f < 16; ++f) {
+    SCOPED_TRACE(testing::Message() << "font " << f);
+    const uint8_t* font = FNT_get_fnt_hdr(f);
+    auto draw_text = [&](bool slashed, int32_t* drawn) {
+      GFX_set_slashed_zero(slashed ? 1 : 0, GFX_SLASHED_ZERO_CODE);
+      TestCanvas t(300, 40, 5);
+      t.ctx.cur_x = 5;
+      t.ctx.cur_y = 30;
+      *drawn = GFX_text(&t.ctx, font, text, 0, 2);
+      EXPECT_EQ(t.ctx.cur_x, 5 + *drawn);
+      return t;
+    };
+    int32_t d_plain, d_slashed;
+    const TestCanvas plain = draw_text(false, &d_plain);
+    const TestCanvas slashed = draw_text(true, &d_slashed);
+    const int32_t n = GFX_text_width(font, text, 0), zero = GFX_text_width(font, "0", 0);
+    EXPECT_EQ(d_plain, n);
+    EXPECT_EQ(d_slashed, n);
+    int last_zero_ink = 0;
+    for (auto [x, y] : slashed.ink()) last_zero_ink += x >= 5 + n - zero && x < 5 + n;
+    EXPECT_GT(last_zero_ink, 0);
+    const auto a = plain.ink(), b = slashed.ink();
+    for (const auto& p : a) EXPECT_TRUE(b.count(p)) << p.first << "," << p.second;
+    EXPECT_GT(b.size(), a.size());
+  }
+  GFX_set_slashed_zero(0, 0);
+}
+
 }  // namespace
