@@ -30,6 +30,10 @@
 #include "sys_pvg.h"
 #include "utl_bytes.h"
 
+// The host's port code is compiled into this programme beside the kernel library, which holds
+// some of the same globals; only a global of two different sizes would be a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
 int main(int argc, char** argv) { return netns_test_main(argc, argv); }
 
 namespace {
