@@ -13,6 +13,10 @@ function(add_task_library name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} "$<LINK_GROUP:RESCAN,orl_runtime,krnl_lib,orl_clients,rt_utl>" rtkernel)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic,--exclude-libs,ALL)
+  if(T_HOST)
+    # The task libraries of the host program, for the tests that run the whole trainer.
+    set_property(GLOBAL APPEND PROPERTY ORL_HOST_TASK_LIBS ${name})
+  endif()
   if(T_HOST AND TARGET simhost)
     # simhost names nothing of the library: only the kernel's weak reference does.
     target_link_libraries(simhost PRIVATE -Wl,--push-state,--no-as-needed ${name} -Wl,--pop-state)

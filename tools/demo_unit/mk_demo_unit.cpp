@@ -2,17 +2,23 @@
 // directory with the test-mode input set, the power key boots the kernel, and the start's
 // configuration check formats the unit's system configuration store and the configuration
 // module ("/dev/eeprom0") and writes the factory value of every checked item to both, exactly as
-// a unit in the test mode is configured. Once the start has passed the process manager (the unit
-// halts there while it has no display applications) the window is closed, which powers the
-// unit down, and the nonvolatile directory (the airframe folder with the system flash, the
-// eeprom and the other files of the unit) is copied to the output directory.
+// a unit in the test mode is configured. Once the start has passed the process manager and the
+// unit has powered down, the window is closed and the nonvolatile directory (the airframe folder
+// with the system flash, the eeprom and the other files of the unit) is copied to the output
+// directory.
 // With a loader card image, the unit boots with that card inserted and the card loader's
 // questions are answered YES, so that what the card carries (the demo aviation database) is
 // copied into the unit's system flash as a pilot would load it.
-// Usage: mk_demo_unit <output directory> [<loader card image>]
+// The unit's first process is the generator's own: it configures the demo's splash picture (the
+// archive into "/mnt/sys_nand0/splsh_scrn.zip", airframe item 6263 naming its member, in the
+// unit and in the configuration module, as the service would) and powers the unit down, so that
+// the start ends there instead of halting at a missing process.
+// Usage: mk_demo_unit <output directory> [<loader card image>] [--splash <archive> <member>]
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
+#include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +27,13 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
+#include "fil_pvg.h"
+#include "hwm_krnl.h"
+#include "reg_pvg.h"
 #include "sim_rqst.h"
 #include "sys_krnl.h"
 #include "tsk_pvg.h"
+#include "utl_err.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +47,67 @@ enum : int {
   YES_GAP_MS = 350,
   BOOT_TRIES = 40,
   WAIT_MS = 120000,
+  SPLASH_ITEM = 6263,         // the airframe item that names the splash picture's member
+  SPLASH_ITEM_SIZE = 40,
+  CNFG_PROC = 1,
+  CNFG_TASK = 8,
 };
+
+const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
+
+// The splash archive's bytes and member name, read before the boot; empty: no splash.
+std::string g_splash_arch;
+std::string g_splash_member;
+// What the configuring process achieved: 0 not run yet, 1 done, a negative error code.
+std::atomic<int32_t> g_cnfg_result{0};
+
+int32_t write_unit_file(const char* path, const std::string& data) {
+  int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+  if (h < 0) return h;
+  int32_t r = FIL_vfs_truncate(h, 0, 0);
+  int32_t n = r < 0 ? r : FIL_vfs_write(h, data.data(), static_cast<uint32_t>(data.size()));
+  int32_t c = FIL_vfs_close(h);
+  if (n < 0) return n;
+  if (n != static_cast<int32_t>(data.size())) return ERR_IO;
+  return c < 0 ? c : ERR_OK;
+}
+
+int32_t configure_splash() {
+  if (g_splash_arch.empty()) return 1;
+  int32_t r = write_unit_file(SPLASH_ARCH, g_splash_arch);
+  if (r != ERR_OK) return r;
+  char name[SPLASH_ITEM_SIZE] = {};
+  memcpy(name, g_splash_member.data(), g_splash_member.size());
+  r = REG_write_and_bkup(SPLASH_ITEM, name, sizeof name);
+  return r != ERR_OK ? r : 1;
+}
+
+// The generator's first process: configures the unit, then powers it down (the power-down
+// writes the file systems back).
+void cnfg_main() {
+  TSK_pvg_set_proc_status(5);
+  g_cnfg_result.store(configure_splash());
+  hwm_pwrdn(0);
+}
+
+tsk_desc_type cnfg_desc() {
+  tsk_desc_type d{};
+  d.entry = cnfg_main;
+  d.stk_addr = TSK_STK_ALLOCATE;
+  d.stk_size = 16384;
+  d.data_addr = 0x60100000u;
+  d.data_size = 4096;
+  d.prio = 12;
+  d.ovr_prio = 60;
+  d.cpu_share = TSK_SHARE_UNLIMITED;
+  d.longest_run = -1;
+  d.cls = 2;
+  d.svc_mask = TSK_SVC_ALL;
+  d.name = "DEMO CNFG";
+  return d;
+}
+const int32_t CNFG_TASK_IDS[] = {CNFG_TASK};
+const tsk_desc_type CNFG_DESCS[] = {cnfg_desc()};
 
 // Runs the window's events until pred holds or ms have passed.
 template <class P>
@@ -120,10 +190,10 @@ bool boot_configured(const std::string& card) {
     return false;
   }
   if (!card.empty()) answer_loader(w);
-  // A unit without display applications halts at the first process; the kernel's state is
-  // read once it has stopped (at the halt, or at the window's close).
+  // The generator's first process powers the unit down (a unit whose first process is missing
+  // halts there); the kernel's state is read once it has stopped.
   pump_until([] { return TSK_sch_running == 0; }, WAIT_MS);
-  // The halt's power-down stops the scheduler first and writes back the file systems after it
+  // The power-down stops the scheduler first and writes back the file systems after it
   // (the registry's last writes among them); the unit is off once the host waits for the power
   // key again. Closing the window or copying the files before that would lose those writes.
   if (TSK_sch_running == 0 && !pump_until([] { return sim_awaiting_power_key(); }, WAIT_MS)) {
@@ -158,12 +228,46 @@ bool copy_nonvol(const fs::path& nonvol, const fs::path& out) {
 
 }  // namespace
 
+// Process 1 of the demo unit's generator, found by the kernel's reference to the first process.
+extern "C" {
+extern const tsk_hdr_type tsk_cdp_mngr_hdr;
+const tsk_hdr_type tsk_cdp_mngr_hdr = {TSK_HDR_MAGIC, CNFG_PROC,  1,           CNFG_TASK, CNFG_TASK_IDS,
+                                       CNFG_DESCS,    "8.20au",  "DEMO UNIT", "DEMO CNFG"};
+}
+
+namespace {
+
+// Reads the splash archive and checks the member's name; false with a message when either is bad.
+bool read_splash(const char* arch, const char* member) {
+  FILE* f = fopen(arch, "rb");
+  if (!f) {
+    fprintf(stderr, "mk_demo_unit: cannot read %s\n", arch);
+    return false;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) g_splash_arch.append(buf, n);
+  fclose(f);
+  g_splash_member = member;
+  if (g_splash_arch.empty() || g_splash_member.empty() || g_splash_member.size() >= SPLASH_ITEM_SIZE) {
+    fprintf(stderr, "mk_demo_unit: the splash archive is empty or its member name is not 1 to 39 characters\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::error_code ec;
+  if (argc >= 4 && std::string(argv[argc - 3]) == "--splash") {
+    if (!read_splash(argv[argc - 2], argv[argc - 1])) return 1;
+    argc -= 3;
+  }
   if (argc != 2 && argc != 3) {
-    fprintf(stderr, "usage: mk_demo_unit <output directory> [<loader card image>]\n");
+    fprintf(stderr, "usage: mk_demo_unit <output directory> [<loader card image>] [--splash <archive> <member>]\n");
     return 2;
   }
-  std::error_code ec;
   std::string card = argc == 3 ? fs::absolute(argv[2], ec).string() : std::string();
   fs::path out = fs::absolute(argv[1], ec);
   fs::path work = out;
@@ -190,7 +294,12 @@ int main(int argc, char** argv) {
   {
     QApplication app(app_argc, app_argv);
     fs::remove_all(out, ec);
-    if (boot_configured(card) && copy_nonvol(work / "nonvol", out)) rc = 0;
+    bool booted = boot_configured(card);
+    if (booted && g_cnfg_result.load() != 1) {
+      fprintf(stderr, "mk_demo_unit: the splash picture was not configured (%d)\n", g_cnfg_result.load());
+      booted = false;
+    }
+    if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;
   }
   if (chdir(out.parent_path().c_str()) == 0) fs::remove_all(work, ec);
   fflush(nullptr);

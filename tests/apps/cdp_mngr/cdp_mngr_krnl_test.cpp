@@ -14,6 +14,18 @@ APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
 APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
 #ifndef WITH_PWRP_STAND_IN
 APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
+#else
+// What the end of the power-up starts on a multi-function display.
+APP_HDR(tsk_app_hdr, 2, 9, "MFD")
+APP_HDR(tsk_cdp_eis_d_hdr, 4, 5, "EIS D")
+APP_HDR(tsk_cdp_eis_c_hdr, 4, 5, "EIS C")
+APP_HDR(tsk_diag_hdr, 24, 4, "DIAG")
+APP_HDR(tsk_mdb_hdr, 28, 49, "MDB")
+APP_HDR(tsk_m3d_hdr, 19, 31, "M3D")
+APP_HDR(tsk_cht_hdr, 25, 17, "CHARTS")
+APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
+APP_HDR(tsk_cdp_inst_hdr, 14, 6, "INST")
+APP_HDR(tsk_cdp_afd_hdr, 17, 1, "AFD")
 #endif
 APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
 APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
@@ -87,6 +99,50 @@ TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
   }
   bb->release();   // the back buffer's reference keeps the device
 }
+
+// ENT (bezel key bit 53) or SOFT 12 (bit 26) through the key and knob input task ends the
+// power-up page's stand-in; the manager's end of the power-up then starts the display's own
+// applications. Any other key leaves the page running.
+class PwrpEndKey : public MngrOnKernel, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
+  const uint32_t bit = GetParam();
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  for (int i = 0; i < 50 && TSK_pvg_proc_status(9) != 5; ++i) step(100);
+  ASSERT_EQ(TSK_pvg_proc_status(9), 5u);
+  EXPECT_NE(TSK_pvg_proc_status(2), 5u) << "the display's application waits for the end of the power-up";
+  auto press = [&](uint32_t b) {
+    uint32_t k[3] = {};
+    k[b / 32] = 1u << (b % 32);
+    sim_fake_keys_set(k[0], k[1], k[2]);
+    step(200);
+    sim_fake_keys_set(0, 0, 0);
+    step(1000);
+  };
+  press(36);   // CLR: not an end key
+  EXPECT_EQ(TSK_pvg_proc_status(9), 5u);
+  // The engine display runs once the power-up has ended, and the lone display then reverts (it
+  // has not heard its flight display yet), which brings up the flight display.
+  uint32_t k[3] = {};
+  k[bit / 32] = 1u << (bit % 32);
+  sim_fake_keys_set(k[0], k[1], k[2]);
+  step(200);
+  sim_fake_keys_set(0, 0, 0);
+  bool eis = false, pfd = false;
+  for (int i = 0; i < 300 && !(eis && pfd); ++i) {
+    step(10);
+    eis = eis || TSK_pvg_proc_status(4) == 5;
+    pfd = pfd || TSK_pvg_proc_status(10) == 5;
+  }
+  EXPECT_NE(TSK_pvg_proc_status(9), 5u);
+  EXPECT_TRUE(eis);
+  EXPECT_TRUE(pfd);
+  EXPECT_EQ(TSK_pvg_proc_status(1), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PwrpEndKey, ::testing::Values(53u, 26u),
+                         [](const ::testing::TestParamInfo<uint32_t>& i) { return i.param == 53 ? "ENT" : "SOFT_12"; });
 
 #endif
 
