@@ -190,19 +190,19 @@ TEST_F(FilTest, AttributeChangeTakesTheNamedFieldsOnly) {
   ASSERT_EQ(fil_vfs_set_iattr(rw, &a), 0);
   fil_stat st;
   ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
-  EXPECT_EQ(st.mode, (before.mode & ~0x777u) | 0x555u);
-  EXPECT_EQ(st.uid, 7);
-  EXPECT_EQ(st.gid, 9);
-  EXPECT_EQ(st.size, 100u);
-  EXPECT_EQ(st.mtime, before.mtime);
+  EXPECT_EQ(+st.mode, (before.mode & ~0x777u) | 0x555u);
+  EXPECT_EQ(+st.uid, 7);
+  EXPECT_EQ(+st.gid, 9);
+  EXPECT_EQ(+st.size, 100u);
+  EXPECT_EQ(+st.mtime, before.mtime);
 
   a.valid = FIL_ATTR_SIZE | FIL_ATTR_ATIME | FIL_ATTR_ATIME_SET | FIL_ATTR_MTIME | FIL_ATTR_MTIME_SET;
   ASSERT_EQ(fil_vfs_set_iattr(rw, &a), 0);
   ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
-  EXPECT_EQ(st.size, 40u);
-  EXPECT_EQ(st.atime, 1000u);
-  EXPECT_EQ(st.mtime, 2000u);
-  EXPECT_EQ(st.uid, 7);
+  EXPECT_EQ(+st.size, 40u);
+  EXPECT_EQ(+st.atime, 1000u);
+  EXPECT_EQ(+st.mtime, 2000u);
+  EXPECT_EQ(+st.uid, 7);
   EXPECT_EQ(get("/ia"), std::string(40, 'x'));
 
   // Refusals change nothing.
@@ -226,14 +226,14 @@ TEST_F(FilTest, AttributeChangeTakesTheNamedFieldsOnly) {
   };
   for (const Case& c : cases) EXPECT_EQ(fil_vfs_set_iattr(c.h, c.rec), c.want) << c.what;
   ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
-  EXPECT_EQ(st.size, 40u);
-  EXPECT_EQ(st.uid, 7);
+  EXPECT_EQ(+st.size, 40u);
+  EXPECT_EQ(+st.uid, 7);
 
   // Owner and times through a read-only handle need no write access.
   a.valid = FIL_ATTR_UID;
   EXPECT_EQ(fil_vfs_set_iattr(ro, &a), 0);
   ASSERT_EQ(FIL_vfs_fstat(rw, &st), 0);
-  EXPECT_EQ(st.uid, 1);
+  EXPECT_EQ(+st.uid, 1);
 }
 
 TEST_F(FilTest, StatRecord) {
