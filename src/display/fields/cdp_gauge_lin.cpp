@@ -4,8 +4,10 @@
 #include "cdp_gauge_lin.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "cdp_cnvt.h"
 #include "mth.h"
 
 namespace {
@@ -242,4 +244,92 @@ extern "C" void cdp_gauge_lin_rst_ndls(cdp_gauge_lin* g) {
     t.x = g->x;
     t.text[0] = '\0';
   }
+}
+
+namespace {
+
+constexpr float SHORT_TICK = 0.6f;
+constexpr uint32_t MAX_BIND = 16;   // sources looked at by bind_max
+
+// Values from the minimum every `step` while below maximum + step / 2, at most `cap` of them.
+uint32_t tick_count(const cdp_gauge_lin* g, float step, uint32_t cap) {
+  if (!(step > 0.0f)) return 0;
+  uint32_t n = 0;
+  while (n < cap && g->min + step * static_cast<float>(n) < g->max + step / 2) ++n;
+  return n;
+}
+
+void set_tick(cdp_gauge_lin* g, uint32_t slot, float value, float len) {
+  cdp_gauge_mark& m = g->marks[slot];
+  const float pos = cdp_gauge_lin_pos(g, value);
+  if (g->vertical) {
+    m.x1 = g->geom.ref_x;
+    m.x2 = g->geom.ref_x + len;
+    m.y1 = m.y2 = g->geom.ref_y - pos;
+  } else {
+    m.y1 = g->geom.ref_y;
+    m.y2 = g->geom.ref_y + len;
+    m.x1 = m.x2 = g->x + pos;
+  }
+  m.width = 1.0f;
+  m.clr = WHITE;
+}
+
+// One set of ticks from `first`; the number of slots used.
+uint32_t tick_set(cdp_gauge_lin* g, float interval, float step, float len, uint32_t first) {
+  const float s = step > 0.0f ? step : interval;
+  const uint32_t n = tick_count(g, s, CDP_GAUGE_MARKS - first);
+  int32_t every = 1;
+  if (step > 0.0f) every = mth_round_s(interval / step);
+  if (every < 1) every = 1;
+  for (uint32_t i = 0; i < n; ++i) {
+    const bool is_long = static_cast<int32_t>(i) % every == 0;
+    set_tick(g, first + i, g->min + s * static_cast<float>(i), is_long ? len : SHORT_TICK * len);
+  }
+  return n;
+}
+
+}  // namespace
+
+extern "C" void cdp_gauge_lin_draw_ticks_a(float interval, float step, float len, cdp_gauge_lin* g) {
+  if (!g) return;
+  const uint32_t n = tick_set(g, interval, step, -len, 0);
+  g->mark_cnt = static_cast<uint8_t>(n + tick_set(g, interval, step, len, n));
+}
+
+extern "C" void cdp_gauge_lin_draw_ticks_b(float interval, float step, float len, cdp_gauge_lin* g) {
+  if (!g) return;
+  g->mark_cnt = static_cast<uint8_t>(tick_set(g, interval, step, len, 0));
+}
+
+extern "C" void cdp_gauge_lin_draw_scale_lbls(float step, const char* fmt, float factor, float size,
+                                              cdp_gauge_lin* g) {
+  if (!g || !fmt) return;
+  const uint32_t n = tick_count(g, step, CDP_GAUGE_MARKS);
+  for (uint32_t i = 0; i < n; ++i) {
+    const float v = g->min + step * static_cast<float>(i);
+    const float pos = cdp_gauge_lin_pos(g, v);
+    cdp_gauge_txt& t = g->marks[i].lbl;
+    if (g->vertical)
+      set_txt(&t, g->geom.ref_x + 4.0f, g->geom.ref_y - pos, 0.0f, 0.5f, size);
+    else
+      set_txt(&t, g->x + pos, g->y + g->h + 3.0f, 0.5f, 0.0f, size);
+    uint8_t unit = 0;
+    const float shown = cdp_cnvt_to_dspl(v, static_cast<uint8_t>(g->rdout_fmt.kind), g->rdout_fmt.cnvt_opt, &unit);
+    std::snprintf(t.text, CDP_GAUGE_MARK_CHARS + 1, fmt, static_cast<double>(factor * shown));
+  }
+  if (n > g->mark_cnt) g->mark_cnt = static_cast<uint8_t>(n);
+}
+
+extern "C" void cdp_gauge_lin_bind_max(const cdp_gauge_val_src* src, uint32_t count, cdp_gauge_lin* g) {
+  if (!g || !src) return;
+  float readings[MAX_BIND];
+  const uint32_t n = std::min<uint32_t>(count, MAX_BIND);
+  for (uint32_t i = 0; i < n; ++i) readings[i] = src[i].reading;
+  const uint8_t best = cdp_gauge_get_max_idx(readings, 0, n);
+  if (best == CDP_GAUGE_NO_IDX) return;
+  g->pos[0] = &src[best].pos;
+  g->reading[0] = &src[best].reading;
+  g->rdouts[0].value = &src[best].reading;
+  std::snprintf(g->ptrs[0].text, sizeof g->ptrs[0].text, "%d", best + 1);
 }

@@ -9,7 +9,7 @@
 
 enum : uint32_t {
   CDP_GAUGE_SCALE_PTS = 10,
-  CDP_GAUGE_MARKS = 50,       // mark slots; index 49 is the last one handed out
+  CDP_GAUGE_MARKS = 50,       // mark slots; a mark may take 0..49, next_slot hands out 0..48
   CDP_GAUGE_LAST_MARK = 49,
   CDP_GAUGE_LIN_PTRS = 6,
   CDP_GAUGE_LIN_RDOUTS = 3,
@@ -191,6 +191,17 @@ void cdp_gauge_lin_set_ptr_size(uint32_t idx, cdp_gauge_lin* g);
 int32_t cdp_gauge_lin_next_slot(cdp_gauge_lin* g);
 void cdp_gauge_lin_add_mark(const cdp_gauge_mark_item* item, uint32_t slot, cdp_gauge_lin* g);
 void cdp_gauge_lin_add_marks(const cdp_gauge_mark_item* items, uint32_t count, uint32_t first, cdp_gauge_lin* g);
+// Ticks from the scale minimum every `step` (every `interval` when the step is 0), each n-th one
+// `len` long, n = interval / step rounded, the others 0.6 of it: on both sides of the reference
+// edge (a: -len, then +len) or on one (b). The mark count becomes the number of ticks.
+void cdp_gauge_lin_draw_ticks_a(float interval, float step, float len, cdp_gauge_lin* g);
+void cdp_gauge_lin_draw_ticks_b(float interval, float step, float len, cdp_gauge_lin* g);
+// Scale labels every `step` from the minimum, `fmt` applied to factor times the displayed value
+// (at most 7 characters), in the mark slots from 0.
+void cdp_gauge_lin_draw_scale_lbls(float step, const char* fmt, float factor, float size, cdp_gauge_lin* g);
+// Binds the source with the largest valid reading as pointer 0 and readout 0 and numbers the
+// pointer with it (from 1); nothing changes when no reading is valid.
+void cdp_gauge_lin_bind_max(const cdp_gauge_val_src* src, uint32_t count, cdp_gauge_lin* g);
 // Both label records back at the box's x with empty texts.
 void cdp_gauge_lin_rst_ndls(cdp_gauge_lin* g);
 // Mirrors the gauge across its box (left to right when vertical, top to bottom otherwise).

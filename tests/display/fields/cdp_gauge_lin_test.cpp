@@ -225,4 +225,81 @@ TEST(GaugeLinBind, SourcesPointersAndLimits) {
   EXPECT_EQ(g.lbls[1].text[0], '\0');
 }
 
+TEST(GaugeLinTicks, LongAndShortTicksOnOneOrBothSides) {
+  const cdp_gauge_scale s = scale_of(0, 20, {});
+  cdp_gauge_lin g;
+  cdp_gauge_lin_init(&g, "", &s, 10, 20, 40, 100, 1);
+  // Interval 10, step 2.5: 0, 2.5 .. 20, a long tick every 4 marks, the others 0.6 x 8.
+  cdp_gauge_lin_draw_ticks_b(10, 2.5f, 8, &g);
+  ASSERT_EQ(g.mark_cnt, 9);
+  for (uint32_t i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    const cdp_gauge_mark& m = g.marks[i];
+    EXPECT_FLOAT_EQ(m.x1, 50);
+    EXPECT_FLOAT_EQ(m.x2 - m.x1, i % 4 == 0 ? 8.0f : 4.8f);
+    EXPECT_FLOAT_EQ(m.y1, 120 - 12.5f * i);
+  }
+  cdp_gauge_lin_draw_ticks_a(10, 2.5f, 8, &g);
+  ASSERT_EQ(g.mark_cnt, 18);
+  EXPECT_FLOAT_EQ(g.marks[0].x2, 42);
+  EXPECT_FLOAT_EQ(g.marks[1].x2, 45.2f);
+  EXPECT_FLOAT_EQ(g.marks[9].x2, 58);
+  EXPECT_FLOAT_EQ(g.marks[17].y1, 20);
+
+  cdp_gauge_lin h;
+  cdp_gauge_lin_init(&h, "", &s, 10, 20, 100, 30, 0);
+  cdp_gauge_lin_draw_ticks_b(5, 0, 6, &h);  // no step: every interval, all long
+  ASSERT_EQ(h.mark_cnt, 5);
+  EXPECT_FLOAT_EQ(h.marks[4].x1, 110);
+  EXPECT_FLOAT_EQ(h.marks[4].y1, 50);
+  EXPECT_FLOAT_EQ(h.marks[3].y2, 56);
+
+  cdp_gauge_lin_draw_ticks_a(1, 0.1f, 6, &h);  // 201 ticks: the 50 slots hold the first 50
+  EXPECT_EQ(h.mark_cnt, 50);
+  cdp_gauge_lin_draw_ticks_b(0, 0, 6, &h);  // neither interval nor step: none
+  EXPECT_EQ(h.mark_cnt, 0);
+}
+
+TEST(GaugeLinScaleLbls, FormattedValuesBesideTheScale) {
+  const cdp_gauge_scale s = scale_of(0, 100, {});
+  cdp_gauge_lin v, h;
+  cdp_gauge_lin_init(&v, "", &s, 10, 20, 40, 100, 1);
+  cdp_gauge_lin_init(&h, "", &s, 10, 20, 100, 30, 0);
+  cdp_gauge_lin_draw_scale_lbls(50, "%.0f", 0.1f, 12, &v);
+  cdp_gauge_lin_draw_scale_lbls(25, "%.3f", 1000, 9, &h);
+  ASSERT_EQ(v.mark_cnt, 3);
+  const char* texts[] = {"0", "5", "10"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::string(v.marks[i].lbl.text), texts[i]);
+    EXPECT_FLOAT_EQ(v.marks[i].lbl.x, 54);
+    EXPECT_FLOAT_EQ(v.marks[i].lbl.y, 120 - 50.0f * i);
+    EXPECT_FLOAT_EQ(v.marks[i].lbl.fy, 0.5f);
+    EXPECT_FLOAT_EQ(v.marks[i].lbl.size, 12);
+  }
+  ASSERT_EQ(h.mark_cnt, 5);
+  EXPECT_EQ(std::string(h.marks[4].lbl.text), "100000.");  // 7 characters kept
+  EXPECT_FLOAT_EQ(h.marks[1].lbl.x, 35);
+  EXPECT_FLOAT_EQ(h.marks[1].lbl.y, 53);
+  EXPECT_FLOAT_EQ(h.marks[1].lbl.fx, 0.5f);
+}
+
+TEST(GaugeLinBind, TheLargestValidReadingIsThePointer) {
+  const cdp_gauge_scale s = scale_of(0, 100, {});
+  cdp_gauge_lin g;
+  cdp_gauge_lin_init(&g, "", &s, 0, 0, 40, 100, 1);
+  // 5.04 does not beat 5 by more than 0.05; 7 does.
+  cdp_gauge_val_src src[4] = {{0, 1, 5}, {0, 2, INV}, {0, 3, 5.04f}, {0, 4, 7}};
+  cdp_gauge_lin_bind_max(src, 3, &g);
+  EXPECT_EQ(g.pos[0], &src[0].pos);
+  EXPECT_EQ(std::string(g.ptrs[0].text), "1");
+  cdp_gauge_lin_bind_max(src, 4, &g);
+  EXPECT_EQ(g.pos[0], &src[3].pos);
+  EXPECT_EQ(g.reading[0], &src[3].reading);
+  EXPECT_EQ(g.rdouts[0].value, &src[3].reading);
+  EXPECT_EQ(std::string(g.ptrs[0].text), "4");
+  cdp_gauge_lin_bind_max(&src[1], 1, &g);  // nothing valid: the binding stays
+  EXPECT_EQ(g.pos[0], &src[3].pos);
+}
+
 }  // namespace
