@@ -146,9 +146,9 @@ const sim_key_def* bezel_key(uint32_t bit) {
 
 }  // namespace
 
-// Disabled: on the whole trainer the manager's reads of the splash archive fail now and then
-// (the header read of the member comes back short while kernel tasks report handles "not of this
-// process"), so the splash does not reach the screen; the stepped kernel tests never see it.
+// Disabled: on the whole trainer the splash now loads whole, but it reaches the screen about 30
+// rows lower than the page places it, and the softkey bar's bottom rows stay black, though all
+// three processes run.
 TEST(RunningTrainer, DISABLED_PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsThePowerUpPage) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;

@@ -22,7 +22,10 @@ static uint32_t g_last_prune;
 
 uint32_t fil_now(void) { return tsk_ms_counter / 1000; }
 
-uint32_t fil_caller_proc(void) { return tsk_cur_proc < FIL_PROC_CNT ? tsk_cur_proc : 0; }
+uint32_t fil_caller_proc(void) {
+  uint32_t p = tsk_caller_proc();
+  return p < FIL_PROC_CNT ? p : 0;
+}
 
 uint32_t fil_caller_task(void) {
   tsk_tcb_type* t = TSK_sch_running ? tsk_running() : nullptr;

@@ -41,7 +41,7 @@ extern "C" int32_t gdi_unlock(void) {
 
 // ---- lookups ----
 
-extern "C" uint32_t gdi_caller_proc(void) { return tsk_cur_proc; }
+extern "C" uint32_t gdi_caller_proc(void) { return tsk_caller_proc(); }
 
 extern "C" gdi_pvg_wdw* gdi_wdw_of(uint32_t proc, int32_t idx) {
   if (proc >= static_cast<uint32_t>(GDI_SET_CNT)) return nullptr;

@@ -131,6 +131,9 @@ struct tsk_thrd_type {
   uint32_t os_id;
   uint8_t int_enbl;            // 1 while the task does not hold the interrupt lock
   uint8_t exit;                // the thread ends at its next switch
+  // The process the task acts for, set when it is dispatched. Read by its own thread only: a
+  // switch decided on another thread changes tsk_cur_proc before this thread has switched out.
+  uint32_t proc;
 };
 
 // ---- kernel tables (tsk_init) ----
@@ -150,7 +153,10 @@ extern bool tsk_in_tick;
 // Read by the timer thread without the lock.
 extern std::atomic<bool> tsk_port_started;
 extern std::atomic<bool> tsk_dispatched;
-extern uint32_t tsk_cur_proc;
+extern uint32_t tsk_cur_proc;                // the process of the last dispatch
+// The process of the caller: on a task thread its own task's, on a host or boot thread the
+// process of the last dispatch.
+uint32_t tsk_caller_proc();
 
 inline bool tsk_has_desc(uint32_t id) { return id < TSK_TSK_CNT && tsk_desc_used[id]; }
 // Links of the ready list are stored whole: a host thread reads the head without the lock.

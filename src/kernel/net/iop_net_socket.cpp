@@ -315,7 +315,7 @@ extern "C" uint32_t iop_sk_create_for(uint32_t task, uint32_t number) {
   if (!s->in_use && TABLE[number].owner == static_cast<int32_t>(task)) {
     s->in_use = true;
     s->owner = static_cast<int32_t>(task);
-    s->proc = tsk_cur_proc;
+    s->proc = tsk_caller_proc();
     iop_sock_restore_addrs(s);
     s->shut = 0;
     s->wanted = 0;

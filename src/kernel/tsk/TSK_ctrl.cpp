@@ -63,9 +63,16 @@ static uint32_t wake_result_of(uint16_t state) {
   return TSK_OK;
 }
 
+// A task of no process acts for the process of the task before it.
 static void switch_process_of(tsk_tcb_type* t) {
   int32_t p = tsk_proc_of_task(t->id);
   if (p >= 0 && static_cast<uint32_t>(p) != tsk_cur_proc) tsk_cur_proc = static_cast<uint32_t>(p);
+  tsk_thrd[t->id].proc = tsk_cur_proc;
+}
+
+uint32_t tsk_caller_proc() {
+  tsk_tcb_type* t = tsk_thread_tcb();
+  return t ? tsk_thrd[t->id].proc : tsk_cur_proc;
 }
 
 uint32_t tsk_dispatch(tsk_tcb_type* out) {

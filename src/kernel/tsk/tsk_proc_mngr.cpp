@@ -147,7 +147,8 @@ int32_t tsk_proc_of_task(uint32_t id) {
 }
 
 static int32_t caller_proc() {
-  tsk_tcb_type* c = tsk_running();
+  tsk_tcb_type* c = tsk_thread_tcb();
+  if (!c) c = tsk_running();
   int32_t p = c ? tsk_proc_of_task(c->id) : 0;
   return p < 0 ? 0 : p;
 }

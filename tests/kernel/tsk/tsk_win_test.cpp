@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "fil_krnl.h"
+#include "gdi_wdw.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "plat_thread.h"
@@ -147,6 +149,55 @@ TEST_F(WinTest, TaskWithASwitchPendingTakesItWhenItAsksAndIsStillATask) {
   ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
   EXPECT_TRUE(g_was_task.load());
   EXPECT_EQ(g_runs_seen.load(), 1);   // the woken task ran before the answer
+}
+
+std::atomic<uint32_t> g_proc_seen{0};
+std::atomic<uint32_t> g_fil_proc_seen{0};
+std::atomic<uint32_t> g_gdi_proc_seen{0};
+
+// Asks for its process, as the file and drawing calls do, while a host wake-up of a
+// higher-priority task of another process is pending for its thread.
+void proc_while_switch_pending_body() {
+  uint32_t bits;
+  TSK_pvg_wait_evnt(&bits);
+  plat_no_preempt_enter();
+  g_stage = 1;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g_stage.load() != 2 && std::chrono::steady_clock::now() < until) plat_yield();
+  g_proc_seen = tsk_caller_proc();
+  g_fil_proc_seen = fil_caller_proc();
+  g_gdi_proc_seen = gdi_caller_proc();
+  plat_no_preempt_leave();
+  g_stage = 3;
+  for (;;) TSK_pvg_wait_evnt(&bits);
+}
+
+// The switch to the other process's task is decided on the host thread before the running
+// thread has switched out: the process the running task acts for stays its own until then.
+TEST_F(WinTest, TaskWithASwitchToAnotherProcessPendingStillActsForItsOwnProcess) {
+  static const int32_t ids_a[] = {1};
+  static const int32_t ids_b[] = {2};
+  static const tsk_desc_type desc_a[] = {test_desc(proc_while_switch_pending_body, 60, "asks")};
+  static const tsk_desc_type desc_b[] = {test_desc(count_wake_body, 40, "woken")};
+  tsk_hdr_type ha = test_hdr(5, 1, ids_a, desc_a);
+  tsk_hdr_type hb = test_hdr(6, 1, ids_b, desc_b);
+  load(5, &ha);
+  load(6, &hb);
+  boot();
+  ASSERT_EQ(tsk_proc_of_task(1), 5);
+  ASSERT_EQ(tsk_proc_of_task(2), 6);
+  start(2);
+  ASSERT_TRUE(idle());
+  g_stage = 0;
+  start(1);
+  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 1; }, nullptr));
+  send(2, TSK_EVNT_WAKE);
+  ASSERT_EQ(under_lock([] { return tsk_cur_proc; }), 6u);   // the dispatch chose the woken task
+  g_stage = 2;
+  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
+  EXPECT_EQ(g_proc_seen.load(), 5u);
+  EXPECT_EQ(g_fil_proc_seen.load(), 5u);
+  EXPECT_EQ(g_gdi_proc_seen.load(), 5u);
 }
 
 }  // namespace
