@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_floor.h"
+#include "bench_host_wait.h"
 #include "gdi_krnl.h"
 #include "gdi_wdw.h"
 #include "krnl_boot.h"
@@ -27,10 +28,8 @@ extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
 
 namespace {
 
-uint64_t mono_ns() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
-}
+using bench_host::mono_ns;
+using bench_host::wait_until;
 
 std::atomic<uint64_t> g_upd_ns{0};
 std::atomic<uint32_t> g_upd_cnt{0};
@@ -72,35 +71,8 @@ void mngr_main() {
   }
 }
 
-void ping_main() {
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-    if (bits & EV_GO) TSK_pvg_send_evnt(PONG, EV_PING);
-  }
-}
-
-void pong_main() {
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-    if (bits & EV_PING) {
-      g_pong_ns.store(mono_ns(), std::memory_order_relaxed);
-      g_pong_cnt.fetch_add(1, std::memory_order_release);
-    }
-  }
-}
-
-template <class Pred>
-bool wait_until(Pred pred, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return pred();
-    timespec ts{0, 20000};
-    nanosleep(&ts, nullptr);
-  }
-  return true;
-}
+void ping_main() { bench_host::ping_loop(PONG, EV_GO, EV_PING); }
+void pong_main() { bench_host::pong_loop(EV_PING, g_pong_ns, g_pong_cnt); }
 
 intptr_t wnd_proc(void*, uint32_t, uintptr_t, intptr_t) { return 0; }
 

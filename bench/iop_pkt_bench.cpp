@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench_floor.h"
+#include "bench_host_wait.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "krnl_boot.h"
@@ -32,16 +33,7 @@ struct result {
 std::atomic<uint32_t> g_results{0};
 result g_last[2];
 
-template <class Pred>
-bool wait_until(Pred pred, double seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > deadline) return pred();
-    timespec ts{0, 20000};
-    nanosleep(&ts, nullptr);
-  }
-  return true;
-}
+using bench_host::wait_until;
 
 // The kernel with its file tree ("/shr_mem" for the store) and the reader's process.
 class Session {

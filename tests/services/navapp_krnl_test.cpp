@@ -83,12 +83,7 @@ class NavOnKernel : public KernelTest {
     ASSERT_EQ(run(4), 0);
   }
   int32_t run(uint32_t cmd) {
-    g_result = 1;
-    g_cmd = cmd;
-    send(1, 0x200);
-    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
-    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
-    return g_result.load();
+    return run_operator_cmd(g_cmd, g_result, cmd);
   }
   bool runs_within(uint32_t proc, uint32_t ms) {
     for (uint32_t t = 0; t < ms && TSK_pvg_proc_status(proc) != 5; t += 100) step(100);

@@ -27,6 +27,16 @@ class KernelTest : public ::testing::Test {
   void step(uint32_t n = 1);
   // True once only the background task is ready (bounded wait).
   bool idle();
+  // Hands cmd to the operator through cmd_slot, wakes it with bit 0x200 and steps time, at most
+  // 500 ticks, until it stores its answer (anything but 1) in result; the answer.
+  int32_t run_operator_cmd(std::atomic<uint32_t>& cmd_slot, std::atomic<int32_t>& result, uint32_t cmd) {
+    result = 1;
+    cmd_slot = cmd;
+    send(1, 0x200);
+    for (int i = 0; i < 500 && result.load() == 1; ++i) step(1);
+    EXPECT_NE(result.load(), 1) << "command " << cmd << " did not finish";
+    return result.load();
+  }
   bool booted_ = false;
   // The integrity task runs the system's start sequence when task 0 starts it; a fixture that
   // sets this before SetUp lets it.

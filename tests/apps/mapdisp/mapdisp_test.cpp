@@ -13,6 +13,7 @@
 #include "cdp_fld.h"
 #include "cdp_diag_intf.h"
 #include "cdp_fld_utl.h"
+#include "cdp_low_ctx.h"
 #include "cdp_mem.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
@@ -27,26 +28,12 @@
 namespace {
 
 // A display context of the application's page area in low memory, with its own pool.
-struct mfd_ctx {
-  static constexpr uint32_t POOL = 1024 * 1024;
-  uint8_t* mem = nullptr;
-  size_t size = 4096 + POOL;
-  cdp_ctx* ctx = nullptr;
-  mfd_ctx() {
-    mem = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
-    ctx = reinterpret_cast<cdp_ctx*>(mem);
-    memset(ctx, 0, sizeof *ctx);
-    ctx->msg = reinterpret_cast<cdp_msg*>(mem + 1024);
-    ctx->pool = reinterpret_cast<cdp_pool*>(mem + 2048);
-    ctx->task_id = MFD_TASK;
-    ctx->tick_ms = MFD_TICK_MS;
+struct mfd_ctx : low_mem_ctx {
+  mfd_ctx() : low_mem_ctx(MFD_TASK, MFD_TICK_MS) {
     ctx->page_w = MFD_PAGE_W;
     ctx->page_h = MFD_PAGE_H;
     ctx->windowed = 1;
-    ctx->cmp_wnd = ctx->stg_wnd = -1;
-    cdp_mem_bind(ctx->pool, POOL);
   }
-  ~mfd_ctx() { munmap(mem, size); }
 };
 
 uint16_t op_of(const kf::bytes& m) { return static_cast<uint16_t>(m[0] | m[1] << 8); }

@@ -11,6 +11,7 @@
 
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
+#include "cdp_low_ctx.h"
 #include "cdp_mem.h"
 #include "cdp_test_app.h"
 #include "fake_fixture.h"
@@ -21,23 +22,8 @@
 namespace {
 
 // A display context with a pool large enough for the popup's own bitmap.
-struct big_ctx {
-  static constexpr uint32_t POOL = 1024 * 1024;
-  uint8_t* mem = nullptr;
-  size_t size = 4096 + POOL;
-  cdp_ctx* ctx = nullptr;
-  big_ctx() {
-    mem = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
-    ctx = reinterpret_cast<cdp_ctx*>(mem);
-    memset(ctx, 0, sizeof *ctx);
-    ctx->msg = reinterpret_cast<cdp_msg*>(mem + 1024);
-    ctx->pool = reinterpret_cast<cdp_pool*>(mem + 2048);
-    ctx->task_id = app::TASK;
-    ctx->tick_ms = 40;
-    ctx->cmp_wnd = ctx->stg_wnd = -1;
-    cdp_mem_bind(ctx->pool, POOL);
-  }
-  ~big_ctx() { munmap(mem, size); }
+struct big_ctx : low_mem_ctx {
+  big_ctx() : low_mem_ctx(app::TASK, 40) {}
 };
 
 class Confirm : public FakeKernelTest {

@@ -219,12 +219,7 @@ class IohubOnTheKernelsBus : public KernelTest {
     iohub_fake::clear();
   }
   int32_t command(uint32_t cmd) {
-    g_result = 1;
-    g_cmd = cmd;
-    send(1, 0x200);
-    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
-    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
-    return g_result.load();
+    return run_operator_cmd(g_cmd, g_result, cmd);
   }
 };
 

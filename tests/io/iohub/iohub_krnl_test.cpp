@@ -83,12 +83,7 @@ class IohubOnKernel : public KernelTest {
     ASSERT_EQ(run(4), 0);
   }
   int32_t run(uint32_t cmd) {
-    g_result = 1;
-    g_cmd = cmd;
-    send(1, 0x200);
-    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
-    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
-    return g_result.load();
+    return run_operator_cmd(g_cmd, g_result, cmd);
   }
   // Steps 100 ms at a time until the process runs (at most the given time).
   bool runs_within(uint32_t proc, uint32_t ms) {

@@ -71,12 +71,7 @@ class ProcTest : public KernelTest {
   }
   // Runs one operator command to its end, stepping time while the loader works.
   int32_t run(uint32_t cmd) {
-    g_result = 1;
-    g_cmd = cmd;
-    send(1, 0x200);
-    for (int i = 0; i < 500 && g_result.load() == 1; ++i) step(1);
-    EXPECT_NE(g_result.load(), 1) << "command " << cmd << " did not finish";
-    return g_result.load();
+    return run_operator_cmd(g_cmd, g_result, cmd);
   }
 };
 

@@ -3,7 +3,9 @@
 // a return page, the TAWS advisory, the user waypoint request and the navigation map.
 #include <cstring>
 
+#include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
@@ -124,4 +126,29 @@ extern "C" void cdp_pg_demo_setup_common(cdp_ctx* ctx) {
     ctx->redraw = 1;
     cdp_main_send_op(ctx, ctx->top, CDP_OP_DRAW);
   }
+}
+
+extern "C" void cdp_pg_text_pop_layout(cdp_ctx* ctx, uint8_t* list, uint32_t n, uint32_t title_style,
+                                       uint32_t line_style, int16_t max_len, int16_t w, int16_t margin,
+                                       int16_t row_h) {
+  uint8_t* at = list;
+  for (uint32_t i = 0; i < n; ++i) {
+    cdp_fld_txt_desc t;
+    memset(&t, 0, sizeof t);
+    t.type = 84;
+    t.style = i == 0 ? title_style : line_style;
+    t.box_w = static_cast<int16_t>(w - 2 * margin);
+    t.max_len = max_len;
+    memcpy(at, &t, 12);
+    const int32_t y = margin + static_cast<int32_t>(i) * row_h;
+    const uint32_t pos = static_cast<uint16_t>(margin) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+    memcpy(at + 12, &pos, 4);
+    at += 16;
+  }
+  put32(at, CDP_FLD_LIST_END);
+  const int16_t h = static_cast<int16_t>(2 * margin + static_cast<int32_t>(n) * row_h);
+  const int16_t x = static_cast<int16_t>(ctx->page_w > int32_t{w} ? (ctx->page_w - w) / 2 : 0);
+  const int16_t top = static_cast<int16_t>(ctx->page_h > h ? (ctx->page_h - h) / 2 : 0);
+  cdp_cnvs_utl_set_page_wnd(ctx, x, top, w, h, 0);
+  cdp_fld_utl_reg_flds(ctx->cur, list);
 }

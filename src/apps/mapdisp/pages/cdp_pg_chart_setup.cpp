@@ -37,8 +37,6 @@ struct chart_data {
   alignas(8) uint8_t list[(ROWS + 1) * 16 + 4];
 };
 
-uint32_t pos_word(int32_t x, int32_t y) { return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16; }
-
 chart_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<chart_data*>(ctx->cur->data) : nullptr; }
 
 // The settings as stored; a value that cannot be read or is out of range is the default.
@@ -61,25 +59,7 @@ void fill_texts(cdp_ctx* ctx, chart_data* d) {
 
 void layout(cdp_ctx* ctx, chart_data* d) {
   cdp_page_inst* p = ctx->cur;
-  uint8_t* at = d->list;
-  for (uint32_t i = 0; i <= ROWS; ++i) {
-    cdp_fld_txt_desc t;
-    memset(&t, 0, sizeof t);
-    t.type = 84;
-    t.style = i == 0 ? uint32_t{TITLE_STYLE} : uint32_t{ROW_STYLE};
-    t.box_w = POP_W - 2 * MARGIN;
-    t.max_len = ROW_TXT - 1;
-    memcpy(at, &t, 12);
-    const uint32_t pos = pos_word(MARGIN, MARGIN + static_cast<int32_t>(i) * ROW_H);
-    memcpy(at + 12, &pos, 4);
-    at += 16;
-  }
-  const uint32_t end = CDP_FLD_LIST_END;
-  memcpy(at, &end, 4);
-  const int16_t h = static_cast<int16_t>(2 * MARGIN + (ROWS + 1) * ROW_H);
-  cdp_cnvs_utl_set_page_wnd(ctx, static_cast<int16_t>(ctx->page_w > int32_t{POP_W} ? (ctx->page_w - POP_W) / 2 : 0),
-                            static_cast<int16_t>(ctx->page_h > h ? (ctx->page_h - h) / 2 : 0), POP_W, h, 0);
-  cdp_fld_utl_reg_flds(p, d->list);
+  cdp_pg_text_pop_layout(ctx, d->list, ROWS + 1, TITLE_STYLE, ROW_STYLE, ROW_TXT - 1, POP_W, MARGIN, ROW_H);
   for (uint32_t i = 0; i <= ROWS && i < p->fld_cnt; ++i) {
     p->fld_state[i] = d->text[i];
     p->fld_flags[i] = i == 0 ? uint8_t{FLAG_SHOWN} : uint8_t{FLAG_SEL};

@@ -134,9 +134,8 @@ void build_page_menu(cdp_ctx* ctx, pop_data* d) {
   finish(ctx, d, at, flags, 0);
 }
 
-// The list popup: the texts of the list field's items, the field's own item selected.
-void build_list(cdp_ctx* ctx, pop_data* d, const cdp_sel_open_msg* m) {
-  const auto* desc = static_cast<const cdp_sel_list_desc*>(m->desc);
+// An empty popup of the field that opened it, just under the field's box and at least as wide.
+void open_below_fld(pop_data* d, const cdp_sel_open_msg* m) {
   d->fld_desc = m->desc;
   d->fld_state = m->state;
   d->cnt = 0;
@@ -144,6 +143,12 @@ void build_list(cdp_ctx* ctx, pop_data* d, const cdp_sel_open_msg* m) {
   d->y = static_cast<int16_t>(m->rect[3] + 1);
   const int32_t item_w = m->rect[2] - m->rect[0] + 1 + 2 * MARGIN;
   d->w = static_cast<int16_t>(item_w > int32_t{LIST_MIN_W} ? item_w : int32_t{LIST_MIN_W});
+}
+
+// The list popup: the texts of the list field's items, the field's own item selected.
+void build_list(cdp_ctx* ctx, pop_data* d, const cdp_sel_open_msg* m) {
+  const auto* desc = static_cast<const cdp_sel_list_desc*>(m->desc);
+  open_below_fld(d, m);
   uint8_t* at = d->list;
   const int32_t n = desc && desc->items && desc->cnt > 0 ? desc->cnt : 0;
   for (int32_t i = 0; i < n && d->cnt < ITEM_MAX; ++i) {
@@ -163,13 +168,7 @@ void build_menu(cdp_ctx* ctx, pop_data* d, const cdp_sel_open_msg* m) {
   const auto* st = static_cast<const cdp_sel_menu_state*>(m->state);
   uint32_t flags = 0;
   if (m->desc) memcpy(&flags, static_cast<const uint8_t*>(m->desc) + 4, 4);
-  d->fld_desc = m->desc;
-  d->fld_state = m->state;
-  d->cnt = 0;
-  d->x = m->rect[0];
-  d->y = static_cast<int16_t>(m->rect[3] + 1);
-  const int32_t item_w = m->rect[2] - m->rect[0] + 1 + 2 * MARGIN;
-  d->w = static_cast<int16_t>(item_w > int32_t{LIST_MIN_W} ? item_w : int32_t{LIST_MIN_W});
+  open_below_fld(d, m);
   uint8_t* at = d->list;
   void* states[ITEM_MAX] = {};
   for (uint32_t i = 0; st && st->descs && st->descs[i] && d->cnt < ITEM_MAX; ++i) {

@@ -49,8 +49,6 @@ struct setup_data {
 
 setup_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<setup_data*>(ctx->cur->data) : nullptr; }
 
-uint32_t pos_word(int32_t x, int32_t y) { return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16; }
-
 uint32_t get32(const uint8_t* p) {
   uint32_t v;
   memcpy(&v, p, 4);
@@ -71,27 +69,8 @@ void put_ident(setup_data* d, uint32_t id) {
 // The fields: the title and the lines, none selectable.
 void layout(cdp_ctx* ctx, setup_data* d) {
   cdp_page_inst* p = ctx->cur;
-  uint8_t* at = d->list;
   const uint32_t n = 1u + d->lines;
-  for (uint32_t i = 0; i < n; ++i) {
-    cdp_fld_txt_desc t;
-    memset(&t, 0, sizeof t);
-    t.type = 84;
-    t.style = i == 0 ? uint32_t{TITLE_STYLE} : uint32_t{LINE_STYLE};
-    t.box_w = POP_W - 2 * MARGIN;
-    t.max_len = LINE_TXT - 1;
-    memcpy(at, &t, 12);
-    const uint32_t pos = pos_word(MARGIN, MARGIN + static_cast<int32_t>(i) * ROW_H);
-    memcpy(at + 12, &pos, 4);
-    at += 16;
-  }
-  const uint32_t end = CDP_FLD_LIST_END;
-  memcpy(at, &end, 4);
-  const int16_t h = static_cast<int16_t>(2 * MARGIN + n * ROW_H);
-  const int16_t x = static_cast<int16_t>(ctx->page_w > int32_t{POP_W} ? (ctx->page_w - POP_W) / 2 : 0);
-  const int16_t y = static_cast<int16_t>(ctx->page_h > h ? (ctx->page_h - h) / 2 : 0);
-  cdp_cnvs_utl_set_page_wnd(ctx, x, y, POP_W, h, 0);
-  cdp_fld_utl_reg_flds(p, d->list);
+  cdp_pg_text_pop_layout(ctx, d->list, n, TITLE_STYLE, LINE_STYLE, LINE_TXT - 1, POP_W, MARGIN, ROW_H);
   for (uint32_t i = 0; i < n && i < p->fld_cnt; ++i) {
     p->fld_state[i] = d->text[i];
     p->fld_flags[i] = FLAG_SHOWN;

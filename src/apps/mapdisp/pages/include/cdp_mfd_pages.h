@@ -201,6 +201,11 @@ void cdp_pg_demo_setup_common(cdp_ctx* ctx);
 void cdp_smphr_release_if(uint32_t rsv_result, uint32_t smphr);
 uint32_t cdp_usr_wpt_create_rqst(cdp_ctx* ctx, int32_t lat, int32_t lon, const char* name);
 uint32_t cdp_goto_nav_map_pg(cdp_ctx* ctx);
+// Lays out a popup of n read-only text lines, the first a title: writes their fields (16 bytes
+// each, a margin inside a w-wide window, row_h apart) and the list end into list, centres the
+// window on the page and registers the fields with the current page. list holds 16 * n + 4 bytes.
+void cdp_pg_text_pop_layout(cdp_ctx* ctx, uint8_t* list, uint32_t n, uint32_t title_style, uint32_t line_style,
+                            int16_t max_len, int16_t w, int16_t margin, int16_t row_h);
 }
 
 // The two list popups under the names their openers use.
