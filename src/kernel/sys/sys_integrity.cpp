@@ -2,6 +2,7 @@
 // the device, file-system, registry and alert start-ups, the system mode, the configuration
 // check, the card loader and the boot logo to the process manager, and then the once-a-second
 // check of the memory regions and databases.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -46,7 +47,8 @@ constexpr uint32_t KEY_CNFG_1 = 1u << 21;
 
 static const char EEPROM_DEV[] = "/dev/eeprom0";
 
-static uint32_t g_step;   // the last step begun, for the tests
+// The last step begun, for the tests and the host's tools, which read it from their own threads.
+static std::atomic<uint32_t> g_step;
 
 // A step that did not do its work: on the console and in the error log; the start goes on.
 static void step_failed(const char* what, int32_t err) {
@@ -54,7 +56,7 @@ static void step_failed(const char* what, int32_t err) {
   hwm_log_msg(err, "start: %s failed", what);
 }
 
-static void begin(uint32_t step) { g_step = step; }
+static void begin(uint32_t step) { g_step.store(step, std::memory_order_relaxed); }
 
 extern "C" SYS_mode_t8 sys_integrity_mode(const uint32_t* keys, int32_t test_reg, int32_t demo_reg) {
   if (test_reg) return SYS_TEST;
@@ -78,10 +80,10 @@ extern "C" uint8_t sys_integrity_dspl_size(uint32_t model, uint8_t mfd_10_on_12)
   }
 }
 
-extern "C" uint32_t sys_integrity_step(void) { return g_step; }
+extern "C" uint32_t sys_integrity_step(void) { return g_step.load(std::memory_order_relaxed); }
 
 extern "C" void sys_integrity_reset(void) {
-  g_step = 0;
+  g_step.store(0, std::memory_order_relaxed);
   sys_arfrm_cnfg_reset();
 }
 
