@@ -133,6 +133,7 @@ struct tsk_thrd_type {
   uint8_t exit;                // the thread ends at its next switch
   // The process the task acts for, set when it is dispatched. Read by its own thread only: a
   // switch decided on another thread changes tsk_cur_proc before this thread has switched out.
+  // A dispatch on another thread may write it while the task runs: relaxed atomic accesses only.
   uint32_t proc;
 };
 
