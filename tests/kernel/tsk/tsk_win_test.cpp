@@ -64,16 +64,22 @@ TEST_F(WinTest, ShutdownEndsEveryTaskThread) {
 
 std::atomic<int> g_stage{0};
 
-// Ends the run from a task thread, as the power-down does: the host's wake-up of a
-// higher-priority task arrives while this thread cannot be switched out, and is still pending
-// when the kernel shuts down.
-void shutdown_body() {
+// Waits for its start, then holds its thread where it cannot be switched out until the test has
+// woken the other task (stage 2), so that the switch to it is pending; up to 10 s.
+void hold_with_switch_pending() {
   uint32_t bits;
   TSK_pvg_wait_evnt(&bits);
   plat_no_preempt_enter();
   g_stage = 1;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (g_stage.load() != 2 && std::chrono::steady_clock::now() < until) plat_yield();
+}
+
+// Ends the run from a task thread, as the power-down does: the host's wake-up of a
+// higher-priority task arrives while this thread cannot be switched out, and is still pending
+// when the kernel shuts down.
+void shutdown_body() {
+  hold_with_switch_pending();
   TSK_win_shutdown();
   uint32_t s = TSK_win_dsbl_int();   // the pending switch would park this thread for good
   tsk_unlock(s);
@@ -115,16 +121,12 @@ void count_wake_body() {
 // Asks whether it is a task while a wake-up of a higher-priority task, made by the host, is
 // still pending for its thread.
 void ask_while_switch_pending_body() {
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);
-  plat_no_preempt_enter();
-  g_stage = 1;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (g_stage.load() != 2 && std::chrono::steady_clock::now() < until) plat_yield();
+  hold_with_switch_pending();
   g_was_task = tsk_caller_is_task();
   g_runs_seen = g_woken_runs.load();
   plat_no_preempt_leave();
   g_stage = 3;
+  uint32_t bits;
   for (;;) TSK_pvg_wait_evnt(&bits);
 }
 
@@ -158,17 +160,13 @@ std::atomic<uint32_t> g_gdi_proc_seen{0};
 // Asks for its process, as the file and drawing calls do, while a host wake-up of a
 // higher-priority task of another process is pending for its thread.
 void proc_while_switch_pending_body() {
-  uint32_t bits;
-  TSK_pvg_wait_evnt(&bits);
-  plat_no_preempt_enter();
-  g_stage = 1;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (g_stage.load() != 2 && std::chrono::steady_clock::now() < until) plat_yield();
+  hold_with_switch_pending();
   g_proc_seen = tsk_caller_proc();
   g_fil_proc_seen = fil_caller_proc();
   g_gdi_proc_seen = gdi_caller_proc();
   plat_no_preempt_leave();
   g_stage = 3;
+  uint32_t bits;
   for (;;) TSK_pvg_wait_evnt(&bits);
 }
 
