@@ -15,6 +15,7 @@
 
 #include "CSimulatorWnd.h"
 #include "gdi_pvg.h"
+#include "host_power_key.h"
 #include "host_test_env.h"
 #include "tsk_pvg.h"
 
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using host_test::dir;
+using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
 
@@ -128,18 +130,6 @@ bool bar_at_bottom(const capture& c) {
     for (int n = 0; n < CELLS; ++n)
       if (c.rgb(86 + CELL_W * n, y) != sep || c.rgb(40 + CELL_W * n, top + 13) == sep) return false;
   return true;
-}
-
-bool power_up(CSimulatorWnd& w) {
-  const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
-  QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  for (int tries = 0; tries < 40; ++tries) {
-    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    bool booted = pump_until([] { return TSK_sch_running == 1; }, 1000);
-    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    if (booted) return true;
-  }
-  return false;
 }
 
 const sim_key_def* bezel_key(uint32_t bit) {

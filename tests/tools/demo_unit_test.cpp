@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
+#include "host_power_key.h"
 #include "host_test_env.h"
 #include "sys_krnl.h"
 #include "tsk_pvg.h"
@@ -27,6 +28,7 @@ namespace {
 
 using host_test::ConsoleText;
 using host_test::dir;
+using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
 
@@ -47,18 +49,6 @@ int run(const std::vector<std::string>& args) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
-}
-
-bool power_up(CSimulatorWnd& w) {
-  const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
-  QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  for (int tries = 0; tries < 40; ++tries) {
-    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    bool booted = pump_until([] { return TSK_sch_running == 1; }, 1000);
-    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    if (booted) return true;
-  }
-  return false;
 }
 
 std::string read_file(const fs::path& p) {
