@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Builds and runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and under ThreadSanitizer. Each build has its own directory with the tests switched on; a
-# suite that finds no tests fails.
+# suite that finds no tests fails. The test builds carry line tables only (-g1): enough for the
+# sanitizers' reports and for backtraces, at a third of the disk that full debug information takes.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 jobs=$(nproc)
+df -h . | tail -n 1 | awk '{print "Disk free for the builds: " $4}'
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" "$@" >/dev/null
   ninja -C "$dir"
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"})
 }
