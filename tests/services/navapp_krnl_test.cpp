@@ -11,6 +11,7 @@
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "krnl_fixture.h"
+#include "krnl_operator.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
 #include "reg_krnl.h"
@@ -36,36 +37,19 @@ uint8_t g_setup[2];
 
 // The operator task: on bit 0x200 runs the command in g_cmd.
 void operator_main() {
-  for (;;) {
-    uint32_t bits = 0;
-    SYS_enter_krnl();
-    TSK_pvg_wait_evnt(&bits);
-    SYS_exit_krnl();
-    if (!(bits & 0x200)) continue;
-    int32_t r = 0;
-    switch (g_cmd.load()) {
-      case 1: r = TSK_pvg_create_process("sys_nav.exe", 0, g_pair); break;
-      case 2: r = TSK_pvg_create_process("sys_iosim.exe", 0, g_pair); break;
+  serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
+    switch (cmd) {
+      case 1: return TSK_pvg_create_process("sys_nav.exe", 0, g_pair);
+      case 2: return TSK_pvg_create_process("sys_iosim.exe", 0, g_pair);
       case 3:
-        for (int i = 0; i < 2; ++i) {
-          int32_t h = FIL_vfs_open(RGNS[i], FIL_O_READ, 0);
-          g_rgn[i].clear();
-          if (h < 0) continue;
-          g_rgn[i].resize(static_cast<size_t>(FIL_vfs_size(h)));
-          FIL_vfs_read(h, g_rgn[i].data(), static_cast<uint32_t>(g_rgn[i].size()));
-          FIL_vfs_close(h);
-        }
-        break;
-      case 4:
-        reg_init_all();
-        reg_finish_deferred_fmt();
-        r = reg_state == REG_STATE_READY ? 0 : -1;
-        break;
-      case 5: r = static_cast<int32_t>(TSK_pvg_send_msg(35, g_msg, 200, 1)); break;
-      case 6: r = REG_read(3023, g_setup, sizeof g_setup); break;
+        for (int i = 0; i < 2; ++i) g_rgn[i] = read_task_file(RGNS[i]);
+        return 0;
+      case 4: return start_registry_as_integrity_task();
+      case 5: return static_cast<int32_t>(TSK_pvg_send_msg(35, g_msg, 200, 1));
+      case 6: return REG_read(3023, g_setup, sizeof g_setup);
     }
-    g_result = r;
-  }
+    return 0;
+  });
 }
 
 class NavOnKernel : public KernelTest {

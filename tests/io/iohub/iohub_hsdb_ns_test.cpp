@@ -23,6 +23,7 @@
 #include "iohub_b.h"
 #include "iohub_modules_fake.h"
 #include "krnl_fixture.h"
+#include "krnl_operator.h"
 #include "netns_main.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
@@ -112,23 +113,13 @@ std::atomic<int32_t> g_result{1};
 uint32_t g_pair[2];
 
 void operator_main() {
-  for (;;) {
-    uint32_t bits = 0;
-    SYS_enter_krnl();
-    TSK_pvg_wait_evnt(&bits);
-    SYS_exit_krnl();
-    if (!(bits & 0x200)) continue;
-    int32_t r = 0;
-    switch (g_cmd.load()) {
-      case 1: r = TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair); break;
-      case 2:
-        reg_init_all();
-        reg_finish_deferred_fmt();
-        r = reg_state == REG_STATE_READY ? 0 : -1;
-        break;
+  serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
+    switch (cmd) {
+      case 1: return TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair);
+      case 2: return start_registry_as_integrity_task();
     }
-    g_result = r;
-  }
+    return 0;
+  });
 }
 
 // The peer PFD1: its socket on 6001, from which it sends hello probes to this display's 5001 and

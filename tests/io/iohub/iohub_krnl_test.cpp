@@ -13,6 +13,7 @@
 #include "hwm_krnl.h"
 #include "sys_pvg.h"
 #include "krnl_fixture.h"
+#include "krnl_operator.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
 #include "sys_krnl.h"
@@ -34,34 +35,17 @@ std::string g_store[2];
 // The operator task: creates a process, reads the stores or starts the registry, on the command
 // in g_cmd when woken with bit 0x200.
 void operator_main() {
-  for (;;) {
-    uint32_t bits = 0;
-    SYS_enter_krnl();
-    TSK_pvg_wait_evnt(&bits);
-    SYS_exit_krnl();
-    if (!(bits & 0x200)) continue;
-    int32_t r = 0;
-    switch (g_cmd.load()) {
-      case 1: r = TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair); break;
-      case 2: r = TSK_pvg_create_process("sys_iohub_c.exe", 0, g_pair); break;
+  serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
+    switch (cmd) {
+      case 1: return TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair);
+      case 2: return TSK_pvg_create_process("sys_iohub_c.exe", 0, g_pair);
       case 3:
-        for (int i = 0; i < 2; ++i) {
-          int32_t h = FIL_vfs_open(STORES[i], FIL_O_READ, 0);
-          g_store[i].clear();
-          if (h < 0) continue;
-          g_store[i].resize(static_cast<size_t>(FIL_vfs_size(h)));
-          FIL_vfs_read(h, g_store[i].data(), static_cast<uint32_t>(g_store[i].size()));
-          FIL_vfs_close(h);
-        }
-        break;
-      case 4:   // the registry's start, as the integrity task makes it
-        reg_init_all();
-        reg_finish_deferred_fmt();
-        r = reg_state == REG_STATE_READY ? 0 : -1;
-        break;
+        for (int i = 0; i < 2; ++i) g_store[i] = read_task_file(STORES[i]);
+        return 0;
+      case 4: return start_registry_as_integrity_task();
     }
-    g_result = r;
-  }
+    return 0;
+  });
 }
 
 class IohubOnKernel : public KernelTest {
