@@ -71,8 +71,8 @@ IDLE_PROC(tsk_iohub_d_hdr, 12, 28, "IOHUB D")
 IDLE_PROC(tsk_log_hdr, 26, 45, "LOG")
 IDLE_PROC(tsk_mon_hdr, 29, 51, "MON")
 // The display manager's applications: map processor, terrain awareness, frequency and navigation
-// bars, status box, engine displays, diagnostics, map database, charts, 3D terrain, inset map and
-// auxiliary windows.
+// bars, status box, engine displays, diagnostics, map database, charts, 3D terrain, inset map,
+// auxiliary windows and the primary flight display.
 IDLE_PROC(tsk_mpm_hdr, 13, 33, "MPM")
 IDLE_PROC(tsk_prx_taws_hdr, 23, 39, "TAWS")
 IDLE_PROC(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
@@ -86,3 +86,4 @@ IDLE_PROC(tsk_cht_hdr, 25, 17, "CHARTS")
 IDLE_PROC(tsk_m3d_hdr, 19, 31, "M3D")
 IDLE_PROC(tsk_cdp_inst_hdr, 14, 6, "INST")
 IDLE_PROC(tsk_cdp_afd_hdr, 17, 1, "AFD")
+IDLE_PROC(tsk_cdp_pfd_hdr, 10, 14, "PFD")

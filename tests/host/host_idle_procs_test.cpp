@@ -58,6 +58,7 @@ const idle_row IDLE_ROWS[] = {
     {"sys_diag.exe", 24, 4, "DIAG"},          {"sys_mdb.exe", 28, 49, "MDB"},
     {"sys_chartsvc.exe", 25, 17, "CHARTS"},   {"sys_m3d.exe", 19, 31, "M3D"},
     {"sys_cdp_inst.exe", 14, 6, "INST"},      {"sys_cdp_afd.exe", 17, 1, "AFD"},
+    {"sys_cdp_pfd.exe", 10, 14, "PFD"},
 };
 
 class IdleProcs : public KernelTest {
