@@ -10,8 +10,6 @@ packages+=(python3-astral)
 packages+=(python3-numpy)
 # The BMP and zip tests' oracles: python3-pil reads and writes the images, unzip and zipinfo the archives.
 packages+=(python3-pil unzip)
-# Running the whole trainer by hand on a machine without a screen: xvfb-run.
-packages+=(xvfb)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.
 packages+=(socat tshark libpcap0.8)
 # The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.
