@@ -28,6 +28,7 @@ constexpr float VAL_LIM = 1e25f;
 enum : uint32_t {
   C_MAX_ID = 1150, D_MAX_ID = 353,
   PXO_PROD_0 = 6, PXO_CODE_PORT = 2, PXO_CODE_SLOT = 9, PXO_FLAG_PORTS_FIRST = 1, PXO_FLAG_PORTS_LAST = 2,
+  PXO_CODE_ASSIGN = 22, ZOK_CHNL_FIRST = 1, ZOK_CHNL_LAST = 78,
   QUN_PROD_0 = 25, QUN_CODE_CHNL = 2, QUN_CHNL_FIRST = 17, QUN_CHNL_LAST = 56,
   FUEL_FRMT = 3, FRMT_LIST_C = 1, FRMT_LIST_D = 2,
 };
@@ -86,6 +87,20 @@ uint32_t collect_flags() {
       for (uint32_t x : w) flags |= x;
     }
   return flags;
+}
+
+// The inputs that each integrated unit's stored configuration assigns to the analog channels of
+// the engine/airframe units (its word table of each unit, word = channel). A unit that is not
+// installed has no assignment there (input 0, which marks nothing).
+void mark_zok_chnls() {
+  for (uint32_t u = 0; u < 2; ++u)
+    for (uint8_t zok = 0; zok < IOP_ZOK_UNITS; ++zok)
+      for (uint8_t ch = ZOK_CHNL_FIRST; ch <= ZOK_CHNL_LAST; ++ch) {
+        const uint8_t key[2] = {zok, ch};
+        uint16_t input = 0;
+        if (!iohub_cnfg_mngr_call_prod_hndlr(PXO_PROD_0 + u, 1, PXO_CODE_ASSIGN, key, &input, sizeof input)) continue;
+        iop_zok_cnfg_set_cnfgd(input);
+      }
 }
 
 void mark_pxo_ports(uint32_t flags) {
@@ -191,6 +206,7 @@ void rpt_no_pkt(uint32_t input) {
 extern "C" void iop_zok_cnfg_init(void) {
   memset(g_cnfgd, 0, sizeof g_cnfgd);
   const uint32_t flags = collect_flags();
+  mark_zok_chnls();
   mark_pxo_ports(flags);
   mark_qun_chnls();
 }

@@ -115,6 +115,85 @@ TEST_F(QunCnfg, DataTablesGiveAStoreAndPacketPerItem) {
                                                 "iohub_dscrt_data_tbl 1173"}));
 }
 
+// Items whose number and quantity the system names, each with the packet of that name in I/O
+// process C's catalogue; one or two from every run of the table.
+TEST_F(QunCnfg, EngineAirframeItemsFollowTheCatalogue) {
+  const struct {
+    uint32_t item;
+    uint16_t id;
+  } rows[] = {
+      {1, 60},    {3, 64},    {4, 65},    {7, 67},    {13, 73},   {20, 80},   {26, 86},   {28, 88},
+      {30, 90},   {45, 105},  {51, 111},  {57, 117},  {58, 120},  {69, 131},  {70, 143},  {78, 162},
+      {80, 164},  {86, 173},  {89, 177},  {94, 184},  {97, 192},  {100, 34},  {101, 35},  {103, 281},
+      {105, 283}, {109, 286}, {112, 450}, {113, 451}, {116, 454}, {117, 455}, {124, 361}, {126, 363},
+      {144, 456}, {146, 458}, {147, 459}, {152, 465}, {183, 655}, {185, 659}, {190, 664}, {191, 665},
+      {200, 769}, {202, 775}, {205, 801}, {206, 802}, {209, 820}, {210, 822}, {212, 824}, {236, 880},
+      {247, 891}, {269, 923}, {280, 934}, {289, 949}, {290, 950}, {294, 958}, {299, 965},
+  };
+  for (const auto& r : rows) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(r.item, &store, &id)) << r.item;
+    EXPECT_EQ(store, 1) << r.item;
+    EXPECT_EQ(id, r.id) << r.item;
+    uint32_t back = 999;
+    ASSERT_TRUE(iop_eau_data_find_idx(1, r.id, &back)) << r.item;
+    EXPECT_EQ(back, r.item) << "each packet feeds one item";
+  }
+  // The items that no packet carries.
+  for (uint32_t item : {0u, 6u, 98u, 119u, 213u, 214u, 215u, 216u, 218u, 251u, 307u}) {
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(item, nullptr, &id));
+    EXPECT_EQ(id, 1151) << item;
+  }
+  EXPECT_TRUE(logged().empty());
+}
+
+// Discrete inputs and outputs with the packet of their name; the controls that come through the
+// integrated units read unit 1's packet on side 0 and unit 2's on side 1.
+TEST_F(QunCnfg, DiscretesFollowTheCatalogue) {
+  const struct {
+    uint32_t dscrt;
+    uint16_t id0, id1;
+  } ins[] = {
+      {1, 58, 58},      {2, 297, 298},    {9, 311, 312},    {19, 331, 332},   {24, 335, 336},
+      {43, 193, 193},   {46, 196, 196},   {97, 278, 278},   {117, 394, 394},  {118, 395, 395},
+      {134, 411, 411},  {140, 417, 417},  {188, 1151, 1151}, {206, 522, 522}, {212, 561, 561},
+      {215, 564, 564},  {281, 675, 675},  {282, 676, 676},  {294, 689, 690},  {331, 761, 761},
+      {353, 805, 805},  {389, 40, 41},    {421, 1091, 1091}, {426, 1096, 1096}, {430, 44, 44},
+      {449, 1078, 1078}, {456, 1107, 1107}, {0, 1151, 1151},  {31, 1151, 1151},
+  };
+  for (const auto& c : ins) {
+    for (uint8_t side = 0; side < 2; ++side) {
+      uint8_t store = 0;
+      uint16_t id = 0;
+      ASSERT_TRUE(iohub_dscrt_data_get_in_src(c.dscrt, side, &store, &id)) << c.dscrt;
+      EXPECT_EQ(store, 1) << c.dscrt;
+      EXPECT_EQ(id, side ? c.id1 : c.id0) << c.dscrt << " side " << int(side);
+    }
+  }
+  const struct {
+    uint32_t dscrt;
+    uint8_t store;
+    uint16_t id0, id1;
+  } outs[] = {
+      {0, 1, 1151, 1151}, {1, 1, 337, 338},   {3, 1, 341, 342},   {4, 1, 1151, 1151}, {37, 0, 125, 125},
+      {38, 0, 126, 126},  {39, 1, 275, 275},  {44, 1, 242, 242},  {47, 1, 424, 424},  {48, 1, 425, 425},
+      {58, 1, 520, 520},  {59, 1, 521, 521},  {60, 1, 499, 499},  {72, 1, 729, 729},  {83, 1, 1053, 1053},
+      {102, 1, 1072, 1072}, {103, 1, 1100, 1100}, {106, 1, 1134, 1134},
+  };
+  for (const auto& c : outs) {
+    for (uint8_t side = 0; side < 2; ++side) {
+      uint8_t store = 9;
+      uint16_t id = 0;
+      ASSERT_TRUE(iohub_dscrt_data_get_out_src(c.dscrt, side, &store, &id)) << c.dscrt;
+      EXPECT_EQ(store, c.store) << c.dscrt;
+      EXPECT_EQ(id, side ? c.id1 : c.id0) << c.dscrt << " side " << int(side);
+    }
+  }
+  EXPECT_TRUE(logged().empty());
+}
+
 TEST_F(QunCnfg, EngineUnitEntriesAreAddressedByBoardBlockAndIndex) {
   kf::bytes rec(3684, 0);
   // Board 1: kind-7 entry 19 (12 bytes) in the kind-7 block, entry 20 as the first kind-6 entry.

@@ -18,7 +18,7 @@ class ZokIntf : public SnsrTest {
   void SetUp() override {
     SnsrTest::SetUp();
     std::vector<kf::iop_pkt> c = pkts({65, 80, 85, 90, 105, 110, 115, 120, 121, 122, 123, 124, 125, 126, 127, 128,
-                                       129, 130, 131, 162, 163, 281, 465, 774, 775, 946});
+                                       129, 130, 131, 162, 163, 281, 465, 774, 775, 455});
     for (uint16_t id : {394, 395, 675, 676}) c.push_back({id, 1});
     ASSERT_NE(kf::iop_build_store(IOP_STORE_C, c), nullptr);
   }
@@ -37,7 +37,7 @@ TEST_F(ZokIntf, RawInputsReadTheirPacketWithinTheValidRange) {
     uint32_t input;
     uint16_t id;
   } rows[] = {{4, 65}, {20, 80}, {25, 85}, {45, 105}, {58, 120}, {69, 131}, {78, 162}, {103, 281}, {152, 465},
-              {117, 946}, {201, 774}, {202, 775}};
+              {117, 455}, {201, 774}, {202, 775}};
   for (const auto& r : rows) {
     put_f(IOP_STORE_C, r.id, static_cast<float>(r.input) + 0.5f);
     float v = 0;
@@ -150,6 +150,30 @@ TEST_F(ZokIntf, FuelSensorsOfPortFormat3CountOnlyWithTheirOptionBits) {
   EXPECT_TRUE(fatal().empty());
 }
 
+TEST_F(ZokIntf, ChannelsAssignedByTheIntegratedUnitsMarkTheirInputs) {
+  // Word tables of the integrated units' stored configurations: table u, word = channel.
+  auto assign = [](kf::bytes& pxo, uint32_t unit, uint32_t chnl, uint16_t input) {
+    memcpy(&pxo[1232 + 2 * (146 * unit + chnl)], &input, 2);
+  };
+  kf::bytes pxo0(2428, 0), pxo1(2428, 0);
+  assign(pxo0, 0, 1, 30);     // first channel of unit 0
+  assign(pxo0, 2, 78, 201);   // last analog channel of unit 2
+  assign(pxo0, 1, 79, 55);    // a discrete channel: not an analog input
+  assign(pxo0, 0, 0, 25);     // channel 0: no channel
+  assign(pxo1, 1, 40, 103);   // the second integrated unit
+  assign(pxo1, 1, 41, 308);   // not an input
+  kf::reg_set(6118, pxo0);
+  kf::reg_set(6119, pxo1);
+  iop_zok_cnfg_init();
+  const struct {
+    uint32_t input;
+    uint8_t want;
+  } cases[] = {{30, 1}, {201, 1}, {103, 1}, {55, 0}, {25, 0}, {0, 0}, {20, 0}};
+  for (const auto& c : cases) EXPECT_EQ(iop_zok_cnfg_is_cnfgd(c.input), c.want) << c.input;
+  EXPECT_TRUE(fatal().empty());
+  EXPECT_TRUE(logged().empty());
+}
+
 TEST_F(ZokIntf, ProductHandlerReadsEntriesOfTheStoredConfiguration) {
   kf::bytes rec(3684, 0);
   for (int i = 0; i < 12; ++i) rec[1192 + 176 + 12 + i] = static_cast<uint8_t>(i + 1);   // board 1, kind 1, entry 1
@@ -168,7 +192,7 @@ TEST_F(ZokIntf, DiscretesAreReadFromTheirPacketWhenValid) {
   uint8_t v = 9;
   EXPECT_FALSE(iohub_dscrt_data_get_in(117, &v));
   EXPECT_TRUE(iohub_dscrt_data_is_avail(117));
-  EXPECT_FALSE(iohub_dscrt_data_is_avail(119)) << "no packet on either side";
+  EXPECT_FALSE(iohub_dscrt_data_is_avail(188)) << "no packet on either side";
   gear({1, 0, 2, -1});
   ASSERT_TRUE(iohub_dscrt_data_get_in(117, &v));
   EXPECT_EQ(v, 1);
@@ -180,9 +204,42 @@ TEST_F(ZokIntf, DiscretesAreReadFromTheirPacketWhenValid) {
   EXPECT_FALSE(iohub_dscrt_data_is_avail(117)) << "not enabled in this installation";
   // Outputs without a packet are reported and not sent.
   kf::clear_sends();
-  iohub_dscrt_data_set_out(3, 1);
+  iohub_dscrt_data_set_out(0, 1);
   EXPECT_TRUE(kf::sends().empty());
   EXPECT_EQ(logged().size(), 1u);
+}
+
+TEST_F(ZokIntf, DiscreteOutputsReachTheirPacketInTheirStore) {
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_B, pkts({125}, 1)), nullptr);
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_C, pkts({424, 338}, 1)), nullptr);
+  const struct {
+    uint32_t lru, out;
+    uint32_t task;   // I/O process B 26, C 27
+    uint16_t id;
+  } cases[] = {
+      {1, 47, 27, 424},   // MC ON, the same packet on both sides
+      {2, 47, 27, 424},
+      {2, 1, 27, 338},    // pitch trim enable: side 1 through the second integrated unit
+      {1, 37, 26, 125},   // overspeed warning, I/O process B's packet
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lru << " " << c.out);
+    set_lru(c.lru);
+    kf::iop_store_pkt(c.task == 26 ? IOP_STORE_B : IOP_STORE_C, c.id, kf::bytes{0});   // the slot's size
+    kf::clear_sends();
+    iohub_dscrt_data_set_out(c.out, 1);
+    ASSERT_EQ(kf::sends().size(), 1u);
+    const kf::sent& m = kf::sends()[0];
+    EXPECT_EQ(m.to, c.task);
+    ASSERT_EQ(m.data.size(), 1316u);
+    EXPECT_EQ(m.op(), 0x8000);
+    EXPECT_EQ(m.data[5], 1) << "state";
+    EXPECT_EQ(m.data[6], 0) << "fixed size";
+    EXPECT_EQ(m.data[8] | m.data[9] << 8, 1) << "the slot's size";
+    EXPECT_EQ(m.data[10] | m.data[11] << 8, c.id);
+    EXPECT_EQ(m.data[16], 1);
+  }
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(ZokIntf, OnGroundDecision) {
