@@ -83,7 +83,7 @@ TEST_F(QunCnfg, FormatListsEndOnePastTheirStoresHighestId) {
   const uint16_t ends[4] = {233, 1151, 354, 53};
   for (uint32_t t = 0; t < 4; ++t) {
     EXPECT_EQ(iop_pxo_frmt_get_info(1, 28, t)->id, ends[t]) << t;
-    EXPECT_EQ(iop_pxo_frmt_get_info3(0, 23, t)->cls, IOP_FRMT_CLS_END) << t;
+    EXPECT_EQ(iop_pxo_frmt_get_info3(0, 22, t)->cls, IOP_FRMT_CLS_END) << t;
   }
   EXPECT_EQ(iop_qun_frmt_get_info(2, 1, 1), nullptr);
   EXPECT_EQ(iop_qun_frmt_get_info(0, 21, 1), nullptr);
@@ -113,6 +113,36 @@ TEST_F(QunCnfg, DataTablesGiveAStoreAndPacketPerItem) {
   EXPECT_FALSE(iohub_dscrt_data_get_out_src(107, 0, &store, &id));
   EXPECT_EQ(logged(), (std::vector<std::string>{"iop_eau_data_tbl 768", "iohub_dscrt_data_tbl 1013",
                                                 "iohub_dscrt_data_tbl 1173"}));
+}
+
+// The RS-232 formats of the integrated units: the packets of I/O processes B and C that each
+// makes active, per unit where the units differ.
+TEST_F(QunCnfg, Rs232FormatListsNameTheirPackets) {
+  auto ids_of = [](const iop_frmt_ent* l) {
+    std::vector<uint16_t> v;
+    for (int i = 0; l && i < 80 && l[i].cls != IOP_FRMT_CLS_END; ++i) v.push_back(l[i].id);
+    return v;
+  };
+  using v16 = std::vector<uint16_t>;
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(0, 1, IOP_FRMT_LIST_B)), (v16{122, 121}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(1, 1, IOP_FRMT_LIST_C)), v16{});
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(0, 11, IOP_FRMT_LIST_C)), (v16{10, 11, 30, 31, 8, 9, 274}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(1, 11, IOP_FRMT_LIST_C)), (v16{30, 31, 8, 9, 274}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(1, 13, IOP_FRMT_LIST_B)), (v16{20, 21, 18, 19}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(0, 20, IOP_FRMT_LIST_C)), (v16{125, 126, 130, 131}));
+  const v16 f21 = ids_of(iop_pxo_frmt_get_info3(0, 21, IOP_FRMT_LIST_C));
+  ASSERT_EQ(f21.size(), 56u);
+  EXPECT_EQ(f21.front(), 68);
+  EXPECT_EQ(f21.back(), 1086);
+  v16 f23 = ids_of(iop_pxo_frmt_get_info3(1, 23, IOP_FRMT_LIST_C));
+  ASSERT_EQ(f23.size(), f21.size());
+  EXPECT_NE(f23, f21);
+  std::swap(f23[26], f23[27]);
+  EXPECT_EQ(f23, f21) << "format 23 is format 21 with 440 before 239";
+  const iop_frmt_ent* l = iop_pxo_frmt_get_info3(0, 19, IOP_FRMT_LIST_C);
+  EXPECT_EQ(l[6].id, 1151);
+  EXPECT_EQ(l[6].cls, IOP_FRMT_CLS_END);
+  EXPECT_EQ(iop_pxo_frmt_get_info3(0, 14, IOP_FRMT_LIST_B)[2].id, 233);
 }
 
 // Items whose number and quantity the system names, each with the packet of that name in I/O
