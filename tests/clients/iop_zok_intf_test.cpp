@@ -151,24 +151,35 @@ TEST_F(ZokIntf, FuelSensorsOfPortFormat3CountOnlyWithTheirOptionBits) {
 }
 
 TEST_F(ZokIntf, ChannelsAssignedByTheIntegratedUnitsMarkTheirInputs) {
-  // Word tables of the integrated units' stored configurations: table u, word = channel.
+  // Word tables of the integrated units' stored configurations: table u, word = channel; the
+  // RS-485 port rows (8 bytes from 760, input and output format) name the units on the ports.
   auto assign = [](kf::bytes& pxo, uint32_t unit, uint32_t chnl, uint16_t input) {
     memcpy(&pxo[1232 + 2 * (146 * unit + chnl)], &input, 2);
   };
+  auto port = [](kf::bytes& pxo, uint32_t p, uint8_t in, uint8_t out) {
+    pxo[760 + 8 * p] = in;
+    pxo[760 + 8 * p + 1] = out;
+  };
   kf::bytes pxo0(2428, 0), pxo1(2428, 0);
+  port(pxo0, 0, 1, 1);        // unit 0
+  port(pxo0, 4, 0, 3);        // unit 2: the output format differs from the input format
   assign(pxo0, 0, 1, 30);     // first channel of unit 0
   assign(pxo0, 2, 78, 201);   // last analog channel of unit 2
-  assign(pxo0, 1, 79, 55);    // a discrete channel: not an analog input
+  assign(pxo0, 0, 79, 55);    // a discrete channel: not an analog input
   assign(pxo0, 0, 0, 25);     // channel 0: no channel
-  assign(pxo1, 1, 40, 103);   // the second integrated unit
+  assign(pxo0, 1, 5, 24);     // unit 1 is on no port of this integrated unit
+  port(pxo1, 2, 2, 2);        // unit 1 on the second integrated unit
+  port(pxo1, 3, 4, 0);        // format 4 is not an engine/airframe unit
+  assign(pxo1, 1, 40, 103);
   assign(pxo1, 1, 41, 308);   // not an input
+  assign(pxo1, 0, 2, 29);     // unit 0 is not on this integrated unit's ports
   kf::reg_set(6118, pxo0);
   kf::reg_set(6119, pxo1);
   iop_zok_cnfg_init();
   const struct {
     uint32_t input;
     uint8_t want;
-  } cases[] = {{30, 1}, {201, 1}, {103, 1}, {55, 0}, {25, 0}, {0, 0}, {20, 0}};
+  } cases[] = {{30, 1}, {201, 1}, {103, 1}, {55, 0}, {25, 0}, {24, 0}, {29, 0}, {0, 0}, {20, 0}};
   for (const auto& c : cases) EXPECT_EQ(iop_zok_cnfg_is_cnfgd(c.input), c.want) << c.input;
   EXPECT_TRUE(fatal().empty());
   EXPECT_TRUE(logged().empty());
