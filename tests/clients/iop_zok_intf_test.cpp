@@ -222,21 +222,24 @@ TEST_F(ZokIntf, DiscretesAreReadFromTheirPacketWhenValid) {
 
 TEST_F(ZokIntf, DiscreteOutputsReachTheirPacketInTheirStore) {
   ASSERT_NE(kf::iop_build_store(IOP_STORE_B, pkts({125}, 1)), nullptr);
-  ASSERT_NE(kf::iop_build_store(IOP_STORE_C, pkts({424, 338}, 1)), nullptr);
+  std::vector<kf::iop_pkt> c = pkts({424, 338}, 1);
+  c.push_back({1053, 4});   // an alert output four bytes wide
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_C, c), nullptr);
   const struct {
     uint32_t lru, out;
     uint32_t task;   // I/O process B 26, C 27
-    uint16_t id;
+    uint16_t id, size;
   } cases[] = {
-      {1, 47, 27, 424},   // MC ON, the same packet on both sides
-      {2, 47, 27, 424},
-      {2, 1, 27, 338},    // pitch trim enable: side 1 through the second integrated unit
-      {1, 37, 26, 125},   // overspeed warning, I/O process B's packet
+      {1, 47, 27, 424, 1},   // MC ON, the same packet on both sides
+      {2, 47, 27, 424, 1},
+      {2, 1, 27, 338, 1},    // pitch trim enable: side 1 through the second integrated unit
+      {1, 37, 26, 125, 1},   // overspeed warning, I/O process B's packet
+      {1, 83, 27, 1053, 4},  // the byte first, then zeros: nothing is read past it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lru << " " << c.out);
     set_lru(c.lru);
-    kf::iop_store_pkt(c.task == 26 ? IOP_STORE_B : IOP_STORE_C, c.id, kf::bytes{0});   // the slot's size
+    kf::iop_store_pkt(c.task == 26 ? IOP_STORE_B : IOP_STORE_C, c.id, kf::bytes(c.size, 7));   // the slot's size
     kf::clear_sends();
     iohub_dscrt_data_set_out(c.out, 1);
     ASSERT_EQ(kf::sends().size(), 1u);
@@ -246,9 +249,11 @@ TEST_F(ZokIntf, DiscreteOutputsReachTheirPacketInTheirStore) {
     EXPECT_EQ(m.op(), 0x8000);
     EXPECT_EQ(m.data[5], 1) << "state";
     EXPECT_EQ(m.data[6], 0) << "fixed size";
-    EXPECT_EQ(m.data[8] | m.data[9] << 8, 1) << "the slot's size";
+    EXPECT_EQ(m.data[8] | m.data[9] << 8, c.size) << "the slot's size";
     EXPECT_EQ(m.data[10] | m.data[11] << 8, c.id);
-    EXPECT_EQ(m.data[16], 1);
+    kf::bytes want(c.size, 0);
+    want[0] = 1;
+    EXPECT_EQ(kf::bytes(m.data.begin() + 16, m.data.begin() + 16 + c.size), want);
   }
   EXPECT_TRUE(logged().empty());
 }
