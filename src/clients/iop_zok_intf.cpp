@@ -77,14 +77,15 @@ void mark_format(const iop_frmt_ent* c_list, const iop_frmt_ent* d_list, bool fu
   mark_list(d_list, IOP_EAU_STORE_D, IOP_FRMT_END_D, fuel_fmt, flags);
 }
 
-// The option flags of both integrated units' stored slot rows, ORed (low byte: the option byte).
+// The option flags of both integrated units' stored slot rows (the CAN port rows), ORed (low
+// byte: the option byte). The first word holds the port's formats, not options.
 uint32_t collect_flags() {
   uint32_t flags = 0;
   for (uint32_t u = 0; u < 2; ++u)
     for (uint8_t row = 0; row < IOP_PXO_SLOT_ROWS; ++row) {
       uint32_t w[4] = {};
       if (!iohub_cnfg_mngr_call_prod_hndlr(PXO_PROD_0 + u, 1, PXO_CODE_SLOT, &row, w, sizeof w)) continue;
-      for (uint32_t x : w) flags |= x;
+      for (uint32_t k = 1; k < 4; ++k) flags |= w[k];
     }
   return flags;
 }

@@ -139,13 +139,16 @@ TEST_F(ZokIntf, FuelSensorsOfPortFormat3CountOnlyWithTheirOptionBits) {
   pxo[24 + 4 * 1 + 1] = 3;                  // port 1 carries format 3
   const uint32_t flags = 0x400 | 0x01 | 0x80;
   memcpy(&pxo[800 + 4], &flags, 4);        // option words of the first slot row
+  pxo[800 + 16] = 2;                       // the second row's formats are no options:
+  pxo[800 + 16 + 1] = 3;                   // not 0x02 (packet 127), 0x300 (126, 131)
   kf::reg_set(6118, pxo);
   iop_zok_cnfg_set_cnfgd(20);
   iop_zok_cnfg_init();
   const struct {
     uint32_t input;
     uint8_t want;
-  } cases[] = {{58, 1}, {59, 0}, {60, 1}, {61, 0}, {68, 1}, {69, 0}, {20, 0}};  // 0x80: packet 130, input 68
+  } cases[] = {{58, 1}, {59, 0}, {60, 1}, {61, 0}, {68, 1}, {69, 0}, {20, 0},   // 0x80: packet 130, input 68
+               {65, 0}, {64, 0}};
   for (const auto& c : cases) EXPECT_EQ(iop_zok_cnfg_is_cnfgd(c.input), c.want) << c.input;
   EXPECT_TRUE(fatal().empty());
 }
