@@ -65,9 +65,12 @@ extern "C" void iohub_dscrt_data_set_out(uint32_t dscrt, uint8_t data) {
     UTL_rpt_err(SRC, __LINE__, 0, nullptr);
     return;
   }
+  // A fixed-size send copies the packet's stored size from the data: the byte goes out first in
+  // a packet-sized buffer of zeros, so that a packet wider than one byte never reads past it.
+  alignas(4) uint8_t buf[IOP_PKT_DATA_MAX] = {data};
   switch (store) {
-    case IOHUB_DSCRT_STORE_B: iohub_b_pkt_send(id, &data, 0, 1, 1); break;
-    case IOHUB_DSCRT_STORE_C: iohub_c_pkt_send(id, &data, 0, 1, 1); break;
-    default: iohub_d_pkt_send(id, &data, 0, 1, 1); break;
+    case IOHUB_DSCRT_STORE_B: iohub_b_pkt_send(id, buf, 0, 1, 1); break;
+    case IOHUB_DSCRT_STORE_C: iohub_c_pkt_send(id, buf, 0, 1, 1); break;
+    default: iohub_d_pkt_send(id, buf, 0, 1, 1); break;
   }
 }

@@ -10,7 +10,8 @@ const char SRC[] = "iop_eau_data_tbl";
 
 enum : uint32_t { LINE_ITEM = 768, STEP = 4 };
 
-// Runs of items carried by consecutive packets of I/O process C.
+// Runs of items carried by consecutive packets of I/O process C (its packet catalogue); the
+// items between the runs are carried by no packet of this installation's stores.
 struct eau_run {
   uint16_t first, last;   // items
   uint16_t id;            // packet of the first item
@@ -21,13 +22,45 @@ constexpr eau_run RUNS[] = {
     {7, 19, 67},      // EAU_DEICE_PRESS, EAU_ENG_1_CHT_1..6, EAU_ENG_1_EGT_1..6
     {20, 57, 80},     // EAU_ENG_1_FFLOW .. EAU_ENG_1_VAC, EAU_ENG_2_CHT_1 .. EAU_ENG_2_VAC
     {58, 69, 120},    // EAU_FUEL_QNTY_C_1..2, _L_1..5, _R_1..5
+    {70, 70, 143},    // EAU_HYDRAULIC_PRESS
     {78, 79, 162},    // EAU_FUEL_TEMP_L, _R
+    {80, 85, 164},    // EAU_STALL_HEATER_AMPS .. EAU_ENG_2_START_RQST_VOL
+    {86, 86, 173},    // EAU_BATT_AMPS_2
+    {87, 88, 171},    // EAU_ENG_1_TN1, EAU_ENG_2_TN1
+    {89, 93, 177},    // EAU_ENG_1_COOLANT_TEMP .. EAU_STALL_HEATER_LD_VLTS
+    {94, 95, 184},    // EAU_ENG_1_PWR_LVL, _2
+    {96, 97, 191},    // EAU_ENG_1_ALT_FAIL_VOLTS, _2
+    {100, 101, 34},   // EAU_AC_DOOR_VOLTS, EAU_AC_VOLTS
     {103, 105, 281},  // EAU_RUDDER_TRIM, EAU_ELEVATOR_TRIM, EAU_FLAPS_POSITION
-    {112, 112, 450},  // EAU_AILERON_TRIM_A
-    {117, 117, 946},  // ENG_1_STATIC_PRESS, the reference pressure
+    {109, 111, 286},  // EAU_DEICE_QNTY_1..3
+    {112, 117, 450},  // EAU_AILERON_TRIM_A, _B, EAU_ALTERNATOR_VOLTS_1, _2, EAU_BATT_TEMP, EAU_CABIN_PRESSURE
+    {124, 127, 361},  // ENG_1_OIL_PRES_LO_CAUT, ENG_2_.., ENG_1_OIL_PRES_LO_WARN, ENG_2_..
+    {144, 147, 456},  // EAU_LH_CABIN_DUCT_TEMP, EAU_RH_.., EAU_RUDDER_TRIM_A, _B
     {152, 153, 465},  // EAU_FUEL_ALT_L_1, _R_1
+    {183, 184, 655},  // EAU_FUEL_SELECT_L, _R
+    {185, 191, 659},  // PARK_BRAKE_PRESS, AOA_SENSE_BOTTOM_1 .. AOA_SENSE_TOP_2, EAU_LH_FLAPS_POSITION, EAU_RH_..
+    {200, 200, 769},  // EAU_RH_DEICE_PRESS
     {201, 202, 774},  // EAU_OXYGEN_PRESS, EAU_OXYGEN_TEMP
+    {203, 208, 799},  // EAU_DC_BUS_1_VOLTS .. EAU_SHED_BUS_2_VOLTS
+    {209, 209, 820},  // EAU_GPU_VOLTS
+    {210, 212, 822},  // EAU_RH_ALT_AMPS_1, _2, EAU_RH_BATT_TEMP
+    {236, 247, 880},  // ENG_1_N1_PEAK_EXCEED .. ENG_1_FUEL_PEAK_DURATION
+    {269, 280, 923},  // ENG_2_N1_PEAK_EXCEED .. ENG_2_FUEL_PEAK_DURATION
+    {289, 290, 949},  // EAU_ENG_1_CHIP_DETECTOR, _2
+    {294, 296, 958},  // ECS_CREW_TEMP_SET, ECS_CREW_TEMP, ECS_CREW_BLEED_PRES
+    {297, 299, 963},  // ECS_PAX_TEMP_SET, ECS_PAX_TEMP, ECS_PAX_BLEED_PRES
 };
+
+// Runs in ascending order, apart from each other, within the table.
+constexpr bool runs_ordered() {
+  uint32_t next = 0;
+  for (const eau_run& r : RUNS) {
+    if (r.first < next || r.last < r.first || r.last >= IOP_EAU_ITEMS) return false;
+    next = uint32_t{r.last} + 1;
+  }
+  return true;
+}
+static_assert(runs_ordered());
 
 struct eau_tbl {
   iop_eau_data_row rows[IOP_EAU_ITEMS];

@@ -28,6 +28,7 @@ constexpr float VAL_LIM = 1e25f;
 enum : uint32_t {
   C_MAX_ID = 1150, D_MAX_ID = 353,
   PXO_PROD_0 = 6, PXO_CODE_PORT = 2, PXO_CODE_SLOT = 9, PXO_FLAG_PORTS_FIRST = 1, PXO_FLAG_PORTS_LAST = 2,
+  PXO_CODE_ASSIGN = 22, PXO_CODE_RS485 = 1, PXO_RS485_PORTS = 5, ZOK_CHNL_FIRST = 1, ZOK_CHNL_LAST = 78,
   QUN_PROD_0 = 25, QUN_CODE_CHNL = 2, QUN_CHNL_FIRST = 17, QUN_CHNL_LAST = 56,
   FUEL_FRMT = 3, FRMT_LIST_C = 1, FRMT_LIST_D = 2,
 };
@@ -76,16 +77,48 @@ void mark_format(const iop_frmt_ent* c_list, const iop_frmt_ent* d_list, bool fu
   mark_list(d_list, IOP_EAU_STORE_D, IOP_FRMT_END_D, fuel_fmt, flags);
 }
 
-// The option flags of both integrated units' stored slot rows, ORed (low byte: the option byte).
+// The option flags of both integrated units' stored slot rows (the CAN port rows), ORed (low
+// byte: the option byte). The first word holds the port's formats, not options.
 uint32_t collect_flags() {
   uint32_t flags = 0;
   for (uint32_t u = 0; u < 2; ++u)
     for (uint8_t row = 0; row < IOP_PXO_SLOT_ROWS; ++row) {
       uint32_t w[4] = {};
       if (!iohub_cnfg_mngr_call_prod_hndlr(PXO_PROD_0 + u, 1, PXO_CODE_SLOT, &row, w, sizeof w)) continue;
-      for (uint32_t x : w) flags |= x;
+      for (uint32_t k = 1; k < 4; ++k) flags |= w[k];
     }
   return flags;
+}
+
+// The engine/airframe units on an integrated unit's RS-485 ports: a port's format 1, 2 or 3 (its
+// output format when that differs from its input format) names unit 0, 1 or 2. Bit u of the result
+// is set for unit u.
+uint32_t zok_units_on(uint32_t pxo) {
+  uint32_t units = 0;
+  for (uint8_t port = 0; port < PXO_RS485_PORTS; ++port) {
+    uint8_t row[8] = {};
+    if (!iohub_cnfg_mngr_call_prod_hndlr(PXO_PROD_0 + pxo, 1, PXO_CODE_RS485, &port, row, sizeof row)) continue;
+    const uint8_t f = row[1] != row[0] ? row[1] : row[0];
+    if (f >= 1 && f <= IOP_ZOK_UNITS) units |= 1u << (f - 1);
+  }
+  return units;
+}
+
+// The inputs that each integrated unit's stored configuration assigns to the analog channels of
+// the engine/airframe units on its ports (its word table of the unit, word = channel).
+void mark_zok_chnls() {
+  for (uint32_t u = 0; u < 2; ++u) {
+    const uint32_t units = zok_units_on(u);
+    for (uint8_t zok = 0; zok < IOP_ZOK_UNITS; ++zok) {
+      if (!(units & 1u << zok)) continue;
+      for (uint8_t ch = ZOK_CHNL_FIRST; ch <= ZOK_CHNL_LAST; ++ch) {
+        const uint8_t key[2] = {zok, ch};
+        uint16_t input = 0;
+        if (!iohub_cnfg_mngr_call_prod_hndlr(PXO_PROD_0 + u, 1, PXO_CODE_ASSIGN, key, &input, sizeof input)) continue;
+        iop_zok_cnfg_set_cnfgd(input);
+      }
+    }
+  }
 }
 
 void mark_pxo_ports(uint32_t flags) {
@@ -191,6 +224,7 @@ void rpt_no_pkt(uint32_t input) {
 extern "C" void iop_zok_cnfg_init(void) {
   memset(g_cnfgd, 0, sizeof g_cnfgd);
   const uint32_t flags = collect_flags();
+  mark_zok_chnls();
   mark_pxo_ports(flags);
   mark_qun_chnls();
 }

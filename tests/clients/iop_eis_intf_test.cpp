@@ -16,7 +16,7 @@ class EisIntf : public SnsrTest {
  protected:
   void SetUp() override {
     SnsrTest::SetUp();
-    std::vector<kf::iop_pkt> c = pkts({80, 105, 65, 66, 120, 121, 122, 123, 465, 466, 774, 775, 946});
+    std::vector<kf::iop_pkt> c = pkts({80, 105, 65, 66, 120, 121, 122, 123, 465, 466, 774, 775, 455});
     for (uint16_t id : {394, 395, 675, 676}) c.push_back({id, 1});
     c.push_back({1009, 1});
     ASSERT_NE(kf::iop_build_store(IOP_STORE_C, c), nullptr);
@@ -154,7 +154,7 @@ TEST_F(EisIntf, AccumulatorPressureReadsItsInputsAndFallsBackByTheGroundDecision
   ASSERT_TRUE(utl_calc_accu_pres(&p));
   EXPECT_EQ(p, utl_calc_accu_pres_from(1.0e7f, 20.0f, 59501.773f, 105007.18f)) << "on the ground";
   put_f(IOP_STORE_B, 117, 101325.0f);
-  put_f(IOP_STORE_C, 946, 90000.0f);
+  put_f(IOP_STORE_C, 455, 90000.0f);   // the cabin pressure, input 117
   ASSERT_TRUE(utl_calc_accu_pres(&p));
   EXPECT_EQ(p, utl_calc_accu_pres_from(1.0e7f, 20.0f, 101325.0f, 90000.0f));
 }

@@ -83,7 +83,7 @@ TEST_F(QunCnfg, FormatListsEndOnePastTheirStoresHighestId) {
   const uint16_t ends[4] = {233, 1151, 354, 53};
   for (uint32_t t = 0; t < 4; ++t) {
     EXPECT_EQ(iop_pxo_frmt_get_info(1, 28, t)->id, ends[t]) << t;
-    EXPECT_EQ(iop_pxo_frmt_get_info3(0, 23, t)->cls, IOP_FRMT_CLS_END) << t;
+    EXPECT_EQ(iop_pxo_frmt_get_info3(0, 22, t)->cls, IOP_FRMT_CLS_END) << t;
   }
   EXPECT_EQ(iop_qun_frmt_get_info(2, 1, 1), nullptr);
   EXPECT_EQ(iop_qun_frmt_get_info(0, 21, 1), nullptr);
@@ -113,6 +113,115 @@ TEST_F(QunCnfg, DataTablesGiveAStoreAndPacketPerItem) {
   EXPECT_FALSE(iohub_dscrt_data_get_out_src(107, 0, &store, &id));
   EXPECT_EQ(logged(), (std::vector<std::string>{"iop_eau_data_tbl 768", "iohub_dscrt_data_tbl 1013",
                                                 "iohub_dscrt_data_tbl 1173"}));
+}
+
+// The RS-232 formats of the integrated units: the packets of I/O processes B and C that each
+// makes active, per unit where the units differ.
+TEST_F(QunCnfg, Rs232FormatListsNameTheirPackets) {
+  auto ids_of = [](const iop_frmt_ent* l) {
+    std::vector<uint16_t> v;
+    for (int i = 0; l && i < 80 && l[i].cls != IOP_FRMT_CLS_END; ++i) v.push_back(l[i].id);
+    return v;
+  };
+  using v16 = std::vector<uint16_t>;
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(0, 1, IOP_FRMT_LIST_B)), (v16{122, 121}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(1, 1, IOP_FRMT_LIST_C)), v16{});
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(0, 11, IOP_FRMT_LIST_C)), (v16{10, 11, 30, 31, 8, 9, 274}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(1, 11, IOP_FRMT_LIST_C)), (v16{30, 31, 8, 9, 274}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(1, 13, IOP_FRMT_LIST_B)), (v16{20, 21, 18, 19}));
+  EXPECT_EQ(ids_of(iop_pxo_frmt_get_info3(0, 20, IOP_FRMT_LIST_C)), (v16{125, 126, 130, 131}));
+  const v16 f21 = ids_of(iop_pxo_frmt_get_info3(0, 21, IOP_FRMT_LIST_C));
+  ASSERT_EQ(f21.size(), 56u);
+  EXPECT_EQ(f21.front(), 68);
+  EXPECT_EQ(f21.back(), 1086);
+  v16 f23 = ids_of(iop_pxo_frmt_get_info3(1, 23, IOP_FRMT_LIST_C));
+  ASSERT_EQ(f23.size(), f21.size());
+  EXPECT_NE(f23, f21);
+  std::swap(f23[26], f23[27]);
+  EXPECT_EQ(f23, f21) << "format 23 is format 21 with 440 before 239";
+  const iop_frmt_ent* l = iop_pxo_frmt_get_info3(0, 19, IOP_FRMT_LIST_C);
+  EXPECT_EQ(l[6].id, 1151);
+  EXPECT_EQ(l[6].cls, IOP_FRMT_CLS_END);
+  EXPECT_EQ(iop_pxo_frmt_get_info3(0, 14, IOP_FRMT_LIST_B)[2].id, 233);
+}
+
+// Items whose number and quantity the system names, each with the packet of that name in I/O
+// process C's catalogue; one or two from every run of the table.
+TEST_F(QunCnfg, EngineAirframeItemsFollowTheCatalogue) {
+  const struct {
+    uint32_t item;
+    uint16_t id;
+  } rows[] = {
+      {1, 60},    {3, 64},    {4, 65},    {7, 67},    {13, 73},   {20, 80},   {26, 86},   {28, 88},
+      {30, 90},   {45, 105},  {51, 111},  {57, 117},  {58, 120},  {69, 131},  {70, 143},  {78, 162},
+      {80, 164},  {86, 173},  {89, 177},  {94, 184},  {97, 192},  {100, 34},  {101, 35},  {103, 281},
+      {105, 283}, {109, 286}, {112, 450}, {113, 451}, {116, 454}, {117, 455}, {124, 361}, {126, 363},
+      {144, 456}, {146, 458}, {147, 459}, {152, 465}, {183, 655}, {185, 659}, {190, 664}, {191, 665},
+      {200, 769}, {202, 775}, {205, 801}, {206, 802}, {209, 820}, {210, 822}, {212, 824}, {236, 880},
+      {247, 891}, {269, 923}, {280, 934}, {289, 949}, {290, 950}, {294, 958}, {299, 965},
+  };
+  for (const auto& r : rows) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(r.item, &store, &id)) << r.item;
+    EXPECT_EQ(store, 1) << r.item;
+    EXPECT_EQ(id, r.id) << r.item;
+    uint32_t back = 999;
+    ASSERT_TRUE(iop_eau_data_find_idx(1, r.id, &back)) << r.item;
+    EXPECT_EQ(back, r.item) << "each packet feeds one item";
+  }
+  // The items that no packet carries.
+  for (uint32_t item : {0u, 6u, 98u, 119u, 213u, 214u, 215u, 216u, 218u, 251u, 307u}) {
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(item, nullptr, &id));
+    EXPECT_EQ(id, 1151) << item;
+  }
+  EXPECT_TRUE(logged().empty());
+}
+
+// Discrete inputs and outputs with the packet of their name; the controls that come through the
+// integrated units read unit 1's packet on side 0 and unit 2's on side 1.
+TEST_F(QunCnfg, DiscretesFollowTheCatalogue) {
+  const struct {
+    uint32_t dscrt;
+    uint16_t id0, id1;
+  } ins[] = {
+      {1, 58, 58},      {2, 297, 298},    {9, 311, 312},    {19, 331, 332},   {24, 335, 336},
+      {43, 193, 193},   {46, 196, 196},   {97, 278, 278},   {117, 394, 394},  {118, 395, 395},
+      {134, 411, 411},  {140, 417, 417},  {188, 1151, 1151}, {206, 522, 522}, {212, 561, 561},
+      {215, 564, 564},  {281, 675, 675},  {282, 676, 676},  {294, 689, 690},  {331, 761, 761},
+      {353, 805, 805},  {389, 40, 41},    {421, 1091, 1091}, {426, 1096, 1096}, {430, 44, 44},
+      {449, 1078, 1078}, {456, 1107, 1107}, {0, 1151, 1151},  {31, 1151, 1151},
+  };
+  for (const auto& c : ins) {
+    for (uint8_t side = 0; side < 2; ++side) {
+      uint8_t store = 0;
+      uint16_t id = 0;
+      ASSERT_TRUE(iohub_dscrt_data_get_in_src(c.dscrt, side, &store, &id)) << c.dscrt;
+      EXPECT_EQ(store, 1) << c.dscrt;
+      EXPECT_EQ(id, side ? c.id1 : c.id0) << c.dscrt << " side " << int(side);
+    }
+  }
+  const struct {
+    uint32_t dscrt;
+    uint8_t store;
+    uint16_t id0, id1;
+  } outs[] = {
+      {0, 1, 1151, 1151}, {1, 1, 337, 338},   {3, 1, 341, 342},   {4, 1, 1151, 1151}, {37, 0, 125, 125},
+      {38, 0, 126, 126},  {39, 1, 275, 275},  {44, 1, 242, 242},  {47, 1, 424, 424},  {48, 1, 425, 425},
+      {58, 1, 520, 520},  {59, 1, 521, 521},  {60, 1, 499, 499},  {72, 1, 729, 729},  {83, 1, 1053, 1053},
+      {102, 1, 1072, 1072}, {103, 1, 1100, 1100}, {106, 1, 1134, 1134},
+  };
+  for (const auto& c : outs) {
+    for (uint8_t side = 0; side < 2; ++side) {
+      uint8_t store = 9;
+      uint16_t id = 0;
+      ASSERT_TRUE(iohub_dscrt_data_get_out_src(c.dscrt, side, &store, &id)) << c.dscrt;
+      EXPECT_EQ(store, c.store) << c.dscrt;
+      EXPECT_EQ(id, side ? c.id1 : c.id0) << c.dscrt << " side " << int(side);
+    }
+  }
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(QunCnfg, EngineUnitEntriesAreAddressedByBoardBlockAndIndex) {

@@ -18,7 +18,7 @@ class ZokIntf : public SnsrTest {
   void SetUp() override {
     SnsrTest::SetUp();
     std::vector<kf::iop_pkt> c = pkts({65, 80, 85, 90, 105, 110, 115, 120, 121, 122, 123, 124, 125, 126, 127, 128,
-                                       129, 130, 131, 162, 163, 281, 465, 774, 775, 946});
+                                       129, 130, 131, 162, 163, 281, 465, 774, 775, 455});
     for (uint16_t id : {394, 395, 675, 676}) c.push_back({id, 1});
     ASSERT_NE(kf::iop_build_store(IOP_STORE_C, c), nullptr);
   }
@@ -37,7 +37,7 @@ TEST_F(ZokIntf, RawInputsReadTheirPacketWithinTheValidRange) {
     uint32_t input;
     uint16_t id;
   } rows[] = {{4, 65}, {20, 80}, {25, 85}, {45, 105}, {58, 120}, {69, 131}, {78, 162}, {103, 281}, {152, 465},
-              {117, 946}, {201, 774}, {202, 775}};
+              {117, 455}, {201, 774}, {202, 775}};
   for (const auto& r : rows) {
     put_f(IOP_STORE_C, r.id, static_cast<float>(r.input) + 0.5f);
     float v = 0;
@@ -139,15 +139,53 @@ TEST_F(ZokIntf, FuelSensorsOfPortFormat3CountOnlyWithTheirOptionBits) {
   pxo[24 + 4 * 1 + 1] = 3;                  // port 1 carries format 3
   const uint32_t flags = 0x400 | 0x01 | 0x80;
   memcpy(&pxo[800 + 4], &flags, 4);        // option words of the first slot row
+  pxo[800 + 16] = 2;                       // the second row's formats are no options:
+  pxo[800 + 16 + 1] = 3;                   // not 0x02 (packet 127), 0x300 (126, 131)
   kf::reg_set(6118, pxo);
   iop_zok_cnfg_set_cnfgd(20);
   iop_zok_cnfg_init();
   const struct {
     uint32_t input;
     uint8_t want;
-  } cases[] = {{58, 1}, {59, 0}, {60, 1}, {61, 0}, {68, 1}, {69, 0}, {20, 0}};  // 0x80: packet 130, input 68
+  } cases[] = {{58, 1}, {59, 0}, {60, 1}, {61, 0}, {68, 1}, {69, 0}, {20, 0},   // 0x80: packet 130, input 68
+               {65, 0}, {64, 0}};
   for (const auto& c : cases) EXPECT_EQ(iop_zok_cnfg_is_cnfgd(c.input), c.want) << c.input;
   EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(ZokIntf, ChannelsAssignedByTheIntegratedUnitsMarkTheirInputs) {
+  // Word tables of the integrated units' stored configurations: table u, word = channel; the
+  // RS-485 port rows (8 bytes from 760, input and output format) name the units on the ports.
+  auto assign = [](kf::bytes& pxo, uint32_t unit, uint32_t chnl, uint16_t input) {
+    memcpy(&pxo[1232 + 2 * (146 * unit + chnl)], &input, 2);
+  };
+  auto port = [](kf::bytes& pxo, uint32_t p, uint8_t in, uint8_t out) {
+    pxo[760 + 8 * p] = in;
+    pxo[760 + 8 * p + 1] = out;
+  };
+  kf::bytes pxo0(2428, 0), pxo1(2428, 0);
+  port(pxo0, 0, 1, 1);        // unit 0
+  port(pxo0, 4, 0, 3);        // unit 2: the output format differs from the input format
+  assign(pxo0, 0, 1, 30);     // first channel of unit 0
+  assign(pxo0, 2, 78, 201);   // last analog channel of unit 2
+  assign(pxo0, 0, 79, 55);    // a discrete channel: not an analog input
+  assign(pxo0, 0, 0, 25);     // channel 0: no channel
+  assign(pxo0, 1, 5, 24);     // unit 1 is on no port of this integrated unit
+  port(pxo1, 2, 2, 2);        // unit 1 on the second integrated unit
+  port(pxo1, 3, 4, 0);        // format 4 is not an engine/airframe unit
+  assign(pxo1, 1, 40, 103);
+  assign(pxo1, 1, 41, 308);   // not an input
+  assign(pxo1, 0, 2, 29);     // unit 0 is not on this integrated unit's ports
+  kf::reg_set(6118, pxo0);
+  kf::reg_set(6119, pxo1);
+  iop_zok_cnfg_init();
+  const struct {
+    uint32_t input;
+    uint8_t want;
+  } cases[] = {{30, 1}, {201, 1}, {103, 1}, {55, 0}, {25, 0}, {24, 0}, {29, 0}, {0, 0}, {20, 0}};
+  for (const auto& c : cases) EXPECT_EQ(iop_zok_cnfg_is_cnfgd(c.input), c.want) << c.input;
+  EXPECT_TRUE(fatal().empty());
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(ZokIntf, ProductHandlerReadsEntriesOfTheStoredConfiguration) {
@@ -168,7 +206,7 @@ TEST_F(ZokIntf, DiscretesAreReadFromTheirPacketWhenValid) {
   uint8_t v = 9;
   EXPECT_FALSE(iohub_dscrt_data_get_in(117, &v));
   EXPECT_TRUE(iohub_dscrt_data_is_avail(117));
-  EXPECT_FALSE(iohub_dscrt_data_is_avail(119)) << "no packet on either side";
+  EXPECT_FALSE(iohub_dscrt_data_is_avail(188)) << "no packet on either side";
   gear({1, 0, 2, -1});
   ASSERT_TRUE(iohub_dscrt_data_get_in(117, &v));
   EXPECT_EQ(v, 1);
@@ -180,9 +218,47 @@ TEST_F(ZokIntf, DiscretesAreReadFromTheirPacketWhenValid) {
   EXPECT_FALSE(iohub_dscrt_data_is_avail(117)) << "not enabled in this installation";
   // Outputs without a packet are reported and not sent.
   kf::clear_sends();
-  iohub_dscrt_data_set_out(3, 1);
+  iohub_dscrt_data_set_out(0, 1);
   EXPECT_TRUE(kf::sends().empty());
   EXPECT_EQ(logged().size(), 1u);
+}
+
+TEST_F(ZokIntf, DiscreteOutputsReachTheirPacketInTheirStore) {
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_B, pkts({125}, 1)), nullptr);
+  std::vector<kf::iop_pkt> c = pkts({424, 338}, 1);
+  c.push_back({1053, 4});   // an alert output four bytes wide
+  ASSERT_NE(kf::iop_build_store(IOP_STORE_C, c), nullptr);
+  const struct {
+    uint32_t lru, out;
+    uint32_t task;   // I/O process B 26, C 27
+    uint16_t id, size;
+  } cases[] = {
+      {1, 47, 27, 424, 1},   // MC ON, the same packet on both sides
+      {2, 47, 27, 424, 1},
+      {2, 1, 27, 338, 1},    // pitch trim enable: side 1 through the second integrated unit
+      {1, 37, 26, 125, 1},   // overspeed warning, I/O process B's packet
+      {1, 83, 27, 1053, 4},  // the byte first, then zeros: nothing is read past it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lru << " " << c.out);
+    set_lru(c.lru);
+    kf::iop_store_pkt(c.task == 26 ? IOP_STORE_B : IOP_STORE_C, c.id, kf::bytes(c.size, 7));   // the slot's size
+    kf::clear_sends();
+    iohub_dscrt_data_set_out(c.out, 1);
+    ASSERT_EQ(kf::sends().size(), 1u);
+    const kf::sent& m = kf::sends()[0];
+    EXPECT_EQ(m.to, c.task);
+    ASSERT_EQ(m.data.size(), 1316u);
+    EXPECT_EQ(m.op(), 0x8000);
+    EXPECT_EQ(m.data[5], 1) << "state";
+    EXPECT_EQ(m.data[6], 0) << "fixed size";
+    EXPECT_EQ(m.data[8] | m.data[9] << 8, c.size) << "the slot's size";
+    EXPECT_EQ(m.data[10] | m.data[11] << 8, c.id);
+    kf::bytes want(c.size, 0);
+    want[0] = 1;
+    EXPECT_EQ(kf::bytes(m.data.begin() + 16, m.data.begin() + 16 + c.size), want);
+  }
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(ZokIntf, OnGroundDecision) {
