@@ -11,6 +11,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_evnt_map.h"
 #include "cdp_fld_utl.h"
+#include "cdp_mngr_intf.h"
 #include "cdp_mem.h"
 #include "fil_usr_stubs.h"
 #include "gdi_usr.h"
@@ -644,9 +645,9 @@ extern "C" void cdp_main_task(void) {
   bits |= CDP_EVNT_START;
   if (!tsk_usr_wait_tsk_run(MNGR_PROC, MNGR_WAIT_MS)) UTL_rpt_err(SRC, LINE_MNGR_NOT_RUNNING, UTL_RPT_FATAL, nullptr);
   cdp_main_init_task();
-  void* old = __atomic_exchange_n(&cdp_mngr_intf_data, nullptr, __ATOMIC_ACQ_REL);
-  if (old && !(reinterpret_cast<intptr_t>(old) < 0 && reinterpret_cast<intptr_t>(old) >= ERR_LAST))
-    mem_usr_share_unmap(&cdp_mngr_intf_desc, old);
+  // A mapping of the texture store that the slot still holds is one of the process's previous
+  // run: it ended with that run, so it is forgotten, not unmapped.
+  cdp_mngr_intf_reset();
 
   for (;;) {
     run_wakeup(ctx, msg_buf, bits);

@@ -77,8 +77,8 @@ class RegTest : public KernelTest {
       d.quota_cnt = 3;
     }
     add(9, 2);
-    hdr_ = test_hdr(17, n_, ids_, descs_);
-    load(17, &hdr_);
+    hdr_ = test_hdr(reg_proc_, n_, ids_, descs_);
+    load(reg_proc_, &hdr_);
     boot();
     for (uint32_t i = 0; i < n_; ++i) start(static_cast<uint32_t>(ids_[i]));
     ASSERT_TRUE(idle());
@@ -178,6 +178,9 @@ class RegTest : public KernelTest {
   }
 
   bool with_eeprom_ = true;
+  // The process index of the writer and receiver tasks; a fixture whose test creates process 17
+  // moves them to one it never creates.
+  uint32_t reg_proc_ = 17;
 
  private:
   tsk_desc_type& add(uint32_t id, uint32_t cls) {

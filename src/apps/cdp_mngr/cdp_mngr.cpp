@@ -402,6 +402,17 @@ static void leave_rvsn() {
 
 // ---- role check ----
 
+// The multi-function display's status packet in I/O process C's store shows it usable: valid,
+// working (byte 13 neither 0 nor 3) and in this display's system mode (byte 12). A missing store
+// shows nothing valid; it is looked for again once a second.
+static bool mfd1_status_usable() {
+  static const uint16_t STS_PKT_MFD1 = 247;
+  if (!cdp_store_c_attached(&cdp_mngr_st.store_c)) return false;
+  uint8_t pkt[144];
+  if (iohub_c_pkt_get(STS_PKT_MFD1, pkt) != 1) return false;
+  return pkt[13] != 0 && pkt[13] != 3 && pkt[12] == SYS_get_mode();
+}
+
 // The partner display is lost: its offline bit, or (for a flight display) its status packet.
 static bool partner_lost(uint32_t offline, uint32_t present, uint32_t own) {
   uint8_t elig = 1;
@@ -413,10 +424,7 @@ static bool partner_lost(uint32_t offline, uint32_t present, uint32_t own) {
   if (own == 0) return (present & offline & LRU_PFD1) != 0;
   if (!(present & LRU_MFD1)) return false;
   if (offline & LRU_MFD1) return true;
-  uint8_t pkt[144];
-  static const uint32_t STS_PKT_MFD1 = 247;
-  if (iohub_c_pkt_get(STS_PKT_MFD1, pkt) != 1) return false;
-  return pkt[13] == 0 || pkt[13] == 3 || pkt[12] != SYS_get_mode();
+  return !mfd1_status_usable();
 }
 
 static void chk_position(uint32_t present) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cdp_mngr_input.h"
 #include "gdi_usr_util.h"
 
 enum : uint32_t {
@@ -109,6 +110,7 @@ struct cdp_mngr_state {
   uint8_t pwrp_seen;       // the power-up page's process was seen running
   const cdp_mngr_pool_row* pool_row;
   uint8_t* intf;           // the texture store's data
+  cdp_store_c_look store_c;   // I/O process C's store, read by a flight display's role check
 };
 
 extern "C" {

@@ -136,24 +136,10 @@ struct io_state {
   int32_t ring_rd;   // -1 empty
   int32_t ring_wr;
   cdp_key_msg msg;   // the one key message, reused for every send
-  uint8_t store_c_missed;      // I/O process C's store was not there at the last look
-  uint32_t store_c_miss_ms;
+  cdp_store_c_look store_c;    // I/O process C's store, read by every idle scan
 };
 
 io_state g_io;
-
-// I/O process C's store, which every idle scan reads: while it is missing (its process has not
-// made it yet) it is looked for once a second, not by opening its file at every 40 ms scan.
-bool store_c_attached() {
-  if (g_io.store_c_missed && tsk_usr_get_timer() - g_io.store_c_miss_ms < STORE_RETRY_MS) return false;
-  if (iohub_c_pkt_is_attached()) {
-    g_io.store_c_missed = 0;
-    return true;
-  }
-  g_io.store_c_missed = 1;
-  g_io.store_c_miss_ms = tsk_usr_get_timer();
-  return false;
-}
 
 bool bit_of(const uint32_t* w, uint32_t bit) { return (w[bit / 32] >> (bit % 32)) & 1; }
 void set_bit(uint32_t* w, uint32_t bit, bool on) {
@@ -302,6 +288,17 @@ void periodic() {
 }
 
 }  // namespace
+
+extern "C" bool cdp_store_c_attached(cdp_store_c_look* look) {
+  if (look->missed && tsk_usr_get_timer() - look->miss_ms < STORE_RETRY_MS) return false;
+  if (iohub_c_pkt_is_attached()) {
+    look->missed = 0;
+    return true;
+  }
+  look->missed = 1;
+  look->miss_ms = tsk_usr_get_timer();
+  return false;
+}
 
 uint8_t cdp_mngr_key_actv = 0;
 
@@ -508,7 +505,7 @@ extern "C" bool cdp_io_scan_keys(void) {
   uint32_t cur[KEY_WORDS];
   bool result = false;
   if (!cdp_io_read_keys(cur)) {
-    if (store_c_attached()) cdp_mngr_ap_keys_clear();
+    if (cdp_store_c_attached(&g_io.store_c)) cdp_mngr_ap_keys_clear();
   } else {
     for (uint32_t w = 0; w < KEY_WORDS; ++w)
       for (uint32_t bits = cur[w]; bits; bits &= bits - 1)

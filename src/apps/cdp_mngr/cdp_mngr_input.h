@@ -42,7 +42,16 @@ struct cdp_io_key {
   uint32_t stuck_due;
 };
 
+// A look for I/O process C's store that keeps a miss: while the store is missing (its process
+// has not made it yet) it is looked for once a second, not by opening its file at every read.
+struct cdp_store_c_look {
+  uint8_t missed;      // the store was not there at the last look
+  uint32_t miss_ms;    // when that look was
+};
+
 extern "C" {
+// True when the store is mapped; a miss is kept for 1000 ms.
+bool cdp_store_c_attached(cdp_store_c_look* look);
 // The key-activity countdown (0..4) that the manager passes on with its phase messages: set to
 // 4 by this task on input, counted down by the manager (read and written with __atomic).
 extern uint8_t cdp_mngr_key_actv;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint32_t STORE_BYTES = 12 + 54064;
 constexpr uint32_t SPLASH_ITEM = 6263;
+constexpr uint32_t REG_TASKS_PROC = 29;   // the monitor, created only by the process manager's task
 const char STORE[] = "/shr_mem/cdp_mngr_intf.shr";
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
 
@@ -33,11 +34,15 @@ std::string sh_quote(const std::string& s) {
 }
 // The applications that the manager starts in the normal mode, as processes of one task that
 // reports running and waits; the navigation process, which the manager waits for at its start.
+// Each wait is bracketed by the kernel's check points, as in a task library, so that a kill
+// ends the process.
 void app_main() {
   TSK_pvg_set_proc_status(5);
   for (;;) {
     uint32_t bits = 0;
+    SYS_enter_krnl();
     TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
   }
 }
 
@@ -54,6 +59,9 @@ void app_main() {
 class MngrOnKernel : public RegTest {
  protected:
   void SetUp() override {
+    // The registry's tasks as a process that the manager never starts: the auxiliary windows
+    // are process 17.
+    reg_proc_ = REG_TASKS_PROC;
     RegTest::SetUp();
     sim_fake_display* d = sim_fake_display_open();
     ASSERT_NE(d, nullptr);

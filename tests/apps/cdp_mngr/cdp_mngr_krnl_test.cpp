@@ -1,8 +1,12 @@
 // The display manager's task library on the kernel: the kernel's weak reference binds its
 // process header, the process manager's call creates process 1, the manager runs and publishes
 // its texture store; the splash picture (made by ImageMagick, in an archive made by 7z) lands
-// in textures 64 and 65 as file rows 128..639 and 0..127, and the other forms are refused.
+// in textures 64 and 65 as file rows 128..639 and 0..127, and the other forms are refused. With
+// the power-up page's stand-in: the keys that end the power-up, and a power-up that ends reverted.
+#include <atomic>
+
 #include "cdp_mngr_krnl_fixture.h"
+#include "sim_fake_intf.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
@@ -24,8 +28,8 @@ APP_HDR(tsk_mdb_hdr, 28, 49, "MDB")
 APP_HDR(tsk_m3d_hdr, 19, 31, "M3D")
 APP_HDR(tsk_cht_hdr, 25, 17, "CHARTS")
 APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
-APP_HDR(tsk_cdp_inst_hdr, 14, 6, "INST")
-APP_HDR(tsk_cdp_afd_hdr, 17, 1, "AFD")
+APP_HDR(tsk_cdp_inst_hdr, 14, 51, "INST")   // task ids clear of the registry fixture's
+APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 #endif
 APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
 APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
@@ -122,8 +126,8 @@ TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
   };
   press(36);   // CLR: not an end key
   EXPECT_EQ(TSK_pvg_proc_status(9), 5u);
-  // The engine display runs once the power-up has ended, and the lone display then reverts (it
-  // has not heard its flight display yet), which brings up the flight display.
+  // The power-up ends reverted (the test host answers every request, reversion switch 1 too,
+  // with 204): the flight display and the engine display come up.
   uint32_t k[3] = {};
   k[bit / 32] = 1u << (bit % 32);
   sim_fake_keys_set(k[0], k[1], k[2]);
@@ -143,6 +147,64 @@ TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PwrpEndKey, ::testing::Values(53u, 26u),
                          [](const ::testing::TestParamInfo<uint32_t>& i) { return i.param == 53 ? "ENT" : "SOFT_12"; });
+
+// The unit strapped as the multi-function display 1 (position code 4), reversion switch 1 as
+// the test sets it.
+std::atomic<uint32_t> g_rvsn_1{0};
+uint32_t mfd1_strapping(uint32_t rqst) {
+  enum : uint32_t { RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31 };
+  if (rqst == RQST_REVN_1) return g_rvsn_1.load();
+  if (rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
+  if (rqst == RQST_SYS_ID_2) return 1;
+  return 204;
+}
+
+// A power-up that ends with reversion switch 1 set: the multi-function display's pool goes, the
+// flight display's comes, and the flight set with the engine display runs instead of process 2,
+// each process created once. With the switch off the next check ends reversion: the flight set
+// is ended and cleaned up, and process 2 comes with its pool.
+TEST_F(MngrOnKernel, APowerUpEndedInReversionRunsTheFlightSetAndProcess2ComesWhenItEnds) {
+  g_rvsn_1 = 1;
+  sim_fake_rqst_set(mfd1_strapping);
+  struct unset {
+    ~unset() { sim_fake_rqst_set(nullptr); }
+  } unset_strapping;
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  for (int i = 0; i < 50 && TSK_pvg_proc_status(9) != 5; ++i) step(100);
+  ASSERT_EQ(TSK_pvg_proc_status(9), 5u);
+  EXPECT_EQ(gdi_wdw_sets[9].alloc, 1);
+  const uint32_t mark = hwm_err_rpt_count();
+  sim_fake_keys_set(0, 1u << (53 - 32), 0);   // ENT
+  step(200);
+  sim_fake_keys_set(0, 0, 0);
+  static const uint32_t FLIGHT_SET[] = {28, 19, 10, 14, 17};   // rows 16, 15, 6, 4, 0
+  auto all_running = [] {
+    for (uint32_t p : FLIGHT_SET)
+      if (TSK_pvg_proc_status(p) != 5) return false;
+    return TSK_pvg_proc_status(4) == 5;
+  };
+  for (int i = 0; i < 300 && !all_running(); ++i) step(10);
+  step(1000);
+  for (uint32_t p : FLIGHT_SET) EXPECT_EQ(TSK_pvg_proc_status(p), 5u) << "process " << p;
+  EXPECT_EQ(TSK_pvg_proc_status(4), 5u) << "the engine display";
+  EXPECT_EQ(TSK_pvg_proc_status(2), 0u) << "no multi-function display application while reverted";
+  EXPECT_EQ(gdi_wdw_sets[9].alloc, 0);
+  EXPECT_EQ(gdi_wdw_sets[10].alloc, 1);
+  EXPECT_EQ(gdi_wdw_sets[2].alloc, 0);
+  EXPECT_EQ(krnl_reports_from(mark, "tsk_proc_mngr"), 0) << "a process created twice";
+
+  g_rvsn_1 = 0;
+  for (int i = 0; i < 300 && TSK_pvg_proc_status(2) != 5; ++i) step(10);
+  step(500);
+  EXPECT_EQ(TSK_pvg_proc_status(2), 5u);
+  EXPECT_EQ(TSK_pvg_proc_status(4), 5u) << "the engine display stays";
+  for (uint32_t p : FLIGHT_SET) EXPECT_EQ(TSK_pvg_proc_status(p), 2u) << "process " << p << " ended and cleaned up";
+  EXPECT_EQ(gdi_wdw_sets[10].alloc, 0);
+  EXPECT_EQ(gdi_wdw_sets[2].alloc, 1);
+  EXPECT_EQ(krnl_reports_from(mark, "tsk_proc_mngr"), 0);
+  EXPECT_EQ(TSK_pvg_proc_status(1), 5u);
+}
 
 #endif
 

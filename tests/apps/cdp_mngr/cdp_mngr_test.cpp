@@ -7,11 +7,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cdp_mngr.h"
 #include "fake_fixture.h"
+#include "iohub_c_store.h"
 #include "iohub_cnfg_intf.h"
 #include "iohub_pkt_intf.h"
 #include "res_bank.h"
@@ -289,6 +291,59 @@ TEST_F(MngrTest, TheConfigurationRegionsOfflineMaskDecidesWhetherPfd1IsLost) {
   tick();
   EXPECT_EQ(get_u8(33), 1);
   iohub_cnfg_intf_reset_mapping();
+}
+
+// A flight display with the multi-function display present and heard (offline mask clear)
+// judges it by its status packet, 247 of I/O process C's store: only a valid packet of a working
+// display (byte 13 neither 0 nor 3) in this display's mode (byte 12) keeps it out of reversion.
+// A missing store is looked for once a second, not at every 250 ms check.
+TEST_F(MngrTest, AFlightDisplayRevertsUnlessTheMfdStatusPacketShowsItUsable) {
+  struct status_case {
+    const char* name;
+    bool store;
+    uint8_t state, mode, work;
+    uint8_t want_state;   // display state after the first check
+  };
+  const status_case cases[] = {
+      {"usable", true, 1, 1, 2, 2},
+      {"not working (0)", true, 1, 1, 0, 1},
+      {"failed (3)", true, 1, 1, 3, 1},
+      {"other mode", true, 1, 4, 2, 1},
+      {"not valid", true, 0, 1, 2, 1},
+      {"no store", false, 0, 0, 0, 1},
+  };
+  for (const status_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    iohub_cnfg_intf_reset_mapping();
+    iohub_c_pkt_reset_mapping();
+    uint8_t* mask = kf::iop_build_region(IOHUB_CNFG_INTF_PATH, IOHUB_CNFG_INTF_SIZE);
+    ASSERT_NE(mask, nullptr);
+    kf::put_u32(mask, 0, 0);   // every unit heard
+    set_u32(35, 1);            // PFD1, with MFD1 present
+    set_u32(25, 5);
+    kf::reg_hw_set(16, 0);
+    kf::ftr_set(66, 1);
+    std::unique_ptr<iohub_c_store> store;
+    if (c.store) {
+      store = std::make_unique<iohub_c_store>(std::initializer_list<std::pair<uint16_t, uint16_t>>{{247, 144}});
+      ASSERT_TRUE(store->ok());
+      uint8_t pkt[144] = {};
+      pkt[12] = c.mode;
+      pkt[13] = c.work;
+      store->put(247, pkt, sizeof pkt, c.state, kf::ms());
+    }
+    boot();
+    const uint32_t opens = kf::open_calls(IOHUB_C_PKT_PATH);
+    tick();   // a flight display ends its power-up at once, then checks its role
+    EXPECT_EQ(get_u8(33), c.want_state);
+    if (!c.store) {
+      tick(7);
+      EXPECT_EQ(kf::open_calls(IOHUB_C_PKT_PATH) - opens, 2u) << "at the first check and 1000 ms later, of 8";
+    }
+  }
+  iohub_cnfg_intf_reset_mapping();
+  iohub_c_pkt_reset_mapping();
 }
 
 TEST_F(MngrTest, PhaseMessagesAlternateOncePerSecondWithoutAMarkAndCarryTheKeyCountdown) {

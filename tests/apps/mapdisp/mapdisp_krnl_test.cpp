@@ -2,6 +2,7 @@
 // page's stand-in, ENT on the bezel ends it, the manager starts process 2 by its image name, and
 // the display shows its first page with the page title band over it, read back from the screen
 // and compared with a reference picture by ImageMagick.
+#include <atomic>
 #include <vector>
 
 #include "cdp_mngr_krnl_fixture.h"
@@ -21,6 +22,12 @@ APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
 APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
 APP_HDR(tsk_cdp_eis_d_hdr, 4, 5, "EIS")
 APP_HDR(tsk_diag_hdr, 24, 4, "DIAG")
+// The flight set that a reverted display runs instead (task ids clear of the registry fixture's).
+APP_HDR(tsk_mdb_hdr, 28, 49, "MDB")
+APP_HDR(tsk_m3d_hdr, 19, 31, "M3D")
+APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
+APP_HDR(tsk_cdp_inst_hdr, 14, 51, "INST")
+APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 
 constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9;
 constexpr uint32_t KEY_ENT_BIT = 53;   // bezel key bit of ENT
@@ -34,6 +41,10 @@ uint32_t mfd_strapping(uint32_t rqst) {
   if (rqst == RQST_SYS_ID_2) return 1;
   return 204;
 }
+
+// The same with reversion switch 1 as the test sets it.
+std::atomic<uint32_t> g_rvsn_1{0};
+uint32_t mfd_strapping_rvsn(uint32_t rqst) { return rqst == RQST_REVN_1 ? g_rvsn_1.load() : mfd_strapping(rqst); }
 
 // The screen: the back buffer at the screen's place in the bezel, as RGBA.
 bool read_screen(std::vector<uint8_t>* rgba) {
@@ -99,4 +110,36 @@ TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTi
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(read_screen(&rgba));
   expect_reference_picture(MAPDISP_REF_DIR, MAPDISP_GOT_DIR, "mfd_title_band", SCR_W, SCR_H, rgba);
+}
+
+// A power-up that ends reverted runs no display application; when reversion ends the display's
+// library comes up. Reverting again ends it, and the end of that reversion (after its 5 s hold)
+// loads the cleaned-up process once more, and it runs again.
+TEST_F(MfdOnKernel, AfterAPowerUpEndedInReversionTheDisplayComesWhenReversionEndsAndAgainAfterTheNext) {
+  g_rvsn_1 = 1;
+  sim_fake_rqst_set(mfd_strapping_rvsn);
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
+  ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
+  const uint32_t mark = hwm_err_rpt_count();
+  press_ent();
+  for (int i = 0; i < 300 && TSK_pvg_proc_status(10) != 5; ++i) step(10);
+  ASSERT_EQ(TSK_pvg_proc_status(10), 5u) << "the flight display of the reverted display";
+  EXPECT_EQ(TSK_pvg_proc_status(MFD_PROC), 0u);
+
+  auto runs_after_reversion = [&] {
+    g_rvsn_1 = 0;
+    for (int i = 0; i < 4500 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
+    step(500);
+    return TSK_pvg_proc_status(MFD_PROC) == 5 && TSK_pvg_proc_status(10) == 2;
+  };
+  EXPECT_TRUE(runs_after_reversion()) << "status " << TSK_pvg_proc_status(MFD_PROC);
+  g_rvsn_1 = 1;
+  for (int i = 0; i < 300 && TSK_pvg_proc_status(MFD_PROC) != 2; ++i) step(10);
+  EXPECT_EQ(TSK_pvg_proc_status(MFD_PROC), 2u) << "ended by the next reversion";
+  step(5000);
+  EXPECT_TRUE(runs_after_reversion()) << "status " << TSK_pvg_proc_status(MFD_PROC);
+  EXPECT_EQ(krnl_reports_from(mark, "tsk_proc_mngr"), 0);
+  EXPECT_EQ(krnl_reports_from(mark, "mem_vma"), 0) << "a mapping of the previous run unmapped";
 }
