@@ -745,8 +745,9 @@ GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, tex
   __m256i first = _mm256_permutevar8x32_epi32(x0, k.first_lane);
   __m256i rel = _mm256_sub_epi32(x0, first);   // 0 to 6: the texel and its right neighbour fit
   __m256i y_first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
-  __m256i off = _mm256_or_si256(_mm256_cmpgt_epi32(rel, _mm256_set1_epi32(6)), _mm256_cmpgt_epi32(_mm256_setzero_si256(), rel));
-  off = _mm256_or_si256(off, _mm256_xor_si256(y0, y_first));
+  // rel above 6 as unsigned (negative ones too) leaves its unsigned maximum with 6 other than 6.
+  const __m256i six = _mm256_set1_epi32(6);
+  __m256i off = _mm256_or_si256(_mm256_xor_si256(_mm256_max_epu32(rel, six), six), _mm256_xor_si256(y0, y_first));
   int32_t xa = _mm256_cvtsi256_si32(first) & (k.t.w - 1);
   if (!_mm256_testz_si256(off, off) || xa > k.t.w - 8) return false;
   int32_t y = _mm256_cvtsi256_si32(y0);
@@ -858,12 +859,13 @@ GFX_INLINE __m256i combine_lanes8(__m256i tex, __m256i dif) {
   return _mm256_or_si256(_mm256_andnot_si256(alpha, m), _mm256_and_si256(alpha, tex));
 }
 
+// flat: k.flat, or the same known at compile time.
 template <int MODE, int TEXK, int ADDR>
-GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, __m256i* clo, __m256i* chi) {
+GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, bool flat, __m256i* clo, __m256i* chi) {
   __m256i tlo, thi;
   sample_lanes8<TEXK, ADDR>(k, L, &tlo, &thi);
   __m256i dlo, dhi;
-  if (k.flat) {
+  if (flat) {
     dlo = dhi = k.flat_diffuse;
   } else {
     dlo = diffuse_lanes8(L.c[0], L.c[1]);
@@ -891,10 +893,10 @@ GFX_INLINE __m256i blend_pack8(const span_consts8& k, __m256i clo, __m256i chi, 
   return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), k.dst_or);
 }
 
-GFX_INLINE void step_lanes8(const span_consts8& k, span_lanes8* L) {
+GFX_INLINE void step_lanes8(const span_consts8& k, bool flat, span_lanes8* L) {
   L->u = _mm256_add_epi32(L->u, k.du8);
   L->v = _mm256_add_epi32(L->v, k.dv8);
-  if (!k.flat)   // a flat colour's steps are 0
+  if (!flat)   // a flat colour's steps are 0
     for (__m256i& c : L->c) c = _mm256_add_epi32(c, k.dc8);
 }
 
@@ -943,15 +945,19 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
   const bool tested = zp || atest;
   int32_t x = xs;
   if (!tested) {
-    // Whole groups of eight written as they are.
-    for (; x + 7 <= xe; x += 8) {
-      if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
-      __m256i clo, chi;
-      stage_colours8<MODE, TEXK, ADDR>(k, L, &clo, &chi);
-      __m256i out = blend_pack8<BLEND>(k, clo, chi, cp + x);
-      step_lanes8(k, &L);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
-    }
+    // Whole groups of eight written as they are, in a loop of their own for a flat colour.
+    auto groups = [&](bool flat) __attribute__((always_inline)) {
+      for (; x + 7 <= xe; x += 8) {
+        if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
+        __m256i clo, chi;
+        stage_colours8<MODE, TEXK, ADDR>(k, L, flat, &clo, &chi);
+        __m256i out = blend_pack8<BLEND>(k, clo, chi, cp + x);
+        step_lanes8(k, flat, &L);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
+      }
+    };
+    if (k.flat) groups(true);
+    else groups(false);
   }
   double z = st.z;
   const double dz = st.dz;
@@ -966,9 +972,9 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
       dst = tail;
     }
     __m256i clo, chi;
-    stage_colours8<MODE, TEXK, ADDR>(k, L, &clo, &chi);
+    stage_colours8<MODE, TEXK, ADDR>(k, L, k.flat, &clo, &chi);
     __m256i out = blend_pack8<BLEND>(k, clo, chi, dst);
-    step_lanes8(k, &L);
+    step_lanes8(k, k.flat, &L);
     if (!tested && n == 8) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       continue;
