@@ -567,8 +567,10 @@ void span_setup(const pix_state& ps, const span_start& st, span_consts* k, span_
   k->texels = reinterpret_cast<const uint32_t*>(ps.t0);
   k->umask = _mm_set1_epi32(ps.t0_w - 1);
   k->vmask = _mm_set1_epi32(ps.t0_h - 1);
-  int32_t sh = 0;
-  while (sh < 31 && (int32_t(1) << sh) < ps.t0_pitch / 4) ++sh;
+  // The least sh with 1 << sh at least the row's texels (31 at most).
+  const uint32_t row = uint32_t(ps.t0_pitch / 4);
+  int32_t sh = row <= 1 ? 0 : 32 - __builtin_clz(row - 1);
+  if (sh > 31) sh = 31;
   k->vshift = _mm_cvtsi32_si128(sh);
   k->alpha_or = ps.tex_x ? _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0) : _mm_setzero_si128();
   k->dst_or = _mm_set1_epi32(ps.rt_x ? int32_t(0xFF000000u) : 0);
@@ -675,6 +677,7 @@ struct span_consts8 {
   const uint32_t* texels;
   __m256i umask, vmask;
   __m128i vshift;
+  uint32_t row_shift;            // the same as a count: rows of 1 << row_shift texels
   __m256i first_lane;            // the lane of the pixel leftmost in the texture (0 or 7)
   __m256i du8, dv8, dc8;         // eight pixels' steps
   __m256i alpha_or, dst_or;
@@ -750,9 +753,9 @@ GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, tex
   __m256i off = _mm256_or_si256(_mm256_xor_si256(_mm256_max_epu32(rel, six), six), _mm256_xor_si256(y0, y_first));
   int32_t xa = _mm256_cvtsi256_si32(first) & (k.t.w - 1);
   if (!_mm256_testz_si256(off, off) || xa > k.t.w - 8) return false;
-  int32_t y = _mm256_cvtsi256_si32(y0);
-  const uint32_t* ra = k.texels + size_t(y & (k.t.h - 1)) * size_t(k.t.w) + size_t(xa);
-  const uint32_t* rb = k.texels + size_t((y + 1) & (k.t.h - 1)) * size_t(k.t.w) + size_t(xa);
+  uint32_t y = uint32_t(_mm256_cvtsi256_si32(y0)), hm = uint32_t(k.t.h - 1);
+  const uint32_t* ra = k.texels + (size_t(y & hm) << k.row_shift) + size_t(xa);
+  const uint32_t* rb = k.texels + (size_t((y + 1) & hm) << k.row_shift) + size_t(xa);
   __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
   __m256i rel1 = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
@@ -912,6 +915,7 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->umask = _mm256_broadcastsi128_si256(k.umask);
   k8->vmask = _mm256_broadcastsi128_si256(k.vmask);
   k8->vshift = k.vshift;
+  k8->row_shift = uint32_t(_mm_cvtsi128_si32(k.vshift));
   k8->first_lane = _mm256_set1_epi32(int32_t(st.du) < 0 ? 7 : 0);
   k8->alpha_or = _mm256_broadcastsi128_si256(k.alpha_or);
   k8->dst_or = _mm256_broadcastsi128_si256(k.dst_or);
