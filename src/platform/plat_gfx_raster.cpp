@@ -704,9 +704,12 @@ GFX_INLINE __m256i shuffle_halves(char b0, char b1, char b2, char b3) {
                           b0, b1, b0, b1, b0, b1, b0, b1, b2, b3, b2, b3, b2, b3, b2, b3);
 }
 
+// (t + (t >> 8)) >> 8, the rounded division by 255 of mul8_lanes(), is (t 257) >> 16 for any
+// t below 2^16: with t = 256 a + b, both are a + floor((a + b) / 256), as b / 65536 < 1 / 256.
+GFX_INLINE __m256i div255_lanes8(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+
 GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
-  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return div255_lanes8(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128)));
 }
 
 GFX_INLINE __m256i alpha_lanes8(__m256i c) { return _mm256_shuffle_epi8(c, shuffle_halves(6, 7, 14, 15)); }
@@ -715,7 +718,7 @@ GFX_INLINE __m256i blend_alpha_lanes8(__m256i s, __m256i d) {
   __m256i a = alpha_lanes8(s), ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
   __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
                                _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return div255_lanes8(t);   // t is at most 255 * 255 + 128
 }
 
 GFX_INLINE __m256i diffuse_lanes8(__m256i c0, __m256i c1) {
