@@ -681,6 +681,7 @@ struct span_consts8 {
   __m256i first_lane;            // the lane of the pixel leftmost in the texture (0 or 7)
   __m256i du8, dv8, dc8;         // eight pixels' steps
   __m256i alpha_or, dst_or;
+  bool ors;                      // either of them not 0 (a texture or a target without alpha)
   bool flat;
   __m256i flat_diffuse;
   uint32_t sblend, dblend;
@@ -828,16 +829,19 @@ GFX_INLINE texel_octs fetch_any8(const span_consts8& k, const span_lanes8& L) {
 }
 
 // The texture colour of the eight pixels: pixels 0, 1, 4, 5 in *tlo, 2, 3, 6, 7 in *thi.
+// Ors of alpha_or and dst_or with ors false: left out, as both are 0 then.
+GFX_INLINE __m256i or_if(bool ors, __m256i v, __m256i m) { return ors ? _mm256_or_si256(v, m) : v; }
+
 template <int TEXK, int ADDR>
-GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, __m256i* tlo, __m256i* thi) {
+GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, bool ors, __m256i* tlo, __m256i* thi) {
   if (TEXK == SPAN_TEX_NONE) {
     *tlo = *thi = _mm256_set1_epi16(255);
     return;
   }
   texel_octs q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2_8<TEXK>(k, L) : fetch_any8<TEXK>(k, L);
   if (TEXK == SPAN_TEX_POINT) {
-    *tlo = _mm256_or_si256(bytes_to_lanes_lo8(q.t00), k.alpha_or);
-    *thi = _mm256_or_si256(bytes_to_lanes_hi8(q.t00), k.alpha_or);
+    *tlo = or_if(ors, bytes_to_lanes_lo8(q.t00), k.alpha_or);
+    *thi = or_if(ors, bytes_to_lanes_hi8(q.t00), k.alpha_or);
     return;
   }
   // 8-bit weights between neighbours, (u >> 8) & 255 across and (v >> 8) & 255 down, times 128
@@ -851,8 +855,8 @@ GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, __m25
   __m256i bot_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t01), bytes_to_lanes_lo8(q.t11), alo);
   __m256i top_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t00), bytes_to_lanes_hi8(q.t10), ahi);
   __m256i bot_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t01), bytes_to_lanes_hi8(q.t11), ahi);
-  *tlo = _mm256_or_si256(lerp_lanes8(top_lo, bot_lo, blo), k.alpha_or);
-  *thi = _mm256_or_si256(lerp_lanes8(top_hi, bot_hi, bhi), k.alpha_or);
+  *tlo = or_if(ors, lerp_lanes8(top_lo, bot_lo, blo), k.alpha_or);
+  *thi = or_if(ors, lerp_lanes8(top_hi, bot_hi, bhi), k.alpha_or);
 }
 
 template <int MODE>
@@ -867,9 +871,10 @@ GFX_INLINE __m256i combine_lanes8(__m256i tex, __m256i dif) {
 
 // flat: k.flat, or the same known at compile time.
 template <int MODE, int TEXK, int ADDR>
-GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, bool flat, __m256i* clo, __m256i* chi) {
+GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, bool flat, bool ors, __m256i* clo,
+                               __m256i* chi) {
   __m256i tlo, thi;
-  sample_lanes8<TEXK, ADDR>(k, L, &tlo, &thi);
+  sample_lanes8<TEXK, ADDR>(k, L, ors, &tlo, &thi);
   __m256i dlo, dhi;
   if (flat) {
     dlo = dhi = k.flat_diffuse;
@@ -882,12 +887,12 @@ GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, bool
 }
 
 template <int BLEND>
-GFX_INLINE __m256i blend_pack8(const span_consts8& k, __m256i clo, __m256i chi, const uint32_t* dst) {
-  if (BLEND == SPAN_BLEND_NONE) return _mm256_or_si256(_mm256_packus_epi16(clo, chi), k.dst_or);
-  __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), k.dst_or);
+GFX_INLINE __m256i blend_pack8(const span_consts8& k, bool ors, __m256i clo, __m256i chi, const uint32_t* dst) {
+  if (BLEND == SPAN_BLEND_NONE) return or_if(ors, _mm256_packus_epi16(clo, chi), k.dst_or);
+  __m256i d = or_if(ors, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), k.dst_or);
   if (BLEND == SPAN_BLEND_ALPHA) {
     __m256i olo = blend_alpha_lanes8(clo, bytes_to_lanes_lo8(d)), ohi = blend_alpha_lanes8(chi, bytes_to_lanes_hi8(d));
-    return _mm256_or_si256(_mm256_packus_epi16(olo, ohi), k.dst_or);
+    return or_if(ors, _mm256_packus_epi16(olo, ohi), k.dst_or);
   }
   alignas(32) uint32_t s[8], dd[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(s), _mm256_packus_epi16(clo, chi));
@@ -922,6 +927,7 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->first_lane = _mm256_set1_epi32(int32_t(st.du) < 0 ? 7 : 0);
   k8->alpha_or = _mm256_broadcastsi128_si256(k.alpha_or);
   k8->dst_or = _mm256_broadcastsi128_si256(k.dst_or);
+  k8->ors = ps.tex_x || ps.rt_x;
   k8->flat = k.flat;
   k8->flat_diffuse = _mm256_broadcastsi128_si256(k.flat_diffuse);
   k8->sblend = k.sblend;
@@ -953,18 +959,23 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
   int32_t x = xs;
   if (!tested) {
     // Whole groups of eight written as they are, in a loop of their own for a flat colour.
-    auto groups = [&](bool flat) __attribute__((always_inline)) {
+    auto groups = [&](bool flat, bool ors) __attribute__((always_inline)) {
       for (; x + 7 <= xe; x += 8) {
         if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
         __m256i clo, chi;
-        stage_colours8<MODE, TEXK, ADDR>(k, L, flat, &clo, &chi);
-        __m256i out = blend_pack8<BLEND>(k, clo, chi, cp + x);
+        stage_colours8<MODE, TEXK, ADDR>(k, L, flat, ors, &clo, &chi);
+        __m256i out = blend_pack8<BLEND>(k, ors, clo, chi, cp + x);
         step_lanes8(k, flat, &L);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       }
     };
-    if (k.flat) groups(true);
-    else groups(false);
+    if (k.flat) {
+      if (k.ors) groups(true, true);
+      else groups(true, false);
+    } else {
+      if (k.ors) groups(false, true);
+      else groups(false, false);
+    }
   }
   double z = st.z;
   const double dz = st.dz;
@@ -979,8 +990,8 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
       dst = tail;
     }
     __m256i clo, chi;
-    stage_colours8<MODE, TEXK, ADDR>(k, L, k.flat, &clo, &chi);
-    __m256i out = blend_pack8<BLEND>(k, clo, chi, dst);
+    stage_colours8<MODE, TEXK, ADDR>(k, L, k.flat, k.ors, &clo, &chi);
+    __m256i out = blend_pack8<BLEND>(k, k.ors, clo, chi, dst);
     step_lanes8(k, k.flat, &L);
     if (!tested && n == 8) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
