@@ -1198,6 +1198,11 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
   for (int i = 0; i < 6; ++i) step[i] = float(pa[i].dx);
   span_fn fast = !persp && ps.fast ? pick_span(ps) : nullptr;
   double tw0 = ps.tex_used ? double(ps.t0_w) * 65536.0 : 0.0, th0 = ps.tex_used ? double(ps.t0_h) * 65536.0 : 0.0;
+  // Without a texture the scaled coordinates are 0 on every row, as long as the planes are
+  // finite and small enough to stay finite over the screen.
+  bool uv_zero = !ps.tex_used;
+  for (int i = 4; i < 6; ++i)
+    uv_zero = uv_zero && std::fabs(pa[i].f0) < 1e300 && std::fabs(pa[i].dx) < 1e300 && std::fabs(pa[i].dy) < 1e300;
   // The steps along a row are the same on every row.
   span_start st;
   if (fast) {
@@ -1221,12 +1226,14 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
     int32_t xs = int32_t(lo), xe = int32_t(hi);
     double px = double(xs) - x0, py = double(y) - y0;
     double z = pz.f0 + pz.dx * px + pz.dy * py;
-    double q = pq.f0 + pq.dx * px + pq.dy * py;
     if (fast) {
       // Texture coordinates at both ends must fit 16.16 texels; otherwise the slow path.
-      double u0 = pa[4].f0 + pa[4].dx * px + pa[4].dy * py, v0 = pa[5].f0 + pa[5].dx * px + pa[5].dy * py;
-      double n = double(xe - xs);
-      double ua = u0 * tw0, ub = (u0 + pa[4].dx * n) * tw0, va = v0 * th0, vb = (v0 + pa[5].dx * n) * th0;
+      double ua = 0, ub = 0, va = 0, vb = 0;
+      if (!uv_zero) {
+        double u0 = pa[4].f0 + pa[4].dx * px + pa[4].dy * py, v0 = pa[5].f0 + pa[5].dx * px + pa[5].dy * py;
+        double n = double(xe - xs);
+        ua = u0 * tw0, ub = (u0 + pa[4].dx * n) * tw0, va = v0 * th0, vb = (v0 + pa[5].dx * n) * th0;
+      }
       const double lim = 1073741824.0;   // 2^30
       if (std::fabs(ua) < lim && std::fabs(ub) < lim && std::fabs(va) < lim && std::fabs(vb) < lim) {
         st.z = z;
@@ -1238,6 +1245,7 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
         continue;
       }
     }
+    double q = pq.f0 + pq.dx * px + pq.dy * py;
     float a[6];
     for (int i = 0; i < 6; ++i) a[i] = float(pa[i].f0 + pa[i].dx * px + pa[i].dy * py);
     for (int32_t x = xs; x <= xe; ++x) {
