@@ -682,6 +682,9 @@ struct span_consts8 {
   __m256i du8, dv8, dc8;         // eight pixels' steps
   __m256i alpha_or, dst_or;
   bool ors;                      // either of them not 0 (a texture or a target without alpha)
+  bool level;                    // a wrapping power-of-two texture read along one row pair (dv = 0)
+  const uint32_t* row_a;         // with level: that row pair
+  const uint32_t* row_b;
   bool flat;
   __m256i flat_diffuse;
   uint32_t sblend, dblend;
@@ -745,21 +748,36 @@ GFX_INLINE void pair_rows8(const uint32_t* base, const int32_t* off, __m256i* le
   *right = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
 }
 
+// What a loop over groups of eight knows of its span for all its groups (compile-time constants
+// where the loop is unswitched on them): a flat colour, ors needed, one row pair of texels.
+struct span_mode8 {
+  bool flat, ors, level;
+};
+
 // The eight pixels' texels when they lie in one pair of rows, within eight texels side by side
 // that the row holds without wrapping (a magnified or mildly shrunk texture): two loads and a
 // permute instead of sixteen loads. False when they do not.
-GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, texel_octs* q) {
+GFX_INLINE bool fetch_window8(const span_consts8& k, span_mode8 m, __m256i x0, __m256i y0, texel_octs* q) {
   __m256i first = _mm256_permutevar8x32_epi32(x0, k.first_lane);
   __m256i rel = _mm256_sub_epi32(x0, first);   // 0 to 6: the texel and its right neighbour fit
-  __m256i y_first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
   // rel above 6 as unsigned (negative ones too) leaves its unsigned maximum with 6 other than 6.
   const __m256i six = _mm256_set1_epi32(6);
-  __m256i off = _mm256_or_si256(_mm256_xor_si256(_mm256_max_epu32(rel, six), six), _mm256_xor_si256(y0, y_first));
+  __m256i off = _mm256_xor_si256(_mm256_max_epu32(rel, six), six);
+  if (!m.level) {   // the eight in one row pair
+    __m256i y_first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
+    off = _mm256_or_si256(off, _mm256_xor_si256(y0, y_first));
+  }
   int32_t xa = _mm256_cvtsi256_si32(first) & (k.t.w - 1);
   if (!_mm256_testz_si256(off, off) || xa > k.t.w - 8) return false;
-  uint32_t y = uint32_t(_mm256_cvtsi256_si32(y0)), hm = uint32_t(k.t.h - 1);
-  const uint32_t* ra = k.texels + (size_t(y & hm) << k.row_shift) + size_t(xa);
-  const uint32_t* rb = k.texels + (size_t((y + 1) & hm) << k.row_shift) + size_t(xa);
+  const uint32_t *ra, *rb;
+  if (m.level) {
+    ra = k.row_a + xa;
+    rb = k.row_b + xa;
+  } else {
+    uint32_t y = uint32_t(_mm256_cvtsi256_si32(y0)), hm = uint32_t(k.t.h - 1);
+    ra = k.texels + (size_t(y & hm) << k.row_shift) + size_t(xa);
+    rb = k.texels + (size_t((y + 1) & hm) << k.row_shift) + size_t(xa);
+  }
   __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
   __m256i rel1 = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
@@ -771,11 +789,11 @@ GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, tex
 }
 
 template <int TEXK>
-GFX_INLINE texel_octs fetch_pow2_8(const span_consts8& k, const span_lanes8& L) {
+GFX_INLINE texel_octs fetch_pow2_8(const span_consts8& k, const span_lanes8& L, span_mode8 m) {
   texel_octs q;
   const __m256i one = _mm256_set1_epi32(1);
   __m256i x0 = _mm256_srai_epi32(L.u, 16), y0 = _mm256_srai_epi32(L.v, 16);
-  if (TEXK == SPAN_TEX_LINEAR && fetch_window8(k, x0, y0, &q)) return q;
+  if (TEXK == SPAN_TEX_LINEAR && fetch_window8(k, m, x0, y0, &q)) return q;
   __m256i xa = _mm256_and_si256(x0, k.umask);
   __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, k.vmask), k.vshift);
   alignas(32) int32_t off[4][8];
@@ -833,12 +851,13 @@ GFX_INLINE texel_octs fetch_any8(const span_consts8& k, const span_lanes8& L) {
 GFX_INLINE __m256i or_if(bool ors, __m256i v, __m256i m) { return ors ? _mm256_or_si256(v, m) : v; }
 
 template <int TEXK, int ADDR>
-GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, bool ors, __m256i* tlo, __m256i* thi) {
+GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, span_mode8 m, __m256i* tlo, __m256i* thi) {
+  const bool ors = m.ors;
   if (TEXK == SPAN_TEX_NONE) {
     *tlo = *thi = _mm256_set1_epi16(255);
     return;
   }
-  texel_octs q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2_8<TEXK>(k, L) : fetch_any8<TEXK>(k, L);
+  texel_octs q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2_8<TEXK>(k, L, m) : fetch_any8<TEXK>(k, L);
   if (TEXK == SPAN_TEX_POINT) {
     *tlo = or_if(ors, bytes_to_lanes_lo8(q.t00), k.alpha_or);
     *thi = or_if(ors, bytes_to_lanes_hi8(q.t00), k.alpha_or);
@@ -869,14 +888,12 @@ GFX_INLINE __m256i combine_lanes8(__m256i tex, __m256i dif) {
   return _mm256_or_si256(_mm256_andnot_si256(alpha, m), _mm256_and_si256(alpha, tex));
 }
 
-// flat: k.flat, or the same known at compile time.
 template <int MODE, int TEXK, int ADDR>
-GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, bool flat, bool ors, __m256i* clo,
-                               __m256i* chi) {
+GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, span_mode8 m, __m256i* clo, __m256i* chi) {
   __m256i tlo, thi;
-  sample_lanes8<TEXK, ADDR>(k, L, ors, &tlo, &thi);
+  sample_lanes8<TEXK, ADDR>(k, L, m, &tlo, &thi);
   __m256i dlo, dhi;
-  if (flat) {
+  if (m.flat) {
     dlo = dhi = k.flat_diffuse;
   } else {
     dlo = diffuse_lanes8(L.c[0], L.c[1]);
@@ -928,6 +945,15 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->alpha_or = _mm256_broadcastsi128_si256(k.alpha_or);
   k8->dst_or = _mm256_broadcastsi128_si256(k.dst_or);
   k8->ors = ps.tex_x || ps.rt_x;
+  // Along a row of a level texture every pixel reads the same row pair.
+  k8->level = st.dv == 0 && k.t.linear && k.texels && ps.t0_pow2 && ps.addru != GFX_TADDRESS_CLAMP &&
+              ps.addrv != GFX_TADDRESS_CLAMP && ps.t0_pitch == ps.t0_w * 4;
+  k8->row_a = k8->row_b = nullptr;
+  if (k8->level) {
+    uint32_t y = uint32_t(_mm_cvtsi128_si32(L.v) >> 16), hm = uint32_t(ps.t0_h - 1);
+    k8->row_a = k.texels + (size_t(y & hm) << k8->row_shift);
+    k8->row_b = k.texels + (size_t((y + 1) & hm) << k8->row_shift);
+  }
   k8->flat = k.flat;
   k8->flat_diffuse = _mm256_broadcastsi128_si256(k.flat_diffuse);
   k8->sblend = k.sblend;
@@ -959,22 +985,27 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
   int32_t x = xs;
   if (!tested) {
     // Whole groups of eight written as they are, in a loop of their own for a flat colour.
-    auto groups = [&](bool flat, bool ors) __attribute__((always_inline)) {
+    auto groups = [&](span_mode8 m) __attribute__((always_inline)) {
       for (; x + 7 <= xe; x += 8) {
         if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
         __m256i clo, chi;
-        stage_colours8<MODE, TEXK, ADDR>(k, L, flat, ors, &clo, &chi);
-        __m256i out = blend_pack8<BLEND>(k, ors, clo, chi, cp + x);
-        step_lanes8(k, flat, &L);
+        stage_colours8<MODE, TEXK, ADDR>(k, L, m, &clo, &chi);
+        __m256i out = blend_pack8<BLEND>(k, m.ors, clo, chi, cp + x);
+        step_lanes8(k, m.flat, &L);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       }
     };
+    // A level texture is unswitched on for the bilinear fetch of a power-of-two texture only.
+    auto level_or_not = [&](bool flat, bool ors) __attribute__((always_inline)) {
+      if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level) groups(span_mode8{flat, ors, true});
+      else groups(span_mode8{flat, ors, false});
+    };
     if (k.flat) {
-      if (k.ors) groups(true, true);
-      else groups(true, false);
+      if (k.ors) level_or_not(true, true);
+      else level_or_not(true, false);
     } else {
-      if (k.ors) groups(false, true);
-      else groups(false, false);
+      if (k.ors) level_or_not(false, true);
+      else level_or_not(false, false);
     }
   }
   double z = st.z;
@@ -990,7 +1021,7 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
       dst = tail;
     }
     __m256i clo, chi;
-    stage_colours8<MODE, TEXK, ADDR>(k, L, k.flat, k.ors, &clo, &chi);
+    stage_colours8<MODE, TEXK, ADDR>(k, L, span_mode8{k.flat, k.ors, false}, &clo, &chi);
     __m256i out = blend_pack8<BLEND>(k, k.ors, clo, chi, dst);
     step_lanes8(k, k.flat, &L);
     if (!tested && n == 8) {
