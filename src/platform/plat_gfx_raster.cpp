@@ -1236,11 +1236,16 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
     uv_zero = uv_zero && std::fabs(pa[i].f0) < 1e300 && std::fabs(pa[i].dx) < 1e300 && std::fabs(pa[i].dy) < 1e300;
   // The steps along a row are the same on every row.
   span_start st;
+  // A colour without slopes is the same at the start of every row: found once.
+  bool level_colour = true;
+  for (int i = 0; i < 4; ++i) level_colour = level_colour && pa[i].dx == 0 && pa[i].dy == 0;
   if (fast) {
     st.dz = pz.dx;
     for (int i = 0; i < 4; ++i) st.dc[i] = int32_t(round_i64(pa[i].dx * 65536.0));
     st.du = int32_t(round_i64(pa[4].dx * tw0));
     st.dv = int32_t(round_i64(pa[5].dx * th0));
+    if (level_colour)
+      for (int i = 0; i < 4; ++i) st.c[i] = int32_t(round_i64(pa[i].f0 * 65536.0 + 32768.0));
   }
   edge_walk wk[3];
   for (int k = 0; k < 3; ++k) edge_walk_start(&wk[k], ed[k].e + ed[k].bias, ed[k].sx, ed[k].sy);
@@ -1268,8 +1273,9 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
       const double lim = 1073741824.0;   // 2^30
       if (std::fabs(ua) < lim && std::fabs(ub) < lim && std::fabs(va) < lim && std::fabs(vb) < lim) {
         st.z = z;
-        for (int i = 0; i < 4; ++i)
-          st.c[i] = int32_t(round_i64((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
+        if (!level_colour)
+          for (int i = 0; i < 4; ++i)
+            st.c[i] = int32_t(round_i64((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
         st.u = int32_t(round_i64(ua));
         st.v = int32_t(round_i64(va));
         fast(ps, y, xs, xe, st);
