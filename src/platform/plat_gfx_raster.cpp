@@ -685,6 +685,7 @@ struct span_consts8 {
   bool level;                    // a wrapping power-of-two texture read along one row pair (dv = 0)
   const uint32_t* row_a;         // with level: that row pair
   const uint32_t* row_b;
+  __m256i wb_lo, wb_hi;          // with level: the weights down, as sample_lanes8() spreads them
   bool flat;
   __m256i flat_diffuse;
   uint32_t sblend, dblend;
@@ -846,6 +847,14 @@ GFX_INLINE texel_octs fetch_any8(const span_consts8& k, const span_lanes8& L) {
   return q;
 }
 
+// The bilinear weights of eight 16.16 coordinates, times 128, in the four channel lanes of each
+// pixel: pixels 0, 1, 4, 5 in *wlo, 2, 3, 6, 7 in *whi.
+GFX_INLINE void weights8(__m256i c, __m256i* wlo, __m256i* whi) {
+  __m256i w = _mm256_and_si256(_mm256_srli_epi32(c, 1), _mm256_set1_epi32(0xFF << 7));
+  *wlo = _mm256_shuffle_epi8(w, shuffle_halves(0, 1, 4, 5));
+  *whi = _mm256_shuffle_epi8(w, shuffle_halves(8, 9, 12, 13));
+}
+
 // The texture colour of the eight pixels: pixels 0, 1, 4, 5 in *tlo, 2, 3, 6, 7 in *thi.
 // Ors of alpha_or and dst_or with ors false: left out, as both are 0 then.
 GFX_INLINE __m256i or_if(bool ors, __m256i v, __m256i m) { return ors ? _mm256_or_si256(v, m) : v; }
@@ -864,12 +873,16 @@ GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, span_
     return;
   }
   // 8-bit weights between neighbours, (u >> 8) & 255 across and (v >> 8) & 255 down, times 128
-  // in the low word of each pixel's lane, then copied into the pixel's four channel lanes.
-  const __m256i m8 = _mm256_set1_epi32(0xFF << 7);
-  __m256i wa = _mm256_and_si256(_mm256_srli_epi32(L.u, 1), m8), wb = _mm256_and_si256(_mm256_srli_epi32(L.v, 1), m8);
-  const __m256i lo = shuffle_halves(0, 1, 4, 5), hi = shuffle_halves(8, 9, 12, 13);
-  __m256i alo = _mm256_shuffle_epi8(wa, lo), ahi = _mm256_shuffle_epi8(wa, hi);
-  __m256i blo = _mm256_shuffle_epi8(wb, lo), bhi = _mm256_shuffle_epi8(wb, hi);
+  // in the low word of each pixel's lane, then copied into the pixel's four channel lanes. Those
+  // down are the span's own along a level texture.
+  __m256i alo, ahi, blo, bhi;
+  weights8(L.u, &alo, &ahi);
+  if (m.level) {
+    blo = k.wb_lo;
+    bhi = k.wb_hi;
+  } else {
+    weights8(L.v, &blo, &bhi);
+  }
   __m256i top_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t00), bytes_to_lanes_lo8(q.t10), alo);
   __m256i bot_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t01), bytes_to_lanes_lo8(q.t11), alo);
   __m256i top_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t00), bytes_to_lanes_hi8(q.t10), ahi);
@@ -921,9 +934,10 @@ GFX_INLINE __m256i blend_pack8(const span_consts8& k, bool ors, __m256i clo, __m
   return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), k.dst_or);
 }
 
-GFX_INLINE void step_lanes8(const span_consts8& k, bool flat, span_lanes8* L) {
+GFX_INLINE void step_lanes8(const span_consts8& k, span_mode8 m, span_lanes8* L) {
+  const bool flat = m.flat;
   L->u = _mm256_add_epi32(L->u, k.du8);
-  L->v = _mm256_add_epi32(L->v, k.dv8);
+  if (!m.level) L->v = _mm256_add_epi32(L->v, k.dv8);   // a level texture's step down is 0
   if (!flat)   // a flat colour's steps are 0
     for (__m256i& c : L->c) c = _mm256_add_epi32(c, k.dc8);
 }
@@ -965,6 +979,7 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->du8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.du4, k.du4));
   k8->dv8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dv4, k.dv4));
   k8->dc8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dc4, k.dc4));
+  if (k8->level) weights8(L8->v, &k8->wb_lo, &k8->wb_hi);
 }
 
 template <int MODE, int TEXK, int ADDR, int BLEND>
@@ -991,7 +1006,7 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
         __m256i clo, chi;
         stage_colours8<MODE, TEXK, ADDR>(k, L, m, &clo, &chi);
         __m256i out = blend_pack8<BLEND>(k, m.ors, clo, chi, cp + x);
-        step_lanes8(k, m.flat, &L);
+        step_lanes8(k, m, &L);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       }
     };
@@ -1023,7 +1038,7 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
     __m256i clo, chi;
     stage_colours8<MODE, TEXK, ADDR>(k, L, span_mode8{k.flat, k.ors, false}, &clo, &chi);
     __m256i out = blend_pack8<BLEND>(k, k.ors, clo, chi, dst);
-    step_lanes8(k, k.flat, &L);
+    step_lanes8(k, span_mode8{k.flat, k.ors, false}, &L);
     if (!tested && n == 8) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       continue;
