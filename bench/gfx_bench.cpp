@@ -71,9 +71,10 @@ BENCHMARK(BM_fill_device_untextured)->Unit(benchmark::kMillisecond);
 
 // The same fill with the four-pixel SSE2 span loop.
 void BM_fill_device_sse2(benchmark::State& st) {
-  gfx_span_isa was = gfx_span_isa_choose(GFX_SPAN_SSE2);
+  gfx_span_isa was = gfx_span_isa_in_use();
+  gfx_span_isa_choose(GFX_SPAN_SSE2);
   BM_fill_device(st);
-  gfx_span_isa_choose(was == GFX_SPAN_AVX2 ? GFX_SPAN_AVX2 : GFX_SPAN_SSE2);
+  gfx_span_isa_choose(was);   // the benchmarks after this one draw with the fastest again
 }
 BENCHMARK(BM_fill_device_sse2)->Unit(benchmark::kMillisecond);
 
@@ -179,9 +180,25 @@ void print_ratio(const ratio_reporter& rep, const char* what, const char* a, con
   printf("%-44s %8.4f   floor %7.4f   %s\n", what, r, floor, r >= floor ? "ok" : "BELOW FLOOR");
 }
 
+// `gfx_bench --frames N [sse2|avx2]`: the device draws the typical frame N times and nothing
+// else (with the span loop named, or the widest), for instruction counts under
+// valgrind --tool=callgrind (toggle collection on scene_gfx_renderer::draw).
+int draw_frames(int n, const char* isa) {
+  if (isa) {
+    gfx_span_isa want = strcmp(isa, "sse2") == 0 ? GFX_SPAN_SSE2 : GFX_SPAN_AVX2;
+    if (gfx_span_isa_choose(want) != want) return 2;
+  }
+  scene s = scene_frame(W, H);
+  scene_gfx_renderer dev;
+  if (!dev.prepare(s)) return 1;
+  for (int i = 0; i < n; ++i) dev.draw(s);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if ((argc == 3 || argc == 4) && strcmp(argv[1], "--frames") == 0) return draw_frames(atoi(argv[2]), argc == 4 ? argv[3] : nullptr);
   setenv("LP_NUM_THREADS", "1", 1);   // Mesa's rasteriser on the calling thread alone
   benchmark::Initialize(&argc, argv);
   ratio_reporter rep;

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +121,20 @@ BENCHMARK(BM_reg_write)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManua
 BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 
+// `reg_bench --writes N`: N cached 12-byte writes and nothing else, for instruction counts under
+// valgrind --tool=callgrind (toggle collection on reg_write).
+int write_small(int n) {
+  Registry r;
+  std::vector<uint8_t> data = pattern(kSizes[0]);
+  uint16_t cnt = 1;
+  for (int i = 0; i < n; ++i)
+    if (reg_write(kTags[0] | REG_OPT_NO_XFIL, data.data(), kSizes[0], &cnt) < 0) return 1;
+  return 0;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
+int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "--writes") == 0) return write_small(atoi(argv[2]));
+  return bench_floor::main(argc, argv);
+}

@@ -90,25 +90,27 @@ inline gfx_rect gfx_rect_intersect(const gfx_rect& a, const gfx_rect& b) {
   return r;
 }
 
-// Fills n words or n 16-bit values with v, 16 bytes per store (the compiler leaves such
-// loops scalar at -O2).
-inline void gfx_fill32(uint32_t* p, size_t n, uint32_t v) {
-  const __m128i v4 = _mm_set1_epi32(int32_t(v));
+// Fills n words or n 16-bit values with v, 16 bytes per store and 64 a step (the compiler
+// leaves such loops scalar at -O2).
+inline void gfx_fill_bytes16(uint8_t* p, size_t bytes, __m128i v) {
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v4);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), v4);
+  for (; i + 64 <= bytes; i += 64) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 16), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 32), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 48), v);
   }
-  for (; i < n; ++i) p[i] = v;
+  for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+}
+inline void gfx_fill32(uint32_t* p, size_t n, uint32_t v) {
+  size_t whole = n & ~size_t(3);
+  gfx_fill_bytes16(reinterpret_cast<uint8_t*>(p), whole * 4, _mm_set1_epi32(int32_t(v)));
+  for (size_t i = whole; i < n; ++i) p[i] = v;
 }
 inline void gfx_fill16(uint16_t* p, size_t n, uint16_t v) {
-  const __m128i v8 = _mm_set1_epi16(int16_t(v));
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 8), v8);
-  }
-  for (; i < n; ++i) p[i] = v;
+  size_t whole = n & ~size_t(7);
+  gfx_fill_bytes16(reinterpret_cast<uint8_t*>(p), whole * 2, _mm_set1_epi16(int16_t(v)));
+  for (size_t i = whole; i < n; ++i) p[i] = v;
 }
 
 // round(a * b / 255) for bytes.

@@ -567,8 +567,10 @@ void span_setup(const pix_state& ps, const span_start& st, span_consts* k, span_
   k->texels = reinterpret_cast<const uint32_t*>(ps.t0);
   k->umask = _mm_set1_epi32(ps.t0_w - 1);
   k->vmask = _mm_set1_epi32(ps.t0_h - 1);
-  int32_t sh = 0;
-  while (sh < 31 && (int32_t(1) << sh) < ps.t0_pitch / 4) ++sh;
+  // The least sh with 1 << sh at least the row's texels (31 at most).
+  const uint32_t row = uint32_t(ps.t0_pitch / 4);
+  int32_t sh = row <= 1 ? 0 : 32 - __builtin_clz(row - 1);
+  if (sh > 31) sh = 31;
   k->vshift = _mm_cvtsi32_si128(sh);
   k->alpha_or = ps.tex_x ? _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0) : _mm_setzero_si128();
   k->dst_or = _mm_set1_epi32(ps.rt_x ? int32_t(0xFF000000u) : 0);
@@ -675,9 +677,15 @@ struct span_consts8 {
   const uint32_t* texels;
   __m256i umask, vmask;
   __m128i vshift;
+  uint32_t row_shift;            // the same as a count: rows of 1 << row_shift texels
   __m256i first_lane;            // the lane of the pixel leftmost in the texture (0 or 7)
   __m256i du8, dv8, dc8;         // eight pixels' steps
   __m256i alpha_or, dst_or;
+  bool ors;                      // either of them not 0 (a texture or a target without alpha)
+  bool level;                    // a wrapping power-of-two texture read along one row pair (dv = 0)
+  const uint32_t* row_a;         // with level: that row pair
+  const uint32_t* row_b;
+  __m256i wb_lo, wb_hi;          // with level: the weights down, as sample_lanes8() spreads them
   bool flat;
   __m256i flat_diffuse;
   uint32_t sblend, dblend;
@@ -701,9 +709,12 @@ GFX_INLINE __m256i shuffle_halves(char b0, char b1, char b2, char b3) {
                           b0, b1, b0, b1, b0, b1, b0, b1, b2, b3, b2, b3, b2, b3, b2, b3);
 }
 
+// (t + (t >> 8)) >> 8, the rounded division by 255 of mul8_lanes(), is (t 257) >> 16 for any
+// t below 2^16: with t = 256 a + b, both are a + floor((a + b) / 256), as b / 65536 < 1 / 256.
+GFX_INLINE __m256i div255_lanes8(__m256i t) { return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257)); }
+
 GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
-  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return div255_lanes8(_mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128)));
 }
 
 GFX_INLINE __m256i alpha_lanes8(__m256i c) { return _mm256_shuffle_epi8(c, shuffle_halves(6, 7, 14, 15)); }
@@ -712,7 +723,7 @@ GFX_INLINE __m256i blend_alpha_lanes8(__m256i s, __m256i d) {
   __m256i a = alpha_lanes8(s), ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
   __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
                                _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return div255_lanes8(t);   // t is at most 255 * 255 + 128
 }
 
 GFX_INLINE __m256i diffuse_lanes8(__m256i c0, __m256i c1) {
@@ -738,20 +749,36 @@ GFX_INLINE void pair_rows8(const uint32_t* base, const int32_t* off, __m256i* le
   *right = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
 }
 
+// What a loop over groups of eight knows of its span for all its groups (compile-time constants
+// where the loop is unswitched on them): a flat colour, ors needed, one row pair of texels.
+struct span_mode8 {
+  bool flat, ors, level;
+};
+
 // The eight pixels' texels when they lie in one pair of rows, within eight texels side by side
 // that the row holds without wrapping (a magnified or mildly shrunk texture): two loads and a
 // permute instead of sixteen loads. False when they do not.
-GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, texel_octs* q) {
+GFX_INLINE bool fetch_window8(const span_consts8& k, span_mode8 m, __m256i x0, __m256i y0, texel_octs* q) {
   __m256i first = _mm256_permutevar8x32_epi32(x0, k.first_lane);
   __m256i rel = _mm256_sub_epi32(x0, first);   // 0 to 6: the texel and its right neighbour fit
-  __m256i y_first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
-  __m256i off = _mm256_or_si256(_mm256_cmpgt_epi32(rel, _mm256_set1_epi32(6)), _mm256_cmpgt_epi32(_mm256_setzero_si256(), rel));
-  off = _mm256_or_si256(off, _mm256_xor_si256(y0, y_first));
+  // rel above 6 as unsigned (negative ones too) leaves its unsigned maximum with 6 other than 6.
+  const __m256i six = _mm256_set1_epi32(6);
+  __m256i off = _mm256_xor_si256(_mm256_max_epu32(rel, six), six);
+  if (!m.level) {   // the eight in one row pair
+    __m256i y_first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(y0));
+    off = _mm256_or_si256(off, _mm256_xor_si256(y0, y_first));
+  }
   int32_t xa = _mm256_cvtsi256_si32(first) & (k.t.w - 1);
   if (!_mm256_testz_si256(off, off) || xa > k.t.w - 8) return false;
-  int32_t y = _mm256_cvtsi256_si32(y0);
-  const uint32_t* ra = k.texels + size_t(y & (k.t.h - 1)) * size_t(k.t.w) + size_t(xa);
-  const uint32_t* rb = k.texels + size_t((y + 1) & (k.t.h - 1)) * size_t(k.t.w) + size_t(xa);
+  const uint32_t *ra, *rb;
+  if (m.level) {
+    ra = k.row_a + xa;
+    rb = k.row_b + xa;
+  } else {
+    uint32_t y = uint32_t(_mm256_cvtsi256_si32(y0)), hm = uint32_t(k.t.h - 1);
+    ra = k.texels + (size_t(y & hm) << k.row_shift) + size_t(xa);
+    rb = k.texels + (size_t((y + 1) & hm) << k.row_shift) + size_t(xa);
+  }
   __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
   __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
   __m256i rel1 = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
@@ -763,11 +790,11 @@ GFX_INLINE bool fetch_window8(const span_consts8& k, __m256i x0, __m256i y0, tex
 }
 
 template <int TEXK>
-GFX_INLINE texel_octs fetch_pow2_8(const span_consts8& k, const span_lanes8& L) {
+GFX_INLINE texel_octs fetch_pow2_8(const span_consts8& k, const span_lanes8& L, span_mode8 m) {
   texel_octs q;
   const __m256i one = _mm256_set1_epi32(1);
   __m256i x0 = _mm256_srai_epi32(L.u, 16), y0 = _mm256_srai_epi32(L.v, 16);
-  if (TEXK == SPAN_TEX_LINEAR && fetch_window8(k, x0, y0, &q)) return q;
+  if (TEXK == SPAN_TEX_LINEAR && fetch_window8(k, m, x0, y0, &q)) return q;
   __m256i xa = _mm256_and_si256(x0, k.umask);
   __m256i ya = _mm256_sll_epi32(_mm256_and_si256(y0, k.vmask), k.vshift);
   alignas(32) int32_t off[4][8];
@@ -820,32 +847,48 @@ GFX_INLINE texel_octs fetch_any8(const span_consts8& k, const span_lanes8& L) {
   return q;
 }
 
+// The bilinear weights of eight 16.16 coordinates, times 128, in the four channel lanes of each
+// pixel: pixels 0, 1, 4, 5 in *wlo, 2, 3, 6, 7 in *whi.
+GFX_INLINE void weights8(__m256i c, __m256i* wlo, __m256i* whi) {
+  __m256i w = _mm256_and_si256(_mm256_srli_epi32(c, 1), _mm256_set1_epi32(0xFF << 7));
+  *wlo = _mm256_shuffle_epi8(w, shuffle_halves(0, 1, 4, 5));
+  *whi = _mm256_shuffle_epi8(w, shuffle_halves(8, 9, 12, 13));
+}
+
 // The texture colour of the eight pixels: pixels 0, 1, 4, 5 in *tlo, 2, 3, 6, 7 in *thi.
+// Ors of alpha_or and dst_or with ors false: left out, as both are 0 then.
+GFX_INLINE __m256i or_if(bool ors, __m256i v, __m256i m) { return ors ? _mm256_or_si256(v, m) : v; }
+
 template <int TEXK, int ADDR>
-GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, __m256i* tlo, __m256i* thi) {
+GFX_INLINE void sample_lanes8(const span_consts8& k, const span_lanes8& L, span_mode8 m, __m256i* tlo, __m256i* thi) {
+  const bool ors = m.ors;
   if (TEXK == SPAN_TEX_NONE) {
     *tlo = *thi = _mm256_set1_epi16(255);
     return;
   }
-  texel_octs q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2_8<TEXK>(k, L) : fetch_any8<TEXK>(k, L);
+  texel_octs q = ADDR == SPAN_ADDR_POW2 ? fetch_pow2_8<TEXK>(k, L, m) : fetch_any8<TEXK>(k, L);
   if (TEXK == SPAN_TEX_POINT) {
-    *tlo = _mm256_or_si256(bytes_to_lanes_lo8(q.t00), k.alpha_or);
-    *thi = _mm256_or_si256(bytes_to_lanes_hi8(q.t00), k.alpha_or);
+    *tlo = or_if(ors, bytes_to_lanes_lo8(q.t00), k.alpha_or);
+    *thi = or_if(ors, bytes_to_lanes_hi8(q.t00), k.alpha_or);
     return;
   }
   // 8-bit weights between neighbours, (u >> 8) & 255 across and (v >> 8) & 255 down, times 128
-  // in the low word of each pixel's lane, then copied into the pixel's four channel lanes.
-  const __m256i m8 = _mm256_set1_epi32(0xFF << 7);
-  __m256i wa = _mm256_and_si256(_mm256_srli_epi32(L.u, 1), m8), wb = _mm256_and_si256(_mm256_srli_epi32(L.v, 1), m8);
-  const __m256i lo = shuffle_halves(0, 1, 4, 5), hi = shuffle_halves(8, 9, 12, 13);
-  __m256i alo = _mm256_shuffle_epi8(wa, lo), ahi = _mm256_shuffle_epi8(wa, hi);
-  __m256i blo = _mm256_shuffle_epi8(wb, lo), bhi = _mm256_shuffle_epi8(wb, hi);
+  // in the low word of each pixel's lane, then copied into the pixel's four channel lanes. Those
+  // down are the span's own along a level texture.
+  __m256i alo, ahi, blo, bhi;
+  weights8(L.u, &alo, &ahi);
+  if (m.level) {
+    blo = k.wb_lo;
+    bhi = k.wb_hi;
+  } else {
+    weights8(L.v, &blo, &bhi);
+  }
   __m256i top_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t00), bytes_to_lanes_lo8(q.t10), alo);
   __m256i bot_lo = lerp_lanes8(bytes_to_lanes_lo8(q.t01), bytes_to_lanes_lo8(q.t11), alo);
   __m256i top_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t00), bytes_to_lanes_hi8(q.t10), ahi);
   __m256i bot_hi = lerp_lanes8(bytes_to_lanes_hi8(q.t01), bytes_to_lanes_hi8(q.t11), ahi);
-  *tlo = _mm256_or_si256(lerp_lanes8(top_lo, bot_lo, blo), k.alpha_or);
-  *thi = _mm256_or_si256(lerp_lanes8(top_hi, bot_hi, bhi), k.alpha_or);
+  *tlo = or_if(ors, lerp_lanes8(top_lo, bot_lo, blo), k.alpha_or);
+  *thi = or_if(ors, lerp_lanes8(top_hi, bot_hi, bhi), k.alpha_or);
 }
 
 template <int MODE>
@@ -859,11 +902,11 @@ GFX_INLINE __m256i combine_lanes8(__m256i tex, __m256i dif) {
 }
 
 template <int MODE, int TEXK, int ADDR>
-GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, __m256i* clo, __m256i* chi) {
+GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, span_mode8 m, __m256i* clo, __m256i* chi) {
   __m256i tlo, thi;
-  sample_lanes8<TEXK, ADDR>(k, L, &tlo, &thi);
+  sample_lanes8<TEXK, ADDR>(k, L, m, &tlo, &thi);
   __m256i dlo, dhi;
-  if (k.flat) {
+  if (m.flat) {
     dlo = dhi = k.flat_diffuse;
   } else {
     dlo = diffuse_lanes8(L.c[0], L.c[1]);
@@ -874,12 +917,12 @@ GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, __m2
 }
 
 template <int BLEND>
-GFX_INLINE __m256i blend_pack8(const span_consts8& k, __m256i clo, __m256i chi, const uint32_t* dst) {
-  if (BLEND == SPAN_BLEND_NONE) return _mm256_or_si256(_mm256_packus_epi16(clo, chi), k.dst_or);
-  __m256i d = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), k.dst_or);
+GFX_INLINE __m256i blend_pack8(const span_consts8& k, bool ors, __m256i clo, __m256i chi, const uint32_t* dst) {
+  if (BLEND == SPAN_BLEND_NONE) return or_if(ors, _mm256_packus_epi16(clo, chi), k.dst_or);
+  __m256i d = or_if(ors, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), k.dst_or);
   if (BLEND == SPAN_BLEND_ALPHA) {
     __m256i olo = blend_alpha_lanes8(clo, bytes_to_lanes_lo8(d)), ohi = blend_alpha_lanes8(chi, bytes_to_lanes_hi8(d));
-    return _mm256_or_si256(_mm256_packus_epi16(olo, ohi), k.dst_or);
+    return or_if(ors, _mm256_packus_epi16(olo, ohi), k.dst_or);
   }
   alignas(32) uint32_t s[8], dd[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(s), _mm256_packus_epi16(clo, chi));
@@ -891,10 +934,11 @@ GFX_INLINE __m256i blend_pack8(const span_consts8& k, __m256i clo, __m256i chi, 
   return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), k.dst_or);
 }
 
-GFX_INLINE void step_lanes8(const span_consts8& k, span_lanes8* L) {
+GFX_INLINE void step_lanes8(const span_consts8& k, span_mode8 m, span_lanes8* L) {
+  const bool flat = m.flat;
   L->u = _mm256_add_epi32(L->u, k.du8);
-  L->v = _mm256_add_epi32(L->v, k.dv8);
-  if (!k.flat)   // a flat colour's steps are 0
+  if (!m.level) L->v = _mm256_add_epi32(L->v, k.dv8);   // a level texture's step down is 0
+  if (!flat)   // a flat colour's steps are 0
     for (__m256i& c : L->c) c = _mm256_add_epi32(c, k.dc8);
 }
 
@@ -910,9 +954,20 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->umask = _mm256_broadcastsi128_si256(k.umask);
   k8->vmask = _mm256_broadcastsi128_si256(k.vmask);
   k8->vshift = k.vshift;
+  k8->row_shift = uint32_t(_mm_cvtsi128_si32(k.vshift));
   k8->first_lane = _mm256_set1_epi32(int32_t(st.du) < 0 ? 7 : 0);
   k8->alpha_or = _mm256_broadcastsi128_si256(k.alpha_or);
   k8->dst_or = _mm256_broadcastsi128_si256(k.dst_or);
+  k8->ors = ps.tex_x || ps.rt_x;
+  // Along a row of a level texture every pixel reads the same row pair.
+  k8->level = st.dv == 0 && k.t.linear && k.texels && ps.t0_pow2 && ps.addru != GFX_TADDRESS_CLAMP &&
+              ps.addrv != GFX_TADDRESS_CLAMP && ps.t0_pitch == ps.t0_w * 4;
+  k8->row_a = k8->row_b = nullptr;
+  if (k8->level) {
+    uint32_t y = uint32_t(_mm_cvtsi128_si32(L.v) >> 16), hm = uint32_t(ps.t0_h - 1);
+    k8->row_a = k.texels + (size_t(y & hm) << k8->row_shift);
+    k8->row_b = k.texels + (size_t((y + 1) & hm) << k8->row_shift);
+  }
   k8->flat = k.flat;
   k8->flat_diffuse = _mm256_broadcastsi128_si256(k.flat_diffuse);
   k8->sblend = k.sblend;
@@ -924,6 +979,7 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->du8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.du4, k.du4));
   k8->dv8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dv4, k.dv4));
   k8->dc8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dc4, k.dc4));
+  if (k8->level) weights8(L8->v, &k8->wb_lo, &k8->wb_hi);
 }
 
 template <int MODE, int TEXK, int ADDR, int BLEND>
@@ -943,14 +999,28 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
   const bool tested = zp || atest;
   int32_t x = xs;
   if (!tested) {
-    // Whole groups of eight written as they are.
-    for (; x + 7 <= xe; x += 8) {
-      if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
-      __m256i clo, chi;
-      stage_colours8<MODE, TEXK, ADDR>(k, L, &clo, &chi);
-      __m256i out = blend_pack8<BLEND>(k, clo, chi, cp + x);
-      step_lanes8(k, &L);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
+    // Whole groups of eight written as they are, in a loop of their own for a flat colour.
+    auto groups = [&](span_mode8 m) __attribute__((always_inline)) {
+      for (; x + 7 <= xe; x += 8) {
+        if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
+        __m256i clo, chi;
+        stage_colours8<MODE, TEXK, ADDR>(k, L, m, &clo, &chi);
+        __m256i out = blend_pack8<BLEND>(k, m.ors, clo, chi, cp + x);
+        step_lanes8(k, m, &L);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
+      }
+    };
+    // A level texture is unswitched on for the bilinear fetch of a power-of-two texture only.
+    auto level_or_not = [&](bool flat, bool ors) __attribute__((always_inline)) {
+      if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level) groups(span_mode8{flat, ors, true});
+      else groups(span_mode8{flat, ors, false});
+    };
+    if (k.flat) {
+      if (k.ors) level_or_not(true, true);
+      else level_or_not(true, false);
+    } else {
+      if (k.ors) level_or_not(false, true);
+      else level_or_not(false, false);
     }
   }
   double z = st.z;
@@ -966,9 +1036,9 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
       dst = tail;
     }
     __m256i clo, chi;
-    stage_colours8<MODE, TEXK, ADDR>(k, L, &clo, &chi);
-    __m256i out = blend_pack8<BLEND>(k, clo, chi, dst);
-    step_lanes8(k, &L);
+    stage_colours8<MODE, TEXK, ADDR>(k, L, span_mode8{k.flat, k.ors, false}, &clo, &chi);
+    __m256i out = blend_pack8<BLEND>(k, k.ors, clo, chi, dst);
+    step_lanes8(k, span_mode8{k.flat, k.ors, false}, &L);
     if (!tested && n == 8) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       continue;
@@ -1174,13 +1244,23 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
   for (int i = 0; i < 6; ++i) step[i] = float(pa[i].dx);
   span_fn fast = !persp && ps.fast ? pick_span(ps) : nullptr;
   double tw0 = ps.tex_used ? double(ps.t0_w) * 65536.0 : 0.0, th0 = ps.tex_used ? double(ps.t0_h) * 65536.0 : 0.0;
+  // Without a texture the scaled coordinates are 0 on every row, as long as the planes are
+  // finite and small enough to stay finite over the screen.
+  bool uv_zero = !ps.tex_used;
+  for (int i = 4; i < 6; ++i)
+    uv_zero = uv_zero && std::fabs(pa[i].f0) < 1e300 && std::fabs(pa[i].dx) < 1e300 && std::fabs(pa[i].dy) < 1e300;
   // The steps along a row are the same on every row.
   span_start st;
+  // A colour without slopes is the same at the start of every row: found once.
+  bool level_colour = true;
+  for (int i = 0; i < 4; ++i) level_colour = level_colour && pa[i].dx == 0 && pa[i].dy == 0;
   if (fast) {
     st.dz = pz.dx;
     for (int i = 0; i < 4; ++i) st.dc[i] = int32_t(round_i64(pa[i].dx * 65536.0));
     st.du = int32_t(round_i64(pa[4].dx * tw0));
     st.dv = int32_t(round_i64(pa[5].dx * th0));
+    if (level_colour)
+      for (int i = 0; i < 4; ++i) st.c[i] = int32_t(round_i64(pa[i].f0 * 65536.0 + 32768.0));
   }
   edge_walk wk[3];
   for (int k = 0; k < 3; ++k) edge_walk_start(&wk[k], ed[k].e + ed[k].bias, ed[k].sx, ed[k].sy);
@@ -1197,23 +1277,27 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
     int32_t xs = int32_t(lo), xe = int32_t(hi);
     double px = double(xs) - x0, py = double(y) - y0;
     double z = pz.f0 + pz.dx * px + pz.dy * py;
-    double q = pq.f0 + pq.dx * px + pq.dy * py;
     if (fast) {
       // Texture coordinates at both ends must fit 16.16 texels; otherwise the slow path.
-      double u0 = pa[4].f0 + pa[4].dx * px + pa[4].dy * py, v0 = pa[5].f0 + pa[5].dx * px + pa[5].dy * py;
-      double n = double(xe - xs);
-      double ua = u0 * tw0, ub = (u0 + pa[4].dx * n) * tw0, va = v0 * th0, vb = (v0 + pa[5].dx * n) * th0;
+      double ua = 0, ub = 0, va = 0, vb = 0;
+      if (!uv_zero) {
+        double u0 = pa[4].f0 + pa[4].dx * px + pa[4].dy * py, v0 = pa[5].f0 + pa[5].dx * px + pa[5].dy * py;
+        double n = double(xe - xs);
+        ua = u0 * tw0, ub = (u0 + pa[4].dx * n) * tw0, va = v0 * th0, vb = (v0 + pa[5].dx * n) * th0;
+      }
       const double lim = 1073741824.0;   // 2^30
       if (std::fabs(ua) < lim && std::fabs(ub) < lim && std::fabs(va) < lim && std::fabs(vb) < lim) {
         st.z = z;
-        for (int i = 0; i < 4; ++i)
-          st.c[i] = int32_t(round_i64((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
+        if (!level_colour)
+          for (int i = 0; i < 4; ++i)
+            st.c[i] = int32_t(round_i64((pa[i].f0 + pa[i].dx * px + pa[i].dy * py) * 65536.0 + 32768.0));
         st.u = int32_t(round_i64(ua));
         st.v = int32_t(round_i64(va));
         fast(ps, y, xs, xe, st);
         continue;
       }
     }
+    double q = pq.f0 + pq.dx * px + pq.dy * py;
     float a[6];
     for (int i = 0; i < 6; ++i) a[i] = float(pa[i].f0 + pa[i].dx * px + pa[i].dy * py);
     for (int32_t x = xs; x <= xe; ++x) {

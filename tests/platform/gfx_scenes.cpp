@@ -505,12 +505,12 @@ void scene_gfx_renderer::release_all() {
 bool scene_gfx_renderer::prepare(const scene& s) {
   release_all();
   if (gfx_device::create(s.w, s.h, &dev)) return false;
-  if (dev->create_render_target(s.w, s.h, GFX_FMT_A8R8G8B8, false, &rt)) return false;
+  if (dev->create_render_target(s.w, s.h, s.target_fmt, false, &rt)) return false;
   if (dev->create_depth_stencil_surface(s.w, s.h, GFX_FMT_D16, &ds)) return false;
-  if (dev->create_offscreen_plain_surface(s.w, s.h, GFX_FMT_A8R8G8B8, GFX_POOL_SYSTEMMEM, &readback)) return false;
+  if (dev->create_offscreen_plain_surface(s.w, s.h, s.target_fmt, GFX_POOL_SYSTEMMEM, &readback)) return false;
   for (const scene_texture& st : s.textures) {
     gfx_texture* t = nullptr;
-    if (dev->create_texture(st.w, st.h, uint32_t(st.levels.size()), GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &t)) return false;
+    if (dev->create_texture(st.w, st.h, uint32_t(st.levels.size()), s.texture_fmt, GFX_POOL_MANAGED, &t)) return false;
     tex.push_back(t);
     for (uint32_t l = 0; l < st.levels.size(); ++l) {
       gfx_surface* lv = nullptr;

@@ -51,6 +51,8 @@ struct scene {
   gfx_matrix proj{}, view{}, world{};
   std::vector<scene_texture> textures;
   std::vector<scene_draw> draws;
+  // Formats of the device renderer's target and textures (the texels are given as A8R8G8B8).
+  gfx_format target_fmt = GFX_FMT_A8R8G8B8, texture_fmt = GFX_FMT_A8R8G8B8;
   // How closely Mesa's picture must follow the device's: per-channel tolerance and the share
   // of pixels allowed beyond it (edges of lines and points, mip level choice).
   int tolerance = 3;

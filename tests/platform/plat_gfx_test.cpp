@@ -1064,6 +1064,14 @@ TEST(GfxSpanIsa, WideAndNarrowSpansDrawTheSamePictures) {
   all.push_back(scene_instrument(1024, 768));
   all.push_back(scene_frame(1024, 768));
   all.push_back(turned_noise_quads());
+  // The same on a target and a texture without alpha, whose alpha reads as 255.
+  for (int f = 1; f < 4; ++f) {
+    scene x = turned_noise_quads();
+    if (f & 1) x.target_fmt = GFX_FMT_X8R8G8B8;
+    if (f & 2) x.texture_fmt = GFX_FMT_X8R8G8B8;
+    x.name += f == 1 ? " x-target" : f == 2 ? " x-texture" : " x-both";
+    all.push_back(x);
+  }
   gfx_span_isa best = gfx_span_isa_in_use();
   if (best != GFX_SPAN_AVX2) GTEST_SKIP() << "the processor has no AVX2";
   for (const scene& s : all) {

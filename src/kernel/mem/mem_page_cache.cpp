@@ -27,7 +27,7 @@ static mem_list* g_cursor_prev;
 bool mem_hold_take(mem_hold* h, int32_t timeout) { return tsk_smphr_take_for_task(h->sem, timeout, &h->held); }
 
 void mem_hold_give(mem_hold* h) {
-  tsk_smphr_give_for_task(h->sem, h->held);
+  if (h->held) tsk_smphr_give_for_task(h->sem, true);
   h->held = false;
 }
 
@@ -134,34 +134,36 @@ mem_page* mem_cache_find(mem_mapping* m, uint32_t index) {
   mem_page* pg = hash_find(m, index);
   if (pg) {
     ref_add(pg, 1);
-    l_del(&pg->lru_link);
-    l_add_tail(&pg->lru_link, &g_inactive);
+    if (g_inactive.prev != &pg->lru_link) {   // the page last used stays where it is
+      l_del(&pg->lru_link);
+      l_add_tail(&pg->lru_link, &g_inactive);
+    }
   }
   mem_hold_give(&h);
   return pg;
 }
 
-mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
-  if (!m || !count) return nullptr;
-  if (count == 1) {
-    mem_page* pg = mem_cache_find(m, index);
-    if (pg) return pg;
-    mem_page* fresh = mem_page_alloc();
-    if (mem_is_err(fresh)) return nullptr;
-    mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
-    mem_hold_take(&h, -1);
-    pg = hash_find(m, index);   // another path may have added it meanwhile
-    if (pg) {
-      ref_add(pg, 1);
-    } else {
-      insert(m, fresh, index);
-      pg = fresh;
-      fresh = nullptr;
-    }
-    mem_hold_give(&h);
-    if (fresh) mem_page_free(fresh);
-    return pg;
+// mem_cache_grab() of a page that is not cached yet.
+static mem_page* __attribute__((noinline)) grab_new(mem_mapping* m, uint32_t index) {
+  mem_page* fresh = mem_page_alloc();
+  if (mem_is_err(fresh)) return nullptr;
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
+  mem_hold_take(&h, -1);
+  mem_page* pg = hash_find(m, index);   // another path may have added it meanwhile
+  if (pg) {
+    ref_add(pg, 1);
+  } else {
+    insert(m, fresh, index);
+    pg = fresh;
+    fresh = nullptr;
   }
+  mem_hold_give(&h);
+  if (fresh) mem_page_free(fresh);
+  return pg;
+}
+
+// mem_cache_grab() of a run of pages, none of them cached yet.
+static mem_page* __attribute__((noinline)) grab_run(mem_mapping* m, uint32_t index, uint32_t count) {
   if (static_cast<uint64_t>(index) + count > MEM_FILE_MAX / uint32_t{MEM_PAGE}) return nullptr;
   for (uint32_t i = 0; i < count; ++i) {
     mem_page* pg = mem_cache_find(m, index + i);
@@ -184,6 +186,13 @@ mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
     return nullptr;
   }
   return run;
+}
+
+mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
+  if (!m || !count) return nullptr;
+  if (count > 1) return grab_run(m, index, count);
+  mem_page* pg = mem_cache_find(m, index);
+  return pg ? pg : grab_new(m, index);
 }
 
 void mem_cache_get(mem_page* pg) {

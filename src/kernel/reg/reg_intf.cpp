@@ -423,7 +423,7 @@ static int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t t
       r = put < 0 ? put : ERR_NOT_COMPLETE;
     }
   }
-  tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, held);
+  if (held) tsk_smphr_give_for_task(TSK_REG_LRG_TAG_SMPHR, true);
   return r;
 }
 

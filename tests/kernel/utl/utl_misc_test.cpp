@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "utl.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -27,6 +28,25 @@ TEST(UtlMisc, TableFindSearchesFromTheLastRow) {
   EXPECT_EQ(utl_tbl_find(&k, 2, nullptr, sizeof(Row), 4, 5), 5);
   EXPECT_EQ(utl_tbl_find(&k, 2, rows, -4, 4, 5), 5);
   EXPECT_EQ(utl_tbl_find(&k, 2, rows, sizeof(Row), 0, 5), 5);
+}
+
+// Stored fields are little-endian at any address, whatever the host does.
+TEST(UtlMisc, LittleEndianFieldsAtEveryAlignment) {
+  for (size_t at = 0; at < 8; ++at) {
+    uint8_t b[16];
+    memset(b, 0xEE, sizeof b);
+    utl_put_le32(b + at, 0x11223344u);
+    utl_put_le16(b + at + 4, 0xA1B2C3u);   // the low 16 bits only
+    const uint8_t want[6] = {0x44, 0x33, 0x22, 0x11, 0xC3, 0xB2};
+    EXPECT_EQ(memcmp(b + at, want, 6), 0) << at;
+    EXPECT_EQ(b[at + 6], 0xEE) << at;
+    if (at) {
+      EXPECT_EQ(b[at - 1], 0xEE) << at;
+    }
+    EXPECT_EQ(utl_get_le32(b + at), 0x11223344u) << at;
+    EXPECT_EQ(utl_get_le16(b + at + 4), 0xB2C3u) << at;
+    EXPECT_EQ(utl_get_le32(b + at + 3), 0xEEB2C311u) << at;
+  }
 }
 
 TEST(UtlMisc, EngineDisplayOfEveryAircraftType) {
