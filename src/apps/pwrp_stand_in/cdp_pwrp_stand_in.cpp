@@ -85,7 +85,9 @@ static void pwrp_main() {
   gdi_usr_viewport(0, 0, SCRN_W, SCRN_H);
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
-  gdi_usr_ortho(0, 1, 0, -1, SCRN_W, SCRN_H);
+  // Window pixels, y down the screen: the device turns y over, so the top is the window's height
+  // (the display framework's canvas does the same).
+  gdi_usr_ortho(SCRN_H, 1, 0, -1, SCRN_W, 0);
   gdi_usr_matrix_mode(GDI_MODELVIEW);
   gdi_usr_load_identity();
   for (;;) {
