@@ -156,4 +156,8 @@ void gdi_dev_shutdown(void) {
   SIM_sleep(SHUTDOWN_SLEEP_MS);
 }
 
+void gdi_dev_boot_reset(void) {
+  if (gdi_dev.ready.load()) gdi_dev_shutdown();
+}
+
 extern "C" void hwm_disp_release(void) { gdi_dev_shutdown(); }
