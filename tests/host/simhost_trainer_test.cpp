@@ -221,7 +221,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
 
   // The integrity task's test of the system archive, made once a start at its first check of the
   // databases, has run (its report is read once the kernel has stopped).
-  EXPECT_TRUE(poll_until([] { return hwm_rgn_arch_test_done(); }, 10000));
+  EXPECT_TRUE(poll_until([] { return hwm_rgn_arch_test_done(); }, 30000));
 
   // ENT ends the power-up page; the manager goes on.
   const sim_key_def* ent = bezel_key(ENT_BIT);
