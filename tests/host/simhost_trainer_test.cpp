@@ -1,13 +1,16 @@
 // The running trainer: the host program with its task libraries, on the demo unit that the build
 // generates, powered up with the power key on the offscreen host. The display manager starts,
 // the power-up page shows the demo splash picture (the build's ImageMagick TGA from its
-// 7z archive), the softkey bar is at the bottom of the screen; the kernel's screen capture shows
-// both, and ENT ends the power-up page.
+// 7z archive) on the whole screen; ENT ends the power-up page, and the softkey bar then shows
+// at the bottom of the screen. The kernel's screen capture shows both, and the unit's system
+// archive passes the integrity task's check.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "gdi_pvg.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
+#include "hwm_krnl.h"
 #include "tsk_pvg.h"
 
 // The font library keeps its caches until the process ends.
@@ -45,6 +49,7 @@ constexpr uint32_t MNGR_PROC = 1, SKEY_PROC = 3, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
+constexpr int POLL_MS = 20;
 
 std::string read_host(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -132,6 +137,29 @@ bool bar_at_bottom(const capture& c) {
   return true;
 }
 
+// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+// The fault reports of the kernel's recent log whose text holds what (read with the kernel stopped).
+int reports_with(const char* what) {
+  int n = 0;
+  const uint32_t cnt = hwm_err_rpt_count();
+  for (uint32_t back = 0; back < cnt; ++back) {
+    HWM_err_rprt_type r;
+    if (!hwm_err_rpt_recent(back, &r)) break;
+    if (strstr(r.msg, what)) ++n;
+  }
+  return n;
+}
+
 const sim_key_def* bezel_key(uint32_t bit) {
   for (const sim_key_def& k : sim_key_tbl)
     if (k.bit == bit) return &k;
@@ -140,10 +168,7 @@ const sim_key_def* bezel_key(uint32_t bit) {
 
 }  // namespace
 
-// Disabled: on the whole trainer the splash now loads whole, but it reaches the screen about 30
-// rows lower than the page places it, and the softkey bar's bottom rows stay black, though all
-// three processes run.
-TEST(RunningTrainer, DISABLED_PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsThePowerUpPage) {
+TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsThePowerUpPage) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   std::vector<uint8_t> pic = splash_rgb(DEMO_SPLASH_TGA);
@@ -168,11 +193,11 @@ TEST(RunningTrainer, DISABLED_PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAn
   ASSERT_TRUE(power_up(w));
 
   // The capture once the manager's store is in use: the power-up page draws the splash halves
-  // from it and the bar has drawn its cells.
+  // from it. The bar runs too, but while the power-up page is up it owns the whole screen.
   capture c;
-  bool shown = pump_until([&] {
+  bool shown = poll_until([&] {
     return TSK_pvg_proc_status(MNGR_PROC) == RUNNING && TSK_pvg_proc_status(PWRP_PROC) == RUNNING &&
-           TSK_pvg_proc_status(SKEY_PROC) == RUNNING && take_capture(&c) && splash_shown(c, pic) && bar_at_bottom(c);
+           TSK_pvg_proc_status(SKEY_PROC) == RUNNING && take_capture(&c) && splash_shown(c, pic);
   }, START_MS);
   if (!shown && !c.bytes.empty()) {
     // The last capture, for a person to look at, beside the test program.
@@ -191,9 +216,12 @@ TEST(RunningTrainer, DISABLED_PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAn
   ASSERT_EQ(run_cmd("convert " + sh_quote(DEMO_SPLASH_TGA) + " -auto-orient -alpha off " + sh_quote(ref), &out), 0) << out;
   EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(area) + " " + sh_quote(ref) + " null:", &out), 0) << out;
   EXPECT_EQ(out, "0");
-  // The bar's separators are columns 86 + 85n of the bottom rows only: above the bar the
-  // screen is the power-up page's black at those columns.
-  for (int n = 0; n < CELLS; ++n) EXPECT_EQ(c.rgb(86 + CELL_W * n, SCR_H - BAR_H - 1), 0u) << n;
+  // The power-up page's black covers the bar's rows.
+  for (int n = 0; n < CELLS; ++n) EXPECT_EQ(c.rgb(86 + CELL_W * n, SCR_H - 1), 0u) << n;
+
+  // The integrity task's test of the system archive, made once a start at its first check of the
+  // databases, has run (its report is read once the kernel has stopped).
+  EXPECT_TRUE(poll_until([] { return hwm_rgn_arch_test_done(); }, 30000));
 
   // ENT ends the power-up page; the manager goes on.
   const sim_key_def* ent = bezel_key(ENT_BIT);
@@ -205,6 +233,17 @@ TEST(RunningTrainer, DISABLED_PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAn
   EXPECT_TRUE(pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000))
       << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   EXPECT_EQ(TSK_pvg_proc_status(MNGR_PROC), RUNNING);
+
+  // With the power-up over the bar is at the bottom: separators at 86 + 85n in its rows only.
+  bool bar = poll_until([&] { return take_capture(&c) && bar_at_bottom(c); }, 10000);
+  if (!bar && !c.bytes.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+  EXPECT_TRUE(bar) << "bar process state " << TSK_pvg_proc_status(SKEY_PROC);
+  if (bar) {
+    for (int n = 0; n < CELLS; ++n) EXPECT_NE(c.rgb(86 + CELL_W * n, SCR_H - BAR_H - 1), c.rgb(86, SCR_H - BAR_H)) << n;
+  }
+
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
+  // The unit's system archive is on its flash and whole.
+  EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
 }

@@ -9,11 +9,14 @@
 // With a loader card image, the unit boots with that card inserted and the card loader's
 // questions are answered YES, so that what the card carries (the demo aviation database) is
 // copied into the unit's system flash as a pilot would load it.
-// The unit's first process is the generator's own: it configures the demo's splash picture (the
-// archive into "/mnt/sys_nand0/splsh_scrn.zip", airframe item 6263 naming its member, in the
-// unit and in the configuration module, as the service would) and powers the unit down, so that
-// the start ends there instead of halting at a missing process.
-// Usage: mk_demo_unit <output directory> [<loader card image>] [--splash <archive> <member>]
+// The unit's first process is the generator's own: it puts the system archive into the system
+// flash ("/mnt/sys_nand0/sys_files.tkz", which every unit carries and whose entries the
+// integrity task verifies once a start), configures the demo's splash picture (the archive into
+// "/mnt/sys_nand0/splsh_scrn.zip", airframe item 6263 naming its member, in the unit and in the
+// configuration module, as the service would) and powers the unit down, so that the start ends
+// there instead of halting at a missing process.
+// Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
+//        [--splash <archive> <member>]
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
@@ -24,6 +27,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
@@ -54,7 +59,10 @@ enum : int {
 };
 
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
+const char SYS_ARCH[] = "/mnt/sys_nand0/sys_files.tkz";
 
+// The system archive's bytes, read before the boot; empty: none is written.
+std::string g_sys_arch;
 // The splash archive's bytes and member name, read before the boot; empty: no splash.
 std::string g_splash_arch;
 std::string g_splash_member;
@@ -72,7 +80,11 @@ int32_t write_unit_file(const char* path, const std::string& data) {
   return c < 0 ? c : ERR_OK;
 }
 
-int32_t configure_splash() {
+int32_t configure_unit() {
+  if (!g_sys_arch.empty()) {
+    int32_t r = write_unit_file(SYS_ARCH, g_sys_arch);
+    if (r != ERR_OK) return r;
+  }
   if (g_splash_arch.empty()) return 1;
   int32_t r = write_unit_file(SPLASH_ARCH, g_splash_arch);
   if (r != ERR_OK) return r;
@@ -86,7 +98,7 @@ int32_t configure_splash() {
 // writes the file systems back).
 void cnfg_main() {
   TSK_pvg_set_proc_status(5);
-  g_cnfg_result.store(configure_splash());
+  g_cnfg_result.store(configure_unit());
   hwm_pwrdn(0);
 }
 
@@ -237,17 +249,28 @@ const tsk_hdr_type tsk_cdp_mngr_hdr = {TSK_HDR_MAGIC, CNFG_PROC,  1,           C
 
 namespace {
 
-// Reads the splash archive and checks the member's name; false with a message when either is bad.
-bool read_splash(const char* arch, const char* member) {
-  FILE* f = fopen(arch, "rb");
+// Reads a whole host file into *out; false with a message when it cannot be read or is empty.
+bool read_host_file(const char* path, std::string* out) {
+  FILE* f = fopen(path, "rb");
   if (!f) {
-    fprintf(stderr, "mk_demo_unit: cannot read %s\n", arch);
+    fprintf(stderr, "mk_demo_unit: cannot read %s\n", path);
     return false;
   }
   char buf[4096];
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) g_splash_arch.append(buf, n);
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
+  bool ok = !ferror(f);
   fclose(f);
+  if (!ok || out->empty()) {
+    fprintf(stderr, "mk_demo_unit: %s is empty or unreadable\n", path);
+    return false;
+  }
+  return true;
+}
+
+// Reads the splash archive and checks the member's name; false with a message when either is bad.
+bool read_splash(const char* arch, const char* member) {
+  if (!read_host_file(arch, &g_splash_arch)) return false;
   g_splash_member = member;
   if (g_splash_arch.empty() || g_splash_member.empty() || g_splash_member.size() >= SPLASH_ITEM_SIZE) {
     fprintf(stderr, "mk_demo_unit: the splash archive is empty or its member name is not 1 to 39 characters\n");
@@ -260,16 +283,30 @@ bool read_splash(const char* arch, const char* member) {
 
 int main(int argc, char** argv) {
   std::error_code ec;
-  if (argc >= 4 && std::string(argv[argc - 3]) == "--splash") {
-    if (!read_splash(argv[argc - 2], argv[argc - 1])) return 1;
-    argc -= 3;
+  std::vector<const char*> pos;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--splash" && i + 2 < argc) {
+      if (!read_splash(argv[i + 1], argv[i + 2])) return 1;
+      i += 2;
+    } else if (a == "--sys-files" && i + 1 < argc) {
+      if (!read_host_file(argv[i + 1], &g_sys_arch)) return 1;
+      i += 1;
+    } else if (a.rfind("--", 0) == 0) {
+      pos.clear();
+      break;
+    } else {
+      pos.push_back(argv[i]);
+    }
   }
-  if (argc != 2 && argc != 3) {
-    fprintf(stderr, "usage: mk_demo_unit <output directory> [<loader card image>] [--splash <archive> <member>]\n");
+  if (pos.size() != 1 && pos.size() != 2) {
+    fprintf(stderr,
+            "usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>] "
+            "[--splash <archive> <member>]\n");
     return 2;
   }
-  std::string card = argc == 3 ? fs::absolute(argv[2], ec).string() : std::string();
-  fs::path out = fs::absolute(argv[1], ec);
+  std::string card = pos.size() == 2 ? fs::absolute(pos[1], ec).string() : std::string();
+  fs::path out = fs::absolute(pos[0], ec);
   fs::path work = out;
   work += ".work";
   fs::remove_all(work, ec);
@@ -296,7 +333,8 @@ int main(int argc, char** argv) {
     fs::remove_all(out, ec);
     bool booted = boot_configured(card);
     if (booted && g_cnfg_result.load() != 1) {
-      fprintf(stderr, "mk_demo_unit: the splash picture was not configured (%d)\n", g_cnfg_result.load());
+      fprintf(stderr, "mk_demo_unit: the system archive or the splash picture was not written (%d)\n",
+              g_cnfg_result.load());
       booted = false;
     }
     if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;

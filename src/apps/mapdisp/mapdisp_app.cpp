@@ -72,7 +72,7 @@ extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
   const float w = ctx->page_w, h = ctx->page_h, band = MFD_TITLE_BAND_H;
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
-  gdi_usr_ortho(0.0f, 1.0f, 0.0f, 0.0f, w, h);
+  gdi_usr_ortho(h, 1.0f, 0.0f, 0.0f, w, 0.0f);   // y down: the device turns y over
   gdi_usr_matrix_mode(GDI_MODELVIEW);
   gdi_usr_load_identity();
   gdi_usr_viewport(0, 0, ctx->page_w, ctx->page_h);

@@ -1,6 +1,7 @@
 // The power-up page in its least form (process 9, task 13): it shows the splash picture of the
 // display manager's texture store, its upper half at (50, 50) and its lower half at (50, 562),
-// and ends itself on ENT or SOFT 12, which ends the display's power-up.
+// and ends itself on ENT or SOFT 12, which ends the display's power-up. The picture does not
+// move: the page is drawn again only when the store or its splash textures change.
 #include <cstring>
 
 #include "gdi_usr.h"
@@ -49,6 +50,16 @@ static void draw_half(const uint8_t* store, const splash_quad& q) {
   gdi_usr_end();
 }
 
+// What the page shows: bit 0 the store is readable, bits 1 and 2 the two halves are loaded.
+static uint32_t splash_state() {
+  if (!cdp_mngr_intf_attach()) return 0;
+  const uint8_t* store = static_cast<const uint8_t*>(cdp_mngr_intf_data);
+  uint32_t st = 1;
+  for (uint32_t i = 0; i < 2; ++i)
+    if (store[QUADS[i].slot * TEX_ENTRY + 20]) st |= 2u << i;
+  return st;
+}
+
 static void draw_splash() {
   gdi_usr_clear_color(0, 0, 0, 1);
   gdi_usr_clear(GDI_COLOR_BUFFER_BIT);
@@ -85,11 +96,18 @@ static void pwrp_main() {
   gdi_usr_viewport(0, 0, SCRN_W, SCRN_H);
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
-  gdi_usr_ortho(0, 1, 0, -1, SCRN_W, SCRN_H);
+  // Window pixels, y down the screen: the device turns y over, so the top is the window's height
+  // (the display framework's canvas does the same).
+  gdi_usr_ortho(SCRN_H, 1, 0, -1, SCRN_W, 0);
   gdi_usr_matrix_mode(GDI_MODELVIEW);
   gdi_usr_load_identity();
+  uint32_t shown = ~0u;   // nothing drawn yet
   for (;;) {
-    draw_splash();
+    uint32_t st = splash_state();
+    if (st != shown) {
+      draw_splash();
+      shown = st;
+    }
     bits = 0;
     tsk_usr_wait_evnt(&bits);
     if ((bits & TSK_EVNT_MSG) && end_key_queued()) return;

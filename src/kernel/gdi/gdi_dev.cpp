@@ -29,16 +29,22 @@ constexpr uint32_t VERTEX_FORMAT = GFX_FVF_XYZ | GFX_FVF_DIFFUSE | GFX_FVF_TEX1;
 
 // ---- display mutex ----
 
+// A task thread holding the host's mutex is not switched out: a thread that the kernel ends
+// (a killed process, the kernel's stop as the host window closes) ends only at a switch, and one
+// ended while holding the mutex would leave the host's window locked out of its own device.
 void gdi_dev_lock(void) {
+  plat_no_preempt_enter();
   if (!gdi_dev.disp_mtx) return;
   static_cast<std::mutex*>(gdi_dev.disp_mtx)->lock();
   gdi_dev.mtx_owner.store(plat_self_id());
 }
 
 void gdi_dev_unlock(void) {
-  if (!gdi_dev.disp_mtx) return;
-  gdi_dev.mtx_owner.store(0);
-  static_cast<std::mutex*>(gdi_dev.disp_mtx)->unlock();
+  if (gdi_dev.disp_mtx) {
+    gdi_dev.mtx_owner.store(0);
+    static_cast<std::mutex*>(gdi_dev.disp_mtx)->unlock();
+  }
+  plat_no_preempt_leave();
 }
 
 // ---- fatal device error ----
@@ -154,6 +160,10 @@ void gdi_dev_shutdown(void) {
   gdi_onscreen2_idx = -1;
   if (g_startup_thread.joinable()) g_startup_thread.join();
   SIM_sleep(SHUTDOWN_SLEEP_MS);
+}
+
+void gdi_dev_boot_reset(void) {
+  if (gdi_dev.ready.load()) gdi_dev_shutdown();
 }
 
 extern "C" void hwm_disp_release(void) { gdi_dev_shutdown(); }

@@ -75,6 +75,7 @@ static bool hwm_mem_map(uint32_t ram_size) {
 static void hwm_dev_init_seq(void) {
   hwm_disp_adj_init();
   hwm_keys_init();
+  gdi_dev_boot_reset();
   hwm_cnsl_on();
   hwm_cnsl_print("Initializing System\n");
   hwm_disp_dev_register();

@@ -2,6 +2,7 @@
 // found on (system flash, card 0, card 1) and the host's data file behind it, the read and status
 // services, the open pass, the check step that verifies the files and raises database alerts,
 // the status table kept in the registry, and the system archive test.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -87,6 +88,7 @@ static rgn_state g_row[HWM_RGN_ROW_CNT];
 static hwm_rgn_sts_type g_sts;
 static uint32_t g_pass_cnt;
 static bool g_arch_test;
+static std::atomic<bool> g_arch_done;   // this start's archive test has run (read by other threads)
 
 // ---- small helpers ----
 
@@ -226,6 +228,7 @@ extern "C" void hwm_rgn_reset(void) {
     g_sts.mtime[r] = 0;
   }
   g_arch_test = true;
+  g_arch_done.store(false, std::memory_order_release);
   g_pass_cnt = 0;
   tsk_unlock(s);
 }
@@ -407,7 +410,10 @@ extern "C" void hwm_rgn_chk_step(void) {
   bool arch = g_arch_test;
   g_arch_test = false;
   tsk_unlock(s);
-  if (arch) arch_test();
+  if (arch) {
+    arch_test();
+    g_arch_done.store(true, std::memory_order_release);
+  }
 }
 
 // ---- state for the integrity task and the tests ----
@@ -416,6 +422,7 @@ extern "C" uint8_t hwm_rgn_chk_state(uint32_t row) { return row < HWM_RGN_ROW_CN
 extern "C" uint8_t hwm_rgn_storage(uint32_t row) { return row < HWM_RGN_ROW_CNT ? g_row[row].stor : uint8_t{HWM_STOR_NONE}; }
 extern "C" const hwm_rgn_sts_type* hwm_rgn_sts(void) { return &g_sts; }
 extern "C" uint32_t hwm_rgn_pass_cnt(void) { return g_pass_cnt; }
+extern "C" bool hwm_rgn_arch_test_done(void) { return g_arch_done.load(std::memory_order_acquire); }
 
 // The utilities read the chart database's CRC list through the region calls.
 static uint16_t rgn_size(uint32_t rgn, uint32_t* size) {

@@ -70,6 +70,10 @@ void gdi_dev_startup(void);
 // the onscreen indexes and ends the start-up thread. The power-down sends the power message to
 // the host window itself, right after this.
 void gdi_dev_shutdown(void);
+// At boot, before the console starts drawing: a run that stopped without the power-down (the
+// host stopped the kernel as its window closed) left the drawing interface started with the
+// device of a window that has gone; it is shut down, so that this boot starts it afresh.
+void gdi_dev_boot_reset(void);
 
 extern "C" {
 // The host window the start-up learnt; 0 until then.

@@ -214,6 +214,7 @@ uint8_t hwm_rgn_chk_state(uint32_t row);
 uint8_t hwm_rgn_storage(uint32_t row);
 const hwm_rgn_sts_type* hwm_rgn_sts(void);
 uint32_t hwm_rgn_pass_cnt(void);
+bool hwm_rgn_arch_test_done(void);                 // this start's system archive test has run
 
 // ---- identification records (hwm_flsh_id) ----
 int32_t hwm_boot_img_info(void* rec, const char* path);

@@ -65,7 +65,10 @@ class MngrOnKernel : public RegTest {
     RegTest::SetUp();
     sim_fake_display* d = sim_fake_display_open();
     ASSERT_NE(d, nullptr);
-    gdi_dev.dev = d->dev;
+    // The device as the host hands it over, with the state every draw relies on (its
+    // projection turns y over), not the bare device.
+    sim_init_D3Ddevice();
+    ASSERT_EQ(gdi_dev.dev, d->dev);
     gdi_dev.host_wnd = d->wnd;
     char t[] = "/tmp/orl_mngr_XXXXXX";
     ASSERT_NE(mkdtemp(t), nullptr);

@@ -102,6 +102,11 @@ TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
     }
   }
   bb->release();   // the back buffer's reference keeps the device
+  // The picture stands still: the page is not drawn and shown again at every period, which
+  // would keep the processor from the tasks of lower priority.
+  const int paints = sim_fake_display_open()->paints.load();
+  step(1000);
+  EXPECT_EQ(sim_fake_display_open()->paints.load(), paints);
 }
 
 // ENT (bezel key bit 53) or SOFT 12 (bit 26) through the key and knob input task ends the

@@ -222,4 +222,31 @@ TEST_F(DevTest, ReleasingTheDeviceDestroysAllWindowsAndShutdownResetsTheState) {
   EXPECT_EQ(gdi_host_wnd(), disp_->wnd);   // the power-down still reaches the host window
 }
 
+// A run that the host stopped as its window closed, without the power-down, leaves the drawing
+// interface marked started. The next boot, on a new host window and device, starts it again and
+// takes that device with its projection; the console's start alone would find it started and
+// keep no device at all.
+TEST_F(DevTest, ABootAfterARunStoppedWithoutThePowerDownTakesTheNewHostsDevice) {
+  gdi_dev_startup();
+  sim_reset_D3Ddevice(1);   // the old window lets go of its device
+  sim_fake_display_close();
+  disp_ = sim_fake_display_open();
+  ASSERT_NE(disp_, nullptr);
+  ASSERT_EQ(gdi_dev.ready.load(), 1u);
+  ASSERT_EQ(gdi_dev.dev, nullptr);
+  gdi_dev_boot_reset();
+  EXPECT_EQ(gdi_dev.ready.load(), 0u);
+  hwm_cnsl_on();
+  EXPECT_EQ(gdi_dev.ready.load(), 1u);
+  EXPECT_EQ(gdi_dev.dev, disp_->dev);
+  EXPECT_EQ(gdi_dev.host_wnd, disp_->wnd);
+  gfx_matrix proj{};
+  ASSERT_EQ(disp_->dev->get_transform(GFX_TS_PROJECTION, &proj), GFX_OK);
+  EXPECT_EQ(proj.m[5], -1.0f);
+  // A boot of a unit that powered down before has nothing to shut down.
+  gdi_dev_shutdown();
+  gdi_dev_boot_reset();
+  EXPECT_EQ(gdi_dev.ready.load(), 0u);
+}
+
 }  // namespace
