@@ -108,12 +108,12 @@ struct krnl_mark {
   krnl_mark() {
     t = tsk_caller_is_sched_task() ? tsk_running() : nullptr;
     if (t) {
-      was = t->flags & TSK_FLG_USER;
-      t->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
+      was = tsk_flag_test(t, TSK_FLG_USER);
+      tsk_flag_clr(t, TSK_FLG_USER);
     }
   }
   ~krnl_mark() {
-    if (t && was) t->flags |= TSK_FLG_USER;
+    if (t && was) tsk_flag_set(t, TSK_FLG_USER);
   }
 };
 

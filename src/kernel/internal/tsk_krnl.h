@@ -316,17 +316,26 @@ extern tsk_proc_rec_type tsk_proc[TSK_PROC_CNT];
 uint32_t tsk_proc_task_count(const tsk_proc_rec_type& p);
 void tsk_proc_reset();
 
+// A task's flags are changed by its own thread (kernel mode around a service) and by the tick's
+// thread (the budget mark): each change is one atomic update, so that neither loses the other's
+// bit.
+inline bool tsk_flag_test(const tsk_tcb_type* t, uint8_t f) { return __atomic_load_n(&t->flags, __ATOMIC_RELAXED) & f; }
+inline void tsk_flag_set(tsk_tcb_type* t, uint8_t f) { __atomic_fetch_or(&t->flags, f, __ATOMIC_RELAXED); }
+inline void tsk_flag_clr(tsk_tcb_type* t, uint8_t f) {
+  __atomic_fetch_and(&t->flags, static_cast<uint8_t>(~f), __ATOMIC_RELAXED);
+}
+
 // Kernel mode for a service that acts for the calling task: the caller's user-mode flag is
 // cleared for the service's duration and set again afterwards when it was set. Only the running
 // task's own thread changes its flag; a call from any other thread (the host, a test) leaves
 // every task as it is.
 class krnl_mode {
  public:
-  krnl_mode() : t_(tsk_caller_is_task() ? tsk_running() : nullptr), was_(t_ && (t_->flags & TSK_FLG_USER)) {
-    if (was_) t_->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
+  krnl_mode() : t_(tsk_caller_is_task() ? tsk_running() : nullptr), was_(t_ && tsk_flag_test(t_, TSK_FLG_USER)) {
+    if (was_) tsk_flag_clr(t_, TSK_FLG_USER);
   }
   ~krnl_mode() {
-    if (was_) t_->flags |= TSK_FLG_USER;
+    if (was_) tsk_flag_set(t_, TSK_FLG_USER);
   }
   krnl_mode(const krnl_mode&) = delete;
   krnl_mode& operator=(const krnl_mode&) = delete;

@@ -267,15 +267,15 @@ void tsk_prio_raise(tsk_tcb_type* t, uint8_t prio) {
 // ---- CPU budgets ----
 
 static int32_t over_budget(tsk_tcb_type* t, int32_t a, int depth) {
-  if (!(t->flags & TSK_FLG_OVR_BUDGET)) {
-    t->flags |= TSK_FLG_OVR_BUDGET;
+  if (!tsk_flag_test(t, TSK_FLG_OVR_BUDGET)) {
+    tsk_flag_set(t, TSK_FLG_OVR_BUDGET);
     tsk_mon[t->id].w[TSK_MON_OVR_BUDGET]++;
     t->base_prio = t->desc->ovr_prio;
     tsk_prio_recompute(t);
   }
   while (t->cur_prio != t->base_prio) {
     tsk_tcb_type* w = booster_of(t);
-    bool w_at_own_ovr = (w && (w->flags & TSK_FLG_OVR_BUDGET) && w->cur_prio == w->desc->ovr_prio);
+    bool w_at_own_ovr = (w && tsk_flag_test(w, TSK_FLG_OVR_BUDGET) && w->cur_prio == w->desc->ovr_prio);
     if (!w || w_at_own_ovr || w->desc->cpu_share == TSK_SHARE_UNLIMITED || a == 0) break;
     int32_t b;
     if (w->budget > a)
@@ -318,8 +318,8 @@ void tsk_account(tsk_tcb_type* t) {
 
 void tsk_budget_refill(tsk_tcb_type* t) {
   t->budget = t->budget_per_window;
-  if (t->flags & TSK_FLG_OVR_BUDGET) {
-    t->flags &= static_cast<uint8_t>(~TSK_FLG_OVR_BUDGET);
+  if (tsk_flag_test(t, TSK_FLG_OVR_BUDGET)) {
+    tsk_flag_clr(t, TSK_FLG_OVR_BUDGET);
     t->base_prio = t->desc->prio;
     tsk_prio_recompute(t);
   }
@@ -363,7 +363,7 @@ int32_t tsk_create_tcb(uint32_t id) {
   t->state = TSK_ST_CREATED;
   t->base_prio = t->cur_prio = d->prio;
   t->rsvd_word = d->rsvd_word;
-  if (!(d->flags & TSK_DESC_KRNL)) t->flags |= TSK_FLG_USER;
+  if (!(d->flags & TSK_DESC_KRNL)) tsk_flag_set(t, TSK_FLG_USER);
   if (d->cpu_share == TSK_SHARE_UNLIMITED) {
     t->budget_per_window = INT32_MAX;
   } else {
@@ -386,7 +386,7 @@ int32_t tsk_create_tcb(uint32_t id) {
   t->tm_window = {nullptr, t, 0, TSK_TIMR_WINDOW, d->window, false};
   t->tm_period = {nullptr, t, 0, TSK_TIMR_PERIODIC, d->period, false};
   t->tm_wait = {nullptr, t, 0, TSK_TIMR_SLEEP, 0, false};
-  if ((t->flags & TSK_FLG_USER) && !d->data_addr)
+  if (tsk_flag_test(t, TSK_FLG_USER) && !d->data_addr)
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "user task without a data region");
   tsk_prj_count_task(id);
   tsk_thread_create(t);
@@ -571,7 +571,7 @@ extern "C" uint32_t TSK_pvg_restart(uint32_t id, uint32_t start) {
   uint32_t s = tsk_lock();
   tsk_tcb_type* c = caller();
   tsk_tcb_type* t = &tsk_tcb[id];
-  if (c && (c->flags & TSK_FLG_USER) && tsk_desc_used[id] && tsk_desc_tbl[id].cls < c->desc->cls) {
+  if (c && tsk_flag_test(c, TSK_FLG_USER) && tsk_desc_used[id] && tsk_desc_tbl[id].cls < c->desc->cls) {
     tsk_unlock(s);
     return TSK_INVALID;
   }
@@ -588,7 +588,7 @@ extern "C" uint32_t TSK_pvg_restart(uint32_t id, uint32_t start) {
     if (t->desc->cpu_share != TSK_SHARE_UNLIMITED) {
       t->budget = budget;
       if (budget <= 0) {
-        t->flags |= TSK_FLG_OVR_BUDGET;
+        tsk_flag_set(t, TSK_FLG_OVR_BUDGET);
         t->base_prio = t->cur_prio = t->desc->ovr_prio;
       }
     }

@@ -310,7 +310,7 @@ extern "C" void tsk_seize_cpu(void) {
   if (c) {
     c->base_prio = c->cur_prio = 0;
     c->budget = INT_MAX;
-    c->flags &= static_cast<uint8_t>(~TSK_FLG_USER);
+    tsk_flag_clr(c, TSK_FLG_USER);
     tsk_sem_release_all(c);
     c->base_prio = c->cur_prio = 0;
   }

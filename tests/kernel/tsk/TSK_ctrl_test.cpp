@@ -190,7 +190,7 @@ TEST_F(SchedTest, BudgetSpentDropsToOverBudgetPriorityUntilRefill) {
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), 1000);
   tsk_win_step_ticks(1);
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 200);
-  EXPECT_NE(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_NE(under_lock([] { return tsk_flag_test(&tsk_tcb[1], TSK_FLG_OVR_BUDGET); }), 0);
   EXPECT_EQ(under_lock([] { return tsk_mon[1].w[TSK_MON_OVR_BUDGET]; }), 1u);
   tsk_mon_type m;
   ASSERT_EQ(TSK_pvg_get_mon_data(1, &m, 0), 0u);
@@ -199,7 +199,7 @@ TEST_F(SchedTest, BudgetSpentDropsToOverBudgetPriorityUntilRefill) {
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 200);
   tsk_win_step_ticks(1);    // tick 40: the window refills the budget
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 40);
-  EXPECT_EQ(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_EQ(under_lock([] { return tsk_flag_test(&tsk_tcb[1], TSK_FLG_OVR_BUDGET); }), 0);
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), 2000);   // charged for tick 40, then refilled
 }
 
@@ -258,8 +258,8 @@ TEST_F(SchedTest, InheritanceAndBudgetLendingShowInMonitorWords) {
   EXPECT_GT(borrowed, 0u);
   EXPECT_EQ(borrowed, lent);
   EXPECT_LE(borrowed, 2000u);   // never more than the lender had
-  EXPECT_NE(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
-  EXPECT_NE(under_lock([] { return tsk_tcb[2].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_NE(under_lock([] { return tsk_flag_test(&tsk_tcb[1], TSK_FLG_OVR_BUDGET); }), 0);
+  EXPECT_NE(under_lock([] { return tsk_flag_test(&tsk_tcb[2], TSK_FLG_OVR_BUDGET); }), 0);
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].cur_prio; }), 20);   // the waiter now runs at its own over-budget priority
   g_release = true;
   ASSERT_TRUE(idle());
@@ -298,7 +298,7 @@ TEST_F(SchedTest, RestartKeepsANegativeBudget) {
   ASSERT_TRUE(eventually([](void*) { return g_restart_result.load() != 99; }, nullptr));
   EXPECT_EQ(g_restart_result.load(), 0u);
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].budget; }), budget);
-  EXPECT_NE(under_lock([] { return tsk_tcb[1].flags & TSK_FLG_OVR_BUDGET; }), 0);
+  EXPECT_NE(under_lock([] { return tsk_flag_test(&tsk_tcb[1], TSK_FLG_OVR_BUDGET); }), 0);
   EXPECT_EQ(under_lock([] { return tsk_tcb[1].base_prio; }), 120);
   g_restart_result = 99;
 }

@@ -349,7 +349,7 @@ struct Budget {
 };
 Budget budget_of(uint32_t id) {
   uint32_t s = TSK_win_dsbl_int();
-  Budget b{tsk_tcb[id].budget, tsk_tcb[id].cur_prio, (tsk_tcb[id].flags & TSK_FLG_OVR_BUDGET) != 0};
+  Budget b{tsk_tcb[id].budget, tsk_tcb[id].cur_prio, tsk_flag_test(&tsk_tcb[id], TSK_FLG_OVR_BUDGET)};
   if (s) TSK_win_enbl_int();
   return b;
 }

@@ -72,7 +72,7 @@ TEST_F(LoadTest, KernelTasksBecomeCreatedKernelTasks) {
   for (int32_t id : {21, 22, 23, 24, 25, 36, 37, 42, 48, 52}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(TSK_pvg_get_run_state(id), TSK_ST_CREATED);
-    EXPECT_EQ(tsk_tcb[id].flags & TSK_FLG_USER, 0);
+    EXPECT_FALSE(tsk_flag_test(&tsk_tcb[id], TSK_FLG_USER));
     // The stack is the data region of a kernel task.
     EXPECT_EQ(tsk_desc_tbl[id].data_addr, static_cast<uint32_t>(tsk_desc_tbl[id].stk_addr));
   }
@@ -92,7 +92,7 @@ TEST_F(LoadTest, AllocatedStackOfTask9) {
   // Both the stack and the data words of the copy point at the mapped data region.
   EXPECT_EQ(static_cast<uint32_t>(tsk_desc_tbl[9].stk_addr), mem_virt_to_host(0x60300000u, mem_aspace_tbl[aspace].l1));
   EXPECT_EQ(tsk_desc_tbl[9].data_addr, mem_virt_to_host(0x60300000u, mem_aspace_tbl[aspace].l1));
-  EXPECT_NE(tsk_tcb[9].flags & TSK_FLG_USER, 0);
+  EXPECT_TRUE(tsk_flag_test(&tsk_tcb[9], TSK_FLG_USER));
   EXPECT_EQ(tsk_proc[2].live, 1);
 }
 

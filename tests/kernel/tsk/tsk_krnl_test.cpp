@@ -2,6 +2,7 @@
 // ownership, run time, the interrupt-state restore, page-entry bits and the trace service.
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
@@ -37,7 +38,7 @@ void actor_main() {
   }
 }
 
-uint32_t user_flag() { return tsk_running()->flags & TSK_FLG_USER; }
+uint32_t user_flag() { return tsk_flag_test(tsk_running(), TSK_FLG_USER) ? TSK_FLG_USER : 0; }
 
 // The caller's user-mode flag before, during and after a service in kernel mode.
 int32_t op_mode(int32_t) {
@@ -201,4 +202,25 @@ TEST_F(TskKrnlTest, LogErrPassesTheRecordToTheErrorLog) {
   HWM_err_rprt_type got;
   ASSERT_TRUE(hwm_err_rpt_recent(0, &got));
   EXPECT_EQ(memcmp(&got, &rec, sizeof rec), 0);
+}
+
+// The task's own thread flips its user-mode flag around each service while the tick's thread
+// marks and clears the budget flag of the same task: neither change may undo the other.
+TEST(TskFlags, TheTasksOwnThreadAndTheTickNeverLoseEachOthersFlag) {
+  tsk_tcb_type t{};
+  std::atomic<int> lost{0};
+  auto flip = [&](uint8_t f) {
+    for (int i = 0; i < 200000; ++i) {
+      tsk_flag_set(&t, f);
+      if (!tsk_flag_test(&t, f)) lost++;
+      tsk_flag_clr(&t, f);
+      if (tsk_flag_test(&t, f)) lost++;
+    }
+  };
+  std::thread task([&] { flip(TSK_FLG_USER); });
+  std::thread tick([&] { flip(TSK_FLG_OVR_BUDGET); });
+  task.join();
+  tick.join();
+  EXPECT_EQ(lost.load(), 0);
+  EXPECT_EQ(t.flags, 0);
 }
