@@ -9,9 +9,10 @@
 // (./bench/cdp_mngr_bench).
 //
 // Two flash contents:
-// - the demo unit's: the splash archive made by tools/demo_unit/mk_demo_splash.sh (a 512 x 640
-//   32-bit picture, AES-256) in a temporary folder and item 6263 naming its member; the demo unit
-//   carries no system archive, so the table's other 70 pictures are looked up and not found;
+// - the demo unit's splash: the archive made by tools/demo_unit/mk_demo_splash.sh (a 512 x 640
+//   32-bit picture, AES-256) in a temporary folder and item 6263 naming its member, with no system
+//   archive (the demo unit's holds only the boot logo, none of the table's pictures), so the
+//   table's other 70 pictures are looked up and not found;
 // - the same with a system archive "sys_files.tkz" holding the table's 70 pictures (one 128 x 128
 //   32-bit uncompressed TGA by ImageMagick under every name, AES-256 by 7z): every slot loads.
 //
