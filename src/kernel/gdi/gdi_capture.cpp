@@ -44,28 +44,34 @@ static gfx_surface* grab_screen(void) {
   return off;
 }
 
-extern "C" int32_t gdi_pvg_capture_screen(void) {
-  fill_headers();
-  if (!g_px) g_px = static_cast<uint8_t*>(malloc(GDI_CAP_PX_SIZE));
-  if (!g_px) return ERR_NOMEM;
-  gfx_surface* off;
-  gdi_lock();
-  {
-    gdi_dev_guard g;
-    off = grab_screen();
-  }
-  gdi_unlock();
+// Copies the scratch surface's rows into the bitmap, bottom row first; black without a surface.
+static void copy_rows(gfx_surface* off) {
   gfx_locked_rect lr;
   if (!off || off->lock_rect(&lr, nullptr, GFX_LOCK_READONLY) != GFX_OK) {
     // Without a device or its surface the capture shows a black screen, never stale pixels.
     memset(g_px, 0, GDI_CAP_PX_SIZE);
-  } else {
-    const uint32_t row = GDI_SCR_W * 3;
-    for (int32_t y = 0; y < GDI_SCR_H; ++y)
-      memcpy(g_px + static_cast<size_t>(GDI_SCR_H - 1 - y) * row, static_cast<const uint8_t*>(lr.bits) + static_cast<ptrdiff_t>(y) * lr.pitch, row);
-    off->unlock_rect();
+    return;
   }
-  if (off) off->release();
+  const uint32_t row = GDI_SCR_W * 3;
+  for (int32_t y = 0; y < GDI_SCR_H; ++y)
+    memcpy(g_px + static_cast<size_t>(GDI_SCR_H - 1 - y) * row, static_cast<const uint8_t*>(lr.bits) + static_cast<ptrdiff_t>(y) * lr.pitch, row);
+  off->unlock_rect();
+}
+
+extern "C" int32_t gdi_pvg_capture_screen(void) {
+  fill_headers();
+  if (!g_px) g_px = static_cast<uint8_t*>(malloc(GDI_CAP_PX_SIZE));
+  if (!g_px) return ERR_NOMEM;
+  // The scratch surface is the device's object until it is released: the whole capture holds the
+  // display mutex, as every other user of the device does.
+  gdi_lock();
+  {
+    gdi_dev_guard g;
+    gfx_surface* off = grab_screen();
+    copy_rows(off);
+    if (off) off->release();
+  }
+  gdi_unlock();
   return GDI_CAP_SIZE;
 }
 

@@ -360,7 +360,11 @@ extern "C" uint32_t TSK_pvg_proc_status(uint32_t idx) {
     UTL_rpt_err(SRC, __LINE__, 0, "process index out of range");
     return 0;
   }
-  return tsk_proc[idx].status;
+  // Asked from any thread (a task, the host) while the loader changes it under the lock.
+  uint32_t s = tsk_lock();
+  uint32_t status = tsk_proc[idx].status;
+  tsk_unlock(s);
+  return status;
 }
 
 extern "C" void TSK_pvg_set_proc_status(uint32_t value) {
