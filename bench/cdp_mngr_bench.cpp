@@ -75,14 +75,9 @@ extern "C" bool mem_usr_share_is_valid(const mem_usr_share_desc* d) {
 namespace {
 
 // The applications that the manager's first ticks start, as the kernel tests have them.
-APP_HDR(tsk_nav_hdr, 18, 34, "NAV")
+MNGR_FIRST_TICK_APPS()
 APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
-APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
-APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
 APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
-APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
-APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
-APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
 
 const char SYS_ARCH[] = "/mnt/sys_nand0/sys_files.tkz";
 const char SPLASH_MEMBER[] = "demo_splsh.tga";

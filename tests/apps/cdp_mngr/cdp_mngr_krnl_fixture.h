@@ -54,6 +54,17 @@ void app_main() {
                                        "8.20au", "TEST", name};                               \
   namespace {
 
+// The stand-ins of the applications every start of the manager creates in its first ticks
+// (navigation, map processor, terrain, the two bars and the status box), for a program that has
+// none of them for real.
+#define MNGR_FIRST_TICK_APPS()                       \
+  APP_HDR(tsk_nav_hdr, 18, 34, "NAV")                \
+  APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")                \
+  APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")          \
+  APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")      \
+  APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")     \
+  APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
+
 }  // namespace
 
 class MngrOnKernel : public RegTest {

@@ -12,10 +12,8 @@ extern "C" const char* __asan_default_options() { return "detect_odr_violation=1
 
 namespace {
 
-APP_HDR(tsk_nav_hdr, 18, 34, "NAV")   // task ids clear of the registry fixture's
+MNGR_FIRST_TICK_APPS()
 APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
-APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
-APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
 #ifndef WITH_PWRP_STAND_IN
 APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
 #else
@@ -31,9 +29,6 @@ APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
 APP_HDR(tsk_cdp_inst_hdr, 14, 51, "INST")   // task ids clear of the registry fixture's
 APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 #endif
-APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
-APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
-APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
 
 }  // namespace
 

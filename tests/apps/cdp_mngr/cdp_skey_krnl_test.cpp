@@ -8,13 +8,8 @@ extern "C" const char* __asan_default_options() { return "detect_odr_violation=1
 
 namespace {
 
-APP_HDR(tsk_nav_hdr, 18, 34, "NAV")
-APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
-APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
+MNGR_FIRST_TICK_APPS()
 APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
-APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
-APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
-APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
 
 constexpr uint32_t SKEY_PROC = 3;
 constexpr int32_t BAR_W = 1024, BAR_H = 26, CELL_W = 85;

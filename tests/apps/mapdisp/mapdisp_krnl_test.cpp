@@ -13,13 +13,8 @@ extern "C" const char* __asan_default_options() { return "detect_odr_violation=1
 
 namespace {
 
-APP_HDR(tsk_nav_hdr, 18, 34, "NAV")
+MNGR_FIRST_TICK_APPS()
 APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
-APP_HDR(tsk_mpm_hdr, 13, 33, "MPM")
-APP_HDR(tsk_prx_taws_hdr, 23, 47, "TAWS")
-APP_HDR(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
-APP_HDR(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
-APP_HDR(tsk_cdp_sts_hdr, 7, 12, "STS")
 APP_HDR(tsk_cdp_eis_d_hdr, 4, 5, "EIS")
 APP_HDR(tsk_diag_hdr, 24, 4, "DIAG")
 // The flight set that a reverted display runs instead (task ids clear of the registry fixture's).
