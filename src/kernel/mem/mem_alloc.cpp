@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "mem_usr_share_slots.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
@@ -103,6 +104,7 @@ static mem_page* take_run(uint32_t first, uint32_t count) {
 extern "C" int32_t mem_init(uint32_t desc_offset, uint32_t ram_size) {
   memset(g_fill, FILL, sizeof g_fill);
   mem_map_boot();
+  mem_usr_share_boot();   // no region slot keeps a mapping of the previous run
   memset(&mem_pool, 0, sizeof mem_pool);
   ram_size &= ~(MEM_PAGE - 1);
   if (!ram_size || !plat_simmem_map(MEM_RAM_HOST, ram_size)) return ERR_NOMEM;

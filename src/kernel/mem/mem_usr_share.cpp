@@ -9,8 +9,10 @@
 
 #include <cstring>
 
+#include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "mem_krnl.h"
+#include "mem_usr_share_slots.h"
 #include "tsk_pvg.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
@@ -143,9 +145,71 @@ extern "C" void* mem_usr_share_map(const mem_usr_share_desc* d) {
   return is_reader(d) ? map_reader(d) : map_producer(d, len);
 }
 
+// ---- slots filled per process ----
+
+enum : uint32_t { SLOTS_PER_PROC = 64 };
+
+struct filled_slot {
+  void** slot;
+  void* data;   // the mapping installed last
+};
+
+// A process's tasks add their own slots; the table is read when the process is gone (or at
+// boot), so claiming an entry is the only step two writers share. A slot past the table is
+// not recorded and keeps what it holds.
+struct proc_slots {
+  uint32_t claimed;   // entries claimed, may pass SLOTS_PER_PROC
+  filled_slot e[SLOTS_PER_PROC];
+};
+
+static proc_slots g_filled[MEM_ASPACE_CNT];
+
+static uint32_t entries_of(const proc_slots* ps) {
+  uint32_t n = __atomic_load_n(&ps->claimed, __ATOMIC_ACQUIRE);
+  return n < SLOTS_PER_PROC ? n : SLOTS_PER_PROC;
+}
+
+static void record_filled(void** slot, void* data) {
+  uint32_t idx = fil_caller_proc();
+  if (idx >= MEM_ASPACE_CNT) return;
+  proc_slots* ps = &g_filled[idx];
+  uint32_t n = entries_of(ps);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (__atomic_load_n(&ps->e[i].slot, __ATOMIC_ACQUIRE) == slot) {
+      __atomic_store_n(&ps->e[i].data, data, __ATOMIC_RELEASE);
+      return;
+    }
+  }
+  uint32_t at = __atomic_fetch_add(&ps->claimed, 1, __ATOMIC_ACQ_REL);
+  if (at >= SLOTS_PER_PROC) return;
+  __atomic_store_n(&ps->e[at].data, data, __ATOMIC_RELEASE);
+  __atomic_store_n(&ps->e[at].slot, slot, __ATOMIC_RELEASE);
+}
+
+// Empties the process's slots that still hold its mapping (another process may have filled a
+// shared one since), and forgets them.
+static void empty_filled(proc_slots* ps) {
+  uint32_t n = entries_of(ps);
+  for (uint32_t i = 0; i < n; ++i) {
+    void** slot = ps->e[i].slot;
+    void* expect = ps->e[i].data;
+    if (slot) __atomic_compare_exchange_n(slot, &expect, nullptr, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+  }
+  memset(ps, 0, sizeof *ps);
+}
+
+void mem_usr_share_forget_proc(uint32_t idx) {
+  if (idx < MEM_ASPACE_CNT) empty_filled(&g_filled[idx]);
+}
+
+void mem_usr_share_boot(void) {
+  for (uint32_t i = 0; i < MEM_ASPACE_CNT; ++i) empty_filled(&g_filled[i]);
+}
+
 // Installs a new mapping in the slot; the one it displaces is unmapped at once.
 static void install(const mem_usr_share_desc* d, void* data) {
   void* before = __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
+  record_filled(d->slot, data);
   if (is_mapping(before) && before != data) mem_usr_share_unmap(d, before);
 }
 

@@ -9,6 +9,7 @@
 
 #include "fil_krnl.h"
 #include "hwm_krnl.h"
+#include "mem_usr_share_slots.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -465,6 +466,8 @@ extern "C" int32_t mem_unmap(uint32_t addr, uint32_t len) { return mem_unmap_in(
 
 void mem_release_aspace(uint32_t idx) {
   if (idx >= MEM_ASPACE_CNT) return;
+  // The process's region slots would otherwise keep pointers into the areas released here.
+  mem_usr_share_forget_proc(idx);
   mem_aspace* as = &mem_aspace_tbl[idx];
   mem_hold map{TSK_MEM_MAP_SMPHR, false};
   mem_hold_take(&map, -1);

@@ -29,6 +29,9 @@ class ShareTest : public FilTest {
   void* read_slot = nullptr;
   mem_usr_share_desc prod{"/shr_mem/nav_intf.shr", 0x05, SIZE, 0xA5, &prod_slot};
   mem_usr_share_desc rdr{"/shr_mem/nav_intf.shr", 0x02, SIZE, 0, &read_slot};
+  // Slots filled by a test's own descriptors: they must outlive the processes' mappings.
+  void* ip_slot = nullptr;
+  void* ip_rslot = nullptr;
 
   void TearDown() override {
     for (uint32_t p : {PRODUCER, READER}) {
@@ -133,8 +136,8 @@ TEST_F(ShareTest, ProducerRestartMakesTheNextGenerationAndReadersFollow) {
 }
 
 TEST_F(ShareTest, InPlaceStoreCountsGenerationsWithoutRenaming) {
-  void* slot = nullptr;
-  void* rslot = nullptr;
+  void*& slot = ip_slot;
+  void*& rslot = ip_rslot;
   mem_usr_share_desc p{"/shr_mem/mpm_intf.shr", 0x0D, 100, 0x00, &slot};
   mem_usr_share_desc r{"/shr_mem/mpm_intf.shr", 0x0A, 100, 0, &rslot};
   void* d1 = as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&p); });
@@ -201,6 +204,38 @@ TEST_F(ShareTest, ReaderFailures) {
   EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 0u);
 }
 
+// The host switches the unit off and on again in the same program: a library's slot still holds
+// the old run's pointer, and the new run's first mapping takes that very address.
+TEST_F(ShareTest, ABootEmptiesTheSlotsOfThePreviousRun) {
+  static void* lib_slot;   // a task library's static
+  lib_slot = nullptr;
+  static const mem_usr_share_desc lib{"/shr_mem/mpm_intf.shr", 0x05, SIZE, 0x3C, &lib_slot};
+  void* stale = as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&lib); });
+  ASSERT_NE(stale, nullptr);
+
+  FilTest::TearDown();
+  FilTest::SetUp();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(lib_slot, nullptr);
+  prod_slot = nullptr;
+  void* live = owner_map();
+  ASSERT_EQ(live, stale);
+  hwm_err_log_reset();
+  uint32_t reports = hwm_err_rpt_count();
+  void* mine = as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&lib); });
+  ASSERT_NE(mine, nullptr);
+  EXPECT_NE(mine, live);
+  EXPECT_EQ(lib_slot, mine);
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  // The other region's mapping is still there, with its bytes.
+  EXPECT_EQ(mem_aspace_tbl[PRODUCER].area_cnt, 2u);
+  mem_area* a = mem_find_area(&mem_aspace_tbl[PRODUCER], MEM_MAP_BASE);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(mem_krnl_addr(live) - 12, a->host_start);
+  EXPECT_EQ(static_cast<const uint8_t*>(live)[SIZE - 1], 0xA5);
+  EXPECT_EQ(static_cast<const uint8_t*>(mine)[0], 0x3C);
+}
+
 }  // namespace
 
 // The same region between tasks of two processes under the running scheduler, where the file
@@ -245,6 +280,16 @@ void reader_task() {
   }
 }
 
+std::atomic<uint32_t> g_op_cmd{0};
+std::atomic<int32_t> g_op_result{1};
+
+// The operator kills the producer's process (7) when woken with bit 0x200.
+void killer_task() {
+  for (;;) {
+    if (wait_bits() & 0x200) g_op_result = TSK_pvg_kill_process(7, 0, 0, nullptr);
+  }
+}
+
 class ShareTaskTest : public KernelTest {
  protected:
   void SetUp() override {
@@ -283,6 +328,40 @@ TEST_F(ShareTaskTest, ReaderSeesTheRegionOnlyOncePublished) {
   EXPECT_EQ(mem_aspace_tbl[7].area_cnt, 1u);
   EXPECT_EQ(mem_aspace_tbl[8].area_cnt, 1u);
   EXPECT_EQ(mem_usr_share_hdr_of(g_read_slot)->generation, 1u);
+}
+
+// The producer's process is killed, cleaned up and created again: its slot starts empty, so the
+// new run's first mapping displaces nothing.
+TEST_F(ShareTaskTest, AKilledProducerMapsAfreshOnceCreatedAgain) {
+  static const int32_t pids[] = {12};
+  static const tsk_desc_type pdescs[] = {test_desc(producer_task, 50, "producer")};
+  tsk_hdr_type ph = test_hdr(7, 1, pids, pdescs);
+  load(7, &ph);
+  boot_with_operator(killer_task);
+  start(12);
+  ASSERT_TRUE(idle());
+  // Two stores: the slot holds the second mapping.
+  EXPECT_EQ(poke(12, 0x200, g_prod_result), 1);
+  void* first = g_prod_slot;
+  EXPECT_EQ(poke(12, 0x200, g_prod_result), 1);
+  ASSERT_NE(g_prod_slot, first);
+
+  ASSERT_EQ(run_operator_cmd(g_op_cmd, g_op_result, 1), 0);
+  ASSERT_EQ(TSK_pvg_proc_status(7), TSK_PROC_CLEANED);
+  EXPECT_EQ(g_prod_slot, nullptr);
+
+  hwm_err_log_reset();
+  uint32_t reports = hwm_err_rpt_count();
+  load(7, &ph);
+  start(12);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(poke(12, 0x200, g_prod_result), 1);
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  EXPECT_EQ(mem_aspace_tbl[7].area_cnt, 1u);
+  mem_area* a = mem_find_area(&mem_aspace_tbl[7], MEM_MAP_BASE);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(mem_krnl_addr(g_prod_slot) - 12, a->host_start);
+  EXPECT_EQ(*static_cast<const uint32_t*>(g_prod_slot), 0xC0FFEEu);
 }
 
 }  // namespace
