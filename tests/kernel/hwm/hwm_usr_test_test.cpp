@@ -32,6 +32,7 @@ class HwUsrTest : public FilTest {
  protected:
   void SetUp() override {
     FilTest::SetUp();
+    hwm_err_log_reset();   // as at boot: no earlier test's repeat filter or halt count carries over
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0x755), 0);
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/card1", 0x755), 0);
   }
