@@ -18,6 +18,7 @@
 
 #include "CSimulatorWnd.h"
 #include "gdi_pvg.h"
+#include "host_files.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "hwm_krnl.h"
@@ -51,21 +52,10 @@ constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
 constexpr int POLL_MS = 20;
 
-std::string read_host(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
   std::ofstream f(p, std::ios::binary);
   f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   return f.good();
-}
-
-std::string sh_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 // A command's output and error output, and its exit status.
@@ -78,11 +68,6 @@ int run_cmd(const std::string& cmd, std::string* out) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
   int st = pclose(p);
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-bool have_tool(const char* name) {
-  std::string out;
-  return run_cmd(std::string("command -v ") + name, &out) == 0;
 }
 
 // The kernel's screen capture: a bottom-up 24-bit bitmap of the 1024 x 768 screen.
@@ -111,7 +96,7 @@ std::vector<uint8_t> splash_rgb(const std::string& tga) {
   fs::path rgb = fs::path(dir()) / "splash.rgb";
   if (run_cmd("convert " + sh_quote(tga) + " -auto-orient -alpha off -depth 8 rgb:" + sh_quote(rgb.string()), &out) != 0)
     return {};
-  std::string s = read_host(rgb);
+  std::string s = host_read(rgb);
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 

@@ -24,12 +24,6 @@ namespace {
 const rt_tst_fns& Z = rt_tst_lib_fns;
 const char PW[] = "tree pass 7";
 
-std::string sh_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 std::string pattern(size_t n, uint32_t seed) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) {

@@ -1,5 +1,5 @@
 // Host-side helpers of the tests that check the kernel's files with real tools: whether a tool is
-// installed, whole host files, and little-endian fields of file bytes.
+// installed, whole host files, shell words, and little-endian fields of file bytes.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,13 @@ inline std::string host_read(const std::string& p) {
   return ss.str();
 }
 inline void host_write(const std::string& p, const std::string& d) { std::ofstream(p, std::ios::binary) << d; }
+
+// A word for the shell: in single quotes, each quote inside written as '\''.
+inline std::string sh_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
 
 inline uint16_t rd16(const std::string& s, size_t o) {
   return static_cast<uint16_t>(uint8_t(s[o]) | uint8_t(s[o + 1]) << 8);

@@ -27,11 +27,6 @@ constexpr uint32_t REG_TASKS_PROC = 29;   // the monitor, created only by the pr
 const char STORE[] = "/shr_mem/cdp_mngr_intf.shr";
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
 
-std::string sh_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 // The applications that the manager starts in the normal mode, as processes of one task that
 // reports running and waits; the navigation process, which the manager waits for at its start.
 // Each wait is bracketed by the kernel's check points, as in a task library, so that a kill

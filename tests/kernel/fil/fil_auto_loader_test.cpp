@@ -82,12 +82,6 @@ std::string host_tmpdir() {
   return mkdtemp(t) ? std::string(t) : std::string();
 }
 
-std::string sh_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 }  // namespace
 
 class LoaderTest : public RegTest {

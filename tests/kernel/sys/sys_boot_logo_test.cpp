@@ -18,12 +18,6 @@ const char SYS_ARCH[] = "/mnt/sys_nand0/sys_files.tkz";
 const char ENTRY[] = "tavrik_logo_lrg.tga_crc";
 constexpr uint32_t MARK = 0x12345678u;
 
-std::string sh_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 }  // namespace
 
 class BootLogoTest : public RegTest {

@@ -12,7 +12,22 @@
 
 namespace {
 
-class WinTest : public KernelTest {};
+// How far the task that holds its thread has come (set by the task and by the test).
+std::atomic<int> g_stage{0};
+
+class WinTest : public KernelTest {
+ protected:
+  // Starts task 1 into hold_with_switch_pending() and, once it holds, wakes task 2 from this host
+  // thread: the switch to 2 is decided but stays pending while 1 cannot be switched out. False
+  // when task 1 never got there.
+  bool wake_2_while_1_holds() {
+    g_stage = 0;
+    start(1);
+    if (!eventually([](void*) { return g_stage.load() == 1; }, nullptr)) return false;
+    send(2, TSK_EVNT_WAKE);
+    return true;
+  }
+};
 
 TEST_F(WinTest, NestedLockReleasesAtTheOutermostRestore) {
   boot();
@@ -62,7 +77,6 @@ TEST_F(WinTest, ShutdownEndsEveryTaskThread) {
   TSK_win_shutdown();   // a second shutdown does nothing
 }
 
-std::atomic<int> g_stage{0};
 
 // Waits for its start, then holds its thread where it cannot be switched out until the test has
 // woken the other task (stage 2), so that the switch to it is pending; up to 10 s.
@@ -96,10 +110,7 @@ TEST_F(WinTest, TaskThatShutsDownGoesOnAloneThoughASwitchWasPending) {
   boot();
   start(2);
   ASSERT_TRUE(idle());
-  g_stage = 0;
-  start(1);
-  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 1; }, nullptr));
-  send(2, TSK_EVNT_WAKE);
+  ASSERT_TRUE(wake_2_while_1_holds());
   EXPECT_NE(under_lock([] { return tsk_rdy_head; }), tsk_thrd[1].tcb);
   g_stage = 2;
   EXPECT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
@@ -141,11 +152,8 @@ TEST_F(WinTest, TaskWithASwitchPendingTakesItWhenItAsksAndIsStillATask) {
   boot();
   start(2);
   ASSERT_TRUE(idle());
-  g_stage = 0;
   g_woken_runs = 0;
-  start(1);
-  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 1; }, nullptr));
-  send(2, TSK_EVNT_WAKE);
+  ASSERT_TRUE(wake_2_while_1_holds());
   EXPECT_NE(under_lock([] { return tsk_rdy_head; }), tsk_thrd[1].tcb);
   g_stage = 2;
   ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
@@ -186,10 +194,7 @@ TEST_F(WinTest, TaskWithASwitchToAnotherProcessPendingStillActsForItsOwnProcess)
   ASSERT_EQ(tsk_proc_of_task(2), 6);
   start(2);
   ASSERT_TRUE(idle());
-  g_stage = 0;
-  start(1);
-  ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 1; }, nullptr));
-  send(2, TSK_EVNT_WAKE);
+  ASSERT_TRUE(wake_2_while_1_holds());
   ASSERT_EQ(under_lock([] { return tsk_cur_proc; }), 6u);   // the dispatch chose the woken task
   g_stage = 2;
   ASSERT_TRUE(eventually([](void*) { return g_stage.load() == 3; }, nullptr));
