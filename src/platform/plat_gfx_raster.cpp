@@ -58,6 +58,27 @@ struct svtx {
 
 enum { MAX_CLIP_VERTS = 16 };
 
+// Texel rows filtered across, kept for the rest of one draw. A texture drawn level (each screen
+// row reads one pair of texel rows) and not shrunk down the screen has neighbouring screen rows
+// filter the same texel row across at the same coordinates: the eight-pixel span keeps that
+// blend, per pixel as its 16-bit b, g, r, a lanes, and finds it again on the next rows.
+struct hrow_line {
+  bool valid;
+  uint32_t row;                 // the texel row
+  uint32_t origin, du;          // coordinates across: u(x) = origin + x du (16.16 texels, wrapping)
+  int32_t x0, x1;               // the pixels held
+  uint32_t stamp;               // when last used
+  uint64_t* px;                 // indexed by the pixel's x
+};
+
+struct hrow_cache {
+  enum { LINES = 4, SLACK = 8 };   // SLACK: a group of eight filled past the last pixel asked
+  hrow_line line[LINES];
+  std::vector<uint64_t> store;
+  int32_t width;                // pixels each line can hold, slack left out
+  uint32_t clock;
+};
+
 // Everything the pixel loop needs, fixed for one draw call.
 struct pix_state {
   uint8_t* cb;
@@ -83,6 +104,7 @@ struct pix_state {
   const uint8_t* t0;            // level 0 of the texture
   int32_t t0_pitch, t0_w, t0_h;
   bool t0_pow2;
+  hrow_cache* rows;             // the draw's filtered texel rows (null: none kept)
 };
 
 // Stage combinations the fast span knows (the texture reads white when none is bound).
@@ -302,6 +324,7 @@ struct span_start {
   double z, dz;
   int32_t c[4], dc[4];   // r, g, b, a
   int32_t u, du, v, dv;
+  bool rows_repeat = false;   // the texel rows filtered across are likely read again on later rows
 };
 
 #define GFX_INLINE inline __attribute__((always_inline))
@@ -685,6 +708,7 @@ struct span_consts8 {
   bool level;                    // a wrapping power-of-two texture read along one row pair (dv = 0)
   const uint32_t* row_a;         // with level: that row pair
   const uint32_t* row_b;
+  uint32_t row_ia, row_ib;       // with level: the pair's row numbers
   __m256i wb_lo, wb_hi;          // with level: the weights down, as sample_lanes8() spreads them
   bool flat;
   __m256i flat_diffuse;
@@ -719,9 +743,12 @@ GFX_INLINE __m256i mul8_lanes8(__m256i x, __m256i y) {
 
 GFX_INLINE __m256i alpha_lanes8(__m256i c) { return _mm256_shuffle_epi8(c, shuffle_halves(6, 7, 14, 15)); }
 
+// s a + d (255 - a) is 255 d + (s - d) a: the product of the signed difference is right in its
+// low 16 bits, and so is the sum, which lies in 0..65025. One multiply instead of two.
 GFX_INLINE __m256i blend_alpha_lanes8(__m256i s, __m256i d) {
-  __m256i a = alpha_lanes8(s), ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-  __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)),
+  __m256i a = alpha_lanes8(s);
+  __m256i d255 = _mm256_sub_epi16(_mm256_slli_epi16(d, 8), d);
+  __m256i t = _mm256_add_epi16(_mm256_add_epi16(d255, _mm256_mullo_epi16(_mm256_sub_epi16(s, d), a)),
                                _mm256_set1_epi16(128));
   return div255_lanes8(t);   // t is at most 255 * 255 + 128
 }
@@ -963,10 +990,13 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->level = st.dv == 0 && k.t.linear && k.texels && ps.t0_pow2 && ps.addru != GFX_TADDRESS_CLAMP &&
               ps.addrv != GFX_TADDRESS_CLAMP && ps.t0_pitch == ps.t0_w * 4;
   k8->row_a = k8->row_b = nullptr;
+  k8->row_ia = k8->row_ib = 0;
   if (k8->level) {
     uint32_t y = uint32_t(_mm_cvtsi128_si32(L.v) >> 16), hm = uint32_t(ps.t0_h - 1);
-    k8->row_a = k.texels + (size_t(y & hm) << k8->row_shift);
-    k8->row_b = k.texels + (size_t((y + 1) & hm) << k8->row_shift);
+    k8->row_ia = y & hm;
+    k8->row_ib = (y + 1) & hm;
+    k8->row_a = k.texels + (size_t(k8->row_ia) << k8->row_shift);
+    k8->row_b = k.texels + (size_t(k8->row_ib) << k8->row_shift);
   }
   k8->flat = k.flat;
   k8->flat_diffuse = _mm256_broadcastsi128_si256(k.flat_diffuse);
@@ -980,6 +1010,93 @@ void span_setup8(const pix_state& ps, const span_start& st, span_consts8* k8, sp
   k8->dv8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dv4, k.dv4));
   k8->dc8 = _mm256_broadcastsi128_si256(_mm_add_epi32(k.dc4, k.dc4));
   if (k8->level) weights8(L8->v, &k8->wb_lo, &k8->wb_hi);
+}
+
+// ---- texel rows filtered across, kept between the rows of a draw ----
+
+// The left and right texels across one texel row of a wrapping power-of-two texture, for eight
+// whole-texel coordinates: from eight side by side when they fit, else one by one.
+GFX_INLINE void fetch_row8(const span_consts8& k, const uint32_t* row, __m256i x0, __m256i* left, __m256i* right) {
+  __m256i first = _mm256_permutevar8x32_epi32(x0, k.first_lane);
+  __m256i rel = _mm256_sub_epi32(x0, first);
+  const __m256i six = _mm256_set1_epi32(6), one = _mm256_set1_epi32(1);
+  __m256i off = _mm256_xor_si256(_mm256_max_epu32(rel, six), six);   // as in fetch_window8()
+  int32_t xa = _mm256_cvtsi256_si32(first) & (k.t.w - 1);
+  if (_mm256_testz_si256(off, off) && xa <= k.t.w - 8) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + xa));
+    *left = _mm256_permutevar8x32_epi32(a, rel);
+    *right = _mm256_permutevar8x32_epi32(a, _mm256_add_epi32(rel, one));
+    return;
+  }
+  alignas(32) int32_t l[8], r[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(l), _mm256_and_si256(x0, k.umask));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(r), _mm256_and_si256(_mm256_add_epi32(x0, one), k.umask));
+  *left = gather8(row, l);
+  *right = gather8(row, r);
+}
+
+// Filters pixels a..b of a line across its texel row, in groups of eight from a (so up to seven
+// pixels past b, the same values those pixels have), by the arithmetic of sample_lanes8().
+void hrow_fill(const span_consts8& k, hrow_line* ln, int32_t a, int32_t b) {
+  const uint32_t* row = k.texels + (size_t(ln->row) << k.row_shift);
+  const uint32_t du = ln->du, u0 = ln->origin + uint32_t(a) * du;
+  __m256i u = _mm256_setr_epi32(int32_t(u0), int32_t(u0 + du), int32_t(u0 + 2 * du), int32_t(u0 + 3 * du),
+                                int32_t(u0 + 4 * du), int32_t(u0 + 5 * du), int32_t(u0 + 6 * du), int32_t(u0 + 7 * du));
+  const __m256i du8 = _mm256_set1_epi32(int32_t(8 * du));
+  for (int32_t x = a; x <= b; x += 8, u = _mm256_add_epi32(u, du8)) {
+    __m256i left, right, wlo, whi;
+    fetch_row8(k, row, _mm256_srai_epi32(u, 16), &left, &right);
+    weights8(u, &wlo, &whi);
+    __m256i lo = lerp_lanes8(bytes_to_lanes_lo8(left), bytes_to_lanes_lo8(right), wlo);
+    __m256i hi = lerp_lanes8(bytes_to_lanes_hi8(left), bytes_to_lanes_hi8(right), whi);
+    // lo holds pixels 0, 1 | 4, 5 and hi 2, 3 | 6, 7: stored in pixel order, half by half.
+    __m128i* out = reinterpret_cast<__m128i*>(ln->px + x);
+    _mm_storeu_si128(out, _mm256_castsi256_si128(lo));
+    _mm_storeu_si128(out + 1, _mm256_castsi256_si128(hi));
+    _mm_storeu_si128(out + 2, _mm256_extracti128_si256(lo, 1));
+    _mm_storeu_si128(out + 3, _mm256_extracti128_si256(hi, 1));
+  }
+}
+
+// The line of texel row `row` across pixels a..b at these coordinates, filled where it lacks
+// them; `keep` is a line the caller still needs. Null when the pixels do not fit a line.
+hrow_line* hrow_get(hrow_cache* c, const span_consts8& k, uint32_t row, uint32_t origin, uint32_t du, int32_t a,
+                    int32_t b, const hrow_line* keep) {
+  if (a < 0 || b >= c->width) return nullptr;
+  hrow_line* victim = nullptr;
+  for (hrow_line& ln : c->line) {
+    if (ln.valid && ln.row == row && ln.origin == origin && ln.du == du) {
+      if (b < ln.x0 - 1 || a > ln.x1 + 1) {   // apart from what it holds: begun again
+        hrow_fill(k, &ln, a, b);
+        ln.x0 = a;
+        ln.x1 = b;
+      } else {
+        if (a < ln.x0) hrow_fill(k, &ln, a, ln.x0 - 1);
+        if (b > ln.x1) hrow_fill(k, &ln, ln.x1 + 1, b);
+        ln.x0 = std::min(ln.x0, a);
+        ln.x1 = std::max(ln.x1, b);
+      }
+      ln.stamp = ++c->clock;
+      return &ln;
+    }
+    if (&ln == keep) continue;
+    if (!victim || (victim->valid && (!ln.valid || ln.stamp < victim->stamp))) victim = &ln;
+  }
+  victim->valid = true;
+  victim->row = row;
+  victim->origin = origin;
+  victim->du = du;
+  victim->x0 = a;
+  victim->x1 = b;
+  victim->stamp = ++c->clock;
+  hrow_fill(k, victim, a, b);
+  return victim;
+}
+
+// Two 128-bit halves from p and p + 4 pixels: the lane order of sample_lanes8().
+GFX_INLINE __m256i load_halves(const uint64_t* p) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), 1);
 }
 
 template <int MODE, int TEXK, int ADDR, int BLEND>
@@ -1010,10 +1127,41 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       }
     };
+    // Along a level texture whose rows repeat, whole groups blend the kept rows down.
+    const hrow_line *ta = nullptr, *tb = nullptr;
+    const int32_t whole = (xe - xs + 1) & ~7;
+    if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level && st.rows_repeat && ps.rows && whole > 0) {
+      const uint32_t du = uint32_t(st.du);
+      const uint32_t origin = uint32_t(_mm256_cvtsi256_si32(L.u)) - uint32_t(xs) * du;
+      const hrow_line* a = hrow_get(ps.rows, k, k.row_ia, origin, du, xs, xs + whole - 1, nullptr);
+      if (a && (tb = hrow_get(ps.rows, k, k.row_ib, origin, du, xs, xs + whole - 1, a))) ta = a;
+    }
+    auto kept_groups = [&](span_mode8 m) __attribute__((always_inline)) {
+      const uint64_t *pa = ta->px, *pb = tb->px;
+      for (; x + 7 <= xe; x += 8) {
+        if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
+        __m256i tlo = or_if(m.ors, lerp_lanes8(load_halves(pa + x), load_halves(pb + x), k.wb_lo), k.alpha_or);
+        __m256i thi = or_if(m.ors, lerp_lanes8(load_halves(pa + x + 2), load_halves(pb + x + 2), k.wb_hi), k.alpha_or);
+        __m256i dlo = k.flat_diffuse, dhi = k.flat_diffuse;
+        if (!m.flat) {
+          dlo = diffuse_lanes8(L.c[0], L.c[1]);
+          dhi = diffuse_lanes8(L.c[2], L.c[3]);
+          for (__m256i& c : L.c) c = _mm256_add_epi32(c, k.dc8);
+        }
+        __m256i out = blend_pack8<BLEND>(k, m.ors, combine_lanes8<MODE>(tlo, dlo), combine_lanes8<MODE>(thi, dhi), cp + x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
+      }
+      // The tail reads the coordinates across where the groups left them.
+      L.u = _mm256_add_epi32(L.u, _mm256_mullo_epi32(k.du8, _mm256_set1_epi32(whole / 8)));
+    };
     // A level texture is unswitched on for the bilinear fetch of a power-of-two texture only.
     auto level_or_not = [&](bool flat, bool ors) __attribute__((always_inline)) {
-      if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level) groups(span_mode8{flat, ors, true});
-      else groups(span_mode8{flat, ors, false});
+      if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level) {
+        if (ta) kept_groups(span_mode8{flat, ors, true});
+        else groups(span_mode8{flat, ors, true});
+      } else {
+        groups(span_mode8{flat, ors, false});
+      }
     };
     if (k.flat) {
       if (k.ors) level_or_not(true, true);
@@ -1259,9 +1407,17 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
     for (int i = 0; i < 4; ++i) st.dc[i] = int32_t(round_i64(pa[i].dx * 65536.0));
     st.du = int32_t(round_i64(pa[4].dx * tw0));
     st.dv = int32_t(round_i64(pa[5].dx * th0));
+    // Coordinates across that do not change down the screen, and at most one texel row a row
+    // down: each texel row filtered across serves several screen rows.
+    st.rows_repeat = pa[4].dy == 0 && std::fabs(pa[5].dy * th0) <= 65536.0;
     if (level_colour)
       for (int i = 0; i < 4; ++i) st.c[i] = int32_t(round_i64(pa[i].f0 * 65536.0 + 32768.0));
   }
+  // A flat colour written as it is, the span loops' first case: every row is a plain fill.
+  const bool solid = fast && level_colour && uv_zero && !ps.blend && !ps.zb && !ps.atest &&
+                     (ps.fast == FAST_DIFFUSE || (ps.fast == FAST_MODULATE && !ps.tex_used));
+  const uint32_t solid_colour =
+      solid ? pack(byte16(st.c[3]), byte16(st.c[0]), byte16(st.c[1]), byte16(st.c[2])) | (ps.rt_x ? 0xFF000000u : 0u) : 0;
   edge_walk wk[3];
   for (int k = 0; k < 3; ++k) edge_walk_start(&wk[k], ed[k].e + ed[k].bias, ed[k].sx, ed[k].sy);
   for (int32_t y = by0; y <= by1; ++y) {
@@ -1275,6 +1431,10 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
     }
     if (empty || lo > hi) continue;
     int32_t xs = int32_t(lo), xe = int32_t(hi);
+    if (solid) {
+      gfx_fill32(reinterpret_cast<uint32_t*>(ps.cb + size_t(y) * ps.cpitch) + xs, size_t(xe - xs + 1), solid_colour);
+      continue;
+    }
     double px = double(xs) - x0, py = double(y) - y0;
     double z = pz.f0 + pz.dx * px + pz.dy * py;
     if (fast) {
@@ -1450,7 +1610,30 @@ int fast_mode(const pix_state& ps) {
 // The rasteriser's working storage: the fetched vertices of one draw, kept between draws.
 struct gfx_pipeline {
   std::vector<cvtx> verts;
+  hrow_cache rows;
 };
+
+namespace {
+
+// The pipeline's kept texel rows, emptied for a draw on a target `width` pixels wide; null when
+// no room can be had for them (the draw then filters every row itself).
+hrow_cache* rows_for_draw(gfx_pipeline* p, uint32_t width) {
+  hrow_cache& c = p->rows;
+  const size_t per_line = size_t(width) + hrow_cache::SLACK;
+  if (c.store.size() < per_line * hrow_cache::LINES) {
+    try {
+      c.store.resize(per_line * hrow_cache::LINES);
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  c.width = int32_t(width);
+  c.clock = 0;
+  for (int i = 0; i < hrow_cache::LINES; ++i) c.line[i] = hrow_line{false, 0, 0, 0, 0, -1, 0, c.store.data() + size_t(i) * per_line};
+  return &c;
+}
+
+}  // namespace
 
 gfx_pipeline* gfx_pipeline_create() { return new (std::nothrow) gfx_pipeline; }
 void gfx_pipeline_destroy(gfx_pipeline* p) { delete p; }
@@ -1624,6 +1807,8 @@ int32_t gfx_device::draw_primitive_up(gfx_prim type, uint32_t prim_count, const 
     ps.t0_pitch = ps.t0_w = ps.t0_h = 0;
     ps.t0_pow2 = false;
   }
+  // Rows are kept for the bilinear filter of a texture only, and never from one draw to the next.
+  ps.rows = ps.tex_used ? rows_for_draw(pipe_, rt_->w_) : nullptr;
   gfx_rect clip{int32_t(vp_.x), int32_t(vp_.y), int32_t(vp_.x + vp_.width), int32_t(vp_.y + vp_.height)};
   clip = gfx_rect_intersect(clip, gfx_rect{0, 0, int32_t(rt_->w_), int32_t(rt_->h_)});
   if (rs_[GFX_RS_SCISSORTESTENABLE]) clip = gfx_rect_intersect(clip, scissor_);

@@ -1055,6 +1055,80 @@ scene turned_noise_quads() {
   return s;
 }
 
+// Level bilinear quads whose texel rows serve several screen rows (the rows filtered across are
+// kept for the draw): both diagonals, so that the kept pixels grow to the left and to the right
+// from row to row; 1:1 and odd scales, mirrored, a texture one texel high, colour gradients, a
+// quad clipped at the left edge, and one shrunk down the screen, whose rows are not kept.
+scene kept_rows_quads() {
+  scene s;
+  s.name = "kept_rows";
+  s.w = 317;
+  s.h = 211;
+  s.proj = scene_ortho(0, float(s.w), float(s.h), 0, 0, 1);
+  s.view = s.world = scene_identity();
+  uint32_t seed = 991;
+  auto rnd = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const uint32_t sides[][2] = {{32, 16}, {8, 1}, {64, 64}};
+  for (const auto& wh : sides) {
+    scene_texture t;
+    t.w = wh[0];
+    t.h = wh[1];
+    t.levels.emplace_back();
+    for (uint32_t i = 0; i < t.w * t.h; ++i) t.levels[0].push_back(rnd() << 8 | (rnd() & 0xFF));
+    s.textures.push_back(t);
+  }
+  scene_draw bg;   // a noise background to blend over
+  bg.st.texture = 2;
+  bg.st.mag = bg.st.min = GFX_TEXF_POINT;
+  bg.st.replace = true;
+  auto corner = [](float x, float y, uint32_t c, float u, float v) { return scene_vertex{x, y, 0.5f, c, u, v}; };
+  bg.v = {corner(0, 0, 0xFFFFFFFF, 0, 0), corner(317, 0, 0xFFFFFFFF, 5, 0), corner(317, 211, 0xFFFFFFFF, 5, 3),
+          corner(0, 0, 0xFFFFFFFF, 0, 0), corner(317, 211, 0xFFFFFFFF, 5, 3), corner(0, 211, 0xFFFFFFFF, 0, 3)};
+  s.draws.push_back(bg);
+  struct quad_case {
+    int tex;
+    float x0, y0, x1, y1, u0, v0, u1, v1;
+    uint32_t c[4];   // top left, top right, bottom right, bottom left
+    bool other_diagonal;
+  };
+  const uint32_t flat = 0xC0FF80E0, white = 0xFFFFFFFF;
+  const quad_case cases[] = {
+      {0, 3.5f, 2.0f, 150.0f, 97.3f, 0.1f, 0.2f, 3.3f, 4.1f, {flat, flat, flat, flat}, false},
+      {0, 160.0f, 2.0f, 311.0f, 97.0f, 0.1f, 0.2f, 3.3f, 4.1f, {flat, flat, flat, flat}, true},
+      {0, -40.0f, 100.0f, 90.0f, 140.0f, 2.0f, 0.0f, -1.0f, 1.5f, {0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF}, true},
+      {1, 95.0f, 100.0f, 215.0f, 150.0f, 0.0f, 0.3f, 15.0f, 0.7f, {white, 0xA0808080, white, 0x20FFFFFF}, false},
+      {2, 220.0f, 100.0f, 284.0f, 164.0f, 0.0f, 0.0f, 1.0f, 1.0f, {flat, flat, flat, flat}, true},   // 1:1
+      {2, 5.0f, 150.0f, 90.0f, 209.0f, 0.7f, 0.1f, 0.9f, 3.4f, {flat, flat, flat, flat}, false},   // shrunk down
+      {0, 100.0f, 160.0f, 316.9f, 210.5f, 0.25f, 0.5f, 4.75f, 1.25f, {white, white, white, white}, true},
+  };
+  for (int replace = 0; replace < 2; ++replace) {
+    scene_draw d;
+    d.st.texture = 0;
+    d.st.mag = d.st.min = GFX_TEXF_LINEAR;
+    d.st.blend = true;
+    d.st.src_blend = GFX_BLEND_SRCALPHA;
+    d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+    d.st.replace = replace == 1;
+    for (int tex = 0; tex < 3; ++tex) {
+      scene_draw dt = d;
+      dt.st.texture = tex;
+      for (const quad_case& q : cases) {
+        if (q.tex != tex) continue;
+        float dy = float(replace) * 0.5f;
+        scene_vertex a = corner(q.x0, q.y0 + dy, q.c[0], q.u0, q.v0), b = corner(q.x1, q.y0 + dy, q.c[1], q.u1, q.v0);
+        scene_vertex e = corner(q.x1, q.y1 + dy, q.c[2], q.u1, q.v1), f = corner(q.x0, q.y1 + dy, q.c[3], q.u0, q.v1);
+        if (q.other_diagonal) dt.v.insert(dt.v.end(), {a, b, f, b, e, f});
+        else dt.v.insert(dt.v.end(), {a, b, e, a, e, f});
+      }
+      s.draws.push_back(dt);
+    }
+  }
+  return s;
+}
+
 // The eight-pixel span loop and the four-pixel one draw the same pictures, bit for bit: every
 // picture scene, the benchmark scenes (full-screen fills, many small triangles with their
 // short tails) and bilinear quads at every turn and scale.
@@ -1064,14 +1138,16 @@ TEST(GfxSpanIsa, WideAndNarrowSpansDrawTheSamePictures) {
   all.push_back(scene_instrument(1024, 768));
   all.push_back(scene_frame(1024, 768));
   all.push_back(turned_noise_quads());
+  all.push_back(kept_rows_quads());
   // The same on a target and a texture without alpha, whose alpha reads as 255.
-  for (int f = 1; f < 4; ++f) {
-    scene x = turned_noise_quads();
-    if (f & 1) x.target_fmt = GFX_FMT_X8R8G8B8;
-    if (f & 2) x.texture_fmt = GFX_FMT_X8R8G8B8;
-    x.name += f == 1 ? " x-target" : f == 2 ? " x-texture" : " x-both";
-    all.push_back(x);
-  }
+  for (int f = 1; f < 4; ++f)
+    for (scene (*make)() : {turned_noise_quads, kept_rows_quads}) {
+      scene x = make();
+      if (f & 1) x.target_fmt = GFX_FMT_X8R8G8B8;
+      if (f & 2) x.texture_fmt = GFX_FMT_X8R8G8B8;
+      x.name += f == 1 ? " x-target" : f == 2 ? " x-texture" : " x-both";
+      all.push_back(x);
+    }
   gfx_span_isa best = gfx_span_isa_in_use();
   if (best != GFX_SPAN_AVX2) GTEST_SKIP() << "the processor has no AVX2";
   for (const scene& s : all) {
