@@ -1035,26 +1035,56 @@ GFX_INLINE void fetch_row8(const span_consts8& k, const uint32_t* row, __m256i x
   *right = gather8(row, r);
 }
 
+// Blends the left and right texels of eight pixels across by their weights (times 128, from
+// the coordinates' bits 8..15) and stores them at p in pixel order: sample_lanes8()'s arithmetic.
+GFX_INLINE void hrow_store8(uint64_t* p, __m256i left, __m256i right, __m256i coords) {
+  __m256i wlo, whi;
+  weights8(coords, &wlo, &whi);
+  __m256i lo = lerp_lanes8(bytes_to_lanes_lo8(left), bytes_to_lanes_lo8(right), wlo);
+  __m256i hi = lerp_lanes8(bytes_to_lanes_hi8(left), bytes_to_lanes_hi8(right), whi);
+  // lo holds pixels 0, 1 | 4, 5 and hi 2, 3 | 6, 7: stored half by half.
+  __m128i* out = reinterpret_cast<__m128i*>(p);
+  _mm_storeu_si128(out, _mm256_castsi256_si128(lo));
+  _mm_storeu_si128(out + 1, _mm256_castsi256_si128(hi));
+  _mm_storeu_si128(out + 2, _mm256_extracti128_si256(lo, 1));
+  _mm_storeu_si128(out + 3, _mm256_extracti128_si256(hi, 1));
+}
+
 // Filters pixels a..b of a line across its texel row, in groups of eight from a (so up to seven
-// pixels past b, the same values those pixels have), by the arithmetic of sample_lanes8().
+// pixels past b, the same values those pixels have).
 void hrow_fill(const span_consts8& k, hrow_line* ln, int32_t a, int32_t b) {
   const uint32_t* row = k.texels + (size_t(ln->row) << k.row_shift);
-  const uint32_t du = ln->du, u0 = ln->origin + uint32_t(a) * du;
-  __m256i u = _mm256_setr_epi32(int32_t(u0), int32_t(u0 + du), int32_t(u0 + 2 * du), int32_t(u0 + 3 * du),
-                                int32_t(u0 + 4 * du), int32_t(u0 + 5 * du), int32_t(u0 + 6 * du), int32_t(u0 + 7 * du));
-  const __m256i du8 = _mm256_set1_epi32(int32_t(8 * du));
-  for (int32_t x = a; x <= b; x += 8, u = _mm256_add_epi32(u, du8)) {
-    __m256i left, right, wlo, whi;
+  const uint32_t du = ln->du;
+  const __m256i idu = _mm256_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du), int32_t(4 * du),
+                                        int32_t(5 * du), int32_t(6 * du), int32_t(7 * du));
+  uint32_t ug = ln->origin + uint32_t(a) * du;   // the group's first coordinate
+  // Rising by at most 56173 (6/7 texel) a pixel, eight pixels from any fraction f of a texel lie
+  // within 7 texels of the first one's: f + 7 du < 7 * 65536. Their texel offsets come from
+  // f + i du alone, and the group reads eight texels side by side when the row holds them.
+  if (du <= 56173 && k.t.w >= 8) {
+    const int32_t wmask = k.t.w - 1, wlast = k.t.w - 8;
+    const __m256i one = _mm256_set1_epi32(1);
+    for (int32_t x = a; x <= b; x += 8, ug += 8 * du) {
+      const int32_t xa = (int32_t(ug) >> 16) & wmask;
+      const __m256i frac = _mm256_add_epi32(_mm256_set1_epi32(int32_t(ug & 0xFFFF)), idu);
+      __m256i left, right;
+      if (xa <= wlast) {
+        __m256i rel = _mm256_srli_epi32(frac, 16);
+        __m256i w8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + xa));
+        left = _mm256_permutevar8x32_epi32(w8, rel);
+        right = _mm256_permutevar8x32_epi32(w8, _mm256_add_epi32(rel, one));
+      } else {
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(ug)), idu);
+        fetch_row8(k, row, _mm256_srai_epi32(u, 16), &left, &right);
+      }
+      hrow_store8(ln->px + x, left, right, frac);
+    }
+    return;
+  }
+  for (int32_t x = a; x <= b; x += 8, ug += 8 * du) {
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(ug)), idu), left, right;
     fetch_row8(k, row, _mm256_srai_epi32(u, 16), &left, &right);
-    weights8(u, &wlo, &whi);
-    __m256i lo = lerp_lanes8(bytes_to_lanes_lo8(left), bytes_to_lanes_lo8(right), wlo);
-    __m256i hi = lerp_lanes8(bytes_to_lanes_hi8(left), bytes_to_lanes_hi8(right), whi);
-    // lo holds pixels 0, 1 | 4, 5 and hi 2, 3 | 6, 7: stored in pixel order, half by half.
-    __m128i* out = reinterpret_cast<__m128i*>(ln->px + x);
-    _mm_storeu_si128(out, _mm256_castsi256_si128(lo));
-    _mm_storeu_si128(out + 1, _mm256_castsi256_si128(hi));
-    _mm_storeu_si128(out + 2, _mm256_extracti128_si256(lo, 1));
-    _mm_storeu_si128(out + 3, _mm256_extracti128_si256(hi, 1));
+    hrow_store8(ln->px + x, left, right, u);
   }
 }
 

@@ -1058,7 +1058,8 @@ scene turned_noise_quads() {
 // Level bilinear quads whose texel rows serve several screen rows (the rows filtered across are
 // kept for the draw): both diagonals, so that the kept pixels grow to the left and to the right
 // from row to row; 1:1 and odd scales, mirrored, a texture one texel high, colour gradients, a
-// quad clipped at the left edge, and one shrunk down the screen, whose rows are not kept.
+// quad clipped at the left edge, one at almost 6/7 texel a pixel (eight pixels span seven
+// texels), and one shrunk down the screen, whose rows are not kept.
 scene kept_rows_quads() {
   scene s;
   s.name = "kept_rows";
@@ -1103,6 +1104,7 @@ scene kept_rows_quads() {
       {2, 220.0f, 100.0f, 284.0f, 164.0f, 0.0f, 0.0f, 1.0f, 1.0f, {flat, flat, flat, flat}, true},   // 1:1
       {2, 5.0f, 150.0f, 90.0f, 209.0f, 0.7f, 0.1f, 0.9f, 3.4f, {flat, flat, flat, flat}, false},   // shrunk down
       {0, 100.0f, 160.0f, 316.9f, 210.5f, 0.25f, 0.5f, 4.75f, 1.25f, {white, white, white, white}, true},
+      {0, 10.0f, 150.0f, 110.0f, 200.0f, 0.13f, 0.1f, 2.7862f, 1.9f, {flat, flat, flat, flat}, false},   // 0.85 texel a pixel
   };
   for (int replace = 0; replace < 2; ++replace) {
     scene_draw d;
