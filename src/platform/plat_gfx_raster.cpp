@@ -1157,10 +1157,11 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       }
     };
-    // Along a level texture whose rows repeat, whole groups blend the kept rows down.
+    // Along a level texture whose rows repeat, whole groups blend the kept rows down (on spans
+    // long enough to repay finding them).
     const hrow_line *ta = nullptr, *tb = nullptr;
     const int32_t whole = (xe - xs + 1) & ~7;
-    if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level && st.rows_repeat && ps.rows && whole > 0) {
+    if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level && st.rows_repeat && ps.rows && whole >= 64) {
       const uint32_t du = uint32_t(st.du);
       const uint32_t origin = uint32_t(_mm256_cvtsi256_si32(L.u)) - uint32_t(xs) * du;
       const hrow_line* a = hrow_get(ps.rows, k, k.row_ia, origin, du, xs, xs + whole - 1, nullptr);
@@ -1437,9 +1438,10 @@ void raster_triangle(const pix_state& ps, const svtx* v0, const svtx* v1, const 
     for (int i = 0; i < 4; ++i) st.dc[i] = int32_t(round_i64(pa[i].dx * 65536.0));
     st.du = int32_t(round_i64(pa[4].dx * tw0));
     st.dv = int32_t(round_i64(pa[5].dx * th0));
-    // Coordinates across that do not change down the screen, and at most one texel row a row
-    // down: each texel row filtered across serves several screen rows.
-    st.rows_repeat = pa[4].dy == 0 && std::fabs(pa[5].dy * th0) <= 65536.0;
+    // Coordinates across that do not change down the screen, and at most 3/4 texel row a row
+    // down: each texel row filtered across serves at least four screen rows in three, which
+    // pays for keeping it.
+    st.rows_repeat = pa[4].dy == 0 && std::fabs(pa[5].dy * th0) <= 49152.0;
     if (level_colour)
       for (int i = 0; i < 4; ++i) st.c[i] = int32_t(round_i64(pa[i].f0 * 65536.0 + 32768.0));
   }
