@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fil_pvg.h"
+#include "krnl_bind.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "utl_err.h"
@@ -279,7 +280,7 @@ inline bool fil_is_dir(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IF
 inline bool fil_is_reg(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFREG; }
 inline bool fil_is_lnk(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFLNK; }
 
-uint32_t fil_now(void);           // seconds of the kernel clock
+KRNL_BOUND uint32_t fil_now(void);   // seconds of the kernel clock
 uint32_t fil_caller_proc(void);   // process index of the caller
 uint32_t fil_caller_task(void);
 
@@ -306,11 +307,11 @@ void fil_inode_boot(void);
 fil_inode_obj* fil_new_inode(fil_super_blk* sb);
 fil_inode_obj* fil_iget(fil_super_blk* sb, uint32_t ino);
 void fil_iput(fil_inode_obj* i);
-void fil_mark_inode_dirty(fil_inode_obj* i);
+KRNL_BOUND void fil_mark_inode_dirty(fil_inode_obj* i);
 int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait);
 int32_t fil_sync_inode(fil_inode_obj* i);
-int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms);
-void fil_inode_unlock(fil_inode_obj* i);
+KRNL_BOUND int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms);
+KRNL_BOUND void fil_inode_unlock(fil_inode_obj* i);
 int32_t fil_notify_change(fil_dentry* d, fil_iattr* a);
 int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
 int32_t fil_sync_super(fil_super_blk* sb);
@@ -328,7 +329,7 @@ void fil_fput(fil_file* f);
 fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags);
 uint32_t fil_files_open_cnt(void);
 // How often the pool was set up: an open file kept across calls is void once this changes.
-uint32_t fil_files_boot_cnt(void);
+KRNL_BOUND uint32_t fil_files_boot_cnt(void);
 
 // ---- super blocks and types (fil_super) ----
 void fil_super_boot(void);
@@ -508,11 +509,11 @@ extern "C" {
 // The open answers nullptr and sets *err on failure.
 fil_file* fil_vfs_open_krnl(const char* path, uint32_t flags, int32_t* err);
 void fil_vfs_close_krnl(fil_file* f);
-int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uint64_t ofst);
-int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst);
+KRNL_BOUND int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uint64_t ofst);
+KRNL_BOUND int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst);
 uint32_t fil_vfs_size_krnl(const fil_file* f);
 // False once the file's name was removed or given to another file.
-bool fil_vfs_named_krnl(const fil_file* f);
+KRNL_BOUND bool fil_vfs_named_krnl(const fil_file* f);
 }
 
 // ---- card loader (fil_auto_loader), run once by the integrity task at start ----

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "krnl_bind.h"
 #include "mem_pvg.h"
 #include "plat_simmem.h"
 #include "tsk_types.h"
@@ -66,7 +67,7 @@ uint32_t mem_copy_from_user(void* dst, const void* user_src, uint32_t n);
 uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n);
 bool mem_access_ok(int kind, const void* p, uint32_t len);
 int32_t mem_get_user_u8(uint8_t* v, const void* p);
-int32_t mem_get_user_u16(uint16_t* v, const void* p);
+KRNL_BOUND int32_t mem_get_user_u16(uint16_t* v, const void* p);
 int32_t mem_get_user_u32(uint32_t* v, const void* p);
 int32_t mem_put_user_u8(void* p, uint8_t v);
 int32_t mem_put_user_u16(void* p, uint16_t v);
@@ -370,8 +371,8 @@ struct mem_hold {
   uint32_t sem;
   bool held;
 };
-bool mem_hold_take(mem_hold* h, int32_t timeout);
-void mem_hold_give(mem_hold* h);
+KRNL_BOUND bool mem_hold_take(mem_hold* h, int32_t timeout);
+KRNL_BOUND void mem_hold_give(mem_hold* h);
 
 extern "C" {
 // Frees up to `pages` clean cached pages; the number freed.
@@ -384,18 +385,18 @@ void mem_mapping_init(mem_mapping* m, fil_inode_obj* host, const mem_page_ops* o
 
 // The cached page with a reference for the caller, moved to the young end of the inactive
 // list; null when not cached.
-mem_page* mem_cache_find(mem_mapping* m, uint32_t index);
+KRNL_BOUND mem_page* mem_cache_find(mem_mapping* m, uint32_t index);
 // count 1: the cached page or a new one (locked, inserted), with a reference for the caller.
 // count > 1: when none of the pages index..index+count-1 is cached, an aligned run of count
 // contiguous frames, all inserted and locked, each with a reference for the caller; null when
 // impossible or when one of them is cached already.
-mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count);
+KRNL_BOUND mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count);
 // Makes pages index..index+count-1 of an open file's mapping cached and read: 0, -26 when pages
 // cannot be had, -16 when one stays unread.
 int32_t mem_cache_read(fil_file* file, uint32_t index, uint32_t count);
 void mem_cache_get(mem_page* pg);
 // Drops one reference; at 0 the page leaves its mapping and its frame is freed.
-void mem_cache_put(mem_page* pg);
+KRNL_BOUND void mem_cache_put(mem_page* pg);
 // Removes the cached pages at or beyond a byte offset; the partial page at the offset is zeroed
 // beyond it.
 void mem_cache_truncate(mem_mapping* m, uint64_t offset);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "krnl_bind.h"
 #include "sys_alrt_pvg.h"
 #include "sys_pvg.h"
 
@@ -17,7 +18,7 @@ void sys_var_set_bkup_enbl(uint8_t enabled);
 void sys_var_set_engn_on(uint8_t mode);
 // The system mode that is set (variable 28), read directly: the kernel's own hot paths ask it
 // without a caller's buffer to check.
-uint8_t sys_var_mode(void);
+KRNL_BOUND uint8_t sys_var_mode(void);
 }
 
 // The integrity task (task 42): the start sequence, then the once-a-second database check.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "krnl_bind.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
 
@@ -178,8 +179,10 @@ void tsk_unlock(uint32_t saved);             // releases when saved is 1
 uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result);
 void tsk_thread_create(tsk_tcb_type* t);
 void tsk_thread_kill(uint32_t id);
-bool tsk_caller_is_task();                   // the calling thread is the running task's thread
-tsk_tcb_type* tsk_thread_tcb();              // the task of the calling task thread; null on others
+KRNL_BOUND bool tsk_caller_is_task();        // the calling thread is the running task's thread
+KRNL_BOUND tsk_tcb_type* tsk_thread_tcb();   // the task of the calling task thread; null on others
+// The caller's privilege class (tsk_pvg.h), asked by the kernel's own hot paths too.
+extern "C" KRNL_BOUND uint32_t TSK_pvg_get_crit(void);
 // Kernel semaphores guard the call: the scheduler runs and the caller is the running task's
 // thread (before the scheduler, and on the host's threads, the caller is alone).
 inline bool tsk_caller_is_sched_task() { return TSK_sch_running != 0 && tsk_caller_is_task(); }
@@ -266,8 +269,8 @@ uint32_t tsk_smphr_release_krnl(uint32_t n);
 // on without taking it again; any other caller runs alone. True when the service may go on,
 // with *held telling whether the semaphore was taken; false when a task's wait ended without
 // it. tsk_smphr_give_for_task lets go of what tsk_smphr_take_for_task took.
-bool tsk_smphr_take_for_task(uint32_t n, int32_t timeout, bool* held);
-void tsk_smphr_give_for_task(uint32_t n, bool held);
+KRNL_BOUND bool tsk_smphr_take_for_task(uint32_t n, int32_t timeout, bool* held);
+KRNL_BOUND void tsk_smphr_give_for_task(uint32_t n, bool held);
 uint32_t tsk_sem_init_obj(tsk_smphr_type* s, int32_t limit_ms, const char* name);
 uint32_t tsk_sem_reserve_obj(tsk_smphr_type* s, int32_t timeout);
 uint32_t tsk_sem_release_obj(tsk_smphr_type* s);
