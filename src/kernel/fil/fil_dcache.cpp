@@ -20,8 +20,6 @@ static mem_list g_hash[FIL_DHASH];
 static uint32_t g_free_cnt;
 static uint32_t g_last_prune;
 
-uint32_t fil_now(void) { return tsk_ms_counter / 1000; }
-
 uint32_t fil_caller_proc(void) {
   uint32_t p = tsk_caller_proc();
   return p < FIL_PROC_CNT ? p : 0;

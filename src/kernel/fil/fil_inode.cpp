@@ -183,8 +183,7 @@ int32_t fil_sync_super(fil_super_blk* sb) {
   return r;
 }
 
-int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms) {
-  if (!i) return ERR_INVAL;
+int32_t fil_inode_lock_task(fil_inode_obj* i, int32_t timeout_ms) {
   if (!tsk_caller_is_sched_task()) return ERR_OK;
   if (tsk_sem_is_holder(&i->lock)) {
     ++i->lock_depth;
@@ -196,8 +195,8 @@ int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms) {
   return ERR_OK;
 }
 
-void fil_inode_unlock(fil_inode_obj* i) {
-  if (!i || !tsk_caller_is_sched_task() || !tsk_sem_is_holder(&i->lock)) return;
+void fil_inode_unlock_task(fil_inode_obj* i) {
+  if (!tsk_caller_is_sched_task() || !tsk_sem_is_holder(&i->lock)) return;
   if (--i->lock_depth > 0) return;
   i->state &= static_cast<uint8_t>(~FIL_I_LOCK);
   tsk_sem_release_obj(&i->lock);

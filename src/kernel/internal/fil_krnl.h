@@ -280,7 +280,7 @@ inline bool fil_is_dir(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IF
 inline bool fil_is_reg(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFREG; }
 inline bool fil_is_lnk(const fil_inode_obj* i) { return i && (i->mode & FIL_S_IFMT) == FIL_S_IFLNK; }
 
-KRNL_BOUND uint32_t fil_now(void);   // seconds of the kernel clock
+inline uint32_t fil_now(void) { return tsk_ms_counter / 1000; }   // seconds of the kernel clock
 uint32_t fil_caller_proc(void);   // process index of the caller
 uint32_t fil_caller_task(void);
 
@@ -310,8 +310,17 @@ void fil_iput(fil_inode_obj* i);
 KRNL_BOUND void fil_mark_inode_dirty(fil_inode_obj* i);
 int32_t fil_write_inode_now(fil_inode_obj* i, uint32_t wait);
 int32_t fil_sync_inode(fil_inode_obj* i);
-KRNL_BOUND int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms);
-KRNL_BOUND void fil_inode_unlock(fil_inode_obj* i);
+// The inode's semaphore around one operation of a scheduled task, taken again by its holder
+// (counted); every other caller runs alone and takes nothing, found without a call.
+KRNL_BOUND int32_t fil_inode_lock_task(fil_inode_obj* i, int32_t timeout_ms);
+KRNL_BOUND void fil_inode_unlock_task(fil_inode_obj* i);
+inline int32_t fil_inode_lock(fil_inode_obj* i, int32_t timeout_ms) {
+  if (!i) return ERR_INVAL;
+  return TSK_sch_running ? fil_inode_lock_task(i, timeout_ms) : ERR_OK;
+}
+inline void fil_inode_unlock(fil_inode_obj* i) {
+  if (i && TSK_sch_running) fil_inode_unlock_task(i);
+}
 int32_t fil_notify_change(fil_dentry* d, fil_iattr* a);
 int32_t fil_inode_setattr(fil_inode_obj* i, const fil_iattr* a);
 int32_t fil_sync_super(fil_super_blk* sb);

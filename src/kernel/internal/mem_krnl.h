@@ -9,6 +9,7 @@
 #include "krnl_bind.h"
 #include "mem_pvg.h"
 #include "plat_simmem.h"
+#include "tsk_krnl.h"
 #include "tsk_types.h"
 #include "utl.h"
 
@@ -371,8 +372,15 @@ struct mem_hold {
   uint32_t sem;
   bool held;
 };
-KRNL_BOUND bool mem_hold_take(mem_hold* h, int32_t timeout);
-KRNL_BOUND void mem_hold_give(mem_hold* h);
+// Off the scheduler's tasks nothing is taken, and nothing is called to find that out.
+inline bool mem_hold_take(mem_hold* h, int32_t timeout) {
+  h->held = false;
+  return !TSK_sch_running || tsk_smphr_take_for_task(h->sem, timeout, &h->held);
+}
+inline void mem_hold_give(mem_hold* h) {
+  if (h->held) tsk_smphr_give_for_task(h->sem, true);
+  h->held = false;
+}
 
 extern "C" {
 // Frees up to `pages` clean cached pages; the number freed.

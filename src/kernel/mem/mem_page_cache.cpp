@@ -22,15 +22,6 @@ static mem_list* g_cursor;
 static mem_list* g_cursor_next;
 static mem_list* g_cursor_prev;
 
-// ---- semaphores ----
-
-bool mem_hold_take(mem_hold* h, int32_t timeout) { return tsk_smphr_take_for_task(h->sem, timeout, &h->held); }
-
-void mem_hold_give(mem_hold* h) {
-  if (h->held) tsk_smphr_give_for_task(h->sem, true);
-  h->held = false;
-}
-
 // ---- lists ----
 
 static void l_init(mem_list* l) { l->next = l->prev = l; }
