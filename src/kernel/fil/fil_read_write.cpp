@@ -114,21 +114,21 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
     uint32_t from = static_cast<uint32_t>(p % MEM_PAGE);
     uint32_t n = MEM_PAGE - from;
     if (n > count - done) n = count - done;
-    mem_page* pg = mem_cache_grab(m, index, 1);
+    const uint8_t* src = static_cast<const uint8_t*>(buf) + done;
+    bool same;
+    mem_page* pg = mem_cache_grab_to_write(m, index, p + n <= i->size ? src : nullptr, from, n, &same);
+    if (same) {
+      // Unchanged bytes leave the page clean.
+      done += n;
+      p += n;
+      continue;
+    }
     if (!pg) {
       err = ERR_NOMEM;
       break;
     }
     pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
-    const uint8_t* src = static_cast<const uint8_t*>(buf) + done;
     uint8_t* dst = static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + from;
-    if ((pg->flags & MEM_PG_UPTODATE) && p + n <= i->size && memcmp(dst, src, n) == 0) {
-      // Unchanged bytes leave the page clean.
-      mem_cache_put(pg);
-      done += n;
-      p += n;
-      continue;
-    }
     int32_t e = ops && ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
     if (e != ERR_OK) {
       mem_cache_put(pg);

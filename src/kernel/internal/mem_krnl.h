@@ -399,6 +399,12 @@ KRNL_BOUND mem_page* mem_cache_find(mem_mapping* m, uint32_t index);
 // contiguous frames, all inserted and locked, each with a reference for the caller; null when
 // impossible or when one of them is cached already.
 KRNL_BOUND mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count);
+// Page `index` for a write of n bytes at `from` (within the page) out of src. When src is given
+// and the page is cached, read and holds those bytes already, *same is set and null answered:
+// the page was used (young end, unlocked) but nothing changes and no reference is left. Else as
+// mem_cache_grab of one page. The caller leaves src out for bytes beyond the file's end.
+KRNL_BOUND mem_page* mem_cache_grab_to_write(mem_mapping* m, uint32_t index, const void* src, uint32_t from, uint32_t n,
+                                             bool* same);
 // Makes pages index..index+count-1 of an open file's mapping cached and read: 0, -26 when pages
 // cannot be had, -16 when one stays unread.
 int32_t mem_cache_read(fil_file* file, uint32_t index, uint32_t count);

@@ -119,16 +119,21 @@ static void release(mem_page* pg) {
   mem_page_free(pg);
 }
 
+// A use of a cached page moves it to the young end of the inactive list.
+static void touch(mem_page* pg) {
+  if (g_inactive.prev != &pg->lru_link) {   // the page last used stays where it is
+    l_del(&pg->lru_link);
+    l_add_tail(&pg->lru_link, &g_inactive);
+  }
+}
+
 mem_page* mem_cache_find(mem_mapping* m, uint32_t index) {
   mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
   if (!m || !mem_hold_take(&h, MEM_CACHE_LOOKUP_MS)) return nullptr;
   mem_page* pg = hash_find(m, index);
   if (pg) {
     ref_add(pg, 1);
-    if (g_inactive.prev != &pg->lru_link) {   // the page last used stays where it is
-      l_del(&pg->lru_link);
-      l_add_tail(&pg->lru_link, &g_inactive);
-    }
+    touch(pg);
   }
   mem_hold_give(&h);
   return pg;
@@ -184,6 +189,29 @@ mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
   if (count > 1) return grab_run(m, index, count);
   mem_page* pg = mem_cache_find(m, index);
   return pg ? pg : grab_new(m, index);
+}
+
+// The bytes are compared under the semaphore, which keeps the page from truncation and reclaim
+// meanwhile: a write that changes nothing takes no reference.
+mem_page* mem_cache_grab_to_write(mem_mapping* m, uint32_t index, const void* src, uint32_t from, uint32_t n,
+                                  bool* same) {
+  *same = false;
+  if (!m) return nullptr;
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
+  if (!mem_hold_take(&h, MEM_CACHE_LOOKUP_MS)) return grab_new(m, index);
+  mem_page* pg = hash_find(m, index);
+  if (pg) {
+    touch(pg);
+    pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+    *same = src && (pg->flags & MEM_PG_UPTODATE) &&
+            memcmp(static_cast<const uint8_t*>(mem_host_ptr(pg->addr)) + from, src, n) == 0;
+    if (*same)
+      pg = nullptr;
+    else
+      ref_add(pg, 1);
+  }
+  mem_hold_give(&h);
+  return pg || *same ? pg : grab_new(m, index);
 }
 
 void mem_cache_get(mem_page* pg) {

@@ -40,3 +40,73 @@ TEST_F(MemTest, PageReferencesFromManyThreadsAtOnceAllCountAndReclaimWaitsForThe
   EXPECT_EQ(pg->flags, 0);
   EXPECT_EQ(mem_cache_find(&m, 7), nullptr);
 }
+
+// A page of the mapping left to the cache alone (one reference), read and holding `fill`.
+static mem_page* cached_page(mem_mapping* m, uint32_t index, uint8_t fill) {
+  mem_page* pg = mem_cache_grab(m, index, 1);
+  if (!pg) return nullptr;
+  memset(mem_host_ptr(pg->addr), fill, MEM_PAGE);
+  pg->flags = static_cast<uint16_t>((pg->flags & ~MEM_PG_LOCKED) | MEM_PG_UPTODATE);
+  mem_cache_put(pg);
+  return pg;
+}
+
+TEST_F(MemTest, GrabToWriteTakesNoReferenceOnlyForBytesTheReadPageHoldsAlready) {
+  struct Case {
+    const char* what;
+    bool src;        // the bytes are given to compare
+    bool read;       // the page was read
+    uint8_t byte;    // the bytes to write, over a page of 0x11
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same bytes", true, true, 0x11, true},
+      {"other bytes", true, true, 0x22, false},
+      {"bytes beyond the file's end", false, true, 0x11, false},
+      {"a page not read yet", true, false, 0x11, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE), 0);
+    mem_mapping m{};
+    mem_mapping_init(&m, nullptr, nullptr, 0);
+    mem_page* pg = cached_page(&m, 3, 0x11);
+    mem_page* other = cached_page(&m, 4, 0x11);
+    ASSERT_TRUE(pg && other);
+    if (!c.read) pg->flags &= static_cast<uint16_t>(~MEM_PG_UPTODATE);
+    pg->flags |= MEM_PG_LOCKED;
+    uint8_t bytes[16];
+    memset(bytes, c.byte, sizeof bytes);
+    bool same = !c.same;
+    mem_page* got = mem_cache_grab_to_write(&m, 3, c.src ? bytes : nullptr, 100, sizeof bytes, &same);
+    EXPECT_EQ(same, c.same);
+    EXPECT_EQ(got, c.same ? nullptr : pg);
+    EXPECT_EQ(pg->ref_cnt.load(), c.same ? 1 : 2);
+    EXPECT_FALSE(pg->flags & MEM_PG_LOCKED);
+    EXPECT_EQ(static_cast<const uint8_t*>(mem_host_ptr(pg->addr))[100], 0x11);
+    if (got) mem_cache_put(got);
+    // Used last, the page outlives the one used before it.
+    EXPECT_EQ(mem_cache_shrink(1), 1u);
+    EXPECT_EQ(mem_cache_find(&m, 4), nullptr);
+    mem_page* again = mem_cache_find(&m, 3);
+    EXPECT_EQ(again, pg);
+    if (again) mem_cache_put(again);
+  }
+}
+
+TEST_F(MemTest, GrabToWriteOfAPageNotCachedInsertsANewLockedOne) {
+  mem_mapping m{};
+  mem_mapping_init(&m, nullptr, nullptr, 0);
+  uint8_t bytes[8] = {};
+  bool same = true;
+  mem_page* pg = mem_cache_grab_to_write(&m, 9, bytes, 0, sizeof bytes, &same);
+  ASSERT_NE(pg, nullptr);
+  EXPECT_FALSE(same);
+  EXPECT_TRUE(pg->flags & MEM_PG_LOCKED);
+  EXPECT_EQ(pg->ref_cnt.load(), 2);
+  EXPECT_EQ(m.nrpages, 1u);
+  mem_page* found = mem_cache_find(&m, 9);
+  EXPECT_EQ(found, pg);
+  mem_cache_put(found);
+  mem_cache_put(pg);
+}
