@@ -76,6 +76,36 @@ int32_t fil_generic_read(fil_file* f, void* buf, uint32_t count, int64_t* pos) {
   return done ? static_cast<int32_t>(done) : err;
 }
 
+// Writes n bytes at `from` into a page taken for the write, through the file system's page
+// operations, and gives the page back. False, with *err set, when the write ends here.
+static bool __attribute__((noinline)) fill_page(fil_file* f, fil_inode_obj* i, mem_page* pg, uint32_t from, uint32_t n,
+                                                const uint8_t* src, int32_t* err) {
+  mem_mapping* m = i->mapping;
+  const mem_page_ops* ops = m->ops;
+  pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+  uint8_t* dst = static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + from;
+  int32_t e = ops && ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
+  if (e != ERR_OK) {
+    mem_cache_put(pg);
+    mem_cache_truncate(m, i->size);
+    *err = e;
+    return false;
+  }
+  if (mem_copy_from_user(dst, src, n)) {
+    mem_cache_put(pg);
+    UTL_rpt_err(SRC, __LINE__, 0, "unreadable source");
+    *err = ERR_FAULT;
+    return false;
+  }
+  e = ops && ops->commit_write ? ops->commit_write(f, pg, from, from + n) : ERR_OK;
+  mem_cache_put(pg);
+  if (e < 0) {
+    *err = e;
+    return false;
+  }
+  return true;
+}
+
 int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
   fil_inode_obj* i = f->dentry->inode;
   if (static_cast<int32_t>(count) < 0) {
@@ -105,7 +135,6 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
   i->mtime = i->ctime = now;
   fil_mark_inode_dirty(i);
   mem_mapping* m = i->mapping;
-  const mem_page_ops* ops = m->ops;
   uint64_t p = static_cast<uint64_t>(start);
   uint32_t done = 0;
   int32_t err = ERR_OK;
@@ -117,36 +146,13 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
     const uint8_t* src = static_cast<const uint8_t*>(buf) + done;
     bool same;
     mem_page* pg = mem_cache_grab_to_write(m, index, p + n <= i->size ? src : nullptr, from, n, &same);
-    if (same) {
-      // Unchanged bytes leave the page clean.
-      done += n;
-      p += n;
-      continue;
-    }
-    if (!pg) {
-      err = ERR_NOMEM;
-      break;
-    }
-    pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
-    uint8_t* dst = static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + from;
-    int32_t e = ops && ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
-    if (e != ERR_OK) {
-      mem_cache_put(pg);
-      mem_cache_truncate(m, i->size);
-      err = e;
-      break;
-    }
-    if (mem_copy_from_user(dst, src, n)) {
-      mem_cache_put(pg);
-      UTL_rpt_err(SRC, __LINE__, 0, "unreadable source");
-      err = ERR_FAULT;
-      break;
-    }
-    e = ops && ops->commit_write ? ops->commit_write(f, pg, from, from + n) : ERR_OK;
-    mem_cache_put(pg);
-    if (e < 0) {
-      err = e;
-      break;
+    // Unchanged bytes leave the page clean.
+    if (!same) {
+      if (!pg) {
+        err = ERR_NOMEM;
+        break;
+      }
+      if (!fill_page(f, i, pg, from, n, src, &err)) break;
     }
     done += n;
     p += n;
