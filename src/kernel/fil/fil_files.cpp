@@ -11,10 +11,10 @@ static const char SRC[] = "fil_files";
 static fil_file g_pool[FIL_FILE_CNT];
 static mem_list g_free;
 static uint32_t g_open;
-static uint32_t g_boots;
+uint32_t fil_files_boots;
 
 void fil_files_boot(void) {
-  ++g_boots;
+  ++fil_files_boots;
   fil_list_init(&g_free);
   memset(static_cast<void*>(g_pool), 0, sizeof g_pool);
   for (auto& f : g_pool) fil_list_add_tail(&f.list, &g_free);
@@ -22,7 +22,6 @@ void fil_files_boot(void) {
 }
 
 uint32_t fil_files_open_cnt(void) { return g_open; }
-uint32_t fil_files_boot_cnt(void) { return g_boots; }
 
 fil_file* fil_get_empty_file(void) {
   mem_hold h{TSK_FIL_FILE_LIST_SMPHR, false};

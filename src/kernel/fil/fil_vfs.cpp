@@ -195,8 +195,6 @@ extern "C" int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t cou
 
 extern "C" uint32_t fil_vfs_size_krnl(const fil_file* f) { return static_cast<uint32_t>(f->dentry->inode->size); }
 
-extern "C" bool fil_vfs_named_krnl(const fil_file* f) { return f->dentry->hashed && f->dentry->inode; }
-
 extern "C" int32_t FIL_vfs_close(int32_t h) {
   fil_file* f = get_file(h);
   if (!f) {

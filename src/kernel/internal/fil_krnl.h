@@ -338,7 +338,8 @@ void fil_fput(fil_file* f);
 fil_file* fil_dentry_open(fil_dentry* d, fil_vfsmount* mnt, uint32_t flags);
 uint32_t fil_files_open_cnt(void);
 // How often the pool was set up: an open file kept across calls is void once this changes.
-KRNL_BOUND uint32_t fil_files_boot_cnt(void);
+extern uint32_t fil_files_boots;
+inline uint32_t fil_files_boot_cnt(void) { return fil_files_boots; }
 
 // ---- super blocks and types (fil_super) ----
 void fil_super_boot(void);
@@ -522,7 +523,7 @@ KRNL_BOUND int32_t fil_vfs_read_krnl(fil_file* f, void* buf, uint32_t count, uin
 KRNL_BOUND int32_t fil_vfs_write_krnl(fil_file* f, const void* buf, uint32_t count, uint64_t ofst);
 uint32_t fil_vfs_size_krnl(const fil_file* f);
 // False once the file's name was removed or given to another file.
-KRNL_BOUND bool fil_vfs_named_krnl(const fil_file* f);
+inline bool fil_vfs_named_krnl(const fil_file* f) { return f->dentry->hashed && f->dentry->inode; }
 }
 
 // ---- card loader (fil_auto_loader), run once by the integrity task at start ----

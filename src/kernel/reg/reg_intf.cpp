@@ -387,8 +387,9 @@ static bool write_permitted(const reg_tag_desc* d) {
 
 // Builds and writes one record; the store file is open for reading and writing. Part of
 // reg_write, its one caller: a call with seven arguments was a tenth of a small write.
-static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_store_row* row, uint32_t idx, uint32_t tag, const store_io& io, const void* data,
-                         uint32_t size, const uint16_t* write_cnt) {
+static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_store_row* row, uint32_t idx,
+                                                                uint32_t tag, const store_io& io, const void* data,
+                                                                uint32_t size, const uint16_t* write_cnt) {
   const reg_tag_desc* d = desc_of(row, idx);
   uint32_t pos = rec_pos(row, idx);
   uint16_t cnt = 0;
