@@ -122,7 +122,10 @@ BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManual
 BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 
 // `reg_bench --writes N`: N cached 12-byte writes and nothing else, for instruction counts under
-// valgrind --tool=callgrind (toggle collection on reg_write).
+// valgrind --tool=callgrind (toggle collection on reg_write). Valgrind reads no symbols of a
+// kernel library whose zero-filled data got a segment of its own ("ELF section outside all
+// mapped regions", nothing collected): run against a copy linked with -Wl,-z,noseparate-code
+// -Wl,-z,max-page-size=0x4000 through LD_LIBRARY_PATH, or compare the totals of two counts N.
 int write_small(int n) {
   Registry r;
   std::vector<uint8_t> data = pattern(kSizes[0]);
