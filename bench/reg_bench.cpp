@@ -1,7 +1,8 @@
 // Benchmarks of the registry tag store on the RAM file system: reg_read and reg_write of a
 // small tag of a cached store and of a 1024-byte tag of a file store, each timed in the same run
 // as memcpy plus the CRC-32 of the same bytes (bench_floor.h); and the kernel's CRC-32 against
-// zlib's. The scheduler does not run: the calls come from the host thread, which takes no
+// zlib's. Each write changes the tag (two patterns take turns), as a new value does; the small
+// write is timed once more rewriting the bytes the tag holds already, which leaves its page clean. The scheduler does not run: the calls come from the host thread, which takes no
 // semaphore, in the configuration mode (the host thread has no privilege class).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -72,16 +73,26 @@ std::vector<uint8_t> pattern(uint32_t n) {
   return v;
 }
 
+// Argument: 0 the small tag, 1 the large one, 2 the small one rewritten with its own bytes.
 void BM_reg_write(benchmark::State& st) {
   Registry r;
-  uint32_t i = static_cast<uint32_t>(st.range(0));
+  const bool again = st.range(0) == 2;
+  uint32_t i = again ? 0 : static_cast<uint32_t>(st.range(0));
   std::vector<uint8_t> data = pattern(kSizes[i]);
   uint16_t cnt = 1;
+  std::vector<uint8_t> other = data;
+  if (!again)
+    for (uint8_t& b : other) b = static_cast<uint8_t>(~b);
+  const uint8_t* turn[2] = {data.data(), other.data()};
+  unsigned w = 0;
   Floor fl(data);
   for (auto _ : st) {
-    auto p = bench_floor::time_paired([&] { benchmark::DoNotOptimize(reg_write(kTags[i] | REG_OPT_NO_XFIL, data.data(), kSizes[i], &cnt)); },
+    auto p = bench_floor::time_paired([&] { benchmark::DoNotOptimize(reg_write(kTags[i] | REG_OPT_NO_XFIL, turn[++w & 1], kSizes[i], &cnt)); },
                                       fl, kRounds, kCalls);
-    bench_floor::report(st, p, i == 0 ? "reg_write 12 B, cached store / memcpy + CRC-32" : "reg_write 1 KB, file store / memcpy + CRC-32",
+    bench_floor::report(st, p,
+                        again    ? "reg_write 12 B again, cached store / memcpy + CRC-32"
+                        : i == 0 ? "reg_write 12 B, cached store / memcpy + CRC-32"
+                                 : "reg_write 1 KB, file store / memcpy + CRC-32",
                         i == 0 ? 5.0 : 2.0);
   }
 }
@@ -117,21 +128,22 @@ void BM_utl_crc32_calc(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_reg_write)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_reg_write)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 
-// `reg_bench --writes N`: N cached 12-byte writes and nothing else, for instruction counts under
+// `reg_bench --writes N`: N cached 12-byte writes (two patterns taking turns) and nothing else, for instruction counts under
 // valgrind --tool=callgrind (toggle collection on reg_write). Valgrind reads no symbols of a
 // kernel library whose zero-filled data got a segment of its own ("ELF section outside all
 // mapped regions", nothing collected): run against a copy linked with -Wl,-z,noseparate-code
 // -Wl,-z,max-page-size=0x4000 through LD_LIBRARY_PATH, or compare the totals of two counts N.
 int write_small(int n) {
   Registry r;
-  std::vector<uint8_t> data = pattern(kSizes[0]);
+  std::vector<uint8_t> data = pattern(kSizes[0]), other = data;
+  for (uint8_t& b : other) b = static_cast<uint8_t>(~b);
   uint16_t cnt = 1;
   for (int i = 0; i < n; ++i)
-    if (reg_write(kTags[0] | REG_OPT_NO_XFIL, data.data(), kSizes[0], &cnt) < 0) return 1;
+    if (reg_write(kTags[0] | REG_OPT_NO_XFIL, i & 1 ? other.data() : data.data(), kSizes[0], &cnt) < 0) return 1;
   return 0;
 }
 
