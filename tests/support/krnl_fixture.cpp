@@ -20,6 +20,9 @@ void KernelTest::SetUp() {
 void KernelTest::TearDown() {
   TSK_win_shutdown();
   TSK_sch_running = 0;   // as the host does after shutting the kernel down
+  // No task runs any more: the host thread, which asks the running task for its privilege
+  // class, must not go on with the last one's in the tests that follow.
+  tsk_rdy_head = nullptr;
 }
 
 void KernelTest::load(uint32_t idx, const tsk_hdr_type* hdr) { tsk_load_hdr(idx, hdr); }

@@ -19,6 +19,8 @@ class FilUsrTest : public FilTest {
  protected:
   void SetUp() override {
     FilTest::SetUp();
+    // The log's repeat filter keeps a report that an earlier test made already out of the log.
+    hwm_err_log_reset();
     reports_ = hwm_err_rpt_count();
   }
   void TearDown() override {

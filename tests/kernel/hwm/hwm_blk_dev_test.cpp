@@ -433,6 +433,7 @@ TEST_F(FilTest, FailedSuperBlockSetUpReturnsTheBlockToThePool) {
 }
 
 TEST(ChipSelect, SelectsDriveTheirPortsAndAnUnknownOneIsRefused) {
+  hwm_err_log_reset();   // the refusals report fatally: on a unit switched on again, as a test before may have halted it
   g_ports.clear();
   EXPECT_EQ(hwm_cs_enable(6, 1, 1), 0);
   EXPECT_EQ(hwm_cs_disable(6, 1, 1), 0);

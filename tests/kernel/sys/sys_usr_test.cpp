@@ -54,6 +54,8 @@ class SysUsrTest : public SysVarTest {
  protected:
   void SetUp() override {
     SysVarTest::SetUp();
+    // The log's repeat filter keeps a report that an earlier test made already out of the log.
+    hwm_err_log_reset();
     g_alrt = FakeAlerts{};
   }
   static void set_lru(uint32_t bit) { ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &bit), 0); }
