@@ -91,7 +91,7 @@ static bool __attribute__((noinline)) fill_page(fil_file* f, fil_inode_obj* i, m
     *err = e;
     return false;
   }
-  if (mem_copy_from_user(dst, src, n)) {
+  if (mem_copy_in(dst, src, n)) {
     mem_cache_put(pg);
     UTL_rpt_err(SRC, __LINE__, 0, "unreadable source");
     *err = ERR_FAULT;

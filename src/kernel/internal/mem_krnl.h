@@ -78,6 +78,20 @@ int32_t mem_strlen_user(const char* p);
 uint32_t mem_addr_space_of(uint32_t addr);
 }
 
+// The user-memory checks and copies of the kernel's hot paths, made inline: the same checks as
+// mem_copy_from_user and mem_get_user_u16, without a call.
+inline bool mem_user_null(const void* p) { return reinterpret_cast<uintptr_t>(p) < 2; }
+inline uint32_t mem_copy_in(void* dst, const void* user_src, uint32_t n) {
+  if (mem_user_null(user_src) || mem_user_null(dst)) return n;
+  if (n) __builtin_memmove(dst, user_src, n);
+  return 0;
+}
+inline int32_t mem_get_u16_in(uint16_t* v, const void* p) {
+  if (mem_user_null(p)) return ERR_FAULT;
+  __builtin_memcpy(v, p, sizeof *v);
+  return 0;
+}
+
 // Host pointer of a 32-bit address of simulated memory, and the reverse.
 inline void* mem_host_ptr(uint32_t addr) { return plat_simmem_ptr(addr); }
 inline uint32_t mem_krnl_addr(const void* p) { return plat_simmem_addr(p); }

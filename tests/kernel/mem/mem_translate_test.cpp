@@ -130,6 +130,10 @@ TEST(UserMemory, NullUserPointersMoveNothing) {
     uint32_t v = 7;
     EXPECT_EQ(mem_get_user_u32(&v, null_ptr), ERR_FAULT);
     EXPECT_EQ(v, 7u);
+    uint16_t w = 7;
+    EXPECT_EQ(mem_get_user_u16(&w, null_ptr), ERR_FAULT);
+    EXPECT_EQ(w, 7u);
+    EXPECT_EQ(mem_copy_from_user(const_cast<void*>(null_ptr), src, 4), 4u);   // nor into one
     EXPECT_EQ(mem_put_user_u16(const_cast<void*>(null_ptr), 1), ERR_FAULT);
     EXPECT_EQ(mem_strlen_user(static_cast<const char*>(null_ptr)), ERR_FAULT);
   }
