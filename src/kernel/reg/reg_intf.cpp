@@ -418,7 +418,7 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
       if (reg_xfil_tag_info* e = entry_of(row, idx))
         *e = {1, static_cast<uint16_t>(tag), crc, cnt, static_cast<uint16_t>(size)};
       if (row->image && img_take(row->image)) {
-        memcpy(row->image->buf + pos, rec, REC_HDR + size);
+        mem_move(row->image->buf + pos, rec, REC_HDR + size);
         img_give(row->image);
       }
     } else {
