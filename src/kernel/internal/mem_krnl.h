@@ -78,6 +78,43 @@ int32_t mem_strlen_user(const char* p);
 uint32_t mem_addr_space_of(uint32_t addr);
 }
 
+// The user-memory checks and copies of the kernel's hot paths, made inline: the same checks as
+// mem_copy_from_user and mem_get_user_u16, without a call.
+inline bool mem_user_null(const void* p) { return reinterpret_cast<uintptr_t>(p) < 2; }
+
+// Moves the first and the last W bytes of a run of n (W <= n <= 2W): both loads come before
+// the stores, so the run is whole even where source and destination overlap.
+template <uint32_t W>
+inline void mem_move_ends(uint8_t* dst, const uint8_t* src, uint32_t n) {
+  struct chunk {
+    uint8_t b[W];
+  } head, tail;
+  __builtin_memcpy(&head, src, W);
+  __builtin_memcpy(&tail, src + n - W, W);
+  __builtin_memcpy(dst, &head, W);
+  __builtin_memcpy(dst + n - W, &tail, W);
+}
+// memmove for the kernel's own short runs (a record's header and a small tag): up to 32 bytes
+// without a library call.
+inline void mem_move(void* dst, const void* src, uint32_t n) {
+  auto* d = static_cast<uint8_t*>(dst);
+  const auto* s = static_cast<const uint8_t*>(src);
+  if (n >= 16 && n <= 32) return mem_move_ends<16>(d, s, n);
+  if (n >= 8 && n < 16) return mem_move_ends<8>(d, s, n);
+  if (n >= 4 && n < 8) return mem_move_ends<4>(d, s, n);
+  if (n) __builtin_memmove(dst, src, n);
+}
+inline uint32_t mem_copy_in(void* dst, const void* user_src, uint32_t n) {
+  if (mem_user_null(user_src) || mem_user_null(dst)) return n;
+  mem_move(dst, user_src, n);
+  return 0;
+}
+inline int32_t mem_get_u16_in(uint16_t* v, const void* p) {
+  if (mem_user_null(p)) return ERR_FAULT;
+  __builtin_memcpy(v, p, sizeof *v);
+  return 0;
+}
+
 // Host pointer of a 32-bit address of simulated memory, and the reverse.
 inline void* mem_host_ptr(uint32_t addr) { return plat_simmem_ptr(addr); }
 inline uint32_t mem_krnl_addr(const void* p) { return plat_simmem_addr(p); }

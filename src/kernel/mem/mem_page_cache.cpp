@@ -191,6 +191,22 @@ mem_page* mem_cache_grab(mem_mapping* m, uint32_t index, uint32_t count) {
   return pg ? pg : grab_new(m, index);
 }
 
+// Whether `at` holds the n bytes of src. A changed record differs in its first bytes (its CRC
+// comes first), so short runs are compared here, eight bytes a step, without a library call.
+static bool holds_bytes(const uint8_t* at, const uint8_t* src, uint32_t n) {
+  static constexpr uint32_t SHORT_RUN = 64;
+  if (n > SHORT_RUN) return memcmp(at, src, n) == 0;
+  for (; n >= 8; n -= 8, at += 8, src += 8) {
+    uint64_t a, b;
+    memcpy(&a, at, 8);
+    memcpy(&b, src, 8);
+    if (a != b) return false;
+  }
+  for (; n; --n)
+    if (*at++ != *src++) return false;
+  return true;
+}
+
 // The bytes are compared under the semaphore, which keeps the page from truncation and reclaim
 // meanwhile: a write that changes nothing takes no reference.
 mem_page* mem_cache_grab_to_write(mem_mapping* m, uint32_t index, const void* src, uint32_t from, uint32_t n,
@@ -204,7 +220,7 @@ mem_page* mem_cache_grab_to_write(mem_mapping* m, uint32_t index, const void* sr
     touch(pg);
     pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
     *same = src && (pg->flags & MEM_PG_UPTODATE) &&
-            memcmp(static_cast<const uint8_t*>(mem_host_ptr(pg->addr)) + from, src, n) == 0;
+            holds_bytes(static_cast<const uint8_t*>(mem_host_ptr(pg->addr)) + from, static_cast<const uint8_t*>(src), n);
     if (*same)
       pg = nullptr;
     else

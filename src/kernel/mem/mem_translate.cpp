@@ -99,15 +99,13 @@ extern "C" uint32_t mem_virt_run(uint32_t virt, uint32_t length, uint32_t* run) 
 
 // ---- user memory ----
 
-static bool is_null(const void* p) { return reinterpret_cast<uintptr_t>(p) < 2; }
+static bool is_null(const void* p) { return mem_user_null(p); }
 
 // Both ends of a copy are checked: services pass their callers' buffers on as either end (a
 // caller's default copied into a caller's buffer, for one). A copy that cannot be made copies
 // nothing and leaves all n bytes uncopied.
 extern "C" uint32_t mem_copy_from_user(void* dst, const void* user_src, uint32_t n) {
-  if (is_null(user_src) || is_null(dst)) return n;
-  if (n) memmove(dst, user_src, n);
-  return 0;
+  return mem_copy_in(dst, user_src, n);
 }
 
 extern "C" uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n) {
@@ -133,7 +131,7 @@ static int32_t put_user(void* p, T v) {
 }
 
 extern "C" int32_t mem_get_user_u8(uint8_t* v, const void* p) { return get_user(v, p); }
-extern "C" int32_t mem_get_user_u16(uint16_t* v, const void* p) { return get_user(v, p); }
+extern "C" int32_t mem_get_user_u16(uint16_t* v, const void* p) { return mem_get_u16_in(v, p); }
 extern "C" int32_t mem_get_user_u32(uint32_t* v, const void* p) { return get_user(v, p); }
 extern "C" int32_t mem_put_user_u8(void* p, uint8_t v) { return put_user(p, v); }
 extern "C" int32_t mem_put_user_u16(void* p, uint16_t v) { return put_user(p, v); }

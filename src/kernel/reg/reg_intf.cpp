@@ -394,7 +394,7 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
   uint32_t pos = rec_pos(row, idx);
   uint16_t cnt = 0;
   if (write_cnt) {
-    if (mem_get_user_u16(&cnt, write_cnt) != 0) return ERR_FAULT;
+    if (mem_get_u16_in(&cnt, write_cnt) != 0) return ERR_FAULT;
   } else if (d->flags & REG_TAG_XFIL) {
     uint8_t b[2];
     if (io_read_at(io, b, 2, pos + 12) == 2) cnt = static_cast<uint16_t>(utl_get_le16(b) + 1);
@@ -404,7 +404,7 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
   bool held = false;
   if (lrg && !tsk_smphr_take_for_task(TSK_REG_LRG_TAG_SMPHR, LRG_WAIT_MS, &held)) return ERR_BUSY;
   uint8_t* rec = lrg ? g_lrg_buf : local;
-  int32_t r = mem_copy_from_user(rec + REC_HDR, data, size) == 0 ? ERR_OK : ERR_FAULT;
+  int32_t r = mem_copy_in(rec + REC_HDR, data, size) == 0 ? ERR_OK : ERR_FAULT;
   if (r == ERR_OK && row->vld_hook && (d->flags & REG_TAG_RANGE)) r = row->vld_hook(tag, idx, rec + REC_HDR, 0);
   if (r == ERR_OK) {
     uint32_t crc = reg_crc(rec + REC_HDR, size);
@@ -418,7 +418,7 @@ static inline __attribute__((always_inline)) int32_t write_rec(const reg_intf_st
       if (reg_xfil_tag_info* e = entry_of(row, idx))
         *e = {1, static_cast<uint16_t>(tag), crc, cnt, static_cast<uint16_t>(size)};
       if (row->image && img_take(row->image)) {
-        memcpy(row->image->buf + pos, rec, REC_HDR + size);
+        mem_move(row->image->buf + pos, rec, REC_HDR + size);
         img_give(row->image);
       }
     } else {

@@ -110,3 +110,31 @@ TEST_F(MemTest, GrabToWriteOfAPageNotCachedInsertsANewLockedOne) {
   mem_cache_put(found);
   mem_cache_put(pg);
 }
+
+// The same-bytes test of a write sees a change in any one byte of a run, short or long, and at
+// any alignment within the page.
+TEST_F(MemTest, GrabToWriteSeesAChangeInAnyOneByteOfTheRun) {
+  mem_mapping m{};
+  mem_mapping_init(&m, nullptr, nullptr, 0);
+  mem_page* pg = cached_page(&m, 2, 0x5A);
+  ASSERT_NE(pg, nullptr);
+  const uint32_t lengths[] = {1, 3, 7, 8, 9, 12, 28, 63, 64, 65, 200};
+  for (uint32_t from : {0u, 5u, 4000u}) {
+    for (uint32_t n : lengths) {
+      if (from + n > MEM_PAGE) continue;
+      uint8_t bytes[200];
+      memset(bytes, 0x5A, n);
+      for (uint32_t at = 0; at <= n; ++at) {   // at == n: no byte changed
+        SCOPED_TRACE(testing::Message() << "from " << from << ", " << n << " bytes, changed at " << at);
+        if (at < n) bytes[at] = 0x5B;
+        bool same = false;
+        mem_page* got = mem_cache_grab_to_write(&m, 2, bytes, from, n, &same);
+        EXPECT_EQ(same, at == n);
+        EXPECT_EQ(got, at == n ? nullptr : pg);
+        if (got) mem_cache_put(got);
+        if (at < n) bytes[at] = 0x5A;
+      }
+    }
+  }
+  EXPECT_EQ(pg->ref_cnt.load(), 1);
+}

@@ -130,6 +130,10 @@ TEST(UserMemory, NullUserPointersMoveNothing) {
     uint32_t v = 7;
     EXPECT_EQ(mem_get_user_u32(&v, null_ptr), ERR_FAULT);
     EXPECT_EQ(v, 7u);
+    uint16_t w = 7;
+    EXPECT_EQ(mem_get_user_u16(&w, null_ptr), ERR_FAULT);
+    EXPECT_EQ(w, 7u);
+    EXPECT_EQ(mem_copy_from_user(const_cast<void*>(null_ptr), src, 4), 4u);   // nor into one
     EXPECT_EQ(mem_put_user_u16(const_cast<void*>(null_ptr), 1), ERR_FAULT);
     EXPECT_EQ(mem_strlen_user(static_cast<const char*>(null_ptr)), ERR_FAULT);
   }
@@ -142,6 +146,29 @@ TEST(UserMemory, NullUserPointersMoveNothing) {
   EXPECT_EQ(mem_strlen_user("wxyz"), 4);
   EXPECT_FALSE(mem_access_ok(0, nullptr, 4));
   EXPECT_TRUE(mem_access_ok(0, dst, 4));
+}
+
+// The kernel's short move gives memmove's bytes for every length it handles itself and beyond,
+// into a separate buffer and within one buffer overlapping either way.
+TEST(UserMemory, ShortMovesAgreeWithMemmoveEvenWhereTheRunsOverlap) {
+  uint8_t init[96];
+  for (uint32_t i = 0; i < sizeof init; ++i) init[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (uint32_t n = 0; n <= 40; ++n) {
+    for (int shift : {-17, -9, -5, -3, -1, 1, 3, 5, 9, 17, 0}) {
+      SCOPED_TRACE(testing::Message() << n << " bytes moved by " << shift);
+      uint8_t want[96], got[96];
+      memcpy(want, init, sizeof want);
+      memcpy(got, init, sizeof got);
+      const uint32_t from = 30, to = static_cast<uint32_t>(30 + shift);
+      memmove(want + to, want + from, n);
+      mem_move(got + to, got + from, n);
+      EXPECT_EQ(memcmp(got, want, sizeof got), 0);
+    }
+    uint8_t dst[48] = {}, want[48] = {};
+    memcpy(want + 3, init, n);
+    EXPECT_EQ(mem_copy_in(dst + 3, init, n), 0u);
+    EXPECT_EQ(memcmp(dst, want, sizeof dst), 0) << n << " bytes";
+  }
 }
 
 }  // namespace
