@@ -991,33 +991,60 @@ TEST_P(GfxPicture, MatchesItsReference) {
 INSTANTIATE_TEST_SUITE_P(Scenes, GfxPicture, ::testing::Range(0, int(scene_all().size())),
                          [](const ::testing::TestParamInfo<int>& i) { return scene_all()[size_t(i.param)].name; });
 
+// A scene whose vertex coordinates are pixel positions, y downwards.
+scene pixel_scene(const char* name, uint32_t w, uint32_t h) {
+  scene s;
+  s.name = name;
+  s.w = w;
+  s.h = h;
+  s.proj = scene_ortho(0, float(w), float(h), 0, 0, 1);
+  s.view = s.world = scene_identity();
+  return s;
+}
+
+// Noise with alpha, one level, from the generator state *seed.
+scene_texture noise_texture(uint32_t w, uint32_t h, uint32_t* seed) {
+  auto rnd = [&]() {
+    *seed = *seed * 1103515245u + 12345u;
+    return *seed >> 8;
+  };
+  scene_texture t;
+  t.w = w;
+  t.h = h;
+  t.levels.emplace_back();
+  for (uint32_t i = 0; i < w * h; ++i) t.levels[0].push_back(rnd() << 8 | (rnd() & 0xFF));
+  return t;
+}
+
+// A point-sampled background of texture `tex` to blend over, and a bilinear draw of texture
+// `tex` blended by its alpha, replacing the colour or modulating it.
+scene_draw noise_background(int tex) {
+  scene_draw bg;
+  bg.st.texture = tex;
+  bg.st.mag = bg.st.min = GFX_TEXF_POINT;
+  bg.st.replace = true;
+  return bg;
+}
+scene_draw bilinear_translucent(int tex, bool replace) {
+  scene_draw d;
+  d.st.texture = tex;
+  d.st.mag = d.st.min = GFX_TEXF_LINEAR;
+  d.st.blend = true;
+  d.st.src_blend = GFX_BLEND_SRCALPHA;
+  d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+  d.st.replace = replace;
+  return d;
+}
+
 // Bilinear quads of a noise texture with alpha, blended over a noise background: turned by
 // small and large angles, mirrored on either axis and scaled from far below to far above one
 // texel per pixel, so that the texels of eight neighbouring pixels fall now inside one row pair
 // and a few texels, now across rows, across the texture's wrap, or apart.
 scene turned_noise_quads() {
-  scene s;
-  s.name = "turned_noise";
-  s.w = 301;
-  s.h = 203;
-  s.proj = scene_ortho(0, float(s.w), float(s.h), 0, 0, 1);
-  s.view = s.world = scene_identity();
+  scene s = pixel_scene("turned_noise", 301, 203);
   uint32_t seed = 4242;
-  auto rnd = [&]() {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  for (uint32_t side : {64u, 32u}) {
-    scene_texture t;
-    t.w = t.h = side;
-    t.levels.emplace_back();
-    for (uint32_t i = 0; i < side * side; ++i) t.levels[0].push_back(rnd() << 8 | (rnd() & 0xFF));
-    s.textures.push_back(t);
-  }
-  scene_draw bg;   // a noise background to blend over
-  bg.st.texture = 1;
-  bg.st.mag = bg.st.min = GFX_TEXF_POINT;
-  bg.st.replace = true;
+  for (uint32_t side : {64u, 32u}) s.textures.push_back(noise_texture(side, side, &seed));
+  scene_draw bg = noise_background(1);
   auto add_quad = [](scene_draw* d, float cx, float cy, float hw, float hh, float turn, float u0, float v0, float u1,
                      float v1, uint32_t c) {
     float co = std::cos(turn), si = std::sin(turn);
@@ -1032,13 +1059,7 @@ scene turned_noise_quads() {
   const float turns[] = {0.0f, 0.004f, -0.03f, 0.4f, 1.5708f, 3.1416f};
   const float scales[] = {0.2f, 0.9f, 1.6f, 3.0f, 7.0f};   // texels per pixel
   for (int mode = 0; mode < 2; ++mode) {
-    scene_draw d;
-    d.st.texture = 0;
-    d.st.mag = d.st.min = GFX_TEXF_LINEAR;
-    d.st.blend = true;
-    d.st.src_blend = GFX_BLEND_SRCALPHA;
-    d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
-    d.st.replace = mode == 1;
+    scene_draw d = bilinear_translucent(0, mode == 1);
     int n = 0;
     for (float turn : turns)
       for (float sc : scales) {
@@ -1061,30 +1082,11 @@ scene turned_noise_quads() {
 // quad clipped at the left edge, one at almost 6/7 texel a pixel (eight pixels span seven
 // texels), and one shrunk down the screen, whose rows are not kept.
 scene kept_rows_quads() {
-  scene s;
-  s.name = "kept_rows";
-  s.w = 317;
-  s.h = 211;
-  s.proj = scene_ortho(0, float(s.w), float(s.h), 0, 0, 1);
-  s.view = s.world = scene_identity();
+  scene s = pixel_scene("kept_rows", 317, 211);
   uint32_t seed = 991;
-  auto rnd = [&]() {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
   const uint32_t sides[][2] = {{32, 16}, {8, 1}, {64, 64}};
-  for (const auto& wh : sides) {
-    scene_texture t;
-    t.w = wh[0];
-    t.h = wh[1];
-    t.levels.emplace_back();
-    for (uint32_t i = 0; i < t.w * t.h; ++i) t.levels[0].push_back(rnd() << 8 | (rnd() & 0xFF));
-    s.textures.push_back(t);
-  }
-  scene_draw bg;   // a noise background to blend over
-  bg.st.texture = 2;
-  bg.st.mag = bg.st.min = GFX_TEXF_POINT;
-  bg.st.replace = true;
+  for (const auto& wh : sides) s.textures.push_back(noise_texture(wh[0], wh[1], &seed));
+  scene_draw bg = noise_background(2);
   auto corner = [](float x, float y, uint32_t c, float u, float v) { return scene_vertex{x, y, 0.5f, c, u, v}; };
   bg.v = {corner(0, 0, 0xFFFFFFFF, 0, 0), corner(317, 0, 0xFFFFFFFF, 5, 0), corner(317, 211, 0xFFFFFFFF, 5, 3),
           corner(0, 0, 0xFFFFFFFF, 0, 0), corner(317, 211, 0xFFFFFFFF, 5, 3), corner(0, 211, 0xFFFFFFFF, 0, 3)};
@@ -1107,16 +1109,8 @@ scene kept_rows_quads() {
       {0, 10.0f, 150.0f, 110.0f, 200.0f, 0.13f, 0.1f, 2.7862f, 1.9f, {flat, flat, flat, flat}, false},   // 0.85 texel a pixel
   };
   for (int replace = 0; replace < 2; ++replace) {
-    scene_draw d;
-    d.st.texture = 0;
-    d.st.mag = d.st.min = GFX_TEXF_LINEAR;
-    d.st.blend = true;
-    d.st.src_blend = GFX_BLEND_SRCALPHA;
-    d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
-    d.st.replace = replace == 1;
     for (int tex = 0; tex < 3; ++tex) {
-      scene_draw dt = d;
-      dt.st.texture = tex;
+      scene_draw dt = bilinear_translucent(tex, replace == 1);
       for (const quad_case& q : cases) {
         if (q.tex != tex) continue;
         float dy = float(replace) * 0.5f;
