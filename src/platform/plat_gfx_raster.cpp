@@ -1089,9 +1089,10 @@ void hrow_fill(const span_consts8& k, hrow_line* ln, int32_t a, int32_t b) {
 }
 
 // The line of texel row `row` across pixels a..b at these coordinates, filled where it lacks
-// them; `keep` is a line the caller still needs. Null when the pixels do not fit a line.
+// them; null when the pixels do not fit a line. A line taken anew is an empty one or the one
+// used least lately, never the one just answered for the other row of a pair (the latest).
 hrow_line* hrow_get(hrow_cache* c, const span_consts8& k, uint32_t row, uint32_t origin, uint32_t du, int32_t a,
-                    int32_t b, const hrow_line* keep) {
+                    int32_t b) {
   if (a < 0 || b >= c->width) return nullptr;
   hrow_line* victim = nullptr;
   for (hrow_line& ln : c->line) {
@@ -1109,16 +1110,9 @@ hrow_line* hrow_get(hrow_cache* c, const span_consts8& k, uint32_t row, uint32_t
       ln.stamp = ++c->clock;
       return &ln;
     }
-    if (&ln == keep) continue;
     if (!victim || (victim->valid && (!ln.valid || ln.stamp < victim->stamp))) victim = &ln;
   }
-  victim->valid = true;
-  victim->row = row;
-  victim->origin = origin;
-  victim->du = du;
-  victim->x0 = a;
-  victim->x1 = b;
-  victim->stamp = ++c->clock;
+  *victim = hrow_line{true, row, origin, du, a, b, ++c->clock, victim->px};
   hrow_fill(k, victim, a, b);
   return victim;
 }
@@ -1164,8 +1158,8 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
     if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level && st.rows_repeat && ps.rows && whole >= 64) {
       const uint32_t du = uint32_t(st.du);
       const uint32_t origin = uint32_t(_mm256_cvtsi256_si32(L.u)) - uint32_t(xs) * du;
-      const hrow_line* a = hrow_get(ps.rows, k, k.row_ia, origin, du, xs, xs + whole - 1, nullptr);
-      if (a && (tb = hrow_get(ps.rows, k, k.row_ib, origin, du, xs, xs + whole - 1, a))) ta = a;
+      const hrow_line* a = hrow_get(ps.rows, k, k.row_ia, origin, du, xs, xs + whole - 1);
+      if (a && (tb = hrow_get(ps.rows, k, k.row_ib, origin, du, xs, xs + whole - 1))) ta = a;
     }
     auto kept_groups = [&](span_mode8 m) __attribute__((always_inline)) {
       const uint64_t *pa = ta->px, *pb = tb->px;

@@ -111,6 +111,28 @@ scene_texture scene_alpha_ramp(uint32_t size) {
 
 // ---- scenes ----
 
+scene scene_pixels(const char* name, uint32_t w, uint32_t h) {
+  scene s;
+  s.name = name;
+  s.w = w;
+  s.h = h;
+  // Vertex coordinates are pixel positions, y downwards.
+  s.proj = scene_ortho(0, float(w), float(h), 0, 0, 1);
+  s.view = scene_identity();
+  s.world = scene_identity();
+  return s;
+}
+
+scene_draw scene_bilinear_translucent(int texture) {
+  scene_draw d;
+  d.st.texture = texture;
+  d.st.mag = d.st.min = GFX_TEXF_LINEAR;
+  d.st.blend = true;
+  d.st.src_blend = GFX_BLEND_SRCALPHA;
+  d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+  return d;
+}
+
 namespace {
 
 scene_vertex V(float x, float y, uint32_t c, float u = 0, float v = 0, float z = 0.5f) { return {x, y, z, c, u, v}; }
@@ -123,20 +145,9 @@ void quad(std::vector<scene_vertex>* out, float x0, float y0, float x1, float y1
   out->insert(out->end(), {a, b, cc, a, cc, d});
 }
 
-scene base(const char* name, uint32_t w, uint32_t h) {
-  scene s;
-  s.name = name;
-  s.w = w;
-  s.h = h;
-  // Vertex coordinates are pixel positions, y downwards.
-  s.proj = scene_ortho(0, float(w), float(h), 0, 0, 1);
-  s.view = scene_identity();
-  s.world = scene_identity();
-  return s;
-}
 
 scene triangles() {
-  scene s = base("triangles", 128, 96);
+  scene s = scene_pixels("triangles", 128, 96);
   s.clear_color = 0xFF202020;
   scene_draw list;
   list.v = {V(4, 4, 0xFFFF0000), V(60, 8, 0xFF00FF00), V(10, 44, 0xFF0000FF),
@@ -168,7 +179,7 @@ scene triangles() {
 }
 
 scene lines_points() {
-  scene s = base("lines_points", 128, 96);
+  scene s = scene_pixels("lines_points", 128, 96);
   s.tolerance = 3;
   s.allowed_fraction = 0.01;
   scene_draw lines;
@@ -197,7 +208,7 @@ scene lines_points() {
 }
 
 scene textured() {
-  scene s = base("textured", 128, 96);
+  scene s = scene_pixels("textured", 128, 96);
   s.clear_color = 0xFF000040;
   s.textures.push_back(scene_checker(16, 2, 0xFFFFFFFF, 0xFF3060C0));
   // The point-sampled quads start a tenth of a pixel off the grid so that no texel boundary
@@ -227,7 +238,7 @@ scene textured() {
 }
 
 scene blending() {
-  scene s = base("blending", 128, 96);
+  scene s = scene_pixels("blending", 128, 96);
   scene_draw bg;   // stripes under the blended quads
   for (int i = 0; i < 8; ++i) quad(&bg.v, float(i) * 16, 0, float(i) * 16 + 8, 96, 0xFFC0C0C0);
   s.draws.push_back(bg);
@@ -249,7 +260,7 @@ scene blending() {
 }
 
 scene alpha_test() {
-  scene s = base("alpha_test", 128, 96);
+  scene s = scene_pixels("alpha_test", 128, 96);
   s.clear_color = 0xFF303030;
   s.textures.push_back(scene_alpha_ramp(32));
   scene_draw a;   // only the left half (alpha > 128) survives
@@ -274,7 +285,7 @@ scene alpha_test() {
 }
 
 scene depth() {
-  scene s = base("depth", 128, 96);
+  scene s = scene_pixels("depth", 128, 96);
   s.clear_color = 0xFF000000;
   s.proj = scene_perspective(1.0f, 128.0f / 96.0f, 1.0f, 20.0f);
   s.tolerance = 3;
@@ -306,7 +317,7 @@ scene depth() {
 }
 
 scene scissor() {
-  scene s = base("scissor", 128, 96);
+  scene s = scene_pixels("scissor", 128, 96);
   scene_draw d;
   d.st.scissor = true;
   d.st.scissor_rc = gfx_rect{20, 16, 100, 70};
@@ -323,7 +334,7 @@ scene scissor() {
 }
 
 scene mipmap() {
-  scene s = base("mipmap", 128, 96);
+  scene s = scene_pixels("mipmap", 128, 96);
   s.clear_color = 0xFF102030;
   s.textures.push_back(scene_checker(64, 4, 0xFFFFFFFF, 0xFF000000));
   s.proj = scene_perspective(1.0f, 128.0f / 96.0f, 0.5f, 50.0f);
@@ -348,7 +359,7 @@ scene mipmap() {
 }
 
 scene perspective_tex() {
-  scene s = base("perspective", 128, 96);
+  scene s = scene_pixels("perspective", 128, 96);
   s.textures.push_back(scene_checker(8, 1, 0xFFFF4040, 0xFF4040FF));
   s.proj = scene_perspective(1.2f, 128.0f / 96.0f, 0.5f, 20.0f);
   s.view = scene_rotate_x(0.0f);
@@ -376,7 +387,7 @@ std::vector<scene> scene_all() {
 }
 
 scene scene_instrument(uint32_t w, uint32_t h) {
-  scene s = base("instrument", w, h);
+  scene s = scene_pixels("instrument", w, h);
   s.textures.push_back(scene_checker(64, 8, 0xFFFFFFFF, 0xFF808080));
   // Attitude-indicator-like background: sky and ground halves.
   scene_draw bg;
@@ -409,12 +420,7 @@ scene scene_instrument(uint32_t w, uint32_t h) {
   s.draws.push_back(lines);
   // A few textured, blended quads: map tiles and symbols.
   for (int i = 0; i < 6; ++i) {
-    scene_draw q;
-    q.st.texture = 0;
-    q.st.mag = q.st.min = GFX_TEXF_LINEAR;
-    q.st.blend = true;
-    q.st.src_blend = GFX_BLEND_SRCALPHA;
-    q.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+    scene_draw q = scene_bilinear_translucent(0);
     float x = 40 + float(i) * 150, y = 60 + float(i % 3) * 200;
     quad(&q.v, x, y, x + 128, y + 128, 0xC0FFFFFF);
     s.draws.push_back(q);
@@ -423,15 +429,10 @@ scene scene_instrument(uint32_t w, uint32_t h) {
 }
 
 scene scene_fill(uint32_t w, uint32_t h, int layers) {
-  scene s = base("fill", w, h);
+  scene s = scene_pixels("fill", w, h);
   s.textures.push_back(scene_checker(256, 16, 0xFFFFFFFF, 0xFF4080C0));
   for (int i = 0; i < layers; ++i) {
-    scene_draw d;
-    d.st.texture = 0;
-    d.st.mag = d.st.min = GFX_TEXF_LINEAR;
-    d.st.blend = true;
-    d.st.src_blend = GFX_BLEND_SRCALPHA;
-    d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+    scene_draw d = scene_bilinear_translucent(0);
     quad(&d.v, 0, 0, float(w), float(h), 0x80FFFFFF, 0, 0, 3, 2);
     s.draws.push_back(d);
   }
@@ -439,14 +440,9 @@ scene scene_fill(uint32_t w, uint32_t h, int layers) {
 }
 
 scene scene_frame(uint32_t w, uint32_t h) {
-  scene s = base("frame", w, h);
+  scene s = scene_pixels("frame", w, h);
   s.textures.push_back(scene_checker(256, 16, 0xFFFFFFFF, 0xFF4080C0));
-  scene_draw bg;
-  bg.st.texture = 0;
-  bg.st.mag = bg.st.min = GFX_TEXF_LINEAR;
-  bg.st.blend = true;
-  bg.st.src_blend = GFX_BLEND_SRCALPHA;
-  bg.st.dst_blend = GFX_BLEND_INVSRCALPHA;
+  scene_draw bg = scene_bilinear_translucent(0);
   quad(&bg.v, 0, 0, float(w), float(h), 0xC0FFFFFF, 0, 0, 3, 2);
   s.draws.push_back(bg);
   scene_draw tris;

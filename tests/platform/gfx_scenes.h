@@ -78,6 +78,11 @@ scene_texture scene_checker(uint32_t size, uint32_t cell, uint32_t c0, uint32_t 
 // Alpha falls from 255 at the left to 0 at the right; white colour.
 scene_texture scene_alpha_ramp(uint32_t size);
 
+// An empty scene of w x h whose vertex coordinates are pixel positions, y downwards.
+scene scene_pixels(const char* name, uint32_t w, uint32_t h);
+// A draw of texture `texture`, filtered bilinearly and blended by its alpha over the target.
+scene_draw scene_bilinear_translucent(int texture);
+
 // The picture scenes: every primitive kind, textures, blending, alpha test, depth, scissor.
 std::vector<scene> scene_all();
 // The instrument-like benchmark scene at w x h: many small triangles, lines and a few

@@ -991,17 +991,6 @@ TEST_P(GfxPicture, MatchesItsReference) {
 INSTANTIATE_TEST_SUITE_P(Scenes, GfxPicture, ::testing::Range(0, int(scene_all().size())),
                          [](const ::testing::TestParamInfo<int>& i) { return scene_all()[size_t(i.param)].name; });
 
-// A scene whose vertex coordinates are pixel positions, y downwards.
-scene pixel_scene(const char* name, uint32_t w, uint32_t h) {
-  scene s;
-  s.name = name;
-  s.w = w;
-  s.h = h;
-  s.proj = scene_ortho(0, float(w), float(h), 0, 0, 1);
-  s.view = s.world = scene_identity();
-  return s;
-}
-
 // Noise with alpha, one level, from the generator state *seed.
 scene_texture noise_texture(uint32_t w, uint32_t h, uint32_t* seed) {
   auto rnd = [&]() {
@@ -1016,8 +1005,7 @@ scene_texture noise_texture(uint32_t w, uint32_t h, uint32_t* seed) {
   return t;
 }
 
-// A point-sampled background of texture `tex` to blend over, and a bilinear draw of texture
-// `tex` blended by its alpha, replacing the colour or modulating it.
+// A point-sampled background of texture `tex` to blend over.
 scene_draw noise_background(int tex) {
   scene_draw bg;
   bg.st.texture = tex;
@@ -1025,23 +1013,13 @@ scene_draw noise_background(int tex) {
   bg.st.replace = true;
   return bg;
 }
-scene_draw bilinear_translucent(int tex, bool replace) {
-  scene_draw d;
-  d.st.texture = tex;
-  d.st.mag = d.st.min = GFX_TEXF_LINEAR;
-  d.st.blend = true;
-  d.st.src_blend = GFX_BLEND_SRCALPHA;
-  d.st.dst_blend = GFX_BLEND_INVSRCALPHA;
-  d.st.replace = replace;
-  return d;
-}
 
 // Bilinear quads of a noise texture with alpha, blended over a noise background: turned by
 // small and large angles, mirrored on either axis and scaled from far below to far above one
 // texel per pixel, so that the texels of eight neighbouring pixels fall now inside one row pair
 // and a few texels, now across rows, across the texture's wrap, or apart.
 scene turned_noise_quads() {
-  scene s = pixel_scene("turned_noise", 301, 203);
+  scene s = scene_pixels("turned_noise", 301, 203);
   uint32_t seed = 4242;
   for (uint32_t side : {64u, 32u}) s.textures.push_back(noise_texture(side, side, &seed));
   scene_draw bg = noise_background(1);
@@ -1059,7 +1037,8 @@ scene turned_noise_quads() {
   const float turns[] = {0.0f, 0.004f, -0.03f, 0.4f, 1.5708f, 3.1416f};
   const float scales[] = {0.2f, 0.9f, 1.6f, 3.0f, 7.0f};   // texels per pixel
   for (int mode = 0; mode < 2; ++mode) {
-    scene_draw d = bilinear_translucent(0, mode == 1);
+    scene_draw d = scene_bilinear_translucent(0);
+    d.st.replace = mode == 1;
     int n = 0;
     for (float turn : turns)
       for (float sc : scales) {
@@ -1082,7 +1061,7 @@ scene turned_noise_quads() {
 // quad clipped at the left edge, one at almost 6/7 texel a pixel (eight pixels span seven
 // texels), and one shrunk down the screen, whose rows are not kept.
 scene kept_rows_quads() {
-  scene s = pixel_scene("kept_rows", 317, 211);
+  scene s = scene_pixels("kept_rows", 317, 211);
   uint32_t seed = 991;
   const uint32_t sides[][2] = {{32, 16}, {8, 1}, {64, 64}};
   for (const auto& wh : sides) s.textures.push_back(noise_texture(wh[0], wh[1], &seed));
@@ -1110,7 +1089,8 @@ scene kept_rows_quads() {
   };
   for (int replace = 0; replace < 2; ++replace) {
     for (int tex = 0; tex < 3; ++tex) {
-      scene_draw dt = bilinear_translucent(tex, replace == 1);
+      scene_draw dt = scene_bilinear_translucent(tex);
+      dt.st.replace = replace == 1;
       for (const quad_case& q : cases) {
         if (q.tex != tex) continue;
         float dy = float(replace) * 0.5f;
