@@ -117,6 +117,8 @@ void fil_iput(fil_inode_obj* i) {
 void fil_mark_inode_dirty(fil_inode_obj* i) {
   if (!i || !i->sb) return;
   if (i->sb->ops && i->sb->ops->dirty_inode) i->sb->ops->dirty_inode(i);
+  // Dirty (or being freed) already: the mark changes nothing, and no hold is taken for it.
+  if (i->state & (FIL_I_DIRTY | FIL_I_FREEING)) return;
   mem_hold h{TSK_FIL_INODE_SMPHR, false};
   mem_hold_take(&h, -1);
   if (!(i->state & (FIL_I_DIRTY | FIL_I_FREEING))) {

@@ -106,14 +106,6 @@ static bool __attribute__((noinline)) fill_page(fil_file* f, fil_inode_obj* i, m
   return true;
 }
 
-// Every write marks its inode dirty. One that is dirty (or being freed) already, on a file system
-// without a hook of its own for the mark, stays as it is: the mark would change nothing.
-static void mark_written(fil_inode_obj* i) {
-  const fil_super_blk* sb = i->sb;
-  if ((i->state & (FIL_I_DIRTY | FIL_I_FREEING)) && sb && !(sb->ops && sb->ops->dirty_inode)) return;
-  fil_mark_inode_dirty(i);
-}
-
 int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
   fil_inode_obj* i = f->dentry->inode;
   if (static_cast<int32_t>(count) < 0) {
@@ -141,7 +133,7 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
   }
   uint32_t now = fil_now();
   i->mtime = i->ctime = now;
-  mark_written(i);
+  fil_mark_inode_dirty(i);
   mem_mapping* m = i->mapping;
   uint64_t p = static_cast<uint64_t>(start);
   uint32_t done = 0;
