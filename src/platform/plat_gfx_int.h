@@ -119,6 +119,11 @@ inline uint32_t gfx_mul8(uint32_t a, uint32_t b) {
   return (t + (t >> 8)) >> 8;
 }
 
+// The factor c with which a rounding multiply of 16-bit lanes, (x c + 2^14) >> 15 as
+// _mm_mulhrs_epi16 takes it, is round(x a / 255) for every x of -255..255, for a byte a: one
+// multiply where gfx_mul8() takes three steps (it is gfx_mul8(x, a) for x of 0..255).
+int16_t gfx_div255_factor(uint32_t a);
+
 inline uint32_t gfx_float_bits(float f) {
   uint32_t u;
   memcpy(&u, &f, 4);

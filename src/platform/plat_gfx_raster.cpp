@@ -40,6 +40,43 @@ gfx_span_isa gfx_span_isa_choose(gfx_span_isa isa) {
   return gfx_span_isa_in_use();
 }
 
+// ---- division by 255 in one rounding multiply ----
+
+namespace {
+
+// round(v / 255) for any v: 255 is odd, so v / 255 never lies half-way.
+int32_t round_div255(int32_t v) { return v >= 0 ? (v + 127) / 255 : -((127 - v) / 255); }
+
+bool factor_divides(int32_t c, int32_t a) {
+  for (int32_t x = -255; x <= 255; ++x)
+    if ((x * c + (1 << 14)) >> 15 != round_div255(x * a)) return false;
+  return true;
+}
+
+// Near a 32768 / 255 (about 128.5 a): the factor of each weight, taken from the nearest that
+// divides exactly (one does for every byte).
+struct div255_factors {
+  int16_t c[256];
+  div255_factors() {
+    for (int32_t a = 0; a < 256; ++a) {
+      int32_t mid = (a * 257 + 1) >> 1;
+      c[a] = int16_t(std::min(mid, 32767));
+      for (int32_t d = 0; d <= 64; ++d) {
+        int32_t lo = mid - d, hi = mid + d;
+        if (lo >= 0 && lo <= 32767 && factor_divides(lo, a)) { c[a] = int16_t(lo); break; }
+        if (hi <= 32767 && factor_divides(hi, a)) { c[a] = int16_t(hi); break; }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int16_t gfx_div255_factor(uint32_t a) {
+  static const div255_factors f;
+  return f.c[a & 0xFF];
+}
+
 namespace {
 
 // A vertex in clip space (or, when pre-transformed, in screen space with w = 1/rhw).
@@ -69,6 +106,7 @@ struct hrow_line {
   int32_t x0, x1;               // the pixels held
   uint32_t stamp;               // when last used
   uint64_t* px;                 // indexed by the pixel's x
+  bool opaque;                  // every pixel held has alpha 255
 };
 
 struct hrow_cache {
@@ -712,6 +750,8 @@ struct span_consts8 {
   __m256i wb_lo, wb_hi;          // with level: the weights down, as sample_lanes8() spreads them
   bool flat;
   __m256i flat_diffuse;
+  __m256i flat_factor;           // with flat, set by flat_factors_setup8(): each lane's
+  __m256i flat_factor_texa;      // gfx_div255_factor() of flat_diffuse; 255's in the alpha lanes
   uint32_t sblend, dblend;
 };
 
@@ -928,19 +968,48 @@ GFX_INLINE __m256i combine_lanes8(__m256i tex, __m256i dif) {
   return _mm256_or_si256(_mm256_andnot_si256(alpha, m), _mm256_and_si256(alpha, tex));
 }
 
+// The stage on the texture colour by a flat colour: its products by the colour's channels are
+// one rounding multiply by their factors (gfx_div255_factor()), exactly mul8_lanes8()'s. With
+// FAST_MOD_TEXA, factor holds 255's in the alpha lanes, which keeps the texture's alpha.
+template <int MODE>
+GFX_INLINE __m256i stage_flat8(const span_consts8& k, __m256i tex, __m256i factor) {
+  if (MODE == FAST_DIFFUSE) return k.flat_diffuse;
+  if (MODE == FAST_SELECT) return tex;
+  return _mm256_mulhrs_epi16(tex, factor);
+}
+
+// The factors stage_flat8() multiplies by.
+template <int MODE>
+GFX_INLINE __m256i flat_factors8(const span_consts8& k) {
+  if (MODE == FAST_MOD_TEXA) return k.flat_factor_texa;
+  if (MODE == FAST_MODULATE) return k.flat_factor;
+  return _mm256_setzero_si256();   // the stage multiplies nothing
+}
+
+// Sets them for a flat colour.
+void flat_factors_setup8(span_consts8* k) {
+  const __m128i d = _mm256_castsi256_si128(k->flat_diffuse);
+  const int16_t fb = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 0)));
+  const int16_t fg = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 1)));
+  const int16_t fr = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 2)));
+  const int16_t fa = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 3)));
+  const int16_t f1 = gfx_div255_factor(255);
+  k->flat_factor = _mm256_setr_epi16(fb, fg, fr, fa, fb, fg, fr, fa, fb, fg, fr, fa, fb, fg, fr, fa);
+  k->flat_factor_texa = _mm256_setr_epi16(fb, fg, fr, f1, fb, fg, fr, f1, fb, fg, fr, f1, fb, fg, fr, f1);
+}
+
 template <int MODE, int TEXK, int ADDR>
 GFX_INLINE void stage_colours8(const span_consts8& k, const span_lanes8& L, span_mode8 m, __m256i* clo, __m256i* chi) {
   __m256i tlo, thi;
   sample_lanes8<TEXK, ADDR>(k, L, m, &tlo, &thi);
-  __m256i dlo, dhi;
   if (m.flat) {
-    dlo = dhi = k.flat_diffuse;
-  } else {
-    dlo = diffuse_lanes8(L.c[0], L.c[1]);
-    dhi = diffuse_lanes8(L.c[2], L.c[3]);
+    const __m256i f = flat_factors8<MODE>(k);
+    *clo = stage_flat8<MODE>(k, tlo, f);
+    *chi = stage_flat8<MODE>(k, thi, f);
+    return;
   }
-  *clo = combine_lanes8<MODE>(tlo, dlo);
-  *chi = combine_lanes8<MODE>(thi, dhi);
+  *clo = combine_lanes8<MODE>(tlo, diffuse_lanes8(L.c[0], L.c[1]));
+  *chi = combine_lanes8<MODE>(thi, diffuse_lanes8(L.c[2], L.c[3]));
 }
 
 template <int BLEND>
@@ -959,6 +1028,18 @@ GFX_INLINE __m256i blend_pack8(const span_consts8& k, bool ors, __m256i clo, __m
   bs.dblend = k.dblend;
   for (int i = 0; i < 8; ++i) s[i] = blend(bs, s[i], dd[i]);
   return _mm256_or_si256(_mm256_load_si256(reinterpret_cast<const __m256i*>(s)), k.dst_or);
+}
+
+// The translucency with one stage alpha a for all eight pixels, blend_pack8()'s: its
+// round((s a + d (255 - a)) / 255) is d + round((s - d) a / 255), a rounding multiply by a's
+// gfx_div255_factor() in `factor`.
+GFX_INLINE __m256i blend_same_alpha8(const span_consts8& k, bool ors, __m256i clo, __m256i chi, const uint32_t* dst,
+                                     __m256i factor) {
+  __m256i d = or_if(ors, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst)), k.dst_or);
+  __m256i dlo = bytes_to_lanes_lo8(d), dhi = bytes_to_lanes_hi8(d);
+  __m256i olo = _mm256_add_epi16(dlo, _mm256_mulhrs_epi16(_mm256_sub_epi16(clo, dlo), factor));
+  __m256i ohi = _mm256_add_epi16(dhi, _mm256_mulhrs_epi16(_mm256_sub_epi16(chi, dhi), factor));
+  return or_if(ors, _mm256_packus_epi16(olo, ohi), k.dst_or);
 }
 
 GFX_INLINE void step_lanes8(const span_consts8& k, span_mode8 m, span_lanes8* L) {
@@ -1037,11 +1118,13 @@ GFX_INLINE void fetch_row8(const span_consts8& k, const uint32_t* row, __m256i x
 
 // Blends the left and right texels of eight pixels across by their weights (times 128, from
 // the coordinates' bits 8..15) and stores them at p in pixel order: sample_lanes8()'s arithmetic.
-GFX_INLINE void hrow_store8(uint64_t* p, __m256i left, __m256i right, __m256i coords) {
+// *all ands in the stored lanes.
+GFX_INLINE void hrow_store8(uint64_t* p, __m256i left, __m256i right, __m256i coords, __m256i* all) {
   __m256i wlo, whi;
   weights8(coords, &wlo, &whi);
   __m256i lo = lerp_lanes8(bytes_to_lanes_lo8(left), bytes_to_lanes_lo8(right), wlo);
   __m256i hi = lerp_lanes8(bytes_to_lanes_hi8(left), bytes_to_lanes_hi8(right), whi);
+  *all = _mm256_and_si256(*all, _mm256_and_si256(lo, hi));
   // lo holds pixels 0, 1 | 4, 5 and hi 2, 3 | 6, 7: stored half by half.
   __m128i* out = reinterpret_cast<__m128i*>(p);
   _mm_storeu_si128(out, _mm256_castsi256_si128(lo));
@@ -1050,10 +1133,16 @@ GFX_INLINE void hrow_store8(uint64_t* p, __m256i left, __m256i right, __m256i co
   _mm_storeu_si128(out + 3, _mm256_extracti128_si256(hi, 1));
 }
 
+// True when the lanes anded in `all` leave every alpha lane 255 (the lanes are 0..255).
+GFX_INLINE bool alpha_all_255(__m256i all) {
+  return _mm256_testc_si256(all, _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+}
+
 // Filters pixels a..b of a line across its texel row, in groups of eight from a (so up to seven
-// pixels past b, the same values those pixels have).
-void hrow_fill(const span_consts8& k, hrow_line* ln, int32_t a, int32_t b) {
+// pixels past b, the same values those pixels have). True when all of them have alpha 255.
+bool hrow_fill(const span_consts8& k, hrow_line* ln, int32_t a, int32_t b) {
   const uint32_t* row = k.texels + (size_t(ln->row) << k.row_shift);
+  __m256i all = _mm256_set1_epi16(-1);
   const uint32_t du = ln->du;
   const __m256i idu = _mm256_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du), int32_t(4 * du),
                                         int32_t(5 * du), int32_t(6 * du), int32_t(7 * du));
@@ -1077,15 +1166,16 @@ void hrow_fill(const span_consts8& k, hrow_line* ln, int32_t a, int32_t b) {
         __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(ug)), idu);
         fetch_row8(k, row, _mm256_srai_epi32(u, 16), &left, &right);
       }
-      hrow_store8(ln->px + x, left, right, frac);
+      hrow_store8(ln->px + x, left, right, frac, &all);
     }
-    return;
+    return alpha_all_255(all);
   }
   for (int32_t x = a; x <= b; x += 8, ug += 8 * du) {
     __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(ug)), idu), left, right;
     fetch_row8(k, row, _mm256_srai_epi32(u, 16), &left, &right);
-    hrow_store8(ln->px + x, left, right, u);
+    hrow_store8(ln->px + x, left, right, u, &all);
   }
+  return alpha_all_255(all);
 }
 
 // The line of texel row `row` across pixels a..b at these coordinates, filled where it lacks
@@ -1098,12 +1188,12 @@ hrow_line* hrow_get(hrow_cache* c, const span_consts8& k, uint32_t row, uint32_t
   for (hrow_line& ln : c->line) {
     if (ln.valid && ln.row == row && ln.origin == origin && ln.du == du) {
       if (b < ln.x0 - 1 || a > ln.x1 + 1) {   // apart from what it holds: begun again
-        hrow_fill(k, &ln, a, b);
+        ln.opaque = hrow_fill(k, &ln, a, b);
         ln.x0 = a;
         ln.x1 = b;
       } else {
-        if (a < ln.x0) hrow_fill(k, &ln, a, ln.x0 - 1);
-        if (b > ln.x1) hrow_fill(k, &ln, ln.x1 + 1, b);
+        if (a < ln.x0) ln.opaque = hrow_fill(k, &ln, a, ln.x0 - 1) && ln.opaque;
+        if (b > ln.x1) ln.opaque = hrow_fill(k, &ln, ln.x1 + 1, b) && ln.opaque;
         ln.x0 = std::min(ln.x0, a);
         ln.x1 = std::max(ln.x1, b);
       }
@@ -1112,8 +1202,8 @@ hrow_line* hrow_get(hrow_cache* c, const span_consts8& k, uint32_t row, uint32_t
     }
     if (!victim || (victim->valid && (!ln.valid || ln.stamp < victim->stamp))) victim = &ln;
   }
-  *victim = hrow_line{true, row, origin, du, a, b, ++c->clock, victim->px};
-  hrow_fill(k, victim, a, b);
+  *victim = hrow_line{true, row, origin, du, a, b, ++c->clock, victim->px, false};
+  victim->opaque = hrow_fill(k, victim, a, b);
   return victim;
 }
 
@@ -1137,6 +1227,7 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
   span_consts8 k;
   span_lanes8 L;
   span_setup8(ps, st, &k, &L);
+  if ((MODE == FAST_MODULATE || MODE == FAST_MOD_TEXA) && k.flat) flat_factors_setup8(&k);
   const bool tested = zp || atest;
   int32_t x = xs;
   if (!tested) {
@@ -1161,19 +1252,31 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
       const hrow_line* a = hrow_get(ps.rows, k, k.row_ia, origin, du, xs, xs + whole - 1);
       if (a && (tb = hrow_get(ps.rows, k, k.row_ib, origin, du, xs, xs + whole - 1))) ta = a;
     }
-    auto kept_groups = [&](span_mode8 m) __attribute__((always_inline)) {
+    // A flat colour over two kept rows of opaque texels gives every pixel the same stage alpha
+    // (the colour's, or the texture's 255 where the stage takes it): same_alpha.
+    auto kept_groups = [&](span_mode8 m, bool same_alpha) __attribute__((always_inline)) {
       const uint64_t *pa = ta->px, *pb = tb->px;
+      const __m256i ff = flat_factors8<MODE>(k);
+      __m256i af = _mm256_setzero_si256();
+      if (same_alpha) {
+        const bool colour_alpha = MODE == FAST_MODULATE || MODE == FAST_DIFFUSE;
+        af = _mm256_set1_epi16(gfx_div255_factor(colour_alpha ? uint32_t(_mm256_extract_epi16(k.flat_diffuse, 3)) : 255));
+      }
       for (; x + 7 <= xe; x += 8) {
         if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
         __m256i tlo = or_if(m.ors, lerp_lanes8(load_halves(pa + x), load_halves(pb + x), k.wb_lo), k.alpha_or);
         __m256i thi = or_if(m.ors, lerp_lanes8(load_halves(pa + x + 2), load_halves(pb + x + 2), k.wb_hi), k.alpha_or);
-        __m256i dlo = k.flat_diffuse, dhi = k.flat_diffuse;
-        if (!m.flat) {
-          dlo = diffuse_lanes8(L.c[0], L.c[1]);
-          dhi = diffuse_lanes8(L.c[2], L.c[3]);
+        __m256i clo, chi;
+        if (m.flat) {
+          clo = stage_flat8<MODE>(k, tlo, ff);
+          chi = stage_flat8<MODE>(k, thi, ff);
+        } else {
+          clo = combine_lanes8<MODE>(tlo, diffuse_lanes8(L.c[0], L.c[1]));
+          chi = combine_lanes8<MODE>(thi, diffuse_lanes8(L.c[2], L.c[3]));
           for (__m256i& c : L.c) c = _mm256_add_epi32(c, k.dc8);
         }
-        __m256i out = blend_pack8<BLEND>(k, m.ors, combine_lanes8<MODE>(tlo, dlo), combine_lanes8<MODE>(thi, dhi), cp + x);
+        __m256i out = BLEND == SPAN_BLEND_ALPHA && same_alpha ? blend_same_alpha8(k, m.ors, clo, chi, cp + x, af)
+                                                              : blend_pack8<BLEND>(k, m.ors, clo, chi, cp + x);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(cp + x), out);
       }
       // The tail reads the coordinates across where the groups left them.
@@ -1182,8 +1285,12 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
     // A level texture is unswitched on for the bilinear fetch of a power-of-two texture only.
     auto level_or_not = [&](bool flat, bool ors) __attribute__((always_inline)) {
       if (TEXK == SPAN_TEX_LINEAR && ADDR == SPAN_ADDR_POW2 && k.level) {
-        if (ta) kept_groups(span_mode8{flat, ors, true});
-        else groups(span_mode8{flat, ors, true});
+        if (ta && BLEND == SPAN_BLEND_ALPHA && flat && (ps.tex_x || (ta->opaque && tb->opaque)))
+          kept_groups(span_mode8{flat, ors, true}, true);
+        else if (ta)
+          kept_groups(span_mode8{flat, ors, true}, false);
+        else
+          groups(span_mode8{flat, ors, true});
       } else {
         groups(span_mode8{flat, ors, false});
       }
@@ -1655,7 +1762,7 @@ hrow_cache* rows_for_draw(gfx_pipeline* p, uint32_t width) {
   }
   c.width = int32_t(width);
   c.clock = 0;
-  for (int i = 0; i < hrow_cache::LINES; ++i) c.line[i] = hrow_line{false, 0, 0, 0, 0, -1, 0, c.store.data() + size_t(i) * per_line};
+  for (int i = 0; i < hrow_cache::LINES; ++i) c.line[i] = hrow_line{false, 0, 0, 0, 0, -1, 0, c.store.data() + size_t(i) * per_line, false};
   return &c;
 }
 

@@ -699,6 +699,23 @@ TEST_F(GfxFixture, BlendFactorsTable) {
   }
 }
 
+// The rounding multiply (x c + 2^14) >> 15 by c = gfx_div255_factor(a) gives, for every byte a:
+// the texture stage's product gfx_mul8(t, a) of every t, and, as d plus that multiply of s - d,
+// the translucency round((s a + d (255 - a)) / 255) of every source s over every destination d.
+TEST(GfxDiv255Factor, RoundsTheStageAndTheTranslucencyOfEveryByte) {
+  auto mulhrs = [](int32_t x, int32_t c) { return (x * c + (1 << 14)) >> 15; };
+  for (uint32_t a = 0; a < 256; ++a) {
+    const int32_t c = gfx_div255_factor(a);
+    ASSERT_GE(c, 0) << a;
+    for (uint32_t t = 0; t < 256; ++t) ASSERT_EQ(uint32_t(mulhrs(int32_t(t), c)), gfx_mul8(t, a)) << t << " x " << a;
+    for (int32_t src = 0; src < 256; ++src)
+      for (int32_t dst = 0; dst < 256; ++dst) {
+        uint32_t v = uint32_t(src) * a + uint32_t(dst) * (255 - a) + 128;
+        ASSERT_EQ(uint32_t(dst + mulhrs(src - dst, c)), (v + (v >> 8)) >> 8) << src << " over " << dst << " at " << a;
+      }
+  }
+}
+
 // A texture whose every level has its own colour (level i: 0xFF0000FF + i * 0x00200000).
 gfx_texture* level_texture(gfx_device* dev, uint32_t size) {
   gfx_texture* t = nullptr;
@@ -1059,12 +1076,23 @@ scene turned_noise_quads() {
 // kept for the draw): both diagonals, so that the kept pixels grow to the left and to the right
 // from row to row; 1:1 and odd scales, mirrored, a texture one texel high, colour gradients, a
 // quad clipped at the left edge, one at almost 6/7 texel a pixel (eight pixels span seven
-// texels), and one shrunk down the screen, whose rows are not kept.
+// texels), one shrunk down the screen, whose rows are not kept, and flat colours over opaque
+// texels, with one texel half transparent in a second texture.
 scene kept_rows_quads() {
   scene s = scene_pixels("kept_rows", 317, 211);
   uint32_t seed = 991;
   const uint32_t sides[][2] = {{32, 16}, {8, 1}, {64, 64}};
   for (const auto& wh : sides) s.textures.push_back(noise_texture(wh[0], wh[1], &seed));
+  // Opaque noise (every pixel of a flat colour has the same alpha), and the same with one texel
+  // half transparent, met by the rows that read it after others have kept theirs as opaque.
+  scene_texture opaque = noise_texture(32, 16, &seed);
+  for (uint32_t& t : opaque.levels[0]) t |= 0xFF000000u;
+  s.textures.push_back(opaque);
+  opaque.levels[0][5 * 32 + 20] &= 0x80FFFFFFu;
+  s.textures.push_back(opaque);
+  scene_texture strip = noise_texture(32, 1, &seed);   // opaque but its last texel
+  for (uint32_t& t : strip.levels[0]) t |= 0xFF000000u;
+  strip.levels[0][31] &= 0x80FFFFFFu;
   scene_draw bg = noise_background(2);
   auto corner = [](float x, float y, uint32_t c, float u, float v) { return scene_vertex{x, y, 0.5f, c, u, v}; };
   bg.v = {corner(0, 0, 0xFFFFFFFF, 0, 0), corner(317, 0, 0xFFFFFFFF, 5, 0), corner(317, 211, 0xFFFFFFFF, 5, 3),
@@ -1086,9 +1114,13 @@ scene kept_rows_quads() {
       {2, 5.0f, 150.0f, 90.0f, 209.0f, 0.7f, 0.1f, 0.9f, 3.4f, {flat, flat, flat, flat}, false},   // shrunk down
       {0, 100.0f, 160.0f, 316.9f, 210.5f, 0.25f, 0.5f, 4.75f, 1.25f, {white, white, white, white}, true},
       {0, 10.0f, 150.0f, 110.0f, 200.0f, 0.13f, 0.1f, 2.7862f, 1.9f, {flat, flat, flat, flat}, false},   // 0.85 texel a pixel
+      {3, 30.0f, 20.0f, 200.0f, 120.0f, 0.2f, 0.1f, 4.5f, 3.3f, {flat, flat, flat, flat}, true},
+      {3, 40.0f, 125.0f, 180.0f, 205.0f, 0.0f, 0.0f, 2.0f, 1.0f, {0x60FFFFFF, 0x60FFFFFF, 0x60FFFFFF, 0x60FFFFFF}, false},
+      {4, 120.0f, 60.0f, 300.0f, 190.0f, 0.05f, 0.3f, 5.2f, 2.6f, {0x60FFFFFF, 0x60FFFFFF, 0x60FFFFFF, 0x60FFFFFF}, false},
+      {4, 200.0f, 10.0f, 310.0f, 90.0f, 0.4f, 0.1f, 2.9f, 1.4f, {flat, flat, flat, flat}, true},
   };
   for (int replace = 0; replace < 2; ++replace) {
-    for (int tex = 0; tex < 3; ++tex) {
+    for (int tex = 0; tex < int(s.textures.size()); ++tex) {
       scene_draw dt = scene_bilinear_translucent(tex);
       dt.st.replace = replace == 1;
       for (const quad_case& q : cases) {
@@ -1101,6 +1133,27 @@ scene kept_rows_quads() {
       }
       s.draws.push_back(dt);
     }
+  }
+  // Over the strip, triangles whose kept line begins over opaque texels and meets the half
+  // transparent one only as it grows: to the right, to the left (mirrored), and anew apart
+  // from what it holds (a second triangle at the same coordinates, further right).
+  const int strip_tex = int(s.textures.size());
+  s.textures.push_back(strip);
+  // 39/4096 of the strip a pixel, exact in 16.16 texels so that every row has the same origin,
+  // from four texels in (the filter's left neighbour of texel 0 is the last one).
+  auto at = [&](float x, float y, float x_u0, float dir) {
+    return corner(x, y, flat, (x - x_u0) * dir * (39.0f / 4096.0f) + 0.125f, 0.5f);
+  };
+  const std::vector<scene_vertex> strip_draws[] = {
+      {at(20, 10, 20, 1), at(125, 110, 20, 1), at(20, 110, 20, 1)},
+      {at(300, 10, 300, -1), at(300, 110, 300, -1), at(195, 110, 300, -1)},
+      {at(20, 120, 20, 1), at(100, 205, 20, 1), at(20, 205, 20, 1), at(150, 120, 20, 1), at(240, 120, 20, 1),
+       at(150, 205, 20, 1)},
+  };
+  for (const std::vector<scene_vertex>& v : strip_draws) {
+    scene_draw d = scene_bilinear_translucent(strip_tex);
+    d.v = v;
+    s.draws.push_back(d);
   }
   return s;
 }
