@@ -45,19 +45,19 @@ gfx_span_isa gfx_span_isa_choose(gfx_span_isa isa) {
 namespace {
 
 // round(v / 255) for any v: 255 is odd, so v / 255 never lies half-way.
-int32_t round_div255(int32_t v) { return v >= 0 ? (v + 127) / 255 : -((127 - v) / 255); }
+constexpr int32_t round_div255(int32_t v) { return v >= 0 ? (v + 127) / 255 : -((127 - v) / 255); }
 
-bool factor_divides(int32_t c, int32_t a) {
+constexpr bool factor_divides(int32_t c, int32_t a) {
   for (int32_t x = -255; x <= 255; ++x)
     if ((x * c + (1 << 14)) >> 15 != round_div255(x * a)) return false;
   return true;
 }
 
 // Near a 32768 / 255 (about 128.5 a): the factor of each weight, taken from the nearest that
-// divides exactly (one does for every byte).
+// divides exactly (one does for every byte, at most one away), found when compiling.
 struct div255_factors {
-  int16_t c[256];
-  div255_factors() {
+  int16_t c[256] = {};
+  constexpr div255_factors() {
     for (int32_t a = 0; a < 256; ++a) {
       int32_t mid = (a * 257 + 1) >> 1;
       c[a] = int16_t(std::min(mid, 32767));
@@ -70,12 +70,13 @@ struct div255_factors {
   }
 };
 
+constexpr div255_factors k_div255;
+
+inline int16_t div255_factor(uint32_t a) { return k_div255.c[a & 0xFF]; }
+
 }  // namespace
 
-int16_t gfx_div255_factor(uint32_t a) {
-  static const div255_factors f;
-  return f.c[a & 0xFF];
-}
+int16_t gfx_div255_factor(uint32_t a) { return div255_factor(a); }
 
 namespace {
 
@@ -989,11 +990,11 @@ GFX_INLINE __m256i flat_factors8(const span_consts8& k) {
 // Sets them for a flat colour.
 void flat_factors_setup8(span_consts8* k) {
   const __m128i d = _mm256_castsi256_si128(k->flat_diffuse);
-  const int16_t fb = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 0)));
-  const int16_t fg = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 1)));
-  const int16_t fr = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 2)));
-  const int16_t fa = gfx_div255_factor(uint32_t(_mm_extract_epi16(d, 3)));
-  const int16_t f1 = gfx_div255_factor(255);
+  const int16_t fb = div255_factor(uint32_t(_mm_extract_epi16(d, 0)));
+  const int16_t fg = div255_factor(uint32_t(_mm_extract_epi16(d, 1)));
+  const int16_t fr = div255_factor(uint32_t(_mm_extract_epi16(d, 2)));
+  const int16_t fa = div255_factor(uint32_t(_mm_extract_epi16(d, 3)));
+  const int16_t f1 = div255_factor(255);
   k->flat_factor = _mm256_setr_epi16(fb, fg, fr, fa, fb, fg, fr, fa, fb, fg, fr, fa, fb, fg, fr, fa);
   k->flat_factor_texa = _mm256_setr_epi16(fb, fg, fr, f1, fb, fg, fr, f1, fb, fg, fr, f1, fb, fg, fr, f1);
 }
@@ -1260,7 +1261,7 @@ void fast_span8(const pix_state& ps, int32_t y, int32_t xs, int32_t xe, const sp
       __m256i af = _mm256_setzero_si256();
       if (same_alpha) {
         const bool colour_alpha = MODE == FAST_MODULATE || MODE == FAST_DIFFUSE;
-        af = _mm256_set1_epi16(gfx_div255_factor(colour_alpha ? uint32_t(_mm256_extract_epi16(k.flat_diffuse, 3)) : 255));
+        af = _mm256_set1_epi16(div255_factor(colour_alpha ? uint32_t(_mm256_extract_epi16(k.flat_diffuse, 3)) : 255));
       }
       for (; x + 7 <= xe; x += 8) {
         if (BLEND != SPAN_BLEND_NONE) _mm_prefetch(reinterpret_cast<const char*>(cp + x) + PREFETCH_AHEAD, _MM_HINT_T0);
