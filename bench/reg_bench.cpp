@@ -2,7 +2,8 @@
 // small tag of a cached store and of a 1024-byte tag of a file store, each timed in the same run
 // as memcpy plus the CRC-32 of the same bytes (bench_floor.h); and the kernel's CRC-32 against
 // zlib's. Each write changes the tag (two patterns take turns), as a new value does; the small
-// write is timed once more rewriting the bytes the tag holds already, which leaves its page clean. The scheduler does not run: the calls come from the host thread, which takes no
+// write is timed once more rewriting the bytes the tag holds already, which leaves its page
+// clean. The scheduler does not run: the calls come from the host thread, which takes no
 // semaphore, in the configuration mode (the host thread has no privilege class).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -132,11 +133,12 @@ BENCHMARK(BM_reg_write)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Repetitions(5)->
 BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
 
-// `reg_bench --writes N`: N cached 12-byte writes (two patterns taking turns) and nothing else, for instruction counts under
-// valgrind --tool=callgrind (toggle collection on reg_write). Valgrind reads no symbols of a
-// kernel library whose zero-filled data got a segment of its own ("ELF section outside all
-// mapped regions", nothing collected): run against a copy linked with -Wl,-z,noseparate-code
-// -Wl,-z,max-page-size=0x4000 through LD_LIBRARY_PATH, or compare the totals of two counts N.
+// `reg_bench --writes N`: N cached 12-byte writes (two patterns taking turns) and nothing else,
+// for instruction counts under valgrind --tool=callgrind (toggle collection on reg_write).
+// Valgrind reads no symbols of a kernel library whose zero-filled data got a segment of its own
+// ("ELF section outside all mapped regions", nothing collected): run against a copy linked with
+// -Wl,-z,noseparate-code -Wl,-z,max-page-size=0x4000 through LD_LIBRARY_PATH, or compare the
+// totals of two counts N.
 int write_small(int n) {
   Registry r;
   std::vector<uint8_t> data = pattern(kSizes[0]), other = data;

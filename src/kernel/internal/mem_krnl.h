@@ -68,7 +68,7 @@ uint32_t mem_copy_from_user(void* dst, const void* user_src, uint32_t n);
 uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n);
 bool mem_access_ok(int kind, const void* p, uint32_t len);
 int32_t mem_get_user_u8(uint8_t* v, const void* p);
-KRNL_BOUND int32_t mem_get_user_u16(uint16_t* v, const void* p);
+int32_t mem_get_user_u16(uint16_t* v, const void* p);
 int32_t mem_get_user_u32(uint32_t* v, const void* p);
 int32_t mem_put_user_u8(void* p, uint8_t v);
 int32_t mem_put_user_u16(void* p, uint16_t v);

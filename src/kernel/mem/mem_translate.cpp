@@ -99,8 +99,6 @@ extern "C" uint32_t mem_virt_run(uint32_t virt, uint32_t length, uint32_t* run) 
 
 // ---- user memory ----
 
-static bool is_null(const void* p) { return mem_user_null(p); }
-
 // Both ends of a copy are checked: services pass their callers' buffers on as either end (a
 // caller's default copied into a caller's buffer, for one). A copy that cannot be made copies
 // nothing and leaves all n bytes uncopied.
@@ -109,23 +107,23 @@ extern "C" uint32_t mem_copy_from_user(void* dst, const void* user_src, uint32_t
 }
 
 extern "C" uint32_t mem_copy_to_user(void* user_dst, const void* src, uint32_t n) {
-  if (is_null(user_dst) || is_null(src)) return n;
+  if (mem_user_null(user_dst) || mem_user_null(src)) return n;
   if (n) memmove(user_dst, src, n);
   return 0;
 }
 
-extern "C" bool mem_access_ok(int, const void* p, uint32_t) { return !is_null(p); }
+extern "C" bool mem_access_ok(int, const void* p, uint32_t) { return !mem_user_null(p); }
 
 template <typename T>
 static int32_t get_user(T* v, const void* p) {
-  if (is_null(p)) return ERR_FAULT;
+  if (mem_user_null(p)) return ERR_FAULT;
   memcpy(v, p, sizeof(T));
   return 0;
 }
 
 template <typename T>
 static int32_t put_user(void* p, T v) {
-  if (is_null(p)) return ERR_FAULT;
+  if (mem_user_null(p)) return ERR_FAULT;
   memcpy(p, &v, sizeof(T));
   return 0;
 }
@@ -138,6 +136,6 @@ extern "C" int32_t mem_put_user_u16(void* p, uint16_t v) { return put_user(p, v)
 extern "C" int32_t mem_put_user_u32(void* p, uint32_t v) { return put_user(p, v); }
 
 extern "C" int32_t mem_strlen_user(const char* p) {
-  if (is_null(p)) return ERR_FAULT;
+  if (mem_user_null(p)) return ERR_FAULT;
   return static_cast<int32_t>(strlen(p));
 }
