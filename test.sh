@@ -5,17 +5,34 @@
 # sanitizers' reports and for backtraces, at a third of the disk that full debug information takes.
 set -euo pipefail
 cd "$(dirname "$0")"
+# The time each stage took, printed at the end.
+stages=()
+stage_start=$SECONDS
+end_stage() {
+  stages+=("$(printf '%-28s %5d s' "$1" $((SECONDS - stage_start)))")
+  stage_start=$SECONDS
+}
 tools/install-deps.sh
+end_stage "install"
 jobs=$(nproc)
+# The compiler cache, where there is one: paths are taken relative to the tree, so that another
+# clone of the same sources finds its objects too.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 df -h . | tail -n 1 | awk '{print "Disk free for the builds: " $4}'
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
   cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" "$@" >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${launcher[@]+"${launcher[@]}"} "$@" >/dev/null
   ninja -C "$dir"
+  end_stage "build $dir"
   (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"})
+  end_stage "tests $dir"
 }
 run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -29,4 +46,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # instrumented (tests/tsan.supp).
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp" \
   run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."
