@@ -4,6 +4,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_txt.h"
+#include "cdp_fld_vec.h"
 
 // Types 52 and 97 share the label body.
 static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
@@ -16,17 +17,17 @@ static uint32_t cdp_fld_lbl97_evnt(cdp_ctx* ctx, const void* desc, const uint32_
 }
 
 extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
-    {7, nullptr, 12},
+    {7, cdp_fld_wnd_frame_evnt, 12},
     {8, nullptr, 4},
     {10, nullptr, 4},
-    {19, nullptr, 20},
-    {20, nullptr, 4},
+    {19, cdp_fld_line_evnt, 20},
+    {20, cdp_fld_val_evnt, 4},
     {22, nullptr, 20},
-    {24, nullptr, 28},
+    {24, cdp_fld_cut_box_evnt, 28},
     {26, nullptr, 4},
-    {30, nullptr, 28},
-    {31, nullptr, 32},
-    {32, nullptr, 32},
+    {30, cdp_fld_air_temp_evnt, 28},
+    {31, cdp_fld_vtxt_ptr_evnt, 32},
+    {32, cdp_fld_vtxt_id_evnt, 32},
     {40, nullptr, 12},
     {42, nullptr, 4},
     {45, nullptr, 8},
@@ -80,7 +81,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {105, nullptr, 4},
     {106, nullptr, 4},
     {107, nullptr, 4},
-    {108, nullptr, 4},
+    {108, cdp_fld_tval_evnt, 4},
     {109, nullptr, 4},
     {110, nullptr, 4},
     {111, nullptr, 4},

@@ -148,6 +148,8 @@ struct cdp_page_inst {
   char fld_edit[51];
   // The page's menu, which the PAGE MENU popup shows (null: none).
   const cdp_pg_menu_def* menu_def;
+  // Set: the window frame field draws an inner frame inside the bevel.
+  uint8_t inner_frame;
 };
 
 // The display context of the task.
