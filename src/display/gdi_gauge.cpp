@@ -611,3 +611,53 @@ extern "C" void gdi_draw_dial(const gdi_dial_rec* d) {
       break;
   }
 }
+
+namespace {
+
+enum : int32_t { PTR_DOWN = 0, PTR_UP = 1, PTR_RIGHT = 2, PTR_LEFT = 3 };
+
+// The arrow's three corners: the tip, then the two ends of its base.
+void ptr_corners(float x, float y, float w, float h, int32_t shape, float* p) {
+  p[0] = x;
+  p[1] = y;
+  switch (shape) {
+    case PTR_UP:
+      p[2] = x - 0.5f * h, p[3] = y + w, p[4] = x + 0.5f * h, p[5] = y + w;
+      break;
+    case PTR_RIGHT:
+      p[2] = x - w, p[3] = y - 0.5f * h, p[4] = x - w, p[5] = y + 0.5f * h;
+      break;
+    case PTR_LEFT:
+      p[2] = x + w, p[3] = y - 0.5f * h, p[4] = x + w, p[5] = y + 0.5f * h;
+      break;
+    default:
+      p[2] = x - 0.5f * h, p[3] = y - w, p[4] = x + 0.5f * h, p[5] = y - w;
+      break;
+  }
+}
+
+void ptr_prim(int32_t kind, const float* p, uint32_t colour) {
+  gdi_usr_color_u32(colour);
+  gdi_usr_begin(kind);
+  for (int i = 0; i < 3; ++i) gdi_usr_vertex3f(p[2 * i], p[2 * i + 1], 0.0f);
+  gdi_usr_end();
+}
+
+}  // namespace
+
+extern "C" void gdi_draw_ptr_tri(float x, float y, float w, float h, int32_t shape, uint32_t colour) {
+  float p[6];
+  ptr_corners(x, y, w, h, shape, p);
+  blend_on();
+  ptr_prim(GDI_PRIM_TRIANGLES, p, colour);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_ptr(float x, float y, float w, float h, int32_t shape, uint32_t fill, uint32_t outline) {
+  float p[6];
+  ptr_corners(x, y, w, h, shape, p);
+  blend_on();
+  ptr_prim(GDI_PRIM_TRIANGLES, p, fill);
+  ptr_prim(GDI_PRIM_LINE_LOOP, p, outline);
+  gdi_usr_disable(GDI_CAP_BLEND);
+}

@@ -18,13 +18,13 @@ static uint32_t cdp_fld_lbl97_evnt(cdp_ctx* ctx, const void* desc, const uint32_
 
 extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {7, cdp_fld_wnd_frame_evnt, 12},
-    {8, nullptr, 4},
+    {8, cdp_fld_selector_evnt, 4},
     {10, nullptr, 4},
     {19, cdp_fld_line_evnt, 20},
     {20, cdp_fld_val_evnt, 4},
-    {22, nullptr, 20},
+    {22, cdp_fld_val_bar_evnt, 20},
     {24, cdp_fld_cut_box_evnt, 28},
-    {26, nullptr, 4},
+    {26, cdp_fld_side_num_evnt, 4},
     {30, cdp_fld_air_temp_evnt, 28},
     {31, cdp_fld_vtxt_ptr_evnt, 32},
     {32, cdp_fld_vtxt_id_evnt, 32},

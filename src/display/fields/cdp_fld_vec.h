@@ -109,8 +109,83 @@ struct cdp_fld_tval_state {
   float x, y;
 };
 
+// Field state of type 26: a side (kind 2, "L "/"R ") or direction (kind 3, "DN "/"UP ") value
+// changed by the knob between its limits in steps, rounded to its step.
+struct cdp_fld_side_num_state {
+  uint16_t kind;
+  const char* suffix;  // null: the display unit's symbol
+  uint8_t cnvt_opt;
+  uint8_t wrap;
+  uint8_t magnitude;
+  float x, y;
+  uint32_t bg, fg;
+  float ax, ay;
+  float size;
+  float min_w;
+  float min, max;
+  float step;
+  float value;
+  uint32_t font;
+};
+
+// Type 22: the value text's colours, size and texture font.
+#pragma pack(push, 1)
+struct cdp_fld_val_bar_desc {
+  uint32_t type;
+  uint32_t fg, bg;
+  float size;
+  uint32_t font;
+};
+#pragma pack(pop)
+static_assert(sizeof(cdp_fld_val_bar_desc) == 20);
+
+enum : uint32_t {
+  CDP_FLD_BAR_TXT_SIZE = 12,
+  CDP_FLD_BAR_SFX_MAX = 10,
+  CDP_FLD_SIDE_TXT_SIZE = 16,
+  CDP_FLD_SEL_TXT_SIZE = 64,
+  CDP_FLD_KNOB_KEY = 56,
+  CDP_FLD_SEL_MSG = 0x801E,
+  CDP_FLD_SEL_MSG_INDEX = 8,
+};
+
+// Field state of type 22: a horizontal bar of the value in its box, with an optional marker of a
+// second value and the value's text.
+struct cdp_fld_val_bar_state {
+  float x, y, h, w;
+  uint32_t bg, bar, frame;
+  float min, max;
+  float step;
+  float value;
+  float marker;  // 9.9e24: none
+  char text[CDP_FLD_BAR_TXT_SIZE];
+  uint32_t decimals;
+  const char* suffix;
+  uint32_t width;
+  uint8_t show_marker;
+  uint8_t show_text;
+};
+
+// The text of item `index` of a selector, written into out (CDP_FLD_SEL_TXT_SIZE bytes).
+typedef void (*cdp_fld_sel_item_fn)(cdp_ctx* ctx, int32_t index, char* out);
+
+// Field state of type 8: a list of texts stepped through by the knob, arrows on both sides.
+struct cdp_fld_selector_state {
+  uint16_t count;
+  int16_t index;
+  uint32_t font;
+  float size;
+  uint32_t bg, fg;
+  float box_w;
+  float x, y;
+  float ax, ay;
+  cdp_fld_sel_item_fn item;
+};
+
 extern "C" {
 // ---- the field text box ----
+// The focused field's highlight: the page is not editing and the cursor is lit.
+bool cdp_fld_is_highlighted(cdp_ctx* ctx);
 // Draws the text in a box 2 pixels larger than it, snapped to whole pixels; box and text colours
 // are exchanged while the field has the focus, the page is not editing and the cursor is lit.
 void gdi_draw_fld_text_box(cdp_ctx* ctx, const char* text, const gdi_text_plc* plc);
@@ -128,6 +203,14 @@ uint32_t cdp_fld_vtxt_id_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* po
 uint32_t cdp_fld_air_temp_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 uint32_t cdp_fld_val_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 uint32_t cdp_fld_tval_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_fld_side_num_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_fld_val_bar_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_fld_selector_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+void cdp_fld_side_num_draw(cdp_ctx* ctx, const cdp_fld_side_num_state* state);
+void cdp_fld_val_bar_draw(cdp_ctx* ctx, const cdp_fld_val_bar_desc* desc, cdp_fld_val_bar_state* state);
+// The value text's record: centred in the bar's box, in the descriptor's colours, size and font.
+gdi_text_plc cdp_fld_val_bar_txt_rec(const cdp_fld_val_bar_desc* desc, const cdp_fld_val_bar_state* state);
+void cdp_fld_selector_draw(cdp_ctx* ctx, const cdp_fld_selector_state* state);
 
 // ---- value formats ----
 // The number format of a value kind (null for kinds 0, 2, 3 and above 35).

@@ -13,12 +13,11 @@ int16_t clamp16(float v) {
   return static_cast<int16_t>(v);
 }
 
-// The field is highlighted: it has the focus, the page is not editing and the cursor is lit.
-bool highlighted(cdp_ctx* ctx) {
-  return ctx->fld_actv && ctx->cur && cdp_fld_edit_pos(ctx) == CDP_FLD_NOT_EDITING && cdp_fld_crsr_lit(ctx);
-}
-
 }  // namespace
+
+extern "C" bool cdp_fld_is_highlighted(cdp_ctx* ctx) {
+  return ctx && ctx->fld_actv && ctx->cur && cdp_fld_edit_pos(ctx) == CDP_FLD_NOT_EDITING && cdp_fld_crsr_lit(ctx);
+}
 
 extern "C" gdi_text_plc cdp_fld_vtxt_plc(const cdp_fld_vtxt_words& w, float x, float y) {
   return gdi_text_plc{x, y, w.font, w.size, w.bg, w.fg, w.ax, w.ay, w.min_w};
@@ -27,7 +26,7 @@ extern "C" gdi_text_plc cdp_fld_vtxt_plc(const cdp_fld_vtxt_words& w, float x, f
 extern "C" void gdi_draw_fld_text_box(cdp_ctx* ctx, const char* text, const gdi_text_plc* plc) {
   if (!ctx || !text || !plc) return;
   gdi_text_plc p = *plc;
-  if (highlighted(ctx)) {
+  if (cdp_fld_is_highlighted(ctx)) {
     p.bg = plc->fg;
     p.fg = plc->bg;
   }

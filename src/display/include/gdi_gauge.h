@@ -47,6 +47,10 @@ void gdi_draw_sector(float cx, float cy, float r1, float r2, float start, float 
 void gdi_draw_diamond(float x, float y, float w, float h, uint32_t colour, uint32_t outline);
 // Kinds: 0 along y upwards, 1 (and any kind but 0, 2, 3) along y downwards, 2 and 3 along x.
 void gdi_draw_pointer(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
+// A triangular arrow with its tip at (x, y), w long and h across: shape 0 points down, 1 up,
+// 2 right, 3 left. The filled triangle alone, and filled with an outline.
+void gdi_draw_ptr_tri(float x, float y, float w, float h, int32_t shape, uint32_t colour);
+void gdi_draw_ptr(float x, float y, float w, float h, int32_t shape, uint32_t fill, uint32_t outline);
 void gdi_draw_needle(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
 void gdi_draw_fan_marker(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
 

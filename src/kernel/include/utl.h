@@ -45,6 +45,9 @@ int32_t UTL_verify_uint32(void* p, uint32_t min, uint32_t max, uint32_t dflt, in
 // The defaults of the real-number checks are given as their bit patterns.
 int32_t UTL_verify_float(void* p, float min, float max, uint32_t dflt_bits, int32_t mode);
 int32_t UTL_verify_double(void* p, double min, double max, uint64_t dflt_bits, int32_t mode);
+// Clamps *v to [min, max]; a value that is not a number or infinite becomes the maximum. 1 when the
+// value was inside already, 0 when it changed.
+int32_t flt_clamp_in_place(float* v, float max, float min);
 // A text field of len bytes must hold its terminator; repair and set clear the whole field.
 int32_t UTL_verify_tstr(void* p, uint32_t len, int32_t mode);
 

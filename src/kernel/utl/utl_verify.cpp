@@ -1,5 +1,6 @@
 // Range-check primitives of stored values: check, check and repair, or set the default. The
 // registry's record checks are built from these.
+#include <cmath>
 #include <cstring>
 
 #include "utl.h"
@@ -125,4 +126,21 @@ extern "C" int32_t UTL_verify_tstr(void* p, uint32_t len, int32_t mode) {
   }
   memset(p, 0, len);
   return UTL_VERIFY_FIXED;
+}
+
+extern "C" int32_t flt_clamp_in_place(float* v, float max, float min) {
+  if (!v) return 0;
+  if (!std::isfinite(*v)) {
+    *v = max;
+    return 0;
+  }
+  if (*v > max) {
+    *v = max;
+    return 0;
+  }
+  if (*v < min) {
+    *v = min;
+    return 0;
+  }
+  return 1;
 }

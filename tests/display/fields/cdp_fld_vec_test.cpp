@@ -75,7 +75,6 @@ class VecField : public FieldTest {
   void SetUp() override {
     FieldTest::SetUp();
     mark_glyphs();
-    cdp_mngr_intf_reset();
     kf::clear_gdi_calls();
   }
   uint32_t send(const void* desc, void* state, uint16_t op, int16_t x = 100, int16_t y = 50) {

@@ -37,6 +37,8 @@ inline uint8_t* build_tex_store() {
   put('A', GLYPH_A);
   put('0', GLYPH_ZERO);
   put(CDP_MNGR_INTF_ZERO_CODE, GLYPH_SLASHED);
+  // The runtime keeps the store it found first: it finds this one anew.
+  cdp_mngr_intf_reset();
   return s;
 }
 
