@@ -34,6 +34,19 @@ TEST_F(CommTest, StartUpConfiguresThreePortsAndWritesTheBanner) {
   EXPECT_EQ(g_dev_host.sent[0].rfind("KVRXX System Software8.20au", 0), 0u);
 }
 
+// The boot's device start-up configures the ports before its first console message, so the
+// message follows the banner on serial port 0.
+TEST_F(CommTest, BootStartsThePortsBeforeTheFirstConsoleMessage) {
+  dev_host_reset();
+  hwm_dev_reset();
+  hwm_dev_init_seq();
+  const std::string& out = g_dev_host.sent[0];
+  EXPECT_EQ(out.rfind("KVRXX System Software8.20au", 0), 0u) << out;
+  size_t msg = out.find("Initializing System\r\n");
+  ASSERT_NE(msg, std::string::npos) << out;
+  EXPECT_EQ(out.find("KVRXX", 1), std::string::npos) << "the ports were started again after the message: " << out;
+}
+
 TEST_F(CommTest, SameSettingsResetTheRingsWithoutTheHost) {
   ASSERT_TRUE(hand_over(1, 'x'));
   EXPECT_EQ(hwm_uart_rx_count(1), 1u);
