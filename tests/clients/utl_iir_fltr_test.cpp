@@ -10,10 +10,13 @@ TEST(IirFltr, CoefficientIsTheFractionOfTwoToThe32) {
   utl_iir_fltr_type f{7, 7};
   utl_iir_fltr_init(&f, 0.0f, 1.0f, 0.1f);
   EXPECT_NEAR(double(f.gain), (1.0 - std::exp(-0.1)) * 4294967296.0, 4294967296.0 * 1e-6);
-  // Stepping toward 1000 for one time constant (10 steps of 0.1 s) covers 1 - 1/e of the way.
+  // Stepping toward 1000 for one time constant (10 steps of 0.1 s) covers 1 - 1/e of the way;
+  // each step rounds a half down, so the value lags by at most one count per step.
   int32_t v = 0;
   for (int i = 0; i < 10; ++i) v = utl_iir_fltr_step(&f, 1000);
-  EXPECT_NEAR(v, 1000.0 * (1.0 - std::exp(-1.0)), 2.0);
+  const double way = 1000.0 * (1.0 - std::exp(-1.0));
+  EXPECT_LE(v, way);
+  EXPECT_GE(v, way - 10.0);
 }
 
 TEST(IirFltr, CoefficientAndStateStayInTheirRanges) {

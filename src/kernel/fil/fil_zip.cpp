@@ -147,6 +147,8 @@ uint32_t cd_ofst(const fil_zip_arch* a) { return utl_get_le32(a->eocd + E_CD_OFS
 uint32_t cd_size(const fil_zip_arch* a) { return utl_get_le32(a->eocd + E_CD_SIZE); }
 uint32_t ent_cnt(const fil_zip_arch* a) { return utl_get_le16(a->eocd + E_CNT_DISK); }
 bool can_write(const fil_zip_arch* a) { return a->out_fh > 0; }
+// An archive of 65535 entries, or whose total count reads all ones, takes no new entry.
+bool arch_full(const fil_zip_arch* a) { return ent_cnt(a) >= 0xFFFF || utl_get_le16(a->eocd + E_CNT) == 0xFFFF; }
 
 void cache_reset(fil_zip_arch* a) {
   a->cache_idx = -1;
@@ -589,7 +591,7 @@ int32_t put_data(fil_zip_ent* e, const uint8_t* data, uint32_t len, bool finish,
 int32_t open_create(fil_zip_arch* a, const char* name, uint32_t flags, const fil_zip_open_prm* p) {
   if (!can_write(a)) return ERR_INVAL;
   if (a->state & FIL_ZIP_ARCH_WRITING) return ERR_BUSY;
-  if (ent_cnt(a) >= 0xFFFF || utl_get_le16(a->eocd + E_CNT) == 0xFFFF) return ERR_NFILE;
+  if (arch_full(a)) return ERR_NFILE;
   size_t nl = strlen(name);
   if (!nl || nl > FIL_ZIP_NAME_MAX) return ERR_INVAL;
   if ((p->opts & FIL_ZIP_OPT_AES) && (a->strength < 1 || a->strength > 3)) return ERR_INVAL;
@@ -916,8 +918,9 @@ extern "C" int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* 
     ok = at >= 0 && read_at(fh, a->eocd, END_LEN, static_cast<uint64_t>(at)) && utl_get_le32(a->eocd) == SIG_END &&
          utl_get_le16(a->eocd + E_DISK) == utl_get_le16(a->eocd + E_CD_DISK) &&
          uint64_t{cd_ofst(a)} + cd_size(a) + END_LEN <= a->size && uint64_t{cd_ofst(a)} + cd_size(a) <= uint64_t(at);
-    // Entries are added behind the directory: it must be whole before anything is written.
-    if (ok && (flags & FIL_ZIP_O_WRITE)) ok = cd_sound(a);
+    // Entries are added behind the directory: it must be whole before anything is written. A
+    // full archive is never written, so it opens as it is.
+    if (ok && (flags & FIL_ZIP_O_WRITE) && !arch_full(a)) ok = cd_sound(a);
     if (ok) a->eocd_ofst = static_cast<int32_t>(at);
   }
   if (!ok) {
@@ -960,6 +963,7 @@ extern "C" int32_t fil_zip_use_cd_file(fil_zip_arch* a, int32_t fh) {
   if (!arch_ok(a) || !can_write(a) || (a->state & (FIL_ZIP_ARCH_CD_FILE | FIL_ZIP_ARCH_WRITING)) || fh <= 0 ||
       fh == a->fh)
     return ERR_INVAL;
+  if (arch_full(a)) return ERR_NFILE;   // nothing is added to it: its directory stays where it is
   int32_t r = FIL_vfs_truncate(fh, 0, 0);
   if (r == ERR_OK) r = move_bytes(fh, 0, a->fh, cd_ofst(a), cd_size(a));
   if (r == ERR_OK) r = FIL_vfs_truncate(a->fh, cd_ofst(a), 0);

@@ -2,14 +2,15 @@
 // backlight while either is out of bounds, and keeps the lifetime statistics of the Ethernet
 // ports, the data bus and the temperature in the registry. Stepped by the background task.
 #include <cstring>
-#include <initializer_list>
 
 #include "hwm_ethr_pvg.h"
+#include "hwm_hsdb_pvg.h"
 #include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "sys_alrt_pvg.h"
 #include "sys_pvg.h"
 #include "tsk_pvg.h"
+#include "utl_bytes.h"
 #include "utl_err.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 enum : uint32_t {
   HSDB_WORDS = 107,
   TAG_TEMP = 10,
+  TAG_HSDB = 12,
   PASS_MS = 60000,
   TEMP_REC_MS = 900001,
   TEMP_REC_AFTER = 1800000,
@@ -27,7 +29,7 @@ enum : uint32_t {
   BKLT_FULL = 10000,
 };
 const int8_t TEMP_INVALID = -127;
-static_assert(HSDB_WORDS * 4 == 428);
+static_assert(HSDB_WORDS * 4 == HWM_HSDB_STATS_SIZE);
 
 // The 12-byte registry record: sample count, sum of degrees, extremes.
 #pragma pack(push, 1)
@@ -48,6 +50,12 @@ enum : uint32_t { ETHR_WORDS = HWM_ETHR_STATS_SIZE / 4, ETHR_CNT32 = 19, ETHR_CN
 const uint32_t ETHR_TAG[HWM_ETHR_PORT_CNT] = {4, 5, 6, 11};
 uint32_t g_ethr_life[HWM_ETHR_PORT_CNT][ETHR_WORDS];
 uint32_t g_ethr_last[HWM_ETHR_PORT_CNT][ETHR_WORDS];
+
+// Data-bus lifetime statistics: the in-memory copy of the record, and the bus's statistics at
+// the last read (its counters count from the bus's start, so only what they added since then
+// goes into the record).
+uint32_t g_hsdb_life[HSDB_WORDS];
+uint32_t g_hsdb_last[HSDB_WORDS];
 
 int8_t g_temp = TEMP_INVALID;
 uint32_t g_last_pass;
@@ -128,6 +136,48 @@ void ethr_stats(void) {
 uint32_t umax(uint32_t a, uint32_t b) { return a > b ? a : b; }
 uint32_t umin(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+// How a word of the data-bus statistics goes into the lifetime record.
+enum class merge_rule { ADD, LOW, HIGH, MEAN, KEEP };
+
+enum : uint32_t { HSDB_RTT_AT = 9, HSDB_PEAK_AT = 22, HSDB_USE_AT = 42, HSDB_PIPE_AT = 62, HSDB_PIPE_WORDS = 9 };
+
+merge_rule hsdb_rule(uint32_t w) {
+  if (w <= 8 || (w >= 18 && w <= 21)) return merge_rule::ADD;   // counters
+  if (w < HSDB_PEAK_AT) {                                          // three {least, most, mean} triples
+    static const merge_rule TRIPLE[3] = {merge_rule::LOW, merge_rule::HIGH, merge_rule::MEAN};
+    return TRIPLE[(w - HSDB_RTT_AT) % 3];
+  }
+  if (w < HSDB_USE_AT) return merge_rule::HIGH;                    // peaks per pipe
+  if (w < HSDB_PIPE_AT) return merge_rule::KEEP;                   // current use per pipe
+  switch ((w - HSDB_PIPE_AT) % HSDB_PIPE_WORDS) {                  // per-pipe records
+    case 4:
+      return merge_rule::HIGH;                                     // peak load of a window
+    case 7:
+    case 8:
+      return merge_rule::KEEP;                                     // quota refusals
+    default:
+      return merge_rule::ADD;
+  }
+}
+
+// Adds what the data bus counted since the last read to its lifetime record (tag 12), with the
+// extremes and means of the statistics merged in as they stand.
+void hsdb_stats(void) {
+  uint32_t rec[HSDB_WORDS];
+  if (reg_read(TAG_HSDB, rec, sizeof rec, nullptr) != ERR_OK) memset(rec, 0, sizeof rec);
+  if (memcmp(rec, g_hsdb_life, sizeof rec) != 0) memcpy(g_hsdb_life, rec, sizeof rec);
+  uint8_t raw[HWM_HSDB_STATS_SIZE];
+  if (HWM_pvg_hsdb_get_stats(raw) != 0) return;
+  uint32_t now[HSDB_WORDS], added[HSDB_WORDS];
+  for (uint32_t w = 0; w < HSDB_WORDS; ++w) {
+    now[w] = utl_get_le32(raw + 4 * w);
+    added[w] = hsdb_rule(w) == merge_rule::ADD ? now[w] - g_hsdb_last[w] : now[w];
+  }
+  memcpy(g_hsdb_last, now, sizeof now);
+  hwm_hlth_hsdb_merge(g_hsdb_life, added);
+  reg_write(TAG_HSDB, g_hsdb_life, sizeof rec, nullptr);
+}
+
 void temp_record(void) {
   uint32_t now = TSK_pvg_get_timer();
   if (now <= TEMP_REC_AFTER || now - g_last_temp_rec < TEMP_REC_MS || g_temp == TEMP_INVALID) return;
@@ -151,17 +201,23 @@ void temp_record(void) {
 
 // Merges new data-bus statistics into the lifetime record, word by word.
 extern "C" void hwm_hlth_hsdb_merge(uint32_t* life, const uint32_t* now) {
-  for (uint32_t w = 0; w <= 8; ++w) life[w] += now[w];
-  for (uint32_t w = 18; w <= 21; ++w) life[w] += now[w];
-  for (uint32_t w = 9; w <= 15; w += 3) {
-    life[w] = umin(life[w], now[w]);
-    life[w + 1] = umax(life[w + 1], now[w + 1]);
-    life[w + 2] = static_cast<uint32_t>((static_cast<uint64_t>(life[w + 2]) + now[w + 2]) >> 1);
-  }
-  for (uint32_t w = 22; w < 42; ++w) life[w] = umax(life[w], now[w]);
-  for (uint32_t g = 62; g < HSDB_WORDS; g += 9) {
-    for (uint32_t i : {0u, 1u, 2u, 3u, 5u, 6u}) life[g + i] += now[g + i];
-    life[g + 4] = umax(life[g + 4], now[g + 4]);
+  for (uint32_t w = 0; w < HSDB_WORDS; ++w) {
+    switch (hsdb_rule(w)) {
+      case merge_rule::ADD:
+        life[w] += now[w];
+        break;
+      case merge_rule::LOW:
+        life[w] = umin(life[w], now[w]);
+        break;
+      case merge_rule::HIGH:
+        life[w] = umax(life[w], now[w]);
+        break;
+      case merge_rule::MEAN:
+        life[w] = static_cast<uint32_t>((static_cast<uint64_t>(life[w]) + now[w]) >> 1);
+        break;
+      case merge_rule::KEEP:
+        break;
+    }
   }
 }
 
@@ -170,6 +226,8 @@ extern "C" void hwm_hlth_init(void) {
   g_last_pass = g_last_temp_rec = 0;
   memset(g_ethr_life, 0, sizeof g_ethr_life);
   memset(g_ethr_last, 0, sizeof g_ethr_last);
+  memset(g_hsdb_life, 0, sizeof g_hsdb_life);
+  memset(g_hsdb_last, 0, sizeof g_hsdb_last);
 }
 
 extern "C" void hwm_hlth_step(void) {
@@ -179,6 +237,7 @@ extern "C" void hwm_hlth_step(void) {
     g_last_pass = now;
     chk_temperature();
     ethr_stats();
+    hsdb_stats();
   }
   temp_record();
 }

@@ -72,9 +72,10 @@ static bool hwm_mem_map(uint32_t ram_size) {
   return true;
 }
 
-static void hwm_dev_init_seq(void) {
+extern "C" void hwm_dev_init_seq(void) {
   hwm_disp_adj_init();
   hwm_keys_init();
+  hwm_comm_init();
   gdi_dev_boot_reset();
   hwm_cnsl_on();
   hwm_cnsl_print("Initializing System\n");
@@ -86,7 +87,6 @@ static void hwm_dev_init_seq(void) {
   hwm_nand_register();
   hwm_nand_detect();
   hwm_lru_reset();
-  hwm_comm_init();
   hwm_arnc_init();
   hwm_ethr_init();
   hwm_vid_init();

@@ -150,7 +150,8 @@ extern "C" {
 int32_t fil_zip_open(const char* path, uint32_t flags, fil_zip_arch* a, const char* password);
 // ERR_OK or the first error of writing the central directory or closing; ERR_INVAL invalid context.
 int32_t fil_zip_close(fil_zip_arch* a);
-// ERR_OK; ERR_INVAL context not writable, already moved, writing an entry, or a bad fh; file-call errors.
+// ERR_OK; ERR_INVAL context not writable, already moved, writing an entry, or a bad fh; ERR_NFILE a
+// full archive (it takes no entry, so its directory stays); file-call errors.
 int32_t fil_zip_use_cd_file(fil_zip_arch* a, int32_t fh);
 // The index of the first match from first (case-insensitive); ERR_NOENT none; ERR_INVAL bad archive or name.
 int32_t fil_zip_find_entry(fil_zip_arch* a, const char* name, int32_t first);

@@ -14,6 +14,9 @@ extern "C" {
 void hwm_pwrdn(uint32_t fatal);                   // power-down; does not return on a task thread
 void hwm_halt_msg(const char* text);              // console message, then power-down
 uint32_t hwm_boot_state(void);
+// The boot's device initialisation sequence: the serial ports before the first console
+// message, so that it reaches serial port 0 as well.
+void hwm_dev_init_seq(void);
 // Power monitor and operating-time steps (run by tasks 25 and 23).
 void hwm_pwr_mon_step(uint32_t flags);
 void hwm_op_time_step(void);

@@ -48,12 +48,28 @@ static void close_both(int32_t a, int32_t b) {
   if (b > 0) FIL_vfs_close(b);
 }
 
+static_assert(uint32_t{MEM_USR_SHARE_PATH_MAX} < uint32_t{FIL_PATH_MAX}, "a region path must fit the file calls");
+
+// The work file's name: the path with "tmp" appended, as much of it as the file calls take (a
+// path of the longest length keeps "tm"). Such a name is longer than any region path and ends
+// otherwise than the other work names, so it is no other region's store or work file.
+static void work_name(char (&work)[FIL_PATH_MAX], const char* path, size_t path_len) {
+  static const char SUFFIX[] = "tmp";
+  size_t n = sizeof SUFFIX - 1;
+  if (path_len + n > FIL_PATH_MAX - 1) n = FIL_PATH_MAX - 1 - path_len;
+  memcpy(work, path, path_len);
+  memcpy(work + path_len, SUFFIX, n);
+  work[path_len + n] = 0;
+}
+
 static void* map_producer(const mem_usr_share_desc* d, size_t path_len) {
   bool in_place = (d->flags & MEM_USR_SHARE_IN_PLACE) != 0;
   uint32_t total = d->data_size + MEM_USR_SHARE_HDR_SIZE;
-  char work[MEM_USR_SHARE_PATH_MAX + sizeof "tmp"];   // the longest path, "tmp" and the terminator
-  memcpy(work, d->path, path_len + 1);
-  if (!in_place) memcpy(work + path_len, "tmp", 4);
+  char work[FIL_PATH_MAX];
+  if (in_place)
+    memcpy(work, d->path, path_len + 1);
+  else
+    work_name(work, d->path, path_len);
 
   int32_t old = FIL_vfs_open(d->path, OPEN_RW, OPEN_MODE);   // no old store when this fails
   int32_t h = FIL_vfs_open(work, OPEN_CREATE_RW, OPEN_MODE);

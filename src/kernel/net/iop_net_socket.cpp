@@ -41,7 +41,7 @@ struct sock_row {
 };
 
 const uint32_t LOCALHOST = ip4(127, 0, 0, 1);
-const sock_row TABLE[IOP_SK_CNT] = {
+constexpr sock_row TABLE[IOP_SK_CNT] = {
     {46, 0, 50445, ip4(172, 16, 10, 50), 445, 17520, 17520},
     {46, 0, 50445, ip4(172, 16, 10, 3), 445, 17520, 17520},
     {46, 0, 50445, LOCALHOST, 445, 17520, 17520},
@@ -60,8 +60,19 @@ const sock_row TABLE[IOP_SK_CNT] = {
     {50, LOCALHOST, 50043, LOCALHOST, 60043, 1, 1},
 };
 
-uint8_t g_rx_buf[9 * 17520 + 256 + 4];
-uint8_t g_tx_buf[9 * 17520 + 2952 + 4];
+// The sockets' rings lie one after another in one receive and one send buffer.
+constexpr uint32_t rx_total() {
+  uint32_t n = 0;
+  for (const sock_row& r : TABLE) n += r.rx;
+  return n;
+}
+constexpr uint32_t tx_total() {
+  uint32_t n = 0;
+  for (const sock_row& r : TABLE) n += r.tx;
+  return n;
+}
+uint8_t g_rx_buf[rx_total()];
+uint8_t g_tx_buf[tx_total()];
 tsk_wait_q_type g_wait_q;
 bool g_ready;   // the device start-up set the sockets up
 

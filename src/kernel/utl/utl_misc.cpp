@@ -31,13 +31,18 @@ extern "C" int32_t sys_ac_is_piston(uint32_t ac_type) {
   return AC_PISTON[ac_type];
 }
 
-// value += round((input - value) * gain / 2^32); a step that rounds to nothing still moves the
-// value by one toward the input, so the filter always settles on it.
+// value += ((input - value) * gain - 2^31) >> 32, the product taken whole and the shift
+// arithmetic (a half rounds toward the lower value). A step that adds nothing, or that would
+// move the value away from the input (a difference too small for the gain), moves it by one
+// toward the input instead, and no step carries it past the input: the filter always settles
+// on its input and stays there.
 extern "C" int32_t utl_iir_fltr_step(utl_iir_fltr_type* fltr, int32_t input) {
   int64_t diff = static_cast<int64_t>(input) - fltr->value;
+  if (diff == 0) return fltr->value;
   __int128 prod = static_cast<__int128>(diff) * fltr->gain;
-  int64_t step = static_cast<int64_t>((prod + (static_cast<__int128>(1) << 31)) >> 32);
-  if (step == 0 && diff != 0) step = diff > 0 ? 1 : -1;
+  int64_t step = static_cast<int64_t>((prod - (static_cast<__int128>(1) << 31)) >> 32);
+  if (step == 0 || (step < 0) != (diff < 0)) step = diff > 0 ? 1 : -1;
+  if (diff > 0 ? step > diff : step < diff) step = diff;
   fltr->value = static_cast<int32_t>(fltr->value + step);
   return fltr->value;
 }

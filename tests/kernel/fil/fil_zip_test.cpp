@@ -302,6 +302,39 @@ TEST_F(ZipTest, ArchiveWithADamagedDirectoryIsNotOpenedForWriting) {
   EXPECT_EQ(read_named("/w.zip", "two.txt", nullptr), text_data(300));
 }
 
+// An archive whose total count reads all ones (alone, or with the disk's count as well) is full:
+// it opens for writing, its entries read, a new entry is refused as "archive full" and so is
+// moving its directory aside; the file is never changed.
+TEST_F(ZipTest, FullArchiveOpensForWritingButTakesNoEntry) {
+  const std::string one = text_data(900);
+  add("/full_base.zip", {{"one.txt", one, false, 6}, {"two.bin", noise(300, 5), true, 0}});
+  const std::string base = get("/full_base.zip");
+  const size_t end = base.size() - 22;
+  struct Case {
+    const char* what;
+    bool disk_too;
+  } const cases[] = {{"total count all ones", false}, {"both counts all ones", true}};
+  for (const Case& k : cases) {
+    std::string z = base;
+    wr16(z, end + 10, 0xFFFF);
+    if (k.disk_too) wr16(z, end + 8, 0xFFFF);
+    put("/full.zip", z);
+    fil_zip_arch a;
+    ASSERT_EQ(fil_zip_open("/full.zip", 14, &a, "pass word"), 0) << k.what;
+    EXPECT_EQ(read_entry(&a, "one.txt"), one) << k.what;
+    for (uint32_t opts : {0u, uint32_t{FIL_ZIP_OPT_AES}}) {
+      fil_zip_open_prm p = prm(opts, 6);
+      EXPECT_EQ(fil_zip_open_entry(&a, "three.txt", 10, &p), ERR_NFILE) << k.what;
+    }
+    int32_t cd = FIL_vfs_open("/full.cd", 14, 0x777);
+    ASSERT_GT(cd, 0);
+    EXPECT_EQ(fil_zip_use_cd_file(&a, cd), ERR_NFILE) << k.what;
+    EXPECT_EQ(FIL_vfs_close(cd), 0);
+    EXPECT_EQ(fil_zip_close(&a), 0) << k.what;
+    EXPECT_EQ(get("/full.zip"), z) << k.what;
+  }
+}
+
 // ---- reading ----
 
 TEST_F(ZipTest, EndRecordSearchWindow) {

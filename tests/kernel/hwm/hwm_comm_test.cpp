@@ -3,6 +3,9 @@
 // baud rates and the start-up banner.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "hwm_comm_krnl.h"
 #include "hwm_dev_host.h"
 #include "hwm_krnl.h"
@@ -32,6 +35,23 @@ TEST_F(CommTest, StartUpConfiguresThreePortsAndWritesTheBanner) {
   EXPECT_EQ(g_dev_host.tx_param, g_dev_host.rx_param);
   EXPECT_EQ(hwm_uart_get_settings(3).baud, 12);
   EXPECT_EQ(g_dev_host.sent[0].rfind("KVRXX System Software8.20au", 0), 0u);
+}
+
+// The boot's device start-up configures the ports before its first console message, so the
+// message follows the banner on serial port 0.
+TEST_F(CommTest, BootStartsThePortsBeforeTheFirstConsoleMessage) {
+  char dir[] = "/tmp/hwm_boot_testXXXXXX";   // the flash chip's file goes here
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  dev_host_reset();
+  g_dev_host.nonvol = std::string(dir) + "/";
+  hwm_dev_reset();
+  hwm_dev_init_seq();
+  std::filesystem::remove_all(dir);
+  const std::string& out = g_dev_host.sent[0];
+  EXPECT_EQ(out.rfind("KVRXX System Software8.20au", 0), 0u) << out;
+  size_t msg = out.find("Initializing System\r\n");
+  ASSERT_NE(msg, std::string::npos) << out;
+  EXPECT_EQ(out.find("KVRXX", 1), std::string::npos) << "the ports were started again after the message: " << out;
 }
 
 TEST_F(CommTest, SameSettingsResetTheRingsWithoutTheHost) {

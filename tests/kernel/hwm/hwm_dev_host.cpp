@@ -1,6 +1,7 @@
 // The host side of the device tests.
 #include "hwm_dev_host.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "hwm_uart_pvg.h"
@@ -11,6 +12,8 @@ dev_host_log g_dev_host;
 
 namespace {
 constexpr uint32_t BLK_ADDR = 0x5E100000u;
+constexpr uint32_t NONVOL_PATH_RQST = 11;
+constexpr uint32_t TEXT_AT = 2048;   // the host's text answers
 uint8_t* g_mem;
 }  // namespace
 
@@ -18,6 +21,11 @@ extern "C" {
 sim_intf_blk* SIM_intf;
 
 uint32_t SIM_proc_rqst(uint32_t rqst) {
+  if (rqst == NONVOL_PATH_RQST && !g_dev_host.nonvol.empty() && g_mem) {
+    char* text = reinterpret_cast<char*>(g_mem + TEXT_AT);
+    snprintf(text, 4096 - TEXT_AT, "%s", g_dev_host.nonvol.c_str());
+    return plat_simmem_addr(text);
+  }
   if (rqst == 5 && SIM_intf) {
     auto* tx = static_cast<sim_comm_tx_blk*>(plat_simmem_ptr(SIM_intf->comm_tx_blk));
     if (tx->port < 6 && tx->count)

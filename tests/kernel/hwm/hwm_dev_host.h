@@ -11,6 +11,7 @@ struct dev_host_log {
   std::vector<uint8_t> gp_out;                  // bytes written to the IIC port
   uint8_t gp_in = 0;
   int loop_port = -1;                           // transmissions of this port come back
+  std::string nonvol;                           // the nonvolatile directory (none when empty)
 };
 extern dev_host_log g_dev_host;
 // A fresh interface block (in simulated memory) and an empty log.

@@ -500,7 +500,7 @@ TEST_F(BkltTest, LowLevelsHoldSmallSteps) {
   const Case cases[] = {
       {"near", 18, {{14, 15}, {28, 16}, {42, 17}, {53, 18}}, 70},
       {"next to it", 15, {{11, 15}}, 30},
-      {"far", 150, {{14, 16}, {15, 17}, {16, 18}, {17, 19}, {18, 20}}, 18},
+      {"far", 150, {{14, 15}, {15, 16}, {16, 17}, {17, 18}, {18, 19}}, 18},
   };
   for (const Case& k : cases) {
     reset_outputs();

@@ -1,7 +1,8 @@
 // The data bus against a link of the test's own that records every frame: fragmentation of
 // puts, the destination check, gets of whole and fragmented messages, the budgets, what the
 // receiver acknowledges and drops, router packets, retransmission, the two-round confirmation
-// of a link change and the IPv4/UDP form of a port.
+// of a link change, the IPv4/UDP form of a port, and the bus's lifetime statistics that the
+// health monitor keeps.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
 #include "plat_simmem.h"
+#include "reg_store_fixture.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "utl_bytes.h"
@@ -398,6 +400,123 @@ TEST_F(HsdbTest, UdpCarriedTrafficPutsThePortIntoIpMode) {
   // A raw frame leaves IP mode again.
   feed(0, pkt(OWN, PEER, 0x21, 0, 4, {1}));
   EXPECT_FALSE(hwm_hsdb_ip_mode(0));
+}
+
+// The health monitor's pass keeps the data bus's lifetime statistics in registry tag 12: it
+// takes the record as stored, adds what the bus counted since the pass before, keeps the least
+// and the most of the extremes, averages the means and leaves the current use and the quota
+// refusals as the record has them.
+class HsdbLifeTest : public RegTest {
+ protected:
+  void SetUp() override {
+    RegTest::SetUp();
+    start_registry();
+    uint32_t own = OWN;
+    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own), 0);
+    mem_ = static_cast<uint8_t*>(plat_simmem_map(MEM, MEM_SIZE));
+    ASSERT_NE(mem_, nullptr);
+    g_link = fake_link{};
+    tsk_ms_counter = 5000;
+    hwm_hlth_init();
+    hwm_hsdb_init();
+    hwm_hsdb_set_link(&LINK);
+  }
+  void TearDown() override {
+    hwm_hsdb_set_link(nullptr);
+    RegTest::TearDown();
+  }
+  // An acknowledged message to the peer, acknowledged rtt ms later.
+  void exchange(uint32_t rtt) {
+    ASSERT_TRUE(in(regtest::W2, [&] {
+      HWM_hsdb_put_type rq{PEER, MEM, 0, 0, 300};
+      ASSERT_EQ(hwm_hsdb_put_pipe(1, &rq), 0);
+    }));
+    std::vector<uint8_t> ack(g_link.sent.back().data.begin(), g_link.sent.back().data.begin() + 16);
+    utl_put_le32(&ack[0], OWN);
+    utl_put_le32(&ack[4], PEER);
+    ack[8] |= 0x80;
+    utl_put_le16(&ack[14], 0);
+    tsk_ms_counter += rtt;
+    ASSERT_TRUE(in(regtest::W2, [&] { feed(0, ack); }));
+  }
+  void pass_at(uint32_t ms) {
+    tsk_ms_counter = ms;
+    ASSERT_TRUE(in(regtest::W2, [] { hwm_hlth_step(); }));
+  }
+  std::vector<uint32_t> words(bool record) {
+    std::vector<uint32_t> w(HWM_HSDB_ST_WORDS, 0);
+    uint8_t b[HWM_HSDB_STATS_SIZE] = {};
+    int32_t e = -1;
+    EXPECT_TRUE(in(regtest::W2, [&] { e = record ? reg_read(12, b, sizeof b, nullptr) : HWM_pvg_hsdb_get_stats(b); }));
+    EXPECT_EQ(e, 0);
+    for (uint32_t i = 0; i < HWM_HSDB_ST_WORDS; ++i) w[i] = utl_get_le32(b + 4 * i);
+    return w;
+  }
+  uint8_t* mem_ = nullptr;
+};
+
+TEST_F(HsdbLifeTest, EachPassMergesWhatTheBusCountedSinceIntoTagTwelve) {
+  // The record from earlier runs.
+  std::vector<uint32_t> before(HWM_HSDB_ST_WORDS);
+  for (uint32_t i = 0; i < HWM_HSDB_ST_WORDS; ++i) before[i] = 1000 + i;
+  before[HWM_HSDB_ST_RTT_MIN] = 100;
+  before[HWM_HSDB_ST_RTT_MAX] = 20;
+  ASSERT_TRUE(in(regtest::W2, [&] {
+    uint8_t b[HWM_HSDB_STATS_SIZE];
+    for (uint32_t i = 0; i < HWM_HSDB_ST_WORDS; ++i) utl_put_le32(b + 4 * i, before[i]);
+    ASSERT_EQ(reg_write(12, b, sizeof b, nullptr), 0);
+  }));
+  ASSERT_TRUE(in(regtest::W2, [] { feed(0, hello(PEER)); }));
+  ASSERT_EQ(hwm_hsdb_online(), PEER);
+  exchange(37);
+  exchange(45);
+  pass_at(61001);
+  const std::vector<uint32_t> bus1 = words(false);
+  ASSERT_EQ(bus1[HWM_HSDB_ST_ACKD_TX], 2u);
+  ASSERT_EQ(bus1[HWM_HSDB_ST_ACK_RX], 2u);
+  const uint32_t sent1 = bus1[HWM_HSDB_ST_PIPE + 9 + 2];   // pipe 1's bytes sent
+  ASSERT_GT(sent1, 300u);
+  const uint32_t PEAK_TX1 = HWM_HSDB_ST_PEAK + 4 + 2, USE_TX1 = HWM_HSDB_ST_USE + 4 + 2;
+  const uint32_t LOAD1 = HWM_HSDB_ST_PIPE + 9 + 4, REFUSED1 = HWM_HSDB_ST_PIPE + 9 + 8;
+  struct Row {
+    uint32_t word, expect;
+  };
+  auto check = [&](const std::vector<Row>& rows, const char* when) {
+    const std::vector<uint32_t> rec = words(true);
+    for (const Row& r : rows) EXPECT_EQ(rec[r.word], r.expect) << "word " << r.word << " " << when;
+  };
+  check({{HWM_HSDB_ST_ACKD_TX, before[2] + 2},
+         {HWM_HSDB_ST_ACK_RX, before[8] + 2},
+         {HWM_HSDB_ST_RTT_MIN, 37},
+         {HWM_HSDB_ST_RTT_MAX, 45},
+         {11, (before[11] + bus1[11]) >> 1},
+         {12, std::min(before[12], bus1[12])},
+         {HWM_HSDB_ST_PIPE + 9 + 2, before[HWM_HSDB_ST_PIPE + 9 + 2] + sent1},
+         {PEAK_TX1, std::max(before[PEAK_TX1], bus1[PEAK_TX1])},
+         {USE_TX1, before[USE_TX1]},
+         {LOAD1, std::max(before[LOAD1], bus1[LOAD1])},
+         {REFUSED1, before[REFUSED1]}},
+        "after the first pass");
+  const std::vector<uint32_t> rec1 = words(true);
+
+  // A minute later, one more exchange: only it is added.
+  exchange(30);
+  pass_at(122002);
+  check({{HWM_HSDB_ST_ACKD_TX, before[2] + 3},
+         {HWM_HSDB_ST_ACK_RX, before[8] + 3},
+         {HWM_HSDB_ST_RTT_MIN, 30},
+         {HWM_HSDB_ST_RTT_MAX, 45},
+         {11, (rec1[11] + bus1[11]) >> 1},
+         {HWM_HSDB_ST_PIPE + 9 + 2, before[HWM_HSDB_ST_PIPE + 9 + 2] + words(false)[HWM_HSDB_ST_PIPE + 9 + 2]},
+         {USE_TX1, before[USE_TX1]}},
+        "after the second pass");
+
+  // Not yet a minute after the last pass, then a pass with nothing new.
+  const std::vector<uint32_t> rec2 = words(true);
+  pass_at(150000);
+  EXPECT_EQ(words(true), rec2) << "no pass within the minute";
+  pass_at(183003);
+  check({{HWM_HSDB_ST_ACKD_TX, before[2] + 3}, {HWM_HSDB_ST_ACK_RX, before[8] + 3}}, "after a pass with no traffic");
 }
 
 }  // namespace

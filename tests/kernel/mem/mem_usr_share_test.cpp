@@ -178,18 +178,6 @@ TEST_F(ShareTest, ReaderFailures) {
   std::string longpath = "/shr_mem/" + std::string(120, 'x') + ".shr";
   mem_usr_share_desc lp{longpath.c_str(), 0x05, 16, 0, &big_slot};
   EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_map(&lp); }), nullptr);
-  // The longest paths take "tmp" for their work file within the work buffer.
-  for (size_t n : {123u, 124u, 125u}) {
-    hwm_err_log_reset();
-    std::string p = "/shr_mem/" + std::string(n - 13, 'y') + ".shr";
-    ASSERT_EQ(p.size(), n);
-    void* slot = nullptr;
-    mem_usr_share_desc d{p.c_str(), 0x05, 16, 0, &slot};
-    void* data = as_proc(PRODUCER, [&] { return mem_usr_share_map(&d); });
-    if (data) {
-      EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_unmap(&d, data); }), 0) << n;
-    }
-  }
   // A reader's descriptor cannot own a region; a slot without a mapping is not valid.
   hwm_err_log_reset();   // each fatal report halts the unit: a unit switched on again for each
   uint32_t reports = hwm_err_rpt_count();
@@ -202,6 +190,54 @@ TEST_F(ShareTest, ReaderFailures) {
   ASSERT_TRUE(reader_attach());
   EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_unmap(&rdr, read_slot); }), 0);
   EXPECT_EQ(mem_aspace_tbl[READER].area_cnt, 0u);
+}
+
+// A region path of n characters under directories of /shr_mem: names in the file tree are
+// shorter than 40 characters, so longer paths go through directories of 30.
+std::string region_path(size_t n, char c) {
+  const std::string dir(30, 'd');
+  std::string p = "/shr_mem";
+  size_t name = n - p.size() - 5;   // "/" and ".shr"
+  while (name > 32) {
+    p += "/" + dir;
+    name -= dir.size() + 1;
+  }
+  return p + "/" + std::string(name, c) + ".shr";
+}
+
+// Every path length the descriptor allows maps, up to the longest, whose work file name would
+// pass what the file calls take with all of "tmp": the producer's store is published and read
+// under its name, with no fault report. One character more is refused with null.
+TEST_F(ShareTest, EveryAllowedPathLengthMaps) {
+  std::string dir = "/shr_mem";
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(FIL_vfs_mkdir((dir += "/" + std::string(30, 'd')).c_str(), 0x755), 0);
+  hwm_err_log_reset();
+  const uint32_t reports = hwm_err_rpt_count();
+  for (size_t n = std::string("/shr_mem/y.shr").size(); n <= MEM_USR_SHARE_PATH_MAX; ++n) {
+    const std::string p = region_path(n, 'y');
+    ASSERT_EQ(p.size(), n);
+    void* ps = nullptr;
+    void* rs = nullptr;
+    mem_usr_share_desc pd{p.c_str(), 0x05, 16, 0x5A, &ps};
+    mem_usr_share_desc rd{p.c_str(), 0x02, 16, 0, &rs};
+    void* data = as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&pd); });
+    ASSERT_NE(data, nullptr) << p;
+    EXPECT_TRUE(as_proc(PRODUCER, [&] { return mem_usr_share_is_valid(&pd); })) << n;
+    ASSERT_TRUE(as_proc(READER, [&] { return mem_usr_share_attach(&rd); })) << n;
+    EXPECT_EQ(static_cast<const uint8_t*>(rs)[15], 0x5A) << n;
+    EXPECT_EQ(get(p.c_str()).size(), 12u + 16u) << n;
+    EXPECT_EQ(as_proc(READER, [&] { return mem_usr_share_unmap(&rd, rs); }), 0) << n;
+    EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_unmap(&pd, ps); }), 0) << n;
+  }
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  const std::string longer = region_path(MEM_USR_SHARE_PATH_MAX + 1, 'z');
+  ASSERT_EQ(longer.size(), MEM_USR_SHARE_PATH_MAX + 1u);
+  void* slot = nullptr;
+  mem_usr_share_desc d{longer.c_str(), 0x05, 16, 0, &slot};
+  EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&d); }), nullptr);
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(get(longer.c_str()), "<-24>");
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
 }
 
 // The host switches the unit off and on again in the same program: a library's slot still holds

@@ -416,6 +416,79 @@ TEST_F(SockTest, CloseFreesTheSocketEvenAfterItsTimeOut) {
   EXPECT_NE(IOP_pvg_sk_create_id(0), 0u) << "free again";
 }
 
+// Every socket's receive and send rings are its own: each of the 32 rings filled to its last byte
+// holds what was written into it once all are filled.
+TEST_F(SockTest, EverySocketsRingsAreItsOwn) {
+  auto mark = [](uint32_t sock, bool send_ring) { return static_cast<uint8_t>(2 * sock + send_ring + 1); };
+  for (bool send_ring : {false, true})
+    for (uint32_t i = 0; i < IOP_SK_CNT; ++i) {
+      const iop_ring& r = send_ring ? iop_sock[i].tx : iop_sock[i].rx;
+      ASSERT_GT(r.size, 0u) << i;
+      memset(r.buf, mark(i, send_ring), r.size);
+    }
+  for (bool send_ring : {false, true})
+    for (uint32_t i = 0; i < IOP_SK_CNT; ++i) {
+      const iop_ring& r = send_ring ? iop_sock[i].tx : iop_sock[i].rx;
+      uint32_t kept = 0;
+      for (uint32_t b = 0; b < r.size; ++b) kept += r.buf[b] == mark(i, send_ring);
+      EXPECT_EQ(kept, r.size) << (send_ring ? "send" : "receive") << " ring of socket " << i;
+    }
+}
+
+// Socket 9, the last with rings of a whole window, takes a peer's 1400 bytes and then the rest of
+// its receive window, and sends a whole send ring's worth to the peer.
+TEST_F(SockTest, LastLargeSocketFillsBothRings) {
+  const uint32_t RING = 17520;
+  iop_sk_act_as(47);
+  uint32_t h = IOP_pvg_sk_create_id(9);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(IOP_pvg_sk_accept(h, nullptr, 0), ERR_TIMEOUT);
+  g_sent.clear();
+  input(0, tcp(PEER, OWN0, {40000, 445, 1000, 0, SYN, 1000, {2, 4, 0x05, 0xB4, 1, 3, 3, 7}, {}}));
+  ASSERT_EQ(g_sent.size(), 1u);
+  const uint32_t our = be32(tcp_of(g_sent[0]) + 4);
+  input(0, tcp(PEER, OWN0, {40000, 445, 1001, our + 1, ACK, 1000, {}, {}}));
+  ASSERT_EQ(iop_sock[9].tcb.state, TCP_ESTAB);
+
+  std::vector<uint8_t> in(RING);
+  for (uint32_t i = 0; i < RING; ++i) in[i] = static_cast<uint8_t>(i * 13 + 5);
+  for (uint32_t at = 0, n = 1400; at < RING; at += n, n = RING - at < 1460 ? RING - at : 1460)
+    input(0, tcp(PEER, OWN0, {40000, 445, 1001 + at, our + 1, ACK | PSH, 1000, {}, {in.begin() + at, in.begin() + at + n}}));
+  EXPECT_EQ(iop_sock[9].tcb.rcv_nxt, 1001 + RING) << "the whole window was taken";
+  std::vector<uint8_t> got;
+  for (int i = 0; i < 4 && got.size() < RING; ++i) {
+    IOP_sk_xfer_type x{MEM + 0x8000, RING, 0, 0};
+    int32_t n = IOP_pvg_sk_recv_swi(h, &x);
+    if (n <= 0) break;
+    got.insert(got.end(), mem_ + 0x8000, mem_ + 0x8000 + n);
+  }
+  EXPECT_EQ(got, in);
+
+  g_sent.clear();
+  ASSERT_EQ(send(h, RING), static_cast<int32_t>(RING));
+  std::vector<uint8_t> out(RING, 0);
+  uint32_t acked = 0;
+  for (int round = 0; round < 50 && acked < RING; ++round) {
+    std::vector<frame> frames;
+    frames.swap(g_sent);
+    for (const frame& f : frames) {
+      const uint8_t* t = tcp_of(f);
+      uint32_t hl = (t[12] >> 4) * 4u, n = static_cast<uint32_t>(f.data.size() - (t - f.data.data()) - hl);
+      uint32_t at = be32(t + 4) - our - 1;
+      if (n == 0 || at + n > RING) continue;
+      memcpy(out.data() + at, t + hl, n);
+      if (at + n > acked) acked = at + n;
+    }
+    input(0, tcp(PEER, OWN0, {40000, 445, 1001 + RING, our + 1 + acked, ACK, 1000, {}, {}}));
+    if (g_sent.empty()) {   // the socket task's timers send what is left
+      tsk_ms_counter += 500;
+      iop_sk_step();
+    }
+  }
+  ASSERT_EQ(acked, RING);
+  for (uint32_t i = 0; i < RING; ++i) ASSERT_EQ(out[i], static_cast<uint8_t>(i)) << "byte " << i;
+}
+
 TEST_F(SockTest, LoopbackCarriesAConnectionBetweenTwoSocketsOfThisUnit) {
   uint32_t h4 = listen4();
   iop_sk_act_as(46);

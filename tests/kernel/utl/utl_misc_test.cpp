@@ -78,14 +78,52 @@ TEST(UtlMisc, FilterSettlesOnItsInputWithoutOvershoot) {
   }
 }
 
-TEST(UtlMisc, FilterStepRounds) {
-  utl_iir_fltr_type f{0x40000000u, 0};   // a quarter
-  EXPECT_EQ(utl_iir_fltr_step(&f, 100), 25);
-  EXPECT_EQ(utl_iir_fltr_step(&f, 27), 26);   // 0.5 rounds up
-  f = {0x40000000u, 0};
-  EXPECT_EQ(utl_iir_fltr_step(&f, -6), -1);    // -1.5 rounds to -1
-  f = {0x80000000u, INT32_MIN};                // the full 32-bit span moves the right way
-  EXPECT_EQ(utl_iir_fltr_step(&f, INT32_MAX), 0);
+// One step from a value toward an input: the difference times the gain, less a half, shifted
+// down arithmetically, so that a half rounds toward the lower value.
+TEST(UtlMisc, FilterStepRoundsAHalfDown) {
+  const uint32_t QUARTER = 0x40000000u, HALF = 0x80000000u;
+  struct {
+    uint32_t gain;
+    int32_t value, input, expect;
+  } const rows[] = {
+      {QUARTER, 0, 100, 24},                  // 25 - 0.5
+      {QUARTER, 0, 102, 25},                  // 25.5 - 0.5
+      {QUARTER, 0, 6, 1},                     // 1.5 - 0.5
+      {QUARTER, 0, -4, -2},                   // -1 - 0.5
+      {QUARTER, 0, -6, -2},                   // -1.5 - 0.5
+      {HALF, 0, 3, 1},                        // 1.5 - 0.5
+      {HALF, 0, -3, -2},                      // -1.5 - 0.5
+      {HALF, 1000, 0, 499},                   // -500 - 0.5
+      {0xC0000000u, -100, 100, 49},           // 150 - 0.5
+      {HALF, INT32_MIN, INT32_MAX, -1},       // the full 32-bit span moves the right way
+  };
+  for (const auto& r : rows) {
+    utl_iir_fltr_type f{r.gain, r.value};
+    EXPECT_EQ(utl_iir_fltr_step(&f, r.input), r.expect) << "gain " << r.gain << " from " << r.value << " to " << r.input;
+  }
+}
+
+// Where the step rounds to nothing, or would go away from the input, the value moves one toward
+// it; no step passes the input, and an input equal to the value leaves it.
+TEST(UtlMisc, FilterStepAlwaysMovesTowardItsInput) {
+  struct {
+    uint32_t gain;
+    int32_t value, input, expect;
+  } const rows[] = {
+      {0x40000000u, 24, 27, 25},              // 0.75 - 0.5 rounds to nothing
+      {0x40000000u, 24, 25, 25},              // 0.25 - 0.5 would go down
+      {0x00010000u, 0, 1000, 1},              // a long time constant
+      {0x00010000u, 0, -1000, -1},
+      {0x00010000u, 5, 5, 5},
+      {0xC0000000u, 0, -1, -1},               // -0.75 - 0.5 would pass the input
+      {0xFFFFFFFFu, 7, -100, -100},
+      {0xFFFFFFFFu, INT32_MAX, INT32_MIN, INT32_MIN},
+      {0xFFFFFFFFu, INT32_MIN, INT32_MAX, INT32_MAX - 2},
+  };
+  for (const auto& r : rows) {
+    utl_iir_fltr_type f{r.gain, r.value};
+    EXPECT_EQ(utl_iir_fltr_step(&f, r.input), r.expect) << "gain " << r.gain << " from " << r.value << " to " << r.input;
+  }
 }
 
 TEST(UtlMisc, ByteSum) {
