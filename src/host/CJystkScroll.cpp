@@ -120,6 +120,8 @@ void CJystkScroll::BuildRows() {
     no_jystk_ = new QLabel("No joysticks were found attached to the system", this);
     no_jystk_->setObjectName("c9000");
     no_jystk_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The message is wider than the child: it breaks into lines, as the dialog's static text does.
+    no_jystk_->setWordWrap(true);
     no_jystk_->setGeometry(w / 20, 10, w * 9 / 10, 60);
     kbd_box_ = new QCheckBox("Use Keyboard For Joystick?", this);
     kbd_box_->setObjectName("c9001");

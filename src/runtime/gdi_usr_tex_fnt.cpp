@@ -2,6 +2,14 @@
 // is uploaded as a texture with its mipmaps, and the font record of each glyph's place in it;
 // the display manager's texture entries and fonts looked up in its store, and texts drawn down
 // the screen and measured with them.
+//
+// The resource glyphs carry their ink up to both edges and leave the gap between characters to
+// the font's spacing, which the raster text adds. Here each glyph's cell in the atlas is its
+// width plus that spacing, blank on the right, and the advance takes the spacing too: texture
+// text then keeps the raster text's gaps, and the filtered samples at a character's edges (the
+// texture rectangle starts half a texel to the left) meet blank texels instead of the ink of
+// the glyph beside it in the atlas. A blank row between the atlas's rows does the same for
+// the glyphs above and below.
 #include <cctype>
 #include <cstring>
 
@@ -15,8 +23,8 @@
 namespace {
 
 // The resource font record's fields.
-constexpr int OFS_AREA = 16, OFS_CELL = 22, OFS_ASCENT = 24, OFS_LEADING = 26, OFS_COUNT = 32, OFS_FIRST = 34,
-              OFS_GLYPHS = 36;
+constexpr int OFS_AREA = 16, OFS_CELL = 22, OFS_ASCENT = 24, OFS_LEADING = 26, OFS_SPACING = 28, OFS_COUNT = 32,
+              OFS_FIRST = 34, OFS_GLYPHS = 36;
 constexpr int32_t CAP_HEIGHTS[GDI_USR_FNT_CNT] = {7, 9, 12, 13, 15, 18, 23};
 constexpr uint32_t PICK_CODE_PAGE = 0, PICK_STYLE = 2;
 constexpr float ATLAS_W = GDI_USR_FNT_ATLAS_W, ATLAS_H = GDI_USR_FNT_ATLAS_H;
@@ -29,6 +37,22 @@ void put_glyph(const uint8_t* rows, int32_t adv, int32_t h, int32_t x, int32_t y
   for (int32_t r = 0; r < h && y + r < GDI_USR_FNT_ATLAS_H; ++r)
     for (int32_t k = 0; k < adv && x + k < GDI_USR_FNT_ATLAS_W; ++k)
       if ((rows[r * bpr + (k >> 3)] >> (k & 7)) & 1) g_atlas[(y + r) * GDI_USR_FNT_ATLAS_W + x + k] = 255;
+}
+
+// Glyphs that found no room in the atlas (the largest fonts' last codes) take the texture
+// rectangle of the blank space character, so that they draw nothing rather than what lies at
+// the wrapped-round coordinates; they keep their own advance.
+void blank_unplaced(gdi_usr_fnt_rec* rec, uint32_t first, uint32_t count) {
+  const gdi_usr_fnt_glyph blank = rec->glyph[' '];
+  for (uint32_t c = first; c < first + count && c < 256; ++c) {
+    gdi_usr_fnt_glyph& g = rec->glyph[c];
+    if (g.left == 0 && g.right == 0 && g.top == 0 && g.bottom == 0) {
+      g.left = blank.left;
+      g.right = blank.right;
+      g.top = blank.top;
+      g.bottom = blank.bottom;
+    }
+  }
 }
 
 }  // namespace
@@ -44,24 +68,28 @@ extern "C" void gdi_usr_build_tex_font(uint32_t font, gdi_usr_fnt_rec* rec) {
   const int32_t cap = utl_get_le16(f + OFS_ASCENT) - lead;
   const uint32_t first = f[OFS_FIRST], count = utl_get_le16(f + OFS_COUNT);
   const uint8_t* area = f + utl_get_le32(f + OFS_AREA);
+  const int32_t space = utl_get_le16(f + OFS_SPACING);
+  const int32_t gap = space > 0 ? space : 1;   // blank columns after each glyph's ink
   int32_t x = 0, y = 0;
   for (uint32_t i = 0; i < count && first + i < 256; ++i) {
     const uint8_t* e = f + OFS_GLYPHS + 4 * i;
     const int32_t w = e[3];
     const uint32_t off = utl_get_le16(e) | static_cast<uint32_t>(e[2]) << 16;
-    if (x + w > GDI_USR_FNT_ATLAS_W) {
+    if (x + w + gap > GDI_USR_FNT_ATLAS_W) {
       x = 0;
-      y += h;
+      y += h + 1;
     }
-    put_glyph(area + off, w, h, x, y);
     gdi_usr_fnt_glyph& g = rec->glyph[first + i];
+    g.advance = static_cast<float>(w + space);
+    if (y + h > GDI_USR_FNT_ATLAS_H) continue;   // no room left: the glyph is drawn blank
+    put_glyph(area + off, w, h, x, y);
     g.left = (static_cast<float>(x) - 0.5f) / ATLAS_W;
-    g.right = (static_cast<float>(x + w) - 0.5f) / ATLAS_W;
+    g.right = (static_cast<float>(x + w + space) - 0.5f) / ATLAS_W;
     g.top = static_cast<float>(y) / ATLAS_H;
     g.bottom = static_cast<float>(y + h) / ATLAS_H;
-    g.advance = static_cast<float>(w);
-    x += w;
+    x += w + gap;
   }
+  blank_unplaced(rec, first, count);
   if (cap > 0) {
     rec->top_ext = static_cast<float>(lead) / cap;
     rec->bot_ext = static_cast<float>(h - lead) / cap;

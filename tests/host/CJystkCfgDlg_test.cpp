@@ -24,6 +24,16 @@ std::string file_bytes() {
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
 }
 
+// True when the label shows all its text: on one line within its width, or wrapped into lines
+// that fit its width and height.
+bool shows_whole_text(const QLabel* l) {
+  const QRect room = l->contentsRect();
+  const QFontMetrics fm(l->font());
+  if (!l->wordWrap()) return fm.horizontalAdvance(l->text()) <= room.width() && fm.height() <= room.height();
+  const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap | int(l->alignment()), l->text());
+  return need.width() <= room.width() && need.height() <= room.height();
+}
+
 const char* const DEFAULT_SECTION =
     "\r\nDefault:\r\nAirleron={},0,0\r\nElevator={},1,0\r\nRudder={},5,0\r\nThrottle={},6,0\r\nUseKeyboard=0\r\n";
 
@@ -153,6 +163,10 @@ TEST(JoystickDialog, WithoutAControllerTheKeyboardIsChosenAndWritten) {
   CJystkScroll* s = d.scroll();
   ASSERT_TRUE(pump_until([&] { return s->keyboard_box() != nullptr; }));
   EXPECT_EQ(s->no_joystick_text()->text().toStdString(), "No joysticks were found attached to the system");
+  // The whole message shows, above the keyboard checkbox.
+  EXPECT_TRUE(shows_whole_text(s->no_joystick_text())) << "label " << s->no_joystick_text()->width() << " x "
+                                                       << s->no_joystick_text()->height();
+  EXPECT_LE(s->no_joystick_text()->geometry().bottom(), s->keyboard_box()->geometry().top());
   EXPECT_TRUE(s->keyboard_box()->isChecked());
   EXPECT_TRUE(s->key_list()->isVisible());
   EXPECT_EQ(s->key_list()->topLevelItemCount(), 8);

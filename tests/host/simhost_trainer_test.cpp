@@ -2,8 +2,9 @@
 // generates, powered up with the power key on the offscreen host. The display manager starts,
 // the power-up page shows the demo splash picture (the build's ImageMagick TGA from its
 // 7z archive) on the whole screen; ENT ends the power-up page, and the softkey bar then shows
-// at the bottom of the screen. The kernel's screen capture shows both, and the unit's system
-// archive passes the integrity task's check.
+// at the bottom of the screen and the multi-function display its first page, with nothing of the
+// splash picture left around them. The kernel's screen capture shows it all, and the unit's
+// system archive passes the integrity task's check.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -46,11 +47,23 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr int SCR_W = 1024, SCR_H = 768;
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
-constexpr uint32_t MNGR_PROC = 1, SKEY_PROC = 3, PWRP_PROC = 9, RUNNING = 5;
+constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
 constexpr int POLL_MS = 20;
+
+// Where the running applications' windows show once the power-up is over, on the demo unit (a
+// multi-function display of the first size, the engine strip with its tab): the multi-function
+// display's page area without the tab, and the softkey bar. The engine strip, the bars at the
+// top and the status box belong to applications this trainer does not have.
+struct scrn_rect {
+  int x, y, w, h;
+  bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
+constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
+constexpr uint32_t CLEAR_RGB = 0x000000;
 
 bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
   std::ofstream f(p, std::ios::binary);
@@ -145,6 +158,26 @@ int reports_with(const char* what) {
   return n;
 }
 
+bool in_app_window(int x, int y) {
+  return (MFD_AREA.holds(x, y) && !STRIP_TAB.holds(x, y)) || BAR_AREA.holds(x, y);
+}
+
+// The pixels of the capture outside the running applications' windows that are not the clear
+// colour; the first of them in *first.
+int stray_pixels(const capture& c, std::string* first) {
+  int n = 0;
+  for (int y = 0; y < SCR_H; ++y)
+    for (int x = 0; x < SCR_W; ++x) {
+      if (in_app_window(x, y) || c.rgb(x, y) == CLEAR_RGB) continue;
+      if (n++ == 0) *first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(c.rgb(x, y));
+    }
+  return n;
+}
+
+// True once the multi-function display has drawn its page: its title band's first row is not
+// the clear colour.
+bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
+
 const sim_key_def* bezel_key(uint32_t bit) {
   for (const sim_key_def& k : sim_key_tbl)
     if (k.bit == bit) return &k;
@@ -225,6 +258,18 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   EXPECT_TRUE(bar) << "bar process state " << TSK_pvg_proc_status(SKEY_PROC);
   if (bar) {
     for (int n = 0; n < CELLS; ++n) EXPECT_NE(c.rgb(86 + CELL_W * n, SCR_H - BAR_H - 1), c.rgb(86, SCR_H - BAR_H)) << n;
+  }
+
+  // The multi-function display's first page: around it and the bar every pixel is the clear
+  // colour, none left of the splash picture.
+  bool page = poll_until([&] { return TSK_pvg_proc_status(MFD_PROC) == RUNNING && take_capture(&c) && mfd_page_drawn(c); },
+                         START_MS);
+  EXPECT_TRUE(page) << "display process state " << TSK_pvg_proc_status(MFD_PROC);
+  if (page) {
+    std::string first;
+    const int stray = stray_pixels(c, &first);
+    EXPECT_EQ(stray, 0) << "first at " << first;
+    if (stray) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
   }
 
   w.close();

@@ -1,13 +1,17 @@
 // Texture fonts in the display manager's store on the kernel test double: the atlas's mip
-// chain, lookups of texture entries and fonts, vertical texts and their measures.
+// chain, each glyph's place in the atlas, lookups of texture entries and fonts, vertical texts
+// and their measures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fake_fixture.h"
 #include "gdi_usr_util.h"
 #include "mem_usr_share.h"
+#include "res_bank.h"
 
 namespace {
 
@@ -57,6 +61,80 @@ TEST_F(TexFont, AtlasUploadsItsTenMipLevels) {
   gdi_usr_build_tex_font(7, &untouched);
   EXPECT_EQ(memcmp(&copy, &untouched, sizeof copy), 0);
   EXPECT_TRUE(kf::gdi_calls().empty());
+}
+
+// The resource font behind texture font `size` (the cap heights of the sizes 0 to 6).
+const uint8_t* resource_font(uint32_t size) {
+  static const int32_t CAPS[GDI_USR_FNT_CNT] = {7, 9, 12, 13, 15, 18, 23};
+  return FNT_get_fnt_hdr(FNT_pick_font(0, CAPS[size], 2));
+}
+uint32_t rd16(const uint8_t* p, int o) { return uint32_t(p[o] | p[o + 1] << 8); }
+
+// Character codes as a list for a failure message.
+std::string codes(const std::vector<int>& v) {
+  std::string s;
+  for (int c : v) s += std::to_string(c) + " ";
+  return s;
+}
+
+// Every glyph of every size in its own cell of the atlas: its ink as the resource font has it,
+// and blank texels all round the texture rectangle as far as the filter reaches (the rectangle
+// starts half a texel to the left of the glyph), so that no character is drawn with a piece of
+// its neighbour in the atlas. The advance keeps the font's spacing after the ink, as raster
+// text does. A glyph with no room left in the atlas is drawn from the space's blank texels.
+TEST_F(TexFont, EveryGlyphHasItsOwnCellInTheAtlasWithBlankTexelsAround) {
+  constexpr int W = GDI_USR_FNT_ATLAS_W, H = GDI_USR_FNT_ATLAS_H;
+  for (uint32_t size = 0; size < GDI_USR_FNT_CNT; ++size) {
+    SCOPED_TRACE(size);
+    const uint8_t* f = resource_font(size);
+    ASSERT_NE(f, nullptr);
+    gdi_usr_fnt_rec rec;
+    gdi_usr_build_tex_font(size, &rec);
+    const kf::bytes& atlas = kf::last_tex_level0();
+    ASSERT_EQ(atlas.size(), size_t{W} * H);
+    // Coordinates wrap round as the texture's do.
+    auto texel = [&](int x, int y) { return atlas[static_cast<size_t>((y % H + H) % H) * W + (x % W + W) % W]; };
+    const int h = int(rd16(f, 22)), space = int(rd16(f, 28)), first = f[34], count = int(rd16(f, 32));
+    const uint8_t* area = f + (rd16(f, 16) | rd16(f, 18) << 16);
+    const gdi_usr_fnt_glyph& sp = rec.glyph[' '];
+    std::vector<int> bad_advance, bad_rect, bad_ink, ink_near, blank;
+    for (int c = first; c < first + count && c < 256; ++c) {
+      const uint8_t* e = f + 36 + 4 * (c - first);
+      const int w = e[3];
+      const gdi_usr_fnt_glyph& g = rec.glyph[c];
+      if (g.advance != float(w + space)) bad_advance.push_back(c);
+      if (c != ' ' && g.left == sp.left && g.right == sp.right && g.top == sp.top && g.bottom == sp.bottom) {
+        blank.push_back(c);
+        continue;
+      }
+      const int x = int(std::lround(g.left * W + 0.5f)), y = int(std::lround(g.top * H));
+      if (g.right * W + 0.5f != float(x + w + space) || g.bottom * H != float(y + h)) bad_rect.push_back(c);
+      // The glyph's ink where its rectangle says; blank all round it: the column before, the
+      // spacing after, the rows above and below (the next glyph's first column aside).
+      const uint8_t* rows = area + (e[0] | e[1] << 8 | e[2] << 16);
+      bool ink_ok = true, clear = true;
+      for (int r = -1; r <= h; ++r)
+        for (int k = -1; k <= w + space; ++k) {
+          const bool row_in = r >= 0 && r < h;
+          if (row_in && k >= 0 && k < w)
+            ink_ok &= texel(x + k, y + r) == (((rows[r * ((w + 7) / 8) + (k >> 3)] >> (k & 7)) & 1) ? 255 : 0);
+          else if (!(row_in && k == w + space))
+            clear &= texel(x + k, y + r) == 0;
+        }
+      if (!ink_ok) bad_ink.push_back(c);
+      if (!clear) ink_near.push_back(c);
+    }
+    EXPECT_TRUE(bad_advance.empty()) << "advance not width + spacing: " << codes(bad_advance);
+    EXPECT_TRUE(bad_rect.empty()) << "texture rectangle not the cell: " << codes(bad_rect);
+    EXPECT_TRUE(bad_ink.empty()) << "ink not the glyph's: " << codes(bad_ink);
+    EXPECT_TRUE(ink_near.empty()) << "ink beside the rectangle: " << codes(ink_near);
+    // The small fonts hold every glyph; the largest at least every letter and digit.
+    if (size <= 4) {
+      EXPECT_TRUE(blank.empty()) << codes(blank);
+    } else {
+      EXPECT_TRUE(blank.empty() || blank.front() > 'z') << codes(blank);
+    }
+  }
 }
 
 TEST_F(TexFont, StoreLookups) {

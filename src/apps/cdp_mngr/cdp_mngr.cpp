@@ -660,11 +660,26 @@ static bool pwrp_has_ended() {
   return s.pwrp_seen && tsk_usr_get_run_state(TASK_PWRP) == RUN_STATE_DORMANT;
 }
 
+// Clears the screen to black: the manager's own window, black as it was made, copied onto the
+// screen (a copy into the onscreen window lands on the screen). A display application's
+// picture stays on the screen until something draws over it; the parts of the screen that
+// belong to applications this display does not run would otherwise go on showing the power-up
+// page, or the boot console where there was none.
+static void clear_screen() {
+  gdi_usr_make_window_current(0);
+  gdi_usr_clear_color(0, 0, 0, 1);
+  gdi_usr_clear(GDI_COLOR_BUFFER_BIT);
+  gdi_usr_bitblt(0, 0, CDP_MNGR_WND_H, 0, 0, 0, CDP_MNGR_WND_W);
+}
+
 static void end_power_up() {
   cdp_mngr_state& s = cdp_mngr_st;
   if (var_u8(VAR_PWRP_DONE) != 0) return;
   if (!s.pfd_role && !s.pwrp_failed && !pwrp_has_ended()) return;
   if (tsk_usr_proc_status(PROC_PWRP) != PROC_ENDED) tsk_usr_kill_process(PROC_PWRP, 0, 0, nullptr);
+  // Before the display state changes no other application owns a part of the screen, so the
+  // clearing cannot wipe out what one has just drawn.
+  clear_screen();
   set_u8(SET_PWRP_DONE, 1);
   const bool r = hw_reg(REG_RVSN_1) != 0;
   set_state(r ? STATE_RVSN : STATE_NORMAL);

@@ -104,6 +104,18 @@ TEST_F(MngrTest, NormalModeMfdStartsTheCommonRowsThenThePowerUpAndAtItsEndTheWor
   EXPECT_EQ(get_u8(30), 1);
   EXPECT_EQ(get_u8(33), 2);
   EXPECT_EQ(pools(), (strs{"-9", "+2"}));
+  // First of all the screen is cleared: the manager's window, cleared black, copied whole onto
+  // the screen, so that nothing of the power-up page stays where no application draws.
+  const std::vector<kf::gdi_call>& g = kf::gdi_calls();
+  ASSERT_GE(g.size(), 5u);
+  EXPECT_EQ(g[0].name, "make_window_current");
+  EXPECT_EQ(g[0].args, (std::vector<int64_t>{0}));
+  EXPECT_EQ(g[1].name, "clear_color");
+  EXPECT_EQ(g[2].name, "clear");
+  EXPECT_EQ(g[2].args, (std::vector<int64_t>{0x4000}));
+  EXPECT_EQ(g[3].name, "bitblt");
+  EXPECT_EQ(g[3].args, (std::vector<int64_t>{0, 0, 768, 0, 0, 0, 1024, 0}));
+  EXPECT_EQ(g[4].name, "mngr_pop_dealloc");
   EXPECT_EQ(cdp_mngr_pool_bytes(2), 7548928u);
   EXPECT_EQ(kf::creates(), (strs{"sys_cdp_mfd.exe", "sys_cdp_eis_d.exe", "sys_diag.exe"}));
   ASSERT_FALSE(kf::kills().empty());

@@ -1,12 +1,15 @@
 // The multi-function display's task library on the kernel: the display manager runs the power-up
 // page's stand-in, ENT on the bezel ends it, the manager starts process 2 by its image name, and
 // the display shows its first page with the page title band over it, read back from the screen
-// and compared with a reference picture by ImageMagick.
+// and compared with a reference picture by ImageMagick; the titles' letters stand apart.
 #include <atomic>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "cdp_mngr_krnl_fixture.h"
 #include "ref_picture.h"
+#include "res_bank.h"
 #include "sim_fake_intf.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
@@ -26,6 +29,7 @@ APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 
 constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9;
 constexpr uint32_t KEY_ENT_BIT = 53;   // bezel key bit of ENT
+constexpr uint32_t KEY_SOFT_12_BIT = 26;   // the rightmost softkey, CHKLIST on the first page
 constexpr int32_t SCR_W = 1024, SCR_H = 768;
 // Host requests behind the strapping registers: the reversion switches and the position code.
 constexpr uint32_t RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31;
@@ -60,6 +64,54 @@ bool read_screen(std::vector<uint8_t>* rgba) {
   return true;
 }
 
+// The title band on the screen: the rows of the page area's top and the columns it shows.
+constexpr int32_t BAND_X = 151, BAND_Y = 56, BAND_H = 24;
+// The title's texture font is built from the resource font of cap height 12 and drawn 16 pixels
+// high.
+constexpr int32_t TITLE_CAP = 12;
+constexpr float TITLE_SCALE = 16.0f;
+// Red of a pixel at least half covered by the white title over the band's dark blue.
+constexpr uint8_t HALF_INK_RED = (0x20 + 0xFF + 1) / 2;
+
+struct ink_run {
+  int32_t x0, x1;   // first and last column
+};
+
+// The band's columns with a pixel at least half covered by the title, as runs of columns.
+std::vector<ink_run> title_ink_runs(const std::vector<uint8_t>& rgba) {
+  std::vector<ink_run> runs;
+  bool in_run = false;
+  for (int32_t x = BAND_X; x < SCR_W; ++x) {
+    bool ink = false;
+    for (int32_t y = BAND_Y; y < BAND_Y + BAND_H; ++y) ink |= rgba[(static_cast<size_t>(y) * SCR_W + x) * 4] >= HALF_INK_RED;
+    if (ink && !in_run) runs.push_back({x, x});
+    if (ink) runs.back().x1 = x;
+    in_run = ink;
+  }
+  return runs;
+}
+
+// What the title shows of each letter: a run of its own for every letter, no wider than the
+// letter's ink magnified, which a pixel takes only when its centre lies on the ink (the
+// filter's half-way point is the ink's edge). Touching letters make fewer runs; a mark of the
+// glyph beside it in the font's texture widens a letter's run.
+void expect_title_letters_apart(const std::vector<uint8_t>& rgba, const std::string& title) {
+  const uint8_t* f = FNT_get_fnt_hdr(FNT_pick_font(0, TITLE_CAP, 2));
+  ASSERT_NE(f, nullptr);
+  std::string letters;
+  for (char c : title)
+    if (c != ' ') letters += c;
+  const std::vector<ink_run> runs = title_ink_runs(rgba);
+  std::string seen;
+  for (const ink_run& r : runs) seen += "[" + std::to_string(r.x0) + ", " + std::to_string(r.x1) + "] ";
+  ASSERT_EQ(runs.size(), letters.size()) << title << ": ink runs " << seen;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const int32_t ink_w = f[36 + 4 * (static_cast<uint8_t>(letters[i]) - f[34]) + 3];
+    const int32_t widest = static_cast<int32_t>(std::ceil(ink_w * TITLE_SCALE / TITLE_CAP));
+    EXPECT_LE(runs[i].x1 - runs[i].x0 + 1, widest) << title << " letter " << i << " '" << letters[i] << "': " << seen;
+  }
+}
+
 }  // namespace
 
 class MfdOnKernel : public MngrOnKernel {
@@ -72,39 +124,60 @@ class MfdOnKernel : public MngrOnKernel {
     MngrOnKernel::TearDown();
     sim_fake_rqst_set(nullptr);
   }
-  // Presses and releases ENT on the bezel, with the ticks that the key task needs to see each.
-  void press_ent() {
-    sim_fake_keys_set(0, 1u << (KEY_ENT_BIT - 32), 0);
+  // Presses and releases a bezel key, with the ticks that the key task needs to see each.
+  void press_key(uint32_t bit) {
+    sim_fake_keys_set(bit < 32 ? 1u << bit : 0, bit < 32 ? 0 : 1u << (bit - 32), 0);
     step(200);
     sim_fake_keys_set(0, 0, 0);
     step(200);
+  }
+  void press_ent() { press_key(KEY_ENT_BIT); }
+  // Powers up, ends the power-up page with ENT and runs until the display's first page is up.
+  void bring_up_first_page() {
+    sh("convert -size 512x640 xc:navy -alpha on -depth 8 -compress None s0.tga");
+    put_splash(dir_ + "/s0.tga");
+    std::string store = start_mngr();
+    ASSERT_EQ(store.size(), STORE_BYTES);
+    for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
+    ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
+    EXPECT_NE(TSK_pvg_proc_status(MFD_PROC), 5u);
+    press_ent();
+    // The start-up list waits up to 40 s for the aviation database's flash region, which this
+    // kernel has not.
+    for (int i = 0; i < 4500 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
+    ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u);
+    step(1500);
+    ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u) << "the display's process did not stay running";
   }
 };
 
 TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTitleBand) {
   NEED_TOOLS();
   ASSERT_NE(&tsk_app_hdr, nullptr) << "the kernel's reference to the display's header is not bound";
-  sh("convert -size 512x640 xc:navy -alpha on -depth 8 -compress None s0.tga");
-  put_splash(dir_ + "/s0.tga");
-  std::string store = start_mngr();
-  ASSERT_EQ(store.size(), STORE_BYTES);
-  for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
-  ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
-  EXPECT_NE(TSK_pvg_proc_status(MFD_PROC), 5u);
   const uint32_t reports_before = hwm_err_rpt_count();
-  press_ent();
-  // The start-up list waits up to 40 s for the aviation database's flash region, which this kernel
-  // has not.
-  for (int i = 0; i < 4500 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
-  ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u);
-  step(1500);
-  ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u) << "the display's process did not stay running";
+  bring_up_first_page();
+  if (HasFatalFailure()) return;
   // The display's colours come from the palette entries the manager filled.
   EXPECT_EQ(krnl_reports_from(reports_before, "hwm_dspl_prj"), 0);
 
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(read_screen(&rgba));
   expect_reference_picture(MAPDISP_REF_DIR, MAPDISP_GOT_DIR, "mfd_title_band", SCR_W, SCR_H, rgba);
+}
+
+// The first page's title and, after the rightmost softkey, the checklist's: every letter apart
+// from the next and nothing of another glyph beside it.
+TEST_F(MfdOnKernel, PageTitlesShowEveryLetterApart) {
+  NEED_TOOLS();
+  bring_up_first_page();
+  if (HasFatalFailure()) return;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(read_screen(&rgba));
+  expect_title_letters_apart(rgba, "NAVIGATION MAP");
+  press_key(KEY_SOFT_12_BIT);
+  step(500);
+  ASSERT_TRUE(read_screen(&rgba));
+  expect_title_letters_apart(rgba, "CHECKLIST");
 }
 
 // A power-up that ends reverted runs no display application; when reversion ends the display's

@@ -213,6 +213,8 @@ struct gdi_call {
 };
 const std::vector<gdi_call>& gdi_calls();
 void clear_gdi_calls();
+// The pixels of the last texture level 0 uploaded (width x height, bytes per pixel of its format).
+const bytes& last_tex_level0();
 uint32_t gdi_count(const char* name);
 struct window {
   bool used = false;
