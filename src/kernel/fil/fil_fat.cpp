@@ -34,6 +34,9 @@ uint32_t eoc_mark(const fat_vol* v) { return v->fat_bits == 32 ? 0x0FFFFFF8u : v
 bool valid_cluster(const fat_vol* v, uint32_t c) { return c >= 2 && c - 2 < v->clusters; }
 uint32_t clus_bytes(const fat_vol* v) { return 1u << v->clus_bits; }
 
+// The allocation of a file of the given size: whole sectors, as the block check counts them.
+uint64_t alloc_for(const fat_vol* v, uint64_t size) { return (size + v->sect_size - 1) & ~uint64_t{v->sect_size - 1}; }
+
 bool pow2(uint32_t x) { return x && !(x & (x - 1)); }
 uint32_t log2_of(uint32_t x) {
   uint32_t b = 0;
@@ -410,7 +413,7 @@ int32_t fat_free_from(fil_inode_obj* i, uint32_t keep) {
 int32_t fat_truncate(fil_inode_obj* i) {
   fat_vol* v = fat_vol_of(i->sb);
   fat_ino* fi = fat_i(i);
-  fi->alloc = i->size;
+  fi->alloc = alloc_for(v, i->size);
   uint32_t keep = static_cast<uint32_t>((i->size + clus_bytes(v) - 1) >> v->clus_bits);
   int32_t r = fat_free_from(i, keep);
   fat_set_attr(i, fi->attr | FAT_ATTR_ARCH);
@@ -450,7 +453,13 @@ int32_t fat_count_free(fat_vol* v) {
 // ---- inodes ----
 
 static int32_t fat_prepare(fil_file* f, mem_page* pg, uint32_t from, uint32_t to) {
-  return hwm_buffers_expand(f, pg, from, to, fat_get_block, &fat_i(pg->owner->host)->alloc);
+  fil_inode_obj* i = pg->owner->host;
+  fat_ino* fi = fat_i(i);
+  // A write that starts beyond the end of the data zeros from that end on, also in the rest of
+  // the last sector, which may hold what a truncation cut off.
+  uint64_t pos = uint64_t{pg->index} * MEM_PAGE + from;
+  if (pos > i->size && fi->alloc == alloc_for(fat_vol_of(i->sb), i->size)) fi->alloc = i->size;
+  return hwm_buffers_expand(f, pg, from, to, fat_get_block, &fi->alloc);
 }
 static int32_t fat_readpage(fil_file* f, mem_page* pg) { return hwm_buffers_read_page(f, pg, fat_get_block); }
 static const mem_page_ops FAT_PAGE_OPS = {fat_readpage, nullptr, nullptr, fat_prepare, hwm_buffers_commit_size};
@@ -530,7 +539,7 @@ fil_inode_obj* fat_fill_inode(fat_vol* v, const uint8_t* de, uint32_t pos) {
     i->i_op = &FAT_FILE_IOPS;
     i->f_op = &FAT_FILE_FOPS;
     i->size = utl_get_le32(de + 28);
-    fi->alloc = i->size;
+    fi->alloc = alloc_for(v, i->size);
   }
   fat_set_attr(i, de[11] & FAT_ATTR_KEEP);
   i->blocks = static_cast<uint32_t>(((i->size + clus_bytes(v) - 1) >> v->clus_bits) * (clus_bytes(v) >> 9));
