@@ -402,8 +402,10 @@ static void stamp_now(uint8_t* de) {
   utl_put_le16(de + 24, d);
 }
 
-// Adds a name: its long slots (when needed) and its short entry. The short entry's position.
-static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len, bool is_dir, find_result* out) {
+// Adds a name: its long slots (when needed) and its short entry, which starts at `start` (0 for
+// an empty file). The short entry's position.
+static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len, bool is_dir, uint32_t start,
+                              find_result* out) {
   len = trimmed(name, len);
   find_result r;
   int32_t f = vfat_find(dir, name, len, &r);
@@ -435,6 +437,8 @@ static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len
   memcpy(de, sn, 11);
   de[11] = is_dir ? FAT_ATTR_DIR : FAT_ATTR_ARCH;
   stamp_now(de);
+  utl_put_le16(de + 26, start & 0xFFFF);
+  if (fat_vol_of(dir->sb)->fat_bits == 32) utl_put_le16(de + 20, start >> 16);
   uint32_t at = 0;
   e = find_room(dir, slots + 1, &at);
   if (e != ERR_OK) return e;
@@ -467,8 +471,9 @@ static int32_t fat_lookup(fil_inode_obj* dir, fil_dentry* d) {
   return ERR_OK;
 }
 
-static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, fil_inode_obj** out, find_result* r) {
-  int32_t e = vfat_add_entry(dir, d->name.name, d->name.len, is_dir, r);
+static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, uint32_t start, fil_inode_obj** out,
+                             find_result* r) {
+  int32_t e = vfat_add_entry(dir, d->name.name, d->name.len, is_dir, start, r);
   if (e != ERR_OK) return e;
   fil_inode_obj* i = fat_fill_inode(fat_vol_of(dir->sb), r->de, r->i_pos);
   if (!i) {
@@ -483,7 +488,7 @@ static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, fil
 static int32_t fat_create(fil_inode_obj* dir, fil_dentry* d, uint32_t) {
   find_result r;
   fil_inode_obj* i = nullptr;
-  int32_t e = create_common(dir, d, false, &i, &r);
+  int32_t e = create_common(dir, d, false, 0, &i, &r);
   if (e != ERR_OK) return e;
   fil_d_instantiate(d, i);
   return ERR_OK;
@@ -499,27 +504,28 @@ static void dot_entry(uint8_t* de, const char* name, uint32_t start, bool fat32)
   if (fat32) utl_put_le16(de + 20, start >> 16);
 }
 
+// The new directory's cluster, with "." and "..", is on the card before the entry that leads
+// to it: a cut leaves at worst a lost cluster.
 static int32_t fat_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t) {
   fat_vol* v = fat_vol_of(dir->sb);
-  find_result r;
-  fil_inode_obj* i = nullptr;
-  int32_t e = create_common(dir, d, true, &i, &r);
-  if (e != ERR_OK) return e;
-  hwm_buf_head* bh = fat_extend_dir(i, &e);
-  if (!bh) {
-    vfat_remove_entries(dir, r);
-    i->nlink = 0;
-    fil_iput(i);
-    return e;
-  }
-  fat_ino* fi = fat_i(i);
-  dot_entry(bh->data, ".", fi->stored_start, v->fat_bits == 32);
+  uint32_t c = 0;
+  int32_t e = ERR_OK;
+  hwm_buf_head* bh = fat_zeroed_cluster(v, &c, &e);
+  if (!bh) return e;
+  dot_entry(bh->data, ".", c, v->fat_bits == 32);
   uint32_t parent = fat_is_root(dir) ? 0 : fat_i(dir)->stored_start;
   dot_entry(bh->data + 32, "..", parent, v->fat_bits == 32);
   hwm_buf_mark_dirty(bh);
   hwm_brelse(bh);
+  e = fat_write_card(v);
+  find_result r;
+  fil_inode_obj* i = nullptr;
+  if (e == ERR_OK) e = create_common(dir, d, true, c, &i, &r);
+  if (e != ERR_OK) {
+    fat_free_cluster(v, c);
+    return e;
+  }
   i->nlink = 2;
-  fat_write_inode(i, 0);
   ++dir->nlink;
   fil_d_instantiate(d, i);
   return ERR_OK;
@@ -601,7 +607,7 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   uint32_t new_pos = 0;
   if (!target) {
     find_result r;
-    int32_t e = vfat_add_entry(ndir, nd->name.name, nd->name.len, is_dir, &r);
+    int32_t e = vfat_add_entry(ndir, nd->name.name, nd->name.len, is_dir, 0, &r);
     if (e != ERR_OK) return e;
     new_pos = r.i_pos;
   } else {
