@@ -398,6 +398,15 @@ hwm_buf_head* fat_zeroed_cluster(fat_vol* v, uint32_t* cluster, int32_t* err) {
 void fat_free_cluster(fat_vol* v, uint32_t c) { unalloc_cluster(v, c); }
 int32_t fat_write_card(fat_vol* v) { return write_card_now(v); }
 
+int32_t fat_write_buffer(hwm_buf_head* bh) {
+  if (!bh) return ERR_INVAL;
+  mem_hold h{HWM_SEM_BUFFERS, false};
+  mem_hold_take(&h, -1);
+  int32_t r = (bh->state & HWM_BH_DIRTY) ? hwm_buf_write_batch(&bh, 1) : ERR_OK;
+  mem_hold_give(&h);
+  return r;
+}
+
 hwm_buf_head* fat_extend_dir(fil_inode_obj* dir, int32_t* err) {
   fat_vol* v = fat_vol_of(dir->sb);
   fat_ino* fi = fat_i(dir);

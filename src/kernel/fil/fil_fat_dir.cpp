@@ -402,10 +402,10 @@ static void stamp_now(uint8_t* de) {
   utl_put_le16(de + 24, d);
 }
 
-// Adds a name: its long slots (when needed) and its short entry, which starts at `start` (0 for
-// an empty file). The short entry's position.
+// Adds a name: its long slots (when needed) and its short entry, which starts at `start` and
+// gives `size` (both 0 for a new file). The short entry's position.
 static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len, bool is_dir, uint32_t start,
-                              find_result* out) {
+                              uint32_t size, find_result* out) {
   len = trimmed(name, len);
   find_result r;
   int32_t f = vfat_find(dir, name, len, &r);
@@ -439,6 +439,7 @@ static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len
   stamp_now(de);
   utl_put_le16(de + 26, start & 0xFFFF);
   if (fat_vol_of(dir->sb)->fat_bits == 32) utl_put_le16(de + 20, start >> 16);
+  utl_put_le32(de + 28, size);
   uint32_t at = 0;
   e = find_room(dir, slots + 1, &at);
   if (e != ERR_OK) return e;
@@ -473,7 +474,7 @@ static int32_t fat_lookup(fil_inode_obj* dir, fil_dentry* d) {
 
 static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, uint32_t start, fil_inode_obj** out,
                              find_result* r) {
-  int32_t e = vfat_add_entry(dir, d->name.name, d->name.len, is_dir, start, r);
+  int32_t e = vfat_add_entry(dir, d->name.name, d->name.len, is_dir, start, 0, r);
   if (e != ERR_OK) return e;
   fil_inode_obj* i = fat_fill_inode(fat_vol_of(dir->sb), r->de, r->i_pos);
   if (!i) {
@@ -595,6 +596,17 @@ static void set_dotdot(fil_inode_obj* moved, fil_inode_obj* parent) {
   hwm_brelse(bh);
 }
 
+// The sectors that hold a name's entries written to the card now.
+static void write_entries_now(fil_inode_obj* dir, const find_result& r) {
+  for (uint32_t pos = r.first_pos; pos <= r.pos; pos += FAT_ENTRY) {
+    hwm_buf_head* bh = nullptr;
+    uint8_t* de = nullptr;
+    uint32_t p = pos, ip = 0;
+    if (fat_get_entry(dir, &p, &bh, &de, &ip) == 0) fat_write_buffer(bh);
+    hwm_brelse(bh);
+  }
+}
+
 static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd) {
   fil_inode_obj* moved = od->inode;
   if (!moved) return ERR_NOENT;
@@ -606,8 +618,11 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   fil_inode_obj* target = nd->inode;
   uint32_t new_pos = 0;
   if (!target) {
+    // The new entry says at once where the file starts and how long it is, so that the same
+    // sector never reaches the card with a new name that has lost the file's clusters.
     find_result r;
-    int32_t e = vfat_add_entry(ndir, nd->name.name, nd->name.len, is_dir, 0, &r);
+    uint32_t size = is_dir ? 0 : static_cast<uint32_t>(moved->size);
+    int32_t e = vfat_add_entry(ndir, nd->name.name, nd->name.len, is_dir, fat_i(moved)->stored_start, size, &r);
     if (e != ERR_OK) return e;
     new_pos = r.i_pos;
   } else {
@@ -620,6 +635,12 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   }
   // The old name goes only after the new one exists.
   vfat_remove_entries(odir, old_r);
+  // In another sector, the old name leaves the card before the new one reaches it: a cut leaves
+  // the file under one of its names, or under none with its clusters lost, never under two
+  // that share them.
+  fat_vol* v = fat_vol_of(odir->sb);
+  if (!target && (old_r.i_pos >> v->dir_per_sect_bits) != (new_pos >> v->dir_per_sect_bits))
+    write_entries_now(odir, old_r);
   drop_other_aliases(moved, od);
   if (target) drop_other_aliases(target, nd);
   fat_i(moved)->pos = new_pos;

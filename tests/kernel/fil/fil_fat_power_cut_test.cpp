@@ -2,8 +2,9 @@
 // sector writes; then, for every count, the card image is put back, the script runs with the
 // power failing after that many sectors, and the unit starts again on the image without any
 // orderly power-down. Every file finished before the cut reads back exactly, the file being
-// written holds its old or its new content, a file written after the restart shares no
-// cluster with any of them, and fsck.fat finds nothing worse than lost clusters.
+// written holds its old or its new content (a file being renamed is never under both names),
+// a file written after the restart shares no cluster with any of them, and fsck.fat finds
+// nothing worse than lost clusters.
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,19 +19,21 @@ namespace {
 
 const std::string ROOT = "/mnt/card0";
 
-enum class op { put, append, truncate, mkdir };
+enum class op { put, append, truncate, mkdir, remove, rename };
 
 struct step {
   op what;
   std::string path;   // below the card's root
   size_t len;         // bytes written, or the size cut to
   uint32_t seed;
+  std::string to = "";   // a rename's new path
 };
 
 // Create, append, extend across clusters, a second file after, growth of a file another tool
-// made, a truncation and a file that may take the freed clusters, a directory and a file in it.
-// The long names in the new directory take four entries each: the fourth of them grows the
-// directory by a cluster.
+// made, a truncation and a file that may take the freed clusters, a directory and a file in it,
+// a removal and a file after it, and renames in one directory and into another. The long names
+// in the new directory take four entries each: the fourth of them grows the directory by a
+// cluster.
 const step SCRIPT[] = {
     {op::put, "/A.TXT", 300, 1},
     {op::append, "/A.TXT", 700, 2},
@@ -45,6 +48,10 @@ const step SCRIPT[] = {
     {op::put, "/LOGS/the second log of the flight.txt", 100, 9},
     {op::put, "/LOGS/the third log of the flight.txt", 100, 10},
     {op::put, "/LOGS/the fourth log of the flight.txt", 100, 11},
+    {op::remove, "/Second file.bin", 0, 0},
+    {op::put, "/E.BIN", 2500, 12},
+    {op::rename, "/C.BIN", 0, 0, "/C renamed.bin"},
+    {op::rename, "/E.BIN", 0, 0, "/LOGS/E.BIN"},
 };
 const size_t STEPS = sizeof SCRIPT / sizeof SCRIPT[0];
 
@@ -57,6 +64,11 @@ card_state apply(card_state s, const step& st) {
     case op::append: s[st.path] += pattern(st.len, st.seed); break;
     case op::truncate: s[st.path].resize(st.len); break;
     case op::mkdir: s[st.path] = "<dir>"; break;
+    case op::remove: s.erase(st.path); break;
+    case op::rename:
+      s[st.to] = s[st.path];
+      s.erase(st.path);
+      break;
   }
   return s;
 }
@@ -65,6 +77,8 @@ int32_t run(const step& st) {
   std::string path = ROOT + st.path;
   if (st.what == op::put) return CardTest::put(path, pattern(st.len, st.seed));
   if (st.what == op::mkdir) return FIL_vfs_mkdir(path.c_str(), 0x755);
+  if (st.what == op::remove) return FIL_vfs_delete(path.c_str());
+  if (st.what == op::rename) return FIL_vfs_rename(path.c_str(), (ROOT + st.to).c_str());
   int32_t h = FIL_vfs_open(path.c_str(), FIL_O_READ | FIL_O_WRITE, 0);
   if (h < 0) return h;
   int32_t r = 0;
@@ -219,17 +233,26 @@ TEST_P(CardPowerCutTest, EveryCutLeavesFinishedFilesWholeAndNoClusterShared) {
     boot();
     if (!hwm_card_mounted(0)) c.fail("the card does not mount");
     auto check_files = [&](const char* when) {
-      for (const auto& [path, content] : after) {
-        auto old = before.find(path);
-        std::string has = held(path, content);
-        bool in_cut = cut_step && cut_step->path == path;
-        bool ok = (old != before.end() && has == old->second) || (in_cut && has == content) ||
-                  (in_cut && old == before.end() && has == "<-24>") ||
-                  (in_cut && cut_step->what == op::put && has.empty());
+      card_state paths = before;
+      paths.insert(after.begin(), after.end());
+      uint32_t renamed_present = 0;
+      for (const auto& [path, model] : paths) {
+        std::string has = held(path, model);
+        auto old = before.find(path), now = after.find(path);
+        auto is = [&](const card_state::const_iterator& it, const card_state& s) {
+          return it == s.end() ? has == "<-24>" : has == it->second;
+        };
+        bool in_cut = cut_step && (cut_step->path == path || cut_step->to == path);
+        bool ok = is(old, before) || (in_cut && (is(now, after) || (cut_step->what == op::put && has.empty())));
+        if (in_cut && cut_step->what == op::rename && has != "<-24>") ++renamed_present;
         if (!ok)
           c.fail(std::string(when) + ": " + path + " holds " + std::to_string(has.size()) + " bytes" +
                  (has.size() < 12 || has[0] == '<' ? " \"" + has + "\"" : ""));
       }
+      // A file being renamed is never under both of its names (at worst under none, its
+      // clusters lost).
+      if (cut_step && cut_step->what == op::rename && renamed_present > 1)
+        c.fail(std::string(when) + ": the renamed file is under " + std::to_string(renamed_present) + " names");
     };
     check_files("after the restart");
     if (put(ROOT + "/NEXT.BIN", next) != 0 || FIL_vfs_sync_all() != 0) c.fail("the next file cannot be written");
