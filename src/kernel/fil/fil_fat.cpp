@@ -321,6 +321,22 @@ static int32_t alloc_cluster(fat_vol* v) {
   return static_cast<int32_t>(found);
 }
 
+// The sectors that hold FAT entry n, in every FAT, written to the card now.
+static int32_t write_fat_entry_now(fat_vol* v, uint32_t n) {
+  uint32_t lo, hi;
+  fat_sectors_of(v, n, &lo, &hi);
+  for (uint32_t f = 0; f < v->fats; ++f) {
+    for (uint32_t s = lo; s <= hi; ++s) {
+      hwm_buf_head* bh = hwm_bread(v->dev, v->fat_start + f * v->fat_len + s, v->sect_size);
+      if (!bh) return ERR_IO;
+      int32_t r = fat_write_buffer(bh);
+      hwm_brelse(bh);
+      if (r != ERR_OK) return ERR_IO;
+    }
+  }
+  return ERR_OK;
+}
+
 // The cluster freed again after its file could not take it.
 static void unalloc_cluster(fat_vol* v, uint32_t c) {
   fat_hold h;
@@ -345,7 +361,7 @@ static int32_t link_cluster(fil_inode_obj* i, uint32_t found) {
       return ERR_INVAL;
     }
     // The new cluster's end mark is on the card before the chain on the card leads to it.
-    if (!same_fat_sector(v, last, found) && write_card_now(v) != ERR_OK) {
+    if (!same_fat_sector(v, last, found) && write_fat_entry_now(v, found) != ERR_OK) {
       unalloc_cluster(v, found);
       return ERR_IO;
     }
