@@ -1,7 +1,8 @@
 // The FAT file system of the data cards: mounting (the boot sector checked before any of its
 // values is used), FAT entry access with every FAT copy kept equal, cluster chains with a
-// contiguous run and a one-entry cache, allocation and freeing of clusters, the inodes of
-// files and directories, and the volume controls.
+// contiguous run and a one-entry cache, allocation and freeing of clusters (written to the card
+// in an order that a power cut leaves at worst with lost clusters), the inodes of files and
+// directories, and the volume controls.
 #include "fil_fat.h"
 
 #include <cstdarg>
