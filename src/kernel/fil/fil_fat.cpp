@@ -1,7 +1,8 @@
 // The FAT file system of the data cards: mounting (the boot sector checked before any of its
 // values is used), FAT entry access with every FAT copy kept equal, cluster chains with a
-// contiguous run and a one-entry cache, allocation and freeing of clusters, the inodes of
-// files and directories, and the volume controls.
+// contiguous run and a one-entry cache, allocation and freeing of clusters (written to the card
+// in an order that a power cut leaves at worst with lost clusters), the inodes of files and
+// directories, and the volume controls.
 #include "fil_fat.h"
 
 #include <cstdarg>
@@ -34,6 +35,9 @@ uint32_t eoc_mark(const fat_vol* v) { return v->fat_bits == 32 ? 0x0FFFFFF8u : v
 bool valid_cluster(const fat_vol* v, uint32_t c) { return c >= 2 && c - 2 < v->clusters; }
 uint32_t clus_bytes(const fat_vol* v) { return 1u << v->clus_bits; }
 
+// The allocation of a file of the given size: whole sectors, as the block check counts them.
+uint64_t alloc_for(const fat_vol* v, uint64_t size) { return (size + v->sect_size - 1) & ~uint64_t{v->sect_size - 1}; }
+
 bool pow2(uint32_t x) { return x && !(x & (x - 1)); }
 uint32_t log2_of(uint32_t x) {
   uint32_t b = 0;
@@ -62,6 +66,26 @@ void write_fsinfo(fat_vol* v) {
     hwm_buf_mark_dirty(bh);
   }
   hwm_brelse(bh);
+}
+
+// Every dirty buffer of the card written to it now. The order of the card's writes is what
+// keeps a power cut harmless: a cluster is marked used on the card, in every FAT, before an
+// entry or a chain reaches it, and no longer reached by any entry or chain on the card before
+// it is marked free. A cut then loses at worst clusters that nothing reaches.
+int32_t write_card_now(const fat_vol* v) { return hwm_buf_sync_dev(v->sb->dev); }
+
+// The FAT sectors (first and last) that hold entry n.
+void fat_sectors_of(const fat_vol* v, uint32_t n, uint32_t* lo, uint32_t* hi) {
+  uint32_t off = v->fat_bits == 32 ? n * 4 : v->fat_bits == 16 ? n * 2 : n + n / 2;
+  uint32_t last = off + (v->fat_bits == 32 ? 3 : 1);
+  *lo = off >> v->sect_bits;
+  *hi = last >> v->sect_bits;
+}
+bool same_fat_sector(const fat_vol* v, uint32_t a, uint32_t b) {
+  uint32_t alo, ahi, blo, bhi;
+  fat_sectors_of(v, a, &alo, &ahi);
+  fat_sectors_of(v, b, &blo, &bhi);
+  return alo == ahi && blo == bhi && alo == blo;
 }
 
 }  // namespace
@@ -263,42 +287,68 @@ static uint32_t last_cluster(fil_inode_obj* i, uint32_t nclus) {
   }
 }
 
-int32_t fat_add_cluster(fil_inode_obj* i) {
+// A free cluster found and marked as the end of a chain of its own: the cluster, or an error.
+static int32_t alloc_cluster(fat_vol* v) {
+  fat_hold h;
+  if (!h.ok) return ERR_LOCK_FAILED;
+  if (v->free_cnt == 0) return ERR_NOSPC;
+  uint32_t start = v->next_free, found = 0, k = 0;
+  for (k = 0; k < v->clusters; ++k) {
+    if (k && k % SCAN_YIELD == 0) {
+      h.yield();
+      if (!h.ok) return ERR_LOCK_FAILED;
+      if (v->free_cnt == 0) return ERR_NOSPC;
+      if (v->next_free != start) {
+        start = v->next_free;
+        k = 0;
+      }
+    }
+    uint32_t c = (start + k) % v->clusters + 2;
+    int32_t e = fat_access(v, c, -1);
+    if (e < 0) return ERR_IO;
+    if (e == 0) {
+      found = c;
+      break;
+    }
+  }
+  if (!found) {
+    v->free_cnt = 0;
+    return ERR_NOSPC;
+  }
+  fat_access(v, found, eoc_mark(v));
+  v->next_free = (start + k + 1) % v->clusters;
+  if (v->free_cnt > 0) --v->free_cnt;
+  write_fsinfo(v);
+  return static_cast<int32_t>(found);
+}
+
+// The sectors that hold FAT entry n, in every FAT, written to the card now.
+static int32_t write_fat_entry_now(fat_vol* v, uint32_t n) {
+  uint32_t lo, hi;
+  fat_sectors_of(v, n, &lo, &hi);
+  for (uint32_t f = 0; f < v->fats; ++f) {
+    for (uint32_t s = lo; s <= hi; ++s) {
+      hwm_buf_head* bh = hwm_bread(v->dev, v->fat_start + f * v->fat_len + s, v->sect_size);
+      if (!bh) return ERR_IO;
+      int32_t r = fat_write_buffer(bh);
+      hwm_brelse(bh);
+      if (r != ERR_OK) return ERR_IO;
+    }
+  }
+  return ERR_OK;
+}
+
+// The cluster freed again after its file could not take it.
+static void unalloc_cluster(fat_vol* v, uint32_t c) {
+  fat_hold h;
+  fat_access(v, c, 0);
+  if (v->free_cnt >= 0) ++v->free_cnt;
+}
+
+// The allocated cluster put behind the file's last one (or made its start).
+static int32_t link_cluster(fil_inode_obj* i, uint32_t found) {
   fat_vol* v = fat_vol_of(i->sb);
   fat_ino* fi = fat_i(i);
-  uint32_t found = 0, k = 0;
-  {
-    fat_hold h;
-    if (!h.ok) return ERR_LOCK_FAILED;
-    if (v->free_cnt == 0) return ERR_NOSPC;
-    uint32_t start = v->next_free;
-    for (k = 0; k < v->clusters; ++k) {
-      if (k && k % SCAN_YIELD == 0) {
-        h.yield();
-        if (!h.ok) return ERR_LOCK_FAILED;
-        if (v->free_cnt == 0) return ERR_NOSPC;
-        if (v->next_free != start) {
-          start = v->next_free;
-          k = 0;
-        }
-      }
-      uint32_t c = (start + k) % v->clusters + 2;
-      int32_t e = fat_access(v, c, -1);
-      if (e < 0) return ERR_IO;
-      if (e == 0) {
-        found = c;
-        break;
-      }
-    }
-    if (!found) {
-      v->free_cnt = 0;
-      return ERR_NOSPC;
-    }
-    fat_access(v, found, eoc_mark(v));
-    v->next_free = (start + k + 1) % v->clusters;
-    if (v->free_cnt > 0) --v->free_cnt;
-    write_fsinfo(v);
-  }
   uint32_t nclus = static_cast<uint32_t>((fi->alloc + clus_bytes(v) - 1) >> v->clus_bits);
   if (fi->start == 0 || nclus == 0) {
     fi->start = fi->stored_start = found;
@@ -308,10 +358,13 @@ int32_t fat_add_cluster(fil_inode_obj* i) {
   } else {
     uint32_t last = last_cluster(i, nclus);
     if (!last) {
-      fat_hold h;
-      fat_access(v, found, 0);
-      if (v->free_cnt >= 0) ++v->free_cnt;
+      unalloc_cluster(v, found);
       return ERR_INVAL;
+    }
+    // The new cluster's end mark is on the card before the chain on the card leads to it.
+    if (!same_fat_sector(v, last, found) && write_fat_entry_now(v, found) != ERR_OK) {
+      unalloc_cluster(v, found);
+      return ERR_IO;
     }
     fat_access(v, last, found);
     if (found == fi->start + nclus && fi->run == nclus - 1) ++fi->run;
@@ -322,20 +375,14 @@ int32_t fat_add_cluster(fil_inode_obj* i) {
   return static_cast<int32_t>(found);
 }
 
-hwm_buf_head* fat_extend_dir(fil_inode_obj* dir, int32_t* err) {
-  fat_vol* v = fat_vol_of(dir->sb);
-  fat_ino* fi = fat_i(dir);
+int32_t fat_add_cluster(fil_inode_obj* i) {
+  int32_t c = alloc_cluster(fat_vol_of(i->sb));
+  return c < 0 ? c : link_cluster(i, static_cast<uint32_t>(c));
+}
+
+hwm_buf_head* fat_zeroed_cluster(fat_vol* v, uint32_t* cluster, int32_t* err) {
   *err = ERR_OK;
-  if (v->fat_bits != 32 && fi->root) {
-    *err = ERR_NOSPC;
-    return nullptr;
-  }
-  if (dir->size & (v->sect_size - 1)) {
-    fat_msg("Odd directory size");
-    dir->size = (dir->size + v->sect_size - 1) & ~uint64_t{v->sect_size - 1};
-  }
-  fi->alloc = dir->size;
-  int32_t c = fat_add_cluster(dir);
+  int32_t c = alloc_cluster(v);
   if (c < 0) {
     *err = c;
     return nullptr;
@@ -356,12 +403,58 @@ hwm_buf_head* fat_extend_dir(fil_inode_obj* dir, int32_t* err) {
     else
       hwm_brelse(bh);
   }
+  if (*err != ERR_OK) {
+    hwm_brelse(first);
+    fat_free_cluster(v, static_cast<uint32_t>(c));
+    return nullptr;
+  }
+  *cluster = static_cast<uint32_t>(c);
+  return first;
+}
+
+void fat_free_cluster(fat_vol* v, uint32_t c) { unalloc_cluster(v, c); }
+int32_t fat_write_card(fat_vol* v) { return write_card_now(v); }
+
+int32_t fat_write_buffer(hwm_buf_head* bh) {
+  if (!bh) return ERR_INVAL;
+  mem_hold h{HWM_SEM_BUFFERS, false};
+  mem_hold_take(&h, -1);
+  int32_t r = (bh->state & HWM_BH_DIRTY) ? hwm_buf_write_batch(&bh, 1) : ERR_OK;
+  mem_hold_give(&h);
+  return r;
+}
+
+hwm_buf_head* fat_extend_dir(fil_inode_obj* dir, int32_t* err) {
+  fat_vol* v = fat_vol_of(dir->sb);
+  fat_ino* fi = fat_i(dir);
+  *err = ERR_OK;
+  if (v->fat_bits != 32 && fi->root) {
+    *err = ERR_NOSPC;
+    return nullptr;
+  }
+  if (dir->size & (v->sect_size - 1)) {
+    fat_msg("Odd directory size");
+    dir->size = (dir->size + v->sect_size - 1) & ~uint64_t{v->sect_size - 1};
+  }
+  fi->alloc = dir->size;
+  uint32_t c = 0;
+  hwm_buf_head* first = fat_zeroed_cluster(v, &c, err);
+  if (!first) return nullptr;
+  // The zeroed cluster is on the card before the directory's chain leads to it: a cut never
+  // leaves old bytes to be read as entries.
+  *err = write_card_now(v);
+  if (*err == ERR_OK) {
+    int32_t l = link_cluster(dir, c);
+    if (l < 0) *err = l;
+  } else {
+    unalloc_cluster(v, c);
+  }
+  if (*err != ERR_OK) {
+    hwm_brelse(first);
+    return nullptr;
+  }
   dir->size += clus_bytes(v);
   fi->alloc = dir->size;
-  if (*err != ERR_OK && first) {
-    hwm_brelse(first);
-    first = nullptr;
-  }
   return first;
 }
 
@@ -376,21 +469,39 @@ int32_t fat_free_from(fil_inode_obj* i, uint32_t keep) {
     last = fat_cluster_of(i, keep - 1);
     if (last == FAT_EOC || last == 0) return last == 0 ? ERR_IO : ERR_OK;   // nothing beyond the chain's end
   }
-  fat_hold h;
-  if (!h.ok) return ERR_LOCK_FAILED;
-  uint32_t c;
+  // Nothing beyond the last kept cluster: nothing to free.
   if (keep) {
-    int32_t nxt = fat_access(v, last, eoc_mark(v));
+    int32_t nxt = fat_access(v, last, -1);
     if (nxt < 0) return ERR_IO;
     if (static_cast<uint32_t>(nxt) == FAT_EOC) return ERR_OK;
-    c = static_cast<uint32_t>(nxt);
-  } else {
-    c = fi->start;
+  }
+  // First the entry with its new size and start (or its removal) reaches the card, then the
+  // chain's new end, and only then is any cluster behind it marked free: a cut between them
+  // leaves clusters that nothing reaches, never an entry or chain that leads to a free one.
+  uint32_t c = fi->start;
+  if (!keep) {
     fi->start = fi->stored_start = 0;
     fi->run = 0;
     fi->cache_idx = -1;
     fil_mark_inode_dirty(i);
   }
+  int32_t w = fat_write_inode(i, 0);
+  if (w == ERR_OK) w = write_card_now(v);
+  if (w != ERR_OK) return w;   // the clusters stay used: lost at worst
+  if (keep) {
+    int32_t nxt;
+    {
+      fat_hold h;
+      if (!h.ok) return ERR_LOCK_FAILED;
+      nxt = fat_access(v, last, eoc_mark(v));
+    }
+    if (nxt < 0) return ERR_IO;
+    if (static_cast<uint32_t>(nxt) == FAT_EOC) return ERR_OK;
+    c = static_cast<uint32_t>(nxt);
+    if (write_card_now(v) != ERR_OK) return ERR_IO;
+  }
+  fat_hold h;
+  if (!h.ok) return ERR_LOCK_FAILED;
   for (uint32_t steps = 0; steps <= v->clusters; ++steps) {
     int32_t nxt = fat_access(v, c, 0);
     if (nxt <= 0) {
@@ -410,7 +521,7 @@ int32_t fat_free_from(fil_inode_obj* i, uint32_t keep) {
 int32_t fat_truncate(fil_inode_obj* i) {
   fat_vol* v = fat_vol_of(i->sb);
   fat_ino* fi = fat_i(i);
-  fi->alloc = i->size;
+  fi->alloc = alloc_for(v, i->size);
   uint32_t keep = static_cast<uint32_t>((i->size + clus_bytes(v) - 1) >> v->clus_bits);
   int32_t r = fat_free_from(i, keep);
   fat_set_attr(i, fi->attr | FAT_ATTR_ARCH);
@@ -450,7 +561,13 @@ int32_t fat_count_free(fat_vol* v) {
 // ---- inodes ----
 
 static int32_t fat_prepare(fil_file* f, mem_page* pg, uint32_t from, uint32_t to) {
-  return hwm_buffers_expand(f, pg, from, to, fat_get_block, &fat_i(pg->owner->host)->alloc);
+  fil_inode_obj* i = pg->owner->host;
+  fat_ino* fi = fat_i(i);
+  // A write that starts beyond the end of the data zeros from that end on, also in the rest of
+  // the last sector, which may hold what a truncation cut off.
+  uint64_t pos = uint64_t{pg->index} * MEM_PAGE + from;
+  if (pos > i->size && fi->alloc == alloc_for(fat_vol_of(i->sb), i->size)) fi->alloc = i->size;
+  return hwm_buffers_expand(f, pg, from, to, fat_get_block, &fi->alloc);
 }
 static int32_t fat_readpage(fil_file* f, mem_page* pg) { return hwm_buffers_read_page(f, pg, fat_get_block); }
 static const mem_page_ops FAT_PAGE_OPS = {fat_readpage, nullptr, nullptr, fat_prepare, hwm_buffers_commit_size};
@@ -530,7 +647,7 @@ fil_inode_obj* fat_fill_inode(fat_vol* v, const uint8_t* de, uint32_t pos) {
     i->i_op = &FAT_FILE_IOPS;
     i->f_op = &FAT_FILE_FOPS;
     i->size = utl_get_le32(de + 28);
-    fi->alloc = i->size;
+    fi->alloc = alloc_for(v, i->size);
   }
   fat_set_attr(i, de[11] & FAT_ATTR_KEEP);
   i->blocks = static_cast<uint32_t>(((i->size + clus_bytes(v) - 1) >> v->clus_bits) * (clus_bytes(v) >> 9));
@@ -570,10 +687,16 @@ int32_t fat_write_inode(fil_inode_obj* i, uint32_t) {
   }
   uint8_t* de = bh->data + (fi->pos & (v->dir_per_sect - 1)) * FAT_ENTRY;
   bool dir = fil_is_dir(i);
+  uint32_t size = dir ? 0 : static_cast<uint32_t>(i->size), start = fi->stored_start;
+  // A new start or size points at clusters and data: those reach the card first.
+  if ((size != utl_get_le32(de + 28) || start != fat_entry_start(v, de)) && write_card_now(v) != ERR_OK) {
+    hwm_brelse(bh);
+    return ERR_IO;
+  }
   de[11] = static_cast<uint8_t>((dir ? FAT_ATTR_DIR : 0) | fi->attr);
-  utl_put_le32(de + 28, dir ? 0 : static_cast<uint32_t>(i->size));
-  utl_put_le16(de + 26, fi->stored_start & 0xFFFF);
-  if (v->fat_bits == 32) utl_put_le16(de + 20, fi->stored_start >> 16);
+  utl_put_le32(de + 28, size);
+  utl_put_le16(de + 26, start & 0xFFFF);
+  if (v->fat_bits == 32) utl_put_le16(de + 20, start >> 16);
   uint16_t d, t;
   fat_time_to_date(i->mtime, &d, &t);
   utl_put_le16(de + 22, t);

@@ -89,6 +89,14 @@ int32_t fat_get_block(fil_inode_obj* i, uint32_t block, hwm_buf_head* bh, uint32
 int32_t fat_add_cluster(fil_inode_obj* i);
 // The first zeroed buffer of a new directory cluster (a use for the caller), or an error.
 hwm_buf_head* fat_extend_dir(fil_inode_obj* dir, int32_t* err);
+// A cluster allocated on its own (a chain of one) with its sectors zeroed: the first sector's
+// buffer (a use for the caller) and the cluster, or null and the error.
+hwm_buf_head* fat_zeroed_cluster(fat_vol* v, uint32_t* cluster, int32_t* err);
+// A cluster that no entry or chain reaches marked free again.
+void fat_free_cluster(fat_vol* v, uint32_t c);
+// Every dirty buffer of the card written to it now; or only the one buffer.
+int32_t fat_write_card(fat_vol* v);
+int32_t fat_write_buffer(hwm_buf_head* bh);
 int32_t fat_free_from(fil_inode_obj* i, uint32_t keep);
 int32_t fat_truncate(fil_inode_obj* i);
 int32_t fat_count_free(fat_vol* v);

@@ -402,8 +402,10 @@ static void stamp_now(uint8_t* de) {
   utl_put_le16(de + 24, d);
 }
 
-// Adds a name: its long slots (when needed) and its short entry. The short entry's position.
-static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len, bool is_dir, find_result* out) {
+// Adds a name: its long slots (when needed) and its short entry, which starts at `start` and
+// gives `size` (both 0 for a new file). The short entry's position.
+static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len, bool is_dir, uint32_t start,
+                              uint32_t size, find_result* out) {
   len = trimmed(name, len);
   find_result r;
   int32_t f = vfat_find(dir, name, len, &r);
@@ -435,6 +437,9 @@ static int32_t vfat_add_entry(fil_inode_obj* dir, const char* name, uint32_t len
   memcpy(de, sn, 11);
   de[11] = is_dir ? FAT_ATTR_DIR : FAT_ATTR_ARCH;
   stamp_now(de);
+  utl_put_le16(de + 26, start & 0xFFFF);
+  if (fat_vol_of(dir->sb)->fat_bits == 32) utl_put_le16(de + 20, start >> 16);
+  utl_put_le32(de + 28, size);
   uint32_t at = 0;
   e = find_room(dir, slots + 1, &at);
   if (e != ERR_OK) return e;
@@ -467,8 +472,9 @@ static int32_t fat_lookup(fil_inode_obj* dir, fil_dentry* d) {
   return ERR_OK;
 }
 
-static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, fil_inode_obj** out, find_result* r) {
-  int32_t e = vfat_add_entry(dir, d->name.name, d->name.len, is_dir, r);
+static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, uint32_t start, fil_inode_obj** out,
+                             find_result* r) {
+  int32_t e = vfat_add_entry(dir, d->name.name, d->name.len, is_dir, start, 0, r);
   if (e != ERR_OK) return e;
   fil_inode_obj* i = fat_fill_inode(fat_vol_of(dir->sb), r->de, r->i_pos);
   if (!i) {
@@ -483,7 +489,7 @@ static int32_t create_common(fil_inode_obj* dir, fil_dentry* d, bool is_dir, fil
 static int32_t fat_create(fil_inode_obj* dir, fil_dentry* d, uint32_t) {
   find_result r;
   fil_inode_obj* i = nullptr;
-  int32_t e = create_common(dir, d, false, &i, &r);
+  int32_t e = create_common(dir, d, false, 0, &i, &r);
   if (e != ERR_OK) return e;
   fil_d_instantiate(d, i);
   return ERR_OK;
@@ -499,27 +505,28 @@ static void dot_entry(uint8_t* de, const char* name, uint32_t start, bool fat32)
   if (fat32) utl_put_le16(de + 20, start >> 16);
 }
 
+// The new directory's cluster, with "." and "..", is on the card before the entry that leads
+// to it: a cut leaves at worst a lost cluster.
 static int32_t fat_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t) {
   fat_vol* v = fat_vol_of(dir->sb);
-  find_result r;
-  fil_inode_obj* i = nullptr;
-  int32_t e = create_common(dir, d, true, &i, &r);
-  if (e != ERR_OK) return e;
-  hwm_buf_head* bh = fat_extend_dir(i, &e);
-  if (!bh) {
-    vfat_remove_entries(dir, r);
-    i->nlink = 0;
-    fil_iput(i);
-    return e;
-  }
-  fat_ino* fi = fat_i(i);
-  dot_entry(bh->data, ".", fi->stored_start, v->fat_bits == 32);
+  uint32_t c = 0;
+  int32_t e = ERR_OK;
+  hwm_buf_head* bh = fat_zeroed_cluster(v, &c, &e);
+  if (!bh) return e;
+  dot_entry(bh->data, ".", c, v->fat_bits == 32);
   uint32_t parent = fat_is_root(dir) ? 0 : fat_i(dir)->stored_start;
   dot_entry(bh->data + 32, "..", parent, v->fat_bits == 32);
   hwm_buf_mark_dirty(bh);
   hwm_brelse(bh);
+  e = fat_write_card(v);
+  find_result r;
+  fil_inode_obj* i = nullptr;
+  if (e == ERR_OK) e = create_common(dir, d, true, c, &i, &r);
+  if (e != ERR_OK) {
+    fat_free_cluster(v, c);
+    return e;
+  }
   i->nlink = 2;
-  fat_write_inode(i, 0);
   ++dir->nlink;
   fil_d_instantiate(d, i);
   return ERR_OK;
@@ -589,6 +596,17 @@ static void set_dotdot(fil_inode_obj* moved, fil_inode_obj* parent) {
   hwm_brelse(bh);
 }
 
+// The sectors that hold a name's entries written to the card now.
+static void write_entries_now(fil_inode_obj* dir, const find_result& r) {
+  for (uint32_t pos = r.first_pos; pos <= r.pos; pos += FAT_ENTRY) {
+    hwm_buf_head* bh = nullptr;
+    uint8_t* de = nullptr;
+    uint32_t p = pos, ip = 0;
+    if (fat_get_entry(dir, &p, &bh, &de, &ip) == 0) fat_write_buffer(bh);
+    hwm_brelse(bh);
+  }
+}
+
 static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* ndir, fil_dentry* nd) {
   fil_inode_obj* moved = od->inode;
   if (!moved) return ERR_NOENT;
@@ -600,8 +618,11 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   fil_inode_obj* target = nd->inode;
   uint32_t new_pos = 0;
   if (!target) {
+    // The new entry says at once where the file starts and how long it is, so that the same
+    // sector never reaches the card with a new name that has lost the file's clusters.
     find_result r;
-    int32_t e = vfat_add_entry(ndir, nd->name.name, nd->name.len, is_dir, &r);
+    uint32_t size = is_dir ? 0 : static_cast<uint32_t>(moved->size);
+    int32_t e = vfat_add_entry(ndir, nd->name.name, nd->name.len, is_dir, fat_i(moved)->stored_start, size, &r);
     if (e != ERR_OK) return e;
     new_pos = r.i_pos;
   } else {
@@ -614,6 +635,12 @@ static int32_t fat_rename(fil_inode_obj* odir, fil_dentry* od, fil_inode_obj* nd
   }
   // The old name goes only after the new one exists.
   vfat_remove_entries(odir, old_r);
+  // In another sector, the old name leaves the card before the new one reaches it: a cut leaves
+  // the file under one of its names, or under none with its clusters lost, never under two
+  // that share them.
+  fat_vol* v = fat_vol_of(odir->sb);
+  if (!target && (old_r.i_pos >> v->dir_per_sect_bits) != (new_pos >> v->dir_per_sect_bits))
+    write_entries_now(odir, old_r);
   drop_other_aliases(moved, od);
   if (target) drop_other_aliases(target, nd);
   fat_i(moved)->pos = new_pos;

@@ -32,6 +32,8 @@ struct simdev {
 };
 static simdev g_dev[HWM_SIMDEV_CNT];
 static hwm_dev_minor g_minor[HWM_SIMDEV_CNT];
+static int64_t g_card_cut_left = -1;   // card sectors written until the power cut; -1 none
+static uint64_t g_card_writes;         // card sectors the kernel has written (or tried to)
 
 // Block operations of every minor: the buffers' sectors read or written, the first run in one
 // transfer.
@@ -191,6 +193,19 @@ extern "C" int32_t hwm_simdev_ctrl(uint8_t minor, uint32_t code, void* arg) {
   }
 }
 
+// The sectors of a card write that still reach the card: all of them, or those before a power
+// cut that the tests set; the kernel is not told of the ones lost.
+static uint64_t sectors_before_cut(uint32_t count) {
+  g_card_writes += count;
+  if (g_card_cut_left < 0) return count;
+  uint64_t n = static_cast<uint64_t>(g_card_cut_left) < count ? static_cast<uint64_t>(g_card_cut_left) : count;
+  g_card_cut_left -= static_cast<int64_t>(n);
+  return n;
+}
+
+extern "C" void hwm_simdev_card_cut_after(int64_t sectors) { g_card_cut_left = sectors; }
+extern "C" uint64_t hwm_simdev_card_writes(void) { return g_card_writes; }
+
 extern "C" int32_t hwm_simdev_xfer(uint8_t minor, bool write, uint32_t block, void* buf, uint32_t count) {
   if (minor >= HWM_SIMDEV_CNT || !buf) return ERR_INVAL;
   if (is_card(minor) && !card_present(minor)) return ERR_DEV_REM;
@@ -201,6 +216,7 @@ extern "C" int32_t hwm_simdev_xfer(uint8_t minor, bool write, uint32_t block, vo
   if (off + len > d.size) return ERR_IO;   // nothing of the device lies there
   auto* p = static_cast<uint8_t*>(buf);
   rqst_guard g;
+  if (write && is_card(minor)) len = sectors_before_cut(count) * HWM_SIMDEV_SECTOR;
   while (len) {
     ssize_t n = write ? pwrite(d.fd, p, len, static_cast<off_t>(off)) : pread(d.fd, p, len, static_cast<off_t>(off));
     if (n <= 0) return ERR_IO;

@@ -593,3 +593,88 @@ TEST_F(CardTest, DirectoryBeyondTwoMegabytesIsReportedAtTwo) {
   fil_path_release(&nd2);
   EXPECT_NE(std::string(fat_last_msg()).find("exceeded the maximum size of directory"), std::string::npos);
 }
+
+// Files whose size is not a whole number of sectors: made by mcopy, left so by an earlier start
+// or by a truncation. Writes at their end, small ones inside the last sector and large ones
+// across sectors and clusters, extend them; a write beyond the end leaves zeros between.
+TEST_F(CardTest, FilesOfOddSizesGrowAfterARestartAndAfterATruncation) {
+  make_image(16, 4096, "-s 1");
+  const std::string made = pattern(3000, 11), tail = pattern(9000, 12), more = pattern(1234, 13);
+  mcopy(made, "/ODD.BIN");
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  // Appends in two writes, the first of `first` bytes.
+  auto append = [](const std::string& path, const std::string& data, size_t first) {
+    int32_t h = FIL_vfs_open(path.c_str(), FIL_O_READ | FIL_O_WRITE, 0);
+    if (h < 0) return h;
+    int32_t r = FIL_vfs_seek(h, 0, 2) < 0 ? -1 : 0;
+    for (size_t at = 0; r == 0 && at < data.size();) {
+      size_t n = at == 0 ? std::min(data.size(), first) : data.size() - at;
+      int32_t w = FIL_vfs_write(h, data.data() + at, static_cast<uint32_t>(n));
+      if (w != static_cast<int32_t>(n)) r = w < 0 ? w : -1;
+      at += n;
+    }
+    int32_t c = FIL_vfs_close(h);
+    return r ? r : c;
+  };
+  EXPECT_EQ(append("/mnt/card0/ODD.BIN", tail, tail.size()), 0);   // one write across sectors
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_TRUE(same(get("/mnt/card0/ODD.BIN"), made + tail));
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+  EXPECT_TRUE(same(mtype("/ODD.BIN"), made + tail));
+
+  // The file is 12,000 bytes now (not whole sectors), written by this system: after a restart
+  // it grows again, and a write past its end leaves zeros between.
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  EXPECT_EQ(append("/mnt/card0/ODD.BIN", more, 5), 0);   // a few bytes inside the last sector first
+  int32_t h = FIL_vfs_open("/mnt/card0/ODD.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  const int64_t gap_at = 3000 + 9000 + 1234, end_at = gap_at + 700;
+  ASSERT_EQ(FIL_vfs_seek(h, end_at, 0), end_at);
+  ASSERT_EQ(FIL_vfs_write(h, "end", 3), 3);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  const std::string whole = made + tail + more + std::string(700, '\0') + "end";
+  EXPECT_TRUE(same(get("/mnt/card0/ODD.BIN"), whole));
+
+  // Another tool may leave bytes behind the end in the last sector: a write past the end still
+  // leaves zeros between.
+  mcopy(made, "/TAIL.BIN");
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  {
+    fat_vol* v = card_vol();
+    ASSERT_NE(v, nullptr);
+    fil_nameidata nd{};
+    ASSERT_EQ(fil_path_lookup("/mnt/card0/TAIL.BIN", FIL_LOOKUP_FOLLOW, &nd), 0);
+    uint32_t sect = v->data_start + (fat_i(nd.dentry->inode)->start - 2) * v->sec_per_clus + 3000 / 512;
+    fil_path_release(&nd);
+    std::fstream img(img_, std::ios::binary | std::ios::in | std::ios::out);
+    img.seekp(sect * 512 + 3000 % 512);
+    img << std::string(512 - 3000 % 512, '\xAA');
+  }
+  h = FIL_vfs_open("/mnt/card0/TAIL.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_seek(h, 3100, 0), 3100);
+  ASSERT_EQ(FIL_vfs_write(h, "x", 1), 1);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  EXPECT_TRUE(same(get("/mnt/card0/TAIL.BIN"), made + std::string(100, '\0') + "x"));
+
+  // A truncation to an odd size, then growth in the same start.
+  h = FIL_vfs_open("/mnt/card0/ODD.BIN", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_truncate(h, 4321, 0), 0);
+  ASSERT_EQ(FIL_vfs_seek(h, 4321 + 100, 0), 4321 + 100);
+  ASSERT_EQ(FIL_vfs_write(h, "z", 1), 1);
+  ASSERT_EQ(FIL_vfs_close(h), 0);
+  EXPECT_EQ(append("/mnt/card0/ODD.BIN", more, 1), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  const std::string cut = whole.substr(0, 4321) + std::string(100, '\0') + "z" + more;
+  EXPECT_TRUE(same(get("/mnt/card0/ODD.BIN"), cut));
+  EXPECT_EQ(fsck(&report), 0) << report;
+  EXPECT_TRUE(same(mtype("/ODD.BIN"), cut));
+  boot();
+  EXPECT_TRUE(same(get("/mnt/card0/ODD.BIN"), cut));
+}
