@@ -323,11 +323,12 @@ extern "C" void cdp_gauge_lin_draw_scale_lbls(float step, const char* fmt, float
 
 extern "C" void cdp_gauge_lin_bind_max(const cdp_gauge_val_src* src, uint32_t count, cdp_gauge_lin* g) {
   if (!g || !src) return;
-  float readings[MAX_BIND];
+  float readings[MAX_BIND] = {};
   const uint32_t n = std::min<uint32_t>(count, MAX_BIND);
+  if (n == 0) return;
   for (uint32_t i = 0; i < n; ++i) readings[i] = src[i].reading;
   const uint8_t best = cdp_gauge_get_max_idx(readings, 0, n);
-  if (best == CDP_GAUGE_NO_IDX) return;
+  if (readings[best] == 9.9e24f) return;  // no valid reading: the binding stays
   g->pos[0] = &src[best].pos;
   g->reading[0] = &src[best].reading;
   g->rdouts[0].value = &src[best].reading;
