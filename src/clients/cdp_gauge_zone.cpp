@@ -60,6 +60,7 @@ bool pair_with_flash(uint32_t zone, clr_pair zone_row::*which, uint32_t* fg, uin
     *fg = *bg = 0;
     return true;
   }
+  if (mode != 0) return true;  // other modes leave the colours as they are
   const clr_pair& p = r->*which;
   // A flashing pair shows its zone colours while the inverse drawing flag is set (the first
   // 700 ms of every second) and is exchanged for the rest of the second.
