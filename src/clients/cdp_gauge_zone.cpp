@@ -7,6 +7,7 @@
 #include "tsk_usr.h"
 
 uint8_t cdp_gauge_no_flash = 0;
+uint8_t cdp_gauge_inverse = 0;
 
 namespace {
 
@@ -59,8 +60,11 @@ bool pair_with_flash(uint32_t zone, clr_pair zone_row::*which, uint32_t* fg, uin
     *fg = *bg = 0;
     return true;
   }
+  if (mode != 0) return true;  // other modes leave the colours as they are
   const clr_pair& p = r->*which;
-  const bool inverse = flashes(*r, in_zone_ms);
+  // A flashing pair shows its zone colours while the inverse drawing flag is set (the first
+  // 700 ms of every second) and is exchanged for the rest of the second.
+  const bool inverse = flashes(*r, in_zone_ms) && !cdp_gauge_inverse;
   *fg = inverse ? p.bg : p.fg;
   *bg = inverse ? p.fg : p.bg;
   return true;
@@ -130,7 +134,7 @@ extern "C" uint8_t cdp_gauge_get_max_idx(const float* items, uint32_t first, uin
     best = static_cast<uint8_t>(i);
     best_v = v;
   }
-  return best;
+  return best == CDP_GAUGE_NO_IDX ? 0 : best;
 }
 
 extern "C" bool cdp_gauge_zone_clrs_c(uint32_t zone, uint32_t* fg, uint32_t* bg, uint8_t hold) {

@@ -11,6 +11,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_evnt_map.h"
 #include "cdp_fld_utl.h"
+#include "cdp_gauge_zone.h"
 #include "cdp_mngr_intf.h"
 #include "cdp_mem.h"
 #include "fil_usr_stubs.h"
@@ -251,6 +252,7 @@ extern "C" void cdp_main_set_page_tick(cdp_ctx* ctx, cdp_page_inst* page, uint32
 
 extern "C" void cdp_main_start_app(void) {
   g_focus = 0;
+  cdp_gauge_inverse = 0;
   if (g_ctx) g_ctx->focus_val = 0;
   cdp_app_start_init();
 }
@@ -297,6 +299,7 @@ static void focus_change(cdp_ctx* ctx) {
     ctx->focus_val = 0;
     if (ctx->cur) ctx->cur->no_focus = 1;
   }
+  cdp_gauge_inverse = g_focus;
   cdp_page_inst* top = ctx->top;
   if (top && top->fld_sel != NO_FIELD && !top->no_focus) {
     uint16_t op = m->op;

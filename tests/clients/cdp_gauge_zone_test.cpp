@@ -10,6 +10,7 @@ class GaugeZone : public SnsrTest {
  protected:
   void TearDown() override {
     cdp_gauge_no_flash = 0;
+    cdp_gauge_inverse = 0;
     SnsrTest::TearDown();
   }
 };
@@ -81,6 +82,15 @@ TEST_F(GaugeZone, Zone8FlashesForItsFirst5000Ms) {
     EXPECT_EQ(fg, c.fg) << c.zone << " " << c.ms;
     EXPECT_EQ(bg, c.bg) << c.zone << " " << c.ms;
   }
+  // While the inverse drawing flag is set (the first 700 ms of the second) the zone colours show.
+  cdp_gauge_inverse = 1;
+  for (uint32_t zone : {8u, 9u}) {
+    uint32_t fg = 1, bg = 1;
+    ASSERT_TRUE(cdp_gauge_zone_clrs_a(zone, &fg, &bg, 0, 0));
+    EXPECT_EQ(fg, BLACK) << zone;
+    EXPECT_EQ(bg, YELLOW) << zone;
+  }
+  cdp_gauge_inverse = 0;
   cdp_gauge_no_flash = 1;
   uint32_t fg, bg;
   cdp_gauge_zone_clrs_b(12, &fg, &bg, 0, 0);
@@ -100,7 +110,7 @@ TEST_F(GaugeZone, LargestValueMustLeadByMoreThanATwentieth) {
   const float v[] = {9.9e24f, 10.0f, 10.05f, 10.2f, 9.9e24f, 10.24f};
   EXPECT_EQ(cdp_gauge_get_max_idx(v, 0, 6), 3);
   EXPECT_EQ(cdp_gauge_get_max_idx(v, 1, 2), 0) << "10.05 does not beat 10.0";
-  EXPECT_EQ(cdp_gauge_get_max_idx(v, 4, 1), 255);
+  EXPECT_EQ(cdp_gauge_get_max_idx(v, 4, 1), 0) << "none valid";
 }
 
 TEST_F(GaugeZone, AlertsAreClearedWhenTheZoneRecovers) {

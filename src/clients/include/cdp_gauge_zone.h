@@ -58,11 +58,14 @@ struct cdp_eis_lean_st {
 extern "C" {
 // Nonzero: zone colours never flash.
 extern uint8_t cdp_gauge_no_flash;
+// The display task's inverse drawing flag, kept by the display framework from the phase messages:
+// a flashing text or label is exchanged only while it is clear.
+extern uint8_t cdp_gauge_inverse;
 // The scale position of each range limit through to_pos into posns; an unused limit stays 9.9e24.
 void cdp_gauge_calc_mark_posns(const cdp_gauge_rng* rngs, uint32_t count, float (*to_pos)(float), float* posns);
 uint32_t cdp_gauge_get_zone(float value, const cdp_gauge_rng* rngs, uint32_t count, cdp_gauge_zone_st* st);
 // Index from first of the largest valid value (a new best must exceed the old by more than 0.05);
-// 255 when none is valid.
+// 0 when none is valid.
 uint8_t cdp_gauge_get_max_idx(const float* items, uint32_t first, uint32_t count);
 bool cdp_gauge_zone_clrs_c(uint32_t zone, uint32_t* fg, uint32_t* bg, uint8_t hold);
 // Mode 1 hides (both 0); mode 0 flashes (exchanges the pair) while the zone's flash limit allows.

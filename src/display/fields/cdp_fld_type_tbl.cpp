@@ -5,6 +5,7 @@
 #include "cdp_fld_num.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
+#include "cdp_gauge_box.h"
 
 // Types 52 and 97 share the label body.
 static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
@@ -19,7 +20,7 @@ static uint32_t cdp_fld_lbl97_evnt(cdp_ctx* ctx, const void* desc, const uint32_
 extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {7, cdp_fld_wnd_frame_evnt, 12},
     {8, cdp_fld_selector_evnt, 4},
-    {10, nullptr, 4},
+    {10, cdp_fld_flap_evnt, 4},
     {19, cdp_fld_line_evnt, 20},
     {20, cdp_fld_val_evnt, 4},
     {22, cdp_fld_val_bar_evnt, 20},
@@ -80,10 +81,10 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {104, nullptr, 4},
     {105, nullptr, 4},
     {106, nullptr, 4},
-    {107, nullptr, 4},
+    {107, cdp_fld_box_gauge_evnt, 4},
     {108, cdp_fld_tval_evnt, 4},
     {109, nullptr, 4},
     {110, nullptr, 4},
     {111, nullptr, 4},
-    {112, nullptr, 4},
+    {112, cdp_fld_time_box_evnt, 4},
 };

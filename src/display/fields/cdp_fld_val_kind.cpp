@@ -138,11 +138,9 @@ extern "C" bool cdp_fld_val_kind_desc(uint32_t kind, uint8_t unit, cdp_fld_val_d
   return true;
 }
 
-extern "C" uint32_t cdp_fld_val_evnt(cdp_ctx* ctx, const void*, const uint32_t* pos, void* state, const cdp_msg* msg) {
-  const uint16_t op = cdp_fld_msg_op(msg);
-  if (!ctx || !pos || !state) return CDP_FLD_NOT_TAKEN;
+extern "C" uint32_t cdp_fld_val_draw_at(cdp_ctx* ctx, cdp_fld_val_state* s, float x, float y, uint16_t op) {
+  if (!ctx || !s) return CDP_FLD_NOT_TAKEN;
   if (op != CDP_FLD_EV_DRAW && op != CDP_FLD_EV_UPDATE && op != CDP_FLD_EV_MEASURE) return CDP_FLD_NOT_TAKEN;
-  auto* s = static_cast<cdp_fld_val_state*>(state);
   uint8_t unit = NO_UNIT;
   const float stored = usable_value(s->value) ? s->value : INVALID;
   const float shown = cdp_cnvt_to_dspl(stored, static_cast<uint8_t>(s->kind), s->cnvt_opt, &unit);
@@ -157,10 +155,16 @@ extern "C" uint32_t cdp_fld_val_evnt(cdp_ctx* ctx, const void*, const uint32_t* 
   const cdp_fld_val_rec rec{usable_value(shown) ? shown : INVALID, &desc, s->text, static_cast<uint8_t>(inv),
                             CDP_FLD_VAL_TXT_SIZE};
   cdp_fld_fmt_val(&rec);
-  const gdi_text_plc plc = cdp_fld_vtxt_plc(s->txt, cdp_fld_pos_x(pos), cdp_fld_pos_y(pos));
+  const gdi_text_plc plc = cdp_fld_vtxt_plc(s->txt, x, y);
   if (op == CDP_FLD_EV_MEASURE)
     gdi_measure_text_in_box(ctx, s->text, &plc);
   else
     gdi_draw_fld_text_box(ctx, s->text, &plc);
   return CDP_FLD_TAKEN;
+}
+
+extern "C" uint32_t cdp_fld_val_evnt(cdp_ctx* ctx, const void*, const uint32_t* pos, void* state, const cdp_msg* msg) {
+  if (!pos) return CDP_FLD_NOT_TAKEN;
+  return cdp_fld_val_draw_at(ctx, static_cast<cdp_fld_val_state*>(state), cdp_fld_pos_x(pos), cdp_fld_pos_y(pos),
+                             cdp_fld_msg_op(msg));
 }

@@ -212,6 +212,10 @@ void cdp_fld_val_bar_draw(cdp_ctx* ctx, const cdp_fld_val_bar_desc* desc, cdp_fl
 gdi_text_plc cdp_fld_val_bar_txt_rec(const cdp_fld_val_bar_desc* desc, const cdp_fld_val_bar_state* state);
 void cdp_fld_selector_draw(cdp_ctx* ctx, const cdp_fld_selector_state* state);
 
+// The value field's work at a point: formats the state's value and draws (0x8022, 0x8064) or
+// measures (0x803A) it; 2, or 1 for other events and kinds without a format record.
+uint32_t cdp_fld_val_draw_at(cdp_ctx* ctx, cdp_fld_val_state* state, float x, float y, uint16_t op);
+
 // ---- value formats ----
 // The number format of a value kind (null for kinds 0, 2, 3 and above 35).
 const char* cdp_fld_val_kind_fmt(uint32_t kind);

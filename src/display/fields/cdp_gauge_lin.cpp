@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cdp_cnvt.h"
+#include "cdp_gauge_cmn.h"
 #include "mth.h"
 
 namespace {
@@ -16,39 +17,7 @@ constexpr float INVALID_F = 9.9e24f;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u;
 constexpr float PTR_SIZE_FRAC[] = {0.2f, 0.1f, 0.1f, 0.1f};
 
-void copy_text(char* dst, uint32_t cap, const char* src) {
-  uint32_t n = 0;
-  if (src)
-    while (n + 1 < cap && src[n]) {
-      dst[n] = src[n];
-      ++n;
-    }
-  dst[n] = '\0';
-}
-
 float across_extent(const cdp_gauge_lin* g) { return g->vertical ? g->w : g->h; }
-
-void set_txt(cdp_gauge_txt* t, float x, float y, float fx, float fy, float size) {
-  *t = {};
-  t->x = x;
-  t->y = y;
-  t->txt_clr = WHITE;
-  t->fx = fx;
-  t->fy = fy;
-  t->size = size;
-}
-
-void set_rdout(cdp_gauge_rdout_rec* r, float x, float y, float fx, float fy, const cdp_gauge_scale* scale) {
-  *r = {};
-  r->x = x;
-  r->y = y;
-  r->txt_clr = r->oor_clr = WHITE;
-  r->min = scale->min;
-  r->max = scale->max;
-  r->fx = fx;
-  r->fy = fy;
-  r->size = 15.0f;
-}
 
 void set_ptr(cdp_gauge_ptr* p, float at, float w, float h, float dir, int32_t dir_code, const char* text) {
   *p = {};
@@ -59,7 +28,7 @@ void set_ptr(cdp_gauge_ptr* p, float at, float w, float h, float dir, int32_t di
   p->dir_code = dir_code;
   p->shape = CDP_GAUGE_PTR_SHAPE;
   p->fill = BLACK;
-  copy_text(p->text, sizeof p->text, text);
+  cdp_gauge_copy_text(p->text, sizeof p->text, text);
   p->txt_size = 9.0f;
 }
 
@@ -88,24 +57,22 @@ void cdp_gauge_lin_layout(cdp_gauge_lin* g, const char* label, const cdp_gauge_s
     geo.ref_x = x + w;
     geo.ref_y = y + h;
     for (cdp_gauge_ptr& p : g->ptrs) set_ptr(&p, x + w - 1.0f, 0.9f * w, 0.1f * h, 1.0f, 3, "");
-    set_txt(&g->lbls[0], x + w / 2, y - 4.0f, 0.5f, 1.0f, 12.0f);
-    set_txt(&g->lbls[1], x + w / 2, y - 20.0f, 0.5f, 1.0f, 12.0f);
+    cdp_gauge_set_txt(&g->lbls[0], x + w / 2, y - 4.0f, 0.5f, 1.0f, 12.0f);
+    cdp_gauge_set_txt(&g->lbls[1], x + w / 2, y - 20.0f, 0.5f, 1.0f, 12.0f);
     rx = x;
     ry = y - 3.0f;
   } else {
     geo.ref_x = x;
     geo.ref_y = y + h;
     for (cdp_gauge_ptr& p : g->ptrs) set_ptr(&p, y + h - 1.0f, 0.1f * w, 0.9f * h, 1.0f, 1, "");
-    set_txt(&g->lbls[0], x + w / 2, y - 2.0f, 0.5f, 1.0f, 12.0f);
-    set_txt(&g->lbls[1], x + w / 2, y - 16.0f, 0.5f, 1.0f, 12.0f);
+    cdp_gauge_set_txt(&g->lbls[0], x + w / 2, y - 2.0f, 0.5f, 1.0f, 12.0f);
+    cdp_gauge_set_txt(&g->lbls[1], x + w / 2, y - 16.0f, 0.5f, 1.0f, 12.0f);
     rx = x + w;
     ry = y - 3.0f;
   }
-  copy_text(g->lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, label);
-  for (cdp_gauge_rdout_rec& r : g->rdouts) set_rdout(&r, rx, ry, 1.0f, v ? 0.0f : 1.0f, scale);
-  g->rdout_fmt = {};
-  g->rdout_fmt.kind = CDP_GAUGE_RDOUT_KIND;
-  g->rdout_fmt.cnvt_opt = 1;
+  cdp_gauge_copy_text(g->lbls[0].text, CDP_GAUGE_LBL_CHARS + 1, label);
+  for (cdp_gauge_rdout_rec& r : g->rdouts) cdp_gauge_set_rdout(&r, rx, ry, 1.0f, v ? 0.0f : 1.0f, scale);
+  cdp_gauge_rdout_fmt_dflt(&g->rdout_fmt);
   for (cdp_gauge_zone_st& z : g->zones) cdp_gauge_zone_reset(&z);
   for (cdp_gauge_rng& r : g->rngs) r = {INVALID_F, CDP_GAUGE_ZONE_RESET};
   g->ptr_cnt = 1;
@@ -135,8 +102,8 @@ extern "C" void cdp_gauge_lin_init_ext(cdp_gauge_lin* g, const char* label, cons
     set_ptr(&g->ptrs[0], cy, 0.1f * w, 0.45f * h, 1.0f, 1, "L");
     set_ptr(&g->ptrs[1], cy, 0.1f * w, 0.45f * h, -1.0f, 0, "R");
   }
-  set_rdout(&g->rdouts[0], x, y - 3.0f, 0.0f, 1.0f, scale);
-  set_rdout(&g->rdouts[1], x + w, y - 3.0f, 1.0f, 1.0f, scale);
+  cdp_gauge_set_rdout(&g->rdouts[0], x, y - 3.0f, 0.0f, 1.0f, scale);
+  cdp_gauge_set_rdout(&g->rdouts[1], x + w, y - 3.0f, 1.0f, 1.0f, scale);
   g->ptr_cnt = 2;
   g->rdout_cnt = 2;
   cdp_gauge_lin_calc_posns(scale, 0.2f, 0.5f, g);
@@ -218,17 +185,17 @@ extern "C" void cdp_gauge_lin_add_mark(const cdp_gauge_mark_item* item, uint32_t
     m.x1 = g->x + g->w;
     m.x2 = m.x1 - len;
     m.y1 = m.y2 = ym;
-    set_txt(&m.lbl, g->x + g->w + 4.0f, ym, 0.5f, 0.5f, 9.0f);
+    cdp_gauge_set_txt(&m.lbl, g->x + g->w + 4.0f, ym, 0.5f, 0.5f, 9.0f);
   } else {
     const float xm = g->x + pos;
     m.y1 = g->y + g->h;
     m.y2 = m.y1 - len;
     m.x1 = m.x2 = xm;
-    set_txt(&m.lbl, xm, g->y + g->h + 4.0f, 0.5f, 0.0f, 9.0f);
+    cdp_gauge_set_txt(&m.lbl, xm, g->y + g->h + 4.0f, 0.5f, 0.0f, 9.0f);
   }
   m.width = 1.0f;
   m.clr = WHITE;
-  copy_text(m.lbl.text, CDP_GAUGE_MARK_CHARS + 1, item->text);
+  cdp_gauge_copy_text(m.lbl.text, CDP_GAUGE_MARK_CHARS + 1, item->text);
   if (slot + 1 > g->mark_cnt) g->mark_cnt = static_cast<uint8_t>(slot + 1);
 }
 
@@ -311,9 +278,9 @@ extern "C" void cdp_gauge_lin_draw_scale_lbls(float step, const char* fmt, float
     const float pos = cdp_gauge_lin_pos(g, v);
     cdp_gauge_txt& t = g->marks[i].lbl;
     if (g->vertical)
-      set_txt(&t, g->geom.ref_x + 4.0f, g->geom.ref_y - pos, 0.0f, 0.5f, size);
+      cdp_gauge_set_txt(&t, g->geom.ref_x + 4.0f, g->geom.ref_y - pos, 0.0f, 0.5f, size);
     else
-      set_txt(&t, g->x + pos, g->y + g->h + 3.0f, 0.5f, 0.0f, size);
+      cdp_gauge_set_txt(&t, g->x + pos, g->y + g->h + 3.0f, 0.5f, 0.0f, size);
     uint8_t unit = 0;
     const float shown = cdp_cnvt_to_dspl(v, static_cast<uint8_t>(g->rdout_fmt.kind), g->rdout_fmt.cnvt_opt, &unit);
     std::snprintf(t.text, CDP_GAUGE_MARK_CHARS + 1, fmt, static_cast<double>(factor * shown));
@@ -323,11 +290,12 @@ extern "C" void cdp_gauge_lin_draw_scale_lbls(float step, const char* fmt, float
 
 extern "C" void cdp_gauge_lin_bind_max(const cdp_gauge_val_src* src, uint32_t count, cdp_gauge_lin* g) {
   if (!g || !src) return;
-  float readings[MAX_BIND];
+  float readings[MAX_BIND] = {};
   const uint32_t n = std::min<uint32_t>(count, MAX_BIND);
+  if (n == 0) return;
   for (uint32_t i = 0; i < n; ++i) readings[i] = src[i].reading;
   const uint8_t best = cdp_gauge_get_max_idx(readings, 0, n);
-  if (best == CDP_GAUGE_NO_IDX) return;
+  if (readings[best] == 9.9e24f) return;  // no valid reading: the binding stays
   g->pos[0] = &src[best].pos;
   g->reading[0] = &src[best].reading;
   g->rdouts[0].value = &src[best].reading;

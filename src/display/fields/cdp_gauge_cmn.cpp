@@ -1,0 +1,147 @@
+// What the gauges share: the set-up of text records, readouts and range tables, and the drawing
+// of text records, readouts and invalid boxes.
+#include "cdp_gauge_cmn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "cdp_fld_vec.h"
+#include "gdi_gauge.h"
+#include "gdi_usr.h"
+
+namespace {
+
+constexpr float INVALID = 9.9e24f;
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+constexpr uint16_t RDOUT_KIND = 10;
+constexpr uint8_t RDOUT_OPT = 1;
+
+// The digits of the maximum printed with the kind's format (0 when the kind has none).
+uint32_t digits_of(float max, uint16_t kind) {
+  const char* fmt = cdp_fld_val_kind_fmt(kind);
+  if (!fmt || !std::isfinite(max)) return 0;
+  char buf[48];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  snprintf(buf, sizeof buf, fmt, static_cast<double>(max));
+#pragma GCC diagnostic pop
+  uint32_t n = 0;
+  for (const char* p = buf; *p; ++p) n += *p >= '0' && *p <= '9';
+  return n;
+}
+
+bool in_limits(float v, float a, float b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+
+// The value field's state for a readout; false when it has no value bound.
+bool rdout_state(const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit, uint8_t opt, cdp_fld_val_state* s) {
+  if (!r || !r->value) return false;
+  *s = {};
+  s->kind = kind;
+  s->value = *r->value;
+  s->txt = {r->txt_clr, r->box_clr, r->size, 0.0f, gdi_get_fnt_for_hght(r->size), r->fx, r->fy};
+  s->unit_txt = unit && unit[0] ? unit : nullptr;
+  s->cnvt_opt = opt;
+  s->inv_width = digits_of(r->max, kind);
+  if (cdp_gauge_valid(s->value) && !in_limits(s->value, r->min, r->max)) {
+    s->value = INVALID;
+    s->txt.fg = r->oor_clr;
+    s->txt.bg = 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" void cdp_gauge_copy_text(char* dst, uint32_t cap, const char* src) {
+  if (!dst || cap == 0) return;
+  uint32_t n = 0;
+  if (src)
+    while (n + 1 < cap && src[n]) {
+      dst[n] = src[n];
+      ++n;
+    }
+  dst[n] = '\0';
+}
+
+extern "C" void cdp_gauge_set_txt(cdp_gauge_txt* t, float x, float y, float fx, float fy, float size) {
+  *t = {};
+  t->x = x;
+  t->y = y;
+  t->txt_clr = WHITE;
+  t->fx = fx;
+  t->fy = fy;
+  t->size = size;
+}
+
+extern "C" void cdp_gauge_set_rdout(cdp_gauge_rdout_rec* r, float x, float y, float fx, float fy,
+                                    const cdp_gauge_scale* scale) {
+  *r = {};
+  r->x = x;
+  r->y = y;
+  r->txt_clr = r->oor_clr = WHITE;
+  r->min = scale ? scale->min : 0.0f;
+  r->max = scale ? scale->max : 0.0f;
+  r->fx = fx;
+  r->fy = fy;
+  r->size = 15.0f;
+}
+
+extern "C" void cdp_gauge_fill_rngs(const cdp_gauge_scale* scale, cdp_gauge_rng* rngs) {
+  if (!rngs) return;
+  const uint32_t n = scale ? std::min<uint32_t>(scale->count, CDP_GAUGE_SCALE_PTS) : 0;
+  for (uint32_t i = 0; i < CDP_GAUGE_SCALE_PTS; ++i)
+    rngs[i] = i < n ? cdp_gauge_rng{scale->val[i], scale->zone[i]} : cdp_gauge_rng{INVALID, CDP_GAUGE_ZONE_RESET};
+}
+
+extern "C" void cdp_gauge_rdout_fmt_dflt(cdp_gauge_rdout_fmt* f) {
+  *f = {};
+  f->kind = RDOUT_KIND;
+  f->cnvt_opt = RDOUT_OPT;
+}
+
+extern "C" void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t) {
+  if (!ctx || !t) return;
+  static_assert(sizeof(gdi_label_rec) == sizeof(cdp_gauge_txt));
+  gdi_label_rec l;
+  memcpy(&l, t, sizeof l);
+  l.text[sizeof l.text - 1] = 0;
+  gdi_draw_label_pxl(ctx, &l);
+}
+
+extern "C" void cdp_gauge_draw_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind, const char* unit,
+                                     uint8_t opt) {
+  cdp_fld_val_state s;
+  if (!ctx || !rdout_state(r, kind, unit, opt, &s)) return;
+  cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_DRAW);
+}
+
+extern "C" void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind,
+                                           const char* unit, uint8_t opt) {
+  cdp_fld_val_state s;
+  if (!ctx || !rdout_state(r, kind, unit, opt, &s)) return;
+  cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_DRAW);
+  const gdi_text_plc plc = cdp_fld_vtxt_plc(s.txt, r->x, r->y);
+  gdi_text_lay lay;
+  gdi_text_place(s.text, &plc, &lay, true);
+  gdi_draw_rect_outline(lay.box_x, lay.box_y, lay.box_w, lay.box_h, 1.5f, s.txt.fg);
+}
+
+extern "C" void cdp_gauge_draw_fail_box(const cdp_gauge_rdout_rec* r) {
+  if (!r) return;
+  gdi_draw_outlined_rect_at(r->x, r->y, static_cast<float>(CDP_GAUGE_FAIL_BOX_W), r->size, r->fx, r->fy);
+}
+
+extern "C" void gdi_fill_rect_alpha(float x, float y, float w, float h, uint32_t opacity) {
+  gdi_usr_enable(GDI_CAP_BLEND);
+  gdi_usr_blend_func(GDI_BLEND_SRC_ALPHA, GDI_BLEND_ONE_MINUS_SRC_ALPHA);
+  gdi_usr_color_u32(std::min<uint32_t>(opacity, 255) << 24);
+  gdi_usr_begin(GDI_PRIM_QUADS);
+  gdi_usr_vertex3f(x, y, 0.0f);
+  gdi_usr_vertex3f(x + w, y, 0.0f);
+  gdi_usr_vertex3f(x + w, y + h, 0.0f);
+  gdi_usr_vertex3f(x, y + h, 0.0f);
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_BLEND);
+}
