@@ -484,12 +484,11 @@ void CSimulatorWnd::pin_processor() {
   exit(-1);
 }
 
-// The selected airframe's folder, "NonvolBasePath" + "\\" + "Nonvol Path", closed by a
+// The selected airframe's folder, "NonvolBasePath" + "/" + "Nonvol Path", closed by a
 // separator: the kernel and the trainer's mode file append their file names to it.
 QString CSimulatorWnd::nonvol_dir() const {
-  QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
-  if (!dir.endsWith('\\') && !dir.endsWith('/')) dir += '\\';
-  return dir;
+  auto closed = [](QString d) { return d.endsWith('\\') || d.endsWith('/') ? d : d + '/'; };
+  return closed(closed(settings_.text("NonvolBasePath")) + settings_.text("Nonvol Path"));
 }
 
 void CSimulatorWnd::select_model() {

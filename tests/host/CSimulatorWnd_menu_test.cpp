@@ -76,7 +76,7 @@ TEST(Airframes, TheMenuChecksTheStoredAirframeOrTheFirstAndSelectsAnother) {
   EXPECT_TRUE(items[1]->isChecked());
   char buf[64];
   sim_text_item(10, buf, sizeof buf);
-  EXPECT_STREQ(buf, ".\\nonvol\\\\b-sport\\");
+  EXPECT_STREQ(buf, "./nonvol/b-sport/");
   w.command(4002);   // no such airframe
   EXPECT_EQ(stored(), "b-sport");
   fresh_nonvol({});
