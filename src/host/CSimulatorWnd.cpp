@@ -328,9 +328,9 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
 
   frame_ = new CBezelFrame(this);
   view_ = new CBezelView(this, frame_);
-  frame_->set_picture(view_);
   setCentralWidget(frame_);
   frame_->resize(SIM_BEZEL_W, SIM_BEZEL_H);
+  frame_->set_picture(view_);
 
   plat_msg_box_set_handler(host_msg_box);
   create_device(1483);
