@@ -1,16 +1,44 @@
 #!/usr/bin/env bash
 # Builds the trainer and starts it on its demo data.
 set -euo pipefail
+
+usage() {
+  cat <<'TEXT'
+Usage: ./run.sh [simhost arguments]
+
+Installs what is missing (apt-get), builds the trainer in build-run/ (apart from the tests'
+builds) and starts simhost in build-run/demo/, on the demo unit. Its nonvolatile memory
+(build-run/demo/nonvol/) and its settings (build-run/demo/config/) are kept between runs.
+
+simhost arguments (all of them together are the command line that simhost reads):
+  -pfd         the primary flight display's window: small, at the left of the screen, with
+               its own settings profile ("PFD")
+  -mfd         the multi-function display's window: the same, to its right ("MFD")
+  (none)       the whole unit in its bezel, with the default profile; anything else is
+               taken the same way
+Qt's own options (for example -platform offscreen) are taken too.
+
+  -h, --help   shows this text and starts nothing
+TEXT
+}
+
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help)
+      usage
+      exit 0
+      ;;
+  esac
+done
+
 cd "$(dirname "$0")"
 tools/install-deps.sh
-# A build directory of its own: the tests' builds (test.sh) are never configured without them.
+# A build directory of its own: the tests' builds (test.sh) are never configured without them,
+# and nothing of theirs (build/demo among them) is touched here.
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
 # The trainer runs in its own working directory: its nonvolatile memory ("nonvol/") and its
-# settings profile live there and survive between runs.
-# (Earlier versions ran it in build/demo: what it stored there moves along once.)
-if [ -d build/demo ] && [ ! -e build-run/demo ]; then mv build/demo build-run/demo; fi
-# The demo unit's configured nonvolatile memory goes into the demo directory only when that has
-# none yet (after the move above, so stored data is never replaced).
+# settings profile live there and survive between runs. The demo unit's configured
+# nonvolatile memory goes into it only when it has none yet, so stored data is never replaced.
 ninja -C build-run simhost demo_datacard demo_waves demo_unit
 mkdir -p build-run/demo
 cd build-run/demo

@@ -67,7 +67,9 @@ static void BM_PowerKeyToProcessManager(benchmark::State& st) {
     st.SkipWithError("window not exposed");
     return;
   }
-  const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
+  // The power key where the window shows it: the window fits Qt's offscreen screen, so the
+  // bezel is drawn smaller than its design size.
+  const sim_rect& r = w.input().live_key(SIM_PWR_KEY_ROW);
   QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   double console_ms = 0, mngr_ms = 0;
   for (auto _ : st) {

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,6 +11,8 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstring>
+
+#include "CSettingsDlg.h"
 
 namespace {
 
@@ -22,6 +26,19 @@ const char* const KEYS[][2] = {
     {"CTRL-Up", "Throttle Up"},  {"CTRL-Down", "Throttle Down"}};
 
 }  // namespace
+
+std::string jystk_config_path() {
+  QSettings settings(CSettingsDlg::file_format(), QSettings::UserScope, "TAVRIK International", "simhost");
+  QString dir = QFileInfo(settings.fileName()).absolutePath();
+  QDir().mkpath(dir);
+  return QDir(dir).filePath(FILE_NAME).toStdString();
+}
+
+std::string jystk_config_read_path() {
+  std::string path = jystk_config_path();
+  if (!QFileInfo::exists(QString::fromStdString(path)) && QFileInfo::exists(FILE_NAME)) return FILE_NAME;
+  return path;
+}
 
 std::string jystk_config_text(const AxisBinding (&c)[JYSTK_CONTROLS], int use_keyboard) {
   // Lines end in CR LF, as the file was always written in text mode.
@@ -61,7 +78,7 @@ CJystkScroll::~CJystkScroll() = default;
 void CJystkScroll::WriteConfig(char* buf) {
   std::string text = jystk_config_text(controls_, use_keyboard_);
   // A file that cannot be created is not written; nothing is shown.
-  if (FILE* f = fopen(FILE_NAME, "wb")) {
+  if (FILE* f = fopen(jystk_config_path().c_str(), "wb")) {
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
   }
@@ -73,7 +90,7 @@ void CJystkScroll::WriteConfig(char* buf) {
 }
 
 void CJystkScroll::ReadConfigText(char* buf) {
-  FILE* f = fopen(FILE_NAME, "rb");
+  FILE* f = fopen(jystk_config_read_path().c_str(), "rb");
   if (!f) {
     for (auto& c : controls_) c = AxisBinding{};
     WriteConfig(buf);

@@ -29,6 +29,13 @@ enum : int32_t {
   JYSTK_FILE_MAX = 4096,
 };
 
+// The mapping file: "JystkCfg.ini" in the folder of the host's settings file, which is made
+// when missing.
+std::string jystk_config_path();
+// Where the mapping is read from: the file beside the settings, or while there is none yet a
+// mapping that earlier versions kept in the working directory.
+std::string jystk_config_read_path();
+
 // The mapping file's text for the four bindings and the keyboard flag, as the writer makes it.
 std::string jystk_config_text(const AxisBinding (&controls)[JYSTK_CONTROLS], int use_keyboard);
 // The bar position of an axis value: 0 to 20000, 10000 at the centre.

@@ -5,23 +5,25 @@
 #include <cstring>
 #include <map>
 
+#include "plat_path.h"
+
 // clang-format off
 static const std::vector<CSettingsDlg::item> ITEMS = {
   {"BmpBorder", false, "", 0},
   {"UnitIdx", false, "", 0},
-  {"BmpPath", true, ".\\", 0},
-  {"NonvolBasePath", true, ".\\nonvol\\", 0},
-  {"Nonvol Path", true, ".\\", 0},
-  {"SimulationDataPath", true, ".\\", 0},
-  {"ApDiagPathName", true, ".\\apt_dia.bin", 0},
-  {"BasemapPathName", true, ".\\basemap.bin", 0},
-  {"DatacardPathName", true, "\\\\.\\K:", 0},
-  {"DatacardPathName2", true, "D:\\KVR70\\db\\Charts\\Jepp_Rirarariv\\rirarariv_card.img", 0},
-  {"JDBPathName", true, ".\\americas.bin", 0},
-  {"ODBPathName", true, ".\\obstacle.odb", 0},
-  {"ADBPathName", true, ".\\terrain.adb", 0},
-  {"TDBPathName", true, ".\\terrain.tdb", 0},
-  {"CapturePathName", true, ".\\", 0},
+  {"BmpPath", true, "./", 0},
+  {"NonvolBasePath", true, "./nonvol/", 0},
+  {"Nonvol Path", true, "./", 0},
+  {"SimulationDataPath", true, "./", 0},
+  {"ApDiagPathName", true, "./apt_dia.bin", 0},
+  {"BasemapPathName", true, "./basemap.bin", 0},
+  {"DatacardPathName", true, "./datacard1.img", 0},
+  {"DatacardPathName2", true, "./datacard2.img", 0},
+  {"JDBPathName", true, "./americas.bin", 0},
+  {"ODBPathName", true, "./obstacle.odb", 0},
+  {"ADBPathName", true, "./terrain.adb", 0},
+  {"TDBPathName", true, "./terrain.tdb", 0},
+  {"CapturePathName", true, "./", 0},
   {"port1", true, "NONE", 0},
   {"port2", true, "NONE", 0},
   {"ethrport1", true, "NONE", 0},
@@ -97,7 +99,7 @@ void CSettingsDlg::set_num(const char* name, int v) {
 
 // The settings file keeps every name as the dialog spells it ("Nonvol Path", not an escaped
 // form) and every section as its profile path ("[Trainer Settings\Default]"); values are
-// stored as they stand, so host paths keep their backslashes.
+// stored as they stand (paths are read in this system's form, LoadSettings).
 namespace {
 bool read_settings_file(QIODevice& dev, QSettings::SettingsMap& map) {
   QString section;
@@ -135,6 +137,25 @@ bool write_settings_file(QIODevice& dev, const QSettings::SettingsMap& map) {
 }
 }  // namespace
 
+namespace {
+// Paths are the settings whose names say so ("BmpPath", "DatacardPathName2", ...).
+bool is_path(const char* name) { return strstr(name, "Path") != nullptr; }
+
+// A stored path in this system's form: Windows separators become "/". The former defaults of
+// the two card paths (a raw Windows drive, a folder of another machine) have no such form and
+// read as this system's defaults.
+QString stored_path(const CSettingsDlg::item& it, const QString& v) {
+  static const struct {
+    const char* name;
+    const char* value;
+  } FORMER[] = {{"DatacardPathName", "\\\\.\\K:"},
+                {"DatacardPathName2", "D:\\KVR70\\db\\Charts\\Jepp_Rirarariv\\rirarariv_card.img"}};
+  for (const auto& f : FORMER)
+    if (strcmp(it.name, f.name) == 0 && v == QLatin1String(f.value)) return QString::fromLatin1(it.dflt_text);
+  return QString::fromStdString(plat_host_path(v.toUtf8().constData()));
+}
+}  // namespace
+
 QSettings::Format CSettingsDlg::file_format() {
   static const QSettings::Format fmt = QSettings::registerFormat("ini", read_settings_file, write_settings_file);
   return fmt;
@@ -148,6 +169,7 @@ void CSettingsDlg::LoadSettings() {
     const item& it = ITEMS[i];
     if (it.text) {
       texts_[i] = s.value(it.name, QString::fromLatin1(it.dflt_text)).toString();
+      if (is_path(it.name)) texts_[i] = stored_path(it, texts_[i]);
     } else {
       bool ok = false;
       int v = s.value(it.name, it.dflt_int).toInt(&ok);
@@ -180,18 +202,18 @@ void CSettingsDlg::SelectProfile(bool trainer, int profile) {
   static const struct {
     const char* name;
     const char* value;
-  } TEXTS[] = {{"ADBPathName", ".\\terrain.adb"},   {"ApDiagPathName", ".\\apt_dia.bin"},
-               {"BasemapPathName", ".\\basemap.bin"}, {"DatacardPathName", ".\\datacard1.img"},
-               {"DatacardPathName2", ".\\charts.img"}, {"JDBPathName", ".\\worldwide.bin"},
-               {"ODBPathName", ".\\terrain.odb"},   {"TDBPathName", ".\\terrain.tdb"},
-               {"SimulationDataPath", ".\\"},       {"CapturePathName", ".\\"},
+  } TEXTS[] = {{"ADBPathName", "./terrain.adb"},   {"ApDiagPathName", "./apt_dia.bin"},
+               {"BasemapPathName", "./basemap.bin"}, {"DatacardPathName", "./datacard1.img"},
+               {"DatacardPathName2", "./charts.img"}, {"JDBPathName", "./worldwide.bin"},
+               {"ODBPathName", "./terrain.odb"},   {"TDBPathName", "./terrain.tdb"},
+               {"SimulationDataPath", "./"},       {"CapturePathName", "./"},
                {"ethrport2", "NONE"},               {"ehtrport3", "NONE"},
                {"ehtrport4", "NONE"},               {"CDUType", "KVR71"}};
   for (const auto& t : TEXTS) set_text(t.name, QString::fromLatin1(t.value));
   for (const char* n : {"DatacardIn", "DatacardIn2", "DemoMode", "ConfigProtect"}) set_num(n, 1);
   for (const char* n : {"ReversionaryMode2", "TestMode", "SpareInput", "SwapPorts2", "SwapPorts3", "SwapPorts4", "ADBCycle"})
     set_num(n, 0);
-  static const char* const NONVOL[3] = {".\\nonvol\\", ".\\PFDnonvol\\", ".\\MFDnonvol\\"};
+  static const char* const NONVOL[3] = {"./nonvol/", "./PFDnonvol/", "./MFDnonvol/"};
   static const char* const ETHR1[3] = {"NONE", "localhost", "localhost"};
   static const char* const PORT1[3] = {"NONE", "NONE", "ETHR1"};
   static const char* const PORT2[3] = {"NONE", "ETHR2", "NONE"};

@@ -185,7 +185,7 @@ CSettingsDlgWnd::CSettingsDlgWnd(CSettingsDlg& store, QWidget* parent) : QDialog
 
   auto* right = new QGridLayout;
   path_row(right, 0, "Bitmap Path", 1004, 1005, check(1003, "Borders"));
-  path_row(right, 1, "Datacard File (\\\\.\\K:)", 1012, 1013, check(1018, "Inserted"));
+  path_row(right, 1, "Datacard File ( top )", 1012, 1013, check(1018, "Inserted"));
   path_row(right, 2, "Datacard File2 ( bottom )", 1017, 1050, check(1023, "Inserted"));
   path_row(right, 3, "Nonvol Base Path", 1007, 1008, nullptr);
   path_row(right, 4, "Capture File", 1019, 1020, nullptr);

@@ -43,11 +43,31 @@ constexpr uint32_t CLEAR_COLOR = 0x00000001u;
 constexpr uint32_t HIGHLIGHT = 0x0FFFFFFFu;
 constexpr uint32_t MSG_DBG_LOAD = 0x7F00;
 
-// Keyboard keys as the bezel tables name them.
+// The digit of a keypad key with NumLock off, where the key reports its second meaning
+// (Insert, End, Down, ...); -1 for any other key.
+int keypad_digit_of_nav(int k) {
+  switch (k) {
+    case Qt::Key_Insert: return 0;
+    case Qt::Key_End: return 1;
+    case Qt::Key_Down: return 2;
+    case Qt::Key_PageDown: return 3;
+    case Qt::Key_Left: return 4;
+    case Qt::Key_Clear: return 5;
+    case Qt::Key_Right: return 6;
+    case Qt::Key_Home: return 7;
+    case Qt::Key_Up: return 8;
+    case Qt::Key_PageUp: return 9;
+    default: return -1;
+  }
+}
+
+// Keyboard keys as the bezel tables name them. The keypad's digits are its numeric keys
+// whatever NumLock says.
 uint32_t vkey_of(const QKeyEvent* e) {
   int k = e->key();
   bool keypad = e->modifiers() & Qt::KeypadModifier;
   if (keypad && k >= Qt::Key_0 && k <= Qt::Key_9) return 96 + (k - Qt::Key_0);
+  if (keypad && keypad_digit_of_nav(k) >= 0) return 96 + static_cast<uint32_t>(keypad_digit_of_nav(k));
   if (keypad && k == Qt::Key_Plus) return 107;
   if (keypad && k == Qt::Key_Minus) return 109;
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint32_t>(k);
@@ -159,7 +179,37 @@ struct call_state {
 
 // ---- view ----
 
-CBezelView::CBezelView(CSimulatorWnd* w) : QWidget(w), wnd_(w) {
+CBezelFrame::CBezelFrame(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(165, 118);
+}
+
+QRect CBezelFrame::picture_rect(int w, int h) {
+  if (w <= 0 || h <= 0) return QRect(0, 0, std::max(w, 0), std::max(h, 0));
+  int pw = w, ph = static_cast<int>(static_cast<float>(w) / ASPECT);
+  if (ph > h) {
+    ph = h;
+    pw = static_cast<int>(static_cast<float>(h) * ASPECT);
+  }
+  if (w - pw <= 2 && h - ph <= 2) return QRect(0, 0, w, h);
+  return QRect((w - pw) / 2, (h - ph) / 2, pw, ph);
+}
+
+void CBezelFrame::paintEvent(QPaintEvent*) {
+  // Beside the picture: the colour of the unit's blank screen.
+  QPainter(this).fillRect(rect(), Qt::black);
+}
+
+void CBezelFrame::set_picture(QWidget* picture) {
+  picture_ = picture;
+  picture_->setGeometry(picture_rect(width(), height()));
+}
+
+void CBezelFrame::resizeEvent(QResizeEvent*) {
+  if (picture_) picture_->setGeometry(picture_rect(width(), height()));
+}
+
+CBezelView::CBezelView(CSimulatorWnd* w, QWidget* parent) : QWidget(parent), wnd_(w) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(165, 118);
@@ -276,9 +326,11 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
   setWindowTitle(title);
   build_menus();
 
-  view_ = new CBezelView(this);
-  setCentralWidget(view_);
-  view_->resize(SIM_BEZEL_W, SIM_BEZEL_H);
+  frame_ = new CBezelFrame(this);
+  view_ = new CBezelView(this, frame_);
+  setCentralWidget(frame_);
+  frame_->resize(SIM_BEZEL_W, SIM_BEZEL_H);
+  frame_->set_picture(view_);
 
   plat_msg_box_set_handler(host_msg_box);
   create_device(1483);
@@ -315,23 +367,16 @@ CSimulatorWnd::CSimulatorWnd(const QStringList& args, bool start_boot)
         bar->addWidget(panes_[i], 1);
     }
   }
-  // Client area: 1266 x (902 + sb), or the stored size.
+  // Client area: 1266 x (902 + sb), or the stored size, either fitted to the screen.
   int ww = settings_.num("WindowWidth"), wh = settings_.num("WindowHeight");
-  int mh = menuBar()->sizeHint().height();
-  if (ww && wh) {
-    // A size kept from a larger screen is scaled down to this one.
-    QSize c(ww, wh - sb_);
-    if (const QScreen* scr = screen()) c = sim_fit_client(scr->availableGeometry().size(), QSize(12, 58 - 20 + mh), sb_, c);
+  if (ww > 0 && wh > sb_) {
     move(settings_.num("WindowPosX"), settings_.num("WindowPosY"));
-    resize(c.width(), c.height() + sb_ + mh);
+    resize_client(fit_to_screen(QSize(ww, wh - sb_)));
   } else if (wnd_mode_ == 1 || wnd_mode_ == 2) {
     move(wnd_mode_ == 1 ? 0 : 679, 150);
-    resize(579, 413 + sb_ + mh);
+    resize_client(QSize(579, 413));
   } else {
-    // The whole window fits the screen it starts on.
-    QSize c(SIM_BEZEL_W, SIM_BEZEL_H);
-    if (const QScreen* scr = screen()) c = sim_fit_client(scr->availableGeometry().size(), QSize(12, 58 - 20 + mh), sb_);
-    resize(c.width(), c.height() + sb_ + mh);
+    resize_client(fit_to_screen(QSize(SIM_BEZEL_W, SIM_BEZEL_H)));
   }
 
   dbg_ = new CDebugGraphicsWnd(this);
@@ -439,12 +484,11 @@ void CSimulatorWnd::pin_processor() {
   exit(-1);
 }
 
-// The selected airframe's folder, "NonvolBasePath" + "\\" + "Nonvol Path", closed by a
+// The selected airframe's folder, "NonvolBasePath" + "/" + "Nonvol Path", closed by a
 // separator: the kernel and the trainer's mode file append their file names to it.
 QString CSimulatorWnd::nonvol_dir() const {
-  QString dir = settings_.text("NonvolBasePath") + "\\" + settings_.text("Nonvol Path");
-  if (!dir.endsWith('\\') && !dir.endsWith('/')) dir += '\\';
-  return dir;
+  auto closed = [](QString d) { return d.endsWith('\\') || d.endsWith('/') ? d : d + '/'; };
+  return closed(closed(settings_.text("NonvolBasePath")) + settings_.text("Nonvol Path"));
 }
 
 void CSimulatorWnd::select_model() {
@@ -630,13 +674,49 @@ void CSimulatorWnd::mouse_move(int x, int y) {
 
 void CSimulatorWnd::view_resized(int cx, int cy) { input_.rescale(cx, cy); }
 
+QSize CSimulatorWnd::frame_extent() const {
+  int mh = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+  // Before the window is shown its frame is not known: the usual one is assumed.
+  QSize f = isVisible() ? frameGeometry().size() - geometry().size() : QSize(12, 58 - 20);
+  return QSize(f.width(), f.height() + mh);
+}
+
+QSize CSimulatorWnd::fit_to_screen(QSize want) const {
+  const QScreen* scr = screen();
+  if (!scr) return want;
+  return sim_fit_client(scr->availableGeometry().size(), frame_extent(), sb_, want);
+}
+
+// The window sized so that its client area is c plus the status bar.
+void CSimulatorWnd::resize_client(QSize c) {
+  int mh = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+  adjusting_ = true;
+  resize(c.width(), c.height() + sb_ + mh);
+  adjusting_ = false;
+}
+
+// The status panes that fit the bar whole stay; the key and knob words give way first, so that
+// no pane's text runs over another's.
+void CSimulatorWnd::fit_status_panes() {
+  if (trainer_ || !panes_[4]) return;
+  constexpr int GAP = 6;   // the bar's spacing and frame per pane, with some room
+  // The message pane keeps a little room; the heartbeat always shows.
+  int room = width() - 2 * GAP - 20 - panes_[4]->width() - GAP;
+  for (int i : {1, 2, 3}) {
+    bool fits = room >= panes_[i]->width() + GAP;
+    if (fits) room -= panes_[i]->width() + GAP;
+    panes_[i]->setVisible(fits);
+  }
+}
+
 void CSimulatorWnd::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  if (adjusting_ || !view_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  fit_status_panes();
+  if (adjusting_ || !frame_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   // The bezel keeps its proportions: the width follows the height.
-  int vh = view_->height();
+  int vh = frame_->height();
   int want = static_cast<int>(static_cast<float>(vh) * ASPECT);
-  int diff = want - view_->width();
+  int diff = want - frame_->width();
   if (diff < -1 || diff > 1) {
     adjusting_ = true;
     resize(width() + diff, height());
@@ -644,13 +724,24 @@ void CSimulatorWnd::resizeEvent(QResizeEvent* e) {
   }
 }
 
+// A key's release may come with another key code than its press (NumLock changed meanwhile,
+// or the system reports the keypad's other meaning): the release lets go of what the same
+// physical key pressed.
 void CSimulatorWnd::keyPressEvent(QKeyEvent* e) {
   if (e->isAutoRepeat()) return;
-  key_down(vkey_of(e));
+  uint32_t vk = vkey_of(e);
+  if (e->nativeScanCode()) held_keys_[e->nativeScanCode()] = vk;
+  key_down(vk);
 }
 void CSimulatorWnd::keyReleaseEvent(QKeyEvent* e) {
   if (e->isAutoRepeat()) return;
-  key_up(vkey_of(e));
+  uint32_t vk = vkey_of(e);
+  auto held = held_keys_.find(e->nativeScanCode());
+  if (e->nativeScanCode() && held != held_keys_.end()) {
+    if (held->second != vk) key_up(held->second);
+    held_keys_.erase(held);
+  }
+  key_up(vk);
 }
 
 void CSimulatorWnd::changeEvent(QEvent* e) {

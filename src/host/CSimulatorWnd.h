@@ -41,10 +41,28 @@ bool sim_list_airframes(const QString& base, QStringList* names);
 // status bar) is smaller.
 QSize sim_fit_client(QSize avail, QSize frame, int sb, QSize want = QSize(1266, 902));
 
-// The client area that shows the back buffer and takes the mouse.
+// The client area around the picture: the picture fills it while the window keeps the bezel's
+// proportions and is centred in it, proportions kept, when the window is maximised or stretched.
+class CBezelFrame : public QWidget {
+ public:
+  explicit CBezelFrame(QWidget* parent);
+  void set_picture(QWidget* picture);
+  // The largest rectangle of the bezel's proportions centred in a w x h area; the whole area
+  // when its proportions differ by no more than rounding.
+  static QRect picture_rect(int w, int h);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  QWidget* picture_ = nullptr;
+};
+
+// The picture: shows the back buffer and takes the mouse.
 class CBezelView : public QWidget {
  public:
-  explicit CBezelView(CSimulatorWnd* w);
+  CBezelView(CSimulatorWnd* w, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -154,6 +172,12 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void set_sys_id(int id1, int id2, int id3);
   void select_airframe(int j);
   void default_size();
+  // The window's extent outside the client area (frame and menu bar): measured once shown.
+  QSize frame_extent() const;
+  // A client size (status bar not included) scaled down to fit the free area of the screen.
+  QSize fit_to_screen(QSize want) const;
+  void resize_client(QSize c);
+  void fit_status_panes();
   void pin_processor();
   void text_item(uint32_t item, sim_text_out* out);
   int32_t num_item(uint32_t item);
@@ -182,12 +206,15 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   bool hold_until_read_ = false;
   bool pending_release_all_ = false;
   std::vector<uint32_t> pending_key_up_;
+  // The bezel key of every keyboard key held down, by the key's scan code.
+  std::map<quint32, uint32_t> held_keys_;
   bool ran_with_cycle_ = false;
   bool heartbeat_ = false;
   bool exiting_ = false;
   qint64 pwr_press_ms_ = 0;
   int pwr_timer_ = 0;
   int aud_timer_ = 0;
+  CBezelFrame* frame_ = nullptr;
   CBezelView* view_ = nullptr;
   QLabel* panes_[5] = {};
   CDebugGraphicsWnd* dbg_ = nullptr;

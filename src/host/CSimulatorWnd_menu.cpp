@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QUrl>
 
@@ -215,6 +216,8 @@ void CSimulatorWnd::refresh_menus() {
   if (QAction* a = menu_action(32777)) a->setChecked(dbg_ && dbg_->isVisible());
   // Airframes are chosen before the kernel draws; failures and the route file need a run.
   bool run = disp_active_;
+  // The power key of the menu only switches the unit on.
+  if (QAction* a = menu_action(32770)) a->setEnabled(!run);
   airframe_->menuAction()->setEnabled(!run);
   if (QAction* a = menu_action(32799)) a->setEnabled(run);
   if (QAction* a = menu_action(32802)) a->setEnabled(run);
@@ -311,9 +314,15 @@ void CSimulatorWnd::select_airframe(int j) {
   build_bezel();
 }
 
+// The bezel's own size, or the largest of its proportions that the screen shows whole.
 void CSimulatorWnd::default_size() {
   showNormal();
-  adjusting_ = true;
-  resize(width() - view_->width() + SIM_BEZEL_W, height() - view_->height() + SIM_BEZEL_H);
-  adjusting_ = false;
+  resize_client(fit_to_screen(QSize(SIM_BEZEL_W, SIM_BEZEL_H)));
+  // Moved as far as it takes to show it whole.
+  if (const QScreen* scr = screen()) {
+    QRect avail = scr->availableGeometry(), f = frameGeometry();
+    int x = std::max(avail.left(), std::min(f.left(), avail.right() + 1 - f.width()));
+    int y = std::max(avail.top(), std::min(f.top(), avail.bottom() + 1 - f.height()));
+    if (x != f.left() || y != f.top()) move(x, y);
+  }
 }

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "sim_route_clnt.h"
+#include "tsk_pvg.h"
+
 namespace {
 
 constexpr double DEG_PER_RAD = 57.295779513082195;
@@ -28,8 +31,9 @@ void no_route(uint32_t, sim_route_wpt_list* out) { memset(out, 0, sizeof *out); 
 }  // namespace
 
 const sim_route_src& sim_route_host_src() {
-  static const sim_route_src src{no_route, nullptr, nullptr, nullptr, nullptr};
-  return src;
+  // Without a running kernel there is no user database, so no active plan.
+  static const sim_route_src none{no_route, nullptr, nullptr, nullptr, nullptr};
+  return TSK_sch_running ? *sim_route_clnt_src() : none;
 }
 
 bool sim_route_start_tool() {

@@ -18,7 +18,8 @@ struct sim_route_src {
   int32_t (*get_cls)(uint32_t wpt);
 };
 
-// The services of this host: it links no flight-plan services, so it has no active plan.
+// The services of this host: its own build of the route and waypoint clients while the kernel
+// runs (on a kernel task: the host-request task), else a source without an active plan.
 const sim_route_src& sim_route_host_src();
 // Starts "satplan" from the current directory; false when there is no such program.
 bool sim_route_start_tool();

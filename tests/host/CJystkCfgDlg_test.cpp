@@ -19,9 +19,14 @@ using namespace host_test;
 
 namespace {
 
-std::string file_bytes() {
-  QFile f("JystkCfg.ini");
+std::string file_bytes(const std::string& path = jystk_config_path()) {
+  QFile f(QString::fromStdString(path));
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+// No mapping anywhere: neither beside the settings nor in the working directory.
+void remove_mapping() {
+  QFile::remove(QString::fromStdString(jystk_config_path()));
+  QFile::remove("JystkCfg.ini");
 }
 
 // True when the label shows all its text: on one line within its width, or wrapped into lines
@@ -152,7 +157,7 @@ TEST(Joystick, TheScanEndsWhenNoAxisIsPresent) {
 }
 
 TEST(JoystickDialog, WithoutAControllerTheKeyboardIsChosenAndWritten) {
-  QFile::remove("JystkCfg.ini");
+  remove_mapping();
   CJystkCfgDlg d(nullptr);
   d.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
@@ -175,11 +180,11 @@ TEST(JoystickDialog, WithoutAControllerTheKeyboardIsChosenAndWritten) {
   EXPECT_FALSE(s->key_list()->isVisible());
   d.findChild<QPushButton*>("c1")->click();
   EXPECT_EQ(file_bytes(), empty_current + "0\r\n" + DEFAULT_SECTION);
-  QFile::remove("JystkCfg.ini");
+  remove_mapping();
 }
 
 TEST(JoystickDialog, RowsBindTheControlsAndTheFileFollows) {
-  QFile::remove("JystkCfg.ini");
+  remove_mapping();
   virtual_pads pads({{0, 0, 0, 0, 0, 0, 0}});
   CJystkCfgDlg d(nullptr);
   d.show();
@@ -210,7 +215,7 @@ TEST(JoystickDialog, RowsBindTheControlsAndTheFileFollows) {
 }
 
 TEST(JoystickDialog, DefaultConfigBindsTheFirstControllersAxesThatArePresent) {
-  QFile::remove("JystkCfg.ini");
+  remove_mapping();
   // X, Y and Z rotation present; slider 0 missing.
   virtual_pads pads({{0, 0, 0, 0, 0, 0}});
   CJystkCfgDlg d(nullptr);
@@ -235,7 +240,23 @@ TEST(JoystickDialog, DefaultConfigBindsTheFirstControllersAxesThatArePresent) {
   EXPECT_EQ(file_bytes(), before);
 }
 
+TEST(JoystickDialog, TheMappingIsKeptBesideTheSettings) {
+  remove_mapping();
+  {
+    CJystkCfgDlg d(nullptr);
+    d.findChild<QPushButton*>("c1")->click();
+  }
+  EXPECT_EQ(jystk_config_path(), settings_file().toStdString().substr(0, settings_file().lastIndexOf('/')) +
+                                     "/JystkCfg.ini");
+  EXPECT_NE(file_bytes(), "");
+  EXPECT_FALSE(QFile::exists("JystkCfg.ini"));
+  remove_mapping();
+}
+
+// A mapping that an earlier version wrote into the working directory is read while none is
+// kept beside the settings; OK writes it there and leaves the old file as it was.
 TEST(JoystickDialog, AControllerNoLongerAttachedOpensOnNone) {
+  remove_mapping();
   FILE* f = fopen("JystkCfg.ini", "wb");
   ASSERT_TRUE(f);
   fputs("Current:\r\nAirleron={12:34:56:gonepad\\},0,1\r\nElevator={12:34:56:gonepad\\},1,0\r\n"
@@ -252,7 +273,8 @@ TEST(JoystickDialog, AControllerNoLongerAttachedOpensOnNone) {
   d.findChild<QPushButton*>("c1")->click();
   EXPECT_EQ(file_bytes(), "Current:\r\nAirleron={},0,0\r\nElevator={},0,0\r\nRudder={},0,0\r\nThrottle={},0,0\r\n"
                           "UseKeyboard=0\r\n" + std::string(DEFAULT_SECTION));
-  QFile::remove("JystkCfg.ini");
+  EXPECT_EQ(file_bytes("JystkCfg.ini").substr(0, 40), "Current:\r\nAirleron={12:34:56:gonepad\\},0");
+  remove_mapping();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // limit, OK and Cancel, and the queries of kernel threads served without the window thread.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,9 +77,21 @@ TEST(SettingsStore, AnEmptyStoreGivesTheDefaults) {
   struct {
     const char* name;
     const char* text;
-  } texts[] = {{"BmpPath", ".\\"},          {"NonvolBasePath", ".\\nonvol\\"},  {"Nonvol Path", ".\\"},
-               {"ApDiagPathName", ".\\apt_dia.bin"}, {"DatacardPathName", "\\\\.\\K:"}, {"JDBPathName", ".\\americas.bin"},
-               {"ODBPathName", ".\\obstacle.odb"}, {"port1", "NONE"},           {"ehtrport4", "NONE"},
+  } texts[] = {{"BmpPath", "./"},
+               {"NonvolBasePath", "./nonvol/"},
+               {"Nonvol Path", "./"},
+               {"SimulationDataPath", "./"},
+               {"CapturePathName", "./"},
+               {"ApDiagPathName", "./apt_dia.bin"},
+               {"BasemapPathName", "./basemap.bin"},
+               {"DatacardPathName", "./datacard1.img"},
+               {"DatacardPathName2", "./datacard2.img"},
+               {"JDBPathName", "./americas.bin"},
+               {"ODBPathName", "./obstacle.odb"},
+               {"ADBPathName", "./terrain.adb"},
+               {"TDBPathName", "./terrain.tdb"},
+               {"port1", "NONE"},
+               {"ehtrport4", "NONE"},
                {"CDUType", "KVR75"}};
   for (const auto& t : texts) EXPECT_EQ(s.text(t.name).toStdString(), t.text) << t.name;
   struct {
@@ -99,20 +112,20 @@ TEST(SettingsStore, TrainerValuesAreStoredAtTheFirstStartUnderTheirOwnNames) {
   }
   QString file = settings_text();
   EXPECT_TRUE(file.contains("[Trainer Settings\\MFD]")) << file.toStdString();
-  EXPECT_TRUE(file.contains("\nNonvol Path=.\\\n"));
+  EXPECT_TRUE(file.contains("\nNonvol Path=./\n"));
   EXPECT_TRUE(file.contains("\nEnable Sound=1\n"));
-  EXPECT_TRUE(file.contains("\nNonvolBasePath=.\\MFDnonvol\\\n"));
+  EXPECT_TRUE(file.contains("\nNonvolBasePath=./MFDnonvol/\n"));
   CSettingsDlg again;
   again.SelectProfile(false, 2);   // another section: still the defaults
-  EXPECT_EQ(again.text("NonvolBasePath").toStdString(), ".\\nonvol\\");
+  EXPECT_EQ(again.text("NonvolBasePath").toStdString(), "./nonvol/");
   CSettingsDlg t;
   t.LoadSettings();
   t.SelectProfile(true, 2);
   struct {
     const char* name;
     const char* text;
-  } want[] = {{"DatacardPathName", ".\\datacard1.img"}, {"port1", "ETHR1"}, {"port2", "NONE"},
-              {"ethrport1", "localhost"}, {"CDUType", "KVR71"}, {"JDBPathName", ".\\worldwide.bin"}};
+  } want[] = {{"DatacardPathName", "./datacard1.img"}, {"DatacardPathName2", "./charts.img"}, {"port1", "ETHR1"},
+              {"port2", "NONE"}, {"ethrport1", "localhost"}, {"CDUType", "KVR71"}, {"JDBPathName", "./worldwide.bin"}};
   for (const auto& w : want) EXPECT_EQ(t.text(w.name).toStdString(), w.text) << w.name;
   EXPECT_EQ(t.num("Sys_ID_3"), 1);
   EXPECT_EQ(t.num("SwapPorts1"), 1);
@@ -134,8 +147,41 @@ TEST(SettingsStore, ValuesSurviveARestart) {
   CSettingsDlg s;
   s.SelectProfile(false, 1);
   EXPECT_EQ(s.text("Nonvol Path").toStdString(), "Cessna=172");
-  EXPECT_EQ(s.text("CapturePathName").toStdString(), "C:\\caps\\");
+  EXPECT_EQ(s.text("CapturePathName").toStdString(), "C:/caps/");
   EXPECT_EQ(s.num("Enable Sound"), 0);
+  clear_settings();
+}
+
+// Settings stored by the Windows trainer: their paths read in this system's form, and the two
+// card paths it gave by default (a raw drive and a folder of another machine) as this
+// system's card files.
+TEST(SettingsStore, StoredWindowsPathsReadInThisSystemsForm) {
+  clear_settings();
+  {
+    QSettings f(CSettingsDlg::file_format(), QSettings::UserScope, "TAVRIK International", "simhost");
+    f.beginGroup("Simulator Settings/Default");
+    const char* const STORED[][2] = {{"NonvolBasePath", ".\\nonvol\\"},
+                                     {"BasemapPathName", ".\\maps\\basemap.bin"},
+                                     {"DatacardPathName", "\\\\.\\K:"},
+                                     {"DatacardPathName2", "D:\\KVR70\\db\\Charts\\Jepp_Rirarariv\\rirarariv_card.img"},
+                                     {"CapturePathName", ".\\"},
+                                     {"port1", "COM1"}};
+    for (const auto& v : STORED) f.setValue(v[0], v[1]);
+  }
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  const char* const WANT[][2] = {{"NonvolBasePath", "./nonvol/"},
+                                 {"BasemapPathName", "./maps/basemap.bin"},
+                                 {"DatacardPathName", "./datacard1.img"},
+                                 {"DatacardPathName2", "./datacard2.img"},
+                                 {"CapturePathName", "./"},
+                                 {"port1", "COM1"}};
+  for (const auto& w : WANT) EXPECT_EQ(s.text(w[0]).toStdString(), w[1]) << w[0];
+  // The kernel's nonvolatile folder is joined in the same form.
+  CSimulatorWnd wnd({"simhost"}, false);
+  char buf[64];
+  sim_text_item(10, buf, sizeof buf);
+  EXPECT_EQ(std::string(buf), "./nonvol/" + wnd.airframes()[0].toStdString() + "/");
   clear_settings();
 }
 
@@ -169,7 +215,7 @@ TEST_F(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     save_picture(&d, "settings_dialog");
-    EXPECT_EQ(ctl<QLineEdit>(d, 1014)->text().toStdString(), ".\\americas.bin");
+    EXPECT_EQ(ctl<QLineEdit>(d, 1014)->text().toStdString(), "./americas.bin");
     EXPECT_EQ(ctl<QComboBox>(d, 1046)->currentText().toStdString(), "KVR75");
     EXPECT_EQ(ctl<QComboBox>(d, 1046)->count(), 19);
     EXPECT_EQ(entries_of(ctl<QComboBox>(d, 1029)).fixed, 9);
@@ -189,8 +235,8 @@ TEST_F(SettingsDialog, OpensWithTheStoredValuesAndCancelKeepsNothingStored) {
   EXPECT_FALSE(QFile::exists(settings_file()));
   CSettingsDlgWnd d(s, nullptr);
   d.OnInitDialog();   // re-read: the edit is gone
-  EXPECT_EQ(ctl<QLineEdit>(d, 1011)->text().toStdString(), ".\\basemap.bin");
-  EXPECT_EQ(s.text("BasemapPathName").toStdString(), ".\\basemap.bin");
+  EXPECT_EQ(ctl<QLineEdit>(d, 1011)->text().toStdString(), "./basemap.bin");
+  EXPECT_EQ(s.text("BasemapPathName").toStdString(), "./basemap.bin");
 }
 
 // Every capture adapter the library finds (at most ten) follows the fixed entries of all four
@@ -312,6 +358,21 @@ TEST_F(SettingsDialog, TheDatabaseFileDecidesTheForcedCycle) {
   EXPECT_EQ(s.text("JDBPathName").toStdString(), "x.bin");
 }
 
+// The dialog shows this system's defaults, and no label names a Windows drive.
+TEST_F(SettingsDialog, ShowsThisSystemsPathsAndLabels) {
+  CSettingsDlgWnd& d = open();
+  EXPECT_EQ(ctl<QLineEdit>(d, 1012)->text().toStdString(), "./datacard1.img");
+  EXPECT_EQ(ctl<QLineEdit>(d, 1017)->text().toStdString(), "./datacard2.img");
+  EXPECT_EQ(ctl<QLineEdit>(d, 1007)->text().toStdString(), "./nonvol/");
+  bool top_card = false;
+  for (QLabel* l : d.findChildren<QLabel*>()) {
+    EXPECT_FALSE(l->text().contains('\\')) << l->text().toStdString();
+    EXPECT_FALSE(l->text().contains(':')) << l->text().toStdString();
+    top_card |= l->text() == "Datacard File ( top )";
+  }
+  EXPECT_TRUE(top_card);
+}
+
 TEST_F(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
   struct {
     int button;
@@ -345,7 +406,7 @@ TEST_F(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
   QString answer;
   d.choose_file = [&](const settings_browse_req&) { return answer; };
   ctl<QPushButton>(d, 1008)->click();
-  EXPECT_EQ(s.text("NonvolBasePath").toStdString(), ".\\nonvol\\");
+  EXPECT_EQ(s.text("NonvolBasePath").toStdString(), "./nonvol/");
   answer = "/srv/nonvol/a.dat";
   ctl<QPushButton>(d, 1008)->click();
   EXPECT_EQ(s.text("NonvolBasePath").toStdString(), "/srv/nonvol/");

@@ -76,17 +76,18 @@ TEST(Airframes, TheMenuChecksTheStoredAirframeOrTheFirstAndSelectsAnother) {
   EXPECT_TRUE(items[1]->isChecked());
   char buf[64];
   sim_text_item(10, buf, sizeof buf);
-  EXPECT_STREQ(buf, ".\\nonvol\\\\b-sport\\");
+  EXPECT_STREQ(buf, "./nonvol/b-sport/");
   w.command(4002);   // no such airframe
   EXPECT_EQ(stored(), "b-sport");
   fresh_nonvol({});
 }
 
-TEST(Menus, TheFirstDisplayLockGreysTheAirframesAndEnablesTheFailures) {
+TEST(Menus, TheFirstDisplayLockGreysTheAirframesAndThePowerUpAndEnablesTheFailures) {
   clear_settings();
   CSimulatorWnd w({"simhost"}, false);
   QAction* airframe = w.airframe_menu()->menuAction();
   EXPECT_TRUE(airframe->isEnabled());
+  EXPECT_TRUE(w.menu_action(32770)->isEnabled());
   EXPECT_FALSE(w.menu_action(32802)->isEnabled());
   EXPECT_FALSE(w.popup_action(32802)->isEnabled());
   // Before a run the failures command hands nothing to the request task.
@@ -97,11 +98,14 @@ TEST(Menus, TheFirstDisplayLockGreysTheAirframesAndEnablesTheFailures) {
   w.send(SIM_WM_LOCK, 0, 0);
   w.send(SIM_WM_UNLOCK, 0, 0);
   EXPECT_FALSE(airframe->isEnabled());
+  // A running unit is not powered up again.
+  EXPECT_FALSE(w.menu_action(32770)->isEnabled());
   EXPECT_TRUE(w.menu_action(32802)->isEnabled());
   EXPECT_TRUE(w.popup_action(32802)->isEnabled());
-  // A power cycle makes the airframes selectable again.
+  // A power cycle makes the airframes selectable and the power-up possible again.
   w.send(SIM_WM_POWER2, 0, 0);
   EXPECT_TRUE(airframe->isEnabled());
+  EXPECT_TRUE(w.menu_action(32770)->isEnabled());
   EXPECT_FALSE(w.menu_action(32802)->isEnabled());
 }
 

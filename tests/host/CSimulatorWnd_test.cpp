@@ -1,7 +1,7 @@
 // The main window as a new pilot meets it: a short click or key reaches the kernel, the
 // bezel's highlights keep being drawn after the kernel's first display lock, the status bar
-// shows the whole words, the window fits the screen at start and may be maximised, and the
-// presented picture is filtered.
+// shows the whole words, the window fits the screen at start and may be maximised, the
+// keypad's keys work whatever NumLock says, and the presented picture is filtered.
 #include <QLabel>
 #include <QStatusBar>
 
@@ -55,6 +55,74 @@ TEST(SimulatorWndPilot, AShortClickOrKeyIsKeptUntilTheKernelHasReadIt) {
   EXPECT_EQ(read_keys0() & 1u, 1u);
   QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, centre(sim_key_tbl[18].rc));
   EXPECT_EQ(read_keys0(), 0u);
+}
+
+struct words {
+  uint32_t k[3] = {};
+  uint64_t knobs = 0;
+  bool zero() const { return !k[0] && !k[1] && !k[2] && !knobs; }
+  bool has_key_bit(int bit) const { return (k[bit / 32] >> (bit % 32)) & 1u; }
+};
+words read_words() {
+  words w;
+  sim_wnd_get_rqst_item(SIM_WND_KEYS, 0, w.k);
+  sim_wnd_get_rqst_item(SIM_WND_KNOBS, 0, &w.knobs);
+  return w;
+}
+int key_bit_of_vkey(uint32_t vk) {
+  for (int i = 0; i < SIM_KEY_CNT; ++i)
+    if (sim_key_tbl[i].vkey == vk) return sim_key_tbl[i].bit;
+  return -1;
+}
+void send_key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, quint32 scan = 0) {
+  QKeyEvent e(type, key, mods, scan, 0, 0);
+  QApplication::sendEvent(w, &e);
+}
+
+// The keypad's digits press the keys around the right-hand joystick whether NumLock is on
+// (digits) or off (Insert, End, Down, ...), and each release lets go of what its press pressed.
+TEST(SimulatorWndPilot, KeypadKeysPressTheJoystickKeysWhateverNumLockSays) {
+  clear_settings();
+  CSimulatorWnd w({"simhost"}, false);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const Qt::Key NUMLOCK_OFF[10] = {Qt::Key_Insert, Qt::Key_End,  Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+                                   Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
+  for (int d = 1; d <= 9; ++d) {
+    int bit = key_bit_of_vkey(96 + d);
+    ASSERT_GE(bit, 0) << d;
+    const Qt::Key on = static_cast<Qt::Key>(Qt::Key_0 + d), off = NUMLOCK_OFF[d];
+    // Pressed and released in either state, and with NumLock changed between the two.
+    const struct {
+      Qt::Key press, release;
+    } ways[] = {{on, on}, {off, off}, {on, off}, {off, on}};
+    for (const auto& way : ways) {
+      QTest::keyPress(&w, way.press, Qt::KeypadModifier);
+      words down = read_words();
+      EXPECT_TRUE(down.has_key_bit(bit)) << "keypad " << d;
+      EXPECT_EQ(down.knobs, 0u) << "keypad " << d;
+      QTest::keyRelease(&w, way.release, Qt::KeypadModifier);
+      EXPECT_TRUE(read_words().zero()) << "keypad " << d;
+    }
+  }
+  // Keypad 0 is no key of the bezel, in either state.
+  for (Qt::Key k : {Qt::Key_0, Qt::Key_Insert}) {
+    QTest::keyPress(&w, k, Qt::KeypadModifier);
+    EXPECT_TRUE(read_words().zero());
+    QTest::keyRelease(&w, k, Qt::KeypadModifier);
+  }
+  // The arrow and paging keys beside the keypad still turn the knobs.
+  QTest::keyPress(&w, Qt::Key_End);
+  EXPECT_NE(read_words().knobs, 0u);
+  QTest::keyRelease(&w, Qt::Key_End);
+  EXPECT_TRUE(read_words().zero());
+  // A release that the system reports with another key code than its press (seen from the
+  // keypad's 5) lets go of the key the press held, found by its scan code.
+  send_key(&w, QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, 84);
+  EXPECT_TRUE(read_words().has_key_bit(key_bit_of_vkey(101)));
+  send_key(&w, QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, 84);
+  EXPECT_TRUE(read_words().zero());
+  EXPECT_EQ(w.pane(2)->text().toStdString(), "key: 0x000000000000000000000000");
 }
 
 TEST(SimulatorWndPilot, HighlightsAreStillDrawnAfterTheKernelLocksTheDisplay) {
@@ -122,7 +190,7 @@ TEST(SimulatorWndPilot, TheStartSizeFitsTheScreen) {
   EXPECT_LE(kept.height() + frame.height() + 16, 728);
 }
 
-TEST(SimulatorWndPilot, AMaximisedWindowKeepsItsSizeAndScalesThePicture) {
+TEST(SimulatorWndPilot, AMaximisedWindowKeepsItsSizeAndThePicturesShape) {
   clear_settings();
   CSimulatorWnd w({"simhost"}, false);
   w.showMaximized();
@@ -130,10 +198,13 @@ TEST(SimulatorWndPilot, AMaximisedWindowKeepsItsSizeAndScalesThePicture) {
   QSize screen = w.screen()->availableGeometry().size();
   EXPECT_TRUE(pump_until([&] { return w.frameGeometry().size() == screen; }));
   QTest::qWait(50);
-  // The bezel's proportions do not pull a maximised window back to their width.
+  // The bezel's proportions do not pull a maximised window back to their width; the picture
+  // keeps them, centred in the wider client area.
   EXPECT_EQ(w.frameGeometry().size(), screen);
-  EXPECT_EQ(w.view()->width(), w.width());
-  EXPECT_GT(static_cast<double>(w.view()->width()) / w.view()->height(), 1.5);
+  EXPECT_EQ(w.centralWidget()->width(), w.width());
+  EXPECT_NEAR(static_cast<double>(w.view()->width()) / w.view()->height(), 1266.0 / 902.0, 0.01);
+  EXPECT_EQ(w.view()->height(), w.centralWidget()->height());
+  EXPECT_GT(w.view()->x(), 0);
 }
 
 TEST(SimulatorWndPilot, TheScaledPictureIsFiltered) {

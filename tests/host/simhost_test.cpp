@@ -225,12 +225,12 @@ TEST(SimRqst, RequestsAnswerFromTheSettings) {
   EXPECT_EQ(SIM_proc_rqst(99), 204u);
   uint32_t a8 = SIM_proc_rqst(8);
   std::string first = reinterpret_cast<const char*>(static_cast<uintptr_t>(a8));
-  EXPECT_EQ(first, "\\\\.\\K:");
+  EXPECT_EQ(first, "./datacard1.img");
   uint32_t a9 = SIM_proc_rqst(9);
   EXPECT_EQ(a8, a9);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(a9))),
-            "D:\\KVR70\\db\\Charts\\Jepp_Rirarariv\\rirarariv_card.img");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(SIM_proc_rqst(11)))), ".\\nonvol\\\\unknown\\");   // the airframe folder the empty base directory got
+            "./datacard2.img");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(SIM_proc_rqst(11)))), "./nonvol/unknown/");   // the airframe folder the empty base directory got
   struct {
     const char* type;
     uint32_t code;
