@@ -68,7 +68,9 @@ void frmt_dms(char* out, char hemi, uint32_t mag, bool lat) {
 
 bool is_polar(double lat) { return lat > UTM_NORTH_MAX || lat < UTM_SOUTH_MIN; }
 
-int32_t rounded(float v) { return static_cast<int32_t>(v + 0.5f); }
+// A grid value to the nearest metre, half up. The half is added in double: above 2^23 m a float
+// holds only whole metres, and a float sum would round the tie to even, one metre up from odd.
+int32_t rounded(float v) { return static_cast<int32_t>(static_cast<double>(v) + 0.5); }
 
 // The grid position of the format's lines, or false when the conversion gives none.
 bool grid_of(const int32_t* posn, bool mgrs, geo_grid* g) {

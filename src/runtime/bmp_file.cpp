@@ -1,6 +1,8 @@
 // BMP files: the reader decodes uncompressed rows into a raster bitmap, mapping file palette
 // colours to the nearest display palette colours; the writer encodes a bitmap with a caller's
-// palette. Every read and write goes to an explicit file offset.
+// palette. Every read and write goes to an explicit file offset. Below 8 bits a file packs its
+// pixels from the most significant bit and a bitmap from the least, so such rows are repacked
+// both ways.
 #include "bmp_file.h"
 
 #include <climits>
@@ -41,14 +43,14 @@ int32_t write_at(int32_t h, const void* buf, uint32_t n, int64_t ofst) {
   return r == static_cast<int32_t>(n) ? ERR_OK : ERR_IO;
 }
 
-// Pixel i of a row packed from the most significant bit.
-uint32_t get_px(const uint8_t* row, uint32_t bpp, uint32_t i) {
+// Pixel i of a file row, packed from the most significant bit.
+uint32_t get_file_px(const uint8_t* row, uint32_t bpp, uint32_t i) {
   if (bpp == 8) return row[i];
   const uint32_t bit = i * bpp;
   return (row[bit >> 3] >> (8 - bpp - (bit & 7))) & ((1u << bpp) - 1);
 }
 
-void put_px(uint8_t* row, uint32_t bpp, uint32_t i, uint32_t v) {
+void put_file_px(uint8_t* row, uint32_t bpp, uint32_t i, uint32_t v) {
   if (bpp == 8) {
     row[i] = static_cast<uint8_t>(v);
     return;
@@ -56,6 +58,27 @@ void put_px(uint8_t* row, uint32_t bpp, uint32_t i, uint32_t v) {
   const uint32_t bit = i * bpp, shift = 8 - bpp - (bit & 7), mask = ((1u << bpp) - 1) << shift;
   row[bit >> 3] = static_cast<uint8_t>((row[bit >> 3] & ~mask) | ((v << shift) & mask));
 }
+
+// Pixel i of a bitmap row, packed from the least significant bit.
+uint32_t get_bm_px(const uint8_t* row, uint32_t bpp, uint32_t i) {
+  if (bpp == 8) return row[i];
+  const uint32_t bit = i * bpp;
+  return (row[bit >> 3] >> (bit & 7)) & ((1u << bpp) - 1);
+}
+
+// Reverses the order of the pixels within each byte of a row below 8 bits: a file row becomes
+// a bitmap row and back.
+void flip_px_order(uint8_t* row, uint32_t bpp, uint32_t n_bytes) {
+  const uint32_t mask = (1u << bpp) - 1;
+  for (uint32_t k = 0; k < n_bytes; ++k) {
+    uint32_t in = row[k], out = 0;
+    for (uint32_t bit = 0; bit < 8; bit += bpp) out |= ((in >> bit) & mask) << (8 - bpp - bit);
+    row[k] = static_cast<uint8_t>(out);
+  }
+}
+
+// Bytes of a row's pixels, without padding.
+uint32_t px_bytes(uint32_t bpp, uint32_t width) { return (bpp * width + 7) / 8; }
 
 // The checks of the headers before anything is decoded.
 struct layout {
@@ -98,7 +121,7 @@ int32_t decode_mapped(int32_t h, const bmp_read_rqst& q, const layout& l, int64_
       const uint32_t dst_row = l.top_down ? r : l.height - 1 - r;
       uint8_t* dst = pixels + static_cast<size_t>(dst_row) * l.out_row;
       const uint8_t* src = g_rows + static_cast<size_t>(k) * l.file_row;
-      for (uint32_t i = 0; i < l.width; ++i) dst[i] = q.map[get_px(src, l.file_bpp, i)];
+      for (uint32_t i = 0; i < l.width; ++i) dst[i] = q.map[get_file_px(src, l.file_bpp, i)];
     }
   }
   return ERR_OK;
@@ -107,7 +130,9 @@ int32_t decode_mapped(int32_t h, const bmp_read_rqst& q, const layout& l, int64_
 int32_t decode_straight(int32_t h, const layout& l, int64_t ofst, uint8_t* pixels) {
   for (uint32_t r = 0; r < l.height; ++r, ofst += l.file_row) {
     const uint32_t dst_row = l.top_down ? r : l.height - 1 - r;
-    if (read_at(h, pixels + static_cast<size_t>(dst_row) * l.out_row, l.file_row, ofst) != ERR_OK) return ERR_IO;
+    uint8_t* dst = pixels + static_cast<size_t>(dst_row) * l.out_row;
+    if (read_at(h, dst, l.file_row, ofst) != ERR_OK) return ERR_IO;
+    if (l.out_bpp < 8) flip_px_order(dst, l.out_bpp, l.file_row);
   }
   return ERR_OK;
 }
@@ -162,13 +187,21 @@ int32_t write_headers(int32_t h, const GFX_bm* bm, const uint8_t* pal, uint32_t 
   return ERR_OK;
 }
 
+// A bitmap row written as it is: its pixel bytes, then the file row's zero padding.
+int32_t write_row_straight(int32_t h, const uint8_t* src, uint32_t n_px_bytes, uint32_t file_row, int64_t ofst) {
+  static const uint8_t zeros[4] = {};
+  if (write_at(h, src, n_px_bytes, ofst) != ERR_OK) return ERR_IO;
+  if (file_row > n_px_bytes && write_at(h, zeros, file_row - n_px_bytes, ofst + n_px_bytes) != ERR_OK) return ERR_IO;
+  return ERR_OK;
+}
+
 int32_t bmp_encode(int32_t h, const GFX_bm* bm, const uint8_t* pal, uint32_t pal_cnt, const uint8_t* cmap,
                    uint32_t file_bpp) {
   const uint32_t rows = bm->height < 0 ? static_cast<uint32_t>(-bm->height) : static_cast<uint32_t>(bm->height);
   const uint32_t width = static_cast<uint32_t>(bm->width);
   const uint32_t file_row = static_cast<uint32_t>(row_bytes(file_bpp, width));
-  const uint32_t bm_row = static_cast<uint32_t>(row_bytes(bm->bpp, width));
-  const bool convert = bm->bpp != file_bpp || cmap;
+  // Rows below 8 bits change their bit order on the way to the file.
+  const bool convert = bm->bpp != file_bpp || cmap || file_bpp < 8;
   if (convert && file_row > BMP_WR_BUF_SIZE) return ERR_NOMEM;
   int32_t r = write_headers(h, bm, pal, pal_cnt, file_bpp, file_row, rows);
   if (r != ERR_OK) return r;
@@ -176,11 +209,11 @@ int32_t bmp_encode(int32_t h, const GFX_bm* bm, const uint8_t* pal, uint32_t pal
   uint32_t held = 0;   // bytes gathered in g_out
   for (uint32_t k = 0; k < rows; ++k) {
     const uint32_t src_row = bm->height > 0 ? rows - 1 - k : k;
-    const uint8_t* src = bm->pixels + static_cast<size_t>(src_row) * bm_row;
+    const uint8_t* src = bm->pixels + static_cast<size_t>(src_row) * bm->stride;
     if (!convert) {
       if (held && write_at(h, g_out, held, ofst - held) != ERR_OK) return ERR_IO;
       held = 0;
-      if (write_at(h, src, file_row, ofst) != ERR_OK) return ERR_IO;
+      if (write_row_straight(h, src, px_bytes(file_bpp, width), file_row, ofst) != ERR_OK) return ERR_IO;
       ofst += file_row;
       continue;
     }
@@ -191,8 +224,8 @@ int32_t bmp_encode(int32_t h, const GFX_bm* bm, const uint8_t* pal, uint32_t pal
     uint8_t* dst = g_out + held;
     memset(dst, 0, file_row);
     for (uint32_t i = 0; i < width; ++i) {
-      const uint32_t v = get_px(src, bm->bpp, i);
-      put_px(dst, file_bpp, i, cmap ? cmap[v] : v);
+      const uint32_t v = get_bm_px(src, bm->bpp, i);
+      put_file_px(dst, file_bpp, i, cmap ? cmap[v] : v);
     }
     held += file_row;
     ofst += file_row;
@@ -275,7 +308,7 @@ extern "C" void bmp_mark_used(const GFX_bm* bm, uint8_t* used) {
   const uint32_t rows = bm->height < 0 ? static_cast<uint32_t>(-bm->height) : static_cast<uint32_t>(bm->height);
   for (uint32_t y = 0; y < rows; ++y)
     for (int32_t x = 0; x < bm->width; ++x)
-      used[get_px(bm->pixels + static_cast<size_t>(y) * bm->stride, bm->bpp, static_cast<uint32_t>(x))] = 1;
+      used[get_bm_px(bm->pixels + static_cast<size_t>(y) * bm->stride, bm->bpp, static_cast<uint32_t>(x))] = 1;
 }
 
 extern "C" uint32_t bmp_count_used(const uint8_t* used) {
@@ -313,6 +346,7 @@ extern "C" int32_t bmp_file_write(int32_t h, const GFX_bm* bm, const uint8_t* pa
   if (!bm || !bm->pixels || bm->width <= 0 || bm->height == 0 || !allowed_bpp(bm->bpp) || !allowed_bpp(file_bpp))
     return ERR_INVAL;
   if (pal_cnt > BMP_MAP_SIZE || (pal_cnt && !pal)) return ERR_INVAL;
+  if (bm->stride < px_bytes(bm->bpp, static_cast<uint32_t>(bm->width))) return ERR_INVAL;
   // Conversions pack palette indexes: only between depths of 8 bits or less.
   if ((bm->bpp != file_bpp || cmap) && (bm->bpp > 8 || file_bpp > 8)) return ERR_INVAL;
   return bmp_encode(h, bm, pal, pal_cnt, cmap, file_bpp);

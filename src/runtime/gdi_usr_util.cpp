@@ -67,12 +67,18 @@ static void halve(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, uint8_t
   }
 }
 
+// Whether an upload of a picture of this format and size is taken: a known format, sides of 1 to
+// 2048, and a first mip level that fits its buffer.
+static bool upload_takes(int32_t format, int32_t width, int32_t height) {
+  const int32_t bpp = bytes_per_pixel(format);
+  if (!bpp || width <= 0 || height <= 0 || width > GDI_USR_TEX_MAX_SIDE || height > GDI_USR_TEX_MAX_SIDE) return false;
+  return static_cast<int64_t>(width / 2) * (height / 2) * bpp <= GDI_USR_TEX_MAX_BYTES;
+}
+
 extern "C" void gdi_usr_upload_mipmaps(int32_t target, int32_t internal_format, int32_t width, int32_t height,
                                        int32_t format, int32_t type, const void* pixels) {
+  if (!pixels || !upload_takes(format, width, height)) return;
   const int32_t bpp = bytes_per_pixel(format);
-  if (!bpp || !pixels || width <= 0 || height <= 0 || width > GDI_USR_TEX_MAX_SIDE || height > GDI_USR_TEX_MAX_SIDE)
-    return;
-  if (static_cast<int64_t>(width / 2) * (height / 2) * bpp > GDI_USR_TEX_MAX_BYTES) return;
   gdi_usr_tex_image_2d(target, 0, internal_format, width, height, format, type, pixels);
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   int32_t w = width, h = height;
@@ -153,7 +159,7 @@ extern "C" bool gdi_usr_tga_load(const char* entry) {
   const tga_hdr t = parse_hdr(raw);
   if (t.id_len || t.cmap_type || t.bpp != TGA_BPP || (t.type != TGA_TYPE_RAW && t.type != TGA_TYPE_RLE)) return false;
   const uint64_t bytes = static_cast<uint64_t>(t.width) * t.height * TGA_PIXEL;
-  if (!bytes || bytes > GDI_USR_TEX_MAX_BYTES) return false;
+  if (!bytes || bytes > GDI_USR_TEX_MAX_BYTES || !upload_takes(GDI_USR_TEX_FMT_RGBA8, t.width, t.height)) return false;
   bool read = t.type == TGA_TYPE_RAW ? m.read_all(g_image, static_cast<uint32_t>(bytes))
                                      : read_rle(m, g_image, static_cast<uint32_t>(t.width) * t.height);
   if (!read) return false;

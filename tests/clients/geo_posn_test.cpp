@@ -478,6 +478,41 @@ TEST_F(GeoPosn, UtmAndMgrsAgreeWithGeoConvert) {
   EXPECT_NEAR(g.nrth, atof(z33[0][2].c_str()), 1.5);
 }
 
+// Northings of 2^23 m and more (far north, and just south of the equator) are whole metres in
+// single precision: the printed UTM text rounds them without moving odd ones up a metre, and
+// stays within a metre of GeoConvert's value.
+TEST_F(GeoPosn, LargeNorthingsPrintWithinAMetreOfGeoConvert) {
+  if (!have_tool("GeoConvert")) GTEST_SKIP() << "GeoConvert (geographiclib-tools) is not installed";
+  std::vector<posn_deg> tbl = {{78, 8.999}, {-7.77, -100.3}, {76, 0.001}, {83.99, -179.99}, {-0.0005, 12.3},
+                               {-14, 177.7}, {80.123, 45.678}, {-3.21, -61.5}};
+  for (int i = 0; i < 40; ++i) {
+    tbl.push_back({75.7 + i * 0.2, -177.3 + i * 8.9});
+    tbl.push_back({-0.1 - i * 0.35, -179.1 + i * 9.1});
+  }
+  std::vector<std::string> in;
+  for (const posn_deg& p : tbl) {
+    double rad[2];
+    geo_posn_scir_to_rad(rad, scir(p.lat), scir(p.lon));
+    in.push_back(num(rad[0] / DEG) + " " + num(rad[1] / DEG));
+  }
+  auto utm = run_tool("GeoConvert -u -p 3", in);
+  ASSERT_EQ(utm.size(), tbl.size());
+  double worst = 0;
+  for (size_t i = 0; i < tbl.size(); ++i) {
+    SCOPED_TRACE(in[i]);
+    ASSERT_EQ(utm[i].size(), 3u);
+    lines t = frmt(scir(tbl[i].lat), scir(tbl[i].lon), 3);
+    double east = atof(utm[i][1].c_str()), nrth = atof(utm[i][2].c_str());
+    ASSERT_GE(nrth, 8388608.0);
+    EXPECT_NEAR(atof(t.l1 + 5), east, 1.0) << t.l1;
+    EXPECT_NEAR(atof(t.l2), nrth, 1.0) << t.l2;
+    worst = std::max(worst, std::fabs(atof(t.l2) - nrth));
+  }
+  RecordProperty("worst_printed_northing_m", std::to_string(worst));
+  EXPECT_STREQ(frmt(scir(78), scir(8.999), 3).l2, "8665495");
+  EXPECT_STREQ(frmt(scir(-7.77), scir(-100.3), 3).l2, "9140909");
+}
+
 TEST_F(GeoPosn, UpsSeriesWithinItsToleranceOfGeoConvert) {
   if (!have_tool("GeoConvert")) GTEST_SKIP() << "GeoConvert (geographiclib-tools) is not installed";
   std::vector<posn_deg> tbl = ups_table();

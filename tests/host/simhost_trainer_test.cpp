@@ -241,15 +241,15 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   // databases, has run (its report is read once the kernel has stopped).
   EXPECT_TRUE(poll_until([] { return hwm_rgn_arch_test_done(); }, 30000));
 
-  // ENT ends the power-up page; the manager goes on.
+  // ENT ends the power-up page; the manager goes on. The key is held until the page has ended,
+  // so that a kernel kept from its key scans by a busy machine still sees the press.
   const sim_key_def* ent = bezel_key(ENT_BIT);
   ASSERT_NE(ent, nullptr);
   QPoint at((ent->rc.left + ent->rc.right) / 2, (ent->rc.top + ent->rc.bottom) / 2);
   QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
-  QTest::qWait(150);
+  const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
   QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
-  EXPECT_TRUE(pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000))
-      << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
+  EXPECT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   EXPECT_EQ(TSK_pvg_proc_status(MNGR_PROC), RUNNING);
 
   // With the power-up over the bar is at the bottom: separators at 86 + 85n in its rows only.

@@ -42,6 +42,27 @@ TEST(ResFnt, PickFont) {
   EXPECT_EQ(FNT_pick_font(1252, 100, 255), 16);  // the largest capitals
 }
 
+// Requests at the ends of their ranges still pick the nearest font, in every term.
+TEST(ResFnt, PickFontAtTheEndsOfTheRanges) {
+  const struct {
+    uint32_t code_page;
+    int32_t cap;
+    uint32_t style;
+    uint8_t font;
+  } cases[] = {
+      {1252, INT32_MIN, 2, 0},            // the smallest capitals (7 rows)
+      {1252, INT32_MIN + 1, 255, 0},
+      {1252, INT32_MAX, 2, 16},           // the largest capitals, whatever the style
+      {1252, 12, 0x80000000u, 6},         // the cap height outweighs any style
+      {1252, -1, 0xFFFFFFFFu, 16},        // style 4 is nearer than 2
+      {1252, -1, 0x80000000u, 16},
+      {0x80000000u, 13, 2, 9},            // every font's code page is equally far
+      {0xFFFFFFFFu, 23, 255, 15},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FNT_pick_font(c.code_page, c.cap, c.style), c.font) << c.code_page << " " << c.cap << " " << c.style;
+}
+
 TEST(ResFnt, FontRecords) {
   const int cells[17] = {9, 9, 9, 11, 11, 11, 16, 16, 16, 17, 19, 19, 19, 21, 22, 27, 32};
   std::vector<int> caps;

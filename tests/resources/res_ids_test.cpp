@@ -3,6 +3,7 @@
 // fixed twice with different content stops it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -169,6 +170,62 @@ TEST(ResGen, MapsFitTheBootPalette) {
   r = run(gen);
   EXPECT_NE(r.find("keeps 7 colours outside the boot palette"), std::string::npos) << r;
   EXPECT_EQ(r.find("exit 0"), std::string::npos) << r;
+  for (const char* f : {"res_ids.tsv", "bitmaps.txt", "maps.txt", "glyphs.txt", "res_data.cpp"}) std::remove((dir + "/" + f).c_str());
+  std::remove(dir.c_str());
+}
+
+// Numbers of bitmaps.txt that no bitmap can use stop the generator with the line and what is
+// wrong, before anything is drawn: a zero checker cell (a division by zero), values beyond int,
+// a mistyped radius (a disc of 100,000 pixels took 14 s), fractions where whole pixels are
+// meant, words where numbers are meant. Each case replaces bitmap 2's line.
+TEST(ResGen, BadNumbersInTheBitmapSourcesAreRefused) {
+  std::string dir = temp_dir();
+  ASSERT_FALSE(dir.empty());
+  for (const char* f : {"res_ids.tsv", "maps.txt", "glyphs.txt"}) {
+    std::ofstream(dir + "/" + f, std::ios::binary) << slurp(std::string(RES_TOOLS_DIR) + "/" + f);
+  }
+  const std::string bitmaps = slurp(std::string(RES_TOOLS_DIR) + "/bitmaps.txt");
+  const std::string good = "\n2 1x1 2 map=1 info=none : fill 1\n";
+  const size_t at = bitmaps.find(good);
+  ASSERT_NE(at, std::string::npos);
+  const int line = 2 + int(std::count(bitmaps.begin(), bitmaps.begin() + long(at), '\n'));
+  const std::string where = "bitmaps.txt:" + std::to_string(line) + ": ";
+  const struct {
+    const char *row, *message;
+  } cases[] = {
+      {"2 1x1 2 map=1 info=none : checker 0 0", "\"checker\" size 0 is out of range (1 to 1024)"},
+      {"2 1x1 2 map=1 info=none : checker 4 2", "\"checker\" phase 2 is out of range (0 to 1)"},
+      {"2 1x1 2 map=1 info=none : disc 0 0 100000 1", "\"disc\" radius 100000 is out of range (0 to 1024)"},
+      {"2 1x1 2 map=1 info=none : ring 0 0 -3 1", "\"ring\" radius -3 is out of range (0 to 1024)"},
+      {"2 1x1 2 map=1 info=none : rect 0 0 3000000000 1 1", "\"rect\" length 3000000000 is out of range (0 to 4096)"},
+      {"2 1x1 2 map=1 info=none : line -9999999999 0 0 0 1", "\"line\" coordinate -9999999999 is out of range"},
+      {"2 1x1 2 map=1 info=none : fill 1e300", "\"fill\" value 1e300 is out of range (0 to 255)"},
+      {"2 1x1 2 map=1 info=none : fill 256", "\"fill\" value 256 is out of range (0 to 255)"},
+      {"2 1x1 2 map=1 info=none : line 0 0 1.5 0 1", "\"line\" coordinate 1.5 is not a whole number"},
+      {"2 1x1 2 map=1 info=none : poly 1 0 0 5000 0 0 1", "\"poly\" coordinate 5000 is out of range"},
+      {"2 1x1 2 map=1 info=none : plane 0 0 5 1e9 1", "\"plane\" angle 1e9 is out of range (-360 to 360)"},
+      {"2 1x1 2 map=1 info=none : tri 0 0 1 nan 0 1 1", "\"tri\" takes numbers, not \"nan\""},
+      {"2 1x1 2 map=1 info=none : fill x", "\"fill\" takes numbers, not \"x\""},
+      {"2 1x1 2 map=1 info=none : disc 0 0 1", "\"disc\" takes 4 numbers"},
+      {"2 1x1 2 map=1 info=none : blob 1", "unknown command \"blob\""},
+      {"2 1x99999999999 2 map=1 info=none : fill 1", "bad size"},
+      {"2 2000x1 2 map=1 info=none : fill 1", "bad size"},
+      {"2 1x0 2 map=1 info=none : fill 1", "bad size"},
+      {"2 1x1 2 map=99999999999 info=none : fill 1", "bad map"},
+      {"2 1x1 2 map=1x info=none : fill 1", "bad map"},
+      {"2 1x1 2 map=1 info=1,1,300 : fill 1", "bad info"},
+      {"2 1x1 2 map=1 info=1,1 : fill 1", "bad info"},
+  };
+  const std::string out = dir + "/res_data.cpp";
+  // A give-up time for a generator that no longer stops at once.
+  const std::string gen = "timeout 60 " + std::string(RESGEN) + " " + dir + " " DEJAVU_DIR " " + out;
+  for (const auto& c : cases) {
+    std::ofstream(dir + "/bitmaps.txt", std::ios::binary)
+        << bitmaps.substr(0, at + 1) << c.row << bitmaps.substr(at + good.size() - 1);
+    const std::string r = run(gen);
+    EXPECT_NE(r.find(where + c.message), std::string::npos) << c.row << "\n" << r;
+    EXPECT_EQ(r.find("exit 0"), std::string::npos) << c.row << "\n" << r;
+  }
   for (const char* f : {"res_ids.tsv", "bitmaps.txt", "maps.txt", "glyphs.txt", "res_data.cpp"}) std::remove((dir + "/" + f).c_str());
   std::remove(dir.c_str());
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,11 +158,12 @@ TEST_F(BmpFile, PalettedFilesReadAsDisplayIndexes) {
   EXPECT_EQ(bm.bpp, 8);
   EXPECT_EQ(bm.stride, 4);
   EXPECT_EQ(bytes(buf.begin(), buf.begin() + 4), (bytes{4, 3, 1, 2}));
-  // At its own depth the file's indexes stay as stored.
+  // At its own depth the file's indexes stay, packed as a bitmap packs them (pixel 0 in the
+  // low bits).
   ASSERT_EQ(read("/p4.bmp", &bm, buf, 0), ERR_OK);
   EXPECT_EQ(bm.bpp, 4);
-  EXPECT_EQ(buf[0], 0x01);
-  EXPECT_EQ(buf[1], 0x23);
+  EXPECT_EQ(buf[0], 0x10);
+  EXPECT_EQ(buf[1], 0x32);
 }
 
 TEST_F(BmpFile, NearestColourPrefersTheLowerIndex) {
@@ -171,7 +174,7 @@ TEST_F(BmpFile, NearestColourPrefersTheLowerIndex) {
 }
 
 TEST_F(BmpFile, WriterSizesAndReadBack) {
-  uint8_t px[4] = {0x80};   // bitmap rows are padded to 4 bytes, as the file's
+  uint8_t px[4] = {0x01};   // pixel 0 is the bitmap's lowest bit and the file's highest
   GFX_bm one{px, 1, 1, 1, 0, 4};
   const bytes pal2 = {0, 0, 0, 0, 255, 255, 255, 0};
   ASSERT_EQ(write("/w1.bmp", one, pal2, nullptr, 1), ERR_OK);
@@ -263,9 +266,10 @@ TEST_F(BmpFile, ImageMagickFilesMatchPil) {
             const uint8_t* p = row + x * (f.bpp / 8);
             EXPECT_EQ(uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0], rgb[n][k]) << f.name << " " << x << "," << y;
           } else {
-            // The stored index, through the file's own palette.
+            // The stored index (in the bitmap's packing, from the least significant bit),
+            // through the file's own palette.
             const uint32_t bit = x * f.bpp;
-            const uint32_t v = (row[bit / 8] >> (8 - f.bpp - bit % 8)) & ((1u << f.bpp) - 1);
+            const uint32_t v = (row[bit / 8] >> (bit % 8)) & ((1u << f.bpp) - 1);
             uint8_t e[4];
             const int32_t h = fil_usr_open(path.c_str(), 4, 0);
             bmp_file_hdr fh;
@@ -311,6 +315,81 @@ TEST_F(BmpFile, PilReadsOurFiles) {
         EXPECT_EQ(seen[y * 5 + x], uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0]) << n << " " << x << "," << y;
       }
   }
+}
+
+// Bitmaps as the resource library lays them out: pixels from the least significant bit, rows of
+// whole bytes (stride = width x depth rounded up to bytes) in a block of exactly height x stride,
+// held on the heap so that a read past it shows under AddressSanitizer. Written at their own
+// depth and at others, python3-pil sees the bitmap's pixels (2-bit files, which it does not read,
+// are decoded by a few lines of Python); read back below 8 bits they are the same bitmap.
+TEST_F(BmpFile, RowsAreReadAtTheBitmapsStrideInItsBitOrder) {
+  struct {
+    uint32_t bpp, w;
+    int32_t h;
+    uint32_t file_bpp;
+  } cases[] = {
+      {2, 9, 5, 2}, {2, 9, 5, 4}, {2, 9, 5, 8}, {1, 11, 3, 1}, {1, 11, 3, 8},
+      {4, 7, 4, 4}, {4, 7, -4, 4}, {8, 5, 3, 8}, {8, 5, 3, 4},
+  };
+  auto px_at = [](uint32_t x, uint32_t y, uint32_t bpp) { return (x * 3 + y * 5 + x * y) % (1u << bpp); };
+  std::string names;
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const auto& c = cases[n];
+    const uint32_t rows = static_cast<uint32_t>(std::abs(c.h)), stride = (c.w * c.bpp + 7) / 8;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[rows * stride]());
+    for (uint32_t y = 0; y < rows; ++y)
+      for (uint32_t x = 0; x < c.w; ++x) {
+        const uint32_t bit = x * c.bpp;
+        block[y * stride + bit / 8] |= static_cast<uint8_t>(px_at(x, y, c.bpp) << (bit % 8));
+      }
+    GFX_bm bm{block.get(), static_cast<int16_t>(c.h), static_cast<int16_t>(c.w), static_cast<uint8_t>(c.bpp), 0,
+              static_cast<uint16_t>(stride)};
+    bytes pal;
+    for (uint32_t i = 0; i < (1u << c.file_bpp); ++i) pal.insert(pal.end(), {static_cast<uint8_t>(i), 0, 0, 0});
+    const std::string name = "t" + std::to_string(n);
+    ASSERT_EQ(write(("/" + name + ".bmp").c_str(), bm, pal, nullptr, c.file_bpp), ERR_OK) << name;
+    names += "'" + name + "',";
+    if (c.file_bpp != c.bpp || c.bpp == 8) continue;   // 8-bit files are read as display indexes
+    bytes buf(1024, 0xEE);
+    GFX_bm back{};
+    ASSERT_EQ(read(("/" + name + ".bmp").c_str(), &back, buf, 0), ERR_OK) << name;
+    for (uint32_t y = 0; y < rows; ++y)
+      EXPECT_EQ(bytes(buf.begin() + y * back.stride, buf.begin() + y * back.stride + stride),
+                bytes(block.get() + y * stride, block.get() + (y + 1) * stride)) << name << " row " << y;
+  }
+  std::ofstream(kf::root() + "/rd.py") <<
+      "import struct\n"
+      "from PIL import Image\n"
+      "def two_bit(n):\n"
+      "  d=open(n+'.bmp','rb').read(); off,=struct.unpack_from('<I',d,10)\n"
+      "  w,h=struct.unpack_from('<ii',d,18); rl=(2*w+31)//32*4; out=[]\n"
+      "  for y in range(abs(h)):\n"
+      "    r=d[off+(abs(h)-1-y if h>0 else y)*rl:]\n"
+      "    out.append([(r[x//4]>>(6-2*(x%4)))&3 for x in range(w)])\n"
+      "  return out\n"
+      "for n in [" + names + "]:\n"
+      "  d=open(n+'.bmp','rb').read()\n"
+      "  if struct.unpack_from('<H',d,28)[0]==2: px=two_bit(n)\n"
+      "  else:\n"
+      "    im=Image.open(n+'.bmp'); w,h=im.size\n"
+      "    px=[[im.getpixel((x,y)) for x in range(w)] for y in range(h)]\n"
+      "  open(n+'.txt','w').write('\\n'.join(' '.join(map(str,r)) for r in px)+'\\n')\n";
+  sh("/usr/bin/python3 rd.py");
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const auto& c = cases[n];
+    const std::string name = "t" + std::to_string(n);
+    std::ifstream t(kf::root() + "/" + name + ".txt");
+    std::vector<uint32_t> seen;
+    for (uint32_t v; t >> v;) seen.push_back(v);
+    const uint32_t rows = static_cast<uint32_t>(std::abs(c.h));
+    ASSERT_EQ(seen.size(), rows * c.w) << name;
+    for (uint32_t y = 0; y < rows; ++y)
+      for (uint32_t x = 0; x < c.w; ++x)
+        EXPECT_EQ(seen[y * c.w + x], px_at(x, y, c.bpp) % (1u << c.file_bpp)) << name << " " << x << "," << y;
+  }
+  // A stride shorter than a row's pixels is refused.
+  uint8_t few[4] = {};
+  EXPECT_EQ(write("/s.bmp", GFX_bm{few, 2, 9, 2, 0, 2}, bytes(16, 0), nullptr, 2), ERR_INVAL);
 }
 
 // 2-bit files, which the image tools do not write, made by Python.

@@ -51,3 +51,33 @@ TEST_F(MngrOnKernel, RunLengthPictureIsCutAtItsLastPixel) {
   ASSERT_EQ(want.size(), 128u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(t->pixels), want.size()), want);
 }
+
+// A picture with a side above 2048 is not uploaded, however few its bytes, and so its texture
+// is not marked loaded; a side of 2048 is.
+TEST_F(MngrOnKernel, PictureWithASideAbove2048IsNotLoaded) {
+  NEED_TOOLS();
+  std::ofstream(dir_ + "/mk.py") <<
+      "import struct\n"
+      "def tga(name,w,h):\n"
+      "  hdr=bytes([0,0,2,0,0,0,0,0])+struct.pack('<HHHHBB',0,0,w,h,32,8)\n"
+      "  open(name,'wb').write(hdr+bytes([7,8,9,255])*(w*h))\n"
+      "tga('vnav.tga_crc',4096,1)\n"
+      "tga('odom_spd.tga_crc',1,2049)\n"
+      "tga('odom_alt.tga_crc',2048,1)\n";
+  sh("/usr/bin/python3 mk.py");
+  sh("7z a -tzip -mem=AES256 -p" + sh_quote(fil_zip_sys_files_password()) +
+     " s.tkz odom_alt.tga_crc odom_spd.tga_crc vnav.tga_crc");
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/s.tkz"));
+  std::string store = start_mngr();
+  ASSERT_EQ(store.size(), STORE_BYTES);
+  EXPECT_EQ(loaded(store, 8), 0) << "4096 x 1";
+  EXPECT_EQ(loaded(store, 28), 0) << "1 x 2049";
+  EXPECT_EQ(loaded(store, 27), 1) << "2048 x 1";
+  const gdi_tex_slot* t = texture(store, 27);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width, 2048);
+  for (uint32_t slot : {8u, 28u}) {
+    const gdi_tex_slot* r = texture(store, slot);
+    EXPECT_TRUE(!r || !r->has_pixels) << slot;
+  }
+}

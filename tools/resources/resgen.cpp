@@ -69,6 +69,15 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+// A whole decimal number from lo to hi, the whole word and nothing else.
+bool whole_in(const std::string& word, long lo, long hi, int* out) {
+  if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long v = std::strtol(word.c_str(), nullptr, 10);
+  if (v < lo || v > hi) return false;
+  *out = int(v);
+  return true;
+}
+
 std::vector<std::string> read_lines(const std::string& path) {
   std::ifstream in(path);
   if (!in) die("cannot read %s", path.c_str());
@@ -186,15 +195,80 @@ struct Grid {
   }
 };
 
-void draw_command(Grid& g, const std::string& cmd, int line) {
-  std::istringstream in(cmd);
-  std::string op;
-  in >> op;
+// Bounds of the numbers of the bitmap sources, well beyond what the resource bitmaps use (the
+// widest is 832 pixels, the tallest 67 rows): every draw command stays a few million pixel
+// visits at most.
+constexpr int MAX_SIDE = 1024;         // a bitmap's width and height, a disc's radius, a checker's cell
+constexpr int MAX_COORD = 4 * MAX_SIDE;  // a coordinate or length, which may reach past the bitmap
+constexpr int MAX_VALUE = 255;         // a pixel value (clamped to the bitmap's depth afterwards)
+constexpr int MAX_ANGLE = 360;
+
+// What one number of a draw command may be.
+struct NumKind {
+  const char* name;
+  double lo, hi;
+  bool whole;
+};
+constexpr NumKind COORD{"coordinate", -MAX_COORD, MAX_COORD, true};
+constexpr NumKind POINT{"coordinate", -MAX_COORD, MAX_COORD, false};
+constexpr NumKind LENGTH{"length", 0, MAX_COORD, true};
+constexpr NumKind RADIUS{"radius", 0, MAX_SIDE, true};
+constexpr NumKind VALUE{"value", 0, MAX_VALUE, true};
+constexpr NumKind CELL{"size", 1, MAX_SIDE, true};
+constexpr NumKind PHASE{"phase", 0, 1, true};
+constexpr NumKind SCALE{"radius", 0, MAX_SIDE, false};
+constexpr NumKind ANGLE{"angle", -MAX_ANGLE, MAX_ANGLE, false};
+
+// The kinds of a command's numbers in order; poly's are a value then any number of points.
+const std::vector<NumKind>* command_kinds(const std::string& op) {
+  static const std::map<std::string, std::vector<NumKind>> kinds = {
+      {"fill", {VALUE}},
+      {"rect", {COORD, COORD, LENGTH, LENGTH, VALUE}},
+      {"frame", {COORD, COORD, LENGTH, LENGTH, VALUE}},
+      {"disc", {COORD, COORD, RADIUS, VALUE}},
+      {"ring", {COORD, COORD, RADIUS, VALUE}},
+      {"line", {COORD, COORD, COORD, COORD, VALUE}},
+      {"tri", {POINT, POINT, POINT, POINT, POINT, POINT, VALUE}},
+      {"poly", {VALUE}},
+      {"checker", {CELL, PHASE}},
+      {"hgrad", {VALUE, VALUE}},
+      {"vgrad", {VALUE, VALUE}},
+      {"plane", {POINT, POINT, SCALE, ANGLE, VALUE}},
+  };
+  auto it = kinds.find(op);
+  return it == kinds.end() ? nullptr : &it->second;
+}
+
+// The numbers of a command, each checked against its kind; a bad one stops the generator with
+// the file and line.
+std::vector<double> command_numbers(const std::string& op, const std::vector<std::string>& words, const char* file,
+                                    int line) {
+  const std::vector<NumKind>* kinds = command_kinds(op);
+  if (!kinds) die("%s:%d: unknown command \"%s\"", file, line, op.c_str());
   std::vector<double> a;
-  double x;
-  while (in >> x) a.push_back(x);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const char* w = words[i].c_str();
+    char* end = nullptr;
+    const double v = std::strtod(w, &end);
+    if (end == w || *end || !std::isfinite(v)) die("%s:%d: \"%s\" takes numbers, not \"%s\"", file, line, op.c_str(), w);
+    const NumKind& k = i < kinds->size() ? (*kinds)[i] : POINT;
+    if (v < k.lo || v > k.hi)
+      die("%s:%d: \"%s\" %s %s is out of range (%g to %g)", file, line, op.c_str(), k.name, w, k.lo, k.hi);
+    if (k.whole && v != std::floor(v)) die("%s:%d: \"%s\" %s %s is not a whole number", file, line, op.c_str(), k.name, w);
+    a.push_back(v);
+  }
+  return a;
+}
+
+void draw_command(Grid& g, const std::string& cmd, const char* file, int line) {
+  std::istringstream in(cmd);
+  std::string op, word;
+  in >> op;
+  std::vector<std::string> words;
+  while (in >> word) words.push_back(word);
+  const std::vector<double> a = command_numbers(op, words, file, line);
   auto need = [&](size_t n) {
-    if (a.size() != n) die("bitmaps.txt:%d: \"%s\" takes %zu numbers", line, op.c_str(), n);
+    if (a.size() != n) die("%s:%d: \"%s\" takes %zu numbers", file, line, op.c_str(), n);
   };
   auto I = [&](size_t i) { return int(a[i]); };
   if (op == "fill") {
@@ -227,7 +301,7 @@ void draw_command(Grid& g, const std::string& cmd, int line) {
     need(7);
     g.poly({a[0], a[1], a[2], a[3], a[4], a[5]}, I(6));
   } else if (op == "poly") {
-    if (a.size() < 7 || a.size() % 2 == 0) die("bitmaps.txt:%d: poly takes a value and 3 or more points", line);
+    if (a.size() < 7 || a.size() % 2 == 0) die("%s:%d: poly takes a value and 3 or more points", file, line);
     g.poly(std::vector<double>(a.begin() + 1, a.end()), I(0));
   } else if (op == "checker") {
     need(2);
@@ -254,8 +328,6 @@ void draw_command(Grid& g, const std::string& cmd, int line) {
       p.push_back(a[1] + u * s + w * c);
     }
     g.poly(p, I(4));
-  } else {
-    die("bitmaps.txt:%d: unknown command \"%s\"", line, op.c_str());
   }
 }
 
@@ -275,25 +347,29 @@ std::vector<Bitmap> read_bitmaps(const std::string& path) {
     if (id < 0 || id >= BM_CNT || seen[id]) die("%s:%zu: bad or repeated id", path.c_str(), n + 1);
     seen[id] = true;
     Bitmap& b = out[id];
-    if (std::sscanf(size.c_str(), "%dx%d", &b.w, &b.h) != 2 || b.w < 1 || b.h < 1)
+    const size_t x = size.find('x');
+    if (x == std::string::npos || !whole_in(size.substr(0, x), 1, MAX_SIDE, &b.w) ||
+        !whole_in(size.substr(x + 1), 1, MAX_SIDE, &b.h))
       die("%s:%zu: bad size", path.c_str(), n + 1);
     if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8) die("%s:%zu: bad depth", path.c_str(), n + 1);
     b.bpp = bpp;
     if (map.rfind("map=", 0) != 0) die("%s:%zu: no map", path.c_str(), n + 1);
-    b.map = std::atoi(map.c_str() + 4);
-    if (b.map < 0 || b.map >= MAP_CNT) die("%s:%zu: bad map", path.c_str(), n + 1);
+    if (!whole_in(map.substr(4), 0, MAP_CNT - 1, &b.map)) die("%s:%zu: bad map", path.c_str(), n + 1);
     if (info == "info=none") {
       b.has_info = false;
-    } else if (std::sscanf(info.c_str(), "info=%d,%d,%d", &b.info[0], &b.info[1], &b.info[2]) == 3) {
-      b.has_info = true;
     } else {
-      die("%s:%zu: bad info", path.c_str(), n + 1);
+      // Reference x, reference y and radius, one byte each.
+      const std::vector<std::string> f = info.rfind("info=", 0) == 0 ? split(info.substr(5), ',') : std::vector<std::string>{};
+      if (f.size() != 3) die("%s:%zu: bad info", path.c_str(), n + 1);
+      for (int k = 0; k < 3; ++k)
+        if (!whole_in(f[k], 0, 255, &b.info[k])) die("%s:%zu: bad info", path.c_str(), n + 1);
+      b.has_info = true;
     }
     b.v.assign(size_t(b.w) * b.h, 0);
     Grid g{b.w, b.h, b.v};
     for (const std::string& c : split(l.substr(colon + 3), ';')) {
       std::string cmd = trim(c);
-      if (!cmd.empty()) draw_command(g, cmd, int(n + 1));
+      if (!cmd.empty()) draw_command(g, cmd, "bitmaps.txt", int(n + 1));
     }
     int maxv = (1 << bpp) - 1;
     for (int& v : b.v) v = std::clamp(v, 0, maxv);
@@ -606,7 +682,7 @@ Glyph draw_symbol(const std::string& src, int line, const FontSpec& fs, FT_Face 
       } else {
         die("glyphs.txt:%d: bad command \"%s\"", line, trim(c).c_str());
       }
-      draw_command(gv, cmd, line);
+      draw_command(gv, cmd, "glyphs.txt", line);
     }
   }
   for (size_t i = 0; i < vals.size(); ++i)

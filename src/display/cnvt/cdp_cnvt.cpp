@@ -35,14 +35,19 @@ enum qty { Q_NONE, Q_LEN, Q_FRAC, Q_PRES, Q_SPD, Q_TEMP, Q_VSPD, Q_FUEL, Q_FFLOW
 constexpr float RANGE_FT_LIMIT = 185.1989f;   // 0.1 NM
 constexpr float RANGE_M_LIMIT = 1000.0f;
 
-// By fuel type 0, 1, 2 and any other.
-constexpr float KG_PER_L[4] = {0.69502556f, 0.80407244f, 0.7789078f, 1.1754085f};
+// Litres in a kilogram of diesel (0.85076 kg per litre), from which that fuel's kilogram
+// factors both ways are made.
+constexpr float DIESEL_L_PER_KG = 1.1754085f;
+
+// By fuel type 0, 1, 2 and any other (diesel).
+constexpr float KG_PER_L[4] = {0.69502556f, 0.80407244f, 0.7789078f, 1.0f / DIESEL_L_PER_KG};
 constexpr float LB_PER_L[4] = {1.5322689f, 1.7726756f, 1.7171981f, 1.8756201f};
-constexpr float KGH_PER_LS[4] = {2502.092f, 2894.661f, 2804.0679f, 4231.4707f};
+constexpr float KGH_PER_LS[4] = {2502.092f, 2894.661f, 2804.0679f, 3600.0f / DIESEL_L_PER_KG};
 constexpr float LBH_PER_LS[4] = {5516.168f, 6381.6323f, 6181.913f, 6752.2324f};
-constexpr float L_PER_KG[4] = {1.438796f, 1.243669f, 1.283849f, 0.850768f};
+constexpr float L_PER_KG[4] = {1.438796f, 1.243669f, 1.283849f, DIESEL_L_PER_KG};
 constexpr float L_PER_LB[4] = {0.652627f, 0.564119f, 0.582344f, 0.533157f};
-constexpr float LS_PER_KGH[4] = {0.00039966556f, 0.00034546363f, 0.00035662472f, 0.00023632446f};
+constexpr float LS_PER_KGH[4] = {0.00039966556f, 0.00034546363f, 0.00035662472f,
+                                 DIESEL_L_PER_KG / 3600.0f};
 constexpr float LS_PER_LBH[4] = {0.00018128527f, 0.00015669972f, 0.00016176222f, 0.00014809916f};
 
 uint32_t fuel_col() {

@@ -47,14 +47,17 @@ struct bmp_read_rqst {
 extern "C" {
 // Reads the file into bm (bm->pixels is the caller's buffer of buf_size bytes) at the wanted
 // depth (0 = the file's). A file below 24 bits read at 8 bits gives one byte per pixel of display
-// palette indexes; any file may be read at its own depth as stored. 0; ERR_IO (-16) not a
+// palette indexes; any file may be read at its own depth (below 8 bits repacked into the
+// bitmap's order, least significant bit first). 0; ERR_IO (-16) not a
 // readable BMP or a failed read; ERR_INVAL (-15) unsupported or too large for the buffer, with bm
 // cleared; 1 when a zip entry's data fails its integrity check after the last row.
 int32_t bmp_file_read(int32_t h, GFX_bm* bm, uint32_t buf_size, uint32_t want_bpp);
 // Writes bm as a BMP file of file_bpp bits with the palette (count entries {blue, green, red, 0},
 // at most 256); every pixel goes through the colour map when one is given or the depths differ.
-// 0; ERR_IO a failed write; ERR_NOMEM (-26) a converted row longer than 2048 bytes; ERR_INVAL a
-// bad bitmap, depth or palette.
+// The bitmap's rows are read bm->stride bytes apart, no further than their last pixel; rows below
+// 8 bits are repacked (or converted, like rows of other depths) and so must fit 2048 bytes in the
+// file. 0; ERR_IO a failed write; ERR_NOMEM (-26) a converted row longer than 2048 bytes;
+// ERR_INVAL a bad bitmap (a stride shorter than its pixels), depth or palette.
 int32_t bmp_file_write(int32_t h, const GFX_bm* bm, const uint8_t* pal, uint32_t pal_cnt, const uint8_t* cmap,
                        uint32_t file_bpp);
 

@@ -58,8 +58,9 @@ void gdi_usr_util_tex_image(int32_t target, int32_t internal_format, int32_t wid
                             int32_t type, const void* pixels);
 
 // Loads the named 32-bit TGA picture (uncompressed or run-length, no image id, no colour map, at
-// most 2,000,000 bytes of pixels) from the system-files archive into the texture bound on
-// target 34 with its mipmaps; true when it was uploaded. Nothing stays open.
+// most 2,000,000 bytes of pixels, sides of at most 2048) from the system-files archive into the
+// texture bound on target 34 with its mipmaps; true when it was uploaded, false for a picture
+// the upload would refuse. Nothing stays open.
 bool gdi_usr_tga_load(const char* entry);
 bool gdi_usr_util_load_tex(const char* entry);
 // Forgets an archive that a load left open (none does: every load closes what it opened).

@@ -99,6 +99,34 @@ TEST_F(Cnvt, FuelByFuelType) {
   }
 }
 
+// A fuel's kilograms and pounds are one density in two units (2.20462 lb per kg), both ways and
+// for fuel and fuel flow; diesel (any type above 2) weighs 0.85076 kg per litre.
+TEST_F(Cnvt, KilogramsAndPoundsOfEachFuelTypeAgree) {
+  constexpr float LB_PER_KG = 2.20462f;
+  for (uint8_t fuel_type : {0, 1, 2, 3, 9}) {
+    unit_tag(TAG_FUEL_TYPE, fuel_type);
+    for (uint32_t type : {18u, 19u}) {
+      const bool flow = type == 19;
+      const uint32_t tag = flow ? TAG_FFLOW : TAG_FUEL;
+      unit_tag(tag, flow ? CDP_UNIT_KG_HR : CDP_UNIT_KG);
+      const float kg = to(1.0f, type), litres_per_kg = from(1.0f, type);
+      unit_tag(tag, flow ? CDP_UNIT_LB_HR : CDP_UNIT_LB);
+      const float lb = to(1.0f, type), litres_per_lb = from(1.0f, type);
+      SCOPED_TRACE(testing::Message() << "fuel type " << int(fuel_type) << " type " << type);
+      EXPECT_NEAR(lb / (kg * LB_PER_KG), 1.0, 1e-4);
+      EXPECT_NEAR(litres_per_kg / (litres_per_lb * LB_PER_KG), 1.0, 1e-4);
+      EXPECT_NEAR(kg * litres_per_kg, 1.0, 1e-5);
+    }
+  }
+  unit_tag(TAG_FUEL_TYPE, 3);
+  unit_tag(TAG_FUEL, CDP_UNIT_KG);
+  EXPECT_NEAR(to(100.0f, 18), 85.0768, 1e-3);
+  EXPECT_NEAR(from(85.0768f, 18), 100.0, 1e-3);
+  unit_tag(TAG_FFLOW, CDP_UNIT_KG_HR);
+  EXPECT_NEAR(to(0.01f, 19), 30.62765, 1e-3);
+  EXPECT_NEAR(from(30.62765f, 19), 0.01, 1e-7);
+}
+
 TEST_F(Cnvt, RangeAndShortDistanceFollowTheDistanceUnit) {
   unit_tag(TAG_DIST, CDP_UNIT_NM);
   float v150 = 150.0f, v200 = 200.0f, v999 = 999.0f, v1000 = 1000.0f;

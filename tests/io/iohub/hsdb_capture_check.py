@@ -2,13 +2,14 @@
 """Checks the data-bus frames a display sent, as captured on loopback, against the packet table.
 
 usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS
-       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE
+       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT
   GEN        the packet-table generator (its rows are the table the frames must follow)
   STORE      b or c
   OWN        this display's bus address bit
   MODE_MASK  the active system modes
   CAPTURE    tshark's fields output: frame.time_relative <tab> udp.payload, one datagram a line
   STAMPS     the stand-in's log of the same frames: simulated ms <space> hex bytes, one a line
+  SENT       the datagrams the kernel's bus handed the port, in the same form
 
 A frame is packets one behind the other, each behind an 8-byte little-endian header
 {u16 id, u16 size, u8 valid, u8 prio, 2 bytes}. Checked: the captured bytes are the frames the
@@ -20,9 +21,12 @@ With --bus the capture is of the kernel's own data bus on the host's UDP ports: 
 one bus packet behind the kernel's 16-byte little-endian header {u32 dst, u32 src, u8 flags
 (pipe in the low 4 bits, 0x10 hello, 0x20 unacknowledged, 0x40 last fragment, 0x80 ack), u8,
 u8 fragment (0 whole, else 1..n), u8, u16 sequence, u16 length}. The display's packets on the
-store's pipe (0 for b, 1 for c) are joined into frames by sequence and fragment, timed by the
-capture, and checked as above; ONLINE is the units that were online (the only destinations a
-frame may carry and the only rows that can go out), SLACK the ms a period may be missed by.
+store's pipe (0 for b, 1 for c) are joined into frames by sequence and fragment, and checked as
+above; each captured packet of the display is timed by its entry in SENT (the kernel's clock, so
+that a busy machine's delays between the kernel and the capture move no frame out of its period),
+and the display's captured packets must be entries of SENT in order. ONLINE is the units that were
+online (the only destinations a frame may carry and the only rows that can go out), SLACK the ms a
+period may be missed by.
 """
 import importlib.util
 import struct
@@ -79,6 +83,23 @@ def walk(frame):
 BUS_HDR = struct.Struct("<IIBBBBHH")
 
 
+def kernel_times(cap, own, sent, errs):
+    """The capture with each of the display's datagrams timed by its entry in the kernel's log
+    (seconds, as the capture's times); the peer's keep the capture's time."""
+    out, at = [], 0
+    for t, d in cap:
+        if len(d) >= BUS_HDR.size and BUS_HDR.unpack_from(d)[1] == own:
+            while at < len(sent) and sent[at][1] != d:
+                at += 1   # handed to the port but not captured
+            if at == len(sent):
+                errs.append("a captured datagram of the display is not in the kernel's log")
+                return out
+            t = sent[at][0] / 1000.0
+            at += 1
+        out.append((t, d))
+    return out
+
+
 def bus_frames(cap, own, pipe, online, errs):
     """The store's frames (ms, bytes) the display sent on the kernel's bus, fragments joined."""
     frames, parts, hellos = [], {}, 0
@@ -99,7 +120,7 @@ def bus_frames(cap, own, pipe, online, errs):
             errs.append("bus packet to 0x%x, online 0x%x" % (dst, online))
         body = d[BUS_HDR.size:]
         if frag == 0:
-            frames.append((int(t * 1000), body))
+            frames.append((int(round(t * 1000)), body))
             continue
         got = parts.setdefault(seq, {})
         got[frag] = body
@@ -107,7 +128,7 @@ def bus_frames(cap, own, pipe, online, errs):
             if sorted(got) != list(range(1, frag + 1)):
                 errs.append("sequence %d: fragments %s of %d" % (seq, sorted(got), frag))
             else:
-                frames.append((int(t * 1000), b"".join(got[k] for k in range(1, frag + 1))))
+                frames.append((int(round(t * 1000)), b"".join(got[k] for k in range(1, frag + 1))))
             del parts[seq]
     if not hellos:
         errs.append("no packet of the peer captured")
@@ -115,11 +136,12 @@ def bus_frames(cap, own, pipe, online, errs):
 
 
 def main_bus(argv):
-    gen, store, own, modes, online, slack, cap_path = argv
+    gen, store, own, modes, online, slack, cap_path, sent_path = argv
     own, modes, online, slack = int(own, 0), int(modes, 0), int(online, 0), int(slack, 0)
     rows = load_rows(gen, store)
     errs = []
-    frames = bus_frames(read_capture(cap_path), own, 0 if store == "b" else 1, online, errs)
+    cap = kernel_times(read_capture(cap_path), own, read_stamps(sent_path), errs)
+    frames = bus_frames(cap, own, 0 if store == "b" else 1, online, errs)
     return check_frames(rows, frames, own, modes, online, slack, errs)
 
 
@@ -174,7 +196,7 @@ def check_frames(rows, stamps, own, modes, online, slack, errs):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--bus"] and len(sys.argv) == 9:
+    if sys.argv[1:2] == ["--bus"] and len(sys.argv) == 10:
         sys.exit(main_bus(sys.argv[2:]))
     if len(sys.argv) != 7:
         sys.exit(__doc__)

@@ -5,13 +5,18 @@
 // the host's port object in its UDP form (received on 5001, sent to the peer's 6001), the peer
 // announces itself with hello probes, and a tshark capture of UDP 5001-5004 and 6001-6004 is
 // checked by the capture script: the bus packets joined into B's frames, the frames unpacked by
-// the packet table, each periodic row once per period. Ten seconds at time scale 1.
+// the packet table, each periodic row once per period. Ten seconds at time scale 1. The periods
+// are judged on the kernel's clock: each datagram the bus hands the port is logged with the
+// kernel's millisecond count, and the script times the captured datagrams by that log, so a busy
+// machine that delays the port's thread or the capture cannot move a frame out of its period.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <vector>
 
 #include "CEthrPort.h"
@@ -44,9 +49,9 @@ constexpr const char* PEER_IP = "172.16.10.33";   // PFD1 on port 0
 constexpr uint32_t OWN = 0x4, PEER = 0x1;
 constexpr uint16_t UNIT_RX = 5001, PEER_RX = 6001;
 constexpr uint32_t RUN_MS = 10000;
-// A period may be missed by this much on the capture's clock: one 25 ms step, the 12 ms tolerance
-// and the real-time pacing of the ticks on a busy machine.
-constexpr uint32_t SLACK_MS = 100;
+// A period may be missed by this much on the kernel's clock: one 25 ms step and the 12 ms
+// tolerance.
+constexpr uint32_t SLACK_MS = 25 + 12;
 
 // ---- the bus's link: the host's port 0 in its UDP form ----
 
@@ -54,11 +59,39 @@ CEthrPort* g_port = nullptr;
 uint8_t g_rx[CEthrPort::FRAME_MAX + 2];
 uint8_t g_rx_hdr[14];
 
+// Every datagram handed to the port, with the kernel's millisecond count at the hand-over.
+struct sent_log {
+  std::mutex m;
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> v;
+  void add(const void* data, uint32_t len) {
+    std::lock_guard<std::mutex> l(m);
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    v.emplace_back(tsk_ms_counter.load(), std::vector<uint8_t>(p, p + len));
+  }
+  // One line a datagram: ms, a space, the bytes in hex.
+  void write(const std::string& path) {
+    std::lock_guard<std::mutex> l(m);
+    std::ofstream f(path);
+    static const char HEX[] = "0123456789abcdef";
+    for (const auto& [ms, d] : v) {
+      f << ms << ' ';
+      for (uint8_t b : d) f << HEX[b >> 4] << HEX[b & 15];
+      f << '\n';
+    }
+  }
+  void clear() {
+    std::lock_guard<std::mutex> l(m);
+    v.clear();
+  }
+} g_sent;
+
 int32_t link_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
   uint16_t type = 0;
   memcpy(&type, hdr + 12, 2);
   if (port != 0 || !g_port || type != 0x6009 || len <= 0) return -1;
-  return g_port->send(data, static_cast<uint32_t>(len)) ? 0 : -1;
+  if (!g_port->send(data, static_cast<uint32_t>(len))) return -1;
+  g_sent.add(data, static_cast<uint32_t>(len));
+  return 0;
 }
 uint32_t link_ports() { return 1; }
 int32_t link_rcv(uint32_t port, uint8_t** hdr, uint8_t** data) {
@@ -218,6 +251,7 @@ TEST_F(IohubOnTheKernelsBus, PeriodicFramesLeaveOnTheHostsUdpPortsByThePacketTab
   capture cap;
   std::string why;
   if (!cap.start_filter("udp portrange 5001-5004 or udp portrange 6001-6004", &why)) GTEST_SKIP() << why;
+  g_sent.clear();
   g_port = new CEthrPort(PEER_IP, UNIT_RX, PEER_RX);
   g_port->start_threads();
   peer pfd1;
@@ -225,7 +259,8 @@ TEST_F(IohubOnTheKernelsBus, PeriodicFramesLeaveOnTheHostsUdpPortsByThePacketTab
 
   ASSERT_EQ(command(1), 0);
   EXPECT_EQ(8u, g_pair[0]);
-  // Time scale 1: one tick a millisecond of real time (a late tick is caught up, never skipped).
+  // Time scale 1: one tick a millisecond of real time (a late tick is caught up, never skipped),
+  // so that the peer's probes and answers keep their usual pace; nothing is judged on this clock.
   auto t0 = std::chrono::steady_clock::now();
   uint32_t online_at = 0;
   for (uint32_t ms = 0; ms < RUN_MS; ++ms) {
@@ -241,10 +276,12 @@ TEST_F(IohubOnTheKernelsBus, PeriodicFramesLeaveOnTheHostsUdpPortsByThePacketTab
   ASSERT_GT(g_ticks.load(), 300u);
   std::this_thread::sleep_for(std::chrono::seconds(1));   // the last datagrams written out
   cap.stop();
+  const std::string stamps = cap.out + ".sent";
+  g_sent.write(stamps);
 
   std::string out;
   int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py --bus " PKT_TBL_GEN " b " + std::to_string(OWN) +
-                   " 1 " + std::to_string(PEER) + " " + std::to_string(SLACK_MS) + " " + cap.out,
+                   " 1 " + std::to_string(PEER) + " " + std::to_string(SLACK_MS) + " " + cap.out + " " + stamps,
                &out);
   EXPECT_EQ(0, rc) << out;
 }

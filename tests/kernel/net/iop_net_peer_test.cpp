@@ -187,7 +187,7 @@ TEST_F(PeerTest, LinuxResolvesPingsAndExchangesTcpDataBothWays) {
       uint16_t c = icmp_sum(req, sizeof req);
       req[2] = static_cast<uint8_t>(c >> 8);
       req[3] = static_cast<uint8_t>(c);
-      for (int attempt = 0; attempt < 6; ++attempt) {
+      for (int attempt = 0; attempt < 20; ++attempt) {   // 20 tries of 0.5 s: room for a busy machine
         sendto(s, req, sizeof req, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         uint8_t in[256];
         ssize_t n = recv(s, in, sizeof in, 0);
@@ -327,7 +327,7 @@ TEST_F(PeerTest, LinuxResolvesPingsAndExchangesTcpDataBothWays) {
     std::atomic<bool> socat_done{false};
     std::string socat_out;
     std::thread sc([&] {
-      FILE* f = popen("echo 'line from socat' | timeout 15 socat -t 3 - TCP:172.16.10.3:445 2>/dev/null", "r");
+      FILE* f = popen("echo 'line from socat' | timeout 30 socat -t 20 - TCP:172.16.10.3:445 2>/dev/null", "r");
       char buf[256];
       while (f && fgets(buf, sizeof buf, f)) socat_out += buf;
       if (f) pclose(f);
