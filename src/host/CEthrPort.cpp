@@ -256,10 +256,9 @@ void CEthrPort::rx_main() {
       sockaddr_in from{};
       socklen_t fl = sizeof from;
       ssize_t n = recvfrom(fd, buf, FRAME_MAX, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fl);
-      if (n < 0) {
-        if (errno == EINTR) rx_stop_ = true;
-        continue;
-      }
+      // A time-out, or a signal that interrupted the wait (a stop and continue, a debugger):
+      // only the port's close ends the thread, through rx_stop_ and the socket's shut-down.
+      if (n < 0) continue;
       if (n == 0) continue;   // also what a shut-down socket returns
       // Longer than a frame, or not from the configured peer: counted and dropped.
       if (n > static_cast<ssize_t>(FRAME_MAX) ||

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -184,6 +187,38 @@ TEST_F(HostEthrTest, DatagramLengthGivesTheFrameType) {
   std::vector<uint8_t> jumbo(1600, 3);
   peer.send_to(p->rx_port(), jumbo.data(), jumbo.size());
   ASSERT_TRUE(wait_until([&] { return p->rx_dropped() == 1; }));
+}
+
+// Signals every thread of this program with a signal whose handler does nothing and restarts no
+// call, as a stop and continue or a debugger's attach interrupts waits.
+void interrupt_every_thread() {
+  struct sigaction sa {};
+  sa.sa_handler = [](int) {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;
+  sigaction(SIGWINCH, &sa, nullptr);
+  DIR* d = opendir("/proc/self/task");
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const int tid = atoi(e->d_name);
+    if (tid > 0) syscall(SYS_tgkill, getpid(), tid, SIGWINCH);
+  }
+  closedir(d);
+}
+
+TEST_F(HostEthrTest, AnInterruptedWaitDoesNotEndReception) {
+  open(1, "127.0.0.1");
+  CEthrPort* p = sim_ethr_port(1);
+  udp_sock peer;
+  for (int round = 0; round < 3; ++round) {
+    interrupt_every_thread();
+    std::vector<uint8_t> d(300, static_cast<uint8_t>(round + 1));
+    peer.send_to(p->rx_port(), d.data(), d.size());
+    std::vector<uint8_t> got;
+    uint16_t type = 0;
+    ASSERT_TRUE(receive(1, &got, &type)) << "round " << round;
+    EXPECT_EQ(got, d);
+  }
 }
 
 TEST_F(HostEthrTest, OnlyBusFramesGoOutOnUdp) {
