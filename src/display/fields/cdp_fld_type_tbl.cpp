@@ -79,7 +79,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {102, cdp_fld_txt_evnt, 16},
     {103, cdp_fld_txt_id_evnt, 16},
     {104, nullptr, 4},
-    {105, nullptr, 4},
+    {105, cdp_fld_lin_gauge_evnt, 4},
     {106, nullptr, 4},
     {107, cdp_fld_box_gauge_evnt, 4},
     {108, cdp_fld_tval_evnt, 4},
