@@ -6,6 +6,7 @@
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
+#include "cdp_gauge_dial.h"
 
 // Types 52 and 97 share the label body.
 static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
@@ -78,8 +79,8 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {101, nullptr, 12},
     {102, cdp_fld_txt_evnt, 16},
     {103, cdp_fld_txt_id_evnt, 16},
-    {104, nullptr, 4},
-    {105, nullptr, 4},
+    {104, cdp_fld_dial_evnt, 4},
+    {105, cdp_fld_lin_gauge_evnt, 4},
     {106, nullptr, 4},
     {107, cdp_fld_box_gauge_evnt, 4},
     {108, cdp_fld_tval_evnt, 4},

@@ -81,6 +81,9 @@ void cdp_gauge_lbl_bind_vals(const uint32_t* items, uint32_t count, cdp_gauge_lb
 void cdp_gauge_lbl_set_lims(float min, float max, cdp_gauge_lbl* g);
 uint32_t cdp_fld_time_box_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 
+// ---- linear gauge ----
+uint32_t cdp_fld_lin_gauge_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+
 // ---- flap indicator ----
 void cdp_gauge_flap_init(cdp_gauge_flap* g, const char* label, const cdp_gauge_scale* scale, float x, float y, float w,
                          float h, uint8_t style);
