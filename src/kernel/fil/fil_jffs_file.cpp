@@ -733,7 +733,10 @@ int32_t fil_jffs_collect(fil_jffs_vol* v, uint32_t n) {
     for (uint32_t i = 0; i < v->ppb && v->blk[best].valid > 0; ++i) {
       if (!fil_jffs_tag_written(&tags[i]) || fil_jffs_tag_obsolete(&tags[i])) continue;
       int32_t e = fil_jffs_relocate(v, first + i, &tags[i], false);
-      if (e < 0 && e != ERR_INTEGRITY) {
+      // A page whose tag does not read (one torn by a power cut) was never counted valid: it
+      // lowers nothing, or the block's last valid pages would be erased unmoved.
+      if (e == ERR_INTEGRITY) continue;
+      if (e < 0) {
         // A page that cannot be moved keeps its block.
         failed = true;
         break;
