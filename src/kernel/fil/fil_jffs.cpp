@@ -578,13 +578,14 @@ int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash) {
   int32_t r = fil_jffs_mount_scan(v);
   if (r != ERR_OK) return r;
   if (uint32_t{v->n_bad} + v->n_free + v->n_dirty == v->blocks) {
-    // No block holds data: the blocks to erase are erased, the free ones checked as erased.
-    // On a chip as it comes new this finds its defective blocks.
+    // No block holds data: the blocks to erase are erased, the free ones checked as erased. A
+    // block that looks free by its first tag but holds pages that a power cut left is erased
+    // too. On a chip as it comes new this finds its defective blocks.
     v->flags |= JFFS_V_NEW_CHIP;
     for (uint32_t b = 0; b < blocks; ++b) {
       uint8_t s = v->blk[b].state;
-      if (s == JFFS_B_DIRTY) fil_jffs_erase_block(v, b, true);
-      else if (s == JFFS_B_FREE) fil_jffs_erase_block(v, b, false);
+      if (s == JFFS_B_DIRTY || (s == JFFS_B_FREE && !erase_and_verify(v, b, false, v->ppb)))
+        fil_jffs_erase_block(v, b, true);
     }
     v->flags &= static_cast<uint8_t>(~JFFS_V_NEW_CHIP);
   }

@@ -157,6 +157,7 @@ class JffsPowerCutTest : public JffsTest {
     uint32_t points = marks.back();
     ASSERT_GT(points, 0u);
     ASSERT_LT(points, 3000u);
+    const uint16_t bad = vol()->n_bad;
     for (uint32_t cut = 0; cut < points; ++cut) {
       restore_and_boot();
       if (tear >= 8)
@@ -177,6 +178,8 @@ class JffsPowerCutTest : public JffsTest {
       FIL_vfs_sync_all();
       reboot();
       ASSERT_TRUE(ok(k, &why)) << "cut after " << cut << " writes, in step " << k << ", then restarted: " << why;
+      // A cut never makes a good block look bad.
+      ASSERT_EQ(vol()->n_bad, bad) << "cut after " << cut << " writes, in step " << k;
     }
   }
 
@@ -310,10 +313,13 @@ INSTANTIATE_TEST_SUITE_P(WholeAndTorn, JffsTornCutTest, ::testing::Values(8u, 1u
 
 // With `low` set, the blocks that the moves take lie below the image's own, so that a move cut
 // short leaves a partly written copy that the next start meets first.
-class JffsImagePowerCutTest : public JffsPowerCutTest, public ::testing::WithParamInterface<bool> {};
+// The cut whole (8) or torn (4: half a page or half a block's pages reach the array).
+class JffsImagePowerCutTest : public JffsPowerCutTest,
+                              public ::testing::WithParamInterface<std::tuple<bool, uint32_t>> {};
 
 TEST_P(JffsImagePowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewContent) {
-  const bool low = GetParam();
+  const bool low = std::get<0>(GetParam());
+  const uint32_t tear = std::get<1>(GetParam());
   const uint32_t ppb = vol()->ppb;
   std::string img = pattern((ppb + 3) * 512 + 40, 5);
   // A file written before the image and removed leaves free blocks below it.
@@ -358,10 +364,14 @@ TEST_P(JffsImagePowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewConten
   }
   uint32_t points = marks.back();
   ASSERT_LT(points, 2000u);
+  const uint16_t bad = vol()->n_bad;
   for (uint32_t cut = 0; cut < points; ++cut) {
     restore_and_boot();
     place_moves();
-    hwm_nand_sim_cut_after(cut);
+    if (tear >= 8)
+      hwm_nand_sim_cut_after(cut);
+    else
+      hwm_nand_sim_tear_after(cut, tear);
     for (const edit& e : edits) {
       write_at("bmap.bin", e.at, e.bytes);
       FIL_vfs_sync_all();
@@ -379,11 +389,21 @@ TEST_P(JffsImagePowerCutTest, RewritesInsideABlockMappedImageLeaveOldOrNewConten
     for (size_t i = 0; i < got.size(); ++i)
       if (got[i] != now[i] && (i >= was.size() || got[i] != was[i])) ++mixed;
     ASSERT_EQ(mixed, 0u) << "cut after " << cut << " writes, in edit " << k;
-    ASSERT_EQ(vol()->uncorrectable, 0u) << "cut after " << cut;
+    if (tear >= 8) {
+      ASSERT_EQ(vol()->uncorrectable, 0u) << "cut after " << cut;
+    }
+    // The image written anew, block by block into free blocks, some of them the cut's: it
+    // reads back, and no good block was taken for bad.
+    ASSERT_EQ(put((ROOT + "bmap.bin").c_str(), now), static_cast<int32_t>(now.size()));
+    FIL_vfs_sync_all();
+    reboot();
+    ASSERT_EQ(get((ROOT + "bmap.bin").c_str()), now) << "cut after " << cut << ", written anew";
+    ASSERT_EQ(vol()->n_bad, bad) << "cut after " << cut << ", written anew";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MovesAboveAndBelow, JffsImagePowerCutTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MovesAboveAndBelow, JffsImagePowerCutTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(8u, 4u)));
 
 // Cuts while collection reclaims blocks that hold valid and obsolete pages: every file was
 // written whole before, so each reads back whole, after the cut and after a later collection.

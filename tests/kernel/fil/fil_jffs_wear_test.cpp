@@ -105,4 +105,21 @@ TEST_F(JffsWearTest, ABlockThatFailsInServiceIsRetiredWithAReport) {
   EXPECT_EQ(get("/mnt/sys_nand0/keep.dat"), keep);
 }
 
+TEST_F(JffsWearTest, AVolumeWithoutDataErasesABlockThatAPowerCutLeftHalfErased) {
+  ASSERT_EQ(put("/mnt/sys_nand0/gone.dat", pattern(20000, 5)), 20000);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  ASSERT_EQ(FIL_vfs_delete("/mnt/sys_nand0/gone.dat"), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  ASSERT_GT(vol()->n_dirty, 0u);
+  const uint16_t bad = vol()->n_bad;
+  // The first erase of the collection stops half-way: the block's first pages read erased, its
+  // last ones still hold their obsolete pages.
+  hwm_nand_sim_tear_after(0, 4);
+  fil_jffs_collect(vol(), 1);
+  reboot();
+  EXPECT_EQ(vol()->n_bad, bad);
+  EXPECT_EQ(vol()->n_dirty, 0u);
+  EXPECT_EQ(vol()->n_free, vol()->blocks - bad);
+}
+
 }  // namespace
