@@ -3,6 +3,9 @@
 // to its state before the script, the script is run with the power failing at that point, and
 // the kernel is started again on the chip without its orderly power-down. Every file must then
 // hold its content from before or after the step that was cut, and nothing else may differ.
+// The cut loses its change whole or tears it (a page programmed or a block erased in part); it
+// falls in small files' steps, in a block-mapped image's moves, in collection reclaiming blocks,
+// and in writes of files larger than a block, and no good block may come out of it bad.
 #include <gtest/gtest.h>
 
 #include <fstream>
