@@ -36,10 +36,12 @@ using host_test::set_setting;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-// Runs a program to its end; its exit status, or -1.
-int run(const std::vector<std::string>& args) {
+// Runs a program to its end, its error output into `log` when one is named; its exit status, or
+// -1.
+int run(const std::vector<std::string>& args, const std::string& log = "") {
   pid_t pid = fork();
   if (pid == 0) {
+    if (!log.empty() && !freopen(log.c_str(), "w", stderr)) _exit(126);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -58,14 +60,17 @@ std::string read_file(const fs::path& p) {
 
 TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
   // The generated unit is the trainer's nonvolatile directory, here in the test's directory.
+  const std::string log = dir() + "/mk_demo_unit.log";
 #ifdef DEMO_LDR_CARD
   // With the loader card the unit's first start copies the demo aviation database into its
   // system flash and checks it; the next start then neither verifies it again nor raises the
   // database alert.
-  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol", DEMO_LDR_CARD}), 0);
+  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol", DEMO_LDR_CARD}, log), 0) << read_file(log);
 #else
-  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol"}), 0);
+  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol"}, log), 0) << read_file(log);
 #endif
+  // The new unit's flash sets its defective blocks aside without a fault; none wears out.
+  EXPECT_EQ(read_file(log).find("flash block retired as bad"), std::string::npos) << read_file(log);
   for (const char* f : {"sys_nand0", "eeprom0"})
     EXPECT_TRUE(fs::is_regular_file(fs::path(dir()) / "nonvol" / "unknown" / f)) << f;
   EXPECT_FALSE(fs::exists(dir() + "/nonvol.work"));

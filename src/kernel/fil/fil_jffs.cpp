@@ -487,7 +487,9 @@ int32_t fil_jffs_erase_block(fil_jffs_vol* v, uint32_t block, bool erase) {
 }
 
 void fil_jffs_retire_block(fil_jffs_vol* v, uint32_t block) {
-  UTL_rpt_err(SRC, __LINE__, 0, "flash block retired as bad");
+  // A new chip comes with defective blocks that fail their first erase; setting them aside is
+  // no fault. A block that fails once it has been in service is.
+  if (!(v->flags & JFFS_V_NEW_CHIP)) UTL_rpt_err(SRC, __LINE__, 0, "flash block retired as bad");
   fil_jffs_set_state_locked(v, block, JFFS_B_BAD);
   write_bad_mark(v, block);
 }
@@ -576,12 +578,16 @@ int32_t fil_jffs_mount(fil_jffs_vol* v, hwm_flash_info* flash) {
   int32_t r = fil_jffs_mount_scan(v);
   if (r != ERR_OK) return r;
   if (uint32_t{v->n_bad} + v->n_free + v->n_dirty == v->blocks) {
-    // No block holds data: the blocks to erase are erased, the free ones checked as erased.
+    // No block holds data: the blocks to erase are erased, the free ones checked as erased. A
+    // block that looks free by its first tag but holds pages that a power cut left is erased
+    // too. On a chip as it comes new this finds its defective blocks.
+    v->flags |= JFFS_V_NEW_CHIP;
     for (uint32_t b = 0; b < blocks; ++b) {
       uint8_t s = v->blk[b].state;
-      if (s == JFFS_B_DIRTY) fil_jffs_erase_block(v, b, true);
-      else if (s == JFFS_B_FREE) fil_jffs_erase_block(v, b, false);
+      if (s == JFFS_B_DIRTY || (s == JFFS_B_FREE && !erase_and_verify(v, b, false, v->ppb)))
+        fil_jffs_erase_block(v, b, true);
     }
+    v->flags &= static_cast<uint8_t>(~JFFS_V_NEW_CHIP);
   }
   v->flags &= static_cast<uint8_t>(~JFFS_V_MOUNTING);
   g_volume = v;

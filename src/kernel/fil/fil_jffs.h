@@ -61,6 +61,7 @@ enum : uint8_t {
   JFFS_V_MOUNTING = 0x08,
   JFFS_V_REFRESH = 0x10,
   JFFS_V_BBT_CHANGED = 0x20,
+  JFFS_V_NEW_CHIP = 0x40,            // preparing a volume without data: failing blocks are defects
 };
 
 // Record flags.
@@ -208,7 +209,8 @@ uint8_t fil_jffs_next_seq(fil_jffs_vol* v, uint32_t page);
 int32_t fil_jffs_alloc_page(fil_jffs_vol* v, bool new_chunk);
 uint32_t fil_jffs_find_free_block(fil_jffs_vol* v);
 int32_t fil_jffs_erase_block(fil_jffs_vol* v, uint32_t block, bool erase);
-// Marks a block bad for good: state, bad-block table and the mark on flash, with a report.
+// Marks a block bad for good: state, bad-block table and the mark on flash, with a report
+// unless the block is a defect found while a volume without data is prepared.
 void fil_jffs_retire_block(fil_jffs_vol* v, uint32_t block);
 void fil_jffs_set_state(fil_jffs_vol* v, uint32_t block, uint8_t state);
 void fil_jffs_set_state_locked(fil_jffs_vol* v, uint32_t block, uint8_t state);

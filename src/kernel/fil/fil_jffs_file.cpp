@@ -2,7 +2,6 @@
 // attributes as nodes on flash, reading, writing, filling and cutting files (large system images
 // kept block by block), registering what the mount scan finds and validating it, garbage
 // collection, the refresh of corrected pages, and the manager task "fil jffs mngr".
-#include <bit>
 #include <cstring>
 
 #include "fil_jffs.h"
@@ -71,6 +70,21 @@ int32_t block_contents(fil_jffs_vol* v, uint32_t block, uint64_t* programmed, ui
   return ERR_OK;
 }
 
+// The pages of a block that read whole, tag and data: what a copy of a block-mapped file's block
+// holds in truth. A page whose program a power cut tore counts as written for block_contents but
+// not here.
+uint32_t block_readable_pages(fil_jffs_vol* v, uint32_t block) {
+  uint64_t programmed = 0, data = 0;
+  if (block_contents(v, block, &programmed, &data) != ERR_OK) return 0;
+  uint32_t n = 0;
+  alignas(4) uint8_t buf[JFFS_PAGE];
+  for (uint32_t i = 0; i < v->ppb; ++i) {
+    alignas(4) fil_jffs_tag t;
+    if ((data & (uint64_t{1} << i)) && fil_jffs_read_verified(v, &t, buf, (block << v->blk_shift) + i, 1) == ERR_OK) ++n;
+  }
+  return n;
+}
+
 // Reads one copy of a chunk for comparison: its sequence number, or -1 when it does not read.
 int32_t read_copy(fil_jffs_vol* v, uint32_t page, bool data) {
   alignas(4) uint8_t buf[JFFS_PAGE];
@@ -102,11 +116,9 @@ int32_t enter(fil_jffs_vol* v, fil_jffs_rec* r, uint32_t page, const fil_jffs_ta
   if (blockwise) {
     // Two blocks for one slot: a move of the block cut short. The moved copy carries every page
     // of the old one, so it holds fewer pages only while it is incomplete: the copy with more
-    // pages holding data stays, the one met first on a tie. The other is left to be erased.
-    uint64_t prog = 0, had = 0, has = 0;
-    if (block_contents(v, *slot, &prog, &had) != ERR_OK || block_contents(v, val, &prog, &has) != ERR_OK ||
-        std::popcount(has) <= std::popcount(had))
-      return ERR_INVAL;
+    // pages that read whole stays (a page torn by the cut does not count), the one met first on
+    // a tie. The other is left to be erased.
+    if (block_readable_pages(v, val) <= block_readable_pages(v, *slot)) return ERR_INVAL;
     v->blk[*slot].valid = 0;
     fil_jffs_set_state(v, *slot, JFFS_B_DIRTY);
     *slot = val;
@@ -189,7 +201,8 @@ int32_t program_block(fil_jffs_vol* v, const fil_jffs_rec* r, uint32_t old, uint
 // Moves a block-mapped file's block to a fresh one that takes the new pages and carries every
 // other page holding data (`data`, none when the slot is unset). The slot takes the new block only
 // once it holds everything, and only then is the old block erased; when the move fails the file
-// keeps its old block as it was. A new block that does not program is retired and another taken.
+// keeps its old block as it was. A new block that does not program is erased with its test (and
+// retired only when it fails that) and another taken.
 int32_t move_block(fil_jffs_vol* v, const fil_jffs_rec* r, uint32_t* slot, uint32_t p0, const uint8_t* src,
                    uint32_t first, uint32_t n, uint64_t data) {
   for (uint32_t attempt = 0; attempt < MOVE_TRIES; ++attempt) {
@@ -205,12 +218,12 @@ int32_t move_block(fil_jffs_vol* v, const fil_jffs_rec* r, uint32_t* slot, uint3
       if (old != JFFS_UNSET) fil_jffs_erase_block(v, old, true);
       return ERR_OK;
     }
-    if (!target) {
-      // The old block's data does not read: the new block goes back and the file stays as it was.
-      fil_jffs_erase_block(v, nb, true);
-      return e;
-    }
-    fil_jffs_retire_block(v, nb);
+    // The new block goes back to be erased with its test: a block that a power cut left half
+    // programmed or half erased (free to the mount scan by its first tag) is good again, a block
+    // that is bad is retired there.
+    fil_jffs_erase_block(v, nb, true);
+    // The old block's data does not read: the file stays as it was.
+    if (!target) return e;
   }
   return ERR_IO;
 }
@@ -733,7 +746,10 @@ int32_t fil_jffs_collect(fil_jffs_vol* v, uint32_t n) {
     for (uint32_t i = 0; i < v->ppb && v->blk[best].valid > 0; ++i) {
       if (!fil_jffs_tag_written(&tags[i]) || fil_jffs_tag_obsolete(&tags[i])) continue;
       int32_t e = fil_jffs_relocate(v, first + i, &tags[i], false);
-      if (e < 0 && e != ERR_INTEGRITY) {
+      // A page whose tag does not read (one torn by a power cut) was never counted valid: it
+      // lowers nothing, or the block's last valid pages would be erased unmoved.
+      if (e == ERR_INTEGRITY) continue;
+      if (e < 0) {
         // A page that cannot be moved keeps its block.
         failed = true;
         break;

@@ -59,6 +59,7 @@ sim_state g_sim{0, 0, ST_READY, false, false, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
 uint32_t g_rand = 1;
 std::string g_path_override;
 int64_t g_cut_left = -1;   // array changes until the power cut; -1 none
+uint32_t g_tear;           // eighths of the change at the cut that still reach the array
 uint32_t g_changes;
 
 uint32_t next_rand() {
@@ -89,13 +90,18 @@ void flush(const uint8_t* p, size_t len) {
   msync(reinterpret_cast<void*>(a), len + (reinterpret_cast<uintptr_t>(p) - a), MS_ASYNC);
 }
 
-// True while changes reach the array; false once the simulated power is gone.
-bool power_on() {
+// The eighths of the next change that reach the array: 8 while the power is on, 0 once it is
+// gone, and the torn share for the change that the power fails in.
+uint32_t power_share() {
   ++g_changes;
-  if (g_cut_left < 0) return true;
-  if (g_cut_left == 0) return false;
+  if (g_cut_left < 0) return 8;
+  if (g_cut_left == 0) {
+    uint32_t torn = g_tear;
+    g_tear = 0;
+    return torn;
+  }
   --g_cut_left;
-  return true;
+  return 8;
 }
 
 uint8_t* main_at(uint32_t addr) { return g_sim.view + addr; }
@@ -295,11 +301,14 @@ extern "C" void hwm_nand_sim_erase_block(uint32_t block, bool do_flush) {
     g_sim.status = ST_FAIL;
     return;
   }
-  if (!power_on()) return;
-  uint32_t bytes = g_sim.ppb * g_sim.page_size;
-  uint8_t* m = main_at(block * bytes);
+  uint32_t share = power_share();
+  if (!share) return;
+  // An erase cut part-way has cleared its first pages only.
+  uint32_t pages = g_sim.ppb * share / 8;
+  uint8_t* m = main_at(block * g_sim.ppb * g_sim.page_size);
   uint8_t* s = spare_of(block * g_sim.ppb);
-  uint32_t sbytes = g_sim.ppb * g_sim.spare_size;
+  uint32_t bytes = pages * g_sim.page_size;
+  uint32_t sbytes = pages * g_sim.spare_size;
   int32_t e = listed(block);
   bool ok = e < 0;
   if (e >= 0 && (e & BAD_MARKED)) {
@@ -308,7 +317,7 @@ extern "C" void hwm_nand_sim_erase_block(uint32_t block, bool do_flush) {
   } else {
     memset(m, 0xFF, bytes);
     memset(s, 0xFF, sbytes);
-    if (e >= 0) {
+    if (e >= 0 && pages) {
       for (uint32_t i = 0; i < 4; ++i) put32(m + 4 * i, next_rand());
       for (uint32_t i = 0; i < 4; ++i) put32(s + 4 * i, next_rand());
     }
@@ -328,7 +337,10 @@ extern "C" uint32_t hwm_nand_sim_program(uint32_t block, void* destination, cons
   if (count % 4) report(__LINE__, "program count not in words");
   count &= ~3u;
   if (!g_sim.view || !count) return count;
-  if (!power_on()) return 0;
+  uint32_t share = power_share();
+  if (!share) return 0;
+  // A program cut part-way has set its first words only.
+  if (share < 8) count = count * share / 8 & ~3u;
   if (listed(block) >= 0) {
     bool zeros = true;
     for (uint32_t i = 0; i < 8 && i < count; ++i)
@@ -407,5 +419,12 @@ extern "C" void hwm_nand_sim_close(void) { close_file(); }
 extern "C" bool hwm_nand_sim_ready(void) { return g_sim.view != nullptr; }
 extern "C" void hwm_nand_sim_set_path(const char* path) { g_path_override = path ? path : ""; }
 extern "C" void hwm_nand_sim_seed(uint32_t seed) { g_rand = seed | 1u; }
-extern "C" void hwm_nand_sim_cut_after(int64_t changes) { g_cut_left = changes; }
+extern "C" void hwm_nand_sim_cut_after(int64_t changes) {
+  g_cut_left = changes;
+  g_tear = 0;
+}
+extern "C" void hwm_nand_sim_tear_after(int64_t changes, uint32_t eighths) {
+  g_cut_left = changes;
+  g_tear = eighths < 8 ? eighths : 8;
+}
 extern "C" uint32_t hwm_nand_sim_changes(void) { return g_changes; }

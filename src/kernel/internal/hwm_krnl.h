@@ -757,9 +757,12 @@ void hwm_nand_sim_erase_block(uint32_t block, bool flush);
 uint32_t hwm_nand_sim_program(uint32_t block, void* destination, const void* source, uint32_t count);
 // For tests and the benchmark: the host file used instead of the nonvolatile directory's
 // (empty: the directory's again), the random generator's seed, a power cut after a number of
-// changes of the array (-1: none; later changes are lost), and the changes made so far.
+// changes of the array (-1: none; later changes are lost), the same cut tearing the change it
+// falls in (only the first eighths / 8 of a program's words or of an erase's pages reach the
+// array), and the changes made so far.
 void hwm_nand_sim_set_path(const char* path);
 void hwm_nand_sim_seed(uint32_t seed);
 void hwm_nand_sim_cut_after(int64_t changes);
+void hwm_nand_sim_tear_after(int64_t changes, uint32_t eighths);
 uint32_t hwm_nand_sim_changes(void);
 }

@@ -67,9 +67,10 @@ inline bool nand_make_chip(const std::string& path, uint32_t id, std::vector<uin
   return true;
 }
 
-// A fresh directory under the temporary directory.
-inline std::string nand_temp_dir() {
-  char tmpl[] = "/tmp/nand_test_XXXXXX";
-  const char* d = mkdtemp(tmpl);
+// A fresh directory under `root` (the temporary directory by default; a memory file system
+// spares the many restarts of a power-cut test their writes to disk).
+inline std::string nand_temp_dir(const std::string& root = "/tmp") {
+  std::string tmpl = root + "/nand_test_XXXXXX";
+  const char* d = mkdtemp(tmpl.data());
   return d ? d : "";
 }
