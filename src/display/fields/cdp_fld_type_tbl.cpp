@@ -7,6 +7,7 @@
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
+#include "cdp_gauge_multi.h"
 
 // Types 52 and 97 share the label body.
 static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
@@ -81,7 +82,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {103, cdp_fld_txt_id_evnt, 16},
     {104, cdp_fld_dial_evnt, 4},
     {105, cdp_fld_lin_gauge_evnt, 4},
-    {106, nullptr, 4},
+    {106, cdp_fld_cyl_bars_evnt, 4},
     {107, cdp_fld_box_gauge_evnt, 4},
     {108, cdp_fld_tval_evnt, 4},
     {109, nullptr, 4},
