@@ -172,7 +172,7 @@ extern "C" void cdp_gauge_set_tick(float value, float len, cdp_gauge_mark* marks
   m.clr = WHITE;
 }
 
-extern "C" void cdp_gauge_set_dgtl_rdout(float value, const char* fmt, float factor, uint8_t opt, uint16_t kind,
+extern "C" void cdp_gauge_set_mark_lbl(float value, const char* fmt, float factor, uint8_t opt, uint16_t kind,
                                          cdp_gauge_mark* marks, uint32_t index) {
   if (!marks || !fmt || index >= CDP_GAUGE_MARKS) return;
   cdp_gauge_mark& m = marks[index];

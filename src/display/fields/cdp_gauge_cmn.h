@@ -45,7 +45,7 @@ void gdi_fill_rect_alpha(float x, float y, float w, float h, uint32_t opacity);
 void cdp_gauge_set_tick(float value, float len, cdp_gauge_mark* marks, uint32_t index, const gdi_axis_rec* axis);
 // Mark index's text: fmt applied to factor times the value converted by kind and option (at most
 // 7 characters), anchored 4 pixels off the tick's start on the side away from it.
-void cdp_gauge_set_dgtl_rdout(float value, const char* fmt, float factor, uint8_t opt, uint16_t kind,
+void cdp_gauge_set_mark_lbl(float value, const char* fmt, float factor, uint8_t opt, uint16_t kind,
                               cdp_gauge_mark* marks, uint32_t index);
 // Ticks and their texts.
 void cdp_gauge_draw_marks(cdp_ctx* ctx, const cdp_gauge_mark* marks, uint32_t count);

@@ -105,7 +105,7 @@ extern "C" void cdp_gauge_scale_add_lbls(float step, uint32_t idx_step, const ch
   for (uint32_t k = 0; k * idx_step < CDP_GAUGE_MARKS; ++k) {
     const float v = g->bars.min + step * static_cast<float>(k);
     if (!(v < g->bars.max + step / 2)) break;
-    cdp_gauge_set_dgtl_rdout(v, fmt, factor, opt, g->bars.rdout_fmt.kind, g->marks, k * idx_step);
+    cdp_gauge_set_mark_lbl(v, fmt, factor, opt, g->bars.rdout_fmt.kind, g->marks, k * idx_step);
   }
 }
 
