@@ -661,3 +661,60 @@ extern "C" void gdi_draw_ptr(float x, float y, float w, float h, int32_t shape, 
   ptr_prim(GDI_PRIM_LINE_LOOP, p, outline);
   gdi_usr_disable(GDI_CAP_BLEND);
 }
+
+namespace {
+
+constexpr uint32_t AXIS_CLR = 0xFFFFFFFFu;
+
+void shaded_rect(float x, float y, float w, float h, uint32_t c, bool shaded) {
+  const uint32_t e = shaded ? half_shade(c) : c;
+  const uint32_t colours[4] = {e, c, c, e};
+  band_strip(x, y, w, h, false, colours);
+}
+
+}  // namespace
+
+extern "C" void gdi_draw_bands(uint32_t count, const gdi_band_rec* bands, uint8_t shaded) {
+  if (!bands) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    const gdi_band_rec& b = bands[i];
+    if (b.w != 0.0f && b.h != 0.0f) shaded_rect(b.x, b.y, b.w, b.h, b.clr, shaded != 0);
+  }
+}
+
+extern "C" void gdi_draw_bar_shaded(const gdi_band_rec* bar) {
+  if (!bar || !(bar->h > 0.0f)) return;
+  shaded_rect(bar->x, bar->y - bar->h, bar->w, bar->h, bar->clr, true);
+}
+
+extern "C" void gdi_draw_bar_split(const gdi_band_rec* bar) {
+  if (!bar || !(bar->h > 0.0f)) return;
+  const uint32_t c = bar->clr, d = half_shade(c);
+  const uint32_t colours[4] = {c, c, d, d};
+  const float top = bar->y - bar->h;
+  blend_on();
+  gdi_usr_begin(GDI_PRIM_QUADS);
+  for (int half = 0; half < 2; ++half) {
+    const float x0 = bar->x + 0.5f * bar->w * static_cast<float>(half), x1 = x0 + 0.5f * bar->w;
+    gdi_usr_color_u32(colours[2 * half]);
+    gdi_usr_vertex3f(x0, top, 0.0f);
+    gdi_usr_vertex3f(x1, top, 0.0f);
+    gdi_usr_vertex3f(x1, bar->y, 0.0f);
+    gdi_usr_vertex3f(x0, bar->y, 0.0f);
+  }
+  gdi_usr_end();
+  gdi_usr_disable(GDI_CAP_BLEND);
+  gdi_draw_line(bar->x, top + 1.0f, bar->x + bar->w, top + 1.0f, 2.0f, c);
+}
+
+extern "C" void gdi_draw_axis_line(const gdi_axis_rec* a) {
+  if (!a) return;
+  if (a->vertical)
+    gdi_draw_line(a->x, a->bottom, a->x, a->bottom - a->len, 2.0f, AXIS_CLR);
+  else
+    gdi_draw_line(a->x, a->bottom, a->x + a->len, a->bottom, 2.0f, AXIS_CLR);
+}
+
+extern "C" void gdi_draw_hline3(float x, float y, float len, uint32_t colour) {
+  gdi_draw_line(x, y, x + len, y, 3.0f, colour);
+}

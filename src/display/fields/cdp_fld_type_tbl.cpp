@@ -8,6 +8,7 @@
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_multi.h"
+#include "cdp_gauge_scale.h"
 
 // Types 52 and 97 share the label body.
 static uint32_t cdp_fld_lbl52_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
@@ -85,8 +86,8 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {106, cdp_fld_cyl_bars_evnt, 4},
     {107, cdp_fld_box_gauge_evnt, 4},
     {108, cdp_fld_tval_evnt, 4},
-    {109, nullptr, 4},
-    {110, nullptr, 4},
-    {111, nullptr, 4},
+    {109, cdp_fld_bar_gauge_evnt, 4},
+    {110, cdp_fld_dial_gauge_evnt, 4},
+    {111, cdp_fld_scale_gauge_evnt, 4},
     {112, cdp_fld_time_box_evnt, 4},
 };

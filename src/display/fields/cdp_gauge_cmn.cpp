@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cdp_cnvt.h"
 #include "cdp_fld_vec.h"
 #include "gdi_gauge.h"
 #include "gdi_usr.h"
+#include "mth.h"
 
 namespace {
 
@@ -115,6 +117,8 @@ extern "C" void cdp_gauge_draw_rdout(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r,
   cdp_fld_val_state s;
   if (!ctx || !rdout_state(r, kind, unit, opt, &s)) return;
   cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_DRAW);
+  // Where the readout's box lies, for the lines that lead to it.
+  cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_MEASURE);
 }
 
 extern "C" void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint16_t kind,
@@ -122,6 +126,7 @@ extern "C" void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_r
   cdp_fld_val_state s;
   if (!ctx || !rdout_state(r, kind, unit, opt, &s)) return;
   cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_DRAW);
+  cdp_fld_val_draw_at(ctx, &s, r->x, r->y, CDP_FLD_EV_MEASURE);
   const gdi_text_plc plc = cdp_fld_vtxt_plc(s.txt, r->x, r->y);
   gdi_text_lay lay;
   gdi_text_place(s.text, &plc, &lay, true);
@@ -144,4 +149,73 @@ extern "C" void gdi_fill_rect_alpha(float x, float y, float w, float h, uint32_t
   gdi_usr_vertex3f(x, y + h, 0.0f);
   gdi_usr_end();
   gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" float cdp_gauge_axis_ofst(const gdi_axis_rec* a, float v) {
+  if (!a) return 0.0f;
+  return utl_interp_tbl(v, a->tbl, std::clamp<uint32_t>(a->rows, 1, 6));
+}
+
+extern "C" void cdp_gauge_set_tick(float value, float len, cdp_gauge_mark* marks, uint32_t index,
+                                   const gdi_axis_rec* a) {
+  if (!marks || !a || index >= CDP_GAUGE_MARKS) return;
+  cdp_gauge_mark& m = marks[index];
+  const float ofst = cdp_gauge_axis_ofst(a, value);
+  if (a->vertical) {
+    m.x1 = a->x, m.x2 = a->x + len * a->col_w;
+    m.y1 = m.y2 = a->bottom - ofst;
+  } else {
+    m.x1 = m.x2 = a->x + ofst;
+    m.y1 = a->bottom, m.y2 = a->bottom + len * a->col_w;
+  }
+  m.width = 1.0f;
+  m.clr = WHITE;
+}
+
+extern "C" void cdp_gauge_set_mark_lbl(float value, const char* fmt, float factor, uint8_t opt, uint16_t kind,
+                                         cdp_gauge_mark* marks, uint32_t index) {
+  if (!marks || !fmt || index >= CDP_GAUGE_MARKS) return;
+  cdp_gauge_mark& m = marks[index];
+  uint8_t unit = 0;
+  const float shown = cdp_cnvt_to_dspl(value, static_cast<uint8_t>(kind), opt, &unit);
+  char text[CDP_GAUGE_MARK_CHARS + 1];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  snprintf(text, sizeof text, fmt, static_cast<double>(factor * shown));
+#pragma GCC diagnostic pop
+  const float size = m.lbl.size > 0.0f ? m.lbl.size : 9.0f;
+  if (m.x2 != m.x1) {
+    const bool right = m.x2 > m.x1;
+    cdp_gauge_set_txt(&m.lbl, right ? m.x1 - 4.0f : m.x1 + 4.0f, m.y1, right ? 1.0f : 0.0f, 0.5f, size);
+  } else {
+    const bool down = m.y2 > m.y1;
+    cdp_gauge_set_txt(&m.lbl, m.x1, down ? m.y1 - 4.0f : m.y1 + 4.0f, 0.5f, down ? 1.0f : 0.0f, size);
+  }
+  cdp_gauge_copy_text(m.lbl.text, sizeof text, text);
+}
+
+extern "C" void cdp_gauge_draw_marks(cdp_ctx* ctx, const cdp_gauge_mark* marks, uint32_t count) {
+  if (!ctx || !marks) return;
+  for (uint32_t i = 0; i < std::min<uint32_t>(count, CDP_GAUGE_MARKS); ++i) {
+    const cdp_gauge_mark& m = marks[i];
+    if (m.width > 0.0f) gdi_draw_line(m.x1, m.y1, m.x2, m.y2, m.width, m.clr);
+    if (m.lbl.text[0]) cdp_gauge_draw_txt(ctx, &m.lbl);
+  }
+}
+
+extern "C" uint32_t cdp_gauge_put_ticks(float min, float max, float major, float minor, float len,
+                                        cdp_gauge_mark* marks, const gdi_axis_rec* axis) {
+  if (!marks || !axis) return 0;
+  const float step = minor > 0.0f ? minor : major;
+  // A step that is not above 0 would never end.
+  if (!(step > 0.0f)) return 0;
+  const int32_t k = minor > 0.0f ? mth_round_s(major / minor) : 0;
+  uint32_t n = 0;
+  for (; n < CDP_GAUGE_MARKS; ++n) {
+    const float v = min + step * static_cast<float>(n);
+    if (!(v < max + step / 2)) break;
+    const bool full = k <= 0 || static_cast<int32_t>(n) % k == 0;
+    cdp_gauge_set_tick(v, full ? len : 0.6f * len, marks, n, axis);
+  }
+  return n;
 }

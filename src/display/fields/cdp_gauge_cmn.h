@@ -6,6 +6,7 @@
 
 #include "cdp_fld.h"
 #include "cdp_gauge_lin.h"
+#include "gdi_gauge.h"
 
 enum : uint32_t {
   CDP_GAUGE_TXT_CHARS = 24,
@@ -37,6 +38,24 @@ void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint
 void cdp_gauge_draw_fail_box(const cdp_gauge_rdout_rec* r);
 // A black rectangle of the given opacity.
 void gdi_fill_rect_alpha(float x, float y, float w, float h, uint32_t opacity);
+
+// ---- marks of a vertical scale ----
+// Mark index as a tick at the value's offset on the axis: from the axis x over len column widths
+// (a negative length to the left), at the bottom less the offset.
+void cdp_gauge_set_tick(float value, float len, cdp_gauge_mark* marks, uint32_t index, const gdi_axis_rec* axis);
+// Mark index's text: fmt applied to factor times the value converted by kind and option (at most
+// 7 characters), anchored 4 pixels off the tick's start on the side away from it.
+void cdp_gauge_set_mark_lbl(float value, const char* fmt, float factor, uint8_t opt, uint16_t kind,
+                              cdp_gauge_mark* marks, uint32_t index);
+// Ticks and their texts.
+void cdp_gauge_draw_marks(cdp_ctx* ctx, const cdp_gauge_mark* marks, uint32_t count);
+// Ticks from the minimum every minor step (every major step when the minor is 0), every k-th one
+// (k = major / minor rounded, 0 with no minor step) full length and the others 0.6 of it, in mark
+// slots 0 on, while below the maximum + half a step and at most 50; the number of ticks.
+uint32_t cdp_gauge_put_ticks(float min, float max, float major, float minor, float len, cdp_gauge_mark* marks,
+                             const gdi_axis_rec* axis);
+// The offset of a value on an axis.
+float cdp_gauge_axis_ofst(const gdi_axis_rec* axis, float value);
 }
 
 // A value is valid when it is finite and not the invalid marker (or beyond it).

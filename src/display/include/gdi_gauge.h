@@ -47,6 +47,33 @@ void gdi_draw_sector(float cx, float cy, float r1, float r2, float start, float 
 void gdi_draw_diamond(float x, float y, float w, float h, uint32_t colour, uint32_t outline);
 // Kinds: 0 along y upwards, 1 (and any kind but 0, 2, 3) along y downwards, 2 and 3 along x.
 void gdi_draw_pointer(float x, float y, float w, float h, int32_t kind, uint32_t colour, uint32_t outline);
+// A band or bar rectangle: x, y (a bar's y is its bottom), width, height and colour.
+struct gdi_band_rec {
+  float x, y, w, h;
+  uint32_t clr;
+};
+static_assert(sizeof(gdi_band_rec) == 20);
+
+// A scale's axis: x, bottom, column width, length, orientation (1 vertical) and the
+// interpolation rows from value to offset.
+struct gdi_axis_rec {
+  float x, bottom, col_w, len;
+  uint8_t vertical;
+  uint8_t rows;
+  utl_interp_row tbl[6];
+};
+
+// Bands as quad strips: shaded, the colour darkens towards both edges (changing at a quarter and
+// three quarters of the width); otherwise flat.
+void gdi_draw_bands(uint32_t count, const gdi_band_rec* bands, uint8_t shaded);
+// A bar growing up from its bottom, shaded as a band; the split bar changes colour at half its
+// width and has a 2-pixel line along its top.
+void gdi_draw_bar_shaded(const gdi_band_rec* bar);
+void gdi_draw_bar_split(const gdi_band_rec* bar);
+// The axis line of a scale, from its bottom over its length.
+void gdi_draw_axis_line(const gdi_axis_rec* axis);
+// A 3-pixel horizontal line of the given length from (x, y).
+void gdi_draw_hline3(float x, float y, float len, uint32_t colour);
 // A triangular arrow with its tip at (x, y), w long and h across: shape 0 points down, 1 up,
 // 2 right, 3 left. The filled triangle alone, and filled with an outline.
 void gdi_draw_ptr_tri(float x, float y, float w, float h, int32_t shape, uint32_t colour);
