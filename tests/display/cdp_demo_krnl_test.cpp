@@ -7,10 +7,13 @@
 
 #include <QImage>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
 #include "gdi_krnl.h"
+#include "host_files.h"
 #include "gdi_wdw.h"
 #include "krnl_fixture.h"
 #include "plat_gfx.h"
@@ -27,7 +30,7 @@ namespace {
 constexpr uint32_t MNGR_TASK = 30;
 constexpr uint32_t DEMO_TASK = 16;
 constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400, KEY_MAP_BIT = 0x800,
-                   KEY_ENGINE_BIT = 0x1000;
+                   KEY_ENGINE_BIT = 0x1000, KEY_GAUGES_BIT = 0x2000;
 std::atomic<int32_t> g_create_result{1};
 
 // The display manager's stand-in: reports running, gives the demo process its window set, has
@@ -44,12 +47,14 @@ void mngr_main() {
       uint32_t pair[2] = {};
       g_create_result = TSK_pvg_create_process("sys_cdp_test.exe", 0, pair);
     }
-    for (uint32_t bit : {KEY_POPUP_BIT, KEY_CLOSE_BIT, KEY_MAP_BIT, KEY_ENGINE_BIT}) {
-      if (!(bits & bit)) continue;
+    const uint32_t keys[][2] = {{KEY_POPUP_BIT, 1}, {KEY_CLOSE_BIT, 2}, {KEY_MAP_BIT, 3}, {KEY_ENGINE_BIT, 4},
+                                {KEY_GAUGES_BIT, 5}};
+    for (const auto& k : keys) {
+      if (!(bits & k[0])) continue;
       uint8_t key[204] = {};
       key[0] = 0x3F;
       key[1] = 0x80;
-      key[10] = bit == KEY_POPUP_BIT ? 1 : bit == KEY_CLOSE_BIT ? 2 : bit == KEY_MAP_BIT ? 3 : 4;
+      key[10] = static_cast<uint8_t>(k[1]);
       TSK_pvg_send_msg(DEMO_TASK, key, 1000, 1);
     }
   }
@@ -164,6 +169,42 @@ TEST_F(DemoOnKernel, MapPageOpensWithItsSoftkeysAndCloses) {
   // The page fills its area with one colour around its label.
   EXPECT_EQ(map.pixel(60, 44), map.pixel(1, 30));
   EXPECT_NE(map.pixel(60, 44), base.pixel(60, 44));
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+}
+
+// The gauge page on key 5: the dial and the linear gauge drawn by their field handlers on the
+// kernel. ImageMagick compares the composition window with its reference picture, and reads the
+// needle's pixel on its ray, where python3 puts it.
+TEST_F(DemoOnKernel, GaugePageDrawsItsDialAndLinearGauge) {
+  if (!have_tool("compare") || !have_tool("convert") || !have_tool("python3")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  const QImage base = composition();
+  send(MNGR_TASK, KEY_GAUGES_BIT);
+  step(300);
+  const QImage gauges = composition();
+  ASSERT_FALSE(gauges.isNull());
+  EXPECT_NE(gauges, base);
+  const std::string got = (std::filesystem::temp_directory_path() / "demo_gauges_got.png").string();
+  ASSERT_TRUE(gauges.save(QString::fromStdString(got)));
+  const std::string ref = DEMO_REF_DIR "/demo_gauges.png";
+  std::string out;
+  EXPECT_EQ(host_cmd("compare -metric AE " + sh_quote(ref) + " " + sh_quote(got) + " null:", &out), 0) << out;
+  EXPECT_EQ(out, "0") << "differs from " << ref << ": see " << got;
+  // The needle at 40 of 0..100 points at 150 + 225 x 0.4 degrees from the dial's centre (22, 22):
+  // half way out along it the pixel is the needle's zone colour (zone 1: white).
+  const char* py = "import math; a = math.radians(150 + 225 * (40 - 0) / (100 - 0)); r = 0.5 * (20 - 0.25 * 5);"
+                   "print(round(22 + r * math.cos(a)), round(22 + r * math.sin(a)))";
+  ASSERT_EQ(host_cmd(std::string("python3 -c ") + sh_quote(py), &out), 0) << out;
+  int x = -1, y = -1;
+  ASSERT_EQ(sscanf(out.c_str(), "%d %d", &x, &y), 2) << out;
+  ASSERT_EQ(host_cmd("convert " + sh_quote(got) + " -format '%[pixel:p{" + std::to_string(x) + "," +
+                        std::to_string(y) + "}]' info:",
+                    &out),
+            0)
+      << out;
+  EXPECT_TRUE(out == "white" || out == "srgb(255,255,255)") << "needle pixel at " << x << "," << y << ": " << out;
   send(MNGR_TASK, KEY_CLOSE_BIT);
   step(300);
   EXPECT_EQ(composition(), base);

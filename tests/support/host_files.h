@@ -1,7 +1,10 @@
 // Host-side helpers of the tests that check the kernel's files with real tools: whether a tool is
 // installed, whole host files, shell words, and little-endian fields of file bytes.
 #pragma once
+#include <sys/wait.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +27,18 @@ inline std::string sh_quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+// A shell command's output and error output, and its exit status (-1 when it did not exit).
+inline int host_cmd(const std::string& cmd, std::string* out) {
+  out->clear();
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  const int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 inline uint16_t rd16(const std::string& s, size_t o) {

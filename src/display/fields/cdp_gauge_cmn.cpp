@@ -104,7 +104,8 @@ extern "C" void cdp_gauge_rdout_fmt_dflt(cdp_gauge_rdout_fmt* f) {
 }
 
 extern "C" void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t) {
-  if (!ctx || !t) return;
+  // An empty record draws nothing, not even its box.
+  if (!ctx || !t || !t->text[0]) return;
   static_assert(sizeof(gdi_label_rec) == sizeof(cdp_gauge_txt));
   gdi_label_rec l;
   memcpy(&l, t, sizeof l);

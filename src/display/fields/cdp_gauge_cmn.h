@@ -25,7 +25,7 @@ void cdp_gauge_fill_rngs(const cdp_gauge_scale* scale, cdp_gauge_rng* rngs);
 // The readout format of a gauge after its set-up: kind 10, no unit text, conversion option 1.
 void cdp_gauge_rdout_fmt_dflt(cdp_gauge_rdout_fmt* f);
 
-// A text record snapped to whole pixels.
+// A text record snapped to whole pixels; an empty one draws nothing.
 void cdp_gauge_draw_txt(cdp_ctx* ctx, const cdp_gauge_txt* t);
 // A readout through the value field: the kind's format, the unit text in place of the glyph, the
 // font from the size, as many underscores as the maximum has digits when invalid; a value outside

@@ -59,22 +59,31 @@ uint32_t zone_of(cdp_gauge_lin* g, uint32_t i) {
   return cdp_gauge_get_zone(*g->reading[i], g->rngs, CDP_GAUGE_SCALE_PTS, &g->zones[i]);
 }
 
+// The pointer service's kind for a direction code (3 right, 2 left, 1 down, 0 up): the service
+// draws its head w away from the point it is given, on the side its kind names.
+int32_t pointer_kind(int32_t dir_code) {
+  if (dir_code == 1) return 0;
+  if (dir_code == 0) return 1;
+  return dir_code;
+}
+
 void draw_ptrs(cdp_gauge_lin* g) {
   for (uint32_t i = 0; i < CDP_GAUGE_LIN_PTRS; ++i) {
     if (!valid_ptr(g->pos[i])) continue;
     cdp_gauge_ptr& p = g->ptrs[i];
     const float at = pos_of(g, *g->pos[i]);
-    const float x = g->vertical ? p.at : g->x + at, y = g->vertical ? g->geom.ref_y - at : p.at;
+    // The tip, and the far end of the pointer's body, which the service is given.
+    const float tx = g->vertical ? p.at : g->x + at, ty = g->vertical ? g->geom.ref_y - at : p.at;
+    const bool along_x = p.dir_code == 2 || p.dir_code == 3;
+    const float x = along_x ? tx - p.dir * p.w : tx, y = along_x ? ty : ty - p.dir * p.h;
     if (i < ZONED_PTRS) {
       const uint32_t z = zone_of(g, i);
       cdp_gauge_zone_clrs_a(z, &p.fill, &p.outline, g->hide_ptrs ? 1 : 0, g->zones[i].in_zone_ms);
     }
-    gdi_draw_pointer(x, y, p.w, p.h, p.dir_code, p.fill, p.outline);
+    gdi_draw_pointer(x, y, p.w, p.h, pointer_kind(p.dir_code), p.fill, p.outline);
     if (p.text[0]) {
       // The pointer's letter in its body, half way back from the tip.
-      const bool along_x = p.dir_code == 2 || p.dir_code == 3;
-      const float dir = p.dir_code == 0 || p.dir_code == 3 ? -1.0f : 1.0f;
-      const gdi_text_plc t{along_x ? x - 0.5f * dir * p.w : x, along_x ? y : y - 0.5f * dir * p.h,
+      const gdi_text_plc t{along_x ? tx - 0.5f * p.dir * p.w : tx, along_x ? ty : ty - 0.5f * p.dir * p.h,
                            gdi_get_fnt_for_hght(p.txt_size), p.txt_size, 0, BLACK, 0.5f, 0.5f, 0.0f};
       gdi_draw_text_pxl(&t, p.text);
     }

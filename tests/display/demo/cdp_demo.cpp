@@ -4,11 +4,15 @@
 // as a toggle, closes it when it is open), key 2 closes the top page, key 3 opens the map page
 // with the standard softkeys (cdp_demo_map.cpp), key 4 the engine page: a fuel-flow arc gauge
 // and a fuel-remaining scale drawn in a kernel window of its own from the engine-data client,
-// each crossed out while its value is not valid.
+// each crossed out while its value is not valid; key 5 the gauge page: a dial gauge and a
+// vertical linear gauge drawn by their field handlers from values of the page's own.
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_demo_map.h"
+#include "cdp_fld.h"
+#include "cdp_gauge_box.h"
+#include "cdp_gauge_dial.h"
 #include "cdp_main.h"
 #include "cdp_mem.h"
 #include "cdp_page_list.h"
@@ -31,6 +35,7 @@ enum : uint32_t {
   DEMO_KEY_CLOSE = 2,
   DEMO_KEY_MAP = 3,
   DEMO_KEY_ENGINE = 4,
+  DEMO_KEY_GAUGES = 5,
   BASE_COLOR = 1,
   POPUP_COLOR = 2,
 };
@@ -72,6 +77,7 @@ static void draw_label(GFX_bm* screen) {
 
 static void demo_popup(cdp_ctx* ctx);
 static void demo_engine(cdp_ctx* ctx);
+static void demo_gauges(cdp_ctx* ctx);
 
 static bool handle_key(cdp_ctx* ctx) {
   if (ctx->msg->op != CDP_OP_KEY) return false;
@@ -80,6 +86,7 @@ static bool handle_key(cdp_ctx* ctx) {
   if (code == DEMO_KEY_CLOSE) cdp_main_goto_page(ctx, 1, nullptr, 0);
   if (code == DEMO_KEY_MAP) cdp_main_goto_page(ctx, 0, demo_map_page, 0);
   if (code == DEMO_KEY_ENGINE) cdp_main_goto_page(ctx, 0, demo_engine, 0);
+  if (code == DEMO_KEY_GAUGES) cdp_main_goto_page(ctx, 0, demo_gauges, 0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   ctx->cnvs.dirty = 1;
   return true;
@@ -217,7 +224,69 @@ static void demo_engine(cdp_ctx* ctx) {
   }
 }
 
-static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup, demo_map_page, demo_engine};
+// ---- gauge page ----
+// A dial of 0..100 with a green range to 60 and a red one above, its needle at 40, and a vertical
+// linear gauge of the same scale at 75, in a kernel window of the page's own with y downwards.
+constexpr float DIAL_X = 2, DIAL_Y = 2, DIAL_SIDE = 40, LIN_X = 50, LIN_Y = 4, LIN_W = 10, LIN_H = 40;
+static cdp_gauge_dial g_dial;
+static cdp_gauge_lin g_lin;
+static cdp_gauge_val_src g_dial_src = {0, 40, 40}, g_lin_src = {0, 75, 75};
+
+static cdp_gauge_scale gauge_scale() {
+  cdp_gauge_scale s{};
+  s.count = 2;
+  s.min = 0, s.max = 100;
+  s.val[0] = 60, s.zone[0] = 1, s.extra[0] = 0xFF00C000;
+  s.val[1] = 100, s.zone[1] = 10, s.extra[1] = 0xFFFF0000;
+  return s;
+}
+
+static void set_up_gauges() {
+  const cdp_gauge_scale s = gauge_scale();
+  cdp_gauge_dial_init(&g_dial, "", &s, DIAL_X, DIAL_Y, DIAL_SIDE, DIAL_SIDE);
+  cdp_gauge_dial_bind_val(&g_dial_src, 0, &g_dial);
+  cdp_gauge_draw_ticks(25, 0, 0.15f, &g_dial);
+  cdp_gauge_lin_init(&g_lin, "", &s, LIN_X, LIN_Y, LIN_W, LIN_H, 1);
+  cdp_gauge_lin_bind_vals(&g_lin_src, 1, 0, &g_lin);
+}
+
+static void draw_gauges(cdp_ctx* ctx, cdp_page_inst* p) {
+  cdp_cnvs_utl_sel_page(ctx, p);
+  // The gauges are laid out with y downwards.
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  gdi_usr_load_identity();
+  gdi_usr_ortho(0, 1, 0, -1, ENG_W, ENG_H);
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_clear_color(0, 0, 0, 1);
+  gdi_usr_clear(GDI_COLOR_BUFFER_BIT);
+  cdp_msg draw;
+  memset(&draw, 0, sizeof draw);
+  draw.op = CDP_FLD_EV_DRAW;
+  cdp_fld_dial_evnt(ctx, nullptr, nullptr, &g_dial, &draw);
+  cdp_fld_lin_gauge_evnt(ctx, nullptr, nullptr, &g_lin, &draw);
+  ctx->cnvs.dirty = 1;
+}
+
+static void demo_gauges(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  switch (ctx->msg->op) {
+    case CDP_OP_OPEN:
+      cdp_cnvs_utl_set_page_wnd(ctx, ENG_X, ENG_Y, ENG_W, ENG_H, CDP_WND_KRNL);
+      cdp_main_set_page_tick(ctx, p, 0);
+      set_up_gauges();
+      [[fallthrough]];
+    case CDP_OP_UPDATE:
+    case CDP_OP_DRAW:
+      draw_gauges(ctx, p);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    default:
+      handle_key(ctx);
+      break;
+  }
+}
+
+static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup, demo_map_page, demo_engine, demo_gauges};
 constexpr uint32_t DEMO_PAGE_CNT = sizeof DEMO_PAGES / sizeof DEMO_PAGES[0];
 
 // The page table's handlers: the map page is its "NAVIGATION MAP" (row 0), the engine page its

@@ -57,9 +57,15 @@ TEST_F(LinGauge, PointerStandsAtItsClampedPosition) {
     EXPECT_EQ(send(), CDP_FLD_NOT_TAKEN);
     const auto f = fans();
     ASSERT_FALSE(f.empty()) << c.v;
-    float ymin = 1e9f, ymax = -1e9f;
-    for (const auto& v : f[0].v) ymin = std::min(ymin, v.y), ymax = std::max(ymax, v.y);
+    float ymin = 1e9f, ymax = -1e9f, xmin = 1e9f, xmax = -1e9f;
+    for (const auto& v : f[0].v) {
+      ymin = std::min(ymin, v.y), ymax = std::max(ymax, v.y);
+      xmin = std::min(xmin, v.x), xmax = std::max(xmax, v.x);
+    }
     EXPECT_FLOAT_EQ(0.5f * (ymin + ymax), c.y) << c.v;
+    // Inside the box, its tip at the reference edge less a pixel.
+    EXPECT_FLOAT_EQ(xmax, 119) << c.v;
+    EXPECT_FLOAT_EQ(xmin, 101) << c.v;
   }
 }
 
