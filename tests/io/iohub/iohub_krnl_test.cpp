@@ -1,6 +1,7 @@
 // I/O processes B and C on the kernel: the kernel's weak references bind their process headers,
 // the process manager's calls create processes 8 and 11, C waits for B to run, and both publish
-// their packet stores with the packet table and id table in place.
+// their packet stores with the packet table and id table in place; each, ended by a fault and
+// started again, maps a fresh store without a report.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,8 +33,9 @@ std::atomic<int32_t> g_result{1};
 uint32_t g_pair[2];
 std::string g_store[2];
 
-// The operator task: creates a process, reads the stores or starts the registry, on the command
-// in g_cmd when woken with bit 0x200.
+// The operator task: creates a process, reads the stores, starts the registry or ends a process
+// to be started again (as a fatal fault report ends it), on the command in g_cmd when woken with
+// bit 0x200.
 void operator_main() {
   serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
     switch (cmd) {
@@ -43,6 +45,8 @@ void operator_main() {
         for (int i = 0; i < 2; ++i) g_store[i] = read_task_file(STORES[i]);
         return 0;
       case 4: return start_registry_as_integrity_task();
+      case 8:
+      case 11: return TSK_pvg_kill_process(cmd, 1, 0, nullptr);
     }
     return 0;
   });
@@ -63,7 +67,14 @@ class IohubOnKernel : public KernelTest {
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
     ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
-    boot_with_operator(operator_main);
+    // The operator as privileged as I/O process B, so that it may end either I/O process.
+    op_desc_[0] = test_desc(operator_main, 40, "operator");
+    op_desc_[0].cls = 2;
+    op_hdr_ = test_hdr(17, 1, op_ids_, op_desc_);
+    load(17, &op_hdr_);
+    boot();
+    start(1);
+    ASSERT_TRUE(idle());
     ASSERT_EQ(run(4), 0);
   }
   int32_t run(uint32_t cmd) {
@@ -75,6 +86,12 @@ class IohubOnKernel : public KernelTest {
     return TSK_pvg_proc_status(proc) == 5;
   }
   static bool published(const std::string& s, uint32_t size) { return s.size() == HDR + size && s[9] == 0; }
+  static uint32_t generation(const std::string& s) { return s.size() >= HDR ? utl_get_le32(s.data()) : 0; }
+
+ private:
+  int32_t op_ids_[1] = {1};
+  tsk_desc_type op_desc_[1];
+  tsk_hdr_type op_hdr_;
 };
 
 TEST_F(IohubOnKernel, ProcessCWaitsForBAndBothPublishTheirStores) {
@@ -107,6 +124,33 @@ TEST_F(IohubOnKernel, ProcessCWaitsForBAndBothPublishTheirStores) {
   EXPECT_EQ(144u, utl_get_le16(c.data() + HDR + 104420 + 76 * 243 + 26));
   EXPECT_EQ(5u, TSK_pvg_proc_status(8));
   EXPECT_EQ(5u, TSK_pvg_proc_status(11));
+}
+
+// Every task library lives in the one program, so a restarted process finds its store's slot as
+// the previous run left it: the kernel empties it when the process's memory goes, and the new run
+// maps its store afresh instead of unmapping a mapping that no longer exists (a fatal report that
+// ended the process again at every start).
+TEST_F(IohubOnKernel, EachProcessEndedByAFaultStartsAgainWithoutAReport) {
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(runs_within(8, 3000));
+  ASSERT_EQ(run(2), 0);
+  ASSERT_TRUE(runs_within(11, 3000));
+  step(500);
+  const uint32_t sizes[2] = {107684, 196116};
+  for (uint32_t which = 0; which < 2; ++which) {
+    const uint32_t proc = which == 0 ? 8 : 11;
+    SCOPED_TRACE(proc);
+    const uint32_t reports = hwm_err_rpt_count();
+    ASSERT_EQ(run(proc), 0);
+    EXPECT_TRUE(runs_within(proc, 3000));
+    step(2000);   // a process that fails at its start would have been ended and started again by now
+    EXPECT_EQ(hwm_err_rpt_count(), reports);
+    EXPECT_EQ(TSK_pvg_proc_status(8), 5u);
+    EXPECT_EQ(TSK_pvg_proc_status(11), 5u);
+    ASSERT_EQ(run(3), 0);
+    EXPECT_TRUE(published(g_store[which], sizes[which])) << g_store[which].size();
+    EXPECT_EQ(generation(g_store[which]), 2u);
+  }
 }
 
 }  // namespace
