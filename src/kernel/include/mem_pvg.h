@@ -78,6 +78,7 @@ int32_t mem_usr_share_unmap(const mem_usr_share_desc* d, void* data);
 // program, so its slots outlive the process that filled them: the kernel keeps which process put
 // which mapping there and empties the slot again when that process's address space goes, or when
 // the kernel boots again. Every build of the library installs its mappings through this call.
+// Null for a descriptor without a slot.
 void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data);
 }
 

@@ -207,6 +207,7 @@ void mem_usr_share_boot(void) {
 }
 
 extern "C" void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data) {
+  if (!d || !d->slot) return nullptr;
   void* before = __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
   record_filled(d->slot, data);
   return before;
