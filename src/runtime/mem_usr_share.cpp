@@ -145,8 +145,10 @@ extern "C" void* mem_usr_share_owner_map(const mem_usr_share_desc* d) {
   if (!d || !(d->flags & MEM_USR_SHARE_PRODUCER) || (d->flags & MEM_USR_SHARE_READER)) return nullptr;
   void* data = mem_usr_share_map(d);
   if (!ptr_ok(data) || !d->slot) return data;
-  void* old = __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
-  if (ptr_ok(old)) mem_usr_share_unmap(d, old);
+  // Through the kernel, which empties the slot again once this process is gone: a restarted
+  // process must not take the old run's pointer for a mapping of its own.
+  void* old = mem_usr_share_fill_slot(d, data);
+  if (ptr_ok(old) && old != data) mem_usr_share_unmap(d, old);
   return data;
 }
 

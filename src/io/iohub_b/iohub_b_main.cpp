@@ -10,7 +10,9 @@
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "fil_usr_stubs.h"
-#include "iop_side_intf.h"
+#include "iop_air_intf.h"
+#include "iop_sensor_select.h"
+#include "iop_xpdr_intf.h"
 #include "reg_usr.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -194,7 +196,7 @@ extern "C" void iohub_b_reg_chgd(uint32_t tag) {
 }
 
 extern "C" void iohub_b_baro_alt_upd(void) {
-  float p = iop_air_get_baro_set(iop_utl_get_side());
+  float p = iop_air_get_baro_set();
   float alt = static_cast<float>((1.0 - std::pow(p / 101325.0, 0.19022805639356072)) * 44330.77);
   sys_usr_var_ctrl(VAR_SET_ALT, &alt);
 }
@@ -203,7 +205,7 @@ extern "C" void iohub_b_sensor_sel_init(void) {
   uint8_t side = iop_utl_get_side();
   uint8_t rec[SNSR_REC_SIZE];
   memset(rec, side, sizeof rec);
-  REG_write(iop_sensor_select_get_reg_id(side), rec, sizeof rec);
+  REG_write(iop_sensor_select_get_reg_id(0, side), rec, sizeof rec);
 }
 
 extern "C" void iohub_b_core_init(void) {

@@ -9,7 +9,6 @@ extern "C" {
 void iop_pvt_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
-void iop_xpdr_intf_init(void) {}
 
 void iohub_cnfg_mngr_init(void) {}
 void iohub_cnfg_mngr_step(void) {}

@@ -2,7 +2,7 @@
 // configuration manager and unit watch, upload manager, filtered outputs and inputs, ARINC 429,
 // attitude-unit formats, VLC and WAAS, registry sharing, remote keys, the audio-message module,
 // and the client regions that the process forgets at start. iohub_b_modules.cpp holds their
-// least forms.
+// least forms; the transponder interface is the client library's (iop_xpdr_intf.h).
 #pragma once
 #include <cstdint>
 
@@ -14,7 +14,6 @@ void iop_pvt_intf_reset_mapping(void);
 void nav_intf_reset_mapping(void);   // the navigation client's (svc_rgn_attach)
 void iop_zok_intf_reset_mapping(void);
 void iop_mon_intf_reset_mapping(void);
-void iop_xpdr_intf_init(void);
 
 // Configuration manager and unit watch.
 void iohub_cnfg_mngr_init(void);

@@ -5,8 +5,10 @@
 #include "iohub_c.h"
 #include "iohub_c_modules.h"
 #include "iohub_pkt_intf.h"
+#include "iop_ap_intf.h"
 #include "iop_arfrm_cnfg.h"
-#include "iop_side_intf.h"
+#include "iop_sensor_select.h"
+#include "iop_xpdr_intf.h"
 #include "reg_usr.h"
 #include "fil_usr_stubs.h"
 #include "sys_usr.h"
@@ -65,7 +67,7 @@ extern "C" void iohub_c_sensor_sel_init(void) {
   uint8_t side = iop_utl_get_side();
   uint8_t rec[IOHUB_C_SNSR_REC_SIZE];
   memset(rec, side, sizeof rec);
-  REG_write(iop_sensor_select_get_reg_id(side), rec, sizeof rec);
+  REG_write(iop_sensor_select_get_reg_id(0, side), rec, sizeof rec);
 }
 
 extern "C" void iohub_c_init(void) {

@@ -1,7 +1,7 @@
 // Entry points of the modules that I/O process C's start-up, tick and messages call: the client
-// regions it forgets, the autopilot and transponder interfaces, engine/airframe units, audio
-// panels, GPS, weather radar, COM radios, engine time, derived packets and registry sharing.
-// iohub_c_modules.cpp holds their least forms.
+// regions it forgets, engine/airframe units, audio panels, GPS, weather radar, COM radios, engine
+// time, derived packets and registry sharing. iohub_c_modules.cpp holds their least forms; the
+// autopilot and transponder interfaces are the client library's (iop_ap_intf.h, iop_xpdr_intf.h).
 #pragma once
 #include <cstdint>
 
@@ -9,9 +9,7 @@
 
 extern "C" {
 void iohub_c_forget_client_maps(void);
-void iop_ap_intf_init(void);
 void iop_zok_cnfg_tbl_init(void);
-void iop_xpdr_intf_init(void);
 void iop_user_db_reset_mapping(void);
 void iohub_c_wait_db_hdr(void);
 void iohub_c_intf_clients_init(void);

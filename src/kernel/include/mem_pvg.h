@@ -73,6 +73,13 @@ bool mem_usr_share_is_valid(const mem_usr_share_desc* d);
 // Unmaps a mapping of the region: ERR_OK; ERR_INVAL null descriptor or no mapping; or mem_unmap's error
 // (a fatal report).
 int32_t mem_usr_share_unmap(const mem_usr_share_desc* d, void* data);
+// Puts a new mapping of the calling process into the descriptor's slot in one atomic exchange and
+// answers the pointer it displaced, for the caller to unmap. Every task library lives in this one
+// program, so its slots outlive the process that filled them: the kernel keeps which process put
+// which mapping there and empties the slot again when that process's address space goes, or when
+// the kernel boots again. Every build of the library installs its mappings through this call.
+// Null for a descriptor without a slot.
+void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data);
 }
 
 // The header of a mapping's data pointer.

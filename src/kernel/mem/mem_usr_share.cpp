@@ -222,10 +222,16 @@ void mem_usr_share_boot(void) {
   for (uint32_t i = 0; i < MEM_ASPACE_CNT; ++i) empty_filled(&g_filled[i]);
 }
 
-// Installs a new mapping in the slot; the one it displaces is unmapped at once.
-static void install(const mem_usr_share_desc* d, void* data) {
+extern "C" void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data) {
+  if (!d || !d->slot) return nullptr;
   void* before = __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
   record_filled(d->slot, data);
+  return before;
+}
+
+// Installs a new mapping in the slot; the one it displaces is unmapped at once.
+static void install(const mem_usr_share_desc* d, void* data) {
+  void* before = mem_usr_share_fill_slot(d, data);
   if (is_mapping(before) && before != data) mem_usr_share_unmap(d, before);
 }
 

@@ -273,6 +273,18 @@ TEST_F(iohub_b_fx, StartUpWritesSensorSelectionAltitudeAndRunningStatus) {
   EXPECT_EQ(iohub_b_ctx()->tx_cnt, utl_get_le32(iohub_b_store() + 0x1A4A0));
 }
 
+// The start-up resets the transponder interface, which asks both transponders, through I/O
+// process D, for their main configuration (item 50).
+TEST_F(iohub_b_fx, StartUpAsksBothTranspondersForTheirConfiguration) {
+  d_store_for_xpdr_cmds();
+  kf::clear_sends();
+  kf::start_task(IOHUB_B_TASK, iohub_b_main_loop, IOHUB_B_PROC, "IOHUB_b_main", IOHUB_B_MSG_SIZE);
+  ASSERT_TRUE(kf::post(IOHUB_B_TASK, TSK_EVNT_START));
+  EXPECT_EQ(d_pkts(), (std::vector<std::pair<uint16_t, bytes>>{{210, {9, 50}}, {223, {9, 50}}}));
+  EXPECT_EQ(d_tx_rqsts(), (std::vector<uint32_t>{210, 223}));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(iohub_b_fx, TaskServesTheTickBeforeTheMessagesOfOneWakeUp) {
   kf::start_task(IOHUB_B_TASK, iohub_b_main_loop, IOHUB_B_PROC, "IOHUB_b_main", IOHUB_B_MSG_SIZE);
   ASSERT_TRUE(kf::post(IOHUB_B_TASK, TSK_EVNT_START));

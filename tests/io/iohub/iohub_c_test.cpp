@@ -4,6 +4,7 @@
 #include "iohub_c_modules.h"
 #include "iohub_fixture.h"
 #include "iohub_pkt_intf.h"
+#include "iop_ap_intf.h"
 #include "tsk_types.h"
 
 namespace {
@@ -46,6 +47,25 @@ TEST_F(iohub_c_fx, StartsOnceProcessEightRunsAndSetsItsOwnStatus) {
   EXPECT_EQ(bytes(36, 0), kf::reg_get(9102));   // MFD 1 is on the pilot's side
   ASSERT_NE(nullptr, iohub_c_store());
   EXPECT_EQ(0, memcmp(iohub_c_store() + 104420, iohub_c_ctx()->tbl, 87096));
+}
+
+// The start-up resets the autopilot interface, whose autopilot kind follows the integrated units'
+// connected products (4: kind 0), and the transponder interface, which asks both transponders
+// through I/O process D for their main configuration (item 50).
+TEST_F(iohub_c_fx, StartUpResetsTheAutopilotAndTransponderInterfaces) {
+  iop_ap_intf_init();
+  ASSERT_EQ(iop_ap_intf_get_kind(), IOP_AP_KIND_NONE);   // nothing connected yet
+  bytes units(2428, 0xEE);
+  units[728] = 4;   // integrated unit 0's first connected-unit row
+  kf::reg_set(6118, units);
+  d_store_for_xpdr_cmds();
+  kf::clear_sends();
+  run_c();
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(iop_ap_intf_get_kind(), IOP_AP_KIND_A);
+  EXPECT_TRUE(iop_ap_intf_cpld_settled());
+  EXPECT_EQ(d_pkts(), (std::vector<std::pair<uint16_t, bytes>>{{210, {9, 50}}, {223, {9, 50}}}));
+  EXPECT_EQ(d_tx_rqsts(), (std::vector<uint32_t>{210, 223}));
 }
 
 TEST_F(iohub_c_fx, WithoutProcessEightTheStartIsFatalAfterTenSeconds) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "iohub_b.h"
 #include "iohub_c.h"
@@ -137,4 +139,28 @@ class iohub_fx : public ::testing::Test {
     return out;
   }
   static size_t report_cnt() { return kf::logs().size(); }
+
+  // I/O process D's store with the two-byte command packets of the two transponders (210 and
+  // 223), through which the transponder interface asks them for their configuration.
+  static void d_store_for_xpdr_cmds() {
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{210, 2}, {223, 2}}), nullptr);
+    for (uint16_t id : {210, 223}) kf::iop_store_pkt(kf::IOP_STORE_D, id, kf::bytes(2, 0));
+  }
+  // The packets sent to I/O process D (message 0x8000) as {id, data}, and the ids asked to be
+  // transmitted (0x8001), in the order they went.
+  static std::vector<std::pair<uint16_t, kf::bytes>> d_pkts() {
+    std::vector<std::pair<uint16_t, kf::bytes>> v;
+    for (const kf::sent& s : kf::sends()) {
+      if (s.to != IOP_TSK_D || s.op() != IOP_MSG_PKT || s.data.size() < 16) continue;
+      const uint16_t len = utl_get_le16(&s.data[8]);
+      v.push_back({utl_get_le16(&s.data[10]), kf::bytes(s.data.begin() + 16, s.data.begin() + 16 + len)});
+    }
+    return v;
+  }
+  static std::vector<uint32_t> d_tx_rqsts() {
+    std::vector<uint32_t> v;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == IOP_TSK_D && s.op() == IOP_MSG_TX_RQST) v.push_back(s.u32(4));
+    return v;
+  }
 };

@@ -1,16 +1,22 @@
 // I/O processes B and C on the kernel: the kernel's weak references bind their process headers,
 // the process manager's calls create processes 8 and 11, C waits for B to run, and both publish
-// their packet stores with the packet table and id table in place.
+// their packet stores with the packet table and id table in place; each start-up asks both
+// transponders for their configuration through a stand-in of I/O process D; each process, ended
+// by a fault and started again, maps a fresh store without a report.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
+#include "iohub_pkt_intf.h"
+#include "mem_pvg.h"
 #include "sys_pvg.h"
 #include "krnl_fixture.h"
 #include "krnl_operator.h"
@@ -32,8 +38,67 @@ std::atomic<int32_t> g_result{1};
 uint32_t g_pair[2];
 std::string g_store[2];
 
-// The operator task: creates a process, reads the stores or starts the registry, on the command
-// in g_cmd when woken with bit 0x200.
+// What the stand-in of I/O process D got: sender, code, packet id and the first two data bytes
+// of each packet message (0x8000), sender, code and id of each transmit request (0x8001).
+struct d_msg {
+  uint32_t from;
+  uint16_t code, id;
+  uint8_t b0, b1;
+  bool operator==(const d_msg& o) const {
+    return from == o.from && code == o.code && id == o.id && b0 == o.b0 && b1 == o.b1;
+  }
+};
+std::ostream& operator<<(std::ostream& os, const d_msg& m) {
+  return os << "{" << m.from << " 0x" << std::hex << m.code << std::dec << " " << m.id << " " << int(m.b0) << " "
+            << int(m.b1) << "}";
+}
+constexpr uint32_t D_PROC = 12, D_TASK = 28, D_MSGS = 64;
+d_msg g_d_msgs[D_MSGS];
+std::atomic<uint32_t> g_d_cnt{0};
+void* g_d_store;
+
+// I/O process D's store as its process would publish it, with only the transponders' two-byte
+// command packets (210 and 223, in slots 0 and 1).
+void make_d_store() {
+  static const mem_usr_share_desc d = {IOHUB_D_PKT_PATH, MEM_USR_SHARE_PRODUCER, IOHUB_D_PKT_SIZE, 0, &g_d_store};
+  auto* s = static_cast<uint8_t*>(mem_usr_share_owner_map(&d));
+  if (!s || reinterpret_cast<intptr_t>(s) < 0) return;
+  const iohub_pkt_layout& l = IOHUB_D_PKT_LAYOUT;
+  memset(s + l.slot_of_id, 0xFF, 2 * l.ids);
+  const uint16_t ids[2] = {210, 223};
+  for (uint16_t slot = 0; slot < 2; ++slot) {
+    utl_put_le16(s + l.slot_of_id + 2 * ids[slot], slot);
+    s[l.enabled + slot] = 1;
+    auto* st = reinterpret_cast<iohub_pkt_slot_sts*>(s + l.status) + slot;
+    st->cur_size = 2;
+    auto* desc = reinterpret_cast<iohub_pkt_desc*>(s + l.desc) + slot;
+    desc->size = 2;
+    desc->data_ofst = 2u * slot;
+  }
+  mem_usr_share_is_valid(&d);
+}
+
+// The stand-in of I/O process D's task: publishes the store and notes every message it gets.
+void iohub_d_stand_in() {
+  make_d_store();
+  for (;;) {
+    if (!(wait_task_event() & TSK_EVNT_MSG)) continue;
+    uint8_t m[sizeof(iop_pkt_msg)];
+    uint32_t from = 0;
+    while (TSK_pvg_get_msg(m, &from) == TSK_OK) {
+      uint32_t n = g_d_cnt.load();
+      if (n >= D_MSGS) continue;
+      const uint16_t code = utl_get_le16(m);
+      g_d_msgs[n] = {from, code, utl_get_le16(m + (code == IOP_MSG_PKT ? 10 : 4)), code == IOP_MSG_PKT ? m[16] : uint8_t{0},
+                     code == IOP_MSG_PKT ? m[17] : uint8_t{0}};
+      g_d_cnt = n + 1;
+    }
+  }
+}
+
+// The operator task: creates a process, reads the stores, starts the registry or ends a process
+// to be started again (as a fatal fault report ends it), on the command in g_cmd when woken with
+// bit 0x200.
 void operator_main() {
   serve_operator_cmds(g_cmd, g_result, [](uint32_t cmd) -> int32_t {
     switch (cmd) {
@@ -43,6 +108,8 @@ void operator_main() {
         for (int i = 0; i < 2; ++i) g_store[i] = read_task_file(STORES[i]);
         return 0;
       case 4: return start_registry_as_integrity_task();
+      case 8:
+      case 11: return TSK_pvg_kill_process(cmd, 1, 0, nullptr);
     }
     return 0;
   });
@@ -63,7 +130,25 @@ class IohubOnKernel : public KernelTest {
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
     ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
     ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
-    boot_with_operator(operator_main);
+    // The operator as privileged as I/O process B, so that it may end either I/O process.
+    op_desc_[0] = test_desc(operator_main, 40, "operator");
+    op_desc_[0].cls = 2;
+    op_hdr_ = test_hdr(17, 1, op_ids_, op_desc_);
+    load(17, &op_hdr_);
+    // I/O process D, which is not part of this system, stood in for by a task that takes the
+    // packet messages and transmit requests of both I/O processes.
+    d_desc_[0] = test_desc(iohub_d_stand_in, 30, "iohub d");
+    d_desc_[0].msg_size = sizeof(iop_pkt_msg);
+    d_desc_[0].q_depth = 32;
+    d_desc_[0].quotas = D_QUOTAS;
+    d_desc_[0].quota_cnt = 2;
+    d_hdr_ = test_hdr(D_PROC, 1, d_ids_, d_desc_);
+    load(D_PROC, &d_hdr_);
+    g_d_cnt = 0;
+    boot();
+    start(1);
+    start(D_TASK);
+    ASSERT_TRUE(idle());
     ASSERT_EQ(run(4), 0);
   }
   int32_t run(uint32_t cmd) {
@@ -75,6 +160,25 @@ class IohubOnKernel : public KernelTest {
     return TSK_pvg_proc_status(proc) == 5;
   }
   static bool published(const std::string& s, uint32_t size) { return s.size() == HDR + size && s[9] == 0; }
+  static uint32_t generation(const std::string& s) { return s.size() >= HDR ? utl_get_le32(s.data()) : 0; }
+
+  // The messages of one sender that the stand-in of I/O process D got.
+  static std::vector<d_msg> d_msgs_from(uint32_t from) {
+    std::vector<d_msg> v;
+    const uint32_t n = under_lock([] { return g_d_cnt.load(); });
+    for (uint32_t i = 0; i < n; ++i)
+      if (g_d_msgs[i].from == from) v.push_back(g_d_msgs[i]);
+    return v;
+  }
+
+ private:
+  static constexpr tsk_quota_type D_QUOTAS[2] = {{26, 8, {}}, {27, 8, {}}};
+  int32_t op_ids_[1] = {1};
+  tsk_desc_type op_desc_[1];
+  tsk_hdr_type op_hdr_;
+  int32_t d_ids_[1] = {D_TASK};
+  tsk_desc_type d_desc_[1];
+  tsk_hdr_type d_hdr_;
 };
 
 TEST_F(IohubOnKernel, ProcessCWaitsForBAndBothPublishTheirStores) {
@@ -107,6 +211,58 @@ TEST_F(IohubOnKernel, ProcessCWaitsForBAndBothPublishTheirStores) {
   EXPECT_EQ(144u, utl_get_le16(c.data() + HDR + 104420 + 76 * 243 + 26));
   EXPECT_EQ(5u, TSK_pvg_proc_status(8));
   EXPECT_EQ(5u, TSK_pvg_proc_status(11));
+}
+
+// Both start-ups reset the transponder interface, which asks each transponder, through I/O
+// process D, for its main configuration (item 50): packets 210 and 223, each sent and asked to be
+// transmitted.
+TEST_F(IohubOnKernel, EachStartUpAsksBothTranspondersForTheirConfiguration) {
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(runs_within(8, 3000));
+  ASSERT_EQ(run(2), 0);
+  ASSERT_TRUE(runs_within(11, 3000));
+  step(100);
+  const std::vector<d_msg> want = [] {
+    std::vector<d_msg> v;
+    for (uint16_t id : {210, 223}) {
+      v.push_back({0, IOP_MSG_PKT, id, 9, 50});
+      v.push_back({0, IOP_MSG_TX_RQST, id, 0, 0});
+    }
+    return v;
+  }();
+  for (uint32_t from : {26u, 27u}) {
+    SCOPED_TRACE(from);
+    std::vector<d_msg> got = d_msgs_from(from);
+    for (d_msg& m : got) m.from = 0;
+    EXPECT_EQ(got, want);
+  }
+}
+
+// Every task library lives in the one program, so a restarted process finds its store's slot as
+// the previous run left it: the kernel empties it when the process's memory goes, and the new run
+// maps its store afresh instead of unmapping a mapping that no longer exists (a fatal report that
+// ended the process again at every start).
+TEST_F(IohubOnKernel, EachProcessEndedByAFaultStartsAgainWithoutAReport) {
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(runs_within(8, 3000));
+  ASSERT_EQ(run(2), 0);
+  ASSERT_TRUE(runs_within(11, 3000));
+  step(500);
+  const uint32_t sizes[2] = {107684, 196116};
+  for (uint32_t which = 0; which < 2; ++which) {
+    const uint32_t proc = which == 0 ? 8 : 11;
+    SCOPED_TRACE(proc);
+    const uint32_t reports = hwm_err_rpt_count();
+    ASSERT_EQ(run(proc), 0);
+    EXPECT_TRUE(runs_within(proc, 3000));
+    step(2000);   // a process that fails at its start would have been ended and started again by now
+    EXPECT_EQ(hwm_err_rpt_count(), reports);
+    EXPECT_EQ(TSK_pvg_proc_status(8), 5u);
+    EXPECT_EQ(TSK_pvg_proc_status(11), 5u);
+    ASSERT_EQ(run(3), 0);
+    EXPECT_TRUE(published(g_store[which], sizes[which])) << g_store[which].size();
+    EXPECT_EQ(generation(g_store[which]), 2u);
+  }
 }
 
 }  // namespace

@@ -42,7 +42,6 @@ extern "C" {
 void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
 void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
 void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
-void iop_xpdr_intf_init(void) { rec("xpdr_init"); }
 void iohub_cnfg_mngr_init(void) { rec("cnfg_mngr_init"); }
 void iohub_cnfg_mngr_step(void) { rec("cnfg_mngr_step"); }
 void iohub_cnfg_mngr_rqst(const uint8_t* m, uint32_t from) { rec("cnfg_mngr_rqst", m[5] * 100 + from); }
@@ -111,7 +110,6 @@ void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
 void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
 
 void iohub_c_forget_client_maps(void) { rec("c_forget_maps"); }
-void iop_ap_intf_init(void) { rec("ap_init"); }
 void iop_zok_cnfg_tbl_init(void) { rec("zok_cnfg_tbl_init"); }
 void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
 void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }

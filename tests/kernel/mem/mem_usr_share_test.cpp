@@ -272,6 +272,40 @@ TEST_F(ShareTest, ABootEmptiesTheSlotsOfThePreviousRun) {
   EXPECT_EQ(static_cast<const uint8_t*>(mine)[0], 0x3C);
 }
 
+// A task library maps its stores with its own build of the library and puts them into its slot
+// through the kernel's slot fill: the kernel still forgets the slot with the process, and at the
+// next boot, so that a new run never unmaps the old run's pointer.
+TEST_F(ShareTest, ASlotFilledThroughTheKernelIsEmptiedWithItsProcessAndAtBoot) {
+  static void* lib_slot;   // a task library's static
+  lib_slot = nullptr;
+  static const mem_usr_share_desc lib{"/shr_mem/mpm_intf.shr", 0x05, SIZE, 0, &lib_slot};
+  auto map = [&] { return as_proc(PRODUCER, [&] { return mem_usr_share_map(&lib); }); };
+  auto fill = [&](void* data) { return as_proc(PRODUCER, [&] { return mem_usr_share_fill_slot(&lib, data); }); };
+
+  void* first = map();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(fill(first), nullptr);
+  EXPECT_EQ(lib_slot, first);
+  // A second store displaces the first, which its caller unmaps.
+  void* second = map();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(fill(second), first);
+  EXPECT_EQ(as_proc(PRODUCER, [&] { return mem_usr_share_unmap(&lib, first); }), 0);
+  EXPECT_EQ(lib_slot, second);
+
+  fil_close_proc_files(PRODUCER);
+  mem_release_aspace(PRODUCER);
+  EXPECT_EQ(lib_slot, nullptr);
+
+  void* third = map();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(fill(third), nullptr);
+  FilTest::TearDown();
+  FilTest::SetUp();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(lib_slot, nullptr);
+}
+
 }  // namespace
 
 // The same region between tasks of two processes under the running scheduler, where the file

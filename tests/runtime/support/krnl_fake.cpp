@@ -1041,6 +1041,12 @@ bool mem_usr_share_attach(const mem_usr_share_desc* d) {
   return false;
 }
 
+// The slot takes the new mapping; the test double keeps no account of the processes that fill
+// slots (each test's reset starts a fresh file root).
+void* mem_usr_share_fill_slot(const mem_usr_share_desc* d, void* data) {
+  return __atomic_exchange_n(d->slot, data, __ATOMIC_ACQ_REL);
+}
+
 // A producer publishes its store; a reader learns whether its store is published.
 bool mem_usr_share_is_valid(const mem_usr_share_desc* d) {
   if (!d || !d->slot) return false;

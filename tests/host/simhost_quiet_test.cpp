@@ -1,0 +1,182 @@
+// The running trainer left alone: the host program with its task libraries on the demo unit, in
+// a working directory set up as the trainer's start script sets it up, powered up with the power
+// key on the offscreen host and then left untouched for a minute of the kernel's clock, once
+// after the first power-up and once after a power-down and a new power-up in the same program.
+// A unit with nothing wrong stays quiet: no fault line reaches the error output and the sink
+// hands the error log no record.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "CSimulatorWnd.h"
+#include "host_power_key.h"
+#include "host_test_env.h"
+#include "hwm_krnl.h"
+#include "sim_rqst.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
+// each library, which only a difference of size would make a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::dir;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::set_setting;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+// The display manager, the power-up page and I/O processes B and C: the unit is up once they run.
+constexpr uint32_t UP_PROCS[] = {1, 9, 8, 11};
+constexpr uint32_t RUNNING = 5;
+// Of the kernel's clock: the longest boot, the time left alone, and the time a first boot runs
+// before the power key switches it off again.
+constexpr uint32_t BOOT_MS = 40000;
+constexpr uint32_t QUIET_MS = 60000;
+constexpr uint32_t FIRST_RUN_MS = 5000;
+// Bounds of wall-clock time on each wait, far beyond what the kernel's clock asks for.
+constexpr int WAIT_BOUND_MS = 120000;
+constexpr int POLL_MS = 50;
+
+// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+// Runs the window's events while the kernel's clock advances by ms; false when it did not
+// within the bound.
+bool kernel_time_passes(uint32_t ms) {
+  const uint32_t from = tsk_ms_counter;
+  return poll_until([&] { return tsk_ms_counter - from >= ms; }, WAIT_BOUND_MS);
+}
+
+bool unit_up() {
+  for (uint32_t p : UP_PROCS)
+    if (TSK_pvg_proc_status(p) != RUNNING) return false;
+  return true;
+}
+
+std::string proc_states() {
+  std::string s;
+  for (uint32_t p : UP_PROCS) s += " " + std::to_string(p) + ":" + std::to_string(TSK_pvg_proc_status(p));
+  return s;
+}
+
+// The lines that begin with "fault ", as the error-report sink writes them.
+std::string fault_lines(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, 6, "fault ") == 0) out += text.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// The end of the error output, for a failure's message.
+std::string tail(const std::string& text) { return text.size() > 2000 ? "..." + text.substr(text.size() - 2000) : text; }
+
+// The power key pressed while the unit runs switches it off; true once the host waits for the
+// next press, false when the unit stays on.
+bool power_down(CSimulatorWnd& w) {
+  const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
+  QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+  bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+  return off && pump_until(sim_awaiting_power_key, 10000);
+}
+
+// Powers the unit up and waits, by the kernel's clock, until it is up. A boot that stalls (a
+// fault of the boot itself, which this test is not about) is switched off and made once more.
+bool boot(CSimulatorWnd& w, std::string* why) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!power_up(w)) {
+      *why = "the power key did not boot the unit";
+      return false;
+    }
+    const uint32_t from = tsk_ms_counter;
+    if (poll_until([&] { return unit_up() || tsk_ms_counter - from >= BOOT_MS; }, WAIT_BOUND_MS) && unit_up())
+      return true;
+    *why = "the unit did not come up, process states" + proc_states();
+    if (attempt == 0 && !power_down(w)) {
+      *why += "; the stalled boot did not switch off";
+      return false;
+    }
+  }
+  return false;
+}
+
+// The trainer's working directory as the start script makes it: the demo unit's nonvolatile
+// memory, and settings that give only the unit's identity (multi-function display 1).
+void set_up_as_the_start_script() {
+  std::error_code ec;
+  fs::remove_all(fs::path(dir()) / "nonvol", ec);
+  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  host_test::clear_settings();
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+}
+
+// Boots the unit (twice when power_cycle: the first run is switched off after a few seconds),
+// leaves it alone for a minute of the kernel's clock and checks the error output and the sink.
+void left_alone(bool power_cycle) {
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_as_the_start_script();
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  host_test::ConsoleText err(dir() + "/stderr.txt");
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  const uint32_t reports = hwm_err_rpt_count();
+
+  std::string why;
+  ASSERT_TRUE(boot(w, &why)) << why << "\n" << tail(err.text());
+  if (power_cycle) {
+    ASSERT_TRUE(kernel_time_passes(FIRST_RUN_MS));
+    ASSERT_TRUE(power_down(w));
+    ASSERT_TRUE(boot(w, &why)) << why << "\n" << tail(err.text());
+  }
+  const bool minute = kernel_time_passes(QUIET_MS);
+  const bool up = unit_up();
+  const std::string states = proc_states();
+  const uint32_t reports_after = hwm_err_rpt_count();
+  const std::string text = err.text();
+  w.close();
+  EXPECT_TRUE(minute) << "the kernel's clock did not pass a minute";
+  EXPECT_TRUE(up) << "process states" << states;
+  EXPECT_EQ(tail(fault_lines(text)), "");
+  EXPECT_EQ(reports_after, reports) << "records handed to the error log";
+}
+
+}  // namespace
+
+TEST(QuietTrainer, LeftAloneForAMinuteAfterPowerUpTheUnitWritesNoFaultLineAndLogsNoRecord) { left_alone(false); }
+
+// Every task library lives in the one program, so the second run starts its processes with the
+// libraries' memory as the first run left it.
+TEST(QuietTrainer, LeftAloneForAMinuteAfterAPowerDownAndANewPowerUpTheUnitStaysQuiet) { left_alone(true); }
