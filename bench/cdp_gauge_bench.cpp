@@ -1,0 +1,174 @@
+// An engine page of twelve gauges (dials, linear gauges, a cylinder bar graph, bar gauges and box
+// gauges) drawn through the field frame (cdp_fld_draw_list) against its floor: the same vertex
+// lists, recorded from one draw, emitted directly with gdi_pvg_begin / gdi_pvg_vertex3f /
+// gdi_pvg_end. Runs on the kernel test double; run by hand (./bench/cdp_gauge_bench).
+#include <benchmark/benchmark.h>
+#include <sys/mman.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench_floor.h"
+#include "cdp_gauge_box.h"
+#include "cdp_gauge_dial.h"
+#include "cdp_gauge_multi.h"
+#include "cdp_gauge_scale.h"
+#include "cdp_mem.h"
+#include "cdp_test_app.h"
+#include "gdi_pvg.h"
+#include "krnl_fake.h"
+
+namespace {
+
+constexpr int32_t W = 1024, H = 686;
+constexpr uint32_t POOL = 4u << 20;
+
+cdp_gauge_scale engine_scale(float max) {
+  cdp_gauge_scale s{};
+  s.count = 3;
+  s.min = 0, s.max = max;
+  const float f[] = {0.6f, 0.85f, 1.0f};
+  const uint8_t z[] = {1, 8, 11};
+  const uint32_t c[] = {0xFF00C000, 0xFFFFFF00, 0xFFFF0000};
+  for (int i = 0; i < 3; ++i) s.val[i] = f[i] * max, s.zone[i] = z[i], s.extra[i] = c[i];
+  return s;
+}
+
+struct scene {
+  uint8_t* mem = nullptr;
+  size_t size = 4096 + POOL;
+  cdp_ctx* ctx = nullptr;
+  cdp_page_inst* page = nullptr;
+  cdp_gauge_dial dials[3];
+  cdp_gauge_lin lins[3];
+  cdp_gauge_multi cyls;
+  cdp_gauge_bar bars[3];
+  cdp_gauge_tri boxes[2];
+  cdp_gauge_val_src src[6] = {{0, 55, 55}, {0, 70, 70}, {0, 90, 90}, {0, 30, 30}, {0, 65, 65}, {0, 45, 45}};
+  std::vector<uint8_t> list;
+  std::vector<void*> descs, states;
+  std::vector<uint8_t> flags;
+  cdp_msg draw_msg{};
+  // The floor's vertex lists: each a primitive kind and its points.
+  struct prim {
+    int32_t kind;
+    std::vector<float> xy;
+  };
+  std::vector<prim> prims;
+
+  scene() {
+    kf::reset();
+    kf::set_caller(app::TASK);
+    mem = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
+    if (mem == MAP_FAILED) {
+      mem = nullptr;
+      return;
+    }
+    ctx = reinterpret_cast<cdp_ctx*>(mem);
+    memset(ctx, 0, sizeof *ctx);
+    ctx->msg = reinterpret_cast<cdp_msg*>(mem + 1024);
+    ctx->pool = reinterpret_cast<cdp_pool*>(mem + 2048);
+    ctx->cmp_wnd = ctx->stg_wnd = -1;
+    ctx->task_id = app::TASK;
+    cdp_mem_bind(ctx->pool, POOL);
+    cdp_fld_init_fonts();
+    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
+    page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
+    *page = cdp_page_tmplt;
+    page->w = W;
+    page->h = H;
+    ctx->top = ctx->bottom = ctx->cur = page;
+    draw_msg.op = CDP_FLD_EV_DRAW;
+    set_up();
+    record();
+  }
+  void set_up() {
+    const cdp_gauge_scale rpm = engine_scale(2700), temp = engine_scale(500), fuel = engine_scale(50);
+    for (int i = 0; i < 3; ++i) {
+      cdp_gauge_dial_init(&dials[i], "RPM", &rpm, 20.0f + 160 * i, 20, 140, 140);
+      cdp_gauge_dial_bind_val(&src[i], 1, &dials[i]);
+      cdp_gauge_draw_ticks(500, 100, 0.1f, &dials[i]);
+      add(104, &dials[i]);
+      cdp_gauge_lin_init(&lins[i], "OIL", &temp, 520.0f + 60 * i, 30, 20, 150, 1);
+      cdp_gauge_lin_bind_vals(&src[i + 3], 1, 1, &lins[i]);
+      cdp_gauge_lin_draw_ticks_b(100, 25, 6, &lins[i]);
+      add(105, &lins[i]);
+      cdp_gauge_bar_init_dual(&bars[i], "FUEL", &fuel, 20.0f + 160 * i, 260, 120, 160);
+      cdp_gauge_pair_bind_vals(&src[2 * i % 6], 2, 1, &bars[i]);
+      cdp_gauge_draw_ticks_both(10, 5, 0.5f, &bars[i]);
+      add(109, &bars[i]);
+    }
+    cdp_gauge_multi_init6(&cyls, "EGT", &temp, 720, 30, 240, 150);
+    cdp_gauge_multi_bind_vals(src, 6, 1, &cyls);
+    cyls.grid_lines = 5;
+    add(106, &cyls);
+    for (int i = 0; i < 2; ++i) {
+      cdp_gauge_box_init(&boxes[i], "VOLTS", &fuel, 720.0f + 130 * i, 300, 110, 40);
+      cdp_gauge_tri_bind_vals(&src[i], 2, &boxes[i]);
+      add(107, &boxes[i]);
+    }
+    const uint32_t end = 113;
+    push(&end, 0, 0);
+    list.resize(list.size() - 4);
+    size_t at = 0;
+    for (size_t i = 0; i < states.size(); ++i, at += 8) descs.push_back(list.data() + at);
+    descs.push_back(list.data() + list.size() - 4);
+    flags.assign(states.size(), 3);
+  }
+  void add(uint32_t type, void* state) {
+    push(&type, 0, 0);
+    states.push_back(state);
+  }
+  void push(const uint32_t* word, int16_t x, int16_t y) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(word);
+    list.insert(list.end(), p, p + 4);
+    const int16_t pos[2] = {x, y};
+    const uint8_t* q = reinterpret_cast<const uint8_t*>(pos);
+    list.insert(list.end(), q, q + 4);
+  }
+  // One draw through the field frame, kept as its begin/vertex/end lists.
+  void record() {
+    kf::clear_gdi_calls();
+    fields();
+    for (const auto& c : kf::gdi_calls()) {
+      if (c.name == "begin") prims.push_back({static_cast<int32_t>(c.args[0]), {}});
+      else if (c.name == "vertex3f" && !prims.empty()) prims.back().xy.insert(prims.back().xy.end(), {c.f[0], c.f[1]});
+    }
+  }
+  ~scene() {
+    if (mem) munmap(mem, size);
+    kf::reset();
+  }
+  void fields() {
+    kf::clear_gdi_calls();
+    cdp_fld_draw_list(ctx, &draw_msg, descs.data(), states.data(), flags.data(), 255);
+    benchmark::ClobberMemory();
+  }
+  void floor() {
+    kf::clear_gdi_calls();
+    for (const prim& p : prims) {
+      gdi_pvg_begin(p.kind);
+      for (size_t i = 0; i + 1 < p.xy.size(); i += 2) gdi_pvg_vertex3f(p.xy[i], p.xy[i + 1], 0.0f);
+      gdi_pvg_end();
+    }
+    benchmark::ClobberMemory();
+  }
+};
+
+void BM_engine_page_of_twelve_gauges(benchmark::State& st) {
+  scene s;
+  if (!s.mem) {
+    st.SkipWithError("no low memory for the page");
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.fields(); }, [&] { s.floor(); }, 21, 50);
+    bench_floor::report(st, p, "12 engine gauges through the field frame / their vertex lists emitted directly", 0);
+  }
+  st.counters["vertex_lists"] = static_cast<double>(s.prims.size());
+}
+BENCHMARK(BM_engine_page_of_twelve_gauges)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
