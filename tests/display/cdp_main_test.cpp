@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "cdp_gauge_zone.h"
 #include "cdp_mem.h"
 #include "cdp_test_app.h"
 #include "krnl_fake.h"
@@ -527,6 +528,21 @@ TEST_F(DisplayTask, BlinkPhasesReachTheVisiblePagesDownToAWholeWindowPage) {
   for (const app::seen& e : app::g_seen)
     if (e.op == CDP_OP_BLINK_OFF) blinked.push_back(e.inst);
   EXPECT_EQ(blinked, (std::vector<const cdp_page_inst*>{c, b, a}));
+}
+
+// The phase messages set and clear the inverse drawing flag for the gauges' zone colours: a
+// flashing zone shows its colours in the first 700 ms of the second, exchanged after.
+TEST_F(DisplayTask, PhaseMessagesKeepTheGaugesInverseFlag) {
+  ASSERT_TRUE(start(H(0)));
+  deliver(msg(CDP_OP_FOCUS_GAINED));
+  EXPECT_EQ(cdp_gauge_inverse, 1);
+  uint32_t fg = 0, bg = 0;
+  ASSERT_TRUE(cdp_gauge_zone_clrs_a(9, &fg, &bg, 0, 0));   // zone 9 flashes always
+  EXPECT_EQ(fg, 0xFF000000u);
+  deliver(msg(CDP_OP_FOCUS_LOST));
+  EXPECT_EQ(cdp_gauge_inverse, 0);
+  ASSERT_TRUE(cdp_gauge_zone_clrs_a(9, &fg, &bg, 0, 0));
+  EXPECT_EQ(fg, 0xFFFFFF00u);
 }
 
 TEST_F(DisplayTask, DrawsReachVisiblePagesOnlyAndTheRedrawEventReachesTheTop) {
