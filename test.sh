@@ -41,10 +41,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
 # in the other two builds. The whole start sequence of the host program takes minutes there and
 # runs into the registry's lock time-outs: its tests (the start twice, and the demo unit made by
-# one start and booted by another) run in the other two builds, and the boot test (the same
+# one start and booted by another, and the demo unit's repeated starts and power-key holds) run in
+# the other two builds, and the boot test (the same
 # boot with the same threads) runs here, and so does the running trainer's check. Qt is not
 # instrumented (tests/tsan.supp).
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp" \
-  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."

@@ -11,10 +11,16 @@
 
 
 enum : uint32_t { KNOB_CNT = 18, KNOB_ACC = 20, PWR_KEY = 0x80 };
+// A held power key that reads released counts as let go only once it has stayed released this
+// long in kernel time: the short releases of a bouncing contact or of a keyboard's repeat belong
+// to the same hold, which must not become a second press.
+enum : uint32_t { PWR_RELEASE_MS = 100 };
 
 static int8_t g_knob_acc[KNOB_ACC];
 static uint32_t g_rpt_cnt;            // consecutive key reads that found the knob word non-zero
 static std::atomic<uint32_t> g_pwr_state;   // 0 idle, 1 pressed, 2 released after a press (read by the host)
+static bool g_pwr_letting_go;         // the held power key has read released since its last pressed read
+static uint32_t g_pwr_let_go_ms;      // kernel time of the first of those released reads
 static uint32_t g_pwrup_keys[3];
 static uint32_t g_unit_model;
 
@@ -43,6 +49,29 @@ static void knob_step(uint64_t word) {
   }
 }
 
+// The power key at one key read (under the interrupt lock); true when the unit is to power down.
+static bool power_key_step(bool pressed) {
+  if (pressed) {
+    g_pwr_letting_go = false;
+    // Only a running unit powers down; a press while it is off (the host waiting to boot it)
+    // is the press that boots it.
+    if (g_pwr_state == 2 && TSK_sch_running) {
+      g_pwr_state = 0;
+      return true;
+    }
+    g_pwr_state = 1;
+    return false;
+  }
+  if (g_pwr_state != 1) return false;
+  const uint32_t now = tsk_ms_counter;
+  if (!g_pwr_letting_go) {
+    g_pwr_letting_go = true;
+    g_pwr_let_go_ms = now;
+  }
+  if (now - g_pwr_let_go_ms >= PWR_RELEASE_MS) g_pwr_state = 2;
+  return false;
+}
+
 extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
   sim_host_rqst(SIM_RQST_READ_KEYS);
   uint32_t host[3] = {0, 0, 0};
@@ -64,19 +93,9 @@ extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
   if (keys) memcpy(keys, out, sizeof out);
   uint32_t s = tsk_lock();
   knob_step(knobs);
+  bool pwrdn = power_key_step((out[0] & PWR_KEY) != 0);
   tsk_unlock(s);
-  if (out[0] & PWR_KEY) {
-    // Only a running unit powers down; a press while it is off (the host waiting to boot it)
-    // is the press that boots it.
-    if (g_pwr_state == 2 && TSK_sch_running) {
-      g_pwr_state = 0;
-      hwm_pwrdn(0);
-    } else {
-      g_pwr_state = 1;
-    }
-  } else if (g_pwr_state == 1) {
-    g_pwr_state = 2;
-  }
+  if (pwrdn) hwm_pwrdn(0);
   return (out[0] | out[1] | out[2]) != 0;
 }
 
@@ -102,6 +121,7 @@ extern "C" void hwm_keys_reset(void) {
   memset(g_pwrup_keys, 0, sizeof g_pwrup_keys);
   g_rpt_cnt = 0;
   g_pwr_state = 0;
+  g_pwr_letting_go = false;
 }
 
 // The key state that is stable at power-up selects the system mode.

@@ -7,6 +7,7 @@
 #include "plat_simmem.h"
 #include "sim_fake_intf.h"
 #include "sim_host.h"
+#include "tsk_krnl.h"
 
 // The host side for these tests: a key block in simulated memory and the knob steps.
 static sim_key_blk* g_keys;
@@ -75,12 +76,55 @@ TEST_F(HwmKeys, ModelsWithTheRemapMoveKeys) {
 }
 
 TEST_F(HwmKeys, APowerKeyHeldFromBootOnlyArmsThePowerDown) {
+  tsk_ms_counter = 1000;
   g_keys->keys[0] = 0x80;
   for (int i = 0; i < 5; ++i) HWM_pvg_read_keys(nullptr);
   EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  // Let go: it counts once it has stayed released for 100 ms.
   g_keys->keys[0] = 0;
   HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  tsk_ms_counter = 1099;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  tsk_ms_counter = 1100;
+  HWM_pvg_read_keys(nullptr);
   EXPECT_EQ(hwm_pwr_key_state(), 2u);
+}
+
+// Releases shorter than 100 ms within one hold (a bouncing contact, a keyboard repeat given as a
+// release and a press) leave the hold one press: the key stays armed, never released.
+TEST_F(HwmKeys, ShortReleasesWithinAHoldOfThePowerKeyAreNoRelease) {
+  tsk_ms_counter = 5000;
+  g_keys->keys[0] = 0x80;
+  HWM_pvg_read_keys(nullptr);
+  for (uint32_t t = 5000; t < 6200; t += 40) {
+    tsk_ms_counter = t;
+    g_keys->keys[0] = (t / 40) % 3 == 0 ? 0 : 0x80;   // released at every third read
+    HWM_pvg_read_keys(nullptr);
+    EXPECT_EQ(hwm_pwr_key_state(), 1u) << t;
+  }
+  // A release seen at two reads 99 ms apart is still part of the hold.
+  g_keys->keys[0] = 0;
+  tsk_ms_counter = 7000;
+  HWM_pvg_read_keys(nullptr);
+  tsk_ms_counter = 7099;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  g_keys->keys[0] = 0x80;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  // A reset at boot forgets a release under way.
+  g_keys->keys[0] = 0;
+  tsk_ms_counter = 8000;
+  HWM_pvg_read_keys(nullptr);
+  hwm_keys_reset();
+  g_keys->keys[0] = 0x80;
+  HWM_pvg_read_keys(nullptr);
+  g_keys->keys[0] = 0;
+  tsk_ms_counter = 8150;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
 }
 
 TEST_F(HwmKeys, PowerUpKeyStateIsTheStableReading) {

@@ -1,0 +1,244 @@
+// Repeated starts of the trainer on the demo unit, set up as run.sh sets it up (multi-function
+// display 1 with its data card, every other setting at its default), on the offscreen host: each
+// start powers the unit up with the power key and reaches the first page (the multi-function
+// display's application runs and ENT ends the power-up page); between starts the unit is
+// switched off, by closing the window as File > Exit does (the next start is a new window on the
+// same nonvolatile memory) or by pressing the power key again. Holding the power key from off
+// (W on the keyboard, or File > Power-up) switches the unit on once, never off again.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CSimulatorWnd.h"
+#include "host_power_key.h"
+#include "host_test_env.h"
+#include "sim_rqst.h"
+#include "sim_host.h"
+#include "tsk_pvg.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
+// each library, which only a difference of size would make a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::ConsoleText;
+using host_test::dir;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::set_setting;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
+constexpr uint32_t ENT_BIT = 53;
+constexpr int START_MS = 60000;
+constexpr int POLL_MS = 20;
+
+// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+QPoint centre(const sim_rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+QPoint bezel_key(uint32_t bit) {
+  for (const sim_key_def& k : sim_key_tbl)
+    if (k.bit == bit) return centre(k.rc);
+  return {};
+}
+
+// A click of a bezel key, held long enough for the display manager's key task to see it.
+void click(CSimulatorWnd& w, QPoint at) {
+  at = QPoint(at.x() * w.view()->width() / 1266, at.y() * w.view()->height() / 902);
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::qWait(150);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+std::string states() {
+  return "process states: manager " + std::to_string(TSK_pvg_proc_status(MNGR_PROC)) + ", application " +
+         std::to_string(TSK_pvg_proc_status(MFD_APP_PROC)) + ", power-up page " +
+         std::to_string(TSK_pvg_proc_status(PWRP_PROC));
+}
+
+// The W key held on the keyboard for about ms: pressed, then after the keyboard's repeat delay
+// repeated until it is let go. Some sources of keyboard input (an X server without detectable
+// auto-repeat, a remote viewer) give each repeat as a release and a press of its own, a few
+// tens of milliseconds apart, which the toolkit does not mark as repeats.
+void hold_w(CSimulatorWnd& w, int ms) {
+  constexpr int DELAY_MS = 500, RATE_MS = 100, GAP_MS = 50;
+  QTest::keyPress(&w, Qt::Key_W);
+  QTest::qWait(DELAY_MS);
+  for (int t = DELAY_MS; t + RATE_MS <= ms; t += RATE_MS) {
+    QTest::keyRelease(&w, Qt::Key_W);
+    QTest::qWait(GAP_MS);
+    QTest::keyPress(&w, Qt::Key_W);
+    QTest::qWait(RATE_MS - GAP_MS);
+  }
+  QTest::keyRelease(&w, Qt::Key_W);
+}
+
+// The power key as the kernel last read it from the host's key block.
+bool power_key_read_held() {
+  if (!SIM_intf || !SIM_intf->key_blk) return false;
+  return (static_cast<const sim_key_blk*>(sim_intf_ptr(SIM_intf->key_blk))->keys[0] & 0x80) != 0;
+}
+
+class DemoUnitBoot : public ::testing::Test {
+ protected:
+  // The trainer's working directory as run.sh makes it: the demo unit's nonvolatile memory, the
+  // demo data card beside it and the settings of multi-function display 1.
+  static void SetUpTestSuite() {
+    std::error_code ec;
+    fs::remove_all(fs::path(dir()) / "nonvol", ec);
+    fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    host_test::clear_settings();
+    set_setting("Sys_ID_1", 0);
+    set_setting("Sys_ID_2", 0);
+    set_setting("Sys_ID_3", 1);
+  }
+
+  // A test that stops half-way leaves no kernel running into the next.
+  void TearDown() override {
+    if (w_) close_window();
+  }
+
+  void open_window() {
+    w_ = std::make_unique<CSimulatorWnd>(QStringList{"simhost"}, true);
+    w_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w_.get()));
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0 && sim_awaiting_power_key(); }, 10000));
+  }
+
+  // The power key, pressed with the mouse or by File > Power-up, boots the unit; ENT ends the
+  // power-up page and the display's application runs.
+  void boot_to_first_page(bool by_menu) {
+    if (by_menu) {
+      // The command holds the key for a second or so: the unit runs, and the key is let go.
+      w_->command(32770);
+      ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }, 10000));
+      ASSERT_TRUE(pump_until([] { return !power_key_read_held(); }, 5000));
+    } else {
+      ASSERT_TRUE(power_up(*w_));
+    }
+    bool up = poll_until([] {
+      return TSK_pvg_proc_status(MNGR_PROC) == RUNNING && TSK_pvg_proc_status(PWRP_PROC) == RUNNING;
+    }, START_MS);
+    ASSERT_TRUE(up) << states();
+    // The power-up page takes ENT once its own start is through: pressed until the page ends.
+    bool ended = false;
+    for (int tries = 0; tries < 30 && !ended; ++tries) {
+      click(*w_, bezel_key(ENT_BIT));
+      ended = poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 1000);
+    }
+    ASSERT_TRUE(ended) << states();
+    // The manager then starts the display's application, which shows the first page.
+    ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(MFD_APP_PROC) == RUNNING; }, START_MS)) << states();
+    EXPECT_EQ(TSK_pvg_proc_status(MNGR_PROC), RUNNING);
+    EXPECT_EQ(TSK_sch_running, 1);
+  }
+
+  // File > Exit: the window goes and the kernel stops with it.
+  void close_window() {
+    w_->close();
+    w_.reset();
+    EXPECT_EQ(TSK_sch_running, 0);
+  }
+
+  // The power key pressed again switches the unit off; the host then waits for the next press.
+  void power_down_by_key() {
+    QPoint pwr = centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
+    QTest::mousePress(w_->view(), Qt::LeftButton, Qt::NoModifier, pwr);
+    bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
+    QTest::mouseRelease(w_->view(), Qt::LeftButton, Qt::NoModifier, pwr);
+    ASSERT_TRUE(off);
+    ASSERT_TRUE(pump_until([] { return sim_awaiting_power_key(); }, 10000));
+  }
+
+  // Switched off by the power key (the host then waits for the next press in the same window)
+  // or by File > Exit (the next start is a new window).
+  void switch_off(bool by_key) {
+    if (by_key) {
+      ASSERT_NO_FATAL_FAILURE(power_down_by_key());
+    } else {
+      close_window();
+      ASSERT_NO_FATAL_FAILURE(open_window());
+    }
+  }
+
+  // Starts in a row, each switched off before the next; the power key pressed with the mouse and
+  // by File > Power-up, the unit switched off by the power key and by File > Exit, in turn.
+  void boots_in_a_row(int count) {
+    ConsoleText console(dir() + "/console.txt");
+    ASSERT_NO_FATAL_FAILURE(open_window());
+    for (int n = 0; n < count; ++n) {
+      SCOPED_TRACE("start " + std::to_string(n + 1));
+      ASSERT_NO_FATAL_FAILURE(boot_to_first_page(n % 2 == 1)) << last_lines(console);
+      ASSERT_NO_FATAL_FAILURE(switch_off(n % 4 < 2));
+    }
+    close_window();
+  }
+
+  static std::string last_lines(const ConsoleText& console) {
+    const std::string t = console.text();
+    return "console:\n" + t.substr(t.size() > 3000 ? t.size() - 3000 : 0);
+  }
+
+  std::unique_ptr<CSimulatorWnd> w_;
+};
+
+}  // namespace
+
+// Twenty starts in all, in two runs of ten on the same unit (each run stays well inside the
+// test time limit in the sanitizer build).
+TEST_F(DemoUnitBoot, TenStartsWithPowerDownsBetweenEachReachTheFirstPage) { boots_in_a_row(10); }
+TEST_F(DemoUnitBoot, TenMoreStartsOnTheSameUnitEachReachTheFirstPageToo) { boots_in_a_row(10); }
+
+// Holding the power key from off boots the unit once: the hold is the press that switches it on,
+// never a second press that switches it off again.
+TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
+  ConsoleText console(dir() + "/console_hold.txt");
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  for (int n = 0; n < 10; ++n) {
+    const bool by_menu = n % 2 == 1;
+    SCOPED_TRACE(std::string(by_menu ? "File > Power-up" : "W held") + ", hold " + std::to_string(n + 1));
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0 && sim_awaiting_power_key(); }, 10000));
+    const size_t from = console.text().size();
+    if (by_menu) {
+      w_->command(32770);
+      QTest::qWait(1200);
+    } else {
+      hold_w(*w_, 1200);
+    }
+    // The unit is on, stays on past the hold, and has never said it shuts down.
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }, 5000));
+    QTest::qWait(1500);
+    EXPECT_EQ(TSK_sch_running, 1);
+    const std::string since = console.text().substr(from);
+    EXPECT_NE(since.find("Initializing System"), std::string::npos);
+    EXPECT_EQ(since.find("Shutting Down System"), std::string::npos) << since;
+    ASSERT_NO_FATAL_FAILURE(switch_off(n % 4 < 2));
+  }
+  close_window();
+}
