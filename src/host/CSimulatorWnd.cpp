@@ -597,14 +597,14 @@ QImage CSimulatorWnd::grab_client() {
 void CSimulatorWnd::compose_done() {
   const uint32_t* k = input_.keys();
   uint64_t kn = input_.knobs();
-  bool pressed = (kn & ~knobs_.load()) != 0;
+  bool changed = kn != knobs_.load();
   for (int i = 0; i < 3; ++i) {
-    pressed |= (k[i] & ~keys_[i].load()) != 0;
+    changed |= k[i] != keys_[i].load();
     keys_[i].store(k[i]);
   }
   knobs_.store(kn);
-  // A new press counts once the words that hold it are published.
-  if (pressed) press_seq_.fetch_add(1);
+  // A change counts once the words that hold it are published.
+  if (changed) change_seq_.fetch_add(1);
   // The bezel's highlights are the window's own drawing, before and after the kernel draws.
   if (view_) view_->update();
   if (!trainer_ && panes_[2]) {
@@ -617,47 +617,48 @@ void CSimulatorWnd::compose_done() {
   }
 }
 
-bool CSimulatorWnd::press_unread() const { return hold_until_read_ && read_seq_.load() < press_seq_.load(); }
+bool CSimulatorWnd::change_unread() const { return hold_until_read_ && read_seq_.load() < change_seq_.load(); }
 
-// A release before the kernel has seen the press waits for its next read of the words, so a
-// click or key however short always reaches the kernel.
-void CSimulatorWnd::release_all() {
-  if (press_unread()) {
-    pending_release_all_ = true;
-    release_waiting_.store(true);
+// Input waits, in its order, while the kernel has not read the last change of the words: a click
+// or key however short reaches the kernel, and so does a release between two presses.
+void CSimulatorWnd::enqueue_or_apply(const input_event& e) {
+  if (!pending_input_.empty() || change_unread()) {
+    pending_input_.push_back(e);
+    input_waiting_.store(true);
     return;
   }
-  if (input_.release_all()) compose_done();
+  apply(e);
 }
-void CSimulatorWnd::key_down(uint32_t vk) {
-  pending_key_up_.erase(std::remove(pending_key_up_.begin(), pending_key_up_.end(), vk), pending_key_up_.end());
-  if (input_.key_down(vk)) compose_done();
-}
-void CSimulatorWnd::key_up(uint32_t vk) {
-  if (press_unread()) {
-    if (std::find(pending_key_up_.begin(), pending_key_up_.end(), vk) == pending_key_up_.end())
-      pending_key_up_.push_back(vk);
-    release_waiting_.store(true);
-    return;
+
+void CSimulatorWnd::apply(const input_event& e) {
+  bool changed = false;
+  switch (e.kind) {
+    case input_event::KEY_DOWN: changed = input_.key_down(e.vk); break;
+    case input_event::KEY_UP: changed = input_.key_up(e.vk); break;
+    case input_event::PRESS: input_.press(e.x, e.y, e.right); changed = true; break;
+    case input_event::RELEASE_ALL: changed = input_.release_all(); break;
   }
-  if (input_.key_up(vk)) compose_done();
+  if (changed) compose_done();
 }
+
+void CSimulatorWnd::release_all() { enqueue_or_apply({input_event::RELEASE_ALL, 0, 0, 0, false}); }
+void CSimulatorWnd::key_down(uint32_t vk) { enqueue_or_apply({input_event::KEY_DOWN, vk, 0, 0, false}); }
+void CSimulatorWnd::key_up(uint32_t vk) { enqueue_or_apply({input_event::KEY_UP, vk, 0, 0, false}); }
 void CSimulatorWnd::mouse_press(int x, int y, bool right) {
-  bool hit = input_.press(x, y, right);
-  compose_done();
+  const bool hit = input_.hits(x, y);
+  enqueue_or_apply({input_event::PRESS, 0, x, y, right});
   // A right click beside every key and knob opens the popup menu.
   if (right && !hit) open_popup(view_->mapToGlobal(QPoint(x, y)));
 }
 
-void CSimulatorWnd::apply_pending_releases() {
-  if (press_unread()) return;
-  release_waiting_.store(false);
-  bool changed = false;
-  if (pending_release_all_) changed |= input_.release_all();
-  pending_release_all_ = false;
-  for (uint32_t vk : pending_key_up_) changed |= input_.key_up(vk);
-  pending_key_up_.clear();
-  if (changed) compose_done();
+// After a read of the words: the waiting input up to its next change, the rest after later reads.
+void CSimulatorWnd::apply_pending_input() {
+  while (!pending_input_.empty() && !change_unread()) {
+    const input_event e = pending_input_.front();
+    pending_input_.pop_front();
+    apply(e);
+  }
+  if (!pending_input_.empty()) input_waiting_.store(true);
 }
 
 void CSimulatorWnd::mouse_move(int x, int y) {
@@ -1011,13 +1012,13 @@ void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
   switch (rqst) {
     case SIM_WND_KEYS: {
       auto* k = static_cast<uint32_t*>(out);
-      uint32_t seq = press_seq_.load();
+      uint32_t seq = change_seq_.load();
       for (int i = 0; i < 3; ++i) k[i] = keys_[i].load();
       if (read_seq_.load() < seq) read_seq_.store(seq);
-      if (release_waiting_.exchange(false)) {
+      if (input_waiting_.exchange(false)) {
         auto alive = alive_;
         QMetaObject::invokeMethod(
-            this, [this, alive] { if (alive->load()) apply_pending_releases(); }, Qt::QueuedConnection);
+            this, [this, alive] { if (alive->load()) apply_pending_input(); }, Qt::QueuedConnection);
       }
       return;
     }

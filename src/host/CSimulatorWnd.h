@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -160,8 +161,8 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   void clear_back(uint32_t color);
   void power_cycle();
   void compose_done();
-  bool press_unread() const;
-  void apply_pending_releases();
+  bool change_unread() const;
+  void apply_pending_input();
   void store_on_close();
   void aural_tick();
   QString nonvol_dir() const;
@@ -199,13 +200,23 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   std::atomic<uint32_t> keys_[3]{};
   std::atomic<uint64_t> knobs_{0};
   std::atomic<bool> disp_active_{false};
-  // Presses published and presses the kernel has read, counted; releases kept meanwhile.
-  std::atomic<uint32_t> press_seq_{0};
+  // Changes of the key and knob words published and the last the kernel has read, counted. A
+  // press, release or turn that comes before the kernel has read the last change waits in
+  // order, so that every change reaches the kernel: a short click, and a key pressed again
+  // before its release was seen.
+  struct input_event {
+    enum kind_t { KEY_DOWN, KEY_UP, PRESS, RELEASE_ALL } kind;
+    uint32_t vk;
+    int x, y;
+    bool right;
+  };
+  void enqueue_or_apply(const input_event& e);
+  void apply(const input_event& e);
+  std::atomic<uint32_t> change_seq_{0};
   std::atomic<uint32_t> read_seq_{0};
-  std::atomic<bool> release_waiting_{false};
+  std::atomic<bool> input_waiting_{false};
   bool hold_until_read_ = false;
-  bool pending_release_all_ = false;
-  std::vector<uint32_t> pending_key_up_;
+  std::deque<input_event> pending_input_;
   // The bezel key of every keyboard key held down, by the key's scan code.
   std::map<quint32, uint32_t> held_keys_;
   bool ran_with_cycle_ = false;

@@ -145,6 +145,15 @@ bool sim_bezel_input::press(int32_t x, int32_t y, bool right) {
   return hit;
 }
 
+bool sim_bezel_input::hits(int32_t x, int32_t y) const {
+  // Before the first rescale the rectangles are the bezel's design size.
+  for (int i = 0; i < SIM_KEY_CNT; ++i)
+    if (has_key(i) && (live_set_ ? live_key_[i] : sim_key_tbl[i].rc).contains(x, y)) return true;
+  for (int i = 0; i < SIM_KNOB_CNT; ++i)
+    if (has_knob(i) && (live_set_ ? live_knob_[i] : sim_knob_tbl[i].rc).contains(x, y)) return true;
+  return false;
+}
+
 bool sim_bezel_input::release_all() {
   if (!(keys_[0] | keys_[1] | keys_[2]) && !knobs_) return false;
   memset(key_mouse_, 0, sizeof key_mouse_);

@@ -82,6 +82,8 @@ class sim_bezel_input {
 
   // Mouse press at a view point; true when a key or knob was hit.
   bool press(int32_t x, int32_t y, bool right);
+  // Whether a press at the view point would hit a key or knob; changes nothing.
+  bool hits(int32_t x, int32_t y) const;
   // Button up and the release-all; true when anything was released.
   bool release_all();
   // Keyboard; true when a state changed.

@@ -1,7 +1,8 @@
-// The main window as a new pilot meets it: a short click or key reaches the kernel, the
-// bezel's highlights keep being drawn after the kernel's first display lock, the status bar
-// shows the whole words, the window fits the screen at start and may be maximised, the
-// keypad's keys work whatever NumLock says, and the presented picture is filtered.
+// The main window as a new pilot meets it: a short click or key reaches the kernel, and so does
+// a key pressed again before its release was read; the bezel's highlights keep being drawn after
+// the kernel's first display lock, the status bar shows the whole words, the window fits the
+// screen at start and may be maximised, the keypad's keys work whatever NumLock says, and the
+// presented picture is filtered.
 #include <QLabel>
 #include <QStatusBar>
 
@@ -54,6 +55,43 @@ TEST(SimulatorWndPilot, AShortClickOrKeyIsKeptUntilTheKernelHasReadIt) {
   EXPECT_EQ(read_keys0() & 1u, 1u);
   EXPECT_EQ(read_keys0() & 1u, 1u);
   QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, centre(sim_key_tbl[18].rc));
+  EXPECT_EQ(read_keys0(), 0u);
+}
+
+// A key pressed again before the kernel has read its release: the kernel sees the first press,
+// the release and the second press, one after the other, by mouse and by keyboard.
+TEST(SimulatorWndPilot, APressAgainBeforeTheReleaseWasReadIsSeenAsASecondPress) {
+  clear_settings();
+  CSimulatorWnd w({"simhost"}, false);
+  w.set_hold_until_read(true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QPoint f1 = centre(sim_key_tbl[18].rc);
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, f1);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, f1);
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, f1);
+  QApplication::processEvents();
+  EXPECT_EQ(read_keys0() & 1u, 1u);
+  EXPECT_TRUE(pump_until([&] { return read_keys0() == 0; })) << "the release between the presses";
+  EXPECT_TRUE(pump_until([&] { return (read_keys0() & 1u) == 1u; })) << "the second press";
+  EXPECT_EQ(read_keys0() & 1u, 1u) << "held while the button is down";
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, f1);
+  EXPECT_TRUE(pump_until([&] { return read_keys0() == 0; }));
+  // The same from the keyboard (F1 is the first softkey).
+  QTest::keyPress(&w, Qt::Key_F1);
+  QTest::keyRelease(&w, Qt::Key_F1);
+  QTest::keyPress(&w, Qt::Key_F1);
+  QTest::keyRelease(&w, Qt::Key_F1);
+  QApplication::processEvents();
+  int presses = 0;
+  bool was = false;
+  for (int i = 0; i < 40; ++i) {
+    const bool on = (read_keys0() & 1u) != 0;
+    if (on && !was) ++presses;
+    was = on;
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(presses, 2);
   EXPECT_EQ(read_keys0(), 0u);
 }
 
