@@ -11,6 +11,9 @@
 
 using namespace host_test;
 
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new Env(1366, 768));
 
