@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "fil_krnl.h"
+#include "fil_zip_kdf.h"
 #include "krnl_settings.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
@@ -296,9 +297,8 @@ uint32_t salt_len(uint8_t strength) { return 4u * strength + 4u; }
 // Derives the keys and the verifier from password and salt.
 bool aes_derive(fil_zip_ent* e) {
   uint32_t kl = key_len(e->strength);
-  return PKCS5_PBKDF2_HMAC_SHA1(e->password, static_cast<int>(strlen(e->password)), e->salt,
-                                static_cast<int>(salt_len(e->strength)), 1000, static_cast<int>(2 * kl + 2),
-                                e->key_mat) == 1;
+  return fil_zip_pbkdf2_sha1(e->password, static_cast<uint32_t>(strlen(e->password)), e->salt,
+                             salt_len(e->strength), 1000, e->key_mat, 2 * kl + 2);
 }
 
 // Starts the cipher and the authentication code over the derived keys (counter back to 1).
