@@ -1,12 +1,17 @@
 // The display manager's start on the kernel: from the process manager's call that creates
 // process 1 ("sys_cdp_mngr.exe") until the manager publishes its region
 // "/shr_mem/cdp_mngr_intf.shr" (fonts and textures in it, the splash halves included), against a
-// floor timed in the same run: `7z e -so` of the same members of the same archives, with the same
-// passwords from the kernel settings, into /dev/null, as a child process. The kernel runs as the
+// floor timed in the same run: the work of `7z e` of the same members of the same archives with
+// the same passwords from the kernel settings, done in this process on one thread
+// (bench_zip_floor.h: the archive read, its directory once, and per member the key derivation,
+// the verifier, AES, the authentication code, inflate and the CRC), so that no child's start-up
+// is in the timed part. Before the rounds, 7z itself extracts the members to a pipe and its
+// bytes must equal the floor's (a different count fails the benchmark), and the floor's key
+// derivation is checked against OpenSSL's PKCS5_PBKDF2_HMAC. The kernel runs as the
 // manager's kernel tests run it (their fixture: the registry, the tests' drawing device, the
 // applications as stand-ins, the tick driven by this program); each repetition boots a fresh
-// kernel and times one start, and 7z runs before or after it in turn. Run by hand
-// (./bench/cdp_mngr_bench).
+// kernel and times one start, and the floor runs before or after it in turn. The target: the
+// start with the system archive within 1.3 times the floor. Run by hand (./bench/cdp_mngr_bench).
 //
 // Two flash contents:
 // - the demo unit's splash: the archive made by tools/demo_unit/mk_demo_splash.sh (a 512 x 640
@@ -16,7 +21,7 @@
 // - the same with a system archive "sys_files.tkz" holding the table's 70 pictures (one 128 x 128
 //   32-bit uncompressed TGA by ImageMagick under every name, AES-256 by 7z): every slot loads.
 //
-// What the manager's start does that 7z does not, so that the ratio reads honestly: the creation
+// What the manager's start does that 7z (and so the floor) does not, so that the ratio reads honestly: the creation
 // of process 1 and its two tasks, the resource library's colour maps at the task's attach, the
 // airframe configuration cache read from the registry, the graphics pools and the 1024 x 768
 // window, the seven texture-font records built from the resource fonts, 72 texture names with
@@ -25,9 +30,9 @@
 // also reads more of the archives than 7z: the splash member is opened twice, the top half read
 // through the first 128 rows and then 512 rows, the bottom half's first 128 rows once more
 // (1.57 MB inflated and decrypted against 7z's 1.31 MB, a key derivation per open), and the
-// system archive is opened and its directory searched once per picture. 7z starts its process
-// and codecs, reads each archive's directory once, and derives the key, decrypts, checks and
-// inflates each member once.
+// system archive is opened and its directory searched once per picture. The floor, as 7z,
+// reads each archive's directory once, and derives the key, decrypts, checks and inflates each
+// member once.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -43,6 +48,7 @@
 
 #include "bench_floor.h"
 #include "bench_host_wait.h"
+#include "bench_zip_floor.h"
 #include "cdp_mngr_krnl_fixture.h"
 #include "mem_pvg.h"
 
@@ -176,7 +182,7 @@ archives& arch() {
 // 7z extracting an archive's members to stdout, into /dev/null: nanoseconds from the spawn to
 // the child's end, -1 when it failed. With `bytes`, its output is counted into a pipe instead.
 double seven_zip_ns(const arch_job& j, size_t* bytes = nullptr) {
-  std::vector<std::string> args = {"7z", "e", "-so", "-p" + j.password, j.path};
+  std::vector<std::string> args = {"7z", "e", "-so", "-mmt=1", "-p" + j.password, j.path};
   args.insert(args.end(), j.members.begin(), j.members.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -212,14 +218,27 @@ double seven_zip_ns(const arch_job& j, size_t* bytes = nullptr) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? static_cast<double>(t1 - t0) : -1;
 }
 
-double seven_zip_all_ns(const std::vector<arch_job>& jobs) {
-  double total = 0;
+// The floor: 7z's work on every archive in this process; nanoseconds, -1 when a member failed.
+double floor_all_ns(const std::vector<arch_job>& jobs) {
+  const uint64_t t0 = bench_host::mono_ns();
+  for (const arch_job& j : jobs)
+    if (bench_zip_floor::extract_members(j.path, j.password, j.members) < 0) return -1;
+  return static_cast<double>(bench_host::mono_ns() - t0);
+}
+
+// 7z and the floor agree: the bytes of every archive's members, and the floor's keys equal
+// OpenSSL's. An empty string when they do.
+std::string floor_checked(const std::vector<arch_job>& jobs) {
   for (const arch_job& j : jobs) {
-    double ns = seven_zip_ns(j);
-    if (ns < 0) return -1;
-    total += ns;
+    size_t out = 0;
+    if (seven_zip_ns(j, &out) < 0) return "7z e -so failed on " + j.path;
+    const long long got = bench_zip_floor::extract_members(j.path, j.password, j.members);
+    if (got != static_cast<long long>(out))
+      return "the floor gave " + std::to_string(got) + " bytes, 7z " + std::to_string(out) + " of " + j.path;
+    if (!bench_zip_floor::derive_matches_openssl(j.path, j.password))
+      return "the floor's keys differ from PKCS5_PBKDF2_HMAC's for " + j.path;
   }
-  return total;
+  return "";
 }
 
 // The manager's kernel test fixture, driven by hand: one kernel per repetition.
@@ -298,7 +317,7 @@ result one_round(bool with_sys, bool floor_first) {
   result r;
   const archives& a = arch();
   const std::vector<arch_job> jobs = a.jobs(with_sys);
-  if (floor_first) r.floor_ns = seven_zip_all_ns(jobs);
+  if (floor_first) r.floor_ns = floor_all_ns(jobs);
   {
     rig k;
     if (!k.up() || !k.load_flash(a, with_sys)) {
@@ -318,8 +337,8 @@ result one_round(bool with_sys, bool floor_first) {
       return r;
     }
   }
-  if (!floor_first) r.floor_ns = seven_zip_all_ns(jobs);
-  if (r.floor_ns < 0) r.error = "7z e -so failed";
+  if (!floor_first) r.floor_ns = floor_all_ns(jobs);
+  if (r.floor_ns < 0) r.error = "the floor failed to extract a member";
   return r;
 }
 
@@ -345,16 +364,23 @@ void BM_mngr_start(benchmark::State& st, bool with_sys) {
     st.SkipWithError("7z e -so did not give the splash member back with the splash password");
     return;
   }
+  const std::string mismatch = floor_checked(a.jobs(with_sys));
+  if (!mismatch.empty()) {
+    st.SkipWithError(mismatch.c_str());
+    return;
+  }
   static int round = 0;
-  const std::string what = with_sys ? "manager start, splash and system archive / 7z e -so"
-                                    : "manager start, demo unit's splash archive / 7z e -so";
+  const std::string what = with_sys ? "manager start, splash and system archive / 7z's work"
+                                    : "manager start, demo unit's splash archive / 7z's work";
+  // The goal is set for the full system archive; the splash alone is shown without one.
+  const double target = with_sys ? 1.3 : 0;
   for (auto _ : st) {
     result r = one_round(with_sys, round++ % 2 == 1);
     if (!r.error.empty()) {
       st.SkipWithError(r.error.c_str());
       break;
     }
-    bench_floor::report(st, bench_floor::paired{r.mngr_ns, r.floor_ns}, what, 0);
+    bench_floor::report(st, bench_floor::paired{r.mngr_ns, r.floor_ns}, what, target);
     st.counters["ticks"] = r.ticks;
     auto it = std::find_if(timings().begin(), timings().end(), [&](const timing& t) { return t.what == what; });
     if (it == timings().end()) it = timings().insert(timings().end(), timing{what, {}, {}});
@@ -372,7 +398,7 @@ void print_timings() {
     printf("%-58s\n", t.what.c_str());
     printf("  %-56s min %8.2f  median %8.2f\n", "manager start to its published region", *std::min_element(t.mngr_ms.begin(), t.mngr_ms.end()),
            bench_floor::median(t.mngr_ms));
-    printf("  %-56s min %8.2f  median %8.2f\n", "7z e -so of the same members", *std::min_element(t.floor_ms.begin(), t.floor_ms.end()),
+    printf("  %-56s min %8.2f  median %8.2f\n", "7z's work on the same members, in this process", *std::min_element(t.floor_ms.begin(), t.floor_ms.end()),
            bench_floor::median(t.floor_ms));
   }
 }

@@ -1,9 +1,15 @@
 // The test application's runtime against the tools and the C library doing the same work in
 // the same run: a 50 MB directory tree (made here in a temporary directory) zipped by the
-// runtime's zip layer on the kernel's RAM file system and by `7z a -tzip` on the host, then
-// extracted by the runtime and by `unzip`, as MB/s ratios; and MAL pool allocation and free
-// pairs next to glibc malloc and free on the same sequence of sizes. Run by hand
-// (./bench/rt_tst_bench); prints the ratios' minimum and median over the rounds.
+// runtime's zip layer on the kernel's RAM file system and by `7z a -tzip -mmt=1` (one thread)
+// on the host, then extracted by the runtime and by `unzip`, as MB/s ratios; and MAL pool
+// allocation and free pairs next to glibc malloc and free on the same sequence of sizes. Run by
+// hand (./bench/rt_tst_bench); prints the ratios' minimum and median over the rounds.
+//
+// The tools run as child processes through the shell; their start-up is not part of the work.
+// Each round therefore also times the same command doing nothing, and the tool's time is the
+// difference: 7z zipping an empty directory into a new archive, and unzip asked for a member
+// that the same archive does not hold (it starts, reads the archive's directory and extracts
+// nothing). What is left is the tool's reading, compressing or inflating, and writing.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -32,7 +38,7 @@ extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
 namespace {
 
 const rt_tst_fns& Z = rt_tst_lib_fns;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr uint32_t kFiles = 40, kFileBytes = 1250000;   // 50 MB in 4 directories
 constexpr uint32_t EV_JOB = 0x100;
 
@@ -86,6 +92,17 @@ std::string file_data(uint32_t seed) {
 std::string file_name(uint32_t i) { return "d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".bin"; }
 
 int sh(const std::string& dir, const std::string& cmd) { return system(("cd '" + dir + "' && " + cmd).c_str()); }
+
+// A tool's command timed, less the same tool's start-up: the command `idle` that does no work,
+// timed right after it. Seconds; negative when the command failed.
+double tool_s(const std::string& dir, const std::string& work, const std::string& idle) {
+  double t0 = now_s();
+  if (sh(dir, work) != 0) return -1;
+  const double busy = now_s() - t0;
+  t0 = now_s();
+  (void)sh(dir, idle);
+  return busy - (now_s() - t0);
+}
 
 void print_ratio(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
   std::vector<double> r;
@@ -143,10 +160,14 @@ int main() {
       printf("zipping failed: %d\n", res);
       ok = false;
     }
-    sh(dir, "rm -f t.zip");
-    t0 = now_s();
-    sh(dir, "cd tree && 7z a -tzip ../t.zip . >/dev/null");
-    zip_7z.push_back(mb / (now_s() - t0));
+    sh(dir, "rm -f t.zip e.zip && mkdir -p empty");
+    const double s7 = tool_s(dir, "cd tree && 7z a -tzip -mmt=1 ../t.zip . >/dev/null",
+                             "cd empty && 7z a -tzip -mmt=1 ../e.zip . >/dev/null");
+    if (s7 <= 0) {
+      printf("7z a failed\n");
+      ok = false;
+    }
+    zip_7z.push_back(mb / s7);
   }
   // Extraction, the tree gone from the RAM file system to leave room.
   ok = ok && in_task([] { fil_usr_rm_dir_tree("/tree"); });
@@ -163,9 +184,12 @@ int main() {
       ok = false;
     }
     sh(dir, "rm -rf out && mkdir out");
-    t0 = now_s();
-    sh(dir, "cd out && unzip -q ../t.zip");
-    unz_tool.push_back(mb / (now_s() - t0));
+    const double su = tool_s(dir, "cd out && unzip -q ../t.zip", "cd out && unzip -q ../t.zip no_such_member 2>/dev/null");
+    if (su <= 0) {
+      printf("unzip failed\n");
+      ok = false;
+    }
+    unz_tool.push_back(mb / su);
   }
   // The extracted tree is the tree.
   if (ok) {
@@ -223,8 +247,9 @@ int main() {
 
   printf("\n%.1f MB tree of %u files, %d rounds\n", mb, kFiles, kRounds);
   if (ok) {
-    print_ratio("zip (runtime vs 7z a -tzip)", zip_ours, zip_7z);
+    print_ratio("zip (runtime vs 7z a, one thread)", zip_ours, zip_7z);
     print_ratio("extract (runtime vs unzip)", unz_ours, unz_tool);
+    printf("(the tools' times less their start-up, timed as the same command doing no work)\n");
   } else {
     printf("zip rounds did not complete\n");
   }

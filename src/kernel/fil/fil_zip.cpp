@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "fil_krnl.h"
+#include "fil_zip_kdf.h"
 #include "krnl_settings.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
@@ -293,12 +294,62 @@ EVP_MAC* hmac_alg() {
 uint32_t key_len(uint8_t strength) { return 8u * strength + 8u; }
 uint32_t salt_len(uint8_t strength) { return 4u * strength + 4u; }
 
+// The keys of the last few passwords and salts derived: a member opened again (the splash
+// picture is read through two opens) takes its keys without a second derivation. A slot holds
+// a SHA-256 digest of the password, not the password.
+struct key_memo {
+  uint8_t pw_digest[32];
+  uint8_t strength;   // 0: an empty slot
+  uint8_t salt[16];
+  uint8_t key_mat[66];
+};
+constexpr uint32_t KEY_MEMOS = 4;
+key_memo g_key_memos[KEY_MEMOS];
+uint32_t g_key_memo_next;
+std::mutex g_key_memo_mutex;
+
+bool password_digest(const fil_zip_ent* e, uint8_t* out) {
+  unsigned n = 0;
+  return EVP_Digest(e->password, strlen(e->password), out, &n, EVP_sha256(), nullptr) == 1 && n == 32;
+}
+
+bool memo_matches(const key_memo& m, const fil_zip_ent* e, const uint8_t* pw_digest) {
+  return m.strength && m.strength == e->strength && memcmp(m.salt, e->salt, salt_len(e->strength)) == 0 &&
+         memcmp(m.pw_digest, pw_digest, sizeof m.pw_digest) == 0;
+}
+
+bool memo_take(fil_zip_ent* e, const uint8_t* pw_digest) {
+  std::lock_guard<std::mutex> l(g_key_memo_mutex);
+  for (const key_memo& m : g_key_memos) {
+    if (!memo_matches(m, e, pw_digest)) continue;
+    memcpy(e->key_mat, m.key_mat, sizeof e->key_mat);
+    return true;
+  }
+  return false;
+}
+
+void memo_keep(const fil_zip_ent* e, const uint8_t* pw_digest) {
+  std::lock_guard<std::mutex> l(g_key_memo_mutex);
+  key_memo& m = g_key_memos[g_key_memo_next];
+  g_key_memo_next = (g_key_memo_next + 1) % KEY_MEMOS;
+  static_assert(sizeof m.salt == sizeof e->salt && sizeof m.key_mat == sizeof e->key_mat);
+  memcpy(m.pw_digest, pw_digest, sizeof m.pw_digest);
+  m.strength = e->strength;
+  memcpy(m.salt, e->salt, sizeof m.salt);
+  memcpy(m.key_mat, e->key_mat, sizeof m.key_mat);
+}
+
 // Derives the keys and the verifier from password and salt.
 bool aes_derive(fil_zip_ent* e) {
+  uint8_t pw_digest[32];
+  const bool memo = password_digest(e, pw_digest);
+  if (memo && memo_take(e, pw_digest)) return true;
   uint32_t kl = key_len(e->strength);
-  return PKCS5_PBKDF2_HMAC_SHA1(e->password, static_cast<int>(strlen(e->password)), e->salt,
-                                static_cast<int>(salt_len(e->strength)), 1000, static_cast<int>(2 * kl + 2),
-                                e->key_mat) == 1;
+  if (!fil_zip_pbkdf2_sha1(e->password, static_cast<uint32_t>(strlen(e->password)), e->salt, salt_len(e->strength),
+                           1000, e->key_mat, 2 * kl + 2))
+    return false;
+  if (memo) memo_keep(e, pw_digest);
+  return true;
 }
 
 // Starts the cipher and the authentication code over the derived keys (counter back to 1).

@@ -409,6 +409,29 @@ TEST_F(ZipTest, WrongPasswordAtOpenAndTamperedByteAtTheLastRead) {
   fil_zip_close(&a);
 }
 
+// Members opened again and again, in turn with the right password and with others close to
+// it: each open reads with the right one only, also once its keys are taken from the last
+// derivations, and after those were pushed out by more members than they keep.
+TEST_F(ZipTest, MembersOpenedAgainReadWithTheRightPasswordOnly) {
+  const std::string t = text_data(5000), u = text_data(7000);
+  std::vector<Ent> ms = {{"a.txt", t, true, 0}, {"b.txt", u, true, 8}};
+  for (int i = 0; i < 6; ++i) ms.push_back({"f" + std::to_string(i), u, true, 8});
+  add("/r.zip", ms);
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/r.zip", 4, &a, "pass word"), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(read_entry(&a, "a.txt"), t);
+    EXPECT_EQ(read_entry(&a, "a.txt", "pass wore"), "<-34>");
+    EXPECT_EQ(read_entry(&a, "a.txt", "pass word "), "<-34>");
+    EXPECT_EQ(read_entry(&a, "a.txt"), t);
+    EXPECT_EQ(read_entry(&a, "b.txt"), u);
+    EXPECT_EQ(read_entry(&a, "b.txt", ""), "<-34>");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(read_entry(&a, ("f" + std::to_string(i)).c_str()), u);
+  }
+  fil_zip_close(&a);
+}
+
 TEST_F(ZipTest, SeekingInADeflatedEntry) {
   const std::string t = text_data(50000);
   add("/k.zip", {{"t", t, false, 6}, {"s", t, false, 0}});
