@@ -2,6 +2,7 @@
 // the size of its descriptor. Types whose handlers are not built yet have none; pages list only
 // types that have one.
 #include "cdp_fld.h"
+#include "cdp_fld_int.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
@@ -54,7 +55,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {66, nullptr, 28},
     {67, nullptr, 12},
     {70, cdp_fld_num_evnt, 16},
-    {71, nullptr, 16},
+    {71, cdp_fld_int_evnt, 16},
     {72, nullptr, 12},
     {73, nullptr, 12},
     {74, nullptr, 4},
@@ -63,8 +64,8 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {78, nullptr, 16},
     {79, nullptr, 8},
     {80, nullptr, 20},
-    {81, nullptr, 32},
-    {82, nullptr, 32},
+    {81, cdp_fld_flt_rng_evnt, 32},
+    {82, cdp_fld_int_rng_evnt, 32},
     {84, cdp_fld_txt_evnt, 12},
     {85, nullptr, 12},
     {86, cdp_fld_lbl_id_evnt, 12},
