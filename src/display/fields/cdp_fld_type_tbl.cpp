@@ -2,6 +2,7 @@
 // the size of its descriptor. Types whose handlers are not built yet have none; pages list only
 // types that have one.
 #include "cdp_fld.h"
+#include "cdp_fld_date.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_txt.h"
@@ -44,7 +45,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {52, cdp_fld_lbl52_evnt, 16},
     {53, nullptr, 8},
     {54, nullptr, 16},
-    {55, nullptr, 12},
+    {55, cdp_fld_date_evnt, 12},
     {58, nullptr, 4},
     {59, nullptr, 4},
     {60, nullptr, 8},
