@@ -2,6 +2,7 @@
 // the size of its descriptor. Types whose handlers are not built yet have none; pages list only
 // types that have one.
 #include "cdp_fld.h"
+#include "cdp_fld_angle.h"
 #include "cdp_fld_date.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_num.h"
@@ -34,7 +35,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {30, cdp_fld_air_temp_evnt, 28},
     {31, cdp_fld_vtxt_ptr_evnt, 32},
     {32, cdp_fld_vtxt_id_evnt, 32},
-    {40, nullptr, 12},
+    {40, cdp_fld_angle_evnt, 12},
     {42, nullptr, 4},
     {45, nullptr, 8},
     {46, nullptr, 12},
