@@ -6,6 +6,7 @@
 #include "cdp_fld_date.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_num.h"
+#include "cdp_fld_time.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
@@ -69,7 +70,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {81, cdp_fld_flt_rng_evnt, 32},
     {82, cdp_fld_int_rng_evnt, 32},
     {84, cdp_fld_txt_evnt, 12},
-    {85, nullptr, 12},
+    {85, cdp_fld_time_evnt, 12},
     {86, cdp_fld_lbl_id_evnt, 12},
     {87, nullptr, 8},
     {88, nullptr, 20},
