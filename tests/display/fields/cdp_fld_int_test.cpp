@@ -202,6 +202,33 @@ TEST_F(IntField, TheLargeKnobNeverStopsOnThePoint) {
   EXPECT_FLOAT_EQ(fval, 7.6f);
 }
 
+// Widths beyond the edit buffer are held to its 50 characters, in entry as in display.
+TEST_F(IntField, WideFieldsKeepWithinTheEditBuffer) {
+  set(int_desc(16, 200), &ival);
+  ival = 7;
+  EXPECT_EQ(type('3'), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit(), std::string(49, '0') + "3");
+  EXPECT_EQ(edit_pos(), 49);
+  EXPECT_EQ(send(key(CDP_KEY_FMS_CRSR, 100)), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit_pos(), 49);
+  EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
+  EXPECT_EQ(ival, 3);
+  cdp_fld_flt_rng_desc d = flt_desc();
+  d.base.fmt = 16;
+  d.base.width = 255;
+  d.base.decimals = 100;
+  d.min = 0;
+  d.max = 100;
+  d.step = 0;
+  set(d, &fval);
+  fval = 1;
+  EXPECT_EQ(type('4'), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit().size(), 50u);
+  EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
+  EXPECT_FLOAT_EQ(fval, 4);
+  EXPECT_EQ(send(ev(CDP_FLD_EV_DRAW)), CDP_FLD_NOT_TAKEN);
+}
+
 TEST_F(IntField, DrawsTheValueAndMeasuresItsBox) {
   set(int_desc(16 | 0x100, 4), &ival);
   ival = 42;
