@@ -3,6 +3,7 @@
 // the page's edit buffer, digits entering from the right like a calculator.
 #include "cdp_fld_int.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -193,18 +194,21 @@ void print_flt(entry& x, double v) {
 
 bool int_room(const char* b) { return b[0] == '0' || (is_sign(b[0]) && b[1] == '0'); }
 
-// The integer part one digit to the left (times ten), the decimals kept and a '-' restored.
+// The integer part one digit to the left (times ten), the sign and the decimals kept; a
+// text shift, so that no width overflows a number.
 void shift_left(entry& x) {
-  const bool neg = x.b[0] == '-';
-  if (x.point < 0) {
-    const long v = strtol(x.b, nullptr, 10);
-    print_int(x, static_cast<int32_t>(v * 10));
-  } else {
-    const int32_t start = is_sign(x.b[0]) ? 1 : 0;
-    for (int32_t i = start; i < x.point - 1; ++i) x.b[i] = x.b[i + 1];
-    x.b[x.point - 1] = '0';
-  }
-  if (neg) x.b[0] = '-';
+  const int32_t start = is_sign(x.b[0]) ? 1 : 0;
+  const int32_t units = x.point > 0 ? x.point - 1 : x.n - 1;
+  for (int32_t i = start; i < units; ++i) x.b[i] = x.b[i + 1];
+  x.b[units] = '0';
+}
+
+// The integer of an entry, held within int32 short of the invalid marker.
+int32_t read_int(const char* b) {
+  const long long v = strtoll(b, nullptr, 10);
+  if (v >= CDP_INT_INVALID) return CDP_INT_INVALID - 1;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
 }
 
 // The units digit: the last integer position.
@@ -306,7 +310,7 @@ uint8_t int_key(cdp_ctx* ctx, const cdp_fld_int_desc* d, const void* pos, void* 
     }
   } else if (code == CDP_KEY_CLR || code == CDP_KEY_ENT) {
     if (code == CDP_KEY_ENT) {
-      const int32_t nv = static_cast<int32_t>(strtol(x.b, nullptr, 10));
+      const int32_t nv = read_int(x.b);
       memcpy(state, &nv, sizeof nv);
     }
     cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);
@@ -396,7 +400,7 @@ uint8_t rng_key(cdp_ctx* ctx, const cdp_fld_int_rng_desc* d, const void* pos, vo
     if (code != CDP_KEY_CHAR && code != CDP_KEY_SIGN) return CDP_FLD_NOT_TAKEN;
   } else if (code == CDP_KEY_ENT || (code == CDP_KEY_FMS_CRSR && x.n < 2)) {
     if (d->min <= d->max) {
-      const int32_t nv = rng_settle(d, rng_heading(d, static_cast<int32_t>(strtol(x.b, nullptr, 10))));
+      const int32_t nv = rng_settle(d, rng_heading(d, read_int(x.b)));
       memcpy(state, &nv, sizeof nv);
     }
     cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);

@@ -213,6 +213,11 @@ TEST_F(IntField, WideFieldsKeepWithinTheEditBuffer) {
   EXPECT_EQ(edit_pos(), 49);
   EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
   EXPECT_EQ(ival, 3);
+  // Twenty nines shift in as text; the number is held short of the invalid marker.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(type('9'), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit(), std::string(30, '0') + std::string(20, '9'));
+  EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
+  EXPECT_EQ(ival, 0x7FFFFFFE);
   cdp_fld_flt_rng_desc d = flt_desc();
   d.base.fmt = 16;
   d.base.width = 255;
