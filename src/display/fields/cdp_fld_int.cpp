@@ -95,7 +95,7 @@ void format_int(const cdp_fld_int_desc* d, int32_t v, char* out) {
 
 void draw_int_field(cdp_ctx* ctx, const cdp_fld_int_desc* d, const void* pos, const void* state) {
   if (cdp_fld_is_editing(ctx)) {
-    cdp_fld_int_draw_edit(ctx, d, pos);
+    cdp_fld_int_draw_edit(ctx, &d->style, pos);
     return;
   }
   int32_t v = CDP_INT_INVALID;
@@ -119,7 +119,7 @@ cdp_fld_num_desc num_desc_of(const cdp_fld_int_desc* d) {
 
 void draw_flt_field(cdp_ctx* ctx, const cdp_fld_int_desc* d, const void* pos, const void* state) {
   if (cdp_fld_is_editing(ctx)) {
-    cdp_fld_int_draw_edit(ctx, d, pos);
+    cdp_fld_int_draw_edit(ctx, &d->style, pos);
     return;
   }
   float v = CDP_NUM_INVALID;
@@ -571,10 +571,11 @@ extern "C" void cdp_fld_int_draw_val(cdp_ctx* ctx, const void* desc, const void*
 }
 
 extern "C" void cdp_fld_int_draw_edit(cdp_ctx* ctx, const void* desc, const void* pos) {
-  const auto* d = static_cast<const cdp_fld_int_desc*>(desc);
   const char* b = cdp_fld_edit_buf(ctx);
-  if (!b) return;
-  draw_box(ctx, d, pos, b, box_of(d, nullptr, (d->type & CDP_FLD_TYPE_MASK) == TYPE_FLT));
+  if (!b || !desc) return;
+  cdp_fld_int_desc d{};
+  memcpy(&d.style, desc, sizeof(cdp_fld_int_edit_desc));
+  draw_box(ctx, &d, pos, b, box_of(&d, nullptr, true));
 }
 
 extern "C" uint32_t cdp_fld_int_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,

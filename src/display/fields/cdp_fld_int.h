@@ -31,8 +31,17 @@ struct cdp_fld_flt_rng_desc {
   uint8_t wrap;
   uint8_t rsvd[3];
 };
+// What the edit display needs of a field: the descriptor from its text style on.
+struct cdp_fld_int_edit_desc {
+  uint32_t style;
+  uint16_t fmt;
+  uint8_t width;
+  int8_t decimals;
+  int16_t box_w;
+};
 #pragma pack(pop)
 static_assert(sizeof(cdp_fld_int_desc) == 16);
+static_assert(sizeof(cdp_fld_int_edit_desc) == 10);
 static_assert(offsetof(cdp_fld_int_desc, width) == 10);
 static_assert(offsetof(cdp_fld_int_desc, box_w) == 12);
 static_assert(sizeof(cdp_fld_int_rng_desc) == 32);
@@ -61,7 +70,9 @@ uint32_t cdp_fld_int_rng_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* po
 uint32_t cdp_fld_flt_rng_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 // An integer drawn by a descriptor of the type-71 layout.
 void cdp_fld_int_draw_val(cdp_ctx* ctx, const void* desc, const void* pos, const int32_t* value);
-// The page's edit buffer drawn in the field's style with the unit symbol and the edit cursor.
+// The page's edit buffer drawn in the field's style with the unit symbol and the edit cursor;
+// desc is a cdp_fld_int_edit_desc (a type-71, 82 or 81 descriptor from its byte 4 on). With
+// decimals and flag 0x80 a computed box counts the point at its own width.
 void cdp_fld_int_draw_edit(cdp_ctx* ctx, const void* desc, const void* pos);
 // The display text of an integer by a type-71 descriptor; out holds 51 bytes.
 void cdp_fld_int_fmt(const cdp_fld_int_desc* d, int32_t value, char* out);
