@@ -177,31 +177,37 @@ int32_t state_of(const void* state) {
 
 bool has_ampm(const cdp_fld_time_desc* d) { return (code_of(d) == TOD || code_of(d) == CLOCK) && twelve_h(); }
 
-void draw(cdp_ctx* ctx, const cdp_fld_time_desc* d, const void* pos, const void* state) {
+void draw_val(cdp_ctx* ctx, const cdp_fld_time_desc* d, const void* pos, int32_t state) {
   char text[24];
-  const char* shown = text;
   uint8_t label = CDP_TIME_LBL_NONE;
-  int32_t L = 0;
-  if (cdp_fld_is_editing(ctx)) {
-    const char* b = cdp_fld_edit_buf(ctx);
-    shown = b;
-    L = lbl_wdth(d, true);
-    if (has_ampm(d) || code_of(d) == TOD || code_of(d) == CLOCK) {
-      if (b[AMPM_AT] == GLYPH_AM) label = CDP_TIME_LBL_AM;
-      else if (b[AMPM_AT] == GLYPH_PM) label = CDP_TIME_LBL_PM;
-      else {
-        format(d, state_of(state), text, &label);
-        if (d->fmt & CDP_TIME_NO_LBL) label = CDP_TIME_LBL_NONE;
-      }
-    }
-  } else {
-    format(d, state_of(state), text, &label);
-    L = lbl_wdth(d, false);
-  }
-  const char* lbl = cdp_cnvt_unit_sym_text(label);
+  format(d, state, text, &label);
+  const int32_t L = lbl_wdth(d, false);
   cdp_fld_move_to(ctx, pos);
-  cdp_fld_draw_txt_box(ctx, shown, lbl, static_cast<int16_t>(box_wdth(d, L)), static_cast<int16_t>(L), d->style,
-                       0);
+  cdp_fld_draw_txt_box(ctx, text, cdp_cnvt_unit_sym_text(label), static_cast<int16_t>(box_wdth(d, L)),
+                       static_cast<int16_t>(L), d->style, 0);
+}
+
+// The entry's label: the AM or PM glyph it holds for formats 42 and 44, else the stored value's.
+uint8_t entry_label(const cdp_fld_time_desc* d, const char* b, int32_t state) {
+  if (code_of(d) != TOD && code_of(d) != CLOCK) return CDP_TIME_LBL_NONE;
+  if (b[AMPM_AT] == GLYPH_AM) return CDP_TIME_LBL_AM;
+  if (b[AMPM_AT] == GLYPH_PM) return CDP_TIME_LBL_PM;
+  char text[24];
+  uint8_t label = CDP_TIME_LBL_NONE;
+  format(d, state, text, &label);
+  return label;
+}
+
+void draw(cdp_ctx* ctx, const cdp_fld_time_desc* d, const void* pos, const void* state) {
+  if (!cdp_fld_is_editing(ctx)) {
+    draw_val(ctx, d, pos, state_of(state));
+    return;
+  }
+  const char* b = cdp_fld_edit_buf(ctx);
+  const int32_t L = lbl_wdth(d, true);
+  cdp_fld_move_to(ctx, pos);
+  cdp_fld_draw_txt_box(ctx, b, cdp_cnvt_unit_sym_text(entry_label(d, b, state_of(state))),
+                       static_cast<int16_t>(box_wdth(d, L)), static_cast<int16_t>(L), d->style, 0);
 }
 
 void measure(cdp_ctx* ctx, const cdp_fld_time_desc* d, const void* pos) {
@@ -524,6 +530,11 @@ extern "C" bool cdp_fld_time_fmt(const void* desc, int32_t state, char* text, ui
   if (!code_ok(d)) return false;
   format(d, state, text, label);
   return true;
+}
+
+extern "C" void cdp_fld_time_draw_val(cdp_ctx* ctx, const void* desc, int32_t state, const void* pos) {
+  const auto* d = static_cast<const cdp_fld_time_desc*>(desc);
+  if (code_ok(d)) draw_val(ctx, d, pos, state);
 }
 
 extern "C" uint32_t cdp_fld_time_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,

@@ -47,4 +47,6 @@ void cdp_fld_time_12h(cdp_fld_time_hms* hms, uint8_t* label);
 // The display text (at least 24 bytes) and label code of a state; false for a format code
 // outside 38..45.
 bool cdp_fld_time_fmt(const void* desc, int32_t state, char* text, uint8_t* label);
+// A state's text and label drawn at a position by a type-85 descriptor, no entry shown.
+void cdp_fld_time_draw_val(cdp_ctx* ctx, const void* desc, int32_t state, const void* pos);
 }

@@ -180,6 +180,13 @@ TEST_F(TimeField, AFormatOutsideTheTableDrawsNothing) {
   EXPECT_EQ(send(ev(CDP_FLD_EV_DRAW)), CDP_FLD_NOT_TAKEN);
   EXPECT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_NOT_TAKEN);
   EXPECT_EQ(count(0, 0, W - 1, H - 1, 0), W * H);
+  const uint32_t at = pos_word(100, 40);
+  cdp_fld_time_draw_val(ctx, desc, 600, &at);
+  EXPECT_EQ(count(0, 0, W - 1, H - 1, 0), W * H);
+  set(38);
+  cdp_fld_time_draw_val(ctx, desc, 600, &at);
+  EXPECT_GT(count(0, 0, W - 1, H - 1, 1), 0);
+  clear_page();
   set(42);
   value = 600;
   EXPECT_EQ(send(ev(CDP_FLD_EV_DRAW)), CDP_FLD_NOT_TAKEN);
