@@ -4,6 +4,7 @@
 #include "cdp_fld_angle.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "fld_test_fixture.h"
 
@@ -132,6 +133,29 @@ TEST_F(AngleField, TypedDigitsShiftInFromTheRight) {
   for (char c : {'4', '0', '0'}) type(c);
   EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
   EXPECT_FLOAT_EQ(value, 0);
+}
+
+TEST_F(AngleField, TenthsSkipThePoint) {
+  set(33);
+  value = 0;
+  // CLR zeroes the entry with the cursor on the first group; a digit typed there overwrites it.
+  EXPECT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_ENTRY);
+  EXPECT_EQ(std::string(page->fld_edit), "000.0");
+  EXPECT_EQ(page->rsvd_c, 2);
+  EXPECT_EQ(type('1'), CDP_FLD_TAKEN);
+  EXPECT_EQ(std::string(page->fld_edit), "100.0");
+  EXPECT_EQ(edit_pos(), 2);
+  EXPECT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_CANCELLED);
+  // Typed digits without an entry shift in before the point.
+  for (auto [c, text, at] : {std::tuple{'1', "001.0", 2}, {'2', "012.0", 2}, {'3', "123.0", 4}, {'5', "123.5", 4}}) {
+    EXPECT_EQ(type(c), CDP_FLD_TAKEN);
+    EXPECT_EQ(std::string(page->fld_edit), text);
+    EXPECT_EQ(edit_pos(), at);
+  }
+  EXPECT_EQ(send(key(CDP_KEY_FMS_CRSR, -1)), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit_pos(), 2);  // over the point
+  EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
+  EXPECT_NEAR(value, 123.5f * DEG, 1e-5);
 }
 
 TEST_F(AngleField, AKindOutsideTheTableDrawsNothing) {
