@@ -47,3 +47,5 @@ extern "C" bool cdp_cnvt_is_signed_type(uint32_t type) {
 extern "C" void cnvt_cels_to_fahr(float* out, float celsius) { *out = celsius * 1.8f + 32.0f; }
 extern "C" void cnvt_fahr_to_cels(float* out, float fahrenheit) { *out = (fahrenheit - 32.0f) * 0.5555556f; }
 
+
+extern "C" bool cdp_cnvt_kind_may_be_neg(uint32_t type_word) { return cdp_cnvt_is_signed_type(type_word); }

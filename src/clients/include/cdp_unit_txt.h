@@ -12,6 +12,8 @@ const char* cdp_cnvt_unit_sym_text(uint32_t unit);
 const char* cdp_cnvt_unit_name_text(uint32_t unit);
 // True when the quantity type's low 6 bits are 0, 5, 6, 8, 15, 17 or 18.
 bool cdp_cnvt_is_signed_type(uint32_t type);
+// The same question asked of a field's type word: may values of its quantity kind be negative.
+bool cdp_cnvt_kind_may_be_neg(uint32_t type_word);
 
 void cnvt_cels_to_fahr(float* out, float celsius);
 void cnvt_fahr_to_cels(float* out, float fahrenheit);

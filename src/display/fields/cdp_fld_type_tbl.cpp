@@ -2,7 +2,11 @@
 // the size of its descriptor. Types whose handlers are not built yet have none; pages list only
 // types that have one.
 #include "cdp_fld.h"
+#include "cdp_fld_angle.h"
+#include "cdp_fld_date.h"
+#include "cdp_fld_int.h"
 #include "cdp_fld_num.h"
+#include "cdp_fld_time.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
@@ -32,7 +36,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {30, cdp_fld_air_temp_evnt, 28},
     {31, cdp_fld_vtxt_ptr_evnt, 32},
     {32, cdp_fld_vtxt_id_evnt, 32},
-    {40, nullptr, 12},
+    {40, cdp_fld_angle_evnt, 12},
     {42, nullptr, 4},
     {45, nullptr, 8},
     {46, nullptr, 12},
@@ -43,7 +47,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {52, cdp_fld_lbl52_evnt, 16},
     {53, nullptr, 8},
     {54, nullptr, 16},
-    {55, nullptr, 12},
+    {55, cdp_fld_date_evnt, 12},
     {58, nullptr, 4},
     {59, nullptr, 4},
     {60, nullptr, 8},
@@ -54,7 +58,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {66, nullptr, 28},
     {67, nullptr, 12},
     {70, cdp_fld_num_evnt, 16},
-    {71, nullptr, 16},
+    {71, cdp_fld_int_evnt, 16},
     {72, nullptr, 12},
     {73, nullptr, 12},
     {74, nullptr, 4},
@@ -63,10 +67,10 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {78, nullptr, 16},
     {79, nullptr, 8},
     {80, nullptr, 20},
-    {81, nullptr, 32},
-    {82, nullptr, 32},
+    {81, cdp_fld_flt_rng_evnt, 32},
+    {82, cdp_fld_int_rng_evnt, 32},
     {84, cdp_fld_txt_evnt, 12},
-    {85, nullptr, 12},
+    {85, cdp_fld_time_evnt, 12},
     {86, cdp_fld_lbl_id_evnt, 12},
     {87, nullptr, 8},
     {88, nullptr, 20},
