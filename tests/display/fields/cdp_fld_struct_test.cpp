@@ -163,6 +163,27 @@ TEST_F(ListField, CursorMovesTheWindowAndSkipsPassedOverItems) {
   EXPECT_EQ(st.crsr_item, &page_items[1]);
 }
 
+// Moving up from the top of the window over a passed-over first item shows it: the cursor
+// stands on it until the next update moves it on to the first real item.
+TEST_F(ListField, MovingUpOverAPassedOverHeaderBringsItIntoView) {
+  make(6, 3, {2, 1, 1, 1, 1, 1}, CDP_LIST_KEYS_FIRST);
+  open();
+  EXPECT_EQ(st.crsr, 1);
+  send(key(CDP_KEY_FMS_CRSR, 3));
+  EXPECT_EQ(st.crsr, 4);
+  EXPECT_EQ(st.first, 2);
+  send(key(CDP_KEY_FMS_CRSR, -2));
+  send(key(CDP_KEY_FMS_CRSR, -1));
+  EXPECT_EQ(st.crsr, 1);
+  EXPECT_EQ(st.first, 1);
+  EXPECT_EQ(send(key(CDP_KEY_FMS_CRSR, -1)), CDP_FLD_TAKEN);
+  EXPECT_EQ(st.crsr, 0);
+  EXPECT_EQ(st.first, 0);
+  send(ev(CDP_FLD_EV_UPDATE));
+  EXPECT_EQ(st.crsr, 1);
+  EXPECT_EQ(st.first, 0);
+}
+
 TEST_F(ListField, UpdateKeepsTheCursorOnTheItemsAndDrawsBarsAndScrollBar) {
   make(6, 4, {1, 1, 1, 1, 1, 1}, CDP_LIST_BAR_NEEDED | CDP_LIST_ROWS_EMPTY | 9);
   open();
@@ -290,6 +311,14 @@ TEST_F(FieldTest, WindowFillsAroundItsCutOut) {
   EXPECT_EQ(px(1, 50), 15);
   EXPECT_EQ(px(2, 50), 4);
   EXPECT_EQ(count(2, 2, W - 3, H - 3, 4), (W - 4) * (H - 4));
+  // Feature 82 draws grey (colour 17) in place of white in the outlines, not in the fill.
+  kf::ftr_set(82, 1);
+  const cdp_fld_wndw_desc framed15{50, 15 | 0x20, {0, 0, 0}};
+  clear_page();
+  cdp_fld_wndw_evnt(ctx, &framed15, nullptr, nullptr, ev(CDP_FLD_EV_DRAW).data());
+  EXPECT_EQ(px(0, 50), 17);
+  EXPECT_EQ(px(2, 50), 15);
+  kf::ftr_set(82, 0);
   clear_page();
   cdp_fld_wndw_evnt(ctx, &popup, nullptr, nullptr, ev(CDP_FLD_EV_DRAW).data());
   EXPECT_EQ(px(0, 0), 1);
