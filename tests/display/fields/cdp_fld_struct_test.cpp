@@ -163,6 +163,20 @@ TEST_F(ListField, CursorMovesTheWindowAndSkipsPassedOverItems) {
   EXPECT_EQ(st.crsr_item, &page_items[1]);
 }
 
+TEST_F(ListField, CentredListsKeepTheCursorRowInTheMiddle) {
+  make(10, 4, {}, CDP_LIST_KEYS_FIRST | CDP_LIST_CENTRE);
+  open();
+  struct {
+    int8_t steps;
+    int16_t crsr, first;
+  } moves[] = {{1, 1, 0}, {2, 3, 2}, {1, 4, 3}, {5, 9, 6}, {-9, 0, 0}};
+  for (const auto& m : moves) {
+    EXPECT_EQ(send(key(CDP_KEY_FMS_VAL, m.steps)), CDP_FLD_TAKEN);
+    EXPECT_EQ(st.crsr, m.crsr);
+    EXPECT_EQ(st.first, m.first) << int(m.steps);
+  }
+}
+
 // Moving up from the top of the window over a passed-over first item shows it: the cursor
 // stands on it until the next update moves it on to the first real item.
 TEST_F(ListField, MovingUpOverAPassedOverHeaderBringsItIntoView) {
