@@ -76,3 +76,5 @@ extern "C" uint32_t gdi_clr_apply_ftr_idx(uint32_t idx) {
   if ((idx == IDX_SILVER || idx == IDX_WHITE) && ftr_gray()) return IDX_GRAY;
   return idx;
 }
+
+extern "C" uint32_t cdp_clr_ftr_subst(uint32_t idx) { return gdi_clr_apply_ftr_idx(idx); }

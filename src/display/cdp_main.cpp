@@ -747,7 +747,9 @@ extern "C" uint32_t cdp_main_goto_page(cdp_ctx* ctx, int32_t move, cdp_page_hndl
     } else if (same >= 0) {
       lowest = same;
     } else {
-      lowest = topmost_chaptered(s) + 1;
+      // Above the topmost page of any chapter; with no such page nothing closes.
+      const int32_t c = topmost_chaptered(s);
+      lowest = c >= 0 ? c + 1 : s.n;
     }
   }
   if (lowest > s.n) lowest = s.n;

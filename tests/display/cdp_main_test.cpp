@@ -392,6 +392,9 @@ static uint8_t test_chapter(cdp_page_hndlr h) {
   return 255;
 }
 
+// Only page 6 has a chapter: the stack of the navigation test then holds popups alone.
+static uint8_t only_page6_chaptered(cdp_page_hndlr h) { return h == H(6) ? 2 : 255; }
+
 TEST_F(DisplayTask, NavigationMovesChooseThePagesToClose) {
   struct {
     const char* what;
@@ -399,6 +402,7 @@ TEST_F(DisplayTask, NavigationMovesChooseThePagesToClose) {
     int hndlr;                    // -1: none
     std::vector<int> closed;      // stack indexes closed, top first
     bool opens;
+    cdp_main_chptr_fn chapters = test_chapter;
   } cases[] = {
       {"two topmost", 2, -1, {4, 3}, false},
       {"more than the stack", 9, -1, {4, 3, 2, 1, 0}, false},
@@ -412,6 +416,7 @@ TEST_F(DisplayTask, NavigationMovesChooseThePagesToClose) {
       {"same chapter, other page: it and above, then the open", -6, 1, {4, 3, 2, 1, 0}, true},
       {"a page of the handler below the top: a toggle", 0, 3, {4, 3, 2, 1}, false},
       {"an open over the stack", 0, 6, {}, true},
+      {"chapter switch with no chaptered page: nothing closes", -6, 6, {}, true, only_page6_chaptered},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,7 +424,7 @@ TEST_F(DisplayTask, NavigationMovesChooseThePagesToClose) {
     app::clear();
     kf::set_caller(app::TASK);
     kf::set_proc_status(1, 5);
-    cdp_main_set_chptr_fn(test_chapter);
+    cdp_main_set_chptr_fn(c.chapters);
     ASSERT_TRUE(start(H(0)));
     for (int i : {3, 2, 4, 5}) open(i);
     cdp_page_inst* stack[5];

@@ -23,4 +23,7 @@ const uint16_t* gdi_clr_build_bm_xfrm(uint32_t bm, uint8_t swap, uint16_t* out);
 uint32_t gdi_clr_apply_ftr_gray(uint32_t color);
 // Colour index 17 for 13 or 15 when feature 82 is set; else the index.
 uint32_t gdi_clr_apply_ftr_idx(uint32_t idx);
+// The display palette index that fields draw a colour code in: 17 for 13 or 15 when feature 82
+// is set, else the code.
+uint32_t cdp_clr_ftr_subst(uint32_t idx);
 }

@@ -150,6 +150,10 @@ struct cdp_page_inst {
   const cdp_pg_menu_def* menu_def;
   // Set: the window frame field draws an inner frame inside the bevel.
   uint8_t inner_frame;
+  // The window field's cut-out (x, y, w, h; all zero: none), which it fills around, and the
+  // full-fill flag: the next draw fills the whole window, cut-out included, and clears it.
+  int16_t cut_x, cut_y, cut_w, cut_h;
+  uint8_t full_fill;
 };
 
 // The display context of the task.

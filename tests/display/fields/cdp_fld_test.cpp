@@ -58,7 +58,10 @@ TEST_F(FieldFrame, TypeTableHoldsEveryRowAtItsType) {
   }
   EXPECT_EQ(rows, 69u);
   EXPECT_EQ(cdp_fld_type_get(70)->hdr_size, 16);
-  EXPECT_EQ(cdp_fld_type_get(100)->hdr_size, 24);
+  // Descriptors holding pointers step by their sizes with 64-bit pointers: the list (24 bytes
+  // with 32-bit pointers) and the group (8).
+  EXPECT_EQ(cdp_fld_type_get(100)->hdr_size, 32);
+  EXPECT_EQ(cdp_fld_type_get(87)->hdr_size, 12);
   EXPECT_EQ(cdp_fld_type_get(70)->handler, cdp_fld_num_evnt);
   EXPECT_EQ(cdp_fld_type_get(113)->hdr_size, 0);
   EXPECT_EQ(cdp_fld_type_get(113)->handler, nullptr);
