@@ -3,6 +3,8 @@
 // and the list of bad blocks. Programming only clears bits; listed blocks fail their erases; a
 // page program and the first program of a spare usually invert one bit, so that the reader's
 // error correction is exercised on every write.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -84,10 +86,28 @@ void put32(uint8_t* p, uint32_t v) {
 
 void report(uint32_t line, const char* text) { UTL_rpt_err(SRC, line, 1, text); }
 
+// Flushing a changed range: the view is a shared mapping, so every store is in the host file the
+// moment it is made (another reader of the file sees it, and it outlives this process); what is
+// left is the host's write-out to its disk, which the host schedules by itself. The ranges are
+// therefore only noted, and the whole noted span is written out and waited for when the file is
+// closed, instead of a system call per page.
+struct dirty_span {
+  size_t lo, hi;   // byte offsets in the view; lo >= hi when nothing changed
+};
+dirty_span g_dirty{SIZE_MAX, 0};
+
 void flush(const uint8_t* p, size_t len) {
   if (!g_sim.view || !len) return;
-  uintptr_t a = reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(4095);
-  msync(reinterpret_cast<void*>(a), len + (reinterpret_cast<uintptr_t>(p) - a), MS_ASYNC);
+  const size_t off = static_cast<size_t>(p - g_sim.view);
+  g_dirty.lo = std::min(g_dirty.lo, off);
+  g_dirty.hi = std::max(g_dirty.hi, off + len);
+}
+
+void write_out_dirty() {
+  if (!g_sim.view || g_dirty.lo >= g_dirty.hi) return;
+  const size_t lo = g_dirty.lo & ~static_cast<size_t>(4095);
+  msync(g_sim.view + lo, g_dirty.hi - lo, MS_SYNC);
+  g_dirty = dirty_span{SIZE_MAX, 0};
 }
 
 // The eighths of the next change that reach the array: 8 while the power is on, 0 once it is
@@ -118,7 +138,7 @@ int32_t listed(uint32_t block) {
 
 void close_file() {
   if (g_sim.view) {
-    msync(g_sim.view, g_sim.view_size, MS_SYNC);
+    write_out_dirty();
     munmap(g_sim.view, g_sim.view_size);
   }
   if (g_sim.fd >= 0) close(g_sim.fd);
