@@ -124,10 +124,47 @@ uint32_t power_share() {
   return 8;
 }
 
+// The offset of the first word whose program would set a bit that is 0 (the three words of the
+// obsolete mark excepted), or count when every word programs.
+// The offset of the first word whose program would set a bit that is 0 (the three words of the
+// obsolete mark excepted), or count when every word programs. Eight bytes at a time first: a
+// program that sets no bit at all is the common case.
+uint32_t first_refused_word(const uint8_t* dst, const uint8_t* src, uint32_t count) {
+  uint64_t sets = 0;
+  uint32_t off = 0;
+  for (; off + 8 <= count; off += 8) {
+    uint64_t o, nw;
+    memcpy(&o, dst + off, 8);
+    memcpy(&nw, src + off, 8);
+    sets |= nw & ~o;
+  }
+  if (off < count) sets |= get32(src + off) & ~get32(dst + off);
+  if (!sets) return count;
+  for (off = 0; off < count; off += 4) {
+    const uint32_t old = get32(dst + off), nw = get32(src + off);
+    if ((nw & ~old) && nw != 0x7FFFFFFFu && nw != 0xFFFF0000u && nw != 0xFFFFFFFFu) return off;
+  }
+  return count;
+}
+
+// Programming clears bits only: each stored byte becomes itself AND the new one.
+void and_words(uint8_t* dst, const uint8_t* src, uint32_t count) {
+  uint32_t off = 0;
+  for (; off + 8 <= count; off += 8) {
+    uint64_t o, nw;
+    memcpy(&o, dst + off, 8);
+    memcpy(&nw, src + off, 8);
+    o &= nw;
+    memcpy(dst + off, &o, 8);
+  }
+  for (; off < count; ++off) dst[off] &= src[off];
+}
+
 uint8_t* main_at(uint32_t addr) { return g_sim.view + addr; }
 uint8_t* spare_of(uint32_t page) { return g_sim.view + g_sim.main_size + static_cast<size_t>(page) * g_sim.spare_size; }
 
-// The list entry of a block: -1 when not listed, else its value.
+// The list entry of a block: -1 when not listed, else its value. The list is read from the host
+// file every time: a block that fails in service is one whose entry appears there.
 int32_t listed(uint32_t block) {
   for (uint32_t i = 0; i < g_sim.bad_cnt; ++i) {
     uint16_t e = get16(g_sim.bad + 2 * i);
@@ -372,19 +409,19 @@ extern "C" uint32_t hwm_nand_sim_program(uint32_t block, void* destination, cons
   }
   int64_t n = -1;
   if (count == 512 || (count == 16 && get32(dst) == 0xFFFFFFFFu)) n = next_rand() % (count + 1);
-  for (uint32_t off = 0; off < count; off += 4, n -= 4) {
-    uint32_t old = get32(dst + off);
-    uint32_t nw = get32(src + off);
-    if ((nw & ~old) && nw != 0x7FFFFFFFu && nw != 0xFFFF0000u && nw != 0xFFFFFFFFu) {
-      g_sim.status = ST_FAIL;
-      flush(dst, count);
-      return count - off;
-    }
-    uint32_t v = old & nw;
-    if (n >= 0 && n < 4 && nw) v ^= 1u << (8 * n + next_rand() % 8);
-    put32(dst + off, v);
+  const uint32_t stop = first_refused_word(dst, src, count);
+  and_words(dst, src, stop);
+  // The drawn error falls in the word holding byte n, when that word was written and its new
+  // value is not zero.
+  if (n >= 0 && static_cast<uint32_t>(n & ~3) < stop && get32(src + (n & ~3))) {
+    uint8_t* w = dst + (n & ~3);
+    put32(w, get32(w) ^ 1u << (8 * (n & 3) + next_rand() % 8));
   }
   flush(dst, count);
+  if (stop < count) {
+    g_sim.status = ST_FAIL;
+    return count - stop;
+  }
   return 0;
 }
 
