@@ -97,10 +97,11 @@ struct dirty_span {
 dirty_span g_dirty{SIZE_MAX, 0};
 
 void flush(const uint8_t* p, size_t len) {
-  if (!g_sim.view || !len) return;
-  const size_t off = static_cast<size_t>(p - g_sim.view);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p), view = reinterpret_cast<uintptr_t>(g_sim.view);
+  if (!g_sim.view || !len || at < view || at - view >= g_sim.view_size) return;   // not in the file
+  const size_t off = at - view;
   g_dirty.lo = std::min(g_dirty.lo, off);
-  g_dirty.hi = std::max(g_dirty.hi, off + len);
+  g_dirty.hi = std::max(g_dirty.hi, std::min(off + len, g_sim.view_size));
 }
 
 void write_out_dirty() {
@@ -124,8 +125,6 @@ uint32_t power_share() {
   return 8;
 }
 
-// The offset of the first word whose program would set a bit that is 0 (the three words of the
-// obsolete mark excepted), or count when every word programs.
 // The offset of the first word whose program would set a bit that is 0 (the three words of the
 // obsolete mark excepted), or count when every word programs. Eight bytes at a time first: a
 // program that sets no bit at all is the common case.
