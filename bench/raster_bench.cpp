@@ -1,10 +1,11 @@
 // The raster graphics library on a 1024 x 686 page (./bench/raster_bench): 60 text fields in a
 // resource font with background boxes against memset of the same bytes, and 20 colour-mapped
-// symbol copies against memcpy of the same bytes. Each pair is timed in alternating rounds and
-// printed as a ratio (measured time / floor time).
+// symbol copies against a plain loop mapping the same colour indexes through the same table. Each
+// pair is timed in alternating rounds and printed as a ratio (measured time / floor time).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -63,32 +64,61 @@ void BM_text_fields_vs_memset(benchmark::State& st) {
 }
 BENCHMARK(BM_text_fields_vs_memset)->Iterations(1)->Repetitions(5)->UseManualTime();
 
-void BM_symbol_copies_vs_memcpy(benchmark::State& st) {
-  Page p;
+// The floor maps the same colour indexes, already one to a byte, through the same table with the
+// same transparency onto a second page at the same places, in a plain loop; both pages must end
+// up the same.
+void BM_symbol_copies_vs_mapped_loop(benchmark::State& st) {
+  Page p, q;
   const uint32_t ids[20] = {4, 7, 53, 58, 63, 66, 79, 166, 170, 183, 211, 213, 214, 215, 222, 224, 229, 240, 241, 242};
   std::vector<std::vector<uint16_t>> maps;
-  size_t bytes = 0;
+  std::vector<std::vector<uint8_t>> indexes;
   for (uint32_t id : ids) {
     const GFX_bm* b = BMP_get_bm_def(id);
     maps.push_back(symbol_map(b->bpp));
-    bytes += size_t(b->width) * size_t(b->height);
+    std::vector<uint8_t> v;
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x) {
+        const uint32_t bit = uint32_t(x) * b->bpp;
+        v.push_back(uint8_t((b->pixels[size_t(y) * b->stride + bit / 8] >> (bit % 8)) & ((1u << b->bpp) - 1)));
+      }
+    indexes.push_back(std::move(v));
   }
-  std::vector<uint8_t> floor_src(bytes, 7), floor_dst(bytes);
+  auto at_x = [](int i) { return 20 + (i % 5) * 200; };
+  auto at_y = [](int i) { return 20 + (i / 5) * 160; };
   auto work = [&] {
     for (int i = 0; i < 20; ++i) {
       const GFX_bm* b = BMP_get_bm_def(ids[i]);
       p.ctx.cmap = maps[size_t(i)].data();
-      GFX_blt_bm(&p.ctx, b, 0, 0, int16_t(20 + (i % 5) * 200), int16_t(20 + (i / 5) * 160), b->width, b->height);
+      GFX_blt_bm(&p.ctx, b, 0, 0, int16_t(at_x(i)), int16_t(at_y(i)), b->width, b->height);
     }
     benchmark::DoNotOptimize(p.px.data());
   };
   auto floor = [&] {
-    std::memcpy(floor_dst.data(), floor_src.data(), bytes);
-    benchmark::DoNotOptimize(floor_dst.data());
+    for (int i = 0; i < 20; ++i) {
+      const GFX_bm* b = BMP_get_bm_def(ids[i]);
+      const uint16_t* map = maps[size_t(i)].data();
+      const uint8_t* idx = indexes[size_t(i)].data();
+      for (int r = 0; r < b->height; ++r) {
+        uint8_t* d = q.px.data() + size_t(at_y(i) + r) * STRIDE + at_x(i);
+        for (int k = 0; k < b->width; ++k, ++idx) {
+          const uint16_t col = map[*idx];
+          if (!(col & 0x8000)) d[k] = uint8_t(col);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(q.px.data());
   };
-  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 50), "20 symbol copies / memcpy", 0);
+  work();
+  floor();
+  if (p.px != q.px) {
+    st.SkipWithError("the symbol copies differ from the floor's mapped loop");
+    std::fprintf(stderr, "raster_bench: the symbol copies differ from the floor's mapped loop\n");
+    std::exit(1);
+  }
+  for (auto _ : st)
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 50), "20 symbol copies / mapped loop", 4.0);
 }
-BENCHMARK(BM_symbol_copies_vs_memcpy)->Iterations(1)->Repetitions(5)->UseManualTime();
+BENCHMARK(BM_symbol_copies_vs_mapped_loop)->Iterations(1)->Repetitions(5)->UseManualTime();
 
 }  // namespace
 

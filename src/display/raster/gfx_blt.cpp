@@ -27,6 +27,25 @@ uint32_t src_pixel(const GFX_bm* s, int32_t x, int32_t y) {
 
 uint8_t* dst_row(const GFX_ctx* c, int32_t y) { return c->bm->pixels + size_t(y) * c->bm->stride; }
 
+// One mapped value onto the canvas; a colour with the transparent bit leaves the pixel as it is.
+inline void put_mapped(uint8_t& d, uint16_t col) { d = gfx_is_none(col) ? d : uint8_t(col); }
+
+// A row of `count` values of BPP bits from bit `bit` of `srow` through the map. Values before the
+// first whole source byte and after the last are taken one by one; the bytes between give 8 / BPP
+// values each, least significant bits first.
+template <uint32_t BPP>
+void map_row(uint8_t* d, const uint8_t* srow, uint32_t bit, int32_t count, const uint16_t* map) {
+  constexpr uint32_t MASK = (1u << BPP) - 1, PER_BYTE = 8 / BPP;
+  int32_t k = 0;
+  for (; k < count && (bit & 7); ++k, bit += BPP) put_mapped(d[k], map[(srow[bit >> 3] >> (bit & 7)) & MASK]);
+  const uint8_t* s = srow + (bit >> 3);
+  for (; k + int32_t(PER_BYTE) <= count; k += PER_BYTE, ++s, bit += 8) {
+    uint32_t v = *s;
+    for (uint32_t j = 0; j < PER_BYTE; ++j, v >>= BPP) put_mapped(d[k + j], map[v & MASK]);
+  }
+  for (; k < count; ++k, bit += BPP) put_mapped(d[k], map[(srow[bit >> 3] >> (bit & 7)) & MASK]);
+}
+
 }  // namespace
 
 extern "C" void GFX_blt_bm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t x, int16_t y,
@@ -74,10 +93,12 @@ extern "C" void GFX_blt_bm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16
       for (int32_t k = 0; k < cw; ++k, bit += bpp) d[k] = uint8_t((srow[bit >> 3] >> (bit & 7)) & mask);
       continue;
     }
-    const uint16_t* map = ctx->cmap;
-    for (int32_t k = 0; k < cw; ++k, bit += bpp) {
-      const uint16_t col = map[(srow[bit >> 3] >> (bit & 7)) & mask];
-      if (!gfx_is_none(col)) d[k] = uint8_t(col);
+    // Through the map, a whole source byte at a time where the row allows.
+    switch (bpp) {
+      case 8: map_row<8>(d, srow, bit, cw, ctx->cmap); break;
+      case 4: map_row<4>(d, srow, bit, cw, ctx->cmap); break;
+      case 2: map_row<2>(d, srow, bit, cw, ctx->cmap); break;
+      default: map_row<1>(d, srow, bit, cw, ctx->cmap); break;
     }
   }
 }

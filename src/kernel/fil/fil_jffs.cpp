@@ -2,6 +2,8 @@
 // nodes and pages, reading and checking tags, writing pages and marking them obsolete, block
 // states, page allocation, erasing with verification and bad-block retirement, the mount scan
 // that rebuilds the volume from the chip, and the two bad-block tables kept as files.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "fil_jffs.h"
@@ -26,6 +28,12 @@ fil_jffs_vol* g_volume;
 alignas(4) uint8_t g_verify[JFFS_SCRATCH];
 
 uint32_t parity(uint32_t v) { return static_cast<uint32_t>(__builtin_popcount(v)) & 1u; }
+
+// A word loaded from memory, as the little-endian number its bytes make.
+uint64_t le64(uint64_t w) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(w);
+  return w;
+}
 
 void build_classes() {
   for (uint32_t v = 0; v < 256; ++v)
@@ -129,11 +137,36 @@ bool erase_and_verify(fil_jffs_vol* v, uint32_t block, bool erase, uint32_t page
 
 // ---- format ----
 
+// The check word of a run of bytes. Its top nibble is the class of all bytes XORed together (the
+// class bits are parities, so they add up by XOR), and each byte of odd parity XORs 0xC00 + its
+// offset into the rest. Runs shorter than 1 KB, where 0xC00 + offset has no carry, go eight bytes a
+// step: the bytes' parities packed into eight bits, whose class gives how many of them are odd and
+// the XOR of their offsets within the step.
 uint16_t fil_jffs_ecc16(uint32_t length, const void* bytes) {
   if (!g_class_ready) build_classes();
   const uint8_t* b = static_cast<const uint8_t*>(bytes);
   uint32_t acc = 0;
-  for (uint32_t i = 0; i < length; ++i) {
+  uint32_t i = 0;
+  if (length <= 1024) {
+    uint64_t column = 0;
+    uint32_t odd = 0;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t w;
+      memcpy(&w, b + i, 8);
+      w = le64(w);
+      column ^= w;
+      uint64_t p = w ^ (w >> 4);
+      p ^= p >> 2;
+      p ^= p >> 1;
+      const uint8_t t = g_class[((p & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56];
+      odd ^= t & 1u;
+      acc ^= static_cast<uint32_t>(t >> 1 & 7) ^ (t & 1u ? i : 0u);
+    }
+    uint8_t folded = 0;
+    for (int k = 0; k < 8; ++k) folded ^= static_cast<uint8_t>(column >> (8 * k));
+    acc ^= static_cast<uint32_t>(g_class[folded] & 0xF) << 28 | (odd ? 0xC00u : 0u);
+  }
+  for (; i < length; ++i) {
     uint8_t t = g_class[b[i]];
     acc ^= static_cast<uint32_t>(t & 0xF) << 28;
     if (t & 1) acc ^= 0xC00u + i;

@@ -3,6 +3,8 @@
 // and the list of bad blocks. Programming only clears bits; listed blocks fail their erases; a
 // page program and the first program of a spare usually invert one bit, so that the reader's
 // error correction is exercised on every write.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -84,10 +86,29 @@ void put32(uint8_t* p, uint32_t v) {
 
 void report(uint32_t line, const char* text) { UTL_rpt_err(SRC, line, 1, text); }
 
+// Flushing a changed range: the view is a shared mapping, so every store is in the host file the
+// moment it is made (another reader of the file sees it, and it outlives this process); what is
+// left is the host's write-out to its disk, which the host schedules by itself. The ranges are
+// therefore only noted, and the whole noted span is written out and waited for when the file is
+// closed, instead of a system call per page.
+struct dirty_span {
+  size_t lo, hi;   // byte offsets in the view; lo >= hi when nothing changed
+};
+dirty_span g_dirty{SIZE_MAX, 0};
+
 void flush(const uint8_t* p, size_t len) {
-  if (!g_sim.view || !len) return;
-  uintptr_t a = reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(4095);
-  msync(reinterpret_cast<void*>(a), len + (reinterpret_cast<uintptr_t>(p) - a), MS_ASYNC);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p), view = reinterpret_cast<uintptr_t>(g_sim.view);
+  if (!g_sim.view || !len || at < view || at - view >= g_sim.view_size) return;   // not in the file
+  const size_t off = at - view;
+  g_dirty.lo = std::min(g_dirty.lo, off);
+  g_dirty.hi = std::max(g_dirty.hi, std::min(off + len, g_sim.view_size));
+}
+
+void write_out_dirty() {
+  if (!g_sim.view || g_dirty.lo >= g_dirty.hi) return;
+  const size_t lo = g_dirty.lo & ~static_cast<size_t>(4095);
+  msync(g_sim.view + lo, g_dirty.hi - lo, MS_SYNC);
+  g_dirty = dirty_span{SIZE_MAX, 0};
 }
 
 // The eighths of the next change that reach the array: 8 while the power is on, 0 once it is
@@ -104,10 +125,45 @@ uint32_t power_share() {
   return 8;
 }
 
+// The offset of the first word whose program would set a bit that is 0 (the three words of the
+// obsolete mark excepted), or count when every word programs. Eight bytes at a time first: a
+// program that sets no bit at all is the common case.
+uint32_t first_refused_word(const uint8_t* dst, const uint8_t* src, uint32_t count) {
+  uint64_t sets = 0;
+  uint32_t off = 0;
+  for (; off + 8 <= count; off += 8) {
+    uint64_t o, nw;
+    memcpy(&o, dst + off, 8);
+    memcpy(&nw, src + off, 8);
+    sets |= nw & ~o;
+  }
+  if (off < count) sets |= get32(src + off) & ~get32(dst + off);
+  if (!sets) return count;
+  for (off = 0; off < count; off += 4) {
+    const uint32_t old = get32(dst + off), nw = get32(src + off);
+    if ((nw & ~old) && nw != 0x7FFFFFFFu && nw != 0xFFFF0000u && nw != 0xFFFFFFFFu) return off;
+  }
+  return count;
+}
+
+// Programming clears bits only: each stored byte becomes itself AND the new one.
+void and_words(uint8_t* dst, const uint8_t* src, uint32_t count) {
+  uint32_t off = 0;
+  for (; off + 8 <= count; off += 8) {
+    uint64_t o, nw;
+    memcpy(&o, dst + off, 8);
+    memcpy(&nw, src + off, 8);
+    o &= nw;
+    memcpy(dst + off, &o, 8);
+  }
+  for (; off < count; ++off) dst[off] &= src[off];
+}
+
 uint8_t* main_at(uint32_t addr) { return g_sim.view + addr; }
 uint8_t* spare_of(uint32_t page) { return g_sim.view + g_sim.main_size + static_cast<size_t>(page) * g_sim.spare_size; }
 
-// The list entry of a block: -1 when not listed, else its value.
+// The list entry of a block: -1 when not listed, else its value. The list is read from the host
+// file every time: a block that fails in service is one whose entry appears there.
 int32_t listed(uint32_t block) {
   for (uint32_t i = 0; i < g_sim.bad_cnt; ++i) {
     uint16_t e = get16(g_sim.bad + 2 * i);
@@ -118,7 +174,7 @@ int32_t listed(uint32_t block) {
 
 void close_file() {
   if (g_sim.view) {
-    msync(g_sim.view, g_sim.view_size, MS_SYNC);
+    write_out_dirty();
     munmap(g_sim.view, g_sim.view_size);
   }
   if (g_sim.fd >= 0) close(g_sim.fd);
@@ -352,19 +408,19 @@ extern "C" uint32_t hwm_nand_sim_program(uint32_t block, void* destination, cons
   }
   int64_t n = -1;
   if (count == 512 || (count == 16 && get32(dst) == 0xFFFFFFFFu)) n = next_rand() % (count + 1);
-  for (uint32_t off = 0; off < count; off += 4, n -= 4) {
-    uint32_t old = get32(dst + off);
-    uint32_t nw = get32(src + off);
-    if ((nw & ~old) && nw != 0x7FFFFFFFu && nw != 0xFFFF0000u && nw != 0xFFFFFFFFu) {
-      g_sim.status = ST_FAIL;
-      flush(dst, count);
-      return count - off;
-    }
-    uint32_t v = old & nw;
-    if (n >= 0 && n < 4 && nw) v ^= 1u << (8 * n + next_rand() % 8);
-    put32(dst + off, v);
+  const uint32_t stop = first_refused_word(dst, src, count);
+  and_words(dst, src, stop);
+  // The drawn error falls in the word holding byte n, when that word was written and its new
+  // value is not zero.
+  if (n >= 0 && static_cast<uint32_t>(n & ~3) < stop && get32(src + (n & ~3))) {
+    uint8_t* w = dst + (n & ~3);
+    put32(w, get32(w) ^ 1u << (8 * (n & 3) + next_rand() % 8));
   }
   flush(dst, count);
+  if (stop < count) {
+    g_sim.status = ST_FAIL;
+    return count - stop;
+  }
   return 0;
 }
 

@@ -64,6 +64,34 @@ constexpr tbl32x8 make_refl32x8() {
 }
 constexpr tbl32x8 REFL32X8 = make_refl32x8();
 
+// CRC-16 eight bytes a step, in both bit orders: table k gives the register contribution of a byte
+// followed by k zero bytes.
+struct tbl16x8 {
+  uint16_t v[8][256];
+};
+constexpr tbl16x8 make_refl16x8() {
+  tbl16x8 t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    t.v[0][i] = REFL16.v[i];
+    for (int k = 1; k < 8; ++k) t.v[k][i] = static_cast<uint16_t>((t.v[k - 1][i] >> 8) ^ REFL16.v[t.v[k - 1][i] & 0xFF]);
+  }
+  return t;
+}
+constexpr tbl16x8 make_msb16x8() {
+  tbl16x8 t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    t.v[0][i] = MSB16.v[i];
+    for (int k = 1; k < 8; ++k) t.v[k][i] = static_cast<uint16_t>((t.v[k - 1][i] << 8) ^ MSB16.v[t.v[k - 1][i] >> 8]);
+  }
+  return t;
+}
+constexpr tbl16x8 REFL16X8 = make_refl16x8();
+constexpr tbl16x8 MSB16X8 = make_msb16x8();
+
+inline uint32_t be32_at(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
 inline uint32_t le32_at(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
@@ -74,9 +102,21 @@ extern "C" uint16_t utl_crc16(const void* bytes, uint32_t count, uint16_t start,
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
   uint16_t crc = start;
   if (mode == 1) {
-    for (uint32_t i = 0; i < count; ++i) crc = static_cast<uint16_t>((crc << 8) ^ MSB16.v[((crc >> 8) ^ p[i]) & 0xFF]);
+    const auto& t = MSB16X8.v;
+    for (; count >= 8; count -= 8, p += 8) {
+      const uint32_t lo = be32_at(p) ^ (uint32_t{crc} << 16), hi = be32_at(p + 4);
+      crc = static_cast<uint16_t>(t[7][lo >> 24] ^ t[6][(lo >> 16) & 0xFF] ^ t[5][(lo >> 8) & 0xFF] ^ t[4][lo & 0xFF] ^
+                                  t[3][hi >> 24] ^ t[2][(hi >> 16) & 0xFF] ^ t[1][(hi >> 8) & 0xFF] ^ t[0][hi & 0xFF]);
+    }
+    for (; count; --count, ++p) crc = static_cast<uint16_t>((crc << 8) ^ MSB16.v[((crc >> 8) ^ *p) & 0xFF]);
   } else {
-    for (uint32_t i = 0; i < count; ++i) crc = static_cast<uint16_t>((crc >> 8) ^ REFL16.v[(crc ^ p[i]) & 0xFF]);
+    const auto& t = REFL16X8.v;
+    for (; count >= 8; count -= 8, p += 8) {
+      const uint32_t lo = le32_at(p) ^ crc, hi = le32_at(p + 4);
+      crc = static_cast<uint16_t>(t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
+                                  t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24]);
+    }
+    for (; count; --count, ++p) crc = static_cast<uint16_t>((crc >> 8) ^ REFL16.v[(crc ^ *p) & 0xFF]);
   }
   return crc;
 }

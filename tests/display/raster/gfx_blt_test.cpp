@@ -160,6 +160,61 @@ TEST(GfxBlt, TurnedFourBitThroughAMap) {
   EXPECT_TRUE(u.ink().empty());
 }
 
+// What a copy draws, pixel by pixel: every canvas pixel inside both the clip and the rectangle
+// at (x, y) takes its source value, through the map when there is one (a one-bit source's set
+// bits take entry 0 and its clear bits entry 1), unless the colour is transparent.
+void reference_blt(TestCanvas& t, const GFX_bm& src, const uint16_t* map, int sx, int sy, int x, int y, int w, int h) {
+  const GFX_ctx& c = t.ctx;
+  for (int py = 0; py < t.bm.height; ++py)
+    for (int px = 0; px < t.bm.width; ++px) {
+      if (px < c.clip_left || px >= c.clip_left + c.clip_width || py < c.clip_top || py >= c.clip_top + c.clip_height)
+        continue;
+      if (px < x || px >= x + w || py < y || py >= y + h) continue;
+      const int bit = (sx + px - x) * src.bpp;
+      const uint32_t v = (src.pixels[size_t(sy + py - y) * src.stride + bit / 8] >> (bit % 8)) & ((1u << src.bpp) - 1);
+      const uint16_t col = !map ? uint16_t(v) : src.bpp == 1 ? (v ? map[0] : map[1]) : map[v];
+      if (!(col & 0x8000)) t.px[size_t(py) * t.bm.stride + px] = uint8_t(col);
+    }
+}
+
+// Random sources of every depth, source rectangles, places partly off the canvas, clips and maps
+// with transparent entries: the copy draws what the pixel-by-pixel reference draws.
+TEST(GfxBlt, CopiesMatchThePixelByPixelReference) {
+  uint32_t seed = 0x1B873593u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  auto below = [&next](int n) { return int(next() % uint32_t(n)); };
+  for (int k = 0; k < 2000; ++k) {
+    const int bpp = 1 << (k % 4);
+    const int sw = 1 + below(40), sh = 1 + below(10);
+    Source s(sw, sh, bpp);
+    for (int b = 0; b < s.bm.stride * sh; ++b) s.bm.pixels[b] = uint8_t(next());
+    std::vector<uint16_t> map(256);
+    for (auto& m : map) m = below(4) == 0 ? uint16_t(0x8000 | next()) : uint16_t(next() & 0x7FFF);
+    const bool mapped = k % 8 != 7;
+    const int sx = below(sw), sy = below(sh), w = 1 + below(sw - sx), h = 1 + below(sh - sy);
+    TestCanvas t(48, 16), want(48, 16);
+    for (size_t i = 0; i < t.px.size(); ++i) t.px[i] = want.px[i] = uint8_t(next());
+    if (k % 3 == 0) {
+      const int16_t cl = int16_t(below(20)), ct = int16_t(below(8));
+      t.ctx.clip_left = want.ctx.clip_left = cl;
+      t.ctx.clip_top = want.ctx.clip_top = ct;
+      t.ctx.clip_width = want.ctx.clip_width = int16_t(1 + below(48 - cl));
+      t.ctx.clip_height = want.ctx.clip_height = int16_t(1 + below(16 - ct));
+    }
+    const int x = below(56) - 8, y = below(20) - 4;
+    t.ctx.cmap = mapped ? map.data() : nullptr;
+    GFX_blt_bm(&t.ctx, &s.bm, int16_t(sx), int16_t(sy), int16_t(x), int16_t(y), int16_t(w), int16_t(h));
+    reference_blt(want, s.bm, mapped ? map.data() : nullptr, sx, sy, x, y, w, h);
+    ASSERT_EQ(t.px, want.px) << "copy " << k << " depth " << bpp << " source " << sx << "," << sy << " " << w << "x"
+                             << h << " at " << x << "," << y << (mapped ? " mapped" : "");
+  }
+}
+
 }  // namespace
 
 namespace {

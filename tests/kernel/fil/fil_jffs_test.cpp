@@ -69,6 +69,40 @@ TEST(JffsEcc, EverySingleBitOfAPageIsCorrected) {
   }
 }
 
+// The check word one byte at a time, as its definition reads: the top nibble collects the
+// column parities of every byte, and each byte of odd parity adds 0xC00 + its offset.
+uint16_t ecc_by_bytes(uint32_t length, const uint8_t* b) {
+  auto parity = [](uint32_t v) { return static_cast<uint32_t>(__builtin_popcount(v)) & 1u; };
+  uint32_t acc = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    const uint32_t t = parity(b[i]) | parity(b[i] & 0xAAu) << 1 | parity(b[i] & 0xCCu) << 2 | parity(b[i] & 0xF0u) << 3;
+    acc ^= t << 28;
+    if (t & 1) acc ^= 0xC00u + i;
+  }
+  const uint32_t r = acc << 4 | acc >> 28;
+  uint16_t e = static_cast<uint16_t>(r);
+  if (parity(r & 0xFFFEu)) e ^= 1;
+  return e;
+}
+
+// Every length up to 80 and random longer ones past 1 KB, at every alignment, on random bytes.
+TEST(JffsEcc, AgreesWithTheByteDefinitionOnRandomData) {
+  uint32_t seed = 0x6C8E9CF5u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  static uint8_t buf[1400];
+  for (int k = 0; k < 600; ++k) {
+    for (auto& b : buf) b = static_cast<uint8_t>(k % 5 == 0 ? next() & 0x81 : next());
+    const uint32_t off = next() % 16;
+    const uint32_t len = k <= 80 ? static_cast<uint32_t>(k) : (k % 7 == 0 ? 1016 + next() % 300 : next() % 1030);
+    ASSERT_EQ(fil_jffs_ecc16(len, buf + off), ecc_by_bytes(len, buf + off)) << "len " << len << " off " << off;
+  }
+}
+
 TEST_F(JffsTest, FreshChipMountsWithGoodBlocksFreeAndListedBlocksBad) {
   fil_jffs_vol* v = vol();
   EXPECT_EQ(v->blocks, 1024u);

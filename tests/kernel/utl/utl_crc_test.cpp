@@ -25,6 +25,45 @@ TEST(UtlCrc, ReflectedCrc16OverDataAndItsCrcIsZero) {
   EXPECT_EQ(utl_crc16(buf, 34, 0xFFFF, 0), 0);
 }
 
+// The CRC-16 of both bit orders, one bit at a time as the polynomial defines it.
+uint16_t crc16_by_bits(const uint8_t* p, uint32_t n, uint16_t crc, int32_t mode) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (mode == 1) {
+      crc = static_cast<uint16_t>(crc ^ p[i] << 8);
+      for (int k = 0; k < 8; ++k) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    } else {
+      crc = static_cast<uint16_t>(crc ^ p[i]);
+      for (int k = 0; k < 8; ++k) crc = static_cast<uint16_t>(crc & 1 ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    }
+  }
+  return crc;
+}
+
+// The several-bytes-a-step register against the bit-at-a-time definition, over every length up
+// to 80 and random longer ones, every alignment and random start values, in both bit orders.
+TEST(UtlCrc, Crc16AgreesWithTheBitDefinitionOnRandomData) {
+  uint32_t seed = 0x9E3779B9u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  static uint8_t buf[5000];
+  for (auto& b : buf) b = static_cast<uint8_t>(next());
+  for (int32_t mode : {0, 1}) {
+    for (int k = 0; k < 400; ++k) {
+      uint32_t off = next() % 16;
+      uint32_t len = k <= 80 ? static_cast<uint32_t>(k) : next() % 4096;
+      uint16_t start = k % 4 == 0 ? 0xFFFF : static_cast<uint16_t>(next());
+      ASSERT_EQ(utl_crc16(buf + off, len, start, mode), crc16_by_bits(buf + off, len, start, mode))
+          << "mode " << mode << " len " << len << " off " << off;
+    }
+    uint16_t part = utl_crc16(buf, 1001, 0xFFFF, mode);
+    EXPECT_EQ(utl_crc16(buf + 1001, 999, part, mode), crc16_by_bits(buf, 2000, 0xFFFF, mode));
+  }
+}
+
 TEST(UtlCrc, Crc32MatchesZlibAndChains) {
   const char digits[] = "123456789";
   EXPECT_EQ(~utl_crc32_calc(digits, 9, 0xFFFFFFFFu), 0xCBF43926u);
