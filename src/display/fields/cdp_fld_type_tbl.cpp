@@ -3,6 +3,7 @@
 // types that have one.
 #include "cdp_fld.h"
 #include "cdp_fld_num.h"
+#include "cdp_fld_posn.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
@@ -56,7 +57,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {70, cdp_fld_num_evnt, 16},
     {71, nullptr, 16},
     {72, nullptr, 12},
-    {73, nullptr, 12},
+    {73, cdp_fld_posn_evnt, 12},
     {74, nullptr, 4},
     {76, nullptr, 12},
     {77, nullptr, 4},
