@@ -4,6 +4,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_posn.h"
+#include "cdp_fld_sel.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
@@ -36,23 +37,23 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {40, nullptr, 12},
     {42, nullptr, 4},
     {45, nullptr, 8},
-    {46, nullptr, 12},
+    {46, cdp_fld_sel_lbl_evnt, 12},
     {47, nullptr, 4},
     {48, nullptr, 8},
     {49, nullptr, 12},
     {50, nullptr, 8},
     {52, cdp_fld_lbl52_evnt, 16},
     {53, nullptr, 8},
-    {54, nullptr, 16},
+    {54, cdp_fld_spinner_evnt, sizeof(cdp_fld_spinner_desc)},
     {55, nullptr, 12},
     {58, nullptr, 4},
     {59, nullptr, 4},
-    {60, nullptr, 8},
+    {60, cdp_fld_alt_fld_evnt, 8},
     {61, nullptr, 16},
     {63, nullptr, 8},
     {64, nullptr, 8},
     {65, nullptr, 12},
-    {66, nullptr, 28},
+    {66, cdp_fld_pick_list_evnt, sizeof(cdp_fld_pick_list_desc)},
     {67, nullptr, 12},
     {70, cdp_fld_num_evnt, 16},
     {71, nullptr, 16},
