@@ -2,6 +2,7 @@
 // the size of its descriptor. Types whose handlers are not built yet have none; pages list only
 // types that have one.
 #include "cdp_fld.h"
+#include "cdp_fld_freq.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_posn.h"
 #include "cdp_fld_sel.h"
@@ -49,7 +50,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {58, nullptr, 4},
     {59, nullptr, 4},
     {60, cdp_fld_alt_fld_evnt, 8},
-    {61, nullptr, 16},
+    {61, cdp_fld_freq_evnt, 16},
     {63, nullptr, 8},
     {64, nullptr, 8},
     {65, nullptr, 12},
