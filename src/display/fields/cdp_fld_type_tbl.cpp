@@ -73,7 +73,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {86, cdp_fld_lbl_id_evnt, 12},
     {87, nullptr, 8},
     {88, nullptr, 20},
-    {90, nullptr, 20},
+    {90, cdp_fld_alt_entry_evnt, 20},
     {93, nullptr, 12},
     {94, nullptr, 12},
     {95, nullptr, 16},
