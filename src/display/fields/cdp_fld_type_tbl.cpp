@@ -74,7 +74,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {87, nullptr, 8},
     {88, nullptr, 20},
     {90, cdp_fld_alt_entry_evnt, 20},
-    {93, nullptr, 12},
+    {93, cdp_fld_navfreq_code_evnt, 12},
     {94, nullptr, 12},
     {95, nullptr, 16},
     {96, nullptr, 8},
