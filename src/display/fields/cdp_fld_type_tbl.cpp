@@ -7,6 +7,7 @@
 #include "cdp_fld_posn.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_txt.h"
+#include "cdp_fld_value.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
@@ -37,7 +38,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {32, cdp_fld_vtxt_id_evnt, 32},
     {40, nullptr, 12},
     {42, nullptr, 4},
-    {45, nullptr, 8},
+    {45, cdp_fld_baro_evnt, 8},
     {46, cdp_fld_sel_lbl_evnt, 12},
     {47, nullptr, 4},
     {48, nullptr, 8},
@@ -51,7 +52,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {59, nullptr, 4},
     {60, cdp_fld_alt_fld_evnt, 8},
     {61, cdp_fld_freq_evnt, 16},
-    {63, nullptr, 8},
+    {63, cdp_fld_qty_time_evnt, 8},
     {64, nullptr, 8},
     {65, nullptr, 12},
     {66, cdp_fld_pick_list_evnt, sizeof(cdp_fld_pick_list_desc)},
