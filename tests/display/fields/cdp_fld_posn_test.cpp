@@ -93,6 +93,41 @@ TEST_F(PosnField, DrawsTwoLinesAndTheNoValueTextsDiffer) {
   EXPECT_GT(r[2] - r[0], 40);
 }
 
+// During an entry the lit cursor stands on one character only: the page differs from the
+// unlit one in about one character cell, in the hemisphere piece and then in the degree pair.
+TEST_F(PosnField, TheEditCursorCoversTheCharacterUnderIt) {
+  format(0);
+  open();
+  auto drawn = [&](uint8_t lit) {
+    clear_page();
+    ctx->focus_val = lit;
+    send(ev(CDP_FLD_EV_DRAW));
+    ctx->focus_val = 0;
+    return std::vector<uint8_t>(page->bitmap, page->bitmap + cdp_mem_bm_size(W, H));
+  };
+  auto diff_box = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* x0, int* x1, int* y0) {
+    *x0 = W, *x1 = -1, *y0 = H;
+    const size_t stride = (W + 255) & ~255;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (a[size_t(y) * stride + size_t(x)] != b[size_t(y) * stride + size_t(x)]) {
+          *x0 = std::min(*x0, x), *x1 = std::max(*x1, x), *y0 = std::min(*y0, y);
+        }
+  };
+  int x0, x1, y0;
+  diff_box(drawn(1), drawn(0), &x0, &x1, &y0);
+  ASSERT_GE(x1, x0);
+  EXPECT_LE(x1 - x0, cdp_fld_get_max_char_wdth(d.style) + 2);  // one character
+  EXPECT_LT(y0, 30);                                            // in line 1
+  for (int i = 0; i < 8; ++i) crsr(1);
+  ASSERT_EQ(edit_pos(), 12);
+  int p0, p1, q0;
+  diff_box(drawn(1), drawn(0), &p0, &p1, &q0);
+  EXPECT_GT(q0, 30);                                            // in line 2
+  EXPECT_GT(p1 - p0, cdp_fld_get_font(d.style)->digit_w + 1);   // two digits
+  EXPECT_LT(p1 - p0, 3 * cdp_fld_get_font(d.style)->digit_w + 4);
+}
+
 TEST_F(PosnField, TheCursorRingSkipsFixedPositionsAndTreatsTheDegreePairAsOne) {
   format(0);
   open();

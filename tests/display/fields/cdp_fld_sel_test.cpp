@@ -182,6 +182,41 @@ TEST_F(SelField, TheSpinnerStaysWithinItsItemsAndPostsTheNewIndex) {
   EXPECT_EQ(call(cdp_fld_spinner_evnt, &d, &st, key(CDP_KEY_ENT)), CDP_FLD_NOT_TAKEN);
 }
 
+// The arrows the spinner gives to the arrow field: x, y and look of each.
+struct arrow_call {
+  int16_t x, y;
+  uint8_t look;
+};
+std::vector<arrow_call> g_arrows;
+uint32_t arrow_evnt(cdp_ctx*, const void*, const uint32_t* pos, void* st, const cdp_msg*) {
+  g_arrows.push_back({cdp_fld_pos_x(pos), cdp_fld_pos_y(pos), *static_cast<const uint8_t*>(st)});
+  return 1;
+}
+
+TEST_F(SelField, TheSpinnersArrowsShowWhereTheIndexCanGo) {
+  std::vector<cdp_fld_type_row> rows(cdp_fld_mfd_type_tbl, cdp_fld_mfd_type_tbl + CDP_FLD_MFD_TYPES);
+  for (auto& r : rows)
+    if (r.type == 42) r.handler = arrow_evnt;
+  cdp_fld_type_build(rows.data(), static_cast<uint32_t>(rows.size()));
+  cdp_fld_spinner_desc d{54, STYLE, 40, 3, spin_txt};
+  struct { uint16_t cnt, index; uint8_t left, right; } cases[] = {
+      {3, 0, 0, 5}, {3, 1, 5, 5}, {3, 2, 5, 0}, {1, 0, 0, 0}, {0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cnt) + " " + std::to_string(c.index));
+    g_arrows.clear();
+    cdp_fld_spinner_state st{c.cnt, c.index};
+    call(cdp_fld_spinner_evnt, &d, &st, ev(CDP_FLD_EV_DRAW));
+    ASSERT_EQ(g_arrows.size(), 2u);
+    EXPECT_EQ(g_arrows[0].look, 0x80 | c.left);  // pointing left
+    EXPECT_EQ(g_arrows[1].look, c.right);
+    EXPECT_EQ(g_arrows[0].x, 40 - 5);
+    EXPECT_EQ(g_arrows[1].x, 40 + 39 + 5);
+    EXPECT_EQ(g_arrows[0].y, 31);
+  }
+  cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
+}
+
 TEST_F(SelField, TheSelectionLabelFollowsModeHighlightAndPhase) {
   cdp_fld_sel_lbl_desc d{46, STYLE, 60, 0};
   // Colours seen in the label's box: text colour 1 on background 2.
