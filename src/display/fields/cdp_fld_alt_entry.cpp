@@ -187,7 +187,9 @@ uint32_t accept(cdp_ctx* ctx, cdp_fld_alt_entry_state* st) {
 uint32_t key(cdp_ctx* ctx, cdp_fld_alt_entry_state* st, const cdp_msg* msg) {
   const uint16_t code = cdp_fld_key_code(msg);
   const int32_t s = cdp_fld_key_steps(msg);
-  const bool in_entry = st->step != STEP_NONE && cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING;
+  const int32_t e = cdp_fld_edit_pos(ctx);
+  // An edit position outside the five characters is no entry of this field.
+  const bool in_entry = st->step != STEP_NONE && e >= 0 && e <= 4;
   if (!in_entry) st->step = STEP_NONE;
   switch (code) {
     case CDP_KEY_CLR:

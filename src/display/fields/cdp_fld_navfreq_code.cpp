@@ -72,8 +72,9 @@ bool complete(cdp_ctx* ctx, int32_t n) {
 
 uint32_t key(cdp_ctx* ctx, int32_t n, int32_t* st, const cdp_msg* msg) {
   const uint16_t code = cdp_fld_key_code(msg);
-  const bool in_entry = editing(ctx);
   const int32_t s = cdp_fld_key_steps(msg);
+  if (editing(ctx) && (cdp_fld_edit_pos(ctx) < 0 || cdp_fld_edit_pos(ctx) >= n)) end_entry(ctx);  // not this field's
+  const bool in_entry = editing(ctx);
   switch (code) {
     case CDP_KEY_CLR:
       if (in_entry) {

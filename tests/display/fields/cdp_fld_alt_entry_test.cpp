@@ -166,3 +166,22 @@ TEST_F(AltEntry, ModesChooseTextAndMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit position that is not one of the field's five characters (left by another field) is no
+// entry of this one: the value ring starts a new entry instead of writing outside the text.
+TEST_F(AltEntry, AnEditPositionOutsideTheTextIsNoEntry) {
+  st.step = 1;
+  page->crsr = static_cast<uint8_t>(-5);
+  memset(page->fld_edit, 'x', sizeof page->fld_edit - 1);
+  page->fld_edit[sizeof page->fld_edit - 1] = 0;
+  EXPECT_EQ(send(key(CDP_KEY_FMS_VAL, 1)), CDP_FLD_TAKEN);
+  EXPECT_EQ(edit(), "00000\x80");
+  EXPECT_EQ(edit_pos(), 0);
+  page->crsr = 40;
+  EXPECT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_NOT_TAKEN);
+  EXPECT_TRUE(kf::sends().empty());
+}
+
+}  // namespace
