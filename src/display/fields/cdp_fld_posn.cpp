@@ -122,7 +122,7 @@ int32_t txt_w(uint32_t style, const char* t) { return GFX_text_width(cdp_fld_get
 
 // Draws a piece start-justified at its place; the edit cursor shows only in the piece that holds
 // the character it stands on.
-void draw_piece(cdp_ctx* ctx, const piece& p, int32_t e, int32_t n) {
+void cdp_fld_posn_draw_piece(cdp_ctx* ctx, const piece& p, int32_t e, int32_t n) {
   cdp_fld_txt_rec rec;
   cdp_fld_txt_rec_of(&rec, p.style, 0, 0);
   ctx->cnvs.cur_x = static_cast<int16_t>(p.x);
@@ -209,7 +209,7 @@ void draw_lines(cdp_ctx* ctx, const cdp_fld_posn_desc* d, const void* pos, const
   for (int32_t i = 0; i < cnt; ++i) {
     p[i].x += x;
     p[i].y = p[i].line2 ? y2 : y;
-    draw_piece(ctx, p[i], e, n);
+    cdp_fld_posn_draw_piece(ctx, p[i], e, n);
   }
 }
 
@@ -223,8 +223,7 @@ void draw(cdp_ctx* ctx, const cdp_fld_posn_desc* d, const void* pos, const int32
     draw_lines(ctx, d, pos, l, t1, t2, e, cdp_fld_edit_len(ctx));
     return;
   }
-  value_lines(st, l, t1, t2);
-  draw_lines(ctx, d, pos, l, t1, t2, CDP_FLD_NOT_EDITING, 1);
+  cdp_fld_posn_draw_val(t1, t2, pos, st, ctx, d);
 }
 
 void measure(cdp_ctx* ctx, const cdp_fld_posn_desc* d, const void* pos, const layout& l) {
@@ -334,7 +333,7 @@ uint8_t type_latlon(cdp_ctx* ctx, const layout& l, char* b, int32_t e, char c) {
   return CDP_FLD_TAKEN;
 }
 
-uint8_t type_char(cdp_ctx* ctx, const layout& l, char* b, int32_t e, uint16_t chr) {
+uint8_t cdp_fld_posn_type_char(cdp_ctx* ctx, const layout& l, char* b, int32_t e, uint16_t chr) {
   if (chr > 0x7F) return CDP_FLD_NOT_TAKEN;
   const char c = chr == ' ' ? '_' : static_cast<char>(chr);
   if (l.latlon) return type_latlon(ctx, l, b, e, c);
@@ -368,7 +367,7 @@ uint8_t key_idle(cdp_ctx* ctx, const layout& l, const void* msg, int32_t* st) {
   if (code == CDP_KEY_CHAR && starts_entry(cdp_fld_key_chr(msg))) {
     const uint16_t chr = cdp_fld_key_chr(msg);
     if (l.latlon && is_digit(static_cast<char>(chr))) cdp_fld_set_edit_pos(ctx, 2);
-    type_char(ctx, l, cdp_fld_edit_buf(ctx), cdp_fld_edit_pos(ctx), chr);
+    cdp_fld_posn_type_char(ctx, l, cdp_fld_edit_buf(ctx), cdp_fld_edit_pos(ctx), chr);
   }
   return CDP_FLD_ENTRY;
 }
@@ -386,12 +385,20 @@ uint8_t key_entry(cdp_ctx* ctx, const layout& l, const void* msg, int32_t* st) {
     case CDP_KEY_ENT: return accept(ctx, l, b, st);
     case CDP_KEY_FMS_VAL: return step_value(ctx, l, b, e, cdp_fld_key_steps(msg) < 0 ? -1 : 1);
     case CDP_KEY_FMS_CRSR: return move_crsr(ctx, l, e, cdp_fld_key_steps(msg));
-    case CDP_KEY_CHAR: return type_char(ctx, l, b, e, cdp_fld_key_chr(msg));
+    case CDP_KEY_CHAR: return cdp_fld_posn_type_char(ctx, l, b, e, cdp_fld_key_chr(msg));
     default: return CDP_FLD_NOT_TAKEN;
   }
 }
 
 }  // namespace
+
+extern "C" void cdp_fld_posn_draw_val(char* line1, char* line2, const void* pos, const int32_t* state, cdp_ctx* ctx,
+                                      const void* desc) {
+  layout l;
+  if (!line1 || !line2 || !layout_of(SYS_get_posn_frmt(), &l)) return;
+  value_lines(state, l, line1, line2);
+  draw_lines(ctx, static_cast<const cdp_fld_posn_desc*>(desc), pos, l, line1, line2, CDP_FLD_NOT_EDITING, 1);
+}
 
 extern "C" char cdp_fld_posn_step_char(char c, uint8_t cls, int32_t d) {
   if (cls >= CDP_POSN_CLS_CNT || !*cdp_fld_posn_cls_tbl[cls]) return c;
