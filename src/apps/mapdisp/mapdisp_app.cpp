@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cdp_fld.h"
+#include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
 #include "gdi_draw_util.h"
@@ -13,6 +14,7 @@
 #include "cdp_skey_std.h"
 #include "fld_stand_ins.h"
 #include "gdi_usr.h"
+#include "cdp_mfd_pages.h"
 #include "mapdisp.h"
 
 namespace {
@@ -100,6 +102,7 @@ void cdp_app_reset(cdp_ctx* ctx) {
 }
 
 void cdp_app_start(cdp_ctx* ctx) {
+  cdp_fld_sel_set_pop_pages(cdp_pop_list_pg, cdp_pop_menu_pg);
   cdp_page_hndlr first = cdp_mfd_row_hndlr(MFD_ROW_NAV_MAP);
   cdp_page_list_set_crnt_page(first);
   cdp_main_goto_page(ctx, 0, first, 0);

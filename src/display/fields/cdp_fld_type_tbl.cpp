@@ -4,12 +4,16 @@
 #include "cdp_fld.h"
 #include "cdp_fld_angle.h"
 #include "cdp_fld_date.h"
+#include "cdp_fld_freq.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_num.h"
+#include "cdp_fld_posn.h"
 #include "cdp_fld_scale.h"
+#include "cdp_fld_sel.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_time.h"
 #include "cdp_fld_txt.h"
+#include "cdp_fld_value.h"
 #include "cdp_fld_vec.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
@@ -40,29 +44,29 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {32, cdp_fld_vtxt_id_evnt, 32},
     {40, cdp_fld_angle_evnt, 12},
     {42, cdp_fld_arrow_evnt, 4},
-    {45, nullptr, 8},
-    {46, nullptr, 12},
+    {45, cdp_fld_baro_evnt, 8},
+    {46, cdp_fld_sel_lbl_evnt, 12},
     {47, cdp_fld_bmp_evnt, 4},
     {48, cdp_fld_ind_bmp_evnt, 8},
     {49, nullptr, 12},
     {50, cdp_fld_wndw_evnt, 8},
     {52, cdp_fld_lbl52_evnt, 16},
     {53, cdp_fld_circle_pal_evnt, 8},
-    {54, nullptr, 16},
+    {54, cdp_fld_spinner_evnt, sizeof(cdp_fld_spinner_desc)},
     {55, cdp_fld_date_evnt, 12},
     {58, cdp_fld_empty_evnt, 4},
     {59, cdp_fld_indir_evnt, 4},
-    {60, nullptr, 8},
-    {61, nullptr, 16},
-    {63, nullptr, 8},
+    {60, cdp_fld_alt_fld_evnt, 8},
+    {61, cdp_fld_freq_evnt, 16},
+    {63, cdp_fld_qty_time_evnt, 8},
     {64, cdp_fld_hscrl_bar_evnt, 8},
     {65, cdp_fld_pal_line_evnt, 12},
-    {66, nullptr, 28},
+    {66, cdp_fld_pick_list_evnt, sizeof(cdp_fld_pick_list_desc)},
     {67, nullptr, 12},
     {70, cdp_fld_num_evnt, 16},
     {71, cdp_fld_int_evnt, 16},
     {72, cdp_fld_scrl_wndw_evnt, 12},
-    {73, nullptr, 12},
+    {73, cdp_fld_posn_evnt, 12},
     {74, cdp_fld_bar_evnt, 4},
     {76, cdp_fld_box_pal_evnt, 12},
     {77, nullptr, 4},
@@ -76,8 +80,8 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {86, cdp_fld_lbl_id_evnt, 12},
     {87, cdp_fld_grp_evnt, sizeof(cdp_fld_grp_desc)},
     {88, cdp_fld_tab_box_evnt, 20},
-    {90, nullptr, 20},
-    {93, nullptr, 12},
+    {90, cdp_fld_alt_entry_evnt, 20},
+    {93, cdp_fld_navfreq_code_evnt, 12},
     {94, nullptr, 12},
     {95, nullptr, 16},
     {96, nullptr, 8},
