@@ -1188,6 +1188,17 @@ extern "C" fil_zip_ent* fil_zip_hndl_to_ent(int32_t hndl) {
 
 extern "C" int32_t fil_zip_close_hndl(int32_t hndl) { return fil_zip_close_ent(fil_zip_hndl_to_ent(hndl)); }
 
+extern "C" void fil_zip_release_open(void) {
+  if (!g_pool) return;
+  for (uint32_t i = 0; i < FIL_ZIP_ENT_CNT; ++i) {
+    fil_zip_ent* e = ent_at(i);
+    if (e->magic != ENT_OPEN) continue;
+    // The archive records of the ended run are gone: the entry's count of them is not kept.
+    e->arch = nullptr;
+    ent_release(e);
+  }
+}
+
 extern "C" int32_t zip_entry_seek(int32_t hndl, int32_t ofst, uint32_t whence) {
   return fil_zip_seek(fil_zip_hndl_to_ent(hndl), ofst, whence);
 }

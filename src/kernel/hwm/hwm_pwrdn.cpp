@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "gdi_krnl.h"
 #include "hwm_krnl.h"
@@ -60,6 +61,8 @@ extern "C" void hwm_pwrdn(uint32_t fatal) {
   uint32_t wnd = gdi_host_wnd();
   if (!wnd) wnd = plat_wnd_main();
   if (wnd) plat_wnd_send(wnd, PLAT_WM_POWER, 0, 0);
+  // No task runs again: what they held open in the zip library is let go.
+  fil_zip_release_open();
   mem_release();
   // The host waits for the next press of the power key on a thread of its own: this thread is
   // a task thread of the kernel that the next boot replaces.

@@ -2,6 +2,7 @@
 // dispatch of the kernel's own process.
 #include <cstdio>
 
+#include "fil_krnl.h"
 #include "gdi_krnl.h"
 #include "hwm_arnc_krnl.h"
 #include "hwm_comm_krnl.h"
@@ -97,6 +98,8 @@ extern "C" void hwm_dev_init_seq(void) {
 extern "C" uint32_t hwm_boot_state(void) { return g_boot_state; }
 
 extern "C" void HWM_boot(void) {
+  // A run that ended without its power-down (a halt) may have left zip entries open.
+  fil_zip_release_open();
   hwm_rgn_reset();
   sys_integrity_reset();
   g_boot_state = 0;

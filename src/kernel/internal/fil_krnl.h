@@ -529,3 +529,8 @@ inline bool fil_vfs_named_krnl(const fil_file* f) { return f->dentry->hashed && 
 // ---- card loader (fil_auto_loader), run once by the integrity task at start ----
 void fil_auto_loader(void);
 int32_t fil_ldr_splash_state(void);
+
+// ---- zip entries (fil_zip) ----
+// Closes every entry a task of the ended run left open (a power-down or a new boot ends tasks
+// wherever they are): their cipher, MAC and stream states are freed and their slots free again.
+extern "C" void fil_zip_release_open(void);

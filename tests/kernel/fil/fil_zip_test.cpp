@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fil_fixture.h"
+#include "fil_krnl.h"
 #include "fil_zip.h"
 #include "host_files.h"
 #include "zip_bufs.h"
@@ -429,6 +430,28 @@ TEST_F(ZipTest, MembersOpenedAgainReadWithTheRightPasswordOnly) {
     EXPECT_EQ(read_entry(&a, "b.txt", ""), "<-34>");
     for (int i = 0; i < 6; ++i) EXPECT_EQ(read_entry(&a, ("f" + std::to_string(i)).c_str()), u);
   }
+  fil_zip_close(&a);
+}
+
+// Entries that the tasks of an ended run left open (a power-down stops them wherever they are)
+// are let go: their slots serve again and their cipher and MAC states are freed (the
+// AddressSanitizer build's leak check sees them otherwise).
+TEST_F(ZipTest, EntriesLeftOpenByAnEndedRunAreLetGo) {
+  const std::string t = text_data(5000);
+  add("/o.zip", {{"a.txt", t, true, 8}});
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/o.zip", 4, &a, "pass word"), 0);
+  std::vector<fil_zip_open_prm> prms(FIL_ZIP_ENT_CNT, prm(0));
+  for (uint32_t i = 0; i < FIL_ZIP_ENT_CNT; ++i) {
+    const int32_t h = fil_zip_open_entry(&a, "a.txt", 4, &prms[i]);
+    ASSERT_GT(h, 0) << i;
+    char buf[16];
+    ASSERT_EQ(fil_zip_read(fil_zip_hndl_to_ent(h), buf, sizeof buf), 16);
+  }
+  fil_zip_open_prm more = prm(0);
+  EXPECT_LT(fil_zip_open_entry(&a, "a.txt", 4, &more), 0) << "every slot is taken";
+  fil_zip_release_open();
+  EXPECT_EQ(read_entry(&a, "a.txt"), t) << "a slot serves again";
   fil_zip_close(&a);
 }
 
