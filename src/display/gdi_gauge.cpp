@@ -718,3 +718,13 @@ extern "C" void gdi_draw_axis_line(const gdi_axis_rec* a) {
 extern "C" void gdi_draw_hline3(float x, float y, float len, uint32_t colour) {
   gdi_draw_line(x, y, x + len, y, 3.0f, colour);
 }
+
+extern "C" void gdi_fill_rect_clr(float x0, float y0, float x1, float y1, uint32_t colour) {
+  gdi_usr_color_u32(colour);
+  gdi_usr_begin(GDI_PRIM_QUADS);
+  gdi_usr_vertex3f(x0, y0, 0.0f);
+  gdi_usr_vertex3f(x1, y0, 0.0f);
+  gdi_usr_vertex3f(x1, y1, 0.0f);
+  gdi_usr_vertex3f(x0, y1, 0.0f);
+  gdi_usr_end();
+}

@@ -19,16 +19,6 @@ bool draws(const cdp_msg* msg) {
   return op == CDP_FLD_EV_DRAW || op == CDP_FLD_EV_UPDATE;
 }
 
-void fill_rect(float x0, float y0, float x1, float y1, uint32_t colour) {
-  gdi_usr_color_u32(colour);
-  gdi_usr_begin(GDI_PRIM_QUADS);
-  gdi_usr_vertex3f(x0, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_vertex3f(x0, y1, 0.0f);
-  gdi_usr_end();
-}
-
 // A filled convex polygon of n points (x, y).
 void fill_poly(const float* pts, int n, uint32_t colour) {
   gdi_usr_color_u32(colour);
@@ -60,8 +50,8 @@ void outline_rect(float x0, float y0, float x1, float y1, uint32_t colour) {
 // The bevel of a w x h window: black bands at the top and bottom, the light and dark frame lines,
 // and the shaded edge 5 pixels deep, dark along the bottom and right, grey along the left and top.
 void draw_bevel(float w, float h) {
-  fill_rect(0.0f, 0.0f, w, 3.0f, BLACK);
-  fill_rect(0.0f, h - 3.0f, w, h, BLACK);
+  gdi_fill_rect_clr(0.0f, 0.0f, w, 3.0f, BLACK);
+  gdi_fill_rect_clr(0.0f, h - 3.0f, w, h, BLACK);
   gdi_usr_line_width(1.0f);
   corner_line(0.5f, h - 3.5f, 0.5f, 3.5f, w, 3.5f, WHITE);
   corner_line(1.5f, h - 3.5f, w - 0.5f, h - 3.5f, w - 0.5f, 3.5f, GREY);
@@ -83,12 +73,12 @@ extern "C" uint32_t cdp_fld_wnd_frame_evnt(cdp_ctx* ctx, const void* desc, const
   if (!ctx || !ctx->cur || !desc || !draws(msg)) return CDP_FLD_NOT_TAKEN;
   const auto* d = static_cast<const cdp_fld_wnd_frame_desc*>(desc);
   const float w = ctx->cur->w, h = ctx->cur->h;
-  fill_rect(0.0f, 0.0f, w, h, d->fill);
+  gdi_fill_rect_clr(0.0f, 0.0f, w, h, d->fill);
   if (d->opts & FRAME_BEVEL) {
     draw_bevel(w, h);
     if (ctx->cur->inner_frame) {
       outline_rect(11.0f, 14.0f, w - 11.0f, h - 14.0f, WHITE);
-      fill_rect(12.0f, 15.0f, w - 12.0f, h - 15.0f, d->fill);
+      gdi_fill_rect_clr(12.0f, 15.0f, w - 12.0f, h - 15.0f, d->fill);
     }
   }
   return CDP_FLD_TAKEN;
@@ -113,13 +103,13 @@ extern "C" uint32_t cdp_fld_cut_box_evnt(cdp_ctx* ctx, const void* desc, const u
   gdi_usr_blend_func(GDI_BLEND_SRC_ALPHA, GDI_BLEND_ONE_MINUS_SRC_ALPHA);
   const uint32_t outer = gdi_clr_apply_ftr_gray(d->outer);
   if (d->corner == 1.0f) {
-    fill_rect(x + 0.5f, y + 0.5f, right, bottom, outer);
+    gdi_fill_rect_clr(x + 0.5f, y + 0.5f, right, bottom, outer);
   } else {
     const float oct[] = {x + c, y, right - c, y, right, y + c, right, bottom - c,
                          right - c, bottom, x + c, bottom, x, bottom - c, x, y + c};
     fill_poly(oct, 8, outer);
   }
-  if (!(d->opts & BOX_NO_INNER)) fill_rect(x + c, y + c, right - c, bottom - c, d->inner);
+  if (!(d->opts & BOX_NO_INNER)) gdi_fill_rect_clr(x + c, y + c, right - c, bottom - c, d->inner);
   gdi_usr_disable(GDI_CAP_BLEND);
   return CDP_FLD_TAKEN;
 }

@@ -24,16 +24,6 @@ float bar_length(const cdp_fld_val_bar_state* s, float v) {
   return utl_interp_tbl(v, rows, 2);
 }
 
-void fill_rect(float x0, float y0, float x1, float y1, uint32_t colour) {
-  gdi_usr_color_u32(colour);
-  gdi_usr_begin(GDI_PRIM_QUADS);
-  gdi_usr_vertex3f(x0, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_vertex3f(x0, y1, 0.0f);
-  gdi_usr_end();
-}
-
 // The value's text: the number in its width and decimals (one more of each for the sign of a
 // negative value), then the suffix of at most 10 characters, within the state's 12 bytes.
 void bar_text(cdp_fld_val_bar_state* s) {
@@ -60,11 +50,11 @@ extern "C" void cdp_fld_val_bar_draw(cdp_ctx* ctx, const cdp_fld_val_bar_desc* d
   if (!ctx || !d || !s || !finite_state(s)) return;
   const bool marker = s->show_marker && s->marker != NONE;
   const float bottom = s->y + (marker ? 1.5f : 1.0f) * s->h;
-  fill_rect(s->x - 2.0f, s->y - 2.0f, s->x + s->w + 2.0f, bottom + 2.0f, s->bg);
+  gdi_fill_rect_clr(s->x - 2.0f, s->y - 2.0f, s->x + s->w + 2.0f, bottom + 2.0f, s->bg);
   const bool lit = cdp_fld_is_highlighted(ctx);
   gdi_draw_rect_outline(s->x, s->y, s->w, s->h, lit ? 3.0f : 1.0f, lit ? s->bar : s->frame);
   const float len = bar_length(s, s->value);
-  if (len > 0.0f) fill_rect(s->x + 3.0f, s->y + 3.0f, s->x + 3.0f + len, s->y + 3.0f + (s->h - 5.0f), s->bar);
+  if (len > 0.0f) gdi_fill_rect_clr(s->x + 3.0f, s->y + 3.0f, s->x + 3.0f + len, s->y + 3.0f + (s->h - 5.0f), s->bar);
   if (marker) gdi_draw_ptr(s->x + 3.0f + bar_length(s, s->marker), bottom, 1.5f * s->h, 0.2f * s->w, 0, s->frame, s->bg);
   if (s->show_text) {
     bar_text(s);

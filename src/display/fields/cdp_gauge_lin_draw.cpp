@@ -16,16 +16,6 @@ constexpr float INVALID_ANCHOR[ZONED_PTRS] = {1.0f, 0.0f, 0.5f};
 
 bool valid_ptr(const float* p) { return p && cdp_gauge_valid(*p); }
 
-void fill_rect(float x0, float y0, float x1, float y1, uint32_t colour) {
-  gdi_usr_color_u32(colour);
-  gdi_usr_begin(GDI_PRIM_QUADS);
-  gdi_usr_vertex3f(x0, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_vertex3f(x0, y1, 0.0f);
-  gdi_usr_end();
-}
-
 float length_of(const cdp_gauge_lin* g) { return g->vertical ? g->geom.h : g->geom.w; }
 
 // The position along the scale, kept on it.
@@ -38,9 +28,9 @@ void draw_bands(const cdp_gauge_lin* g) {
     const cdp_gauge_band& b = g->bands[i];
     const float a0 = b.edge - b.ofst - b.thick, a1 = b.edge - b.ofst;
     if (g->vertical)
-      fill_rect(a0, g->geom.ref_y - b.pos1, a1, g->geom.ref_y - b.pos0, b.clr);
+      gdi_fill_rect_clr(a0, g->geom.ref_y - b.pos1, a1, g->geom.ref_y - b.pos0, b.clr);
     else
-      fill_rect(g->geom.ref_x + b.pos0, a0, g->geom.ref_x + b.pos1, a1, b.clr);
+      gdi_fill_rect_clr(g->geom.ref_x + b.pos0, a0, g->geom.ref_x + b.pos1, a1, b.clr);
   }
   gdi_usr_disable(GDI_CAP_BLEND);
 }

@@ -23,16 +23,6 @@ const char* const LEAN_LBL[] = {"Lean", "L", "Last"};
 
 bool valid_ptr(const float* p) { return p && cdp_gauge_valid(*p); }
 
-void fill_rect(float x0, float y0, float x1, float y1, uint32_t colour) {
-  gdi_usr_color_u32(colour);
-  gdi_usr_begin(GDI_PRIM_QUADS);
-  gdi_usr_vertex3f(x0, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y0, 0.0f);
-  gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_vertex3f(x0, y1, 0.0f);
-  gdi_usr_end();
-}
-
 // The cylinder numbers "1" to "n" at size 9, empty for a single bar.
 void number_cyls(cdp_gauge_multi* g) {
   for (uint32_t j = 0; j < CDP_GAUGE_CYLS; ++j) {
@@ -75,7 +65,7 @@ void draw_bars(cdp_gauge_multi* g) {
     cdp_gauge_bar_rec& b = g->bars[j];
     b.h = cdp_gauge_multi_bar_h(g, *g->pos[j]);
     b.clr = bar_clr(zone_of(g, j));
-    if (b.h > 0.0f) fill_rect(b.x, b.y - b.h, b.x + b.w, b.y, b.clr);
+    if (b.h > 0.0f) gdi_fill_rect_clr(b.x, b.y - b.h, b.x + b.w, b.y, b.clr);
   }
   gdi_usr_disable(GDI_CAP_BLEND);
   for (uint32_t i = 0; i < g->grid_lines; ++i) {

@@ -63,6 +63,8 @@ struct gdi_axis_rec {
   utl_interp_row tbl[6];
 };
 
+// A rectangle from (x0, y0) to (x1, y1) filled in one colour (the blend state as it is).
+void gdi_fill_rect_clr(float x0, float y0, float x1, float y1, uint32_t colour);
 // Bands as quad strips: shaded, the colour darkens towards both edges (changing at a quarter and
 // three quarters of the width); otherwise flat.
 void gdi_draw_bands(uint32_t count, const gdi_band_rec* bands, uint8_t shaded);

@@ -13,35 +13,6 @@ namespace {
 
 constexpr uint32_t BLACK = 0xff000000, WHITE = 0xffffffff, GREEN = 0xff00ff00, GREY = 0xff404040;
 
-// The glyph of character c starts at texture coordinate c, so that a drawn text can be read back.
-void mark_glyphs() {
-  uint8_t* s = gt::build_tex_store();
-  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
-    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
-    f->width_factor = 2.0f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
-  }
-}
-
-// The characters of the last text drawn, read from its texture coordinates.
-std::string last_text() {
-  const kf::gdi_call* ptr = nullptr;
-  int64_t count = -1;
-  for (const auto& c : kf::gdi_calls()) {
-    if (c.name == "tex_coord_pointer") ptr = &c;
-    if (c.name == "draw_arrays") count = c.args[2];
-  }
-  if (!ptr || count < 0) return "<none>";
-  const auto* p = reinterpret_cast<const uint8_t*>(static_cast<intptr_t>(ptr->args[4]));
-  std::string out;
-  for (int64_t i = 0; i < count; i += 4) {
-    float u;
-    memcpy(&u, p + i * ptr->args[3], 4);
-    out += static_cast<char>(static_cast<int>(u));
-  }
-  return out;
-}
-
 std::vector<float> span(const gt::prim& p) {
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (const auto& v : p.v) x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
@@ -52,7 +23,7 @@ class KnobField : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    mark_glyphs();
+    gt::mark_glyphs();
     kf::clear_gdi_calls();
     kf::clear_sends();
   }
@@ -108,13 +79,13 @@ TEST_F(KnobField, SideAndDirectionNumbersShowTheirPrefix) {
     s.suffix = c.suffix;
     kf::clear_gdi_calls();
     EXPECT_EQ(draw(26, &s), CDP_FLD_NOT_TAKEN);
-    EXPECT_EQ(last_text(), c.text) << c.kind << " " << c.value;
+    EXPECT_EQ(gt::last_text(), c.text) << c.kind << " " << c.value;
   }
   // Without a suffix, the display unit's symbol follows (degrees for these kinds).
   cdp_fld_side_num_state s = side(2, 4);
   s.suffix = nullptr;
   draw(26, &s);
-  EXPECT_EQ(last_text(), "R 4\x91");
+  EXPECT_EQ(gt::last_text(), "R 4\x91");
   // Other kinds draw nothing.
   s.kind = 5;
   kf::clear_gdi_calls();
@@ -196,7 +167,7 @@ TEST_F(KnobField, ValueBarMarkerTextAndKnob) {
   // The marker extends the background to 1.5 heights; the number has one more place for its sign.
   EXPECT_EQ(span(gt::prims()[0])[3], 37);
   EXPECT_EQ(std::string(s.text), "-02.5DEGREE");
-  EXPECT_EQ(last_text(), "-02.5DEGREE");
+  EXPECT_EQ(gt::last_text(), "-02.5DEGREE");
   // Knob: stepped and clamped, then drawn.
   EXPECT_EQ(turn(22, &s, 100), CDP_FLD_ENTERED);
   EXPECT_EQ(s.value, 50);
@@ -246,7 +217,7 @@ TEST_F(KnobField, SelectorArrowsShowWhereTheKnobCanGo) {
     kf::clear_gdi_calls();
     EXPECT_EQ(draw(8, &s), CDP_FLD_TAKEN);
     EXPECT_EQ(arrows(), std::make_pair(c.left, c.right)) << c.count << " " << c.index;
-    EXPECT_EQ(last_text().substr(0, 2), "A" + std::to_string(c.index));
+    EXPECT_EQ(gt::last_text().substr(0, 2), "A" + std::to_string(c.index));
   }
   // The arrows' tips: 5 pixels plus their size outside the box, level with the text's middle.
   cdp_fld_selector_state s = selector(3, 1);

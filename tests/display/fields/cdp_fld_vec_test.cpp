@@ -19,36 +19,6 @@ namespace {
 constexpr uint32_t BLACK = 0xff000000, WHITE = 0xffffffff;
 const std::string NM = "\x88";
 
-// The glyph of character c starts at texture coordinate c, so that a drawn text can be read back.
-void mark_glyphs() {
-  uint8_t* s = gt::build_tex_store();
-  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
-    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
-    f->width_factor = 2.0f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
-  }
-}
-
-// The characters of the last text drawn, read from its texture coordinates.
-std::string last_text() {
-  const kf::gdi_call* ptr = nullptr;
-  int64_t count = -1;
-  for (const auto& c : kf::gdi_calls()) {
-    if (c.name == "tex_coord_pointer") ptr = &c;
-    if (c.name == "draw_arrays") count = c.args[2];
-  }
-  if (!ptr || count < 0) return "<none>";
-  const auto* p = reinterpret_cast<const uint8_t*>(static_cast<intptr_t>(ptr->args[4]));
-  const int64_t stride = ptr->args[3];
-  std::string out;
-  for (int64_t i = 0; i < count; i += 4) {
-    float u;
-    memcpy(&u, p + i * stride, 4);
-    out += static_cast<char>(static_cast<int>(u));
-  }
-  return out;
-}
-
 // A display value printed by the format record of a kind in a unit.
 std::string fmt(uint32_t kind, uint8_t unit, float v, uint8_t inv_width = 0) {
   cdp_fld_val_desc d;
@@ -74,7 +44,7 @@ class VecField : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    mark_glyphs();
+    gt::mark_glyphs();
     kf::clear_gdi_calls();
   }
   uint32_t send(const void* desc, void* state, uint16_t op, int16_t x = 100, int16_t y = 50) {
@@ -206,7 +176,7 @@ TEST_F(VecField, ValueFieldConvertsDrawsAndMeasuresItsText) {
   s.txt = {WHITE, BLACK, 20.0f, 0.0f, 2, 0.5f, 1.0f};
   EXPECT_EQ(send(&desc, &s, CDP_FLD_EV_DRAW), CDP_FLD_TAKEN);
   EXPECT_EQ(std::string(s.text), "5.55" + NM);
-  EXPECT_EQ(last_text(), "5.55" + NM);
+  EXPECT_EQ(gt::last_text(), "5.55" + NM);
   // A unit text of the state stands where the glyph was; one longer than 12 is cut.
   s.unit_txt = "KNOTS";
   EXPECT_EQ(send(&desc, &s, CDP_FLD_EV_UPDATE), CDP_FLD_TAKEN);
@@ -253,7 +223,7 @@ TEST_F(VecField, TheTextBoxExchangesItsColoursOnlyAtTheLitCursorOfAFieldNotBeing
     const auto p = gt::prims();
     ASSERT_FALSE(p.empty());
     EXPECT_EQ(p[0].v[0].colour, int64_t{c.exchanged ? WHITE : BLACK}) << int(c.focus) << int(c.lit) << c.editing;
-    EXPECT_EQ(last_text(), "A0");
+    EXPECT_EQ(gt::last_text(), "A0");
   }
 }
 
@@ -262,10 +232,10 @@ TEST_F(VecField, TextsByPointerAndByIdDrawAndMeasure) {
   const cdp_fld_vtxt_desc id{32, WHITE, BLACK, 20.0f, 0.0f, 2, 0.0f, 0.0f};
   char text[] = "AB";
   EXPECT_EQ(send(&ptr, text, CDP_FLD_EV_DRAW), CDP_FLD_TAKEN);
-  EXPECT_EQ(last_text(), "AB");
+  EXPECT_EQ(gt::last_text(), "AB");
   uint16_t oat = 2991;
   EXPECT_EQ(send(&id, &oat, CDP_FLD_EV_DRAW), CDP_FLD_TAKEN);
-  EXPECT_EQ(last_text(), "OAT");
+  EXPECT_EQ(gt::last_text(), "OAT");
   // "AB" at font 2, size 20: 40 wide, its box 2 pixels around from the snapped x 100.5.
   kf::clear_gdi_calls();
   EXPECT_EQ(send(&ptr, text, CDP_FLD_EV_MEASURE), CDP_FLD_TAKEN);
@@ -296,7 +266,7 @@ TEST_F(VecField, AirTemperatureInEitherUnitOrItsLabelledBox) {
     kf::clear_gdi_calls();
     ctx->redraw = 0;
     EXPECT_EQ(send(k.d, const_cast<cdp_fld_air_temp_state*>(&k.s), CDP_FLD_EV_DRAW), CDP_FLD_NOT_TAKEN);
-    EXPECT_EQ(last_text(), k.text);
+    EXPECT_EQ(gt::last_text(), k.text);
     EXPECT_EQ(ctx->redraw, 2);
   }
   // 1000 degrees, or an invalid value: the failure box at the descriptor's box and its label.
@@ -304,7 +274,7 @@ TEST_F(VecField, AirTemperatureInEitherUnitOrItsLabelledBox) {
                                    cdp_fld_air_temp_state{1, 0, NAN}}) {
     kf::clear_gdi_calls();
     send(&c, &s, CDP_FLD_EV_DRAW);
-    EXPECT_EQ(last_text(), "OAT");
+    EXPECT_EQ(gt::last_text(), "OAT");
     const auto p = gt::prims();
     ASSERT_FALSE(p.empty());
     const auto sp = span(p[0]);
@@ -342,7 +312,7 @@ TEST_F(VecField, TimeValueDrawsAtTheStatesPoint) {
   const uint32_t desc = 108;
   cdp_fld_tval_state s{40, {WHITE, BLACK, 20.0f, 0.0f, 2, 0.0f, 0.0f}, 3725, 30.0f, 40.0f};
   EXPECT_EQ(send(&desc, &s, CDP_FLD_EV_UPDATE, 500, 500), CDP_FLD_NOT_TAKEN);
-  EXPECT_EQ(last_text(), "1:02:05");
+  EXPECT_EQ(gt::last_text(), "1:02:05");
   EXPECT_EQ(ctx->redraw, 2);
   EXPECT_EQ(span(gt::prims()[0])[0], 28.5f);
   kf::clear_gdi_calls();

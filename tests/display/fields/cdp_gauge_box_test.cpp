@@ -12,35 +12,6 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFFFFu, BLACK = 0xFF000000u, YELLOW = 0xFFFFFF00u;
 
-// The glyph of character c starts at texture coordinate c, so that drawn texts can be read back.
-void mark_glyphs() {
-  uint8_t* s = gt::build_tex_store();
-  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
-    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
-    f->width_factor = 2.0f;
-    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
-  }
-}
-
-// The last text drawn.
-std::string last_text() {
-  const kf::gdi_call* ptr = nullptr;
-  int64_t count = -1;
-  for (const auto& c : kf::gdi_calls()) {
-    if (c.name == "tex_coord_pointer") ptr = &c;
-    if (c.name == "draw_arrays") count = c.args[2];
-  }
-  if (!ptr || count < 0) return "<none>";
-  const auto* p = reinterpret_cast<const uint8_t*>(static_cast<intptr_t>(ptr->args[4]));
-  std::string out;
-  for (int64_t i = 0; i < count; i += 4) {
-    float u;
-    memcpy(&u, p + i * ptr->args[3], 4);
-    out += static_cast<char>(static_cast<int>(u));
-  }
-  return out;
-}
-
 // A scale of three points: zone 1 up to 0, zone 8 (caution, flashing 5 s) above it up to 50,
 // zone 11 above 50.
 cdp_gauge_scale scale3() {
@@ -59,7 +30,7 @@ class BoxGauge : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    mark_glyphs();
+    gt::mark_glyphs();
     kf::clear_gdi_calls();
     kf::set_ms(1000);
     cdp_gauge_inverse = 0;
@@ -125,7 +96,7 @@ TEST_F(BoxGauge, ReadoutsShowTheirValueInTheZoneColoursOrTheInvalidBox) {
   g.rdout_clr_mode = 1;
   kf::clear_gdi_calls();
   send(107, &g);
-  EXPECT_EQ(last_text(), "0.0");
+  EXPECT_EQ(gt::last_text(), "0.0");
   // A reading outside the readout's limits is shown invalid, in the out-of-range colour.
   g.rdout_clr_mode = 0;
   src[0].reading = 150;
@@ -134,7 +105,7 @@ TEST_F(BoxGauge, ReadoutsShowTheirValueInTheZoneColoursOrTheInvalidBox) {
   g.rdout_cnt = 1;
   kf::clear_gdi_calls();
   send(107, &g);
-  EXPECT_EQ(last_text(), "____") << "as many underscores as 100.0 has digits";
+  EXPECT_EQ(gt::last_text(), "____") << "as many underscores as 100.0 has digits";
   // An unbound readout is skipped.
   cdp_gauge_tri lone;
   cdp_gauge_box_init(&lone, "X", &s, 0, 0, 10, 10);
@@ -182,13 +153,13 @@ TEST_F(BoxGauge, TimeBoxShowsTimesWithinItsLimits) {
   uint32_t t[1] = {3725};
   cdp_gauge_lbl_bind_vals(t, 1, &g);
   EXPECT_EQ(send(112, &g), CDP_FLD_NOT_TAKEN);
-  EXPECT_EQ(last_text(), "1:02");
+  EXPECT_EQ(gt::last_text(), "1:02");
   t[0] = 7201;
   send(112, &g, CDP_FLD_EV_BLINK_OFF);
-  EXPECT_EQ(last_text(), "__:__");
+  EXPECT_EQ(gt::last_text(), "__:__");
   t[0] = 0x7FFFFFFF;
   send(112, &g, CDP_FLD_EV_UPDATE);
-  EXPECT_EQ(last_text(), "__:__");
+  EXPECT_EQ(gt::last_text(), "__:__");
 }
 
 TEST_F(BoxGauge, FlapShowsItsStateByTheThresholdsOrTheInvalidBox) {
@@ -208,14 +179,14 @@ TEST_F(BoxGauge, FlapShowsItsStateByTheThresholdsOrTheInvalidBox) {
     g.value = c.v;
     kf::clear_gdi_calls();
     EXPECT_EQ(send(10, &g), CDP_FLD_NOT_TAKEN);
-    EXPECT_EQ(last_text(), c.text) << c.v;
+    EXPECT_EQ(gt::last_text(), c.text) << c.v;
     EXPECT_EQ(std::string(g.state.text), c.text);
   }
   // Above the scale: the invalid box and no state text (the label is the last text drawn).
   g.value = 41;
   kf::clear_gdi_calls();
   send(10, &g);
-  EXPECT_EQ(last_text(), "FLAPS");
+  EXPECT_EQ(gt::last_text(), "FLAPS");
   EXPECT_EQ(gt::prims().back().v[0].colour & 0xFFFFFF, 0xFF0000);
   // The flap does not draw on the blink phases.
   kf::clear_gdi_calls();

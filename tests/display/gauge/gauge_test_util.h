@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,36 @@ inline std::vector<prim> prims() {
     if (c.name == "color_u32") colour = c.args[0];
     else if (c.name == "begin") out.push_back({c.args[0], {}});
     else if (c.name == "vertex3f" && !out.empty()) out.back().v.push_back({c.f[0], c.f[1], colour});
+  }
+  return out;
+}
+
+// Every glyph of every font starts at texture coordinate c for character c, so that a drawn text
+// can be read back with last_text().
+inline void mark_glyphs() {
+  uint8_t* s = build_tex_store();
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->width_factor = 2.0f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+}
+
+// The characters of the last text drawn, read from its texture coordinates (after mark_glyphs).
+inline std::string last_text() {
+  const kf::gdi_call* ptr = nullptr;
+  int64_t count = -1;
+  for (const auto& c : kf::gdi_calls()) {
+    if (c.name == "tex_coord_pointer") ptr = &c;
+    if (c.name == "draw_arrays") count = c.args[2];
+  }
+  if (!ptr || count < 0) return "<none>";
+  const auto* p = reinterpret_cast<const uint8_t*>(static_cast<intptr_t>(ptr->args[4]));
+  std::string out;
+  for (int64_t i = 0; i < count; i += 4) {
+    float u;
+    memcpy(&u, p + i * ptr->args[3], 4);
+    out += static_cast<char>(static_cast<int>(u));
   }
   return out;
 }
