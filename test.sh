@@ -23,20 +23,22 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 df -h . | tail -n 1 | awk '{print "Disk free for the builds: " $4}'
+# run_suite dir exclude-regex exclude-label cmake-options...
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
+  local exclude_label=$1; shift
   cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${launcher[@]+"${launcher[@]}"} "$@" >/dev/null
   ninja -C "$dir"
   end_stage "build $dir"
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"})
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"} ${exclude_label:+-LE "$exclude_label"})
   end_stage "tests $dir"
 }
-run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-san "" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+  run_suite build-san "" "" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
 # in the other two builds. The whole start sequence of the host program takes minutes there and
@@ -44,8 +46,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # one start and booted by another, and the demo unit's repeated starts and power-key holds) run in
 # the other two builds, and the boot test (the same
 # boot with the same threads) runs here, and so does the running trainer's check. Qt is not
-# instrumented (tests/tsan.supp).
+# instrumented (tests/tsan.supp). The programs on the kernel test double, whose task threads run
+# strictly in turn with the test (label in_turn), test single-threaded logic: they run in the
+# other two builds only.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp" \
-  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."

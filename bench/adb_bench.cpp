@@ -1,13 +1,13 @@
 // The aviation database's readers against their floor, on the kernel test double with a
 // database of 4000 airports, 4000 intersections, 500 NDBs and 1000 VORs: an identifier search
 // over every table (`adb_wpt_find_by_ident`) and 25 airport summaries (`adb_apt_get_info`),
-// each against pread(2) of the same byte ranges, which a recording of the region reads gives,
-// from the same image in a file. Run by hand (./bench/adb_bench).
+// each against the same region reads, one per record as the reader makes them (a recording of
+// its reads gives their offsets and lengths), through the same region read of the kernel. The
+// benchmark fails when the reader makes other reads in the timed part than the recorded ones,
+// or finds other records than the ones it was given. Run by hand (./bench/adb_bench).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,11 +32,20 @@ std::string ident_of(std::mt19937& g, uint32_t len) {
   return s;
 }
 
+int g_failed = 0;
+
+// Fails the benchmark with a message when a check of its results does not hold.
+bool check(benchmark::State& st, bool ok, const char* what) {
+  if (ok) return true;
+  fprintf(stderr, "FAILED: %s\n", what);
+  st.SkipWithError(what);
+  g_failed = 1;
+  return false;
+}
+
 struct scene {
   adbw::wpt_img img;
   std::vector<std::string> apt_idents;
-  std::string path;
-  int fd = -1;
   scene() {
     kf::reset();
     kf::set_caller(9);
@@ -56,32 +65,32 @@ struct scene {
         if (t == 0) apt_idents.push_back(x.ident);
       }
     img.rgns = {"K3CENTRAL"};
-    kf::bytes b = img.build();
-    kf::rgn_set(ADB_RGN, b);
+    kf::rgn_set(ADB_RGN, img.build());
     adb_hdr_start();
-    char tmpl[] = "/tmp/adb_bench_XXXXXX";
-    fd = mkstemp(tmpl);
-    path = tmpl;
-    if (fd >= 0 && write(fd, b.data(), b.size()) != static_cast<ssize_t>(b.size())) {
-      close(fd);
-      fd = -1;
-    }
   }
-  ~scene() {
-    if (fd >= 0) close(fd);
-    unlink(path.c_str());
-    kf::reset();
-  }
+  ~scene() { kf::reset(); }
   // The reads that fn makes.
   template <typename Fn>
   static std::vector<rd> reads_of(Fn&& fn) {
     return adb_read_rec::reads_of(std::forward<Fn>(fn));
   }
-  void pread_all(const std::vector<rd>& reads, uint8_t* buf) const {
-    for (const rd& r : reads) benchmark::DoNotOptimize(pread(fd, buf, r.len, r.ofst));
+  // The floor: the same reads of the region, one per record, through the kernel's region read;
+  // false when one of them fails.
+  static bool read_all(const std::vector<rd>& reads, uint8_t* buf) {
+    uint16_t err = 0;
+    for (const rd& r : reads) err |= __real_HWM_pvg_read_rgn(ADB_RGN, r.ofst, r.len, buf);
     benchmark::ClobberMemory();
+    return err == 0;
   }
 };
+
+// The same reads in the same order.
+bool same_reads(const std::vector<rd>& a, const std::vector<rd>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].ofst != b[i].ofst || a[i].len != b[i].len) return false;
+  return true;
+}
 
 void BM_find_by_ident(benchmark::State& st) {
   scene sc;
@@ -95,14 +104,16 @@ void BM_find_by_ident(benchmark::State& st) {
   };
   std::vector<rd> reads = scene::reads_of(find);
   std::vector<uint8_t> buf(4096);
-  if (sc.fd < 0 || count == 0 || first == 0x3FFFF) {
-    st.SkipWithError("the identifier was not found");
-    return;
-  }
-  auto floor = [&] { sc.pread_all(reads, buf.data()); };
+  if (!check(st, count != 0 && first != 0x3FFFF, "adb_wpt_find_by_ident did not find the identifier")) return;
+  if (!check(st, scene::read_all(reads, buf.data()), "a region read of the floor failed")) return;
+  const uint32_t found = first;
+  auto floor = [&] { scene::read_all(reads, buf.data()); };
   for (auto _ : st) {
     bench_floor::paired p = bench_floor::time_paired(find, floor, kRounds, 200);
-    bench_floor::report(st, p, "adb_wpt_find_by_ident / pread of its " + std::to_string(reads.size()) + " reads", 0);
+    if (!check(st, first == found && same_reads(scene::reads_of(find), reads),
+               "adb_wpt_find_by_ident found another record or made other reads than the floor"))
+      return;
+    bench_floor::report(st, p, "adb_wpt_find_by_ident / its " + std::to_string(reads.size()) + " region reads", 0);
   }
 }
 
@@ -117,14 +128,16 @@ void BM_apt_get_info_25(benchmark::State& st) {
   };
   std::vector<rd> reads = scene::reads_of(get);
   std::vector<uint8_t> buf(4096);
-  if (sc.fd < 0 || info.ident[0] == '_') {
-    st.SkipWithError("no airport summary");
-    return;
-  }
-  auto floor = [&] { sc.pread_all(reads, buf.data()); };
+  if (!check(st, info.ident[0] != '_', "adb_apt_get_info gave no airport summary")) return;
+  if (!check(st, scene::read_all(reads, buf.data()), "a region read of the floor failed")) return;
+  const adb_apt_info first_info = info;
+  auto floor = [&] { scene::read_all(reads, buf.data()); };
   for (auto _ : st) {
     bench_floor::paired p = bench_floor::time_paired(get, floor, kRounds, 50);
-    bench_floor::report(st, p, "25 adb_apt_get_info / pread of their " + std::to_string(reads.size()) + " reads", 0);
+    if (!check(st, memcmp(&info, &first_info, sizeof info) == 0 && same_reads(scene::reads_of(get), reads),
+               "adb_apt_get_info gave another summary or made other reads than the floor"))
+      return;
+    bench_floor::report(st, p, "25 adb_apt_get_info / their " + std::to_string(reads.size()) + " region reads", 0);
   }
 }
 
@@ -133,4 +146,8 @@ BENCHMARK(BM_apt_get_info_25)->Iterations(1)->Repetitions(3)->UseManualTime()->U
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
+int main(int argc, char** argv) {
+  printf("floor: the reader's region reads (one per record, same offsets and lengths) through the kernel's region read\n");
+  int rc = bench_floor::main(argc, argv);
+  return g_failed ? 1 : rc;
+}

@@ -1,15 +1,22 @@
 // The region file reader against its floor, on the kernel test double: the position of the last
 // entry of a 20-block file (a verifying scan of every block header, entry header and checksum)
-// against one open and read of the whole file; and the navigation external data of a 100-leg
-// flight plan against one read of the stored route. Run by hand (./bench/clients_rmdr_bench).
+// against a plain scan that makes the same file calls: each block header read, each entry header
+// read and its data skipped, each header's checksum taken by the file layer; and the navigation
+// external data of a 100-leg flight plan against the same input read plainly: one read of the
+// stored route, the database region reads that the builder makes (recorded, one per record) and
+// a copy of the digest's bytes. The benchmark fails when the reader's position differs from the
+// floor's, or the builder reads other records or gives another digest than at first. Run by hand
+// (./bench/clients_rmdr_bench).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "adb_hdr.h"
+#include "adb_read_rec.h"
 #include "adb_wpt_img.h"
 #include "bench_floor.h"
 #include "fil_pvg.h"
@@ -25,6 +32,52 @@ namespace {
 constexpr int kRounds = 15;
 const char* const RGN_PATH = "/mnt/card0/FILE.RGN";
 constexpr uint32_t BLOCKS = 20, ENTRIES = 4, ENTRY_DATA = 2048;
+int g_failed = 0;
+
+// Fails the benchmark with a message when a check of its results does not hold.
+bool check(benchmark::State& st, bool ok, const char* what) {
+  if (ok) return true;
+  fprintf(stderr, "FAILED: %s\n", what);
+  st.SkipWithError(what);
+  g_failed = 1;
+  return false;
+}
+
+uint32_t le32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+
+// The floor's scan: the position of entry e of block b, every block header's checksum checked
+// through the file layer as the reader does; {0, 0} when a header or its checksum is wrong.
+upld_rgn_pos plain_entry_pos(uint32_t b, uint32_t e) {
+  upld_rgn_pos p = {0, 0};
+  const int32_t h = FIL_vfs_open(RGN_PATH, 4, 0x777);
+  if (h <= 0) return p;
+  uint8_t hdr[UPLD_RGN_HDR_SIZE], ent[UPLD_RGN_ENTRY_SIZE];
+  for (uint32_t blk = 0;; ++blk) {
+    const int64_t pos = FIL_vfs_seek(h, 0, 1);
+    if (FIL_vfs_read(h, hdr, sizeof hdr) != static_cast<int32_t>(sizeof hdr)) break;
+    uint64_t at = static_cast<uint64_t>(pos) + sizeof hdr;
+    for (uint32_t i = 0; i < hdr[UPLD_RGN_OFS_CNT]; ++i) {
+      if (FIL_vfs_read(h, ent, sizeof ent) != static_cast<int32_t>(sizeof ent)) break;
+      const uint32_t size = le32(ent + UPLD_RGN_ENTRY_OFS_SIZE);
+      if (blk == b && i == e) p = {size, static_cast<uint32_t>(at + sizeof ent)};
+      FIL_vfs_seek(h, size, 1);
+      at += sizeof ent + size;
+    }
+    uint32_t crc = 0;
+    const uint32_t start = static_cast<uint32_t>(pos);
+    if (FIL_vfs_crc32(h, start + UPLD_RGN_OFS_MAGIC_A, start + UPLD_RGN_HDR_SIZE, &crc) != 0 ||
+        crc != le32(hdr + UPLD_RGN_OFS_CRC)) {
+      p = {0, 0};
+      break;
+    }
+  }
+  FIL_vfs_close(h);
+  return p;
+}
 
 // 20 blocks of four entries of 2 KiB, every header checksum right.
 struct rgn_scene {
@@ -61,20 +114,21 @@ struct rgn_scene {
 void BM_entry_pos_20_blocks(benchmark::State& st) {
   rgn_scene sc;
   std::vector<uint8_t> buf(sc.size);
-  upld_rgn_pos p;
+  upld_rgn_pos p = {0, 0}, q = {0, 0};
   auto work = [&] { benchmark::DoNotOptimize(upld_rgn_entry_pos(RGN_PATH, BLOCKS - 1, ENTRIES - 1, &p)); };
-  auto read_once = [&] {
-    int32_t h = FIL_vfs_open(RGN_PATH, 4, 0x777);
-    benchmark::DoNotOptimize(FIL_vfs_read(h, buf.data(), sc.size));
-    FIL_vfs_close(h);
+  auto scan = [&] {
+    q = plain_entry_pos(BLOCKS - 1, ENTRIES - 1);
+    benchmark::DoNotOptimize(q);
   };
-  if (upld_rgn_entry_pos(RGN_PATH, BLOCKS - 1, ENTRIES - 1, &p) == 0 || p.size != ENTRY_DATA) {
-    st.SkipWithError("the reader found no last entry");
+  if (!check(st, upld_rgn_entry_pos(RGN_PATH, BLOCKS - 1, ENTRIES - 1, &p) != 0 && p.size == ENTRY_DATA,
+             "the reader found no last entry"))
     return;
-  }
   for (auto _ : st) {
-    bench_floor::paired r = bench_floor::time_paired(work, read_once, kRounds, 20);
-    bench_floor::report(st, r, "upld_rgn_entry_pos, 20 blocks / one read of the file", 0);
+    bench_floor::paired r = bench_floor::time_paired(work, scan, kRounds, 20);
+    if (!check(st, p.offset == q.offset && p.size == q.size && q.offset != 0,
+               "the reader's entry position differs from the floor's"))
+      return;
+    bench_floor::report(st, r, "upld_rgn_entry_pos, 20 blocks / plain scan, same calls", 0);
   }
 }
 
@@ -134,10 +188,28 @@ void BM_nav_ext_build_100_legs(benchmark::State& st) {
     return;
   }
   auto work = [&] { nav_ext_build(); };
-  auto read_once = [&] { udb_intf_rte_mem_copy(0, buf.data()); benchmark::DoNotOptimize(buf.data()); };
+  const std::vector<adb_read_rec::rd> reads = adb_read_rec::reads_of(work);
+  const std::vector<uint8_t> digest(d, d + NAV_EXT_INTF_SIZE);
+  std::vector<uint8_t> rec(4096), out(NAV_EXT_INTF_SIZE);
+  auto read_input = [&] {
+    udb_intf_rte_mem_copy(0, buf.data());
+    uint16_t err = 0;
+    for (const adb_read_rec::rd& r : reads) err |= __real_HWM_pvg_read_rgn(ADB_RGN, r.ofst, r.len, rec.data());
+    memcpy(out.data(), d, NAV_EXT_INTF_SIZE);
+    benchmark::DoNotOptimize(err);
+    benchmark::ClobberMemory();
+  };
+  if (!check(st, !reads.empty(), "the builder read no database record")) return;
   for (auto _ : st) {
-    bench_floor::paired r = bench_floor::time_paired(work, read_once, kRounds, 3);
-    bench_floor::report(st, r, "nav_ext_build, 100 legs / one read of route 0", 0);
+    bench_floor::paired r = bench_floor::time_paired(work, read_input, kRounds, 3);
+    const std::vector<adb_read_rec::rd> again = adb_read_rec::reads_of(work);
+    bool same_reads = again.size() == reads.size();
+    for (size_t i = 0; same_reads && i < reads.size(); ++i)
+      same_reads = again[i].ofst == reads[i].ofst && again[i].len == reads[i].len;
+    if (!check(st, same_reads && memcmp(d, digest.data(), NAV_EXT_INTF_SIZE) == 0,
+               "the builder read other records or gave another digest"))
+      return;
+    bench_floor::report(st, r, "nav_ext_build, 100 legs / its " + std::to_string(reads.size()) + " reads + route + copy", 0);
   }
 }
 
@@ -145,4 +217,8 @@ BENCHMARK(BM_nav_ext_build_100_legs)->Iterations(1)->Repetitions(3)->UseManualTi
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
+int main(int argc, char** argv) {
+  printf("floors: a plain scan with the reader's file calls; the builder's route read, region reads and digest copy\n");
+  int rc = bench_floor::main(argc, argv);
+  return g_failed ? 1 : rc;
+}

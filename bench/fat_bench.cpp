@@ -1,10 +1,15 @@
 // Benchmarks of the data card's FAT file system: read and write throughput of a 4 MB file on a
-// FAT16 card image through the file calls, next to mcopy of the same file and dd of the same
-// bytes of the image, all measured in the same run; the ratios are printed at the end. Reads
-// drop the kernel's cached pages before each pass, so every pass goes to the image (through the
-// host's page cache, as mcopy and dd do); writes end with a sync, so the bytes reach the image.
-// Times are wall-clock times: the tools run in processes of their own.
+// FAT16 card image through the file calls, next to a floor in the same process that reads and
+// writes the same bytes of the image where the file's data lies, in the same 64 KiB pieces, with
+// pread and pwrite; all measured in the same run, the ratios printed at the end. Reads drop the
+// kernel's cached pages before each pass, so every pass goes to the image (through the host's
+// page cache, as the floor does); writes end with the kernel's sync, so the bytes reach the image
+// file (the host's page cache: that sync flushes no card image to the disk, and neither does the
+// floor). The image is made with
+// mkfs.fat and the file put on it with mcopy before the runs. The benchmark fails when the file
+// calls read other bytes than the floor, or leave other bytes in the image than the floor writes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -34,7 +39,39 @@ constexpr uint32_t kPiece = 64u << 10;
 char* g_text;   // host answers in low memory: [0] card path, [1024] nonvolatile directory
 
 std::string g_dir, g_img, g_local;
-uint64_t g_file_at;   // byte offset of BENCH.BIN's data in the image
+uint64_t g_file_at;    // byte offset of BENCH.BIN's data in the image
+uint64_t g_write_at;   // and of WRITE.BIN's, once it is written
+std::vector<uint8_t> g_data;   // BENCH.BIN's bytes
+int g_failed = 0;
+
+// Fails the benchmark with a message when a check of its results does not hold.
+bool check(benchmark::State& st, bool ok, const char* what) {
+  if (ok) return true;
+  fprintf(stderr, "FAILED: %s\n", what);
+  st.SkipWithError(what);
+  g_failed = 1;
+  return false;
+}
+
+// The byte offset in the image of a file's data, which lies in one run of clusters (the card is
+// new and the files are written whole); false when the file is not there.
+bool data_offset(const char* path, uint64_t* at) {
+  fil_nameidata nd{};
+  if (fil_path_lookup(path, FIL_LOOKUP_FOLLOW, &nd) != 0) return false;
+  fat_vol* v = fat_vol_of(nd.dentry->inode->sb);
+  *at = (uint64_t{v->data_start} + uint64_t{fat_i(nd.dentry->inode)->start - 2} * v->sec_per_clus) * v->sect_size;
+  fil_path_release(&nd);
+  return true;
+}
+
+// The image's bytes at `at`, read untimed for the checks.
+std::vector<uint8_t> image_bytes(uint64_t at, uint32_t n) {
+  std::vector<uint8_t> b(n);
+  int fd = open(g_img.c_str(), O_RDONLY);
+  if (fd < 0 || pread(fd, b.data(), n, static_cast<off_t>(at)) != static_cast<ssize_t>(n)) b.clear();
+  if (fd >= 0) close(fd);
+  return b;
+}
 
 int sh(const std::string& cmd) {
   return system(("PATH=/usr/sbin:/sbin:$PATH MTOOLS_SKIP_CHECK=1 " + cmd + " >/dev/null 2>&1").c_str());
@@ -65,9 +102,9 @@ bool setup() {
   g_text = static_cast<char*>(p);
   snprintf(g_text, 1024, "%s", g_img.c_str());
   snprintf(g_text + 1024, 1024, "%s/", g_dir.c_str());
-  std::vector<char> data(kBytes);
-  for (uint32_t k = 0; k < kBytes; ++k) data[k] = static_cast<char>(k * 31 + (k >> 12));
-  std::ofstream(g_local, std::ios::binary).write(data.data(), kBytes);
+  g_data.resize(kBytes);
+  for (uint32_t k = 0; k < kBytes; ++k) g_data[k] = static_cast<uint8_t>(k * 31 + (k >> 12));
+  std::ofstream(g_local, std::ios::binary).write(reinterpret_cast<const char*>(g_data.data()), kBytes);
   if (sh("mkfs.fat -C -F 16 -n BENCH " + g_img + " 65536") != 0) return false;
   if (sh("mcopy -i " + g_img + " " + g_local + " ::/BENCH.BIN") != 0) return false;
   mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE);
@@ -77,31 +114,40 @@ bool setup() {
   hwm_simdev_register();
   fil_vfs_init();
   if (!hwm_card_mounted(0)) return false;
-  // Where the file's (contiguous) data lies in the image, for dd.
-  fil_nameidata nd{};
-  if (fil_path_lookup("/mnt/card0/BENCH.BIN", FIL_LOOKUP_FOLLOW, &nd) != 0) return false;
-  fat_vol* v = fat_vol_of(nd.dentry->inode->sb);
-  g_file_at = (uint64_t{v->data_start} + uint64_t{fat_i(nd.dentry->inode)->start - 2} * v->sec_per_clus) * v->sect_size;
-  fil_path_release(&nd);
-  return true;
+  // Where the file's (contiguous) data lies in the image, for the floor.
+  return data_offset("/mnt/card0/BENCH.BIN", &g_file_at);
 }
 
 void BM_card_read(benchmark::State& st) {
   int32_t h = FIL_vfs_open("/mnt/card0/BENCH.BIN", FIL_O_READ, 0);
-  std::vector<uint8_t> buf(kPiece);
+  std::vector<uint8_t> buf(kBytes);
   for (auto _ : st) {
     FIL_vfs_clean_invalidate_cache(h);
     FIL_vfs_seek(h, 0, 0);
-    for (uint32_t done = 0; done < kBytes; done += kPiece) benchmark::DoNotOptimize(FIL_vfs_read(h, buf.data(), kPiece));
+    for (uint32_t done = 0; done < kBytes; done += kPiece) benchmark::DoNotOptimize(FIL_vfs_read(h, buf.data() + done, kPiece));
   }
   FIL_vfs_close(h);
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
+  check(st, buf == g_data, "the file calls read other bytes than the file holds");
 }
+
+void BM_floor_read(benchmark::State& st) {
+  int fd = open(g_img.c_str(), O_RDONLY);
+  std::vector<uint8_t> buf(kBytes);
+  for (auto _ : st)
+    for (uint32_t done = 0; done < kBytes; done += kPiece)
+      benchmark::DoNotOptimize(pread(fd, buf.data() + done, kPiece, static_cast<off_t>(g_file_at + done)));
+  close(fd);
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
+  check(st, buf == g_data, "the floor read other bytes than the file holds");
+}
+
+uint8_t g_last_fill = 0;   // the byte of the last pass of the file calls' write
 
 void BM_card_write(benchmark::State& st) {
   int32_t h = FIL_vfs_open("/mnt/card0/WRITE.BIN", FIL_O_CREAT | FIL_O_READ | FIL_O_WRITE, 0x777);
   std::vector<uint8_t> buf(kPiece);
-  uint8_t v = 0;
+  uint8_t v = g_last_fill;
   for (auto _ : st) {
     memset(buf.data(), ++v, buf.size());   // changed bytes: every block is written
     FIL_vfs_seek(h, 0, 0);
@@ -109,27 +155,27 @@ void BM_card_write(benchmark::State& st) {
     FIL_vfs_sync_all();
   }
   FIL_vfs_close(h);
+  g_last_fill = v;
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
+  if (!check(st, data_offset("/mnt/card0/WRITE.BIN", &g_write_at), "the written file is not on the card")) return;
+  check(st, image_bytes(g_write_at, kBytes) == std::vector<uint8_t>(kBytes, v),
+        "the file calls left other bytes in the image than they wrote");
 }
 
-void run_tool(benchmark::State& st, const std::string& cmd) {
-  for (auto _ : st)
-    if (sh(cmd) != 0) {
-      st.SkipWithError(cmd.c_str());
-      break;
-    }
+// The floor writes where the file calls wrote WRITE.BIN, the byte after theirs.
+void BM_floor_write(benchmark::State& st) {
+  if (!check(st, g_write_at != 0, "no written file to write over (run BM_card_write first)")) return;
+  int fd = open(g_img.c_str(), O_RDWR);
+  std::vector<uint8_t> buf(kPiece);
+  uint8_t v = g_last_fill;
+  for (auto _ : st) {
+    memset(buf.data(), ++v, buf.size());
+    for (uint32_t done = 0; done < kBytes; done += kPiece)
+      benchmark::DoNotOptimize(pwrite(fd, buf.data(), kPiece, static_cast<off_t>(g_write_at + done)));
+  }
+  close(fd);
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * kBytes);
-}
-
-void BM_mcopy_read(benchmark::State& st) { run_tool(st, "mcopy -n -i " + g_img + " ::/BENCH.BIN " + g_dir + "/out.bin"); }
-void BM_mcopy_write(benchmark::State& st) { run_tool(st, "mcopy -o -i " + g_img + " " + g_local + " ::/MCOPY.BIN"); }
-void BM_dd_read(benchmark::State& st) {
-  run_tool(st, "dd if=" + g_img + " of=" + g_dir + "/out.bin bs=65536 iflag=skip_bytes skip=" + std::to_string(g_file_at) +
-                   " count=64");
-}
-void BM_dd_write(benchmark::State& st) {
-  run_tool(st, "dd if=" + g_local + " of=" + g_img + " bs=65536 oflag=seek_bytes conv=notrunc seek=" +
-                   std::to_string(g_file_at) + " count=64");
+  check(st, image_bytes(g_write_at, kBytes) == std::vector<uint8_t>(kBytes, v), "the floor's bytes are not in the image");
 }
 
 // Keeps the throughput of every run for the ratios.
@@ -149,11 +195,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 BENCHMARK(BM_card_read)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_mcopy_read)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_dd_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_floor_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_card_write)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_mcopy_write)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_dd_write)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_floor_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -162,18 +206,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   RatioReporter rep;
+  printf("floor: pread and pwrite of the file's bytes in the image in 64 KiB pieces\n");
   benchmark::RunSpecifiedBenchmarks(&rep);
   auto ratio = [&](const char* a, const char* b) {
     if (rep.rate.count(a) && rep.rate.count(b) && rep.rate[b] > 0)
       printf("%-14s / %-14s = %.2f\n", a, b, rep.rate[a] / rep.rate[b]);
   };
   printf("\nThroughput ratios (above 1: the kernel is faster):\n");
-  ratio("BM_card_read", "BM_mcopy_read");
-  ratio("BM_card_read", "BM_dd_read");
-  ratio("BM_card_write", "BM_mcopy_write");
-  ratio("BM_card_write", "BM_dd_write");
+  ratio("BM_card_read", "BM_floor_read");
+  ratio("BM_card_write", "BM_floor_write");
   fil_close_proc_files(0);
   hwm_simdev_close_all();
   sh("rm -rf " + g_dir);
-  return 0;
+  return g_failed ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // Whole-packet reads of packet store C on the kernel: a task of the benchmark's task library
 // reads a stored packet 1000 times with the client's read (semaphore 18, validity and age, one
-// copy) and copies the same bytes 1000 times with memcpy, for an 8-byte and a 1300-byte packet;
-// the ratio of the two per read. Run by hand (./bench/iop_pkt_bench).
+// copy) and 1000 times takes semaphore 18, copies the same bytes with memcpy and gives it back,
+// for an 8-byte and a 1300-byte packet; the ratio of the two per read. Both copies must equal
+// the stored bytes, or the benchmark fails. Run by hand (./bench/iop_pkt_bench).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -29,6 +30,7 @@ constexpr int kRounds = 50;
 struct result {
   uint32_t size;
   double read_ns, copy_ns;
+  bool same;
 };
 std::atomic<uint32_t> g_results{0};
 result g_last[2];
@@ -72,6 +74,11 @@ bool run_once() {
   return done && g_last[0].size && g_last[1].size;
 }
 
+// The read and the floor's copy both gave the stored bytes.
+bool copies_equal() { return g_last[0].same && g_last[1].same; }
+
+int g_mismatch = 0;
+
 void BM_pkt_reads(benchmark::State& st) {
   Session s;
   if (!s.ok()) {
@@ -83,6 +90,12 @@ void BM_pkt_reads(benchmark::State& st) {
     for (int r = 0; r < kRounds; ++r) {
       if (!run_once()) {
         st.SkipWithError("the reader found no store or no packet");
+        g_mismatch = 1;
+        return;
+      }
+      if (!copies_equal()) {
+        st.SkipWithError("the client's read and the floor's copy differ from the stored packet");
+        g_mismatch = 1;
         return;
       }
       for (int i = 0; i < 2; ++i) {
@@ -92,8 +105,8 @@ void BM_pkt_reads(benchmark::State& st) {
     }
     bench_floor::paired small{bench_floor::median(read[0]), bench_floor::median(copy[0])};
     bench_floor::paired large{bench_floor::median(read[1]), bench_floor::median(copy[1])};
-    bench_floor::report(st, small, "store C whole read, 8 bytes / memcpy of the bytes", 0);
-    bench_floor::report(st, large, "store C whole read, 1300 bytes / memcpy of the bytes", 0);
+    bench_floor::report(st, small, "store C whole read, 8 bytes / semaphore 18 + memcpy", 0);
+    bench_floor::report(st, large, "store C whole read, 1300 bytes / semaphore 18 + memcpy", 0);
   }
 }
 BENCHMARK(BM_pkt_reads)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -101,10 +114,18 @@ BENCHMARK(BM_pkt_reads)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(be
 }  // namespace
 
 // Called by the reader task for each packet size after its 1000 reads and 1000 copies.
-extern "C" void iop_bench_result(uint32_t size, double read_ns, double copy_ns) {
+extern "C" void iop_bench_result(uint32_t size, double read_ns, double copy_ns, bool same) {
   uint32_t i = size == 8 ? 0 : 1;
-  g_last[i] = {size, read_ns, copy_ns};
+  g_last[i] = {size, read_ns, copy_ns, same};
   g_results.fetch_add(1, std::memory_order_release);
 }
 
-int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
+int main(int argc, char** argv) {
+  printf("floor: semaphore 18 taken, the stored bytes copied with memcpy, semaphore given back\n");
+  int rc = bench_floor::main(argc, argv);
+  if (g_mismatch) {
+    fprintf(stderr, "FAILED: the store C read did not give the stored packet's bytes\n");
+    return 1;
+  }
+  return rc;
+}

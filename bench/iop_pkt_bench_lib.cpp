@@ -1,7 +1,8 @@
 // The task library of the packet-store benchmark: one task that makes store C as its I/O process
 // would (owner mapping, slot map, two stored packets), and on each run event reads each packet
-// 1000 times with the client's whole-packet read, then copies the same bytes 1000 times with
-// memcpy, and hands both times to the benchmark program (iop_bench_result, which it exports).
+// 1000 times with the client's whole-packet read, then 1000 times takes the store's semaphore,
+// copies the same bytes with memcpy and gives it back, and hands both times and whether both
+// copies came out equal to the stored bytes to the benchmark program (iop_bench_result).
 #include <time.h>
 
 #include <cstring>
@@ -10,7 +11,7 @@
 #include "mem_pvg.h"
 #include "tsk_usr.h"
 
-extern "C" void iop_bench_result(uint32_t size, double read_ns, double copy_ns);
+extern "C" void iop_bench_result(uint32_t size, double read_ns, double copy_ns, bool same);
 
 namespace {
 
@@ -68,20 +69,31 @@ bool make_store() {
   return true;
 }
 
+// The floor's copy: the store's semaphore held around a memcpy of the stored bytes.
+bool copy_under_smphr(uint8_t* buf, const uint8_t* src, uint32_t size) {
+  if (tsk_usr_reserve_smphr(IOHUB_C_PKT_SMPHR, IOP_PKT_SMPHR_TIMEOUT_MS) != TSK_OK) return false;
+  memcpy(buf, src, size);
+  asm volatile("" : : "r"(buf) : "memory");
+  tsk_usr_release_smphr(IOHUB_C_PKT_SMPHR);
+  return true;
+}
+
 void run_rounds() {
-  static uint8_t buf[1300];
+  static uint8_t read_buf[1300], copy_buf[1300];
   for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t size = PKTS[i].size;
+    memset(read_buf, 0, sizeof read_buf);
+    memset(copy_buf, 0, sizeof copy_buf);
     double t0 = now_ns();
     uint32_t ok = 0;
-    for (uint32_t c = 0; c < CALLS; ++c) ok += iohub_c_pkt_get(PKTS[i].id, buf);
+    for (uint32_t c = 0; c < CALLS; ++c) ok += iohub_c_pkt_get(PKTS[i].id, read_buf);
     double t1 = now_ns();
-    for (uint32_t c = 0; c < CALLS; ++c) {
-      memcpy(buf, g_src[i], PKTS[i].size);
-      asm volatile("" : : "r"(buf) : "memory");
-    }
+    uint32_t copied = 0;
+    for (uint32_t c = 0; c < CALLS; ++c) copied += copy_under_smphr(copy_buf, g_src[i], size);
     double t2 = now_ns();
     const double calls = CALLS;
-    iop_bench_result(ok == CALLS ? PKTS[i].size : 0, (t1 - t0) / calls, (t2 - t1) / calls);
+    const bool same = memcmp(read_buf, g_src[i], size) == 0 && memcmp(copy_buf, g_src[i], size) == 0;
+    iop_bench_result(ok == CALLS && copied == CALLS ? size : 0, (t1 - t0) / calls, (t2 - t1) / calls, same);
   }
 }
 
@@ -92,7 +104,7 @@ void bench_main() {
     uint32_t bits = 0;
     tsk_usr_wait_evnt(&bits);
     if ((bits & EV_RUN) && ok) run_rounds();
-    if ((bits & EV_RUN) && !ok) iop_bench_result(0, 0, 0);
+    if ((bits & EV_RUN) && !ok) iop_bench_result(0, 0, 0, false);
   }
 }
 

@@ -1,8 +1,10 @@
 // The navigation task on the kernel: a scale request (0x8008) from another task until the
 // client's NAV_get_setup sees the new code, and one adoption of a crossfilled synchronisation
-// record (0x8009) until the client's NAV_user_modified sees it; beside a two-task event
-// ping-pong (the host wakes one task, which wakes the other) and a memcpy of the 13528-byte
-// crossfill block, in the same run. Run by hand (./bench/navapp_bench).
+// record (0x8009) until the client's NAV_user_modified sees it; beside a floor that hands the
+// same request message between two tasks (the host wakes one task, which sends the message to
+// the other, which takes it from its queue and checks its bytes) and a memcpy of the
+// 13528-byte crossfill block, in the same run. A floor message that arrives changed fails the
+// benchmark. Run by hand (./bench/navapp_bench).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -37,6 +39,8 @@ enum : uint32_t { EV_CMD = 0x200, EV_GO = 0x400, EV_PING = 0x1000 };
 enum : uint32_t { CMD_REG = 1, CMD_SCALE = 2, CMD_STORE = 3, CMD_ADOPT = 4 };
 constexpr int kRounds = 200;
 constexpr int kPollLimit = 100000;
+int g_failed = 0;
+constexpr uint32_t kMsgSize = 204, kQueueDepth = 32;   // the navigation task's message queue
 
 std::atomic<uint32_t> g_cmd{0};
 std::atomic<uint32_t> g_arg{0};
@@ -45,6 +49,7 @@ std::atomic<uint32_t> g_done{0};
 std::atomic<uint64_t> g_seen_ns{0};
 std::atomic<uint64_t> g_pong_ns{0};
 std::atomic<uint32_t> g_pong_cnt{0};
+std::atomic<uint32_t> g_pong_bad{0};   // floor messages that arrived with other bytes
 uint8_t g_blk[NAV_XFILL_SIZE];
 uint8_t g_user_mod;
 
@@ -110,8 +115,42 @@ void oper_main() {
   }
 }
 
-void ping_main() { bench_host::ping_loop(PONG, EV_GO, EV_PING); }
-void pong_main() { bench_host::pong_loop(EV_PING, g_pong_ns, g_pong_cnt); }
+// The scale request's message as the operator sends it, for the code in g_arg.
+void scale_msg(uint8_t* m) {
+  memset(m, 0, kMsgSize);
+  utl_put_le16(m, 0x8008);
+  m[4] = static_cast<uint8_t>(g_arg.load());
+}
+
+// The floor's first task: on EV_GO sends the scale request's message to the second.
+void ping_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    TSK_pvg_wait_evnt(&bits);
+    if (!(bits & EV_GO)) continue;
+    uint8_t m[kMsgSize];
+    scale_msg(m);
+    if (TSK_pvg_send_msg(PONG, m, 200, 1) != TSK_OK) g_pong_bad.fetch_add(1);
+  }
+}
+
+// The floor's second task: takes each message from its queue, compares it with the request
+// sent and stamps the time.
+void pong_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    TSK_pvg_wait_evnt(&bits);
+    if (!(bits & TSK_EVNT_MSG)) continue;
+    uint8_t m[kMsgSize], want[kMsgSize];
+    uint32_t from = 0, len = 0;
+    while (TSK_pvg_get_msg_len(m, &from, &len) == TSK_OK) {
+      scale_msg(want);
+      if (from != PING || memcmp(m, want, kMsgSize) != 0) g_pong_bad.fetch_add(1);
+      g_pong_ns.store(mono_ns(), std::memory_order_relaxed);
+      g_pong_cnt.fetch_add(1, std::memory_order_release);
+    }
+  }
+}
 
 bool settled() { return wait_until(krnl_only_background_ready, 5.0); }
 
@@ -129,7 +168,8 @@ double cmd_ns(uint32_t cmd, uint32_t arg) {
   return ns;
 }
 
-double ping_ns() {
+double ping_ns(uint32_t arg) {
+  g_arg = arg;
   uint32_t before = g_pong_cnt.load(std::memory_order_acquire);
   uint64_t t0 = mono_ns();
   krnl_host_send(PING, EV_GO);
@@ -140,6 +180,7 @@ double ping_ns() {
 }
 
 const int32_t kOperIds[] = {OPER, PING, PONG};
+const tsk_quota_type kPingQuota = {PING, 4, {}};   // as the navigation task's allowance per sender
 tsk_desc_type g_oper[3];
 
 // The kernel with its file tree and registry, the operator and the ping-pong pair (process 17)
@@ -152,6 +193,10 @@ class Session {
     g_oper[0] = test_desc(oper_main, 40, "bench operator");
     g_oper[1] = test_desc(ping_main, 10, "bench ping");
     g_oper[2] = test_desc(pong_main, 10, "bench pong");
+    g_oper[2].msg_size = kMsgSize;   // the navigation task's queue
+    g_oper[2].q_depth = kQueueDepth;
+    g_oper[2].quotas = &kPingQuota;
+    g_oper[2].quota_cnt = 1;
     if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return;
     tsk_reset();
     tsk_load_hdr(0, &tsk_krnl_hdr);
@@ -212,13 +257,20 @@ void BM_nav_requests(benchmark::State& st) {
     std::vector<double> scale, adopt, ping, copy;
     for (int r = 0; r < kRounds; ++r) {
       double a = cmd_ns(CMD_SCALE, 1 + r % 4);   // codes 1..4, each differing from the last
-      double p = ping_ns();
+      double p = ping_ns(1 + r % 4);
       double st_ns = cmd_ns(CMD_STORE, static_cast<uint32_t>(r % 200 + 10));   // untimed preparation
       double b = st_ns < 0 ? -1 : cmd_ns(CMD_ADOPT, 0);
+      if (g_pong_bad.load() != 0) {
+        fprintf(stderr, "FAILED: the floor's message did not arrive as sent\n");
+        st.SkipWithError("the floor's message did not arrive as sent");
+        g_failed = 1;
+        return;
+      }
       if (a < 0 || p < 0 || b < 0) {
         fprintf(stderr, "round %d: scale %s, ping-pong %s, adoption %s\n", r, a < 0 ? "failed" : "done",
                 p < 0 ? "stuck" : "done", b < 0 ? "failed" : "done");
         st.SkipWithError("a round did not finish");
+        g_failed = 1;
         return;
       }
       scale.push_back(a);
@@ -228,8 +280,8 @@ void BM_nav_requests(benchmark::State& st) {
     }
     double pm = bench_floor::median(ping), cm = bench_floor::median(copy), am = bench_floor::median(adopt);
     // The benchmark's time is the scale request's; the adoption's two ratios go to the summary.
-    bench_floor::report(st, {bench_floor::median(scale), pm}, "0x8008 until NAV_get_setup sees it / ping-pong", 0);
-    bench_floor::targets().push_back({"one adoption of block 9004 / two-task event ping-pong", am / pm, 0});
+    bench_floor::report(st, {bench_floor::median(scale), pm}, "0x8008 until NAV_get_setup sees it / message hand-off", 0);
+    bench_floor::targets().push_back({"one adoption of block 9004 / two-task message hand-off", am / pm, 0});
     bench_floor::targets().push_back({"one adoption of block 9004 / memcpy of its 13528 bytes", am / cm, 0});
   }
 }
@@ -237,4 +289,8 @@ BENCHMARK(BM_nav_requests)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
+int main(int argc, char** argv) {
+  printf("floor: the host wakes a task that sends the 0x8008 message to a second task, which takes it from its queue\n");
+  int rc = bench_floor::main(argc, argv);
+  return g_failed ? 1 : rc;
+}
