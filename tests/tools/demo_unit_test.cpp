@@ -71,6 +71,8 @@ TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
 #endif
   // The new unit's flash sets its defective blocks aside without a fault; none wears out.
   EXPECT_EQ(read_file(log).find("flash block retired as bad"), std::string::npos) << read_file(log);
+  // The archive that the generating start writes is not tested there before it exists.
+  EXPECT_EQ(read_file(log).find("sys archive CRC test failed"), std::string::npos) << read_file(log);
   for (const char* f : {"sys_nand0", "eeprom0"})
     EXPECT_TRUE(fs::is_regular_file(fs::path(dir()) / "nonvol" / "unknown" / f)) << f;
   EXPECT_FALSE(fs::exists(dir() + "/nonvol.work"));

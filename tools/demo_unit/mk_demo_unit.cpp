@@ -191,6 +191,9 @@ bool boot_configured(const std::string& card) {
   set_setting("DatacardIn", card.empty() ? 0 : 1);
   set_setting("DatacardIn2", 0);
   if (!card.empty()) set_text_setting("DatacardPathName", card);
+  // The generating start does not test the system archive: its first process writes the archive
+  // only after that test would have run and found it missing. The unit's own starts test it.
+  hwm_rgn_arch_test_hold(true);
   CSimulatorWnd w({"mk_demo_unit"}, true);
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) {

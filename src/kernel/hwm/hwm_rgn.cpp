@@ -89,6 +89,7 @@ static hwm_rgn_sts_type g_sts;
 static uint32_t g_pass_cnt;
 static bool g_arch_test;
 static std::atomic<bool> g_arch_done;   // this start's archive test has run (read by other threads)
+static std::atomic<bool> g_arch_hold;   // the test waits until a generator has written the archive
 
 // ---- small helpers ----
 
@@ -407,8 +408,8 @@ extern "C" void hwm_rgn_chk_step(void) {
   for (uint8_t r : CHK_ORDER)
     if (chk_open(r)) check_row(r);
   uint32_t s = tsk_lock();
-  bool arch = g_arch_test;
-  g_arch_test = false;
+  bool arch = g_arch_test && !g_arch_hold.load(std::memory_order_acquire);
+  if (arch) g_arch_test = false;
   tsk_unlock(s);
   if (arch) {
     arch_test();
@@ -423,6 +424,7 @@ extern "C" uint8_t hwm_rgn_storage(uint32_t row) { return row < HWM_RGN_ROW_CNT 
 extern "C" const hwm_rgn_sts_type* hwm_rgn_sts(void) { return &g_sts; }
 extern "C" uint32_t hwm_rgn_pass_cnt(void) { return g_pass_cnt; }
 extern "C" bool hwm_rgn_arch_test_done(void) { return g_arch_done.load(std::memory_order_acquire); }
+extern "C" void hwm_rgn_arch_test_hold(bool hold) { g_arch_hold.store(hold, std::memory_order_release); }
 
 // The utilities read the chart database's CRC list through the region calls.
 static uint16_t rgn_size(uint32_t rgn, uint32_t* size) {

@@ -222,6 +222,9 @@ uint8_t hwm_rgn_storage(uint32_t row);
 const hwm_rgn_sts_type* hwm_rgn_sts(void);
 uint32_t hwm_rgn_pass_cnt(void);
 bool hwm_rgn_arch_test_done(void);                 // this start's system archive test has run
+// Holds the starts' system archive test back until released (kept across boots): a unit
+// generator, whose first process writes the archive, does not have it tested missing.
+void hwm_rgn_arch_test_hold(bool hold);
 
 // ---- identification records (hwm_flsh_id) ----
 int32_t hwm_boot_img_info(void* rec, const char* path);
