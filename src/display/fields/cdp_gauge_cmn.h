@@ -36,6 +36,12 @@ void cdp_gauge_draw_rdout_boxed(cdp_ctx* ctx, const cdp_gauge_rdout_rec* r, uint
                                 uint8_t opt);
 // The readout's invalid box: 25 pixels wide, as high as its text, at its place and anchors.
 void cdp_gauge_draw_fail_box(const cdp_gauge_rdout_rec* r);
+// The titles in the colours of the highest zone among the valid values (the first on a tie; zone
+// 6 when none is valid), then each valid value's own text record, not empty, in its zone's
+// colours: the label variant of the zone colours with the given colour modes.
+void cdp_gauge_draw_zone_texts(cdp_ctx* ctx, cdp_gauge_txt* titles, uint32_t title_cnt, uint8_t title_mode,
+                               cdp_gauge_txt* lbls, uint8_t lbl_mode, const uint32_t* zone, const bool* valid,
+                               const cdp_gauge_zone_st* zones, uint32_t n);
 // A black rectangle of the given opacity.
 void gdi_fill_rect_alpha(float x, float y, float w, float h, uint32_t opacity);
 

@@ -83,24 +83,13 @@ extern "C" uint32_t cdp_fld_box_gauge_evnt(cdp_ctx* ctx, const void*, const uint
   const uint32_t n = std::min<uint32_t>(g->rdout_cnt, CDP_GAUGE_BOX_VALS);
   // Each valid reading's zone; the highest (the first on a tie) colours the titles.
   uint32_t zone[CDP_GAUGE_BOX_VALS] = {};
-  int32_t top = -1;
+  bool valid[CDP_GAUGE_BOX_VALS] = {};
   for (uint32_t i = 0; i < n; ++i) {
-    if (!valid_src(g->src[i])) continue;
-    zone[i] = cdp_gauge_get_zone(g->src[i]->reading, g->rngs, CDP_GAUGE_SCALE_PTS, &g->zones[i]);
-    if (top < 0 || zone[i] > zone[top]) top = static_cast<int32_t>(i);
+    valid[i] = valid_src(g->src[i]);
+    if (valid[i]) zone[i] = cdp_gauge_get_zone(g->src[i]->reading, g->rngs, CDP_GAUGE_SCALE_PTS, &g->zones[i]);
   }
-  const uint32_t title_zone = top < 0 ? CDP_GAUGE_ZONE_RESET : zone[top];
-  const uint32_t title_ms = top < 0 ? 0 : g->zones[top].in_zone_ms;
-  for (cdp_gauge_txt& t : g->titles) {
-    cdp_gauge_zone_clrs_b(title_zone, &t.txt_clr, &t.box_clr, g->title_clr_mode, title_ms);
-    cdp_gauge_draw_txt(ctx, &t);
-  }
-  for (uint32_t i = 0; i < n; ++i) {
-    cdp_gauge_txt& t = g->lbls[i];
-    if (!t.text[0] || !valid_src(g->src[i])) continue;
-    cdp_gauge_zone_clrs_b(zone[i], &t.txt_clr, &t.box_clr, g->lbl_clr_mode, g->zones[i].in_zone_ms);
-    cdp_gauge_draw_txt(ctx, &t);
-  }
+  cdp_gauge_draw_zone_texts(ctx, g->titles, CDP_GAUGE_TITLES, g->title_clr_mode, g->lbls, g->lbl_clr_mode, zone, valid,
+                            g->zones, n);
   for (uint32_t i = 0; i < n; ++i) {
     if (!g->src[i]) continue;
     cdp_gauge_rdout_rec& r = g->rdouts[i];
