@@ -54,7 +54,7 @@ double clamped(double v, double lo, double hi) { return v >= lo ? (v <= hi ? v :
 bool in_range(double v) { return v > GRID_MIN && v <= GRID_MAX; }
 
 // A value that a conversion produced (not the invalid mark, not beyond the grids).
-bool is_grid_value(float v) { return std::isfinite(v) && std::fabs(v) < 1e8f; }
+bool is_grid_value(double v) { return std::isfinite(v) && std::fabs(v) < 1e8; }
 
 bool is_south_polar(char band) { return band == 'A' || band == 'B'; }
 bool is_east_polar(char band) { return band == 'B' || band == 'Z'; }
@@ -143,8 +143,8 @@ extern "C" void geo_utm_fwd(const double* posn, geo_grid* out) {
       out->band = geo_ltr24(geo_ltr24_idx(out->band) + 2);
     }
   }
-  out->east = in_range(east) ? static_cast<float>(east) : GEO_GRID_INVALID;
-  out->nrth = in_range(nrth) ? static_cast<float>(nrth) : GEO_GRID_INVALID;
+  out->east = in_range(east) ? east : GEO_GRID_INVALID;
+  out->nrth = in_range(nrth) ? nrth : GEO_GRID_INVALID;
 }
 
 extern "C" void geo_utm_inv(const geo_grid* g, double* posn) {
@@ -190,8 +190,8 @@ extern "C" void geo_ups_fwd(const double* posn, geo_grid* out) {
   bool west = de < -0.5;
   out->band = south ? (west ? 'A' : 'B') : (west ? 'Y' : 'Z');
   out->col = out->row = '_';
-  out->east = static_cast<float>(UPS_ORIGIN + de);
-  out->nrth = static_cast<float>(south ? UPS_ORIGIN + dn : UPS_ORIGIN - dn);
+  out->east = UPS_ORIGIN + de;
+  out->nrth = south ? UPS_ORIGIN + dn : UPS_ORIGIN - dn;
 }
 
 extern "C" void geo_ups_inv(const geo_grid* g, double* posn) {
@@ -224,28 +224,28 @@ extern "C" void geo_utm_to_mgrs(geo_grid* g) {
   }
   g->col = geo_ltr24(e + (g->zone - 1) % 3 * 8);
   g->row = geo_ltr24((n + geo_mgrs_row_ofst(g->zone)) % 20 + 1);
-  g->east = static_cast<float>(re);
-  g->nrth = static_cast<float>(rn);
+  g->east = re;
+  g->nrth = rn;
 }
 
 extern "C" void geo_ups_to_mgrs(geo_grid* g) {
   if (!g || !is_grid_value(g->east) || !is_grid_value(g->nrth)) return;
-  double rn = std::fmod(static_cast<double>(g->nrth), SQ);
+  double rn = std::fmod(g->nrth, SQ);
   int32_t n = static_cast<int32_t>(std::lround((g->nrth - UPS_ORIGIN - rn) / SQ));
   if (rn >= SQ - 0.5) {
     rn -= SQ;
     ++n;
   }
   g->row = geo_ltr24(8 + n + (is_south_polar(g->band) ? 5 : 0));
-  double re = std::fmod(static_cast<double>(g->east), SQ);
+  double re = std::fmod(g->east, SQ);
   int32_t b = static_cast<int32_t>(std::lround((g->east - (re + UPS_ORIGIN)) / SQ));
   if (re >= SQ - 0.5) {
     re -= SQ;
     ++b;
   }
   g->col = geo_ltr18(b < 0 ? b + 18 : b);
-  g->east = static_cast<float>(re);
-  g->nrth = static_cast<float>(rn);
+  g->east = re;
+  g->nrth = rn;
 }
 
 extern "C" void geo_mgrs_to_utm(geo_grid* g) {
@@ -255,8 +255,8 @@ extern "C" void geo_mgrs_to_utm(geo_grid* g) {
   if (g->band < 'N') d += 99;
   int32_t f = geo_ltr24_idx(g->row) + d - d % 20 - geo_mgrs_row_ofst(g->zone);
   int32_t sq = f >= d ? f : d - (d - f - 1) % 20 + 19;
-  g->east = static_cast<float>(east);
-  g->nrth = static_cast<float>(g->nrth + SQ * sq);
+  g->east = east;
+  g->nrth = g->nrth + SQ * sq;
   g->col = g->row = '_';
 }
 
@@ -269,7 +269,7 @@ extern "C" void geo_mgrs_to_ups(geo_grid* g) {
   int32_t row = geo_ltr24_idx(g->row);
   double nrth = g->row < base ? (row - geo_ltr24_idx(static_cast<char>(base - 1))) * SQ + g->nrth - SQ
                               : (row - geo_ltr24_idx(base)) * SQ + g->nrth;
-  g->east = static_cast<float>(UPS_ORIGIN + east);
-  g->nrth = static_cast<float>(UPS_ORIGIN + nrth);
+  g->east = UPS_ORIGIN + east;
+  g->nrth = UPS_ORIGIN + nrth;
   g->col = g->row = '_';
 }

@@ -68,9 +68,8 @@ void frmt_dms(char* out, char hemi, uint32_t mag, bool lat) {
 
 bool is_polar(double lat) { return lat > UTM_NORTH_MAX || lat < UTM_SOUTH_MIN; }
 
-// A grid value to the nearest metre, half up. The half is added in double: above 2^23 m a float
-// holds only whole metres, and a float sum would round the tie to even, one metre up from odd.
-int32_t rounded(float v) { return static_cast<int32_t>(static_cast<double>(v) + 0.5); }
+// A grid value to the nearest metre, half up.
+int32_t rounded(double v) { return static_cast<int32_t>(v + 0.5); }
 
 // The grid position of the format's lines, or false when the conversion gives none.
 bool grid_of(const int32_t* posn, bool mgrs, geo_grid* g) {
@@ -183,8 +182,8 @@ bool parse_grid(const char* l1, const char* l2, bool mgrs, int32_t* out) {
     if (east < 0 || nrth < 0) return false;
   }
   if (zone < 0 || zone > 60) return false;
-  geo_grid g{static_cast<uint8_t>(zone), band, mgrs ? col : '_', mgrs ? rw : '_', static_cast<float>(east),
-             static_cast<float>(nrth)};
+  geo_grid g{static_cast<uint8_t>(zone), band, mgrs ? col : '_', mgrs ? rw : '_', static_cast<double>(east),
+             static_cast<double>(nrth)};
   double rad[2];
   if (!grid_to_rad(&g, mgrs, rad)) return false;
   geo_posn_rad_to_scir(out, rad[0], rad[1]);

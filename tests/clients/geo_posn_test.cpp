@@ -412,6 +412,17 @@ TEST_F(GeoPosn, DatumEllipsoidGoesToTheSystemVariables) {
 
 // ---- the grids against the oracles ----
 
+// A printed whole metre of a value known to within err metres: the value rounded half up, or -1
+// when the value lies so close to a half that either neighbour is a right rounding.
+int64_t whole_metre(double v, double err) {
+  const double f = v - std::floor(v);
+  if (std::fabs(f - 0.5) < err) return -1;
+  return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+// The printed UTM and MGRS metres are GeoConvert's metres rounded, exactly: the series agree with
+// GeographicLib to a few centimetres (the meridian arc's terms end at n squared), so only a value
+// that near a half metre may print either way; such ties are counted and kept few.
 TEST_F(GeoPosn, UtmAndMgrsAgreeWithGeoConvert) {
   if (!have_tool("GeoConvert")) GTEST_SKIP() << "GeoConvert (geographiclib-tools) is not installed";
   std::vector<posn_deg> tbl = utm_table();
@@ -422,39 +433,61 @@ TEST_F(GeoPosn, UtmAndMgrsAgreeWithGeoConvert) {
     in.push_back(num(rad[i][0] / DEG) + " " + num(rad[i][1] / DEG));
   }
   auto utm = run_tool("GeoConvert -u -p 3", in);
-  auto mgrs = run_tool("GeoConvert -m -p 0", in);
+  auto utm0 = run_tool("GeoConvert -u -p 0", in);
+  auto mgrs = run_tool("GeoConvert -m -p 3", in);
   ASSERT_EQ(utm.size(), tbl.size());
+  ASSERT_EQ(utm0.size(), tbl.size());
   ASSERT_EQ(mgrs.size(), tbl.size());
   std::vector<std::string> inv_in;
   std::vector<geo_grid> grids;
   double worst = 0;
+  int ties = 0;
   for (size_t i = 0; i < tbl.size(); ++i) {
     SCOPED_TRACE(in[i]);
     ASSERT_EQ(utm[i].size(), 3u);
+    ASSERT_EQ(utm0[i].size(), 3u);
     geo_grid g;
     geo_utm_fwd(rad[i].data(), &g);
     int zone = atoi(utm[i][0].c_str());
     char hemi = utm[i][0].back();
     EXPECT_EQ(g.zone, zone);
     EXPECT_EQ(g.band < 'N' ? 's' : 'n', hemi);
-    double de = g.east - atof(utm[i][1].c_str()), dn = g.nrth - atof(utm[i][2].c_str());
+    const double ge = atof(utm[i][1].c_str()), gn = atof(utm[i][2].c_str());
+    double de = g.east - ge, dn = g.nrth - gn;
     worst = std::max(worst, std::hypot(de, dn));
-    EXPECT_LT(std::hypot(de, dn), 1.5);
-    // MGRS: the same zone, band and square unless GeoConvert's value is within a metre of a
-    // square's edge (it truncates, the display rounds).
+    EXPECT_LT(std::hypot(de, dn), 0.05);
+    // The err of a printed value: the series' difference here and GeoConvert's last decimal.
+    const double err_e = std::fabs(de) + 0.001, err_n = std::fabs(dn) + 0.001;
+    // UTM: the printed metres are GeoConvert's whole metres.
+    lines u = frmt(scir(tbl[i].lat), scir(tbl[i].lon), 3);
+    if (whole_metre(ge, err_e) < 0 || whole_metre(gn, err_n) < 0) {
+      ++ties;
+    } else {
+      EXPECT_EQ(atoll(u.l1 + 5), atoll(utm0[i][1].c_str())) << u.l1;
+      EXPECT_EQ(atoll(u.l2), atoll(utm0[i][2].c_str())) << u.l2;
+    }
+    // MGRS: zone, band, square and GeoConvert's metres within the square rounded; a value that
+    // rounds to a full 100 km is 0 in the next square, which GeoConvert names by truncating.
     const std::string& m = mgrs[i][0];
-    ASSERT_EQ(m.size(), 15u) << m;
+    ASSERT_EQ(m.size(), 21u) << m;
     lines t = frmt(scir(tbl[i].lat), scir(tbl[i].lon), 2);
-    int me = atoi(m.substr(5, 5).c_str()), mn = atoi(m.substr(10, 5).c_str());
+    const double me = atof(m.substr(5, 8).c_str()) / 1000, mn = atof(m.substr(13, 8).c_str()) / 1000;
     EXPECT_EQ(std::string(t.l1, 4), m.substr(0, 2) + " " + m.substr(2, 1));
-    if (me < 99999 && mn < 99999) {
+    const int64_t we = whole_metre(me, err_e), wn = whole_metre(mn, err_n);
+    if (we < 0 || wn < 0) {
+      ++ties;
+    } else if (we < 100000 && wn < 100000) {
       EXPECT_EQ(std::string(t.l1 + 5, 2), m.substr(3, 2)) << t.l1;
+      EXPECT_EQ(atoll(t.l1 + 8), we) << t.l1;
+      EXPECT_EQ(atoll(t.l2), wn) << t.l2;
     }
     geo_grid r{g.zone, g.band, '_', '_', std::round(g.east), std::round(g.nrth)};
     grids.push_back(r);
     inv_in.push_back(std::to_string(zone) + hemi + " " + num(r.east, 0) + " " + num(r.nrth, 0));
   }
   RecordProperty("worst_utm_m", std::to_string(worst));
+  RecordProperty("half_metre_ties", ties);
+  EXPECT_LE(ties, static_cast<int>(tbl.size() / 10));
   // The inverse of the rounded grid values.
   auto geo = run_tool("GeoConvert -p 6", inv_in);
   ASSERT_EQ(geo.size(), grids.size());
@@ -474,14 +507,13 @@ TEST_F(GeoPosn, UtmAndMgrsAgreeWithGeoConvert) {
   geo_utm_fwd(r84, &g);
   EXPECT_EQ(g.zone, 33);
   EXPECT_EQ(g.band, 'X');
-  EXPECT_NEAR(g.east, atof(z33[0][1].c_str()), 1.5);
-  EXPECT_NEAR(g.nrth, atof(z33[0][2].c_str()), 1.5);
+  EXPECT_NEAR(g.east, atof(z33[0][1].c_str()), 0.05);
+  EXPECT_NEAR(g.nrth, atof(z33[0][2].c_str()), 0.05);
 }
 
-// Northings of 2^23 m and more (far north, and just south of the equator) are whole metres in
-// single precision: the printed UTM text rounds them without moving odd ones up a metre, and
-// stays within a metre of GeoConvert's value.
-TEST_F(GeoPosn, LargeNorthingsPrintWithinAMetreOfGeoConvert) {
+// Northings of 2^23 m and more (far north, and just south of the equator), where a float holds
+// only whole metres: the printed UTM metres are GeoConvert's.
+TEST_F(GeoPosn, LargeNorthingsPrintAsGeoConvertRoundsThem) {
   if (!have_tool("GeoConvert")) GTEST_SKIP() << "GeoConvert (geographiclib-tools) is not installed";
   std::vector<posn_deg> tbl = {{78, 8.999}, {-7.77, -100.3}, {76, 0.001}, {83.99, -179.99}, {-0.0005, 12.3},
                                {-14, 177.7}, {80.123, 45.678}, {-3.21, -61.5}};
@@ -496,19 +528,30 @@ TEST_F(GeoPosn, LargeNorthingsPrintWithinAMetreOfGeoConvert) {
     in.push_back(num(rad[0] / DEG) + " " + num(rad[1] / DEG));
   }
   auto utm = run_tool("GeoConvert -u -p 3", in);
+  auto utm0 = run_tool("GeoConvert -u -p 0", in);
   ASSERT_EQ(utm.size(), tbl.size());
-  double worst = 0;
+  ASSERT_EQ(utm0.size(), tbl.size());
+  int ties = 0;
   for (size_t i = 0; i < tbl.size(); ++i) {
     SCOPED_TRACE(in[i]);
     ASSERT_EQ(utm[i].size(), 3u);
+    ASSERT_EQ(utm0[i].size(), 3u);
     lines t = frmt(scir(tbl[i].lat), scir(tbl[i].lon), 3);
     double east = atof(utm[i][1].c_str()), nrth = atof(utm[i][2].c_str());
     ASSERT_GE(nrth, 8388608.0);
-    EXPECT_NEAR(atof(t.l1 + 5), east, 1.0) << t.l1;
-    EXPECT_NEAR(atof(t.l2), nrth, 1.0) << t.l2;
-    worst = std::max(worst, std::fabs(atof(t.l2) - nrth));
+    double rad[2];
+    geo_posn_scir_to_rad(rad, scir(tbl[i].lat), scir(tbl[i].lon));
+    geo_grid g;
+    geo_utm_fwd(rad, &g);
+    if (whole_metre(east, std::fabs(g.east - east) + 0.001) < 0 || whole_metre(nrth, std::fabs(g.nrth - nrth) + 0.001) < 0) {
+      ++ties;
+      continue;
+    }
+    EXPECT_EQ(atoll(t.l1 + 5), atoll(utm0[i][1].c_str())) << t.l1;
+    EXPECT_EQ(atoll(t.l2), atoll(utm0[i][2].c_str())) << t.l2;
   }
-  RecordProperty("worst_printed_northing_m", std::to_string(worst));
+  RecordProperty("half_metre_ties", ties);
+  EXPECT_LE(ties, static_cast<int>(tbl.size() / 10));
   EXPECT_STREQ(frmt(scir(78), scir(8.999), 3).l2, "8665495");
   EXPECT_STREQ(frmt(scir(-7.77), scir(-100.3), 3).l2, "9140909");
 }

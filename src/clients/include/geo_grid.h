@@ -8,18 +8,19 @@
 // A grid position. UTM: zone 1..60, band 'C'..'X'; UPS: zone 0, band 'A', 'B' (south) or 'Y', 'Z'
 // (north). In MGRS form the two letters hold the 100 km square and the values the metres within
 // it; otherwise the letters are "__". GEO_GRID_INVALID in a value marks a failed conversion.
+// The metres are doubles: northings reach 10 000 km, where a float keeps only whole or half
+// metres and the printed metre would be off by one.
 struct geo_grid {
   uint8_t zone;
   char band;
   char col;
   char row;
-  float east;    // metres
-  float nrth;    // metres
+  double east;   // metres
+  double nrth;   // metres
 };
-static_assert(sizeof(geo_grid) == 12);
-static_assert(offsetof(geo_grid, col) == 2 && offsetof(geo_grid, east) == 4 && offsetof(geo_grid, nrth) == 8);
+static_assert(offsetof(geo_grid, col) == 2 && offsetof(geo_grid, east) == 8 && offsetof(geo_grid, nrth) == 16);
 
-constexpr float GEO_GRID_INVALID = 1e25f;
+constexpr double GEO_GRID_INVALID = 1e25;
 
 extern "C" {
 // ---- letters ----

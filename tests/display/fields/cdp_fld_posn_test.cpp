@@ -286,10 +286,9 @@ std::vector<std::string> geo_convert(const std::string& args, const std::string&
   return rows.size() == 1 ? rows[0] : std::vector<std::string>{};
 }
 
-// Shown grid references carry GeoConvert's zone, band and square letters and its metres within
-// the grid record's resolution (its float metres hold half a metre at northings above 2^22 m);
-// entered back, they give GeoConvert's point of the shown reference within that and the grid's
-// metre.
+// Shown grid references carry GeoConvert's zone, band and square letters and its metres rounded
+// to whole metres, exactly (the points are millimetres away from any half metre); entered back,
+// they give GeoConvert's point of the shown reference within the grid's metre.
 TEST_F(PosnField, GridReferencesAgreeWithGeoConvertAndEnterBack) {
   if (!have_tool("GeoConvert")) GTEST_SKIP() << "GeoConvert (geographiclib-tools) is not installed";
   const double pts[][2] = {{39.5, -95.25}, {-33.9, 18.4}, {64.1, -21.9}, {1.3, 103.8}};
@@ -319,8 +318,8 @@ TEST_F(PosnField, GridReferencesAgreeWithGeoConvertAndEnterBack) {
       const std::string e = open();
       ASSERT_EQ(e.size(), c.east_at + c.east_len + c.north_len);
       EXPECT_EQ(e.substr(0, c.east_at), c.head);
-      EXPECT_NEAR(atof(e.substr(c.east_at, c.east_len).c_str()), c.east, 1.0);
-      EXPECT_NEAR(atof(e.substr(c.east_at + c.east_len).c_str()), c.north, 1.0);
+      EXPECT_EQ(atoll(e.substr(c.east_at, c.east_len).c_str()), std::llround(c.east));
+      EXPECT_EQ(atoll(e.substr(c.east_at + c.east_len).c_str()), std::llround(c.north));
       st[0] = st[1] = 0;
       ASSERT_EQ(send(key(CDP_KEY_ENT)), CDP_FLD_ENTERED);
       // The shown reference as GeoConvert reads it: MGRS without blanks, UTM as zone, hemisphere,
