@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int PW = 520, PH = 136;
+constexpr int PW = 600, PH = 136;
 constexpr cfg_page::layout LAYOUT{5, 3, 1, true};
 constexpr uint8_t LIST = 0;  // the cursor field
 

@@ -21,8 +21,8 @@ namespace {
 constexpr int MEMBERS = 4;
 const int8_t POS[MEMBERS] = {0, 1, 2, 3};
 const uint8_t MEMBER[MEMBERS] = {0, 1, 2, 3};
-constexpr int16_t MEMBER_X[MEMBERS] = {0, 64, 124, 204};
-constexpr int16_t EXTRA_X[5] = {0, 148, 280, 352, 430};
+constexpr int16_t MEMBER_X[MEMBERS] = {0, 76, 144, 230};
+constexpr int16_t EXTRA_X[5] = {0, 150, 282, 372, 460};
 
 page* g_page = nullptr;  // the page whose items the list's callback fills
 
@@ -70,14 +70,14 @@ page::page(const layout& l) : l_(l) {
   const uint32_t end = 113;
   const bool g = l.unit_glyphs;
   // The group's members, relative to the group.
-  add(members_, int_desc(71, 16 | CDP_INT_ZERO_PAD | CDP_INT_NO_UNIT, 4, 0, 48), sizeof(cdp_fld_int_desc), MEMBER_X[0], 0);
-  const cdp_fld_int_rng_desc hdg{int_desc(82, uint16_t(32 | CDP_INT_ZERO_PAD | (g ? 0 : CDP_INT_NO_UNIT)), 3, 0, 40),
+  add(members_, int_desc(71, 16 | CDP_INT_ZERO_PAD | CDP_INT_NO_UNIT, 4, 0, 66), sizeof(cdp_fld_int_desc), MEMBER_X[0], 0);
+  const cdp_fld_int_rng_desc hdg{int_desc(82, uint16_t(32 | CDP_INT_ZERO_PAD | (g ? 0 : CDP_INT_NO_UNIT)), 3, 0, 58),
                                  1, 360, 1, 1, {}};
   add(members_, hdg, sizeof hdg, MEMBER_X[1], 0);
-  const cdp_fld_flt_rng_desc hgt = g ? cdp_fld_flt_rng_desc{int_desc(81, 0, 5, 0, 50), 61.0f, 457.2f, 100, 0, {}}
-                                     : cdp_fld_flt_rng_desc{int_desc(81, 16 | CDP_INT_NO_UNIT, 6, 1, 60), 0, 999, 0.5f, 0, {}};
+  const cdp_fld_flt_rng_desc hgt = g ? cdp_fld_flt_rng_desc{int_desc(81, 0, 5, 0, 76), 61.0f, 457.2f, 100, 0, {}}
+                                     : cdp_fld_flt_rng_desc{int_desc(81, 16 | CDP_INT_NO_UNIT, 6, 1, 76), 0, 999, 0.5f, 0, {}};
   add(members_, hgt, sizeof hgt, MEMBER_X[2], 0);
-  add(members_, cdp_fld_time_desc{85, STYLE, uint16_t(38 | CDP_TIME_SIGNED | (g ? 0 : CDP_TIME_NO_LBL)), 64},
+  add(members_, cdp_fld_time_desc{85, STYLE, uint16_t(38 | CDP_TIME_SIGNED | (g ? 0 : CDP_TIME_NO_LBL)), 80},
       sizeof(cdp_fld_time_desc), MEMBER_X[3], 0);
   members_.insert(members_.end(), reinterpret_cast<const uint8_t*>(&end), reinterpret_cast<const uint8_t*>(&end) + 4);
   // The list's item: the group at the list's place.
@@ -114,15 +114,15 @@ page::page(const layout& l) : l_(l) {
     add(list_, cdp_fld_date_desc{55, STYLE, 1, 0, 108}, sizeof(cdp_fld_date_desc), int16_t(LIST_X + EXTRA_X[1]), y);
     states_.push_back(&e.date);
     at_.push_back(list_.size());
-    add(list_, cdp_fld_angle_desc{40, STYLE, uint16_t(g ? 34 | CDP_ANG_ZERO_PAD : 30 | CDP_ANG_ZERO_PAD | CDP_ANG_NO_UNIT), 40},
+    add(list_, cdp_fld_angle_desc{40, STYLE, uint16_t(g ? 34 | CDP_ANG_ZERO_PAD : 30 | CDP_ANG_ZERO_PAD | CDP_ANG_NO_UNIT), 64},
         sizeof(cdp_fld_angle_desc), int16_t(LIST_X + EXTRA_X[2]), y);
     states_.push_back(&e.var);
     at_.push_back(list_.size());
-    add(list_, cdp_fld_pick_list_desc{66, STYLE, 0, 0, 60, 3, 0, CHOICES, 0}, sizeof(cdp_fld_pick_list_desc),
+    add(list_, cdp_fld_pick_list_desc{66, STYLE, 0, 0, 72, 3, 0, CHOICES, 0}, sizeof(cdp_fld_pick_list_desc),
         int16_t(LIST_X + EXTRA_X[3]), y);
     states_.push_back(&e.choice);
     at_.push_back(list_.size());
-    add(list_, cdp_fld_freq_desc{61, STYLE, CDP_FLD_FREQ_COM, 7, 3, 72, 56}, sizeof(cdp_fld_freq_desc),
+    add(list_, cdp_fld_freq_desc{61, STYLE, CDP_FLD_FREQ_COM, 7, 3, 96, 56}, sizeof(cdp_fld_freq_desc),
         int16_t(LIST_X + EXTRA_X[4]), y);
     states_.push_back(&e.khz);
   }
