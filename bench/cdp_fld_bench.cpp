@@ -3,70 +3,29 @@
 // routine in the same fonts, colours and boxes. Runs on the kernel test double; run by hand
 // (./bench/cdp_fld_bench).
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
 
 #include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #include "bench_floor.h"
+#include "bench_fld_scene.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_txt.h"
-#include "cdp_mem.h"
-#include "cdp_test_app.h"
-#include "krnl_fake.h"
 
 namespace {
 
-constexpr int32_t W = 1024, H = 686, FIELDS = 60;
-constexpr uint32_t POOL = 4u << 20;
+constexpr int32_t FIELDS = 60;
 constexpr uint32_t STYLE = 1 | 2 << 5 | 3 << 10;
+constexpr int16_t BOX = 90;
 
-struct scene {
-  uint8_t* mem = nullptr;
-  size_t size = 4096 + POOL;
-  cdp_ctx* ctx = nullptr;
-  cdp_page_inst* page = nullptr;
-  std::vector<uint8_t> list;
-  std::vector<void*> descs, states;
-  std::vector<uint8_t> flags;
+struct scene : bench_fld_scene {
   float values[FIELDS];
   char texts[FIELDS][12];
-  // The floor's texts and places.
-  struct direct {
-    std::string text;
-    int16_t x, y, box_w;
-  };
-  std::vector<direct> floor_texts;
-  cdp_msg draw_msg{};
+  std::vector<text> floor_texts;
 
   scene() {
-    kf::reset();
-    kf::set_caller(app::TASK);
-    mem = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
-    ctx = reinterpret_cast<cdp_ctx*>(mem);
-    memset(ctx, 0, sizeof *ctx);
-    ctx->msg = reinterpret_cast<cdp_msg*>(mem + 1024);
-    ctx->pool = reinterpret_cast<cdp_pool*>(mem + 2048);
-    ctx->cmp_wnd = ctx->stg_wnd = -1;
-    ctx->task_id = app::TASK;
-    cdp_mem_bind(ctx->pool, POOL);
-    cdp_fld_init_fonts();
-    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
-    page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
-    *page = cdp_page_tmplt;
-    page->w = W;
-    page->h = H;
-    page->bitmap = static_cast<uint8_t*>(cdp_mem_alloc_bm(ctx, W, H));
-    ctx->top = ctx->bottom = ctx->cur = page;
-    draw_msg.op = CDP_OP_DRAW;
-
-    const int32_t box = 90;
-    std::vector<size_t> at;
+    if (!ok()) return;
     for (int i = 0; i < FIELDS; ++i) {
       const int16_t x = int16_t(20 + (i % 6) * 160), y = int16_t(30 + (i / 6) * 60);
-      at.push_back(list.size());
       if (i % 2 == 0) {
         cdp_fld_num_desc d{};
         d.type = 70;
@@ -74,71 +33,36 @@ struct scene {
         d.fmt = 16 | 0x200;  // no unit, shown as stored
         d.width = 6;
         d.decimals = 1;
-        d.box_w = box;
+        d.box_w = BOX;
         values[i] = 100.0f + float(i) * 37.25f;
-        states.push_back(&values[i]);
-        push(&d, sizeof d, x, y);
+        add(&d, sizeof d, x, y, &values[i]);
         char t[32];
         cdp_fld_num_fmt(&d, double(values[i]), t);
-        floor_texts.push_back({t, x, y, int16_t(box)});
+        floor_texts.push_back({t, x, y, BOX, STYLE, CDP_FLD_TXT_START});
       } else {
         cdp_fld_txt_desc d{};
         d.type = 84;
         d.style = STYLE;
-        d.box_w = int16_t(box);
+        d.box_w = BOX;
         d.max_len = 8;
         snprintf(texts[i], sizeof texts[i], "FLD%03d", i);
-        states.push_back(texts[i]);
-        push(&d, 12, x, y);
-        floor_texts.push_back({texts[i], x, y, int16_t(box)});
+        add(&d, 12, x, y, texts[i]);  // the position sits in the descriptor's last word
+        floor_texts.push_back({texts[i], x, y, BOX, STYLE, CDP_FLD_TXT_START});
       }
     }
-    const uint32_t end = 113;
-    push(&end, 4, 0, 0);
-    list.resize(list.size() - 4);
-    for (size_t a : at) descs.push_back(list.data() + a);
-    descs.push_back(list.data() + list.size() - 4);
-    flags.assign(FIELDS, 3);
+    finish();
   }
-  void push(const void* d, size_t n, int16_t x, int16_t y) {
-    const uint8_t* p = static_cast<const uint8_t*>(d);
-    list.insert(list.end(), p, p + n);
-    const int16_t pos[2] = {x, y};
-    const uint8_t* q = reinterpret_cast<const uint8_t*>(pos);
-    list.insert(list.end(), q, q + 4);
-  }
-  ~scene() {
-    munmap(mem, size);
-    kf::reset();
-  }
-  void fields() {
-    cdp_fld_draw_list(ctx, &draw_msg, descs.data(), states.data(), flags.data(), 255);
-    benchmark::ClobberMemory();
-  }
-  void floor() {
-    cdp_cnvs_utl_sel_page(ctx, page);
-    GFX_ctx* c = &ctx->cnvs;
-    const cdp_fld_font_slot* s = cdp_fld_get_font(STYLE);
-    const uint32_t margins = cdp_fld_get_font_metrics(STYLE, 0);
-    c->fg_color = 1;
-    c->bg_color = 2;
-    for (const direct& d : floor_texts) {
-      c->cur_x = d.x;
-      c->cur_y = d.y;
-      GFX_text(c, s->font2, d.text.c_str(), d.box_w, 0x40000006, margins);
-    }
-    benchmark::ClobberMemory();
-  }
+  void floor() { draw_texts(floor_texts); }
 };
 
 void BM_draw_sixty_fields(benchmark::State& st) {
   scene s;
-  if (!s.mem) {
+  if (!s.ok()) {
     st.SkipWithError("no low memory for the page");
     return;
   }
   for (auto _ : st) {
-    auto p = bench_floor::time_paired([&] { s.fields(); }, [&] { s.floor(); }, 21, 50);
+    auto p = bench_floor::time_paired([&] { s.draw_fields(); }, [&] { s.floor(); }, 21, 50);
     bench_floor::report(st, p, "60 numeric and text fields through the field frame / their texts drawn directly", 0);
   }
 }

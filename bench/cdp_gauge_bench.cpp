@@ -3,25 +3,20 @@
 // lists, recorded from one draw, emitted directly with gdi_pvg_begin / gdi_pvg_vertex3f /
 // gdi_pvg_end. Runs on the kernel test double; run by hand (./bench/cdp_gauge_bench).
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
 
 #include <cstring>
 #include <vector>
 
 #include "bench_floor.h"
+#include "bench_fld_scene.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_multi.h"
 #include "cdp_gauge_scale.h"
-#include "cdp_mem.h"
-#include "cdp_test_app.h"
 #include "gdi_pvg.h"
 #include "krnl_fake.h"
 
 namespace {
-
-constexpr int32_t W = 1024, H = 686;
-constexpr uint32_t POOL = 4u << 20;
 
 cdp_gauge_scale engine_scale(float max) {
   cdp_gauge_scale s{};
@@ -34,21 +29,13 @@ cdp_gauge_scale engine_scale(float max) {
   return s;
 }
 
-struct scene {
-  uint8_t* mem = nullptr;
-  size_t size = 4096 + POOL;
-  cdp_ctx* ctx = nullptr;
-  cdp_page_inst* page = nullptr;
+struct scene : bench_fld_scene {
   cdp_gauge_dial dials[3];
   cdp_gauge_lin lins[3];
   cdp_gauge_multi cyls;
   cdp_gauge_bar bars[3];
   cdp_gauge_tri boxes[2];
   cdp_gauge_val_src src[6] = {{0, 55, 55}, {0, 70, 70}, {0, 90, 90}, {0, 30, 30}, {0, 65, 65}, {0, 45, 45}};
-  std::vector<uint8_t> list;
-  std::vector<void*> descs, states;
-  std::vector<uint8_t> flags;
-  cdp_msg draw_msg{};
   // The floor's vertex lists: each a primitive kind and its points.
   struct prim {
     int32_t kind;
@@ -56,29 +43,9 @@ struct scene {
   };
   std::vector<prim> prims;
 
-  scene() {
-    kf::reset();
-    kf::set_caller(app::TASK);
-    mem = static_cast<uint8_t*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
-    if (mem == MAP_FAILED) {
-      mem = nullptr;
-      return;
-    }
-    ctx = reinterpret_cast<cdp_ctx*>(mem);
-    memset(ctx, 0, sizeof *ctx);
-    ctx->msg = reinterpret_cast<cdp_msg*>(mem + 1024);
-    ctx->pool = reinterpret_cast<cdp_pool*>(mem + 2048);
-    ctx->cmp_wnd = ctx->stg_wnd = -1;
-    ctx->task_id = app::TASK;
-    cdp_mem_bind(ctx->pool, POOL);
-    cdp_fld_init_fonts();
-    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
-    page = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
-    *page = cdp_page_tmplt;
-    page->w = W;
-    page->h = H;
-    ctx->top = ctx->bottom = ctx->cur = page;
-    draw_msg.op = CDP_FLD_EV_DRAW;
+  // The gauges draw through the kernel's drawing interface: the page has no bitmap.
+  scene() : bench_fld_scene(false) {
+    if (!ok()) return;
     set_up();
     record();
   }
@@ -107,25 +74,9 @@ struct scene {
       cdp_gauge_tri_bind_vals(&src[i], 2, &boxes[i]);
       add(107, &boxes[i]);
     }
-    const uint32_t end = 113;
-    push(&end, 0, 0);
-    list.resize(list.size() - 4);
-    size_t at = 0;
-    for (size_t i = 0; i < states.size(); ++i, at += 8) descs.push_back(list.data() + at);
-    descs.push_back(list.data() + list.size() - 4);
-    flags.assign(states.size(), 3);
+    finish();
   }
-  void add(uint32_t type, void* state) {
-    push(&type, 0, 0);
-    states.push_back(state);
-  }
-  void push(const uint32_t* word, int16_t x, int16_t y) {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(word);
-    list.insert(list.end(), p, p + 4);
-    const int16_t pos[2] = {x, y};
-    const uint8_t* q = reinterpret_cast<const uint8_t*>(pos);
-    list.insert(list.end(), q, q + 4);
-  }
+  void add(uint32_t type, void* state) { bench_fld_scene::add(&type, sizeof type, 0, 0, state); }
   // One draw through the field frame, kept as its begin/vertex/end lists.
   void record() {
     kf::clear_gdi_calls();
@@ -135,14 +86,9 @@ struct scene {
       else if (c.name == "vertex3f" && !prims.empty()) prims.back().xy.insert(prims.back().xy.end(), {c.f[0], c.f[1]});
     }
   }
-  ~scene() {
-    if (mem) munmap(mem, size);
-    kf::reset();
-  }
   void fields() {
     kf::clear_gdi_calls();
-    cdp_fld_draw_list(ctx, &draw_msg, descs.data(), states.data(), flags.data(), 255);
-    benchmark::ClobberMemory();
+    draw_fields();
   }
   void floor() {
     kf::clear_gdi_calls();
@@ -157,7 +103,7 @@ struct scene {
 
 void BM_engine_page_of_twelve_gauges(benchmark::State& st) {
   scene s;
-  if (!s.mem) {
+  if (!s.ok()) {
     st.SkipWithError("no low memory for the page");
     return;
   }
