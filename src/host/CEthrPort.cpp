@@ -187,9 +187,10 @@ void CEthrPort::start_threads() {
 bool CEthrPort::send(const void* data, uint32_t len) {
   if (tx_stop_ || !tx_ring_ || !data) return false;
   if (len > FRAME_MAX) len = FRAME_MAX;
-  bool was_empty = tx_ring_->count() == 0;
   if (!tx_ring_->push(data, len, tick_ms())) return true;   // a full ring drops the newest frame
-  if (was_empty || tx_ring_->count() == 1) tx_evt_.signal();
+  // Every frame signals: a signal skipped because the ring looked busy can race with the
+  // transmit thread's last look at it, and the frame would wait for the thread's time-out.
+  tx_evt_.signal();
   return true;
 }
 
