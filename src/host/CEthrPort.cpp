@@ -50,24 +50,27 @@ void local_time_text(char* out, size_t size) {
 ethr_ring::ethr_ring(uint32_t size) : e_(new ethr_ring_entry[size]), mask_(size - 1) {}
 ethr_ring::~ethr_ring() { delete[] e_; }
 
+// The indices move in one order that both sides see (sequentially consistent): after a push
+// the writer's count and after a pop the reader's next look cannot both miss the other's move,
+// so a writer that finds one entry after its push signals a reader that found none.
 bool ethr_ring::push(const void* data, uint32_t len, uint32_t tick) {
   uint32_t w = w_.load(std::memory_order_relaxed);
   uint32_t nw = (w + 1) & mask_;
-  if (nw == r_.load(std::memory_order_acquire)) return false;
+  if (nw == r_.load()) return false;
   if (len > sizeof e_[w].data) len = sizeof e_[w].data;
   memcpy(e_[w].data, data, len);
   e_[w].len = len;
   e_[w].tick = tick;
-  w_.store(nw, std::memory_order_release);
+  w_.store(nw);
   return true;
 }
 
 const ethr_ring_entry* ethr_ring::front() const {
   uint32_t r = r_.load(std::memory_order_relaxed);
-  return r == w_.load(std::memory_order_acquire) ? nullptr : &e_[r];
+  return r == w_.load() ? nullptr : &e_[r];
 }
 
-void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_, std::memory_order_release); }
+void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_); }
 
 uint32_t ethr_ring::count() const { return (w_.load() - r_.load()) & mask_; }
 
@@ -188,9 +191,7 @@ bool CEthrPort::send(const void* data, uint32_t len) {
   if (tx_stop_ || !tx_ring_ || !data) return false;
   if (len > FRAME_MAX) len = FRAME_MAX;
   if (!tx_ring_->push(data, len, tick_ms())) return true;   // a full ring drops the newest frame
-  // Every frame signals: a signal skipped because the ring looked busy can race with the
-  // transmit thread's last look at it, and the frame would wait for the thread's time-out.
-  tx_evt_.signal();
+  if (tx_ring_->count() == 1) tx_evt_.signal();
   return true;
 }
 
