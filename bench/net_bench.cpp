@@ -5,7 +5,8 @@
 // namespace's loopback. Then the same over a veth pair with offloads off whose one end is the
 // host's adapter port (through the capture library) and, next to it, Linux to Linux on the same
 // pair once that end has moved into a namespace of a child of its own. The ratios are the
-// stack's rates over Linux's.
+// stack's rates over Linux's, min and median of the repetitions; every transfer carries the
+// same 8 MB pattern and its receiver compares every byte with it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
@@ -46,10 +47,25 @@ namespace {
 
 constexpr uint32_t MEM = 0x5F000000u;
 constexpr uint32_t BYTES = 8u << 20;
-constexpr int REPS = 3;
+constexpr int REPS = 5;
+constexpr double TARGET = 0.5;   // the stack's veth rates over Linux to Linux on the pair
 int g_tap = -1;
 uint32_t g_t0 = 100000;
 std::chrono::steady_clock::time_point g_start;
+
+// The bytes every transfer carries, and whether every receiver got exactly them.
+std::vector<uint8_t> g_pattern;
+std::atomic<bool> g_mismatch{false};
+
+void make_pattern() {
+  g_pattern.resize(BYTES);
+  for (uint32_t k = 0; k < BYTES; ++k) g_pattern[k] = static_cast<uint8_t>((k * 2654435761u) >> 24);
+}
+
+// The next n received bytes at stream offset off compared with the pattern.
+void check_bytes(const uint8_t* got, uint32_t off, size_t n) {
+  if (off + n > BYTES || memcmp(got, g_pattern.data() + off, n) != 0) g_mismatch = true;
+}
 
 int32_t tap_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
   if (port != 0) return -16;
@@ -115,13 +131,13 @@ sockaddr_in addr(const char* a, uint16_t port) {
   return s;
 }
 
-void linux_send(const char* to, uint16_t port, uint32_t bytes) {
+// Sends the pattern in writes of at most 64 KB.
+void linux_send(const char* to, uint16_t port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a = addr(to, port);
   if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    std::vector<uint8_t> buf(65536, 0x5A);
-    for (uint32_t off = 0; off < bytes;) {
-      ssize_t n = send(s, buf.data(), std::min<size_t>(buf.size(), bytes - off), 0);
+    for (uint32_t off = 0; off < BYTES;) {
+      ssize_t n = send(s, g_pattern.data() + off, std::min<size_t>(65536, BYTES - off), 0);
       if (n <= 0) break;
       off += static_cast<uint32_t>(n);
     }
@@ -129,18 +145,33 @@ void linux_send(const char* to, uint16_t port, uint32_t bytes) {
   close(s);
 }
 
+// Receives on a connected socket until its end, checking every byte: the count.
+uint32_t linux_recv(int c) {
+  std::vector<uint8_t> buf(65536);
+  uint32_t got = 0;
+  for (;;) {
+    ssize_t n = recv(c, buf.data(), buf.size(), 0);
+    if (n <= 0) break;
+    check_bytes(buf.data(), got, static_cast<size_t>(n));
+    got += static_cast<uint32_t>(n);
+  }
+  return got;
+}
+
 // Linux to the unit's socket 4: MB/s.
 double to_unit() {
   iop_sk_act_as(47);
   uint32_t h = IOP_pvg_sk_create_id(4);
-  std::thread t([] { linux_send("172.16.10.3", 445, BYTES); });
+  std::thread t([] { linux_send("172.16.10.3", 445); });
   auto t0 = std::chrono::steady_clock::now();
   uint32_t got = 0;
+  const auto* mem = static_cast<const uint8_t*>(plat_simmem_ptr(MEM));
   if (IOP_pvg_sk_accept(h, nullptr, 10000) == 0) {
     for (;;) {
       IOP_sk_xfer_type rx{MEM, 65536, 0, 5000};
       int32_t n = IOP_pvg_sk_recv_swi(h, &rx);
       if (n <= 0) break;
+      check_bytes(mem, got, static_cast<size_t>(n));
       got += static_cast<uint32_t>(n);
     }
   }
@@ -167,6 +198,7 @@ double from_unit() {
     for (;;) {
       ssize_t n = recv(c, buf.data(), buf.size(), 0);
       if (n <= 0) break;
+      check_bytes(buf.data(), got, static_cast<size_t>(n));
       got += static_cast<uint32_t>(n);
       if (got == BYTES) took = secs_since(t0);
     }
@@ -176,8 +208,11 @@ double from_unit() {
   uint32_t h = IOP_pvg_sk_create_id(0);
   uint32_t off = 0;
   if (IOP_pvg_sk_connect(h, 10000) == 0) {
+    auto* mem = static_cast<uint8_t*>(plat_simmem_ptr(MEM));
     while (off < BYTES) {
-      IOP_sk_xfer_type tx{MEM, std::min<uint32_t>(65536, BYTES - off), IOP_SK_PUSH, 5000};
+      uint32_t len = std::min<uint32_t>(65536, BYTES - off);
+      memcpy(mem, g_pattern.data() + off, len);
+      IOP_sk_xfer_type tx{MEM, len, IOP_SK_PUSH, 5000};
       int32_t k = IOP_pvg_sk_send_swi(h, &tx);
       if (k <= 0) break;
       off += static_cast<uint32_t>(k);
@@ -199,21 +234,15 @@ double linux_linux() {
   sockaddr_in me = addr("127.0.0.1", 5445);
   bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me);
   listen(ls, 1);
-  std::thread t([] { linux_send("127.0.0.1", 5445, BYTES); });
+  std::thread t([] { linux_send("127.0.0.1", 5445); });
   int c = accept(ls, nullptr, nullptr);
   auto t0 = std::chrono::steady_clock::now();
-  std::vector<uint8_t> buf(65536);
-  uint32_t got = 0;
-  for (;;) {
-    ssize_t n = recv(c, buf.data(), buf.size(), 0);
-    if (n <= 0) break;
-    got += static_cast<uint32_t>(n);
-  }
+  uint32_t got = linux_recv(c);
   double s = secs_since(t0);
   close(c);
   close(ls);
   t.join();
-  return got / s / 1e6;
+  return got == BYTES ? got / s / 1e6 : 0;
 }
 
 // Linux to Linux over the veth pair: a child in a network namespace of its own takes the
@@ -235,17 +264,11 @@ void linux_linux_veth(double* out) {
     sockaddr_in me = addr("172.16.10.3", 5445);
     if (bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0 || listen(ls, 1) != 0) _exit(1);
     if (write(up[1], &go, 1) != 1) _exit(1);
-    std::vector<uint8_t> buf(65536);
     for (int r = 0; r < REPS; ++r) {
       int s = accept(ls, nullptr, nullptr);
       auto t0 = std::chrono::steady_clock::now();
-      uint32_t got = 0;
-      for (;;) {
-        ssize_t n = recv(s, buf.data(), buf.size(), 0);
-        if (n <= 0) break;
-        got += static_cast<uint32_t>(n);
-      }
-      double v = got == BYTES ? got / secs_since(t0) / 1e6 : 0;
+      uint32_t got = linux_recv(s);
+      double v = got == BYTES && !g_mismatch ? got / secs_since(t0) / 1e6 : -1;   // -1: wrong bytes
       close(s);
       if (write(up[1], &v, sizeof v) != sizeof v) _exit(1);
     }
@@ -256,12 +279,38 @@ void linux_linux_veth(double* out) {
             system(("ip link set orlv0 netns " + std::to_string(c)).c_str()) == 0 && write(down[1], &go, 1) == 1 &&
             read(up[0], &go, 1) == 1;
   for (int r = 0; ok && r < REPS; ++r) {
-    linux_send("172.16.10.3", 5445, BYTES);
+    linux_send("172.16.10.3", 5445);
     ok = read(up[0], &out[r], sizeof out[r]) == sizeof out[r];
   }
   kill(c, SIGKILL);
   waitpid(c, nullptr, 0);
   for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
+}
+
+double median_of(const double* v) {
+  double a[REPS];
+  memcpy(a, v, sizeof a);
+  std::sort(a, a + REPS);
+  return a[REPS / 2];
+}
+double min_of(const double* v) { return *std::min_element(v, v + REPS); }
+
+// One ratio line: the stack's rates over the floor's median, min and median of the repetitions.
+void ratio_line(const char* what, const double* unit, const double* floor, double target) {
+  double ref = median_of(floor);
+  double lo = ref > 0 ? min_of(unit) / ref : 0, mid = ref > 0 ? median_of(unit) / ref : 0;
+  if (target > 0)
+    printf("%-44s min %6.3f  median %6.3f  target >= %.2f  %s\n", what, lo, mid, target, mid >= target ? "met" : "NOT MET");
+  else
+    printf("%-44s min %6.3f  median %6.3f\n", what, lo, mid);
+}
+
+// Every transfer moved the whole pattern unchanged; otherwise the run fails.
+bool all_whole(const double* v, const char* what) {
+  bool ok = !g_mismatch;
+  for (int r = 0; r < REPS; ++r) ok = ok && v[r] > 0;
+  if (!ok) fprintf(stderr, "net_bench: FAILED: %s did not deliver the 8 MB pattern unchanged\n", what);
+  return ok;
 }
 
 }  // namespace
@@ -282,6 +331,7 @@ int main(int, char** argv) {
     fprintf(stderr, "net_bench: no TAP device in the namespace\n");
     return 1;
   }
+  make_pattern();
   sim_set_timescale(0);
   if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return 1;
   tsk_reset();
@@ -304,13 +354,13 @@ int main(int, char** argv) {
     printf("rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s\n", r, in[r], out[r],
            ref[r]);
   }
-  auto med = [](double* v) {
-    double a[REPS];
-    memcpy(a, v, sizeof a);
-    std::sort(a, a + REPS);
-    return a[REPS / 2];
-  };
-  printf("ratio to Linux-to-Linux (median): receive %.4f, send %.4f\n", med(in) / med(ref), med(out) / med(ref));
+  if (!all_whole(in, "Linux to unit (TAP)") || !all_whole(out, "unit to Linux (TAP)") ||
+      !all_whole(ref, "Linux to Linux (loopback)"))
+    return 1;
+  double tap_in[REPS], tap_out[REPS], tap_ref[REPS];
+  memcpy(tap_in, in, sizeof in);
+  memcpy(tap_out, out, sizeof out);
+  memcpy(tap_ref, ref, sizeof ref);
 
   // The veth pair through the host's adapter port, in place of the TAP device.
   close(g_tap);
@@ -342,7 +392,15 @@ int main(int, char** argv) {
   sim_ethr_close_all();
   linux_linux_veth(ref);
   for (int r = 0; r < REPS; ++r) printf("veth rep %d: Linux to Linux %.1f MB/s\n", r, ref[r]);
-  printf("veth ratio to Linux-to-Linux on the same pair (median): receive %.4f, send %.4f\n", med(in) / med(ref),
-         med(out) / med(ref));
+  if (!all_whole(in, "Linux to unit (veth)") || !all_whole(out, "unit to Linux (veth)") ||
+      !all_whole(ref, "Linux to Linux (veth)"))
+    return 1;
+  printf("\nfloors: Linux's TCP moving the same 8 MB socket to socket, on the namespace's loopback (TAP rows) and\n"
+         "        on the same veth pair with the unit's end in a child's namespace (veth rows)\n");
+  printf("ratios (the stack's rate / the floor's median rate):\n");
+  ratio_line("TAP: Linux to unit / Linux to Linux on lo", tap_in, tap_ref, 0);
+  ratio_line("TAP: unit to Linux / Linux to Linux on lo", tap_out, tap_ref, 0);
+  ratio_line("veth: Linux to unit / Linux to Linux", in, ref, TARGET);
+  ratio_line("veth: unit to Linux / Linux to Linux", out, ref, TARGET);
   return 0;
 }
