@@ -288,6 +288,19 @@ void CEthrPort::rx_main() {
   if (fd >= 0) close(fd);
 }
 
+// After a frame the transmit thread keeps looking at its ring for a short while before it
+// sleeps: the next frame of an exchange (an answer, an acknowledgement, the next segment)
+// usually follows within it and goes out without waiting for a sleeping thread to wake.
+bool CEthrPort::frame_soon() {
+  if (!tx_ring_ || !tx_sent_) return false;
+  tx_sent_ = false;
+  auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(TX_LINGER_US);
+  do {
+    if (tx_ring_->front() || tx_stop_) return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 void CEthrPort::tx_main() {
   int fd = -1;
   if (mode_ != MODE_ADAPTER && dest_ != "NONE" && dest_ok_) fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -299,7 +312,7 @@ void CEthrPort::tx_main() {
       logging = log_ != nullptr;
     }
     if (fd < 0 && !(pcap_ && api) && !logging) break;
-    tx_evt_.wait(1000);
+    if (!frame_soon()) tx_evt_.wait(1000);
     while (tx_ring_) {
       const ethr_ring_entry* e = tx_ring_->front();
       if (!e) break;
@@ -326,6 +339,7 @@ void CEthrPort::tx_main() {
         }
       }
       tx_ring_->pop();
+      tx_sent_ = true;
     }
   }
   if (fd >= 0) close(fd);
