@@ -100,17 +100,17 @@ void pump() {
 }
 const iop_net_link_type LINK = {tap_send, pump};
 
-// The veth pair: frames through the Ethernet device and the host's adapter port.
+// The veth pair: frames through the Ethernet device and the host's adapter port. One turn is
+// what the kernel does on a frame: the Ethernet poll and one drain by the bus task, after which
+// the socket's owner runs again and reads; when nothing had arrived, a wait of at most 1 ms for
+// a frame and a second turn.
 void pump_veth() {
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 2; ++i) {
     uint32_t before = sim_ethr_rx_count(0);
     hwm_ethr_isr_poll();
     hwm_hsdb_man_step(HWM_HSDB_EVNT_RX);
-    if (sim_ethr_rx_count(0) == before) {
-      if (i == 0)
-        if (CEthrPort* p = sim_ethr_port(0)) p->wait_rx(1);
-      break;
-    }
+    if (sim_ethr_rx_count(0) != before || i == 1) break;
+    if (CEthrPort* p = sim_ethr_port(0)) p->wait_rx(1);
   }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
   tsk_ms_counter = g_t0 + static_cast<uint32_t>(ms);
