@@ -297,6 +297,9 @@ bool CEthrPort::frame_soon() {
   auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(TX_LINGER_US);
   do {
     if (tx_ring_->front() || tx_stop_) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();   // a spinning loop's hint to the processor
+#endif
   } while (std::chrono::steady_clock::now() < end);
   return false;
 }
