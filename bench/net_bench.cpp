@@ -3,8 +3,8 @@
 // 0, Linux sends to the unit's listening socket, which reads with its 17520-byte buffers, and
 // the unit's client socket sends to Linux; next to them Linux sends to itself over the
 // namespace's loopback. Then the same over a veth pair with offloads off whose one end is the
-// host's adapter port (through the capture library) and, next to it, Linux to Linux on the same
-// pair once that end has moved into a namespace of a child of its own. The ratios are the
+// host's adapter port (through the capture library) and, taking turns with it, Linux to Linux on
+// the same pair with that end lent to a namespace of a child of its own. The ratios are the
 // stack's rates over Linux's, min and median of the repetitions; every transfer carries the
 // same 8 MB pattern and its receiver compares every byte with it.
 #include <arpa/inet.h>
@@ -245,47 +245,86 @@ double linux_linux() {
   return got == BYTES ? got / s / 1e6 : 0;
 }
 
-// Linux to Linux over the veth pair: a child in a network namespace of its own takes the
-// unit's end with the unit's address and receives REPS transfers; MB/s of each, 0 when it
-// could not.
-void linux_linux_veth(double* out) {
-  int up[2], down[2];
-  for (int r = 0; r < REPS; ++r) out[r] = 0;
-  if (pipe(up) != 0 || pipe(down) != 0) return;
-  pid_t c = fork();
-  if (c == 0) {
-    char go = 0;
-    if (unshare(CLONE_NEWNET) != 0) _exit(1);
-    if (write(up[1], &go, 1) != 1 || read(down[0], &go, 1) != 1) _exit(1);
-    if (system("ip link set lo up && ip addr add 172.16.10.3/24 dev orlv0 && ip link set orlv0 up") != 0) _exit(1);
+// The floor on the veth pair: a child in a network namespace of its own. For each of its
+// transfers the unit's end moves into the child's namespace and takes the unit's address, the
+// child receives the pattern from Linux on the other end, and the end moves back to the unit.
+struct veth_floor {
+  pid_t child = -1;
+  int up[2] = {-1, -1}, down[2] = {-1, -1};   // child to parent, parent to child
+
+  bool start() {
+    if (pipe(up) != 0 || pipe(down) != 0) return false;
+    pid_t parent = getpid();
+    child = fork();
+    if (child == 0) serve(parent);
+    char ready = 0;
+    return child > 0 && read(up[0], &ready, 1) == 1 && ready == 1;
+  }
+
+  [[noreturn]] void serve(pid_t parent) {
+    char ok = 0;
+    if (unshare(CLONE_NEWNET) != 0 || system("ip link set lo up") != 0) _exit(1);
     int ls = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in me = addr("172.16.10.3", 5445);
-    if (bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0 || listen(ls, 1) != 0) _exit(1);
-    if (write(up[1], &go, 1) != 1) _exit(1);
-    for (int r = 0; r < REPS; ++r) {
-      int s = accept(ls, nullptr, nullptr);
-      auto t0 = std::chrono::steady_clock::now();
-      uint32_t got = linux_recv(s);
-      double v = got == BYTES && !g_mismatch ? got / secs_since(t0) / 1e6 : -1;   // -1: wrong bytes
-      close(s);
+    sockaddr_in me = addr("0.0.0.0", 5445);
+    ok = bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0 && listen(ls, 1) == 0;
+    if (write(up[1], &ok, 1) != 1 || !ok) _exit(1);
+    std::string back = "ip link set orlv0 netns " + std::to_string(parent);
+    for (char cmd = 0; read(down[0], &cmd, 1) == 1 && cmd == 'g';) {
+      ok = system("ip addr add 172.16.10.3/24 dev orlv0 && ip link set orlv0 up") == 0;
+      if (write(up[1], &ok, 1) != 1) _exit(1);
+      double v = 0;
+      if (ok) {
+        int c = accept(ls, nullptr, nullptr);
+        auto t0 = std::chrono::steady_clock::now();
+        uint32_t got = linux_recv(c);
+        v = got == BYTES && !g_mismatch ? got / secs_since(t0) / 1e6 : -1;   // -1: wrong bytes
+        close(c);
+      }
+      if (system(back.c_str()) != 0) v = 0;
       if (write(up[1], &v, sizeof v) != sizeof v) _exit(1);
     }
     _exit(0);
   }
-  char go = 0;
-  bool ok = read(up[0], &go, 1) == 1 &&
-            system(("ip link set orlv0 netns " + std::to_string(c)).c_str()) == 0 && write(down[1], &go, 1) == 1 &&
-            read(up[0], &go, 1) == 1;
-  for (int r = 0; ok && r < REPS; ++r) {
-    linux_send("172.16.10.3", 5445);
-    ok = read(up[0], &out[r], sizeof out[r]) == sizeof out[r];
+
+  // One transfer with the unit's end lent to the child: MB/s, 0 when it could not, -1 when the
+  // bytes differed. The unit's adapter port is closed meanwhile and opened again after.
+  double transfer(const sim_ethr_port_cfg& cfg) {
+    sim_ethr_close_all();
+    char ok = 0, go = 'g';
+    double v = 0;
+    if (system(("ip neigh flush dev orlv1 && ip link set orlv0 netns " + std::to_string(child)).c_str()) == 0 &&
+        write(down[1], &go, 1) == 1 && read(up[0], &ok, 1) == 1 && ok) {
+      linux_send("172.16.10.3", 5445);
+    }
+    if (read(up[0], &v, sizeof v) != sizeof v) v = 0;
+    const char* off = " rx off tx off sg off tso off gso off gro off >/dev/null 2>&1";
+    if (system((std::string("ip neigh flush dev orlv1 && ethtool -K orlv0") + off + " ; ip link set orlv0 up").c_str()) != 0)
+      v = 0;
+    sim_ethr_open(0, cfg);
+    if (!sim_ethr_port(0) || sim_ethr_port(0)->last_error()) v = 0;
+    // Linux finds the unit again (ARP) before the next timed transfer.
+    std::atomic<bool> done{false};
+    std::thread ping([&] {
+      if (system("ping -c 1 -W 3 172.16.10.3 >/dev/null 2>&1") != 0) v = 0;
+      done = true;
+    });
+    while (!done) g_pump();
+    ping.join();
+    return v;
   }
-  kill(c, SIGKILL);
-  waitpid(c, nullptr, 0);
-  for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
-}
+
+  void stop() {
+    if (child > 0) {
+      char q = 'q';
+      if (write(down[1], &q, 1) != 1) kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    for (int fd : {up[0], up[1], down[0], down[1]})
+      if (fd >= 0) close(fd);
+  }
+};
 
 double median_of(const double* v) {
   double a[REPS];
@@ -383,15 +422,22 @@ int main(int, char** argv) {
   }
   g_pump = pump_veth;
   iop_net_set_link(&VETH_LINK);
+  veth_floor fl;
+  if (!fl.start()) {
+    fprintf(stderr, "net_bench: no namespace for Linux to Linux on the veth pair\n");
+    return 1;
+  }
+  // The stack and the floor take turns, so that each repetition's rates see the same machine.
   for (int r = 0; r < REPS; ++r) {
     in[r] = to_unit();
     out[r] = from_unit();
-    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s\n", r, in[r], out[r]);
+    ref[r] = fl.transfer(cfg);
+    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s\n", r, in[r],
+           out[r], ref[r]);
   }
+  fl.stop();
   iop_net_set_link(nullptr);
   sim_ethr_close_all();
-  linux_linux_veth(ref);
-  for (int r = 0; r < REPS; ++r) printf("veth rep %d: Linux to Linux %.1f MB/s\n", r, ref[r]);
   if (!all_whole(in, "Linux to unit (veth)") || !all_whole(out, "unit to Linux (veth)") ||
       !all_whole(ref, "Linux to Linux (veth)"))
     return 1;
