@@ -5,8 +5,8 @@
 // namespace's loopback. Then the same over a veth pair with offloads off whose one end is the
 // host's adapter port (through the capture library) and, taking turns with it, Linux to Linux on
 // the same pair with that end lent to a namespace of a child of its own. The ratios are the
-// stack's rates over Linux's, min and median of the repetitions; every transfer carries the
-// same 8 MB pattern and its receiver compares every byte with it.
+// stack's rates over Linux's in the same repetition, min and median of the repetitions; every
+// transfer carries the same 8 MB pattern and its receiver compares every byte with it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
@@ -334,10 +334,12 @@ double median_of(const double* v) {
 }
 double min_of(const double* v) { return *std::min_element(v, v + REPS); }
 
-// One ratio line: the stack's rates over the floor's median, min and median of the repetitions.
+// One ratio line: each repetition's rate of the stack over the floor's in the same
+// repetition, min and median of the repetitions.
 void ratio_line(const char* what, const double* unit, const double* floor, double target) {
-  double ref = median_of(floor);
-  double lo = ref > 0 ? min_of(unit) / ref : 0, mid = ref > 0 ? median_of(unit) / ref : 0;
+  double q[REPS];
+  for (int r = 0; r < REPS; ++r) q[r] = floor[r] > 0 ? unit[r] / floor[r] : 0;
+  double lo = min_of(q), mid = median_of(q);
   if (target > 0)
     printf("%-44s min %6.3f  median %6.3f  target >= %.2f  %s\n", what, lo, mid, target, mid >= target ? "met" : "NOT MET");
   else
@@ -443,7 +445,7 @@ int main(int, char** argv) {
     return 1;
   printf("\nfloors: Linux's TCP moving the same 8 MB socket to socket, on the namespace's loopback (TAP rows) and\n"
          "        on the same veth pair with the unit's end in a child's namespace (veth rows)\n");
-  printf("ratios (the stack's rate / the floor's median rate):\n");
+  printf("ratios (the stack's rate / the floor's rate in the same repetition):\n");
   ratio_line("TAP: Linux to unit / Linux to Linux on lo", tap_in, tap_ref, 0);
   ratio_line("TAP: unit to Linux / Linux to Linux on lo", tap_out, tap_ref, 0);
   ratio_line("veth: Linux to unit / Linux to Linux", in, ref, TARGET);
