@@ -1,8 +1,11 @@
 // Data-bus round trips between two kernels: two processes, each with the host's Ethernet ports,
 // the kernel's Ethernet device and the data bus over it, port 1 pointed at the other over UDP
-// on loopback. One sends an acknowledged 100-byte message, the other sends it back; the time of
-// each round trip is next to that of two bare UDP sockets bouncing a datagram between the two
-// processes. The ratio is the bus's median round trip over the bare sockets'.
+// on loopback. One sends an acknowledged 100-byte message, the other sends back the bytes it
+// got; next to that the same two processes bounce a datagram of the same size on the wire
+// (100 bytes, the bus header and its IPv4/UDP wrapping) between two bare UDP sockets. Both are
+// timed in alternating rounds of 200 round trips; the ratio is the bus's median round trip over
+// the bare sockets' in each round, min and median over the rounds. Every echo is compared with
+// what was sent.
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -30,14 +33,27 @@
 
 namespace {
 
+constexpr int kRounds = 7;
 constexpr int kTrips = 200;
 constexpr uint32_t kLen = 100;
+constexpr uint32_t kWireLen = 28 + HWM_HSDB_HDR_SIZE + kLen;   // IPv4/UDP wrapping, bus header, message
 constexpr uint32_t kMem = 0x5EC00000u;
 constexpr uint32_t kOffset = 39000;
+constexpr double kTarget = 2.0;
 
 using clk = std::chrono::steady_clock;
 
 double us_since(clk::time_point t) { return std::chrono::duration<double, std::micro>(clk::now() - t).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The bytes of round trip i of round r.
+void fill(uint8_t* p, uint32_t n, int r, int i) {
+  for (uint32_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>((static_cast<uint32_t>(r * kTrips + i) * 131u + k * 7u) ^ k >> 3);
+}
 
 uint32_t g_last_tick;
 
@@ -54,7 +70,83 @@ void turn() {
   hwm_hsdb_man_step(bits);
 }
 
-int unit(bool swapped, std::vector<double>* trips) {
+void turn_for(double us) {
+  for (auto t = clk::now(); us_since(t) < us;) turn();
+}
+
+// The bare sockets of the two units, bound before either starts.
+int g_bare[2];
+sockaddr_in g_bare_addr[2];
+
+void bare_sockets() {
+  for (int u = 0; u < 2; ++u) {
+    g_bare[u] = socket(AF_INET, SOCK_DGRAM, 0);
+    g_bare_addr[u] = sockaddr_in{};
+    g_bare_addr[u].sin_family = AF_INET;
+    g_bare_addr[u].sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    g_bare_addr[u].sin_port = htons(static_cast<uint16_t>(kOffset + 100 + u));
+    bind(g_bare[u], reinterpret_cast<sockaddr*>(&g_bare_addr[u]), sizeof g_bare_addr[u]);
+  }
+}
+
+struct unit_times {
+  std::vector<double> bus, udp;   // per round: the median round trip, us
+};
+
+// A round of bus trips: the first unit sends and checks the echo, the second echoes. 0 or the
+// failure's exit code.
+int bus_round(bool echo, uint32_t other, uint8_t* mem, int r, std::vector<double>* trips) {
+  auto end = clk::now() + std::chrono::seconds(20);
+  for (int i = 0; i < kTrips; ++i) {
+    auto t0 = clk::now();
+    if (!echo) {
+      fill(mem, kLen, r, i);
+      HWM_hsdb_put_type p{other, kMem, 0, 0, kLen};
+      if (hwm_hsdb_put_pipe(1, &p) != 0) return 12;
+    }
+    HWM_hsdb_get_type g{};
+    bool got = false;
+    while (!got && clk::now() < end) {
+      turn();
+      g = HWM_hsdb_get_type{0, kMem + 0x10000, 0, 0, 0};
+      got = hwm_hsdb_get_pipe(1, &g, 0x10000) == 1;
+    }
+    if (!got) return 13;
+    if (echo) {
+      HWM_hsdb_put_type p{other, kMem + 0x10000, 0, 0, g.len};
+      if (hwm_hsdb_put_pipe(1, &p) != 0) return 14;
+    } else {
+      trips->push_back(us_since(t0));
+      if (g.len != kLen || memcmp(mem + 0x10000, mem, kLen) != 0) return 15;
+    }
+  }
+  turn_for(2e4);   // the last acknowledgements
+  return 0;
+}
+
+// A round of bare datagrams between the same two processes.
+int udp_round(bool echo, int r, std::vector<double>* trips) {
+  int me = echo ? 1 : 0;
+  uint8_t out[kWireLen], in[kWireLen + 1];
+  for (int i = 0; i < kTrips; ++i) {
+    auto t0 = clk::now();
+    if (!echo) {
+      fill(out, kWireLen, r, i);
+      sendto(g_bare[me], out, kWireLen, 0, reinterpret_cast<sockaddr*>(&g_bare_addr[1]), sizeof g_bare_addr[1]);
+    }
+    ssize_t n = recv(g_bare[me], in, sizeof in, 0);
+    if (n <= 0) return 16;
+    if (echo) {
+      sendto(g_bare[me], in, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&g_bare_addr[0]), sizeof g_bare_addr[0]);
+    } else {
+      trips->push_back(us_since(t0));
+      if (n != static_cast<ssize_t>(kWireLen) || memcmp(in, out, kWireLen) != 0) return 17;
+    }
+  }
+  return 0;
+}
+
+int unit(bool swapped, unit_times* times) {
   setenv("ORL_ETHR_UDP_OFFSET", std::to_string(kOffset).c_str(), 1);
   sim_set_timescale(0);
   if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return 10;
@@ -78,85 +170,46 @@ int unit(bool swapped, std::vector<double>* trips) {
     turn();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // A while more: the other learns this unit too.
-  for (auto t = clk::now(); us_since(t) < 1.5e6;) turn();
-  HWM_hsdb_put_type p{other, kMem, 0, 0, kLen};
-  for (int i = 0; i < kTrips && clk::now() < end; ++i) {
-    auto t0 = clk::now();
-    if (!swapped && hwm_hsdb_put_pipe(1, &p) != 0) return 12;
-    bool got = false;
-    while (!got && clk::now() < end) {
-      turn();
-      g = HWM_hsdb_get_type{0, kMem + 0x10000, 0, 0, 0};
-      got = hwm_hsdb_get_pipe(1, &g, 0x10000) == 1;
-    }
-    if (!got) return 13;
-    if (swapped && hwm_hsdb_put_pipe(1, &p) != 0) return 14;
-    if (!swapped) trips->push_back(us_since(t0));
+  turn_for(1.5e6);   // a while more: the other learns this unit too
+  for (int r = 0; r < kRounds; ++r) {
+    std::vector<double> bus, udp;
+    int e = r % 2 ? udp_round(swapped, r, &udp) : bus_round(swapped, other, mem, r, &bus);
+    if (e == 0) e = r % 2 ? bus_round(swapped, other, mem, r, &bus) : udp_round(swapped, r, &udp);
+    if (e != 0) return e;
+    times->bus.push_back(median(bus));
+    times->udp.push_back(median(udp));
   }
-  for (auto t = clk::now(); us_since(t) < 3e5;) turn();   // the last acknowledgements
+  turn_for(3e5);   // the last acknowledgements
   sim_ethr_close_all();
   return 0;
-}
-
-std::vector<double> bare_udp() {
-  int a = socket(AF_INET, SOCK_DGRAM, 0), b = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in sa{}, sb{};
-  sa.sin_family = sb.sin_family = AF_INET;
-  sa.sin_addr.s_addr = sb.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  sa.sin_port = htons(kOffset + 100);
-  sb.sin_port = htons(kOffset + 101);
-  bind(a, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  bind(b, reinterpret_cast<sockaddr*>(&sb), sizeof sb);
-  std::vector<double> trips;
-  pid_t echo = fork();
-  if (echo == 0) {
-    char buf[256];
-    for (int i = 0; i < kTrips; ++i) {
-      ssize_t n = recv(b, buf, sizeof buf, 0);
-      sendto(b, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    }
-    _exit(0);
-  }
-  char buf[256] = {};
-  for (int i = 0; i < kTrips; ++i) {
-    auto t0 = clk::now();
-    sendto(a, buf, kLen + 30, 0, reinterpret_cast<sockaddr*>(&sb), sizeof sb);
-    recv(a, buf, sizeof buf, 0);
-    trips.push_back(us_since(t0));
-  }
-  waitpid(echo, nullptr, 0);
-  close(a);
-  close(b);
-  return trips;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
 
 int main() {
+  bare_sockets();
   pid_t b = fork();
   if (b == 0) {
-    std::vector<double> none;
+    unit_times none;
     _exit(unit(true, &none));
   }
-  std::vector<double> trips;
-  int ra = unit(false, &trips);
+  unit_times t;
+  int ra = unit(false, &t);
   int sb = 0;
   waitpid(b, &sb, 0);
   if (ra != 0 || !WIFEXITED(sb) || WEXITSTATUS(sb) != 0) {
-    fprintf(stderr, "hsdb_bench: units ended with %d and %d\n", ra, WEXITSTATUS(sb));
+    fprintf(stderr, "hsdb_bench: FAILED: units ended with %d and %d (15, 17: an echo differed from what was sent)\n",
+            ra, WIFEXITED(sb) ? WEXITSTATUS(sb) : -1);
     return 1;
   }
-  std::vector<double> floor = bare_udp();
-  double bus = median(trips), udp = median(floor);
-  printf("bus round trip: min %.1f us, median %.1f us over %zu trips\n", *std::min_element(trips.begin(), trips.end()), bus,
-         trips.size());
-  printf("bare UDP round trip: min %.1f us, median %.1f us\n", *std::min_element(floor.begin(), floor.end()), udp);
-  printf("ratio (median): %.2f\n", udp > 0 ? bus / udp : 0);
+  std::vector<double> ratios;
+  for (int r = 0; r < kRounds; ++r) {
+    ratios.push_back(t.udp[r] > 0 ? t.bus[r] / t.udp[r] : 0);
+    printf("round %d: bus round trip median %.1f us, bare UDP %.1f us, ratio %.2f\n", r, t.bus[r], t.udp[r], ratios[r]);
+  }
+  printf("\nfloor: a %u-byte datagram bounced between bare UDP sockets of the same two processes on loopback\n", kWireLen);
+  double lo = *std::min_element(ratios.begin(), ratios.end()), mid = median(ratios);
+  printf("%-44s min %6.2f  median %6.2f  target <= %.1f  %s\n", "bus round trip / bare UDP round trip", lo, mid, kTarget,
+         mid <= kTarget ? "met" : "NOT MET");
   return 0;
 }

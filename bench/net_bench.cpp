@@ -3,9 +3,10 @@
 // 0, Linux sends to the unit's listening socket, which reads with its 17520-byte buffers, and
 // the unit's client socket sends to Linux; next to them Linux sends to itself over the
 // namespace's loopback. Then the same over a veth pair with offloads off whose one end is the
-// host's adapter port (through the capture library) and, next to it, Linux to Linux on the same
-// pair once that end has moved into a namespace of a child of its own. The ratios are the
-// stack's rates over Linux's.
+// host's adapter port (through the capture library) and, taking turns with it, Linux to Linux on
+// the same pair with that end lent to a namespace of a child of its own. The ratios are the
+// stack's rates over Linux's in the same repetition, min and median of the repetitions; every
+// transfer carries the same 8 MB pattern and its receiver compares every byte with it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
@@ -46,10 +47,25 @@ namespace {
 
 constexpr uint32_t MEM = 0x5F000000u;
 constexpr uint32_t BYTES = 8u << 20;
-constexpr int REPS = 3;
+constexpr int REPS = 5;
+constexpr double TARGET = 0.5;   // the stack's veth rates over Linux to Linux on the pair
 int g_tap = -1;
 uint32_t g_t0 = 100000;
 std::chrono::steady_clock::time_point g_start;
+
+// The bytes every transfer carries, and whether every receiver got exactly them.
+std::vector<uint8_t> g_pattern;
+std::atomic<bool> g_mismatch{false};
+
+void make_pattern() {
+  g_pattern.resize(BYTES);
+  for (uint32_t k = 0; k < BYTES; ++k) g_pattern[k] = static_cast<uint8_t>((k * 2654435761u) >> 24);
+}
+
+// The next n received bytes at stream offset off compared with the pattern.
+void check_bytes(const uint8_t* got, uint32_t off, size_t n) {
+  if (off + n > BYTES || memcmp(got, g_pattern.data() + off, n) != 0) g_mismatch = true;
+}
 
 int32_t tap_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
   if (port != 0) return -16;
@@ -84,17 +100,17 @@ void pump() {
 }
 const iop_net_link_type LINK = {tap_send, pump};
 
-// The veth pair: frames through the Ethernet device and the host's adapter port.
+// The veth pair: frames through the Ethernet device and the host's adapter port. One turn is
+// what the kernel does on a frame: the Ethernet poll and one drain by the bus task, after which
+// the socket's owner runs again and reads; when nothing had arrived, a wait of at most 1 ms for
+// a frame and a second turn.
 void pump_veth() {
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 2; ++i) {
     uint32_t before = sim_ethr_rx_count(0);
     hwm_ethr_isr_poll();
     hwm_hsdb_man_step(HWM_HSDB_EVNT_RX);
-    if (sim_ethr_rx_count(0) == before) {
-      if (i == 0)
-        if (CEthrPort* p = sim_ethr_port(0)) p->wait_rx(1);
-      break;
-    }
+    if (sim_ethr_rx_count(0) != before || i == 1) break;
+    if (CEthrPort* p = sim_ethr_port(0)) p->wait_rx(1);
   }
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
   tsk_ms_counter = g_t0 + static_cast<uint32_t>(ms);
@@ -115,13 +131,13 @@ sockaddr_in addr(const char* a, uint16_t port) {
   return s;
 }
 
-void linux_send(const char* to, uint16_t port, uint32_t bytes) {
+// Sends the pattern in writes of at most 64 KB.
+void linux_send(const char* to, uint16_t port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a = addr(to, port);
   if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    std::vector<uint8_t> buf(65536, 0x5A);
-    for (uint32_t off = 0; off < bytes;) {
-      ssize_t n = send(s, buf.data(), std::min<size_t>(buf.size(), bytes - off), 0);
+    for (uint32_t off = 0; off < BYTES;) {
+      ssize_t n = send(s, g_pattern.data() + off, std::min<size_t>(65536, BYTES - off), 0);
       if (n <= 0) break;
       off += static_cast<uint32_t>(n);
     }
@@ -129,18 +145,33 @@ void linux_send(const char* to, uint16_t port, uint32_t bytes) {
   close(s);
 }
 
+// Receives on a connected socket until its end, checking every byte: the count.
+uint32_t linux_recv(int c) {
+  std::vector<uint8_t> buf(65536);
+  uint32_t got = 0;
+  for (;;) {
+    ssize_t n = recv(c, buf.data(), buf.size(), 0);
+    if (n <= 0) break;
+    check_bytes(buf.data(), got, static_cast<size_t>(n));
+    got += static_cast<uint32_t>(n);
+  }
+  return got;
+}
+
 // Linux to the unit's socket 4: MB/s.
 double to_unit() {
   iop_sk_act_as(47);
   uint32_t h = IOP_pvg_sk_create_id(4);
-  std::thread t([] { linux_send("172.16.10.3", 445, BYTES); });
+  std::thread t([] { linux_send("172.16.10.3", 445); });
   auto t0 = std::chrono::steady_clock::now();
   uint32_t got = 0;
+  const auto* mem = static_cast<const uint8_t*>(plat_simmem_ptr(MEM));
   if (IOP_pvg_sk_accept(h, nullptr, 10000) == 0) {
     for (;;) {
       IOP_sk_xfer_type rx{MEM, 65536, 0, 5000};
       int32_t n = IOP_pvg_sk_recv_swi(h, &rx);
       if (n <= 0) break;
+      check_bytes(mem, got, static_cast<size_t>(n));
       got += static_cast<uint32_t>(n);
     }
   }
@@ -167,6 +198,7 @@ double from_unit() {
     for (;;) {
       ssize_t n = recv(c, buf.data(), buf.size(), 0);
       if (n <= 0) break;
+      check_bytes(buf.data(), got, static_cast<size_t>(n));
       got += static_cast<uint32_t>(n);
       if (got == BYTES) took = secs_since(t0);
     }
@@ -176,8 +208,11 @@ double from_unit() {
   uint32_t h = IOP_pvg_sk_create_id(0);
   uint32_t off = 0;
   if (IOP_pvg_sk_connect(h, 10000) == 0) {
+    auto* mem = static_cast<uint8_t*>(plat_simmem_ptr(MEM));
     while (off < BYTES) {
-      IOP_sk_xfer_type tx{MEM, std::min<uint32_t>(65536, BYTES - off), IOP_SK_PUSH, 5000};
+      uint32_t len = std::min<uint32_t>(65536, BYTES - off);
+      memcpy(mem, g_pattern.data() + off, len);
+      IOP_sk_xfer_type tx{MEM, len, IOP_SK_PUSH, 5000};
       int32_t k = IOP_pvg_sk_send_swi(h, &tx);
       if (k <= 0) break;
       off += static_cast<uint32_t>(k);
@@ -199,69 +234,124 @@ double linux_linux() {
   sockaddr_in me = addr("127.0.0.1", 5445);
   bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me);
   listen(ls, 1);
-  std::thread t([] { linux_send("127.0.0.1", 5445, BYTES); });
+  std::thread t([] { linux_send("127.0.0.1", 5445); });
   int c = accept(ls, nullptr, nullptr);
   auto t0 = std::chrono::steady_clock::now();
-  std::vector<uint8_t> buf(65536);
-  uint32_t got = 0;
-  for (;;) {
-    ssize_t n = recv(c, buf.data(), buf.size(), 0);
-    if (n <= 0) break;
-    got += static_cast<uint32_t>(n);
-  }
+  uint32_t got = linux_recv(c);
   double s = secs_since(t0);
   close(c);
   close(ls);
   t.join();
-  return got / s / 1e6;
+  return got == BYTES ? got / s / 1e6 : 0;
 }
 
-// Linux to Linux over the veth pair: a child in a network namespace of its own takes the
-// unit's end with the unit's address and receives REPS transfers; MB/s of each, 0 when it
-// could not.
-void linux_linux_veth(double* out) {
-  int up[2], down[2];
-  for (int r = 0; r < REPS; ++r) out[r] = 0;
-  if (pipe(up) != 0 || pipe(down) != 0) return;
-  pid_t c = fork();
-  if (c == 0) {
-    char go = 0;
-    if (unshare(CLONE_NEWNET) != 0) _exit(1);
-    if (write(up[1], &go, 1) != 1 || read(down[0], &go, 1) != 1) _exit(1);
-    if (system("ip link set lo up && ip addr add 172.16.10.3/24 dev orlv0 && ip link set orlv0 up") != 0) _exit(1);
+// The floor on the veth pair: a child in a network namespace of its own. For each of its
+// transfers the unit's end moves into the child's namespace and takes the unit's address, the
+// child receives the pattern from Linux on the other end, and the end moves back to the unit.
+struct veth_floor {
+  pid_t child = -1;
+  int up[2] = {-1, -1}, down[2] = {-1, -1};   // child to parent, parent to child
+
+  bool start() {
+    if (pipe(up) != 0 || pipe(down) != 0) return false;
+    pid_t parent = getpid();
+    child = fork();
+    if (child == 0) serve(parent);
+    char ready = 0;
+    return child > 0 && read(up[0], &ready, 1) == 1 && ready == 1;
+  }
+
+  [[noreturn]] void serve(pid_t parent) {
+    char ok = 0;
+    if (unshare(CLONE_NEWNET) != 0 || system("ip link set lo up") != 0) _exit(1);
     int ls = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in me = addr("172.16.10.3", 5445);
-    if (bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me) != 0 || listen(ls, 1) != 0) _exit(1);
-    if (write(up[1], &go, 1) != 1) _exit(1);
-    std::vector<uint8_t> buf(65536);
-    for (int r = 0; r < REPS; ++r) {
-      int s = accept(ls, nullptr, nullptr);
-      auto t0 = std::chrono::steady_clock::now();
-      uint32_t got = 0;
-      for (;;) {
-        ssize_t n = recv(s, buf.data(), buf.size(), 0);
-        if (n <= 0) break;
-        got += static_cast<uint32_t>(n);
+    sockaddr_in me = addr("0.0.0.0", 5445);
+    ok = bind(ls, reinterpret_cast<sockaddr*>(&me), sizeof me) == 0 && listen(ls, 1) == 0;
+    if (write(up[1], &ok, 1) != 1 || !ok) _exit(1);
+    std::string back = "ip link set orlv0 netns " + std::to_string(parent);
+    for (char cmd = 0; read(down[0], &cmd, 1) == 1 && cmd == 'g';) {
+      ok = system("ip addr add 172.16.10.3/24 dev orlv0 && ip link set orlv0 up") == 0;
+      if (write(up[1], &ok, 1) != 1) _exit(1);
+      double v = 0;
+      if (ok) {
+        int c = accept(ls, nullptr, nullptr);
+        auto t0 = std::chrono::steady_clock::now();
+        uint32_t got = linux_recv(c);
+        v = got == BYTES && !g_mismatch ? got / secs_since(t0) / 1e6 : -1;   // -1: wrong bytes
+        close(c);
       }
-      double v = got == BYTES ? got / secs_since(t0) / 1e6 : 0;
-      close(s);
+      if (system(back.c_str()) != 0) v = 0;
       if (write(up[1], &v, sizeof v) != sizeof v) _exit(1);
     }
     _exit(0);
   }
-  char go = 0;
-  bool ok = read(up[0], &go, 1) == 1 &&
-            system(("ip link set orlv0 netns " + std::to_string(c)).c_str()) == 0 && write(down[1], &go, 1) == 1 &&
-            read(up[0], &go, 1) == 1;
-  for (int r = 0; ok && r < REPS; ++r) {
-    linux_send("172.16.10.3", 5445, BYTES);
-    ok = read(up[0], &out[r], sizeof out[r]) == sizeof out[r];
+
+  // One transfer with the unit's end lent to the child: MB/s, 0 when it could not, -1 when the
+  // bytes differed. The unit's adapter port is closed meanwhile and opened again after.
+  double transfer(const sim_ethr_port_cfg& cfg) {
+    sim_ethr_close_all();
+    char ok = 0, go = 'g';
+    double v = 0;
+    if (system(("ip neigh flush dev orlv1 && ip link set orlv0 netns " + std::to_string(child)).c_str()) == 0 &&
+        write(down[1], &go, 1) == 1 && read(up[0], &ok, 1) == 1 && ok) {
+      linux_send("172.16.10.3", 5445);
+    }
+    if (read(up[0], &v, sizeof v) != sizeof v) v = 0;
+    const char* off = " rx off tx off sg off tso off gso off gro off >/dev/null 2>&1";
+    if (system((std::string("ip neigh flush dev orlv1 && ethtool -K orlv0") + off + " ; ip link set orlv0 up").c_str()) != 0)
+      v = 0;
+    sim_ethr_open(0, cfg);
+    if (!sim_ethr_port(0) || sim_ethr_port(0)->last_error()) v = 0;
+    // Linux finds the unit again (ARP) before the next timed transfer.
+    std::atomic<bool> done{false};
+    std::thread ping([&] {
+      if (system("ping -c 1 -W 3 172.16.10.3 >/dev/null 2>&1") != 0) v = 0;
+      done = true;
+    });
+    while (!done) g_pump();
+    ping.join();
+    return v;
   }
-  kill(c, SIGKILL);
-  waitpid(c, nullptr, 0);
-  for (int fd : {up[0], up[1], down[0], down[1]}) close(fd);
+
+  void stop() {
+    if (child > 0) {
+      char q = 'q';
+      if (write(down[1], &q, 1) != 1) kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    for (int fd : {up[0], up[1], down[0], down[1]})
+      if (fd >= 0) close(fd);
+  }
+};
+
+double median_of(const double* v) {
+  double a[REPS];
+  memcpy(a, v, sizeof a);
+  std::sort(a, a + REPS);
+  return a[REPS / 2];
+}
+double min_of(const double* v) { return *std::min_element(v, v + REPS); }
+
+// One ratio line: each repetition's rate of the stack over the floor's in the same
+// repetition, min and median of the repetitions.
+void ratio_line(const char* what, const double* unit, const double* floor, double target) {
+  double q[REPS];
+  for (int r = 0; r < REPS; ++r) q[r] = floor[r] > 0 ? unit[r] / floor[r] : 0;
+  double lo = min_of(q), mid = median_of(q);
+  if (target > 0)
+    printf("%-44s min %6.3f  median %6.3f  target >= %.2f  %s\n", what, lo, mid, target, mid >= target ? "met" : "NOT MET");
+  else
+    printf("%-44s min %6.3f  median %6.3f\n", what, lo, mid);
+}
+
+// Every transfer moved the whole pattern unchanged; otherwise the run fails.
+bool all_whole(const double* v, const char* what) {
+  bool ok = !g_mismatch;
+  for (int r = 0; r < REPS; ++r) ok = ok && v[r] > 0;
+  if (!ok) fprintf(stderr, "net_bench: FAILED: %s did not deliver the 8 MB pattern unchanged\n", what);
+  return ok;
 }
 
 }  // namespace
@@ -282,6 +372,7 @@ int main(int, char** argv) {
     fprintf(stderr, "net_bench: no TAP device in the namespace\n");
     return 1;
   }
+  make_pattern();
   sim_set_timescale(0);
   if (mem_init(MEM_DESC_OFFSET, MEM_RAM_SIZE) != 0) return 1;
   tsk_reset();
@@ -304,13 +395,13 @@ int main(int, char** argv) {
     printf("rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s\n", r, in[r], out[r],
            ref[r]);
   }
-  auto med = [](double* v) {
-    double a[REPS];
-    memcpy(a, v, sizeof a);
-    std::sort(a, a + REPS);
-    return a[REPS / 2];
-  };
-  printf("ratio to Linux-to-Linux (median): receive %.4f, send %.4f\n", med(in) / med(ref), med(out) / med(ref));
+  if (!all_whole(in, "Linux to unit (TAP)") || !all_whole(out, "unit to Linux (TAP)") ||
+      !all_whole(ref, "Linux to Linux (loopback)"))
+    return 1;
+  double tap_in[REPS], tap_out[REPS], tap_ref[REPS];
+  memcpy(tap_in, in, sizeof in);
+  memcpy(tap_out, out, sizeof out);
+  memcpy(tap_ref, ref, sizeof ref);
 
   // The veth pair through the host's adapter port, in place of the TAP device.
   close(g_tap);
@@ -333,16 +424,31 @@ int main(int, char** argv) {
   }
   g_pump = pump_veth;
   iop_net_set_link(&VETH_LINK);
+  veth_floor fl;
+  if (!fl.start()) {
+    fprintf(stderr, "net_bench: no namespace for Linux to Linux on the veth pair\n");
+    return 1;
+  }
+  // The stack and the floor take turns, so that each repetition's rates see the same machine.
   for (int r = 0; r < REPS; ++r) {
     in[r] = to_unit();
     out[r] = from_unit();
-    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s\n", r, in[r], out[r]);
+    ref[r] = fl.transfer(cfg);
+    printf("veth rep %d: Linux to unit %.1f MB/s, unit to Linux %.1f MB/s, Linux to Linux %.1f MB/s\n", r, in[r],
+           out[r], ref[r]);
   }
+  fl.stop();
   iop_net_set_link(nullptr);
   sim_ethr_close_all();
-  linux_linux_veth(ref);
-  for (int r = 0; r < REPS; ++r) printf("veth rep %d: Linux to Linux %.1f MB/s\n", r, ref[r]);
-  printf("veth ratio to Linux-to-Linux on the same pair (median): receive %.4f, send %.4f\n", med(in) / med(ref),
-         med(out) / med(ref));
+  if (!all_whole(in, "Linux to unit (veth)") || !all_whole(out, "unit to Linux (veth)") ||
+      !all_whole(ref, "Linux to Linux (veth)"))
+    return 1;
+  printf("\nfloors: Linux's TCP moving the same 8 MB socket to socket, on the namespace's loopback (TAP rows) and\n"
+         "        on the same veth pair with the unit's end in a child's namespace (veth rows)\n");
+  printf("ratios (the stack's rate / the floor's rate in the same repetition):\n");
+  ratio_line("TAP: Linux to unit / Linux to Linux on lo", tap_in, tap_ref, 0);
+  ratio_line("TAP: unit to Linux / Linux to Linux on lo", tap_out, tap_ref, 0);
+  ratio_line("veth: Linux to unit / Linux to Linux", in, ref, TARGET);
+  ratio_line("veth: unit to Linux / Linux to Linux", out, ref, TARGET);
   return 0;
 }

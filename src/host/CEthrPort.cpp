@@ -50,24 +50,27 @@ void local_time_text(char* out, size_t size) {
 ethr_ring::ethr_ring(uint32_t size) : e_(new ethr_ring_entry[size]), mask_(size - 1) {}
 ethr_ring::~ethr_ring() { delete[] e_; }
 
+// The indices move in one order that both sides see (sequentially consistent): after a push
+// the writer's count and after a pop the reader's next look cannot both miss the other's move,
+// so a writer that finds one entry after its push signals a reader that found none.
 bool ethr_ring::push(const void* data, uint32_t len, uint32_t tick) {
   uint32_t w = w_.load(std::memory_order_relaxed);
   uint32_t nw = (w + 1) & mask_;
-  if (nw == r_.load(std::memory_order_acquire)) return false;
+  if (nw == r_.load()) return false;
   if (len > sizeof e_[w].data) len = sizeof e_[w].data;
   memcpy(e_[w].data, data, len);
   e_[w].len = len;
   e_[w].tick = tick;
-  w_.store(nw, std::memory_order_release);
+  w_.store(nw);
   return true;
 }
 
 const ethr_ring_entry* ethr_ring::front() const {
   uint32_t r = r_.load(std::memory_order_relaxed);
-  return r == w_.load(std::memory_order_acquire) ? nullptr : &e_[r];
+  return r == w_.load() ? nullptr : &e_[r];
 }
 
-void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_, std::memory_order_release); }
+void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_); }
 
 uint32_t ethr_ring::count() const { return (w_.load() - r_.load()) & mask_; }
 
@@ -187,9 +190,8 @@ void CEthrPort::start_threads() {
 bool CEthrPort::send(const void* data, uint32_t len) {
   if (tx_stop_ || !tx_ring_ || !data) return false;
   if (len > FRAME_MAX) len = FRAME_MAX;
-  bool was_empty = tx_ring_->count() == 0;
   if (!tx_ring_->push(data, len, tick_ms())) return true;   // a full ring drops the newest frame
-  if (was_empty || tx_ring_->count() == 1) tx_evt_.signal();
+  if (tx_ring_->count() == 1) tx_evt_.signal();
   return true;
 }
 
@@ -286,6 +288,22 @@ void CEthrPort::rx_main() {
   if (fd >= 0) close(fd);
 }
 
+// After a frame the transmit thread keeps looking at its ring for a short while before it
+// sleeps: the next frame of an exchange (an answer, an acknowledgement, the next segment)
+// usually follows within it and goes out without waiting for a sleeping thread to wake.
+bool CEthrPort::frame_soon() {
+  if (!tx_ring_ || !tx_sent_) return false;
+  tx_sent_ = false;
+  auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(TX_LINGER_US);
+  do {
+    if (tx_ring_->front() || tx_stop_) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();   // a spinning loop's hint to the processor
+#endif
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
 void CEthrPort::tx_main() {
   int fd = -1;
   if (mode_ != MODE_ADAPTER && dest_ != "NONE" && dest_ok_) fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -297,7 +315,7 @@ void CEthrPort::tx_main() {
       logging = log_ != nullptr;
     }
     if (fd < 0 && !(pcap_ && api) && !logging) break;
-    tx_evt_.wait(1000);
+    if (!frame_soon()) tx_evt_.wait(1000);
     while (tx_ring_) {
       const ethr_ring_entry* e = tx_ring_->front();
       if (!e) break;
@@ -324,6 +342,7 @@ void CEthrPort::tx_main() {
         }
       }
       tx_ring_->pop();
+      tx_sent_ = true;
     }
   }
   if (fd >= 0) close(fd);

@@ -55,7 +55,7 @@ class ethr_event {
 class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
-  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514 };
+  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -86,6 +86,7 @@ class CEthrPort {
  private:
   void rx_main();
   void tx_main();
+  bool frame_soon();
   int open_rx_socket();
 
   int mode_;
@@ -99,6 +100,7 @@ class CEthrPort {
   std::thread rx_thr_, tx_thr_;
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
+  bool tx_sent_ = false;             // the transmit thread sent a frame since it last slept
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
   std::atomic<int> rx_fd_{-1};
   void* pcap_ = nullptr;            // capture handle (mode 4)

@@ -3,6 +3,7 @@
 // route table learned from traffic and from the data bus, ARP requests and replies with proxy
 // replies, IPv4 input with its header and option checks, forwarding between the ports, ICMP
 // echo replies and IPv4 output.
+#include <bit>
 #include <cstring>
 
 #include "hwm_ethr_krnl.h"
@@ -155,10 +156,30 @@ struct obj_hold {
 
 // ---- checksums ----
 
+// The one's-complement sum of the big-endian 16-bit words of p (a last odd byte padded with
+// zero) added to s, not yet folded to 16 bits. Eight bytes at a time: the sum of the words read
+// little-endian is the byte-swapped sum of the words read big-endian.
+static_assert(std::endian::native == std::endian::little, "the checksum reads words little-endian");
 uint32_t sum16(const uint8_t* p, uint32_t len, uint32_t s) {
-  for (uint32_t i = 0; i + 1 < len; i += 2) s += static_cast<uint32_t>(p[i] << 8 | p[i + 1]);
-  if (len & 1) s += static_cast<uint32_t>(p[len - 1] << 8);
-  return s;
+  uint64_t acc = 0;
+  for (; len >= 8; p += 8, len -= 8) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    acc += w;
+    acc += acc < w;   // the end-around carry
+  }
+  if (len) {
+    uint64_t w = 0;
+    memcpy(&w, p, len);
+    acc += w;
+    acc += acc < w;
+  }
+  uint64_t f = (acc & 0xFFFFFFFFu) + (acc >> 32);
+  f = (f & 0xFFFF) + (f >> 16);
+  f = (f & 0xFFFF) + (f >> 16);
+  f = (f & 0xFFFF) + (f >> 16);
+  uint32_t le = static_cast<uint32_t>(f);
+  return s + ((le >> 8 | le << 8) & 0xFFFF);
 }
 
 void ip_set_cksum(uint8_t* ip, uint32_t hl) {

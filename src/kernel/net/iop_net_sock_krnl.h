@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "iop_net_pvg.h"
+#include "iop_net_ring.h"
 #include "net_krnl.h"
 #include "tsk_krnl.h"
 
@@ -85,11 +86,6 @@ struct iop_tcb_type {
   uint16_t challenges;
   uint16_t retx_run;       // retransmissions without progress
   tcp_timer t_ack, t_send, t_retx;
-};
-
-struct iop_ring {
-  uint8_t* buf;
-  uint32_t size;
 };
 
 struct iop_sock_type {

@@ -405,14 +405,13 @@ extern "C" int32_t iop_sk_recv(uint32_t handle, const IOP_sk_xfer_type* rqst) {
         continue;
       }
       uint32_t n = rq.length - copied < ready ? rq.length - copied : ready;
-      uint8_t chunk[512];
-      for (uint32_t done = 0; done < n;) {
-        uint32_t k = n - done < sizeof chunk ? n - done : sizeof chunk;
-        for (uint32_t i = 0; i < k; ++i) chunk[i] = s->rx.buf[(t.rd_seq + done + i - t.irs - 1) % s->rx.size];
+      iop_ring_span sp[2];
+      uint32_t cnt = iop_ring_spans(&s->rx, t.rd_seq - t.irs - 1, n, sp);
+      uint8_t* dst = static_cast<uint8_t*>(plat_simmem_ptr(rq.buffer)) + copied;
+      {
         krnl_mode km;
-        if (mem_copy_to_user(static_cast<uint8_t*>(plat_simmem_ptr(rq.buffer)) + copied + done, chunk, k) != 0)
-          return ERR_FAULT;
-        done += k;
+        for (uint32_t i = 0; i < cnt; dst += sp[i].len, ++i)
+          if (mem_copy_to_user(dst, sp[i].at, sp[i].len) != 0) return ERR_FAULT;
       }
       copied += n;
       tcp_after_read(s, n);
@@ -456,20 +455,16 @@ extern "C" int32_t iop_sk_send(uint32_t handle, const IOP_sk_xfer_type* rqst) {
         room = used < s->tx.size ? s->tx.size - used : 0;
         uint32_t n = rq.length - sent < room ? rq.length - sent : room;
         if (n) {
-          uint8_t chunk[512];
-          for (uint32_t done = 0; done < n;) {
-            uint32_t k = n - done < sizeof chunk ? n - done : sizeof chunk;
-            {
-              krnl_mode km;
-              if (mem_copy_from_user(chunk, static_cast<const uint8_t*>(plat_simmem_ptr(rq.buffer)) + sent + done, k) != 0)
-                return ERR_FAULT;
-            }
-            uint32_t at = t.snd_nxt + t.queued;
-            for (uint32_t i = 0; i < k; ++i) s->tx.buf[(at + i - t.iss - 1) % s->tx.size] = chunk[i];
-            t.queued = static_cast<uint16_t>(t.queued + k);
-            t.snd_space = static_cast<uint16_t>(t.snd_space > k ? t.snd_space - k : 0);
-            done += k;
+          iop_ring_span sp[2];
+          uint32_t cnt = iop_ring_spans(&s->tx, t.snd_nxt + t.queued - t.iss - 1, n, sp);
+          const uint8_t* src = static_cast<const uint8_t*>(plat_simmem_ptr(rq.buffer)) + sent;
+          {
+            krnl_mode km;
+            for (uint32_t i = 0; i < cnt; src += sp[i].len, ++i)
+              if (mem_copy_from_user(sp[i].at, src, sp[i].len) != 0) return ERR_FAULT;
           }
+          t.queued = static_cast<uint16_t>(t.queued + n);
+          t.snd_space = static_cast<uint16_t>(t.snd_space > n ? t.snd_space - n : 0);
           sent += n;
           bool last = sent == rq.length;
           if ((push && last && tcp_unacked(s) == 0) || t.queued >= s->mss) tcp_output(s, push && last);
@@ -645,8 +640,8 @@ extern "C" void iop_net_init(void) {
     iop_sock_type& s = iop_sock[i];
     s = iop_sock_type{};
     s.number = static_cast<uint16_t>(i);
-    s.rx = {g_rx_buf + rx_off, TABLE[i].rx};
-    s.tx = {g_tx_buf + tx_off, TABLE[i].tx};
+    s.rx = {g_rx_buf + rx_off, TABLE[i].rx, 0, 0};
+    s.tx = {g_tx_buf + tx_off, TABLE[i].tx, 0, 0};
     rx_off += TABLE[i].rx;
     tx_off += TABLE[i].tx;
     tsk_sem_init_obj(&s.sem, 200, "iop sock smphr");

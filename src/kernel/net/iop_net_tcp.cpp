@@ -92,8 +92,9 @@ void key_init() {
 
 // ---- rings ----
 
-uint32_t rx_pos(const iop_sock_type* s, uint32_t seq) { return (seq - s->tcb.irs - 1) % s->rx.size; }
-uint32_t tx_pos(const iop_sock_type* s, uint32_t seq) { return (seq - s->tcb.iss - 1) % s->tx.size; }
+// The running ring offsets of a sequence number: the byte after the SYN is offset 0.
+uint32_t rx_off(const iop_sock_type* s, uint32_t seq) { return seq - s->tcb.irs - 1; }
+uint32_t tx_off(const iop_sock_type* s, uint32_t seq) { return seq - s->tcb.iss - 1; }
 
 uint32_t rx_free(const iop_sock_type* s) {
   uint32_t used = s->tcb.rcv_nxt - s->tcb.rd_seq - (s->tcb.fin_rcvd ? 1u : 0u);
@@ -185,7 +186,7 @@ int32_t seg_out(iop_sock_type* s, uint8_t flags, uint32_t seq, uint32_t len) {
   uint16_t w = adv_window(s);
   put16(tcp + 14, w);
   tcp[16] = tcp[17] = tcp[18] = tcp[19] = 0;
-  for (uint32_t i = 0; i < len; ++i) tcp[hl + i] = s->tx.buf[tx_pos(s, seq + i)];
+  iop_ring_get(&s->tx, tx_off(s, seq), tcp + hl, len);
   uint32_t ps = iop_net_pseudo_sum(s->local.addr, s->remote.addr, PROTO_TCP, hl + len);
   put16(tcp + 16, iop_net_cksum(tcp, hl + len, ps));
   int32_t r = iop_net_ip4_output(PROTO_TCP, s->remote.addr, s->local.addr, pkt, hl + len, s->number);
@@ -393,6 +394,7 @@ bool ack_process(iop_sock_type* s, const uint8_t* seg, uint32_t data_len) {
     uint32_t before = data_in_flight(s);
     t.snd_una = ack;
     uint32_t freed = before - data_in_flight(s);
+    iop_ring_consume(&s->tx, freed);
     uint32_t space = t.snd_space + freed;
     t.snd_space = static_cast<uint16_t>(space > 0xFFFF ? 0xFFFF : space);
     t.dup_acks = 0;
@@ -488,7 +490,7 @@ void data_process(iop_sock_type* s, uint32_t seq, const uint8_t* data, uint32_t 
   bool held_before = t.ooo_cnt != 0;
   if (len) {
     bool inside = ooo_holds(t, seq, seq + len);
-    for (uint32_t i = 0; i < len; ++i) s->rx.buf[rx_pos(s, seq + i)] = data[i];
+    iop_ring_put(&s->rx, rx_off(s, seq), data, len);
     s->stats.bytes_rx += len;
     if (seq == t.rcv_nxt) {
       t.rcv_nxt += len;
@@ -734,6 +736,8 @@ extern "C" void tcp_tcb_init(iop_sock_type* s) {
   t.rcv_wnd = static_cast<uint16_t>(s->rx.size > 0xFFFF ? 0xFFFF : s->rx.size);
   t.snd_space = static_cast<uint16_t>(s->tx.size > 0xFFFF ? 0xFFFF : s->tx.size);
   s->mss = TCP_MSS_MIN;
+  iop_ring_restart(&s->rx, 0);
+  iop_ring_restart(&s->tx, 0);
 }
 
 extern "C" int32_t tcp_active_open(iop_sock_type* s) {
@@ -810,6 +814,7 @@ void send_queue(iop_sock_type* s, bool push, bool all) {
 extern "C" void tcp_after_read(iop_sock_type* s, uint32_t n) {
   iop_tcb_type& t = s->tcb;
   t.rd_seq += n;
+  iop_ring_consume(&s->rx, n);
   t.read_since_adv += n;
   uint16_t before = t.adv_wnd;
   t.rcv_wnd = adv_window(s);

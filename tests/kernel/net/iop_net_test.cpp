@@ -96,6 +96,26 @@ class NetTest : public KernelTest {
   uint8_t* mem_ = nullptr;
 };
 
+// The stack's checksum against the plain word-by-word sum, at every length up to a frame's
+// worth, every alignment of the data and with a start sum, on data that carries often.
+TEST(NetChecksum, MatchesTheWordByWordSum) {
+  std::vector<uint8_t> buf(1600 + 8);
+  uint32_t x = 12345;
+  for (uint8_t& b : buf) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  std::vector<uint8_t> ones(buf.size(), 0xFF), zeros(buf.size(), 0);
+  for (const std::vector<uint8_t>* data : {&buf, &ones, &zeros})
+    for (uint32_t align = 0; align < 8; ++align)
+      for (uint32_t len = 0; len <= 1600; len += len < 80 ? 1 : 97)
+        for (uint32_t start : {0u, 0xFFFFu, 0x2FFFDu}) {
+          const uint8_t* p = data->data() + align;
+          ASSERT_EQ(iop_net_cksum(p, len, start), fold(sum16(p, len, start)))
+              << "len " << len << " align " << align << " start " << start;
+        }
+}
+
 TEST_F(NetTest, ArpAnswersOwnAndProxiedAddressesWithThisPortsMac) {
   iop_net_iface_type via1 = eth_iface(1), via0 = eth_iface(0);
   iop_net_route_add(ip(172, 16, 10, 40), &via1);
