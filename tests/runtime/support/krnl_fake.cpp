@@ -102,6 +102,7 @@ struct state {
   std::map<uint32_t, int32_t> hw_reg;
   std::map<uint32_t, uint16_t> anlg_outp;   // 0xFFFF unless set
   std::map<uint32_t, uint16_t> rgn_status;  // given states of regions
+  std::vector<uint32_t> rgn_status_asks;
   std::vector<std::pair<uint32_t, uint32_t>> restarts;
   uint32_t restart_result = 0;
   uint32_t keys[3] = {};
@@ -392,6 +393,7 @@ int32_t last_iattr_h() { return st().iattr_h; }
 
 void rgn_set(uint32_t rgn, const bytes& v) { st().rgn[rgn] = v; }
 void rgn_status_set(uint32_t rgn, uint16_t status) { st().rgn_status[rgn] = status; }
+const std::vector<uint32_t>& rgn_status_asks() { return st().rgn_status_asks; }
 const std::vector<std::pair<uint32_t, uint32_t>>& restarts() { return st().restarts; }
 void restart_answer(uint32_t r) { st().restart_result = r; }
 bool rgn_file(uint32_t rgn, const std::string& host_file) {
@@ -1089,6 +1091,7 @@ uint16_t HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf) 
 uint16_t HWM_pvg_rgn_status(uint32_t rgn, uint32_t* size, uint8_t* kind) {
   auto it = st().rgn.find(rgn);
   if (kind) *kind = 2;
+  st().rgn_status_asks.push_back(rgn);
   auto given = st().rgn_status.find(rgn);
   if (given != st().rgn_status.end()) return given->second;
   if (it == st().rgn.end()) return 1;

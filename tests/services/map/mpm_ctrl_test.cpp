@@ -241,6 +241,7 @@ TEST_F(MpmCtrl, RegionWatchStoresTheTerrainStatusAndReloadsFromTheSecondTick) {
   kf::rgn_status_set(10, 6);
   kf::clear_sends();
   mpm_rgn_watch_tick();   // first tick: every region counts as changed
+  EXPECT_EQ(kf::rgn_status_asks(), (std::vector<uint32_t>{6, 7, 21, 10, 23, 25}));
   EXPECT_EQ(kf::reg_get(3139), (kf::bytes{6, 0}));
   ASSERT_FALSE(kf::sends().empty());
   EXPECT_EQ(kf::sends()[0].bits, 0x400000u);

@@ -61,6 +61,9 @@ TEST(MpmHdr, ProcessAndTaskDescriptors) {
     EXPECT_EQ(ctrl.quotas[i].allowance, allowances[i]);
   }
   EXPECT_EQ(h.descs[0].quota_cnt, 2);
+  EXPECT_STREQ(mpm_rgn_desc.path, "/shr_mem/mpm_intf.shr");
+  EXPECT_EQ(mpm_rgn_desc.flags, 13);
+  EXPECT_EQ(mpm_rgn_desc.data_size, 0x100000u);
   EXPECT_EQ(h.descs[2].quota_cnt, 10);
 }
 
