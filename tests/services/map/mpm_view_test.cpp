@@ -152,8 +152,8 @@ TEST_F(MpmView, AViewWithoutStoredSettingsStartsAtTheDefaultsAndWritesTheProject
   const double semicircle = 180.0 / 2147483648.0;
   EXPECT_NEAR(v->prj.ctr_lat * semicircle, 44.651726, 1e-6);
   EXPECT_NEAR(v->prj.ctr_lon * semicircle, -94.799556, 1e-6);
-  EXPECT_EQ(v->prj.lat_per_px, 3449577);
-  EXPECT_EQ(v->prj.lon_per_px, 4849053);
+  EXPECT_EQ(int32_t{v->prj.lat_per_px}, 3449577);
+  EXPECT_EQ(int32_t{v->prj.lon_per_px}, 4849053);
   const kf::bytes stored = kf::reg_get(2007);
   ASSERT_EQ(stored.size(), 76u);
   EXPECT_EQ(memcmp(stored.data(), &mpm_prj_dflt, 76), 0);
