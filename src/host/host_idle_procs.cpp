@@ -70,10 +70,9 @@ IDLE_PROC(tsk_dbm_hdr, 20, 20, "DBM")
 IDLE_PROC(tsk_iohub_d_hdr, 12, 28, "IOHUB D")
 IDLE_PROC(tsk_log_hdr, 26, 45, "LOG")
 IDLE_PROC(tsk_mon_hdr, 29, 51, "MON")
-// The display manager's applications: map processor, terrain awareness, frequency and navigation
-// bars, status box, engine displays, diagnostics, map database, charts, 3D terrain, inset map,
-// auxiliary windows and the primary flight display.
-IDLE_PROC(tsk_mpm_hdr, 13, 33, "MPM")
+// The display manager's applications: terrain awareness, frequency and navigation bars, status
+// box, engine displays, diagnostics, map database, charts, 3D terrain, inset map, auxiliary
+// windows and the primary flight display.
 IDLE_PROC(tsk_prx_taws_hdr, 23, 39, "TAWS")
 IDLE_PROC(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
 IDLE_PROC(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")

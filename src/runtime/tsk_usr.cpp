@@ -30,6 +30,13 @@ extern "C" uint32_t tsk_usr_get_msg_len(void* buf, uint32_t* sender, uint32_t* l
   return in_krnl([&] { return TSK_pvg_get_msg_len(buf, sender, len); });
 }
 
+extern "C" uint32_t tsk_usr_reply_msg(uint32_t id, const tsk_reply_type* reply) {
+  if (!reply || (reply->size && !reply->buf)) return TSK_INVALID;
+  return in_krnl([&] { return TSK_pvg_reply_msg(id, reply); });
+}
+extern "C" uint32_t tsk_usr_restart(uint32_t id, uint32_t flag) {
+  return in_krnl([&] { return TSK_pvg_restart(id, flag); });
+}
 extern "C" uint32_t tsk_usr_get_timer(void) { return in_krnl([] { return TSK_pvg_get_timer(); }); }
 
 extern "C" uint32_t tsk_usr_get_tsk_info(void* buf, uint32_t kind, uint32_t id, uint32_t size) {

@@ -28,15 +28,6 @@ extern "C" uint32_t tsk_usr_get_smphr_stats(uint32_t n, void* buf) {
   return in_krnl([&] { return TSK_pvg_get_smphr_stats(n, buf); });
 }
 
-extern "C" uint32_t tsk_usr_reply_msg(uint32_t id, const tsk_reply_type* reply) {
-  if (!reply || (reply->size && !reply->buf)) return TSK_INVALID;
-  return in_krnl([&] { return TSK_pvg_reply_msg(id, reply); });
-}
-
-extern "C" uint32_t tsk_usr_restart(uint32_t id, uint32_t flag) {
-  return in_krnl([&] { return TSK_pvg_restart(id, flag); });
-}
-
 // ---- drawing ----
 
 extern "C" void gdi_usr_set_wnd_buf_size(int32_t bytes) { gdi_usr_set_wnd_tex_mem(bytes); }

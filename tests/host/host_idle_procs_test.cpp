@@ -52,7 +52,7 @@ struct idle_row {
 const idle_row IDLE_ROWS[] = {
     {"sys_netshare.exe", 27, 50, "NETSHARE"}, {"sys_dbm.exe", 20, 20, "DBM"},
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},   {"sys_log.exe", 26, 45, "LOG"},
-    {"sys_mon.exe", 29, 51, "MON"},           {"sys_prx_taws.exe", 23, 39, "TAWS"},
+    {"sys_mon.exe", 29, 51, "MON"},
     {"sys_cdp_com_bar.exe", 5, 2, "COM BAR"}, {"sys_cdp_nav_bar.exe", 6, 10, "NAV BAR"},
     {"sys_cdp_sts.exe", 7, 12, "STS"},        {"sys_cdp_eis_d.exe", 4, 5, "EIS D"},
     {"sys_diag.exe", 24, 4, "DIAG"},          {"sys_mdb.exe", 28, 49, "MDB"},
@@ -116,13 +116,13 @@ TEST_F(IdleProcs, TheTurbineEngineDisplaysHeaderIsIdleToo) {
 
 TEST_F(IdleProcs, ARealLibrarysHeaderIsBoundBeforeTheIdleOne) {
   testing::internal::CaptureStderr();
-  ASSERT_EQ(create("sys_mpm.exe"), 0);
+  ASSERT_EQ(create("sys_prx_taws.exe"), 0);
   std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_pair[0], 13u);
-  EXPECT_EQ(g_pair[1], 33u);
-  EXPECT_STREQ(tsk_proc[13].hdr.part_nmbr, "REAL LIBRARY");
-  EXPECT_EQ(TSK_pvg_proc_status(13), 9u) << "the real library's task did not run";
-  EXPECT_EQ(log.find("MPM: not part of this trainer"), std::string::npos);
+  EXPECT_EQ(g_pair[0], 23u);
+  EXPECT_EQ(g_pair[1], 39u);
+  EXPECT_STREQ(tsk_proc[23].hdr.part_nmbr, "REAL LIBRARY");
+  EXPECT_EQ(TSK_pvg_proc_status(23), 9u) << "the real library's task did not run";
+  EXPECT_EQ(log.find("TAWS: not part of this trainer"), std::string::npos);
 }
 
 }  // namespace

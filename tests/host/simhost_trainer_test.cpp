@@ -23,6 +23,8 @@
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "hwm_krnl.h"
+#include "fil_pvg.h"
+#include "tsk_krnl.h"
 #include "tsk_pvg.h"
 
 // The font library keeps its caches until the process ends.
@@ -47,7 +49,7 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr int SCR_W = 1024, SCR_H = 768;
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
-constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, RUNNING = 5;
+constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
@@ -204,6 +206,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
 
+  testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -272,8 +275,21 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     if (stray) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
   }
 
+  // The map task runs as process 13 with its three tasks and its 1 MB map region.
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(MAP_PROC) == RUNNING; }, START_MS))
+      << "map process state " << TSK_pvg_proc_status(MAP_PROC);
+  const tsk_proc_rec_type& map = tsk_proc[MAP_PROC];
+  ASSERT_EQ(tsk_proc_task_count(map), 3u);
+  EXPECT_EQ(std::vector<int32_t>(map.ids, map.ids + 3), (std::vector<int32_t>{34, 33, 38}));
+  const int32_t h = FIL_vfs_open("/shr_mem/mpm_intf.shr", FIL_O_READ, 0);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(FIL_vfs_size(h), 12 + 0x100000);
+  FIL_vfs_close(h);
+
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("MPM: not part of this trainer, idle"), std::string::npos);
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
 }

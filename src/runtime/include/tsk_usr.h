@@ -17,6 +17,9 @@ uint32_t tsk_usr_get_id(void);
 uint32_t tsk_usr_get_msg(void* buf, uint32_t* sender);
 // As tsk_usr_get_msg, and the length the sender gave (TSK_pvg_get_msg_len).
 uint32_t tsk_usr_get_msg_len(void* buf, uint32_t* sender, uint32_t* len);
+// TSK_INVALID (20) without calling the kernel for a null descriptor or a size without a buffer.
+uint32_t tsk_usr_reply_msg(uint32_t id, const tsk_reply_type* reply);
+uint32_t tsk_usr_restart(uint32_t id, uint32_t flag);
 uint32_t tsk_usr_get_timer(void);
 uint32_t tsk_usr_get_tsk_info(void* buf, uint32_t kind, uint32_t id, uint32_t size);
 int32_t tsk_usr_kill_process(uint32_t idx, uint32_t flags, int32_t code, const void* rec);

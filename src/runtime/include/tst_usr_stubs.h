@@ -11,6 +11,7 @@
 #include "hwm_uart_pvg.h"
 #include "reg_pvg.h"
 #include "tsk_pvg.h"
+#include "tsk_usr.h"
 
 enum : uint32_t {
   REG_NO_XFIL = 0x10000,   // or-ed into a tag: no cross-fill to the other displays
@@ -22,9 +23,6 @@ extern "C" {
 // Bracketed task stubs (the kernel service between SYS_enter_krnl and SYS_exit_krnl).
 uint32_t tsk_usr_get_mon_data(int32_t id, void* buf, uint32_t reset);
 uint32_t tsk_usr_get_smphr_stats(uint32_t n, void* buf);
-// TSK_INVALID (20) without calling the kernel for a null descriptor or a size without a buffer.
-uint32_t tsk_usr_reply_msg(uint32_t id, const tsk_reply_type* reply);
-uint32_t tsk_usr_restart(uint32_t id, uint32_t flag);
 
 // The window-create record's command-buffer size word.
 void gdi_usr_set_wnd_buf_size(int32_t bytes);

@@ -1,6 +1,6 @@
 // The multi-function display's standard softkey rows on the kernel test double: the rows of the
-// engine kinds and their set-up, the overlay keys against the stored record and a stand-in map
-// task, the airway mode, the fatal common row, the fuel keys and the engine display's pages.
+// engine kinds and their set-up, the overlay keys against the stored record and the map's
+// request task, the airway mode, the fatal common row, the fuel keys and the engine display's pages.
 #include "cdp_skey_std.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "cdp_test_ctx.h"
 #include "fake_fixture.h"
 #include "iop_arfrm_cnfg.h"
+#include "mpm.h"
 
 namespace {
 
@@ -21,40 +22,27 @@ constexpr uint32_t MAP_TASK = 33, ENGN_TASK = 5;
 kf::bytes f32(float v) { return kf::f32_bytes(v); }
 float reg_f32(uint32_t tag) { return kf::reg_get_f32(tag); }
 
-// The map task's stand-in: view properties from a table, control channels recorded in order; the
-// airway channel 17 sets property 4 as the map task does.
-struct map_stand_in {
-  std::map<uint8_t, uint8_t> props;
-  std::vector<std::pair<uint16_t, uint8_t>> ctrls;   // channel, first argument byte
-  std::vector<uint8_t> views;
+// The map task's request task itself, answering the rows' requests as the kernel would hand them
+// over, with one view open for the multi-function display.
+struct map_task {
+  uint8_t id = 255;
   void install() {
-    kf::set_replier(MAP_TASK, [this](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
-      const uint16_t op = static_cast<uint16_t>(rq[0] | rq[1] << 8);
-      rp->result = 0;
-      if (op == 0x8003) {
-        auto it = props.find(rq[4]);
-        if (it == props.end()) {
-          rp->result = 1;
-          rp->size = 0;
-          return 0;
-        }
-        static_cast<uint8_t*>(rp->buf)[0] = it->second;
-        rp->size = 1;
-        return 0;
-      }
-      if (op == 0x8006) {
-        const uint16_t ch = static_cast<uint16_t>(rq[4] | rq[5] << 8);
-        const uint8_t arg = rq.size() > 7 ? rq[7] : 0;
-        ctrls.emplace_back(ch, arg);
-        views.push_back(rq[6]);
-        if (ch == 17) props[4] = arg;
-        rp->size = 0;
-        return 0;
-      }
-      rp->size = 0;
+    mpm_ctrl_reset();
+    mpm_init();
+    uint8_t got = 255;
+    if (mpm_view_open(0, 0, 9, &got) == 0) id = got;
+    kf::set_replier(MAP_TASK, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+      uint8_t rply[MPM_CTRL_IO_MAX];
+      uint32_t n = 0;
+      int32_t result = 0;
+      mpm_ctrl_serve(rq.data(), static_cast<uint32_t>(rq.size()), 9, rply, &n, &result);
+      if (rp->buf) memcpy(rp->buf, rply, n < rp->size ? n : rp->size);
+      rp->size = n;
+      rp->result = result;
       return 0;
     });
   }
+  mpm_view* view() const { return mpm_view_get(id); }
 };
 
 class SkeyStd : public FakeKernelTest {
@@ -62,7 +50,7 @@ class SkeyStd : public FakeKernelTest {
   test_ctx t;
   cdp_ctx* ctx = nullptr;
   cdp_page_inst* page = nullptr;
-  map_stand_in map;
+  map_task map;
   void SetUp() override {
     FakeKernelTest::SetUp();
     kf::set_msg_size(ENGN_TASK, 204);
@@ -197,27 +185,31 @@ TEST_F(SkeyStd, TerrainOnTurnsNexradOffInTheRowTheRecordAndTheMap) {
   EXPECT_EQ(row(12).sel, 1);
   EXPECT_EQ(row(15).sel, 0);
   EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 0, 0, 0}));
-  using ctrl = std::pair<uint16_t, uint8_t>;
-  EXPECT_EQ(map.ctrls, (std::vector<ctrl>{{49, 1}, {36, 0}}));
-  for (uint8_t v : map.views) EXPECT_EQ(v, 254);
+  ASSERT_NE(map.view(), nullptr);
+  EXPECT_EQ(map.view()->terr.terr_on, 1);
+  EXPECT_EQ(map.view()->nexrad, 0);
+  EXPECT_EQ(kf::reg_get(3068), (kf::bytes{1}));
+  EXPECT_EQ(kf::reg_get(3149), (kf::bytes{0}));
 
   // STRMSCP on turns NEXRAD (already off: not sent again) and XM LTNG off; TERRAIN stays.
   kf::reg_set(CDP_SKEY_TAG_OVERLAYS, {0, 0, 1, 1, 0, 0, 1, 0});
-  map.ctrls.clear();
+  map.view()->dl_lightning = 1;
   cdp_skey_set_sel(ctx, 16, 1);
   ASSERT_TRUE(press(14));
   EXPECT_EQ(row(16).sel, 0);
   EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 1, 0, 0}));
-  EXPECT_EQ(map.ctrls, (std::vector<ctrl>{{27, 1}, {59, 0}}));
+  EXPECT_EQ(map.view()->lightning_on, 1);
+  EXPECT_EQ(map.view()->dl_lightning, 0);
+  EXPECT_EQ(map.view()->terr.terr_on, 1);
   // Turning a key off clears only its own flag.
-  map.ctrls.clear();
   ASSERT_TRUE(press(14));
   EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 0, 0, 0}));
-  EXPECT_EQ(map.ctrls, (std::vector<ctrl>{{27, 0}}));
+  EXPECT_EQ(map.view()->lightning_on, 0);
+  EXPECT_EQ(kf::reg_get(3063), (kf::bytes{0}));
 }
 
 TEST_F(SkeyStd, AirwaysFourTimesIsBackToItsModeAndLabel) {
-  map.props[4] = 2;
+  map.view()->sttng_3180 = 2;
   kf::reg_set(CDP_SKEY_TAG_AIRWAYS, {2});
   open(0);
   EXPECT_EQ(row(13).label, CDP_TXT_AIRWY_LO);
@@ -226,27 +218,37 @@ TEST_F(SkeyStd, AirwaysFourTimesIsBackToItsModeAndLabel) {
     uint16_t label;
     uint8_t sel;
   } seen[] = {{CDP_TXT_AIRWY_HI, 1}, {CDP_TXT_AIRWAYS, 0}, {CDP_TXT_AIRWY_ON, 1}, {CDP_TXT_AIRWY_LO, 1}};
-  size_t writes = kf::reg_writes().size();
+  auto record_writes = [] {
+    size_t n = 0;
+    for (const kf::reg_wr& w : kf::reg_writes()) n += w.tag == CDP_SKEY_TAG_AIRWAYS;
+    return n;
+  };
+  const size_t writes = record_writes();
   for (const auto& s : seen) {
     ASSERT_TRUE(press(13));
     EXPECT_EQ(static_cast<uint16_t>(row(13).label), s.label);
     EXPECT_EQ(row(13).sel, s.sel);
   }
-  EXPECT_EQ(map.props[4], 2);
-  ASSERT_EQ(map.ctrls.size(), 4u);
-  EXPECT_EQ(map.ctrls[1], (std::pair<uint16_t, uint8_t>{17, 0}));
-  EXPECT_EQ(kf::reg_writes().size(), writes);   // the record is not written
-  // Without an answer from the map nothing changes.
-  map.props.erase(4);
-  map.ctrls.clear();
+  EXPECT_EQ(map.view()->sttng_3180, 2);
+  EXPECT_EQ(kf::reg_get(3180), (kf::bytes{2}));
+  EXPECT_EQ(record_writes(), writes + 4);   // only the map task stores each change, once
+  // Without a view of the map nothing changes.
+  mpm_view_close(map.id);
   ASSERT_TRUE(press(13));
   EXPECT_EQ(row(13).label, CDP_TXT_AIRWY_LO);
-  EXPECT_TRUE(map.ctrls.empty());
 }
 
 TEST_F(SkeyStd, MapSyncTakesTheViewsProperties) {
   open(0);
-  map.props = {{23, 1}, {25, 0}, {7, 1}, {33, 0}, {27, 1}, {17, 0}, {4, 1}};
+  mpm_view* v = map.view();
+  ASSERT_NE(v, nullptr);
+  v->terr.terr_on = 1;
+  v->terr.sttng_3069 = 0;
+  v->lightning_on = 1;
+  v->dl_lightning = 0;
+  v->trfc_on = 1;
+  v->nexrad = 0;
+  v->sttng_3180 = 1;
   cdp_skey_map_sync(ctx, 0);
   const uint8_t want[][2] = {{12, 1}, {11, 0}, {14, 1}, {16, 0}, {10, 1}, {15, 0}};
   for (const auto& w : want) EXPECT_EQ(row(w[0]).sel, w[1]) << int(w[0]);

@@ -101,6 +101,10 @@ struct state {
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
   std::map<uint32_t, uint16_t> anlg_outp;   // 0xFFFF unless set
+  std::map<uint32_t, uint16_t> rgn_status;  // given states of regions
+  std::vector<uint32_t> rgn_status_asks;
+  std::vector<std::pair<uint32_t, uint32_t>> restarts;
+  uint32_t restart_result = 0;
   uint32_t keys[3] = {};
   int8_t knobs[20] = {};
   uint16_t run_state[TSK_TSK_CNT] = {};
@@ -388,6 +392,10 @@ fil_iattr last_iattr() { return st().iattr; }
 int32_t last_iattr_h() { return st().iattr_h; }
 
 void rgn_set(uint32_t rgn, const bytes& v) { st().rgn[rgn] = v; }
+void rgn_status_set(uint32_t rgn, uint16_t status) { st().rgn_status[rgn] = status; }
+const std::vector<uint32_t>& rgn_status_asks() { return st().rgn_status_asks; }
+const std::vector<std::pair<uint32_t, uint32_t>>& restarts() { return st().restarts; }
+void restart_answer(uint32_t r) { st().restart_result = r; }
 bool rgn_file(uint32_t rgn, const std::string& host_file) {
   std::ifstream in(host_file, std::ios::binary);
   if (!in) return false;
@@ -604,6 +612,17 @@ int32_t TSK_pvg_create_process(const char* image, uint32_t, uint32_t* out) {
     out[1] = it->second.task;
   }
   return ERR_OK;
+}
+
+uint32_t TSK_pvg_reply_msg(uint32_t, const tsk_reply_type*) {
+  bracketed();
+  return TSK_NOT_WAITING;   // requests with a reply are answered by their repliers
+}
+
+uint32_t TSK_pvg_restart(uint32_t id, uint32_t start) {
+  bracketed();
+  st().restarts.push_back({id, start});
+  return st().restart_result;
 }
 
 int32_t TSK_pvg_kill_process(uint32_t idx, uint32_t restart, int32_t err, const void* rec) {
@@ -1061,6 +1080,8 @@ bool mem_usr_share_is_valid(const mem_usr_share_desc* d) {
 // ---- hardware ----
 uint16_t HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf) {
   bracketed();
+  auto given = st().rgn_status.find(rgn);
+  if (given != st().rgn_status.end() && given->second != 0) return given->second;
   auto it = st().rgn.find(rgn);
   if (it == st().rgn.end() || !buf || uint64_t{ofst} + len > it->second.size()) return 1;
   memcpy(buf, it->second.data() + ofst, len);
@@ -1070,6 +1091,9 @@ uint16_t HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf) 
 uint16_t HWM_pvg_rgn_status(uint32_t rgn, uint32_t* size, uint8_t* kind) {
   auto it = st().rgn.find(rgn);
   if (kind) *kind = 2;
+  st().rgn_status_asks.push_back(rgn);
+  auto given = st().rgn_status.find(rgn);
+  if (given != st().rgn_status.end()) return given->second;
   if (it == st().rgn.end()) return 1;
   if (size) *size = static_cast<uint32_t>(it->second.size());
   return 0;

@@ -172,6 +172,14 @@ int32_t last_iattr_h();
 
 // ---- hardware ----
 void rgn_set(uint32_t rgn, const bytes& v);
+// The state HWM_pvg_rgn_status answers for a region from now on (else 0 with data, 1 without);
+// a state other than 0 is also what its reads answer.
+void rgn_status_set(uint32_t rgn, uint16_t status);
+// The regions whose state was asked, in order.
+const std::vector<uint32_t>& rgn_status_asks();
+// Every TSK_pvg_restart so far {task, flag}, each answered with the given result (0 unless set).
+const std::vector<std::pair<uint32_t, uint32_t>>& restarts();
+void restart_answer(uint32_t r);
 bool rgn_file(uint32_t rgn, const std::string& host_file);
 void reg_hw_set(uint32_t reg, int32_t v);
 // The analog output of a channel (0xFFFF until set).
