@@ -389,7 +389,8 @@ extern "C" uint32_t cifs_build_reply(cifs_conn* c, uint8_t* reply) {
     cmd = next;
     blk = utl_get_le16(m + blk + 3);
   }
-  if (!last_len || built >= size) return 0;
+  // A reply that fills the buffer exactly (a read of the largest size) is still sent.
+  if (!last_len || built > size) return 0;
   reply[0] = 0;
   reply[1] = static_cast<uint8_t>(built >> 16);
   reply[2] = static_cast<uint8_t>(built >> 8);

@@ -248,7 +248,8 @@ uint32_t find_first2(cifs_conn* c, cifs_req* rq, const t2_req& t, uint8_t* out, 
   int32_t name_len = cifs_text_len(rq, t.poff + 12);
   if (name_len < 0) return ST_INVALID_PARAMETER;
   const char* file_name = reinterpret_cast<const char*>(t.param + 12);
-  if ((level != LEVEL_BOTH_DIR && level != LEVEL_DIR) || t.max_param != 10 || search_count < 2)
+  // Room for the ten parameter bytes of the reply; clients may allow more.
+  if ((level != LEVEL_BOTH_DIR && level != LEVEL_DIR) || t.max_param < 10 || search_count < 2)
     return ST_INVALID_PARAMETER;
   const cifs_share* s = nullptr;
   uint32_t st = cifs_tree_for(c, rq, &s);

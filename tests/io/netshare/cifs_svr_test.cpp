@@ -217,6 +217,14 @@ TEST_F(CifsTest, CreateDispositionsAndDirectories) {
   r = readx(uid, tid, f, 3, 100);
   ASSERT_EQ(r.status(), 0u);
   EXPECT_EQ(r.w16(11), 0);
+
+  // The largest read fills the reply buffer exactly and is still sent.
+  uint16_t big = create(uid, tid, "\\big.bin", 0x3, 2).w16(6);
+  ASSERT_EQ(writex(uid, tid, big, 40000, "z").status(), 0u);
+  r = readx(uid, tid, big, 0, 0xFFFF);
+  ASSERT_EQ(r.status(), 0u);
+  EXPECT_EQ(r.m.size(), c_->buf_size);
+  EXPECT_EQ(r.w16(11), c_->buf_size - 59);
   (void)dir;
 }
 
