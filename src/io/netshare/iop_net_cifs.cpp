@@ -40,6 +40,16 @@ const cifs_conn_row CLNT_ROWS[CIFS_CLNT_CNT] = {
     {3, CLNT_ROW_WORD, 4, 0, 0, nullptr, 0},
 };
 
+// Runs one socket call inside the kernel bracket, the kernel's check points for a signal pending
+// on the calling task.
+template <typename F>
+auto in_krnl(F f) {
+  SYS_enter_krnl();
+  auto r = f();
+  SYS_exit_krnl();
+  return r;
+}
+
 bool valid_sk(uint32_t h) { return h != 0 && h < HNDL_LIMIT; }
 
 uint32_t addr_of(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
@@ -201,7 +211,7 @@ extern "C" void cifs_conn_open(cifs_conn* c, const cifs_conn_row* row, bool serv
     return;
   }
   // A server connection that starts over waits for its old peer at most one round.
-  if (valid_sk(c->sk)) IOP_pvg_sk_close(c->sk, server ? static_cast<int32_t>(CIFS_WAIT_MS) : c->tx_timeout);
+  if (valid_sk(c->sk)) in_krnl([&] { return IOP_pvg_sk_close(c->sk, server ? static_cast<int32_t>(CIFS_WAIT_MS) : c->tx_timeout); });
   c->sk = 0;
   c->shares = row->shares;
   c->share_cnt = row->share_cnt;
@@ -210,14 +220,14 @@ extern "C" void cifs_conn_open(cifs_conn* c, const cifs_conn_row* row, bool serv
   memcpy(&c->peer.addr, &row->ip, 4);
   c->peer.family = static_cast<uint8_t>(row->addr_len);
   c->local = IOP_sk_addr_type{};
-  c->sk = IOP_pvg_sk_create_id(row->sk_id);
+  c->sk = in_krnl([&] { return IOP_pvg_sk_create_id(row->sk_id); });
   if (!valid_sk(c->sk)) return;
   if (server) {
-    IOP_pvg_sk_accept(c->sk, &c->peer, 0);
+    in_krnl([&] { return IOP_pvg_sk_accept(c->sk, &c->peer, 0); });
   } else {
-    IOP_pvg_sk_connect(c->sk, 0);
+    in_krnl([&] { return IOP_pvg_sk_connect(c->sk, 0); });
   }
-  IOP_pvg_sk_get_addr(c->sk, &c->local, &c->peer);
+  in_krnl([&] { return IOP_pvg_sk_get_addr(c->sk, &c->local, &c->peer); });
 }
 
 extern "C" void cifs_wait_init(IOP_sk_wait_type* w) {
@@ -282,19 +292,19 @@ extern "C" int32_t cifs_recv(cifs_conn* c, int32_t timeout) {
     }
     if (!want) break;
     IOP_sk_xfer_type x{addr_of(c->rx + c->rx_cnt), want, 0, static_cast<uint32_t>(timeout)};
-    int32_t r = IOP_pvg_sk_recv_swi(c->sk, &x);
+    int32_t r = in_krnl([&] { return IOP_pvg_sk_recv_swi(c->sk, &x); });
     if (r == ERR_TIMEOUT) {
       if (pass) break;
       return -1;
     }
     if (r < 0) {
       IOP_sk_status_type st{};
-      if (IOP_pvg_sk_status(c->sk, &st) == 0 && (st.status & WAIT_ALIVE)) return -1;
+      if (in_krnl([&] { return IOP_pvg_sk_status(c->sk, &st); }) == 0 && (st.status & WAIT_ALIVE)) return -1;
       cifs_conn_fault(c, true);
       return -16;
     }
     if (c->flags & CIFS_NO_LOCAL_ADDR) {
-      IOP_pvg_sk_get_addr(c->sk, &c->local, nullptr);
+      in_krnl([&] { return IOP_pvg_sk_get_addr(c->sk, &c->local, nullptr); });
       c->flags &= ~CIFS_NO_LOCAL_ADDR;
     }
     c->rx_cnt = static_cast<uint16_t>(c->rx_cnt + static_cast<uint32_t>(r));
@@ -320,7 +330,7 @@ extern "C" int32_t cifs_recv(cifs_conn* c, int32_t timeout) {
 
 extern "C" int32_t cifs_send(cifs_conn* c, uint8_t* frame, uint32_t len, int32_t timeout) {
   IOP_sk_xfer_type x{addr_of(frame), len + 4, IOP_SK_PUSH, static_cast<uint32_t>(timeout)};
-  int32_t r = IOP_pvg_sk_send_swi(c->sk, &x);
+  int32_t r = in_krnl([&] { return IOP_pvg_sk_send_swi(c->sk, &x); });
   if (r < 0) {
     if (r == ERR_SOCK_CLOSED || r == ERR_CONN_CLOSING || r == ERR_CONN_RESET) cifs_conn_fault(c, true);
     return -1;
@@ -408,7 +418,7 @@ extern "C" void cifs_dispatch(cifs_conn* c) {
 // ---- tasks ----
 
 extern "C" void cifs_svr_round(cifs_block* b) {
-  IOP_pvg_sk_wait_for_status(&b->wait);
+  in_krnl([&] { return IOP_pvg_sk_wait_for_status(&b->wait); });
   for (uint32_t i = 0; i < CIFS_SVR_CNT; ++i) {
     cifs_conn* c = &b->svr[i];
     if (c->flags & CIFS_RESET) cifs_svr_reset(c, i, &b->wait);
