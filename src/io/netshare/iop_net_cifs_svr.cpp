@@ -29,6 +29,7 @@ enum : uint32_t {
   READX_REPLY_WC = 12,
   READX_HDR = 27,       // reply block bytes before the data
   WRITEX_REPLY_WC = 6,
+  FLAGS2_UNICODE = 0x8000,
 };
 
 // Kernel open modes.
@@ -167,7 +168,10 @@ extern "C" uint32_t cifs_negprot(cifs_conn* c, cifs_req* rq, uint8_t* out, uint3
     ++dialects;
   }
   if (index < 0) return ST_INVALID_PARAMETER;
-  if (!reply_block(out, room, NEG_WC, CIFS_CHALLENGE_SIZE + sizeof DOMAIN, len)) return ST_UNSUCCESSFUL;
+  // A peer that asks for Unicode reads the domain name as UTF-16LE whatever the capabilities say.
+  bool unicode = utl_get_le16(rq->msg + 10) & FLAGS2_UNICODE;
+  uint32_t domain_len = unicode ? 2 * sizeof DOMAIN : sizeof DOMAIN;
+  if (!reply_block(out, room, NEG_WC, CIFS_CHALLENGE_SIZE + domain_len, len)) return ST_UNSUCCESSFUL;
   uint8_t* w = out + 1;
   utl_put_le16(w + 0, static_cast<uint32_t>(index));
   w[2] = 3;                                  // user-level security, challenge-response
@@ -182,7 +186,12 @@ extern "C" uint32_t cifs_negprot(cifs_conn* c, cifs_req* rq, uint8_t* out, uint3
   w[33] = CIFS_CHALLENGE_SIZE;
   uint8_t* data = reply_data(out);
   memcpy(data, c->challenge, CIFS_CHALLENGE_SIZE);
-  memcpy(data + CIFS_CHALLENGE_SIZE, DOMAIN, sizeof DOMAIN);
+  if (unicode) {
+    cifs_to_utf16(DOMAIN, data + CIFS_CHALLENGE_SIZE, sizeof DOMAIN);
+    utl_put_le16(rq->rhdr + 10, utl_get_le16(rq->rhdr + 10) | FLAGS2_UNICODE);
+  } else {
+    memcpy(data + CIFS_CHALLENGE_SIZE, DOMAIN, sizeof DOMAIN);
+  }
   return ST_OK;
 }
 

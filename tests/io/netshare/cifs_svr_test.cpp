@@ -32,11 +32,24 @@ TEST_F(CifsTest, NegprotAnswersTheDialectIndexAndTheServersWords) {
   EXPECT_EQ(r.w32(20), 0x250u) << "Capabilities";
   EXPECT_EQ(r.u64(r.blk() + 24), 116444736000000000ULL) << "SystemTime";
   EXPECT_EQ(r.u8(r.blk() + 34), 8) << "EncryptionKeyLength";
-  EXPECT_EQ(r.bc(), 8 + 13);
   EXPECT_EQ(hex(&r.m[r.data()], 8), hex(CHALLENGE, 8));
+  EXPECT_EQ(r.u8(9), 0x80);
+  // The request asks for Unicode: the domain comes as UTF-16LE, as such peers read it.
+  EXPECT_EQ(r.bc(), 8 + 26);
+  EXPECT_EQ(r.flags2(), 0xC001);
+  EXPECT_EQ(r.u8(r.data() + 8), 't');
+  EXPECT_EQ(r.u8(r.data() + 9), 0);
+  EXPECT_EQ(r.u16(r.data() + 8 + 24), 0) << "the terminator";
+  // Without Unicode: 8-bit text.
+  request ascii(0x72);
+  le16(ascii.b, 10, 0x4001);
+  ascii.block(words(), dialects({"NT LM 0.12"}));
+  r = run(ascii);
+  ASSERT_EQ(r.status(), 0u);
+  EXPECT_EQ(r.w16(1), 0);
+  EXPECT_EQ(r.bc(), 8 + 13);
   EXPECT_EQ(r.text(r.data() + 8), "tkr_aviation");
   EXPECT_EQ(r.flags2(), 0x4001);
-  EXPECT_EQ(r.u8(9), 0x80);
 
   request none(0x72);
   none.block(words(), dialects({"PC NETWORK PROGRAM 1.0", "LANMAN1.0"}));
