@@ -12,6 +12,8 @@ packages+=(python3-numpy)
 packages+=(python3-pil unzip)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.
 packages+=(socat tshark libpcap0.8)
+# The network file server's peers: impacket's SMB client and smbclient.
+packages+=(python3-impacket smbclient)
 # The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.
 packages+=(iproute2 util-linux)
 # ... and through the host's adapter port: the veth pair's offloads, Linux's ping and arping.
