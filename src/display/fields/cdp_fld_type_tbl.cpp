@@ -15,6 +15,7 @@
 #include "cdp_fld_txt.h"
 #include "cdp_fld_value.h"
 #include "cdp_fld_vec.h"
+#include "cdp_fld_wpt.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_multi.h"
@@ -82,9 +83,9 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {88, cdp_fld_tab_box_evnt, 20},
     {90, cdp_fld_alt_entry_evnt, 20},
     {93, cdp_fld_navfreq_code_evnt, 12},
-    {94, nullptr, 12},
-    {95, nullptr, 16},
-    {96, nullptr, 8},
+    {94, cdp_fld_wpt_info_evnt, 12},
+    {95, cdp_fld_wpt_entry_evnt, 16},
+    {96, cdp_fld_wpt_smbl_evnt, 8},
     {97, cdp_fld_lbl97_evnt, 16},
     {98, cdp_fld_circle_evnt, 8},
     {100, cdp_fld_list_evnt, sizeof(cdp_fld_list_desc)},
