@@ -6,6 +6,7 @@
 #include "cdp_fld_date.h"
 #include "cdp_fld_freq.h"
 #include "cdp_fld_int.h"
+#include "cdp_fld_leg.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_posn.h"
 #include "cdp_fld_scale.h"
@@ -70,8 +71,8 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {73, cdp_fld_posn_evnt, 12},
     {74, cdp_fld_bar_evnt, 4},
     {76, cdp_fld_box_pal_evnt, 12},
-    {77, nullptr, 4},
-    {78, nullptr, 16},
+    {77, cdp_fld_leg_evnt, 4},
+    {78, cdp_fld_wpt_id_evnt, 16},
     {79, cdp_fld_scrl_bar_evnt, 8},
     {80, cdp_fld_scale_evnt, 20},
     {81, cdp_fld_flt_rng_evnt, 32},
