@@ -6,6 +6,7 @@
 
 #include "cdp_fld.h"
 #include "cdp_fld_leg.h"
+#include "cdp_fld_map.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
@@ -166,6 +167,9 @@ void cdp_init_basic_mods(void) {
   cdp_usr_tmr_init_fwd();
   cdp_clr_init();
 }
-void cdp_start_app_fwd(void) { cdp_main_start_app(); }
+void cdp_start_app_fwd(void) {
+  cdp_fld_map_init();
+  cdp_main_start_app();
+}
 
 }  // extern "C"

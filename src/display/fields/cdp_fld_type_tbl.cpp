@@ -7,6 +7,7 @@
 #include "cdp_fld_freq.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_leg.h"
+#include "cdp_fld_map.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_posn.h"
 #include "cdp_fld_scale.h"
@@ -64,7 +65,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {64, cdp_fld_hscrl_bar_evnt, 8},
     {65, cdp_fld_pal_line_evnt, 12},
     {66, cdp_fld_pick_list_evnt, sizeof(cdp_fld_pick_list_desc)},
-    {67, nullptr, 12},
+    {67, cdp_fld_map_evnt, 12},
     {70, cdp_fld_num_evnt, 16},
     {71, cdp_fld_int_evnt, 16},
     {72, cdp_fld_scrl_wndw_evnt, 12},
