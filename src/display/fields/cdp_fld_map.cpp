@@ -15,12 +15,16 @@
 #include "cdp_page_sttng.h"
 #include "hwm_usr.h"
 #include "iop_wyk12_intf.h"
+#include "mdb_intf.h"
 #include "mpm_intf.h"
+#include "prx_intf.h"
 #include "reg_usr.h"
 #include "res_bank.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
+#include "adb_wpt.h"
 #include "udb_intf_wpt.h"
+#include "utl_str_num.h"
 
 cdp_fld_map_globals cdp_fld_map_g;
 
@@ -134,8 +138,18 @@ void focus_mode(cdp_fld_map_state* st, uint8_t mode) {
     case 7:
       rec[0] = mode, rec[4] = 1, kind = 1;
       break;
+    case 2: {
+      uint8_t item[100];
+      if (st->view_id == CDP_MAP_NO_VIEW || !mpm_intf_get_nrst_item(st->view_id, item)) return;
+      rec[0] = 5, rec[4] = 1, kind = 4;
+      memcpy(rec + 8, item + 4, 8);
+      memcpy(st->view->focus_rec, st->crsr, 8);
+      ctrl(st, 33, item + 4);
+      break;
+    }
     case 5:
       rec[0] = 5, rec[4] = 1, kind = 2;
+      memcpy(st->view->focus_rec, st->crsr, 8);
       memcpy(rec + 8, st->crsr, 8);
       ctrl(st, 33, st->crsr);
       break;
@@ -281,6 +295,239 @@ void pick(cdp_ctx* ctx, cdp_fld_map_state* st) {
   m.state = st;
   m.opener = ctx->cur ? cdp_main_page_ref(ctx->cur) : 0;
   cdp_main_send_msg(ctx, &m, sizeof m);
+}
+
+
+const uint8_t* loading_font(const cdp_fld_map_view* v);
+
+// ---- messages to the multi-function display's main task ----
+
+constexpr uint32_t MFD_TASK = 9;
+constexpr int32_t MFD_TIMEOUT = 60000;
+
+void post(cdp_ctx* ctx, uint16_t op, const void* payload, uint32_t n, bool front) {
+  if (!ctx || ctx->task_id != MFD_TASK) return;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = op;
+  if (n > sizeof m.data) n = sizeof m.data;
+  if (payload && n) memcpy(m.data, payload, n);
+  tsk_usr_send_msg(MFD_TASK, &m, MFD_TIMEOUT, front ? 0 : 1);
+}
+
+uint8_t obj_kind(const cdp_fld_map_state* st) { return st->crsr_obj[0]; }
+uint8_t obj_sub(const cdp_fld_map_state* st) { return st->crsr_obj[4]; }
+uint32_t obj_word(const cdp_fld_map_state* st, int i) {
+  uint32_t w;
+  memcpy(&w, st->crsr_obj + 8 + 4 * i, 4);
+  return w;
+}
+bool is_feature(const cdp_fld_map_state* st) {
+  const uint8_t k = obj_kind(st);
+  return (k >= 3 && k <= 5) || (k == 0 && obj_sub(st) == 2);
+}
+
+// An identifier proposed from the map database's name of the cursor object: six characters of
+// letters, digits and underscores, numbered when a user waypoint already has it; false when the
+// map task gives no object.
+bool propose_ident(cdp_fld_map_state* st, char* out7) {
+  uint8_t item[100];
+  if (st->view_id == CDP_MAP_NO_VIEW || !mpm_intf_get_nrst_item(st->view_id, item)) return false;
+  mdb_map_ctx c;
+  for (int i = 0; i < 4; ++i) c.v[i] = obj_word(st, i);
+  const uint32_t pair[2] = {71, 1100};
+  mdb_map_query q{24, pair, item + 12};
+  mdb_intf_map_rqst(&c, &q);
+  item[99] = 0;
+  char name[89];
+  snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(item + 12));
+  utl_str_abbrev(name, 6, false);
+  name[6] = 0;
+  utl_str_toupper(name);
+  for (char* p = name; *p; ++p)
+    if (!((*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9') || *p == '_')) *p = ' ';
+  char base[7] = {};
+  memcpy(base, name, strnlen(name, 6));
+  for (int32_t i = 1; i <= 998 && udb_intf_wpt_find(name) != NO_ID; ++i) {
+    char num[8];
+    snprintf(num, sizeof num, " %d", static_cast<int>(i));
+    const size_t nl = strlen(num), bl = strlen(base);
+    const size_t keep = bl + nl > 6 ? 6 - nl : bl;
+    snprintf(name, sizeof name, "%.*s%s", static_cast<int>(keep), base, num);
+  }
+  memset(out7, 0, 7);
+  memcpy(out7, name, strnlen(name, 6));
+  return true;
+}
+
+bool airspaces_near() {
+  prx_nrst_ids ids;
+  prx_p_vals vals;
+  memset(&ids, 0, sizeof ids);
+  prx_intf_get_nrst_ids(&ids, &vals);
+  return ids.count > 0;
+}
+
+void crt_wpt(cdp_ctx* ctx, const cdp_fld_map_state* st, const char* name) {
+  uint8_t p[16] = {};
+  snprintf(reinterpret_cast<char*>(p), 8, "%s", name);
+  memcpy(p + 8, st->crsr, 8);
+  post(ctx, 0x807E, p, sizeof p, false);
+}
+
+void rvw_menu(cdp_ctx* ctx, const cdp_fld_map_state* st) {
+  int16_t xy[2] = {static_cast<int16_t>(st->crsr_px[0] + (ctx->cur ? ctx->cur->x : 0)),
+                   static_cast<int16_t>(st->crsr_px[1] + (ctx->cur ? ctx->cur->y : 0))};
+  post(ctx, 0x8081, xy, sizeof xy, false);
+}
+
+void sua_info(cdp_ctx* ctx, const cdp_fld_map_state* st) {
+  mdb_map_ctx c;
+  for (int i = 0; i < 4; ++i) c.v[i] = obj_word(st, i);
+  const uint32_t pair[2] = {50, 0};
+  uint8_t reply[MDB_RQST_BUF_SIZE] = {};
+  mdb_map_query q{38, pair, reply};
+  if (mdb_intf_map_rqst(&c, &q) == 0) post(ctx, 0x8080, c.v, sizeof c.v, false);
+}
+
+// Key 28: the direct-to of what lies under the cursor.
+uint32_t drct_key(cdp_ctx* ctx, cdp_fld_map_state* st) {
+  if ((st->view->lyrs & LYR_NO_KEYS) || !st->pan_mode) return CDP_FLD_NOT_TAKEN;
+  uint8_t p[24] = {};
+  p[0] = 255;
+  if (is_feature(st)) {
+    char id[7];
+    if (!propose_ident(st, id)) return CDP_FLD_NOT_TAKEN;
+    const uint32_t none = NO_ID;
+    memcpy(p + 2, &none, 4);
+    memcpy(p + 6, st->crsr, 8);
+    memcpy(p + 14, id, 7);
+    post(ctx, 0x807B, p, 21, true);
+  } else if (obj_kind(st) == 0) {
+    const float far = 1e25f, zero = 0.0f;
+    const uint32_t id = obj_word(st, 0);
+    memcpy(p + 2, &far, 4);
+    memcpy(p + 6, &zero, 4);
+    p[10] = 255;
+    memcpy(p + 12, &id, 4);
+    post(ctx, 0x807A, p, 16, true);
+  } else {
+    const uint32_t none = NO_ID;
+    memcpy(p + 2, &none, 4);
+    memcpy(p + 6, st->crsr, 8);
+    post(ctx, 0x8079, p, 14, true);
+  }
+  return CDP_FLD_TAKEN;
+}
+
+void focus_mode(cdp_fld_map_state* st, uint8_t mode);
+
+// Key 33: the selection of what lies under the cursor.
+uint32_t sel_key(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st) {
+  cdp_fld_map_view* v = st->view;
+  if ((v->lyrs & LYR_NO_KEYS) || !st->pan_mode) return CDP_FLD_NOT_TAKEN;
+  uint8_t o[24], sel[14] = {}, p34 = 0;
+  if (prop(st, PROP_CRSR_OBJ, o)) memcpy(st->crsr_obj, o, sizeof o);
+  prop(st, 35, sel);
+  prop(st, 34, &p34);
+  const uint8_t k = obj_kind(st), s = obj_sub(st), a = sel[0];
+  const bool opt = (d->opts & CDP_MAP_OPT_WPT_804B) != 0;
+  if (v->lyrs & LYR_OBJ_FOCUS) {
+    uint8_t f = 0;
+    if (prop(st, PROP_OBJ_FOCUS, &f)) st->obj_focus = f;
+    if (st->obj_focus == 1) {
+      if (k == 0) {
+        memcpy(&v->focus_data[0], st->crsr_obj + 4, 4);
+        for (int i = 0; i < 4; ++i) v->focus_data[1 + i] = obj_word(st, i);
+        focus_mode(st, 3);
+      } else {
+        focus_mode(st, k >= 3 && k <= 5 ? 2 : 5);
+      }
+      return CDP_FLD_TAKEN;
+    }
+  }
+  if ((v->lyrs & LYR_CRSR_INFO) && !opt && a != 1 && a != 2 && ((k != 0 && (k < 3 || k > 5)) || (k == 0 && s >= 4))) {
+    if (airspaces_near())
+      rvw_menu(ctx, st);
+    else
+      crt_wpt(ctx, st, "______");
+    return CDP_FLD_TAKEN;
+  }
+  if (!(v->lyrs & 0x2000000)) return CDP_FLD_NOT_TAKEN;
+  if (a == 1 || a == 2) {
+    uint8_t m[14] = {};
+    m[0] = a;
+    memcpy(m + 2, sel + 2, 12);
+    post(ctx, 0x8084, m, sizeof m, false);
+    return CDP_FLD_TAKEN;
+  }
+  if (a != 0 && a != 3) return CDP_FLD_NOT_TAKEN;
+  const uint32_t id = obj_word(st, 0);
+  if (k == 5) {
+    sua_info(ctx, st);
+    return CDP_FLD_NOT_TAKEN;
+  }
+  if (k == 0 && (s == 0 || s == 1 || s == 3 || (s == 2 && opt))) {
+    if (opt) {
+      post(ctx, 0x804B, &id, 4, false);
+      return CDP_FLD_TAKEN;
+    }
+    if (adb_wpt_get_cls(id) <= 7) {
+      post(ctx, 0x807D, &id, 4, false);
+      return CDP_FLD_TAKEN;
+    }
+    return CDP_FLD_NOT_TAKEN;
+  }
+  if (!opt && ((k == 0 && s == 2) || k == 3 || k == 4)) {
+    char name[7];
+    if (airspaces_near())
+      rvw_menu(ctx, st);
+    else if (propose_ident(st, name))
+      crt_wpt(ctx, st, name);
+    else
+      return CDP_FLD_NOT_TAKEN;
+    return CDP_FLD_TAKEN;
+  }
+  return CDP_FLD_NOT_TAKEN;
+}
+
+// Event 0x8047 with value 1: a user waypoint proposed at the cursor.
+void usr_wpt_at_crsr(cdp_ctx* ctx, cdp_fld_map_state* st) {
+  const uint8_t k = obj_kind(st), s = obj_sub(st);
+  if ((st->view->lyrs & LYR_CRSR_INFO) && !(k >= 3 && k <= 5) && !(k == 0 && s <= 3)) {
+    crt_wpt(ctx, st, "______");
+    return;
+  }
+  char name[7];
+  if (propose_ident(st, name)) crt_wpt(ctx, st, name);
+}
+
+// The range legend in the window's lower right corner.
+void draw_rng_box(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld_map_state* st) {
+  const cdp_fld_map_view* v = st->view;
+  int32_t right = win_x(pos) + d->w, bottom = win_y(pos) + d->h;
+  uint8_t p15 = 0, p36 = 0;
+  if (prop(st, 15, &p15) && p15) {
+    uint8_t lay[22] = {};
+    if (prop(st, 29, lay) && lay[20] == 1) right -= v->rng_box_ofs;
+    bottom -= v->size_var ? 20 : 28;
+  }
+  prop(st, 36, &p36);
+  char text[9] = {};
+  if (!prop(st, 20, text)) return;
+  text[8] = 0;
+  const uint8_t* font = loading_font(v);
+  GFX_ctx* c = &ctx->cnvs;
+  cdp_fld_cnvs_keep keep(c);
+  cdp_fld_set_all(c, cdp_fld_pal(5));
+  GFX_rectangle(c, static_cast<int16_t>(right - 65), static_cast<int16_t>(bottom - 26), 59, 20, 1);
+  if (!font) return;
+  cdp_fld_set_outline(c, 0xFFFF, cdp_fld_pal(15));
+  const uint32_t word = uint32_t(cdp_fld_fnt_cell_h(font) - cdp_fld_fnt_ascent(font) + 1) << 24 |
+                        uint32_t(cdp_fld_fnt_top(font) + 1) << 16 | 0x101;
+  c->cur_x = static_cast<int16_t>(right - 7);
+  c->cur_y = static_cast<int16_t>(bottom - 8);
+  GFX_text(c, font, text, 0, word);
 }
 
 // ---- open, setup and draw ----
@@ -460,6 +707,10 @@ uint32_t key(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_f
       return CDP_FLD_TAKEN;
     case KEY_RNG:
       return rng_key(d, st, cdp_fld_key_steps(msg));
+    case 28:
+      return drct_key(ctx, st);
+    case 33:
+      return sel_key(ctx, d, st);
     default:
       if (code >= KEY_PAN_FIRST && code <= KEY_PAN_LAST) return pan_key(ctx, d, pos, st, code, count);
       return CDP_FLD_NOT_TAKEN;
@@ -513,6 +764,7 @@ uint32_t dispatch(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, 
       uint16_t val;
       memcpy(&val, reinterpret_cast<const uint8_t*>(msg) + 10, 2);
       if (val == 0) cdp_fld_map_menu(ctx, st);
+      if (val == 1) usr_wpt_at_crsr(ctx, st);
       return CDP_FLD_TAKEN;
     }
     case CDP_MAP_EV_NEW_RNG:
@@ -538,6 +790,8 @@ uint32_t dispatch(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, 
       if (current(st)) draw_loading(ctx, d, pos, v);
       return CDP_FLD_TAKEN;
     case CDP_MAP_EV_LEGEND: {
+      uint8_t p9 = 1;
+      if (prop(st, 9, &p9) && p9 == 0 && current(st)) draw_rng_box(ctx, d, pos, st);
       uint8_t r;
       if (prop(st, PROP_RNG, &r)) {
         st->rng_idx = r;
@@ -656,4 +910,23 @@ extern "C" void cdp_fld_map_menu(cdp_ctx* ctx, cdp_fld_map_state*) {
   const uint16_t op = 0x807F;
   memcpy(m, &op, 2);
   tsk_usr_send_msg(9, m, 60000, 1);
+}
+
+extern "C" void cdp_fld_map_obj_focus(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st) {
+  if (!ctx || !st || !on_top(ctx) || !st->view || !st->view->active) return;
+  ctrl_u8(st, CH_OBJ_FOCUS, st->obj_focus);
+  focus_mode(st, st->obj_focus == 1 ? 4 : 0);
+  if ((ctx->cur && ctx->cur->map_pan == 0) || st->obj_focus == 0) toggle_pan(ctx, d, st);
+}
+
+extern "C" void cdp_fld_map_rvw_menu(cdp_ctx* ctx, const cdp_fld_map_desc*, cdp_fld_map_state* st) {
+  if (ctx && st) rvw_menu(ctx, st);
+}
+
+extern "C" void cdp_fld_map_crt_wpt(cdp_ctx* ctx, cdp_fld_map_state* st, const char* name) {
+  if (ctx && st) crt_wpt(ctx, st, name ? name : "______");
+}
+
+extern "C" void cdp_fld_map_sua_info(cdp_ctx* ctx, cdp_fld_map_state* st) {
+  if (ctx && st) sua_info(ctx, st);
 }

@@ -144,6 +144,10 @@ void cdp_fld_map_set_ch51(cdp_fld_map_state* st, uint8_t v);
 void cdp_fld_map_chk_view(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st, uint8_t pan);
 void cdp_fld_map_close_view(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld_map_state* st);
 void cdp_fld_map_menu(cdp_ctx* ctx, cdp_fld_map_state* st);
+void cdp_fld_map_obj_focus(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st);
+void cdp_fld_map_rvw_menu(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st);
+void cdp_fld_map_crt_wpt(cdp_ctx* ctx, cdp_fld_map_state* st, const char* name);
+void cdp_fld_map_sua_info(cdp_ctx* ctx, cdp_fld_map_state* st);
 // True when the field's view block exists, is active and is current in its slot.
 bool cdp_fld_map_is_current(const cdp_fld_map_state* st);
 }

@@ -244,3 +244,92 @@ TEST_F(MapField, TheStartFillsThePanStepTable) {
 }
 
 }  // namespace
+
+#include "rte_intf.h"
+#include "udb_wpt_rgn.h"
+
+namespace {
+
+class MapFieldPick : public MapField {
+ protected:
+  void SetUp() override {
+    MapField::SetUp();
+    udb_intf_reset_mapping();
+  }
+  void TearDown() override {
+    udb_intf_reset_mapping();
+    MapField::TearDown();
+  }
+  void start_pan() {
+    open_loaded();
+    mpmf::set_ctrl_reply(37, {1});
+    send(key(45));
+    ASSERT_EQ(st.pan_mode, 1);
+    kf::clear_sends();
+  }
+  static const kf::sent* to(uint32_t task, uint16_t op) {
+    for (const auto& s : kf::sends())
+      if (s.to == task && s.op() == op) return &s;
+    return nullptr;
+  }
+  static bool has_text(const kf::sent& s, const char* t) {
+    const std::string b(s.data.begin(), s.data.end());
+    return b.find(t) != std::string::npos;
+  }
+};
+
+TEST_F(MapFieldPick, APickWithEveryUserNameTakenTriesTheLastAndPostsNoneWhenItFails) {
+  std::vector<udbr::wpt> ws;
+  for (uint32_t i = 0; i < 1000; ++i) {
+    char n[8];
+    snprintf(n, sizeof n, "USR%03u", i);
+    ws.push_back(udbr::at(i, n));
+  }
+  udbr::build(ws);
+  start_pan();
+  st.crsr_obj[0] = 1;  // not a database waypoint
+  kf::reply_set(20, {}, 10);  // the database manager refuses
+  EXPECT_EQ(send(ev(CDP_MAP_EV_PICK)), CDP_FLD_NOT_TAKEN);
+  bool tried = false;
+  for (const auto& s : kf::sends())
+    if (s.to == 20) tried = tried || has_text(s, "USR999");
+  EXPECT_TRUE(tried) << "the name of number 999";
+  const kf::sent* m = to(ctx->task_id, CDP_MAP_EV_PICKED);
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->mode == (m->kind == kf::sent::MSG ? 0u : 2u)) << "at the back";
+  cdp_fld_map_pick_msg got;
+  ASSERT_EQ(m->data.size(), sizeof got);
+  memcpy(&got, m->data.data(), sizeof got);
+  EXPECT_EQ(got.id, 0x3FFFFu);
+  EXPECT_EQ(got.state, &st);
+  // A database waypoint under the cursor is picked as it is; outside pan mode nothing.
+  kf::clear_sends();
+  st.crsr_obj[0] = 0;
+  const uint32_t id = 1234;
+  memcpy(st.crsr_obj + 8, &id, 4);
+  send(ev(CDP_MAP_EV_PICK));
+  m = to(ctx->task_id, CDP_MAP_EV_PICKED);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->u32(8), 1234u);
+}
+
+TEST_F(MapFieldPick, DirectToOnAWaypointUnderTheCursorAsksTheMainTask) {
+  start_pan();
+  kf::bytes obj(24, 0);
+  obj[0] = 0, obj[4] = 1;
+  obj[8] = 0xD2, obj[9] = 0x04;  // 1234
+  mpmf::set_prop(21, obj);
+  mpmf::set_ctrl_reply(0, {0});
+  send(ev(CDP_MAP_EV_CRSR_OBJ));
+  EXPECT_EQ(st.crsr_obj[4], 1);
+  EXPECT_EQ(send(key(28)), CDP_FLD_TAKEN);
+  const kf::sent* m = to(9, 0x807A);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->u32(20), 1234u);
+  // Outside pan mode the key is not the field's.
+  mpmf::set_ctrl_reply(37, {0});
+  send(key(45));
+  EXPECT_EQ(send(key(28)), CDP_FLD_NOT_TAKEN);
+}
+
+}  // namespace
