@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cdp_fld_map.h"
+#include "cdp_fld_map_view.h"
 #include "cdp_fld_pal.h"
 #include "cdp_fld_struct.h"
 #include "cdp_mem.h"
@@ -44,6 +45,7 @@ enum : uint32_t {
   LYR_OBJ_FOCUS = 0x400,
   LYR_NO_INFO_IDLE = 0x1000,
   LYR_PAN_END_CH62 = 0x80000,
+  LYR_PROC_PAN = 0x40000,
   LYR_NO_PAN = 0x4000000 | 0x40000000 | 0x10000000,
 };
 
@@ -201,6 +203,8 @@ void toggle_pan(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st) 
     ctrl(st, CH_REF_PT, rec);
   } else if (v->lyrs & LYR_PAN_END_CH62) {
     ctrl(st, CH_PAN_END_62, nullptr);
+  } else if (v->lyrs & LYR_PROC_PAN) {
+    cdp_fld_map_show_proc(st);
   } else {
     ctrl(st, CH_PAN_END, nullptr);
   }
@@ -579,9 +583,7 @@ void setup(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld
   if (dclt < -4 || dclt > 3) dclt = 0;
   st->dclt = dclt;
   ctrl_u8(st, CH_DCLT, static_cast<uint8_t>(dclt));
-  uint8_t hl[3] = {3, 255, 0};
-  if (v->lyrs & LYR_RTE_HL_OFF) hl[0] = 0, hl[1] = 0;
-  ctrl(st, CH_RTE_HL, hl);
+  cdp_fld_map_apply_content(ctx, st);
   focus_mode(st, 0);
   st->svc_lvl = iop_wyk12_wx_get_svc_lvl();
   ctrl(st, CH_START, nullptr);
@@ -816,6 +818,10 @@ uint32_t dispatch(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, 
 }
 
 }  // namespace
+
+bool cdp_fld_map_ctrl(cdp_fld_map_state* st, uint16_t ch, void* args) { return ctrl(st, ch, args); }
+bool cdp_fld_map_prop(cdp_fld_map_state* st, uint8_t type, void* out) { return prop(st, type, out); }
+void cdp_fld_map_focus_mode(cdp_fld_map_state* st, uint8_t mode) { focus_mode(st, mode); }
 
 extern "C" void cdp_fld_map_init(void) {
   memset(&cdp_fld_map_g, 0, sizeof cdp_fld_map_g);

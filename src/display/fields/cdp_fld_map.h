@@ -148,6 +148,27 @@ void cdp_fld_map_obj_focus(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_
 void cdp_fld_map_rvw_menu(cdp_ctx* ctx, const cdp_fld_map_desc* d, cdp_fld_map_state* st);
 void cdp_fld_map_crt_wpt(cdp_ctx* ctx, cdp_fld_map_state* st, const char* name);
 void cdp_fld_map_sua_info(cdp_ctx* ctx, cdp_fld_map_state* st);
+// ---- initialisers and content operations ----
+void cdp_fld_map_init_apt(cdp_fld_map_state* st, uint32_t apt, uint8_t rwy);
+void cdp_fld_map_init_rte_disp(cdp_fld_map_state* st, const uint8_t* rte);
+void cdp_fld_map_init_nrst(cdp_fld_map_state* st);
+void cdp_fld_map_init_proc(cdp_fld_map_state* st, const uint8_t* proc24);
+void cdp_fld_map_init_rte_part(cdp_fld_map_state* st, uint8_t rte, uint8_t part, uint8_t leg);
+void cdp_fld_map_init_k10(cdp_fld_map_state* st);
+void cdp_fld_map_init_k11(cdp_fld_map_state* st);
+void cdp_fld_map_init_k12(cdp_fld_map_state* st);
+void cdp_fld_map_init_wpt(cdp_fld_map_state* st, uint32_t id);
+void cdp_fld_map_init_mrkr(cdp_fld_map_state* st, uint32_t id);
+void cdp_fld_map_set_apt(cdp_ctx* ctx, cdp_fld_map_state* st, uint32_t apt, uint8_t rwy);
+void cdp_fld_map_set_rte_part(cdp_fld_map_state* st, uint8_t rte, uint8_t part, uint8_t leg, uint8_t force);
+void cdp_fld_map_set_ref_pt(cdp_ctx* ctx, cdp_fld_map_state* st, int32_t lat, int32_t lon);
+void cdp_fld_map_set_sel_wpt(cdp_ctx* ctx, cdp_fld_map_state* st, uint32_t id, uint8_t mrkr, uint8_t force);
+void cdp_fld_map_set_focus_wpt(cdp_ctx* ctx, cdp_fld_map_state* st, uint32_t id);
+void cdp_fld_map_set_mrkr(cdp_ctx* ctx, cdp_fld_map_state* st, const int32_t* posn, uint8_t on);
+void cdp_fld_map_set_rte_disp(cdp_ctx* ctx, cdp_fld_map_state* st, const uint8_t* rec48, uint8_t mode);
+void cdp_fld_map_set_wpt_disp(cdp_ctx* ctx, cdp_fld_map_state* st, const uint8_t* rec140, uint8_t mode);
+void cdp_fld_map_set_focus_id(cdp_ctx* ctx, cdp_fld_map_state* st, uint32_t id);
+void cdp_fld_map_set_proc(cdp_fld_map_state* st, const uint8_t* rec24);
 // True when the field's view block exists, is active and is current in its slot.
 bool cdp_fld_map_is_current(const cdp_fld_map_state* st);
 }
