@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cdp_fld.h"
+#include "cdp_fld_cht.h"
 #include "cdp_fld_leg.h"
 #include "cdp_fld_map.h"
 #include "cdp_fld_sel.h"
@@ -169,6 +170,8 @@ void cdp_init_basic_mods(void) {
 }
 void cdp_start_app_fwd(void) {
   cdp_fld_map_init();
+  cdp_fld_cht_init_pan_tbl();
+  cdp_fld_cht_reset();
   cdp_main_start_app();
 }
 

@@ -3,6 +3,7 @@
 // types that have one.
 #include "cdp_fld.h"
 #include "cdp_fld_angle.h"
+#include "cdp_fld_cht.h"
 #include "cdp_fld_date.h"
 #include "cdp_fld_freq.h"
 #include "cdp_fld_int.h"
@@ -51,7 +52,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {46, cdp_fld_sel_lbl_evnt, 12},
     {47, cdp_fld_bmp_evnt, 4},
     {48, cdp_fld_ind_bmp_evnt, 8},
-    {49, nullptr, 12},
+    {49, cdp_fld_cht_evnt, 12},
     {50, cdp_fld_wndw_evnt, 8},
     {52, cdp_fld_lbl52_evnt, 16},
     {53, cdp_fld_circle_pal_evnt, 8},
