@@ -463,6 +463,12 @@ uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j) {
   });
 }
 
+uint32_t udb_intf_get_rte_appr_apt(uint8_t n) {
+  return read<uint32_t>(n, ADB_WPT_NO_ID, [](const uint8_t* r) {
+    return r[RTE_REC_APPR_IDX] == RTE_NONE ? uint32_t{ADB_WPT_NO_ID} : utl_get_le32(r + RTE_REC_APPR_APT);
+  });
+}
+
 uint8_t udb_intf_get_rte_seg_start(uint8_t n, uint8_t j) {
   return read<uint8_t>(n, RTE_NONE, [&](const uint8_t* r) {
     const uint32_t c = cnt(r);

@@ -111,6 +111,9 @@ uint8_t udb_intf_get_rte_flag4_leg(uint8_t n);
 uint8_t udb_intf_get_rte_last_flag2_leg(uint8_t n);
 uint8_t udb_intf_get_rte_last_flag10_leg(uint8_t n, uint8_t j);
 uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j);
+// The airport of the approach loaded in route n, read under semaphore 47; 0x3FFFF when the route
+// does not exist, has no approach, or the semaphore is not had (then nothing is released).
+uint32_t udb_intf_get_rte_appr_apt(uint8_t n);
 // The first leg of the segment that holds leg j; 255 when there is no leg j.
 uint8_t udb_intf_get_rte_seg_start(uint8_t n, uint8_t j);
 // The first and last legs of each segment class (0 en route, 1 approach, 2 departure, 3 arrival
