@@ -18,6 +18,7 @@ class ChartField : public FieldTest {
   cht_chrt_ent ck{};
   uint8_t* rgn = nullptr;
   uint8_t db_sts = 1;
+  int32_t rect[4] = {0, 0, 300, 200};  // a chart larger than the window
   static constexpr int16_t X = 20, Y = 10;
   void SetUp() override {
     FieldTest::SetUp();
@@ -32,8 +33,7 @@ class ChartField : public FieldTest {
       if (op == 0x800E) out[0] = db_sts, n = 1;
       if (op == 0x8005) out[0] = 0, n = 1;
       if (op == 0x800D) {
-        const int32_t r[4] = {0, 0, 300, 200};  // a chart larger than the window
-        memcpy(out, r, 16);
+        memcpy(out, rect, 16);
         n = 16;
       }
       if (rp && rp->buf) memcpy(rp->buf, out, n < rp->size ? n : rp->size);
@@ -206,6 +206,30 @@ TEST_F(ChartField, TheChartIsCopiedIntoTheWindowAndPanningStaysInsideIt) {
   // And never past the bottom edge.
   for (int i = 0; i < 30; ++i) send(key(51, 1));
   EXPECT_EQ(px(X, Y + 79), bm[size_t(199) * CHT_BM_ROW + 0]);
+}
+
+// An extent from the chart task that reaches past the chart bitmap, or an offset far outside it,
+// is cut: the copy reads only the bitmap's rows and writes only the window.
+TEST_F(ChartField, AnExtentPastTheBitmapIsCutToIt) {
+  uint8_t* bm = kf::iop_build_region(CHT_BM_INTF_PATH, CHT_BM_INTF_SIZE);
+  memset(bm, 7, CHT_BM_INTF_SIZE);
+  const int32_t cases[][4] = {{0, 0, 100000, 100000}, {-50000, -9, 3072, 2304}, {5000, 5000, 9000, 9000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[2]);
+    memcpy(rect, c, sizeof rect);
+    cdp_fld_cht_reset();
+    cdp_fld_cht_init(&st, 0);
+    send(ev(CDP_FLD_EV_OPEN));
+    show(true);
+    task_opened(7);
+    send(ev(CDP_CHT_EV_LOOKED_UP));
+    task_drew();
+    clear_page();
+    send(ev(CDP_CHT_EV_DRAWN));
+    for (int i = 0; i < 5; ++i) send(key(53 - i, 1));
+    EXPECT_EQ(count(0, 0, X - 1, H - 1, 0), X * H) << "nothing left of the window";
+    EXPECT_EQ(count(X + d.w, 0, W - 1, H - 1, 0), (W - X - d.w) * H) << "nothing right of it";
+  }
 }
 
 }  // namespace

@@ -224,16 +224,25 @@ TEST_F(MapField, AFailedAcquireFillsTheWindowAndIsRetriedAtTheNextEvent) {
   EXPECT_TRUE(cdp_fld_map_is_current(&st));
 }
 
-TEST_F(MapField, AFailedPollMarksTheViewInactiveAndTheNextEventReopensIt) {
-  open_loaded();
-  const uint8_t first = st.view_id;
-  mpmf::busy(6);  // every send of the poll
-  send(ev(CDP_FLD_EV_UPDATE));
-  EXPECT_FALSE(st.view->active);
-  send(ev(CDP_FLD_EV_UPDATE));
-  EXPECT_TRUE(st.view->active);
-  EXPECT_NE(st.view_id, 255);
-  (void)first;
+TEST_F(MapField, AFailedOrShortPollMarksTheViewInactiveAndTheNextEventReopensIt) {
+  for (int shortened = 0; shortened < 2; ++shortened) {
+    SCOPED_TRACE(shortened);
+    open_loaded();
+    if (shortened)
+      mpmf::next_len_delta(-1);  // a reply without its byte
+    else
+      mpmf::busy(6);  // every send of the poll
+    mpmf::write_view(d.w, d.h, 11);
+    mpmf::set_ctrl_reply(0, {1});
+    send(ev(CDP_FLD_EV_UPDATE));
+    EXPECT_FALSE(st.view->active);
+    EXPECT_NE(px(X + 1, Y + 1), mpmf::pixel(1, 1, 11)) << "nothing copied on a reply that cannot be used";
+    mpmf::set_ctrl_reply(0, {0});
+    send(ev(CDP_FLD_EV_UPDATE));
+    EXPECT_TRUE(st.view->active);
+    EXPECT_NE(st.view_id, 255);
+    send(ev(CDP_MAP_EV_CLOSE));
+  }
 }
 
 TEST_F(MapField, TheStartFillsThePanStepTable) {
