@@ -10,7 +10,6 @@
 #include "cdp_fld_cht.h"
 #include "cdp_fld_pal.h"
 #include "cdp_mem.h"
-#include "hwm_usr.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
@@ -308,12 +307,8 @@ void redraw(cdp_ctx* ctx, const cdp_fld_cht_desc* d, const uint32_t* pos, cdp_fl
 
 // ---- keys ----
 
-bool joy_held() {
-  if (sys_usr_get_var29_keys()) return true;
-  uint32_t keys[2] = {0, 0};
-  if (!hwm_usr_read_keys(keys)) return false;
-  return (keys[1] & (0xFu << 23 | 0xFu << 28)) != 0;
-}
+// The joystick is still held: system variable 29 or its key bits.
+bool joy_held() { return sys_usr_get_var29_keys() != 0; }
 
 void pan_key(const cdp_fld_cht_desc* d, cdp_fld_cht_state* st, uint16_t key, uint16_t count) {
   if (sts(st, CDP_CHT_ST_LOADING) || (count != 0 && !joy_held())) return;

@@ -14,7 +14,6 @@
 #include "cdp_fld_struct.h"
 #include "cdp_mem.h"
 #include "cdp_page_sttng.h"
-#include "hwm_usr.h"
 #include "iop_wyk12_intf.h"
 #include "mdb_intf.h"
 #include "mpm_intf.h"
@@ -223,12 +222,8 @@ int32_t pan_step(uint16_t count) {
   return s < 5 ? 5 : s;
 }
 
-bool joy_held() {
-  if (sys_usr_get_var29_keys()) return true;
-  uint32_t keys[2] = {0, 0};
-  if (!hwm_usr_read_keys(keys)) return false;
-  return (keys[1] & (0xFu << 23 | 0xFu << 28)) != 0;
-}
+// The joystick is still held: system variable 29 or its key bits.
+bool joy_held() { return sys_usr_get_var29_keys() != 0; }
 
 uint32_t pan_key(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld_map_state* st,
                  uint16_t key, uint16_t count) {
@@ -258,8 +253,9 @@ uint32_t pan_key(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, c
 }
 
 uint32_t rng_key(const cdp_fld_map_desc* d, cdp_fld_map_state* st, int8_t s) {
-  uint8_t v = static_cast<uint8_t>(s < 0 ? -s : s);
-  const bool ok = ctrl(st, s < 0 ? CH_RNG_DOWN : CH_RNG_UP, &v);
+  // The steps go out in the first of two bytes; the range index comes back over them.
+  uint8_t v[2] = {static_cast<uint8_t>(s < 0 ? -s : s), 0};
+  const bool ok = ctrl(st, s < 0 ? CH_RNG_DOWN : CH_RNG_UP, v);
   if (cdp_fld_map_g.pan_time) cdp_fld_map_g.pan_time = now();
   if (!ok) return CDP_FLD_REFUSED;
   st->crsr_px[0] = static_cast<int16_t>(d->w / 2);
