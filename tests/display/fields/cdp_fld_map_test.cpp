@@ -4,6 +4,7 @@
 // minute, a failed acquire, and the start values of the pan step table.
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "cdp_fld_map.h"
 #include "fld_test_fixture.h"
@@ -339,6 +340,38 @@ TEST_F(MapFieldPick, DirectToOnAWaypointUnderTheCursorAsksTheMainTask) {
   mpmf::set_ctrl_reply(37, {0});
   send(key(45));
   EXPECT_EQ(send(key(28)), CDP_FLD_NOT_TAKEN);
+}
+
+}  // namespace
+
+#include "png_write.h"
+#include "ref_picture.h"
+
+namespace {
+
+// The picture of an 8-bit bitmap through a grey ramp of the pixel values.
+std::vector<uint8_t> grey_rgba(const std::function<uint8_t(int, int)>& px, int w, int h) {
+  std::vector<uint8_t> v(size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &v[(size_t(y) * w + x) * 4];
+      p[0] = p[1] = p[2] = px(x, y);
+      p[3] = 255;
+    }
+  return v;
+}
+
+// The window of a map field on the test double equals, by ImageMagick, a picture of the stand-in
+// map task's bitmap made straight from its pixels.
+TEST_F(MapField, TheWindowEqualsAPictureOfTheMapTasksBitmap) {
+  if (std::system("command -v compare > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is needed";
+  open_loaded(21);
+  const std::string dir = FIELDS_OUT_DIR;
+  ASSERT_TRUE(png_write_rgba(dir + "/map_view_ref.png", d.w, d.h,
+                             grey_rgba([](int x, int y) { return mpmf::pixel(x, y, 21); }, d.w, d.h)));
+  expect_reference_picture(dir, dir, "map_view_ref", d.w, d.h,
+                           grey_rgba([&](int x, int y) { return px(X + x, Y + y); }, d.w, d.h));
+  std::remove((dir + "/map_view_ref.png").c_str());
 }
 
 }  // namespace
