@@ -335,6 +335,7 @@ TEST_F(MapFieldPick, DirectToOnAWaypointUnderTheCursorAsksTheMainTask) {
   EXPECT_EQ(send(key(28)), CDP_FLD_TAKEN);
   const kf::sent* m = to(9, 0x807A);
   ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->mode, 0u) << "at the front of the main task's queue";
   EXPECT_EQ(m->u32(20), 1234u);
   // Outside pan mode the key is not the field's.
   mpmf::set_ctrl_reply(37, {0});
@@ -372,6 +373,55 @@ TEST_F(MapField, TheWindowEqualsAPictureOfTheMapTasksBitmap) {
   expect_reference_picture(dir, dir, "map_view_ref", d.w, d.h,
                            grey_rgba([&](int x, int y) { return px(X + x, Y + y); }, d.w, d.h));
   std::remove((dir + "/map_view_ref.png").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Cursor selection (key 33) by what lies under the cursor: the main task hears of a waypoint, a
+// user waypoint to create there, or a selection item.
+TEST_F(MapFieldPick, TheSelectionKeyPostsByTheObjectUnderTheCursor) {
+  struct { uint8_t opts, kind, sub, sel; uint16_t want; } cases[] = {
+      {0x10, 0, 1, 0, 0x804B},  // a database waypoint, option 0x10
+      {0, 1, 0, 0, 0x807E},     // no waypoint: a user waypoint at the cursor
+      {0, 0, 2, 1, 0x8084},     // a selection item of kind 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    d.opts = c.opts;
+    st = cdp_fld_map_state{};
+    st.kind = 5;
+    st.view_id = 255;
+    start_pan();
+    kf::bytes obj(24, 0);
+    obj[0] = c.kind, obj[4] = c.sub;
+    obj[8] = 0x39, obj[9] = 0x05;  // 1337
+    mpmf::set_prop(21, obj);
+    kf::bytes sel(14, 0);
+    sel[0] = c.sel, sel[2] = 0x11, sel[13] = 0x22;
+    mpmf::set_prop(35, sel);
+    st.crsr[0] = 100, st.crsr[1] = -200;
+    EXPECT_EQ(send(key(33)), CDP_FLD_TAKEN);
+    const kf::sent* m = to(9, c.want);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->kind, kf::sent::MSG);
+    EXPECT_EQ(m->mode, 1u) << "at the back";
+    if (c.want == 0x804B) {
+      EXPECT_EQ(m->u32(8), 1337u);
+    }
+    if (c.want == 0x807E) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->data.data() + 8)), "______");
+      EXPECT_EQ(static_cast<int32_t>(m->u32(16)), 100);
+      EXPECT_EQ(static_cast<int32_t>(m->u32(20)), -200);
+    }
+    if (c.want == 0x8084) {
+      EXPECT_EQ(m->data[8], 1);
+      EXPECT_EQ(m->data[10], 0x11);
+      EXPECT_EQ(m->data[21], 0x22);
+    }
+    send(ev(CDP_MAP_EV_CLOSE));
+  }
 }
 
 }  // namespace
