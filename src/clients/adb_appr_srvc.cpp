@@ -38,12 +38,25 @@ bool lpv_supported(uint32_t apt, const adb_appr_info& s) {
 
 extern "C" {
 
-uint8_t adb_appr_max_srvc_lvl(const adb_appr_info* a, uint8_t) {
-  if (!a) return LVL_NONE;
+uint8_t adb_appr_max_srvc_lvl_rec(const adb_appr_lvl_rec* r, uint8_t restrict_flag) {
+  if (!r || r->has_lvls == 0) return LVL_NONE;
+  const bool restricted = restrict_flag && r->restrict_;
   uint8_t hi = LVL_NONE;
-  for (uint32_t i = 0; i < LVL_SLOTS && a->lvl[i] != LVL_NONE; ++i)
-    if (hi == LVL_NONE || a->lvl[i] > hi) hi = a->lvl[i];
+  for (uint32_t i = 0; i < LVL_SLOTS && r->lvl[i] != LVL_NONE; ++i) {
+    const uint8_t v = r->lvl[i];
+    if (restricted && v > LVL_LNAV_VNAV) continue;
+    if (hi == LVL_NONE || v > hi) hi = v;
+  }
   return hi;
+}
+
+uint8_t adb_appr_max_srvc_lvl(const adb_appr_info* a, uint8_t restrict_flag) {
+  if (!a) return LVL_NONE;
+  adb_appr_lvl_rec r;
+  r.has_lvls = 1;
+  r.restrict_ = 0;
+  memcpy(r.lvl, a->lvl, sizeof r.lvl);
+  return adb_appr_max_srvc_lvl_rec(&r, restrict_flag);
 }
 
 bool adb_appr_fas_matches(const adb_fas_blk* fas, uint32_t apt, const adb_appr_info* a) {

@@ -452,3 +452,34 @@ extern "C" void adb_wpt_find_by_city_prefix(uint8_t cls, const char* text, uint3
                                             uint32_t* list, uint8_t* count) {
   find_by_text_prefix(cls, text, true, id, dup, list, count);
 }
+
+// ---- city with its state code ----
+
+namespace {
+
+// The matches of a city whose state code (the region code) begins with st's first n letters.
+void find_by_city_st(uint8_t cls, const char* city, const char* st, uint32_t n, uint32_t* first, uint8_t* dup,
+                     uint32_t* list, uint8_t* count) {
+  adb_wpt_list l = {};
+  uint32_t got = st ? gather_by_text(cls, city, true, l) : 0, kept = 0;
+  for (uint32_t i = 0; i < got; ++i) {
+    char code[3] = "  ", name[11];
+    adb_wpt_get_rgn(l[i], code, name);
+    if (code[0] == st[0] && (n < 2 || code[1] == st[1])) l[kept++] = l[i];
+  }
+  if (list) memcpy(list, l, sizeof l);
+  finish(first, dup, list, count, kept);
+}
+
+}  // namespace
+
+extern "C" void adb_wpt_find_by_city_st(uint8_t cls, const char* city, const char* st, uint32_t* first, uint8_t* dup,
+                                        uint32_t* list, uint8_t* count) {
+  find_by_city_st(cls, city, st, 2, first, dup, list, count);
+}
+
+extern "C" void adb_wpt_find_by_city_st_pfx(uint8_t cls, const char* city, char st, uint32_t* first, uint8_t* dup,
+                                            uint32_t* list, uint8_t* count) {
+  const char s[2] = {st, ' '};
+  find_by_city_st(cls, city, s, 1, first, dup, list, count);
+}

@@ -132,6 +132,34 @@ void cht_intf_draw_bm(GFX_ctx* ctx, int16_t sx, int16_t sy, int16_t x, int16_t y
   tsk_usr_release_smphr(TSK_CHT_SMPHR);
 }
 
+void cht_intf_blt(GFX_ctx* ctx, int32_t sx, int32_t sy, int16_t x, int16_t y, int32_t w, int32_t h) {
+  // Cut to the bitmap first: nothing is read outside its rows of CHT_BM_ROW pixels.
+  if (sx < 0) sx = 0;
+  if (sy < 0) sy = 0;
+  if (sx >= int32_t(CHT_BM_ROW) || sy >= int32_t(CHT_BM_ROWS) || w <= 0 || h <= 0 || !ctx) return;
+  if (w > int32_t(CHT_BM_ROW) - sx) w = int32_t(CHT_BM_ROW) - sx;
+  if (h > int32_t(CHT_BM_ROWS) - sy) h = int32_t(CHT_BM_ROWS) - sy;
+  if (tsk_usr_reserve_smphr(TSK_CHT_SMPHR, -1) != TSK_OK) return;
+  if (cht_bm_intf_attach()) {
+    GFX_bm bm = {static_cast<uint8_t*>(g_cht_bm), static_cast<int16_t>(CHT_BM_ROWS), static_cast<int16_t>(CHT_BM_ROW), 8,
+                 0, static_cast<uint16_t>(CHT_BM_ROW)};
+    GFX_blt_bm(ctx, &bm, static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(x + ctx->org_x),
+               static_cast<int16_t>(y + ctx->org_y), static_cast<int16_t>(w), static_cast<int16_t>(h));
+  }
+  tsk_usr_release_smphr(TSK_CHT_SMPHR);
+}
+
+bool cht_intf_lookup_is_for(const cht_chrt_ent* key) {
+  const uint8_t* r = rgn();
+  if (!r || !key) return false;
+  if (strncmp(reinterpret_cast<const char*>(r + CHT_OFS_SHOWN_NAME), key->name, CHT_NAME_LEN) != 0) return false;
+  uint8_t ref[4];
+  utl_put_le32(ref, static_cast<uint32_t>(key->ref));
+  return memcmp(r + CHT_OFS_OPEN_REQ, ref, sizeof ref) == 0 && r[CHT_OFS_OPEN_REQ + 4] == key->kind;
+}
+
+bool cht_intf_draw_done(void) { return cht_intf_get_sts_byte() == 1; }
+
 int32_t cht_intf_get_chrt_list(const char* apt, uint8_t kind, cht_chrt_ent* out) {
   if (!out) return -1;
   memset(out[0].name, 0, sizeof out[0].name);

@@ -435,6 +435,10 @@ void NAV_lat_lon_ofst(const double* p, float dist, float crs, uint8_t ref, doubl
   to_dbl(of, out);
 }
 
+void nav_posn_project(const double* p, float dist, float crs, uint8_t ref, double* out) {
+  NAV_lat_lon_ofst(p, dist, crs, ref, out);
+}
+
 // The waypoint's position as floats.
 static void wpt_posn(uint32_t wpt, float* out) {
   double p[2];

@@ -463,6 +463,48 @@ uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j) {
   });
 }
 
+uint32_t udb_intf_get_rte_appr_apt(uint8_t n) {
+  return read<uint32_t>(n, ADB_WPT_NO_ID, [](const uint8_t* r) {
+    return r[RTE_REC_APPR_IDX] == RTE_NONE ? uint32_t{ADB_WPT_NO_ID} : utl_get_le32(r + RTE_REC_APPR_APT);
+  });
+}
+
+uint8_t udb_intf_get_rte_seg_start(uint8_t n, uint8_t j) {
+  return read<uint8_t>(n, RTE_NONE, [&](const uint8_t* r) {
+    const uint32_t c = cnt(r);
+    if (j >= c) return uint8_t{RTE_NONE};
+    const uint8_t* ref = slot(r, j) + RTE_SLOT_SEG_REF;
+    uint32_t h = j;
+    while (h > 0 && memcmp(slot(r, h - 1) + RTE_SLOT_SEG_REF, ref, RTE_SLOT_SEG_REF_SIZE) == 0 &&
+           utl_get_le32(slot(r, h - 1) + RTE_SLOT_WPT) != ADB_WPT_NO_ID)
+      --h;
+    return static_cast<uint8_t>(h);
+  });
+}
+
+void udb_intf_get_rte_seg_summary(uint8_t n, uint8_t* first, uint8_t* last, uint8_t* count) {
+  uint8_t f[RTE_SEG_CLASSES], l[RTE_SEG_CLASSES];
+  memset(f, RTE_NONE, sizeof f);
+  memset(l, RTE_NONE, sizeof l);
+  const uint8_t c = read<uint8_t>(n, 0, [&](const uint8_t* r) {
+    const uint32_t legs = cnt(r);
+    for (uint32_t j = 0; j < legs; ++j) {
+      const uint8_t flags = slot(r, j)[RTE_SLOT_FLAGS];
+      static const uint8_t BITS[RTE_SEG_CLASSES] = {0, RTE_SLOT_APPR, RTE_SLOT_DPRT, RTE_SLOT_ARVL};
+      for (uint32_t k = 0; k < RTE_SEG_CLASSES; ++k) {
+        const bool in = k == 0 ? (flags & (RTE_SLOT_APPR | RTE_SLOT_DPRT | RTE_SLOT_ARVL)) == 0 : (flags & BITS[k]) != 0;
+        if (!in) continue;
+        if (f[k] == RTE_NONE) f[k] = static_cast<uint8_t>(j);
+        l[k] = static_cast<uint8_t>(j);
+      }
+    }
+    return static_cast<uint8_t>(legs);
+  });
+  if (first) memcpy(first, f, sizeof f);
+  if (last) memcpy(last, l, sizeof l);
+  if (count) *count = c;
+}
+
 uint8_t udb_intf_find_wpt_rte(uint32_t id) {
   rte_lock l;
   for (uint32_t n = 0; n < RTE_STORED_MAX; ++n) {

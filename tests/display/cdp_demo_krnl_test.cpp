@@ -174,6 +174,23 @@ TEST_F(DemoOnKernel, MapPageOpensWithItsSoftkeysAndCloses) {
   EXPECT_EQ(composition(), base);
 }
 
+// The map page's map view field on the kernel, where no map task runs: its window is filled in one
+// colour (display palette colour 1), apart from the page's own background around it.
+TEST_F(DemoOnKernel, MapPageShowsItsMapWindowWithoutAMapTask) {
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  send(MNGR_TASK, KEY_MAP_BIT);
+  step(1500);
+  const QImage map = composition();
+  ASSERT_FALSE(map.isNull());
+  const QRgb fill = map.pixel(10, 16);
+  for (int y = 14; y < 14 + 24; ++y)
+    for (int x = 8; x < 8 + 40; ++x) ASSERT_EQ(map.pixel(x, y), fill) << x << "," << y;
+  EXPECT_NE(fill, map.pixel(60, 44)) << "the window differs from the page's background";
+  EXPECT_EQ(map.pixel(60, 44), map.pixel(1, 30));
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+}
+
 // The gauge page on key 5: the dial and the linear gauge drawn by their field handlers on the
 // kernel. ImageMagick compares the composition window with its reference picture, and reads the
 // needle's pixel on its ray, where python3 puts it.

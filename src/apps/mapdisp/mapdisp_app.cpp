@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "cdp_fld.h"
+#include "cdp_fld_cht.h"
+#include "cdp_fld_leg.h"
+#include "cdp_fld_map.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
@@ -103,6 +106,7 @@ void cdp_app_reset(cdp_ctx* ctx) {
 
 void cdp_app_start(cdp_ctx* ctx) {
   cdp_fld_sel_set_pop_pages(cdp_pop_list_pg, cdp_pop_menu_pg);
+  cdp_fld_leg_set_fix_desc(cdp_fpl_leg_fix_desc_txt);
   cdp_page_hndlr first = cdp_mfd_row_hndlr(MFD_ROW_NAV_MAP);
   cdp_page_list_set_crnt_page(first);
   cdp_main_goto_page(ctx, 0, first, 0);
@@ -164,6 +168,11 @@ void cdp_init_basic_mods(void) {
   cdp_usr_tmr_init_fwd();
   cdp_clr_init();
 }
-void cdp_start_app_fwd(void) { cdp_main_start_app(); }
+void cdp_start_app_fwd(void) {
+  cdp_fld_map_init();
+  cdp_fld_cht_init_pan_tbl();
+  cdp_fld_cht_reset();
+  cdp_main_start_app();
+}
 
 }  // extern "C"

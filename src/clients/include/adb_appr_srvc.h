@@ -6,12 +6,22 @@
 
 #include "adb_appr.h"
 
+// The levels part of an approach record: whether it has service levels, the byte that restricts
+// them when the caller asks for it, and up to four levels ended early by 15.
+struct adb_appr_lvl_rec {
+  uint8_t has_lvls;   // 0: none
+  uint8_t restrict_;  // nonzero: only levels 0 and 1 count (with the restrict flag)
+  uint8_t lvl[4];
+};
+
 extern "C" {
-// The highest service level of the summary's four slots (up to the first 15), 15 when none. With
-// the restriction flag, a restricting byte of the approach record would admit only levels 0 and 1;
-// the approach summary carries no such byte (its 32 bytes are all other fields or padding), so the
-// flag changes nothing: reading the flag alone as the restriction would hide levels 2 and 3 from
-// adb_appr_get_srvc_lvls, which passes it set.
+// The highest service level of the record, 15 when it has none: the level bytes in order, at
+// most four, up to a 15; under a restriction (restrict flag and restricting byte) only levels 0
+// and 1 count.
+uint8_t adb_appr_max_srvc_lvl_rec(const adb_appr_lvl_rec* rec, uint8_t restrict_flag);
+// The same over the approach summary: its four level slots, which are levels when present. No
+// Part places a restricting byte in the 32-byte summary (all its bytes are other fields or
+// padding), so the summary is never restricted and the flag changes nothing here.
 uint8_t adb_appr_max_srvc_lvl(const adb_appr_info* appr, uint8_t restrict_flag);
 // Whether a decoded final approach segment block names the airport and the runway of the approach
 // (the approach name's characters 2 to 4, counted from 0: "RN18L" is runway 18L).

@@ -67,4 +67,10 @@ void adb_wpt_find_by_name_prefix(uint8_t cls, const char* text, uint32_t* id, ui
                                  uint8_t* count);
 void adb_wpt_find_by_city_prefix(uint8_t cls, const char* text, uint32_t* id, uint8_t* dup, uint32_t* list,
                                  uint8_t* count);
+// The matches of a city whose state code (the waypoint's region code) is st (2 characters), or
+// begins with the letter st.
+void adb_wpt_find_by_city_st(uint8_t cls, const char* city, const char* st, uint32_t* first, uint8_t* dup,
+                             uint32_t* list, uint8_t* count);
+void adb_wpt_find_by_city_st_pfx(uint8_t cls, const char* city, char st, uint32_t* first, uint8_t* dup,
+                                 uint32_t* list, uint8_t* count);
 }

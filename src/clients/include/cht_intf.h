@@ -39,6 +39,9 @@ enum : uint32_t {
   CHT_OFS_IDENTS = 42216,
   CHT_IDENT_SIZE = 11,
   CHT_OFS_STS = 42920,
+  CHT_OFS_OPEN_REQ = 42922,  // bytes 30 to 34 of the last open request (0x8006)
+  CHT_BM_ROW = 3072,         // pixels of a chart bitmap row
+  CHT_BM_ROWS = CHT_BM_INTF_SIZE / CHT_BM_ROW,
 };
 enum : int32_t { CHT_DB_INFO_FAIL = -253 };
 
@@ -83,6 +86,13 @@ void cht_bm_intf_reset_map(void);
 // bitmap padded to 4 bytes) to (x, y) of the canvas, relative to its origin, under the chart
 // semaphore.
 void cht_intf_draw_bm(GFX_ctx* ctx, int16_t sx, int16_t sy, int16_t x, int16_t y, int16_t w, int16_t h);
+// Copies the w x h part at (sx, sy) of the chart bitmap (rows of 3072 pixels) to (x, y) of the
+// canvas under the chart semaphore, cut to the bitmap; nothing without the semaphore or region.
+void cht_intf_blt(GFX_ctx* ctx, int32_t sx, int32_t sy, int16_t x, int16_t y, int32_t w, int32_t h);
+// Whether the chart last opened is the key's (its name, reference and kind).
+bool cht_intf_lookup_is_for(const cht_chrt_ent* key);
+// Whether the last drawing finished with the chart drawn.
+bool cht_intf_draw_done(void);
 
 // Requests with a reply; each failure is logged with its line and gives the default.
 // The charts of an airport and kind copied into out (at most 64); the number copied, 0 when

@@ -20,6 +20,9 @@ extern "C" {
 // ---- public form (f64 positions) ----
 void NAV_geodesic(const double* p, const double* q, uint8_t hdg_ref, float* dist, float* crs);
 void NAV_lat_lon_ofst(const double* p, float dist, float crs, uint8_t hdg_ref, double* out);
+// The position reached from p (radians) after dist metres along the course in the reference
+// (1 true); the direct problem on the ellipsoid, in single precision.
+void nav_posn_project(const double* p, float dist, float crs, uint8_t hdg_ref, double* out);
 // From waypoint wpt the distance along a course magnetic per the current heading reference.
 void NAV_wpt_ofst(uint32_t wpt, float dist, float crs, double* out);
 // Distance and arrival course from p at the waypoint.

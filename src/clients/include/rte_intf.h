@@ -55,6 +55,7 @@ enum : uint32_t {
   RTE_SLOT_ARVL = 0x04,
   RTE_SLOT_SEG = 0x10,
   RTE_LEG_NAME_SIZE = 12,
+  RTE_SEG_CLASSES = 4,
 };
 static_assert(RTE_REC_SLOTS + RTE_LEG_CNT_MAX * RTE_SLOT_SIZE == RTE_REC_SIZE);
 static_assert(uint32_t{RTE_SLOT_LEG} + uint32_t{RTE_LEG_SIZE} == RTE_SLOT_SIZE);
@@ -110,6 +111,14 @@ uint8_t udb_intf_get_rte_flag4_leg(uint8_t n);
 uint8_t udb_intf_get_rte_last_flag2_leg(uint8_t n);
 uint8_t udb_intf_get_rte_last_flag10_leg(uint8_t n, uint8_t j);
 uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j);
+// The airport of the approach loaded in route n, read under semaphore 47; 0x3FFFF when the route
+// does not exist, has no approach, or the semaphore is not had (then nothing is released).
+uint32_t udb_intf_get_rte_appr_apt(uint8_t n);
+// The first leg of the segment that holds leg j; 255 when there is no leg j.
+uint8_t udb_intf_get_rte_seg_start(uint8_t n, uint8_t j);
+// The first and last legs of each segment class (0 en route, 1 approach, 2 departure, 3 arrival
+// by the slot flags 0x01, 0x02, 0x04; 255 none) and the leg count.
+void udb_intf_get_rte_seg_summary(uint8_t n, uint8_t* first4, uint8_t* last4, uint8_t* count);
 uint8_t udb_intf_find_wpt_rte(uint32_t id);
 uint8_t udb_intf_find_wpt_leg(uint8_t n, uint32_t id);
 uint8_t udb_intf_find_free_rte(void);

@@ -3,9 +3,12 @@
 // types that have one.
 #include "cdp_fld.h"
 #include "cdp_fld_angle.h"
+#include "cdp_fld_cht.h"
 #include "cdp_fld_date.h"
 #include "cdp_fld_freq.h"
 #include "cdp_fld_int.h"
+#include "cdp_fld_leg.h"
+#include "cdp_fld_map.h"
 #include "cdp_fld_num.h"
 #include "cdp_fld_posn.h"
 #include "cdp_fld_scale.h"
@@ -15,6 +18,7 @@
 #include "cdp_fld_txt.h"
 #include "cdp_fld_value.h"
 #include "cdp_fld_vec.h"
+#include "cdp_fld_wpt.h"
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_dial.h"
 #include "cdp_gauge_multi.h"
@@ -48,7 +52,7 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {46, cdp_fld_sel_lbl_evnt, 12},
     {47, cdp_fld_bmp_evnt, 4},
     {48, cdp_fld_ind_bmp_evnt, 8},
-    {49, nullptr, 12},
+    {49, cdp_fld_cht_evnt, 12},
     {50, cdp_fld_wndw_evnt, 8},
     {52, cdp_fld_lbl52_evnt, 16},
     {53, cdp_fld_circle_pal_evnt, 8},
@@ -62,15 +66,15 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {64, cdp_fld_hscrl_bar_evnt, 8},
     {65, cdp_fld_pal_line_evnt, 12},
     {66, cdp_fld_pick_list_evnt, sizeof(cdp_fld_pick_list_desc)},
-    {67, nullptr, 12},
+    {67, cdp_fld_map_evnt, 12},
     {70, cdp_fld_num_evnt, 16},
     {71, cdp_fld_int_evnt, 16},
     {72, cdp_fld_scrl_wndw_evnt, 12},
     {73, cdp_fld_posn_evnt, 12},
     {74, cdp_fld_bar_evnt, 4},
     {76, cdp_fld_box_pal_evnt, 12},
-    {77, nullptr, 4},
-    {78, nullptr, 16},
+    {77, cdp_fld_leg_evnt, 4},
+    {78, cdp_fld_wpt_id_evnt, 16},
     {79, cdp_fld_scrl_bar_evnt, 8},
     {80, cdp_fld_scale_evnt, 20},
     {81, cdp_fld_flt_rng_evnt, 32},
@@ -82,9 +86,9 @@ extern "C" const cdp_fld_type_row cdp_fld_mfd_type_tbl[CDP_FLD_MFD_TYPES] = {
     {88, cdp_fld_tab_box_evnt, 20},
     {90, cdp_fld_alt_entry_evnt, 20},
     {93, cdp_fld_navfreq_code_evnt, 12},
-    {94, nullptr, 12},
-    {95, nullptr, 16},
-    {96, nullptr, 8},
+    {94, cdp_fld_wpt_info_evnt, 12},
+    {95, cdp_fld_wpt_entry_evnt, 16},
+    {96, cdp_fld_wpt_smbl_evnt, 8},
     {97, cdp_fld_lbl97_evnt, 16},
     {98, cdp_fld_circle_evnt, 8},
     {100, cdp_fld_list_evnt, sizeof(cdp_fld_list_desc)},

@@ -154,6 +154,10 @@ struct cdp_page_inst {
   // full-fill flag: the next draw fills the whole window, cut-out included, and clears it.
   int16_t cut_x, cut_y, cut_w, cut_h;
   uint8_t full_fill;
+  // The value the cursor field had when its entry started (the waypoint field's saved id).
+  uint32_t fld_saved_id;
+  // Set while the page's map view pans with its cursor.
+  uint8_t map_pan;
 };
 
 // The display context of the task.

@@ -1,6 +1,7 @@
 // The multi-function display's application on the kernel test double: its page table, title
 // pages and enabled pages, the engine page table and title flag, the keys its pages leave, the
-// user timers and departure time, the map softkey setup, the map notices and the title band.
+// user timers and departure time, the map softkey setup, the map notices and the title band, and
+// the start of the map and chart fields.
 #include "mapdisp.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include "cdp_fld.h"
 #include "cdp_diag_intf.h"
+#include "cdp_fld_cht.h"
+#include "cdp_fld_map.h"
 #include "cdp_fld_utl.h"
 #include "cdp_low_ctx.h"
 #include "cdp_mem.h"
@@ -221,8 +224,17 @@ TEST_F(Mfd, TheStartUpListsOwnStepsClearTheTimersMapThePaletteAndFillTheEnginePa
   EXPECT_EQ(cdp_clr_pal[15], kf::color_index(255, 255, 255));
   EXPECT_NE(cdp_fld_type_get(0x34)->handler, nullptr);   // the field type table (buttons)
   EXPECT_EQ(cdp_engn_page_tbl[0], nullptr);
+  cdp_fld_map_g.slot_cnt[0] = 3;
+  memset(cdp_fld_map_g.pan_steps, 0, sizeof cdp_fld_map_g.pan_steps);
+  memset(cdp_fld_cht_g.pan_steps, 0, sizeof cdp_fld_cht_g.pan_steps);
   cdp_start_app_fwd();
   for (cdp_page_hndlr h : cdp_engn_page_tbl) EXPECT_EQ(h, cdp_pg_engn_hndlr);
+  // The map and chart fields' start: slots cleared, both pan step tables filled.
+  const uint8_t steps[10] = {5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+  EXPECT_EQ(cdp_fld_map_g.slot_cnt[0], 0);
+  EXPECT_EQ(0, memcmp(cdp_fld_map_g.pan_steps, steps, sizeof steps));
+  EXPECT_EQ(0, memcmp(cdp_fld_cht_g.pan_steps, steps, sizeof steps));
+  EXPECT_EQ(cdp_fld_cht_g.drawn.handle, -1);
 }
 
 // ---- engine pages and title flag ----

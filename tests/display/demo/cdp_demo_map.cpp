@@ -1,11 +1,14 @@
 // The demo application's map page: a full-window page on the shared screen bitmap with the
 // standard softkey rows, whose overlay keys it takes from the map view when it opens, and whose
 // two map view settings (declutter level and range index) live in the per-page settings table.
-// It takes the page list's start-up call once, on a scratch page, and keeps nothing from it.
+// It takes the page list's start-up call once, on a scratch page, and keeps nothing from it. A map
+// view field shows the map task's view in a window of the page; without a map task the window is
+// filled in display palette colour 1.
 #include "cdp_demo_map.h"
 
 #include <cstring>
 
+#include "cdp_fld_map.h"
 #include "cdp_mem.h"
 #include "cdp_page_sttng.h"
 #include "cdp_skey_std.h"
@@ -24,7 +27,21 @@ struct map_data {
   uint8_t view;       // the map view the page shows (255: none yet)
   int8_t dcltr;       // per-page setting a
   uint8_t range;      // per-page setting b
+  cdp_fld_map_state map;
 };
+
+// The map view field's window inside the page, clear of the label.
+const cdp_fld_map_desc MAP_FLD = {67, DEMO_MAP_FLD_W, DEMO_MAP_FLD_H, 0, 0, {0, 0}};
+const uint32_t MAP_FLD_POS = uint32_t(uint16_t(DEMO_MAP_FLD_X)) | uint32_t(uint16_t(DEMO_MAP_FLD_Y)) << 16;
+
+void map_fld(cdp_ctx* ctx, uint16_t op) {
+  auto* d = static_cast<map_data*>(ctx->cur->data);
+  if (!d) return;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = op;
+  cdp_fld_map_evnt(ctx, &MAP_FLD, &MAP_FLD_POS, &d->map, &m);
+}
 
 uint32_t g_init_calls = 0;
 
@@ -42,6 +59,7 @@ void draw(cdp_ctx* ctx) {
   c.cur_y = LABEL_BASELINE;
   GFX_text(&c, FNT_get_fnt_hdr(FNT_pick_font(CODE_PAGE, LABEL_CAP, LABEL_STYLE)), TXT_get_string(CDP_TXT_MAP), 0,
            LABEL_LEFT);
+  map_fld(ctx, CDP_OP_DRAW);
   ctx->cnvs.dirty = 1;
 }
 
@@ -58,6 +76,7 @@ void open(cdp_ctx* ctx) {
     d->view = MPM_NO_VIEW;
     cdp_page_sttng_get_a(demo_map_page, &d->dcltr);
     cdp_page_sttng_get_b(demo_map_page, &d->range);
+    cdp_fld_map_init_nrst(&d->map);
   }
   cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
   cdp_skey_map_sync(ctx, d ? d->view : uint8_t{MPM_NO_VIEW});
@@ -82,11 +101,15 @@ extern "C" void demo_map_page(cdp_ctx* ctx) {
       break;
     case CDP_OP_OPEN:
       open(ctx);
+      map_fld(ctx, CDP_OP_OPEN);
       [[fallthrough]];
     case CDP_OP_UPDATE:
     case CDP_OP_DRAW:
       draw(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_CLOSE:
+      map_fld(ctx, CDP_OP_CLOSE);
       break;
     case CDP_OP_KEY: {
       const uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);

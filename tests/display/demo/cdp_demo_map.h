@@ -5,6 +5,8 @@
 #include "cdp_main.h"
 
 enum : int16_t { DEMO_MAP_H = 48, DEMO_MAP_W = 64 };
+// The map view field's window in the page.
+enum : int16_t { DEMO_MAP_FLD_X = 8, DEMO_MAP_FLD_Y = 14, DEMO_MAP_FLD_W = 40, DEMO_MAP_FLD_H = 24 };
 enum : uint16_t { DEMO_MAP_KEY_CLOSE = 2, DEMO_MAP_KEY_RANGE = 4 };
 
 extern "C" {
