@@ -1,5 +1,5 @@
 // Least forms of the modules that I/O process B calls and that are not built yet: each entry
-// point does nothing or answers "none"; the unit watch's start takes over the installed units.
+// point does nothing or answers "none".
 #include <cstring>
 
 #include "iohub_b_modules.h"
@@ -9,14 +9,6 @@ extern "C" {
 void iop_pvt_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
-
-void iohub_cnfg_mngr_init(void) {}
-void iohub_cnfg_mngr_step(void) {}
-void iohub_cnfg_mngr_rqst(const uint8_t*, uint32_t) {}
-void iohub_cnfg_mngr_item_sts(uint8_t, uint8_t) {}
-bool cnfg_mngr_get_item_sts(uint32_t, uint8_t*) { return false; }
-void iohub_cnfg_unit_watch_init(void) { iop_hsdb_lrus_init(); }
-void iohub_cnfg_unit_watch(void) {}
 
 void iohub_upld_init(void) {}
 void iohub_upld_tick(void) {}

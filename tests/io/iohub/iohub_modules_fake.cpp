@@ -33,6 +33,16 @@ void item_sts_set(uint32_t item, uint8_t v) { g_sts[item] = v; }
 void on_unit_watch_init(void (*fn)()) { g_watch_init = fn; }
 void on_inputs_step(void (*fn)()) { g_inputs_step = fn; }
 void dru_list_set(const iop_pkt_list_ent* list) { g_dru_list = list; }
+void record(const char* name, int64_t arg) { rec(name, arg); }
+bool item_sts_get(uint32_t item, uint8_t* out) {
+  auto it = g_sts.find(item);
+  if (it == g_sts.end()) return false;
+  *out = it->second;
+  return true;
+}
+void run_unit_watch_init_hook() {
+  if (g_watch_init) g_watch_init();
+}
 
 }  // namespace iohub_fake
 
@@ -42,22 +52,6 @@ extern "C" {
 void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
 void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
 void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
-void iohub_cnfg_mngr_init(void) { rec("cnfg_mngr_init"); }
-void iohub_cnfg_mngr_step(void) { rec("cnfg_mngr_step"); }
-void iohub_cnfg_mngr_rqst(const uint8_t* m, uint32_t from) { rec("cnfg_mngr_rqst", m[5] * 100 + from); }
-void iohub_cnfg_mngr_item_sts(uint8_t item, uint8_t sts) { rec("cnfg_mngr_item_sts", item * 100 + sts); }
-bool cnfg_mngr_get_item_sts(uint32_t item, uint8_t* out) {
-  auto it = iohub_fake::g_sts.find(item);
-  if (it == iohub_fake::g_sts.end()) return false;
-  *out = it->second;
-  return true;
-}
-void iohub_cnfg_unit_watch_init(void) {
-  rec("unit_watch_init");
-  iop_hsdb_lrus_init();
-  if (iohub_fake::g_watch_init) iohub_fake::g_watch_init();
-}
-void iohub_cnfg_unit_watch(void) { rec("unit_watch"); }
 void iohub_upld_init(void) { rec("upld_init"); }
 void iohub_upld_tick(void) { rec("upld_tick"); }
 void iohub_upld_msg(uint16_t code, const uint8_t*) { rec("upld_msg", code); }
