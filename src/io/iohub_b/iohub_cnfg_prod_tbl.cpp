@@ -2,9 +2,10 @@
 // product plugs in, one row per product 0..26. A product whose module is not here keeps an
 // empty row, so that its requests end in FAILED once the manager's retries are spent.
 #include "iohub_cnfg_mngr.h"
+#include "iop_airframe_cnfg_ini_file_intf.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
-    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // AIRFRAME
+    {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
     {1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // SYSTEM
     {2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // MANIFEST
     {3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // MFD 1

@@ -85,6 +85,7 @@ struct state {
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
   std::map<uint32_t, bytes> ftr_bytes;
+  uint32_t ftr_refreshes = 0;
   std::map<uint32_t, uint32_t> sim;
   std::vector<uint32_t> sim_rqsts;
   std::vector<std::string> prof_actvtes;
@@ -361,6 +362,7 @@ void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx]
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
 void ftr_set_bytes(uint32_t item, const bytes& v) { st().ftr_bytes[item] = v; }
+uint32_t ftr_refreshes() { return st().ftr_refreshes; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
 const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
 const std::vector<std::string>& prof_actvtes() { return st().prof_actvtes; }
@@ -751,6 +753,12 @@ int32_t SYS_pvg_var_ctrl(uint32_t idx, void* p) {
 bool SYS_pvg_is_booting(uint32_t ms_) {
   bracketed();
   return st().clock < st().booting_until || st().clock < ms_;
+}
+
+int32_t SYS_pvg_ftr_refresh(void) {
+  bracketed();
+  ++st().ftr_refreshes;
+  return ERR_OK;
 }
 
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {

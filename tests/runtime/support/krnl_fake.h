@@ -132,6 +132,8 @@ bytes var_get(uint32_t idx);
 void ftr_set(uint32_t item, uint8_t v);
 // An item of several bytes (a text item), copied whole by SYS_pvg_ftr_get.
 void ftr_set_bytes(uint32_t item, const bytes& v);
+// Calls of SYS_pvg_ftr_refresh so far.
+uint32_t ftr_refreshes();
 void sim_answer(uint32_t rqst, uint32_t answer);
 // Every host request made so far, in order.
 const std::vector<uint32_t>& sim_rqsts();
