@@ -5,16 +5,7 @@
 #include <cstdint>
 
 #include "iop_hsdb.h"
-
-// Packet list entry of the enabling passes (4 bytes); a list ends at the first id of the id count or more.
-#pragma pack(push, 1)
-struct iop_pkt_list_ent {
-  uint16_t pkt_id;
-  uint8_t mode;       // 1: OR the value in; 2: set it (0 claims the id against later passes)
-  uint8_t rsvd;
-};
-#pragma pack(pop)
-static_assert(sizeof(iop_pkt_list_ent) == 4);
+#include "iop_pkt_list_ent.h"
 
 extern "C" {
 // Applies a packet list with enable value v to the enabled bytes and the claimed marks of the ids.
