@@ -12,12 +12,11 @@ extern "C" {
 void iop_pkt_list_apply(hsdb_ctx* ctx, uint8_t* claimed, const iop_pkt_list_ent* list, uint8_t v);
 
 // Packet lists of the enabling passes: the display units' (display 0..2, kind 0 base, 1 demo,
-// 2 common), the integrated units' base lists and the data concentrators'; null for none.
+// 2 common), the integrated units' base, feature and RS-485 lists; null for none.
 const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t dspl, uint32_t kind, uint32_t frmt, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t unit, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t unit, uint32_t feat, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_rs485_list(uint32_t unit, uint32_t frmt, uint32_t col);
-const iop_pkt_list_ent* iop_qun_pkt_list(uint32_t unit, uint32_t col);
 // Tuned-station record (68 bytes) of NAV receiver 2 or 3.
 bool iop_vlc_get_nav_data(uint32_t rcvr, uint8_t* out);
 }
