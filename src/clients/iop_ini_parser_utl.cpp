@@ -220,15 +220,19 @@ extern "C" bool iop_ini_idx_build(iop_ini_idx* idx, const char* text, uint32_t l
   return true;
 }
 
-extern "C" bool iop_ini_idx_find_val(const iop_ini_idx* idx, const char* sect, const char* key, char* val,
-                                     uint32_t size) {
-  if (!idx || !sect || !key || !val || size == 0) return false;
-  const size_t nlen = strlen(sect), klen = strlen(key);
+extern "C" const iop_ini_sect* iop_ini_idx_find_sect(const iop_ini_idx* idx, const char* sect) {
+  if (!idx || !sect) return nullptr;
+  const size_t nlen = strlen(sect);
+  for (uint32_t i = 0; i < idx->sect_cnt; ++i)   // the first section of the name counts
+    if (idx->sects[i].name_len == nlen && memcmp(idx->text + idx->sects[i].name, sect, nlen) == 0) return &idx->sects[i];
+  return nullptr;
+}
+
+extern "C" bool iop_ini_sect_find_val(const iop_ini_idx* idx, const iop_ini_sect* s, const char* key, char* val,
+                                      uint32_t size) {
+  if (!idx || !s || !key || !val || size == 0) return false;
+  const size_t klen = strlen(key);
   if (klen == 0 || klen > IOP_INI_KEY_MAX || is_comment_mark(key[0])) return false;
-  const iop_ini_sect* s = nullptr;
-  for (uint32_t i = 0; i < idx->sect_cnt && !s; ++i)   // the first section of the name counts
-    if (idx->sects[i].name_len == nlen && memcmp(idx->text + idx->sects[i].name, sect, nlen) == 0) s = &idx->sects[i];
-  if (!s) return false;
   char keq[KEY_BUF];
   memcpy(keq, key, klen);
   keq[klen] = '=';
@@ -241,4 +245,9 @@ extern "C" bool iop_ini_idx_find_val(const iop_ini_idx* idx, const char* sect, c
   memcpy(val, idx->text + vs, ve - vs);
   val[ve - vs] = 0;
   return true;
+}
+
+extern "C" bool iop_ini_idx_find_val(const iop_ini_idx* idx, const char* sect, const char* key, char* val,
+                                     uint32_t size) {
+  return iop_ini_sect_find_val(idx, iop_ini_idx_find_sect(idx, sect), key, val, size);
 }

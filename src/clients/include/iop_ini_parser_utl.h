@@ -9,7 +9,7 @@ enum : uint32_t {
   IOP_INI_KEY_MAX = 238,       // longest key: the key, "=" and NUL fit the 240-byte work buffer
   IOP_INI_OPEN_FLAGS = 4,
   IOP_INI_OPEN_MODE = 0x711,
-  IOP_INI_SECT_MAX = 1024,     // sections an index holds
+  IOP_INI_SECT_MAX = 4096,     // sections an index holds
 };
 
 // One section of an indexed text: its name and the bytes from its "[" to the next "[".
@@ -37,6 +37,10 @@ bool iop_ini_parser_find_val(const char* path, const char* sect, const char* key
 bool iop_ini_idx_build(iop_ini_idx* idx, const char* text, uint32_t len);
 // As iop_ini_parser_find_val on an indexed text: the value runs to the line's first CR or LF.
 bool iop_ini_idx_find_val(const iop_ini_idx* idx, const char* sect, const char* key, char* val, uint32_t size);
+// The first section of the name in an indexed text; null when there is none.
+const iop_ini_sect* iop_ini_idx_find_sect(const iop_ini_idx* idx, const char* sect);
+// As iop_ini_idx_find_val in a section found before.
+bool iop_ini_sect_find_val(const iop_ini_idx* idx, const iop_ini_sect* s, const char* key, char* val, uint32_t size);
 // True when a key may begin after this byte (a line end).
 bool iop_ini_is_line_start(char before);
 }

@@ -13,6 +13,7 @@
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_tbl.h"
 #include "iop_arfrm_cnfg.h"
+#include "iop_cnfg_text.h"
 #include "iop_ini_parser_utl.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -26,7 +27,6 @@ const char SRC[] = "iop_airframe_cnfg_ini_file_intf";
 enum : uint32_t {
   LINE_REC_SIZE = 3994,
   LINE_PERF_WRITE = 4470,
-  LINE_FILE = 4480,
   LINE_PERF_NAME = 4490,
   LINE_SECRET = 4500,
   ARFRM_TAG_FIRST = 6011,
@@ -44,14 +44,6 @@ enum : uint32_t {
 };
 const float INVALID = 9.9e24f;
 
-// The file of the current load, read whole and indexed.
-struct loaded_file {
-  char text[ARFRM_FILE_MAX];
-  uint32_t len = 0;
-  char path[ARFRM_PERF_PATH_MAX + 1] = {};
-  iop_ini_idx idx;
-};
-loaded_file g_file;
 bool g_err;
 
 // The group records of one load.
@@ -67,24 +59,6 @@ struct grp_recs {
 grp_recs g_recs;
 
 bool is_err_hndl(int32_t h) { return h == 0 || (h < 0 && h >= -60); }
-
-// Reads the whole file into the load's buffer and indexes it; false when it cannot be read.
-bool read_file(const char* path) {
-  g_file.len = 0;
-  const int32_t h = fil_usr_open(path, OPEN_READ, OPEN_MODE);
-  if (is_err_hndl(h)) return false;
-  const int64_t size = fil_usr_seek(h, 0, 2);
-  bool ok = size >= 0 && size <= static_cast<int64_t>(ARFRM_FILE_MAX) && fil_usr_seek(h, 0, 0) == 0;
-  if (ok && size > 0) ok = fil_usr_read(h, g_file.text, static_cast<uint32_t>(size)) == static_cast<int32_t>(size);
-  fil_usr_close(h);
-  if (!ok) {
-    UTL_rpt_err(SRC, LINE_FILE, 0, "airframe file not read");
-    return false;
-  }
-  g_file.len = static_cast<uint32_t>(size);
-  strncpy(g_file.path, path, sizeof g_file.path - 1);
-  return iop_ini_idx_build(&g_file.idx, g_file.text, g_file.len);
-}
 
 float f32_at(const uint8_t* rec, uint32_t at) {
   float v;
@@ -146,10 +120,11 @@ bool perf_path(const uint8_t* general, char* out) {
     UTL_rpt_err(SRC, LINE_PERF_NAME, 0, "perf_data_filename is no plain file name");
     return false;
   }
-  const char* slash = strrchr(g_file.path, '/');
-  const size_t dir = slash ? static_cast<size_t>(slash - g_file.path) + 1 : 0;
+  const char* path = iop_cnfg_text_path();
+  const char* slash = strrchr(path, '/');
+  const size_t dir = slash ? static_cast<size_t>(slash - path) + 1 : 0;
   if (dir + strlen(name) > ARFRM_PERF_PATH_MAX) return false;
-  memcpy(out, g_file.path, dir);
+  memcpy(out, path, dir);
   strcpy(out + dir, name);
   return true;
 }
@@ -159,7 +134,7 @@ bool has_perf_name(const uint8_t* general) { return general[OFS_PERF_NAME] != 0;
 // Loads a group of the indexed file into its record; true when it was loaded.
 bool load(uint32_t g) {
   const arfrm_ini_grp& grp = arfrm_ini_grp_tbl()[g];
-  return iop_airframe_cnfg_load_grp(g_file.path, g_recs.of(g), grp.rec_size, g);
+  return iop_airframe_cnfg_load_grp(iop_cnfg_text_path(), g_recs.of(g), grp.rec_size, g);
 }
 
 // A checked group: stored when loaded and usable; a loaded record that fails its check is an error.
@@ -202,9 +177,16 @@ extern "C" bool iop_airframe_cnfg_load_grp(const char*, uint8_t* rec, uint32_t r
   const arfrm_ini_grp& grp = arfrm_ini_grp_tbl()[g];
   char val[ARFRM_VAL_BUF];
   bool any = false;
+  const iop_ini_idx* idx = iop_cnfg_text_idx();
+  const iop_ini_sect* sect = nullptr;
+  const char* sect_name = nullptr;   // rows of one section follow each other: found once
   for (uint32_t i = 0; i < grp.fld_cnt; ++i) {
     const arfrm_ini_fld& f = grp.flds[i];
-    if (!iop_ini_idx_find_val(&g_file.idx, f.section, f.key, val, sizeof val)) continue;
+    if (!sect_name || strcmp(sect_name, f.section) != 0) {
+      sect_name = f.section;
+      sect = iop_ini_idx_find_sect(idx, f.section);
+    }
+    if (!sect || !iop_ini_sect_find_val(idx, sect, f.key, val, sizeof val)) continue;
     if (!convert_fld(f, val, rec)) {
       g_err = true;
       return false;
@@ -269,7 +251,7 @@ extern "C" bool iop_airframe_cnfg_chk_voted(const uint8_t* r) {
 
 extern "C" uint8_t iop_airframe_cnfg_load(uint8_t prod, const char* path) {
   g_err = false;
-  if (prod != 0 || !path || !read_file(path)) {
+  if (prod != 0 || !path || !iop_cnfg_text_read(path)) {
     cnfg_mngr_set_state(CNFG_ST_FAILED);
     return 0;
   }

@@ -5,7 +5,6 @@
 
 enum : uint32_t {
   ARFRM_VAL_BUF = 75,          // value texts of 74 characters or fewer
-  ARFRM_FILE_MAX = 262144,     // the largest airframe file the loader reads
   ARFRM_PERF_TAG = 17000,
   ARFRM_PERF_BLK = 1024,
   ARFRM_PERF_BLKS = 64,

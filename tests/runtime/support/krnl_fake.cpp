@@ -86,6 +86,7 @@ struct state {
   std::map<uint32_t, uint8_t> ftr;
   std::map<uint32_t, bytes> ftr_bytes;
   uint32_t ftr_refreshes = 0;
+  void (*on_log)(const HWM_err_rprt_type&) = nullptr;
   std::map<uint32_t, uint32_t> sim;
   std::vector<uint32_t> sim_rqsts;
   std::vector<std::string> prof_actvtes;
@@ -343,6 +344,7 @@ void set_proc_status_at(uint32_t idx, uint32_t v, uint32_t at_ms) { st().sched.p
 uint32_t proc_status(uint32_t idx) { return st().status[idx]; }
 const std::vector<kill_rec>& kills() { return st().kills; }
 const std::vector<HWM_err_rprt_type>& logs() { return st().logs; }
+void on_log(void (*fn)(const HWM_err_rprt_type&)) { st().on_log = fn; }
 uint32_t unbracketed() { return st().unbracketed; }
 uint32_t suspends() { return st().suspends; }
 int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
@@ -640,6 +642,7 @@ int32_t HWM_pvg_log_err(const void* rec) {
   HWM_err_rprt_type r;
   memcpy(&r, rec, sizeof r);
   st().logs.push_back(r);
+  if (st().on_log) st().on_log(r);
   return ERR_OK;
 }
 

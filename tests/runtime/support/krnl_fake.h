@@ -83,6 +83,8 @@ struct kill_rec {
 };
 const std::vector<kill_rec>& kills();
 const std::vector<HWM_err_rprt_type>& logs();
+// Called with every error record logged, after it is kept (null: none).
+void on_log(void (*fn)(const HWM_err_rprt_type&));
 // Kernel entries made outside SYS_enter_krnl / SYS_exit_krnl by services that must be bracketed.
 uint32_t unbracketed();
 uint32_t suspends();
