@@ -3,6 +3,7 @@
 // empty row, so that its requests end in FAILED once the manager's retries are spent.
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
+#include "iop_alert_cnfg_ini_file_intf.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -28,8 +29,8 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {20, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // FYB
     {21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // TRV
     {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
-    {23, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME ALERTS
-    {24, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CMC ALERTS
+    {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
+    {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS
     {25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 1
     {26, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 2
 };

@@ -1,5 +1,6 @@
-// A product table for the configuration manager's tests: AIRFRAME (product 0) has only its load
-// operation; every other product calls the test's operations, which record each call.
+// A product table for the configuration manager's tests: AIRFRAME (product 0) and the alert
+// products 23 and 24 have their own loaders; every other product calls the test's operations,
+// which record each call.
 #pragma once
 #include <cstdint>
 #include <functional>
