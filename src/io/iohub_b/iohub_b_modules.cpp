@@ -10,9 +10,6 @@ void iop_pvt_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
-void iohub_upld_init(void) {}
-void iohub_upld_tick(void) {}
-void iohub_upld_msg(uint16_t, const uint8_t*) {}
 
 void iohub_b_fltr_clr_inputs(void) {}
 void iohub_b_fltr_init(void) {}
@@ -40,8 +37,6 @@ void iohub_dru_cnfg_unit_back(void) {}
 void iohub_b_cdu_cnfg_apply(void) {}
 
 // Packet handlers of the modules above.
-void iohub_b_upld_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_upld_put_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_aud_msg_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_sensor_sel_tx_hndlr(uint16_t, hsdb_ctx*) {}

@@ -4,11 +4,12 @@
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
+#include "iop_upld_mngr.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
     {1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // SYSTEM
-    {2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // MANIFEST
+    {2, iop_upld_manifest_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // MANIFEST
     {3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // MFD 1
     {4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PFD 1
     {5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PFD 2

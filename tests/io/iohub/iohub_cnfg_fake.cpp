@@ -1,8 +1,9 @@
-// Recording stand-ins of I/O process B's configuration manager and unit watch, for the tests of
-// the process's frame; the manager's own tests link the real ones instead.
+// Recording stand-ins of I/O process B's configuration manager, unit watch and upload manager,
+// for the tests of the process's frame; the managers' own tests link the real ones instead.
 #include "iohub_b.h"
 #include "iohub_cnfg.h"
 #include "iohub_cnfg_mngr.h"
+#include "iohub_b_modules.h"
 #include "iohub_modules_fake.h"
 
 extern "C" {
@@ -17,4 +18,9 @@ void iohub_cnfg_init(void) {
   iohub_fake::run_unit_watch_init_hook();
 }
 void iohub_cnfg_chk_units(void) { iohub_fake::record("unit_watch"); }
+void iohub_upld_init(void) { iohub_fake::record("upld_init"); }
+void iohub_upld_tick(void) { iohub_fake::record("upld_tick"); }
+void iohub_upld_msg(uint16_t code, const uint8_t*) { iohub_fake::record("upld_msg", code); }
+void iohub_b_upld_rx_hndlr(uint16_t id, hsdb_ctx*) { iohub_fake::record("upld_rx", id); }
+void iohub_b_upld_put_hndlr(uint16_t id, hsdb_ctx*) { iohub_fake::record("upld_put", id); }
 }

@@ -52,9 +52,6 @@ extern "C" {
 void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
 void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
 void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
-void iohub_upld_init(void) { rec("upld_init"); }
-void iohub_upld_tick(void) { rec("upld_tick"); }
-void iohub_upld_msg(uint16_t code, const uint8_t*) { rec("upld_msg", code); }
 void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
 void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
@@ -83,8 +80,6 @@ void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
-void iohub_b_upld_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("upld_rx", id); }
-void iohub_b_upld_put_hndlr(uint16_t id, hsdb_ctx*) { rec("upld_put", id); }
 void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
 void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
 void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }
