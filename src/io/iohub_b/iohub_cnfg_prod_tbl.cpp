@@ -1,6 +1,7 @@
 // The product table of the configuration manager: the operations that each configurable
 // product plugs in, one row per product 0..26. A product whose module is not here keeps an
 // empty row, so that its requests end in FAILED once the manager's retries are spent.
+#include "iohub_b_cal.h"
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
@@ -25,7 +26,7 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 1
     {16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 2
     {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
-    {18, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
+    {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
     {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
     {20, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // FYB
     {21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // TRV
