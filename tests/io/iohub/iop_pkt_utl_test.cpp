@@ -7,6 +7,7 @@
 #include "iohub_cnfg_mngr.h"
 #include "iohub_fixture.h"
 #include "iop_frmt_lists.h"
+#include "iop_unit_cnfg_utl.h"
 
 namespace {
 
@@ -130,6 +131,28 @@ TEST(pxo_frmt, FormatCodesAndItems) {
   EXPECT_EQ(nullptr, iop_qun_frmt_base_list(0, 4));
   EXPECT_EQ(nullptr, iop_pxo_frmt_anlg_out_list(0, 11, 0));
   EXPECT_EQ(nullptr, iop_pxo_frmt_rs485_list(2, 4, 0));
+}
+
+TEST_F(pkt_utl_fx, RemoteLinksAndConcentratorQuestions) {
+  const uint32_t lnk_chnl[][2] = {{2, 0}, {3, 1}, {4, 2}, {5, 3}, {8, 4}, {9, 4}};
+  for (const auto& r : lnk_chnl) EXPECT_EQ(r[1], iop_232_rmt_chnl_of_lnk(r[0])) << r[0];
+  for (uint32_t ch = 0; ch < 4; ++ch) EXPECT_EQ(ch, iop_232_rmt_chnl_of_lnk(iop_232_rmt_lnk_of_chnl(ch)));
+  EXPECT_EQ(8u, iop_232_rmt_lnk_of_chnl(4));
+  EXPECT_EQ(25u, iop_qun_data_unit_item(0));
+  EXPECT_EQ(26u, iop_qun_data_unit_item(1));
+  EXPECT_EQ(0x2000u, iop_qun_data_unit_bit(1));
+  EXPECT_EQ(6u, iop_qun_frmt_row(6));
+  hsdb_ctx* b = start_b();
+  uint8_t sts[16] = {};
+  EXPECT_FALSE(iop_232_rmt_get_sts(1, sts));
+  const bytes trv = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  iop_hsdb_put(b, 41, 1, trv.data(), kf::ms());
+  ASSERT_TRUE(iop_232_rmt_get_sts(3, sts));
+  EXPECT_EQ(bytes(sts, sts + 16), trv);
+  EXPECT_FALSE(iop_232_rmt_get_sts(4, sts));
+  EXPECT_TRUE(kf::kills().empty());
+  iop_qun_frmt_row(7);
+  EXPECT_EQ(1u, kf::kills().size()) << "a format beyond the table is fatal";
 }
 
 }  // namespace
