@@ -9,7 +9,11 @@
 #include <fstream>
 #include <random>
 
+#include <unistd.h>
+
 #include "fake_fixture.h"
+#include "hsdb_capture.h"
+#include "hsdb_udp_bus.h"
 #include "iohub_b_modules.h"
 #include "iohub_cnfg_mngr.h"
 #include "iohub_fixture.h"
@@ -132,6 +136,60 @@ TEST_F(upld_fx, FileGoesInAcknowledgedBlocksOf1000) {
   ASSERT_EQ(2u, notices.size());
   EXPECT_EQ(0, notices[0].second[0]) << "prepare";
   EXPECT_EQ(1, notices[1].second[0]) << "data complete";
+}
+
+// The blocks as tshark sees them on the UDP stand-in of the bus, put together by their offsets.
+TEST_F(upld_fx, BlocksCapturedOnTheBusGiveTheFilesChecksum) {
+  uint16_t sink_port = 0;
+  const int sink = udp_bind_loopback(&sink_port);
+  ASSERT_GE(sink, 0);
+  kf::hsdb_set_online(0x1);
+  ASSERT_TRUE(udp_bus_open(sink_port));
+  capture cap;
+  std::string why;
+  if (!cap.start(sink_port, &why)) {
+    udp_bus_close();
+    close(sink);
+    GTEST_SKIP() << why;
+  }
+  put_file(2500);
+  iop_upld_start(1, 0x1, 0, FILE_PATH, 0, 2500, 77);
+  tick();
+  tick();
+  ack(0);
+  tick();
+  for (uint32_t want : {1000u, 2000u, 2500u}) {
+    tick();
+    ack(want);
+  }
+  const size_t frames = udp_bus_sent_log().size();
+  cap.finish(frames);
+  udp_bus_close();
+  close(sink);
+  // Each line: relative time, the datagram's bytes in hexadecimal (one frame of packets).
+  bytes joined(2500, 0);
+  uint32_t blocks = 0;
+  std::istringstream lines(slurp(cap.out));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    bytes f;
+    for (size_t i = tab + 1; i + 1 < line.size(); i += 2) f.push_back(static_cast<uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    for (size_t at = 0; at + 8 <= f.size();) {
+      const uint16_t id = utl_get_le16(&f[at]), size = utl_get_le16(&f[at + 2]);
+      if (id == 1 && size == 1016 && at + 8 + size <= f.size()) {
+        const uint8_t* blk = &f[at + 8];
+        const uint32_t ofst = utl_get_le32(blk + 4), n = utl_get_le32(blk + 1008);
+        if (ofst + n <= joined.size()) memcpy(&joined[ofst], blk + 8, n);
+        ++blocks;
+      }
+      at += 8 + size;
+    }
+  }
+  EXPECT_EQ(3u, blocks);
+  const std::string out = kf::root() + "/captured.bin";
+  std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()), 2500);
+  EXPECT_EQ(sha256(kf::host_path(FILE_PATH)), sha256(out));
 }
 
 TEST_F(upld_fx, AnAcknowledgementOfAnotherOffsetIsIgnoredAndTheTransferTimesOut) {
