@@ -105,8 +105,11 @@ void raise_alert_id(uint16_t id) {
 
 bool is_dspl(uint32_t bit) { return (bit & DSPL_BITS) != 0; }
 
-// Asks a unit for a packet of its own through the data bus, naming this display as receiver.
+// Asks a unit for a packet of its own through the data bus, naming this display as receiver. A
+// packet the store does not hold (the displays' 233) is not asked for: no answer could be taken,
+// and the asked unit would report the unknown id at every watch.
 void ask_unit(uint32_t unit_bit, uint16_t pkt_id) {
+  if (iop_hsdb_lut(iohub_b_ctx(), pkt_id) == HSDB_NO_ROW) return;
   uint8_t rq[8] = {};
   utl_put_le16(rq, pkt_id);
   utl_put_le32(rq + 4, SYS_get_this_lru());

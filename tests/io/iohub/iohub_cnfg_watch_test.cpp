@@ -100,8 +100,8 @@ TEST_F(cnfg_watch_fx, FirstFlightDisplayAsksUnverifiedUnitsForTheirIdentificatio
   ctx->enabled[iop_hsdb_lut(ctx, 3)] = 1;   // GET_HSDB, as the units' packet lists make it active
   kf::hsdb_clear_puts();
   watch(500, 0x4 | 0x1000);
-  // GET_HSDB (packet 3) to MFD 1 for packet 233 and to QUN 1 for 224, and for its
-  // configuration 226, which the store does not hold.
+  // GET_HSDB (packet 3) to QUN 1 for 224, and for its configuration 226, which the store does not
+  // hold yet; MFD 1's packet 233 is none of the store's and is not asked for.
   std::vector<std::pair<uint32_t, uint16_t>> asked;
   for (const kf::hsdb_frame& f : kf::hsdb_puts()) {
     for (size_t at = 0; at + 8 <= f.data.size();) {
@@ -110,7 +110,7 @@ TEST_F(cnfg_watch_fx, FirstFlightDisplayAsksUnverifiedUnitsForTheirIdentificatio
       at += 8 + size;
     }
   }
-  const std::vector<std::pair<uint32_t, uint16_t>> want = {{0x4, 233}, {0x1000, 224}, {0x1000, 226}};
+  const std::vector<std::pair<uint32_t, uint16_t>> want = {{0x1000, 224}, {0x1000, 226}};
   EXPECT_EQ(want, asked);
 }
 
