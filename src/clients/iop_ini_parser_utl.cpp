@@ -1,5 +1,8 @@
 // The parser of the unit configuration text files: finds the value text of one key in one
-// section, reading the file through one 254-byte window that is reread for every lookup.
+// section, either reading the file through one 254-byte window that is reread for every lookup,
+// or in the whole text of a file read once and indexed by its sections. A key counts only at the
+// start of a line, whole and followed directly by "=", so that comment lines (";", "#") and keys
+// that end in another key's name never match.
 #include "iop_ini_parser_utl.h"
 
 #include <cstring>
@@ -19,6 +22,9 @@ struct ini_file {
   uint32_t size;   // file size
   char win[WIN_BUF];
 };
+
+// A line that begins with one of these is a comment and holds no key.
+bool is_comment_mark(char c) { return c == ';' || c == '#'; }
 
 bool is_err_hndl(int32_t h) { return h == 0 || (h < 0 && h >= -60); }
 
@@ -83,7 +89,9 @@ bool find_sect(ini_file* f, const char* sect, uint32_t* start, uint32_t* end) {
   return true;
 }
 
-// The file offset just after the first "key=" in [start, end); false when there is none.
+// The file offset just after the first "key=" in [start, end) that begins a line; false when
+// there is none. Consecutive windows overlap by the key and one byte, so that the byte before
+// every candidate is in the window that holds it.
 bool find_key(ini_file* f, const char* keq, uint32_t start, uint32_t end, uint32_t* val) {
   const uint32_t klen = static_cast<uint32_t>(strlen(keq));
   uint32_t ws = start;
@@ -91,12 +99,18 @@ bool find_key(ini_file* f, const char* keq, uint32_t start, uint32_t end, uint32
     int32_t n = read_win(f, ws, end - ws);
     if (n <= 0) return false;
     const uint32_t un = static_cast<uint32_t>(n);
-    int32_t at = find_bytes(f->win, un, keq, klen);
-    if (at >= 0) {
-      *val = ws + static_cast<uint32_t>(at) + klen;
-      return true;
+    for (uint32_t from = 1; from < un;) {
+      int32_t at = find_bytes(f->win + from, un - from, keq, klen);
+      if (at < 0) break;
+      const uint32_t i = from + static_cast<uint32_t>(at);
+      if (iop_ini_is_line_start(f->win[i - 1])) {
+        *val = ws + i + klen;
+        return true;
+      }
+      from = i + 1;
     }
-    ws += un > klen ? un - klen : un;
+    if (ws + un >= end) return false;
+    ws += un > klen + 1 ? un - (klen + 1) : un;
   }
   return false;
 }
@@ -145,7 +159,7 @@ bool find_in_file(ini_file* f, const char* sect, const char* keq, char* val, uin
 extern "C" bool iop_ini_parser_find_val(const char* path, const char* sect, const char* key, char* val, uint32_t size) {
   if (!path || !sect || !key || !val || size == 0) return false;
   const size_t klen = strlen(key);
-  if (klen == 0 || klen > IOP_INI_KEY_MAX) return false;
+  if (klen == 0 || klen > IOP_INI_KEY_MAX || is_comment_mark(key[0])) return false;
   char keq[KEY_BUF];
   memcpy(keq, key, klen);
   keq[klen] = '=';
@@ -162,4 +176,78 @@ extern "C" bool iop_ini_parser_find_val(const char* path, const char* sect, cons
   }
   fil_usr_close(f.h);
   return ok;
+}
+
+extern "C" bool iop_ini_is_line_start(char before) { return before == '\n' || before == '\r'; }
+
+namespace {
+
+// The first "key=" at a line start in text[start, end), or -1.
+int32_t mem_find_key(const char* text, uint32_t start, uint32_t end, const char* keq, uint32_t klen) {
+  for (uint32_t from = start + 1; from < end;) {
+    int32_t at = find_bytes(text + from, end - from, keq, klen);
+    if (at < 0) return -1;
+    const uint32_t i = from + static_cast<uint32_t>(at);
+    if (iop_ini_is_line_start(text[i - 1])) return static_cast<int32_t>(i);
+    from = i + 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+extern "C" bool iop_ini_idx_build(iop_ini_idx* idx, const char* text, uint32_t len) {
+  if (!idx || !text) return false;
+  idx->text = text;
+  idx->len = len;
+  idx->sect_cnt = 0;
+  iop_ini_sect* open = nullptr;   // the header whose section runs to the next "["
+  for (uint32_t i = 0; i < len; ++i) {
+    if (text[i] != '[') continue;
+    if (open) open->end = i;
+    open = nullptr;
+    const int32_t close = find_byte(text + i + 1, len - i - 1, ']');
+    const int32_t next = find_byte(text + i + 1, len - i - 1, '[');
+    if (close < 0 || (next >= 0 && next < close)) continue;   // no header, but still a section end
+    if (idx->sect_cnt >= IOP_INI_SECT_MAX) return false;
+    iop_ini_sect& s = idx->sects[idx->sect_cnt++];
+    s.name = i + 1;
+    s.name_len = static_cast<uint32_t>(close);
+    s.start = i;
+    s.end = len;
+    open = &s;
+  }
+  return true;
+}
+
+extern "C" const iop_ini_sect* iop_ini_idx_find_sect(const iop_ini_idx* idx, const char* sect) {
+  if (!idx || !sect) return nullptr;
+  const size_t nlen = strlen(sect);
+  for (uint32_t i = 0; i < idx->sect_cnt; ++i)   // the first section of the name counts
+    if (idx->sects[i].name_len == nlen && memcmp(idx->text + idx->sects[i].name, sect, nlen) == 0) return &idx->sects[i];
+  return nullptr;
+}
+
+extern "C" bool iop_ini_sect_find_val(const iop_ini_idx* idx, const iop_ini_sect* s, const char* key, char* val,
+                                      uint32_t size) {
+  if (!idx || !s || !key || !val || size == 0) return false;
+  const size_t klen = strlen(key);
+  if (klen == 0 || klen > IOP_INI_KEY_MAX || is_comment_mark(key[0])) return false;
+  char keq[KEY_BUF];
+  memcpy(keq, key, klen);
+  keq[klen] = '=';
+  const int32_t at = mem_find_key(idx->text, s->start, s->end, keq, static_cast<uint32_t>(klen + 1));
+  if (at < 0) return false;
+  const uint32_t vs = static_cast<uint32_t>(at) + static_cast<uint32_t>(klen) + 1;
+  uint32_t ve = vs;
+  while (ve < s->end && idx->text[ve] != '\r' && idx->text[ve] != '\n') ++ve;
+  if (ve - vs >= size) return false;
+  memcpy(val, idx->text + vs, ve - vs);
+  val[ve - vs] = 0;
+  return true;
+}
+
+extern "C" bool iop_ini_idx_find_val(const iop_ini_idx* idx, const char* sect, const char* key, char* val,
+                                     uint32_t size) {
+  return iop_ini_sect_find_val(idx, iop_ini_idx_find_sect(idx, sect), key, val, size);
 }

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr iop_pkt_list_ent M(uint16_t id) { return {id, IOP_LIST_MEMBER}; }
-constexpr iop_pkt_list_ent END_B{IOP_LIST_BOUND_B, IOP_LIST_END};
-constexpr iop_pkt_list_ent END_C{IOP_LIST_BOUND_C, IOP_LIST_END};
-constexpr iop_pkt_list_ent END_D{IOP_LIST_BOUND_D, IOP_LIST_END};
-constexpr iop_pkt_list_ent END_DBG{IOP_LIST_BOUND_DBG, IOP_LIST_END};
+constexpr iop_pkt_list_ent M(uint16_t id) { return {id, IOP_LIST_MEMBER, 0}; }
+constexpr iop_pkt_list_ent END_B{IOP_LIST_BOUND_B, IOP_LIST_END, 0};
+constexpr iop_pkt_list_ent END_C{IOP_LIST_BOUND_C, IOP_LIST_END, 0};
+constexpr iop_pkt_list_ent END_D{IOP_LIST_BOUND_D, IOP_LIST_END, 0};
+constexpr iop_pkt_list_ent END_DBG{IOP_LIST_BOUND_DBG, IOP_LIST_END, 0};
 
 // Empty lists: a terminator of each store.
 const iop_pkt_list_ent EMPTY_B[] = {END_B};

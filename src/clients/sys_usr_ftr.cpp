@@ -57,3 +57,10 @@ extern "C" bool sys_usr_get_afrm_cnfg_ver(char* out) {
   memcpy(out + VER_MAJOR_LEN + 1, rec + VER_MINOR_OFS, VER_MINOR_LEN);
   return true;
 }
+
+extern "C" int32_t sys_usr_ftr_refresh(void) {
+  SYS_enter_krnl();
+  int32_t r = SYS_pvg_ftr_refresh();
+  SYS_exit_krnl();
+  return r;
+}

@@ -30,26 +30,61 @@ class IniParser : public FakeKernelTest {
     if (!iop_ini_parser_find_val(PATH, sect, key, buf, size)) return "<none>";
     return buf;
   }
+  // The same lookup in the file's text indexed once.
+  static std::string find_idx(const std::string& text, const char* sect, const char* key, uint32_t size = 64) {
+    static iop_ini_idx idx;
+    if (!iop_ini_idx_build(&idx, text.data(), static_cast<uint32_t>(text.size()))) return "<no index>";
+    char buf[600];
+    memset(buf, '#', sizeof buf);
+    if (!iop_ini_idx_find_val(&idx, sect, key, buf, size)) return "<none>";
+    return buf;
+  }
 };
 
 TEST_F(IniParser, SectionsAndKeysAsTheFormatGivesThem) {
-  put("[CONTENTS]\r\ndescription=unit\r\n[SYSTEM]\r\nlrus_present=7\r\nleft_id=3\r\nid=4\r\n"
-      "dup=1\r\ndup=2\r\nsp =9\r\nlead= 5\r\n");
+  const std::string text =
+      "[CONTENTS]\r\ndescription=unit\r\n[SYSTEM]\r\nlrus_present=7\r\nleft_id=3\r\nid=4\r\n"
+      "dup=1\r\ndup=2\r\nsp =9\r\nlead= 5\r\n;note=1\r\nnote=2\r\n#hash=1\r\novrd_x_1=8\r\n"
+      "x_1=9\r\n[SYSTEM]\r\nlater=1\r\n";
+  put(text);
   struct {
     const char *sect, *key, *want;
   } cases[] = {
       {"SYSTEM", "lrus_present", "7"},
       {"system", "lrus_present", "<none>"},     // case matters
       {" SYSTEM", "lrus_present", "<none>"},    // no blanks inside the brackets
-      {"SYSTEM", "id", "3"},                    // the tail of an earlier key matches first
+      {"SYSTEM", "id", "4"},                    // the tail of an earlier key never matches
+      {"SYSTEM", "note", "2"},                  // a comment line is skipped
+      {"SYSTEM", "#hash", "<none>"},            // a key never begins with the comment mark
+      {"SYSTEM", "hash", "<none>"},
+      {"SYSTEM", "x_1", "9"},                   // not inside "ovrd_x_1="
+      {"SYSTEM", "later", "<none>"},            // the first section of a name counts
       {"SYSTEM", "dup", "1"},                   // the first of two keys
       {"SYSTEM", "sp", "<none>"},               // no blank before "="
       {"SYSTEM", "lead", " 5"},                 // a blank after "=" stays
       {"CONTENTS", "lrus_present", "<none>"},   // the next "[" ends the section
       {"MISSING", "id", "<none>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(find(c.sect, c.key), c.want) << c.sect << "/" << c.key;
+  for (const auto& c : cases) {
+    EXPECT_EQ(find(c.sect, c.key), c.want) << c.sect << "/" << c.key;
+    EXPECT_EQ(find_idx(text, c.sect, c.key), c.want) << "indexed " << c.sect << "/" << c.key;
+  }
   EXPECT_EQ(kf::open_files(), 0u);
+}
+
+TEST_F(IniParser, IndexedTextEndsValuesAtTheLineAndSectionsAtTheNextBracket) {
+  const std::string text = "[A]\nk=one\nother=two\r\nv=a[b\r\nlater=1\r\n[B]\r\nlast=end";
+  EXPECT_EQ(find_idx(text, "A", "k"), "one");
+  EXPECT_EQ(find_idx(text, "A", "other"), "two");
+  EXPECT_EQ(find_idx(text, "A", "v"), "a");
+  EXPECT_EQ(find_idx(text, "A", "later"), "<none>");
+  EXPECT_EQ(find_idx(text, "B", "last"), "end");
+  EXPECT_EQ(find_idx(text, "B", "last", 3), "<none>");
+  EXPECT_EQ(find_idx(text, "B", "last", 4), "end");
+  // More headers than an index holds.
+  std::string many;
+  for (uint32_t i = 0; i <= IOP_INI_SECT_MAX; ++i) many += "[S" + std::to_string(i) + "]\r\n";
+  EXPECT_EQ(find_idx(many, "S1", "k"), "<no index>");
 }
 
 TEST_F(IniParser, LineEndsAndTheEndOfTheFile) {
@@ -142,6 +177,7 @@ TEST_F(IniKinds, AcceptedAndRefusedTexts) {
       {"123456789", 8, 4, false, 0xA5A5A5A5},
       {"", 8, 4, false, 0xA5A5A5A5},
       {"0", 9, 4, true, 0},
+      {"4294967296", 9, 4, false, 0xA5A5A5A5},
       {"4", 9, 4, true, 0xA5A5A5A5 | 4},
       {"-4", 9, 4, false, 0xA5A5A5A5},
       {"1", 10, 4, false, 0xA5A5A5A5},

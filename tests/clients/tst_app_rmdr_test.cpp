@@ -26,7 +26,7 @@ namespace {
 
 std::vector<uint16_t> ids(const iop_pkt_list_ent* l) {
   std::vector<uint16_t> v;
-  for (uint32_t i = 0; l && i < 64 && l[i].mode != IOP_LIST_END; ++i) v.push_back(l[i].id);
+  for (uint32_t i = 0; l && i < 64 && l[i].mode != IOP_LIST_END; ++i) v.push_back(l[i].pkt_id);
   return v;
 }
 
@@ -35,11 +35,11 @@ std::vector<uint16_t> ids(const iop_pkt_list_ent* l) {
   static const uint16_t BOUND[] = {IOP_LIST_BOUND_B, IOP_LIST_BOUND_C, IOP_LIST_BOUND_D, IOP_LIST_BOUND_DBG};
   if (!l) return ::testing::AssertionFailure() << "null list";
   for (uint32_t i = 0; i < 64; ++i) {
-    if (l[i].id >= BOUND[kind]) {
-      if (l[i].id == BOUND[kind] && l[i].mode == IOP_LIST_END) return ::testing::AssertionSuccess();
-      return ::testing::AssertionFailure() << "entry " << i << " ends with " << l[i].id << "/" << l[i].mode;
+    if (l[i].pkt_id >= BOUND[kind]) {
+      if (l[i].pkt_id == BOUND[kind] && l[i].mode == IOP_LIST_END) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << "entry " << i << " ends with " << l[i].pkt_id << "/" << int(l[i].mode);
     }
-    if (l[i].mode != IOP_LIST_MEMBER) return ::testing::AssertionFailure() << "member " << i << " mode " << l[i].mode;
+    if (l[i].mode != IOP_LIST_MEMBER) return ::testing::AssertionFailure() << "member " << i << " mode " << int(l[i].mode);
   }
   return ::testing::AssertionFailure() << "no end within 64 entries";
 }
@@ -72,7 +72,7 @@ TEST(PktTables, ListsOfTheUnitsKindsAndKeys) {
 
   const iop_pkt_list_ent* empty_b = iop_sens_key_list(0, 0, 0);
   ASSERT_NE(empty_b, nullptr);
-  EXPECT_EQ(empty_b[0].id, 233);
+  EXPECT_EQ(empty_b[0].pkt_id, 233);
   EXPECT_EQ(empty_b[0].mode, 3);
   EXPECT_EQ(ids(iop_sens_key_list(2, 4, 0)).back(), 202);
   EXPECT_EQ(iop_sens_key_list(0, 5, 0), nullptr);

@@ -6,13 +6,8 @@
 #pragma once
 #include <cstdint>
 
-// One list entry; a list ends at the first entry whose id is at or above its store's bound
-// (that entry carries mode 3). Members carry mode 1.
-struct iop_pkt_list_ent {
-  uint16_t id;
-  uint16_t mode;
-};
-static_assert(sizeof(iop_pkt_list_ent) == 4);
+#include "iop_pkt_list_ent.h"   // a list ends at the first entry at or above its store's bound,
+                                // which carries mode 3; members carry mode 1
 
 enum : uint16_t {
   IOP_LIST_MEMBER = 1,

@@ -17,4 +17,6 @@ int32_t sys_usr_ftr_get(uint32_t item, uint8_t* out);
 // Version text of the airframe configuration record: 8 characters, not terminated (the record's
 // bytes 5..8, a point, bytes 10..12); false with the first byte cleared when there is none.
 bool sys_usr_get_afrm_cnfg_ver(char* out);
+// The kernel's feature flags read again from the stored feature record (registry item 6004).
+int32_t sys_usr_ftr_refresh(void);
 }

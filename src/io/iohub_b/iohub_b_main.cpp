@@ -138,10 +138,10 @@ void dispatch(const uint8_t* m, uint32_t from) {
       iop_hsdb_sim_addr(iohub_b_ctx(), utl_get_le32(m + 4), SYS_get_mode(), SYS_get_this_lru());
       break;
     case MSG_CNFG_RQST:
-      if (cnfg_rqst_admitted(m[5], from)) iohub_cnfg_mngr_rqst(m, from);
+      if (cnfg_rqst_admitted(m[5], from)) cnfg_mngr_rqst_msg(m);
       break;
     case MSG_ITEM_STS:
-      if (item_sts_admitted(m[4], from)) iohub_cnfg_mngr_item_sts(m[4], m[5]);
+      if (item_sts_admitted(m[4], from)) cnfg_mngr_set_item_sts(m[4], m[5]);
       break;
     case MSG_AUD_RQST: iop_aud_msg_rqst_put(m); break;
     case MSG_AUD_VOL: iop_aud_msg_vol_test_put(m); break;
@@ -211,10 +211,10 @@ extern "C" void iohub_b_sensor_sel_init(void) {
 extern "C" void iohub_b_core_init(void) {
   iohub_b_fltr_clr_inputs();
   iohub_b_baro_alt_upd();
-  iohub_cnfg_mngr_init();
+  cnfg_mngr_init();
   iohub_d_pkt_reset_mapping();
   iohub_b_pkt_init();
-  iohub_cnfg_unit_watch_init();
+  iohub_cnfg_init();
   iop_aud_msg_init();
   iohub_b_fltr_init();
   iohub_c_pkt_reset_mapping();
@@ -254,7 +254,7 @@ extern "C" void iohub_b_tick(void) {
   if (--g_tick.cnt_100ms == 0) {
     g_tick.cnt_100ms = TICKS_100MS;
     if (--g_tick.cnt_watch == 0) {
-      iohub_cnfg_unit_watch();
+      iohub_cnfg_chk_units();
       g_tick.cnt_watch = TICKS_WATCH;
     }
     iohub_b_fltr_out(29);
@@ -268,7 +268,7 @@ extern "C" void iohub_b_tick(void) {
     iohub_b_fltr_out(33);
   }
   iohub_upld_tick();
-  iohub_cnfg_mngr_step();
+  cnfg_mngr_step();
   iohub_b_fltr_out(30);
 }
 

@@ -1,5 +1,5 @@
 // Least forms of the modules that I/O process B calls and that are not built yet: each entry
-// point does nothing or answers "none"; the unit watch's start takes over the installed units.
+// point does nothing or answers "none".
 #include <cstring>
 
 #include "iohub_b_modules.h"
@@ -10,17 +10,6 @@ void iop_pvt_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
-void iohub_cnfg_mngr_init(void) {}
-void iohub_cnfg_mngr_step(void) {}
-void iohub_cnfg_mngr_rqst(const uint8_t*, uint32_t) {}
-void iohub_cnfg_mngr_item_sts(uint8_t, uint8_t) {}
-bool cnfg_mngr_get_item_sts(uint32_t, uint8_t*) { return false; }
-void iohub_cnfg_unit_watch_init(void) { iop_hsdb_lrus_init(); }
-void iohub_cnfg_unit_watch(void) {}
-
-void iohub_upld_init(void) {}
-void iohub_upld_tick(void) {}
-void iohub_upld_msg(uint16_t, const uint8_t*) {}
 
 void iohub_b_fltr_clr_inputs(void) {}
 void iohub_b_fltr_init(void) {}
@@ -48,8 +37,6 @@ void iohub_dru_cnfg_unit_back(void) {}
 void iohub_b_cdu_cnfg_apply(void) {}
 
 // Packet handlers of the modules above.
-void iohub_b_upld_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_upld_put_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_aud_msg_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_sensor_sel_tx_hndlr(uint16_t, hsdb_ctx*) {}

@@ -1,5 +1,5 @@
-// Entry points of the modules that I/O process B's start-up, tick and message dispatch call:
-// configuration manager and unit watch, upload manager, filtered outputs and inputs, ARINC 429,
+// Entry points of the modules that I/O process B's start-up, tick and message dispatch call
+// (the configuration manager and the unit watch are in iohub_cnfg_mngr.h and iohub_cnfg.h): upload manager, filtered outputs and inputs, ARINC 429,
 // attitude-unit formats, VLC and WAAS, registry sharing, remote keys, the audio-message module,
 // and the client regions that the process forgets at start. iohub_b_modules.cpp holds their
 // least forms; the transponder interface is the client library's (iop_xpdr_intf.h).
@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "iohub_b.h"
+#include "iohub_cnfg.h"
+#include "iohub_cnfg_mngr.h"
 
 extern "C" {
 // Client regions that the process reads and maps again on first use.
@@ -14,16 +16,6 @@ void iop_pvt_intf_reset_mapping(void);
 void nav_intf_reset_mapping(void);   // the navigation client's (svc_rgn_attach)
 void iop_zok_intf_reset_mapping(void);
 void iop_mon_intf_reset_mapping(void);
-
-// Configuration manager and unit watch.
-void iohub_cnfg_mngr_init(void);
-void iohub_cnfg_mngr_step(void);
-void iohub_cnfg_mngr_rqst(const uint8_t* msg, uint32_t sender);
-void iohub_cnfg_mngr_item_sts(uint8_t item, uint8_t sts);
-// The status byte of a configuration item; false when it cannot be read.
-bool cnfg_mngr_get_item_sts(uint32_t item, uint8_t* out);
-void iohub_cnfg_unit_watch_init(void);
-void iohub_cnfg_unit_watch(void);
 
 // Upload manager.
 void iohub_upld_init(void);

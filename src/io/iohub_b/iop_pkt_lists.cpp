@@ -1,16 +1,20 @@
-// The packet-list rule of the enabling passes, and the list sources in their least form: the
-// display units' and data concentrators' lists are not built yet (none), the aircraft
-// simulation's lists of the integrated units are empty and a NAV receiver's tuned station is none.
+// The packet-list rule of the enabling passes, and the list sources: the display units' base and
+// common lists are their packet and cross-fill lists of the units' packet tables (they have no
+// demo or port lists); the aircraft simulation's lists of the integrated units are empty and a
+// NAV receiver's tuned station is none.
 #include "iop_pkt_lists.h"
 
 #include <cstring>
 
+#include "iop_unit_pkt_tbl.h"
 #include "utl_bytes.h"
 
 namespace {
 enum : uint32_t {
   NAV_REC_SIZE = 68,
   NO_STATION = 0x3FFFF,
+  CDU_LIST_BASE = 0,
+  CDU_LIST_COMMON = 2,
 };
 // An empty packet list: its first entry ends it.
 const iop_pkt_list_ent EMPTY_LIST[1] = {{0xFFFF, 0, 0}};
@@ -34,11 +38,13 @@ extern "C" void iop_pkt_list_apply(hsdb_ctx* c, uint8_t* claimed, const iop_pkt_
 }
 
 extern "C" {
-const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t, uint32_t, uint32_t, uint32_t) { return nullptr; }
+const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t dspl, uint32_t kind, uint32_t, uint32_t col) {
+  if (kind == CDU_LIST_BASE) return iop_unit_pkt_list(dspl, col);
+  if (kind == CDU_LIST_COMMON) return iop_unit_xfil_list(dspl, col);
+  return nullptr;
+}
 const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t, uint32_t) { return EMPTY_LIST; }
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t, uint32_t, uint32_t) { return EMPTY_LIST; }
-const iop_pkt_list_ent* iop_pxo_frmt_rs485_list(uint32_t, uint32_t, uint32_t) { return EMPTY_LIST; }
-const iop_pkt_list_ent* iop_qun_pkt_list(uint32_t, uint32_t) { return nullptr; }
 bool iop_vlc_get_nav_data(uint32_t, uint8_t* out) {
   memset(out, 0, NAV_REC_SIZE);
   utl_put_le32(out, NO_STATION);

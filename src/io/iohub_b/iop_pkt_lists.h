@@ -5,28 +5,18 @@
 #include <cstdint>
 
 #include "iop_hsdb.h"
-
-// Packet list entry of the enabling passes (4 bytes); a list ends at the first id of the id count or more.
-#pragma pack(push, 1)
-struct iop_pkt_list_ent {
-  uint16_t pkt_id;
-  uint8_t mode;       // 1: OR the value in; 2: set it (0 claims the id against later passes)
-  uint8_t rsvd;
-};
-#pragma pack(pop)
-static_assert(sizeof(iop_pkt_list_ent) == 4);
+#include "iop_pkt_list_ent.h"
 
 extern "C" {
 // Applies a packet list with enable value v to the enabled bytes and the claimed marks of the ids.
 void iop_pkt_list_apply(hsdb_ctx* ctx, uint8_t* claimed, const iop_pkt_list_ent* list, uint8_t v);
 
 // Packet lists of the enabling passes: the display units' (display 0..2, kind 0 base, 1 demo,
-// 2 common), the integrated units' base lists and the data concentrators'; null for none.
+// 2 common), the integrated units' base, feature and RS-485 lists; null for none.
 const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t dspl, uint32_t kind, uint32_t frmt, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t unit, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t unit, uint32_t feat, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_rs485_list(uint32_t unit, uint32_t frmt, uint32_t col);
-const iop_pkt_list_ent* iop_qun_pkt_list(uint32_t unit, uint32_t col);
 // Tuned-station record (68 bytes) of NAV receiver 2 or 3.
 bool iop_vlc_get_nav_data(uint32_t rcvr, uint8_t* out);
 }

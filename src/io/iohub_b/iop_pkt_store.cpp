@@ -1,5 +1,6 @@
 // The packet store of an I/O process over its layout (see iop_pkt_store.h).
 #include "iop_pkt_store.h"
+#include "iop_pkt_utl.h"
 
 #include <cstring>
 
@@ -11,13 +12,6 @@ namespace {
 
 enum : uint32_t {
   SYS_CONFIG_MODE = 2,
-  SYS_DEMO_MODE = 4,
-  DSPL_CNT = 3,
-  PXO_CNT = 2,
-  QUN_CNT = 2,
-  // Configuration items whose status enables a unit's packets.
-  ITEM_PXO_1 = 3,
-  ITEM_QUN_1 = 8,
   BUF_ALIGN = 8,
 };
 
@@ -100,16 +94,10 @@ extern "C" void iop_pkt_store_enbl_bld(const iop_pkt_store_def* d) {
   tsk_usr_reserve_smphr(d->smphr, -1);
   memset(c->enabled, 0, d->layout->slots);
   memset(b->claimed, 0, d->layout->ids);
-  bool demo = SYS_get_mode() == SYS_DEMO_MODE;
-  for (uint32_t u = 0; u < DSPL_CNT; ++u) {
-    iop_pkt_list_apply(c, b->claimed, iohub_cdu_pkt_list(u, 0, 0, d->list_col), 1);
-    if (demo) iop_pkt_list_apply(c, b->claimed, iohub_cdu_pkt_list(u, 1, 0, d->list_col), 1);
-    iop_pkt_list_apply(c, b->claimed, iohub_cdu_pkt_list(u, 2, 0, d->list_col), 1);
-  }
-  for (uint32_t u = 0; u < PXO_CNT; ++u)
-    iop_pkt_list_apply(c, b->claimed, iop_pxo_frmt_base_list(u, d->list_col), iop_pkt_store_enbl_val(d, ITEM_PXO_1 + u));
-  for (uint32_t u = 0; u < QUN_CNT; ++u)
-    iop_pkt_list_apply(c, b->claimed, iop_qun_pkt_list(u, d->list_col), iop_pkt_store_enbl_val(d, ITEM_QUN_1 + u));
+  const iop_pkt_utl_pass pass = {c, b->claimed, d->list_col, d->item_sts};
+  iop_pkt_utl_enbl_dspl(&pass);
+  iop_pkt_utl_enbl_pxo(&pass);
+  iop_pkt_utl_enbl_qun(&pass);
   if (d->own_pass) d->own_pass(c, b->claimed);
   tsk_usr_release_smphr(d->smphr);
 }

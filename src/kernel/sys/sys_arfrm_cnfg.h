@@ -4,7 +4,7 @@
 #include <cstdint>
 
 enum : uint32_t {
-  SYS_ARFRM_CNFG_SIZE = 7622,      // bytes of the record
+  SYS_ARFRM_CNFG_SIZE = 7724,      // bytes of the record
   SYS_ARFRM_CNFG_FILL = 0xCC,      // a field whose item could not be read
   SYS_ARFRM_AC_TYPE_TAG = 6011,    // reg_tag_af_aircraft
   SYS_ARFRM_AC_TYPE_MAX = 38,

@@ -116,8 +116,9 @@ TEST_F(iohub_b_fx, TransmitListIsCopiedToTheStore) {
   uint32_t n = 0;
   kf::set_caller(9);
   ASSERT_TRUE(iohub_b_pkt_get_tx_list(list, &n));
-  EXPECT_EQ((std::vector<uint16_t>{45, 47, 65}), std::vector<uint16_t>(list, list + n));   // PFD 2 produces the copilot's
-  EXPECT_EQ(3u, c->tx_cnt);
+  // PFD 2 produces the copilot's, and the cross-fill packet 129 that the display lists make active.
+  EXPECT_EQ((std::vector<uint16_t>{45, 47, 65, 129}), std::vector<uint16_t>(list, list + n));
+  EXPECT_EQ(4u, c->tx_cnt);
 }
 
 TEST_F(iohub_b_fx, PacketMessageStoresAndRunsTheReceiveHandlerOnlyWhenAsked) {

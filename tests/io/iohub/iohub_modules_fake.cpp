@@ -33,6 +33,16 @@ void item_sts_set(uint32_t item, uint8_t v) { g_sts[item] = v; }
 void on_unit_watch_init(void (*fn)()) { g_watch_init = fn; }
 void on_inputs_step(void (*fn)()) { g_inputs_step = fn; }
 void dru_list_set(const iop_pkt_list_ent* list) { g_dru_list = list; }
+void record(const char* name, int64_t arg) { rec(name, arg); }
+bool item_sts_get(uint32_t item, uint8_t* out) {
+  auto it = g_sts.find(item);
+  if (it == g_sts.end()) return false;
+  *out = it->second;
+  return true;
+}
+void run_unit_watch_init_hook() {
+  if (g_watch_init) g_watch_init();
+}
 
 }  // namespace iohub_fake
 
@@ -42,25 +52,6 @@ extern "C" {
 void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
 void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
 void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
-void iohub_cnfg_mngr_init(void) { rec("cnfg_mngr_init"); }
-void iohub_cnfg_mngr_step(void) { rec("cnfg_mngr_step"); }
-void iohub_cnfg_mngr_rqst(const uint8_t* m, uint32_t from) { rec("cnfg_mngr_rqst", m[5] * 100 + from); }
-void iohub_cnfg_mngr_item_sts(uint8_t item, uint8_t sts) { rec("cnfg_mngr_item_sts", item * 100 + sts); }
-bool cnfg_mngr_get_item_sts(uint32_t item, uint8_t* out) {
-  auto it = iohub_fake::g_sts.find(item);
-  if (it == iohub_fake::g_sts.end()) return false;
-  *out = it->second;
-  return true;
-}
-void iohub_cnfg_unit_watch_init(void) {
-  rec("unit_watch_init");
-  iop_hsdb_lrus_init();
-  if (iohub_fake::g_watch_init) iohub_fake::g_watch_init();
-}
-void iohub_cnfg_unit_watch(void) { rec("unit_watch"); }
-void iohub_upld_init(void) { rec("upld_init"); }
-void iohub_upld_tick(void) { rec("upld_tick"); }
-void iohub_upld_msg(uint16_t code, const uint8_t*) { rec("upld_msg", code); }
 void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
 void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
@@ -89,8 +80,6 @@ void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
-void iohub_b_upld_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("upld_rx", id); }
-void iohub_b_upld_put_hndlr(uint16_t id, hsdb_ctx*) { rec("upld_put", id); }
 void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
 void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
 void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }

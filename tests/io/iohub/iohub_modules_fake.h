@@ -26,5 +26,10 @@ void on_unit_watch_init(void (*fn)());
 void on_inputs_step(void (*fn)());
 // The weather radar's packet list that I/O process C's enabling pass reads (null: none).
 void dru_list_set(const iop_pkt_list_ent* list);
+// For the stand-ins of the configuration manager (iohub_cnfg_fake.cpp): a call recorded, the
+// test's item status, and the test's work at the unit watch's start.
+void record(const char* name, int64_t arg = 0);
+bool item_sts_get(uint32_t item, uint8_t* out);
+void run_unit_watch_init_hook();
 
 }  // namespace iohub_fake

@@ -85,6 +85,8 @@ struct state {
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
   std::map<uint32_t, bytes> ftr_bytes;
+  uint32_t ftr_refreshes = 0;
+  void (*on_log)(const HWM_err_rprt_type&) = nullptr;
   std::map<uint32_t, uint32_t> sim;
   std::vector<uint32_t> sim_rqsts;
   std::vector<std::string> prof_actvtes;
@@ -346,6 +348,7 @@ void set_proc_status_at(uint32_t idx, uint32_t v, uint32_t at_ms) { st().sched.p
 uint32_t proc_status(uint32_t idx) { return st().status[idx]; }
 const std::vector<kill_rec>& kills() { return st().kills; }
 const std::vector<HWM_err_rprt_type>& logs() { return st().logs; }
+void on_log(void (*fn)(const HWM_err_rprt_type&)) { st().on_log = fn; }
 uint32_t unbracketed() { return st().unbracketed; }
 uint32_t suspends() { return st().suspends; }
 int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
@@ -365,6 +368,7 @@ void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx]
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
 void ftr_set_bytes(uint32_t item, const bytes& v) { st().ftr_bytes[item] = v; }
+uint32_t ftr_refreshes() { return st().ftr_refreshes; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
 const std::vector<uint32_t>& sim_rqsts() { return st().sim_rqsts; }
 const std::vector<std::string>& prof_actvtes() { return st().prof_actvtes; }
@@ -657,6 +661,7 @@ int32_t HWM_pvg_log_err(const void* rec) {
   HWM_err_rprt_type r;
   memcpy(&r, rec, sizeof r);
   st().logs.push_back(r);
+  if (st().on_log) st().on_log(r);
   return ERR_OK;
 }
 
@@ -770,6 +775,12 @@ int32_t SYS_pvg_var_ctrl(uint32_t idx, void* p) {
 bool SYS_pvg_is_booting(uint32_t ms_) {
   bracketed();
   return st().clock < st().booting_until || st().clock < ms_;
+}
+
+int32_t SYS_pvg_ftr_refresh(void) {
+  bracketed();
+  ++st().ftr_refreshes;
+  return ERR_OK;
 }
 
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {

@@ -83,6 +83,8 @@ struct kill_rec {
 };
 const std::vector<kill_rec>& kills();
 const std::vector<HWM_err_rprt_type>& logs();
+// Called with every error record logged, after it is kept (null: none).
+void on_log(void (*fn)(const HWM_err_rprt_type&));
 // Kernel entries made outside SYS_enter_krnl / SYS_exit_krnl by services that must be bracketed.
 uint32_t unbracketed();
 uint32_t suspends();
@@ -132,6 +134,8 @@ bytes var_get(uint32_t idx);
 void ftr_set(uint32_t item, uint8_t v);
 // An item of several bytes (a text item), copied whole by SYS_pvg_ftr_get.
 void ftr_set_bytes(uint32_t item, const bytes& v);
+// Calls of SYS_pvg_ftr_refresh so far.
+uint32_t ftr_refreshes();
 void sim_answer(uint32_t rqst, uint32_t answer);
 // Every host request made so far, in order.
 const std::vector<uint32_t>& sim_rqsts();

@@ -1,0 +1,111 @@
+// The airframe configuration file's load (product 0: every group of the complete file, all 1,893
+// group-0 keys with values, converted and stored) on the kernel test double, against a floor that
+// makes one pass over the same bytes and splits them into sections and key = value pairs. The
+// loader reads the file once and finds each section once for its keys, so the ratio stays small
+// (./bench/iohub_cnfg_bench).
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "bench_floor.h"
+#include "iohub_b.h"
+#include "iohub_cnfg_ini_file_intf.h"
+#include "iohub_cnfg_mngr.h"
+#include "iop_airframe_cnfg_ini_file_intf.h"
+#include "iop_airframe_cnfg_tbl.h"
+#include "krnl_fake.h"
+
+namespace {
+
+const char* const PATH = "/mnt/card0/cnfg/airframe.ini";
+int g_failed = 0;
+
+// A value of the field's kind.
+std::string value_of(const arfrm_ini_fld& f, uint32_t i) {
+  char t[32];
+  switch (f.kind) {
+    case INI_KIND_F32: snprintf(t, sizeof t, "%u.25", i % 1000); break;
+    case INI_KIND_HEX32: snprintf(t, sizeof t, "%08X", i * 2654435761u); break;
+    case INI_KIND_TEXT: snprintf(t, sizeof t, "T%u", i % 100); break;
+    default: snprintf(t, sizeof t, "%u", strcmp(f.key, "ac_type") == 0 ? 5 : i % 100); break;
+  }
+  if (f.kind == INI_KIND_TEXT && strcmp(f.key, "perf_data_filename") == 0) t[0] = 0;
+  return t;
+}
+
+std::string complete_file() {
+  const arfrm_ini_grp& g0 = arfrm_ini_grp_tbl()[0];
+  std::string text, sect;
+  for (uint32_t i = 0; i < g0.fld_cnt; ++i) {
+    const arfrm_ini_fld& f = g0.flds[i];
+    if (sect != f.section) {
+      sect = f.section;
+      text += "[" + sect + "]\r\n";
+    }
+    text += std::string(f.key) + "=" + value_of(f, i) + "\r\n";
+  }
+  return text;
+}
+
+// The floor: one pass that splits the text into sections and key = value pairs.
+struct split_count {
+  uint32_t sections = 0, pairs = 0;
+};
+split_count split(const std::string& t) {
+  split_count n;
+  const char* p = t.data();
+  const char* end = p + t.size();
+  while (p < end) {
+    const char* eol = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!eol) eol = end;
+    if (*p == '[') {
+      ++n.sections;
+    } else if (memchr(p, '=', static_cast<size_t>(eol - p))) {
+      ++n.pairs;
+    }
+    p = eol + 1;
+  }
+  return n;
+}
+
+void BM_airframe_load(benchmark::State& st) {
+  kf::reset();
+  kf::set_caller(IOHUB_B_TASK);
+  kf::set_ms(100000);
+  cnfg_mngr_init();
+  const std::string text = complete_file();
+  const std::string h = kf::host_path(PATH);
+  std::filesystem::create_directories(std::filesystem::path(h).parent_path());
+  std::ofstream(h, std::ios::binary | std::ios::trunc) << text;
+  const split_count want = split(text);
+  if (want.pairs != 1893) {
+    fprintf(stderr, "FAILED: the file holds %u pairs\n", want.pairs);
+    g_failed = 1;
+    st.SkipWithError("file");
+    return;
+  }
+  auto load = [&] {
+    cnfg_mngr_start_rqst(1, 0, 0, 11, nullptr, reinterpret_cast<const uint8_t*>(PATH), static_cast<uint32_t>(strlen(PATH)));
+    iop_airframe_cnfg_load(0, PATH);
+    if (cnfg_mngr_rgn_get()->state != CNFG_ST_DONE) g_failed = 1;
+  };
+  volatile uint32_t sink = 0;
+  auto floor = [&] { sink = sink + split(text).pairs; };
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired(load, floor, 11, 5);
+    bench_floor::report(st, p, "airframe file load (1,893 keys) / one split of its bytes", 0);
+  }
+  if (g_failed) st.SkipWithError("the load did not end DONE");
+  st.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_airframe_load)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  printf("floor: one pass over the file's bytes splitting them into sections and key = value pairs\n");
+  int rc = bench_floor::main(argc, argv);
+  return g_failed ? 1 : rc;
+}

@@ -1,0 +1,38 @@
+// The product table of the configuration manager: the operations that each configurable
+// product plugs in, one row per product 0..26. A product whose module is not here keeps an
+// empty row, so that its requests end in FAILED once the manager's retries are spent.
+#include "iohub_b_cal.h"
+#include "iohub_cnfg_mngr.h"
+#include "iop_airframe_cnfg_ini_file_intf.h"
+#include "iop_alert_cnfg_ini_file_intf.h"
+#include "iop_upld_mngr.h"
+
+const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
+    {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
+    {1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // SYSTEM
+    {2, iop_upld_manifest_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // MANIFEST
+    {3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // MFD 1
+    {4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PFD 1
+    {5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PFD 2
+    {6, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 1
+    {7, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 2
+    {8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 1
+    {9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 2
+    {10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 1
+    {11, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 2
+    {12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 1
+    {13, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 2
+    {14, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 3
+    {15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 1
+    {16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 2
+    {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
+    {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
+    {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
+    {20, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // FYB
+    {21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // TRV
+    {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
+    {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
+    {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS
+    {25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 1
+    {26, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 2
+};

@@ -1,0 +1,360 @@
+// The upload manager of I/O process B: the transfer's states (prepare the target, send a block,
+// wait for its acknowledgement, complete, restore), the notices and blocks on the data bus, the
+// acknowledgements by packet RGN_ACK or message 0x8030, and the manifest's load. A request that
+// cannot be served (path too long, file that does not open, mode the target does not take) ends
+// FAILED with a non-fatal report, so that no request of another task stops the process.
+#include "iop_upld_mngr.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fil_usr.h"
+#include "fil_usr_stubs.h"
+#include "hwm_hsdb_pvg.h"
+#include "iohub_b.h"
+#include "iohub_b_modules.h"
+#include "iohub_cnfg_ini_file_intf.h"
+#include "iohub_cnfg_mngr.h"
+#include "iohub_pkt_intf.h"
+#include "iop_cnfg_text.h"
+#include "mem_pvg.h"
+#include "reg_pvg.h"
+#include "reg_usr.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
+#include "utl_rpt.h"
+
+namespace {
+
+const char SRC[] = "iop_upld_mngr";
+
+enum : uint32_t {
+  LINE_STATE = 515,
+  LINE_PATH = 556,
+  LINE_OPEN = 758,
+  LINE_RGN = 812,
+  LINE_PXO_MODE = 1234,
+  LINE_DSPL_MODE = 1318,
+  OWNER_FLAGS = MEM_USR_SHARE_PRODUCER | MEM_USR_SHARE_FILL,
+  PKT_NOTICE = 0,
+  PKT_BLOCK = 1,
+  NOTICE_SIZE = 20,
+  BLOCK_SIZE = 1016,
+  NOTICE_PREPARE = 0,
+  NOTICE_DATA_DONE = 1,
+  NOTICE_END = 2,
+  ACK_KIND = 1,
+  WYK12_BIT = 0x800,
+  DRU1_BIT = 0x400,
+  DSPL_BITS = 0x7,
+  C_NOTICE_DRU = 223,
+  C_BLOCK_DRU = 224,
+  D_NOTICE_WYK = 38,
+  D_BLOCK_WYK = 39,
+  MODE_CONFIG = 2,
+  OPEN_READ = 4,
+  OPEN_FLAGS = 1792,
+  MSG_START = 0x8006,
+  MSG_FINISH = 0x8007,
+  MSG_ACK = 0x8030,
+  MANIFEST_TAG = 6120,
+  MANIFEST_SIZE = 744,
+  MANIFEST_PARTS = 30,
+};
+
+enum transport : uint8_t { OWN_STORE, STORE_C, STORE_D };
+
+void* g_slot;
+const mem_usr_share_desc RGN_DESC = {"/shr_mem/iop_upld_mngr_intf.shr", OWNER_FLAGS, UPLD_RGN_SIZE, 0, &g_slot};
+
+struct upld_vars {
+  upld_rgn* rgn = nullptr;
+  uint8_t prev = UPLD_IDLE;
+  bool acked = false, ready = false;
+  uint32_t attempts = 0;
+  transport via = OWN_STORE;
+  uint32_t wait_ms = 0, end_ms = 0, restore_ms = 0;
+};
+upld_vars g;
+
+bool is_mapped(void* p) {
+  const intptr_t v = reinterpret_cast<intptr_t>(p);
+  return p && !(v < 0 && v >= -60);
+}
+
+void set_state(uint8_t s) {
+  upld_rgn* r = g.rgn;
+  if (r->state != UPLD_WAIT_ACK) g.acked = false;
+  g.prev = r->state;
+  r->state = s;
+  if (s == UPLD_WAIT_ACK) g.wait_ms = tsk_usr_get_timer();
+}
+
+// A notice or block to the target by the transfer's transport.
+void send_pkt(bool block, const uint8_t* data, uint16_t size) {
+  const uint32_t to = g.rgn->target;
+  if (g.via == STORE_C) {
+    const uint16_t id = block ? C_BLOCK_DRU : C_NOTICE_DRU;
+    iohub_c_pkt_send(id, data, 1, size, 1);
+    iohub_c_pkt_rqst(id, to);
+  } else if (g.via == STORE_D) {
+    const uint16_t id = block ? D_BLOCK_WYK : D_NOTICE_WYK;
+    iohub_d_pkt_send(id, data, 1, size, 1);
+    iohub_d_pkt_rqst(id, to);
+  } else {
+    const uint16_t id = block ? PKT_BLOCK : PKT_NOTICE;
+    iohub_b_hsdb_send_pkt(id, data, 0, size, 1);
+    iohub_b_hsdb_send_now(id, to);
+  }
+}
+
+void send_notice(uint8_t kind) {
+  const upld_rgn* r = g.rgn;
+  uint8_t n[NOTICE_SIZE] = {};
+  n[0] = kind;
+  n[1] = r->mode;
+  utl_put_le16(n + 4, r->xfer_id);
+  utl_put_le32(n + 8, r->sub_unit);
+  utl_put_le32(n + 12, r->length);
+  utl_put_le32(n + 16, SYS_get_this_lru());
+  send_pkt(false, n, sizeof n);
+}
+
+// A request the target cannot take: reported, and the transfer fails.
+void refuse(uint32_t line, const char* why) {
+  UTL_rpt_err(SRC, line, 0, why);
+  iop_upld_finish(false);
+}
+
+uint16_t dspl_status_pkt(uint32_t bit) { return bit == 0x1 ? 246 : bit == 0x2 ? 248 : 247; }
+
+// Checks whether the target is in its upload mode; false while it is not (yet).
+bool target_ready() {
+  const upld_rgn* r = g.rgn;
+  const uint32_t bit = r->target, own = SYS_get_this_lru();
+  const bool online = (HWM_pvg_hsdb_get_lrus_online() & bit) != 0;
+  if (bit & DSPL_BITS) {
+    if (!online && bit != own) return false;
+    if (r->mode != 1) {
+      refuse(LINE_DSPL_MODE, "upload mode the display does not take");
+      return false;
+    }
+    if (bit == own) return SYS_get_mode() == MODE_CONFIG;
+    uint8_t sts[144];
+    return iohub_c_pkt_get(dspl_status_pkt(bit), sts) == 1 && sts[12] == MODE_CONFIG;
+  }
+  if (bit == WYK12_BIT) return online;
+  // The integrated units, the weather radar and the data concentrators switch to their upload
+  // mode through their modules, which are not part of this process yet: never ready here.
+  if ((bit == 0x100 || bit == 0x200) && online && (r->mode == 3 || r->mode > 6)) {
+    refuse(LINE_PXO_MODE, "upload mode the integrated unit does not take");
+    return false;
+  }
+  return false;
+}
+
+void step_prepare() {
+  if (g.ready) {
+    if (g.acked) {
+      set_state(UPLD_SEND);
+    } else {
+      send_notice(NOTICE_PREPARE);
+      set_state(UPLD_WAIT_ACK);
+    }
+    return;
+  }
+  g.ready = target_ready();
+  if (g.rgn->state != UPLD_PREPARE || g.ready) return;
+  if (++g.attempts > UPLD_ATTEMPTS_MAX) iop_upld_finish(false);
+}
+
+bool is_err_hndl(int32_t h) { return h == 0 || (h < 0 && h >= -60); }
+
+void step_send() {
+  upld_rgn* r = g.rgn;
+  if (r->sent >= r->length) {
+    set_state(UPLD_COMPLETE);
+    return;
+  }
+  uint8_t blk[BLOCK_SIZE] = {};
+  const uint32_t want = r->length - r->sent < UPLD_BLK_DATA ? r->length - r->sent : UPLD_BLK_DATA;
+  const int32_t h = fil_usr_open(r->path, OPEN_READ, OPEN_FLAGS);
+  if (is_err_hndl(h)) {
+    refuse(LINE_OPEN, "upload file does not open");
+    return;
+  }
+  int32_t n = -1;
+  if (fil_usr_seek(h, static_cast<int32_t>(r->file_ofst + r->sent), 0) == static_cast<int64_t>(r->file_ofst + r->sent))
+    n = fil_usr_read(h, blk + 8, want);
+  fil_usr_close(h);
+  if (n < 0) n = 0;
+  const uint32_t cnt = static_cast<uint32_t>(n) < want ? static_cast<uint32_t>(n) : want;
+  set_state(UPLD_WAIT_ACK);
+  const uint32_t at = r->sent;
+  r->sent += cnt;
+  utl_put_le32(blk, r->xfer_id);
+  utl_put_le32(blk + 4, at);
+  utl_put_le32(blk + 8 + UPLD_BLK_DATA, cnt);
+  utl_put_le32(blk + 12 + UPLD_BLK_DATA, SYS_get_this_lru());
+  send_pkt(true, blk, sizeof blk);
+}
+
+void step_complete() {
+  if (g.acked) {
+    g.restore_ms = tsk_usr_get_timer();
+    set_state(UPLD_RESTORE);
+    return;
+  }
+  send_notice(NOTICE_DATA_DONE);
+  set_state(UPLD_WAIT_ACK);
+}
+
+}  // namespace
+
+extern "C" upld_rgn* iop_upld_rgn(void) { return g.rgn; }
+
+extern "C" void iop_upld_init(void) {
+  g = upld_vars{};
+  g_slot = nullptr;
+  void* p = mem_usr_share_owner_map(&RGN_DESC);
+  if (!is_mapped(p)) {
+    UTL_rpt_err(SRC, LINE_RGN, UTL_RPT_FATAL, "upload region");
+    return;
+  }
+  g.rgn = static_cast<upld_rgn*>(p);
+  g.rgn->state = UPLD_IDLE;
+  mem_usr_share_is_valid(&RGN_DESC);
+}
+
+extern "C" void iop_upld_start(uint8_t mode, uint32_t target, uint32_t sub_unit, const char* path, uint32_t file_ofst,
+                               uint32_t length, uint16_t xfer_id) {
+  upld_rgn* r = g.rgn;
+  if (!r || r->state != UPLD_IDLE) return;
+  if (!path || strnlen(path, UPLD_PATH_SIZE) >= UPLD_PATH_SIZE) {
+    UTL_rpt_err(SRC, LINE_PATH, 0, "upload path too long");
+    g.end_ms = tsk_usr_get_timer();
+    set_state(UPLD_FAILED);
+    return;
+  }
+  r->mode = mode;
+  r->target = target;
+  r->sub_unit = sub_unit;
+  memset(r->path, 0, sizeof r->path);
+  strcpy(r->path, path);
+  r->file_ofst = file_ofst;
+  r->length = length;
+  r->xfer_id = xfer_id;
+  r->sent = 0;
+  g.via = target == WYK12_BIT ? STORE_D : target == DRU1_BIT ? STORE_C : OWN_STORE;
+  g.acked = g.ready = false;
+  g.attempts = 0;
+  set_state(UPLD_PREPARE);
+  g.acked = false;
+}
+
+extern "C" void iop_upld_finish(bool done) {
+  upld_rgn* r = g.rgn;
+  if (!r) return;
+  const bool under_way = r->state > UPLD_PREPARE && r->state != UPLD_DONE && r->state != UPLD_FAILED;
+  if (under_way || (r->state == UPLD_DONE && g.prev > UPLD_PREPARE)) send_notice(NOTICE_END);
+  g.end_ms = tsk_usr_get_timer();
+  set_state(done ? UPLD_DONE : UPLD_FAILED);
+}
+
+extern "C" void iop_upld_ack(const uint8_t* a) {
+  upld_rgn* r = g.rgn;
+  if (!r || r->state != UPLD_WAIT_ACK) return;
+  if (a[0] != ACK_KIND || utl_get_le16(a + 2) != r->xfer_id || utl_get_le32(a + 4) != r->sent) return;
+  g.acked = true;
+  const uint8_t back = g.prev;
+  set_state(back);
+  g.acked = true;
+}
+
+extern "C" void iop_upld_step(void) {
+  upld_rgn* r = g.rgn;
+  if (!r) return;
+  const uint32_t now = tsk_usr_get_timer();
+  switch (r->state) {
+    case UPLD_IDLE: break;
+    case UPLD_PREPARE: step_prepare(); break;
+    case UPLD_SEND: step_send(); break;
+    case UPLD_WAIT_ACK:
+      if (now - g.wait_ms >= UPLD_ACK_MS) iop_upld_finish(false);
+      break;
+    case UPLD_COMPLETE: step_complete(); break;
+    case UPLD_DONE:
+    case UPLD_FAILED:
+      if (now - g.end_ms >= UPLD_END_HOLD_MS) set_state(UPLD_IDLE);
+      break;
+    case UPLD_RESTORE:
+      if (now - g.restore_ms >= UPLD_RESTORE_MS) set_state(UPLD_IDLE);
+      break;
+    default: UTL_rpt_err(SRC, LINE_STATE, UTL_RPT_FATAL, "upload state"); break;
+  }
+}
+
+extern "C" uint8_t iop_upld_manifest_load(uint8_t, const char* path) {
+  uint8_t rec[MANIFEST_SIZE] = {};
+  REG_read(MANIFEST_TAG, rec, sizeof rec);
+  struct fld {
+    char key[12];
+    uint16_t at, size;
+  } flds[2 + 2 * MANIFEST_PARTS] = {{"sys_part", 0, 16}, {"sys_vrsn", 16, 8}};
+  for (uint32_t n = 0; n < MANIFEST_PARTS; ++n) {
+    flds[2 + 2 * n] = {"", static_cast<uint16_t>(24 + 24 * n), 16};
+    flds[3 + 2 * n] = {"", static_cast<uint16_t>(40 + 24 * n), 8};
+    snprintf(flds[2 + 2 * n].key, sizeof flds[0].key, "part%u", n);
+    snprintf(flds[3 + 2 * n].key, sizeof flds[0].key, "vrsn%u", n);
+  }
+  bool any = false, ok = iop_cnfg_text_read(path);
+  const iop_ini_idx* idx = iop_cnfg_text_idx();
+  const iop_ini_sect* sect = ok ? iop_ini_idx_find_sect(idx, "MANIFEST") : nullptr;
+  char val[64];
+  for (const fld& f : flds) {
+    if (!ok || !sect || !iop_ini_sect_find_val(idx, sect, f.key, val, sizeof val)) continue;
+    if (!iohub_cnvt_ini_data_str_to_val(val, INI_KIND_TEXT, rec + f.at, f.size)) {
+      ok = false;
+      break;
+    }
+    any = true;
+  }
+  if (!ok || !any) {
+    cnfg_mngr_set_state(CNFG_ST_FAILED);
+    return 0;
+  }
+  for (const fld& f : flds) rec[f.at + f.size - 1] = 0;
+  REG_write_and_bkup_fwd(MANIFEST_TAG, rec, sizeof rec);
+  cnfg_mngr_set_state(CNFG_ST_DONE);
+  return 1;
+}
+
+// The process's entry points: start, tick, messages, and the handlers of the region packets.
+extern "C" void iohub_upld_init(void) { iop_upld_init(); }
+extern "C" void iohub_upld_tick(void) { iop_upld_step(); }
+
+extern "C" void iohub_upld_msg(uint16_t code, const uint8_t* m) {
+  if (code == MSG_START) {
+    char path[UPLD_PATH_SIZE + 1];
+    memcpy(path, m + 16, UPLD_PATH_SIZE);
+    path[UPLD_PATH_SIZE] = 0;   // a path without its NUL in the field stays too long
+    iop_upld_start(m[4], utl_get_le32(m + 8), utl_get_le32(m + 12), path, utl_get_le32(m + 144),
+                   utl_get_le32(m + 148), static_cast<uint16_t>(utl_get_le16(m + 6)));
+  } else if (code == MSG_FINISH) {
+    iop_upld_finish(true);
+  } else if (code == MSG_ACK) {
+    iop_upld_ack(m + 4);
+  }
+}
+
+extern "C" void iohub_b_upld_rx_hndlr(uint16_t pkt_id, hsdb_ctx* c) {
+  if (pkt_id != 2) return;   // notices and blocks for the serial remote units are their module's
+  uint8_t ack[8];
+  if (iop_hsdb_get(c, pkt_id, ack) == 1) iop_upld_ack(ack);
+}
+
+extern "C" void iohub_b_upld_put_hndlr(uint16_t pkt_id, hsdb_ctx* c) {
+  // A locally put packet for the unit that is itself the target goes to the receive side.
+  if (pkt_id == 2) iohub_b_upld_rx_hndlr(pkt_id, c);
+}
