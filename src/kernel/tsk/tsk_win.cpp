@@ -32,8 +32,11 @@ static inline uint32_t self_id() {
   return id;
 }
 static std::atomic<uint32_t> g_timer_id{0};
-static plat_timer* g_timer;
+static std::atomic<plat_timer*> g_timer{nullptr};
 static std::atomic<bool> g_timer_stop{false};
+// The timer thread sleeps through ticks that can do nothing (see quiet_ticks).
+static std::atomic<bool> g_quiet{false};
+static std::atomic<uint32_t> g_wakers{0};   // threads inside tsk_win_tick_wake
 // The task whose thread holds the processor. Changed under the interrupt lock; a task thread
 // also reads it without the lock to learn whether it is the one that runs.
 static std::atomic<tsk_tcb_type*> g_phys{nullptr};
@@ -188,6 +191,7 @@ static void switch_at_safe_point() {
 
 uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result) {
   (void)out;
+  tsk_win_tick_wake();   // a task runs: the ticks count again
   uint32_t id = in->id;
   tsk_thrd_type* cur = tls_rec;
   if (cur && cur->tcb == g_phys && g_phys) {
@@ -281,6 +285,33 @@ static void run_ticks(uint32_t n) {
   unlock_raw();
 }
 
+// Ticks the timer thread may sleep through from now: while only the background task is ready
+// and runs (it never waits on the kernel's clock), a tick does nothing but count until the
+// first timer record falls due. The ticks slept through run at once when the thread wakes, so
+// the clock stays where real time is; anything that makes a task ready or arms a timer record
+// meanwhile wakes the thread first (tsk_win_tick_wake). None at another time scale.
+static uint32_t quiet_ticks(void*) {
+  if (g_timer_stop.load() || !tsk_port_started || !tsk_dispatched) return 0;
+  if (SIM_get_timescale() != 100) return 0;
+  lock_raw();
+  uint32_t q = 0;
+  tsk_tcb_type* phys = g_phys.load();
+  if (phys && phys->id == 0 && tsk_rdy_head == phys) {
+    int32_t due_in = tsk_timr_list ? static_cast<int32_t>(tsk_timr_list->due - tsk_ms_counter) : PLAT_TIMER_QUIET_MAX + 1;
+    if (due_in > 1) q = static_cast<uint32_t>(due_in - 1);
+  }
+  g_quiet.store(q != 0);
+  unlock_raw();
+  return q;
+}
+
+void tsk_win_tick_wake() {
+  if (!g_quiet.load(std::memory_order_relaxed) || !g_quiet.exchange(false)) return;
+  g_wakers.fetch_add(1);
+  plat_timer_wake(g_timer.load());
+  g_wakers.fetch_sub(1);
+}
+
 static bool on_timer_event(void*) {
   if (g_timer_stop.load()) return false;
   if (!g_timer_id.load()) g_timer_id.store(plat_self_id());
@@ -297,10 +328,14 @@ extern "C" void tsk_win_step_ticks(uint32_t n) {
 }
 
 static void stop_timer() {
-  if (!g_timer) return;
+  plat_timer* t = g_timer.load();
+  if (!t) return;
   g_timer_stop.store(true);
-  plat_timer_stop(g_timer);
+  // Out of the wakers' reach first, and gone once none of them still holds it.
   g_timer = nullptr;
+  g_quiet.store(false);
+  while (g_wakers.load() != 0) sched_yield();
+  plat_timer_stop(t);
   g_timer_id.store(0);
 }
 
@@ -330,7 +365,7 @@ void tsk_win_reset() {
 
 void tsk_win_start_timer() {
   g_timer_stop.store(false);
-  g_timer = plat_timer_start("timer_irq", on_timer_event, nullptr);
+  g_timer = plat_timer_start_quiet("timer_irq", on_timer_event, quiet_ticks, nullptr);
   tsk_port_started = true;
 }
 
