@@ -150,11 +150,14 @@ bool power_up(CSimulatorWnd& w) {
   return false;
 }
 
+std::string g_dir;   // the working directory, removed at the end
+
 // The working directory as the start script makes it, in a new folder under /tmp.
 bool set_up_as_the_start_script() {
   char tmpl[] = "/tmp/idle_bench_XXXXXX";
   const char* d = mkdtemp(tmpl);
   if (!d || chdir(d) != 0) return false;
+  g_dir = d;
   std::error_code ec;
   fs::copy(DEMO_UNIT_DIR, "nonvol", fs::copy_options::recursive, ec);
   if (ec) return false;
@@ -168,8 +171,14 @@ bool set_up_as_the_start_script() {
   return true;
 }
 
+void remove_dir() {
+  std::error_code ec;
+  if (!g_dir.empty() && chdir("/") == 0) fs::remove_all(g_dir, ec);
+}
+
 int fail(const char* why) {
   fprintf(stderr, "FAILED: %s\n", why);
+  remove_dir();
   fflush(nullptr);
   _Exit(1);
 }
@@ -217,6 +226,7 @@ int main(int argc, char** argv) {
 
   w->close();
   w.reset();
+  remove_dir();
   fflush(nullptr);
   _Exit(0);
 }
