@@ -28,19 +28,20 @@ TEST(PlatTimer, RunsUntilTheCallbackStopsIt) {
 
 namespace {
 
-std::atomic<int> g_quiet_asks{0};
+std::atomic<int> g_batches{0};
 
-uint32_t always_quiet(void*) {
-  ++g_quiet_asks;
-  return 1000000;   // far beyond the longest quiet sleep
+// Puts every wake-up off as far as it goes.
+void put_off(plat_timer* t, void*) {
+  ++g_batches;
+  plat_timer_wake_at(t, 1000000);
 }
 
-// Expirations slept through in a quiet stretch are still delivered one by one, and the callback
-// that stops the timer is the last one called.
-TEST(PlatTimer, QuietSleepsDeliverTheExpirationsTheySleptThrough) {
+// Expirations slept through are still delivered one by one, and the one that stops the timer
+// is the last one called.
+TEST(PlatTimer, PutOffWakeUpsDeliverTheExpirationsTheySleptThrough) {
   g_expiries = 0;
-  g_quiet_asks = 0;
-  plat_timer* t = plat_timer_start_quiet("test_timer", count_to_five, always_quiet, nullptr);
+  g_batches = 0;
+  plat_timer* t = plat_timer_start_armed("test_timer", count_to_five, put_off, nullptr);
   ASSERT_NE(t, nullptr);
   for (int i = 0; i < 5000 && g_expiries.load() < 5; ++i) {
     struct timespec ts{0, 1000000};
@@ -48,7 +49,7 @@ TEST(PlatTimer, QuietSleepsDeliverTheExpirationsTheySleptThrough) {
   }
   plat_timer_stop(t);
   EXPECT_EQ(g_expiries.load(), 5);
-  EXPECT_GE(g_quiet_asks.load(), 1);
+  EXPECT_GE(g_batches.load(), 1);
 }
 
 std::atomic<int> g_runs{0};
@@ -57,19 +58,18 @@ bool run_on(void*) {
   return true;
 }
 
-// A wake-up and the stop both end a quiet sleep: the stop returns while the owner asks for
-// quiet sleeps without end.
-TEST(PlatTimer, StopEndsAQuietSleep) {
+// A wake-up brought forward ends a put-off sleep, and the stop ends one too.
+TEST(PlatTimer, WakeUpBroughtForwardAndStopEndAPutOffSleep) {
   g_runs = 0;
-  g_quiet_asks = 0;
-  plat_timer* t = plat_timer_start_quiet("test_timer", run_on, always_quiet, nullptr);
+  g_batches = 0;
+  plat_timer* t = plat_timer_start_armed("test_timer", run_on, put_off, nullptr);
   ASSERT_NE(t, nullptr);
-  for (int i = 0; i < 5000 && g_quiet_asks.load() < 2; ++i) {
-    plat_timer_wake(t);
+  for (int i = 0; i < 5000 && g_batches.load() < 3; ++i) {
+    plat_timer_wake_at(t, 1);
     struct timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);
   }
-  EXPECT_GE(g_quiet_asks.load(), 2);
+  EXPECT_GE(g_batches.load(), 3);
   plat_timer_stop(t);
   EXPECT_GE(g_runs.load(), 1);
 }
