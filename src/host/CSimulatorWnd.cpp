@@ -757,7 +757,8 @@ void CSimulatorWnd::power_up_command() {
 }
 
 // The aural tick: the next wave of the message once its time has passed; a sound card that
-// cannot play is reported once.
+// cannot play is reported once. It runs from the window's start (a problem found before it is
+// reported) and from each message's start until nothing plays.
 void CSimulatorWnd::aural_tick() {
   std::string problem = sim_aud_take_problem();
   if (!problem.empty()) {
@@ -765,7 +766,12 @@ void CSimulatorWnd::aural_tick() {
     if (!trainer_ && panes_[0]) panes_[0]->setText(QString::fromStdString(problem));
   }
   sim_intf_blk* blk = SIM_intf;
-  if (!blk || !blk->next_play) return;
+  if (!blk || !blk->next_play) {
+    // Nothing plays: the tick rests until the kernel starts the next message.
+    killTimer(aud_timer_);
+    aud_timer_ = 0;
+    return;
+  }
   uint32_t now = sim_aud_now();
   if (static_cast<int32_t>(now - blk->next_play) > 0 && settings_.num("Enable Sound") == 1) sim_aud_next_step(blk, now);
 }
@@ -1001,8 +1007,13 @@ int32_t CSimulatorWnd::num_item(uint32_t item) {
   if (item < 18) return settings_.num(NAMES[item]);
   if (item == 24) return settings_.pause;
   if (item == 25) {
-    // Request 40 starts the message: its first wave plays at once.
+    // Request 40 starts the message: its first wave plays at once, the aural tick plays the rest.
     if (settings_.num("Enable Sound") == 1) sim_aud_next_step(SIM_intf, sim_aud_now());
+    QMetaObject::invokeMethod(
+        this, [this] {
+          if (!aud_timer_) aud_timer_ = startTimer(10);
+        },
+        Qt::QueuedConnection);
     return 0;
   }
   return 0;

@@ -478,6 +478,10 @@ int32_t gfx_load_surface_from_memory(gfx_surface* dst, const gfx_rect* dst_rc, c
 // the format (null rectangles: the whole surface).
 int32_t gfx_load_surface_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, gfx_surface* src, const gfx_rect* src_rc,
                                       uint32_t filter);
+// The same copy without filtering, writing only the rows whose pixels differ from what the
+// destination holds; *changed tells whether any did (a frame that shows nothing new).
+int32_t gfx_update_surface_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, gfx_surface* src,
+                                        const gfx_rect* src_rc, bool* changed);
 // Writes a rectangle (null: all) of a colour surface to a Windows bitmap file: 24 bits per
 // pixel, bottom row first, rows padded to 4 bytes.
 int32_t gfx_save_surface_to_bmp(const char* path, gfx_surface* s, const gfx_rect* rc);

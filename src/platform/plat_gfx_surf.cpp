@@ -1,8 +1,10 @@
 // Surfaces and textures of the drawing device: their creation, reference counts and locks, and
 // the copies between them: surface-to-surface copies, loads from memory with format conversion
 // (palette, A8R8G8B8, X8B8G8R8, ...) and saving a surface as a bitmap file.
+#include <cstring>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "plat_gfx_int.h"
 
@@ -225,26 +227,45 @@ bool writable_color(const gfx_surface* s) {
   return s && s->data() && gfx_is_surface_color(s->format()) && !s->locked();
 }
 
-// Copies w x h pixels from src (rows src_pitch apart, format sf) to dst (rows dst_pitch apart,
-// format df), converting each pixel.
-void convert_rows(uint8_t* dst, int32_t dst_pitch, gfx_format df, const uint8_t* src, size_t src_pitch, gfx_format sf,
-                  const gfx_palette_entry* pal, uint32_t w, uint32_t h) {
+// Converts one row of w pixels from s (format sf) into d (format df).
+void convert_row(uint8_t* d, gfx_format df, const uint8_t* s, gfx_format sf, const gfx_palette_entry* pal, uint32_t w) {
   uint32_t db = gfx_bytes_per_pixel(df), sb = gfx_bytes_per_pixel(sf);
-  bool same = sf == df;
+  if (sf == df) {
+    memcpy(d, s, size_t(w) * db);
+  } else if (df == GFX_FMT_X8R8G8B8 && sf == GFX_FMT_A8R8G8B8) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t c;
+      memcpy(&c, s + 4 * x, 4);
+      c |= 0xFF000000u;
+      memcpy(d + 4 * x, &c, 4);
+    }
+  } else {
+    for (uint32_t x = 0; x < w; ++x) gfx_write_pixel(d + size_t(x) * db, df, gfx_read_pixel(s + size_t(x) * sb, sf, pal));
+  }
+}
+
+// Copies w x h pixels from src (rows src_pitch apart, format sf) to dst (rows dst_pitch apart,
+// format df), converting each pixel. With `changed`, only rows whose converted pixels differ
+// from what dst holds are written, and *changed tells whether there was any.
+void convert_rows(uint8_t* dst, int32_t dst_pitch, gfx_format df, const uint8_t* src, size_t src_pitch, gfx_format sf,
+                  const gfx_palette_entry* pal, uint32_t w, uint32_t h, bool* changed = nullptr) {
+  const size_t row_bytes = size_t(w) * gfx_bytes_per_pixel(df);
+  std::vector<uint8_t> row(changed && sf != df ? row_bytes : 0);
   for (uint32_t y = 0; y < h; ++y) {
     uint8_t* d = dst + size_t(y) * dst_pitch;
     const uint8_t* s = src + size_t(y) * src_pitch;
-    if (same) {
-      memcpy(d, s, size_t(w) * db);
-    } else if (df == GFX_FMT_X8R8G8B8 && sf == GFX_FMT_A8R8G8B8) {
-      for (uint32_t x = 0; x < w; ++x) {
-        uint32_t c;
-        memcpy(&c, s + 4 * x, 4);
-        c |= 0xFF000000u;
-        memcpy(d + 4 * x, &c, 4);
-      }
-    } else {
-      for (uint32_t x = 0; x < w; ++x) gfx_write_pixel(d + size_t(x) * db, df, gfx_read_pixel(s + size_t(x) * sb, sf, pal));
+    if (!changed) {
+      convert_row(d, df, s, sf, pal, w);
+      continue;
+    }
+    const uint8_t* want = s;
+    if (sf != df) {
+      convert_row(row.data(), df, s, sf, pal, w);
+      want = row.data();
+    }
+    if (memcmp(d, want, row_bytes) != 0) {
+      memcpy(d, want, row_bytes);
+      *changed = true;
     }
   }
 }
@@ -274,9 +295,11 @@ int32_t gfx_device::stretch_rect(gfx_surface* src, const gfx_rect* src_rc, gfx_s
   return GFX_OK;
 }
 
-int32_t gfx_load_surface_from_memory(gfx_surface* dst, const gfx_rect* dst_rc, const void* src, gfx_format src_fmt,
-                                     uint32_t src_pitch, const gfx_palette_entry* palette, const gfx_rect* src_rc,
-                                     uint32_t filter) {
+namespace {
+
+int32_t load_from_memory(gfx_surface* dst, const gfx_rect* dst_rc, const void* src, gfx_format src_fmt,
+                         uint32_t src_pitch, const gfx_palette_entry* palette, const gfx_rect* src_rc, uint32_t filter,
+                         bool* changed) {
   if (!writable_color(dst) || !src || !src_rc || !valid_load_filter(filter)) return GFX_E_INVALIDCALL;
   if (!gfx_is_surface_color(src_fmt) && src_fmt != GFX_FMT_P8) return GFX_E_INVALIDCALL;
   if (src_fmt == GFX_FMT_P8 && !palette) return GFX_E_INVALIDCALL;
@@ -291,12 +314,12 @@ int32_t gfx_load_surface_from_memory(gfx_surface* dst, const gfx_rect* dst_rc, c
   if (sr.right == sr.left || sr.bottom == sr.top) return GFX_OK;
   const uint8_t* s = static_cast<const uint8_t*>(src) + size_t(sr.top) * src_pitch + size_t(sr.left) * sb;
   convert_rows(dst->data() + size_t(dr.top) * dst->pitch() + size_t(dr.left) * db, dst->pitch(), dst->format(), s,
-               src_pitch, src_fmt, palette, uint32_t(sr.right - sr.left), uint32_t(sr.bottom - sr.top));
+               src_pitch, src_fmt, palette, uint32_t(sr.right - sr.left), uint32_t(sr.bottom - sr.top), changed);
   return GFX_OK;
 }
 
-int32_t gfx_load_surface_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, gfx_surface* src, const gfx_rect* src_rc,
-                                      uint32_t filter) {
+int32_t load_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, gfx_surface* src, const gfx_rect* src_rc,
+                          uint32_t filter, bool* changed) {
   if (!writable_color(dst) || !src || !src->data() || !gfx_is_surface_color(src->format()) || src->locked() ||
       !valid_load_filter(filter))
     return GFX_E_INVALIDCALL;
@@ -309,8 +332,29 @@ int32_t gfx_load_surface_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, 
     return lost_for(dst);
   }
   if (int32_t r = lost_for(src)) return r;
-  return gfx_load_surface_from_memory(dst, dst_rc, src->data(), src->format(), uint32_t(src->pitch()), nullptr, &sr,
-                                      filter);
+  return load_from_memory(dst, dst_rc, src->data(), src->format(), uint32_t(src->pitch()), nullptr, &sr, filter,
+                          changed);
+}
+
+}  // namespace
+
+int32_t gfx_load_surface_from_memory(gfx_surface* dst, const gfx_rect* dst_rc, const void* src, gfx_format src_fmt,
+                                     uint32_t src_pitch, const gfx_palette_entry* palette, const gfx_rect* src_rc,
+                                     uint32_t filter) {
+  return load_from_memory(dst, dst_rc, src, src_fmt, src_pitch, palette, src_rc, filter, nullptr);
+}
+
+int32_t gfx_load_surface_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, gfx_surface* src, const gfx_rect* src_rc,
+                                      uint32_t filter) {
+  return load_from_surface(dst, dst_rc, src, src_rc, filter, nullptr);
+}
+
+int32_t gfx_update_surface_from_surface(gfx_surface* dst, const gfx_rect* dst_rc, gfx_surface* src,
+                                        const gfx_rect* src_rc, bool* changed) {
+  bool any = false;
+  int32_t r = load_from_surface(dst, dst_rc, src, src_rc, GFX_FILTER_NONE, &any);
+  if (changed) *changed = any;
+  return r;
 }
 
 // ---- bitmap files ----

@@ -27,6 +27,10 @@ struct plat_thread {
   uint32_t uid = 0;       // plat_self_id of the thread, known before it first runs
   int no_preempt = 0;     // only touched by the thread itself
   int safe_call = 0;      // inside plat_sleep_ms
+  // Waiting in plat_sleep_ms, where a preemption request is a post of `poke` rather than a
+  // signal: the sleep itself acts on it, as the signal's handler would.
+  std::atomic<int> sleeping{0};
+  sem_t poke;
   sigjmp_buf start_env;
   plat_thread_fn fn;
   void* arg;
@@ -167,6 +171,7 @@ plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg) 
   auto* t = new plat_thread;
   t->uid = next_id.fetch_add(1);
   sem_init(&t->sem, 0, 0);
+  sem_init(&t->poke, 0, 0);
   t->fn = fn;
   t->arg = arg;
   strncpy(t->name, name ? name : "", sizeof t->name - 1);
@@ -178,6 +183,7 @@ plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg) 
   pthread_attr_destroy(&attr);
   if (rc != 0) {
     sem_destroy(&t->sem);
+    sem_destroy(&t->poke);
     delete t;
     return nullptr;
   }
@@ -199,18 +205,16 @@ bool plat_thread_terminate(plat_thread* t) {
   }
   pthread_join(t->th, nullptr);
   sem_destroy(&t->sem);
+  sem_destroy(&t->poke);
   delete t;
   return true;
 }
 
 // ---- preemption ----
-static void on_preempt_signal(int, siginfo_t*, void* ctx) {
-  plat_thread* t = tls_self;
-  if (!t) return;
-  int saved_errno = errno;
-  auto* uc = static_cast<ucontext_t*>(ctx);
-  uintptr_t pc = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
-  bool safe = t->no_preempt == 0 && (t->safe_call || plat_is_own_code(pc));
+
+// A preemption request met on the thread itself: switched out now at a safe point, or kept
+// for the next one.
+static void take_preemption(plat_thread* t, bool safe) {
   if (safe && t->exit_req.load()) plat_thread_exit();
   if (safe && g_may_switch && g_may_switch()) {
     t->deferred.store(0);
@@ -221,6 +225,15 @@ static void on_preempt_signal(int, siginfo_t*, void* ctx) {
   } else {
     t->deferred.store(1);
   }
+}
+
+static void on_preempt_signal(int, siginfo_t*, void* ctx) {
+  plat_thread* t = tls_self;
+  if (!t) return;
+  int saved_errno = errno;
+  auto* uc = static_cast<ucontext_t*>(ctx);
+  uintptr_t pc = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+  take_preemption(t, t->no_preempt == 0 && (t->safe_call || plat_is_own_code(pc)));
   errno = saved_errno;
 }
 
@@ -238,7 +251,14 @@ void plat_preempt_install(bool (*may_switch)(), void (*do_switch)()) {
 }
 
 void plat_thread_preempt(plat_thread* t) {
-  if (t && g_preempt_sig && !t->done.load()) pthread_kill(t->th, g_preempt_sig);
+  if (!t || !g_preempt_sig || t->done.load()) return;
+  // A request that finds the thread just leaving its sleep is not lost: the kernel asks again
+  // at the next tick while the switch is not taken, and a post left over only wakes the next
+  // sleep once to look.
+  if (t->sleeping.load())
+    sem_post(&t->poke);
+  else
+    pthread_kill(t->th, g_preempt_sig);
 }
 
 bool plat_thread_take_deferred(plat_thread* self) {
@@ -254,11 +274,39 @@ void plat_no_preempt_leave() {
 
 void plat_yield() { sched_yield(); }
 
+static int64_t mono_ns() {
+  struct timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+static struct timespec mono_at(int64_t ns) {
+  return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
 void plat_sleep_ms(uint32_t ms) {
   plat_thread* t = tls_self;
-  if (t) t->safe_call++;
-  struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  if (!t) {
+    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+    return;
   }
-  if (t) t->safe_call--;
+  t->safe_call++;
+  // Time spent switched out does not count, as with a sleep that a signal interrupts.
+  int64_t left = int64_t(ms) * 1000000;
+  while (left > 0) {
+    int64_t from = mono_ns();
+    struct timespec end = mono_at(from + left);
+    t->sleeping.store(1);
+    int r = sem_clockwait(&t->poke, CLOCK_MONOTONIC, &end);
+    int err = errno;
+    t->sleeping.store(0);
+    left -= mono_ns() - from;
+    if (r == 0)
+      take_preemption(t, t->no_preempt == 0);
+    else if (err != EINTR)
+      break;   // the time is up
+  }
+  t->safe_call--;
 }

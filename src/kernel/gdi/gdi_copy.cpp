@@ -70,9 +70,10 @@ extern "C" int32_t gdi_pvg_draw_pixels(const gdi_pvg_pixel_rec* rec) {
 // ---- rectangle copies ----
 
 // Copies c's rectangle of src's display surface into dst (the back buffer at the screen's place
-// when dst is the display manager's onscreen window).
-static void copy_rect(gdi_pvg_wdw* dst, gdi_pvg_wdw* src, const gdi_pvg_copy_rec& c) {
-  if (!dst || !src) return;
+// when dst is the display manager's onscreen window). True when the copy changed the screen's
+// pixels: a frame the same as the one shown leaves the back buffer as it is.
+static bool copy_rect(gdi_pvg_wdw* dst, gdi_pvg_wdw* src, const gdi_pvg_copy_rec& c) {
+  if (!dst || !src) return false;
   int64_t dx = c.dst_x, dy = c.dst_y, sx = c.src_x, sy = c.src_y, w = c.width, h = c.height;
   // Negative destination, then negative source starts.
   w = clip_span(&dx, &sx, w, INT64_MAX / 4);
@@ -87,24 +88,28 @@ static void copy_rect(gdi_pvg_wdw* dst, gdi_pvg_wdw* src, const gdi_pvg_copy_rec
   if (sx + w > src->width) w = src->width - sx;
   if (dy + h > dst_h) h = dst_h - dy;
   if (sy + h > src->height) h = src->height - sy;
-  if (w <= 0 || h <= 0) return;
-  if (dst->format != GDI_FMT_COLOR32) return;
+  if (w <= 0 || h <= 0) return false;
+  if (dst->format != GDI_FMT_COLOR32) return false;
   gdi_dev_guard g;
-  if (!src->disp_surf) return;
+  if (!src->disp_surf) return false;
   gfx_rect src_rc = {static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(sx + w),
                      static_cast<int32_t>(sy + h)};
   if (onscreen) {
     gfx_surface* bb = nullptr;
-    if (!gdi_dev.dev || gdi_dev.dev->get_back_buffer(&bb) != GFX_OK) return;
+    if (!gdi_dev.dev || gdi_dev.dev->get_back_buffer(&bb) != GFX_OK) return false;
     gfx_rect drc = {static_cast<int32_t>(dx + GDI_SCR_X), static_cast<int32_t>(dy + GDI_SCR_Y),
                     static_cast<int32_t>(dx + w + GDI_SCR_X), static_cast<int32_t>(dy + h + GDI_SCR_Y)};
-    gfx_load_surface_from_surface(bb, &drc, src->disp_surf, &src_rc, GFX_FILTER_NONE);
+    bool changed = false;
+    gfx_update_surface_from_surface(bb, &drc, src->disp_surf, &src_rc, &changed);
     bb->release();
-  } else if (dst->draw_surf) {
+    return changed;
+  }
+  if (dst->draw_surf) {
     gfx_rect drc = {static_cast<int32_t>(dx), static_cast<int32_t>(dy), static_cast<int32_t>(dx + w),
                     static_cast<int32_t>(dy + h)};
     gfx_load_surface_from_surface(dst->draw_surf, &drc, src->disp_surf, &src_rc, GFX_FILTER_NONE);
   }
+  return false;
 }
 
 extern "C" int32_t gdi_pvg_bitblt(const gdi_pvg_copy_rec* rec) {
@@ -170,11 +175,16 @@ static void compose(uint32_t proc) {
   gdi_pvg_wdw* on = gdi_onscreen_wdw();
   if (n <= 0 || !act || !on) return;
   swap_surfaces(act);
+  bool changed = false;
   for (int32_t i = 0; i < n; ++i) {
     gdi_pvg_copy_rec c = {rgn[i].x, rgn[i].y, rgn[i].h, 0, rgn[i].src_x, rgn[i].src_y, rgn[i].w};
-    copy_rect(on, act, c);
+    changed |= copy_rect(on, act, c);
   }
-  gdi_paint_rqst();
+  // A frame that shows nothing new is not presented again.
+  if (changed)
+    gdi_paint_rqst();
+  else
+    gdi_rs_cache_invalidate();
 }
 
 extern "C" int32_t gdi_pvg_update_display_wdw(void) {

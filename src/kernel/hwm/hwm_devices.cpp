@@ -85,7 +85,11 @@ extern "C" int32_t hwm_dev_find(const char* name, uint16_t* devno) {
   return ERR_NOENT;
 }
 
+// Every device of every class that has its own sync: each class's sync acts on the minor's
+// backing file when that device is open and is a no-op otherwise.
 extern "C" void hwm_dev_sync_all(void) {
-  for (auto& c : g_cls)
-    if (c.used && c.ops && c.ops->sync) c.ops->sync(0);
+  for (auto& c : g_cls) {
+    if (!c.used || !c.ops || !c.ops->sync) continue;
+    for (uint32_t minor = 0; minor < c.cnt && minor <= UINT8_MAX; ++minor) c.ops->sync(static_cast<uint8_t>(minor));
+  }
 }

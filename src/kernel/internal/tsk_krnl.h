@@ -190,6 +190,9 @@ void tsk_win_reset();
 // Starts the timer thread; tsk_reset calls it once the tables are cleared.
 void tsk_win_start_timer();
 void tsk_win_start_port();
+// Ends the timer thread's sleep through quiet ticks, when it sleeps: a task is made ready or a
+// timer record is armed, so the ticks from now on may matter.
+void tsk_win_tick_wake();
 
 // ---- scheduler (TSK_ctrl) ----
 void tsk_rdy_insert(tsk_tcb_type* t);

@@ -16,6 +16,7 @@ static uint32_t timr_key(uint32_t due) { return due - tsk_ms_counter + (TSK_TIMR
 void tsk_timr_reset() { tsk_timr_list = nullptr; }
 
 void tsk_timr_arm(tsk_timr_type* r, uint32_t due) {
+  tsk_win_tick_wake();   // a record armed while the timer thread sleeps may fall due sooner
   if (r->armed) tsk_timr_cancel(r);
   r->due = due;
   uint32_t key = timr_key(due);

@@ -32,8 +32,11 @@ static inline uint32_t self_id() {
   return id;
 }
 static std::atomic<uint32_t> g_timer_id{0};
-static plat_timer* g_timer;
+static std::atomic<plat_timer*> g_timer{nullptr};
 static std::atomic<bool> g_timer_stop{false};
+// The timer thread's next wake-up is put off beyond the next tick (see put_off_next_tick).
+static std::atomic<bool> g_quiet{false};
+static std::atomic<uint32_t> g_wakers{0};   // threads that arm the timer thread's wake-up
 // The task whose thread holds the processor. Changed under the interrupt lock; a task thread
 // also reads it without the lock to learn whether it is the one that runs.
 static std::atomic<tsk_tcb_type*> g_phys{nullptr};
@@ -82,6 +85,7 @@ static void store_wake_result(uint32_t id, uint32_t r) {
 }
 
 static void complete_pending_switch();
+static void put_off_next_tick();
 
 // Parks the calling task thread after handing the processor to `in`; returns its wake result
 // once it runs again. Called with the lock held; returns with the lock held.
@@ -89,6 +93,7 @@ static uint32_t switch_out_self(tsk_thrd_type* cur, tsk_tcb_type* in) {
   tsk_tcb_type* me = cur->tcb;
   if (in == me) return take_wake_result(me->id);
   g_phys = in;
+  put_off_next_tick();   // idle from now, when `in` is the background task
   plat_thread* next = tsk_thrd[in->id].thread;
   plat_thread* self = cur->thread;
   plat_no_preempt_enter();
@@ -188,6 +193,7 @@ static void switch_at_safe_point() {
 
 uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result) {
   (void)out;
+  if (in->id != 0) tsk_win_tick_wake();   // a task runs: the ticks count again
   uint32_t id = in->id;
   tsk_thrd_type* cur = tls_rec;
   if (cur && cur->tcb == g_phys && g_phys) {
@@ -281,6 +287,42 @@ static void run_ticks(uint32_t n) {
   unlock_raw();
 }
 
+// The timer thread sleeps through ticks that can do nothing: while only the background task is
+// ready and runs (it never waits on the kernel's clock), a tick does nothing but count until the
+// first timer record falls due. Its next wake-up is put off to that tick whenever the kernel
+// becomes idle (after the timer thread's own ticks, and when a task switches to the background
+// task); the ticks slept through run at once when it wakes, so the clock stays where real time
+// is. Anything that makes a task ready or arms a timer record brings the wake-up back to the next
+// tick (tsk_win_tick_wake). Not at another time scale. All of it under the interrupt lock.
+static void put_off_next_tick() {
+  tsk_tcb_type* phys = g_phys.load();
+  if (!phys || phys->id != 0 || tsk_rdy_head != phys || g_timer_stop.load()) return;
+  if (!tsk_port_started || !tsk_dispatched || SIM_get_timescale() != 100) return;
+  int32_t due_in = tsk_timr_list ? static_cast<int32_t>(tsk_timr_list->due - tsk_ms_counter) : PLAT_TIMER_QUIET_MAX;
+  if (due_in <= 1) return;
+  g_wakers.fetch_add(1);
+  if (plat_timer* t = g_timer.load()) {
+    plat_timer_wake_at(t, static_cast<uint32_t>(due_in));
+    g_quiet.store(true);
+  }
+  g_wakers.fetch_sub(1);
+}
+
+static void after_ticks(plat_timer*, void*) {
+  lock_raw();
+  g_quiet.store(false);   // the thread armed itself for the next tick
+  put_off_next_tick();
+  unlock_raw();
+}
+
+void tsk_win_tick_wake() {
+  if (!g_quiet.load(std::memory_order_relaxed)) return;
+  g_quiet.store(false);
+  g_wakers.fetch_add(1);
+  plat_timer_wake_at(g_timer.load(), 1);
+  g_wakers.fetch_sub(1);
+}
+
 static bool on_timer_event(void*) {
   if (g_timer_stop.load()) return false;
   if (!g_timer_id.load()) g_timer_id.store(plat_self_id());
@@ -297,10 +339,14 @@ extern "C" void tsk_win_step_ticks(uint32_t n) {
 }
 
 static void stop_timer() {
-  if (!g_timer) return;
+  plat_timer* t = g_timer.load();
+  if (!t) return;
   g_timer_stop.store(true);
-  plat_timer_stop(g_timer);
+  // Out of the wakers' reach first, and gone once none of them still holds it.
   g_timer = nullptr;
+  g_quiet.store(false);
+  while (g_wakers.load() != 0) sched_yield();
+  plat_timer_stop(t);
   g_timer_id.store(0);
 }
 
@@ -330,7 +376,7 @@ void tsk_win_reset() {
 
 void tsk_win_start_timer() {
   g_timer_stop.store(false);
-  g_timer = plat_timer_start("timer_irq", on_timer_event, nullptr);
+  g_timer = plat_timer_start_armed("timer_irq", on_timer_event, after_ticks, nullptr);
   tsk_port_started = true;
 }
 

@@ -221,6 +221,44 @@ TEST_F(GdiWinTest, CompositionShowsTheActiveWindowThroughTheAreas) {
   EXPECT_EQ(paints_, 1);
 }
 
+// A composed frame that shows what the screen shows already is not presented again; one pixel
+// that differs, or a back buffer the host cleared meanwhile, is.
+TEST_F(GdiWinTest, CompositionOfAnUnchangedFrameDoesNotPaint) {
+  set_state(SYS_PWRP_STATE);
+  make_onscreen();
+  alloc({9});
+  as(9);
+  ASSERT_EQ(make(1024, 768), 0);
+  put(0, 0, 24, 68, coord_block(24, 68));
+  paints_ = 0;
+  gdi_pvg_update_display_wdw();
+  EXPECT_EQ(paints_, 1);
+  // The same picture drawn into the other surface.
+  put(0, 0, 24, 68, coord_block(24, 68));
+  gdi_pvg_update_display_wdw();
+  EXPECT_EQ(paints_, 1) << "nothing new";
+  EXPECT_EQ(back_px(121 + 23, 40 + 67), coord(23, 67));
+  put(0, 0, 24, 68, coord_block(24, 68));
+  put(767, 5, 1, 1, {0xFF123456u});
+  gdi_pvg_update_display_wdw();
+  EXPECT_EQ(paints_, 2) << "one pixel differs";
+  EXPECT_EQ(back_px(121 + 767, 40 + 5), 0x123456u);
+  // What the host does to its back buffer shows as a change too.
+  {
+    gdi_dev_guard g;
+    gfx_surface* bb = nullptr;
+    ASSERT_EQ(gdi_dev.dev->get_back_buffer(&bb), GFX_OK);
+    gfx_rect rc = {121, 40, 1145, 808};
+    gdi_dev.dev->color_fill(bb, &rc, 0);
+    bb->release();
+  }
+  put(0, 0, 24, 68, coord_block(24, 68));
+  put(767, 5, 1, 1, {0xFF123456u});
+  gdi_pvg_update_display_wdw();
+  EXPECT_EQ(paints_, 3) << "the host cleared the screen";
+  EXPECT_EQ(back_px(121 + 23, 40 + 67), coord(23, 67));
+}
+
 TEST_F(GdiWinTest, CompositionKeepsTheWindowPlaceOfEachArea) {
   // A multi-function display in the standard state: process 2's area is the window's
   // rectangle from (151, 0), shown at (151, 56) of the screen.

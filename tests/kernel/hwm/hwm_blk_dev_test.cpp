@@ -1,10 +1,13 @@
 // The block-device layer and the page buffers on a recording device class: runs of buffers,
 // write-back passes and given-up buffers, buffers of a page, device controls and lookups, and
 // device nodes that open through the file calls.
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,30 @@
 
 namespace {
 
-// Host answers: the nonvolatile directory lives in low memory, as the host's buffers do.
+// Host answers: the nonvolatile directory and the first card's image path live in low memory,
+// as the host's buffers do.
 char* g_nonvol;
+char* g_card0;
+
+// The files the process has fsynced, by their paths: the kernel's calls reach this before the
+// C library's own.
+std::mutex g_fsync_mtx;
+std::vector<std::string> g_fsynced;
 
 }  // namespace
+
+extern "C" int fsync(int fd) {
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char path[4096];
+  ssize_t n = readlink(link, path, sizeof path - 1);
+  if (n > 0) {
+    std::lock_guard<std::mutex> l(g_fsync_mtx);
+    g_fsynced.emplace_back(path, static_cast<size_t>(n));
+  }
+  static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  return real ? real(fd) : -1;
+}
 
 // The host's byte ports, recorded: "r addr" for a read, "w addr" for a write.
 std::vector<std::string> g_ports;
@@ -37,6 +60,7 @@ extern "C" void SIM_hwm_gp_outp8(uint32_t addr, uint8_t v) {
 
 extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
   if (rqst == 11 && g_nonvol) return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_nonvol));
+  if (rqst == 8 && g_card0) return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_card0));
   return 204;
 }
 
@@ -339,16 +363,54 @@ TEST_F(BlkTest, DeviceNodeReadsAndWritesThroughTheFileCalls) {
   EXPECT_LT(FIL_vfs_open("/dev/fake1", FIL_O_READ, 0), 0);
 }
 
-TEST_F(BlkTest, EepromAndDisplayCaptureNodesTakeTheirOperationsFromTheDeviceLayer) {
-  char tmpl[] = "/tmp/nonvol.XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir = std::string(tmpl) + "/";
-  void* low = mmap(reinterpret_cast<void*>(uintptr_t{0x3F100000}), 4096, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-  ASSERT_NE(low, MAP_FAILED);
-  g_nonvol = static_cast<char*>(low);
-  snprintf(g_nonvol, 1024, "%s", dir.c_str());
-  hwm_dev_reset();
+namespace {
+
+// The host-file devices over a temporary nonvolatile directory, with a card image in the first
+// slot when the test makes one before it registers them.
+class SimdevTest : public BlkTest {
+ protected:
+  void SetUp() override {
+    BlkTest::SetUp();
+    char tmpl[] = "/tmp/nonvol.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    top_ = tmpl;
+    dir_ = top_ + "/";
+    low_ = mmap(reinterpret_cast<void*>(uintptr_t{0x3F100000}), 4096, PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_NE(low_, MAP_FAILED);
+    g_nonvol = static_cast<char*>(low_);
+    snprintf(g_nonvol, 1024, "%s", dir_.c_str());
+    hwm_dev_reset();
+  }
+  void TearDown() override {
+    hwm_simdev_close_all();
+    hwm_dev_reset();
+    g_nonvol = nullptr;
+    g_card0 = nullptr;
+    if (low_ != MAP_FAILED) munmap(low_, 4096);
+    std::string rm = "rm -rf " + top_;
+    EXPECT_EQ(system(rm.c_str()), 0);
+    BlkTest::TearDown();
+  }
+  // A card image of `size` zero bytes in the first slot.
+  void insert_card(size_t size) {
+    card_ = dir_ + "card0.img";
+    std::ofstream(card_, std::ios::binary) << std::string(size, '\0');
+    g_card0 = static_cast<char*>(low_) + 1024;
+    snprintf(g_card0, 1024, "%s", card_.c_str());
+  }
+  std::string file_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  std::string top_, dir_, card_;
+  void* low_ = MAP_FAILED;
+};
+
+}  // namespace
+
+TEST_F(SimdevTest, EepromAndDisplayCaptureNodesTakeTheirOperationsFromTheDeviceLayer) {
+  const std::string& dir = dir_;
   hwm_disp_dev_register();
   hwm_simdev_register();
   ASSERT_EQ(hwm_dev_make_nodes(), 0);
@@ -369,12 +431,36 @@ TEST_F(BlkTest, EepromAndDisplayCaptureNodesTakeTheirOperationsFromTheDeviceLaye
   std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   ASSERT_EQ(all.size(), 0x10000u);
   EXPECT_EQ(all.substr(0x1234, 6), "eeprom");
-  hwm_simdev_close_all();
-  hwm_dev_reset();
-  g_nonvol = nullptr;
-  munmap(low, 4096);
-  std::string rm = "rm -rf " + std::string(tmpl);
-  ASSERT_EQ(system(rm.c_str()), 0);
+}
+
+// The sync of every device reaches every open backing file, each once: the first card slot's
+// image as well as the flash devices and the eeprom.
+TEST_F(SimdevTest, SyncOfAllDevicesSyncsTheCardImageAndEveryOpenBackingFile) {
+  insert_card(0x10000);
+  hwm_simdev_register();
+  ASSERT_EQ(hwm_dev_make_nodes(), 0);
+  int32_t h = FIL_vfs_open("/dev/sd_card0", FIL_O_READ | FIL_O_WRITE, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(FIL_vfs_size(h), 0x10000);
+  ASSERT_EQ(FIL_vfs_seek(h, 0x800, 0), 0x800);
+  ASSERT_EQ(FIL_vfs_write(h, "card", 4), 4);
+  FIL_vfs_close(h);
+  {
+    std::lock_guard<std::mutex> l(g_fsync_mtx);
+    g_fsynced.clear();
+  }
+  EXPECT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(file_text(card_).substr(0x800, 4), "card");
+  std::vector<std::string> synced;
+  {
+    std::lock_guard<std::mutex> l(g_fsync_mtx);
+    synced = g_fsynced;
+  }
+  auto synced_once = [&](const std::string& path) { return std::count(synced.begin(), synced.end(), path) == 1; };
+  EXPECT_TRUE(synced_once(card_)) << "card image not synced";
+  for (const char* name : {"NOR_FLASH0", "NOR_FLASH1", "NOR_FLASH2", "eeprom0"})
+    EXPECT_TRUE(synced_once(dir_ + name)) << name;
+  EXPECT_EQ(synced.size(), 5u);   // the empty second slot has no file
 }
 
 TEST(CardId, SerialNumberFromTheLastEightCharactersOfThePage) {

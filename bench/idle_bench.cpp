@@ -1,0 +1,232 @@
+// Benchmark of the trainer left alone, headless: the host program with its task libraries on the
+// demo unit, in a working directory set up as the start script sets it up (multi-function
+// display 1 with its data card), on the offscreen host. The process's own CPU time (getrusage)
+// is taken over 30 s of the window's event loop in three states: before power (the host waiting
+// for the power key), at the splash (the power-up page waiting for ENT) and on the first page
+// (the multi-function display's application). Each is printed as a share of one core next to
+// the 2 % target, with the threads that used the most of it (from /proc/self/task).
+#include <QApplication>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "sim_bezel.h"
+#include "tsk_pvg.h"
+
+namespace fs = std::filesystem;
+using clk = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double TARGET_PCT = 2.0;
+constexpr int MEASURE_MS = 30000;
+// Wall time the unit is given to finish what entering a state started before it is measured.
+constexpr int SETTLE_MS = 5000;
+constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
+constexpr uint32_t ENT_BIT = 53;
+
+// CPU seconds of the whole process, user and system.
+double process_cpu_s() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU clock ticks of every thread of the process, by thread id, with the thread's name.
+struct thread_cpu {
+  std::string name;
+  uint64_t ticks = 0;
+};
+std::map<int, thread_cpu> threads_cpu() {
+  std::map<int, thread_cpu> out;
+  DIR* d = opendir("/proc/self/task");
+  if (!d) return out;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream f(std::string("/proc/self/task/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(f, line)) continue;
+    size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    uint64_t utime = 0, stime = 0;
+    // Fields after the name: state is the 3rd of the line, utime the 14th, stime the 15th.
+    for (int k = 3; k <= 15 && rest >> field; ++k) {
+      if (k == 14) utime = std::stoull(field);
+      if (k == 15) stime = std::stoull(field);
+    }
+    out[atoi(e->d_name)] = {line.substr(open + 1, close - open - 1), utime + stime};
+  }
+  closedir(d);
+  return out;
+}
+
+// Runs the window's event loop for ms, as the application's own loop runs it.
+void run_events(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+template <class P>
+bool run_until(P pred, int ms) {
+  const auto end = clk::now() + std::chrono::milliseconds(ms);
+  while (clk::now() < end) {
+    if (pred()) return true;
+    QTest::qWait(20);
+  }
+  return pred();
+}
+
+// Measures the process over MEASURE_MS of the event loop and prints the state's line.
+double measure(const char* state) {
+  auto t0 = threads_cpu();
+  double c0 = process_cpu_s();
+  auto w0 = clk::now();
+  run_events(MEASURE_MS);
+  double wall = std::chrono::duration<double>(clk::now() - w0).count();
+  double pct = 100.0 * (process_cpu_s() - c0) / wall;
+  auto t1 = threads_cpu();
+  printf("%-12s %6.2f %% of a core over %.1f s   target %.1f %%   %s\n", state, pct, wall, TARGET_PCT,
+         pct <= TARGET_PCT ? "met" : "NOT MET");
+  // The busiest threads over the same time.
+  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::vector<std::pair<double, std::string>> busy;
+  for (const auto& [tid, t] : t1) {
+    auto it = t0.find(tid);
+    uint64_t before = it == t0.end() ? 0 : it->second.ticks;
+    double p = 100.0 * static_cast<double>(t.ticks - before) / hz / wall;
+    if (p > 0) busy.push_back({p, t.name + " (" + std::to_string(tid) + ")"});
+  }
+  std::sort(busy.rbegin(), busy.rend());
+  for (size_t k = 0; k < busy.size() && k < 6; ++k) printf("    %6.2f %%  %s\n", busy[k].first, busy[k].second.c_str());
+  fflush(stdout);
+  return pct;
+}
+
+QPoint bezel_key(CSimulatorWnd& w, uint32_t bit) {
+  for (const sim_key_def& k : sim_key_tbl)
+    if (k.bit == bit) {
+      QPoint at((k.rc.left + k.rc.right) / 2, (k.rc.top + k.rc.bottom) / 2);
+      return QPoint(at.x() * w.view()->width() / 1266, at.y() * w.view()->height() / 902);
+    }
+  return {};
+}
+
+void click(CSimulatorWnd& w, QPoint at) {
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::qWait(150);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool power_up(CSimulatorWnd& w) {
+  const sim_rect& r = w.input().live_key(SIM_PWR_KEY_ROW);
+  QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  for (int tries = 0; tries < 40; ++tries) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+    bool booted = run_until([] { return TSK_sch_running == 1; }, 1000);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+    if (booted) return true;
+  }
+  return false;
+}
+
+std::string g_dir;   // the working directory, removed at the end
+
+// The working directory as the start script makes it, in a new folder under /tmp.
+bool set_up_as_the_start_script() {
+  char tmpl[] = "/tmp/idle_bench_XXXXXX";
+  const char* d = mkdtemp(tmpl);
+  if (!d || chdir(d) != 0) return false;
+  g_dir = d;
+  std::error_code ec;
+  fs::copy(DEMO_UNIT_DIR, "nonvol", fs::copy_options::recursive, ec);
+  if (ec) return false;
+  fs::copy_file(DEMO_DATACARD, "datacard1.img", ec);
+  if (ec) return false;
+  setenv("XDG_CONFIG_HOME", (std::string(d) + "/config").c_str(), 1);
+  QSettings s(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost");
+  s.setValue("Simulator Settings/Default/Sys_ID_1", 0);
+  s.setValue("Simulator Settings/Default/Sys_ID_2", 0);
+  s.setValue("Simulator Settings/Default/Sys_ID_3", 1);
+  return true;
+}
+
+void remove_dir() {
+  std::error_code ec;
+  if (!g_dir.empty() && chdir("/") == 0) fs::remove_all(g_dir, ec);
+}
+
+int fail(const char* why) {
+  fprintf(stderr, "FAILED: %s\n", why);
+  remove_dir();
+  fflush(nullptr);
+  _Exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!set_up_as_the_start_script()) return fail("the working directory could not be made");
+  // A desktop's screen, on which the window opens at the bezel's full size.
+  FILE* f = fopen("screens.json", "w");
+  if (!f) return fail("the screen file could not be made");
+  fprintf(f, "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1200}]}");
+  fclose(f);
+  setenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json", 1);
+  QApplication app(argc, argv);
+  app.setOrganizationName("TAVRIK International");
+  app.setApplicationName("simhost");
+  auto w = std::make_unique<CSimulatorWnd>(QStringList{"simhost"}, true);
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get())) return fail("window not exposed");
+  if (!run_until([] { return TSK_sch_running == 0 && sim_awaiting_power_key(); }, 10000))
+    return fail("the host did not wait for the power key");
+  run_events(SETTLE_MS);
+  printf("CPU time of the whole process (getrusage), share of one core\n");
+  measure("before power");
+
+  if (!power_up(*w)) return fail("the power key did not boot the unit");
+  if (!run_until([] { return TSK_pvg_proc_status(MNGR_PROC) == RUNNING && TSK_pvg_proc_status(PWRP_PROC) == RUNNING; },
+                 60000))
+    return fail("the unit did not reach the splash");
+  run_events(SETTLE_MS);
+  measure("splash");
+
+  bool ended = false;
+  for (int tries = 0; tries < 30 && !ended; ++tries) {
+    click(*w, bezel_key(*w, ENT_BIT));
+    ended = run_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 1000);
+  }
+  if (!ended) return fail("ENT did not end the power-up page");
+  if (!run_until([] { return TSK_pvg_proc_status(MFD_APP_PROC) == RUNNING; }, 60000))
+    return fail("the display's application did not start");
+  run_events(SETTLE_MS);
+  measure("first page");
+
+  w->close();
+  w.reset();
+  remove_dir();
+  fflush(nullptr);
+  _Exit(0);
+}
