@@ -65,10 +65,11 @@ hsdb_ctx* start_c_store() {
   return iohub_c_ctx();
 }
 
-// B: row 70 (4 bytes, period 50 ms), C: row 203 (8 bytes, period 200 ms); both produced by 0x300.
+// B: row 70 (4 bytes, period 50 ms), C: row 60 "EAU_ALT_AMPS_1" (4 bytes, period 100 ms); both
+// produced by the integrated units (0x300).
 INSTANTIATE_TEST_SUITE_P(stores, bus_store,
                          ::testing::Values(store_case{"b", start_b_store, 0, 70, 64, 4, 100},
-                                           store_case{"c", start_c_store, 1, 203, 204, 8, 400}),
+                                           store_case{"c", start_c_store, 1, 60, 61, 4, 200}),
                          [](const ::testing::TestParamInfo<store_case>& i) { return std::string(i.param.name); });
 
 TEST_P(bus_store, TenSecondsOfPeriodicFramesFollowThePacketTable) {
