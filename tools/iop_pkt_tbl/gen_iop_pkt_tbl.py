@@ -420,9 +420,10 @@ def c_pass_rows(rows, names):
     for base, unit in ((534, PXO1), (542, PXO2)):
         put(base + 0, 13, src=unit, dst=DSPLS)                          # calibration report
         put(base + 1, 13, src=DSPLS, dst=unit)                          # calibration
-        put(base + 2, 1, src=unit, dst=DSPLS)                           # remote command
+        put(base + 2, 1, src=unit, dst=DSPLS, rx="iohub_com_cmnd_rx_hndlr")  # remote command
         put(base + 3, 1, src=DSPLS, dst=unit)                           # command
-        put(base + 4, 8, period=100, src=unit, dst=DSPLS, flags=0x2)    # data
+        put(base + 4, 8, period=100, src=unit, dst=DSPLS, flags=0x2, rx="iohub_com_data_rx_hndlr",
+            tmo="iohub_com_data_tmo_hndlr")                             # data
         put(base + 5, 4, src=DSPLS, dst=unit | QUNS)                    # tune frequency
         put(base + 6, 1, period=250, src=DSPLS, dst=DSPLS | PXOS, prio=(30, 60, 90))  # tune status
         put(base + 7, 1, src=DSPLS, dst=unit)                           # level
@@ -430,9 +431,11 @@ def c_pass_rows(rows, names):
     for base, unit, lights, prio in ((550, PXO1, PFD1 | MFD1, PIL_SHARED), (555, PXO2, PFD2 | MFD1, HUX2_SHARED)):
         put(base + 0, 40, 1, src=unit, dst=DSPLS, modes=ALL_MODES)      # instrument reply
         put(base + 1, 40, 1, src=DSPLS, dst=unit, modes=ALL_MODES)      # instrument query
-        put(base + 2, 4, period=250, src=PXOS, dst=ALL_UNITS)           # state
-        put(base + 3, 6, period=250, src=lights, dst=DSPLS | PXOS, prio=prio)   # lighting levels
-        put(base + 4, 2, period=1000, src=PXOS, dst=DSPLS | PXOS)       # failure status
+        put(base + 2, 4, period=250, src=PXOS, dst=ALL_UNITS, rx="iop_hux_state_rx_hndlr")   # state
+        put(base + 3, 6, period=250, src=lights, dst=DSPLS | PXOS, prio=prio,
+            tx="iop_hux_lght_tx_hndlr")                                 # lighting levels
+        put(base + 4, 2, period=1000, src=PXOS, dst=DSPLS | PXOS, rx="iop_hux_fail_rx_hndlr",
+            tmo="iop_hux_fail_tmo_hndlr")                               # failure status
     # Engine/airframe units, relayed by the integrated units.
     for i in (197, 199, 201):
         put(i, 520, 1, src=PXOS, dst=DSPLS)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "iohub_com.h"
 #include "iop_pkt_lists.h"
 
 extern "C" {
@@ -15,11 +16,9 @@ void iohub_c_wait_db_hdr(void);
 void iohub_c_intf_clients_init(void);
 void iohub_c_prod_data_read(void);
 void iohub_c_dspl_pkts_init(void);
-void iop_hux_reset(void);
 void iop_zok_rgn_create(void);
 void iop_gps_reset(void);
 void iop_dru_reset(void);
-void iop_com_retune(void);
 void iop_eng_time_load(void);
 void iohub_c_lbl_pkt_choose(void);
 void iohub_c_xfil_init(void);

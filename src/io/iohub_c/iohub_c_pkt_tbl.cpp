@@ -6,14 +6,28 @@ extern "C" {
 void iohub_c_xfil_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_c_xfil_tmo_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_c_xfil_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iohub_com_cmnd_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iohub_com_data_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iohub_com_data_tmo_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iop_hux_state_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iop_hux_lght_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iop_hux_fail_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+void iop_hux_fail_tmo_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 }
 
-const hsdb_hndlr iohub_c_hndlrs[5] = {
+const hsdb_hndlr iohub_c_hndlrs[12] = {
     nullptr,
     iop_hsdb_get_hsdb_rx,
     iohub_c_xfil_rx_hndlr,
     iohub_c_xfil_tmo_hndlr,
     iohub_c_xfil_tx_hndlr,
+    iohub_com_cmnd_rx_hndlr,
+    iohub_com_data_rx_hndlr,
+    iohub_com_data_tmo_hndlr,
+    iop_hux_state_rx_hndlr,
+    iop_hux_lght_tx_hndlr,
+    iop_hux_fail_rx_hndlr,
+    iop_hux_fail_tmo_hndlr,
 };
 
 constexpr pkt_info iohub_c_pkt_tbl[1146] = {
@@ -550,30 +564,30 @@ constexpr pkt_info iohub_c_pkt_tbl[1146] = {
     {"DSCRT_IN_IMPENDING_STALL", 1, 73994, 0, {}, 250, 1000, 0x3300, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_1_CAL_RX", 13, 73995, 0, {}, 0, 0, 0x100, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_1_CAL_TX", 13, 74008, 0, {}, 0, 0, 0xFF, 0x100, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"COM_1_CMND_RX", 1, 74021, 0, {}, 0, 0, 0x100, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
+    {"COM_1_CMND_RX", 1, 74021, 0, {}, 0, 0, 0x100, 0xFF, 0x3, {}, 0x0, 5, 0, 0, 0},
     {"COM_1_CMND_TX", 1, 74022, 0, {}, 0, 0, 0xFF, 0x100, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"COM_1_DATA", 8, 74023, 0, {}, 100, 400, 0x100, 0xFF, 0x3, {}, 0x2, 0, 0, 0, 0},
+    {"COM_1_DATA", 8, 74023, 0, {}, 100, 400, 0x100, 0xFF, 0x3, {}, 0x2, 6, 7, 0, 0},
     {"COM_1_TUNE_FREQ", 4, 74031, 0, {}, 0, 0, 0xFF, 0x3100, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_1_TUNE_STATUS", 1, 74035, 0, {}, 250, 1000, 0xFF, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_1_VOL_TX", 1, 74036, 0, {}, 0, 0, 0xFF, 0x100, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_2_CAL_RX", 13, 74037, 0, {}, 0, 0, 0x200, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_2_CAL_TX", 13, 74050, 0, {}, 0, 0, 0xFF, 0x200, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"COM_2_CMND_RX", 1, 74063, 0, {}, 0, 0, 0x200, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
+    {"COM_2_CMND_RX", 1, 74063, 0, {}, 0, 0, 0x200, 0xFF, 0x3, {}, 0x0, 5, 0, 0, 0},
     {"COM_2_CMND_TX", 1, 74064, 0, {}, 0, 0, 0xFF, 0x200, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"COM_2_DATA", 8, 74065, 0, {}, 100, 400, 0x200, 0xFF, 0x3, {}, 0x2, 0, 0, 0, 0},
+    {"COM_2_DATA", 8, 74065, 0, {}, 100, 400, 0x200, 0xFF, 0x3, {}, 0x2, 6, 7, 0, 0},
     {"COM_2_TUNE_FREQ", 4, 74073, 0, {}, 0, 0, 0xFF, 0x3200, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_2_TUNE_STATUS", 1, 74077, 0, {}, 250, 1000, 0xFF, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"COM_2_VOL_TX", 1, 74078, 0, {}, 0, 0, 0xFF, 0x200, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"HUX_1_INST_RX", 40, 74079, 1, {}, 0, 0, 0x100, 0xFF, 0x7F, {}, 0x0, 0, 0, 0, 0},
     {"HUX_1_INST_TX", 40, 74119, 1, {}, 0, 0, 0xFF, 0x100, 0x7F, {}, 0x0, 0, 0, 0, 0},
-    {"HUX_1_STATE", 4, 74159, 0, {}, 250, 1000, 0x300, 0x3FFF, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"HUX_1_LGHT_LVLS", 6, 74163, 0, {}, 250, 1000, 0x5, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"HUX_1_FAILURE_STATUS", 2, 74169, 0, {}, 1000, 4000, 0x300, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
+    {"HUX_1_STATE", 4, 74159, 0, {}, 250, 1000, 0x300, 0x3FFF, 0x3, {}, 0x0, 8, 0, 0, 0},
+    {"HUX_1_LGHT_LVLS", 6, 74163, 0, {}, 250, 1000, 0x5, 0x3FF, 0x3, {}, 0x0, 0, 0, 9, 0},
+    {"HUX_1_FAILURE_STATUS", 2, 74169, 0, {}, 1000, 4000, 0x300, 0x3FF, 0x3, {}, 0x0, 10, 11, 0, 0},
     {"HUX_2_INST_RX", 40, 74171, 1, {}, 0, 0, 0x200, 0xFF, 0x7F, {}, 0x0, 0, 0, 0, 0},
     {"HUX_2_INST_TX", 40, 74211, 1, {}, 0, 0, 0xFF, 0x200, 0x7F, {}, 0x0, 0, 0, 0, 0},
-    {"HUX_2_STATE", 4, 74251, 0, {}, 250, 1000, 0x300, 0x3FFF, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"HUX_2_LGHT_LVLS", 6, 74255, 0, {}, 250, 1000, 0x6, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"HUX_2_FAILURE_STATUS", 2, 74261, 0, {}, 1000, 4000, 0x300, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
+    {"HUX_2_STATE", 4, 74251, 0, {}, 250, 1000, 0x300, 0x3FFF, 0x3, {}, 0x0, 8, 0, 0, 0},
+    {"HUX_2_LGHT_LVLS", 6, 74255, 0, {}, 250, 1000, 0x6, 0x3FF, 0x3, {}, 0x0, 0, 0, 9, 0},
+    {"HUX_2_FAILURE_STATUS", 2, 74261, 0, {}, 1000, 4000, 0x300, 0x3FF, 0x3, {}, 0x0, 10, 11, 0, 0},
     {"FLAPS_FAIL_A", 1, 74263, 0, {}, 250, 1000, 0x3300, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"DSCRT_IN_LOW_FUEL_L", 1, 74264, 0, {}, 250, 4000, 0x3300, 0xFF, 0x3, {}, 0x20, 0, 0, 0, 0},
     {"DSCRT_IN_LOW_FUEL_R", 1, 74265, 0, {}, 250, 4000, 0x3300, 0xFF, 0x3, {}, 0x20, 0, 0, 0, 0},

@@ -83,6 +83,8 @@ TEST_P(bus_store, TenSecondsOfPeriodicFramesFollowThePacketTable) {
   hsdb_ctx* c = sc.start();
   enable_all(c);
   ASSERT_GT(c->tx_cnt, 0u);
+  // The layer's own timing: the rows' build callbacks, which may withhold a value, stay out.
+  for (uint32_t row = 0; row < c->row_cnt; ++row) c->sts[row].hflags |= HSDB_NO_TX;
   const uint32_t t0 = kf::ms();
   std::vector<uint8_t> v(20500, 0x5A);
   // 400 ticks of 25 ms: each produced row gets a new value every tick (the layer alone keeps to

@@ -116,11 +116,9 @@ void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
 void iohub_c_dspl_pkts_init(void) { rec("dspl_pkts_init"); }
-void iop_hux_reset(void) { rec("hux_reset"); }
 void iop_zok_rgn_create(void) { rec("zok_rgn_create"); }
 void iop_gps_reset(void) { rec("gps_reset"); }
 void iop_dru_reset(void) { rec("dru_reset"); }
-void iop_com_retune(void) { rec("com_retune"); }
 void iop_eng_time_load(void) { rec("eng_time_load"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
