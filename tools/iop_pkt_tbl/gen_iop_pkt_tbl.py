@@ -438,7 +438,7 @@ def c_pass_rows(rows, names):
             tmo="iop_hux_fail_tmo_hndlr")                               # failure status
     # Engine/airframe units, relayed by the integrated units.
     for i in (197, 199, 201):
-        put(i, 520, 1, src=PXOS, dst=DSPLS)
+        put(i, 520, 1, src=PXOS, dst=DSPLS, rx="iop_zok_rx_hndlr")
         put(i + 1, 520, 1, src=DSPLS, dst=PXOS)
     # GPS receivers.
     for gps, unit in ((0, PXO1), (17, PXO2)):

@@ -5,6 +5,7 @@
 
 #include "iohub_c_alrt.h"
 #include "iohub_cnfg_file_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_com.h"
 #include "iohub_fixture.h"
 #include "iop_hux_intf.h"
@@ -28,6 +29,7 @@ class iohub_com_fx : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    *iohub_cnfg_mngr_intf_desc.slot = nullptr;   // a reader's mapping of an earlier test's region
     ctx = start_c();
     iop_com_retune();
     iop_hux_reset();
