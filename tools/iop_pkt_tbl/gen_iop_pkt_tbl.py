@@ -460,9 +460,12 @@ def c_pass_rows(rows, names):
     put(294, 60, src=DSPLS, dst=DRU)
     # Date and time of the integrated units.
     for i, unit in ((1, PXO1), (2, PXO2)):
-        put(i, 8, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES)
+        put(i, 8, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, rx="iop_date_time_rx_hndlr",
+            tmo="iop_date_time_tmo_hndlr")
     # Engine/airframe inputs that the display's own handlers take.
-    for i in (80, 90, 139, 277, 949, 950):
+    put(80, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iop_fuel_rx_hndlr")
+    put(90, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iop_eng_time_rx_hndlr")
+    for i in (139, 277, 949, 950):
         put(i, 4, period=100, src=PXOS | QUNS, dst=DSPLS)
     for i in (311, 312, 700, 701):
         put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS)

@@ -12,7 +12,6 @@ void iohub_c_prod_data_read(void) {}
 void iohub_c_dspl_pkts_init(void) {}
 void iop_gps_reset(void) {}
 void iop_dru_reset(void) {}
-void iop_eng_time_load(void) {}
 void iohub_c_lbl_pkt_choose(void) {}
 void iohub_c_xfil_init(void) {}
 void iohub_c_xfil_send_item(uint32_t, uint32_t) {}

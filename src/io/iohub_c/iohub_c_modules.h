@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "iohub_com.h"
+#include "iop_date_time.h"
+#include "iop_eng_time.h"
 #include "iop_zok_inst_frmt.h"
 #include "iop_pkt_lists.h"
 
@@ -19,7 +21,6 @@ void iohub_c_prod_data_read(void);
 void iohub_c_dspl_pkts_init(void);
 void iop_gps_reset(void);
 void iop_dru_reset(void);
-void iop_eng_time_load(void);
 void iohub_c_lbl_pkt_choose(void);
 void iohub_c_xfil_init(void);
 void iohub_c_xfil_send_item(uint32_t item, uint32_t size);

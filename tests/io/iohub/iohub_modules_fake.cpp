@@ -118,7 +118,6 @@ void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
 void iohub_c_dspl_pkts_init(void) { rec("dspl_pkts_init"); }
 void iop_gps_reset(void) { rec("gps_reset"); }
 void iop_dru_reset(void) { rec("dru_reset"); }
-void iop_eng_time_load(void) { rec("eng_time_load"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
 void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }

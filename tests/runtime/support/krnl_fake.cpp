@@ -777,6 +777,11 @@ uint8_t SYS_get_date_time(uint32_t* dt) {
   return st().vars[SYS_VAR_DATE_VALID][0];
 }
 
+void SYS_set_date_time(uint32_t dt, uint8_t valid) {
+  memcpy(st().vars[SYS_VAR_DATE_TIME], &dt, 4);
+  st().vars[SYS_VAR_DATE_VALID][0] = valid;
+}
+
 int32_t SYS_get_utc_time_ofst(void) {
   int32_t v = 0, dflt = 0;
   REG_read_or_write_dflt(3012, &v, sizeof v, &dflt);
