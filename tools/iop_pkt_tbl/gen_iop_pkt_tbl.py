@@ -465,10 +465,14 @@ def c_pass_rows(rows, names):
     # Engine/airframe inputs that the display's own handlers take.
     put(80, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iop_fuel_rx_hndlr")
     put(90, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iop_eng_time_rx_hndlr")
-    for i in (139, 277, 949, 950):
+    for i in (139, 277):
+        put(i, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iohub_c_warn_rx_hndlr")
+    for i in (949, 950):
         put(i, 4, period=100, src=PXOS | QUNS, dst=DSPLS)
-    for i in (311, 312, 700, 701):
+    for i in (311, 312):
         put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS)
+    for i in (700, 701):
+        put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iohub_c_timer_sw_rx_hndlr")
 
 
 # Packets this display publishes: (id, size, period); pilot rows with even and copilot rows with
@@ -486,14 +490,29 @@ C_PUBLISHED_EVERY = [
 ]
 
 
+# The transmit callbacks that build the published packets (rows without one pass through as stored).
+C_SEL_TX = {8, 9, 10, 11, 12, 13, 18, 19, 24, 25, 43, 46, 47}
+C_FLAG_TX = {242, 261, 274, 275, 276, 422, 495, 496, 499, 939, 1011, 1012, 1100, 1101, 1103}
+
+
+def c_tx_of(i):
+    if i in C_SEL_TX:
+        return "iohub_c_sel_tx_hndlr"
+    if i in C_FLAG_TX:
+        return "iohub_c_flag_tx_hndlr"
+    return None
+
+
 def c_published_rows(rows, names):
     for i, size, period in C_PUBLISHED_SIDES:
-        rows[i] = row(names[i], size, period=period, src=PFD1 | MFD1, dst=ALL_UNITS, prio=PIL_SHARED)
-        rows[i + 1] = row(names[i + 1], size, period=period, src=PFD2, dst=ALL_UNITS, prio=OWN[PFD2])
+        rows[i] = row(names[i], size, period=period, src=PFD1 | MFD1, dst=ALL_UNITS, prio=PIL_SHARED, tx=c_tx_of(i))
+        rows[i + 1] = row(names[i + 1], size, period=period, src=PFD2, dst=ALL_UNITS, prio=OWN[PFD2],
+                          tx=c_tx_of(i + 1))
     for i, size, period in C_PUBLISHED_EVERY:
-        rows[i] = row(names[i], size, period=period, src=EVERY, dst=ALL_UNITS, prio=SHARED)
+        rows[i] = row(names[i], size, period=period, src=EVERY, dst=ALL_UNITS, prio=SHARED, tx=c_tx_of(i))
     for i, unit in ((246, PFD1), (247, MFD1), (248, PFD2)):
-        rows[i] = row(names[i], 144, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, flags=0x8, prio=OWN[unit])
+        rows[i] = row(names[i], 144, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, flags=0x8, prio=OWN[unit],
+                      rx="iohub_c_sts_rx_hndlr", tx="iohub_c_sts_tx_hndlr")
 
 
 def c_xfil_rows(rows, names):

@@ -9,7 +9,6 @@ void iop_user_db_reset_mapping(void) {}
 void iohub_c_wait_db_hdr(void) {}
 void iohub_c_intf_clients_init(void) {}
 void iohub_c_prod_data_read(void) {}
-void iohub_c_dspl_pkts_init(void) {}
 void iop_gps_reset(void) {}
 void iop_dru_reset(void) {}
 void iohub_c_lbl_pkt_choose(void) {}

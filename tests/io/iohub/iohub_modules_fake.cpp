@@ -115,7 +115,6 @@ void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
 void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
-void iohub_c_dspl_pkts_init(void) { rec("dspl_pkts_init"); }
 void iop_gps_reset(void) { rec("gps_reset"); }
 void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }

@@ -1241,6 +1241,11 @@ uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {
   return it == st().anlg_outp.end() ? 0xFFFF : it->second;
 }
 
+// The formatted analog inputs: the channel number itself, so that a reader shows which it took.
+int16_t HWM_pvg_get_frmt_adc(uint32_t channel) {
+  return static_cast<int16_t>(channel);
+}
+
 // ---- drawing ----
 int32_t gdi_pvg_init(void) {
   log_gdi("init");
