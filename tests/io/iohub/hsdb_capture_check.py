@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the data-bus frames a display sent, as captured on loopback, against the packet table.
 
-usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS
+usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS [STATUS_ID MODE STATE]
        hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT
   GEN        the packet-table generator (its rows are the table the frames must follow)
   STORE      b or c
@@ -16,6 +16,9 @@ A frame is packets one behind the other, each behind an 8-byte little-endian hea
 stand-in was given, in order; the sizes fill each frame exactly; every id has a row and a size
 the row allows; the ids sent are exactly the periodic rows this display produces; each comes once
 per period, within one 25 ms step and the 12 ms tolerance.
+
+With STATUS_ID, MODE and STATE every copy of that display-status packet (246 to 248, 144 bytes)
+is decoded: its byte 12 must be the system mode and its byte 13 the display state.
 
 With --bus the capture is of the kernel's own data bus on the host's UDP ports: each datagram is
 one bus packet behind the kernel's 16-byte little-endian header {u32 dst, u32 src, u8 flags
@@ -66,8 +69,9 @@ def read_stamps(path):
     return out
 
 
-def walk(frame):
-    """The (id, size, valid, prio) of each packet; raises when the sizes do not fill the frame."""
+def walk(frame, bodies=None):
+    """The (id, size, valid, prio) of each packet; raises when the sizes do not fill the frame.
+    With bodies (a dict), each packet's data are appended to the list of its id."""
     pkts, at = [], 0
     while at < len(frame):
         if at + HDR.size > len(frame):
@@ -77,7 +81,32 @@ def walk(frame):
         if at > len(frame):
             raise ValueError("packet %d of %d bytes runs past the frame's %d" % (pid, size, len(frame)))
         pkts.append((pid, size, valid, prio))
+        if bodies is not None:
+            bodies.setdefault(pid, []).append(frame[at - size:at])
     return pkts
+
+
+DSPL_STS = struct.Struct("<I8sBB")   # u32 0, the unit record, system mode at 12, display state at 13
+
+
+def check_status(stamps, pid, mode, state, errs):
+    bodies = {}
+    for _, frame in stamps:
+        try:
+            walk(frame, bodies)
+        except ValueError:
+            pass   # reported by check_frames
+    copies = bodies.get(pid, [])
+    if not copies:
+        errs.append("status packet %d never sent" % pid)
+    for n, b in enumerate(copies):
+        if len(b) != 144:
+            errs.append("status packet %d copy %d: %d bytes" % (pid, n, len(b)))
+            continue
+        _, _, m, st = DSPL_STS.unpack_from(b)
+        if (m, st) != (mode, state):
+            errs.append("status packet %d copy %d: mode %d state %d" % (pid, n, m, st))
+    return len(copies)
 
 
 BUS_HDR = struct.Struct("<IIBBBBHH")
@@ -146,13 +175,17 @@ def main_bus(argv):
 
 
 def main(argv):
-    gen, store, own, modes, cap_path, stamp_path = argv
+    gen, store, own, modes, cap_path, stamp_path = argv[:6]
     own, modes = int(own, 0), int(modes, 0)
     rows = load_rows(gen, store)
     cap, stamps = read_capture(cap_path), read_stamps(stamp_path)
     errs = []
     if [d for _, d in cap] != [d for _, d in stamps]:
         errs.append("captured %d datagrams, the stand-in sent %d, or their bytes differ" % (len(cap), len(stamps)))
+    if len(argv) == 9:
+        pid, mode, state = (int(a, 0) for a in argv[6:])
+        n = check_status([(0, d) for _, d in cap], pid, mode, state, errs)
+        print("status packet %d: %d copies decoded" % (pid, n))
     return check_frames(rows, stamps, own, modes, 0xFFFFFFFF, SLACK, errs)
 
 
@@ -198,6 +231,6 @@ def check_frames(rows, stamps, own, modes, online, slack, errs):
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--bus"] and len(sys.argv) == 10:
         sys.exit(main_bus(sys.argv[2:]))
-    if len(sys.argv) != 7:
+    if len(sys.argv) not in (7, 10):
         sys.exit(__doc__)
     sys.exit(main(sys.argv[1:]))
