@@ -23,6 +23,9 @@
 #include "iop_utl.h"
 #include "iop_zok_intf.h"
 #include "nav_intf.h"
+#include "nav_intf_tst.h"
+#include "nav_svc_intf.h"
+#include "utl_posn.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -38,6 +41,8 @@ enum : uint32_t {
   PKT_HDG_PIL = 18, PKT_HDG_COPIL = 19,
   PKT_MAG_VAR_PIL = 24, PKT_MAG_VAR_COPIL = 25,
   PKT_SELECTED_FD = 43,
+  PKT_WIND_PIL = 48, PKT_WIND_COPIL = 49,
+  PKT_HDG_VALID = 243,
   PKT_VSPD_PIL = 46, PKT_VSPD_COPIL = 47,
   PKT_STALL_WARN = 139,
   PKT_BUS_TIE = 242,
@@ -319,6 +324,15 @@ extern "C" void iohub_c_sel_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
       put_f32(ctx, pkt_id, v, ok ? 1 : 0);
       break;
     }
+    case PKT_WIND_PIL: case PKT_WIND_COPIL: {
+      uint8_t w[NAV_WIND_SIZE] = {};
+      const bool ok = NAV_get_wind(w) != 0 && !nav_intf_wind_sup();
+      uint8_t b[8] = {};
+      memcpy(b, w + 8, 4);
+      memcpy(b + 4, w + 4, 4);
+      put(ctx, pkt_id, b, ok ? 1 : 0);
+      break;
+    }
     case PKT_SELECTED_FD:
       if (!iohub_cnfg_is_lnk_cnfgd(LNK_AFCS_A) && !iohub_cnfg_is_lnk_cnfgd(LNK_AFCS_B)) put_u8(ctx, pkt_id, 1, 1);
       break;
@@ -359,6 +373,11 @@ extern "C" void iohub_c_flag_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
       uint8_t on_grnd = 1;
       const bool ok = iop_get_on_grnd(&on_grnd) != 0;
       put_u8(ctx, pkt_id, ok && !on_grnd ? 1 : 0, ok ? 1 : 0);
+      break;
+    }
+    case PKT_HDG_VALID: {
+      int32_t hdg = 0;
+      put_u8(ctx, pkt_id, iop_ahrs_get_hdg_scir(NAV_hdg_ref(), &hdg) ? 1 : 0, 1);
       break;
     }
     case PKT_HOUR_METER: put_u8(ctx, pkt_id, iop_utl_is_eng_running() ? 1 : 0, 1); break;

@@ -210,4 +210,19 @@ TEST_F(dspl_fx, TimerSwitchesOnTheirOwnDisplays) {
   EXPECT_EQ(2u, events()) << "the copilot's switch is not PFD 1's";
 }
 
+TEST_F(dspl_fx, SourcesThatDoNotAnswerGiveTheInvalidForms) {
+  iohub_c_dspl_pkts_init();
+  iohub_c_sel_tx_hndlr(48, ctx);   // no navigation data: no wind
+  EXPECT_EQ(0, sts(ctx, 48).valid);
+  flag(243);                       // no heading source
+  EXPECT_EQ(1, sts(ctx, 243).valid);
+  EXPECT_EQ(0, byte0(243));
+  flag(242);                       // no engine/airframe inputs: no bus-tie flag
+  EXPECT_EQ(0, sts(ctx, 242).valid);
+  flag(275);
+  EXPECT_EQ(0, sts(ctx, 275).valid);
+  flag(1101);
+  EXPECT_EQ(0, sts(ctx, 1101).valid);
+}
+
 }  // namespace
