@@ -22,9 +22,11 @@
 #include "iop_eis_intf.h"
 #include "iop_utl.h"
 #include "iop_zok_intf.h"
+#include "nav_guid_intf.h"
 #include "nav_intf.h"
 #include "nav_intf_tst.h"
 #include "nav_svc_intf.h"
+#include "pvt_intf.h"
 #include "utl_posn.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
@@ -40,6 +42,8 @@ enum : uint32_t {
   PKT_CRS_PIL = 12, PKT_CRS_COPIL = 13,
   PKT_HDG_PIL = 18, PKT_HDG_COPIL = 19,
   PKT_MAG_VAR_PIL = 24, PKT_MAG_VAR_COPIL = 25,
+  PKT_ROLL_PIL = 32, PKT_ROLL_COPIL = 33,
+  PKT_APPR_ANNUN = 204,
   PKT_SELECTED_FD = 43,
   PKT_WIND_PIL = 48, PKT_WIND_COPIL = 49,
   PKT_HDG_VALID = 243,
@@ -100,6 +104,8 @@ constexpr float LOW_FUEL_ON = 26.497883f, LOW_FUEL_OFF = 30.283295f;
 constexpr float LOW_OIL_LIMIT = 68947.59375f;
 constexpr float CHIP_READING_LIMIT = 370.0f;
 constexpr float WARN_ON = 13.0f, WARN_OFF = 11.0f;
+constexpr float SPEED_MIN = 30.867373f, SPEED_MAX = 308.67374f, SPEED_DFLT = 61.734745f;   // m/s
+constexpr float ROLL_GAIN = 1.052f * 9.80665f;
 
 // Where each version item lies in the block and how long its field is.
 struct ver_item {
@@ -252,6 +258,30 @@ float alt_to_publish(void) {
   return g.alt_pub;
 }
 
+// The speed that turns a roll-steering value into a turn rate: the true airspeed when it lies
+// within the usable range, else the ground speed limited to it, else a default.
+float steer_speed(void) {
+  float v = 0;
+  if (iop_air_get_tas(&v) && std::isfinite(v) && v >= SPEED_MIN && v <= SPEED_MAX) return v;
+  if (pvt_intf_get_gs(&v) && std::isfinite(v)) return v < SPEED_MIN ? SPEED_MIN : v > SPEED_MAX ? SPEED_MAX : v;
+  return SPEED_DFLT;
+}
+
+void put_roll_steer(hsdb_ctx* ctx, uint16_t id) {
+  float sab[3];
+  float rec[4] = {};
+  const bool ok = nav_get_roll_steer(sab);
+  if (ok) {
+    rec[0] = sab[0];
+    rec[1] = sab[0] * ROLL_GAIN / steer_speed();
+    rec[2] = sab[1];
+    rec[3] = sab[2];
+  }
+  uint8_t b[16];
+  memcpy(b, rec, sizeof b);
+  put(ctx, id, b, ok ? 1 : 0);
+}
+
 // ---- flags with hysteresis ----
 
 uint8_t hyst_below(uint8_t flag, float v, float on_below, float off_above) {
@@ -333,6 +363,8 @@ extern "C" void iohub_c_sel_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
       put(ctx, pkt_id, b, ok ? 1 : 0);
       break;
     }
+    case PKT_ROLL_PIL: case PKT_ROLL_COPIL: put_roll_steer(ctx, pkt_id); break;
+    case PKT_APPR_ANNUN: put_u8(ctx, pkt_id, nav_get_appr_annun(), 1); break;
     case PKT_SELECTED_FD:
       if (!iohub_cnfg_is_lnk_cnfgd(LNK_AFCS_A) && !iohub_cnfg_is_lnk_cnfgd(LNK_AFCS_B)) put_u8(ctx, pkt_id, 1, 1);
       break;

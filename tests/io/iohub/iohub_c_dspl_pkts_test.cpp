@@ -214,6 +214,11 @@ TEST_F(dspl_fx, SourcesThatDoNotAnswerGiveTheInvalidForms) {
   iohub_c_dspl_pkts_init();
   iohub_c_sel_tx_hndlr(48, ctx);   // no navigation data: no wind
   EXPECT_EQ(0, sts(ctx, 48).valid);
+  iohub_c_sel_tx_hndlr(32, ctx);   // no guidance: no roll steering
+  EXPECT_EQ(0, sts(ctx, 32).valid);
+  iohub_c_sel_tx_hndlr(204, ctx);
+  EXPECT_EQ(1, sts(ctx, 204).valid);
+  EXPECT_EQ(0, byte0(204));
   flag(243);                       // no heading source
   EXPECT_EQ(1, sts(ctx, 243).valid);
   EXPECT_EQ(0, byte0(243));
