@@ -2,7 +2,7 @@
 """Checks the data-bus frames a display sent, as captured on loopback, against the packet table.
 
 usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS [STATUS_ID MODE STATE]
-       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT
+       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT [IDS]
   GEN        the packet-table generator (its rows are the table the frames must follow)
   STORE      b or c
   OWN        this display's bus address bit
@@ -29,7 +29,7 @@ above; each captured packet of the display is timed by its entry in SENT (the ke
 that a busy machine's delays between the kernel and the capture move no frame out of its period),
 and the display's captured packets must be entries of SENT in order. ONLINE is the units that were
 online (the only destinations a frame may carry and the only rows that can go out), SLACK the ms a
-period may be missed by.
+period may be missed by, IDS (comma-separated) the only rows that were made active, when not all.
 """
 import importlib.util
 import struct
@@ -165,13 +165,14 @@ def bus_frames(cap, own, pipe, online, errs):
 
 
 def main_bus(argv):
-    gen, store, own, modes, online, slack, cap_path, sent_path = argv
+    gen, store, own, modes, online, slack, cap_path, sent_path = argv[:8]
     own, modes, online, slack = int(own, 0), int(modes, 0), int(online, 0), int(slack, 0)
+    only = {int(i, 0) for i in argv[8].split(",")} if len(argv) > 8 else None
     rows = load_rows(gen, store)
     errs = []
     cap = kernel_times(read_capture(cap_path), own, read_stamps(sent_path), errs)
     frames = bus_frames(cap, own, 0 if store == "b" else 1, online, errs)
-    return check_frames(rows, frames, own, modes, online, slack, errs)
+    return check_frames(rows, frames, own, modes, online, slack, errs, only)
 
 
 def main(argv):
@@ -189,7 +190,7 @@ def main(argv):
     return check_frames(rows, stamps, own, modes, 0xFFFFFFFF, SLACK, errs)
 
 
-def check_frames(rows, stamps, own, modes, online, slack, errs):
+def check_frames(rows, stamps, own, modes, online, slack, errs, only=None):
     seen = {}
     for n, (ms, frame) in enumerate(stamps):
         try:
@@ -210,7 +211,8 @@ def check_frames(rows, stamps, own, modes, online, slack, errs):
                 errs.append("frame %d: id %d validity %d" % (n, pid, valid))
             seen.setdefault(pid, []).append(ms)
     want = {i for i, r in rows.items()
-            if r["period"] and r["src"] & own and r["dst"] & online and r["modes"] & modes and r["size"] + 8 <= TX_BUF}
+            if r["period"] and r["src"] & own and r["dst"] & online and r["modes"] & modes and r["size"] + 8 <= TX_BUF
+            and (only is None or i in only)}
     if set(seen) != want:
         errs.append("ids sent %s, periodic own rows %s" % (sorted(set(seen) - want), sorted(want - set(seen))))
     start = stamps[0][0] if stamps else 0
@@ -229,7 +231,7 @@ def check_frames(rows, stamps, own, modes, online, slack, errs):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--bus"] and len(sys.argv) == 10:
+    if sys.argv[1:2] == ["--bus"] and len(sys.argv) in (10, 11):
         sys.exit(main_bus(sys.argv[2:]))
     if len(sys.argv) not in (7, 10):
         sys.exit(__doc__)
