@@ -13,6 +13,7 @@
 #include "hwm_pvg.h"
 #include "hwm_usr.h"
 #include "iohub_c.h"
+#include "cdp_freq_intf.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iohub_pkt_intf.h"
@@ -20,6 +21,8 @@
 #include "iop_ap_intf.h"
 #include "iop_aud_msg_intf.h"
 #include "iop_eis_intf.h"
+#include "iop_nav_intf.h"
+#include "iop_sensor_select.h"
 #include "iop_utl.h"
 #include "iop_zok_intf.h"
 #include "nav_guid_intf.h"
@@ -43,6 +46,7 @@ enum : uint32_t {
   PKT_HDG_PIL = 18, PKT_HDG_COPIL = 19,
   PKT_MAG_VAR_PIL = 24, PKT_MAG_VAR_COPIL = 25,
   PKT_ROLL_PIL = 32, PKT_ROLL_COPIL = 33,
+  PKT_GPS_ANNUN = 203,
   PKT_APPR_ANNUN = 204,
   PKT_SELECTED_FD = 43,
   PKT_WIND_PIL = 48, PKT_WIND_COPIL = 49,
@@ -93,6 +97,9 @@ enum : uint32_t {
   TAG_FLAPS = 9123,
   TAG_OAT = 9124,
   TAG_VOICE = 3138,
+  TAG_GPS_ANNUN = 9126,
+  GPS_ANNUN_MS = 5000,
+  RADIO_NAV1 = 2, RADIO_NAV2 = 3,
   TAG_RUDDER_CLR = 6237,
   TAG_RUDDER_SET = 6236,
   LNK_AFCS_A = 3,
@@ -133,6 +140,8 @@ struct dspl_state {
   uint32_t low_oil_since;        // 0: not below the limit
   warn_state stall, gear;
   uint8_t timer_sw[2];
+  uint8_t gps_sel, gps_loc;      // the selection and localizer state of the last run
+  uint32_t gps_win_ms;           // start of the annunciation's 5 s window (0: closed)
 };
 dspl_state g;
 
@@ -282,6 +291,33 @@ void put_roll_steer(hsdb_ctx* ctx, uint16_t id) {
   put(ctx, id, b, ok ? 1 : 0);
 }
 
+bool nav_on_loc(uint32_t radio) {
+  uint32_t khz = 0;
+  return iop_nav_get_radio_freq(radio, &khz) && nav_freq_is_loc(khz);
+}
+
+// The GPS annunciation: on when this side navigates by GPS and the setting is clear; with the
+// setting, on for 5 s after a change to a localizer or back to GPS.
+uint8_t gps_annun(void) {
+  const uint8_t sel = usr_get_side_sel();
+  const uint8_t loc = (sel == 1 && nav_on_loc(RADIO_NAV1)) || (sel == 2 && nav_on_loc(RADIO_NAV2));
+  uint8_t setting = 0;
+  if (REG_read(TAG_GPS_ANNUN, &setting, 1) != ERR_OK) setting = 0;
+  uint8_t v = sel == 0 && setting == 0 ? 1 : 0;
+  if (setting && (sel == 0 || loc)) {
+    const bool change = (loc && !g.gps_loc && g.gps_sel == 0) || (sel == 0 && g.gps_sel != 0 && g.gps_loc != loc);
+    const uint32_t now = now_ms();
+    if (change) g.gps_win_ms = now ? now : 1;
+    if (g.gps_win_ms && now - g.gps_win_ms < GPS_ANNUN_MS)
+      v = 1;
+    else
+      g.gps_win_ms = 0;
+  }
+  g.gps_sel = sel;
+  g.gps_loc = loc;
+  return v;
+}
+
 // ---- flags with hysteresis ----
 
 uint8_t hyst_below(uint8_t flag, float v, float on_below, float off_above) {
@@ -365,6 +401,7 @@ extern "C" void iohub_c_sel_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
     }
     case PKT_ROLL_PIL: case PKT_ROLL_COPIL: put_roll_steer(ctx, pkt_id); break;
     case PKT_APPR_ANNUN: put_u8(ctx, pkt_id, nav_get_appr_annun(), 1); break;
+    case PKT_GPS_ANNUN: put_u8(ctx, pkt_id, gps_annun(), 1); break;
     case PKT_SELECTED_FD:
       if (!iohub_cnfg_is_lnk_cnfgd(LNK_AFCS_A) && !iohub_cnfg_is_lnk_cnfgd(LNK_AFCS_B)) put_u8(ctx, pkt_id, 1, 1);
       break;

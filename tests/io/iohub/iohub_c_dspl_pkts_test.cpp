@@ -230,4 +230,34 @@ TEST_F(dspl_fx, SourcesThatDoNotAnswerGiveTheInvalidForms) {
   EXPECT_EQ(0, sts(ctx, 1101).valid);
 }
 
+TEST_F(dspl_fx, GpsAnnunciationAndItsFiveSecondWindowOnALocalizer) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  bytes vlc(20, 0);
+  utl_put_le32(&vlc[4], 109100);   // NAV 1 on a localizer
+  iohub_c_dspl_pkts_init();
+  auto run = [&](uint8_t sel, uint8_t setting) {
+    kf::reg_set(9006, {sel});
+    kf::reg_set(9126, {setting});
+    iop_hsdb_put(b, 176, 1, vlc.data(), kf::ms());
+    iohub_c_sel_tx_hndlr(203, ctx);
+    return byte0(203);
+  };
+  EXPECT_EQ(1, run(0, 0)) << "GPS selected, the setting clear";
+  EXPECT_EQ(0, run(1, 0));
+  EXPECT_EQ(0, run(1, 1)) << "with the setting: only after a change";
+  uint32_t t0 = kf::ms();
+  EXPECT_EQ(1, run(0, 1)) << "back to GPS from a localizer";
+  kf::set_ms(t0 + 5000);
+  EXPECT_EQ(0, run(0, 1));
+  t0 = kf::ms();
+  EXPECT_EQ(1, run(1, 1)) << "NAV 1 on a localizer after GPS";
+  kf::set_ms(t0 + 4999);
+  EXPECT_EQ(1, run(1, 1));
+  kf::set_ms(t0 + 5000);
+  EXPECT_EQ(0, run(1, 1));
+  kf::set_ms(t0 + 9000);
+  EXPECT_EQ(0, run(1, 1)) << "the window stays closed";
+}
+
 }  // namespace
