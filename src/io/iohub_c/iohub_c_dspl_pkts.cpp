@@ -61,6 +61,9 @@ enum : uint32_t {
   PKT_GEAR_WARN = 277,
   PKT_TIMER_PIL = 700, PKT_TIMER_COPIL = 701,
   PKT_HOUR_METER = 422,
+  PKT_IAS_130 = 423,
+  PKT_ADC_IAS_PIL = 64, PKT_ADC_IAS_COPIL = 65,   // store B
+  DSCRT_IAS_130 = 46,
   PKT_GA_ANNUNC = 495,
   PKT_FUEL_SELECT_OFF = 496,
   PKT_RUDDER_LIMIT = 499,
@@ -110,6 +113,7 @@ const char SW_VERSION[] = "8.20au";
 constexpr float LOW_FUEL_ON = 26.497883f, LOW_FUEL_OFF = 30.283295f;
 constexpr float LOW_OIL_LIMIT = 68947.59375f;
 constexpr float CHIP_READING_LIMIT = 370.0f;
+constexpr float IAS_ON = 69.45158966971911f, IAS_OFF = 66.87930857084062f;   // m/s: 135 and 130 kt
 constexpr float WARN_ON = 13.0f, WARN_OFF = 11.0f;
 constexpr float SPEED_MIN = 30.867373f, SPEED_MAX = 308.67374f, SPEED_DFLT = 61.734745f;   // m/s
 constexpr float ROLL_GAIN = 1.052f * 9.80665f;
@@ -318,6 +322,24 @@ uint8_t gps_annun(void) {
   return v;
 }
 
+// An air-data computer's indicated airspeed in store B; 0 when it cannot be read.
+float adc_ias(uint16_t id) {
+  float v = 0;
+  if (iohub_b_pkt_get(id, &v) != 1 || !std::isfinite(v)) return 0;
+  return v;
+}
+
+// The airspeed flag: this side's discrete, set above 135 kt on either air-data computer and
+// cleared below 130 kt on both.
+uint8_t ias_flag(void) {
+  uint8_t flag = 0;
+  if (!iohub_dscrt_data_get_in(DSCRT_IAS_130, &flag)) flag = 0;
+  const float a = adc_ias(PKT_ADC_IAS_PIL), b = adc_ias(PKT_ADC_IAS_COPIL);
+  if (a > IAS_ON || b > IAS_ON) return 1;
+  if (a < IAS_OFF && b < IAS_OFF) return 0;
+  return flag;
+}
+
 // ---- flags with hysteresis ----
 
 uint8_t hyst_below(uint8_t flag, float v, float on_below, float off_above) {
@@ -450,6 +472,7 @@ extern "C" void iohub_c_flag_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
       break;
     }
     case PKT_HOUR_METER: put_u8(ctx, pkt_id, iop_utl_is_eng_running() ? 1 : 0, 1); break;
+    case PKT_IAS_130: put_u8(ctx, pkt_id, ias_flag(), 1); break;
     case PKT_GA_ANNUNC: {
       uint8_t rec[64] = {};
       const bool ok = IOP_get_afcs_annunc_data(rec) && ap_kind() == 0;

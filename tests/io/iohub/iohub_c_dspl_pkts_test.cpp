@@ -260,4 +260,21 @@ TEST_F(dspl_fx, GpsAnnunciationAndItsFiveSecondWindowOnALocalizer) {
   EXPECT_EQ(0, run(1, 1)) << "the window stays closed";
 }
 
+TEST_F(dspl_fx, AirspeedFlagAbove135KtOnEitherComputerAndBelow130KtOnBoth) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  iohub_c_dspl_pkts_init();
+  auto run = [&](float a, float c) {
+    iop_hsdb_put(b, 64, 1, f32(a).data(), kf::ms());
+    iop_hsdb_put(b, 65, 1, f32(c).data(), kf::ms());
+    flag(423);
+    return byte0(423);
+  };
+  EXPECT_EQ(0, run(60, 60));
+  EXPECT_EQ(1, run(70, 60));
+  EXPECT_EQ(1, run(60, 70));
+  EXPECT_EQ(0, run(60, 66));
+  EXPECT_EQ(0, run(68, 68)) << "between the limits: the discrete's state (none)";
+}
+
 }  // namespace
