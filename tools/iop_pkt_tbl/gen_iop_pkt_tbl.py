@@ -492,7 +492,7 @@ C_PUBLISHED_EVERY = [
 
 # The transmit callbacks that build the published packets (rows without one pass through as stored).
 C_SEL_TX = {8, 9, 10, 11, 12, 13, 18, 19, 24, 25, 32, 33, 43, 46, 47, 48, 49, 203, 204}
-C_FLAG_TX = {242, 243, 261, 274, 275, 276, 422, 423, 495, 496, 499, 939, 1011, 1012, 1100, 1101, 1103}
+C_FLAG_TX = {242, 243, 261, 274, 275, 276, 422, 423, 495, 496, 499, 939, 1008, 1011, 1012, 1100, 1101, 1103}
 
 
 def c_tx_of(i):

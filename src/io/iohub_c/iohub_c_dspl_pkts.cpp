@@ -14,6 +14,7 @@
 #include "hwm_usr.h"
 #include "iohub_c.h"
 #include "cdp_freq_intf.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iohub_pkt_intf.h"
@@ -21,6 +22,8 @@
 #include "iop_ap_intf.h"
 #include "iop_aud_msg_intf.h"
 #include "iop_eis_intf.h"
+#include "iop_unit_cnfg_intf.h"
+#include "iohub_cnfg_file_intf.h"
 #include "iop_nav_intf.h"
 #include "iop_sensor_select.h"
 #include "iop_utl.h"
@@ -73,6 +76,10 @@ enum : uint32_t {
   PKT_LOW_OIL = 1100,
   PKT_LANDING_GEAR = 1101,
   PKT_AUD_VOICE = 1103,
+  PKT_XPDR_ADDR = 1008,
+  PROD_XPDR_1 = 10,
+  XPDR_CODE_FORM = 11,
+  XPDR_ADDR_OFST = 20,
   STS_SIZE = 144,
   VER_OFST = 20,
   VER_SIZE = 112,
@@ -519,6 +526,13 @@ extern "C" void iohub_c_flag_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
       uint8_t g1 = 0, g2 = 0;
       const bool ok = iohub_dscrt_data_get_in(DSCRT_GEAR_1, &g1) && iohub_dscrt_data_get_in(DSCRT_GEAR_2, &g2);
       put_u8(ctx, pkt_id, g1 == 1 || g2 == 1 ? 1 : 0, ok ? 1 : 0);
+      break;
+    }
+    case PKT_XPDR_ADDR: {
+      uint8_t form[IOP_XPDR_FORM_SIZE] = {};
+      const bool ok = iohub_cnfg_mngr_call_prod_hndlr(PROD_XPDR_1, IOHUB_CNFG_SRC_STORED, XPDR_CODE_FORM, nullptr,
+                                                      form, sizeof form);
+      put_u32(ctx, pkt_id, utl_get_le32(form + XPDR_ADDR_OFST), ok ? 1 : 0);
       break;
     }
     case PKT_AUD_VOICE: {

@@ -1056,7 +1056,7 @@ constexpr pkt_info iohub_c_pkt_tbl[1146] = {
     {"FUEL_CH_2_LBL_351", 4, 75451, 0, {}, 0, 0, 0xFF, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"FUEL_CH_2_LBL_352", 4, 75455, 0, {}, 0, 0, 0xFF, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"FUEL_CH_2_LBL_353", 4, 75459, 0, {}, 0, 0, 0xFF, 0x3FF, 0x3, {}, 0x0, 0, 0, 0, 0},
-    {"AIRCRAFT_XPDR_ADDR", 4, 75463, 0, {}, 5000, 20000, 0xFF, 0x3FFF, 0x3, {}, 0x0, 0, 0, 0, 0},
+    {"AIRCRAFT_XPDR_ADDR", 4, 75463, 0, {}, 5000, 20000, 0xFF, 0x3FFF, 0x3, {}, 0x0, 0, 0, 9, 0},
     {"ENG_1_CLEAR_EXCEED", 4, 75467, 0, {}, 0, 0, 0xFF, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"ENG_2_CLEAR_EXCEED", 4, 75471, 0, {}, 0, 0, 0xFF, 0xFF, 0x3, {}, 0x0, 0, 0, 0, 0},
     {"ENG_1_CHIP_DETECTED_ON", 1, 75475, 0, {}, 100, 400, 0xFF, 0x3FFF, 0x3, {}, 0x0, 0, 0, 9, 0},
