@@ -112,3 +112,7 @@ extern "C" void cdp_freq_set_com_spcng(uint8_t spacing) {
   IOP_set_com_freq(CDP_RADIO_COM1, cdp_freq_get_radio_freq(CDP_RADIO_COM1, 1));
   IOP_set_com_freq(CDP_RADIO_COM2, cdp_freq_get_radio_freq(CDP_RADIO_COM2, 1));
 }
+
+extern "C" bool nav_freq_is_loc(uint32_t khz) {
+  return khz >= 108100 && khz <= 111950 && (khz / 100) % 2 == 1;
+}

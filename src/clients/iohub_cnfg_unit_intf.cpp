@@ -90,6 +90,8 @@ extern "C" bool iohub_cnfg_is_unit_type_cnctd(uint32_t type) { return ask_both_p
 
 extern "C" bool iohub_cnfg_is_unit_in_rec(uint32_t unit, uint32_t type) { return ask_pxo(unit, PXO_REC_ROWS, type); }
 
+extern "C" bool iohub_cnfg_pxo_lists_lnk(uint32_t unit, uint32_t code) { return iohub_cnfg_is_unit_in_rec(unit, code); }
+
 extern "C" bool iohub_cnfg_is_unit_type_cnctd_b(uint32_t type) { return ask_both_pxo(PXO_UNIT_ROWS_B, type); }
 
 extern "C" bool iohub_cnfg_is_port_fmt_used(uint32_t format) { return ask_both_pxo(PXO_PORTS, format); }

@@ -195,6 +195,15 @@ extern "C" bool iohub_com_sep_lvls(void) {
   return true;
 }
 
+// ---- the calls of the I/O processes' radio code ----
+
+extern "C" bool iohub_com_tune(uint32_t radio, uint32_t khz) { return IOP_set_com_freq(radio, khz); }
+extern "C" bool iohub_com_set_lvl(uint32_t radio, uint8_t level) { return IOP_set_com_vol(radio, level); }
+extern "C" bool iohub_com_split_set_lvls(void) { return iohub_com_sep_lvls(); }
+extern "C" void iohub_com_split_restore_lvls(void) { iohub_com_apply_lvls(); }
+extern "C" bool iop_hux_com_split_on(uint32_t pkt) { return iop_hux_sts_com_ok(pkt); }
+extern "C" bool iop_hux_nav_split_on(uint32_t pkt) { return iop_hux_sts_nav_ok(pkt); }
+
 // ---- audio panels ----
 
 extern "C" bool iop_hux_sts_get(uint32_t pkt, uint8_t* buf) {

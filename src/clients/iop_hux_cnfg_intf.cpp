@@ -11,6 +11,7 @@
 #include "iop_vld_intf.h"
 #include "iop_hux_intf.h"
 #include "iop_unit_cnfg_intf.h"
+#include "utl_err.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -80,6 +81,12 @@ extern "C" void iop_hux_cnfg_get_stored(uint32_t panel, void* out) {
   uint8_t* o = static_cast<uint8_t*>(out);
   memcpy(o, rec + STORED_A_OFS, IOP_HUX_BLOCK);
   memcpy(o + IOP_HUX_BLOCK, rec + IOP_HUX_CNFG_SIZE1, IOP_HUX_BLOCK);
+}
+
+extern "C" bool iop_hux_read_stored_cnfg(uint32_t panel, void* out) {
+  if (panel >= PANELS || !out) return false;
+  memset(out, 0, IOP_HUX_CNFG_SIZE);
+  return iohub_cnfg_file_read_hux_cnfg(static_cast<uint8_t>(panel), out) == ERR_OK;
 }
 
 extern "C" bool iop_hux_cnfg_send_qry(uint32_t panel, uint32_t kind) {

@@ -46,6 +46,8 @@ extern "C" uint8_t IOP_get_vlc_data(uint32_t radio, void* out) {
   return iohub_b_pkt_read_part(radio == 2 ? IOP_VLC1_DATA : IOP_VLC2_DATA, 0, IOP_VLC_DATA_SIZE, out);
 }
 
+extern "C" bool iop_nav_get_radio_sts(uint32_t radio, void* out) { return IOP_get_vlc_data(radio, out) == 1; }
+
 extern "C" bool iop_nav_get_radio_freq(uint32_t radio, uint32_t* khz) {
   uint8_t b[IOP_VLC_DATA_SIZE];
   bool ok = IOP_get_vlc_data(radio, b) == 1;
@@ -114,6 +116,9 @@ extern "C" bool iop_nav_sep_same_freq(void) {
   iop_nav_cmd_rcvr_byte(3, n2);
   return true;
 }
+
+extern "C" bool iop_nav_split_set_lvls(void) { return iop_nav_sep_same_freq(); }
+extern "C" void iop_nav_split_restore_lvls(void) { iop_nav_send_stored_bytes(); }
 
 extern "C" bool iop_vlc_intf_is_attached(void) { return mem_usr_share_attach(&iop_vlc_intf_desc); }
 

@@ -60,6 +60,10 @@ bool read_entry(uint32_t unit, uint8_t board, uint8_t kind, uint32_t idx, void* 
 
 }  // namespace
 
+extern "C" bool iop_zok_cnfg_read_stored(uint32_t unit, void* out) {
+  return unit < UNITS && out && REG_read(TAG[unit], out, IOP_ZOK_CNFG_SIZE) == ERR_OK;
+}
+
 extern "C" uint32_t iop_zok_cnfg_unit_to_idx(uint32_t unit) {
   if (unit >= FIRST_UNIT && unit < FIRST_UNIT + UNITS) return unit - FIRST_UNIT;
   UTL_rpt_err(SRC, LINE_UNIT_TO_IDX, 0, nullptr);

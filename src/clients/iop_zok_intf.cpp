@@ -350,3 +350,14 @@ extern "C" bool iop_zok_get_unit_status(uint32_t unit, uint32_t* out) {
   *out = sts;
   return true;
 }
+
+extern "C" bool iop_zok_get_item_val(uint32_t unit, uint32_t item, uint32_t* out) {
+  const uint32_t slot = iop_zok_item_slot(item);
+  if (unit >= IOP_ZOK_UNITS || slot == IOP_ZOK_NO_SLOT || !out || !iop_zok_is_attached()) return false;
+  uint32_t at, v;
+  memcpy(&at, zok_region() + iop_zok_item_ms_ofst(unit, slot), sizeof at);
+  memcpy(&v, zok_region() + iop_zok_item_val_ofst(unit, slot), sizeof v);
+  if (tsk_usr_get_timer() - at >= IOP_ZOK_STS_MAX_AGE_MS) return false;
+  *out = v;
+  return true;
+}

@@ -366,4 +366,13 @@ TEST_F(Radios, IoProcessDHelpers) {
   EXPECT_EQ(m[0].data[6], 0x34);
 }
 
+TEST(nav_freq, LocalizerFrequenciesHaveAnOddTenthsDigit) {
+  const struct {
+    uint32_t khz;
+    bool loc;
+  } CASES[] = {{108100, true},  {108150, true},  {108000, false}, {108200, false}, {109900, true},
+               {111950, true},  {111900, true},  {112100, false}, {108050, false}, {117950, false}};
+  for (const auto& c : CASES) EXPECT_EQ(c.loc, nav_freq_is_loc(c.khz)) << c.khz;
+}
+
 }  // namespace

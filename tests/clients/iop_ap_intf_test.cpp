@@ -24,7 +24,7 @@ class ApIntf : public ClientsTest {
     ClientsTest::SetUp();
     kf::set_ms(10000);
     set_lru(1);
-    ASSERT_NE(kf::iop_build_store(IOP_STORE_C, {{43, 4}, {50, 36}, {51, 36}, {52, 28}, {53, 28}, {289, 32}, {290, 32}}),
+    ASSERT_NE(kf::iop_build_store(IOP_STORE_C, {{43, 1}, {50, 36}, {51, 36}, {52, 28}, {53, 28}, {289, 32}, {290, 32}}),
               nullptr);
   }
   static void set_lru(uint32_t lru) { kf::var_set(35, &lru, 4); }
@@ -39,7 +39,7 @@ class ApIntf : public ClientsTest {
     connect(type);
     iop_ap_intf_init();
   }
-  static void cpld(uint8_t side) { kf::iop_store_pkt(IOP_STORE_C, 43, {side, 0, 0, 0}); }
+  static void cpld(uint8_t side) { kf::iop_store_pkt(IOP_STORE_C, 43, {side}); }
   // A usable annunciation record: source kind, coupled side (byte 6), channel side (byte 14).
   static kf::bytes annunc(uint8_t kind, uint8_t cpld_side, uint8_t chnl_side) {
     kf::bytes r(36, 0);
@@ -99,7 +99,7 @@ TEST_F(ApIntf, CoupledSideIsValidatedAndItsChangeTimed) {
   EXPECT_EQ(iop_ap_intf_get_cpld_side(), 0) << "a side above 3 is invalid";
   EXPECT_FALSE(iop_ap_intf_cpld_settled()) << "2 -> 0 is a change";
   cpld(3);
-  kf::iop_store_pkt(IOP_STORE_C, 43, {3, 0, 0, 0}, 2);
+  kf::iop_store_pkt(IOP_STORE_C, 43, {3}, 2);
   EXPECT_EQ(iop_ap_intf_get_cpld_side(), 0) << "a packet that is not valid";
   iop_ap_intf_init();
   EXPECT_TRUE(iop_ap_intf_cpld_settled()) << "a restart forgets the change";

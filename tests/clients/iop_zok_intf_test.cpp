@@ -105,8 +105,8 @@ TEST_F(ZokIntf, UnitStatusIsUsableForLessThan4000Ms) {
   EXPECT_FALSE(iop_zok_get_unit_status(0, &s));
   uint8_t* r = kf::iop_build_region(IOP_ZOK_INTF_PATH, IOP_ZOK_INTF_SIZE);
   const uint32_t sts = 0xA5A5, at = 6000;
-  memcpy(r + 168 + 4, &sts, 4);
-  memcpy(r + 520 + 4, &at, 4);
+  memcpy(r + IOP_ZOK_UNIT_STS_OFST + 4, &sts, 4);
+  memcpy(r + IOP_ZOK_UPDT_MS_OFST + 4, &at, 4);
   kf::set_ms(9999);
   ASSERT_TRUE(iop_zok_get_unit_status(1, &s));
   EXPECT_EQ(s, sts);

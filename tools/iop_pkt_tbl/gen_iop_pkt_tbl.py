@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
 """Writes the packet tables of I/O processes B and C: the rows the system names, with their sizes,
 periods, masks, modes, flags and handlers, and the other rows by the rules of the store (time-out four
-periods, sixteen for discrete inputs; rows in id order without gaps filling the data area)."""
+periods, sixteen for discrete inputs; rows in id order without gaps filling the data area).
+
+Store C's rows are the bus catalogue of iohub_c_catalogue.txt (id and name, in id order); the
+discretes that the client library's discrete table routes through store C are one byte each."""
+import os
+import re
 import sys
 
 B_NAMES = """
@@ -323,58 +328,215 @@ def b_rows():
     return rows, 233, 84860, fill_ids
 
 
-C_NAMED = {
-    1: "PXO_1_DATE", 2: "PXO_1_TIME", 3: "PXO_1_TICK", 4: "PXO_2_DATE", 5: "PXO_2_TIME", 6: "PXO_2_TICK",
-    7: "SYS_TICK", 42: "AP_KEYS_PFD_1", 43: "AP_CPLD_SIDE",
-    197: "ZOK_1_RX", 198: "ZOK_1_TX", 199: "ZOK_2_RX", 200: "ZOK_2_TX", 201: "ZOK_3_RX", 202: "ZOK_3_TX",
-    206: "DRU_DATA", 207: "DRU_STATUS", 208: "DRU_CMND", 209: "DRU_CNFG",
-    223: "DRU_RGN_NOTIFICATION", 224: "DRU_RGN_BUFFER", 225: "DRU_RGN_ACK",
-    246: "PFD_1_STATUS", 247: "MFD_1_STATUS", 248: "PFD_2_STATUS",
-    263: "XFIL_REG_DATA_PFD_1", 264: "XFIL_REG_DATA_MFD_1", 265: "XFIL_REG_DATA_PFD_2", 266: "XFIL_REG_DATA_RQST",
-    267: "XFIL_REG_TAG_TBL_PFD_1", 268: "XFIL_REG_TAG_TBL_MFD_1", 269: "XFIL_REG_TAG_TBL_PFD_2",
-    1150: "DSCRT_OUT_RESERVE_8",
-}
+HERE = os.path.dirname(os.path.abspath(__file__))
+C_CATALOGUE = os.path.join(HERE, "iohub_c_catalogue.txt")
+DSCRT_TBL = os.path.join(HERE, "..", "..", "src", "clients", "iohub_dscrt_data_tbl.cpp")
+
+# Bus addresses of the units (the data-bus unit bits).
+PFD1, PFD2, MFD1 = 0x1, 0x2, 0x4
+DSPLS = 0xFF                      # the display units
+PXO1, PXO2, PXOS = 0x100, 0x200, 0x300
+DRU = 0x400
+QUNS = 0x3000
+ALL_UNITS = 0x3FFF
+EVERY = 0xFF                      # rows every display produces (priorities choose)
+# Modes: 1 normal, 2 configuration, 4 demo, 8 test; 0x7F all.
+NORMAL, CNFG, TEST, ALL_MODES = 0x1, 0x2, 0x8, 0x7F
+OWN = {PFD1: (30, 255, 255), MFD1: (255, 30, 255), PFD2: (255, 255, 30)}
+PIL_SHARED = (30, 60, 255)        # pilot-side rows: PFD 1 first, then MFD 1
+HUX2_SHARED = (255, 60, 30)       # PFD 2 first, then MFD 1
+
+# The discrete-input rows whose time-out is sixteen periods (39 rows of the display's own
+# discrete inputs).
+DSCRT_IN_SLOW = list(range(561, 570)) + list(range(574, 578)) + list(range(1024, 1043)) + \
+    list(range(1047, 1052)) + [1106, 1107]
+# Records that only pass through the store take what the data area leaves over.
+C_FILL_IDS = [118, 16, 17]
+
+
+def c_catalogue():
+    names = {}
+    with open(C_CATALOGUE) as f:
+        for line in f:
+            i, n = line.split()
+            names[int(i)] = n
+    return names
+
+
+def c_dscrt_ids():
+    """Packet ids of store C that the discrete table routes (inputs and outputs): one byte each."""
+    with open(DSCRT_TBL) as f:
+        txt = f.read()
+    ids = set()
+
+    def body(start):
+        k = txt.index(start)
+        return txt[k:txt.index("};", k)]
+    for first, last, i, pair in re.findall(r"\{(\d+), (\d+), (\d+), (\d)\}", body("IN_C[]")):
+        n = (int(last) - int(first) + 1) * (2 if pair == "1" else 1)
+        ids.update(range(int(i), int(i) + n))
+    for first, last, store, i, pair in re.findall(r"\{(\d+), (\d+), (\w), (\d+), (\d)\}", body("OUT[]")):
+        if store == "C":
+            n = (int(last) - int(first) + 1) * (2 if pair == "1" else 1)
+            ids.update(range(int(i), int(i) + n))
+    assert ids, "no discretes found in " + DSCRT_TBL
+    return ids
+
+
+def c_default_row(i, n, dscrt):
+    """A row that no handler of I/O process C serves: only its data pass through the store."""
+    if n.startswith("DSCRT_IN_") and i in DSCRT_IN_SLOW:
+        return row(n, 1, period=250, src=PXOS | QUNS, dst=DSPLS, flags=0x20, tmo_mult=16)
+    if i in dscrt:
+        return row(n, 1, period=250, src=PXOS | QUNS, dst=DSPLS)
+    if n.startswith(("EAU_", "FADEC_")):
+        return row(n, 4, period=100, src=PXOS | QUNS, dst=DSPLS)
+    if n.startswith("ACTV_PIL_"):
+        return row(n, 4, period=100, src=PFD1 | MFD1, dst=ALL_UNITS, prio=PIL_SHARED)
+    if n.startswith("ACTV_COPIL_"):
+        return row(n, 4, period=100, src=PFD2, dst=ALL_UNITS, prio=OWN[PFD2])
+    return row(n)
+
+
+def c_pass_rows(rows, names):
+    """Rows read by the client library or relayed for other units; no handler here."""
+    def put(i, size, var=0, **kw):
+        rows[i] = row(names[i], size, var, **kw)
+    put(0, 8, src=0x3BFF, dst=0x3BFF, modes=ALL_MODES, rx="iop_hsdb_get_hsdb_rx", prio=(30, 30, 30))
+    for i, unit in ((3, PXO1), (4, PXO2), (36, 0x1000), (37, 0x2000)):
+        put(i, 8, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES)
+    put(5, 8, src=DSPLS, dst=ALL_UNITS, modes=ALL_MODES, prio=(30, 30, 30))
+    for i, unit in ((42, MFD1), (6, PFD1), (7, PFD2)):       # autopilot-key packets
+        put(i, 8, src=unit, dst=DSPLS | PXOS, prio=OWN[unit])
+    for i, unit in ((50, PXO1), (51, PXO2)):
+        put(i, 36, period=100, src=unit, dst=DSPLS)
+    for i, unit in ((52, PXO1), (53, PXO2)):
+        put(i, 28, period=100, src=unit, dst=DSPLS)
+    for i, unit in ((289, PXO1), (290, PXO2)):
+        put(i, 32, period=100, src=unit, dst=DSPLS)
+    for i in (1009, 1010):
+        put(i, 4, src=DSPLS, dst=DSPLS)
+    # COM radios of the integrated units.
+    for base, unit in ((534, PXO1), (542, PXO2)):
+        put(base + 0, 13, src=unit, dst=DSPLS)                          # calibration report
+        put(base + 1, 13, src=DSPLS, dst=unit)                          # calibration
+        put(base + 2, 1, src=unit, dst=DSPLS, rx="iohub_com_cmnd_rx_hndlr")  # remote command
+        put(base + 3, 1, src=DSPLS, dst=unit)                           # command
+        put(base + 4, 8, period=100, src=unit, dst=DSPLS, flags=0x2, rx="iohub_com_data_rx_hndlr",
+            tmo="iohub_com_data_tmo_hndlr")                             # data
+        put(base + 5, 4, src=DSPLS, dst=unit | QUNS)                    # tune frequency
+        put(base + 6, 1, period=250, src=DSPLS, dst=DSPLS | PXOS, prio=(30, 60, 90))  # tune status
+        put(base + 7, 1, src=DSPLS, dst=unit)                           # level
+    # Audio panels behind the integrated units.
+    for base, unit, lights, prio in ((550, PXO1, PFD1 | MFD1, PIL_SHARED), (555, PXO2, PFD2 | MFD1, HUX2_SHARED)):
+        put(base + 0, 40, 1, src=unit, dst=DSPLS, modes=ALL_MODES)      # instrument reply
+        put(base + 1, 40, 1, src=DSPLS, dst=unit, modes=ALL_MODES)      # instrument query
+        put(base + 2, 4, period=250, src=PXOS, dst=ALL_UNITS, rx="iop_hux_state_rx_hndlr")   # state
+        put(base + 3, 6, period=250, src=lights, dst=DSPLS | PXOS, prio=prio,
+            tx="iop_hux_lght_tx_hndlr")                                 # lighting levels
+        put(base + 4, 2, period=1000, src=PXOS, dst=DSPLS | PXOS, rx="iop_hux_fail_rx_hndlr",
+            tmo="iop_hux_fail_tmo_hndlr")                               # failure status
+    # Engine/airframe units, relayed by the integrated units.
+    for i in (197, 199, 201):
+        put(i, 520, 1, src=PXOS, dst=DSPLS, rx="iop_zok_rx_hndlr")
+        put(i + 1, 520, 1, src=DSPLS, dst=PXOS)
+    # GPS receivers.
+    for gps, unit in ((0, PXO1), (17, PXO2)):
+        put(205 + gps, 8, period=1000, src=unit, dst=DSPLS)             # FDE status
+        put(214 + gps, 8, period=1000, src=unit, dst=DSPLS)             # position message
+        put(216 + gps, 4, src=unit, dst=DSPLS)                          # RAIM result
+        put(217 + gps, 160, period=1000, src=unit, dst=DSPLS)           # receiver state
+        put(219 + gps, 156, period=1000, src=unit, dst=DSPLS, flags=0x2)  # state
+        put(220 + gps, 4, src=unit, dst=DSPLS)                          # status
+    # Weather radar.
+    put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES)
+    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1])
+    put(209, 1044, 1, src=DRU, dst=MFD1, modes=NORMAL | TEST, flags=0x1)
+    put(223, 20, src=DSPLS, dst=DRU, modes=CNFG)
+    put(224, 1016, src=DSPLS, dst=DRU, modes=CNFG)
+    put(225, 8, src=DRU, dst=DSPLS, modes=CNFG)
+    put(292, 60, src=DRU, dst=DSPLS)
+    put(293, 4, src=DRU, dst=DSPLS)
+    put(294, 60, src=DSPLS, dst=DRU)
+    # Date and time of the integrated units.
+    for i, unit in ((1, PXO1), (2, PXO2)):
+        put(i, 8, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, rx="iop_date_time_rx_hndlr",
+            tmo="iop_date_time_tmo_hndlr")
+    # Engine/airframe inputs that the display's own handlers take.
+    put(80, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iop_fuel_rx_hndlr")
+    put(90, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iop_eng_time_rx_hndlr")
+    for i in (139, 277):
+        put(i, 4, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iohub_c_warn_rx_hndlr")
+    for i in (949, 950):
+        put(i, 4, period=100, src=PXOS | QUNS, dst=DSPLS)
+    for i in (311, 312):
+        put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS)
+    for i in (700, 701):
+        put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iohub_c_timer_sw_rx_hndlr")
+
+
+# Packets this display publishes: (id, size, period); pilot rows with even and copilot rows with
+# odd ids where the catalogue pairs them.
+C_PUBLISHED_SIDES = [
+    (8, 4, 100), (10, 4, 100), (12, 4, 100), (18, 4, 100), (14, 92, 100), (20, 16, 100), (24, 4, 1000),
+    (26, 2, 1000), (30, 32, 1000), (32, 16, 100), (38, 24, 100), (46, 4, 50), (48, 8, 1000),
+]
+C_PUBLISHED_EVERY = [
+    (43, 1, 100), (203, 1, 1000), (204, 1, 1000), (243, 1, 1000), (226, 8, 1000), (227, 8, 1000),
+    (235, 12, 50), (244, 12, 50), (242, 1, 500), (261, 4, 100), (274, 1, 1000), (275, 1, 500), (276, 1, 500),
+    (422, 1, 100), (423, 1, 100), (495, 1, 500), (496, 1, 500), (499, 1, 500), (520, 1, 100), (521, 1, 100),
+    (939, 8, 500), (1008, 4, 5000), (1011, 1, 100), (1012, 1, 100), (1100, 1, 500), (1101, 1, 500),
+    (1103, 1, 1000), (1108, 4, 100),
+]
+
+
+# The transmit callbacks that build the published packets (rows without one pass through as stored).
+C_SEL_TX = {8, 9, 10, 11, 12, 13, 18, 19, 24, 25, 32, 33, 43, 46, 47, 48, 49, 203, 204}
+C_FLAG_TX = {242, 243, 261, 274, 275, 276, 422, 423, 495, 496, 499, 939, 1008, 1011, 1012, 1100, 1101, 1103}
+
+
+def c_tx_of(i):
+    if i in C_SEL_TX:
+        return "iohub_c_sel_tx_hndlr"
+    if i in C_FLAG_TX:
+        return "iohub_c_flag_tx_hndlr"
+    return None
+
+
+def c_published_rows(rows, names):
+    for i, size, period in C_PUBLISHED_SIDES:
+        rows[i] = row(names[i], size, period=period, src=PFD1 | MFD1, dst=ALL_UNITS, prio=PIL_SHARED, tx=c_tx_of(i))
+        rows[i + 1] = row(names[i + 1], size, period=period, src=PFD2, dst=ALL_UNITS, prio=OWN[PFD2],
+                          tx=c_tx_of(i + 1))
+    for i, size, period in C_PUBLISHED_EVERY:
+        rows[i] = row(names[i], size, period=period, src=EVERY, dst=ALL_UNITS, prio=SHARED, tx=c_tx_of(i))
+    for i, unit in ((246, PFD1), (247, MFD1), (248, PFD2)):
+        rows[i] = row(names[i], 144, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, flags=0x8, prio=OWN[unit],
+                      rx="iohub_c_sts_rx_hndlr", tx="iohub_c_sts_tx_hndlr")
+
+
+def c_xfil_rows(rows, names):
+    xfil = dict(rx="iohub_c_xfil_rx_hndlr", modes=ALL_MODES)
+    for i, unit in ((263, PFD1), (264, MFD1), (265, PFD2)):
+        rows[i] = row(names[i], 20492, 1, src=unit, dst=DSPLS, prio=OWN[unit], **xfil)
+    rows[266] = row(names[266], 8, src=0x7, dst=0x7, prio=(30, 30, 30), **xfil)
+    for i, unit in ((267, PFD1), (268, MFD1), (269, PFD2)):
+        rows[i] = row(names[i], 1152, 1, period=250, src=unit, dst=0x7 & ~unit, prio=OWN[unit],
+                      tmo="iohub_c_xfil_tmo_hndlr", tx="iohub_c_xfil_tx_hndlr", **xfil)
 
 
 def c_rows():
-    rows = {}
-    gone = {22, 23, 54, 862, 905}
-    for i in range(1151):
-        if i in gone:
-            continue
-        n = C_NAMED.get(i, "PKT_%04d" % i)
-        if 1 <= i <= 7:
-            rows[i] = row(n, 8, period=1000, src=0x300, dst=0xFF, modes=0x7F)
-        elif 8 <= i <= 49:
-            side = PIL if i % 2 == 0 else COPIL
-            rows[i] = row("ACTV_%s_SEL_%02d" % ("PIL" if side is PIL else "COPIL", i) if i not in C_NAMED else n, 4,
-                          period=250, src=0x5 if side is PIL else 0x2, dst=0x3FF, prio=side)
-        elif 50 <= i <= 196:
-            rows[i] = row("EAU_%04d" % i, 4, period=100, src=0x4000, dst=0xFF)
-        elif 203 <= i <= 238 and i not in C_NAMED:
-            rows[i] = row("GPS_%04d" % i, 8, period=200, src=0x300, dst=0xFF)
-        elif 1100 <= i <= 1138:
-            rows[i] = row("DSCRT_IN_%02d" % (i - 1100), 1, period=250, src=0x7, dst=0xFF, flags=0x20, tmo_mult=16,
-                          prio=SHARED)
-        else:
-            rows[i] = row(n)
-    rows[206] = row("DRU_DATA", 1200, period=0, src=0x400, dst=0xFF, flags=0x1)
-    for i, col in ((246, 0), (247, 1), (248, 2)):
-        prio = tuple(30 if c == col else 255 for c in range(3))
-        rows[i] = row(C_NAMED[i], 144, period=1000, src=(0x1, 0x4, 0x2)[col], dst=0xFF, modes=0x7F, flags=0x8,
-                      prio=prio)
-    xfil = dict(rx="iohub_c_xfil_rx_hndlr", modes=0x7F)
-    for i, col in ((263, 0), (264, 1), (265, 2)):
-        prio = tuple(30 if c == col else 255 for c in range(3))
-        rows[i] = row(C_NAMED[i], 20492, 1, src=(0x1, 0x4, 0x2)[col], dst=0xFF, prio=prio, **xfil)
-    rows[266] = row("XFIL_REG_DATA_RQST", 8, src=0x7, dst=0x7, prio=(30, 30, 30), **xfil)
-    for i, col in ((267, 0), (268, 1), (269, 2)):
-        prio = tuple(30 if c == col else 255 for c in range(3))
-        unit = (0x1, 0x4, 0x2)[col]
-        rows[i] = row(C_NAMED[i], 1152, 1, period=250, src=unit, dst=0x7 & ~unit, prio=prio,
-                      tmo="iohub_c_xfil_tmo_hndlr", tx="iohub_c_xfil_tx_hndlr", **xfil)
-    fill_ids = [197, 198, 199, 200, 201, 202, 207, 209]
-    return rows, 1151, 75768, fill_ids
+    names = c_catalogue()
+    assert len(names) == 1146 and set(range(1151)) - set(names) == {22, 23, 54, 862, 905}
+    dscrt = c_dscrt_ids()
+    rows = {i: c_default_row(i, n, dscrt) for i, n in names.items()}
+    c_pass_rows(rows, names)
+    c_published_rows(rows, names)
+    c_xfil_rows(rows, names)
+    for r in rows.values():
+        assert len(r["name"]) <= 24, r["name"]
+    assert sum(1 for r in rows.values() if r["flags"] & 0x20) == 39
+    return rows, 1151, 75768, C_FILL_IDS
 
 
 def build(which):
@@ -409,7 +571,10 @@ def emit(which, out):
             lines.append("void %s(uint16_t pkt_id, hsdb_ctx* ctx);" % h)
     lines += ["}", "", "const hsdb_hndlr iohub_%s_hndlrs[%d] = {" % (which, len(hndlrs) + 1), "    nullptr,"]
     lines += ["    %s," % h for h in hndlrs]
-    lines += ["};", "", "const pkt_info iohub_%s_pkt_tbl[%d] = {" % (which, len(order))]
+    # Store C's table is a constant expression, so that the build checks that its rows fill the data
+    # area in id order.
+    kind = "constexpr" if which == "c" else "const"
+    lines += ["};", "", "%s pkt_info iohub_%s_pkt_tbl[%d] = {" % (kind, which, len(order))]
     ofst = 0
     for i in order:
         r = rows[i]
@@ -418,7 +583,11 @@ def emit(which, out):
             r["name"], r["size"], ofst, r["var"], r["period"], r["timeout"], r["src"], r["dst"], r["modes"],
             r["flags"], *h))
         ofst += r["size"]
-    lines += ["};", "", "const uint16_t iohub_%s_id_tbl[%d] = {" % (which, ids)]
+    lines += ["};", ""]
+    if which == "c":
+        lines += ["static_assert(iohub_c_rows_fill_data(iohub_c_pkt_tbl), \"rows must fill the data area in id order\");",
+                  ""]
+    lines += ["const uint16_t iohub_%s_id_tbl[%d] = {" % (which, ids)]
     slot = {i: k for k, i in enumerate(order)}
     ent = [str(slot[i]) if i in slot else "0xFFFF" for i in range(ids)]
     for k in range(0, ids, 16):

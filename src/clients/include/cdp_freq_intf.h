@@ -18,4 +18,6 @@ void cdp_freq_notify(uint32_t khz);
 void cdp_freq_set_radio_freq(uint32_t radio, uint32_t active, uint32_t khz);
 uint8_t cdp_freq_get_com_spcng(void);
 void cdp_freq_set_com_spcng(uint8_t spacing);
+// True for a localizer frequency: 108100..111950 kHz with an odd tenths-of-a-megahertz digit.
+bool nav_freq_is_loc(uint32_t khz);
 }

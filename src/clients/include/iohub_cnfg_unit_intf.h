@@ -23,6 +23,8 @@ bool iohub_cnfg_is_lnk_cnfgd(uint32_t code);
 // the 5 rows of its second unit list.
 bool iohub_cnfg_is_unit_type_cnctd(uint32_t type);
 bool iohub_cnfg_is_unit_type_cnctd_b(uint32_t type);
+// True when integrated unit 0 or 1 lists the link code among its connected units.
+bool iohub_cnfg_pxo_lists_lnk(uint32_t unit, uint32_t code);
 // The integrated unit's record lists the type in one of its five rows at 32.
 bool iohub_cnfg_is_unit_in_rec(uint32_t unit, uint32_t type);
 // Integrated unit 0 or 1 has the data format on one of its 11 ports.

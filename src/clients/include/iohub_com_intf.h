@@ -50,6 +50,17 @@ bool IOP_send_com_cmnd(uint32_t radio, uint8_t cmnd);
 bool IOP_send_com_cmnd_33(uint32_t radio);
 bool IOP_toggle_com_sqlch(uint32_t radio);
 
+// The same operations under the names the I/O processes' radio code calls: tuning (118000..136990
+// and 162400..162550 kHz) with the level rule, a level set and stored, the level split while both
+// radios are on one frequency and its end, and a panel's state showing both COM receivers (byte 0
+// not 4) or both NAV receivers selected.
+bool iohub_com_tune(uint32_t radio, uint32_t khz);
+bool iohub_com_set_lvl(uint32_t radio, uint8_t level);
+bool iohub_com_split_set_lvls(void);
+void iohub_com_split_restore_lvls(void);
+bool iop_hux_com_split_on(uint32_t pkt);
+bool iop_hux_nav_split_on(uint32_t pkt);
+
 bool iop_hux_sts_get(uint32_t pkt, uint8_t* buf);
 uint8_t iop_hux_sts_get_byte0(uint32_t pkt);
 uint8_t iop_hux_sts_get_flags(uint32_t pkt);

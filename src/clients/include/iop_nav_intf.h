@@ -24,6 +24,9 @@ extern "C" {
 extern const mem_usr_share_desc iop_vlc_intf_desc;
 
 uint8_t IOP_get_vlc_data(uint32_t radio, void* out);
+// The receiver's (2 NAV1, 3 NAV2) 20-byte status record of packet 176 or 183; true when it reads
+// valid (the record is zero otherwise).
+bool iop_nav_get_radio_sts(uint32_t radio, void* out);
 bool iop_nav_get_radio_freq(uint32_t radio, uint32_t* khz);
 bool iop_nav_tune(uint32_t radio, uint32_t khz);
 void iop_nav_send_rcvr_byte(uint32_t radio, uint8_t value);
@@ -31,6 +34,9 @@ void iop_nav_send_stored_byte(uint32_t radio);
 void iop_nav_send_stored_bytes(void);
 void iop_nav_cmd_rcvr_byte(uint32_t radio, uint8_t value);
 bool iop_nav_sep_same_freq(void);
+// The same rule and its end (the stored bytes sent again) under the names of the audio panels' code.
+bool iop_nav_split_set_lvls(void);
+void iop_nav_split_restore_lvls(void);
 bool iop_vlc_intf_is_attached(void);
 void iop_vlc_intf_init(void);
 // Items of a receiver's (2 NAV1, 3 NAV2) status record. The identifier (at most 6 characters,

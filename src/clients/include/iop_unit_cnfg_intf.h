@@ -54,6 +54,9 @@ bool iop_xpdr_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t
 
 // Audio panels.
 void iop_hux_cnfg_get_stored(uint32_t panel, void* out);      // 64 bytes
+// The panel's stored configuration as its two registry records hold it (68 bytes: the 36-byte
+// record, then the 32-byte one); false for a panel above 1.
+bool iop_hux_read_stored_cnfg(uint32_t panel, void* out);
 bool iop_hux_cnfg_send_qry(uint32_t panel, uint32_t kind);
 void iop_hux_cnfg_sim_reply(uint32_t panel, const void* cnfg);   // the 64-byte configuration
 bool iop_hux_cnfg_hndlr(uint32_t unit, uint8_t src, uint8_t code, const uint8_t* in, void* out, uint32_t size);

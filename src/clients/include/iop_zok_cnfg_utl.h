@@ -10,6 +10,8 @@ enum : uint32_t {
 };
 
 extern "C" {
+// Unit 0..2's stored configuration (3684 bytes); false when it cannot be read.
+bool iop_zok_cnfg_read_stored(uint32_t unit, void* out);
 // Unit id 12 / 13 / 14 to index 0 / 1 / 2; another id is reported and gives 0.
 uint32_t iop_zok_cnfg_unit_to_idx(uint32_t unit);
 // Entry index of a block kind on a board, copied from the unit's stored configuration (entries of

@@ -6,11 +6,26 @@
 
 #define IOP_ZOK_INTF_PATH "/shr_mem/iop_zok_intf.shr"
 enum : uint32_t {
-  IOP_ZOK_INTF_SIZE = 868,
   IOP_ZOK_UNITS = 3,
   IOP_ZOK_INPUTS = 308,
+  // The region that I/O process C writes: per unit the last input-configuration record (48
+  // bytes, its kind byte at 44, 0xFF = none), the configuration identifier (four u16 words), the
+  // status word, one value per item 220..248 (the item's slot is its number less 220), the
+  // identifier's present byte, and the times (ms) of the status word and of each item value.
+  IOP_ZOK_REC_OFST = 0,
+  IOP_ZOK_REC_SIZE = 48,
+  IOP_ZOK_REC_KIND = 44,
+  IOP_ZOK_ID_OFST = 144,
+  IOP_ZOK_ID_SIZE = 8,
   IOP_ZOK_UNIT_STS_OFST = 168,     // u32 status word per unit
-  IOP_ZOK_UPDT_MS_OFST = 520,      // u32 update time per unit
+  IOP_ZOK_ITEM_FIRST = 220,
+  IOP_ZOK_ITEMS = 29,              // items 220..248
+  IOP_ZOK_NO_SLOT = 0xFFFFFFFFu,
+  IOP_ZOK_ITEM_VAL_OFST = 180,     // u32 per unit and item slot
+  IOP_ZOK_ID_PRSNT_OFST = 528,     // byte per unit
+  IOP_ZOK_UPDT_MS_OFST = 532,      // u32 update time per unit
+  IOP_ZOK_ITEM_MS_OFST = 544,      // u32 per unit and item slot
+  IOP_ZOK_INTF_SIZE = 892,
   IOP_ZOK_STS_MAX_AGE_MS = 4000,
   IOP_ZOK_UNIT_ID_FIRST = 12,      // products 12..14
   // Calibration tags.
@@ -20,6 +35,25 @@ enum : uint32_t {
   IOP_ZOK_TAG_RUDDER = 6162, IOP_ZOK_TAG_ELEVATOR = 6161, IOP_ZOK_TAG_FLAPS = 6160, IOP_ZOK_TAG_AILERON = 6235,
   IOP_ZOK_FTR_TEMP_UNITS = 26, IOP_ZOK_FTR_FAHRENHEIT = 10,
 };
+
+static_assert(IOP_ZOK_ID_OFST == IOP_ZOK_REC_OFST + IOP_ZOK_UNITS * IOP_ZOK_REC_SIZE);
+static_assert(IOP_ZOK_ITEM_VAL_OFST == IOP_ZOK_UNIT_STS_OFST + 4 * IOP_ZOK_UNITS);
+static_assert(IOP_ZOK_ID_PRSNT_OFST == IOP_ZOK_ITEM_VAL_OFST + 4 * IOP_ZOK_UNITS * IOP_ZOK_ITEMS);
+static_assert(IOP_ZOK_ITEM_MS_OFST == IOP_ZOK_UPDT_MS_OFST + 4 * IOP_ZOK_UNITS);
+static_assert(IOP_ZOK_INTF_SIZE == IOP_ZOK_ITEM_MS_OFST + 4 * IOP_ZOK_UNITS * IOP_ZOK_ITEMS);
+
+// The slot of an item value (the one rule of writer and readers); IOP_ZOK_NO_SLOT outside 220..248.
+constexpr uint32_t iop_zok_item_slot(uint32_t item) {
+  return item >= IOP_ZOK_ITEM_FIRST && item < IOP_ZOK_ITEM_FIRST + IOP_ZOK_ITEMS ? item - IOP_ZOK_ITEM_FIRST
+                                                                                 : IOP_ZOK_NO_SLOT;
+}
+// Offsets of a unit's item slot in the region.
+constexpr uint32_t iop_zok_item_val_ofst(uint32_t unit, uint32_t slot) {
+  return IOP_ZOK_ITEM_VAL_OFST + 4 * (unit * IOP_ZOK_ITEMS + slot);
+}
+constexpr uint32_t iop_zok_item_ms_ofst(uint32_t unit, uint32_t slot) {
+  return IOP_ZOK_ITEM_MS_OFST + 4 * (unit * IOP_ZOK_ITEMS + slot);
+}
 
 // Calibration of an input: gain x raw + offset, clamped to min .. max.
 struct iop_zok_cal_rec {
@@ -47,4 +81,7 @@ void iop_zok_reset_mapping(void);
 bool iop_zok_is_attached(void);
 // The unit's status word when its update time is less than 4000 ms old; another unit is reported.
 bool iop_zok_get_unit_status(uint32_t unit, uint32_t* out);
+// The unit's value of an item (220..248) when it is less than 4000 ms old; false for another unit
+// or item.
+bool iop_zok_get_item_val(uint32_t unit, uint32_t item, uint32_t* out);
 }

@@ -9,21 +9,12 @@ void iop_user_db_reset_mapping(void) {}
 void iohub_c_wait_db_hdr(void) {}
 void iohub_c_intf_clients_init(void) {}
 void iohub_c_prod_data_read(void) {}
-void iohub_c_dspl_pkts_init(void) {}
-void iop_hux_reset(void) {}
-void iop_zok_rgn_create(void) {}
 void iop_gps_reset(void) {}
 void iop_dru_reset(void) {}
-void iop_com_retune(void) {}
-void iop_eng_time_load(void) {}
 void iohub_c_lbl_pkt_choose(void) {}
 void iohub_c_xfil_init(void) {}
 void iohub_c_xfil_send_item(uint32_t, uint32_t) {}
 void iop_dru_wx_alrt_eval(void) {}
-void iop_zok_inval_cnfg(uint8_t) {}
-void iop_zok_forget_cnfg(uint8_t) {}
-void iop_zok_store_cnfg(uint8_t, const uint8_t*) {}
-void iop_zok_cnfg_prsnt(uint8_t) {}
 void iop_dru_cmd_set(const uint8_t*) {}
 bool iohub_c_cnfg_item_sts(uint32_t, uint8_t*) { return false; }
 const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }

@@ -5,6 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "iohub_c_dspl_pkts.h"
+#include "iohub_com.h"
+#include "iop_date_time.h"
+#include "iop_eng_time.h"
+#include "iop_zok_inst_frmt.h"
 #include "iop_pkt_lists.h"
 
 extern "C" {
@@ -14,21 +19,12 @@ void iop_user_db_reset_mapping(void);
 void iohub_c_wait_db_hdr(void);
 void iohub_c_intf_clients_init(void);
 void iohub_c_prod_data_read(void);
-void iohub_c_dspl_pkts_init(void);
-void iop_hux_reset(void);
-void iop_zok_rgn_create(void);
 void iop_gps_reset(void);
 void iop_dru_reset(void);
-void iop_com_retune(void);
-void iop_eng_time_load(void);
 void iohub_c_lbl_pkt_choose(void);
 void iohub_c_xfil_init(void);
 void iohub_c_xfil_send_item(uint32_t item, uint32_t size);
 void iop_dru_wx_alrt_eval(void);
-void iop_zok_inval_cnfg(uint8_t unit);
-void iop_zok_forget_cnfg(uint8_t unit);
-void iop_zok_store_cnfg(uint8_t unit, const uint8_t* rec48);
-void iop_zok_cnfg_prsnt(uint8_t unit);
 void iop_dru_cmd_set(const uint8_t* rec);
 // The status byte of a configuration item from the configuration manager's region; false when
 // it cannot be read.

@@ -101,3 +101,5 @@ bool SYS_pvg_is_booting(uint32_t ms);
 
 // The date and time of system variable 9 and their validity (variable 10); the kernel library's.
 extern "C" uint8_t SYS_get_date_time(uint32_t* dt);
+// Sets them: a valid value before its validity, otherwise the validity first.
+extern "C" void SYS_set_date_time(uint32_t dt, uint8_t valid);

@@ -368,7 +368,7 @@ TEST_F(CdpSkeyKnobs, HeadingKnobAndSyncs) {
 // side is coupled; nothing valid gives 0.
 TEST_F(CdpSkeyKnobs, HeadingSyncTakesTheSelectedOrTheCoupledSidesAttitudeSensor) {
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{96, 4}, {97, 4}}), nullptr);
-  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{43, 4}}), nullptr);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{43, 1}}), nullptr);
   const uint32_t pil = 11930464u * 90, copil = 11930464u * 270;
   kf::bytes b(4);
   utl_put_le32(b.data(), pil);
@@ -387,7 +387,7 @@ TEST_F(CdpSkeyKnobs, HeadingSyncTakesTheSelectedOrTheCoupledSidesAttitudeSensor)
   const row rows[] = {{0, 2, copil}, {3, 2, pil}, {4, 1, copil}, {3, 0, copil}, {1, 2, copil}};
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "source " << int(r.src) << " coupled " << int(r.cpld));
-    kf::iop_store_pkt(kf::IOP_STORE_C, 43, {r.cpld, 0, 0, 0});
+    kf::iop_store_pkt(kf::IOP_STORE_C, 43, {r.cpld});
     kf::reg_del(2017);
     knob(35, 1, r.src);
     EXPECT_EQ(utl_get_le32(kf::reg_get(2017).data()), r.want);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks the data-bus frames a display sent, as captured on loopback, against the packet table.
 
-usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS
-       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT
+usage: hsdb_capture_check.py GEN STORE OWN MODE_MASK CAPTURE STAMPS [STATUS_ID MODE STATE]
+       hsdb_capture_check.py --bus GEN STORE OWN MODE_MASK ONLINE SLACK CAPTURE SENT [IDS]
   GEN        the packet-table generator (its rows are the table the frames must follow)
   STORE      b or c
   OWN        this display's bus address bit
@@ -17,6 +17,9 @@ stand-in was given, in order; the sizes fill each frame exactly; every id has a 
 the row allows; the ids sent are exactly the periodic rows this display produces; each comes once
 per period, within one 25 ms step and the 12 ms tolerance.
 
+With STATUS_ID, MODE and STATE every copy of that display-status packet (246 to 248, 144 bytes)
+is decoded: its byte 12 must be the system mode and its byte 13 the display state.
+
 With --bus the capture is of the kernel's own data bus on the host's UDP ports: each datagram is
 one bus packet behind the kernel's 16-byte little-endian header {u32 dst, u32 src, u8 flags
 (pipe in the low 4 bits, 0x10 hello, 0x20 unacknowledged, 0x40 last fragment, 0x80 ack), u8,
@@ -26,7 +29,7 @@ above; each captured packet of the display is timed by its entry in SENT (the ke
 that a busy machine's delays between the kernel and the capture move no frame out of its period),
 and the display's captured packets must be entries of SENT in order. ONLINE is the units that were
 online (the only destinations a frame may carry and the only rows that can go out), SLACK the ms a
-period may be missed by.
+period may be missed by, IDS (comma-separated) the only rows that were made active, when not all.
 """
 import importlib.util
 import struct
@@ -66,8 +69,9 @@ def read_stamps(path):
     return out
 
 
-def walk(frame):
-    """The (id, size, valid, prio) of each packet; raises when the sizes do not fill the frame."""
+def walk(frame, bodies=None):
+    """The (id, size, valid, prio) of each packet; raises when the sizes do not fill the frame.
+    With bodies (a dict), each packet's data are appended to the list of its id."""
     pkts, at = [], 0
     while at < len(frame):
         if at + HDR.size > len(frame):
@@ -77,7 +81,32 @@ def walk(frame):
         if at > len(frame):
             raise ValueError("packet %d of %d bytes runs past the frame's %d" % (pid, size, len(frame)))
         pkts.append((pid, size, valid, prio))
+        if bodies is not None:
+            bodies.setdefault(pid, []).append(frame[at - size:at])
     return pkts
+
+
+DSPL_STS = struct.Struct("<I8sBB")   # u32 0, the unit record, system mode at 12, display state at 13
+
+
+def check_status(stamps, pid, mode, state, errs):
+    bodies = {}
+    for _, frame in stamps:
+        try:
+            walk(frame, bodies)
+        except ValueError:
+            pass   # reported by check_frames
+    copies = bodies.get(pid, [])
+    if not copies:
+        errs.append("status packet %d never sent" % pid)
+    for n, b in enumerate(copies):
+        if len(b) != 144:
+            errs.append("status packet %d copy %d: %d bytes" % (pid, n, len(b)))
+            continue
+        _, _, m, st = DSPL_STS.unpack_from(b)
+        if (m, st) != (mode, state):
+            errs.append("status packet %d copy %d: mode %d state %d" % (pid, n, m, st))
+    return len(copies)
 
 
 BUS_HDR = struct.Struct("<IIBBBBHH")
@@ -136,27 +165,32 @@ def bus_frames(cap, own, pipe, online, errs):
 
 
 def main_bus(argv):
-    gen, store, own, modes, online, slack, cap_path, sent_path = argv
+    gen, store, own, modes, online, slack, cap_path, sent_path = argv[:8]
     own, modes, online, slack = int(own, 0), int(modes, 0), int(online, 0), int(slack, 0)
+    only = {int(i, 0) for i in argv[8].split(",")} if len(argv) > 8 else None
     rows = load_rows(gen, store)
     errs = []
     cap = kernel_times(read_capture(cap_path), own, read_stamps(sent_path), errs)
     frames = bus_frames(cap, own, 0 if store == "b" else 1, online, errs)
-    return check_frames(rows, frames, own, modes, online, slack, errs)
+    return check_frames(rows, frames, own, modes, online, slack, errs, only)
 
 
 def main(argv):
-    gen, store, own, modes, cap_path, stamp_path = argv
+    gen, store, own, modes, cap_path, stamp_path = argv[:6]
     own, modes = int(own, 0), int(modes, 0)
     rows = load_rows(gen, store)
     cap, stamps = read_capture(cap_path), read_stamps(stamp_path)
     errs = []
     if [d for _, d in cap] != [d for _, d in stamps]:
         errs.append("captured %d datagrams, the stand-in sent %d, or their bytes differ" % (len(cap), len(stamps)))
+    if len(argv) == 9:
+        pid, mode, state = (int(a, 0) for a in argv[6:])
+        n = check_status([(0, d) for _, d in cap], pid, mode, state, errs)
+        print("status packet %d: %d copies decoded" % (pid, n))
     return check_frames(rows, stamps, own, modes, 0xFFFFFFFF, SLACK, errs)
 
 
-def check_frames(rows, stamps, own, modes, online, slack, errs):
+def check_frames(rows, stamps, own, modes, online, slack, errs, only=None):
     seen = {}
     for n, (ms, frame) in enumerate(stamps):
         try:
@@ -177,7 +211,8 @@ def check_frames(rows, stamps, own, modes, online, slack, errs):
                 errs.append("frame %d: id %d validity %d" % (n, pid, valid))
             seen.setdefault(pid, []).append(ms)
     want = {i for i, r in rows.items()
-            if r["period"] and r["src"] & own and r["dst"] & online and r["modes"] & modes and r["size"] + 8 <= TX_BUF}
+            if r["period"] and r["src"] & own and r["dst"] & online and r["modes"] & modes and r["size"] + 8 <= TX_BUF
+            and (only is None or i in only)}
     if set(seen) != want:
         errs.append("ids sent %s, periodic own rows %s" % (sorted(set(seen) - want), sorted(want - set(seen))))
     start = stamps[0][0] if stamps else 0
@@ -196,8 +231,8 @@ def check_frames(rows, stamps, own, modes, online, slack, errs):
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--bus"] and len(sys.argv) == 10:
+    if sys.argv[1:2] == ["--bus"] and len(sys.argv) in (10, 11):
         sys.exit(main_bus(sys.argv[2:]))
-    if len(sys.argv) != 7:
+    if len(sys.argv) not in (7, 10):
         sys.exit(__doc__)
     sys.exit(main(sys.argv[1:]))

@@ -65,10 +65,11 @@ hsdb_ctx* start_c_store() {
   return iohub_c_ctx();
 }
 
-// B: row 70 (4 bytes, period 50 ms), C: row 203 (8 bytes, period 200 ms); both produced by 0x300.
+// B: row 70 (4 bytes, period 50 ms), C: row 60 "EAU_ALT_AMPS_1" (4 bytes, period 100 ms); both
+// produced by the integrated units (0x300).
 INSTANTIATE_TEST_SUITE_P(stores, bus_store,
                          ::testing::Values(store_case{"b", start_b_store, 0, 70, 64, 4, 100},
-                                           store_case{"c", start_c_store, 1, 203, 204, 8, 400}),
+                                           store_case{"c", start_c_store, 1, 60, 61, 4, 200}),
                          [](const ::testing::TestParamInfo<store_case>& i) { return std::string(i.param.name); });
 
 TEST_P(bus_store, TenSecondsOfPeriodicFramesFollowThePacketTable) {
@@ -82,6 +83,13 @@ TEST_P(bus_store, TenSecondsOfPeriodicFramesFollowThePacketTable) {
   hsdb_ctx* c = sc.start();
   enable_all(c);
   ASSERT_GT(c->tx_cnt, 0u);
+  // The layer's own timing: the rows' build callbacks, which may withhold a value, stay out,
+  // except that store C's display builds its status record (display state 4 in system mode 1).
+  const bool c_store = std::string(sc.name) == "c";
+  const uint8_t dspl_state = 4;
+  kf::var_set(33, &dspl_state, 1);
+  for (uint32_t row = 0; row < c->row_cnt; ++row)
+    if (!(c_store && strcmp(c->tbl[row].name, "MFD_1_STATUS") == 0)) c->sts[row].hflags |= HSDB_NO_TX;
   const uint32_t t0 = kf::ms();
   std::vector<uint8_t> v(20500, 0x5A);
   // 400 ticks of 25 ms: each produced row gets a new value every tick (the layer alone keeps to
@@ -119,10 +127,14 @@ TEST_P(bus_store, TenSecondsOfPeriodicFramesFollowThePacketTable) {
   }
   std::string out;
   int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py " PKT_TBL_GEN " " + std::string(sc.name) + " " +
-                   std::to_string(c->own) + " " + std::to_string(c->mode_mask) + " " + cap.out + " " + stamps,
+                   std::to_string(c->own) + " " + std::to_string(c->mode_mask) + " " + cap.out + " " + stamps +
+                   (c_store ? " 247 1 4" : ""),
                &out);
   unlink(stamps.c_str());
   EXPECT_EQ(0, rc) << out;
+  if (c_store) {
+    EXPECT_NE(std::string::npos, out.find("status packet 247: 9 copies decoded")) << "once a second: " << out;
+  }
 }
 
 // One crafted frame for the store's first row and what the store holds after it.

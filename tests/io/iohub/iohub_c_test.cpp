@@ -5,6 +5,8 @@
 #include "iohub_fixture.h"
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
+#include "iop_zok_intf.h"
+#include "mem_pvg.h"
 #include "tsk_types.h"
 
 namespace {
@@ -239,13 +241,19 @@ TEST_F(iohub_c_fx, NotifyTellsTheFrequencyBarAndRefusesOtherValues) {
 TEST_F(iohub_c_fx, EngineAirframeAndRadarMessagesReachTheirModules) {
   run_c();
   bytes store = msg(0x801A, {1});
-  store[8] = 0x5C;
-  for (const bytes& m : {msg(0x8014, {2}), msg(0x8015, {1}), store, msg(0x801B, {0}), msg(0x8032, {9})})
+  for (int i = 0; i < 48; ++i) store[8 + i] = static_cast<uint8_t>(0x5C + i);
+  for (const bytes& m : {msg(0x801B, {1}), msg(0x801B, {2}), msg(0x8014, {2}), msg(0x8015, {1}), store,
+                         msg(0x801B, {0}), msg(0x8014, {3}), msg(0x8032, {9})})
     deliver(m, 26);
-  EXPECT_EQ(1u, iohub_fake::count("zok_inval", 2));
-  EXPECT_EQ(1u, iohub_fake::count("zok_forget", 1));
-  EXPECT_EQ(1u, iohub_fake::count("zok_store", 256 + 0x5C));
-  EXPECT_EQ(1u, iohub_fake::count("zok_prsnt", 0));
+  void* slot = nullptr;
+  const mem_usr_share_desc rd = {IOP_ZOK_INTF_PATH, MEM_USR_SHARE_READER, IOP_ZOK_INTF_SIZE, 0, &slot};
+  ASSERT_TRUE(mem_usr_share_attach(&rd));
+  const uint8_t* z = static_cast<const uint8_t*>(slot);
+  EXPECT_EQ(bytes(48, 0xFF), bytes(z + 96, z + 144)) << "unit 2's record invalidated";
+  EXPECT_EQ(bytes(store.begin() + 8, store.begin() + 56), bytes(z + 48, z + 96)) << "unit 1's record stored";
+  EXPECT_EQ(bytes(48, 0xFF), bytes(z, z + 48)) << "unit 0 has no record";
+  EXPECT_EQ((bytes{1, 0, 1}), bytes(z + IOP_ZOK_ID_PRSNT_OFST, z + IOP_ZOK_ID_PRSNT_OFST + 3))
+      << "unit 1's identifier forgotten";
   EXPECT_EQ(1u, iohub_fake::count("dru_cmd", 9));
 }
 

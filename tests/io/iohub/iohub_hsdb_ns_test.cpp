@@ -150,6 +150,7 @@ void operator_main() {
     switch (cmd) {
       case 1: return TSK_pvg_create_process("sys_iohub_b.exe", 0, g_pair);
       case 2: return start_registry_as_integrity_task();
+      case 3: return TSK_pvg_create_process("sys_iohub_c.exe", 0, g_pair);
     }
     return 0;
   });
@@ -284,6 +285,48 @@ TEST_F(IohubOnTheKernelsBus, PeriodicFramesLeaveOnTheHostsUdpPortsByThePacketTab
                    " 1 " + std::to_string(PEER) + " " + std::to_string(SLACK_MS) + " " + cap.out + " " + stamps,
                &out);
   EXPECT_EQ(0, rc) << out;
+}
+
+// Process 11 beside process 8, in demo mode, where I/O process C's weather-radar pass makes the
+// test's own list active: this display's status record (MFD 1, with its version block) leaves on
+// C's pipe once a second, built by its row's callback.
+TEST_F(IohubOnTheKernelsBus, DisplayStatusLeavesOnTheHostsUdpPortsFromProcessEleven) {
+  static const iop_pkt_list_ent LIST[] = {{247, 1, 0}, {0xFFFF, 0, 0}};
+  iohub_fake::dru_list_set(LIST);
+  uint32_t demo = 4;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &demo), 0);
+  capture cap;
+  std::string why;
+  if (!cap.start_filter("udp portrange 5001-5004 or udp portrange 6001-6004", &why)) GTEST_SKIP() << why;
+  g_sent.clear();
+  g_port = new CEthrPort(PEER_IP, UNIT_RX, PEER_RX);
+  g_port->start_threads();
+  peer pfd1;
+  ASSERT_TRUE(pfd1.open());
+
+  ASSERT_EQ(command(1), 0);
+  ASSERT_EQ(command(3), 0);
+  EXPECT_EQ(11u, g_pair[0]);
+  auto t0 = std::chrono::steady_clock::now();
+  for (uint32_t ms = 0; ms < RUN_MS; ++ms) {
+    if (ms % 100 == 0) pfd1.hello(tsk_ms_counter);
+    step(1);
+    pfd1.drain();
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(ms + 1));
+  }
+  EXPECT_EQ(5u, TSK_pvg_proc_status(11));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  cap.stop();
+  const std::string stamps = cap.out + ".sent";
+  g_sent.write(stamps);
+
+  std::string out;
+  int rc = run("python3 " IOHUB_TEST_DIR "/hsdb_capture_check.py --bus " PKT_TBL_GEN " c " + std::to_string(OWN) +
+                   " 4 " + std::to_string(PEER) + " " + std::to_string(SLACK_MS) + " " + cap.out + " " + stamps +
+                   " 247",
+               &out);
+  EXPECT_EQ(0, rc) << out;
+  EXPECT_NE(std::string::npos, out.find(", 1 ids,")) << out;
 }
 
 }  // namespace

@@ -104,21 +104,12 @@ void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
 void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
-void iohub_c_dspl_pkts_init(void) { rec("dspl_pkts_init"); }
-void iop_hux_reset(void) { rec("hux_reset"); }
-void iop_zok_rgn_create(void) { rec("zok_rgn_create"); }
 void iop_gps_reset(void) { rec("gps_reset"); }
 void iop_dru_reset(void) { rec("dru_reset"); }
-void iop_com_retune(void) { rec("com_retune"); }
-void iop_eng_time_load(void) { rec("eng_time_load"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
 void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
 void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
-void iop_zok_inval_cnfg(uint8_t u) { rec("zok_inval", u); }
-void iop_zok_forget_cnfg(uint8_t u) { rec("zok_forget", u); }
-void iop_zok_store_cnfg(uint8_t u, const uint8_t* r) { rec("zok_store", u * 256 + r[0]); }
-void iop_zok_cnfg_prsnt(uint8_t u) { rec("zok_prsnt", u); }
 void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
 const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }

@@ -807,6 +807,11 @@ uint8_t SYS_get_date_time(uint32_t* dt) {
   return st().vars[SYS_VAR_DATE_VALID][0];
 }
 
+void SYS_set_date_time(uint32_t dt, uint8_t valid) {
+  memcpy(st().vars[SYS_VAR_DATE_TIME], &dt, 4);
+  st().vars[SYS_VAR_DATE_VALID][0] = valid;
+}
+
 int32_t SYS_get_utc_time_ofst(void) {
   int32_t v = 0, dflt = 0;
   REG_read_or_write_dflt(3012, &v, sizeof v, &dflt);
@@ -1269,6 +1274,11 @@ int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
 uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {
   auto it = st().anlg_outp.find(ch);
   return it == st().anlg_outp.end() ? 0xFFFF : it->second;
+}
+
+// The formatted analog inputs: the channel number itself, so that a reader shows which it took.
+int16_t HWM_pvg_get_frmt_adc(uint32_t channel) {
+  return static_cast<int16_t>(channel);
 }
 
 // ---- drawing ----

@@ -1,0 +1,280 @@
+// The packets a display publishes through I/O process C, on the kernel test double: the status
+// record and its version block, the selected altitude's wait, the blinking fuel selector, the
+// chip and low-oil flags, the stall warning's repeats and the status and timer receivers.
+#include <cstring>
+#include <vector>
+
+#include "iohub_c_dspl_pkts.h"
+#include "iohub_cnfg_file_intf.h"
+#include "iohub_fixture.h"
+#include "iop_ap_intf.h"
+#include "iop_eau_data_tbl.h"
+
+namespace {
+
+using kf::bytes;
+
+bytes f32(float v) {
+  bytes b(4);
+  memcpy(b.data(), &v, 4);
+  return b;
+}
+
+class dspl_fx : public iohub_fx {
+ protected:
+  void SetUp() override {
+    iohub_fx::SetUp();
+    ctx = start_c();
+  }
+  void put(uint16_t id, const bytes& d, uint8_t valid = 1) { iop_hsdb_put(ctx, id, valid, d.data(), kf::ms()); }
+  void flag(uint16_t id) { iohub_c_flag_tx_hndlr(id, ctx); }
+  uint8_t byte0(uint16_t id) { return data(ctx, id)[0]; }
+  float value(uint16_t id) {
+    float v;
+    memcpy(&v, data(ctx, id), 4);
+    return v;
+  }
+  static uint16_t pkt_of_input(uint32_t input) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    EXPECT_TRUE(iop_eau_data_get(input, &store, &id));
+    return id;
+  }
+  hsdb_ctx* ctx = nullptr;
+};
+
+TEST_F(dspl_fx, StatusRecordCarriesModeStateAndTheVersionBlock) {
+  const uint8_t state = 4;
+  kf::var_set(33, &state, 1);
+  kf::reg_set(2, {1, 2, 3, 4, 5, 6, 7, 8});
+  iohub_c_dspl_pkts_init();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  const uint8_t* r = data(ctx, 247);
+  EXPECT_EQ(1, sts(ctx, 247).valid);
+  EXPECT_EQ(bytes({1, 2, 3, 4, 5, 6, 7, 8}), bytes(r + 4, r + 12));
+  EXPECT_EQ(1, r[12]) << "system mode";
+  EXPECT_EQ(4, r[13]) << "display state";
+  EXPECT_EQ(2, utl_get_le16(r + 14)) << "formatted analog input 2";
+  EXPECT_EQ(15, utl_get_le16(r + 16));
+  EXPECT_EQ(16, utl_get_le16(r + 18));
+  EXPECT_EQ(bytes({'8', '.', '2', '0', 'a', 'u', 0, 0}), bytes(r + 20, r + 28)) << "software version";
+  EXPECT_EQ(1, r[132]);
+  EXPECT_EQ(bytes(8, 0), bytes(r + 28, r + 36)) << "no database: its cycle stays empty";
+  EXPECT_EQ(0, r[133]);
+}
+
+TEST_F(dspl_fx, StartUpBuildsThisDisplaysOwnStatusPacket) {
+  set_unit(2);
+  iohub_c_dspl_pkts_init();
+  EXPECT_EQ(1, sts(ctx, 248).valid);
+  EXPECT_EQ(0, sts(ctx, 246).valid);
+  EXPECT_EQ('8', data(ctx, 248)[20]);
+}
+
+TEST_F(dspl_fx, SelectedAltitudeWaitsThreeSecondsWithAnAutopilot) {
+  // Integrated unit 0 lists the autopilot of the first kind.
+  bytes pxo(IOP_PXO_CNFG_SIZE, 0xEE);
+  pxo[728] = 4;
+  kf::reg_set(iohub_cnfg_file_get_reg_id(0), pxo);
+  iop_ap_intf_init();
+  kf::reg_set(IOP_TAG_ALT_SEL, f32(1000));
+  iohub_c_dspl_pkts_init();
+  const uint32_t t0 = kf::ms();
+  std::vector<std::pair<uint32_t, float>> seen;
+  for (uint32_t t = 0; t <= 9000; t += 100) {
+    kf::set_ms(t0 + t);
+    if (t == 500) kf::reg_set(IOP_TAG_ALT_SEL, f32(2000));
+    if (t == 2500) kf::reg_set(IOP_TAG_ALT_SEL, f32(3000));   // the wait starts again
+    iohub_c_sel_tx_hndlr(8, ctx);
+    seen.push_back({t, value(8)});
+  }
+  for (const auto& s : seen) {
+    const float want = s.first <= 5500 ? 1000.0f : 3000.0f;
+    EXPECT_EQ(want, s.second) << s.first << " ms";
+  }
+}
+
+TEST_F(dspl_fx, SelectedAltitudeWithoutAutopilotIsPublishedAtOnce) {
+  iop_ap_intf_init();
+  kf::reg_set(IOP_TAG_ALT_SEL, f32(1000));
+  iohub_c_dspl_pkts_init();
+  kf::reg_set(IOP_TAG_ALT_SEL, f32(1500));
+  iohub_c_sel_tx_hndlr(9, ctx);
+  EXPECT_EQ(1500.0f, value(9));
+}
+
+TEST_F(dspl_fx, FuelSelectorOffBlinksEvery512Ms) {
+  iohub_c_dspl_pkts_init();
+  const uint32_t base = 1024 * 200;
+  std::vector<uint8_t> got;
+  for (uint32_t k = 0; k < 6; ++k) {
+    kf::set_ms(base + 512 * k + 3);
+    put(522, {1});   // discrete input 206 of this side
+    flag(496);
+    got.push_back(byte0(496));
+    EXPECT_EQ(1, sts(ctx, 496).valid);
+  }
+  EXPECT_EQ((std::vector<uint8_t>{0, 1, 0, 1, 0, 1}), got);
+  put(522, {0});
+  kf::set_ms(base + 512 + 3);
+  flag(496);
+  EXPECT_EQ(0, byte0(496));
+}
+
+TEST_F(dspl_fx, ChipFlagAfterFiveLowReadingsAndClearedByOne) {
+  iohub_c_dspl_pkts_init();
+  for (int k = 1; k <= 5; ++k) {
+    put(949, f32(369));
+    flag(1011);
+    EXPECT_EQ(k == 5 ? 1 : 0, byte0(1011)) << k;
+  }
+  put(949, f32(370));
+  flag(1011);
+  EXPECT_EQ(0, byte0(1011));
+  put(949, f32(369));
+  flag(1011);
+  EXPECT_EQ(0, byte0(1011)) << "the count starts again";
+  put(949, f32(369), 0);
+  flag(1011);
+  EXPECT_EQ(0, sts(ctx, 1011).valid);
+}
+
+TEST_F(dspl_fx, LowOilPressureAfterMoreThan4999Ms) {
+  iohub_c_dspl_pkts_init();
+  const uint16_t oil = pkt_of_input(28);
+  const uint32_t t0 = kf::ms();
+  put(oil, f32(60000));
+  flag(1100);
+  kf::set_ms(t0 + 4999);
+  put(oil, f32(60000));
+  flag(1100);
+  EXPECT_EQ(0, byte0(1100));
+  kf::set_ms(t0 + 5000);
+  put(oil, f32(60000));
+  flag(1100);
+  EXPECT_EQ(1, byte0(1100));
+  put(oil, f32(70000));
+  flag(1100);
+  EXPECT_EQ(0, byte0(1100));
+}
+
+TEST_F(dspl_fx, StallWarningSoundsEveryThreeSecondsUntilBelowEleven) {
+  bytes slots(IOHUB_AUD_SLOTS_SIZE, 0xFF);
+  slots[2 * 7 + 1] = 0;   // message 7 in voice 1
+  kf::reg_set(IOHUB_AUD_SLOTS_TAG, slots);
+  kf::reg_set(IOHUB_AUD_MSGS_TAG, bytes(IOHUB_AUD_MSGS_SIZE, 0));
+  iohub_c_dspl_pkts_init();
+  auto plays = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.to == IOHUB_B_TASK && s.op() == 0x801D;
+    return n;
+  };
+  const uint32_t t0 = kf::ms();
+  const struct {
+    uint32_t at;
+    float volts;
+    size_t plays;
+  } STEPS[] = {{0, 12, 0},       {100, 14, 1},     {200, 12, 1},     {3099, 12, 1},
+               {3100, 12, 2},    {6100, 11.5f, 3}, {6200, 10.9f, 3}, {9200, 12, 3}};
+  for (const auto& s : STEPS) {
+    kf::set_ms(t0 + s.at);
+    put(139, f32(s.volts));
+    iohub_c_warn_rx_hndlr(139, ctx);
+    EXPECT_EQ(s.plays, plays()) << s.at << " ms, " << s.volts << " V";
+  }
+}
+
+TEST_F(dspl_fx, StatusOfAnotherDisplayTellsProcessB) {
+  for (uint16_t id : {246, 247, 248}) iohub_c_sts_rx_hndlr(id, ctx);
+  std::vector<uint8_t> idx;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOHUB_B_TASK && s.op() == 0x801F) idx.push_back(s.data[4]);
+  EXPECT_EQ((std::vector<uint8_t>{1, 0, 2}), idx);
+}
+
+TEST_F(dspl_fx, TimerSwitchesOnTheirOwnDisplays) {
+  auto events = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.to == 1 && s.kind == kf::sent::EVNT && s.bits == 0x10000000;
+    return n;
+  };
+  set_unit(1);
+  iohub_c_dspl_pkts_init();
+  for (uint8_t v : {1, 1, 0, 1}) {
+    put(700, {v});
+    iohub_c_timer_sw_rx_hndlr(700, ctx);
+  }
+  EXPECT_EQ(2u, events()) << "each change from 0 to 1";
+  put(701, {1});
+  iohub_c_timer_sw_rx_hndlr(701, ctx);
+  EXPECT_EQ(2u, events()) << "the copilot's switch is not PFD 1's";
+}
+
+TEST_F(dspl_fx, SourcesThatDoNotAnswerGiveTheInvalidForms) {
+  iohub_c_dspl_pkts_init();
+  iohub_c_sel_tx_hndlr(48, ctx);   // no navigation data: no wind
+  EXPECT_EQ(0, sts(ctx, 48).valid);
+  iohub_c_sel_tx_hndlr(32, ctx);   // no guidance: no roll steering
+  EXPECT_EQ(0, sts(ctx, 32).valid);
+  iohub_c_sel_tx_hndlr(204, ctx);
+  EXPECT_EQ(1, sts(ctx, 204).valid);
+  EXPECT_EQ(0, byte0(204));
+  flag(243);                       // no heading source
+  EXPECT_EQ(1, sts(ctx, 243).valid);
+  EXPECT_EQ(0, byte0(243));
+  flag(242);                       // no engine/airframe inputs: no bus-tie flag
+  EXPECT_EQ(0, sts(ctx, 242).valid);
+  flag(275);
+  EXPECT_EQ(0, sts(ctx, 275).valid);
+  flag(1101);
+  EXPECT_EQ(0, sts(ctx, 1101).valid);
+}
+
+TEST_F(dspl_fx, GpsAnnunciationAndItsFiveSecondWindowOnALocalizer) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  bytes vlc(20, 0);
+  utl_put_le32(&vlc[4], 109100);   // NAV 1 on a localizer
+  iohub_c_dspl_pkts_init();
+  auto run = [&](uint8_t sel, uint8_t setting) {
+    kf::reg_set(9006, {sel});
+    kf::reg_set(9126, {setting});
+    iop_hsdb_put(b, 176, 1, vlc.data(), kf::ms());
+    iohub_c_sel_tx_hndlr(203, ctx);
+    return byte0(203);
+  };
+  EXPECT_EQ(1, run(0, 0)) << "GPS selected, the setting clear";
+  EXPECT_EQ(0, run(1, 0));
+  EXPECT_EQ(0, run(1, 1)) << "with the setting: only after a change";
+  uint32_t t0 = kf::ms();
+  EXPECT_EQ(1, run(0, 1)) << "back to GPS from a localizer";
+  kf::set_ms(t0 + 5000);
+  EXPECT_EQ(0, run(0, 1));
+  t0 = kf::ms();
+  EXPECT_EQ(1, run(1, 1)) << "NAV 1 on a localizer after GPS";
+  kf::set_ms(t0 + 4999);
+  EXPECT_EQ(1, run(1, 1));
+  kf::set_ms(t0 + 5000);
+  EXPECT_EQ(0, run(1, 1));
+  kf::set_ms(t0 + 9000);
+  EXPECT_EQ(0, run(1, 1)) << "the window stays closed";
+}
+
+TEST_F(dspl_fx, AirspeedFlagAbove135KtOnEitherComputerAndBelow130KtOnBoth) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  iohub_c_dspl_pkts_init();
+  auto run = [&](float a, float c) {
+    iop_hsdb_put(b, 64, 1, f32(a).data(), kf::ms());
+    iop_hsdb_put(b, 65, 1, f32(c).data(), kf::ms());
+    flag(423);
+    return byte0(423);
+  };
+  EXPECT_EQ(0, run(60, 60));
+  EXPECT_EQ(1, run(70, 60));
+  EXPECT_EQ(1, run(60, 70));
+  EXPECT_EQ(0, run(60, 66));
+  EXPECT_EQ(0, run(68, 68)) << "between the limits: the discrete's state (none)";
+}
+
+}  // namespace
