@@ -188,10 +188,7 @@ void underline(GFX_ctx* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
   c->pen_height = ph;
 }
 
-bool valid_font(const ttf_font* f) {
-  // The slot checks of the text layer; a font of the slot table that is in use.
-  return f && f->state == 0 && f->kind == 2;
-}
+bool valid_font(const ttf_font* f) { return ttf_valid_font(f); }
 
 }  // namespace
 

@@ -413,3 +413,5 @@ extern "C" void ttf_get_cache_stats(ttf_cache_stats* st) {
 }
 
 extern "C" int32_t ttf_pool(void) { return g.pool; }
+
+extern "C" bool ttf_valid_font(const ttf_font* font) { return valid_handle(font); }

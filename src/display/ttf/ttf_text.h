@@ -63,6 +63,9 @@ uint32_t ttf_get_glyph(const ttf_font* font, uint32_t ch, int32_t load_flags, FT
                        FT_GlyphRec_** glyph);
 void ttf_release(FT_FaceRec_* face);
 
+// Whether a handle names a slot of the table that is in use.
+bool ttf_valid_font(const ttf_font* font);
+
 // What the cache holds, for tests and statistics.
 struct ttf_cache_stats {
   int32_t faces, sizes, glyphs;

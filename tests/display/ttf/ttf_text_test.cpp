@@ -92,6 +92,9 @@ TEST_F(TtfTest, SlotsAndHandles) {
   EXPECT_EQ(ttf_measure(all[5], "A", wh, 0xC2, 0), 0xF1u);
   EXPECT_EQ(ttf_draw(all[5], "A", &t.ctx, 0xC2, 0), 0xF1u);
   EXPECT_EQ(ttf_measure(all[4], "A", nullptr, 0xC2, 0), 6u);
+  ttf_font copy = *all[4];
+  EXPECT_EQ(ttf_draw(&copy, "A", &t.ctx, 0xC2, 0), 0xF1u) << "a record outside the slot table";
+  EXPECT_TRUE(t.ink().empty());
   EXPECT_EQ(ttf_open_font(SIM_LIBERATION, 10, &extra), 0u);
   EXPECT_EQ(extra, all[5]) << "the freed slot is taken again";
   opened.push_back(extra);
