@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cht_mf_int.h"
-#include "mal_pool.h"
+#include "gfx_pool.h"
 #include "tsk_usr.h"
 
 namespace cht {
@@ -51,7 +51,7 @@ bool safe_face_name(const char* face) {
 }
 
 bool link_rgn(GFX_rgn r) {
-  auto* l = static_cast<RgnLink*>(mal_alloc(sizeof(RgnLink), pool()));
+  auto* l = static_cast<RgnLink*>(gfx_pool_alloc(sizeof(RgnLink), pool()));
   if (!l) return false;
   l->rgn = r;
   l->next = g_state.rgns;
@@ -103,7 +103,7 @@ int32_t hand_out_rgn(Op op, GFX_rgn r, GFX_rgn* out, uint8_t* del) {
 
 // Points of chart data (pairs of i32) as 16-bit pairs in a pool block.
 int16_t* points16(const int32_t* pts, int32_t count) {
-  auto* p = static_cast<int16_t*>(mal_alloc(uint32_t(count) * 4, pool()));
+  auto* p = static_cast<int16_t*>(gfx_pool_alloc(uint32_t(count) * 4, pool()));
   if (!p) return nullptr;
   for (int32_t i = 0; i < 2 * count; ++i) p[i] = coord(pts[i]);
   return p;
@@ -177,7 +177,7 @@ extern "C" int32_t cht_mf_end_paint(cht_mf_dc* dc) {
 
 extern "C" int32_t cht_mf_create_pen(uint8_t style, int32_t width, uint32_t color, cht_mf_pen** pen, uint8_t* del) {
   if (!pen || !del) return fail(OP_PEN, CHT_MF_INVAL);
-  auto* p = static_cast<cht_mf_pen*>(mal_alloc(sizeof(cht_mf_pen), pool()));
+  auto* p = static_cast<cht_mf_pen*>(gfx_pool_alloc(sizeof(cht_mf_pen), pool()));
   if (!p) return fail(OP_PEN, CHT_MF_NOMEM);
   *p = cht_mf_pen{style, width, color};
   *pen = p;
@@ -187,7 +187,7 @@ extern "C" int32_t cht_mf_create_pen(uint8_t style, int32_t width, uint32_t colo
 
 extern "C" int32_t cht_mf_create_brush(uint8_t style, uint32_t color, cht_mf_brush** brush, uint8_t* del) {
   if (!brush || !del) return fail(OP_BRUSH, CHT_MF_INVAL);
-  auto* b = static_cast<cht_mf_brush*>(mal_alloc(sizeof(cht_mf_brush), pool()));
+  auto* b = static_cast<cht_mf_brush*>(gfx_pool_alloc(sizeof(cht_mf_brush), pool()));
   if (!b) return fail(OP_BRUSH, CHT_MF_NOMEM);
   *b = cht_mf_brush{style, color};
   *brush = b;

@@ -7,7 +7,7 @@
 #include "cht_mf.h"
 #include "cht_mf_int.h"
 #include "gfx_rmdr.h"
-#include "mal_pool.h"
+#include "gfx_pool.h"
 
 using namespace cht;
 
@@ -218,7 +218,7 @@ extern "C" int32_t cht_mf_polygon(cht_mf_dc* dc, const int32_t* points, int32_t 
   if (count == 0) return 1;
   if (!null_brush(dc) && count > 2) {
     if (dc->poly_mode != 1 && dc->poly_mode != 2) return fail(OP_POLYGON, CHT_MF_INVAL);
-    auto* p = static_cast<int16_t*>(mal_alloc(uint32_t(count) * 4, pool()));
+    auto* p = static_cast<int16_t*>(gfx_pool_alloc(uint32_t(count) * 4, pool()));
     if (!p) return fail(OP_POLYGON, CHT_MF_FAILED);
     for (int32_t i = 0; i < 2 * count; ++i) p[i] = coord(points[i]);
     GFX_rgn r = GFX_rgn_polygon(p, count, dc->poly_mode, pool());

@@ -6,7 +6,7 @@
 
 #include "cht_mf.h"
 #include "cht_mf_int.h"
-#include "mal_pool.h"
+#include "gfx_pool.h"
 
 using namespace cht;
 
@@ -53,7 +53,7 @@ int32_t load_source_calls(const char* name, uint8_t** data, uint32_t* size) {
   if (is_mem_name(name)) {
     if (state().mem_size == 0) return CHT_MF_FORMAT;
     *size = state().mem_size;
-    *data = static_cast<uint8_t*>(mal_alloc(*size, pool()));
+    *data = static_cast<uint8_t*>(gfx_pool_alloc(*size, pool()));
     if (!*data) return CHT_MF_NOMEM;
     std::memcpy(*data, mem(), *size);
     return 0;
@@ -65,7 +65,7 @@ int32_t load_source_calls(const char* name, uint8_t** data, uint32_t* size) {
   uint32_t n = 0;
   int32_t code = 0;
   if (cht_mf_file_size(f, &n) != 1 || n == 0) code = CHT_MF_FAILED;
-  if (code == 0 && !(*data = static_cast<uint8_t*>(mal_alloc(n, pool())))) code = CHT_MF_NOMEM;
+  if (code == 0 && !(*data = static_cast<uint8_t*>(gfx_pool_alloc(n, pool())))) code = CHT_MF_NOMEM;
   if (code == 0 && cht_mf_file_read(f, *data, n) != 1) {
     mal_free(*data, pool());
     code = CHT_MF_FAILED;
@@ -90,7 +90,7 @@ int32_t convert(const uint8_t* file, uint32_t size, Raster** out) {
   if (palette + 8 > size || data_ofs > size || uint64_t(data_ofs) + src_stride * rows > size) return CHT_MF_FAILED;
   const uint64_t block = sizeof(Raster) + uint64_t(data_ofs) + dst_stride * rows;
   if (block > 0x7FFFFFFF) return CHT_MF_FAILED;
-  auto* r = static_cast<Raster*>(mal_alloc(uint32_t(block), pool()));
+  auto* r = static_cast<Raster*>(gfx_pool_alloc(uint32_t(block), pool()));
   if (!r) return CHT_MF_NOMEM;
   uint8_t* hdr = reinterpret_cast<uint8_t*>(r + 1);
   std::memcpy(hdr, file, data_ofs);
@@ -129,7 +129,7 @@ extern "C" int32_t cht_mf_file_open(const char* name, cht_mf_file** file) {
       return fail(OP_FILE_OPEN, CHT_MF_OPEN);
     }
   }
-  auto* f = static_cast<cht_mf_file*>(mal_alloc(sizeof(cht_mf_file), pool()));
+  auto* f = static_cast<cht_mf_file*>(gfx_pool_alloc(sizeof(cht_mf_file), pool()));
   if (!f) {
     if (!memory && state().hooks.close) state().hooks.close(h);
     *file = OPEN_FAILED;

@@ -7,7 +7,7 @@
 
 #include "gfx_rgn.h"
 #include "gfx_rgn_int.h"
-#include "mal_pool.h"
+#include "gfx_pool.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int32_t band_op(GFX_rgn dst, GFX_rgn a, GFX_rgn b, OverlapFn overlap, NonOverlap
   const int32_t ybot0 = min_i(a->extents.y1, b->extents.y1);
   GFX_box* old = dst->boxes;  // the destination may be a source: its boxes are read until the end
   Builder out{nullptr, 0, max_i(1, 2 * max_i(a->count, b->count)), pool};
-  out.boxes = static_cast<GFX_box*>(mal_alloc(uint32_t(out.size) * sizeof(GFX_box), pool));
+  out.boxes = static_cast<GFX_box*>(gfx_pool_alloc(uint32_t(out.size) * sizeof(GFX_box), pool));
   bool ok = out.boxes != nullptr;
   int32_t ybot = ybot0, ytop, prev_band = 0;
   while (ok && r1 != r1_end && r2 != r2_end) {
@@ -133,7 +133,7 @@ int32_t band_op(GFX_rgn dst, GFX_rgn a, GFX_rgn b, OverlapFn overlap, NonOverlap
   // Shrink to fit; an empty result keeps room for one box.
   if (out.count < out.size / 2) {
     const int32_t want = max_i(1, out.count);
-    if (void* p = mal_realloc(out.boxes, uint32_t(want) * sizeof(GFX_box), pool)) {
+    if (void* p = gfx_pool_realloc(out.boxes, uint32_t(want) * sizeof(GFX_box), pool)) {
       out.boxes = static_cast<GFX_box*>(p);
       out.size = want;
     }
@@ -246,7 +246,7 @@ void set_extents(GFX_rgn r) {
 
 bool gfx_rgn::Builder::add(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (count >= size - 1) {
-    void* p = mal_realloc(boxes, uint32_t(2 * size) * sizeof(GFX_box), pool);
+    void* p = gfx_pool_realloc(boxes, uint32_t(2 * size) * sizeof(GFX_box), pool);
     if (!p) {
       mal_free(boxes, pool);
       boxes = nullptr;
@@ -273,9 +273,9 @@ extern "C" int32_t GFX_rgn_error(GFX_rgn rgn) {
 GFX_rgn gfx_rgn::error_handle(int32_t code) { return reinterpret_cast<GFX_rgn>(intptr_t(code)); }
 
 extern "C" GFX_rgn GFX_rgn_create(int32_t pool) {
-  auto* r = static_cast<GFX_rgn_rec*>(mal_alloc(sizeof(GFX_rgn_rec), pool));
+  auto* r = static_cast<GFX_rgn_rec*>(gfx_pool_alloc(sizeof(GFX_rgn_rec), pool));
   if (!r) return gfx_rgn::error_handle(GFX_RGN_ENOMEM);
-  r->boxes = static_cast<GFX_box*>(mal_alloc(sizeof(GFX_box), pool));
+  r->boxes = static_cast<GFX_box*>(gfx_pool_alloc(sizeof(GFX_box), pool));
   if (!r->boxes) {
     mal_free(r, pool);
     return gfx_rgn::error_handle(GFX_RGN_ENOMEM);
@@ -296,7 +296,7 @@ extern "C" int32_t GFX_rgn_copy(GFX_rgn dst, GFX_rgn src, int32_t pool) {
   if (!GFX_rgn_valid(dst) || !GFX_rgn_valid(src)) return GFX_RGN_EINVAL;
   if (dst == src) return 0;
   if (dst->size < src->count) {
-    void* p = mal_realloc(dst->boxes, uint32_t(src->count) * sizeof(GFX_box), pool);
+    void* p = gfx_pool_realloc(dst->boxes, uint32_t(src->count) * sizeof(GFX_box), pool);
     if (!p) {
       drop_boxes(dst, pool);
       return GFX_RGN_ENOMEM;

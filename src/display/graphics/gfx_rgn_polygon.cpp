@@ -7,7 +7,7 @@
 
 #include "gfx_rgn.h"
 #include "gfx_rgn_int.h"
-#include "mal_pool.h"
+#include "gfx_pool.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ struct Work {
 
   Bucket* new_bucket() {
     if (buckets_used == BUCKETS_PER_BLOCK) {
-      auto* blk = static_cast<BucketBlock*>(mal_alloc(sizeof(BucketBlock), pool));
+      auto* blk = static_cast<BucketBlock*>(gfx_pool_alloc(sizeof(BucketBlock), pool));
       if (!blk) return nullptr;
       blk->next = bucket_blocks;
       bucket_blocks = blk;
@@ -78,7 +78,7 @@ struct Work {
 
   bool add_point(int32_t x, int32_t y) {
     if (!cur_pts || cur_count == POINTS_PER_BLOCK) {
-      auto* blk = static_cast<PointBlock*>(mal_alloc(sizeof(PointBlock), pool));
+      auto* blk = static_cast<PointBlock*>(gfx_pool_alloc(sizeof(PointBlock), pool));
       if (!blk) return false;
       blk->next = nullptr;
       if (cur_pts) {
@@ -143,7 +143,7 @@ bool insert_edge(Work& w, Edge* e, int32_t y) {
 }
 
 bool build_edge_table(Work& w, const int16_t* pts, int32_t count) {
-  w.edges = static_cast<Edge*>(mal_alloc(uint32_t(count) * sizeof(Edge), w.pool));
+  w.edges = static_cast<Edge*>(gfx_pool_alloc(uint32_t(count) * sizeof(Edge), w.pool));
   if (!w.edges) return false;
   int32_t px = pts[2 * (count - 1)], py = pts[2 * (count - 1) + 1];
   for (int32_t i = 0, n = 0; i < count; ++i) {
@@ -272,7 +272,7 @@ bool scan(Work& w, int32_t rule) {
 bool spans_to_region(Work& w, GFX_rgn r) {
   const int32_t points = w.full_blocks * POINTS_PER_BLOCK + (w.cur_pts ? w.cur_count : 0);
   const int32_t room = points / 2 > 0 ? points / 2 : 1;
-  auto* boxes = static_cast<GFX_box*>(mal_alloc(uint32_t(room) * sizeof(GFX_box), w.pool));
+  auto* boxes = static_cast<GFX_box*>(gfx_pool_alloc(uint32_t(room) * sizeof(GFX_box), w.pool));
   if (!boxes) return false;
   int32_t n = 0;
   GFX_box ext{INT16_MAX, INT16_MIN, 0, 0};

@@ -107,7 +107,9 @@ extern "C" int32_t m3d_request(double lat, double lon, float alt, float heading,
   msg.heading = heading;
   msg.roll = roll;
   msg.pitch = pitch;
-  tsk_usr_send_msg(M3D_TASK, &msg, 0, 1);
+  // Exactly the request's 36 bytes, whatever the size of the receiver's message slots.
+  tsk_rqst_type blk{&msg, sizeof msg, nullptr, 0, TSK_MODE_APPEND};
+  tsk_usr_send_msg_ex(M3D_TASK, &blk);
   m3d_set_camera(&g_cam, lat, lon, alt, heading, roll, pitch);
   return 1;
 }

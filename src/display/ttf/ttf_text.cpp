@@ -16,7 +16,7 @@
 
 #include "fil_usr.h"
 #include "fil_usr_stubs.h"
-#include "mal_pool.h"
+#include "gfx_pool.h"
 #include "mth.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -103,10 +103,10 @@ void pool_unlock(int32_t) {
   if (!g.pool_held) tsk_usr_release_smphr(SEM_POOL);
 }
 
-void* ft_alloc(FT_Memory, long size) { return size > 0 ? mal_alloc(uint32_t(size), g.pool) : nullptr; }
+void* ft_alloc(FT_Memory, long size) { return size > 0 ? gfx_pool_alloc(uint32_t(size), g.pool) : nullptr; }
 void ft_free(FT_Memory, void* block) { mal_free(block, g.pool); }
 void* ft_realloc(FT_Memory, long, long new_size, void* block) {
-  return mal_realloc(block, uint32_t(new_size), g.pool);
+  return gfx_pool_realloc(block, uint32_t(new_size), g.pool);
 }
 
 // ---- FreeType's file access through the task's file calls ----
@@ -130,7 +130,7 @@ FT_Error open_face(const char* path, int32_t index, FT_Face* face) {
   if (h < 0) h = 0;  // an error value becomes no handle
   if (h == 0) return FT_Err_Cannot_Open_Resource;
   const int64_t size = fil_usr_size(h);
-  auto* s = static_cast<FT_StreamRec*>(mal_alloc(sizeof(FT_StreamRec), g.pool));
+  auto* s = static_cast<FT_StreamRec*>(gfx_pool_alloc(sizeof(FT_StreamRec), g.pool));
   if (!s || size <= 0) {
     if (s) mal_free(s, g.pool);
     fil_usr_close(h);
@@ -186,7 +186,7 @@ bool evict_face() {
 // A pool block, evicting faces while the pool is short.
 void* alloc_evicting(uint32_t size) {
   for (;;) {
-    if (void* p = mal_alloc(size, g.pool)) return p;
+    if (void* p = gfx_pool_alloc(size, g.pool)) return p;
     if (!evict_face()) return nullptr;
   }
 }
@@ -263,10 +263,10 @@ GlyphEnt* find_glyph(FaceEnt* f, SizeEnt* s, uint32_t ch, int32_t load_flags) {
       return e;
     }
   if (s->glyph_cnt >= MAX_GLYPHS) evict_glyph(s);
-  auto* e = static_cast<GlyphEnt*>(mal_alloc(sizeof(GlyphEnt), g.pool));
+  auto* e = static_cast<GlyphEnt*>(gfx_pool_alloc(sizeof(GlyphEnt), g.pool));
   while (!e && s->glyph_cnt > 0) {
     evict_glyph(s);
-    e = static_cast<GlyphEnt*>(mal_alloc(sizeof(GlyphEnt), g.pool));
+    e = static_cast<GlyphEnt*>(gfx_pool_alloc(sizeof(GlyphEnt), g.pool));
   }
   if (!e) return nullptr;
   std::memset(e, 0, sizeof *e);

@@ -90,7 +90,8 @@ class M3dTest : public FakeKernelTest {
       if (it->to == M3D_TASK && it->op() == M3D_RQST_TERRAIN) {
         m3d_rqst q;
         std::memcpy(&q, it->data.data(), sizeof q);
-        return fill_region(r, q.lat, q.lon, step);
+        const double lat = q.lat, lon = q.lon;
+        return fill_region(r, lat, lon, step);
       }
     ADD_FAILURE() << "no terrain request";
     return {};
@@ -113,12 +114,15 @@ TEST_F(M3dTest, RequestKeepsFiveHundredFeetAboveTheTerrain) {
   m3d_rqst q;
   std::memcpy(&q, s.data.data(), sizeof q);
   EXPECT_EQ(q.code, 0x8001);
-  EXPECT_EQ(q.lat, lat);
-  EXPECT_EQ(q.lon, lon);
-  EXPECT_FLOAT_EQ(q.alt, terrain + 152.40186f);
-  EXPECT_EQ(q.heading, 45);
-  EXPECT_EQ(q.roll, 2);
-  EXPECT_EQ(q.pitch, -3);
+  // The packed request's fields by value.
+  const double q_lat = q.lat, q_lon = q.lon;
+  const float q_alt = q.alt, q_hdg = q.heading, q_roll = q.roll, q_pitch = q.pitch;
+  EXPECT_EQ(q_lat, lat);
+  EXPECT_EQ(q_lon, lon);
+  EXPECT_FLOAT_EQ(q_alt, terrain + 152.40186f);
+  EXPECT_EQ(q_hdg, 45);
+  EXPECT_EQ(q_roll, 2);
+  EXPECT_EQ(q_pitch, -3);
   EXPECT_FLOAT_EQ(m3d_get_camera()->alt, terrain + 152.40186f);
   // Higher up, the altitude goes as asked; the eye is on the ray of the position.
   ASSERT_EQ(m3d_request(lat, lon, 3000, 0, 0, 0), 1);
