@@ -28,6 +28,8 @@ packages+=(proj-bin)
 packages+=(units)
 # A compiler cache keeps a second build of unchanged sources quick (it changes no result).
 packages+=(ccache)
+# The TrueType text layer's fonts and the outside checks of its glyphs and font tables.
+packages+=(fonts-liberation2 python3-freetype python3-fonttools)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

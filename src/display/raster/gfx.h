@@ -17,6 +17,13 @@ struct GFX_ctx;
 // coordinates; a negative length covers x + length + 1 to x and runs right to left.
 typedef void (*GFX_run_fn)(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
 
+// The dash state of dashed runs: the pixels left in the current dash, and the owner's callback
+// that is called whenever that count has run out (it sets the next dash's colours and length).
+struct GFX_dash {
+  int16_t count;
+  void (*next)(GFX_ctx* ctx);
+};
+
 struct GFX_ctx {
   uint8_t dirty;        // set to 1 by every step that changes or may change pixels
   uint8_t dash_phase;   // pixels of dashed runs drawn so far, modulo 256
@@ -42,6 +49,7 @@ struct GFX_ctx {
   const uint16_t* cmap;      // per source pixel value: palette index, bit 15 set = not drawn
   GFX_run_fn hrun, vrun;     // null: the library's own steps
   uint32_t reserved;
+  GFX_dash* dash;            // dash state of the dashed run steps, owned by whoever installs them
 };
 
 constexpr uint16_t GFX_NONE = 0xFFFF;
@@ -59,6 +67,12 @@ void GFX_pen_dot(GFX_ctx* ctx, int16_t x, int16_t y);
 // The library's own run steps (what null run pointers stand for).
 void GFX_hrun(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
 void GFX_vrun(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+// The default run steps by the names the run callbacks chain to (the same steps as above).
+void GFX_hspan_default(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+void GFX_vspan_default(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len);
+// Plots the current point (plus the origin) with the pen dot in line modes 0 and 2, as one pixel
+// in the foreground colour in mode 3.
+void GFX_plot_cur(GFX_ctx* ctx);
 // Cuts a vertical run (y, len >= 1) at column x to the clip rectangle; 0 when nothing is left.
 int32_t GFX_clip_vspan(const GFX_ctx* ctx, int16_t x, int16_t* y, int16_t* len);
 
@@ -76,6 +90,19 @@ void GFX_blt_bm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, i
                 int16_t h);
 void GFX_blt_bm_xfrm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t w, int16_t h, int16_t x,
                      int16_t y, uint8_t mirror, uint16_t turn);
+// A copy step's rectangle in bitmap coordinates, no origin added: the destination in span_y and
+// span_x, the source position in span_vlen (row) and span_hlen (column), the size in span_ystep
+// (rows) and span_xstep (columns), the source in src.
+void GFX_blt_setup(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t x, int16_t y, int16_t w,
+                   int16_t h);
+// Cuts the stored rectangle to the clip rectangle, moving the source position with it; the canvas
+// (marked changed), or null when nothing is left.
+GFX_ctx* GFX_clip_aparms(GFX_ctx* ctx);
+// The next glyph of a text in a raster or stroke font: advances *text past one character, the
+// slashed zero standing for '0' when that option is on and zero_ok is set, and gives the glyph's
+// data and advance (codes outside the font's range take its default glyph). True at the end of
+// the text or for a font whose header byte 2 is not 0, and then nothing is given.
+bool GFX_font_glyph(const uint8_t* font, const char** text, const uint8_t** data, int32_t* adv, uint8_t zero_ok);
 int32_t GFX_text_width(const uint8_t* font, const char* text, uint32_t flags);
 // Optional words follow the flags: the margins word when flag bit 30 is set, then the
 // slashed-zero word when bit 31 is set.

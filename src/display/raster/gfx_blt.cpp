@@ -134,3 +134,28 @@ extern "C" void GFX_blt_bm_xfrm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, 
       if (!gfx_is_none(col)) dst_row(ctx, py)[px] = uint8_t(col);
     }
 }
+
+extern "C" void GFX_blt_setup(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t x, int16_t y,
+                              int16_t w, int16_t h) {
+  ctx->src = src;
+  ctx->span_y = y;
+  ctx->span_x = x;
+  ctx->span_vlen = src_y;
+  ctx->span_hlen = src_x;
+  ctx->span_ystep = h;
+  ctx->span_xstep = w;
+}
+
+extern "C" GFX_ctx* GFX_clip_aparms(GFX_ctx* ctx) {
+  int32_t x = ctx->span_x, y = ctx->span_y, w = ctx->span_xstep, h = ctx->span_ystep;
+  int32_t sx = ctx->span_hlen, sy = ctx->span_vlen;
+  if (w <= 0 || h <= 0 || !gfx_clip_rect(ctx, &x, &y, &w, &h, &sx, &sy)) return nullptr;
+  ctx->span_x = int16_t(x);
+  ctx->span_y = int16_t(y);
+  ctx->span_xstep = int16_t(w);
+  ctx->span_ystep = int16_t(h);
+  ctx->span_hlen = int16_t(sx);
+  ctx->span_vlen = int16_t(sy);
+  ctx->dirty = 1;
+  return ctx;
+}

@@ -176,6 +176,9 @@ void gfx_do_vrun(GFX_ctx* c, int32_t x, int32_t y, int32_t len) {
 extern "C" void GFX_hrun(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len) { run(ctx, x, y, len, false); }
 extern "C" void GFX_vrun(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len) { run(ctx, x, y, len, true); }
 
+extern "C" void GFX_hspan_default(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len) { run(ctx, x, y, len, false); }
+extern "C" void GFX_vspan_default(GFX_ctx* ctx, int16_t x, int16_t y, int16_t len) { run(ctx, x, y, len, true); }
+
 extern "C" int32_t GFX_clip_vspan(const GFX_ctx* ctx, int16_t x, int16_t* y, int16_t* len) {
   int32_t cx = x, cy = *y, w = 1, h = *len;
   if (!gfx_clip_rect(ctx, &cx, &cy, &w, &h, nullptr, nullptr)) return 0;
@@ -230,14 +233,18 @@ extern "C" void GFX_pen_dot(GFX_ctx* ctx, int16_t x, int16_t y) {
            ctx->line_mode == MODE_PEN, ctx->fg_color, ctx->bg_color);
 }
 
-extern "C" void GFX_xypt(GFX_ctx* ctx, int16_t x, int16_t y) {
-  ctx->cur_x = x;
-  ctx->cur_y = y;
-  const int32_t bx = x + ctx->org_x, by = y + ctx->org_y;
+extern "C" void GFX_plot_cur(GFX_ctx* ctx) {
+  const int32_t bx = ctx->cur_x + ctx->org_x, by = ctx->cur_y + ctx->org_y;
   if (ctx->line_mode == MODE_PEN_PAT || ctx->line_mode == MODE_PEN)
     GFX_pen_dot(ctx, int16_t(bx), int16_t(by));
   else if (ctx->line_mode == MODE_SOLID)
     GFX_put_pixel(ctx, int16_t(bx), int16_t(by));
+}
+
+extern "C" void GFX_xypt(GFX_ctx* ctx, int16_t x, int16_t y) {
+  ctx->cur_x = x;
+  ctx->cur_y = y;
+  GFX_plot_cur(ctx);
 }
 
 extern "C" void GFX_fill_rarea(GFX_ctx* ctx, uint32_t xw, uint32_t yh) {

@@ -91,6 +91,18 @@ extern "C" void GFX_set_slashed_zero(uint8_t on, uint8_t code) {
   g_zero_code = code;
 }
 
+extern "C" bool GFX_font_glyph(const uint8_t* font, const char** text, const uint8_t** data, int32_t* adv,
+                               uint8_t zero_ok) {
+  if (!font || !text || !*text || **text == 0 || font[OFS_KIND] != 0) return true;
+  uint8_t code = static_cast<uint8_t>(**text);
+  ++*text;
+  if (code == '0' && zero_ok && g_slashed_zero) code = g_zero_code;
+  const Glyph g = lookup(font, code);
+  if (data) *data = g.rows;
+  if (adv) *adv = g.adv;
+  return false;
+}
+
 extern "C" int32_t GFX_text_width(const uint8_t* font, const char* text, uint32_t flags) {
   if (!font || !text || font[OFS_KIND] != 0) return 0;
   const int32_t s = spacing_of(font, flags), m = min_width_of(flags);

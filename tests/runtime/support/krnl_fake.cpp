@@ -1382,6 +1382,16 @@ int32_t gdi_pvg_disable(int32_t c) { log_gdi("disable", {c}); return 0; }
 int32_t gdi_pvg_disable_client_state(int32_t a) { log_gdi("disable_client_state", {a}); return 0; }
 int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) { log_gdi("draw_arrays", {k, f, c}); return 0; }
 int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
+int32_t gdi_pvg_depth_func(int32_t f) { log_gdi("depth_func", {f}); return 0; }
+int32_t gdi_pvg_front_face(int32_t w) { log_gdi("front_face", {w}); return 0; }
+int32_t gdi_pvg_cull_face(int32_t f) { log_gdi("cull_face", {f}); return 0; }
+// Indexed drawing: kind, count, index type and, for 32-bit indexes, the first two.
+int32_t gdi_pvg_draw_elements(int32_t k, int32_t n, int32_t t, const void* idx) {
+  const auto* i = static_cast<const uint32_t*>(idx);
+  const bool two = t == 17 && i && n >= 2;
+  log_gdi("draw_elements", {k, n, t, two ? int64_t(i[0]) : -1, two ? int64_t(i[1]) : -1});
+  return 0;
+}
 int32_t gdi_pvg_enable_client_state(int32_t a) { log_gdi("enable_client_state", {a}); return 0; }
 int32_t gdi_pvg_line_width(float w) { log_gdi("line_width", {}, {w}); return 0; }
 int32_t gdi_pvg_matrix_mode(int32_t m) { log_gdi("matrix_mode", {m}); return 0; }

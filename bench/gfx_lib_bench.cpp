@@ -1,0 +1,140 @@
+// The graphics, text and chart libraries (./bench/gfx_lib_bench), each against its floor timed in
+// alternating rounds and printed as a ratio (measured time / floor time): 100 TrueType strings
+// through the text layer with a warm cache against FreeType's own load and monochrome render of the
+// same characters copied into the canvas with a plain loop; and a 300-vertex polygon made a region
+// and filled against the raster library's scan-line fill of the same polygon.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "bench_floor.h"
+#include "gfx.h"
+#include "gfx_rgn.h"
+#include "krnl_fake.h"
+#include "mal_pool.h"
+#include "ttf_text.h"
+
+namespace {
+
+constexpr int W = 1024, H = 686, STRIDE = 1024, SIZE = 12, PPI = 124;
+const char* const FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+struct Page {
+  std::vector<uint8_t> px = std::vector<uint8_t>(size_t(STRIDE) * H, 0);
+  GFX_bm bm{nullptr, H, W, 8, 0, STRIDE};
+  GFX_ctx ctx{};
+  Page() {
+    bm.pixels = px.data();
+    GFX_init_ctx(&ctx, &bm, 0);
+    ctx.fg_color = 15;
+  }
+};
+
+// The kernel test double with the font, the pool table and the text layer, once per program.
+int32_t g_poly_pool = -1;
+void set_up_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  kf::reset();
+  kf::set_caller(9);
+  std::filesystem::create_directories(kf::host_path("/fonts"));
+  std::filesystem::copy_file(FONT, kf::host_path("/fonts/f.ttf"), std::filesystem::copy_options::overwrite_existing);
+  mal_init();
+  ttf_init();
+  alignas(16) static uint8_t mem[8 << 20];
+  mal_pool_cnfg c{nullptr, nullptr, mem, sizeof mem};
+  g_poly_pool = mal_add_pool(&c);
+}
+
+void BM_ttf_strings_vs_freetype(benchmark::State& st) {
+  set_up_once();
+  ttf_font* f = nullptr;
+  if (ttf_open_font("/fonts/f.ttf", SIZE, &f) != 0) {
+    st.SkipWithError("no font slot");
+    return;
+  }
+  char texts[100][24];
+  for (int i = 0; i < 100; ++i) std::snprintf(texts[i], sizeof texts[i], "FL%03d 12.%d NM", i * 7 % 450, i % 10);
+  Page p, q;
+  auto work = [&] {
+    for (int i = 0; i < 100; ++i) {
+      p.ctx.cur_x = int16_t(10 + (i % 5) * 200);
+      p.ctx.cur_y = int16_t(20 + (i / 5) * 32);
+      ttf_draw(f, texts[i], &p.ctx, 0xC2, 0);
+    }
+    benchmark::DoNotOptimize(p.px.data());
+  };
+  FT_Library lib;
+  FT_Face face;
+  FT_Init_FreeType(&lib);
+  FT_New_Face(lib, FONT, 0, &face);
+  FT_Set_Char_Size(face, SIZE * 64, SIZE * 64, PPI, PPI);
+  auto floor = [&] {
+    for (int i = 0; i < 100; ++i) {
+      int64_t pen = int64_t(10 + (i % 5) * 200) << 16;
+      const int y = 20 + (i / 5) * 32;
+      for (const char* c = texts[i]; *c; ++c) {
+        FT_Load_Char(face, FT_ULong(uint8_t(*c)), 0x20800);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
+        const FT_Bitmap& b = face->glyph->bitmap;
+        const int gx = int(pen >> 16) + face->glyph->bitmap_left, gy = y - face->glyph->bitmap_top;
+        for (unsigned r = 0; r < b.rows; ++r)
+          for (unsigned k = 0; k < b.width; ++k)
+            if ((b.buffer[r * unsigned(b.pitch) + k / 8] >> (7 - k % 8)) & 1) q.px[size_t(gy + int(r)) * STRIDE + gx + k] = 15;
+        pen += face->glyph->advance.x * 1024;
+      }
+    }
+    benchmark::DoNotOptimize(q.px.data());
+  };
+  work();
+  floor();
+  if (p.px != q.px) {
+    std::fprintf(stderr, "gfx_lib_bench: the text layer's strings differ from FreeType's own glyphs\n");
+    std::exit(1);
+  }
+  for (auto _ : st)
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 11, 5), "100 TrueType strings / FreeType's own", 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  ttf_close_font(f);
+}
+BENCHMARK(BM_ttf_strings_vs_freetype)->Iterations(1)->Repetitions(3)->UseManualTime();
+
+void BM_polygon_region_vs_fill(benchmark::State& st) {
+  set_up_once();
+  const int32_t pool = g_poly_pool;
+  std::vector<int16_t> pts;
+  for (int i = 0; i < 300; ++i) {
+    const double a = i * 2 * M_PI / 300, r = 300 + 60 * std::sin(7 * a) + 25 * std::cos(23 * a);
+    pts.push_back(int16_t(512 + r * std::cos(a)));
+    pts.push_back(int16_t(343 + 0.9 * r * std::sin(a)));
+  }
+  Page p, q;
+  p.ctx.fill_fg = q.ctx.fill_fg = 9;
+  std::vector<uint8_t> work_buf(64 << 10);
+  auto work = [&] {
+    GFX_rgn r = GFX_rgn_polygon(pts.data(), 300, 1, pool);
+    GFX_rgn_fill(&p.ctx, r);
+    GFX_rgn_destroy(r, pool);
+    benchmark::DoNotOptimize(p.px.data());
+  };
+  auto floor = [&] {
+    GFX_fill_polygon(&q.ctx, 300, pts.data(), int32_t(work_buf.size()), work_buf.data());
+    benchmark::DoNotOptimize(q.px.data());
+  };
+  for (auto _ : st)
+    bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 10), "300-vertex polygon region fill / GFX_fill_polygon", 0);
+}
+BENCHMARK(BM_polygon_region_vs_fill)->Iterations(1)->Repetitions(5)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
