@@ -111,8 +111,21 @@ def ntlm_response(pw, challenge):
 
 
 # ---- impacket's client: logon, listing, files ----
+def impacket_session():
+    """impacket's session; refused while the server's first rounds have not yet put its
+    sockets into listening, tried again (bounded) as connect() does."""
+    for attempt in range(50):
+        try:
+            return smb.SMB("*SMBSERVER", ADDR, sess_port=445, timeout=20)
+        except OSError as e:
+            refused = any(isinstance(a, ConnectionRefusedError) for a in getattr(e, "args", ()))
+            if not refused or attempt == 49:
+                raise
+            time.sleep(0.2)
+
+
 try:
-    c = smb.SMB("*SMBSERVER", ADDR, sess_port=445, timeout=20)
+    c = impacket_session()
     c.login("test", PW)
     check("login NTLMv1", c.get_uid() == 1, c.get_uid())
     names = sorted(f.get_longname() for f in c.list_path("CARD0", "\\*") if f.get_longname() not in (".", ".."))
