@@ -4,11 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_freq_intf.h"
+
 enum : uint32_t {
-  CDP_RADIO_COM1 = 0,
-  CDP_RADIO_COM2 = 1,
-  CDP_RADIO_NAV1 = 2,
-  CDP_RADIO_NAV2 = 3,
   CDP_RADIO_VOL_MAX = 63,
 };
 
