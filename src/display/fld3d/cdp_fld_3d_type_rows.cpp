@@ -1,8 +1,10 @@
 // The field-type rows of the 3D fields and gauges: what an application that carries these
 // types copies into its field-type table (type, handler, descriptor size).
 #include "cdp_fld_3d.h"
+#include "cdp_fld_radio.h"
 
 extern "C" const cdp_fld_type_row cdp_fld_3d_type_rows[] = {
     {CDP_FLD_3D_SCRL, cdp_fld_3d_scrl_hdlr, CDP_FLD_3D_SCRL_SIZE},
+    {CDP_FLD_RADIO, cdp_fld_radio_hdlr, CDP_FLD_RADIO_SIZE},
 };
 extern "C" const uint32_t cdp_fld_3d_type_row_cnt = sizeof cdp_fld_3d_type_rows / sizeof cdp_fld_3d_type_rows[0];
