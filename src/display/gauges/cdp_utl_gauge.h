@@ -130,6 +130,15 @@ void cdp_utl_gauge_draw_title(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const c
 // Readout i at (x, y) in its zone's code; the invalid form for a value that cannot be shown.
 void cdp_utl_gauge_draw_rdout(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, uint32_t i,
                               int16_t x, int16_t y);
+// The band strips of a vertical scale: filled rectangles of the width at column x, each from the
+// row of its band's upper bound to that of its lower bound (no caution bands with flag 0x2000).
+void cdp_utl_gauge_draw_bands(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r,
+                              const int16_t* pos, int16_t x, int16_t width);
+// Box code and colour of bars and pointers by zone (normal white, caution yellow, warning red).
+uint16_t cdp_utl_gauge_bar_code(uint8_t zone);
+uint32_t cdp_utl_gauge_zone_clr(uint8_t zone);
+// The value clamped to the scale.
+float cdp_utl_gauge_clamp(const cdp_utl_gauge_rec* r, float v);
 // The red failure cross over the rectangle from corner (x1, y1) to (x2, y2), its diagonals
 // inset by 3 pixels in a 3 x 3 pen; the canvas's pen and colours are kept.
 void cdp_fld_draw_fail_x_2d(cdp_ctx* ctx, int16_t x1, int16_t y1, int16_t x2, int16_t y2);

@@ -1,0 +1,29 @@
+// The gauge field types' handlers and their rows for an application's field-type table.
+#pragma once
+#include <cstdint>
+
+#include "cdp_fld_utl.h"
+
+struct cdp_ctx;
+struct cdp_msg;
+
+enum : uint32_t {
+  CDP_GAUGE_VBAR = 0x5c,
+  CDP_GAUGE_RAIL = 0x53,
+  CDP_GAUGE_DESC_SIZE = 16,
+  CDP_GAUGE_N1_QTY = 13,
+  CDP_GAUGE_N1_TAG = 9014,
+  CDP_GAUGE_N1_SET_TAG = 9015,
+  CDP_GAUGE_N1_INPUT = 87,
+  CDP_GAUGE_N1_FTR = 19,
+};
+
+extern "C" {
+uint32_t cdp_utl_gauge_vbar_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_utl_gauge_rail_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+// The N1 reference mark's value, read (and kept up to date) as the rail gauge reads it.
+float cdp_utl_gauge_n1_mark(void);
+
+extern const cdp_fld_type_row cdp_utl_gauge_type_rows[];
+extern const uint32_t cdp_utl_gauge_type_row_cnt;
+}
