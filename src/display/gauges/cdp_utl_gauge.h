@@ -127,6 +127,9 @@ void cdp_utl_gauge_fill_bkgd(cdp_ctx* ctx, int16_t w, int16_t h, const int16_t* 
 // The title at (x, y) in the code of the gauge's largest zone.
 void cdp_utl_gauge_draw_title(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, int16_t x,
                               int16_t y);
+// A text field of the code, and a value field of the descriptor, at (x, y).
+void cdp_utl_gauge_draw_text(cdp_ctx* ctx, uint32_t code, const char* text, int16_t x, int16_t y);
+void cdp_utl_gauge_draw_value(cdp_ctx* ctx, const cdp_fld_num_desc* nd, float value, int16_t x, int16_t y);
 // Readout i at (x, y) in its zone's code; the invalid form for a value that cannot be shown.
 void cdp_utl_gauge_draw_rdout(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, uint32_t i,
                               int16_t x, int16_t y);

@@ -42,16 +42,31 @@ extern "C" void cdp_utl_gauge_fill_bkgd(cdp_ctx* ctx, int16_t w, int16_t h, cons
   GFX_fill_rect(c, pos[0], pos[1], w, h);
 }
 
+extern "C" void cdp_utl_gauge_draw_text(cdp_ctx* ctx, uint32_t code, const char* text, int16_t x, int16_t y) {
+  if (!ctx || !text) return;
+  char shown[CDP_GAUGE_TXT];
+  const size_t n = strnlen(text, CDP_GAUGE_TXT - 1);
+  memcpy(shown, text, n);
+  shown[n] = '\0';
+  const cdp_fld_txt_desc td = {FLD_TXT, code, 0, static_cast<int16_t>(n), 0, 0, 0};
+  const uint32_t pos = pos_word(x, y);
+  const cdp_msg m = draw_msg();
+  cdp_fld_txt_evnt(ctx, &td, &pos, shown, &m);
+}
+
+extern "C" void cdp_utl_gauge_draw_value(cdp_ctx* ctx, const cdp_fld_num_desc* nd, float value, int16_t x, int16_t y) {
+  if (!ctx || !nd) return;
+  const uint32_t pos = pos_word(x, y);
+  const cdp_msg m = draw_msg();
+  cdp_fld_num_evnt(ctx, nd, &pos, &value, &m);
+}
+
 extern "C" void cdp_utl_gauge_draw_title(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r,
                                          int16_t x, int16_t y) {
   char text[CDP_GAUGE_TXT];
   if (!ctx || !cdp_utl_gauge_title_text(d, r, text)) return;
   const uint8_t zone = cdp_utl_gauge_max_zone(d, r);
-  const cdp_fld_txt_desc td = {FLD_TXT, cdp_utl_gauge_title_code(zone, cdp_dspl_flash_on()), 0,
-                               static_cast<int16_t>(strlen(text)), 0, 0, 0};
-  const uint32_t pos = pos_word(x, y);
-  const cdp_msg m = draw_msg();
-  cdp_fld_txt_evnt(ctx, &td, &pos, text, &m);
+  cdp_utl_gauge_draw_text(ctx, cdp_utl_gauge_title_code(zone, cdp_dspl_flash_on()), text, x, y);
 }
 
 extern "C" void cdp_utl_gauge_draw_rdout(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r,
@@ -61,10 +76,7 @@ extern "C" void cdp_utl_gauge_draw_rdout(cdp_ctx* ctx, const cdp_utl_gauge_desc*
   const bool ok = cdp_utl_gauge_val_ok(r, i);
   const uint8_t zone = ok ? cdp_utl_gauge_get_zone(d, r, i) : uint8_t(CDP_GAUGE_ZONE_NORM);
   nd.style = cdp_utl_gauge_rdout_code(zone, cdp_dspl_flash_on());
-  float value = ok ? r->rdout_val[i] : INVALID;
-  const uint32_t pos = pos_word(x, y);
-  const cdp_msg m = draw_msg();
-  cdp_fld_num_evnt(ctx, &nd, &pos, &value, &m);
+  cdp_utl_gauge_draw_value(ctx, &nd, ok ? r->rdout_val[i] : INVALID, x, y);
 }
 
 extern "C" void cdp_fld_draw_fail_x_2d(cdp_ctx* ctx, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

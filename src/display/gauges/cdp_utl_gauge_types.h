@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cdp_fld_utl.h"
+#include "cdp_utl_gauge.h"
 
 struct cdp_ctx;
 struct cdp_msg;
@@ -10,6 +11,7 @@ struct cdp_msg;
 enum : uint32_t {
   CDP_GAUGE_VBAR = 0x5c,
   CDP_GAUGE_RAIL = 0x53,
+  CDP_GAUGE_DGTL = 0x39,
   CDP_GAUGE_DESC_SIZE = 16,
   CDP_GAUGE_N1_QTY = 13,
   CDP_GAUGE_N1_TAG = 9014,
@@ -20,6 +22,9 @@ enum : uint32_t {
 
 extern "C" {
 uint32_t cdp_utl_gauge_vbar_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+uint32_t cdp_utl_gauge_dgtl_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+// The digital gauge's label (before any unit): short for a single fuel-flow, fuel-pressure or oil value.
+void cdp_utl_gauge_dgtl_title(const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, char* out);
 uint32_t cdp_utl_gauge_rail_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 // The N1 reference mark's value, read (and kept up to date) as the rail gauge reads it.
 float cdp_utl_gauge_n1_mark(void);
