@@ -108,6 +108,15 @@ constexpr cdp_utl_gauge_ops OPS = {draw, draw_flash, nullptr};
 
 }  // namespace
 
+extern "C" void cdp_utl_gauge_dgtl_draw(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, int16_t x, int16_t y,
+                                        const cdp_utl_gauge_rec* r) {
+  draw(ctx, d, x, y, r);
+}
+extern "C" void cdp_utl_gauge_dgtl_draw_flash(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, int16_t x, int16_t y,
+                                              const cdp_utl_gauge_rec* r) {
+  draw_flash(ctx, d, x, y, r);
+}
+
 extern "C" void cdp_utl_gauge_dgtl_title(const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, char* out) {
   if (!out) return;
   out[0] = '\0';
