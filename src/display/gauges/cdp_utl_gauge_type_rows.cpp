@@ -6,5 +6,6 @@ extern "C" const cdp_fld_type_row cdp_utl_gauge_type_rows[] = {
     {CDP_GAUGE_RAIL, cdp_utl_gauge_rail_hndlr, CDP_GAUGE_DESC_SIZE},
     {CDP_GAUGE_DGTL, cdp_utl_gauge_dgtl_hndlr, CDP_GAUGE_DESC_SIZE},
     {CDP_GAUGE_LIN, cdp_utl_gauge_lin_hndlr, CDP_GAUGE_DESC_SIZE},
+    {CDP_GAUGE_DIAL, cdp_utl_gauge_dial_hndlr, CDP_GAUGE_DESC_SIZE},
 };
 extern "C" const uint32_t cdp_utl_gauge_type_row_cnt = sizeof cdp_utl_gauge_type_rows / sizeof cdp_utl_gauge_type_rows[0];

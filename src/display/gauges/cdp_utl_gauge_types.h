@@ -13,6 +13,7 @@ enum : uint32_t {
   CDP_GAUGE_RAIL = 0x53,
   CDP_GAUGE_DGTL = 0x39,
   CDP_GAUGE_LIN = 0x2c,
+  CDP_GAUGE_DIAL = 0x29,
   CDP_GAUGE_DESC_SIZE = 16,
   CDP_GAUGE_N1_QTY = 13,
   CDP_GAUGE_N1_TAG = 9014,
@@ -33,6 +34,9 @@ void cdp_utl_gauge_dgtl_draw_flash(cdp_ctx* ctx, const cdp_utl_gauge_desc* d, in
 uint32_t cdp_utl_gauge_lin_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 // A value's pixel on the linear scale (a column, or a row for a vertical scale) with the scale's top at y.
 int32_t cdp_utl_gauge_lin_pos(const cdp_utl_gauge_desc* d, const cdp_utl_gauge_rec* r, int32_t x, int32_t y, float v);
+uint32_t cdp_utl_gauge_dial_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
+// The dial's angle of a value in degrees: 210 at the minimum, 345 (-15) at the maximum.
+float cdp_utl_gauge_dial_angle(const cdp_utl_gauge_rec* r, float v);
 uint32_t cdp_utl_gauge_rail_hndlr(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 // The N1 reference mark's value, read (and kept up to date) as the rail gauge reads it.
 float cdp_utl_gauge_n1_mark(void);
