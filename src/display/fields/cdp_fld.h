@@ -116,6 +116,8 @@ void cdp_fld_init_fonts(void);
 const cdp_fld_font_slot* cdp_fld_get_font(uint32_t style);
 uint32_t cdp_fld_get_color_pair(uint32_t style);
 int16_t cdp_fld_get_max_char_wdth(uint32_t style);
+// The stored width of "." in the style's field font (a signed byte).
+int32_t cdp_fld_get_dot_width(uint32_t style);
 uint32_t cdp_fld_get_txt_align(uint32_t style);
 uint32_t cdp_fld_get_just(uint32_t style);
 uint32_t cdp_fld_get_font_metrics(uint32_t style, uint8_t flag);

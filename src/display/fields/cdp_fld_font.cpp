@@ -67,6 +67,8 @@ const cdp_fld_font_slot* cdp_fld_get_font(uint32_t style) {
   return &cdp_fld_font_tbl[(style >> CDP_STYLE_SLOT_SHIFT) & 0xF];
 }
 
+int32_t cdp_fld_get_dot_width(uint32_t style) { return static_cast<int8_t>(cdp_fld_get_font(style)->dot_w); }
+
 int16_t cdp_fld_get_max_char_wdth(uint32_t style) { return static_cast<int16_t>(cdp_fld_get_font(style)->max_w); }
 
 uint32_t cdp_fld_get_font_metrics(uint32_t style, uint8_t flag) {

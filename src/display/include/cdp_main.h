@@ -268,6 +268,9 @@ uint32_t cdp_main_page_ref(const cdp_page_inst* page);
 cdp_page_inst* cdp_main_page_of(uint32_t ref);
 // The task's focus flag.
 uint8_t cdp_main_focus(void);
+// The display task's flash phase: set while 0x8014 is the current phase, clear after 0x8015
+// (and kept clear where the task's focus is forced off); the gauges and alert lists read it.
+uint8_t cdp_dspl_flash_on(void);
 }
 
 // The constant template that every page instance starts from.

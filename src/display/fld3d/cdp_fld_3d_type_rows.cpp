@@ -1,0 +1,15 @@
+// The field-type rows of the 3D fields and gauges: what an application that carries these
+// types copies into its field-type table (type, handler, descriptor size).
+#include "cdp_fld_3d.h"
+#include "cdp_fld_radio.h"
+#include "cdp_fld_3d_alrt.h"
+#include "cdp_fld_3d_clock.h"
+
+extern "C" const cdp_fld_type_row cdp_fld_3d_type_rows[] = {
+    {CDP_FLD_3D_SCRL, cdp_fld_3d_scrl_hdlr, CDP_FLD_3D_SCRL_SIZE},
+    {CDP_FLD_RADIO, cdp_fld_radio_hdlr, CDP_FLD_RADIO_SIZE},
+    {CDP_FLD_3D_ALRT, cdp_fld_3d_alrt_hndlr, CDP_FLD_3D_ALRT_SIZE},
+    {CDP_FLD_3D_CLOCK, cdp_fld_3d_clock_hdlr, CDP_FLD_3D_CLOCK_SIZE},
+    {CDP_FLD_3D_TAS, cdp_fld_3d_tas_hdlr, CDP_FLD_3D_TAS_SIZE},
+};
+extern "C" const uint32_t cdp_fld_3d_type_row_cnt = sizeof cdp_fld_3d_type_rows / sizeof cdp_fld_3d_type_rows[0];

@@ -1,0 +1,209 @@
+// The radio field through its handler on the kernel test double: the volume steps with their
+// radio values and settings, the status word, the swap arrow, swaps and their key sources, the
+// volume display's two seconds and the radios' commands.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cdp_fld_3d.h"
+#include "cdp_fld_radio.h"
+#include "fld_test_fixture.h"
+#include "iohub_pkt_intf.h"
+#include "utl_bytes.h"
+
+namespace {
+
+constexpr uint32_t FREQ_CODE = 0x0400, TXT_CODE = 0x0400;
+
+class RadioFld : public FieldTest {
+ protected:
+  void SetUp() override {
+    FieldTest::SetUp();
+    iohub_b_pkt_reset_mapping();
+    iohub_c_pkt_reset_mapping();
+    std::vector<cdp_fld_type_row> rows(cdp_fld_mfd_type_tbl, cdp_fld_mfd_type_tbl + CDP_FLD_MFD_TYPES);
+    rows.insert(rows.end(), cdp_fld_3d_type_rows, cdp_fld_3d_type_rows + cdp_fld_3d_type_row_cnt);
+    cdp_fld_type_build(rows.data(), static_cast<uint32_t>(rows.size()));
+    kf::set_ms(10000);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{537, 1}, {545, 1}, {538, 8}, {546, 8}, {541, 1}, {549, 1}}),
+              nullptr);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{176, 20}, {183, 20}, {175, 1}, {182, 1}}), nullptr);
+    for (uint16_t id : {537, 545, 541, 549}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes(1, 0));
+    for (uint16_t id : {175, 182}) kf::iop_store_pkt(kf::IOP_STORE_B, id, kf::bytes(1, 0));
+    const uint8_t demo = 4;
+    kf::var_set(28, &demo, 1);
+  }
+  void TearDown() override {
+    iohub_b_pkt_reset_mapping();
+    iohub_c_pkt_reset_mapping();
+    FieldTest::TearDown();
+  }
+  static cdp_fld_radio_desc desc(bool com) { return {CDP_FLD_RADIO, 262, 27, FREQ_CODE, TXT_CODE, com ? 0x24u : 0x25u}; }
+  uint32_t send(const cdp_fld_radio_desc& d, cdp_fld_radio_state* s, uint16_t op) {
+    const fld_msg m = ev(op);
+    return cdp_fld_radio_hdlr(ctx, &d, &pos, s, m.data());
+  }
+  uint32_t press(const cdp_fld_radio_desc& d, cdp_fld_radio_state* s, uint16_t code, int8_t steps = 1,
+                 uint8_t src = 0) {
+    fld_msg m = key(code, steps);
+    m.bytes()[16] = src;
+    return cdp_fld_radio_hdlr(ctx, &d, &pos, s, m.data());
+  }
+  cdp_fld_radio_state open(const cdp_fld_radio_desc& d, uint8_t radio_no) {
+    cdp_fld_radio_state s = {118100, 121500, 0, radio_no, 0, 1, 0, nullptr};
+    EXPECT_EQ(send(d, &s, CDP_FLD_EV_OPEN), CDP_FLD_NOT_TAKEN);
+    EXPECT_NE(s.work, nullptr);
+    return s;
+  }
+  static void com_status(uint16_t pkt, uint32_t word) {
+    kf::bytes b(8, 0);
+    utl_put_le32(b.data(), word);
+    utl_put_le32(b.data() + 4, 121500);
+    kf::iop_store_pkt(kf::IOP_STORE_C, pkt, b);
+  }
+  const uint32_t pos = pos_word(0, 40);
+};
+
+TEST_F(RadioFld, VolumeStepsStayWithinTheTableAndReachRadioAndSettingOnTheNextDraw) {
+  const cdp_fld_radio_desc d = desc(true);
+  // An unreadable setting is written with its default.
+  cdp_fld_radio_state s = open(d, 1);
+  EXPECT_EQ(kf::reg_get(2008), kf::bytes{2});
+  EXPECT_EQ(s.work->vol, 2);
+  const struct {
+    uint8_t stored;
+    int8_t step;
+    uint8_t vol, radio;
+  } cases[] = {{31, 1, 31, 0}, {0, -1, 0, 63}, {10, 5, 15, 16}, {30, 5, 31, 0}, {200, 0, 31, 0}};
+  for (const auto& c : cases) {
+    kf::reg_set(2008, {c.stored});
+    EXPECT_EQ(press(d, &s, 58, c.step), CDP_FLD_TAKEN);
+    EXPECT_EQ(s.work->vol, c.vol);
+    EXPECT_EQ(send(d, &s, CDP_FLD_EV_DRAW), CDP_FLD_TAKEN);
+    EXPECT_EQ(kf::reg_get(2008), kf::bytes{c.vol}) << int(c.stored);
+    EXPECT_EQ(kf::reg_get(2010), kf::bytes{c.radio}) << int(c.stored);  // the COM radio's level
+  }
+  // The NAV key steps a NAV field only; the NAV setting of the second radio is its own.
+  const cdp_fld_radio_desc n = desc(false);
+  cdp_fld_radio_state ns = open(n, 0);
+  EXPECT_EQ(kf::reg_get(10001), kf::bytes{2});
+  EXPECT_EQ(press(n, &ns, 58), CDP_FLD_NOT_TAKEN);
+  EXPECT_EQ(press(n, &ns, 59), CDP_FLD_TAKEN);
+  EXPECT_EQ(ns.work->vol, 3);
+}
+
+TEST_F(RadioFld, TheVolumeShowsForTwoSecondsUntilAnotherKeyOrTheCursorLeaves) {
+  const cdp_fld_radio_desc d = desc(true);
+  cdp_fld_radio_state s = open(d, 1);
+  s.crsr = 1;
+  press(d, &s, 58);
+  EXPECT_TRUE(cdp_fld_radio_vol_shows(&d, &s));
+  send(d, &s, CDP_FLD_EV_DRAW);
+  kf::set_ms(11999);
+  EXPECT_TRUE(cdp_fld_radio_vol_shows(&d, &s));
+  kf::set_ms(12000);
+  EXPECT_FALSE(cdp_fld_radio_vol_shows(&d, &s));
+  press(d, &s, 58);
+  press(d, &s, 99);  // any key ends it
+  EXPECT_FALSE(cdp_fld_radio_vol_shows(&d, &s));
+  press(d, &s, 58);
+  s.crsr = 0;
+  send(d, &s, CDP_FLD_EV_DRAW);  // as does a draw without the cursor
+  EXPECT_FALSE(cdp_fld_radio_vol_shows(&d, &s));
+}
+
+TEST_F(RadioFld, StatusWordAndSwapArrow) {
+  const cdp_fld_radio_desc d = desc(true);
+  kf::ftr_set(64, 1);
+  kf::ftr_set(1, 1);
+  cdp_fld_radio_state s = open(d, 0);  // COM2: packet 546
+  const struct {
+    uint32_t word;
+    uint16_t txt;
+  } cases[] = {{(1u << 4) | (1u << 9) | (1u << 3), CDP_RADIO_TXT_TX}, {(1u << 9) | (1u << 3), CDP_RADIO_TXT_SQ},
+               {1u << 3, CDP_RADIO_TXT_RX}, {0, CDP_RADIO_TXT_NONE}};
+  for (const auto& c : cases) {
+    com_status(546, c.word);
+    EXPECT_EQ(cdp_fld_radio_status_txt(&d, &s), c.txt) << std::hex << c.word;
+  }
+  // Without their feature items "SQ" and "RX" are not shown.
+  kf::ftr_set(64, 0);
+  kf::ftr_set(1, 0);
+  cdp_fld_radio_state plain = open(d, 0);
+  com_status(546, (1u << 9) | (1u << 3));
+  EXPECT_EQ(cdp_fld_radio_status_txt(&d, &plain), CDP_RADIO_TXT_NONE);
+  // A NAV radio with its ident tone on shows "ID" and the plain arrow even with the cursor.
+  const cdp_fld_radio_desc n = desc(false);
+  cdp_fld_radio_state ns = open(n, 1);
+  ns.crsr = 1;
+  kf::bytes b(20, 0);
+  b[0] = 0x10;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 176, b);
+  EXPECT_EQ(cdp_fld_radio_status_txt(&n, &ns), CDP_RADIO_TXT_ID);
+  EXPECT_EQ(cdp_fld_radio_arrow_bmp(&ns, CDP_RADIO_TXT_ID), CDP_RADIO_BMP_SWAP);
+  EXPECT_EQ(cdp_fld_radio_arrow_bmp(&ns, CDP_RADIO_TXT_NONE), CDP_RADIO_BMP_SWAP_CRSR);
+  ns.crsr = 0;
+  EXPECT_EQ(cdp_fld_radio_arrow_bmp(&ns, CDP_RADIO_TXT_NONE), CDP_RADIO_BMP_SWAP);
+  EXPECT_EQ(send(n, &ns, CDP_FLD_EV_DRAW), CDP_FLD_TAKEN);
+  EXPECT_GT(count(0, 0, W - 1, H - 1, 0), 0);
+}
+
+TEST_F(RadioFld, SwapKeysExchangeAndStoreTheActiveFirst) {
+  const struct {
+    bool com;
+    uint16_t key;
+    uint32_t active_tag, standby_tag;
+  } cases[] = {{true, 2, 3032, 3036}, {true, 82, 3032, 3036}, {false, 27, 3034, 3038}, {false, 82, 3034, 3038}};
+  for (const auto& c : cases) {
+    const cdp_fld_radio_desc d = desc(c.com);
+    cdp_fld_radio_state s = open(d, 1);
+    s.active = c.com ? 118100 : 110500;
+    s.standby = c.com ? 121500 : 113900;
+    const uint32_t a = s.active, b = s.standby;
+    // From the second remote controller without key input enabled: nothing changes.
+    const size_t before = kf::reg_writes().size();
+    EXPECT_EQ(press(d, &s, c.key, 1, 2), CDP_FLD_TAKEN);
+    EXPECT_EQ(s.active, a);
+    EXPECT_EQ(kf::reg_writes().size(), before);
+    EXPECT_EQ(press(d, &s, c.key), CDP_FLD_TAKEN);
+    EXPECT_EQ(s.active, b);
+    EXPECT_EQ(s.standby, a);
+    EXPECT_EQ(s.swap_ms, 10000u);
+    std::vector<uint32_t> tags;
+    for (size_t i = before; i < kf::reg_writes().size(); ++i)
+      if (kf::reg_writes()[i].tag >= 3032 && kf::reg_writes()[i].tag <= 3039) tags.push_back(kf::reg_writes()[i].tag);
+    EXPECT_EQ(tags, (std::vector<uint32_t>{c.active_tag, c.standby_tag}));
+  }
+  // The other kind's swap key is not the field's.
+  const cdp_fld_radio_desc d = desc(true);
+  cdp_fld_radio_state s = open(d, 1);
+  EXPECT_EQ(press(d, &s, 27), CDP_FLD_NOT_TAKEN);
+}
+
+TEST_F(RadioFld, CommandKeysAnInvalidRadioAndAFieldNotCreated) {
+  const cdp_fld_radio_desc c = desc(true), n = desc(false);
+  cdp_fld_radio_state cs = open(c, 1), ns = open(n, 0);
+  kf::clear_sends();
+  EXPECT_EQ(press(c, &cs, 41), CDP_FLD_NOT_TAKEN);
+  EXPECT_TRUE(kf::sends().empty());
+  EXPECT_EQ(press(c, &cs, 42), CDP_FLD_TAKEN);
+  const size_t com_sends = kf::sends().size();
+  EXPECT_GT(com_sends, 0u);
+  EXPECT_EQ(press(n, &ns, 41), CDP_FLD_TAKEN);
+  EXPECT_GT(kf::sends().size(), com_sends);
+  // An invalid radio swallows keys and is crossed out.
+  cs.valid = 0;
+  const uint32_t a = cs.active;
+  EXPECT_EQ(press(c, &cs, 2), CDP_FLD_TAKEN);
+  EXPECT_EQ(cs.active, a);
+  clear_page();
+  EXPECT_EQ(send(c, &cs, CDP_FLD_EV_DRAW), CDP_FLD_TAKEN);
+  EXPECT_GT(count(0, 40, 261, 67, 8), 0);
+  // Without its work block the field takes nothing.
+  cdp_fld_radio_state none = {118100, 121500, 0, 1, 0, 1, 0, nullptr};
+  EXPECT_EQ(send(c, &none, CDP_FLD_EV_DRAW), CDP_FLD_NOT_TAKEN);
+  EXPECT_EQ(press(c, &none, 2), CDP_FLD_NOT_TAKEN);
+  EXPECT_EQ(send(c, &cs, CDP_FLD_EV_BLINK_ON), CDP_FLD_NOT_TAKEN);
+}
+
+}  // namespace
