@@ -11,10 +11,6 @@ void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
 
-void iohub_b_fltr_clr_inputs(void) {}
-void iohub_b_fltr_init(void) {}
-void iohub_b_fltr_out(uint32_t) {}
-void iohub_b_fltr_spd_band_chk(void) {}
 void iohub_b_inputs_cnfg(void) {}
 void iohub_b_inputs_step(void) {}
 
