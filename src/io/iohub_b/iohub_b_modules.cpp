@@ -33,9 +33,7 @@ void iohub_dru_cnfg_unit_back(void) {}
 void iohub_b_cdu_cnfg_apply(void) {}
 
 // Packet handlers of the modules above.
-void iohub_b_aud_msg_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_sensor_sel_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_rmt_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}
