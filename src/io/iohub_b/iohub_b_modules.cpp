@@ -14,7 +14,6 @@ void iop_mon_intf_reset_mapping(void) {}
 void iohub_b_inputs_cnfg(void) {}
 void iohub_b_inputs_step(void) {}
 
-void iop_a429_init(void) {}
 void iop_vah_frmt_init(void) {}
 void iop_vah_data_msg_rcvd(const uint8_t*) {}
 void iop_vlc_init(void) {}

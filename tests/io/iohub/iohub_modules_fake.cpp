@@ -61,7 +61,7 @@ void iohub_b_inputs_step(void) {
   rec("inputs_step");
   if (iohub_fake::g_inputs_step) iohub_fake::g_inputs_step();
 }
-void iop_a429_init(void) { rec("a429_init"); }
+__attribute__((weak)) void iop_a429_init(void) { rec("a429_init"); }   // the ARINC tests link the real one
 void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
 void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
 void iop_vlc_init(void) { rec("vlc_init"); }
