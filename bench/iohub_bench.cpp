@@ -84,9 +84,11 @@ struct session {
   // packets into a store of the same layout, the transmitted rows out of it into frames.
   void floor() {
     uint8_t* store = store_copy.data();
+    // A row with a transmit preparation handler carries what the process computed (sensor
+    // selection, speed warnings): the floor moves those bytes as they stand.
     for (uint16_t id : tx_ids) {
       const pkt_info& r = row_of(id);
-      memcpy(store + r.ofst, put_data.data(), r.size);
+      memcpy(store + r.ofst, r.tx_hndlr ? c->data + r.ofst : put_data.data(), r.size);
     }
     for (size_t at = 0; at + sizeof(hsdb_pkt_hdr) <= rx_frame.size();) {
       hsdb_pkt_hdr h;

@@ -8,6 +8,8 @@ packages+=(fonts-dejavu-extra python3-crcmod)
 packages+=(python3-astral)
 # The navigation task's ground-speed sectors are checked in single precision with numpy.
 packages+=(python3-numpy)
+# The filtered air-data outputs are checked against scipy's filter design and lfilter.
+packages+=(python3-scipy)
 # The BMP and zip tests' oracles: python3-pil reads and writes the images, unzip and zipinfo the archives.
 packages+=(python3-pil unzip)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.

@@ -11,14 +11,9 @@ void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
 
-void iohub_b_fltr_clr_inputs(void) {}
-void iohub_b_fltr_init(void) {}
-void iohub_b_fltr_out(uint32_t) {}
-void iohub_b_fltr_spd_band_chk(void) {}
 void iohub_b_inputs_cnfg(void) {}
 void iohub_b_inputs_step(void) {}
 
-void iop_a429_init(void) {}
 void iop_vah_frmt_init(void) {}
 void iop_vah_data_msg_rcvd(const uint8_t*) {}
 void iop_vlc_init(void) {}
@@ -37,9 +32,7 @@ void iohub_dru_cnfg_unit_back(void) {}
 void iohub_b_cdu_cnfg_apply(void) {}
 
 // Packet handlers of the modules above.
-void iohub_b_aud_msg_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_sensor_sel_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_rmt_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}

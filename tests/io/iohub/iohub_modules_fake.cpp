@@ -61,7 +61,7 @@ void iohub_b_inputs_step(void) {
   rec("inputs_step");
   if (iohub_fake::g_inputs_step) iohub_fake::g_inputs_step();
 }
-void iop_a429_init(void) { rec("a429_init"); }
+__attribute__((weak)) void iop_a429_init(void) { rec("a429_init"); }   // the ARINC tests link the real one
 void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
 void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
 void iop_vlc_init(void) { rec("vlc_init"); }
@@ -80,9 +80,10 @@ void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
-void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
+// Weak: the air-data packet tests link the real handlers of these two.
+__attribute__((weak)) void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
 void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
-void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }
+__attribute__((weak)) void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }
 void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
   // The value the handler finds: the store holds the new one before the handler runs.
   uint8_t buf[64] = {};
