@@ -1,0 +1,47 @@
+// The configuration application's hooks into the display framework: the start-up of the task,
+// the restart that rebuilds the page list and opens SYSTEM STATUS, and the points around each
+// message where the configuration shell takes part.
+#include "cfgdisp.h"
+#include "tsk_usr.h"
+
+extern "C" {
+
+// ---- the configuration shell's hook points ----
+
+void cdp_cnfg_init_hook(void) {
+  cdp_main_mark_time();
+  cdp_main_start_app();
+  tsk_usr_set_proc_status(TSK_PROC_RUNNING);
+}
+
+void cdp_cnfg_restart_hook(cdp_ctx* ctx) {
+  cdp_main_clr_parked_page();
+  cdp_page_list_init(ctx);
+}
+
+void cdp_cnfg_open_first_page(cdp_ctx* ctx) {
+  cdp_main_goto_page(ctx, 0, cfg_page_tbl[CFG_ROW_SYS_STATUS].handler, 0);
+}
+
+void cdp_cnfg_page_list_hook(cdp_ctx*) { cdp_page_map_sttng_init(); }
+void cdp_cnfg_pre_dspch(cdp_ctx*) {}
+void cdp_cnfg_post_dspch(cdp_ctx*) {}
+void cdp_cnfg_dflt_key(cdp_ctx*) {}
+
+// ---- the framework's application hooks ----
+
+void cdp_app_init_list(void) { cdp_cnfg_init_hook(); }
+void cdp_app_reset(cdp_ctx* ctx) { cdp_cnfg_restart_hook(ctx); }
+void cdp_app_start(cdp_ctx* ctx) { cdp_cnfg_open_first_page(ctx); }
+bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }
+void cdp_app_pre_msg(cdp_ctx* ctx) { cdp_cnfg_pre_dspch(ctx); }
+void cdp_app_post_msg(cdp_ctx* ctx) { cdp_cnfg_post_dspch(ctx); }
+void cdp_app_dflt_msg(cdp_ctx* ctx) { cdp_cnfg_dflt_key(ctx); }
+void cdp_app_focus(cdp_ctx* ctx, cdp_page_inst*) { ctx->redraw = 1; }
+void cdp_app_draw(cdp_ctx*, uint32_t) {}
+void cdp_app_start_init(void) {}
+// The once-a-second hook does nothing in this application; it has no user timers.
+void cdp_usr_tmr_updt_fwd(cdp_ctx*) {}
+void cdp_usr_tmr_init_fwd(void) {}
+
+}  // extern "C"
