@@ -59,5 +59,5 @@ const tsk_hdr_type tsk_cdp_config_hdr = {TSK_HDR_MAGIC, CFG_PROC,     1,        
 const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_cdp_config_hdr;
 
 const cdp_app_cnst cdp_app_cnst_rec = {CFG_TASK, static_cast<int16_t>(CFG_PAGE_H), static_cast<int16_t>(CFG_PAGE_W),
-                                       CFG_TICK_MS, 1, CFG_POOL, cdp_main_dflt_mem_addr(CFG_TASK)};
+                                       CFG_TICK_MS, 1, CFG_POOL, cdp_main_dflt_mem_addr(CFG_TASK), 1};
 }
