@@ -2,13 +2,21 @@
 // the restart that rebuilds the page list and opens SYSTEM STATUS, and the points around each
 // message where the configuration shell takes part.
 #include "cfgdisp.h"
+#include "cfgdisp_fld.h"
 #include "tsk_usr.h"
 
 extern "C" {
 
+// 1 when queued; otherwise the failure, which the framework has reported.
+uint32_t cdp_main_send_msg_first_cfg(cdp_ctx* ctx, const void* msg, uint32_t len) {
+  uint32_t r = cdp_main_send_msg_first(ctx, msg, len);
+  return r == TSK_OK ? 1 : r;
+}
+
 // ---- the configuration shell's hook points ----
 
 void cdp_cnfg_init_hook(void) {
+  cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   cdp_main_mark_time();
   cdp_main_start_app();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);

@@ -2,6 +2,7 @@
 // whose two values the map data fields hand to map items 41 and 60. A tag of 65 keeps the value
 // in the row; any other tag names the registry tag that stores it.
 #include "cfgdisp.h"
+#include "cdp_page_sttng.h"
 #include "reg_pvg.h"
 
 enum : uint8_t { NO_ROW_B = 16 };
@@ -47,4 +48,20 @@ extern "C" void cdp_page_map_sttng_set_b(cdp_page_hndlr handler, uint8_t value) 
     r->val_b = value;
   else
     REG_write(r->tag_b, &value, 1);
+}
+
+// The map data fields reach the settings of their page by the framework's names; in this build
+// those are the rows above.
+extern "C" void cdp_page_sttng_get_a(cdp_page_hndlr handler, int8_t* out) { cdp_page_map_sttng_get_a(handler, out); }
+extern "C" void cdp_page_sttng_get_b(cdp_page_hndlr handler, uint8_t* out) { cdp_page_map_sttng_get_b(handler, out); }
+extern "C" void cdp_page_sttng_set_b(cdp_page_hndlr handler, uint8_t value) { cdp_page_map_sttng_set_b(handler, value); }
+extern "C" int32_t cdp_page_sttng_set_a(cdp_page_hndlr handler, int8_t value) {
+  cfg_map_sttng* r = row_of(handler);
+  if (!r) return -1;
+  if (value < A_MIN || value > A_MAX) return 0;
+  if (r->tag_a == CFG_MAP_TAG_IN_ROW) {
+    r->val_a = value;
+    return 0;
+  }
+  return REG_write(r->tag_a, &value, 1);
 }

@@ -59,6 +59,12 @@ TEST_F(CfgTask, StartCreatesThePageWindowOnlyAndOpensSystemStatus) {
   ASSERT_NE(ctx()->top, nullptr);
   EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_SYS_STATUS));
   EXPECT_EQ(stack_size(), 1);
+  // This build's front send queues ahead of what is waiting.
+  queue_op(CDP_OP_DRAW, ctx()->top);
+  const cdp_evnt_msg upd = {CDP_OP_UPDATE, 0, cdp_main_page_ref(ctx()->top)};
+  EXPECT_EQ(cdp_main_send_msg_first_cfg(ctx(), &upd, sizeof upd), 1u);
+  ASSERT_EQ(kf::queued(CFG_TASK), 2u);
+  EXPECT_EQ(kf::queue_at(CFG_TASK, 0)[0] | kf::queue_at(CFG_TASK, 0)[1] << 8, CDP_OP_UPDATE);
   // A tick draws the page into the one window.
   ASSERT_TRUE(kf::post(CFG_TASK, 0x1));
   EXPECT_TRUE(kf::kills().empty());

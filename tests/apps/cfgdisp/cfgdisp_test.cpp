@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cdp_fld_utl.h"
 #include "cdp_low_ctx.h"
+#include "cfgdisp_fld.h"
 #include "cdp_mem.h"
+#include "cdp_page_sttng.h"
 #include "fake_fixture.h"
 #include "tsk_usr.h"
 
@@ -243,6 +246,16 @@ TEST_F(CfgPageList, MapSettingsOfTheStormscopePage) {
   cdp_page_map_sttng_get_b(row(0), &b);
   EXPECT_EQ(b, 16);
   EXPECT_TRUE(kf::reg_writes().empty());
+  // The map fields read the same rows by the framework's names.
+  cdp_page_sttng_get_b(row(45), &b);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(cdp_page_sttng_set_a(row(45), 3), 0);
+  cdp_page_sttng_get_a(row(45), &a);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(cdp_page_sttng_set_a(row(45), 4), 0);   // outside -4..3: kept as it was
+  cdp_page_map_sttng_get_a(row(45), &a);
+  EXPECT_EQ(a, 3);
+  EXPECT_LT(cdp_page_sttng_set_a(row(0), 1), 0);
   // A re-initialise restores the row's values.
   cdp_page_list_init(ctx);
   cdp_page_map_sttng_get_b(row(45), &b);
@@ -276,6 +289,39 @@ TEST_F(CfgPageList, PageTickAndPool) {
   cdp_mem_free_to(foreign);
   ASSERT_EQ(kf::kills().size(), 3u);
   EXPECT_EQ(kf::kills()[2].rec.line_nmbr, 239u);
+}
+
+}  // namespace
+
+namespace {
+
+// The field types of this build: each type with its row, every other type empty.
+TEST(CfgFieldTypes, TheDispatchTableHoldsTheTypesOfThisBuild) {
+  cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
+  const std::vector<std::pair<uint32_t, uint32_t>> sized = {
+      {0x28, 12}, {0x2A, 4},  {0x2E, 12}, {0x2F, 4},  {0x32, 8},  {0x30, 8},  {0x34, 16}, {0x35, 8},
+      {0x37, 12}, {0x3B, 4},  {0x3C, 8},  {0x3D, 16}, {0x41, 12}, {0x42, 28}, {0x43, 16}, {0x46, 16},
+      {0x47, 16}, {0x4A, 4},  {0x49, 12}, {0x4C, 12}, {0x4F, 8},  {0x51, 32}, {0x52, 32}, {0x54, 12},
+      {0x55, 12}, {0x56, 12}, {0x58, 20}, {0x61, 16}, {0x66, 16}, {0x67, 16}};
+  std::vector<bool> listed(CDP_FLD_TYPE_CNT, false);
+  for (const auto& [type, size] : sized) {
+    const cdp_fld_type_ent* e = cdp_fld_type_get(type);
+    EXPECT_NE(e->handler, nullptr) << type;
+    EXPECT_EQ(e->hdr_size, size) << type;
+    listed[type] = true;
+  }
+  // Descriptors that hold pointers are at least as large as the build's 32-bit sizes.
+  for (const auto& [type, size] : std::vector<std::pair<uint32_t, uint32_t>>{{0x36, 16}, {0x57, 8}, {0x64, 24}}) {
+    EXPECT_NE(cdp_fld_type_get(type)->handler, nullptr) << type;
+    EXPECT_GE(cdp_fld_type_get(type)->hdr_size, size) << type;
+    listed[type] = true;
+  }
+  EXPECT_EQ(cdp_fld_type_get(0x54)->handler, cdp_fld_type_get(0x66)->handler);
+  EXPECT_NE(cdp_fld_type_get(0x34)->handler, cdp_fld_type_get(0x61)->handler);
+  for (uint32_t t = 0; t < CDP_FLD_TYPE_CNT; ++t)
+    if (!listed[t]) {
+      EXPECT_EQ(cdp_fld_type_get(t)->handler, nullptr) << t;
+    }
 }
 
 }  // namespace

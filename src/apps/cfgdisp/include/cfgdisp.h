@@ -58,6 +58,9 @@ extern "C" {
 extern const cfg_page_row cfg_page_tbl[CFG_PAGE_CNT];
 extern const cfg_grp_row cfg_grp_tbl[CFG_GRP_CNT];
 
+// Queues a message at the front of the own queue: 1 when queued, else the failure (reported).
+uint32_t cdp_main_send_msg_first_cfg(cdp_ctx* ctx, const void* msg, uint32_t len);
+
 // ---- the page list ----
 void cdp_page_list_init(cdp_ctx* ctx);
 // The page's group; a handler not in the table is a fatal report (group 15 is answered).
