@@ -3,6 +3,7 @@
 // message where the configuration shell takes part.
 #include "cfgdisp.h"
 #include "cfgdisp_fld.h"
+#include "cfgdisp_shell.h"
 #include "tsk_usr.h"
 
 extern "C" {
@@ -19,6 +20,7 @@ void cdp_cnfg_init_hook(void) {
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   cdp_main_mark_time();
   cdp_main_start_app();
+  cdp_cnfg_set_lockout_enbl(1);
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
 }
 
@@ -31,7 +33,11 @@ void cdp_cnfg_open_first_page(cdp_ctx* ctx) {
   cdp_main_goto_page(ctx, 0, cfg_page_tbl[CFG_ROW_SYS_STATUS].handler, 0);
 }
 
-void cdp_cnfg_page_list_hook(cdp_ctx*) { cdp_page_map_sttng_init(); }
+void cdp_cnfg_page_list_hook(cdp_ctx*) {
+  cdp_page_map_sttng_init();
+  cdp_cnfg_set_grp_enbl();
+  cdp_cnfg_prune_grps();
+}
 void cdp_cnfg_pre_dspch(cdp_ctx*) {}
 void cdp_cnfg_post_dspch(cdp_ctx*) {}
 void cdp_cnfg_dflt_key(cdp_ctx*) {}

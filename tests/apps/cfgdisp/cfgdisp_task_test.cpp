@@ -95,7 +95,7 @@ TEST_F(CfgTask, ReinitialiseWithAListOpenClosesEveryPageAndDropsTheQueue) {
   ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
   ASSERT_EQ(stack_size(), 2);
   EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_A));
-  cdp_page_list_enable_grp(4, 0);
+  cdp_page_list_enable_grp(1, 0);
   cdp_page_list_enable(row(1), 0);
   queue_op(CDP_OP_DRAW, ctx()->top);
   queue_op(0x8030);
@@ -103,8 +103,8 @@ TEST_F(CfgTask, ReinitialiseWithAListOpenClosesEveryPageAndDropsTheQueue) {
   EXPECT_EQ(kf::queued(CFG_TASK), 0u);
   EXPECT_EQ(stack_size(), 1);
   EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_SYS_STATUS));
-  // The page list is built again: every group and page enabled.
-  EXPECT_EQ(cdp_page_list_is_grp_enabled(4), 1);
+  // The page list is built again: groups and pages by the enable rules.
+  EXPECT_EQ(cdp_page_list_is_grp_enabled(1), 1);
   EXPECT_EQ(cdp_page_list_is_page_enabled(row(1)), 1);
   EXPECT_TRUE(kf::kills().empty());
 }

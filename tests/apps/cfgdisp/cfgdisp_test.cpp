@@ -106,7 +106,15 @@ class CfgPageList : public FakeKernelTest {
     ctx->page_w = CFG_PAGE_W;
     ctx->page_h = CFG_PAGE_H;
     cdp_page_list_init(ctx);
+    all_on();
     drain();
+  }
+  // Every group and page on, whatever the units: the navigation tests start from a full list.
+  static void all_on() {
+    for (uint8_t g = 0; g < CFG_GRP_STEP_CNT; ++g) {
+      cdp_page_list_enable_grp(g, 1);
+      cdp_page_list_enable_grp_pages(g, 1);
+    }
   }
   void drain() {
     uint8_t buf[204];
@@ -258,6 +266,7 @@ TEST_F(CfgPageList, MapSettingsOfTheStormscopePage) {
   EXPECT_LT(cdp_page_sttng_set_a(row(0), 1), 0);
   // A re-initialise restores the row's values.
   cdp_page_list_init(ctx);
+  all_on();
   cdp_page_map_sttng_get_b(row(45), &b);
   EXPECT_EQ(b, 1);
 }

@@ -1,0 +1,31 @@
+// The configuration shell: the group and page enables, the in-air lockout, the navigation box,
+// the port look-ups of the unit pages, and the stand-ins of services this build does not have yet.
+#pragma once
+#include <cstdint>
+
+#include "cdp_main.h"
+
+enum : uint32_t {
+  CFG_TAG_PORTS = 6286,
+  CFG_PORTS_SIZE = 170,
+};
+
+extern "C" {
+// Recomputes the group and page enables from the units present and configured.
+void cdp_cnfg_set_grp_enbl(void);
+// Switches off every stepping group without an enabled page.
+void cdp_cnfg_prune_grps(void);
+
+// The lockout holds while enabled, outside test mode, and unless the unit is known to be on the
+// ground (an undecided on-ground state counts as airborne).
+bool cdp_cnfg_is_in_air_lockout(void);
+void cdp_cnfg_set_lockout_enbl(uint8_t on);
+
+// The stored protocol byte of a port (0 when the unit, kind or port has no place in the record).
+uint8_t cdp_cnfg_get_port_cnfg(uint32_t unit, uint32_t kind, const uint8_t* port);
+// The protocol byte the unit reports for a port; false without a valid status packet or index.
+bool cdp_cnfg_get_port_live(uint32_t unit, uint32_t kind, const uint8_t* port, uint8_t* out);
+
+// The number of video inputs of the display unit (this trainer has none).
+uint32_t hwm_usr_vid_in_count(void);
+}
