@@ -4,6 +4,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_fld.h"
 #include "cfgdisp_shell.h"
+#include "gdi_clr.h"
 #include "tsk_usr.h"
 
 extern "C" {
@@ -19,6 +20,7 @@ uint32_t cdp_main_send_msg_first_cfg(cdp_ctx* ctx, const void* msg, uint32_t len
 void cdp_cnfg_init_hook(void) {
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   cdp_main_mark_time();
+  gdi_clr_init_index_map();
   cdp_main_start_app();
   cdp_cnfg_set_lockout_enbl(1);
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
@@ -26,6 +28,7 @@ void cdp_cnfg_init_hook(void) {
 
 void cdp_cnfg_restart_hook(cdp_ctx* ctx) {
   cdp_main_clr_parked_page();
+  cdp_cnfg_nav_box_restart();
   cdp_page_list_init(ctx);
 }
 
@@ -38,9 +41,6 @@ void cdp_cnfg_page_list_hook(cdp_ctx*) {
   cdp_cnfg_set_grp_enbl();
   cdp_cnfg_prune_grps();
 }
-void cdp_cnfg_pre_dspch(cdp_ctx*) {}
-void cdp_cnfg_post_dspch(cdp_ctx*) {}
-void cdp_cnfg_dflt_key(cdp_ctx*) {}
 
 // ---- the framework's application hooks ----
 
@@ -52,7 +52,7 @@ void cdp_app_pre_msg(cdp_ctx* ctx) { cdp_cnfg_pre_dspch(ctx); }
 void cdp_app_post_msg(cdp_ctx* ctx) { cdp_cnfg_post_dspch(ctx); }
 void cdp_app_dflt_msg(cdp_ctx* ctx) { cdp_cnfg_dflt_key(ctx); }
 void cdp_app_focus(cdp_ctx* ctx, cdp_page_inst*) { ctx->redraw = 1; }
-void cdp_app_draw(cdp_ctx*, uint32_t) {}
+void cdp_app_draw(cdp_ctx* ctx, uint32_t phase) { cdp_cnfg_redraw_hook(ctx, phase); }
 void cdp_app_start_init(void) {}
 // The once-a-second hook does nothing in this application; it has no user timers.
 void cdp_usr_tmr_updt_fwd(cdp_ctx*) {}

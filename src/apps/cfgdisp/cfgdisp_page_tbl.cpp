@@ -6,25 +6,27 @@
 #include <utility>
 
 #include "cfgdisp.h"
+#include "gdi_clr.h"
 #include "gfx.h"
 #include "res_bank.h"
 
 namespace {
 
 enum : uint32_t { CODE_PAGE = 1252, TITLE_CAP = 12, TITLE_STYLE = 2, TXT_CENTRE = 1 };
-enum : uint32_t { UPDATE_MS = 1000, FG_WHITE = 15, BG_BLACK = 0 };
+enum : uint32_t { UPDATE_MS = 1000, CLR_BLACK = 1, CLR_WHITE = 15 };
 
 void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p, uint32_t row) {
   GFX_bm* s = cdp_main_screen();
   if (!s) return;
+  const uint8_t black = static_cast<uint8_t>(gdi_clr_index_map[CLR_BLACK]);
   for (int32_t y = 0; y < p->h && y < s->height; ++y)
-    memset(s->pixels + static_cast<size_t>(y) * s->stride, BG_BLACK,
+    memset(s->pixels + static_cast<size_t>(y) * s->stride, black,
            static_cast<size_t>(p->w < s->stride ? p->w : s->stride));
   GFX_ctx c;
   GFX_init_ctx(&c, s, 0);
   GFX_set_clip(&c, 0, 0, p->w, p->h);
   const uint8_t* font = FNT_get_fnt_hdr(FNT_pick_font(CODE_PAGE, TITLE_CAP, TITLE_STYLE));
-  c.fg_color = FG_WHITE;
+  c.fg_color = gdi_clr_index_map[CLR_WHITE];
   c.cur_x = static_cast<int16_t>(p->w / 2);
   c.cur_y = static_cast<int16_t>(p->h / 2);
   if (font) GFX_text(&c, font, cfg_page_tbl[row].title, 0, TXT_CENTRE);
@@ -135,7 +137,7 @@ const cfg_page_row cfg_page_tbl[CFG_PAGE_CNT] = {
 
 // Row order is the order of the navigation box; rows 11 and 12 hold groups 12 and 11.
 const cfg_grp_row cfg_grp_tbl[CFG_GRP_CNT] = {
-    {0, 0, 3996},  {1, 0, 1880},  {2, 0, 1963},  {3, 0, 4495},  {4, 0, 1895},  {5, 0, 2161},
+    {0, 0, 3996},  {1, 0, 1880},  {2, 0, 1963},  {3, 0, 3899},  {4, 0, 1895},  {5, 0, 2161},
     {6, 0, 2065},  {7, 0, 1837},  {8, 0, 1955},  {9, 0, 1989},  {10, 0, 1868}, {12, 0, 2177},
     {11, 0, 3561}, {13, 0, 3040}, {14, 0, 707},  {15, 255, 2973},
 };

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cfgdisp.h"
+#include "cfgdisp_shell.h"
+#include "gdi_clr.h"
 #include "krnl_fake.h"
 
 namespace {
@@ -20,6 +22,8 @@ class CfgTask : public ::testing::Test {
     kf::reset();
     kf::set_caller(CFG_TASK);
     kf::set_proc_status(1, 5);
+    const uint32_t own_unit = 4;   // this display unit is MFD1
+    kf::var_set(35, &own_unit, sizeof own_unit);
   }
   void TearDown() override { kf::reset(); }
   static void run() { kf::start_task(CFG_TASK, cdp_main_task, CFG_PROC, "CDP_config"); }
@@ -106,6 +110,56 @@ TEST_F(CfgTask, ReinitialiseWithAListOpenClosesEveryPageAndDropsTheQueue) {
   // The page list is built again: groups and pages by the enable rules.
   EXPECT_EQ(cdp_page_list_is_grp_enabled(1), 1);
   EXPECT_EQ(cdp_page_list_is_page_enabled(row(1)), 1);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The box above the softkey bar: SYSTEM and KVR make it 330 x 55 at (694, 687).
+TEST_F(CfgTask, NavigationBoxComesWithAPageAndGoesAfterItsTime) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(cdp_cnfg_nav_box_shown());
+  const kf::window& w = kf::wnd(ctx()->stg_wnd);
+  auto px = [&w](int x, int y) { return w.px[static_cast<size_t>(y) * 1024 + x]; };
+  const uint16_t black = gdi_clr_index_map[1], fill0 = gdi_clr_index_map[0], current = gdi_clr_index_map[6];
+  const uint8_t back = px(100, 700);
+  EXPECT_EQ(back, black);
+  EXPECT_EQ(px(693, 687 + 30), back);                  // left of the box
+  EXPECT_EQ(px(694, 686), back);                       // above it
+  EXPECT_EQ(px(694 + 8, 687 + 11), fill0);             // between the two inner frames
+  EXPECT_EQ(px(694 + 330 - 9, 687 + 55 - 12), fill0);
+  EXPECT_EQ(px(694 + 15, 687 + 15), black);            // the innermost frame's fill
+  // 13 markers from 122, 15 px apart: the first (the current page) filled with entry 6.
+  EXPECT_EQ(px(694 + 122 + 3, 687 + 25), current);
+  for (int i = 1; i < 13; ++i) EXPECT_EQ(px(694 + 122 + 15 * i + 3, 687 + 25), black) << i;
+  EXPECT_NE(px(694 + 122 + 15 * 12 + 3, 687 + 25), px(694 + 122 + 15 * 12 + 7, 687 + 25)) << "a marker's edge";
+  // 5001 ms after its mark the box goes and the page under it is drawn again.
+  kf::set_ms(kf::ms() + 5001);
+  queue_op(CDP_OP_DRAW, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_FALSE(cdp_cnfg_nav_box_shown());
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_EQ(px(694 + 8, 687 + 11), back);
+  EXPECT_EQ(px(694 + 122 + 3, 687 + 25), back);
+  // The page takes keys once it has had its first update.
+  queue_op(CDP_OP_UPDATE, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  // The inner knob turned back at the group's first page cannot move: the box shows again.
+  cdp_msg k;
+  memset(&k, 0, sizeof k);
+  k.op = CDP_OP_KEY;
+  k.data[0] = static_cast<uint8_t>(-1);
+  k.data[2] = 56;
+  kf::push_msg(CFG_TASK, kf::bytes(reinterpret_cast<const uint8_t*>(&k), reinterpret_cast<const uint8_t*>(&k) + sizeof k));
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_TRUE(cdp_cnfg_nav_box_shown());
+  EXPECT_EQ(px(694 + 8, 687 + 11), fill0);
+  EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_SYS_STATUS));
+  // Any other key moves the mark 10000 ms back: the next redraw takes the box away.
+  k.data[0] = 1;
+  k.data[2] = 20;
+  kf::push_msg(CFG_TASK, kf::bytes(reinterpret_cast<const uint8_t*>(&k), reinterpret_cast<const uint8_t*>(&k) + sizeof k));
+  queue_op(CDP_OP_DRAW, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_FALSE(cdp_cnfg_nav_box_shown());
   EXPECT_TRUE(kf::kills().empty());
 }
 

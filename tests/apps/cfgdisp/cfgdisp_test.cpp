@@ -222,7 +222,7 @@ TEST_F(CfgPageList, LookUpsOfRowsGroupsAndTexts) {
   EXPECT_EQ(cdp_page_list_get_page_chptr(row(43)), 0);
   EXPECT_EQ(cdp_page_list_get_page_chptr(row(52)), 255);
   EXPECT_EQ(cdp_page_list_get_grp_text(0), 3996);
-  EXPECT_EQ(cdp_page_list_get_grp_text(3), 4495);   // "QUN": 2134 already reads "ECS"
+  EXPECT_EQ(cdp_page_list_get_grp_text(3), 3899);   // "QUN": 2134 already reads "ECS"
   EXPECT_EQ(cdp_page_list_get_grp_text(11), 3561);
   EXPECT_EQ(cdp_page_list_get_grp_text(12), 2177);
   EXPECT_EQ(cdp_page_list_get_grp_text(15), 2973);

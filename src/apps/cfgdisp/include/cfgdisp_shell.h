@@ -26,6 +26,15 @@ uint8_t cdp_cnfg_get_port_cnfg(uint32_t unit, uint32_t kind, const uint8_t* port
 // The protocol byte the unit reports for a port; false without a valid status packet or index.
 bool cdp_cnfg_get_port_live(uint32_t unit, uint32_t kind, const uint8_t* port, uint8_t* out);
 
+// The navigation box: its state reset at every restart, shown from now (unless pages are being
+// opened), its mark moved back by a key, and drawn into the screen bitmap after the pages.
+void cdp_cnfg_nav_box_restart(void);
+bool cdp_cnfg_nav_box_shown(void);
+void cdp_cnfg_show_nav_box(cdp_ctx* ctx);
+void cdp_cnfg_nav_box_key(void);
+void cdp_cnfg_draw_nav_box(cdp_ctx* ctx);
+void cdp_cnfg_redraw_hook(cdp_ctx* ctx, uint32_t phase);
+
 // The number of video inputs of the display unit (this trainer has none).
 uint32_t hwm_usr_vid_in_count(void);
 }
