@@ -5,6 +5,7 @@
 #include "cfgdisp_fld.h"
 #include "cfgdisp_shell.h"
 #include "gdi_clr.h"
+#include "iohub_pkt_intf.h"
 #include "tsk_usr.h"
 
 extern "C" {
@@ -21,6 +22,10 @@ void cdp_cnfg_init_hook(void) {
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   cdp_main_mark_time();
   gdi_clr_init_index_map();
+  // The packet stores of this start are mapped again on first use.
+  iohub_b_pkt_reset_mapping();
+  iohub_c_pkt_reset_mapping();
+  iohub_d_pkt_reset_mapping();
   cdp_main_start_app();
   cdp_cnfg_set_lockout_enbl(1);
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);

@@ -140,6 +140,9 @@ void cdp_cnfg_dflt_key(cdp_ctx* ctx) {
     case CDP_OP_KEY:
       dflt_key(ctx);
       break;
+    case OP_SKEY_CMD:
+      if (ctx->cur->skey_std_cnt && ctx->msg->data[0] < 20) cdp_skey_cmn_proc_sys_key(ctx);
+      break;
     case CDP_OP_COVERED:
       if (ctx->cur->fld_cnt) {
         ctx->fld_inactive = 1;

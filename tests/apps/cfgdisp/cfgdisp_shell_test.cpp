@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdp_low_ctx.h"
 #include "cfgdisp.h"
 #include "cfgdisp_shell.h"
 #include "fake_fixture.h"
+#include "iohub_pkt_intf.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ class CfgShell : public FakeKernelTest {
     ctx->page_w = CFG_PAGE_W;
     ctx->page_h = CFG_PAGE_H;
     cdp_cnfg_set_lockout_enbl(1);
+    iohub_c_pkt_reset_mapping();
+    iohub_d_pkt_reset_mapping();
   }
   static void set_lrus(uint32_t v) { kf::var_set(25, &v, sizeof v); }
   static void set_mode(uint8_t v) { kf::var_set(28, &v, sizeof v); }
@@ -125,6 +129,43 @@ TEST_F(CfgShell, LivePortLookUpsReadTheUnitsStatusPacket) {
   EXPECT_FALSE(cdp_cnfg_get_port_live(26, 2, &p17, &out));
   EXPECT_FALSE(cdp_cnfg_get_port_live(6, 0, &port, &out)) << "integrated unit packet never stored";
   EXPECT_FALSE(cdp_cnfg_get_port_live(3, 0, &port, &out)) << "no packet 82 in the store";
+}
+
+TEST_F(CfgShell, SystemSoftkeyCommands) {
+  cdp_page_inst pg = cdp_page_tmplt;
+  pg.handler = cfg_page_tbl[0].handler;
+  ctx->cur = ctx->top = ctx->bottom = &pg;
+  ctx->msg->op = 0x805D;
+  auto press = [this](uint8_t cmd) {
+    ctx->msg->data[0] = cmd;
+    ctx->msg->data[2] = 1;
+    cdp_skey_cmn_proc_sys_key(ctx);
+  };
+  kf::clear_sends();
+  press(3);
+  press(8);
+  ASSERT_EQ(kf::sends().size(), 4u);   // the engine display, then the own queue, each time
+  EXPECT_EQ(kf::sends()[0].to, 5u);
+  EXPECT_EQ(kf::sends()[1].to, CFG_TASK);
+  EXPECT_EQ(kf::sends()[1].data[0] | kf::sends()[1].data[1] << 8, 0x8018);
+  EXPECT_EQ(kf::sends()[1].data[8], 1);
+  EXPECT_EQ(kf::sends()[3].data[8], 0);
+  // Unknown commands are reported; the task goes on and nothing is sent.
+  kf::clear_sends();
+  for (uint8_t cmd : {17, 19}) press(cmd);
+  for (uint8_t cmd : {0, 5, 13, 18}) press(cmd);
+  EXPECT_TRUE(kf::sends().empty());
+  EXPECT_TRUE(kf::kills().empty());
+  ASSERT_EQ(kf::logs().size(), 2u);
+  EXPECT_EQ(kf::logs()[0].line_nmbr, 559u);
+  EXPECT_EQ(std::string(kf::logs()[0].file_name, strnlen(kf::logs()[0].file_name, 21)), "cdp_skey_cmn");
+  // Engine commands 21, 22 and 30..44 go on to the engine display unchanged.
+  for (uint8_t cmd : {20, 21, 29, 30, 44, 45}) {
+    ctx->msg->data[0] = cmd;
+    cdp_skey_cmn_fwd_eng_key(ctx);
+  }
+  ASSERT_EQ(kf::sends().size(), 3u);
+  EXPECT_EQ(kf::sends()[2].data[8], 44);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cfgdisp.h"
 #include "cfgdisp_shell.h"
@@ -161,6 +162,43 @@ TEST_F(CfgTask, NavigationBoxComesWithAPageAndGoesAfterItsTime) {
   ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
   EXPECT_FALSE(cdp_cnfg_nav_box_shown());
   EXPECT_TRUE(kf::kills().empty());
+}
+
+// In the air in configuration mode the banner is drawn over every update of a full-width page;
+// a change of the lockout state redraws the page in full.
+TEST_F(CfgTask, InAirBannerOnEveryUpdateAndAFullRedrawWhenTheStateChanges) {
+  const uint8_t mode = 2;
+  kf::var_set(28, &mode, sizeof mode);
+  std::vector<kf::iop_pkt> pkts;
+  for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+  auto gear = [](uint8_t v) {
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{v});
+  };
+  gear(0);   // in the air
+  ASSERT_TRUE(start());
+  const kf::window& w = kf::wnd(ctx()->stg_wnd);
+  auto band_lit = [&w]() {
+    const uint8_t black = static_cast<uint8_t>(gdi_clr_index_map[1]);
+    uint32_t n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 1024; ++x) n += w.px[static_cast<size_t>(y) * 1024 + x] != black;
+    return n;
+  };
+  queue_op(CDP_OP_UPDATE, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_GT(band_lit(), 0u);
+  EXPECT_EQ(ctx()->top->full_fill, 0);
+  gear(1);   // landed: the next update redraws the page in full, without the banner
+  queue_op(CDP_OP_UPDATE, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_EQ(ctx()->top->full_fill, 1);
+  EXPECT_EQ(band_lit(), 0u);
+  // In test mode the lockout never holds.
+  const uint8_t test_mode = 8;
+  kf::var_set(28, &test_mode, sizeof test_mode);
+  gear(0);
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
 }
 
 }  // namespace
