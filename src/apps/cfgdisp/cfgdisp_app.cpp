@@ -4,6 +4,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_fld.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_xml_env.h"
 #include "gdi_clr.h"
 #include "iohub_pkt_intf.h"
 #include "tsk_usr.h"
@@ -19,6 +20,8 @@ uint32_t cdp_main_send_msg_first_cfg(cdp_ctx* ctx, const void* msg, uint32_t len
 // ---- the configuration shell's hook points ----
 
 void cdp_cnfg_init_hook(void) {
+  // The framework has run the file system's dynamic linker.
+  cfg_xml_pool_init();
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   cdp_main_mark_time();
   gdi_clr_init_index_map();
