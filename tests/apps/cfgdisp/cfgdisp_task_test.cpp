@@ -64,6 +64,22 @@ TEST_F(CfgTask, StartCreatesThePageWindowOnlyAndOpensSystemStatus) {
   ASSERT_NE(ctx()->top, nullptr);
   EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_SYS_STATUS));
   EXPECT_EQ(stack_size(), 1);
+  // The start report went to the display manager's input task.
+  bool reported = false;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == 7 && m.data.size() > 2 && m.data[0] == 3 && m.data[2] == 5) reported = true;
+  EXPECT_TRUE(reported);
+  // A focus change reaches an open FILE MANAGER page as 0x8016.
+  cdp_main_goto_page(ctx(), 0, row(5), 0);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  ASSERT_EQ(ctx()->top->handler, row(5));
+  queue_op(CDP_OP_FOCUS_GAINED);
+  kf::clear_sends();
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  bool told = false;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == CFG_TASK && m.data.size() >= 8 && (m.data[0] | m.data[1] << 8) == 0x8016) told = true;
+  EXPECT_TRUE(told);
   // This build's front send queues ahead of what is waiting.
   queue_op(CDP_OP_DRAW, ctx()->top);
   const cdp_evnt_msg upd = {CDP_OP_UPDATE, 0, cdp_main_page_ref(ctx()->top)};

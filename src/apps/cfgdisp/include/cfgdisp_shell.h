@@ -40,6 +40,14 @@ void cdp_cnfg_redraw_hook(cdp_ctx* ctx, uint32_t phase);
 void cdp_skey_cmn_proc_sys_key(cdp_ctx* ctx);
 void cdp_skey_cmn_fwd_eng_key(cdp_ctx* ctx);
 
+// Tells the FILE MANAGER and SYSTEM UPLOAD pages of a focus change.
+void cdp_cnfg_fwd_focus(cdp_ctx* ctx);
+// The common key handler of the field pages; the dispatch state it leaves.
+uint8_t cdp_pg_fld_key_hndlr(cdp_ctx* ctx);
+// This build's names of the framework's hidden-page test and zero substitution.
+bool cdp_cnvs_utl_page_is_hidden(const cdp_page_inst* page);
+void GFX_set_zero_subst(uint8_t on, uint8_t code);
+
 // The number of video inputs of the display unit (this trainer has none).
 uint32_t hwm_usr_vid_in_count(void);
 }
