@@ -7,6 +7,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld_utl.h"
 #include "cfgdisp.h"
+#include "cfgdisp_arfrm.h"
 #include "cfgdisp_fld.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_xml_env.h"
@@ -56,6 +57,7 @@ void cdp_cnfg_init_hook(void) {
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   GFX_set_zero_subst(0, GFX_SLASHED_ZERO_CODE);
   cdp_main_start_app();
+  cdp_cnfg_arfrm_tbl_fill();
   send_start_report();
   iop_arfrm_cnfg_load_cache();
   uint8_t zero = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cfgdisp.h"
+#include "cfgdisp_arfrm.h"
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "res_bank.h"
@@ -33,7 +34,9 @@ void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p, uint32_t row) {
   ctx->cnvs.dirty = 1;
 }
 
-void title_page(cdp_ctx* ctx, uint32_t row) {
+}  // namespace
+
+extern "C" void cfg_title_page(cdp_ctx* ctx, uint32_t row) {
   cdp_page_inst* p = ctx->cur;
   switch (ctx->msg->op) {
     case CDP_OP_INIT_CALL:
@@ -59,9 +62,11 @@ void title_page(cdp_ctx* ctx, uint32_t row) {
   }
 }
 
+namespace {
+
 template <uint32_t ROW>
 void row_page(cdp_ctx* ctx) {
-  title_page(ctx, ROW);
+  cfg_title_page(ctx, ROW);
 }
 
 template <uint32_t... R>
@@ -71,7 +76,8 @@ constexpr auto title_rows(std::integer_sequence<uint32_t, R...>) {
 
 constexpr auto ROW_HNDLRS = title_rows(std::make_integer_sequence<uint32_t, CFG_PAGE_CNT>{});
 
-constexpr cdp_page_hndlr h(uint32_t row) { return ROW_HNDLRS[row]; }
+// Rows whose page is built have their own handler; every other row its title page.
+constexpr cdp_page_hndlr h(uint32_t row) { return row == 20 ? cdp_pg_cnfg_arfrm : ROW_HNDLRS[row]; }
 
 }  // namespace
 
@@ -143,7 +149,11 @@ const cfg_grp_row cfg_grp_tbl[CFG_GRP_CNT] = {
 };
 
 // Message references of the handlers: the table rows in order.
-static const std::array<cdp_page_hndlr, CFG_PAGE_CNT> REFS = ROW_HNDLRS;
+static const std::array<cdp_page_hndlr, CFG_PAGE_CNT> REFS = [] {
+  std::array<cdp_page_hndlr, CFG_PAGE_CNT> r{};
+  for (uint32_t i = 0; i < CFG_PAGE_CNT; ++i) r[i] = h(i);
+  return r;
+}();
 const cdp_page_hndlr* const cdp_app_page_refs = REFS.data();
 const uint32_t cdp_app_page_ref_cnt = CFG_PAGE_CNT;
 
