@@ -571,6 +571,10 @@ extern "C" void cdp_main_redraw(cdp_ctx* ctx, GFX_bm* screen) {
 static void create_windows(cdp_ctx* ctx) {
   gdi_usr_init();
   gdi_usr_init_wnd_rec();
+  if (cdp_app_cnst_rec.one_wnd) {
+    ctx->stg_wnd = gdi_usr_create_window(ctx->page_w, ctx->page_h, GDI_WND_ID_PAGE);
+    return;
+  }
   gdi_usr_set_wnd_kind(1);
   ctx->stg_wnd = gdi_usr_create_window(ctx->page_w, ctx->page_h, GDI_WND_ID_PAGE);
   gdi_usr_init_wnd_rec();

@@ -202,6 +202,9 @@ struct cdp_app_cnst {
   uint8_t windowed;
   uint32_t pool_size;
   uint32_t mem_addr;
+  // Set: the task creates only the page window (id 41) and every redraw copies the screen
+  // bitmap into it; clear: the page window and the composition window (id 43).
+  uint8_t one_wnd = 0;
 };
 
 // Where an application's block goes when it has no reason to put it elsewhere: an 8 MB slot per

@@ -1,0 +1,57 @@
+// The AIRFRAME CONFIGURATION page: one of six airframe variants by the configured airframe id
+// (the first byte of the airframe configuration cache, clamped to 38). The variants are title
+// pages of the page's row until their own contents are built.
+#include "cfgdisp.h"
+#include "cfgdisp_arfrm.h"
+#include "iop_arfrm_cnfg.h"
+
+namespace {
+
+enum : uint32_t { ARFRM_MAX = 38, ROW_ARFRM = 20 };
+
+cdp_page_hndlr g_slots[CFG_ARFRM_SLOTS];
+
+struct slot_row {
+  uint8_t id;
+  cdp_page_hndlr variant;
+};
+
+const slot_row SLOT_ROWS[] = {
+    {0, cdp_pg_cnfg_arfrm_b},  {6, cdp_pg_cnfg_arfrm_b},  {13, cdp_pg_cnfg_arfrm_b}, {14, cdp_pg_cnfg_arfrm_b},
+    {1, cdp_pg_cnfg_arfrm_c},  {3, cdp_pg_cnfg_arfrm_c},  {8, cdp_pg_cnfg_arfrm_c},  {9, cdp_pg_cnfg_arfrm_c},
+    {10, cdp_pg_cnfg_arfrm_c}, {11, cdp_pg_cnfg_arfrm_c}, {12, cdp_pg_cnfg_arfrm_c}, {15, cdp_pg_cnfg_arfrm_c},
+    {16, cdp_pg_cnfg_arfrm_c}, {18, cdp_pg_cnfg_arfrm_c}, {19, cdp_pg_cnfg_arfrm_c}, {20, cdp_pg_cnfg_arfrm_c},
+    {22, cdp_pg_cnfg_arfrm_c}, {23, cdp_pg_cnfg_arfrm_c}, {24, cdp_pg_cnfg_arfrm_c}, {25, cdp_pg_cnfg_arfrm_c},
+    {26, cdp_pg_cnfg_arfrm_c}, {28, cdp_pg_cnfg_arfrm_c}, {29, cdp_pg_cnfg_arfrm_c}, {31, cdp_pg_cnfg_arfrm_c},
+    {32, cdp_pg_cnfg_arfrm_c}, {33, cdp_pg_cnfg_arfrm_c}, {34, cdp_pg_cnfg_arfrm_c}, {35, cdp_pg_cnfg_arfrm_c},
+    {36, cdp_pg_cnfg_arfrm_c}, {37, cdp_pg_cnfg_arfrm_c}, {2, cdp_pg_cnfg_arfrm_d},  {7, cdp_pg_cnfg_arfrm_d},
+    {4, cdp_pg_cnfg_arfrm_e},  {17, cdp_pg_cnfg_arfrm_f}, {21, cdp_pg_cnfg_arfrm_a},
+};
+static_assert(sizeof SLOT_ROWS / sizeof SLOT_ROWS[0] == 35);
+
+}  // namespace
+
+extern "C" {
+
+void cdp_pg_cnfg_arfrm_a(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
+void cdp_pg_cnfg_arfrm_b(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
+void cdp_pg_cnfg_arfrm_c(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
+void cdp_pg_cnfg_arfrm_d(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
+void cdp_pg_cnfg_arfrm_e(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
+void cdp_pg_cnfg_arfrm_f(cdp_ctx* ctx) { cfg_title_page(ctx, ROW_ARFRM); }
+
+void cdp_cnfg_arfrm_tbl_fill(void) {
+  for (cdp_page_hndlr& s : g_slots) s = cdp_pg_cnfg_arfrm_a;
+  for (const slot_row& r : SLOT_ROWS) g_slots[r.id] = r.variant;
+}
+
+cdp_page_hndlr cdp_cnfg_arfrm_variant(uint32_t airframe) {
+  const uint32_t id = airframe > ARFRM_MAX ? ARFRM_MAX : airframe;
+  return g_slots[id] ? g_slots[id] : cdp_pg_cnfg_arfrm_a;
+}
+
+void cdp_pg_cnfg_arfrm(cdp_ctx* ctx) {
+  cdp_cnfg_arfrm_variant(iop_arfrm_cnfg ? iop_arfrm_cnfg[0] : 0)(ctx);
+}
+
+}  // extern "C"

@@ -1,0 +1,171 @@
+// The configuration shell on the kernel test double: the group enables without an integrated
+// unit, the in-air lockout, and the port look-ups in the stored record and the live packets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cdp_low_ctx.h"
+#include "cfgdisp.h"
+#include "cfgdisp_shell.h"
+#include "fake_fixture.h"
+#include "iohub_pkt_intf.h"
+
+namespace {
+
+class CfgShell : public FakeKernelTest {
+ protected:
+  low_mem_ctx m{CFG_TASK, CFG_TICK_MS};
+  cdp_ctx* ctx = m.ctx;
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    kf::set_caller(CFG_TASK);
+    kf::set_msg_size(CFG_TASK, 204);
+    ctx->page_w = CFG_PAGE_W;
+    ctx->page_h = CFG_PAGE_H;
+    cdp_cnfg_set_lockout_enbl(1);
+    iohub_c_pkt_reset_mapping();
+    iohub_d_pkt_reset_mapping();
+  }
+  static void set_lrus(uint32_t v) { kf::var_set(25, &v, sizeof v); }
+  static void set_mode(uint8_t v) { kf::var_set(28, &v, sizeof v); }
+  std::vector<uint8_t> enabled_groups() {
+    std::vector<uint8_t> g;
+    for (uint8_t i = 0; i < CFG_GRP_STEP_CNT; ++i)
+      if (cdp_page_list_is_grp_enabled(i)) g.push_back(i);
+    return g;
+  }
+  // The gear discretes in I/O process C's store: 1 on the ground, 0 in the air.
+  static void gear(uint8_t v) {
+    std::vector<kf::iop_pkt> pkts;
+    for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{v});
+  }
+};
+
+TEST_F(CfgShell, WithoutAnIntegratedUnitOnlyTheSystemGroupsRemain) {
+  set_lrus(0);
+  cdp_page_list_init(ctx);
+  EXPECT_EQ(enabled_groups(), (std::vector<uint8_t>{0, 1}));
+  EXPECT_FALSE(cdp_page_list_is_page_enabled(cfg_page_tbl[18].handler));   // VIDEO TEST: no video input
+  EXPECT_FALSE(cdp_page_list_is_page_enabled(cfg_page_tbl[43].handler));   // REMOTE STATUS: no link
+  EXPECT_EQ(cdp_page_list_count_enabled(1), 7);
+  set_lrus(0x3000);   // a data concentrator
+  cdp_page_list_init(ctx);
+  EXPECT_EQ(enabled_groups(), (std::vector<uint8_t>{0, 1, 3}));
+  // The outer knob from KVR lands on QUN and stops there.
+  cdp_page_inst pg = cdp_page_tmplt;
+  pg.handler = cfg_page_tbl[13].handler;
+  ctx->cur = ctx->top = ctx->bottom = &pg;
+  EXPECT_TRUE(cdp_page_list_step_grp(ctx, 5));
+  pg.handler = cfg_page_tbl[27].handler;
+  EXPECT_FALSE(cdp_page_list_step_grp(ctx, 1));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(CfgShell, EmptyGroupsArePruned) {
+  cdp_page_list_init(ctx);
+  for (uint8_t g = 0; g < CFG_GRP_STEP_CNT; ++g) cdp_page_list_enable_grp(g, 1);
+  cdp_page_list_enable_grp_pages(9, 0);
+  cdp_cnfg_prune_grps();
+  EXPECT_FALSE(cdp_page_list_is_grp_enabled(9));
+  EXPECT_TRUE(cdp_page_list_is_grp_enabled(8));
+}
+
+TEST_F(CfgShell, LockoutHoldsUnlessKnownOnTheGroundOrInTestMode) {
+  set_mode(2);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout()) << "no on-ground decision: counts as airborne";
+  gear(1);
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
+  gear(0);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout());
+  set_mode(8);
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
+  set_mode(2);
+  cdp_cnfg_set_lockout_enbl(0);
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
+}
+
+TEST_F(CfgShell, StoredPortLookUps) {
+  kf::bytes rec(CFG_PORTS_SIZE);
+  for (size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(i);
+  kf::reg_set(CFG_TAG_PORTS, rec);
+  const struct {
+    uint32_t unit, kind;
+    uint8_t port;
+    uint8_t want;   // the record's byte index, 0: no index
+  } cases[] = {
+      {4, 2, 1, 53},  {3, 0, 0, 46},  {5, 0, 3, 57},  {5, 2, 2, 0},     // display units
+      {6, 0, 0, 0},   {6, 1, 4, 12},  {7, 2, 7, 43},  {7, 2, 8, 0},  {7, 9, 1, 45}, {7, 9, 2, 0},
+      {26, 2, 17, 131}, {25, 1, 15, 73}, {25, 2, 16, 0}, {26, 2, 41, 155}, {26, 2, 42, 0}, {25, 0, 1, 0},
+      {1, 0, 0, 0},   {27, 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cdp_cnfg_get_port_cnfg(c.unit, c.kind, &c.port), c.want) << c.unit << " " << c.kind << " " << int{c.port};
+  }
+  EXPECT_EQ(cdp_cnfg_get_port_cnfg(4, 2, nullptr), 0);
+}
+
+TEST_F(CfgShell, LivePortLookUpsReadTheUnitsStatusPacket) {
+  const uint8_t port = 1;
+  uint8_t out = 9;
+  EXPECT_FALSE(cdp_cnfg_get_port_live(4, 2, &port, &out)) << "no store of I/O process D";
+  EXPECT_EQ(out, 9);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{81, 4}, {350, 56}, {85, 23}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_D, 81, kf::bytes{0, 1, 2, 3});
+  EXPECT_TRUE(cdp_cnfg_get_port_live(4, 2, &port, &out));
+  EXPECT_EQ(out, 3);
+  kf::bytes conc(56, 1);
+  conc[17] = 2;
+  kf::iop_store_pkt(kf::IOP_STORE_D, 350, conc);
+  const uint8_t p17 = 17, p16 = 16;
+  EXPECT_TRUE(cdp_cnfg_get_port_live(26, 2, &p17, &out));
+  EXPECT_EQ(out, 2);
+  EXPECT_FALSE(cdp_cnfg_get_port_live(26, 2, &p16, &out));
+  conc[55] = 4;   // a protocol byte out of range fails the packet's check
+  kf::iop_store_pkt(kf::IOP_STORE_D, 350, conc);
+  EXPECT_FALSE(cdp_cnfg_get_port_live(26, 2, &p17, &out));
+  EXPECT_FALSE(cdp_cnfg_get_port_live(6, 0, &port, &out)) << "integrated unit packet never stored";
+  EXPECT_FALSE(cdp_cnfg_get_port_live(3, 0, &port, &out)) << "no packet 82 in the store";
+}
+
+TEST_F(CfgShell, SystemSoftkeyCommands) {
+  cdp_page_inst pg = cdp_page_tmplt;
+  pg.handler = cfg_page_tbl[0].handler;
+  ctx->cur = ctx->top = ctx->bottom = &pg;
+  ctx->msg->op = 0x805D;
+  auto press = [this](uint8_t cmd) {
+    ctx->msg->data[0] = cmd;
+    ctx->msg->data[2] = 1;
+    cdp_skey_cmn_proc_sys_key(ctx);
+  };
+  kf::clear_sends();
+  press(3);
+  press(8);
+  ASSERT_EQ(kf::sends().size(), 4u);   // the engine display, then the own queue, each time
+  EXPECT_EQ(kf::sends()[0].to, 5u);
+  EXPECT_EQ(kf::sends()[1].to, CFG_TASK);
+  EXPECT_EQ(kf::sends()[1].data[0] | kf::sends()[1].data[1] << 8, 0x8018);
+  EXPECT_EQ(kf::sends()[1].data[8], 1);
+  EXPECT_EQ(kf::sends()[3].data[8], 0);
+  // Unknown commands are reported; the task goes on and nothing is sent.
+  kf::clear_sends();
+  for (uint8_t cmd : {17, 19}) press(cmd);
+  for (uint8_t cmd : {0, 5, 13, 18}) press(cmd);
+  EXPECT_TRUE(kf::sends().empty());
+  EXPECT_TRUE(kf::kills().empty());
+  ASSERT_EQ(kf::logs().size(), 2u);
+  EXPECT_EQ(kf::logs()[0].line_nmbr, 559u);
+  EXPECT_EQ(std::string(kf::logs()[0].file_name, strnlen(kf::logs()[0].file_name, 21)), "cdp_skey_cmn");
+  // Engine commands 21, 22 and 30..44 go on to the engine display unchanged.
+  for (uint8_t cmd : {20, 21, 29, 30, 44, 45}) {
+    ctx->msg->data[0] = cmd;
+    cdp_skey_cmn_fwd_eng_key(ctx);
+  }
+  ASSERT_EQ(kf::sends().size(), 3u);
+  EXPECT_EQ(kf::sends()[2].data[8], 44);
+}
+
+}  // namespace
