@@ -124,14 +124,6 @@ int32_t walk_arc(float start, float end, float step, F f) {
 
 }  // namespace
 
-extern "C" float utl_round_hyst(float value, float previous, float percent, float step) {
-  const float lo = mth_floor_mult_s(value, step), hi = mth_ceil_mult_s(value, step);
-  if (percent > 100.0f) percent = 100.0f;
-  const float m = (step + step * percent / 100.0f) / 2.0f;
-  if (value < previous) return value >= hi - m ? hi : lo;
-  return value > lo + m ? hi : lo;
-}
-
 extern "C" int32_t gdi_bld_arc_strip(float cx, float cy, float r, float w, float start, float end, float step,
                                      float* vtx, float* tex, int32_t max_vtx) {
   if (!vtx || !(step > 0.0f)) return 0;

@@ -8,6 +8,7 @@
 
 #include "cdp_fld.h"
 #include "cdp_fld_3d.h"
+#include "mth.h"
 #include "sys_usr.h"
 #include "utl.h"
 #include "utl_posn.h"

@@ -4,6 +4,7 @@
 
 #include "cdp_cnvt.h"
 #include "gdi_gauge.h"
+#include "mth.h"
 #include "utl_rpt.h"
 
 namespace {

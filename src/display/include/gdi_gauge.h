@@ -18,9 +18,6 @@ enum : int32_t {
 };
 
 extern "C" {
-// value rounded to a multiple of step, staying on the previous side by percent (capped at 100)
-// of a step; percent 0 rounds to the nearest step.
-float utl_round_hyst(float value, float previous, float percent, float step);
 
 // A band from radius r to r + w around (cx, cy), from start to end degrees by step: a pair of
 // vertices (x, y, 0) per angle and one more at the end; texture coordinates (k, 0), (k, 1). The

@@ -68,15 +68,6 @@ struct ovsp_mem {
 };
 ovsp_mem g_mem[2];
 
-// Rounds to the step with a hysteresis band of the given percent of a step around the last value.
-float round_hyst(float value, float previous, float percent, float step) {
-  const float lo = mth_floor_mult_s(value, step), hi = mth_ceil_mult_s(value, step);
-  if (percent > 100.0f) percent = 100.0f;
-  const float m = (step + step * percent / 100.0f) / 2.0f;
-  if (value < previous) return value >= hi - m ? hi : lo;
-  return value > lo + m ? hi : lo;
-}
-
 float cnfg_f32(uint32_t ofst) {
   float v;
   memcpy(&v, iop_arfrm_cnfg + ofst, sizeof v);
@@ -116,7 +107,7 @@ bool ovsp_side(uint32_t side, float mmo, const uint8_t* rec, bool* had) {
   ovsp_mem& mem = g_mem[side];
   float mach = 0.0f, palt = 0.0f, ias = 0.0f;
   if (side_item(sel, ITEM_MACH, &mach)) {
-    mem.mach = round_hyst(mach, mem.mach, 40.0f, 0.001f);
+    mem.mach = utl_round_hyst(mach, mem.mach, 40.0f, 0.001f);
     if (side_item(sel, ITEM_PALT, &palt)) {
       float mmo_ias = 0.0f;
       utl_mach_to_ias(mmo, palt, &mmo_ias);
@@ -128,7 +119,7 @@ bool ovsp_side(uint32_t side, float mmo, const uint8_t* rec, bool* had) {
   }
   if (!side_item(sel, ITEM_IAS_FLTR, &ias)) return false;
   *had = true;
-  mem.ias_kt = round_hyst(ias * MPS_TO_KT, mem.ias_kt, 40.0f, 1.0f);
+  mem.ias_kt = utl_round_hyst(ias * MPS_TO_KT, mem.ias_kt, 40.0f, 1.0f);
   return mem.ias_kt * KT_TO_MPS >= rec_f32(rec, SPD_REC_IAS) + cnfg_f32(ARFRM_IAS_MRGN);
 }
 

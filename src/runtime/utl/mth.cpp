@@ -109,6 +109,14 @@ extern "C" float mth_floor_mult_s(float a, float step) {
   return (a == e || a > 0) ? e : e - step;
 }
 
+extern "C" float utl_round_hyst(float value, float previous, float percent, float step) {
+  const float lo = mth_floor_mult_s(value, step), hi = mth_ceil_mult_s(value, step);
+  if (percent > 100.0f) percent = 100.0f;
+  const float m = (step + step * percent / 100.0f) / 2.0f;
+  if (value < previous) return value >= hi - m ? hi : lo;
+  return value > lo + m ? hi : lo;
+}
+
 extern "C" float mth_sign_s(float a) { return a > 0 ? 1.0f : a < 0 ? -1.0f : 0.0f; }
 
 extern "C" void mth_vec3_add(const float* a, const float* b, float* out) {

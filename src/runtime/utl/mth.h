@@ -24,6 +24,9 @@ int32_t mth_round_mult_i(int32_t a, int32_t step);
 float mth_round_mult_s(float a, float step);
 float mth_ceil_mult_s(float a, float step);
 float mth_floor_mult_s(float a, float step);
+// value rounded to a multiple of step, staying on the previous side by percent (capped at 100)
+// of a step; percent 0 rounds to the nearest step.
+float utl_round_hyst(float value, float previous, float percent, float step);
 float mth_sign_s(float a);
 
 // Vectors are three floats x, y, z; pairs are (latitude, longitude).

@@ -10,6 +10,7 @@
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
 #include "gdi_draw_util.h"
+#include "mth.h"
 
 namespace {
 
