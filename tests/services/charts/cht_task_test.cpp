@@ -261,6 +261,16 @@ TEST_F(cht_fx, ShutdownClosesTheSourceAndKillsWithTheReason) {
   EXPECT_EQ(1, closes);
 }
 
+TEST_F(cht_fx, DrawingFailureTellsTheDisplayTaskThenEndsWithReasonOne) {
+  init();
+  kf::clear_sends();
+  cht_os_fatal_stop();
+  EXPECT_EQ(std::vector<uint32_t>{CHT_FAIL_EVNT}, evnts_to(9));
+  ASSERT_EQ(1u, kf::kills().size());
+  EXPECT_EQ(25u, kf::kills()[0].idx);
+  EXPECT_EQ(1u, kf::kills()[0].flags);
+}
+
 TEST_F(cht_fx, ChartDateKeptForOneDayReplacedAfterTwoOrAStepBack) {
   init();
   set_date(2009, 10, 1);

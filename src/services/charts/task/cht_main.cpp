@@ -302,6 +302,11 @@ void cht_bkgd_main(void) {
   }
 }
 
+void cht_os_fatal_stop(void) {
+  tsk_usr_send_evnt(cht_dspl_task(), CHT_FAIL_EVNT);
+  cht_shutdown(1);
+}
+
 void cht_shutdown(uint8_t reason) {
   if (g_st.ops && g_st.ops->close) g_st.ops->close();
   tsk_usr_kill_process(CHT_PROC, reason, 0, nullptr);

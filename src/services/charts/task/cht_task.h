@@ -205,6 +205,9 @@ bool cht_bm_init(cht_view size);
 uint8_t cht_get_src_type(void);
 int32_t cht_def_select(void);
 void cht_shutdown(uint8_t reason);
+// The chart drawing layer's failure: the display task is told (0x8000000), then the process ends
+// with reason 1.
+void cht_os_fatal_stop(void);
 // The 1000 ms date check of the main task.
 void cht_date_check(void);
 // Sends the pending chart open to the render task when it has waited long enough.
