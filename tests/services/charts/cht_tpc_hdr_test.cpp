@@ -7,33 +7,17 @@
 
 #include "cht_tpc_hdr.h"
 #include "krnl_fake.h"
+#include "tpc_hdr_img.h"
 #include "tpc_rgn.h"
 #include "utl_bytes.h"
 
 namespace {
 
-kf::bytes header(const char* pn) {
-  kf::bytes h(256, 0);
-  h[21] = 'e';
-  std::memcpy(h.data() + 24, pn, 12);
-  utl_put_le16(h.data() + 4, 926);
-  utl_put_le32(h.data() + 6, 2010u << 16 | 1u << 8 | 1);
-  utl_put_le32(h.data() + 10, 2010u << 16 | 28u << 8 | 1);
-  utl_put_le32(h.data() + 14, 2010u << 16 | 5u << 8 | 2);
-  h[18] = 0xC8, h[19] = 7, h[20] = 8;
-  std::memset(h.data() + 36, 'A', 30);
-  std::memset(h.data() + 66, 'B', 25);   // no terminator of its own
-  std::memset(h.data() + 91, 'C', 50);
-  std::memset(h.data() + 149, 'D', 40);
-  utl_put_le32(h.data() + 189, 2010u << 16 | 12u << 8 | 3);
-  return h;
-}
-
 class tpc_hdr_fx : public ::testing::Test {
  protected:
   void SetUp() override { kf::reset(); }
   void load(const char* pn) {
-    kf::rgn_set(TPC_RGN, header(pn));
+    kf::rgn_set(TPC_RGN, tpc_hdr_img(pn));
     check = cht_tpc_hdr_check();
   }
   int32_t check = 0;
