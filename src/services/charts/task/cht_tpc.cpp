@@ -7,6 +7,7 @@
 
 #include "bmp_file.h"
 #include "cht_tpc_hdr.h"
+#include "cht_tpc_list.h"
 #include "hwm_usr.h"
 #include "mal_pool.h"
 #include "tpc_rgn.h"
@@ -68,8 +69,9 @@ uint8_t op_db_open(void) {
 }
 
 const cht_ops OPS = {
-    nullptr,        op_draw,   op_zero,   nullptr, cht_tpc_db_info, cht_tpc_cycle, nullptr,      cht_tpc_db_sts,
-    op_no_notams,   op_extent, nullptr,   nullptr, op_zero,         op_db_open,    op_one,       op_posn_to_pt,
+    nullptr,      op_draw,   op_zero,       cht_tpc_chrt_list,   cht_tpc_db_info, cht_tpc_cycle, cht_tpc_chrt_file,
+    cht_tpc_db_sts, op_no_notams, op_extent, cht_tpc_procs, cht_tpc_proc_exists, op_zero, op_db_open, op_one,
+    op_posn_to_pt,
     nullptr,        op_none,   cht_tpc_files_ok, op_pt_to_posn,
 };
 
