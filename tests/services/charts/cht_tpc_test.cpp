@@ -9,6 +9,7 @@
 
 #include "cht_task.h"
 #include "cht_tpc.h"
+#include "cht_tpc_open.h"
 #include "krnl_fake.h"
 #include "tpc_hdr_img.h"
 #include "tpc_rgn.h"
@@ -175,6 +176,37 @@ TEST_F(tpc_fx, PicturesAreNotGeoReferenced) {
   EXPECT_EQ(640, r.right);
   EXPECT_EQ(480, r.bottom);
   EXPECT_EQ(1.0f, scale);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string CARD0 = "/mnt/card0/pv_tpc//charts/", CARD1 = "/mnt/card1/pv_tpc//charts/";
+
+TEST_F(tpc_fx, ArchiveFoundOnTheSecondCardIsLookedForThereFirst) {
+  kf::zip_open_answer(CARD1 + "KABC.ZIP", 0);
+  // The member does not open here (no zip entries in the test double): the open fails whole.
+  EXPECT_EQ(-1, cht_tpc_open_chrt("KABC.ZIP/APP1.BMP", nullptr, 0));
+  EXPECT_EQ((std::vector<std::string>{CARD0 + "KABC.ZIP", CARD1 + "KABC.ZIP"}), kf::zip_open_paths());
+  EXPECT_EQ(1u, cht_tpc_last_card());
+  EXPECT_EQ(0, cht_tpc_picture()->width);
+  cht_tpc_open_chrt("KABC.ZIP/APP2.BMP", nullptr, 0);
+  EXPECT_EQ(CARD1 + "KABC.ZIP", kf::zip_open_paths().back());
+  EXPECT_EQ(3u, kf::zip_open_paths().size());
+  // An archive on the first card is still found.
+  kf::zip_open_answer(CARD0 + "KXYZ.ZIP", 0);
+  cht_tpc_open_chrt("KXYZ.ZIP/A.BMP", nullptr, 0);
+  EXPECT_EQ((std::vector<std::string>{CARD1 + "KXYZ.ZIP", CARD0 + "KXYZ.ZIP"}),
+            std::vector<std::string>(kf::zip_open_paths().end() - 2, kf::zip_open_paths().end()));
+  EXPECT_EQ(0u, cht_tpc_last_card());
+}
+
+TEST_F(tpc_fx, NamesThatLeaveTheChartsFolderAreRefused) {
+  for (const char* name : {"../KABC.ZIP/A.BMP", "KABC.ZIP/..", "..", "/A.BMP", "KABC.ZIP/", "KABC.ZIP"}) {
+    EXPECT_EQ(-1, cht_tpc_open_chrt(name, nullptr, 0)) << name;
+  }
+  EXPECT_EQ(0u, kf::zip_opens());
 }
 
 }  // namespace

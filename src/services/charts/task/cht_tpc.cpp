@@ -8,6 +8,7 @@
 #include "bmp_file.h"
 #include "cht_tpc_hdr.h"
 #include "cht_tpc_list.h"
+#include "cht_tpc_open.h"
 #include "hwm_usr.h"
 #include "mal_pool.h"
 #include "tpc_rgn.h"
@@ -72,7 +73,7 @@ const cht_ops OPS = {
     nullptr,      op_draw,   op_zero,       cht_tpc_chrt_list,   cht_tpc_db_info, cht_tpc_cycle, cht_tpc_chrt_file,
     cht_tpc_db_sts, op_no_notams, op_extent, cht_tpc_procs, cht_tpc_proc_exists, op_zero, op_db_open, op_one,
     op_posn_to_pt,
-    nullptr,        op_none,   cht_tpc_files_ok, op_pt_to_posn,
+    cht_tpc_open_chrt, op_none,   cht_tpc_files_ok, op_pt_to_posn,
 };
 
 // The destination pixel of one block of source pixels when the picture is reduced: 0 and 16 are
@@ -116,6 +117,7 @@ GFX_bm* cht_tpc_picture(void) { return &g.pic; }
 const cht_tpc_colors* cht_tpc_get_colors(void) { return &g.colors; }
 
 int32_t cht_tpc_select(void) {
+  cht_tpc_open_reset();
   g.pic = GFX_bm{};
   g.chk_pending = true;
   g.chk_requested = false;
