@@ -1055,6 +1055,11 @@ int32_t fil_zip_open_entry(fil_zip_arch*, const char*, uint32_t, const fil_zip_o
 const char* fil_zip_sys_files_password(void) { return "system"; }
 const char* fil_zip_splash_password(void) { return "splash"; }
 const char* fil_zip_chart_password(void) { return "chart"; }
+int32_t fil_zip_verify_range(fil_zip_arch*, int32_t, int32_t) { return ERR_OK; }
+int32_t fil_zip_open_entry_idx(fil_zip_arch*, int32_t, uint32_t, const fil_zip_open_prm*) { return ERR_NOENT; }
+int32_t fil_zip_close_ent(fil_zip_ent*) { return ERR_BADF; }
+int32_t fil_zip_write(fil_zip_ent*, const void*, uint32_t) { return ERR_BADF; }
+int32_t fil_zip_use_cd_file(fil_zip_arch*, int32_t) { return ERR_INVAL; }
 
 // No zip entries are ever open here.
 int32_t fil_zip_close_hndl(int32_t) { return ERR_BADF; }

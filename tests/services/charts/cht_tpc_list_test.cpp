@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "cht_tpc.h"
+#include "cht_tpc_chk.h"
 #include "cht_tpc_list.h"
 #include "krnl_fake.h"
 #include "tpc_hdr_img.h"
@@ -168,6 +170,34 @@ TEST_F(tpc_list_fx, ChartNamesAreCutAfter25Characters) {
   cht_tpc_chrt_name(&rec, &apt, out);
   EXPECT_EQ(25u, std::strlen(out));
   EXPECT_STREQ("ABCDEFGHIJKL/MNOPQRSTUVWX", out);
+}
+
+TEST_F(tpc_list_fx, FailedArchiveCheckRaisesTheDatabaseAlertOnce) {
+  load(tpc_db({"KAB ", "KABC"}, 1, CHARTS));
+  cht_tpc_bkgd();   // nothing asked for yet
+  kf::zip_open_answer("/mnt/card0/pv_tpc//charts/KABC_ARC", 0);
+  cht_tpc_bkgd();
+  EXPECT_TRUE(kf::alerts().empty());
+  cht_tpc_select();
+  cht_tpc_db_sts();   // the first status request asks for the check
+  cht_tpc_bkgd();
+  ASSERT_EQ(1u, kf::alerts().size());
+  const kf::alert& a = kf::alerts()[0];
+  EXPECT_EQ(2043, a.id());
+  EXPECT_NE(std::string::npos, a.main_txt().find(" DB ERR"));
+  EXPECT_NE(std::string::npos, a.desc_txt().find(" Plateview database error exists."));
+  const uint8_t tail[14] = {3, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0xFF, 0xFF, 0, 0};
+  ASSERT_GE(a.hdr.size(), 84u);
+  EXPECT_EQ(0, std::memcmp(a.hdr.data() + 70, tail, sizeof tail));
+  // The member's status cannot be read here: the first chart fails the check.
+  EXPECT_EQ(-15, cht_tpc_chk_db());
+  cht_tpc_bkgd();
+  EXPECT_EQ(1u, kf::alerts().size());
+}
+
+TEST_F(tpc_list_fx, ArchiveCheckPassesWithoutCharts) {
+  load(tpc_db({"KAB ", "KABC"}, 5, {}));
+  EXPECT_EQ(0, cht_tpc_chk_db());
 }
 
 }  // namespace

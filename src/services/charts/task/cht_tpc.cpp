@@ -7,6 +7,7 @@
 
 #include "bmp_file.h"
 #include "cht_tpc_hdr.h"
+#include "cht_tpc_chk.h"
 #include "cht_tpc_list.h"
 #include "cht_tpc_open.h"
 #include "hwm_usr.h"
@@ -65,12 +66,12 @@ void op_extent(int32_t, uint8_t, double, cht_view, float* scale, cht_rect* r) {
 }
 // Opening the database checks its header again; the database stays usable for the status.
 uint8_t op_db_open(void) {
-  cht_tpc_hdr_check();
+  cht_tpc_chk_reset();
   return 1;
 }
 
 const cht_ops OPS = {
-    nullptr,      op_draw,   op_zero,       cht_tpc_chrt_list,   cht_tpc_db_info, cht_tpc_cycle, cht_tpc_chrt_file,
+    cht_tpc_bkgd, op_draw,   op_zero,       cht_tpc_chrt_list,   cht_tpc_db_info, cht_tpc_cycle, cht_tpc_chrt_file,
     cht_tpc_db_sts, op_no_notams, op_extent, cht_tpc_procs, cht_tpc_proc_exists, op_zero, op_db_open, op_one,
     op_posn_to_pt,
     cht_tpc_open_chrt, op_none,   cht_tpc_files_ok, op_pt_to_posn,
@@ -233,6 +234,7 @@ uint8_t cht_tpc_db_sts(void) {
   if (rs == RGN_CHECKING) return ST_CHECKING;
   if (rs != 0) return ST_BAD;
   if (g.chk_pending) {
+    cht_tpc_chk_reset();
     g.chk_requested = true;
     g.chk_pending = false;
   }
@@ -248,6 +250,12 @@ uint8_t cht_tpc_db_sts(void) {
   if (now < date_secs(uint32_t(end))) return ST_CURRENT;
   if (now < date_secs(uint32_t(grace))) return ST_OUTSIDE;
   return ST_EXPIRED;
+}
+
+bool cht_tpc_take_chk_request(void) {
+  const bool r = g.chk_requested;
+  g.chk_requested = false;
+  return r;
 }
 
 uint8_t cht_tpc_files_ok(date_type) {

@@ -33,4 +33,7 @@ uint8_t cht_tpc_db_sts(void);
 int32_t cht_tpc_db_info(uint8_t* info);
 void cht_tpc_cycle(int16_t* cycle, int32_t* end);
 uint8_t cht_tpc_files_ok(date_type chart_date);
+// Whether the first status request since start asked for the archive check (the request is
+// taken).
+bool cht_tpc_take_chk_request(void);
 }
