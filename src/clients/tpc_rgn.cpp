@@ -107,6 +107,13 @@ int32_t tpc_get_hdr189(uint32_t* out) {
   return r;
 }
 
+int32_t tpc_hdr_get_grace(uint32_t* out) {
+  uint8_t b[4];
+  int32_t r = tpc_rgn_read(OFS_HDR189, sizeof b, b);
+  *out = r == 0 ? utl_get_le32(b) : 0xFFFFFFFFu;
+  return r;
+}
+
 int32_t tpc_get_apt_cnt(uint32_t* out) {
   if (g.validity != TPC_VALID) {
     *out = 0;

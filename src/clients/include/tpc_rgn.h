@@ -67,6 +67,8 @@ int32_t tpc_get_part_nmbr(char* out13);
 int32_t tpc_get_hdr141(uint32_t* out);
 int32_t tpc_get_hdr145(uint32_t* out);
 int32_t tpc_get_hdr189(uint32_t* out);   // the three bytes in the word's low bytes; -1 on failure
+// The grace end date at 189 (four bytes, a packed date); all bits set and -1 on failure.
+int32_t tpc_hdr_get_grace(uint32_t* out);
 int32_t tpc_get_apt_cnt(uint32_t* out);
 int32_t tpc_get_apt(uint32_t i, tpc_apt_rec* rec);
 int32_t tpc_read_apt_rec(uint32_t i, tpc_apt_rec* rec);

@@ -934,6 +934,8 @@ extern "C" const char* fil_zip_sys_files_password(void) {
 
 extern "C" const char* fil_zip_splash_password(void) { return krnl_setting("splash_password"); }
 
+extern "C" const char* fil_zip_chart_password(void) { return krnl_setting("chart_password"); }
+
 extern "C" uint32_t fil_zip_open_ent_cnt(void) {
   if (!pool()) return 0;
   std::lock_guard<std::mutex> l(g_pool_mutex);

@@ -201,6 +201,8 @@ const char* fil_zip_sys_files_password(void);
 // The password of the splash archive "/mnt/sys_nand0/splsh_scrn.zip" (the card loader's splash
 // setting); "" when the setting is missing.
 const char* fil_zip_splash_password(void);
+// The password of the raster chart archives on the data cards; "" when the setting is missing.
+const char* fil_zip_chart_password(void);
 // Open entries (all callers).
 uint32_t fil_zip_open_ent_cnt(void);
 }

@@ -128,6 +128,8 @@ struct state {
   std::vector<std::string> creates;
   int32_t next_tex = 1;
   uint32_t zip_opens = 0;
+  std::vector<std::string> zip_open_paths;
+  std::map<std::string, int32_t> zip_open_results;
   std::map<uint32_t, replier> repliers;
 };
 
@@ -382,6 +384,8 @@ const std::vector<std::string>& creates() { return st().creates; }
 void clear_creates() { st().creates.clear(); }
 void run_state_set(uint32_t id, uint16_t v) { set_run_state(id, v); }
 uint32_t zip_opens() { return st().zip_opens; }
+const std::vector<std::string>& zip_open_paths() { return st().zip_open_paths; }
+void zip_open_answer(const std::string& path, int32_t r) { st().zip_open_results[path] = r; }
 
 std::string root() { return st().root; }
 std::string host_path(const char* p) { return st().root + (p[0] == '/' ? "" : "/") + p; }
@@ -1037,16 +1041,25 @@ int32_t FIL_vfs_dyn_linker(void) {
   return ERR_OK;
 }
 
-// No archive opens here: the zip library is the kernel's; the opens are counted.
-int32_t fil_zip_open(const char*, uint32_t, fil_zip_arch*, const char*) {
+// No archive opens here: the zip library is the kernel's; the opens are counted, their paths
+// kept and answered as the test set them (ERR_NOENT by default).
+int32_t fil_zip_open(const char* path, uint32_t, fil_zip_arch*, const char*) {
   ++st().zip_opens;
-  return ERR_NOENT;
+  st().zip_open_paths.push_back(path ? path : "");
+  auto it = st().zip_open_results.find(path ? path : "");
+  return it == st().zip_open_results.end() ? ERR_NOENT : it->second;
 }
 int32_t fil_zip_close(fil_zip_arch*) { return ERR_INVAL; }
 int32_t fil_zip_find_entry(fil_zip_arch*, const char*, int32_t) { return ERR_NOENT; }
 int32_t fil_zip_open_entry(fil_zip_arch*, const char*, uint32_t, const fil_zip_open_prm*) { return ERR_NOENT; }
 const char* fil_zip_sys_files_password(void) { return "system"; }
 const char* fil_zip_splash_password(void) { return "splash"; }
+const char* fil_zip_chart_password(void) { return "chart"; }
+int32_t fil_zip_verify_range(fil_zip_arch*, int32_t, int32_t) { return ERR_OK; }
+int32_t fil_zip_open_entry_idx(fil_zip_arch*, int32_t, uint32_t, const fil_zip_open_prm*) { return ERR_NOENT; }
+int32_t fil_zip_close_ent(fil_zip_ent*) { return ERR_BADF; }
+int32_t fil_zip_write(fil_zip_ent*, const void*, uint32_t) { return ERR_BADF; }
+int32_t fil_zip_use_cd_file(fil_zip_arch*, int32_t) { return ERR_INVAL; }
 
 // No zip entries are ever open here.
 int32_t fil_zip_close_hndl(int32_t) { return ERR_BADF; }

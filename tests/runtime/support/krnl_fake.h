@@ -159,6 +159,9 @@ void clear_creates();
 void run_state_set(uint32_t id, uint16_t v);
 // fil_zip_open calls (none opens).
 uint32_t zip_opens();
+// The paths of the archive opens, and the answer of the opens of one path (ERR_NOENT unless set).
+const std::vector<std::string>& zip_open_paths();
+void zip_open_answer(const std::string& path, int32_t r);
 
 // ---- files ----
 std::string root();                    // host directory of the simulated "/"
