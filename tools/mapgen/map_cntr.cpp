@@ -52,7 +52,8 @@ uint32_t crc_reg(const uint8_t* p, size_t n, uint32_t reg) {
   return reg;
 }
 
-std::vector<uint8_t> write_cntr(const cntr_opts& o, const std::vector<cntr_file>& files) {
+std::vector<uint8_t> write_cntr(const cntr_opts& o, const std::vector<cntr_file>& files,
+                                std::vector<uint32_t>* first_entry) {
   const uint32_t spc = 1u << o.clstr_exp, clstr_bytes = spc * SCTR;
   const uint32_t dir_start = o.dir_start ? o.dir_start : 256;
   auto clstrs_of = [&](uint32_t bytes) { return (bytes + clstr_bytes - 1) / clstr_bytes; };
@@ -77,7 +78,7 @@ std::vector<uint8_t> write_cntr(const cntr_opts& o, const std::vector<cntr_file>
   std::vector<uint16_t> area;
   for (uint32_t c = 0; c < area_clstrs; ++c) area.push_back(static_cast<uint16_t>(c));
   add_entries(entries, "", "", (dir_start + n_entries) * SCTR, 3, area);
-  std::vector<uint32_t> first_clstr;
+  if (first_entry) first_entry->clear();
   uint32_t next = area_clstrs, back = total;
   for (const cntr_file& f : files) {
     const uint32_t n = clstrs_of(f.data.size());
@@ -89,7 +90,7 @@ std::vector<uint8_t> write_cntr(const cntr_opts& o, const std::vector<cntr_file>
       for (uint32_t c = 0; c < n; ++c) cl.push_back(static_cast<uint16_t>(next + c));
       next += n;
     }
-    first_clstr.push_back(cl.empty() ? 0 : cl[0]);
+    if (first_entry) first_entry->push_back(dir_start + static_cast<uint32_t>(entries.size()));
     add_entries(entries, f.name, f.type, static_cast<uint32_t>(f.data.size()), f.flags, cl);
   }
 

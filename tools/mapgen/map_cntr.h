@@ -34,8 +34,10 @@ struct cntr_opts {
   bool crc = true;               // append the CRC register
 };
 
-// The whole region image.
-std::vector<uint8_t> write_cntr(const cntr_opts& opts, const std::vector<cntr_file>& files);
+// The whole region image; first_entry (when given) receives each file's first directory sector
+// (image sector of its part-0 entry), in the order of files.
+std::vector<uint8_t> write_cntr(const cntr_opts& opts, const std::vector<cntr_file>& files,
+                                std::vector<uint32_t>* first_entry = nullptr);
 
 // The CRC-32 register (reflected 0xEDB88320, started at all ones, no final inversion).
 uint32_t crc_reg(const uint8_t* p, size_t n, uint32_t reg = 0xFFFFFFFFu);

@@ -316,10 +316,15 @@ TEST_F(MdbImgTest, DamagedDirectoriesFailTheReadAndReadNothingOutside) {
     bool backwards;
   } rows[] = {
       {"unallocated slot", [](std::vector<uint8_t>& i) { i[dir_entry(2) + 0x20 + 2 * 7] = 0xFF; i[dir_entry(2) + 0x21 + 2 * 7] = 0xFF; }, true},
-      {"cluster number past the count", [](std::vector<uint8_t>& i) { i[dir_entry(2) + 0x21 + 2 * 7] = 0x7F; }, true},
+      {"cluster number past the count",
+       [](std::vector<uint8_t>& i) {
+         i[dir_entry(2) + 0x20 + 2 * 7] = i[0x63];
+         i[dir_entry(2) + 0x21 + 2 * 7] = i[0x64];
+       },
+       true},
       {"missing part entry", [](std::vector<uint8_t>& i) { i[dir_entry(3)] = 0; }, false},
-      {"size past the allocated clusters", [](std::vector<uint8_t>& i) { i[dir_entry(2) + 0x0F] = 0x10; }, false},
-      {"size past the allocated clusters, scattered", [](std::vector<uint8_t>& i) { i[dir_entry(2) + 0x0F] = 0x10; }, true},
+      {"size past the allocated clusters", [](std::vector<uint8_t>& i) { i[dir_entry(5) + 0x0F] = 0x10; }, false},
+      {"size past the allocated clusters, scattered", [](std::vector<uint8_t>& i) { i[dir_entry(5) + 0x0F] = 0x10; }, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -328,15 +333,20 @@ TEST_F(MdbImgTest, DamagedDirectoriesFailTheReadAndReadNothingOutside) {
     o.backwards = r.backwards;
     std::vector<uint8_t> img = mapgen::write_cntr(o, demo_files());
     r.damage(img);
+    img.resize(img.size() + (1u << 20), 0x5A);  // the region goes on past the image
     mount(img);
     ASSERT_TRUE(mounted());
     mdb_img_file* f = nullptr;
-    ASSERT_EQ(mdb_img_open(&f, "0:BASEMAP.RGN", -1), 0);
-    std::vector<uint8_t> buf(f->size < 300 * 512 ? f->size : 300 * 512 + 17);
     if (std::string(r.what).rfind("size", 0) == 0) {
-      f->pos = 0x10000000u - 512;  // well past the clusters of the file and the image
-      EXPECT_EQ(mdb_img_read(f, buf.data(), 512), -1);
+      // ROADS is the image's last file: a sector past its one cluster lies past the image.
+      ASSERT_EQ(mdb_img_open(&f, "0:ROADS.MPS", -1), 0);
+      uint8_t buf[512];
+      ASSERT_EQ(mdb_img_read(f, buf, 1), 0);
+      f->pos = 5 * 512;
+      EXPECT_EQ(mdb_img_read(f, buf, 512), -1);
     } else {
+      ASSERT_EQ(mdb_img_open(&f, "0:BASEMAP.RGN", -1), 0);
+      std::vector<uint8_t> buf(f->size);
       EXPECT_EQ(mdb_img_read(f, buf.data(), static_cast<int32_t>(buf.size())), -1);
     }
     mdb_img_close(&f);

@@ -1,0 +1,322 @@
+// The map tile reader on the kernel test double, over tiles written by the map tools' encoder and
+// container writer: tile open with its TRE, RGN and LBL headers (bounds, level numbering, dates,
+// tile ids, optional subfiles), malformed tiles that fail and leave nothing open, subdivision
+// loads at every level and the region-data pointers of their feature kinds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_fixture.h"
+#include "map_cntr.h"
+#include "map_tile.h"
+#include "mdb_img.h"
+#include "mdb_tile.h"
+#include "mdb_tile_rec.h"
+
+namespace {
+
+using mapgen::tile_desc;
+using mapgen::tile_subdiv;
+
+constexpr int32_t DEG = 0x40000000 / 90;  // map units per degree, rounded down
+
+std::vector<uint8_t> bytes_of(std::initializer_list<int> v) {
+  std::vector<uint8_t> b;
+  for (int x : v) b.push_back(static_cast<uint8_t>(x));
+  return b;
+}
+
+// Levels 3, 1 and 0 with one, two and three subdivisions (numbers 1; 2-3; 4-6).
+tile_desc three_levels() {
+  tile_desc d;
+  d.north = 40 * DEG;
+  d.south = 38 * DEG;
+  d.east = -94 * DEG;
+  d.west = -96 * DEG;
+  d.id = 0x1234567;
+  d.levels = {{3, 16, false}, {1, 20, false}, {0, 24, true}};
+  tile_subdiv top{3, 39 * DEG, -95 * DEG, 0x40, 0x40, true, 2, {}};
+  top.kind[2] = bytes_of({0x10, 0x11, 0x12});
+  tile_subdiv mid1{1, 39 * DEG, -95 * DEG - DEG / 2, 0x400, 0x400, false, 4, {}};
+  mid1.kind[0] = bytes_of({1, 2, 3, 4});
+  mid1.kind[3] = bytes_of({5, 6});
+  tile_subdiv mid2{1, 39 * DEG, -95 * DEG + DEG / 2, 0, 0x7FFF, true, 6, {}};
+  tile_subdiv low1{0, 38 * DEG + DEG / 4, -95 * DEG, 0x1000, 0x2000, false, 0, {}};
+  low1.kind[0] = bytes_of({7});
+  low1.kind[1] = bytes_of({8, 8});
+  low1.kind[2] = bytes_of({9, 9, 9});
+  low1.kind[3] = bytes_of({10});
+  low1.kind[4] = bytes_of({11, 11});
+  tile_subdiv low2{0, 38 * DEG + DEG / 2, -95 * DEG, 0x10, 0x10, false, 0, {}};
+  low2.kind[4] = bytes_of({12});
+  tile_subdiv low3{0, 39 * DEG + DEG / 2, -95 * DEG + DEG / 2, 0x20, 0x20, true, 0, {}};
+  low3.kind[2] = bytes_of({13, 14, 15, 16});
+  d.subdivs = {top, mid1, mid2, low1, low2, low3};
+  return d;
+}
+
+class MdbTileTest : public FakeKernelTest {
+ protected:
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    mdb_img_init();
+    mdb_tile_rec_clear();
+    memset(&ctx, 0, sizeof ctx);
+  }
+  void TearDown() override {
+    mdb_tile_close(&ctx);
+    EXPECT_EQ(kf::smphr_holder(MDB_IMG_SMPHR), -1);
+    FakeKernelTest::TearDown();
+  }
+  // Writes the tile's subfiles under a name (plus extra files) into region 7, mounts it and puts
+  // the tile record of index 0 with the subfiles' hints.
+  void install(const tile_desc& d, const std::string& name = "00001234",
+               std::vector<mapgen::cntr_file> extra = {}) {
+    const mapgen::tile_files t = mapgen::write_tile(d);
+    std::vector<mapgen::cntr_file> files = {{name, "TRE", t.tre, 0}, {name, "LBL", t.lbl, 0}, {name, "RGN", t.rgn, 0}};
+    for (auto& e : extra) files.push_back(e);
+    std::vector<uint32_t> first;
+    kf::rgn_set(7, mapgen::write_cntr({}, files, &first));
+    mdb_img_updt_rgn_status();
+    uint8_t rec[MDB_TILE_REC_SIZE];
+    memset(rec, 0xFF, 12);
+    memset(rec + 12, 0, sizeof rec - 12);
+    for (size_t i = 0; i < files.size(); ++i) {
+      int slot = -1;
+      const std::string& ty = files[i].type;
+      if (ty == "TRE") slot = MDB_HINT_TRE;
+      if (ty == "LBL") slot = MDB_HINT_LBL;
+      if (ty == "RGN") slot = MDB_HINT_RGN;
+      if (ty == "NET") slot = MDB_HINT_NET;
+      if (ty == "NOD") slot = MDB_HINT_NOD;
+      if (slot < 0) continue;
+      rec[2 * slot] = static_cast<uint8_t>(first[i]);
+      rec[2 * slot + 1] = static_cast<uint8_t>(first[i] >> 8);
+    }
+    ASSERT_TRUE(mdb_tile_rec_put(0, rec));
+  }
+  // How many handles can still be opened (32 when nothing is left open).
+  int free_handles() {
+    mdb_img_file* f[MDB_IMG_FILE_CNT] = {};
+    int n = 0;
+    while (n < static_cast<int>(MDB_IMG_FILE_CNT) && mdb_img_open(&f[n], "0:????????.TRE", -1) == 0) ++n;
+    for (int i = 0; i < n; ++i) mdb_img_close(&f[i]);
+    return n;
+  }
+  mdb_tile_ctx ctx;
+};
+
+TEST_F(MdbTileTest, OpensWithBoundsLevelsAndId) {
+  install(three_levels());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  EXPECT_EQ(ctx.tile_id, 0x1234567u);
+  EXPECT_EQ(ctx.north, (40 * DEG) & ~0xFF);
+  EXPECT_EQ(ctx.west, (-96 * DEG) & ~0xFF);
+  EXPECT_EQ(ctx.subdiv_cnt, 6);
+  EXPECT_EQ(ctx.lvl_first[3], 1) << "subdivisions are numbered from 1, highest level first";
+  EXPECT_EQ(ctx.lvl_first[1], 2);
+  EXPECT_EQ(ctx.lvl_first[0], 4);
+  EXPECT_EQ(ctx.lvl_first[2], 0);
+  EXPECT_EQ(ctx.lvl_lowest, 0);
+  EXPECT_EQ(ctx.lvl_highest, 3);
+  EXPECT_EQ(ctx.lvl_mask, 0xFFFF & ~0x0A) << "levels 1 and 3 have bit 7 clear";
+  EXPECT_EQ(ctx.lvl_res[1], 20);
+  EXPECT_EQ(ctx.lbl_coding, 6);
+  EXPECT_EQ(ctx.net, nullptr) << "no network: accepted";
+  EXPECT_EQ(ctx.nod, nullptr);
+  mdb_tile_close(&ctx);
+  EXPECT_EQ(ctx.tile_id, 0u);
+  EXPECT_EQ(free_handles(), 32) << "closing leaves nothing open";
+}
+
+TEST_F(MdbTileTest, FullCircleLowersEast) {
+  tile_desc d = three_levels();
+  d.west = d.east = static_cast<int32_t>(0x80000000u);
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  EXPECT_EQ(ctx.west, static_cast<int32_t>(0x80000000u));
+  EXPECT_EQ(ctx.east, static_cast<int32_t>(0x7FFFFFFF));
+}
+
+TEST_F(MdbTileTest, DateNeedsTheExtendedHeader) {
+  struct row {
+    uint16_t year, len;
+    int32_t result;
+  } rows[] = {{2001, 170, 1}, {2001, 171, 0}, {2000, 170, 0}, {2000, 60, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.year << " with header length " << r.len);
+    tile_desc d = three_levels();
+    d.year = r.year;
+    d.tre_len = r.len;
+    d.id_field = r.len > 116;
+    install(d);
+    EXPECT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), r.result);
+    if (r.result) {
+      EXPECT_EQ(free_handles(), 32);
+    }
+    mdb_tile_close(&ctx);
+  }
+}
+
+TEST_F(MdbTileTest, TileIdFromTheNameOrTheDate) {
+  tile_desc d = three_levels();
+  d.tre_len = 100;
+  d.year = 1999;
+  d.month = 7;
+  d.id_field = false;
+  install(d, "12345");
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:12345", "", 0), 0);
+  EXPECT_EQ(ctx.tile_id, 12345u + (3u << 18));
+  EXPECT_EQ(mdb_tile_id_of_name("0:????????", 2, 3, 4, 5), ((((2u - 1) * 31 + 2) * 24 + 4) * 60 + 5) & 0xFFFF);
+  EXPECT_EQ(mdb_tile_id_of_name("0:????????", 1, 1, 0, 0), 0xFFFFu) << "0 becomes -1";
+  EXPECT_EQ(mdb_tile_id_of_name("0:", 1, 1, 0, 1), 1u) << "an empty number is not a number";
+  EXPECT_EQ(mdb_tile_id_of_name("987654321", 4, 1, 0, 0), 987654321u & 0x3FFFF);
+}
+
+TEST_F(MdbTileTest, MalformedSubfilesFailAndLeaveNothingOpen) {
+  struct row {
+    const char* what;
+    int file;   // 0 TRE, 1 LBL, 2 RGN
+    size_t at;
+    uint8_t value;
+  } rows[] = {
+      {"TRE signature", 0, 2, 'X'},        {"TRE version", 0, 0x0C, 2},
+      {"RGN signature", 2, 11, 'X'},       {"RGN version", 2, 0x0C, 3},
+      {"LBL signature", 1, 5, 'x'},        {"LBL version", 1, 0x0D, 1},
+      {"level section above 40 bytes", 0, 0x25, 44},
+      {"level number above 8", 0, 188, 9},
+      {"region data past the file", 2, 0x1A, 0x40},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    mdb_img_init();
+    mdb_tile_rec_clear();
+    mapgen::tile_files t = mapgen::write_tile(three_levels());
+    std::vector<uint8_t>* f[3] = {&t.tre, &t.lbl, &t.rgn};
+    (*f[r.file])[r.at] = r.value;
+    std::vector<uint32_t> first;
+    kf::rgn_set(7, mapgen::write_cntr({}, {{"T", "TRE", t.tre, 0}, {"T", "LBL", t.lbl, 0}, {"T", "RGN", t.rgn, 0}}, &first));
+    mdb_img_updt_rgn_status();
+    uint8_t rec[MDB_TILE_REC_SIZE] = {};
+    memset(rec, 0xFF, 12);
+    for (int i = 0; i < 3; ++i) {
+      rec[2 * i] = static_cast<uint8_t>(first[i]);
+      rec[2 * i + 1] = 0;
+    }
+    mdb_tile_rec_put(0, rec);
+    EXPECT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 1);
+    EXPECT_EQ(ctx.tile_id, 0u);
+    EXPECT_EQ(free_handles(), 32);
+  }
+}
+
+TEST_F(MdbTileTest, SubfileHintsComeFromTheTileRecord) {
+  install(three_levels());
+  mdb_img_file* f = nullptr;
+  EXPECT_EQ(mdb_subfile_open(0, &f, "0:????????.TRE"), 0);
+  mdb_img_close(&f);
+  EXPECT_EQ(mdb_subfile_open(1, &f, "0:????????.TRE"), 1) << "no tile record";
+  EXPECT_EQ(mdb_subfile_open(0, &f, "0:????????.NET"), 1) << "hint 0xFFFF";
+  EXPECT_EQ(mdb_subfile_open(0, &f, "0:????????.MPS"), 1) << "M types never open through a tile";
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(mdb_subfile_open(0, &f, "0:00001234.LBL"), 0);
+  mdb_img_close(&f);
+  EXPECT_EQ(mdb_subfile_open(0xFFFF, &f, "0:00001234.XYZ"), 1) << "no such file, opened without a hint";
+  EXPECT_EQ(mdb_tile_select(&ctx, 0), 0);
+  const uint32_t id = ctx.tile_id;
+  EXPECT_EQ(mdb_tile_select(&ctx, 0), 0);
+  EXPECT_EQ(ctx.tile_id, id);
+  EXPECT_EQ(mdb_tile_select(&ctx, 5), 1);
+  EXPECT_EQ(ctx.tile_id, 0u) << "a tile without record closes the context";
+  EXPECT_EQ(free_handles(), 32);
+}
+
+TEST_F(MdbTileTest, SubdivisionsAtEveryLevel) {
+  const tile_desc d = three_levels();
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  struct row {
+    uint16_t s;
+    uint8_t lvl, res;
+    uint16_t child;
+    uint8_t last, flags;
+  } rows[] = {{1, 3, 16, 2, 1, MDB_HAS_LINES},
+              {2, 1, 20, 4, 0, MDB_HAS_PNTS | MDB_HAS_AREAS},
+              {3, 1, 20, 6, 1, 0},
+              {4, 0, 24, 0, 0, 0x1F},
+              {5, 0, 24, 0, 0, MDB_HAS_FIFTH},
+              {6, 0, 24, 0, 1, MDB_HAS_LINES}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.s);
+    const tile_subdiv& sd = d.subdivs[r.s - 1];
+    ASSERT_EQ(mdb_subdiv_load(&ctx, r.s), 0);
+    EXPECT_EQ(ctx.sub_num, r.s);
+    EXPECT_EQ(ctx.sub_lvl, r.lvl);
+    EXPECT_EQ(ctx.sub_res, r.res);
+    EXPECT_EQ(ctx.sub_child, r.child);
+    EXPECT_EQ(ctx.sub_last, r.last);
+    EXPECT_EQ(ctx.sub_flags, r.flags);
+    EXPECT_EQ(ctx.sub_lat, sd.lat & ~0xFF) << "the lowest level's 14-byte records are found too";
+    EXPECT_EQ(ctx.sub_lon, sd.lon & ~0xFF);
+    const uint32_t w = (sd.half_w ? sd.half_w : 0x8000u) << (32 - r.res);
+    const uint32_t h = (sd.half_h ? sd.half_h : 0x8000u) << (32 - r.res);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.sub_east), static_cast<uint32_t>(ctx.sub_lon) + w - (w == 0x80000000u));
+    EXPECT_EQ(static_cast<uint32_t>(ctx.sub_west), static_cast<uint32_t>(ctx.sub_lon) - w);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.sub_north), static_cast<uint32_t>(ctx.sub_lat) + h);
+    EXPECT_EQ(static_cast<uint32_t>(ctx.sub_south), static_cast<uint32_t>(ctx.sub_lat) - h);
+    ASSERT_EQ(mdb_subdiv_rgn_ptrs(&ctx), 0);
+    uint32_t ptrs = 0;
+    for (int k = 0; k < 5; ++k) ptrs += !sd.kind[k].empty();
+    uint32_t at = ptrs ? 2 * (ptrs - 1) : 0;
+    for (int k = 0; k < 5; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(ctx.cur[k].size, sd.kind[k].size());
+      if (sd.kind[k].empty()) continue;
+      EXPECT_EQ(ctx.cur[k].start, at);
+      EXPECT_EQ(ctx.cur[k].ofst, at);
+      EXPECT_EQ(ctx.cur[k].next_obj, 1);
+      at += static_cast<uint32_t>(sd.kind[k].size());
+    }
+  }
+  EXPECT_EQ(mdb_subdiv_load(&ctx, 0), 1);
+  EXPECT_EQ(mdb_subdiv_load(&ctx, 7), 1) << "past the table";
+}
+
+TEST_F(MdbTileTest, SubdivisionOffsetsMustStayInTheRegionData) {
+  struct row {
+    const char* what;
+    uint32_t subdiv;   // record whose offset word is damaged (0-based)
+    uint32_t value;
+    uint16_t load;
+  } rows[] = {
+      {"next offset below this one", 2, 0, 2},
+      {"offset past the region data", 5, 0x00FFFFFF, 6},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    mdb_img_init();
+    mdb_tile_rec_clear();
+    tile_desc d = three_levels();
+    mapgen::tile_files t = mapgen::write_tile(d);
+    // Records 0..2 are 16 bytes, 3..5 14 bytes, after the header and three level records.
+    const size_t at = 188 + 12 + (r.subdiv < 3 ? 16 * r.subdiv : 48 + 14 * (r.subdiv - 3));
+    for (int i = 0; i < 4; ++i) t.tre[at + i] = static_cast<uint8_t>(r.value >> (8 * i));
+    std::vector<uint32_t> first;
+    kf::rgn_set(7, mapgen::write_cntr({}, {{"T", "TRE", t.tre, 0}, {"T", "LBL", t.lbl, 0}, {"T", "RGN", t.rgn, 0}}, &first));
+    mdb_img_updt_rgn_status();
+    uint8_t rec[MDB_TILE_REC_SIZE] = {};
+    memset(rec, 0xFF, 12);
+    for (int i = 0; i < 3; ++i) {
+      rec[2 * i] = static_cast<uint8_t>(first[i]);
+      rec[2 * i + 1] = 0;
+    }
+    mdb_tile_rec_put(0, rec);
+    ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+    EXPECT_EQ(mdb_subdiv_load(&ctx, r.load), 1);
+    mdb_tile_close(&ctx);
+  }
+}
+
+}  // namespace
