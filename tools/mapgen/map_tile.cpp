@@ -91,6 +91,9 @@ tile_files write_tile(const tile_desc& d) {
   put32(hdr, 0x25, static_cast<uint32_t>(lvls.size()));
   put32(hdr, 0x29, d.tre_len + static_cast<uint32_t>(lvls.size()));
   if (d.id_field) put32(hdr, 0x74, d.id);
+  put32(hdr, 0x3F, d.disp_word);
+  put32(hdr, 0x43, d.tile_class);
+  put32(hdr, 0x78, d.scale);
   hdr.resize(d.tre_len);
   t.tre = hdr;
   t.tre.insert(t.tre.end(), lvls.begin(), lvls.end());
@@ -109,6 +112,13 @@ tile_files write_tile(const tile_desc& d) {
   std::vector<uint8_t> end(4, 0);
   put32(end, 0, static_cast<uint32_t>(data.size()));
   t.tre.insert(t.tre.end(), end.begin(), end.end());
+  if (!d.txt_refs.empty() && d.tre_len >= 0x3B) {
+    put32(t.tre, 0x31, static_cast<uint32_t>(t.tre.size()));
+    put32(t.tre, 0x35, static_cast<uint32_t>(3 * d.txt_refs.size()));
+    put16(t.tre, 0x39, 3);
+    for (uint32_t r : d.txt_refs)
+      for (int i = 0; i < 3; ++i) t.tre.push_back(static_cast<uint8_t>(r >> (8 * i)));
+  }
 
   // Labels.
   t.lbl.assign(d.lbl_len, 0);

@@ -33,6 +33,10 @@ struct tile_desc {
   int32_t north = 0, east = 0, south = 0, west = 0;
   bool id_field = true;        // the tile id at 0x74 (needs tre_len above 116)
   uint32_t id = 1;
+  uint32_t disp_word = 0;      // 0x3F (needs tre_len above 63)
+  uint32_t tile_class = 0;     // 0x43 (tre_len 71 or more)
+  uint32_t scale = 0;          // 0x78 (tre_len 124 or more)
+  std::vector<uint32_t> txt_refs;   // 3-byte text references, written after the subdivisions
   std::vector<tile_level> levels;
   std::vector<tile_subdiv> subdivs;
   uint16_t rgn_len = 0x1D;

@@ -129,6 +129,9 @@ int32_t mdb_tile_open(mdb_tile_ctx* ctx, const char* name, const char* sort_name
 void mdb_tile_close(mdb_tile_ctx* ctx);
 // 0 when the tile is (or becomes) the open one; 1 (and the context closed) for none.
 int32_t mdb_tile_select(mdb_tile_ctx* ctx, uint16_t tile_idx);
+// Fills the 48-byte tile information record and copies up to max_refs of the tile's text
+// references (3 bytes each) into 32-bit slots: 0 or 1.
+int32_t mdb_tile_info(mdb_tile_ctx* ctx, uint8_t rec[48], uint32_t max_refs, uint32_t* refs);
 // Makes subdivision s the current one: 0 or 1.
 int32_t mdb_subdiv_load(mdb_tile_ctx* ctx, uint16_t s);
 // Loads the per-kind cursors of the current subdivision (once per subdivision): 0 or 1.

@@ -320,3 +320,39 @@ TEST_F(MdbTileTest, SubdivisionOffsetsMustStayInTheRegionData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdbTileTest, TileInformationRecord) {
+  tile_desc d = three_levels();
+  d.disp_word = 0x02 | 0x10 | (0x0Au << 8) | (1u << 20);
+  d.tile_class = 0x01 | (0x42u << 8) | (0x11u << 16);
+  d.scale = 50000;
+  d.txt_refs = {0x123456, 0x000001, 0xABCDEF};
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  uint8_t rec[48];
+  uint32_t refs[4] = {};
+  ASSERT_EQ(mdb_tile_info(&ctx, rec, 2, refs), 0);
+  EXPECT_EQ(rec[0], 2) << "levels 1 and 3 have bit 7 clear";
+  EXPECT_EQ(rec[1], 20);
+  EXPECT_EQ(rec[2], 16);
+  EXPECT_EQ(rec[10], 0x0A + 32);
+  EXPECT_EQ(rec[11], 0x42);
+  EXPECT_EQ(rec[12] | rec[13] << 8, 0x11);
+  EXPECT_EQ(rec[19], 20) << "floor(32 - log2(25 x 107.17)) = floor(20.61)";
+  uint32_t id, flags, north;
+  memcpy(&id, rec + 20, 4);
+  memcpy(&flags, rec + 24, 4);
+  memcpy(&north, rec + 28, 4);
+  EXPECT_EQ(id, 0x1234567u);
+  EXPECT_EQ(flags, 0x40u | 0x8000u | 0x80000u | 0x80u);
+  EXPECT_EQ(north, static_cast<uint32_t>(40 * DEG) & ~0xFFu);
+  EXPECT_EQ(refs[0], 0x123456u);
+  EXPECT_EQ(refs[1], 0x000001u);
+  EXPECT_EQ(refs[2], 0u) << "no more than asked for";
+  mdb_tile_close(&ctx);
+  EXPECT_EQ(mdb_tile_info(&ctx, rec, 0, nullptr), 1) << "no tile open";
+}
+
+}  // namespace
