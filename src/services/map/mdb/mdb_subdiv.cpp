@@ -87,7 +87,7 @@ int32_t mdb_subdiv_load(mdb_tile_ctx* c, uint16_t s) {
   const uint32_t w = half_extent(wbits, b), h = half_extent(hbits, b);
   c->sub_east = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lon) + w);
   c->sub_west = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lon) - w);
-  if (w == 0x80000000u) --c->sub_east;
+  if (w == 0x80000000u) c->sub_east = static_cast<int32_t>(static_cast<uint32_t>(c->sub_east) - 1u);
   c->sub_north = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lat) + h);
   c->sub_south = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lat) - h);
   c->sub_child = lowest ? 0 : le16(r + 14);

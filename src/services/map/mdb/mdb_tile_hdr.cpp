@@ -101,7 +101,7 @@ int32_t read_tre(mdb_tile_ctx* c) {
   c->east = coord24(h + 0x18);
   c->south = coord24(h + 0x1B);
   c->west = coord24(h + 0x1E);
-  if (c->west == c->east) --c->east;
+  if (c->west == c->east) c->east = static_cast<int32_t>(static_cast<uint32_t>(c->east) - 1u);
   c->subdiv_ofst = le32(h + 0x29);
   c->txt_ref_ofst = le32(h + 0x31);
   c->txt_ref_size = le32(h + 0x35);
