@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mdb_img.h"
+#include "mdb_iter.h"
 
 constexpr uint32_t MDB_LVL_CNT = 9;          // level numbers 0 to 8
 constexpr uint32_t MDB_LVL_REC_MAX = 10;     // records of a level section of at most 40 bytes
@@ -118,6 +119,9 @@ struct mdb_tile_ctx {
   mdb_img_file* net;
   mdb_img_file* nod;
   mdb_img_file* srt;
+
+  // The feature walk.
+  mdb_iter_state iter;
 };
 
 // Opens a subfile of the tile through its tile record's hint: 0 or 1.

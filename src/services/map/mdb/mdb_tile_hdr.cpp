@@ -256,6 +256,7 @@ int32_t mdb_tile_open(mdb_tile_ctx* c, const char* name, const char* sort_name, 
     c->tile_id = 0;
     return 1;
   }
+  mdb_iter_init(c);
   return 0;
 }
 
