@@ -69,3 +69,60 @@ uint8_t mdb_level_for_res(mdb_tile_ctx* c, uint8_t res) {
   c->iter.lvl = chosen;
   return c->lvl_res[chosen];
 }
+
+namespace {
+
+// The next level number from d up that has subdivisions, or none (MDB_LVL_CNT).
+uint32_t level_with_subdivs(const mdb_tile_ctx* c, uint32_t d) {
+  while (d <= c->lvl_highest && d < MDB_LVL_CNT && c->lvl_cnt[d] == 0) ++d;
+  return d <= c->lvl_highest && d < MDB_LVL_CNT ? d : MDB_LVL_CNT;
+}
+
+bool in_level(const mdb_tile_ctx* c, uint32_t d, uint32_t s) {
+  return s >= c->lvl_first[d] && s < uint32_t{c->lvl_first[d]} + c->lvl_cnt[d];
+}
+
+int32_t load(mdb_tile_ctx* c, uint16_t s) { return c->sub_num == s ? 0 : mdb_subdiv_load(c, s); }
+
+}  // namespace
+
+int32_t mdb_subdiv_walk(mdb_tile_ctx* c, uint32_t d, uint16_t* out) {
+  d = level_with_subdivs(c, d);
+  if (d >= MDB_LVL_CNT) return 3;
+  uint16_t s = c->iter.visited[d];
+  for (;;) {
+    uint32_t cand = 0;
+    bool go_up = true;
+    if (s != 0) {
+      if (load(c, s) != 0) return 1;
+      if (!c->sub_last) {
+        cand = s + 1u;
+        go_up = false;
+      }
+    } else if (d == c->lvl_highest) {
+      cand = 1;
+      go_up = false;
+    }
+    if (go_up) {
+      // The next subdivision above that has children gives the first child.
+      for (;;) {
+        uint16_t parent = 0;
+        const int32_t r = mdb_subdiv_walk(c, d + 1, &parent);
+        if (r != 0) return r;
+        if (c->sub_child != 0) {
+          cand = c->sub_child;
+          break;
+        }
+      }
+    }
+    if (!in_level(c, d, cand)) return 1;
+    if (mdb_subdiv_load(c, static_cast<uint16_t>(cand)) != 0) return 1;
+    s = static_cast<uint16_t>(cand);
+    c->iter.visited[d] = s;
+    const mdb_box b{c->sub_north, c->sub_east, c->sub_south, c->sub_west};
+    if (mdb_box_meets(b, c->iter.query) && !mdb_box_inside(b, c->iter.excl)) {
+      *out = s;
+      return 0;
+    }
+  }
+}

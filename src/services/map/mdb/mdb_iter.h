@@ -52,6 +52,11 @@ uint8_t mdb_level_for_res(mdb_tile_ctx* ctx, uint8_t res);
 // Whether a feature of a type and subtype passes a filter (none passes everything).
 bool mdb_type_filter_pass(const mdb_type_filter* f, uint16_t type, uint8_t subtype);
 
+// One step of the subdivision walk at level d: 0 with the next subdivision (loaded, meeting the
+// query box and not wholly inside the exclusion box) in *s; 3 when the walk is over; 1 on a read
+// error or a tree that points outside its level.
+int32_t mdb_subdiv_walk(mdb_tile_ctx* ctx, uint32_t d, uint16_t* s);
+
 bool mdb_box_meets(const mdb_box& a, const mdb_box& b);
 // Whether a lies wholly inside b.
 bool mdb_box_inside(const mdb_box& a, const mdb_box& b);

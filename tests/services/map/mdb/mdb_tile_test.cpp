@@ -356,3 +356,60 @@ TEST_F(MdbTileTest, TileInformationRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tree of three_levels() with each list's last subdivision marked: 1 has children 2 and 3;
+// 2 has 4 and 5; 3 has 6.
+tile_desc tree() {
+  tile_desc d = three_levels();
+  d.subdivs[0].half_w = d.subdivs[0].half_h = 0x100;   // the top box covers the tile
+  d.subdivs[4].last = true;
+  return d;
+}
+
+std::vector<uint16_t> walk(mdb_tile_ctx* c, uint32_t lvl) {
+  std::vector<uint16_t> seen;
+  mdb_iter_reset(c);
+  for (int guard = 0; guard < 20; ++guard) {
+    uint16_t s = 0;
+    const int32_t r = mdb_subdiv_walk(c, lvl, &s);
+    if (r != 0) {
+      EXPECT_EQ(r, 3);
+      break;
+    }
+    seen.push_back(s);
+  }
+  return seen;
+}
+
+TEST_F(MdbTileTest, SubdivisionWalkVisitsEachLevelThroughItsParents) {
+  install(tree());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  EXPECT_EQ(walk(&ctx, 0), (std::vector<uint16_t>{4, 5, 6}));
+  EXPECT_EQ(walk(&ctx, 1), (std::vector<uint16_t>{2, 3}));
+  EXPECT_EQ(walk(&ctx, 2), (std::vector<uint16_t>{1})) << "a level without subdivisions walks the next one up";
+  EXPECT_EQ(walk(&ctx, 3), (std::vector<uint16_t>{1}));
+  EXPECT_TRUE(walk(&ctx, 4).empty());
+  // A query box around subdivision 6 only (its parent 3 meets it, 2 does not).
+  const tile_desc t = tree();
+  const tile_subdiv& six = t.subdivs[5];
+  ctx.iter.query = mdb_box{six.lat + 0x1000, six.lon + 0x1000, six.lat - 0x1000, six.lon - 0x1000};
+  EXPECT_EQ(walk(&ctx, 0), (std::vector<uint16_t>{6}));
+  // An exclusion box holding subdivision 6 wholly.
+  ctx.iter.query = mdb_box{0x40000000, 0x7FFFFFFF, static_cast<int32_t>(0xC0000000u), static_cast<int32_t>(0x80000000u)};
+  ctx.iter.excl = mdb_box{six.lat + DEG / 4, six.lon + DEG / 4, six.lat - DEG / 4, six.lon - DEG / 4};
+  EXPECT_EQ(walk(&ctx, 0), (std::vector<uint16_t>{4, 5}));
+}
+
+TEST_F(MdbTileTest, SubdivisionWalkRefusesChildrenOutsideTheirLevel) {
+  tile_desc d = tree();
+  d.subdivs[1].child = 2;   // a child that is its own parent's level
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  mdb_iter_reset(&ctx);
+  uint16_t s = 0;
+  EXPECT_EQ(mdb_subdiv_walk(&ctx, 0, &s), 1);
+}
+
+}  // namespace
