@@ -1,7 +1,8 @@
 // The map tile reader on the kernel test double, over tiles written by the map tools' encoder and
 // container writer: tile open with its TRE, RGN and LBL headers (bounds, level numbering, dates,
 // tile ids, optional subfiles), malformed tiles that fail and leave nothing open, subdivision
-// loads at every level and the region-data pointers of their feature kinds.
+// loads at every level and the region-data pointers of their feature kinds, the subdivision walk
+// and the walk of points.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "map_cntr.h"
 #include "map_tile.h"
 #include "mdb_img.h"
+#include "mdb_pnt.h"
 #include "mdb_tile.h"
 #include "mdb_tile_rec.h"
 
@@ -410,6 +412,85 @@ TEST_F(MdbTileTest, SubdivisionWalkRefusesChildrenOutsideTheirLevel) {
   mdb_iter_reset(&ctx);
   uint16_t s = 0;
   EXPECT_EQ(mdb_subdiv_walk(&ctx, 0, &s), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An 8-byte point record (9 with a subtype): type, label word, offsets from the centre.
+std::vector<uint8_t> pnt(uint8_t type, uint32_t lbl, int16_t dlon, int16_t dlat, int subtype = -1) {
+  if (subtype >= 0) lbl |= 1u << 23;
+  std::vector<uint8_t> b = {type, uint8_t(lbl), uint8_t(lbl >> 8), uint8_t(lbl >> 16), uint8_t(dlon), uint8_t(dlon >> 8),
+                            uint8_t(dlat), uint8_t(dlat >> 8)};
+  if (subtype >= 0) b.push_back(static_cast<uint8_t>(subtype));
+  return b;
+}
+
+tile_desc points_tree() {
+  tile_desc d = tree();
+  tile_subdiv& s4 = d.subdivs[3];
+  s4.kind[0].clear();
+  for (auto& p : {pnt(0x20, 0x111, 10, -10), pnt(0x21, (1u << 22) | 0x222, 20, -20, 7)})
+    s4.kind[0].insert(s4.kind[0].end(), p.begin(), p.end());
+  s4.kind[1].clear();
+  for (int i = 0; i < 3; ++i) {
+    auto p = pnt(static_cast<uint8_t>(0x10 + i), 0x300 + i, static_cast<int16_t>(i), static_cast<int16_t>(-i));
+    s4.kind[1].insert(s4.kind[1].end(), p.begin(), p.end());
+  }
+  d.subdivs[5].kind[0] = pnt(0x22, 0x444, -5, 5);   // subdivision 6: one more point
+  return d;
+}
+
+TEST_F(MdbTileTest, PointsWalkIndexedPointsFirst) {
+  const tile_desc d = points_tree();
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  struct want {
+    uint16_t type;
+    uint32_t obj;
+    uint32_t lbl, pprop;
+    uint8_t sub;
+  } wants[] = {{0x10, 1, 0x300, MDB_NO_OFST, 0}, {0x11, 2, 0x301, MDB_NO_OFST, 0}, {0x12, 3, 0x302, MDB_NO_OFST, 0},
+               {0x20, 4, 0x111, MDB_NO_OFST, 0}, {0x21, 5, MDB_NO_OFST, 0x222, 7}};
+  mdb_pnt_rec r{};
+  int32_t res = mdb_point_first(&ctx, &r);
+  for (const want& w : wants) {
+    SCOPED_TRACE(w.obj);
+    ASSERT_EQ(res, 0);
+    EXPECT_EQ(r.type, w.type);
+    EXPECT_EQ(r.key, (4u << 16) | w.obj) << "subdivision 4, object number";
+    EXPECT_EQ(r.lbl, w.lbl);
+    EXPECT_EQ(r.pprop, w.pprop);
+    EXPECT_EQ(r.subtype, w.sub);
+    res = mdb_point_next(&ctx, &r);
+  }
+  ASSERT_EQ(res, 0);
+  EXPECT_EQ(r.type, 0x22);
+  EXPECT_EQ(r.key, (6u << 16) | 1);
+  const tile_subdiv& six = d.subdivs[5];
+  EXPECT_EQ(r.lon, (six.lon & ~0xFF) - (5 << 8)) << "offsets in units of the level's 24 bits";
+  EXPECT_EQ(r.lat, (six.lat & ~0xFF) + (5 << 8));
+  EXPECT_EQ(mdb_point_next(&ctx, &r), 3);
+
+  const uint16_t keep[] = {0x21, 0x11};
+  ctx.iter.filt[MDB_FILT_PNTS] = mdb_type_filter{keep, 2, 1, nullptr};
+  ASSERT_EQ(mdb_point_first(&ctx, &r), 0);
+  EXPECT_EQ(r.type, 0x11);
+  ASSERT_EQ(mdb_point_next(&ctx, &r), 0);
+  EXPECT_EQ(r.type, 0x21);
+  EXPECT_EQ(mdb_point_next(&ctx, &r), 3);
+}
+
+TEST_F(MdbTileTest, PointRecordPastItsSectionEndsTheWalk) {
+  tile_desc d = points_tree();
+  d.subdivs[3].kind[0].resize(12);   // the second ordinary point cut short
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  mdb_pnt_rec r{};
+  int32_t res = mdb_point_first(&ctx, &r);
+  for (int i = 0; i < 4 && res == 0; ++i) res = mdb_point_next(&ctx, &r);
+  EXPECT_EQ(res, 1);
 }
 
 }  // namespace
