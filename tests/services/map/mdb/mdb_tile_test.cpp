@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "fake_fixture.h"
+#include "map_bits.h"
 #include "map_cntr.h"
 #include "map_tile.h"
+#include "mdb_area.h"
 #include "mdb_img.h"
 #include "mdb_pnt.h"
 #include "mdb_tile.h"
@@ -491,6 +493,123 @@ TEST_F(MdbTileTest, PointRecordPastItsSectionEndsTheWalk) {
   int32_t res = mdb_point_first(&ctx, &r);
   for (int i = 0; i < 4 && res == 0; ++i) res = mdb_point_next(&ctx, &r);
   EXPECT_EQ(res, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A standard line or area record: type (bit 7 for a two-byte length), label word, offsets from
+// the centre, the stream length (its first byte included) and the stream.
+std::vector<uint8_t> feat(uint8_t type, uint32_t lbl, int16_t dlon, int16_t dlat, const std::vector<uint8_t>& s) {
+  const bool two = s.size() > 0xFF;
+  std::vector<uint8_t> b = {static_cast<uint8_t>(type | (two ? 0x80 : 0)), uint8_t(lbl), uint8_t(lbl >> 8),
+                            uint8_t(lbl >> 16), uint8_t(dlon), uint8_t(dlon >> 8), uint8_t(dlat), uint8_t(dlat >> 8),
+                            static_cast<uint8_t>(s.size())};
+  if (two) b.push_back(static_cast<uint8_t>(s.size() >> 8));
+  b.insert(b.end(), s.begin(), s.end());
+  return b;
+}
+
+std::vector<uint8_t> stream(size_t n_after_start, int32_t step_lon, int32_t step_lat) {
+  return mapgen::encode_stream(std::vector<int32_t>(n_after_start, step_lon), std::vector<int32_t>(n_after_start, step_lat));
+}
+
+// One level (24 bits) with one subdivision on the 180-degree meridian.
+tile_desc features_tile() {
+  tile_desc d;
+  d.north = DEG;
+  d.south = -DEG;
+  d.west = 179 * DEG;
+  d.east = -179 * DEG;
+  d.levels = {{0, 24, false}};
+  tile_subdiv s{0, 0, static_cast<int32_t>(0x80000000u), 0x4000, 0x4000, true, 0, {}};
+  for (auto& f : {feat(0x05, 0x10, -100, 0, stream(2, 100, 1)),          // crosses 180 degrees
+                  feat(0x06, 0x20, 1000, 1000, stream(299, 3, 1)),       // 300 points
+                  feat(0x07, (1u << 23) | 0x30, 2000, 2000, stream(1, 1, 1))})   // a road reference
+    s.kind[2].insert(s.kind[2].end(), f.begin(), f.end());
+  for (auto& f : {feat(0x4C, 0x40, 0, 0, stream(3, 1, 2)), feat(0x4D, 0x41, 10, 10, stream(3, 2, 1)),
+                  feat(0x4C, 0x42, 20, 20, stream(3, -1, -1))})
+    s.kind[3].insert(s.kind[3].end(), f.begin(), f.end());
+  d.subdivs = {s};
+  return d;
+}
+
+struct line_buf {
+  mdb_line_rec rec;
+  mdb_pnt more[400];
+};
+struct area_buf {
+  mdb_area_rec rec;
+  mdb_pnt more[400];
+};
+
+TEST_F(MdbTileTest, LineAcross180IsFoundFromEitherSide) {
+  install(features_tile());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  line_buf b;
+  ASSERT_EQ(mdb_line_first(&ctx, &b.rec, 300), 0);
+  EXPECT_EQ(b.rec.type, 0x05);
+  EXPECT_EQ(b.rec.cnt, 3);
+  EXPECT_EQ(b.rec.lbl, 0x10u);
+  EXPECT_EQ(b.rec.road, MDB_NO_OFST);
+  EXPECT_EQ(b.rec.west, static_cast<int32_t>(0x80000000u - (100u << 8)));
+  EXPECT_EQ(b.rec.east, static_cast<int32_t>(0x80000000u + (100u << 8)));
+  for (const mdb_box& q : {mdb_box{DEG, static_cast<int32_t>(0x80000000u - 1), -DEG, 179 * DEG},
+                           mdb_box{DEG, -179 * DEG, -DEG, static_cast<int32_t>(0x80000000u)}}) {
+    ctx.iter.query = q;
+    ASSERT_EQ(mdb_line_first(&ctx, &b.rec, 300), 0);
+    EXPECT_EQ(b.rec.type, 0x05) << "query box west " << q.west;
+  }
+}
+
+TEST_F(MdbTileTest, MorePointsThanTheBufferGoesOnWithTheNextLine) {
+  install(features_tile());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  line_buf b;
+  ASSERT_EQ(mdb_line_first(&ctx, &b.rec, 257), 0);
+  EXPECT_EQ(b.rec.type, 0x05);
+  EXPECT_EQ(mdb_line_next(&ctx, &b.rec, 257), 2) << "300 points, room for 257";
+  ASSERT_EQ(mdb_line_next(&ctx, &b.rec, 257), 0);
+  EXPECT_EQ(b.rec.type, 0x07);
+  EXPECT_EQ(b.rec.road, 0x30u);
+  EXPECT_EQ(b.rec.lbl, MDB_NO_OFST);
+  EXPECT_EQ(mdb_line_next(&ctx, &b.rec, 257), 3);
+  ASSERT_EQ(mdb_line_first(&ctx, &b.rec, 300), 0);
+  ASSERT_EQ(mdb_line_next(&ctx, &b.rec, 300), 0);
+  EXPECT_EQ(b.rec.cnt, 300);
+  const mdb_pnt* pts = b.rec.pnt;  // the points run on into the buffer behind the record
+  EXPECT_EQ(pts[299].lon, static_cast<int32_t>(0x80000000u + ((1000u + 3u * 299u) << 8)));
+  ASSERT_EQ(mdb_line_first(&ctx, &b.rec, 1), 0);
+  EXPECT_EQ(b.rec.cnt, 1) << "only the start point";
+  EXPECT_EQ(b.rec.north, b.rec.south);
+}
+
+TEST_F(MdbTileTest, AreaFilterKeepsOrDropsTheListedTypes) {
+  install(features_tile());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  const uint16_t only[] = {0x4C};
+  struct row {
+    uint8_t mode;
+    std::vector<uint32_t> labels;
+  } rows[] = {{1, {0x40, 0x42}}, {0, {0x41}}};
+  for (const row& r : rows) {
+    ctx.iter.filt[MDB_FILT_AREAS] = mdb_type_filter{only, 1, r.mode, nullptr};
+    area_buf b;
+    std::vector<uint32_t> got;
+    for (int32_t res = mdb_area_first(&ctx, &b.rec, 100); res == 0 && got.size() < 10; res = mdb_area_next(&ctx, &b.rec, 100))
+      got.push_back(b.rec.lbl);
+    EXPECT_EQ(got, r.labels) << "mode " << int(r.mode);
+  }
+}
+
+TEST_F(MdbTileTest, LineRecordPastItsSectionEndsTheWalk) {
+  tile_desc d = features_tile();
+  d.subdivs[0].kind[2].resize(9 + 2);   // the first record's stream cut short
+  install(d);
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  line_buf b;
+  EXPECT_EQ(mdb_line_first(&ctx, &b.rec, 300), 1);
 }
 
 }  // namespace
