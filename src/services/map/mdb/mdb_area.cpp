@@ -117,6 +117,22 @@ int32_t walk_next(mdb_tile_ctx* c, uint32_t kind, uint32_t filt, uint16_t max, f
   }
 }
 
+// The feature of a key, read without the walk and without a filter.
+int32_t get_by_key(mdb_tile_ctx* c, uint32_t kind, uint32_t key, uint16_t max, feature* f) {
+  if (!c || c->tile_id == 0) return 1;
+  const uint16_t s = static_cast<uint16_t>(key >> MDB_ITER_SUB_SHIFT);
+  const uint32_t k = key & MDB_ITER_OBJ;
+  if (s == 0 || k == 0) return 3;
+  if (c->sub_num != s && mdb_subdiv_load(c, s) != 0) return 1;
+  if (mdb_subdiv_rgn_ptrs(c) != 0) return 1;
+  const mdb_type_filter* active = c->iter.active;
+  c->iter.active = nullptr;
+  bool past = false;
+  const int32_t r = read_object(c, kind, k, max, f, &past);
+  c->iter.active = active;
+  return r;
+}
+
 void start_walk(mdb_tile_ctx* c, uint32_t filt) {
   mdb_iter_reset(c);
   c->iter.active = &c->iter.filt[filt];
@@ -173,4 +189,37 @@ int32_t mdb_area_first(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
   if (!c) return 1;
   start_walk(c, MDB_FILT_AREAS);
   return mdb_area_next(c, r, max);
+}
+
+int32_t mdb_line_get(mdb_tile_ctx* c, mdb_line_rec* r, uint16_t max) {
+  if (!r) return 1;
+  feature f{};
+  f.pnt = r->pnt;
+  const int32_t res = get_by_key(c, KIND_LINES, r->key, max, &f);
+  if (res != 0 && res != 2 && !(res == 1 && f.cnt == 1)) return res;
+  r->type = f.type;
+  r->road = (f.lbl_word & LBL_ROAD) ? (f.lbl_word & LBL_BITS) : MDB_NO_OFST;
+  r->lbl = (f.lbl_word & LBL_ROAD) ? MDB_NO_OFST : (f.lbl_word & LBL_BITS);
+  r->north = f.north;
+  r->east = f.east;
+  r->south = f.south;
+  r->west = f.west;
+  r->cnt = f.cnt;
+  return res;
+}
+
+int32_t mdb_area_get(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
+  if (!r) return 1;
+  feature f{};
+  f.pnt = r->pnt;
+  const int32_t res = get_by_key(c, KIND_AREAS, r->key, max, &f);
+  if (res != 0 && res != 2 && !(res == 1 && f.cnt == 1)) return res;
+  r->type = f.type;
+  r->lbl = f.lbl_word & LBL_BITS;
+  r->north = f.north;
+  r->east = f.east;
+  r->south = f.south;
+  r->west = f.west;
+  r->cnt = f.cnt;
+  return res;
 }

@@ -47,3 +47,7 @@ int32_t mdb_line_first(mdb_tile_ctx* ctx, mdb_line_rec* rec, uint16_t max);
 int32_t mdb_line_next(mdb_tile_ctx* ctx, mdb_line_rec* rec, uint16_t max);
 int32_t mdb_area_first(mdb_tile_ctx* ctx, mdb_area_rec* rec, uint16_t max);
 int32_t mdb_area_next(mdb_tile_ctx* ctx, mdb_area_rec* rec, uint16_t max);
+// Reads the feature of the record's key again, without walking: 0, 2, 1 as above; 3 when the key
+// names no feature.
+int32_t mdb_line_get(mdb_tile_ctx* ctx, mdb_line_rec* rec, uint16_t max);
+int32_t mdb_area_get(mdb_tile_ctx* ctx, mdb_area_rec* rec, uint16_t max);

@@ -109,3 +109,15 @@ int32_t mdb_point_first(mdb_tile_ctx* c, mdb_pnt_rec* r) {
   c->iter.active = &c->iter.filt[MDB_FILT_PNTS];
   return mdb_point_next(c, r);
 }
+
+int32_t mdb_point_get(mdb_tile_ctx* c, mdb_pnt_rec* r) {
+  if (!c || !r || c->tile_id == 0) return 1;
+  const uint32_t key = r->key;
+  const uint16_t s = static_cast<uint16_t>(key >> MDB_ITER_SUB_SHIFT);
+  if (s == 0 || obj_of(key) == 0) return 3;
+  if (c->sub_num != s && mdb_subdiv_load(c, s) != 0) return 1;
+  if (mdb_subdiv_rgn_ptrs(c) != 0) return 1;
+  const int32_t got = read_object(c, obj_of(key), r);
+  r->key = key;
+  return got;
+}

@@ -20,3 +20,6 @@ constexpr uint32_t MDB_NO_OFST = 0xFFFFFFFFu;
 
 int32_t mdb_point_first(mdb_tile_ctx* ctx, mdb_pnt_rec* rec);
 int32_t mdb_point_next(mdb_tile_ctx* ctx, mdb_pnt_rec* rec);
+// Reads the point of the record's key again, without walking: 0, 1, or 3 when the key names no
+// point.
+int32_t mdb_point_get(mdb_tile_ctx* ctx, mdb_pnt_rec* rec);

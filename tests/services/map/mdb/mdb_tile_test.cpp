@@ -613,3 +613,50 @@ TEST_F(MdbTileTest, LineRecordPastItsSectionEndsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MdbTileTest, FeaturesReadAgainByTheirKeys) {
+  install(features_tile());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  area_buf a;
+  ASSERT_EQ(mdb_area_first(&ctx, &a.rec, 100), 0);
+  ASSERT_EQ(mdb_area_next(&ctx, &a.rec, 100), 0);
+  const uint32_t key = a.rec.key;
+  EXPECT_EQ(key, (1u << 16) | 2);
+  area_buf again;
+  memset(&again, 0, sizeof again);
+  again.rec.key = key;
+  const uint16_t only[] = {0x4C};
+  ctx.iter.filt[MDB_FILT_AREAS] = mdb_type_filter{only, 1, 1, nullptr};   // a get takes no filter
+  ASSERT_EQ(mdb_area_get(&ctx, &again.rec, 100), 0);
+  EXPECT_EQ(again.rec.type, 0x4D);
+  EXPECT_EQ(again.rec.lbl, 0x41u);
+  EXPECT_EQ(again.rec.cnt, a.rec.cnt);
+  again.rec.key = (1u << 16) | 9;
+  EXPECT_EQ(mdb_area_get(&ctx, &again.rec, 100), 3);
+  line_buf l;
+  l.rec.key = (1u << 16) | 3;
+  ASSERT_EQ(mdb_line_get(&ctx, &l.rec, 100), 0);
+  EXPECT_EQ(l.rec.road, 0x30u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MdbTileTest, PointsReadAgainByTheirKeys) {
+  install(points_tree());
+  ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  mdb_pnt_rec r{};
+  for (uint32_t obj : {5u, 2u, 4u}) {
+    r.key = (4u << 16) | obj;
+    ASSERT_EQ(mdb_point_get(&ctx, &r), 0) << obj;
+    EXPECT_EQ(r.type, obj == 5 ? 0x21 : obj == 4 ? 0x20 : 0x11) << obj;
+    EXPECT_EQ(r.key, (4u << 16) | obj);
+  }
+  r.key = (4u << 16) | 6;
+  EXPECT_EQ(mdb_point_get(&ctx, &r), 3);
+}
+
+}  // namespace
