@@ -40,7 +40,7 @@ int32_t read_object(mdb_tile_ctx* c, uint32_t kind, uint32_t k, uint16_t max, fe
       return 3;
     }
     at = cu.ofst;
-    if (at + 9 > end || mdb_read_at(c->rgn, static_cast<int32_t>(base + at), h, 9) != 0) return 1;
+    if (at + 9 > end || mdb_read_abs(c->rgn, uint64_t{base} + at, h, 9) != 0) return 1;
     hdr_len = (h[0] & 0x80) ? 10 : 9;
     if (hdr_len == 10 && (at + 10 > end || mdb_read_at(c->rgn, -1, h + 9, 1) != 0)) return 1;
     n = hdr_len == 10 ? static_cast<uint32_t>(h[8] | (h[9] << 8)) : h[8];

@@ -179,7 +179,7 @@ uint16_t mdb_bits_decode(mdb_bits_state* st, mdb_pnt* pnts, uint16_t* cnt, uint1
 
 int32_t mdb_varlen(mdb_img_file* f, uint32_t* pos, uint32_t* value) {
   uint8_t b[4] = {};
-  if (mdb_read_at(f, static_cast<int32_t>(*pos), b, 1) != 0) return 1;
+  if (mdb_read_abs(f, *pos, b, 1) != 0) return 1;
   const uint8_t h = b[0];
   const uint32_t len = (h & 1) ? 1 : (h & 2) ? 2 : (h & 4) ? 3 : 4;
   if (len > 1 && mdb_read_at(f, -1, b + 1, len - 1) != 0) return 1;

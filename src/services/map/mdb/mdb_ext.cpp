@@ -78,7 +78,7 @@ int32_t mdb_ext_value(mdb_tile_ctx* ctx, uint32_t kind_code, uint8_t type, uint8
   if (!ctx || !ctx->rgn || !pos || !out) return 1;
   memset(out, 0, sizeof *out);
   uint8_t h = 0;
-  if (mdb_read_at(ctx->rgn, static_cast<int32_t>(*pos), &h, 1) != 0) return 1;
+  if (mdb_read_abs(ctx->rgn, *pos, &h, 1) != 0) return 1;
   uint32_t at = *pos + 1, len = 0;
   if (h & 0x80) {
     const uint32_t code = h >> 5;
@@ -91,7 +91,7 @@ int32_t mdb_ext_value(mdb_tile_ctx* ctx, uint32_t kind_code, uint8_t type, uint8
   uint8_t b[8] = {};
   // Only the first bytes of a long field carry values; the rest is skipped.
   const uint32_t take = len < sizeof b ? len : sizeof b;
-  if (take && mdb_read_at(ctx->rgn, static_cast<int32_t>(at), b, take) != 0) return 1;
+  if (take && mdb_read_abs(ctx->rgn, at, b, take) != 0) return 1;
   if (uint64_t{at} + len > ctx->rgn->size) return 1;
   out->cls = class_of(kind_code, type, subtype);
   switch (out->cls) {
@@ -119,7 +119,7 @@ int32_t mdb_ext_skip_fields(mdb_tile_ctx* ctx, const uint32_t* kh, uint32_t* pos
   uint32_t at = *pos, mask = 0xFFFFFFFFu;
   if (flags & (1u << 29)) {
     uint8_t b[4] = {};
-    if (mdb_read_at(ctx->rgn, static_cast<int32_t>(at), b, 1) != 0) return 1;
+    if (mdb_read_abs(ctx->rgn, at, b, 1) != 0) return 1;
     const uint32_t n = (b[0] & 1) ? 1 : (b[0] & 2) ? 2 : (b[0] & 4) ? 3 : 4;
     if (n > 1 && mdb_read_at(ctx->rgn, -1, b + 1, n - 1) != 0) return 1;
     const uint32_t v = le(b, n);
@@ -172,7 +172,7 @@ int32_t mdb_win_read(mdb_win* w, void* dst, uint32_t n) {
       const uint32_t rest = w->f->size - w->next;
       const uint32_t k = rest < w->size ? rest : w->size;
       const uint8_t at = static_cast<uint8_t>(w->size - k);
-      if (mdb_read_at(w->f, static_cast<int32_t>(w->next), w->buf + at, k) != 0) return 1;
+      if (mdb_read_abs(w->f, w->next, w->buf + at, k) != 0) return 1;
       w->idx = at;
       w->base = w->next - at;
       w->lo = w->next;

@@ -27,7 +27,7 @@ void fill(const mdb_tile_ctx* c, const uint8_t* b, bool has_sub, mdb_pnt_rec* r)
   r->lat = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lat) + static_cast<uint32_t>(shifted(c, static_cast<int16_t>(b[6] | (b[7] << 8)))));
 }
 
-uint32_t data_pos(const mdb_tile_ctx* c, uint32_t ofst) { return c->rgn_data_ofst + c->sub_data_ofst + ofst; }
+uint64_t data_pos(const mdb_tile_ctx* c, uint32_t ofst) { return uint64_t{c->rgn_data_ofst} + c->sub_data_ofst + ofst; }
 
 // Reads object k of the current subdivision: 0 read, 3 past its points, 1 error.
 int32_t read_object(mdb_tile_ctx* c, uint32_t k, mdb_pnt_rec* r) {
@@ -40,7 +40,7 @@ int32_t read_object(mdb_tile_ctx* c, uint32_t k, mdb_pnt_rec* r) {
       ord.next_obj = 1;
       ord.ofst = ord.start;
     }
-    if (mdb_read_at(c->rgn, static_cast<int32_t>(data_pos(c, idx.start + PNT_REC * (k - 1))), b, PNT_REC) != 0) return 1;
+    if (mdb_read_abs(c->rgn, data_pos(c, idx.start + PNT_REC * (k - 1)), b, PNT_REC) != 0) return 1;
     fill(c, b, false, r);
     return 0;
   }
@@ -53,7 +53,7 @@ int32_t read_object(mdb_tile_ctx* c, uint32_t k, mdb_pnt_rec* r) {
   while (ord.next_obj <= want) {
     if (ord.ofst >= end) return 3;
     if (ord.ofst + PNT_REC > end) return 1;
-    if (mdb_read_at(c->rgn, static_cast<int32_t>(data_pos(c, ord.ofst)), b, PNT_REC) != 0) return 1;
+    if (mdb_read_abs(c->rgn, data_pos(c, ord.ofst), b, PNT_REC) != 0) return 1;
     const bool has_sub = b[3] & 0x80;
     if (has_sub) {
       if (ord.ofst + PNT_REC + 1 > end) return 1;

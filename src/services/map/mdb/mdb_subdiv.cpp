@@ -36,7 +36,7 @@ int32_t load_ext_ptrs(mdb_tile_ctx* c, uint16_t s) {
   if (rs == 0 || rs > 32) return 1;
   // This record and the next one, whose offsets end this one's.
   uint8_t recs[64] = {};
-  if (mdb_read_at(c->tre, static_cast<int32_t>(c->xsub_ofst + i * rs), recs, 2 * rs) != 0) return 1;
+  if (mdb_read_abs(c->tre, uint64_t{c->xsub_ofst} + uint64_t{i} * rs, recs, 2 * rs) != 0) return 1;
   const uint32_t f = c->xsub_flags;
   uint32_t at = 0;
   uint32_t* ofst[3] = {&c->xarea_ofst, &c->xline_ofst, &c->xpnt_ofst};
@@ -70,7 +70,7 @@ int32_t mdb_subdiv_load(mdb_tile_ctx* c, uint16_t s) {
   if (lowest) at -= 2u * (s - c->lvl_first[c->lvl_lowest]);
   uint8_t r[20] = {};
   const uint32_t len = lowest ? LOW_SUB_REC + 4 : SUB_REC + 4;
-  if (mdb_read_at(c->tre, static_cast<int32_t>(at), r, len) != 0) return 1;
+  if (mdb_read_abs(c->tre, at, r, len) != 0) return 1;
 
   const uint32_t w0 = le32(r), next = le32(r + (lowest ? LOW_SUB_REC : SUB_REC)) & OFST_BITS;
   const uint32_t ofst = w0 & OFST_BITS;
@@ -106,7 +106,7 @@ int32_t mdb_subdiv_rgn_ptrs(mdb_tile_ctx* c) {
   if (c->sub_flags) {
     uint8_t p[8] = {};
     const uint32_t n = size < 8 ? size : 8;
-    if (mdb_read_at(c->rgn, static_cast<int32_t>(c->rgn_data_ofst + c->sub_data_ofst), p, n) != 0) return 1;
+    if (mdb_read_abs(c->rgn, uint64_t{c->rgn_data_ofst} + c->sub_data_ofst, p, n) != 0) return 1;
     int present[MDB_KIND_CNT], k = 0;
     for (uint32_t kind = 0; kind < MDB_KIND_CNT; ++kind)
       if (c->sub_flags & (1u << kind)) present[k++] = static_cast<int>(kind);

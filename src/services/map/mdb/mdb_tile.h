@@ -128,6 +128,11 @@ struct mdb_tile_ctx {
 int32_t mdb_subfile_open(uint16_t tile_idx, mdb_img_file** slot, const char* path);
 // Sets the position (unless ofst is negative) and reads: 0 or 1.
 int32_t mdb_read_at(mdb_img_file* f, int32_t ofst, void* buf, uint32_t len);
+// Reads at an offset taken from the tile's own data: 0, or 1 (also for an offset that
+// mdb_read_at cannot take).
+inline int32_t mdb_read_abs(mdb_img_file* f, uint64_t ofst, void* buf, uint32_t len) {
+  return ofst > 0x7FFFFFFFu ? 1 : mdb_read_at(f, static_cast<int32_t>(ofst), buf, len);
+}
 // 0, or 1 when a mandatory subfile is missing or malformed (nothing is then left open).
 int32_t mdb_tile_open(mdb_tile_ctx* ctx, const char* name, const char* sort_name, uint16_t tile_idx);
 void mdb_tile_close(mdb_tile_ctx* ctx);

@@ -47,7 +47,7 @@ int32_t read_levels(mdb_tile_ctx* c, const uint8_t* h) {
   if (size > 4 * MDB_LVL_REC_MAX) return 1;
   uint8_t recs[4 * MDB_LVL_REC_MAX];
   const uint32_t n = size / 4;
-  if (n > 0 && mdb_read_at(c->tre, static_cast<int32_t>(le32(h + 0x21) & 0x7FFFFFFF), recs, 4 * n) != 0) return 1;
+  if (n > 0 && mdb_read_abs(c->tre, le32(h + 0x21), recs, 4 * n) != 0) return 1;
   c->lvl_mask = 0xFFFF;
   c->lvl_lowest = 8;
   c->lvl_highest = 0;

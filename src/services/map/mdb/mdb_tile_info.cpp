@@ -66,7 +66,7 @@ int32_t mdb_tile_info(mdb_tile_ctx* c, uint8_t rec[48], uint32_t max_refs, uint3
   const uint32_t cnt = rs >= 3 ? c->txt_ref_size / rs : 0;
   for (uint32_t i = 0; i < cnt && i < max_refs; ++i) {
     uint8_t r[3];
-    if (mdb_read_at(c->tre, static_cast<int32_t>(c->txt_ref_ofst + i * rs), r, 3) != 0) return 1;
+    if (mdb_read_abs(c->tre, uint64_t{c->txt_ref_ofst} + uint64_t{i} * rs, r, 3) != 0) return 1;
     refs[i] = r[0] | (r[1] << 8) | (r[2] << 16);
   }
   return 0;
