@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmock-dev libbenchmark-dev libssl-dev qt6-base-dev fonts-dejavu-core libfreetype-dev zlib1g-dev p7zip-full zip libxml2-utils imagemagick libosmesa6-dev)
+packages=(cmake ninja-build g++ pkg-config dosfstools mtools libgtest-dev libgmock-dev libbenchmark-dev libssl-dev qt6-base-dev fonts-dejavu-core libfreetype-dev zlib1g-dev p7zip-full zip libxml2-utils imagemagick libosmesa6-dev fdisk)
 # The resource library's generator and tests: the DejaVu faces beyond the core set, and the CRC checks.
 packages+=(fonts-dejavu-extra python3-crcmod)
 # Sun times are checked against an independent almanac.

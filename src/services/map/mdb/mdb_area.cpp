@@ -1,0 +1,225 @@
+// The walk of a tile's lines and areas over their standard records.
+#include "mdb_area.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t KIND_LINES = 2, KIND_AREAS = 3;
+constexpr uint32_t LBL_BITS = 0x3FFFFF, LBL_FLAG = 1u << 22, LBL_ROAD = 1u << 23;
+
+// What a walk of one kind fills, whatever its record.
+struct feature {
+  uint16_t type;
+  uint32_t lbl_word;
+  int32_t north, east, south, west;
+  uint16_t cnt;
+  mdb_pnt* pnt;
+};
+
+int32_t shifted(const mdb_tile_ctx* c, int16_t v) {
+  const uint32_t shift = c->sub_res >= 32 ? 0 : 32u - c->sub_res;
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(v)) << shift);
+}
+
+// Reads object k of a kind of the current subdivision into f: 0, 2, 3 (past the kind's records
+// or filtered out: *past tells which), 1.
+int32_t read_object(mdb_tile_ctx* c, uint32_t kind, uint32_t k, uint16_t max, feature* f, bool* past) {
+  mdb_kind_cursor& cu = c->cur[kind];
+  *past = false;
+  if (k != cu.next_obj) {
+    cu.next_obj = 1;
+    cu.ofst = cu.start;
+  }
+  const uint32_t end = cu.start + cu.size, base = c->rgn_data_ofst + c->sub_data_ofst;
+  uint8_t h[10] = {};
+  uint32_t hdr_len = 0, n = 0, at = 0;
+  while (cu.next_obj <= k) {
+    if (cu.ofst >= end) {
+      *past = true;
+      return 3;
+    }
+    at = cu.ofst;
+    if (at + 9 > end || mdb_read_abs(c->rgn, uint64_t{base} + at, h, 9) != 0) return 1;
+    hdr_len = (h[0] & 0x80) ? 10 : 9;
+    if (hdr_len == 10 && (at + 10 > end || mdb_read_at(c->rgn, -1, h + 9, 1) != 0)) return 1;
+    n = hdr_len == 10 ? static_cast<uint32_t>(h[8] | (h[9] << 8)) : h[8];
+    // The stream's length counts its first byte; it must stay inside the kind's section.
+    if (at + hdr_len + n > end) return 1;
+    cu.ofst = at + hdr_len + n;
+    ++cu.next_obj;
+  }
+  f->type = static_cast<uint16_t>(h[0] & (kind == KIND_LINES ? 0x3F : 0x7F));
+  f->lbl_word = h[1] | (h[2] << 8) | (h[3] << 16);
+  const int32_t lon0 = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lon) +
+                                            static_cast<uint32_t>(shifted(c, static_cast<int16_t>(h[4] | (h[5] << 8)))));
+  const int32_t lat0 = static_cast<int32_t>(static_cast<uint32_t>(c->sub_lat) +
+                                            static_cast<uint32_t>(shifted(c, static_cast<int16_t>(h[6] | (h[7] << 8)))));
+  if (!mdb_type_filter_pass(c->iter.active, f->type, 0)) return 3;
+  const uint16_t most = max & 0x7FFF;
+  if (most <= 1) {
+    f->cnt = most;
+    if (most == 1) f->pnt[0] = mdb_pnt{lat0, lon0};
+    f->north = f->south = lat0;
+    f->east = f->west = lon0;
+    return 0;
+  }
+  uint8_t flags = 0;
+  if (kind == KIND_LINES && (f->lbl_word & LBL_FLAG) && (f->lbl_word & LBL_ROAD)) {
+    flags |= MDB_BITS_EXTRA;
+    if (max & MDB_LINE_NODE_BITS) flags |= MDB_BITS_EXTRA_LAT;
+  }
+  mdb_bits_state st;
+  mdb_bits_init(&st, c, base + at + hdr_len, n, c->sub_res, flags, lat0, lon0);
+  uint16_t cnt = 0;
+  const uint16_t got = mdb_bits_decode(&st, f->pnt, &cnt, most);
+  if (got == 0) return 2;
+  f->cnt = got;
+  f->north = st.lat_hi;
+  f->south = st.lat_lo;
+  f->east = st.lon_hi;
+  f->west = st.lon_lo;
+  return got == 1 ? 1 : 0;
+}
+
+int32_t walk_next(mdb_tile_ctx* c, uint32_t kind, uint32_t filt, uint16_t max, feature* f, uint32_t* key) {
+  if (!c || c->tile_id == 0) return 1;
+  uint32_t& word = c->iter.word[filt];
+  const uint8_t has = kind == KIND_LINES ? MDB_HAS_LINES : MDB_HAS_AREAS;
+  for (;;) {
+    if ((word >> MDB_ITER_SUB_SHIFT) != 0 && (word & MDB_ITER_OBJ) != 0) {
+      if ((word & MDB_ITER_OBJ) == MDB_ITER_OBJ) {
+        word &= ~MDB_ITER_OBJ;
+        continue;
+      }
+      ++word;
+    } else {
+      uint16_t s = 0;
+      const int32_t w = mdb_subdiv_walk(c, c->iter.lvl, &s);
+      if (w != 0) return w;
+      word = static_cast<uint32_t>(s) << MDB_ITER_SUB_SHIFT;
+      if (!(c->sub_flags & has)) continue;
+      if (mdb_subdiv_rgn_ptrs(c) != 0) return 1;
+      word |= 1;
+    }
+    const uint16_t s = static_cast<uint16_t>(word >> MDB_ITER_SUB_SHIFT);
+    if (c->sub_num != s && (mdb_subdiv_load(c, s) != 0 || mdb_subdiv_rgn_ptrs(c) != 0)) return 1;
+    bool past = false;
+    const int32_t r = read_object(c, kind, word & MDB_ITER_OBJ, max, f, &past);
+    *key = word;
+    if (r == 3) {
+      if (past) word &= ~MDB_ITER_OBJ;
+      continue;
+    }
+    if (r != 0) return r;
+    const mdb_box b{f->north, f->east, f->south, f->west};
+    if (mdb_box_meets(b, c->iter.query)) return 0;
+  }
+}
+
+// The feature of a key, read without the walk and without a filter.
+int32_t get_by_key(mdb_tile_ctx* c, uint32_t kind, uint32_t key, uint16_t max, feature* f) {
+  if (!c || c->tile_id == 0) return 1;
+  const uint16_t s = static_cast<uint16_t>(key >> MDB_ITER_SUB_SHIFT);
+  const uint32_t k = key & MDB_ITER_OBJ;
+  if (s == 0 || k == 0) return 3;
+  if (c->sub_num != s && mdb_subdiv_load(c, s) != 0) return 1;
+  if (mdb_subdiv_rgn_ptrs(c) != 0) return 1;
+  const mdb_type_filter* active = c->iter.active;
+  c->iter.active = nullptr;
+  bool past = false;
+  const int32_t r = read_object(c, kind, k, max, f, &past);
+  c->iter.active = active;
+  return r;
+}
+
+void start_walk(mdb_tile_ctx* c, uint32_t filt) {
+  mdb_iter_reset(c);
+  c->iter.active = &c->iter.filt[filt];
+}
+
+}  // namespace
+
+int32_t mdb_line_next(mdb_tile_ctx* c, mdb_line_rec* r, uint16_t max) {
+  if (!r) return 1;
+  feature f{};
+  f.pnt = r->pnt;
+  uint32_t key = 0;
+  const int32_t res = walk_next(c, KIND_LINES, MDB_FILT_LINES, max, &f, &key);
+  if (res != 0 && res != 2 && !(res == 1 && f.cnt == 1)) return res;
+  r->type = f.type;
+  r->subtype = 0;
+  r->key = key;
+  r->road = (f.lbl_word & LBL_ROAD) ? (f.lbl_word & LBL_BITS) : MDB_NO_OFST;
+  r->lbl = (f.lbl_word & LBL_ROAD) ? MDB_NO_OFST : (f.lbl_word & LBL_BITS);
+  r->north = f.north;
+  r->east = f.east;
+  r->south = f.south;
+  r->west = f.west;
+  r->cnt = f.cnt;
+  return res;
+}
+
+int32_t mdb_area_next(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
+  if (!r) return 1;
+  feature f{};
+  f.pnt = r->pnt;
+  uint32_t key = 0;
+  const int32_t res = walk_next(c, KIND_AREAS, MDB_FILT_AREAS, max, &f, &key);
+  if (res != 0 && res != 2 && !(res == 1 && f.cnt == 1)) return res;
+  r->type = f.type;
+  r->subtype = 0;
+  r->key = key;
+  r->lbl = f.lbl_word & LBL_BITS;
+  r->north = f.north;
+  r->east = f.east;
+  r->south = f.south;
+  r->west = f.west;
+  r->cnt = f.cnt;
+  return res;
+}
+
+int32_t mdb_line_first(mdb_tile_ctx* c, mdb_line_rec* r, uint16_t max) {
+  if (!c) return 1;
+  start_walk(c, MDB_FILT_LINES);
+  return mdb_line_next(c, r, max);
+}
+
+int32_t mdb_area_first(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
+  if (!c) return 1;
+  start_walk(c, MDB_FILT_AREAS);
+  return mdb_area_next(c, r, max);
+}
+
+int32_t mdb_line_get(mdb_tile_ctx* c, mdb_line_rec* r, uint16_t max) {
+  if (!r) return 1;
+  feature f{};
+  f.pnt = r->pnt;
+  const int32_t res = get_by_key(c, KIND_LINES, r->key, max, &f);
+  if (res != 0 && res != 2 && !(res == 1 && f.cnt == 1)) return res;
+  r->type = f.type;
+  r->road = (f.lbl_word & LBL_ROAD) ? (f.lbl_word & LBL_BITS) : MDB_NO_OFST;
+  r->lbl = (f.lbl_word & LBL_ROAD) ? MDB_NO_OFST : (f.lbl_word & LBL_BITS);
+  r->north = f.north;
+  r->east = f.east;
+  r->south = f.south;
+  r->west = f.west;
+  r->cnt = f.cnt;
+  return res;
+}
+
+int32_t mdb_area_get(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
+  if (!r) return 1;
+  feature f{};
+  f.pnt = r->pnt;
+  const int32_t res = get_by_key(c, KIND_AREAS, r->key, max, &f);
+  if (res != 0 && res != 2 && !(res == 1 && f.cnt == 1)) return res;
+  r->type = f.type;
+  r->lbl = f.lbl_word & LBL_BITS;
+  r->north = f.north;
+  r->east = f.east;
+  r->south = f.south;
+  r->west = f.west;
+  r->cnt = f.cnt;
+  return res;
+}
