@@ -1,0 +1,71 @@
+// The map layers' drawing vocabulary: colour pairs, line styles, layout metrics and font roles by
+// display size, the styled two-pass drawing of haloed lines and circles, bevelled panels, and the
+// small shape arithmetic of the layers. Every index into a table is checked: one outside its
+// table takes entry 0 and is reported once.
+#pragma once
+#include <cstdint>
+
+#include "gfx.h"
+#include "mpm.h"
+
+enum : uint32_t {
+  MPM_CLR_PAIRS_N = 129,
+  MPM_LINE_STYLES_N = 91,
+  MPM_LYT_N = 22,
+  MPM_FNT_ROLES_N = 12,
+  MPM_LINE_DASH_WORDS = 16,   // pattern words a style gives the renderer (one per parallel stroke)
+};
+
+struct mpm_clr_pair {
+  uint16_t first, second;   // background or blanking colour, pen or text colour; 0xFFFF none
+};
+
+struct mpm_line_sty_row {
+  uint8_t pair;
+  int16_t width, halo, mode, pen_word;
+  uint32_t pattern;           // the first word of the style's pattern
+  int32_t line_flags, halo_flags;
+};
+
+// The resolved style: its row and the pattern words the renderer reads.
+struct mpm_line_sty {
+  const mpm_line_sty_row* row;
+  const uint32_t* dashes;
+};
+
+struct mpm_area_sty {
+  uint8_t pair;
+  uint8_t result;
+  uint16_t pattern_bm;   // 0xFFFF none
+  uint16_t fill_mode;
+};
+
+extern "C" {
+// Clears the once-only reports of indexes outside the tables (the task's initialisation).
+void mpm_sty_init(void);
+mpm_clr_pair mpm_sty_pair(uint32_t idx);
+mpm_line_sty mpm_line_style(uint32_t code);
+int16_t mpm_lyt(uint32_t metric);        // for the display size of system variable 12
+uint8_t mpm_fnt_role(uint32_t role);
+
+// Applies a colour pair: background = first, pen = second.
+void mpm_sty_apply_pair(GFX_ctx* ctx, uint32_t pair);
+uint8_t mpm_sty_apply_area(GFX_ctx* ctx, const mpm_area_sty* sty);
+// Sets the canvas for one pass of a line style; 1 when a second (line) pass follows.
+uint8_t mpm_sty_apply_line(GFX_ctx* ctx, const mpm_line_sty* sty, uint8_t pass, uint8_t highlight, uint32_t* flags);
+void mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t code, uint8_t highlight);
+void mpm_sty_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t code, uint8_t highlight);
+
+void mpm_canvas_reset(GFX_ctx* ctx);
+void mpm_draw_panel(GFX_ctx* ctx, int16_t w, int16_t h, int16_t x, int16_t y);
+void mpm_draw_panel2(GFX_ctx* ctx, int16_t w, int16_t h, int16_t x, int16_t y);
+
+// Shape arithmetic.
+uint32_t mpm_polar_ofs(int16_t radius, uint16_t angle);   // (dy << 16) | dx
+int32_t mpm_clamp14(int32_t v);
+int32_t mpm_semi_to_px(const mpm_view* v, int32_t* out, int32_t semis);
+void mpm_posn_box(int32_t lat, int32_t lon, int32_t* box);   // north, east, south, west
+int64_t mpm_div64(int32_t a, int32_t b);
+int64_t mpm_fx32_mul(uint32_t low, int32_t high, int32_t d);
+int32_t mpm_wavg(int32_t a, int32_t b, int32_t c, int32_t d);
+}
