@@ -69,3 +69,20 @@ int64_t mpm_div64(int32_t a, int32_t b);
 int64_t mpm_fx32_mul(uint32_t low, int32_t high, int32_t d);
 int32_t mpm_wavg(int32_t a, int32_t b, int32_t c, int32_t d);
 }
+
+// An arc in view pixels: direction 2 clockwise, else counter-clockwise; start equal to end is a
+// full circle.
+struct mpm_arc {
+  uint8_t dir;
+  uint8_t major;
+  int32_t radius;
+  int32_t cx, cy, sx, sy, ex, ey;
+};
+
+extern "C" {
+// Draws the arc with the canvas's current pen; false when nothing could be drawn.
+bool mpm_draw_arc_rec(const mpm_view* v, GFX_ctx* ctx, const mpm_arc* a);
+// A circle too large for the renderer: the chord between its two crossings of the window.
+bool mpm_draw_big_arc(const mpm_view* v, GFX_ctx* ctx, const mpm_arc* a);
+void mpm_sty_arc(const mpm_view* v, GFX_ctx* ctx, uint32_t code, const mpm_arc* a, uint8_t highlight);
+}

@@ -156,4 +156,39 @@ TEST_F(MpmSty, ShapeArithmetic) {
   EXPECT_EQ(mpm_wavg(10, 1, 20, 3), 17);
 }
 
+TEST_F(MpmSty, A6000PixelCircleAcrossTheWindowIsOneChord) {
+  mpm_view v{};
+  v.prj_w = 60;
+  v.prj_h = 40;
+  ctx.fg_color = 12;
+  ctx.line_mode = 3;
+  // Its top at (30, 10): the chord between its crossings of the grown window's sides (y 10.1).
+  const mpm_arc big{0, 0, 6000, 30, 6010, 30, 10, 30, 10};
+  ASSERT_TRUE(mpm_draw_arc_rec(&v, &ctx, &big));
+  int drawn = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) drawn += at(x, y) == 12;
+  EXPECT_EQ(at(0, 10), 12);
+  EXPECT_EQ(at(63, 10), 12);
+  EXPECT_EQ(drawn, W) << "one row: one straight line over the bitmap";
+  // A circle around the whole window crosses nothing and draws nothing.
+  const mpm_arc around{0, 0, 6000, 30, 20, 30, -5980, 30, -5980};
+  EXPECT_FALSE(mpm_draw_arc_rec(&v, &ctx, &around));
+}
+
+TEST_F(MpmSty, SmallArcsUseTheRenderer) {
+  mpm_view v{};
+  v.prj_w = W;
+  v.prj_h = H;
+  ctx.fg_color = 11;
+  const mpm_arc ring{0, 0, 10, 30, 24, 40, 24, 40, 24};   // full circle
+  ASSERT_TRUE(mpm_draw_arc_rec(&v, &ctx, &ring));
+  EXPECT_EQ(at(40, 24), 11);
+  EXPECT_EQ(at(20, 24), 11);
+  EXPECT_EQ(at(30, 14), 11);
+  EXPECT_EQ(at(30, 24), 7);
+  const mpm_arc off{0, 0, 10, 40000, 24, 40, 24, 40, 24};
+  EXPECT_FALSE(mpm_draw_arc_rec(&v, &ctx, &off)) << "coordinates beyond 16 bits";
+}
+
 }  // namespace
