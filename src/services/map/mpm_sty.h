@@ -16,6 +16,10 @@ enum : uint32_t {
   MPM_LINE_DASH_WORDS = 16,   // pattern words a style gives the renderer (one per parallel stroke)
 };
 
+struct mpm_scrn_pt {
+  int16_t x, y;
+};
+
 struct mpm_clr_pair {
   uint16_t first, second;   // background or blanking colour, pen or text colour; 0xFFFF none
 };
@@ -85,4 +89,29 @@ bool mpm_draw_arc_rec(const mpm_view* v, GFX_ctx* ctx, const mpm_arc* a);
 // A circle too large for the renderer: the chord between its two crossings of the window.
 bool mpm_draw_big_arc(const mpm_view* v, GFX_ctx* ctx, const mpm_arc* a);
 void mpm_sty_arc(const mpm_view* v, GFX_ctx* ctx, uint32_t code, const mpm_arc* a, uint8_t highlight);
+}
+
+// A multi-line label: the input and output of the label box.
+struct mpm_lbl_box_rec {
+  uint8_t flags;          // bits 0-1: 0 text ends at the anchor, 1 centred on it, 2 or 3 starts at it
+  uint8_t font;
+  int16_t ax, ay;         // anchor; rewritten with the final text position
+  int16_t own_y;          // vertical position of the own-aircraft symbol
+  uint8_t box_pair;
+  const int16_t* clamp;   // {x, y, width, height} or none
+  uint8_t draw_box;
+  int16_t box_h;          // out
+  int16_t min_w, min_h;
+  int16_t box_x, box_y, box_w;   // out
+  const char* text;       // lines separated by "\n"
+  uint8_t vcentre;
+  uint8_t text_pair;
+};
+
+enum : uint32_t { MPM_LBL_LINES = 6 };
+
+extern "C" {
+// Draws the label (at most six lines) with its box, clamped to the record's rectangle; the
+// anchor, when given, becomes the canvas origin for the drawing.
+void mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const mpm_scrn_pt* anchor, mpm_lbl_box_rec* rec);
 }

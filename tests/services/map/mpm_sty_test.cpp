@@ -5,6 +5,7 @@
 
 #include "mpm_fixture.h"
 #include "mpm_sty.h"
+#include "res_bank.h"
 
 namespace {
 
@@ -189,6 +190,51 @@ TEST_F(MpmSty, SmallArcsUseTheRenderer) {
   EXPECT_EQ(at(30, 24), 7);
   const mpm_arc off{0, 0, 10, 40000, 24, 40, 24, 40, 24};
   EXPECT_FALSE(mpm_draw_arc_rec(&v, &ctx, &off)) << "coordinates beyond 16 bits";
+}
+
+int32_t hdr16(const uint8_t* f, int at) { return f[at] | (f[at + 1] << 8); }
+
+TEST_F(MpmSty, ASevenLineLabelShowsSixAndAClampedBoxEndsTwoPixelsInside) {
+  res_thread_attach();
+  const uint8_t font_id = mpm_fnt_role(6);
+  const uint8_t* font = FNT_get_fnt_hdr(font_id);
+  ASSERT_NE(font, nullptr);
+  const int32_t fh = hdr16(font, 22), gap = hdr16(font, 26);
+  mpm_view v{};
+  mpm_lbl_box_rec r{};
+  r.font = font_id;
+  r.ax = 20;
+  r.ay = 200;
+  r.draw_box = 1;
+  r.box_pair = 79;
+  r.text_pair = 17;
+  r.text = "A\nB\nC\nD\nE\nF\nG";
+  mpm_draw_lbl_box(&v, &ctx, nullptr, &r);
+  EXPECT_EQ(r.box_h, 6 * fh + 5 * gap + 2);
+  EXPECT_EQ(r.ay, 200 - 5 * (fh + gap)) << "the first line moves up by five lines";
+
+  const int16_t rect[4] = {0, 0, W, H};
+  mpm_lbl_box_rec c{};
+  c.font = font_id;
+  c.flags = 2;   // starts at the anchor
+  c.ax = 58;
+  c.ay = 20;
+  c.draw_box = 1;
+  c.box_pair = 79;
+  c.text_pair = 79;
+  c.clamp = rect;
+  c.text = "WXYZ";
+  mpm_draw_lbl_box(&v, &ctx, nullptr, &c);
+  EXPECT_EQ(c.box_x + c.box_w, W - 2);
+  EXPECT_EQ(c.ax, c.box_x + 3) << "the text follows its box";
+  EXPECT_EQ(at(W - 3, c.box_y + 1), 12) << "the box outlined in pair 79's pen colour";
+  EXPECT_EQ(at(W - 1, c.box_y + 1), 7);
+
+  mpm_lbl_box_rec e{};
+  e.text = "";
+  e.box_x = 77;
+  mpm_draw_lbl_box(&v, &ctx, nullptr, &e);
+  EXPECT_EQ(e.box_x, 77) << "an empty label draws nothing";
 }
 
 }  // namespace
