@@ -57,6 +57,7 @@ TEST_F(MpmSty, LineStylesAndLayoutOfDisplaySizeZero) {
   EXPECT_EQ(mpm_lyt(19), 686);
   EXPECT_EQ(mpm_lyt(21), 53);
   EXPECT_EQ(mpm_fnt_role(11), 14);
+  EXPECT_STREQ(TXT_get_string(2926), "NO GPS POSITION");
 }
 
 TEST_F(MpmSty, AHaloedStyleTakesTwoPassesHaloFirstAndAPlainOneOne) {
