@@ -115,3 +115,9 @@ extern "C" {
 // anchor, when given, becomes the canvas origin for the drawing.
 void mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const mpm_scrn_pt* anchor, mpm_lbl_box_rec* rec);
 }
+
+extern "C" {
+// A message centred in the view in the given pair with a second line "FAILED"; without a GPS
+// fix (below 2) outside the lightning page the single line "NO GPS POSITION" instead.
+void mpm_draw_ctr_msg(const mpm_view* v, GFX_ctx* ctx, const char* msg, uint32_t pair);
+}

@@ -5,6 +5,7 @@
 
 #include "mpm_fixture.h"
 #include "mpm_sty.h"
+#include "krnl_fake.h"
 #include "res_bank.h"
 
 namespace {
@@ -236,6 +237,31 @@ TEST_F(MpmSty, ASevenLineLabelShowsSixAndAClampedBoxEndsTwoPixelsInside) {
   e.box_x = 77;
   mpm_draw_lbl_box(&v, &ctx, nullptr, &e);
   EXPECT_EQ(e.box_x, 77) << "an empty label draws nothing";
+}
+
+TEST_F(MpmSty, WithoutAFixTheMessageIsNoGpsPositionBelowTheCentre) {
+  res_thread_attach();
+  kf::pvt_build_region();   // no solution
+  const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(11));
+  ASSERT_NE(font, nullptr);
+  const int32_t asc = hdr16(font, 24), below = hdr16(font, 22) - asc;
+  mpm_view v{};
+  v.dsp_w = W;
+  v.dsp_h = H - 20;   // centre y 14: the baseline at 23
+  mpm_draw_ctr_msg(&v, &ctx, "MAP", 79);
+  const int base = 14 + 9;
+  int text = 0, bg = 0, stray = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint8_t c = at(x, y);
+      const bool in_line = y > base - asc - font[26] && y <= base + below;
+      if (c == 12) text += in_line;
+      if (c == 0) bg += in_line;
+      if (c != 7 && !in_line) ++stray;
+    }
+  EXPECT_GT(text, 20) << "yellow text";
+  EXPECT_GT(bg, 20) << "on black";
+  EXPECT_EQ(stray, 0) << "one line about the baseline 9 pixels below the centre";
 }
 
 }  // namespace
