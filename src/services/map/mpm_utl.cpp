@@ -151,6 +151,9 @@ int64_t two_terms(int16_t ca, int32_t da, uint8_t sa, int16_t cb, int32_t db, ui
   if (ca == 0) return (static_cast<int64_t>(cb) * db) >> sb;
   if (cb == 0) return (static_cast<int64_t>(ca) * da) >> sa;
   const uint8_t m = sa > sb ? sa : sb;
+  // Products are below 2^46: a difference of shifts up to 16 bits stays within 64 bits.
+  if (m - sa <= 16 && m - sb <= 16)
+    return ((static_cast<int64_t>(ca) * da) * (int64_t{1} << (m - sa)) + (static_cast<int64_t>(cb) * db) * (int64_t{1} << (m - sb))) >> m;
   const __int128 a = static_cast<__int128>(static_cast<int64_t>(ca) * da) << (m - sa);
   const __int128 b = static_cast<__int128>(static_cast<int64_t>(cb) * db) << (m - sb);
   return static_cast<int64_t>((a + b) >> m);

@@ -6,6 +6,7 @@
 #include "mpm_fixture.h"
 #include "mpm_sty.h"
 #include "krnl_fake.h"
+#include "pvt_intf.h"
 #include "res_bank.h"
 
 namespace {
@@ -241,6 +242,7 @@ TEST_F(MpmSty, ASevenLineLabelShowsSixAndAClampedBoxEndsTwoPixelsInside) {
 
 TEST_F(MpmSty, WithoutAFixTheMessageIsNoGpsPositionBelowTheCentre) {
   res_thread_attach();
+  pvt_intf_init();   // no mapping kept from another test
   kf::pvt_build_region();   // no solution
   const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(11));
   ASSERT_NE(font, nullptr);

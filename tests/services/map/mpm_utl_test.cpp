@@ -292,6 +292,7 @@ TEST_F(MpmUtl, TheAnchorOfEachViewKind) {
 }
 
 TEST_F(MpmUtl, TrackUpTakesTheMovingTrackAndIsNorthUpWithoutASource) {
+  pvt_intf_init();   // no mapping kept from another test
   uint8_t* d = kf::pvt_build_region();
   mpm_view v{};
   v.orient = 1;
@@ -309,6 +310,7 @@ TEST_F(MpmUtl, TrackUpTakesTheMovingTrackAndIsNorthUpWithoutASource) {
   EXPECT_TRUE(mpm_utl_get_rot(&v, &a));
   EXPECT_EQ(v.orient_eff, 0);
   EXPECT_EQ(a, 0);
+  pvt_intf_init();
 }
 
 // ---- clipping ----
