@@ -97,10 +97,10 @@ TEST_F(MpmUtl, RotationDegreesFollowTheRecordsRotation) {
     v.prj.rotation = t.rot;
     const mpm_posn c{scir(45.0), scir(10.0)};
     ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
-    EXPECT_EQ(v.prj.rot_deg, t.deg);
-    EXPECT_EQ(v.prj.rot_sin, t.sin);
-    EXPECT_EQ(v.prj.rot_cos, t.cos);
-    EXPECT_EQ(v.prj.rotation, t.rot);
+    EXPECT_EQ(+v.prj.rot_deg, t.deg);
+    EXPECT_EQ(+v.prj.rot_sin, t.sin);
+    EXPECT_EQ(+v.prj.rot_cos, t.cos);
+    EXPECT_EQ(+v.prj.rotation, t.rot);
   }
   EXPECT_EQ(kf::smphr_holder(MPM_SMPHR_GEOM), -1) << "semaphore 32 released";
 }
@@ -109,8 +109,8 @@ TEST_F(MpmUtl, AViewAcrossTheDatelineWrapsAndEastOf180LiesRight) {
   mpm_view v = nav_view(400, 300, 1000.0f);
   const mpm_posn c{scir(10.0), scir(179.9)};
   ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
-  EXPECT_EQ(v.prj.wraps, 1);
-  EXPECT_GT(v.prj.west, v.prj.east);
+  EXPECT_EQ(+v.prj.wraps, 1);
+  EXPECT_GT(+v.prj.west, +v.prj.east);
   const mpm_posn east{scir(10.0), scir(-179.95)};
   mpm_pix px;
   EXPECT_EQ(mpm_utl_posn_to_pix(&east, &px, 0, &v.prj), 0);
@@ -123,11 +123,11 @@ TEST_F(MpmUtl, ACentreNearThePoleMovesSoTheEdgeStaysInRange) {
   mpm_view v = nav_view(400, 300, 1000.0f);
   const mpm_posn c{scir(89.99), scir(0.0)};
   ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
-  EXPECT_LT(v.prj.ctr_lat, c.lat);
-  EXPECT_EQ(static_cast<int64_t>(v.prj.north) + v.prj.lat_per_px, 0x3FFFFFFF);
+  EXPECT_LT(+v.prj.ctr_lat, c.lat);
+  EXPECT_EQ(static_cast<int64_t>(+v.prj.north) + v.prj.lat_per_px, 0x3FFFFFFF);
   const mpm_posn s{scir(-89.99), scir(0.0)};
   ASSERT_TRUE(mpm_utl_set_prj(&v, &s));
-  EXPECT_EQ(static_cast<int64_t>(v.prj.south) - v.prj.lat_per_px, -0x3FFFFFFF);
+  EXPECT_EQ(static_cast<int64_t>(+v.prj.south) - v.prj.lat_per_px, -0x3FFFFFFF);
 }
 
 TEST_F(MpmUtl, TheSetUpFillsTheRecordAndTheScaleOfEachViewKind) {
@@ -135,10 +135,10 @@ TEST_F(MpmUtl, TheSetUpFillsTheRecordAndTheScaleOfEachViewKind) {
   v.range_tbl[10] = 250.0f;
   const mpm_posn c{scir(38.9), scir(-94.7)};
   ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
-  EXPECT_EQ(v.prj.finest_bits, 24);
-  EXPECT_EQ(v.prj.ctr_x, 200);
-  EXPECT_EQ(v.prj.ctr_y, 150);
-  EXPECT_EQ(v.prj.lat_per_px, static_cast<int32_t>(250.0f * 107.173187f + 0.5f));
+  EXPECT_EQ(+v.prj.finest_bits, 24);
+  EXPECT_EQ(+v.prj.ctr_x, 200);
+  EXPECT_EQ(+v.prj.ctr_y, 150);
+  EXPECT_EQ(+v.prj.lat_per_px, static_cast<int32_t>(250.0f * 107.173187f + 0.5f));
   EXPECT_FLOAT_EQ(v.scale, 250.0f);
   // One map unit of 2^(32 - bits) semicircles is the largest power of two within 15.55 pixels.
   const double unit = std::ldexp(1.0, 32 - v.prj.detail_bits) / v.prj.lat_per_px;
@@ -160,7 +160,7 @@ TEST_F(MpmUtl, AViewWithoutScaleOrSizeIsNotDrawnAndKeepsItsRecord) {
   v.prj.ctr_lat = 1234;
   const mpm_posn c{scir(10.0), scir(10.0)};
   EXPECT_FALSE(mpm_utl_set_prj(&v, &c));
-  EXPECT_EQ(v.prj.ctr_lat, 1234);
+  EXPECT_EQ(+v.prj.ctr_lat, 1234);
   mpm_view z = nav_view(1, 300, 100.0f);
   EXPECT_FALSE(mpm_utl_set_prj(&z, &c));
   // A scale so large that the height limit leaves no two pixels.
@@ -189,7 +189,7 @@ TEST_F(MpmUtl, TheInverseProjectionReturnsToTheSamePixel) {
         EXPECT_NEAR(back.y, y, 1) << rot;
       }
     if (rot != 0) {
-      EXPECT_GE(v.prj.north, v.prj.south);
+      EXPECT_GE(+v.prj.north, +v.prj.south);
     }
   }
 }
@@ -256,8 +256,8 @@ TEST_F(MpmUtl, NorthUpPointsAgreeWithProjWithinOnePixel) {
     for (size_t i = 0; i < pts.size(); ++i) {
       mpm_pix px;
       mpm_utl_posn_to_pix(&pts[i], &px, 0, &v.prj);
-      EXPECT_NEAR(px.x, v.prj.ctr_x + en[i].first / m_lon, 1.0) << vc.lat << " " << vc.lon << " point " << i;
-      EXPECT_NEAR(px.y, v.prj.ctr_y - en[i].second / m_lat, 1.0) << vc.lat << " " << vc.lon << " point " << i;
+      EXPECT_NEAR(px.x, +v.prj.ctr_x + en[i].first / m_lon, 1.0) << vc.lat << " " << vc.lon << " point " << i;
+      EXPECT_NEAR(px.y, +v.prj.ctr_y - en[i].second / m_lat, 1.0) << vc.lat << " " << vc.lon << " point " << i;
     }
   }
 }
