@@ -1,15 +1,19 @@
 // The map view copy against its floor, on the kernel test double: a 1024 x 686 view copied out of
-// the map task's region into a canvas of the same size, against memcpy of its bytes. Run by hand
-// (./bench/mpm_bench).
+// the map task's region into a canvas of the same size, against memcpy of its bytes; and the map
+// projection of a million points against the double-precision rotated equirectangular formula
+// on the same points. Run by hand (./bench/mpm_bench).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "bench_floor.h"
 #include "gfx.h"
 #include "krnl_fake.h"
 #include "mpm_intf.h"
+#include "mpm_utl.h"
 
 namespace {
 
@@ -50,6 +54,61 @@ void BM_draw_view_1024x686(benchmark::State& st) {
 }
 
 BENCHMARK(BM_draw_view_1024x686)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_posn_to_pix_1M(benchmark::State& st) {
+  kf::reset();
+  kf::set_caller(MPM_TSK_MAIN);
+  static mpm_view v;
+  v = mpm_view{};
+  v.prj_w = W;
+  v.prj_h = H;
+  for (float& s : v.range_tbl) s = 300.0f;
+  v.prj.range_idx = 10;
+  v.ptr_active = 1;   // the record's own rotation
+  v.orient = 1;
+  v.prj.rotation = 0x12345678;
+  const mpm_posn c{0x1C000000, -0x43000000};
+  if (!mpm_utl_set_prj(&v, &c)) {
+    st.SkipWithError("the projection was not set up");
+    return;
+  }
+  constexpr int N = 1000000;
+  std::vector<mpm_posn> pts(N);
+  std::mt19937 rng(110);
+  std::uniform_int_distribution<int32_t> d(-600, 600);
+  for (mpm_posn& p : pts) p = {c.lat + d(rng) * v.prj.lat_per_px, c.lon + d(rng) * v.prj.lon_per_px};
+  std::vector<mpm_pix> out(N);
+  std::vector<double> fx(N), fy(N);
+  // The formula in real numbers with the record's effective pixel sizes.
+  const double rot = v.prj.rotation * (3.14159265358979323846 / 2147483648.0), sn = std::sin(rot), cs = std::cos(rot);
+  const double latpp = v.prj.lat_per_px_f, lonpp = v.prj.lon_per_px_f;
+  auto work = [&] {
+    for (int i = 0; i < N; ++i) mpm_utl_posn_to_pix(&pts[i], &out[i], 0, &v.prj);
+    benchmark::ClobberMemory();
+  };
+  auto floor = [&] {
+    for (int i = 0; i < N; ++i) {
+      const double dlat = double(pts[i].lat) - v.prj.ctr_lat, dlon = double(pts[i].lon) - v.prj.ctr_lon;
+      fx[i] = v.prj.ctr_x + cs * dlon / lonpp - sn * dlat / latpp;
+      fy[i] = v.prj.ctr_y - sn * dlon / lonpp - cs * dlat / latpp;
+    }
+    benchmark::ClobberMemory();
+  };
+  work();
+  floor();
+  for (int i = 0; i < N; i += 997)
+    if (std::fabs(out[i].x - fx[i]) > 2.0 || std::fabs(out[i].y - fy[i]) > 2.0) {
+      st.SkipWithError("the projection and the formula disagree");
+      return;
+    }
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 1);
+    bench_floor::report(st, r, "mpm_utl_posn_to_pix of 1M points / double formula", 1.5);
+  }
+  kf::reset();
+}
+
+BENCHMARK(BM_posn_to_pix_1M)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,6 +26,8 @@ packages+=(libsdl2-dev sox espeak-ng)
 packages+=(geographiclib-tools libgeographiclib-dev)
 # The position formats' grid oracles: GeoConvert (geographiclib-tools above) and cs2cs.
 packages+=(proj-bin)
+# The map clipping's areas are checked against shapely.
+packages+=(python3-shapely)
 # The map scale bar's lengths are checked against GNU units.
 packages+=(units)
 # A compiler cache keeps a second build of unchanged sources quick (it changes no result).

@@ -291,6 +291,9 @@ float nav_intf_get_turn_spd(void) {
   return v < TURN_SPD_MIN ? TURN_SPD_MIN : v;
 }
 
+// The navigation speed for the map's speed-scaled symbols: the same limited reading.
+float nav_intf_get_spd(void) { return nav_intf_get_turn_spd(); }
+
 bool NAV_get_hold_time(uint16_t* sec) {
   const uint8_t* d = fresh();
   *sec = 0;

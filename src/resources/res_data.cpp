@@ -2930,7 +2930,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "NO DATA",
   "NO DTK",
   "NO GP",
-  "[2926]",
+  "NO GPS POSITION",
   "NO GS",
   "[2928]",
   "[2929]",

@@ -157,6 +157,8 @@ bool NAV_get_alrm(uint8_t* out8);
 uint16_t nav_intf_get_sbas_bits(void);
 uint8_t nav_intf_get_aux_flag(void);
 float nav_intf_get_turn_spd(void);
+// m/s within 30.867373..180.05968; 30.867373 without navigation data, the top for a stored NaN.
+float nav_intf_get_spd(void);
 bool NAV_get_hold_time(uint16_t* sec);
 // Start and end of the leg as semicircle pairs (latitude first).
 bool nav_intf_get_leg_posn(uint8_t leg, int32_t* start, int32_t* end);

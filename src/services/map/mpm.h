@@ -192,6 +192,14 @@ struct mpm_view {
   uint32_t cnfg_flags, cnfg_flags2;   // the configure words as last given
   uint8_t sttng_3076, nexrad, cell_move, dl_lightning;   // tags 3076, 3149, 3150, 3151
   uint8_t rte_sel[3];
+  // Projection inputs and outputs (mpm_utl).
+  float range_tbl[MPM_RANGES];   // metres per pixel by range index
+  float scale;                   // metres per pixel of the current range
+  float nav_spd;                 // navigation speed, m/s
+  uint8_t alt_size;              // the scale rule takes the alternate pixel count (main_w)
+  int32_t rot_last;              // the last rotation angle recorded for view kinds 1 to 3
+  uint32_t own_pt;               // own-aircraft point: x in the low 16 bits, y in the high 16
+  int16_t anchor_x, anchor_y;
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

@@ -1,0 +1,44 @@
+// The map projection: every position of the map task becomes a pixel of a view here, and back.
+// The set-up builds a view's projection record once per redraw; the per-point work is integer.
+#pragma once
+#include <cstdint>
+
+#include "mpm.h"
+
+enum : uint16_t {
+  MPM_OUT_BELOW = 1,   // y beyond the height
+  MPM_OUT_ABOVE = 2,   // y above the top
+  MPM_OUT_RIGHT = 4,   // x beyond the width
+  MPM_OUT_LEFT = 8,    // x left of the left edge
+  MPM_SCRN_X_CLAMPED = 0x10,
+  MPM_SCRN_Y_CLAMPED = 0x20,
+};
+
+// A latitude and longitude in semicircles.
+struct mpm_posn {
+  int32_t lat, lon;
+};
+struct mpm_pix {
+  int32_t x, y;
+};
+struct mpm_scrn {
+  int16_t x, y;
+};
+
+extern "C" {
+// Sets up the view's projection record and bounds about the centre; false (non-fatal report,
+// record unchanged) when the view has no drawable size or no usable scale.
+bool mpm_utl_set_prj(mpm_view* v, const mpm_posn* ctr);
+// The outcode of the point against the view grown by the margin on every side.
+uint16_t mpm_utl_posn_to_pix(const mpm_posn* p, mpm_pix* out, uint16_t margin, const mpm_prj* prj);
+// The outcode with margin 0 plus the clamp flags of the 16-bit screen point.
+uint16_t mpm_utl_posn_to_scrn(const mpm_view* v, const mpm_posn* p, mpm_scrn* out);
+void mpm_utl_pix_to_posn(const mpm_view* v, const mpm_scrn* s, mpm_posn* out);
+// Clips the buffer's points (u16 count, 2 spare bytes, {i32 lat, i32 lon}...) to the view; the
+// result (u16 count, {i16 x, i16 y}...) is written from the buffer's end; its count's address.
+uint8_t* mpm_utl_clip_shape(const mpm_view* v, uint8_t* buf, int16_t size, uint8_t closed, uint8_t keep);
+void mpm_utl_get_anchor(mpm_view* v, uint32_t packed, mpm_scrn* out);
+// The rotation angle of the view's orientation; true when the effective orientation changed.
+bool mpm_utl_get_rot(mpm_view* v, int32_t* angle);
+void mpm_utl_set_spd(mpm_view* v);
+}

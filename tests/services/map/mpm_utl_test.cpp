@@ -1,0 +1,499 @@
+// The map projection: the set-up of a view's record (rotation, dateline, pole, scale rule), the
+// integer projection and its inverse against PROJ's equirectangular projection, the outcodes,
+// the anchor, the rotation source and the clipping of shapes in the caller's buffer.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "krnl_fake.h"
+#include "mpm_fixture.h"
+#include "mpm_utl.h"
+#include "pvt_intf.h"
+
+namespace {
+
+using MpmUtl = MpmTest;
+
+constexpr double DEG_TO_SCIR = 2147483648.0 / 180.0;
+int32_t scir(double deg) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(deg * DEG_TO_SCIR)))); }
+
+// A north-up navigation-map view of w x h pixels whose every range is the scale.
+mpm_view nav_view(int16_t w, int16_t h, float metres_per_px) {
+  mpm_view v{};
+  v.prj_w = w;
+  v.prj_h = h;
+  v.dsp_w = w;
+  v.dsp_h = h;
+  for (float& s : v.range_tbl) s = metres_per_px;
+  v.prj.range_idx = 10;
+  return v;
+}
+
+// A record in which x = dLon + 50 and y = 40 - dLat (a 100 x 80 view, one semicircle a pixel).
+mpm_prj unit_record() {
+  mpm_prj r{};
+  r.ctr_x = 50;
+  r.ctr_y = 40;
+  r.lon_to_x = 4;
+  r.lat_to_y = -4;
+  return r;
+}
+
+TEST_F(MpmUtl, OutcodesAtAndBeyondTheEdgesAndWithAMargin) {
+  const mpm_prj r = unit_record();
+  struct row {
+    int32_t dx, dy;
+    uint16_t margin, code;
+  } rows[] = {
+      {50, 0, 0, 0},    // x = width
+      {51, 0, 0, 4},    // width + 1
+      {-50, 0, 0, 0},   // x = 0
+      {-51, 0, 0, 8},
+      {0, 40, 0, 0},    // y = height
+      {0, 41, 0, 1},
+      {0, -41, 0, 2},
+      {51, 41, 0, 5},
+      {-51, -41, 0, 10},
+      {55, 45, 5, 0},   // the margin grows the window
+      {56, -46, 5, 6},
+  };
+  for (const row& t : rows) {
+    const mpm_posn p{-t.dy, t.dx};
+    mpm_pix px;
+    EXPECT_EQ(mpm_utl_posn_to_pix(&p, &px, t.margin, &r), t.code) << t.dx << "," << t.dy;
+    EXPECT_EQ(px.x, 50 + t.dx);
+    EXPECT_EQ(px.y, 40 + t.dy);
+  }
+}
+
+TEST_F(MpmUtl, ScreenPointsAreClampedAndFlaggedNeverWrapped) {
+  mpm_view v{};
+  v.prj = unit_record();
+  mpm_scrn s;
+  const mpm_posn far{-40000, 20000};
+  EXPECT_EQ(mpm_utl_posn_to_scrn(&v, &far, &s), MPM_OUT_RIGHT | MPM_OUT_BELOW | MPM_SCRN_X_CLAMPED | MPM_SCRN_Y_CLAMPED);
+  EXPECT_EQ(s.x, 16383);
+  EXPECT_EQ(s.y, 16383);
+  const mpm_posn near{-10, -60};
+  EXPECT_EQ(mpm_utl_posn_to_scrn(&v, &near, &s), MPM_OUT_LEFT);
+  EXPECT_EQ(s.x, -10);
+  EXPECT_EQ(s.y, 50);
+}
+
+TEST_F(MpmUtl, RotationDegreesFollowTheRecordsRotation) {
+  struct row {
+    int32_t rot;
+    int16_t deg, sin, cos;
+  } rows[] = {{0x40000000, -90, 0x7FFF, 0}, {0, 0, 0, 0x7FFF}, {-0x40000000, 90, -0x7FFF, 0}};
+  for (const row& t : rows) {
+    mpm_view v = nav_view(400, 300, 100.0f);
+    v.ptr_active = 1;   // the pan keeps the record's rotation
+    v.orient = 1;
+    v.prj.rotation = t.rot;
+    const mpm_posn c{scir(45.0), scir(10.0)};
+    ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+    EXPECT_EQ(+v.prj.rot_deg, t.deg);
+    EXPECT_EQ(+v.prj.rot_sin, t.sin);
+    EXPECT_EQ(+v.prj.rot_cos, t.cos);
+    EXPECT_EQ(+v.prj.rotation, t.rot);
+  }
+  EXPECT_EQ(kf::smphr_holder(MPM_SMPHR_GEOM), -1) << "semaphore 32 released";
+}
+
+TEST_F(MpmUtl, AViewAcrossTheDatelineWrapsAndEastOf180LiesRight) {
+  mpm_view v = nav_view(400, 300, 1000.0f);
+  const mpm_posn c{scir(10.0), scir(179.9)};
+  ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+  EXPECT_EQ(+v.prj.wraps, 1);
+  EXPECT_GT(+v.prj.west, +v.prj.east);
+  const mpm_posn east{scir(10.0), scir(-179.95)};
+  mpm_pix px;
+  EXPECT_EQ(mpm_utl_posn_to_pix(&east, &px, 0, &v.prj), 0);
+  EXPECT_GT(px.x, 200);
+  const double expect = 200 + (0.15 * DEG_TO_SCIR) / v.prj.lon_per_px_f;
+  EXPECT_NEAR(px.x, expect, 1.0);
+}
+
+TEST_F(MpmUtl, ACentreNearThePoleMovesSoTheEdgeStaysInRange) {
+  mpm_view v = nav_view(400, 300, 1000.0f);
+  const mpm_posn c{scir(89.99), scir(0.0)};
+  ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+  EXPECT_LT(+v.prj.ctr_lat, c.lat);
+  EXPECT_EQ(static_cast<int64_t>(+v.prj.north) + v.prj.lat_per_px, 0x3FFFFFFF);
+  const mpm_posn s{scir(-89.99), scir(0.0)};
+  ASSERT_TRUE(mpm_utl_set_prj(&v, &s));
+  EXPECT_EQ(static_cast<int64_t>(+v.prj.south) - v.prj.lat_per_px, -0x3FFFFFFF);
+}
+
+TEST_F(MpmUtl, TheSetUpFillsTheRecordAndTheScaleOfEachViewKind) {
+  mpm_view v = nav_view(400, 300, 250.0f);
+  v.range_tbl[10] = 250.0f;
+  const mpm_posn c{scir(38.9), scir(-94.7)};
+  ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+  EXPECT_EQ(+v.prj.finest_bits, 24);
+  EXPECT_EQ(+v.prj.ctr_x, 200);
+  EXPECT_EQ(+v.prj.ctr_y, 150);
+  EXPECT_EQ(+v.prj.lat_per_px, static_cast<int32_t>(250.0f * 107.173187f + 0.5f));
+  EXPECT_FLOAT_EQ(v.scale, 250.0f);
+  // One map unit of 2^(32 - bits) semicircles is the largest power of two within 15.55 pixels.
+  const double unit = std::ldexp(1.0, 32 - v.prj.detail_bits) / v.prj.lat_per_px;
+  EXPECT_LE(unit, 15.56);
+  EXPECT_GT(unit, 15.55 / 2);
+
+  mpm_view t = nav_view(217, 217, 0.0f);
+  t.view_kind = 3;
+  t.trfc_page = 1;
+  t.main_h = 217;
+  t.scale = 30.0f;
+  t.prj.range_idx = 2;
+  ASSERT_TRUE(mpm_utl_set_prj(&t, &c));
+  EXPECT_FLOAT_EQ(t.scale, 7407.956f / (217 - 40)) << "the small traffic window keeps 40 pixels out";
+}
+
+TEST_F(MpmUtl, AViewWithoutScaleOrSizeIsNotDrawnAndKeepsItsRecord) {
+  mpm_view v = nav_view(400, 300, 0.0f);   // range table not filled yet
+  v.prj.ctr_lat = 1234;
+  const mpm_posn c{scir(10.0), scir(10.0)};
+  EXPECT_FALSE(mpm_utl_set_prj(&v, &c));
+  EXPECT_EQ(+v.prj.ctr_lat, 1234);
+  mpm_view z = nav_view(1, 300, 100.0f);
+  EXPECT_FALSE(mpm_utl_set_prj(&z, &c));
+  // A scale so large that the height limit leaves no two pixels.
+  mpm_view big = nav_view(400, 300, 8.0e6f);
+  EXPECT_FALSE(mpm_utl_set_prj(&big, &c));
+  EXPECT_EQ(logged().size(), 3u);
+  EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmUtl, TheInverseProjectionReturnsToTheSamePixel) {
+  for (int32_t rot : {0, 0x15555555, -0x30000000}) {
+    mpm_view v = nav_view(640, 480, 150.0f);
+    v.ptr_active = 1;
+    v.orient = 1;
+    v.prj.rotation = rot;
+    const mpm_posn c{scir(47.5), scir(8.2)};
+    ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+    for (int16_t y = 0; y <= 480; y += 60)
+      for (int16_t x = 0; x <= 640; x += 80) {
+        const mpm_scrn s{x, y};
+        mpm_posn p;
+        mpm_utl_pix_to_posn(&v, &s, &p);
+        mpm_pix back;
+        mpm_utl_posn_to_pix(&p, &back, 0, &v.prj);
+        EXPECT_NEAR(back.x, x, 1) << rot;
+        EXPECT_NEAR(back.y, y, 1) << rot;
+      }
+    if (rot != 0) {
+      EXPECT_GE(+v.prj.north, +v.prj.south);
+    }
+  }
+}
+
+// PROJ's equirectangular projection of the same points, in metres from the centre.
+std::vector<std::pair<double, double>> proj_eqc(double lat0, double lon0, const std::vector<std::pair<double, double>>& ll) {
+  char name[] = "/tmp/mpm_utl_projXXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  FILE* f = fdopen(fd, "w");
+  for (const auto& p : ll) std::fprintf(f, "%.9f %.9f\n", p.second, p.first);
+  std::fclose(f);
+  std::ostringstream cmd;
+  cmd.precision(12);
+  cmd << "proj +proj=eqc +lat_ts=" << lat0 << " +lat_0=" << lat0 << " +lon_0=" << lon0 << " +R=6378137 -f %.3f " << name;
+  std::vector<std::pair<double, double>> out;
+  cmd << " 2>&1";
+  FILE* p = popen(cmd.str().c_str(), "r");
+  if (p) {
+    double e = 0, n = 0;
+    char line[256];
+    while (out.size() < ll.size() && std::fgets(line, sizeof line, p)) {
+      if (std::sscanf(line, "%lf %lf", &e, &n) != 2) {
+        ADD_FAILURE() << "proj: " << line << cmd.str();
+        break;
+      }
+      out.emplace_back(e, n);
+    }
+    pclose(p);
+  }
+  std::remove(name);
+  return out;
+}
+
+TEST_F(MpmUtl, NorthUpPointsAgreeWithProjWithinOnePixel) {
+  if (std::system("command -v proj >/dev/null 2>&1") != 0) GTEST_SKIP() << "proj (proj-bin) is not installed";
+  std::mt19937 rng(57);
+  struct view_case {
+    double lat, lon;
+    float scale;
+  } cases[] = {{0.0, 0.0, 50.0f}, {38.9, -94.7, 400.0f}, {-33.9, 151.2, 2000.0f}, {64.1, -21.9, 5000.0f}, {10.0, 179.9, 1500.0f}};
+  constexpr double R = 6378137.0, PI = 3.14159265358979323846;
+  for (const view_case& vc : cases) {
+    mpm_view v = nav_view(1024, 686, vc.scale);
+    const mpm_posn c{scir(vc.lat), scir(vc.lon)};
+    ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+    const double clat = v.prj.ctr_lat / DEG_TO_SCIR, clon = v.prj.ctr_lon / DEG_TO_SCIR;
+    // The effective pixel sizes of the record: its spans over its size, in metres.
+    const double slat = 2.0 * (static_cast<double>(v.prj.north) - v.prj.ctr_lat);
+    const double slon = 2.0 * static_cast<int32_t>(static_cast<uint32_t>(v.prj.east) - static_cast<uint32_t>(v.prj.ctr_lon));
+    const double m_lat = slat / v.prj_h * PI / 2147483648.0 * R;
+    const double m_lon = slon / v.prj_w * PI / 2147483648.0 * R * std::cos(clat * PI / 180.0);
+    std::uniform_real_distribution<double> dx(-600, 600), dy(-343, 343);
+    std::vector<std::pair<double, double>> ll;
+    std::vector<mpm_posn> pts;
+    for (int i = 0; i < 200; ++i) {
+      const int32_t lat = v.prj.ctr_lat + static_cast<int32_t>(dy(rng) * v.prj.lat_per_px);
+      const int32_t lon = static_cast<int32_t>(static_cast<uint32_t>(v.prj.ctr_lon) + static_cast<uint32_t>(static_cast<int32_t>(dx(rng) * v.prj.lon_per_px)));
+      pts.push_back({lat, lon});
+      ll.emplace_back(lat / DEG_TO_SCIR, lon / DEG_TO_SCIR);
+    }
+    const auto en = proj_eqc(clat, clon, ll);
+    ASSERT_EQ(en.size(), pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+      mpm_pix px;
+      mpm_utl_posn_to_pix(&pts[i], &px, 0, &v.prj);
+      EXPECT_NEAR(px.x, +v.prj.ctr_x + en[i].first / m_lon, 1.0) << vc.lat << " " << vc.lon << " point " << i;
+      EXPECT_NEAR(px.y, +v.prj.ctr_y - en[i].second / m_lat, 1.0) << vc.lat << " " << vc.lon << " point " << i;
+    }
+  }
+}
+
+TEST_F(MpmUtl, TheAnchorOfEachViewKind) {
+  mpm_view v{};
+  v.dsp_w = 400;
+  v.dsp_h = 300;
+  v.dsp_x = 10;
+  v.dsp_y = 20;
+  v.pan_x = 3;
+  v.pan_y = 4;
+  struct row {
+    uint8_t kind, layout;
+    int16_t x, y;
+  } rows[] = {{0, 0, 100 + 10 - 3, 200 + 20 - 4}, {1, 3, 210, 170}, {1, 0, 210, 7 * 37 + 20},
+              {2, 1, 210, 170}, {2, 0, 210, 279}, {3, 0, 210, 170}};
+  for (const row& t : rows) {
+    v.view_kind = t.kind;
+    v.layout_kind1 = t.layout;
+    v.terr.layout_kind2 = t.layout;
+    mpm_scrn a{};
+    mpm_utl_get_anchor(&v, 100u | (200u << 16), &a);
+    EXPECT_EQ(a.x, t.x) << int(t.kind);
+    EXPECT_EQ(a.y, t.y) << int(t.kind);
+    EXPECT_EQ(v.anchor_x, t.x);
+  }
+  v.view_kind = 7;
+  mpm_scrn a{};
+  mpm_utl_get_anchor(&v, 0, &a);
+  EXPECT_EQ(fatal(), std::vector<std::string>{"mpm_utl 1925"});
+}
+
+TEST_F(MpmUtl, TrackUpTakesTheMovingTrackAndIsNorthUpWithoutASource) {
+  pvt_intf_init();   // no mapping kept from another test
+  uint8_t* d = kf::pvt_build_region();
+  mpm_view v{};
+  v.orient = 1;
+  int32_t a = 77;
+  EXPECT_FALSE(mpm_utl_get_rot(&v, &a)) << "no solution, no heading: north up, unchanged";
+  EXPECT_EQ(a, 0);
+  kf::put_u8(d, PVT_OFS_FIX, PVT_TWO_D);
+  kf::put_f32(d, PVT_OFS_TRK, 1.5707963f);
+  kf::put_u8(d, PVT_OFS_GS_VALID, 1);
+  kf::put_f32(d, PVT_OFS_GS, 60.0f);
+  EXPECT_TRUE(mpm_utl_get_rot(&v, &a));
+  EXPECT_EQ(v.orient_eff, 1);
+  EXPECT_NEAR(a, 0x40000000, 256);   // a float track
+  kf::put_f32(d, PVT_OFS_GS, 0.2f);   // standing still and no heading: nothing to turn by
+  EXPECT_TRUE(mpm_utl_get_rot(&v, &a));
+  EXPECT_EQ(v.orient_eff, 0);
+  EXPECT_EQ(a, 0);
+  pvt_intf_init();
+}
+
+// ---- clipping ----
+
+// A clip buffer of size bytes with the points (degrees) at its start.
+std::vector<uint8_t> clip_input(const std::vector<std::pair<double, double>>& pts, size_t size) {
+  std::vector<uint8_t> b(size, 0xEE);
+  const uint16_t n = static_cast<uint16_t>(pts.size());
+  std::memcpy(b.data(), &n, 2);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const int32_t lat = scir(pts[i].first), lon = scir(pts[i].second);
+    std::memcpy(b.data() + 4 + 8 * i, &lat, 4);
+    std::memcpy(b.data() + 8 + 8 * i, &lon, 4);
+  }
+  return b;
+}
+
+std::vector<std::pair<int, int>> clip_result(const uint8_t* r) {
+  uint16_t n = 0;
+  std::memcpy(&n, r, 2);
+  std::vector<std::pair<int, int>> out;
+  for (uint16_t i = 0; i < n; ++i) {
+    int16_t x = 0, y = 0;
+    std::memcpy(&x, r + 2 + 4 * i, 2);
+    std::memcpy(&y, r + 4 + 4 * i, 2);
+    out.emplace_back(x, y);
+  }
+  return out;
+}
+
+class MpmClip : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    v = nav_view(200, 100, 1000.0f);   // about 0.009 degrees a pixel
+    const mpm_posn c{0, 0};
+    ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+  }
+  std::vector<std::pair<int, int>> clip(const std::vector<std::pair<double, double>>& pts, uint8_t closed, size_t size = 3088) {
+    buf = clip_input(pts, size);
+    uint8_t* r = mpm_utl_clip_shape(&v, buf.data(), static_cast<int16_t>(size), closed, 1);
+    EXPECT_GE(r, buf.data());
+    EXPECT_LE(r + 2, buf.data() + size);
+    return clip_result(r);
+  }
+  mpm_view v{};
+  std::vector<uint8_t> buf;
+};
+
+TEST_F(MpmClip, FewerThanTwoPointsReportAndGiveAnEmptyResult) {
+  buf = clip_input({{0.0, 0.0}}, 64);
+  uint8_t* r = mpm_utl_clip_shape(&v, buf.data(), 64, 1, 1);
+  EXPECT_EQ(r, buf.data() + 60);
+  EXPECT_TRUE(clip_result(r).empty());
+  EXPECT_EQ(logged(), std::vector<std::string>{"mpm_utl 623"});
+  EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmClip, APolygonAroundTheViewGivesTheFourMarginCorners) {
+  const auto r = clip({{5, -5}, {5, 5}, {-5, 5}, {-5, -5}}, 1);
+  ASSERT_EQ(r.size(), 4u);
+  const std::vector<std::pair<int, int>> corners = {{-100, -100}, {300, -100}, {300, 200}, {-100, 200}};
+  for (const auto& c : corners) EXPECT_NE(std::find(r.begin(), r.end(), c), r.end()) << c.first << "," << c.second;
+}
+
+TEST_F(MpmClip, APolylineThroughACornerRegionAddsThatCorner) {
+  // From the centre into the region left of and below the window, then up left of the view.
+  const auto r = clip({{0.0, 0.0}, {-1.0, -1.5}, {0.0, -1.5}}, 0);
+  EXPECT_NE(std::find(r.begin(), r.end(), std::make_pair(-10, 110)), r.end()) << [&] {
+    std::string t;
+    for (const auto& p : r) t += std::to_string(p.first) + "," + std::to_string(p.second) + " ";
+    return t;
+  }();
+  // A line wholly inside keeps its points in order; repeated points appear once.
+  const auto in = clip({{0.0, 0.0}, {0.0, 0.0}, {0.1, 0.1}, {0.1, 0.1}, {0.0, 0.2}}, 0);
+  ASSERT_EQ(in.size(), 3u);
+  EXPECT_EQ(in[0], std::make_pair(100, 50));
+  EXPECT_LT(in[1].second, 50);
+  EXPECT_GT(in[2].first, in[1].first);
+}
+
+TEST_F(MpmClip, AnOutputThatDoesNotFitIsEmpty) {
+  std::vector<std::pair<double, double>> zig;
+  for (int i = 0; i < 6; ++i) zig.emplace_back(i % 2 ? 0.2 : -0.2, -0.8 + 0.3 * i);
+  // 6 points take 52 bytes of input; 56 leave no room for the output.
+  const auto r = clip(zig, 0, 56);
+  EXPECT_TRUE(r.empty());
+  EXPECT_EQ(clip(zig, 0, 200).size(), 6u);
+}
+
+TEST_F(MpmClip, ACountBeyondTheBufferIsNotRead) {
+  buf = clip_input({{0, 0}, {0.1, 0.1}}, 32);
+  const uint16_t lie = 1000;
+  std::memcpy(buf.data(), &lie, 2);
+  uint8_t* r = mpm_utl_clip_shape(&v, buf.data(), 32, 1, 1);
+  EXPECT_EQ(r, buf.data() + 28);
+  EXPECT_TRUE(clip_result(r).empty());
+  EXPECT_EQ(logged().size(), 1u);
+}
+
+// Shapely's areas of the pixel polygons (one per line: x y x y ...) cut by the window box.
+std::vector<double> shapely_areas(const std::vector<std::vector<std::pair<int, int>>>& polys, int w, int h) {
+  char name[] = "/tmp/mpm_utl_clipXXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return {};
+  FILE* f = fdopen(fd, "w");
+  for (const auto& p : polys) {
+    for (const auto& q : p) std::fprintf(f, "%d %d ", q.first, q.second);
+    std::fprintf(f, "\n");
+  }
+  std::fclose(f);
+  std::ostringstream cmd;
+  cmd << "/usr/bin/python3 -c \"import sys\nfrom shapely.geometry import Polygon, box\n"
+      << "for l in open(sys.argv[1]):\n v = list(map(int, l.split()))\n"
+      << " p = Polygon(list(zip(v[0::2], v[1::2])))\n"
+      << " print(p.intersection(box(-100, -100, " << w + 100 << ", " << h + 100 << ")).area)\" " << name << " 2>&1";
+  std::vector<double> out;
+  FILE* p = popen(cmd.str().c_str(), "r");
+  if (p) {
+    char line[256];
+    while (out.size() < polys.size() && std::fgets(line, sizeof line, p)) {
+      double a = 0;
+      if (std::sscanf(line, "%lf", &a) != 1) {
+        ADD_FAILURE() << "shapely: " << line;
+        break;
+      }
+      out.push_back(a);
+    }
+    pclose(p);
+  }
+  std::remove(name);
+  return out;
+}
+
+double shoelace(const std::vector<std::pair<int, int>>& p) {
+  double a = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const auto& u = p[i];
+    const auto& v = p[(i + 1) % p.size()];
+    a += static_cast<double>(u.first) * v.second - static_cast<double>(v.first) * u.second;
+  }
+  return std::fabs(a) / 2;
+}
+
+double perimeter(const std::vector<std::pair<int, int>>& p) {
+  double l = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const auto& u = p[i];
+    const auto& v = p[(i + 1) % p.size()];
+    l += std::hypot(u.first - v.first, u.second - v.second);
+  }
+  return l;
+}
+
+TEST_F(MpmClip, ClippedAreasAgreeWithShapely) {
+  if (std::system("/usr/bin/python3 -c 'import shapely' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-shapely (tools/install-deps.sh) is not installed";
+  std::mt19937 rng(5757);
+  std::uniform_real_distribution<double> ctr(-3.0, 3.0), rad(0.3, 6.0), ang(0.0, 6.283185307179586);
+  std::vector<std::vector<std::pair<int, int>>> inputs, results;
+  for (int k = 0; k < 60; ++k) {
+    // A star-shaped ring of 12 vertices about a centre near the view.
+    const double clat = ctr(rng) / 3, clon = ctr(rng);
+    std::vector<double> a(12);
+    for (double& x : a) x = ang(rng);
+    std::sort(a.begin(), a.end());
+    std::vector<std::pair<double, double>> ring;
+    std::vector<std::pair<int, int>> px;
+    for (double t : a) {
+      const double r = rad(rng);
+      ring.emplace_back(clat + r / 3 * std::sin(t), clon + r * std::cos(t));
+      const mpm_posn p{scir(ring.back().first), scir(ring.back().second)};
+      mpm_pix q;
+      mpm_utl_posn_to_pix(&p, &q, 0, &v.prj);
+      px.emplace_back(q.x, q.y);
+    }
+    inputs.push_back(px);
+    results.push_back(clip(ring, 1));
+  }
+  const auto areas = shapely_areas(inputs, 2 * v.prj.ctr_x, 2 * v.prj.ctr_y);
+  ASSERT_EQ(areas.size(), inputs.size());
+  for (size_t k = 0; k < inputs.size(); ++k)
+    EXPECT_NEAR(shoelace(results[k]), areas[k], perimeter(results[k]) + 1.0) << "polygon " << k;
+}
+
+}  // namespace
