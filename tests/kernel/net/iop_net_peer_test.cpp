@@ -31,6 +31,7 @@
 #include "iop_net_sock_krnl.h"
 #include "krnl_fixture.h"
 #include "net_krnl.h"
+#include "net_tap_link.h"
 #include "netns_main.h"
 #include "plat_simmem.h"
 #include "sys_pvg.h"
@@ -46,45 +47,7 @@ constexpr uint32_t MEM_SIZE = 0x40000;
 constexpr uint32_t BULK = 200000;   // bytes each way
 constexpr int DEADLINE_MS = 20000;
 
-int g_tap = -1;
-uint32_t g_t0;
-std::chrono::steady_clock::time_point g_start;
-
-int32_t tap_send(uint32_t port, const void* data, int32_t len, const uint8_t* hdr, uint8_t) {
-  if (port != 0 || g_tap < 0) return -16;
-  uint8_t f[1514];
-  memcpy(f, hdr, 6);
-  HWM_get_ethr_mac_address(0, f + 6);
-  uint16_t type;
-  memcpy(&type, hdr + 12, 2);
-  f[12] = static_cast<uint8_t>(type >> 8);
-  f[13] = static_cast<uint8_t>(type);
-  memcpy(f + 14, data, static_cast<size_t>(len));
-  return write(g_tap, f, 14 + static_cast<size_t>(len)) == 14 + len ? 0 : -16;
-}
-
-// Frames from Linux into the stack, the clock after real time, the socket task's turn.
-void pump() {
-  pollfd p{g_tap, POLLIN, 0};
-  if (poll(&p, 1, 1) > 0) {
-    uint8_t f[2048];
-    for (int i = 0; i < 64; ++i) {
-      ssize_t n = read(g_tap, f, sizeof f);
-      if (n < 14) break;
-      uint8_t hdr[14];
-      memcpy(hdr, f, 12);
-      uint16_t type = static_cast<uint16_t>(f[12] << 8 | f[13]);
-      memcpy(hdr + 12, &type, 2);
-      if (type == 0x0800 || type == 0x0806) iop_net_frame_input(0, hdr, f + 14, static_cast<uint32_t>(n - 14));
-      pollfd q{g_tap, POLLIN, 0};
-      if (poll(&q, 1, 0) <= 0) break;
-    }
-  }
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_start).count();
-  tsk_ms_counter = g_t0 + static_cast<uint32_t>(ms);
-  iop_sk_step();
-}
-const iop_net_link_type LINK = {tap_send, pump};
+using net_tap::pump;
 
 int sh(const std::string& cmd) { return system(cmd.c_str()); }
 
@@ -93,31 +56,29 @@ class PeerTest : public KernelTest {
   void SetUp() override {
     if (!in_own_namespace()) GTEST_SKIP() << "the machine refused a network namespace (unshare -rn) for the test";
     KernelTest::SetUp();
-    g_tap = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
-    if (g_tap < 0) GTEST_SKIP() << "no /dev/net/tun in the test's namespace";
+    net_tap::fd = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
+    if (net_tap::fd < 0) GTEST_SKIP() << "no /dev/net/tun in the test's namespace";
     ifreq ifr{};
     ifr.ifr_flags = IFF_TAP | IFF_NO_PI;
     strncpy(ifr.ifr_name, TAP, IFNAMSIZ - 1);
-    ASSERT_EQ(ioctl(g_tap, TUNSETIFF, &ifr), 0);
+    ASSERT_EQ(ioctl(net_tap::fd, TUNSETIFF, &ifr), 0);
     ASSERT_EQ(sh(std::string("ip link set lo up && ip link set ") + TAP + " up && ip addr add 172.16.10.50/24 dev " + TAP), 0);
     uint32_t own = 0x4;
     ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own), 0);
     mem_ = static_cast<uint8_t*>(plat_simmem_map(MEM, MEM_SIZE));
     ASSERT_NE(mem_, nullptr);
-    g_t0 = 100000;
-    g_start = std::chrono::steady_clock::now();
-    tsk_ms_counter = g_t0;
+    net_tap::start_clock(100000);
     hwm_set_unit_model(0);
     hwm_ethr_init();
     hwm_hsdb_init();
     iop_net_init();
-    iop_net_set_link(&LINK);
+    iop_net_set_link(&net_tap::LINK);
   }
   void TearDown() override {
     iop_net_set_link(nullptr);
     iop_sk_act_as(-1);
-    if (g_tap >= 0) close(g_tap);
-    g_tap = -1;
+    if (net_tap::fd >= 0) close(net_tap::fd);
+    net_tap::fd = -1;
     if (in_own_namespace()) KernelTest::TearDown();
   }
   // Pumps until done() or the deadline.
