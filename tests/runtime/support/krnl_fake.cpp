@@ -112,6 +112,7 @@ struct state {
   uint16_t run_state[TSK_TSK_CNT] = {};
   std::vector<alert> alerts;
   uint32_t alert_clears = 0;
+  std::vector<alert_change> alert_queue;   // queued changes until the next flush
   std::map<uint64_t, uint16_t> alert_cnt;
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
@@ -429,6 +430,7 @@ void set_run_state(uint32_t id, uint16_t v) {
 }
 const std::vector<alert>& alerts() { return st().alerts; }
 uint32_t alert_clears() { return st().alert_clears; }
+const std::vector<alert_change>& alert_queue() { return st().alert_queue; }
 static uint64_t alert_cnt_key(uint8_t lvl, int32_t acked, uint8_t mask) {
   return uint64_t{lvl} << 40 | uint64_t{static_cast<uint32_t>(acked)} << 8 | mask;
 }
@@ -1230,8 +1232,52 @@ bool SYS_pvg_alrt_get(uint32_t n, uint8_t, int32_t, void* out) {
 
 bool SYS_pvg_alrt_ack(uint8_t, uint16_t id, uint8_t) {
   bracketed();
+  bool any = false;
+  for (alert& a : st().alerts)
+    if (a.id() == id || id == 0xFFFF) {
+      any = any || !a.acked;
+      a.acked = true;
+      if (id != 0xFFFF) return true;
+    }
+  return any;
+}
+
+void SYS_pvg_alrt_queue(uint16_t id, uint8_t state, uint8_t set) {
+  bracketed();
+  st().alert_queue.push_back({id, state, set});
+}
+
+void SYS_pvg_alrt_queue_flush(void) {
+  bracketed();
+  const std::vector<alert_change> q = std::move(st().alert_queue);
+  st().alert_queue.clear();
+  for (const alert_change& c : q) {
+    uint8_t hdr[84] = {};
+    hdr[0] = static_cast<uint8_t>(c.id);
+    hdr[1] = static_cast<uint8_t>(c.id >> 8);
+    if (!c.set) {
+      SYS_pvg_alrt_clr(c.id);
+      continue;
+    }
+    if (SYS_pvg_alrt_is_set(hdr)) continue;
+    SYS_pvg_alrt_set(hdr);
+    st().alerts.back().ack_flags = c.ack_flags;
+  }
+}
+
+bool SYS_pvg_alrt_is_set_queued(uint16_t id) {
+  bracketed();
+  bool set = false;
+  for (const alert& a : st().alerts) set = set || a.id() == id;
+  for (const alert_change& c : st().alert_queue)
+    if (c.id == id) set = c.set != 0;
+  return set;
+}
+
+bool SYS_pvg_alrt_is_acked(uint16_t id) {
+  bracketed();
   for (const alert& a : st().alerts)
-    if (a.id() == id) return true;
+    if (a.id() == id) return a.acked;
   return false;
 }
 

@@ -199,12 +199,20 @@ void set_run_state(uint32_t id, uint16_t v);
 struct alert {
   bytes hdr;
   bytes data;
+  bool acked = false;       // SYS_pvg_alrt_ack named it (or every alert)
+  uint8_t ack_flags = 0;    // as SYS_pvg_alrt_queue raised it
   uint16_t id() const { return static_cast<uint16_t>(hdr[0] | hdr[1] << 8); }
   std::string main_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 2)); }
   std::string desc_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 19)); }
 };
 const std::vector<alert>& alerts();
 uint32_t alert_clears();
+// Changes given to SYS_pvg_alrt_queue and not yet applied by SYS_pvg_alrt_queue_flush.
+struct alert_change {
+  uint16_t id;
+  uint8_t ack_flags, set;
+};
+const std::vector<alert_change>& alert_queue();
 // SYS_pvg_alrt_cnt (lvl, acked, mask) answers n for exactly these arguments (0 otherwise).
 void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n);
 
