@@ -29,3 +29,11 @@ bool sys_usr_alrt_is_acked(uint16_t alert);
 // True when the alert is set with this 4-byte data word.
 bool sys_usr_alrt_is_set_data(uint16_t alert, const void* data);
 }
+
+// Records of the system alert table that the monitor asks about: the cross-talk mismatches that
+// make every display raise its own alerts, and the unit-manifest alert.
+extern "C" {
+// The 84-byte record of SYS_ALRT_SW_MISMATCH, SYS_ALRT_AVTN_DB_MISMATCH,
+// SYS_ALRT_AVTN_DB_TYPE_MISMATCH or SYS_ALRT_MANIFEST (sys_alrt_pvg.h); null for any other.
+const uint8_t* sys_alrt_rec(uint16_t id);
+}
