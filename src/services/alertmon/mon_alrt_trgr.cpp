@@ -147,8 +147,9 @@ tree_result eval_tree(mon_engine* e, uint32_t row, uint16_t id, uint32_t now) {
   return t;
 }
 
-void send_log(uint16_t id, uint8_t mask, uint8_t kind, const tree_result& t) {
-  mon_log_intf_add(id, mask, kind, t.n_vals, t.vals, t.types);
+void send_log(mon_engine* e, uint16_t id, uint8_t mask, uint8_t kind, const tree_result& t) {
+  if (e->log) e->log(id, mask, kind, t.n_vals, t.vals, t.types);
+  else mon_log_intf_add(id, mask, kind, t.n_vals, t.vals, t.types);
 }
 
 void for_nodes_with_flag(mon_engine* e, uint32_t row, bool (*match)(uint32_t flags, const uint8_t* td), uint8_t result) {
@@ -206,11 +207,11 @@ void eval_alert(mon_engine* e, uint32_t row, uint32_t now) {
   if (r == 1) {
     if (!sys_usr_alrt_is_set_queued(id) && !t.log_only) {
       sys_usr_alrt_queue(id, static_cast<uint8_t>(t.auto_ack ? ACK_FLAG_AUTO : 0u), 1);
-      if (set_mask) send_log(id, set_mask, KIND_SET, t);
+      if (set_mask) send_log(e, id, set_mask, KIND_SET, t);
     } else if (prev == 0 && t.log_only && set_mask) {
-      send_log(id, set_mask, KIND_LOG_ONLY, t);
+      send_log(e, id, set_mask, KIND_LOG_ONLY, t);
     } else if (def[MON_AD_FLAGS] & MON_AF_LOG_WHILE_SET) {
-      send_log(id, set_mask, KIND_SET, t);
+      send_log(e, id, set_mask, KIND_SET, t);
     }
     for_nodes_with_flag(e, row, is_unmet_filter, 1);
   }
@@ -219,7 +220,7 @@ void eval_alert(mon_engine* e, uint32_t row, uint32_t now) {
     if (sys_usr_alrt_is_set_queued(id) &&
         (!(def[MON_AD_ACK_BYTE] & MON_AB_CLR_WHEN_ACKED) || sys_usr_alrt_is_acked(id))) {
       sys_usr_alrt_queue(id, 0, 0);
-      if (clr_mask) send_log(id, clr_mask, KIND_CLR, t);
+      if (clr_mask) send_log(e, id, clr_mask, KIND_CLR, t);
     }
     for_nodes_with_flag(e, row, resets_on_clear, 0);
   }

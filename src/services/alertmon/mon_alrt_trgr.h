@@ -83,7 +83,12 @@ struct mon_trgr_hist {
   uint32_t shift_ms;
 };
 
+// The action of a log record: the log task's engine stores its records itself.
+using mon_log_fn = void (*)(uint16_t id, uint8_t mask, uint8_t kind, uint8_t n, const uint32_t* values,
+                            const uint8_t* types);
+
 struct mon_engine {
+  mon_log_fn log = nullptr;   // null: a request to the log task
   uint32_t alrt_tag = MON_ALRT_TAG;
   uint32_t trgr_tag = MON_TRGR_TAG;
   uint8_t* rgn = nullptr;   // the engine block (MON_ENGINE_SIZE bytes); nothing runs without it

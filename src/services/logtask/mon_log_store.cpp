@@ -109,7 +109,8 @@ uint32_t answer(const uint8_t* blk, uint32_t b, uint32_t o, uint8_t* out) {
 }
 
 void write_blk(mon_log_store* st, uint32_t abs) {
-  REG_write_or_assert(MON_LOG_BLK_TAG + abs, st->blk[abs], MON_LOG_BLK_SIZE);
+  if (REG_write_or_assert(MON_LOG_BLK_TAG + abs, st->blk[abs], MON_LOG_BLK_SIZE) == 0 && st->own_writes[abs] < 0xFFFF)
+    ++st->own_writes[abs];
 }
 
 // The free offset of a block, or 0 when a record of this payload does not fit.
@@ -185,6 +186,7 @@ extern "C" void mon_log_store_load(mon_log_store* st) {
       memset(st->blk[b], 0, MON_LOG_BLK_SIZE);
   uint8_t tbl[2 * MON_LOG_SECTIONS] = {};
   if (REG_read_or_assert(MON_LOG_SECTION_TAG, tbl, sizeof tbl) != 0) memset(tbl, 0xFF, sizeof tbl);
+  memset(st->own_writes, 0, sizeof st->own_writes);
   memset(st->first, 0, sizeof st->first);
   memset(st->size, 0, sizeof st->size);
   for (uint32_t s = 0; s < MON_LOG_SECTIONS; ++s) {
@@ -197,9 +199,17 @@ extern "C" void mon_log_store_load(mon_log_store* st) {
   }
 }
 
-extern "C" void mon_log_blk_reload(mon_log_store* st, uint32_t tag) {
-  if (tag < MON_LOG_BLK_TAG || tag >= MON_LOG_BLK_TAG + MON_LOG_BLKS) return;
-  if (REG_read_or_assert(tag, st->blk[tag - MON_LOG_BLK_TAG], MON_LOG_BLK_SIZE) != 0) return;
+extern "C" bool mon_log_blk_reload(mon_log_store* st, uint32_t tag) {
+  if (tag < MON_LOG_BLK_TAG || tag >= MON_LOG_BLK_TAG + MON_LOG_BLKS) return false;
+  const uint32_t b = tag - MON_LOG_BLK_TAG;
+  if (st->own_writes[b] > 0) {
+    --st->own_writes[b];
+    return false;
+  }
+  uint8_t blk[MON_LOG_BLK_SIZE];
+  if (REG_read_or_assert(tag, blk, MON_LOG_BLK_SIZE) != 0) return false;
+  memcpy(st->blk[b], blk, MON_LOG_BLK_SIZE);
+  return true;
 }
 
 extern "C" uint32_t mon_log_add(mon_log_store* st, uint32_t mask, const mon_log_hdr* hdr, const uint32_t* values,

@@ -31,6 +31,7 @@ struct mon_log_store {
   uint8_t blk[MON_LOG_BLKS][MON_LOG_BLK_SIZE];
   uint16_t first[MON_LOG_SECTIONS];   // first absolute block of each section
   uint16_t size[MON_LOG_SECTIONS];    // blocks of each section (0: none)
+  uint16_t own_writes[MON_LOG_BLKS];  // change notices still to come for the store's own writes
 };
 
 extern "C" {
@@ -38,8 +39,9 @@ extern "C" {
 uint32_t mon_log_rec_len(const uint8_t* rec);
 // Reads every block (writing zeroed blocks for missing tags) and the section table.
 void mon_log_store_load(mon_log_store* st);
-// Re-reads one block after a change of its tag; tags outside the log are ignored.
-void mon_log_blk_reload(mon_log_store* st, uint32_t tag);
+// Re-reads one block after a change of its tag; tags outside the log, and the notices of the
+// store's own writes, are ignored. False when nothing was read.
+bool mon_log_blk_reload(mon_log_store* st, uint32_t tag);
 // Adds one record to each section of the mask (low byte); nothing while the system boots. 1 when
 // the record is not sound (a count above 10 or a type above 3), else 0.
 uint32_t mon_log_add(mon_log_store* st, uint32_t mask, const mon_log_hdr* hdr, const uint32_t* values,

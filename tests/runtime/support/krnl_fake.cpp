@@ -113,6 +113,7 @@ struct state {
   std::vector<alert> alerts;
   uint32_t alert_clears = 0;
   std::vector<alert_change> alert_queue;   // queued changes until the next flush
+  std::vector<reply_rec> reply_log;   // TSK_pvg_reply_msg calls
   std::map<uint64_t, uint16_t> alert_cnt;
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
@@ -431,6 +432,7 @@ void set_run_state(uint32_t id, uint16_t v) {
 const std::vector<alert>& alerts() { return st().alerts; }
 uint32_t alert_clears() { return st().alert_clears; }
 const std::vector<alert_change>& alert_queue() { return st().alert_queue; }
+const std::vector<reply_rec>& replies() { return st().reply_log; }
 static uint64_t alert_cnt_key(uint8_t lvl, int32_t acked, uint8_t mask) {
   return uint64_t{lvl} << 40 | uint64_t{static_cast<uint32_t>(acked)} << 8 | mask;
 }
@@ -620,8 +622,13 @@ int32_t TSK_pvg_create_process(const char* image, uint32_t, uint32_t* out) {
   return ERR_OK;
 }
 
-uint32_t TSK_pvg_reply_msg(uint32_t, const tsk_reply_type*) {
+uint32_t TSK_pvg_reply_msg(uint32_t id, const tsk_reply_type* r) {
   bracketed();
+  if (r) {
+    reply_rec rec{id, r->result, {}};
+    if (r->buf) rec.data.assign(static_cast<const uint8_t*>(r->buf), static_cast<const uint8_t*>(r->buf) + r->size);
+    st().reply_log.push_back(rec);
+  }
   return TSK_NOT_WAITING;   // requests with a reply are answered by their repliers
 }
 

@@ -60,6 +60,13 @@ void inject_send(uint32_t r, int n = 1);
 // length as the reply's size, cut to the caller's room) and the result, and queue nothing.
 void reply_set(uint32_t id, const bytes& data, int32_t result);
 size_t queued(uint32_t id);
+// Every reply a task gave with TSK_pvg_reply_msg: to whom, its result and data.
+struct reply_rec {
+  uint32_t to;
+  int32_t result;
+  bytes data;
+};
+const std::vector<reply_rec>& replies();
 // A stand-in of task id that answers requests with reply (mode TSK_MODE_RQST): it gets the
 // request's bytes and the reply descriptor, fills the reply and returns the kernel's result of the
 // send. Requests to a task without one are queued as before; a null function removes it.
