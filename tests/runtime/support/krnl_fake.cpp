@@ -98,6 +98,7 @@ struct state {
   int32_t next_h = 4;
   uint32_t dyn_linker = 0;
   std::string fail_wr_path;
+  std::string fail_seq_wr_path;   // plain writes to this file fail
   fil_iattr iattr{};
   int32_t iattr_h = 0;
   std::map<uint32_t, bytes> rgn;
@@ -393,6 +394,7 @@ uint32_t open_calls(const char* path) {
   return it == st().open_calls.end() ? 0 : it->second;
 }
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
+void fail_write(const char* path) { st().fail_seq_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
 fil_iattr last_iattr() { return st().iattr; }
 int32_t last_iattr_h() { return st().iattr_h; }
@@ -882,6 +884,7 @@ int32_t FIL_vfs_read_ofst(int32_t h, void* buf, uint32_t count, const int64_t* o
 int32_t FIL_vfs_write(int32_t h, const void* buf, uint32_t count) {
   file_h* f = file_of(h);
   if (!f) return ERR_BADF;
+  if (f->path == st().fail_seq_wr_path) return ERR_IO;
   ssize_t n = write(f->fd, buf, count);
   return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
 }
