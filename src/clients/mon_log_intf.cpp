@@ -224,3 +224,8 @@ extern "C" bool mon_main_get_b144037_only(void) {
   const uint8_t* r = main_rgn();
   return r && r[144037] != 0 && r[144038] == 0;
 }
+
+extern "C" void mon_intf_reset_mapping(void) {
+  g_log = nullptr;
+  g_main = nullptr;
+}

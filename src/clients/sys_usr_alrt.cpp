@@ -137,3 +137,39 @@ extern "C" bool sys_usr_alrt_is_set_lru(const void* rec) {
   SYS_exit_krnl();
   return ok;
 }
+
+extern "C" void sys_usr_alrt_queue(uint16_t alert, uint8_t ack_flags, uint8_t set) {
+  SYS_enter_krnl();
+  SYS_pvg_alrt_queue(alert, ack_flags, set);
+  SYS_exit_krnl();
+}
+
+extern "C" void sys_usr_alrt_queue_flush(void) {
+  SYS_enter_krnl();
+  SYS_pvg_alrt_queue_flush();
+  SYS_exit_krnl();
+}
+
+extern "C" bool sys_usr_alrt_is_set_queued(uint16_t alert) {
+  SYS_enter_krnl();
+  bool r = SYS_pvg_alrt_is_set_queued(alert);
+  SYS_exit_krnl();
+  return r;
+}
+
+extern "C" bool sys_usr_alrt_is_acked(uint16_t alert) {
+  SYS_enter_krnl();
+  bool r = SYS_pvg_alrt_is_acked(alert);
+  SYS_exit_krnl();
+  return r;
+}
+
+extern "C" bool sys_usr_alrt_is_set_data(uint16_t alert, const void* data) {
+  uint8_t rec[SYS_ALRT_REC_SIZE] = {};
+  rec[0] = static_cast<uint8_t>(alert);
+  rec[1] = static_cast<uint8_t>(alert >> 8);
+  SYS_enter_krnl();
+  bool r = SYS_pvg_alrt_is_set_data(rec, data, 4);
+  SYS_exit_krnl();
+  return r;
+}

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CSimulatorWnd.h"
@@ -286,10 +287,23 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   EXPECT_EQ(FIL_vfs_size(h), 12 + 0x100000);
   FIL_vfs_close(h);
 
+  // The monitor (29) and the log task (26) run and own their regions.
+  for (const auto& [proc, path, size] : {std::tuple<uint32_t, const char*, int64_t>{29, "/shr_mem/mon_main_intf.shr", 144228},
+                                         std::tuple<uint32_t, const char*, int64_t>{26, "/shr_mem/mon_log_intf.shr", 144024}}) {
+    EXPECT_TRUE(poll_until([p = proc] { return TSK_pvg_proc_status(p) == RUNNING; }, START_MS))
+        << "process " << proc << " state " << TSK_pvg_proc_status(proc);
+    const int32_t r = FIL_vfs_open(path, FIL_O_READ, 0);
+    ASSERT_GE(r, 0) << path;
+    EXPECT_EQ(FIL_vfs_size(r), 12 + size) << path;
+    FIL_vfs_close(r);
+  }
+
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("MPM: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("MON: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("LOG: not part of this trainer, idle"), std::string::npos);
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
 }

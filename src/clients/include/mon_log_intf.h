@@ -36,6 +36,8 @@ bool mon_log_intf_add(uint16_t item, uint8_t byte12, uint8_t kind, uint8_t n, co
                       const uint8_t* bytes);
 bool mon_log_intf_attach(void);
 bool mon_main_intf_attach(void);
+// Forgets the mappings of both regions, so that the next attach maps them anew.
+void mon_intf_reset_mapping(void);
 uint8_t mon_main_get_byte(uint32_t i);
 uint8_t mon_main_get_idx_byte(uint32_t i);
 uint8_t mon_get_item_byte(uint32_t item, uint32_t k);

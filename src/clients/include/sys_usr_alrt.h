@@ -21,4 +21,19 @@ void sys_usr_alrt_set_byte(uint16_t alert, uint8_t data);
 void sys_alrt_make_lru_rec(const void* rec, uint8_t* out);
 void sys_alrt_set_with_lru_name(const void* rec);
 bool sys_usr_alrt_is_set_lru(const void* rec);
+// The queued changes of tasks that must not wait, and the questions the alert engine asks.
+void sys_usr_alrt_queue(uint16_t alert, uint8_t ack_flags, uint8_t set);
+void sys_usr_alrt_queue_flush(void);
+bool sys_usr_alrt_is_set_queued(uint16_t alert);
+bool sys_usr_alrt_is_acked(uint16_t alert);
+// True when the alert is set with this 4-byte data word.
+bool sys_usr_alrt_is_set_data(uint16_t alert, const void* data);
+}
+
+// Records of the system alert table that the monitor asks about: the cross-talk mismatches that
+// make every display raise its own alerts, and the unit-manifest alert.
+extern "C" {
+// The 84-byte record of SYS_ALRT_SW_MISMATCH, SYS_ALRT_AVTN_DB_MISMATCH,
+// SYS_ALRT_AVTN_DB_TYPE_MISMATCH or SYS_ALRT_MANIFEST (sys_alrt_pvg.h); null for any other.
+const uint8_t* sys_alrt_rec(uint16_t id);
 }

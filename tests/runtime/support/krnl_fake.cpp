@@ -98,6 +98,7 @@ struct state {
   int32_t next_h = 4;
   uint32_t dyn_linker = 0;
   std::string fail_wr_path;
+  std::string fail_seq_wr_path;   // plain writes to this file fail
   fil_iattr iattr{};
   int32_t iattr_h = 0;
   std::map<uint32_t, bytes> rgn;
@@ -112,6 +113,8 @@ struct state {
   uint16_t run_state[TSK_TSK_CNT] = {};
   std::vector<alert> alerts;
   uint32_t alert_clears = 0;
+  std::vector<alert_change> alert_queue;   // queued changes until the next flush
+  std::vector<reply_rec> reply_log;   // TSK_pvg_reply_msg calls
   std::map<uint64_t, uint16_t> alert_cnt;
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
@@ -395,6 +398,7 @@ uint32_t open_calls(const char* path) {
   return it == st().open_calls.end() ? 0 : it->second;
 }
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
+void fail_write(const char* path) { st().fail_seq_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
 fil_iattr last_iattr() { return st().iattr; }
 int32_t last_iattr_h() { return st().iattr_h; }
@@ -433,6 +437,8 @@ void set_run_state(uint32_t id, uint16_t v) {
 }
 const std::vector<alert>& alerts() { return st().alerts; }
 uint32_t alert_clears() { return st().alert_clears; }
+const std::vector<alert_change>& alert_queue() { return st().alert_queue; }
+const std::vector<reply_rec>& replies() { return st().reply_log; }
 static uint64_t alert_cnt_key(uint8_t lvl, int32_t acked, uint8_t mask) {
   return uint64_t{lvl} << 40 | uint64_t{static_cast<uint32_t>(acked)} << 8 | mask;
 }
@@ -622,8 +628,13 @@ int32_t TSK_pvg_create_process(const char* image, uint32_t, uint32_t* out) {
   return ERR_OK;
 }
 
-uint32_t TSK_pvg_reply_msg(uint32_t, const tsk_reply_type*) {
+uint32_t TSK_pvg_reply_msg(uint32_t id, const tsk_reply_type* r) {
   bracketed();
+  if (r) {
+    reply_rec rec{id, r->result, {}};
+    if (r->buf) rec.data.assign(static_cast<const uint8_t*>(r->buf), static_cast<const uint8_t*>(r->buf) + r->size);
+    st().reply_log.push_back(rec);
+  }
   return TSK_NOT_WAITING;   // requests with a reply are answered by their repliers
 }
 
@@ -877,6 +888,7 @@ int32_t FIL_vfs_read_ofst(int32_t h, void* buf, uint32_t count, const int64_t* o
 int32_t FIL_vfs_write(int32_t h, const void* buf, uint32_t count) {
   file_h* f = file_of(h);
   if (!f) return ERR_BADF;
+  if (f->path == st().fail_seq_wr_path) return ERR_IO;
   ssize_t n = write(f->fd, buf, count);
   return n < 0 ? err_of(errno) : static_cast<int32_t>(n);
 }
@@ -1243,8 +1255,52 @@ bool SYS_pvg_alrt_get(uint32_t n, uint8_t, int32_t, void* out) {
 
 bool SYS_pvg_alrt_ack(uint8_t, uint16_t id, uint8_t) {
   bracketed();
+  bool any = false;
+  for (alert& a : st().alerts)
+    if (a.id() == id || id == 0xFFFF) {
+      any = any || !a.acked;
+      a.acked = true;
+      if (id != 0xFFFF) return true;
+    }
+  return any;
+}
+
+void SYS_pvg_alrt_queue(uint16_t id, uint8_t state, uint8_t set) {
+  bracketed();
+  st().alert_queue.push_back({id, state, set});
+}
+
+void SYS_pvg_alrt_queue_flush(void) {
+  bracketed();
+  const std::vector<alert_change> q = std::move(st().alert_queue);
+  st().alert_queue.clear();
+  for (const alert_change& c : q) {
+    uint8_t hdr[84] = {};
+    hdr[0] = static_cast<uint8_t>(c.id);
+    hdr[1] = static_cast<uint8_t>(c.id >> 8);
+    if (!c.set) {
+      SYS_pvg_alrt_clr(c.id);
+      continue;
+    }
+    if (SYS_pvg_alrt_is_set(hdr)) continue;
+    SYS_pvg_alrt_set(hdr);
+    st().alerts.back().ack_flags = c.ack_flags;
+  }
+}
+
+bool SYS_pvg_alrt_is_set_queued(uint16_t id) {
+  bracketed();
+  bool set = false;
+  for (const alert& a : st().alerts) set = set || a.id() == id;
+  for (const alert_change& c : st().alert_queue)
+    if (c.id == id) set = c.set != 0;
+  return set;
+}
+
+bool SYS_pvg_alrt_is_acked(uint16_t id) {
+  bracketed();
   for (const alert& a : st().alerts)
-    if (a.id() == id) return true;
+    if (a.id() == id) return a.acked;
   return false;
 }
 

@@ -60,6 +60,13 @@ void inject_send(uint32_t r, int n = 1);
 // length as the reply's size, cut to the caller's room) and the result, and queue nothing.
 void reply_set(uint32_t id, const bytes& data, int32_t result);
 size_t queued(uint32_t id);
+// Every reply a task gave with TSK_pvg_reply_msg: to whom, its result and data.
+struct reply_rec {
+  uint32_t to;
+  int32_t result;
+  bytes data;
+};
+const std::vector<reply_rec>& replies();
 // A stand-in of task id that answers requests with reply (mode TSK_MODE_RQST): it gets the
 // request's bytes and the reply descriptor, fills the reply and returns the kernel's result of the
 // send. Requests to a task without one are queued as before; a null function removes it.
@@ -171,6 +178,8 @@ uint32_t open_files();
 uint32_t open_calls(const char* path);
 // Writes at an offset into the file of this simulated path fail (ERR_IO).
 void fail_write_ofst(const char* path);
+// Writes at the position (FIL_vfs_write) into the file of this simulated path fail (ERR_IO).
+void fail_write(const char* path);
 uint32_t dyn_linker_calls();
 // The record of the last fil_vfs_set_iattr that named an open file (zeros before one), and its
 // handle (0 before one). The double applies only the size, to the host file.
@@ -202,12 +211,20 @@ void set_run_state(uint32_t id, uint16_t v);
 struct alert {
   bytes hdr;
   bytes data;
+  bool acked = false;       // SYS_pvg_alrt_ack named it (or every alert)
+  uint8_t ack_flags = 0;    // as SYS_pvg_alrt_queue raised it
   uint16_t id() const { return static_cast<uint16_t>(hdr[0] | hdr[1] << 8); }
   std::string main_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 2)); }
   std::string desc_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 19)); }
 };
 const std::vector<alert>& alerts();
 uint32_t alert_clears();
+// Changes given to SYS_pvg_alrt_queue and not yet applied by SYS_pvg_alrt_queue_flush.
+struct alert_change {
+  uint16_t id;
+  uint8_t ack_flags, set;
+};
+const std::vector<alert_change>& alert_queue();
 // SYS_pvg_alrt_cnt (lvl, acked, mask) answers n for exactly these arguments (0 otherwise).
 void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n);
 

@@ -1,0 +1,174 @@
+// The sources of the engine's triggers: discrete and analog inputs, the packet stores of I/O
+// processes B, C and D, the system alerts, the data-bus router entries and the computed values.
+#include <cmath>
+#include <cstring>
+
+#include "hwm_hsdb_pvg.h"
+#include "iohub_dscrt_data_intf.h"
+#include "iohub_pkt_intf.h"
+#include "iop_zok_intf.h"
+#include "mon_alrt_trgr.h"
+#include "reg_usr.h"
+#include "sys_alrt_pvg.h"
+#include "sys_pvg.h"
+#include "sys_usr_alrt.h"
+#include "tsk_pvg.h"
+#include "utl_bytes.h"
+
+namespace {
+
+enum : uint8_t {
+  K_DSCRT = 1, K_ANLG, K_PKT_B, K_PKT_C, K_PKT_D, K_ALRT_SET, K_ALRT_ACKED, K_COMPUTED, K_ALRT_DATA, K_ROUTER,
+};
+enum : uint32_t { ANLG_STAT_PRES = 117, TAG_REG_3181 = 3181 };
+
+uint32_t type_size(uint8_t type) { return type == MON_T_U8 ? 1 : type == MON_T_S16 ? 2 : 4; }
+
+// Little-endian bytes of a packet field as the 32 bits of a value of the type.
+uint32_t typed_bits(const uint8_t* b, uint8_t type) {
+  switch (type) {
+    case MON_T_U8: return b[0];
+    case MON_T_S16: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(utl_get_le16(b))));
+    default: return utl_get_le32(b);
+  }
+}
+
+// A number as a value of the trigger's type.
+uint32_t to_type(double v, uint8_t type) {
+  switch (type) {
+    case MON_T_U8: return static_cast<uint8_t>(static_cast<int32_t>(v));
+    case MON_T_S16: return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(static_cast<int32_t>(v))));
+    case MON_T_F32: {
+      const float f = static_cast<float>(v);
+      uint32_t b;
+      memcpy(&b, &f, 4);
+      return b;
+    }
+    default: return static_cast<uint32_t>(static_cast<int64_t>(v));
+  }
+}
+
+bool read_pkt(uint8_t kind, uint16_t id, uint16_t ofst, uint8_t type, uint32_t* out) {
+  uint8_t b[4] = {};
+  const uint16_t len = static_cast<uint16_t>(type_size(type));
+  uint8_t ok = 0;
+  if (kind == K_PKT_B) ok = iohub_b_pkt_read_part(id, ofst, len, b);
+  else if (kind == K_PKT_C) ok = iohub_c_pkt_get_part(id, ofst, len, b);
+  else ok = iohub_d_pkt_get_part(id, ofst, len, b);
+  if (ok != 1) return false;
+  *out = typed_bits(b, type);
+  return true;
+}
+
+bool read_router(uint16_t entry, uint16_t ofst, uint8_t type, uint32_t* out) {
+  HWM_hsdb_router_entry_type r;
+  memset(&r, 0, sizeof r);
+  SYS_enter_krnl();
+  const int32_t rc = HWM_pvg_hsdb_get_router_entry(entry, &r);
+  SYS_exit_krnl();
+  const uint32_t room = type == MON_T_U8 ? 1 : 4;
+  if (rc != 0 || ofst + room > sizeof r) return false;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(&r) + ofst;
+  *out = type == MON_T_U8 ? b[0] : utl_get_le32(b);
+  return true;
+}
+
+void alert_rec(uint16_t id, uint8_t* rec) {
+  memset(rec, 0, SYS_ALRT_REC_SIZE);
+  utl_put_le16(rec, id);
+}
+
+bool read_tag(uint32_t tag, uint8_t type, uint32_t* out) {
+  uint8_t b[4] = {};
+  if (REG_read_or_assert(tag, b, type_size(type)) != 0) return false;
+  *out = typed_bits(b, type);
+  return true;
+}
+
+}  // namespace
+
+extern "C" bool mon_src_pres_alt(float p, float* alt) {
+  if (!(p > 0)) {
+    *alt = 9.9e24f;
+    return false;
+  }
+  const double b = p / 101325.0;
+  if (b > 0.22336000204086304) *alt = static_cast<float>(44330.76953125 * (1.0 - std::pow(b, 0.19026309046624248)));
+  else *alt = static_cast<float>(11000.3662109375 - 6341.615234375 * std::log(p / 22631.953125));
+  return true;
+}
+
+extern "C" bool mon_src_get(const uint8_t* td, uint32_t* out) {
+  const uint8_t type = td[MON_TD_TYPE];
+  switch (utl_get_le16(td + MON_TD_ITEM)) {
+    case 3: return read_tag(10016, type, out);
+    case 23: return read_tag(9113, type, out);
+    case 24: return read_tag(9114, type, out);
+    case 28: return read_tag(9100, type, out);
+    case 33: {
+      uint32_t dt = 0;
+      SYS_get_date_time(&dt);
+      *out = to_type(dt, type);
+      return true;
+    }
+    case 38: {
+      float p = 0, alt = 0;
+      if (!iop_zok_get_anlg_in(ANLG_STAT_PRES, &p) || !mon_src_pres_alt(p, &alt)) return false;
+      *out = to_type(alt, type);
+      return true;
+    }
+    case 41: {
+      uint8_t b = 0;
+      if (REG_read_or_assert(TAG_REG_3181, &b, 1) != 0) {
+        b = 0;
+        REG_write_or_assert(TAG_REG_3181, &b, 1);
+      }
+      *out = to_type(b, type);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+extern "C" bool mon_src_read(const uint8_t* td, uint32_t* out) {
+  const uint8_t type = td[MON_TD_TYPE];
+  if (type > MON_T_S16) return false;
+  const uint16_t item = utl_get_le16(td + MON_TD_ITEM);
+  const uint16_t sub = utl_get_le16(td + MON_TD_SUB);
+  uint8_t rec[SYS_ALRT_REC_SIZE];
+  switch (td[MON_TD_KIND]) {
+    case K_DSCRT: {
+      uint8_t b = 0;
+      if (!iohub_dscrt_data_get_in(item, &b)) return false;
+      *out = to_type(b, type);
+      return true;
+    }
+    case K_ANLG: {
+      float f = 0;
+      if (!iop_zok_get_anlg_in(item, &f)) return false;
+      *out = to_type(f, type);
+      return true;
+    }
+    case K_PKT_B:
+    case K_PKT_C:
+    case K_PKT_D: return read_pkt(td[MON_TD_KIND], item, sub, type, out);
+    case K_ALRT_SET:
+      alert_rec(item, rec);
+      *out = to_type(sys_usr_alrt_id_is_set(rec, nullptr) ? 1 : 0, type);
+      return true;
+    case K_ALRT_ACKED: {
+      alert_rec(item, rec);
+      if (!sys_usr_alrt_id_is_set(rec, nullptr)) return false;
+      *out = to_type(sys_usr_alrt_is_acked(item) ? 1 : 0, type);
+      return true;
+    }
+    case K_COMPUTED: return mon_src_get(td, out);
+    case K_ALRT_DATA: {
+      const uint32_t data = sub;
+      *out = to_type(sys_usr_alrt_is_set_data(item, &data) ? 1 : 0, type);
+      return true;
+    }
+    case K_ROUTER: return read_router(item, sub, type, out);
+    default: return false;
+  }
+}
