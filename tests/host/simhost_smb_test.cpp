@@ -29,6 +29,10 @@
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
+// each library, which only a difference of size would make a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
 namespace fs = std::filesystem;
 
 namespace {
