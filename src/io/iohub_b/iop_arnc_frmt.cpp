@@ -131,9 +131,13 @@ void setup(frmt_set& f, uint32_t port, const uint8_t* entry, uint8_t sdi) {
 }
 
 // A valid label goes in with its receive time; any other status with the current time, so that
-// the store takes the invalid value instead of refusing it as produced too long ago.
-void put(uint16_t id, uint8_t sts, const void* v, uint32_t ms) {
-  iop_hsdb_put(iohub_b_ctx(), id, sts, v, sts == 1 ? ms : tsk_usr_get_timer());
+// the store takes the invalid value instead of refusing it as produced too long ago. The store
+// copies as many bytes as the packet's row holds: the n bytes of the value come first in a
+// zeroed buffer larger than any label's row, so a row wider than the value reads zeros.
+void put(uint16_t id, uint8_t sts, const void* v, size_t n, uint32_t ms) {
+  uint8_t buf[256] = {};
+  memcpy(buf, v, n < sizeof buf ? n : sizeof buf);
+  iop_hsdb_put(iohub_b_ctx(), id, sts, buf, sts == 1 ? ms : tsk_usr_get_timer());
 }
 
 // The flag of word bit 10 of a label, into its one-byte packet with the label's status.
@@ -142,7 +146,7 @@ void put_ec_flag(iop_arnc_chnl* ch, uint32_t idx, uint16_t id) {
   uint32_t ms = 0;
   iop_arnc_get_raw(idx, &raw, ch, &ms);
   const uint8_t flag = static_cast<uint8_t>((raw.u >> 10) & 1);
-  put(id, raw.sts, &flag, ms);
+  put(id, raw.sts, &flag, sizeof flag, ms);
 }
 
 }  // namespace
@@ -172,7 +176,7 @@ extern "C" void iop_arnc_adc_decode(uint32_t fmt) {
     iop_arnc_val v{};
     uint32_t ms = 0;
     iop_arnc_get(i, &v, ch, &ms);
-    put(ADC_PKTS[i][side], v.sts, &v.u, ms);
+    put(ADC_PKTS[i][side], v.sts, &v.u, sizeof v.u, ms);
     if (i == ADC_IDX_ALT) put_ec_flag(ch, i, ALT_EC_PKTS[side]);
     if (i == ADC_IDX_IAS) put_ec_flag(ch, i, IAS_EC_PKTS[side]);
   }
@@ -193,7 +197,7 @@ extern "C" void iop_arnc_ahrs_decode(uint32_t fmt) {
     iop_arnc_get(i, &v, ch, &ms);
     // The three rates: the left-aligned field divided by 45 and moved up five bits.
     if (i >= 6 && i <= 8) v.u = static_cast<uint32_t>(v.i / 45) << 5;
-    put(AHRS_PKTS[i][side], v.sts, &v.u, ms);
+    put(AHRS_PKTS[i][side], v.sts, &v.u, sizeof v.u, ms);
   }
   iop_arnc_val w1{}, w2{};
   uint32_t ms = 0, ms2 = 0;
@@ -203,5 +207,5 @@ extern "C" void iop_arnc_ahrs_decode(uint32_t fmt) {
   uint8_t dis[8];
   memcpy(dis, &w1.u, 4);
   memcpy(dis + 4, &w2.u, 4);
-  put(AHRS_PKTS[AHRS_IDX_DIS1][side], static_cast<uint8_t>(w1.sts & w2.sts), dis, ms);
+  put(AHRS_PKTS[AHRS_IDX_DIS1][side], static_cast<uint8_t>(w1.sts & w2.sts), dis, sizeof dis, ms);
 }

@@ -216,8 +216,8 @@ void fill_versions(void) {
   if (!g.ver_filled[VER_SW]) fill_item(VER_SW, SW_VERSION, sizeof SW_VERSION);
   int16_t cycle = 0;
   adb_date dates[3];
-  uint8_t info = 0;
-  if (!g.ver_filled[VER_CYCLE] && adb_hdr_get_cycle_dates(&cycle, dates, &info)) {
+  uint8_t info[3] = {};
+  if (!g.ver_filled[VER_CYCLE] && adb_hdr_get_cycle_dates(&cycle, dates, info)) {
     char t[16];
     snprintf(t, sizeof t, "%04d", static_cast<int>(cycle));
     fill_item(VER_CYCLE, t, sizeof t);

@@ -35,7 +35,7 @@ extern "C" int32_t HWM_pvg_arnc_read(uint32_t* buf, uint32_t count, uint32_t) {
   std::vector<uint32_t> b = g_drv.batches.front();
   g_drv.batches.pop_front();
   const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(b.size()));
-  memcpy(buf, b.data(), n * 4);
+  if (n) memcpy(buf, b.data(), n * 4);
   return static_cast<int32_t>(n);
 }
 

@@ -93,6 +93,7 @@ void take_messages(void) {
   cht_open_release();
 }
 
+// The note is a whole message of the task's size: the send copies that many bytes.
 void notify_self(const uint8_t* note) {
   tsk_usr_reserve_smphr(CHT_NOTE_SMPHR, -1);
   tsk_usr_send_msg(CHT_REND_TSK, note, 1, 1);
@@ -115,7 +116,7 @@ void rend_open(const uint8_t* msg) {
     std::memcpy(intf + CHT_R_OPEN_DATE, date, 4);
     intf[CHT_R_OPEN_STS] = sts;
   }
-  uint8_t note[8] = {};
+  uint8_t note[CHT_MSG_SIZE] = {};   // the whole message the task's slots take
   utl_put_le16(note, CHT_RQ_OPEN_DONE);
   utl_put_le32(note + 4, uint32_t(r));
   notify_self(note);
@@ -139,7 +140,7 @@ void rend_draw(const uint8_t* msg) {
     g_st.last_mode = mode;
     cht_os_free_colors();
   }
-  uint8_t note[8] = {};
+  uint8_t note[CHT_MSG_SIZE] = {};   // the whole message the task's slots take
   utl_put_le16(note, CHT_RQ_REND_DONE);
   note[4] = cht_rend_chart(chart, section, zoom, view, mode);
   notify_self(note);
