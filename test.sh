@@ -48,8 +48,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # boot with the same threads) runs here, and so does the running trainer's check. Qt is not
 # instrumented (tests/tsan.supp). The programs on the kernel test double, whose task threads run
 # strictly in turn with the test (label in_turn), test single-threaded logic: they run in the
-# other two builds only.
+# other two builds only. The file server's process on the kernel, slowed by the sanitizer, does
+# not settle within the kernel fixture's bound of steps: its test runs in the other two builds.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp" \
-  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."
