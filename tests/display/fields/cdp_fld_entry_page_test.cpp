@@ -12,6 +12,7 @@
 #include "cdp_fld_date.h"
 #include "cdp_fld_int.h"
 #include "cdp_fld_time.h"
+#include "cdp_field_page.h"
 #include "cdp_test_app.h"
 #include "krnl_fake.h"
 #include "ref_picture.h"
@@ -102,53 +103,23 @@ void on_page(int idx, cdp_ctx* ctx) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
-  if (op == CDP_OP_DRAW || op == CDP_OP_UPDATE) {
-    cdp_cnvs_utl_sel_page(ctx, p);
-    ctx->cnvs.fill_mode = 3;
-    ctx->cnvs.fill_fg = 0;
-    GFX_fill_rect(&ctx->cnvs, 0, 0, PW, PH);
-    cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
-    ctx->cnvs.dirty = 1;
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (op == CDP_OP_KEY) {
-    cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
-    ctx->cnvs.dirty = 1;
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-  }
+  field_page::draw_or_key(ctx, p, op, PW, PH);
 }
 
 class EntryPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    kf::reset();
-    app::clear();
-    kf::set_caller(app::TASK);
-    kf::set_proc_status(1, 5);
-    const uint32_t mfd1 = 4;
-    kf::var_set(35, &mfd1, sizeof mfd1);
+    field_page::reset_as_mfd1();
     kf::reg_set(3008, {0});  // UTC
     build_list();
-    cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
-    app::g_on_page = on_page;
-    app::g_first_page = app::H(0);
-    kf::start_task(app::TASK, cdp_main_task, 2, "MFD task");
-    ASSERT_TRUE(kf::post(app::TASK, 0x10));
+    field_page::start_task(on_page);
   }
   void TearDown() override {
     kf::reset();
     app::clear();
   }
-  static void deliver(uint16_t op, uint8_t byte8 = 0, uint16_t code = 0, uint16_t chr = 0) {
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = op;
-    m.data[0] = byte8;
-    memcpy(m.data + 2, &code, 2);
-    memcpy(m.data + 6, &chr, 2);
-    kf::push_msg(app::TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
-    ASSERT_TRUE(kf::post(app::TASK, 0x2));
+  static void deliver(uint16_t op, uint8_t byte8 = 0, uint16_t code = 0, uint16_t chr = 0, int8_t steps = 0) {
+    field_page::deliver(op, byte8, code, chr, steps);
   }
   static void key(uint16_t code, uint16_t chr = 0) { deliver(CDP_OP_KEY, 0, code, chr); }
   static void expect_picture(const char* name) {
