@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "host_test_env.h"
 #include "sim_rqst.h"
 #include "sim_host.h"
+#include "tsk_krnl.h"
 #include "tsk_pvg.h"
 
 // The font library keeps its caches until the process ends.
@@ -45,6 +47,8 @@ constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000;
 constexpr int POLL_MS = 20;
+// How long the kernel waits before a held power key that reads released counts as let go.
+constexpr uint32_t PWR_RELEASE_MS = 100;
 
 // Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
 template <class P>
@@ -83,17 +87,24 @@ std::string states() {
 // repeated until it is let go. Some sources of keyboard input (an X server without detectable
 // auto-repeat, a remote viewer) give each repeat as a release and a press of its own, a few
 // tens of milliseconds apart, which the toolkit does not mark as repeats.
-void hold_w(CSimulatorWnd& w, int ms) {
+// Returns the longest of those releases as the kernel's clock measured it: every key read that
+// found the key released lies within it. A busy machine can hold this thread up past the kernel's
+// let-go time, and then the kernel has rightly seen the key let go and pressed again.
+uint32_t hold_w(CSimulatorWnd& w, int ms) {
   constexpr int DELAY_MS = 500, RATE_MS = 100, GAP_MS = 50;
+  uint32_t longest = 0;
   QTest::keyPress(&w, Qt::Key_W);
   QTest::qWait(DELAY_MS);
   for (int t = DELAY_MS; t + RATE_MS <= ms; t += RATE_MS) {
+    const uint32_t before = tsk_ms_counter.load();
     QTest::keyRelease(&w, Qt::Key_W);
     QTest::qWait(GAP_MS);
     QTest::keyPress(&w, Qt::Key_W);
+    longest = std::max(longest, tsk_ms_counter.load() - before);
     QTest::qWait(RATE_MS - GAP_MS);
   }
   QTest::keyRelease(&w, Qt::Key_W);
+  return longest;
 }
 
 // The power key as the kernel last read it from the host's key block.
@@ -220,6 +231,7 @@ TEST_F(DemoUnitBoot, TenMoreStartsOnTheSameUnitEachReachTheFirstPageToo) { boots
 TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
   ConsoleText console(dir() + "/console_hold.txt");
   ASSERT_NO_FATAL_FAILURE(open_window());
+  int stalled = 0;
   for (int n = 0; n < 10; ++n) {
     const bool by_menu = n % 2 == 1;
     SCOPED_TRACE(std::string(by_menu ? "File > Power-up" : "W held") + ", hold " + std::to_string(n + 1));
@@ -228,8 +240,16 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
     if (by_menu) {
       w_->command(32770);
       QTest::qWait(1200);
-    } else {
-      hold_w(*w_, 1200);
+    } else if (hold_w(*w_, 1200) >= PWR_RELEASE_MS) {
+      // This thread was held up so long that the kernel saw the key let go: not a hold. The
+      // unit is switched off, whatever it did, and the hold is made again (a few times at most).
+      ASSERT_LT(++stalled, 5) << "the machine kept the test from holding the key";
+      QTest::qWait(2000);
+      if (TSK_sch_running == 1) {
+        ASSERT_NO_FATAL_FAILURE(power_down_by_key());
+      }
+      --n;
+      continue;
     }
     // The unit is on, stays on past the hold, and has never said it shuts down.
     ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }, 5000));

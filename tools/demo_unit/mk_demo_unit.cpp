@@ -15,6 +15,11 @@
 // "/mnt/sys_nand0/splsh_scrn.zip", airframe item 6263 naming its member, in the unit and in the
 // configuration module, as the service would) and powers the unit down, so that the start ends
 // there instead of halting at a missing process.
+// The unit made is then started once more, in the normal mode and without a card, as the
+// trainer starts it: its first process checks that the system archive is whole and that the
+// splash archive and the aviation database are in the system flash, and the console must not
+// have found the configuration store differing from the configuration module. A unit that fails
+// the check is not copied out: the generator says what failed and ends with an error.
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>]
 #include <QApplication>
@@ -25,14 +30,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
 #include "fil_pvg.h"
+#include "fil_zip.h"
 #include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "sim_rqst.h"
@@ -60,6 +69,7 @@ enum : int {
 
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
 const char SYS_ARCH[] = "/mnt/sys_nand0/sys_files.tkz";
+const char AVTN_DB[] = "/mnt/sys_nand0/avtn_db.bin";
 
 // The system archive's bytes, read before the boot; empty: none is written.
 std::string g_sys_arch;
@@ -68,6 +78,14 @@ std::string g_splash_arch;
 std::string g_splash_member;
 // What the configuring process achieved: 0 not run yet, 1 done, a negative error code.
 std::atomic<int32_t> g_cnfg_result{0};
+// The first process's job: configuring the new unit, or checking it at its next start.
+std::atomic<bool> g_checking{false};
+// What the check found: 0 not run yet, 1 whole, a negative error code of the first file missing.
+std::atomic<int32_t> g_check_result{0};
+// The file that the check found missing or broken.
+std::atomic<const char*> g_check_file{nullptr};
+// Whether the made unit carries the aviation database of a loader card.
+bool g_with_card = false;
 
 int32_t write_unit_file(const char* path, const std::string& data) {
   int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
@@ -94,11 +112,44 @@ int32_t configure_unit() {
   return r != ERR_OK ? r : 1;
 }
 
-// The generator's first process: configures the unit, then powers it down (the power-down
-// writes the file systems back).
+// Opens a unit file for reading and closes it again: ERR_OK when it is there.
+int32_t unit_file_there(const char* path) {
+  int32_t h = FIL_vfs_open(path, FIL_O_READ, 0);
+  if (h < 0) return h;
+  FIL_vfs_close(h);
+  return ERR_OK;
+}
+
+// The made unit at its next start: the system archive whole, the splash archive and the
+// aviation database in place.
+int32_t check_unit() {
+  if (!g_sys_arch.empty()) {
+    int32_t r = fil_zip_verify_arch(SYS_ARCH, fil_zip_sys_files_password());
+    if (r != ERR_OK) {
+      g_check_file.store(SYS_ARCH);
+      return r;
+    }
+  }
+  for (const char* path : {SPLASH_ARCH, AVTN_DB}) {
+    if (path == SPLASH_ARCH && g_splash_arch.empty()) continue;
+    if (path == AVTN_DB && !g_with_card) continue;
+    int32_t r = unit_file_there(path);
+    if (r != ERR_OK) {
+      g_check_file.store(path);
+      return r;
+    }
+  }
+  return 1;
+}
+
+// The generator's first process: configures the unit (or checks it), then powers it down (the
+// power-down writes the file systems back).
 void cnfg_main() {
   TSK_pvg_set_proc_status(5);
-  g_cnfg_result.store(configure_unit());
+  if (g_checking.load())
+    g_check_result.store(check_unit());
+  else
+    g_cnfg_result.store(configure_unit());
   hwm_pwrdn(0);
 }
 
@@ -184,16 +235,10 @@ bool power_up(CSimulatorWnd& w) {
   return false;
 }
 
-// Boots the unit in the test mode in the current directory; true once the start sequence has
-// passed the configuration check and the process manager's start.
-bool boot_configured(const std::string& card) {
-  set_setting("TestMode", 1);
-  set_setting("DatacardIn", card.empty() ? 0 : 1);
-  set_setting("DatacardIn2", 0);
-  if (!card.empty()) set_text_setting("DatacardPathName", card);
-  // The generating start does not test the system archive: its first process writes the archive
-  // only after that test would have run and found it missing. The unit's own starts test it.
-  hwm_rgn_arch_test_hold(true);
+// Boots the unit in the current directory with the settings in place and runs it until its
+// first process has powered it down; true once the start sequence has passed the configuration
+// check and the process manager's start. With a card, the loader's questions are answered.
+bool run_one_start(bool card) {
   CSimulatorWnd w({"mk_demo_unit"}, true);
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) {
@@ -204,7 +249,7 @@ bool boot_configured(const std::string& card) {
     fprintf(stderr, "mk_demo_unit: the power key did not boot the unit\n");
     return false;
   }
-  if (!card.empty()) answer_loader(w);
+  if (card) answer_loader(w);
   // The generator's first process powers the unit down (a unit whose first process is missing
   // halts there); the kernel's state is read once it has stopped.
   pump_until([] { return TSK_sch_running == 0; }, WAIT_MS);
@@ -222,6 +267,71 @@ bool boot_configured(const std::string& card) {
     return false;
   }
   return true;
+}
+
+// Boots the unit in the test mode in the current directory; true once the start sequence has
+// passed the configuration check and the process manager's start.
+bool boot_configured(const std::string& card) {
+  set_setting("TestMode", 1);
+  set_setting("DatacardIn", card.empty() ? 0 : 1);
+  set_setting("DatacardIn2", 0);
+  if (!card.empty()) set_text_setting("DatacardPathName", card);
+  // The generating start does not test the system archive: its first process writes the archive
+  // only after that test would have run and found it missing. The unit's own starts test it.
+  hwm_rgn_arch_test_hold(true);
+  g_checking.store(false);
+  return run_one_start(!card.empty());
+}
+
+// The console's lines of a start whose configuration store is not the unit's own.
+const char* const UNCONFIGURED[] = {"Updating internal with config module data", "Unknown configuration for",
+                                    "Unknown airframe configuration", "sys archive CRC test failed"};
+
+// Reads a whole host file; empty when it cannot be read.
+std::string file_text(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Starts the made unit as the trainer does (normal mode, no card), its console into log; true
+// when its first process found every file whole and the console shows the unit configured.
+bool check_made_unit(const fs::path& log) {
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+  hwm_rgn_arch_test_hold(false);
+  g_checking.store(true);
+  g_check_result.store(0);
+  fflush(stderr);
+  int saved = dup(2);
+  int fd = open(log.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644);
+  if (saved < 0 || fd < 0) {
+    if (fd >= 0) close(fd);
+    if (saved >= 0) close(saved);
+    fprintf(stderr, "mk_demo_unit: cannot write %s\n", log.c_str());
+    return false;
+  }
+  dup2(fd, 2);
+  close(fd);
+  bool ran = run_one_start(false);
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  const std::string text = file_text(log);
+  bool ok = ran;
+  if (ran && g_check_result.load() != 1) {
+    const char* f = g_check_file.load();
+    fprintf(stderr, "mk_demo_unit: the made unit's %s is missing or broken (%d)\n", f ? f : "first process",
+            g_check_result.load());
+    ok = false;
+  }
+  for (const char* line : UNCONFIGURED) {
+    if (text.find(line) == std::string::npos) continue;
+    fprintf(stderr, "mk_demo_unit: the made unit's start says \"%s\"\n", line);
+    ok = false;
+  }
+  if (!ok) fprintf(stderr, "mk_demo_unit: the made unit's console:\n%s\n", text.c_str());
+  return ok;
 }
 
 // Copies the host's nonvolatile directory (its airframe folder with the unit's files) to out.
@@ -309,6 +419,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string card = pos.size() == 2 ? fs::absolute(pos[1], ec).string() : std::string();
+  g_with_card = !card.empty();
   fs::path out = fs::absolute(pos[0], ec);
   fs::path work = out;
   work += ".work";
@@ -340,6 +451,7 @@ int main(int argc, char** argv) {
               g_cnfg_result.load());
       booted = false;
     }
+    if (booted && !check_made_unit(work / "check_console.txt")) booted = false;
     if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;
   }
   if (chdir(out.parent_path().c_str()) == 0) fs::remove_all(work, ec);

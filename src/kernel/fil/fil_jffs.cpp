@@ -69,13 +69,21 @@ int32_t xfer(fil_jffs_vol* v, bool write, uint32_t mode, uint32_t page, uint32_t
   return write ? v->flash->write_oob(v->flash, &x) : v->flash->read_oob(v->flash, &x);
 }
 
+// A bad-block mark: magic 0xA1 with type 0 (the mark leaves the inode number erased), or a tag
+// that is all zero. An obsolete tag has type & 0x7FFF and inode number 0; its type reads 0 when
+// the chip flipped a low bit of a name or attribute node's type as the tag was written (the tag's
+// ECC no longer covers it once the obsolete mark is programmed), and it must not condemn the
+// block's valid pages.
+bool tag_is_bad_mark(const fil_jffs_tag& t) {
+  if (all_zero(reinterpret_cast<const uint8_t*>(&t), JFFS_TAG)) return true;
+  return t.magic == JFFS_MAGIC && t.type == 0 && t.ino != 0;
+}
+
 // The first four tags of a block: a read failure or a bad-block mark makes it bad.
 bool block_marked_bad(fil_jffs_vol* v, uint32_t block, fil_jffs_tag* tags) {
   if (fil_jffs_read_tags(v, block << v->blk_shift, tags, 4 * JFFS_TAG) != ERR_OK) return true;
-  for (uint32_t i = 0; i < 4; ++i) {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(&tags[i]);
-    if ((tags[i].magic == JFFS_MAGIC && tags[i].type == 0) || all_zero(b, JFFS_TAG)) return true;
-  }
+  for (uint32_t i = 0; i < 4; ++i)
+    if (tag_is_bad_mark(tags[i])) return true;
   return false;
 }
 

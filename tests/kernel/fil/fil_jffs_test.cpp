@@ -373,6 +373,44 @@ TEST_F(JffsTest, PagesNeverWrittenInABlockStayUnwritten) {
 
 // A rewrite whose block holds a page that no longer reads cannot move the block: the write fails,
 // the file keeps its block and its other pages, and the block taken for the move goes back free.
+// The chip flips a single bit as a tag is written, which the tag's ECC mends as long as the tag
+// is in use. The obsolete mark then programs over the tag: an attribute node whose type lost its
+// low bit reads type 0 with inode 0. That is no bad-block mark, and the block's other pages (of
+// this file and of the next) stay in their files across a restart.
+TEST_F(JffsTest, ObsoleteNodeWhoseTypeLostABitDoesNotMakeItsBlockBad) {
+  ASSERT_EQ(put("/mnt/sys_nand0/a.txt", "alpha"), 5);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  const uint32_t old_attr = rec("/mnt/sys_nand0/a.txt")->l1[1];
+  const uint32_t ppb = vol()->ppb;
+  ASSERT_LT(old_attr % ppb, 4u) << "the first file's attribute node opens its block";
+  ASSERT_EQ(put("/mnt/sys_nand0/a.txt", "alpha, again"), 12);
+  const std::string big = pattern(6 * 512, 9);
+  ASSERT_EQ(put("/mnt/sys_nand0/b.dat", big), static_cast<int32_t>(big.size()));
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  ASSERT_NE(rec("/mnt/sys_nand0/a.txt")->l1[1], old_attr);
+  const uint32_t block = old_attr / ppb;
+  ASSERT_EQ(rec("/mnt/sys_nand0/b.dat")->l1[0] / ppb, block) << "both files share the block";
+  for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+  hwm_nand_sim_close();
+  {
+    // The type's low byte 0x02 of the obsolete tag, as if written 0x00 and mended by the ECC.
+    FILE* f = fopen(path_.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    const long pos = static_cast<long>(nand_geom_of(chip_id_).main) + static_cast<long>(old_attr) * 16 + 2;
+    ASSERT_EQ(fseek(f, pos, SEEK_SET), 0);
+    const int c = fgetc(f);
+    ASSERT_EQ(c, 0x02);
+    ASSERT_EQ(fseek(f, pos, SEEK_SET), 0);
+    fputc(0x00, f);
+    fclose(f);
+  }
+  boot();
+  EXPECT_NE(vol()->blk[block].state, JFFS_B_BAD);
+  EXPECT_EQ(vol()->n_bad, 2u);
+  EXPECT_EQ(get("/mnt/sys_nand0/a.txt"), "alpha, again");
+  EXPECT_EQ(get("/mnt/sys_nand0/b.dat"), big);
+}
+
 TEST_F(JffsTest, RewriteThatCannotMoveItsBlockKeepsTheFileAsItWas) {
   const uint32_t ppb = vol()->ppb;
   std::string img = pattern(ppb * 512, 61);
