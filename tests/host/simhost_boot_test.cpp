@@ -237,13 +237,23 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
     SCOPED_TRACE(std::string(by_menu ? "File > Power-up" : "W held") + ", hold " + std::to_string(n + 1));
     ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0 && sim_awaiting_power_key(); }, 10000));
     const size_t from = console.text().size();
+    uint32_t longest_release = 0;
     if (by_menu) {
       w_->command(32770);
       QTest::qWait(1200);
-    } else if (hold_w(*w_, 1200) >= PWR_RELEASE_MS) {
-      // This thread was held up so long that the kernel saw the key let go: not a hold. The
-      // unit is switched off, whatever it did, and the hold is made again (a few times at most).
-      ASSERT_LT(++stalled, 5) << "the machine kept the test from holding the key";
+    } else {
+      longest_release = hold_w(*w_, 1200);
+    }
+    // The unit is on, stays on past the hold, and has never said it shuts down.
+    const bool on = pump_until([] { return TSK_sch_running == 1; }, 5000);
+    QTest::qWait(1500);
+    const std::string since = console.text().substr(from);
+    const bool cycled = since.find("Shutting Down System") != std::string::npos;
+    if (cycled && longest_release >= PWR_RELEASE_MS) {
+      // This thread was held up so long between a repeat's release and press that the kernel
+      // saw the key let go: that was no hold. The unit is switched off and the hold made again
+      // (a few times at most).
+      ASSERT_LT(++stalled, 8) << "the machine kept the test from holding the key";
       QTest::qWait(2000);
       if (TSK_sch_running == 1) {
         ASSERT_NO_FATAL_FAILURE(power_down_by_key());
@@ -251,13 +261,10 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
       --n;
       continue;
     }
-    // The unit is on, stays on past the hold, and has never said it shuts down.
-    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }, 5000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(on);
     EXPECT_EQ(TSK_sch_running, 1);
-    const std::string since = console.text().substr(from);
     EXPECT_NE(since.find("Initializing System"), std::string::npos);
-    EXPECT_EQ(since.find("Shutting Down System"), std::string::npos) << since;
+    EXPECT_FALSE(cycled) << since;
     ASSERT_NO_FATAL_FAILURE(switch_off(n % 4 < 2));
   }
   close_window();
