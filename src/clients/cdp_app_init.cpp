@@ -4,6 +4,7 @@
 
 #include "adb_hdr.h"
 #include "cdp_diag_intf.h"
+#include "cdp_mfd_hooks.h"
 #include "iohub_diag_intf.h"
 #include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
@@ -72,13 +73,16 @@ void simulator_alert(uint8_t mode) {
   sys_usr_alrt_set(rec);
 }
 
-void app_boot() {
+}  // namespace
+
+extern "C" void cdp_mfd_basic_init(void) {
   uint8_t mode = SYS_get_mode();
   SYS_set_init_done(0);
   udb_intf_reset_mapping();
   nav_intf_reset_mapping();
   adb_hdr_start();
   cdp_slashed_zero_off();
+  cdp_tdb_info_reload_fwd();
   cdp_start_app_fwd();
   for (uint32_t item : ZERO_ITEMS) read_or_zero(item);
   SYS_set_init_done(1);
@@ -92,8 +96,6 @@ void app_boot() {
   cdp_set_slashed_zero(zero);
 }
 
-}  // namespace
-
 extern "C" void cdp_app_init_list(void) {
   utl_empty_hook_fwd();
   cdp_empty_hook();
@@ -101,7 +103,7 @@ extern "C" void cdp_app_init_list(void) {
   adb_init_hdr_cache();
   cdp_init_basic_mods();
   cdp_empty_hook_fwd();
-  app_boot();
+  cdp_mfd_basic_init();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   cdp_app_load_cnfg_cache();
 }

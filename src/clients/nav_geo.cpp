@@ -427,6 +427,10 @@ void NAV_geodesic(const double* p, const double* q, uint8_t ref, float* dist, fl
   nav_geodesic_core(pf, qf, ref, dist, crs, var);
 }
 
+void nav_posn_dst_crs(const double* from, const double* to, uint8_t ref, float* dist, float* crs) {
+  NAV_geodesic(from, to, ref, dist, crs);
+}
+
 void NAV_lat_lon_ofst(const double* p, float dist, float crs, uint8_t ref, double* out) {
   float pf[2], of[2];
   to_flt(p, pf);

@@ -246,6 +246,7 @@ extern "C" void SYS_set_geo_flat(float v) { set_var<float>(51, v); }
 extern "C" void SYS_set_geo_smax(float v) { set_var<float>(52, v); }
 extern "C" void SYS_set_init_done(uint8_t v) { set_var<uint8_t>(54, v); }
 extern "C" void sys_usr_set_var59(uint8_t v) { set_var<uint8_t>(59, v); }
+extern "C" void SYS_set_engn_pg_full(uint8_t v) { sys_usr_set_var59(v); }
 extern "C" void SYS_set_skey_blt(uint8_t v) { set_var<uint8_t>(65, v); }
 
 // ---- keys of the displays ----

@@ -97,6 +97,22 @@ TEST_F(NavGeo, GeodesicAgreesWithGeodSolve) {
   RecordProperty("worst_course_rad", std::to_string(worst_a));
 }
 
+TEST_F(NavGeo, TheDistanceAndCourseBetweenPositionsAreTheGeodesicsTrueCourse) {
+  const double pairs_deg[][4] = {{39, -95, 40, -94}, {-33.9, 151.2, 51.5, -0.1}, {10, 10, 10.0001, 10}};
+  std::vector<std::string> in;
+  for (const auto& r : pairs_deg)
+    in.push_back(std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " + std::to_string(r[3]));
+  auto want = geod_solve("-i -p 6", in);
+  ASSERT_EQ(want.size(), in.size()) << "GeodSolve (geographiclib-tools) did not answer";
+  for (size_t i = 0; i < in.size(); ++i) {
+    const double p[2] = {pairs_deg[i][0] * DEG, pairs_deg[i][1] * DEG}, q[2] = {pairs_deg[i][2] * DEG, pairs_deg[i][3] * DEG};
+    float dist = -1, crs = 99;
+    nav_posn_dst_crs(p, q, 1, &dist, &crs);
+    EXPECT_NEAR(dist, want[i][2], std::max(5.0, want[i][2] * 1e-6)) << in[i];
+    EXPECT_LT(std::fabs(std::remainder(double(crs) - want[i][0] * DEG, 2 * M_PI)), 1e-3) << in[i];
+  }
+}
+
 TEST_F(NavGeo, OffsetAgreesWithGeodSolve) {
   lcg r{23};
   std::vector<pair_case> starts = pairs(5, 200, 0);

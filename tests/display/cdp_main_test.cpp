@@ -496,6 +496,7 @@ TEST_F(DisplayTask, FocusChangeReachesTheApplicationAndTheTarget) {
   m.data[0] = 7;
   deliver(m);
   EXPECT_EQ(cdp_main_focus(), 1);
+  EXPECT_EQ(cdp_flash_phase(), 1);   // the flash phase the engine pages read
   EXPECT_EQ(ctx()->focus_val, 7);
   EXPECT_EQ(app::hook_count("focus"), 1u);
   // The phase message reaches its target, then the first blink phase follows it to the page.
@@ -505,6 +506,7 @@ TEST_F(DisplayTask, FocusChangeReachesTheApplicationAndTheTarget) {
   EXPECT_EQ(s.back().op, CDP_OP_BLINK_ON);
   deliver(msg(CDP_OP_FOCUS_LOST));
   EXPECT_EQ(cdp_main_focus(), 0);
+  EXPECT_EQ(cdp_flash_phase(), 0);
   EXPECT_EQ(app::hook_count("focus"), 2u);
   EXPECT_EQ(seen_by(0).back().op, CDP_OP_BLINK_OFF);
 }

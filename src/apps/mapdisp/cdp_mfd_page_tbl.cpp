@@ -1,7 +1,7 @@
 // The page table's handlers of the multi-function display: the popup and flight-plan pages of
 // their own module, the CONFIRM popup, and for every other row a title page that draws its title
 // over the whole page area and takes no entry. Also the pages that the configured airframe
-// enables and the engine page of each airframe.
+// enables.
 #include <array>
 #include <cstring>
 #include <utility>
@@ -89,13 +89,6 @@ constexpr auto title_rows(std::integer_sequence<uint32_t, R...>) {
 
 }  // namespace
 
-// The full ENGINE page: its own page (no title band over it).
-extern "C" void cdp_pg_engn_hndlr(cdp_ctx* ctx) {
-  if (ctx->msg->op == CDP_OP_OPEN) ctx->app_flag = 0;
-  if (ctx->msg->op == CDP_OP_CLOSE) ctx->app_flag = 1;
-  title_page(ctx, MFD_ROW_ENGINE);
-}
-
 namespace {
 
 constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
@@ -144,23 +137,4 @@ extern "C" void cdp_mfd_enbl_pages(void) {
 extern "C" void cdp_app_page_enbl_init(cdp_ctx*) {
   cdp_page_sttng_init();
   cdp_mfd_enbl_pages();
-}
-
-// ---- engine pages ----
-
-// No airframe of this build has an engine page of its own: every slot shows the ENGINE page.
-extern "C" const mfd_engn_row cdp_engn_arfrm_tbl[] = {{0, nullptr}};
-extern "C" const uint32_t cdp_engn_arfrm_row_cnt = 0;
-cdp_page_hndlr cdp_engn_page_tbl[MFD_ENGN_SLOTS] = {};
-
-extern "C" void cdp_engn_page_tbl_fill(void) {
-  for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = cdp_pg_engn_hndlr;
-  for (uint32_t i = 0; i < cdp_engn_arfrm_row_cnt && i < MFD_ENGN_ARFRM_ROWS; ++i) {
-    const mfd_engn_row& r = cdp_engn_arfrm_tbl[i];
-    if (r.arfrm < MFD_ENGN_SLOTS && r.handler) cdp_engn_page_tbl[r.arfrm] = r.handler;
-  }
-}
-
-extern "C" cdp_page_hndlr cdp_engn_page_get(uint8_t arfrm) {
-  return arfrm < MFD_ENGN_SLOTS ? cdp_engn_page_tbl[arfrm] : cdp_pg_engn_hndlr;
 }

@@ -41,5 +41,10 @@ void cdp_empty_hook_fwd(void);
 void cdp_start_app_fwd(void);
 void cdp_slashed_zero_off(void);
 void cdp_set_slashed_zero(uint8_t on);
+// Whether text drawing shows `glyph` for the digit 0 in texts that allow it.
+void gdi_set_zero_glyph(uint8_t on, uint8_t glyph);
+// The application's basic initialisation: the slashed zero off, the terrain databases' header
+// information reloaded, the client state started, and the slashed zero by feature 86 at its end.
+void cdp_mfd_basic_init(void);
 void cdp_app_load_cnfg_cache(void);
 }

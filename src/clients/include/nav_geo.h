@@ -25,6 +25,9 @@ void NAV_lat_lon_ofst(const double* p, float dist, float crs, uint8_t hdg_ref, d
 void nav_posn_project(const double* p, float dist, float crs, uint8_t hdg_ref, double* out);
 // From waypoint wpt the distance along a course magnetic per the current heading reference.
 void NAV_wpt_ofst(uint32_t wpt, float dist, float crs, double* out);
+// Distance and course from one position to another (the geodesic), true for reference 1, else
+// magnetic: the name the display pages use.
+void nav_posn_dst_crs(const double* from, const double* to, uint8_t hdg_ref, float* dist, float* crs);
 // Distance and arrival course from p at the waypoint.
 void nav_wpt_dst_crs(const double* p, uint32_t wpt, uint8_t hdg_ref, float* dist, float* crs);
 // Distance and bearing from the waypoint to p.

@@ -274,6 +274,8 @@ uint8_t cdp_main_focus(void);
 // The display task's flash phase: set while 0x8014 is the current phase, clear after 0x8015
 // (and kept clear where the task's focus is forced off); the gauges and alert lists read it.
 uint8_t cdp_dspl_flash_on(void);
+// The same flag under the name the engine pages read it by.
+uint8_t cdp_flash_phase(void);
 }
 
 // The constant template that every page instance starts from.

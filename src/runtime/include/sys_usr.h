@@ -74,6 +74,8 @@ void SYS_set_geo_flat(float v);
 void SYS_set_geo_smax(float v);
 void SYS_set_init_done(uint8_t v);
 void sys_usr_set_var59(uint8_t v);
+// The full engine page is shown (1) or not (0): system variable 59, read back as variable 26.
+void SYS_set_engn_pg_full(uint8_t v);
 void SYS_set_skey_blt(uint8_t v);
 
 // The further accessors of the system test, configuration and flight-display pages.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cdp_main.h"
+#include "cdp_pg_engn.h"
 #include "cdp_skey.h"
 
 enum : uint32_t {
@@ -72,11 +73,6 @@ struct mfd_usr_tmr {
   int32_t secs;
 };
 
-// The engine page of an airframe id.
-struct mfd_engn_row {
-  uint8_t arfrm;
-  cdp_page_hndlr handler;
-};
 
 extern "C" {
 // ---- keys ----
@@ -96,13 +92,6 @@ bool cdp_usr_tmr_dprt_time(uint32_t* ms);
 
 // ---- page table ----
 void cdp_mfd_enbl_pages(void);
-void cdp_engn_page_tbl_fill(void);
-cdp_page_hndlr cdp_engn_page_get(uint8_t arfrm);
-extern cdp_page_hndlr cdp_engn_page_tbl[MFD_ENGN_SLOTS];
-extern const mfd_engn_row cdp_engn_arfrm_tbl[];
-extern const uint32_t cdp_engn_arfrm_row_cnt;
-// The engine page (row 40): a title page that clears the title flag at open and sets it at close.
-void cdp_pg_engn_hndlr(cdp_ctx* ctx);
 // The handler of a page-table row (null outside 0..74).
 cdp_page_hndlr cdp_mfd_row_hndlr(uint32_t row);
 

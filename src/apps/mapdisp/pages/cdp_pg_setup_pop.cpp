@@ -1,6 +1,6 @@
 // The multi-function display's small popups that take a set-up message: ACTIVATE LEG, DIRECT
-// TO, CLOSEST PT OF FPL, PARALLEL TRACK, SEARCH AND RESCUE, FREQUENCY INFORMATION, TAWS
-// ADVISORY and MAP SETUP. Each keeps what its message gives in its page data, shows it as text
+// TO, CLOSEST PT OF FPL, PARALLEL TRACK, SEARCH AND RESCUE, FREQUENCY INFORMATION and MAP
+// SETUP. Each keeps what its message gives in its page data, shows it as text
 // lines under its title in a window, acts on ENT and closes on CLR or the FMS press.
 #include <cstring>
 
@@ -32,7 +32,7 @@ enum : uint32_t {
   LEG_NONE = 255,
 };
 
-enum class pop : uint8_t { actv_leg, direct_to, closest_pt, prll_trk, sar, freq_info, taws_adv, map_setup };
+enum class pop : uint8_t { actv_leg, direct_to, closest_pt, prll_trk, sar, freq_info, map_setup };
 
 struct setup_data {
   pop kind;
@@ -112,7 +112,6 @@ bool take(cdp_ctx* ctx, setup_data* d) {
     case pop::prll_trk: mine = op == CDP_OP_PRLL_TRK; break;
     case pop::sar: mine = op == CDP_OP_SAR; break;
     case pop::freq_info: mine = op == CDP_OP_FREQ_INFO; break;
-    case pop::taws_adv: mine = op == CDP_OP_TAWS_ADV; break;
     case pop::map_setup: mine = false; break;
   }
   if (!mine) return false;
@@ -159,7 +158,7 @@ void close(cdp_ctx* ctx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-// ENT: the page's action, then the page closes (TAWS ADVISORY moves to the terrain page).
+// ENT: the page's action, then the page closes.
 void enter(cdp_ctx* ctx, setup_data* d) {
   switch (d->kind) {
     case pop::actv_leg:
@@ -168,12 +167,6 @@ void enter(cdp_ctx* ctx, setup_data* d) {
     case pop::direct_to:
       if (d->wpt != CDP_WPT_NONE) nav_dto_wpt(d->wpt, d->b8, RTE_NO_VALUE, 0, 0.0f);
       break;
-    case pop::taws_adv: {
-      cdp_page_inst* below = ctx->cur->below;
-      cdp_pg_tprx_open_rtn(ctx, below ? below->handler : nullptr);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      return;
-    }
     default:
       break;
   }
@@ -218,5 +211,4 @@ extern "C" void cdp_pg_closest_pt_hndlr(cdp_ctx* ctx) { setup_hndlr(ctx, pop::cl
 extern "C" void cdp_pg_prll_trk_hndlr(cdp_ctx* ctx) { setup_hndlr(ctx, pop::prll_trk); }
 extern "C" void cdp_pg_sar_hndlr(cdp_ctx* ctx) { setup_hndlr(ctx, pop::sar); }
 extern "C" void cdp_pg_freq_info_hndlr(cdp_ctx* ctx) { setup_hndlr(ctx, pop::freq_info); }
-extern "C" void cdp_pg_taws_adv_hndlr(cdp_ctx* ctx) { setup_hndlr(ctx, pop::taws_adv); }
 extern "C" void cdp_pg_map_setup_hndlr(cdp_ctx* ctx) { setup_hndlr(ctx, pop::map_setup); }

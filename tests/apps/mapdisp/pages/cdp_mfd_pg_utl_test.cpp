@@ -79,6 +79,7 @@ TEST_F(PageUtl, MsgPopupCutsALongTextAndTakesANullText) {
 }
 
 TEST_F(PageUtl, TawsAdvisoryPostOpensThePopupOnceAndEntMovesToTheTerrainPage) {
+  kf::reg_set(9078, {10});   // an advisory to show
   cdp_pg_taws_adv_post(ctx());
   EXPECT_EQ(queued_ops().back(), CDP_OP_TAWS_ADV);
   run();
@@ -107,6 +108,7 @@ TEST_F(PageUtl, TawsAdvisoryPostOpensThePopupOnceAndEntMovesToTheTerrainPage) {
 }
 
 TEST_F(PageUtl, TawsAdvisoryClrClosesWithoutMoving) {
+  kf::reg_set(9078, {10});
   cdp_pg_taws_adv_post(ctx());
   run();
   key(CDP_KEY_CLR);

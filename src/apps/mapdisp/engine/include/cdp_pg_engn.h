@@ -1,0 +1,80 @@
+// The ENGINE page: the dispatcher that hands every page event to the page family of the
+// configured airframe, the airframe engine table and the engine page array, the default page of
+// an airframe without a family, and the helpers the families share.
+#pragma once
+#include <cstdint>
+
+#include "cdp_main.h"
+
+enum : uint32_t {
+  CDP_ENGN_SLOTS = 39,         // engine page array: one slot per airframe id 0..38
+  CDP_ENGN_ARFRM_ROWS = 16,    // rows of the airframe engine table
+  CDP_ENGN_ARFRM_UNKNOWN = 38,
+  CDP_ENGN_MFD_TASK = 9,       // the full page runs in this task, the strip in any other
+  CDP_ENGN_STRIP_TASK = 5,     // the engine indication task
+  CDP_ENGN_FULL_W = 1024,
+  CDP_ENGN_FULL_H = 686,
+  CDP_ENGN_STRIP_W = 151,
+  CDP_ENGN_STRIP_H = 686,
+  CDP_ENGN_SKEY_LVL = 3,       // menu level of the engine softkeys
+};
+
+enum : uint16_t {
+  CDP_ENGN_OP_FLASH_ON = 0x8016,
+  CDP_ENGN_OP_FLASH_OFF = 0x8017,
+  CDP_ENGN_OP_CYL_NEXT = 0x802E,
+  CDP_ENGN_OP_PRVW_ON = 0x802F,
+  CDP_ENGN_OP_PRVW_OFF = 0x8030,
+  CDP_ENGN_OP_ASSIST = 0x8032,
+  CDP_ENGN_OP_PAGE_MODE = 0x8033,
+};
+
+// The engine page modes, kept in user setting 2022.
+enum cdp_ENGN_PG_MODE : uint8_t {
+  cdp_ENGN_PG_MODE_DFLT = 0,
+  cdp_ENGN_PG_MODE_LEAN = 1,
+  cdp_ENGN_PG_MODE_FUEL = 2,
+  cdp_ENGN_PG_MODE_NO_EIS_AUTO = 3,
+  cdp_ENGN_PG_MODE_NO_EIS_DEST = 4,
+};
+
+// One row of the airframe engine table: an airframe id and the page handler of its family.
+struct mfd_engn_row {
+  uint32_t arfrm;
+  cdp_page_hndlr handler;
+};
+
+// An engine value: the display resolution, the value read this cycle in storage units (or
+// 9.9e24) and the value the gauges show.
+struct cdp_engn_item {
+  float step, raw, shown;
+};
+static_assert(sizeof(cdp_engn_item) == 12);
+
+extern "C" {
+// The ENGINE page (page table row 40): records itself as its group's current page, then enters
+// the handler of slot min(airframe id, 38).
+void cdp_pg_engn_hndlr(cdp_ctx* ctx);
+// The default page: red cross with "CONFIGURATION" over "INVALID".
+void cdp_pg_engn_invld_hndlr(cdp_ctx* ctx);
+
+// The airframe engine table, its row count, and the engine page array it fills.
+extern const mfd_engn_row cdp_engn_arfrm_tbl[CDP_ENGN_ARFRM_ROWS];
+extern const uint32_t cdp_engn_arfrm_row_cnt;
+extern cdp_page_hndlr cdp_engn_page_tbl[CDP_ENGN_SLOTS];
+// Every slot the default page, then each table row's handler into its airframe's slot.
+void cdp_engn_page_tbl_fill(void);
+// The handler of an airframe id's slot (slot 38 for any larger id).
+cdp_page_hndlr cdp_engn_page_get(uint8_t arfrm);
+// The configured airframe id: byte 0 of the airframe configuration cache, 38 when it is not
+// loaded or holds more.
+uint8_t cdp_engn_arfrm(void);
+
+// Mean of n floats summed in order; 0 for n below 1.
+float cdp_pg_engn_avg_flt(const float* values, int32_t n);
+// Moves the window of n values one place to its start, stores v last and answers the unsigned
+// sum of the n values over n; 0 for n below 1 or no window.
+uint32_t cdp_pg_engn_mov_avg(uint32_t* window, int32_t n, uint32_t v);
+// Undoes the zoom transform of a zoomed full page: pops the model-view and projection matrices.
+void cdp_pg_engn_zoom_pop(void);
+}
