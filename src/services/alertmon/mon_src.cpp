@@ -8,6 +8,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_zok_intf.h"
 #include "mon_alrt_trgr.h"
+#include "mon_log_intf.h"
 #include "reg_usr.h"
 #include "sys_alrt_pvg.h"
 #include "sys_pvg.h"
@@ -126,6 +127,15 @@ extern "C" bool mon_src_get(const uint8_t* td, uint32_t* out) {
       *out = to_type(b, type);
       return true;
     }
+    // The stall warning's bytes, through the region's client (0 when it cannot be attached).
+    case 43: *out = to_type(mon_main_get_b144025(), type); return true;
+    case 44: *out = to_type(mon_main_get_b144026(), type); return true;
+    case 45: *out = to_type(mon_main_get_b144027(), type); return true;
+    case 46: *out = to_type(mon_main_get_b144034(), type); return true;
+    case 47: *out = to_type(mon_main_get_b144035(), type); return true;
+    case 48: *out = to_type(mon_main_get_b144031(), type); return true;
+    case 49: *out = to_type(mon_main_get_b144037_only() ? 1 : 0, type); return true;
+    case 50: *out = to_type(mon_main_get_b144032(), type); return true;
     default: return false;
   }
 }
