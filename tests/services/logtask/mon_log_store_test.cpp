@@ -307,4 +307,40 @@ TEST_F(MonLogStore, FileReadsBackIntoTheRecords) {
   EXPECT_EQ(got, all);
 }
 
+// The file's walk goes on from its cursor: every section, wrapped, with an emptied block in the
+// middle and a damaged record, answers record for record as the plain n-th query does.
+TEST_F(MonLogStore, CursorWalkAnswersAsTheNthQuery) {
+  sections({0, 3, 10, 40, 41, 0xFFFF, 0xFFFF, 0xFFFF});
+  uint32_t x = 7;
+  for (uint32_t r = 0; r < 3000; ++r) {
+    x = x * 1103515245u + 12345u;
+    const uint32_t n = x >> 8 & 7;
+    std::vector<uint32_t> vals(n, x);
+    std::vector<uint8_t> types(n, static_cast<uint8_t>(x >> 12 & 3));
+    add(x >> 16 & 0x1F, static_cast<uint16_t>(r), vals, types);
+  }
+  memset(st->blk[20] + 8, 0, 8);   // section 2: a damaged record in a middle block
+  st->blk[25][2] = 0;              // and a block that counts no records
+  for (uint32_t s = 0; s < 8; ++s) {
+    SCOPED_TRACE(s);
+    mon_log_cursor cur{};
+    uint8_t a[64], b[64];
+    uint32_t k = 0;
+    for (; k < 20000; ++k) {
+      const uint32_t ra = mon_log_get_nth(st.get(), s, k, a);
+      const uint32_t rb = mon_log_get_nth_cur(st.get(), s, k, &cur, b);
+      ASSERT_EQ(ra, rb) << k;
+      if (ra != MON_LOG_FOUND) break;
+      ASSERT_EQ(memcmp(a, b, 64), 0) << k;
+    }
+    EXPECT_LT(k, 20000u);
+    // A query that does not follow the cursor is answered afresh.
+    if (k > 3) {
+      ASSERT_EQ(mon_log_get_nth_cur(st.get(), s, 1, &cur, b), MON_LOG_FOUND);
+      mon_log_get_nth(st.get(), s, 1, a);
+      EXPECT_EQ(memcmp(a, b, 64), 0);
+    }
+  }
+}
+
 }  // namespace
