@@ -606,4 +606,21 @@ TEST_F(MonChk, StallSourcesOfTheEngineReadTheBlock) {
   EXPECT_EQ(src(49), 0u);
 }
 
+// The computed sources that need no unit: always valid, or not valid without their data.
+TEST_F(MonChk, ComputedSourcesWithoutTheirUnits) {
+  const struct {
+    uint16_t n;
+    bool valid;
+  } rows[] = {{0, true}, {18, true}, {40, true}, {42, true}, {1, false}, {12, false}, {29, false},
+              {32, false}, {35, false}, {37, false}, {53, false}, {55, false}, {999, false}};
+  for (const auto& r : rows) {
+    uint8_t td[36] = {};
+    td[0] = 8;
+    td[1] = MON_T_U32;
+    utl_put_le16(td + 2, r.n);
+    uint32_t v = 0;
+    EXPECT_EQ(mon_src_get(td, &v), r.valid) << r.n;
+  }
+}
+
 }  // namespace
