@@ -19,10 +19,10 @@ enum : uint32_t {
   TEST_BIT_DSCRT = 0x02,
   DSCRT_TEST = 137,
   DSCRT_ACK_ALL = 139,
-  DSCRT_ACK_WARN_1 = 129,
-  DSCRT_ACK_WARN_2 = 130,
-  DSCRT_ACK_CAUT_1 = 131,
-  DSCRT_ACK_CAUT_2 = 132,
+  DSCRT_ACK_LVL1_A = 129,
+  DSCRT_ACK_LVL1_B = 130,
+  DSCRT_ACK_LVL0_A = 131,
+  DSCRT_ACK_LVL0_B = 132,
   OUT_CAUTION = 47,
   OUT_WARNING = 48,
   OUT_ALERT_FIRST = 83,
@@ -92,8 +92,8 @@ extern "C" void mon_annunc_updt(void) {
     iohub_dscrt_data_set_out(OUT_WARNING, SYS_alrt_cnt(LVL_WARNING, 0, LVL_BOTH) ? WARN_ON : 0);
     iohub_dscrt_data_set_out(OUT_CAUTION, SYS_alrt_cnt(LVL_CAUTION, 0, LVL_BOTH) ? CAUT_ON : 0);
   }
-  if (dscrt_is(DSCRT_ACK_WARN_1, 1) || dscrt_is(DSCRT_ACK_WARN_2, 1)) SYS_alrt_ack(ACK_KEY_MASK, 0xFFFF, LVL_CAUTION);
-  if (dscrt_is(DSCRT_ACK_CAUT_1, 1) || dscrt_is(DSCRT_ACK_CAUT_2, 1)) SYS_alrt_ack(ACK_KEY_MASK, 0xFFFF, LVL_WARNING);
+  if (dscrt_is(DSCRT_ACK_LVL1_A, 1) || dscrt_is(DSCRT_ACK_LVL1_B, 1)) SYS_alrt_ack(ACK_KEY_MASK, 0xFFFF, LVL_CAUTION);
+  if (dscrt_is(DSCRT_ACK_LVL0_A, 1) || dscrt_is(DSCRT_ACK_LVL0_B, 1)) SYS_alrt_ack(ACK_KEY_MASK, 0xFFFF, LVL_WARNING);
   uint8_t ids[2 * ALERT_OUTS];
   if (REG_read(TAG_ALERT_OUTS, ids, sizeof ids) != 0) return;
   for (uint32_t i = 0; i < ALERT_OUTS; ++i) {

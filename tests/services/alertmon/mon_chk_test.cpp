@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "alertmon.h"
 #include "iohub_cnfg_intf.h"
@@ -271,6 +272,41 @@ TEST_F(MonAnnunc, OutputsFollowTheAlertCountsAndTheConfiguredAlerts) {
   mon_annunc_updt();
   EXPECT_EQ(last_out(48), 0);
   EXPECT_EQ(last_out(47), 1);
+}
+
+// Discrete inputs read from their packets in their stores (this display's side).
+void put_inputs(std::initializer_list<std::pair<uint32_t, uint8_t>> ins) {
+  for (const auto& [d, v] : ins) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iohub_dscrt_data_get_in_src(d, 0, &store, &id)) << d;
+    kf::iop_store_pkt(store == IOHUB_DSCRT_STORE_B ? kf::IOP_STORE_B : store == IOHUB_DSCRT_STORE_C ? kf::IOP_STORE_C : kf::IOP_STORE_D,
+                      id, {v});
+  }
+}
+
+TEST_F(MonAnnunc, AcknowledgeInputs) {
+  std::vector<kf::iop_pkt> b, c;
+  for (uint32_t d : {139u, 129u, 131u}) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iohub_dscrt_data_get_in_src(d, 0, &store, &id));
+    (store == IOHUB_DSCRT_STORE_B ? b : c).push_back({id, 1});
+  }
+  for (uint32_t d : {47u, 48u}) c.push_back({out_pkt(d), 1});
+  kf::iop_build_store(kf::IOP_STORE_B, b);
+  kf::iop_build_store(kf::IOP_STORE_C, c);
+  put_inputs({{139, 0}, {129, 1}, {131, 0}});
+  kf::clear_alert_acks();
+  mon_annunc_updt();
+  std::vector<std::tuple<int, int, int>> got;
+  for (const auto& a : kf::alert_acks()) got.emplace_back(a.mask, a.id, a.lvl);
+  EXPECT_EQ(got, (std::vector<std::tuple<int, int, int>>{{0x10, 0xFFFF, 0}, {0x10, 0xFFFF, 1}, {2, 0xFFFF, 1}}));
+  put_inputs({{139, 1}, {129, 0}, {131, 1}});
+  kf::clear_alert_acks();
+  mon_annunc_updt();
+  ASSERT_EQ(kf::alert_acks().size(), 1u);
+  EXPECT_EQ(kf::alert_acks()[0].lvl, 0) << "input 131 acknowledges the warnings";
 }
 
 void put_aural_tables() {
