@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "hwm_hsdb_pvg.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_pkt_intf.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
 #include "sim_host.h"
+#include "sys_usr.h"
+#include "tsk_pvg.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "iop_aud_msg_intf";
@@ -153,4 +156,57 @@ extern "C" void iop_aud_msg_set(uint32_t n, uint32_t voice, uint8_t value1, uint
   m[5] = value1;
   m[6] = value2;
   iohub_b_send_msg(m);
+}
+
+// ---- stopping a message, and the one display that speaks for a cross-talking system ----
+
+namespace {
+
+enum : uint32_t {
+  LINE_STOP = 712,
+  HOST_STOP_RQST = 39,
+  NOTICE_STOP = 2,   // byte 5 of the notice: 0 play, 1 play with the slot's mark, 2 stop
+  LRU_PFD1 = 1,
+  LRU_PFD2 = 2,
+  LRU_MFD1 = 4,
+};
+
+uint32_t lrus_online() {
+  SYS_enter_krnl();
+  const uint32_t r = HWM_pvg_hsdb_get_lrus_online();
+  SYS_exit_krnl();
+  return r;
+}
+
+// PFD1 always; MFD1 while PFD1 is offline; PFD2 while both of those are.
+bool speaks_for_system(uint32_t lru, uint32_t online) {
+  if (lru == LRU_PFD1) return true;
+  if (lru == LRU_MFD1) return !(online & LRU_PFD1);
+  if (lru == LRU_PFD2) return !(online & (LRU_PFD1 | LRU_MFD1));
+  return false;
+}
+
+}  // namespace
+
+extern "C" void iop_aud_msg_stop(uint32_t n) {
+  uint8_t voice = 1;
+  const uint8_t dflt = 1;
+  REG_read_or_dflt(IOP_AUD_VOICE_TAG, &voice, 1, &dflt);
+  uint8_t s;
+  if (!iop_aud_msg_get_slot(n, voice, &s)) {
+    UTL_rpt_err(SRC, LINE_STOP, 0, nullptr);
+    return;
+  }
+  sim_host_rqst(HOST_STOP_RQST);
+  uint8_t m[MSG_BUF_SIZE];
+  fill_msg(m, IOP_AUD_MSG_NOTICE, s);
+  m[5] = NOTICE_STOP;
+  iohub_b_send_msg(m);
+}
+
+extern "C" uint32_t iop_aud_msg_play_owner(uint32_t n) {
+  const uint32_t lru = SYS_get_this_lru();
+  if (!speaks_for_system(lru, lrus_online())) return lru;
+  iop_aud_msg_play_dflt(n);
+  return 0;
 }

@@ -11,6 +11,7 @@
 #include "adb_apt.h"
 #include "adb_freq_site.h"
 #include "adb_wpt.h"
+#include "iop_air_intf.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
@@ -499,4 +500,42 @@ extern "C" uint32_t prx_intf_rqst_list_rmv(uint32_t id) {
   uint8_t p[4];
   utl_put_le32(p, id);
   return prx_intf_send_rqst(PRX_RQST_LIST_RMV, p);
+}
+
+// ---- height above the terrain under the aircraft ----
+
+namespace {
+
+enum : uint32_t { OFS_TERRAIN_ELEV = 1400 };
+const float NO_ELEV = -32767.0f;
+
+// The terrain elevation held in the region; false when not attached, not had or not known.
+bool terrain_elev(float* out) {
+  const uint8_t* r = region();
+  if (!r) return false;
+  prx_lock lock;
+  if (!lock.held) return false;
+  *out = f32_at(r, OFS_TERRAIN_ELEV);
+  return *out > NO_ELEV;
+}
+
+bool above_terrain(bool alt_ok, float alt, float* out) {
+  float elev = 0;
+  if (!out || !alt_ok || !terrain_elev(&elev)) return false;
+  *out = alt - elev;
+  return true;
+}
+
+}  // namespace
+
+extern "C" bool prx_intf_get_gps_agl(float* out) {
+  float alt = 0;
+  const bool ok = pvt_intf_get_gps_alt(&alt);
+  return above_terrain(ok, alt, out);
+}
+
+extern "C" bool prx_intf_get_baro_agl(float* out) {
+  float alt = 0;
+  const bool ok = iop_air_get_baro_alt(&alt);
+  return above_terrain(ok, alt, out);
 }

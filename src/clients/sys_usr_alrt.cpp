@@ -63,6 +63,12 @@ extern "C" bool sys_usr_alrt_get_hdr_text(void* out, const char* name) {
   return r;
 }
 
+extern "C" void sys_usr_alrt_audio_get(uint32_t kind, void* out) {
+  SYS_enter_krnl();
+  SYS_pvg_alrt_audio_get(kind, out);
+  SYS_exit_krnl();
+}
+
 extern "C" bool SYS_alrt_ack(uint8_t ack_flag, uint16_t alert, uint8_t lvl) {
   SYS_enter_krnl();
   bool r = SYS_pvg_alrt_ack(ack_flag, alert, lvl);

@@ -546,3 +546,29 @@ TEST_F(PrxIntf, SemaphoreNotObtainedGivesTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrxIntf, HeightAboveTerrainFromTheRegionsElevation) {
+  kf::put_f32(pvt, PVT_OFS_ALT, 1000.0f);
+  kf::put_u32(pvt, PVT_OFS_TIME, kf::ms());
+  kf::put_f32(prx.rgn, 1400, 250.0f);
+  float h = 0;
+  ASSERT_TRUE(prx_intf_get_gps_agl(&h));
+  EXPECT_FLOAT_EQ(h, 750.0f);
+  EXPECT_EQ(kf::smphr_holder(PRX_SMPHR), -1);
+  kf::put_f32(prx.rgn, 1400, -32767.0f);
+  EXPECT_FALSE(prx_intf_get_gps_agl(&h)) << "elevation not known";
+  kf::put_f32(prx.rgn, 1400, 250.0f);
+  kf::smphr_hold(PRX_SMPHR, 51);
+  EXPECT_FALSE(prx_intf_get_gps_agl(&h)) << "semaphore not had";
+  kf::smphr_hold(PRX_SMPHR, -1);
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_TWO_D);
+  EXPECT_FALSE(prx_intf_get_gps_agl(&h)) << "no altitude";
+  EXPECT_FALSE(prx_intf_get_baro_agl(&h)) << "no air data";
+  drop_region();
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+  EXPECT_FALSE(prx_intf_get_gps_agl(&h));
+}
+
+}  // namespace

@@ -30,6 +30,12 @@ void iop_aud_msg_opt_set(uint32_t option, uint32_t on);
 uint32_t iop_aud_msg_opt_msg(uint32_t option);
 // Plays message n in the voice of tag 3138 with the slot's play mark set.
 void iop_aud_msg_play_slot(uint32_t n);
+// Stops message n (voice of tag 3138): host request 39 and a stop notice to I/O process B; a
+// message without a slot is only reported.
+void iop_aud_msg_stop(uint32_t n);
+// Plays message n in the voice of tag 3138 only on the display that speaks for the system (PFD1;
+// MFD1 while PFD1 is offline; PFD2 while both are): 0 when played, else this display's unit bit.
+uint32_t iop_aud_msg_play_owner(uint32_t n);
 // Sets two values of the message's slot on I/O process B (message 0x801E).
 void iop_aud_msg_set(uint32_t n, uint32_t voice, uint8_t value1, uint8_t value2);
 }

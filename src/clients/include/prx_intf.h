@@ -136,4 +136,8 @@ uint32_t prx_intf_rqst_sua_updt(uint8_t flag);
 uint32_t prx_intf_set_alt_buf(float alt, uint8_t mode);
 uint32_t prx_intf_set_ref(const int32_t* posn2, float v);
 uint32_t prx_intf_rqst_list_rmv(uint32_t id);
+// GPS altitude / pressure altitude minus the terrain elevation of the region (metres); false when
+// the region is not attached or not had, the altitude is not valid or the elevation is unknown.
+bool prx_intf_get_gps_agl(float* out);
+bool prx_intf_get_baro_agl(float* out);
 }

@@ -11,6 +11,8 @@ void sys_usr_alrt_clr(uint16_t alert);
 bool sys_usr_alrt_is_set(const void* rec);
 bool sys_usr_alrt_is_set_text(const char* name);
 bool sys_usr_alrt_get_hdr_text(void* out, const char* name);
+// The 50 aural flags of the kind (0 stop, 1 play) that alerts asked for since the last call.
+void sys_usr_alrt_audio_get(uint32_t kind, void* out);
 bool SYS_alrt_ack(uint8_t ack_flag, uint16_t alert, uint8_t lvl);
 uint16_t SYS_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t mask);
 bool sys_usr_alrt_get(uint32_t n, uint8_t lvl, int32_t acked, void* out);

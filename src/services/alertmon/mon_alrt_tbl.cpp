@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mon_alrt_trgr.h"
+#include "mon_src_phase.h"
 #include "reg_usr.h"
 #include "sys_usr_ftr.h"
 #include "utl_bytes.h"
@@ -38,6 +39,7 @@ extern "C" void mon_alrt_tbl_load(mon_engine* e) {
 
 extern "C" void mon_alrt_trgr_load(mon_engine* e) {
   mon_alrt_tbl_load(e);
+  mon_src_phase_reset();
   memset(e->nodes, 0, sizeof e->nodes);
   memset(e->root_out, 0, sizeof e->root_out);
   uint8_t f[4] = {};

@@ -11,6 +11,7 @@
 #include "iop_ap_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_zok_intf.h"
+#include "mon_chk.h"
 #include "mem_usr_share.h"
 #include "mon_log_intf.h"
 #include "nav_intf_rqst.h"
@@ -71,6 +72,7 @@ void mon_task_init() {
   iop_zok_cnfg_init();
   mon_init_shr();
   tsk_usr_send_evnt(MON_TASK, EVNT_START);
+  mon_sws_tbl_load();
   iop_arfrm_cnfg_load_cache();
 }
 
@@ -126,11 +128,18 @@ extern "C" bool mon_runs_engine(uint32_t lru, uint32_t online) {
 }
 
 extern "C" void mon_cycle(void) {
+  mon_miscmp_updt();
+  mon_snsr_revert();
+  mon_snsr_sel_updt();
+  mon_fld_alt_trk();
+  mon_ann_test_updt();
   const uint32_t online = units_online();
   if (mon_runs_engine(g_lru, online) && g_engine.rgn) {
     mon_alrt_trgr_run(&g_engine);
     SYS_alrt_ack(ACK_AUTO_MASK, ACK_ALL, ACK_LVL_ANY);
+    mon_annunc_updt();
   }
+  mon_aud_srvc();
 }
 
 extern "C" void mon_task_main(void) {
@@ -142,6 +151,7 @@ extern "C" void mon_task_main(void) {
     uint32_t bits = 0;
     tsk_usr_wait_evnt(&bits);
     if (!(bits & EVNT_TICK)) continue;
+    mon_sws_step();
     const uint32_t now = tsk_usr_get_timer();
     if (g_cycled && now - g_last_cycle < MON_CYCLE_MS) continue;
     g_cycled = true;

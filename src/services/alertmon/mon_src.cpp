@@ -6,14 +6,27 @@
 #include "hwm_hsdb_pvg.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_air_intf.h"
+#include "iop_ap_intf.h"
+#include "iop_arfrm_cnfg.h"
+#include "iop_eis_intf.h"
+#include "iop_utl.h"
+#include "iop_xpdr_intf.h"
 #include "iop_zok_intf.h"
 #include "mon_alrt_trgr.h"
+#include "mon_log_intf.h"
+#include "mon_src_phase.h"
+#include "prx_intf.h"
+#include "reg_pvg.h"
 #include "reg_usr.h"
 #include "sys_alrt_pvg.h"
 #include "sys_pvg.h"
+#include "sys_usr.h"
 #include "sys_usr_alrt.h"
 #include "tsk_pvg.h"
+#include "tsk_usr.h"
 #include "utl_bytes.h"
+#include "utl_val_rdr.h"
 
 namespace {
 
@@ -85,6 +98,138 @@ bool read_tag(uint32_t tag, uint8_t type, uint32_t* out) {
   return true;
 }
 
+// A float accessor's value as a value of the type, when it is valid.
+bool from_f(bool ok, float v, uint8_t type, uint32_t* out) {
+  if (!ok) return false;
+  *out = to_type(v, type);
+  return true;
+}
+
+bool anlg(uint32_t n, float* v) { return iop_zok_get_anlg_in(n, v); }
+
+// 1 when analog input a reads above analog input b; valid when both are read.
+bool anlg_above(uint32_t a, uint32_t b, uint8_t type, uint32_t* out) {
+  float x = 0, y = 0;
+  if (!anlg(a, &x) || !anlg(b, &y)) return false;
+  *out = to_type(x > y ? 1 : 0, type);
+  return true;
+}
+
+// The first 32-bit word of I/O process C packet 373 (n = 0) or 374 (n = 1).
+bool c_pkt_word(uint32_t n, uint32_t* w) {
+  if (n > 1) return false;
+  uint8_t b[4] = {};
+  if (iohub_c_pkt_get_part(static_cast<uint16_t>(373 + n), 0, 4, b) != 1) return false;
+  *w = utl_get_le32(b);
+  return true;
+}
+
+bool f32_tag(uint32_t tag, float* v) { return REG_read(tag, v, 4) == 0; }
+
+bool afcs_bit(uint32_t bit, uint8_t type, uint32_t* out) {
+  uint8_t rec[36] = {};
+  if (!IOP_get_afcs_annunc_data(rec)) return false;
+  *out = to_type(rec[20] >> bit & 1, type);
+  return true;
+}
+
+bool dscrt_is_1(uint32_t n) {
+  uint8_t b = 0;
+  return iohub_dscrt_data_get_in(n, &b) && b == 1;
+}
+
+// Sensor item 33, low-pass filtered at most once per second.
+bool item33_filtered(float* v) {
+  static bool have = false;
+  static float filt = 0;
+  static uint32_t last_ms = 0;
+  float x = 0;
+  if (!iop_snsr_get_item33(&x)) return false;
+  const uint32_t now = tsk_usr_get_timer();
+  if (!have) {
+    filt = x;
+    have = true;
+    last_ms = now;
+  } else if (now - last_ms >= 1000) {
+    filt = 0.9f * filt + 0.1f * x;
+    last_ms = now;
+  }
+  *v = filt;
+  return true;
+}
+
+// The numbered sources other than the registry, date and stall-warning ones.
+bool calc_src(uint16_t n, uint8_t type, uint32_t* out) {
+  float v = 0, w = 0;
+  switch (n) {
+    case 0: {
+      uint8_t g = 0;
+      iop_get_on_grnd(&g);
+      *out = to_type(g, type);
+      return true;
+    }
+    case 1: return from_f(iop_air_get_baro_alt_crctd(&v), v, type, out);
+    case 2: return from_f(iop_air_get_baro_alt(&v), v, type, out);
+    case 4: return anlg_above(126, 28, type, out);
+    case 5: return anlg_above(127, 53, type, out);
+    case 6: return anlg_above(124, 28, type, out);
+    case 7: return anlg_above(125, 53, type, out);
+    case 8: return from_f(anlg(31, &v) && anlg(56, &w), v > w ? v : w, type, out);
+    case 9: return from_f(mon_src_ldg_phase(&v), v, type, out);
+    case 10: return from_f(mon_src_tkof_phase(&v), v, type, out);
+    case 11: return from_f(mon_src_high_field(&v), v, type, out);
+    case 12: return from_f(iop_eis_get_left_fuel_qty(&v) && iop_eis_get_right_fuel_qty(&w), v - w, type, out);
+    case 13: return from_f(iop_eis_get_left_fuel_qty(&v), v, type, out);
+    case 14: return from_f(iop_eis_get_cntr_fuel_qty(&v), v, type, out);
+    case 15: return from_f(iop_eis_get_right_fuel_qty(&v), v, type, out);
+    case 16: return afcs_bit(0, type, out);
+    case 17: return afcs_bit(1, type, out);
+    case 18:
+      *out = to_type(dscrt_is_1(111) && dscrt_is_1(119) && dscrt_is_1(120) ? 1 : 0, type);
+      return true;
+    case 19:
+    case 20: {
+      uint32_t word = 0;
+      if (!c_pkt_word(n - 19u, &word)) return false;
+      *out = to_type(word >> 2 & 1, type);
+      return true;
+    }
+    case 21:
+    case 22: {
+      uint32_t width = 0;
+      const uint8_t* mode = sys_arfrm_cnfg_field(6012, &width);
+      if (mode && width >= 1 && mode[0] == 2) {
+        uint8_t b = 0;
+        if (REG_read(n == 21 ? 9111 : 9112, &b, 1) != 0) return false;
+        *out = to_type(b, type);
+        return true;
+      }
+      uint32_t word = 0;
+      if (!c_pkt_word(n - 21u, &word)) return false;
+      *out = to_type(word & 1, type);
+      return true;
+    }
+    case 25: return from_f(iop_air_get_ias(&v), v, type, out);
+    case 26: return from_f(item33_filtered(&v), v, type, out);
+    case 27: return from_f(iop_air_get_temp_a(&v), v, type, out);
+    case 29: return from_f(prx_intf_get_gps_agl(&v), v, type, out);
+    case 30: return from_f(prx_intf_get_baro_agl(&v), v, type, out);
+    case 31: return from_f(iop_air_get_baro_alt_crctd(&v) && f32_tag(2103, &w), v - w, type, out);
+    case 32: return from_f(iop_air_get_baro_alt_crctd(&v) && f32_tag(2102, &w) && w < 9.9e24f, v - w, type, out);
+    case 34: return from_f(iop_eis_get_ttl_fuel_qty(&v), v, type, out);
+    case 36: return from_f(utl_calc_accu_pres(&v), v, type, out);
+    case 37: v = iop_eis_get_fuel_rmng(); return from_f(v < 9.9e24f, v, type, out);
+    case 39: return from_f(anlg(ANLG_STAT_PRES, &v) && iop_air_get_stat_prs(&w), v - w, type, out);
+    case 40: *out = to_type(IOP_get_selected_xpdr(), type); return true;
+    case 42: *out = to_type(SYS_get_pres_units(), type); return true;
+    case 51: return from_f(iop_eis_get_eng1_fflow(&v), v, type, out);
+    case 52: return from_f(iop_eis_get_eng2_fflow(&v), v, type, out);
+    case 53: return from_f(iop_zok_get_cal_anlg_in(78, &v), v, type, out);
+    case 54: return from_f(iop_zok_get_cal_anlg_in(79, &v), v, type, out);
+    default: return false;
+  }
+}
+
 }  // namespace
 
 extern "C" bool mon_src_pres_alt(float p, float* alt) {
@@ -126,7 +271,16 @@ extern "C" bool mon_src_get(const uint8_t* td, uint32_t* out) {
       *out = to_type(b, type);
       return true;
     }
-    default: return false;
+    // The stall warning's bytes, through the region's client (0 when it cannot be attached).
+    case 43: *out = to_type(mon_main_get_b144025(), type); return true;
+    case 44: *out = to_type(mon_main_get_b144026(), type); return true;
+    case 45: *out = to_type(mon_main_get_b144027(), type); return true;
+    case 46: *out = to_type(mon_main_get_b144034(), type); return true;
+    case 47: *out = to_type(mon_main_get_b144035(), type); return true;
+    case 48: *out = to_type(mon_main_get_b144031(), type); return true;
+    case 49: *out = to_type(mon_main_get_b144037_only() ? 1 : 0, type); return true;
+    case 50: *out = to_type(mon_main_get_b144032(), type); return true;
+    default: return calc_src(utl_get_le16(td + MON_TD_ITEM), type, out);
   }
 }
 

@@ -18,6 +18,7 @@ enum : uint32_t {
   OPEN_FLAGS = 14,   // read, write, create
   OPEN_MODE = 1809,
   VAL_CHARS = 19,
+  WRITE_CHUNK = 32768,
 };
 
 // Records count seconds from 1990-01-01 00:00 UTC (the kernel's date helpers count from the day
@@ -84,23 +85,35 @@ extern "C" int32_t mon_log_save_to_card(const mon_log_store* st) {
   if (h < 0) return static_cast<int32_t>(MON_LOG_FILE_OPEN_FAILED);
   int32_t err = 0;
   uint64_t written = 0;
-  auto put = [&](const std::string& s) {
-    if (err < 0) return;
-    const int32_t r = FIL_vfs_write(h, s.data(), static_cast<uint32_t>(s.size()));
+  // Lines are gathered and written a buffer at a time; the first error ends the writing.
+  std::string buf;
+  buf.reserve(WRITE_CHUNK + 256);
+  auto flush = [&] {
+    if (err < 0 || buf.empty()) return;
+    const int32_t r = FIL_vfs_write(h, buf.data(), static_cast<uint32_t>(buf.size()));
     if (r > 0) written += static_cast<uint32_t>(r);
-    if (r < 0 || static_cast<uint32_t>(r) != s.size()) {
+    if (r < 0 || static_cast<uint32_t>(r) != buf.size()) {
       err = r < 0 ? r : -1;
       UTL_rpt_err(SRC, LINE_WRITE, 0, "maintenance log file write failed");
     }
+    buf.clear();
+  };
+  auto put = [&](const std::string& line) {
+    buf += line;
+    if (buf.size() >= WRITE_CHUNK) flush();
   };
   uint8_t rec[MON_LOG_REC_SIZE];
-  for (uint32_t s = 0; s < MON_LOG_SECTIONS; ++s) {
+  for (uint32_t s = 0; s < MON_LOG_SECTIONS && err == 0; ++s) {
     char title[32];
     snprintf(title, sizeof title, "-- SECTION %d --\r\n", static_cast<int>(s));
     put(title);
-    for (uint32_t k = 0; k < MON_LOG_BLKS * (MON_LOG_BLK_SIZE / 8) && mon_log_get_nth(st, s, k, rec) == MON_LOG_FOUND; ++k)
+    mon_log_cursor cur{};
+    for (uint32_t k = 0; k < MON_LOG_BLKS * (MON_LOG_BLK_SIZE / 8) && err == 0 &&
+                         mon_log_get_nth_cur(st, s, k, &cur, rec) == MON_LOG_FOUND;
+         ++k)
       put(record_line(rec));
   }
+  flush();
   // The open keeps an older file's bytes: cut what lies past this log.
   fil_iattr cut{};
   cut.valid = FIL_ATTR_SIZE;

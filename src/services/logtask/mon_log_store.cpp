@@ -246,6 +246,54 @@ extern "C" uint32_t mon_log_get_nth(const mon_log_store* st, uint32_t s, uint32_
   return MON_LOG_NOT_FOUND;
 }
 
+extern "C" uint32_t mon_log_get_nth_cur(const mon_log_store* st, uint32_t s, uint32_t k, mon_log_cursor* cur,
+                                        uint8_t* out) {
+  const bool follows = cur->valid && cur->s == s && cur->k + 1 == k && section_ok(st, s);
+  if (!follows) {
+    const uint32_t r = mon_log_get_nth(st, s, k, out);
+    cur->valid = r == MON_LOG_FOUND;
+    if (cur->valid) {
+      // The walk of the query itself, to remember where its block stands in the ring.
+      const section sec{st, s};
+      uint32_t b = sec.oldest(), total = 0, i = 0;
+      for (; i < sec.n(); ++i, b = (b + 1) % sec.n()) {
+        const uint32_t cnt = sec.blk(b)[B_COUNT];
+        if (k < total + cnt) break;
+        total += cnt;
+      }
+      *cur = {true, s, k, i, b, total, utl_get_le16(out + Q_OFST)};
+    }
+    return r;
+  }
+  const section sec{st, s};
+  cur->valid = false;
+  const uint8_t* blk = sec.blk(cur->b);
+  uint32_t o = cur->o;
+  if (k - cur->total < blk[B_COUNT]) {
+    o += len_at(blk, o);
+  } else {
+    // Past the block: the next one in the ring that holds records, as the query walks them.
+    uint32_t b = cur->b, total = cur->total + blk[B_COUNT], i = cur->i + 1;
+    for (;; ++i) {
+      if (i >= sec.n()) return MON_LOG_NOT_FOUND;
+      b = (b + 1) % sec.n();
+      const uint32_t cnt = sec.blk(b)[B_COUNT];
+      if (k < total + cnt) break;
+      total += cnt;
+    }
+    cur->b = b;
+    cur->i = i;
+    cur->total = total;
+    blk = sec.blk(b);
+    o = data_start(b);
+  }
+  if (o >= MON_LOG_BLK_SIZE || !rec_at(blk, o) || answer(blk, cur->b, o, out) != MON_LOG_FOUND) return MON_LOG_NOT_FOUND;
+  cur->valid = true;
+  cur->k = k;
+  cur->o = o;
+  return MON_LOG_FOUND;
+}
+
 extern "C" uint32_t mon_log_get_first(const mon_log_store* st, uint32_t s, uint8_t* out) {
   if (!section_ok(st, s)) return MON_LOG_NOT_FOUND;
   const section sec{st, s};

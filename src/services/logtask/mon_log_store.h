@@ -34,6 +34,17 @@ struct mon_log_store {
   uint16_t own_writes[MON_LOG_BLKS];  // change notices still to come for the store's own writes
 };
 
+// Where the last n-th query of a section found its record, so that the next one goes on from
+// there instead of walking the section again.
+struct mon_log_cursor {
+  bool valid;
+  uint32_t s, k;
+  uint32_t i;       // the block's place in the ring walk from the oldest
+  uint32_t b;       // the block within the section
+  uint32_t total;   // records in the blocks before it
+  uint32_t o;       // the record's offset
+};
+
 extern "C" {
 // The stored length of a record from its count and type nibbles; 0 when they are not sound.
 uint32_t mon_log_rec_len(const uint8_t* rec);
@@ -48,6 +59,8 @@ uint32_t mon_log_add(mon_log_store* st, uint32_t mask, const mon_log_hdr* hdr, c
                      const uint8_t* types);
 // Queries: 0 with the 64-byte record in out, 1 when none.
 uint32_t mon_log_get_nth(const mon_log_store* st, uint32_t section, uint32_t k, uint8_t* out);
+// mon_log_get_nth, going on from the cursor when k follows its record; the same answers.
+uint32_t mon_log_get_nth_cur(const mon_log_store* st, uint32_t section, uint32_t k, mon_log_cursor* cur, uint8_t* out);
 uint32_t mon_log_get_first(const mon_log_store* st, uint32_t section, uint8_t* out);
 uint32_t mon_log_get_last(const mon_log_store* st, uint32_t section, uint8_t* out);
 uint32_t mon_log_get_next(const mon_log_store* st, uint32_t section, uint16_t blk, uint16_t ofst, uint8_t* out);

@@ -116,6 +116,8 @@ struct state {
   std::vector<alert_change> alert_queue;   // queued changes until the next flush
   std::vector<reply_rec> reply_log;   // TSK_pvg_reply_msg calls
   std::map<uint64_t, uint16_t> alert_cnt;
+  std::vector<alert_ack> alert_acks;   // SYS_pvg_alrt_ack calls
+  uint8_t alert_audio[2][50] = {};     // pending aural requests: [0] stop, [1] play
   uint32_t palette[256] = {};
   uint32_t palette_used = 0;
   uint32_t color_calls = 0;
@@ -444,6 +446,13 @@ static uint64_t alert_cnt_key(uint8_t lvl, int32_t acked, uint8_t mask) {
 }
 void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n) {
   st().alert_cnt[alert_cnt_key(lvl, acked, mask)] = n;
+}
+
+const std::vector<alert_ack>& alert_acks() { return st().alert_acks; }
+void clear_alert_acks() { st().alert_acks.clear(); }
+
+void alert_audio_set(uint32_t which, uint32_t msg, uint8_t on) {
+  if (which < 2 && msg < 50) st().alert_audio[which][msg] = on;
 }
 
 int32_t color_index(uint8_t r, uint8_t gg, uint8_t b) {
@@ -1253,8 +1262,9 @@ bool SYS_pvg_alrt_get(uint32_t n, uint8_t, int32_t, void* out) {
   return true;
 }
 
-bool SYS_pvg_alrt_ack(uint8_t, uint16_t id, uint8_t) {
+bool SYS_pvg_alrt_ack(uint8_t mask, uint16_t id, uint8_t lvl) {
   bracketed();
+  st().alert_acks.push_back({mask, id, lvl});
   bool any = false;
   for (alert& a : st().alerts)
     if (a.id() == id || id == 0xFFFF) {
@@ -1305,6 +1315,15 @@ bool SYS_pvg_alrt_is_acked(uint16_t id) {
 }
 
 void SYS_pvg_alrt_viewed(uint16_t) { bracketed(); }
+
+// Hands out the pending requests of the kind and clears them, as the kernel does.
+void SYS_pvg_alrt_audio_get(uint32_t which, void* out) {
+  bracketed();
+  if (!out) return;
+  uint8_t* f = st().alert_audio[which ? 1 : 0];
+  memcpy(out, f, 50);
+  memset(f, 0, 50);
+}
 
 uint16_t SYS_pvg_alrt_cnt(uint8_t lvl, int32_t acked, uint8_t mask) {
   bracketed();

@@ -227,6 +227,16 @@ struct alert_change {
 const std::vector<alert_change>& alert_queue();
 // SYS_pvg_alrt_cnt (lvl, acked, mask) answers n for exactly these arguments (0 otherwise).
 void alert_cnt_set(uint8_t lvl, int32_t acked, uint8_t mask, uint16_t n);
+// Every SYS_pvg_alrt_ack call so far, in order.
+struct alert_ack {
+  uint8_t mask;
+  uint16_t id;
+  uint8_t lvl;
+};
+const std::vector<alert_ack>& alert_acks();
+void clear_alert_acks();
+// A pending aural request of SYS_pvg_alrt_audio_get (which 0 stop, 1 play) for message msg.
+void alert_audio_set(uint32_t which, uint32_t msg, uint8_t on);
 
 // Palette requests (HWM_pvg_get_color) made so far, and the index handed out for an RGB triple
 // (-1 when none was). The palette hands out indexes from 0 in order of first request.

@@ -255,4 +255,92 @@ TEST_F(MonLogStore, FileThatCannotBeOpened) {
   EXPECT_EQ(mon_log_save_to_card(st.get()), -24);
 }
 
+// Random records of every value type in three sections, read back from the file by an
+// independent parser: identifiers, times (through its own calendar), kinds and values agree.
+TEST_F(MonLogStore, FileReadsBackIntoTheRecords) {
+  mkdir(kf::host_path("/mnt").c_str(), 0755);
+  mkdir(kf::host_path("/mnt/card0").c_str(), 0755);
+  uint32_t x = 2024;
+  auto rnd = [&x] { return x = x * 1664525u + 1013904223u; };
+  std::vector<std::string> want[8];
+  for (int r = 0; r < 60; ++r) {
+    const uint32_t s = rnd() % 3 * 3;   // sections 0, 3 and 6
+    const uint16_t id = static_cast<uint16_t>(rnd() % 2000);
+    const uint32_t time = rnd() % 1200000000u;
+    const uint8_t kind = static_cast<uint8_t>(rnd() % 4);
+    const uint32_t n = rnd() % 11;
+    std::vector<uint32_t> vals(n);
+    std::vector<uint8_t> types(n);
+    std::string line = std::to_string(s) + " " + std::to_string(id) + " " + std::to_string(time) + " " +
+                       std::to_string(kind | 0x80);
+    for (uint32_t i = 0; i < n; ++i) {
+      types[i] = static_cast<uint8_t>(rnd() % 4);
+      char buf[64];
+      switch (types[i]) {
+        case 0: vals[i] = rnd() % 256; snprintf(buf, sizeof buf, "%u", vals[i]); break;
+        case 1: vals[i] = rnd(); snprintf(buf, sizeof buf, "%d", static_cast<int32_t>(vals[i])); break;
+        case 2: {
+          const float f = static_cast<float>(static_cast<int32_t>(rnd() % 2000001) - 1000000) / 1000.0f;
+          memcpy(&vals[i], &f, 4);
+          snprintf(buf, sizeof buf, "%.5f", f);
+          break;
+        }
+        default: vals[i] = rnd() % 65536; snprintf(buf, sizeof buf, "%d", static_cast<int16_t>(vals[i])); break;
+      }
+      line += std::string(" ") + buf;
+    }
+    ASSERT_EQ(add(1u << s, id, vals, types, kind, time), 0u);
+    want[s].push_back(line);
+  }
+  ASSERT_GE(mon_log_save_to_card(st.get()), 0);
+  std::string all;
+  for (const auto& sec : want)
+    for (const std::string& l : sec) all += l + "\n";
+  const std::string cmd = std::string("python3 " LOG_READER_PY " ") + kf::host_path(MON_LOG_FILE_PATH);
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string got;
+  char buf[4096];
+  size_t k;
+  while ((k = fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, k);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_EQ(got, all);
+}
+
+// The file's walk goes on from its cursor: every section, wrapped, with an emptied block in the
+// middle and a damaged record, answers record for record as the plain n-th query does.
+TEST_F(MonLogStore, CursorWalkAnswersAsTheNthQuery) {
+  sections({0, 3, 10, 40, 41, 0xFFFF, 0xFFFF, 0xFFFF});
+  uint32_t x = 7;
+  for (uint32_t r = 0; r < 3000; ++r) {
+    x = x * 1103515245u + 12345u;
+    const uint32_t n = x >> 8 & 7;
+    std::vector<uint32_t> vals(n, x);
+    std::vector<uint8_t> types(n, static_cast<uint8_t>(x >> 12 & 3));
+    add(x >> 16 & 0x1F, static_cast<uint16_t>(r), vals, types);
+  }
+  memset(st->blk[20] + 8, 0, 8);   // section 2: a damaged record in a middle block
+  st->blk[25][2] = 0;              // and a block that counts no records
+  for (uint32_t s = 0; s < 8; ++s) {
+    SCOPED_TRACE(s);
+    mon_log_cursor cur{};
+    uint8_t a[64], b[64];
+    uint32_t k = 0;
+    for (; k < 20000; ++k) {
+      const uint32_t ra = mon_log_get_nth(st.get(), s, k, a);
+      const uint32_t rb = mon_log_get_nth_cur(st.get(), s, k, &cur, b);
+      ASSERT_EQ(ra, rb) << k;
+      if (ra != MON_LOG_FOUND) break;
+      ASSERT_EQ(memcmp(a, b, 64), 0) << k;
+    }
+    EXPECT_LT(k, 20000u);
+    // A query that does not follow the cursor is answered afresh.
+    if (k > 3) {
+      ASSERT_EQ(mon_log_get_nth_cur(st.get(), s, 1, &cur, b), MON_LOG_FOUND);
+      mon_log_get_nth(st.get(), s, 1, a);
+      EXPECT_EQ(memcmp(a, b, 64), 0);
+    }
+  }
+}
+
 }  // namespace
