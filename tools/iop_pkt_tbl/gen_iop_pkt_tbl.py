@@ -262,7 +262,9 @@ def b_rows():
         elif n.startswith(("ACTV_",)):
             rows[i] = side_row(n, 100)
         elif n.startswith(("CFG_", "AUD_CFG_")):
-            rows[i] = row(n, 16, src=0x33FF, dst=0x33FF, modes=0x13)
+            # A remote controller's reported record is 44 bytes and its CRC 4.
+            size = 44 if n in ("CFG_FYB_ACT", "CFG_TRV_ACT") else 4 if n in ("CFG_FYB_CRC", "CFG_TRV_CRC") else 16
+            rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]
             rows[i] = row(n, 8, period=1000, src=unit, dst=0xFF, modes=0x7F)

@@ -7,6 +7,7 @@
 
 #include "iohub_b.h"
 #include "iohub_b_modules.h"
+#include "iop_232_rmt_key.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "fil_usr_stubs.h"
@@ -161,7 +162,8 @@ extern "C" iohub_b_rmt_ring* iohub_b_rmt(void) { return &g_rmt; }
 extern "C" void iohub_b_rmt_q_step(void) {
   uint8_t rec[IOHUB_B_RMT_REC_SIZE];
   if (!rmt_ring_take(rec)) return;
-  iohub_rmt_key_hndlr(utl_get_le16(rec + 34), rec[38], rec[39], rec[40], rec[41]);
+  rmt_key ev{utl_get_le16(rec + 34), static_cast<int8_t>(rec[38]), rec[40]};
+  iop_232_rmt_key_hndlr(rec[41], rec[39], ev, 1);
 }
 
 extern "C" void iohub_b_pkt_cnfg_notify(uint32_t flag) {

@@ -25,7 +25,6 @@ void iop_aud_msg_rqst_put(const uint8_t*) {}
 void iop_aud_msg_vol_test_put(const uint8_t*) {}
 void iohub_xfil_init(void) {}
 void iohub_xfil_send_item(uint32_t, uint32_t) {}
-void iohub_rmt_key_hndlr(uint16_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
 void iohub_dru_cnfg_unit_back(void) {}

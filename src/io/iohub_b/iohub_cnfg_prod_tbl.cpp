@@ -4,6 +4,7 @@
 #include "iohub_b_cal.h"
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
+#include "iop_232_rmt_key.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
 
@@ -28,8 +29,8 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
     {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
     {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
-    {20, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // FYB
-    {21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // TRV
+    {20, nullptr, nullptr, nullptr, nullptr, iop_232_rmt_verify, iop_232_rmt_wait, nullptr, iop_232_rmt_status},   // FYB
+    {21, nullptr, nullptr, nullptr, nullptr, iop_232_rmt_verify, iop_232_rmt_wait, nullptr, iop_232_rmt_status},   // TRV
     {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS

@@ -5,6 +5,7 @@
 
 #include "iohub_b_modules.h"
 #include "iohub_c_modules.h"
+#include "iop_232_rmt_key.h"
 
 namespace iohub_fake {
 namespace {
@@ -72,8 +73,10 @@ void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
 void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
 void iohub_xfil_init(void) { rec("xfil_init"); }
 void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
-void iohub_rmt_key_hndlr(uint16_t code, uint8_t b38, uint8_t b39, uint8_t b40, uint8_t b41) {
-  rec("rmt_key", (int64_t{code} << 32) | (int64_t{b38} << 24) | (b39 << 16) | (b40 << 8) | b41);
+// Weak: a test programme that links the remote controllers' module gets the real handler.
+__attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
+  rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
+                     (ev.flags << 8) | port);
 }
 void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
 void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
