@@ -304,7 +304,7 @@ def b_rows():
     rows[127] = row("XFIL_REG_TAG_TBL_PFD_1", 1152, 1, period=250, src=0x1, dst=0x6, prio=(30, 255, 255), **xfil)
     rows[128] = row("XFIL_REG_TAG_TBL_MFD_1", 1152, 1, period=250, src=0x4, dst=0x3, prio=(255, 30, 255), **xfil)
     rows[129] = row("XFIL_REG_TAG_TBL_PFD_2", 1152, 1, period=250, src=0x2, dst=0x5, prio=(255, 255, 30), **xfil)
-    rows[130] = row("XFIL_REG_DATA_RQST", 8, src=0x7, dst=0x7, modes=0x7F, rx="iohub_b_xfil_rx_hndlr",
+    rows[130] = row("XFIL_REG_DATA_RQST", 12, src=0x7, dst=0x7, modes=0x7F, rx="iohub_b_xfil_rx_hndlr",
                     prio=(30, 30, 30))
     rows[131] = row("XFIL_REG_DATA_MFD_1", 20492, 1, src=0x4, dst=0xFF, modes=0x7F, rx="iohub_b_xfil_rx_hndlr",
                     prio=(255, 30, 255))

@@ -71,8 +71,9 @@ void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
 void iop_aud_msg_init(void) { rec("aud_msg_init"); }
 void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
 void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
-void iohub_xfil_init(void) { rec("xfil_init"); }
-void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
+// Weak: a test programme that links the registry sharing gets the real exchange.
+__attribute__((weak)) void iohub_xfil_init(void) { rec("xfil_init"); }
+__attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
 // Weak: a test programme that links the remote controllers' module gets the real handler.
 __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
@@ -94,9 +95,9 @@ void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
   iop_hsdb_get_var(c, id, buf, &n);
   rec("rmt_rx", (int64_t{id} << 16) | (n << 8) | buf[0]);
 }
-void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
-void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
-void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
+__attribute__((weak)) void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
+__attribute__((weak)) void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
+__attribute__((weak)) void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
 void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
 void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
 void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
