@@ -26,7 +26,6 @@ void iop_aud_msg_vol_test_put(const uint8_t*) {}
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
 void iohub_dru_cnfg_unit_back(void) {}
-void iohub_b_cdu_cnfg_apply(void) {}
 
 // Packet handlers of the modules above.
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
