@@ -5,7 +5,7 @@
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
 #include "iohub_cdu_cnfg.h"
-#include "iop_232_rmt_key.h"
+#include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
 
@@ -30,8 +30,10 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
     {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
     {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
-    {20, nullptr, nullptr, nullptr, nullptr, iop_232_rmt_verify, iop_232_rmt_wait, nullptr, iop_232_rmt_status},   // FYB
-    {21, nullptr, nullptr, nullptr, nullptr, iop_232_rmt_verify, iop_232_rmt_wait, nullptr, iop_232_rmt_status},   // TRV
+    {20, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
+     iop_232_rmt_store, iop_232_rmt_status},   // FYB
+    {21, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
+     iop_232_rmt_store, iop_232_rmt_status},   // TRV
     {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS

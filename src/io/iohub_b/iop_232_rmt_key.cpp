@@ -60,8 +60,6 @@ enum : uint32_t {
   FOCUS_NAV = 0x8,
   FOCUS_DSPLS = 0x3,
   LINK_UP_QUIET_MS = 10000,
-  WAIT_MS = 100,
-  VERIFY_TRIES = 10,
   CODE_CHAR = 0x2000,
   CODE_ASCII = 8192,
   UNIT_INFO_ID = 13,
@@ -74,9 +72,6 @@ struct link_state {
   uint16_t stuck = RMT_STUCK_NONE;
   uint8_t fwd[PORTS][DSPLS] = {};
   uint32_t link_up_ms = 0;   // the focus keypad's link came up then; 0 = none
-  uint8_t next_state = 0;
-  uint32_t wait_start = 0;
-  uint8_t work[56] = {};     // the record last sent at 2
 };
 link_state g;
 
@@ -537,55 +532,6 @@ extern "C" void iop_232_rmt_cnfg_alrt_updt(uint32_t crc_pkt, uint32_t chnl) {
     sys_usr_alrt_clr(alrt);
   else if (!alrt_is_set(alrt))
     alrt_raise(alrt);
-}
-
-extern "C" void iop_232_rmt_reset(uint32_t lnk) {
-  g.next_state = 0;
-  g.wait_start = 0;
-  memset(g.work, 0, sizeof g.work);
-  iop_232_rmt_clr_crc(chnl_of(lnk));
-}
-
-extern "C" void iop_232_rmt_set_next(uint8_t state, uint32_t wait_start) {
-  g.next_state = state;
-  g.wait_start = wait_start;
-}
-
-extern "C" void iop_232_rmt_set_sent(const uint8_t* rec) {
-  if (rec) memcpy(g.work + 2, rec, RMT_CNFG_REC_SIZE);
-}
-
-extern "C" uint8_t iop_232_rmt_verify(uint8_t prod, uint8_t, const uint8_t*) {
-  const uint32_t chnl = iop_232_rmt_get_chnl(prod);
-  uint8_t rec[RMT_CNFG_REC_SIZE];
-  const bool read = iop_232_rmt_get_rprtd(chnl, rec);
-  if (read && memcmp(rec, g.work + 2, sizeof rec) == 0) {
-    cnfg_mngr_set_state(CNFG_ST_STORE);
-  } else if (cnfg_mngr_get_retries() < VERIFY_TRIES) {
-    cnfg_mngr_bump_retries();
-    cnfg_mngr_set_state(read ? CNFG_ST_APPLY : CNFG_ST_RQST);
-  } else {
-    cnfg_mngr_set_state(CNFG_ST_FAILED);
-  }
-  return 1;
-}
-
-extern "C" uint8_t iop_232_rmt_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
-  if (tsk_usr_get_timer() - g.wait_start > WAIT_MS) cnfg_mngr_set_state(g.next_state);
-  return 1;
-}
-
-extern "C" bool iop_232_rmt_status(uint8_t prod, uint8_t, uint8_t, const uint8_t*, uint8_t state, char* text) {
-  static const char* const FMT[CNFG_ST_STORE + 1] = {
-      "",  "CONFIGURING %s", "REQUESTING %s CONFIG", "VERIFYING %s CONFIG", "CONFIGURING %s", nullptr,
-      "CONFIGURING %s", "%s CONFIGURED", "%s CONFIG FAILED", "%s CONFIG CANCELLED", "STORING %s CONFIG",
-  };
-  if (!text || state > CNFG_ST_STORE || !FMT[state]) return false;
-  memset(text, 0, CNFG_MNGR_TEXT_SIZE);
-  const uint32_t chnl = iop_232_rmt_get_chnl(prod);
-  if (chnl >= CHNLS) return true;   // the empty column
-  snprintf(text, CNFG_MNGR_TEXT_SIZE, FMT[state], chnl % 2 == 0 ? "FYB" : "TRV");
-  return true;
 }
 
 // ---- the displays' status packets ----

@@ -1,8 +1,7 @@
 // The remote controllers on a display's RS-232 ports as I/O process B serves them: which display
 // acts on a controller's key, the forwarding of keys over the data bus, the key message to the
 // display's key task with stuck-key alerts, the display focus of the focus-switching keypad, the
-// periodic status frames, the configuration alert and the verify, wait and status operations of
-// the keypad and mode controller products (20 and 21).
+// periodic status frames and the configuration alert.
 #pragma once
 #include <cstdint>
 
@@ -52,16 +51,6 @@ void iop_232_rmt_clr_act(uint32_t chnl);
 void iop_232_rmt_clr_crc(uint32_t chnl);
 bool iop_232_rmt_get_stored_crc(uint32_t chnl, uint32_t* out);
 void iop_232_rmt_cnfg_alrt_updt(uint32_t crc_pkt, uint32_t chnl);
-void iop_232_rmt_reset(uint32_t lnk);
-// Products 20 and 21 in the configuration manager's product table.
-uint8_t iop_232_rmt_verify(uint8_t prod, uint8_t cnfg_type, const uint8_t* item_sel);
-uint8_t iop_232_rmt_wait(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint8_t* item_sel);
-bool iop_232_rmt_status(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint8_t* item_sel, uint8_t state,
-                        char* text);
-// The work state of products 20 and 21 that the configuration module sets: the state entered
-// after a wait, its start, and the record last sent.
-void iop_232_rmt_set_next(uint8_t state, uint32_t wait_start);
-void iop_232_rmt_set_sent(const uint8_t* rec);
 // The stuck-key state (RMT_STUCK_NONE, RMT_STUCK_MANY or the stuck key's code).
 uint16_t iop_232_rmt_stuck_state(void);
 // A port's forward flag of display 0 MFD 1, 1 PFD 1, 2 PFD 2.

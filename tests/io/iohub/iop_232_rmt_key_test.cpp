@@ -1,6 +1,6 @@
 // The remote controllers' keys in I/O process B on the kernel test double: which display acts on
 // a key, the forwarding over the bus, the key message to the key task, stuck keys, the focus
-// keypad, the status frames, the configuration alert and the keypad product's operations.
+// keypad, the status frames and the configuration alert.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "iohub_cnfg_mngr.h"
 #include "iohub_fixture.h"
 #include "iop_232_rmt_frm.h"
 #include "iop_232_rmt_key.h"
@@ -404,7 +403,7 @@ TEST_F(RmtKeys, ALinkThatComesBackWithTheFailAlertRaisedTakesTheFocusOffTheBars)
   EXPECT_EQ(0x02, kf::reg_get(9098)[0]);
 }
 
-// ---- configuration alert and the keypad product ----
+// ---- configuration alert ----
 
 TEST_F(RmtKeys, TheConfigAlertFollowsTheReportedAgainstTheStoredCrc) {
   bytes item(48, 0);
@@ -432,83 +431,6 @@ TEST_F(RmtKeys, TheConfigAlertFollowsTheReportedAgainstTheStoredCrc) {
   kf::reg_hw_set(1, 1);
   iop_232_rmt_cnfg_alrt_updt(35, 0);
   EXPECT_TRUE(alerts_of(2090).empty());
-}
-
-TEST_F(RmtKeys, VerifyStoresAMatchingRecordAndRetriesAnyOther) {
-  cnfg_mngr_init();
-  bytes sent(44);
-  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i + 1);
-  iop_232_rmt_set_sent(sent.data());
-  const uint8_t sel[3] = {};
-  auto state = [] { return cnfg_mngr_rgn_get()->state; };
-
-  iop_232_rmt_verify(20, 0, sel);
-  EXPECT_EQ(CNFG_ST_RQST, state()) << "nothing reported";
-  bytes other = sent;
-  other[43] ^= 1;
-  iohub_b_hsdb_send_pkt(34, other.data(), 0, 44, 1);
-  iop_232_rmt_verify(20, 0, sel);
-  EXPECT_EQ(CNFG_ST_APPLY, state());
-  iohub_b_hsdb_send_pkt(34, sent.data(), 0, 44, 1);
-  iop_232_rmt_verify(20, 0, sel);
-  EXPECT_EQ(CNFG_ST_STORE, state());
-
-  iohub_b_hsdb_send_pkt(34, other.data(), 0, 44, 1);
-  for (int i = 0; i < 20; ++i) iop_232_rmt_verify(20, 0, sel);
-  EXPECT_EQ(CNFG_ST_FAILED, state()) << "ten tries";
-}
-
-TEST_F(RmtKeys, WaitEntersTheNextStateAfter100Ms) {
-  cnfg_mngr_init();
-  const uint8_t sel[3] = {};
-  cnfg_mngr_set_state(CNFG_ST_WAIT);
-  iop_232_rmt_set_next(CNFG_ST_RQST, kf::ms());
-  kf::set_ms(kf::ms() + 100);
-  iop_232_rmt_wait(20, 0, 0, sel);
-  EXPECT_EQ(CNFG_ST_WAIT, cnfg_mngr_rgn_get()->state);
-  kf::set_ms(kf::ms() + 1);
-  iop_232_rmt_wait(20, 0, 0, sel);
-  EXPECT_EQ(CNFG_ST_RQST, cnfg_mngr_rgn_get()->state);
-}
-
-TEST_F(RmtKeys, StatusTextsNameTheProductsFamily) {
-  const uint8_t sel[3] = {};
-  struct {
-    uint8_t prod, state;
-    bool ok;
-    const char* text;
-  } cases[] = {
-      {20, 1, true, "CONFIGURING FYB"},      {20, 2, true, "REQUESTING FYB CONFIG"},
-      {20, 3, true, "VERIFYING FYB CONFIG"}, {20, 6, true, "CONFIGURING FYB"},
-      {20, 7, true, "FYB CONFIGURED"},       {20, 8, true, "FYB CONFIG FAILED"},
-      {20, 9, true, "FYB CONFIG CANCELLED"}, {20, 10, true, "STORING FYB CONFIG"},
-      {21, 7, true, "TRV CONFIGURED"},       {21, 4, true, "CONFIGURING TRV"},
-      {20, 0, true, ""},                     {20, 5, false, ""},
-      {20, 11, false, ""},                   {3, 7, true, ""},
-  };
-  for (const auto& c : cases) {
-    char text[CNFG_MNGR_TEXT_SIZE];
-    memset(text, 'x', sizeof text);
-    text[sizeof text - 1] = 0;
-    const bool ok = iop_232_rmt_status(c.prod, 0, 0, sel, c.state, text);
-    EXPECT_EQ(c.ok, ok) << int{c.prod} << " " << int{c.state};
-    if (ok) {
-      EXPECT_STREQ(c.text, text);
-    }
-  }
-  // With a focus keypad configured product 20 uses channel 2: the same texts.
-  links(TAG_PFD1, 0, RMT_LNK_FYB_FOCUS);
-  char text[CNFG_MNGR_TEXT_SIZE];
-  ASSERT_TRUE(iop_232_rmt_status(20, 0, 0, sel, 7, text));
-  EXPECT_STREQ("FYB CONFIGURED", text);
-}
-
-TEST_F(RmtKeys, ResetClearsTheReportedCrcOfTheLinksChannel) {
-  uint8_t b[4] = {1, 2, 3, 4};
-  iohub_b_hsdb_send_pkt(39, b, 0, 4, 1);
-  iop_232_rmt_reset(RMT_LNK_TRV);
-  EXPECT_EQ(0, sts(iohub_b_ctx(), 39).valid);
-  EXPECT_EQ(0, memcmp(data(iohub_b_ctx(), 39), "\0\0\0\0", 4));
 }
 
 // ---- the displays' status packets ----
