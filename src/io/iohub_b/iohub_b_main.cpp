@@ -8,6 +8,7 @@
 #include "iohub_b.h"
 #include "iohub_b_modules.h"
 #include "iop_232_rmt_key.h"
+#include "iop_232_rmt_link.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "fil_usr_stubs.h"
@@ -242,12 +243,14 @@ extern "C" void iohub_b_init(void) {
   iop_vah_frmt_init();
   iop_a429_init();
   iop_vlc_init();
+  iohub_b_rmt_ports_start();
   g_tick = {};
 }
 
 extern "C" void iohub_b_tick(void) {
   hsdb_ctx* c = iohub_b_ctx();
   iohub_b_rmt_q_step();
+  iohub_b_rmt_ports_tick();
   iop_hsdb_rx(c);
   iohub_b_inputs_step();
   iop_hsdb_tx_prdc(c);

@@ -6,6 +6,7 @@
 #include "iohub_b_modules.h"
 #include "iohub_c_modules.h"
 #include "iop_232_rmt_key.h"
+#include "iop_232_rmt_link.h"
 
 namespace iohub_fake {
 namespace {
@@ -74,6 +75,9 @@ void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
 // Weak: a test programme that links the registry sharing gets the real exchange.
 __attribute__((weak)) void iohub_xfil_init(void) { rec("xfil_init"); }
 __attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
+// Weak: a test programme that links the serial link work gets the real one.
+__attribute__((weak)) void iohub_b_rmt_ports_start(void) {}
+__attribute__((weak)) void iohub_b_rmt_ports_tick(void) {}
 // Weak: a test programme that links the remote controllers' module gets the real handler.
 __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |

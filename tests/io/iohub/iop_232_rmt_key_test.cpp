@@ -23,6 +23,7 @@ extern "C" int32_t HWM_pvg_put_uart(uint32_t port, const void* data, int32_t len
   return 0;
 }
 extern "C" int32_t HWM_pvg_get_uart(uint32_t, void*, int32_t) { return 0; }
+extern "C" void HWM_pvg_set_uart(uint32_t, uint32_t, uint32_t, uint32_t) {}
 
 namespace {
 
