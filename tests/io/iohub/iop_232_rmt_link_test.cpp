@@ -82,6 +82,7 @@ class RmtLink : public iohub_fx {
       g_in[p].clear();
     }
     iop_232_rmt_key_init();
+    kf::set_msg_size(7, 10);   // the key task's queue takes 10 bytes of the 20 the sender fills
     hsdb_ctx* c = start_b();
     enable(c, {32, 33, 34, 35, 36, 37});
     bytes r(24, 0);
