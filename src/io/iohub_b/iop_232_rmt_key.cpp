@@ -11,7 +11,6 @@
 #include "hwm_usr.h"
 #include "iohub_b.h"
 #include "iohub_cdu_unit_intf.h"
-#include "iohub_cnfg_mngr.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_dspl_sts_intf.h"
 #include "iohub_pkt_intf.h"
