@@ -14,6 +14,8 @@ packages+=(python3-scipy)
 packages+=(python3-pil unzip)
 # Serial pty pairs, the capture library and the reader of capture files for the port tests.
 packages+=(socat tshark libpcap0.8)
+# objcopy makes the Intel HEX upload files of the remote units' link tests.
+packages+=(binutils)
 # The network file server's peers: impacket's SMB client and smbclient.
 packages+=(python3-impacket smbclient)
 # The TCP/IP stack against Linux's own: the namespace's TAP device and addresses.

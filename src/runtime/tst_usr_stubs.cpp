@@ -71,12 +71,7 @@ extern "C" int32_t gdi_usr_frustum(float left, float right, float bottom, float 
 
 // ---- registry ----
 
-extern "C" int32_t REG_read_w_version(uint32_t tag, void* buf, uint32_t size, uint16_t* version) {
-  uint8_t hdr[REG_HDR_SIZE] = {};
-  const int32_t r = reg_read(tag, buf, size, hdr);
-  if (version) *version = utl_get_le16(hdr + REG_HDR_VERSION);
-  return r;
-}
+// REG_read_w_version is in reg_usr_ver.cpp: I/O process B's registry sharing reads with it.
 
 extern "C" int32_t reg_usr_get_tag_info(uint32_t tag, char* name) { return reg_get_tag_info(tag, name); }
 extern "C" int32_t reg_usr_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max) {

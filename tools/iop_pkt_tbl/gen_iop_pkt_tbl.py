@@ -262,7 +262,9 @@ def b_rows():
         elif n.startswith(("ACTV_",)):
             rows[i] = side_row(n, 100)
         elif n.startswith(("CFG_", "AUD_CFG_")):
-            rows[i] = row(n, 16, src=0x33FF, dst=0x33FF, modes=0x13)
+            # A remote controller's reported record is 44 bytes and its CRC 4.
+            size = 44 if n in ("CFG_FYB_ACT", "CFG_TRV_ACT") else 4 if n in ("CFG_FYB_CRC", "CFG_TRV_CRC") else 16
+            rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]
             rows[i] = row(n, 8, period=1000, src=unit, dst=0xFF, modes=0x7F)
@@ -302,7 +304,7 @@ def b_rows():
     rows[127] = row("XFIL_REG_TAG_TBL_PFD_1", 1152, 1, period=250, src=0x1, dst=0x6, prio=(30, 255, 255), **xfil)
     rows[128] = row("XFIL_REG_TAG_TBL_MFD_1", 1152, 1, period=250, src=0x4, dst=0x3, prio=(255, 30, 255), **xfil)
     rows[129] = row("XFIL_REG_TAG_TBL_PFD_2", 1152, 1, period=250, src=0x2, dst=0x5, prio=(255, 255, 30), **xfil)
-    rows[130] = row("XFIL_REG_DATA_RQST", 8, src=0x7, dst=0x7, modes=0x7F, rx="iohub_b_xfil_rx_hndlr",
+    rows[130] = row("XFIL_REG_DATA_RQST", 12, src=0x7, dst=0x7, modes=0x7F, rx="iohub_b_xfil_rx_hndlr",
                     prio=(30, 30, 30))
     rows[131] = row("XFIL_REG_DATA_MFD_1", 20492, 1, src=0x4, dst=0xFF, modes=0x7F, rx="iohub_b_xfil_rx_hndlr",
                     prio=(255, 30, 255))

@@ -7,6 +7,8 @@
 
 #include "iohub_b.h"
 #include "iohub_b_modules.h"
+#include "iop_232_rmt_key.h"
+#include "iop_232_rmt_link.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "fil_usr_stubs.h"
@@ -161,7 +163,8 @@ extern "C" iohub_b_rmt_ring* iohub_b_rmt(void) { return &g_rmt; }
 extern "C" void iohub_b_rmt_q_step(void) {
   uint8_t rec[IOHUB_B_RMT_REC_SIZE];
   if (!rmt_ring_take(rec)) return;
-  iohub_rmt_key_hndlr(utl_get_le16(rec + 34), rec[38], rec[39], rec[40], rec[41]);
+  rmt_key ev{utl_get_le16(rec + 34), static_cast<int8_t>(rec[38]), rec[40]};
+  iop_232_rmt_key_hndlr(rec[41], rec[39], ev, 1);
 }
 
 extern "C" void iohub_b_pkt_cnfg_notify(uint32_t flag) {
@@ -240,12 +243,14 @@ extern "C" void iohub_b_init(void) {
   iop_vah_frmt_init();
   iop_a429_init();
   iop_vlc_init();
+  iohub_b_rmt_ports_start();
   g_tick = {};
 }
 
 extern "C" void iohub_b_tick(void) {
   hsdb_ctx* c = iohub_b_ctx();
   iohub_b_rmt_q_step();
+  iohub_b_rmt_ports_tick();
   iop_hsdb_rx(c);
   iohub_b_inputs_step();
   iop_hsdb_tx_prdc(c);

@@ -23,20 +23,12 @@ void iop_vlc_msg(uint8_t, uint8_t) {}
 void iop_aud_msg_init(void) {}
 void iop_aud_msg_rqst_put(const uint8_t*) {}
 void iop_aud_msg_vol_test_put(const uint8_t*) {}
-void iohub_xfil_init(void) {}
-void iohub_xfil_send_item(uint32_t, uint32_t) {}
-void iohub_rmt_key_hndlr(uint16_t, uint8_t, uint8_t, uint8_t, uint8_t) {}
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
 void iohub_dru_cnfg_unit_back(void) {}
-void iohub_b_cdu_cnfg_apply(void) {}
 
 // Packet handlers of the modules above.
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_rmt_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_xfil_tx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_vlc_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_vlc_tmo_hndlr(uint16_t, hsdb_ctx*) {}

@@ -44,7 +44,6 @@ void iop_aud_msg_rqst_put(const uint8_t* msg);
 void iop_aud_msg_vol_test_put(const uint8_t* msg);
 void iohub_xfil_init(void);
 void iohub_xfil_send_item(uint32_t item, uint32_t size);
-void iohub_rmt_key_hndlr(uint16_t code, uint8_t b38, uint8_t b39, uint8_t b40, uint8_t b41);
 void iohub_b_dspl_vers_chk(uint32_t unit);
 void iohub_b_manifest_chk(uint32_t pkt_id);
 void iohub_dru_cnfg_unit_back(void);

@@ -4,6 +4,8 @@
 #include "iohub_b_cal.h"
 #include "iohub_cnfg_mngr.h"
 #include "iop_airframe_cnfg_ini_file_intf.h"
+#include "iohub_cdu_cnfg.h"
+#include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
 
@@ -11,9 +13,9 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
     {1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // SYSTEM
     {2, iop_upld_manifest_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // MANIFEST
-    {3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // MFD 1
-    {4, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PFD 1
-    {5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PFD 2
+    {3, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // MFD 1
+    {4, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 1
+    {5, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 2
     {6, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 1
     {7, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 2
     {8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 1
@@ -28,8 +30,10 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
     {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
     {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
-    {20, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // FYB
-    {21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // TRV
+    {20, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
+     iop_232_rmt_store, iop_232_rmt_status},   // FYB
+    {21, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
+     iop_232_rmt_store, iop_232_rmt_status},   // TRV
     {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS

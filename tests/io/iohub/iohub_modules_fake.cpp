@@ -5,6 +5,8 @@
 
 #include "iohub_b_modules.h"
 #include "iohub_c_modules.h"
+#include "iop_232_rmt_key.h"
+#include "iop_232_rmt_link.h"
 
 namespace iohub_fake {
 namespace {
@@ -70,30 +72,36 @@ void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
 void iop_aud_msg_init(void) { rec("aud_msg_init"); }
 void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
 void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
-void iohub_xfil_init(void) { rec("xfil_init"); }
-void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
-void iohub_rmt_key_hndlr(uint16_t code, uint8_t b38, uint8_t b39, uint8_t b40, uint8_t b41) {
-  rec("rmt_key", (int64_t{code} << 32) | (int64_t{b38} << 24) | (b39 << 16) | (b40 << 8) | b41);
+// Weak: a test programme that links the registry sharing gets the real exchange.
+__attribute__((weak)) void iohub_xfil_init(void) { rec("xfil_init"); }
+__attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
+// Weak: a test programme that links the serial link work gets the real one.
+__attribute__((weak)) void iohub_b_rmt_ports_start(void) {}
+__attribute__((weak)) void iohub_b_rmt_ports_tick(void) {}
+// Weak: a test programme that links the remote controllers' module gets the real handler.
+__attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
+  rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
+                     (ev.flags << 8) | port);
 }
 void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
 void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
-void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
+__attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
 // Weak: the air-data packet tests link the real handlers of these two.
 __attribute__((weak)) void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
 void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
 __attribute__((weak)) void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }
-void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
+__attribute__((weak)) void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
   // The value the handler finds: the store holds the new one before the handler runs.
   uint8_t buf[64] = {};
   uint16_t n = 0;
   iop_hsdb_get_var(c, id, buf, &n);
   rec("rmt_rx", (int64_t{id} << 16) | (n << 8) | buf[0]);
 }
-void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
-void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
-void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
+__attribute__((weak)) void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
+__attribute__((weak)) void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
+__attribute__((weak)) void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
 void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
 void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
 void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }

@@ -81,6 +81,11 @@ struct state {
   std::vector<smphr_rsv> smphr_rsvs;
   std::map<uint32_t, bytes> reg, reg_dflt;
   std::map<uint32_t, std::pair<int32_t, int>> reg_rd_inj, reg_wr_inj;
+  std::map<uint32_t, uint16_t> reg_ver;
+  uint32_t reg_no_xfil = 0;
+  bool reg_xfil_on = false;
+  std::vector<reg_xfil_tag_info> reg_xfil;
+  uint32_t reg_xfil_rd = 0;
   std::vector<reg_wr> reg_writes;
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
@@ -368,6 +373,17 @@ bytes reg_get(uint32_t tag) { return st().reg.count(tag) ? st().reg[tag] : bytes
 void reg_del(uint32_t tag) { st().reg.erase(tag); }
 void reg_dflt(uint32_t tag, const bytes& v) { st().reg_dflt[tag] = v; }
 void reg_inject_read(uint32_t tag, int32_t r, int n) { st().reg_rd_inj[tag] = {r, n}; }
+void reg_version_set(uint32_t tag, uint16_t v) { st().reg_ver[tag] = v; }
+uint16_t reg_version(uint32_t tag) {
+  auto it = st().reg_ver.find(tag);
+  return it == st().reg_ver.end() ? 0 : it->second;
+}
+uint32_t reg_no_xfil_writes() { return st().reg_no_xfil; }
+void reg_xfil_set(const std::vector<reg_xfil_tag_info>& tbl) {
+  st().reg_xfil = tbl;
+  st().reg_xfil_on = true;
+}
+uint32_t reg_xfil_reads() { return st().reg_xfil_rd; }
 void reg_inject_write(uint32_t tag, int32_t r, int n) { st().reg_wr_inj[tag] = {r, n}; }
 const std::vector<reg_wr>& reg_writes() { return st().reg_writes; }
 
@@ -711,9 +727,15 @@ int32_t mem_unmap(uint32_t addr, uint32_t len) {
 }
 
 // ---- registry ----
-int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void*) {
+int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void* hdr) {
   state& s = st();
   uint32_t t = tag & 0xFFFF;
+  if (hdr) {
+    memset(hdr, 0, 16);
+    auto v = s.reg_ver.find(t);
+    const uint16_t ver = v == s.reg_ver.end() ? 0 : v->second;
+    memcpy(static_cast<uint8_t*>(hdr) + 12, &ver, 2);
+  }
   auto inj = s.reg_rd_inj.find(t);
   if (inj != s.reg_rd_inj.end() && inj->second.second != 0) {
     if (inj->second.second > 0) --inj->second.second;
@@ -733,9 +755,10 @@ int32_t reg_read(uint32_t tag, void* buf, uint32_t size, void*) {
   return ERR_NOENT;
 }
 
-int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t*) {
+int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t* write_cnt) {
   state& s = st();
   uint32_t t = tag & 0xFFFF;
+  if (tag & REG_OPT_NO_XFIL) ++s.reg_no_xfil;
   s.reg_writes.push_back({t, bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size)});
   auto inj = s.reg_wr_inj.find(t);
   if (inj != s.reg_wr_inj.end() && inj->second.second != 0) {
@@ -743,6 +766,7 @@ int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t*
     return inj->second.first;
   }
   s.reg[t] = s.reg_writes.back().data;
+  s.reg_ver[t] = write_cnt ? *write_cnt : static_cast<uint16_t>(s.reg_ver[t] + 1);
   return ERR_OK;
 }
 
@@ -752,7 +776,15 @@ int32_t reg_get_tag_info(uint32_t tag, char*) {
   auto it = st().reg.find(tag);
   return it == st().reg.end() ? ERR_INVAL : static_cast<int32_t>(it->second.size());
 }
-int32_t reg_get_xfil_tag_data(reg_xfil_tag_info*, uint32_t) { return ERR_INVAL; }
+int32_t reg_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max) {
+  state& s = st();
+  if (!s.reg_xfil_on) return ERR_INVAL;
+  if (!out) return ERR_FAULT;
+  ++s.reg_xfil_rd;
+  const uint32_t n = std::min<uint32_t>(max, static_cast<uint32_t>(s.reg_xfil.size()));
+  if (n) memcpy(out, s.reg_xfil.data(), n * sizeof(reg_xfil_tag_info));
+  return static_cast<int32_t>(n);
+}
 int32_t reg_xfil_tags(uint32_t, int32_t) { return ERR_INVAL; }
 
 // ---- system services ----

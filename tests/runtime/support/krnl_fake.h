@@ -14,6 +14,7 @@
 
 #include "fil_pvg.h"
 #include "iohub_pkt_intf.h"
+#include "reg_pvg.h"
 #include "tsk_types.h"
 #include "utl_rpt.h"
 
@@ -134,6 +135,14 @@ struct reg_wr {
   bytes data;
 };
 const std::vector<reg_wr>& reg_writes();
+// The tags' 16-bit versions: reg_read's header carries it (at 12), a write with a write count
+// stores that count, any other write counts one up. Writes without cross-fill are counted.
+void reg_version_set(uint32_t tag, uint16_t v);
+uint16_t reg_version(uint32_t tag);
+uint32_t reg_no_xfil_writes();
+// The cross-fill table that reg_get_xfil_tag_data hands out (ERR_INVAL until set), and its reads.
+void reg_xfil_set(const std::vector<reg_xfil_tag_info>& tbl);
+uint32_t reg_xfil_reads();
 
 // ---- system services ----
 void var_set(uint32_t idx, const void* v, uint32_t size);
