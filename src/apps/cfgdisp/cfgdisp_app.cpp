@@ -6,6 +6,7 @@
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld_utl.h"
+#include "cdp_pg_popup.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_fld.h"
@@ -47,6 +48,8 @@ void cdp_cnfg_init_hook(void) {
   // The framework has run the file system's dynamic linker.
   cfg_xml_pool_init();
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
+  // The pop-ups draw in the screen bitmap: the pool cannot hold bitmaps of their size.
+  cdp_pg_confirm_set_wnd_mode(CDP_WND_SCREEN_BM);
   cdp_main_mark_time();
   gdi_clr_init_index_map();
   cdp_cnfg_set_lockout_enbl(1);
