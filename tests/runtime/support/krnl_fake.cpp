@@ -1428,6 +1428,18 @@ int32_t gdi_pvg_update_display_wdw(void) {
   return 0;
 }
 
+// The video input is recorded, never shown (as the kernel's: ERR_INVAL).
+int32_t gdi_pvg_enable_video_input(const gdi_pvg_video_rec* r) {
+  if (!r) return ERR_INVAL;
+  log_gdi("enable_video_input", {r->input, r->mode, r->brightness, r->contrast, r->saturation, r->x, r->width, r->y,
+                                 r->height});
+  return ERR_INVAL;
+}
+int32_t gdi_pvg_disable_video_input(void) {
+  log_gdi("disable_video_input");
+  return ERR_INVAL;
+}
+
 #define KF_GDI0(name) \
   int32_t gdi_pvg_##name(void) { \
     log_gdi(#name); \

@@ -1,0 +1,267 @@
+// The configuration build's own client functions on the kernel test double: the transponder
+// code check, the remote channel map, the engine/airframe channel groups, the data
+// concentrator's ids, the aural-alert owner, the lighting request, the hardware test file checked
+// against Python's zlib, the hexadecimal digits and the video-input field.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "cdp_fld.h"
+#include "cfgdisp_variants.h"
+#include "krnl_fake.h"
+#include "utl_err.h"
+
+namespace {
+
+TEST(CfgVariants, TransponderCodesAndRemoteChannels) {
+  const struct {
+    uint32_t code;
+    bool ok;
+  } codes[] = {{7777, true}, {1200, true}, {0, true}, {7, true}, {1280, false}, {8000, false}, {8, false},
+               {780, false}, {10000, false}, {0xFFFFFFFF, false}};
+  for (const auto& c : codes) EXPECT_EQ(iop_xpdr_is_valid_code(c.code), c.ok) << c.code;
+  const uint8_t want[][2] = {{2, 0}, {4, 2}, {3, 1}, {5, 3}, {8, 4}, {0, 4}, {9, 4}};
+  for (const auto& w : want) EXPECT_EQ(iop_rmt_chnl_map(w[0]), w[1]) << int{w[0]};
+}
+
+TEST(CfgVariants, EngineUnitChannelGroups) {
+  struct {
+    bool b;
+    uint32_t unit, group, offset;
+    bool ok;
+    uint8_t chnl;
+  } cases[] = {
+      {true, 1, 7, 27, true, 113}, {true, 1, 7, 28, false, 0},   {false, 1, 7, 27, true, 38},
+      {false, 0, 4, 0, true, 38},  {true, 0, 4, 0, true, 23},    {true, 0, 4, 1, false, 0},
+      {false, 0, 0, 0, true, 0},   {false, 0, 0, 1, false, 0},   // an empty group: channel 0 for offset 0
+      {true, 3, 0, 0, false, 0},   {true, 0, 8, 0, false, 0},
+      {false, 1, 7, 245, false, 0},                              // 11 + 245 wraps to 0 in 8 bits
+      {true, 2, 7, 0xFFFFFFFF, false, 0},
+  };
+  for (const auto& c : cases) {
+    uint8_t out = 0xEE;
+    const bool ok = c.b ? iop_zok_cnfg_chnl_b(c.unit, c.group, c.offset, &out)
+                        : iop_zok_cnfg_chnl_a(c.unit, c.group, c.offset, &out);
+    EXPECT_EQ(ok, c.ok) << c.b << " " << c.unit << " " << c.group << " " << c.offset;
+    if (ok) {
+      EXPECT_EQ(out, c.chnl) << c.b << " " << c.unit << " " << c.group << " " << c.offset;
+    }
+  }
+  // Every listed group spans its channel count in both numberings.
+  for (const cfg_zok_unit_grps& u : cfg_zok_grp_tbl)
+    for (const cfg_zok_grp_row& g : u.grp)
+      if (g.count) {
+        EXPECT_EQ(g.a_last - g.a_first + 1, g.count) << int{u.unit};
+        EXPECT_EQ(g.b_last - g.b_first + 1, g.count) << int{u.unit};
+      }
+  EXPECT_EQ(cfg_zok_grp_tbl[1].kind, 99);
+}
+
+class CfgVariantsKf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(3);
+  }
+  void TearDown() override { kf::reset(); }
+  static std::string file_of(const HWM_err_rprt_type& r) { return std::string(r.file_name, strnlen(r.file_name, 21)); }
+};
+
+TEST_F(CfgVariantsKf, DataConcentratorIdsAndMasks) {
+  EXPECT_EQ(iop_qun_data_unit_pkt(0), 25u);
+  EXPECT_EQ(iop_qun_data_unit_pkt(1), 26u);
+  EXPECT_EQ(iop_qun_unit_mask(0), 4096u);
+  EXPECT_EQ(iop_qun_unit_mask(1), 8192u);
+  EXPECT_TRUE(kf::logs().empty());
+  EXPECT_EQ(iop_qun_data_unit_pkt(2), 30u);
+  EXPECT_EQ(iop_qun_unit_mask(2), 0u);
+  ASSERT_EQ(kf::logs().size(), 2u);
+  EXPECT_EQ(file_of(kf::logs()[0]), "iop_qun_data_intf");
+  EXPECT_EQ(kf::logs()[0].line_nmbr, 185u);
+  EXPECT_EQ(kf::logs()[1].line_nmbr, 236u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(CfgVariantsKf, AuralAlertsSoundOnOneDisplayOnly) {
+  const struct {
+    uint32_t self, online, result;   // result 0: played
+  } cases[] = {
+      {0x1, 0x7, 0},     // PFD1 always
+      {0x4, 0x1, 0x4},   // MFD1 only while PFD1 is offline
+      {0x4, 0x6, 0},
+      {0x2, 0x4, 0x2},   // PFD2 only while PFD1 and MFD1 are offline
+      {0x2, 0x1, 0x2},
+      {0x2, 0x2, 0},
+      {0x8, 0x0, 0x8},   // any other display never
+  };
+  for (const auto& c : cases) {
+    kf::var_set(35, &c.self, sizeof c.self);
+    kf::hsdb_set_online(c.online);
+    EXPECT_EQ(iop_aud_msg_play_owner(12), c.result) << c.self << " " << c.online;
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(CfgVariantsKf, LightingRequestGoesToTheManagersInputTask) {
+  cdp_mngr_set_lighting(0x1234, 77);
+  ASSERT_EQ(kf::sends().size(), 1u);
+  const kf::sent& s = kf::sends()[0];
+  EXPECT_EQ(s.to, 7u);
+  EXPECT_EQ(s.mode, 1u) << "at the back";
+  EXPECT_EQ(s.timeout, 1000);
+  EXPECT_EQ(s.data[0], 4);
+  EXPECT_EQ(s.data[2] | s.data[3] << 8, 0x1234);
+  EXPECT_EQ(s.data[4], 77);
+}
+
+// Test files made by Python: random bytes followed by zlib.crc32 of them, little-endian; then
+// spoilt copies.
+bool make_test_files(const std::string& dir) {
+  const std::string py = dir + "/mk.py";
+  std::ofstream(py) << "import os, struct, sys, zlib\n"
+                       "d = sys.argv[1]\n"
+                       "def put(name, body):\n"
+                       "    open(os.path.join(d, name), 'wb').write(body)\n"
+                       "def good(n):\n"
+                       "    b = os.urandom(n)\n"
+                       "    return b + struct.pack('<I', zlib.crc32(b) & 0xffffffff)\n"
+                       "g = good(100)\n"
+                       "put('good100', g)\n"
+                       "put('good1500', good(1500))\n"
+                       "f = bytearray(g); f[37] ^= 0x10\n"
+                       "put('flipped', bytes(f))\n"
+                       "put('short99', g[:99])\n"
+                       "bad = bytearray(g); bad[-1] ^= 1\n"
+                       "put('badcrc', bytes(bad))\n";
+  return std::system(("/usr/bin/python3 " + py + " " + dir).c_str()) == 0;
+}
+
+TEST_F(CfgVariantsKf, HardwareTestFileAgainstZlib) {
+  const std::string card0 = kf::host_path("/mnt/card0"), card1 = kf::host_path("/mnt/card1");
+  ::mkdir(kf::host_path("/mnt").c_str(), 0755);
+  ::mkdir(card0.c_str(), 0755);
+  ::mkdir(card1.c_str(), 0755);
+  const std::string src = kf::host_path("/src");
+  ::mkdir(src.c_str(), 0755);
+  ASSERT_TRUE(make_test_files(src));
+  EXPECT_EQ(hwm_test_file_ok(0), ERR_NOENT) << "no file: the open's error";
+  const struct {
+    const char* file;
+    int32_t want;
+  } cases[] = {{"good100", 0}, {"good1500", 0}, {"flipped", -14}, {"short99", -14}, {"badcrc", -14}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(std::rename((src + "/" + c.file).c_str(), (card0 + "/hwm_test.dat").c_str()), 0);
+    EXPECT_EQ(hwm_test_file_ok(3), c.want) << c.file;
+    EXPECT_EQ(kf::open_files(), 0u) << c.file;
+  }
+  ASSERT_EQ(std::rename((card0 + "/hwm_test.dat").c_str(), (card1 + "/hwm_test.dat").c_str()), 0);
+  EXPECT_EQ(hwm_test_file_ok(256), -14) << "slot 256 and above: card 1";
+  EXPECT_EQ(hwm_test_file_ok(0), ERR_NOENT);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST(CfgVariants, HexDigits) {
+  char buf[12];
+  EXPECT_TRUE(utl_to_hex(0x1A2B, 4, buf));
+  EXPECT_STREQ(buf, "1A2B");
+  EXPECT_TRUE(utl_to_hex(0xF, 3, buf));
+  EXPECT_STREQ(buf, "00F");
+  EXPECT_FALSE(utl_to_hex(0x12345, 4, buf));
+  EXPECT_STREQ(buf, "2345");
+  EXPECT_TRUE(utl_to_hex(0xDEADBEEF, 8, buf));
+  EXPECT_STREQ(buf, "DEADBEEF");
+}
+
+// ---- the video field ----
+
+class CfgVideoField : public CfgVariantsKf {
+ protected:
+  cfg_video_state st{};
+  const uint32_t desc = CFG_FLD_VIDEO;
+  const uint32_t pos = 100u | 50u << 16;
+  uint32_t send(uint16_t op, uint16_t code = 0, int8_t count = 0, uint16_t amount = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.data[0] = static_cast<uint8_t>(count);
+    memcpy(m.data + 2, &code, 2);
+    memcpy(m.data + 4, &amount, 2);
+    return cfg_fld_video_evnt(nullptr, &desc, &pos, &st, &m);
+  }
+  static size_t enables() { return kf::gdi_count("enable_video_input"); }
+};
+
+TEST_F(CfgVideoField, OpensAtItsPlaceAndScalesWithinLimits) {
+  send(CDP_OP_OPEN);
+  EXPECT_EQ(st.now.x, 100);
+  EXPECT_EQ(st.now.y, 50);
+  EXPECT_EQ(st.now.w, 720);
+  EXPECT_EQ(st.now.h, 480);
+  EXPECT_EQ(st.now.source, 2) << "no video input";
+  EXPECT_EQ(st.now.src_enbl[0] + st.now.src_enbl[1], 0);
+  EXPECT_EQ(st.now.src_enbl[2], 1);
+  const struct {
+    int8_t count;
+    float scale;
+    int32_t w;
+  } steps[] = {{5, 1.05f, 756}, {-120, 0.01f, 7}, {-1, 0.01f, 7}, {127, 1.28f, 922}, {127, 2.0f, 1440}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(send(CDP_OP_KEY, 60, s.count), uint32_t{CDP_FLD_TAKEN});
+    EXPECT_NEAR(st.now.scale, s.scale, 1e-4) << int{s.count};
+    EXPECT_EQ(st.now.w, s.w) << int{s.count};
+  }
+}
+
+TEST_F(CfgVideoField, MovesStayOnTheScreenAndSlewNeedsLeave) {
+  send(CDP_OP_OPEN);
+  send(CDP_OP_KEY, 49, 3);      // right
+  EXPECT_EQ(st.now.x, 103);
+  send(CDP_OP_KEY, 51, 4);      // down
+  EXPECT_EQ(st.now.y, 54);
+  send(CDP_OP_KEY, 46, 120);    // up and left, held at 0
+  EXPECT_EQ(st.now.x, 0);
+  EXPECT_EQ(st.now.y, 0);
+  send(CDP_OP_KEY, 45);
+  EXPECT_EQ(st.now.x, 100);
+  EXPECT_EQ(st.now.y, 50);
+  // A step carried in the message is taken only while slewing is allowed.
+  kf::keys_set(0, 0, 0);
+  send(CDP_OP_KEY, 49, 1, 20);
+  EXPECT_EQ(st.now.x, 100);
+  const uint8_t on = 1;
+  kf::var_set(29, &on, 1);
+  send(CDP_OP_KEY, 49, 1, 20);
+  EXPECT_EQ(st.now.x, 120);
+  send(CDP_OP_KEY, 49, 7, 3);   // below 10: the knob count
+  EXPECT_EQ(st.now.x, 127);
+  const uint8_t off = 0;
+  kf::var_set(29, &off, 1);
+  kf::keys_set(0, 0, 1u << 23);
+  send(CDP_OP_KEY, 53, 1, 27);  // left, allowed by the key bit
+  EXPECT_EQ(st.now.x, 100);
+  EXPECT_EQ(send(CDP_OP_KEY, 33, 1), uint32_t{CDP_FLD_NOT_TAKEN});
+}
+
+TEST_F(CfgVideoField, AppliesOnlyWhatChangedAndStopsOnClose) {
+  send(CDP_OP_OPEN);
+  send(CDP_OP_UPDATE);
+  ASSERT_EQ(enables(), 1u);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(enables(), 1u) << "nothing changed";
+  send(CDP_OP_KEY, 60, 10);
+  send(CDP_OP_UPDATE);
+  ASSERT_EQ(enables(), 2u);
+  const kf::gdi_call* last = nullptr;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "enable_video_input") last = &c;
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->args, (std::vector<int64_t>{2, 0, 50, 50, 50, 100, 792, 50, 528}));
+  send(0x8019);
+  EXPECT_EQ(kf::gdi_count("disable_video_input"), 1u);
+}
+
+}  // namespace
