@@ -11,6 +11,7 @@
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_fld.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_variants.h"
 #include "cfgdisp_xml_env.h"
 #include "gdi_clr.h"
 #include "gfx.h"
@@ -57,6 +58,7 @@ void cdp_cnfg_init_hook(void) {
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
   iohub_d_pkt_reset_mapping();
+  cdp_cnfg_reset_rgns();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   GFX_set_zero_subst(0, GFX_SLASHED_ZERO_CODE);
   cdp_main_start_app();

@@ -265,3 +265,70 @@ TEST_F(CfgVideoField, AppliesOnlyWhatChangedAndStopsOnClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CfgVariantsKf, DataConcentratorConfigurationPacketAndItsMark) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{218, 69}, {223, 68}}), nullptr);
+  kf::bytes pkt(69, 0x5A);
+  pkt[68] = 1;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 218, pkt);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 223, kf::bytes(68, 0x11));
+  uint8_t buf[68 + 4];
+  memset(buf, 0xEE, sizeof buf);
+  EXPECT_TRUE(iop_qun_cnfg_is_rcvd(0, buf));
+  EXPECT_EQ(buf[0], 0x5A);
+  EXPECT_EQ(buf[67], 0x5A);
+  EXPECT_EQ(buf[68], 0xEE) << "nothing past the caller's 68 bytes";
+  pkt[68] = 0;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 218, pkt);
+  EXPECT_FALSE(iop_qun_cnfg_is_rcvd(0, buf));
+  EXPECT_FALSE(iop_qun_cnfg_is_rcvd(1, buf)) << "a packet without its mark byte";
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_FALSE(iop_qun_cnfg_is_rcvd(2, buf));
+  ASSERT_EQ(kf::kills().size(), 1u);
+  EXPECT_EQ(file_of(kf::kills()[0].rec), "iop_qun_cnfg_intf");
+  EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 550u);
+}
+
+TEST_F(CfgVariantsKf, ChartDatabaseInformation) {
+  int16_t a = 0;
+  int32_t b = 0;
+  cht_rqst_db_info(&a, &b);
+  EXPECT_EQ(a, 0x7FFF) << "no chart task answers";
+  EXPECT_EQ(b, -1);
+  kf::reply_set(17, {0x34, 0x12, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12}, 0);
+  cht_rqst_db_info(&a, &b);
+  EXPECT_EQ(a, 0x1234);
+  EXPECT_EQ(b, 0x12345678);
+  kf::reply_set(17, {1, 2, 3, 4, 5, 6, 7, 8}, 0);
+  cht_rqst_db_info(&a, &b);
+  EXPECT_EQ(a, 0x7FFF) << "a reply of 8 bytes";
+  EXPECT_EQ(b, -1);
+}
+
+TEST_F(CfgVariantsKf, DatabaseHeaderRegions) {
+  kf::rgn_set(21, {1, 2, 3, 4});
+  uint8_t buf[4] = {9, 9, 9, 9};
+  EXPECT_TRUE(hwm_db_hdr_rgn_read(1, buf, sizeof buf));
+  EXPECT_EQ(buf[3], 4);
+  memset(buf, 9, sizeof buf);
+  EXPECT_FALSE(hwm_db_hdr_rgn_read(3, buf, sizeof buf));
+  EXPECT_EQ(buf[0] | buf[1] | buf[2] | buf[3], 0) << "cleared on failure";
+}
+
+TEST_F(CfgVariantsKf, AttitudeUnitItemsTakeOnlyValidValues) {
+  uint8_t* r = kf::iop_build_region("/shr_mem/iop_vah_intf.shr", 216);
+  ASSERT_NE(r, nullptr);
+  cdp_cnfg_reset_rgns();
+  r[108 + 5] = 42;   // unit 1, item 2's value; its validity byte 6 is 0
+  uint8_t out = 7;
+  EXPECT_EQ(iop_vah_get_item(2, 1, &out), 0);
+  EXPECT_EQ(out, 7);
+  r[108 + 6] = 1;
+  EXPECT_EQ(iop_vah_get_item(2, 1, &out), 1);
+  EXPECT_EQ(out, 42);
+  EXPECT_EQ(iop_vah_get_item(9, 1, &out), 0) << "an item without a getter";
+}
+
+}  // namespace

@@ -798,6 +798,14 @@ int32_t SYS_pvg_ftr_refresh(void) {
   return ERR_OK;
 }
 
+// A one-byte item, as ftr_set keeps it.
+int32_t SYS_pvg_ftr_set(uint32_t item, const void* value) {
+  bracketed();
+  if (!value) return ERR_FAULT;
+  st().ftr[item] = *static_cast<const uint8_t*>(value);
+  return ERR_OK;
+}
+
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
   bracketed();
   if (!out) return ERR_FAULT;

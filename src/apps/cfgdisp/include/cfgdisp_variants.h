@@ -69,6 +69,29 @@ int32_t hwm_test_file_ok(uint16_t slot);
 // The value as digits upper-case hexadecimal digits and a terminator; false when it did not fit.
 bool utl_to_hex(uint32_t value, uint32_t digits, char* buf);
 
+// The attitude/heading unit by item: the item's validity byte (the value copied when it is 1),
+// its command, and a region item sent through I/O process B.
+uint8_t iop_vah_get_item(uint32_t item, uint32_t unit, void* out);
+bool iop_vah_set_item(uint32_t item, uint32_t unit, const void* value);
+bool iop_vah_send_rqst(uint32_t unit, uint8_t chnl, const uint8_t* data44, uint8_t value);
+// The second word of the unit's packet 94 (unit 0) or 95 (unit 1).
+bool iop_vah_get_pkt94(uint32_t unit, uint32_t* out);
+// The data concentrator's configuration packet (68 bytes) and its received mark; the request of
+// a fresh one; its activation through the configuration manager. Another unit is a fault.
+bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68);
+void iop_qun_cnfg_rqst(uint32_t unit);
+void iop_qun_cnfg_actv(uint32_t unit);
+// A remote channel's packet and status (4 bytes); false for a channel above 3 or no valid packet.
+bool iop_rmt_get_pkt(uint32_t chnl, void* buf);
+bool iop_rmt_get_stat(uint32_t chnl, void* buf);
+// The chart task's database information (request 0x8013): 0x7FFF and -1 without a 10-byte reply.
+void cht_rqst_db_info(int16_t* a, int32_t* b);
+// The header region of the terrain (0), obstacle (1) or airport-terrain (2) database; the buffer
+// cleared on failure.
+bool hwm_db_hdr_rgn_read(uint32_t kind, void* buf, uint32_t size);
+int32_t sys_usr_ftr_set(uint32_t item, const void* value);
+// Drops the region mappings that the next use maps again (at every application start).
+void cdp_cnfg_reset_rgns(void);
 // True while slewing is allowed: system variable 29 set, or one of bits 23..31 of the third key word.
 bool sys_usr_slew_ok(void);
 // The video-input data field (type 0x5B).
