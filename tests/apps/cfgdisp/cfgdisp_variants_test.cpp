@@ -12,6 +12,7 @@
 
 #include "cdp_fld.h"
 #include "cfgdisp_variants.h"
+#include "iop_tcas_intf.h"
 #include "krnl_fake.h"
 #include "utl_err.h"
 
@@ -329,6 +330,62 @@ TEST_F(CfgVariantsKf, AttitudeUnitItemsTakeOnlyValidValues) {
   EXPECT_EQ(iop_vah_get_item(2, 1, &out), 1);
   EXPECT_EQ(out, 42);
   EXPECT_EQ(iop_vah_get_item(9, 1, &out), 0) << "an item without a getter";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CfgVariantsKf, LightningStreamReaders) {
+  kf::reg_hw_set(1, 0);
+  iop_strm_intf_init();
+  uint32_t w[2] = {5, 5};
+  EXPECT_FALSE(iop_strm_get_word(w)) << "no region";
+  EXPECT_EQ(iop_strm_get_angle(), 0.0f);
+  uint8_t* r = kf::iop_build_region(IOP_STRM_INTF_PATH, IOP_STRM_INTF_SIZE);
+  ASSERT_NE(r, nullptr);
+  iop_strm_intf_init();
+  kf::put_u32(r, 0, 11);
+  kf::put_u32(r, 4, 22);
+  ASSERT_TRUE(iop_strm_get_word(w));
+  EXPECT_EQ(w[1], 22u);
+  const struct {
+    uint32_t semi;
+    uint8_t has, none;
+    float want;
+  } bearings[] = {{0x40000000u, 1, 0, 1.5707964f}, {0xC0000000u, 1, 0, -1.5707964f}, {0x40000000u, 0, 0, 1e25f},
+                  {0x40000000u, 1, 1, 1e25f}};
+  for (const auto& b : bearings) {
+    kf::put_u32(r, 20, b.semi);
+    r[24] = b.has;
+    r[18] = b.none;
+    EXPECT_NEAR(iop_strm_get_angle(), b.want, 1e-5f * (b.want > 1e20f ? 1e25f : 1.0f)) << b.semi;
+  }
+  // The newest record by the index at byte 9; an index past the region's records gives zeros.
+  r[9] = 3;
+  memset(r + 40 + 504 * 3, 0x77, 504);
+  uint8_t rec[504];
+  ASSERT_TRUE(iop_strm_get_rec(rec));
+  EXPECT_EQ(rec[0], 0x77);
+  EXPECT_EQ(rec[503], 0x77);
+  r[9] = 200;
+  EXPECT_FALSE(iop_strm_get_rec(rec));
+  EXPECT_EQ(rec[0], 0);
+  memset(r + 45400, 'A', 352);
+  char text[353];
+  ASSERT_TRUE(iop_strm_get_text(text));
+  EXPECT_EQ(strlen(text), 352u);
+  // In the test-data mode the readers answer fixed data.
+  kf::reg_hw_set(1, 1);
+  iop_strm_intf_init();
+  ASSERT_TRUE(iop_strm_get_text(text));
+  EXPECT_STREQ(text, "THIS IS TEST DATA FOR THE WX-500");
+  ASSERT_TRUE(iop_strm_get_word(w));
+  EXPECT_EQ(w[0], 0xFFFFFFFFu);
+  uint32_t state = 0;
+  ASSERT_TRUE(iop_strm_get_state(&state));
+  EXPECT_EQ(state, 1u);
+  EXPECT_EQ(iop_strm_get_angle(), 0.0f);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ enum : uint32_t {
   CFG_MNGR_INPUT_TASK = 7,
   CFG_TEST_FILE_MIN = 100,
   CFG_FLD_VIDEO = 0x5B,
+  CFG_STRM_TEXT = 352,
+  CFG_STRM_REC = 504,
 };
 
 enum : int32_t {
@@ -92,6 +94,17 @@ bool hwm_db_hdr_rgn_read(uint32_t kind, void* buf, uint32_t size);
 int32_t sys_usr_ftr_set(uint32_t item, const void* value);
 // Drops the region mappings that the next use maps again (at every application start).
 void cdp_cnfg_reset_rgns(void);
+// The lightning sensor stream (under semaphore 25; fixed test data in the test-data mode): the
+// region's first two words, the last strike's bearing in radians (1e25 without one, 0 when the
+// region cannot be read), the sensor's text (terminated), the newest record (zeros when there is
+// none) and the state; the stream commands 2 and 3.
+bool iop_strm_get_word(uint32_t out[2]);
+float iop_strm_get_angle(void);
+bool iop_strm_get_text(char out[CFG_STRM_TEXT + 1]);
+bool iop_strm_get_rec(uint8_t out[CFG_STRM_REC]);
+bool iop_strm_get_state(uint32_t* out);
+bool iop_strm_send_cmd2(const uint8_t* data);
+bool iop_strm_send_cmd3(const uint8_t* data);
 // True while slewing is allowed: system variable 29 set, or one of bits 23..31 of the third key word.
 bool sys_usr_slew_ok(void);
 // The video-input data field (type 0x5B).
