@@ -87,7 +87,7 @@ bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68) {
 void iop_qun_cnfg_rqst(uint32_t unit) {
   if (!qun_unit_ok(unit, QUN_LINE_RQST)) return;
   const uint8_t zero[4] = {};
-  iohub_b_pkt_send(QUN_RQST_PKT, zero, 0, sizeof zero, 1);
+  iohub_b_pkt_send(QUN_RQST_PKT, zero, 1, sizeof zero, 1);   // its own length: never more than the 4 bytes
   iohub_b_pkt_rqst(QUN_RQST_PKT, iop_qun_unit_mask(unit));
 }
 

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "cdp_fld.h"
 #include "cfgdisp_variants.h"
+#include "iohub_pkt_intf.h"
 #include "iop_tcas_intf.h"
 #include "krnl_fake.h"
 #include "utl_err.h"
@@ -386,6 +388,66 @@ TEST_F(CfgVariantsKf, LightningStreamReaders) {
   ASSERT_TRUE(iop_strm_get_state(&state));
   EXPECT_EQ(state, 1u);
   EXPECT_EQ(iop_strm_get_angle(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The packets the task sent to I/O process B with this id: {length, data}.
+std::vector<std::pair<uint16_t, kf::bytes>> pkts_sent(uint16_t id) {
+  std::vector<std::pair<uint16_t, kf::bytes>> r;
+  for (const kf::sent& s : kf::sends()) {
+    if (s.op() != IOP_MSG_PKT || s.data.size() < 20) continue;
+    const uint16_t len = static_cast<uint16_t>(s.data[8] | s.data[9] << 8);
+    const uint16_t at = static_cast<uint16_t>(s.data[10] | s.data[11] << 8);
+    if (at == id) r.push_back({len, kf::bytes(s.data.begin() + 16, s.data.begin() + 16 + len)});
+  }
+  return r;
+}
+
+TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{158, 1300, 1}, {159, 1300, 1}, {164, 16}, {48, 149}}), nullptr);
+  EXPECT_TRUE(iop_moq_cmd_b(1, 2, 0));
+  EXPECT_TRUE(iop_moq_cmd_b(1, 2, 1));
+  const uint8_t four[4] = {1, 2, 3, 4};
+  EXPECT_TRUE(iop_moq_cmd_e(1, 5, 1, four));
+  auto sent = pkts_sent(159);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].first, 8u);
+  EXPECT_EQ(sent[0].second, (kf::bytes{0xC0, 0, 0, 0, 9, 63, 0, 0})) << "on and off bits of channel 2";
+  EXPECT_EQ(sent[1].second, (kf::bytes{0x40, 0, 0, 0, 9, 61, 0, 0})) << "the on bit alone";
+  EXPECT_EQ(sent[2].second, (kf::bytes{0x00, 0x10, 0, 0, 9, 18, 4, 0, 1, 2, 3, 4}));
+  kf::clear_sends();
+  EXPECT_FALSE(iop_moq_cmd_a(2, 0, 0));
+  EXPECT_FALSE(iop_moq_cmd_a(0, 6, 0));
+  cfg_moq_hdr big = {9, 1, 1300};
+  EXPECT_FALSE(iop_moq_send_cmd(four, &big, 0, 0, 0)) << "a payload longer than the packet";
+  EXPECT_TRUE(pkts_sent(158).empty());
+
+  kf::bytes chnl(16, 0);
+  chnl[0] = 3;
+  const float on = 0.8f, off = 0.75f;
+  memcpy(chnl.data() + 12, &on, 4);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 164, chnl);
+  uint8_t out = 9;
+  EXPECT_TRUE(iop_moq_get_chnl(1, 3, 0, &out));
+  EXPECT_EQ(out, 1);
+  memcpy(chnl.data() + 12, &off, 4);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 164, chnl);
+  EXPECT_TRUE(iop_moq_get_chnl(1, 3, 0, &out));
+  EXPECT_EQ(out, 0);
+  EXPECT_FALSE(iop_moq_get_chnl(1, 4, 0, &out)) << "another channel's packet";
+  kf::bytes blk(149, 0x21);
+  blk[148] = 0x99;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 48, blk);
+  uint8_t b2[148 + 1] = {};
+  uint8_t extra = 0;
+  ASSERT_TRUE(iop_moq_get_blk2(0, b2, &extra));
+  EXPECT_EQ(b2[147], 0x21);
+  EXPECT_EQ(b2[148], 0) << "nothing past the 148 bytes";
+  EXPECT_EQ(extra, 0x99);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 }  // namespace

@@ -17,7 +17,18 @@ enum : uint32_t {
   CFG_FLD_VIDEO = 0x5B,
   CFG_STRM_TEXT = 352,
   CFG_STRM_REC = 504,
+  CFG_MOQ_CHNLS = 6,
+  CFG_MOQ_BLK1 = 168,
+  CFG_MOQ_BLK2 = 148,
 };
+
+#pragma pack(push, 1)
+// The header of a flight-control unit command.
+struct cfg_moq_hdr {
+  uint8_t type, sub;
+  uint16_t len;
+};
+#pragma pack(pop)
 
 enum : int32_t {
   CFG_TEST_FILE_BAD = -14,   // too short, or the check word does not match
@@ -105,6 +116,21 @@ bool iop_strm_get_rec(uint8_t out[CFG_STRM_REC]);
 bool iop_strm_get_state(uint32_t* out);
 bool iop_strm_send_cmd2(const uint8_t* data);
 bool iop_strm_send_cmd3(const uint8_t* data);
+// The flight-control unit (0 or 1): a command to a channel (0..5) as its command packet, with the
+// channel's on bit in the mask, and its off bit too when the flag is 0; the fixed commands a..e;
+// the channel packet (true when it names the channel; with flag 0 whether its value is on);
+// the two block packets (the second with one more byte); the raw packets.
+bool iop_moq_send_cmd(const uint8_t* payload, const cfg_moq_hdr* hdr, uint32_t unit, uint32_t chnl, uint8_t flag);
+bool iop_moq_cmd_a(uint32_t unit, uint32_t chnl, uint8_t flag);
+bool iop_moq_cmd_b(uint32_t unit, uint32_t chnl, uint8_t flag);
+bool iop_moq_cmd_c(uint32_t unit, uint32_t chnl, uint8_t flag);
+bool iop_moq_cmd_d(uint32_t unit, uint32_t chnl, uint8_t flag);
+bool iop_moq_cmd_e(uint32_t unit, uint32_t chnl, uint8_t flag, const uint8_t payload[4]);
+bool iop_moq_get_chnl(uint32_t unit, uint32_t chnl, uint8_t flag, uint8_t* out);
+bool iop_moq_get_blk1(uint32_t unit, uint8_t out[CFG_MOQ_BLK1]);
+bool iop_moq_get_blk2(uint32_t unit, uint8_t out[CFG_MOQ_BLK2], uint8_t* extra);
+bool iop_moq_send_pkt2(uint32_t unit, const void* data, uint16_t len);
+bool iop_moq_send_pkt3(uint32_t unit, const void* data, uint16_t len);
 // True while slewing is allowed: system variable 29 set, or one of bits 23..31 of the third key word.
 bool sys_usr_slew_ok(void);
 // The video-input data field (type 0x5B).
