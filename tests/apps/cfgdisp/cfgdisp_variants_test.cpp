@@ -69,6 +69,10 @@ class CfgVariantsKf : public ::testing::Test {
   void SetUp() override {
     kf::reset();
     kf::set_caller(3);
+    // The packet stores of earlier tests are mapped again on first use.
+    iohub_b_pkt_reset_mapping();
+    iohub_c_pkt_reset_mapping();
+    iohub_d_pkt_reset_mapping();
   }
   void TearDown() override { kf::reset(); }
   static std::string file_of(const HWM_err_rprt_type& r) { return std::string(r.file_name, strnlen(r.file_name, 21)); }
