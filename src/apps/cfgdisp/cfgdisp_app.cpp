@@ -7,6 +7,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_popup.h"
+#include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_fld.h"
@@ -114,6 +115,8 @@ uint8_t cdp_pg_fld_key_hndlr(cdp_ctx* ctx) {
 // Framework names of this build.
 bool cdp_cnvs_utl_page_is_hidden(const cdp_page_inst* page) { return cdp_cnvs_utl_page_hidden(page); }
 void GFX_set_zero_subst(uint8_t on, uint8_t code) { GFX_set_slashed_zero(on, code); }
+void cdp_skey_toggle_sel(cdp_ctx* ctx, uint8_t row) { cdp_skey_toggle(ctx, row); }
+void cdp_fld_hold_btm_page(cdp_ctx* ctx) { cdp_main_park_btm_page(ctx); }
 
 // ---- the framework's application hooks ----
 
