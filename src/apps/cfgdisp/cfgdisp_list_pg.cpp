@@ -15,6 +15,7 @@
 #include "cfgdisp_popup.h"
 #include "res_bank.h"
 #include "utl.h"
+#include "utl_rpt.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr uint16_t NO_INDEX = 0x8000;
 constexpr uint32_t ALIGN_BITS = 3u << CDP_STYLE_ALIGN_SHIFT;
 
 enum class kind : uint8_t { rich, text };
+const char SRC[] = "cfgdisp_list_pg";
 
 // The list page's data: the request's pointers, the layout, the highlight and the row slots.
 struct list_data {
@@ -200,7 +202,13 @@ bool from_page_below(cdp_ctx* ctx, const cfg_list_rqst* m) {
 void take_request(cdp_ctx* ctx, kind k) {
   cdp_page_inst* p = ctx->cur;
   const auto* m = reinterpret_cast<const cfg_list_rqst*>(ctx->msg);
-  if (p->data || !from_page_below(ctx, m)) {
+  if (p->data) {
+    // A second request to an open list is refused; the list stays as it is.
+    UTL_rpt_err(SRC, __LINE__, 0, "list request to an open list");
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    return;
+  }
+  if (!from_page_below(ctx, m)) {
     close_list(ctx);
     return;
   }

@@ -17,6 +17,7 @@
 #include "iop_upld_mngr_intf.h"
 #include "sys_usr.h"
 #include "utl.h"
+#include "utl_rpt.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr const char* UPLD_STATUS[] = {
 constexpr uint8_t CNFG_STATES = sizeof CNFG_STATUS / sizeof CNFG_STATUS[0];
 constexpr uint8_t UPLD_STATES = sizeof UPLD_STATUS / sizeof UPLD_STATUS[0];
 
+const char SRC[] = "cfgdisp_prgrs_pg";
 char g_text[CFG_POP_TEXT_MAX + 1];
 
 cfg_prgrs_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<cfg_prgrs_data*>(ctx->cur->data) : nullptr; }
@@ -123,6 +125,12 @@ void open(cdp_ctx* ctx) {
 
 void request(cdp_ctx* ctx, cfg_prgrs_data* d) {
   const auto* m = reinterpret_cast<const cfg_prgrs_rqst*>(ctx->msg);
+  if (m->kind > CFG_PRGRS_FRESH) {
+    // A kind the page does not know is refused; the page keeps what it shows.
+    UTL_rpt_err(SRC, __LINE__, 0, "progress request of an unknown kind");
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    return;
+  }
   d->kind = m->kind;
   d->flags = m->flags;
   d->value = m->value;

@@ -261,13 +261,31 @@ TEST_F(CfgPopup, RichListKeepsDisabledItemsOutOfReach) {
   EXPECT_EQ(left[0].mode, 2u);
   EXPECT_EQ(st.crnt, 1) << "leaving chooses nothing";
   EXPECT_EQ(stack_size(), 1);
+  // A second request to an open list is reported and changes nothing.
+  ask_list(CFG_ROW_LIST_A, CFG_OP_LIST_A, &d, &st, 80, 100, status_ref());
+  const int16_t y = ctx()->top->y;
+  const size_t logs = kf::logs().size();
+  cfg_list_rqst again;
+  memset(&again, 0, sizeof again);
+  again.op = CFG_OP_LIST_A;
+  again.desc = &d;
+  again.state = &st;
+  again.hndlr = status_ref();
+  const int16_t far_down[4] = {100, 600, 300, 620};
+  memcpy(again.rect, far_down, sizeof far_down);
+  kf::push_msg(CFG_TASK, bytes_of(again));
+  run();
+  EXPECT_EQ(kf::logs().size(), logs + 1);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_A));
+  EXPECT_EQ(ctx()->top->y, y);
+  key(32);
   // An empty list: ENT does nothing, the FMS press leaves it.
   st.count = 0;
   ask_list(CFG_ROW_LIST_A, CFG_OP_LIST_A, &d, &st, 80, 100, status_ref());
   key(33);
   EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_A));
   key(40);
-  EXPECT_EQ(own(CFG_OP_LIST_LEFT).size(), 2u);
+  EXPECT_EQ(own(CFG_OP_LIST_LEFT).size(), 3u);
   EXPECT_EQ(stack_size(), 1);
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
@@ -363,6 +381,13 @@ TEST_F(CfgProgress, OpensCentredOnThePageBelow) {
   EXPECT_EQ(strlen(data()->shown), 180u);
   EXPECT_STREQ(data()->status, "IN PROGRESS");
   EXPECT_EQ(data()->value_shown, 0);
+  // A kind the page does not know is reported and changes nothing.
+  const size_t logs = kf::logs().size();
+  cdp_cnfg_updt_prgrs(ctx(), 7, 0, "", 1.0f, nullptr);
+  update();
+  EXPECT_EQ(kf::logs().size(), logs + 1);
+  EXPECT_EQ(data()->kind, CFG_PRGRS_OWN);
+  EXPECT_STREQ(data()->status, "IN PROGRESS");
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
