@@ -1,9 +1,11 @@
-// File checks of the configuration pages: the hardware test file on a data card, whose last four
-// bytes are the CRC-32 of the bytes before them, and the hexadecimal digits of a value.
+// File and hardware checks of the configuration pages: the hardware test file on a data card,
+// whose last four bytes are the CRC-32 of the bytes before them, the synchronisation test of an
+// ARINC 429 channel, and the hexadecimal digits of a value.
 #include <cstring>
 
 #include "cfgdisp_variants.h"
 #include "fil_usr_stubs.h"
+#include "hwm_arnc_pvg.h"
 #include "utl_crc.h"
 
 namespace {
@@ -52,6 +54,19 @@ extern "C" int32_t hwm_test_file_ok(uint16_t slot) {
   if (h < 0) return h;
   const int32_t r = check_open_file(h);
   fil_usr_close(h);
+  return r;
+}
+
+extern "C" int32_t hwm_arnc_chnl_test(uint16_t chnl_word) {
+  HWM_arnc_open_type rec;
+  memset(&rec, 0, sizeof rec);
+  rec.speed = 1;
+  rec.rx_enable = 1;
+  rec.chnl = chnl_word >> 8;
+  const int32_t h = HWM_pvg_arnc_open(&rec);
+  if (h < 0) return h;
+  const int32_t r = HWM_pvg_arnc_ioctl(static_cast<uint32_t>(h), HWM_ARNC_IOCTL_SYNC);
+  HWM_pvg_arnc_close(static_cast<uint32_t>(h));
   return r;
 }
 

@@ -13,6 +13,7 @@
 
 #include "cdp_fld.h"
 #include "cfgdisp_variants.h"
+#include "hwm_arnc_pvg.h"
 #include "iohub_pkt_intf.h"
 #include "iop_tcas_intf.h"
 #include "krnl_fake.h"
@@ -452,6 +453,41 @@ TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
   EXPECT_EQ(b2[148], 0) << "nothing past the 148 bytes";
   EXPECT_EQ(extra, 0x99);
   EXPECT_TRUE(kf::kills().empty());
+}
+
+}  // namespace
+
+// Stand-ins of the kernel's ARINC 429 channel calls: what the check opened, asked and closed.
+namespace arnc {
+HWM_arnc_open_type opened{};
+int32_t sync_answer = 0;
+std::vector<uint32_t> closed;
+}  // namespace arnc
+extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type* rec) {
+  arnc::opened = *rec;
+  return rec->chnl <= 1 ? static_cast<int32_t>(rec->chnl) : int32_t{HWM_ARNC_ERR_CHNL};
+}
+extern "C" int32_t HWM_pvg_arnc_close(uint32_t chnl) {
+  arnc::closed.push_back(chnl);
+  return 0;
+}
+extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t cmd) { return cmd == 0 ? arnc::sync_answer : -996; }
+extern "C" int32_t HWM_pvg_arnc_read(uint32_t*, uint32_t, uint32_t) { return 0; }
+
+namespace {
+
+TEST(CfgVariants, ArincChannelSyncTest) {
+  arnc::closed.clear();
+  arnc::sync_answer = HWM_ARNC_ERR_SYNC;
+  EXPECT_EQ(hwm_arnc_chnl_test(0x0105), HWM_ARNC_ERR_SYNC);
+  EXPECT_EQ(arnc::opened.chnl, 1u) << "the word's high byte";
+  EXPECT_EQ(arnc::opened.speed, 1);
+  EXPECT_EQ(arnc::opened.rx_enable, 1);
+  EXPECT_EQ(arnc::closed, (std::vector<uint32_t>{1}));
+  arnc::sync_answer = 0;
+  EXPECT_EQ(hwm_arnc_chnl_test(0x0000), 0);
+  EXPECT_EQ(hwm_arnc_chnl_test(0x0200), HWM_ARNC_ERR_CHNL) << "the open's error";
+  EXPECT_EQ(arnc::closed.size(), 2u) << "nothing to close after a failed open";
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ int32_t sys_usr_set_var49(uint32_t value);
 // but the last four matches those four (little-endian); -14 too short or not matching; the
 // open's error.
 int32_t hwm_test_file_ok(uint16_t slot);
+// Opens the ARINC 429 channel of the word's high byte (speed 1, receiving), runs its
+// synchronisation check and closes it: the check's result, or the open's error.
+int32_t hwm_arnc_chnl_test(uint16_t chnl_word);
 // The value as digits upper-case hexadecimal digits and a terminator; false when it did not fit.
 bool utl_to_hex(uint32_t value, uint32_t digits, char* buf);
 
