@@ -714,6 +714,10 @@ static void park(cdp_ctx* ctx) {
   p->above = p->below = nullptr;
 }
 
+extern "C" void cdp_main_park_btm_page(cdp_ctx* ctx) {
+  if (ctx) park(ctx);
+}
+
 extern "C" uint32_t cdp_main_goto_page(cdp_ctx* ctx, int32_t move, cdp_page_hndlr handler, uint8_t force_new) {
   uint32_t href = cdp_main_hndlr_ref(handler);
   if (handler && !href) {

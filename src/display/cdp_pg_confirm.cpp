@@ -67,6 +67,7 @@ struct confirm_data {
 static_assert(sizeof(confirm_data) <= CDP_CONFIRM_DATA_SIZE);
 
 char g_text[CDP_CONFIRM_TEXT_SIZE];
+uint8_t g_wnd_mode = CDP_WND_OWN_BM;
 const uint16_t OR_TEXT = TXT_OR;
 
 uint32_t pos_word(int32_t x, int32_t y) { return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16; }
@@ -123,7 +124,7 @@ void create(cdp_ctx* ctx) {
   cdp_page_set_popup(p);
   cdp_pg_confirm_set_flds(ctx);
   cdp_pg_confirm_set_btns(ctx);
-  cdp_cnvs_utl_set_page_wnd(ctx, d->x, d->y, d->w, d->h, 0);
+  cdp_cnvs_utl_set_page_wnd(ctx, d->x, d->y, d->w, d->h, g_wnd_mode);
   cdp_fld_utl_reg_flds(p, &d->btns);
   for (int i = 0; i < 2; ++i) d->lbl[i] = KINDS[kind].lbl[i];
   for (int i = 0; i < (one ? 1 : 2); ++i) p->fld_state[i] = &d->lbl[i];
@@ -172,6 +173,8 @@ void key(cdp_ctx* ctx, confirm_data* d) {
 }  // namespace
 
 extern "C" char* cdp_pg_confirm_text_buf(void) { return g_text; }
+
+extern "C" void cdp_pg_confirm_set_wnd_mode(uint8_t mode) { g_wnd_mode = mode; }
 
 extern "C" bool cdp_pg_confirm_one_btn(cdp_ctx* ctx) {
   const confirm_data* d = data_of(ctx);

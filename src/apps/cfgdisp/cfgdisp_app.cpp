@@ -6,10 +6,13 @@
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld_utl.h"
+#include "cdp_pg_popup.h"
+#include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_fld.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_variants.h"
 #include "cfgdisp_xml_env.h"
 #include "gdi_clr.h"
 #include "gfx.h"
@@ -47,6 +50,8 @@ void cdp_cnfg_init_hook(void) {
   // The framework has run the file system's dynamic linker.
   cfg_xml_pool_init();
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
+  // The pop-ups draw in the screen bitmap: the pool cannot hold bitmaps of their size.
+  cdp_pg_confirm_set_wnd_mode(CDP_WND_SCREEN_BM);
   cdp_main_mark_time();
   gdi_clr_init_index_map();
   cdp_cnfg_set_lockout_enbl(1);
@@ -54,6 +59,7 @@ void cdp_cnfg_init_hook(void) {
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
   iohub_d_pkt_reset_mapping();
+  cdp_cnfg_reset_rgns();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   GFX_set_zero_subst(0, GFX_SLASHED_ZERO_CODE);
   cdp_main_start_app();
@@ -109,6 +115,8 @@ uint8_t cdp_pg_fld_key_hndlr(cdp_ctx* ctx) {
 // Framework names of this build.
 bool cdp_cnvs_utl_page_is_hidden(const cdp_page_inst* page) { return cdp_cnvs_utl_page_hidden(page); }
 void GFX_set_zero_subst(uint8_t on, uint8_t code) { GFX_set_slashed_zero(on, code); }
+void cdp_skey_toggle_sel(cdp_ctx* ctx, uint8_t row) { cdp_skey_toggle(ctx, row); }
+void cdp_fld_hold_btm_page(cdp_ctx* ctx) { cdp_main_park_btm_page(ctx); }
 
 // ---- the framework's application hooks ----
 

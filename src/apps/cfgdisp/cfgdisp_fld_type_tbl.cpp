@@ -18,6 +18,7 @@
 #include "cdp_fld_value.h"
 #include "cdp_fld_vec.h"
 #include "cfgdisp_fld.h"
+#include "cfgdisp_variants.h"
 
 // Types 0x34 and 0x61 are two types of the label body; types 0x54 and 0x66 share the text body.
 static uint32_t cfg_fld_lbl34_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
@@ -59,6 +60,7 @@ extern "C" const cdp_fld_type_row cfg_fld_type_tbl[CFG_FLD_TYPES] = {
     {0x56, cdp_fld_lbl_id_evnt, 12},
     {0x57, cdp_fld_grp_evnt, sizeof(cdp_fld_grp_desc)},
     {0x58, cdp_fld_tab_box_evnt, 20},
+    {0x5B, cfg_fld_video_evnt, 4},
     {0x61, cfg_fld_lbl61_evnt, 16},
     {0x64, cdp_fld_list_evnt, sizeof(cdp_fld_list_desc)},
     {0x66, cdp_fld_txt_evnt, 16},

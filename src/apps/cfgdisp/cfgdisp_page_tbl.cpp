@@ -7,6 +7,7 @@
 
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_popup.h"
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "res_bank.h"
@@ -77,7 +78,16 @@ constexpr auto title_rows(std::integer_sequence<uint32_t, R...>) {
 constexpr auto ROW_HNDLRS = title_rows(std::make_integer_sequence<uint32_t, CFG_PAGE_CNT>{});
 
 // Rows whose page is built have their own handler; every other row its title page.
-constexpr cdp_page_hndlr h(uint32_t row) { return row == 20 ? cdp_pg_cnfg_arfrm : ROW_HNDLRS[row]; }
+constexpr cdp_page_hndlr h(uint32_t row) {
+  switch (row) {
+    case 20: return cdp_pg_cnfg_arfrm;
+    case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
+    case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
+    case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;
+    case CFG_ROW_PROGRESS: return cdp_cnfg_prgrs_pg;
+    default: return ROW_HNDLRS[row];
+  }
+}
 
 }  // namespace
 

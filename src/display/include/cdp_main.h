@@ -258,6 +258,8 @@ uint32_t cdp_main_mem_size(uint32_t pool_size, int32_t h, int32_t w);
 GFX_bm* cdp_main_screen(void);
 // The page parked by page navigation (move -7), null when none.
 cdp_page_inst* cdp_main_parked_page(void);
+// Takes the bottom page off the stack and parks it, as move -7 does (nothing when one is parked).
+void cdp_main_park_btm_page(cdp_ctx* ctx);
 // Forgets the parked page (an application's reset: the pool that held it is released).
 void cdp_main_clr_parked_page(void);
 // The chapter of a page's handler (255 = a popup page); the page list installs its lookup.

@@ -70,6 +70,9 @@ uint32_t cdp_pg_sar_open(cdp_ctx* ctx, uint8_t b8, uint8_t b9, uint32_t wpt);
 // The message text that the CONFIRM popup shows, put there by whoever queues its creation
 // message (180 bytes).
 char* cdp_pg_confirm_text_buf(void);
+// The surface of the CONFIRM page: its own pool bitmap (the default) or its rectangle of the
+// screen bitmap, for an application whose pool cannot hold a bitmap of the box's size.
+void cdp_pg_confirm_set_wnd_mode(uint8_t mode);
 // The CONFIRM page's handler: creation 0x801C, draw 0x8022 and keys 0x803F; other messages are
 // left to the framework.
 void cdp_pg_confirm_hndlr(cdp_ctx* ctx);

@@ -218,3 +218,25 @@ TEST_F(CfgTask, InAirBannerOnEveryUpdateAndAFullRedrawWhenTheStateChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CfgTask, BottomPageKeptAsideUntilTheNextRestart) {
+  ASSERT_TRUE(start());
+  cdp_page_inst* first = ctx()->bottom;
+  cdp_main_goto_page(ctx(), 0, row(1), 0);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  ASSERT_EQ(stack_size(), 2);
+  cdp_fld_hold_btm_page(ctx());
+  EXPECT_EQ(cdp_main_parked_page(), first);
+  EXPECT_EQ(stack_size(), 1);
+  EXPECT_EQ(ctx()->bottom->handler, row(1));
+  cdp_fld_hold_btm_page(ctx());
+  EXPECT_EQ(cdp_main_parked_page(), first) << "one page is kept at most";
+  EXPECT_EQ(stack_size(), 1);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x20000));
+  EXPECT_EQ(cdp_main_parked_page(), nullptr);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+}  // namespace

@@ -839,6 +839,14 @@ int32_t SYS_pvg_ftr_refresh(void) {
   return ERR_OK;
 }
 
+// A one-byte item, as ftr_set keeps it.
+int32_t SYS_pvg_ftr_set(uint32_t item, const void* value) {
+  bracketed();
+  if (!value) return ERR_FAULT;
+  st().ftr[item] = *static_cast<const uint8_t*>(value);
+  return ERR_OK;
+}
+
 int32_t SYS_pvg_ftr_get(uint32_t item, void* out) {
   bracketed();
   if (!out) return ERR_FAULT;
@@ -1477,6 +1485,18 @@ int32_t gdi_pvg_bitblt(const gdi_pvg_copy_rec* r) {
 int32_t gdi_pvg_update_display_wdw(void) {
   log_gdi("update_display_wdw");
   return 0;
+}
+
+// The video input is recorded, never shown (as the kernel's: ERR_INVAL).
+int32_t gdi_pvg_enable_video_input(const gdi_pvg_video_rec* r) {
+  if (!r) return ERR_INVAL;
+  log_gdi("enable_video_input", {r->input, r->mode, r->brightness, r->contrast, r->saturation, r->x, r->width, r->y,
+                                 r->height});
+  return ERR_INVAL;
+}
+int32_t gdi_pvg_disable_video_input(void) {
+  log_gdi("disable_video_input");
+  return ERR_INVAL;
 }
 
 #define KF_GDI0(name) \

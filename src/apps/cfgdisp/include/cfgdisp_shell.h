@@ -46,6 +46,10 @@ void cdp_cnfg_fwd_focus(cdp_ctx* ctx);
 uint8_t cdp_pg_fld_key_hndlr(cdp_ctx* ctx);
 // This build's names of the framework's hidden-page test and zero substitution.
 bool cdp_cnvs_utl_page_is_hidden(const cdp_page_inst* page);
+// Toggles softkey row's selected mark on the top page (or selects it within its radio group).
+void cdp_skey_toggle_sel(cdp_ctx* ctx, uint8_t row);
+// Keeps the bottom page aside, off the stack; every restart forgets it.
+void cdp_fld_hold_btm_page(cdp_ctx* ctx);
 void GFX_set_zero_subst(uint8_t on, uint8_t code);
 
 // The number of video inputs of the display unit (this trainer has none).

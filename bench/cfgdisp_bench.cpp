@@ -1,0 +1,70 @@
+// The configuration application's periodic update against its floor: one 0x8064 of the SYSTEM
+// STATUS page while the navigation box is shown (the page's update, the box drawn over it and the
+// screen copied into window 41), delivered to the running task on the kernel test double,
+// against a memcpy of the 1024 x 768 screen's bytes. The update's share of the 66 ms tick is
+// printed beside the ratio. Run by hand (./bench/cfgdisp_bench).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench_floor.h"
+#include "cfgdisp.h"
+#include "cfgdisp_shell.h"
+#include "krnl_fake.h"
+
+namespace {
+
+constexpr size_t CANVAS = size_t{CFG_PAGE_W} * CFG_PAGE_H;
+
+struct scene {
+  bool ok = false;
+  kf::bytes update;
+  std::vector<uint8_t> src, dst;
+  scene() : src(CANVAS, 7), dst(CANVAS) {
+    kf::reset();
+    kf::set_caller(CFG_TASK);
+    kf::set_proc_status(1, 5);
+    const uint32_t own_unit = 4;
+    kf::var_set(35, &own_unit, sizeof own_unit);
+    kf::start_task(CFG_TASK, cdp_main_task, CFG_PROC, "CDP_config");
+    ok = kf::post(CFG_TASK, 0x10) && cdp_main_ctx()->top && cdp_cnfg_nav_box_shown();
+    if (!ok) return;
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(cdp_main_ctx()->top);
+    update.assign(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+  }
+  ~scene() { kf::reset(); }
+  void work() {
+    kf::push_msg(CFG_TASK, update);
+    kf::post(CFG_TASK, 0x2);
+    kf::clear_gdi_calls();
+    kf::clear_sends();
+    benchmark::ClobberMemory();
+  }
+  void floor() {
+    memcpy(dst.data(), src.data(), CANVAS);
+    benchmark::ClobberMemory();
+  }
+};
+
+void BM_update_with_box(benchmark::State& st) {
+  scene s;
+  if (!s.ok) {
+    st.SkipWithError("the configuration task did not start with its box");
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
+    bench_floor::report(st, p, "0x8064 of a page with the box / memcpy of the canvas", 0);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    if (!cdp_cnfg_nav_box_shown()) st.SkipWithError("the box went away while measured");
+  }
+}
+BENCHMARK(BM_update_with_box)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -1,0 +1,157 @@
+// More of the configuration build's own client functions: the attitude/heading unit's entries
+// by item, the data concentrators' configuration packets, the remote channels' packets, the
+// chart task's database information, the database headers' memory regions, the feature store,
+// and the region mappings dropped at each application start.
+#include <cstring>
+
+#include "cfgdisp_variants.h"
+#include "cht_intf.h"
+#include "hwm_usr.h"
+#include "iohub_cnfg_mngr_intf.h"
+#include "iohub_pkt_intf.h"
+#include "iop_vah_intf.h"
+#include "mon_log_intf.h"
+#include "sys_ftr_pvg.h"
+#include "tsk_pvg.h"
+#include "tsk_usr.h"
+#include "utl_rpt.h"
+
+namespace {
+
+enum : uint32_t {
+  QUN_CNFG_SIZE = 68,
+  QUN_CNFG_PKT_0 = 218,
+  QUN_CNFG_PKT_1 = 223,
+  QUN_RQST_PKT = 5,
+  QUN_LINE_RCVD = 550,
+  QUN_LINE_RQST = 587,
+  QUN_LINE_ACTV = 694,
+  QUN_ACTV_B = 0,
+  QUN_ACTV_C = 11,
+  VAH_PKT94 = 94,
+  VAH_PKT95 = 95,
+  RMT_PKT_A = 36,
+  RMT_PKT_B = 40,
+  RMT_STAT_A = 37,
+  RMT_STAT_B = 41,
+  RMT_PKT_SIZE = 4,
+  CHT_TASK = 17,
+  CHT_OP_DB_INFO = 0x8013,
+  CHT_RQST_SIZE = 4,
+  CHT_REPLY_SIZE = 10,
+  CHT_MS = 1000,
+};
+constexpr int16_t CHT_NO_A = 0x7FFF;
+constexpr int32_t CHT_NO_B = -1;
+constexpr uint32_t DB_HDR_RGNS[] = {10, 21, 23};   // terrain, obstacle, airport terrain
+
+bool qun_unit_ok(uint32_t unit, uint32_t line) {
+  if (unit <= 1) return true;
+  UTL_rpt_err("iop_qun_cnfg_intf", line, UTL_RPT_FATAL, nullptr);
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- the attitude/heading unit by item ----
+
+uint8_t iop_vah_get_item(uint32_t item, uint32_t unit, void* out) { return iop_vah_item_read(unit, item, out); }
+bool iop_vah_set_item(uint32_t item, uint32_t unit, const void* value) { return iop_vah_item_cmd(unit, item, value); }
+bool iop_vah_send_rqst(uint32_t unit, uint8_t chnl, const uint8_t* data44, uint8_t value) {
+  return iop_vah_set_rgn_item(unit, chnl, data44, value);
+}
+
+bool iop_vah_get_pkt94(uint32_t unit, uint32_t* out) {
+  if (!out || unit > 1) return false;
+  uint32_t w[2];
+  if (iohub_b_pkt_read_part(unit == 0 ? VAH_PKT94 : VAH_PKT95, 0, sizeof w, w) != 1) return false;
+  *out = w[1];
+  return true;
+}
+
+// ---- data concentrators ----
+
+// The unit's configuration packet into the 68-byte buffer; true when it was read and its
+// received mark (the byte after the 68) is set. The mark is read from the packet, never from
+// beyond the caller's buffer.
+bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68) {
+  if (!qun_unit_ok(unit, QUN_LINE_RCVD) || !buf68) return false;
+  uint8_t pkt[QUN_CNFG_SIZE + 1];
+  if (iohub_b_pkt_read_part(unit == 0 ? QUN_CNFG_PKT_0 : QUN_CNFG_PKT_1, 0, sizeof pkt, pkt) != 1) return false;
+  memcpy(buf68, pkt, QUN_CNFG_SIZE);
+  return pkt[QUN_CNFG_SIZE] != 0;
+}
+
+void iop_qun_cnfg_rqst(uint32_t unit) {
+  if (!qun_unit_ok(unit, QUN_LINE_RQST)) return;
+  const uint8_t zero[4] = {};
+  iohub_b_pkt_send(QUN_RQST_PKT, zero, 1, sizeof zero, 1);   // its own length: never more than the 4 bytes
+  iohub_b_pkt_rqst(QUN_RQST_PKT, iop_qun_unit_mask(unit));
+}
+
+void iop_qun_cnfg_actv(uint32_t unit) {
+  if (!qun_unit_ok(unit, QUN_LINE_ACTV)) return;
+  iohub_cnfg_mngr_rqst_5(static_cast<uint8_t>(iop_qun_data_unit_pkt(unit)), QUN_ACTV_B, QUN_ACTV_C, nullptr);
+}
+
+// ---- remote channels: channels 0 and 2 on the first port's packets, 1 and 3 on the second's ----
+
+bool iop_rmt_get_pkt(uint32_t chnl, void* buf) {
+  if (!buf || chnl > 3) return false;
+  return iohub_b_pkt_read_part(chnl % 2 == 0 ? RMT_PKT_A : RMT_PKT_B, 0, RMT_PKT_SIZE, buf) == 1;
+}
+
+bool iop_rmt_get_stat(uint32_t chnl, void* buf) {
+  if (!buf || chnl > 3) return false;
+  return iohub_b_pkt_read_part(chnl % 2 == 0 ? RMT_STAT_A : RMT_STAT_B, 0, RMT_PKT_SIZE, buf) == 1;
+}
+
+// ---- chart database information ----
+
+void cht_rqst_db_info(int16_t* a, int32_t* b) {
+  uint8_t m[CHT_RQST_SIZE] = {};
+  const uint16_t op = CHT_OP_DB_INFO;
+  memcpy(m, &op, 2);
+  uint8_t reply[CHT_REPLY_SIZE] = {};
+  tsk_reply_type rp = {reply, sizeof reply, -1};
+  tsk_rqst_type rq = {m, sizeof m, &rp, CHT_MS, TSK_MODE_RQST};
+  const bool ok = tsk_usr_send_msg_ex(CHT_TASK, &rq) == 0 && rp.result == 0 && rp.size == CHT_REPLY_SIZE;
+  int16_t va = CHT_NO_A;
+  int32_t vb = CHT_NO_B;
+  if (ok) {
+    memcpy(&va, reply, 2);
+    memcpy(&vb, reply + 6, 4);
+  }
+  if (a) *a = va;
+  if (b) *b = vb;
+}
+
+// ---- database headers ----
+
+bool hwm_db_hdr_rgn_read(uint32_t kind, void* buf, uint32_t size) {
+  if (!buf) return false;
+  const bool ok = kind < sizeof DB_HDR_RGNS / sizeof DB_HDR_RGNS[0] && hwm_usr_read_rgn(DB_HDR_RGNS[kind], 0, size, buf) == 0;
+  if (!ok) memset(buf, 0, size);
+  return ok;
+}
+
+// ---- features ----
+
+int32_t sys_usr_ftr_set(uint32_t item, const void* value) {
+  SYS_enter_krnl();
+  const int32_t r = SYS_pvg_ftr_set(item, value);
+  SYS_exit_krnl();
+  return r;
+}
+
+// ---- region mappings ----
+
+void cdp_cnfg_reset_rgns(void) {
+  *iohub_cnfg_mngr_intf_desc.slot = nullptr;
+  mon_intf_reset_mapping();
+  iop_vah_intf_init();
+}
+
+}  // extern "C"

@@ -1,0 +1,175 @@
+// The running trainer in configuration mode: on the demo unit and the offscreen host, the power
+// key pressed with the rightmost softkey held (key bit 26) starts system mode 2 and the
+// configuration application (process 15). After an inner-knob turn at the last page of the
+// SYSTEM group the navigation box shows; once its time has passed it goes, and ImageMagick finds
+// that the two screen captures differ only inside the box above the softkey bar.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "gdi_pvg.h"
+#include "host_files.h"
+#include "host_power_key.h"
+#include "host_test_env.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::dir;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::set_setting;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t CFG_PROC = 15, RUNNING = 5, MODE_CONFIG = 2;
+constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
+constexpr int START_MS = 60000, POLL_MS = 20;
+constexpr int BOX_GONE_MS = 5500;   // the box's 5001 ms and a redraw
+constexpr int PAGE_READY_MS = 1400;
+constexpr int SYSTEM_PAGES = 13;
+
+bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
+  std::ofstream f(p, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  return f.good();
+}
+
+int run_cmd(const std::string& cmd, std::string* out) {
+  out->clear();
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  const int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+bool take_capture(std::vector<uint8_t>* c) {
+  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
+  c->assign(BMP_SIZE, 0);
+  return gdi_pvg_read_screen_capture(c->data(), BMP_SIZE, 0) == 0;
+}
+
+// The box's frame between its two inner rectangles, 8 pixels in and 11 down from its corner at
+// (694, 687), is lit while the box shows and black once it has gone.
+bool box_lit(const std::vector<uint8_t>& c) {
+  const int x = 694 + 8, y = 687 + 11;
+  const uint8_t* p = c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
+  return p[0] | p[1] | p[2];
+}
+
+// The in-air banner at the top right (no on-ground decision on the offscreen host): drawn after
+// each periodic update, so a capture right after another redraw may lack it.
+bool banner_lit(const std::vector<uint8_t>& c) {
+  for (int y = 5; y < 30; ++y)
+    for (int x = 700; x < 1020; ++x) {
+      const uint8_t* p = c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
+      if (p[0] | p[1] | p[2]) return true;
+    }
+  return false;
+}
+
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+// Turns of the FMS knob's value ring (the inner knob) by the keyboard, each once the page it
+// opened has had its first update (a page takes keys only then; the title pages update every
+// second).
+void inner_turn(CSimulatorWnd& w, int n) {
+  for (int i = 0; i < n; ++i) {
+    QTest::keyPress(&w, Qt::Key_Right);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, Qt::Key_Right);
+    QTest::qWait(PAGE_READY_MS);
+  }
+}
+
+}  // namespace
+
+TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  std::error_code ec;
+  fs::remove_all(fs::path(dir()) / "nonvol", ec);
+  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  // The rightmost softkey (F12, key bit 26) is held through the power-up.
+  QTest::keyPress(&w, Qt::Key_F12);
+  ASSERT_TRUE(power_up(w));
+  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
+  QTest::keyRelease(&w, Qt::Key_F12);
+  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  EXPECT_EQ(SYS_get_mode(), MODE_CONFIG);
+
+  // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
+  QTest::qWait(PAGE_READY_MS);
+  inner_turn(w, SYSTEM_PAGES - 1);
+  // At the last page a turn cannot move: the box shows (a turn the page was not ready for takes
+  // the box away instead, so the turn is made again, a few times at most).
+  std::vector<uint8_t> with, without;
+  bool shown = false;
+  for (int tries = 0; tries < 5 && !shown; ++tries) {
+    inner_turn(w, 1);
+    shown = poll_until([&] { return take_capture(&with) && box_lit(with) && banner_lit(with); }, 2000);
+  }
+  ASSERT_TRUE(shown) << "no navigation box";
+  // Its time passes, the next redraw takes it away.
+  ASSERT_TRUE(poll_until([&] { return take_capture(&without) && !box_lit(without) && banner_lit(without); },
+                         3 * BOX_GONE_MS));
+
+  const fs::path a = fs::path(dir()) / "with.bmp", b = fs::path(dir()) / "without.bmp";
+  const std::string diff = (fs::path(dir()) / "diff.png").string();
+  ASSERT_TRUE(write_host(a, with));
+  ASSERT_TRUE(write_host(b, without));
+  std::string out;
+  run_cmd("compare -metric AE " + sh_quote(a.string()) + " " + sh_quote(b.string()) +
+              " -compose src -highlight-color white -lowlight-color black " + sh_quote(diff),
+          &out);
+  EXPECT_NE(out, "0") << "the captures do not differ";
+  ASSERT_EQ(run_cmd("convert " + sh_quote(diff) + " -trim info:-", &out), 0) << out;
+  // The box is 330 x 55 at (694, 687); its outermost band, three rows above and below the frame,
+  // is black like the title page under it, so the pixels that change start three rows in.
+  EXPECT_NE(out.find(" 330x49 "), std::string::npos) << out;
+  EXPECT_NE(out.find("+694+690 "), std::string::npos) << out;
+  if (out.find(" 330x49 ") == std::string::npos) {
+    write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_with.bmp", with);
+    write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_without.bmp", without);
+  }
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+}
