@@ -11,7 +11,13 @@
 #include "bench_floor.h"
 #include "cfgdisp.h"
 #include "cfgdisp_shell.h"
+#include "hwm_arnc_pvg.h"
 #include "krnl_fake.h"
+
+// The kernel test double has no ARINC 429 channels; the benchmark opens none.
+extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type*) { return HWM_ARNC_ERR_CHNL; }
+extern "C" int32_t HWM_pvg_arnc_close(uint32_t) { return 0; }
+extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return HWM_ARNC_ERR_CHNL; }
 
 namespace {
 

@@ -30,7 +30,6 @@ enum : uint32_t {
   LIGHTING_MS = 1000,
   AT_BACK = 1,
 };
-enum : uint32_t { UNIT_PFD1 = 0x1, UNIT_PFD2 = 0x2, UNIT_MFD1 = 0x4 };
 
 struct chnl_row {
   uint8_t code, chnl;
@@ -50,14 +49,6 @@ bool zok_chnl(uint32_t unit, uint32_t group, uint32_t offset, uint8_t* out, numb
   if (n == numbering::a ? chnl == ZOK_A_NONE : chnl >= ZOK_B_LIMIT) return false;
   *out = static_cast<uint8_t>(chnl);
   return true;
-}
-
-// Whether this display sounds the aural alerts, from the units online.
-bool sounds_alerts(uint32_t self, uint32_t online) {
-  if (self & UNIT_PFD1) return true;
-  if (self & UNIT_MFD1) return !(online & UNIT_PFD1);
-  if (self & UNIT_PFD2) return !(online & (UNIT_PFD1 | UNIT_MFD1));
-  return false;
 }
 
 }  // namespace
@@ -119,13 +110,6 @@ uint32_t cdp_mngr_set_lighting(uint16_t item, uint8_t value) {
   memcpy(m + 2, &item, 2);
   m[4] = value;
   return tsk_usr_send_msg(CFG_MNGR_INPUT_TASK, m, LIGHTING_MS, AT_BACK);
-}
-
-uint32_t iop_aud_msg_play_owner(uint32_t n) {
-  const uint32_t self = SYS_get_this_lru();
-  if (!sounds_alerts(self, HWM_pvg_hsdb_get_lrus_online())) return self;
-  iop_aud_msg_play_dflt(n);
-  return 0;
 }
 
 int32_t sys_usr_get_var5(void* out) { return sys_usr_var_ctrl(5, out); }
