@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx.h"
+#include "mdb_tile.h"
 #include "mem_pvg.h"
 #include "tsk_usr.h"
 
@@ -200,6 +201,8 @@ struct mpm_view {
   int32_t rot_last;              // the last rotation angle recorded for view kinds 1 to 3
   uint32_t own_pt;               // own-aircraft point: x in the low 16 bits, y in the high 16
   int16_t anchor_x, anchor_y;
+  // The map tile the view draws from (mpm_utl_tile).
+  mdb_tile_ctx tile_ctx;
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.
