@@ -9,6 +9,8 @@
 #include "fil_usr_stubs.h"
 #include "hwm_usr.h"
 #include "intf_libs.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm.h"
 #include "mpm_notify.h"
 #include "mpm_utl_intf.h"
@@ -105,14 +107,15 @@ void refused(reply& r, uint32_t line, const char* what) {
   r.len = 0;
 }
 
-// The database name of an index: with no map database in the list, every index is "None".
+// The name and version of the map database of a region (7 or 25); "None" for any other.
 void db_name(reply& r, const uint8_t* msg) {
   const uint16_t size = utl_get_le16(msg + 4);
   if (size > DB_NAME_MAX) return refused(r, LINE_DB_NAME_SIZE, "name size");
   uint8_t out[DB_NAME_RPLY] = {};
-  out[0] = 0;
-  utl_put_le16(out + 2, 0xFFFF);
-  memcpy(out + 4, "None", 4);
+  int32_t version = -1;
+  char* text = reinterpret_cast<char*>(out + 4);
+  out[0] = mdb_get_db_name(utl_get_le16(msg + 6), text, size ? size : 1, &version) ? 1 : 0;
+  utl_put_le16(out + 2, static_cast<uint16_t>(version));
   answer(r, 0, out, sizeof out);
 }
 
@@ -164,8 +167,9 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
     }
     case MPM_RQ_DB_NAME: return db_name(r, msg);
     case MPM_RQ_TILE_NEXT: {
-      uint8_t none[2] = {0xFF, 0xFF};   // no map tile in any volume
-      return answer(r, 0, none, sizeof none);
+      uint8_t next[2];
+      utl_put_le16(next, mdb_tile_next(utl_get_le16(msg + 4), utl_get_le32(msg + 8)));
+      return answer(r, 0, next, sizeof next);
     }
     case MPM_RQ_ATTR24:
       if (len >= 94 && utl_get_le16(msg + 92) > ATTR24_MAX) return refused(r, LINE_ATTR_SIZE, "reply size");
@@ -201,6 +205,11 @@ void reload_db(void) {
   adb_init_hdr_cache();
   intf_libs_init();
   tdb_read_hdrs();
+  // The views' tiles are closed before the containers are mounted again, which closes every
+  // handle of a volume.
+  for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) mdb_tile_close(&v->tile_ctx);
+  mdb_img_updt_rgn_status();
+  mdb_db_init();
   for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) {
     v->map_area_id = -1;
     mpm_rdrw_rqst(v);

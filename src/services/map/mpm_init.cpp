@@ -10,6 +10,8 @@
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_tcas_intf.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm.h"
 #include "intf_libs.h"
 #include "pvt_intf.h"
@@ -88,8 +90,10 @@ void mpm_init(void) {
 
 void mpm_lib_init(void) {
   cdp_empty_hook();
+  mdb_img_init();
   pvt_intf_init();
   mpm_init();
+  mdb_clr_lists();
   iohub_b_pkt_reset_mapping();
   iop_strm_intf_init();
   iohub_cnfg_intf_reset_mapping();
@@ -120,6 +124,8 @@ void mpm_start_main(void) {
 void mpm_start_ctrl(void) {
   mpm_ctrl_busy = 0;
   tsk_usr_send_evnt(MPM_TSK_CTRL, MPM_EVNT_START);
+  mdb_img_updt_rgn_status();
+  mdb_db_init();
 }
 
 }  // extern "C"

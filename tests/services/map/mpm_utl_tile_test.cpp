@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "fake_fixture.h"
-#include "map_cntr.h"
-#include "map_tile.h"
+#include "mdb/mdb_cntr_support.h"
 #include "mdb/mdb_lst_support.h"
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
@@ -109,26 +108,7 @@ TEST_F(MpmUtlTileTest, Ranking) {
 
 // Two tiles of a container on volume 0, listed by the list build.
 void mount_two_tiles() {
-  constexpr int32_t DEG = 0x40000000 / 90;
-  std::vector<mapgen::cntr_file> files;
-  for (uint32_t k = 0; k < 2; ++k) {
-    mapgen::tile_desc d;
-    d.north = 40 * DEG;
-    d.south = 39 * DEG;
-    d.east = -94 * DEG;
-    d.west = -95 * DEG;
-    d.id = 0x100 + k;
-    d.levels = {{2, 16, false}, {1, 18, false}, {0, 22, false}};
-    d.subdivs = {{2, 39 * DEG + DEG / 2, -94 * DEG - DEG / 2, 0x40, 0x40, true, 2, {}},
-                 {1, 39 * DEG + DEG / 2, -94 * DEG - DEG / 2, 0x100, 0x100, true, 3, {}},
-                 {0, 39 * DEG + DEG / 2, -94 * DEG - DEG / 2, 0x1000, 0x1000, true, 0, {}}};
-    const mapgen::tile_files t = mapgen::write_tile(d);
-    const std::string name = "0000010" + std::to_string(k);
-    files.push_back({name, "TRE", t.tre, 0});
-    files.push_back({name, "RGN", t.rgn, 0});
-    files.push_back({name, "LBL", t.lbl, 0});
-  }
-  kf::rgn_set(7, mapgen::write_cntr({}, files));
+  kf::rgn_set(7, mdb_test_tiles_image(2));
   mdb_img_updt_rgn_status();
   mdb_db_init();
 }
