@@ -8,6 +8,7 @@
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
 #include "mdb_lbl.h"
+#include "mdb_lbl_prj.h"
 #include "mdb_tile.h"
 #include "reg_pvg.h"
 #include "tsk_pvg.h"
@@ -24,6 +25,8 @@ constexpr uint32_t NAME_LEN = 101;
 constexpr uint32_t MPS_L_MAX = 200;
 constexpr uint16_t NONE16 = 0xFFFF;
 constexpr uint32_t FLAG_PRODUCT = 0x400;
+constexpr uint32_t TAG_ALT_UNITS = 3000;
+constexpr uint8_t ALT_UNITS_METRES = 29;
 
 uint32_t g_tiles_opened;
 mdb_tile_ctx g_bld_ctx;
@@ -381,6 +384,11 @@ uint32_t mdb_bld_db_lst_tiles_opened(void) { return g_tiles_opened; }
 
 void mdb_db_init(void) {
   mdb_clr_lists();
+  // The altitude unit setting as the runtime reads it (tag 3000, 12 when unset); 29 is metres.
+  uint8_t alt_units = 12;
+  if (REG_read(TAG_ALT_UNITS, &alt_units, 1) != 0) alt_units = 12;
+  mdb_lbl_set_metric(alt_units == ALT_UNITS_METRES);
+  mdb_lbl_prj_install();
   const uint8_t on = 1;
   uint8_t v = 0;
   if (REG_read(MDB_TAG_BASE_ON, &v, 1) != 0) REG_write(MDB_TAG_BASE_ON, &on, 1);
