@@ -203,6 +203,9 @@ struct mpm_view {
   int16_t anchor_x, anchor_y;
   // The map tile the view draws from (mpm_utl_tile).
   mdb_tile_ctx tile_ctx;
+  // The type filter of the feature pass being drawn (mpm_mdb_ftr).
+  uint16_t ftr_types[125];
+  uint32_t ftr_masks[125];
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.
