@@ -118,6 +118,14 @@ struct mpm_terr_blk {
 static_assert(sizeof(mpm_terr_blk) == 22);
 #pragma pack(pop)
 
+// An entry of a view's map-area list: the draw level (tiles of one level are drawn together) and
+// the map tile index; an empty entry holds level 255 and index 0xFFFF.
+struct mpm_area_ent {
+  uint8_t level;
+  uint8_t unused;
+  uint16_t tile;
+};
+
 // One view record (process memory, cleared when the view is opened or closed).
 struct mpm_view {
   uint8_t drawn;
@@ -203,6 +211,9 @@ struct mpm_view {
   int16_t anchor_x, anchor_y;
   // The map tile the view draws from (mpm_utl_tile).
   mdb_tile_ctx tile_ctx;
+  // The map tiles the view draws, in draw order (mpm_view_area).
+  mpm_area_ent areas[4];
+  uint16_t area_cnt;
   // The type filter of the feature pass being drawn (mpm_mdb_ftr).
   uint16_t ftr_types[125];
   uint32_t ftr_masks[125];
