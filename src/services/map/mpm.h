@@ -204,6 +204,8 @@ struct mpm_view {
   // Projection inputs and outputs (mpm_utl).
   float range_tbl[MPM_RANGES];   // metres per pixel by range index
   float scale;                   // metres per pixel of the current range
+  float anchor_tbl[MPM_RANGES];  // metres from the anchor to the picture's top edge by range index
+  int32_t corner_brg[4];         // bearings of the picture's corners from the anchor, semicircles
   float nav_spd;                 // navigation speed, m/s
   uint8_t alt_size;              // the scale rule takes the alternate pixel count (main_w)
   int32_t rot_last;              // the last rotation angle recorded for view kinds 1 to 3
