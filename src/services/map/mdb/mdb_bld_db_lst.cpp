@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mdb_db_lst.h"
+#include "mdb_ftr.h"
 #include "mdb_img.h"
 #include "mdb_lbl.h"
 #include "mdb_lbl_prj.h"
@@ -360,6 +361,8 @@ int32_t mdb_bld_db_lst_chk_sum(uint32_t vol, mdb_dir_sum* sum) {
 }
 
 void mdb_clr_lists(void) {
+  mdb_tile_close(mdb_ftr_shared_ctx());
+  memset(mdb_ftr_shared_ctx(), 0, sizeof(mdb_tile_ctx));
   mdb_lst_clear();
   mdb_tile_close(&g_bld_ctx);
   memset(&g_bld_ctx, 0, sizeof g_bld_ctx);
