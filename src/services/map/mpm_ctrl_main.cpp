@@ -10,6 +10,7 @@
 #include "hwm_usr.h"
 #include "intf_libs.h"
 #include "mdb_db_lst.h"
+#include "mdb_ftr.h"
 #include "mdb_img.h"
 #include "mpm.h"
 #include "mpm_notify.h"
@@ -33,6 +34,10 @@ enum : uint32_t {
   DB_NAME_MAX = 51,
   DB_NAME_RPLY = 56,
   ATTR24_MAX = 140,
+  ATTR24_SIZE_AT = 92,
+  ATTR24_OPTS_AT = 96,
+  ATTR24_REF_AT = 100,
+  ATTR24_CODE = 24,
   ITEM_SIZE = 100,
   TAG_TDB_STATUS = 3139,
   RGN_TERRAIN = 10,
@@ -85,6 +90,8 @@ uint32_t min_len(uint16_t code, const uint8_t* msg, uint32_t len) {
     case MPM_RQ_OPEN: return 12;
     case MPM_RQ_DB_NAME: return 7;
     case MPM_RQ_TILE_NEXT: return 9;
+    case MPM_RQ_TILE_REF: return 6;
+    case MPM_RQ_ATTR24: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
   }
   return 2;
 }
@@ -171,12 +178,23 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
       utl_put_le16(next, mdb_tile_next(utl_get_le16(msg + 4), utl_get_le32(msg + 8)));
       return answer(r, 0, next, sizeof next);
     }
-    case MPM_RQ_ATTR24:
-      if (len >= 94 && utl_get_le16(msg + 92) > ATTR24_MAX) return refused(r, LINE_ATTR_SIZE, "reply size");
-      return refused(r, LINE_NOT_SERVED, "no map database");
+    case MPM_RQ_ATTR24: {
+      const uint16_t size = utl_get_le16(msg + ATTR24_SIZE_AT);
+      if (size > ATTR24_MAX) return refused(r, LINE_ATTR_SIZE, "reply size");
+      mdb_ftr_ref ref;
+      memcpy(ref.b, msg + ATTR24_REF_AT, sizeof ref.b);
+      uint8_t text[ATTR24_MAX] = {};
+      mdb_attr_val val{size, utl_get_le32(msg + ATTR24_OPTS_AT), text};
+      const int32_t res = mdb_ftr_request(&ref, ATTR24_CODE, &val);
+      return answer(r, res, text, size);
+    }
+    case MPM_RQ_TILE_REF: {
+      mdb_ftr_ref ref{};
+      mdb_ftr_ref_of_tile(utl_get_le16(msg + 4), &ref);
+      return answer(r, 0, ref.b, sizeof ref.b);
+    }
     case MPM_RQ_FTR_ATTR:
     case MPM_RQ_RGN_INFO:
-    case MPM_RQ_TILE_REF:
     case MPM_RQ_RGN25_DATES:
     case MPM_RQ_ATTR_KIND: return refused(r, LINE_NOT_SERVED, "no map database");
   }

@@ -316,6 +316,19 @@ TEST_F(MpmCtrl, DatabaseRequestsAnswerFromTheMapDatabaseList) {
   }
   a = rqst(MPM_RQ_TILE_NEXT, {0xFF, 0xFF, 0, 0, 2, 0, 0, 0});
   EXPECT_EQ(utl_get_le16(a.data.data()), 0xFFFF) << "volume 0 not admitted";
+  // The feature reference of tile 1, then its label request.
+  a = rqst(MPM_RQ_TILE_REF, {1, 0});
+  ASSERT_EQ(a.data.size(), 16u);
+  EXPECT_EQ(utl_get_le32(a.data.data()), 0x101u);
+  EXPECT_EQ(a.data[8], 24);
+  kf::bytes f(112, 0);
+  utl_put_le16(f.data() + 88, 40);
+  memcpy(f.data() + 96, a.data.data(), 16);
+  a = rqst(MPM_RQ_ATTR24, f);
+  EXPECT_EQ(a.result, 0);
+  ASSERT_EQ(a.data.size(), 40u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data())), "DEMO DATA - NOT FOR NAVIGATION")
+      << "without a product file: the volume's description";
   mdb_clr_lists();
   mdb_img_init();
 }

@@ -148,6 +148,12 @@ int32_t mdb_tile_text(mdb_tile_ctx* ctx, char* text, uint32_t size, uint16_t idx
     return 1;
   }
   text[n] = 0;
+  // The text ends at its NUL; a control byte is no text either (the tile's tree data follows).
+  for (uint32_t i = 0; i < n; ++i)
+    if (static_cast<uint8_t>(text[i]) < 0x20) {
+      text[i] = 0;
+      break;
+    }
   return 0;
 }
 
