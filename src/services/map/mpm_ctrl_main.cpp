@@ -91,6 +91,7 @@ uint32_t min_len(uint16_t code, const uint8_t* msg, uint32_t len) {
     case MPM_RQ_DB_NAME: return 7;
     case MPM_RQ_TILE_NEXT: return 9;
     case MPM_RQ_TILE_REF: return 6;
+    case MPM_RQ_RGN_INFO: return 8;
     case MPM_RQ_ATTR24: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
   }
   return 2;
@@ -193,9 +194,21 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
       mdb_ftr_ref_of_tile(utl_get_le16(msg + 4), &ref);
       return answer(r, 0, ref.b, sizeof ref.b);
     }
+    case MPM_RQ_RGN_INFO: {
+      char info[MDB_IMG_DESC_LEN] = {};
+      const int32_t res = mdb_req_rgn_info(info, utl_get_le16(msg + 6));
+      info[MDB_IMG_DESC_LEN - 1] = 0;
+      return answer(r, res, info, sizeof info);
+    }
+    case MPM_RQ_RGN25_DATES: {
+      mdb_date a, b;
+      mdb_get_rgn25_dates(&a, &b);
+      uint8_t d[8] = {a.month, a.day, 0, 0, b.month, b.day, 0, 0};
+      utl_put_le16(d + 2, static_cast<uint16_t>(a.year));
+      utl_put_le16(d + 6, static_cast<uint16_t>(b.year));
+      return answer(r, 0, d, sizeof d);
+    }
     case MPM_RQ_FTR_ATTR:
-    case MPM_RQ_RGN_INFO:
-    case MPM_RQ_RGN25_DATES:
     case MPM_RQ_ATTR_KIND: return refused(r, LINE_NOT_SERVED, "no map database");
   }
   refused(r, LINE_BAD_CODE, "message code");

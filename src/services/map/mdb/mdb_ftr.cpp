@@ -10,6 +10,7 @@
 #include "mdb_lbl_prj.h"
 #include "mdb_pnt.h"
 #include "mdb_tile_get.h"
+#include "hwm_pvg.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
 
@@ -250,6 +251,54 @@ int32_t mdb_ftr_tile_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code
   }
 }
 
+int32_t mdb_product_name_query(uint32_t code, mdb_attr_val* val) {
+  if (code != 6) return 1;
+  const uint32_t opts = val ? val->opts : 0;
+  const uint32_t first = (opts & 0x20) ? 1 : 0, last = (opts & 0x10) ? 0 : MDB_LST_VOL_CNT - 1;
+  for (uint32_t vol = first; vol <= last; ++vol)
+    for (const mdb_lst_entry* e = mdb_lst_first(vol); e; e = mdb_lst_next(e)) {
+      if ((e->prod[1] & 0x07) == 0) continue;
+      const uint32_t ref = get32(e->prod + 16), id = get32(e->prod + 20);
+      char text[102] = "";
+      const uint16_t idx = mdb_tile_index_of_id(id);
+      if (idx != NO_TILE && mdb_tile_select(&g_shared, idx) == 0)
+        mdb_lbl_text(&g_shared, ref, text, 102, opts & ~0x30u);
+      char out[110];
+      const char* sep = strchr(text, 0x1F);
+      if (sep) snprintf(out, sizeof out, "%s, %.*s", sep + 1, static_cast<int>(sep - text), text);
+      else snprintf(out, sizeof out, "%s", text);
+      answer_text(val, out, nullptr, false);
+      return 0;
+    }
+  answer_text(val, "", nullptr, false);
+  return 0;
+}
+
+int32_t mdb_req_rgn_info(char* buf, uint16_t rgn) {
+  if (!buf) return 1;
+  mdb_attr_val v{MDB_IMG_DESC_LEN, rgn == 7 ? 0x10u : rgn == 25 ? 0x20u : 0u, buf};
+  if (TSK_pvg_reserve_smphr(MDB_LST_SMPHR, SMPHR_MS) != TSK_OK) {
+    buf[0] = 0;
+    return 1;
+  }
+  const int32_t r = mdb_product_name_query(6, &v);
+  TSK_pvg_release_smphr(MDB_LST_SMPHR);
+  return r;
+}
+
+void mdb_get_rgn25_dates(mdb_date* a, mdb_date* b) {
+  uint8_t d[4] = {};
+  const bool ok = HWM_pvg_read_rgn(25, 32, sizeof d, d) == 0;
+  mdb_date* out[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    if (!out[i]) continue;
+    const uint16_t w = static_cast<uint16_t>(d[2 * i] | d[2 * i + 1] << 8);
+    *out[i] = ok ? mdb_date{static_cast<uint8_t>(w >> 12), static_cast<uint8_t>((w >> 7) & 0x1F),
+                            static_cast<int16_t>(2000 + (w & 0x7F))}
+                 : mdb_date{0, 0, -1};
+  }
+}
+
 int32_t mdb_ftr_request(const mdb_ftr_ref* ref, uint32_t code, mdb_attr_val* val) {
   // Default answers.
   if (room(val) > 0) {
@@ -261,8 +310,14 @@ int32_t mdb_ftr_request(const mdb_ftr_ref* ref, uint32_t code, mdb_attr_val* val
     else if (code == 25) a[0] = 255;
     else a[0] = 0;
   }
-  if (!ref || get32(ref->b) == 0) return 1;
+  const bool no_feature = !ref || get32(ref->b) == 0;
+  if (no_feature && code != 6) return 1;
   if (TSK_pvg_reserve_smphr(MDB_LST_SMPHR, SMPHR_MS) != TSK_OK) return 1;
+  if (no_feature) {
+    const int32_t r = mdb_product_name_query(code, val);
+    TSK_pvg_release_smphr(MDB_LST_SMPHR);
+    return r;
+  }
   uint32_t flags = 0;
   int32_t r = 1;
   const uint8_t kind = ref->b[8];

@@ -47,6 +47,19 @@ int32_t mdb_tile_text(mdb_tile_ctx* ctx, char* text, uint32_t size, uint16_t til
 // The glyph of a point (kinds 5 and 18; others '&').
 char mdb_point_glyph(uint8_t kind, uint16_t code, uint8_t variant);
 
+// The name of the first map product (request code 6): options 0x10 only the base volume's list,
+// 0x20 only the others'. 0, or 1 for another code.
+int32_t mdb_product_name_query(uint32_t code, mdb_attr_val* val);
+// The first product name of region 7 or 25 into a 51-byte buffer: the query's result.
+int32_t mdb_req_rgn_info(char* buf, uint16_t rgn);
+// The two packed dates at offset 32 of region 25 as {month, day, year}; {0, 0, -1} each when the
+// region cannot be read.
+struct mdb_date {
+  uint8_t month, day;
+  int16_t year;
+};
+void mdb_get_rgn25_dates(mdb_date* a, mdb_date* b);
+
 // The dispatcher: defaults, semaphore 30, the tile of the reference made the open one of the
 // shared context, and the handler of the reference's kind.
 int32_t mdb_ftr_request(const mdb_ftr_ref* ref, uint32_t code, mdb_attr_val* val);

@@ -148,6 +148,68 @@ TEST_F(MdbFtrTest, TileAttributes) {
   EXPECT_EQ(none.b[8], 0);
 }
 
+TEST_F(MdbFtrTest, ProductNameOfTheFirstListEntryWithNames) {
+  // A second container: one tile whose description label carries a name with its 0x1F part.
+  mdb_clr_lists();
+  mapgen::tile_desc d;
+  d.north = 40 * DEG;
+  d.south = 39 * DEG;
+  d.east = -94 * DEG;
+  d.west = -95 * DEG;
+  d.id = 0x200;
+  d.levels = {{0, 24, false}};
+  d.subdivs = {mapgen::tile_subdiv{0, 39 * DEG, -95 * DEG, 0x100, 0x100, true, 0, {}}};
+  d.lbl_coding = 9;
+  const std::string name = std::string("KANSAS\x1F") + "CENTRAL PLAINS";
+  d.lbl_data = {0};
+  d.lbl_data.insert(d.lbl_data.end(), name.begin(), name.end());
+  d.lbl_data.push_back(0);
+  d.txt_refs = {1};
+  const mapgen::tile_files t = mapgen::write_tile(d);
+  kf::rgn_set(7, mapgen::write_cntr({}, {{"00000200", "TRE", t.tre, 0}, {"00000200", "RGN", t.rgn, 0},
+                                         {"00000200", "LBL", t.lbl, 0}}));
+  mdb_img_updt_rgn_status();
+  mdb_db_init();
+  ASSERT_EQ(mdb_lst_tile_cnt(0), 1);
+  EXPECT_EQ(mdb_lst_first(0)->prod[1], 0xA1) << "one product name";
+  // The label reader turns the 0x1F marker into a blank unless the options keep the raw text.
+  char buf[51];
+  EXPECT_EQ(mdb_req_rgn_info(buf, 7), 0);
+  EXPECT_STREQ(buf, "KANSAS CENTRAL PLAINS");
+  EXPECT_EQ(mdb_req_rgn_info(buf, 25), 0);
+  EXPECT_STREQ(buf, "") << "no other volume";
+  mdb_attr_val raw{sizeof buf, 0x11, buf};
+  EXPECT_EQ(mdb_ftr_request(nullptr, 6, &raw), 0);
+  EXPECT_STREQ(buf, "CENTRAL PLAINS, KANSAS") << "the part after 0x1F first";
+  char small[10];
+  mdb_attr_val v{sizeof small, 0x1, small};
+  EXPECT_EQ(mdb_ftr_request(nullptr, 6, &v), 0);
+  EXPECT_STREQ(small, "CENTRAL P") << "cut to the answer buffer";
+  EXPECT_EQ(mdb_product_name_query(5, &v), 1);
+}
+
+TEST_F(MdbFtrTest, AirportDiagramDates) {
+  mdb_date a{9, 9, 9}, b{9, 9, 9};
+  mdb_get_rgn25_dates(&a, &b);
+  EXPECT_EQ(a.month, 0);
+  EXPECT_EQ(a.year, -1);
+  EXPECT_EQ(b.year, -1);
+  std::vector<uint8_t> r25(512, 0);
+  const uint16_t w1 = static_cast<uint16_t>(7 << 12 | 15 << 7 | 26), w2 = static_cast<uint16_t>(12 << 12 | 31 << 7 | 27);
+  r25[32] = static_cast<uint8_t>(w1);
+  r25[33] = static_cast<uint8_t>(w1 >> 8);
+  r25[34] = static_cast<uint8_t>(w2);
+  r25[35] = static_cast<uint8_t>(w2 >> 8);
+  kf::rgn_set(25, r25);
+  mdb_get_rgn25_dates(&a, &b);
+  EXPECT_EQ(a.month, 7);
+  EXPECT_EQ(a.day, 15);
+  EXPECT_EQ(a.year, 2026);
+  EXPECT_EQ(b.month, 12);
+  EXPECT_EQ(b.day, 31);
+  EXPECT_EQ(b.year, 2027);
+}
+
 TEST(MdbFtrGlyphs, PointGlyphs) {
   struct { uint8_t kind; uint16_t code; uint8_t variant; char glyph; } cases[] = {
       {5, 0, 0, '%'},  {5, 3, 0, '"'},  {18, 9, 0, '#'}, {5, 13, 0, '$'}, {5, 114, 0, '\xAD'}, {5, 114, 1, '\xAC'},
