@@ -213,6 +213,9 @@ struct mpm_view {
   int16_t anchor_x, anchor_y;
   // The map tile the view draws from (mpm_utl_tile).
   mdb_tile_ctx tile_ctx;
+  // The terrain alert's automatic range (mpm_rng): it chose the range; it is latched until the
+  // alert state changes.
+  uint8_t terr_ar_active, terr_ar_latched;
   // The map tiles the view draws, in draw order (mpm_view_area).
   mpm_area_ent areas[4];
   uint16_t area_cnt;

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "mpm_notify.h"
 #include "mpm_utl.h"
+#include "prx_taws_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_bin_ang.h"
@@ -38,6 +40,12 @@ const char* const LABELS_METRIC[MPM_RANGES] = {
     "300\x82", "500\x82", "800\x82", "1000\x82", "1500\x82", "2000\x82", "3000\x82", "4000\x82"};
 
 const char* const* g_labels = LABELS_NAUT;
+uint8_t g_last_alrt_state;
+constexpr float DIST_NONE = 9.9e24f;
+constexpr uint8_t NOTIFY_RANGE_AUTO = 5;
+
+// Alert states that ask for no range: invalid, none, inhibited, caution, and 12.
+bool quiet_state(uint8_t s) { return s <= 3 || s == 12; }
 
 // Semaphore 32 guards the view's projection fields; without it nothing is changed (logged).
 bool lock_geom(uint32_t line) {
@@ -62,6 +70,8 @@ void rescale(mpm_view* v) {
 }
 
 }  // namespace
+
+uint8_t mpm_az_manual_override;
 
 const char* const* mpm_rng_labels(void) { return g_labels; }
 
@@ -176,4 +186,38 @@ uint8_t mpm_terrain_range(const mpm_view* v, float d) {
   uint8_t f = static_cast<uint8_t>(12 - (v->prj.range_ofst < 12 ? v->prj.range_ofst : 12));
   while (f < RANGE_LAST && d > mpm_rng_naut[f] * 0.5f) ++f;
   return f;
+}
+
+uint8_t mpm_terrain_auto_range(mpm_view* v) {
+  if (!v) return 0;
+  uint8_t level = 0;
+  float d = 1e25f;
+  const uint8_t s = prx_taws_intf_get_alrt(&level, &d);
+  if (v->auto_zoom && mpm_view_closed_flag) {
+    if (v->terr_ar_latched) v->terr_ar_latched = 0;
+    else v->terr_ar_active = 0;
+    mpm_view_closed_flag = 0;
+  }
+  if (s != g_last_alrt_state && d < DIST_NONE) {
+    g_last_alrt_state = s;
+    v->terr_ar_latched = 0;
+    if (v->terr_ar_active && quiet_state(s)) {
+      v->terr_ar_active = 0;
+      if (v->auto_zoom) mpm_az_manual_override = 0;
+    }
+  }
+  if (v->terr_ar_latched || quiet_state(s) || v->range_changed) return 0;
+  // Which display side a view belongs to is not known yet here: every view counts as this side's.
+  if (!v->terr.terr_page && !v->auto_zoom) return 0;
+  v->terr_ar_active = 1;
+  const uint8_t f = mpm_terrain_range(v, d);
+  if (f == v->prj.range_idx) return 0;
+  v->prj.range_idx = f;
+  v->range_changed = 1;
+  v->recentre = 1;
+  v->drawn = 0;
+  v->terr_ar_latched = 1;
+  mpm_step_range(0, v);
+  mpm_notify_evnt(NOTIFY_RANGE_AUTO);
+  return 3;
 }

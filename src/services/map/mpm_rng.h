@@ -21,5 +21,9 @@ uint8_t mpm_step_range(uint8_t step, mpm_view* v);
 uint8_t mpm_fit_box(mpm_view* v, int32_t north, int32_t east, int32_t south, int32_t west);
 // The pointer at the position (latitude limited to +-0x3FFFFFFF), re-centred when asked: 2.
 uint8_t mpm_pointer_to(mpm_view* v, uint8_t recentre, uint8_t on, int32_t lat, int32_t lon);
+// The auto-zoom's manual override (set by the range channels while the auto-zoom is on).
+extern uint8_t mpm_az_manual_override;
+// The range the terrain alert asks for, when it asks: 0 nothing changed, 3 the index changed.
+uint8_t mpm_terrain_auto_range(mpm_view* v);
 // The range index the terrain alert at distance d (metres) asks for.
 uint8_t mpm_terrain_range(const mpm_view* v, float d);

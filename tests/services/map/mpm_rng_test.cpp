@@ -8,7 +8,19 @@
 #include <string>
 
 #include "fake_fixture.h"
+#include "krnl_fake.h"
 #include "mpm_rng.h"
+
+// The terrain-awareness alert as the test sets it (the region's reader is wrapped).
+namespace {
+uint8_t g_alrt_state = 1;
+float g_alrt_dist = 1e25f;
+}  // namespace
+extern "C" uint8_t __wrap_prx_taws_intf_get_alrt(uint8_t* level, float* dist) {
+  if (level) *level = 0;
+  if (dist) *dist = g_alrt_dist;
+  return g_alrt_state;
+}
 
 namespace {
 
@@ -109,6 +121,34 @@ TEST_F(MpmRngTest, TerrainAlertRange) {
   view->terr.terr_page = 1;
   EXPECT_EQ(mpm_terrain_range(view.get(), 0.0f), 3);
   EXPECT_EQ(mpm_terrain_range(view.get(), 1e9f), 8);
+}
+
+TEST_F(MpmRngTest, TerrainWarningSetsTheRangeOnce) {
+  mpm_set_range_tables(view.get(), 0);
+  view->auto_zoom = 1;
+  view->prj.range_idx = 12;
+  g_alrt_state = 4;
+  g_alrt_dist = 5000.0f;
+  EXPECT_EQ(mpm_terrain_auto_range(view.get()), 3);
+  EXPECT_EQ(view->prj.range_idx, 13);
+  EXPECT_EQ(view->range_changed, 1);
+  EXPECT_EQ(view->terr_ar_latched, 1);
+  // Latched: the same alert does nothing more, even after the pilot changed the range.
+  view->range_changed = 0;
+  view->prj.range_idx = 16;
+  EXPECT_EQ(mpm_terrain_auto_range(view.get()), 0);
+  EXPECT_EQ(view->prj.range_idx, 16);
+  // A caution ends the terrain range.
+  g_alrt_state = 3;
+  EXPECT_EQ(mpm_terrain_auto_range(view.get()), 0);
+  EXPECT_EQ(view->terr_ar_active, 0);
+  // Without auto-zoom a navigation view keeps its range.
+  view->auto_zoom = 0;
+  g_alrt_state = 4;
+  EXPECT_EQ(mpm_terrain_auto_range(view.get()), 0);
+  EXPECT_EQ(view->prj.range_idx, 16);
+  g_alrt_state = 1;
+  g_alrt_dist = 1e25f;
 }
 
 }  // namespace
