@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "mdb_tile_get.h"
 #include "mpm_notify.h"
 #include "mpm_utl.h"
 #include "prx_taws_intf.h"
@@ -220,4 +221,33 @@ uint8_t mpm_terrain_auto_range(mpm_view* v) {
   mpm_step_range(0, v);
   mpm_notify_evnt(NOTIFY_RANGE_AUTO);
   return 3;
+}
+
+uint8_t mpm_fit_posn(mpm_view* v, double lat_rad, double lon_rad) {
+  if (!v) return 2;
+  const double to_scir = 2147483648.0 / M_PI;
+  const int32_t lat = static_cast<int32_t>(std::lround(lat_rad * to_scir));
+  const int32_t lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(lon_rad * to_scir))));
+  const double dlat = std::fabs(static_cast<double>(int64_t{lat} - v->prj.ctr_lat)) * MPM_M_PER_SCIR;
+  const double dlon =
+      std::fabs(static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(lon) - static_cast<uint32_t>(v->prj.ctr_lon)))) *
+      MPM_M_PER_SCIR;
+  uint8_t i = 1;
+  while (i < RANGE_LAST && ((v->main_h / 2 - 60) * v->range_tbl[i] < dlat || dlon > v->range_tbl[i] * (v->main_w / 2 - 60))) ++i;
+  v->prj.range_idx = i;
+  mpm_step_range(0, v);
+  return 2;
+}
+
+uint8_t mpm_area_changed(mpm_view* v, int32_t lat, int32_t lon) {
+  if (!v) return 1;
+  const uint16_t t = mdb_tile_best(lat, lon, v->prj.finest_bits, 2, nullptr);
+  v->map_area_id = static_cast<int16_t>(t);
+  if (v->map_area_id == v->db_area_id) return 0;
+  for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i)
+    if (v->areas[i].tile == t) {
+      v->db_area_id = static_cast<int16_t>(t);
+      return 0;
+    }
+  return 1;
 }

@@ -19,6 +19,11 @@ void mpm_set_range_tables(mpm_view* v, uint8_t units);
 uint8_t mpm_step_range(uint8_t step, mpm_view* v);
 // 0 unchanged, 2 the index or the centre changed.
 uint8_t mpm_fit_box(mpm_view* v, int32_t north, int32_t east, int32_t south, int32_t west);
+// The range that shows the position (radians) from the projection's centre: 2.
+uint8_t mpm_fit_posn(mpm_view* v, double lat_rad, double lon_rad);
+// 0 when the map tile under the position is the view's database area or one of its listed
+// areas (then the new database area), else 1.
+uint8_t mpm_area_changed(mpm_view* v, int32_t lat, int32_t lon);
 // The pointer at the position (latitude limited to +-0x3FFFFFFF), re-centred when asked: 2.
 uint8_t mpm_pointer_to(mpm_view* v, uint8_t recentre, uint8_t on, int32_t lat, int32_t lon);
 // The auto-zoom's manual override (set by the range channels while the auto-zoom is on).

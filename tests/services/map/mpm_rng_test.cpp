@@ -9,6 +9,7 @@
 
 #include "fake_fixture.h"
 #include "krnl_fake.h"
+#include "mdb/mdb_lst_support.h"
 #include "mpm_rng.h"
 
 // The terrain-awareness alert as the test sets it (the region's reader is wrapped).
@@ -149,6 +150,44 @@ TEST_F(MpmRngTest, TerrainWarningSetsTheRangeOnce) {
   EXPECT_EQ(view->prj.range_idx, 16);
   g_alrt_state = 1;
   g_alrt_dist = 1e25f;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MpmRngTest, FitPositionAndAreaChanges) {
+  mpm_set_range_tables(view.get(), 0);
+  view->prj.ctr_lat = 0;
+  view->prj.ctr_lon = 0;
+  // 1 degree north: 111 km must fit (300 - 60) pixels.
+  EXPECT_EQ(mpm_fit_posn(view.get(), M_PI / 180, 0), 2);
+  const uint8_t i = view->prj.range_idx;
+  const double need = (0x40000000 / 90) * MPM_M_PER_SCIR;
+  EXPECT_GE(240 * view->range_tbl[i], need * 0.999);
+  EXPECT_LT(240 * view->range_tbl[i - 1], need);
+
+  mdb_lst_clear();
+  lst_tile a{1, {22, 16}, 2, 5, 0x40}, b{2, {22, 16}, 2, 5, 0x40};
+  b.north = 0x30000000;
+  b.south = 0x28000000;
+  ASSERT_TRUE(lst_put_tiles(0, {a, b}));
+  view->prj.finest_bits = 22;
+  view->db_area_id = 0;
+  view->area_cnt = 2;
+  view->areas[0] = {0, 0, 0};
+  view->areas[1] = {1, 0, 1};
+  EXPECT_EQ(mpm_area_changed(view.get(), 0, 0), 0);
+  EXPECT_EQ(mpm_area_changed(view.get(), 0x2C000000, 0), 0) << "a listed area becomes the database area";
+  EXPECT_EQ(view->db_area_id, 1);
+  view->area_cnt = 1;
+  view->areas[0] = {0, 0, 1};
+  view->db_area_id = 1;
+  EXPECT_EQ(mpm_area_changed(view.get(), 0, 0), 1) << "tile 0 is not listed any more";
+  EXPECT_EQ(view->map_area_id, 0);
+  EXPECT_EQ(mpm_area_changed(view.get(), 0x7F000000, 0), 1) << "no tile there";
+  EXPECT_EQ(view->map_area_id, -1);
+  mdb_lst_clear();
 }
 
 }  // namespace
