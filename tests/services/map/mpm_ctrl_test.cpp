@@ -295,6 +295,7 @@ TEST_F(MpmCtrl, DatabaseRequestsAnswerFromTheMapDatabaseList) {
   mapgen::cntr_opts o;
   o.desc = "DEMO DATA - NOT FOR NAVIGATION";
   o.word_a = 0x0703;
+  mdb_img_init();   // as the start-up does before the list is built
   kf::rgn_set(7, mdb_test_tiles_image(2, o));
   mpm_start_ctrl();
   answer a = rqst(MPM_RQ_DB_NAME, {51, 0, 7, 0});
