@@ -1,7 +1,9 @@
 // The map view copy against its floor, on the kernel test double: a 1024 x 686 view copied out of
 // the map task's region into a canvas of the same size, against memcpy of its bytes; and the map
 // projection of a million points against the double-precision rotated equirectangular formula
-// on the same points. Run by hand (./bench/mpm_bench).
+// on the same points; and a start of the map database list whose ten-tile container is unchanged
+// (its stored records reused) against a rebuild that opens every tile. Run by hand
+// (./bench/mpm_bench).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,10 @@
 #include "bench_floor.h"
 #include "gfx.h"
 #include "krnl_fake.h"
+#include "map_cntr.h"
+#include "map_tile.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm_intf.h"
 #include "mpm_utl.h"
 
@@ -111,5 +117,63 @@ void BM_posn_to_pix_1M(benchmark::State& st) {
 BENCHMARK(BM_posn_to_pix_1M)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A container of ten tiles of two subdivision levels.
+std::vector<uint8_t> ten_tiles() {
+  constexpr int32_t DEG = 0x40000000 / 90;
+  std::vector<mapgen::cntr_file> files;
+  for (uint32_t k = 0; k < 10; ++k) {
+    mapgen::tile_desc d;
+    d.north = (40 + int32_t(k)) * DEG;
+    d.south = (39 + int32_t(k)) * DEG;
+    d.east = -94 * DEG;
+    d.west = -95 * DEG;
+    d.id = 0x100 + k;
+    d.levels = {{1, 18, false}, {0, 22, false}};
+    d.subdivs = {{1, d.south + DEG / 2, -94 * DEG - DEG / 2, 0x100, 0x100, true, 2, {}},
+                 {0, d.south + DEG / 2, -94 * DEG - DEG / 2, 0x1000, 0x1000, true, 0, {}}};
+    const mapgen::tile_files t = mapgen::write_tile(d);
+    const std::string name = std::to_string(100 + k).insert(0, 5, '0');
+    files.push_back({name, "TRE", t.tre, 0});
+    files.push_back({name, "RGN", t.rgn, 0});
+    files.push_back({name, "LBL", t.lbl, 0});
+  }
+  return mapgen::write_cntr({}, files);
+}
+
+void BM_db_list_start_unchanged(benchmark::State& st) {
+  kf::reset();
+  kf::set_caller(MPM_TSK_CTRL);
+  mdb_img_init();
+  kf::rgn_set(7, ten_tiles());
+  mdb_img_updt_rgn_status();
+  mdb_db_init();
+  const kf::bytes p0 = kf::reg_get(2003), c0 = kf::reg_get(2004), p1 = kf::reg_get(2106), c1 = kf::reg_get(2107);
+  auto work = [&] {
+    mdb_db_init();
+    benchmark::ClobberMemory();
+  };
+  // A rebuild: the stored records are gone, so every tile is opened and both records written.
+  auto floor = [&] {
+    kf::reg_del(2003);
+    kf::reg_del(2106);
+    mdb_db_init();
+    benchmark::ClobberMemory();
+  };
+  const uint32_t opened = mdb_bld_db_lst_tiles_opened();
+  work();
+  if (mdb_bld_db_lst_tiles_opened() != opened || mdb_lst_tile_cnt(0) != 10) {
+    st.SkipWithError("the unchanged start opened tiles");
+    return;
+  }
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
+    bench_floor::report(st, r, "list start, unchanged container / rebuild opening every tile", 0.5);
+  }
+  mdb_clr_lists();
+  kf::reset();
+}
+
+BENCHMARK(BM_db_list_start_unchanged)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -30,6 +30,8 @@ packages+=(geographiclib-tools libgeographiclib-dev)
 packages+=(proj-bin)
 # The map clipping's areas are checked against shapely.
 packages+=(python3-shapely)
+# The map database list's CRC-32 is checked against crcmod.
+packages+=(python3-crcmod)
 # The map scale bar's lengths are checked against GNU units.
 packages+=(units)
 # A compiler cache keeps a second build of unchanged sources quick (it changes no result).

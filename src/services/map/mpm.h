@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx.h"
+#include "mdb_tile.h"
 #include "mem_pvg.h"
 #include "tsk_usr.h"
 
@@ -117,6 +118,14 @@ struct mpm_terr_blk {
 static_assert(sizeof(mpm_terr_blk) == 22);
 #pragma pack(pop)
 
+// An entry of a view's map-area list: the draw level (tiles of one level are drawn together) and
+// the map tile index; an empty entry holds level 255 and index 0xFFFF.
+struct mpm_area_ent {
+  uint8_t level;
+  uint8_t unused;
+  uint16_t tile;
+};
+
 // One view record (process memory, cleared when the view is opened or closed).
 struct mpm_view {
   uint8_t drawn;
@@ -195,11 +204,24 @@ struct mpm_view {
   // Projection inputs and outputs (mpm_utl).
   float range_tbl[MPM_RANGES];   // metres per pixel by range index
   float scale;                   // metres per pixel of the current range
+  float anchor_tbl[MPM_RANGES];  // metres from the anchor to the picture's top edge by range index
+  int32_t corner_brg[4];         // bearings of the picture's corners from the anchor, semicircles
   float nav_spd;                 // navigation speed, m/s
   uint8_t alt_size;              // the scale rule takes the alternate pixel count (main_w)
   int32_t rot_last;              // the last rotation angle recorded for view kinds 1 to 3
   uint32_t own_pt;               // own-aircraft point: x in the low 16 bits, y in the high 16
   int16_t anchor_x, anchor_y;
+  // The map tile the view draws from (mpm_utl_tile).
+  mdb_tile_ctx tile_ctx;
+  // The terrain alert's automatic range (mpm_rng): it chose the range; it is latched until the
+  // alert state changes.
+  uint8_t terr_ar_active, terr_ar_latched;
+  // The map tiles the view draws, in draw order (mpm_view_area).
+  mpm_area_ent areas[4];
+  uint16_t area_cnt;
+  // The type filter of the feature pass being drawn (mpm_mdb_ftr).
+  uint16_t ftr_types[125];
+  uint32_t ftr_masks[125];
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

@@ -7,9 +7,11 @@
 
 #include "hwm_usr.h"
 #include "mpm.h"
+#include "mpm_rng.h"
 #include "mpm_notify.h"
 #include "mpm_utl_intf.h"
 #include "reg_pvg.h"
+#include "sys_usr.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -566,7 +568,7 @@ bool prop_value(uint8_t type, mpm_view* v, uint8_t* out) {
 
 extern "C" {
 
-void mpm_view_recompute_ranges(mpm_view*) {}
+void mpm_view_recompute_ranges(mpm_view* v) { mpm_set_range_tables(v, SYS_get_dist_units()); }
 
 uint8_t mpm_view_config(uint32_t flags, uint32_t flags2, uint8_t id) {
   mpm_view* v = mpm_view_get(id);

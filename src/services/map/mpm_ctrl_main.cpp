@@ -9,6 +9,9 @@
 #include "fil_usr_stubs.h"
 #include "hwm_usr.h"
 #include "intf_libs.h"
+#include "mdb_db_lst.h"
+#include "mdb_ftr.h"
+#include "mdb_img.h"
 #include "mpm.h"
 #include "mpm_notify.h"
 #include "mpm_utl_intf.h"
@@ -31,6 +34,10 @@ enum : uint32_t {
   DB_NAME_MAX = 51,
   DB_NAME_RPLY = 56,
   ATTR24_MAX = 140,
+  ATTR24_SIZE_AT = 92,
+  ATTR24_OPTS_AT = 96,
+  ATTR24_REF_AT = 100,
+  ATTR24_CODE = 24,
   ITEM_SIZE = 100,
   TAG_TDB_STATUS = 3139,
   RGN_TERRAIN = 10,
@@ -83,6 +90,9 @@ uint32_t min_len(uint16_t code, const uint8_t* msg, uint32_t len) {
     case MPM_RQ_OPEN: return 12;
     case MPM_RQ_DB_NAME: return 7;
     case MPM_RQ_TILE_NEXT: return 9;
+    case MPM_RQ_TILE_REF: return 6;
+    case MPM_RQ_RGN_INFO: return 8;
+    case MPM_RQ_ATTR24: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
   }
   return 2;
 }
@@ -105,14 +115,15 @@ void refused(reply& r, uint32_t line, const char* what) {
   r.len = 0;
 }
 
-// The database name of an index: with no map database in the list, every index is "None".
+// The name and version of the map database of a region (7 or 25); "None" for any other.
 void db_name(reply& r, const uint8_t* msg) {
   const uint16_t size = utl_get_le16(msg + 4);
   if (size > DB_NAME_MAX) return refused(r, LINE_DB_NAME_SIZE, "name size");
   uint8_t out[DB_NAME_RPLY] = {};
-  out[0] = 0;
-  utl_put_le16(out + 2, 0xFFFF);
-  memcpy(out + 4, "None", 4);
+  int32_t version = -1;
+  char* text = reinterpret_cast<char*>(out + 4);
+  out[0] = mdb_get_db_name(utl_get_le16(msg + 6), text, size ? size : 1, &version) ? 1 : 0;
+  utl_put_le16(out + 2, static_cast<uint16_t>(version));
   answer(r, 0, out, sizeof out);
 }
 
@@ -164,16 +175,40 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
     }
     case MPM_RQ_DB_NAME: return db_name(r, msg);
     case MPM_RQ_TILE_NEXT: {
-      uint8_t none[2] = {0xFF, 0xFF};   // no map tile in any volume
-      return answer(r, 0, none, sizeof none);
+      uint8_t next[2];
+      utl_put_le16(next, mdb_tile_next(utl_get_le16(msg + 4), utl_get_le32(msg + 8)));
+      return answer(r, 0, next, sizeof next);
     }
-    case MPM_RQ_ATTR24:
-      if (len >= 94 && utl_get_le16(msg + 92) > ATTR24_MAX) return refused(r, LINE_ATTR_SIZE, "reply size");
-      return refused(r, LINE_NOT_SERVED, "no map database");
+    case MPM_RQ_ATTR24: {
+      const uint16_t size = utl_get_le16(msg + ATTR24_SIZE_AT);
+      if (size > ATTR24_MAX) return refused(r, LINE_ATTR_SIZE, "reply size");
+      mdb_ftr_ref ref;
+      memcpy(ref.b, msg + ATTR24_REF_AT, sizeof ref.b);
+      uint8_t text[ATTR24_MAX] = {};
+      mdb_attr_val val{size, utl_get_le32(msg + ATTR24_OPTS_AT), text};
+      const int32_t res = mdb_ftr_request(&ref, ATTR24_CODE, &val);
+      return answer(r, res, text, size);
+    }
+    case MPM_RQ_TILE_REF: {
+      mdb_ftr_ref ref{};
+      mdb_ftr_ref_of_tile(utl_get_le16(msg + 4), &ref);
+      return answer(r, 0, ref.b, sizeof ref.b);
+    }
+    case MPM_RQ_RGN_INFO: {
+      char info[MDB_IMG_DESC_LEN] = {};
+      const int32_t res = mdb_req_rgn_info(info, utl_get_le16(msg + 6));
+      info[MDB_IMG_DESC_LEN - 1] = 0;
+      return answer(r, res, info, sizeof info);
+    }
+    case MPM_RQ_RGN25_DATES: {
+      mdb_date a, b;
+      mdb_get_rgn25_dates(&a, &b);
+      uint8_t d[8] = {a.month, a.day, 0, 0, b.month, b.day, 0, 0};
+      utl_put_le16(d + 2, static_cast<uint16_t>(a.year));
+      utl_put_le16(d + 6, static_cast<uint16_t>(b.year));
+      return answer(r, 0, d, sizeof d);
+    }
     case MPM_RQ_FTR_ATTR:
-    case MPM_RQ_RGN_INFO:
-    case MPM_RQ_TILE_REF:
-    case MPM_RQ_RGN25_DATES:
     case MPM_RQ_ATTR_KIND: return refused(r, LINE_NOT_SERVED, "no map database");
   }
   refused(r, LINE_BAD_CODE, "message code");
@@ -201,6 +236,11 @@ void reload_db(void) {
   adb_init_hdr_cache();
   intf_libs_init();
   tdb_read_hdrs();
+  // The views' tiles are closed before the containers are mounted again, which closes every
+  // handle of a volume.
+  for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) mdb_tile_close(&v->tile_ctx);
+  mdb_img_updt_rgn_status();
+  mdb_db_init();
   for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) {
     v->map_area_id = -1;
     mpm_rdrw_rqst(v);

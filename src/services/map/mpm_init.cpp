@@ -10,7 +10,11 @@
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_tcas_intf.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm.h"
+#include "mpm_lbl.h"
+#include "mpm_mdb_ftr.h"
 #include "intf_libs.h"
 #include "pvt_intf.h"
 #include "reg_pvg.h"
@@ -79,6 +83,8 @@ void mpm_init(void) {
   memset(&mpm_view_tbl_g, 0, sizeof mpm_view_tbl_g);
   for (uint8_t& s : mpm_view_tbl_g.slot_view) s = MPM_NO_ID;
 
+  mpm_ftr_count_passes();
+  mpm_lbl_init();
   az_time_dflt(TAG_AZ_UPPER, TAG_AF_AZ_UPPER, AZ_UPPER_DFLT);
   az_time_dflt(TAG_AZ_LOWER, TAG_AF_AZ_LOWER, AZ_LOWER_DFLT);
 
@@ -88,8 +94,10 @@ void mpm_init(void) {
 
 void mpm_lib_init(void) {
   cdp_empty_hook();
+  mdb_img_init();
   pvt_intf_init();
   mpm_init();
+  mdb_clr_lists();
   iohub_b_pkt_reset_mapping();
   iop_strm_intf_init();
   iohub_cnfg_intf_reset_mapping();
@@ -120,6 +128,8 @@ void mpm_start_main(void) {
 void mpm_start_ctrl(void) {
   mpm_ctrl_busy = 0;
   tsk_usr_send_evnt(MPM_TSK_CTRL, MPM_EVNT_START);
+  mdb_img_updt_rgn_status();
+  mdb_db_init();
 }
 
 }  // extern "C"

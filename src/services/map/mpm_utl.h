@@ -25,6 +25,13 @@ struct mpm_scrn {
   int16_t x, y;
 };
 
+// The small traffic window's margin F (40 pixels or 0).
+int32_t mpm_utl_small_margin(const mpm_view* v);
+// The view's scale for range index ri by its view kind; false for a kind without a rule.
+bool mpm_utl_derive_scale(mpm_view* v, uint8_t ri);
+// Entry i of the terrain page's range table B of the display size.
+float mpm_utl_tbl_b(uint8_t i);
+
 extern "C" {
 // Sets up the view's projection record and bounds about the centre; false (non-fatal report,
 // record unchanged) when the view has no drawable size or no usable scale.

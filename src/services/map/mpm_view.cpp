@@ -187,6 +187,7 @@ uint8_t mpm_view_close(uint8_t id) {
   mpm_view* v = &T().views[e];
   const uint8_t slot = v->slot;
   const bool current = slot < MPM_SLOTS && T().slot_view[slot] == id;
+  mdb_tile_close(&v->tile_ctx);
   memset(v, 0, sizeof *v);
   v->id = MPM_NO_ID;
   T().owner[e] = 0;

@@ -4,6 +4,9 @@
 // region watch and the refresh causes.
 #include <cstring>
 
+#include "mdb/mdb_cntr_support.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm_fixture.h"
 #include "mpm_utl_intf.h"
 
@@ -286,6 +289,49 @@ TEST_F(MpmCtrl, DatabaseRequestsAnswerAnEmptyList) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 4)), "None");
   a = rqst(MPM_RQ_TILE_NEXT, {1, 0, 0, 0, 0});
   EXPECT_EQ(a.data, (kf::bytes{0xFF, 0xFF}));
+}
+
+TEST_F(MpmCtrl, DatabaseRequestsAnswerFromTheMapDatabaseList) {
+  mapgen::cntr_opts o;
+  o.desc = "DEMO DATA - NOT FOR NAVIGATION";
+  o.word_a = 0x0703;
+  mdb_img_init();   // as the start-up does before the list is built
+  kf::rgn_set(7, mdb_test_tiles_image(2, o));
+  mpm_start_ctrl();
+  answer a = rqst(MPM_RQ_DB_NAME, {51, 0, 7, 0});
+  ASSERT_EQ(a.data.size(), 56u);
+  EXPECT_EQ(a.data[0], 1);
+  EXPECT_EQ(utl_get_le16(a.data.data() + 2), 307);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 4)), "DEMO DATA - NOT FOR NAVIGATION 3.07");
+  a = rqst(MPM_RQ_DB_NAME, {10, 0, 7, 0});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 4)), "DEMO DATA") << "cut to the text size";
+  a = rqst(MPM_RQ_DB_NAME, {51, 0, 25, 0});
+  EXPECT_EQ(a.data[0], 0);
+  EXPECT_EQ(utl_get_le16(a.data.data() + 2), 0xFFFF);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 4)), "None");
+  struct { uint16_t from; uint16_t next; } walk[] = {{0xFFFF, 0}, {0, 1}, {1, 0xFFFF}};
+  for (const auto& w : walk) {
+    a = rqst(MPM_RQ_TILE_NEXT, {static_cast<uint8_t>(w.from), static_cast<uint8_t>(w.from >> 8), 0, 0, 3, 0, 0, 0});
+    ASSERT_EQ(a.data.size(), 2u);
+    EXPECT_EQ(utl_get_le16(a.data.data()), w.next) << w.from;
+  }
+  a = rqst(MPM_RQ_TILE_NEXT, {0xFF, 0xFF, 0, 0, 2, 0, 0, 0});
+  EXPECT_EQ(utl_get_le16(a.data.data()), 0xFFFF) << "volume 0 not admitted";
+  // The feature reference of tile 1, then its label request.
+  a = rqst(MPM_RQ_TILE_REF, {1, 0});
+  ASSERT_EQ(a.data.size(), 16u);
+  EXPECT_EQ(utl_get_le32(a.data.data()), 0x101u);
+  EXPECT_EQ(a.data[8], 24);
+  kf::bytes f(112, 0);
+  utl_put_le16(f.data() + 88, 40);
+  memcpy(f.data() + 96, a.data.data(), 16);
+  a = rqst(MPM_RQ_ATTR24, f);
+  EXPECT_EQ(a.result, 0);
+  ASSERT_EQ(a.data.size(), 40u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data())), "DEMO DATA - NOT FOR NAVIGATION")
+      << "without a product file: the volume's description";
+  mdb_clr_lists();
+  mdb_img_init();
 }
 
 }  // namespace

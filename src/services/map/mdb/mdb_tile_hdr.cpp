@@ -243,6 +243,35 @@ uint32_t mdb_tile_id_of_name(const char* name, uint8_t month, uint8_t day, uint8
   return static_cast<uint32_t>(id) & 0xFFFF;
 }
 
+namespace {
+
+// "v:NAME" of a listed tile, from the name in its TRE directory entry (the sector its record
+// names): a wild-card name would find whichever tile the reader looked up last.
+int32_t tile_path(uint16_t tile_idx, char path[11]) {
+  const uint8_t* rec = mdb_tile_rec(tile_idx);
+  const uint16_t sctr = rec ? static_cast<uint16_t>(rec[0] | rec[1] << 8) : MDB_NO_HINT;
+  if (sctr == MDB_NO_HINT) return 1;
+  const unsigned vol = tile_idx >> 13;
+  char dir_path[4] = {static_cast<char>('0' + vol), ':', '.', 0};
+  mdb_img_file* dir = nullptr;
+  if (mdb_img_open(&dir, dir_path, -1) != MDB_IMG_OK) return 1;
+  uint8_t e[12];
+  const int32_t r = mdb_read_at(dir, static_cast<int32_t>(sctr) * 512, e, sizeof e);
+  mdb_img_close(&dir);
+  if (r != 0 || e[0] != 1 || memcmp(e + 9, "TRE", 3) != 0) return 1;
+  uint32_t n = 0;
+  path[0] = static_cast<char>('0' + vol);
+  path[1] = ':';
+  while (n < 8 && e[1 + n] != ' ' && e[1 + n] != 0) {
+    path[2 + n] = static_cast<char>(e[1 + n]);
+    ++n;
+  }
+  path[2 + n] = 0;
+  return n > 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int32_t mdb_tile_open(mdb_tile_ctx* c, const char* name, const char* sort_name, uint16_t tile_idx) {
   if (!c || !name) return 1;
   close_subfiles(c);
@@ -276,6 +305,9 @@ int32_t mdb_tile_select(mdb_tile_ctx* c, uint16_t tile_idx) {
   }
   if (c->tile_id != 0 && c->tile_idx == tile_idx) return 0;
   char name[11];
-  snprintf(name, sizeof name, "%u:????????", static_cast<unsigned>(tile_idx >> 13));
+  if (tile_path(tile_idx, name) != 0) {
+    mdb_tile_close(c);
+    return 1;
+  }
   return mdb_tile_open(c, name, "", tile_idx);
 }

@@ -13,7 +13,7 @@
 #include "mdb_img.h"
 #include "mdb_lbl.h"
 #include "mdb_tile.h"
-#include "mdb_tile_rec.h"
+#include "mdb_lst_support.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ class MdbLblTest : public FakeKernelTest {
   void SetUp() override {
     FakeKernelTest::SetUp();
     mdb_img_init();
-    mdb_tile_rec_clear();
+    mdb_lst_clear();
     memset(&ctx, 0, sizeof ctx);
   }
   void TearDown() override {
@@ -50,7 +50,7 @@ class MdbLblTest : public FakeKernelTest {
     rec[2 * MDB_HINT_LBL] = static_cast<uint8_t>(first[1]);
     rec[2 * MDB_HINT_RGN] = static_cast<uint8_t>(first[2]);
     for (int i = 0; i < 3; ++i) rec[2 * i + 1] = 0;
-    ASSERT_TRUE(mdb_tile_rec_put(0, rec));
+    ASSERT_TRUE(lst_put_tile0(rec));
     ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
   }
   std::string text(uint32_t ofst, uint32_t opts = 0, uint16_t len = 64, int32_t want = 0) {

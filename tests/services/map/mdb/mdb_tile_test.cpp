@@ -17,7 +17,7 @@
 #include "mdb_img.h"
 #include "mdb_pnt.h"
 #include "mdb_tile.h"
-#include "mdb_tile_rec.h"
+#include "mdb_lst_support.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class MdbTileTest : public FakeKernelTest {
   void SetUp() override {
     FakeKernelTest::SetUp();
     mdb_img_init();
-    mdb_tile_rec_clear();
+    mdb_lst_clear();
     memset(&ctx, 0, sizeof ctx);
   }
   void TearDown() override {
@@ -99,7 +99,7 @@ class MdbTileTest : public FakeKernelTest {
       rec[2 * slot] = static_cast<uint8_t>(first[i]);
       rec[2 * slot + 1] = static_cast<uint8_t>(first[i] >> 8);
     }
-    ASSERT_TRUE(mdb_tile_rec_put(0, rec));
+    ASSERT_TRUE(lst_put_tile0(rec));
   }
   // How many handles can still be opened (32 when nothing is left open).
   int free_handles() {
@@ -196,7 +196,7 @@ TEST_F(MdbTileTest, MalformedSubfilesFailAndLeaveNothingOpen) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     mdb_img_init();
-    mdb_tile_rec_clear();
+    mdb_lst_clear();
     mapgen::tile_files t = mapgen::write_tile(three_levels());
     std::vector<uint8_t>* f[3] = {&t.tre, &t.lbl, &t.rgn};
     (*f[r.file])[r.at] = r.value;
@@ -209,7 +209,7 @@ TEST_F(MdbTileTest, MalformedSubfilesFailAndLeaveNothingOpen) {
       rec[2 * i] = static_cast<uint8_t>(first[i]);
       rec[2 * i + 1] = 0;
     }
-    mdb_tile_rec_put(0, rec);
+    lst_put_tile0(rec);
     EXPECT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 1);
     EXPECT_EQ(ctx.tile_id, 0u);
     EXPECT_EQ(free_handles(), 32);
@@ -301,7 +301,7 @@ TEST_F(MdbTileTest, SubdivisionOffsetsMustStayInTheRegionData) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     mdb_img_init();
-    mdb_tile_rec_clear();
+    mdb_lst_clear();
     tile_desc d = three_levels();
     mapgen::tile_files t = mapgen::write_tile(d);
     // Records 0..2 are 16 bytes, 3..5 14 bytes, after the header and three level records.
@@ -316,7 +316,7 @@ TEST_F(MdbTileTest, SubdivisionOffsetsMustStayInTheRegionData) {
       rec[2 * i] = static_cast<uint8_t>(first[i]);
       rec[2 * i + 1] = 0;
     }
-    mdb_tile_rec_put(0, rec);
+    lst_put_tile0(rec);
     ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
     EXPECT_EQ(mdb_subdiv_load(&ctx, r.load), 1);
     mdb_tile_close(&ctx);

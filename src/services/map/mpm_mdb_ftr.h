@@ -1,0 +1,45 @@
+// Map feature classes and draw passes: one table per feature kind (areas, lines, points) gives
+// every type, and the subtypes of a few, its feature class, draw pass and label style; the
+// view's class settings turn the tables into the type filters of the map-database walk, one per
+// draw pass, or one for the features that the map pointer can find.
+#pragma once
+#include <cstdint>
+
+#include "mpm.h"
+
+enum : uint8_t { MPM_FTR_AREAS = 0, MPM_FTR_LINES = 1, MPM_FTR_POINTS = 2 };
+constexpr uint32_t MPM_FTR_PASSES = 4;
+constexpr uint32_t MPM_FTR_TYPES_MAX = 125;
+
+// Label-style flags: found under the map pointer, only at range index 25 and above, always taken
+// by pointer queries.
+constexpr uint8_t MPM_FTR_LBL_POINTER = 0x01, MPM_FTR_LBL_FAR = 0x20, MPM_FTR_LBL_ALWAYS = 0x40;
+
+struct mpm_ftr_entry {
+  uint8_t cls;
+  uint8_t bits;     // 0-1 draw pass, 2-3 entry kind, 4-5 label kind
+  uint8_t lbl;      // label-style index
+  uint8_t style;    // draw-style index, style-remap index or subtype-list index
+};
+
+// The entry of a type (and subtype); the default entry (class 52, pass 0) outside the tables.
+mpm_ftr_entry mpm_ftr_get_entry(uint8_t kind, uint16_t type, uint8_t subtype);
+uint8_t mpm_ftr_area_class(uint16_t type, uint8_t subtype);
+uint8_t mpm_ftr_area_pass(uint16_t type, uint8_t subtype);
+uint8_t mpm_ftr_line_class(uint16_t type, uint8_t subtype);
+uint8_t mpm_ftr_line_pass(uint16_t type, uint8_t subtype);
+// The flag byte of the entry's label style.
+uint8_t mpm_ftr_lbl_flags(const mpm_ftr_entry& e);
+
+// Whether class c is drawn in the view: range, declutter and visibility.
+bool mpm_ftr_class_gate(const mpm_view* v, uint8_t c);
+
+// Counts the types per pass and the pointer-query types (once at start).
+void mpm_ftr_count_passes(void);
+uint8_t mpm_ftr_pass_count(uint8_t kind, uint8_t pass);
+uint8_t mpm_ftr_query_count(uint8_t kind);
+
+// Sets up the next type filter in the view's tile context: codes 0/1 areas, 2/3 lines, 4/5
+// points (one pointer query), 6/7, 8/9, 10/11 the same kinds pass by pass; even codes start.
+// *state carries the next pass. True while a filter was set up.
+bool mpm_ftr_next_query(uint8_t code, mpm_view* v, uint8_t* state);

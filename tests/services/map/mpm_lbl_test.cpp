@@ -1,0 +1,170 @@
+// Map label placement: cells of the projection area, the overlap of upright and rotated boxes,
+// insertion with its removals and refusals, full lists, symbol reservations and the line texts
+// that get no label.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "fake_fixture.h"
+#include "mpm_lbl.h"
+
+namespace {
+
+// An upright label of the box [x0, x1] x [y0, y1] (y down) anchored at its bottom centre.
+mpm_lbl box(int16_t x0, int16_t y0, int16_t x1, int16_t y1, uint16_t prio, uint32_t item = 0) {
+  mpm_lbl e{};
+  e.corner[0] = {x0, y1};
+  e.corner[1] = {x1, y1};
+  e.corner[2] = {x1, y0};
+  e.corner[3] = {x0, y0};
+  e.priority = prio;
+  e.x = static_cast<int16_t>((x0 + x1) / 2);
+  e.y = y1;
+  e.item = item;
+  return e;
+}
+
+// A rotated label from its four corners in order.
+mpm_lbl quad(std::initializer_list<mpm_lbl_pt> pts, uint16_t prio = 10) {
+  mpm_lbl e{};
+  int i = 0;
+  for (const mpm_lbl_pt& p : pts) e.corner[i++] = p;
+  e.angle = 0x2000;
+  e.priority = prio;
+  return e;
+}
+
+std::vector<uint32_t> held_items() {
+  std::vector<uint32_t> v;
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) v.push_back(mpm_lbl_lists_g.lbl[c][i].item);
+  return v;
+}
+
+class MpmLblTest : public FakeKernelTest {
+ protected:
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    mpm_lbl_init();
+    view.reset(new mpm_view{});
+    view->prj_w = 300;
+    view->prj_h = 90;
+  }
+  std::unique_ptr<mpm_view> view;
+};
+
+TEST_F(MpmLblTest, CellsOfTheProjectionArea) {
+  struct { int32_t x, y; uint8_t cell; } cases[] = {
+      {0, 0, 0},     {99, 29, 0},  {100, 29, 1}, {199, 0, 1}, {200, 0, 2},  {299, 89, 8},
+      {0, 30, 3},    {150, 45, 4}, {0, 60, 6},   {-1, 0, 9},  {300, 0, 9},  {0, 90, 9}, {5, -1, 9},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mpm_lbl_cell(view.get(), c.x, c.y), c.cell) << c.x << "," << c.y;
+  uint8_t cell = 0;
+  EXPECT_FALSE(mpm_lbl_room(view.get(), 310, 10, 0x8000, &cell)) << "an anchor outside is never offered";
+  EXPECT_EQ(cell, MPM_LBL_NO_CELL);
+  EXPECT_TRUE(mpm_lbl_room(view.get(), 10, 10, 1, &cell));
+}
+
+TEST_F(MpmLblTest, OverlapOfUprightAndRotatedBoxes) {
+  struct { const char* what; mpm_lbl a, b; bool meet; } cases[] = {
+      {"upright apart in x", box(0, 0, 10, 10, 1), box(11, 0, 20, 10, 1), false},
+      {"upright touching edges", box(0, 0, 10, 10, 1), box(10, 0, 20, 10, 1), true},
+      {"upright apart in y", box(0, 0, 10, 10, 1), box(0, 11, 10, 20, 1), false},
+      {"upright inside", box(0, 0, 40, 40, 1), box(10, 10, 20, 20, 1), true},
+      {"diamond in the bounding box's corner only", quad({{10, 20}, {20, 10}, {10, 0}, {0, 10}}), box(0, 0, 3, 3, 1),
+       false},
+      {"diamond over the box's corner", quad({{10, 20}, {20, 10}, {10, 0}, {0, 10}}), box(0, 0, 6, 6, 1), true},
+      {"crossing texts", quad({{0, 12}, {30, 12}, {30, 8}, {0, 8}}), quad({{17, 30}, {17, 0}, {13, 0}, {13, 30}}), true},
+      {"rotated texts side by side", quad({{0, 12}, {30, 12}, {30, 8}, {0, 8}}), quad({{0, 22}, {30, 22}, {30, 14}, {0, 14}}),
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mpm_lbl_overlap(c.a, c.b), c.meet) << c.what;
+    EXPECT_EQ(mpm_lbl_overlap(c.b, c.a), c.meet) << c.what << " (the other way)";
+  }
+}
+
+TEST_F(MpmLblTest, BetterLabelRemovesLowerOnesAndEqualOnesRefuse) {
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(0, 0, 20, 10, 5, 1), 0, false, nullptr, nullptr), 1);
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(30, 0, 50, 10, 6, 2), 0, false, nullptr, nullptr), 1);
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(60, 0, 80, 10, 9, 3), 0, false, nullptr, nullptr), 1);
+  std::vector<uint32_t> evicted;
+  auto note = [](const mpm_lbl* gone, void* arg) { static_cast<std::vector<uint32_t>*>(arg)->push_back(gone->item); };
+  const mpm_lbl wide = box(10, 5, 55, 15, 7, 4);
+  EXPECT_EQ(mpm_lbl_insert(&wide, 4, false, note, &evicted), 1);
+  EXPECT_EQ(evicted, (std::vector<uint32_t>{2, 1})) << "in list order, the better first";
+  EXPECT_EQ(held_items(), (std::vector<uint32_t>{3, 4}));
+
+  const mpm_lbl equal = box(60, 5, 70, 15, 9, 5);
+  EXPECT_EQ(mpm_lbl_insert(&equal, 0, false, nullptr, nullptr), 0);
+  // A label blocked by a better one takes nothing away, even labels below it that it covers.
+  const mpm_lbl both = box(40, 0, 75, 20, 8, 6);
+  EXPECT_EQ(mpm_lbl_insert(&both, 0, false, nullptr, nullptr), 0);
+  EXPECT_EQ(held_items(), (std::vector<uint32_t>{3, 4}));
+  // Also when the lower label lies in a list walked before the better one's.
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(180, 0, 190, 10, 1, 8), 0, false, nullptr, nullptr), 1);
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(200, 0, 220, 10, 20, 9), 8, false, nullptr, nullptr), 1);
+  const mpm_lbl across = box(175, 0, 215, 10, 8, 10);
+  EXPECT_EQ(mpm_lbl_insert(&across, 2, false, note, &evicted), 0);
+  EXPECT_EQ(held_items(), (std::vector<uint32_t>{3, 8, 4, 9}));
+  EXPECT_EQ(evicted.size(), 2u);
+}
+
+TEST_F(MpmLblTest, SameLabelNearbyIsRefusedWithDedupe) {
+  mpm_lbl a = box(0, 0, 10, 10, 5, 77);
+  a.kind = 2;
+  a.tile = 3;
+  ASSERT_EQ(mpm_lbl_insert(&a, 0, true, nullptr, nullptr), 1);
+  mpm_lbl b = box(100, 40, 110, 50, 5, 77);
+  b.kind = 2;
+  b.tile = 3;
+  b.x = a.x + 19;
+  EXPECT_EQ(mpm_lbl_insert(&b, 4, true, nullptr, nullptr), 0);
+  b.x = static_cast<int16_t>(a.x + 20);
+  b.y = static_cast<int16_t>(a.y + 20);
+  EXPECT_EQ(mpm_lbl_insert(&b, 4, true, nullptr, nullptr), 1);
+  mpm_lbl c = box(200, 40, 210, 50, 5, 77);
+  c.kind = 2;
+  c.tile = 3;
+  c.x = a.x;
+  EXPECT_EQ(mpm_lbl_insert(&c, 5, false, nullptr, nullptr), 1) << "without dedupe only overlaps count";
+}
+
+TEST_F(MpmLblTest, FullListDropsItsLastEntryForABetterLabel) {
+  for (uint32_t i = 0; i < MPM_LBL_CAP; ++i) {
+    const int16_t x = static_cast<int16_t>(i % 50 * 2), y = static_cast<int16_t>(i / 50 * 10);
+    const mpm_lbl e = box(x, y, x, y, static_cast<uint16_t>(200 - i), i + 1);
+    ASSERT_EQ(mpm_lbl_insert(&e, 0, false, nullptr, nullptr), 1) << i;
+  }
+  ASSERT_EQ(mpm_lbl_lists_g.cnt[0], MPM_LBL_CAP);
+  EXPECT_FALSE(mpm_lbl_room(view.get(), 1, 1, 51, nullptr)) << "the last entry already holds 51";
+  EXPECT_TRUE(mpm_lbl_room(view.get(), 1, 1, 52, nullptr));
+  const mpm_lbl worse = box(500, 500, 501, 501, 50, 999);
+  EXPECT_EQ(mpm_lbl_insert(&worse, 0, false, nullptr, nullptr), 0) << "below every held entry of a full list";
+  const mpm_lbl better = box(500, 500, 501, 501, 120, 1000);
+  EXPECT_EQ(mpm_lbl_insert(&better, 0, false, nullptr, nullptr), 1);
+  EXPECT_EQ(mpm_lbl_lists_g.cnt[0], MPM_LBL_CAP);
+  EXPECT_EQ(mpm_lbl_lists_g.lbl[0][MPM_LBL_CAP - 1].item, 149u) << "item 150 (priority 51) fell off";
+  EXPECT_EQ(mpm_lbl_lists_g.lbl[0][80].item, 1000u) << "placed after the entries above 120";
+}
+
+TEST_F(MpmLblTest, SymbolReservationRemovesLowerLabelsAndStoresNothing) {
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(0, 0, 20, 10, 5, 1), 0, false, nullptr, nullptr), 1);
+  ASSERT_EQ(mpm_lbl_insert(&(const mpm_lbl&)box(0, 20, 20, 30, 50, 2), 0, false, nullptr, nullptr), 1);
+  const mpm_lbl sym = box(5, 0, 15, 25, 10);
+  mpm_lbl_reserve_box(&sym);
+  EXPECT_EQ(held_items(), (std::vector<uint32_t>{2}));
+  mpm_lbl_clear(view.get());
+  EXPECT_TRUE(held_items().empty());
+  EXPECT_EQ(mpm_lbl_lists_g.lbl[0][0].priority, 0);
+}
+
+TEST_F(MpmLblTest, HoldingPositionLinesGetNoLabel) {
+  EXPECT_FALSE(mpm_lbl_line_text_wanted("TAXIWAY HOLDING POSITION"));
+  EXPECT_TRUE(mpm_lbl_line_text_wanted("TAXIWAY HOLDING POSITIONS"));
+  EXPECT_TRUE(mpm_lbl_line_text_wanted("TAXIWAY A"));
+  EXPECT_FALSE(mpm_lbl_line_text_wanted(nullptr));
+}
+
+}  // namespace
