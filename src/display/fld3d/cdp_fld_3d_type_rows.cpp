@@ -8,6 +8,7 @@
 #include "cdp_fld_3d_dev.h"
 #include "cdp_fld_3d_hdg.h"
 #include "cdp_fld_3d_att.h"
+#include "cdp_fld_3d_hsi.h"
 
 extern "C" const cdp_fld_type_row cdp_fld_3d_type_rows[] = {
     {CDP_FLD_3D_SCRL, cdp_fld_3d_scrl_hdlr, CDP_FLD_3D_SCRL_SIZE},
@@ -19,5 +20,6 @@ extern "C" const cdp_fld_type_row cdp_fld_3d_type_rows[] = {
     {CDP_FLD_3D_ANNUN, cdp_fld_3d_annun_hdlr, CDP_FLD_3D_ANNUN_SIZE},
     {CDP_FLD_3D_HDG, cdp_fld_3d_hdg_hdlr, CDP_FLD_3D_HDG_SIZE},
     {CDP_FLD_3D_ATT, cdp_fld_3d_att_hdlr, CDP_FLD_3D_ATT_SIZE},
+    {CDP_FLD_3D_HSI, cdp_fld_3d_hsi_hdlr, CDP_FLD_3D_HSI_SIZE},
 };
 extern "C" const uint32_t cdp_fld_3d_type_row_cnt = sizeof cdp_fld_3d_type_rows / sizeof cdp_fld_3d_type_rows[0];
