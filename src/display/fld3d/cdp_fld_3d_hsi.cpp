@@ -14,6 +14,7 @@
 #include "cdp_fld_vec.h"
 #include "cdp_main.h"
 #include "cdp_mem.h"
+#include "cdp_fld_3d_hsi_parts.h"
 #include "cdp_mngr_intf.h"
 #include "gdi_usr.h"
 #include "gdi_usr_util.h"
@@ -25,34 +26,13 @@
 
 namespace {
 
-constexpr int32_t TEXTURE = 34, BLEND = 35, LINES = 45, TRIANGLES = 48, TRI_STRIP = 49, QUADS = 51, QUAD_STRIP = 52;
-constexpr uint32_t WHITE = 0xffffffffu, MAGENTA = 0xffff00ffu, YELLOW = 0xffffff00u, GREEN = 0xff00ff00u,
-                   CYAN = 0xff00ffffu, CLEAR = 0, HALF_MAGENTA = 0xff800080u, SHADOW = 0x80000000u;
-constexpr float DT = 0.04f, TAU_CRS = 0.055f, TAU_TRK = 0.25f, TAU_BRG = 1.0f, TAU_RATE = 0.8f;
-constexpr float DEG = 0.017453292f, RAD_TO_DEG = 57.29578f, HDG_KEEP = 0.012217305f;
-constexpr float TREND_LIM = 25.0f, RATE_LIM = 8.0f;
+using namespace hsi;
+
+constexpr float TAU_CRS = 0.055f, TAU_BRG = 1.0f;
 constexpr uint16_t BRIGHT_ON = 300, BRIGHT_OFF = 201, TXT_XTK = 4468;
-constexpr char GLYPH_TRUE = '\x8c', GLYPH_MAG = '\x91';
+constexpr float TREND_LIM = 25.0f;
 
 cdp_fld_3d_hsi_geom g_last;
-
-bool finite(float v) { return std::isfinite(v); }
-
-// ---- angle filters ----
-void angle_init(utl_iir_fltr_type* f, float rad, float tau) {
-  const float a = finite(rad) ? rad : 0.0f;
-  utl_iir_fltr_init(&f[0], truncf(sinf(a) * 10000.0f), tau, DT);
-  utl_iir_fltr_init(&f[1], truncf(cosf(a) * 10000.0f), tau, DT);
-}
-
-// The filtered angle in degrees after one step; a non-finite input leaves the filter as it is.
-float angle_step(utl_iir_fltr_type* f, float rad) {
-  if (finite(rad)) {
-    utl_iir_fltr_step(&f[0], static_cast<int32_t>(sinf(rad) * 10000.0f));
-    utl_iir_fltr_step(&f[1], static_cast<int32_t>(cosf(rad) * 10000.0f));
-  }
-  return static_cast<float>(mth_atan2_d(f[0].value / 10000.0, f[1].value / 10000.0)) * RAD_TO_DEG;
-}
 
 void open(cdp_ctx* ctx, cdp_fld_3d_hsi_rec* r) {
   auto* w = static_cast<cdp_fld_3d_hsi_work*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_fld_3d_hsi_work)));
@@ -67,134 +47,20 @@ void open(cdp_ctx* ctx, cdp_fld_3d_hsi_rec* r) {
   w->bright = 1;
 }
 
-// ---- drawing helpers ----
-bool bind(uint32_t texture) {
-  const uint8_t* rec = gdi_usr_get_tex_rec(texture);
-  if (!rec) return false;
-  uint32_t id;
-  memcpy(&id, rec, 4);
-  gdi_usr_bind_texture(TEXTURE, id);
-  return true;
-}
-
-// A textured quad, texture (u0, v0) at (x0, y0) and (u1, v1) at (x1, y1).
-void tquad(uint32_t texture, uint32_t colour, float x0, float y0, float x1, float y1, float u0 = 0, float v0 = 0,
-           float u1 = 1, float v1 = 1) {
-  if (!bind(texture)) return;
-  gdi_usr_enable(TEXTURE);
-  gdi_usr_color_u32(colour);
-  gdi_usr_begin(QUADS);
-  gdi_usr_tex_coord2f(u0, v0), gdi_usr_vertex3f(x0, y0, 0.0f);
-  gdi_usr_tex_coord2f(u1, v0), gdi_usr_vertex3f(x1, y0, 0.0f);
-  gdi_usr_tex_coord2f(u1, v1), gdi_usr_vertex3f(x1, y1, 0.0f);
-  gdi_usr_tex_coord2f(u0, v1), gdi_usr_vertex3f(x0, y1, 0.0f);
-  gdi_usr_end();
-  gdi_usr_disable(TEXTURE);
-}
-
-void polar(float r, float a_deg) { gdi_usr_vertex3f(r * sinf(a_deg * DEG), r * cosf(a_deg * DEG), 0.0f); }
-
-void rotate(float deg) { gdi_usr_rotatef(deg, 0.0f, 0.0f, 1.0f); }
-
-// A text in a dark box of its width and height centred at (x, y), snapped to pixels (screen frame).
-void boxed_text(const char* text, float x, float y, uint32_t font, float px, float r, uint32_t colour, bool bright) {
-  if (!text || !text[0]) return;
-  const float step = 1.0f / r, h = mth_round_mult_s(px / r, step);
-  const float w = cdp_mngr_intf_str_width(font, text, h);
-  const float x0 = mth_round_mult_s(x - w / 2.0f, step), y0 = mth_round_mult_s(y - h / 2.0f, step);
-  gdi_usr_color_u32(bright ? 0xff404040u : 0xff202020u);
-  gdi_usr_begin(QUADS);
-  gdi_usr_vertex3f(x0, y0, 0), gdi_usr_vertex3f(x0 + w, y0, 0), gdi_usr_vertex3f(x0 + w, y0 + h, 0),
-      gdi_usr_vertex3f(x0, y0 + h, 0);
-  gdi_usr_end();
-  gdi_usr_color_u32(colour);
-  cdp_mngr_intf_draw_str(font, text, x0, y0, h);
-}
-
-uint32_t src_colour(uint16_t txt_src) {
-  if (txt_src == CDP_HSI_TXT_GPS) return MAGENTA;
-  const uint8_t own = usr_get_side_sel();
-  if (usr_set_get_reg3190() == 0 && own != 0 && own == usr_get_othr_side_sel()) return YELLOW;
-  return GREEN;
-}
 
 void annunciations(const cdp_fld_3d_hsi_rec& s, float r, bool bright, cdp_fld_3d_hsi_geom* g) {
   char scale[sizeof s.scale_txt + 1];
   memcpy(scale, s.scale_txt, sizeof s.scale_txt);
   scale[sizeof s.scale_txt] = 0;
-  boxed_text(scale, 0.25f, -0.25f, 4, 15.0f, r, s.clr_scale, bright);
-  boxed_text(TXT_get_string(s.txt_right), 0.25f, 0.4f, 4, 15.0f, r, MAGENTA, bright);
-  boxed_text(TXT_get_string(s.txt_left), -0.25f, 0.4f, 4, 15.0f, r, s.clr_left, bright);
-  boxed_text(TXT_get_string(s.txt_centre), 0.0f, 0.22f, 4, 15.0f, r, MAGENTA, bright);
+  centred_text(scale, 0.25f, -0.25f, 4, 15.0f, r, s.clr_scale, bright);
+  centred_text(TXT_get_string(s.txt_right), 0.25f, 0.4f, 4, 15.0f, r, MAGENTA, bright);
+  centred_text(TXT_get_string(s.txt_left), -0.25f, 0.4f, 4, 15.0f, r, s.clr_left, bright);
+  centred_text(TXT_get_string(s.txt_centre), 0.0f, 0.22f, 4, 15.0f, r, MAGENTA, bright);
   g->src_colour = src_colour(s.txt_src);
-  boxed_text(TXT_get_string(s.txt_src), -0.25f, -0.25f, 4, 15.0f, r, g->src_colour, bright);
+  centred_text(TXT_get_string(s.txt_src), -0.25f, -0.25f, 4, 15.0f, r, g->src_colour, bright);
 }
 
-// ---- turn-rate trend ----
-void band(float a0, float a1, float r0, uint32_t c0, float r1, uint32_t c1) {
-  gdi_usr_begin(QUAD_STRIP);
-  const float dir = a1 >= a0 ? 1.0f : -1.0f;
-  for (float a = a0;; a += 3.0f * dir) {
-    const bool last = dir > 0 ? a >= a1 : a <= a1;
-    const float at = last ? a1 : a;
-    gdi_usr_color_u32(c0);
-    polar(r0, at);
-    gdi_usr_color_u32(c1);
-    polar(r1, at);
-    if (last) break;
-  }
-  gdi_usr_end();
-}
-
-void tick(float a) {
-  const float s = sinf(a * DEG), c = cosf(a * DEG), px = c * 0.02f, py = -s * 0.02f;
-  gdi_usr_begin(TRI_STRIP);
-  for (const float k : {-1.0f, 0.0f, 1.0f}) {
-    gdi_usr_color_u32(k == 0.0f ? WHITE : CLEAR);
-    gdi_usr_vertex3f(1.0f * s + k * px, 1.0f * c + k * py, 0);
-    gdi_usr_vertex3f(1.1f * s + k * px, 1.1f * c + k * py, 0);
-  }
-  gdi_usr_end();
-}
-
-void arrowhead(float side) {
-  const struct {
-    uint32_t colour;
-    float r0, r1, tip;
-  } heads[] = {{SHADOW, 0.96f, 1.07f, 30.0f}, {MAGENTA, 0.97f, 1.06f, 29.0f}};
-  for (const auto& h : heads) {
-    gdi_usr_color_u32(h.colour);
-    gdi_usr_begin(TRIANGLES);
-    polar(h.r0, side * 24.0f);
-    polar(h.r1, side * 24.0f);
-    polar(1.015f, side * h.tip);
-    gdi_usr_end();
-  }
-}
-
-void trend(cdp_fld_3d_hsi_work* w, float rate, bool bright, cdp_fld_3d_hsi_geom* g) {
-  const uint32_t grey = bright ? 0x6e404040u : 0x6e202020u;
-  band(-24.0f, 24.0f, 0.98f, grey, 1.15f, grey);
-  for (const float a : {-18.0f, -9.0f, 9.0f, 18.0f}) tick(a);
-  if (finite(rate)) {
-    const float lim = rate < -RATE_LIM ? -RATE_LIM : rate > RATE_LIM ? RATE_LIM : rate;
-    utl_iir_fltr_step(&w->rate, static_cast<int32_t>(lim * 100.0f));
-  }
-  const float t = (static_cast<float>(w->rate.value) / 100.0f) * DEG * 6.0f * RAD_TO_DEG;
-  g->trend_deg = t;
-  cdp_fld_3d_hsi_trend_flags(t, &w->arrow_left, &w->arrow_right);
-  const float shown = t < -TREND_LIM ? -TREND_LIM : t > TREND_LIM ? TREND_LIM : t;
-  g->arc_end_deg = shown;
-  if (shown != 0.0f) {
-    band(0.0f, shown, 0.98f, CLEAR, 1.0f, HALF_MAGENTA);
-    band(0.0f, shown, 1.0f, MAGENTA, 1.03f, MAGENTA);
-    band(0.0f, shown, 1.03f, HALF_MAGENTA, 1.05f, CLEAR);
-  }
-  if (w->arrow_right) arrowhead(1.0f);
-  if (w->arrow_left) arrowhead(-1.0f);
-}
-
-// ---- course pointer and the readout ----
+// ---- course pointer ----
 void course_pointer(const cdp_fld_3d_hsi_rec& s, cdp_fld_3d_hsi_geom* g) {
   const uint8_t sel = usr_get_side_sel();
   const uint32_t colour = sel == 0 ? MAGENTA : GREEN, tex = sel <= 1 ? 19 : 18;
@@ -208,30 +74,6 @@ void course_pointer(const cdp_fld_3d_hsi_rec& s, cdp_fld_3d_hsi_geom* g) {
   tquad(tex, colour, 0.2f, -0.9f, -0.2f, -0.4f, 1.0f, 0.0f, 0.0f, 0.3f);
   if (s.to_from == 0) tquad(6, colour, -0.07f, 0.4f, 0.07f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f);
   else if (s.to_from == 1) tquad(6, colour, -0.07f, -0.4f, 0.07f, -0.5f, 0.0f, 0.0f, 1.0f, 1.0f);
-}
-
-void heading_readout(const cdp_fld_3d_hsi_rec& s, cdp_fld_3d_hsi_work* w, bool hdg_ok, float r,
-                     cdp_fld_3d_hsi_geom* g) {
-  const float h = 23.0f / r;
-  if (hdg_ok) {
-    // The shown whole degree is kept while the heading stays within 0.7 degrees of it; the
-    // comparison is with the heading itself, since two whole degrees never lie that close.
-    const float hr = mth_round_mult_s(s.heading * DEG, DEG);
-    if (!(fabsf(mth_wrap_pi_s(w->shown_hdg - s.heading * DEG)) < HDG_KEEP)) w->shown_hdg = hr;
-    int32_t d = mth_rad_to_deg_i(w->shown_hdg);
-    if (d == 0) d = 360;
-    snprintf(g->hdg_text, sizeof g->hdg_text, "%03" PRId32 "%c", d, s.hdg_true == 1 ? GLYPH_TRUE : GLYPH_MAG);
-    const float wd = cdp_mngr_intf_str_width(5, g->hdg_text, h);
-    gdi_usr_color_u32(WHITE);
-    cdp_mngr_intf_draw_str(5, g->hdg_text, -wd / 2.0f, -1.16f - h / 2.0f, h);
-    return;
-  }
-  snprintf(g->hdg_text, sizeof g->hdg_text, "HDG");
-  const float wd = cdp_mngr_intf_str_width(5, "000", h);
-  cdp_fld_draw_fail_x_3d(-0.55f * wd, -1.14f - 0.75f * h, 0.55f * wd, -1.14f + 0.5f * h);
-  const float wt = cdp_mngr_intf_str_width(5, "HDG", h);
-  gdi_usr_color_u32(YELLOW);
-  cdp_mngr_intf_draw_str(5, "HDG", -wt / 2.0f, -1.16f - h / 2.0f, h);
 }
 
 void fixed_marks() {
@@ -298,7 +140,8 @@ void draw(cdp_ctx* ctx, const cdp_fld_3d_hsi_desc& d, float x, float y, cdp_fld_
   for (uint32_t i = 0; i < 2; ++i) cdp_fld_3d_brg_window(i, &s.brg[i], r, s.caution_clr);
   gdi_usr_pop_matrix();
   if (hdg_ok) {
-    trend(w, s.turn_rate, bright, &g);
+    trend_band(bright);
+    trend_arc(&w->rate, &w->arrow_left, &w->arrow_right, s.turn_rate, &g.trend_deg, &g.arc_end_deg);
     if (s.trk_shown && finite(s.track)) {
       gdi_usr_push_matrix();
       rotate(s.heading - trk);
@@ -321,7 +164,7 @@ void draw(cdp_ctx* ctx, const cdp_fld_3d_hsi_desc& d, float x, float y, cdp_fld_
   gdi_usr_push_matrix();
   gdi_pvg_scalef(1.0f, -1.0f, 1.0f);
   if (g.xtk_shown) {
-    boxed_text(TXT_get_string(TXT_XTK), -0.215f, 0.25f, 2, 12.0f, r, MAGENTA, bright);
+    centred_text(TXT_get_string(TXT_XTK), -0.215f, 0.25f, 2, 12.0f, r, MAGENTA, bright);
     gdi_usr_color_u32(bright ? 0xff404040u : 0xff202020u);
     const float bh = 15.0f / r;
     gdi_usr_begin(QUADS);
@@ -331,7 +174,7 @@ void draw(cdp_ctx* ctx, const cdp_fld_3d_hsi_desc& d, float x, float y, cdp_fld_
   }
   tquad(16, WHITE, -0.14f, -0.14f, 0.14f, 0.14f);
   tquad(15, WHITE, -0.25f, -0.98f, 0.25f, -1.28f, 0.0f, 1.0f, 1.0f, 0.0f);
-  heading_readout(s, w, hdg_ok, r, &g);
+  heading_readout(s.heading, s.hdg_true, hdg_ok, &w->shown_hdg, 23.0f, r, g.hdg_text);
   gdi_usr_pop_matrix();
   fixed_marks();
   gdi_usr_pop_matrix();
