@@ -288,6 +288,10 @@ void draw(cdp_ctx* ctx, const cdp_fld_3d_ias_desc& d, float x, float y, cdp_fld_
   if (f.a > 20.0f && w->trend_on) trend_vector(f, in.trend);
   const bool red = cdp_fld_3d_ias_red(&w->refs, &in), yel = cdp_fld_3d_ias_yel(&w->refs, &in);
   readout(ctx, d, f, red, yel);
+  scissor(ctx, x, y, d.w + 80.0f, d.h);
+  const cdp_fld_3d_ias_place place = {f.c, f.a, f.k, f.re, y + d.h, f.re - 2.0f - d.minor_len, d.minor_len};
+  cdp_fld_3d_ias_ref_draw_bugs(&w->refs, &in, &place);
+  gdi_usr_disable(SCISSOR);
   if (s.sel_valid && finite(s.sel_kt) && bind(5)) {
     scissor(ctx, x, y + 2.0f, d.w + 30.0f, d.h - 4.0f);
     const float sy = fminf(fmaxf(f.y_of(s.sel_kt), top), top + extent);

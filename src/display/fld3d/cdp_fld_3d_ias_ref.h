@@ -113,3 +113,19 @@ void cdp_fld_3d_ias_ref_gnd_order(cdp_fld_3d_ias_refs* r);
 // taken as its first 7).
 uint32_t cdp_fld_3d_ias_abbr_len(const SYS_bug_type* b);
 }
+
+// Where the tape draws the reference bugs.
+struct cdp_fld_3d_ias_place {
+  float centre_y, airspeed, scale;   // y of a speed v: centre_y - (v - airspeed) x scale
+  float right_x, bottom_y;
+  float minor_x, minor_len;          // start of the minor ticks and their length
+};
+
+extern "C" {
+// Draws the reference bugs: in the air at the y of their speeds, on the ground stacked upwards
+// from the tape bottom with their speeds; the number drawn.
+uint32_t cdp_fld_3d_ias_ref_draw_bugs(cdp_fld_3d_ias_refs* r, const cdp_fld_3d_ias_in* in,
+                                      const cdp_fld_3d_ias_place* p);
+// The tag body's width in pixels for an abbreviation of n characters (n above 7 counts as 7).
+float cdp_fld_3d_ias_tag_body(uint32_t n);
+}

@@ -8,6 +8,7 @@
 
 #include "cdp_fld_3d_ias_ref.h"
 #include "fake_fixture.h"
+#include "fld3d_test_util.h"
 #include "iop_arfrm_cnfg.h"
 #include "mon_main_intf.h"
 
@@ -190,6 +191,32 @@ TEST_F(IasRefs, TheLowSpeedWarningBandFollowsTheMonitorOrCollapses) {
   EXPECT_NEAR(shown[1].lo, r.warn_top, 1e-4);
   EXPECT_NEAR(r.caut_top, r.warn_top + 5.0f, 1e-3);
   EXPECT_TRUE(cdp_fld_3d_ias_red(&r, &in));
+}
+
+TEST_F(IasRefs, BugsDrawAsTagsInTheAirAndAsAListOnTheGround) {
+  gt::mark_glyphs();
+  bug(0, "Vy", "VY", 1, 0, 110);
+  bug(1, "Vr", "VR", 1, 0, 60);
+  bug(2, "Vx", "VX", 1, 0, 50);
+  bug(3, "Vg", "GLIDEXYZ", 1, 0, 90);
+  kf::reg_set(2071 + 2, {0});   // switched off
+  create();
+  const cdp_fld_3d_ias_place place = {200.0f, 100.0f, 5.0f, 180.0f, 350.0f, 170.0f, 8.0f};
+  kf::clear_gdi_calls();
+  EXPECT_EQ(cdp_fld_3d_ias_ref_draw_bugs(&r, &in, &place), 3u);
+  std::string letters;
+  for (const auto& t : f3::texts()) letters += t.text;
+  EXPECT_EQ(letters, "GLIDEXYVYVR");   // longest abbreviation first, at most 7 characters
+  EXPECT_FLOAT_EQ(cdp_fld_3d_ias_tag_body(8), 65.8f);
+  // On the ground (at the floor): bottom-up from the slowest, each with its speed.
+  kf::reg_set(2071 + 2, {1});
+  in.ias_kt = in.floor_kt;
+  kf::clear_gdi_calls();
+  EXPECT_EQ(cdp_fld_3d_ias_ref_draw_bugs(&r, &in, &place), 4u);
+  std::vector<std::string> speeds;
+  for (const auto& t : f3::texts())
+    if (!t.text.empty() && t.text[0] >= '0' && t.text[0] <= '9') speeds.push_back(t.text);
+  EXPECT_EQ(speeds, (std::vector<std::string>{"50", "60", "90", "110"}));
 }
 
 }  // namespace
