@@ -82,7 +82,9 @@ TEST_F(Vsi3d, PointerReadoutAndRequiredSpeed) {
     } else {
       EXPECT_EQ(t.size(), 12u) << c.vs;   // the row labels only
     }
-    if (c.row >= 0) EXPECT_NEAR(sym_y(31), s.work->row_y[c.row] - 12.0f, 1e-3) << c.vs;
+    if (c.row >= 0) {
+      EXPECT_NEAR(sym_y(31), s.work->row_y[c.row] - 12.0f, 1e-3) << c.vs;
+    }
   }
   // 5.08 m/s required: the symbol at the 1000 fpm row.
   s.req_set = 1;
