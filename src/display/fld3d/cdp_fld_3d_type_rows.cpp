@@ -14,6 +14,7 @@
 #include "cdp_fld_3d_ias.h"
 #include "cdp_fld_3d_vsi.h"
 #include "cdp_fld_3d_alt.h"
+#include "cdp_fld_3d_xpdr.h"
 
 extern "C" const cdp_fld_type_row cdp_fld_3d_type_rows[] = {
     {CDP_FLD_3D_SCRL, cdp_fld_3d_scrl_hdlr, CDP_FLD_3D_SCRL_SIZE},
@@ -31,5 +32,6 @@ extern "C" const cdp_fld_type_row cdp_fld_3d_type_rows[] = {
     {CDP_FLD_3D_IAS, cdp_fld_3d_ias_hdlr, CDP_FLD_3D_IAS_SIZE},
     {CDP_FLD_3D_VSI, cdp_fld_3d_vsi_hdlr, CDP_FLD_3D_VSI_SIZE},
     {CDP_FLD_3D_ALT, cdp_fld_3d_alt_hdlr, CDP_FLD_3D_ALT_SIZE},
+    {CDP_FLD_3D_XPDR, cdp_fld_3d_xpdr_hdlr, CDP_FLD_3D_XPDR_SIZE},
 };
 extern "C" const uint32_t cdp_fld_3d_type_row_cnt = sizeof cdp_fld_3d_type_rows / sizeof cdp_fld_3d_type_rows[0];
