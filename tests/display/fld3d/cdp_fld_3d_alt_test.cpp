@@ -54,7 +54,9 @@ TEST(Alt3dRules, TheHundredsRollWithTheDrumOverEighty) {
   d = digits(1100.0f);
   EXPECT_TRUE(has(d, "1", 2, -9.0f));
   for (const auto& x : d) {
-    if (x.place == 2) EXPECT_EQ(x.dy, -9.0f);
+    if (x.place == 2) {
+      EXPECT_EQ(x.dy, -9.0f);
+    }
   }
   // 1980: the thousands roll as well.
   d = digits(1990.0f);
