@@ -219,4 +219,14 @@ TEST_F(IasRefs, BugsDrawAsTagsInTheAirAndAsAListOnTheGround) {
   EXPECT_EQ(speeds, (std::vector<std::string>{"50", "60", "90", "110"}));
 }
 
+TEST_F(IasRefs, ARecordWithoutATerminatedNameIsLeftOut) {
+  bug(0, "Vr", "R", 1, 0, 60);
+  bug(1, "ABCDEFGHIJKL", "X", 1, SYS_REF_BUG_VNE_FLAG, 70);   // all 12 name bytes used
+  create();
+  ASSERT_EQ(r.air_cnt, 1u);
+  EXPECT_EQ(r.air[0].index, 0);
+  cdp_fld_3d_ias_ref_limits(&r, &in);
+  EXPECT_EQ(r.first_red, 999.0f);
+}
+
 }  // namespace
