@@ -364,8 +364,8 @@ static const uint8_t* bug_rec(uint32_t i) {
 
 extern "C" bool sys_get_bug(uint32_t i, SYS_bug_type* out) {
   if (!out) return false;
-  const uint8_t idx = static_cast<uint8_t>(i);
-  const uint8_t* rec = idx < SYS_BUG_CNT ? bug_rec(idx) : nullptr;
+  // The index is checked whole: one past 255 is no record either.
+  const uint8_t* rec = i < SYS_BUG_CNT ? bug_rec(i) : nullptr;
   if (!rec) {
     memset(out, 0, sizeof *out);
     return false;

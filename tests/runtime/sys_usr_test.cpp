@@ -308,14 +308,15 @@ TEST_F(SpeedBugs, GetCopiesTheRecordAndTellsWhetherItIsUsed) {
     uint32_t i;
     bool used;
     float speed;
-  } cases[] = {{3, true, 55}, {9, true, 99}, {4, false, 4}, {29, true, 129}, {256 + 7, true, 77}};
+  } cases[] = {{3, true, 55}, {9, true, 99}, {4, false, 4}, {29, true, 129}, {256 + 7, false, 0}, {256, false, 0}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.i);
     SYS_bug_type b{};
     EXPECT_EQ(sys_get_bug(c.i, &b), c.used);
     EXPECT_EQ(b.dflt_speed, c.speed) << "copied even when unused";
   }
-  // Past the table: nothing of the cache beyond it is handed out.
+  // Past the table (an index past 255 too, whose low byte would name a record): nothing of the
+  // cache beyond it is handed out.
   SYS_bug_type b;
   memset(&b, 0x55, sizeof b);
   EXPECT_FALSE(sys_get_bug(30, &b));

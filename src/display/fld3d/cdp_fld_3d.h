@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cdp_fld_utl.h"
+#include "gdi_draw_util.h"
 #include "gdi_gauge.h"
 
 struct cdp_ctx;
@@ -69,6 +70,9 @@ void gdi_draw_label_flt(const cdp_ctx* ctx, const gdi_label_rec* rec);
 // label's 23 characters; without and with pixel snapping.
 void gdi_draw_label_unit(const cdp_ctx* ctx, const gdi_label_rec* rec, uint32_t kind);
 void gdi_draw_label_unit_pxl(const cdp_ctx* ctx, const gdi_label_rec* rec, uint32_t kind);
+// The text as a vertical column of characters, blended in the record's colour, placed by its
+// widest glyph and its column height times the record's anchors.
+void cdp_fld_draw_lbl_3d(const char* text, const cdp_fld_text_spec* rec);
 // The label text that gdi_draw_label_unit draws, terminated, in out[24].
 void gdi_label_unit_text(const gdi_label_rec* rec, uint32_t kind, char* out);
 

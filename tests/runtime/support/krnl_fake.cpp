@@ -1542,15 +1542,32 @@ int32_t gdi_pvg_ortho(const gdi_proj_rec* r) {
   return 0;
 }
 int32_t gdi_pvg_push_attrib(uint32_t m) { log_gdi("push_attrib", {m}); return 0; }
-int32_t gdi_pvg_rotatef(float, float, float, float) { log_gdi("rotatef"); return 0; }
+int32_t gdi_pvg_rotatef(float d, float x, float y, float z) { log_gdi("rotatef", {}, {d, x, y, z}); return 0; }
 int32_t gdi_pvg_tex_coord2f(float u, float v) { log_gdi("tex_coord2f", {}, {u, v}); return 0; }
 // Array pointers: components, count, type, stride and the data's address.
+// The first coordinate of every element is kept as well, so that each drawn text can be read back.
 int32_t gdi_pvg_tex_coord_pointer(const gdi_array_rec* r) {
-  log_gdi("tex_coord_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
+  std::vector<float> u;
+  if (r->ptr && r->stride >= 4)
+    for (int32_t i = 0; i < r->count && i < 4096; ++i) {
+      float v;
+      memcpy(&v, static_cast<const uint8_t*>(r->ptr) + size_t(i) * size_t(r->stride), 4);
+      u.push_back(v);
+    }
+  log_gdi("tex_coord_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))},
+          std::move(u));
   return 0;
 }
 int32_t gdi_pvg_tex_envf(int32_t t, int32_t n, float) { log_gdi("tex_envf", {t, n}); return 0; }
-int32_t gdi_pvg_translatef(float, float, float) { log_gdi("translatef"); return 0; }
+int32_t gdi_pvg_translatef(float x, float y, float z) { log_gdi("translatef", {}, {x, y, z}); return 0; }
+int32_t gdi_pvg_scalef(float x, float y, float z) { log_gdi("scalef", {}, {x, y, z}); return 0; }
+int32_t gdi_pvg_scissor(int32_t x, int32_t y, int32_t w, int32_t h) { log_gdi("scissor", {x, y, w, h}); return 0; }
+int32_t gdi_pvg_color4f(float r, float g, float b, float a) { log_gdi("color4f", {}, {r, g, b, a}); return 0; }
+// The frustum's bounds in the record's order.
+int32_t gdi_pvg_frustum(const gdi_proj_rec* r) {
+  log_gdi("frustum", {}, {r->top, r->zfar, r->left, r->znear, r->right, r->bottom});
+  return 0;
+}
 int32_t gdi_pvg_vertex3f(float x, float y, float z) { log_gdi("vertex3f", {}, {x, y, z}); return 0; }
 int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) {
   log_gdi("vertex_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
