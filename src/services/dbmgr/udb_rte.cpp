@@ -137,10 +137,10 @@ uint32_t udb_rte_slot_ins(udb_rte_work* w, uint32_t r, uint32_t p, const uint8_t
   return UDB_RTE_OK;
 }
 
-void udb_rte_slot_del(udb_rte_work* w, uint32_t p, bool clear_alts) {
+void udb_rte_slot_del(udb_rte_work* w, uint32_t p, bool clear_alts, bool awy_rule) {
   const uint32_t n = w->cnt();
   if (p >= n) return;
-  if (p + 1 < n) {
+  if (awy_rule && p + 1 < n) {
     const bool keeps = same_awy(w->slot(p), w->slot(p + 1)) && udb_awy_pt_skip(w->awy_pt(p));
     if (!keeps) udb_rte_clear_awy(w, p + 1);
   }

@@ -110,8 +110,9 @@ void udb_rte_make_plain(udb_rte_work* w, uint32_t j);
 // Inserts leg record L at p with slot flags v and airway point a (0x3FFFF: none): 0, or 2 when
 // the route is full.
 uint32_t udb_rte_slot_ins(udb_rte_work* w, uint32_t r, uint32_t p, const uint8_t* L, uint8_t v, uint32_t a);
-// Removes leg p; clear_alt false leaves the altitude values of the neighbours alone.
-void udb_rte_slot_del(udb_rte_work* w, uint32_t p, bool clear_alt = true);
+// Removes leg p; clear_alt false leaves the altitude values of the neighbours alone, awy_rule
+// false leaves the next leg's airway reference as it is.
+void udb_rte_slot_del(udb_rte_work* w, uint32_t p, bool clear_alt = true, bool awy_rule = true);
 // Clears leg j's airway reference.
 void udb_rte_clear_awy(udb_rte_work* w, uint32_t j);
 // Gives leg j the airway reference of airway point a.

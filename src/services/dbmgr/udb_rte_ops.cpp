@@ -228,7 +228,7 @@ uint32_t udb_rte_remove_awy(uint32_t r, uint32_t l) {
         if (in_proc || next_starts)
           udb_rte_clear_awy(&g_work, l);
         else
-          udb_rte_slot_del(&g_work, l);
+          udb_rte_slot_del(&g_work, l, true, false);   // the rest of the segment follows it out
         both_passes(&g_work);
       }
     }
