@@ -1,9 +1,11 @@
 // Route edits along airways on the kernel test double, with a small aviation database holding
 // airway V9 over the intersections P0..P4 and the one-way airway J2 over Q0..Q2: inserting a
 // segment, inverting a route with a segment, removing a segment, a waypoint inserted into a
-// segment, and walks that leave the airway or go against its direction.
+// segment, walks that leave the airway or go against its direction, and the vector-to-final leg
+// whose course GeodSolve checks on the sphere.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "adb_hdr.h"
@@ -13,7 +15,9 @@
 #include "adb_wpt_img.h"
 #include "udb_awy.h"
 #include "udb_rte_ops.h"
+#include "tool_batch.h"
 #include "udb_rte_support.h"
+#include "udb_rte_vtf.h"
 
 namespace {
 
@@ -216,6 +220,54 @@ TEST_F(UdbRteAwy, WaypointInsertedIntoASegmentJoinsItOnlyBetweenItsNeighbours) {
   // A waypoint off the airway breaks the segment: the next leg loses its airway.
   EXPECT_EQ(udb_rte_insert_wpt(12, 3, id("Y"), 0, false), 0u);
   EXPECT_EQ(points(12), (std::vector<uint32_t>{0, 0, 2, 0, 0, 4, 0}));
+}
+
+TEST_F(UdbRteAwy, VectorLegTakesTheGreatCircleCourseOrTheClosestFinalCourse) {
+  std::vector<leg_spec> legs = {{id("P1"), 14, 2}, {id("P2"), 17}, {id("P3"), 3}, {id("P4"), 9}};
+  put_route(1, legs);
+  udb_rte_work w = route(1);
+  udb_rte_make_vtf_leg(&w, 0, nullptr, 0);
+  udb_rte_make_vtf_leg(&w, 1, nullptr, 0);
+  udb_rte_make_vtf_leg(&w, 2, nullptr, 0);
+  udb_rte_make_vtf_leg(&w, 3, nullptr, 0);
+  auto f32 = [&](uint32_t j, uint32_t at) {
+    float v;
+    memcpy(&v, w.leg(j) + at, 4);
+    return v;
+  };
+  for (uint32_t j = 0; j < 3; ++j) {
+    EXPECT_EQ(w.type(j), 3) << j;
+    EXPECT_FLOAT_EQ(f32(j, 32), 55559.67f) << j;
+  }
+  EXPECT_EQ(w.type(3), 9);
+  EXPECT_FLOAT_EQ(f32(3, 32), 0.0f);   // left as it was
+  ASSERT_TRUE(have_geod_solve());
+  std::vector<std::string> in;
+  for (auto pr : {std::pair<const char*, const char*>{"P1", "P2"}}) {
+    double p[2], q[2];
+    adb_wpt_get_posn(0, id(pr.first), p);
+    adb_wpt_get_posn(0, id(pr.second), q);
+    char line[128];
+    snprintf(line, sizeof line, "%.12f %.12f %.12f %.12f", p[0] * 180 / M_PI, p[1] * 180 / M_PI, q[0] * 180 / M_PI,
+             q[1] * 180 / M_PI);
+    in.push_back(line);
+  }
+  const auto rows = geod_solve("-i -e 6378137 0", in);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_GE(rows[0].size(), 1u);
+  double azi = rows[0][0] < 0 ? rows[0][0] + 360 : rows[0][0];
+  for (uint32_t j : {0u, 1u}) {
+    double got = f32(j, 28) * 180 / M_PI;
+    if (got < 0) got += 360;
+    EXPECT_NEAR(got, azi, 0.01) << j;   // fix to next fix, and previous fix to fix
+  }
+  // With transitions, the closest of their final courses.
+  const float gc = f32(0, 28);
+  const float finals[] = {gc + 0.3f, NAN, gc - 0.05f, gc + 3.0f};
+  put_route(1, legs);
+  w = route(1);
+  udb_rte_make_vtf_leg(&w, 0, finals, 4);
+  EXPECT_FLOAT_EQ(f32(0, 28), gc - 0.05f);
 }
 
 }  // namespace
