@@ -103,17 +103,14 @@ void udb_rte_reversal_pass(udb_rte_work* w) {
   }
 }
 
-uint32_t udb_rte_load_appr(uint32_t r, uint32_t apt, uint8_t a, uint8_t t) {
+uint32_t udb_rte_load_appr_work(udb_rte_work* w, uint32_t r, uint32_t apt, uint8_t a, uint8_t t) {
   adb_appr_info info;
   if (!selection_ok(apt, a, t, &info)) return UDB_RTE_REFUSED;
   const uint32_t n = info.trans_cnt == 255 ? 0 : info.trans_cnt;
   float finals[TRANS_MAX];
   const uint32_t nf = udb_appr_final_crs(apt, a, finals, TRANS_MAX);
-  udb_rte_work* w = &g_appr_work;
   uint32_t status = UDB_RTE_OK;
   {
-    udb_lock lock(TSK_UDB_RTE_SMPHR);
-    if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
     w->b[UDB_RTE_APPR_IDX] = a;
     w->b[UDB_RTE_APPR_TRANS] = t;
     w->b[UDB_RTE_APPR_RSLV] = w->b[UDB_RTE_APPR_USER] = 0;
@@ -155,8 +152,19 @@ uint32_t udb_rte_load_appr(uint32_t r, uint32_t apt, uint8_t a, uint8_t t) {
     pack_name(w->b + OFS_APPR_TRANS_NAME_LAST, real ? trans.name : "");
     pack_name(w->b + OFS_APPR_NAME_LAST, info.name);
     w->b[UDB_RTE_APPR_KIND] = info.kind;
+  }
+  return status;
+}
+
+uint32_t udb_rte_load_appr(uint32_t r, uint32_t apt, uint8_t a, uint8_t t) {
+  udb_rte_work* w = &g_appr_work;
+  uint32_t status;
+  {
+    udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
+    status = udb_rte_load_appr_work(w, r, apt, a, t);
     if (status == UDB_RTE_OK) udb_rte_store(w, r, true);
   }
-  udb_ntfy_chng(UDB_NTFY_RTE_CHNG, &r);
+  if (status != UDB_RTE_REFUSED) udb_ntfy_chng(UDB_NTFY_RTE_CHNG, &r);
   return status;
 }

@@ -94,16 +94,13 @@ void blank(char* names) {
 
 }  // namespace
 
-uint32_t udb_rte_load_dprt(uint32_t r, const udb_proc_sel& s) {
+uint32_t udb_rte_load_dprt_work(udb_rte_work* w, uint32_t r, const udb_proc_sel& s) {
   adb_proc_name pn;
   if (adb_wpt_get_cls(s.apt) != CLS_APT || (s.rnwy != NONE_ID && adb_wpt_get_cls(s.rnwy) != CLS_RNWY) ||
       s.proc >= adb_apt_get_proc_cnt(s.apt) || !adb_apt_get_dprt_name(s.apt, s.proc, &pn) || !kinds_ok(pn, s, true))
     return UDB_RTE_REFUSED;
-  udb_rte_work* w = &g_load_work;
   uint32_t status = UDB_RTE_OK;
   {
-    udb_lock lock(TSK_UDB_RTE_SMPHR);
-    if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
     w->b[UDB_RTE_DPRT_USER] = w->b[UDB_RTE_DPRT_RSLV] = 0;
     if (w->cnt() > 0 && w->wpt(0) == s.apt) udb_rte_slot_del(w, 0);
     uint8_t first[UDB_RTE_LEG];
@@ -133,22 +130,17 @@ uint32_t udb_rte_load_dprt(uint32_t r, const udb_proc_sel& s) {
     put_names(w->b + DPRT_NAMES_LAST, pn.name, names);
     w->b[UDB_RTE_DPRT_KIND1] = s.k1;
     w->b[UDB_RTE_DPRT_KIND2] = s.k2;
-    if (status == UDB_RTE_OK) udb_rte_store(w, r, true);
   }
-  udb_ntfy_chng(UDB_NTFY_RTE_CHNG, &r);
   return status;
 }
 
-uint32_t udb_rte_load_arvl(uint32_t r, const udb_proc_sel& s) {
+uint32_t udb_rte_load_arvl_work(udb_rte_work* w, uint32_t r, const udb_proc_sel& s) {
   adb_proc_name pn;
   if (adb_wpt_get_cls(s.apt) != CLS_APT || s.proc >= adb_apt_get_arvl_cnt(s.apt) ||
       !adb_apt_get_proc_name(s.apt, s.proc, &pn) || !kinds_ok(pn, s, false))
     return UDB_RTE_REFUSED;
-  udb_rte_work* w = &g_load_work;
   uint32_t status = UDB_RTE_OK;
   {
-    udb_lock lock(TSK_UDB_RTE_SMPHR);
-    if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
     w->b[UDB_RTE_ARVL_USER] = w->b[UDB_RTE_ARVL_RSLV] = 0;
     uint32_t appr = udb_rte_first_flag(w, UDB_PROC_APPR);
     if (appr != 255 && w->awy_pt(appr) != UDB_PT_NONE) {
@@ -176,8 +168,27 @@ uint32_t udb_rte_load_arvl(uint32_t r, const udb_proc_sel& s) {
     put_names(w->b + ARVL_NAMES_LAST, pn.name, names);
     w->b[UDB_RTE_ARVL_KIND1] = s.k1;
     w->b[UDB_RTE_ARVL_KIND2] = s.k2;
-    if (status == UDB_RTE_OK) udb_rte_store(w, r, true);
   }
-  udb_ntfy_chng(UDB_NTFY_RTE_CHNG, &r);
   return status;
 }
+
+namespace {
+
+// A loader on route r's working copy under semaphore 47, stored when it ended with 0.
+uint32_t load_and_store(uint32_t r, const udb_proc_sel& s, uint32_t (*load)(udb_rte_work*, uint32_t, const udb_proc_sel&)) {
+  udb_rte_work* w = &g_load_work;
+  uint32_t status;
+  {
+    udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
+    status = load(w, r, s);
+    if (status == UDB_RTE_OK) udb_rte_store(w, r, true);
+  }
+  if (status != UDB_RTE_REFUSED) udb_ntfy_chng(UDB_NTFY_RTE_CHNG, &r);
+  return status;
+}
+
+}  // namespace
+
+uint32_t udb_rte_load_dprt(uint32_t r, const udb_proc_sel& s) { return load_and_store(r, s, udb_rte_load_dprt_work); }
+uint32_t udb_rte_load_arvl(uint32_t r, const udb_proc_sel& s) { return load_and_store(r, s, udb_rte_load_arvl_work); }

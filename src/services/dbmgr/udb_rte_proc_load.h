@@ -12,6 +12,10 @@ struct udb_proc_sel {
   uint32_t rnwy;            // departures: runway id, 0x3FFFF none
 };
 
+struct udb_rte_work;
+// The loaders on a working copy of route r (not stored): 0, 2 full, 4 refused.
+uint32_t udb_rte_load_dprt_work(udb_rte_work* w, uint32_t r, const udb_proc_sel& s);
+uint32_t udb_rte_load_arvl_work(udb_rte_work* w, uint32_t r, const udb_proc_sel& s);
 // Request 0x8010: 0, 2 full, 4 refused.
 uint32_t udb_rte_load_dprt(uint32_t r, const udb_proc_sel& s);
 // Request 0x8011: 0, 2 full, 4 refused.
