@@ -15,6 +15,7 @@
 #include "tsk_smphr.h"
 #include "udb_ntfy.h"
 #include "udb_rgn.h"
+#include "udb_rte_leg_ends.h"
 #include "udb_rte_proc_leg.h"
 #include "udb_rte_vtf.h"
 #include "utl_bytes.h"
@@ -23,6 +24,7 @@ namespace {
 
 enum : uint32_t {
   CLS_APT = 0,
+  PRESENT_POSN = 0x3FFFD,
   LEGS_MAX = 100,
   TRANS_MAX = 32,
   NO_LEG = 0xFFFFFF,
@@ -149,6 +151,9 @@ uint32_t udb_rte_load_appr_work(udb_rte_work* w, uint32_t r, uint32_t apt, uint8
     if (vtf != UDB_PT_NONE) udb_rte_make_vtf_leg(w, vtf, finals, nf);
     udb_rte_reversal_pass(w);
     udb_rte_leg_pass(w);
+    double from[2];
+    adb_wpt_get_posn(0, PRESENT_POSN, from);
+    udb_rte_calc_leg_ends(w, r, from);
     pack_name(w->b + OFS_APPR_TRANS_NAME_LAST, real ? trans.name : "");
     pack_name(w->b + OFS_APPR_NAME_LAST, info.name);
     w->b[UDB_RTE_APPR_KIND] = info.kind;

@@ -14,6 +14,7 @@
 #include "udb_ntfy.h"
 #include "udb_rgn.h"
 #include "udb_rte.h"
+#include "udb_rte_leg_ends.h"
 #include "udb_rte_proc_leg.h"
 #include "utl_bytes.h"
 
@@ -26,6 +27,7 @@ enum : uint32_t {
   LEGS_MAX = 100,
   NO_LEG = 0xFFFFFF,
   NONE_ID = 0x3FFFF,
+  PRESENT_POSN = 0x3FFFD,
   NAMES_LEN = 16,
   DPRT_APT_REF = 28,
   DPRT_RNWY_REF = 52,
@@ -123,6 +125,9 @@ uint32_t udb_rte_load_dprt_work(udb_rte_work* w, uint32_t r, const udb_proc_sel&
       w->slot(last)[UDB_SLOT_FLAGS] = flags | UDB_PROC_DPRT;
     }
     udb_rte_leg_pass(w);
+    double from[2];
+    adb_wpt_get_posn(0, s.apt, from);
+    udb_rte_calc_leg_ends(w, r, from);
     utl_put_le32(w->b + UDB_RTE_DPRT_APT, s.apt);
     adb_wpt_make_ref(s.apt, w->b + DPRT_APT_REF);
     utl_put_le32(w->b + UDB_RTE_DPRT_RNWY, s.rnwy);
@@ -163,6 +168,9 @@ uint32_t udb_rte_load_arvl_work(udb_rte_work* w, uint32_t r, const udb_proc_sel&
       if (udb_rte_slot_ins(w, r, w->cnt(), leg, UDB_PROC_ARVL, UDB_PT_NONE) != UDB_RTE_OK) status = UDB_RTE_FULL;
     }
     udb_rte_leg_pass(w);
+    double from[2];
+    adb_wpt_get_posn(0, PRESENT_POSN, from);
+    udb_rte_calc_leg_ends(w, r, from);
     utl_put_le32(w->b + UDB_RTE_ARVL_APT, s.apt);
     adb_wpt_make_ref(s.apt, w->b + ARVL_APT_REF);
     put_names(w->b + ARVL_NAMES_LAST, pn.name, names);
