@@ -43,9 +43,18 @@ class UdbRteRsv : public AdbProcTest {
     adbp::appr_hdr other = a0;
     other.name = 1;
     lists[6] = adbp::appr(with_appr ? a0 : other, {seg_a({to_fix(RTE_LEG_IF, 1, 2), to_fix(RTE_LEG_TF, 3, 3)})});
-    load(lists, {"RN18", "VOR9"});
+    const std::vector<std::string> names = {"RN18", "VOR9"};
+    load(lists, names);
     if (dlat != 0) {
-      m.w[2].lat += dlat;   // FIXAA
+      // The same image again with FIXAA moved (its sections built from copies of the lists).
+      m.w[2].lat += dlat;
+      m.more = [this, lists, names](adb_img& db) {
+        adbp::put_sizes(db);
+        adbp::put_names(db, names);
+        adbp::put_details(db, DTL_HDR, {adbp::detail(DTL_HDR, lists)});
+        sec11 = db.secs[11].ofst;
+        dtl_ofst = sec11;
+      };
       kf::rgn_set(ADB_RGN, m.build());
       adb_hdr_read_dir();
       adb_hdr_check();
