@@ -47,6 +47,7 @@ class DbmRqst : public ::testing::Test {
       return 0;
     });
   }
+  void TearDown() override { kf::reset(); }   // ends task 20's waiting thread
   // A raw request: the result, the reply bytes into out.
   int32_t ask(const bytes& m, bytes* out = nullptr, uint32_t room = 40) {
     bytes buf(room, 0xAA);
