@@ -80,8 +80,8 @@ extern "C" void udb_intf_schd_set(uint32_t entry, const uint8_t* rec) {
 }
 
 extern "C" uint32_t udb_intf_schd_get_cnt(void) {
-  uint8_t m[2];
-  utl_put_le16(m, OP_CNT);   // the count request is the code alone
+  uint8_t m[MSG_SIZE];
+  msg_of(m, OP_CNT, 0);   // a whole request message: the manager refuses shorter ones
   uint8_t rp[4];
   uint32_t sent = 0;
   if (!ask(m, sizeof m, rp, sizeof rp, &sent)) {

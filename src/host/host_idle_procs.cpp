@@ -64,8 +64,7 @@ constexpr tsk_desc_type idle_desc(tsk_entry_type entry, const char* name) {
   extern "C" const tsk_hdr_type hdr = {TSK_HDR_MAGIC, proc, 1, task, hdr##_ids, hdr##_descs, "8.20au", "IDLE", \
                                        name};
 
-// The start's processes: database manager, I/O process D.
-IDLE_PROC(tsk_dbm_hdr, 20, 20, "DBM")
+// The start's processes: I/O process D.
 IDLE_PROC(tsk_iohub_d_hdr, 12, 28, "IOHUB D")
 // The display manager's applications: terrain awareness, frequency and navigation bars, status
 // box, engine displays, diagnostics, map database, charts, 3D terrain, inset map, auxiliary

@@ -164,7 +164,8 @@ TEST_F(MapDb, SchedulerEntryRefusedLeavesTheDefaults) {
   EXPECT_EQ(rec[39], 40);
   db.serve(UDB_SCHD_TSK, {5, 0, 0, 0}, 0);
   EXPECT_EQ(udb_intf_schd_get_cnt(), 5u);
-  EXPECT_EQ(db.last.size(), 2u);
+  EXPECT_EQ(db.last.size(), 72u);   // a whole request message
+  EXPECT_EQ(utl_get_le16(db.last.data()), 0x8018);
 
   kf::set_replier(UDB_SCHD_TSK, nullptr);
   kf::clear_sends();

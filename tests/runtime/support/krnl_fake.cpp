@@ -87,6 +87,8 @@ struct state {
   std::vector<reg_xfil_tag_info> reg_xfil;
   uint32_t reg_xfil_rd = 0;
   std::vector<reg_wr> reg_writes;
+  std::map<uint32_t, uint32_t> reg_stamp;   // word 1 of a tag's header: new at every write
+  uint32_t reg_stamp_next = 0;
   uint8_t vars[70][128] = {};
   std::map<uint32_t, uint8_t> ftr;
   std::map<uint32_t, bytes> ftr_bytes;
@@ -367,7 +369,10 @@ int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
 void smphr_hold(uint32_t n, int32_t holder) { st().holder[n] = holder; }
 const std::vector<smphr_rsv>& smphr_reserves() { return st().smphr_rsvs; }
 
-void reg_set(uint32_t tag, const bytes& v) { st().reg[tag] = v; }
+void reg_set(uint32_t tag, const bytes& v) {
+  st().reg[tag] = v;
+  st().reg_stamp[tag] = ++st().reg_stamp_next;
+}
 bool reg_has(uint32_t tag) { return st().reg.count(tag) != 0; }
 bytes reg_get(uint32_t tag) { return st().reg.count(tag) ? st().reg[tag] : bytes{}; }
 void reg_del(uint32_t tag) { st().reg.erase(tag); }
@@ -767,10 +772,25 @@ int32_t reg_write(uint32_t tag, const void* data, uint32_t size, const uint16_t*
   }
   s.reg[t] = s.reg_writes.back().data;
   s.reg_ver[t] = write_cnt ? *write_cnt : static_cast<uint16_t>(s.reg_ver[t] + 1);
+  s.reg_stamp[t] = ++s.reg_stamp_next;
   return ERR_OK;
 }
 
-int32_t reg_get_tag_hdr(reg_xfil_tag_info*, uint32_t, uint32_t) { return ERR_INVAL; }
+// One header per tag of the range: valid when the tag holds a value, its stamp as word 1.
+int32_t reg_get_tag_hdr(reg_xfil_tag_info* out, uint32_t first, uint32_t last) {
+  if (!out || last < first) return ERR_INVAL;
+  state& s = st();
+  for (uint32_t t = first; t <= last; ++t) {
+    reg_xfil_tag_info& h = out[t - first];
+    auto it = s.reg.find(t);
+    h.valid = it != s.reg.end();
+    h.tag = static_cast<uint16_t>(t);
+    h.crc = s.reg_stamp.count(t) ? s.reg_stamp[t] : 0;
+    h.write_cnt = static_cast<uint16_t>(h.crc);
+    h.size = it != s.reg.end() ? static_cast<uint16_t>(it->second.size()) : 0;
+  }
+  return static_cast<int32_t>(last - first + 1);
+}
 // The size of a tag that holds a value; ERR_INVAL for others.
 int32_t reg_get_tag_info(uint32_t tag, char*) {
   auto it = st().reg.find(tag);
