@@ -19,7 +19,8 @@
 // trainer starts it: its first process checks that the system archive is whole and that the
 // splash archive and the aviation database are in the system flash, and the console must not
 // have found the configuration store differing from the configuration module. A unit that fails
-// the check is not copied out: the generator says what failed and ends with an error.
+// the check is not copied out: the generator says what failed and ends with an error. (Not in
+// the ThreadSanitizer build: see CHECK_MADE_UNIT.)
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>]
 #include <QApplication>
@@ -283,6 +284,14 @@ bool boot_configured(const std::string& card) {
   return run_one_start(!card.empty());
 }
 
+// A second start in one process is not run under ThreadSanitizer (the host's repeated starts are
+// tested in the other builds only); there the units made are checked by the trainer tests' boots.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool CHECK_MADE_UNIT = false;
+#else
+constexpr bool CHECK_MADE_UNIT = true;
+#endif
+
 // The console's lines of a start whose configuration store is not the unit's own.
 const char* const UNCONFIGURED[] = {"Updating internal with config module data", "Unknown configuration for",
                                     "Unknown airframe configuration"};
@@ -452,7 +461,7 @@ int main(int argc, char** argv) {
               g_cnfg_result.load());
       booted = false;
     }
-    if (booted && !check_made_unit(work / "check_console.txt")) booted = false;
+    if (booted && CHECK_MADE_UNIT && !check_made_unit(work / "check_console.txt")) booted = false;
     if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;
   }
   if (chdir(out.parent_path().c_str()) == 0) fs::remove_all(work, ec);
