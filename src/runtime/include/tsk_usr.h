@@ -9,6 +9,19 @@
 // What a task library exports: its process header and tsk_app_hdr_ptr (everything else stays hidden).
 #define TSK_EXPORT __attribute__((visibility("default")))
 
+// A task descriptor's sender quotas that give every task id below N the same allowance of
+// messages in the task's queue.
+template <uint32_t N>
+struct tsk_usr_quota_tbl {
+  tsk_quota_type q[N];
+};
+template <uint32_t N>
+constexpr tsk_usr_quota_tbl<N> tsk_usr_quotas_for_all(uint8_t allowance) {
+  tsk_usr_quota_tbl<N> t{};
+  for (uint32_t i = 0; i < N; ++i) t.q[i] = {static_cast<int32_t>(i), allowance, {}};
+  return t;
+}
+
 extern "C" {
 // The process header of this task library (its task count decides the *_if_multi stubs).
 extern TSK_EXPORT const tsk_hdr_type* const tsk_app_hdr_ptr;

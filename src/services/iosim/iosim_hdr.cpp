@@ -1,6 +1,7 @@
 // The simulation I/O process's header: process 22 "sys_iosim.exe" with its one task 30
 // "iosim_main", which any task may send to.
 #include "iosim.h"
+#include "tsk_usr.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ enum : uint32_t {
   SENDERS = 53,
 };
 
-struct quota_tbl {
-  tsk_quota_type q[SENDERS];
-};
-
-constexpr quota_tbl all_senders() {
-  quota_tbl t{};
-  for (uint32_t i = 0; i < SENDERS; ++i) t.q[i] = {static_cast<int32_t>(i), SENDER_ALLOWANCE, {}};
-  return t;
-}
-constexpr quota_tbl QUOTAS = all_senders();
+constexpr auto QUOTAS = tsk_usr_quotas_for_all<SENDERS>(SENDER_ALLOWANCE);
 
 tsk_desc_type main_desc() {
   tsk_desc_type d{};

@@ -1,5 +1,6 @@
 // The log process's header: process 26 with its one task 45 "LOG main".
 #include "logtask.h"
+#include "tsk_usr.h"
 
 namespace {
 
@@ -18,16 +19,7 @@ enum : uint32_t {
   SENDERS = 53,
 };
 
-struct quota_tbl {
-  tsk_quota_type q[SENDERS];
-};
-
-constexpr quota_tbl all_senders() {
-  quota_tbl t{};
-  for (uint32_t i = 0; i < SENDERS; ++i) t.q[i] = {static_cast<int32_t>(i), SENDER_ALLOWANCE, {}};
-  return t;
-}
-constexpr quota_tbl QUOTAS = all_senders();
+constexpr auto QUOTAS = tsk_usr_quotas_for_all<SENDERS>(SENDER_ALLOWANCE);
 
 tsk_desc_type desc() {
   tsk_desc_type d{};
