@@ -190,11 +190,17 @@ plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg) 
   return t;
 }
 
+static std::atomic<uint32_t> g_end_wait_ms{3000};
+
+void plat_thread_set_end_wait_ms(uint32_t ms) { g_end_wait_ms.store(ms); }
+
+bool plat_thread_ended(plat_thread* t) { return t && t->done.load(); }
+
 bool plat_thread_terminate(plat_thread* t) {
   if (!t || t == tls_self) return false;
   t->exit_req.store(1);
   plat_thread_resume(t);
-  for (int i = 0; i < 1000 && !t->done.load(); ++i) {
+  for (uint32_t i = 0, n = g_end_wait_ms.load(); i < n && !t->done.load(); ++i) {
     if (!t->parked.load()) pthread_kill(t->th, g_preempt_sig);
     struct timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);

@@ -25,8 +25,14 @@ void plat_thread_resume(plat_thread* t);
 void plat_thread_mark_parked(plat_thread* self);
 void plat_thread_park(plat_thread* self);
 // Ends another thread: a parked one at once, a running one at its next safe point. Waits up to
-// one second for it; returns false when it did not end (it is then left detached).
+// plat_thread_end_wait_ms for it; returns false when it did not end: it is then left detached,
+// still asked to end, and ends at its next safe point or wait for a lock (see
+// plat_thread_exit_pending); its record is never freed.
 bool plat_thread_terminate(plat_thread* t);
+// How long plat_thread_terminate waits for a running thread (3000 ms unless set).
+void plat_thread_set_end_wait_ms(uint32_t ms);
+// True once the thread's start routine has returned (also for a detached thread).
+bool plat_thread_ended(plat_thread* t);
 // Ends the calling task thread; its start routine returns.
 [[noreturn]] void plat_thread_exit();
 // True on a task thread whose termination was requested: where it holds nothing (waiting for

@@ -50,10 +50,13 @@ std::atomic<uint8_t> TSK_sch_running;
 
 // A task thread that is being ended while it waits here holds nothing yet: it ends at once.
 // (Waiting in the scheduler's yield most of the time, it would seldom be at a safe point when
-// the ending signal comes, and could outlive the start that ended it.)
+// the ending signal comes, and could outlive the start that ended it.) One that was given up on
+// while it ran outside the kernel's reach, and is left detached, ends here too, before it takes
+// the lock of the start that came after it.
 static void lock_raw() {
   uint32_t me = self_id();
   uint32_t expected = 0;
+  if (tls_rec && plat_thread_exit_pending()) plat_thread_exit();
   while (!g_owner.compare_exchange_weak(expected, me, std::memory_order_acquire)) {
     expected = 0;
     if (plat_thread_exit_pending()) plat_thread_exit();

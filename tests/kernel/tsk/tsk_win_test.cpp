@@ -117,6 +117,41 @@ TEST_F(WinTest, TaskThatShutsDownGoesOnAloneThoughASwitchWasPending) {
   for (int32_t id = 0; id < TSK_TSK_CNT; ++id) EXPECT_TRUE(id == 1 || tsk_thrd[id].thread == nullptr) << id;
 }
 
+// Holds its thread where the ending signal cannot act until the test lets it go (stage 2), then
+// asks for the interrupt lock as any kernel service does; stage 3 means it got it.
+void outlive_the_end_body() {
+  hold_with_switch_pending();
+  plat_no_preempt_leave();
+  uint32_t s = TSK_win_dsbl_int();
+  g_stage = 3;
+  tsk_unlock(s);
+  uint32_t bits;
+  for (;;) TSK_pvg_wait_evnt(&bits);
+}
+
+// A task thread that the power-down gave up waiting for (it ran where it could not be ended) is
+// left detached: it must end at its next kernel call, not go on into the start that follows.
+TEST_F(WinTest, TaskThreadLeftRunningAtShutdownEndsAtItsNextKernelCall) {
+  static const int32_t ids[] = {1, 2};
+  static const tsk_desc_type descs[] = {test_desc(outlive_the_end_body, 60, "late"), test_desc(wait_body, 40, "woken")};
+  tsk_hdr_type h = test_hdr(17, 2, ids, descs);
+  load(17, &h);
+  boot();
+  start(2);
+  ASSERT_TRUE(idle());
+  ASSERT_TRUE(wake_2_while_1_holds());
+  plat_thread* late = tsk_thrd[1].thread;
+  plat_thread_set_end_wait_ms(20);
+  TSK_win_shutdown();
+  plat_thread_set_end_wait_ms(3000);
+  ASSERT_EQ(tsk_thrd[1].thread, nullptr);
+  ASSERT_FALSE(plat_thread_ended(late));   // still held where the end could not reach it
+  g_stage = 2;
+  ASSERT_TRUE(eventually([](void* t) { return plat_thread_ended(static_cast<plat_thread*>(t)) || g_stage.load() == 3; }, late));
+  EXPECT_EQ(g_stage.load(), 2);
+  EXPECT_TRUE(plat_thread_ended(late));
+}
+
 std::atomic<int> g_woken_runs{0};
 std::atomic<int> g_runs_seen{-1};
 std::atomic<bool> g_was_task{false};
