@@ -570,7 +570,7 @@ static int32_t fat_prepare(fil_file* f, mem_page* pg, uint32_t from, uint32_t to
   return hwm_buffers_expand(f, pg, from, to, fat_get_block, &fi->alloc);
 }
 static int32_t fat_readpage(fil_file* f, mem_page* pg) { return hwm_buffers_read_page(f, pg, fat_get_block); }
-static const mem_page_ops FAT_PAGE_OPS = {fat_readpage, nullptr, nullptr, fat_prepare, hwm_buffers_commit_size};
+static const mem_page_ops FAT_PAGE_OPS = {fat_readpage, nullptr, nullptr, fat_prepare, hwm_buffers_commit_size, nullptr};
 
 static int32_t fat_setattr(fil_dentry* d, const fil_iattr* a);
 static const fil_inode_ops FAT_FILE_IOPS = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, fat_truncate, nullptr,

@@ -17,6 +17,7 @@ enum : uint32_t {
   JFFS_PAGE = 512,
   JFFS_TAG = 16,
   JFFS_SCRATCH = 4096,
+  JFFS_BLOCK_MAX = 64 * 512,   // the largest block: 64 pages
   JFFS_REFRESH_CNT = 8,
   JFFS_NAME_MAX = 90,
   JFFS_CHUNKS = 2058,                // chunk indexes 0 to 2057
@@ -174,6 +175,7 @@ struct fil_jffs_vol {
   fil_jffs_blk* blk;
   uint8_t bbt[JFFS_MAX_BLOCKS / 8];
   alignas(4) uint8_t scratch[JFFS_SCRATCH];
+  alignas(4) uint8_t run[JFFS_BLOCK_MAX];   // a block-mapped file's pages gathered for one program
   uint32_t refresh[JFFS_REFRESH_CNT];
   fil_jffs_rec* root;
   tsk_smphr_type lock;

@@ -55,6 +55,7 @@ void set_blocks(fil_inode_obj* i) {
 int32_t jffs_readpage(fil_file* f, mem_page* pg);
 int32_t jffs_prepare_write(fil_file* f, mem_page* pg, uint32_t from, uint32_t to);
 int32_t jffs_commit_write(fil_file* f, mem_page* pg, uint32_t from, uint32_t to);
+int32_t jffs_commit_run(fil_file* f, mem_page* const* pgs, uint32_t cnt, uint32_t from, uint32_t to);
 int32_t jffs_create(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
 int32_t jffs_lookup(fil_inode_obj* dir, fil_dentry* d);
 int32_t jffs_mkdir(fil_inode_obj* dir, fil_dentry* d, uint32_t mode);
@@ -68,7 +69,7 @@ int32_t jffs_write_inode(fil_inode_obj* i, uint32_t wait);
 void jffs_delete_inode(fil_inode_obj* i);
 void jffs_read_inode(fil_inode_obj* i);
 
-const mem_page_ops PAGE_OPS = {jffs_readpage, nullptr, nullptr, jffs_prepare_write, jffs_commit_write};
+const mem_page_ops PAGE_OPS = {jffs_readpage, nullptr, nullptr, jffs_prepare_write, jffs_commit_write, jffs_commit_run};
 const fil_inode_ops DIR_IOPS = {jffs_create, jffs_lookup, jffs_mkdir, jffs_unlink, nullptr, jffs_rename, nullptr, nullptr,
                                 nullptr,     nullptr,     nullptr,    jffs_unlink, nullptr, nullptr,     nullptr};
 const fil_file_ops DIR_FOPS = {nullptr, nullptr, nullptr, jffs_readdir, jffs_ioctl, nullptr, nullptr, nullptr, nullptr};
@@ -402,6 +403,48 @@ int32_t jffs_commit_write(fil_file* f, mem_page* pg, uint32_t from, uint32_t to)
     uint64_t end = static_cast<uint64_t>(pg->index) * MEM_PAGE + to;
     if (end > i->size) i->size = end;
     pg->flags |= MEM_PG_UPTODATE;
+    fil_mark_inode_dirty(i);
+  }
+  set_blocks(i);
+  return e;
+}
+
+// Consecutive pages of one block of a block-mapped file, filled for one write: their bytes are
+// gathered and written with one call, so that the block moves to a fresh one once rather than
+// once per page (each move carries the block's other pages along). Normal files, whose blocks
+// are no larger than a page, never come here with more than one page.
+int32_t jffs_commit_run(fil_file* f, mem_page* const* pgs, uint32_t cnt, uint32_t from, uint32_t to) {
+  if (cnt == 1) return jffs_commit_write(f, pgs[0], from, to);
+  fil_inode_obj* i = f->dentry->inode;
+  fil_jffs_vol* v = vol_of(i);
+  const uint32_t first = from & ~(JFFS_PAGE - 1);
+  const uint32_t len = (cnt - 1) * MEM_PAGE + to - first;
+  if (len > sizeof v->run) {
+    for (uint32_t k = 0; k < cnt; ++k) {
+      int32_t e = jffs_commit_write(f, pgs[k], k ? 0 : from, k + 1 < cnt ? MEM_PAGE : to);
+      if (e != ERR_OK) return e;
+    }
+    return ERR_OK;
+  }
+  const uint64_t off = static_cast<uint64_t>(pgs[0]->index) * MEM_PAGE + first;
+  int32_t e;
+  {
+    vol_lock lk(v);
+    if (!lk.ok()) return ERR_LOCK_FAILED;
+    fil_jffs_rec* r = rec_of(v, i);
+    if (!r) return ERR_NOENT;
+    uint8_t* at = v->run;
+    for (uint32_t k = 0; k < cnt; ++k) {
+      const uint32_t lo = k ? 0 : first, hi = k + 1 < cnt ? MEM_PAGE : to;
+      memcpy(at, static_cast<const uint8_t*>(mem_host_ptr(pgs[k]->addr)) + lo, hi - lo);
+      at += hi - lo;
+    }
+    e = fil_jffs_write(v, r, v->run, static_cast<uint32_t>(off), len);
+  }
+  if (e == ERR_OK) {
+    const uint64_t end = static_cast<uint64_t>(pgs[cnt - 1]->index) * MEM_PAGE + to;
+    if (end > i->size) i->size = end;
+    for (uint32_t k = 0; k < cnt; ++k) pgs[k]->flags |= MEM_PG_UPTODATE;
     fil_mark_inode_dirty(i);
   }
   set_blocks(i);

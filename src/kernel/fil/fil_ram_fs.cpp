@@ -45,7 +45,7 @@ static int32_t ram_commit_write(fil_file* f, mem_page* pg, uint32_t, uint32_t to
   return ERR_OK;
 }
 
-static const mem_page_ops RAM_PAGE_OPS = {ram_readpage, ram_writepage, nullptr, ram_prepare_write, ram_commit_write};
+static const mem_page_ops RAM_PAGE_OPS = {ram_readpage, ram_writepage, nullptr, ram_prepare_write, ram_commit_write, nullptr};
 
 // ---- operations tables ----
 

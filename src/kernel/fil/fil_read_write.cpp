@@ -106,6 +106,82 @@ static bool __attribute__((noinline)) fill_page(fil_file* f, fil_inode_obj* i, m
   return true;
 }
 
+enum : uint32_t { RUN_PAGES = 16 };   // pages committed together at most
+
+// Gives back the pages of a run.
+static void put_run(mem_page* const* run, uint32_t cnt) {
+  for (uint32_t k = 0; k < cnt; ++k) mem_cache_put(run[k]);
+}
+
+// The part of a write that lies in one block of the file system, from p to the end of that block
+// or of the write: its pages are filled first and committed with one call, so that a file system
+// that programs whole blocks programs the block once rather than once per page. A page that
+// holds those bytes already is passed over; when it follows filled pages it ends the run there.
+// *taken gets the bytes written (passed-over pages count); false, with *err set, when the write
+// ends here.
+static bool write_block_run(fil_file* f, fil_inode_obj* i, const uint8_t* src, uint64_t p, uint32_t left,
+                            uint32_t* taken, int32_t* err) {
+  mem_mapping* m = i->mapping;
+  const mem_page_ops* ops = m->ops;
+  const uint64_t block_end = (p / i->blksize + 1) * i->blksize;
+  mem_page* run[RUN_PAGES];
+  uint32_t cnt = 0, first_from = 0, last_to = 0, passed = 0, filled = 0;
+  int32_t fill_err = ERR_OK;
+  bool drop_beyond_size = false;
+  while (passed + filled < left && p + passed + filled < block_end && cnt < RUN_PAGES) {
+    const uint32_t off = passed + filled;
+    const uint64_t at = p + off;
+    const uint32_t index = static_cast<uint32_t>(at / MEM_PAGE), from = static_cast<uint32_t>(at % MEM_PAGE);
+    uint32_t n = MEM_PAGE - from;
+    if (n > left - off) n = left - off;
+    bool same = false;
+    mem_page* pg = mem_cache_grab_to_write(m, index, at + n <= i->size ? src + off : nullptr, from, n, &same);
+    if (same) {
+      if (cnt) break;
+      passed += n;
+      continue;
+    }
+    if (!pg) {
+      fill_err = ERR_NOMEM;
+      break;
+    }
+    pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+    int32_t e = ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
+    if (e != ERR_OK) {
+      mem_cache_put(pg);
+      drop_beyond_size = true;
+      fill_err = e;
+      break;
+    }
+    if (mem_copy_in(static_cast<uint8_t*>(mem_host_ptr(pg->addr)) + from, src + off, n)) {
+      mem_cache_put(pg);
+      UTL_rpt_err(SRC, __LINE__, 0, "unreadable source");
+      fill_err = ERR_FAULT;
+      break;
+    }
+    if (!cnt) first_from = from;
+    last_to = from + n;
+    run[cnt++] = pg;
+    filled += n;
+  }
+  *taken = passed;
+  if (cnt) {
+    int32_t e = ops->commit_run(f, run, cnt, first_from, last_to);
+    put_run(run, cnt);
+    if (e < 0) {
+      *err = e;
+      return false;
+    }
+    *taken += filled;
+  }
+  if (drop_beyond_size) mem_cache_truncate(m, i->size);
+  if (fill_err != ERR_OK) {
+    *err = fill_err;
+    return false;
+  }
+  return true;
+}
+
 int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t* pos) {
   fil_inode_obj* i = f->dentry->inode;
   if (static_cast<int32_t>(count) < 0) {
@@ -138,7 +214,15 @@ int32_t fil_generic_write(fil_file* f, const void* buf, uint32_t count, int64_t*
   uint64_t p = static_cast<uint64_t>(start);
   uint32_t done = 0;
   int32_t err = ERR_OK;
-  while (done < count) {
+  const bool by_blocks = m->ops && m->ops->commit_run && i->blksize > MEM_PAGE;
+  while (by_blocks && done < count) {
+    uint32_t taken = 0;
+    bool go_on = write_block_run(f, i, static_cast<const uint8_t*>(buf) + done, p, count - done, &taken, &err);
+    done += taken;
+    p += taken;
+    if (!go_on) break;
+  }
+  while (!by_blocks && done < count) {
     uint32_t index = static_cast<uint32_t>(p / MEM_PAGE);
     uint32_t from = static_cast<uint32_t>(p % MEM_PAGE);
     uint32_t n = MEM_PAGE - from;

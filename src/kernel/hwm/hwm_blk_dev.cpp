@@ -141,7 +141,7 @@ static int32_t blk_writepage(mem_page* pg) { return hwm_buffers_write_file_page(
 static int32_t blk_prepare(fil_file* f, mem_page* pg, uint32_t from, uint32_t to) {
   return hwm_buffers_prepare(f, pg, from, to, hwm_blk_dev_get_block);
 }
-static const mem_page_ops BLK_PAGE_OPS = {blk_readpage, blk_writepage, nullptr, blk_prepare, hwm_buffers_commit};
+static const mem_page_ops BLK_PAGE_OPS = {blk_readpage, blk_writepage, nullptr, blk_prepare, hwm_buffers_commit, nullptr};
 
 const fil_file_ops hwm_blk_dev_fops = {fil_generic_llseek, fil_generic_read, fil_generic_write, nullptr, hwm_blk_dev_ioctl,
                                        nullptr,            hwm_blk_dev_open, nullptr,           nullptr};

@@ -378,6 +378,9 @@ struct mem_page_ops {
   void* unused;
   int32_t (*prepare_write)(fil_file* file, mem_page* pg, uint32_t from, uint32_t to);
   int32_t (*commit_write)(fil_file* file, mem_page* pg, uint32_t from, uint32_t to);
+  // Optional, for file systems whose blocks are larger than a page: commits cnt consecutive
+  // pages of one block, filled for one write, from `from` in the first to `to` in the last.
+  int32_t (*commit_run)(fil_file* file, mem_page* const* pgs, uint32_t cnt, uint32_t from, uint32_t to);
 };
 
 enum : uint32_t {

@@ -308,6 +308,9 @@ TEST_F(JffsTest, RewritesInsideABlockMappedImageKeepEveryOtherPage) {
       {"the last written page", (ppb + 7) * 512, 32},
       {"across the block boundary", (ppb - 2) * 512 + 300, 3 * 512},
       {"page 0 once more, in part", 7, 9},
+      {"the whole first block", 0, ppb * 512},
+      {"from a middle page to the end of the image", ppb / 2 * 512 + 3, size - (ppb / 2 * 512 + 3)},
+      {"the whole image", 0, size},
   };
   std::string img = pattern(size, 31);
   ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", img), static_cast<int32_t>(size));
@@ -338,6 +341,28 @@ TEST_F(JffsTest, RewritesInsideABlockMappedImageKeepEveryOtherPage) {
   }
   EXPECT_EQ(vol()->n_bad, bad);
   EXPECT_EQ(vol()->uncorrectable, 0u);
+}
+
+// A write that covers whole blocks of an image programs each block once: its pages are gathered
+// for one move rather than moved once per page of the cache (each move carrying the block's
+// other pages along), and every block taken fresh is erased once.
+TEST_F(JffsTest, WholeBlockRewriteOfAnImageMovesEachBlockOnce) {
+  const uint32_t ppb = vol()->ppb, size = 3 * ppb * 512;
+  ASSERT_EQ(put("/mnt/sys_nand0/bmap.bin", pattern(size, 70)), static_cast<int32_t>(size));
+  const std::string img = pattern(size, 71);
+  const uint32_t changes = hwm_nand_sim_changes();
+  int32_t h = FIL_vfs_open("/mnt/sys_nand0/bmap.bin", 6, 0);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(FIL_vfs_write(h, img.data(), size), static_cast<int32_t>(size));
+  FIL_vfs_close(h);
+  // Three moves: ppb page programs (each changes a page and its spare) and one erase of the
+  // block given up, and a few node pages of the file. Moving once per page of the cache took
+  // twice as many on this chip, four times on the system's.
+  EXPECT_LE(hwm_nand_sim_changes() - changes, 3 * (2 * ppb + 1) + 8);
+  EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
+  FIL_vfs_sync_all();
+  reboot();
+  EXPECT_EQ(get("/mnt/sys_nand0/bmap.bin"), img);
 }
 
 // Pages of a block that were never written end a read like an unset chunk, count no error
