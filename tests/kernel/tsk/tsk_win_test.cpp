@@ -17,6 +17,18 @@ std::atomic<int> g_stage{0};
 
 class WinTest : public KernelTest {
  protected:
+  // Process 17 with task 1 (priority 60) running `holder` and task 2 (priority 40) running
+  // `woken`; boots, starts task 2 and waits until it idles.
+  void boot_holder_and_woken(void (*holder)(), const char* name, void (*woken)()) {
+    static const int32_t ids[] = {1, 2};
+    descs_[0] = test_desc(holder, 60, name);
+    descs_[1] = test_desc(woken, 40, "woken");
+    hdr_ = test_hdr(17, 2, ids, descs_);
+    load(17, &hdr_);
+    boot();
+    start(2);
+    ASSERT_TRUE(idle());
+  }
   // Starts task 1 into hold_with_switch_pending() and, once it holds, wakes task 2 from this host
   // thread: the switch to 2 is decided but stays pending while 1 cannot be switched out. False
   // when task 1 never got there.
@@ -27,6 +39,8 @@ class WinTest : public KernelTest {
     send(2, TSK_EVNT_WAKE);
     return true;
   }
+  tsk_desc_type descs_[2]{};
+  tsk_hdr_type hdr_{};
 };
 
 TEST_F(WinTest, NestedLockReleasesAtTheOutermostRestore) {
@@ -103,13 +117,7 @@ void shutdown_body() {
 }
 
 TEST_F(WinTest, TaskThatShutsDownGoesOnAloneThoughASwitchWasPending) {
-  static const int32_t ids[] = {1, 2};
-  static const tsk_desc_type descs[] = {test_desc(shutdown_body, 60, "ends"), test_desc(wait_body, 40, "woken")};
-  tsk_hdr_type h = test_hdr(17, 2, ids, descs);
-  load(17, &h);
-  boot();
-  start(2);
-  ASSERT_TRUE(idle());
+  ASSERT_NO_FATAL_FAILURE(boot_holder_and_woken(shutdown_body, "ends", wait_body));
   ASSERT_TRUE(wake_2_while_1_holds());
   EXPECT_NE(under_lock([] { return tsk_rdy_head; }), tsk_thrd[1].tcb);
   g_stage = 2;
@@ -132,13 +140,7 @@ void outlive_the_end_body() {
 // A task thread that the power-down gave up waiting for (it ran where it could not be ended) is
 // left detached: it must end at its next kernel call, not go on into the start that follows.
 TEST_F(WinTest, TaskThreadLeftRunningAtShutdownEndsAtItsNextKernelCall) {
-  static const int32_t ids[] = {1, 2};
-  static const tsk_desc_type descs[] = {test_desc(outlive_the_end_body, 60, "late"), test_desc(wait_body, 40, "woken")};
-  tsk_hdr_type h = test_hdr(17, 2, ids, descs);
-  load(17, &h);
-  boot();
-  start(2);
-  ASSERT_TRUE(idle());
+  ASSERT_NO_FATAL_FAILURE(boot_holder_and_woken(outlive_the_end_body, "late", wait_body));
   ASSERT_TRUE(wake_2_while_1_holds());
   plat_thread* late = tsk_thrd[1].thread;
   plat_thread_set_end_wait_ms(20);
@@ -179,14 +181,7 @@ void ask_while_switch_pending_body() {
 // A task whose switch is pending is still a task: it takes the switch when it asks, and the
 // kernel services it calls next (its locks, its rights) act for it as the running task.
 TEST_F(WinTest, TaskWithASwitchPendingTakesItWhenItAsksAndIsStillATask) {
-  static const int32_t ids[] = {1, 2};
-  static const tsk_desc_type descs[] = {test_desc(ask_while_switch_pending_body, 60, "asks"),
-                                        test_desc(count_wake_body, 40, "woken")};
-  tsk_hdr_type h = test_hdr(17, 2, ids, descs);
-  load(17, &h);
-  boot();
-  start(2);
-  ASSERT_TRUE(idle());
+  ASSERT_NO_FATAL_FAILURE(boot_holder_and_woken(ask_while_switch_pending_body, "asks", count_wake_body));
   g_woken_runs = 0;
   ASSERT_TRUE(wake_2_while_1_holds());
   EXPECT_NE(under_lock([] { return tsk_rdy_head; }), tsk_thrd[1].tcb);
