@@ -16,6 +16,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <vector>
+
 struct plat_thread {
   pthread_t th;
   sem_t sem;
@@ -192,6 +194,18 @@ plat_thread* plat_thread_create(const char* name, plat_thread_fn fn, void* arg) 
 
 static std::atomic<uint32_t> g_end_wait_ms{3000};
 
+// Threads that did not end in time go on detached and may still read their record: it is kept
+// for the life of the process, in a list that is never destroyed (a rare case: a thread held
+// where it could not be ended).
+static pthread_mutex_t g_given_up_mutex = PTHREAD_MUTEX_INITIALIZER;
+static std::vector<plat_thread*>* g_given_up = new std::vector<plat_thread*>;
+
+static void keep_given_up(plat_thread* t) {
+  pthread_mutex_lock(&g_given_up_mutex);
+  g_given_up->push_back(t);
+  pthread_mutex_unlock(&g_given_up_mutex);
+}
+
 void plat_thread_set_end_wait_ms(uint32_t ms) { g_end_wait_ms.store(ms); }
 
 bool plat_thread_ended(plat_thread* t) { return t && t->done.load(); }
@@ -207,6 +221,7 @@ bool plat_thread_terminate(plat_thread* t) {
   }
   if (!t->done.load()) {
     pthread_detach(t->th);
+    keep_given_up(t);
     return false;
   }
   pthread_join(t->th, nullptr);

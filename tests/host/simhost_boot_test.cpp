@@ -90,8 +90,10 @@ std::string states() {
 // Returns the longest of those releases as the kernel's clock measured it: every key read that
 // found the key released lies within it. A busy machine can hold this thread up past the kernel's
 // let-go time, and then the kernel has rightly seen the key let go and pressed again.
+bool power_key_read_held();
+
 uint32_t hold_w(CSimulatorWnd& w, int ms) {
-  constexpr int DELAY_MS = 500, RATE_MS = 100, GAP_MS = 50;
+  constexpr int DELAY_MS = 500, RATE_MS = 100, GAP_MS = 50, SEEN_MS = 1000;
   uint32_t longest = 0;
   QTest::keyPress(&w, Qt::Key_W);
   QTest::qWait(DELAY_MS);
@@ -100,6 +102,10 @@ uint32_t hold_w(CSimulatorWnd& w, int ms) {
     QTest::keyRelease(&w, Qt::Key_W);
     QTest::qWait(GAP_MS);
     QTest::keyPress(&w, Qt::Key_W);
+    // The window hands the kernel the press only once the kernel has read the release (and
+    // this thread has run the hand-over): the gap ends when the kernel's key block shows the
+    // key held again.
+    for (int k = 0; k < SEEN_MS && TSK_sch_running == 1 && !power_key_read_held(); ++k) QTest::qWait(1);
     longest = std::max(longest, tsk_ms_counter.load() - before);
     QTest::qWait(RATE_MS - GAP_MS);
   }
