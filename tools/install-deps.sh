@@ -38,6 +38,8 @@ packages+=(units)
 packages+=(ccache)
 # The TrueType text layer's fonts and the outside checks of its glyphs and font tables.
 packages+=(fonts-liberation2 python3-freetype python3-fonttools)
+# The document library's parser and style sheets are checked against xmlstarlet, tinycss2 and webcolors.
+packages+=(xmlstarlet python3-tinycss2 python3-webcolors)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
