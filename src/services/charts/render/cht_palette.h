@@ -27,6 +27,10 @@ class cht_palette {
   // Without entries the colour count; with room for every colour the count after writing them;
   // otherwise capacity - count (negative) and nothing written.
   int32_t get(uint8_t* entries, int32_t capacity) const;
+  // Appends a colour while the palette holds fewer than 254 (a chart file's own colours).
+  void append(uint32_t colour) {
+    if (colours_.size() < LIMIT) colours_.push_back(colour);
+  }
   // The drawing layer's palette handle (0 when there is none).
   uint32_t realise();
 

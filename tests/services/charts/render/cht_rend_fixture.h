@@ -16,6 +16,8 @@
 #include "cht_blk.h"
 #include "cht_mf.h"
 #include "gfx_rgn_pool.h"
+#include "krnl_fake.h"
+#include "ttf_text.h"
 
 namespace rend_test {
 
@@ -25,7 +27,9 @@ inline std::string& chart_dir() {
 }
 
 inline const char* font_dir() { return "/fonts"; }
-inline const char* font_face(const char* face) { return face; }
+inline const char* font_face(const char* face) {
+  return std::string(face) == "Arial" ? "LiberationSans-Regular.ttf" : face;
+}
 inline int32_t ppi() { return 124; }
 inline int16_t colour(uint32_t rgb) { return int16_t(rgb % 250 + 3); }
 inline int32_t open_file(const char* name) { return ::open((chart_dir() + "/" + name).c_str(), O_RDONLY); }
@@ -76,11 +80,20 @@ inline void write_chart_file(const std::string& name, const std::vector<uint8_t>
 class RendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    kf::reset();
+    kf::set_caller(9);
+    std::filesystem::create_directories(kf::host_path("/fonts"));
+    std::filesystem::copy_file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                               kf::host_path("/fonts/LiberationSans-Regular.ttf"),
+                               std::filesystem::copy_options::overwrite_existing);
     TestPools::get();
-    char tmpl[] = "/tmp/cht_rend_XXXXXX";
-    chart_dir() = mkdtemp(tmpl);
+    static bool ttf_started = false;
+    if (!ttf_started) ttf_init();
+    ttf_started = true;
+    chart_dir() = kf::root() + "/charts";
+    std::filesystem::create_directories(chart_dir());
   }
-  static void TearDownTestSuite() { std::filesystem::remove_all(chart_dir()); }
+  static void TearDownTestSuite() { kf::reset(); }
   void SetUp() override {
     const cht_mf_hooks h{TestPools::get().big, font_dir, font_face, ppi, colour, open_file, read_file, seek_file,
                          close_file, done};

@@ -1,0 +1,348 @@
+// The chart objects: construction, point lists, the layer, colour, font, parent and attribute
+// operations, highlight use counts, text layout and tear-down.
+#include "cht_obj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "cht_ctx.h"
+#include "cht_mf.h"
+
+namespace {
+
+// The text layout's scaled size: the product moved 0.3 away from zero, then truncated.
+int32_t laid_out_size(int32_t v, float s) {
+  const float p = float(v) * s;
+  return int32_t(p >= 0 ? p + 0.3f : p - 0.3f);
+}
+
+int32_t round_half_away(double v) { return int32_t(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5)); }
+
+}  // namespace
+
+// ---- every object
+
+cht_chart* cht_obj::get_chart() const { return parent ? parent->get_chart() : nullptr; }
+
+int32_t cht_obj::highlight(int32_t id, bool on, cht_box* acc) {
+  (void)acc;  // extents are merged by the extent code
+  cht_chart* chart = get_chart();
+  if (!chart) return -1;
+  if ((flags & HIGHLIGHTED) && highlight_id > 0) {
+    if (on) {
+      if (cht_highlight* e = chart->find_highlight(id)) ++e->uses;
+      chart->release_highlight(highlight_id);
+      highlight_id = id;
+    } else if (id == -1 || id == highlight_id) {
+      flags &= uint16_t(~HIGHLIGHTED);
+      chart->release_highlight(highlight_id);
+      highlight_id = -1;
+    }
+  } else {
+    if (!on) return 1;
+    flags |= HIGHLIGHTED;
+    if (cht_highlight* e = chart->find_highlight(id)) ++e->uses;
+    highlight_id = id;
+  }
+  return 1;
+}
+
+int32_t cht_obj::apply_layers(int32_t value, const uint8_t* table) {
+  const int32_t v = table ? table[layer & 0xFF] : (value & 0xFF);
+  if (v) flags &= uint16_t(~HIDDEN);
+  else flags |= HIDDEN;
+  return v;
+}
+
+void cht_stroked_obj::set_pen(const uint8_t* colour, const int32_t* width, const int32_t* style) {
+  if (colour) pen.colour = *colour;
+  if (width) pen.width = *width;
+  if (style) pen.style = *style;
+}
+
+void cht_filled_obj::remap_colours(const uint8_t* table) {
+  cht_stroked_obj::remap_colours(table);
+  if (brush.style != 1) brush.colour = table[brush.colour];
+}
+
+void cht_filled_obj::set_brush(const uint8_t* colour, const int32_t* style, const cht_hatch* hatch) {
+  if (colour) brush.colour = *colour;
+  if (style) brush.style = *style;
+  if (hatch) brush.hatch = *hatch;
+}
+
+// ---- point lists
+
+cht_poly::cht_poly(uint8_t c, int32_t n, const int16_t* pts) {
+  construct_result = set_points(n, pts);
+  closed = c;
+  if (!closed) brush.style = 1;
+}
+
+int32_t cht_poly::set_points(int32_t n, const int16_t* pts) {
+  const int16_t count16 = int16_t(n);
+  if (count16 < 2) return -9;
+  points.assign(size_t(count16) * 2, 0);
+  if (pts)
+    for (int32_t i = 0; i < count16 * 2; ++i) points[size_t(i)] = pts[i];
+  count = count16;
+  return 1;
+}
+
+int32_t cht_curve::point_need() const { return std::min(count / 3 * 100, 10000); }
+
+int32_t cht_ellipse::record_type() const {
+  return std::abs(int64_t(box.x2) - box.x1) == std::abs(int64_t(box.y2) - box.y1) ? 8 : 9;
+}
+
+int32_t cht_multipoly::point_need() const {
+  int32_t need = 0;
+  for (const cht_ring& r : rings) need = std::max(need, int32_t(r.points.size() / 2));
+  return need;
+}
+
+// ---- texts
+
+cht_text::cht_text(const char* t, int16_t len, int32_t px, int32_t py) : text(t, size_t(len)), length(len), x(px), y(py) {}
+
+void cht_text::set_text_attrs(const cht_text_attrs& a) {
+  if (a.colour) colour = *a.colour;
+  if (a.height) height = *a.height;
+  if (a.width) width = *a.width;
+  if (a.style) {
+    italic = (*a.style & 1) ? 1 : 0;
+    underline = (*a.style & 2) ? 1 : 0;
+    strike_out = (*a.style & 4) ? 1 : 0;
+  }
+  if (a.font) font = *a.font;
+  if (a.angle) angle = *a.angle;
+}
+
+void cht_text::estimate_size(int32_t* w, int32_t* h) const {
+  double f = italic ? 1.3 : 1.0;
+  if (underline) f *= 1.1;
+  if (width != 0) {
+    *w = round_half_away(f * length * width);
+    *h = height != 0 ? std::abs(height) : round_half_away(1.5 * width + 0.5);
+  } else {
+    *w = round_half_away(f * (length + 1) * std::abs(height) * 2.0 / 3.0 + 0.5);
+    *h = std::abs(height);
+  }
+}
+
+int32_t cht_text::prepare(float sx, float sy) {
+  if ((flags & LAID_OUT) || sx != 1.0f) return 1;
+  int32_t w = 0, h = 0;
+  const std::string& face = cht_ctx().fonts.names[font];
+  // The layer measures at most 255 characters.
+  const std::string measured = text.substr(0, 255);
+  const int32_t res = cht_mf_measure_text(laid_out_size(height, sy), laid_out_size(width, sx), angle * 10, italic,
+                                          underline, strike_out, face.c_str(), measured.c_str(), &w, &h);
+  laid_out_w = w;
+  laid_out_h = h + 1;
+  flags = uint16_t((flags & ~EXTENT_CACHED) | LAID_OUT);
+  return res;
+}
+
+// ---- groups
+
+cht_group::cht_group(const char* n, int32_t capacity) {
+  children.reserve(size_t(std::max(capacity, 0)));
+  set_name(n);
+}
+
+cht_group::~cht_group() {
+  for (cht_obj* c : children) delete c;
+  delete props;
+}
+
+int32_t cht_group::add_child(cht_obj* child) {
+  children.push_back(child);
+  child->set_parent(this, chart);
+  return 1;
+}
+
+void cht_group::set_name(const char* n) {
+  if (n) name.assign(n, std::min<size_t>(std::strlen(n), 254));
+}
+
+int32_t cht_group::highlight(int32_t id, bool on, cht_box* acc) {
+  if (on) {
+    flags |= HIGHLIGHTED;
+    highlight_id = id;
+  } else if (id == -1 || id == highlight_id) {
+    flags &= uint16_t(~HIGHLIGHTED);
+    highlight_id = -1;
+  }
+  for (cht_obj* c : children) c->highlight(id, on, acc);
+  return 1;
+}
+
+int32_t cht_group::apply_layers(int32_t value, const uint8_t* table) {
+  for (cht_obj* c : children) c->apply_layers(value, table);
+  return value;
+}
+
+bool cht_group::is_visible() const {
+  return std::any_of(children.begin(), children.end(), [](const cht_obj* c) { return c->is_visible(); });
+}
+
+void cht_group::remap_colours(const uint8_t* table) {
+  for (cht_obj* c : children) c->remap_colours(table);
+}
+
+int32_t cht_group::prepare(float sx, float sy) {
+  for (cht_obj* c : children) {
+    const int32_t res = c->prepare(sx, sy);
+    if (res != 1) return res;
+  }
+  return 1;
+}
+
+void cht_group::mark_fonts(uint8_t* used) const {
+  for (const cht_obj* c : children) c->mark_fonts(used);
+}
+
+void cht_group::set_parent(cht_group* p, cht_chart* c) {
+  if (p) parent = p;
+  chart = c;
+  for (cht_obj* child : children) child->set_parent(nullptr, c);
+}
+
+int32_t cht_group::point_need() const {
+  int32_t need = 0;
+  for (const cht_obj* c : children) need = std::max(need, c->point_need());
+  return need;
+}
+
+void cht_group::set_pen(const uint8_t* colour, const int32_t* width, const int32_t* style) {
+  for (cht_obj* c : children) c->set_pen(colour, width, style);
+}
+
+void cht_group::set_brush(const uint8_t* colour, const int32_t* style, const cht_hatch* hatch) {
+  for (cht_obj* c : children) c->set_brush(colour, style, hatch);
+}
+
+void cht_group::set_text_attrs(const cht_text_attrs& a) {
+  for (cht_obj* c : children) c->set_text_attrs(a);
+}
+
+cht_group* cht_group::find(const char* path, int32_t* counter, bool whole_tree) {
+  if (!path || !counter) return nullptr;
+  const char* sep = std::strchr(path, '\\');
+  // Components are compared through a buffer of 256 characters; a longer one matches nothing.
+  const size_t len = sep ? size_t(sep - path) : std::strlen(path);
+  if (len > 255) return nullptr;
+  const std::string component(path, len);
+  return find_child(component.c_str(), sep ? sep + 1 : nullptr, counter, whole_tree);
+}
+
+cht_group* cht_group::find_child(const char* component, const char* rest, int32_t* counter, bool whole_tree) {
+  for (cht_obj* c : children) {
+    if (c->class_code() != 14) continue;
+    auto* g = static_cast<cht_group*>(c);
+    if (g->name == component) {
+      if (!rest) {
+        if (*counter == 1) return g;
+        --*counter;
+      } else if (!whole_tree) {
+        return g->find(rest, counter, false);
+      } else if (cht_group* found = g->find(rest, counter, false)) {
+        return found;
+      }
+    } else if (!whole_tree) {
+      continue;
+    }
+    if (whole_tree) {
+      // The whole path again below this child.
+      std::string path = component;
+      if (rest) path += std::string("\\") + rest;
+      if (cht_group* found = g->find(path.c_str(), counter, true)) return found;
+    }
+  }
+  return nullptr;
+}
+
+int32_t cht_group::get_prop(int32_t code, int16_t* length, const uint8_t** bytes) const {
+  if (!props) return -20;
+  for (const cht_prop& p : *props)
+    if (p.code == code) {
+      if (length) *length = p.length;
+      if (bytes) *bytes = p.bytes.empty() ? nullptr : p.bytes.data();
+      return 1;
+    }
+  return -20;
+}
+
+int32_t cht_group::list_names(const char* prefix, char* buf, int32_t size, int32_t* pos) const {
+  std::string path = prefix ? std::string(prefix) + "\\" + name : name;
+  if (path.empty()) path = "\\";
+  const int32_t need = int32_t(path.size()) + 1;
+  int32_t count = 0;
+  if (!buf) {
+    count = 1;
+  } else if (*pos + need <= size) {
+    std::memcpy(buf + *pos, path.c_str(), size_t(need));
+    count = 1;
+  }
+  *pos += need;
+  for (const cht_obj* c : children)
+    if (c->class_code() == 14) count += static_cast<const cht_group*>(c)->list_names(path.c_str(), buf, size, pos);
+  return count;
+}
+
+// ---- charts
+
+cht_chart::cht_chart(const char* n, int32_t capacity) : cht_group(n, capacity) { chart = this; }
+
+cht_chart::~cht_chart() {
+  for (cht_highlight* h : highlights) delete h;
+}
+
+int32_t cht_chart::highlight(int32_t id, bool on, cht_box* acc) {
+  for (cht_obj* c : children) c->highlight(id, on, acc);
+  return 1;
+}
+
+void cht_chart::remap_colours(const uint8_t* table) {
+  cht_group::remap_colours(table);
+  for (cht_highlight* h : highlights)
+    for (uint8_t& c : h->colours) c = table[c];
+}
+
+int32_t cht_chart::prepare(float sx, float sy) {
+  // The drawing layer's framing calls around the layout answer 1.
+  cht_mf_return_1();
+  const int32_t res = cht_group::prepare(sx, sy);
+  if (res == 1) cht_mf_return_1();
+  return res;
+}
+
+int32_t cht_chart::list_names(const char* prefix, char* buf, int32_t size, int32_t* pos) const {
+  int32_t count = 0;
+  for (const cht_obj* c : children)
+    if (c->class_code() == 14) count += static_cast<const cht_group*>(c)->list_names(prefix, buf, size, pos);
+  if (*pos != 0) {
+    if (buf && *pos + 1 <= size) buf[*pos] = 0;
+    *pos += 1;
+  }
+  return count;
+}
+
+cht_highlight* cht_chart::find_highlight(int32_t id) {
+  for (cht_highlight* h : highlights)
+    if (h->id == id) return h;
+  return nullptr;
+}
+
+int32_t cht_chart::release_highlight(int32_t id) {
+  for (auto it = highlights.begin(); it != highlights.end(); ++it) {
+    if ((*it)->id != id) continue;
+    if (--(*it)->uses > 0) return -1;
+    delete *it;
+    highlights.erase(it);
+    return 1;
+  }
+  return -1;
+}
