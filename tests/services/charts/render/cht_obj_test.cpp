@@ -1,0 +1,205 @@
+// The chart objects: record types and scratch-point needs, point lists, highlight use counts,
+// layers, colours and attributes passed down groups, group searches by path, name lists and
+// properties.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cht_obj.h"
+
+namespace {
+
+TEST(ChtObj, RecordTypesAndPointNeeds) {
+  const int16_t two[] = {0, 0, 5, 5}, three[] = {0, 0, 5, 5, 9, 0};
+  const struct {
+    const char* what;
+    std::unique_ptr<cht_obj> obj;
+    int32_t type, need;
+  } cases[] = {
+      {"ellipse 10 x -10", std::make_unique<cht_ellipse>(0, 0, 10, -10), 8, 2},
+      {"ellipse 10 x 11", std::make_unique<cht_ellipse>(0, 0, 10, 11), 9, 2},
+      {"two points open", std::make_unique<cht_poly>(0, 2, two), 2, 2},
+      {"two points closed", std::make_unique<cht_poly>(1, 2, two), 2, 2},
+      {"three open", std::make_unique<cht_poly>(0, 3, three), 3, 3},
+      {"three closed", std::make_unique<cht_poly>(1, 3, three), 4, 3},
+      {"text of 256", std::make_unique<cht_text>(std::string(256, 'a').c_str(), 256, 0, 0), 13, 1},
+      {"text of 257", std::make_unique<cht_text>(std::string(257, 'a').c_str(), 257, 0, 0), 14, 1},
+      {"curve of 1000", std::make_unique<cht_curve>(0, 0, 1000, nullptr), 21, 10000},
+      {"curve of 299", std::make_unique<cht_curve>(1, 2, 299, nullptr), 26, 9900},
+      {"pie", std::make_unique<cht_arc>(cht_box{0, 0, 4, 4}, 0, 0, 1, 1, 2), 12, 4},
+      {"point", std::make_unique<cht_point>(1, 2), 1, 1},
+      {"image", std::make_unique<cht_image>(), 17, 4},
+      {"empty group", std::make_unique<cht_group>("G", 0), 15, 0},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(k.obj->record_type(), k.type) << k.what;
+    EXPECT_EQ(k.obj->point_need(), k.need) << k.what;
+  }
+  EXPECT_FALSE(cases[13].obj->is_visible()) << "an empty group is not visible";
+}
+
+TEST(ChtObj, SetPointsRefusesFewerThanTwo) {
+  const int16_t three[] = {1, 2, 3, 4, 5, 6};
+  cht_poly p(0, 3, three);
+  EXPECT_EQ(p.brush.style, 1) << "an open list is hollow";
+  EXPECT_EQ(cht_poly(1, 3, three).brush.style, 0);
+  for (int32_t n : {1, 0, -3, 65537}) {
+    EXPECT_EQ(p.set_points(n, three), -9) << n;
+    EXPECT_EQ(p.count, 3) << "nothing changes";
+  }
+  EXPECT_EQ(p.set_points(2, nullptr), 1);
+  EXPECT_EQ(p.points, (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(cht_poly(0, 1, three).construct_result, -9);
+}
+
+struct HighlightChart {
+  cht_chart chart{"C", 4};
+  cht_point* a = new cht_point(0, 0);
+  HighlightChart() {
+    chart.add_child(a);
+    for (int32_t id : {5, 7}) chart.highlights.push_back(new cht_highlight{id, 1, {1, 2, 3}});
+  }
+  int32_t uses(int32_t id) {
+    const cht_highlight* h = chart.find_highlight(id);
+    return h ? h->uses : 0;
+  }
+};
+
+TEST(ChtObj, HighlightMovesUsesBetweenEntries) {
+  HighlightChart h;
+  EXPECT_EQ(h.a->highlight(5, true, nullptr), 1);
+  EXPECT_EQ(h.uses(5), 2);
+  EXPECT_EQ(h.a->highlight(7, true, nullptr), 1);
+  EXPECT_EQ(h.uses(5), 1) << "one use moves from entry 5 to 7";
+  EXPECT_EQ(h.uses(7), 2);
+  EXPECT_TRUE(h.a->flags & cht_obj::HIGHLIGHTED);
+  EXPECT_EQ(h.a->highlight_id, 7);
+  EXPECT_EQ(h.a->highlight(9, false, nullptr), 1);
+  EXPECT_EQ(h.a->highlight_id, 7) << "another id leaves it";
+  EXPECT_EQ(h.a->highlight(-1, false, nullptr), 1);
+  EXPECT_FALSE(h.a->flags & cht_obj::HIGHLIGHTED);
+  EXPECT_EQ(h.uses(7), 1);
+  EXPECT_EQ(h.chart.release_highlight(7), 1) << "the last use removes the entry";
+  EXPECT_EQ(h.chart.find_highlight(7), nullptr);
+  EXPECT_EQ(h.chart.release_highlight(7), -1);
+  cht_point orphan(0, 0);
+  EXPECT_EQ(orphan.highlight(1, true, nullptr), -1) << "no chart";
+}
+
+TEST(ChtObj, LayersColoursAndAttributesPassDownGroups) {
+  cht_chart chart("C", 2);
+  auto* g = new cht_group("G", 2);
+  chart.add_child(g);
+  auto* e = new cht_ellipse(0, 0, 4, 4);
+  auto* t = new cht_text("ab", 2, 0, 0);
+  g->add_child(e);
+  g->add_child(t);
+  e->layer = 200;
+  e->pen.colour = 3;
+  e->brush.colour = 4;
+  t->colour = 5;
+  t->font = 9;
+  t->layer = 1;
+  uint8_t table[256] = {};
+  for (int i = 0; i < 256; ++i) table[i] = uint8_t(i);
+  table[200] = 0;
+  chart.apply_layers(1, table);
+  EXPECT_FALSE(e->is_visible());
+  EXPECT_TRUE(t->is_visible());
+  EXPECT_TRUE(chart.is_visible());
+  chart.apply_layers(0, nullptr);
+  EXPECT_FALSE(chart.is_visible()) << "a group with only hidden children is invisible";
+  for (int i = 0; i < 256; ++i) table[i] = uint8_t(255 - i);
+  chart.highlights.push_back(new cht_highlight{1, 1, {0, 1, 2}});
+  chart.remap_colours(table);
+  EXPECT_EQ(e->pen.colour, 252);
+  EXPECT_EQ(e->brush.colour, 251);
+  EXPECT_EQ(t->colour, 250);
+  EXPECT_EQ(chart.highlights[0]->colours[2], 253);
+  uint8_t used[256] = {};
+  chart.mark_fonts(used);
+  EXPECT_EQ(used[9], 1);
+  const int32_t w = 7;
+  const uint8_t style = 5;
+  chart.set_pen(nullptr, &w, nullptr);
+  chart.set_text_attrs({nullptr, nullptr, nullptr, &style, nullptr, nullptr});
+  EXPECT_EQ(e->pen.width, 7);
+  EXPECT_EQ(e->pen.colour, 252);
+  EXPECT_EQ(t->italic, 1);
+  EXPECT_EQ(t->underline, 0);
+  EXPECT_EQ(t->strike_out, 1);
+  EXPECT_EQ(e->get_chart(), &chart);
+  EXPECT_EQ(e->parent, g);
+}
+
+// The chart holds A { X, B }, A { B }, C, with each group's name given.
+struct Tree {
+  cht_chart chart{"C", 4};
+  cht_group *a1 = new cht_group("A", 2), *x = new cht_group("X", 0), *b_in_a1 = nullptr;
+  cht_group *a2 = new cht_group("A", 1), *b_in_a2 = new cht_group("B", 0), *c = new cht_group("C", 0);
+  explicit Tree(bool first_a_has_b) {
+    chart.add_child(a1);
+    a1->add_child(x);
+    if (first_a_has_b) a1->add_child(b_in_a1 = new cht_group("B", 0));
+    chart.add_child(a2);
+    a2->add_child(b_in_a2);
+    chart.add_child(c);
+  }
+};
+
+TEST(ChtObj, FindByPath) {
+  Tree t(false);
+  int32_t counter = 1;
+  EXPECT_EQ(t.chart.find("A\\B", &counter, false), nullptr) << "the first A lacks B; later ones are not tried";
+  counter = 2;
+  EXPECT_EQ(t.chart.find("A", &counter, false), t.a2);
+  counter = 1;
+  EXPECT_EQ(t.chart.find("A\\B", &counter, true), t.b_in_a2);
+  Tree u(true);
+  counter = 2;
+  EXPECT_EQ(u.chart.find("B", &counter, true), u.b_in_a2) << "the second B, depth first";
+  counter = 1;
+  EXPECT_EQ(u.chart.find("B", &counter, false), nullptr) << "no B among the direct children";
+  counter = 1;
+  EXPECT_EQ(u.chart.find(std::string(300, 'A').c_str(), &counter, true), nullptr);
+}
+
+TEST(ChtObj, NameListsMeasureAndWrite) {
+  cht_chart chart("C", 2);
+  auto* a = new cht_group("A", 1);
+  chart.add_child(a);
+  a->add_child(new cht_group("B", 0));
+  chart.add_child(new cht_group("C", 0));
+  chart.add_child(new cht_point(0, 0));
+  int32_t pos = 0;
+  EXPECT_EQ(chart.list_names(nullptr, nullptr, 0, &pos), 3);
+  EXPECT_EQ(pos, 9) << "A, A\\B and C with their zeros and the final zero";
+  char buf[16];
+  std::memset(buf, 'x', sizeof buf);
+  pos = 0;
+  EXPECT_EQ(chart.list_names(nullptr, buf, sizeof buf, &pos), 3);
+  EXPECT_EQ(std::string(buf, 9), std::string("A\0A\\B\0C\0\0", 9));
+  std::memset(buf, 'x', sizeof buf);
+  pos = 0;
+  EXPECT_EQ(chart.list_names(nullptr, buf, 5, &pos), 1) << "only A fits";
+  EXPECT_EQ(pos, 9);
+  EXPECT_EQ(buf[5], 'x') << "nothing past the buffer's size";
+  cht_group g(std::string(300, 'n').c_str(), 0);
+  EXPECT_EQ(g.name.size(), 254u);
+}
+
+TEST(ChtObj, PropertiesByCode) {
+  cht_group g("G", 0);
+  int16_t len = 0;
+  const uint8_t* bytes = nullptr;
+  EXPECT_EQ(g.get_prop(101, &len, &bytes), -20);
+  g.props = new cht_prop_list{{150, 1, {9}}, {101, 2, {1, 2}}, {101, 1, {3}}};
+  EXPECT_EQ(g.get_prop(101, &len, &bytes), 1);
+  EXPECT_EQ(len, 2);
+  EXPECT_EQ(bytes[1], 2);
+  EXPECT_EQ(g.get_prop(102, &len, &bytes), -20);
+}
+
+}  // namespace
