@@ -1,0 +1,185 @@
+// The renderer interface: the open state, the list of loaded charts and their ids.
+#include "cht_vec.h"
+
+#include <cstring>
+#include <vector>
+
+#include "cht_chart_file.h"
+#include "cht_ctx.h"
+#include "cht_extent.h"
+#include "cht_mf.h"
+
+namespace {
+
+struct Loaded {
+  int32_t id;
+  cht_chart* chart;
+  uint8_t owned;
+};
+
+struct Renderer {
+  uint8_t open = 0;
+  std::vector<Loaded> charts;
+  int32_t last_id = 0;
+  ~Renderer() { destroy_charts(); }
+  void destroy_charts() {
+    for (Loaded& l : charts)
+      if (l.owned) delete l.chart;
+    charts.clear();
+    last_id = 0;
+  }
+};
+
+Renderer& renderer() {
+  static Renderer r;
+  return r;
+}
+
+const char DEFAULT_FONT[] = "Arial";
+
+void clear_tables() {
+  cht_ctx().fonts.clear();
+  cht_ctx().styles.clear();
+}
+
+// The list index of an id, or the list size when absent.
+size_t cht_vec_find(int32_t id) {
+  const auto& list = renderer().charts;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].id == id) return i;
+  return list.size();
+}
+
+int32_t cht_vec_add(cht_chart* chart) {
+  Renderer& r = renderer();
+  r.charts.push_back({++r.last_id, chart, 1});
+  return r.last_id;
+}
+
+}  // namespace
+
+bool cht_vec_is_open(void) { return renderer().open != 0; }
+
+cht_chart* cht_vec_chart(int32_t id) {
+  const size_t i = cht_vec_find(id);
+  return i < renderer().charts.size() ? renderer().charts[i].chart : nullptr;
+}
+
+int32_t cht_vec_open(const char* font_file, const char* style_file, const char* symbol_file, int32_t reserved) {
+  (void)reserved;
+  Renderer& r = renderer();
+  if (r.open) return CHT_VEC_OPEN;
+  const int32_t init = cht_mf_init();
+  if (init != 1) return init;
+  r.open = 1;
+  cht_ctx().fonts.names[0] = DEFAULT_FONT;
+  if (font_file) {
+    const int32_t res = cht_read_font_file(font_file, &cht_ctx().fonts);
+    if (res != 1) {
+      clear_tables();
+      cht_vec_close();
+      return res;
+    }
+  }
+  cht_install_builtin_styles(&cht_ctx().styles);
+  if (!style_file) return CHT_VEC_OK;
+  const int32_t res = cht_read_style_file(style_file, symbol_file, &cht_ctx().styles);
+  if (res != 1) {
+    clear_tables();
+    cht_vec_close();
+    return res;
+  }
+  return CHT_VEC_OK;
+}
+
+int32_t cht_vec_close(void) {
+  Renderer& r = renderer();
+  if (!r.open) return CHT_VEC_NOT_OPEN;
+  r.destroy_charts();
+  const int32_t reset = cht_mf_mem_reset();
+  if (reset != 1) return reset;
+  clear_tables();
+  cht_mf_clear_error();
+  cht_ctx_release_tools();
+  const int32_t err = cht_mf_get_error();
+  if (err == 1) r.open = 0;
+  return err;
+}
+
+cht_chart* cht_load_image_chart(const char* file, int32_t* err) {
+  int32_t kind = 0;
+  void* info = nullptr;
+  const int32_t res = cht_mf_load_raster(file, &kind, &info);
+  if (res != 1) {
+    *err = CHT_CF_NOT_CHART;
+    return nullptr;
+  }
+  const GFX_bm* bm = cht_mf_raster_image(info);
+  const int32_t w = bm ? bm->width : 0, h = bm ? bm->height : 0;
+  cht_mf_free_raster(info);
+  auto* chart = new cht_chart(file, 100);
+  auto* img = new cht_image();
+  const int32_t corners[8] = {0, 0, 0, h, w, h, w, 0};
+  std::memcpy(img->corners, corners, sizeof corners);
+  img->name = file;
+  img->transparent = 0xFFFFFFFF;  // none
+  img->width = w, img->height = h;
+  chart->add_child(img);
+  cht_ctx_ensure_scratch(chart->point_need());
+  *err = 1;
+  return chart;
+}
+
+int32_t cht_vec_load(const char* file, int32_t page_index, const char* page_name, int32_t* id) {
+  if (!renderer().open) return CHT_VEC_NOT_OPEN;
+  if (!file || !id || page_index < 0 || (page_index == 0 && !page_name)) return CHT_VEC_BAD_ARG;
+  int32_t err = 1;
+  cht_chart* chart = cht_read_chart_file(file, page_index, page_name, &err);
+  if (!chart && err == CHT_CF_NOT_CHART) {
+    if (page_index != 1) return CHT_VEC_BAD_ARG;
+    chart = cht_load_image_chart(file, &err);
+    if (!chart) return CHT_CF_NOT_CHART;
+  }
+  if (!chart) return err;
+  *id = cht_vec_add(chart);
+  return CHT_VEC_OK;
+}
+
+int32_t cht_vec_unload_all(void) {
+  if (!renderer().open) return CHT_VEC_NOT_OPEN;
+  renderer().destroy_charts();
+  return CHT_VEC_OK;
+}
+
+int32_t cht_vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
+  if (!renderer().open) return CHT_VEC_NOT_OPEN;
+  if (!x1 || !y1 || !x2 || !y2) return CHT_VEC_BAD_ARG;
+  cht_chart* c = cht_vec_chart(id);
+  if (!c) return CHT_VEC_NO_CHART;
+  const cht_box b = cht_chart_extent(c);
+  *x1 = b.x1, *y1 = b.y1, *x2 = b.x2, *y2 = b.y2;
+  return CHT_VEC_OK;
+}
+
+int32_t cht_vec_get_palette(int32_t id, uint8_t* colours, int32_t* count) {
+  if (!renderer().open) return CHT_VEC_NOT_OPEN;
+  if (!count) return CHT_VEC_BAD_ARG;
+  cht_chart* c = cht_vec_chart(id);
+  if (!c) return CHT_VEC_NO_CHART;
+  const int32_t res = c->palette.get(colours, *count);
+  if (res < 0) {
+    *count = res;
+    return CHT_VEC_PALETTE;
+  }
+  *count = res;
+  return CHT_VEC_OK;
+}
+
+int32_t cht_vec_set_palette(int32_t id, const uint8_t* colours, int32_t count) {
+  if (!renderer().open) return CHT_VEC_NOT_OPEN;
+  if (!colours) return CHT_VEC_BAD_ARG;
+  cht_chart* c = cht_vec_chart(id);
+  if (!c) return CHT_VEC_NO_CHART;
+  if (count < c->palette_loaded) return CHT_VEC_PALETTE;
+  return c->palette.set(colours, uint32_t(count));
+}
