@@ -90,6 +90,42 @@ int32_t cht_poly::set_points(int32_t n, const int16_t* pts) {
   return 1;
 }
 
+namespace {
+void move_pairs(std::vector<int32_t>& pts, int32_t dx, int32_t dy) {
+  for (size_t i = 0; i + 1 < pts.size(); i += 2) pts[i] += dx, pts[i + 1] += dy;
+}
+}  // namespace
+
+void cht_poly::move(int32_t dx, int32_t dy) {
+  drop_cache();
+  move_pairs(points, dx, dy);
+}
+
+void cht_ellipse::move(int32_t dx, int32_t dy) {
+  drop_cache();
+  box.x1 += dx, box.x2 += dx, box.y1 += dy, box.y2 += dy;
+}
+
+void cht_arc::move(int32_t dx, int32_t dy) {
+  cht_ellipse::move(dx, dy);
+  xs += dx, xe += dx, ys += dy, ye += dy;
+}
+
+void cht_image::move(int32_t dx, int32_t dy) {
+  drop_cache();
+  for (int i = 0; i < 8; i += 2) corners[i] += dx, corners[i + 1] += dy;
+}
+
+void cht_multipoly::move(int32_t dx, int32_t dy) {
+  drop_cache();
+  for (cht_ring& r : rings) move_pairs(r.points, dx, dy);
+}
+
+void cht_group::move(int32_t dx, int32_t dy) {
+  drop_cache();
+  for (cht_obj* c : children) c->move(dx, dy);
+}
+
 int32_t cht_curve::point_need() const { return std::min(count / 3 * 100, 10000); }
 
 int32_t cht_ellipse::record_type() const {

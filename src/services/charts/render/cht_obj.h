@@ -64,6 +64,8 @@ class cht_obj {
   cht_obj& operator=(const cht_obj&) = delete;
   virtual ~cht_obj() = default;
 
+  // Translates the object; its cached extent and text layout are dropped.
+  virtual void move(int32_t dx, int32_t dy) { drop_cache(); (void)dx, (void)dy; }
   virtual int32_t highlight(int32_t id, bool on, cht_box* acc);
   virtual int32_t apply_layers(int32_t value, const uint8_t* table);
   virtual bool is_visible() const { return !(flags & HIDDEN); }
@@ -89,6 +91,9 @@ class cht_obj {
   virtual void set_text_attrs(const cht_text_attrs& a) { (void)a; }
   virtual int32_t class_code() const { return 0; }
   virtual int32_t record_type() const { return 0; }
+
+  // Keeps only the hidden, highlighted and lowest flags.
+  void drop_cache() { flags &= uint16_t(HIDDEN | HIGHLIGHTED | 0x01); }
 
   cht_box extent;  // valid with EXTENT_CACHED
   cht_group* parent = nullptr;
@@ -118,6 +123,10 @@ class cht_filled_obj : public cht_stroked_obj {
 class cht_point : public cht_stroked_obj {
  public:
   cht_point(int32_t px, int32_t py) : x(px), y(py) {}
+  void move(int32_t dx, int32_t dy) override {
+    drop_cache();
+    x += dx, y += dy;
+  }
   int32_t point_need() const override { return 1; }
   int32_t class_code() const override { return 8; }
   int32_t record_type() const override { return 1; }
@@ -131,6 +140,7 @@ class cht_poly : public cht_filled_obj {
   cht_poly(uint8_t closed, int32_t count, const int16_t* points);
   // 1; -9 for fewer than 2 points (the count taken as 16 bits), which changes nothing.
   virtual int32_t set_points(int32_t count, const int16_t* points);
+  void move(int32_t dx, int32_t dy) override;
   int32_t point_need() const override { return count; }
   int32_t class_code() const override { return 9; }
   int32_t record_type() const override { return count == 2 ? 2 : closed ? 4 : 3; }
@@ -154,6 +164,7 @@ class cht_curve : public cht_poly {
 class cht_ellipse : public cht_filled_obj {
  public:
   cht_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : box{x1, y1, x2, y2} {}
+  void move(int32_t dx, int32_t dy) override;
   int32_t point_need() const override { return 2; }
   int32_t class_code() const override { return 10; }
   int32_t record_type() const override;
@@ -164,6 +175,7 @@ class cht_arc : public cht_ellipse {
  public:
   cht_arc(const cht_box& b, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t kind)
       : cht_ellipse(b.x1, b.y1, b.x2, b.y2), xs(xs), ys(ys), xe(xe), ye(ye), kind(kind) {}
+  void move(int32_t dx, int32_t dy) override;
   int32_t point_need() const override { return 4; }
   int32_t class_code() const override { return 11; }
   int32_t record_type() const override { return 10 + kind; }
@@ -174,6 +186,10 @@ class cht_arc : public cht_ellipse {
 class cht_text : public cht_obj {
  public:
   cht_text(const char* text, int16_t length, int32_t x, int32_t y);
+  void move(int32_t dx, int32_t dy) override {
+    drop_cache();
+    x += dx, y += dy;
+  }
   void remap_colours(const uint8_t* table) override { colour = table[colour]; }
   int32_t prepare(float sx, float sy) override;
   void mark_fonts(uint8_t* used) const override { used[font] = 1; }
@@ -199,6 +215,7 @@ class cht_text : public cht_obj {
 
 class cht_image : public cht_obj {
  public:
+  void move(int32_t dx, int32_t dy) override;
   int32_t point_need() const override { return 4; }
   int32_t class_code() const override { return 16; }
   int32_t record_type() const override { return 17; }
@@ -218,6 +235,7 @@ struct cht_ring {
 
 class cht_multipoly : public cht_filled_obj {
  public:
+  void move(int32_t dx, int32_t dy) override;
   int32_t point_need() const override;
   int32_t class_code() const override { return 17; }
   int32_t record_type() const override { return 20; }
@@ -232,6 +250,7 @@ class cht_group : public cht_obj {
   cht_group(const char* name, int32_t capacity);
   ~cht_group() override;
 
+  void move(int32_t dx, int32_t dy) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
   int32_t apply_layers(int32_t value, const uint8_t* table) override;
   bool is_visible() const override;

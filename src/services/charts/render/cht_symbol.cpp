@@ -2,13 +2,29 @@
 #include "cht_symbol.h"
 
 #include "cht_chart_file.h"
+#include "cht_extent.h"
 #include "cht_obj.h"
+
+namespace {
+
+// The page's anchor point from the style's anchor byte: the high nibble picks left, centre or
+// right, the low nibble top, middle or bottom of the page's extent.
+void anchor_point(const cht_box& b, uint8_t anchor, int32_t* x, int32_t* y) {
+  const int32_t h = anchor >> 4, v = anchor & 0x0F;
+  *x = h == 0 ? b.x1 : h == 1 ? b.x1 + (b.x2 - b.x1) / 2 : b.x2;
+  *y = v == 0 ? b.y1 : v == 1 ? b.y1 + (b.y2 - b.y1) / 2 : b.y2;
+}
+
+}  // namespace
 
 int32_t cht_symbol_load(cht_symbol_style* style, const char* symbol_file) {
   if (!style || !symbol_file) return -9;
   int32_t err = 1;
   cht_chart* page = cht_read_chart_file(symbol_file, 0, style->page, &err);
   if (!page) return err;
+  int32_t ax, ay;
+  anchor_point(cht_obj_extent(page), style->anchor, &ax, &ay);
+  page->move(-ax, -ay);
   delete style->symbol;
   style->symbol = page;
   return 1;

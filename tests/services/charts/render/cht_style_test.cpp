@@ -3,6 +3,7 @@
 // files, size_to_units, the pen and font caches and the scratch buffer of the renderer context.
 #include "cht_chart_writer.h"
 #include "cht_ctx.h"
+#include "cht_extent.h"
 #include "cht_style.h"
 
 using namespace rend_test;
@@ -146,6 +147,36 @@ TEST_F(ChtStyleTest, LineStyleFile) {
   EXPECT_EQ(read_styles(style_file({{9, style_record("x", 3, 0)}}), &t), 1);
   write_chart_file("sym.tcl", {1, 2, 3});
   EXPECT_EQ(read_styles(style_file({{9, style_record("x", 3, 0)}}), &t), -5) << "the symbol page's error";
+}
+
+TEST_F(ChtStyleTest, SymbolPagesMoveToTheirAnchor) {
+  Page sym = Page::plain("SYM", 2);
+  sym.b.u8(6).u8(0).u16(30).u16(40).u16(40).u16(60);
+  sym.b.u8(1).u8(0).u16(35).u16(50);
+  write_chart_file("sym.tcl", chart_file({sym}));
+  const struct {
+    uint8_t anchor;
+    int32_t x, y;  // where the anchor must be after the move
+  } cases[] = {{0x11, 0, 0}, {0x22, 0, 0}, {0x00, 0, 0}, {0x02, 0, 0}};
+  for (const auto& k : cases) {
+    cht_style_table t;
+    ASSERT_EQ(read_styles(style_file({{4, style_record("lgbldgw", 3, 0, k.anchor)}}), &t), 1);
+    const auto* s = static_cast<const cht_symbol_style*>(t.styles[4]);
+    ASSERT_TRUE(s && s->symbol);
+    const cht_box b = cht_obj_extent(s->symbol);
+    const int32_t h = k.anchor >> 4, v = k.anchor & 0x0F;
+    const int32_t ax = h == 0 ? b.x1 : h == 1 ? b.x1 + (b.x2 - b.x1) / 2 : b.x2;
+    const int32_t ay = v == 0 ? b.y1 : v == 1 ? b.y1 + (b.y2 - b.y1) / 2 : b.y2;
+    EXPECT_EQ(ax, k.x) << std::hex << int(k.anchor);
+    EXPECT_EQ(ay, k.y) << std::hex << int(k.anchor);
+    if (k.anchor == 0x22) {
+      EXPECT_EQ(b.x2, 0) << "the bottom-right corner at (0, 0)";
+      EXPECT_EQ(b.y2, 0);
+    }
+    if (k.anchor == 0x11) {
+      EXPECT_EQ(b.x2 - b.x1, 13) << "moved, not resized";
+    }
+  }
 }
 
 TEST_F(ChtStyleTest, SizeToUnits) {
