@@ -3,11 +3,15 @@
 // to chart points and back, with the main-box flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "cht_geo_chart.h"
+#include "cht_intf.h"
 #include "cht_jepp.h"
 #include "cht_vec.h"
+#include "utl_bytes.h"
 
 using namespace rend_test;
 
@@ -116,6 +120,66 @@ TEST_F(ChtJeppTest, PositionsToPointsAndBack) {
   EXPECT_TRUE(x != 0 || y != 0) << "outside the main box a point still comes, with flag 0";
   EXPECT_TRUE(cht_in_main_box(500, -400, id));
   EXPECT_FALSE(cht_in_main_box(100, -700, id)) << "the plan view";
+}
+
+// The chart client asks, the chart task answers from the vector source's operations.
+TEST_F(ChtJeppTest, ChartClientRequestsReachTheVectorSource) {
+  ops_.is_georef = cht_jepp_is_georef;
+  ops_.has_box104 = cht_jepp_has_plan;
+  ops_.posn_to_pt = cht_jepp_posn_to_pt;
+  ops_.pt_to_posn = cht_jepp_pt_to_posn;
+  GeoChart g;
+  const int32_t id = load(g);
+  GeoChart flat = g;
+  flat.info_byte14 = 0;
+  flat.plan = false;
+  const int32_t other = load(flat);
+  kf::set_replier(CHT_MAIN_TSK, [](const kf::bytes& m, tsk_reply_type* r) -> uint32_t {
+    kf::bytes full(CHT_MSG_SIZE, 0);
+    std::memcpy(full.data(), m.data(), std::min<size_t>(m.size(), CHT_MSG_SIZE));
+    cht_answer a{};
+    if (!cht_rqst_answer(full.data(), &a)) return TSK_TIMEOUT;
+    if (a.size > r->size) return TSK_INVALID;
+    std::memcpy(r->buf, a.data, a.size);
+    r->size = a.size;
+    r->result = a.result;
+    return TSK_OK;
+  });
+  kf::set_caller(9);
+  EXPECT_EQ(cht_intf_rqst_8005(id), 1);
+  EXPECT_EQ(cht_intf_rqst_8005(other), 0) << "byte 14's high nibble is not 1";
+  EXPECT_EQ(cht_intf_rqst_8007(id), 1);
+  EXPECT_EQ(cht_intf_rqst_8007(other), 0) << "no box 104";
+
+  const cht_view view{400, 300};
+  float scale = 0;
+  cht_rect r{};
+  cht_chrt_extent(id, 3, 1.0, view, &scale, &r);
+  cht_chrt_hdr hdr{id, 3, 1.0, 400 | 300 << 16};
+  uint8_t rect[16];
+  cht_intf_get_chrt_rect(rect, &hdr);
+  EXPECT_EQ(int32_t(utl_get_le32(rect + 8)), int32_t(r.right * scale)) << "the extent with its margins, scaled";
+  EXPECT_EQ(int32_t(utl_get_le32(rect + 12)), int32_t(r.bottom * scale));
+
+  // 0x800F: the position as two doubles in radians at 24 and 32.
+  const double lat = 38 * DEG2RAD, lon = -90 * DEG2RAD;
+  int32_t abcd[4];
+  std::memcpy(abcd, &lat, 8);
+  std::memcpy(abcd + 2, &lon, 8);
+  int16_t xy[2] = {};
+  EXPECT_EQ(cht_intf_get_chrt_posn(&hdr, abcd, xy), 1);
+  int16_t x = 0, y = 0;
+  cht_jepp_posn_to_pt(id, 3, 1.0, view, lat, lon, &x, &y);
+  EXPECT_EQ(xy[0], x);
+  EXPECT_EQ(xy[1], y);
+  // 0x8010: the point back, x at 40 and y at 42.
+  double back[2] = {};
+  EXPECT_EQ(cht_intf_get_chrt_conv(&hdr, back, int32_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16)), 1);
+  int16_t x2 = 0, y2 = 0;
+  cht_jepp_posn_to_pt(id, 3, 1.0, view, back[0], back[1], &x2, &y2);
+  EXPECT_NEAR(x2, x, 1) << "within one pixel";
+  EXPECT_NEAR(y2, y, 1);
+  kf::set_replier(CHT_MAIN_TSK, nullptr);
 }
 
 }  // namespace
