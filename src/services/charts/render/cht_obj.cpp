@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cht_ctx.h"
+#include "cht_extent.h"
 #include "cht_mf.h"
 
 namespace {
@@ -26,7 +27,6 @@ int32_t round_half_away(double v) { return int32_t(v >= 0 ? std::floor(v + 0.5) 
 cht_chart* cht_obj::get_chart() const { return parent ? parent->get_chart() : nullptr; }
 
 int32_t cht_obj::highlight(int32_t id, bool on, cht_box* acc) {
-  (void)acc;  // extents are merged by the extent code
   cht_chart* chart = get_chart();
   if (!chart) return -1;
   if ((flags & HIGHLIGHTED) && highlight_id > 0) {
@@ -45,6 +45,7 @@ int32_t cht_obj::highlight(int32_t id, bool on, cht_box* acc) {
     if (cht_highlight* e = chart->find_highlight(id)) ++e->uses;
     highlight_id = id;
   }
+  if (acc) cht_box_unite(acc, cht_obj_extent(this));
   return 1;
 }
 
@@ -328,6 +329,55 @@ int32_t cht_group::list_names(const char* prefix, char* buf, int32_t size, int32
   return count;
 }
 
+int32_t cht_group::list_names_in_box(const cht_box& box, const char* prefix, char* buf, int32_t size,
+                                     int32_t* pos) const {
+  std::string path = prefix ? std::string(prefix) + "\\" + name : name;
+  if (path.empty()) path = "\\";
+  const cht_box e = cht_obj_extent(this);
+  if (e.empty()) return 0;
+  if (e.x1 >= box.x1 && e.y1 >= box.y1 && e.x2 <= box.x2 && e.y2 <= box.y2) {
+    const int32_t need = int32_t(path.size()) + 1;
+    int32_t count = buf ? 0 : 1;
+    if (buf && *pos + need <= size) {
+      std::memcpy(buf + *pos, path.c_str(), size_t(need));
+      count = 1;
+    }
+    *pos += need;
+    return count;
+  }
+  int32_t count = 0;
+  for (const cht_obj* c : children)
+    if (c->class_code() == 14)
+      count += static_cast<const cht_group*>(c)->list_names_in_box(box, path.c_str(), buf, size, pos);
+  return count;
+}
+
+void cht_group_anchor(const cht_group* g, int32_t* x, int32_t* y) {
+  cht_box b = cht_obj_extent(g);
+  const cht_group* owner = g;
+  const cht_group* up = g->parent;
+  if (up && up->anchor_mode != 0 && up->parent) {
+    for (int steps = 0; steps < 100 && up && up->parent && up->anchor_mode != 0; ++steps) {
+      b = cht_obj_extent(up);
+      owner = up;
+      up = up->parent;
+    }
+  }
+  const int32_t mx = (b.x1 + b.x2) / 2, my = (b.y1 + b.y2) / 2;
+  switch (owner->anchor_mode) {
+    case 2: *x = b.x1, *y = b.y1; break;
+    case 3: *x = b.x1, *y = my; break;
+    case 4: *x = b.x1, *y = b.y2; break;
+    case 5: *x = mx, *y = b.y1; break;
+    case 6: *x = mx, *y = b.y2; break;
+    case 7: *x = b.x2, *y = b.y1; break;
+    case 8: *x = b.x2, *y = my; break;
+    case 9: *x = b.x2, *y = b.y2; break;
+    case 10: *x = owner->anchor_x, *y = owner->anchor_y; break;
+    default: *x = mx, *y = my; break;
+  }
+}
+
 // ---- charts
 
 cht_chart::cht_chart(const char* n, int32_t capacity) : cht_group(n, capacity) { chart = this; }
@@ -359,6 +409,19 @@ int32_t cht_chart::list_names(const char* prefix, char* buf, int32_t size, int32
   int32_t count = 0;
   for (const cht_obj* c : children)
     if (c->class_code() == 14) count += static_cast<const cht_group*>(c)->list_names(prefix, buf, size, pos);
+  if (*pos != 0) {
+    if (buf && *pos + 1 <= size) buf[*pos] = 0;
+    *pos += 1;
+  }
+  return count;
+}
+
+int32_t cht_chart::list_names_in_box(const cht_box& box, const char* prefix, char* buf, int32_t size,
+                                     int32_t* pos) const {
+  int32_t count = 0;
+  for (const cht_obj* c : children)
+    if (c->class_code() == 14)
+      count += static_cast<const cht_group*>(c)->list_names_in_box(box, prefix, buf, size, pos);
   if (*pos != 0) {
     if (buf && *pos + 1 <= size) buf[*pos] = 0;
     *pos += 1;

@@ -268,6 +268,9 @@ class cht_group : public cht_obj {
   // The names of the named groups below (prefix\name paths, each NUL-terminated); the number
   // written; the position advances by every path's size whether it fits or not.
   virtual int32_t list_names(const char* prefix, char* buf, int32_t size, int32_t* pos) const;
+  // The same for the outermost groups whose extent lies wholly inside the box.
+  virtual int32_t list_names_in_box(const cht_box& box, const char* prefix, char* buf, int32_t size,
+                                    int32_t* pos) const;
 
   int32_t add_child(cht_obj* child);
   // At most 254 characters are kept; null leaves the name.
@@ -291,6 +294,10 @@ class cht_group : public cht_obj {
   cht_group* find_child(const char* component, const char* rest, int32_t* counter, bool whole_tree);
 };
 
+// The anchor point of a group: a point of its extent chosen by its anchor mode, or by that of the
+// outermost anchored group around it below the chart (mode 10: the explicit point).
+void cht_group_anchor(const cht_group* group, int32_t* x, int32_t* y);
+
 // A highlight entry of a chart: the id, its use count and the colours highlighted objects use.
 struct cht_highlight {
   int32_t id = 0;
@@ -313,6 +320,8 @@ class cht_chart : public cht_group {
   int32_t class_code() const override { return 13; }
   int32_t record_type() const override { return 16; }
   int32_t list_names(const char* prefix, char* buf, int32_t size, int32_t* pos) const override;
+  int32_t list_names_in_box(const cht_box& box, const char* prefix, char* buf, int32_t size,
+                            int32_t* pos) const override;
 
   cht_highlight* find_highlight(int32_t id);
   // One use less of the entry; 1 when it was removed at 0, else -1.

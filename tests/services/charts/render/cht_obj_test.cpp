@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cht_extent.h"
 #include "cht_obj.h"
 
 namespace {
@@ -188,6 +189,63 @@ TEST(ChtObj, NameListsMeasureAndWrite) {
   EXPECT_EQ(buf[5], 'x') << "nothing past the buffer's size";
   cht_group g(std::string(300, 'n').c_str(), 0);
   EXPECT_EQ(g.name.size(), 254u);
+}
+
+TEST(ChtObj, HighlightMergesExtentsIntoTheAccumulator) {
+  HighlightChart h;
+  cht_box acc{};
+  EXPECT_EQ(h.a->highlight(5, false, &acc), 1);
+  EXPECT_TRUE(acc.empty()) << "not highlighted: nothing to merge";
+  EXPECT_EQ(h.a->highlight(5, true, &acc), 1);
+  EXPECT_EQ(acc.x1, -3);
+  EXPECT_EQ(acc.y2, 3);
+  auto* far = new cht_point(100, 50);
+  h.chart.add_child(far);
+  far->highlight(5, true, nullptr);
+  EXPECT_EQ(far->highlight(9, false, &acc), 1) << "another id changes nothing but merges";
+  EXPECT_EQ(far->highlight_id, 5);
+  EXPECT_EQ(acc.x1, -3);
+  EXPECT_EQ(acc.x2, 103);
+  EXPECT_EQ(acc.y2, 53);
+}
+
+TEST(ChtObj, NamesInABoxAndAnchorPoints) {
+  cht_chart chart("C", 2);
+  auto* a = new cht_group("A", 2);
+  auto* b = new cht_group("B", 1);
+  chart.add_child(a);
+  a->add_child(new cht_point(10, 10));
+  a->add_child(b);
+  b->add_child(new cht_point(20, 30));
+  auto* c = new cht_group("C", 1);
+  chart.add_child(c);
+  c->add_child(new cht_point(500, 500));
+  char buf[32] = {};
+  int32_t pos = 0;
+  EXPECT_EQ(chart.list_names_in_box(cht_box{0, 0, 100, 100}, nullptr, buf, sizeof buf, &pos), 1);
+  EXPECT_EQ(std::string(buf, size_t(pos)), std::string("A\0\0", 3)) << "A, not A\\B";
+  pos = 0;
+  EXPECT_EQ(chart.list_names_in_box(cht_box{15, 25, 30, 40}, nullptr, nullptr, 0, &pos), 1);
+  EXPECT_EQ(pos, 5) << "A\\B and the final zero";
+
+  int32_t x = 0, y = 0;
+  a->anchor_mode = 9;
+  cht_group_anchor(a, &x, &y);
+  EXPECT_EQ(x, 23) << "a group under the chart uses its own mode and box";
+  EXPECT_EQ(y, 33);
+  cht_group_anchor(b, &x, &y);
+  EXPECT_EQ(x, 23) << "mode 0 inside a group of mode 9: the outer bottom-right corner";
+  EXPECT_EQ(y, 33);
+  a->anchor_mode = 0;
+  b->anchor_mode = 10;
+  b->anchor_x = 4, b->anchor_y = 5;
+  cht_group_anchor(b, &x, &y);
+  EXPECT_EQ(x, 4);
+  EXPECT_EQ(y, 5);
+  b->anchor_mode = 0;
+  cht_group_anchor(b, &x, &y);
+  EXPECT_EQ(x, 20) << "any other mode: the centre";
+  EXPECT_EQ(y, 30);
 }
 
 TEST(ChtObj, PropertiesByCode) {
