@@ -97,6 +97,79 @@ void move_pairs(std::vector<int32_t>& pts, int32_t dx, int32_t dy) {
 }
 }  // namespace
 
+// A point turned about (cx, cy), rounded half away from zero.
+static void turn_point(int32_t cx, int32_t cy, double c, double s, int32_t* x, int32_t* y) {
+  const double dx = *x - cx, dy = *y - cy;
+  const int32_t nx = round_half_away(cx + dx * c - dy * s);
+  *y = round_half_away(cy + dy * c + dx * s);
+  *x = nx;
+}
+static void turn_pairs(std::vector<int32_t>& pts, int32_t cx, int32_t cy, double c, double s) {
+  for (size_t i = 0; i + 1 < pts.size(); i += 2) turn_point(cx, cy, c, s, &pts[i], &pts[i + 1]);
+}
+// A box keeps its half-sizes around its turned centre: it stays axis-aligned.
+static void turn_box(int32_t cx, int32_t cy, double c, double s, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
+  int32_t mx = (*x1 + *x2) / 2, my = (*y1 + *y2) / 2;
+  const int32_t hw = (*x2 - *x1) / 2, hh = (*y2 - *y1) / 2;
+  turn_point(cx, cy, c, s, &mx, &my);
+  *x1 = mx - hw, *x2 = mx + hw, *y1 = my - hh, *y2 = my + hh;
+}
+
+void cht_filled_obj::turn_hatch(double angle) {
+  drop_cache();
+  if (brush.style != 15) return;
+  brush.hatch.angle = float(brush.hatch.angle - angle);
+  if (brush.hatch.angle < -360.0f) brush.hatch.angle += 360.0f;
+}
+
+void cht_point::rotate(int32_t cx, int32_t cy, double c, double s, double) {
+  drop_cache();
+  turn_point(cx, cy, c, s, &x, &y);
+}
+
+void cht_poly::rotate(int32_t cx, int32_t cy, double c, double s, double angle) {
+  turn_hatch(angle);
+  turn_pairs(points, cx, cy, c, s);
+}
+
+void cht_ellipse::rotate(int32_t cx, int32_t cy, double c, double s, double angle) {
+  turn_hatch(angle);
+  turn_box(cx, cy, c, s, &box.x1, &box.y1, &box.x2, &box.y2);
+}
+
+void cht_arc::rotate(int32_t cx, int32_t cy, double c, double s, double angle) {
+  cht_ellipse::rotate(cx, cy, c, s, angle);
+  turn_point(cx, cy, c, s, &xs, &ys);
+  turn_point(cx, cy, c, s, &xe, &ye);
+}
+
+void cht_text::rotate(int32_t cx, int32_t cy, double c, double s, double a) {
+  drop_cache();
+  turn_point(cx, cy, c, s, &x, &y);
+  laid_out_w = laid_out_h = 0;
+  angle += round_half_away(a);
+  if (angle >= 360) angle -= 360;
+  else if (angle <= -360) angle += 360;
+}
+
+void cht_image::rotate(int32_t cx, int32_t cy, double c, double s, double) {
+  drop_cache();
+  for (int i = 0; i < 8; i += 2) turn_point(cx, cy, c, s, &corners[i], &corners[i + 1]);
+}
+
+void cht_multipoly::rotate(int32_t cx, int32_t cy, double c, double s, double angle) {
+  turn_hatch(angle);
+  for (cht_ring& r : rings) {
+    if (r.ellipse && r.points.size() == 4) turn_box(cx, cy, c, s, &r.points[0], &r.points[1], &r.points[2], &r.points[3]);
+    else turn_pairs(r.points, cx, cy, c, s);
+  }
+}
+
+void cht_group::rotate(int32_t cx, int32_t cy, double c, double s, double angle) {
+  drop_cache();
+  for (cht_obj* child : children) child->rotate(cx, cy, c, s, angle);
+}
+
 void cht_poly::move(int32_t dx, int32_t dy) {
   drop_cache();
   move_pairs(points, dx, dy);

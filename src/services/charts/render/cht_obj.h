@@ -66,6 +66,11 @@ class cht_obj {
 
   // Translates the object; its cached extent and text layout are dropped.
   virtual void move(int32_t dx, int32_t dy) { drop_cache(); (void)dx, (void)dy; }
+  // Turns the object about (cx, cy) by the angle (degrees) whose cosine and sine are given.
+  virtual void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) {
+    drop_cache();
+    (void)cx, (void)cy, (void)cos, (void)sin, (void)angle;
+  }
   virtual int32_t highlight(int32_t id, bool on, cht_box* acc);
   virtual int32_t apply_layers(int32_t value, const uint8_t* table);
   virtual bool is_visible() const { return !(flags & HIDDEN); }
@@ -113,6 +118,9 @@ class cht_stroked_obj : public cht_obj {
 
 class cht_filled_obj : public cht_stroked_obj {
  public:
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override { turn_hatch(angle); (void)cx, (void)cy, (void)cos, (void)sin; }
+  // A hatch turns with its object: its angle less the rotation.
+  void turn_hatch(double angle);
   void remap_colours(const uint8_t* table) override;
   void set_brush(const uint8_t* colour, const int32_t* style, const cht_hatch* hatch) override;
   int32_t class_code() const override { return 2; }
@@ -127,6 +135,7 @@ class cht_point : public cht_stroked_obj {
     drop_cache();
     x += dx, y += dy;
   }
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 1; }
   int32_t class_code() const override { return 8; }
   int32_t record_type() const override { return 1; }
@@ -141,6 +150,7 @@ class cht_poly : public cht_filled_obj {
   // 1; -9 for fewer than 2 points (the count taken as 16 bits), which changes nothing.
   virtual int32_t set_points(int32_t count, const int16_t* points);
   void move(int32_t dx, int32_t dy) override;
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return count; }
   int32_t class_code() const override { return 9; }
   int32_t record_type() const override { return count == 2 ? 2 : closed ? 4 : 3; }
@@ -165,6 +175,7 @@ class cht_ellipse : public cht_filled_obj {
  public:
   cht_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : box{x1, y1, x2, y2} {}
   void move(int32_t dx, int32_t dy) override;
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 2; }
   int32_t class_code() const override { return 10; }
   int32_t record_type() const override;
@@ -176,6 +187,7 @@ class cht_arc : public cht_ellipse {
   cht_arc(const cht_box& b, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t kind)
       : cht_ellipse(b.x1, b.y1, b.x2, b.y2), xs(xs), ys(ys), xe(xe), ye(ye), kind(kind) {}
   void move(int32_t dx, int32_t dy) override;
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
   int32_t class_code() const override { return 11; }
   int32_t record_type() const override { return 10 + kind; }
@@ -190,6 +202,7 @@ class cht_text : public cht_obj {
     drop_cache();
     x += dx, y += dy;
   }
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   void remap_colours(const uint8_t* table) override { colour = table[colour]; }
   int32_t prepare(float sx, float sy) override;
   void mark_fonts(uint8_t* used) const override { used[font] = 1; }
@@ -216,6 +229,7 @@ class cht_text : public cht_obj {
 class cht_image : public cht_obj {
  public:
   void move(int32_t dx, int32_t dy) override;
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
   int32_t class_code() const override { return 16; }
   int32_t record_type() const override { return 17; }
@@ -236,6 +250,7 @@ struct cht_ring {
 class cht_multipoly : public cht_filled_obj {
  public:
   void move(int32_t dx, int32_t dy) override;
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override;
   int32_t class_code() const override { return 17; }
   int32_t record_type() const override { return 20; }
@@ -251,6 +266,7 @@ class cht_group : public cht_obj {
   ~cht_group() override;
 
   void move(int32_t dx, int32_t dy) override;
+  void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
   int32_t apply_layers(int32_t value, const uint8_t* table) override;
   bool is_visible() const override;

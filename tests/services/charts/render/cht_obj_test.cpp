@@ -3,6 +3,7 @@
 // properties.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -246,6 +247,41 @@ TEST(ChtObj, NamesInABoxAndAnchorPoints) {
   cht_group_anchor(b, &x, &y);
   EXPECT_EQ(x, 20) << "any other mode: the centre";
   EXPECT_EQ(y, 30);
+}
+
+TEST(ChtObj, MoveAndRotate) {
+  cht_ellipse e(0, 0, 5, 5);
+  e.rotate(0, 0, 0.0, 1.0, 90);
+  EXPECT_EQ(e.box.x1, -4) << "half-sizes 2 around the turned centre (-2, 2)";
+  EXPECT_EQ(e.box.y1, 0);
+  EXPECT_EQ(e.box.x2, 0);
+  EXPECT_EQ(e.box.y2, 4);
+  const struct {
+    int32_t angle;
+    double by;
+    int32_t want;
+  } texts[] = {{350, 20.4, 10}, {-350, -20, -10}, {0, 45.5, 46}};
+  for (const auto& k : texts) {
+    cht_text t("a", 1, 10, 0);
+    t.angle = k.angle;
+    t.flags = cht_obj::LAID_OUT | cht_obj::EXTENT_CACHED | cht_obj::HIDDEN;
+    t.rotate(0, 0, std::cos(k.by * M_PI / 180), std::sin(k.by * M_PI / 180), k.by);
+    EXPECT_EQ(t.angle, k.want) << k.angle << " by " << k.by;
+    EXPECT_EQ(t.flags, cht_obj::HIDDEN) << "layout and extent dropped, hidden kept";
+  }
+  const int16_t pts[] = {0, 0, 10, 0};
+  cht_poly p(1, 2, pts);
+  p.brush.style = 15;
+  p.brush.hatch.angle = -350;
+  p.rotate(0, 0, 1, 0, 20);
+  EXPECT_EQ(p.brush.hatch.angle, -10.0f);
+  p.move(3, -4);
+  EXPECT_EQ(p.points, (std::vector<int32_t>{3, -4, 13, -4}));
+  cht_group g("G", 1);
+  g.add_child(new cht_point(10, 0));
+  g.rotate(0, 0, 0, 1, 90);
+  EXPECT_EQ(static_cast<cht_point*>(g.children[0])->y, 10);
+  EXPECT_EQ(static_cast<cht_point*>(g.children[0])->x, 0);
 }
 
 TEST(ChtObj, PropertiesByCode) {

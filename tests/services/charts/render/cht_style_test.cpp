@@ -179,6 +179,32 @@ TEST_F(ChtStyleTest, SymbolPagesMoveToTheirAnchor) {
   }
 }
 
+TEST_F(ChtStyleTest, TurnedSymbolPagesAndTheirPreparedCopy) {
+  Page sym = Page::plain("SYM", 2);
+  sym.b.u8(1).u8(0).u16(0).u16(0);
+  sym.b.u8(1).u8(0).u16(20).u16(0);
+  write_chart_file("sym.tcl", chart_file({sym}));
+  Bytes rec = style_record("turned", 3, 0, 0x00);
+  rec.b[32] = 0, rec.b[33] = 0, rec.b[34] = 0xB4, rec.b[35] = 0x42;  // 90.0 degrees
+  cht_style_table t;
+  ASSERT_EQ(read_styles(style_file({{4, rec}}), &t), 1);
+  const auto* s = static_cast<const cht_symbol_style*>(t.styles[4]);
+  ASSERT_TRUE(s && s->symbol && s->prepared);
+  EXPECT_EQ(s->angle, 90.0f);
+  // The points' extent (-3, -3, 23, 3) moves its top left to (0, 0): the points are at (3, 3)
+  // and (23, 3); they turn a quarter about the centre (13, 3) of the box (0, 0, 26, 6).
+  const auto* a = static_cast<const cht_point*>(s->symbol->children[0]);
+  const auto* b = static_cast<const cht_point*>(s->symbol->children[1]);
+  EXPECT_EQ(a->x, 13);
+  EXPECT_EQ(a->y, -7);
+  EXPECT_EQ(b->x, 13);
+  EXPECT_EQ(b->y, 13);
+  const auto* q = static_cast<const cht_point*>(s->prepared->children[1]);
+  EXPECT_EQ(q->x, b->x) << "the prepared copy is placed the same way";
+  EXPECT_EQ(q->y, b->y);
+  EXPECT_NE(s->prepared, s->symbol);
+}
+
 TEST_F(ChtStyleTest, SizeToUnits) {
   const struct {
     uint8_t unit;
