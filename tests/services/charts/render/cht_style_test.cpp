@@ -243,6 +243,32 @@ TEST_F(ChtStyleTest, PenCacheKeepsNineAndReselects) {
   EXPECT_EQ(cht_ctx().palette, nullptr);
 }
 
+TEST_F(ChtStyleTest, FontCacheReselectsAndKeepsNine) {
+  cht_palette palette;
+  cht_mf_dc dc{};
+  cht_draw_parms parms;
+  parms.dc = &dc;
+  cht_ctx_set_targets(&parms, &palette);
+  auto& fonts = cht_ctx().fonts_cache.tools;
+  const cht_font_rec a{12, 0, 0, 0, 0, 0, 0}, b{14, 0, 1, 0, 0, 0, 0};
+  cht_select_font(a);
+  ASSERT_EQ(fonts.size(), 1u);
+  void* a_handle = fonts.front().handle;
+  ASSERT_TRUE(a_handle) << "the layer made the font";
+  EXPECT_EQ(dc.font, a_handle);
+  cht_select_font(b);
+  EXPECT_EQ(dc.font, fonts.front().handle);
+  cht_select_font(a);
+  EXPECT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(fonts.front().handle, a_handle) << "A comes from the cache";
+  EXPECT_EQ(dc.font, a_handle) << "and is selected again";
+  for (int32_t h = 20; h < 30; ++h) cht_select_font(cht_font_rec{h, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(fonts.size(), 9u);
+  EXPECT_EQ(fonts.back().rec.height, 21);
+  cht_ctx_release_tools();
+  EXPECT_TRUE(fonts.empty());
+}
+
 TEST_F(ChtStyleTest, ScratchBufferIsCapped) {
   cht_ctx_ensure_scratch(70000);
   EXPECT_EQ(cht_ctx().scratch_capacity, 65535u);
