@@ -11,6 +11,7 @@
 
 class cht_group;
 class cht_chart;
+struct cht_draw_parms;
 
 struct cht_box {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -64,6 +65,12 @@ class cht_obj {
   cht_obj& operator=(const cht_obj&) = delete;
   virtual ~cht_obj() = default;
 
+  // Draws the object; 1 or the drawing layer's error. Primitives are drawn by their own drawing
+  // code; an object class without one draws nothing.
+  virtual int32_t draw(const cht_draw_parms* parms) {
+    (void)parms;
+    return 1;
+  }
   // Translates the object; its cached extent and text layout are dropped.
   virtual void move(int32_t dx, int32_t dy) { drop_cache(); (void)dx, (void)dy; }
   // Turns the object about (cx, cy) by the angle (degrees) whose cosine and sine are given.
@@ -265,6 +272,7 @@ class cht_group : public cht_obj {
   cht_group(const char* name, int32_t capacity);
   ~cht_group() override;
 
+  int32_t draw(const cht_draw_parms* parms) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
@@ -326,6 +334,7 @@ class cht_chart : public cht_group {
   cht_chart(const char* name, int32_t capacity);
   ~cht_chart() override;
 
+  int32_t draw(const cht_draw_parms* parms) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
   void remap_colours(const uint8_t* table) override;
   int32_t prepare(float sx, float sy) override;

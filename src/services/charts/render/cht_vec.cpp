@@ -1,6 +1,8 @@
 // The renderer interface: the open state, the list of loaded charts and their ids.
 #include "cht_vec.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -149,6 +151,46 @@ int32_t cht_vec_unload_all(void) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   renderer().destroy_charts();
   return CHT_VEC_OK;
+}
+
+namespace {
+
+bool in_device_range(double v) { return v >= -32768.0 && v <= 32767.0; }
+
+}  // namespace
+
+int32_t cht_vec_draw(int32_t id, cht_mf_dc* dc, float sx, float sy, const cht_box* box, const int32_t* offset,
+                     uint32_t flags) {
+  if (!renderer().open) return CHT_VEC_NOT_OPEN;
+  cht_chart* c = cht_vec_chart(id);
+  if (!c) return CHT_VEC_NO_CHART;
+  const cht_box e = cht_obj_extent(c);
+  // The chart must be at least 2 pixels each way and end inside the device's coordinates.
+  // Products in single precision, as the scales are.
+  if (!dc || !std::isfinite(sx) || !std::isfinite(sy) || float(e.x2 - e.x1) * sx < 2.0f ||
+      float(e.y2 - e.y1) * sy < 2.0f || float(e.x2) * sx > 32767.0f || float(e.y2) * sy > 32767.0f)
+    return CHT_VEC_BAD_ARG;
+  cht_draw_parms p;
+  p.dc = dc;
+  p.sx = sx, p.sy = sy, p.width_scale = sx;
+  cht_box b = e;
+  if (box) {
+    if (float(box->x1) * sx < -32768.0f || float(box->y1) * sy < -32768.0f || float(box->x2) * sx > 32767.0f ||
+        float(box->y2) * sy > 32767.0f)
+      return CHT_VEC_BAD_ARG;
+    b = *box;
+  } else {
+    p.flags = 0x100;
+  }
+  if (offset) {
+    if (!in_device_range(offset[0]) || !in_device_range(offset[1])) return CHT_VEC_BAD_ARG;
+    p.ox = offset[0], p.oy = offset[1];
+  }
+  p.flags = uint16_t(p.flags | (flags & 0x0F));
+  // The box grows by one unit on every side (no wrap at the ends of the range).
+  p.box = {b.x1 == INT32_MIN ? b.x1 : b.x1 - 1, b.y1 == INT32_MIN ? b.y1 : b.y1 - 1,
+           b.x2 == INT32_MAX ? b.x2 : b.x2 + 1, b.y2 == INT32_MAX ? b.y2 : b.y2 + 1};
+  return c->draw(&p);
 }
 
 int32_t cht_vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cht_mf.h"
 #include "cht_obj.h"
 
 enum : int32_t {
@@ -20,6 +21,10 @@ int32_t cht_vec_open(const char* font_file, const char* style_file, const char* 
 int32_t cht_vec_close(void);
 int32_t cht_vec_load(const char* file, int32_t page_index, const char* page_name, int32_t* id);
 int32_t cht_vec_unload_all(void);
+// Draws the chart at the scales onto the context: within the box (chart units) when given, else
+// the whole chart without culling; offset or null; flags 1, 2, 4, 8 for the drawing code.
+int32_t cht_vec_draw(int32_t id, cht_mf_dc* dc, float sx, float sy, const cht_box* box, const int32_t* offset,
+                     uint32_t flags);
 int32_t cht_vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2);
 // Colours are 4-byte entries {red, green, blue, 0}; count is in/out.
 int32_t cht_vec_get_palette(int32_t id, uint8_t* colours, int32_t* count);

@@ -1,5 +1,6 @@
 // The renderer interface: open and close, ids of loaded charts, the image-chart fallback,
 // extents and palettes through the interface, and opens that fail as a whole.
+#include <cmath>
 #include <cstdlib>
 
 #include "cht_chart_writer.h"
@@ -106,6 +107,69 @@ TEST_F(ChtVecTest, ImageFilesLoadAsImageChartsOnPageOne) {
   EXPECT_EQ(y2, 20);
   write_chart_file("junk.tcl", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
   EXPECT_EQ(cht_vec_load("junk.tcl", 1, nullptr, &id), -5);
+}
+
+// A point that counts its draws.
+struct CountingPoint : cht_point {
+  using cht_point::cht_point;
+  int32_t draw(const cht_draw_parms* p) override {
+    ++draws;
+    last_flags = p->flags;
+    return 1;
+  }
+  int draws = 0;
+  uint16_t last_flags = 0;
+};
+
+TEST_F(ChtVecTest, DrawChecksScalesBoxesAndCulls) {
+  Page p = Page::plain("IMG", 1);
+  p.b.u8(17).u8(0).u8(2).u8(5);
+  for (int v : {0, 0, 0, 100, 100, 100, 100, 0}) p.b.u16(uint16_t(v));
+  p.b.text("a.bmp", 5);
+  write_chart_file("img.tcl", chart_file({p}));
+  ASSERT_EQ(cht_vec_open(nullptr, nullptr, nullptr, 0), 1);
+  int32_t id = 0;
+  ASSERT_EQ(cht_vec_load("img.tcl", 1, nullptr, &id), 1);
+  cht_mf_dc dc{};
+  std::vector<uint8_t> px(64 * 64);
+  GFX_bm bm{px.data(), 64, 64, 8, 0, 64};
+  GFX_init_ctx(&dc.canvas, &bm, 0);
+  EXPECT_EQ(cht_vec_draw(id, &dc, 0.015f, 0.015f, nullptr, nullptr, 12), -9) << "1.5 pixels wide";
+  EXPECT_EQ(cht_vec_draw(id, &dc, 0.02f, 0.02f, nullptr, nullptr, 12), 1);
+  EXPECT_EQ(cht_vec_draw(id, &dc, 400.0f, 400.0f, nullptr, nullptr, 12), -9) << "the extent past 32767";
+  const cht_box too_far{0, 0, 32768, 10}, just{0, 0, 32767, 10};
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, &too_far, nullptr, 12), -9);
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, &just, nullptr, 12), 1);
+  const cht_box low{-32769, 0, 10, 10};
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, &low, nullptr, 12), -9);
+  const int32_t bad_offset[2] = {0, 40000}, offset[2] = {-5, 7};
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, nullptr, bad_offset, 12), -9);
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, nullptr, offset, 12), 1);
+  EXPECT_EQ(cht_vec_draw(id, nullptr, 1.0f, 1.0f, nullptr, nullptr, 12), -9);
+  EXPECT_EQ(cht_vec_draw(id, &dc, NAN, 1.0f, nullptr, nullptr, 12), -9);
+  EXPECT_EQ(cht_vec_draw(id + 1, &dc, 1.0f, 1.0f, nullptr, nullptr, 12), -7);
+
+  cht_chart* c = cht_vec_chart(id);
+  auto* inside = new CountingPoint(50, 50);
+  auto* touching = new CountingPoint(13, 50);  // extent x2 = 16
+  auto* hidden = new CountingPoint(50, 50);
+  hidden->flags |= cht_obj::HIDDEN;
+  for (cht_obj* o : {static_cast<cht_obj*>(inside), static_cast<cht_obj*>(touching), static_cast<cht_obj*>(hidden)})
+    c->add_child(o);
+  const cht_box box{16 + 1, 0, 99, 99};  // grown by 1: x1 = 16 touches the second point's extent
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, &box, nullptr, 12), 1);
+  EXPECT_EQ(inside->draws, 1);
+  EXPECT_EQ(touching->draws, 0) << "an extent that only touches the box is not drawn";
+  EXPECT_EQ(hidden->draws, 0);
+  EXPECT_EQ(inside->last_flags, 12);
+  const cht_box one_more{15 + 1, 0, 99, 99};
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, &one_more, nullptr, 12), 1);
+  EXPECT_EQ(touching->draws, 1) << "one unit of overlap draws it";
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, nullptr, nullptr, 3), 1);
+  EXPECT_EQ(hidden->draws, 0) << "hidden even when drawn without culling";
+  EXPECT_EQ(inside->last_flags, 0x103);
+  EXPECT_EQ(cht_ctx().dc, nullptr) << "every draw ends with empty caches";
+  EXPECT_TRUE(cht_ctx().pens.tools.empty());
 }
 
 TEST_F(ChtVecTest, OpenFailsAsAWhole) {
