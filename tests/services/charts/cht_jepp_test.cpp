@@ -122,6 +122,37 @@ TEST_F(ChtJeppTest, PositionsToPointsAndBack) {
   EXPECT_FALSE(cht_in_main_box(100, -700, id)) << "the plan view";
 }
 
+TEST_F(ChtJeppTest, ColourModeZeroDrawsWithTheNightPalette) {
+  Page p{"P", {}};
+  // Mode 2, three colours (blue, green, red bytes): white, (208, 208, 255) and (1, 2, 3).
+  p.b.u8(0x03).u8(2).u8(3).u8(255).u8(255).u8(255).u8(255).u8(208).u8(208).u8(3).u8(2).u8(1).u16(1);
+  p.b.u8(6).u8(0).u16(0).u16(0).u16(200).u16(100);
+  write_chart_file("pal.tcl", chart_file({p}));
+  int32_t id = 0;
+  ASSERT_EQ(cht_vec_load("pal.tcl", 1, nullptr, &id), 1);
+  ASSERT_TRUE(cht_jepp_keep_palettes(id, 0));
+  std::vector<uint8_t> px(256 * 128);
+  GFX_bm bm{px.data(), 128, 256, 8, 0, 256};
+  cht_mf_dc dc{};
+  GFX_init_ctx(&dc.canvas, &bm, 0);
+  const cht_rect r{0, 0, 200, 100};
+  uint8_t got[12];
+  int32_t n = 3;
+  EXPECT_EQ(cht_jepp_draw(id, &dc, 1.0f, &r, 0), 1);
+  ASSERT_EQ(cht_vec_get_palette(id, got, &n), 1);
+  EXPECT_EQ(std::vector<uint8_t>(got, got + 12), (std::vector<uint8_t>{0, 0, 0, 0, 0, 35, 102, 0, 1, 2, 3, 0}));
+  EXPECT_EQ(cht_jepp_draw(id, &dc, 1.0f, &r, 1), 1);
+  ASSERT_EQ(cht_vec_get_palette(id, got, &n), 1);
+  EXPECT_EQ(std::vector<uint8_t>(got, got + 12),
+            (std::vector<uint8_t>{255, 255, 255, 0, 208, 208, 255, 0, 1, 2, 3, 0}));
+  EXPECT_EQ(cht_jepp_draw(id, &dc, 0.001f, &r, 1), 0) << "too small to draw";
+  uint8_t night[4];
+  const uint8_t black[4] = {0, 0, 0, 9};
+  cht_jepp_night_colour(black, night);
+  EXPECT_EQ(night[0], 255) << "black becomes white";
+  EXPECT_EQ(night[3], 0);
+}
+
 // The chart client asks, the chart task answers from the vector source's operations.
 TEST_F(ChtJeppTest, ChartClientRequestsReachTheVectorSource) {
   ops_.is_georef = cht_jepp_is_georef;

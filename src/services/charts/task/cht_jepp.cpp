@@ -2,6 +2,8 @@
 #include "cht_jepp.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "cht_geo.h"
 #include "cht_vec.h"
@@ -13,6 +15,28 @@ constexpr double DEG2RAD = 0.017453292519943334;
 
 uint8_t g_is_image = 0;
 
+// The open chart's own palette and its night palette, 4-byte entries.
+std::vector<uint8_t> g_day, g_night;
+
+struct NightRow {
+  uint8_t from[3], to[3];
+};
+// Night colours by day colour; the first matching row wins.
+constexpr NightRow NIGHT[] = {
+    {{0, 0, 0}, {255, 255, 255}},       {{0, 0, 255}, {0, 0, 255}},         {{104, 104, 104}, {149, 149, 149}},
+    {{117, 117, 117}, {117, 117, 117}}, {{132, 132, 132}, {132, 132, 132}}, {{138, 43, 226}, {138, 43, 226}},
+    {{145, 145, 145}, {145, 145, 145}}, {{150, 150, 150}, {150, 150, 150}}, {{150, 200, 250}, {0, 35, 102}},
+    {{150, 200, 255}, {0, 35, 102}},    {{158, 158, 158}, {158, 158, 158}}, {{164, 164, 164}, {164, 164, 164}},
+    {{165, 42, 42}, {207, 187, 145}},   {{171, 171, 171}, {171, 171, 171}}, {{179, 179, 179}, {179, 179, 179}},
+    {{190, 80, 30}, {154, 139, 107}},   {{204, 204, 204}, {204, 204, 204}}, {{208, 208, 255}, {0, 35, 102}},
+    {{210, 110, 60}, {139, 126, 97}},   {{228, 200, 155}, {86, 78, 60}},    {{230, 119, 80}, {131, 119, 92}},
+    {{230, 165, 120}, {94, 85, 65}},    {{233, 127, 80}, {124, 112, 86}},   {{235, 155, 105}, {101, 92, 70}},
+    {{235, 210, 165}, {79, 72, 55}},    {{240, 135, 80}, {116, 105, 81}},   {{240, 140, 90}, {109, 99, 76}},
+    {{254, 0, 0}, {210, 0, 0}},         {{254, 254, 254}, {0, 0, 0}},       {{255, 0, 0}, {210, 0, 0}},
+    {{255, 255, 0}, {255, 255, 0}},     {{255, 255, 255}, {0, 0, 0}},
+};
+static_assert(sizeof NIGHT / sizeof NIGHT[0] == 32);
+
 // Fills the rectangle's sides from a box of the chart; false when the box cannot be read.
 bool read_box(int32_t chart, int32_t which, cht_box* b) { return cht_vec_get_box(chart, which, b) == 1; }
 
@@ -21,6 +45,41 @@ bool read_box(int32_t chart, int32_t which, cht_box* b) { return cht_vec_get_box
 extern "C" {
 
 void cht_jepp_set_image(uint8_t is_image) { g_is_image = is_image; }
+
+void cht_jepp_night_colour(const uint8_t* in, uint8_t* out) {
+  for (const NightRow& r : NIGHT)
+    if (std::memcmp(in, r.from, 3) == 0) {
+      std::memcpy(out, r.to, 3);
+      out[3] = 0;
+      return;
+    }
+  std::memcpy(out, in, 4);
+}
+
+bool cht_jepp_keep_palettes(int32_t chart, uint8_t is_picture) {
+  g_day.clear();
+  g_night.clear();
+  int32_t count = 0;
+  if (cht_vec_get_palette(chart, nullptr, &count) != 1 || count <= 0) return false;
+  g_day.assign(size_t(count) * 4, 0);
+  if (cht_vec_get_palette(chart, g_day.data(), &count) != 1) {
+    g_day.clear();
+    return false;
+  }
+  g_night.assign(g_day.size(), 0);
+  g_is_image = is_picture;
+  if (!is_picture)
+    for (size_t i = 0; i < g_day.size(); i += 4) cht_jepp_night_colour(&g_day[i], &g_night[i]);
+  return true;
+}
+
+uint8_t cht_jepp_draw(int32_t chart, cht_mf_dc* dc, float scale, const cht_rect* r, uint8_t mode) {
+  const std::vector<uint8_t>& colours = mode != 0 ? g_day : g_night;
+  if (!colours.empty()) cht_vec_set_palette(chart, colours.data(), int32_t(colours.size() / 4));
+  cht_box box;
+  if (r) box = cht_box{r->left, r->top, r->right, r->bottom};
+  return cht_vec_draw(chart, dc, scale, scale, r ? &box : nullptr, nullptr, 12) == 1 ? 1 : 0;
+}
 
 uint8_t cht_jepp_is_georef(int32_t chart) {
   if (cht_vec_check_geo(chart) != 1) return 0;

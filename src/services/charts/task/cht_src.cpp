@@ -1,5 +1,5 @@
 // The two chart sources as the selection finds them: the raster source, and the vector source
-// as far as it exists yet (its geo-reference and extent operations; a request for an operation
+// as far as it exists yet (drawing, geo-reference and extent operations; a request for an operation
 // it lacks gets the answer of a source without that operation).
 #include "cht_jepp.h"
 #include "cht_task.h"
@@ -8,6 +8,7 @@
 namespace {
 cht_ops vector_ops() {
   cht_ops o{};
+  o.draw = cht_jepp_draw;
   o.is_georef = cht_jepp_is_georef;
   o.extent = cht_jepp_extent;
   o.has_box104 = cht_jepp_has_plan;
