@@ -294,7 +294,8 @@ uint8_t cht_intf_get_chrt_conv(const cht_chrt_hdr* hdr, double* out2, int32_t a)
   if (!names_chart(hdr)) return 0;
   uint8_t m[44] = {};
   put_hdr(m, OP_CONV, hdr);
-  utl_put_le32(m + 24, static_cast<uint32_t>(a));
+  // The chart point: x in the low half at 40, y in the high half at 42, where the chart task reads it.
+  utl_put_le32(m + 40, static_cast<uint32_t>(a));
   uint8_t reply[24];
   if (!ask_or_log(m, sizeof m, reply, sizeof reply, LINE_CONV)) return 0;
   memcpy(&out2[0], reply + 8, sizeof(double));

@@ -149,6 +149,20 @@ TEST_F(ChartClient, RequestsWithoutAChartReferenceSendNothing) {
   EXPECT_EQ(scale, 1.5);
   EXPECT_EQ(static_cast<int32_t>(utl_get_le32(last.data() + 20)), -9);
   EXPECT_EQ(utl_get_le32(last.data() + 36), 4u);
+
+  kf::bytes conv_reply(24, 0);
+  conv_reply[0] = 1;
+  const double lat = 0.5, lon = -1.25;
+  memcpy(conv_reply.data() + 8, &lat, 8);
+  memcpy(conv_reply.data() + 16, &lon, 8);
+  answer(conv_reply);
+  EXPECT_EQ(cht_intf_get_chrt_conv(&h, conv, int32_t(uint32_t(uint16_t(-12)) | 345u << 16)), 1);
+  EXPECT_EQ(conv[0], 0.5);
+  EXPECT_EQ(conv[1], -1.25);
+  ASSERT_EQ(last.size(), 44u);
+  EXPECT_EQ(static_cast<int16_t>(utl_get_le16(last.data() + 40)), -12) << "x at 40, where the chart task reads it";
+  EXPECT_EQ(utl_get_le16(last.data() + 42), 345) << "y at 42";
+  EXPECT_EQ(utl_get_le32(last.data() + 24), 0u);
 }
 
 TEST_F(ChartClient, SmallRequestsAndTheirDefaults) {

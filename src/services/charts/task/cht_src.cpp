@@ -1,11 +1,23 @@
 // The two chart sources as the selection finds them: the raster source, and the vector source
-// as far as it exists yet (an empty table, so that every request gets the answer of a source
-// without that operation).
+// as far as it exists yet (drawing, geo-reference and extent operations; a request for an operation
+// it lacks gets the answer of a source without that operation).
+#include "cht_jepp.h"
 #include "cht_task.h"
 #include "cht_tpc.h"
 
 namespace {
-const cht_ops VEC_OPS = {};
+cht_ops vector_ops() {
+  cht_ops o{};
+  o.draw = cht_jepp_draw;
+  o.is_georef = cht_jepp_is_georef;
+  o.extent = cht_jepp_extent;
+  o.has_box104 = cht_jepp_has_plan;
+  o.is_image = cht_jepp_is_image;
+  o.posn_to_pt = cht_jepp_posn_to_pt;
+  o.pt_to_posn = cht_jepp_pt_to_posn;
+  return o;
+}
+const cht_ops VEC_OPS = vector_ops();
 }  // namespace
 
 extern "C" {
