@@ -9,6 +9,7 @@
 #include "hwm_hsdb_pvg.h"
 #include "iohub_b.h"
 #include "iohub_cnfg_mngr.h"
+#include "iop_qun_cnfg.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -132,6 +133,7 @@ int32_t watch_row(uint32_t i, uint32_t online, uint32_t dt) {
       *g.offline &= ~bit;
       g.acc_ms[i] = 0;
       if (is_dspl(bit)) --n;
+      if (bit & QUN_BITS) iop_qun_unit_back(bit);
     }
     return n;
   }
@@ -182,6 +184,7 @@ extern "C" void iohub_cnfg_init(void) {
   *g.offline = 0xFFFFFFFFu;
   mem_usr_share_is_valid(&RGN_DESC);
   iop_hsdb_lrus_init();
+  iop_qun_init();
 }
 
 extern "C" void iohub_cnfg_chk_units(void) {

@@ -8,6 +8,7 @@
 #include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
+#include "iop_qun_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -37,6 +38,8 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS
-    {25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 1
-    {26, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 2
+    {25, iop_qun_load, iop_qun_rqst, iop_qun_send, iop_qun_send, iop_qun_verify, iop_qun_wait, iop_qun_store,
+     iop_qun_status},   // QUN 1
+    {26, iop_qun_load, iop_qun_rqst, iop_qun_send, iop_qun_send, iop_qun_verify, iop_qun_wait, iop_qun_store,
+     iop_qun_status},   // QUN 2
 };
