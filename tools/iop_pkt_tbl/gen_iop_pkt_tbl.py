@@ -267,6 +267,9 @@ def b_rows():
             # A data concentrator's record is 1,024 bytes and its identification 4.
             if n.startswith("CFG_QUN_"):
                 size = 4 if n.endswith("_CRC") else 1024
+            # An integrated unit's record is 2,428 bytes and its identification 4.
+            if n.startswith("CFG_PXO_"):
+                size = 4 if n.endswith("_CRC") else 2428
             rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]

@@ -9,6 +9,7 @@
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
 #include "iop_qun_cnfg.h"
+#include "iop_pxo_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -17,8 +18,10 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {3, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // MFD 1
     {4, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 1
     {5, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 2
-    {6, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 1
-    {7, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 2
+    {6, iop_pxo_load, iop_pxo_rqst, iop_pxo_send, iop_pxo_send, iop_pxo_verify, iop_pxo_wait, iop_pxo_store,
+     iop_pxo_status},   // PXO 1
+    {7, iop_pxo_load, iop_pxo_rqst, iop_pxo_send, iop_pxo_send, iop_pxo_verify, iop_pxo_wait, iop_pxo_store,
+     iop_pxo_status},   // PXO 2
     {8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 1
     {9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 2
     {10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 1
