@@ -270,7 +270,9 @@ def b_rows():
             # An integrated unit's record is 2,428 bytes and its identification 4.
             if n.startswith("CFG_PXO_"):
                 size = 4 if n.endswith("_CRC") else 2428
-            rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13)
+            # The units' identification packets go to the unit watch's check.
+            rx = "iohub_b_cnfg_id_rx_hndlr" if i in (7, 10, 135, 139, 224, 225) else None
+            rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13, rx=rx)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]
             rows[i] = row(n, 8, period=1000, src=unit, dst=0xFF, modes=0x7F)

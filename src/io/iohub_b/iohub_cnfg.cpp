@@ -253,6 +253,8 @@ extern "C" void iohub_cnfg_id_pkt_rcvd(uint32_t pkt_id) {
   iop_send_msg(IOHUB_B_TASK, m);
 }
 
+extern "C" void iohub_b_cnfg_id_rx_hndlr(uint16_t pkt_id, hsdb_ctx*) { iohub_cnfg_id_pkt_rcvd(pkt_id); }
+
 extern "C" uint32_t iohub_cnfg_get_offline_mask(void) { return g.offline ? *g.offline : 0xFFFFFFFFu; }
 extern "C" uint32_t iohub_cnfg_get_ok_mask(void) { return g.ok_mask; }
 

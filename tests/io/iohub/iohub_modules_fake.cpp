@@ -106,6 +106,7 @@ void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
 void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
 void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
 void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
+__attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
 
 void iohub_c_forget_client_maps(void) { rec("c_forget_maps"); }

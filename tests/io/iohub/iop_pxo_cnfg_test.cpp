@@ -185,16 +185,21 @@ TEST_F(PxoCnfg, AConfigparserFileLoadsVerifiesWithRegister1AndItsCrcIsTheIdentif
   kf::reg_set(6005, {0x04, 0x01, 0, 0});
   kf::reg_set(6077, {want[21]});   // the airframe's fuel type is the stored one
   iohub_cnfg_init();
+  // The packet arrives from the unit on the bus: its receive handler runs the check.
   uint8_t id[4];
   utl_put_le32(id, crc);
-  iohub_b_hsdb_send_pkt(7, id, 0, 4, 1);
-  iohub_cnfg_id_pkt_rcvd(7);
+  auto arrive = [&id]() {
+    kf::hsdb_rx_push(0, 0x100, frame({{7, kf::bytes(id, id + 4)}}));
+    iop_hsdb_rx(iohub_b_ctx());
+  };
+  kf::hsdb_set_online(0x105);
+  arrive();
   EXPECT_TRUE(iohub_cnfg_get_ok_mask() & 0x8);
   EXPECT_FALSE(alert_up(2060));
   bytes changed = want;
   changed[2000] ^= 0xFF;
   kf::reg_set(TAG_1, changed);
-  iohub_cnfg_id_pkt_rcvd(7);
+  arrive();
   EXPECT_TRUE(alert_up(2060));
 }
 
