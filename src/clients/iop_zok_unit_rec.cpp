@@ -111,11 +111,13 @@ bool iop_zok_read_input_echo(uint32_t unit, void* out48) {
   return static_cast<const uint8_t*>(out48)[IOP_ZOK_CNFG_KIND_OFST] != IOP_ZOK_CNFG_NONE;
 }
 
+// The identifier and its present flag where I/O process C keeps them (iop_zok_intf.h).
 bool iop_zok_get_cnfg_id(uint32_t unit, void* out8) {
-  uint32_t id[2] = {};
-  const bool present = iop_zok_get_unit_rec(unit, id) == 1;
-  if (out8) memcpy(out8, id, sizeof id);
-  return present;
+  if (!unit_ok(unit)) return false;
+  const uint8_t* r = region();
+  if (!r) return false;
+  if (out8) memcpy(out8, r + IOP_ZOK_ID_OFST + IOP_ZOK_ID_SIZE * unit, IOP_ZOK_ID_SIZE);
+  return r[IOP_ZOK_ID_PRSNT_OFST + unit] == 1;
 }
 
 void iop_zok_inval_input_cnfg(uint32_t unit) { iop_zok_clr_input_cnfg(unit); }

@@ -10,6 +10,7 @@
 #include "iop_upld_mngr.h"
 #include "iop_qun_cnfg.h"
 #include "iop_pxo_cnfg.h"
+#include "iop_zok_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -26,9 +27,12 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 2
     {10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 1
     {11, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 2
-    {12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 1
-    {13, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 2
-    {14, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 3
+    {12, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
+     iop_zok_status},   // ZOK 1
+    {13, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
+     iop_zok_status},   // ZOK 2
+    {14, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
+     iop_zok_status},   // ZOK 3
     {15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 1
     {16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 2
     {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
