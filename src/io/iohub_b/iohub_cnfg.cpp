@@ -9,6 +9,7 @@
 #include "hwm_hsdb_pvg.h"
 #include "iohub_b.h"
 #include "iohub_cnfg_mngr.h"
+#include "iop_hux_cnfg.h"
 #include "iop_pxo_cnfg.h"
 #include "iop_qun_cnfg.h"
 #include "mem_pvg.h"
@@ -191,6 +192,7 @@ extern "C" void iohub_cnfg_init(void) {
   iop_hsdb_lrus_init();
   iop_pxo_init();
   iop_qun_init();
+  iop_hux_init();
 }
 
 extern "C" void iohub_cnfg_chk_units(void) {

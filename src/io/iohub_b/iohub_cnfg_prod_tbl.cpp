@@ -11,6 +11,7 @@
 #include "iop_qun_cnfg.h"
 #include "iop_pxo_cnfg.h"
 #include "iop_zok_cnfg.h"
+#include "iop_hux_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -23,8 +24,10 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
      iop_pxo_status},   // PXO 1
     {7, iop_pxo_load, iop_pxo_rqst, iop_pxo_send, iop_pxo_send, iop_pxo_verify, iop_pxo_wait, iop_pxo_store,
      iop_pxo_status},   // PXO 2
-    {8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 1
-    {9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 2
+    {8, iop_hux_load, iop_hux_rqst, iop_hux_apply, iop_hux_send, iop_hux_verify, iop_hux_wait, iop_hux_store,
+     iop_hux_status},   // HUX 1
+    {9, iop_hux_load, iop_hux_rqst, iop_hux_apply, iop_hux_send, iop_hux_verify, iop_hux_wait, iop_hux_store,
+     iop_hux_status},   // HUX 2
     {10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 1
     {11, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 2
     {12, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
