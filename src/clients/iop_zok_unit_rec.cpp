@@ -44,10 +44,10 @@ bool floats_finite(const uint8_t* rec, uint32_t first, uint32_t count) {
   return true;
 }
 
-// The record's checks by its kind (0..3); false for another kind.
+// The record's checks by its kind (byte 44: 0..3); false for another kind.
 bool cnfg_rec_ok(const uint8_t* r) {
   if (r[1] >= IOP_ZOK_INPUT_TYPES) return false;
-  switch (r[0]) {
+  switch (r[IOP_ZOK_CNFG_KIND_OFST]) {
     case 0: return r[2] < 7 && r[3] <= 5 && r[5] < 6 && floats_finite(r, 12, 8);
     case 1: return r[2] < 2;
     case 2: return r[2] == 5 && r[3] <= 5 && floats_finite(r, 4, 8);
@@ -89,7 +89,7 @@ uint32_t iop_zok_get_input_cnfg(uint32_t unit, void* out48) {
   if (!r) return 0;
   const uint8_t* rec = r + IOP_ZOK_CNFG_REC_SIZE * unit;
   memcpy(out48, rec, IOP_ZOK_CNFG_REC_SIZE);
-  if (rec[0] == IOP_ZOK_CNFG_NONE) return 0;
+  if (rec[IOP_ZOK_CNFG_KIND_OFST] == IOP_ZOK_CNFG_NONE) return 0;
   if (cnfg_rec_ok(rec)) return 1;
   UTL_rpt_err(SRC, __LINE__, 0, nullptr);
   return 0;
@@ -102,5 +102,27 @@ uint8_t iop_zok_get_unit_rec(uint32_t unit, uint32_t* out2) {
   memcpy(out2, r + IOP_ZOK_UNIT_REC_OFST + IOP_ZOK_UNIT_REC_SIZE * unit, IOP_ZOK_UNIT_REC_SIZE);
   return r[IOP_ZOK_UNIT_FLAG_OFST + unit];
 }
+
+bool iop_zok_read_input_echo(uint32_t unit, void* out48) {
+  if (!unit_ok(unit) || !out48) return false;
+  const uint8_t* r = region();
+  if (!r) return false;
+  memcpy(out48, r + IOP_ZOK_CNFG_REC_SIZE * unit, IOP_ZOK_CNFG_REC_SIZE);
+  return static_cast<const uint8_t*>(out48)[IOP_ZOK_CNFG_KIND_OFST] != IOP_ZOK_CNFG_NONE;
+}
+
+// The identifier and its present flag where I/O process C keeps them (iop_zok_intf.h).
+bool iop_zok_get_cnfg_id(uint32_t unit, void* out8) {
+  if (!unit_ok(unit)) return false;
+  const uint8_t* r = region();
+  if (!r) return false;
+  if (out8) memcpy(out8, r + IOP_ZOK_ID_OFST + IOP_ZOK_ID_SIZE * unit, IOP_ZOK_ID_SIZE);
+  return r[IOP_ZOK_ID_PRSNT_OFST + unit] == 1;
+}
+
+void iop_zok_inval_input_cnfg(uint32_t unit) { iop_zok_clr_input_cnfg(unit); }
+void iop_zok_clr_cnfg_id(uint32_t unit) { iop_zok_clr_unit_rec(unit); }
+void iop_zok_put_input_cnfg(uint32_t unit, const void* rec48) { iop_zok_set_input_cnfg(unit, rec48); }
+void iop_zok_set_cnfg_id_prsnt(uint32_t unit) { iop_zok_set_unit_sts(unit); }
 
 }  // extern "C"

@@ -226,6 +226,7 @@ class ZokUnitRecs : public ClientsTest {
   // A kind-0 record that passes its checks.
   void kind0(uint32_t unit, uint8_t type) {
     memset(rec(unit), 0, IOP_ZOK_CNFG_REC_SIZE);
+    rec(unit)[0] = 7;   // the unit channel number; the kind is byte 44
     rec(unit)[1] = type;
     rec(unit)[2] = 6;
     rec(unit)[3] = 5;
@@ -259,12 +260,12 @@ TEST_F(ZokUnitRecs, InputConfigurationChecksByKind) {
 
   // Kinds 1 to 3 with their own conditions.
   memset(rec(2), 0, 48);
-  rec(2)[0] = 2;
+  rec(2)[44] = 2;
   rec(2)[2] = 5;
   EXPECT_EQ(iop_zok_get_input_cnfg(2, out), 1u);
   rec(2)[2] = 4;
   EXPECT_EQ(iop_zok_get_input_cnfg(2, out), 0u);
-  rec(2)[0] = 3;
+  rec(2)[44] = 3;
   rec(2)[2] = 1;
   kf::put_f32(rec(2), 8, INFINITY);
   EXPECT_EQ(iop_zok_get_input_cnfg(2, out), 0u);

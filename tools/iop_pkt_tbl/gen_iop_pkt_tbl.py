@@ -264,10 +264,21 @@ def b_rows():
         elif n.startswith(("CFG_", "AUD_CFG_")):
             # A remote controller's reported record is 44 bytes and its CRC 4.
             size = 44 if n in ("CFG_FYB_ACT", "CFG_TRV_ACT") else 4 if n in ("CFG_FYB_CRC", "CFG_TRV_CRC") else 16
-            rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13)
+            # A data concentrator's record is 1,024 bytes and its identification 4.
+            if n.startswith("CFG_QUN_"):
+                size = 4 if n.endswith("_CRC") else 1024
+            # An integrated unit's record is 2,428 bytes and its identification 4.
+            if n.startswith("CFG_PXO_"):
+                size = 4 if n.endswith("_CRC") else 2428
+            # The units' identification packets go to the unit watch's check.
+            rx = "iohub_b_cnfg_id_rx_hndlr" if i in (7, 10, 135, 139, 224, 225) else None
+            rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13, rx=rx)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]
             rows[i] = row(n, 8, period=1000, src=unit, dst=0xFF, modes=0x7F)
+            if n in ("QUN_1_STATUS", "QUN_2_STATUS"):
+                # The status record with the temperature and service bytes at 63, 66 and 67.
+                rows[i] = row(n, 72, period=1000, src=unit, dst=0xFF, modes=0x7F, rx="iohub_b_qun_sts_rx_hndlr")
         elif n.startswith("WAAS_"):
             rows[i] = row(n, 32, src=0x300, dst=0xB0FF, rx="iohub_b_waas_rx_hndlr")
         elif n.startswith("VLC_"):
@@ -281,6 +292,8 @@ def b_rows():
     rows[3] = row("GET_HSDB", 8, src=0x3BFF, dst=0x3BFF, modes=0x7F, rx="iop_hsdb_get_hsdb_rx", prio=(30, 30, 30))
     rows[4] = row("LANDING_ELEV", 4, period=100, src=0xFF, dst=0x3FF, modes=0x1, tx="iohub_b_aud_msg_tx_hndlr",
                   prio=SHARED)
+    # The operating command reaches the integrated units and the data concentrators.
+    rows[5] = row("CMD", 4, src=0xFF, dst=0x33FF, modes=0x3)
     rows[12] = row("PXO_1_STATUS", 72, period=1000, src=0x100, dst=0xFF, modes=0x7F, rx="iohub_b_pxo_sts_rx_hndlr")
     rows[15] = row("PXO_2_STATUS", 72, period=1000, src=0x200, dst=0xFF, modes=0x7F, rx="iohub_b_pxo_sts_rx_hndlr")
     for i, side in ((18, PIL), (19, COPIL), (20, PIL), (21, COPIL)):

@@ -14,6 +14,7 @@ enum : uint32_t {
   IOP_ZOK_UNIT_FLAG_OFST = 516,    // status byte of each unit
   IOP_ZOK_INPUT_TYPES = 174,
   IOP_ZOK_CNFG_NONE = 255,
+  IOP_ZOK_CNFG_KIND_OFST = 44,     // the record's kind: 0 analog, 1 annunciator, 2 digital, 3 discrete
   IOP_ZOK_PROD_FIRST = 27,         // product information of units 0..2: products 27..29
   IOP_ZOK_MSG_CLR_CNFG = 0x8014,
   IOP_ZOK_MSG_CLR_UNIT = 0x8015,
@@ -39,4 +40,15 @@ uint32_t iop_zok_get_input_cnfg(uint32_t unit, void* out48);
 // The unit's 8-byte record; the result is its status byte (0 when unreadable; a unit above 2 is
 // reported).
 uint8_t iop_zok_get_unit_rec(uint32_t unit, uint32_t* out2);
+// The unit's last reported channel record as it stands (true unless none is held), for a reader
+// that checks it against the channel it asked for.
+bool iop_zok_read_input_echo(uint32_t unit, void* out48);
+// The unit's reported configuration identifier (8 bytes); true when present.
+bool iop_zok_get_cnfg_id(uint32_t unit, void* out8);
+// The configuration module's names of the four commands above: no channel record (0x8014), no
+// identifier (0x8015), a channel record (0x801A), identifier present (0x801B).
+void iop_zok_inval_input_cnfg(uint32_t unit);
+void iop_zok_clr_cnfg_id(uint32_t unit);
+void iop_zok_put_input_cnfg(uint32_t unit, const void* rec48);
+void iop_zok_set_cnfg_id_prsnt(uint32_t unit);
 }

@@ -28,7 +28,6 @@ void iohub_b_manifest_chk(uint32_t) {}
 void iohub_dru_cnfg_unit_back(void) {}
 
 // Packet handlers of the modules above.
-void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_vlc_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_vlc_tmo_hndlr(uint16_t, hsdb_ctx*) {}

@@ -9,6 +9,9 @@
 #include "hwm_hsdb_pvg.h"
 #include "iohub_b.h"
 #include "iohub_cnfg_mngr.h"
+#include "iop_hux_cnfg.h"
+#include "iop_pxo_cnfg.h"
+#include "iop_qun_cnfg.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -132,6 +135,8 @@ int32_t watch_row(uint32_t i, uint32_t online, uint32_t dt) {
       *g.offline &= ~bit;
       g.acc_ms[i] = 0;
       if (is_dspl(bit)) --n;
+      if (bit & PXO_BITS) iop_pxo_unit_back(bit);
+      if (bit & QUN_BITS) iop_qun_unit_back(bit);
     }
     return n;
   }
@@ -159,8 +164,11 @@ bool expected_id(uint32_t pkt_id, uint32_t* out) {
   } else if (pkt_id == 224 || pkt_id == 225) {
     tag = TAG_QUN_1 + (pkt_id - 224);
     size = QUN_CNFG_SIZE;
+  } else if (pkt_id == 7 || pkt_id == 10) {
+    *out = iop_pxo_cnfg_crc(pkt_id == 7 ? 0 : 1);
+    return true;
   } else {
-    return false;   // the integrated units' configuration checksum is their module's
+    return false;
   }
   if (REG_read(tag, rec, size) != 0) return false;
   *out = utl_crc32_calc(rec, size, 0xFFFFFFFFu);
@@ -182,6 +190,9 @@ extern "C" void iohub_cnfg_init(void) {
   *g.offline = 0xFFFFFFFFu;
   mem_usr_share_is_valid(&RGN_DESC);
   iop_hsdb_lrus_init();
+  iop_pxo_init();
+  iop_qun_init();
+  iop_hux_init();
 }
 
 extern "C" void iohub_cnfg_chk_units(void) {
@@ -206,6 +217,7 @@ extern "C" void iohub_cnfg_chk_units(void) {
         ask_unit(r.unit_bit, r.pkt_id);
     }
   }
+  iop_pxo_rqst_missing_act();
   // A data concentrator whose reported configuration is not in the store is asked for it.
   static const uint32_t QUN_BIT[2] = {0x1000, 0x2000};
   for (uint32_t u = 0; u < 2; ++u) {
@@ -242,6 +254,8 @@ extern "C" void iohub_cnfg_id_pkt_rcvd(uint32_t pkt_id) {
                         MAP[at].item, 0};
   iop_send_msg(IOHUB_B_TASK, m);
 }
+
+extern "C" void iohub_b_cnfg_id_rx_hndlr(uint16_t pkt_id, hsdb_ctx*) { iohub_cnfg_id_pkt_rcvd(pkt_id); }
 
 extern "C" uint32_t iohub_cnfg_get_offline_mask(void) { return g.offline ? *g.offline : 0xFFFFFFFFu; }
 extern "C" uint32_t iohub_cnfg_get_ok_mask(void) { return g.ok_mask; }

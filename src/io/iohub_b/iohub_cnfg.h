@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "iop_hsdb.h"
+
 enum : uint32_t {
   CNFG_ID_ROWS = 9,
   CNFG_WATCH_ROWS = 7,        // rows the watch follows: the displays, integrated units, concentrators
@@ -29,8 +31,10 @@ extern const cnfg_id_unit cnfg_id_unit_tbl[CNFG_ID_ROWS];
 void iohub_cnfg_init(void);
 // Every twentieth tick (500 ms): offline units, the cross-talk alert, identification requests.
 void iohub_cnfg_chk_units(void);
-// An identification packet (7, 10, 135, 139, 224 or 225) arrived.
+// An identification packet (7, 10, 135, 139, 224 or 225) arrived; the second is its receive
+// handler in the packet table.
 void iohub_cnfg_id_pkt_rcvd(uint32_t pkt_id);
+void iohub_b_cnfg_id_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 uint32_t iohub_cnfg_get_offline_mask(void);
 // The verified bits of the identification rows.
 uint32_t iohub_cnfg_get_ok_mask(void);

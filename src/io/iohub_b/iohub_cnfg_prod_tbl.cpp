@@ -8,6 +8,10 @@
 #include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
+#include "iop_qun_cnfg.h"
+#include "iop_pxo_cnfg.h"
+#include "iop_zok_cnfg.h"
+#include "iop_hux_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -16,15 +20,22 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {3, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // MFD 1
     {4, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 1
     {5, iohub_cdu_cnfg_load, nullptr, nullptr, iohub_cdu_cnfg_send, nullptr, nullptr, nullptr, nullptr},   // PFD 2
-    {6, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 1
-    {7, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // PXO 2
-    {8, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 1
-    {9, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},    // HUX 2
+    {6, iop_pxo_load, iop_pxo_rqst, iop_pxo_send, iop_pxo_send, iop_pxo_verify, iop_pxo_wait, iop_pxo_store,
+     iop_pxo_status},   // PXO 1
+    {7, iop_pxo_load, iop_pxo_rqst, iop_pxo_send, iop_pxo_send, iop_pxo_verify, iop_pxo_wait, iop_pxo_store,
+     iop_pxo_status},   // PXO 2
+    {8, iop_hux_load, iop_hux_rqst, iop_hux_apply, iop_hux_send, iop_hux_verify, iop_hux_wait, iop_hux_store,
+     iop_hux_status},   // HUX 1
+    {9, iop_hux_load, iop_hux_rqst, iop_hux_apply, iop_hux_send, iop_hux_verify, iop_hux_wait, iop_hux_store,
+     iop_hux_status},   // HUX 2
     {10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 1
     {11, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 2
-    {12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 1
-    {13, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 2
-    {14, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 3
+    {12, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
+     iop_zok_status},   // ZOK 1
+    {13, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
+     iop_zok_status},   // ZOK 2
+    {14, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
+     iop_zok_status},   // ZOK 3
     {15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 1
     {16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 2
     {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
@@ -37,6 +48,8 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS
-    {25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 1
-    {26, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 2
+    {25, iop_qun_load, iop_qun_rqst, iop_qun_send, iop_qun_send, iop_qun_verify, iop_qun_wait, iop_qun_store,
+     iop_qun_status},   // QUN 1
+    {26, iop_qun_load, iop_qun_rqst, iop_qun_send, iop_qun_send, iop_qun_verify, iop_qun_wait, iop_qun_store,
+     iop_qun_status},   // QUN 2
 };

@@ -94,6 +94,6 @@ extern "C" bool iop_qun_get_sts(uint32_t unit, uint8_t* out) {
   if (unit > 1) return false;
   uint8_t pkt[PKT_MAX];
   if (iohub_b_hsdb_get_pkt(unit == 0 ? PKT_QUN_1_STATUS : PKT_QUN_2_STATUS, pkt) != 1) return false;
-  for (uint32_t i = 0; i < 8; ++i) out[i] = pkt[i];
+  for (uint32_t i = 0; i < IOP_QUN_STS_SIZE; ++i) out[i] = pkt[i];
   return true;
 }

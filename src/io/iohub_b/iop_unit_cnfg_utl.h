@@ -27,6 +27,8 @@ uint32_t iop_qun_data_unit_bit(uint32_t unit);
 // Row of an RS-485 format in the data concentrators' format table; a format of 7 or more is a
 // fatal report.
 uint32_t iop_qun_frmt_row(uint32_t frmt);
-// The data concentrator's status record (its status packet); false when it cannot be read valid.
+// The data concentrator's status record (its status packet, IOP_QUN_STS_SIZE bytes); false when
+// it cannot be read valid.
+enum : uint32_t { IOP_QUN_STS_SIZE = 72 };
 bool iop_qun_get_sts(uint32_t unit, uint8_t* out);
 }

@@ -90,7 +90,7 @@ __attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply");
 
 // Weak: the air-data packet tests link the real handlers of these two.
 __attribute__((weak)) void iohub_b_aud_msg_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("aud_msg_tx", id); }
-void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
+__attribute__((weak)) void iohub_b_pxo_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("pxo_sts_rx", id); }
 __attribute__((weak)) void iohub_b_sensor_sel_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("sensor_sel_tx", id); }
 __attribute__((weak)) void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
   // The value the handler finds: the store holds the new one before the handler runs.
@@ -106,6 +106,8 @@ void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
 void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
 void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
 void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
+__attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
+__attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
 
 void iohub_c_forget_client_maps(void) { rec("c_forget_maps"); }
 void iop_zok_cnfg_tbl_init(void) { rec("zok_cnfg_tbl_init"); }
