@@ -1,0 +1,77 @@
+// The SYSTEM UPLOAD page's description of an upload: the entries of an upload description file
+// (read with the document library), the group table of a region file, and the check of a region
+// before it is sent.
+#pragma once
+#include <cstdint>
+
+struct dom_doc;
+
+enum : uint32_t {
+  CNFG_UPLD_ENTRIES = 64,
+  CNFG_UPLD_ITEMS = 4,
+  CNFG_UPLD_GROUPS = 20,
+  CNFG_UPLD_GRP_RGNS = 10,
+  CNFG_UPLD_GRP_HDR = 144,
+  CNFG_UPLD_RGN_HDR = 64,
+  CNFG_UPLD_FILE = 64,
+  CNFG_UPLD_TITLE = 100,
+  CNFG_UPLD_NAME = 36,
+  CNFG_UPLD_PATH = 128,
+};
+
+struct cnfg_upld_rgn {
+  char file[CNFG_UPLD_FILE];   // relative to "/mnt/card0"
+  uint8_t group, index, product, order;
+  char group_name[17];         // 16 characters
+  char version[9];             // 8 characters
+  char unit_version[9];
+  uint8_t result;              // 0 not done, 1 passed, 2 failed
+};
+
+struct cnfg_upld_cfg {
+  char file[CNFG_UPLD_FILE];   // relative to the base path
+  uint8_t product, order, result;
+};
+
+struct cnfg_upld_entry {
+  char name[CNFG_UPLD_NAME];
+  cnfg_upld_rgn rgn[CNFG_UPLD_ITEMS];
+  cnfg_upld_cfg cfg[CNFG_UPLD_ITEMS];
+  uint8_t rgn_cnt, cfg_cnt;
+  uint8_t sw_marked, sw_sel, cfg_sel;
+};
+
+// A group of a region file: its header and the headers of its first ten regions.
+struct cnfg_upld_grp {
+  uint8_t hdr[CNFG_UPLD_GRP_HDR];
+  uint8_t rgn[CNFG_UPLD_GRP_RGNS][CNFG_UPLD_RGN_HDR];
+};
+
+struct cnfg_upld_desc {
+  char base[CNFG_UPLD_PATH];
+  char title[CNFG_UPLD_TITLE];
+  cnfg_upld_entry entry[CNFG_UPLD_ENTRIES];
+  int32_t entry_cnt;
+  cnfg_upld_grp grp[CNFG_UPLD_GROUPS];
+  uint32_t grp_cnt;
+  dom_doc* doc;
+  // While a description is read.
+  int32_t cur_entry, cur_rgn, cur_cfg;
+};
+
+extern "C" {
+// Reads the upload description at path into d (the previous document deleted first): 0, or the
+// document library's result. The walk fills the title and the entries; each region item then
+// takes its group's name from its region file.
+int32_t cnfg_upld_read_desc(cnfg_upld_desc* d, const char* path);
+// Drops the description document.
+void cnfg_upld_desc_close(cnfg_upld_desc* d);
+// Reads the groups of a region file ("/mnt/card0/" + file) into the group table: the count of
+// groups kept (those whose header check passes), or a negative file error.
+int32_t cnfg_upld_read_groups(cnfg_upld_desc* d, const char* file);
+// The check of a region item before it is sent: true when its region's stored check value
+// equals the CRC-32 of its header after the value and its data, in the region file.
+bool cnfg_upld_rgn_check(cnfg_upld_desc* d, const cnfg_upld_rgn* item);
+// The standard CRC-32 (as zlib computes it) of bytes in memory.
+uint32_t cnfg_upld_crc32(const uint8_t* p, uint32_t n);
+}
