@@ -88,6 +88,11 @@ TEST_F(MpmNavRgn, MissingOrStaleRegionGivesTheDefaults) {
   pvt_get_gps_alt(&alt, &valid);
   EXPECT_EQ(alt, 1e25f);
   EXPECT_EQ(valid, 0);
+  EXPECT_FALSE(prx_get_hgt_above_ref(&alt)) << "no proximity region";
+  uint8_t trfc[1228] = {};
+  trfc[0] = 0x5A;
+  EXPECT_FALSE(iop_tcas_get_trfc_blk(trfc)) << "no traffic unit connected";
+  EXPECT_EQ(trfc[0], 0x5A);
 }
 
 TEST_F(MpmNavRgn, FreshRegionIsCopiedUnderSemaphore40) {
