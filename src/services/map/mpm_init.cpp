@@ -16,6 +16,7 @@
 #include "mpm_lbl.h"
 #include "mpm_mdb_ftr.h"
 #include "intf_libs.h"
+#include "map_svc_rgn.h"
 #include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr_ftr.h"
@@ -93,6 +94,7 @@ void mpm_init(void) {
 }
 
 void mpm_lib_init(void) {
+  mpm_svc_rgn_reset_all();
   cdp_empty_hook();
   mdb_img_init();
   pvt_intf_init();
