@@ -1,10 +1,12 @@
 // The map task's route-memory and service-region pieces: reads of a route's legs and approach
 // under semaphore 47, the per-leg value request, the small region readers attached on first use
 // and attached again after the start-up's resets, and the immediate semaphore reservation.
+#include "cdp_rot.h"
 #include "map_rte_mem.h"
 #include "map_svc_rgn.h"
 #include "mpm_fixture.h"
 #include "nav_intf_rqst.h"
+#include "rte_intf.h"
 
 namespace {
 
@@ -117,6 +119,30 @@ TEST_F(MpmSvcRgn, ImmediateSemaphoreReservation) {
   kf::smphr_hold(35, -1);
   EXPECT_EQ(tsk_usr_reserve_smphr2(36, 100), 0u);
   tsk_usr_release_smphr(36);
+}
+
+TEST_F(MpmSvcRgn, RotatedCopyMarginsAndTheRouteApproachAirport) {
+  const struct {
+    int16_t a, b, deg, dx;
+  } rows[] = {
+      {20, 60, 0, 0},     // on an axis
+      {20, 60, 45, 40},   // 20 x (45 x 2 / 45)
+      {20, 60, 30, 20},   // 20 x (30 x 2 / 45 = 1)
+      {20, 60, 60, 20},   // folded to 30
+      {20, 60, 135, 40},  // 135 mod 90 = 45
+      {20, 60, -45, 40},  // a negative angle folds the same way
+      {20, 50, 45, 20},   // ratio 2.5 taken as 2
+      {20, 20, 45, 0},    // square
+      {0, 60, 45, 0},     // no smaller side: no margin rather than a division by zero
+  };
+  for (const auto& r : rows) {
+    int16_t size = -1, dx = -1, dy = -1;
+    cdp_rot_margins(&size, r.a, r.b, &dx, &dy, r.deg);
+    EXPECT_EQ(size, r.a);
+    EXPECT_EQ(dx, r.dx) << r.a << " " << r.b << " " << r.deg;
+    EXPECT_EQ(dy, 0);
+  }
+  EXPECT_EQ(udb_intf_get_rte_appr_apt(0), 0x3FFFFu) << "no route memory";
 }
 
 }  // namespace
