@@ -13,6 +13,7 @@
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
 #include "mpm.h"
+#include "mpm_draw.h"
 #include "mpm_lbl.h"
 #include "mpm_mdb_ftr.h"
 #include "intf_libs.h"
@@ -84,6 +85,7 @@ void mpm_init(void) {
   memset(&mpm_view_tbl_g, 0, sizeof mpm_view_tbl_g);
   for (uint8_t& s : mpm_view_tbl_g.slot_view) s = MPM_NO_ID;
 
+  mpm_slots_init();
   mpm_ftr_count_passes();
   mpm_lbl_init();
   az_time_dflt(TAG_AZ_UPPER, TAG_AF_AZ_UPPER, AZ_UPPER_DFLT);
