@@ -24,6 +24,7 @@ class MpmDraw : public MpmTest {
   void SetUp() override {
     MpmTest::SetUp();
     g_nrst.clear();
+    kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);   // the drawing task's messages
     pvt_intf_init();
     kf::pvt_build_region();   // no solution: fix state 1
   }
@@ -138,7 +139,6 @@ TEST_F(MpmDraw, NearestTriggersCollapsePerView) {
   EXPECT_EQ(s.mode, 0u) << "at the front";
 
   kf::set_caller(MPM_TSK_MAIN);
-  kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
   auto trigger = [](uint16_t code, uint8_t v) {
     kf::bytes m(MPM_MSG_SIZE, 0);
     utl_put_le16(m.data(), code);
@@ -150,7 +150,8 @@ TEST_F(MpmDraw, NearestTriggersCollapsePerView) {
   trigger(0x8001, 7);   // other codes are dropped
   trigger(MPM_RQ_DRAW, 9);
   mpm_main_take_msgs();
-  EXPECT_EQ(g_nrst, (std::vector<uint8_t>{5, 9}));
+  // The trigger of the view queued first, then 5 once and 9.
+  EXPECT_EQ(g_nrst, (std::vector<uint8_t>{id, 5, 9}));
   g_nrst.clear();
   mpm_main_take_msgs();
   EXPECT_TRUE(g_nrst.empty()) << "empty queue";
