@@ -16,6 +16,7 @@
 #include "mpm_lbl.h"
 #include "mpm_notify.h"
 #include "mpm_sty.h"
+#include "mpm_sty_sym.h"
 #include "mpm_utl.h"
 #include "mpm_view_area.h"
 #include "nav_geo.h"
@@ -286,7 +287,12 @@ void draw_overlays(mpm_view* v, GFX_ctx* c) {
   mpm_draw_pointer_info(v, c);
   if (traffic) mpm_tcas_draw_bnrs(v, c);
   mpm_draw_north_arrow(v, c);
-  if (v->pan_mode) mpm_draw_sym(v, c);
+  if (v->pan_mode) {
+    // The pointer symbol at the pointer's place in the shown part, with its own colours.
+    const mpm_sym sym{v->ptr_sym, nullptr};
+    mpm_draw_sym(c, &sym, static_cast<int16_t>(v->ptr_sx + v->dsp_x - v->pan_x),
+                 static_cast<int16_t>(v->ptr_sy + v->dsp_y - v->pan_y));
+  }
   if (v->terr.sttng_3069 && v->terr.sttng_3070 && (v->cnfg_flags2 & 0x3) == 0x3) mpm_taws_draw_legend(v, c);
   if (v->terr.terr_allowed && (v->cnfg_flags & 0x80000000u) && (v->terr.terr_page || v->terr.terr_on))
     mpm_taws_draw_rel_legend(v, c);

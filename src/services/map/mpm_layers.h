@@ -39,7 +39,6 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_pointer_info(mpm_view* v, GFX_ctx* ctx);
 void mpm_tcas_draw_bnrs(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_north_arrow(mpm_view* v, GFX_ctx* ctx);
-void mpm_draw_sym(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_legend(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_rel_legend(mpm_view* v, GFX_ctx* ctx);
 void mpm_xm_wx_draw_status(mpm_view* v, GFX_ctx* ctx);
