@@ -381,10 +381,14 @@ static void take_messages(void) {
   }
 }
 
-void mpm_ctrl_main_task(void) {
-  fil_usr_dyn_linker();
-  mpm_ctrl_reset();
+void mpm_proc_start(void) {
+  fil_usr_dyn_linker();   // its result is not needed
   mpm_lib_init();
+}
+
+void mpm_ctrl_main_task(void) {
+  mpm_ctrl_reset();
+  mpm_proc_start();
   uint32_t bits = 0;
   tsk_usr_wait_evnt(&bits);
   if (!(bits & MPM_EVNT_START)) {
