@@ -1,5 +1,7 @@
-// The map view copy against its floor, on the kernel test double: a 1024 x 686 view copied out of
-// the map task's region into a canvas of the same size, against memcpy of its bytes; and the map
+// The map view copy against its floor, on the kernel test double: a 1024 x 686 view that the map
+// task drew and composed, copied out of the map task's region into a canvas of the same size,
+// against memcpy of its bytes; the composition of that view by channel 0 (the slot picture's shown
+// part and the overlays into the region) against memcpy of its rows; and the map
 // projection of a million points against the double-precision rotated equirectangular formula
 // on the same points; and a start of the map database list whose ten-tile container is unchanged
 // (its stored records reused) against a rebuild that opens every tile. Run by hand
@@ -18,6 +20,8 @@
 #include "map_tile.h"
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
+#include "mpm.h"
+#include "mpm_draw.h"
 #include "mpm_intf.h"
 #include "mpm_utl.h"
 
@@ -26,13 +30,49 @@ namespace {
 constexpr int kRounds = 15;
 constexpr int16_t W = 1024, H = 686;
 
+// One control channel of the request task on a view; its reply byte.
+uint8_t chnl(uint16_t ch, uint8_t id, std::vector<uint8_t> arg = {}) {
+  uint8_t io[MPM_CTRL_IO_MAX] = {};
+  memcpy(io, arg.data(), arg.size());
+  mpm_view_control(ch, id, io);
+  return io[0];
+}
+
+// The map task's view of W x H on slot 0, opened, sized, configured, enabled and drawn by the
+// drawing task: its id, or 255.
+uint8_t drawn_view() {
+  kf::set_caller(MPM_TSK_CTRL);
+  kf::set_msg_size(MPM_TSK_CTRL, MPM_MSG_SIZE);
+  mpm_ctrl_reset();
+  mpm_init();
+  uint8_t id = 255;
+  if (!mpm_rgn || mpm_view_open(0, 0, 9, &id) != MPM_DONE) return 255;
+  std::vector<uint8_t> geom(10, 0);
+  geom[6] = W & 0xFF;
+  geom[7] = W >> 8;
+  geom[8] = H & 0xFF;
+  geom[9] = H >> 8;
+  chnl(3, id, geom);
+  mpm_view_config(0, 0, id);
+  chnl(4, id);
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  mpm_view* v = mpm_view_get(id);
+  return v && v->drawn ? id : 255;
+}
+
 void BM_draw_view_1024x686(benchmark::State& st) {
   kf::reset();
+  const uint8_t id = drawn_view();
+  if (id == 255 || chnl(0, id) != 1) {
+    st.SkipWithError("the map task composed no view");
+    return;
+  }
   kf::set_caller(9);
-  uint8_t* rgn = kf::iop_build_region(MPM_INTF_PATH, MPM_INTF_SIZE);
+  const uint8_t* rgn = static_cast<const uint8_t*>(mpm_rgn);
   const size_t bytes = size_t(mpm_intf_view_stride(W)) * H;
-  for (size_t i = 0; i < bytes; ++i) rgn[i] = static_cast<uint8_t>(i * 31 + (i >> 10));
-  std::vector<uint8_t> px(bytes, 0), dst(bytes, 0);
+  std::vector<uint8_t> px(bytes, 0x77), dst(bytes, 0);
   GFX_bm bm = {px.data(), H, W, 8, 0, static_cast<uint16_t>(W)};
   GFX_ctx ctx;
   GFX_init_ctx(&ctx, &bm, 0);
@@ -60,6 +100,39 @@ void BM_draw_view_1024x686(benchmark::State& st) {
 }
 
 BENCHMARK(BM_draw_view_1024x686)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Channel 0 composing the drawn view (a new drawing each time) against memcpy of its rows out of
+// the slot picture into the region.
+void BM_compose_1024x686(benchmark::State& st) {
+  kf::reset();
+  const uint8_t id = drawn_view();
+  mpm_view* v = id == 255 ? nullptr : mpm_view_get(id);
+  if (!v || chnl(0, id) != 1) {
+    st.SkipWithError("the map task composed no view");
+    return;
+  }
+  const mpm_slot& s = mpm_slots[0];
+  uint8_t* rgn = static_cast<uint8_t*>(mpm_rgn);
+  const uint32_t stride = v->out_bm.stride;
+  uint8_t composed = 0;
+  auto work = [&] {
+    v->new_drawing = 1;
+    composed += chnl(0, id);
+    benchmark::ClobberMemory();
+  };
+  auto floor = [&] {
+    for (int32_t y = 0; y < H; ++y) memcpy(rgn + size_t(y) * stride, s.bm.pixels + size_t(y + v->pan_y) * s.bm.stride + v->pan_x, W);
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
+    bench_floor::report(st, r, "channel 0 composing 1024 x 686 / memcpy of its rows", 0.0);
+  }
+  benchmark::DoNotOptimize(composed);
+  kf::reset();
+}
+
+BENCHMARK(BM_compose_1024x686)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_posn_to_pix_1M(benchmark::State& st) {
   kf::reset();

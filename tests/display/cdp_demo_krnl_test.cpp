@@ -15,7 +15,10 @@
 #include "gdi_krnl.h"
 #include "host_files.h"
 #include "gdi_wdw.h"
+#include "fil_krnl.h"
 #include "krnl_fixture.h"
+#include "krnl_operator.h"
+#include "sys_krnl.h"
 #include "plat_gfx.h"
 #include "plat_wnd.h"
 #include "tsk_proc_hdrs.h"
@@ -30,8 +33,9 @@ namespace {
 constexpr uint32_t MNGR_TASK = 30;
 constexpr uint32_t DEMO_TASK = 16;
 constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400, KEY_MAP_BIT = 0x800,
-                   KEY_ENGINE_BIT = 0x1000, KEY_GAUGES_BIT = 0x2000;
+                   KEY_ENGINE_BIT = 0x1000, KEY_GAUGES_BIT = 0x2000, MAP_TASK_BIT = 0x4000;
 std::atomic<int32_t> g_create_result{1};
+std::atomic<int32_t> g_map_result{1};
 
 // The display manager's stand-in: reports running, gives the demo process its window set, has
 // the process manager create the demo's process by its image name and sends the demo the keys
@@ -47,6 +51,17 @@ void mngr_main() {
       uint32_t pair[2] = {};
       g_create_result = TSK_pvg_create_process("sys_cdp_test.exe", 0, pair);
     }
+    if (bits & MAP_TASK_BIT) {
+      // The registry as the integrity task starts it, then the map process and the navigation
+      // process, whose position region has no solution.
+      uint32_t pair[2] = {};
+      int32_t r = start_registry_as_integrity_task();
+      uint8_t airframe = 0;   // a configured airframe, as the unit's configuration leaves it
+      if (r == 0) r = REG_write(6011, &airframe, 1);
+      if (r == 0) r = TSK_pvg_create_process("sys_mpm.exe", 0, pair);
+      if (r == 0) r = TSK_pvg_create_process("sys_nav.exe", 0, pair);
+      g_map_result = r;
+    }
     const uint32_t keys[][2] = {{KEY_POPUP_BIT, 1}, {KEY_CLOSE_BIT, 2}, {KEY_MAP_BIT, 3}, {KEY_ENGINE_BIT, 4},
                                 {KEY_GAUGES_BIT, 5}};
     for (const auto& k : keys) {
@@ -60,7 +75,13 @@ void mngr_main() {
   }
 }
 
-const tsk_desc_type MNGR_DESC[] = {test_desc(mngr_main, 5, "Display manager")};
+// Of class 2, so that it may write the airframe items as the configuration does.
+tsk_desc_type mngr_desc() {
+  tsk_desc_type d = test_desc(mngr_main, 5, "Display manager");
+  d.cls = 2;
+  return d;
+}
+const tsk_desc_type MNGR_DESC[] = {mngr_desc()};
 const int32_t MNGR_IDS[] = {MNGR_TASK};
 
 class DemoOnKernel : public KernelTest {
@@ -225,6 +246,43 @@ TEST_F(DemoOnKernel, GaugePageDrawsItsDialAndLinearGauge) {
   send(MNGR_TASK, KEY_CLOSE_BIT);
   step(300);
   EXPECT_EQ(composition(), base);
+}
+
+// The map page with the map task and the navigation process on the kernel: the map view field
+// opens, sizes, configures and enables a view, and with no position solution the map task's
+// composed picture is the black map with "NO GPS POSITION", compared by ImageMagick with its
+// reference picture.
+TEST_F(DemoOnKernel, MapPageShowsTheMapTasksPictureWithoutAPosition) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_EQ(fil_vfs_init(), 0);
+  sys_var_init();
+  reg_state = REG_STATE_NONE;
+  FIL_vfs_mkdir("/shr_mem", 0777);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
+  ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  g_map_result = 1;
+  send(MNGR_TASK, MAP_TASK_BIT);
+  for (int i = 0; i < 500 && g_map_result.load() == 1; ++i) step(1);
+  ASSERT_EQ(g_map_result.load(), 0);
+  // The map task's start-up waits 40 s for an aviation database that this kernel has not.
+  step(41000);
+  ASSERT_EQ(TSK_pvg_proc_status(13), 5u);
+  send(MNGR_TASK, KEY_MAP_BIT);
+  step(3000);
+  const QImage map = composition();
+  ASSERT_FALSE(map.isNull());
+  const std::string got = (std::filesystem::temp_directory_path() / "demo_map_got.png").string();
+  ASSERT_TRUE(map.save(QString::fromStdString(got)));
+  const std::string ref = DEMO_REF_DIR "/demo_map.png";
+  std::string out;
+  EXPECT_EQ(host_cmd("compare -metric AE " + sh_quote(ref) + " " + sh_quote(got) + " null:", &out), 0) << out;
+  EXPECT_EQ(out, "0") << "differs from " << ref << ": see " << got;
+  EXPECT_EQ(TSK_pvg_proc_status(13), 5u);
+  EXPECT_EQ(tsk_proc[13].restarts, 0u);
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
 }
 
 }  // namespace

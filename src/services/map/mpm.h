@@ -242,6 +242,8 @@ extern void* mpm_rgn;   // the map region's data once mapped
 extern const mem_usr_share_desc mpm_rgn_desc;
 
 void mpm_lib_init(void);
+// The map process's first work: the kernel's dynamic-link service, then the start-up.
+void mpm_proc_start(void);
 void mpm_init(void);
 void mpm_start_main(void);
 void mpm_start_ctrl(void);

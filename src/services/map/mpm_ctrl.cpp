@@ -7,6 +7,7 @@
 
 #include "hwm_usr.h"
 #include "mpm.h"
+#include "mpm_draw.h"
 #include "mpm_rng.h"
 #include "mpm_notify.h"
 #include "mpm_utl_intf.h"
@@ -51,6 +52,7 @@ struct chnl_out {
   uint8_t level = 0;
   bool compose = false;
   bool redraw = false;
+  uint8_t* mark_out = nullptr;   // channel 0: receives the composed mark
 };
 
 void store1(uint32_t tag, uint8_t v) { mpm_store_if_changed(tag, &v, 1); }
@@ -84,7 +86,12 @@ void chnl_tail(mpm_view* v, const chnl_out& o) {
     mpm_rdrw_rqst(v);
     v->terr.redraw_wanted = 0;
   }
-  if ((o.compose || o.level == 1) && !v->pan_moved && v->drawn) v->new_drawing = 0;
+  if ((o.compose || o.level == 1) && !v->pan_moved && v->drawn) {
+    mpm_compose_view(v);
+    if (o.mark_out) *o.mark_out = v->out_ctx.dirty;
+    v->new_drawing = 0;
+    v->out_ctx.dirty = 0;
+  }
 }
 
 // An overlay setting that switches others off when it is switched on; all of them stored.
@@ -297,7 +304,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
   switch (ch) {
     case 0:
       if (v->drawn && !v->pan_moved && v->enabled && v->terr.redraw_wanted != 2) o.level = update_check(v, o.level);
-      io[0] = 0;   // no composition runs while nothing is drawn
+      if (o.level != 3 && v->new_drawing == 1) o.compose = true;
+      io[0] = 0;   // the composed mark when a composition runs
+      o.mark_out = io;
       return MPM_DONE;
     case 1: fit_range(v); return MPM_DONE;
     case 2: pointer_on_off(v, io, o); return MPM_DONE;

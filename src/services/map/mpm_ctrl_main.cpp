@@ -13,6 +13,7 @@
 #include "mdb_ftr.h"
 #include "mdb_img.h"
 #include "mpm.h"
+#include "mpm_draw.h"
 #include "mpm_notify.h"
 #include "mpm_utl_intf.h"
 #include "reg_pvg.h"
@@ -254,10 +255,9 @@ extern "C" {
 uint32_t mpm_rdrw_count(void) { return g_rdrw_count; }
 uint32_t mpm_db_reloads(void) { return g_db_reloads; }
 
-// The drawing task draws nothing yet: a redraw request marks the view pending.
+// A redraw request for the drawing task (counted).
 void mpm_rdrw_rqst(mpm_view* v) {
-  v->drawn = 0;
-  v->redraw_state = 2;
+  mpm_rqst_redraw(0, v);
   ++g_rdrw_count;
 }
 
@@ -381,10 +381,14 @@ static void take_messages(void) {
   }
 }
 
-void mpm_ctrl_main_task(void) {
-  fil_usr_dyn_linker();
-  mpm_ctrl_reset();
+void mpm_proc_start(void) {
+  fil_usr_dyn_linker();   // its result is not needed
   mpm_lib_init();
+}
+
+void mpm_ctrl_main_task(void) {
+  mpm_ctrl_reset();
+  mpm_proc_start();
   uint32_t bits = 0;
   tsk_usr_wait_evnt(&bits);
   if (!(bits & MPM_EVNT_START)) {

@@ -13,9 +13,11 @@
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
 #include "mpm.h"
+#include "mpm_draw.h"
 #include "mpm_lbl.h"
 #include "mpm_mdb_ftr.h"
 #include "intf_libs.h"
+#include "map_svc_rgn.h"
 #include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr_ftr.h"
@@ -83,6 +85,7 @@ void mpm_init(void) {
   memset(&mpm_view_tbl_g, 0, sizeof mpm_view_tbl_g);
   for (uint8_t& s : mpm_view_tbl_g.slot_view) s = MPM_NO_ID;
 
+  mpm_slots_init();
   mpm_ftr_count_passes();
   mpm_lbl_init();
   az_time_dflt(TAG_AZ_UPPER, TAG_AF_AZ_UPPER, AZ_UPPER_DFLT);
@@ -93,6 +96,7 @@ void mpm_init(void) {
 }
 
 void mpm_lib_init(void) {
+  mpm_svc_rgn_reset_all();
   cdp_empty_hook();
   mdb_img_init();
   pvt_intf_init();

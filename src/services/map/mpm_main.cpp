@@ -1,8 +1,11 @@
-// The drawing task "MPM_main" (task 34) and its restart by the request task. The task draws no
-// views yet: it takes its start event and its messages and waits. The restart stops it wherever
+// The drawing task "MPM_main" (task 34) and its restart by the request task. The task draws the
+// pending views on event 0x200, runs the strike-rate filters once a second and serves its
+// nearest triggers; a wait that returns no events ends it. The restart stops it wherever
 // it is, holding the view-geometry lock and the map container reader's lock, so that it is never
 // stopped inside either.
 #include "mpm.h"
+#include "mpm_draw.h"
+#include "mpm_layers.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -26,13 +29,18 @@ void drop_messages(uint32_t msg_size) {
 }  // namespace
 
 extern "C" void mpm_main_task(void) {
-  for (;;) {
-    uint32_t bits = 0;
+  uint32_t bits = 0;
+  do {
+    mpm_main_busy = 0;
+    bits = 0;
     tsk_usr_wait_evnt(&bits);
     mpm_main_busy = 1;
-    if (bits & MPM_EVNT_MSG) drop_messages(MPM_MSG_SIZE);
-    mpm_main_busy = 0;
-  }
+    if ((bits & MPM_EVNT_DRAW) && !mpm_ctrl_busy) mpm_draw_views();
+    if ((bits & MPM_EVNT_TICK) && !mpm_ctrl_busy)
+      for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) mpm_strm_updt_rate(v);
+    if (bits & MPM_EVNT_MSG) mpm_main_take_msgs();
+  } while (bits != 0);
+  mpm_main_busy = 0;
 }
 
 extern "C" void prx_main_task(void) {

@@ -44,6 +44,9 @@ void mpm_utl_pix_to_posn(const mpm_view* v, const mpm_scrn* s, mpm_posn* out);
 // Clips the buffer's points (u16 count, 2 spare bytes, {i32 lat, i32 lon}...) to the view; the
 // result (u16 count, {i16 x, i16 y}...) is written from the buffer's end; its count's address.
 uint8_t* mpm_utl_clip_shape(const mpm_view* v, uint8_t* buf, int16_t size, uint8_t closed, uint8_t keep);
+// The clipped screen polygon (same output form) of the map tile's coverage rectangle, kept within
+// the view plus 5 pixels; an unknown tile gives the empty shape.
+uint8_t* mpm_utl_prod_rect(const mpm_view* v, uint16_t tile_idx, uint8_t* buf, int16_t size);
 void mpm_utl_get_anchor(mpm_view* v, uint32_t packed, mpm_scrn* out);
 // The rotation angle of the view's orientation; true when the effective orientation changed.
 bool mpm_utl_get_rot(mpm_view* v, int32_t* angle);

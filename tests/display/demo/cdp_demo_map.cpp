@@ -2,8 +2,8 @@
 // standard softkey rows, whose overlay keys it takes from the map view when it opens, and whose
 // two map view settings (declutter level and range index) live in the per-page settings table.
 // It takes the page list's start-up call once, on a scratch page, and keeps nothing from it. A map
-// view field shows the map task's view in a window of the page; without a map task the window is
-// filled in display palette colour 1.
+// view field shows the map task's view in a window of the page, which keeps its last picture;
+// without a map task the window is filled in display palette colour 1.
 #include "cdp_demo_map.h"
 
 #include <cstring>
@@ -48,7 +48,18 @@ uint32_t g_init_calls = 0;
 void draw(cdp_ctx* ctx) {
   GFX_bm* s = cdp_main_screen();
   if (!s) return;
-  for (int32_t y = 0; y < DEMO_MAP_H; ++y) memset(s->pixels + static_cast<size_t>(y) * s->stride, MAP_COLOR, DEMO_MAP_W);
+  // The page's background around the map view field's window: the window keeps the last picture
+  // that the field copied until the map task composes a new one.
+  for (int32_t y = 0; y < DEMO_MAP_H; ++y) {
+    uint8_t* row = s->pixels + static_cast<size_t>(y) * s->stride;
+    if (y < DEMO_MAP_FLD_Y || y >= DEMO_MAP_FLD_Y + DEMO_MAP_FLD_H) {
+      memset(row, MAP_COLOR, DEMO_MAP_W);
+      continue;
+    }
+    memset(row, MAP_COLOR, DEMO_MAP_FLD_X);
+    constexpr int32_t right = int32_t{DEMO_MAP_FLD_X} + DEMO_MAP_FLD_W;
+    memset(row + right, MAP_COLOR, DEMO_MAP_W - right);
+  }
   const map_data* d = static_cast<const map_data*>(ctx->cur->data);
   if (d && d->view != MPM_NO_VIEW) mpm_intf_draw_view(&ctx->cnvs, 0, 0, DEMO_MAP_W, DEMO_MAP_H);
   GFX_ctx c;

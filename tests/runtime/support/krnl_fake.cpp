@@ -625,6 +625,8 @@ uint32_t TSK_pvg_reserve_smphr(uint32_t n, int32_t timeout) {
   return TSK_OK;
 }
 
+uint32_t TSK_pvg_reserve_avbl_smphr(uint32_t n) { return TSK_pvg_reserve_smphr(n, 0); }
+
 uint32_t TSK_pvg_release_smphr(uint32_t n) {
   bracketed();
   if (n >= TSK_SMPHR_CNT) return TSK_INVALID;

@@ -5,7 +5,9 @@
 
 #include "gfx.h"
 #include "mpm_fixture.h"
+#include "mpm_draw.h"
 #include "mpm_intf.h"
+#include "pvt_intf.h"
 
 namespace {
 
@@ -95,21 +97,41 @@ TEST_F(MpmClients, ABusyControlIsResentAndAppliedOnce) {
 }
 
 TEST_F(MpmClients, TheViewPictureIsCopiedFromTheRegionTheTaskMade) {
+  // A view that the drawing task draws and the request task composes: without a position, the
+  // black map with "NO GPS POSITION" in colour 12.
+  pvt_intf_init();
+  kf::pvt_build_region();
   uint8_t id = 255;
-  ASSERT_EQ(mpm_intf_open_view(&id, 0, 0, 9), 0);
+  ASSERT_EQ(mpm_intf_open_view(&id, 1, 0, 9), 0);
   uint8_t geom[10] = {};
-  utl_put_le16(geom + 6, 10);
-  utl_put_le16(geom + 8, 4);
+  utl_put_le16(geom + 6, 150);
+  utl_put_le16(geom + 8, 30);
   ASSERT_EQ(mpm_intf_send_ctrl(3, id, geom), 0u);
-  uint8_t* px = static_cast<uint8_t*>(mpm_rgn);
-  for (int i = 0; i < 48; ++i) px[i] = static_cast<uint8_t>(i + 1);
-  kf::bytes dst(40 * 12, 0);
-  GFX_bm bm = {dst.data(), 12, 40, 8, 0, 40};
+  ASSERT_EQ(mpm_intf_set_view_opts(0, 0, id), 0);
+  ASSERT_EQ(mpm_intf_send_ctrl(4, id, nullptr), 0u);
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(CLIENT);
+  uint8_t ready = 0;
+  ASSERT_EQ(mpm_intf_send_ctrl(0, id, &ready), 0u);
+  ASSERT_EQ(ready, 1) << "composed";
+
+  kf::bytes dst(160 * 40, 0x55);
+  GFX_bm bm = {dst.data(), 40, 160, 8, 0, 160};
   GFX_ctx ctx;
   GFX_init_ctx(&ctx, &bm, 0);
-  EXPECT_EQ(mpm_intf_draw_view(&ctx, 0, 0, 10, 4), 0);
-  EXPECT_EQ(dst[0], 1);
-  EXPECT_EQ(dst[40], 13);   // the second row starts after the 12-byte stride
+  EXPECT_EQ(mpm_intf_draw_view(&ctx, 5, 3, 150, 30), 0);
+  const uint8_t* rgn = static_cast<const uint8_t*>(mpm_rgn);
+  const uint32_t stride = mpm_intf_view_stride(150);
+  size_t text = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 150; ++x) {
+      ASSERT_EQ(dst[(y + 3) * 160 + x + 5], rgn[y * stride + x]) << x << "," << y;
+      text += rgn[y * stride + x] == 12;
+    }
+  EXPECT_GT(text, 50u) << "the message's text";
+  EXPECT_EQ(dst[0], 0x55) << "nothing outside the view's place";
+  pvt_intf_init();
 }
 
 }  // namespace

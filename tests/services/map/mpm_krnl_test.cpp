@@ -16,6 +16,7 @@
 #include "sys_krnl.h"
 #include "sys_pvg.h"
 #include "tsk_krnl.h"
+#include "tsk_pvg.h"
 #include "tsk_proc_hdrs.h"
 #include "utl_bytes.h"
 
@@ -44,6 +45,8 @@ void operator_main() {
         uint8_t type = 0;   // a configured airframe, as the unit's configuration leaves it
         return REG_write(6011, &type, 1);
       }
+      case 6: return static_cast<int32_t>(TSK_pvg_reserve_smphr(38, -1));   // slot 1's lock
+      case 7: return static_cast<int32_t>(TSK_pvg_release_smphr(38));
       case 4: {
         g_reply = {g_rply, sizeof g_rply, -1};
         tsk_rqst_type rq{g_msg, g_msg_len, &g_reply, 300, TSK_MODE_RQST};
@@ -133,6 +136,42 @@ TEST_F(MpmOnKernel, RequestsAreAnsweredThroughTheKernel) {
   step(1000);
   EXPECT_EQ(TSK_pvg_proc_status(13), 5u);
   EXPECT_EQ(tsk_proc[13].restarts, 0u);
+}
+
+// Holder of a kernel semaphore: its task id, -1 when free.
+int32_t smphr_holder(uint32_t n) {
+  return under_lock([n] {
+    const tsk_tcb_type* o = tsk_smphr[n].wq.owner;
+    return o ? static_cast<int32_t>(o - tsk_tcb) : -1;
+  });
+}
+
+// A redraw request while the drawing task is inside a drawing restarts the drawing task. Here
+// the drawing holds slot 1's picture lock 36 and waits for the slot lock 38, which the operator
+// holds: the restart takes effect once that wait ends, and the kernel's end of the old instance
+// frees both locks, so the new instance takes them again without a fault and draws the view.
+TEST_F(MpmOnKernel, ARestartInsideADrawingLeavesTheSlotLocksFree) {
+  ASSERT_TRUE(started());
+  ASSERT_EQ(rqst({0x09, 0x80, 0, 0, 1, 1, 0, 0, 9, 0, 0, 0}), 0);   // open: slot 1, client 1, owner 9
+  ASSERT_EQ(reply(), (kf_bytes{0, 8}));
+  ASSERT_EQ(rqst({0x06, 0x80, 0, 0, 3, 0, 8, 0, 0, 0, 0, 0, 0, 200, 0, 100, 0}), 0);   // geometry 200 x 100
+  ASSERT_EQ(rqst({0x05, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8}), 0);                   // configure: navigation map
+  ASSERT_EQ(run(6), 0);
+  ASSERT_EQ(rqst({0x06, 0x80, 0, 0, 4, 0, 8}), 0);   // enable: the first drawing
+  step(50);
+  EXPECT_EQ(smphr_holder(36), 34) << "the drawing task is inside its drawing";
+  const uint32_t restarts = tsk_proc[13].restarts;
+  rqst({0x06, 0x80, 0, 0, 4, 0, 8});   // a new request restarts it (not answered in time here)
+  EXPECT_EQ(smphr_holder(36), 34);
+  EXPECT_EQ(under_lock([] { return tsk_tcb[33].state; }), TSK_ST_TSK_END) << "the request task waits for the end";
+  ASSERT_EQ(run(7), 0);   // the old instance's wait ends, and so does the instance
+  step(200);
+  EXPECT_EQ(smphr_holder(36), -1);
+  EXPECT_EQ(smphr_holder(38), -1);
+  ASSERT_EQ(rqst({0x06, 0x80, 0, 0, 0, 0, 8}), 0);   // update: the new instance's drawing is composed
+  EXPECT_EQ(reply(), (kf_bytes{1}));
+  EXPECT_EQ(TSK_pvg_proc_status(13), 5u);
+  EXPECT_EQ(tsk_proc[13].restarts, restarts) << "no fault of the map process";
 }
 
 }  // namespace

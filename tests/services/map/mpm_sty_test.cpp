@@ -1,10 +1,12 @@
 // The map drawing styles: the tables and their checked getters, the passes of a haloed line on
 // a real canvas, the highlight pen, the bevelled panel's pixels and the shape arithmetic.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "mpm_fixture.h"
 #include "mpm_sty.h"
+#include "mpm_sty_sym.h"
 #include "krnl_fake.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
@@ -264,6 +266,85 @@ TEST_F(MpmSty, WithoutAFixTheMessageIsNoGpsPositionBelowTheCentre) {
   EXPECT_GT(text, 20) << "yellow text";
   EXPECT_GT(bg, 20) << "on black";
   EXPECT_EQ(stray, 0) << "one line about the baseline 9 pixels below the centre";
+}
+
+}  // namespace
+
+namespace {
+
+using MpmStySym = MpmSty;
+
+// The symbol's pixels land with its hot spot on the point: the same picture as a blit of its
+// bitmap from the point minus the hot spot; identifier 0xFFFF draws nothing.
+TEST_F(MpmStySym, SymbolsSitOnTheirHotSpot) {
+  uint16_t id = 0;
+  for (uint16_t i = 1; i < 258 && !id; ++i) {
+    const GFX_bm* b = BMP_get_bm_def(i);
+    const uint8_t* inf = BMP_get_info(i);
+    if (b->pixels && (inf[0] || inf[1]) && b->width < 40 && b->height < 40) id = i;
+  }
+  for (uint16_t i = 1; i < 258 && !id; ++i) {
+    const GFX_bm* b = BMP_get_bm_def(i);
+    if (b->pixels && b->width > 2 && b->width < 40 && b->height < 40) id = i;
+  }
+  ASSERT_NE(id, 0) << "no small symbol";
+  const uint8_t* inf = BMP_get_info(id);
+  std::vector<uint16_t> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = static_cast<uint16_t>(i);
+  const mpm_sym sym{id, all.data()};
+  mpm_draw_sym(&ctx, &sym, 32, 24);
+  const std::vector<uint8_t> drawn = pixels;
+  pixels.assign(W * H, 7);
+  mpm_blit_sym(&ctx, BMP_get_bm_def(id), all.data(), static_cast<int16_t>(32 - inf[0]), static_cast<int16_t>(24 - inf[1]), 0);
+  EXPECT_EQ(drawn, pixels);
+  EXPECT_NE(drawn, std::vector<uint8_t>(W * H, 7));
+  pixels.assign(W * H, 7);
+  const mpm_sym none{0xFFFF, nullptr};
+  mpm_draw_sym(&ctx, &none, 32, 24);
+  EXPECT_EQ(pixels, std::vector<uint8_t>(W * H, 7));
+}
+
+TEST_F(MpmStySym, RotatedCopySizeAndGeographicCircles) {
+  std::vector<uint8_t> px(60 * 20);
+  const GFX_bm tall{px.data(), 60, 20, 8, 0, 20};
+  int16_t size = 0, m[2] = {-1, -1};
+  uint8_t mirror = 9;
+  mpm_rot_size(&tall, 45, 0x20000000u, &size, &mirror, m);
+  EXPECT_EQ(size, 20);
+  EXPECT_EQ(m[0], 40);
+  EXPECT_EQ(m[1], 0);
+  EXPECT_EQ(mirror, 1);
+  mpm_rot_size(&tall, 0, 0, &size, &mirror, m);
+  EXPECT_EQ(m[0], 0);
+  EXPECT_EQ(mirror, 0);
+
+  // A circle of 10 pixels about the view's centre, in a north-up view of one semicircle a pixel.
+  mpm_view v{};
+  v.dsp_w = W;
+  v.dsp_h = H;
+  v.prj.ctr_x = W / 2;
+  v.prj.ctr_y = H / 2;
+  v.prj.lat_to_y = -0x4000;   // y = -dLat (Q14 with a shift of 12)
+  v.prj.lon_to_x = 0x4000;
+  v.prj.lat_shift = v.prj.lon_shift = 12;
+  v.prj.lat_per_px_f = 1.0f;
+  const mpm_geo_circle c{10, 0, 0};
+  mpm_sty_circle_sc(&v, &ctx, &c, 0, 0);
+  int on_ring = 0, inside = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (at(x, y) == 7) continue;
+      const double d = std::hypot(x - W / 2, y - H / 2);
+      on_ring += std::fabs(d - 10) < 2.5;
+      inside += d < 6;
+    }
+  EXPECT_GT(on_ring, 30);
+  EXPECT_EQ(inside, 0);
+  // A radius of more than 2^15 pixels is not drawn.
+  pixels.assign(W * H, 7);
+  const mpm_geo_circle huge{40000, 0, 0};
+  mpm_sty_circle_sc(&v, &ctx, &huge, 0, 0);
+  EXPECT_EQ(pixels, std::vector<uint8_t>(W * H, 7));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "krnl_fake.h"
+#include "mdb/mdb_lst_support.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm_fixture.h"
 #include "mpm_utl.h"
 #include "pvt_intf.h"
@@ -494,6 +497,76 @@ TEST_F(MpmClip, ClippedAreasAgreeWithShapely) {
   ASSERT_EQ(areas.size(), inputs.size());
   for (size_t k = 0; k < inputs.size(); ++k)
     EXPECT_NEAR(shoelace(results[k]), areas[k], perimeter(results[k]) + 1.0) << "polygon " << k;
+}
+
+}  // namespace
+
+namespace {
+
+// The clipped output of mpm_utl_clip_shape: its points.
+std::vector<std::pair<int, int>> out_points(const uint8_t* out) {
+  uint16_t n = 0;
+  memcpy(&n, out, 2);
+  std::vector<std::pair<int, int>> v;
+  for (uint16_t i = 0; i < n; ++i) {
+    int16_t xy[2];
+    memcpy(xy, out + 2 + 4 * i, 4);
+    v.push_back({xy[0], xy[1]});
+  }
+  return v;
+}
+
+TEST_F(MpmUtl, ATilesCoveragePolygonStaysWithinTheViewAndFivePixels) {
+  mdb_img_init();
+  mdb_clr_lists();
+  mpm_view v = nav_view(400, 300, 1000.0f);
+  const mpm_posn c{scir(10.0), scir(20.0)};
+  ASSERT_TRUE(mpm_utl_set_prj(&v, &c));
+  lst_tile inside{1, {24}};
+  inside.north = scir(10.5);
+  inside.south = scir(9.5);
+  inside.west = scir(19.5);
+  inside.east = scir(20.5);
+  lst_tile around{2, {24}};
+  around.north = scir(40.0);
+  around.south = scir(-20.0);
+  around.west = scir(0.0);
+  around.east = scir(60.0);
+  ASSERT_TRUE(lst_put_tiles(0, {inside, around}));
+  uint8_t buf[3088];
+
+  // A tile inside the view: its four corners where the projection puts them.
+  const auto pts = out_points(mpm_utl_prod_rect(&v, 0, buf, sizeof buf));
+  ASSERT_GE(pts.size(), 4u);
+  mpm_pix nw, se;
+  const mpm_posn pnw{inside.north, inside.west}, pse{inside.south, inside.east};
+  mpm_utl_posn_to_pix(&pnw, &nw, 0, &v.prj);
+  mpm_utl_posn_to_pix(&pse, &se, 0, &v.prj);
+  int minx = 1 << 20, maxx = -(1 << 20), miny = 1 << 20, maxy = -(1 << 20);
+  for (const auto& p : pts) {
+    minx = std::min(minx, p.first), maxx = std::max(maxx, p.first);
+    miny = std::min(miny, p.second), maxy = std::max(maxy, p.second);
+  }
+  EXPECT_NEAR(minx, nw.x, 2);
+  EXPECT_NEAR(maxx, se.x, 2);
+  EXPECT_NEAR(miny, nw.y, 2);
+  EXPECT_NEAR(maxy, se.y, 2);
+
+  // A tile far larger than the view: kept to the view plus five pixels on every side.
+  const auto big = out_points(mpm_utl_prod_rect(&v, 1, buf, sizeof buf));
+  ASSERT_GE(big.size(), 4u);
+  for (const auto& p : big) {
+    EXPECT_GE(p.first, -7);
+    EXPECT_LE(p.first, 407);
+    EXPECT_GE(p.second, -7);
+    EXPECT_LE(p.second, 307);
+  }
+
+  // No such tile: the empty shape, reported.
+  const size_t before = logged().size();
+  EXPECT_TRUE(out_points(mpm_utl_prod_rect(&v, 7, buf, sizeof buf)).empty());
+  EXPECT_EQ(logged().size(), before + 1);
+  mdb_clr_lists();
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The layer entries of the drawing cycle. The background fill is the map's own; the other
+// layers (map features, aviation data, route, labels, overlays, legends, decorations) are drawn
+// by their own modules and have nothing to draw here yet.
+#include "mpm_layers.h"
+
+namespace {
+enum : uint16_t { WATER = 13 };
+}  // namespace
+
+extern "C" {
+
+void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
+  (void)land;
+  if (first_area >= v->area_cnt) {
+    ctx->bg_color = ctx->fg_color = 0;
+    GFX_clear(ctx);
+    return;
+  }
+  // The water under every map product; the products' coverage is drawn over it by the feature
+  // passes.
+  ctx->bg_color = ctx->fg_color = WATER;
+  GFX_clear(ctx);
+}
+
+void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) { mpm_bg_fill(v, ctx, 0, 0); }
+
+void mpm_strm_updt_rate(mpm_view*) {}
+// With no items to search for, the search ends at once.
+void mpm_nrst_find(uint8_t view_id) {
+  mpm_view* v = mpm_view_get(view_id);
+  if (v && v->redraw_state == 1) v->redraw_state = 3;
+}
+
+void mpm_taws_draw_terrain(mpm_view*, GFX_ctx*) {}
+void mpm_avd_draw_layer(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_obstacles(mpm_view*, GFX_ctx*) {}
+void mpm_lbl_draw(mpm_view*, GFX_ctx*) {}
+void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
+void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
+void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
+void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
+void mpm_draw_target_lines(mpm_view*, GFX_ctx*) {}
+void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
+void mpm_draw_marker(mpm_view*, GFX_ctx*) {}
+void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
+void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
+void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
+void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
+void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
+void mpm_strm_draw_mode(mpm_view*, GFX_ctx*) {}
+void mpm_strm_draw_strikes(mpm_view*, GFX_ctx*) {}
+void mpm_strm_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_ctr_msg(mpm_view*, GFX_ctx*) {}
+void mpm_tcas_draw_trgts(mpm_view*, GFX_ctx*) {}
+void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
+void mpm_tcas_draw_bnrs(mpm_view*, GFX_ctx*) {}
+void mpm_draw_north_arrow(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_legend(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_rel_legend(mpm_view*, GFX_ctx*) {}
+void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
+void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}
+void mpm_draw_orient_box(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_gps_alt(mpm_view*, GFX_ctx*) {}
+void mpm_draw_wind_box(mpm_view*, GFX_ctx*) {}
+void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
+void mpm_draw_range_box(mpm_view*, GFX_ctx*) {}
+void mpm_taws_draw_dbg(mpm_view*, GFX_ctx*) {}
+
+}  // extern "C"
