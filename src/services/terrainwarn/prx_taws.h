@@ -144,7 +144,7 @@ struct prx_taws_state {
   float apt_cov_dist;
   int16_t terr_elev;
   bool dep_ref_valid;
-  int16_t dep_ref_elev;
+  float dep_ref_elev;
   float dep_posn[2];
   // status
   uint32_t start_time, cycle_time, pwrup_test_start;
@@ -161,6 +161,25 @@ struct prx_taws_state {
   uint8_t tst_flag[3];  // multi-function display, primary display 1, primary display 2
   bool on_ground;
   float prev_alt;
+  float hgt_abv_trn;
+  // departure
+  uint32_t low_slow_ms;
+  int32_t dep_trk16, acc_turn;
+  bool turn_acc_on, dep_over;
+  float hgt_abv_dep, highest_alt, alt_loss;
+  uint32_t dep_apt;
+  float dist_from_dep;
+  // destination
+  uint32_t dest_apt, prev_dest, dest_rnwy, prev_rnwy;
+  bool dest_new;
+  float dest_dist, hgt_abv_dest_apt, hgt_abv_dest, dist_to_dest;
+  float dest_posn[2];
+  uint32_t cand_cnt;
+  struct {
+    uint32_t id;
+    float dist;
+  } cand[25];
+  bool inside_3nm, went_outside;
 };
 
 extern "C" {
@@ -222,6 +241,16 @@ int32_t prx_taws_terr_apt_hdr(uint16_t* cov, int32_t* val);
 void prx_taws_terr_reset(void);
 
 // ---- phase, departure, destination and alerts (prx_taws_phase) ----
+// How an airport of the nearest list counts for the destination, by its distance (m) and its
+// angle off the track (16-bit binary angle, 0..32768).
+enum prx_taws_apt_use { TAWS_APT_IGNORED, TAWS_APT_CANDIDATE, TAWS_APT_SCORED };
+prx_taws_apt_use prx_taws_apt_rule(float dist, int32_t off_trk16);
+// The destination score of a scored airport (lower is better; 2.0 and above never wins).
+float prx_taws_apt_score(float dist, int32_t off_trk16);
+// Departure point = present position, with the reference elevation under it.
+void prx_taws_set_dep_ref(int32_t trk16, bool accumulate);
+void prx_taws_scan_apts(bool choose);
+void prx_taws_update_phase(void);
 void prx_taws_detect_ground(void);
 void prx_taws_departure(void);
 void prx_taws_select_dest(void);

@@ -148,6 +148,7 @@ int16_t terrain_elev() {
 void store_hgt_abv_trn(int16_t elev) {
   prx_taws_state& s = st();
   const float h = elev != TAWS_NO_ELEV && s.alt_valid ? s.gps_alt - static_cast<float>(elev) : TAWS_INVALID_F;
+  s.hgt_abv_trn = h;
   prx_taws_rgn_put_f32(TAWS_HGT_ABV_TRN, h);
 }
 
@@ -205,6 +206,8 @@ bool alerts_may_run() {
 }
 
 void clear_dest_heights() {
+  prx_taws_state& s = st();
+  s.dist_to_dest = s.dest_dist = s.hgt_abv_dest_apt = s.hgt_abv_dest = TAWS_INVALID_F;
   uint8_t* r = prx_taws_rgn_lock();
   if (!r) return;
   for (uint32_t at : {TAWS_DIST_TO_DEST, TAWS_HGT_ABV_DEST_APT, TAWS_HGT_ABV_DEST}) memcpy(r + at, &TAWS_INVALID_F, 4);
@@ -219,6 +222,18 @@ void clear_lists() {
   r[TAWS_ALERT] = 0;
   prx_taws_rgn_unlock();
   st().alert = 0;
+}
+
+// The highest altitude since takeoff and the loss below it, kept in the departure phase.
+void track_altitude_loss() {
+  prx_taws_state& s = st();
+  if (s.phase != TAWS_PH_DEPARTURE) {
+    s.highest_alt = 0;
+    s.dep_over = false;
+    return;
+  }
+  if (s.gps_alt > s.highest_alt) s.highest_alt = s.gps_alt;
+  s.alt_loss = s.gps_alt >= s.prev_alt || s.filt_vs > 0 ? 0.0f : s.highest_alt - s.gps_alt;
 }
 
 }  // namespace
@@ -324,7 +339,7 @@ extern "C" uint8_t prx_taws_cycle(void) {
   } else {
     if (s.on_ground) {
       if (!s.dep_ref_valid) {
-        s.dep_ref_elev = elev;
+        s.dep_ref_elev = static_cast<float>(elev);
         s.dep_ref_valid = true;
       }
       s.dep_posn[0] = static_cast<float>(s.posn[0]);
@@ -342,6 +357,7 @@ extern "C" uint8_t prx_taws_cycle(void) {
   if (alerts_may_run()) {
     clear_dest_heights();
     prx_taws_select_dest();
+    track_altitude_loss();
     prx_taws_alerts();
     prx_taws_rgn_put_u8(TAWS_ALERT, s.alert);
     save_previous();
