@@ -123,7 +123,7 @@ struct prx_taws_state {
   float speed, trk;
   int32_t trk16, prev_trk16;
   uint32_t prev_time;
-  float vel[2];         // north, east
+  float vel[2];         // east, north
   float radii[2];       // for latitude, for longitude
   float raw_vs, filt_vs, dscnt_rate;
   float fom;
@@ -180,6 +180,42 @@ struct prx_taws_state {
     float dist;
   } cand[25];
   bool inside_3nm, went_outside;
+  // alerts
+  bool latch_500, callout_marked;
+  uint32_t next_pass;
+  float pass_alt, pass_speed;
+  int32_t pass_trk16;
+  float nrst_thr_dist;    // nearest runway threshold (1e25 without the airport cache)
+  uint32_t flta_apt;      // the airport whose own terrain the search is to use
+  uint16_t log_pkt;       // debug packet id of the log lines, 0 without a channel
+};
+
+// The forward-looking search: its request and its two result lists (terrain, obstacles).
+struct prx_taws_flta_rqst {
+  int32_t posn[2];
+  float floor_start;
+  int32_t proj[2];
+  float floor_end;
+  float trk, dist, half_width;
+  int32_t left[2];
+  float r_lon, r_lat;
+};
+enum : uint32_t { TAWS_FLTA_PTS = 18, TAWS_RGN_PTS = 10 };
+struct prx_taws_pt {
+  int32_t lat, lon;   // units of pi / 2^30 rad
+  int16_t elev;
+};
+struct prx_taws_flta_list {
+  int16_t cnt;
+  prx_taws_pt pts[TAWS_FLTA_PTS];
+  uint8_t alrt[TAWS_FLTA_PTS];
+};
+
+// Alert codes.
+enum : uint8_t {
+  TAWS_AL_NONE = 0, TAWS_AL_NCR = 1, TAWS_AL_EDRC = 2, TAWS_AL_PDA = 3, TAWS_AL_IOIC = 4, TAWS_AL_ROCC = 5,
+  TAWS_AL_ITIC = 6, TAWS_AL_RTCC = 7, TAWS_AL_IOIW = 8, TAWS_AL_ROCW = 9, TAWS_AL_ITIW = 10, TAWS_AL_RTCW = 11,
+  TAWS_AL_EDRW = 12,
 };
 
 extern "C" {
@@ -233,12 +269,38 @@ struct prx_taws_terr_src {
   int16_t (*apt_elev)(const char* key, const int32_t* scir);
   // 0 with the coverage word (NM x 2) when the airport-terrain header is there.
   int32_t (*apt_hdr)(uint16_t* cov, int32_t* val);
+  // The corridor's terrain and obstacle points (lists[0], lists[1]).
+  void (*flta)(const prx_taws_flta_rqst* rq, int16_t floor_ofst, uint32_t apt, prx_taws_flta_list* lists);
 };
 void prx_taws_terr_set_src(const prx_taws_terr_src* src);
 int16_t prx_taws_terr_elev(const int32_t* scir);
 int16_t prx_taws_terr_apt_elev(const char* key, const int32_t* scir);
 int32_t prx_taws_terr_apt_hdr(uint16_t* cov, int32_t* val);
 void prx_taws_terr_reset(void);
+// The search; empty lists without a source.
+void prx_taws_terr_flta(const prx_taws_flta_rqst* rq, int16_t floor_ofst, uint32_t apt, prx_taws_flta_list* lists);
+
+// ---- alerts (prx_taws_alrt, prx_taws_flta) ----
+uint8_t prx_taws_pda(void);
+uint8_t prx_taws_edr(void);
+uint8_t prx_taws_edr_env(float slope, float offset);
+uint8_t prx_taws_ncr(void);
+bool prx_taws_500ft(float ref_hgt);
+float prx_taws_flta_clr(void);
+void prx_taws_flta_req(prx_taws_flta_rqst* rq, int16_t* floor_ofst, float x);
+void prx_taws_flta_classify(float x, prx_taws_flta_list* lists);
+void prx_taws_flta(uint8_t code);
+// The distance (m) from the present position to a position (radians).
+float prx_taws_dist_to(float lat, float lon);
+
+// ---- log (prx_taws_log) ----
+void iop_taws_log_init(void);
+void iop_taws_log_line(const char* text);
+void iop_taws_log_send_diag(const char* text);
+void prx_taws_log_alert(uint8_t code);
+void prx_taws_log_dep(void);
+void prx_taws_log_dep_hgt(void);
+const char* prx_taws_alert_name(uint8_t code);
 
 // ---- phase, departure, destination and alerts (prx_taws_phase) ----
 // How an airport of the nearest list counts for the destination, by its distance (m) and its
@@ -257,4 +319,6 @@ void prx_taws_select_dest(void);
 void prx_taws_alerts(void);
 void prx_taws_log_phase_chng(void);
 void prx_taws_log_init(void);
+// Arms the 500-ft callout again (start, on the ground).
+void prx_taws_arm_500ft(void);
 }

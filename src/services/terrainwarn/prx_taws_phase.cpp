@@ -3,9 +3,8 @@
 // airports ahead, the heights above it, and the phase machine (departure, en route, arrival,
 // approach, with the go-around back to departure).
 //
-// Least forms here: the flight plan's destination and its legs are not looked at, no runway end
-// is chosen (no airport cache), the alert computations give no alert, and the log lines are not
-// written.
+// Least forms here: the flight plan's destination and its legs are not looked at, and no runway
+// end is chosen (no airport cache).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +66,7 @@ void put_phase(uint8_t ph) {
 void declare_on_ground() {
   st().on_ground = true;
   prx_taws_rgn_put_u8(TAWS_ON_GROUND, 1);
+  prx_taws_arm_500ft();
   prx_taws_set_dep_ref(0, false);
 }
 
@@ -96,6 +96,8 @@ void takeoff() {
   s.acc_turn = 0;
   s.dep_trk16 = s.trk16;
   s.turn_acc_on = true;
+  prx_taws_log_phase_chng();
+  prx_taws_log_dep_hgt();
 }
 
 // The previous destination kept while the aircraft is close to it on approach.
@@ -193,6 +195,8 @@ void go_around() {
   s.dep_trk16 = s.trk16;
   s.turn_acc_on = true;
   s.hgt_abv_dep = s.gps_alt - s.dep_ref_elev;
+  prx_taws_log_dep();
+  prx_taws_log_dep_hgt();
 }
 
 }  // namespace
@@ -264,6 +268,7 @@ extern "C" void prx_taws_departure(void) {
     s.dist_from_dep = dist_to(s.dep_posn);
     s.hgt_abv_dep = s.gps_alt - s.dep_ref_elev;
     prx_taws_rgn_put_f32(TAWS_DIST_FROM_DEP, s.dist_from_dep);
+    prx_taws_log_dep_hgt();
   } else {
     prx_taws_set_dep_ref(s.trk16, true);
   }
@@ -346,6 +351,3 @@ extern "C" void prx_taws_update_phase(void) {
   if (s.phase == TAWS_PH_DEPARTURE && (over || s.hgt_abv_dep > FT_700)) s.dep_over = true;
 }
 
-extern "C" void prx_taws_alerts(void) { prx_taws_state_get()->alert = 0; }
-extern "C" void prx_taws_log_phase_chng(void) {}
-extern "C" void prx_taws_log_init(void) {}

@@ -29,3 +29,13 @@ extern "C" int32_t prx_taws_terr_apt_hdr(uint16_t* cov, int32_t* val) {
 }
 
 extern "C" void prx_taws_terr_reset(void) { tdb_init(); }
+
+extern "C" void prx_taws_terr_flta(const prx_taws_flta_rqst* rq, int16_t floor_ofst, uint32_t apt,
+                                   prx_taws_flta_list* lists) {
+  lists[0].cnt = lists[1].cnt = 0;
+  if (g_src && g_src->flta) g_src->flta(rq, floor_ofst, apt, lists);
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (lists[i].cnt < 0) lists[i].cnt = 0;
+    if (lists[i].cnt > static_cast<int16_t>(TAWS_FLTA_PTS)) lists[i].cnt = TAWS_FLTA_PTS;
+  }
+}

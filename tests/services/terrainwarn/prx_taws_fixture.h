@@ -18,7 +18,15 @@ namespace taws_test {
 
 inline int16_t g_elev = 200;
 inline int16_t terrain_at(const int32_t*) { return g_elev; }
-inline const prx_taws_terr_src TERRAIN = {terrain_at, nullptr, nullptr};
+// The search's points for the next passes (terrain, obstacles).
+inline prx_taws_flta_list g_flta[2] = {};
+inline prx_taws_flta_rqst g_last_rq = {};
+inline void flta_at(const prx_taws_flta_rqst* rq, int16_t, uint32_t, prx_taws_flta_list* lists) {
+  g_last_rq = *rq;
+  lists[0] = g_flta[0];
+  lists[1] = g_flta[1];
+}
+inline const prx_taws_terr_src TERRAIN = {terrain_at, nullptr, nullptr, flta_at};
 
 
 class TawsTask : public FakeKernelTest {
@@ -33,6 +41,7 @@ class TawsTask : public FakeKernelTest {
     kf::ftr_set(59, 3);
     kf::hsdb_set_online(0x100);
     g_elev = 200;
+    memset(g_flta, 0, sizeof g_flta);
     prx_taws_terr_set_src(&TERRAIN);
     pvt = nullptr;
     now = 0;
