@@ -325,6 +325,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   EXPECT_EQ(err.find("LOG: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("TAWS: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("MDB: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("M3D: not part of this trainer, idle"), std::string::npos);
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
 }
