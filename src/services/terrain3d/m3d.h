@@ -21,7 +21,8 @@ enum : uint32_t {
   M3D_RGN_SIZE = 115040,
 };
 
-// The region's layout.
+// The region's layout. The region's data lie 12 bytes into its store, so the region is read and
+// written through copies, never in place as this record.
 struct m3d_vtx {
   float x, y, z;
   float r, g, b, a;
@@ -77,4 +78,4 @@ float m3d_math_get_terr_hgt(int32_t lat, int32_t lon);
 // The working copy cleared; the update of the working copy from a view against the published
 // region.
 void m3d_terr_reset(void);
-bool m3d_terr_update_from(const m3d_view& v, const m3d_terr_rgn* published);
+bool m3d_terr_update_from(const m3d_view& v, const double* published_ref);

@@ -1,5 +1,6 @@
 // The 3D terrain task's start and loop: the view from the displays' requests, the mesh update on
 // the 100-ms tick, and its copy into the region under semaphore 28.
+#include <cstddef>
 #include <cstring>
 
 #include "fil_usr_stubs.h"
@@ -35,7 +36,7 @@ bool mapped(const void* p) {
   return v != 0 && v < static_cast<uintptr_t>(-60);
 }
 
-m3d_terr_rgn* region() { return mapped(g_rgn) ? static_cast<m3d_terr_rgn*>(g_rgn) : nullptr; }
+uint8_t* region() { return mapped(g_rgn) ? static_cast<uint8_t*>(g_rgn) : nullptr; }
 
 double f64_at(const uint8_t* m, uint32_t at) {
   double v;
@@ -99,29 +100,33 @@ extern "C" void m3d_handle_msg(const uint8_t* m) {
 }
 
 extern "C" bool m3d_terr_update(void) {
-  const m3d_terr_rgn* r = region();
+  const uint8_t* r = region();
   if (!r) return false;
-  return m3d_terr_update_from(g_view, r);
+  double ref[3];
+  memcpy(ref, r + offsetof(m3d_terr_rgn, ref), sizeof ref);
+  return m3d_terr_update_from(g_view, ref);
 }
 
 extern "C" void m3d_tick(void) {
   if (g_have_rqst && m3d_terr_update()) g_ready = true;
-  m3d_terr_rgn* r = region();
+  uint8_t* r = region();
   if (!r || tsk_usr_reserve_smphr(M3D_SMPHR, -1) != TSK_OK) return;
   if (g_ready) {
-    memcpy(r, m3d_work_get(), sizeof *r);
+    memcpy(r, m3d_work_get(), sizeof(m3d_terr_rgn));
     g_ready = false;
   }
   tsk_usr_release_smphr(M3D_SMPHR);
 }
 
 extern "C" float m3d_math_get_terr_hgt(int32_t lat, int32_t lon) {
-  const m3d_terr_rgn* r = region();
+  const uint8_t* r = region();
   if (!r) return 0;
-  const int64_t north = r->box[0], south = r->box[2];
+  int32_t box[4];
+  memcpy(box, r + offsetof(m3d_terr_rgn, box), sizeof box);
+  const int64_t north = box[0], south = box[2];
   const int64_t dlat = north - south;
-  const int64_t dlon = int64_t{static_cast<uint32_t>(r->box[1] - r->box[3])};
-  const int64_t off_lon = int64_t{static_cast<uint32_t>(lon - r->box[3])};
+  const int64_t dlon = int64_t{static_cast<uint32_t>(box[1] - box[3])};
+  const int64_t off_lon = int64_t{static_cast<uint32_t>(lon - box[3])};
   if (dlat <= 0 || dlon <= 0 || lat < south || lat > north || off_lon > dlon) return 0;
   // Fractional sample indexes, the samples lying a hundredth of the box in from its edges.
   auto idx = [](int64_t off, int64_t span) {
@@ -134,7 +139,11 @@ extern "C" float m3d_math_get_terr_hgt(int32_t lat, int32_t lon) {
   const uint32_t i0 = static_cast<uint32_t>(fi), j0 = static_cast<uint32_t>(fj);
   const uint32_t i1 = i0 + 1 < M3D_N ? i0 + 1 : i0, j1 = j0 + 1 < M3D_N ? j0 + 1 : j0;
   const double a = fi - i0, b = fj - j0;
-  auto e = [&](uint32_t i, uint32_t j) { return static_cast<double>(r->elev[M3D_N * i + j]); };
+  auto e = [&](uint32_t i, uint32_t j) {
+    int16_t v;
+    memcpy(&v, r + offsetof(m3d_terr_rgn, elev) + 2 * (M3D_N * i + j), 2);
+    return static_cast<double>(v);
+  };
   return static_cast<float>((1 - a) * ((1 - b) * e(i0, j0) + b * e(i0, j1)) + a * ((1 - b) * e(i1, j0) + b * e(i1, j1)));
 }
 

@@ -46,7 +46,7 @@ void cross(const double* a, const double* b, double* out) {
 }
 
 // The spacing and box of the grid; false (reported when the data are impossible) to stop.
-bool calc_grid(const m3d_view& v, const m3d_terr_rgn* published, grid* g) {
+bool calc_grid(const m3d_view& v, grid* g) {
   int32_t ls = 0, cs = 0;
   if (!g_src || !g_src->find_tile || !g_src->find_tile(v.scir, &ls, &cs)) return false;
   const int64_t b0 = 2 * int64_t{ls}, c0 = 2 * int64_t{cs};
@@ -54,7 +54,6 @@ bool calc_grid(const m3d_view& v, const m3d_terr_rgn* published, grid* g) {
     if (b0 < 0 || c0 < 0) UTL_rpt_err(SRC, LINE_BASE_STEP, 0, "negative terrain grid spacing");
     return false;
   }
-  (void)published;
   float hgt = v.alt - m3d_math_get_terr_hgt(v.scir[0], v.scir[1]);
   if (hgt < 0) hgt = 0;
   if (std::fabs(hgt - g_last_hgt) > HGT_STEP) g_last_hgt = hgt;
@@ -197,11 +196,11 @@ void m3d_terr_reset(void) {
   g_last_hgt = 0;
 }
 
-bool m3d_terr_update_from(const m3d_view& v, const m3d_terr_rgn* published) {
+bool m3d_terr_update_from(const m3d_view& v, const double* published_ref) {
   if (v.scir[0] > POLE_LIMIT || v.scir[0] < -POLE_LIMIT) return false;
-  if (dist3(published->ref, v.posn) < MOVE_M) return false;
+  if (dist3(published_ref, v.posn) < MOVE_M) return false;
   grid g{};
-  if (!calc_grid(v, published, &g)) return false;
+  if (!calc_grid(v, &g)) return false;
   static m3d_terr_rgn scratch;
   scratch = g_work;
   if (!sample(g, &scratch)) return false;

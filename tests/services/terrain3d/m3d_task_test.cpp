@@ -55,12 +55,14 @@ class M3dTask : public FakeKernelTest {
     m3d_handle_msg(m);
     m3d_tick();
   }
-  // The region as the view maps it, once per test.
+  // A copy of the region as the view maps it (once per test); its data are not 8-byte aligned.
   static inline void* slot_ = nullptr;
   static const m3d_terr_rgn* rgn() {
     static const mem_usr_share_desc d = {"/shr_mem/m3d_terr_intf.shr", MEM_USR_SHARE_READER, M3D_RGN_SIZE, 0, &slot_};
+    static m3d_terr_rgn copy;
     if (!slot_) mem_usr_share_attach(&d);
-    return static_cast<const m3d_terr_rgn*>(slot_);
+    memcpy(&copy, slot_, sizeof copy);
+    return &copy;
   }
   static double north_of(double lat, double metres, float alt) { return lat + metres / (R + alt); }
 };
@@ -108,7 +110,8 @@ TEST_F(M3dTask, TheHeightAboveTerrainChangesTheSpacingOnlyInStepsOfMoreThanAHund
 TEST_F(M3dTask, ABoxWithAMissingSampleKeepsThePublishedMesh) {
   const double lat = 39 * DEG, lon = -95 * DEG;
   request(lat, lon, 1000);
-  const m3d_terr_rgn before = *rgn();
+  static m3d_terr_rgn before;
+  before = *rgn();
   int32_t scir[2];
   geo_posn_rad_to_scir(scir, lat, lon);
   g_hole_lat = scir[0] + 1000000;   // the northern part of the next box

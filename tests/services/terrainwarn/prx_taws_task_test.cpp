@@ -159,6 +159,28 @@ TEST_F(TawsTask, PowerUpTestWithoutAnIntegratedUnitOnlineWaitsTwoMinutesThenNoSe
   EXPECT_EQ(status(), TAWS_STS_NO_SENSOR);
 }
 
+TEST_F(TawsTask, ARequestedTestHoldsTheTaskFiveSecondsThenClearsItself) {
+  start();
+  request(TAWS_RQ_TEST, 1);
+  kf::clear_sends();
+  const uint32_t t0 = kf::ms();
+  prx_taws_get_units_online();
+  prx_taws_get_status();
+  EXPECT_GE(kf::ms() - t0, 5001u);
+  bool flag_cleared = false, test_cleared = false;
+  for (const kf::sent& m : kf::sends()) {
+    flag_cleared |= m.to == PRX_TAWS_TASK_ID && m.op() == TAWS_RQ_TST_MFD && m.data[2] == 0;
+    test_cleared |= m.to == PRX_TAWS_TASK_ID && m.op() == TAWS_RQ_TEST && m.data[2] == 0;
+  }
+  EXPECT_TRUE(flag_cleared);
+  EXPECT_TRUE(test_cleared);
+  // A unit whose level is not 2 fails the test at once.
+  prx_taws_state_get()->taws_lvl = 1;
+  const uint32_t t1 = kf::ms();
+  EXPECT_EQ(prx_taws_get_status(), TAWS_STS_FAILED);
+  EXPECT_EQ(kf::ms(), t1);
+}
+
 TEST_F(TawsTask, MismatchAlertFailsUntilAnExplicitStatusRequest) {
   to_available();
   sys_usr_alrt_set(sys_alrt_rec(SYS_ALRT_TERRAIN_DB_MISMATCH));
