@@ -35,7 +35,8 @@ class TawsTask : public FakeKernelTest {
     FakeKernelTest::SetUp();
     kf::set_caller(PRX_TAWS_TASK_ID);
     kf::set_msg_size(PRX_TAWS_TASK_ID, PRX_TAWS_MSG_SIZE);
-    for (uint32_t rgn : {6u, 10u, 21u, 23u}) kf::rgn_status_set(rgn, 0);
+    // The terrain databases' regions ready; the aviation database's (6) keeps the double's rule.
+    for (uint32_t rgn : {10u, 21u, 23u}) kf::rgn_status_set(rgn, 0);
     set_var32(35, 4);   // the multi-function display
     kf::ftr_set(45, 2);
     kf::ftr_set(59, 3);

@@ -7,7 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "adb_hdr.h"
+#include "adb_wpt_fixture.h"
 #include "prx_taws_fixture.h"
+#include "nav_intf_rqst.h"
+#include "prx_task_fake.h"
+#include "utl_posn.h"
 
 extern "C" void geo_flat_dist2_brg(const float* p1, const float* p2, float* d2, float* brg);
 
@@ -100,6 +105,44 @@ TEST_F(TawsPhase, TheDepartureEndsAtFifteenHundredFeetFifteenMilesOrThirtyFiveHu
     run_to(now + 2000);
     EXPECT_EQ(rgn()[TAWS_PHASE], c.want) << c.what;
   }
+}
+
+TEST_F(TawsPhase, WithoutAFlightPlanTheAirportTenMilesAheadBecomesTheDestination) {
+  to_available();   // flying north at 39 N 95 W
+  adbw::wpt_img img = adbw::standard_img();
+  const double lat0 = 0.680678, lon0 = -1.658063;
+  auto airport = [&](const char* ident, double north_m, int32_t elev_ft) {
+    adbw::wpt x;
+    int32_t sc[2];
+    geo_posn_rad_to_scir(sc, lat0 + north_m / 6378137.0, lon0);
+    x.tbl = 0, x.ident = ident, x.lat = sc[0] / 128 * 128, x.lon = sc[1] / 128 * 128, x.rgn = 0, x.name = "FIELD",
+    x.city = "TOWN", x.elev_ft = elev_ft;
+    img.w.push_back(x);
+  };
+  airport("AHEAD", 10 * NM, 656);
+  airport("BEHND", -10 * NM, 0);
+  airport("BACK4", -4 * NM, 0);
+  kf::rgn_set(ADB_RGN, img.build());
+  adb_hdr_start();
+  stand_in::prx_task prx;
+  prx.install();
+  prx_intf_reset_mapping();   // the cycles so far found no proximity region
+  const uint32_t ahead = img.id_of("AHEAD", 0), behind = img.id_of("BEHND", 0), back4 = img.id_of("BACK4", 0);
+  prx.set_list(5, {back4, ahead, behind});
+  prx_taws_state* s = prx_taws_state_get();
+  s->trk16 = 0;
+  prx_taws_scan_apts(true);
+  EXPECT_EQ(s->dest_apt, ahead);
+  EXPECT_NEAR(s->dest_dist, 10 * NM, 20.0f);
+  EXPECT_NEAR(s->hgt_abv_dest_apt, s->gps_alt - 656 / 3.2808f, 1.0f);
+  ASSERT_EQ(s->cand_cnt, 2u) << "the one 10 NM behind is not even a candidate";
+  EXPECT_EQ(s->cand[0].id, back4);
+  EXPECT_EQ(s->cand[1].id, ahead);
+  // Flying south both southern airports are ahead; the nearer scores lower (0.16 against 0.4).
+  s->trk16 = 32767;
+  prx_taws_scan_apts(true);
+  EXPECT_EQ(s->dest_apt, back4);
+  EXPECT_EQ(s->cand_cnt, 2u) << "the northern one is now 10 NM behind";
 }
 
 TEST(TawsDest, AirportsAheadAreScoredAndThoseBehindAreCandidatesOnlyWhenNear) {
