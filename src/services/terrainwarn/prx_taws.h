@@ -290,6 +290,9 @@ float prx_taws_flta_clr(void);
 void prx_taws_flta_req(prx_taws_flta_rqst* rq, int16_t* floor_ofst, float x);
 void prx_taws_flta_classify(float x, prx_taws_flta_list* lists);
 void prx_taws_flta(uint8_t code);
+// Whether a point (radians) lies in the landing zone of a runway of a candidate airport within
+// 5 NM, with that airport and runway.
+bool prx_taws_in_lz(const float* p, uint32_t* rnwy, uint32_t* apt);
 // The distance (m) from the present position to a position (radians).
 float prx_taws_dist_to(float lat, float lon);
 

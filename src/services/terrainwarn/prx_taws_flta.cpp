@@ -1,10 +1,13 @@
 // The forward-looking pass of terrain awareness: the clearance of the phase, the corridor ahead
 // (look-ahead time and distance, half-width, floors, turned velocity), the terrain database's
-// search of it, the caution or warning of every point by the time to reach it, and the alerting
-// points published in the region's two lists, at most ten each.
+// search of it, the caution or warning of every point by the time to reach it (a low-clearance
+// point in the landing zone of a runway near by is no alert), and the alerting points published
+// in the region's two lists, at most ten each.
 #include <cmath>
 #include <cstring>
 
+#include "adb_apt.h"
+#include "nav_gc_pt_leg.h"
 #include "prx_taws.h"
 #include "utl_bytes.h"
 
@@ -17,6 +20,8 @@ constexpr double RAD_TO_UNITS = 341780768.0;
 constexpr float EARTH_R_SQ = 4.068063e13f;
 constexpr float G = 9.80665f;
 constexpr float MAX_TURN = 0.34905714f;
+constexpr float NM = 1851.989f, LZ_SIDE = 1388.9918f;
+constexpr double SCIR_TO_RAD = 1.462918079267163e-9;
 
 const float RTC[8] = {30.480371f, 30.480371f, 213.362595f, 152.401855f, 106.681297f, 91.441109f, 45.720554f, 30.480371f};
 const float RTC_FAR_DEP[2] = {106.681297f, 91.441109f};
@@ -59,6 +64,12 @@ uint8_t classify_point(float x, const prx_taws_pt& p, bool obstacle, const float
   return TAWS_AL_NONE;
 }
 
+bool known_end(int32_t lat, int32_t lon) { return lat != 0x7FFFFFFF && lon != 0x7FFFFFFF; }
+
+bool is_low_clearance(uint8_t code) {
+  return code == TAWS_AL_ROCC || code == TAWS_AL_RTCC || code == TAWS_AL_ROCW || code == TAWS_AL_RTCW;
+}
+
 void publish(const prx_taws_flta_list* lists) {
   uint8_t* r = prx_taws_rgn_lock();
   if (!r) return;
@@ -91,6 +102,36 @@ extern "C" float prx_taws_dist_to(float lat, float lon) {
   const float dlon = wrap_pi(lon - static_cast<float>(s.posn[1]));
   const float e = (cos_lat - half_sin * dlat) * dlon;
   return std::sqrt((dlat * dlat + e * e) * EARTH_R_SQ);
+}
+
+extern "C" bool prx_taws_in_lz(const float* p, uint32_t* rnwy, uint32_t* apt) {
+  const prx_taws_state& s = st();
+  for (uint32_t c = 0; c < s.cand_cnt; ++c) {
+    const uint32_t id = s.cand[c].id;
+    if (id == TAWS_NO_ID || !(s.cand[c].dist < NM_5)) continue;
+    const uint32_t n = adb_apt_get_rnwy_cnt(id);
+    for (uint32_t j = 0; j < n; ++j) {
+      adb_rnwy_ends e{};
+      adb_rnwy_info inf{};
+      if (!adb_apt_get_rnwy_ends(id, j, &e) || !e.valid || !known_end(e.near_lat, e.near_lon) ||
+          !known_end(e.far_lat, e.far_lon))
+        continue;
+      adb_apt_get_rnwy_info(id, j, &inf);
+      const float e1[2] = {static_cast<float>(e.near_lat * SCIR_TO_RAD), static_cast<float>(e.near_lon * SCIR_TO_RAD)};
+      const float e2[2] = {static_cast<float>(e.far_lat * SCIR_TO_RAD), static_cast<float>(e.far_lon * SCIR_TO_RAD)};
+      nav_pt_leg_rslt r{};
+      nav_gc_pt_to_leg(e1, e2, p, &r);
+      // Before the first end the along-track distance counts as the distance short of it.
+      const bool along_ok = (r.kind == NAV_PT_BEFORE && -r.along < NM) || r.kind == NAV_PT_ABEAM ||
+                            (r.kind == NAV_PT_BEYOND && r.along < inf.len + NM);
+      if (std::fabs(r.xtk) < inf.wid * 0.5f + LZ_SIDE && along_ok) {
+        *apt = id;
+        *rnwy = j;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 extern "C" float prx_taws_flta_clr(void) {
@@ -174,10 +215,23 @@ extern "C" void prx_taws_flta_classify(float x, prx_taws_flta_list* lists) {
   }
   k[4] = k[2] + 5.0f;
   k[5] = x / k[0] + 5.0f;
+  const bool lz_applies = s.phase != TAWS_PH_EN_ROUTE && s.nrst_dist < NM_5;
+  bool lz_any = false;
   for (uint32_t l = 0; l < 2; ++l)
-    for (int16_t i = 0; i < lists[l].cnt; ++i) lists[l].alrt[i] = classify_point(x, lists[l].pts[i], l == 1, k);
-  // No landing zone is known without the airport cache: nothing is suppressed.
-  prx_taws_rgn_put_u8(TAWS_WITHIN_LZ, 0);
+    for (int16_t i = 0; i < lists[l].cnt; ++i) {
+      uint8_t code = classify_point(x, lists[l].pts[i], l == 1, k);
+      if (lz_applies && is_low_clearance(code)) {
+        const float p[2] = {static_cast<float>(lists[l].pts[i].lat) * PT_TO_RAD,
+                            static_cast<float>(lists[l].pts[i].lon) * PT_TO_RAD};
+        uint32_t rnwy = 0, apt = 0;
+        if (prx_taws_in_lz(p, &rnwy, &apt)) {
+          code = TAWS_AL_NONE;
+          lz_any = true;
+        }
+      }
+      lists[l].alrt[i] = code;
+    }
+  prx_taws_rgn_put_u8(TAWS_WITHIN_LZ, lz_any ? 1 : 0);
 }
 
 extern "C" void prx_taws_flta(uint8_t code) {

@@ -8,7 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "adb_apt.h"
+#include "adb_apt_img.h"
+#include "adb_hdr.h"
 #include "prx_taws_fixture.h"
+#include "utl_posn.h"
 
 namespace {
 
@@ -205,6 +209,48 @@ TEST_F(TawsAlrt, ATerrainPointFiftyMetresAboveIsACautionAtOneMileAndAWarningAtFi
   EXPECT_EQ(utl_get_le16(r + TAWS_OBS_CNT), 1);
   EXPECT_EQ(r[TAWS_OBS_ALRT], TAWS_AL_IOIW);
   EXPECT_EQ(r[TAWS_WITHIN_LZ], 0);
+}
+
+TEST_F(TawsAlrt, ALowClearancePointNearARunwayOfACandidateAirportIsNoAlert) {
+  // An airport 3 km north with a north-south runway of 3000 m from 1.5 km to 4.5 km north.
+  adbt::apt_db d;
+  int32_t sc[2];
+  geo_posn_rad_to_scir(sc, s->posn[0] + 3000 / 6378137.0, s->posn[1]);
+  const uint32_t apt = d.airport(sc[0], sc[1], 800);
+  adbt::rnwy rw;
+  rw.len_ft = 9843;
+  rw.wid_ft = 150;
+  rw.ends = adbt::rnwy_ends(0, -1258, 0, 1258, 0, 0);
+  d.detail(apt, {{ADB_LIST_RNWY, adbt::rnwy_list({rw}, d.sizes)}});
+  kf::rgn_set(ADB_RGN, d.done());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  adb_rnwy_ends e{};
+  ASSERT_TRUE(adb_apt_get_rnwy_ends(apt, 0, &e));
+
+  s->phase = s->prev_phase = TAWS_PH_ARRIVAL;
+  s->nrst_dist = 3000;
+  s->cand_cnt = 1;
+  s->cand[0].id = apt;
+  s->cand[0].dist = 3000;
+  point(0, 0, 1600.0f, 950);   // on the runway, 50 m below: a reduced-clearance caution there
+  // 500 m north and 1600 m east of the runway's line: beside the landing zone.
+  prx_taws_pt& beside = g_flta[0].pts[1];
+  beside.lat = static_cast<int32_t>((s->posn[0] + 500 / 6378137.0) * PT_PER_RAD);
+  beside.lon = static_cast<int32_t>((s->posn[1] + 1600 / (6378137.0 * std::cos(s->posn[0]))) * PT_PER_RAD);
+  beside.elev = 950;
+  g_flta[0].cnt = 2;
+  prx_taws_flta(TAWS_AL_NONE);
+  const uint8_t* r = rgn();
+  ASSERT_EQ(utl_get_le16(r + TAWS_TRN_CNT), 1);
+  EXPECT_EQ(r[TAWS_TRN_ALRT], TAWS_AL_RTCC);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(r + TAWS_TRN_PTS)), beside.lat);
+  EXPECT_EQ(r[TAWS_WITHIN_LZ], 1);
+  // En route the landing zone does not count.
+  s->phase = s->prev_phase = TAWS_PH_EN_ROUTE;
+  prx_taws_flta(TAWS_AL_NONE);
+  EXPECT_EQ(utl_get_le16(rgn() + TAWS_TRN_CNT), 2);
+  EXPECT_EQ(rgn()[TAWS_WITHIN_LZ], 0);
 }
 
 TEST_F(TawsAlrt, AFullListIsCutToItsFirstTenAlertingPoints) {
