@@ -3,6 +3,7 @@
 // requests sent to the task.
 #include "pvt_io_prj.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "mem_pvg.h"
@@ -163,6 +164,23 @@ extern "C" bool pvt_intf_get_rec1492(pvt_rec1492* out) {
   });
   *out = rec;
   return ok;
+}
+
+extern "C" bool pvt_intf_get_fom(uint8_t selector, float* out) { return pvt_intf_get_f1476(selector, out); }
+
+extern "C" bool pvt_intf_get_integ_rec(pvt_rec1492* out) { return pvt_intf_get_rec1492(out); }
+
+extern "C" bool pvt_intf_get_earth_radii(float* lat_r, float* lon_r) {
+  constexpr float DFLT_R = 6378137.0f;
+  float f_lat = 0.0f, f_lon = 0.0f;
+  const bool read = under_smphr([&](const uint8_t* r) {
+    f_lat = f32_at(r, PVT_OFS_LAT_FCTR);
+    f_lon = f32_at(r, PVT_OFS_LON_FCTR);
+  });
+  const bool usable = read && std::isfinite(f_lat) && std::isfinite(f_lon) && f_lat > 0.0f && f_lon > 0.0f;
+  *lat_r = usable ? 1.0f / f_lat : DFLT_R;
+  *lon_r = usable ? 1.0f / f_lon : DFLT_R;
+  return usable;
 }
 
 extern "C" uint8_t pvt_intf_get_posn_wrng(void) {

@@ -23,6 +23,12 @@ constexpr alert_rec DB_VRSN =
     make_rec(SYS_ALRT_AVTN_DB_MISMATCH, "DB MISMATCH", "Aviation database version mismatch. Xtalk is off.");
 constexpr alert_rec DB_TYPE =
     make_rec(SYS_ALRT_AVTN_DB_TYPE_MISMATCH, "DB MISMATCH", "Aviation database type mismatch. Xtalk is off.");
+constexpr alert_rec APT_TERR = make_rec(SYS_ALRT_APT_TERR_DB_MISMATCH, "DB MISMATCH", "Airport Terrain database mismatch.");
+constexpr alert_rec TERR_VRSN = make_rec(SYS_ALRT_TERRAIN_DB_MISMATCH, "DB MISMATCH", "Terrain database version mismatch.");
+constexpr alert_rec TERR_TYPE = make_rec(SYS_ALRT_TERRAIN_DB_TYPE_MISMATCH, "DB MISMATCH", "Terrain database type mismatch.");
+constexpr alert_rec OBST_VRSN =
+    make_rec(SYS_ALRT_OBSTACLE_DB_MISMATCH, "DB MISMATCH", "Obstacle database version mismatch.");
+constexpr alert_rec SIM_TAWS = make_rec(SYS_ALRT_SIM_TAWS, "SIMULATOR", "TAWS EMC mode is active. Do not use in flight.");
 constexpr alert_rec MANIFEST = make_rec(SYS_ALRT_MANIFEST, "MANIFEST", "");
 
 }  // namespace
@@ -33,6 +39,11 @@ extern "C" const uint8_t* sys_alrt_rec(uint16_t id) {
     case SYS_ALRT_AVTN_DB_MISMATCH: return DB_VRSN.b;
     case SYS_ALRT_AVTN_DB_TYPE_MISMATCH: return DB_TYPE.b;
     case SYS_ALRT_MANIFEST: return MANIFEST.b;
+    case SYS_ALRT_APT_TERR_DB_MISMATCH: return APT_TERR.b;
+    case SYS_ALRT_TERRAIN_DB_MISMATCH: return TERR_VRSN.b;
+    case SYS_ALRT_TERRAIN_DB_TYPE_MISMATCH: return TERR_TYPE.b;
+    case SYS_ALRT_OBSTACLE_DB_MISMATCH: return OBST_VRSN.b;
+    case SYS_ALRT_SIM_TAWS: return SIM_TAWS.b;
     default: return nullptr;
   }
 }

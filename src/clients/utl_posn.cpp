@@ -87,6 +87,13 @@ extern "C" void geo_posn_rad_to_scir_pair(int32_t* out, const float* pair) {
   geo_posn_rad_to_scir_flt(out, pair[0], pair[1]);
 }
 
+extern "C" void geo_lat_cos_half_sin(float lat, float* cos_lat, float* half_sin_lat) {
+  constexpr float MIN_COS = 3.9196398e-6f;
+  const float c = std::cos(lat);
+  *cos_lat = c < MIN_COS ? MIN_COS : c;
+  *half_sin_lat = 0.5f * std::sin(lat);
+}
+
 static double clamp_2pi(double v) {
   if (std::isnan(v) || v > 2 * PI_D) return 2 * PI_D;
   if (v < -2 * PI_D) return -2 * PI_D;

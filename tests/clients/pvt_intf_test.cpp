@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "nav_fixture.h"
+#include "pvt_io_prj.h"
 #include "tsk_types.h"
 
 namespace {
@@ -186,6 +187,56 @@ TEST_F(PvtIntf, RequestsToThePositionTask) {
   kf::inject_send(TSK_TIMEOUT);
   EXPECT_EQ(pvt_intf_rqst_8005(), TSK_TIMEOUT);
   EXPECT_EQ(logged(), (std::vector<std::string>{"pvt_intf 2004"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The readers of the test application's build keep a mapping of their own.
+class PvtTawsReaders : public PvtIntf {
+ protected:
+  void SetUp() override {
+    PvtIntf::SetUp();
+    pvt_io_prj_reset_mapping();
+  }
+};
+
+TEST_F(PvtTawsReaders, EarthRadiiAreTheInversesOfThePerMetreFactors) {
+  float a = 0, b = 0;
+  EXPECT_FALSE(pvt_intf_get_earth_radii(&a, &b));   // no region
+  EXPECT_EQ(a, 6378137.0f);
+  EXPECT_EQ(b, 6378137.0f);
+  uint8_t* d = fix3();
+  kf::put_f32(d, PVT_OFS_LAT_FCTR, 1.0f / 6356752.0f);
+  kf::put_f32(d, PVT_OFS_LON_FCTR, 1.0f / 4950000.0f);
+  EXPECT_TRUE(pvt_intf_get_earth_radii(&a, &b));
+  EXPECT_NEAR(a, 6356752.0f, 1.0f);
+  EXPECT_NEAR(b, 4950000.0f, 1.0f);
+  // A factor of 0 or an invalid one gives the defaults, never an infinite radius.
+  for (float bad : {0.0f, -1e-7f, 1e25f * 1e25f}) {
+    kf::put_f32(d, PVT_OFS_LON_FCTR, bad);
+    EXPECT_FALSE(pvt_intf_get_earth_radii(&a, &b)) << bad;
+    EXPECT_EQ(b, 6378137.0f);
+  }
+}
+
+TEST_F(PvtTawsReaders, AccuracyFigureAndIntegrityRecord) {
+  float fom = -1;
+  uint8_t* d = fix3(PVT_TWO_D);
+  kf::put_f32(d, PVT_OFS_F1476, 40.0f);
+  EXPECT_FALSE(pvt_intf_get_fom(0, &fom));   // a two-dimensional fix has none
+  kf::put_u16(d, PVT_OFS_FIX, PVT_THREE_D_DIFF);
+  EXPECT_TRUE(pvt_intf_get_fom(0, &fom));
+  EXPECT_EQ(fom, 20.0f);
+  EXPECT_TRUE(pvt_intf_get_fom(1, &fom));
+  EXPECT_EQ(fom, 40.0f);
+  kf::put_f32(d, PVT_OFS_REC1492 + 4, 555.0f);
+  pvt_rec1492 rec{};
+  EXPECT_TRUE(pvt_intf_get_integ_rec(&rec));
+  float at8;
+  memcpy(&at8, reinterpret_cast<const uint8_t*>(&rec) + 8, 4);
+  EXPECT_EQ(at8, 555.0f);
 }
 
 }  // namespace

@@ -292,4 +292,16 @@ TEST_F(Ring, RemovingCloseTheGapFromTheNewerSide) {
   EXPECT_EQ(contents(), (std::vector<uint32_t>{9}));
 }
 
+TEST_F(Positions, LatitudeCosineAndHalfSineKeepTheCosineAwayFromZero) {
+  float c = 0, h = 0;
+  geo_lat_cos_half_sin(0.680678f, &c, &h);
+  EXPECT_FLOAT_EQ(c, std::cos(0.680678f));
+  EXPECT_FLOAT_EQ(h, 0.5f * std::sin(0.680678f));
+  geo_lat_cos_half_sin(1.5707964f, &c, &h);   // the pole
+  EXPECT_EQ(c, 3.9196398e-6f);
+  EXPECT_FLOAT_EQ(h, 0.5f);
+  geo_lat_cos_half_sin(-0.5f, &c, &h);
+  EXPECT_LT(h, 0.0f);
+}
+
 }  // namespace

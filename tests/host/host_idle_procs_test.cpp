@@ -1,7 +1,7 @@
 // The host's idle processes on the kernel: the process manager creates every process that has no
 // task library by its image name, the kernel binds its reference to the idle header, and the
 // idle task notes itself once in the log and reports running; a real library linked before the
-// idle one (the fixture exporting the map processor's header) is the one the kernel binds.
+// idle one (the fixture exporting the diagnostics header) is the one the kernel binds.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,8 +53,7 @@ const idle_row IDLE_ROWS[] = {
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},
     {"sys_cdp_com_bar.exe", 5, 2, "COM BAR"}, {"sys_cdp_nav_bar.exe", 6, 10, "NAV BAR"},
     {"sys_cdp_sts.exe", 7, 12, "STS"},        {"sys_cdp_eis_d.exe", 4, 5, "EIS D"},
-    {"sys_diag.exe", 24, 4, "DIAG"},          {"sys_mdb.exe", 28, 49, "MDB"},
-    {"sys_chartsvc.exe", 25, 17, "CHARTS"},   {"sys_m3d.exe", 19, 31, "M3D"},
+    {"sys_chartsvc.exe", 25, 17, "CHARTS"},
     {"sys_cdp_inst.exe", 14, 6, "INST"},      {"sys_cdp_afd.exe", 17, 1, "AFD"},
     {"sys_cdp_pfd.exe", 10, 14, "PFD"},
 };
@@ -114,13 +113,13 @@ TEST_F(IdleProcs, TheTurbineEngineDisplaysHeaderIsIdleToo) {
 
 TEST_F(IdleProcs, ARealLibrarysHeaderIsBoundBeforeTheIdleOne) {
   testing::internal::CaptureStderr();
-  ASSERT_EQ(create("sys_prx_taws.exe"), 0);
+  ASSERT_EQ(create("sys_diag.exe"), 0);
   std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(g_pair[0], 23u);
-  EXPECT_EQ(g_pair[1], 39u);
-  EXPECT_STREQ(tsk_proc[23].hdr.part_nmbr, "REAL LIBRARY");
-  EXPECT_EQ(TSK_pvg_proc_status(23), 9u) << "the real library's task did not run";
-  EXPECT_EQ(log.find("TAWS: not part of this trainer"), std::string::npos);
+  EXPECT_EQ(g_pair[0], 24u);
+  EXPECT_EQ(g_pair[1], 4u);
+  EXPECT_STREQ(tsk_proc[24].hdr.part_nmbr, "REAL LIBRARY");
+  EXPECT_EQ(TSK_pvg_proc_status(24), 9u) << "the real library's task did not run";
+  EXPECT_EQ(log.find("DIAG: not part of this trainer"), std::string::npos);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "hwm_krnl.h"
 #include "fil_pvg.h"
 #include "tsk_krnl.h"
+#include "sys_ftr_pvg.h"
 #include "tsk_pvg.h"
 
 // The font library keeps its caches until the process ends.
@@ -50,7 +51,7 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr int SCR_W = 1024, SCR_H = 768;
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
-constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, RUNNING = 5;
+constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, TAWS_PROC = 23, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
@@ -298,12 +299,33 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     FIL_vfs_close(r);
   }
 
+  // Terrain awareness (23) runs and, still in its power-up test, shows status 7 in the en-route
+  // phase with the unit's feature level.
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(TAWS_PROC) == RUNNING; }, START_MS))
+      << "terrain-awareness process state " << TSK_pvg_proc_status(TAWS_PROC);
+  {
+    const int32_t r = FIL_vfs_open("/shr_mem/prx_taws_intf.shr", FIL_O_READ, 0);
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(FIL_vfs_size(r), 12 + 308);
+    uint8_t taws[12 + 308] = {};
+    EXPECT_EQ(FIL_vfs_read(r, taws, sizeof taws), static_cast<int32_t>(sizeof taws));
+    FIL_vfs_close(r);
+    uint8_t lvl = 0xFF;
+    EXPECT_EQ(SYS_pvg_ftr_get(45, &lvl), 0);
+    EXPECT_EQ(taws[12 + 304], 7);
+    EXPECT_EQ(taws[12 + 302], 1);
+    EXPECT_EQ(taws[12 + 301], lvl);
+  }
+
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("MPM: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("MON: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("LOG: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("TAWS: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("MDB: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("M3D: not part of this trainer, idle"), std::string::npos);
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
 }

@@ -7,6 +7,7 @@
 
 #include "mem_pvg.h"
 #include "nav_intf.h"
+#include "prx_taws_intf.h"   // PRX_TAWS_INTF_SIZE
 
 enum : uint32_t {
   NAV_TSK = 35,
@@ -36,7 +37,6 @@ enum : uint32_t {
   UDB_RQST_NAME_OFST = 8, UDB_RQST_NAME_SIZE = 48,
   UDB_RQST_SLOW = 0x8019,
   UDB_RQST_MS = 400, UDB_RQST_SLOW_MS = 1200, UDB_RQST_BOOT_MS = 10000, UDB_BOOT_MS = 15000,
-  PRX_TAWS_INTF_SIZE = 308,
   PRX_INTF_SIZE = 1404,
   // Maintenance log.
   MON_LOG_RQST_SIZE = 68,

@@ -59,6 +59,16 @@ bool pvt_intf_get_f1476(uint8_t which, float* out);
 // The byte at 1458 and the five floats from 1492; {1, 0, 1e25, 1e25, 0, 1e25} and false when
 // unavailable.
 bool pvt_intf_get_rec1492(pvt_rec1492* out);
+// The position-accuracy figure (the float at 1476 for three-dimensional fixes, halved for
+// selector 0); false otherwise.
+bool pvt_intf_get_fom(uint8_t selector, float* out);
+// The integrity record {byte at 1458, the five floats from 1492}; its float at offset 8 is the
+// horizontal integrity figure. Defaults and result as pvt_intf_get_rec1492.
+bool pvt_intf_get_integ_rec(pvt_rec1492* out);
+// The earth radii of the solution in metres, for latitude and for longitude: the inverses of the
+// region's per-metre factors at 1280 and 1284. 6378137 each and false when the region is not
+// available or a factor is not a usable positive number.
+bool pvt_intf_get_earth_radii(float* lat_r, float* lon_r);
 // The position warning byte; 0 when unavailable.
 uint8_t pvt_intf_get_posn_wrng(void);
 // The byte at 1450 when the floats at 1492 and 1504 are both nonzero; 1 otherwise.

@@ -36,6 +36,7 @@ bool sys_usr_alrt_is_set_data(uint16_t alert, const void* data);
 // make every display raise its own alerts, and the unit-manifest alert.
 extern "C" {
 // The 84-byte record of SYS_ALRT_SW_MISMATCH, SYS_ALRT_AVTN_DB_MISMATCH,
-// SYS_ALRT_AVTN_DB_TYPE_MISMATCH or SYS_ALRT_MANIFEST (sys_alrt_pvg.h); null for any other.
+// SYS_ALRT_AVTN_DB_TYPE_MISMATCH, SYS_ALRT_MANIFEST, the terrain, obstacle and airport-terrain
+// database mismatches or SYS_ALRT_SIM_TAWS (sys_alrt_pvg.h); null for any other.
 const uint8_t* sys_alrt_rec(uint16_t id);
 }

@@ -41,6 +41,9 @@ void geo_posn_scir_to_rad(double* out, int32_t lat, int32_t lon);
 void geo_posn_rad_to_scir(int32_t* out, double lat, double lon);
 void geo_posn_rad_to_scir_flt(int32_t* out, float lat, float lon);
 void geo_posn_rad_to_scir_pair(int32_t* out, const float* pair);
+// The cosine of a latitude (radians), never below 3.9196398e-6, and half its sine: the terms of
+// the flat-earth distance near that latitude.
+void geo_lat_cos_half_sin(float lat, float* cos_lat, float* half_sin_lat);
 // Clamps each half to +-2 pi, folds a latitude at or beyond a pole over it (moving the longitude
 // by pi) and wraps the longitude into -pi..pi.
 void geo_posn_normalize_rad(double* lat, double* lon);
