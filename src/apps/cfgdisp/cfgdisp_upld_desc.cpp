@@ -98,14 +98,7 @@ uint8_t number_of(const char* s) {
 }
 
 // A file named by a card document: a relative name without ".." that fits its field.
-bool file_name_ok(const char* s) {
-  if (!s || !*s || s[0] == '/' || s[0] == '\\' || strchr(s, ':') || strnlen(s, CNFG_UPLD_FILE) >= CNFG_UPLD_FILE)
-    return false;
-  for (const char* p = s; *p; ++p)
-    if (p[0] == '.' && p[1] == '.' && (p == s || p[-1] == '/' || p[-1] == '\\') && (!p[2] || p[2] == '/' || p[2] == '\\'))
-      return false;
-  return true;
-}
+bool file_name_ok(const char* s) { return dom_name_is_local(s, CNFG_UPLD_FILE); }
 
 bool is(const char* a, const char* b) { return a && strcmp(a, b) == 0; }
 

@@ -42,17 +42,6 @@ bool is_run(char c) { return is_alnum(c) || c == '-' || c == '.' || c == ':' || 
 
 bool same(const char* word, const char* text, uint32_t len) { return strlen(word) == len && memcmp(word, text, len) == 0; }
 
-// An href that names a file in the document's own folder: relative, without "..", not too long.
-bool href_is_local(const char* href) {
-  const uint32_t len = dom_strlen(href);
-  if (!len || len > DOM_PATH_MAX || href[0] == '/' || href[0] == '\\' || strchr(href, ':')) return false;
-  for (const char* p = href; *p; ++p)
-    if (p[0] == '.' && p[1] == '.' && (p == href || p[-1] == '/' || p[-1] == '\\') &&
-        (p[2] == 0 || p[2] == '/' || p[2] == '\\'))
-      return false;
-  return true;
-}
-
 // The splitter of a style sheet into rule texts.
 struct splitter {
   dom_doc* d;
@@ -151,7 +140,7 @@ extern "C" int32_t dom_css_link_visit(void* doc, dom_node* n) {
     return 0;
   // A card document names its style sheet beside itself: an href that leaves the document's
   // folder, or that is not a plain relative name, is not opened.
-  const int32_t h = href->text && href_is_local(href->text) ? dom_io_open_rel(d, href->text, OPEN_READ) : 0;
+  const int32_t h = dom_name_is_local(href->text, DOM_PATH_MAX + 1) ? dom_io_open_rel(d, href->text, OPEN_READ) : 0;
   if (h == 0 || (h >= -60 && h <= -1)) {
     dom_doc_msg(d, "unable to open external css %s\n", href->text ? href->text : "");
     return DOM_EINVAL;

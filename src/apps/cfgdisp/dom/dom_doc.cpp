@@ -246,6 +246,15 @@ extern "C" int32_t dom_rel_path(const dom_doc* d, const char* name, char* buf, u
   return DOM_OK;
 }
 
+extern "C" bool dom_name_is_local(const char* name, uint32_t max) {
+  if (!name || !*name || name[0] == '/' || name[0] == '\\' || strchr(name, ':') || strnlen(name, max) >= max) return false;
+  for (const char* p = name; *p; ++p) {
+    const bool step_start = p == name || p[-1] == '/' || p[-1] == '\\';
+    if (step_start && p[0] == '.' && p[1] == '.' && (!p[2] || p[2] == '/' || p[2] == '\\')) return false;
+  }
+  return true;
+}
+
 // ---- the callbacks ----
 
 extern "C" void dom_free(dom_doc* d, void* p) {

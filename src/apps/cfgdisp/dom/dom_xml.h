@@ -158,6 +158,9 @@ int32_t dom_doc_set_path(dom_doc* d, const char* path);
 dom_node* dom_doc_new_elem(dom_doc* d, dom_node* parent, uint8_t type, const char* name, const char* text);
 dom_doc* dom_doc_first_child(const dom_doc* d);
 int32_t dom_rel_path(const dom_doc* d, const char* name, char* buf, uint32_t size);
+// True for a name that a card document may give for a file beside it: relative, without a
+// drive or a ".." step, and shorter than max characters.
+bool dom_name_is_local(const char* name, uint32_t max);
 int32_t dom_walk(void* user, dom_node* root, int32_t (*visit)(void* user, dom_node* n));
 dom_node* dom_find(const dom_key* key, const char* value, dom_node* first);
 dom_node* dom_find_attr(uint8_t id, const char* value, dom_node* first);
