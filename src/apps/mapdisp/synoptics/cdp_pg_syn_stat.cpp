@@ -5,7 +5,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "cdp_cnvs_utl.h"
 #include "cdp_cnvt.h"
 #include "cdp_engn_cnfg.h"
 #include "cdp_fld.h"
@@ -15,6 +14,7 @@
 #include "cdp_mngr_intf.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_skey.h"
+#include "cdp_syn_page.h"
 #include "gdi_draw_util.h"
 #include "gdi_usr.h"
 #include "iohub_dscrt_data_intf.h"
@@ -33,7 +33,7 @@ constexpr float MPS_TO_KT = 1.9438f;
 constexpr float PSI_50 = 344737.96875f, PSI_10 = 68947.6f;
 constexpr float HYST_PCT = 40.0f;
 constexpr uint32_t BLACK = 0xFF000000u, RED = 0xFFFF0000u;
-constexpr uint8_t SIZES = 3, SKEY_LEVEL = 3, SKEY_ROW_STATUS = 23;
+constexpr uint8_t SKEY_ROW_STATUS = 23;
 constexpr uint32_t KIND_TEMP = 15, KIND_WT = 28, KIND_FUEL = 23;
 constexpr uint32_t BOXES = 7, LINS = 3, WIDGETS = BOXES + LINS;
 constexpr uint32_t TYPE_BOX = 0x6B, TYPE_LIN = 0x69;
@@ -66,10 +66,6 @@ struct stat_data {
 
 // ---- layout ----
 
-struct wnd_lay {
-  int16_t x, w;
-};
-constexpr wnd_lay WND[SIZES] = {{151, 873}, {279, 745}, {279, 745}};
 constexpr int16_t BOX_X[2] = {443, 359};
 constexpr int16_t BOX_Y[BOXES] = {18, 39, 60, 81, 102, 143, 162};
 constexpr int16_t LIN_X[2][LINS] = {{566, 668, 771}, {482, 584, 687}};
@@ -81,7 +77,6 @@ constexpr float LIN_MARKS[LINS][3] = {
     {0, 10342139.0f, 20684278.0f}, {0, 5033174.5f, 12755305.0f}, {0, 12410567.0f, 20684278.0f}};
 constexpr float MARK_OFST = -0.8f;
 
-uint8_t lay_size(uint8_t size) { return size < SIZES ? size : 0; }
 uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 
 cdp_gauge_scale scale_of(uint32_t rec) {
@@ -354,7 +349,7 @@ extern "C" uint32_t cdp_syn_stat_temp_clr(float shown) {
 }
 
 extern "C" void cdp_syn_stat_draw_doors(uint8_t size) {
-  const bool big = lay_size(size) == 0;
+  const bool big = size == 0 || size >= CDP_SYN_PAGE_SIZES;
   const uint32_t k = big ? 0 : 1;
   gdi_usr_enable(GDI_CAP_BLEND);
   gdi_usr_blend_func(GDI_BLEND_SRC_ALPHA, GDI_BLEND_ONE_MINUS_SRC_ALPHA);
@@ -396,25 +391,14 @@ stat_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<stat_data*>(ctx
 
 void run_widgets(cdp_ctx* ctx, stat_data* d) { cdp_fld_draw_all(ctx, ctx->msg, &d->list, d->states, nullptr, CDP_FLD_NONE); }
 
-void open_popup(cdp_ctx* ctx) {
-  cdp_syn_map_set_skeys(nullptr, 0, SKEY_LEVEL, SKEY_ROW_STATUS);
-  cdp_main_goto_page(ctx, 0, cdp_pg_syn_map_hndlr, 0);
-}
-
 void open(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   auto* d = static_cast<stat_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(stat_data), 0));
   if (!d) return;
   memset(d, 0, sizeof *d);
-  d->size = lay_size(SYS_get_dspl_size());
-  const wnd_lay& w = WND[d->size];
-  cdp_cnvs_utl_set_page_wnd(ctx, w.x, 0, w.w, d->size == 2 ? 714 : 686, CDP_WND_CMP);
-  cdp_skey_init_page(ctx, nullptr, 0, SKEY_LEVEL, 1);
-  cdp_skey_set_menu(ctx, SKEY_LEVEL);
-  if (p->skey_rows && SKEY_ROW_STATUS < p->skey_row_cnt) {
-    const uint8_t pos = static_cast<const cdp_skey_row*>(p->skey_rows)[SKEY_ROW_STATUS].pos;
-    if (pos >= 1 && pos <= CDP_SKEY_SLOTS) p->skey_hl_slot = uint8_t(pos - 1);
-  }
+  d->size = cdp_syn_page_size();
+  cdp_syn_page_set_wnd(ctx, d->size);
+  cdp_syn_page_init_skeys(ctx, SKEY_ROW_STATUS);
   const float steps[CDP_SYN_STAT_ITEMS] = {0.1f, 0.1f, 0.1f, 0.1f, PSI_50, PSI_10, PSI_50};
   for (uint32_t i = 0; i < CDP_SYN_STAT_ITEMS; ++i) {
     d->step[i] = steps[i];
@@ -427,20 +411,9 @@ void open(cdp_ctx* ctx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void fill_black(cdp_ctx* ctx) {
-  const cdp_page_inst* p = ctx->cur;
-  gdi_usr_color_u32(BLACK);
-  gdi_usr_begin(GDI_PRIM_QUADS);
-  gdi_usr_vertex3f(0, 0, 0);
-  gdi_usr_vertex3f(p->w, 0, 0);
-  gdi_usr_vertex3f(p->w, p->h, 0);
-  gdi_usr_vertex3f(0, p->h, 0);
-  gdi_usr_end();
-}
-
 void draw(cdp_ctx* ctx, stat_data* d) {
   update_values(d);
-  fill_black(ctx);
+  cdp_syn_page_fill_black(ctx);
   run_widgets(ctx, d);
   const gdi_text_plc accu = {d->size ? 695.0f : 779.0f, 137.0f, 2, 12.0f, BLACK, CDP_SYN_STAT_CLR_WHITE, 0.5f, 1.0f, 0};
   gdi_draw_text_pxl(&accu, "ACCU PRES");
@@ -455,13 +428,13 @@ extern "C" void cdp_pg_syn_stat_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_OPEN) {
     open(ctx);
-    open_popup(ctx);
+    cdp_syn_page_open_popup(ctx);
     return;
   }
   stat_data* d = data_of(ctx);
   if (!d) return;
   switch (op) {
-    case CDP_OP_UNCOVERED: open_popup(ctx); break;
+    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx); break;
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE: draw(ctx, d); break;
     default: break;
