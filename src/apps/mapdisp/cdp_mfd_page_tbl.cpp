@@ -14,6 +14,7 @@
 #include "cdp_pg_syn_map.h"
 #include "cdp_pg_syn_ecs.h"
 #include "cdp_pg_syn_elec.h"
+#include "cdp_pg_syn_fuel.h"
 #include "cdp_pg_syn_stat.h"
 #include "gfx.h"
 #include "iop_arfrm_cnfg.h"
@@ -101,6 +102,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
   r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;
   r[MFD_ROW_SYS_FIRST + 2] = cdp_pg_syn_elec_hndlr;
+  r[MFD_ROW_SYS_FIRST + 3] = cdp_pg_syn_fuel_hndlr;
   r[38] = cdp_pg_fpl_actv_hndlr;
   r[MFD_ROW_ENGINE] = cdp_pg_engn_hndlr;
   r[45] = cdp_pg_actv_leg_hndlr;
