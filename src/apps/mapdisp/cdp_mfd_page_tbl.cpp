@@ -15,6 +15,7 @@
 #include "cdp_pg_syn_deice.h"
 #include "cdp_pg_syn_ecs.h"
 #include "cdp_pg_syn_elec.h"
+#include "cdp_pg_syn_engmnt.h"
 #include "cdp_pg_syn_fuel.h"
 #include "cdp_pg_syn_stat.h"
 #include "gfx.h"
@@ -105,6 +106,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_SYS_FIRST + 2] = cdp_pg_syn_elec_hndlr;
   r[MFD_ROW_SYS_FIRST + 3] = cdp_pg_syn_fuel_hndlr;
   r[MFD_ROW_SYS_FIRST + 4] = cdp_pg_syn_deice_hndlr;
+  r[MFD_ROW_SYS_31_LAST] = cdp_pg_syn_engmnt_hndlr;
   r[38] = cdp_pg_fpl_actv_hndlr;
   r[MFD_ROW_ENGINE] = cdp_pg_engn_hndlr;
   r[45] = cdp_pg_actv_leg_hndlr;

@@ -360,12 +360,12 @@ extern "C" void cdp_pg_syn_deice_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_OPEN) {
     open(ctx);
-    cdp_syn_page_open_popup(ctx);
+    cdp_syn_page_open_popup(ctx, SKEY_ROW_DEICE);
     return;
   }
   if (!data_of(ctx->cur)) return;
   switch (op) {
-    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx); break;
+    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx, SKEY_ROW_DEICE); break;
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE: draw(ctx); break;
     default: break;

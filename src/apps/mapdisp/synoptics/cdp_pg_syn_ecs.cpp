@@ -465,13 +465,13 @@ extern "C" void cdp_pg_syn_ecs_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_OPEN) {
     open(ctx);
-    cdp_syn_page_open_popup(ctx);
+    cdp_syn_page_open_popup(ctx, SKEY_ROW_ECS);
     return;
   }
   ecs_data* d = data_of(ctx->cur);
   if (!d) return;
   switch (op) {
-    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx); break;
+    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx, SKEY_ROW_ECS); break;
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE: draw(ctx, d); break;
     default: break;

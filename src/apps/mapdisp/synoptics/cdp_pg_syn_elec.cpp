@@ -10,7 +10,6 @@
 #include "cdp_synoptics.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iop_zok_intf.h"
-#include "utl.h"
 
 namespace {
 
@@ -365,9 +364,7 @@ void draw(cdp_ctx* ctx, elec_data* d) {
 }  // namespace
 
 extern "C" void cdp_pg_syn_elec_fmt(char* out, uint32_t size, const char* format, bool valid, float value) {
-  if (!out || size == 0) return;
-  if (valid && utl_snprintf(out, int32_t(size), format, double(value)) >= 0) return;
-  utl_snprintf(out, int32_t(size), "%s", size > sizeof UNREADABLE ? UNREADABLE : "");
+  cdp_syn_page_fmt(out, size, format, valid, value, UNREADABLE);
 }
 
 extern "C" uint8_t cdp_pg_syn_elec_cond_cb(cdp_ctx* ctx, uint16_t r) {
@@ -403,13 +400,13 @@ extern "C" void cdp_pg_syn_elec_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_OPEN) {
     open(ctx);
-    cdp_syn_page_open_popup(ctx);
+    cdp_syn_page_open_popup(ctx, SKEY_ROW_ELEC);
     return;
   }
   elec_data* d = data_of(ctx->cur);
   if (!d) return;
   switch (op) {
-    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx); break;
+    case CDP_OP_UNCOVERED: cdp_syn_page_open_popup(ctx, SKEY_ROW_ELEC); break;
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE: draw(ctx, d); break;
     default: break;

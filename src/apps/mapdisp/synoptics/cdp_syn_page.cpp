@@ -2,12 +2,15 @@
 // and the black page background.
 #include "cdp_syn_page.h"
 
+#include <cstring>
+
 #include "cdp_cnvs_utl.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_skey.h"
 #include "gdi_draw_util.h"
 #include "gdi_usr.h"
 #include "sys_usr.h"
+#include "utl.h"
 
 namespace {
 
@@ -16,9 +19,6 @@ struct wnd_lay {
 };
 constexpr wnd_lay WND[CDP_SYN_PAGE_SIZES] = {{151, 873, 686}, {279, 745, 686}, {279, 745, 714}};
 constexpr uint32_t BLACK = 0xFF000000u;
-
-// The popup takes no rows of its own, the synoptic menu and the page's softkey row.
-uint8_t g_popup_row = 0;
 
 }  // namespace
 
@@ -35,17 +35,28 @@ extern "C" void cdp_syn_page_set_wnd(cdp_ctx* ctx, uint8_t size) {
 extern "C" void cdp_syn_page_init_skeys(cdp_ctx* ctx, uint8_t row) {
   cdp_page_inst* p = ctx->cur;
   cdp_skey_init_page(ctx, nullptr, 0, CDP_SYN_PAGE_SKEY_LEVEL, 1);
-  g_popup_row = row;
-  cdp_syn_map_set_skeys(nullptr, 0, CDP_SYN_PAGE_SKEY_LEVEL, row);
   cdp_skey_set_menu(ctx, CDP_SYN_PAGE_SKEY_LEVEL);
   if (!p || !p->skey_rows || row >= p->skey_row_cnt) return;
   const uint8_t pos = static_cast<const cdp_skey_row*>(p->skey_rows)[row].pos;
   if (pos >= 1 && pos <= CDP_SKEY_SLOTS) p->skey_hl_slot = uint8_t(pos - 1);
 }
 
-extern "C" void cdp_syn_page_open_popup(cdp_ctx* ctx) {
-  cdp_syn_map_set_skeys(nullptr, 0, CDP_SYN_PAGE_SKEY_LEVEL, g_popup_row);
+extern "C" void cdp_syn_page_open_popup(cdp_ctx* ctx, uint8_t row) {
+  cdp_syn_page_open_popup_with(ctx, nullptr, 0, CDP_SYN_PAGE_SKEY_LEVEL, row);
+}
+
+extern "C" void cdp_syn_page_open_popup_with(cdp_ctx* ctx, const cdp_skey_row* rows, uint8_t extra, uint8_t level,
+                                             uint8_t row) {
+  cdp_syn_map_set_skeys(rows, extra, level, row);
   cdp_main_goto_page(ctx, 0, cdp_pg_syn_map_hndlr, 0);
+}
+
+extern "C" void cdp_syn_page_fmt(char* out, uint32_t size, const char* format, bool valid, float value,
+                                 const char* unreadable) {
+  if (!out || size == 0) return;
+  if (valid && format && utl_snprintf(out, int32_t(size), format, double(value)) >= 0) return;
+  const bool fits = unreadable && strlen(unreadable) < size;
+  utl_snprintf(out, int32_t(size), "%s", fits ? unreadable : "");
 }
 
 extern "C" void cdp_syn_page_fill_black(cdp_ctx* ctx) {
