@@ -16,6 +16,7 @@
 #include "iohub_dscrt_data_tbl.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "syn_arfrm_cache.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_sensor_select.h"
 #include "iop_zok_intf.h"
@@ -36,7 +37,7 @@ class Syn2Elec : public FakeKernelTest {
   mfd_ctx m;
   cdp_ctx* ctx = m.ctx;
   const uint8_t* saved_arfrm = nullptr;
-  uint8_t cnfg[8] = {29};
+  std::vector<uint8_t> cnfg = syn_arfrm_cache(29);
   cdp_page_inst* page = nullptr;
   std::vector<std::pair<uint32_t, uint16_t>> dscrt_pkt;
   uint16_t ra_pkt = 0;
@@ -45,7 +46,7 @@ class Syn2Elec : public FakeKernelTest {
   void SetUp() override {
     FakeKernelTest::SetUp();
     saved_arfrm = iop_arfrm_cnfg;
-    iop_arfrm_cnfg = cnfg;
+    iop_arfrm_cnfg = cnfg.data();
     uint32_t lru = 1;
     kf::var_set(35, &lru, 4);
     cdp_app_reset(ctx);

@@ -19,6 +19,7 @@
 #include "fld_stand_ins.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "syn_arfrm_cache.h"
 #include "iop_eau_data_tbl.h"
 #include "iop_zok_intf.h"
 #include "mapdisp.h"
@@ -40,14 +41,14 @@ class SynEcs : public FakeKernelTest {
   mfd_ctx m;
   cdp_ctx* ctx = m.ctx;
   const uint8_t* saved_arfrm = nullptr;
-  uint8_t cnfg[8] = {31};
+  std::vector<uint8_t> cnfg = syn_arfrm_cache(31);
   cdp_page_inst* page = nullptr;
   uint16_t crew_set_pkt = 0;
 
   void SetUp() override {
     FakeKernelTest::SetUp();
     saved_arfrm = iop_arfrm_cnfg;
-    iop_arfrm_cnfg = cnfg;
+    iop_arfrm_cnfg = cnfg.data();
     uint32_t lru = 1;
     kf::var_set(35, &lru, 4);
     cdp_fld_init_fonts();

@@ -18,6 +18,7 @@
 #include "fake_fixture.h"
 #include "fld_stand_ins.h"
 #include "iop_arfrm_cnfg.h"
+#include "syn_arfrm_cache.h"
 #include "mapdisp.h"
 #include "tsk_usr.h"
 
@@ -49,7 +50,7 @@ class SynMap : public FakeKernelTest {
   mfd_ctx m;
   cdp_ctx* ctx = m.ctx;
   const uint8_t* saved_arfrm = nullptr;
-  uint8_t cnfg[8] = {};
+  std::vector<uint8_t> cnfg = syn_arfrm_cache(38);
   cdp_page_inst* below = nullptr;
   cdp_page_inst* popup = nullptr;
 
@@ -68,7 +69,7 @@ class SynMap : public FakeKernelTest {
   }
   void airframe(uint8_t a) {
     cnfg[0] = a;
-    iop_arfrm_cnfg = cnfg;
+    iop_arfrm_cnfg = cnfg.data();
     cdp_app_reset(ctx);
   }
   cdp_page_inst* push(cdp_page_hndlr h) {

@@ -22,6 +22,7 @@
 #include "iohub_dscrt_data_tbl.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "syn_arfrm_cache.h"
 #include "iop_sensor_select.h"
 #include "mapdisp.h"
 #include "mem_usr_share.h"
@@ -85,13 +86,13 @@ class SynStatusPage : public FakeKernelTest {
   mfd_ctx m;
   cdp_ctx* ctx = m.ctx;
   const uint8_t* saved_arfrm = nullptr;
-  uint8_t cnfg[8] = {31};
+  std::vector<uint8_t> cnfg = syn_arfrm_cache(31);
   std::vector<std::pair<uint32_t, uint16_t>> dscrt_pkt;
 
   void SetUp() override {
     FakeKernelTest::SetUp();
     saved_arfrm = iop_arfrm_cnfg;
-    iop_arfrm_cnfg = cnfg;
+    iop_arfrm_cnfg = cnfg.data();
     cdp_mngr_intf_reset();
     cdp_fld_init_fonts();
     cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
