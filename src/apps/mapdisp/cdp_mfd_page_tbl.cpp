@@ -20,6 +20,7 @@
 #include "cdp_pg_syn_stat.h"
 #include "cdp_pg_syn2_elec.h"
 #include "cdp_pg_syn2_fuel.h"
+#include "cdp_pg_syn2_gen.h"
 #include "gfx.h"
 #include "iop_arfrm_cnfg.h"
 #include "mapdisp.h"
@@ -111,6 +112,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_SYS_31_LAST] = cdp_pg_syn_engmnt_hndlr;
   r[MFD_ROW_SYS_29_FIRST] = cdp_pg_syn2_elec_hndlr;
   r[MFD_ROW_SYS_29_FIRST + 1] = cdp_pg_syn2_fuel_hndlr;
+  r[MFD_ROW_SYS_LAST] = cdp_pg_syn2_gen_hndlr;
   r[38] = cdp_pg_fpl_actv_hndlr;
   r[MFD_ROW_ENGINE] = cdp_pg_engn_hndlr;
   r[45] = cdp_pg_actv_leg_hndlr;

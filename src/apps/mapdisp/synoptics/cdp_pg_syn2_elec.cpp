@@ -27,6 +27,10 @@ extern "C" const cdp_skey_row cdp_syn2_skey_rows[CDP_SYN2_SKEY_ROWS] = {
 
 namespace {
 
+// Reached only when a constant table names a value that its source table lacks, which stops
+// the build: a condition row never names a source past the table.
+uint16_t not_in_table() { return 0xFFFF; }
+
 constexpr float INV = 9.9e24f;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, GREEN = 0xFF00FF00u, RED = 0xFFFF0000u, YELLOW = 0xFFFFFF00u,
                    GREY = 0xFF808080u, BOX_GREEN = 0xFF00C000u;
@@ -52,7 +56,7 @@ template <typename T, uint32_t N>
 constexpr uint16_t index_in(const T (&tbl)[N], T v, uint32_t base) {
   for (uint32_t i = 0; i < N; ++i)
     if (tbl[i] == v) return uint16_t(base + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 constexpr uint32_t S_DSCRT = 0, S_ANLG = S_DSCRT + 7, S_BUS = S_ANLG + 6, S_AMPS = S_BUS + 6, S_ICONST = S_AMPS + 1,
                    S_FCONST = S_ICONST + 2, S_ROW = S_FCONST + 2, SRCS = S_ROW + 2;
@@ -77,7 +81,7 @@ const src_table SRC_TBL;
 constexpr cdp_syn_cond eq(uint16_t a, uint16_t b) { return {a, b, CDP_SYN_EQ}; }
 constexpr cdp_syn_cond inv(uint16_t a) { return {a, a, CDP_SYN_INVALID}; }
 
-const cdp_syn_cond CONDS[CDP_SYN2_ELEC_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN2_ELEC_CONDS] = {
     eq(d_(251), ZERO), eq(d_(251), ONE), inv(d_(251)),                                     // 0-2
     eq(d_(119), ONE), eq(d_(119), ZERO), inv(d_(119)),                                     // 3-5
     eq(d_(1), ONE), inv(d_(1)),                                                            // 6, 7
@@ -312,6 +316,7 @@ void define_page(elec2_data* d) {
   auto call = [d](uint32_t s, float x, float y, uint16_t cond = ALW) { cdp_syn_push_call(d->sym[s], x, y, cond); };
   auto colour = [](uint32_t c, uint16_t cond = ALW) { cdp_syn_push_color(c, cond, nullptr); };
   cdp_syn_begin_page_list(SRC_TBL.s, CONDS, d->results, CDP_SYN2_ELEC_CONDS, nullptr);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(d->size ? 354.5f : 438.5f, 0);
   colour(WHITE);
   call(4, 16, 300);

@@ -53,7 +53,7 @@ struct src_table {
 };
 const src_table SRC_TBL;
 
-const cdp_syn_cond CONDS[CDP_SYN2_FUEL_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN2_FUEL_CONDS] = {
     {S_229, S_ZERO, CDP_SYN_EQ}, {S_229, S_ONE, CDP_SYN_EQ},       {S_230, S_ONE, CDP_SYN_EQ},
     {S_230, S_ZERO, CDP_SYN_EQ}, {S_156, S_ONE, CDP_SYN_EQ},       {S_156, S_156, CDP_SYN_INVALID},
     {S_206, S_ONE, CDP_SYN_EQ},  {S_SEL + 0, S_ONE, CDP_SYN_EQ},   {S_SEL + 1, S_ONE, CDP_SYN_EQ},
@@ -247,6 +247,7 @@ void define_page(fuel2_data* d) {
   auto colour = [](uint32_t c, uint16_t cond = ALW) { cdp_syn_push_color(c, cond, nullptr); };
   const float cx = X(217, 195);
   cdp_syn_begin_page_list(SRC_TBL.s, CONDS, d->results, CDP_SYN2_FUEL_CONDS, nullptr);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(X(438.5f, 354.5f), 0);
   colour(WHITE);
   colour(WHITE);

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Reached only when a constant table names a value that its source table lacks, which stops
+// the build: a condition row never names a source past the table.
+uint16_t not_in_table() { return 0xFFFF; }
+
 constexpr uint32_t WHITE = 0xFFFFFFFFu, GREEN = 0xFF00FF00u, RED = 0xFFFF0000u, GREY = 0xFF808080u,
                    DARK_GREEN = 0xFF008000u;
 constexpr uint16_t ALW = CDP_SYN_ALWAYS;
@@ -34,7 +38,7 @@ template <typename T, uint32_t N>
 constexpr uint16_t index_in(const T (&tbl)[N], T v, uint32_t base) {
   for (uint32_t i = 0; i < N; ++i)
     if (tbl[i] == v) return uint16_t(base + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 constexpr uint32_t S_PKT = 0, S_MASK = S_PKT + 9, S_ANLG = S_MASK + 12, S_LOW = S_ANLG + 2, S_ALRT = S_LOW + 1,
                    S_DINV = S_ALRT + 2, S_ROW = S_DINV + 2, SRCS = S_ROW + 5;
@@ -60,7 +64,7 @@ constexpr cdp_syn_cond bits(uint16_t id, int32_t m) { return {pkt(id), msk(m), C
 constexpr cdp_syn_cond both(int32_t a, int32_t b) { return {row(a), row(b), CDP_SYN_AND}; }
 constexpr cdp_syn_cond cb() { return {0, 0, CDP_SYN_CALLBACK}; }
 
-const cdp_syn_cond CONDS[CDP_SYN_DEICE_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN_DEICE_CONDS] = {
     bits(780, 0x800),   bits(787, 0x800),   bits(786, 0x800),   bits(781, 0x800),        // 0-3
     bits(780, 0x400),   bits(787, 0x400),   bits(786, 0x400),   bits(781, 0x400),        // 4-7
     bits(853, 0x4000000), bits(896, 0x4000000),                                          // 8, 9
@@ -222,6 +226,7 @@ void define_page(deice_data* d) {
   auto X = [k](float a) { return k ? a - 22 : a; };   // sizes 1 and 2 lie 22 pixels further left
   const float cx = X(217);
   cdp_syn_begin_page_list(SRC_TBL.s, CONDS, d->results, CDP_SYN_DEICE_CONDS, cdp_pg_syn_deice_cond_cb);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(k ? 354.5f : 438.5f, 0);
   cdp_syn_push_call(d->sym[4], cx, 30, ALW);
   // Boot sections.

@@ -17,6 +17,10 @@
 
 namespace {
 
+// Reached only when a constant table names a value that its source table lacks, which stops
+// the build: a condition row never names a source past the table.
+uint16_t not_in_table() { return 0xFFFF; }
+
 constexpr float INV = 9.9e24f;
 constexpr uint32_t WHITE = 0xFFFFFFFFu, GREEN = 0xFF00FF00u, RED = 0xFFFF0000u, BLACK = 0xFF000000u,
                    CYAN = 0xFF00FFFFu;
@@ -43,17 +47,17 @@ constexpr uint32_t S_PKT = 0, S_CONST = S_PKT + N_PKT, S_ROW = S_CONST + N_CONST
 constexpr uint16_t pkt(uint16_t id) {
   for (uint32_t i = 0; i < N_PKT; ++i)
     if (PKT_IDS[i] == id) return uint16_t(S_PKT + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 constexpr uint16_t cst(int32_t v) {
   for (uint32_t i = 0; i < N_CONST; ++i)
     if (CONSTS[i] == v) return uint16_t(S_CONST + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 constexpr uint16_t row(int32_t r) {
   for (uint32_t i = 0; i < N_ROW; ++i)
     if (ROW_REFS[i] == r) return uint16_t(S_ROW + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 
 struct src_table {
@@ -73,7 +77,7 @@ constexpr cdp_syn_cond both(int32_t a, int32_t b) { return {row(a), row(b), CDP_
 constexpr cdp_syn_cond clear(int32_t a) { return {row(a), cst(0), CDP_SYN_EQ}; }
 constexpr cdp_syn_cond cb() { return {0, 0, CDP_SYN_CALLBACK}; }
 
-const cdp_syn_cond CONDS[CDP_SYN_ECS_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN_ECS_CONDS] = {
     bits(956, 3),                        // 0
     bits(961, 3),                        // 1
     bits(957, 1),                        // 2
@@ -371,6 +375,7 @@ void define_page(ecs_data* d) {
   const uint32_t k = d->size ? 1 : 0;
   auto X = [k](float a, float b) { return k ? b : a; };
   cdp_syn_begin_page_list(SRC_TBL.s, CONDS, d->results, CDP_SYN_ECS_CONDS, cdp_pg_syn_ecs_cond_cb);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(X(438.5f, 354.5f), 0);
   cdp_syn_push_color(WHITE, ALW, nullptr);
   cdp_syn_push_bitmap(CDP_SYN_ECS_TEX_DUCT, 25, 510, 36, 85, ALW, nullptr);

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Reached only when a constant table names a value that its source table lacks, which stops
+// the build: a condition row never names a source past the table.
+uint16_t not_in_table() { return 0xFFFF; }
+
 constexpr uint32_t WHITE = 0xFFFFFFFFu, GREEN = 0xFF00FF00u, YELLOW = 0xFFFFFF00u;
 constexpr uint16_t ALW = CDP_SYN_ALWAYS;
 constexpr uint8_t SKEY_ROW_ELEC = 25;
@@ -38,7 +42,7 @@ const char* const ALERTS[] = {"GEN 1 OFF BUS", "GEN 2 OFF BUS", "DC BUS 1 OFF", 
 const uint16_t ANALOG[] = {26, 51, 114, 115, 1, 2, 210, 211, 209, 4, 5, 116, 212, 206};
 const uint16_t DSCRT[] = {353, 354, 355, 356, 366, 367, 369};
 const float CONSTS[] = {0, 10, 18, 26, 0.5f, 325, 650, -18, 1};
-const int32_t ROW_REFS[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 17, 24, 25, 34, 46};
+const int32_t ROW_REFS[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 24, 25, 34, 46};
 
 constexpr uint32_t N_ALRT = sizeof ALERTS / sizeof ALERTS[0], N_ANLG = sizeof ANALOG / sizeof ANALOG[0],
                    N_DSCRT = sizeof DSCRT / sizeof DSCRT[0], N_CONST = sizeof CONSTS / sizeof CONSTS[0],
@@ -50,7 +54,7 @@ template <typename T, uint32_t N>
 constexpr uint16_t index_in(const T (&tbl)[N], T v, uint32_t base) {
   for (uint32_t i = 0; i < N; ++i)
     if (tbl[i] == v) return uint16_t(base + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 constexpr uint16_t alrt(uint32_t n) { return uint16_t(S_ALRT + n); }
 constexpr uint16_t anlg(uint16_t in) { return index_in(ANALOG, in, S_ANLG); }
@@ -80,7 +84,7 @@ constexpr cdp_syn_cond clear(int32_t a) { return {row(a), cst(0), CDP_SYN_EQ}; }
 constexpr cdp_syn_cond is1(uint16_t d) { return {dscrt(d), cst(1), CDP_SYN_EQ}; }
 constexpr cdp_syn_cond cb() { return {0, 0, CDP_SYN_CALLBACK}; }
 
-const cdp_syn_cond CONDS[CDP_SYN_ELEC_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN_ELEC_CONDS] = {
     cmp(anlg(26), cst(0.5f), CDP_SYN_GE),   // 0
     raised(A_GEN1, false),                  // 1
     cmp(anlg(1), cst(325), CDP_SYN_GT),     // 2
@@ -265,6 +269,7 @@ void define_page(elec_data* d) {
     cdp_syn_push_text(x, y, t, RDOUT_TXT_H, cond, nullptr);
   };
   cdp_syn_begin_page_list(SRC_TBL.s, CONDS, d->results, CDP_SYN_ELEC_CONDS, cdp_pg_syn_elec_cond_cb);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(X(438.5f, 354.5f), 0);
   // Generators.
   colours({{GREEN, ALW}, {GREEN, ALW}, {WHITE, 26}, {YELLOW, 25}});

@@ -14,6 +14,10 @@
 
 namespace {
 
+// Reached only when a constant table names a value that its source table lacks, which stops
+// the build: a condition row never names a source past the table.
+uint16_t not_in_table() { return 0xFFFF; }
+
 constexpr uint32_t WHITE = 0xFFFFFFFFu, CYAN = 0xFF00FFFFu, BLACK = 0xFF000000u;
 constexpr uint16_t ALW = CDP_SYN_ALWAYS;
 constexpr uint8_t SKEY_ROW_ENGMNT = 28, OWN_LEVEL = 0, OWN_ROWS = 3;
@@ -53,7 +57,7 @@ template <typename T, uint32_t N>
 constexpr uint16_t index_in(const T (&tbl)[N], T v, uint32_t base) {
   for (uint32_t i = 0; i < N; ++i)
     if (tbl[i] == v) return uint16_t(base + i);
-  return 0xFFFF;
+  return not_in_table();
 }
 constexpr uint32_t S_PKT = 0, S_MASK = S_PKT + 12, S_CHIP = S_MASK + 6, S_LIMIT = S_CHIP + 2, S_ROW = S_LIMIT + 1,
                    SRCS = S_ROW + 12;
@@ -74,7 +78,7 @@ struct src_table {
 };
 const src_table SRC_TBL;
 
-const cdp_syn_cond CONDS[CDP_SYN_ENGMNT_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN_ENGMNT_CONDS] = {
     chip(0), cb(), chip(1), cb(),                                                         // 0-3
     bits(601, 0x200000), bits(602, 0x200000), cb(),                                       // 4-6
     bits(604, 0x200000), bits(605, 0x200000), cb(),                                       // 7-9
@@ -164,6 +168,7 @@ void engine_block(const engmnt_data* d, uint32_t e, float rule_y, float title_y,
 void define_page(engmnt_data* d) {
   const bool k = d->size != 0;
   cdp_syn_begin_page_list(SRC_TBL.s, CONDS, d->results, CDP_SYN_ENGMNT_CONDS, cdp_pg_syn_engmnt_cond_cb);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(k ? 354.5f : 438.5f, 0);
   cdp_syn_push_color(WHITE, ALW, nullptr);
   text(45, 10, "ENGINE MAINTENANCE PAGE", ALW, 18);

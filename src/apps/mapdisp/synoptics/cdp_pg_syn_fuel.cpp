@@ -62,7 +62,7 @@ constexpr cdp_syn_cond set(uint16_t s) { return {s, S_ZERO, CDP_SYN_NE}; }
 constexpr cdp_syn_cond both(uint16_t a, uint16_t b) { return {a, b, CDP_SYN_AND}; }
 constexpr cdp_syn_cond cb() { return {0, 0, CDP_SYN_CALLBACK}; }
 
-const cdp_syn_cond CONDS[CDP_SYN_FUEL_CONDS] = {
+constexpr cdp_syn_cond CONDS[CDP_SYN_FUEL_CONDS] = {
     both(S_374, S_XFR_NOT),                 // 0
     on(S_XFR),                              // 1
     both(S_375_INV, S_374_INV),             // 2
@@ -265,6 +265,7 @@ void define_page(fuel_data* d) {
   const bool k = d->size != 0;
   auto X = [k](float a, float b) { return k ? b : a; };
   cdp_syn_begin_page_list(SOURCES, CONDS, d->results, CDP_SYN_FUEL_CONDS, cdp_pg_syn_fuel_cond_cb);
+  cdp_syn_set_src_cnt(uint16_t(SRCS));
   cdp_syn_push_translate(X(438.5f, 354.5f), 0);
   // Tanks, the left one mirrored.
   cdp_syn_push_call(d->sym[0], X(242, 220), 30, ALW);

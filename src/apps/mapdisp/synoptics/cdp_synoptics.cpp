@@ -56,6 +56,7 @@ struct syn_state {
   const cdp_syn_cond* conds = nullptr;
   uint8_t* results = nullptr;
   uint16_t count = 0;
+  uint32_t src_cnt = 0;
   cdp_syn_cond_fn callback = nullptr;
 };
 syn_state g;
@@ -410,8 +411,11 @@ extern "C" void cdp_syn_begin_page_list(const cdp_syn_src* srcs, const cdp_syn_c
   g.conds = conds;
   g.results = results;
   g.count = (conds && results) ? count : 0;
+  g.src_cnt = srcs ? 0x10000u : 0;
   g.callback = callback;
 }
+
+extern "C" void cdp_syn_set_src_cnt(uint16_t count) { g.src_cnt = g.srcs ? count : 0; }
 
 extern "C" cdp_syn_rec* cdp_syn_list_end(void) { return reinterpret_cast<cdp_syn_rec*>(g.cur->data + g.cur->write); }
 extern "C" cdp_syn_rec* cdp_syn_last_rec(void) { return g.last; }
@@ -585,7 +589,7 @@ extern "C" bool cdp_syn_push_smooth_line(float w, float x0, float y0, float x1, 
 
 extern "C" bool cdp_syn_get_src_val(uint16_t index, float* value) {
   float v = 0.0f;
-  const bool ok = g.srcs ? read_src(g.srcs[index], &v) : false;
+  const bool ok = g.srcs && index < g.src_cnt ? read_src(g.srcs[index], &v) : false;
   if (value) *value = v;
   return ok;
 }

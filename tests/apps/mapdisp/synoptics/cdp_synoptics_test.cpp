@@ -176,7 +176,13 @@ TEST_F(Synoptics, ComparisonsNeedBothSourcesValid) {
     cdp_syn_eval_conds(&ctx);
     EXPECT_EQ(results[0], c.expect) << c.a << " " << c.b << " cmp " << int(c.cmp) << " " << c.va << " " << c.vb;
   }
+  // A source index past the table's row count is not valid.
+  cdp_syn_set_src_cnt(4);
   float v = -1;
+  EXPECT_FALSE(cdp_syn_get_src_val(4, &v));
+  EXPECT_EQ(v, 0.0f);
+  EXPECT_FALSE(cdp_syn_get_src_val(5, &v));
+  cdp_syn_set_src_cnt(8);
   EXPECT_FALSE(cdp_syn_get_src_val(4, &v));
   EXPECT_EQ(v, 0.0f);
   EXPECT_TRUE(cdp_syn_get_src_val(5, &v));

@@ -165,6 +165,9 @@ extern uint8_t cdp_syn_page_buf[CDP_SYN_BUF_SIZE];
 void cdp_syn_begin_symbols(void);
 void cdp_syn_begin_page_list(const cdp_syn_src* srcs, const cdp_syn_cond* conds, uint8_t* results, uint16_t count,
                              cdp_syn_cond_fn callback);
+// The number of rows of the installed value-source table: a source index at or beyond it reads
+// as not valid (until set, after cdp_syn_begin_page_list, every index is read).
+void cdp_syn_set_src_cnt(uint16_t count);
 cdp_syn_rec* cdp_syn_list_end(void);
 cdp_syn_rec* cdp_syn_last_rec(void);
 cdp_syn_rec* cdp_syn_push_end_group(void);
