@@ -240,6 +240,30 @@ TEST_F(SynStatusPage, OpensItsWindowAndTheSynopticMapOverIt) {
   }
 }
 
+TEST_F(SynStatusPage, EverySynopticPageReopensThePopupWhenUncovered) {
+  for (uint32_t row = MFD_ROW_SYS_FIRST; row <= MFD_ROW_SYS_LAST; ++row) {
+    cnfg[0] = row <= MFD_ROW_SYS_31_LAST ? 31 : 29;
+    ctx->top = ctx->bottom = nullptr;
+    cdp_main_clr_parked_page();
+    cdp_page_inst* p = push(cdp_mfd_row_hndlr(row));
+    send(p, CDP_OP_OPEN);
+    uint8_t buf[CDP_MSG_SIZE];
+    uint32_t from = 0;
+    while (kf::queued(MFD_TASK)) tsk_usr_get_msg(buf, &from);
+    send(p, CDP_OP_UNCOVERED);
+    bool popup = false;
+    for (size_t i = 0; i < kf::queued(MFD_TASK); ++i) {
+      const kf::bytes b = kf::queue_at(MFD_TASK, i);
+      uint32_t a = 0;
+      for (size_t at = 4; at + 4 <= b.size(); at += 4) {
+        memcpy(&a, b.data() + at, 4);
+        popup |= uint16_t(b[0] | b[1] << 8) == CDP_OP_OPEN && a == cdp_main_hndlr_ref(cdp_pg_syn_map_hndlr);
+      }
+    }
+    EXPECT_TRUE(popup) << row;
+  }
+}
+
 TEST_F(SynStatusPage, AMissingRegistryWeightIsRebuiltFromEmptyAndPayloadWeights) {
   const float empty = 1200, payload = 300;
   kf::reg_set(CDP_SYN_STAT_TAG_EMPTY_WT, kf::f32_bytes(empty));
