@@ -240,6 +240,23 @@ TEST_F(Synoptics, AVertexOutsideAnOpenPrimitiveEmitsNothing) {
   EXPECT_EQ(kf::gdi_count("end"), 0u);
 }
 
+TEST_F(Synoptics, ASecondBeginInAGroupEndsTheFirstPrimitive) {
+  begin_page();
+  cdp_syn_push_begin(GDI_PRIM_LINES, 1, ALW, nullptr);
+  cdp_syn_push_vertex(0, 0);
+  cdp_syn_push_vertex(1, 1);
+  cdp_syn_push_begin(GDI_PRIM_LINE_LOOP, 1, ALW, nullptr);
+  cdp_syn_push_vertex(2, 2);
+  cdp_syn_push_end_group();
+  cdp_syn_push_end_list();
+  draw();
+  // begin, end, begin, end: the kernel never sees a begin inside a begin.
+  std::vector<std::string> seq;
+  for (const auto& c : kf::gdi_calls())
+    if (c.name == "begin" || c.name == "end") seq.push_back(c.name);
+  EXPECT_EQ(seq, (std::vector<std::string>{"begin", "end", "begin", "end"}));
+}
+
 TEST_F(Synoptics, EndOfGroupThenEndOfListEndsTheListAndAnyOtherRecordGoesOn) {
   begin_page();
   const cdp_syn_rec* sym = cdp_syn_list_end();
