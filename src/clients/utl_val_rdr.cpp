@@ -37,6 +37,11 @@ extern "C" void iohub_c_pkt_send_rqst(uint32_t which, const void* data) {
   iohub_c_pkt_rqst(id, RQST_ALL);
 }
 
+extern "C" void iohub_c_send_eng_cmd(uint8_t engine, uint8_t value) {
+  if (engine != 1 && engine != 2) return;
+  iohub_c_pkt_send_rqst(engine - 1u, &value);
+}
+
 extern "C" bool iohub_c_pkt_get_u32(uint16_t id, uint32_t* out) {
   iohub_pkt_desc d;
   if (!iohub_c_pkt_get_info(id, &d) || d.size != PKT_U32_SIZE) return false;

@@ -348,6 +348,8 @@ extern "C" void cdp_skey_sys_page_sel(uint32_t key) {
   if (key >= KEY_SYS_FIRST && key <= KEY_SYS_LAST) g_sys_row = static_cast<int32_t>(ROW_FAMILY_29 + (key - KEY_SYS_FIRST));
 }
 
+extern "C" void cdp_skey_note_syn2_page(uint32_t row) { cdp_skey_sys_page_sel(row); }
+
 extern "C" void cdp_skey_sys_page_init(void) {
   const uint8_t a = airframe();
   g_sys_row = a == AFRM_STATUS ? int32_t{ROW_STATUS} : a == AFRM_ELEC ? int32_t{ROW_FAMILY_29} : -1;

@@ -19,6 +19,7 @@ class EisIntf : public SnsrTest {
     std::vector<kf::iop_pkt> c = pkts({80, 105, 65, 66, 120, 121, 122, 123, 465, 466, 774, 775, 455});
     for (uint16_t id : {394, 395, 675, 676}) c.push_back({id, 1});
     c.push_back({1009, 1});
+    c.push_back({1010, 1});
     ASSERT_NE(kf::iop_build_store(IOP_STORE_C, c), nullptr);
     kf::reg_set(IOP_EIS_TAG_FFLOW_COEFF, floats({2, 0, 3, 0}));
     reg(IOP_EIS_TAG_FFLOW_CLAMP, 10.0f);
@@ -200,6 +201,23 @@ TEST_F(EisIntf, SendAndRequestOfAPacketOfStoreC) {
   ASSERT_EQ(kf::sends().size(), 4u);
   EXPECT_EQ(kf::sends()[0].data.at(10) | kf::sends()[0].data.at(11) << 8, 1010);
   EXPECT_EQ(kf::sends()[2].data.at(10) | kf::sends()[2].data.at(11) << 8, 42);
+}
+
+TEST_F(EisIntf, EngineCommandsGoAsPackets1009And1010) {
+  kf::iop_store_pkt(IOP_STORE_C, 1009, kf::bytes{0});
+  kf::iop_store_pkt(IOP_STORE_C, 1010, kf::bytes{0});
+  kf::clear_sends();
+  iohub_c_send_eng_cmd(2, 1);
+  iohub_c_send_eng_cmd(1, 0);
+  ASSERT_EQ(kf::sends().size(), 4u);
+  EXPECT_EQ(kf::sends()[0].data.at(10) | kf::sends()[0].data.at(11) << 8, 1010);
+  EXPECT_EQ(kf::sends()[0].data.at(16), 1);
+  EXPECT_EQ(kf::sends()[1].u32(8), 0xC0FFFFu);
+  EXPECT_EQ(kf::sends()[2].data.at(10) | kf::sends()[2].data.at(11) << 8, 1009);
+  EXPECT_EQ(kf::sends()[2].data.at(16), 0);
+  kf::clear_sends();
+  for (uint8_t e : {0, 3, 255}) iohub_c_send_eng_cmd(e, 1);
+  EXPECT_TRUE(kf::sends().empty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Makes the demo unit's system archive: the boot logo "tavrik_logo_lrg.tga_crc", a 32-bit
-# uncompressed TGA picture drawn by ImageMagick, in a WinZip AES-256 archive made by 7z with the
-# kernel's system-files password (the "sys_files_password" setting of the kernel settings file).
+# Makes the demo unit's system archive: the boot logo "tavrik_logo_lrg.tga_crc" and placeholder
+# pictures of the textures the synoptic pages draw (6 the triangle, 37 the aircraft seen from
+# above, 38 the engine), 32-bit uncompressed TGA pictures drawn by ImageMagick, in a WinZip
+# AES-256 archive made by 7z with the kernel's system-files password (the "sys_files_password"
+# setting of the kernel settings file).
 # Usage: mk_demo_sys_files.sh <archive> <kernel settings file>
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: mk_demo_sys_files.sh <archive> <kernel settings file>" >&2; exit 2; }
@@ -18,5 +20,19 @@ convert -size 400x120 gradient:'#3070c0'-'#102040' \
   -fill '#e0e8f0' -draw 'rectangle 40,50 359,69' \
   -fill none -stroke white -strokewidth 4 -draw 'rectangle 4,4 395,115' \
   -alpha on -depth 8 -compress None "tga:$work/$logo"
-(cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo")
+# Texture 6: a white triangle pointing up.
+convert -size 32x32 xc:none -fill white -draw 'polygon 16,2 30,29 2,29' \
+  -alpha on -depth 8 -compress None "tga:$work/triangle.tga_crc"
+# Texture 37: the aircraft from above, nose up: fuselage, wings and tailplane in light grey.
+convert -size 256x256 xc:none -fill '#c8ccd0' -stroke '#808890' -strokewidth 2 \
+  -draw 'roundrectangle 114,8 142,244 14,14' \
+  -draw 'polygon 128,96 250,140 250,156 128,136 6,156 6,140' \
+  -draw 'polygon 128,214 184,236 184,246 128,238 72,246 72,236' \
+  -alpha on -depth 8 -compress None "tga:$work/ac_type_31.tga_crc"
+# Texture 38: an engine nacelle, intake at the top.
+convert -size 32x128 xc:none -fill '#a0a8b0' -stroke '#606870' -strokewidth 2 \
+  -draw 'roundrectangle 3,3 28,124 10,10' -fill '#303840' -draw 'ellipse 16,12 9,5 0,360' \
+  -alpha on -depth 8 -compress None "tga:$work/engine.tga_crc"
+(cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo" triangle.tga_crc \
+  ac_type_31.tga_crc engine.tga_crc)
 mv -f "$work/sys_files.tkz" "$arch"

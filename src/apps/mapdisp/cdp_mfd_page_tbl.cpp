@@ -11,6 +11,16 @@
 #include "cdp_page_list.h"
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_syn_map.h"
+#include "cdp_pg_syn_deice.h"
+#include "cdp_pg_syn_ecs.h"
+#include "cdp_pg_syn_elec.h"
+#include "cdp_pg_syn_engmnt.h"
+#include "cdp_pg_syn_fuel.h"
+#include "cdp_pg_syn_stat.h"
+#include "cdp_pg_syn2_elec.h"
+#include "cdp_pg_syn2_fuel.h"
+#include "cdp_pg_syn2_gen.h"
 #include "gfx.h"
 #include "iop_arfrm_cnfg.h"
 #include "mapdisp.h"
@@ -93,6 +103,16 @@ namespace {
 
 constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   auto r = title_rows(std::make_integer_sequence<uint32_t, CDP_PAGE_CNT>{});
+  r[CDP_SYN_MAP_ROW] = cdp_pg_syn_map_hndlr;
+  r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
+  r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;
+  r[MFD_ROW_SYS_FIRST + 2] = cdp_pg_syn_elec_hndlr;
+  r[MFD_ROW_SYS_FIRST + 3] = cdp_pg_syn_fuel_hndlr;
+  r[MFD_ROW_SYS_FIRST + 4] = cdp_pg_syn_deice_hndlr;
+  r[MFD_ROW_SYS_31_LAST] = cdp_pg_syn_engmnt_hndlr;
+  r[MFD_ROW_SYS_29_FIRST] = cdp_pg_syn2_elec_hndlr;
+  r[MFD_ROW_SYS_29_FIRST + 1] = cdp_pg_syn2_fuel_hndlr;
+  r[MFD_ROW_SYS_LAST] = cdp_pg_syn2_gen_hndlr;
   r[38] = cdp_pg_fpl_actv_hndlr;
   r[MFD_ROW_ENGINE] = cdp_pg_engn_hndlr;
   r[45] = cdp_pg_actv_leg_hndlr;

@@ -90,6 +90,20 @@ void gdi_draw_tex_rect(uint32_t texture, float x1, float y1, float x2, float y2)
 void gdi_draw_tex_quad(uint32_t texture, const gdi_tex_plc* plc);
 void gdi_draw_ring(float outer, float inner, float cx, float cy);
 
+// Arcs (angles in degrees from +x towards +y, swept from the smaller to the larger): points every
+// 7.5 degrees plus the exact end point, at most GDI_ARC_MAX_PTS of them.
+enum : uint32_t { GDI_ARC_MAX_PTS = 49 };
+struct gdi_pt {
+  float x, y;
+};
+static_assert(sizeof(gdi_pt) == 8);
+void gdi_calc_arc_pts(float cx, float cy, float radius, float start, float end, gdi_pt* pts, int32_t* count);
+// Filled annular band between the radii in the colour (when they differ by more than 1.5) and its
+// closed one-pixel outline.
+void gdi_draw_arc_band(float cx, float cy, float outer, float inner, float start, float end, uint32_t colour);
+// The points as one blended open polyline offset by (ox, oy); the line width is 1 afterwards.
+void gdi_draw_polyline_at(const gdi_pt* pts, int32_t count, uint32_t colour, float width, float ox, float oy);
+
 void gdi_text_place(const char* text, const gdi_text_plc* plc, gdi_text_lay* lay, bool snap);
 void gdi_draw_text_anchored(const gdi_text_plc* plc, const char* text, bool snap);
 void gdi_draw_text(const gdi_text_plc* plc, const char* text);

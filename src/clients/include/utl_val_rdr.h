@@ -11,6 +11,9 @@ float iop_eis_get_fuel_used(void);
 // Sends the packet to I/O process C and asks it to send it back: which 0 is packet 1009, 1 is
 // 1010, any other value the packet of that id.
 void iohub_c_pkt_send_rqst(uint32_t which, const void* data);
+// An engine command byte: engine 1 as packet 1009, engine 2 as packet 1010, each sent and asked
+// back; any other engine sends nothing.
+void iohub_c_send_eng_cmd(uint8_t engine, uint8_t value);
 // True when the packet's descriptor size is 4 and it can be read whole; out is its value.
 bool iohub_c_pkt_get_u32(uint16_t id, uint32_t* out);
 // A pressure (Pa) from engine/airframe inputs 201 (gauge pressure) and 202 (temperature) over

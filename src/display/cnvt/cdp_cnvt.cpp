@@ -235,6 +235,8 @@ float cdp_cnvt_from_dspl(cdp_cnvt_val v) {
   return from_dspl(qty_of_pkd(t), cdp_cnvt_get_unit(v.type, &v.value), v.value);
 }
 
+uint8_t cdp_cnvt_get_unit_code(uint32_t type) { return type <= 0xFF ? cdp_cnvt_get_unit_v1(uint8_t(type), 0) : uint8_t(CDP_UNIT_NONE); }
+
 uint8_t cdp_cnvt_get_unit_v1(uint8_t type, uint8_t flag) {
   bool dflt = flag != 0;
   switch (type) {

@@ -64,6 +64,8 @@ enum : uint8_t {
 extern "C" {
 // The display unit of the packed type word; type 4 reads the value (null: the larger unit).
 uint8_t cdp_cnvt_get_unit(uint32_t type_word, const float* value);
+// The display unit code of a quantity type from the unit settings (type 23: 24 is pounds).
+uint8_t cdp_cnvt_get_unit_code(uint32_t type);
 // Symbol and name text of the display unit that cdp_cnvt_get_unit chooses ("" for no unit).
 const char* cdp_cnvt_get_unit_sym(uint32_t type_word, const float* value);
 const char* cdp_cnvt_get_unit_text(uint32_t type_word, const float* value);

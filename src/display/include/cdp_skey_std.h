@@ -116,6 +116,8 @@ void cdp_skey_eng_menu(cdp_ctx* ctx);
 // The systems page that the SYSTEM key reopens: keys 51..53 choose a page of the airframe-29
 // family; the start value follows the airframe byte.
 void cdp_skey_sys_page_sel(uint32_t key);
+// The airframe-29 page of softkey row 51, 52 or 53 remembered as the one to return to.
+void cdp_skey_note_syn2_page(uint32_t row);
 void cdp_skey_sys_page_init(void);
 // The page-table row of the remembered systems page, -1 when none.
 int32_t cdp_skey_sys_page_row(void);

@@ -1,0 +1,71 @@
+// The arc helpers on the kernel test double: the points of an arc, the band with its outline and
+// the offset polyline as recorded drawing calls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fake_fixture.h"
+#include "gdi_draw_util.h"
+
+namespace {
+
+using GdiArc = FakeKernelTest;
+
+TEST_F(GdiArc, PointsEverySevenAndAHalfDegreesPlusTheExactEnd) {
+  struct {
+    float start, end;
+    int32_t count;
+  } const cases[] = {
+      {0, 90, 13}, {90, 0, 13}, {0, 360, 49}, {-30, 30, 9}, {10, 10, 1}, {0, 7.5f, 2}, {0, 720, 49}, {0, 1e30f, 49},
+  };
+  for (const auto& c : cases) {
+    gdi_pt pts[GDI_ARC_MAX_PTS];
+    int32_t n = -1;
+    gdi_calc_arc_pts(100, 50, 10, c.start, c.end, pts, &n);
+    EXPECT_EQ(n, c.count) << c.start << " " << c.end;
+    const float lo = std::fmin(c.start, c.end) * 0.017453292519943334f;
+    EXPECT_NEAR(pts[0].x, 100 + 10 * std::cos(lo), 1e-4);
+    EXPECT_NEAR(pts[0].y, 50 + 10 * std::sin(lo), 1e-4);
+  }
+  gdi_pt pts[GDI_ARC_MAX_PTS];
+  int32_t n = 0;
+  gdi_calc_arc_pts(0, 0, 10, 0, 90, pts, &n);
+  EXPECT_NEAR(pts[12].x, 0, 1e-4);   // the exact end, +y being down the screen
+  EXPECT_NEAR(pts[12].y, 10, 1e-4);
+  EXPECT_NEAR(pts[11].y, 10 * std::sin(11 * 0.1308997f), 1e-4);
+}
+
+TEST_F(GdiArc, ABandIsAQuadStripBetweenTheRadiiWithItsOutline) {
+  gdi_draw_arc_band(0, 0, 20, 15, 0, 90, 0xFF00FF00u);
+  std::vector<int64_t> begins;
+  size_t verts = 0;
+  for (const auto& c : kf::gdi_calls()) {
+    if (c.name == "begin") begins.push_back(c.args[0]);
+    verts += c.name == "vertex3f";
+  }
+  EXPECT_EQ(begins, (std::vector<int64_t>{GDI_PRIM_QUAD_STRIP, GDI_PRIM_LINE_LOOP}));
+  EXPECT_EQ(verts, 4u * 13);
+  EXPECT_EQ(kf::gdi_count("color_u32"), 1u);
+  kf::clear_gdi_calls();
+  // Radii 1.5 apart: the outline alone.
+  gdi_draw_arc_band(0, 0, 20, 18.5f, 0, 90, 0xFF00FF00u);
+  EXPECT_EQ(kf::gdi_count("begin"), 1u);
+  EXPECT_EQ(kf::gdi_count("vertex3f"), 2u * 13);
+}
+
+TEST_F(GdiArc, APolylineIsOffsetAndResetsTheLineWidth) {
+  const gdi_pt pts[] = {{1, 2}, {3, 4}, {5, 6}};
+  gdi_draw_polyline_at(pts, 3, 0xFFFFFFFFu, 2.0f, 10, 20);
+  std::vector<float> xs, widths;
+  for (const auto& c : kf::gdi_calls()) {
+    if (c.name == "vertex3f") xs.push_back(c.f[0] + c.f[1]);
+    if (c.name == "line_width") widths.push_back(c.f[0]);
+  }
+  EXPECT_EQ(xs, (std::vector<float>{33, 37, 41}));
+  EXPECT_EQ(widths, (std::vector<float>{2, 1}));
+  kf::clear_gdi_calls();
+  gdi_draw_polyline_at(pts, 0, 0xFFFFFFFFu, 2.0f, 0, 0);
+  EXPECT_TRUE(kf::gdi_calls().empty());
+}
+
+}  // namespace
