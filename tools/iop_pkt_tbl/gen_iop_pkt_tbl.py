@@ -292,6 +292,9 @@ def b_rows():
                    tx="iohub_b_aud_msg_tx_hndlr", prio=COPIL)
     rows[32] = row("RMT_INST_TX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
     rows[33] = row("RMT_INST_RX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
+    # The air data computers' instruction messages: a 4-byte header and up to 324 data bytes.
+    for i in range(113, 117):
+        rows[i] = row(names[i], 328, 1)
     for i in range(44, 50):
         pil = "COPIL" not in names[i]
         rows[i] = row(names[i], 8, period=1000, src=0x5 if pil else 0x2, dst=0x30FF, prio=PIL if pil else COPIL)

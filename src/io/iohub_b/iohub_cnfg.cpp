@@ -182,6 +182,7 @@ extern "C" void iohub_cnfg_init(void) {
   *g.offline = 0xFFFFFFFFu;
   mem_usr_share_is_valid(&RGN_DESC);
   iop_hsdb_lrus_init();
+  cnfg_prod_start_ops();
 }
 
 extern "C" void iohub_cnfg_chk_units(void) {

@@ -8,6 +8,8 @@
 #include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
+#include "iop_pyb_cnfg.h"
+#include "iop_wyk_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -25,9 +27,12 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {12, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 1
     {13, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 2
     {14, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // ZOK 3
-    {15, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 1
-    {16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // PYB 2
-    {17, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // WYK12
+    {15, iop_pyb_load, iop_pyb_rqst, iop_pyb_send, iop_pyb_send, iop_pyb_verify, iop_pyb_wait, nullptr,
+     iop_pyb_status},   // PYB 1
+    {16, iop_pyb_load, iop_pyb_rqst, iop_pyb_send, iop_pyb_send, iop_pyb_verify, iop_pyb_wait, nullptr,
+     iop_pyb_status},   // PYB 2
+    {17, iop_wyk_load, iop_wyk_rqst, iop_wyk_send, iop_wyk_send, iop_wyk_verify, iop_wyk_wait, iop_wyk_store,
+     iop_wyk_status},   // WYK12
     {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
     {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
     {20, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
@@ -40,3 +45,9 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 1
     {26, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 2
 };
+
+// The modules' start-up operations, in the order the unit watch's start runs them.
+extern "C" void cnfg_prod_start_ops(void) {
+  iop_pyb_init();
+  iop_wyk_init();
+}
