@@ -262,8 +262,11 @@ def b_rows():
         elif n.startswith(("ACTV_",)):
             rows[i] = side_row(n, 100)
         elif n.startswith(("CFG_", "AUD_CFG_")):
-            # A remote controller's reported record is 44 bytes and its CRC 4.
+            # A remote controller's reported record is 44 bytes and its CRC 4; an aural message
+            # travels as its index, 3 zero bytes and its 80-byte record.
             size = 44 if n in ("CFG_FYB_ACT", "CFG_TRV_ACT") else 4 if n in ("CFG_FYB_CRC", "CFG_TRV_CRC") else 16
+            if n.startswith("AUD_CFG_"):
+                size = {"ACT": 84, "SET": 84, "CRC": 4, "DONE": 1}[n.rsplit("_", 1)[1]]
             rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]
@@ -292,6 +295,8 @@ def b_rows():
                    tx="iohub_b_aud_msg_tx_hndlr", prio=COPIL)
     rows[32] = row("RMT_INST_TX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
     rows[33] = row("RMT_INST_RX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
+    rows[110] = row("AUD_MSG_RQST", 2)
+    rows[111] = row("AUD_MSG_VOL_TEST_RQST", 3)
     # The air data computers' instruction messages: a 4-byte header and up to 324 data bytes.
     for i in range(113, 117):
         rows[i] = row(names[i], 328, 1)

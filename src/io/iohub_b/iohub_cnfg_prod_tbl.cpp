@@ -8,6 +8,7 @@
 #include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
+#include "iop_aud_msg_cnfg.h"
 #include "iop_pyb_cnfg.h"
 #include "iop_wyk_cnfg.h"
 
@@ -39,7 +40,8 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
      iop_232_rmt_store, iop_232_rmt_status},   // FYB
     {21, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
      iop_232_rmt_store, iop_232_rmt_status},   // TRV
-    {22, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AUDIO
+    {22, iop_aud_msg_load, iop_aud_msg_rqst, iop_aud_msg_send, iop_aud_msg_send, iop_aud_msg_verify, iop_aud_msg_wait,
+     iop_aud_msg_store, iop_aud_msg_status},   // AUDIO
     {23, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // AIRFRAME ALERTS
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},   // CMC ALERTS
     {25, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // QUN 1

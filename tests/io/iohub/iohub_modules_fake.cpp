@@ -69,9 +69,9 @@ void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
 void iop_vlc_init(void) { rec("vlc_init"); }
 void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
 void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
-void iop_aud_msg_init(void) { rec("aud_msg_init"); }
-void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
-void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
+__attribute__((weak)) void iop_aud_msg_init(void) { rec("aud_msg_init"); }
+__attribute__((weak)) void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
+__attribute__((weak)) void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
 // Weak: a test programme that links the registry sharing gets the real exchange.
 __attribute__((weak)) void iohub_xfil_init(void) { rec("xfil_init"); }
 __attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
