@@ -459,12 +459,12 @@ def c_pass_rows(rows, names):
         put(219 + gps, 156, period=1000, src=unit, dst=DSPLS, flags=0x2)  # state
         put(220 + gps, 4, src=unit, dst=DSPLS)                          # status
     # Weather radar.
-    put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES)
-    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1])
-    put(209, 1044, 1, src=DRU, dst=MFD1, modes=NORMAL | TEST, flags=0x1)
+    put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES, rx="iohub_dru_rx_hndlr", tmo="iohub_dru_tmo_hndlr")
+    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1], tx="iohub_dru_tx_hndlr")
+    put(209, 1044, 1, src=DRU, dst=MFD1, modes=NORMAL | TEST, flags=0x1, rx="iohub_dru_rx_hndlr")
     put(223, 20, src=DSPLS, dst=DRU, modes=CNFG)
     put(224, 1016, src=DSPLS, dst=DRU, modes=CNFG)
-    put(225, 8, src=DRU, dst=DSPLS, modes=CNFG)
+    put(225, 8, src=DRU, dst=DSPLS, modes=CNFG, rx="iohub_dru_ack_rx_hndlr")
     put(292, 60, src=DRU, dst=DSPLS)
     put(293, 4, src=DRU, dst=DSPLS)
     put(294, 60, src=DSPLS, dst=DRU)

@@ -114,12 +114,17 @@ void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
 void iop_gps_reset(void) { rec("gps_reset"); }
-void iop_dru_reset(void) { rec("dru_reset"); }
+__attribute__((weak)) void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
 void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
-void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
-void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
+__attribute__((weak)) void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
+__attribute__((weak)) void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
+// The weather radar's packet handlers (iohub_dru.cpp), where a test does not link the module.
+__attribute__((weak)) void iohub_dru_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_rx", id); }
+__attribute__((weak)) void iohub_dru_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_tmo", id); }
+__attribute__((weak)) void iohub_dru_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_tx", id); }
+__attribute__((weak)) void iohub_dru_ack_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_ack", id); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
 const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
 void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
