@@ -467,7 +467,7 @@ def c_pass_rows(rows, names):
     put(225, 8, src=DRU, dst=DSPLS, modes=CNFG, rx="iohub_dru_ack_rx_hndlr")
     put(292, 60, src=DRU, dst=DSPLS)
     put(293, 4, src=DRU, dst=DSPLS)
-    put(294, 60, src=DSPLS, dst=DRU)
+    put(294, 64, src=DSPLS, dst=DRU)   # the send block: a flag word and the 60-byte record
     # Date and time of the integrated units.
     for i, unit in ((1, PXO1), (2, PXO2)):
         put(i, 8, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, rx="iop_date_time_rx_hndlr",

@@ -22,7 +22,6 @@ void iop_vlc_msg(uint8_t, uint8_t) {}
 
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
-void iohub_dru_cnfg_unit_back(void) {}
 
 // Packet handlers of the modules above.
 void iohub_b_pxo_sts_rx_hndlr(uint16_t, hsdb_ctx*) {}

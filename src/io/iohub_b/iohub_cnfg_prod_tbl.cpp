@@ -8,6 +8,7 @@
 #include "iop_232_rmt_cnfg_prod.h"
 #include "iop_alert_cnfg_ini_file_intf.h"
 #include "iop_upld_mngr.h"
+#include "iohub_dru_cnfg.h"
 #include "iop_aud_msg_cnfg.h"
 #include "iop_pyb_cnfg.h"
 #include "iop_wyk_cnfg.h"
@@ -35,7 +36,8 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {17, iop_wyk_load, iop_wyk_rqst, iop_wyk_send, iop_wyk_send, iop_wyk_verify, iop_wyk_wait, iop_wyk_store,
      iop_wyk_status},   // WYK12
     {18, iohub_b_cal_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // CALIBRATION
-    {19, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // DRU
+    {19, iohub_dru_load, iohub_dru_rqst, iohub_dru_send, iohub_dru_send, iohub_dru_verify, iohub_dru_wait, iohub_dru_store,
+     iohub_dru_status},   // DRU
     {20, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
      iop_232_rmt_store, iop_232_rmt_status},   // FYB
     {21, iop_232_rmt_load, iop_232_rmt_rqst, iop_232_rmt_send, iop_232_rmt_send, iop_232_rmt_verify, iop_232_rmt_wait,
@@ -52,4 +54,5 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
 extern "C" void cnfg_prod_start_ops(void) {
   iop_pyb_init();
   iop_wyk_init();
+  iohub_dru_cnfg_init();
 }

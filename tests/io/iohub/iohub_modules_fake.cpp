@@ -85,7 +85,7 @@ __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rm
 }
 void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
 void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
-void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
+__attribute__((weak)) void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 __attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
 // Weak: the air-data packet tests link the real handlers of these two.
