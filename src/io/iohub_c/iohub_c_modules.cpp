@@ -14,7 +14,6 @@ void iohub_c_lbl_pkt_choose(void) {}
 void iohub_c_xfil_init(void) {}
 void iohub_c_xfil_send_item(uint32_t, uint32_t) {}
 bool iohub_c_cnfg_item_sts(uint32_t, uint8_t*) { return false; }
-const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }
 
 void iohub_c_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_c_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}

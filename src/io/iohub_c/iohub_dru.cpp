@@ -60,6 +60,7 @@ enum : uint32_t {
   WX_UNITS = 0x1C,
   DEMO_MODE = 4,
   NORMAL_MODE = 1,
+  STORE_COL_C = 1,        // store C's column of the packet lists
 };
 
 const iohub_c_alrt ALRT_CONFIG = {2146, "DRU CONFIG", "DRU config error. Config service req'd."};
@@ -363,6 +364,15 @@ void radial_rx(hsdb_ctx* ctx) {
 
 }  // namespace
 
+extern "C" const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t col) {
+  // The radar's packets in store C: status, commands, radials, region upload, configuration.
+  static const iop_pkt_list_ent LIST[] = {
+      {206, 1, 0}, {207, 1, 0}, {208, 1, 0}, {209, 1, 0}, {223, 1, 0}, {224, 1, 0},
+      {225, 1, 0}, {291, 1, 0}, {292, 1, 0}, {293, 1, 0}, {294, 1, 0}, {0xFFFF, 3, 0},
+  };
+  return col == STORE_COL_C ? LIST : nullptr;
+}
+
 extern "C" uint8_t* iop_dru_rgn(void) { return mapped() ? g_rgn : nullptr; }
 
 extern "C" void iop_dru_rec_set_limit(uint32_t bytes) { g.file_limit = bytes; }
@@ -411,13 +421,12 @@ extern "C" void iohub_dru_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
   cnfg_chk(ctx);
 }
 
-extern "C" void iohub_dru_tmo_hndlr(uint16_t, hsdb_ctx* ctx) {
+extern "C" void iohub_dru_tmo_hndlr(uint16_t, hsdb_ctx*) {
   if (iop_get_dru_dest_mask() && mapped() && lock()) {
     if (!iohub_c_alrt_is_set(&ALRT_CONFIG)) iohub_c_alrt_set(&ALRT_FAIL);
     set_no_status();
     unlock();
   }
-  cnfg_chk(ctx);
 }
 
 extern "C" void iohub_dru_tx_hndlr(uint16_t, hsdb_ctx* ctx) {

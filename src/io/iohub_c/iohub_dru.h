@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "iop_hsdb.h"
+#include "iop_pkt_list_ent.h"
 
 enum : uint32_t {
   DRU_PKT_STATUS = 206,
@@ -43,6 +44,8 @@ void iohub_dru_tmo_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_dru_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_dru_ack_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 
+// The radar's packet list of store C (column 1); null for another column.
+const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t col);
 // The data file's size limit (a setting; DRU_REC_LIMIT_DFLT at start), and the end of
 // recording: the file is synced and closed.
 void iop_dru_rec_set_limit(uint32_t bytes);

@@ -401,3 +401,16 @@ TEST_F(DruRec, OnlyNormalModeRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DruList, TheRadarsPacketsAreStoreCsListOnly) {
+  const iop_pkt_list_ent* l = iohub_dru_pkt_list(1);
+  ASSERT_NE(nullptr, l);
+  std::vector<uint16_t> ids;
+  for (; l->pkt_id != 0xFFFF && ids.size() < 20; ++l) ids.push_back(l->pkt_id);
+  EXPECT_EQ((std::vector<uint16_t>{206, 207, 208, 209, 223, 224, 225, 291, 292, 293, 294}), ids);
+  EXPECT_EQ(nullptr, iohub_dru_pkt_list(0));
+}
+
+}  // namespace

@@ -126,7 +126,7 @@ __attribute__((weak)) void iohub_dru_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("dr
 __attribute__((weak)) void iohub_dru_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_tx", id); }
 __attribute__((weak)) void iohub_dru_ack_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_ack", id); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
-const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
+__attribute__((weak)) const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
 void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
 void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
 void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
