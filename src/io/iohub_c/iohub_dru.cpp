@@ -173,6 +173,14 @@ void rec_open() {
   g.file_size = static_cast<uint32_t>(end);
 }
 
+// Records written a while ago reach the card: at the next record or the next 10 s evaluation
+// once DRU_REC_SYNC_MS have passed since the first unsynced one.
+void rec_sync_due() {
+  if (!g.file || !g.unsynced || tsk_usr_get_timer() - g.unsynced_ms < DRU_REC_SYNC_MS) return;
+  fil_usr_sync_all();
+  g.unsynced = false;
+}
+
 void rec_append(const uint8_t* pkt, uint32_t size) {
   if (!g.file) return;
   if (g.file_size + 4 + size > g.file_limit) {
@@ -183,14 +191,11 @@ void rec_append(const uint8_t* pkt, uint32_t size) {
   utl_put_le32(len, size);
   if (fil_usr_write(g.file, len, 4) == 4 && fil_usr_write(g.file, pkt, size) == static_cast<int32_t>(size))
     g.file_size += 4 + size;
-  const uint32_t now = tsk_usr_get_timer();
   if (!g.unsynced) {
     g.unsynced = true;
-    g.unsynced_ms = now;
-  } else if (now - g.unsynced_ms >= DRU_REC_SYNC_MS) {
-    fil_usr_sync_all();
-    g.unsynced = false;
+    g.unsynced_ms = tsk_usr_get_timer();
   }
+  rec_sync_due();
 }
 
 // ---- WX ALERT ----
@@ -455,6 +460,7 @@ extern "C" void iohub_dru_ack_rx_hndlr(uint16_t, hsdb_ctx* ctx) {
 }
 
 extern "C" void iop_dru_wx_alrt_eval(void) {
+  rec_sync_due();
   if (!(SYS_get_this_lru() & WX_UNITS) || !g.ftr || !g.cnfg_ok) return;
   wx_setting_refresh();
   bool keep = g.wx_raised;
