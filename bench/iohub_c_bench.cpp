@@ -5,12 +5,18 @@
 // The benchmark fails when the tick puts nothing on the bus.
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
 #include <vector>
 
 #include "bench_floor.h"
 #include "iohub_c.h"
 #include "iohub_c_dspl_pkts.h"
+#include "iohub_dru.h"
 #include "krnl_fake.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -94,6 +100,89 @@ void BM_iohub_c_tick(benchmark::State& st) {
   st.counters["bytes"] = double(s.bytes);
 }
 BENCHMARK(BM_iohub_c_tick)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The weather radar's 257 radials of one turn taken into the radar region (index, checks, copy
+// under semaphore 17) and recorded on the card, against memcpy of the same bytes into a buffer
+// and write(2) of the same records to a file.
+struct radar_session {
+  hsdb_ctx* c = nullptr;
+  std::vector<kf::bytes> pkts;
+  kf::bytes buf;
+  int floor_fd = -1;
+  std::string floor_path;
+
+  radar_session() {
+    kf::reset();
+    uint8_t mode = 1;
+    uint32_t own = OWN;
+    kf::var_set(28, &mode, 1);
+    kf::var_set(35, &own, 4);
+    kf::set_caller(IOHUB_C_TASK);
+    kf::set_ms(100000);
+    iohub_c_pkt_init();
+    c = iohub_c_ctx();
+    if (!c) return;
+    memset(c->enabled, 1, c->row_cnt);
+    iop_hsdb_tbl_chk(c);
+    for (const char* d : {"/mnt", "/mnt/card0", "/mnt/card0/dru_data"}) mkdir(kf::host_path(d).c_str(), 0755);
+    close(open(kf::host_path("/mnt/card0/dru_data/dru_data.bin").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644));
+    floor_path = kf::host_path("/floor.bin");
+    floor_fd = open(floor_path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_APPEND, 0644);
+    iop_dru_reset();
+    for (uint32_t i = 0; i < DRU_RECS; ++i) {
+      kf::bytes p(DRU_RADIAL_MAX, 0);
+      p[11] = 4;   // no configuration word to compare
+      utl_put_le16(&p[14], static_cast<uint16_t>(static_cast<int32_t>(i) * 64 - 8192));
+      for (size_t k = 20; k < p.size(); ++k) p[k] = static_cast<uint8_t>(k + i);
+      pkts.push_back(p);
+    }
+    buf.assign(DRU_RECS * (4 + DRU_RADIAL_MAX), 0);
+  }
+  ~radar_session() {
+    iop_dru_rec_close();
+    if (floor_fd >= 0) close(floor_fd);
+  }
+
+  void turn() {
+    for (const kf::bytes& p : pkts) {
+      iop_hsdb_put_var(c, DRU_PKT_WTHR, static_cast<uint32_t>(p.size()), 1, p.data(), kf::ms());
+      iohub_dru_rx_hndlr(DRU_PKT_WTHR, c);
+    }
+  }
+
+  void floor() {
+    uint8_t len[4];
+    utl_put_le32(len, DRU_RADIAL_MAX);
+    size_t at = 0;
+    for (const kf::bytes& p : pkts) {
+      memcpy(buf.data() + at, p.data(), p.size());
+      at += p.size();
+      if (write(floor_fd, len, 4) != 4 || write(floor_fd, p.data(), p.size()) != static_cast<ssize_t>(p.size())) return;
+    }
+    benchmark::DoNotOptimize(buf.data());
+  }
+};
+
+void BM_dru_radials(benchmark::State& st) {
+  radar_session s;
+  if (!s.c || !iop_dru_rgn() || s.floor_fd < 0) {
+    st.SkipWithError("no store, region or floor file");
+    g_failed = 1;
+    return;
+  }
+  s.turn();
+  if (iop_dru_rgn()[56] != 1 || iop_dru_rgn()[56 + 256 * DRU_REC_SIZE] != 1) {
+    fprintf(stderr, "FAILED: the radials did not reach the region\n");
+    st.SkipWithError("the radials did not reach the region");
+    g_failed = 1;
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.turn(); }, [&] { s.floor(); }, 11, 4);
+    bench_floor::report(st, p, "257 radials into the radar region and the card / memcpy and write(2)", 0);
+  }
+}
+BENCHMARK(BM_dru_radials)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

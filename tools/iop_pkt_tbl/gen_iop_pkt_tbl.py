@@ -262,7 +262,8 @@ def b_rows():
         elif n.startswith(("ACTV_",)):
             rows[i] = side_row(n, 100)
         elif n.startswith(("CFG_", "AUD_CFG_")):
-            # A remote controller's reported record is 44 bytes and its CRC 4.
+            # A remote controller's reported record is 44 bytes and its CRC 4; an aural message
+            # travels as its index, 3 zero bytes and its 80-byte record.
             size = 44 if n in ("CFG_FYB_ACT", "CFG_TRV_ACT") else 4 if n in ("CFG_FYB_CRC", "CFG_TRV_CRC") else 16
             # A data concentrator's record is 1,024 bytes and its identification 4.
             if n.startswith("CFG_QUN_"):
@@ -272,6 +273,8 @@ def b_rows():
                 size = 4 if n.endswith("_CRC") else 2428
             # The units' identification packets go to the unit watch's check.
             rx = "iohub_b_cnfg_id_rx_hndlr" if i in (7, 10, 135, 139, 224, 225) else None
+            if n.startswith("AUD_CFG_"):
+                size = {"ACT": 84, "SET": 84, "CRC": 4, "DONE": 1}[n.rsplit("_", 1)[1]]
             rows[i] = row(n, size, src=0x33FF, dst=0x33FF, modes=0x13, rx=rx)
         elif n.startswith(("PXO_", "QUN_")):
             unit = {"PXO_1": 0x100, "PXO_2": 0x200, "QUN_1": 0x1000, "QUN_2": 0x2000}[n[:5]]
@@ -305,6 +308,11 @@ def b_rows():
                    tx="iohub_b_aud_msg_tx_hndlr", prio=COPIL)
     rows[32] = row("RMT_INST_TX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
     rows[33] = row("RMT_INST_RX", 50, 1, src=0xFF, dst=0xFF, rx="iohub_b_rmt_rx_hndlr", prio=(30, 30, 30))
+    rows[110] = row("AUD_MSG_RQST", 2)
+    rows[111] = row("AUD_MSG_VOL_TEST_RQST", 3)
+    # The air data computers' instruction messages: a 4-byte header and up to 324 data bytes.
+    for i in range(113, 117):
+        rows[i] = row(names[i], 328, 1)
     for i in range(44, 50):
         pil = "COPIL" not in names[i]
         rows[i] = row(names[i], 8, period=1000, src=0x5 if pil else 0x2, dst=0x30FF, prio=PIL if pil else COPIL)
@@ -464,15 +472,15 @@ def c_pass_rows(rows, names):
         put(219 + gps, 156, period=1000, src=unit, dst=DSPLS, flags=0x2)  # state
         put(220 + gps, 4, src=unit, dst=DSPLS)                          # status
     # Weather radar.
-    put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES)
-    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1])
-    put(209, 1044, 1, src=DRU, dst=MFD1, modes=NORMAL | TEST, flags=0x1)
+    put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES, rx="iohub_dru_rx_hndlr", tmo="iohub_dru_tmo_hndlr")
+    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1], tx="iohub_dru_tx_hndlr")
+    put(209, 1044, 1, src=DRU, dst=MFD1, modes=NORMAL | TEST, flags=0x1, rx="iohub_dru_rx_hndlr")
     put(223, 20, src=DSPLS, dst=DRU, modes=CNFG)
     put(224, 1016, src=DSPLS, dst=DRU, modes=CNFG)
-    put(225, 8, src=DRU, dst=DSPLS, modes=CNFG)
+    put(225, 8, src=DRU, dst=DSPLS, modes=CNFG, rx="iohub_dru_ack_rx_hndlr")
     put(292, 60, src=DRU, dst=DSPLS)
     put(293, 4, src=DRU, dst=DSPLS)
-    put(294, 60, src=DSPLS, dst=DRU)
+    put(294, 64, src=DSPLS, dst=DRU)   # the send block: a flag word and the 60-byte record
     # Date and time of the integrated units.
     for i, unit in ((1, PXO1), (2, PXO2)):
         put(i, 8, period=1000, src=unit, dst=DSPLS, modes=ALL_MODES, rx="iop_date_time_rx_hndlr",

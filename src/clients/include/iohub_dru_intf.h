@@ -7,7 +7,7 @@
 
 #include "mem_pvg.h"
 
-#define IOHUB_DRU_INTF_PATH "/shr_mem/iop_dru_intf.shr"
+#define IOHUB_DRU_INTF_PATH "/shr_mem/iohub_dru_intf.shr"
 #define IOP_TRFC_INTF_PATH "/shr_mem/iop_trfc_intf.shr"
 
 enum : uint32_t {

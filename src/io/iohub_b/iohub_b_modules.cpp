@@ -20,12 +20,8 @@ void iop_vlc_init(void) {}
 void iop_vlc_rqst(uint32_t, uint32_t) {}
 void iop_vlc_msg(uint8_t, uint8_t) {}
 
-void iop_aud_msg_init(void) {}
-void iop_aud_msg_rqst_put(const uint8_t*) {}
-void iop_aud_msg_vol_test_put(const uint8_t*) {}
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
-void iohub_dru_cnfg_unit_back(void) {}
 
 // Packet handlers of the modules above.
 void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}

@@ -38,7 +38,7 @@ void iop_vlc_init(void);
 void iop_vlc_rqst(uint32_t a, uint32_t b);
 void iop_vlc_msg(uint8_t a, uint8_t b);
 
-// Audio messages, registry sharing, remote keys, display versions, weather-radar unit.
+// Audio messages (iop_aud_msg_cnfg.cpp), registry sharing, remote keys, display versions, weather-radar unit.
 void iop_aud_msg_init(void);
 void iop_aud_msg_rqst_put(const uint8_t* msg);
 void iop_aud_msg_vol_test_put(const uint8_t* msg);

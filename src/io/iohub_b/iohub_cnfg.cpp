@@ -193,6 +193,7 @@ extern "C" void iohub_cnfg_init(void) {
   iop_pxo_init();
   iop_qun_init();
   iop_hux_init();
+  cnfg_prod_start_ops();
 }
 
 extern "C" void iohub_cnfg_chk_units(void) {

@@ -116,4 +116,7 @@ bool cnfg_mngr_get_item_sts(uint32_t item, uint8_t* out);
 void cnfg_mngr_set_item_sts(uint32_t item, uint8_t value);
 // The region; null before the start mapped it.
 cnfg_mngr_rgn* cnfg_mngr_rgn_get(void);
+// The start-up operations of the products' modules (with the product table), which the unit
+// watch's start runs.
+void cnfg_prod_start_ops(void);
 }

@@ -10,14 +10,10 @@ void iohub_c_wait_db_hdr(void) {}
 void iohub_c_intf_clients_init(void) {}
 void iohub_c_prod_data_read(void) {}
 void iop_gps_reset(void) {}
-void iop_dru_reset(void) {}
 void iohub_c_lbl_pkt_choose(void) {}
 void iohub_c_xfil_init(void) {}
 void iohub_c_xfil_send_item(uint32_t, uint32_t) {}
-void iop_dru_wx_alrt_eval(void) {}
-void iop_dru_cmd_set(const uint8_t*) {}
 bool iohub_c_cnfg_item_sts(uint32_t, uint8_t*) { return false; }
-const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return nullptr; }
 
 void iohub_c_xfil_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_c_xfil_tmo_hndlr(uint16_t, hsdb_ctx*) {}

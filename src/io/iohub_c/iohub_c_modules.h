@@ -20,7 +20,7 @@ void iohub_c_wait_db_hdr(void);
 void iohub_c_intf_clients_init(void);
 void iohub_c_prod_data_read(void);
 void iop_gps_reset(void);
-void iop_dru_reset(void);
+void iop_dru_reset(void);   // weather radar: iohub_dru.cpp
 void iohub_c_lbl_pkt_choose(void);
 void iohub_c_xfil_init(void);
 void iohub_c_xfil_send_item(uint32_t item, uint32_t size);

@@ -63,3 +63,6 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {24, iop_alert_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, iop_alert_cnfg_status},
     full(25), full(26),
 };
+
+// The tests' products have no start-up operations.
+extern "C" void cnfg_prod_start_ops(void) {}

@@ -69,9 +69,9 @@ void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
 void iop_vlc_init(void) { rec("vlc_init"); }
 void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
 void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
-void iop_aud_msg_init(void) { rec("aud_msg_init"); }
-void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
-void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
+__attribute__((weak)) void iop_aud_msg_init(void) { rec("aud_msg_init"); }
+__attribute__((weak)) void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
+__attribute__((weak)) void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
 // Weak: a test programme that links the registry sharing gets the real exchange.
 __attribute__((weak)) void iohub_xfil_init(void) { rec("xfil_init"); }
 __attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
@@ -85,7 +85,7 @@ __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rm
 }
 void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
 void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
-void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
+__attribute__((weak)) void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 __attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
 // Weak: the air-data packet tests link the real handlers of these two.
@@ -116,14 +116,19 @@ void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
 void iop_gps_reset(void) { rec("gps_reset"); }
-void iop_dru_reset(void) { rec("dru_reset"); }
+__attribute__((weak)) void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
 void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
-void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
-void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
+__attribute__((weak)) void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
+__attribute__((weak)) void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
+// The weather radar's packet handlers (iohub_dru.cpp), where a test does not link the module.
+__attribute__((weak)) void iohub_dru_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_rx", id); }
+__attribute__((weak)) void iohub_dru_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_tmo", id); }
+__attribute__((weak)) void iohub_dru_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_tx", id); }
+__attribute__((weak)) void iohub_dru_ack_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_ack", id); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
-const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
+__attribute__((weak)) const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
 void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
 void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
 void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
