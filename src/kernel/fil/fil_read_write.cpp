@@ -128,6 +128,9 @@ static bool write_block_run(fil_file* f, fil_inode_obj* i, const uint8_t* src, u
   uint32_t cnt = 0, first_from = 0, last_to = 0, passed = 0, filled = 0;
   int32_t fill_err = ERR_OK;
   bool drop_beyond_size = false;
+  // The pages filled before a page count as written for its preparation: a file system that
+  // zero-fills a gap up to a write beyond the file's end must not fill the run's own pages.
+  const uint64_t size_before = i->size;
   while (passed + filled < left && p + passed + filled < block_end && cnt < RUN_PAGES) {
     const uint32_t off = passed + filled;
     const uint64_t at = p + off;
@@ -146,6 +149,7 @@ static bool write_block_run(fil_file* f, fil_inode_obj* i, const uint8_t* src, u
       break;
     }
     pg->flags &= static_cast<uint16_t>(~MEM_PG_LOCKED);
+    if (cnt && i->size < at) i->size = at;
     int32_t e = ops->prepare_write ? ops->prepare_write(f, pg, from, from + n) : ERR_OK;
     if (e != ERR_OK) {
       mem_cache_put(pg);
@@ -169,6 +173,7 @@ static bool write_block_run(fil_file* f, fil_inode_obj* i, const uint8_t* src, u
     int32_t e = ops->commit_run(f, run, cnt, first_from, last_to);
     put_run(run, cnt);
     if (e < 0) {
+      if (i->size > size_before) i->size = size_before;
       *err = e;
       return false;
     }

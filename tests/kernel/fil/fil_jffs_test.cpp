@@ -343,6 +343,31 @@ TEST_F(JffsTest, RewritesInsideABlockMappedImageKeepEveryOtherPage) {
   EXPECT_EQ(vol()->uncorrectable, 0u);
 }
 
+// New block-mapped files written in one call of sizes around the cache's pages and the flash's
+// blocks program each page once (a run's later pages do not see a gap to fill before the
+// earlier ones are committed) and read back whole, after a restart too.
+TEST_F(JffsTest, NewImagesOfEverySizeAroundPagesAndBlocksReadBack) {
+  const uint32_t block = vol()->ppb * 512;
+  const uint32_t sizes[] = {100, 4096, 4097, 7366, 8192 + 1, block - 1, block, block + 1, 2 * block + 3000};
+  uint32_t seed = 90;
+  for (uint32_t n : sizes) {
+    SCOPED_TRACE(n);
+    const std::string img = pattern(n, seed++);
+    int32_t h = FIL_vfs_open("/mnt/sys_nand0/sys_files.tkz", FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(FIL_vfs_truncate(h, 0, 0), 0);
+    const uint32_t changes = hwm_nand_sim_changes();
+    ASSERT_EQ(FIL_vfs_write(h, img.data(), n), static_cast<int32_t>(n));
+    // Each of its pages programmed once (a page and its spare): none zero-filled first.
+    EXPECT_EQ(hwm_nand_sim_changes() - changes, 2 * ((n + 511) / 512));
+    FIL_vfs_close(h);
+    EXPECT_EQ(get("/mnt/sys_nand0/sys_files.tkz"), img);
+    FIL_vfs_sync_all();
+    reboot();
+    EXPECT_EQ(get("/mnt/sys_nand0/sys_files.tkz"), img);
+  }
+}
+
 // A write that covers whole blocks of an image programs each block once: its pages are gathered
 // for one move rather than moved once per page of the cache (each move carrying the block's
 // other pages along), and every block taken fresh is erased once.
