@@ -161,7 +161,10 @@ tsk_desc_type cnfg_desc() {
   d.stk_size = 16384;
   d.data_addr = 0x60100000u;
   d.data_size = 4096;
-  d.prio = 12;
+  // Above the process manager (12) and its loader (13): the unit's other processes are not in
+  // this program, and the first one the manager loads halts the unit, so the configuration
+  // must be done before the manager goes on.
+  d.prio = 10;
   d.ovr_prio = 60;
   d.cpu_share = TSK_SHARE_UNLIMITED;
   d.longest_run = -1;
