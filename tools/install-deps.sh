@@ -34,6 +34,8 @@ packages+=(python3-shapely)
 packages+=(python3-crcmod)
 # The map scale bar's lengths are checked against GNU units.
 packages+=(units)
+# The obstacle database's rectangle queries are checked against sqlite3's integer R*Tree.
+packages+=(sqlite3)
 # A compiler cache keeps a second build of unchanged sources quick (it changes no result).
 packages+=(ccache)
 # The TrueType text layer's fonts and the outside checks of its glyphs and font tables.
