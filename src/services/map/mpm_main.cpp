@@ -35,14 +35,6 @@ extern "C" void mpm_main_task(void) {
   }
 }
 
-extern "C" void prx_main_task(void) {
-  for (;;) {
-    uint32_t bits = 0;
-    tsk_usr_wait_evnt(&bits);
-    if (bits & MPM_EVNT_MSG) drop_messages(MPM_PRX_MSG_SIZE);
-  }
-}
-
 extern "C" void mpm_main_restart(void) {
   if (tsk_usr_reserve_smphr(MPM_SMPHR_GEOM, MPM_RESTART_MS) != 0) {
     UTL_rpt_err(SRC, LINE_NO_GEOM_LOCK, UTL_RPT_FATAL, "view geometry lock");
