@@ -230,6 +230,18 @@ TEST_F(PrxTest, RequestsOutOfRangeAreRefusedAndUnknownOnesLogged) {
   EXPECT_EQ(prx_rgn->sua_alert_cfg[0], 1);
   EXPECT_EQ(prx_rgn->sua_alert_cfg[7], 2);
 
+  // Settings the registry does not take are a non-fatal report; they stay in the region.
+  kf::reg_inject_write(3013, -5);
+  buf = 30.f;
+  memcpy(sua.data(), &buf, 4);
+  send(0x8007, sua);
+  EXPECT_EQ(logged().back(), "prx_main 780");
+  EXPECT_EQ(prx_rgn->sua_alt_buffer, 30.f);
+  kf::reg_inject_write(3026, -5);
+  send(0x8006, crit(1, 50.f));
+  EXPECT_EQ(logged().back(), "prx_main 780");
+  EXPECT_EQ(prx_rgn->nrst_list[0].radius, 606);
+
   send(0x8010, {});
   EXPECT_EQ(logged().back(), "prx_main 761");
   EXPECT_TRUE(kf::kills().empty());
