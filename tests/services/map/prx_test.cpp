@@ -248,3 +248,46 @@ TEST_F(PrxTest, RequestsOutOfRangeAreRefusedAndUnknownOnesLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The task's own loop on a task thread of the double.
+class PrxLoop : public FakeKernelTest {
+ protected:
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    pvt_intf_init();
+    prx_init();
+    ASSERT_NE(prx_rgn, nullptr);
+    kf::start_task(38, prx_main_task, 13, "PRX main", 36);
+  }
+  void TearDown() override { kf::reset(); }
+};
+
+TEST_F(PrxLoop, TheFirstEventMustStartTheTask) {
+  kf::post(38, 0x1);
+  ASSERT_FALSE(kf::kills().empty());
+  EXPECT_EQ(rec_file(kf::kills().back().rec) + " " + std::to_string(kf::kills().back().rec.line_nmbr), "prx_main 262");
+}
+
+TEST_F(PrxLoop, StartTicksAndQueuedMessages) {
+  kf::post(38, 0x10);
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(prx_rgn->nrst_list[4].radius, 606);
+  kf::post(38, 0x1);
+  EXPECT_EQ(prx_state()->countdown, 60);
+  prx_rgn->nrst_list[4].radius = 100;
+  kf::bytes m(36, 0);
+  utl_put_le16(m.data(), 0x8009);
+  utl_put_le32(m.data() + 4, 5);
+  kf::push_msg_from(38, 9, m);
+  utl_put_le16(m.data(), 0x8011);
+  kf::push_msg_from(38, 9, m);
+  kf::post(38, 0x2);
+  EXPECT_EQ(prx_rgn->nrst_list[4].radius, 606);
+  ASSERT_FALSE(kf::logs().empty());
+  EXPECT_EQ(rec_file(kf::logs().back()) + " " + std::to_string(kf::logs().back().line_nmbr), "prx_main 761");
+  EXPECT_TRUE(kf::alive(38));
+}
+
+}  // namespace
