@@ -6,6 +6,7 @@
 #include "cdp_freq_intf.h"
 #include "nav_intf.h"
 #include "prx.h"
+#include "prx_elev.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
 #include "reg_usr.h"
@@ -163,11 +164,31 @@ void reply(uint32_t from, bool is_rqst, const void* data, uint32_t size) {
   tsk_usr_reply_msg(from, &r);
 }
 
-// An elevation reply: status byte (1 found) and metres.
-void reply_elev(uint32_t from, bool is_rqst) {
+// An elevation reply: status byte (1 found) and metres (1e25 when none).
+void reply_elev(uint32_t from, bool is_rqst, bool found, float metres) {
   uint8_t b[8] = {};
-  utl_put_le32(b + 4, 0x69045951u);   // 1e25: none
+  b[0] = found ? 1 : 0;
+  memcpy(b + 4, &metres, 4);
   reply(from, is_rqst, b, sizeof b);
+}
+
+// A position of a request: latitude within the poles, longitude within a circle either way.
+bool read_posn(const uint8_t* p, double* out) {
+  memcpy(out, p, 16);
+  return std::isfinite(out[0]) && std::isfinite(out[1]) && std::fabs(out[0]) <= M_PI / 2 &&
+         std::fabs(out[1]) <= 2 * M_PI;
+}
+
+void serve_elev(uint32_t code, const uint8_t* p, uint32_t from, bool is_rqst) {
+  double a[2], b[2];
+  if (!read_posn(p, a) || (code == PRX_RQ_PATH_ELEV && !read_posn(p + 16, b))) {
+    report(LINE_REFUSED, "position out of range");
+    reply_elev(from, is_rqst, false, PRX_INVALID_F);
+    return;
+  }
+  float m = PRX_INVALID_F;
+  const bool ok = code == PRX_RQ_PATH_ELEV ? prx_elev_on_path(a, b, &m) : prx_elev_at_point(a, &m);
+  reply_elev(from, is_rqst, ok, m);
 }
 
 void jump_check(const uint8_t* p) {
@@ -341,7 +362,7 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       return;
     case PRX_RQ_PATH_ELEV:
     case PRX_RQ_PT_ELEV:
-      reply_elev(from, is_rqst);
+      serve_elev(code, p, from, is_rqst);
       return;
     case PRX_RQ_NRST: {
       uint8_t b[104];
