@@ -514,10 +514,11 @@ int16_t TDB_get_adb_elev(const char* key, int32_t lat_semi, int32_t lon_semi) {
   } else {
     a = g_apt_rec;
   }
-  if (!(a.south <= lat && lat <= a.north && a.west <= lon && lon <= a.east)) return TDB_ELEV_INVALID;
-  // The cache holds 80 x 80 samples: larger grids are refused like other out-of-range parameters.
-  if (a.spc_lat == 0 || a.spc_lon == 0 || a.rows == 0 || a.cols == 0 || a.rows > TDB_APT_DIM || a.cols > TDB_APT_DIM ||
-      a.data_ofst == TDB_NO_DATA_OFST) {
+  // Any failure empties the cached key, so that the next query looks the airport up again. The
+  // cache holds 80 x 80 samples: larger grids are refused like other out-of-range parameters.
+  if (!(a.south <= lat && lat <= a.north && a.west <= lon && lon <= a.east) || a.spc_lat == 0 || a.spc_lon == 0 ||
+      a.rows == 0 || a.cols == 0 || a.rows > TDB_APT_DIM || a.cols > TDB_APT_DIM || a.data_ofst == TDB_NO_DATA_OFST) {
+    forget_apt();
     return TDB_ELEV_INVALID;
   }
   if (fresh) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_img.h"
 #include "fake_fixture.h"
 #include "prx.h"
 #include "prx_elev.h"
@@ -116,6 +118,7 @@ TEST_F(PrxElev, ACellWithoutValueLeavesThePathUnknown) {
 TEST_F(PrxElev, RequestsWithPositionsOutOfRangeAreRefused) {
   kf::set_caller(38);
   prx_init();
+  prx_elev_set_grid(grid);   // in place of the aviation database's
   uint8_t m[36] = {};
   utl_put_le16(m, 0x8002);
   const double bad[2] = {NAN, 0};
@@ -128,6 +131,58 @@ TEST_F(PrxElev, RequestsWithPositionsOutOfRangeAreRefused) {
   memcpy(m + 4, ok, 16);
   prx_serve(m, 36, 9, false);
   EXPECT_FALSE(g_lookups.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// One height-grid record: row, column block (-6..5) and its 30 values.
+void put_hgt(uint8_t* rec, int8_t row, int8_t blk, const int16_t* v30) {
+  memset(rec, 0, 36);
+  rec[0] = static_cast<uint8_t>(row);
+  rec[1] = static_cast<uint8_t>(blk & 0x0F);
+  for (uint32_t k = 0; k < 30; ++k) {
+    const uint32_t bit = 16 + 9 * k;
+    const uint32_t w = static_cast<uint32_t>(v30[k] & 0x1FF) << (bit % 8);
+    rec[bit / 8] |= static_cast<uint8_t>(w);
+    rec[bit / 8 + 1] |= static_cast<uint8_t>(w >> 8);
+  }
+}
+
+TEST_F(PrxElev, TheAviationDatabasesHeightGrid) {
+  adb_img db(32768);
+  uint8_t* r = db.add(53, 36, 4);
+  int16_t v[30];
+  for (int16_t& x : v) x = 7;
+  put_hgt(r, 0, -6, v);        // columns -180..-151
+  v[29] = 9;
+  put_hgt(r + 36, 0, 5, v);    // columns 150..179
+  for (int16_t& x : v) x = 12;
+  v[-95 + 120] = 30;
+  v[-100 + 120] = 0;           // no value
+  put_hgt(r + 72, 39, -4, v);  // columns -120..-91
+  for (int16_t& x : v) x = 12;
+  put_hgt(r + 108, 39, -3, v); // columns -90..-61
+  kf::rgn_set(6, db.done());
+  adb_hdr_read_dir();
+  int16_t out = 0;
+  EXPECT_TRUE(prx_elev_adb_grid(39, -96, 3, &out));
+  EXPECT_EQ(out, 30);
+  EXPECT_TRUE(prx_elev_adb_grid(39, -92, 4, &out));   // across two records
+  EXPECT_EQ(out, 12);
+  EXPECT_FALSE(prx_elev_adb_grid(39, -101, 2, &out));
+  EXPECT_FALSE(prx_elev_adb_grid(40, -96, 1, &out));
+  EXPECT_TRUE(prx_elev_adb_grid(0, 179, 2, &out));    // 179, then -180
+  EXPECT_EQ(out, 9);
+  EXPECT_FALSE(prx_elev_adb_grid(0, 0, 361, &out));
+
+  // Through the task's source: the highest terrain at a point in the cell 39 N 95 W.
+  prx_elev_set_grid(prx_elev_adb_grid);
+  const double p[2] = {39.5 * DEG, -94.5 * DEG};
+  float m = 0;
+  ASSERT_TRUE(prx_elev_at_point(p, &m));
+  EXPECT_FLOAT_EQ(m, 30 * 30.480371f);
 }
 
 }  // namespace
