@@ -34,6 +34,13 @@ packages+=(python3-shapely)
 packages+=(python3-crcmod)
 # The map scale bar's lengths are checked against GNU units.
 packages+=(units)
+# The obstacle database's rectangle queries are checked against sqlite3's integer R*Tree.
+packages+=(sqlite3)
+# ... and the terrain codec against GDAL's reading of a GeoTIFF and matplotlib's sample grids
+# (numpy reads them); tools/tdbgen/fetch_terra_elev.sh unpacks the GeoTIFF at build time.
+packages+=(gdal-bin python-matplotlib-data python3-numpy)
+# The terrain decoder's benchmark compares it with CharLS.
+packages+=(libcharls-dev)
 # A compiler cache keeps a second build of unchanged sources quick (it changes no result).
 packages+=(ccache)
 # The TrueType text layer's fonts and the outside checks of its glyphs and font tables.

@@ -43,12 +43,11 @@ enum : uint32_t {
   // Alert list.
   OFS_ALRT_BASE = 984, OFS_ALRT_IDX = 988, OFS_ALRT_KIND = 1068, OFS_ALRT_TIME = 1088,
   // Site lists.
-  OFS_A_VALUE = 4, OFS_A_SITE = 18, OFS_B_SITE = 2,
+  OFS_A_VALUE = 4, OFS_A_SITE = 18, OFS_B_SITE = 4,
   HDG_TRUE = 1,
   FIX_NONE_MAX = 1,   // fix types 0 and 1: no solution
 };
 
-constexpr int32_t LAT_MAX_SCIR = 1 << 30;   // 90 degrees
 constexpr float K_MIN = 3.9196398e-6f;
 constexpr float ANGLE16 = 10430.378f;   // radians to 16-bit angle units
 
@@ -297,16 +296,15 @@ extern "C" void prx_intf_get_nrst_ids(prx_nrst_ids* ids, prx_p_vals* vals) {
   }
 }
 
-extern "C" void prx_intf_get_ref(int32_t* posn2, float* v) {
-  if (!posn2 || !v) return;
-  posn2[0] = posn2[1] = 0;
+extern "C" void prx_intf_get_ref(uint8_t* cfg8, float* v) {
+  if (!cfg8 || !v) return;
+  memset(cfg8, 0, 8);
   *v = PRX_NO_DIST;
   const uint8_t* r = region();
   if (!r) return;
   prx_lock lk;
   if (!lk.held) return;
-  posn2[0] = static_cast<int32_t>(u32_at(r, PRX_OFS_REF_POSN));
-  posn2[1] = static_cast<int32_t>(u32_at(r, PRX_OFS_REF_POSN + 4));
+  memcpy(cfg8, r + PRX_OFS_SUA_CFG, 8);
   const float got = f32_at(r, PRX_OFS_REF_V);
   *v = std::isfinite(got) && got >= 0.0f && got <= PRX_REF_V_MAX ? got : PRX_REF_V_DFLT;
 }
@@ -481,18 +479,16 @@ extern "C" uint32_t prx_intf_rqst_sua_updt(uint8_t flag) { return prx_intf_send_
 extern "C" uint32_t prx_intf_set_alt_buf(float alt, uint8_t mode) {
   if (!(alt >= 0.0f && alt <= PRX_ALT_BUF_MAX) || mode > 3) return TSK_INVALID;
   uint8_t p[8] = {};
-  memcpy(p, &alt, 4);
-  p[4] = mode;
+  p[0] = mode;
+  memcpy(p + 4, &alt, 4);
   return prx_intf_send_rqst(PRX_RQST_ALT_BUF, p);
 }
 
-extern "C" uint32_t prx_intf_set_ref(const int32_t* posn2, float v) {
-  if (!posn2 || !(v >= 0.0f && v <= PRX_REF_V_MAX)) return TSK_INVALID;
-  if (posn2[0] > LAT_MAX_SCIR || posn2[0] < -LAT_MAX_SCIR) return TSK_INVALID;
+extern "C" uint32_t prx_intf_set_ref(const uint8_t* cfg8, float v) {
+  if (!cfg8 || !(v >= 0.0f && v <= PRX_REF_V_MAX)) return TSK_INVALID;
   uint8_t p[12];
-  utl_put_le32(p, static_cast<uint32_t>(posn2[0]));
-  utl_put_le32(p + 4, static_cast<uint32_t>(posn2[1]));
-  memcpy(p + 8, &v, 4);
+  memcpy(p, &v, 4);
+  memcpy(p + 4, cfg8, 8);
   return prx_intf_send_rqst(PRX_RQST_SET_REF, p);
 }
 

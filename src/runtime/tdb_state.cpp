@@ -104,3 +104,5 @@ extern "C" void tdb_init(void) {
 }
 
 extern "C" const tdb_state_rec* tdb_state(void) { return &g; }
+
+extern "C" tdb_state_rec* tdb_state_mut(void) { return &g; }

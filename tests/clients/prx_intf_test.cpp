@@ -71,15 +71,15 @@ class PrxIntf : public ClientsTest {
 
 TEST_F(PrxIntf, FirstIdOfAListAndItsDefaults) {
   prx.set_list(0, {1005, 1001});
-  prx.set_list(8, {1009});
+  prx.set_list(5, {1009});
   EXPECT_EQ(prx_intf_get_nrst_wpt(0), 1005u);
-  EXPECT_EQ(prx_intf_get_nrst_wpt(8), 1009u);
+  EXPECT_EQ(prx_intf_get_nrst_wpt(5), 1009u);
   EXPECT_EQ(prx_intf_get_nrst_wpt(3), PRX_NO_WPT);   // empty list
   EXPECT_EQ(kf::smphr_holder(PRX_SMPHR), -1);
 
-  // Class 9 is not a list: nothing is read, not even the semaphore.
+  // There are six lists: class 6 (past them, the list position) is not read, not even the semaphore.
   const size_t rsv = kf::smphr_reserves().size();
-  EXPECT_EQ(prx_intf_get_nrst_wpt(9), PRX_NO_WPT);
+  EXPECT_EQ(prx_intf_get_nrst_wpt(6), PRX_NO_WPT);
   EXPECT_EQ(prx_intf_get_nrst_wpt(0xFFFFFFFF), PRX_NO_WPT);
   EXPECT_EQ(kf::smphr_reserves().size(), rsv);
   ASSERT_FALSE(kf::smphr_reserves().empty());
@@ -111,7 +111,7 @@ TEST_F(PrxIntf, ListAsStoredNeedsAFix) {
     EXPECT_EQ(l.id[0], PRX_NO_WPT) << fix;
   }
   kf::put_u16(pvt, PVT_OFS_FIX, PVT_TWO_D);
-  prx_intf_get_nrst_list(9, &l);
+  prx_intf_get_nrst_list(6, &l);
   EXPECT_EQ(l.count, 0);
 }
 
@@ -217,21 +217,21 @@ TEST_F(PrxIntf, ReferenceValueOutOfRangeGives60_96) {
     float stored, want;
   } cases[] = {{-1.0f, 60.96f}, {NAN, 60.96f}, {INFINITY, 60.96f}, {10000.5f, 60.96f},
                {0.0f, 0.0f},    {10000.0f, 10000.0f}, {152.4f, 152.4f}};
+  const uint8_t cfg[8] = {1, 0, 2, 0, 1, 1, 0, 2};
   for (const auto& c : cases) {
-    prx.set_ref(scir(45.0), scir(-100.0), c.stored);
-    int32_t posn[2];
+    prx.set_ref(cfg, c.stored);
+    uint8_t got[8];
     float v;
-    prx_intf_get_ref(posn, &v);
+    prx_intf_get_ref(got, &v);
     EXPECT_EQ(v, c.want) << c.stored;
-    EXPECT_EQ(posn[0], scir(45.0));
-    EXPECT_EQ(posn[1], scir(-100.0));
+    EXPECT_EQ(memcmp(got, cfg, 8), 0);
   }
   drop_region();
-  int32_t posn[2] = {1, 1};
+  uint8_t got[8] = {9, 9, 9, 9, 9, 9, 9, 9};
   float v = 0;
-  prx_intf_get_ref(posn, &v);
-  EXPECT_EQ(posn[0], 0);
-  EXPECT_EQ(posn[1], 0);
+  prx_intf_get_ref(got, &v);
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[7], 0);
   EXPECT_EQ(v, 1e25f);
 }
 
@@ -457,15 +457,14 @@ TEST_F(PrxIntf, SettingsMessagesAndTheirRanges) {
   kf::clear_sends();
   prx.set_list(0, {1001, 1002});
   prx.set_list(4, {5, 6, 7});
-  const int32_t ref[2] = {scir(40.0), scir(-90.0)};
+  const uint8_t ref[8] = {0, 1, 2, 0, 0, 1, 2, 1};
   prx_intf_set_alt_buf(304.8f, 2);
   prx_intf_set_ref(ref, 250.0f);
   prx_intf_rqst_list_rmv(6);
   prx_intf_rqst_sua_updt(1);
   EXPECT_EQ(prx_intf_set_ref(ref, 10000.5f), TSK_INVALID);
   EXPECT_EQ(prx_intf_set_ref(ref, NAN), TSK_INVALID);
-  const int32_t bad[2] = {(1 << 30) + 1, 0};
-  EXPECT_EQ(prx_intf_set_ref(bad, 1.0f), TSK_INVALID);
+  EXPECT_EQ(prx_intf_set_ref(nullptr, 1.0f), TSK_INVALID);
 
   std::vector<kf::sent> m = msgs_to_prx();
   ASSERT_EQ(m.size(), 4u);
@@ -478,6 +477,12 @@ TEST_F(PrxIntf, SettingsMessagesAndTheirRanges) {
   EXPECT_EQ(m[2].u32(4), 6u);
   EXPECT_EQ(m[3].data[4], 1);
   EXPECT_EQ(m[3].data[5], 0);   // one byte of payload
+  // The airport criteria: the class in a 4-byte slot, then the length; the airspace settings: the
+  // buffer, then the 8 alert bytes.
+  EXPECT_EQ(m[0].data[4], 2);
+  EXPECT_EQ(m[0].u32(8), 0x43986666u);   // 304.8
+  EXPECT_EQ(m[1].u32(4), 0x437A0000u);   // 250
+  EXPECT_EQ(kf::bytes(m[1].data.begin() + 8, m[1].data.begin() + 16), kf::bytes(ref, ref + 8));
 
   prx.serve();
   kf::bytes tag = {2, 0, 0, 0, 0, 0, 0, 0};
@@ -490,11 +495,10 @@ TEST_F(PrxIntf, SettingsMessagesAndTheirRanges) {
   EXPECT_EQ(prx.list_id(4, 1), 7u);
   EXPECT_EQ(prx.list_state(4), PRX_STATE_CHGD);
   EXPECT_EQ(prx.sua_evals, 2u);
-  int32_t got[2];
+  uint8_t got[8];
   float v;
   prx_intf_get_ref(got, &v);
-  EXPECT_EQ(got[0], ref[0]);
-  EXPECT_EQ(got[1], ref[1]);
+  EXPECT_EQ(memcmp(got, ref, 8), 0);
   EXPECT_EQ(v, 250.0f);
 }
 
@@ -505,7 +509,8 @@ TEST_F(PrxIntf, SemaphoreNotObtainedGivesTheDefaults) {
   start_db();
   prx.set_list(0, {a, b});
   prx.set_ids({1001});
-  prx.set_ref(1, 2, 100.0f);
+  const uint8_t cfg[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  prx.set_ref(cfg, 100.0f);
   prx.set_alerts(0, {{1, 1, 5}});
   prx.set_sites_a({1}, {0});
   kf::smphr_hold(PRX_SMPHR, 38);
@@ -526,9 +531,9 @@ TEST_F(PrxIntf, SemaphoreNotObtainedGivesTheDefaults) {
   prx_p_vals pv;
   prx_intf_get_nrst_ids(&ni, &pv);
   EXPECT_EQ(ni.count, 0);
-  int32_t posn[2];
+  uint8_t got[8];
   float v;
-  prx_intf_get_ref(posn, &v);
+  prx_intf_get_ref(got, &v);
   EXPECT_EQ(v, 1e25f);
   uint32_t n = 5, idx[20];
   uint8_t kind[20];

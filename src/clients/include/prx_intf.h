@@ -13,11 +13,12 @@ enum : uint32_t {
   PRX_SMPHR_MS = 60000,
   PRX_NO_WPT = 0x3FFFF,
   PRX_LIST_MAX = 25,       // ids of a nearest list
-  PRX_CLASS_CNT = 9,       // waypoint classes 0..8 (0 airports, 3 VORs, 4 user waypoints)
+  PRX_CLASS_CNT = 6,       // nearest lists 0..5 (0 airports meeting the criteria, 3 VORs, 4 user
+                           // waypoints, 5 all airports)
   PRX_SORT_MAX = 31,
   PRX_ALRT_MAX = 20,
   PRX_SITE_A_MAX = 7,
-  PRX_SITE_B_MAX = 8,
+  PRX_SITE_B_MAX = 7,
   PRX_SITE_OUT = 5,
   PRX_P_CNT = 4,
   PRX_RPLY_SIZE = 104,     // reply of the find-nearest request
@@ -31,7 +32,7 @@ enum : uint32_t {
   PRX_OFS_REF_V = 976,
   PRX_OFS_ALRTS = 980,
   PRX_OFS_IDS = 1252,
-  PRX_OFS_REF_POSN = 1352,
+  PRX_OFS_SUA_CFG = 1352,  // the 8 airspace alert settings
   PRX_OFS_P = 1362,
   // Request codes.
   PRX_RQST_PATH_ALT = 0x8001,
@@ -112,9 +113,9 @@ void prx_intf_get_nrst_dst(uint32_t c, prx_nrst_list* out, float* dist25, float*
 void prx_intf_sort_by_dst(uint32_t count, uint32_t* id);
 // The ids at 1252 and the values at 1362 with their counts; empty without the region.
 void prx_intf_get_nrst_ids(prx_nrst_ids* ids, prx_p_vals* vals);
-// The reference position and value V (60.96 when V is out of 0..10000); {0, 0} and 1e25
-// without the region.
-void prx_intf_get_ref(int32_t* posn2, float* v);
+// The 8 airspace alert settings and the altitude buffer V (60.96 when V is out of 0..10000);
+// zeros and 1e25 without the region.
+void prx_intf_get_ref(uint8_t* cfg8, float* v);
 // The airspace alerts (at most 20) with the seconds left until each (not below 0); count 0
 // without the region or without a fix.
 void prx_intf_get_sua_alrts(uint32_t* count, uint32_t* index20, uint8_t* kind20, int32_t* sec20);
@@ -134,7 +135,9 @@ void prx_intf_find_nrst_vor(uint32_t id, uint32_t* out);
 uint32_t prx_intf_send_rqst(uint16_t code, const void* payload);
 uint32_t prx_intf_rqst_sua_updt(uint8_t flag);
 uint32_t prx_intf_set_alt_buf(float alt, uint8_t mode);
-uint32_t prx_intf_set_ref(const int32_t* posn2, float v);
+// 0x8006: surface class (0..3) and minimum runway length (m); 0x8007: altitude buffer (m) and
+// the 8 airspace alert settings.
+uint32_t prx_intf_set_ref(const uint8_t* cfg8, float v);
 uint32_t prx_intf_rqst_list_rmv(uint32_t id);
 // GPS altitude / pressure altitude minus the terrain elevation of the region (metres); false when
 // the region is not attached or not had, the altitude is not valid or the elevation is unknown.

@@ -39,4 +39,6 @@ void tdb_read_hdrs(void);
 void tdb_clear_cache(void);
 void tdb_init(void);
 const tdb_state_rec* tdb_state(void);
+// The same state for the database queries, which keep their caches and the status word in it.
+tdb_state_rec* tdb_state_mut(void);
 }

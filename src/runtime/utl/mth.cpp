@@ -276,3 +276,10 @@ extern "C" uint32_t* clear_pair_rec(uint32_t* rec) {
   if (rec) rec[0] = rec[2] = 0;
   return rec;
 }
+
+extern "C" void mth_vec3_cross_unit(const float* a, const float* b, float* out) {
+  float c[3];
+  mth_vec3_cross(a, b, c);
+  const float len = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  for (int i = 0; i < 3; ++i) out[i] = len > 0.f ? c[i] / len : 0.f;
+}

@@ -34,6 +34,8 @@ void mth_vec3_add(const float* a, const float* b, float* out);
 float mth_vec3_dot(const float* a, const float* b);
 void mth_vec3_scale(float s, const float* a, float* out);
 void mth_vec3_cross(const float* a, const float* b, float* out);  // out may be a or b
+// a x b scaled to length 1; the zero vector for parallel vectors. out may be a or b.
+void mth_vec3_cross_unit(const float* a, const float* b, float* out);
 void mth_vec3_copy(const float* src, float* dst);
 void mth_ll_to_vec3(const float* ll, float* out);
 void mth_vec3_to_ll(const float* v, float* ll);

@@ -21,6 +21,7 @@
 #include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr_ftr.h"
+#include "prx.h"
 #include "tdb_state.h"
 #include "utl_rpt.h"
 
@@ -112,7 +113,8 @@ void mpm_lib_init(void) {
   intf_libs_init();
   tdb_init();
 
-  tsk_usr_send_evnt(MPM_TSK_PRX, MPM_EVNT_START);
+  prx_init();
+  prx_start();
   tsk_usr_suspend(PRX_START_MS);
   mpm_start_main();
   mpm_start_ctrl();

@@ -13,19 +13,6 @@ namespace {
 const char SRC[] = "mpm_main";
 enum : uint32_t { LINE_RESTART_FAILED = 385, LINE_NO_GEOM_LOCK = 393, RESTART_AND_START = 1 };
 
-void drop_messages(uint32_t msg_size) {
-  uint8_t msg[MPM_MSG_SIZE];
-  uint32_t from = 0;
-  for (uint32_t i = 0; i < 64 && msg_size <= sizeof msg; ++i) {
-    const uint32_t r = tsk_usr_get_msg(msg, &from);
-    if (r != TSK_OK && r != TSK_RQST_RCVD) break;
-    if (r == TSK_RQST_RCVD) {
-      tsk_reply_type none{nullptr, 0, MPM_REFUSED};
-      tsk_usr_reply_msg(from, &none);
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" void mpm_main_task(void) {
@@ -41,14 +28,6 @@ extern "C" void mpm_main_task(void) {
     if (bits & MPM_EVNT_MSG) mpm_main_take_msgs();
   } while (bits != 0);
   mpm_main_busy = 0;
-}
-
-extern "C" void prx_main_task(void) {
-  for (;;) {
-    uint32_t bits = 0;
-    tsk_usr_wait_evnt(&bits);
-    if (bits & MPM_EVNT_MSG) drop_messages(MPM_PRX_MSG_SIZE);
-  }
 }
 
 extern "C" void mpm_main_restart(void) {

@@ -113,17 +113,14 @@ void prx_task::serve() {
         if (p[0]) ++sua_evals;
         break;
       case PRX_RQST_ALT_BUF: {
-        kf::bytes tag(8, 0);
-        tag[0] = p[4];
-        memcpy(&tag[4], p, 4);
-        kf::reg_set(ALT_BUF_TAG, tag);
+        kf::reg_set(ALT_BUF_TAG, kf::bytes(p, p + 8));
         kf::put_u16(rgn, PRX_OFS_LISTS, 0);
         kf::put_u16(rgn, PRX_OFS_LISTS + 2, PRX_STATE_CHGD);
         break;
       }
       case PRX_RQST_SET_REF:
-        memcpy(rgn + PRX_OFS_REF_POSN, p, 8);
-        memcpy(rgn + PRX_OFS_REF_V, p + 8, 4);
+        memcpy(rgn + PRX_OFS_REF_V, p, 4);
+        memcpy(rgn + PRX_OFS_SUA_CFG, p + 4, 8);
         ++sua_evals;
         break;
       case PRX_RQST_LIST_RMV: {
@@ -161,9 +158,8 @@ void prx_task::set_list_posn(float lat, float lon) {
 
 void prx_task::set_kscale(float k) { kf::put_f32(rgn, PRX_OFS_KSCALE, k); }
 
-void prx_task::set_ref(int32_t lat, int32_t lon, float v) {
-  kf::put_u32(rgn, PRX_OFS_REF_POSN, static_cast<uint32_t>(lat));
-  kf::put_u32(rgn, PRX_OFS_REF_POSN + 4, static_cast<uint32_t>(lon));
+void prx_task::set_ref(const uint8_t* cfg8, float v) {
+  memcpy(rgn + PRX_OFS_SUA_CFG, cfg8, 8);
   kf::put_f32(rgn, PRX_OFS_REF_V, v);
 }
 
@@ -197,7 +193,7 @@ void prx_task::set_sites_a(const std::vector<int16_t>& values, const std::vector
 void prx_task::set_sites_b(const std::vector<int16_t>& sites) {
   kf::put_u16(rgn, PRX_OFS_SITES_B, static_cast<uint16_t>(sites.size()));
   for (uint32_t i = 0; i < sites.size() && i < PRX_SITE_B_MAX; ++i)
-    kf::put_u16(rgn, PRX_OFS_SITES_B + 2 + 2 * i, static_cast<uint16_t>(sites[i]));
+    kf::put_u16(rgn, PRX_OFS_SITES_B + 4 + 2 * i, static_cast<uint16_t>(sites[i]));
 }
 
 }  // namespace stand_in

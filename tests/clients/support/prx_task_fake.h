@@ -46,7 +46,7 @@ struct prx_task {
   void set_list(uint32_t c, const std::vector<uint32_t>& ids, uint16_t state = 0);
   void set_list_posn(float lat, float lon);
   void set_kscale(float k);
-  void set_ref(int32_t lat, int32_t lon, float v);
+  void set_ref(const uint8_t* cfg8, float v);
   void set_alerts(uint32_t base, const std::vector<alrt>& a);
   void set_ids(const std::vector<uint32_t>& ids);
   void set_p(int16_t a, int16_t b, int16_t c, int16_t d);
