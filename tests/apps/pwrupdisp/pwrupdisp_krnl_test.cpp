@@ -1,0 +1,192 @@
+// The power-up page application on the kernel with the display manager: ENT without a start-up
+// archive ends the power-up at once; the operator's start-up pictures (BMP files remapped to the
+// kernel's palette by ImageMagick and put into an archive by Info-ZIP zip) page with ENT and CLR,
+// each shown centred on the screen as ImageMagick reads its file, and the ENT after the last one
+// ends the process, after which the manager starts the display's application.
+#include <cstdio>
+#include <vector>
+
+#include "hwm_pvg.h"
+#include "cdp_mngr_krnl_fixture.h"
+#include "krnl_reports.h"
+#include "sim_fake_intf.h"
+
+// The integrity task's check of the flash regions (not running here): the aviation database's
+// region reads as missing instead of not yet checked, so the page does not wait for it.
+extern "C" void hwm_rgn_chk_step(void);
+
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+MNGR_FIRST_TICK_APPS()
+APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
+// What the end of the power-up starts on a multi-function display.
+APP_HDR(tsk_app_hdr, 2, 9, "MFD")
+APP_HDR(tsk_cdp_eis_d_hdr, 4, 5, "EIS D")
+APP_HDR(tsk_cdp_eis_c_hdr, 4, 5, "EIS C")
+APP_HDR(tsk_diag_hdr, 24, 4, "DIAG")
+APP_HDR(tsk_mdb_hdr, 28, 49, "MDB")
+APP_HDR(tsk_m3d_hdr, 19, 31, "M3D")
+APP_HDR(tsk_cht_hdr, 25, 17, "CHARTS")
+APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
+APP_HDR(tsk_cdp_inst_hdr, 14, 51, "INST")
+APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
+
+enum : uint32_t { PWRP = 9, MFD = 2, KEY_ENT = 53, KEY_CLR = 36, IMG_W = 300, IMG_H = 200 };
+
+// The unit strapped as the multi-function display 1 with the reversion switches off: the end of
+// the power-up starts the multi-function display's application.
+uint32_t mfd1_strapping(uint32_t rqst) {
+  enum : uint32_t { RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31 };
+  if (rqst == RQST_REVN_1 || rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
+  if (rqst == RQST_SYS_ID_2) return 1;
+  return 204;
+}
+
+class PwrpOnKernel : public MngrOnKernel {
+ protected:
+  void SetUp() override {
+    MngrOnKernel::SetUp();
+    sim_fake_rqst_set(mfd1_strapping);
+  }
+  void TearDown() override {
+    sim_fake_rqst_set(nullptr);
+    MngrOnKernel::TearDown();
+  }
+  // Runs the manager until the power-up page runs.
+  void start() {
+    ASSERT_EQ(run2([] {
+      hwm_rgn_chk_step();
+      return 0;
+    }), 0);
+    std::string store = start_mngr();
+    ASSERT_EQ(store.size(), STORE_BYTES);
+    for (int i = 0; i < 50 && TSK_pvg_proc_status(PWRP) != 5; ++i) step(100);
+    ASSERT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+    step(500);
+  }
+  void press(uint32_t bit) {
+    uint32_t k[3] = {};
+    k[bit / 32] = 1u << (bit % 32);
+    sim_fake_keys_set(k[0], k[1], k[2]);
+    step(200);
+    sim_fake_keys_set(0, 0, 0);
+    step(600);
+  }
+  // The kernel's palette as a 256 x 1 picture, written for ImageMagick's -remap.
+  void write_palette() {
+    uint8_t pal[256 * 3] = {};
+    ASSERT_EQ(run2([&] {
+      for (uint32_t i = 0; i < 256; ++i)
+        if (HWM_pvg_get_rgb(i, pal + 3 * i, pal + 3 * i + 1, pal + 3 * i + 2) != 0) return -1;
+      return 0;
+    }), 0);
+    std::string ppm = "P6\n256 1\n255\n";
+    ppm.append(reinterpret_cast<const char*>(pal), sizeof pal);
+    FILE* f = fopen((dir_ + "/pal.ppm").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(ppm.data(), 1, ppm.size(), f);
+    fclose(f);
+    sh("convert pal.ppm pal.png");
+  }
+  // Three start-up pictures of different colours in the archive on the card.
+  void put_pictures(const char* card_path, uint32_t n = 3) {
+    write_palette();
+    const std::string card(card_path, strrchr(card_path, '/'));
+    ASSERT_EQ(run2([&] {
+      FIL_vfs_mkdir(card.c_str(), 0x777);
+      return 0;
+    }), 0);
+    static const char* const GRAD[] = {"red-blue", "yellow-green", "white-black"};
+    std::string names;
+    for (uint32_t i = 0; i < n; ++i) {
+      char name[32];
+      snprintf(name, sizeof name, "startup_scrn%03u.bmp", i);
+      sh(std::string("convert -size 300x200 gradient:") + GRAD[i % 3] + " -remap pal.png -type Palette -compress None BMP3:" + name);
+      names += std::string(" ") + name;
+    }
+    sh("rm -f s.zip && zip -q s.zip" + names);
+    put_file(card_path, host_read(dir_ + "/s.zip"));
+  }
+  // The screen's area of a centred picture as a PPM file, from the back buffer.
+  void capture(const std::string& file) {
+    gfx_surface* bb = nullptr;
+    ASSERT_EQ(gdi_dev.dev->get_back_buffer(&bb), GFX_OK);
+    std::string ppm = "P6\n" + std::to_string(IMG_W) + " " + std::to_string(IMG_H) + "\n255\n";
+    const int32_t x0 = 512 - IMG_W / 2, y0 = 384 - IMG_H / 2;
+    for (int32_t y = 0; y < static_cast<int32_t>(IMG_H); ++y)
+      for (int32_t x = 0; x < static_cast<int32_t>(IMG_W); ++x) {
+        const uint8_t* p = bb->data() + static_cast<ptrdiff_t>(GDI_SCR_Y + y0 + y) * bb->pitch() + (GDI_SCR_X + x0 + x) * 4;
+        ppm += {char(p[2]), char(p[1]), char(p[0])};
+      }
+    bb->release();
+    FILE* f = fopen((dir_ + "/" + file).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(ppm.data(), 1, ppm.size(), f);
+    fclose(f);
+  }
+  // ImageMagick's count of pixels that differ by more than 3 % between the capture and the file.
+  long differing(const std::string& capture_file, const std::string& bmp) {
+    const std::string out = dir_ + "/ae.txt";
+    system(("cd " + sh_quote(dir_) + " && compare -fuzz 3% -metric AE " + capture_file + " " + bmp +
+            " null: 2>" + sh_quote(out)).c_str());
+    std::string s = host_read(out);
+    return s.empty() ? -1 : std::atol(s.c_str());
+  }
+  bool mfd_started() {
+    for (int i = 0; i < 300 && TSK_pvg_proc_status(MFD) != 5; ++i) step(10);
+    return TSK_pvg_proc_status(MFD) == 5;
+  }
+};
+
+TEST_F(PwrpOnKernel, EntWithoutAnArchiveEndsThePowerUpAtOnce) {
+  start();
+  EXPECT_NE(TSK_pvg_proc_status(MFD), 5u) << "the display's application waits for the end of the power-up";
+  press(KEY_CLR);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u) << "CLR is not an end key";
+  press(KEY_ENT);
+  EXPECT_TRUE(mfd_started());
+  EXPECT_NE(TSK_pvg_proc_status(PWRP), 5u);
+}
+
+// Card 0's archive: ENT shows 000, 001, 002 centred on the screen, CLR at 000 does nothing, and
+// the fourth ENT ends the process. Card 1's archive serves when card 0 has none.
+class PwrpPictures : public PwrpOnKernel, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PwrpPictures, EntPagesThroughTheCardsPicturesAndEndsAfterTheLast) {
+  if (!have_tool("convert") || !have_tool("zip") || !have_tool("compare"))
+    GTEST_SKIP() << "convert, compare (imagemagick) and zip are needed";
+  put_pictures(GetParam());
+  start();
+  press(KEY_ENT);
+  ASSERT_EQ(TSK_pvg_proc_status(PWRP), 5u) << "the first picture, not the end";
+  capture("c0.ppm");
+  EXPECT_EQ(differing("c0.ppm", "startup_scrn000.bmp"), 0);
+  press(KEY_CLR);
+  capture("c0b.ppm");
+  EXPECT_EQ(differing("c0b.ppm", "startup_scrn000.bmp"), 0) << "CLR at the first picture stays";
+  press(KEY_ENT);
+  capture("c1.ppm");
+  EXPECT_EQ(differing("c1.ppm", "startup_scrn001.bmp"), 0);
+  press(KEY_CLR);
+  capture("c1b.ppm");
+  EXPECT_EQ(differing("c1b.ppm", "startup_scrn000.bmp"), 0) << "CLR goes back one";
+  press(KEY_ENT);
+  press(KEY_ENT);
+  capture("c2.ppm");
+  EXPECT_EQ(differing("c2.ppm", "startup_scrn002.bmp"), 0);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+  EXPECT_NE(TSK_pvg_proc_status(MFD), 5u);
+  press(KEY_ENT);
+  EXPECT_TRUE(mfd_started());
+  EXPECT_NE(TSK_pvg_proc_status(PWRP), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, PwrpPictures,
+                         ::testing::Values("/mnt/card0/startup_scrn.zip", "/mnt/card1/startup_scrn.zip"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param).find("card0") != std::string::npos ? "Card0" : "Card1";
+                         });
+
+}  // namespace
