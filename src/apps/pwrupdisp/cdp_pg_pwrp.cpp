@@ -62,6 +62,7 @@ void read_prof_name(char* out) {
 
 void fill_profiles(pwrp_page_data* d) {
   uint32_t count = 0, active = 0;
+  usr_prof_scan();
   usr_prof_get_list(0, PWRP_PROF_MAX, d->prof_names, &count, &active);
   d->prof_cnt = static_cast<uint16_t>(count > PWRP_PROF_MAX ? PWRP_PROF_MAX : count);
   d->prof_idx = static_cast<int16_t>(active < d->prof_cnt ? active : 0);

@@ -1,0 +1,247 @@
+// The power-up page application on the kernel test double: its start, the prompts and the system
+// line, the hidden key sequences (settings only), the picture steps of ENT and CLR (one per
+// periodic update, none past the 1,000th), the profile activation over two updates, and the
+// start-up picture names and entry check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "krnl_fake.h"
+#include "pwrupdisp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum : uint32_t { TAG_SEQ = 9100, VAR_11 = 11, PROC_SELF = 30 };
+
+class Pwrp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(PWRP_TASK);
+    kf::set_proc_status(1, 5);
+    for (uint32_t i = 0; i < PWRP_SEQ_CNT; ++i) pwrp_seq_set(i, nullptr);
+  }
+  void TearDown() override { kf::reset(); }
+  static bool start() {
+    kf::start_task(PWRP_TASK, cdp_main_task, PWRP_PROC, "CDP_pwrp");
+    if (!kf::post(PWRP_TASK, 0x10)) return false;
+    update();   // the page is shown once its first update has run
+    return true;
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static void queue(uint16_t op, const uint8_t* payload = nullptr, size_t n = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.page = cdp_main_page_ref(ctx()->top);
+    if (payload) memcpy(m.data, payload, n);
+    kf::push_msg(PWRP_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+  }
+  // A key press (or release) of the code, not yet delivered.
+  static void queue_key(uint16_t code) {
+    const uint8_t k[4] = {1, 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    queue(CDP_OP_KEY, k, sizeof k);
+  }
+  static void key(uint16_t code) {
+    queue_key(code);
+    kf::post(PWRP_TASK, 0x2);
+  }
+  static void update() {
+    queue(CDP_OP_UPDATE);
+    kf::post(PWRP_TASK, 0x2);
+  }
+  static bool ended() {
+    for (const kf::kill_rec& k : kf::kills())
+      if (k.idx == PROC_SELF && k.code == 0 && !k.has_rec) return true;
+    return false;
+  }
+  static void put_file(const char* path, const std::string& text) {
+    const std::string h = kf::host_path(path);
+    fs::create_directories(fs::path(h).parent_path());
+    std::ofstream(h, std::ios::binary) << text;
+  }
+  static uint32_t var11() {
+    const kf::bytes v = kf::var_get(VAR_11);
+    uint32_t x = 0;
+    memcpy(&x, v.data(), v.size() < 4 ? v.size() : 4);
+    return x;
+  }
+};
+
+TEST_F(Pwrp, StartsWithTheStatusPageAndItsPrompts) {
+  kf::ftr_set(24, 1);
+  ASSERT_TRUE(start());
+  EXPECT_EQ(kf::proc_status(PWRP_PROC), 5u);
+  ASSERT_NE(ctx()->top, nullptr);
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_pwrp_hndlr);
+  EXPECT_EQ(ctx()->tick_ms, 40);
+  EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).ident, 43);
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->prompt1, "Press \"ENT\" or rightmost softkey");
+  EXPECT_STREQ(d->prompt2, " to continue");
+  EXPECT_STREQ(d->prof_hint, "Press FMS knob to change profile");
+  EXPECT_EQ(d->prof_enbl, 1);
+  EXPECT_STREQ(d->sys_line, "") << "no airframe configured";
+  EXPECT_EQ(d->splash1, nullptr) << "no texture store";
+  EXPECT_EQ(cdp_pg_pwrp_imgs()->index, -1);
+  EXPECT_EQ(cdp_pg_pwrp_imgs()->count, 0u);
+  EXPECT_GT(kf::gdi_count("update_display_wdw"), 0u) << "the status page was drawn";
+  EXPECT_FALSE(ended());
+}
+
+TEST_F(Pwrp, WithoutProfilesTheHintIsEmptyAndFmsPressDoesNothing) {
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  EXPECT_EQ(d->prof_enbl, 0);
+  EXPECT_STREQ(d->prof_hint, "");
+  key(PWRP_KEY_FMS_PRESS);
+  EXPECT_EQ(ctx()->top->fld_sel, 0xFF);
+  EXPECT_EQ(kf::queued(PWRP_TASK), 0u);
+}
+
+TEST_F(Pwrp, EntWithoutAnArchiveEndsTheProcessAndOtherKeysDoNot) {
+  ASSERT_TRUE(start());
+  for (uint16_t k : {uint16_t{PWRP_KEY_CLR}, uint16_t{PWRP_KEY_SOFT_1}, uint16_t{29}, uint16_t(PWRP_KEY_ENT | 0x4000)}) key(k);
+  EXPECT_FALSE(ended());
+  key(PWRP_KEY_ENT);
+  EXPECT_TRUE(ended());
+}
+
+TEST_F(Pwrp, SoftTwelveEndsTheProcessToo) {
+  ASSERT_TRUE(start());
+  key(PWRP_KEY_SOFT_12);
+  EXPECT_TRUE(ended());
+}
+
+// While pictures are shown each periodic update allows one step: two keys before it move one
+// picture; CLR does not go below the first; after the last picture (or the 1,000th) ENT ends.
+TEST_F(Pwrp, PictureStepsOnePerUpdateAndNotPastTheEnds) {
+  ASSERT_TRUE(start());
+  pwrp_imgs* s = cdp_pg_pwrp_imgs();
+  s->count = 3;   // an archive of three entries whose pictures do not read: the index still moves
+  key(PWRP_KEY_ENT);
+  ASSERT_EQ(s->index, 0);
+  update();
+  key(PWRP_KEY_CLR);
+  EXPECT_EQ(s->index, 0) << "CLR at the first picture";
+  queue_key(PWRP_KEY_ENT);
+  queue_key(PWRP_KEY_ENT);
+  kf::post(PWRP_TASK, 0x2);
+  EXPECT_EQ(s->index, 1) << "two keys in one update move one picture";
+  update();
+  key(PWRP_KEY_SOFT_1);
+  EXPECT_EQ(s->index, 0);
+  for (int i = 0; i < 2; ++i) {
+    update();
+    key(PWRP_KEY_ENT);
+  }
+  EXPECT_EQ(s->index, 2);
+  EXPECT_FALSE(ended());
+  update();
+  key(PWRP_KEY_ENT);
+  EXPECT_TRUE(ended());
+}
+
+TEST_F(Pwrp, PagingStopsAfterTheThousandthPicture) {
+  ASSERT_TRUE(start());
+  pwrp_imgs* s = cdp_pg_pwrp_imgs();
+  s->count = 1500;
+  s->index = 998;
+  key(PWRP_KEY_ENT);
+  EXPECT_EQ(s->index, 999);
+  EXPECT_FALSE(ended());
+  update();
+  key(PWRP_KEY_ENT);
+  EXPECT_TRUE(ended());
+}
+
+// The three sequences come from the settings file; the last four presses count, releases are
+// not presses, and an unset sequence never matches.
+TEST_F(Pwrp, HiddenSequencesSetVariable11OrTag9100) {
+  put_file("/mnt/sys_nand0/pwrp_seq.cfg", "29 30 31 28\n15 16 15 16\n\n");
+  ASSERT_TRUE(start());
+  for (uint16_t k : {uint16_t{33 | 0x4000}, uint16_t{15}, uint16_t{29}, uint16_t{30}, uint16_t{30 | 0x8000}, uint16_t{31}})
+    key(k);
+  EXPECT_EQ(var11(), 0u);
+  key(28);
+  EXPECT_EQ(var11(), 1u) << "29 30 31 28 with a release among them";
+  EXPECT_FALSE(kf::reg_has(TAG_SEQ));
+
+  const uint16_t third[PWRP_SEQ_LEN] = {32, 32, 15, 26};
+  pwrp_seq_set(2, third);
+  for (uint16_t k : third) key(k);
+  EXPECT_TRUE(ended()) << "26 is the rightmost softkey";
+  ASSERT_TRUE(kf::reg_has(TAG_SEQ));
+  EXPECT_EQ(kf::reg_get(TAG_SEQ), kf::bytes{1});
+}
+
+TEST_F(Pwrp, WithoutSettingsNoSequenceMatches) {
+  put_file("/mnt/sys_nand0/pwrp_seq.cfg", "1 2 3\n4 5 6 7 8\nx y z w\n");
+  ASSERT_TRUE(start());
+  for (uint16_t k : {1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}) key(k);
+  EXPECT_EQ(var11(), 0u);
+  EXPECT_FALSE(kf::reg_has(TAG_SEQ));
+}
+
+// A chosen profile: the update that follows draws "please wait", the next one activates the
+// profile by its name and ends the process.
+TEST_F(Pwrp, AChosenProfileActivatesOverTwoUpdatesAndEnds) {
+  kf::ftr_set(24, 1);
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  ASSERT_GE(d->prof_cnt, 1);
+  key(PWRP_KEY_FMS_PRESS);
+  EXPECT_EQ(ctx()->top->fld_sel, 0);
+  const uint8_t chosen[4] = {0, 0, 0, 0};   // item 0 at offset 10
+  queue(0x8047, chosen, sizeof chosen);
+  kf::post(PWRP_TASK, 0x2);
+  // The choice asks for a redraw, whose update draws the "please wait" layer.
+  EXPECT_EQ(d->actv_rqst, 1);
+  EXPECT_EQ(ctx()->top->fld_sel, 0xFF);
+  EXPECT_EQ(d->wait_shown, 1);
+  EXPECT_TRUE(kf::prof_actvtes().empty());
+  EXPECT_FALSE(ended());
+  update();
+  ASSERT_EQ(kf::prof_actvtes().size(), 1u);
+  EXPECT_TRUE(ended());
+}
+
+TEST_F(Pwrp, AChoiceOutsideTheListIsRefused) {
+  kf::ftr_set(24, 1);
+  ASSERT_TRUE(start());
+  const uint8_t chosen[4] = {0, 0, 200, 0};
+  queue(0x8047, chosen, sizeof chosen);
+  kf::post(PWRP_TASK, 0x2);
+  EXPECT_EQ(cdp_pg_pwrp_data()->actv_rqst, 0);
+  update();
+  update();
+  EXPECT_TRUE(kf::prof_actvtes().empty());
+  EXPECT_FALSE(ended());
+}
+
+TEST(PwrpImgName, NamesOfTheEntries) {
+  char n[20];
+  struct row {
+    int32_t idx;
+    const char* name;
+  };
+  for (row r : {row{0, "startup_scrn000.bmp"}, row{7, "startup_scrn007.bmp"}, row{999, "startup_scrn999.bmp"}}) {
+    ASSERT_TRUE(pwrp_img_name(r.idx, n, sizeof n));
+    EXPECT_STREQ(n, r.name);
+  }
+  EXPECT_FALSE(pwrp_img_name(-1, n, sizeof n));
+  EXPECT_FALSE(pwrp_img_name(1000, n, sizeof n));
+  EXPECT_FALSE(pwrp_img_name(5, n, 19)) << "a buffer that cannot hold the name";
+  EXPECT_FALSE(pwrp_zip_ent_chk(3, nullptr)) << "a file handle is not a zip entry";
+  pwrp_imgs s{};
+  s.count = 3;
+  EXPECT_EQ(cdp_pg_pwrp_load_img(&s, 0), -15) << "no archive open";
+}
+
+}  // namespace
