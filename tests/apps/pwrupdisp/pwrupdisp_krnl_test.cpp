@@ -109,14 +109,24 @@ class PwrpOnKernel : public MngrOnKernel {
     sh("rm -f s.zip && zip -q s.zip" + names);
     put_file(card_path, host_read(dir_ + "/s.zip"));
   }
+  // An archive of the given files (made in the test directory) on card 0; stored entries with -0.
+  void put_archive(const std::string& files, const char* path = "/mnt/card0/startup_scrn.zip", bool stored = false) {
+    const std::string card(path, strrchr(path, '/'));
+    ASSERT_EQ(run2([&] {
+      FIL_vfs_mkdir(card.c_str(), 0x777);
+      return 0;
+    }), 0);
+    sh(std::string("rm -f a.zip && zip -q ") + (stored ? "-0 " : "") + "a.zip " + files);
+    put_file(path, host_read(dir_ + "/a.zip"));
+  }
   // The screen's area of a centred picture as a PPM file, from the back buffer.
-  void capture(const std::string& file) {
+  void capture(const std::string& file, int32_t w = IMG_W, int32_t h = IMG_H) {
     gfx_surface* bb = nullptr;
     ASSERT_EQ(gdi_dev.dev->get_back_buffer(&bb), GFX_OK);
-    std::string ppm = "P6\n" + std::to_string(IMG_W) + " " + std::to_string(IMG_H) + "\n255\n";
-    const int32_t x0 = 512 - IMG_W / 2, y0 = 384 - IMG_H / 2;
-    for (int32_t y = 0; y < static_cast<int32_t>(IMG_H); ++y)
-      for (int32_t x = 0; x < static_cast<int32_t>(IMG_W); ++x) {
+    std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    const int32_t x0 = 512 - w / 2, y0 = 384 - h / 2;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
         const uint8_t* p = bb->data() + static_cast<ptrdiff_t>(GDI_SCR_Y + y0 + y) * bb->pitch() + (GDI_SCR_X + x0 + x) * 4;
         ppm += {char(p[2]), char(p[1]), char(p[0])};
       }
@@ -188,5 +198,43 @@ INSTANTIATE_TEST_SUITE_P(Cards, PwrpPictures,
                          [](const ::testing::TestParamInfo<const char*>& i) {
                            return std::string(i.param).find("card0") != std::string::npos ? "Card0" : "Card1";
                          });
+
+// Pictures from the card are outside input: a bad header, a picture larger than the buffer and a
+// short entry are refused and the loading picture (a stored "loading.bmp" of the system archive)
+// stays on the screen; a picture wider or taller than the screen is cut to it, centred.
+TEST_F(PwrpOnKernel, BadPicturesLeaveTheLoadingPictureAndLargeOnesAreCut) {
+  if (!have_tool("convert") || !have_tool("zip") || !have_tool("compare"))
+    GTEST_SKIP() << "convert, compare (imagemagick) and zip are needed";
+  write_palette();
+  sh("convert -size 40x30 xc:'#ff00ff' -remap pal.png -type Palette -compress None BMP3:loading.bmp");
+  sh("rm -f sys.zip && zip -q -0 sys.zip loading.bmp");
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/sys.zip"));
+  // 000: not a BMP; 001: 1100 x 600, cut to 1024 x 600; 002: its pixels would not fit the buffer
+  // as 32-bit pixels; 003: a header that promises more rows than the file holds.
+  sh("head -c 5000 /dev/urandom > startup_scrn000.bmp");
+  sh("convert -size 1100x600 gradient:red-blue -remap pal.png -type Palette -compress None BMP3:startup_scrn001.bmp");
+  sh("convert -size 1024x1024 gradient:red-blue -type TrueColor -compress None BMP3:startup_scrn002.bmp");
+  sh("convert -size 300x200 gradient:red-blue -remap pal.png -type Palette -compress None BMP3:full.bmp && "
+     "head -c 30000 full.bmp > startup_scrn003.bmp");
+  put_archive("startup_scrn000.bmp startup_scrn001.bmp startup_scrn002.bmp startup_scrn003.bmp");
+  sh("convert loading.bmp loading.ppm");
+  sh("convert startup_scrn001.bmp -gravity center -crop 1024x600+0+0 +repage cut.ppm");
+  start();
+  press(KEY_ENT);
+  capture("l0.ppm", 40, 30);
+  EXPECT_EQ(differing("l0.ppm", "loading.ppm"), 0) << "not a picture: the loading picture stays";
+  press(KEY_ENT);
+  capture("c1.ppm", 1024, 600);
+  EXPECT_EQ(differing("c1.ppm", "cut.ppm"), 0) << "the centred part that fits the screen";
+  press(KEY_ENT);
+  capture("l2.ppm", 40, 30);
+  EXPECT_EQ(differing("l2.ppm", "loading.ppm"), 0) << "too large for the buffer";
+  press(KEY_ENT);
+  capture("l3.ppm", 40, 30);
+  EXPECT_EQ(differing("l3.ppm", "loading.ppm"), 0) << "a short entry";
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+  press(KEY_ENT);
+  EXPECT_TRUE(mfd_started());
+}
 
 }  // namespace
