@@ -56,6 +56,7 @@ void cdp_app_init_list(void) {
   // The mappings that a previous run of this process held went with it.
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
+  pwrp_imgs_forget(cdp_pg_pwrp_imgs());
   cdp_main_mark_time();
   cdp_fld_type_init();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);

@@ -120,6 +120,12 @@ bool pwrp_img_name(int32_t n, char* out, uint32_t size) {
   return true;
 }
 
+void pwrp_imgs_forget(pwrp_imgs* s) {
+  memset(s, 0, sizeof *s);
+  s->index = -1;
+  memset(&g_arch, 0, sizeof g_arch);
+}
+
 void pwrp_imgs_open(pwrp_imgs* s) {
   if (s->arch_open) pwrp_imgs_close(s);
   memset(s, 0, sizeof *s);

@@ -237,4 +237,41 @@ TEST_F(PwrpOnKernel, BadPicturesLeaveTheLoadingPictureAndLargeOnesAreCut) {
   EXPECT_TRUE(mfd_started());
 }
 
+// The loading picture of the demo unit's system archive (stored, not encrypted, among AES
+// entries) is read without a password.
+TEST_F(PwrpOnKernel, TheDemoLoadingPictureOpensWithoutAPassword) {
+  if (!have_tool("convert") || !have_tool("zip") || !have_tool("compare") || !have_tool("unzip"))
+    GTEST_SKIP() << "convert, compare (imagemagick), zip and unzip are needed";
+#ifndef DEMO_SYS_FILES
+  GTEST_SKIP() << "the demo unit's system archive is not made in this build";
+#else
+  sh("head -c 3000 /dev/urandom > startup_scrn000.bmp");
+  put_archive("startup_scrn000.bmp");
+  sh(std::string("cp ") + sh_quote(DEMO_SYS_FILES) + " demo.tkz && unzip -p demo.tkz loading.bmp > l.bmp && "
+     "convert l.bmp l.ppm");
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/demo.tkz"));
+  start();
+  press(KEY_ENT);
+  capture("shown.ppm", 64, 64);
+  EXPECT_EQ(differing("shown.ppm", "l.ppm"), 0);
+#endif
+}
+
+// An encrypted loading picture is left out: the screen keeps what it showed.
+TEST_F(PwrpOnKernel, AnEncryptedLoadingPictureLeavesTheScreen) {
+  if (!have_tool("convert") || !have_tool("zip") || !have_tool("compare") || !have_tool("7z"))
+    GTEST_SKIP() << "convert, compare (imagemagick), zip and 7z are needed";
+  sh("head -c 3000 /dev/urandom > startup_scrn000.bmp");
+  put_archive("startup_scrn000.bmp");
+  sh("convert -size 64x64 xc:'#ff00ff' -type TrueColor -compress None BMP3:loading.bmp && "
+     "7z a -tzip -mem=AES256 -psecret -bso0 -bsp0 enc.tkz loading.bmp");
+  put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/enc.tkz"));
+  start();
+  capture("before.ppm", 64, 64);
+  press(KEY_ENT);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+  capture("after.ppm", 64, 64);
+  EXPECT_EQ(differing("after.ppm", "before.ppm"), 0);
+}
+
 }  // namespace

@@ -114,6 +114,9 @@ void pwrp_key_hook(cdp_ctx* ctx);
 // Reads "loading.bmp" of the system archive and opens the start-up archive of card 0, else of
 // card 1; resets the picture state (index -1, armed).
 void pwrp_imgs_open(pwrp_imgs* s);
+// Forgets the archive of a previous run of the process without closing it: its file went with
+// that run.
+void pwrp_imgs_forget(pwrp_imgs* s);
 // Closes the start-up archive when it is open.
 void pwrp_imgs_close(pwrp_imgs* s);
 // Reads picture n into the start-up buffer: 0, or -15 when n is out of range or the entry does
