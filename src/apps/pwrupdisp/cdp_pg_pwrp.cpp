@@ -127,6 +127,7 @@ void create(cdp_ctx* ctx) {
   build_sys_line(d);
   d->sys_line_p = d->sys_line;
   set_splash(d);
+  cdp_pg_pwrp_build_lines(ctx, d);
   cdp_main_set_page_tick(ctx, p, UPDATE_MS);
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   pwrp_seq_load();
@@ -230,6 +231,7 @@ void update(cdp_ctx* ctx) {
     pwrp_end_process();
     return;
   }
+  if (ctx->cur->fld_sel == CDP_FLD_NONE) cdp_pg_pwrp_db_lines(d);
   pwrp_draw_status(ctx, d);
   ctx->redraw = 1;
 }

@@ -7,6 +7,7 @@
 #include "cdp_fld_list.h"
 #include "cdp_fld_utl.h"
 #include "cdp_main.h"
+#include "ckl_intf.h"
 #include "gfx.h"
 #include "intf_libs.h"
 #include "iohub_pkt_intf.h"
@@ -65,8 +66,9 @@ void cdp_app_init_list(void) {
   cdp_main_start_app();
 }
 
-// Every start: the page list.
+// Every start: the checklist file and the page list.
 void cdp_app_reset(cdp_ctx* ctx) {
+  ckl_load(ctx);
   cdp_page_list_init_app(ctx);
   cdp_main_clr_parked_page();
 }

@@ -58,6 +58,12 @@ void text(const char* s, float x, float y, float height, uint32_t fg, uint32_t b
   gdi_draw_text_in_box_pxl(&plc, s, nullptr);
 }
 
+void styled(const char* s, float x, float y, const pwrp_style* st) {
+  if (!s || !*s || !st) return;
+  const gdi_text_plc plc{x, y, gdi_get_fnt_for_hght(st->height), st->height, st->bg, st->fg, 0.0f, 0.0f, st->width};
+  gdi_draw_text_in_box_pxl(&plc, s, nullptr);
+}
+
 void res_text(uint16_t id, float x, float y) {
   const char* s = TXT_get_string(id);
   text(s, x, y, 15, WHITE, BLACK);
@@ -164,22 +170,27 @@ uint8_t logo_setting(void) {
 
 extern "C" {
 
+void pwrp_draw_text(const char* s, float x, float y, const pwrp_style* st) { styled(s, x, y, st); }
+
+void pwrp_draw_lines(const pwrp_page_data* d) {
+  for (const pwrp_line& l : d->lines)
+    if (l.visible && l.style && l.text[0]) styled(l.text, l.x, l.y, l.style);
+}
+
 void pwrp_draw_status(cdp_ctx* ctx, const pwrp_page_data* d) {
   if (!ctx || !d || ctx->cmp_wnd == -1) return;
   begin_screen(ctx);
   background();
   if (sys_usr_ftr61_in_mode()) res_bitmap(BMP_CHART, 674, 461);
   draw_lines(d);
+  pwrp_draw_lines(d);
   text(d->prompt1, 674, 734, 15, WHITE, BLACK);
   text(d->prompt2, 674, 758, 15, WHITE, BLACK);
   text(d->prof_hint, 674, 710, 15, WHITE, BLACK);
   text(d->sys_line_p, 674, 72, 12, WHITE, BLACK);
   splash_half(d->splash1, 50, 50);
   splash_half(d->splash2, 50, 562);
-  if (d->prof_enbl)
-    text(d->prof_name, 674, 652, 15, WHITE, DARK);
-  else
-    gdi_fill_rect_clr(664, 615, 664 + 358, 615 + 65, BLACK);
+  if (!d->prof_enbl) gdi_fill_rect_clr(664, 615, 664 + 358, 615 + 65, BLACK);
   res_bitmap(logo_setting() == 1 ? BMP_LOGO_ALT : BMP_LOGO, 700, 10);
   gdi_usr_update_display_wdw();
 }

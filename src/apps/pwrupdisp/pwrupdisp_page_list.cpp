@@ -12,7 +12,9 @@ enum : uint8_t { GRP_POPUP = 1, GRP_CNT = 2 };
 
 cdp_page_hndlr g_crnt[GRP_CNT];
 
-const cdp_page_hndlr REFS[PWRP_PAGE_CNT] = {cdp_pg_pwrp_hndlr, cdp_pg_pwrp_list_hndlr};
+// The handlers that messages may name: the two pages of the table and the notice page, which
+// its opener finds by its handler.
+const cdp_page_hndlr REFS[] = {cdp_pg_pwrp_hndlr, cdp_pg_pwrp_list_hndlr, cdp_pg_db_notice_hndlr};
 
 int32_t row_of(cdp_page_hndlr h) {
   for (uint32_t i = 0; i < PWRP_PAGE_CNT; ++i)
@@ -44,7 +46,7 @@ const pwrp_page_row pwrp_page_tbl[PWRP_PAGE_CNT] = {
 };
 
 const cdp_page_hndlr* const cdp_app_page_refs = REFS;
-const uint32_t cdp_app_page_ref_cnt = PWRP_PAGE_CNT;
+const uint32_t cdp_app_page_ref_cnt = sizeof REFS / sizeof REFS[0];
 
 void cdp_page_list_init_app(cdp_ctx* ctx) {
   memset(g_crnt, 0, sizeof g_crnt);

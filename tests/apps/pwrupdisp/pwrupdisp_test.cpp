@@ -244,4 +244,107 @@ TEST(PwrpImgName, NamesOfTheEntries) {
   EXPECT_EQ(cdp_pg_pwrp_load_img(&s, 0), -15) << "no archive open";
 }
 
+// ---- the DATABASE box ----
+
+TEST(PwrpDates, ThePeriodCheckAndTheDateText) {
+  const pwrp_date begin{3, 1, 2009}, end{3, 28, 2009};
+  struct row {
+    pwrp_date today;
+    bool in;
+  };
+  for (row r : {row{{3, 15, 2009}, true}, row{{3, 28, 2009}, true}, row{{3, 1, 2009}, true}, row{{3, 29, 2009}, false},
+                row{{2, 28, 2009}, false}, row{{4, 1, 2009}, false}, row{{3, 15, 2010}, false}, row{{3, 15, 2008}, false}}) {
+    SCOPED_TRACE(std::to_string(r.today.day) + "." + std::to_string(r.today.month) + "." + std::to_string(r.today.year));
+    EXPECT_EQ(cdp_date_in_period(&r.today, &begin, &end), r.in);
+  }
+  // A period over a year's end.
+  const pwrp_date b2{12, 10, 2009}, e2{1, 7, 2010}, t2{12, 31, 2009}, t3{1, 8, 2010};
+  EXPECT_TRUE(cdp_date_in_period(&t2, &b2, &e2));
+  EXPECT_FALSE(cdp_date_in_period(&t3, &b2, &e2));
+  char out[PWRP_LINE_TXT];
+  pwrp_fmt_date(&end, out, sizeof out);
+  EXPECT_STREQ(out, "28-MAR-2009");
+  const pwrp_date bad{13, 2, 2009};
+  pwrp_fmt_date(&bad, out, sizeof out);
+  EXPECT_STREQ(out, "2-   -2009") << "a month out of range takes the blank name";
+}
+
+TEST_F(Pwrp, TheLinesAreLaidOutWithTheirStatesAndTheDisclaimer) {
+  kf::ftr_set(24, 1);
+  kf::rgn_status_set(10, 12);   // the terrain database is being verified
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  struct row {
+    uint32_t line;
+    const char* text;
+    const pwrp_style* style;
+  };
+  for (row r : {row{0, "Checklist File: N/A", &pwrp_style_normal}, row{2, "Basemap Land: N/A", &pwrp_style_normal},
+                row{4, "Rampglide: N/A", &pwrp_style_normal}, row{6, "Verifying Terrain Data", &pwrp_style_normal},
+                row{8, "Airport Terrain Data: N/A", &pwrp_style_normal}, row{10, "Obstacle Data: N/A", &pwrp_style_normal},
+                row{12, "Jeppesen\xAE Data: N/A", &pwrp_style_normal},
+                row{16, "All map and terrain data provided is only to be", &pwrp_style_disclaimer},
+                row{17, "used as a general reference to your surrounding", &pwrp_style_disclaimer},
+                row{18, "and as an aid to situational awareness.", &pwrp_style_disclaimer}}) {
+    SCOPED_TRACE(r.line);
+    EXPECT_STREQ(d->lines[r.line].text, r.text);
+    EXPECT_EQ(d->lines[r.line].style, r.style);
+  }
+  EXPECT_EQ(d->lines[24].style, &pwrp_style_normal) << "the profile line";
+  EXPECT_STREQ(d->lines[24].text, d->prof_name);
+  for (uint32_t i : {1u, 3u, 13u, 14u, 15u, 19u, 23u, 25u, 37u}) EXPECT_EQ(d->lines[i].style, nullptr) << "line " << i;
+  for (uint32_t i : {0u, 15u, 16u, 37u}) {
+    EXPECT_EQ(d->lines[i].x, i < 16 ? 709 : 674);
+    EXPECT_EQ(d->lines[i].y, 218 + 18 * static_cast<int32_t>(i));
+  }
+}
+
+// The charts' line follows the chart task's status only when it changes; status 13 (the request
+// timed out) gives a blank and a new request 0x8012 to the chart task.
+TEST_F(Pwrp, TheChartLineFollowsTheChartTask) {
+  kf::ftr_set(61, 1);
+  const uint8_t mode = 1;
+  kf::var_set(28, &mode, 1);
+  kf::reply_set(17, kf::bytes{2}, 0);
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  EXPECT_STREQ(d->lines[14].text, "Chart data is out of date!");
+  EXPECT_EQ(d->lines[14].style, &pwrp_style_attention);
+  kf::reply_set(17, kf::bytes{9}, 0);
+  update();
+  EXPECT_STREQ(d->lines[14].text, "Chart Data is Corrupt!");
+  kf::clear_sends();
+  kf::set_replier(17, [](const kf::bytes&, tsk_reply_type*) { return uint32_t{3}; });   // timed out
+  update();
+  kf::set_replier(17, nullptr);
+  EXPECT_STREQ(d->lines[14].text, " ");
+  bool asked = false;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == 17 && m.op() == 0x8012) asked = true;
+  EXPECT_TRUE(asked);
+}
+
+// The notice page: at most five lines in the notice's colour, closed by ENT only.
+TEST_F(Pwrp, TheNoticePageShowsItsLinesAndClosesOnEnt) {
+  ASSERT_TRUE(start());
+  cdp_main_goto_page(ctx(), 0, cdp_pg_db_notice_hndlr, 0);
+  kf::post(PWRP_TASK, 0x2);
+  ASSERT_EQ(ctx()->top->handler, cdp_pg_db_notice_hndlr);
+  EXPECT_EQ(ctx()->top->x, 624);
+  EXPECT_EQ(ctx()->top->y, 250);
+  EXPECT_EQ(ctx()->top->w, 375);
+  EXPECT_EQ(ctx()->top->h, 230);
+  uint8_t m[8 + PWRP_NOTICE_LINES * PWRP_NOTICE_LINE] = {};
+  m[0] = 2;   // red
+  m[4] = 7;   // more lines than the message and the page hold
+  for (uint32_t i = 0; i < PWRP_NOTICE_LINES; ++i) memset(m + 8 + i * PWRP_NOTICE_LINE, 'A' + i, PWRP_NOTICE_LINE);
+  queue(0x8065, m, sizeof m);
+  kf::post(PWRP_TASK, 0x2);
+  key(PWRP_KEY_CLR);
+  ASSERT_EQ(ctx()->top->handler, cdp_pg_db_notice_hndlr) << "only ENT closes it";
+  key(PWRP_KEY_ENT);
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_pwrp_hndlr);
+  EXPECT_FALSE(ended()) << "the ENT closed the notice, not the power-up page";
+}
+
 }  // namespace

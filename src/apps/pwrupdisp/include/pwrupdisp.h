@@ -64,6 +64,45 @@ struct pwrp_imgs {
   GFX_bm loading;    // pixels in the loading buffer (32 bits); width 0 when it did not load
 };
 
+// A text style: text and background colours, font height, box width and alignment flags.
+struct pwrp_style {
+  uint32_t fg, bg;
+  float height, width;
+  uint32_t flags;
+};
+extern "C" const pwrp_style pwrp_style_normal, pwrp_style_disclaimer, pwrp_style_attention;
+
+// One text line of the DATABASE box and below: shown with its style (null: hidden).
+struct pwrp_line {
+  uint8_t visible;
+  uint8_t relative;
+  int16_t x, y;
+  const pwrp_style* style;
+  char text[PWRP_LINE_TXT];
+};
+
+// The database lines' indexes.
+enum : uint32_t {
+  PWRP_DB_CKL, PWRP_DB_BMAP, PWRP_DB_APT_DIAG, PWRP_DB_TERR, PWRP_DB_APT_TERR, PWRP_DB_OBST, PWRP_DB_AVTN,
+  PWRP_DB_CHART, PWRP_DB_CNT,
+};
+
+// A date of the databases: month 1..12, day 1..31, year.
+struct pwrp_date {
+  uint8_t month, day;
+  uint16_t year;
+};
+
+// The database notice: up to five lines of 36 characters in one colour (1 yellow, 2 red, else
+// white).
+enum : uint32_t { PWRP_NOTICE_LINES = 5, PWRP_NOTICE_LINE = 37 };
+struct pwrp_notice {
+  uint8_t present;
+  int32_t colour;
+  int32_t count;
+  char lines[PWRP_NOTICE_LINES][PWRP_NOTICE_LINE];
+};
+
 // Page data of the power-up page.
 struct pwrp_page_data {
   const char* prompt1;
@@ -83,6 +122,10 @@ struct pwrp_page_data {
   uint8_t wait_shown;
   uint8_t fld_state;
   uint16_t keys[PWRP_SEQ_LEN];   // the last four key presses, oldest first
+  pwrp_line lines[PWRP_LINE_CNT];
+  uint32_t line_cnt;
+  uint8_t db_line[PWRP_DB_CNT];
+  uint8_t last_cht_sts;          // 255: none seen yet
 };
 
 extern "C" {
@@ -139,10 +182,33 @@ void pwrp_seq_set(uint32_t i, const uint16_t* codes);
 // Appends a press to the history and acts on a match (variable 11 or tag 9100 := 1).
 void pwrp_seq_key(uint16_t* hist, uint16_t code);
 
+// ---- database lines and notice ----
+// The date as "%d-%s-%d" with the month's three letters into out (PWRP_LINE_TXT bytes).
+void pwrp_fmt_date(const pwrp_date* d, char* out, uint32_t size);
+// True when today lies in the period from begin to end (by year, then month, then day at the
+// ends of the period).
+bool cdp_date_in_period(const pwrp_date* today, const pwrp_date* begin, const pwrp_date* end);
+// Assigns and fills the lines once at the page's creation; opens the notice page when the
+// aviation database has a notice.
+void cdp_pg_pwrp_build_lines(cdp_ctx* ctx, pwrp_page_data* d);
+// Refreshes the database lines 0 to 14.
+void cdp_pg_pwrp_db_lines(pwrp_page_data* d);
+// The notice of the aviation database header: its revision not supported, or none.
+void cdp_pg_pwrp_db_notice(pwrp_notice* n);
+// The notice page over the power-up page.
+void cdp_pg_db_notice_hndlr(cdp_ctx* ctx);
+// Asks the map task for the begin and end dates of the airport-diagram database (request
+// 0x8011); both invalid (zeros) when the request fails or the reply is not 8 bytes.
+void mdb_intf_map_get_dates(pwrp_date* begin, pwrp_date* end);
+
 // ---- drawing ----
 // Draws the status page: background layer, title brackets, text lines, prompts, splash or earth,
 // profile box and logo.
 void pwrp_draw_status(cdp_ctx* ctx, const pwrp_page_data* d);
+// Draws the visible text lines.
+void pwrp_draw_lines(const pwrp_page_data* d);
+// Draws a text in a style at (x, y).
+void pwrp_draw_text(const char* s, float x, float y, const pwrp_style* st);
 // Draws the "please wait" layer of a profile activation.
 void pwrp_draw_wait(cdp_ctx* ctx);
 }
