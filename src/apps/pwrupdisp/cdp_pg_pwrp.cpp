@@ -57,7 +57,10 @@ void read_prof_name(char* out) {
   if (REG_read(TAG_PROF_PATH, path, PROF_PATH_SIZE) < 0) return;
   path[PROF_PATH_SIZE] = 0;
   const char* slash = strrchr(path, '/');
-  snprintf(out, PWRP_PROF_NAME, "%s", slash ? slash + 1 : path);
+  const char* name = slash ? slash + 1 : path;
+  const size_t n = strnlen(name, PWRP_PROF_NAME - 1);
+  memcpy(out, name, n);
+  out[n] = 0;
 }
 
 void fill_profiles(pwrp_page_data* d) {
