@@ -130,6 +130,7 @@ void create(cdp_ctx* ctx) {
   build_sys_line(d);
   d->sys_line_p = d->sys_line;
   set_splash(d);
+  cdp_fld_3d_tkr_earth_seed(&d->earth);
   cdp_pg_pwrp_build_lines(ctx, d);
   cdp_main_set_page_tick(ctx, p, UPDATE_MS);
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);

@@ -58,6 +58,7 @@ void cdp_app_init_list(void) {
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
   pwrp_imgs_forget(cdp_pg_pwrp_imgs());
+  pwrp_rand15_seed(1);
   cdp_main_mark_time();
   cdp_fld_type_init();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);

@@ -177,7 +177,7 @@ void pwrp_draw_lines(const pwrp_page_data* d) {
     if (l.visible && l.style && l.text[0]) styled(l.text, l.x, l.y, l.style);
 }
 
-void pwrp_draw_status(cdp_ctx* ctx, const pwrp_page_data* d) {
+void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
   if (!ctx || !d || ctx->cmp_wnd == -1) return;
   begin_screen(ctx);
   background();
@@ -191,6 +191,7 @@ void pwrp_draw_status(cdp_ctx* ctx, const pwrp_page_data* d) {
   splash_half(d->splash1, 50, 50);
   splash_half(d->splash2, 50, 562);
   if (!d->prof_enbl) gdi_fill_rect_clr(664, 615, 664 + 358, 615 + 65, BLACK);
+  if (!d->splash1 || !d->splash2) cdp_fld_3d_tkr_earth_draw(&d->earth);
   res_bitmap(logo_setting() == 1 ? BMP_LOGO_ALT : BMP_LOGO, 700, 10);
   gdi_usr_update_display_wdw();
 }

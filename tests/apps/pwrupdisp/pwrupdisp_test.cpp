@@ -4,6 +4,8 @@
 // start-up picture names and entry check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +347,71 @@ TEST_F(Pwrp, TheNoticePageShowsItsLinesAndClosesOnEnt) {
   key(PWRP_KEY_ENT);
   EXPECT_EQ(ctx()->top->handler, cdp_pg_pwrp_hndlr);
   EXPECT_FALSE(ended()) << "the ENT closed the notice, not the power-up page";
+}
+
+// ---- the rotating earth ----
+
+TEST(PwrpEarth, TheGeneratorGivesFifteenBitsAndTheSpritesHaveUsableAxes) {
+  pwrp_rand15_seed(1);
+  uint32_t top = 0;
+  for (int i = 0; i < 100000; ++i) top = std::max(top, pwrp_rand15());
+  EXPECT_EQ(top, 32767u);
+  for (uint32_t seed : {1u, 2u, 77u, 123456u}) {
+    pwrp_rand15_seed(seed);
+    pwrp_earth e{};
+    e.t = 5;
+    cdp_fld_3d_tkr_earth_seed(&e);
+    EXPECT_EQ(e.t, 0.0f);
+    for (const pwrp_sprite& s : e.sprites) {
+      const float lb = std::sqrt(s.axis[0] * s.axis[0] + s.axis[1] * s.axis[1] + s.axis[2] * s.axis[2]);
+      ASSERT_GT(lb, 0.001f);
+      const float n[3] = {s.axis[0] / lb, s.axis[1] / lb, s.axis[2] / lb};
+      const float k = n[0] * s.start[0] + n[1] * s.start[1] + n[2] * s.start[2];
+      float p2 = 0;
+      for (int i = 0; i < 3; ++i) p2 += (s.start[i] - k * n[i]) * (s.start[i] - k * n[i]);
+      EXPECT_GT(std::sqrt(p2), 0.001f);
+      EXPECT_GE(s.radius, 1.0f);
+      EXPECT_LE(s.radius, 1.1f);
+      EXPECT_GE(s.rate, 7.0f);
+      EXPECT_LE(s.rate, 12.0f);
+      EXPECT_GE(s.angle, 0.0f);
+      EXPECT_LE(s.angle, 360.0f);
+    }
+  }
+}
+
+// Without splash textures the page draws the earth at each update: its frustum, the step back
+// by 2 and eight sprites, each turned by its rate times 1/30 more at the next draw.
+TEST_F(Pwrp, WithoutTheSplashTexturesTheEarthTurnsAtEachUpdate) {
+  ASSERT_TRUE(start());
+  auto first_sprite_turn = [] {
+    bool after_translate = false;
+    for (const kf::gdi_call& c : kf::gdi_calls()) {
+      if (c.name == "translatef" && c.f.size() == 3 && c.f[2] == -2.0f) after_translate = true;
+      if (after_translate && c.name == "rotatef" && !c.f.empty()) return c.f[0];
+    }
+    return -1.0f;
+  };
+  kf::clear_gdi_calls();
+  update();
+  ASSERT_EQ(kf::gdi_count("frustum"), 1u);
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "frustum") {
+      ASSERT_EQ(c.f.size(), 6u);   // top, far, left, near, right, bottom
+      EXPECT_FLOAT_EQ(c.f[0], 0.012672f);
+      EXPECT_FLOAT_EQ(c.f[1], 50.0f);
+      EXPECT_FLOAT_EQ(c.f[2], -0.0128f);
+      EXPECT_FLOAT_EQ(c.f[3], 0.02048f);
+      EXPECT_FLOAT_EQ(c.f[4], 0.02816f);
+      EXPECT_FLOAT_EQ(c.f[5], -0.018048f);
+    }
+  EXPECT_EQ(kf::gdi_count("scalef"), 8u) << "eight sprites";
+  const float a0 = first_sprite_turn();
+  const pwrp_earth& e = cdp_pg_pwrp_data()->earth;
+  EXPECT_FLOAT_EQ(a0, e.sprites[0].rate * (e.t - 1.0f / 30.0f));
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_NEAR(first_sprite_turn() - a0, e.sprites[0].rate / 30.0f, 1e-4f);
 }
 
 }  // namespace

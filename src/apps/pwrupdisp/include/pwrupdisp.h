@@ -103,6 +103,21 @@ struct pwrp_notice {
   char lines[PWRP_NOTICE_LINES][PWRP_NOTICE_LINE];
 };
 
+// The rotating earth: its time counter and its eight sprites {start vector, axis, radius,
+// angular rate in degrees a second, sprite angle}.
+struct pwrp_sprite {
+  float start[3];
+  float axis[3];
+  float radius;
+  float rate;
+  float angle;
+};
+enum : uint32_t { PWRP_SPRITES = 8 };
+struct pwrp_earth {
+  float t;
+  pwrp_sprite sprites[PWRP_SPRITES];
+};
+
 // Page data of the power-up page.
 struct pwrp_page_data {
   const char* prompt1;
@@ -126,6 +141,7 @@ struct pwrp_page_data {
   uint32_t line_cnt;
   uint8_t db_line[PWRP_DB_CNT];
   uint8_t last_cht_sts;          // 255: none seen yet
+  pwrp_earth earth;
 };
 
 extern "C" {
@@ -201,10 +217,19 @@ void cdp_pg_db_notice_hndlr(cdp_ctx* ctx);
 // 0x8011); both invalid (zeros) when the request fails or the reply is not 8 bytes.
 void mdb_intf_map_get_dates(pwrp_date* begin, pwrp_date* end);
 
+// ---- rotating earth ----
+// The 15-bit generator (0..32767) of the sprites and its seed.
+uint32_t pwrp_rand15(void);
+void pwrp_rand15_seed(uint32_t seed);
+// New sprites (axis and perpendicular start longer than 0.001) and the time counter 0.
+void cdp_fld_3d_tkr_earth_seed(pwrp_earth* e);
+// Draws the earth and its sprites in their perspective and advances the time by 1/30.
+void cdp_fld_3d_tkr_earth_draw(pwrp_earth* e);
+
 // ---- drawing ----
 // Draws the status page: background layer, title brackets, text lines, prompts, splash or earth,
 // profile box and logo.
-void pwrp_draw_status(cdp_ctx* ctx, const pwrp_page_data* d);
+void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d);
 // Draws the visible text lines.
 void pwrp_draw_lines(const pwrp_page_data* d);
 // Draws a text in a style at (x, y).
