@@ -3,7 +3,8 @@
 # pictures of the textures the synoptic pages draw (6 the triangle, 37 the aircraft seen from
 # above, 38 the engine), 32-bit uncompressed TGA pictures drawn by ImageMagick, in a WinZip
 # AES-256 archive made by 7z with the kernel's system-files password (the "sys_files_password"
-# setting of the kernel settings file).
+# setting of the kernel settings file), and the power-up page's loading picture "loading.bmp", a
+# 64 x 64 24-bit BMP stored without encryption: the page opens the archive without a password.
 # Usage: mk_demo_sys_files.sh <archive> <kernel settings file>
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: mk_demo_sys_files.sh <archive> <kernel settings file>" >&2; exit 2; }
@@ -33,6 +34,10 @@ convert -size 256x256 xc:none -fill '#c8ccd0' -stroke '#808890' -strokewidth 2 \
 convert -size 32x128 xc:none -fill '#a0a8b0' -stroke '#606870' -strokewidth 2 \
   -draw 'roundrectangle 3,3 28,124 10,10' -fill '#303840' -draw 'ellipse 16,12 9,5 0,360' \
   -alpha on -depth 8 -compress None "tga:$work/engine.tga_crc"
+# The loading picture: a grey square with a white ring.
+convert -size 64x64 xc:'#202020' -fill none -stroke white -strokewidth 6 -draw 'circle 32,32 32,12' \
+  -type TrueColor -compress None "BMP3:$work/loading.bmp"
 (cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo" triangle.tga_crc \
   ac_type_31.tga_crc engine.tga_crc)
+(cd "$work" && 7z a -tzip -mx0 -bso0 -bsp0 sys_files.tkz loading.bmp)
 mv -f "$work/sys_files.tkz" "$arch"

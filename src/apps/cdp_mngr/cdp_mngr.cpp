@@ -75,6 +75,7 @@ enum : uint32_t {
   TASK_INST = 6,
   TASK_PFD = 14,
   TASK_MAP = 33,
+  PROC_KILLED = 1,
   PROC_ENDED = 2,
   RUN_STATE_DORMANT = 1,
 
@@ -653,10 +654,12 @@ static void start_common_apps() {
 }
 
 // The power-up page's task is dormant once the page has ended; it is dormant too while its
-// process is being loaded, so only a page that was seen running counts.
+// process is being loaded, so only a page that was seen running counts. A page that ended its
+// own process between two looks (killed or cleaned up) has run too.
 static bool pwrp_has_ended() {
   cdp_mngr_state& s = cdp_mngr_st;
-  if (tsk_usr_proc_status(PROC_PWRP) == TSK_PROC_RUNNING) s.pwrp_seen = 1;
+  const uint32_t st = tsk_usr_proc_status(PROC_PWRP);
+  if (st == TSK_PROC_RUNNING || st == PROC_KILLED || st == PROC_ENDED) s.pwrp_seen = 1;
   return s.pwrp_seen && tsk_usr_get_run_state(TASK_PWRP) == RUN_STATE_DORMANT;
 }
 

@@ -122,6 +122,23 @@ TEST_F(MngrTest, NormalModeMfdStartsTheCommonRowsThenThePowerUpAndAtItsEndTheWor
   EXPECT_EQ(kf::kills()[0].idx, 9u);
 }
 
+// A power-up page that ends its own process between two ticks is never seen running: its
+// process status killed or cleaned up, with its task dormant, ends the power-up all the same.
+class MngrPwrpEnded : public MngrTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(MngrPwrpEnded, APowerUpPageThatEndedBetweenTwoTicksEndsThePowerUp) {
+  boot();
+  tick();
+  kf::set_proc_status(9, GetParam());
+  kf::run_state_set(13, 1);
+  kf::clear_creates();
+  tick();
+  EXPECT_EQ(get_u8(30), 1);
+  EXPECT_EQ(kf::creates(), (strs{"sys_cdp_mfd.exe", "sys_cdp_eis_d.exe"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Status, MngrPwrpEnded, ::testing::Values(1u, 2u));
+
 // The diagnostics task starts only with a diagnostics card, and while an engine runs only in
 // configuration mode.
 TEST_F(MngrTest, TheDiagnosticsStartNeedsACardAndNoRunningEngineOutsideConfigurationMode) {

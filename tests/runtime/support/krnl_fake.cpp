@@ -1545,6 +1545,7 @@ int32_t gdi_pvg_disable_client_state(int32_t a) { log_gdi("disable_client_state"
 int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) { log_gdi("draw_arrays", {k, f, c}); return 0; }
 int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
 int32_t gdi_pvg_depth_func(int32_t f) { log_gdi("depth_func", {f}); return 0; }
+int32_t gdi_pvg_alpha_func(int32_t f, float ref) { log_gdi("alpha_func", {f}, {ref}); return 0; }
 int32_t gdi_pvg_front_face(int32_t w) { log_gdi("front_face", {w}); return 0; }
 int32_t gdi_pvg_cull_face(int32_t f) { log_gdi("cull_face", {f}); return 0; }
 // Indexed drawing: kind, count, index type and, for 32-bit indexes, the first two.

@@ -1,0 +1,209 @@
+#include "utl_bytes.h"
+// Drawing of the power-up page in the screen window: the background layer with the DATABASE
+// and PILOT PROFILE boxes, their icons and title brackets, the prompt layer with the system line
+// and the splash halves, the logo, and the "please wait" layer of a profile activation.
+#include <cstring>
+
+#include "bmp_file.h"
+#include "cdp_mngr_intf.h"
+#include "gdi_clr.h"
+#include "gdi_draw_util.h"
+#include "gdi_gauge.h"
+#include "gdi_usr.h"
+#include "iop_arfrm_cnfg.h"
+#include "pwrupdisp.h"
+#include "res_bank.h"
+#include "sys_usr_posn.h"
+
+namespace {
+
+enum : uint32_t {
+  WHITE = 0xFFFFFFFFu,
+  BLACK = 0xFF000000u,
+  GREY = 0xFF808080u,
+  DARK = 0xFF202020u,
+  TXT_DATABASE = 1075,
+  TXT_PILOT_PROFILE = 3188,
+  TXT_LOADING_PROF = 2633,
+  BMP_ICON_FIRST = 56,
+  BMP_ICON_CNT = 7,
+  BMP_CHART = 63,
+  BMP_BRAND = 55,
+  BMP_LOGO = 35,
+  BMP_LOGO_ALT = 36,
+  TAG_LOGO = 6277,
+  BM_SCRATCH = 65536,
+  PAL_CNT = 256,
+};
+
+const char FIXED_LINE[] = "For training use only. Not for navigation.";
+
+uint8_t g_scratch[BM_SCRATCH];
+
+void begin_screen(cdp_ctx* ctx) {
+  gdi_usr_make_window_active(ctx->cmp_wnd);
+  gdi_usr_make_window_current(ctx->cmp_wnd);
+  gdi_usr_viewport(0, 0, PWRP_PAGE_W, PWRP_PAGE_H);
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  gdi_usr_load_identity();
+  // Window pixels, y down the screen: the device turns y over.
+  gdi_usr_ortho(PWRP_PAGE_H, 1, 0, -1, PWRP_PAGE_W, 0);
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_load_identity();
+}
+
+void text(const char* s, float x, float y, float height, uint32_t fg, uint32_t bg) {
+  if (!s || !*s) return;
+  const gdi_text_plc plc{x, y, gdi_get_fnt_for_hght(height), height, bg, fg, 0.0f, 0.0f, 0.0f};
+  gdi_draw_text_in_box_pxl(&plc, s, nullptr);
+}
+
+void styled(const char* s, float x, float y, const pwrp_style* st) {
+  if (!s || !*s || !st) return;
+  const gdi_text_plc plc{x, y, gdi_get_fnt_for_hght(st->height), st->height, st->bg, st->fg, 0.0f, 0.0f, st->width};
+  gdi_draw_text_in_box_pxl(&plc, s, nullptr);
+}
+
+void res_text(uint16_t id, float x, float y) {
+  const char* s = TXT_get_string(id);
+  text(s, x, y, 15, WHITE, BLACK);
+}
+
+// A box of the fill colour inside a one-pixel border.
+void framed_box(float x, float y, float w, float h, uint32_t border, uint32_t fill) {
+  gdi_fill_rect_clr(x, y, x + w, y + h, border);
+  gdi_fill_rect_clr(x + 1, y + 1, x + w - 1, y + h - 1, fill);
+}
+
+uint32_t bm_px(const GFX_bm* bm, uint32_t row, uint32_t col) {
+  const uint8_t* r = bm->pixels + static_cast<size_t>(row) * bm->stride;
+  if (bm->bpp == 8) return r[col];
+  const uint32_t bit = col * bm->bpp;
+  return (r[bit / 8] >> (bit % 8)) & ((1u << bm->bpp) - 1);
+}
+
+// A resource bitmap through the display palette into 32-bit pixels of the screen window.
+void res_bitmap(uint32_t id, int32_t x, int32_t y) {
+  const GFX_bm* bm = BMP_get_bm_def(id);
+  if (!bm || !bm->pixels || bm->width <= 0 || bm->height <= 0 || bm->bpp > 8) return;
+  const uint32_t w = static_cast<uint32_t>(bm->width), h = static_cast<uint32_t>(bm->height);
+  if (uint64_t{w} * h * 4 > sizeof g_scratch) return;
+  uint8_t pal[PAL_CNT * 4] = {};
+  hwm_get_dspl_pal(pal, PAL_CNT);
+  const uint16_t* xfrm = gdi_clr_build_bm_xfrm(id, 0, nullptr);
+  for (uint32_t r = 0; r < h; ++r)
+    for (uint32_t c = 0; c < w; ++c) {
+      uint32_t v = bm_px(bm, r, c);
+      if (xfrm) v = xfrm[v];
+      const uint8_t* e = pal + (v & 0xFF) * 4;
+      uint8_t* o = g_scratch + (static_cast<size_t>(r) * w + c) * 4;
+      o[0] = e[0], o[1] = e[1], o[2] = e[2], o[3] = 0xFF;
+    }
+  gdi_usr_draw_pixels(GDI_RGBA, static_cast<int32_t>(h), g_scratch, GDI_TYPE_UBYTE, static_cast<int32_t>(w), x, y);
+}
+
+void line_strip(const float* xy, uint32_t n, uint32_t colour) {
+  gdi_usr_color_u32(colour);
+  gdi_usr_line_width(1.0f);
+  gdi_usr_begin(GDI_PRIM_LINE_STRIP);
+  for (uint32_t i = 0; i < n; ++i) gdi_usr_vertex3f(xy[2 * i], xy[2 * i + 1], 0.0f);
+  gdi_usr_end();
+}
+
+void draw_lines(const pwrp_page_data* d) {
+  static const float DB[] = {677, 192.5f, 677, 202, 761, 202, 761, 192.5f};
+  static const float PROF[] = {677, 625.5f, 677, 635, 809, 635, 809, 625.5f};
+  line_strip(DB, 4, GREY);
+  if (d->prof_enbl) line_strip(PROF, 4, GREY);
+  gdi_fill_rect_clr(944, 728, 984, 730, WHITE);
+  gdi_fill_rect_clr(982, 730, 984, 755, WHITE);
+  gdi_usr_color_u32(WHITE);
+  gdi_usr_begin(GDI_PRIM_TRIANGLES);
+  gdi_usr_vertex3f(978, 755, 0);
+  gdi_usr_vertex3f(988, 755, 0);
+  gdi_usr_vertex3f(983, 761, 0);
+  gdi_usr_end();
+}
+
+// A splash half as a textured quad; the texture's first row is the picture's lowest, so v runs
+// up the screen.
+void splash_half(const pwrp_splash_rec* s, float x, float y) {
+  if (!s) return;
+  const uint8_t* e = cdp_mngr_intf_get_tex(s->tex);
+  if (!e) return;
+  float uv[4];
+  memcpy(uv, e + 4, sizeof uv);
+  gdi_usr_enable(GDI_TEXTURE_2D);
+  gdi_usr_color_u32(WHITE);
+  gdi_usr_bind_texture(GDI_TEXTURE_2D, utl_get_le32(e) | GDI_SHARED_TEX);
+  gdi_usr_begin(GDI_QUADS);
+  gdi_usr_tex_coord2f(uv[0], uv[3]);
+  gdi_usr_vertex3f(x, y, 0);
+  gdi_usr_tex_coord2f(uv[2], uv[3]);
+  gdi_usr_vertex3f(x + s->w, y, 0);
+  gdi_usr_tex_coord2f(uv[2], uv[1]);
+  gdi_usr_vertex3f(x + s->w, y + s->h, 0);
+  gdi_usr_tex_coord2f(uv[0], uv[1]);
+  gdi_usr_vertex3f(x, y + s->h, 0);
+  gdi_usr_end();
+  gdi_usr_disable(GDI_TEXTURE_2D);
+}
+
+void background(void) {
+  gdi_fill_rect_clr(0, 0, PWRP_PAGE_W, PWRP_PAGE_H, BLACK);
+  text(FIXED_LINE, 674, 96, 12, WHITE, DARK);
+  framed_box(667, 192, 353, 378, GREY, DARK);
+  res_text(TXT_DATABASE, 679, 199);
+  framed_box(667, 625, 353, 55, GREY, DARK);
+  res_text(TXT_PILOT_PROFILE, 679, 632);
+  res_bitmap(BMP_BRAND, 50, 726);
+  for (uint32_t i = 0; i < BMP_ICON_CNT; ++i) res_bitmap(BMP_ICON_FIRST + i, 674, static_cast<int32_t>(209 + 36 * i));
+}
+
+uint8_t logo_setting(void) {
+  uint32_t width = 0;
+  const uint8_t* f = sys_arfrm_cnfg_field(TAG_LOGO, &width);
+  return f && width >= 1 ? f[0] : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void pwrp_draw_text(const char* s, float x, float y, const pwrp_style* st) { styled(s, x, y, st); }
+
+void pwrp_draw_lines(const pwrp_page_data* d) {
+  for (const pwrp_line& l : d->lines)
+    if (l.visible && l.style && l.text[0]) styled(l.text, l.x, l.y, l.style);
+}
+
+void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
+  if (!ctx || !d || ctx->cmp_wnd == -1) return;
+  begin_screen(ctx);
+  background();
+  if (sys_usr_ftr61_in_mode()) res_bitmap(BMP_CHART, 674, 461);
+  draw_lines(d);
+  pwrp_draw_lines(d);
+  text(d->prompt1, 674, 734, 15, WHITE, BLACK);
+  text(d->prompt2, 674, 758, 15, WHITE, BLACK);
+  text(d->prof_hint, 674, 710, 15, WHITE, BLACK);
+  text(d->sys_line_p, 674, 72, 12, WHITE, BLACK);
+  splash_half(d->splash1, 50, 50);
+  splash_half(d->splash2, 50, 562);
+  if (!d->prof_enbl) gdi_fill_rect_clr(664, 615, 664 + 358, 615 + 65, BLACK);
+  if (!d->splash1 || !d->splash2) cdp_fld_3d_tkr_earth_draw(&d->earth);
+  res_bitmap(logo_setting() == 1 ? BMP_LOGO_ALT : BMP_LOGO, 700, 10);
+  gdi_usr_update_display_wdw();
+}
+
+void pwrp_draw_wait(cdp_ctx* ctx) {
+  if (!ctx || ctx->cmp_wnd == -1) return;
+  begin_screen(ctx);
+  framed_box(670, 650, 349, 28, DARK, DARK);
+  gdi_fill_rect_clr(674, 719, 674 + 350, 719 + 118, BLACK);
+  const char* s = TXT_get_string(TXT_LOADING_PROF);
+  text(s, 674, 664, 15, WHITE, DARK);
+  gdi_usr_update_display_wdw();
+}
+
+}  // extern "C"

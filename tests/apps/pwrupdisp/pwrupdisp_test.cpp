@@ -1,0 +1,417 @@
+// The power-up page application on the kernel test double: its start, the prompts and the system
+// line, the hidden key sequences (settings only), the picture steps of ENT and CLR (one per
+// periodic update, none past the 1,000th), the profile activation over two updates, and the
+// start-up picture names and entry check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "krnl_fake.h"
+#include "pwrupdisp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum : uint32_t { TAG_SEQ = 9100, VAR_11 = 11, PROC_SELF = 30 };
+
+class Pwrp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(PWRP_TASK);
+    kf::set_proc_status(1, 5);
+    for (uint32_t i = 0; i < PWRP_SEQ_CNT; ++i) pwrp_seq_set(i, nullptr);
+  }
+  void TearDown() override { kf::reset(); }
+  static bool start() {
+    kf::start_task(PWRP_TASK, cdp_main_task, PWRP_PROC, "CDP_pwrp");
+    if (!kf::post(PWRP_TASK, 0x10)) return false;
+    update();   // the page is shown once its first update has run
+    return true;
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static void queue(uint16_t op, const uint8_t* payload = nullptr, size_t n = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.page = cdp_main_page_ref(ctx()->top);
+    if (payload) memcpy(m.data, payload, n);
+    kf::push_msg(PWRP_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+  }
+  // A key press (or release) of the code, not yet delivered.
+  static void queue_key(uint16_t code) {
+    const uint8_t k[4] = {1, 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    queue(CDP_OP_KEY, k, sizeof k);
+  }
+  static void key(uint16_t code) {
+    queue_key(code);
+    kf::post(PWRP_TASK, 0x2);
+  }
+  static void update() {
+    queue(CDP_OP_UPDATE);
+    kf::post(PWRP_TASK, 0x2);
+  }
+  static bool ended() {
+    for (const kf::kill_rec& k : kf::kills())
+      if (k.idx == PROC_SELF && k.code == 0 && !k.has_rec) return true;
+    return false;
+  }
+  static void put_file(const char* path, const std::string& text) {
+    const std::string h = kf::host_path(path);
+    fs::create_directories(fs::path(h).parent_path());
+    std::ofstream(h, std::ios::binary) << text;
+  }
+  static uint32_t var11() {
+    const kf::bytes v = kf::var_get(VAR_11);
+    uint32_t x = 0;
+    memcpy(&x, v.data(), v.size() < 4 ? v.size() : 4);
+    return x;
+  }
+};
+
+TEST_F(Pwrp, StartsWithTheStatusPageAndItsPrompts) {
+  kf::ftr_set(24, 1);
+  ASSERT_TRUE(start());
+  EXPECT_EQ(kf::proc_status(PWRP_PROC), 5u);
+  ASSERT_NE(ctx()->top, nullptr);
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_pwrp_hndlr);
+  EXPECT_EQ(ctx()->tick_ms, 40);
+  EXPECT_EQ(kf::wnd(ctx()->cmp_wnd).ident, 43);
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->prompt1, "Press \"ENT\" or rightmost softkey");
+  EXPECT_STREQ(d->prompt2, " to continue");
+  EXPECT_STREQ(d->prof_hint, "Press FMS knob to change profile");
+  EXPECT_EQ(d->prof_enbl, 1);
+  EXPECT_STREQ(d->sys_line, "") << "no airframe configured";
+  EXPECT_EQ(d->splash1, nullptr) << "no texture store";
+  EXPECT_EQ(cdp_pg_pwrp_imgs()->index, -1);
+  EXPECT_EQ(cdp_pg_pwrp_imgs()->count, 0u);
+  EXPECT_GT(kf::gdi_count("update_display_wdw"), 0u) << "the status page was drawn";
+  EXPECT_FALSE(ended());
+}
+
+TEST_F(Pwrp, WithoutProfilesTheHintIsEmptyAndFmsPressDoesNothing) {
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  EXPECT_EQ(d->prof_enbl, 0);
+  EXPECT_STREQ(d->prof_hint, "");
+  key(PWRP_KEY_FMS_PRESS);
+  EXPECT_EQ(ctx()->top->fld_sel, 0xFF);
+  EXPECT_EQ(kf::queued(PWRP_TASK), 0u);
+}
+
+TEST_F(Pwrp, EntWithoutAnArchiveEndsTheProcessAndOtherKeysDoNot) {
+  ASSERT_TRUE(start());
+  for (uint16_t k : {uint16_t{PWRP_KEY_CLR}, uint16_t{PWRP_KEY_SOFT_1}, uint16_t{29}, uint16_t(PWRP_KEY_ENT | 0x4000)}) key(k);
+  EXPECT_FALSE(ended());
+  key(PWRP_KEY_ENT);
+  EXPECT_TRUE(ended());
+}
+
+TEST_F(Pwrp, SoftTwelveEndsTheProcessToo) {
+  ASSERT_TRUE(start());
+  key(PWRP_KEY_SOFT_12);
+  EXPECT_TRUE(ended());
+}
+
+// While pictures are shown each periodic update allows one step: two keys before it move one
+// picture; CLR does not go below the first; after the last picture (or the 1,000th) ENT ends.
+TEST_F(Pwrp, PictureStepsOnePerUpdateAndNotPastTheEnds) {
+  ASSERT_TRUE(start());
+  pwrp_imgs* s = cdp_pg_pwrp_imgs();
+  s->count = 3;   // an archive of three entries whose pictures do not read: the index still moves
+  key(PWRP_KEY_ENT);
+  ASSERT_EQ(s->index, 0);
+  update();
+  key(PWRP_KEY_CLR);
+  EXPECT_EQ(s->index, 0) << "CLR at the first picture";
+  queue_key(PWRP_KEY_ENT);
+  queue_key(PWRP_KEY_ENT);
+  kf::post(PWRP_TASK, 0x2);
+  EXPECT_EQ(s->index, 1) << "two keys in one update move one picture";
+  update();
+  key(PWRP_KEY_SOFT_1);
+  EXPECT_EQ(s->index, 0);
+  for (int i = 0; i < 2; ++i) {
+    update();
+    key(PWRP_KEY_ENT);
+  }
+  EXPECT_EQ(s->index, 2);
+  EXPECT_FALSE(ended());
+  update();
+  key(PWRP_KEY_ENT);
+  EXPECT_TRUE(ended());
+}
+
+TEST_F(Pwrp, PagingStopsAfterTheThousandthPicture) {
+  ASSERT_TRUE(start());
+  pwrp_imgs* s = cdp_pg_pwrp_imgs();
+  s->count = 1500;
+  s->index = 998;
+  key(PWRP_KEY_ENT);
+  EXPECT_EQ(s->index, 999);
+  EXPECT_FALSE(ended());
+  update();
+  key(PWRP_KEY_ENT);
+  EXPECT_TRUE(ended());
+}
+
+// The three sequences come from the settings file; the last four presses count, releases are
+// not presses, and an unset sequence never matches.
+TEST_F(Pwrp, HiddenSequencesSetVariable11OrTag9100) {
+  put_file("/mnt/sys_nand0/pwrp_seq.cfg", "29 30 31 28\n15 16 15 16\n\n");
+  ASSERT_TRUE(start());
+  for (uint16_t k : {uint16_t{33 | 0x4000}, uint16_t{15}, uint16_t{29}, uint16_t{30}, uint16_t{30 | 0x8000}, uint16_t{31}})
+    key(k);
+  EXPECT_EQ(var11(), 0u);
+  key(28);
+  EXPECT_EQ(var11(), 1u) << "29 30 31 28 with a release among them";
+  EXPECT_FALSE(kf::reg_has(TAG_SEQ));
+
+  const uint16_t third[PWRP_SEQ_LEN] = {32, 32, 15, 26};
+  pwrp_seq_set(2, third);
+  for (uint16_t k : third) key(k);
+  EXPECT_TRUE(ended()) << "26 is the rightmost softkey";
+  ASSERT_TRUE(kf::reg_has(TAG_SEQ));
+  EXPECT_EQ(kf::reg_get(TAG_SEQ), kf::bytes{1});
+}
+
+TEST_F(Pwrp, WithoutSettingsNoSequenceMatches) {
+  put_file("/mnt/sys_nand0/pwrp_seq.cfg", "1 2 3\n4 5 6 7 8\nx y z w\n");
+  ASSERT_TRUE(start());
+  for (uint16_t k : {1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}) key(k);
+  EXPECT_EQ(var11(), 0u);
+  EXPECT_FALSE(kf::reg_has(TAG_SEQ));
+}
+
+// A chosen profile: the update that follows draws "please wait", the next one activates the
+// profile by its name and ends the process.
+TEST_F(Pwrp, AChosenProfileActivatesOverTwoUpdatesAndEnds) {
+  kf::ftr_set(24, 1);
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  ASSERT_GE(d->prof_cnt, 1);
+  key(PWRP_KEY_FMS_PRESS);
+  EXPECT_EQ(ctx()->top->fld_sel, 0);
+  const uint8_t chosen[4] = {0, 0, 0, 0};   // item 0 at offset 10
+  queue(0x8047, chosen, sizeof chosen);
+  kf::post(PWRP_TASK, 0x2);
+  // The choice asks for a redraw, whose update draws the "please wait" layer.
+  EXPECT_EQ(d->actv_rqst, 1);
+  EXPECT_EQ(ctx()->top->fld_sel, 0xFF);
+  EXPECT_EQ(d->wait_shown, 1);
+  EXPECT_TRUE(kf::prof_actvtes().empty());
+  EXPECT_FALSE(ended());
+  update();
+  ASSERT_EQ(kf::prof_actvtes().size(), 1u);
+  EXPECT_TRUE(ended());
+}
+
+TEST_F(Pwrp, AChoiceOutsideTheListIsRefused) {
+  kf::ftr_set(24, 1);
+  ASSERT_TRUE(start());
+  const uint8_t chosen[4] = {0, 0, 200, 0};
+  queue(0x8047, chosen, sizeof chosen);
+  kf::post(PWRP_TASK, 0x2);
+  EXPECT_EQ(cdp_pg_pwrp_data()->actv_rqst, 0);
+  update();
+  update();
+  EXPECT_TRUE(kf::prof_actvtes().empty());
+  EXPECT_FALSE(ended());
+}
+
+TEST(PwrpImgName, NamesOfTheEntries) {
+  char n[20];
+  struct row {
+    int32_t idx;
+    const char* name;
+  };
+  for (row r : {row{0, "startup_scrn000.bmp"}, row{7, "startup_scrn007.bmp"}, row{999, "startup_scrn999.bmp"}}) {
+    ASSERT_TRUE(pwrp_img_name(r.idx, n, sizeof n));
+    EXPECT_STREQ(n, r.name);
+  }
+  EXPECT_FALSE(pwrp_img_name(-1, n, sizeof n));
+  EXPECT_FALSE(pwrp_img_name(1000, n, sizeof n));
+  EXPECT_FALSE(pwrp_img_name(5, n, 19)) << "a buffer that cannot hold the name";
+  EXPECT_FALSE(pwrp_zip_ent_chk(3, nullptr)) << "a file handle is not a zip entry";
+  pwrp_imgs s{};
+  s.count = 3;
+  EXPECT_EQ(cdp_pg_pwrp_load_img(&s, 0), -15) << "no archive open";
+}
+
+// ---- the DATABASE box ----
+
+TEST(PwrpDates, ThePeriodCheckAndTheDateText) {
+  const pwrp_date begin{3, 1, 2009}, end{3, 28, 2009};
+  struct row {
+    pwrp_date today;
+    bool in;
+  };
+  for (row r : {row{{3, 15, 2009}, true}, row{{3, 28, 2009}, true}, row{{3, 1, 2009}, true}, row{{3, 29, 2009}, false},
+                row{{2, 28, 2009}, false}, row{{4, 1, 2009}, false}, row{{3, 15, 2010}, false}, row{{3, 15, 2008}, false}}) {
+    SCOPED_TRACE(std::to_string(r.today.day) + "." + std::to_string(r.today.month) + "." + std::to_string(r.today.year));
+    EXPECT_EQ(cdp_date_in_period(&r.today, &begin, &end), r.in);
+  }
+  // A period over a year's end.
+  const pwrp_date b2{12, 10, 2009}, e2{1, 7, 2010}, t2{12, 31, 2009}, t3{1, 8, 2010};
+  EXPECT_TRUE(cdp_date_in_period(&t2, &b2, &e2));
+  EXPECT_FALSE(cdp_date_in_period(&t3, &b2, &e2));
+  char out[PWRP_LINE_TXT];
+  pwrp_fmt_date(&end, out, sizeof out);
+  EXPECT_STREQ(out, "28-MAR-2009");
+  const pwrp_date bad{13, 2, 2009};
+  pwrp_fmt_date(&bad, out, sizeof out);
+  EXPECT_STREQ(out, "2-   -2009") << "a month out of range takes the blank name";
+}
+
+TEST_F(Pwrp, TheLinesAreLaidOutWithTheirStatesAndTheDisclaimer) {
+  kf::ftr_set(24, 1);
+  kf::rgn_status_set(10, 12);   // the terrain database is being verified
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  struct row {
+    uint32_t line;
+    const char* text;
+    const pwrp_style* style;
+  };
+  for (row r : {row{0, "Checklist File: N/A", &pwrp_style_normal}, row{2, "Basemap Land: N/A", &pwrp_style_normal},
+                row{4, "Rampglide: N/A", &pwrp_style_normal}, row{6, "Verifying Terrain Data", &pwrp_style_normal},
+                row{8, "Airport Terrain Data: N/A", &pwrp_style_normal}, row{10, "Obstacle Data: N/A", &pwrp_style_normal},
+                row{12, "Jeppesen\xAE Data: N/A", &pwrp_style_normal},
+                row{16, "All map and terrain data provided is only to be", &pwrp_style_disclaimer},
+                row{17, "used as a general reference to your surrounding", &pwrp_style_disclaimer},
+                row{18, "and as an aid to situational awareness.", &pwrp_style_disclaimer}}) {
+    SCOPED_TRACE(r.line);
+    EXPECT_STREQ(d->lines[r.line].text, r.text);
+    EXPECT_EQ(d->lines[r.line].style, r.style);
+  }
+  EXPECT_EQ(d->lines[24].style, &pwrp_style_normal) << "the profile line";
+  EXPECT_STREQ(d->lines[24].text, d->prof_name);
+  for (uint32_t i : {1u, 3u, 13u, 14u, 15u, 19u, 23u, 25u, 37u}) EXPECT_EQ(d->lines[i].style, nullptr) << "line " << i;
+  for (uint32_t i : {0u, 15u, 16u, 37u}) {
+    EXPECT_EQ(d->lines[i].x, i < 16 ? 709 : 674);
+    EXPECT_EQ(d->lines[i].y, 218 + 18 * static_cast<int32_t>(i));
+  }
+}
+
+// The charts' line follows the chart task's status only when it changes; status 13 (the request
+// timed out) gives a blank and a new request 0x8012 to the chart task.
+TEST_F(Pwrp, TheChartLineFollowsTheChartTask) {
+  kf::ftr_set(61, 1);
+  const uint8_t mode = 1;
+  kf::var_set(28, &mode, 1);
+  kf::reply_set(17, kf::bytes{2}, 0);
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  EXPECT_STREQ(d->lines[14].text, "Chart data is out of date!");
+  EXPECT_EQ(d->lines[14].style, &pwrp_style_attention);
+  kf::reply_set(17, kf::bytes{9}, 0);
+  update();
+  EXPECT_STREQ(d->lines[14].text, "Chart Data is Corrupt!");
+  kf::clear_sends();
+  kf::set_replier(17, [](const kf::bytes&, tsk_reply_type*) { return uint32_t{3}; });   // timed out
+  update();
+  kf::set_replier(17, nullptr);
+  EXPECT_STREQ(d->lines[14].text, " ");
+  bool asked = false;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == 17 && m.op() == 0x8012) asked = true;
+  EXPECT_TRUE(asked);
+}
+
+// The notice page: at most five lines in the notice's colour, closed by ENT only.
+TEST_F(Pwrp, TheNoticePageShowsItsLinesAndClosesOnEnt) {
+  ASSERT_TRUE(start());
+  cdp_main_goto_page(ctx(), 0, cdp_pg_db_notice_hndlr, 0);
+  kf::post(PWRP_TASK, 0x2);
+  ASSERT_EQ(ctx()->top->handler, cdp_pg_db_notice_hndlr);
+  EXPECT_EQ(ctx()->top->x, 624);
+  EXPECT_EQ(ctx()->top->y, 250);
+  EXPECT_EQ(ctx()->top->w, 375);
+  EXPECT_EQ(ctx()->top->h, 230);
+  uint8_t m[8 + PWRP_NOTICE_LINES * PWRP_NOTICE_LINE] = {};
+  m[0] = 2;   // red
+  m[4] = 7;   // more lines than the message and the page hold
+  for (uint32_t i = 0; i < PWRP_NOTICE_LINES; ++i) memset(m + 8 + i * PWRP_NOTICE_LINE, 'A' + i, PWRP_NOTICE_LINE);
+  queue(0x8065, m, sizeof m);
+  kf::post(PWRP_TASK, 0x2);
+  key(PWRP_KEY_CLR);
+  ASSERT_EQ(ctx()->top->handler, cdp_pg_db_notice_hndlr) << "only ENT closes it";
+  key(PWRP_KEY_ENT);
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_pwrp_hndlr);
+  EXPECT_FALSE(ended()) << "the ENT closed the notice, not the power-up page";
+}
+
+// ---- the rotating earth ----
+
+TEST(PwrpEarth, TheGeneratorGivesFifteenBitsAndTheSpritesHaveUsableAxes) {
+  pwrp_rand15_seed(1);
+  uint32_t top = 0;
+  for (int i = 0; i < 100000; ++i) top = std::max(top, pwrp_rand15());
+  EXPECT_EQ(top, 32767u);
+  for (uint32_t seed : {1u, 2u, 77u, 123456u}) {
+    pwrp_rand15_seed(seed);
+    pwrp_earth e{};
+    e.t = 5;
+    cdp_fld_3d_tkr_earth_seed(&e);
+    EXPECT_EQ(e.t, 0.0f);
+    for (const pwrp_sprite& s : e.sprites) {
+      const float lb = std::sqrt(s.axis[0] * s.axis[0] + s.axis[1] * s.axis[1] + s.axis[2] * s.axis[2]);
+      ASSERT_GT(lb, 0.001f);
+      const float n[3] = {s.axis[0] / lb, s.axis[1] / lb, s.axis[2] / lb};
+      const float k = n[0] * s.start[0] + n[1] * s.start[1] + n[2] * s.start[2];
+      float p2 = 0;
+      for (int i = 0; i < 3; ++i) p2 += (s.start[i] - k * n[i]) * (s.start[i] - k * n[i]);
+      EXPECT_GT(std::sqrt(p2), 0.001f);
+      EXPECT_GE(s.radius, 1.0f);
+      EXPECT_LE(s.radius, 1.1f);
+      EXPECT_GE(s.rate, 7.0f);
+      EXPECT_LE(s.rate, 12.0f);
+      EXPECT_GE(s.angle, 0.0f);
+      EXPECT_LE(s.angle, 360.0f);
+    }
+  }
+}
+
+// Without splash textures the page draws the earth at each update: its frustum, the step back
+// by 2 and eight sprites, each turned by its rate times 1/30 more at the next draw.
+TEST_F(Pwrp, WithoutTheSplashTexturesTheEarthTurnsAtEachUpdate) {
+  ASSERT_TRUE(start());
+  auto first_sprite_turn = [] {
+    bool after_translate = false;
+    for (const kf::gdi_call& c : kf::gdi_calls()) {
+      if (c.name == "translatef" && c.f.size() == 3 && c.f[2] == -2.0f) after_translate = true;
+      if (after_translate && c.name == "rotatef" && !c.f.empty()) return c.f[0];
+    }
+    return -1.0f;
+  };
+  kf::clear_gdi_calls();
+  update();
+  ASSERT_EQ(kf::gdi_count("frustum"), 1u);
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "frustum") {
+      ASSERT_EQ(c.f.size(), 6u);   // top, far, left, near, right, bottom
+      EXPECT_FLOAT_EQ(c.f[0], 0.012672f);
+      EXPECT_FLOAT_EQ(c.f[1], 50.0f);
+      EXPECT_FLOAT_EQ(c.f[2], -0.0128f);
+      EXPECT_FLOAT_EQ(c.f[3], 0.02048f);
+      EXPECT_FLOAT_EQ(c.f[4], 0.02816f);
+      EXPECT_FLOAT_EQ(c.f[5], -0.018048f);
+    }
+  EXPECT_EQ(kf::gdi_count("scalef"), 8u) << "eight sprites";
+  const float a0 = first_sprite_turn();
+  const pwrp_earth& e = cdp_pg_pwrp_data()->earth;
+  EXPECT_FLOAT_EQ(a0, e.sprites[0].rate * (e.t - 1.0f / 30.0f));
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_NEAR(first_sprite_turn() - a0, e.sprites[0].rate / 30.0f, 1e-4f);
+}
+
+}  // namespace
