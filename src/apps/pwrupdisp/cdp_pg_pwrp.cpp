@@ -221,6 +221,10 @@ void prof_chosen(cdp_ctx* ctx) {
 
 // The periodic update of the status page; a profile activation takes two of them, so that the
 // "please wait" layer is on the screen while the profile loads.
+// What the status page last drew, and whether it is still on the screen.
+pwrp_page_data g_shown;
+bool g_shown_valid = false;
+
 void update(cdp_ctx* ctx) {
   pwrp_page_data* d = g_data;
   if (!d) return;
@@ -236,6 +240,12 @@ void update(cdp_ctx* ctx) {
     return;
   }
   if (ctx->cur->fld_sel == CDP_FLD_NONE) cdp_pg_pwrp_db_lines(d);
+  // The status page is drawn again only when what it shows changed (a rotating earth changes
+  // with every draw): the window keeps the last picture, and the 40 ms update of an unchanged
+  // page no longer takes the processor from the tasks below it.
+  if (g_shown_valid && memcmp(&g_shown, d, sizeof *d) == 0) return;
+  g_shown = *d;
+  g_shown_valid = true;
   pwrp_draw_status(ctx, d);
   ctx->redraw = 1;
 }
@@ -250,6 +260,7 @@ pwrp_imgs* cdp_pg_pwrp_imgs(void) { return &g_imgs; }
 void pwrp_end_process(void) { tsk_usr_kill_process(PROC_SELF, 0, 0, nullptr); }
 
 void cdp_pg_pwrp_hndlr(cdp_ctx* ctx) {
+  if (ctx->msg->op != CDP_OP_UPDATE) g_shown_valid = false;   // anything else draws the page anew
   switch (ctx->msg->op) {
     case CDP_OP_INIT_CALL:
       g_data = nullptr;
