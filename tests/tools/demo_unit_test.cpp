@@ -61,14 +61,20 @@ std::string read_file(const fs::path& p) {
 TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
   // The generated unit is the trainer's nonvolatile directory, here in the test's directory.
   const std::string log = dir() + "/mk_demo_unit.log";
+  // Status 75: the configuring start was halted before it had configured the unit (the
+  // generator carries no other process); it is run again, as the build does.
+  int made = 75;
+  for (int attempt = 0; attempt < 3 && made == 75; ++attempt) {
 #ifdef DEMO_LDR_CARD
-  // With the loader card the unit's first start copies the demo aviation database into its
-  // system flash and checks it; the next start then neither verifies it again nor raises the
-  // database alert.
-  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol", DEMO_LDR_CARD}, log), 0) << read_file(log);
+    // With the loader card the unit's first start copies the demo aviation database into its
+    // system flash and checks it; the next start then neither verifies it again nor raises the
+    // database alert.
+    made = run({MK_DEMO_UNIT, dir() + "/nonvol", DEMO_LDR_CARD}, log);
 #else
-  ASSERT_EQ(run({MK_DEMO_UNIT, dir() + "/nonvol"}, log), 0) << read_file(log);
+    made = run({MK_DEMO_UNIT, dir() + "/nonvol"}, log);
 #endif
+  }
+  ASSERT_EQ(made, 0) << read_file(log);
   // The new unit's flash sets its defective blocks aside without a fault; none wears out.
   EXPECT_EQ(read_file(log).find("flash block retired as bad"), std::string::npos) << read_file(log);
   // The archive that the generating start writes is not tested there before it exists.

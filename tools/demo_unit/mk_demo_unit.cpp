@@ -23,6 +23,8 @@
 // the ThreadSanitizer build: see CHECK_MADE_UNIT.)
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>]
+// Exit status 75: the configuring start was halted before its process had done its work (see
+// RC_START_AGAIN); the build runs the program again (run_until_configured.sh).
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
@@ -66,6 +68,7 @@ enum : int {
   SPLASH_ITEM_SIZE = 40,
   CNFG_PROC = 1,
   CNFG_TASK = 8,
+  RC_START_AGAIN = 75,        // exit status: the configuring start lost its race, run again
 };
 
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
@@ -459,7 +462,14 @@ int main(int argc, char** argv) {
     QApplication app(app_argc, app_argv);
     fs::remove_all(out, ec);
     bool booted = boot_configured(card);
-    if (booted && g_cnfg_result.load() != 1) {
+    if (booted && g_cnfg_result.load() == 0) {
+      // The unit halted at the first of its processes that this program does not carry before
+      // the configuring process had finished (it waited for a lock meanwhile): nothing is
+      // wrong with the unit's files, and a new start can do it.
+      fprintf(stderr, "mk_demo_unit: the unit halted before it was configured; start again\n");
+      booted = false;
+      rc = RC_START_AGAIN;
+    } else if (booted && g_cnfg_result.load() != 1) {
       fprintf(stderr, "mk_demo_unit: the system archive or the splash picture was not written (%d)\n",
               g_cnfg_result.load());
       booted = false;
