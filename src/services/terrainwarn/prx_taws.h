@@ -103,8 +103,8 @@ enum : uint32_t {
   TAWS_UNIT_PFD1 = 0x1,
   TAWS_UNIT_PFD2 = 0x2,
   TAWS_UNIT_MFD = 0x4,
-  TAWS_UNIT_GIAS = 0x300,
-  TAWS_UNIT_GIA_SHIFT = 8,
+  TAWS_UNIT_PXOS = 0x300,   // the two integrated units
+  TAWS_UNIT_PXO_SHIFT = 8,
 };
 
 constexpr float TAWS_INVALID_F = 1e25f;

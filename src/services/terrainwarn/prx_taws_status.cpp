@@ -83,7 +83,7 @@ extern "C" uint32_t prx_taws_get_units_online(void) {
   SYS_exit_krnl();
   const uint32_t lru = SYS_get_this_lru();
   m |= lru == LRU_PFD1 ? TAWS_UNIT_PFD1 : lru == LRU_PFD2 ? TAWS_UNIT_PFD2 : TAWS_UNIT_MFD;
-  if (SYS_get_mode() == MODE_DEMO) m |= TAWS_UNIT_GIAS;
+  if (SYS_get_mode() == MODE_DEMO) m |= TAWS_UNIT_PXOS;
   s->online = m;
   return m;
 }
@@ -91,8 +91,8 @@ extern "C" uint32_t prx_taws_get_units_online(void) {
 extern "C" bool prx_taws_sensor_unit_online(void) {
   uint8_t units = 0;
   sys_usr_ftr_get(FTR_SENSOR_UNITS, &units);
-  const uint32_t gias = (prx_taws_state_get()->online & TAWS_UNIT_GIAS) >> TAWS_UNIT_GIA_SHIFT;
-  return (gias & units) != 0;
+  const uint32_t pxos = (prx_taws_state_get()->online & TAWS_UNIT_PXOS) >> TAWS_UNIT_PXO_SHIFT;
+  return (pxos & units) != 0;
 }
 
 extern "C" bool prx_taws_lvl_mismatch(void) {
