@@ -55,6 +55,8 @@ constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MA
 constexpr uint32_t ENT_BIT = 53;
 constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
+// Terrain awareness holds its status for this long after its start.
+constexpr uint32_t TAWS_HOLD_MS = 7000;
 constexpr int POLL_MS = 20;
 
 // Where the running applications' windows show once the power-up is over, on the demo unit (a
@@ -299,22 +301,34 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     FIL_vfs_close(r);
   }
 
-  // Terrain awareness (23) runs and, still in its power-up test, shows status 7 in the en-route
-  // phase with the unit's feature level.
+  // Terrain awareness (23) runs and shows its power-up test (status 7) in the en-route phase
+  // with the unit's feature level; once the seven seconds of its start, in which its status
+  // holds, are over, it shows itself failed (8): the demo unit has no terrain databases.
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(TAWS_PROC) == RUNNING; }, START_MS))
       << "terrain-awareness process state " << TSK_pvg_proc_status(TAWS_PROC);
   {
-    const int32_t r = FIL_vfs_open("/shr_mem/prx_taws_intf.shr", FIL_O_READ, 0);
-    ASSERT_GE(r, 0);
-    EXPECT_EQ(FIL_vfs_size(r), 12 + 308);
     uint8_t taws[12 + 308] = {};
-    EXPECT_EQ(FIL_vfs_read(r, taws, sizeof taws), static_cast<int32_t>(sizeof taws));
-    FIL_vfs_close(r);
+    auto read_taws = [&taws] {
+      const int32_t r = FIL_vfs_open("/shr_mem/prx_taws_intf.shr", FIL_O_READ, 0);
+      if (r < 0) return false;
+      const bool whole = FIL_vfs_size(r) == 12 + 308 && FIL_vfs_read(r, taws, sizeof taws) == static_cast<int32_t>(sizeof taws);
+      FIL_vfs_close(r);
+      return whole;
+    };
+    ASSERT_TRUE(read_taws());
     uint8_t lvl = 0xFF;
     EXPECT_EQ(SYS_pvg_ftr_get(45, &lvl), 0);
-    EXPECT_EQ(taws[12 + 304], 7);
+    const uint8_t first = taws[12 + 304];
+    EXPECT_TRUE(first == 7 || first == 8) << int{first};
     EXPECT_EQ(taws[12 + 302], 1);
     EXPECT_EQ(taws[12 + 301], lvl);
+    // The hold ends seven seconds after the task's start, and a cycle comes each second: two
+    // seconds beyond the hold after the first look, by the kernel's clock, the region is read
+    // again (only now and then: the test's thread is not one of the tasks).
+    const uint32_t from = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= TAWS_HOLD_MS + 2000; }, START_MS));
+    ASSERT_TRUE(read_taws());
+    EXPECT_EQ(taws[12 + 304], 8);
   }
 
   w.close();

@@ -8,6 +8,10 @@
 
 namespace {
 
+// The waits poll every millisecond, at most this often: half a minute on a machine so busy that
+// the timer thread is seldom given the processor.
+constexpr int WAIT_TRIES = 30000;
+
 std::atomic<int> g_expiries{0};
 
 bool count_to_five(void*) { return ++g_expiries < 5; }
@@ -16,7 +20,7 @@ TEST(PlatTimer, RunsUntilTheCallbackStopsIt) {
   g_expiries = 0;
   plat_timer* t = plat_timer_start("test_timer", count_to_five, nullptr);
   ASSERT_NE(t, nullptr);
-  for (int i = 0; i < 5000 && g_expiries.load() < 5; ++i) {
+  for (int i = 0; i < WAIT_TRIES && g_expiries.load() < 5; ++i) {
     struct timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);
   }
@@ -36,20 +40,28 @@ void put_off(plat_timer* t, void*) {
   plat_timer_wake_at(t, 1000000);
 }
 
+// Expirations after the first put-off, up to the fifth, which stops the timer. (A first wake-up
+// that comes late, on a busy machine, may run several expirations before any put-off.)
+std::atomic<int> g_after_put_off{0};
+bool five_after_a_put_off(void*) {
+  if (g_batches.load() == 0) return true;
+  return ++g_after_put_off < 5;
+}
+
 // Expirations slept through are still delivered one by one, and the one that stops the timer
 // is the last one called.
 TEST(PlatTimer, PutOffWakeUpsDeliverTheExpirationsTheySleptThrough) {
-  g_expiries = 0;
+  g_after_put_off = 0;
   g_batches = 0;
-  plat_timer* t = plat_timer_start_armed("test_timer", count_to_five, put_off, nullptr);
+  plat_timer* t = plat_timer_start_armed("test_timer", five_after_a_put_off, put_off, nullptr);
   ASSERT_NE(t, nullptr);
-  for (int i = 0; i < 5000 && g_expiries.load() < 5; ++i) {
+  for (int i = 0; i < WAIT_TRIES && g_after_put_off.load() < 5; ++i) {
     struct timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);
   }
   plat_timer_stop(t);
-  EXPECT_EQ(g_expiries.load(), 5);
-  EXPECT_GE(g_batches.load(), 1);
+  EXPECT_EQ(g_after_put_off.load(), 5);
+  EXPECT_EQ(g_batches.load(), 1) << "the put-off sleep was not slept through in one batch";
 }
 
 std::atomic<int> g_runs{0};
@@ -64,7 +76,7 @@ TEST(PlatTimer, WakeUpBroughtForwardAndStopEndAPutOffSleep) {
   g_batches = 0;
   plat_timer* t = plat_timer_start_armed("test_timer", run_on, put_off, nullptr);
   ASSERT_NE(t, nullptr);
-  for (int i = 0; i < 5000 && g_batches.load() < 3; ++i) {
+  for (int i = 0; i < WAIT_TRIES && g_batches.load() < 3; ++i) {
     plat_timer_wake_at(t, 1);
     struct timespec ts{0, 1000000};
     nanosleep(&ts, nullptr);

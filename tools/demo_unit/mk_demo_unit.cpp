@@ -8,7 +8,8 @@
 // directory.
 // With a loader card image, the unit boots with that card inserted and the card loader's
 // questions are answered YES, so that what the card carries (the demo aviation database) is
-// copied into the unit's system flash as a pilot would load it.
+// copied into the unit's system flash as a pilot would load it, and verified there before the
+// unit is powered down.
 // The unit's first process is the generator's own: it puts the system archive into the system
 // flash ("/mnt/sys_nand0/sys_files.tkz", which every unit carries and whose entries the
 // integrity task verifies once a start), configures the demo's splash picture (the archive into
@@ -69,6 +70,7 @@ enum : int {
   CNFG_PROC = 1,
   CNFG_TASK = 8,
   RC_START_AGAIN = 75,        // exit status: the configuring start lost its race, run again
+  AVTN_ROW = 0,               // the aviation database's row of the region table
 };
 
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
@@ -146,14 +148,38 @@ int32_t check_unit() {
   return 1;
 }
 
+// Whether the aviation database's verified state is stored in the unit: its check done, and the
+// region states of the registry showing it whole with the file's time of that check.
+bool avtn_db_verified_state_stored() {
+  if (hwm_rgn_chk_state(AVTN_ROW) != HWM_CHK_DONE) return false;
+  hwm_rgn_sts_type stored{};
+  if (REG_read(HWM_RGN_STS_TAG, &stored, sizeof stored) != ERR_OK) return false;
+  const hwm_rgn_sts_type* now = hwm_rgn_sts();
+  return stored.sts[AVTN_ROW] == ERR_OK && stored.mtime[AVTN_ROW] == now->mtime[AVTN_ROW];
+}
+
+// A database loaded from the card waits for the integrity task's check, which would come only
+// after the unit has been powered down here; the configuring process makes that check itself,
+// so that the made unit's starts use the database at once, as a unit that has verified it does.
+// Nothing else runs meanwhile: the integrity task is below this process and still at its start.
+int32_t verify_avtn_db() {
+  hwm_rgn_chk_step();
+  if (avtn_db_verified_state_stored()) return 1;
+  g_check_file.store(AVTN_DB);
+  return ERR_INTEGRITY;
+}
+
 // The generator's first process: configures the unit (or checks it), then powers it down (the
 // power-down writes the file systems back).
 void cnfg_main() {
   TSK_pvg_set_proc_status(5);
-  if (g_checking.load())
+  if (g_checking.load()) {
     g_check_result.store(check_unit());
-  else
-    g_cnfg_result.store(configure_unit());
+  } else {
+    int32_t r = configure_unit();
+    if (r == 1 && g_with_card) r = verify_avtn_db();
+    g_cnfg_result.store(r);
+  }
   hwm_pwrdn(0);
 }
 
@@ -470,7 +496,9 @@ int main(int argc, char** argv) {
       booted = false;
       rc = RC_START_AGAIN;
     } else if (booted && g_cnfg_result.load() != 1) {
-      fprintf(stderr, "mk_demo_unit: the system archive or the splash picture was not written (%d)\n",
+      const char* f = g_check_file.load();
+      fprintf(stderr, "mk_demo_unit: %s (%d)\n",
+              f ? "the aviation database did not verify" : "the system archive or the splash picture was not written",
               g_cnfg_result.load());
       booted = false;
     }
