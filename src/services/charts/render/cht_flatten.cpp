@@ -2,10 +2,10 @@
 // precision like the rest of the drawing arithmetic.
 #include "cht_flatten.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "cht_ctx.h"
+#include "cht_geom.h"
 #include "cht_obj.h"
 
 namespace {
@@ -24,12 +24,8 @@ int32_t round_pixel(float v) {
   return int32_t(r);
 }
 
-// Distance of m from the line through a and b; the largest float for a line of zero length.
 float distance_to_chord(const float* m, const float* a, const float* b) {
-  const float dx = b[0] - a[0], dy = b[1] - a[1];
-  const float len = std::sqrt(dx * dx + dy * dy);
-  if (len == 0.0f) return FLT_MAX;
-  return std::fabs((a[1] - m[1]) * dx - dy * (a[0] - m[0])) / len;
+  return cht_line_distance(m[0], m[1], a[0], a[1], b[0], b[1]);
 }
 
 void append_rounded(cht_point_list* list, const float* p) { cht_point_list_append(list, round_pixel(p[0]), round_pixel(p[1])); }
