@@ -1,12 +1,20 @@
-// Object extents in chart units, untransformed, at scale 1: the boxes the renderer interface
-// gives the chart task and the geographic code uses. A box of four zeros is empty; unions skip
-// empty boxes.
+// Object extents: every chart object's bounding box in chart units, computed once and cached in
+// the object, and on request carried through the chart's view transform or through the mapping
+// of an anchored group. Drawing culls with them, hit tests and the chart task's extent use them.
 #pragma once
+#include "cht_geom.h"
 #include "cht_obj.h"
 
-// Grows a to hold b (an empty a takes b; an empty b changes nothing).
-void cht_box_unite(cht_box* a, const cht_box& b);
-// The object's bounding box; groups unite their children (visible ones only when asked).
+// The object's extent. visible_only matters to groups only (hidden children are left out, and
+// nothing is cached); transformed carries the box through the view (or the anchored mapping at
+// scale sx, sy when the parent group is anchored). A chart uses its own view and view flag.
+cht_box cht_get_extent(cht_obj* obj, bool visible_only, bool transformed, const cht_view_xf& view, float sx,
+                       float sy);
+// The untransformed extent at scale 1.
 cht_box cht_obj_extent(const cht_obj* obj, bool visible_only = false);
 // The chart's extent as the chart task sees it.
 cht_box cht_chart_extent(const cht_chart* chart);
+// The box carried through the view with its extent pivot, or through the anchored mapping
+// about the anchor at scale (sx, sy).
+cht_box cht_extent_plain(const cht_box& box, const cht_view_xf& view);
+cht_box cht_extent_anchored(const cht_box& box, const cht_xy& anchor, const cht_view_xf& view, float sx, float sy);

@@ -26,6 +26,18 @@ int32_t round_half_away(double v) { return int32_t(v >= 0 ? std::floor(v + 0.5) 
 
 cht_chart* cht_obj::get_chart() const { return parent ? parent->get_chart() : nullptr; }
 
+void cht_obj::drop_cache() {
+  flags &= uint16_t(HIDDEN | HIGHLIGHTED | 0x01);
+  drop_extent();
+}
+
+void cht_obj::drop_extent() {
+  flags &= uint16_t(~EXTENT_CACHED);
+  // Bounded: a group is never its own ancestor, but chart data cannot make the walk endless.
+  int depth = 0;
+  for (cht_obj* up = parent; up && depth < 10000; up = up->parent, ++depth) up->flags &= uint16_t(~EXTENT_CACHED);
+}
+
 int32_t cht_obj::highlight(int32_t id, bool on, cht_box* acc) {
   cht_chart* chart = get_chart();
   if (!chart) return -1;
@@ -60,6 +72,7 @@ void cht_stroked_obj::set_pen(const uint8_t* colour, const int32_t* width, const
   if (colour) pen.colour = *colour;
   if (width) pen.width = *width;
   if (style) pen.style = *style;
+  if (width || style) drop_extent();
 }
 
 void cht_filled_obj::remap_colours(const uint8_t* table) {
@@ -88,6 +101,7 @@ int32_t cht_poly::set_points(int32_t n, const int16_t* pts) {
   if (pts)
     for (int32_t i = 0; i < count16 * 2; ++i) points[size_t(i)] = pts[i];
   count = count16;
+  drop_extent();
   return 1;
 }
 
@@ -227,6 +241,7 @@ void cht_text::set_text_attrs(const cht_text_attrs& a) {
   }
   if (a.font) font = *a.font;
   if (a.angle) angle = *a.angle;
+  if (a.height || a.width || a.style || a.font || a.angle) drop_extent();
 }
 
 void cht_text::estimate_size(int32_t* w, int32_t* h) const {
@@ -251,7 +266,8 @@ int32_t cht_text::prepare(float sx, float sy) {
                                           underline, strike_out, face.c_str(), measured.c_str(), &w, &h);
   laid_out_w = w;
   laid_out_h = h + 1;
-  flags = uint16_t((flags & ~EXTENT_CACHED) | LAID_OUT);
+  flags = uint16_t(flags | LAID_OUT);
+  drop_extent();
   return res;
 }
 
@@ -270,6 +286,7 @@ cht_group::~cht_group() {
 int32_t cht_group::add_child(cht_obj* child) {
   children.push_back(child);
   child->set_parent(this, chart);
+  drop_extent();
   return 1;
 }
 

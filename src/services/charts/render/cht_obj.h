@@ -104,8 +104,11 @@ class cht_obj {
   virtual int32_t class_code() const { return 0; }
   virtual int32_t record_type() const { return 0; }
 
-  // Keeps only the hidden, highlighted and lowest flags.
-  void drop_cache() { flags &= uint16_t(HIDDEN | HIGHLIGHTED | 0x01); }
+  // Keeps only the hidden, highlighted and lowest flags; the groups around the object drop
+  // their cached extents too.
+  void drop_cache();
+  // The object's cached extent and those of the groups around it are dropped.
+  void drop_extent();
 
   cht_box extent;  // valid with EXTENT_CACHED
   cht_group* parent = nullptr;
@@ -231,6 +234,7 @@ class cht_text : public cht_obj {
   uint8_t colour = 0;
   int32_t bk_mode = 1;  // 1 transparent, 2 opaque
   int32_t laid_out_w = 0, laid_out_h = 0;
+  int32_t corners[8] = {};  // the text box's corners (x, y pairs), set with its extent
 };
 
 class cht_image : public cht_obj {
