@@ -280,9 +280,10 @@ TEST_F(ChtLineTest, ScaledPolygonGoesThroughTheScratchBuffer) {
 
 TEST_F(ChtLineTest, ShapesThatCannotBeScaledSafelyAreLeftOut) {
   parms.sx = parms.sy = 2.0f;
+  const int32_t more = int32_t(cht_ctx().scratch_capacity) + 1;
   std::vector<int32_t> many;
-  for (int i = 0; i < 17; ++i) many.insert(many.end(), {i, i % 2});
-  cht_draw_polygon(chart.get(), &parms, many.data(), 17, pen(1), brush(0));
+  for (int i = 0; i < more; ++i) many.insert(many.end(), {i % 20, i % 2});
+  cht_draw_polygon(chart.get(), &parms, many.data(), more, pen(1), brush(0));
   EXPECT_EQ(cht_rend_err().code, -18) << "more points than the scratch buffer holds";
   cht_rend_err() = cht_err_rec{};
   const int32_t huge[] = {10, 10, 20000, 10, 10, 30};
