@@ -349,4 +349,39 @@ TEST_F(ChtLineTest, FailedSelectionEmptiesTheCachesAndLeavesTheShapeOut) {
   EXPECT_EQ(count_ink(PEN) + count_ink(FILL), 0);
 }
 
+// A shape of the test that draws its points through the polyline or polygon routine.
+class PolyShape : public cht_obj {
+ public:
+  PolyShape(std::vector<int32_t> p, bool filled) : pts(std::move(p)), filled(filled) {}
+  int32_t draw(const cht_draw_parms* parms) override {
+    const cht_pen pen{PEN, 1, 0, 0};
+    cht_brush brush;
+    brush.colour = FILL;
+    if (filled)
+      cht_draw_polygon(get_chart(), parms, pts.data(), int32_t(pts.size() / 2), pen, brush);
+    else
+      cht_draw_polyline(get_chart(), parms, 0, pts.data(), int32_t(pts.size() / 2), pen);
+    return 1;
+  }
+  std::vector<int32_t> pts;
+  bool filled;
+};
+
+TEST_F(ChtLineTest, BadShapeIsLeftOutTheRestDrawnAndTheDrawAnswersZero) {
+  cht_mf_end_paint(&dc);
+  chart->add_child(new PolyShape({10, 10, 40000, 10}, false));
+  chart->add_child(new PolyShape({10, 10, 30, 10, 30, 30, 10, 30}, true));
+  parms.sx = parms.sy = 2.0f;
+  parms.flags = 0x100;
+  EXPECT_EQ(chart->draw(&parms), 0);
+  EXPECT_EQ(cht_rend_err().code, -9);
+  EXPECT_EQ(at(40, 40), ink(FILL)) << "the good shape is drawn";
+  EXPECT_TRUE(cht_ctx().brushes.tools.empty()) << "every draw ends with empty caches";
+  chart->children[0]->flags |= cht_obj::HIDDEN;
+  EXPECT_EQ(chart->draw(&parms), 1) << "a clean draw answers 1 again";
+  EXPECT_EQ(cht_rend_err().code, 0);
+  cht_mf_begin_paint(&dc);
+  cht_ctx_set_targets(&parms, &chart->palette);
+}
+
 }  // namespace
