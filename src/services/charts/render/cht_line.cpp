@@ -197,6 +197,21 @@ bool cht_select_tools(const cht_pen& pen, const cht_brush* brush) {
   return false;
 }
 
+bool cht_pattern_begin(cht_chart* chart, const cht_draw_parms* parms, const cht_pen& pen, int32_t x, int32_t y) {
+  const cht_pen thin{pen.colour, 1, 0, 0};
+  cht_brush solid;
+  solid.colour = pen.colour;
+  solid.style = 0;
+  if (!cht_select_tools(thin, &solid)) return false;
+  if (continues(pen, x, y)) return true;
+  const uint32_t rgb = chart ? chart->palette.colour(pen.colour) : 0;
+  const float scale = chart ? chart->scale : 0.0f;
+  const cht_line_style* style = cht_pattern_style_entry(pen.style);
+  if (cht_rend_check(cht_stroke_setup(&cht_stroke_state(), parms, pen.width, rgb, style, scale))) return true;
+  cht_stroke_cont_invalidate();
+  return false;
+}
+
 void cht_draw_polyline(cht_chart* chart, const cht_draw_parms* parms, uint8_t closed, const int32_t* points,
                        int32_t count, const cht_pen& pen) {
   if (!usable(parms, points, count)) {
@@ -217,20 +232,8 @@ void cht_draw_pattern_polyline(cht_chart* chart, const cht_draw_parms* parms, ui
     cht_rend_check(BAD_ARGUMENT);
     return;
   }
-  const cht_pen thin{pen.colour, 1, 0, 0};
-  cht_brush solid;
-  solid.colour = pen.colour;
-  solid.style = 0;
-  if (!cht_select_tools(thin, &solid)) return;
+  if (!cht_pattern_begin(chart, parms, pen, points[0], points[1])) return;
   cht_stroke& stroke = cht_stroke_state();
-  if (!continues(pen, points[0], points[1])) {
-    const uint32_t rgb = chart ? chart->palette.colour(pen.colour) : 0;
-    const float scale = chart ? chart->scale : 0.0f;
-    if (!cht_rend_check(cht_stroke_setup(&stroke, parms, pen.width, rgb, cht_pattern_style_entry(pen.style), scale))) {
-      cht_stroke_cont_invalidate();
-      return;
-    }
-  }
   for (int32_t i = 1; i < count; ++i)
     cht_stroke_segment(points[2 * i - 2], points[2 * i - 1], points[2 * i], points[2 * i + 1], &stroke, i > 1 ? 1 : 0);
   const int32_t lx = points[2 * count - 2], ly = points[2 * count - 1];

@@ -47,6 +47,11 @@ bool cht_scale_point(const cht_draw_parms* parms, int32_t x0, int32_t y0, int32_
 // the three tool caches are emptied and the error recorded; false then.
 bool cht_select_tools(const cht_pen& pen, const cht_brush* brush);
 
+// Readies the patterned stroke for a stroke of the pen from (x, y): selects a solid pen of width 1
+// and a solid brush in the pen's colour, and sets the stroke up afresh unless it continues the
+// last one. False (recorded) when the stroke cannot be drawn.
+bool cht_pattern_begin(cht_chart* chart, const cht_draw_parms* parms, const cht_pen& pen, int32_t x, int32_t y);
+
 // Points are x, y pairs in device pixels; the draw parameters' x and y scales apply to them.
 void cht_draw_polyline(cht_chart* chart, const cht_draw_parms* parms, uint8_t closed, const int32_t* points,
                        int32_t count, const cht_pen& pen);
