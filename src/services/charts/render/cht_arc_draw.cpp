@@ -127,7 +127,8 @@ void styled_ellipse_outline(cht_chart* chart, const cht_draw_parms* parms, int32
 }
 
 // The region of a hatched pie or chord, handed to the hatch fill; every region made is deleted.
-void hatch_part(cht_chart* chart, const cht_draw_parms* flat, const Scaled& g, bool chord, const int32_t* s1,
+// False (recorded) when the region could not be made.
+bool hatch_part(cht_chart* chart, const cht_draw_parms* flat, const Scaled& g, bool chord, const int32_t* s1,
                 int32_t qs, const int32_t* e1, int32_t qe, double degrees, const cht_brush& brush) {
   GFX_rgn ell = nullptr, poly = nullptr, tri = nullptr;
   uint8_t own_ell = 0, own_poly = 0, own_tri = 0;
@@ -144,6 +145,7 @@ void hatch_part(cht_chart* chart, const cht_draw_parms* flat, const Scaled& g, b
   if (ok) cht_fill_hatch(chart, flat, ell, brush);
   for (auto [r, own] : {std::pair{ell, own_ell}, std::pair{poly, own_poly}, std::pair{tri, own_tri}})
     if (own) cht_mf_delete_obj(r);
+  return ok;
 }
 
 enum Part { CHORD, PIE };
@@ -179,8 +181,9 @@ void draw_part(Part kind, cht_chart* chart, const cht_draw_parms* parms, int32_t
       cht_mf_pie(parms->dc, g.X1, g.Y1, g.X2, g.Y2, S[0], S[1], E[0], E[1]);
     return layer_ok();
   };
-  if (brush.style == HATCH_BRUSH)
-    hatch_part(chart, &flat, g, kind == CHORD, s1, qs, e1, qe, sweep(g.CX, g.CY, S[0], S[1], E[0], E[1]), brush);
+  if (brush.style == HATCH_BRUSH &&
+      !hatch_part(chart, &flat, g, kind == CHORD, s1, qs, e1, qe, sweep(g.CX, g.CY, S[0], S[1], E[0], E[1]), brush))
+    return;
   if (cht_is_direct_style(pen.style)) {
     if (cht_select_tools(cht_effective_pen(pen, parms), &brush)) layer_shape();
     return;
