@@ -47,6 +47,8 @@ packages+=(ccache)
 packages+=(fonts-liberation2 python3-freetype python3-fonttools)
 # The document library's parser and style sheets are checked against xmlstarlet, tinycss2 and webcolors.
 packages+=(xmlstarlet python3-tinycss2 python3-webcolors)
+# The chart renderer's polygon fills are checked against libX11's polygon regions.
+packages+=(libx11-dev)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
