@@ -1,5 +1,6 @@
 // Ellipses, arcs, chords and pies: the scaled box, the small-shape fallbacks, the pie outline,
-// the hatch regions of chords and pies, and the hand-over of styled outlines.
+// the hatch regions of chords and pies, the hand-over of styled outlines, and Pillow's ellipses,
+// chords and pies on the same boxes (python3-pil).
 #include "cht_arc_draw.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,60 @@ TEST_F(ChtArcTest, ShapesOutsideTheLayersRangeAreLeftOut) {
   cht_draw_chord(chart.get(), &parms, 10, 10, 10, 90, 10, 10, 10, 90, pen(), brush(0));
   EXPECT_EQ(cht_rend_err().code, 0) << "a box without width is drawn as its ellipse, never divided by";
   EXPECT_EQ(count_ink(FILL), 0);
+}
+
+TEST_F(ChtArcTest, CurvedShapesMatchPillowsOnTheSameBoxes) {
+  struct Case {
+    const char* kind;
+    int32_t box[4], s[2], e[2];
+  } cases[] = {
+      {"ellipse", {10, 10, 110, 80}, {0, 0}, {0, 0}},
+      {"ellipse", {4, 4, 64, 64}, {0, 0}, {0, 0}},
+      {"ellipse", {20, 40, 120, 60}, {0, 0}, {0, 0}},
+      {"chord", {10, 10, 110, 110}, {110, 60}, {60, 10}},   // 90 degrees
+      {"chord", {10, 10, 110, 110}, {60, 10}, {110, 60}},   // 270 degrees
+      {"chord", {10, 10, 110, 110}, {100, 20}, {10, 80}},
+      {"pie", {10, 10, 110, 110}, {110, 60}, {60, 10}},
+      {"pie", {10, 10, 110, 110}, {60, 10}, {110, 60}},
+      {"pie", {10, 10, 110, 110}, {20, 100}, {100, 100}},
+  };
+  const std::string dir = kf::root() + "/pil";
+  std::filesystem::create_directories(dir);
+  const std::string list = dir + "/shapes.txt";
+  {
+    std::ofstream out(list);
+    int i = 0;
+    for (const Case& c : cases) {
+      const auto mask = pixels([&]() {
+        const std::string k = c.kind;
+        if (k == "ellipse")
+          cht_draw_ellipse(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], pen(), brush(0));
+        else if (k == "chord")
+          cht_draw_chord(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1],
+                         pen(), brush(0));
+        else
+          cht_draw_pie(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1],
+                       pen(), brush(0));
+      });
+      const std::string file = dir + "/mask" + std::to_string(i++) + ".raw";
+      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(mask.data()), N * N);
+      out << c.kind;
+      for (int32_t v : {c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1]}) out << ' ' << v;
+      out << ' ' << file << '\n';
+    }
+  }
+  ASSERT_EQ(cht_rend_err().code, 0);
+  const std::string cmd = std::string("/usr/bin/python3 ") + CHT_ARC_PIL + " " + list + " " + std::to_string(N);
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  for (const Case& c : cases) {
+    double iou = 0;
+    int worst = 99;
+    ASSERT_EQ(fscanf(p, "%lf %d", &iou, &worst), 2) << c.kind;
+    EXPECT_GE(iou, 0.97) << c.kind << " " << c.box[0] << "," << c.box[1] << " " << c.s[0] << "," << c.s[1];
+    EXPECT_LE(worst, 1) << c.kind << " " << c.box[0] << "," << c.box[1] << " " << c.s[0] << "," << c.s[1];
+  }
+  EXPECT_EQ(pclose(p), 0);
 }
 
 }  // namespace
