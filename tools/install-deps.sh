@@ -49,6 +49,8 @@ packages+=(fonts-liberation2 python3-freetype python3-fonttools)
 packages+=(xmlstarlet python3-tinycss2 python3-webcolors)
 # The chart renderer's flattened curves are checked against cairo's flattening.
 packages+=(python3-cairo)
+# The chart renderer's polygon fills are checked against libX11's polygon regions.
+packages+=(libx11-dev)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

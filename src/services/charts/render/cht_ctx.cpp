@@ -79,7 +79,7 @@ cht_rend_ctx& cht_ctx() {
 
 void cht_ctx_set_targets(const cht_draw_parms* parms, const cht_palette* palette) {
   cht_rend_ctx& c = cht_ctx();
-  c.pens.dc = c.fonts_cache.dc = c.dc = parms ? parms->dc : nullptr;
+  c.pens.dc = c.fonts_cache.dc = c.brushes.dc = c.dc = parms ? parms->dc : nullptr;
   c.palette = palette;
 }
 
@@ -87,8 +87,18 @@ void cht_ctx_release_tools() {
   cht_rend_ctx& c = cht_ctx();
   empty(c.pens);
   empty(c.fonts_cache);
+  cht_brush_cache_empty(&c.brushes);
+  c.brushes.dc = nullptr;
   c.dc = nullptr;
   c.palette = nullptr;
+}
+
+void cht_ctx_empty_caches() {
+  cht_rend_ctx& c = cht_ctx();
+  empty(c.pens);
+  empty(c.fonts_cache);
+  cht_brush_cache_empty(&c.brushes);
+  c.pens.dc = c.fonts_cache.dc = c.brushes.dc = c.dc;
 }
 
 void cht_ctx_ensure_scratch(int32_t n) {
@@ -101,3 +111,12 @@ void cht_ctx_ensure_scratch(int32_t n) {
 
 void cht_select_pen(const cht_pen& pen) { select_cached(cht_ctx().pens, pen, true); }
 void cht_select_font(const cht_font_rec& font) { select_cached(cht_ctx().fonts_cache, font, false); }
+
+void cht_select_brush(const cht_brush& brush) {
+  cht_rend_ctx& c = cht_ctx();
+  cht_brush_tool request;
+  cht_brush_tool_init(&request, brush, c.palette);
+  cht_brush_cache_select(&c.brushes, &request);
+  // The cache owns the brush now, or the request found its brush there and made none.
+  if (request.owned) cht_brush_tool_destroy(&request);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cht_brush.h"
 #include "cht_mf.h"
 #include "cht_obj.h"
 #include "cht_style.h"
@@ -53,6 +54,7 @@ struct cht_tool_cache {
 
 struct cht_rend_ctx {
   cht_tool_cache<cht_pen> pens;
+  cht_brush_cache brushes;
   cht_tool_cache<cht_font_rec> fonts_cache;
   cht_font_table fonts;
   cht_style_table styles;
@@ -71,8 +73,11 @@ cht_rend_ctx& cht_ctx();
 void cht_ctx_set_targets(const cht_draw_parms* parms, const cht_palette* palette);
 // Empties the caches (deleting owned layer objects) and drops the contexts and the palette.
 void cht_ctx_release_tools();
+// Empties the three caches (deleting owned layer objects); the contexts and the palette stay.
+void cht_ctx_empty_caches();
 // At least n points (n taken as at most 65,535); the contents are not kept.
 void cht_ctx_ensure_scratch(int32_t n);
 // Selects a tool through its cache; callers read the layer's pending error afterwards.
 void cht_select_pen(const cht_pen& pen);
 void cht_select_font(const cht_font_rec& font);
+void cht_select_brush(const cht_brush& brush);

@@ -33,6 +33,8 @@ int32_t cht_chart::draw(const cht_draw_parms* parms) {
   const int32_t begin = cht_mf_begin_paint(parms->dc);
   if (begin != 1) return begin;
   cht_ctx_set_targets(parms, &palette);
+  // A shape that cannot be drawn is left out and recorded; the draw then answers 0.
+  cht_ctx().draw_err = cht_err_rec{};
   if (!(parms->flags & KEEP_PALETTE)) {
     // The layer selects no palettes: it maps every colour itself.
     cht_mf_clear_error();
@@ -50,5 +52,5 @@ int32_t cht_chart::draw(const cht_draw_parms* parms) {
   cht_ctx_release_tools();
   const int32_t err = cht_mf_get_error();
   if (err != 1) cht_ctx().draw_err.set(err, 13, 0);
-  return 1;
+  return cht_ctx().draw_err.code == 0 ? 1 : 0;
 }

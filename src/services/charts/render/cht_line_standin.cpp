@@ -1,0 +1,110 @@
+// Recording stand-ins for the patterned stroke, the symbol-line placer and the hatch fill.
+#include "cht_line_standin.h"
+
+#include "cht_line.h"
+#include "cht_mf.h"
+
+namespace {
+
+cht_standin_call& record(cht_standin_call::Kind kind, std::initializer_list<int32_t> v) {
+  cht_standin_call c{};
+  c.kind = kind;
+  int i = 0;
+  for (int32_t x : v) c.v[i++] = x;
+  cht_standin_log().push_back(c);
+  return cht_standin_log().back();
+}
+
+// The region's pixels while its box is small enough to list.
+std::vector<int32_t> pixels_of(GFX_rgn rgn) {
+  std::vector<int32_t> out;
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  if (cht_mf_get_rgn_box(rgn, &l, &t, &r, &b) != 1 || r - l > 256 || b - t > 256) return out;
+  for (int32_t y = t; y < b; ++y)
+    for (int32_t x = l; x < r; ++x) {
+      uint8_t in = 0;
+      if (cht_mf_pt_in_rgn(rgn, x, y, &in) == 1 && in) out.insert(out.end(), {x, y});
+    }
+  return out;
+}
+
+}  // namespace
+
+cht_stroke& cht_stroke_state() {
+  static cht_stroke s;
+  return s;
+}
+
+std::vector<cht_standin_call>& cht_standin_log() {
+  static std::vector<cht_standin_call> log;
+  return log;
+}
+
+int32_t cht_stroke_setup(cht_stroke* stroke, const cht_draw_parms* parms, int32_t width, uint32_t colour,
+                         const cht_line_style* style, float chart_scale) {
+  cht_standin_call& c = record(cht_standin_call::STROKE_SETUP, {});
+  c.parms = *parms;
+  c.width = width;
+  c.colour = colour;
+  c.style = style;
+  if (!style || (style->kind != cht_line_style::PATTERN && style->kind != cht_line_style::DOTTED))
+    return CHT_STY_STYLE_INDEX;
+  *stroke = cht_stroke{style, *parms, width, colour, chart_scale};
+  return 1;
+}
+
+void cht_stroke_segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cht_stroke* stroke, int32_t cont) {
+  cht_standin_call& c = record(cht_standin_call::STROKE_SEGMENT, {x0, y0, x1, y1});
+  c.flag = cont;
+  c.parms = stroke->parms;
+  c.style = stroke->style;
+}
+
+void cht_stroke_arc(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
+                    cht_stroke* stroke) {
+  cht_standin_call& c = record(cht_standin_call::STROKE_ARC, {x0, y0, x1, y1, sx, sy, ex, ey});
+  c.parms = stroke->parms;
+  c.style = stroke->style;
+}
+
+int32_t cht_symbol_placer_setup(cht_symbol_placer* placer, cht_chart* chart, const cht_draw_parms* parms,
+                                const cht_pen& pen) {
+  cht_standin_call& c = record(cht_standin_call::SYMBOL_SETUP, {});
+  c.parms = *parms;
+  c.pen = pen;
+  if (!cht_is_symbol_style(pen.style)) return CHT_STY_STYLE_INDEX;
+  *placer = cht_symbol_placer{chart, *parms, pen, 0, 0};
+  return 1;
+}
+
+void cht_symbol_line_segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cht_symbol_placer* placer) {
+  cht_standin_call& c = record(cht_standin_call::SYMBOL_SEGMENT, {x0, y0, x1, y1});
+  c.flag = placer->last_segment;
+  c.parms = placer->parms;
+  c.pen = placer->pen;
+}
+
+void cht_symbol_arc(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
+                    cht_symbol_placer* placer) {
+  cht_standin_call& c = record(cht_standin_call::SYMBOL_ARC, {x0, y0, x1, y1, sx, sy, ex, ey});
+  c.flag = placer->last_segment;
+  c.parms = placer->parms;
+  c.pen = placer->pen;
+}
+
+void cht_draw_symbol_arc(cht_chart* chart, const cht_draw_parms* parms, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         int32_t sx, int32_t sy, int32_t ex, int32_t ey, const cht_pen& pen) {
+  (void)chart;
+  cht_standin_call& c = record(cht_standin_call::DRAW_SYMBOL_ARC, {x1, y1, x2, y2, sx, sy, ex, ey});
+  c.parms = *parms;
+  c.pen = pen;
+  cht_stroke_cont_invalidate();
+}
+
+void cht_fill_hatch(cht_chart* chart, const cht_draw_parms* parms, GFX_rgn rgn, const cht_brush& brush) {
+  (void)chart;
+  cht_standin_call& c = record(cht_standin_call::FILL_HATCH, {});
+  c.parms = *parms;
+  c.brush = brush;
+  c.inside = pixels_of(rgn);
+}

@@ -1,0 +1,349 @@
+// Ellipses, arcs, chords and pies: the scaled box, the small-shape fallbacks, the pie outline,
+// the hatch regions of chords and pies, the hand-over of styled outlines, and Pillow's ellipses,
+// chords and pies on the same boxes (python3-pil).
+#include "cht_arc_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cht_line.h"
+#include "cht_line_standin.h"
+#include "cht_rend_fixture.h"
+#include "gfx.h"
+
+using namespace rend_test;
+
+namespace {
+
+using Kind = cht_standin_call::Kind;
+constexpr int N = 128;
+constexpr uint8_t PEN = 2, FILL = 3;
+constexpr int32_t DASH = 7, SYMBOL = 8;
+
+class ChtArcTest : public RendTest {
+ protected:
+  void SetUp() override {
+    RendTest::SetUp();
+    GFX_init_ctx(&dc.canvas, &bm, 0);
+    ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
+    chart = std::make_unique<cht_chart>("T", 4);
+    chart->palette.append(0x0000FF);
+    chart->palette.append(0x00FF00);
+    parms.dc = &dc;
+    cht_ctx_set_targets(&parms, &chart->palette);
+    cht_ctx().styles.put(DASH, new cht_pattern_style("dash", cht_line_style::PATTERN, 0, 0));
+    cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
+    cht_ctx().styles.complete = 1;
+    cht_line_globals_init();
+    cht_standin_log().clear();
+    cht_rend_err() = cht_err_rec{};
+    base_bytes = mal_get_user_bytes(TestPools::get().big);
+  }
+  void TearDown() override {
+    cht_ctx_empty_caches();
+    EXPECT_EQ(mal_get_user_bytes(TestPools::get().big), base_bytes) << "nothing left allocated";
+    cht_mf_end_paint(&dc);
+    cht_ctx_release_tools();
+    cht_ctx().styles.clear();
+  }
+
+  uint8_t at(int x, int y) const { return px[size_t(y) * N + size_t(x)]; }
+  uint8_t ink(uint8_t index) const { return uint8_t(rend_test::colour(chart->palette.colour(index))); }
+  int count_ink(uint8_t index) const {
+    int n = 0;
+    for (uint8_t p : px) n += p == ink(index);
+    return n;
+  }
+  std::vector<cht_standin_call> calls(Kind k) const {
+    std::vector<cht_standin_call> out;
+    for (const auto& c : cht_standin_log())
+      if (c.kind == k) out.push_back(c);
+    return out;
+  }
+  // The pixels the drawing leaves, the bitmap cleared before and after.
+  template <typename F>
+  std::vector<uint8_t> pixels(F draw) {
+    std::fill(px.begin(), px.end(), 0);
+    draw();
+    std::vector<uint8_t> out = px;
+    std::fill(px.begin(), px.end(), 0);
+    return out;
+  }
+  // The drawing layer's own shape with the pen and brush selected directly.
+  template <typename F>
+  std::vector<uint8_t> layer_pixels(const cht_pen& p, const cht_brush& b, F draw) {
+    return pixels([&]() {
+      cht_select_tools(p, &b);
+      draw();
+    });
+  }
+  static cht_pen pen(int32_t style = 0) { return cht_pen{PEN, 1, style, 0}; }
+  static cht_brush brush(int32_t style) {
+    cht_brush b;
+    b.colour = FILL;
+    b.style = style;
+    return b;
+  }
+  static int inked(const std::vector<uint8_t>& v) {
+    int n = 0;
+    for (uint8_t p : v) n += p != 0;
+    return n;
+  }
+
+  std::vector<uint8_t> px = std::vector<uint8_t>(N * N);
+  GFX_bm bm{px.data(), N, N, 8, 0, N};
+  cht_mf_dc dc{};
+  cht_draw_parms parms;
+  std::unique_ptr<cht_chart> chart;
+  int32_t base_bytes = 0;
+};
+
+TEST(ChtPiePolygon, Quadrants) {
+  struct Case {
+    int32_t x, y, q;
+  } cases[] = {{60, 40, 1}, {50, 40, 1}, {40, 40, 2}, {40, 50, 2}, {40, 60, 3}, {50, 60, 3}, {60, 60, 4}, {60, 50, 4},
+               {50, 50, 4}};
+  for (const Case& c : cases) EXPECT_EQ(cht_quadrant(c.x, c.y, 50, 50), c.q) << c.x << "," << c.y;
+}
+
+TEST(ChtPiePolygon, CornersPassedCounterClockwise) {
+  const int32_t s[2] = {93, 25}, e[2] = {75, 7};
+  int32_t out[16];
+  ASSERT_EQ(cht_pie_polygon(0, 0, 100, 100, s, 1, e, 1, out), 4);
+  const std::vector<int32_t> four(out, out + 8);
+  EXPECT_EQ(four, (std::vector<int32_t>{50, 50, 93, 25, 100, 0, 75, 7}));
+  ASSERT_EQ(cht_pie_polygon(0, 0, 100, 100, e, 1, s, 1, out), 8);
+  const std::vector<int32_t> eight(out, out + 16);
+  EXPECT_EQ(eight, (std::vector<int32_t>{50, 50, 75, 7, 100, 0, 0, 0, 0, 100, 100, 100, 100, 0, 93, 25}));
+  const int32_t top[2] = {50, 0}, left[2] = {0, 50};
+  ASSERT_EQ(cht_pie_polygon(0, 0, 100, 100, top, 1, left, 2, out), 5);
+  const std::vector<int32_t> five(out, out + 10);
+  EXPECT_EQ(five, (std::vector<int32_t>{50, 50, 50, 0, 100, 0, 0, 0, 0, 50}));
+}
+
+TEST_F(ChtArcTest, OddBoxLosesOnePixel) {
+  const auto mine = pixels([&]() { cht_draw_ellipse(chart.get(), &parms, 0, 0, 5, 5, pen(), brush(1)); });
+  const auto layer = layer_pixels(pen(), brush(1), [&]() { cht_mf_ellipse(&dc, 0, 0, 4, 4); });
+  EXPECT_GT(inked(mine), 0);
+  EXPECT_EQ(mine, layer) << "the box (0, 0, 5, 5) is drawn as (0, 0, 4, 4)";
+  EXPECT_EQ(cht_rend_err().code, 0);
+}
+
+TEST_F(ChtArcTest, EllipseScaledToOnePointIsAOnePixelLine) {
+  parms.sx = parms.sy = 0.1f;
+  const auto mine = pixels([&]() { cht_draw_ellipse(chart.get(), &parms, 100, 200, 104, 204, pen(), brush(0)); });
+  EXPECT_EQ(inked(mine), 1);
+  EXPECT_EQ(mine[size_t(20) * N + 10], ink(PEN)) << "at (10, 20)";
+}
+
+TEST_F(ChtArcTest, ScaledEllipseAboutItsCentre) {
+  parms.sx = 2.0f;
+  parms.sy = 3.0f;
+  const auto mine = pixels([&]() { cht_draw_ellipse(chart.get(), &parms, 10, 10, 30, 20, pen(), brush(0)); });
+  const auto layer = layer_pixels(pen(), brush(0), [&]() { cht_mf_ellipse(&dc, 20, 30, 60, 60); });
+  EXPECT_EQ(mine, layer);
+}
+
+TEST_F(ChtArcTest, ArcWithoutARayOrTooSmallIsADotAtTheTopLeft) {
+  const auto dot = layer_pixels(pen(), brush(1), [&]() { cht_mf_ellipse(&dc, 10, 10, 11, 11); });
+  EXPECT_EQ(inked(dot), 1);
+  EXPECT_EQ(dot[size_t(10) * N + 10], ink(PEN)) << "the layer's dot lies at the corner";
+  cht_stroke_cont_set(pen(DASH), 0, 0);
+  struct Case {
+    int32_t box[4], s[2], e[2];
+    const char* what;
+  } cases[] = {
+      {{10, 10, 50, 50}, {30, 30}, {50, 10}, "start at the centre"},
+      {{10, 10, 50, 50}, {50, 10}, {30, 30}, "end at the centre"},
+      {{10, 10, 12, 12}, {12, 10}, {10, 12}, "a 2 x 2 box"},
+  };
+  for (const Case& c : cases) {
+    const auto mine = pixels([&]() {
+      cht_draw_arc(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1], pen());
+    });
+    EXPECT_EQ(mine, dot) << c.what;
+  }
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "the dot leaves the dash record alone";
+  EXPECT_EQ(cht_rend_err().code, 0);
+}
+
+TEST_F(ChtArcTest, SolidArcWithEqualEndsIsTheWholeEllipseUnfilled) {
+  cht_brush solid = brush(0);
+  cht_select_tools(pen(), &solid);  // a solid brush selected before must not fill it
+  const auto mine = pixels([&]() { cht_draw_arc(chart.get(), &parms, 10, 10, 50, 50, 50, 10, 50, 10, pen()); });
+  const auto layer = layer_pixels(pen(), brush(1), [&]() { cht_mf_ellipse(&dc, 10, 10, 50, 50); });
+  EXPECT_EQ(mine, layer);
+  EXPECT_EQ(mine[size_t(30) * N + 30], 0) << "unfilled";
+}
+
+TEST_F(ChtArcTest, PointBesideTheCentreStartsOnItsDiagonal) {
+  // Box (10, 10, 50, 50): centre (30, 30), W = 40.
+  const auto mine = pixels([&]() { cht_draw_arc(chart.get(), &parms, 10, 10, 50, 50, 31, 29, 10, 30, pen()); });
+  const auto layer = pixels([&]() { cht_draw_arc(chart.get(), &parms, 10, 10, 50, 50, 70, -10, 10, 30, pen()); });
+  EXPECT_GT(inked(mine), 20);
+  EXPECT_EQ(mine, layer);
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
+}
+
+TEST_F(ChtArcTest, SmallPieIsDrawnAsAnEllipse) {
+  const auto pie = pixels([&]() { cht_draw_pie(chart.get(), &parms, 10, 10, 12, 12, 12, 10, 10, 10, pen(), brush(0)); });
+  const auto ell = pixels([&]() { cht_draw_ellipse(chart.get(), &parms, 10, 10, 12, 12, pen(), brush(0)); });
+  EXPECT_GT(inked(ell), 0);
+  EXPECT_EQ(pie, ell);
+  const auto chord = pixels([&]() {
+    cht_draw_chord(chart.get(), &parms, 10, 10, 50, 50, 31, 31, 50, 10, pen(), brush(0));
+  });
+  const auto whole = pixels([&]() { cht_draw_ellipse(chart.get(), &parms, 10, 10, 50, 50, pen(), brush(0)); });
+  EXPECT_EQ(chord, whole) << "a start within two pixels of the centre";
+}
+
+TEST_F(ChtArcTest, SolidPieFillsItsQuarter) {
+  // From the right (90, 50) counter-clockwise to the top (50, 10): the upper right quarter.
+  cht_draw_pie(chart.get(), &parms, 10, 10, 90, 90, 90, 50, 50, 10, pen(), brush(0));
+  EXPECT_EQ(cht_rend_err().code, 0);
+  EXPECT_EQ(at(65, 35), ink(FILL));
+  EXPECT_EQ(at(35, 35), 0);
+  EXPECT_EQ(at(35, 65), 0);
+  EXPECT_EQ(at(65, 65), 0);
+}
+
+TEST_F(ChtArcTest, HatchedChordLiesOnTheArcsSideOfItsChord) {
+  // Box (0, 0, 100, 100); chord line from (100, 50) to (50, 0): y = x - 50.
+  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(), brush(15));
+  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 50, 0, 100, 50, pen(), brush(15));
+  EXPECT_EQ(cht_rend_err().code, 0);
+  const auto hatch = calls(Kind::FILL_HATCH);
+  ASSERT_EQ(hatch.size(), 2u);
+  const auto& small = hatch[0].inside;
+  const auto& large = hatch[1].inside;
+  ASSERT_GT(small.size(), 200u);
+  EXPECT_GT(large.size(), 4 * small.size()) << "270 degrees: the larger part";
+  int wrong = 0;
+  for (size_t i = 0; i < small.size(); i += 2) wrong += small[i + 1] > small[i] - 50 + 1;
+  EXPECT_EQ(wrong, 0) << "90 degrees: only above the chord line, where the arc is";
+  wrong = 0;
+  for (size_t i = 0; i < large.size(); i += 2) wrong += large[i + 1] < large[i] - 50 - 1;
+  EXPECT_EQ(wrong, 0) << "270 degrees: only below it, where the arc is";
+  EXPECT_EQ(hatch[0].parms.sx, 1.0f);
+  EXPECT_EQ(hatch[0].brush.style, 15);
+}
+
+TEST_F(ChtArcTest, HatchedPieIsTheEllipseCutByItsOutline) {
+  cht_draw_pie(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(), brush(15));
+  const auto hatch = calls(Kind::FILL_HATCH);
+  ASSERT_EQ(hatch.size(), 1u);
+  int wrong = 0;
+  const auto& in = hatch[0].inside;
+  for (size_t i = 0; i < in.size(); i += 2) wrong += in[i] < 49 || in[i + 1] > 51;
+  EXPECT_EQ(wrong, 0) << "the upper right quarter";
+  EXPECT_GT(in.size(), 2u * 1700) << "about a quarter of the disc (1963 pixels)";
+}
+
+TEST_F(ChtArcTest, StyledOutlinesGoToTheStrokeAndThePlacer) {
+  cht_draw_ellipse(chart.get(), &parms, 10, 10, 50, 30, pen(DASH), brush(0));
+  auto arcs = calls(Kind::STROKE_ARC);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_EQ(std::vector<int32_t>(arcs[0].v, arcs[0].v + 8), (std::vector<int32_t>{10, 10, 50, 30, 30, 10, 30, 10}))
+      << "a full turn from the top of the unscaled box";
+  EXPECT_GT(count_ink(FILL), 0) << "filled under a null pen";
+  EXPECT_EQ(count_ink(PEN), 0);
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 0) << "an ellipse ends the dash pattern";
+
+  cht_standin_log().clear();
+  parms.sx = parms.sy = 0.5f;
+  cht_draw_pie(chart.get(), &parms, 0, 0, 200, 200, 200, 100, 100, 0, pen(DASH), brush(1));
+  arcs = calls(Kind::STROKE_ARC);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_EQ(std::vector<int32_t>(arcs[0].v, arcs[0].v + 8), (std::vector<int32_t>{0, 0, 100, 100, 100, 50, 50, 0}))
+      << "scaled, for a copy of the draw at scale 1";
+  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.sx, 1.0f);
+  const auto edges = calls(Kind::STROKE_SEGMENT);
+  ASSERT_EQ(edges.size(), 2u) << "both radii";
+  EXPECT_EQ(edges[0].v[0], 50);
+  EXPECT_EQ(edges[0].v[1], 0);
+  EXPECT_EQ(edges[1].v[2], 100);
+  EXPECT_EQ(edges[1].v[3], 50);
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "valid at the last edge point";
+  EXPECT_EQ(cht_stroke_cont_rec().box.x1, 97);
+
+  cht_standin_log().clear();
+  parms.sx = parms.sy = 1.0f;
+  cht_draw_arc(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL));
+  ASSERT_EQ(calls(Kind::DRAW_SYMBOL_ARC).size(), 1u);
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
+  cht_draw_chord(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL), brush(0));
+  ASSERT_EQ(calls(Kind::SYMBOL_ARC).size(), 1u);
+  EXPECT_EQ(calls(Kind::SYMBOL_ARC)[0].flag, 1);
+  ASSERT_EQ(calls(Kind::SYMBOL_SEGMENT).size(), 1u) << "the chord line";
+}
+
+TEST_F(ChtArcTest, ShapesOutsideTheLayersRangeAreLeftOut) {
+  parms.sx = parms.sy = 4.0f;
+  cht_draw_ellipse(chart.get(), &parms, 0, 0, 10000, 10, pen(), brush(0));
+  EXPECT_EQ(cht_rend_err().code, -9);
+  cht_rend_err() = cht_err_rec{};
+  cht_draw_pie(chart.get(), &parms, 0, 0, 10, 10, 9000, 0, 0, 10, pen(), brush(0));
+  EXPECT_EQ(cht_rend_err().code, -9);
+  cht_rend_err() = cht_err_rec{};
+  parms.sx = parms.sy = 1.0f;
+  cht_draw_chord(chart.get(), &parms, 10, 10, 10, 90, 10, 10, 10, 90, pen(), brush(0));
+  EXPECT_EQ(cht_rend_err().code, 0) << "a box without width is drawn as its ellipse, never divided by";
+  EXPECT_EQ(count_ink(FILL), 0);
+}
+
+TEST_F(ChtArcTest, CurvedShapesMatchPillowsOnTheSameBoxes) {
+  struct Case {
+    const char* kind;
+    int32_t box[4], s[2], e[2];
+  } cases[] = {
+      {"ellipse", {10, 10, 110, 80}, {0, 0}, {0, 0}},
+      {"ellipse", {4, 4, 64, 64}, {0, 0}, {0, 0}},
+      {"ellipse", {20, 40, 120, 60}, {0, 0}, {0, 0}},
+      {"chord", {10, 10, 110, 110}, {110, 60}, {60, 10}},   // 90 degrees
+      {"chord", {10, 10, 110, 110}, {60, 10}, {110, 60}},   // 270 degrees
+      {"chord", {10, 10, 110, 110}, {100, 20}, {10, 80}},
+      {"pie", {10, 10, 110, 110}, {110, 60}, {60, 10}},
+      {"pie", {10, 10, 110, 110}, {60, 10}, {110, 60}},
+      {"pie", {10, 10, 110, 110}, {20, 100}, {100, 100}},
+  };
+  const std::string dir = kf::root() + "/pil";
+  std::filesystem::create_directories(dir);
+  const std::string list = dir + "/shapes.txt";
+  {
+    std::ofstream out(list);
+    int i = 0;
+    for (const Case& c : cases) {
+      const auto mask = pixels([&]() {
+        const std::string k = c.kind;
+        if (k == "ellipse")
+          cht_draw_ellipse(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], pen(), brush(0));
+        else if (k == "chord")
+          cht_draw_chord(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1],
+                         pen(), brush(0));
+        else
+          cht_draw_pie(chart.get(), &parms, c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1],
+                       pen(), brush(0));
+      });
+      const std::string file = dir + "/mask" + std::to_string(i++) + ".raw";
+      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(mask.data()), N * N);
+      out << c.kind;
+      for (int32_t v : {c.box[0], c.box[1], c.box[2], c.box[3], c.s[0], c.s[1], c.e[0], c.e[1]}) out << ' ' << v;
+      out << ' ' << file << '\n';
+    }
+  }
+  ASSERT_EQ(cht_rend_err().code, 0);
+  const std::string cmd = std::string("/usr/bin/python3 ") + CHT_ARC_PIL + " " + list + " " + std::to_string(N);
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  for (const Case& c : cases) {
+    double iou = 0;
+    int worst = 99;
+    ASSERT_EQ(fscanf(p, "%lf %d", &iou, &worst), 2) << c.kind;
+    EXPECT_GE(iou, 0.97) << c.kind << " " << c.box[0] << "," << c.box[1] << " " << c.s[0] << "," << c.s[1];
+    EXPECT_LE(worst, 1) << c.kind << " " << c.box[0] << "," << c.box[1] << " " << c.s[0] << "," << c.s[1];
+  }
+  EXPECT_EQ(pclose(p), 0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Polygon fills drawn through the renderer against libX11's own scan conversion: the pixels a
+// polygon fills are those XPointInRegion finds inside XPolygonRegion, for the alternate
+// (even-odd) and winding fill modes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cht_line.h"
+#include "cht_rend_fixture.h"
+#include "gfx.h"
+
+// Last: Xlib's macros would rename the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace rend_test;
+
+namespace {
+
+constexpr int N = 96;
+
+class ChtPolyX11Test : public RendTest {
+ protected:
+  void SetUp() override {
+    RendTest::SetUp();
+    GFX_init_ctx(&dc.canvas, &bm, 0);
+    ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
+    chart = std::make_unique<cht_chart>("T", 4);
+    chart->palette.append(0x00FF00);  // 2
+    parms.dc = &dc;
+    cht_ctx_set_targets(&parms, &chart->palette);
+    cht_rend_err() = cht_err_rec{};
+  }
+  void TearDown() override {
+    cht_mf_end_paint(&dc);
+    cht_ctx_release_tools();
+  }
+  std::vector<uint8_t> px = std::vector<uint8_t>(N * N);
+  GFX_bm bm{px.data(), N, N, 8, 0, N};
+  cht_mf_dc dc{};
+  cht_draw_parms parms;
+  std::unique_ptr<cht_chart> chart;
+};
+
+struct Shape {
+  const char* name;
+  std::vector<int32_t> pts;
+};
+
+TEST_F(ChtPolyX11Test, FilledPixelsAreXlibsRegion) {
+  const Shape shapes[] = {
+      {"triangle", {10, 10, 80, 20, 30, 70}},
+      {"concave", {10, 10, 80, 10, 80, 80, 45, 30, 10, 80}},
+      {"star", {48, 5, 60, 85, 8, 35, 88, 35, 36, 85}},
+      {"bow tie", {10, 10, 80, 80, 80, 10, 10, 80}},
+      {"collinear and repeated", {10, 10, 40, 10, 40, 10, 70, 10, 70, 60, 10, 60}},
+      {"thin sliver", {5, 50, 90, 52, 5, 51}},
+      {"twice round", {20, 20, 70, 20, 70, 70, 20, 70, 20, 25, 65, 25, 65, 65, 25, 65, 25, 20}},
+  };
+  const cht_pen null_pen{0, 1, 5, 0};
+  cht_brush solid;
+  solid.colour = 2;
+  const uint8_t ink = uint8_t(rend_test::colour(chart->palette.colour(2)));
+  for (int mode : {1, 2}) {
+    for (const Shape& s : shapes) {
+      std::fill(px.begin(), px.end(), 0);
+      ASSERT_EQ(cht_mf_set_poly_mode(&dc, mode), 1);
+      const int32_t n = int32_t(s.pts.size() / 2);
+      cht_draw_polygon(chart.get(), &parms, s.pts.data(), n, null_pen, solid);
+      ASSERT_EQ(cht_rend_err().code, 0) << s.name;
+      std::vector<XPoint> xp;
+      for (int32_t i = 0; i < n; ++i) xp.push_back(XPoint{short(s.pts[2 * i]), short(s.pts[2 * i + 1])});
+      Region r = XPolygonRegion(xp.data(), n, mode == 1 ? EvenOddRule : WindingRule);
+      ASSERT_NE(r, nullptr);
+      int differ = 0, filled = 0;
+      for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+          const bool ours = px[size_t(y) * N + size_t(x)] == ink;
+          filled += ours;
+          differ += ours != bool(XPointInRegion(r, x, y));
+        }
+      XDestroyRegion(r);
+      EXPECT_GT(filled, 0) << s.name;
+      EXPECT_EQ(differ, 0) << s.name << (mode == 1 ? " alternate" : " winding");
+    }
+  }
+}
+
+}  // namespace
