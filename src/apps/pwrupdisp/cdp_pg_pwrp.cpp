@@ -219,12 +219,34 @@ void prof_chosen(cdp_ctx* ctx) {
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
 }
 
-// The periodic update of the status page; a profile activation takes two of them, so that the
-// "please wait" layer is on the screen while the profile loads.
-// What the status page last drew, and whether it is still on the screen.
-pwrp_page_data g_shown;
+// What the status page last drew (its page data and what else its picture is drawn from), and
+// whether that picture is still on the screen.
+struct shown_picture {
+  pwrp_page_data data;
+  pwrp_draw_inputs inputs;
+};
+shown_picture g_shown, g_next;
 bool g_shown_valid = false;
 
+// True when the status page would be drawn as it was last drawn; else remembers what it will be
+// drawn from now.
+bool picture_unchanged(const pwrp_page_data* d) {
+  // Copied and compared as bytes, padding included.
+  memcpy(&g_next.data, d, sizeof *d);
+  pwrp_read_draw_inputs(d, &g_next.inputs);
+  if (g_shown_valid && memcmp(&g_shown, &g_next, sizeof g_next) == 0) return true;
+  memcpy(&g_shown, &g_next, sizeof g_next);
+  g_shown_valid = true;
+  return false;
+}
+
+// Messages that leave the page's picture as it is: the blink phases (nothing on this page
+// blinks, and neither the handler nor the application's hooks draw on them) and the periodic
+// update itself, which compares what it would draw with what is on the screen.
+bool keeps_picture(uint16_t op) { return op == CDP_OP_UPDATE || op == CDP_OP_BLINK_ON || op == CDP_OP_BLINK_OFF; }
+
+// The periodic update of the status page; a profile activation takes two of them, so that the
+// "please wait" layer is on the screen while the profile loads.
 void update(cdp_ctx* ctx) {
   pwrp_page_data* d = g_data;
   if (!d) return;
@@ -243,9 +265,7 @@ void update(cdp_ctx* ctx) {
   // The status page is drawn again only when what it shows changed (a rotating earth changes
   // with every draw): the window keeps the last picture, and the 40 ms update of an unchanged
   // page no longer takes the processor from the tasks below it.
-  if (g_shown_valid && memcmp(&g_shown, d, sizeof *d) == 0) return;
-  g_shown = *d;
-  g_shown_valid = true;
+  if (picture_unchanged(d)) return;
   pwrp_draw_status(ctx, d);
   ctx->redraw = 1;
 }
@@ -260,7 +280,7 @@ pwrp_imgs* cdp_pg_pwrp_imgs(void) { return &g_imgs; }
 void pwrp_end_process(void) { tsk_usr_kill_process(PROC_SELF, 0, 0, nullptr); }
 
 void cdp_pg_pwrp_hndlr(cdp_ctx* ctx) {
-  if (ctx->msg->op != CDP_OP_UPDATE) g_shown_valid = false;   // anything else draws the page anew
+  if (!keeps_picture(ctx->msg->op)) g_shown_valid = false;   // anything else draws the page anew
   switch (ctx->msg->op) {
     case CDP_OP_INIT_CALL:
       g_data = nullptr;

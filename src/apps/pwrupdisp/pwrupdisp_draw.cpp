@@ -36,6 +36,9 @@ enum : uint32_t {
   PAL_CNT = 256,
 };
 
+static_assert(uint32_t{PWRP_PAL_BYTES} == uint32_t{PAL_CNT} * 4, "the palette as res_bitmap reads it");
+static_assert(uint32_t{PWRP_TEX_ENTRY} == uint32_t{CDP_MNGR_INTF_TEX_SIZE}, "a texture entry of the display manager");
+
 const char FIXED_LINE[] = "For training use only. Not for navigation.";
 
 uint8_t g_scratch[BM_SCRATCH];
@@ -175,6 +178,20 @@ void pwrp_draw_text(const char* s, float x, float y, const pwrp_style* st) { sty
 void pwrp_draw_lines(const pwrp_page_data* d) {
   for (const pwrp_line& l : d->lines)
     if (l.visible && l.style && l.text[0]) styled(l.text, l.x, l.y, l.style);
+}
+
+void pwrp_read_draw_inputs(const pwrp_page_data* d, pwrp_draw_inputs* out) {
+  if (!out) return;
+  memset(out, 0, sizeof *out);
+  out->chart_icon = sys_usr_ftr61_in_mode();
+  out->logo = logo_setting();
+  hwm_get_dspl_pal(out->pal, PAL_CNT);
+  if (!d) return;
+  const pwrp_splash_rec* halves[2] = {d->splash1, d->splash2};
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint8_t* e = halves[i] ? cdp_mngr_intf_get_tex(halves[i]->tex) : nullptr;
+    if (e) memcpy(out->tex[i], e, PWRP_TEX_ENTRY);
+  }
 }
 
 void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "cdp_mngr_intf.h"
+#include "hwm_usr.h"
 #include "krnl_fake.h"
 #include "pwrupdisp.h"
 
@@ -412,6 +415,68 @@ TEST_F(Pwrp, WithoutTheSplashTexturesTheEarthTurnsAtEachUpdate) {
   kf::clear_gdi_calls();
   update();
   EXPECT_NEAR(first_sprite_turn() - a0, e.sprites[0].rate / 30.0f, 1e-4f);
+}
+
+// With the splash picture in place the status page keeps its picture while nothing it is drawn
+// from changes (its updates and the blink phases draw nothing), and draws it again at the next
+// update when a database line, the palette or a splash texture changes, or at a redraw request.
+TEST_F(Pwrp, TheStatusPageIsDrawnAgainWhenWhatItShowsChanges) {
+  enum : uint32_t { TEX_TOP = 64, TEX_BTM = 65, TEX_PRESENT = 20, RGN_TERR = 10 };
+  uint8_t* store = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", 54064);
+  for (uint32_t i : {TEX_TOP, TEX_BTM}) {
+    const uint32_t id = 1000 + i;
+    memcpy(store + uint32_t{CDP_MNGR_INTF_TEX_SIZE} * i, &id, 4);
+    store[uint32_t{CDP_MNGR_INTF_TEX_SIZE} * i + TEX_PRESENT] = 1;
+  }
+  cdp_mngr_intf_reset();
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  ASSERT_NE(d->splash1, nullptr);
+  // Drawings of the status page, counted by its upper splash half (the first splash texture
+  // bound in each).
+  auto splash_binds = [] {
+    std::vector<int64_t> ids;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == "bind_texture" && c.args.size() >= 2 && (c.args[1] & 0xFFFF) >= 1000) ids.push_back(c.args[1] & 0xFFFF);
+    return ids;
+  };
+  auto draws = [&] { return static_cast<uint32_t>(splash_binds().size() / 2); };
+  auto bound_top_texture = [&] { return splash_binds().empty() ? int64_t{-1} : splash_binds().front(); };
+  const uint32_t first = draws();
+  ASSERT_GT(first, 0u);
+  update();
+  queue(CDP_OP_BLINK_ON);
+  kf::post(PWRP_TASK, 0x2);
+  queue(CDP_OP_BLINK_OFF);
+  kf::post(PWRP_TASK, 0x2);
+  update();
+  EXPECT_EQ(draws(), first) << "nothing changed";
+
+  kf::rgn_status_set(RGN_TERR, 12);
+  update();
+  EXPECT_STREQ(d->lines[6].text, "Verifying Terrain Data");
+  EXPECT_EQ(draws(), first + 1) << "a database line changed";
+  kf::rgn_status_set(RGN_TERR, 1);
+  update();
+  EXPECT_STREQ(d->lines[6].text, "Terrain Data: N/A");
+  EXPECT_EQ(draws(), first + 2) << "the line changed back";
+
+  hwm_usr_get_color(1, 2, 3);   // another task's new colour
+  update();
+  EXPECT_EQ(draws(), first + 3) << "the palette changed";
+
+  const uint32_t new_id = 2000 + uint32_t{TEX_TOP};
+  memcpy(store + uint32_t{CDP_MNGR_INTF_TEX_SIZE} * TEX_TOP, &new_id, 4);
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_EQ(draws(), 1u) << "the display manager replaced the splash texture";
+  EXPECT_EQ(bound_top_texture(), int64_t{new_id});
+
+  update();
+  EXPECT_EQ(draws(), 1u);
+  queue(CDP_OP_DRAW);
+  kf::post(PWRP_TASK, 0x2);
+  EXPECT_EQ(draws(), 2u) << "a redraw request draws the page anew";
 }
 
 }  // namespace

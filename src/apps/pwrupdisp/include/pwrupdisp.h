@@ -144,6 +144,17 @@ struct pwrp_page_data {
   pwrp_earth earth;
 };
 
+// What the status page's picture is drawn from besides its page data: the chart feature (the
+// chart icon), the logo setting, the display palette that the bitmaps are shown through and the
+// entries of the splash textures.
+enum : uint32_t { PWRP_PAL_BYTES = 1024, PWRP_TEX_ENTRY = 24 };
+struct pwrp_draw_inputs {
+  uint8_t chart_icon;
+  uint8_t logo;
+  uint8_t pal[PWRP_PAL_BYTES];
+  uint8_t tex[2][PWRP_TEX_ENTRY];
+};
+
 extern "C" {
 extern const pwrp_page_row pwrp_page_tbl[PWRP_PAGE_CNT];
 
@@ -230,6 +241,9 @@ void cdp_fld_3d_tkr_earth_draw(pwrp_earth* e);
 // Draws the status page: background layer, title brackets, text lines, prompts, splash or earth,
 // profile box and logo.
 void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d);
+// Reads what the status page would be drawn from besides the page data (zeros where a part is
+// absent), so that an unchanged picture need not be drawn again.
+void pwrp_read_draw_inputs(const pwrp_page_data* d, pwrp_draw_inputs* out);
 // Draws the visible text lines.
 void pwrp_draw_lines(const pwrp_page_data* d);
 // Draws a text in a style at (x, y).
