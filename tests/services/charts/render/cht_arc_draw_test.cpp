@@ -9,58 +9,17 @@
 
 #include "cht_line.h"
 #include "cht_line_standin.h"
-#include "cht_rend_fixture.h"
+#include "cht_draw_fixture.h"
 #include "gfx.h"
 
 using namespace rend_test;
 
 namespace {
 
-using Kind = cht_standin_call::Kind;
 constexpr int N = 128;
-constexpr uint8_t PEN = 2, FILL = 3;
-constexpr int32_t DASH = 7, SYMBOL = 8;
 
-class ChtArcTest : public RendTest {
+class ChtArcTest : public ChtDrawTest<N> {
  protected:
-  void SetUp() override {
-    RendTest::SetUp();
-    GFX_init_ctx(&dc.canvas, &bm, 0);
-    ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
-    chart = std::make_unique<cht_chart>("T", 4);
-    chart->palette.append(0x0000FF);
-    chart->palette.append(0x00FF00);
-    parms.dc = &dc;
-    cht_ctx_set_targets(&parms, &chart->palette);
-    cht_ctx().styles.put(DASH, new cht_pattern_style("dash", cht_line_style::PATTERN, 0, 0));
-    cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
-    cht_ctx().styles.complete = 1;
-    cht_line_globals_init();
-    cht_standin_log().clear();
-    cht_rend_err() = cht_err_rec{};
-    base_bytes = mal_get_user_bytes(TestPools::get().big);
-  }
-  void TearDown() override {
-    cht_ctx_empty_caches();
-    EXPECT_EQ(mal_get_user_bytes(TestPools::get().big), base_bytes) << "nothing left allocated";
-    cht_mf_end_paint(&dc);
-    cht_ctx_release_tools();
-    cht_ctx().styles.clear();
-  }
-
-  uint8_t at(int x, int y) const { return px[size_t(y) * N + size_t(x)]; }
-  uint8_t ink(uint8_t index) const { return uint8_t(rend_test::colour(chart->palette.colour(index))); }
-  int count_ink(uint8_t index) const {
-    int n = 0;
-    for (uint8_t p : px) n += p == ink(index);
-    return n;
-  }
-  std::vector<cht_standin_call> calls(Kind k) const {
-    std::vector<cht_standin_call> out;
-    for (const auto& c : cht_standin_log())
-      if (c.kind == k) out.push_back(c);
-    return out;
-  }
   // The pixels the drawing leaves, the bitmap cleared before and after.
   template <typename F>
   std::vector<uint8_t> pixels(F draw) {
@@ -79,24 +38,11 @@ class ChtArcTest : public RendTest {
     });
   }
   static cht_pen pen(int32_t style = 0) { return cht_pen{PEN, 1, style, 0}; }
-  static cht_brush brush(int32_t style) {
-    cht_brush b;
-    b.colour = FILL;
-    b.style = style;
-    return b;
-  }
   static int inked(const std::vector<uint8_t>& v) {
     int n = 0;
     for (uint8_t p : v) n += p != 0;
     return n;
   }
-
-  std::vector<uint8_t> px = std::vector<uint8_t>(N * N);
-  GFX_bm bm{px.data(), N, N, 8, 0, N};
-  cht_mf_dc dc{};
-  cht_draw_parms parms;
-  std::unique_ptr<cht_chart> chart;
-  int32_t base_bytes = 0;
 };
 
 TEST(ChtPiePolygon, Quadrants) {

@@ -10,76 +10,26 @@
 #include <memory>
 
 #include "cht_line_standin.h"
-#include "cht_rend_fixture.h"
+#include "cht_draw_fixture.h"
 #include "gfx.h"
 
 using namespace rend_test;
 
 namespace {
 
-using Kind = cht_standin_call::Kind;
 constexpr int N = 64;
-constexpr uint8_t PEN = 2, FILL = 3;
-constexpr int32_t DASH = 7, SYMBOL = 8;
 
-class ChtLineTest : public RendTest {
+class ChtLineTest : public ChtDrawTest<N> {
  protected:
   void SetUp() override {
-    RendTest::SetUp();
-    GFX_init_ctx(&dc.canvas, &bm, 0);
-    ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
-    chart = std::make_unique<cht_chart>("T", 4);
-    chart->palette.append(0x0000FF);  // 2
-    chart->palette.append(0x00FF00);  // 3
+    ChtDrawTest::SetUp();
     chart->scale = 5000.0f;
-    parms.dc = &dc;
-    cht_ctx_set_targets(&parms, &chart->palette);
     cht_ctx_ensure_scratch(16);
-    cht_ctx().styles.put(DASH, new cht_pattern_style("dash", cht_line_style::PATTERN, 0, 0));
-    cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
-    cht_ctx().styles.complete = 1;
-    cht_line_globals_init();
-    cht_standin_log().clear();
-    cht_rend_err() = cht_err_rec{};
     base_bytes = mal_get_user_bytes(TestPools::get().big);
-  }
-  void TearDown() override {
-    cht_ctx_empty_caches();
-    EXPECT_EQ(mal_get_user_bytes(TestPools::get().big), base_bytes) << "nothing left allocated";
-    cht_mf_end_paint(&dc);
-    cht_ctx_release_tools();
-    cht_ctx().styles.clear();
-  }
-
-  uint8_t at(int x, int y) const { return px[size_t(y) * N + size_t(x)]; }
-  uint8_t ink(uint8_t index) const { return uint8_t(rend_test::colour(chart->palette.colour(index))); }
-  int count_ink(uint8_t index) const {
-    int n = 0;
-    for (uint8_t p : px) n += p == ink(index);
-    return n;
-  }
-  std::vector<cht_standin_call> calls(Kind k) const {
-    std::vector<cht_standin_call> out;
-    for (const auto& c : cht_standin_log())
-      if (c.kind == k) out.push_back(c);
-    return out;
   }
   static cht_pen pen(int32_t width, int32_t style = 0, uint8_t scale_width = 0) {
     return cht_pen{PEN, width, style, scale_width};
   }
-  static cht_brush brush(int32_t style) {
-    cht_brush b;
-    b.colour = FILL;
-    b.style = style;
-    return b;
-  }
-
-  std::vector<uint8_t> px = std::vector<uint8_t>(N * N);
-  GFX_bm bm{px.data(), N, N, 8, 0, N};
-  cht_mf_dc dc{};
-  cht_draw_parms parms;
-  std::unique_ptr<cht_chart> chart;
-  int32_t base_bytes = 0;
 };
 
 TEST_F(ChtLineTest, XScaleStretchesTheLineFromItsScaledStart) {
@@ -354,9 +304,9 @@ class PolyShape : public cht_obj {
  public:
   PolyShape(std::vector<int32_t> p, bool filled) : pts(std::move(p)), filled(filled) {}
   int32_t draw(const cht_draw_parms* parms) override {
-    const cht_pen pen{PEN, 1, 0, 0};
+    const cht_pen pen{ChtLineTest::PEN, 1, 0, 0};
     cht_brush brush;
-    brush.colour = FILL;
+    brush.colour = ChtLineTest::FILL;
     if (filled)
       cht_draw_polygon(get_chart(), parms, pts.data(), int32_t(pts.size() / 2), pen, brush);
     else

@@ -1,0 +1,83 @@
+// The fixture of the renderer's drawing tests: an N x N 8-bit bitmap painted through the
+// drawing layer, a chart with two palette colours (2 and 3), a dash and a symbol line style,
+// the stand-ins' log and the error record cleared; every test must give back what it allocated.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "cht_brush.h"
+#include "cht_ctx.h"
+#include "cht_line.h"
+#include "cht_line_standin.h"
+#include "cht_rend_fixture.h"
+#include "gfx.h"
+
+namespace rend_test {
+
+template <int N>
+class ChtDrawTest : public RendTest {
+ public:
+  using Kind = cht_standin_call::Kind;
+  // Palette indexes of the pen and fill colours, and the two line styles.
+  static constexpr uint8_t PEN = 2, FILL = 3;
+  static constexpr int32_t DASH = 7, SYMBOL = 8;
+
+ protected:
+
+  void SetUp() override {
+    RendTest::SetUp();
+    GFX_init_ctx(&dc.canvas, &bm, 0);
+    ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
+    chart = std::make_unique<cht_chart>("T", 4);
+    chart->palette.append(0x0000FF);  // 2
+    chart->palette.append(0x00FF00);  // 3
+    parms.dc = &dc;
+    cht_ctx_set_targets(&parms, &chart->palette);
+    cht_ctx().styles.put(DASH, new cht_pattern_style("dash", cht_line_style::PATTERN, 0, 0));
+    cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
+    cht_ctx().styles.complete = 1;
+    cht_line_globals_init();
+    cht_standin_log().clear();
+    cht_rend_err() = cht_err_rec{};
+    base_bytes = mal_get_user_bytes(TestPools::get().big);
+  }
+  void TearDown() override {
+    cht_ctx_empty_caches();
+    EXPECT_EQ(mal_get_user_bytes(TestPools::get().big), base_bytes) << "nothing left allocated";
+    cht_mf_end_paint(&dc);
+    cht_ctx_release_tools();
+    cht_ctx().styles.clear();
+  }
+
+  uint8_t at(int x, int y) const { return px[size_t(y) * N + size_t(x)]; }
+  uint8_t ink(uint8_t index) const { return uint8_t(colour(chart->palette.colour(index))); }
+  int count_ink(uint8_t index) const {
+    int n = 0;
+    for (uint8_t p : px) n += p == ink(index);
+    return n;
+  }
+  std::vector<cht_standin_call> calls(Kind k) const {
+    std::vector<cht_standin_call> out;
+    for (const auto& c : cht_standin_log())
+      if (c.kind == k) out.push_back(c);
+    return out;
+  }
+  static cht_brush brush(int32_t style) {
+    cht_brush b;
+    b.colour = FILL;
+    b.style = style;
+    return b;
+  }
+
+  std::vector<uint8_t> px = std::vector<uint8_t>(N * N);
+  GFX_bm bm{px.data(), N, N, 8, 0, N};
+  cht_mf_dc dc{};
+  cht_draw_parms parms;
+  std::unique_ptr<cht_chart> chart;
+  int32_t base_bytes = 0;
+};
+
+}  // namespace rend_test
