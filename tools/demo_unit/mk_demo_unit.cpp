@@ -70,7 +70,7 @@ enum : int {
   CNFG_PROC = 1,
   CNFG_TASK = 8,
   RC_START_AGAIN = 75,        // exit status: the configuring start lost its race, run again
-  AVTN_ROW = 0,               // the aviation database's row of the region table
+  AVTN_RGN = 6,               // the flash region of the aviation database
 };
 
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
@@ -151,11 +151,12 @@ int32_t check_unit() {
 // Whether the aviation database's verified state is stored in the unit: its check done, and the
 // region states of the registry showing it whole with the file's time of that check.
 bool avtn_db_verified_state_stored() {
-  if (hwm_rgn_chk_state(AVTN_ROW) != HWM_CHK_DONE) return false;
+  const int32_t row = hwm_rgn_row_of(AVTN_RGN);
+  if (row < 0 || hwm_rgn_chk_state(static_cast<uint32_t>(row)) != HWM_CHK_DONE) return false;
   hwm_rgn_sts_type stored{};
   if (REG_read(HWM_RGN_STS_TAG, &stored, sizeof stored) != ERR_OK) return false;
   const hwm_rgn_sts_type* now = hwm_rgn_sts();
-  return stored.sts[AVTN_ROW] == ERR_OK && stored.mtime[AVTN_ROW] == now->mtime[AVTN_ROW];
+  return stored.sts[row] == ERR_OK && stored.mtime[row] == now->mtime[row];
 }
 
 // A database loaded from the card waits for the integrity task's check, which would come only
