@@ -239,6 +239,14 @@ void convert_row(uint8_t* d, gfx_format df, const uint8_t* s, gfx_format sf, con
       c |= 0xFF000000u;
       memcpy(d + 4 * x, &c, 4);
     }
+  } else if (sf == GFX_FMT_P8 && pal && (df == GFX_FMT_A8R8G8B8 || df == GFX_FMT_X8R8G8B8)) {
+    // Palette indexes, as the texture fonts' intensity levels are stored: one look-up a pixel.
+    const uint32_t alpha = df == GFX_FMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    for (uint32_t x = 0; x < w; ++x) {
+      const gfx_palette_entry& e = pal[s[x]];
+      const uint32_t c = alpha | uint32_t(e.flags) << 24 | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+      memcpy(d + 4 * x, &c, 4);
+    }
   } else {
     for (uint32_t x = 0; x < w; ++x) gfx_write_pixel(d + size_t(x) * db, df, gfx_read_pixel(s + size_t(x) * sb, sf, pal));
   }

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fil_usr.h"
 #include "fil_zip_usr.h"
 #include "gdi_usr.h"
@@ -49,9 +53,55 @@ static int32_t bytes_per_pixel(int32_t format) {
   return 0;
 }
 
+// The average of four bytes, rounded down.
+static inline uint8_t avg4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return static_cast<uint8_t>((a + b + c + d) >> 2);
+}
+
+// One row of the next level from two rows of a level whose sides are both above 1, with the
+// pixel size fixed so that the channel loop unrolls.
+template <int32_t BPP>
+static void halve_rows(const uint8_t* r0, const uint8_t* r1, int32_t nw, uint8_t* o) {
+  for (int32_t x = 0; x < nw; ++x, r0 += 2 * BPP, r1 += 2 * BPP, o += BPP)
+    for (int32_t k = 0; k < BPP; ++k) o[k] = avg4(r0[k], r0[BPP + k], r1[k], r1[BPP + k]);
+}
+
+#if defined(__SSE2__)
+// Four-byte pixels, four of the next level a step: both rows' pixel pairs summed in 16 bits a
+// channel, then each pair's halves added, shifted and packed back. The result of a step is
+// stored after its 32 source bytes of each row are loaded, and it lands at or before them, so
+// the rows may be the output's own storage.
+template <>
+void halve_rows<4>(const uint8_t* r0, const uint8_t* r1, int32_t nw, uint8_t* o) {
+  const __m128i zero = _mm_setzero_si128();
+  int32_t x = 0;
+  for (; x + 4 <= nw; x += 4, r0 += 32, r1 += 32, o += 16) {
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 16));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + 16));
+    // Source pixels 0-1, 2-3, 4-5, 6-7, each as eight 16-bit channels, both rows added.
+    const __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero));
+    const __m128i s23 = _mm_add_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero));
+    const __m128i s45 = _mm_add_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero));
+    const __m128i s67 = _mm_add_epi16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero));
+    // Each register's two pixels added: the low half holds one output pixel's sums.
+    const __m128i q0 = _mm_add_epi16(s01, _mm_shuffle_epi32(s01, 0x4E));
+    const __m128i q1 = _mm_add_epi16(s23, _mm_shuffle_epi32(s23, 0x4E));
+    const __m128i q2 = _mm_add_epi16(s45, _mm_shuffle_epi32(s45, 0x4E));
+    const __m128i q3 = _mm_add_epi16(s67, _mm_shuffle_epi32(s67, 0x4E));
+    const __m128i lo = _mm_srli_epi16(_mm_unpacklo_epi64(q0, q1), 2);
+    const __m128i hi = _mm_srli_epi16(_mm_unpacklo_epi64(q2, q3), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(lo, hi));
+  }
+  for (; x < nw; ++x, r0 += 8, r1 += 8, o += 4)
+    for (int32_t k = 0; k < 4; ++k) o[k] = avg4(r0[k], r0[4 + k], r1[k], r1[4 + k]);
+}
+#endif
+
 // The next level of a w x h image into dst (which may be src itself): every channel the
 // average of a 2 x 2 block, the last row or column repeated where a side is odd or 1.
-static void halve(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, uint8_t* dst) {
+static void halve_general(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, uint8_t* dst) {
   const int32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
   for (int32_t y = 0; y < nh; ++y) {
     const int32_t y0 = h > 1 ? 2 * y : 0, y1 = h > 1 ? 2 * y + 1 : 0;
@@ -62,8 +112,27 @@ static void halve(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, uint8_t
       const uint8_t* c = src + (static_cast<size_t>(y1) * w + x0) * bpp;
       const uint8_t* d = src + (static_cast<size_t>(y1) * w + x1) * bpp;
       uint8_t* o = dst + (static_cast<size_t>(y) * nw + x) * bpp;
-      for (int32_t k = 0; k < bpp; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k]) >> 2);
+      for (int32_t k = 0; k < bpp; ++k) o[k] = avg4(a[k], b[k], c[k], d[k]);
     }
+  }
+}
+
+// The next level: row pairs at a time where both sides are above 1 (every level of a texture
+// but its last ones), the general walk otherwise. Row y of the result is written only after
+// rows 2y and 2y+1 are read, so dst may be src.
+static void halve(const uint8_t* src, int32_t w, int32_t h, int32_t bpp, uint8_t* dst) {
+  if (w < 2 || h < 2 || (bpp != 1 && bpp != 4)) {
+    halve_general(src, w, h, bpp, dst);
+    return;
+  }
+  const int32_t nw = w / 2, nh = h / 2;
+  const size_t row = static_cast<size_t>(w) * bpp, out_row = static_cast<size_t>(nw) * bpp;
+  for (int32_t y = 0; y < nh; ++y) {
+    const uint8_t* r0 = src + 2 * y * row;
+    if (bpp == 4)
+      halve_rows<4>(r0, r0 + row, nw, dst + y * out_row);
+    else
+      halve_rows<1>(r0, r0 + row, nw, dst + y * out_row);
   }
 }
 

@@ -2,6 +2,7 @@
 // 2 x 2 averages, the refused formats and sizes, and the texture fonts' records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,54 @@ TEST_F(TexUpload, EveryLevelDownToOnePixelIsUploaded) {
   }
   // The last level: a row of 2 averaged with itself down to one pixel.
   EXPECT_EQ(v[3].args.size(), 11u);
+}
+
+// Every level of pictures of both formats, square, flat, odd-sided and one pixel wide, against
+// 2 x 2 averages computed here from the level above (the last row or column repeated).
+TEST_F(TexUpload, EveryLevelIsTheAverageOfTheLevelAbove) {
+  struct c {
+    int32_t w, h, fmt, bpp;
+  } cases[] = {{64, 64, 43, 4}, {16, 4, 43, 4}, {12, 6, 43, 4}, {5, 3, 43, 4}, {1, 8, 43, 4}, {8, 1, 43, 4},
+               {32, 16, 42, 1}, {7, 9, 42, 1}, {2, 2, 42, 1}, {1, 1, 43, 4}};
+  uint32_t seed = 12345;
+  for (const c& k : cases) {
+    kf::clear_gdi_calls();
+    std::vector<uint8_t> px(static_cast<size_t>(k.w) * k.h * k.bpp);
+    for (uint8_t& b : px) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    gdi_usr_upload_mipmaps(34, k.fmt, k.w, k.h, k.fmt, 15, px.data());
+    std::vector<kf::gdi_call> v = images();
+    std::vector<uint8_t> want = px;
+    int32_t w = k.w, h = k.h;
+    for (size_t l = 0; l < v.size(); ++l) {
+      SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " fmt " << k.fmt << " level " << l);
+      ASSERT_EQ(v[l].args[3], w);
+      ASSERT_EQ(v[l].args[4], h);
+      ASSERT_EQ(kf::tex_images().size(), v.size());
+      ASSERT_EQ(kf::tex_images()[l], want);
+      const int32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+      std::vector<uint8_t> next(static_cast<size_t>(nw) * nh * k.bpp);
+      auto at = [&](int32_t x, int32_t y, int32_t ch) {
+        return want[(static_cast<size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)) * k.bpp + ch];
+      };
+      for (int32_t y = 0; y < nh; ++y)
+        for (int32_t x = 0; x < nw; ++x)
+          for (int32_t ch = 0; ch < k.bpp; ++ch) {
+            const int32_t x0 = w > 1 ? 2 * x : 0, y0 = h > 1 ? 2 * y : 0;
+            const int32_t x1 = w > 1 ? x0 + 1 : 0, y1 = h > 1 ? y0 + 1 : 0;
+            next[(static_cast<size_t>(y) * nw + x) * k.bpp + ch] =
+                static_cast<uint8_t>((at(x0, y0, ch) + at(x1, y0, ch) + at(x0, y1, ch) + at(x1, y1, ch)) >> 2);
+          }
+      want = next;
+      w = nw;
+      h = nh;
+    }
+    const int32_t levels = [&] {
+      int32_t n = 1;
+      for (int32_t a = k.w, b = k.h; a > 1 || b > 1; a = a > 1 ? a / 2 : 1, b = b > 1 ? b / 2 : 1) ++n;
+      return n;
+    }();
+    EXPECT_EQ(v.size(), static_cast<size_t>(levels)) << k.w << "x" << k.h;
+  }
 }
 
 TEST_F(TexUpload, RefusedFormatsAndSizesUploadNothing) {

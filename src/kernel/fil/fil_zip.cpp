@@ -1028,20 +1028,86 @@ extern "C" int32_t fil_zip_use_cd_file(fil_zip_arch* a, int32_t fh) {
   return ERR_OK;
 }
 
+namespace {
+
+// A read-ahead window over the central directory, so that a walk over many entries reads the
+// directory a few kilobytes at a time instead of three reads an entry.
+class cd_window {
+ public:
+  explicit cd_window(const fil_zip_arch* a)
+      : base_((a->state & FIL_ZIP_ARCH_CD_FILE) ? 0 : cd_ofst(a)),
+        fh_((a->state & FIL_ZIP_ARCH_CD_FILE) ? a->out_fh : a->fh),
+        size_(cd_size(a)) {}
+  uint32_t size() const { return size_; }
+  // The n bytes at ofs (relative to the directory's start, inside it), or null when they cannot
+  // be read. Where a whole window cannot be read (a directory running past the file's end), just
+  // the bytes asked for are read.
+  const uint8_t* need(uint32_t ofs, uint32_t n) {
+    if (ofs >= win_ofs_ && ofs - win_ofs_ <= win_len_ && win_len_ - (ofs - win_ofs_) >= n) return buf_ + (ofs - win_ofs_);
+    if (ofs > size_ || size_ - ofs < n || n > sizeof buf_) return nullptr;
+    uint32_t len = size_ - ofs < sizeof buf_ ? size_ - ofs : static_cast<uint32_t>(sizeof buf_);
+    if (!read_at(fh_, buf_, len, base_ + uint64_t{ofs})) {
+      len = n;
+      if (!read_at(fh_, buf_, len, base_ + uint64_t{ofs})) return nullptr;
+    }
+    win_ofs_ = ofs;
+    win_len_ = len;
+    return buf_;
+  }
+
+ private:
+  uint32_t base_;
+  int32_t fh_;
+  uint32_t size_;
+  uint32_t win_ofs_ = 0, win_len_ = 0;
+  uint8_t buf_[4096];
+};
+
+}  // namespace
+
+// The first entry from `first` on whose name is `name` (ASCII case ignored). Entries whose name
+// or extra field the library cannot hold are passed over, as read_central refuses them; a
+// damaged directory resets the cache and answers ERR_INVAL. A found entry becomes the cache.
 extern "C" int32_t fil_zip_find_entry(fil_zip_arch* a, const char* name, int32_t first) {
   if (!arch_ok(a) || !name) return ERR_INVAL;
   if (*name == '/') ++name;
   size_t len = strlen(name);
   if (!len) return ERR_INVAL;
   if (len > FIL_ZIP_NAME_MAX) return ERR_NOENT;
-  uint8_t hdr[CENTRAL_LEN];
-  char n[FIL_ZIP_NAME_MAX + 1];
-  uint8_t x[EXTRA_MAX];
-  for (int32_t i = first < 0 ? 0 : first; static_cast<uint32_t>(i) < ent_cnt(a); ++i) {
-    int32_t r = read_central(a, i, hdr, n, sizeof n, x, sizeof x, nullptr);
-    if (r == ERR_INVAL) return r;
-    if (r != ERR_OK) continue;
-    if (strlen(n) == len && strncasecmp(n, name, len) == 0) return i;
+  if (first < 0) first = 0;
+  cd_window w(a);
+  int32_t i = 0;
+  uint32_t ofs = 0;
+  if (a->cache_idx >= 0 && first >= a->cache_idx) {
+    i = a->cache_idx;
+    ofs = static_cast<uint32_t>(a->cache_ofst);
+  }
+  for (; static_cast<uint32_t>(i) < ent_cnt(a); ++i) {
+    const uint8_t* hdr = ofs <= w.size() && w.size() - ofs >= CENTRAL_LEN ? w.need(ofs, CENTRAL_LEN) : nullptr;
+    if (!hdr || utl_get_le32(hdr) != SIG_CENTRAL) {
+      cache_reset(a);
+      return ERR_INVAL;
+    }
+    const uint32_t nl = utl_get_le16(hdr + C_NAME_LEN), el = utl_get_le16(hdr + C_EXTRA_LEN);
+    const uint32_t total = CENTRAL_LEN + nl + el + utl_get_le16(hdr + C_COMMENT_LEN);
+    if (w.size() - ofs < total) {
+      cache_reset(a);
+      return ERR_INVAL;
+    }
+    if (i >= first && nl >= len && nl <= FIL_ZIP_NAME_MAX && el <= EXTRA_MAX) {
+      const char* n = reinterpret_cast<const char*>(w.need(ofs + CENTRAL_LEN, nl));
+      if (!n) {
+        cache_reset(a);
+        return ERR_INVAL;
+      }
+      // A stored name ends at its first zero byte, as the copy read_central makes does.
+      if (strnlen(n, nl) == len && strncasecmp(n, name, len) == 0) {
+        a->cache_idx = i;
+        a->cache_ofst = static_cast<int32_t>(ofs);
+        return i;
+      }
+    }
+    ofs += total;
   }
   return ERR_NOENT;
 }

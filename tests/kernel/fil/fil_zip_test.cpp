@@ -376,6 +376,40 @@ TEST_F(ZipTest, NameLookupIgnoresCaseAndOneLeadingSlash) {
   fil_zip_close(&a);
 }
 
+// A directory many times the size of one read: every member found at its own index, from the
+// start and from a later first index, after a look-up further on and back; a damaged header
+// ends the walks that reach it and no other.
+TEST_F(ZipTest, LookupsOverALargeDirectory) {
+  std::vector<Ent> ents;
+  for (int i = 0; i < 300; ++i)
+    ents.push_back({"pictures/picture_with_a_long_name_" + std::to_string(i) + ".tga", "p" + std::to_string(i), false, 0});
+  add("/big.zip", ents);
+  fil_zip_arch a;
+  ASSERT_EQ(fil_zip_open("/big.zip", 4, &a, nullptr), 0);
+  for (int i : {299, 0, 150, 151, 7, 298, 42}) {
+    const std::string& n = ents[static_cast<size_t>(i)].name;
+    EXPECT_EQ(fil_zip_find_entry(&a, n.c_str(), 0), i) << n;
+    EXPECT_EQ(fil_zip_find_entry(&a, n.c_str(), i), i) << n;
+    EXPECT_EQ(fil_zip_find_entry(&a, n.c_str(), i + 1), ERR_NOENT) << n;
+  }
+  EXPECT_EQ(fil_zip_find_entry(&a, "PICTURES/Picture_With_A_Long_Name_250.TGA", 3), 250);
+  EXPECT_EQ(fil_zip_find_entry(&a, "pictures/picture_with_a_long_name_2", 0), ERR_NOENT);
+  EXPECT_EQ(read_entry(&a, ents[299].name.c_str()), "p299");
+  EXPECT_EQ(read_entry(&a, ents[1].name.c_str()), "p1");
+  fil_zip_close(&a);
+
+  std::string z = get("/big.zip");
+  size_t c = rd32(z, z.size() - 22 + 16);
+  for (int i = 0; i < 200; ++i) c += 46 + rd16(z, c + 28) + rd16(z, c + 30) + rd16(z, c + 32);
+  z[c] = 'X';   // entry 200's header signature
+  put("/big.zip", z);
+  ASSERT_EQ(fil_zip_open("/big.zip", 4, &a, nullptr), 0);
+  EXPECT_EQ(fil_zip_find_entry(&a, ents[199].name.c_str(), 0), 199);
+  EXPECT_EQ(fil_zip_find_entry(&a, ents[250].name.c_str(), 0), ERR_INVAL);
+  EXPECT_EQ(fil_zip_find_entry(&a, ents[10].name.c_str(), 0), 10);
+  fil_zip_close(&a);
+}
+
 TEST_F(ZipTest, WrongPasswordAtOpenAndTamperedByteAtTheLastRead) {
   const std::string t = text_data(20000);
   add("/p.zip", {{"secret.txt", t, true, 0}});

@@ -133,6 +133,7 @@ struct state {
   std::vector<uint32_t> color_unmaps;
   std::vector<gdi_call> gdi;
   bytes tex_level0;   // the pixels of the last level 0 uploaded
+  std::vector<bytes> tex_images;   // every uploaded image's pixels, in order (cleared with the calls)
   window wnds[8];
   int32_t cur_wnd = -1;
   int32_t actv_wnd = -1;
@@ -485,7 +486,11 @@ int32_t color_index(uint8_t r, uint8_t gg, uint8_t b) {
 }
 
 const std::vector<gdi_call>& gdi_calls() { return st().gdi; }
-void clear_gdi_calls() { st().gdi.clear(); }
+void clear_gdi_calls() {
+  st().gdi.clear();
+  st().tex_images.clear();
+}
+const std::vector<bytes>& tex_images() { return st().tex_images; }
 const bytes& last_tex_level0() { return st().tex_level0; }
 uint32_t gdi_count(const char* name) {
   uint32_t n = 0;
@@ -1609,6 +1614,8 @@ int32_t gdi_pvg_tex_image_2d(const gdi_tex_image_rec* r) {
   const auto* px = static_cast<const uint8_t*>(r->pixels);
   for (int i = 0; px && i < (r->format == GDI_RGBA ? 4 : 1); ++i) a.push_back(px[i]);
   log_gdi("tex_image_2d", a);
+  if (px && r->width > 0 && r->height > 0)
+    st().tex_images.emplace_back(px, px + static_cast<size_t>(r->width) * r->height * (r->format == GDI_RGBA ? 4 : 1));
   if (r->level == 0 && px && r->width > 0 && r->height > 0)
     st().tex_level0.assign(px, px + static_cast<size_t>(r->width) * r->height * (r->format == GDI_RGBA ? 4 : 1));
   return 0;

@@ -266,6 +266,8 @@ const std::vector<gdi_call>& gdi_calls();
 void clear_gdi_calls();
 // The pixels of the last texture level 0 uploaded (width x height, bytes per pixel of its format).
 const bytes& last_tex_level0();
+// The pixels of every image uploaded since the calls were last cleared, in order.
+const std::vector<bytes>& tex_images();
 uint32_t gdi_count(const char* name);
 struct window {
   bool used = false;
