@@ -274,9 +274,9 @@ static void tex_image(gdi_pvg_wdw* w, const gdi_tex_image_rec* r) {
   if (!r->pixels || !mem_access_ok(0, r->pixels, static_cast<uint32_t>(src_bytes))) return;
   if (!t->has_pixels) {
     if (p.size > UINT32_MAX) return;
+    // Zero already: the window's texture memory is allocated cleared and handed out only once.
     uint8_t* mem = take_tex_mem(&w->st, p.size);
     if (!mem) return;
-    memset(mem, 0, static_cast<size_t>(p.size));
     t->format = r->format;
     t->width = p.w0;
     t->height = p.h0;
