@@ -57,6 +57,19 @@ TEST_F(pkt_utl_fx, Rs232Format2OfAnIntegratedUnitEnablesItsStoreBPacketsWithItem
   EXPECT_EQ(with, bytes(c->enabled, c->enabled + c->row_cnt));
 }
 
+// An installed integrated unit's configuration packets are active on store B, so that a record
+// can be sent to it and its reports taken; those of a unit not installed stay inactive.
+TEST_F(pkt_utl_fx, AnInstalledIntegratedUnitsConfigurationPacketsAreActive) {
+  installed(0x4 | 0x100);
+  kf::reg_set(6118, bytes(2428, 0));
+  hsdb_ctx* b = start_b();
+  for (uint16_t id : {6, 7, 8, 134, 135, 136, 137}) EXPECT_EQ(1, en(b, id)) << id;
+  for (uint16_t id : {9, 10, 11, 138, 139, 140, 141}) EXPECT_EQ(0, en(b, id)) << id;
+  cnfg_mngr_set_item_sts(6, 0);   // the unit's configuration item
+  iohub_b_pkt_cnfg_chgd();
+  EXPECT_EQ(0, en(b, 8)) << "the base list follows the unit's configuration item";
+}
+
 TEST_F(pkt_utl_fx, InDemoModeAnIntegratedUnitCountsAsInstalled) {
   bytes pxo(2428, 0);
   pxo[728] = 3;   // RS-232 port 0 in_format 3: 116, 115
