@@ -279,9 +279,11 @@ TEST_F(ZokUnitRecs, InputConfigurationChecksByKind) {
   EXPECT_EQ(logged().size(), 5u) << "unit 3 is reported";
 }
 
+// The unit record and status byte are read where I/O process C writes the identifier and its
+// present byte.
 TEST_F(ZokUnitRecs, UnitRecordAndStatusByte) {
-  for (uint32_t i = 0; i < 8; ++i) rgn[IOP_ZOK_UNIT_REC_OFST + 8 + i] = static_cast<uint8_t>(0x10 + i);
-  rgn[IOP_ZOK_UNIT_FLAG_OFST + 1] = 1;
+  for (uint32_t i = 0; i < 8; ++i) rgn[IOP_ZOK_ID_OFST + 8 + i] = static_cast<uint8_t>(0x10 + i);
+  rgn[IOP_ZOK_ID_PRSNT_OFST + 1] = 1;
   uint32_t out[2] = {};
   EXPECT_EQ(iop_zok_get_unit_rec(1, out), 1);
   EXPECT_EQ(out[0], 0x13121110u);

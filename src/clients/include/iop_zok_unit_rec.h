@@ -6,12 +6,15 @@
 #include <cstdint>
 
 #include "iop_prod_info.h"
+#include "iop_zok_intf.h"
 
 enum : uint32_t {
   IOP_ZOK_CNFG_REC_SIZE = 48,      // input-configuration record of each unit, at 48 x unit
-  IOP_ZOK_UNIT_REC_OFST = 144,     // 8-byte unit record of each unit
-  IOP_ZOK_UNIT_REC_SIZE = 8,
-  IOP_ZOK_UNIT_FLAG_OFST = 516,    // status byte of each unit
+  // The 8-byte unit record (the configuration identifier) and the status byte (the identifier's
+  // present byte) of each unit, where I/O process C writes them.
+  IOP_ZOK_UNIT_REC_OFST = IOP_ZOK_ID_OFST,
+  IOP_ZOK_UNIT_REC_SIZE = IOP_ZOK_ID_SIZE,
+  IOP_ZOK_UNIT_FLAG_OFST = IOP_ZOK_ID_PRSNT_OFST,
   IOP_ZOK_INPUT_TYPES = 174,
   IOP_ZOK_CNFG_NONE = 255,
   IOP_ZOK_CNFG_KIND_OFST = 44,     // the record's kind: 0 analog, 1 annunciator, 2 digital, 3 discrete
