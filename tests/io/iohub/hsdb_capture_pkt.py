@@ -15,30 +15,20 @@ fragment (0x40 marks the last), and each frame is walked as packets behind 8-byt
 {u16 id, u16 size, u8 valid, u8 prio, 2 bytes}. Exit 0 when at least one copy was found and every
 copy equals EXPECTED.
 """
+import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from hsdb_capture_check import read_capture, walk  # noqa: E402
+
 BUS_HDR = struct.Struct("<IIBBBBHH")
-PKT_HDR = struct.Struct("<HHBB2x")
-
-
-def read_capture(path):
-    out = []
-    with open(path) as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line:
-                continue
-            _, _, hexd = line.partition("\t")
-            if hexd:
-                out.append(bytes.fromhex(hexd.replace(":", "")))
-    return out
 
 
 def frames(datagrams, own, pipe, errs):
     """The display's frames on the pipe, fragments of one sequence joined."""
     done, parts = [], {}
-    for d in datagrams:
+    for _, d in datagrams:
         if len(d) < BUS_HDR.size:
             continue
         _, src, flags, _, frag, _, seq, ln = BUS_HDR.unpack_from(d)
@@ -61,17 +51,12 @@ def frames(datagrams, own, pipe, errs):
 
 def copies(frame, pid):
     """The data of every packet pid in a frame; None when the sizes do not fill it."""
-    out, at = [], 0
-    while at < len(frame):
-        if at + PKT_HDR.size > len(frame):
-            return None
-        i, size, _, _ = PKT_HDR.unpack_from(frame, at)
-        at += PKT_HDR.size + size
-        if at > len(frame):
-            return None
-        if i == pid:
-            out.append(frame[at - size:at])
-    return out
+    bodies = {}
+    try:
+        walk(frame, bodies)
+    except ValueError:
+        return None
+    return bodies.get(pid, [])
 
 
 def main(argv):

@@ -14,6 +14,7 @@
 #include "hwm_krnl.h"
 #include "tsk_pvg.h"
 #include "krnl_fixture.h"
+#include "pxo_load_rqst.h"
 #include "krnl_operator.h"
 #include "reg_krnl.h"
 #include "reg_pvg.h"
@@ -29,7 +30,6 @@ extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) { return rqst == 19 ? 1 : 0; }
 namespace {
 
 constexpr uint32_t REC = 2428, TAG_PXO_1 = 6118;
-const char FILE_PATH[] = "/shr_mem/pxo1.ini";
 const char MNGR_RGN[] = "/shr_mem/iohub_cnfg_mngr_intf.shr";
 
 std::atomic<uint32_t> g_cmd{0};
@@ -52,22 +52,8 @@ void operator_main() {
 
 // The sender: on its start, the load request of product 6 with the file's name.
 void sender_main() {
-  for (;;) {
-    if (!(wait_task_event() & 0x200)) continue;
-    uint8_t m[1316] = {};
-    utl_put_le16(m, 0x8013);
-    m[4] = 1;    // load
-    m[5] = 6;    // PXO 1
-    m[7] = 11;
-    memcpy(m + 11, FILE_PATH, sizeof FILE_PATH);
-    utl_put_le32(m + 1312, sizeof FILE_PATH - 1);
-    tsk_rqst_type rq{};
-    rq.msg = m;
-    rq.size = sizeof m;
-    rq.timeout = 1000;
-    rq.mode = 1;
-    TSK_pvg_send_msg_ex(26, &rq);
-  }
+  for (;;)
+    if (wait_task_event() & 0x200) pxo_load::send_rqst();
 }
 
 class PxoCnfgOnKernel : public KernelTest {
@@ -114,11 +100,7 @@ class PxoCnfgOnKernel : public KernelTest {
 };
 
 TEST_F(PxoCnfgOnKernel, ALoadRequestFromTask3EndsDoneWithTheRecordInTheRegistry) {
-  const std::string text = "[PXO_1.SDI]\r\nsdi=2\r\n[PXO_1.A429_3]\r\nhi_speed=1\r\nformat=9\r\n[PXO_1.CDS_FORMAT]\r\ncds_format=1\r\n";
-  const int32_t h = FIL_vfs_open(FILE_PATH, FIL_O_WRITE | FIL_O_CREAT, 0777);
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(static_cast<int32_t>(text.size()), FIL_vfs_write(h, text.data(), static_cast<uint32_t>(text.size())));
-  FIL_vfs_close(h);
+  ASSERT_TRUE(pxo_load::write_file());
   ASSERT_EQ(run(1), 0);
   for (uint32_t t = 0; t < 3000 && TSK_pvg_proc_status(8) != 5; t += 100) step(100);
   ASSERT_EQ(5u, TSK_pvg_proc_status(8));

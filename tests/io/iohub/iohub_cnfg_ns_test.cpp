@@ -21,6 +21,7 @@
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "pxo_load_rqst.h"
 #include "krnl_operator.h"
 #include "netns_main.h"
 #include "reg_krnl.h"
@@ -50,7 +51,6 @@ constexpr uint32_t REC = 2428, TAG_PXO_1 = 6118, PKT_CFG_PXO_1_SET = 8;
 // store's enabling pass makes active.
 constexpr uint32_t TAG_LRUS = 6005, PXO_1 = 0x100, INSTALLED = PFD1 | MFD1 | PXO_1;
 constexpr uint32_t RUN_MAX_MS = 20000;
-const char FILE_PATH[] = "/shr_mem/pxo1.ini";
 const char MNGR_RGN[] = "/shr_mem/iohub_cnfg_mngr_intf.shr";
 
 std::atomic<uint32_t> g_cmd{0};
@@ -77,22 +77,8 @@ void operator_main() {
 
 // The sender: on its start, the load request of product 6 with the file's name.
 void sender_main() {
-  for (;;) {
-    if (!(wait_task_event() & 0x200)) continue;
-    uint8_t m[1316] = {};
-    utl_put_le16(m, 0x8013);
-    m[4] = 1;    // load
-    m[5] = 6;    // PXO 1
-    m[7] = 11;
-    memcpy(m + 11, FILE_PATH, sizeof FILE_PATH);
-    utl_put_le32(m + 1312, sizeof FILE_PATH - 1);
-    tsk_rqst_type rq{};
-    rq.msg = m;
-    rq.size = sizeof m;
-    rq.timeout = 1000;
-    rq.mode = 1;
-    TSK_pvg_send_msg_ex(26, &rq);
-  }
+  for (;;)
+    if (wait_task_event() & 0x200) pxo_load::send_rqst();
 }
 
 class PxoCnfgOnTheKernelsBus : public KernelTest {
@@ -154,11 +140,7 @@ class PxoCnfgOnTheKernelsBus : public KernelTest {
 };
 
 TEST_F(PxoCnfgOnTheKernelsBus, TheLoadedRecordLeavesInItsSetPacketAndIsStored) {
-  const std::string text = "[PXO_1.SDI]\r\nsdi=2\r\n[PXO_1.A429_3]\r\nhi_speed=1\r\nformat=9\r\n[PXO_1.CDS_FORMAT]\r\ncds_format=1\r\n";
-  const int32_t h = FIL_vfs_open(FILE_PATH, FIL_O_WRITE | FIL_O_CREAT, 0777);
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(static_cast<int32_t>(text.size()), FIL_vfs_write(h, text.data(), static_cast<uint32_t>(text.size())));
-  FIL_vfs_close(h);
+  ASSERT_TRUE(pxo_load::write_file());
 
   capture cap;
   std::string why;
