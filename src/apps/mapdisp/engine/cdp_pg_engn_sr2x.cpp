@@ -46,9 +46,6 @@ enum : uint32_t {
   IN_ALT_AMPS_1 = 1, IN_ALT_AMPS_2 = 2, IN_BATT_AMPS_1 = 3, IN_BATT_VOLTS_1 = 4, IN_BATT_VOLTS_2 = 5,
   IN_CHT_1 = 8, IN_EGT_1 = 14, IN_MAP = 24, IN_OP = 28, IN_OT = 29, IN_TACH = 30, IN_TIT_1 = 31, IN_TIT_2 = 56,
   IN_DEICE_QNTY_1 = 109, IN_OXY_TANK_PRESS = 167, IN_EMER_BUS_VOLTS = 205,
-  // The induction air temperature has no input of its own in this installation's unit tables:
-  // the turbocharged model reads it as unreadable.
-  IN_MAT = 0,
 };
 
 struct input_row {
@@ -109,11 +106,9 @@ float pct_power(cdp_sr2x_data* d) {
   in.ff = got(iop_eis_get_eng1_fflow(&v), v);
   in.map = d->items[CDP_SR2X_I_MAP].raw;
   in.rpm = d->items[CDP_SR2X_I_RPM].raw;
-  if (d->is_sr22t) {
-    in.temp = iop_zok_get_anlg_in_or_inv(IN_MAT);
-  } else {
-    in.temp = got(iop_air_get_temp_a(&v), v);
-  }
+  // The turbocharged model takes the induction air temperature, which no input of this
+  // installation's engine/airframe units carries: without it the model has no result.
+  in.temp = d->is_sr22t ? INVALID : got(iop_air_get_temp_a(&v), v);
   in.alt = got(iop_air_get_baro_alt(&v), v);
   return cdp_pg_engn_sr2x_pct_pwr(d->arfrm, &in, &d->target);
 }
@@ -201,7 +196,11 @@ void upd_data(cdp_sr2x_data* d) {
   }
   cdp_engn_item* it = d->items;
   for (uint32_t i = 0; i < CDP_SR2X_ITEMS; ++i) it[i].raw = INVALID;
-  for (const input_row& r : INPUTS) it[r.item].raw = iop_zok_get_anlg_in_or_inv(r.input);
+  for (const input_row& r : INPUTS) {
+    // The TKS and oxygen inputs are read only where the installation has them.
+    if ((r.input == IN_DEICE_QNTY_1 && !d->tks_cnfgd) || (r.input == IN_OXY_TANK_PRESS && !d->oxy_cnfgd)) continue;
+    it[r.item].raw = iop_zok_get_anlg_in_or_inv(r.input);
+  }
   float ff = 0;
   if (iop_eis_get_eng1_fflow(&ff) && valid(ff)) it[CDP_SR2X_I_FF].raw = ff;
   it[CDP_SR2X_I_PCT].raw = pct_power(d);
