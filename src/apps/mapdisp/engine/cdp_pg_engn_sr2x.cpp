@@ -20,6 +20,7 @@
 #include "fuel_plan.h"
 #include "gdi_draw_util.h"
 #include "gdi_gauge.h"
+#include "iohub_pkt_intf.h"
 #include "iop_air_intf.h"
 #include "iop_eis_intf.h"
 #include "iop_zok_intf.h"
@@ -40,6 +41,8 @@ constexpr uint8_t NO_FIELD = 255, NOT_SELECTABLE = 2, NO_CYL = 255;
 constexpr uint8_t TEMP_KIND = 14, MODE_PREVIEW = 2;
 constexpr float TKS_GAL_PER_L = 0.26417205f, PSI_PER_PA = 0.0001450377f;
 constexpr float PEAK_FLOOR = -500;
+constexpr uint16_t PKT_MAT = 1089;       // I/O process C: engine 1 induction air temperature
+constexpr float MAX_READING = 1e25f;
 
 // Analog inputs of the engine/airframe units.
 enum : uint32_t {
@@ -106,9 +109,12 @@ float pct_power(cdp_sr2x_data* d) {
   in.ff = got(iop_eis_get_eng1_fflow(&v), v);
   in.map = d->items[CDP_SR2X_I_MAP].raw;
   in.rpm = d->items[CDP_SR2X_I_RPM].raw;
-  // The turbocharged model takes the induction air temperature, which no input of this
-  // installation's engine/airframe units carries: without it the model has no result.
-  in.temp = d->is_sr22t ? INVALID : got(iop_air_get_temp_a(&v), v);
+  // The turbocharged model takes the induction air temperature, which the engine/airframe unit
+  // sends as a packet of its own.
+  if (d->is_sr22t)
+    in.temp = got(iohub_c_pkt_get_part(PKT_MAT, 0, sizeof v, &v) == 1 && std::fabs(v) < MAX_READING, v);
+  else
+    in.temp = got(iop_air_get_temp_a(&v), v);
   in.alt = got(iop_air_get_baro_alt(&v), v);
   return cdp_pg_engn_sr2x_pct_pwr(d->arfrm, &in, &d->target);
 }
@@ -167,8 +173,10 @@ void upd_fuel_and_air(cdp_sr2x_data* d) {
   d->eng_hours = fuel_get_cnfg_rate();
 }
 
-// The SR22T's target fuel flow on the strip's fuel-flow bar and the full page's fuel-flow dial.
-void upd_target(cdp_sr2x_data* d) {
+}  // namespace
+
+extern "C" void cdp_pg_engn_sr2x_upd_target(cdp_sr2x_data* d) {
+  if (!d) return;
   cdp_gauge_lin& bar = d->s_bar[0];
   cdp_gauge_dial& dial = d->dial[3].dial;
   if (d->is_sr22t && valid(d->target)) {
@@ -188,6 +196,8 @@ void upd_target(cdp_sr2x_data* d) {
   if (d->mark_slot >= 0) bar.marks[d->mark_slot].clr = 0;
   cdp_gauge_dial_set_lbl(0, 0, nullptr, &dial);
 }
+
+namespace {
 
 void upd_data(cdp_sr2x_data* d) {
   if (SYS_get_mode() == MODE_PREVIEW && d->preview) {
@@ -212,7 +222,7 @@ void upd_data(cdp_sr2x_data* d) {
   upd_peaks(d);
   upd_fuel_and_air(d);
   for (cdp_engn_item& i : d->items) round_item(i);
-  upd_target(d);
+  cdp_pg_engn_sr2x_upd_target(d);
 }
 
 void copy_readouts(cdp_sr2x_data* d) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,45 @@ TEST_F(Sr2xPage, ThePreviewShowsEveryItemAtTheMiddleOfItsRecordOnlyInTheConfigur
   send(CDP_ENGN_OP_PRVW_OFF);
   draw();
   EXPECT_EQ(d()->items[CDP_SR2X_I_RPM].shown, INV);
+}
+
+TEST_F(Sr2xPage, TheSr22fTakesItsPercentPowerFromItsFadecWithinMinus1To120Percent) {
+  start(CDP_ENGN_MFD_TASK, SR22F);
+  const struct {
+    float pct, want;
+  } cases[] = {{75, 0.75f}, {121, INV}, {-1, -0.01f}, {-1.5f, INV}, {std::numeric_limits<float>::quiet_NaN(), INV}};
+  for (const auto& c : cases) {
+    kf::iop_store_pkt(kf::IOP_STORE_C, CDP_SR2X_PKT_PCT_PWR, kf::f32_bytes(c.pct));
+    d()->items[CDP_SR2X_I_PCT].shown = INV;   // no hysteresis from the case before
+    draw();
+    EXPECT_FLOAT_EQ(d()->items[CDP_SR2X_I_PCT].raw, c.want) << c.pct;
+  }
+}
+
+TEST_F(Sr2xPage, TheSr22tTargetFuelFlowMarksTheStripBarInCyanPastItAndLabelsTheDial) {
+  for (uint32_t task : {CDP_ENGN_STRIP_TASK, CDP_ENGN_MFD_TASK}) {
+    start(task, SR22T);
+    cdp_sr2x_data* p = d();
+    ASSERT_GE(p->mark_slot, 0) << "a mark slot is reserved on the SR22T";
+    cdp_gauge_lin& bar = p->s_bar[0];
+    p->target = 0.0042060131f;   // 16 gal/h
+    cdp_pg_engn_sr2x_upd_target(p);
+    const cdp_gauge_mark& m = bar.marks[p->mark_slot];
+    EXPECT_EQ(m.clr, 0xFF00FFFFu);
+    EXPECT_EQ(m.width, 4);
+    EXPECT_FLOAT_EQ(m.x1, bar.x + cdp_gauge_lin_pos(&bar, p->target) + 3) << "3 px past the target";
+    EXPECT_EQ(p->dial[3].dial.ndls[0].v1, &p->target);
+    EXPECT_EQ(p->dial[3].dial.ndls[0].ndl.shape, 4);
+    p->target = INV;   // 7 gal/h: no target
+    cdp_pg_engn_sr2x_upd_target(p);
+    EXPECT_EQ(m.clr, 0u);
+    EXPECT_EQ(p->dial[3].dial.ndls[0].v1, nullptr);
+  }
+  start(CDP_ENGN_STRIP_TASK, SR22);
+  EXPECT_EQ(d()->mark_slot, -1) << "no target mark on the other airframes";
+  d()->target = 0.004f;
+  cdp_pg_engn_sr2x_upd_target(d());
+  EXPECT_EQ(d()->dial[3].dial.ndls[0].v1, nullptr);
 }
 
 // ---- what each airframe shows ----

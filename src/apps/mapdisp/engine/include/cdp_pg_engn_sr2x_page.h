@@ -122,6 +122,10 @@ void cdp_pg_engn_afrm3_hndlr(cdp_ctx* ctx);
 void cdp_pg_engn_sr2x_lay_all(cdp_sr2x_data* d);
 // Runs every entry of a list whose flag byte has the bit of value 2 on the current message.
 void cdp_pg_engn_sr2x_run_list(cdp_ctx* ctx, cdp_sr2x_data* d, const cdp_sr2x_list* list);
+// The SR22T's target fuel flow shown after an update: the strip fuel-flow bar's reserved mark at
+// the target, 3 px further, cyan and 4 wide, and the full page's fuel-flow dial label slot 0 at
+// it; without a target (or on another airframe) the mark's colour cleared and the label hidden.
+void cdp_pg_engn_sr2x_upd_target(cdp_sr2x_data* d);
 // The page data of a page instance of this family (null when it has none).
 cdp_sr2x_data* cdp_pg_engn_sr2x_data(const cdp_page_inst* page);
 }
