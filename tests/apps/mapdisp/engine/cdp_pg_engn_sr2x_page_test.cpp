@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -112,8 +114,8 @@ class Sr2xPage : public FakeKernelTest {
     kf::iop_build_store(kf::IOP_STORE_C, pkts);
     iohub_c_pkt_reset_mapping();
     iop_zok_reset_mapping();
-    // The fuel-flow calibration of an installed unit: gain 1, no clamp.
-    const float coeff[4] = {0, 1, 0, 1}, clamp = 0;
+    // The fuel-flow calibration of an installed unit: gain 1 for each engine, no clamp.
+    const float coeff[4] = {1, 0, 1, 0}, clamp = 0;
     kf::reg_set(IOP_EIS_TAG_FFLOW_COEFF, kf::bytes(reinterpret_cast<const uint8_t*>(coeff), reinterpret_cast<const uint8_t*>(coeff + 4)));
     kf::reg_set(IOP_EIS_TAG_FFLOW_CLAMP, kf::f32_bytes(clamp));
     cdp_engn_page_tbl_fill();
@@ -479,6 +481,34 @@ TEST_F(Sr2xPage, TheFlashPhaseRedrawsWithoutTheStaticBackground) {
   EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
   EXPECT_FALSE(drew("Engine Temperatures"));
   EXPECT_TRUE(drew("% Power")) << "the gauges are drawn again";
+}
+
+// The drawing calls of one update of the full SR22 page with its gauges showing values, written
+// as text lines "name args | floats" to the file that ORL_ENGN_CALLS names (the page's picture
+// test replays them on the software device); without it the test only checks that it drew.
+TEST_F(Sr2xPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, SR22);
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{24, 84000}, {30, 2450}, {29, 90}, {28, 400000}, {8, 170}, {9, 175}, {10, 180}, {11, 172},
+                {12, 168}, {13, 178}, {14, 1300}, {15, 1320}, {16, 1290}, {17, 1335}, {18, 1310}, {19, 1302},
+                {1, 42}, {2, 3}, {3, 5}, {205, 28.1f}, {4, 28.0f}, {5, 27.6f}, {20, 0.0042f}};
+  for (const auto& i : inputs) input(i.in, i.v);
+  draw();
+  ASSERT_GT(kf::gdi_calls().size(), 1000u);
+  const char* out = std::getenv("ORL_ENGN_CALLS");
+  if (!out) return;
+  FILE* f = fopen(out, "w");
+  ASSERT_NE(f, nullptr);
+  for (const auto& c : kf::gdi_calls()) {
+    fprintf(f, "%s", c.name.c_str());
+    for (int64_t a : c.args) fprintf(f, " %lld", static_cast<long long>(a));
+    fprintf(f, " |");
+    for (float v : c.f) fprintf(f, " %.9g", static_cast<double>(v));
+    fprintf(f, "\n");
+  }
+  fclose(f);
 }
 
 }  // namespace
