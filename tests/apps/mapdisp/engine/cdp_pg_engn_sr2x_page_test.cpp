@@ -340,6 +340,32 @@ TEST_F(Sr2xPage, TheSr22tTargetFuelFlowMarksTheStripBarInCyanPastItAndLabelsTheD
   EXPECT_EQ(d()->dial[3].dial.ndls[0].v1, nullptr);
 }
 
+TEST_F(Sr2xPage, AGaugeWhoseRecordIsMissingOrUndrawableShowsItselfInvalid) {
+  cache_image c(SR22);
+  memset(c.b.data() + GAUGE0_AT + 1 * CDP_ENGN_GAUGE_SIZE, 0xCC, CDP_ENGN_GAUGE_SIZE);   // RPM: missing
+  c.f32(GAUGE0_AT + 5 * CDP_ENGN_GAUGE_SIZE + 8, 0);                                      // oil pressure: max = min
+  c.b[GAUGE0_AT + 6 * CDP_ENGN_GAUGE_SIZE] = 200;                                         // CHT: 200 bands
+  start(CDP_ENGN_MFD_TASK, SR22);
+  cache = c;
+  iop_arfrm_cnfg = cache.b.data();
+  send(CDP_OP_CLOSE);
+  cdp_mem_reset();
+  page = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
+  *page = cdp_page_tmplt;
+  page->handler = cdp_pg_engn_hndlr;
+  ctx->top = ctx->bottom = ctx->cur = page;
+  send(CDP_OP_OPEN);
+  input(30, 2400);
+  input(28, 300000);
+  draw();
+  ASSERT_EQ(d()->items[CDP_SR2X_I_RPM].shown, 2400) << "the value is read";
+  EXPECT_EQ(*d()->dial[1].dial.reading, INV) << "but its dial shows the invalid value";
+  EXPECT_EQ(*d()->s_box[0].rdouts[0].value, INV) << "and so does the strip's RPM box";
+  EXPECT_EQ(*d()->dial[5].dial.reading, INV) << "oil pressure over a range that is not one";
+  EXPECT_EQ(*d()->dial[2].dial.reading, d()->items[CDP_SR2X_I_PCT].shown) << "a good record binds its item";
+  EXPECT_LE(d()->cht.band_cnt, 10) << "the bands stay within ten";
+}
+
 // ---- what each airframe shows ----
 
 TEST_F(Sr2xPage, EachAirframeShowsItsOwnGaugesAndPanels) {
