@@ -146,6 +146,11 @@ class EnginePicture : public ::testing::Test {
 };
 
 TEST_F(EnginePicture, TheFullSr22PageDrawsItsPanelsAndGauges) {
+#if defined(__SANITIZE_THREAD__)
+  // The recording runs on the kernel test double, whose programs the ThreadSanitizer build does
+  // not run.
+  GTEST_SKIP() << "the recording program is not run under ThreadSanitizer";
+#endif
   const std::string path = std::string(ENGN_OUT_DIR) + "/engn_sr22_full.calls";
   const std::string cmd = "ORL_ENGN_CALLS=" + path + " " + ENGN_PAGE_TESTS +
                           " --gtest_filter=Sr2xPage.RecordsTheDrawingOfAFullPage > /dev/null 2>&1";
