@@ -83,6 +83,10 @@ struct full_vals {
   rec<cdp_fld_txt_desc> prompt;
   uint32_t end;
 };
+struct id_lines {
+  rec<cdp_fld_wpt_entry_desc> line[2];
+  uint32_t end;
+};
 struct inset_vals {
   rec<cdp_fld_num_desc> chnl;
   uint32_t end;
@@ -121,6 +125,8 @@ struct waas_data {
   full_bg fbg;
   inset_bg ibg;
   full_vals fvals;
+  id_lines ids_seq;
+  uint32_t sel_id;               // the identifier lines' state: the selected entry
   inset_vals ivals;
   uint16_t title_ids[4];
 };
@@ -134,17 +140,18 @@ struct full_lay {
   int16_t list_x, list_y, row_h, row_w;
   uint32_t fmt;
   int16_t id_w, id_y, smbl_x, smbl_y, text_x;
+  int16_t line_w, line_x, line_y[2];
   int16_t chnl_x, chnl_y, posn_x, posn_y, crs_x, crs_y, crs_w, dist_x, dist_y;
   uint32_t prompt_fmt;
   int16_t prompt_x, prompt_y, prompt_w, prompt_gap;
 };
 constexpr full_lay FULL[SIZES] = {
     {411, 92, 462, 514, 231, 28, 0x880F, 0x080F, 438, 12, {47, 115, 303}, {44, 164, 134}, 18, 26, 136, 30, 412,
-     0x1026, 40, 16, 90, -9, 160, 18, 77, 26, 393, 304, 393, 50, 304, 423, 0x900F, 12, 456, 438, 6},
+     0x1026, 40, 16, 90, -9, 160, 210, 26, {363, 333}, 18, 77, 26, 393, 304, 393, 50, 304, 423, 0x900F, 12, 456, 438, 6},
     {330, 86, 415, 514, 207, 24, 0x840F, 0x040F, 395, 10, {40, 97, 254}, {37, 137, 112}, 16, 22, 113, 25, 373,
-     0x0826, 36, 14, 81, -8, 144, 15, 65, 22, 329, 273, 329, 45, 273, 354, 0x880F, 10, 382, 395, 5},
+     0x0826, 36, 14, 81, -8, 144, 189, 22, {304, 279}, 15, 65, 22, 329, 273, 329, 45, 273, 354, 0x880F, 10, 382, 395, 5},
     {330, 58, 415, 535, 207, 24, 0x840F, 0x040F, 395, 10, {40, 97, 254}, {37, 137, 112}, 16, 22, 113, 25, 373,
-     0x0826, 36, 14, 81, -8, 144, 15, 65, 22, 329, 273, 329, 45, 273, 354, 0x880F, 10, 382, 395, 5},
+     0x0826, 36, 14, 81, -8, 144, 189, 22, {304, 279}, 15, 65, 22, 329, 273, 329, 45, 273, 354, 0x880F, 10, 382, 395, 5},
 };
 constexpr int16_t INSET_W = 306, INSET_H = 222;
 
@@ -201,6 +208,11 @@ void build_full(waas_data* d, uint8_t size) {
   d->fvals.dist = {{70, l.fmt, 2, 6, 0, 0, {}}, pos_of(l.dist_x, l.dist_y)};
   d->fvals.prompt = {{102, l.prompt_fmt, l.prompt_w, 10, 47, uint8_t(l.prompt_gap), 0}, pos_of(l.prompt_x, l.prompt_y)};
   d->fvals.end = END;
+  // The selected entry's facility name and city.
+  const uint16_t kinds[2] = {50, 82};
+  for (uint32_t i = 0; i < 2; ++i)
+    d->ids_seq.line[i] = {{95, l.fmt, l.line_w, 21, kinds[i], {}}, pos_of(l.line_x, l.line_y[i])};
+  d->ids_seq.end = END;
 }
 
 void build_inset(waas_data* d, uint8_t size) {
@@ -221,6 +233,7 @@ void select_values(waas_data* d) {
   d->crs = NO_CRS;
   d->dist = NO_DIST;
   d->posn[0] = d->posn[1] = 0;
+  d->sel_id = id;
   if (id == CDP_DUP_WAAS_NO_ID) return;
   double to[2] = {0, 0};
   adb_wpt_get_posn(0, id, to);
@@ -257,6 +270,7 @@ void open(cdp_ctx* ctx) {
   empty_row(&d->row);
   d->list = {nullptr, 1, &d->row, 0, 0};
   d->own_ok = pvt_intf_get_posn(0, d->own) ? 1 : 0;
+  d->sel_id = CDP_DUP_WAAS_NO_ID;
   d->crs = NO_CRS;
   d->dist = NO_DIST;
   const char* prompt = TXT_get_string(TXT_PROMPT);
@@ -321,6 +335,8 @@ void draw(cdp_ctx* ctx, waas_data* d) {
     void* const st[1] = {&d->channel};
     cdp_fld_draw_all(ctx, ctx->msg, &d->ivals, st, nullptr, CDP_FLD_NONE);
   } else {
+    void* const lines[2] = {&d->sel_id, &d->sel_id};
+    cdp_fld_draw_all(ctx, ctx->msg, &d->ids_seq, lines, nullptr, CDP_FLD_NONE);
     void* const st[5] = {&d->channel, d->posn, &d->crs, &d->dist, d->prompt};
     cdp_fld_draw_all(ctx, ctx->msg, &d->fvals, st, nullptr, CDP_FLD_NONE);
   }
