@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t PROC = 3;
-constexpr int32_t W = 1024, H = 686;
+constexpr int32_t FULL_W = 1024, STRIP_W = 151, H = 686;
 constexpr int32_t TEXTURE_2D = 34;
 
 struct call {
@@ -94,7 +94,10 @@ void replay(const std::vector<call>& calls) {
 
 class EnginePicture : public ::testing::Test {
  public:
-  void SetUp() override {
+  void SetUp() override {}
+  // The software device with a window of the page's width.
+  void open(int32_t w) {
+    W = w;
     disp_ = sim_fake_display_open();
     ASSERT_NE(disp_, nullptr);
     gdi_dev.disp_mtx = &disp_->mtx;
@@ -122,6 +125,7 @@ class EnginePicture : public ::testing::Test {
     gdi_pvg_clear(GDI_COLOR_BUFFER_BIT | GDI_DEPTH_BUFFER_BIT);
   }
   void TearDown() override {
+    if (!disp_) return;
     gdi_wdw_destroy_all();
     gdi_wdw_reset_sets();
     gdi_dev.dev = nullptr;
@@ -141,8 +145,24 @@ class EnginePicture : public ::testing::Test {
     expect_reference_picture(ENGN_REF_DIR, ENGN_OUT_DIR, name, W, H, rgba);
   }
 
+  // The page's update recorded by the test double's program, replayed and compared.
+  void expect_recorded(const char* test, const char* name, int32_t w) {
+    open(w);
+    if (HasFatalFailure()) return;
+    const std::string path = std::string(ENGN_OUT_DIR) + "/" + name + ".calls";
+    const std::string cmd = "ORL_ENGN_CALLS=" + path + " " + ENGN_PAGE_TESTS + " --gtest_filter=" + test +
+                            " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::vector<call> calls = read_calls(path);
+    ASSERT_GT(calls.size(), 500u);
+    replay(calls);
+    gdi_pvg_flush();
+    expect_picture(name);
+  }
+
  private:
   sim_fake_display* disp_ = nullptr;
+  int32_t W = FULL_W;
 };
 
 TEST_F(EnginePicture, TheFullSr22PageDrawsItsPanelsAndGauges) {
@@ -151,15 +171,14 @@ TEST_F(EnginePicture, TheFullSr22PageDrawsItsPanelsAndGauges) {
   // not run.
   GTEST_SKIP() << "the recording program is not run under ThreadSanitizer";
 #endif
-  const std::string path = std::string(ENGN_OUT_DIR) + "/engn_sr22_full.calls";
-  const std::string cmd = "ORL_ENGN_CALLS=" + path + " " + ENGN_PAGE_TESTS +
-                          " --gtest_filter=Sr2xPage.RecordsTheDrawingOfAFullPage > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const std::vector<call> calls = read_calls(path);
-  ASSERT_GT(calls.size(), 1000u);
-  replay(calls);
-  gdi_pvg_flush();
-  expect_picture("engn_sr22_full");
+  expect_recorded("Sr2xPage.RecordsTheDrawingOfAFullPage", "engn_sr22_full", FULL_W);
+}
+
+TEST_F(EnginePicture, TheSr22tStripDrawsItsEngineViewWithTheEgtAndTitGroup) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the recording program is not run under ThreadSanitizer";
+#endif
+  expect_recorded("Sr2xPage.RecordsTheDrawingOfAStrip", "engn_sr22t_strip", STRIP_W);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct cache_image {
 };
 
 class Sr2xPage : public FakeKernelTest {
- protected:
+ public:
   low_mem_ctx m{CDP_ENGN_MFD_TASK, TEST_TICK_MS};
   cdp_ctx* ctx = m.ctx;
   const uint8_t* saved_arfrm = nullptr;
@@ -509,20 +509,19 @@ TEST_F(Sr2xPage, TheFlashPhaseRedrawsWithoutTheStaticBackground) {
   EXPECT_TRUE(drew("% Power")) << "the gauges are drawn again";
 }
 
-// The drawing calls of one update of the full SR22 page with its gauges showing values, written
-// as text lines "name args | floats" to the file that ORL_ENGN_CALLS names (the page's picture
-// test replays them on the software device); without it the test only checks that it drew.
-TEST_F(Sr2xPage, RecordsTheDrawingOfAFullPage) {
-  start(CDP_ENGN_MFD_TASK, SR22);
+// The drawing calls of one update of a page with its gauges showing values, written as text
+// lines "name args | floats" to the file that ORL_ENGN_CALLS names (the page's picture test
+// replays them on the software device); without it the tests only check that they drew.
+void record_update(Sr2xPage& t) {
   const struct {
     uint32_t in;
     float v;
   } inputs[] = {{24, 84000}, {30, 2450}, {29, 90}, {28, 400000}, {8, 170}, {9, 175}, {10, 180}, {11, 172},
                 {12, 168}, {13, 178}, {14, 1300}, {15, 1320}, {16, 1290}, {17, 1335}, {18, 1310}, {19, 1302},
                 {1, 42}, {2, 3}, {3, 5}, {205, 28.1f}, {4, 28.0f}, {5, 27.6f}, {20, 0.0042f}};
-  for (const auto& i : inputs) input(i.in, i.v);
-  draw();
-  ASSERT_GT(kf::gdi_calls().size(), 1000u);
+  for (const auto& i : inputs) t.input(i.in, i.v);
+  t.draw();
+  ASSERT_GT(kf::gdi_calls().size(), 500u);
   const char* out = std::getenv("ORL_ENGN_CALLS");
   if (!out) return;
   FILE* f = fopen(out, "w");
@@ -535,6 +534,16 @@ TEST_F(Sr2xPage, RecordsTheDrawingOfAFullPage) {
     fprintf(f, "\n");
   }
   fclose(f);
+}
+
+TEST_F(Sr2xPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, SR22);
+  record_update(*this);
+}
+
+TEST_F(Sr2xPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, SR22T);
+  record_update(*this);
 }
 
 }  // namespace
