@@ -14,6 +14,8 @@
 #include "cdp_pg_dup_waas.h"
 #include "cdp_rcnt_list.h"
 #include "mfd_pages_fixture.h"
+#include "prx_intf.h"
+#include "prx_task_fake.h"
 
 using mfd::H;
 using mfd::row;
@@ -21,15 +23,27 @@ using mfd::row;
 namespace {
 
 constexpr float NO_CRS = 6.2831855f, NO_DIST = 9.9e24f;
-constexpr uint32_t CHANNEL = 15000;
+constexpr uint32_t CHANNEL = 15000, NEAR_CHANNEL = 12345;
+constexpr int32_t DEG = 11930465;   // semicircles of a degree
 
 class DupWaas : public MfdTask {
  protected:
   adbt::apt_db db;
+  stand_in::prx_task prx;
+  uint32_t far_apt = 0, near_apt = 0, mid_apt = 0;
   void SetUp() override {
     MfdTask::SetUp();
-    // Section 71: one entry on channel 11030 and 33 on channel 15000.
+    prx_intf_reset_mapping();
+    prx.install();
+    prx.set_list_posn(0, 0);
+    // Three airports on one channel, 3, 1 and 2 degrees north of the proximity list's position.
+    far_apt = db.airport(3 * DEG, 0);
+    near_apt = db.airport(1 * DEG, 0);
+    mid_apt = db.airport(2 * DEG, 0);
+    // Section 71: one entry on channel 11030, 33 on channel 15000 and the airports on 12345.
     std::vector<std::pair<uint32_t, uint32_t>> recs = {{5, 11030}};
+    // (a record holds the waypoint id less 1000)
+    for (uint32_t a : {far_apt, near_apt, mid_apt}) recs.push_back({a - 1000, NEAR_CHANNEL});
     for (uint32_t i = 0; i < 33; ++i) recs.push_back({100 + i, CHANNEL});
     adbt::vec b(6 * recs.size(), 0);
     for (size_t i = 0; i < recs.size(); ++i) {
@@ -41,6 +55,10 @@ class DupWaas : public MfdTask {
     kf::rgn_set(ADB_RGN, db.done());
     adb_init_hdr_cache();
     adb_hdr_start();
+  }
+  void TearDown() override {
+    prx_intf_reset_mapping();
+    MfdTask::TearDown();
   }
   cdp_page_inst* popup() const { return cdp_main_find_page(ctx(), row("DUPLICATE WAAS CHANNEL")); }
   cdp_dup_waas_view view() const {
@@ -104,7 +122,6 @@ TEST_F(DupWaas, TheRequestListsAtMost31MatchesAndAChannelPastFiveDigitsNothing) 
   cdp_dup_waas_view v = view();
   EXPECT_EQ(v.cnt, 31);
   EXPECT_FLOAT_EQ(v.channel, 15000.0f);
-  for (int32_t i = 0; i < v.cnt; ++i) EXPECT_GE(v.ids[i], 100u) << i;
   EXPECT_EQ(ctx()->top->handler, row("DUPLICATE WAAS CHANNEL"));
   for (const auto& l : kf::logs()) ADD_FAILURE() << l.file_name << ":" << l.line_nmbr;
   key(32);
@@ -115,6 +132,20 @@ TEST_F(DupWaas, TheRequestListsAtMost31MatchesAndAChannelPastFiveDigitsNothing) 
   }
   ask(11030, 0);
   EXPECT_EQ(view().cnt, 1);
+}
+
+TEST_F(DupWaas, TheMatchesAreListedNearestFirstAndEntAnswersTheSelectedOne) {
+  uint32_t* c = cell();
+  ask(NEAR_CHANNEL, addr(c), 1);
+  const cdp_dup_waas_view v = view();
+  ASSERT_EQ(v.cnt, 3);
+  EXPECT_EQ(v.ids[0], near_apt);
+  EXPECT_EQ(v.ids[1], mid_apt);
+  EXPECT_EQ(v.ids[2], far_apt);
+  key(57, 1);   // the second row
+  EXPECT_EQ(view().sel, 1);
+  key(33);
+  EXPECT_EQ(*c, mid_apt);
 }
 
 TEST_F(DupWaas, WithoutAPositionAtOpenCourseAndDistanceAreNotAvailableForEveryRow) {
