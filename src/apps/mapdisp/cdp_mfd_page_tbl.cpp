@@ -10,6 +10,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_page_sttng.h"
+#include "cdp_pg_dup_waas.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_pg_syn_deice.h"
@@ -118,6 +119,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[45] = cdp_pg_actv_leg_hndlr;
   r[46] = cdp_pg_chart_setup_hndlr;
   r[47] = cdp_pg_confirm_hndlr;
+  r[52] = cdp_pg_dup_waas_hndlr;
   r[MFD_ROW_DIRECT_TO] = cdp_pg_direct_to_hndlr;
   r[54] = fpl_list_pg_hndlr;
   r[55] = cdp_pg_closest_pt_hndlr;

@@ -4,6 +4,7 @@
 #include "cdp_pg_engn.h"
 
 #include "cdp_page_list.h"
+#include "cdp_pg_engn_sr2x_page.h"
 #include "iop_arfrm_cnfg.h"
 
 // Rows naming a family that this build does not carry yet keep the default page.
@@ -12,8 +13,8 @@ extern "C" const mfd_engn_row cdp_engn_arfrm_tbl[CDP_ENGN_ARFRM_ROWS] = {
     {9, cdp_pg_engn_invld_hndlr},  {10, cdp_pg_engn_invld_hndlr}, {11, cdp_pg_engn_invld_hndlr},
     {23, cdp_pg_engn_invld_hndlr}, {24, cdp_pg_engn_invld_hndlr}, {27, cdp_pg_engn_invld_hndlr},
     {15, cdp_pg_engn_invld_hndlr}, {16, cdp_pg_engn_invld_hndlr}, {25, cdp_pg_engn_invld_hndlr},
-    {37, cdp_pg_engn_invld_hndlr}, {3, cdp_pg_engn_invld_hndlr},  {35, cdp_pg_engn_invld_hndlr},
-    {36, cdp_pg_engn_invld_hndlr},
+    {37, cdp_pg_engn_afrm3_hndlr}, {3, cdp_pg_engn_afrm3_hndlr},  {35, cdp_pg_engn_afrm3_hndlr},
+    {36, cdp_pg_engn_afrm3_hndlr},
 };
 extern "C" const uint32_t cdp_engn_arfrm_row_cnt = CDP_ENGN_ARFRM_ROWS;
 

@@ -8,6 +8,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_pg_dup_waas.h"
 #include "cdp_page_list.h"
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
@@ -45,6 +46,7 @@ static const own_row OWN[] = {
     {"TAWS ADVISORY", cdp_pg_taws_adv_hndlr},
     {"ACTIVE FLIGHT PLAN", cdp_pg_fpl_actv_hndlr},
     {"CONFIRM", cdp_pg_confirm_hndlr},
+    {"DUPLICATE WAAS CHANNEL", cdp_pg_dup_waas_hndlr},
 };
 
 static const auto TEST_PAGES = table(std::make_integer_sequence<int, PAGES>{});

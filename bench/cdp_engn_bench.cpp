@@ -1,0 +1,150 @@
+// One periodic update (0x8064) of the SR22T's full ENGINE page (read the engine values, compute
+// percent power, the peaks and the fuel figures, draw every panel and gauge) on the kernel test
+// double, against replaying the drawing calls that update made into the same device: the page's
+// own share over the calls it submits (./bench/cdp_engn_bench).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_floor.h"
+#include "cdp_engn_cnfg.h"
+#include "cdp_low_ctx.h"
+#include "cdp_mem.h"
+#include "cdp_pg_engn.h"
+#include "gdi_usr.h"
+#include "iop_arfrm_cnfg.h"
+#include "krnl_fake.h"
+#include "mapdisp.h"
+
+namespace {
+
+// A recorded call reduced to what replaying it needs.
+enum op_kind : uint8_t { BEGIN, END, VERTEX, COLOR, WIDTH, ENABLE, DISABLE, BLEND, PUSH, POP, TRANSLATE, ROTATE, BIND, TEXCOORD, OTHER };
+struct op {
+  op_kind k;
+  int32_t a, b;
+  float f[4];
+};
+
+op_kind kind_of(const std::string& n) {
+  static const struct {
+    const char* name;
+    op_kind k;
+  } names[] = {{"begin", BEGIN},         {"end", END},           {"vertex3f", VERTEX},    {"color_u32", COLOR},
+               {"line_width", WIDTH},    {"enable", ENABLE},     {"disable", DISABLE},    {"blend_func", BLEND},
+               {"push_matrix", PUSH},    {"pop_matrix", POP},    {"translatef", TRANSLATE}, {"rotatef", ROTATE},
+               {"bind_texture", BIND},   {"tex_coord2f", TEXCOORD}};
+  for (const auto& e : names)
+    if (n == e.name) return e.k;
+  return OTHER;
+}
+
+std::vector<op> record() {
+  std::vector<op> v;
+  for (const kf::gdi_call& c : kf::gdi_calls()) {
+    op o{kind_of(c.name), 0, 0, {0, 0, 0, 0}};
+    if (!c.args.empty()) o.a = int32_t(c.args[0]);
+    if (c.args.size() > 1) o.b = int32_t(c.args[1]);
+    for (size_t i = 0; i < c.f.size() && i < 4; ++i) o.f[i] = c.f[i];
+    v.push_back(o);
+  }
+  return v;
+}
+
+void replay(const std::vector<op>& ops) {
+  for (const op& o : ops) {
+    switch (o.k) {
+      case BEGIN: gdi_usr_begin(o.a); break;
+      case END: gdi_usr_end(); break;
+      case VERTEX: gdi_usr_vertex3f(o.f[0], o.f[1], o.f[2]); break;
+      case COLOR: gdi_usr_color_u32(uint32_t(o.a)); break;
+      case WIDTH: gdi_usr_line_width(o.f[0]); break;
+      case ENABLE: gdi_usr_enable(o.a); break;
+      case DISABLE: gdi_usr_disable(o.a); break;
+      case BLEND: gdi_usr_blend_func(o.a, o.b); break;
+      case PUSH: gdi_usr_push_matrix(); break;
+      case POP: gdi_usr_pop_matrix(); break;
+      case TRANSLATE: gdi_usr_translatef(o.f[0], o.f[1], o.f[2]); break;
+      case ROTATE: gdi_usr_rotatef(o.f[0], o.f[1], o.f[2], o.f[3]); break;
+      case BIND: gdi_usr_bind_texture(o.a, uint32_t(o.b)); break;
+      case TEXCOORD: gdi_usr_tex_coord2f(o.f[0], o.f[1]); break;
+      case OTHER: break;
+    }
+  }
+}
+
+constexpr uint8_t SR22T = 35;
+constexpr size_t GAUGE0_AT = 3820, READOUT0_AT = 6392, TICK0_AT = 7116;
+
+// Every gauge record of the page: two bands over a range with ten minor ticks to the range.
+std::vector<uint8_t> cache() {
+  std::vector<uint8_t> b(IOP_ARFRM_CNFG_SIZE, 0xCC);
+  b[0] = SR22T;
+  auto f32 = [&](size_t at, float v) { memcpy(b.data() + at, &v, 4); };
+  for (uint32_t n = 0; n < CDP_ENGN_CNFG_RECS; ++n) {
+    uint8_t* g = b.data() + GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE;
+    memset(g, 0, CDP_ENGN_GAUGE_SIZE);
+    g[0] = 2;
+    const size_t at = GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE;
+    f32(at + 4, 0), f32(at + 8, 100), f32(at + 12, 70), f32(at + 16, 100);
+    const uint32_t clr[2] = {0xFF00FF00u, 0xFFFF0000u};
+    memcpy(g + 52, clr, sizeof clr);
+    g[92] = 6, g[93] = 12;
+    f32(READOUT0_AT + 8 * n, 0), f32(READOUT0_AT + 8 * n + 4, 100);
+    f32(TICK0_AT + 8 * n, 10), f32(TICK0_AT + 8 * n + 4, 20);
+  }
+  return b;
+}
+
+void BM_sr22t_update(benchmark::State& st) {
+  kf::reset();
+  kf::set_caller(MFD_TASK);
+  kf::set_msg_size(MFD_TASK, CDP_MSG_SIZE);
+  low_mem_ctx m(MFD_TASK, MFD_TICK_MS);
+  cdp_ctx* ctx = m.ctx;
+  ctx->page_w = MFD_PAGE_W;
+  ctx->page_h = MFD_PAGE_H;
+  std::vector<uint8_t> cnfg = cache();
+  const uint8_t* saved = iop_arfrm_cnfg;
+  iop_arfrm_cnfg = cnfg.data();
+  cdp_engn_page_tbl_fill();
+  cdp_app_reset(ctx);
+  auto* page = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
+  *page = cdp_page_tmplt;
+  page->handler = cdp_pg_engn_hndlr;
+  ctx->top = ctx->bottom = ctx->cur = page;
+  auto send = [&](uint16_t op) {
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = op;
+    ctx->msg->page = cdp_main_page_ref(page);
+    ctx->cur = page;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    page->handler(ctx);
+  };
+  send(CDP_OP_OPEN);
+  kf::clear_gdi_calls();
+  send(CDP_OP_UPDATE);
+  const std::vector<op> ops = record();
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired(
+        [&] {
+          send(CDP_OP_UPDATE);
+          kf::clear_gdi_calls();
+        },
+        [&] {
+          replay(ops);
+          kf::clear_gdi_calls();
+        },
+        21, 100);
+    bench_floor::report(st, p, "SR22T ENGINE page 0x8064 / replaying its " + std::to_string(ops.size()) + " drawing calls", 0);
+  }
+  iop_arfrm_cnfg = saved;
+  kf::reset();
+}
+BENCHMARK(BM_sr22t_update)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -1,0 +1,434 @@
+// The gauge layouts of the Cirrus SR20/SR22 engine page: the full ENGINE page, the strip's
+// ENGINE view with its EGT group per airframe, and the SYSTEM view. Ranges, bands and titles
+// come from the airframe configuration's gauge, readout and tick records; a gauge whose record
+// is missing or cannot be drawn is bound to the invalid value and shows itself invalid.
+#include <cmath>
+#include <cstring>
+
+#include "cdp_engn_cnfg.h"
+#include "cdp_gauge_engn.h"
+#include "cdp_pg_engn_sr2x_page.h"
+
+namespace {
+
+constexpr float INVALID = 9.9e24f;
+constexpr uint32_t RED = 0xFFFF0000u;
+const cdp_gauge_val_src INVALID_SRC = {0, INVALID, INVALID};
+
+// Unit kinds of the readouts.
+enum : uint16_t {
+  U_MAP = 4, U_RPM = 5, U_PCT = 7, U_EGT = 9, U_GAL = 10, U_PSI = 11, U_TEMP = 14, U_VOLT = 17, U_AMP = 19,
+  U_DEST = 23, U_FUEL = 24, U_FF = 26, U_ECON = 28, U_RANGE = 31,
+};
+
+const char MAP_TITLE[] = "Man \"Hg";
+
+struct rec {
+  cdp_gauge_scale scale;
+  bool valid;
+  cdp_engn_range rdout;
+  cdp_engn_ticks ticks;
+};
+
+rec record(uint32_t n) {
+  rec r{};
+  cdp_engn_gauge g{};
+  r.valid = cdp_engn_gauge_get(n, &g);
+  r.scale = g.scale;
+  if (!r.valid) r.scale.count = 0;
+  cdp_engn_readout_get(n, &r.rdout);
+  cdp_engn_tick_get(n, &r.ticks);
+  return r;
+}
+
+const cdp_gauge_val_src* src_of(cdp_sr2x_data* d, uint32_t item, const rec& r) {
+  if (!r.valid) return &INVALID_SRC;
+  return reinterpret_cast<const cdp_gauge_val_src*>(&d->items[item]);
+}
+
+void set_unit(cdp_gauge_rdout_fmt& f, uint16_t kind, const char* unit) {
+  f.kind = kind;
+  cdp_gauge_copy_text(f.unit, sizeof f.unit, unit);
+}
+
+void add(cdp_sr2x_list& l, uint8_t kind, void* gauge, uint8_t flag = CDP_SR2X_F_ALWAYS) {
+  if (l.n < CDP_SR2X_LIST_MAX) l.e[l.n++] = {kind, flag, gauge};
+}
+
+// Every major tick's step in mark slots: the number of minor ticks to a major one.
+uint32_t per_major(const cdp_engn_ticks& t) {
+  if (!(t.minor > 0)) return 1;
+  const float k = t.major / t.minor + 0.5f;
+  return k >= 1 ? static_cast<uint32_t>(k) : 1;
+}
+
+// ---- dials ----
+
+// The dial's arc from start to end degrees (end below start: the scale runs the other way).
+void set_arc(cdp_gauge_dial& g, const cdp_gauge_scale& s, float start, float end) {
+  const float lo = start < end ? start : end, sweep = start < end ? end - start : start - end;
+  g.start = lo, g.end = lo + sweep;
+  g.tbl[0] = {s.min, start < end ? 0.0f : sweep, 1.0f};
+  g.tbl[1] = {s.max, start < end ? sweep : 0.0f, 1.0f};
+  g.main.angle = g.main.angle2 = start;
+  cdp_gauge_dial_calc_marks(&s, &g);
+}
+
+void dial_common(cdp_gauge_dial& g, const rec& r, const cdp_gauge_val_src* src, uint16_t kind) {
+  set_unit(g.rdout_fmt, kind, "");
+  if (r.rdout.valid) cdp_gauge_dial_set_pt(r.rdout.min, r.rdout.max, &g);
+  cdp_gauge_dial_bind_val(src, 1, &g);
+}
+
+void inset_dial(cdp_sr2x_data* d, cdp_gauge_dial_inset& g, const char* title, uint32_t n, uint32_t item, uint16_t kind,
+                float x, float y, float size, float lbl_factor) {
+  const rec r = record(n);
+  cdp_gauge_dial_init_inset(&g, title, &r.scale, x, y, size, size);
+  set_arc(g.dial, r.scale, 165, 375);
+  dial_common(g.dial, r, src_of(d, item, r), kind);
+  if (!r.valid || !r.ticks.valid) return;
+  cdp_gauge_draw_ticks(r.ticks.major, r.ticks.minor, -0.2f, &g.dial);
+  cdp_gauge_draw_scale_lbls(r.ticks.major, "%.0f", lbl_factor, 0.0f, 12, &g.dial);
+  // The labels stand on every major tick: their slots follow the ticks' own.
+  const uint32_t k = per_major(r.ticks);
+  for (int32_t i = CDP_GAUGE_MARKS - 1; i >= 0; --i) {
+    cdp_gauge_txt lbl = g.dial.marks[i].lbl;
+    g.dial.marks[i].lbl.text[0] = 0;
+    if (static_cast<uint32_t>(i) * k < CDP_GAUGE_MARKS && lbl.text[0]) g.dial.marks[i * k].lbl = lbl;
+  }
+}
+
+struct tick_row {
+  float value, len;
+  const char* text;
+};
+
+// A tick table: each row a tick of its length and, with a label, the label at 1.1 times it.
+void tick_table(cdp_gauge_dial& g, const tick_row* rows, uint32_t n, float size) {
+  for (uint32_t i = 0; i < n && i < CDP_GAUGE_MARKS; ++i) {
+    const cdp_gauge_mark_item it = {rows[i].value, rows[i].len, {}};
+    cdp_gauge_dial_add_arcs(&it, 1, i, &g);
+    cdp_gauge_mark& m = g.marks[i];
+    m.lbl.text[0] = 0;
+    if (!rows[i].text) continue;
+    const float a = cdp_gauge_dial_angle(&g, rows[i].value) * 0.017453292f;
+    const float r = g.main.r * (1 + 1.1f * rows[i].len);
+    cdp_gauge_set_txt(&m.lbl, g.main.cx + r * cosf(a), g.main.cy + r * sinf(a), 0.5f, 0.5f, size);
+    cdp_gauge_copy_text(m.lbl.text, CDP_GAUGE_MARK_CHARS + 1, rows[i].text);
+  }
+}
+
+const tick_row OIL_T[] = {{23.8889f, -0.2f, "75"},  {37.7778f, -0.2f, "100"}, {51.6667f, -0.12f, nullptr},
+                          {65.5556f, -0.2f, "150"}, {79.4445f, -0.12f, nullptr}, {93.3333f, -0.2f, "200"},
+                          {107.2222f, -0.12f, nullptr}, {121.1111f, -0.2f, "250"}};
+
+void oil_dials(cdp_sr2x_data* d) {
+  static tick_row oil_p[11];
+  static const char* const P_LBL[11] = {"0", nullptr, nullptr, "30", nullptr, nullptr, "60", nullptr, nullptr, "90", nullptr};
+  for (uint32_t i = 0; i < 11; ++i) {
+    const bool long_tick = i % 3 == 0 || i == 10;
+    oil_p[i] = {68947.59f * static_cast<float>(i), long_tick ? -0.2f : -0.12f, P_LBL[i]};
+  }
+  const rec t = record(4), p = record(5);
+  cdp_gauge_dial_inset& ot = d->dial[4];
+  cdp_gauge_dial_init_inset(&ot, "\x91" "F", &t.scale, 832, 15, 188, 188);
+  set_arc(ot.dial, t.scale, 140, 240);
+  dial_common(ot.dial, t, src_of(d, CDP_SR2X_I_OT, t), U_TEMP);
+  if (t.valid) tick_table(ot.dial, OIL_T, 8, 9);
+  cdp_gauge_dial_inset& op = d->dial[5];
+  cdp_gauge_dial_init_inset(&op, "PSI", &p.scale, 832, 15, 188, 188);
+  op.hide_bg = 1;   // one background for both halves
+  set_arc(op.dial, p.scale, 40, -60);
+  dial_common(op.dial, p, src_of(d, CDP_SR2X_I_OP, p), U_PSI);
+  if (p.valid) tick_table(op.dial, oil_p, 11, 9);
+}
+
+void tks_dial(cdp_sr2x_data* d) {
+  static tick_row rows[15];
+  static const char* const LBL[4] = {"0", "1", "2", "3"};
+  for (uint32_t i = 0; i < 15; ++i) rows[i] = {0.25f * static_cast<float>(i), i % 2 == 0 ? -0.2f : -0.12f, i % 4 == 0 ? LBL[i / 4] : nullptr};
+  const rec r = record(15);
+  cdp_gauge_dial_init_inset(&d->tks, "TKS Qty Gal", &r.scale, 28, 524, 140, 140);
+  set_arc(d->tks.dial, r.scale, 165, 375);
+  dial_common(d->tks.dial, r, src_of(d, CDP_SR2X_I_TKS, r), U_GAL);
+  if (r.valid) tick_table(d->tks.dial, rows, 15, 12);
+}
+
+// ---- boxes and bars ----
+
+// A value box: the title at its left, one readout at its right, text height 15.
+void value_box(cdp_gauge_tri& g, const char* title, const rec& r, const cdp_gauge_val_src* src, uint16_t kind,
+               const char* unit, float x, float y, float w, float h, float largest = 0) {
+  cdp_gauge_tri_init(&g, title, &r.scale, x, y, w, h);
+  g.rdout_cnt = 1;
+  cdp_gauge_rdout_rec& o = g.rdouts[0];
+  o.x = x + w, o.y = y + h, o.fx = 1, o.fy = 1, o.size = 15;
+  if (r.rdout.valid) o.min = r.rdout.min, o.max = r.rdout.max;
+  if (largest > 0) o.max = largest;
+  cdp_gauge_txt& t = g.titles[0];
+  t.x = x, t.y = y + h, t.fx = 0, t.fy = 1, t.size = 15;
+  set_unit(g.rdout_fmt, kind, unit);
+  cdp_gauge_tri_bind_vals(src, 1, &g);
+}
+
+void time_box(cdp_gauge_lbl& g, const char* title, const rec& r, const uint32_t* seconds, float x, float y, float w,
+              float h, const char* unit) {
+  cdp_gauge_lbl_init(&g, title, &r.scale, x, y + h, w, h);
+  cdp_gauge_lbl_set_lims(0, 35999, &g);
+  g.titles[0].size = 15;
+  if (unit) {
+    cdp_gauge_set_txt(&g.titles[1], x + 0.4f * w, y + h, 0, 1, 12);
+    cdp_gauge_copy_text(g.titles[1].text, CDP_GAUGE_LBL_CHARS + 1, unit);
+  }
+  cdp_gauge_lbl_bind_vals(seconds, 1, &g);
+}
+
+void lin_bar(cdp_gauge_lin& g, const char* title, const rec& r, const cdp_gauge_val_src* src, uint16_t kind, float x,
+             float y, float w, float h, uint8_t vertical, float end_len) {
+  cdp_gauge_lin_init(&g, title, &r.scale, x, y, w, h, vertical);
+  if (r.valid) cdp_gauge_lin_calc_posns(&r.scale, 0.3f, 0, &g);
+  if (r.rdout.valid) cdp_gauge_lin_set_pt(r.rdout.min, r.rdout.max, &g);
+  g.rdout_fmt.kind = kind;
+  cdp_gauge_lin_bind_vals(src, 1, 1, &g);
+  if (end_len != 0 && r.valid) cdp_gauge_lin_draw_ticks_b(r.scale.max - r.scale.min, 0, end_len, &g);
+}
+
+void lin_marks(cdp_gauge_lin& g, const float* v, const char* const* lbl, uint32_t n, uint32_t red_from, uint32_t red_to) {
+  for (uint32_t i = 0; i < n; ++i) {
+    cdp_gauge_mark_item it = {v[i], -0.8f, {}};
+    if (lbl && lbl[i]) cdp_gauge_copy_text(it.text, sizeof it.text, lbl[i]);
+    cdp_gauge_lin_add_mark(&it, i, &g);
+    if (i >= red_from && i <= red_to) g.marks[i].clr = RED, g.marks[i].width = 3;
+  }
+  g.mark_cnt = static_cast<uint8_t>(n);
+}
+
+const float BATT_MARKS[] = {-59, 0, 59};
+const char* const BATT_LBL[] = {nullptr, "0", nullptr};
+const float ESS_MARKS[] = {0, 24.49f, 32.01f, 36};
+const float MAIN_MARKS[] = {0, 32.01f, 36};
+
+void column(cdp_gauge_scl& g, const char* title, const rec& r, const cdp_gauge_val_src* src, uint32_t n, uint16_t kind,
+            float x, float y, float w, float h, float len, bool labels) {
+  cdp_gauge_scale_init(&g, title, &r.scale, x, y, w, h, n);
+  g.bars.rdout_fmt.kind = kind;
+  if (r.rdout.valid) cdp_gauge_scale_set_orgn(r.rdout.min, r.rdout.max, &g);
+  cdp_gauge_multi_bind_vals(src, n, 1, &g.bars);
+  if (!r.valid || !r.ticks.valid) return;
+  cdp_gauge_scale_draw_ticks(r.ticks.major, r.ticks.minor, len, &g);
+  if (labels) cdp_gauge_scale_add_lbls(r.ticks.major, per_major(r.ticks), "%.0f", 1, 1, &g);
+}
+
+// ---- the full page ----
+
+void full_page(cdp_sr2x_data* d) {
+  cdp_sr2x_list& l = d->full;
+  l.n = 0;
+  inset_dial(d, d->dial[0], MAP_TITLE, 0, CDP_SR2X_I_MAP, U_MAP, 418, 15, 188, 1);
+  inset_dial(d, d->dial[1], "RPM x100", 1, CDP_SR2X_I_RPM, U_RPM, 211, 15, 188, 0.01f);
+  inset_dial(d, d->dial[2], "% Power", 2, CDP_SR2X_I_PCT, U_PCT, 4, 15, 188, 1);
+  inset_dial(d, d->dial[3], "FFlow GPH", 3, CDP_SR2X_I_FF, U_FF, 625, 15, 188, 1);
+  oil_dials(d);
+  for (auto& g : d->dial) add(l, CDP_SR2X_K_INSET, &g);
+  d->texts[0] = {917, 50, 3010, 12, 2, 0};
+  d->texts[1] = {457, 656, 1006, 15, 4, 0};
+  add(l, CDP_SR2X_K_TEXT, &d->texts[0]);
+  add(l, CDP_SR2X_K_TEXT, &d->texts[1], CDP_SR2X_F_COWL);
+  tks_dial(d);
+  add(l, CDP_SR2X_K_INSET, &d->tks, CDP_SR2X_F_TKS);
+  inset_dial(d, d->oxy, "Oxy PSI x100", 16, CDP_SR2X_I_OXY, U_EGT, 215, 524, 140, 0.01f);
+  add(l, CDP_SR2X_K_INSET, &d->oxy, CDP_SR2X_F_OXY);
+  const rec cht = record(6), tit = record(7), egt = record(8);
+  column(d->cht, "CHT \x91" "F", cht, src_of(d, CDP_SR2X_I_CHT1, cht), 6, U_TEMP, 65, 291, 175, 175, 0.8f, true);
+  add(l, CDP_SR2X_K_SCALE, &d->cht);
+  cdp_gauge_bar_init_dual(&d->tit, "TIT \x91" "F", &tit.scale, 270, 291, 87, 175);
+  d->tit.rdout_fmt.kind = U_EGT;
+  cdp_gauge_copy_text(d->tit.sides[0].lbl.text, sizeof d->tit.sides[0].lbl.text, "L");
+  cdp_gauge_copy_text(d->tit.sides[1].lbl.text, sizeof d->tit.sides[1].lbl.text, "R");
+  if (tit.rdout.valid) cdp_gauge_pair_set_pt(tit.rdout.min, tit.rdout.max, &d->tit);
+  cdp_gauge_pair_bind_vals(src_of(d, CDP_SR2X_I_TIT1, tit), 2, 1, &d->tit);
+  if (tit.valid && tit.ticks.valid) {
+    cdp_gauge_draw_ticks_both(tit.ticks.major, tit.ticks.minor, 0.8f, &d->tit);
+    cdp_gauge_bar_add_lbls_both(tit.ticks.major, "%.0f", 1, 12, &d->tit);
+  }
+  add(l, CDP_SR2X_K_BAR, &d->tit, CDP_SR2X_F_TIT);
+  column(d->egt, "EGT \x91" "F", egt, src_of(d, CDP_SR2X_I_EGT1, egt), 6, U_EGT, 417, 291, 175, 175, 0.8f, true);
+  add(l, CDP_SR2X_K_SCALE, &d->egt);
+  const rec peak = record(9);
+  value_box(d->peak, "\x05 PEAK", peak, src_of(d, CDP_SR2X_I_PEAK, peak), U_EGT, "", 607, 378, 42, 20);
+  add(l, CDP_SR2X_K_BOX, &d->peak, CDP_SR2X_F_PEAK);
+  const rec alt = record(10), batt = record(11), ess = record(18), bus = record(12);
+  const struct {
+    const char* title;
+    const rec* r;
+    uint32_t item;
+    uint16_t kind;
+    float x;
+  } bars[CDP_SR2X_BARS] = {{"Alt1", &alt, 22, U_AMP, 712},  {"Alt2", &alt, 23, U_AMP, 758}, {"Batt1", &batt, 24, U_AMP, 808},
+                           {"Ess", &ess, 25, U_VOLT, 873}, {"M1", &bus, 26, U_VOLT, 923}, {"M2", &bus, 27, U_VOLT, 973}};
+  for (uint32_t i = 0; i < CDP_SR2X_BARS; ++i) {
+    const auto& b = bars[i];
+    lin_bar(d->bar[i], b.title, *b.r, src_of(d, b.item, *b.r), b.kind, b.x, 284, 20, 85, 1, i < 2 ? 0.8f : 0);
+    add(l, CDP_SR2X_K_LIN, &d->bar[i]);
+  }
+  lin_marks(d->bar[2], BATT_MARKS, BATT_LBL, 3, 1, 0);
+  lin_marks(d->bar[3], ESS_MARKS, nullptr, 4, 1, 2);
+  lin_marks(d->bar[4], MAIN_MARKS, nullptr, 3, 1, 1);
+  lin_marks(d->bar[5], MAIN_MARKS, nullptr, 3, 1, 1);
+  const rec dest = record(17), used = record(13), rem = record(19), r14 = record(14);
+  value_box(d->fuel[0], "Dest", dest, src_of(d, CDP_SR2X_I_DEST, dest), U_DEST, "Gal", 752, 439, 128, 20);
+  value_box(d->fuel[1], "Used", used, used.valid ? &d->raw_src[0] : &INVALID_SRC, U_FUEL, "Gal", 752, 465, 128, 20);
+  value_box(d->fuel[2], "Rem", rem, rem.valid ? &d->raw_src[1] : &INVALID_SRC, U_FUEL, "Gal", 752, 491, 128, 20);
+  value_box(d->fuel[3], "Range", r14, r14.valid ? &d->raw_src[2] : &INVALID_SRC, U_RANGE, "NM", 752, 543, 128, 20, 3703978);
+  value_box(d->fuel[4], "Econ", r14, src_of(d, CDP_SR2X_I_ECON, r14), U_ECON, "NMPG", 752, 569, 128, 20, 24462.1875f);
+  time_box(d->time_rem, "Time Rem", r14, &d->endurance, 752, 517, 128, 20, "(H:MM)");
+  for (uint32_t i = 0; i < 3; ++i) add(l, CDP_SR2X_K_BOX, &d->fuel[i]);
+  add(l, CDP_SR2X_K_TIME, &d->time_rem);
+  add(l, CDP_SR2X_K_BOX, &d->fuel[3]);
+  add(l, CDP_SR2X_K_BOX, &d->fuel[4]);
+  d->texts[2] = {752, 632, 1129, 15, 4, 1};
+  add(l, CDP_SR2X_K_TEXT, &d->texts[2]);
+  cdp_gauge_set_rdout(&d->da.rdout, 917, 632, 1, 1, &r14.scale);
+  d->da.rdout.size = 15, d->da.rdout.min = -99999, d->da.rdout.max = 99999;
+  d->da.rdout.value = &d->items[CDP_SR2X_I_DA].shown;
+  d->da.kind = 21;
+  add(l, CDP_SR2X_K_VALUE, &d->da);
+  d->texts[3] = {722, 666, 2991, 15, 4, 1};
+  d->texts[4] = {892, 666, 2443, 15, 4, 1};
+  add(l, CDP_SR2X_K_TEXT, &d->texts[3]);
+  d->temps[0] = {777, 646, 26, 26, 0, 1, 0, INVALID};
+  d->temps[1] = {827, 646, 26, 26, 0, 2, 0, INVALID};
+  d->temps[2] = {952, 646, 26, 26, 0, 2, 1, INVALID};
+  add(l, CDP_SR2X_K_TEMP, &d->temps[0]);
+  add(l, CDP_SR2X_K_TEMP, &d->temps[1]);
+  add(l, CDP_SR2X_K_TEXT, &d->texts[4]);
+  add(l, CDP_SR2X_K_TEMP, &d->temps[2]);
+}
+
+// ---- the strip ----
+
+void pct_dial(cdp_sr2x_data* d, cdp_gauge_dial& g) {
+  const rec r = record(2);
+  cdp_gauge_dial_init(&g, "% Pwr", &r.scale, 12, 15, 128, 128);
+  set_arc(g, r.scale, 180, 320);
+  dial_common(g, r, src_of(d, CDP_SR2X_I_PCT, r), U_PCT);
+  if (r.valid) cdp_gauge_draw_ticks(r.scale.max - r.scale.min, 0, -0.2f, &g);
+}
+
+void strip_engine(cdp_sr2x_data* d) {
+  cdp_sr2x_list& l = d->strip;
+  l.n = 0;
+  pct_dial(d, d->s_pwr);
+  add(l, CDP_SR2X_K_DIAL, &d->s_pwr);
+  const rec rpm = record(1), map = record(0), dest = record(17);
+  value_box(d->s_box[0], "RPM", rpm, src_of(d, CDP_SR2X_I_RPM, rpm), U_RPM, "", 7, 116, 140, 20);
+  value_box(d->s_box[1], MAP_TITLE, map, src_of(d, CDP_SR2X_I_MAP, map), U_MAP, "", 7, 146, 140, 20);
+  value_box(d->s_box[2], "Gal Dest", dest, src_of(d, CDP_SR2X_I_DEST, dest), U_DEST, "", 7, 196, 140, 20);
+  for (auto& b : d->s_box) add(l, CDP_SR2X_K_BOX, &b);
+  const struct {
+    const char* title;
+    uint32_t rec_n, item;
+    uint16_t kind;
+    float y;
+  } bars[CDP_SR2X_STRIP_BARS] = {{"FFlow GPH", 3, 3, U_FF, 231},  {"Oil PSI", 5, 5, U_PSI, 341}, {"Oil \x91" "F", 4, 4, U_TEMP, 291},
+                                 {"Batt1 A", 11, 24, U_AMP, 391}, {"Ess Bus V", 18, 25, U_VOLT, 441}};
+  for (uint32_t i = 0; i < CDP_SR2X_STRIP_BARS; ++i) {
+    const rec r = record(bars[i].rec_n);
+    lin_bar(d->s_bar[i], bars[i].title, r, src_of(d, bars[i].item, r), bars[i].kind, 7, bars[i].y, 135, 20, 0,
+            i == 4 ? 0 : -0.8f);
+    add(l, CDP_SR2X_K_LIN, &d->s_bar[i]);
+  }
+  lin_marks(d->s_bar[4], ESS_MARKS, nullptr, 4, 1, 2);
+  d->mark_slot = d->is_sr22t ? cdp_gauge_lin_next_slot(&d->s_bar[0]) : -1;
+  if (d->mark_slot >= 0) d->s_bar[0].mark_cnt = static_cast<uint8_t>(d->mark_slot + 1);
+  const rec cht = record(6);
+  column(d->s_cht, "CHT \x91" "F", cht, src_of(d, CDP_SR2X_I_CHT1, cht), 6, U_TEMP, 7, 476, 130, 60, -0.8f, false);
+  add(l, CDP_SR2X_K_SCALE, &d->s_cht);
+}
+
+void strip_egt(cdp_sr2x_data* d) {
+  const rec egt = record(8), tit = record(7);
+  d->strip_egt.n = d->strip_egt_tit.n = 0;
+  column(d->s_egt, "EGT \x91" "F", egt, src_of(d, CDP_SR2X_I_EGT1, egt), 6, U_EGT, 7, 586, 130, 60, -0.8f, false);
+  add(d->strip_egt, CDP_SR2X_K_SCALE, &d->s_egt);
+  cdp_gauge_multi_init(&d->s_egt_tit, "EGT/TIT \x91" "F", &egt.scale, 7, 586, 85, 60, 6);
+  d->s_egt_tit.rdout_fmt.kind = U_EGT;
+  cdp_gauge_multi_bind_vals(src_of(d, CDP_SR2X_I_EGT1, egt), 6, 1, &d->s_egt_tit);
+  add(d->strip_egt_tit, CDP_SR2X_K_MULTI, &d->s_egt_tit, CDP_SR2X_F_S_TIT);
+  column(d->s_tit, "", tit, src_of(d, CDP_SR2X_I_TIT1, tit), 2, U_EGT, 102, 586, 42, 60, 0.8f, false);
+  cdp_gauge_copy_text(d->s_tit.bars.nums[0].text, sizeof d->s_tit.bars.nums[0].text, "L");
+  cdp_gauge_copy_text(d->s_tit.bars.nums[1].text, sizeof d->s_tit.bars.nums[1].text, "R");
+  add(d->strip_egt_tit, CDP_SR2X_K_SCALE, &d->s_tit, CDP_SR2X_F_S_TIT);
+  value_box(d->s_hot, "", tit, src_of(d, CDP_SR2X_I_HOT, tit), U_EGT, "", 97, 681, 46, 20);
+  add(d->strip_egt_tit, CDP_SR2X_K_BOX, &d->s_hot, CDP_SR2X_F_S_TIT);
+}
+
+void strip_system(cdp_sr2x_data* d) {
+  cdp_sr2x_list& l = d->sys;
+  l.n = 0;
+  pct_dial(d, d->y_pwr);
+  add(l, CDP_SR2X_K_DIAL, &d->y_pwr);
+  const struct {
+    const char* title;
+    uint32_t rec_n;
+    int32_t item;   // -1, -2, -3: the raw fuel used, remaining and range
+    uint16_t kind;
+    const char* unit;
+    float y, w;
+    uint8_t flag;
+  } boxes[CDP_SR2X_SYS_BOXES] = {
+      {"RPM", 1, 1, U_RPM, "", 116, 140, 0},          {MAP_TITLE, 0, 0, U_MAP, "", 146, 140, 0},
+      {"Gal Dest", 17, 28, U_DEST, "", 199, 128, 0},   {"FFlow GPH", 3, 3, U_FF, "", 227, 128, 0},
+      {"Gal Used", 13, -1, U_FUEL, "", 255, 128, 0},   {"Gal Rem", 19, -2, U_FUEL, "", 283, 128, 0},
+      {"Econ NMPG", 14, 32, U_ECON, "", 339, 128, 0},  {"Batt1", 11, 24, U_AMP, "A", 399, 128, 0},
+      {"Alt1", 10, 22, U_AMP, "A", 437, 128, 0},       {"Alt2", 10, 23, U_AMP, "A", 465, 128, 0},
+      {"Ess Bus", 18, 25, U_VOLT, "V", 506, 128, 0},   {"M. Bus 1", 12, 26, U_VOLT, "V", 534, 128, 0},
+      {"M. Bus 2", 12, 27, U_VOLT, "V", 562, 128, 0},  {"De-Ice Gal", 15, 33, U_GAL, "", 647, 128, CDP_SR2X_F_S_TKS},
+      {"Oxy PSI", 16, 34, U_EGT, "", 675, 128, CDP_SR2X_F_S_OXY}, {nullptr, 0, 0, 0, nullptr, 0, 0, 0},
+  };
+  for (uint32_t i = 0; i < CDP_SR2X_SYS_BOXES && boxes[i].title; ++i) {
+    const auto& b = boxes[i];
+    const rec r = record(b.rec_n);
+    const cdp_gauge_val_src* src = b.item >= 0 ? src_of(d, static_cast<uint32_t>(b.item), r)
+                                               : (r.valid ? &d->raw_src[-b.item - 1] : &INVALID_SRC);
+    value_box(d->y_box[i], b.title, r, src, b.kind, b.unit, 7, b.y, b.w, 20, b.kind == U_ECON ? 24462.1875f : 0);
+    add(l, CDP_SR2X_K_BOX, &d->y_box[i], b.flag);
+    if (i == 6) {
+      time_box(d->y_time, "Time Rem", record(14), &d->endurance, 7, 311, 128, 20, nullptr);
+      add(l, CDP_SR2X_K_TIME, &d->y_time);
+    }
+  }
+  d->texts[5] = {7, 619, 1479, 15, 4, 0};
+  add(l, CDP_SR2X_K_TEXT, &d->texts[5]);
+  const rec r14 = record(14);
+  cdp_gauge_set_rdout(&d->hours.rdout, 145, 619, 1, 1, &r14.scale);
+  d->hours.rdout.size = 15, d->hours.rdout.min = 0, d->hours.rdout.max = 999999;
+  d->hours.rdout.value = &d->eng_hours;
+  d->hours.kind = 10;
+  add(l, CDP_SR2X_K_VALUE, &d->hours);
+}
+
+}  // namespace
+
+extern "C" void cdp_pg_engn_sr2x_lay_all(cdp_sr2x_data* d) {
+  if (!d) return;
+  static const float STEPS[CDP_SR2X_ITEMS] = {
+      338.63867f, 10, 0.01f, 0.00010515033f, 0.5555556f, 6894.7593f,               // 0-5
+      1.1111112f, 1.1111112f, 1.1111112f, 1.1111112f, 1.1111112f, 1.1111112f,     // 6-11 CHT
+      5, 5, 5, 5, 5, 5, 10, 10, 5, 1,                                              // 12-21
+      1, 1, 1, 0.1f, 0.1f, 0.1f,                                                   // 22-27
+      3.7854118f, 0.37854120f, 0.37854120f, 1851.989f, 48.924374f, 0.1f, 10,       // 28-34
+      30.480370f, 0.5555556f, 1, 1,                                                // 35-38
+  };
+  for (uint32_t i = 0; i < CDP_SR2X_ITEMS; ++i) d->items[i] = {STEPS[i], 1.0f, 1.0f};
+  memset(d->flags, 3, sizeof d->flags);
+  if (!d->oxy_cnfgd) d->flags[CDP_SR2X_F_OXY] = d->flags[CDP_SR2X_F_S_OXY] = 0;
+  if (!d->tks_cnfgd) d->flags[CDP_SR2X_F_TKS] = d->flags[CDP_SR2X_F_S_TKS] = 0;
+  if (!d->is_sr22t) d->flags[CDP_SR2X_F_TIT] = d->flags[CDP_SR2X_F_S_TIT] = 0;
+  if (!d->is_sr22f) d->flags[CDP_SR2X_F_COWL] = 0;
+  d->flags[CDP_SR2X_F_PEAK] = d->lean_on ? 3 : 0;
+  full_page(d);
+  strip_engine(d);
+  strip_system(d);
+  strip_egt(d);
+}

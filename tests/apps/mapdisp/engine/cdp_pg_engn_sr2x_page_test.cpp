@@ -1,0 +1,549 @@
+// The Cirrus SR20/SR22 engine page on the kernel test double, entered through the ENGINE page's
+// dispatcher: the full page and the strip at open and close, the softkeys of each airframe, the
+// engine values of an update with their fallbacks, the preview of the configured ranges, which
+// gauges each airframe and installation shows, the panels and annunciations drawn, lean assist,
+// declutter and the page mode.
+#include "cdp_pg_engn_sr2x_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cdp_cnvt.h"
+#include "cdp_engn_cnfg.h"
+#include "cdp_low_ctx.h"
+#include "cdp_mem.h"
+#include "cdp_skey.h"
+#include "fake_fixture.h"
+#include "gauge_test_util.h"
+#include "iohub_dscrt_data_tbl.h"
+#include "iohub_pkt_intf.h"
+#include "iop_arfrm_cnfg.h"
+#include "iop_eau_data_tbl.h"
+#include "iop_eis_intf.h"
+#include "iop_sensor_select.h"
+#include "iop_zok_intf.h"
+#include "mapdisp.h"
+#include "usr_prof.h"
+
+namespace {
+
+constexpr float INV = 9.9e24f;
+constexpr uint32_t TEST_TICK_MS = 5;
+constexpr size_t GAUGE0_AT = 3820, READOUT0_AT = 6392, TICK0_AT = 7116;
+constexpr uint16_t NO_PKT = 1151;   // the item of no packet
+constexpr uint8_t SR22 = 3, SR22T = 35, SR22F = 36, SR20 = 37;
+
+// The airframe configuration with every gauge, readout and tick record the family reads.
+struct cache_image {
+  std::vector<uint8_t> b = std::vector<uint8_t>(IOP_ARFRM_CNFG_SIZE, 0xCC);
+  void f32(size_t at, float v) { memcpy(b.data() + at, &v, 4); }
+  void gauge(uint32_t n, float min, float max, float minor, float major) {
+    uint8_t* g = b.data() + GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE;
+    memset(g, 0, CDP_ENGN_GAUGE_SIZE);
+    g[0] = 2;
+    f32(GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE + 4, min);
+    f32(GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE + 8, max);
+    f32(GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE + 12, min + (max - min) * 0.7f);   // green, then red
+    f32(GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE + 16, max);
+    const uint32_t clr[2] = {0xFF00FF00u, 0xFFFF0000u};
+    memcpy(g + 52, clr, sizeof clr);
+    g[92] = 6, g[93] = 12;
+    f32(READOUT0_AT + 8 * n, min);
+    f32(READOUT0_AT + 8 * n + 4, max);
+    f32(TICK0_AT + 8 * n, minor);
+    f32(TICK0_AT + 8 * n + 4, major);
+  }
+  explicit cache_image(uint8_t arfrm) {
+    b[0] = arfrm;
+    gauge(0, 33863.867f, 101591.6f, 3386.3867f, 16931.93f);   // 10 to 30 inHg
+    gauge(1, 0, 2800, 100, 500);
+    gauge(2, 0, 1, 0.05f, 0.2f);
+    gauge(3, 0, 0.0063090197f, 0.00052575f, 0.0010515f);       // 0 to 24 gal/h
+    gauge(4, 23.8889f, 121.1111f, 13.888889f, 27.777778f);
+    gauge(5, 0, 689475.94f, 68947.59f, 206842.78f);
+    gauge(6, 37.7778f, 260, 27.7778f, 55.5556f);
+    gauge(7, 500, 1750, 50, 250);
+    gauge(8, 1000, 1650, 50, 100);
+    gauge(9, -500, 0, 10, 100);
+    gauge(10, -10, 100, 10, 50);
+    gauge(11, -60, 60, 10, 30);
+    gauge(12, 0, 36, 1, 6);
+    gauge(13, 0, 400, 10, 100);
+    gauge(14, 0, 4000000, 100000, 1000000);
+    gauge(15, 0, 3.5f, 0.25f, 1);
+    gauge(16, 0, 2000, 100, 500);
+    gauge(17, -800, 400, 10, 100);
+    gauge(18, 0, 36, 1, 6);
+    gauge(19, 0, 400, 10, 100);
+  }
+};
+
+class Sr2xPage : public FakeKernelTest {
+ public:
+  low_mem_ctx m{CDP_ENGN_MFD_TASK, TEST_TICK_MS};
+  cdp_ctx* ctx = m.ctx;
+  const uint8_t* saved_arfrm = nullptr;
+  cache_image cache{SR22};
+  cdp_page_inst* page = nullptr;
+
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    saved_arfrm = iop_arfrm_cnfg;
+    ctx->page_w = MFD_PAGE_W;
+    ctx->page_h = MFD_PAGE_H;
+    ctx->windowed = 1;
+    gt::mark_glyphs();
+    std::vector<kf::iop_pkt> pkts;
+    uint8_t store = 0;
+    uint16_t id = 0;
+    for (uint32_t in = 1; in < IOP_ZOK_INPUTS; ++in)
+      if (iop_eau_data_get(in, &store, &id) && store == kf::IOP_STORE_C && id != NO_PKT &&
+          std::none_of(pkts.begin(), pkts.end(), [id](const kf::iop_pkt& k) { return k.id == id; }))
+        pkts.push_back({id, 4});
+    for (uint16_t p : {184, 239, 249, 250, 256, 1086}) {
+      const bool have = std::any_of(pkts.begin(), pkts.end(), [p](const kf::iop_pkt& k) { return k.id == p; });
+      if (!have) pkts.push_back({p, p == 184 || p == 250 ? uint16_t(4) : uint16_t(1)});
+    }
+    kf::iop_build_store(kf::IOP_STORE_C, pkts);
+    iohub_c_pkt_reset_mapping();
+    iop_zok_reset_mapping();
+    // The fuel-flow calibration of an installed unit: gain 1 for each engine, no clamp.
+    const float coeff[4] = {1, 0, 1, 0}, clamp = 0;
+    kf::reg_set(IOP_EIS_TAG_FFLOW_COEFF, kf::bytes(reinterpret_cast<const uint8_t*>(coeff), reinterpret_cast<const uint8_t*>(coeff + 4)));
+    kf::reg_set(IOP_EIS_TAG_FFLOW_CLAMP, kf::f32_bytes(clamp));
+    cdp_engn_page_tbl_fill();
+  }
+  void TearDown() override {
+    iop_arfrm_cnfg = saved_arfrm;
+    iop_zok_reset_mapping();
+    FakeKernelTest::TearDown();
+  }
+  void start(uint32_t task, uint8_t arfrm) {
+    ctx->task_id = task;
+    kf::set_caller(task);
+    kf::set_msg_size(task, 204);
+    cache = cache_image(arfrm);
+    iop_arfrm_cnfg = cache.b.data();
+    cdp_app_reset(ctx);
+    cdp_mem_reset();
+    page = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
+    *page = cdp_page_tmplt;
+    page->handler = cdp_pg_engn_hndlr;
+    ctx->top = ctx->bottom = ctx->cur = page;
+    send(CDP_OP_OPEN);
+  }
+  void send(uint16_t op, uint8_t byte8 = 0) {
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = op;
+    ctx->msg->page = cdp_main_page_ref(page);
+    ctx->msg->data[0] = byte8;
+    ctx->cur = page;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    cdp_pg_engn_hndlr(ctx);
+  }
+  void draw() {
+    kf::clear_gdi_calls();
+    send(CDP_OP_UPDATE);
+  }
+  cdp_sr2x_data* d() const { return cdp_pg_engn_sr2x_data(page); }
+  void input(uint32_t in, float v) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    ASSERT_TRUE(iop_eau_data_get(in, &store, &id)) << in;
+    kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(v), 1);
+  }
+  const cdp_skey_row* rows() const { return static_cast<const cdp_skey_row*>(page->skey_rows); }
+  uint8_t var59() {
+    const kf::bytes v = kf::var_get(59);
+    return v.empty() ? 0xEE : v[0];
+  }
+  // Every text drawn, read from the marked glyphs' first texture coordinates as they were set.
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    const kf::gdi_call* tex = nullptr;
+    for (const auto& c : kf::gdi_calls()) {
+      if (c.name == "tex_coord_pointer") tex = &c;
+      if (c.name != "draw_arrays" || !tex) continue;
+      std::string s;
+      for (int64_t i = 0; i < c.args[2] && size_t(i) < tex->f.size(); i += 4) s += static_cast<char>(static_cast<int>(tex->f[i]));
+      out.push_back(s);
+    }
+    return out;
+  }
+  bool drew(const std::string& s) {
+    const std::vector<std::string> t = texts();
+    return std::find(t.begin(), t.end(), s) != t.end();
+  }
+};
+
+// ---- open and close ----
+
+TEST_F(Sr2xPage, TheFullPageOpensWithItsSoftkeysPerAirframeAndMarksTheEnginePageShown) {
+  for (uint8_t ftr : {0, 3}) {
+    for (uint8_t id : {SR22, SR22T, SR22F, SR20}) {
+      SCOPED_TRACE(testing::Message() << "airframe " << int(id) << " feature 89 = " << int(ftr));
+      kf::ftr_set(CDP_SR2X_FTR_INIT_PAGE, ftr);
+      kf::var_set(59, "\0", 1);
+      ctx->app_flag = 1;
+      start(CDP_ENGN_MFD_TASK, id);
+      ASSERT_NE(d(), nullptr);
+      EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+      EXPECT_EQ(ctx->app_flag, 0);
+      EXPECT_EQ(var59(), 1);
+      EXPECT_EQ(page->w, 1024);
+      EXPECT_EQ(page->h, 686);
+      EXPECT_EQ(page->wnd_mode & 3, CDP_WND_CMP);
+      EXPECT_EQ(page->fld_sel, 255);
+      EXPECT_EQ(page->tick_reload, 100 / TEST_TICK_MS);
+      ASSERT_GE(kf::queued(CDP_ENGN_MFD_TASK), 1u);
+      const kf::bytes first = kf::queue_at(CDP_ENGN_MFD_TASK, 0);
+      EXPECT_EQ(first[0] | first[1] << 8, CDP_OP_UPDATE);
+      ASSERT_NE(rows(), nullptr);
+      ASSERT_EQ(page->skey_row_cnt, 53);
+      const struct {
+        int16_t label;
+        uint8_t pos;
+      } want[3] = {{1089, 4}, {2114, 6}, {1772, 10}};
+      for (uint32_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(rows()[50 + r].label, want[r].label) << r;
+        EXPECT_EQ(rows()[50 + r].pos, want[r].pos) << r;
+        EXPECT_EQ(rows()[50 + r].level, CDP_ENGN_SKEY_LVL) << r;
+      }
+      EXPECT_EQ(rows()[51].state, id == SR22F ? 2 : 0) << "ASSIST";
+      EXPECT_EQ(rows()[52].state, ftr == 3 ? 0 : 2) << "FUEL";
+      EXPECT_EQ(d()->page_mode, 0);
+      send(CDP_OP_CLOSE);
+      EXPECT_EQ(var59(), 0);
+      EXPECT_EQ(ctx->app_flag, 1);
+    }
+  }
+}
+
+TEST_F(Sr2xPage, ClosingForTheFuelPopupLeavesTheShownFlagAndTitleFlag) {
+  kf::ftr_set(CDP_SR2X_FTR_INIT_PAGE, 3);
+  start(CDP_ENGN_MFD_TASK, SR22);
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_FUEL);
+  EXPECT_EQ(d()->leaving_for_fuel, 1);
+  send(CDP_OP_CLOSE);
+  EXPECT_EQ(var59(), 1);
+  EXPECT_EQ(ctx->app_flag, 0);
+}
+
+TEST_F(Sr2xPage, TheStripIsNarrowWithoutSoftkeysAndMarksTheShownFlagOnlyForTheFuelPageKind) {
+  for (uint8_t ftr : {0, 3}) {
+    kf::ftr_set(CDP_SR2X_FTR_INIT_PAGE, ftr);
+    kf::var_set(59, "\x05", 1);
+    ctx->app_flag = 1;
+    start(CDP_ENGN_STRIP_TASK, SR22T);
+    EXPECT_EQ(page->w, 151);
+    EXPECT_EQ(page->h, 686);
+    EXPECT_EQ(page->skey_rows, nullptr);
+    EXPECT_EQ(ctx->app_flag, 1);
+    EXPECT_EQ(var59(), ftr == 3 ? 1 : 5);
+    send(CDP_OP_CLOSE);
+    EXPECT_EQ(var59(), ftr == 3 ? 1 : 5) << "the strip leaves the flag at close";
+  }
+}
+
+// ---- values ----
+
+TEST_F(Sr2xPage, AnUpdateReadsTheInputsRoundsThemAndFallsBackWhereNothingCanBeComputed) {
+  start(CDP_ENGN_MFD_TASK, SR22);
+  input(30, 2403);          // RPM, step 10
+  input(29, 93.4f);         // oil temperature, step 1 degree F
+  input(205, 27.93f);       // essential bus, step 0.1 V
+  input(14, 700);           // EGT 1 in degrees C: shown in the display unit
+  draw();
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  const cdp_engn_item* it = d()->items;
+  EXPECT_FLOAT_EQ(it[CDP_SR2X_I_RPM].shown, 2400);
+  EXPECT_NEAR(it[CDP_SR2X_I_OT].shown, 93.333336f, 1e-3);
+  EXPECT_NEAR(it[CDP_SR2X_I_ESS].shown, 27.9f, 1e-4);
+  uint8_t unit = 0;
+  EXPECT_FLOAT_EQ(it[CDP_SR2X_I_EGT1].raw, cdp_cnvt_to_dspl(700, 14, 0, &unit)) << "EGT in the display unit";
+  EXPECT_FLOAT_EQ(cdp_cnvt_to_dspl(700, 14, 0, &unit), 700) << "degrees C on the double";
+  EXPECT_EQ(it[CDP_SR2X_I_MAP].shown, INV) << "no manifold pressure";
+  EXPECT_EQ(it[CDP_SR2X_I_PCT].shown, INV) << "no percent power without its inputs";
+  // The fuel figures that cannot be computed: -201 gal, -1 NM, -1 NM/gal.
+  EXPECT_FLOAT_EQ(it[CDP_SR2X_I_DEST].raw, -760.8678f);
+  EXPECT_FLOAT_EQ(it[CDP_SR2X_I_RANGE].raw, -1851.989f);
+  EXPECT_FLOAT_EQ(it[CDP_SR2X_I_ECON].raw, -489.24374f);
+  EXPECT_EQ(d()->target, INV);
+  for (const auto& l : kf::logs()) ADD_FAILURE() << l.file_name << ":" << l.line_nmbr << " " << rec_msg(l);
+}
+
+TEST_F(Sr2xPage, ThePreviewShowsEveryItemAtTheMiddleOfItsRecordOnlyInTheConfigurationMode) {
+  const uint8_t rec_of[CDP_SR2X_ITEMS] = {0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 8, 8, 8, 8, 8, 8, 7, 7,
+                                          7, 9, 10, 10, 11, 18, 12, 12, 17, 13, 19, 14, 14, 15, 16, 14, 14, 14, 14};
+  start(CDP_ENGN_MFD_TASK, SR22);
+  const uint8_t mode2 = 2, mode1 = 1;
+  kf::var_set(28, &mode2, 1);
+  send(CDP_ENGN_OP_PRVW_ON);
+  draw();
+  for (uint32_t i = 0; i < CDP_SR2X_ITEMS; ++i) {
+    const float mid = cdp_engn_gauge_mid(rec_of[i]);
+    EXPECT_FLOAT_EQ(d()->items[i].raw, mid) << i;
+    EXPECT_FLOAT_EQ(d()->items[i].shown, mid) << i;
+  }
+  kf::var_set(28, &mode1, 1);   // another system mode: the values are read
+  draw();
+  EXPECT_EQ(d()->items[CDP_SR2X_I_RPM].shown, INV);
+  kf::var_set(28, &mode2, 1);
+  send(CDP_ENGN_OP_PRVW_OFF);
+  draw();
+  EXPECT_EQ(d()->items[CDP_SR2X_I_RPM].shown, INV);
+}
+
+TEST_F(Sr2xPage, TheSr22fTakesItsPercentPowerFromItsFadecWithinMinus1To120Percent) {
+  start(CDP_ENGN_MFD_TASK, SR22F);
+  const struct {
+    float pct, want;
+  } cases[] = {{75, 0.75f}, {121, INV}, {-1, -0.01f}, {-1.5f, INV}, {std::numeric_limits<float>::quiet_NaN(), INV}};
+  for (const auto& c : cases) {
+    kf::iop_store_pkt(kf::IOP_STORE_C, CDP_SR2X_PKT_PCT_PWR, kf::f32_bytes(c.pct));
+    d()->items[CDP_SR2X_I_PCT].shown = INV;   // no hysteresis from the case before
+    draw();
+    EXPECT_FLOAT_EQ(d()->items[CDP_SR2X_I_PCT].raw, c.want) << c.pct;
+  }
+}
+
+TEST_F(Sr2xPage, TheSr22tTargetFuelFlowMarksTheStripBarInCyanPastItAndLabelsTheDial) {
+  for (uint32_t task : {CDP_ENGN_STRIP_TASK, CDP_ENGN_MFD_TASK}) {
+    start(task, SR22T);
+    cdp_sr2x_data* p = d();
+    ASSERT_GE(p->mark_slot, 0) << "a mark slot is reserved on the SR22T";
+    cdp_gauge_lin& bar = p->s_bar[0];
+    p->target = 0.0042060131f;   // 16 gal/h
+    cdp_pg_engn_sr2x_upd_target(p);
+    const cdp_gauge_mark& m = bar.marks[p->mark_slot];
+    EXPECT_EQ(m.clr, 0xFF00FFFFu);
+    EXPECT_EQ(m.width, 4);
+    EXPECT_FLOAT_EQ(m.x1, bar.x + cdp_gauge_lin_pos(&bar, p->target) + 3) << "3 px past the target";
+    EXPECT_EQ(p->dial[3].dial.ndls[0].v1, &p->target);
+    EXPECT_EQ(p->dial[3].dial.ndls[0].ndl.shape, 4);
+    p->target = INV;   // 7 gal/h: no target
+    cdp_pg_engn_sr2x_upd_target(p);
+    EXPECT_EQ(m.clr, 0u);
+    EXPECT_EQ(p->dial[3].dial.ndls[0].v1, nullptr);
+  }
+  start(CDP_ENGN_STRIP_TASK, SR22);
+  EXPECT_EQ(d()->mark_slot, -1) << "no target mark on the other airframes";
+  d()->target = 0.004f;
+  cdp_pg_engn_sr2x_upd_target(d());
+  EXPECT_EQ(d()->dial[3].dial.ndls[0].v1, nullptr);
+}
+
+TEST_F(Sr2xPage, AGaugeWhoseRecordIsMissingOrUndrawableShowsItselfInvalid) {
+  cache_image c(SR22);
+  memset(c.b.data() + GAUGE0_AT + 1 * CDP_ENGN_GAUGE_SIZE, 0xCC, CDP_ENGN_GAUGE_SIZE);   // RPM: missing
+  c.f32(GAUGE0_AT + 5 * CDP_ENGN_GAUGE_SIZE + 8, 0);                                      // oil pressure: max = min
+  c.b[GAUGE0_AT + 6 * CDP_ENGN_GAUGE_SIZE] = 200;                                         // CHT: 200 bands
+  start(CDP_ENGN_MFD_TASK, SR22);
+  cache = c;
+  iop_arfrm_cnfg = cache.b.data();
+  send(CDP_OP_CLOSE);
+  cdp_mem_reset();
+  page = static_cast<cdp_page_inst*>(cdp_mem_alloc_for_ptrs(ctx, sizeof(cdp_page_inst)));
+  *page = cdp_page_tmplt;
+  page->handler = cdp_pg_engn_hndlr;
+  ctx->top = ctx->bottom = ctx->cur = page;
+  send(CDP_OP_OPEN);
+  input(30, 2400);
+  input(28, 300000);
+  draw();
+  ASSERT_EQ(d()->items[CDP_SR2X_I_RPM].shown, 2400) << "the value is read";
+  EXPECT_EQ(*d()->dial[1].dial.reading, INV) << "but its dial shows the invalid value";
+  EXPECT_EQ(*d()->s_box[0].rdouts[0].value, INV) << "and so does the strip's RPM box";
+  EXPECT_EQ(*d()->dial[5].dial.reading, INV) << "oil pressure over a range that is not one";
+  EXPECT_EQ(*d()->dial[2].dial.reading, d()->items[CDP_SR2X_I_PCT].shown) << "a good record binds its item";
+  EXPECT_LE(d()->cht.band_cnt, 10) << "the bands stay within ten";
+}
+
+// ---- what each airframe shows ----
+
+TEST_F(Sr2xPage, EachAirframeShowsItsOwnGaugesAndPanels) {
+  struct {
+    uint8_t id;
+    bool tit, cowl, fadec;
+  } const cases[] = {{SR22, false, false, false}, {SR20, false, false, false}, {SR22T, true, false, false},
+                     {SR22F, false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.id));
+    start(CDP_ENGN_MFD_TASK, c.id);
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_TIT], c.tit ? 3 : 0);
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_COWL], c.cowl ? 3 : 0);
+    // No TKS or oxygen inputs are configured on the double: their dials and boxes are hidden.
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_TKS], 0);
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_OXY], 0);
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_S_TKS], 0);
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_S_OXY], 0);
+    EXPECT_EQ(d()->flags[CDP_SR2X_F_PEAK], 0) << "no lean assist at open";
+    draw();
+    for (const char* t : {"Engine Temperatures", "Electrical", "Fuel Calculation", "Air Data", "Current (A)",
+                          "Bus Volts (V)", "% Power", "RPM x100", "FFlow GPH", "CHT \x91" "F", "EGT \x91" "F",
+                          "Density Alt", "OAT", "ISA", "Oil"})
+      EXPECT_TRUE(drew(t)) << t;
+    EXPECT_FALSE(drew("TKS")) << "no TKS panel";
+    EXPECT_FALSE(drew("Oxygen"));
+    EXPECT_EQ(drew("TIT \x91" "F"), c.tit);
+    EXPECT_EQ(drew("COWL FLAP"), c.cowl);
+    EXPECT_EQ(drew("FADEC"), c.fadec);
+    EXPECT_FALSE(drew("CONFIGURATION"));
+  }
+}
+
+TEST_F(Sr2xPage, TheSr22fFadecLinesAreDrawnOnTheFullPageOutsideTheSystemView) {
+  start(CDP_ENGN_MFD_TASK, SR22F);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 1086, {10});
+  kf::iop_store_pkt(kf::IOP_STORE_C, 250, kf::f32_bytes(43.6f));
+  input(30, 2500);
+  draw();
+  EXPECT_TRUE(drew("FADEC TEST PASS"));
+  EXPECT_TRUE(drew("TURN KEY TO RUN")) << "boxed black on yellow above 1950 RPM";
+  EXPECT_TRUE(drew("40 %"));
+  // The boxed line's box: yellow.
+  bool yellow = false;
+  for (const gt::prim& p : gt::prims())
+    for (const gt::vtx& v : p.v) yellow |= v.colour == 0xFFFFFF00u;
+  EXPECT_TRUE(yellow);
+  send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_FUEL);
+  draw();
+  EXPECT_FALSE(drew("TURN KEY TO RUN")) << "none in page mode 2";
+}
+
+TEST_F(Sr2xPage, TheStripShowsItsEngineViewWithTheAirframesEgtGroupOrItsSystemView) {
+  struct {
+    uint8_t id;
+    const char* egt;
+  } const cases[] = {{SR22, "EGT \x91" "F"}, {SR20, "EGT \x91" "F"}, {SR22T, "EGT/TIT \x91" "F"}, {SR22F, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.id));
+    start(CDP_ENGN_STRIP_TASK, c.id);
+    draw();
+    for (const char* t : {"% Pwr", "RPM", "Gal Dest", "FFlow GPH", "Oil PSI", "Batt1 A", "Ess Bus V", "CHT \x91" "F"})
+      EXPECT_TRUE(drew(t)) << t;
+    if (c.egt) EXPECT_TRUE(drew(c.egt));
+    EXPECT_EQ(drew("FADEC"), c.id == SR22F);
+    EXPECT_FALSE(drew("Fuel Calc"));
+    send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_FUEL);
+    draw();
+    for (const char* t : {"Fuel Calc", "Electrical", "Misc", "Gal Used", "Gal Rem", "Time Rem", "Econ NMPG",
+                          "M. Bus 1", "M. Bus 2", "Eng Hrs"})
+      EXPECT_TRUE(drew(t)) << t;
+    EXPECT_FALSE(drew("De-Ice Gal")) << "no TKS configured";
+    EXPECT_FALSE(drew("Oxy PSI"));
+    EXPECT_FALSE(drew("CHT \x91" "F"));
+    send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_DFLT);
+  }
+}
+
+// ---- softkeys and the page mode ----
+
+TEST_F(Sr2xPage, AssistTwiceRestoresTheCylinderNumbersAndHidesTheDeltaPeakBox) {
+  start(CDP_ENGN_MFD_TASK, SR22);
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_ASSIST);
+  EXPECT_EQ(d()->lean_on, 1);
+  EXPECT_EQ(d()->flags[CDP_SR2X_F_PEAK], 3);
+  for (cdp_gauge_txt& t : d()->egt.bars.nums) strcpy(t.text, "Rich");
+  draw();
+  EXPECT_TRUE(drew("\x05 PEAK"));
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_ASSIST);
+  EXPECT_EQ(d()->lean_on, 0);
+  EXPECT_EQ(d()->flags[CDP_SR2X_F_PEAK], 0);
+  for (uint32_t c = 0; c < 6; ++c) {
+    EXPECT_EQ(std::string(d()->egt.bars.nums[c].text), std::string(1, char('1' + c)));
+    EXPECT_EQ(d()->egt.bars.nums[c].size, 9);
+  }
+  draw();
+  EXPECT_FALSE(drew("\x05 PEAK"));
+  EXPECT_EQ(d()->egt.bars.sel, 255) << "no cylinder highlighted without lean assist";
+}
+
+TEST_F(Sr2xPage, DeclutterHidesTheCylinderValueMarksWhileSelected) {
+  start(CDP_ENGN_MFD_TASK, SR22T);
+  cdp_skey_set_sel(ctx, CDP_SR2X_ROW_DCLTR, 1);
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_DCLTR);
+  EXPECT_EQ(d()->egt.hide_lbls, 1);
+  EXPECT_EQ(d()->cht.hide_lbls, 1);
+  EXPECT_EQ(d()->tit.hide_markers, 1);
+  cdp_skey_set_sel(ctx, CDP_SR2X_ROW_DCLTR, 0);
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_DCLTR);
+  EXPECT_EQ(d()->egt.hide_lbls, 0);
+  EXPECT_EQ(d()->tit.hide_markers, 0);
+}
+
+TEST_F(Sr2xPage, ThePageModeIsStoredTurnsLeanAssistOffAndQueuesADrawFirst) {
+  start(CDP_ENGN_MFD_TASK, SR22);
+  send(CDP_OP_SKEY_PRESS, CDP_SR2X_ROW_ASSIST);
+  ASSERT_EQ(d()->lean_on, 1);
+  const uint32_t before = kf::queued(CDP_ENGN_MFD_TASK);
+  send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_FUEL);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(d()->page_mode, 2);
+  EXPECT_EQ(d()->lean_on, 0);
+  EXPECT_EQ(usr_set_get_2022(), 2);
+  ASSERT_EQ(kf::queued(CDP_ENGN_MFD_TASK), before + 1);
+  const kf::bytes first = kf::queue_at(CDP_ENGN_MFD_TASK, 0);
+  EXPECT_EQ(first[0] | first[1] << 8, CDP_OP_DRAW);
+  // A new page instance opens in the stored mode.
+  start(CDP_ENGN_STRIP_TASK, SR22);
+  EXPECT_EQ(d()->page_mode, 2);
+  usr_set_put_2022(0);
+}
+
+TEST_F(Sr2xPage, TheFlashPhaseRedrawsWithoutTheStaticBackground) {
+  start(CDP_ENGN_MFD_TASK, SR22F);
+  draw();
+  EXPECT_TRUE(drew("Engine Temperatures"));
+  kf::clear_gdi_calls();
+  send(CDP_ENGN_OP_FLASH_ON);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_FALSE(drew("Engine Temperatures"));
+  EXPECT_TRUE(drew("% Power")) << "the gauges are drawn again";
+}
+
+// The drawing calls of one update of a page with its gauges showing values, written as text
+// lines "name args | floats" to the file that ORL_ENGN_CALLS names (the page's picture test
+// replays them on the software device); without it the tests only check that they drew.
+void record_update(Sr2xPage& t) {
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{24, 84000}, {30, 2450}, {29, 90}, {28, 400000}, {8, 170}, {9, 175}, {10, 180}, {11, 172},
+                {12, 168}, {13, 178}, {14, 1300}, {15, 1320}, {16, 1290}, {17, 1335}, {18, 1310}, {19, 1302},
+                {1, 42}, {2, 3}, {3, 5}, {205, 28.1f}, {4, 28.0f}, {5, 27.6f}, {20, 0.0042f}};
+  for (const auto& i : inputs) t.input(i.in, i.v);
+  t.draw();
+  ASSERT_GT(kf::gdi_calls().size(), 500u);
+  const char* out = std::getenv("ORL_ENGN_CALLS");
+  if (!out) return;
+  FILE* f = fopen(out, "w");
+  ASSERT_NE(f, nullptr);
+  for (const auto& c : kf::gdi_calls()) {
+    fprintf(f, "%s", c.name.c_str());
+    for (int64_t a : c.args) fprintf(f, " %lld", static_cast<long long>(a));
+    fprintf(f, " |");
+    for (float v : c.f) fprintf(f, " %.9g", static_cast<double>(v));
+    fprintf(f, "\n");
+  }
+  fclose(f);
+}
+
+TEST_F(Sr2xPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, SR22);
+  record_update(*this);
+}
+
+TEST_F(Sr2xPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, SR22T);
+  record_update(*this);
+}
+
+}  // namespace
