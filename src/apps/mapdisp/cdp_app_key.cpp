@@ -1,11 +1,15 @@
 // The multi-function display's handling of a key that the page left undecided: ENT moves the
-// cursor to the next selectable field, the FMS knob press switches the cursor on or off, MENU
-// opens the page menu (or, on a popup, closes the popup and hands MENU to the page below), and
-// DRCT TO opens DIRECT TO. Every move of a selection is told to the page (0x8039).
+// cursor to the next selectable field, the FMS knob press switches the cursor on or off, the
+// FMS knobs step through the pages (the outer knob from group to group within the page's
+// chapter, the inner knob from page to page within its group) while the cursor is off, and the
+// outer knob moves the selection while it is on; MENU opens the page menu (or, on a popup,
+// closes the popup and hands MENU to the page below), and DRCT TO opens DIRECT TO. Every move of
+// a selection is told to the page (0x8039).
 #include <cstring>
 
 #include "cdp_fld_list.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
 #include "mapdisp.h"
 
@@ -15,6 +19,8 @@ enum : uint8_t { NO_FLD = 0xFF, KEY_PRESS = 1 };
 enum : uint32_t { SEL_NTFY_LEN = 12, CANCEL_LEN = 8, KEY_LEN = 20 };
 
 uint16_t key_code(const cdp_msg* m) { return static_cast<uint16_t>(m->data[2] | m->data[3] << 8); }
+// The signed step count of a knob's key message.
+int8_t knob_steps(const cdp_msg* m) { return static_cast<int8_t>(m->data[0]); }
 
 // The top page's selection: the framework's stepping works on the current page.
 bool on_top_page(cdp_ctx* ctx) {
@@ -38,6 +44,23 @@ void fms_press(cdp_ctx* ctx) {
     cdp_fld_list_sel_item(ctx, p->fld_sel);
   }
   cdp_app_sel_ntfy(ctx);
+}
+
+// A turn of an FMS knob. A popup on top steps nothing (its group has no chapter).
+void fms_knob(cdp_ctx* ctx, bool inner) {
+  const int8_t n = knob_steps(ctx->msg);
+  if (!n || !on_top_page(ctx)) return;
+  cdp_page_inst* p = ctx->top;
+  if (p->fld_sel != NO_FLD) {
+    if (inner) return;
+    cdp_fld_list_step_sel(ctx, p->fld_sel, n);
+    cdp_app_sel_ntfy(ctx);
+    return;
+  }
+  if (inner)
+    cdp_page_list_step_page(ctx, n);
+  else
+    cdp_page_list_step_grp(ctx, n);
 }
 
 // On a popup: close it, tell the page below that it was cancelled and hand it the MENU key
@@ -83,6 +106,8 @@ extern "C" bool cdp_app_key_hook(cdp_ctx* ctx) {
   switch (key_code(ctx->msg)) {
     case MFD_KEY_ENT: ent_key(ctx); break;
     case MFD_KEY_FMS_PRESS: fms_press(ctx); break;
+    case MFD_KEY_FMS_INNER: fms_knob(ctx, true); break;
+    case MFD_KEY_FMS_OUTER: fms_knob(ctx, false); break;
     case MFD_KEY_MENU: menu_key(ctx); break;
     case MFD_KEY_DRCT_TO: cdp_pg_direct_to_open(ctx, CDP_WPT_NONE, 0xFF, 0xFF); break;
     default: return false;

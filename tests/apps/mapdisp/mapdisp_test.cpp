@@ -87,11 +87,11 @@ class Mfd : public FakeKernelTest {
     ctx->dspch_state = CDP_DSPCH_DELIVER;
     p->handler(ctx);
   }
-  // A key that the page left to the application.
-  void dflt_key(uint16_t code) {
+  // A key that the page left to the application (for a knob, its step count in `count`).
+  void dflt_key(uint16_t code, int8_t count = 1) {
     memset(ctx->msg, 0, CDP_MSG_SIZE);
     ctx->msg->op = CDP_OP_KEY;
-    ctx->msg->data[0] = 1;
+    ctx->msg->data[0] = static_cast<uint8_t>(count);
     memcpy(ctx->msg->data + 2, &code, 2);
     ctx->cur = ctx->top;
     ctx->dspch_state = CDP_DSPCH_DELIVER;
@@ -324,6 +324,55 @@ TEST_F(Mfd, FmsPressSwitchesTheCursorOnAndOff) {
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(q[0][8], 2);
   EXPECT_EQ(q[1][8], 0xFF);
+}
+
+// The FMS knobs on a page without a selection: the inner knob puts the next enabled page of the
+// group in the page's place, the outer knob the current page of the next group of the chapter;
+// nothing lies before the first group. With a field selected the outer knob moves the selection
+// and the inner knob is left to the field.
+TEST_F(Mfd, TheFmsKnobsStepPagesAndGroupsWhileNothingIsSelected) {
+  cdp_app_reset(ctx);
+  cdp_page_list_enable(cdp_app_page_hndlrs[1], 0);
+  cdp_page_list_enable(cdp_app_page_hndlrs[2], 1);
+  cdp_page_inst* map = open_row(0);
+  auto opened = [&] {
+    cdp_page_hndlr h = nullptr;
+    bool closed = false;
+    for (const kf::bytes& b : queue()) {
+      closed |= op_of(b) == CDP_OP_CLOSE && u32_at(b, 4) == cdp_main_page_ref(map);
+      if (op_of(b) != CDP_OP_OPEN) continue;
+      for (uint32_t r = 0; r < CDP_PAGE_CNT; ++r)
+        if (cdp_app_page_hndlrs[r] && u32_at(b, 8) == cdp_main_hndlr_ref(cdp_app_page_hndlrs[r])) h = cdp_app_page_hndlrs[r];
+    }
+    EXPECT_TRUE(h == nullptr || closed) << "the new page takes the old one's place";
+    return h;
+  };
+  drain();
+  dflt_key(MFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(opened(), cdp_app_page_hndlrs[2]) << "the disabled page 1 is passed over";
+  drain();
+  dflt_key(MFD_KEY_FMS_OUTER, 1);
+  const cdp_page_hndlr wpt = opened();
+  ASSERT_NE(wpt, nullptr);
+  EXPECT_EQ(cdp_page_list_get_grp(wpt), 1);
+  EXPECT_EQ(wpt, cdp_page_list_get_crnt_page(1));
+  drain();
+  dflt_key(MFD_KEY_FMS_OUTER, -1);
+  EXPECT_TRUE(queue().empty()) << "no group before the first";
+
+  drain();
+  cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
+  field_page f;
+  f.fit(p);
+  p->fld_sel = 0;
+  dflt_key(MFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(p->fld_sel, 0);
+  EXPECT_TRUE(queue().empty());
+  dflt_key(MFD_KEY_FMS_OUTER, 1);
+  EXPECT_EQ(p->fld_sel, 2);
+  ASSERT_EQ(queue().size(), 1u);
+  EXPECT_EQ(op_of(queue()[0]), MFD_OP_SEL_NTFY);
 }
 
 TEST_F(Mfd, MenuOpensThePageMenuOrClosesAPopupForThePageBelow) {

@@ -46,6 +46,8 @@ enum : uint16_t {
   MFD_KEY_CLR = 32,
   MFD_KEY_ENT = 33,
   MFD_KEY_FMS_PRESS = 40,
+  MFD_KEY_FMS_INNER = 56,   // the FMS knobs' turns (the step count in the message's first byte)
+  MFD_KEY_FMS_OUTER = 57,
 };
 
 // Page-table rows that the application opens itself.
