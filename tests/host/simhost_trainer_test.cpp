@@ -69,6 +69,11 @@ struct scrn_rect {
 };
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
 constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
+// The rows of the multi-function display's page title at the top of its page area, and how long
+// a knob's key is held for one step (less than the twelve key reads after which a held knob
+// repeats), and the update period of the title pages.
+constexpr int TITLE_BAND_H = 24, KNOB_HOLD_MS = 100;
+constexpr uint32_t TITLE_UPDATE_MS = 1000;
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
 bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
@@ -329,6 +334,35 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= TAWS_HOLD_MS + 2000; }, START_MS));
     ASSERT_TRUE(read_taws());
     EXPECT_EQ(taws[12 + 304], 8);
+  }
+
+  // The FMS outer knob (the down and up arrow keys) steps the multi-function display from its
+  // first page to the next group's page and back: the page's title band changes and returns.
+  if (page) {
+    auto title_band = [](const capture& k) {
+      std::vector<uint32_t> v;
+      for (int y = MFD_AREA.y; y < MFD_AREA.y + TITLE_BAND_H; ++y)
+        for (int x = MFD_AREA.x; x < MFD_AREA.x + MFD_AREA.w; ++x) v.push_back(k.rgb(x, y));
+      return v;
+    };
+    auto turn = [&w](Qt::Key key) {
+      QTest::keyPress(&w, key);
+      QTest::qWait(KNOB_HOLD_MS);
+      QTest::keyRelease(&w, key);
+    };
+    ASSERT_TRUE(take_capture(&c));
+    const std::vector<uint32_t> first = title_band(c);
+    write_host("/tmp/first_cap.bmp", c.bytes);
+    turn(Qt::Key_Down);
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != first; }, 10000))
+        << "the outer knob did not change the page";
+    // A page takes keys once its first update has shown it (a title page updates every second).
+    const uint32_t changed_at = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - changed_at >= TITLE_UPDATE_MS + 500; }, 10000));
+    turn(Qt::Key_Up);
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) == first; }, 10000))
+        << "the outer knob did not bring the first page back";
+    if (title_band(c) != first) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
   }
 
   w.close();

@@ -360,6 +360,12 @@ TEST_F(Mfd, TheFmsKnobsStepPagesAndGroupsWhileNothingIsSelected) {
   drain();
   dflt_key(MFD_KEY_FMS_OUTER, -1);
   EXPECT_TRUE(queue().empty()) << "no group before the first";
+  // On the next group's page the outer knob back gives the map group's page again.
+  map = push(wpt);
+  drain();
+  dflt_key(MFD_KEY_FMS_OUTER, -1);
+  EXPECT_EQ(opened(), cdp_page_list_get_crnt_page(0));
+  EXPECT_NE(cdp_page_list_get_crnt_page(0), nullptr);
 
   drain();
   cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
