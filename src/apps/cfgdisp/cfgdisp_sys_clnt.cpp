@@ -1,0 +1,49 @@
+// Client calls of the system pages: the name texts of the product-data slots that this build
+// knows (the three display units, by port id and by product-data slot) and the UTC date and time
+// sent to the satellite receivers as I/O process C's date-time packet.
+#include <cstring>
+
+#include "cfgdisp_pages.h"
+#include "iohub_pkt_intf.h"
+#include "utl.h"
+
+namespace {
+
+enum : uint32_t { PKT_DATE_TIME = 5, PKT_SIZE = 8, KRNL_DAY_1 = 86400 };
+enum : uint16_t { TXT_MFD1 = 2788, TXT_PFD1 = 3163, TXT_PFD2 = 3165, TXT_NONE = 0xFFFF };
+
+struct slot_name {
+  uint8_t slot;
+  uint16_t text;
+};
+// Port ids 12..14 and product-data slots 73..75 of the display units.
+constexpr slot_name NAMES[] = {{12, TXT_PFD1}, {13, TXT_MFD1}, {14, TXT_PFD2},
+                               {73, TXT_PFD1}, {74, TXT_MFD1}, {75, TXT_PFD2}};
+
+}  // namespace
+
+extern "C" {
+
+uint16_t iop_get_unit_name_txt(uint32_t slot) {
+  for (const slot_name& n : NAMES)
+    if (n.slot == slot) return n.text;
+  return TXT_NONE;
+}
+
+uint64_t iohub_c_utc_date_time_word(uint32_t seconds) {
+  // The kernel's date routines count from 1989-12-31; these seconds from 1990-01-01.
+  const date_type dt = utl_secs_to_date(seconds + KRNL_DAY_1);
+  const utl_tod_type t = utl_secs_to_time(seconds);
+  return uint64_t(dt.year & 0xFFF) << 52 | uint64_t(dt.month & 0xF) << 48 | uint64_t(dt.day & 0x1F) << 43 |
+         uint64_t(t.hour & 0x1F) << 38 | uint64_t(t.minute & 0x3F) << 32 | uint64_t(t.second & 0x3F) << 26;
+}
+
+void iohub_c_set_utc_date_time(uint32_t seconds) {
+  const uint64_t v = iohub_c_utc_date_time_word(seconds);
+  uint8_t pkt[PKT_SIZE];
+  for (uint32_t i = 0; i < PKT_SIZE; ++i) pkt[i] = uint8_t(v >> (8 * i));
+  iohub_c_pkt_send(PKT_DATE_TIME, pkt, 0, PKT_SIZE, 1);
+  iohub_c_pkt_rqst(PKT_DATE_TIME, IOP_TX_ALL_UNITS);
+}
+
+}  // extern "C"

@@ -1,0 +1,159 @@
+// The system pages of configuration mode (SYSTEM STATUS, SYSTEM CONFIGURATION, TIME
+// CONFIGURATION), the units they show, the common close and draw handlers of the configuration
+// pages, the page drawing helpers they share and the client calls they make.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "cdp_fld_struct.h"
+#include "cdp_fld_txt.h"
+#include "cdp_main.h"
+
+enum : uint32_t {
+  CFG_SYS_UNIT_CNT = 9,
+  CFG_UNIT_ROWS = 82,
+  CFG_UNIT_ROW_SIZE = 132,
+  CFG_UNIT_NAME_MAX = 25,
+  CFG_DB_ROWS = 9,
+  CFG_DB_TEXT = 48,
+  CFG_MANIFEST_TAG = 6120,
+  CFG_MANIFEST_SIZE = 744,
+  CFG_MANIFEST_HDR = 24,
+  CFG_MANIFEST_ENTS = 30,
+  CFG_MANIFEST_ENT = 24,
+  CFG_UNLOCK_KEYS = 4,
+  CFG_TIME_INVALID = 0x7FFFFFFF,
+};
+
+// Indicator colour codes: bits 0-4 foreground, 5-9 background palette index.
+enum : uint16_t { CFG_IND_ON = 165, CFG_IND_OFF = 33, CFG_IND_FAIL = 264 };
+
+// One of the nine units of the system pages: its label and its LRU bit.
+struct cfg_sys_unit {
+  const char* label;
+  uint32_t bit;
+};
+
+#pragma pack(push, 1)
+// A unit row of SYSTEM STATUS: the unit information record, then the slot, name and status.
+struct cfg_unit_row {
+  char pn[16];
+  char ver[8];
+  char prod[12];
+  char desc[28];
+  char copyright[32];
+  char serial[12];
+  uint32_t model;
+  uint32_t funcs;
+  uint8_t slot;
+  uint8_t rsvd;
+  uint16_t name_txt;
+  char status[8];
+  uint8_t rsvd2[4];
+};
+// The unit manifest (registry tag 6120): the system's part number and version, then 30 units.
+struct cfg_manifest_ent {
+  char pn[16];
+  char ver[8];
+};
+struct cfg_manifest {
+  char sys_pn[16];
+  char sys_ver[8];
+  cfg_manifest_ent ent[CFG_MANIFEST_ENTS];
+};
+#pragma pack(pop)
+static_assert(sizeof(cfg_unit_row) == CFG_UNIT_ROW_SIZE);
+static_assert(offsetof(cfg_unit_row, copyright) == 64 && offsetof(cfg_unit_row, serial) == 96);
+static_assert(offsetof(cfg_unit_row, model) == 108 && offsetof(cfg_unit_row, funcs) == 112);
+static_assert(offsetof(cfg_unit_row, slot) == 116 && offsetof(cfg_unit_row, name_txt) == 118);
+static_assert(offsetof(cfg_unit_row, status) == 120);
+static_assert(sizeof(cfg_manifest) == CFG_MANIFEST_SIZE);
+
+// The DATA values of the selected unit (texts, each terminated).
+struct cfg_unit_vals {
+  char pn[17], ver[9], prod[13], desc[29], copyright[33], serial[11], status[9];
+  char model[12], funcs[12];
+};
+
+// SYSTEM STATUS page data.
+struct cfg_sys_sts_data {
+  cfg_unit_row rows[CFG_UNIT_ROWS];
+  uint16_t count;
+  uint8_t listed;         // units were listed at the last update
+  uint8_t db_shown;       // the nine database rows are shown
+  uint8_t full_redraw;
+  uint16_t ind[CFG_SYS_UNIT_CNT];
+  uint16_t keys[CFG_UNLOCK_KEYS];   // the last four plain key codes, newest last
+  uint8_t key_cnt;
+  cfg_unit_vals vals;
+  char db_text[CFG_DB_ROWS][CFG_DB_TEXT];
+  cdp_fld_list_state list;
+  char list_item[CFG_UNIT_NAME_MAX + 1];
+  uint8_t fields[64];     // the registered field list: the unit list and its row template
+};
+
+// SYSTEM CONFIGURATION page data.
+struct cfg_system_data {
+  uint16_t state[CFG_SYS_UNIT_CNT];
+  uint8_t full_redraw;
+  cdp_fld_lbl_state lbl[CFG_SYS_UNIT_CNT];   // the toggles' texts
+  uint8_t fields[CFG_SYS_UNIT_CNT * 20 + 4];
+};
+
+// TIME CONFIGURATION page data: the day's start and the time of day (CFG_TIME_INVALID both when
+// the system date and time are not valid).
+struct cfg_time_data {
+  int32_t date;
+  int32_t time;
+  uint8_t fields[40];
+};
+
+extern "C" {
+extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
+
+// The page handlers.
+void cdp_pg_cnfg_sys_sts_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_system_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_time_hndlr(cdp_ctx* ctx);
+
+// The manifest entries of a sorted unit list: each part number and version once, blank part
+// numbers left out, at most 30; the header is left as it is. The number of entries.
+uint32_t cfg_sys_sts_manifest(const cfg_unit_row* rows, uint16_t count, cfg_manifest* m);
+
+// The common close (softkey backlight off) and draw (full redraw, update posted at the front)
+// handlers of the configuration pages; both leave the message handled.
+void cdp_pg_close_hndlr(cdp_ctx* ctx);
+void cdp_pg_redraw_hndlr(cdp_ctx* ctx);
+
+// The units online: those on the high-speed data bus and this display itself.
+uint32_t cfg_sys_lrus_online(void);
+// The nine indicator states of a unit bit set.
+void cfg_sys_states_of(uint32_t bits, uint16_t* states);
+
+// ---- page drawing helpers ----
+// A text at (x, y) in a field style (start, centre or end aligned by the style).
+void cfg_pg_draw_text(cdp_ctx* ctx, int16_t x, int16_t y, uint32_t style, const char* text, int16_t box_w);
+// A titled box: the outline and its caption over the top edge.
+void cfg_pg_draw_box(cdp_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h, const char* caption);
+// A 12 x 12 indicator in a colour code.
+void cfg_pg_draw_ind(cdp_ctx* ctx, int16_t x, int16_t y, uint16_t code);
+// Clears the page's window to the page colour.
+void cfg_pg_clear(cdp_ctx* ctx);
+
+// ---- the unlock sequence of the in-air lockout (a setting; none: never unlocks) ----
+// Sets the sequence from its setting text, four decimal key codes separated by ','; any other
+// text leaves no sequence. The text is never logged.
+void cdp_cnfg_set_unlock_seq(const char* text);
+// The sequence; false when there is none.
+bool cdp_cnfg_get_unlock_seq(uint16_t out[CFG_UNLOCK_KEYS]);
+
+// ---- client calls of these pages ----
+// Resource text id of the name of product-data slot j (0..81); 0xFFFF when there is none.
+uint16_t iop_get_unit_name_txt(uint32_t slot);
+// The date-time word of a UTC date and time in seconds since 1990-01-01: year in bits 52-63,
+// month 48-51, day 43-47, hour 38-42, minute 32-37, second 26-31.
+uint64_t iohub_c_utc_date_time_word(uint32_t seconds);
+// Sends that word as packet 5 (8 bytes, low half first) to I/O process C, then requests the
+// packet from every unit.
+void iohub_c_set_utc_date_time(uint32_t seconds);
+}

@@ -1,0 +1,431 @@
+// The system pages of configuration mode on the kernel test double: SYSTEM STATUS (indicators,
+// the unit list, the database rows, the manifest, the unlock sequence), SYSTEM CONFIGURATION
+// (toggles, "SET ONLN", storing the configured set) and TIME CONFIGURATION (the split of the
+// system date and time, the date-time packet checked against GNU date).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "cdp_skey.h"
+#include "cfgdisp.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_shell.h"
+#include "iohub_cnfg_mngr_intf.h"
+#include "iop_prod_info.h"
+#include "krnl_fake.h"
+
+namespace {
+
+enum : uint32_t { ROW_TIME = 1, ROW_SYSTEM = 9, IOP_B_TASK = 26, IOP_C_TASK = 27 };
+
+cdp_page_hndlr row(uint32_t r) { return cfg_page_tbl[r].handler; }
+
+kf::bytes msg_bytes(const cdp_msg& m) {
+  return kf::bytes(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+}
+
+class CfgSysPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    cdp_cnfg_set_unlock_seq(nullptr);
+    kf::set_caller(CFG_TASK);
+    kf::set_proc_status(1, 5);
+    const uint32_t own_unit = 4;   // MFD1
+    kf::var_set(35, &own_unit, sizeof own_unit);
+    set_u8_var(28, 2);
+    std::vector<kf::iop_pkt> pkts;
+    for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+    pkts.push_back({5, 8});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+    kf::iop_store_pkt(kf::IOP_STORE_C, 5, kf::bytes(8, 0));
+    ground(true);
+  }
+  void TearDown() override {
+    __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    kf::reset();
+  }
+  static void set_u8_var(uint32_t v, uint8_t x) { kf::var_set(v, &x, sizeof x); }
+  // The weight-on-wheels packets of I/O process C: on the ground or in the air.
+  static void ground(bool on) {
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{uint8_t(on)});
+  }
+  static void start() {
+    kf::start_task(CFG_TASK, cdp_main_task, CFG_PROC, "CDP_config");
+    ASSERT_TRUE(kf::post(CFG_TASK, 0x10)) << fault();
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_SYS_STATUS));
+    run();   // the first update
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static void run() { ASSERT_TRUE(kf::post(CFG_TASK, 0x2)) << fault(); }
+  static std::string fault() {
+    if (kf::kills().empty() && kf::logs().empty()) return "";
+    const HWM_err_rprt_type& r = kf::kills().empty() ? kf::logs().back() : kf::kills().back().rec;
+    return std::string(r.file_name, strnlen(r.file_name, 21)) + " line " + std::to_string(r.line_nmbr);
+  }
+  static void queue_op(uint16_t op) {
+    cdp_msg m{};
+    m.op = op;
+    m.page = cdp_main_page_ref(ctx()->top);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+  }
+  static void update() {
+    queue_op(CDP_OP_UPDATE);
+    run();
+  }
+  static void key(uint16_t code, int8_t steps = 1) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(steps);
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static void softkey(uint8_t index) {
+    cdp_msg m{};
+    m.op = CDP_OP_SKEY_PRESS;
+    m.data[0] = index;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static void open_row(uint32_t r) {
+    cdp_main_goto_page(ctx(), -1, row(r), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(r));
+  }
+  static uint8_t px(int x, int y) { return kf::wnd(ctx()->stg_wnd).px[size_t(y) * 1024 + x]; }
+  template <class T>
+  static T* data() {
+    return static_cast<T*>(ctx()->top->data);
+  }
+  // The configuration-manager requests sent to I/O process B.
+  static std::vector<iohub_cnfg_mngr_rqst> cnfg_rqsts() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == IOP_B_TASK && s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst)) {
+        iohub_cnfg_mngr_rqst r;
+        memcpy(&r, s.data.data(), sizeof r);
+        out.push_back(r);
+      }
+    return out;
+  }
+  static uint32_t var_u32(uint32_t v) {
+    const kf::bytes b = kf::var_get(v);
+    uint32_t x = 0;
+    memcpy(&x, b.data(), b.size() < 4 ? b.size() : 4);
+    return x;
+  }
+};
+
+// ---- SYSTEM STATUS ----
+
+TEST_F(CfgSysPages, IndicatorsFromTheBusAndThisDisplay) {
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  EXPECT_EQ(d->ind[0], CFG_IND_ON) << "MFD1: this display";
+  for (uint32_t i = 1; i < CFG_SYS_UNIT_CNT; ++i) EXPECT_EQ(d->ind[i], CFG_IND_OFF) << cfg_sys_units[i].label;
+  const uint8_t on = px(81 + 6, 54 + 6), off = px(81 + 6, 84 + 6);
+  EXPECT_NE(on, off);
+  EXPECT_EQ(px(416 + 6, 54 + 6), off);
+  kf::hsdb_set_online(0x1 | 0x200);   // PFD1 and PXO2 come online
+  update();
+  EXPECT_EQ(d->ind[1], CFG_IND_ON);
+  EXPECT_EQ(d->ind[4], CFG_IND_ON);
+  EXPECT_EQ(d->ind[2], CFG_IND_OFF);
+  EXPECT_EQ(px(81 + 6, 84 + 6), on);
+  EXPECT_EQ(px(416 + 6, 84 + 6), on);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, UnitListSortedByNameWithStatusAndBlanksForAnUnreadableRecord) {
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  ASSERT_NE(pd, nullptr);
+  pd[1] = 1;    // a unit reporting through store D
+  pd[12] = 1;   // PFD1 by its port id: no record readable
+  pd[14] = 1;   // PFD2 likewise
+  pd[20] = 2;   // not a reporting unit
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{48, 24}}), nullptr);
+  kf::bytes info(24, 0);
+  memcpy(info.data(), "011-00123-00", 12);
+  memcpy(info.data() + 16, "2.10", 4);
+  kf::iop_store_pkt(kf::IOP_STORE_D, 48, info);
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  ASSERT_EQ(d->count, 5u);
+  // Unnamed first, then "MFD 1" (port id 13 and slot 74), "PFD 1", "PFD 2".
+  const uint8_t slots[] = {1, 13, 74, 12, 14};
+  const char* status[] = {"UNKNOWN", "OK", "OK", "UNKNOWN", "UNKNOWN"};
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE((d->rows[i].slot == slots[i]) || (i == 1 && d->rows[i].slot == 74) || (i == 2 && d->rows[i].slot == 13));
+    EXPECT_STREQ(std::string(d->rows[i].status, strnlen(d->rows[i].status, 8)).c_str(), status[i]);
+  }
+  EXPECT_STREQ(d->rows[0].pn, "011-00123-00");
+  EXPECT_EQ(std::string(d->rows[1].pn, 12), "417-K4853-6A");
+  // PFD1's record cannot be read: single blanks and zeros, its name and status kept.
+  const cfg_unit_row& pfd1 = d->rows[3];
+  EXPECT_STREQ(pfd1.pn, " ");
+  EXPECT_STREQ(pfd1.ver, " ");
+  EXPECT_STREQ(pfd1.desc, " ");
+  EXPECT_EQ(pfd1.model, 0u);
+  EXPECT_EQ(pfd1.funcs, 0u);
+  EXPECT_EQ(pfd1.name_txt, 3163);
+  EXPECT_EQ(ctx()->top->fld_flags[0], 3) << "a list with units is selectable";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, DatabaseRowsOnlyWhileThisDisplayIsSelected) {
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  pd[1] = 1;
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  update();
+  EXPECT_EQ(d->list.crsr, 0);
+  EXPECT_EQ(d->rows[0].slot, 1);
+  EXPECT_EQ(d->db_shown, 0);
+  EXPECT_STREQ(d->vals.status, "UNKNOWN");
+  // The cursor on this display (port id 13): the rows show from the next update on.
+  for (int16_t r = 0; r < d->count; ++r)
+    if (d->rows[r].slot == 13) d->list.crsr = r;
+  ASSERT_NE(d->list.crsr, 0);
+  update();
+  EXPECT_EQ(d->db_shown, 1);
+  EXPECT_STREQ(d->vals.pn, "417-K4853-6A");
+  EXPECT_STREQ(d->vals.status, "OK");
+  EXPECT_STREQ(d->db_text[3], "NOT AVAILABLE") << "no map task";
+  d->list.crsr = 0;
+  update();
+  EXPECT_EQ(d->db_shown, 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+cfg_manifest manifest() {
+  const kf::bytes b = kf::reg_get(CFG_MANIFEST_TAG);
+  cfg_manifest m{};
+  EXPECT_EQ(b.size(), sizeof m);
+  memcpy(&m, b.data(), b.size() < sizeof m ? b.size() : sizeof m);
+  return m;
+}
+
+TEST_F(CfgSysPages, ManifestKeepsItsHeaderAndListsEachPartAndVersionOnce) {
+  cfg_manifest old{};
+  memcpy(old.sys_pn, "006-B0001-00", 12);
+  memcpy(old.sys_ver, "3.00", 4);
+  memset(old.ent, 'x', sizeof old.ent);
+  kf::reg_set(CFG_MANIFEST_TAG, kf::bytes(reinterpret_cast<uint8_t*>(&old), reinterpret_cast<uint8_t*>(&old) + sizeof old));
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  pd[1] = 1;
+  pd[12] = 1;   // blanks: no entry
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{48, 24}}), nullptr);
+  kf::bytes info(24, 0);
+  memcpy(info.data(), "011-00123-00", 12);
+  memcpy(info.data() + 16, "2.10", 4);
+  kf::iop_store_pkt(kf::IOP_STORE_D, 48, info);
+  set_u8_var(13, 1);   // registry backups enabled
+  start();
+  softkey(0);
+  const cfg_manifest m = manifest();
+  EXPECT_EQ(std::string(m.sys_pn, 12), "006-B0001-00") << "the header as it was";
+  EXPECT_EQ(std::string(m.sys_ver, 4), "3.00");
+  // The unit of slot 1, then this display once for its two rows.
+  EXPECT_EQ(std::string(m.ent[0].pn), "011-00123-00");
+  EXPECT_EQ(std::string(m.ent[0].ver, 4), "2.10");
+  EXPECT_EQ(std::string(m.ent[1].pn, 12), "417-K4853-6A");
+  for (uint32_t i = 2; i < CFG_MANIFEST_ENTS; ++i) {
+    const cfg_manifest_ent zero{};
+    EXPECT_EQ(memcmp(&m.ent[i], &zero, sizeof zero), 0) << i;
+  }
+  EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG + 2000).size(), sizeof m) << "its backup";
+  // Another softkey index is reported and stores nothing.
+  kf::reg_set(CFG_MANIFEST_TAG, kf::bytes(sizeof m, 0));
+  const size_t logged = kf::logs().size();
+  softkey(1);
+  EXPECT_EQ(kf::logs().size(), logged + 1);
+  EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG), kf::bytes(sizeof m, 0));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, ManifestHoldsThirtyUnits) {
+  cfg_unit_row rows[CFG_UNIT_ROWS];
+  for (uint32_t i = 0; i < 32; ++i) {
+    memset(&rows[i], 0, sizeof rows[i]);
+    snprintf(rows[i].pn, sizeof rows[i].pn, "011-%05u-00", i == 7 ? 6u : i);   // rows 6 and 7 alike
+    memcpy(rows[i].ver, "1.00", 4);
+  }
+  cfg_manifest m{};
+  memcpy(m.sys_pn, "HDR", 3);
+  EXPECT_EQ(cfg_sys_sts_manifest(rows, 32, &m), 30u);
+  EXPECT_EQ(std::string(m.sys_pn), "HDR");
+  EXPECT_EQ(std::string(m.ent[6].pn), "011-00006-00");
+  EXPECT_EQ(std::string(m.ent[7].pn), "011-00008-00") << "the repeat left out";
+  EXPECT_EQ(std::string(m.ent[29].pn), "011-00030-00");
+  // The 31st distinct unit (row 31) has no place.
+}
+
+TEST_F(CfgSysPages, UnlockSequenceLiftsTheInAirLockout) {
+  ground(false);
+  start();
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  // Without a sequence nothing unlocks.
+  for (uint16_t k : {20, 21, 22, 23}) key(k);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout());
+  for (const char* bad : {"20,21,22", "20,21,22,23,24", "a,b,c,d", "20;21;22;23", ""}) {
+    cdp_cnfg_set_unlock_seq(bad);
+    uint16_t seq[4];
+    EXPECT_FALSE(cdp_cnfg_get_unlock_seq(seq)) << bad;
+  }
+  cdp_cnfg_set_unlock_seq("20,21,22,23");
+  // Releases do not count; a wrong key breaks the sequence.
+  for (uint16_t k : {20, 21, 0x8000 | 21, 22, 24}) key(k);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout());
+  for (uint16_t k : {20, 21, 0x4000 | 22, 22, 23}) key(k);
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM CONFIGURATION ----
+
+TEST_F(CfgSysPages, ToggleStoresTheConfiguredSet) {
+  const uint32_t present = 0x4 | 0x100;
+  kf::var_set(25, &present, sizeof present);
+  start();
+  open_row(ROW_SYSTEM);
+  auto* d = data<cfg_system_data>();
+  EXPECT_EQ(d->state[0], CFG_IND_ON);
+  EXPECT_EQ(d->state[3], CFG_IND_ON);
+  EXPECT_EQ(d->state[1], CFG_IND_OFF);
+  kf::clear_sends();
+  // The cursor onto PFD1 (field 1), then ENT.
+  key(40);
+  key(57, 1);
+  ASSERT_EQ(ctx()->top->fld_sel, 1);
+  key(33);
+  EXPECT_EQ(d->state[1], CFG_IND_ON);
+  const auto rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].action, 4);
+  EXPECT_EQ(rq[0].product, 1);
+  EXPECT_EQ(rq[0].side, 0);
+  EXPECT_EQ(rq[0].unit, 14);
+  EXPECT_EQ(rq[0].len, 4u);
+  uint32_t mask = 0;
+  memcpy(&mask, rq[0].data, 4);
+  EXPECT_EQ(mask, 0x105u);
+  EXPECT_EQ(var_u32(58), 0x105u);
+  // Toggled again: absent.
+  key(33);
+  EXPECT_EQ(d->state[1], CFG_IND_OFF);
+  EXPECT_EQ(var_u32(58), 0x104u);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetOnlineTakesTheBusAndThisDisplay) {
+  const uint32_t present = 0x3 | 0x4 | 0x2000;
+  kf::var_set(25, &present, sizeof present);
+  kf::hsdb_set_online(0x100 | 0x800);
+  start();
+  open_row(ROW_SYSTEM);
+  kf::clear_sends();
+  softkey(0);
+  auto* d = data<cfg_system_data>();
+  const uint16_t want[CFG_SYS_UNIT_CNT] = {CFG_IND_ON,  CFG_IND_OFF, CFG_IND_OFF, CFG_IND_ON, CFG_IND_OFF,
+                                           CFG_IND_OFF, CFG_IND_OFF, CFG_IND_ON,  CFG_IND_OFF};
+  for (uint32_t i = 0; i < CFG_SYS_UNIT_CNT; ++i) EXPECT_EQ(d->state[i], want[i]) << cfg_sys_units[i].label;
+  EXPECT_EQ(var_u32(58), 0x904u);
+  ASSERT_EQ(cnfg_rqsts().size(), 1u);
+  // An index the page does not have: reported, nothing stored.
+  kf::clear_sends();
+  softkey(3);
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, InTheAirOnlyTheKnobsPass) {
+  const uint32_t present = 0x4;
+  kf::var_set(25, &present, sizeof present);
+  start();
+  open_row(ROW_SYSTEM);
+  key(40);
+  ASSERT_EQ(ctx()->top->fld_sel, 0);
+  ground(false);
+  update();
+  kf::clear_sends();
+  key(33);
+  softkey(0);
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_EQ(data<cfg_system_data>()->state[0], CFG_IND_ON);
+  // The knob turns still reach the shell: the outer one steps the cursor.
+  key(57, 1);
+  EXPECT_EQ(ctx()->top->fld_sel, 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- TIME CONFIGURATION ----
+
+std::string gnu_date(uint32_t s) {
+  const std::string cmd = "date -u -d @" + std::to_string(uint64_t(s) + 631152000u) + " '+%Y %m %d %H %M %S'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  char out[64] = {};
+  if (!fgets(out, sizeof out, p)) out[0] = 0;
+  pclose(p);
+  std::string r(out);
+  while (!r.empty() && (r.back() == '\n' || r.back() == '\r')) r.pop_back();
+  return r;
+}
+
+std::string fields_of(uint64_t v) {
+  char b[64];
+  snprintf(b, sizeof b, "%04u %02u %02u %02u %02u %02u", unsigned(v >> 52 & 0xFFF), unsigned(v >> 48 & 0xF),
+           unsigned(v >> 43 & 0x1F), unsigned(v >> 38 & 0x1F), unsigned(v >> 32 & 0x3F), unsigned(v >> 26 & 0x3F));
+  return b;
+}
+
+TEST_F(CfgSysPages, DateTimeWordAgreesWithGnuDate) {
+  std::mt19937 rng(83);
+  std::uniform_int_distribution<uint32_t> any(0, 0x7FFFFFFFu - 86400u);
+  std::vector<uint32_t> secs = {0, 59, 86399, 86400, 5 * 365 * 86400u + 86400u * 59};
+  for (int i = 0; i < 60; ++i) secs.push_back(any(rng));
+  for (uint32_t s : secs) EXPECT_EQ(fields_of(iohub_c_utc_date_time_word(s)), gnu_date(s)) << s;
+}
+
+TEST_F(CfgSysPages, TimeSplitsTheSystemClockAndEnterSendsPacketFive) {
+  // 2024-03-07 12:34:56 UTC in the kernel's seconds (from 1989-12-31).
+  const uint32_t s1990 = 1709814896u - 631152000u, krnl = s1990 + 86400u;
+  kf::var_set(9, &krnl, sizeof krnl);
+  set_u8_var(10, 1);
+  start();
+  open_row(ROW_TIME);
+  update();
+  auto* d = data<cfg_time_data>();
+  EXPECT_EQ(d->time, 12 * 3600 + 34 * 60 + 56);
+  EXPECT_EQ(uint32_t(d->date), s1990 - uint32_t(d->time));
+  // ENT on the time field sends the sum as packet 5, then the packet's request.
+  kf::clear_sends();
+  key(40);
+  key(57, 1);
+  ASSERT_EQ(ctx()->top->fld_sel, 1);
+  key(33);
+  std::vector<kf::sent> to_c;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_C_TASK) to_c.push_back(s);
+  ASSERT_GE(to_c.size(), 2u);
+  ASSERT_GE(to_c[0].data.size(), 24u);
+  EXPECT_EQ(to_c[0].data[8], 8) << "8 bytes";
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t(to_c[0].data[16 + i]) << (8 * i);
+  EXPECT_EQ(fields_of(v), "2024 03 07 12 34 56");
+  // Invalid: both values 0x7FFFFFFF; ENT then sends the time of day alone as 0.
+  set_u8_var(10, 0);
+  update();
+  EXPECT_EQ(d->date, int32_t(CFG_TIME_INVALID));
+  EXPECT_EQ(d->time, int32_t(CFG_TIME_INVALID));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
