@@ -268,15 +268,21 @@ TEST_F(CfgSysPages, ManifestHoldsThirtyUnits) {
 }
 
 TEST_F(CfgSysPages, UnlockSequenceLiftsTheInAirLockout) {
+  // The sequence is the kernel setting, taken as the application starts.
+  kf::set_krnl_setting("cfg_unlock_keys", "20,21,22,23");
   ground(false);
   start();
+  kf::set_krnl_setting("cfg_unlock_keys", nullptr);
+  uint16_t seq[4];
+  ASSERT_TRUE(cdp_cnfg_get_unlock_seq(seq));
+  EXPECT_EQ(seq[3], 23);
   ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
   // Without a sequence nothing unlocks.
+  cdp_cnfg_set_unlock_seq("");
   for (uint16_t k : {20, 21, 22, 23}) key(k);
   EXPECT_TRUE(cdp_cnfg_is_in_air_lockout());
-  for (const char* bad : {"20,21,22", "20,21,22,23,24", "a,b,c,d", "20;21;22;23", ""}) {
+  for (const char* bad : {"20,21,22", "20,21,22,23,24", "a,b,c,d", "20;21;22;23", "", "20,21,22,99999"}) {
     cdp_cnfg_set_unlock_seq(bad);
-    uint16_t seq[4];
     EXPECT_FALSE(cdp_cnfg_get_unlock_seq(seq)) << bad;
   }
   cdp_cnfg_set_unlock_seq("20,21,22,23");
