@@ -3602,7 +3602,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "[3595]",
   "[3596]",
   "SET ONLN",
-  "[3598]",
+  "DFLTS",
   "[3599]",
   "[3600]",
   "[3601]",

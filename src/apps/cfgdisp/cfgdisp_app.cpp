@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
@@ -55,6 +56,8 @@ void cdp_cnfg_init_hook(void) {
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   // The pop-ups draw in the screen bitmap: the pool cannot hold bitmaps of their size.
   cdp_pg_confirm_set_wnd_mode(CDP_WND_SCREEN_BM);
+  // The list fields open the LIST PAGE of text items, the choice fields the rich one.
+  cdp_fld_sel_set_pop_pages(cfg_page_tbl[CFG_ROW_LIST_B].handler, cfg_page_tbl[CFG_ROW_LIST_A].handler);
   cdp_main_mark_time();
   gdi_clr_init_index_map();
   // The fields' colour codes name built-in colours: their hardware palette indexes.

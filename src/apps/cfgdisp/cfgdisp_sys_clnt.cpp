@@ -1,15 +1,23 @@
 // Client calls of the system pages: the name texts of the product-data slots that this build
-// knows (the three display units, by port id and by product-data slot) and the UTC date and time
-// sent to the satellite receivers as I/O process C's date-time packet.
+// knows (the three display units, by port id and by product-data slot), the UTC date and time
+// sent to the satellite receivers as I/O process C's date-time packet, and the user settings of
+// SYSTEM SETUP that live in single registry tags.
 #include <cstring>
 
 #include "cfgdisp_pages.h"
 #include "iohub_pkt_intf.h"
+#include "reg_pvg.h"
+#include "sys_usr.h"
+#include "utl_rpt.h"
 #include "utl.h"
 
 namespace {
 
+const char SRC[] = "cfgdisp_sys_clnt";
+
 enum : uint32_t { PKT_DATE_TIME = 5, PKT_SIZE = 8, KRNL_DAY_1 = 86400 };
+enum : uint32_t { TAG_DATA_BAR = 3040, TAG_CDI_SYNC = 3190, TAG_BARO_ALRT = 3192, TAG_BARO_ALT = 3193, BAR_FIELDS = 4 };
+constexpr float BARO_ALT_DFLT = 5486.4f;
 enum : uint16_t { TXT_MFD1 = 2788, TXT_PFD1 = 3163, TXT_PFD2 = 3165, TXT_NONE = 0xFFFF };
 
 struct slot_name {
@@ -45,5 +53,30 @@ void iohub_c_set_utc_date_time(uint32_t seconds) {
   iohub_c_pkt_send(PKT_DATE_TIME, pkt, 0, PKT_SIZE, 1);
   iohub_c_pkt_rqst(PKT_DATE_TIME, IOP_TX_ALL_UNITS);
 }
+
+uint8_t SYS_get_wght_units(void) { return SYS_get_wt_units(); }
+void SYS_set_wght_units(uint8_t code) { SYS_set_wt_units(code); }
+
+void usr_set_set_data_bar(uint32_t n, uint8_t code) {
+  if (n >= BAR_FIELDS) {
+    UTL_rpt_err(SRC, __LINE__, 0, "data-bar field");
+    return;
+  }
+  REG_write(TAG_DATA_BAR + n, &code, 1);
+}
+
+uint8_t usr_set_get_baro_alrt(void) {
+  uint8_t v = 0;
+  return REG_read(TAG_BARO_ALRT, &v, 1) < 0 ? 0 : v;
+}
+
+float usr_set_get_baro_alt(void) {
+  float v = BARO_ALT_DFLT;
+  return REG_read(TAG_BARO_ALT, &v, sizeof v) < 0 ? BARO_ALT_DFLT : v;
+}
+
+void usr_set_set_baro_alrt(uint8_t on) { REG_write(TAG_BARO_ALRT, &on, 1); }
+void usr_set_set_baro_alt(float metres) { REG_write(TAG_BARO_ALT, &metres, sizeof metres); }
+void usr_set_set_cdi_sync(uint8_t on) { REG_write(TAG_CDI_SYNC, &on, 1); }
 
 }  // extern "C"

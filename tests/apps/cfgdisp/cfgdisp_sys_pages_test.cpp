@@ -19,7 +19,7 @@
 
 namespace {
 
-enum : uint32_t { ROW_TIME = 1, ROW_SYSTEM = 9, IOP_B_TASK = 26, IOP_C_TASK = 27 };
+enum : uint32_t { ROW_TIME = 1, ROW_SYSTEM = 9, ROW_SETUP = 11, IOP_B_TASK = 26, IOP_C_TASK = 27 };
 
 cdp_page_hndlr row(uint32_t r) { return cfg_page_tbl[r].handler; }
 
@@ -32,6 +32,7 @@ class CfgSysPages : public ::testing::Test {
   void SetUp() override {
     kf::reset();
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     cdp_cnfg_set_unlock_seq(nullptr);
     kf::set_caller(CFG_TASK);
     kf::set_proc_status(1, 5);
@@ -47,6 +48,7 @@ class CfgSysPages : public ::testing::Test {
   }
   void TearDown() override {
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     kf::reset();
   }
   static void set_u8_var(uint32_t v, uint8_t x) { kf::var_set(v, &x, sizeof x); }
@@ -97,6 +99,21 @@ class CfgSysPages : public ::testing::Test {
     cdp_main_goto_page(ctx(), -1, row(r), 0);
     run();
     ASSERT_EQ(ctx()->top->handler, row(r));
+  }
+  // A choice of the LIST PAGE for the setting field f of the page on top.
+  static void choose(uint8_t f, uint16_t item) {
+    ctx()->top->fld_sel = f;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(ctx()->top);
+    m.data[2] = uint8_t(item);
+    m.data[3] = uint8_t(item >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static uint8_t reg_u8(uint32_t tag) {
+    const kf::bytes b = kf::reg_get(tag);
+    return b.empty() ? 0xFF : b[0];
   }
   static uint8_t px(int x, int y) { return kf::wnd(ctx()->stg_wnd).px[size_t(y) * 1024 + x]; }
   template <class T>
@@ -431,6 +448,150 @@ TEST_F(CfgSysPages, TimeSplitsTheSystemClockAndEnterSendsPacketFive) {
   update();
   EXPECT_EQ(d->date, int32_t(CFG_TIME_INVALID));
   EXPECT_EQ(d->time, int32_t(CFG_TIME_INVALID));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM SETUP ----
+
+TEST_F(CfgSysPages, SetupStoresTheCodesOfEachChoice) {
+  start();
+  open_row(ROW_SETUP);
+  const struct {
+    uint32_t fld;
+    uint16_t item;
+    uint32_t tag_a;
+    uint8_t a;
+    uint32_t tag_b;
+    uint8_t b;
+  } cases[] = {
+      {CFG_SETUP_DIS_SPD, 0, 3001, 21, 3006, 22},  {CFG_SETUP_DIS_SPD, 1, 3001, 30, 3006, 23},
+      {CFG_SETUP_ALT_VS, 0, 3000, 12, 3009, 11},   {CFG_SETUP_ALT_VS, 1, 3000, 29, 3009, 28},
+      {CFG_SETUP_TEMP, 0, 3007, 4, 0, 0},          {CFG_SETUP_TEMP, 1, 3007, 10, 0, 0},
+      {CFG_SETUP_FUEL, 0, 3003, 13, 3002, 14},     {CFG_SETUP_FUEL, 1, 3003, 16, 3002, 17},
+      {CFG_SETUP_FUEL, 2, 3003, 19, 3002, 20},     {CFG_SETUP_FUEL, 3, 3003, 26, 3002, 27},
+      {CFG_SETUP_FUEL, 4, 3003, 24, 3002, 25},     {CFG_SETUP_WEIGHT, 0, 3163, 19, 0, 0},
+      {CFG_SETUP_WEIGHT, 1, 3163, 24, 0, 0},       {CFG_SETUP_TIME_FMT, 2, 3008, 0, 0, 0},
+      {CFG_SETUP_VOICE, 0, 3138, 0, 0, 0},         {CFG_SETUP_FD_ALLOWED, 1, 3182, 1, 3186, 1},
+      {CFG_SETUP_FIELD_1 + 2, 15, 3042, 15, 0, 0}, {CFG_SETUP_SPACING, 0, 3024, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.fld << " item " << c.item);
+    choose(uint8_t(c.fld), c.item);
+    EXPECT_EQ(reg_u8(c.tag_a), c.a);
+    if (c.tag_b) {
+      EXPECT_EQ(reg_u8(c.tag_b), c.b);
+    }
+    EXPECT_EQ(data<cfg_setup_data>()->index[c.fld], c.item);
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupDefaultsKeepTheFuelType) {
+  const uint8_t jet_a = 1;
+  kf::reg_set(6077, kf::bytes{jet_a});
+  start();
+  open_row(ROW_SETUP);
+  choose(CFG_SETUP_DIS_SPD, 0);
+  choose(CFG_SETUP_ALT_VS, 1);
+  choose(CFG_SETUP_TIME_FMT, 2);
+  choose(CFG_SETUP_SPACING, 0);
+  softkey(0);
+  EXPECT_EQ(reg_u8(3008), 1) << "LOCAL";
+  EXPECT_EQ(reg_u8(3011), 0) << "24hr";
+  EXPECT_EQ(reg_u8(3001), 30) << "NAUTICAL";
+  EXPECT_EQ(reg_u8(3006), 23);
+  EXPECT_EQ(reg_u8(3000), 12) << "FEET";
+  EXPECT_EQ(reg_u8(3009), 11);
+  const uint8_t bar[4] = {9, 2, 13, 6};   // GS, DTK, TRK, ETE
+  for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(reg_u8(3040 + n), bar[n]) << n;
+  EXPECT_EQ(reg_u8(3024), 1) << "25.0 kHz";
+  EXPECT_EQ(reg_u8(3192), 0) << "baro alert off";
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(3193), 5486.4f);
+  EXPECT_EQ(reg_u8(6077), jet_a) << "the fuel type kept";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupFuelTypeGoesToEachPresentUnitInTurn) {
+  const uint32_t present = 0x4 | 0x100 | 0x2000;   // MFD1, PXO1, QUN2
+  kf::var_set(25, &present, sizeof present);
+  uint8_t* mgr = kf::iop_build_cnfg_mngr();
+  ASSERT_NE(mgr, nullptr);
+  start();
+  open_row(ROW_SETUP);
+  cdp_page_inst* setup = ctx()->top;
+  kf::clear_sends();
+  choose(CFG_SETUP_FUEL_TYPE, 2);   // Jet B
+  EXPECT_EQ(reg_u8(6077), 2);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  auto step = [&](uint8_t state) {
+    mgr[IOHUB_CNFG_MNGR_STATE_OFS] = state;
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(setup);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  };
+  step(0);
+  auto rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].product, 6);
+  EXPECT_EQ(rq[0].unit, 23);
+  EXPECT_EQ(rq[0].len, 1u);
+  EXPECT_EQ(rq[0].data[0], 2);
+  step(4);   // still working: nothing more is sent
+  EXPECT_EQ(cnfg_rqsts().size(), 1u);
+  step(7);   // done: the next present unit, QUN2 (product 26)
+  rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 2u);
+  EXPECT_EQ(rq[1].product, 26);
+  step(7);
+  EXPECT_EQ(cnfg_rqsts().size(), 2u);
+  EXPECT_EQ(data<cfg_setup_data>()->prop_step, 0) << "ended";
+  EXPECT_NE(ctx()->top->handler, row(CFG_ROW_PROGRESS)) << "PROGRESS closed";
+  // The type already set does nothing.
+  kf::clear_sends();
+  choose(CFG_SETUP_FUEL_TYPE, 2);
+  EXPECT_EQ(ctx()->top, setup);
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupFuelTypeEndsOnAFailureOrWithoutAnAnswer) {
+  const uint32_t present = 0x4 | 0x100 | 0x200;
+  kf::var_set(25, &present, sizeof present);
+  uint8_t* mgr = kf::iop_build_cnfg_mngr();
+  start();
+  open_row(ROW_SETUP);
+  cdp_page_inst* setup = ctx()->top;
+  auto step = [&](uint8_t state) {
+    mgr[IOHUB_CNFG_MNGR_STATE_OFS] = state;
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(setup);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  };
+  for (uint8_t fail : {8, 9}) {
+    SCOPED_TRACE(int{fail});
+    kf::clear_sends();
+    choose(CFG_SETUP_FUEL_TYPE, fail == 8 ? 1 : 3);
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+    step(0);
+    step(fail);
+    EXPECT_EQ(cnfg_rqsts().size(), 1u) << "PXO2 is not asked";
+    EXPECT_EQ(data<cfg_setup_data>()->prop_step, 0);
+    EXPECT_EQ(ctx()->top, setup);
+  }
+  // No final state: after the time-out the propagation ends as failed, reported.
+  choose(CFG_SETUP_FUEL_TYPE, 0);
+  step(0);
+  step(4);
+  EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  const size_t logged = kf::logs().size();
+  kf::set_ms(kf::ms() + 30001);
+  step(4);
+  EXPECT_EQ(ctx()->top, setup);
+  EXPECT_EQ(kf::logs().size(), logged + 1);
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

@@ -1,5 +1,5 @@
 // The system pages of configuration mode (SYSTEM STATUS, SYSTEM CONFIGURATION, TIME
-// CONFIGURATION), the units they show, the common close and draw handlers of the configuration
+// CONFIGURATION, SYSTEM SETUP), the units they show, the common close and draw handlers of the configuration
 // pages, the page drawing helpers they share and the client calls they make.
 #pragma once
 #include <cstddef>
@@ -108,6 +108,43 @@ struct cfg_time_data {
   uint8_t fields[40];
 };
 
+// The list settings of SYSTEM SETUP, in the order of its fields.
+enum : uint32_t {
+  CFG_SETUP_TIME_FMT,
+  CFG_SETUP_NAV_ANGLE,
+  CFG_SETUP_DIS_SPD,
+  CFG_SETUP_ALT_VS,
+  CFG_SETUP_TEMP,
+  CFG_SETUP_FUEL,
+  CFG_SETUP_WEIGHT,
+  CFG_SETUP_POSN,
+  CFG_SETUP_FUEL_TYPE,
+  CFG_SETUP_VOICE,
+  CFG_SETUP_FD_ACTIVE,
+  CFG_SETUP_FD_ALLOWED,
+  CFG_SETUP_FIELD_1,
+  CFG_SETUP_CDI = CFG_SETUP_FIELD_1 + 4,
+  CFG_SETUP_SPACING,
+  CFG_SETUP_LISTS,
+  CFG_SETUP_BAR_FIELDS = 4,
+  CFG_SETUP_OPTS_MAX = 16,
+};
+
+// SYSTEM SETUP page data: each list's option index (its option count when the current value is
+// none of them), the option texts the list fields show, and the fuel-type propagation (step 0
+// idle, 1..4 the unit being sent to).
+struct cfg_setup_data {
+  uint16_t index[CFG_SETUP_LISTS];
+  const char* texts[CFG_SETUP_LISTS][CFG_SETUP_OPTS_MAX + 1];
+  uint8_t nav_angle;
+  uint8_t cdi;
+  uint8_t prop_step;
+  uint8_t prop_sent;
+  uint8_t prop_type;
+  uint32_t prop_ms;
+  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + 8];
+};
+
 extern "C" {
 extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
 
@@ -115,6 +152,7 @@ extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
 void cdp_pg_cnfg_sys_sts_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_system_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_time_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx);
 
 // The manifest entries of a sorted unit list: each part number and version once, blank part
 // numbers left out, at most 30; the header is left as it is. The number of entries.
@@ -153,6 +191,18 @@ uint16_t iop_get_unit_name_txt(uint32_t slot);
 // The date-time word of a UTC date and time in seconds since 1990-01-01: year in bits 52-63,
 // month 48-51, day 43-47, hour 38-42, minute 32-37, second 26-31.
 uint64_t iohub_c_utc_date_time_word(uint32_t seconds);
+// The weight unit (registry 3163) and its setter (at most 46, with the change notice).
+uint8_t SYS_get_wght_units(void);
+void SYS_set_wght_units(uint8_t code);
+// The code of MFD data-bar field n (0..3) stored in registry 3040 + n; n above 3 is reported.
+void usr_set_set_data_bar(uint32_t n, uint8_t code);
+// Baro transition alert on/off (registry 3192) and its altitude in metres (registry 3193).
+uint8_t usr_set_get_baro_alrt(void);
+float usr_set_get_baro_alt(void);
+void usr_set_set_baro_alrt(uint8_t on);
+void usr_set_set_baro_alt(float metres);
+// CDI synchronisation on/off (registry 3190).
+void usr_set_set_cdi_sync(uint8_t on);
 // Sends that word as packet 5 (8 bytes, low half first) to I/O process C, then requests the
 // packet from every unit.
 void iohub_c_set_utc_date_time(uint32_t seconds);
