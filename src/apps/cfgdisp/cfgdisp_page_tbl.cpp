@@ -83,6 +83,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
   switch (row) {
     case CFG_ROW_SYS_STATUS: return cdp_pg_cnfg_sys_sts_hndlr;
     case 1: return cdp_pg_cnfg_time_hndlr;
+    case 3: return cdp_pg_cnfg_audio_hndlr;
     case 9: return cdp_pg_cnfg_system_hndlr;
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;

@@ -6,6 +6,7 @@
 
 #include "cfgdisp_pages.h"
 #include "iohub_pkt_intf.h"
+#include "iop_aud_msg_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "utl_rpt.h"
@@ -18,6 +19,7 @@ const char SRC[] = "cfgdisp_sys_clnt";
 enum : uint32_t { PKT_DATE_TIME = 5, PKT_SIZE = 8, KRNL_DAY_1 = 86400 };
 enum : uint32_t { TAG_DATA_BAR = 3040, TAG_CDI_SYNC = 3190, TAG_BARO_ALRT = 3192, TAG_BARO_ALT = 3193, BAR_FIELDS = 4 };
 constexpr float BARO_ALT_DFLT = 5486.4f;
+enum : uint32_t { TAWS_ALERTS = 13, AUD_MSG_SIZE = 1316, AUD_TEST_MSG = 0x801E };
 enum : uint16_t { TXT_MFD1 = 2788, TXT_PFD1 = 3163, TXT_PFD2 = 3165, TXT_NONE = 0xFFFF };
 
 struct slot_name {
@@ -78,5 +80,31 @@ float usr_set_get_baro_alt(void) {
 void usr_set_set_baro_alrt(uint8_t on) { REG_write(TAG_BARO_ALRT, &on, 1); }
 void usr_set_set_baro_alt(float metres) { REG_write(TAG_BARO_ALT, &metres, sizeof metres); }
 void usr_set_set_cdi_sync(uint8_t on) { REG_write(TAG_CDI_SYNC, &on, 1); }
+
+uint8_t iop_aud_taws_get_var(uint32_t alert) { return alert >= 1 && alert <= TAWS_ALERTS ? iop_aud_msg_opt_get(alert) : 0; }
+
+void iop_aud_taws_set_var(uint32_t alert, uint8_t variant) {
+  if (alert < 1 || alert > TAWS_ALERTS) {
+    UTL_rpt_err(SRC, __LINE__, 0, "terrain-awareness alert");
+    return;
+  }
+  iop_aud_msg_opt_set(alert, variant ? 1 : 0);
+}
+
+void iop_aud_msg_test(uint32_t n, uint32_t voice, uint8_t atten1, uint8_t atten2) {
+  uint8_t slot = 0;
+  if (!iop_aud_msg_get_slot(n, voice, &slot)) {
+    UTL_rpt_err(SRC, __LINE__, 0, "aural message without a slot");
+    return;
+  }
+  uint8_t m[AUD_MSG_SIZE];
+  memset(m, 0xFF, sizeof m);
+  const uint16_t code = AUD_TEST_MSG;
+  memcpy(m, &code, 2);
+  m[4] = slot;
+  m[5] = atten1;
+  m[6] = atten2;
+  iohub_b_send_msg(m);
+}
 
 }  // extern "C"

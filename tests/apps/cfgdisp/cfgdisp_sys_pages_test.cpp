@@ -9,17 +9,20 @@
 #include <random>
 #include <string>
 
+#include "cdp_fld_sel.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
+#include "prx_taws_intf.h"
+#include "sys_usr_ftr.h"
 #include "krnl_fake.h"
 
 namespace {
 
-enum : uint32_t { ROW_TIME = 1, ROW_SYSTEM = 9, ROW_SETUP = 11, IOP_B_TASK = 26, IOP_C_TASK = 27 };
+enum : uint32_t { ROW_TIME = 1, ROW_AUDIO = 3, ROW_SYSTEM = 9, ROW_SETUP = 11, IOP_B_TASK = 26, IOP_C_TASK = 27 };
 
 cdp_page_hndlr row(uint32_t r) { return cfg_page_tbl[r].handler; }
 
@@ -33,6 +36,7 @@ class CfgSysPages : public ::testing::Test {
     kf::reset();
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(prx_taws_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     cdp_cnfg_set_unlock_seq(nullptr);
     kf::set_caller(CFG_TASK);
     kf::set_proc_status(1, 5);
@@ -47,6 +51,7 @@ class CfgSysPages : public ::testing::Test {
     ground(true);
   }
   void TearDown() override {
+    __atomic_store_n(prx_taws_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     kf::reset();
@@ -592,6 +597,128 @@ TEST_F(CfgSysPages, SetupFuelTypeEndsOnAFailureOrWithoutAnAnswer) {
   step(4);
   EXPECT_EQ(ctx()->top, setup);
   EXPECT_EQ(kf::logs().size(), logged + 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM AUDIO ----
+
+// The aural tables: message n in either voice at slot n; slot s's clips s and 255 (clip 2 of odd
+// slots 200), clip attenuations 10 and 20, timeout 2500 ms.
+void aural_tables() {
+  kf::bytes slots(256, 0xFF), entries(10240, 0);
+  for (uint32_t n = 0; n < 50; ++n) slots[2 * n] = slots[2 * n + 1] = uint8_t(n);
+  for (uint32_t sl = 0; sl < 128; ++sl) {
+    uint8_t* e = entries.data() + 80 * sl;
+    e[0] = uint8_t(sl);
+    e[1] = 10;
+    e[2] = 1;
+    e[12] = sl % 2 ? 200 : 255;
+    e[13] = 20;
+    e[24] = 3;
+    e[30] = 2;
+    const uint32_t to = 2500;
+    memcpy(e + 40, &to, 4);
+  }
+  kf::reg_set(6209, slots);
+  kf::reg_set(6208, entries);
+}
+
+std::vector<kf::sent> to_iop_b(uint16_t op) {
+  std::vector<kf::sent> out;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_B_TASK && s.op() == op) out.push_back(s);
+  return out;
+}
+
+TEST_F(CfgSysPages, AudioListsAndTheMessageEntry) {
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  update();
+  const cdp_page_inst* p = ctx()->top;
+  auto cnt = [&](uint32_t f) { return static_cast<const cdp_fld_pick_list_desc*>(p->fld_desc[f])->cnt; };
+  EXPECT_EQ(cnt(CFG_AUD_FLD_MSG), 50);
+  EXPECT_EQ(cnt(CFG_AUD_FLD_CLIP1), 126) << "124 clips and the two entries beyond them";
+  auto* d = data<cfg_audio_data>();
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP1], 0);
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP2], 124) << "clip 255";
+  EXPECT_EQ(d->timeout, 2500u);
+  choose(CFG_AUD_FLD_MSG, 7);
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP1], 7);
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP2], 125) << "clip 200";
+  EXPECT_EQ(d->atten[1], 20);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, AudioPlayTestAndStop) {
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  choose(CFG_AUD_FLD_MSG, 5);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_PLAY;
+  key(33);
+  auto play = to_iop_b(0x801D);
+  ASSERT_EQ(play.size(), 1u);
+  EXPECT_EQ(play[0].data[4], 5) << "the message's slot";
+  EXPECT_EQ(play[0].data[5], 0);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_TEST;
+  key(33);
+  auto test = to_iop_b(0x801E);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].data[4], 5);
+  EXPECT_EQ(test[0].data[5], 10);
+  EXPECT_EQ(test[0].data[6], 20);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_STOP;
+  key(33);
+  auto stop = to_iop_b(0x801D);
+  ASSERT_EQ(stop.size(), 1u);
+  EXPECT_NE(stop[0].data[5], 0) << "the stop flag";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, AudioTonesAreFeaturesAndTawsVariantsPreviewOnTheOwnerOnly) {
+  aural_tables();
+  uint8_t* taws = kf::iop_build_region(PRX_TAWS_INTF_PATH, PRX_TAWS_INTF_SIZE);
+  ASSERT_NE(taws, nullptr);
+  taws[301] = 1;
+  start();
+  open_row(ROW_AUDIO);
+  update();
+  auto* d = data<cfg_audio_data>();
+  EXPECT_EQ(d->taws_shown, 0);
+  EXPECT_EQ(ctx()->top->fld_flags[CFG_AUD_FLD_TAWS], 0) << "hidden";
+  taws[301] = 2;
+  update();
+  EXPECT_EQ(d->taws_shown, 1);
+  EXPECT_EQ(ctx()->top->fld_flags[CFG_AUD_FLD_TAWS], 3);
+  // The alerter tones: TONE 1, TONE 2, OFF are 4, 5, 255 in features 35 to 37.
+  const uint8_t codes[3] = {4, 5, 255};
+  for (uint16_t i = 0; i < 3; ++i) {
+    choose(uint8_t(CFG_AUD_FLD_TONE + i), uint16_t(2 - i));
+    uint8_t v = 0;
+    ASSERT_EQ(sys_usr_ftr_get(35 + i, &v), 0);
+    EXPECT_EQ(v, codes[2 - i]) << i;
+  }
+  // NCR-CAUTION (row 3, alert 1): variant 1 plays message 20, variant 0 message 11, on MFD1
+  // while PFD1 is offline.
+  kf::clear_sends();
+  choose(CFG_AUD_FLD_TAWS + 3, 1);
+  EXPECT_EQ(iop_aud_taws_get_var(1), 1);
+  EXPECT_EQ(iop_aud_taws_msg_of(1), 20u);
+  auto played = to_iop_b(0x801D);
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].data[4], 20);
+  choose(CFG_AUD_FLD_TAWS + 3, 0);
+  EXPECT_EQ(iop_aud_taws_msg_of(1), 11u);
+  EXPECT_EQ(iop_aud_taws_msg_of(0), 50u);
+  EXPECT_EQ(iop_aud_taws_msg_of(14), 50u);
+  kf::hsdb_set_online(0x1);   // PFD1 online: it sounds the alerts, this display previews nothing
+  kf::clear_sends();
+  choose(CFG_AUD_FLD_TAWS + 3, 1);
+  EXPECT_TRUE(to_iop_b(0x801D).empty());
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

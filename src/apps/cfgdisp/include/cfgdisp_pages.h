@@ -1,5 +1,5 @@
 // The system pages of configuration mode (SYSTEM STATUS, SYSTEM CONFIGURATION, TIME
-// CONFIGURATION, SYSTEM SETUP), the units they show, the common close and draw handlers of the configuration
+// CONFIGURATION, SYSTEM SETUP, SYSTEM AUDIO), the units they show, the common close and draw handlers of the configuration
 // pages, the page drawing helpers they share and the client calls they make.
 #pragma once
 #include <cstddef>
@@ -145,6 +145,41 @@ struct cfg_setup_data {
   alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + 8];
 };
 
+// The fields of SYSTEM AUDIO.
+enum : uint32_t {
+  CFG_AUD_MSGS = 50,
+  CFG_AUD_CLIPS = 124,
+  CFG_AUD_TAWS_ROWS = 13,
+  CFG_AUD_FLD_MSG = 0,
+  CFG_AUD_FLD_VOICE,
+  CFG_AUD_FLD_CLIP1,
+  CFG_AUD_FLD_CLIP2,
+  CFG_AUD_FLD_PLAY,
+  CFG_AUD_FLD_TEST,
+  CFG_AUD_FLD_STOP,
+  CFG_AUD_FLD_TONE,                        // the three alerter tones
+  CFG_AUD_FLD_TAWS = CFG_AUD_FLD_TONE + 3,  // the thirteen phrase variants
+  CFG_AUD_FLDS = CFG_AUD_FLD_TAWS + CFG_AUD_TAWS_ROWS,
+};
+
+// SYSTEM AUDIO page data: each list's item (a clip above 123 shows item 124 for 255, else 125),
+// the message entry's numbers, the test attenuations and whether the TAWS rows show.
+struct cfg_audio_data {
+  uint16_t index[CFG_AUD_FLDS];
+  cdp_fld_lbl_state btn[3];
+  const char* clip_texts[CFG_AUD_CLIPS + 2];
+  const char* taws_texts[CFG_AUD_TAWS_ROWS][2];
+  uint8_t entry_ok;
+  uint8_t atten[2], test_atten[2];
+  uint16_t play_cnt[2];
+  uint8_t priority;
+  uint16_t msg_play_cnt;
+  uint32_t timeout;
+  uint8_t taws_shown;
+  uint16_t fld_ofs[CFG_AUD_FLDS];
+  alignas(8) uint8_t fields[CFG_AUD_FLDS * 32 + 8];
+};
+
 extern "C" {
 extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
 
@@ -153,6 +188,9 @@ void cdp_pg_cnfg_sys_sts_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_system_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_time_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_audio_hndlr(cdp_ctx* ctx);
+// The alert voice (registry 3138; 1, female, when unreadable).
+uint8_t cfg_aud_voice(void);
 
 // The manifest entries of a sorted unit list: each part number and version once, blank part
 // numbers left out, at most 30; the header is left as it is. The number of entries.
@@ -203,6 +241,15 @@ void usr_set_set_baro_alrt(uint8_t on);
 void usr_set_set_baro_alt(float metres);
 // CDI synchronisation on/off (registry 3190).
 void usr_set_set_cdi_sync(uint8_t on);
+// Phrase variant (0 or 1) of terrain-awareness aural alert n (1..13): bit n of registry tag 6193;
+// its setter stores the tag with its backup; the aural message of alert n in its variant (50 for
+// alert 0 and alerts above 13).
+uint8_t iop_aud_taws_get_var(uint32_t alert);
+void iop_aud_taws_set_var(uint32_t alert, uint8_t variant);
+uint32_t iop_aud_taws_msg_of(uint32_t alert);
+// Test-plays message n in voice v with the two clips' attenuations: message 0x801E {slot,
+// attenuation 1, attenuation 2} to I/O process B; a message without a slot is reported.
+void iop_aud_msg_test(uint32_t n, uint32_t voice, uint8_t atten1, uint8_t atten2);
 // Sends that word as packet 5 (8 bytes, low half first) to I/O process C, then requests the
 // packet from every unit.
 void iohub_c_set_utc_date_time(uint32_t seconds);
