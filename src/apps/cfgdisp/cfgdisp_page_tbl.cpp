@@ -86,6 +86,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 3: return cdp_pg_cnfg_audio_hndlr;
     case 9: return cdp_pg_cnfg_system_hndlr;
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
+    case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;

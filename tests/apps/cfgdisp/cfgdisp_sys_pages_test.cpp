@@ -22,7 +22,7 @@
 
 namespace {
 
-enum : uint32_t { ROW_TIME = 1, ROW_AUDIO = 3, ROW_SYSTEM = 9, ROW_SETUP = 11, IOP_B_TASK = 26, IOP_C_TASK = 27 };
+enum : uint32_t { ROW_TIME = 1, ROW_AUDIO = 3, ROW_SYSTEM = 9, ROW_SETUP = 11, ROW_CDU = 14, IOP_B_TASK = 26, IOP_C_TASK = 27 };
 
 cdp_page_hndlr row(uint32_t r) { return cfg_page_tbl[r].handler; }
 
@@ -38,6 +38,8 @@ class CfgSysPages : public ::testing::Test {
     __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     __atomic_store_n(prx_taws_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
     cdp_cnfg_set_unlock_seq(nullptr);
+    kf::reset_lpbk();
+    kf::hsdb_set_online(0);
     kf::set_caller(CFG_TASK);
     kf::set_proc_status(1, 5);
     const uint32_t own_unit = 4;   // MFD1
@@ -719,6 +721,118 @@ TEST_F(CfgSysPages, AudioTonesAreFeaturesAndTawsVariantsPreviewOnTheOwnerOnly) {
   kf::clear_sends();
   choose(CFG_AUD_FLD_TAWS + 3, 1);
   EXPECT_TRUE(to_iop_b(0x801D).empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- CDU STATUS ----
+
+TEST_F(CfgSysPages, CduLoopbacksOnlyOnAQuietBusAndFailuresLatch) {
+  kf::reg_set(3, kf::bytes(20, 0));   // the RAM test passed
+  kf::reg_hw_set(2, 1);               // the logic device answers
+  kf::set_lpbk(true, 3, false);       // Ethernet loopback 3 fails
+  kf::set_lpbk(false, 3, false);      // one of the infrared loopbacks fails
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  EXPECT_EQ(d->lpbk_ok, 1);
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_1], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_4], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_RS232_2], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_IRDA], CFG_IND_OFF) << "one of two passes";
+  EXPECT_EQ(d->ind[CFG_CDU_BASEMAP], CFG_IND_FAIL) << "no map task";
+  // A failed test stays failed; the logic device is read anew.
+  kf::set_lpbk(true, 3, true);
+  kf::reg_set(3, kf::bytes{1, 0, 0, 0});
+  kf::reg_hw_set(2, 0);
+  update();
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_4], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_FAIL);
+  kf::reg_set(3, kf::bytes(20, 0));
+  kf::reg_hw_set(2, 1);
+  update();
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_ON);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduNoLoopbackWhileAUnitIsOnlineAndAnUnreadableRamRecordIsNotRun) {
+  kf::hsdb_set_online(0x100);
+  start();
+  open_row(ROW_CDU);
+  update();
+  auto* d = data<cfg_cdu_data>();
+  EXPECT_EQ(d->lpbk_ok, 0);
+  EXPECT_EQ(kf::lpbk_runs(), 0);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_1], CFG_IND_OFF);
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_OFF) << "not run";
+  EXPECT_TRUE(kf::reg_get(3).empty()) << "nothing written over it";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduDeviceTestsCycleOutsideConfigurationModeOnly) {
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  for (int i = 0; i < 4; ++i) {
+    update();
+    EXPECT_EQ(d->dev_test, 0) << "mode 2";
+  }
+  EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_OFF);
+  set_u8_var(28, 0);
+  std::vector<int> seq;
+  for (int i = 0; i < 7; ++i) {
+    update();
+    seq.push_back(d->dev_test);
+  }
+  EXPECT_EQ(seq, (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
+  EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_FAIL) << "no EEPROM device in this unit";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduDataTypeOnOneDisplayOnlyAndTheRecordGoesBackWithItsFirstByte) {
+  for (uint32_t tag : {6095u, 6096u, 6097u}) {
+    kf::bytes rec(24, 0);
+    rec[20] = 0x5A;   // byte 0 of the discrete-input record, not this page's
+    kf::reg_set(tag, rec);
+  }
+  start();
+  open_row(ROW_CDU);
+  kf::clear_sends();
+  choose(0, 5);   // PFD 1: data type 5
+  auto rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].action, 4);
+  EXPECT_EQ(rq[0].product, 4) << "PFD 1";
+  EXPECT_EQ(rq[0].unit, 3) << "item 3";
+  EXPECT_EQ(rq[0].len, 4u);
+  EXPECT_EQ(rq[0].data[0], 0x5A);
+  EXPECT_EQ(rq[0].data[2], 5);
+  // The configuration manager stores it; the next update reads it back.
+  kf::bytes pfd1(24, 0);
+  pfd1[20] = 0x5A;
+  pfd1[22] = 5;
+  kf::reg_set(6095, pfd1);
+  update();
+  EXPECT_EQ(ctx()->top->fld_flags[1], 3) << "inverted selectable with a data type";
+  EXPECT_EQ(ctx()->top->fld_flags[3], 2) << "not without one";
+  kf::clear_sends();
+  choose(2, 5);   // PFD 2 cannot have it
+  choose(4, 5);   // nor MFD 1
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_EQ(data<cfg_cdu_data>()->index[2], 0);
+  // Once PFD 1 has another type, PFD 2 may take 5.
+  choose(0, 6);
+  pfd1[22] = 6;
+  kf::reg_set(6095, pfd1);
+  update();
+  kf::clear_sends();
+  choose(2, 5);
+  rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].product, 5) << "PFD 2";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

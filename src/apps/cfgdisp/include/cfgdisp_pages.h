@@ -1,5 +1,5 @@
 // The system pages of configuration mode (SYSTEM STATUS, SYSTEM CONFIGURATION, TIME
-// CONFIGURATION, SYSTEM SETUP, SYSTEM AUDIO), the units they show, the common close and draw handlers of the configuration
+// CONFIGURATION, SYSTEM SETUP, SYSTEM AUDIO, CDU STATUS), the units they show, the common close and draw handlers of the configuration
 // pages, the page drawing helpers they share and the client calls they make.
 #pragma once
 #include <cstddef>
@@ -180,6 +180,42 @@ struct cfg_audio_data {
   alignas(8) uint8_t fields[CFG_AUD_FLDS * 32 + 8];
 };
 
+// The self-tests of CDU STATUS, in the order of their indicators, and its six list fields (data
+// type and inverted flag of PFD 1, PFD 2, MFD 1).
+enum : uint32_t {
+  CFG_CDU_RAM,
+  CFG_CDU_XILINX,
+  CFG_CDU_BASEMAP,
+  CFG_CDU_ETHR_1,
+  CFG_CDU_ETHR_2,
+  CFG_CDU_ETHR_3,
+  CFG_CDU_ETHR_4,
+  CFG_CDU_RS232_1,
+  CFG_CDU_RS232_2,
+  CFG_CDU_IRDA,
+  CFG_CDU_EEPROM,
+  CFG_CDU_ARINC_1,
+  CFG_CDU_ARINC_2,
+  CFG_CDU_TESTS,
+  CFG_CDU_FLDS = 6,
+  CFG_CDU_TYPES = 458,
+};
+
+// CDU STATUS page data: the indicators, whether the loopbacks may run, the device test of the
+// next update (0 none, 1 EEPROM, 2 and 3 the ARINC 429 channels), the rows' active data types
+// (457 none) and inverted flags, and the list fields' items.
+struct cfg_cdu_data {
+  uint16_t ind[CFG_CDU_TESTS];
+  uint8_t lpbk_ok;
+  uint8_t dev_test;
+  uint8_t row_ok[3];
+  uint16_t active_type[3];
+  uint8_t active_inv[3];
+  uint16_t index[CFG_CDU_FLDS];
+  const char* type_texts[CFG_CDU_TYPES];
+  alignas(8) uint8_t fields[CFG_CDU_FLDS * 32 + 8];
+};
+
 extern "C" {
 extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
 
@@ -189,6 +225,11 @@ void cdp_pg_cnfg_system_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_time_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_audio_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_cdu_sts_hndlr(cdp_ctx* ctx);
+// The number of Ethernet ports of this unit; a device self-test {kind 1 ARINC 429 channel, kind 3
+// EEPROM}: 0 passed, -15 for another kind.
+uint32_t hwm_usr_ethr_port_cnt(void);
+int32_t hwm_usr_test_dev(uint32_t kind, uint32_t unit);
 // The alert voice (registry 3138; 1, female, when unreadable).
 uint8_t cfg_aud_voice(void);
 
