@@ -493,6 +493,22 @@ TEST_F(CfgSysPages, SetupStoresTheCodesOfEachChoice) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+TEST_F(CfgSysPages, SetupListOpensTheListPageAndTheChoiceIsStored) {
+  start();
+  open_row(ROW_SETUP);
+  cdp_page_inst* setup = ctx()->top;
+  setup->fld_sel = CFG_SETUP_DIS_SPD;
+  key(56, 1);   // the inner knob on a list field opens the list
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_B)) << fault();
+  update();     // the list takes keys from its first update on
+  key(56, -1);  // from NAUTICAL (the stored default) up to METRIC
+  key(33);
+  EXPECT_EQ(ctx()->top, setup);
+  EXPECT_EQ(reg_u8(3001), 21) << "METRIC";
+  EXPECT_EQ(reg_u8(3006), 22);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgSysPages, SetupDefaultsKeepTheFuelType) {
   const uint8_t jet_a = 1;
   kf::reg_set(6077, kf::bytes{jet_a});
