@@ -7,6 +7,7 @@
 #include "cfgdisp_pages.h"
 #include "iohub_pkt_intf.h"
 #include "iop_aud_msg_intf.h"
+#include "prx_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "utl_rpt.h"
@@ -79,6 +80,9 @@ float usr_set_get_baro_alt(void) {
 
 void usr_set_set_baro_alrt(uint8_t on) { REG_write(TAG_BARO_ALRT, &on, 1); }
 void usr_set_set_baro_alt(float metres) { REG_write(TAG_BARO_ALT, &metres, sizeof metres); }
+uint32_t prx_intf_set_nrst_crit(uint8_t surface, float min_len) { return prx_intf_set_alt_buf(min_len, surface); }
+uint32_t prx_intf_set_sua_alrt(const uint8_t* groups8, float buffer) { return prx_intf_set_ref(groups8, buffer); }
+
 void usr_set_set_cdi_sync(uint8_t on) { REG_write(TAG_CDI_SYNC, &on, 1); }
 
 uint8_t iop_aud_taws_get_var(uint32_t alert) { return alert >= 1 && alert <= TAWS_ALERTS ? iop_aud_msg_opt_get(alert) : 0; }

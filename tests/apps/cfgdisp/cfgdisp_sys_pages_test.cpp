@@ -509,6 +509,48 @@ TEST_F(CfgSysPages, SetupListOpensTheListPageAndTheChoiceIsStored) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The nearest-airport criteria requests (0x8006) to the proximity task: surface and length.
+std::vector<std::pair<uint8_t, float>> nrst_crit_rqsts() {
+  std::vector<std::pair<uint8_t, float>> out;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 38 && s.op() == 0x8006 && s.data.size() >= 12) {
+      float v;
+      memcpy(&v, s.data.data() + 8, 4);
+      out.push_back({s.data[4], v});
+    }
+  return out;
+}
+
+TEST_F(CfgSysPages, SetupMinLengthAbove25000FeetIsClampedAndStoredWithTheSurface) {
+  start();
+  open_row(ROW_SETUP);
+  auto* d = data<cfg_setup_data>();
+  choose(CFG_SETUP_SURFACE, 1);   // HARD ONLY
+  auto rq = nrst_crit_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].first, 0);
+  // The proximity task stores the criteria (tag 3026), which the page reads back.
+  kf::bytes crit(8, 0);
+  kf::reg_set(3026, crit);
+  update();
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_SETUP_MIN_LEN;
+  d->min_len = 8000.0f;
+  key(56, 0);   // the value taken as it stands
+  rq = nrst_crit_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].first, 0) << "HARD ONLY";
+  EXPECT_FLOAT_EQ(rq[0].second, 7620.093f);
+  // The defaults: length 0 with HARD/SOFT.
+  kf::clear_sends();
+  softkey(0);
+  rq = nrst_crit_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].first, 1);
+  EXPECT_FLOAT_EQ(rq[0].second, 0.0f);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgSysPages, SetupDefaultsKeepTheFuelType) {
   const uint8_t jet_a = 1;
   kf::reg_set(6077, kf::bytes{jet_a});
@@ -531,6 +573,16 @@ TEST_F(CfgSysPages, SetupDefaultsKeepTheFuelType) {
   EXPECT_EQ(reg_u8(3192), 0) << "baro alert off";
   EXPECT_FLOAT_EQ(kf::reg_get_f32(3193), 5486.4f);
   EXPECT_EQ(reg_u8(6077), jet_a) << "the fuel type kept";
+  bool sua = false;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == 38 && m.op() == 0x8007 && m.data.size() >= 16) {
+      float buffer;
+      memcpy(&buffer, m.data.data() + 4, 4);
+      EXPECT_FLOAT_EQ(buffer, 60.96f) << "200 ft";
+      for (int g = 0; g < 8; ++g) EXPECT_EQ(m.data[8 + g], 0) << "group " << g << " off";
+      sua = true;
+    }
+  EXPECT_TRUE(sua) << "the airspace alerts";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

@@ -125,7 +125,10 @@ enum : uint32_t {
   CFG_SETUP_FIELD_1,
   CFG_SETUP_CDI = CFG_SETUP_FIELD_1 + 4,
   CFG_SETUP_SPACING,
+  CFG_SETUP_SURFACE,
   CFG_SETUP_LISTS,
+  CFG_SETUP_MIN_LEN = CFG_SETUP_LISTS,   // the number entry after the lists
+  CFG_SETUP_FLDS,
   CFG_SETUP_BAR_FIELDS = 4,
   CFG_SETUP_OPTS_MAX = 16,
 };
@@ -142,7 +145,8 @@ struct cfg_setup_data {
   uint8_t prop_sent;
   uint8_t prop_type;
   uint32_t prop_ms;
-  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + 8];
+  float min_len;          // metres
+  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + 40];
 };
 
 // The fields of SYSTEM AUDIO.
@@ -280,6 +284,11 @@ uint8_t usr_set_get_baro_alrt(void);
 float usr_set_get_baro_alt(void);
 void usr_set_set_baro_alrt(uint8_t on);
 void usr_set_set_baro_alt(float metres);
+// The nearest-airport criteria (surface 0..3, minimum runway length 0..7620.093 m; else nothing
+// is sent) and the airspace alerts (eight group flags, altitude buffer 0..10000 m) to the
+// proximity task.
+uint32_t prx_intf_set_nrst_crit(uint8_t surface, float min_len);
+uint32_t prx_intf_set_sua_alrt(const uint8_t* groups8, float buffer);
 // CDI synchronisation on/off (registry 3190).
 void usr_set_set_cdi_sync(uint8_t on);
 // Phrase variant (0 or 1) of terrain-awareness aural alert n (1..13): bit n of registry tag 6193;

@@ -2,12 +2,13 @@
 // chosen from its list: time format, navigation angle, display units, position format, fuel type
 // (sent on to the integrated avionics units and data concentrators one at a time), alert voice,
 // flight-director format, the four MFD data-bar fields, GPS CDI scale, COM channel spacing and
-// the nearest-airport surface. "DFLTS" and the page menu's "Restore Defaults" restore the
+// the nearest-airport criteria. "DFLTS" and the page menu's "Restore Defaults" restore the
 // defaults.
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_fld_int.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_freq_intf.h"
@@ -21,7 +22,9 @@
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
+#include "sys_usr_ftr.h"
 #include "tsk_usr.h"
+#include "usr_prof.h"
 #include "usr_set.h"
 #include "utl_rpt.h"
 
@@ -70,6 +73,11 @@ constexpr option BAR[] = {{"BRG", 0, 0},  {"DIS", 1, 0},  {"DTK", 2, 0},  {"END"
                           {"TKE", 12, 0}, {"TRK", 13, 0}, {"VSR", 14, 0}, {"XTK", 15, 0}};
 constexpr option CDI[] = {{"0.30nm", 3, 0}, {"1.00nm", 2, 0}, {"2.00nm", 1, 0}, {"AUTO", 0, 0}};
 constexpr option SPACING[] = {{"8.33 kHz", 0, 0}, {"25.0 kHz", 1, 0}};
+// "WATER" last: offered only with feature item 39.
+constexpr option SURFACE[] = {{"ANY", 3, 0}, {"HARD ONLY", 0, 0}, {"HARD/SOFT", 1, 0}, {"WATER", 2, 0}};
+constexpr float MIN_LEN_MAX = 7620.093f;   // 25,000 ft
+constexpr float SUA_BUFFER_DFLT = 60.96f;  // 200 ft
+enum : uint32_t { FTR_WATER = 39, ALT_KIND = 0 };
 
 struct setting {
   const char* label;
@@ -88,6 +96,7 @@ constexpr setting SETTINGS[CFG_SETUP_LISTS] = {
     {"FIELD 1", 673, 70, 913, OPTS(BAR)},            {"FIELD 2", 673, 100, 913, OPTS(BAR)},
     {"FIELD 3", 673, 130, 913, OPTS(BAR)},           {"FIELD 4", 673, 160, 913, OPTS(BAR)},
     {"SELECTED", 673, 225, 913, OPTS(CDI)},          {"CHANNEL SPACING", 673, 320, 913, OPTS(SPACING)},
+    {"RNWY SURFACE", 673, 385, 913, OPTS(SURFACE)},
 };
 #undef OPTS
 
@@ -98,12 +107,17 @@ struct box {
 constexpr box BOXES[] = {{101, 40, 134, "DATE / TIME"},      {101, 195, 254, "DISPLAY UNITS"},
                          {101, 535, 44, "FUEL"},             {383, 410, 44, "AUDIO ALERT"},
                          {383, 478, 74, "FLIGHT DIRECTOR"},  {665, 40, 134, "MFD DATA BAR FIELDS"},
-                         {665, 195, 74, "GPS CDI"},          {665, 290, 44, "COM CONFIG"}};
+                         {665, 195, 74, "GPS CDI"},          {665, 290, 44, "COM CONFIG"},
+                         {665, 355, 74, "NEAREST APT"}};
 constexpr int16_t BOX_W = 256;
 
 #pragma pack(push, 1)
 struct list_fld {
   cdp_fld_pick_list_desc d;
+  uint32_t pos;
+};
+struct num_fld {
+  cdp_fld_flt_rng_desc d;
   uint32_t pos;
 };
 #pragma pack(pop)
@@ -151,6 +165,16 @@ void refresh(cfg_setup_data* d) {
   }
   ix[CFG_SETUP_CDI] = d->cdi;
   ix[CFG_SETUP_SPACING] = cdp_freq_get_com_spcng() ? 1 : 0;
+  usr_arspc_alt crit{};
+  usr_set_get_3026(&crit);
+  ix[CFG_SETUP_SURFACE] = index_of(SETTINGS[CFG_SETUP_SURFACE], crit.mode, 0, false);
+  d->min_len = crit.alt_m;
+}
+
+// The surface code shown (HARD/SOFT when none is).
+uint8_t surface_of(const cfg_setup_data* d) {
+  const uint16_t i = d->index[CFG_SETUP_SURFACE];
+  return i < SETTINGS[CFG_SETUP_SURFACE].cnt ? SURFACE[i].a : SURFACE[2].a;
 }
 
 void store_fd_allowed(uint8_t code) {
@@ -203,6 +227,7 @@ void apply(cdp_ctx* ctx, cfg_setup_data* d, uint32_t which, uint16_t i) {
       nav_intf_rqst_8008(o.a);
       break;
     case CFG_SETUP_SPACING: cdp_freq_set_com_spcng(o.a); break;
+    case CFG_SETUP_SURFACE: prx_intf_set_nrst_crit(o.a, d->min_len); break;
     default:
       if (which >= CFG_SETUP_FIELD_1 && which < CFG_SETUP_FIELD_1 + CFG_SETUP_BAR_FIELDS)
         usr_set_set_data_bar(which - CFG_SETUP_FIELD_1, o.a);
@@ -228,6 +253,10 @@ void restore_defaults(cfg_setup_data* d) {
   const uint8_t bar[CFG_SETUP_BAR_FIELDS] = {9, 2, 13, 6};   // GS, DTK, TRK, ETE
   for (uint32_t n = 0; n < CFG_SETUP_BAR_FIELDS; ++n) usr_set_set_data_bar(n, bar[n]);
   cdp_freq_set_com_spcng(1);
+  d->min_len = 0.0f;
+  prx_intf_set_nrst_crit(SURFACE[2].a, 0.0f);
+  const uint8_t no_groups[8] = {};
+  prx_intf_set_sua_alrt(no_groups, SUA_BUFFER_DFLT);
   usr_set_set_cdi_sync(0);
   usr_set_set_baro_alt(5486.4f);
   usr_set_set_baro_alrt(0);
@@ -301,6 +330,16 @@ void draw(cdp_ctx* ctx) {
   ctx->cnvs.dirty = 1;
 }
 
+// MIN LENGTH taken: above 25,000 ft it is 25,000 ft; stored with the surface.
+void min_len_entered(cdp_ctx* ctx, cfg_setup_data* d) {
+  if (!(d->min_len >= 0.0f)) d->min_len = 0.0f;
+  if (d->min_len > MIN_LEN_MAX) {
+    d->min_len = MIN_LEN_MAX;
+    cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_DRAW);
+  }
+  prx_intf_set_nrst_crit(surface_of(d), d->min_len);
+}
+
 void build_fields(cfg_setup_data* d) {
   auto* f = reinterpret_cast<list_fld*>(d->fields);
   for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) {
@@ -316,14 +355,27 @@ void build_fields(cfg_setup_data* d) {
     f[i].d.items = d->texts[i];
     f[i].pos = uint32_t(uint16_t(s.vx)) | uint32_t(uint16_t(s.ly)) << 16;
   }
+  uint8_t water = 0;
+  if (sys_usr_ftr_get(FTR_WATER, &water) != 0 || !water) f[CFG_SETUP_SURFACE].d.cnt = int16_t(SETTINGS[CFG_SETUP_SURFACE].cnt - 1);
+  // MIN LENGTH: metres stored, shown in the altitude unit.
+  auto* n = reinterpret_cast<num_fld*>(&f[CFG_SETUP_LISTS]);
+  memset(n, 0, sizeof *n);
+  n->d.base.type = 0x51;
+  n->d.base.style = LIST_STYLE;
+  n->d.base.fmt = ALT_KIND;
+  n->d.base.width = 5;
+  n->d.min = 0.0f;
+  n->d.max = MIN_LEN_MAX;
+  n->d.step = 100.0f;
+  n->pos = uint32_t(913) | uint32_t(415) << 16;
   const uint32_t end = CDP_FLD_LIST_END;
-  memcpy(&f[CFG_SETUP_LISTS], &end, 4);
-  static_assert(sizeof(list_fld) * CFG_SETUP_LISTS + 4 <= sizeof d->fields);
+  memcpy(n + 1, &end, 4);
+  static_assert(sizeof(list_fld) * CFG_SETUP_LISTS + sizeof(num_fld) + 4 <= sizeof d->fields);
 }
 
 void open(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
-  auto* d = static_cast<cfg_setup_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(cfg_setup_data), CFG_SETUP_LISTS));
+  auto* d = static_cast<cfg_setup_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(cfg_setup_data), CFG_SETUP_FLDS));
   if (!d) return;
   memset(d, 0, sizeof *d);
   d->cdi = 3;
@@ -331,6 +383,7 @@ void open(cdp_ctx* ctx) {
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
   for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) p->fld_state[i] = &d->index[i];
+  p->fld_state[CFG_SETUP_MIN_LEN] = &d->min_len;
   refresh(d);
   const cdp_skey_row dflts = {TXT_DFLTS, 0, CDP_SKEY_KIND_PLAIN, 0, SKEY_DFLTS_POS, CDP_SKEY_NONE_8, 0, CDP_SKEY_NONE_8, 0};
   cdp_skey_init_page(ctx, &dflts, 1, 0, 0);
@@ -382,10 +435,16 @@ void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx) {
       draw(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
-    case CDP_OP_KEY:
+    case CDP_OP_KEY: {
       if (cdp_cnfg_is_in_air_lockout()) break;
+      const uint8_t sel = ctx->cur->fld_sel;
       ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, ctx->cur, ctx->msg);
+      if (ctx->dspch_state == CDP_FLD_ENTERED && sel == CFG_SETUP_MIN_LEN) {
+        min_len_entered(ctx, d);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      }
       break;
+    }
     case OP_CHOICE:
       choice(ctx, d);
       break;
