@@ -901,6 +901,14 @@ TEST_F(CfgSysPages, CduDataTypeOnOneDisplayOnlyAndTheRecordGoesBackWithItsFirstB
   rq = cnfg_rqsts();
   ASSERT_EQ(rq.size(), 1u);
   EXPECT_EQ(rq[0].product, 5) << "PFD 2";
+  // A data type above 457 read from a unit counts as none.
+  kf::bytes mfd1(24, 0);
+  mfd1[22] = uint8_t(600 & 0xFF);
+  mfd1[23] = uint8_t(600 >> 8);
+  kf::reg_set(6096, mfd1);
+  update();
+  EXPECT_EQ(data<cfg_cdu_data>()->active_type[2], 457);
+  EXPECT_EQ(ctx()->top->fld_flags[5], 2) << "no inverted choice without a data type";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
