@@ -1,8 +1,9 @@
 // The configuration application's periodic update against its floor: one 0x8064 of the SYSTEM
 // STATUS page while the navigation box is shown (the page's update, the box drawn over it and the
-// screen copied into window 41), delivered to the running task on the kernel test double,
-// against a memcpy of the 1024 x 768 screen's bytes. The update's share of the 66 ms tick is
-// printed beside the ratio. Run by hand (./bench/cfgdisp_bench).
+// screen copied into window 41), and one of SYSTEM STATUS with all 82 units listed (the list
+// rebuilt, sorted and drawn with the selected unit's data), each delivered to the running task on
+// the kernel test double, against a memcpy of the 1024 x 768 screen's bytes. Each update's share
+// of the 66 ms tick is printed beside its ratio. Run by hand (./bench/cfgdisp_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,8 +11,10 @@
 
 #include "bench_floor.h"
 #include "cfgdisp.h"
+#include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "hwm_arnc_pvg.h"
+#include "iop_prod_info.h"
 #include "krnl_fake.h"
 
 // The kernel test double has no ARINC 429 channels; the benchmark opens none.
@@ -27,8 +30,13 @@ struct scene {
   bool ok = false;
   kf::bytes update;
   std::vector<uint8_t> src, dst;
-  scene() : src(CANVAS, 7), dst(CANVAS) {
+  explicit scene(bool all_units = false) : src(CANVAS, 7), dst(CANVAS) {
     kf::reset();
+    __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    if (all_units) {
+      uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+      if (pd) memset(pd, 1, IOP_PROD_DATA_SIZE);
+    }
     kf::set_caller(CFG_TASK);
     kf::set_proc_status(1, 5);
     const uint32_t own_unit = 4;
@@ -70,6 +78,21 @@ void BM_update_with_box(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_update_with_box)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_sys_status_82_units(benchmark::State& st) {
+  scene s(true);
+  const auto* d = s.ok ? static_cast<const cfg_sys_sts_data*>(cdp_main_ctx()->top->data) : nullptr;
+  if (!d || d->count != CFG_UNIT_ROWS) {
+    st.SkipWithError("SYSTEM STATUS did not list the 82 units");
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
+    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 82 units / memcpy of the canvas", 0);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+  }
+}
+BENCHMARK(BM_sys_status_82_units)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,15 @@
 // The running trainer in configuration mode: on the demo unit and the offscreen host, the power
 // key pressed with the rightmost softkey held (key bit 26) starts system mode 2 and the
-// configuration application (process 15). After an inner-knob turn at the last page of the
+// configuration application (process 15). Its first page, SYSTEM STATUS, shows this display
+// (MFD1) lit and the two flight displays dark in "KVRS ONLINE" (a reference picture). After an
+// inner-knob turn at the last page of the
 // SYSTEM group the navigation box shows; once its time has passed it goes, and ImageMagick finds
 // that the two screen captures differ only inside the box above the softkey bar.
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "host_files.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
+#include "ref_picture.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -86,6 +90,31 @@ bool banner_lit(const std::vector<uint8_t>& c) {
   return false;
 }
 
+// A pixel of a capture (24-bit, bottom-up rows).
+const uint8_t* cap_px(const std::vector<uint8_t>& c, int x, int y) {
+  return c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
+}
+bool same_px(const std::vector<uint8_t>& c, int x0, int y0, int x1, int y1) {
+  return memcmp(cap_px(c, x0, y0), cap_px(c, x1, y1), 3) == 0;
+}
+
+// The "KVRS ONLINE" box of SYSTEM STATUS (316 x 110 at (19, 32), its caption above the top edge)
+// as RGBA.
+constexpr int KVRS_X = 17, KVRS_Y = 18, KVRS_W = 320, KVRS_H = 126;
+std::vector<uint8_t> kvrs_box(const std::vector<uint8_t>& c) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(KVRS_W) * KVRS_H * 4);
+  for (int y = 0; y < KVRS_H; ++y)
+    for (int x = 0; x < KVRS_W; ++x) {
+      const uint8_t* p = cap_px(c, KVRS_X + x, KVRS_Y + y);
+      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * KVRS_W + x) * 4;
+      o[0] = p[2];
+      o[1] = p[1];
+      o[2] = p[0];
+      o[3] = 255;
+    }
+  return rgba;
+}
+
 template <class P>
 bool poll_until(P pred, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -135,6 +164,16 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   QTest::keyRelease(&w, Qt::Key_F12);
   ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
   EXPECT_EQ(SYS_get_mode(), MODE_CONFIG);
+
+  // SYSTEM STATUS: the indicator of MFD1 (at (81, 54)) lit, those of PFD1 and PFD2 dark.
+  std::vector<uint8_t> sts;
+  const auto mfd_lit = [&] {
+    return take_capture(&sts) && !same_px(sts, 87, 60, 87, 90) && same_px(sts, 87, 90, 87, 120) &&
+           same_px(sts, 87, 90, 422, 60);
+  };
+  ASSERT_TRUE(poll_until(mfd_lit, 5000)) << "SYSTEM STATUS indicators";
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_sys_status_kvrs", KVRS_W, KVRS_H,
+                           kvrs_box(sts));
 
   // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
   QTest::qWait(PAGE_READY_MS);

@@ -5,25 +5,29 @@
 #include <initializer_list>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_fld.h"
+#include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_variants.h"
 #include "cfgdisp_xml_env.h"
 #include "gdi_clr.h"
+#include "fld_stand_ins.h"
 #include "gfx.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "krnl_sttng_pvg.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
 
 namespace {
 
-enum : uint32_t { INPUT_TASK = 7, REPORT_MS = 60000, FTR_SLASHED_ZERO = 86, ROW_SYS_UPLOAD = 4, ROW_FILE_MNGR = 5 };
+enum : uint32_t { INPUT_TASK = 7, REPORT_MS = 60000, FTR_SLASHED_ZERO = 86, ROW_SYS_UPLOAD = 4, ROW_FILE_MNGR = 5, CFG_CLR_CODES = 32 };
 enum : uint16_t { OP_FOCUS_ON = 0x8016, OP_FOCUS_OFF = 0x8017 };
 
 // The start report to the display manager's input task: byte 0 = 3, byte 2 = 5.
@@ -52,9 +56,15 @@ void cdp_cnfg_init_hook(void) {
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   // The pop-ups draw in the screen bitmap: the pool cannot hold bitmaps of their size.
   cdp_pg_confirm_set_wnd_mode(CDP_WND_SCREEN_BM);
+  // The list fields open the LIST PAGE of text items, the choice fields the rich one.
+  cdp_fld_sel_set_pop_pages(cfg_page_tbl[CFG_ROW_LIST_B].handler, cfg_page_tbl[CFG_ROW_LIST_A].handler);
   cdp_main_mark_time();
   gdi_clr_init_index_map();
+  // The fields' colour codes name built-in colours: their hardware palette indexes.
+  for (uint32_t i = 0; i < CFG_CLR_CODES; ++i)
+    cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
   cdp_cnfg_set_lockout_enbl(1);
+  cdp_cnfg_set_unlock_seq(krnl_setting("cfg_unlock_keys"));
   // The packet stores of this start are mapped again on first use.
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();

@@ -7,6 +7,7 @@
 
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "gdi_clr.h"
 #include "gfx.h"
@@ -80,6 +81,12 @@ constexpr auto ROW_HNDLRS = title_rows(std::make_integer_sequence<uint32_t, CFG_
 // Rows whose page is built have their own handler; every other row its title page.
 constexpr cdp_page_hndlr h(uint32_t row) {
   switch (row) {
+    case CFG_ROW_SYS_STATUS: return cdp_pg_cnfg_sys_sts_hndlr;
+    case 1: return cdp_pg_cnfg_time_hndlr;
+    case 3: return cdp_pg_cnfg_audio_hndlr;
+    case 9: return cdp_pg_cnfg_system_hndlr;
+    case 11: return cdp_pg_cnfg_sys_setup_hndlr;
+    case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;

@@ -1,5 +1,25 @@
 // Least forms of services whose owners are not built yet: the display unit's video-input count
-// (the trainer's display unit has no video input).
+// (the trainer's display unit has no video input), its Ethernet port count (the kernel's
+// controllers) and its device self-tests (the ARINC 429 channels by their receive test; the
+// trainer's display unit has no EEPROM device to test, which fails).
+#include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_variants.h"
+#include "hwm_ethr_pvg.h"
+
+namespace {
+enum : uint32_t { KIND_ARINC = 1, KIND_EEPROM = 3, ARINC_CHNLS = 2 };
+enum : int32_t { ERR_KIND = -15, ERR_NO_DEVICE = -19 };
+}  // namespace
 
 extern "C" uint32_t hwm_usr_vid_in_count(void) { return 0; }
+
+extern "C" uint32_t hwm_usr_ethr_port_cnt(void) { return HWM_ETHR_PORT_CNT; }
+
+extern "C" int32_t hwm_usr_test_dev(uint32_t kind, uint32_t unit) {
+  switch (kind) {
+    case KIND_ARINC: return unit < ARINC_CHNLS ? hwm_arnc_chnl_test(static_cast<uint16_t>(unit << 8)) : ERR_NO_DEVICE;
+    case KIND_EEPROM: return ERR_NO_DEVICE;
+    default: return ERR_KIND;
+  }
+}

@@ -201,15 +201,25 @@ TEST_F(CfgTask, InAirBannerOnEveryUpdateAndAFullRedrawWhenTheStateChanges) {
       for (int x = 0; x < 1024; ++x) n += w.px[static_cast<size_t>(y) * 1024 + x] != black;
     return n;
   };
+  // The page's own title stands in the band too: the banner adds to it on every update.
   queue_op(CDP_OP_UPDATE, ctx()->top);
   ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
-  EXPECT_GT(band_lit(), 0u);
+  const uint32_t in_air = band_lit();
+  EXPECT_GT(in_air, 0u);
+  queue_op(CDP_OP_UPDATE, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_EQ(band_lit(), in_air);
   EXPECT_EQ(ctx()->top->full_fill, 0);
   gear(1);   // landed: the next update redraws the page in full, without the banner
   queue_op(CDP_OP_UPDATE, ctx()->top);
   ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
-  EXPECT_EQ(ctx()->top->full_fill, 1);
-  EXPECT_EQ(band_lit(), 0u);
+  const uint32_t landed = band_lit();
+  EXPECT_LT(landed, in_air);
+  EXPECT_GT(landed, 0u);
+  EXPECT_EQ(ctx()->top->full_fill, 0) << "the full redraw is done";
+  queue_op(CDP_OP_UPDATE, ctx()->top);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x2));
+  EXPECT_EQ(band_lit(), landed);
   // In test mode the lockout never holds.
   const uint8_t test_mode = 8;
   kf::var_set(28, &test_mode, sizeof test_mode);

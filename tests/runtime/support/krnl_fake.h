@@ -27,6 +27,13 @@ using bytes = std::vector<uint8_t>;
 void reset();
 // The calling thread's task id for calls made outside task threads (the test's own calls).
 void set_caller(uint32_t id);
+// A setting of the kernel's settings file (krnl_setting); null takes it away.
+void set_krnl_setting(const char* key, const char* value);
+// The result of the loopback test of a serial (ethr false) or Ethernet port (passed unless set),
+// the number of loopback tests run, and both back to their start.
+void set_lpbk(bool ethr, uint32_t port, bool passes);
+int lpbk_runs();
+void reset_lpbk();
 
 // ---- tasks ----
 // Creates task id running entry; it runs first at the first post.

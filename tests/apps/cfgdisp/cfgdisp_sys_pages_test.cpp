@@ -1,0 +1,915 @@
+// The system pages of configuration mode on the kernel test double: SYSTEM STATUS (indicators,
+// the unit list, the database rows, the manifest, the unlock sequence), SYSTEM CONFIGURATION
+// (toggles, "SET ONLN", storing the configured set) and TIME CONFIGURATION (the split of the
+// system date and time, the date-time packet checked against GNU date).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "cdp_fld_sel.h"
+#include "cdp_skey.h"
+#include "cfgdisp.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_shell.h"
+#include "iohub_cnfg_mngr_intf.h"
+#include "iop_prod_info.h"
+#include "prx_taws_intf.h"
+#include "sys_usr_ftr.h"
+#include "krnl_fake.h"
+
+namespace {
+
+enum : uint32_t { ROW_TIME = 1, ROW_AUDIO = 3, ROW_SYSTEM = 9, ROW_SETUP = 11, ROW_CDU = 14, IOP_B_TASK = 26, IOP_C_TASK = 27 };
+
+cdp_page_hndlr row(uint32_t r) { return cfg_page_tbl[r].handler; }
+
+kf::bytes msg_bytes(const cdp_msg& m) {
+  return kf::bytes(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+}
+
+class CfgSysPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(prx_taws_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    cdp_cnfg_set_unlock_seq(nullptr);
+    kf::reset_lpbk();
+    kf::hsdb_set_online(0);
+    kf::set_caller(CFG_TASK);
+    kf::set_proc_status(1, 5);
+    const uint32_t own_unit = 4;   // MFD1
+    kf::var_set(35, &own_unit, sizeof own_unit);
+    set_u8_var(28, 2);
+    std::vector<kf::iop_pkt> pkts;
+    for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+    pkts.push_back({5, 8});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+    kf::iop_store_pkt(kf::IOP_STORE_C, 5, kf::bytes(8, 0));
+    ground(true);
+  }
+  void TearDown() override {
+    __atomic_store_n(prx_taws_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(iop_prod_data_desc.slot, nullptr, __ATOMIC_RELEASE);
+    __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    kf::reset();
+  }
+  static void set_u8_var(uint32_t v, uint8_t x) { kf::var_set(v, &x, sizeof x); }
+  // The weight-on-wheels packets of I/O process C: on the ground or in the air.
+  static void ground(bool on) {
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{uint8_t(on)});
+  }
+  static void start() {
+    kf::start_task(CFG_TASK, cdp_main_task, CFG_PROC, "CDP_config");
+    ASSERT_TRUE(kf::post(CFG_TASK, 0x10)) << fault();
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_SYS_STATUS));
+    run();   // the first update
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static void run() { ASSERT_TRUE(kf::post(CFG_TASK, 0x2)) << fault(); }
+  static std::string fault() {
+    if (kf::kills().empty() && kf::logs().empty()) return "";
+    const HWM_err_rprt_type& r = kf::kills().empty() ? kf::logs().back() : kf::kills().back().rec;
+    return std::string(r.file_name, strnlen(r.file_name, 21)) + " line " + std::to_string(r.line_nmbr);
+  }
+  static void queue_op(uint16_t op) {
+    cdp_msg m{};
+    m.op = op;
+    m.page = cdp_main_page_ref(ctx()->top);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+  }
+  static void update() {
+    queue_op(CDP_OP_UPDATE);
+    run();
+  }
+  static void key(uint16_t code, int8_t steps = 1) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(steps);
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static void softkey(uint8_t index) {
+    cdp_msg m{};
+    m.op = CDP_OP_SKEY_PRESS;
+    m.data[0] = index;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static void open_row(uint32_t r) {
+    cdp_main_goto_page(ctx(), -1, row(r), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(r));
+  }
+  // A choice of the LIST PAGE for the setting field f of the page on top.
+  static void choose(uint8_t f, uint16_t item) {
+    ctx()->top->fld_sel = f;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(ctx()->top);
+    m.data[2] = uint8_t(item);
+    m.data[3] = uint8_t(item >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static uint8_t reg_u8(uint32_t tag) {
+    const kf::bytes b = kf::reg_get(tag);
+    return b.empty() ? 0xFF : b[0];
+  }
+  static uint8_t px(int x, int y) { return kf::wnd(ctx()->stg_wnd).px[size_t(y) * 1024 + x]; }
+  template <class T>
+  static T* data() {
+    return static_cast<T*>(ctx()->top->data);
+  }
+  // The configuration-manager requests sent to I/O process B.
+  static std::vector<iohub_cnfg_mngr_rqst> cnfg_rqsts() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == IOP_B_TASK && s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst)) {
+        iohub_cnfg_mngr_rqst r;
+        memcpy(&r, s.data.data(), sizeof r);
+        out.push_back(r);
+      }
+    return out;
+  }
+  static uint32_t var_u32(uint32_t v) {
+    const kf::bytes b = kf::var_get(v);
+    uint32_t x = 0;
+    memcpy(&x, b.data(), b.size() < 4 ? b.size() : 4);
+    return x;
+  }
+};
+
+// ---- SYSTEM STATUS ----
+
+TEST_F(CfgSysPages, IndicatorsFromTheBusAndThisDisplay) {
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  EXPECT_EQ(d->ind[0], CFG_IND_ON) << "MFD1: this display";
+  for (uint32_t i = 1; i < CFG_SYS_UNIT_CNT; ++i) EXPECT_EQ(d->ind[i], CFG_IND_OFF) << cfg_sys_units[i].label;
+  const uint8_t on = px(81 + 6, 54 + 6), off = px(81 + 6, 84 + 6);
+  EXPECT_NE(on, off);
+  EXPECT_EQ(px(416 + 6, 54 + 6), off);
+  kf::hsdb_set_online(0x1 | 0x200);   // PFD1 and PXO2 come online
+  update();
+  EXPECT_EQ(d->ind[1], CFG_IND_ON);
+  EXPECT_EQ(d->ind[4], CFG_IND_ON);
+  EXPECT_EQ(d->ind[2], CFG_IND_OFF);
+  EXPECT_EQ(px(81 + 6, 84 + 6), on);
+  EXPECT_EQ(px(416 + 6, 84 + 6), on);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, UnitListSortedByNameWithStatusAndBlanksForAnUnreadableRecord) {
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  ASSERT_NE(pd, nullptr);
+  pd[1] = 1;    // a unit reporting through store D
+  pd[12] = 1;   // PFD1 by its port id: no record readable
+  pd[14] = 1;   // PFD2 likewise
+  pd[20] = 2;   // not a reporting unit
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{48, 24}}), nullptr);
+  kf::bytes info(24, 0);
+  memcpy(info.data(), "011-00123-00", 12);
+  memcpy(info.data() + 16, "2.10", 4);
+  kf::iop_store_pkt(kf::IOP_STORE_D, 48, info);
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  ASSERT_EQ(d->count, 5u);
+  // Unnamed first, then "MFD 1" (port id 13 and slot 74), "PFD 1", "PFD 2".
+  const uint8_t slots[] = {1, 13, 74, 12, 14};
+  const char* status[] = {"UNKNOWN", "OK", "OK", "UNKNOWN", "UNKNOWN"};
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE((d->rows[i].slot == slots[i]) || (i == 1 && d->rows[i].slot == 74) || (i == 2 && d->rows[i].slot == 13));
+    EXPECT_STREQ(std::string(d->rows[i].status, strnlen(d->rows[i].status, 8)).c_str(), status[i]);
+  }
+  EXPECT_STREQ(d->rows[0].pn, "011-00123-00");
+  EXPECT_EQ(std::string(d->rows[1].pn, 12), "417-K4853-6A");
+  // PFD1's record cannot be read: single blanks and zeros, its name and status kept.
+  const cfg_unit_row& pfd1 = d->rows[3];
+  EXPECT_STREQ(pfd1.pn, " ");
+  EXPECT_STREQ(pfd1.ver, " ");
+  EXPECT_STREQ(pfd1.desc, " ");
+  EXPECT_EQ(pfd1.model, 0u);
+  EXPECT_EQ(pfd1.funcs, 0u);
+  EXPECT_EQ(pfd1.name_txt, 3163);
+  EXPECT_EQ(ctx()->top->fld_flags[0], 3) << "a list with units is selectable";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, DatabaseRowsOnlyWhileThisDisplayIsSelected) {
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  pd[1] = 1;
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  update();
+  EXPECT_EQ(d->list.crsr, 0);
+  EXPECT_EQ(d->rows[0].slot, 1);
+  EXPECT_EQ(d->db_shown, 0);
+  EXPECT_STREQ(d->vals.status, "UNKNOWN");
+  // The cursor on this display (port id 13): the rows show from the next update on.
+  for (int16_t r = 0; r < d->count; ++r)
+    if (d->rows[r].slot == 13) d->list.crsr = r;
+  ASSERT_NE(d->list.crsr, 0);
+  update();
+  EXPECT_EQ(d->db_shown, 1);
+  EXPECT_STREQ(d->vals.pn, "417-K4853-6A");
+  EXPECT_STREQ(d->vals.status, "OK");
+  EXPECT_STREQ(d->db_text[3], "NOT AVAILABLE") << "no map task";
+  d->list.crsr = 0;
+  update();
+  EXPECT_EQ(d->db_shown, 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+cfg_manifest manifest() {
+  const kf::bytes b = kf::reg_get(CFG_MANIFEST_TAG);
+  cfg_manifest m{};
+  EXPECT_EQ(b.size(), sizeof m);
+  memcpy(&m, b.data(), b.size() < sizeof m ? b.size() : sizeof m);
+  return m;
+}
+
+TEST_F(CfgSysPages, ManifestKeepsItsHeaderAndListsEachPartAndVersionOnce) {
+  cfg_manifest old{};
+  memcpy(old.sys_pn, "006-B0001-00", 12);
+  memcpy(old.sys_ver, "3.00", 4);
+  memset(old.ent, 'x', sizeof old.ent);
+  kf::reg_set(CFG_MANIFEST_TAG, kf::bytes(reinterpret_cast<uint8_t*>(&old), reinterpret_cast<uint8_t*>(&old) + sizeof old));
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  pd[1] = 1;
+  pd[12] = 1;   // blanks: no entry
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{48, 24}}), nullptr);
+  kf::bytes info(24, 0);
+  memcpy(info.data(), "011-00123-00", 12);
+  memcpy(info.data() + 16, "2.10", 4);
+  kf::iop_store_pkt(kf::IOP_STORE_D, 48, info);
+  set_u8_var(13, 1);   // registry backups enabled
+  start();
+  softkey(0);
+  const cfg_manifest m = manifest();
+  EXPECT_EQ(std::string(m.sys_pn, 12), "006-B0001-00") << "the header as it was";
+  EXPECT_EQ(std::string(m.sys_ver, 4), "3.00");
+  // The unit of slot 1, then this display once for its two rows.
+  EXPECT_EQ(std::string(m.ent[0].pn), "011-00123-00");
+  EXPECT_EQ(std::string(m.ent[0].ver, 4), "2.10");
+  EXPECT_EQ(std::string(m.ent[1].pn, 12), "417-K4853-6A");
+  for (uint32_t i = 2; i < CFG_MANIFEST_ENTS; ++i) {
+    const cfg_manifest_ent zero{};
+    EXPECT_EQ(memcmp(&m.ent[i], &zero, sizeof zero), 0) << i;
+  }
+  EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG + 2000).size(), sizeof m) << "its backup";
+  // Another softkey index is reported and stores nothing.
+  kf::reg_set(CFG_MANIFEST_TAG, kf::bytes(sizeof m, 0));
+  const size_t logged = kf::logs().size();
+  softkey(1);
+  EXPECT_EQ(kf::logs().size(), logged + 1);
+  EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG), kf::bytes(sizeof m, 0));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, ManifestHoldsThirtyUnits) {
+  cfg_unit_row rows[CFG_UNIT_ROWS];
+  for (uint32_t i = 0; i < 32; ++i) {
+    memset(&rows[i], 0, sizeof rows[i]);
+    snprintf(rows[i].pn, sizeof rows[i].pn, "011-%05u-00", i == 7 ? 6u : i);   // rows 6 and 7 alike
+    memcpy(rows[i].ver, "1.00", 4);
+  }
+  cfg_manifest m{};
+  memcpy(m.sys_pn, "HDR", 3);
+  EXPECT_EQ(cfg_sys_sts_manifest(rows, 32, &m), 30u);
+  EXPECT_EQ(std::string(m.sys_pn), "HDR");
+  EXPECT_EQ(std::string(m.ent[6].pn), "011-00006-00");
+  EXPECT_EQ(std::string(m.ent[7].pn), "011-00008-00") << "the repeat left out";
+  EXPECT_EQ(std::string(m.ent[29].pn), "011-00030-00");
+  // The 31st distinct unit (row 31) has no place.
+}
+
+TEST_F(CfgSysPages, UnlockSequenceLiftsTheInAirLockout) {
+  // The sequence is the kernel setting, taken as the application starts.
+  kf::set_krnl_setting("cfg_unlock_keys", "20,21,22,23");
+  ground(false);
+  start();
+  kf::set_krnl_setting("cfg_unlock_keys", nullptr);
+  uint16_t seq[4];
+  ASSERT_TRUE(cdp_cnfg_get_unlock_seq(seq));
+  EXPECT_EQ(seq[3], 23);
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  // Without a sequence nothing unlocks.
+  cdp_cnfg_set_unlock_seq("");
+  for (uint16_t k : {20, 21, 22, 23}) key(k);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout());
+  for (const char* bad : {"20,21,22", "20,21,22,23,24", "a,b,c,d", "20;21;22;23", "", "20,21,22,99999"}) {
+    cdp_cnfg_set_unlock_seq(bad);
+    EXPECT_FALSE(cdp_cnfg_get_unlock_seq(seq)) << bad;
+  }
+  cdp_cnfg_set_unlock_seq("20,21,22,23");
+  // Releases do not count; a wrong key breaks the sequence.
+  for (uint16_t k : {20, 21, 0x8000 | 21, 22, 24}) key(k);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout());
+  for (uint16_t k : {20, 21, 0x4000 | 22, 22, 23}) key(k);
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM CONFIGURATION ----
+
+TEST_F(CfgSysPages, ToggleStoresTheConfiguredSet) {
+  const uint32_t present = 0x4 | 0x100;
+  kf::var_set(25, &present, sizeof present);
+  start();
+  open_row(ROW_SYSTEM);
+  auto* d = data<cfg_system_data>();
+  EXPECT_EQ(d->state[0], CFG_IND_ON);
+  EXPECT_EQ(d->state[3], CFG_IND_ON);
+  EXPECT_EQ(d->state[1], CFG_IND_OFF);
+  kf::clear_sends();
+  // The cursor onto PFD1 (field 1), then ENT.
+  key(40);
+  key(57, 1);
+  ASSERT_EQ(ctx()->top->fld_sel, 1);
+  key(33);
+  EXPECT_EQ(d->state[1], CFG_IND_ON);
+  const auto rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].action, 4);
+  EXPECT_EQ(rq[0].product, 1);
+  EXPECT_EQ(rq[0].side, 0);
+  EXPECT_EQ(rq[0].unit, 14);
+  EXPECT_EQ(rq[0].len, 4u);
+  uint32_t mask = 0;
+  memcpy(&mask, rq[0].data, 4);
+  EXPECT_EQ(mask, 0x105u);
+  EXPECT_EQ(var_u32(58), 0x105u);
+  // Toggled again: absent.
+  key(33);
+  EXPECT_EQ(d->state[1], CFG_IND_OFF);
+  EXPECT_EQ(var_u32(58), 0x104u);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetOnlineTakesTheBusAndThisDisplay) {
+  const uint32_t present = 0x3 | 0x4 | 0x2000;
+  kf::var_set(25, &present, sizeof present);
+  kf::hsdb_set_online(0x100 | 0x800);
+  start();
+  open_row(ROW_SYSTEM);
+  kf::clear_sends();
+  softkey(0);
+  auto* d = data<cfg_system_data>();
+  const uint16_t want[CFG_SYS_UNIT_CNT] = {CFG_IND_ON,  CFG_IND_OFF, CFG_IND_OFF, CFG_IND_ON, CFG_IND_OFF,
+                                           CFG_IND_OFF, CFG_IND_OFF, CFG_IND_ON,  CFG_IND_OFF};
+  for (uint32_t i = 0; i < CFG_SYS_UNIT_CNT; ++i) EXPECT_EQ(d->state[i], want[i]) << cfg_sys_units[i].label;
+  EXPECT_EQ(var_u32(58), 0x904u);
+  ASSERT_EQ(cnfg_rqsts().size(), 1u);
+  // An index the page does not have: reported, nothing stored.
+  kf::clear_sends();
+  softkey(3);
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, InTheAirOnlyTheKnobsPass) {
+  const uint32_t present = 0x4;
+  kf::var_set(25, &present, sizeof present);
+  start();
+  open_row(ROW_SYSTEM);
+  key(40);
+  ASSERT_EQ(ctx()->top->fld_sel, 0);
+  ground(false);
+  update();
+  kf::clear_sends();
+  key(33);
+  softkey(0);
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_EQ(data<cfg_system_data>()->state[0], CFG_IND_ON);
+  // The knob turns still reach the shell: the outer one steps the cursor.
+  key(57, 1);
+  EXPECT_EQ(ctx()->top->fld_sel, 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- TIME CONFIGURATION ----
+
+std::string gnu_date(uint32_t s) {
+  const std::string cmd = "date -u -d @" + std::to_string(uint64_t(s) + 631152000u) + " '+%Y %m %d %H %M %S'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  char out[64] = {};
+  if (!fgets(out, sizeof out, p)) out[0] = 0;
+  pclose(p);
+  std::string r(out);
+  while (!r.empty() && (r.back() == '\n' || r.back() == '\r')) r.pop_back();
+  return r;
+}
+
+std::string fields_of(uint64_t v) {
+  char b[64];
+  snprintf(b, sizeof b, "%04u %02u %02u %02u %02u %02u", unsigned(v >> 52 & 0xFFF), unsigned(v >> 48 & 0xF),
+           unsigned(v >> 43 & 0x1F), unsigned(v >> 38 & 0x1F), unsigned(v >> 32 & 0x3F), unsigned(v >> 26 & 0x3F));
+  return b;
+}
+
+TEST_F(CfgSysPages, DateTimeWordAgreesWithGnuDate) {
+  std::mt19937 rng(83);
+  std::uniform_int_distribution<uint32_t> any(0, 0x7FFFFFFFu - 86400u);
+  std::vector<uint32_t> secs = {0, 59, 86399, 86400, 5 * 365 * 86400u + 86400u * 59};
+  for (int i = 0; i < 60; ++i) secs.push_back(any(rng));
+  for (uint32_t s : secs) EXPECT_EQ(fields_of(iohub_c_utc_date_time_word(s)), gnu_date(s)) << s;
+}
+
+TEST_F(CfgSysPages, TimeSplitsTheSystemClockAndEnterSendsPacketFive) {
+  // 2024-03-07 12:34:56 UTC in the kernel's seconds (from 1989-12-31).
+  const uint32_t s1990 = 1709814896u - 631152000u, krnl = s1990 + 86400u;
+  kf::var_set(9, &krnl, sizeof krnl);
+  set_u8_var(10, 1);
+  start();
+  open_row(ROW_TIME);
+  update();
+  auto* d = data<cfg_time_data>();
+  EXPECT_EQ(d->time, 12 * 3600 + 34 * 60 + 56);
+  EXPECT_EQ(uint32_t(d->date), s1990 - uint32_t(d->time));
+  // ENT on the time field sends the sum as packet 5, then the packet's request.
+  kf::clear_sends();
+  key(40);
+  key(57, 1);
+  ASSERT_EQ(ctx()->top->fld_sel, 1);
+  key(33);
+  std::vector<kf::sent> to_c;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_C_TASK) to_c.push_back(s);
+  ASSERT_GE(to_c.size(), 2u);
+  ASSERT_GE(to_c[0].data.size(), 24u);
+  EXPECT_EQ(to_c[0].data[8], 8) << "8 bytes";
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t(to_c[0].data[16 + i]) << (8 * i);
+  EXPECT_EQ(fields_of(v), "2024 03 07 12 34 56");
+  // Invalid: both values 0x7FFFFFFF; ENT then sends the time of day alone as 0.
+  set_u8_var(10, 0);
+  update();
+  EXPECT_EQ(d->date, int32_t(CFG_TIME_INVALID));
+  EXPECT_EQ(d->time, int32_t(CFG_TIME_INVALID));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM SETUP ----
+
+TEST_F(CfgSysPages, SetupStoresTheCodesOfEachChoice) {
+  start();
+  open_row(ROW_SETUP);
+  const struct {
+    uint32_t fld;
+    uint16_t item;
+    uint32_t tag_a;
+    uint8_t a;
+    uint32_t tag_b;
+    uint8_t b;
+  } cases[] = {
+      {CFG_SETUP_DIS_SPD, 0, 3001, 21, 3006, 22},  {CFG_SETUP_DIS_SPD, 1, 3001, 30, 3006, 23},
+      {CFG_SETUP_ALT_VS, 0, 3000, 12, 3009, 11},   {CFG_SETUP_ALT_VS, 1, 3000, 29, 3009, 28},
+      {CFG_SETUP_TEMP, 0, 3007, 4, 0, 0},          {CFG_SETUP_TEMP, 1, 3007, 10, 0, 0},
+      {CFG_SETUP_FUEL, 0, 3003, 13, 3002, 14},     {CFG_SETUP_FUEL, 1, 3003, 16, 3002, 17},
+      {CFG_SETUP_FUEL, 2, 3003, 19, 3002, 20},     {CFG_SETUP_FUEL, 3, 3003, 26, 3002, 27},
+      {CFG_SETUP_FUEL, 4, 3003, 24, 3002, 25},     {CFG_SETUP_WEIGHT, 0, 3163, 19, 0, 0},
+      {CFG_SETUP_WEIGHT, 1, 3163, 24, 0, 0},       {CFG_SETUP_TIME_FMT, 2, 3008, 0, 0, 0},
+      {CFG_SETUP_VOICE, 0, 3138, 0, 0, 0},         {CFG_SETUP_FD_ALLOWED, 1, 3182, 1, 3186, 1},
+      {CFG_SETUP_FIELD_1 + 2, 15, 3042, 15, 0, 0}, {CFG_SETUP_SPACING, 0, 3024, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.fld << " item " << c.item);
+    choose(uint8_t(c.fld), c.item);
+    EXPECT_EQ(reg_u8(c.tag_a), c.a);
+    if (c.tag_b) {
+      EXPECT_EQ(reg_u8(c.tag_b), c.b);
+    }
+    EXPECT_EQ(data<cfg_setup_data>()->index[c.fld], c.item);
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupListOpensTheListPageAndTheChoiceIsStored) {
+  start();
+  open_row(ROW_SETUP);
+  cdp_page_inst* setup = ctx()->top;
+  setup->fld_sel = CFG_SETUP_DIS_SPD;
+  key(56, 1);   // the inner knob on a list field opens the list
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_B)) << fault();
+  update();     // the list takes keys from its first update on
+  key(56, -1);  // from NAUTICAL (the stored default) up to METRIC
+  key(33);
+  EXPECT_EQ(ctx()->top, setup);
+  EXPECT_EQ(reg_u8(3001), 21) << "METRIC";
+  EXPECT_EQ(reg_u8(3006), 22);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// The nearest-airport criteria requests (0x8006) to the proximity task: surface and length.
+std::vector<std::pair<uint8_t, float>> nrst_crit_rqsts() {
+  std::vector<std::pair<uint8_t, float>> out;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 38 && s.op() == 0x8006 && s.data.size() >= 12) {
+      float v;
+      memcpy(&v, s.data.data() + 8, 4);
+      out.push_back({s.data[4], v});
+    }
+  return out;
+}
+
+TEST_F(CfgSysPages, SetupMinLengthAbove25000FeetIsClampedAndStoredWithTheSurface) {
+  start();
+  open_row(ROW_SETUP);
+  auto* d = data<cfg_setup_data>();
+  choose(CFG_SETUP_SURFACE, 1);   // HARD ONLY
+  auto rq = nrst_crit_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].first, 0);
+  // The proximity task stores the criteria (tag 3026), which the page reads back.
+  kf::bytes crit(8, 0);
+  kf::reg_set(3026, crit);
+  update();
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_SETUP_MIN_LEN;
+  d->min_len = 8000.0f;
+  key(56, 0);   // the value taken as it stands
+  rq = nrst_crit_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].first, 0) << "HARD ONLY";
+  EXPECT_FLOAT_EQ(rq[0].second, 7620.093f);
+  // The defaults: length 0 with HARD/SOFT.
+  kf::clear_sends();
+  softkey(0);
+  rq = nrst_crit_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].first, 1);
+  EXPECT_FLOAT_EQ(rq[0].second, 0.0f);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupDefaultsKeepTheFuelType) {
+  const uint8_t jet_a = 1;
+  kf::reg_set(6077, kf::bytes{jet_a});
+  start();
+  open_row(ROW_SETUP);
+  choose(CFG_SETUP_DIS_SPD, 0);
+  choose(CFG_SETUP_ALT_VS, 1);
+  choose(CFG_SETUP_TIME_FMT, 2);
+  choose(CFG_SETUP_SPACING, 0);
+  softkey(0);
+  EXPECT_EQ(reg_u8(3008), 1) << "LOCAL";
+  EXPECT_EQ(reg_u8(3011), 0) << "24hr";
+  EXPECT_EQ(reg_u8(3001), 30) << "NAUTICAL";
+  EXPECT_EQ(reg_u8(3006), 23);
+  EXPECT_EQ(reg_u8(3000), 12) << "FEET";
+  EXPECT_EQ(reg_u8(3009), 11);
+  const uint8_t bar[4] = {9, 2, 13, 6};   // GS, DTK, TRK, ETE
+  for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(reg_u8(3040 + n), bar[n]) << n;
+  EXPECT_EQ(reg_u8(3024), 1) << "25.0 kHz";
+  EXPECT_EQ(reg_u8(3192), 0) << "baro alert off";
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(3193), 5486.4f);
+  EXPECT_EQ(reg_u8(6077), jet_a) << "the fuel type kept";
+  bool sua = false;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == 38 && m.op() == 0x8007 && m.data.size() >= 16) {
+      float buffer;
+      memcpy(&buffer, m.data.data() + 4, 4);
+      EXPECT_FLOAT_EQ(buffer, 60.96f) << "200 ft";
+      for (int g = 0; g < 8; ++g) EXPECT_EQ(m.data[8 + g], 0) << "group " << g << " off";
+      sua = true;
+    }
+  EXPECT_TRUE(sua) << "the airspace alerts";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupFuelTypeGoesToEachPresentUnitInTurn) {
+  const uint32_t present = 0x4 | 0x100 | 0x2000;   // MFD1, PXO1, QUN2
+  kf::var_set(25, &present, sizeof present);
+  uint8_t* mgr = kf::iop_build_cnfg_mngr();
+  ASSERT_NE(mgr, nullptr);
+  start();
+  open_row(ROW_SETUP);
+  cdp_page_inst* setup = ctx()->top;
+  kf::clear_sends();
+  choose(CFG_SETUP_FUEL_TYPE, 2);   // Jet B
+  EXPECT_EQ(reg_u8(6077), 2);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  auto step = [&](uint8_t state) {
+    mgr[IOHUB_CNFG_MNGR_STATE_OFS] = state;
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(setup);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  };
+  step(0);
+  auto rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].product, 6);
+  EXPECT_EQ(rq[0].unit, 23);
+  EXPECT_EQ(rq[0].len, 1u);
+  EXPECT_EQ(rq[0].data[0], 2);
+  step(4);   // still working: nothing more is sent
+  EXPECT_EQ(cnfg_rqsts().size(), 1u);
+  step(7);   // done: the next present unit, QUN2 (product 26)
+  rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 2u);
+  EXPECT_EQ(rq[1].product, 26);
+  step(7);
+  EXPECT_EQ(cnfg_rqsts().size(), 2u);
+  EXPECT_EQ(data<cfg_setup_data>()->prop_step, 0) << "ended";
+  EXPECT_NE(ctx()->top->handler, row(CFG_ROW_PROGRESS)) << "PROGRESS closed";
+  // The type already set does nothing.
+  kf::clear_sends();
+  choose(CFG_SETUP_FUEL_TYPE, 2);
+  EXPECT_EQ(ctx()->top, setup);
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupFuelTypeEndsOnAFailureOrWithoutAnAnswer) {
+  const uint32_t present = 0x4 | 0x100 | 0x200;
+  kf::var_set(25, &present, sizeof present);
+  uint8_t* mgr = kf::iop_build_cnfg_mngr();
+  start();
+  open_row(ROW_SETUP);
+  cdp_page_inst* setup = ctx()->top;
+  auto step = [&](uint8_t state) {
+    mgr[IOHUB_CNFG_MNGR_STATE_OFS] = state;
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(setup);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  };
+  for (uint8_t fail : {8, 9}) {
+    SCOPED_TRACE(int{fail});
+    kf::clear_sends();
+    choose(CFG_SETUP_FUEL_TYPE, fail == 8 ? 1 : 3);
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+    step(0);
+    step(fail);
+    EXPECT_EQ(cnfg_rqsts().size(), 1u) << "PXO2 is not asked";
+    EXPECT_EQ(data<cfg_setup_data>()->prop_step, 0);
+    EXPECT_EQ(ctx()->top, setup);
+  }
+  // No final state: after the time-out the propagation ends as failed, reported.
+  choose(CFG_SETUP_FUEL_TYPE, 0);
+  step(0);
+  step(4);
+  EXPECT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  const size_t logged = kf::logs().size();
+  kf::set_ms(kf::ms() + 30001);
+  step(4);
+  EXPECT_EQ(ctx()->top, setup);
+  EXPECT_EQ(kf::logs().size(), logged + 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM AUDIO ----
+
+// The aural tables: message n in either voice at slot n; slot s's clips s and 255 (clip 2 of odd
+// slots 200), clip attenuations 10 and 20, timeout 2500 ms.
+void aural_tables() {
+  kf::bytes slots(256, 0xFF), entries(10240, 0);
+  for (uint32_t n = 0; n < 50; ++n) slots[2 * n] = slots[2 * n + 1] = uint8_t(n);
+  for (uint32_t sl = 0; sl < 128; ++sl) {
+    uint8_t* e = entries.data() + 80 * sl;
+    e[0] = uint8_t(sl);
+    e[1] = 10;
+    e[2] = 1;
+    e[12] = sl % 2 ? 200 : 255;
+    e[13] = 20;
+    e[24] = 3;
+    e[30] = 2;
+    const uint32_t to = 2500;
+    memcpy(e + 40, &to, 4);
+  }
+  kf::reg_set(6209, slots);
+  kf::reg_set(6208, entries);
+}
+
+std::vector<kf::sent> to_iop_b(uint16_t op) {
+  std::vector<kf::sent> out;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_B_TASK && s.op() == op) out.push_back(s);
+  return out;
+}
+
+TEST_F(CfgSysPages, AudioListsAndTheMessageEntry) {
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  update();
+  const cdp_page_inst* p = ctx()->top;
+  auto cnt = [&](uint32_t f) { return static_cast<const cdp_fld_pick_list_desc*>(p->fld_desc[f])->cnt; };
+  EXPECT_EQ(cnt(CFG_AUD_FLD_MSG), 50);
+  EXPECT_EQ(cnt(CFG_AUD_FLD_CLIP1), 126) << "124 clips and the two entries beyond them";
+  auto* d = data<cfg_audio_data>();
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP1], 0);
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP2], 124) << "clip 255";
+  EXPECT_EQ(d->timeout, 2500u);
+  choose(CFG_AUD_FLD_MSG, 7);
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP1], 7);
+  EXPECT_EQ(d->index[CFG_AUD_FLD_CLIP2], 125) << "clip 200";
+  EXPECT_EQ(d->atten[1], 20);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, AudioPlayTestAndStop) {
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  choose(CFG_AUD_FLD_MSG, 5);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_PLAY;
+  key(33);
+  auto play = to_iop_b(0x801D);
+  ASSERT_EQ(play.size(), 1u);
+  EXPECT_EQ(play[0].data[4], 5) << "the message's slot";
+  EXPECT_EQ(play[0].data[5], 0);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_TEST;
+  key(33);
+  auto test = to_iop_b(0x801E);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].data[4], 5);
+  EXPECT_EQ(test[0].data[5], 10);
+  EXPECT_EQ(test[0].data[6], 20);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_STOP;
+  key(33);
+  auto stop = to_iop_b(0x801D);
+  ASSERT_EQ(stop.size(), 1u);
+  EXPECT_NE(stop[0].data[5], 0) << "the stop flag";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, AudioTonesAreFeaturesAndTawsVariantsPreviewOnTheOwnerOnly) {
+  aural_tables();
+  uint8_t* taws = kf::iop_build_region(PRX_TAWS_INTF_PATH, PRX_TAWS_INTF_SIZE);
+  ASSERT_NE(taws, nullptr);
+  taws[301] = 1;
+  start();
+  open_row(ROW_AUDIO);
+  update();
+  auto* d = data<cfg_audio_data>();
+  EXPECT_EQ(d->taws_shown, 0);
+  EXPECT_EQ(ctx()->top->fld_flags[CFG_AUD_FLD_TAWS], 0) << "hidden";
+  taws[301] = 2;
+  update();
+  EXPECT_EQ(d->taws_shown, 1);
+  EXPECT_EQ(ctx()->top->fld_flags[CFG_AUD_FLD_TAWS], 3);
+  // The alerter tones: TONE 1, TONE 2, OFF are 4, 5, 255 in features 35 to 37.
+  const uint8_t codes[3] = {4, 5, 255};
+  for (uint16_t i = 0; i < 3; ++i) {
+    choose(uint8_t(CFG_AUD_FLD_TONE + i), uint16_t(2 - i));
+    uint8_t v = 0;
+    ASSERT_EQ(sys_usr_ftr_get(35 + i, &v), 0);
+    EXPECT_EQ(v, codes[2 - i]) << i;
+  }
+  // NCR-CAUTION (row 3, alert 1): variant 1 plays message 20, variant 0 message 11, on MFD1
+  // while PFD1 is offline.
+  kf::clear_sends();
+  choose(CFG_AUD_FLD_TAWS + 3, 1);
+  EXPECT_EQ(iop_aud_taws_get_var(1), 1);
+  EXPECT_EQ(iop_aud_taws_msg_of(1), 20u);
+  auto played = to_iop_b(0x801D);
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].data[4], 20);
+  choose(CFG_AUD_FLD_TAWS + 3, 0);
+  EXPECT_EQ(iop_aud_taws_msg_of(1), 11u);
+  EXPECT_EQ(iop_aud_taws_msg_of(0), 50u);
+  EXPECT_EQ(iop_aud_taws_msg_of(14), 50u);
+  kf::hsdb_set_online(0x1);   // PFD1 online: it sounds the alerts, this display previews nothing
+  kf::clear_sends();
+  choose(CFG_AUD_FLD_TAWS + 3, 1);
+  EXPECT_TRUE(to_iop_b(0x801D).empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- CDU STATUS ----
+
+TEST_F(CfgSysPages, CduLoopbacksOnlyOnAQuietBusAndFailuresLatch) {
+  kf::reg_set(3, kf::bytes(20, 0));   // the RAM test passed
+  kf::reg_hw_set(2, 1);               // the logic device answers
+  kf::set_lpbk(true, 3, false);       // Ethernet loopback 3 fails
+  kf::set_lpbk(false, 3, false);      // one of the infrared loopbacks fails
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  EXPECT_EQ(d->lpbk_ok, 1);
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_1], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_4], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_RS232_2], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_IRDA], CFG_IND_OFF) << "one of two passes";
+  EXPECT_EQ(d->ind[CFG_CDU_BASEMAP], CFG_IND_FAIL) << "no map task";
+  // A failed test stays failed; the logic device is read anew.
+  kf::set_lpbk(true, 3, true);
+  kf::reg_set(3, kf::bytes{1, 0, 0, 0});
+  kf::reg_hw_set(2, 0);
+  update();
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_4], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_FAIL);
+  kf::reg_set(3, kf::bytes(20, 0));
+  kf::reg_hw_set(2, 1);
+  update();
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_FAIL);
+  EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_ON);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduNoLoopbackWhileAUnitIsOnlineAndAnUnreadableRamRecordIsNotRun) {
+  kf::hsdb_set_online(0x100);
+  start();
+  open_row(ROW_CDU);
+  update();
+  auto* d = data<cfg_cdu_data>();
+  EXPECT_EQ(d->lpbk_ok, 0);
+  EXPECT_EQ(kf::lpbk_runs(), 0);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_1], CFG_IND_OFF);
+  EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_OFF) << "not run";
+  EXPECT_TRUE(kf::reg_get(3).empty()) << "nothing written over it";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduDeviceTestsCycleOutsideConfigurationModeOnly) {
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  for (int i = 0; i < 4; ++i) {
+    update();
+    EXPECT_EQ(d->dev_test, 0) << "mode 2";
+  }
+  EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_OFF);
+  set_u8_var(28, 0);
+  std::vector<int> seq;
+  for (int i = 0; i < 7; ++i) {
+    update();
+    seq.push_back(d->dev_test);
+  }
+  EXPECT_EQ(seq, (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
+  EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_FAIL) << "no EEPROM device in this unit";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduDataTypeOnOneDisplayOnlyAndTheRecordGoesBackWithItsFirstByte) {
+  for (uint32_t tag : {6095u, 6096u, 6097u}) {
+    kf::bytes rec(24, 0);
+    rec[20] = 0x5A;   // byte 0 of the discrete-input record, not this page's
+    kf::reg_set(tag, rec);
+  }
+  start();
+  open_row(ROW_CDU);
+  kf::clear_sends();
+  choose(0, 5);   // PFD 1: data type 5
+  auto rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].action, 4);
+  EXPECT_EQ(rq[0].product, 4) << "PFD 1";
+  EXPECT_EQ(rq[0].unit, 3) << "item 3";
+  EXPECT_EQ(rq[0].len, 4u);
+  EXPECT_EQ(rq[0].data[0], 0x5A);
+  EXPECT_EQ(rq[0].data[2], 5);
+  // The configuration manager stores it; the next update reads it back.
+  kf::bytes pfd1(24, 0);
+  pfd1[20] = 0x5A;
+  pfd1[22] = 5;
+  kf::reg_set(6095, pfd1);
+  update();
+  EXPECT_EQ(ctx()->top->fld_flags[1], 3) << "inverted selectable with a data type";
+  EXPECT_EQ(ctx()->top->fld_flags[3], 2) << "not without one";
+  kf::clear_sends();
+  choose(2, 5);   // PFD 2 cannot have it
+  choose(4, 5);   // nor MFD 1
+  EXPECT_TRUE(cnfg_rqsts().empty());
+  EXPECT_EQ(data<cfg_cdu_data>()->index[2], 0);
+  // Once PFD 1 has another type, PFD 2 may take 5.
+  choose(0, 6);
+  pfd1[22] = 6;
+  kf::reg_set(6095, pfd1);
+  update();
+  kf::clear_sends();
+  choose(2, 5);
+  rq = cnfg_rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].product, 5) << "PFD 2";
+  // A data type above 457 read from a unit counts as none.
+  kf::bytes mfd1(24, 0);
+  mfd1[22] = uint8_t(600 & 0xFF);
+  mfd1[23] = uint8_t(600 >> 8);
+  kf::reg_set(6096, mfd1);
+  update();
+  EXPECT_EQ(data<cfg_cdu_data>()->active_type[2], 457);
+  EXPECT_EQ(ctx()->top->fld_flags[5], 2) << "no inverted choice without a data type";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
