@@ -7,6 +7,7 @@
 #include "nav_intf.h"
 #include "prx.h"
 #include "prx_elev.h"
+#include "prx_nrst.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
 #include "reg_usr.h"
@@ -91,17 +92,22 @@ void restart_cycle() {
 void report(uint32_t line, const char* what) { UTL_rpt_err(SRC, line, 0, what); }
 
 // ---- the searches of the cycle ----
-// The nearest-list, airspace and path-elevation searches fill the region's records; until they
-// run here the records keep their reset values and only the cycle's bookkeeping is kept.
-
-void rebuild_list(int32_t list) {
-  if (list == PRX_LIST_APT) {
-    rgn_lock lk;
-    if (lk.held) prx_rgn->apt_list_ready = 1;
-  }
-}
 
 void reload_sua_cfg() {}
+
+// Step 4 of the tick: on phase 4 the list of the countdown, the pending navaid records and the
+// re-sort of every list; on the other phases the pending navaid records only.
+void nearest_step() {
+  if (g.phase != 4) {
+    prx_navaid_match_pending(-1);
+    return;
+  }
+  const int32_t work = prx_cycle_work(g.countdown);
+  if (work >= 0 && work < static_cast<int32_t>(PRX_LISTS)) prx_nrst_build_list(static_cast<uint32_t>(work));
+  if (work == SITES_WORK) prx_nrst_build_comm_list();
+  prx_navaid_match_pending(work);
+  prx_nrst_sort_all(work >= 0 && work < static_cast<int32_t>(PRX_LISTS));
+}
 
 // ---- tick ----
 
@@ -328,12 +334,10 @@ void prx_tick(void) {
   if (--g.countdown <= 0) g.countdown = PRX_CYCLE;
   g.phase = g.countdown % 8;
   prx_snapshot();
-  if (g.phase == 4) {
-    const int32_t work = prx_cycle_work(g.countdown);
-    if (work >= 0 && work < static_cast<int32_t>(PRX_LISTS)) rebuild_list(work);
-  }
-  check_nav_freqs();
+  nearest_step();
   if (g.recompute || g.countdown == PRX_CYCLE) g.recompute = 0;
+  check_nav_freqs();
+  prx_navaid_appr_check();
 }
 
 void prx_route_changed(void) { invalidate_route_elev(); }
@@ -365,9 +369,13 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       serve_elev(code, p, from, is_rqst);
       return;
     case PRX_RQ_NRST: {
+      float f[3];
+      memcpy(f, p + 4, sizeof f);
+      uint32_t ids[PRX_FIND_MAX];
+      const uint32_t n = prx_find_nrst(utl_get_le32(p), f[0], f[1], f[2], p[16], ids);
       uint8_t b[104];
-      utl_put_le32(b, 0);
-      for (uint32_t i = 0; i < 25; ++i) utl_put_le32(b + 4 + 4 * i, PRX_NO_ID);
+      utl_put_le32(b, n);
+      for (uint32_t i = 0; i < PRX_FIND_MAX; ++i) utl_put_le32(b + 4 + 4 * i, ids[i]);
       reply(from, is_rqst, b, sizeof b);
       return;
     }
@@ -376,7 +384,7 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       return;
     case PRX_RQ_NRST_VOR: {
       uint8_t b[4];
-      utl_put_le32(b, PRX_NO_ID);
+      utl_put_le32(b, prx_find_nrst_vor(utl_get_le32(p)));
       reply(from, is_rqst, b, sizeof b);
       return;
     }
