@@ -131,6 +131,9 @@ struct prx_task_state {
   // The snapshot of the last tick.
   double posn[2];           // radians
   float gps_alt, trk, gs, vel[2];
+  uint8_t alt_valid;
+  float vert_acc;           // metres; 10000 when the fix gives none
+  float radii[2];           // earth radii of the position (m)
   uint32_t now_s;
 };
 

@@ -192,6 +192,10 @@ bool prx_elev_at_point(const double* posn, float* metres) {
   return ok;
 }
 
+bool prx_elev_on_path_ft100(const double* p, const double* q, int32_t* io) {
+  return path_max(lat_units(p[0]), lon_units(p[1]), lat_units(q[0]), lon_units(q[1]), p, q, io);
+}
+
 bool prx_elev_on_path(const double* p, const double* q, float* metres) {
   int32_t v = START;
   const bool ok = path_max(lat_units(p[0]), lon_units(p[1]), lat_units(q[0]), lon_units(q[1]), p, q, &v);

@@ -38,6 +38,7 @@ constexpr float COS_LAT_MIN = 3.9196398e-6f;
 constexpr float APT_LEN_MAX = 7620.093f;
 constexpr float SUA_BUF_MAX = 10000.f;
 constexpr double EARTH_RADIUS_M = 6371008.8;
+constexpr float VERT_ACC_NONE = 10000.f;
 
 prx_task_state g;
 
@@ -294,8 +295,9 @@ void prx_snapshot(void) {
     elev = TDB_get_elev_point(semi_of(p[0]), semi_of(p[1]), nullptr);
     tsk_usr_release_smphr(PRX_SMPHR_TERR);
   }
-  const bool alt_ok = pvt_intf_get_gps_alt(&g.gps_alt);
-  (void)alt_ok;
+  g.alt_valid = pvt_intf_get_gps_alt(&g.gps_alt);
+  if (!pvt_intf_get_vert_acc(1, &g.vert_acc)) g.vert_acc = VERT_ACC_NONE;
+  if (!pvt_intf_get_earth_radii(&g.radii[0], &g.radii[1])) g.radii[0] = g.radii[1] = PRX_INVALID_F;
   const bool trk_ok = pvt_intf_get_trk(&g.trk);
   const bool gs_ok = pvt_intf_get_gs(&g.gs);
   const bool vel_ok = pvt_intf_get_2d_vel(g.vel);
@@ -335,12 +337,18 @@ void prx_tick(void) {
   g.phase = g.countdown % 8;
   prx_snapshot();
   nearest_step();
-  if (g.recompute || g.countdown == PRX_CYCLE) g.recompute = 0;
+  if (g.recompute || g.countdown == PRX_CYCLE) {
+    g.recompute = 0;
+    prx_elev_active_rte();
+  }
   check_nav_freqs();
   prx_navaid_appr_check();
 }
 
-void prx_route_changed(void) { invalidate_route_elev(); }
+void prx_route_changed(void) {
+  prx_elev_rte_legs(0);
+  invalidate_route_elev();
+}
 
 void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
   if (!msg || len < 2) return;
@@ -406,6 +414,7 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       return;
     }
     case PRX_RQ_LEG_ELEV:
+      prx_elev_rte_legs(p[0]);
       return;
     case PRX_RQ_USER_RMV:
       remove_user_wpt(utl_get_le32(p));
