@@ -351,8 +351,30 @@ void loc_appr_index(prx_navaid_rec* n) {
   }
 }
 
-// The localizer of the airport the receiver means: the one whose identifier it decodes, else
-// the one farthest from the aircraft among those of the frequency.
+// The airport's entry that the loaded route-0 approach names as its reference navaid, when that
+// approach is of kind 2..6 and its navaid's frequency is the one the receiver is tuned to; -1
+// otherwise. The approach's index in appr.
+int32_t loaded_appr_entry(const prx_navaid_rec& n, uint32_t receiver, uint8_t* appr) {
+  const uint32_t apt = udb_intf_get_rte_appr_apt(0);
+  const uint8_t idx = udb_intf_get_rte_appr_idx(0);
+  if (apt == PRX_NO_ID || idx == NO_IDX || apt != n.apt_id) return -1;
+  uint32_t appr_freq = 0xFFFF, tuned = 0;
+  udb_rte_appr_nav_freq(0, &appr_freq);
+  if (!iop_nav_get_radio_freq(receiver, &tuned) || appr_freq != tuned) return -1;
+  adb_appr_info a{};
+  if (adb_appr_get_info(apt, idx, &a) != 0 || a.kind < 2 || a.kind > 6) return -1;
+  const uint32_t cnt = adb_apt_get_navaid_cnt(apt);
+  for (uint32_t j = 0; j < cnt; ++j) {
+    if (adb_loc_make_id(apt, j) != a.ref) continue;
+    *appr = idx;
+    return static_cast<int32_t>(j);
+  }
+  return -1;
+}
+
+// The localizer of the airport the receiver means: the one whose identifier it decodes, else the
+// one the loaded approach uses, else the one farthest from the aircraft among those of the
+// frequency.
 void loc_appr_match(prx_navaid_rec* n, uint32_t receiver, const double* here) {
   const uint32_t apt = n->apt_id, cnt = adb_apt_get_navaid_cnt(apt);
   char decoded[8] = {};
@@ -369,6 +391,14 @@ void loc_appr_match(prx_navaid_rec* n, uint32_t receiver, const double* here) {
         if (strncmp(id7, decoded, 7) == 0) pick = static_cast<int32_t>(j);
       }
     }
+  }
+  uint8_t appr = NO_IDX;
+  if (pick < 0) pick = loaded_appr_entry(*n, receiver, &appr);
+  if (pick >= 0 && appr != NO_IDX) {
+    adb_loc_info l{};
+    if (adb_apt_get_navaid(apt, static_cast<uint32_t>(pick), &l)) take_loc(n, apt, static_cast<uint32_t>(pick), l);
+    n->appr_idx = appr;
+    return;
   }
   if (pick < 0) {
     double far = -1;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # The nearest-list tests' aviation database model: the fixture model with, around 39 N 95 W,
-# 40 small airports on a spiral from 20 to 176 NM (4000 ft asphalt, every fifth one 2000 ft turf), an airport with an
-# ILS frequency at both ends of its runway, VORs of the types the lists skip, and three sites of
-# the second site table. Usage: prx_nrst_model.py FIXTURE.json OUT.json
+# 40 small airports on a spiral from 20 to 176 NM (4000 ft asphalt, every fifth one 2000 ft
+# turf), an airport with an ILS frequency at both ends of its runway (an approach of kind 2 on
+# one of them), VORs of the types the lists skip, and three sites of the second site table.
+# Usage: prx_nrst_model.py FIXTURE.json OUT.json
 import json
 import math
 import sys
@@ -35,7 +36,11 @@ def main():
             'locs': [{'ident': 'INTH', 'lat': 38.29, 'lon': -96.0, 'code': 30, 'l1': 0, 'l2': 0, 'var': 3,
                       'course': 180.0, 'gs': {'lat': 38.395, 'lon': -96.002, 'angle': 3.0}},
                      {'ident': 'ISTH', 'lat': 38.41, 'lon': -96.0, 'code': 30, 'l1': 0, 'l2': 1, 'var': 3,
-                      'course': 0.0}]}})
+                      'course': 0.0}],
+            # An approach of kind 2 on the northern localizer.
+            'approaches': [{'kind': 2, 'name': 'IL18', 'ref': {'pt': 8, 'idx': 0}, 'segments': [
+                {'kind': 1, 'name': 'IL18', 'legs': [{'type': 'IF', 'fix': 'VOR:XVA', 'role': 2},
+                                                     {'type': 'TF', 'fix': {'pt': 8, 'idx': 0}, 'role': 3}]}]}]}})
     for ident, (lat, lon), vtype, code in (('XVA', (39.4, -95.2), 0, 60), ('XVB', (39.05, -95.05), 2, 62),
                                            ('XVC', (39.02, -95.01), 6, 64), ('XVD', (39.03, -95.02), 3, 66)):
         m['vors'].append({'ident': ident, 'lat': lat, 'lon': lon, 'rgn': 'ZZ', 'freq_code': code,

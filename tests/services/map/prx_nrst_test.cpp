@@ -16,6 +16,10 @@
 #include "cdp_freq_intf.h"
 #include "adb_hdr.h"
 #include "adb_wpt.h"
+#include "iop_nav_intf.h"
+#include "map_rte_mem.h"
+#include "rte_intf.h"
+#include "rte_store.h"
 #include "nav_intf_rqst.h"
 #include "fake_fixture.h"
 #include "prx.h"
@@ -278,6 +282,7 @@ TEST_F(PrxNrst, AnIlsFrequencyOfBothRunwayEndsTakesTheFartherLocalizer) {
   EXPECT_EQ(n.nav_idx, 1);
   EXPECT_NEAR(n.posn[0], 38.41 * DEG, 1e-5);
   EXPECT_EQ(n.has_gs, 0);
+  EXPECT_EQ(n.appr_idx, 255);   // no approach uses it
   // North of it the other one.
   put_posn(38.6, -96.0);
   set_nav1(110300);
@@ -286,6 +291,41 @@ TEST_F(PrxNrst, AnIlsFrequencyOfBothRunwayEndsTakesTheFartherLocalizer) {
   for (int i = 0; i < 3; ++i) prx_tick();
   EXPECT_STREQ(prx_rgn->tuned_navaid[0].ident, "INTH");
   EXPECT_EQ(prx_rgn->tuned_navaid[0].has_gs, 1);
+  EXPECT_EQ(prx_rgn->tuned_navaid[0].appr_idx, 0);   // the airport's approach of kind 2 on it
+}
+
+TEST_F(PrxNrst, TheLoadedApproachPicksItsLocalizerOfTheFrequency) {
+  // South of the runway the farther antenna is ISTH; route 0's loaded approach 0 of XILS uses
+  // INTH, and NAV 1's receiver reports the approach's frequency.
+  udb_intf_reset_mapping();
+  rte_store st;
+  uint8_t* r = st.route(0, {id_of("XILS", 0)});
+  kf::put_u32(r, RTE_REC_APPR_APT, id_of("XILS", 0));
+  r[RTE_REC_APPR_IDX] = 0;
+  uint32_t appr_freq = 0;
+  udb_rte_appr_nav_freq(0, &appr_freq);
+  ASSERT_EQ(appr_freq, 109500u);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{176, 20}, {183, 20}}), nullptr);
+  kf::bytes vlc(20, 0);
+  utl_put_le32(vlc.data() + 4, 109500);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 176, vlc);
+  uint32_t tuned = 0;
+  ASSERT_TRUE(iop_nav_get_radio_freq(2, &tuned));
+  put_posn(38.1, -96.0);
+  prx_tick();
+  set_nav1(109500);
+  for (int i = 0; i < 3; ++i) prx_tick();
+  EXPECT_STREQ(prx_rgn->tuned_navaid[0].ident, "INTH");
+  EXPECT_EQ(prx_rgn->tuned_navaid[0].appr_idx, 0);
+  // The receiver tuned elsewhere: the farther one again.
+  utl_put_le32(vlc.data() + 4, 110300);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 176, vlc);
+  set_nav1(110300);
+  prx_tick();
+  set_nav1(109500);
+  for (int i = 0; i < 3; ++i) prx_tick();
+  EXPECT_STREQ(prx_rgn->tuned_navaid[0].ident, "ISTH");
+  udb_intf_reset_mapping();
 }
 
 TEST_F(PrxNrst, ANav1ChangeResetsRecord0AtOnceAndShowsItsStationWithinEightTicks) {
