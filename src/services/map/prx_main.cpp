@@ -37,6 +37,7 @@ enum : uint32_t {
 constexpr float COS_LAT_MIN = 3.9196398e-6f;
 constexpr float APT_LEN_MAX = 7620.093f;
 constexpr float SUA_BUF_MAX = 10000.f;
+constexpr float SUA_BUF_DFLT = 60.96f;
 constexpr double EARTH_RADIUS_M = 6371008.8;
 constexpr float VERT_ACC_NONE = 10000.f;
 
@@ -94,7 +95,37 @@ void report(uint32_t line, const char* what) { UTL_rpt_err(SRC, line, 0, what); 
 
 // ---- the searches of the cycle ----
 
-void reload_sua_cfg() {}
+// The airspace settings from the registry: the altitude buffer (60.96 m when missing or outside
+// 0..10000) and the eight group settings (0 when missing); when any was missing all nine are
+// written back. The published airspaces are emptied.
+void reload_sua_cfg() {
+  float buf = SUA_BUF_DFLT;
+  uint8_t cfg[8] = {};
+  bool missing = REG_read_or_assert(TAG_SUA_ALT_BUF, &buf, 4) != 0;
+  if (missing || !(buf >= 0.f && buf <= SUA_BUF_MAX)) {
+    buf = SUA_BUF_DFLT;
+    missing = true;
+  }
+  for (uint32_t i = 0; i < 8; ++i) {
+    if (REG_read_or_assert(TAG_SUA_ALERT0 + i, &cfg[i], 1) != 0) {
+      cfg[i] = 0;
+      missing = true;
+    }
+  }
+  {
+    rgn_lock lk;
+    if (lk.held) {
+      prx_rgn->sua_alt_buffer = buf;
+      memcpy(prx_rgn->sua_alert_cfg, cfg, sizeof cfg);
+      prx_rgn->sua_list.count = 0;
+    }
+  }
+  if (!missing) return;
+  // Settings the registry does not take stay in the region for this run.
+  bool ok = REG_write(TAG_SUA_ALT_BUF, &buf, 4) == 0;
+  for (uint32_t i = 0; i < 8; ++i) ok &= REG_write(TAG_SUA_ALERT0 + i, &cfg[i], 1) == 0;
+  if (!ok) report(LINE_REG_WRITE, "airspace settings");
+}
 
 // Step 4 of the tick: on phase 4 the list of the countdown, the pending navaid records and the
 // re-sort of every list; on the other phases the pending navaid records only.
@@ -203,11 +234,13 @@ void jump_check(const uint8_t* p) {
   if (p[0] == 0) return;
   double now[2] = {0, 0};
   pvt_intf_get_posn(0, now);
-  rgn_lock lk;
-  if (!lk.held) return;
-  if (!(dist_m(now, prx_rgn->posn) > PRX_JUMP_M)) return;
-  prx_rgn->acc_site_nrst.count = 0;
-  reset_lists_locked();
+  {
+    rgn_lock lk;
+    if (!lk.held) return;
+    if (!(dist_m(now, prx_rgn->posn) > PRX_JUMP_M)) return;
+    prx_rgn->acc_site_nrst.count = 0;
+    reset_lists_locked();
+  }
   reload_sua_cfg();
 }
 
@@ -266,6 +299,8 @@ void remove_user_wpt(uint32_t id) {
 extern "C" {
 
 const prx_task_state* prx_state(void) { return &g; }
+
+void prx_sua_reload_cfg(void) { reload_sua_cfg(); }
 
 int32_t prx_cycle_work(int32_t countdown) {
   switch (countdown) {
