@@ -196,18 +196,16 @@ uint32_t payload_of(uint32_t code) {
   }
 }
 
-void reply(uint32_t from, bool is_rqst, const void* data, uint32_t size) {
+void reply(uint32_t from, bool is_rqst, const void* data, uint32_t size, int32_t result = 0) {
   if (!is_rqst) return;
-  tsk_reply_type r{const_cast<void*>(data), size, 0};
+  tsk_reply_type r{const_cast<void*>(data), size, result};
   tsk_usr_reply_msg(from, &r);
 }
 
-// An elevation reply: status byte (1 found) and metres (1e25 when none).
+// An elevation reply: the metres (1e25 when none), with the status (1 found) as the reply's
+// result, as the proximity client reads it.
 void reply_elev(uint32_t from, bool is_rqst, bool found, float metres) {
-  uint8_t b[8] = {};
-  b[0] = found ? 1 : 0;
-  memcpy(b + 4, &metres, 4);
-  reply(from, is_rqst, b, sizeof b);
+  reply(from, is_rqst, &metres, sizeof metres, found ? 1 : 0);
 }
 
 // A position of a request: latitude within the poles, longitude within a circle either way.

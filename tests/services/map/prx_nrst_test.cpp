@@ -24,7 +24,9 @@
 #include "fake_fixture.h"
 #include "prx.h"
 #include "prx_intf.h"
+#include "prx_elev.h"
 #include "prx_nrst.h"
+#include "usr_set.h"
 #include "pvt_intf.h"
 #include "utl_bytes.h"
 
@@ -373,6 +375,65 @@ TEST_F(PrxNrst, TheDemoDatabasesNearestAirports) {
   expect_list(prx_rgn->nrst_list[5], scan(ADB_CLS_APT, 39.0, -95.0), 606 * 606, "demo list 5");
   prx_nrst_build_list(3);
   EXPECT_GT(prx_rgn->nrst_list[3].count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The proximity client's requests answered by the task's own request handling: the kernel
+// double hands each request to prx_serve and returns the task's reply.
+class PrxClnt : public PrxNrst {
+ protected:
+  void SetUp() override {
+    PrxNrst::SetUp();
+    if (IsSkipped()) return;
+    kf::set_replier(38, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+      const size_t before = kf::replies().size();
+      prx_serve(rq.data(), static_cast<uint32_t>(rq.size()), 9, true);
+      if (kf::replies().size() == before) return 16;   // no reply: the sender times out
+      const kf::reply_rec& r = kf::replies().back();
+      const uint32_t n = static_cast<uint32_t>(r.data.size()) < rp->size ? static_cast<uint32_t>(r.data.size()) : rp->size;
+      if (rp->buf && n) memcpy(rp->buf, r.data.data(), n);
+      rp->size = n;
+      rp->result = r.result;
+      return 0;
+    });
+    prx_intf_reset_mapping();
+  }
+  void TearDown() override {
+    kf::set_replier(38, nullptr);
+    prx_intf_reset_mapping();
+    PrxNrst::TearDown();
+  }
+};
+
+TEST_F(PrxClnt, NearestSearchesAndPathElevationsComeFromTheTask) {
+  const float here[2] = {static_cast<float>(39.0 * DEG), static_cast<float>(-95.0 * DEG)};
+  prx_nrst_list l{};
+  prx_intf_find_nrst(10, here, 1e6f, 0, &l);
+  uint32_t ids[25];
+  const uint32_t n = prx_find_nrst(10, here[0], here[1], 1e6f, 0, ids);
+  ASSERT_GT(n, 0u);
+  ASSERT_EQ(l.count, static_cast<int32_t>(n));
+  for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(l.id[i], ids[i]) << i;
+  EXPECT_EQ(std::find(l.id, l.id + l.count, id_of("XVC", 3)), l.id + l.count);   // class 6
+
+  uint32_t vor = 0;
+  prx_intf_find_nrst_vor(id_of("XDM1", 0), &vor);
+  EXPECT_EQ(vor, id_of("DMV", 3));
+
+  // The path elevation: metres with the found flag as the reply's result, from the height grid of
+  // the fixture model (38 and 39 N, 120 to 91 W).
+  const double a[2] = {38.5 * DEG, -95.5 * DEG}, b[2] = {38.5 * DEG, -94.5 * DEG};
+  float m = 0;
+  const uint8_t found = prx_intf_get_path_alt(a, b, &m);
+  float want = 0;
+  ASSERT_TRUE(prx_elev_on_path(a, b, &want));
+  EXPECT_EQ(found, 1);
+  EXPECT_FLOAT_EQ(m, want);
+  const double far[2] = {10 * DEG, 10 * DEG};
+  EXPECT_EQ(prx_intf_get_path_alt(far, b, &m), 0);
 }
 
 }  // namespace
