@@ -18,6 +18,7 @@
 #include "hwm_usr.h"
 #include "iop_nav_intf.h"
 #include "map_rte_mem.h"
+#include "nav_intf_rqst.h"
 #include "prx.h"
 #include "prx_intf.h"
 #include "reg_usr.h"
@@ -648,7 +649,9 @@ void prx_navaid_appr_check(void) {
 }
 
 void prx_nrst_sort_all(bool sites) {
-  // The client's sorts take the region semaphore themselves: the lists are copied out first.
+  // The client's sorts read the region through its own mapping (without one its sort empties
+  // the ids) and take the region semaphore themselves: the lists are copied out first.
+  if (!prx_intf_is_attached()) return;
   prx_nrst_rec lists[PRX_LISTS];
   int16_t site[PRX_SITES_MAX];
   int16_t site_n = 0;
