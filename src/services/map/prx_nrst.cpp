@@ -13,16 +13,19 @@
 #include "adb_freq_site.h"
 #include "adb_grid.h"
 #include "adb_hdr.h"
+#include "adb_leg.h"
 #include "adb_wpt.h"
 #include "cdp_freq_intf.h"
 #include "hwm_usr.h"
 #include "iop_nav_intf.h"
 #include "map_rte_mem.h"
+#include "nav_geo.h"
 #include "nav_intf_rqst.h"
 #include "prx.h"
 #include "prx_intf.h"
 #include "reg_usr.h"
 #include "rte_intf.h"
+#include "rte_leg.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 
@@ -41,6 +44,8 @@ constexpr float APT_LEN_MAX = 7620.093f;
 constexpr float FT_PER_M = 3.2808f;
 constexpr uint8_t CLS_ANY = 16;
 constexpr uint8_t NO_IDX = 255;
+constexpr uint32_t SEGS_MAX = 32;
+constexpr uint8_t HDG_TRUE = 1;
 
 struct rgn_lock {
   bool held;
@@ -338,7 +343,48 @@ double flat_dist2(double lat1, double lon1, double lat2, double lon2) {
   return x * x + y * y;
 }
 
-// The first approach of the airport of kind 2..6 whose reference navaid is the station.
+// The fixes of the first legs of approach j with the fix roles 2 and 3 (0x3FFFF when none).
+void appr_role_fixes(uint32_t apt, uint32_t j, uint32_t* role2, uint32_t* role3) {
+  *role2 = *role3 = PRX_NO_ID;
+  for (uint32_t k = 0; k < SEGS_MAX; ++k) {
+    adb_trans_rec t{};
+    if (!adb_appr_get_trans_name(apt, j, k, &t)) return;
+    uint32_t at = t.leg_ofst;
+    for (uint32_t i = 0; i < t.leg_cnt && at != 0xFFFFFF; ++i) {
+      uint8_t leg[RTE_LEG_SIZE];
+      adb_appr_get_leg(apt, &at, leg);
+      if (leg[RTE_LEG_OFS_TYPE] == RTE_LEG_EMPTY) break;
+      const uint32_t fix = utl_get_le32(leg + RTE_LEG_OFS_WPT);
+      if (leg[RTE_LEG_OFS_KIND] == 2 && *role2 == PRX_NO_ID) *role2 = fix;
+      if (leg[RTE_LEG_OFS_KIND] == 3 && *role3 == PRX_NO_ID) *role3 = fix;
+    }
+  }
+}
+
+// The true course from a waypoint to a position; false when the waypoint has none.
+bool course_to(uint32_t from, const double* to, float* crs) {
+  double p[2];
+  adb_wpt_get_posn(0, from, p);
+  if (from == PRX_NO_ID || !(std::fabs(p[0]) <= M_PI / 2 && std::fabs(p[1]) <= M_PI)) return false;
+  float dist = 0;
+  NAV_geodesic(p, to, HDG_TRUE, &dist, crs);
+  return std::isfinite(*crs);
+}
+
+// The localizer's course as the approach flies it: from the approach's fix of role 2 to the
+// station, turned round for approaches of kind 4.
+void loc_appr_course(prx_navaid_rec* n, uint8_t kind) {
+  uint32_t r2, r3;
+  appr_role_fixes(n->apt_id, n->appr_idx, &r2, &r3);
+  const double st[2] = {n->posn[0], n->posn[1]};
+  float crs;
+  if (!course_to(r2, st, &crs)) return;
+  if (kind == 4) crs = static_cast<float>(std::remainder(static_cast<double>(crs) + M_PI, 2 * M_PI));
+  n->crs = crs;
+}
+
+// The first approach of the airport of kind 2..6 whose reference navaid is the station, and
+// its course.
 void loc_appr_index(prx_navaid_rec* n) {
   n->appr_idx = NO_IDX;
   const uint32_t cnt = adb_apt_get_appr_cnt(n->apt_id);
@@ -347,6 +393,7 @@ void loc_appr_index(prx_navaid_rec* n) {
     if (adb_appr_get_info(n->apt_id, j, &a) != 0) continue;
     if (a.kind >= 2 && a.kind <= 6 && a.ref == n->wpt_id) {
       n->appr_idx = static_cast<uint8_t>(j);
+      loc_appr_course(n, a.kind);
       return;
     }
   }
@@ -399,6 +446,8 @@ void loc_appr_match(prx_navaid_rec* n, uint32_t receiver, const double* here) {
     adb_loc_info l{};
     if (adb_apt_get_navaid(apt, static_cast<uint32_t>(pick), &l)) take_loc(n, apt, static_cast<uint32_t>(pick), l);
     n->appr_idx = appr;
+    adb_appr_info a{};
+    if (adb_appr_get_info(apt, appr, &a) == 0) loc_appr_course(n, a.kind);
     return;
   }
   if (pick < 0) {
@@ -447,6 +496,13 @@ void vor_appr_check(prx_navaid_rec* n, const vor_appr& a) {
       n->appr_idx = a.idx;
       n->apt_id = a.apt;
       n->in_appr = 1;
+      // The approach leg: from the fix of role 2 to the fix of role 3.
+      uint32_t r2, r3;
+      appr_role_fixes(a.apt, a.idx, &r2, &r3);
+      double to[2];
+      adb_wpt_get_posn(0, r3, to);
+      float crs;
+      if (r3 != PRX_NO_ID && std::fabs(to[0]) <= M_PI / 2 && course_to(r2, to, &crs)) n->appr_crs = crs;
     }
     return;
   }

@@ -2,7 +2,7 @@
 # The nearest-list tests' aviation database model: the fixture model with, around 39 N 95 W,
 # 40 small airports on a spiral from 20 to 176 NM (4000 ft asphalt, every fifth one 2000 ft
 # turf), an airport with an ILS frequency at both ends of its runway (an approach of kind 2 on
-# one of them), VORs of the types the lists skip, and three sites of the second site table.
+# one of them, one of kind 8 on a VOR), VORs of the types the lists skip, and three sites of the second site table.
 # Usage: prx_nrst_model.py FIXTURE.json OUT.json
 import json
 import math
@@ -40,7 +40,11 @@ def main():
             # An approach of kind 2 on the northern localizer.
             'approaches': [{'kind': 2, 'name': 'IL18', 'ref': {'pt': 8, 'idx': 0}, 'segments': [
                 {'kind': 1, 'name': 'IL18', 'legs': [{'type': 'IF', 'fix': 'VOR:XVA', 'role': 2},
-                                                     {'type': 'TF', 'fix': {'pt': 8, 'idx': 0}, 'role': 3}]}]}]}})
+                                                     {'type': 'TF', 'fix': {'pt': 8, 'idx': 0}, 'role': 3}]}]},
+                           # A VOR approach (kind 8) on XVA.
+                           {'kind': 8, 'name': 'VOR18', 'ref': 'VOR:XVA', 'segments': [
+                               {'kind': 1, 'name': 'VOR18', 'legs': [{'type': 'IF', 'fix': 'INT:DEMOA', 'role': 2},
+                                                                     {'type': 'TF', 'fix': 'VOR:XVA', 'role': 3}]}]}]}})
     for ident, (lat, lon), vtype, code in (('XVA', (39.4, -95.2), 0, 60), ('XVB', (39.05, -95.05), 2, 62),
                                            ('XVC', (39.02, -95.01), 6, 64), ('XVD', (39.03, -95.02), 3, 66)):
         m['vors'].append({'ident': ident, 'lat': lat, 'lon': lon, 'rgn': 'ZZ', 'freq_code': code,

@@ -126,6 +126,14 @@ class PrxNrst : public FakeKernelTest {
   }
 };
 
+// The initial great-circle course from a waypoint to a position (radians, -pi..pi).
+double course(uint32_t from, double lat2, double lon2) {
+  double p[2];
+  adb_wpt_get_posn(0, from, p);
+  const double dl = lon2 - p[1];
+  return std::atan2(std::sin(dl) * std::cos(lat2), std::cos(p[0]) * std::sin(lat2) - std::sin(p[0]) * std::cos(lat2) * std::cos(dl));
+}
+
 TEST_F(PrxNrst, ListsHoldTheNearestOfAPlainScanAndTheRadiusFollowsThem) {
   // All airports: more than 31 within 606 units, so only the nearest 31 stay and the radius
   // shrinks to just past the 31st.
@@ -294,6 +302,8 @@ TEST_F(PrxNrst, AnIlsFrequencyOfBothRunwayEndsTakesTheFartherLocalizer) {
   EXPECT_STREQ(prx_rgn->tuned_navaid[0].ident, "INTH");
   EXPECT_EQ(prx_rgn->tuned_navaid[0].has_gs, 1);
   EXPECT_EQ(prx_rgn->tuned_navaid[0].appr_idx, 0);   // the airport's approach of kind 2 on it
+  // Its course: from the approach's fix of role 2 (XVA) to the station.
+  EXPECT_NEAR(prx_rgn->tuned_navaid[0].crs, course(id_of("XVA", 3), 38.29 * DEG, -96.0 * DEG), 0.01);
 }
 
 TEST_F(PrxNrst, TheLoadedApproachPicksItsLocalizerOfTheFrequency) {
@@ -319,6 +329,7 @@ TEST_F(PrxNrst, TheLoadedApproachPicksItsLocalizerOfTheFrequency) {
   for (int i = 0; i < 3; ++i) prx_tick();
   EXPECT_STREQ(prx_rgn->tuned_navaid[0].ident, "INTH");
   EXPECT_EQ(prx_rgn->tuned_navaid[0].appr_idx, 0);
+  EXPECT_NEAR(prx_rgn->tuned_navaid[0].crs, course(id_of("XVA", 3), 38.29 * DEG, -96.0 * DEG), 0.01);
   // The receiver tuned elsewhere: the farther one again.
   utl_put_le32(vlc.data() + 4, 110300);
   kf::iop_store_pkt(kf::IOP_STORE_B, 176, vlc);
@@ -327,6 +338,44 @@ TEST_F(PrxNrst, TheLoadedApproachPicksItsLocalizerOfTheFrequency) {
   set_nav1(109500);
   for (int i = 0; i < 3; ++i) prx_tick();
   EXPECT_STREQ(prx_rgn->tuned_navaid[0].ident, "ISTH");
+  udb_intf_reset_mapping();
+}
+
+TEST_F(PrxNrst, ATunedVorUsedByTheLoadedVorApproachIsMarkedAndUnmarked) {
+  udb_intf_reset_mapping();
+  rte_store st;
+  const uint32_t xils = id_of("XILS", 0), xva = id_of("XVA", 3);
+  uint8_t* r = st.route(0, {xils});
+  kf::put_u32(r, RTE_REC_APPR_APT, xils);
+  r[RTE_REC_APPR_IDX] = 1;   // VOR18, kind 8, on XVA
+  set_nav1(111000);          // XVA: 108000 + 50 x 60 kHz
+  for (int i = 0; i < 3; ++i) prx_tick();
+  const prx_navaid_rec& n = prx_rgn->tuned_navaid[0];
+  ASSERT_EQ(n.wpt_id, xva);
+  EXPECT_EQ(n.in_appr, 1);
+  EXPECT_EQ(n.appr_idx, 1);
+  EXPECT_EQ(n.apt_id, xils);
+  // The approach leg: from DEMOA (role 2) to XVA (role 3).
+  double v[2];
+  adb_wpt_get_posn(0, xva, v);
+  EXPECT_NEAR(n.appr_crs, course(id_of("DEMOA", 1), v[0], v[1]), 0.01);
+  // Another approach loaded (the ILS, kind 2): unmarked, the approach's airport kept.
+  r[RTE_REC_APPR_IDX] = 0;
+  prx_tick();
+  EXPECT_EQ(n.in_appr, 0);
+  EXPECT_EQ(n.apt_id, xils);
+  // Marked again with the VOR approach; then none loaded: airport, course and index forgotten.
+  r[RTE_REC_APPR_IDX] = 1;
+  prx_tick();
+  EXPECT_EQ(n.in_appr, 1);
+  r[RTE_REC_APPR_IDX] = 255;
+  kf::put_u32(r, RTE_REC_APPR_APT, 0x3FFFF);
+  prx_tick();
+  EXPECT_EQ(n.in_appr, 0);
+  EXPECT_EQ(n.apt_id, 0x3FFFFu);
+  EXPECT_EQ(n.appr_crs, PRX_TWO_PI);
+  EXPECT_EQ(n.appr_idx, 255);
+  EXPECT_EQ(n.wpt_id, xva);
   udb_intf_reset_mapping();
 }
 
