@@ -251,6 +251,22 @@ TEST_F(PrxNrst, TheAirportCriteriaSelectList0) {
   EXPECT_TRUE(asphalt);
 }
 
+TEST_F(PrxNrst, ACriteriaNoticeEmptiesList0AndTheNinthTickRefillsIt) {
+  for (int i = 0; i < 12; ++i) prx_tick();
+  ASSERT_GT(prx_rgn->nrst_list[0].count, 0);
+  uint8_t m[36] = {};
+  utl_put_le32(m + 4, 3026);
+  prx_serve(m, 8, 9, false);
+  EXPECT_EQ(prx_rgn->nrst_list[0].count, 0);
+  EXPECT_EQ(prx_rgn->nrst_list[0].radius, 606);
+  for (int i = 1; i <= 8; ++i) {
+    prx_tick();
+    EXPECT_EQ(prx_rgn->nrst_list[0].count, 0) << "tick " << i;
+  }
+  prx_tick();
+  EXPECT_EQ(prx_rgn->nrst_list[0].count, 31);
+}
+
 TEST_F(PrxNrst, TheSecondSiteListTakesTheNearestSites) {
   put_posn(39.0, -95.05);   // nearer the western of the two sites 0.5 degrees either side
   prx_tick();
