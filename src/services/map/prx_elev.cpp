@@ -2,6 +2,7 @@
 // of each 1-degree cell (hundreds of feet): boxes around samples one degree apart, segments of
 // samples, and great-circle paths cut into pieces of at most 5 degrees.
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
 
 #include <cmath>
 #include <cstdlib>

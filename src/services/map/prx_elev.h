@@ -13,12 +13,6 @@ extern "C" {
 void prx_elev_set_grid(prx_elev_grid_fn fn);
 bool prx_elev_at_point(const double* posn, float* metres);
 bool prx_elev_on_path(const double* p, const double* q, float* metres);
-// The same in hundreds of feet, raising *io to the path's maximum (io starts at -10000).
-bool prx_elev_on_path_ft100(const double* p, const double* q, int32_t* io);
-// The highest terrain of each leg of a stored route, sent to the user database.
-void prx_elev_rte_legs(uint8_t route);
-// The highest terrain to the end of the active leg and of the active route, into the region.
-void prx_elev_active_rte(void);
 // The aviation database's height grid, the proximity task's source.
 bool prx_elev_adb_grid(int32_t row, int32_t first_col, uint32_t count, int16_t* out);
 }

@@ -8,6 +8,7 @@
 #include "nav_intf.h"
 #include "prx.h"
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
 #include "rte_intf.h"
 #include "tsk_usr.h"
 #include "utl_posn.h"

@@ -7,6 +7,7 @@
 #include "nav_intf.h"
 #include "prx.h"
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
 #include "prx_nrst.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"

@@ -11,6 +11,7 @@
 #include "fake_fixture.h"
 #include "prx.h"
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
 #include "utl_bytes.h"
 #include "adb_wpt.h"
 #include "nav_intf.h"
