@@ -20,6 +20,7 @@
 #include "map_rte_mem.h"
 #include "rte_intf.h"
 #include "rte_store.h"
+#include "udb_wpt_rgn.h"
 #include "nav_intf_rqst.h"
 #include "fake_fixture.h"
 #include "prx.h"
@@ -161,6 +162,32 @@ TEST_F(PrxNrst, ListsHoldTheNearestOfAPlainScanAndTheRadiusFollowsThem) {
   prx_nrst_build_list(2);
   EXPECT_EQ(prx_rgn->nrst_list[2].count, 0);
   EXPECT_EQ(prx_rgn->nrst_list[2].radius, 2 + 91);
+}
+
+TEST_F(PrxNrst, TheUserWaypointListTakesTheUserDatabasesWaypoints) {
+  // Five user waypoints north of 39 N 95 W at 10, 40, 80, 150 and 400 NM (about 1 unit per 0.33
+  // NM); the last is beyond the 606-unit radius.
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  udb_intf_reset_mapping();
+  std::vector<udbr::wpt> w;
+  const double nm[5] = {80, 10, 400, 150, 40};
+  for (uint32_t i = 0; i < 5; ++i)
+    w.push_back(udbr::at(i, ("USR" + std::to_string(i)).c_str(), scir(39.0 + nm[i] / 60.0), scir(-95.0)));
+  udbr::build(w);
+  prx_nrst_build_list(4);
+  const prx_nrst_rec& l = prx_rgn->nrst_list[4];
+  ASSERT_EQ(l.count, 4);
+  EXPECT_EQ(std::vector<uint32_t>(l.id, l.id + 4), (std::vector<uint32_t>{1, 4, 0, 3}));
+  EXPECT_EQ(l.radius, 606);
+  // Removed by request 0x8009: the later entries move up, the radius back to 606.
+  prx_rgn->nrst_list[4].radius = 300;
+  uint8_t m[36] = {};
+  utl_put_le16(m, 0x8009);
+  utl_put_le32(m + 4, 4);
+  prx_serve(m, 8, 9, false);
+  EXPECT_EQ(std::vector<uint32_t>(l.id, l.id + 3), (std::vector<uint32_t>{1, 0, 3}));
+  EXPECT_EQ(l.radius, 606);
+  udb_intf_reset_mapping();
 }
 
 TEST_F(PrxNrst, VorListsSkipTheirClassesAndClassSixIsNeverFound) {
