@@ -129,6 +129,24 @@ TEST_F(TdbLook, AWideCorridorTestsItsOuterCellsBesideTheirOwnPathCell) {
   EXPECT_EQ(n, 1);
 }
 
+TEST_F(TdbLook, APathIntoABandOfWiderColumnsReadsItsCellsInItsOwnSpacing) {
+  // Band S as above from the equator to row 120, band N above it with 2000-unit columns; a ridge
+  // in band N's row 130 from 104 to 96 samples west (four of its columns).
+  tdbgen::terrain_spec t;
+  t.layers = {{{0, -2 * BLK, BLK, 0, BLK, BLK, S, S, 120, 120, 0},
+               {BLK, -2 * BLK, 2 * BLK, 0, BLK, BLK, S, 2 * S, 120, 60, 0}}};
+  const auto db = tdbgen::write_terrain(t, [](int32_t lat, int32_t lon) {
+    return lat / S == 130 && lon >= -104 * S && lon < -96 * S ? 900 : 100;
+  });
+  install(&db, nullptr, nullptr);
+  req.a_lat = 100 * S + S / 2;
+  req.b_lat = 140 * S + S / 2;
+  run();
+  std::set<std::pair<int32_t, int32_t>> want;
+  for (int32_t lon = -104 * S; lon < -96 * S; lon += 2 * S) want.insert({130 * S + S / 2, lon + S});
+  EXPECT_EQ(cells(terr), want);
+}
+
 TEST_F(TdbLook, AEqualToBGivesTwoEmptyListsWithoutReadingTheDatabases) {
   const auto t = terrain_db();
   const auto o = obst_db({});
