@@ -173,6 +173,9 @@ extern "C" uint32_t adb_sua_get_ref_wpt(uint32_t a) {
   return no == WPT_NO_NMBR ? ADB_WPT_NO_ID : adb_tbl_idx_to_wpt(ADB_CLS_APT, no);
 }
 
+// The airport the airspace record names, for the proximity task's alerts.
+extern "C" uint32_t adb_sua_get_apt(uint32_t a) { return adb_sua_get_ref_wpt(a); }
+
 extern "C" bool adb_sua_get_name(uint32_t a, uint32_t j, char* out) {
   if (!out) return false;
   out[0] = 0;

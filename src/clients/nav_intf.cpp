@@ -317,6 +317,21 @@ bool nav_intf_get_leg_posn(uint8_t n, int32_t* start, int32_t* end) {
   return true;
 }
 
+bool nav_intf_get_fp_posn(uint8_t i, float* out) {
+  // The route-sync part: point count at 8, 72-byte points from 116, latitude and longitude at +4.
+  constexpr uint32_t PT_CNT = 8, PTS = 116, PT_SIZE = 72, PT_MAX = 130;
+  out[0] = out[1] = 1e25f;
+  const uint8_t* d = data();
+  if (!d) return false;
+  smphr40 s;
+  if (!s.held) return false;
+  const uint8_t* sync = d + NAV_OFS_RTE_SYNC;
+  if (i >= sync[PT_CNT] || i >= PT_MAX) return false;
+  out[0] = f32(sync, PTS + PT_SIZE * i + 4);
+  out[1] = f32(sync, PTS + PT_SIZE * i + 8);
+  return true;
+}
+
 uint8_t NAV_get_mode(void) {
   const uint8_t* d = fresh();
   return d ? u8(d, NAV_OFS_MODE) : 0;

@@ -246,6 +246,24 @@ extern "C" void prx_intf_sort_by_dst(uint32_t count, uint32_t* id) {
   }
 }
 
+extern "C" void prx_intf_sort_sites(uint32_t count, int16_t* site) {
+  if (!site) return;
+  const uint8_t* r = region();
+  if (!r) return;
+  if (count > PRX_SITE_B_MAX) count = PRX_SITE_B_MAX;
+  uint32_t d[PRX_SITE_B_MAX];
+  {
+    prx_lock lk;
+    if (!lk.held) return;
+    site_measures(r, count, site, true, d);
+  }
+  bubble_sort(count, d, site, static_cast<int16_t*>(nullptr));
+}
+
+extern "C" uint32_t posn16_dst2(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2, float cos_lat) {
+  return geo_flat_dst2(lat1, lon1, lat2, lon2, cos_lat);
+}
+
 extern "C" void prx_intf_get_nrst_dst(uint32_t c, prx_nrst_list* out, float* dist25, float* crs25) {
   if (!out || !dist25 || !crs25) return;
   clear_list(out);

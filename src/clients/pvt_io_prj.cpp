@@ -167,6 +167,7 @@ extern "C" bool pvt_intf_get_rec1492(pvt_rec1492* out) {
 }
 
 extern "C" bool pvt_intf_get_fom(uint8_t selector, float* out) { return pvt_intf_get_f1476(selector, out); }
+extern "C" bool pvt_intf_get_vert_acc(uint8_t selector, float* out) { return pvt_intf_get_f1476(selector, out); }
 
 extern "C" bool pvt_intf_get_integ_rec(pvt_rec1492* out) { return pvt_intf_get_rec1492(out); }
 

@@ -184,6 +184,7 @@ TEST_F(AdbSua, TextsTypesNamesAndTheAssociatedWaypoint) {
   EXPECT_EQ(adb_sua_get_ref_wpt(1), 0x3FFFFu);
   EXPECT_EQ(adb_sua_get_ref_wpt(3), 0x3FFFFu);          // second table: none
   EXPECT_EQ(adb_sua_get_ref_wpt(6), 0x3FFFFu);
+  for (uint32_t a : {0u, 1u, 3u, 6u, 0x3FFFFu}) EXPECT_EQ(adb_sua_get_apt(a), adb_sua_get_ref_wpt(a)) << a;
 
   char lbl[25];
   ASSERT_TRUE(adb_sua_get_name(0, 1, lbl));

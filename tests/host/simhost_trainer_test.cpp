@@ -12,8 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -92,6 +97,49 @@ int run_cmd(const std::string& cmd, std::string* out) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
   int st = pclose(p);
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The demo database's airports nearest a position as GeodSolve measures them on WGS-84: waypoint
+// id and metres, nearest first. Positions come from the independent decoder of the database.
+std::vector<std::pair<double, uint32_t>> demo_airports_by_distance(double lat, double lon) {
+  std::vector<std::pair<double, uint32_t>> v;
+  std::string dump;
+  if (run_cmd("/usr/bin/python3 " + sh_quote(ADB_DECODER) + " " + sh_quote(DEMO_ADB), &dump) != 0) return v;
+  // Airport records: "ident=... id=N" then "lat=S (DEG) lon=S (DEG)".
+  std::vector<std::pair<uint32_t, std::string>> apts;
+  std::istringstream in(dump);
+  std::string line, geod_in;
+  bool airports = false;
+  uint32_t id = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("section ", 0) == 0) airports = line.find(" airports ") != std::string::npos;
+    const size_t at = line.find(" id=");
+    if (airports && line.find("ident=") != std::string::npos && at != std::string::npos) {
+      id = static_cast<uint32_t>(std::stoul(line.substr(at + 4)));
+      continue;
+    }
+    const size_t la = line.find("lat="), lo = line.find(" lon=");
+    if (!airports || id == 0 || la == std::string::npos || lo == std::string::npos) continue;
+    const std::string lat_deg = line.substr(line.find('(', la) + 1, line.find(')', la) - line.find('(', la) - 1);
+    const std::string lon_deg = line.substr(line.find('(', lo) + 1, line.find(')', lo) - line.find('(', lo) - 1);
+    apts.push_back({id, lat_deg + " " + lon_deg});
+    geod_in += std::to_string(lat) + " " + std::to_string(lon) + " " + lat_deg + " " + lon_deg + "\n";
+    id = 0;
+  }
+  const fs::path f = fs::temp_directory_path() / ("geod_in_" + std::to_string(getpid()));
+  std::ofstream(f) << geod_in;
+  std::string out;
+  const int r = run_cmd("GeodSolve -i -p 3 < " + sh_quote(f.string()), &out);
+  fs::remove(f);
+  if (r != 0) return v;
+  std::istringstream g(out);
+  for (const auto& a : apts) {
+    double azi1, azi2, s12;
+    if (!(g >> azi1 >> azi2 >> s12)) return {};
+    v.push_back({s12, a.first});
+  }
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 // The kernel's screen capture: a bottom-up 24-bit bitmap of the 1024 x 768 screen.
@@ -294,6 +342,41 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   ASSERT_GE(h, 0);
   EXPECT_EQ(FIL_vfs_size(h), 12 + 0x100000);
   FIL_vfs_close(h);
+
+  // The proximity task (38) publishes what is near: its first tick fills list 5 with the demo
+  // database's airports nearest the stored position, 39 N 95 W, in the order GeodSolve's
+  // distances give, but for airports whose distances differ by less than the unit the list's
+  // 16-bit positions compare (about 611 m).
+  {
+    constexpr uint32_t PRX_SIZE = 0x57C, LIST5 = 12 + 200 + 5 * 128;
+    std::vector<uint8_t> prx(12 + PRX_SIZE);
+    auto read_prx = [&prx] {
+      const int32_t r = FIL_vfs_open("/shr_mem/prx_intf.shr", FIL_O_READ, 0);
+      if (r < 0) return false;
+      const bool whole = FIL_vfs_size(r) == 12 + PRX_SIZE &&
+                         FIL_vfs_read(r, prx.data(), static_cast<uint32_t>(prx.size())) == static_cast<int32_t>(prx.size());
+      FIL_vfs_close(r);
+      return whole;
+    };
+    EXPECT_TRUE(poll_until([&] { return read_prx() && (prx[LIST5] | prx[LIST5 + 1] << 8) > 0; }, START_MS));
+    const int32_t n = static_cast<int16_t>(prx[LIST5] | prx[LIST5 + 1] << 8);
+    EXPECT_EQ(n, 31);
+    const auto by_dist = demo_airports_by_distance(39.0, -95.0);
+    ASSERT_GT(by_dist.size(), 31u);
+    constexpr double UNIT_M = 6371000.0 * 2 * M_PI / 65536;
+    std::map<uint32_t, double> dist;
+    for (const auto& [d, id] : by_dist) dist[id] = d;
+    double prev = 0;
+    for (int32_t i = 0; i < n && i < 31; ++i) {
+      const uint8_t* e = prx.data() + LIST5 + 4 + 4 * i;
+      const uint32_t id = e[0] | e[1] << 8 | e[2] << 16 | static_cast<uint32_t>(e[3]) << 24;
+      ASSERT_TRUE(dist.count(id)) << "entry " << i << " id " << id;
+      EXPECT_GE(dist[id], prev - UNIT_M) << "entry " << i;
+      // Among the 31 nearest, up to ties at the last place.
+      EXPECT_LE(dist[id], by_dist[30].first + UNIT_M) << "entry " << i;
+      prev = std::max(prev, dist[id]);
+    }
+  }
 
   // The monitor (29) and the log task (26) run and own their regions.
   for (const auto& [proc, path, size] : {std::tuple<uint32_t, const char*, int64_t>{29, "/shr_mem/mon_main_intf.shr", 144228},

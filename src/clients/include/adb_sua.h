@@ -42,6 +42,8 @@ bool adb_sua_get_ctrl_txt(uint32_t a, char* out, uint8_t* len);
 uint32_t adb_sua_get_type(uint32_t a);
 bool adb_sua_get_alts(uint32_t a, adb_sua_alts* out);
 uint32_t adb_sua_get_ref_wpt(uint32_t a);
+// The airport the airspace record names; 0x3FFFF when none or out of range.
+uint32_t adb_sua_get_apt(uint32_t a);
 // Label name j of the airspace's table (char[25]); false and "" otherwise.
 bool adb_sua_get_name(uint32_t a, uint32_t j, char* out);
 const char* ADB_get_sua_group_name(uint32_t j);

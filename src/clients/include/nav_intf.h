@@ -162,6 +162,9 @@ float nav_intf_get_spd(void);
 bool NAV_get_hold_time(uint16_t* sec);
 // Start and end of the leg as semicircle pairs (latitude first).
 bool nav_intf_get_leg_posn(uint8_t leg, int32_t* start, int32_t* end);
+// Point i of the active flight plan (latitude, longitude in radians); false and 1e25 twice past
+// the plan's point count or without the navigation region.
+bool nav_intf_get_fp_posn(uint8_t i, float* out);
 uint8_t NAV_get_mode(void);
 bool NAV_get_obs(float* out);
 bool nav_intf_chk_actv_wpt(void);

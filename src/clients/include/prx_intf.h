@@ -111,6 +111,12 @@ void prx_intf_get_nrst_dst(uint32_t c, prx_nrst_list* out, float* dist25, float*
 // Sorts count ids (at most 31) by distance from the list position; without the region they
 // become 0x3FFFF.
 void prx_intf_sort_by_dst(uint32_t count, uint32_t* id);
+// Sorts count sites of the second communication-site table (at most 7) by their flat distance
+// from the list position; without the region or its semaphore the order stays as it is.
+void prx_intf_sort_sites(uint32_t count, int16_t* site);
+// The squared flat distance between two positions in 16-bit angle units: the longitude
+// difference scaled by cos_lat and truncated, both differences taken as signed 16-bit values.
+uint32_t posn16_dst2(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2, float cos_lat);
 // The ids at 1252 and the values at 1362 with their counts; empty without the region.
 void prx_intf_get_nrst_ids(prx_nrst_ids* ids, prx_p_vals* vals);
 // The 8 airspace alert settings and the altitude buffer V (60.96 when V is out of 0..10000);

@@ -62,6 +62,8 @@ bool pvt_intf_get_rec1492(pvt_rec1492* out);
 // The position-accuracy figure (the float at 1476 for three-dimensional fixes, halved for
 // selector 0); false otherwise.
 bool pvt_intf_get_fom(uint8_t selector, float* out);
+// The vertical accuracy figure of a three-dimensional fix (m; selector 1); false otherwise.
+bool pvt_intf_get_vert_acc(uint8_t selector, float* out);
 // The integrity record {byte at 1458, the five floats from 1492}; its float at offset 8 is the
 // horizontal integrity figure. Defaults and result as pvt_intf_get_rec1492.
 bool pvt_intf_get_integ_rec(pvt_rec1492* out);

@@ -100,6 +100,43 @@ struct tdb_apt_info {
   int32_t north, east, south, west;
 };
 
+// The look-ahead's request: the path from A (the aircraft) to B with the floor altitudes at both
+// ends (metres), the track (radians), the obstacle ranges (metres), the corridor's half-width
+// vector and the metres per radian east and north at the aircraft.
+struct tdb_taws_req {
+  int32_t a_lat, a_lon;
+  float a_alt;
+  int32_t b_lat, b_lon;
+  float b_alt;
+  float trk;
+  float rng_ahead, rng_aside;
+  int32_t off_lat, off_lon;
+  float east_scale, north_scale;
+};
+
+// The airport whose terrain grid the look-ahead reads (id 0x3FFFF: the terrain database).
+struct tdb_taws_apt_ref {
+  uint32_t id;
+  char key[8];
+  uint32_t unused;
+  int32_t lat, lon;
+};
+
+enum : uint32_t {
+  TDB_TAWS_HITS = 18,
+  TDB_TAWS_NO_APT = 0x3FFFF,
+};
+
+struct __attribute__((packed)) tdb_taws_hit {
+  int32_t lat, lon;
+  int16_t elev;
+};
+struct __attribute__((packed)) tdb_taws_hits {
+  uint16_t count;
+  tdb_taws_hit hit[TDB_TAWS_HITS];
+};
+static_assert(sizeof(tdb_taws_hit) == 10 && sizeof(tdb_taws_hits) == 182, "hit lists");
+
 // The sink of decoded rows: rows in this batch, columns per row, the result record, user word.
 using tdb_row_sink = void (*)(uint32_t rows, uint32_t cols, tdb_elev_pt* res, uint32_t user);
 // The sink of obstacle batches: the records in the output buffer, user word.
@@ -143,3 +180,8 @@ uint32_t tdb_read_apt_grid(const char* key, int32_t lat, int32_t lon, int16_t* b
 uint32_t tdb_get_obstacles(uint32_t cls, float alt, int32_t sw_lat, int32_t sw_lon, int32_t ne_lat, int32_t ne_lon,
                            tdb_obst_out* out, uint32_t capacity, tdb_obst_sink sink, uint32_t user);
 uint32_t tdb_elev_class(float alt, int16_t elev);
+
+// The terrain cells and obstacles that rise into the sloping floor of the corridor from A to B,
+// at most 18 of each; clearance lowers the floor altitude at A.
+void tdb_taws_look_ahead(const tdb_taws_req* req, int16_t clearance, const tdb_taws_apt_ref* apt,
+                         tdb_taws_hits* terr, tdb_taws_hits* obst);

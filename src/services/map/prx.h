@@ -131,6 +131,9 @@ struct prx_task_state {
   // The snapshot of the last tick.
   double posn[2];           // radians
   float gps_alt, trk, gs, vel[2];
+  uint8_t alt_valid;
+  float vert_acc;           // metres; 10000 when the fix gives none
+  float radii[2];           // earth radii of the position (m)
   uint32_t now_s;
 };
 
@@ -144,6 +147,8 @@ void prx_init(void);
 void prx_start(void);
 void prx_main_task(void);
 void prx_set_wx_ptr_ids(const int16_t* ids4);
+// Reads the airspace settings from the registry into the region (defaults written back).
+void prx_sua_reload_cfg(void);
 bool prx_rgn_is_valid_10(void);
 bool prx_rgn_is_valid_21(void);
 bool prx_rgn_all_valid(void);

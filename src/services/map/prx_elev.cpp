@@ -2,6 +2,7 @@
 // of each 1-degree cell (hundreds of feet): boxes around samples one degree apart, segments of
 // samples, and great-circle paths cut into pieces of at most 5 degrees.
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -190,6 +191,10 @@ bool prx_elev_at_point(const double* posn, float* metres) {
   const bool ok = box_max(lat_units(posn[0]), lon_units(posn[1]), &v);
   *metres = to_metres(ok, v);
   return ok;
+}
+
+bool prx_elev_on_path_ft100(const double* p, const double* q, int32_t* io) {
+  return path_max(lat_units(p[0]), lon_units(p[1]), lat_units(q[0]), lon_units(q[1]), p, q, io);
 }
 
 bool prx_elev_on_path(const double* p, const double* q, float* metres) {

@@ -49,6 +49,7 @@ void prx_init(void) {
 
 void prx_start(void) {
   prx_snapshot();
+  prx_sua_reload_cfg();
   if (prx_rgn && tsk_usr_reserve_smphr(PRX_SMPHR_RGN, PRX_SMPHR_RGN_MS) == 0) {
     prx_rgn->acc_site_nrst.count = 0;
     tsk_usr_release_smphr(PRX_SMPHR_RGN);

@@ -7,6 +7,8 @@
 #include "nav_intf.h"
 #include "prx.h"
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
+#include "prx_nrst.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
 #include "reg_usr.h"
@@ -36,7 +38,9 @@ enum : uint32_t {
 constexpr float COS_LAT_MIN = 3.9196398e-6f;
 constexpr float APT_LEN_MAX = 7620.093f;
 constexpr float SUA_BUF_MAX = 10000.f;
+constexpr float SUA_BUF_DFLT = 60.96f;
 constexpr double EARTH_RADIUS_M = 6371008.8;
+constexpr float VERT_ACC_NONE = 10000.f;
 
 prx_task_state g;
 
@@ -91,17 +95,52 @@ void restart_cycle() {
 void report(uint32_t line, const char* what) { UTL_rpt_err(SRC, line, 0, what); }
 
 // ---- the searches of the cycle ----
-// The nearest-list, airspace and path-elevation searches fill the region's records; until they
-// run here the records keep their reset values and only the cycle's bookkeeping is kept.
 
-void rebuild_list(int32_t list) {
-  if (list == PRX_LIST_APT) {
-    rgn_lock lk;
-    if (lk.held) prx_rgn->apt_list_ready = 1;
+// The airspace settings from the registry: the altitude buffer (60.96 m when missing or outside
+// 0..10000) and the eight group settings (0 when missing); when any was missing all nine are
+// written back. The published airspaces are emptied.
+void reload_sua_cfg() {
+  float buf = SUA_BUF_DFLT;
+  uint8_t cfg[8] = {};
+  bool missing = REG_read_or_assert(TAG_SUA_ALT_BUF, &buf, 4) != 0;
+  if (missing || !(buf >= 0.f && buf <= SUA_BUF_MAX)) {
+    buf = SUA_BUF_DFLT;
+    missing = true;
   }
+  for (uint32_t i = 0; i < 8; ++i) {
+    if (REG_read_or_assert(TAG_SUA_ALERT0 + i, &cfg[i], 1) != 0) {
+      cfg[i] = 0;
+      missing = true;
+    }
+  }
+  {
+    rgn_lock lk;
+    if (lk.held) {
+      prx_rgn->sua_alt_buffer = buf;
+      memcpy(prx_rgn->sua_alert_cfg, cfg, sizeof cfg);
+      prx_rgn->sua_list.count = 0;
+    }
+  }
+  if (!missing) return;
+  // Settings the registry does not take stay in the region for this run.
+  bool ok = REG_write(TAG_SUA_ALT_BUF, &buf, 4) == 0;
+  for (uint32_t i = 0; i < 8; ++i) ok &= REG_write(TAG_SUA_ALERT0 + i, &cfg[i], 1) == 0;
+  if (!ok) report(LINE_REG_WRITE, "airspace settings");
 }
 
-void reload_sua_cfg() {}
+// Step 4 of the tick: on phase 4 the list of the countdown, the pending navaid records and the
+// re-sort of every list; on the other phases the pending navaid records only.
+void nearest_step() {
+  if (g.phase != 4) {
+    prx_navaid_match_pending(-1);
+    return;
+  }
+  const int32_t work = prx_cycle_work(g.countdown);
+  if (work >= 0 && work < static_cast<int32_t>(PRX_LISTS)) prx_nrst_build_list(static_cast<uint32_t>(work));
+  if (work == SITES_WORK) prx_nrst_build_comm_list();
+  prx_navaid_match_pending(work);
+  prx_nrst_sort_all(work >= 0 && work < static_cast<int32_t>(PRX_LISTS));
+}
 
 // ---- tick ----
 
@@ -158,18 +197,16 @@ uint32_t payload_of(uint32_t code) {
   }
 }
 
-void reply(uint32_t from, bool is_rqst, const void* data, uint32_t size) {
+void reply(uint32_t from, bool is_rqst, const void* data, uint32_t size, int32_t result = 0) {
   if (!is_rqst) return;
-  tsk_reply_type r{const_cast<void*>(data), size, 0};
+  tsk_reply_type r{const_cast<void*>(data), size, result};
   tsk_usr_reply_msg(from, &r);
 }
 
-// An elevation reply: status byte (1 found) and metres (1e25 when none).
+// An elevation reply: the metres (1e25 when none), with the status (1 found) as the reply's
+// result, as the proximity client reads it.
 void reply_elev(uint32_t from, bool is_rqst, bool found, float metres) {
-  uint8_t b[8] = {};
-  b[0] = found ? 1 : 0;
-  memcpy(b + 4, &metres, 4);
-  reply(from, is_rqst, b, sizeof b);
+  reply(from, is_rqst, &metres, sizeof metres, found ? 1 : 0);
 }
 
 // A position of a request: latitude within the poles, longitude within a circle either way.
@@ -196,11 +233,13 @@ void jump_check(const uint8_t* p) {
   if (p[0] == 0) return;
   double now[2] = {0, 0};
   pvt_intf_get_posn(0, now);
-  rgn_lock lk;
-  if (!lk.held) return;
-  if (!(dist_m(now, prx_rgn->posn) > PRX_JUMP_M)) return;
-  prx_rgn->acc_site_nrst.count = 0;
-  reset_lists_locked();
+  {
+    rgn_lock lk;
+    if (!lk.held) return;
+    if (!(dist_m(now, prx_rgn->posn) > PRX_JUMP_M)) return;
+    prx_rgn->acc_site_nrst.count = 0;
+    reset_lists_locked();
+  }
   reload_sua_cfg();
 }
 
@@ -260,6 +299,8 @@ extern "C" {
 
 const prx_task_state* prx_state(void) { return &g; }
 
+void prx_sua_reload_cfg(void) { reload_sua_cfg(); }
+
 int32_t prx_cycle_work(int32_t countdown) {
   switch (countdown) {
     case 60: return PRX_LIST_ALL_APT;
@@ -288,8 +329,9 @@ void prx_snapshot(void) {
     elev = TDB_get_elev_point(semi_of(p[0]), semi_of(p[1]), nullptr);
     tsk_usr_release_smphr(PRX_SMPHR_TERR);
   }
-  const bool alt_ok = pvt_intf_get_gps_alt(&g.gps_alt);
-  (void)alt_ok;
+  g.alt_valid = pvt_intf_get_gps_alt(&g.gps_alt);
+  if (!pvt_intf_get_vert_acc(1, &g.vert_acc)) g.vert_acc = VERT_ACC_NONE;
+  if (!pvt_intf_get_earth_radii(&g.radii[0], &g.radii[1])) g.radii[0] = g.radii[1] = PRX_INVALID_F;
   const bool trk_ok = pvt_intf_get_trk(&g.trk);
   const bool gs_ok = pvt_intf_get_gs(&g.gs);
   const bool vel_ok = pvt_intf_get_2d_vel(g.vel);
@@ -328,15 +370,19 @@ void prx_tick(void) {
   if (--g.countdown <= 0) g.countdown = PRX_CYCLE;
   g.phase = g.countdown % 8;
   prx_snapshot();
-  if (g.phase == 4) {
-    const int32_t work = prx_cycle_work(g.countdown);
-    if (work >= 0 && work < static_cast<int32_t>(PRX_LISTS)) rebuild_list(work);
+  nearest_step();
+  if (g.recompute || g.countdown == PRX_CYCLE) {
+    g.recompute = 0;
+    prx_elev_active_rte();
   }
   check_nav_freqs();
-  if (g.recompute || g.countdown == PRX_CYCLE) g.recompute = 0;
+  prx_navaid_appr_check();
 }
 
-void prx_route_changed(void) { invalidate_route_elev(); }
+void prx_route_changed(void) {
+  prx_elev_rte_legs(0);
+  invalidate_route_elev();
+}
 
 void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
   if (!msg || len < 2) return;
@@ -365,9 +411,13 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       serve_elev(code, p, from, is_rqst);
       return;
     case PRX_RQ_NRST: {
+      float f[3];
+      memcpy(f, p + 4, sizeof f);
+      uint32_t ids[PRX_FIND_MAX];
+      const uint32_t n = prx_find_nrst(utl_get_le32(p), f[0], f[1], f[2], p[16], ids);
       uint8_t b[104];
-      utl_put_le32(b, 0);
-      for (uint32_t i = 0; i < 25; ++i) utl_put_le32(b + 4 + 4 * i, PRX_NO_ID);
+      utl_put_le32(b, n);
+      for (uint32_t i = 0; i < PRX_FIND_MAX; ++i) utl_put_le32(b + 4 + 4 * i, ids[i]);
       reply(from, is_rqst, b, sizeof b);
       return;
     }
@@ -376,7 +426,7 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       return;
     case PRX_RQ_NRST_VOR: {
       uint8_t b[4];
-      utl_put_le32(b, PRX_NO_ID);
+      utl_put_le32(b, prx_find_nrst_vor(utl_get_le32(p)));
       reply(from, is_rqst, b, sizeof b);
       return;
     }
@@ -398,6 +448,7 @@ void prx_serve(const uint8_t* msg, uint32_t len, uint32_t from, bool is_rqst) {
       return;
     }
     case PRX_RQ_LEG_ELEV:
+      prx_elev_rte_legs(p[0]);
       return;
     case PRX_RQ_USER_RMV:
       remove_user_wpt(utl_get_le32(p));

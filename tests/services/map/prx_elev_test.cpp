@@ -11,7 +11,15 @@
 #include "fake_fixture.h"
 #include "prx.h"
 #include "prx_elev.h"
+#include "prx_elev_rte.h"
 #include "utl_bytes.h"
+#include "adb_wpt.h"
+#include "nav_intf.h"
+#include "nav_intf_rqst.h"
+#include "rte_store.h"
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -183,6 +191,132 @@ TEST_F(PrxElev, TheAviationDatabasesHeightGrid) {
   float m = 0;
   ASSERT_TRUE(prx_elev_at_point(p, &m));
   EXPECT_FLOAT_EQ(m, 30 * 30.480371f);
+}
+
+}  // namespace
+
+namespace {
+
+// The route elevations of the task: the active flight plan of a navigation region the test
+// makes, and the legs of a stored route sent to the user database.
+class PrxElevRte : public PrxElev {
+ protected:
+  void SetUp() override {
+    PrxElev::SetUp();
+    prx_intf_reset_mapping();
+    nav_intf_reset_mapping();
+    prx_init();
+    ASSERT_NE(prx_rgn, nullptr);
+    prx_elev_set_grid(grid);
+    prx_rgn->posn[0] = static_cast<float>(38.5 * DEG);
+    prx_rgn->posn[1] = static_cast<float>(-99.5 * DEG);
+  }
+  void TearDown() override {
+    nav_intf_reset_mapping();
+    PrxElev::TearDown();
+  }
+  // Flight-plan points along 38.5 N at the longitudes, the active one `actv`.
+  static uint8_t* put_plan(const std::vector<double>& lons, uint8_t actv, uint8_t count) {
+    uint8_t* d = kf::nav_build_region();
+    kf::put_u8(d, NAV_OFS_RTE_STATE, 1);
+    kf::put_u8(d, NAV_OFS_LEG_CNT, count);
+    kf::put_u8(d, NAV_OFS_ACTV_LEG, actv);
+    uint8_t* sync = d + NAV_OFS_RTE_SYNC;
+    kf::put_u8(sync, 8, static_cast<uint8_t>(lons.size()));
+    for (size_t k = 0; k < lons.size(); ++k) {
+      kf::put_f32(sync, 116 + 72 * uint32_t(k) + 4, static_cast<float>(38.5 * DEG));
+      kf::put_f32(sync, 116 + 72 * uint32_t(k) + 8, static_cast<float>(lons[k] * DEG));
+    }
+    return d;
+  }
+};
+
+TEST_F(PrxElevRte, TheActiveLegAndTheRestOfThePlan) {
+  // Everything 1000 ft but 5000 ft in the cell of 38 N 98 W, on the leg after the active one.
+  g_peak = 50, g_peak_row = 38, g_peak_col = -98;
+  put_plan({-100.0, -99.0, -97.0}, 1, 3);
+  prx_elev_active_rte();
+  EXPECT_FLOAT_EQ(prx_rgn->leg_max_elev, 10 * 30.480371f);
+  EXPECT_FLOAT_EQ(prx_rgn->rte_max_elev, 50 * 30.480371f);
+  float f[2];
+  EXPECT_TRUE(nav_intf_get_fp_posn(2, f));
+  EXPECT_FALSE(nav_intf_get_fp_posn(3, f));
+  EXPECT_EQ(f[0], 1e25f);
+
+  // A cell without a value on the later leg (to 45 N): the active leg stays known, the route not.
+  g_hole_row = 42;
+  g_peak_row = 1000;
+  kf::put_f32(put_plan({-100.0, -99.0, -97.0}, 1, 3) + NAV_OFS_RTE_SYNC, 116 + 72 * 2 + 4, static_cast<float>(45.0 * DEG));
+  prx_elev_active_rte();
+  EXPECT_FLOAT_EQ(prx_rgn->leg_max_elev, 10 * 30.480371f);
+  EXPECT_EQ(prx_rgn->rte_max_elev, 1e25f);
+  g_hole_row = 1000;
+  // A point the plan does not hold ends the walk: the route unknown.
+  put_plan({-100.0, -99.0, -97.0}, 1, 4);
+  prx_elev_active_rte();
+  EXPECT_FLOAT_EQ(prx_rgn->leg_max_elev, 10 * 30.480371f);
+  EXPECT_EQ(prx_rgn->rte_max_elev, 1e25f);
+  // Past the last point: the route's lowest value, the leg unknown.
+  put_plan({-100.0, -99.0}, 2, 2);
+  prx_elev_active_rte();
+  EXPECT_EQ(prx_rgn->leg_max_elev, 1e25f);
+  EXPECT_FLOAT_EQ(prx_rgn->rte_max_elev, -10000 * 30.480371f);
+  // Navigation data not valid: both unknown.
+  kf::put_u8(put_plan({-100.0, -99.0, -97.0}, 1, 3), 676, 0);
+  prx_elev_active_rte();
+  EXPECT_EQ(prx_rgn->leg_max_elev, 1e25f);
+  EXPECT_EQ(prx_rgn->rte_max_elev, 1e25f);
+}
+
+TEST_F(PrxElevRte, EachLegOfAStoredRouteGoesToTheUserDatabase) {
+  std::ifstream f(PRX_NRST_DB, std::ios::binary);
+  if (!f.good()) GTEST_SKIP() << "no database " << PRX_NRST_DB;
+  kf::rgn_set(6, kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
+  adb_hdr_start();
+  // XDM1 (39 N 95 W) to XILS (38.35 N 96 W) to XDM2 (39.3 N 94.6 W), the second leg with a hole.
+  udb_intf_reset_mapping();
+  rte_store st;
+  auto id = [](const char* ident) {
+    for (uint32_t r = 0; r < adb_tbl_rec_cnt(0); ++r) {
+      char out[8] = {};
+      adb_wpt_get_db_ident(adb_tbl_idx_to_wpt(0, r), out);
+      if (std::string(out) == ident) return adb_tbl_idx_to_wpt(0, r);
+    }
+    return 0x3FFFFu;
+  };
+  st.route(2, {id("XDM1"), id("XILS"), id("XDM2")});
+  g_peak = 40, g_peak_row = 38, g_peak_col = -96;
+  g_hole_row = 1000;
+  kf::clear_sends();
+  uint8_t m[36] = {};
+  utl_put_le16(m, 0x8008);
+  m[4] = 2;
+  prx_serve(m, 5, 9, false);
+  std::vector<kf::sent> legs;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 20 && s.op() == 0x8013) legs.push_back(s);
+  ASSERT_EQ(legs.size(), 2u);
+  const struct {
+    uint8_t leg, flag;
+    uint16_t value;
+  } want[] = {{0, 1, 40}, {1, 1, 40}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(legs[i].data[4], 2);
+    EXPECT_EQ(legs[i].data[5], want[i].leg);
+    EXPECT_EQ(utl_get_le16(legs[i].data.data() + 8), want[i].value) << i;
+    EXPECT_EQ(legs[i].data[12], want[i].flag) << i;
+  }
+  // A cell without a value on both legs: found flag 0.
+  g_hole_row = 38;
+  kf::clear_sends();
+  prx_serve(m, 5, 9, false);
+  legs.clear();
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 20 && s.op() == 0x8013) legs.push_back(s);
+  ASSERT_EQ(legs.size(), 2u);
+  EXPECT_EQ(legs[0].data[12], 0);
+  EXPECT_EQ(legs[1].data[12], 0);
+  udb_intf_reset_mapping();
 }
 
 }  // namespace

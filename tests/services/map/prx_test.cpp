@@ -196,6 +196,43 @@ TEST_F(PrxTest, ANavFrequencyChangeResetsItsRecord) {
   EXPECT_EQ(prx_rgn->tuned_navaid[0].wpt_id, 0x3FFFFu);
 }
 
+TEST_F(PrxTest, TheAirspaceSettingsAreReadFromTheRegistryWithTheirDefaults) {
+  auto f32 = [](float v) {
+    kf::bytes b(4);
+    memcpy(b.data(), &v, 4);
+    return b;
+  };
+  // None stored: 60.96 m and all groups off, written back.
+  prx_start();
+  EXPECT_EQ(prx_rgn->sua_alt_buffer, 60.96f);
+  for (uint8_t c : prx_rgn->sua_alert_cfg) EXPECT_EQ(c, 0);
+  EXPECT_EQ(kf::reg_get(3013), f32(60.96f));
+  EXPECT_EQ(kf::reg_get(3021), kf::bytes{0});
+  // Stored ones are taken; a change notice of one of them reloads them.
+  kf::reg_set(3013, f32(121.92f));
+  kf::reg_set(3016, {2});
+  prx_rgn->sua_list.count = 3;
+  kf::bytes notice(4);
+  utl_put_le32(notice.data(), 3016);
+  send(1, notice);
+  EXPECT_EQ(prx_rgn->sua_alt_buffer, 121.92f);
+  EXPECT_EQ(prx_rgn->sua_alert_cfg[2], 2);
+  EXPECT_EQ(prx_rgn->sua_list.count, 0);
+  // A buffer outside 0..10000 m is replaced by the default and written back.
+  kf::reg_set(3013, f32(20000.f));
+  send(1, notice);
+  EXPECT_EQ(prx_rgn->sua_alt_buffer, 60.96f);
+  EXPECT_EQ(kf::reg_get(3013), f32(60.96f));
+  EXPECT_EQ(prx_rgn->sua_alert_cfg[2], 2);
+  // A write the registry refuses is logged; the settings stay in the region.
+  kf::reg_del(3014);
+  kf::reg_inject_write(3014, -5);
+  send(1, notice);
+  EXPECT_EQ(logged().back(), "prx_main 780");
+  EXPECT_EQ(prx_rgn->sua_alert_cfg[2], 2);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(PrxTest, RequestsOutOfRangeAreRefusedAndUnknownOnesLogged) {
   fill_lists();
   auto crit = [](uint8_t cls, float len) {
