@@ -58,6 +58,8 @@ bool iop_is_unit_type4_cnfgd(void);
 bool iop_strm_send_cmd(const uint8_t* data, uint8_t cmd);
 void iop_strm_send_time(void);
 void iop_strm_reset(void);
+// Clears the detector's strike data (the reset command and the time).
+void iop_strm_clear(void);
 // The detector region (read under semaphore 25): the configuration word, the time of the
 // oldest retained strike record, the first record newer than a time, and the fault-code
 // command (request {code, three bytes, confirm}; only code 20 is acted on).

@@ -1,4 +1,5 @@
-// The test application of the popup page tests.
+// The test application of the popup page tests (with MFD_PAGES_MAP, of the map page tests: the
+// map pages on their rows too).
 #include "mfd_pages_app.h"
 
 #include <array>
@@ -11,6 +12,9 @@
 #include "cdp_page_list.h"
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
+#ifdef MFD_PAGES_MAP
+#include "cdp_pg_map.h"
+#endif
 #include "krnl_fake.h"
 #include "tsk_usr.h"
 
@@ -45,6 +49,9 @@ static const own_row OWN[] = {
     {"TAWS ADVISORY", cdp_pg_taws_adv_hndlr},
     {"ACTIVE FLIGHT PLAN", cdp_pg_fpl_actv_hndlr},
     {"CONFIRM", cdp_pg_confirm_hndlr},
+#ifdef MFD_PAGES_MAP
+    {"NAVIGATION MAP", cdp_pg_map_nav},
+#endif
 };
 
 static const auto TEST_PAGES = table(std::make_integer_sequence<int, PAGES>{});

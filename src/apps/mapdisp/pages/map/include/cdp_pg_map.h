@@ -1,0 +1,71 @@
+// The map pages of the multi-function display: the page handlers, the geometry of their page
+// window per display size, and the helpers that every map page shares (the map field's list,
+// the page menu, the field's keys).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "cdp_fld_map.h"
+#include "cdp_main.h"
+#include "cdp_mfd_pages.h"
+
+enum : uint8_t {
+  CDP_MAP_KIND_NAV = 3,
+  CDP_MAP_KIND_STRM = 10,
+  CDP_MAP_KIND_TERR = 11,
+  CDP_MAP_KIND_TRFC = 12,
+  CDP_MAP_KIND_DL_WX = 15,
+  CDP_MAP_PAGE_SIZES = 3,
+  CDP_MAP_ROW_OWN = 50,          // the first of a page's own softkey rows
+};
+enum : uint32_t { CDP_FLD_MAP_TYPE = 0x43, CDP_FLD_WNDW_TYPE = 0x32 };
+
+enum : uint16_t {
+  CDP_TXT_MAP_SETUP = 2742,
+  CDP_TXT_DCLTR_MENU = 1101,
+  CDP_TXT_DCLTR_MENU_1 = 1098,
+  CDP_TXT_DCLTR_MENU_2 = 1099,
+  CDP_TXT_DCLTR_MENU_3 = 1100,
+  CDP_TXT_MEASURE = 2770,
+  CDP_TXT_MEASURE_STOP = 3926,
+  CDP_TXT_STRM_CLEAR = 896,
+  CDP_TXT_SHOW_CHART = 3778,
+  CDP_TXT_DCLTR = 1089,
+  CDP_TXT_DCLTR_1 = 1086,
+  CDP_TXT_DCLTR_2 = 1087,
+  CDP_TXT_DCLTR_3 = 1088,
+  CDP_TXT_SHW_CHRT = 3784,
+};
+
+// The page window of a map page in one display size.
+struct cdp_map_page_wnd {
+  int16_t x, y, w, h;
+};
+
+#pragma pack(push, 1)
+// A page's map field list: the map field's descriptor, its position and the list end.
+struct cdp_map_fld_list {
+  cdp_fld_map_desc d;
+  uint32_t pos;
+  uint32_t end;
+};
+#pragma pack(pop)
+static_assert(sizeof(cdp_map_fld_list) == 20);
+
+extern "C" {
+// ---- page handlers ----
+void cdp_pg_map_nav(cdp_ctx* ctx);
+
+// ---- shared by the map pages ----
+// The page window of the display size (sizes past the table take the first).
+cdp_map_page_wnd cdp_map_page_wnd_of(uint8_t size);
+// The map field list of the page window's size, flags word 2.
+void cdp_map_fld_list_init(cdp_map_fld_list* list, uint8_t size);
+// Runs the map field list with the current message; the field's dispatch result.
+uint8_t cdp_map_run_fld(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state* st);
+// True for the keys that the map field takes on every map page (joystick and range knob), and
+// with more set also direct-to, CLR and ENT.
+bool cdp_map_is_fld_key(uint16_t code, bool more);
+// The handler of the page-table row with that title, null when none.
+cdp_page_hndlr cdp_map_row_hndlr(const char* title);
+}
