@@ -51,6 +51,7 @@ static const own_row OWN[] = {
     {"CONFIRM", cdp_pg_confirm_hndlr},
 #ifdef MFD_PAGES_MAP
     {"NAVIGATION MAP", cdp_pg_map_nav},
+    {"STORMSCOPE\xAE", cdp_pg_map_strm},
 #endif
 };
 

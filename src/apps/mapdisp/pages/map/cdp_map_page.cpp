@@ -6,11 +6,12 @@
 #include "cdp_fld_utl.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_map.h"
+#include "cdp_skey.h"
 
 namespace {
 
 constexpr cdp_map_page_wnd WNDS[CDP_MAP_PAGE_SIZES] = {{151, 0, 873, 686}, {279, 0, 745, 686}, {279, 0, 745, 714}};
-constexpr uint8_t FLD_FLAGS = 2;
+constexpr uint8_t FLD_FLAGS = 2, SKEY_ABSENT = 2;
 
 enum : uint16_t { KEY_DRCT_TO = 28, KEY_CLR = 32, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53, KEY_RNG = 60 };
 
@@ -38,6 +39,12 @@ extern "C" uint8_t cdp_map_run_fld(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld
 extern "C" bool cdp_map_is_fld_key(uint16_t code, bool more) {
   if ((code >= KEY_JOY_FIRST && code <= KEY_JOY_LAST) || code == KEY_RNG) return true;
   return more && (code == KEY_DRCT_TO || code == KEY_CLR || code == KEY_ENT);
+}
+
+extern "C" void cdp_map_skey_absent(cdp_page_inst* page, uint8_t row) {
+  if (!page || !page->skey_rows || row >= page->skey_row_cnt) return;
+  static_cast<cdp_skey_row*>(const_cast<void*>(page->skey_rows))[row].state = SKEY_ABSENT;
+  page->skey_dirty = 1;
 }
 
 extern "C" cdp_page_hndlr cdp_map_row_hndlr(const char* title) {

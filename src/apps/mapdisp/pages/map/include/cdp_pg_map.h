@@ -55,6 +55,7 @@ static_assert(sizeof(cdp_map_fld_list) == 20);
 extern "C" {
 // ---- page handlers ----
 void cdp_pg_map_nav(cdp_ctx* ctx);
+void cdp_pg_map_strm(cdp_ctx* ctx);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).
@@ -66,6 +67,8 @@ uint8_t cdp_map_run_fld(cdp_ctx* ctx, cdp_map_fld_list* list, cdp_fld_map_state*
 // True for the keys that the map field takes on every map page (joystick and range knob), and
 // with more set also direct-to, CLR and ENT.
 bool cdp_map_is_fld_key(uint16_t code, bool more);
+// Makes a row of the page's own softkey table not available (at open, before the page is on top).
+void cdp_map_skey_absent(cdp_page_inst* page, uint8_t row);
 // The handler of the page-table row with that title, null when none.
 cdp_page_hndlr cdp_map_row_hndlr(const char* title);
 }
