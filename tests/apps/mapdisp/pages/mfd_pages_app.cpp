@@ -52,6 +52,7 @@ static const own_row OWN[] = {
 #ifdef MFD_PAGES_MAP
     {"NAVIGATION MAP", cdp_pg_map_nav},
     {"STORMSCOPE\xAE", cdp_pg_map_strm},
+    {"TERRAIN PROXIMITY", cdp_pg_map_terr},
 #endif
 };
 

@@ -56,6 +56,7 @@ extern "C" {
 // ---- page handlers ----
 void cdp_pg_map_nav(cdp_ctx* ctx);
 void cdp_pg_map_strm(cdp_ctx* ctx);
+void cdp_pg_map_terr(cdp_ctx* ctx);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).
