@@ -53,6 +53,7 @@ static const own_row OWN[] = {
     {"NAVIGATION MAP", cdp_pg_map_nav},
     {"STORMSCOPE\xAE", cdp_pg_map_strm},
     {"TERRAIN PROXIMITY", cdp_pg_map_terr},
+    {"TRAFFIC MAP", cdp_pg_map_trfc},
 #endif
 };
 

@@ -52,11 +52,31 @@ struct cdp_map_fld_list {
 #pragma pack(pop)
 static_assert(sizeof(cdp_map_fld_list) == 20);
 
+enum : uint32_t { CDP_MAP_TRFC_ITEMS = 8 };
+
+// The traffic page's data.
+struct cdp_map_trfc_data {
+  cdp_fld_map_state fld;   // first: the field's state pointer is the page data
+  uint8_t sel_flag;        // TAS or TIS chosen (never in this system)
+  uint8_t mute_pulse;      // the level last written to the aural-mute discrete
+  uint8_t mute_pend;       // MUTE presses not yet sent
+  uint8_t item_flags[CDP_MAP_TRFC_ITEMS];
+  uint16_t item_txt[CDP_MAP_TRFC_ITEMS];
+  cdp_pg_menu_def menu;
+  uint8_t sys_state;       // last traffic system state (kept under tag 10017)
+  uint8_t status;          // last traffic system status acted on
+  uint8_t tna_mute;        // "not available" mute (tag 9106)
+  uint8_t src_mode;        // last traffic source mode
+  uint32_t cmd_time;       // ms of the last mode command, 0 none
+  cdp_map_fld_list list;
+};
+
 extern "C" {
 // ---- page handlers ----
 void cdp_pg_map_nav(cdp_ctx* ctx);
 void cdp_pg_map_strm(cdp_ctx* ctx);
 void cdp_pg_map_terr(cdp_ctx* ctx);
+void cdp_pg_map_trfc(cdp_ctx* ctx);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).
