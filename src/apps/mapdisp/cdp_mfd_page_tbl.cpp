@@ -108,6 +108,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_STRM] = cdp_pg_map_strm;
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;
+  r[MFD_ROW_WX_RDR] = cdp_pg_map_wx_rdr;
   r[CDP_SYN_MAP_ROW] = cdp_pg_syn_map_hndlr;
   r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
   r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;

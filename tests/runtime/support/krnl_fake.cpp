@@ -33,6 +33,9 @@
 #include "utl_err.h"
 
 namespace kf {
+
+// The installation's radar test keys (empty after reset).
+static std::string g_rdr_test_keys;
 namespace {
 
 constexpr uint32_t QUEUE_DEPTH = 64;
@@ -284,6 +287,7 @@ uint32_t sent::u32(size_t at) const {
 
 void reset() {
   stop_all();
+  g_rdr_test_keys.clear();
   if (g) {
     for (auto& f : g->files) close(f.second.fd);
     remove_tree(g->root);
@@ -395,6 +399,8 @@ const std::vector<reg_wr>& reg_writes() { return st().reg_writes; }
 void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx], v, size); }
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
+void rdr_test_keys_set(const char* keys) { g_rdr_test_keys = keys ? keys : ""; }
+const char* rdr_test_keys() { return g_rdr_test_keys.c_str(); }
 void ftr_set_bytes(uint32_t item, const bytes& v) { st().ftr_bytes[item] = v; }
 uint32_t ftr_refreshes() { return st().ftr_refreshes; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
@@ -1138,6 +1144,7 @@ int32_t fil_zip_open_entry(fil_zip_arch*, const char*, uint32_t, const fil_zip_o
 const char* fil_zip_sys_files_password(void) { return "system"; }
 const char* fil_zip_splash_password(void) { return "splash"; }
 const char* fil_zip_chart_password(void) { return "chart"; }
+const char* SYS_get_rdr_test_keys(void) { return kf::rdr_test_keys(); }
 int32_t fil_zip_verify_range(fil_zip_arch*, int32_t, int32_t) { return ERR_OK; }
 int32_t fil_zip_open_entry_idx(fil_zip_arch*, int32_t, uint32_t, const fil_zip_open_prm*) { return ERR_NOENT; }
 int32_t fil_zip_close_ent(fil_zip_ent*) { return ERR_BADF; }

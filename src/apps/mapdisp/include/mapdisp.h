@@ -52,6 +52,7 @@ enum : uint16_t {
 enum : uint32_t {
   MFD_ROW_NAV_MAP = 0,
   MFD_ROW_TRFC = 1,
+  MFD_ROW_WX_RDR = 2,
   MFD_ROW_STRM = 3,
   MFD_ROW_TERR = 5,
   MFD_ROW_USR_WPT = 10,

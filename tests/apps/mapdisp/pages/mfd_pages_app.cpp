@@ -54,6 +54,7 @@ static const own_row OWN[] = {
     {"STORMSCOPE\xAE", cdp_pg_map_strm},
     {"TERRAIN PROXIMITY", cdp_pg_map_terr},
     {"TRAFFIC MAP", cdp_pg_map_trfc},
+    {"WEATHER RADAR", cdp_pg_map_wx_rdr},
 #endif
 };
 

@@ -71,12 +71,36 @@ struct cdp_map_trfc_data {
   cdp_map_fld_list list;
 };
 
+enum : uint32_t { CDP_MAP_RDR_STS = 52, CDP_MAP_RDR_ITEMS = 12 };
+
+// The weather radar page's data: the radar's reported, commanded and previous records and the
+// control state.
+struct cdp_map_rdr_data {
+  uint8_t rpt[CDP_MAP_RDR_STS], cmd[CDP_MAP_RDR_STS], prev[CDP_MAP_RDR_STS];
+  uint16_t radius;
+  uint16_t keys[4];           // the last four key codes, oldest first
+  uint8_t no_data, fault, on_grnd, cmd_pend, pend_mode, caution_open;
+  float tilt_v, brg_v, gain_v;
+  uint8_t sector_idx;
+  uint8_t brg_line, tilt_line, clear_on_sweep;
+  uint8_t watch, wx_alrt, wx_alrt_avail;
+  uint8_t test_unlocked, test_st_fault, test_st;
+  uint8_t item_sel;           // the selected adjustable item, 255 none
+  uint8_t item_state[4];      // tilt, bearing, sector, gain: 3 editable, 2 inert
+  uint8_t full_redraw;
+  uint32_t last_radial_time;
+  uint8_t item_flags[CDP_MAP_RDR_ITEMS];
+  uint16_t item_txt[CDP_MAP_RDR_ITEMS];
+  cdp_pg_menu_def menu;
+};
+
 extern "C" {
 // ---- page handlers ----
 void cdp_pg_map_nav(cdp_ctx* ctx);
 void cdp_pg_map_strm(cdp_ctx* ctx);
 void cdp_pg_map_terr(cdp_ctx* ctx);
 void cdp_pg_map_trfc(cdp_ctx* ctx);
+void cdp_pg_map_wx_rdr(cdp_ctx* ctx);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).
