@@ -32,6 +32,10 @@
 #include "tsk_pvg.h"
 #include "utl_err.h"
 
+// The vertex and colour arrays last given, whose float vertices and colours a draw copies into its
+// record (cleared by reset).
+static gdi_array_rec g_vtx_arr{}, g_clr_arr{};
+
 namespace kf {
 
 // The installation's radar test keys (empty after reset).
@@ -288,6 +292,8 @@ uint32_t sent::u32(size_t at) const {
 void reset() {
   stop_all();
   g_rdr_test_keys.clear();
+  g_vtx_arr = gdi_array_rec{};
+  g_clr_arr = gdi_array_rec{};
   if (g) {
     for (auto& f : g->files) close(f.second.fd);
     remove_tree(g->root);
@@ -1545,11 +1551,28 @@ int32_t gdi_pvg_bind_texture(int32_t t, uint32_t id) { log_gdi("bind_texture", {
 int32_t gdi_pvg_blend_func(int32_t s, int32_t d) { log_gdi("blend_func", {s, d}); return 0; }
 int32_t gdi_pvg_clear(uint32_t m) { log_gdi("clear", {m}); return 0; }
 int32_t gdi_pvg_clear_color(float, float, float, float) { log_gdi("clear_color"); return 0; }
-int32_t gdi_pvg_color_pointer(const gdi_array_rec* r) { log_gdi("color_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_color_pointer(const gdi_array_rec* r) {
+  g_clr_arr = *r;
+  log_gdi("color_pointer", {r->components, r->count});
+  return 0;
+}
 int32_t gdi_pvg_color_u32(uint32_t c) { log_gdi("color_u32", {c}); return 0; }
 int32_t gdi_pvg_disable(int32_t c) { log_gdi("disable", {c}); return 0; }
 int32_t gdi_pvg_disable_client_state(int32_t a) { log_gdi("disable_client_state", {a}); return 0; }
-int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) { log_gdi("draw_arrays", {k, f, c}); return 0; }
+int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) {
+  // The drawn vertices' coordinates, then their colours, of float arrays.
+  std::vector<float> v;
+  for (const gdi_array_rec* a : {&g_vtx_arr, &g_clr_arr}) {
+    if (!a->ptr || a->type != GDI_FLOAT || f < 0 || c <= 0) continue;
+    const int32_t stride = a->stride ? a->stride : a->components * 4;
+    for (int32_t i = f; i < f + c; ++i) {
+      const float* p = reinterpret_cast<const float*>(static_cast<const uint8_t*>(a->ptr) + static_cast<size_t>(i) * stride);
+      v.insert(v.end(), p, p + a->components);
+    }
+  }
+  log_gdi("draw_arrays", {k, f, c}, v);
+  return 0;
+}
 int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
 int32_t gdi_pvg_depth_func(int32_t f) { log_gdi("depth_func", {f}); return 0; }
 int32_t gdi_pvg_alpha_func(int32_t f, float ref) { log_gdi("alpha_func", {f}, {ref}); return 0; }
@@ -1600,6 +1623,7 @@ int32_t gdi_pvg_frustum(const gdi_proj_rec* r) {
 }
 int32_t gdi_pvg_vertex3f(float x, float y, float z) { log_gdi("vertex3f", {}, {x, y, z}); return 0; }
 int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) {
+  g_vtx_arr = *r;
   log_gdi("vertex_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
   return 0;
 }

@@ -10,6 +10,9 @@
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_mem.h"
+#include "gdi_pvg.h"
+#include "gdi_usr.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_map.h"
 #include "cdp_skey.h"
@@ -47,6 +50,13 @@ enum : uint32_t {
 };
 enum : uint32_t { TAG_WATCH = 3161, TAG_WX_ALRT = 3162, FTR_WX_ALRT = 54, MENU_ITEMS = 12 };
 constexpr uint16_t UPDATE_MS = 40;
+constexpr uint32_t GDI_CLEAR_MASK = 0x4100, GDI_BLEND_STATE = 35;
+// The horizontal picture's origin x per display size.
+const float HORIZ_OX[3] = {436.0f, 372.0f, 372.0f};
+uint32_t size_of() {
+  const uint8_t s = SYS_get_dspl_size();
+  return s < 3 ? s : 0;
+}
 constexpr float DEG_TO_UNITS = 182.04445f;
 constexpr float UNITS_TO_DEG = 0.0054931640625f;
 constexpr int32_t TILT_UNITS_MAX = 2730, BRG_UNITS_MAX = 8192, GAIN_MIN = -448, GAIN_MAX = 192;
@@ -339,16 +349,43 @@ void open(cdp_ctx* ctx) {
     d->test_unlocked = 0;
     d->test_st = d->test_st_fault = ST_ABSENT;
   }
+  d->geom = static_cast<cdp_wx_rdr_geom*>(cdp_mem_alloc(ctx, sizeof(cdp_wx_rdr_geom)));
+  d->recs = static_cast<iohub_dru_radial*>(cdp_mem_alloc(ctx, sizeof(iohub_dru_radial) * IOHUB_DRU_SLOTS));
+  if (d->recs) {
+    memset(d->recs, 0xCC, sizeof(iohub_dru_radial) * IOHUB_DRU_SLOTS);
+    for (uint32_t i = 0; i < IOHUB_DRU_SLOTS; ++i) d->recs[i].valid = 0;
+  }
+  if (d->geom) cdp_wx_rdr_geom_init(d->geom, d->rpt[R_PROFILE], d->radius, HORIZ_OX[size_of()]);
   cdp_main_set_page_tick(ctx, p, UPDATE_MS);
   d->full_redraw = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+// The picture: after a full redraw everything again, else the radials newer than the last drawn.
+void draw(cdp_map_rdr_data* d) {
+  if (!d->geom || !d->recs) return;
+  if (d->geom->profile != (d->rpt[R_PROFILE] ? 1 : 0))
+    cdp_wx_rdr_geom_init(d->geom, d->rpt[R_PROFILE], d->radius, HORIZ_OX[size_of()]);
+  if (d->full_redraw) {
+    d->full_redraw = 0;
+    for (uint32_t i = 0; i < IOHUB_DRU_SLOTS; ++i) d->recs[i].valid = 0;
+    d->last_radial_time = 0;
+    gdi_usr_clear_color(0.0f, 0.0f, 0.0f, 1.0f);
+    gdi_usr_clear(GDI_CLEAR_MASK);
+  }
+  if (d->no_data || iohub_dru_count_new(d->last_radial_time) < 2) return;
+  uint32_t first = IOHUB_DRU_SLOTS, last = IOHUB_DRU_SLOTS;
+  if (iohub_dru_get_radials(&d->last_radial_time, &first, &last, d->recs) == 0 || first >= IOHUB_DRU_SLOTS) return;
+  gdi_usr_enable(GDI_BLEND_STATE);
+  cdp_wx_rdr_draw_radials(d->geom, d->recs, first, last, &d->batch);
+}
+
 void update(cdp_ctx* ctx, cdp_map_rdr_data* d) {
   cdp_cnvs_utl_sel_page(ctx, ctx->cur);
   sync_commands(d);
   show_state(ctx, d);
+  draw(d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 

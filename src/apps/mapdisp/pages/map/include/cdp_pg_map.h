@@ -8,6 +8,7 @@
 #include "cdp_fld_map.h"
 #include "cdp_main.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_wx_rdr_pic.h"
 
 enum : uint8_t {
   CDP_MAP_KIND_NAV = 3,
@@ -92,6 +93,9 @@ struct cdp_map_rdr_data {
   uint8_t item_flags[CDP_MAP_RDR_ITEMS];
   uint16_t item_txt[CDP_MAP_RDR_ITEMS];
   cdp_pg_menu_def menu;
+  cdp_wx_rdr_geom* geom;      // the picture's edges (task pool, released with the page)
+  iohub_dru_radial* recs;     // the radial store, 257 records
+  cdp_wx_rdr_batch batch;
 };
 
 extern "C" {
