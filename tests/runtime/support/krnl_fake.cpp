@@ -1563,7 +1563,8 @@ int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) {
   // The drawn vertices' coordinates, then their colours, of float arrays.
   std::vector<float> v;
   for (const gdi_array_rec* a : {&g_vtx_arr, &g_clr_arr}) {
-    if (!a->ptr || a->type != GDI_FLOAT || f < 0 || c <= 0) continue;
+    // Only what the array holds: a draw past its count copies nothing of it.
+    if (!a->ptr || a->type != GDI_FLOAT || f < 0 || c <= 0 || f + c > a->count) continue;
     const int32_t stride = a->stride ? a->stride : a->components * 4;
     for (int32_t i = f; i < f + c; ++i) {
       const float* p = reinterpret_cast<const float*>(static_cast<const uint8_t*>(a->ptr) + static_cast<size_t>(i) * stride);

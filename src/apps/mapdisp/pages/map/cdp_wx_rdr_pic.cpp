@@ -79,6 +79,24 @@ extern "C" uint16_t cdp_wx_rdr_radial_idx(uint8_t profile, float deg) {
   return static_cast<uint16_t>(i);
 }
 
+extern "C" bool cdp_wx_rdr_ring_anchor(const cdp_wx_rdr_geom* g, uint32_t k, int32_t ring4_x, int32_t lbl_ofs, int32_t* x,
+                                       int32_t* y) {
+  if (!g || !x || !y || k < 1 || k > 4) return false;
+  const float r = static_cast<float>(g->radius), fk = static_cast<float>(k);
+  if (g->profile) {
+    *x = 10 + static_cast<int32_t>(0.866f * r * fk / 4.0f) - lbl_ofs;
+    *y = 319 + static_cast<int32_t>(0.5f * r * fk / 4.0f) + 5;
+  } else if (k < 4) {
+    const int32_t d = static_cast<int32_t>(0.7071f * r * fk / 4.0f);
+    *x = static_cast<int32_t>(g->ox) + d + 5;
+    *y = static_cast<int32_t>(g->oy) - d + 5;
+  } else {
+    *x = ring4_x;
+    *y = static_cast<int32_t>(g->oy) - static_cast<int32_t>(0.895f * r);
+  }
+  return true;
+}
+
 extern "C" bool cdp_wx_rdr_ring_label(uint32_t k, uint8_t code, char* out, size_t size) {
   if (!out || size == 0) return false;
   out[0] = 0;

@@ -165,4 +165,16 @@ TEST_F(Trfc, AltitudeModesSelectTheirRowAndGreyTheirItem) {
   for (int i = 4; i <= 7; ++i) EXPECT_EQ(page()->menu_def->flags[i], 0) << i;
 }
 
+TEST_F(Trfc, TheNotAvailableMuteFlipsAndAStoredByteOutsideZeroAndOneReadsOff) {
+  kf::reg_set(9106, {3});
+  traffic(1, 0, 0);
+  open_page();
+  EXPECT_EQ(data()->tna_mute, 0);
+  EXPECT_EQ(page()->menu_def->txt[2], 2956);
+  to_page(0x805D, 56);
+  EXPECT_EQ(data()->tna_mute, 1);
+  EXPECT_EQ(page()->menu_def->txt[2], 2955);
+  EXPECT_EQ(kf::reg_get(9106), kf::bytes{1});
+}
+
 }  // namespace

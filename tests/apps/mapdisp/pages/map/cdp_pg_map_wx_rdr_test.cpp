@@ -259,4 +259,17 @@ TEST_F(WxRdr, ASectorIndexOutsideTheListChangesNothing) {
   EXPECT_EQ(cmds()[0].value, 2) << "60 degrees";
 }
 
+TEST_F(WxRdr, StoredWatchAndAlertBytesOutsideZeroAndOneReadAsTheirDefaults) {
+  struct {
+    uint8_t watch, alert, want_watch, want_alert;
+  } const rows[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {5, 0xFF, 1, 1}};
+  for (const auto& r : rows) {
+    kf::reg_set(3161, {r.watch});
+    kf::reg_set(3162, {r.alert});
+    open_page();
+    EXPECT_EQ(data()->watch, r.want_watch) << int{r.watch};
+    EXPECT_EQ(data()->wx_alrt, r.want_alert) << int{r.alert};
+  }
+}
+
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(RdrPic, RingLabelsAndStatusTexts) {
   EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 5, 5, &batch), 1u);
 }
 
-TEST_F(RdrPic, EdgesAndRadialIndexesAgreeWithNumpy) {
+TEST_F(RdrPic, EdgesRadialIndexesAndRingAnchorsAgreeWithNumpy) {
   if (system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "python3-numpy is needed";
   const std::string dir = kf::root();
   const std::string idx_path = dir + "/rdr_idx.txt";
@@ -145,7 +145,16 @@ TEST_F(RdrPic, EdgesAndRadialIndexesAgreeWithNumpy) {
     fwrite(rf, 4, 2, f);
     fwrite(g->pts, sizeof g->pts, 1, f);
     fclose(f);
-    const std::string cmd = "/usr/bin/python3 " ORACLE_PY " " + pts + " " + idx_path;
+    const std::string anc_path = dir + "/rdr_anchors.txt";
+    FILE* an = fopen(anc_path.c_str(), "w");
+    ASSERT_NE(an, nullptr);
+    for (uint32_t k = 1; k <= 4; ++k) {
+      int32_t x = 0, y = 0;
+      ASSERT_TRUE(cdp_wx_rdr_ring_anchor(g.get(), k, 813, 60, &x, &y));
+      fprintf(an, "%u %d %d\n", k, x, y);
+    }
+    fclose(an);
+    const std::string cmd = "/usr/bin/python3 " ORACLE_PY " " + pts + " " + idx_path + " " + anc_path;
     EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
   }
 }

@@ -36,6 +36,9 @@ extern "C" {
 void cdp_wx_rdr_geom_init(cdp_wx_rdr_geom* g, uint8_t profile, uint16_t radius, float horiz_ox);
 // The radial index of a bearing (horizontal) or tilt (vertical) in degrees: 0..257.
 uint16_t cdp_wx_rdr_radial_idx(uint8_t profile, float deg);
+// The anchor of range ring k's label (1..4) in the geometry's profile; ring4_x and lbl_ofs are
+// the display size's ring-4 label x (horizontal) and label offset (vertical). False for another k.
+bool cdp_wx_rdr_ring_anchor(const cdp_wx_rdr_geom* g, uint32_t k, int32_t ring4_x, int32_t lbl_ofs, int32_t* x, int32_t* y);
 // The label of range ring k (1..4) for a range code; false when the ring has none.
 bool cdp_wx_rdr_ring_label(uint32_t k, uint8_t code, char* out, size_t size);
 // The status text's first line ("" none): fault, bad radius, no data, off, warm-up, standby.
