@@ -270,4 +270,13 @@ TEST_F(NavMap, ViewEventsGoToTheFieldAndActivationGivesOn) {
   EXPECT_FALSE(mpmf::view_at(v).open);
 }
 
+TEST_F(NavMap, ClearLightningRedrawsTheViewAndMapSetupOpensOnTop) {
+  open_nav();
+  menu(3);
+  EXPECT_EQ(sent_on(11).size(), 1u) << "channel 11 after the sensor's data is cleared";
+  menu(0);
+  EXPECT_EQ(stack().back(), row("MAP SETUP"));
+  EXPECT_EQ(stack().size(), 2u) << "move 0: the map stays below";
+}
+
 }  // namespace
