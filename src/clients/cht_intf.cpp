@@ -388,6 +388,8 @@ uint8_t cht_intf_get_avbl(void) {
   return cht_intf_chk_avbl() ? 0 : 1;
 }
 
+uint8_t cht_intf_get_avail(void) { return cht_intf_get_avbl(); }
+
 }  // extern "C"
 
 // ---- the airport whose charts the pages offer ----

@@ -203,3 +203,20 @@ extern "C" bool iohub_dru_set_view(uint8_t v) { return send_u8(IOHUB_DRU_F_VIEW,
 extern "C" bool iohub_dru_set_stab(uint8_t v) { return send_u8(IOHUB_DRU_F_STAB, CMD_STAB, v, 0, 1); }
 extern "C" bool iohub_dru_set_f80(uint8_t v) { return send_u8(IOHUB_DRU_F_80, CMD_F80, v, 1, 128); }
 extern "C" bool iohub_dru_set_gain(int16_t v) { return send_i16(IOHUB_DRU_F_GAIN, CMD_GAIN, v, -448, 192); }
+
+extern "C" bool iohub_dru_get_status(uint8_t out[IOHUB_DRU_STS_SIZE]) { return iohub_dru_get_sts(out); }
+extern "C" uint32_t iohub_dru_count_new(uint32_t time) { return iohub_dru_new_radial_cnt(time); }
+extern "C" bool iohub_dru_set_profile(uint8_t v) { return iohub_dru_set_view(v); }
+extern "C" bool iohub_dru_set_sector(uint8_t v) { return iohub_dru_set_f04(v); }
+extern "C" bool iohub_dru_set_range(uint8_t v) { return iohub_dru_set_f80(v); }
+
+// I/O process C's packet of the radar's fault flag.
+constexpr uint16_t RDR_FAULT_PKT = 191;
+
+extern "C" bool iohub_dru_get_fault(uint8_t* out) {
+  if (!out) return false;
+  uint8_t buf[IOP_PKT_DATA_MAX] = {};   // room for any descriptor size the store gives
+  if (iohub_c_pkt_get(RDR_FAULT_PKT, buf) != 1) return false;
+  *out = buf[0];
+  return true;
+}

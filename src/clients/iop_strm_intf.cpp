@@ -72,6 +72,8 @@ extern "C" void iop_strm_reset(void) {
   iop_strm_send_time();
 }
 
+extern "C" void iop_strm_clear(void) { iop_strm_reset(); }
+
 // ---- the detector region: configuration word and strike records ----
 //
 // I/O process D keeps the detector's configuration word and a ring of 90 strike records in its

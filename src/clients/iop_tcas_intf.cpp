@@ -90,6 +90,10 @@ extern "C" void iop_tcas_send_cmd(uint8_t cmd) {
   }
 }
 
+extern "C" void iop_tcas_set_mode(uint8_t mode) { iop_tcas_send_cmd(mode); }
+extern "C" void iop_tcas_set_alt_mode(uint8_t mode) { iop_tcas_send_8004(mode); }
+extern "C" uint8_t iop_tcas_get_cfg_flag(void) { return iop_tcas_get_byte21(); }
+
 extern "C" void iop_tcas_send_8003(void) { send_code(MSG_8003, 0); }
 extern "C" void iop_tcas_send_8004(uint8_t v) { send_code(MSG_8004, v); }
 extern "C" void iop_tcas_send_8026(void) { send_code(MSG_8026, 0); }

@@ -361,3 +361,12 @@ extern "C" uint8_t iop_wyk12_wx_get_type_state(uint32_t type) {
   const uint32_t n = iop_wyk12_fold_type(type);
   return n < IOP_WYK12_PRODS ? sts_byte(n, 0) : 0;
 }
+
+extern "C" uint32_t iop_wyk12_wx_set_item(uint8_t item, uint8_t on) {
+  uint8_t m[8] = {};
+  const uint16_t code = 0x802F;
+  memcpy(m, &code, 2);
+  m[4] = item;
+  m[5] = on;
+  return iop_send_msg_tsk44(m);
+}

@@ -177,6 +177,10 @@ extern "C" uint32_t prx_taws_intf_send_msg(uint8_t data, uint16_t code) {
   return tsk_usr_send_msg(PRX_TAWS_TASK, m, SEND_TIMEOUT_MS, 1);
 }
 
+extern "C" uint8_t prx_taws_intf_get_enbl(void) { return prx_taws_intf_get_byte303(); }
+extern "C" uint8_t prx_taws_intf_get_log_state(void) { return prx_taws_intf_get_byte272(); }
+extern "C" uint32_t prx_taws_intf_send_byte(uint16_t code, uint8_t data) { return prx_taws_intf_send_msg(data, code); }
+
 extern "C" void prx_taws_intf_send_8001(uint8_t data) { prx_taws_intf_send_msg(data, 0x8001); }
 extern "C" void prx_taws_intf_send_8002(uint8_t data) { prx_taws_intf_send_msg(data, 0x8002); }
 extern "C" void prx_taws_intf_send_8003(void) { prx_taws_intf_send_msg(0, 0x8003); }

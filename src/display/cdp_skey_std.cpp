@@ -331,3 +331,5 @@ extern "C" void cdp_skey_map_sync(cdp_ctx* ctx, uint8_t view) {
   uint8_t mode = 0;
   if (mpm_intf_get_view_prop(4, view, &mode) == MPM_OK) cdp_skey_set_airway_lbl(ctx, mode);
 }
+
+extern "C" void cdp_skey_sync_map(cdp_ctx* ctx, uint8_t view) { cdp_skey_map_sync(ctx, view); }

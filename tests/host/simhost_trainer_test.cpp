@@ -57,7 +57,7 @@ constexpr int SCR_W = 1024, SCR_H = 768;
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
 constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, TAWS_PROC = 23, RUNNING = 5;
-constexpr uint32_t ENT_BIT = 53;
+constexpr uint32_t ENT_BIT = 53, MENU_BIT = 37;
 constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
 // Terrain awareness holds its status for this long after its start.
@@ -79,6 +79,8 @@ constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
 // repeats), and the update period of the title pages.
 constexpr int TITLE_BAND_H = 24, KNOB_HOLD_MS = 100;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
+// The navigation map's title band and the PAGE MENU popup over it with three items.
+constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 88};
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
 bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
@@ -237,6 +239,20 @@ int stray_pixels(const capture& c, std::string* first) {
 // the clear colour.
 bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
 
+// The capture's area of a reviewed reference picture, written as a PNG beside the test program,
+// compared with the reference by ImageMagick: true when no pixel differs; *out the comparison.
+bool area_is_ref(const capture& c, const char* name, const scrn_rect& r, std::string* out) {
+  const fs::path cap = fs::path(dir()) / "ref_screen.bmp";
+  if (!write_host(cap, c.bytes)) return false;
+  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
+  const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
+                           std::to_string(r.y);
+  if (run_cmd("convert " + sh_quote(cap.string()) + " -crop " + crop + " +repage -alpha off " + sh_quote(got), out) != 0)
+    return false;
+  const std::string ref = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
+  return run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0";
+}
+
 const sim_key_def* bezel_key(uint32_t bit) {
   for (const sim_key_def& k : sim_key_tbl)
     if (k.bit == bit) return &k;
@@ -330,6 +346,39 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     const int stray = stray_pixels(c, &first);
     EXPECT_EQ(stray, 0) << "first at " << first;
     if (stray) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+  }
+
+  // The first page is the NAVIGATION MAP: its title band, and its softkeys in the bar ("DCLTR"
+  // at the tenth, SHW CHRT not available on this unit without charts). MENU opens its page menu
+  // with the map setup, declutter and measurement items, and neither the lightning item (no
+  // lightning sensor) nor "Show Chart". Each area as the reviewed reference pictures show it.
+  {
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
+        << cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_skeys", BAR_AREA, &cmp); }, 10000))
+        << cmp;
+    const sim_key_def* menu = bezel_key(MENU_BIT);
+    ASSERT_NE(menu, nullptr);
+    QPoint m((menu->rc.left + menu->rc.right) / 2, (menu->rc.top + menu->rc.bottom) / 2);
+    // A press that a busy kernel's key scan missed is made again (at most three presses); one
+    // that opened the menu is not repeated, which would close it.
+    auto menu_shown = [&] {
+      if (!take_capture(&c)) return false;
+      for (int y = NAV_MENU.y; y < NAV_MENU.y + NAV_MENU.h; ++y)
+        for (int x = NAV_MENU.x; x < NAV_MENU.x + NAV_MENU.w; ++x)
+          if (c.rgb(x, y) != CLEAR_RGB) return true;
+      return false;
+    };
+    for (int i = 0; i < 3 && !menu_shown(); ++i) {
+      QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, m);
+      QTest::qWait(300);
+      QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, m);
+      poll_until(menu_shown, 5000);
+    }
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_menu", NAV_MENU, &cmp); }, 10000))
+        << cmp;
+    if (!cmp.empty() && cmp != "0") write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
   }
 
   // The map task runs as process 13 with its three tasks and its 1 MB map region.
@@ -433,9 +482,13 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       QTest::qWait(KNOB_HOLD_MS);
       QTest::keyRelease(&w, key);
     };
+    // CLR (the Escape key) closes the page menu that is still open; a knob steps no page while a
+    // popup is on top. Then the map page takes keys again at its next update.
+    turn(Qt::Key_Escape);
+    const uint32_t closed_at = tsk_ms_counter;
+    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - closed_at >= TITLE_UPDATE_MS + 500; }, 10000));
     ASSERT_TRUE(take_capture(&c));
     const std::vector<uint32_t> first = title_band(c);
-    write_host("/tmp/first_cap.bmp", c.bytes);
     turn(Qt::Key_Down);
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != first; }, 10000))
         << "the outer knob did not change the page";

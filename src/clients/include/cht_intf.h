@@ -135,6 +135,8 @@ uint8_t cht_intf_get_sts_byte(void);
 bool cht_intf_is_shown_chrt(int32_t ref, double scale, uint8_t page, uint8_t kind);
 // 0 charts available, 1 not available, 2 database status above 10.
 uint8_t cht_intf_get_avbl(void);
+// The same under the name the map pages call it by.
+uint8_t cht_intf_get_avail(void);
 
 // Kinds of cht_intf_get_chrt_apt: the airport whose charts a page offers.
 enum : uint8_t { CHT_APT_APPR = 0, CHT_APT_ARR = 1, CHT_APT_DEP = 2, CHT_APT_NRST = 3 };

@@ -94,4 +94,13 @@ bool iohub_dru_set_view(uint8_t v);
 bool iohub_dru_set_stab(uint8_t v);
 bool iohub_dru_set_f80(uint8_t v);
 bool iohub_dru_set_gain(int16_t v);
+// Under the names the weather radar page calls them by: the status record, the count of newer
+// radials, scan profile (0/1), sector (0..4) and range (1..128); and the radar's fault flag from
+// I/O process C's packet 191 (false when the packet cannot be read).
+bool iohub_dru_get_status(uint8_t out[IOHUB_DRU_STS_SIZE]);
+uint32_t iohub_dru_count_new(uint32_t time);
+bool iohub_dru_set_profile(uint8_t v);
+bool iohub_dru_set_sector(uint8_t v);
+bool iohub_dru_set_range(uint8_t v);
+bool iohub_dru_get_fault(uint8_t* out);
 }

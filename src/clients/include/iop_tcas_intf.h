@@ -36,6 +36,12 @@ void iop_tcas_send_cmd(uint8_t cmd);
 void iop_tcas_send_8003(void);
 void iop_tcas_send_8004(uint8_t v);
 void iop_tcas_send_8026(void);
+// Under the names the traffic page calls them by: the operating mode (0 operate, 3 standby, 5
+// test), the altitude mode (message 0x8004), and the region's configuration flag (byte 21; 0
+// without the region).
+void iop_tcas_set_mode(uint8_t mode);
+void iop_tcas_set_alt_mode(uint8_t mode);
+uint8_t iop_tcas_get_cfg_flag(void);
 // The mapping calls under their short names, the status byte 15, the value byte 32 (record kind 1) and
 // the 1228-byte traffic record (kinds 0, 1 and 5; true when its count is at most 30 and its code
 // below 9), each read under the traffic semaphore; 0 or false without the region or semaphore.
@@ -58,6 +64,8 @@ bool iop_is_unit_type4_cnfgd(void);
 bool iop_strm_send_cmd(const uint8_t* data, uint8_t cmd);
 void iop_strm_send_time(void);
 void iop_strm_reset(void);
+// Clears the detector's strike data (the reset command and the time).
+void iop_strm_clear(void);
 // The detector region (read under semaphore 25): the configuration word, the time of the
 // oldest retained strike record, the first record newer than a time, and the fault-code
 // command (request {code, three bytes, confirm}; only code 20 is acted on).

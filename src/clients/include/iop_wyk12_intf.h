@@ -42,6 +42,8 @@ uint32_t iop_wyk12_wx_get_prod_blk(uint32_t n, uint32_t m);
 uint8_t iop_wyk12_wx_get_status(void);
 uint8_t iop_wyk12_wx_get_sig_qlty(void);
 uint8_t iop_wyk12_wx_get_svc_lvl(void);
+// A display item of the weather task on (1) or off (0): message 0x802F {item, on} to task 44.
+uint32_t iop_wyk12_wx_set_item(uint8_t item, uint8_t on);
 bool iop_wyk12_in_cvrg(int32_t lat, int32_t lon);
 uint32_t iop_get_wyk12_dest_mask(void);
 bool iop_wyk12_has_info(void);

@@ -41,6 +41,12 @@ uint8_t prx_taws_intf_get_alrt(uint8_t* level, float* dist);
 // The flat-earth distance between two positions (radians) with the region's reference latitude.
 float prx_taws_flat_dist(float cos_ref, float sin_ref, float lat1, float lon1, float lat2, float lon2);
 uint32_t prx_taws_intf_send_msg(uint8_t data, uint16_t code);
+// Under the names the terrain page calls them by: the alerting state (byte 303: 1 enabled, 0
+// inhibited; 1 without the region), the data-logging state (byte 272; 0 without the region), and
+// a request of a code and one byte.
+uint8_t prx_taws_intf_get_enbl(void);
+uint8_t prx_taws_intf_get_log_state(void);
+uint32_t prx_taws_intf_send_byte(uint16_t code, uint8_t data);
 void prx_taws_intf_send_8001(uint8_t data);
 void prx_taws_intf_send_8002(uint8_t data);
 void prx_taws_intf_send_8003(void);

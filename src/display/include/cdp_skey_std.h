@@ -108,6 +108,8 @@ uint8_t cdp_skey_eng_kind(void);
 void cdp_skey_cnfg_upd(cdp_ctx* ctx);
 // The overlay softkeys' selection and the airway label from the map view's properties.
 void cdp_skey_map_sync(cdp_ctx* ctx, uint8_t view);
+// The same under the name the map pages call it by.
+void cdp_skey_sync_map(cdp_ctx* ctx, uint8_t view);
 // The press (message 0x805D) of a common row 0..19 and of an engine row 20..49.
 void cdp_skey_cmn_act(cdp_ctx* ctx);
 void cdp_skey_eng_act(cdp_ctx* ctx);

@@ -103,3 +103,6 @@ bool SYS_pvg_is_booting(uint32_t ms);
 extern "C" uint8_t SYS_get_date_time(uint32_t* dt);
 // Sets them: a valid value before its validity, otherwise the validity first.
 extern "C" void SYS_set_date_time(uint32_t dt, uint8_t valid);
+// The installation's four-key access sequence of the weather radar's TEST key: key codes
+// separated by ','; empty when none is set (then nothing unlocks TEST).
+extern "C" const char* SYS_get_rdr_test_keys(void);

@@ -52,3 +52,5 @@ extern "C" const char* krnl_setting(const char* key) {
     if (strcmp(g_settings[i].key, key) == 0) return g_settings[i].value;
   return "";
 }
+
+extern "C" const char* SYS_get_rdr_test_keys(void) { return krnl_setting("rdr_test_keys"); }

@@ -1,7 +1,8 @@
 // The multi-function display's task library on the kernel: the display manager runs the power-up
 // page's stand-in, ENT on the bezel ends it, the manager starts process 2 by its image name, and
-// the display shows its first page with the page title band over it, read back from the screen
-// and compared with a reference picture by ImageMagick; the titles' letters stand apart.
+// the display shows its first page, the NAVIGATION MAP (its map window empty: this kernel runs no
+// map task), with the page title band over it, read back from the screen and compared with a
+// reference picture by ImageMagick; the titles' letters stand apart.
 #include <atomic>
 #include <cmath>
 #include <string>

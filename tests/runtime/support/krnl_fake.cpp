@@ -32,7 +32,14 @@
 #include "tsk_pvg.h"
 #include "utl_err.h"
 
+// The vertex and colour arrays last given, whose float vertices and colours a draw copies into its
+// record (cleared by reset).
+static gdi_array_rec g_vtx_arr{}, g_clr_arr{};
+
 namespace kf {
+
+// The installation's radar test keys (empty after reset).
+static std::string g_rdr_test_keys;
 namespace {
 
 constexpr uint32_t QUEUE_DEPTH = 64;
@@ -285,6 +292,9 @@ uint32_t sent::u32(size_t at) const {
 
 void reset() {
   stop_all();
+  g_rdr_test_keys.clear();
+  g_vtx_arr = gdi_array_rec{};
+  g_clr_arr = gdi_array_rec{};
   if (g) {
     for (auto& f : g->files) close(f.second.fd);
     remove_tree(g->root);
@@ -396,6 +406,8 @@ const std::vector<reg_wr>& reg_writes() { return st().reg_writes; }
 void var_set(uint32_t idx, const void* v, uint32_t size) { memcpy(st().vars[idx], v, size); }
 bytes var_get(uint32_t idx) { return bytes(st().vars[idx], st().vars[idx] + 128); }
 void ftr_set(uint32_t item, uint8_t v) { st().ftr[item] = v; }
+void rdr_test_keys_set(const char* keys) { g_rdr_test_keys = keys ? keys : ""; }
+const char* rdr_test_keys() { return g_rdr_test_keys.c_str(); }
 void ftr_set_bytes(uint32_t item, const bytes& v) { st().ftr_bytes[item] = v; }
 uint32_t ftr_refreshes() { return st().ftr_refreshes; }
 void sim_answer(uint32_t rqst, uint32_t answer) { st().sim[rqst] = answer; }
@@ -1143,6 +1155,7 @@ int32_t fil_zip_open_entry(fil_zip_arch*, const char*, uint32_t, const fil_zip_o
 const char* fil_zip_sys_files_password(void) { return "system"; }
 const char* fil_zip_splash_password(void) { return "splash"; }
 const char* fil_zip_chart_password(void) { return "chart"; }
+const char* SYS_get_rdr_test_keys(void) { return kf::rdr_test_keys(); }
 int32_t fil_zip_verify_range(fil_zip_arch*, int32_t, int32_t) { return ERR_OK; }
 int32_t fil_zip_open_entry_idx(fil_zip_arch*, int32_t, uint32_t, const fil_zip_open_prm*) { return ERR_NOENT; }
 int32_t fil_zip_close_ent(fil_zip_ent*) { return ERR_BADF; }
@@ -1543,11 +1556,29 @@ int32_t gdi_pvg_bind_texture(int32_t t, uint32_t id) { log_gdi("bind_texture", {
 int32_t gdi_pvg_blend_func(int32_t s, int32_t d) { log_gdi("blend_func", {s, d}); return 0; }
 int32_t gdi_pvg_clear(uint32_t m) { log_gdi("clear", {m}); return 0; }
 int32_t gdi_pvg_clear_color(float, float, float, float) { log_gdi("clear_color"); return 0; }
-int32_t gdi_pvg_color_pointer(const gdi_array_rec* r) { log_gdi("color_pointer", {r->components, r->count}); return 0; }
+int32_t gdi_pvg_color_pointer(const gdi_array_rec* r) {
+  g_clr_arr = *r;
+  log_gdi("color_pointer", {r->components, r->count});
+  return 0;
+}
 int32_t gdi_pvg_color_u32(uint32_t c) { log_gdi("color_u32", {c}); return 0; }
 int32_t gdi_pvg_disable(int32_t c) { log_gdi("disable", {c}); return 0; }
 int32_t gdi_pvg_disable_client_state(int32_t a) { log_gdi("disable_client_state", {a}); return 0; }
-int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) { log_gdi("draw_arrays", {k, f, c}); return 0; }
+int32_t gdi_pvg_draw_arrays(int32_t k, int32_t f, int32_t c) {
+  // The drawn vertices' coordinates, then their colours, of float arrays.
+  std::vector<float> v;
+  for (const gdi_array_rec* a : {&g_vtx_arr, &g_clr_arr}) {
+    // Only what the array holds: a draw past its count copies nothing of it.
+    if (!a->ptr || a->type != GDI_FLOAT || f < 0 || c <= 0 || f + c > a->count) continue;
+    const int32_t stride = a->stride ? a->stride : a->components * 4;
+    for (int32_t i = f; i < f + c; ++i) {
+      const float* p = reinterpret_cast<const float*>(static_cast<const uint8_t*>(a->ptr) + static_cast<size_t>(i) * stride);
+      v.insert(v.end(), p, p + a->components);
+    }
+  }
+  log_gdi("draw_arrays", {k, f, c}, v);
+  return 0;
+}
 int32_t gdi_pvg_enable(int32_t c) { log_gdi("enable", {c}); return 0; }
 int32_t gdi_pvg_depth_func(int32_t f) { log_gdi("depth_func", {f}); return 0; }
 int32_t gdi_pvg_alpha_func(int32_t f, float ref) { log_gdi("alpha_func", {f}, {ref}); return 0; }
@@ -1598,6 +1629,7 @@ int32_t gdi_pvg_frustum(const gdi_proj_rec* r) {
 }
 int32_t gdi_pvg_vertex3f(float x, float y, float z) { log_gdi("vertex3f", {}, {x, y, z}); return 0; }
 int32_t gdi_pvg_vertex_pointer(const gdi_array_rec* r) {
+  g_vtx_arr = *r;
   log_gdi("vertex_pointer", {r->components, r->count, r->type, r->stride, int64_t(reinterpret_cast<intptr_t>(r->ptr))});
   return 0;
 }

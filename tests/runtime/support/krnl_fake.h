@@ -155,6 +155,9 @@ uint32_t reg_xfil_reads();
 void var_set(uint32_t idx, const void* v, uint32_t size);
 bytes var_get(uint32_t idx);
 void ftr_set(uint32_t item, uint8_t v);
+// The installation's four-key access sequence of the radar's TEST key, "a,b,c,d" (empty after reset).
+void rdr_test_keys_set(const char* keys);
+const char* rdr_test_keys();
 // An item of several bytes (a text item), copied whole by SYS_pvg_ftr_get.
 void ftr_set_bytes(uint32_t item, const bytes& v);
 // Calls of SYS_pvg_ftr_refresh so far.

@@ -81,7 +81,11 @@ void add_text_row(pop_data* d, uint8_t* at, uint32_t row, const char* text, uint
   t.box_w = static_cast<int16_t>(d->w - 2 * MARGIN);
   t.max_len = ITEM_TXT - 1;
   memcpy(at, &t, 12);
-  const uint32_t pos = pos_word(MARGIN, MARGIN + static_cast<int32_t>(row) * ROW_H);
+  // The row's text is centred on the position's x and stands on its y: the middle of the row's
+  // box, the font's ascent below the row's top.
+  const cdp_fld_font_slot* f = cdp_fld_get_font(ROW_STYLE);
+  const int32_t asc = f && f->font2 ? cdp_fld_fnt_ascent(f->font2) : 0;
+  const uint32_t pos = pos_word(MARGIN + t.box_w / 2, MARGIN + static_cast<int32_t>(row) * ROW_H + asc);
   memcpy(at + 12, &pos, 4);
 }
 

@@ -1,4 +1,5 @@
-// The test application of the popup page tests.
+// The test application of the popup page tests (with MFD_PAGES_MAP, of the map page tests: the
+// map pages on their rows too).
 #include "mfd_pages_app.h"
 
 #include <array>
@@ -12,6 +13,9 @@
 #include "cdp_page_list.h"
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
+#ifdef MFD_PAGES_MAP
+#include "cdp_pg_map.h"
+#endif
 #include "krnl_fake.h"
 #include "tsk_usr.h"
 
@@ -47,6 +51,13 @@ static const own_row OWN[] = {
     {"ACTIVE FLIGHT PLAN", cdp_pg_fpl_actv_hndlr},
     {"CONFIRM", cdp_pg_confirm_hndlr},
     {"DUPLICATE WAAS CHANNEL", cdp_pg_dup_waas_hndlr},
+#ifdef MFD_PAGES_MAP
+    {"NAVIGATION MAP", cdp_pg_map_nav},
+    {"STORMSCOPE\xAE", cdp_pg_map_strm},
+    {"TERRAIN PROXIMITY", cdp_pg_map_terr},
+    {"TRAFFIC MAP", cdp_pg_map_trfc},
+    {"WEATHER RADAR", cdp_pg_map_wx_rdr},
+#endif
 };
 
 static const auto TEST_PAGES = table(std::make_integer_sequence<int, PAGES>{});

@@ -1,0 +1,178 @@
+// The weather radar picture on the recording drawing double: a one-colour radial is one quad,
+// at most 60 vertices a draw, colour codes without a colour draw black, bins stop at the
+// picture's radius; the ring labels and the status texts; and the edge geometry and radial
+// indexes against numpy's single-precision recomputation. Also the radar page's pool blocks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cdp_mem.h"
+#include "cdp_pg_map.h"
+#include "cdp_wx_rdr_pic.h"
+#include "mfd_pages_fixture.h"
+
+using mfd::row;
+
+namespace {
+
+// A radial of bins with the given colour codes.
+void radial(iohub_dru_radial* r, const std::vector<uint8_t>& codes) {
+  memset(r, 0, sizeof *r);
+  r->valid = 1;
+  r->pixels = static_cast<uint16_t>(codes.size());
+  for (size_t b = 0; b < codes.size(); ++b) r->data[b / 2] |= static_cast<uint8_t>(b % 2 ? codes[b] : codes[b] << 4);
+}
+
+struct draw {
+  int64_t count;
+  std::vector<float> f;   // vertices (3 a vertex), then colours (4 a vertex)
+};
+std::vector<draw> draws() {
+  std::vector<draw> d;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "draw_arrays" && c.args.size() == 3 && c.args[0] == 51) d.push_back({c.args[2], c.f});
+  return d;
+}
+
+class RdrPic : public ::testing::Test {
+ protected:
+  std::unique_ptr<cdp_wx_rdr_geom> g = std::make_unique<cdp_wx_rdr_geom>();
+  std::unique_ptr<iohub_dru_radial[]> recs = std::make_unique<iohub_dru_radial[]>(IOHUB_DRU_SLOTS);
+  cdp_wx_rdr_batch batch{};
+  void SetUp() override {
+    kf::reset();
+    cdp_wx_rdr_geom_init(g.get(), 0, 550, 436.0f);
+  }
+  void TearDown() override { kf::reset(); }
+};
+
+TEST_F(RdrPic, AOneColourRadialIsOneQuadAndRunsAreQuadsOfTheirColour) {
+  radial(&recs[10], std::vector<uint8_t>(500, 3));
+  EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 10, 10, &batch), 1u);
+  auto d = draws();
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].count, 4);
+  ASSERT_EQ(d[0].f.size(), 4u * 7);
+  // Near and far ends on edge 10, then on edge 11 half a pixel to the right.
+  EXPECT_FLOAT_EQ(d[0].f[0], g->pts[10][0][0]);
+  EXPECT_FLOAT_EQ(d[0].f[4], g->pts[10][499][1]);
+  EXPECT_FLOAT_EQ(d[0].f[6], g->pts[11][499][0] + 0.5f);
+  for (int v = 0; v < 4; ++v) {
+    const float* c = &d[0].f[12 + 4 * v];
+    EXPECT_EQ((std::vector<float>(c, c + 4)), (std::vector<float>{1, 0, 0, 1})) << "red";
+  }
+  kf::clear_gdi_calls();
+  std::vector<uint8_t> codes(30, 1);
+  codes.insert(codes.end(), 20, 9);   // no colour of its own: black
+  codes.insert(codes.end(), 10, 2);
+  radial(&recs[20], codes);
+  EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 20, 20, &batch), 3u);
+  d = draws();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].count, 12);
+  const float* black = &d[0].f[12 * 3 + 4 * 4];
+  EXPECT_EQ((std::vector<float>(black, black + 4)), (std::vector<float>{0, 0, 0, 1}));
+}
+
+TEST_F(RdrPic, AtMostSixtyVerticesADrawAndBinsStopAtTheRadius) {
+  std::vector<uint8_t> two(100, 1);
+  two.insert(two.end(), 100, 2);
+  for (uint32_t i = 0; i < 20; ++i) radial(&recs[i], two);
+  EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 0, 19, &batch), 40u);
+  std::vector<int64_t> counts;
+  for (const draw& d : draws()) counts.push_back(d.count);
+  EXPECT_EQ(counts, (std::vector<int64_t>{60, 60, 40}));
+  // A radial of more bins than the radius ends at the radius; indexes past 256 are not drawn.
+  kf::clear_gdi_calls();
+  radial(&recs[256], std::vector<uint8_t>(2000, 4));
+  EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 256, 400, &batch), 1u);
+  const auto d = draws();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_FLOAT_EQ(d[0].f[4], g->pts[256][549][1]);
+}
+
+TEST_F(RdrPic, RingLabelsAndStatusTexts) {
+  struct {
+    uint8_t code;
+    const char* rings[4];
+  } const rows[] = {
+      {1, {"", "", "", "2.5"}},   {2, {"", "2.5", "", "5"}},       {4, {"2.5", "5", "7.5", "10"}},
+      {16, {"10", "20", "30", "40"}}, {128, {"80", "160", "240", "320"}}, {129, {"", "", "", ""}},
+  };
+  for (const auto& r : rows)
+    for (uint32_t k = 1; k <= 4; ++k) {
+      char t[16];
+      const bool has = cdp_wx_rdr_ring_label(k, r.code, t, sizeof t);
+      EXPECT_STREQ(has ? t : "", r.rings[k - 1]) << int{r.code} << " ring " << k;
+    }
+  EXPECT_STREQ(cdp_wx_rdr_status(1, 550, 1, 8, 0), "RDR FAULT");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 499, 0, 8, 0), "BAD CONFIG");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 601, 0, 8, 0), "BAD CONFIG");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 500, 1, 8, 0), "RADAR FAIL");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 600, 0, 9, 0), "OFF");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 550, 0, 8, 12), "WARM-UP");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 550, 0, 6, 0), "STANDBY");
+  EXPECT_STREQ(cdp_wx_rdr_status(0, 550, 0, 8, 0), "");
+  // The radials draw with a radius the picture cannot show.
+  cdp_wx_rdr_geom_init(g.get(), 0, 499, 436.0f);
+  radial(&recs[5], std::vector<uint8_t>(300, 1));
+  EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 5, 5, &batch), 1u);
+}
+
+TEST_F(RdrPic, EdgesRadialIndexesAndRingAnchorsAgreeWithNumpy) {
+  if (system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "python3-numpy is needed";
+  const std::string dir = kf::root();
+  const std::string idx_path = dir + "/rdr_idx.txt";
+  FILE* ix = fopen(idx_path.c_str(), "w");
+  ASSERT_NE(ix, nullptr);
+  for (uint8_t p : {0, 1})
+    for (float deg : {-50.0f, -45.0f, -30.0f, -12.25f, -0.3f, 0.0f, 0.3f, 7.75f, 30.0f, 44.9f, 45.0f, 60.0f})
+      fprintf(ix, "%d %.9g %u\n", p, static_cast<double>(deg), cdp_wx_rdr_radial_idx(p, deg));
+  fclose(ix);
+  for (const auto& [profile, radius] : {std::pair<uint8_t, uint16_t>{0, 550}, {1, 600}, {0, 500}}) {
+    cdp_wx_rdr_geom_init(g.get(), profile, radius, 436.0f);
+    const std::string pts = dir + "/rdr_pts.bin";
+    FILE* f = fopen(pts.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const uint8_t hdr[4] = {profile, 0, 0, 0};
+    const float rf[2] = {static_cast<float>(radius), 436.0f};
+    fwrite(hdr, 1, 4, f);
+    fwrite(rf, 4, 2, f);
+    fwrite(g->pts, sizeof g->pts, 1, f);
+    fclose(f);
+    const std::string anc_path = dir + "/rdr_anchors.txt";
+    FILE* an = fopen(anc_path.c_str(), "w");
+    ASSERT_NE(an, nullptr);
+    for (uint32_t k = 1; k <= 4; ++k) {
+      int32_t x = 0, y = 0;
+      ASSERT_TRUE(cdp_wx_rdr_ring_anchor(g.get(), k, 813, 60, &x, &y));
+      fprintf(an, "%u %d %d\n", k, x, y);
+    }
+    fclose(an);
+    const std::string cmd = "/usr/bin/python3 " ORACLE_PY " " + pts + " " + idx_path + " " + anc_path;
+    EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
+  }
+}
+
+class RdrPage : public MfdTask {};
+
+TEST_F(RdrPage, OpensAndClosesLeaveThePoolAsTheyFoundIt) {
+  void* mark = nullptr;
+  for (int i = 0; i < 100; ++i) {
+    cdp_main_goto_page(ctx(), 0, row("WEATHER RADAR"), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row("WEATHER RADAR")) << i;
+    ASSERT_NE(static_cast<cdp_map_rdr_data*>(ctx()->top->data)->geom, nullptr);
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+    if (i == 0) mark = cdp_mem_next_free();
+    ASSERT_EQ(cdp_mem_next_free(), mark) << i;
+  }
+}
+
+}  // namespace
