@@ -141,6 +141,7 @@ class cht_filled_obj : public cht_stroked_obj {
 class cht_point : public cht_stroked_obj {
  public:
   cht_point(int32_t px, int32_t py) : x(px), y(py) {}
+  int32_t draw(const cht_draw_parms* parms) override;
   void move(int32_t dx, int32_t dy) override {
     drop_cache();
     x += dx, y += dy;
@@ -157,6 +158,7 @@ class cht_poly : public cht_filled_obj {
   // An open list (closed 0) is hollow. A refused point list leaves the object without points
   // and its result in construct_result.
   cht_poly(uint8_t closed, int32_t count, const int16_t* points);
+  int32_t draw(const cht_draw_parms* parms) override;
   // 1; -9 for fewer than 2 points (the count taken as 16 bits), which changes nothing.
   virtual int32_t set_points(int32_t count, const int16_t* points);
   void move(int32_t dx, int32_t dy) override;
@@ -175,6 +177,7 @@ class cht_curve : public cht_poly {
   enum Kind : int32_t { BEZIER = 0, CATMULL_ROM = 1, B_SPLINE = 2 };
   cht_curve(uint8_t closed, int32_t kind, int32_t count, const int16_t* points)
       : cht_poly(closed, count, points), kind(kind) {}
+  int32_t draw(const cht_draw_parms* parms) override;
   int32_t point_need() const override;
   int32_t class_code() const override { return 15; }
   int32_t record_type() const override { return closed ? (kind + 11) * 2 : kind * 2 + 21; }
@@ -184,6 +187,7 @@ class cht_curve : public cht_poly {
 class cht_ellipse : public cht_filled_obj {
  public:
   cht_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : box{x1, y1, x2, y2} {}
+  int32_t draw(const cht_draw_parms* parms) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 2; }
@@ -196,6 +200,7 @@ class cht_arc : public cht_ellipse {
  public:
   cht_arc(const cht_box& b, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t kind)
       : cht_ellipse(b.x1, b.y1, b.x2, b.y2), xs(xs), ys(ys), xe(xe), ye(ye), kind(kind) {}
+  int32_t draw(const cht_draw_parms* parms) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
