@@ -1,4 +1,4 @@
-// Recording stand-ins for the patterned stroke, the symbol-line placer and the hatch fill.
+// Recording stand-ins for the symbol-line placer and the hatch fill.
 #include "cht_line_standin.h"
 
 #include "cht_line.h"
@@ -30,41 +30,9 @@ std::vector<int32_t> pixels_of(GFX_rgn rgn) {
 
 }  // namespace
 
-cht_stroke& cht_stroke_state() {
-  static cht_stroke s;
-  return s;
-}
-
 std::vector<cht_standin_call>& cht_standin_log() {
   static std::vector<cht_standin_call> log;
   return log;
-}
-
-int32_t cht_stroke_setup(cht_stroke* stroke, const cht_draw_parms* parms, int32_t width, uint32_t colour,
-                         const cht_line_style* style, float chart_scale) {
-  cht_standin_call& c = record(cht_standin_call::STROKE_SETUP, {});
-  c.parms = *parms;
-  c.width = width;
-  c.colour = colour;
-  c.style = style;
-  if (!style || (style->kind != cht_line_style::PATTERN && style->kind != cht_line_style::DOTTED))
-    return CHT_STY_STYLE_INDEX;
-  *stroke = cht_stroke{style, *parms, width, colour, chart_scale};
-  return 1;
-}
-
-void cht_stroke_segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cht_stroke* stroke, int32_t cont) {
-  cht_standin_call& c = record(cht_standin_call::STROKE_SEGMENT, {x0, y0, x1, y1});
-  c.flag = cont;
-  c.parms = stroke->parms;
-  c.style = stroke->style;
-}
-
-void cht_stroke_arc(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
-                    cht_stroke* stroke) {
-  cht_standin_call& c = record(cht_standin_call::STROKE_ARC, {x0, y0, x1, y1, sx, sy, ex, ey});
-  c.parms = stroke->parms;
-  c.style = stroke->style;
 }
 
 int32_t cht_symbol_placer_setup(cht_symbol_placer* placer, cht_chart* chart, const cht_draw_parms* parms,

@@ -1,25 +1,15 @@
-// Stand-ins for the patterned stroke, the symbol-line placer and the hatch fill, which are not
-// built yet: each records its call in a log and draws nothing, so that the shapes that hand their
-// outlines and fills to them can be drawn and checked meanwhile.
+// Stand-ins for the symbol-line placer and the hatch fill, which are not built yet: each records
+// its call in a log and draws nothing, so that the shapes that hand their outlines and fills to
+// them can be drawn and checked meanwhile.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "cht_ctx.h"
 #include "cht_obj.h"
+#include "cht_stroke.h"
 #include "cht_style.h"
 #include "gfx_rgn.h"
-
-// The patterned stroke's state: what its set-up was given.
-struct cht_stroke {
-  const cht_line_style* style = nullptr;
-  cht_draw_parms parms;
-  int32_t width = 0;
-  uint32_t colour = 0;
-  float chart_scale = 0.0f;
-};
-// The process's one patterned stroke.
-cht_stroke& cht_stroke_state();
 
 // A symbol-line placer: where and with which pen it places symbols.
 struct cht_symbol_placer {
@@ -33,7 +23,7 @@ struct cht_symbol_placer {
 // One recorded call.
 struct cht_standin_call {
   enum Kind : uint8_t {
-    STROKE_SETUP, STROKE_SEGMENT, STROKE_ARC, SYMBOL_SETUP, SYMBOL_SEGMENT, SYMBOL_ARC, DRAW_SYMBOL_ARC, FILL_HATCH
+    SYMBOL_SETUP, SYMBOL_SEGMENT, SYMBOL_ARC, DRAW_SYMBOL_ARC, FILL_HATCH
   };
   Kind kind;
   int32_t v[8] = {};  // segment x0, y0, x1, y1; arc box and start and end points
@@ -47,13 +37,6 @@ struct cht_standin_call {
   std::vector<int32_t> inside;  // a hatch region's pixels, x, y pairs (boxes up to 256 x 256)
 };
 std::vector<cht_standin_call>& cht_standin_log();
-
-// 1, or -28 without a style or for one of a kind other than pattern (1) or dotted (2).
-int32_t cht_stroke_setup(cht_stroke* stroke, const cht_draw_parms* parms, int32_t width, uint32_t colour,
-                         const cht_line_style* style, float chart_scale);
-void cht_stroke_segment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, cht_stroke* stroke, int32_t cont);
-void cht_stroke_arc(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
-                    cht_stroke* stroke);
 
 // 1, or -28 when the pen's style is not a symbol style of the table.
 int32_t cht_symbol_placer_setup(cht_symbol_placer* placer, cht_chart* chart, const cht_draw_parms* parms,

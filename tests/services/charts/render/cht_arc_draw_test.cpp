@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 #include "cht_line.h"
@@ -187,29 +189,33 @@ TEST_F(ChtArcTest, HatchedPieIsTheEllipseCutByItsOutline) {
 }
 
 TEST_F(ChtArcTest, StyledOutlinesGoToTheStrokeAndThePlacer) {
+  chart->scale = 5000.0f;  // a style's size factor needs the chart's scale
   cht_draw_ellipse(chart.get(), &parms, 10, 10, 50, 30, pen(DASH), brush(0));
-  auto arcs = calls(Kind::STROKE_ARC);
-  ASSERT_EQ(arcs.size(), 1u);
-  EXPECT_EQ(std::vector<int32_t>(arcs[0].v, arcs[0].v + 8), (std::vector<int32_t>{10, 10, 50, 30, 30, 10, 30, 10}))
-      << "a full turn from the top of the unscaled box";
+  // Dashes on the ellipse of centre (30, 20) and radii (20, 10), nothing off it.
+  int on = 0, off = 0;
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      if (at(x, y) != ink(PEN)) continue;
+      const double u = (x - 30) / 20.0, v = (y - 20) / 10.0, r = std::sqrt(u * u + v * v);
+      (std::fabs(r - 1.0) < 0.15 ? on : off)++;
+    }
+  EXPECT_GT(on, 30) << "dashed";
+  EXPECT_EQ(off, 0);
+  EXPECT_LT(on, 110) << "with gaps";
   EXPECT_GT(count_ink(FILL), 0) << "filled under a null pen";
-  EXPECT_EQ(count_ink(PEN), 0);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0) << "an ellipse ends the dash pattern";
 
-  cht_standin_log().clear();
+  std::fill(px.begin(), px.end(), 0);
   parms.sx = parms.sy = 0.5f;
   cht_draw_pie(chart.get(), &parms, 0, 0, 200, 200, 200, 100, 100, 0, pen(DASH), brush(1));
-  arcs = calls(Kind::STROKE_ARC);
-  ASSERT_EQ(arcs.size(), 1u);
-  EXPECT_EQ(std::vector<int32_t>(arcs[0].v, arcs[0].v + 8), (std::vector<int32_t>{0, 0, 100, 100, 100, 50, 50, 0}))
-      << "scaled, for a copy of the draw at scale 1";
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.sx, 1.0f);
-  const auto edges = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(edges.size(), 2u) << "both radii";
-  EXPECT_EQ(edges[0].v[0], 50);
-  EXPECT_EQ(edges[0].v[1], 0);
-  EXPECT_EQ(edges[1].v[2], 100);
-  EXPECT_EQ(edges[1].v[3], 50);
+  EXPECT_EQ(cht_stroke_state().parms.sx, 1.0f) << "scaled, for a copy of the draw at scale 1";
+  int up = 0, right = 0;  // dashes along both radii from the centre (50, 50)
+  for (int i = 2; i < 48; ++i) {
+    up += at(50, i) == ink(PEN) || at(49, i) == ink(PEN);
+    right += at(100 - i, 50) == ink(PEN) || at(100 - i, 49) == ink(PEN);
+  }
+  EXPECT_GT(up, 10);
+  EXPECT_GT(right, 10);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "valid at the last edge point";
   EXPECT_EQ(cht_stroke_cont_rec().box.x1, 97);
 

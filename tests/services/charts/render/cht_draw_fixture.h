@@ -1,10 +1,12 @@
 // The fixture of the renderer's drawing tests: an N x N 8-bit bitmap painted through the
-// drawing layer, a chart with two palette colours (2 and 3), a dash and a symbol line style,
+// drawing layer, a chart with two palette colours (2 and 3), a dash (5 on, 5 off, pixel units)
+// and a symbol line style,
 // the stand-ins' log and the error record cleared; every test must give back what it allocated.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,7 +38,12 @@ class ChtDrawTest : public RendTest {
     chart->palette.append(0x00FF00);  // 3
     parms.dc = &dc;
     cht_ctx_set_targets(&parms, &chart->palette);
-    cht_ctx().styles.put(DASH, new cht_pattern_style("dash", cht_line_style::PATTERN, 0, 0));
+    // Dashes of 5 pixels with gaps of 5, as wide as the pen, on the line.
+    auto* dash = new cht_pattern_style("dash", cht_line_style::PATTERN, 0, 0);
+    dash->element_count = 1;
+    const uint8_t element[20] = {5, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(dash->elements, element, sizeof element);
+    cht_ctx().styles.put(DASH, dash);
     cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
     cht_ctx().styles.complete = 1;
     cht_line_globals_init();

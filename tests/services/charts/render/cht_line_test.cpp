@@ -120,48 +120,51 @@ TEST_F(ChtLineTest, NullPenDrawsNothingAndSolidStrokesEndTheDashPattern) {
 }
 
 TEST_F(ChtLineTest, DashPatternRunsOnWithinThreePixels) {
+  // The stroke's colour is only kept with it: a mark there shows whether it was set up afresh.
+  constexpr uint32_t MARK = 0xDEAD;
   const int32_t first[] = {10, 10, 20, 10, 20, 20};
   cht_draw_polyline(chart.get(), &parms, 0, first, 3, pen(2, DASH));
-  ASSERT_EQ(calls(Kind::STROKE_SETUP).size(), 1u);
-  const auto setup = calls(Kind::STROKE_SETUP)[0];
-  EXPECT_EQ(setup.style, cht_ctx().styles.styles[DASH]);
-  EXPECT_EQ(setup.width, 2);
-  EXPECT_EQ(setup.colour, 0x0000FFu);
-  const auto segs = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(segs.size(), 2u);
-  EXPECT_EQ(segs[0].flag, 0);
-  EXPECT_EQ(segs[1].flag, 1);
-  EXPECT_EQ(segs[1].v[3], 20);
+  const cht_stroke& st = cht_stroke_state();
+  EXPECT_EQ(st.style, cht_ctx().styles.styles[DASH]);
+  EXPECT_EQ(st.width, 2);
+  EXPECT_EQ(st.colour, 0x0000FFu);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 1);
   EXPECT_EQ(dc.canvas.fg_color, ink(PEN)) << "a solid pen in the pen's colour is selected";
   EXPECT_EQ(dc.canvas.fill_fg, ink(PEN)) << "and a solid brush in the same colour";
+  // Dashes on both segments: 10-15 on the first, the second's from (20, 10) on after the corner.
+  EXPECT_EQ(at(12, 10), ink(PEN));
+  EXPECT_NE(at(17, 10), ink(PEN)) << "a gap";
+  int second = 0;
+  for (int y = 11; y < 20; ++y) second += at(20, y) == ink(PEN) || at(19, y) == ink(PEN);
+  EXPECT_GT(second, 2);
 
+  cht_stroke_state().colour = MARK;
   const int32_t near[] = {22, 20, 30, 20};
   cht_draw_polyline(chart.get(), &parms, 0, near, 2, pen(2, DASH, 1));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 1u) << "(x + 2, y) continues, whatever the scale-width flag";
-  EXPECT_EQ(calls(Kind::STROKE_SEGMENT).back().flag, 0) << "its first segment still says so";
+  EXPECT_EQ(cht_stroke_state().colour, MARK) << "(x + 2, y) continues, whatever the scale-width flag";
 
   const int32_t far[] = {33, 20, 40, 20};
   cht_draw_polyline(chart.get(), &parms, 0, far, 2, pen(2, DASH));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 2u) << "(x + 3, y) starts afresh";
+  EXPECT_EQ(cht_stroke_state().colour, 0x0000FFu) << "(x + 3, y) starts afresh";
 
+  cht_stroke_state().colour = MARK;
   const int32_t other_pen[] = {40, 20, 45, 20};
   cht_draw_polyline(chart.get(), &parms, 0, other_pen, 2, pen(3, DASH));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 3u) << "another width starts afresh";
+  EXPECT_EQ(cht_stroke_state().colour, 0x0000FFu) << "another width starts afresh";
+  EXPECT_EQ(cht_stroke_state().width, 3);
 }
 
 TEST_F(ChtLineTest, ClosedDashedPolylineEndsThePattern) {
-  const int32_t pts[] = {10, 10, 20, 10, 20, 20};
+  const int32_t pts[] = {10, 10, 30, 10, 30, 30};
   cht_draw_polyline(chart.get(), &parms, 1, pts, 3, pen(1, DASH));
-  const auto segs = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(segs.size(), 3u);
-  EXPECT_EQ(segs[2].flag, 1);
-  EXPECT_EQ(segs[2].v[2], 10);
-  EXPECT_EQ(segs[2].v[3], 10);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
+  int closing = 0;  // dashes on the closing diagonal from (30, 30) back to (10, 10)
+  for (int i = 12; i < 29; ++i) closing += at(i, i) == ink(PEN);
+  EXPECT_GT(closing, 3);
+  cht_stroke_state().colour = 0xDEAD;
   const int32_t again[] = {10, 10, 30, 10};
   cht_draw_polyline(chart.get(), &parms, 0, again, 2, pen(1, DASH));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 2u);
+  EXPECT_EQ(cht_stroke_state().colour, 0x0000FFu) << "set up afresh";
 }
 
 TEST_F(ChtLineTest, UnusableStyleLeavesTheStrokeOutAndIsRecorded) {
@@ -171,7 +174,7 @@ TEST_F(ChtLineTest, UnusableStyleLeavesTheStrokeOutAndIsRecorded) {
     cht_draw_polyline(chart.get(), &parms, 0, pts, 2, pen(1, style));
     EXPECT_EQ(cht_rend_err().code, CHT_STY_STYLE_INDEX) << style;
   }
-  EXPECT_TRUE(calls(Kind::STROKE_SEGMENT).empty());
+  EXPECT_EQ(count_ink(PEN), 0);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
 }
 
@@ -179,8 +182,8 @@ TEST_F(ChtLineTest, SymbolStyleOnlyOnceTheTableIsComplete) {
   cht_ctx().styles.complete = 0;
   const int32_t pts[] = {10, 10, 20, 10, 20, 20};
   cht_draw_polyline(chart.get(), &parms, 0, pts, 3, pen(1, SYMBOL));
-  ASSERT_EQ(calls(Kind::STROKE_SETUP).size(), 1u) << "drawn as a patterned stroke";
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].style, nullptr) << "with no usable entry";
+  EXPECT_EQ(cht_rend_err().code, CHT_STY_STYLE_INDEX) << "a patterned stroke with no usable entry";
+  EXPECT_EQ(count_ink(PEN), 0);
   EXPECT_TRUE(calls(Kind::SYMBOL_SETUP).empty());
 
   cht_ctx().styles.complete = 1;
@@ -254,13 +257,11 @@ TEST_F(ChtLineTest, StyledPolygonIsFilledThenOutlinedByItsStyle) {
   const int32_t pts[] = {5, 5, 15, 5, 15, 15};
   cht_draw_polygon(chart.get(), &parms, pts, 3, pen(2, DASH, 1), brush(0));
   EXPECT_EQ(at(27, 15), ink(FILL)) << "filled under a null pen";
-  EXPECT_EQ(count_ink(PEN), 0);
-  const auto segs = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(segs.size(), 3u);
-  EXPECT_EQ(segs[0].v[2], 30) << "the outline takes the scaled points";
-  ASSERT_EQ(calls(Kind::STROKE_SETUP).size(), 1u);
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.sx, 1.0f);
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.width_scale, 3.0f);
+  int top = 0;  // the dashed outline along the scaled top edge (10, 10) to (30, 10)
+  for (int x = 10; x < 30; ++x) top += at(x, 10) == ink(PEN) || at(x, 9) == ink(PEN) || at(x, 11) == ink(PEN);
+  EXPECT_GT(top, 6) << "the outline takes the scaled points";
+  EXPECT_EQ(cht_stroke_state().parms.sx, 1.0f);
+  EXPECT_EQ(cht_stroke_state().parms.width_scale, 3.0f);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "cht_arc_draw.h"
@@ -172,12 +173,15 @@ TEST_F(ChtObjDrawTest, PolysAsPolylinesOrPolygonsAndCurvesAtHalfTheChartScale) {
   auto* curve = add(new cht_curve(0, cht_curve::BEZIER, 4, ctrl));
   curve->pen = pen(1, DASH);
   parms.sx = parms.sy = 2.0f;
-  cht_standin_log().clear();
+  // A style in units of a tenth of the chart's scale: its size factor is 1 / (scale x 10).
+  cht_ctx().styles.put(9, new cht_pattern_style("tenth", cht_line_style::PATTERN, 1, 0));
+  auto* tenth = static_cast<cht_pattern_style*>(cht_ctx().styles.styles[9]);
+  std::memcpy(tenth->elements, cht_ctx().styles.styles[DASH] ? static_cast<const cht_pattern_style*>(cht_ctx().styles.styles[DASH])->elements : tenth->elements, 20);
+  tenth->element_count = 1;
+  curve->pen = pen(1, 9);
   EXPECT_EQ(curve->draw(&parms), 1);
-  const auto setups = calls(Kind::STROKE_SETUP);
-  ASSERT_EQ(setups.size(), 1u);
-  EXPECT_FLOAT_EQ(setups[0].parms.sx, 1.0f);
-  EXPECT_FLOAT_EQ(cht_stroke_state().chart_scale, 2500.0f);
+  EXPECT_FLOAT_EQ(cht_stroke_state().parms.sx, 1.0f);
+  EXPECT_FLOAT_EQ(cht_stroke_state().k, 1.0f / 25000.0f) << "half the chart's scale";
   EXPECT_FLOAT_EQ(chart->scale, 5000.0f) << "restored";
   EXPECT_EQ(cht_rend_err().code, 0);
 }
