@@ -78,6 +78,12 @@ class cht_obj {
     drop_cache();
     (void)cx, (void)cy, (void)cos, (void)sin, (void)angle;
   }
+  // Stretches the object by (sx, sy) about the origin; point lists keep their shape about their
+  // first point. Its cached extent and text layout are dropped.
+  virtual void scale(float sx, float sy) {
+    drop_cache();
+    (void)sx, (void)sy;
+  }
   virtual int32_t highlight(int32_t id, bool on, cht_box* acc);
   virtual int32_t apply_layers(int32_t value, const uint8_t* table);
   virtual bool is_visible() const { return !(flags & HIDDEN); }
@@ -122,6 +128,9 @@ class cht_stroked_obj : public cht_obj {
  public:
   void remap_colours(const uint8_t* table) override { pen.colour = table[pen.colour]; }
   void set_pen(const uint8_t* colour, const int32_t* width, const int32_t* style) override;
+  void scale(float sx, float sy) override;
+  // A scale-width pen grows with its object: width x sx, rounded, at least 1.
+  void scale_pen(float sx);
   int32_t class_code() const override { return 1; }
   cht_pen pen;
 };
@@ -142,6 +151,7 @@ class cht_point : public cht_stroked_obj {
  public:
   cht_point(int32_t px, int32_t py) : x(px), y(py) {}
   int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override {
     drop_cache();
     x += dx, y += dy;
@@ -159,6 +169,7 @@ class cht_poly : public cht_filled_obj {
   // and its result in construct_result.
   cht_poly(uint8_t closed, int32_t count, const int16_t* points);
   int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   // 1; -9 for fewer than 2 points (the count taken as 16 bits), which changes nothing.
   virtual int32_t set_points(int32_t count, const int16_t* points);
   void move(int32_t dx, int32_t dy) override;
@@ -188,6 +199,7 @@ class cht_ellipse : public cht_filled_obj {
  public:
   cht_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : box{x1, y1, x2, y2} {}
   int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 2; }
@@ -201,6 +213,7 @@ class cht_arc : public cht_ellipse {
   cht_arc(const cht_box& b, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t kind)
       : cht_ellipse(b.x1, b.y1, b.x2, b.y2), xs(xs), ys(ys), xe(xe), ye(ye), kind(kind) {}
   int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
@@ -213,6 +226,7 @@ class cht_arc : public cht_ellipse {
 class cht_text : public cht_obj {
  public:
   cht_text(const char* text, int16_t length, int32_t x, int32_t y);
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override {
     drop_cache();
     x += dx, y += dy;
@@ -245,6 +259,7 @@ class cht_text : public cht_obj {
 class cht_image : public cht_obj {
  public:
   void move(int32_t dx, int32_t dy) override;
+  void scale(float sx, float sy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
   int32_t class_code() const override { return 16; }
@@ -266,6 +281,7 @@ struct cht_ring {
 class cht_multipoly : public cht_filled_obj {
  public:
   void move(int32_t dx, int32_t dy) override;
+  void scale(float sx, float sy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override;
   int32_t class_code() const override { return 17; }
@@ -282,6 +298,7 @@ class cht_group : public cht_obj {
   ~cht_group() override;
 
   int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
@@ -343,6 +360,8 @@ class cht_chart : public cht_group {
   cht_chart(const char* name, int32_t capacity);
   ~cht_chart() override;
 
+  // Its scale (the field below, which hides the operation in this class) is divided by sx when
+  // the chart is scaled through the object interface.
   int32_t draw(const cht_draw_parms* parms) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
   void remap_colours(const uint8_t* table) override;
