@@ -84,6 +84,9 @@ class cht_obj {
     drop_cache();
     (void)sx, (void)sy;
   }
+  // The object under (x, y) within the tolerances (chart units), or null: a shape answers with
+  // itself, a group with the child hit.
+  virtual cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty);
   virtual int32_t highlight(int32_t id, bool on, cht_box* acc);
   virtual int32_t apply_layers(int32_t value, const uint8_t* table);
   virtual bool is_visible() const { return !(flags & HIDDEN); }
@@ -149,6 +152,7 @@ class cht_filled_obj : public cht_stroked_obj {
 
 class cht_point : public cht_stroked_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_point(int32_t px, int32_t py) : x(px), y(py) {}
   int32_t draw(const cht_draw_parms* parms) override;
   void scale(float sx, float sy) override;
@@ -165,6 +169,7 @@ class cht_point : public cht_stroked_obj {
 
 class cht_poly : public cht_filled_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   // An open list (closed 0) is hollow. A refused point list leaves the object without points
   // and its result in construct_result.
   cht_poly(uint8_t closed, int32_t count, const int16_t* points);
@@ -185,6 +190,7 @@ class cht_poly : public cht_filled_obj {
 
 class cht_curve : public cht_poly {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   enum Kind : int32_t { BEZIER = 0, CATMULL_ROM = 1, B_SPLINE = 2 };
   cht_curve(uint8_t closed, int32_t kind, int32_t count, const int16_t* points)
       : cht_poly(closed, count, points), kind(kind) {}
@@ -197,6 +203,7 @@ class cht_curve : public cht_poly {
 
 class cht_ellipse : public cht_filled_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : box{x1, y1, x2, y2} {}
   int32_t draw(const cht_draw_parms* parms) override;
   void scale(float sx, float sy) override;
@@ -210,6 +217,7 @@ class cht_ellipse : public cht_filled_obj {
 
 class cht_arc : public cht_ellipse {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_arc(const cht_box& b, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t kind)
       : cht_ellipse(b.x1, b.y1, b.x2, b.y2), xs(xs), ys(ys), xe(xe), ye(ye), kind(kind) {}
   int32_t draw(const cht_draw_parms* parms) override;
@@ -225,6 +233,7 @@ class cht_arc : public cht_ellipse {
 
 class cht_text : public cht_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_text(const char* text, int16_t length, int32_t x, int32_t y);
   void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override {
@@ -258,6 +267,7 @@ class cht_text : public cht_obj {
 
 class cht_image : public cht_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   void move(int32_t dx, int32_t dy) override;
   void scale(float sx, float sy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
@@ -280,6 +290,7 @@ struct cht_ring {
 
 class cht_multipoly : public cht_filled_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   void move(int32_t dx, int32_t dy) override;
   void scale(float sx, float sy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
@@ -294,6 +305,7 @@ struct cht_gstate;
 
 class cht_group : public cht_obj {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_group(const char* name, int32_t capacity);
   ~cht_group() override;
 
@@ -357,6 +369,7 @@ struct cht_highlight {
 
 class cht_chart : public cht_group {
  public:
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_chart(const char* name, int32_t capacity);
   ~cht_chart() override;
 
