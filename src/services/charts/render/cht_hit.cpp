@@ -96,7 +96,7 @@ bool ring_rgn(const cht_ring& ring, Region* r) {
   return polygon_rgn(ring.points.data(), int32_t(ring.points.size() / 2), ring.fill_mode, r);
 }
 
-bool add_ring(const cht_ring& ring, GFX_rgn acc) {
+bool fold_ring(const cht_ring& ring, GFX_rgn acc) {
   Region r;
   if (!ring_rgn(ring, &r)) return false;
   if (ring.combine == COPY) return cht_mf_combine_rgn(acc, r.rgn, r.rgn, COPY) == 1;
@@ -168,7 +168,7 @@ cht_obj* cht_multipoly::hit_test(int32_t x, int32_t y, int32_t, int32_t) {
   if (cht_mf_create_rect_rgn(0, 0, 1, 1, &acc.rgn, &acc.owned) != 1) return nullptr;
   for (const cht_ring& r : rings) {
     if (some && r.combine == XOR) continue;
-    if (!add_ring(r, acc.rgn)) return nullptr;
+    if (!fold_ring(r, acc.rgn)) return nullptr;
   }
   return acc.holds(x, y) ? this : nullptr;
 }
