@@ -241,6 +241,7 @@ class cht_arc : public cht_ellipse {
 
 class cht_text : public cht_obj {
  public:
+  int32_t draw(const cht_draw_parms* parms) override;
   // Replaces the text (length -1: up to its zero); 1, or -9 for no text, a length of 0 or below
   // -1, or an empty result (the text is then empty).
   int32_t set_text(const char* t, int32_t len);

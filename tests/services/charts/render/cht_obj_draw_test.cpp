@@ -234,3 +234,57 @@ TEST_F(ChtObjDrawTest, GroupCullsByTheTransformedExtent) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChtTextDrawTest : public ChtObjDrawTest {
+ protected:
+  void SetUp() override {
+    ChtObjDrawTest::SetUp();
+    cht_ctx().fonts.names[0] = "Arial";
+  }
+  void TearDown() override {
+    ChtObjDrawTest::TearDown();
+    cht_ctx().fonts.names[0].clear();
+  }
+  cht_text* text(int32_t height) {
+    auto* t = add(new cht_text("RWY", 3, 20, 40));
+    t->height = height;
+    t->width = 0;
+    t->colour = PEN;
+    return t;
+  }
+};
+
+TEST_F(ChtTextDrawTest, SmallTextsAreLinesAndTheFirstUnitDrawMeasures) {
+  auto* t = text(10);
+  struct Case {
+    float sy;
+    bool written;
+  } cases[] = {{0.33f, false}, {0.28f, false}, {0.4f, true}};
+  for (const Case& c : cases) {
+    cht_ctx_empty_caches();
+    parms.sx = 1.0f, parms.sy = c.sy;
+    t->flags = uint16_t(t->flags | cht_obj::LAID_OUT);  // no measuring here
+    std::fill(px.begin(), px.end(), 0);
+    EXPECT_EQ(t->draw(&parms), 1);
+    EXPECT_EQ(cht_rend_err().code, 0) << c.sy;
+    EXPECT_EQ(cht_ctx().fonts_cache.tools.empty(), !c.written) << "a font only for a written text, y scale " << c.sy;
+    EXPECT_GT(count_ink(PEN), 0) << c.sy;
+  }
+  // Measured only by its first draw at x scale 1.0.
+  auto* u = text(12);
+  parms.sy = 1.0f;
+  parms.sx = 2.0f;
+  u->draw(&parms);
+  EXPECT_FALSE(u->flags & cht_obj::LAID_OUT);
+  EXPECT_EQ(u->laid_out_w, 0);
+  parms.sx = 1.0f;
+  u->draw(&parms);
+  EXPECT_TRUE(u->flags & cht_obj::LAID_OUT);
+  EXPECT_GT(u->laid_out_w, 10);
+  EXPECT_GT(u->laid_out_h, 5);
+  EXPECT_EQ(cht_rend_err().code, 0);
+}
+
+}  // namespace
