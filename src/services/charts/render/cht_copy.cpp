@@ -184,6 +184,7 @@ int32_t cht_text::set_text(const char* t, int32_t len) {
 int32_t cht_multipoly::add_ring(const cht_ring* ring) {
   if (!ring) return BAD_ARGUMENT;
   drop_cache();
+  region_size = 0.0f;
   rings.push_back(*ring);
   return 1;
 }
@@ -245,6 +246,7 @@ int32_t cht_obj_assign_state(cht_obj* dst, const cht_obj* src) {
       const auto* s = static_cast<const cht_multipoly*>(src);
       assign_common(d, s);
       d->pen = s->pen, d->brush = s->brush;
+      d->region_size = 0.0f;
       if (d->rings.size() != s->rings.size()) return BAD_ARGUMENT;
       for (size_t i = 0; i < s->rings.size(); ++i) {
         if (d->rings[i].points.size() != s->rings[i].points.size() || d->rings[i].points.empty()) return BAD_ARGUMENT;

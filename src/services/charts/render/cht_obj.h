@@ -10,6 +10,7 @@
 #include "cht_palette.h"
 
 class cht_group;
+struct GFX_rgn_rec;
 class cht_chart;
 struct cht_draw_parms;
 
@@ -314,8 +315,18 @@ class cht_multipoly : public cht_filled_obj {
   int32_t point_need() const override;
   int32_t class_code() const override { return 17; }
   int32_t record_type() const override { return 20; }
+  ~cht_multipoly() override;
+  // Draws the rings' combined area and, when no ring intersects or subtracts, their outlines.
+  int32_t draw(const cht_draw_parms* parms) override;
   std::vector<cht_ring> rings;
   uint8_t width_bytes[2] = {};
+  // The area's region as last drawn, with what it was built for; a size of 0 builds it afresh.
+  GFX_rgn_rec* region = nullptr;
+  uint8_t region_owned = 0;
+  float region_size = 0.0f;
+  double region_angle = 0;
+  int32_t region_px = 0, region_py = 0;
+  int32_t region_code = 0;
 };
 
 struct cht_gstate;

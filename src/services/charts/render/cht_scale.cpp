@@ -82,6 +82,7 @@ void cht_image::scale(float sx, float sy) {
 
 void cht_multipoly::scale(float sx, float sy) {
   cht_stroked_obj::scale(sx, sy);
+  region_size = 0.0f;
   for (cht_ring& r : rings) {
     if (r.ellipse && r.points.size() == 4) {
       // About the centre: the centre scales about the origin, the corners keep their offsets.

@@ -288,3 +288,86 @@ TEST_F(ChtTextDrawTest, SmallTextsAreLinesAndTheFirstUnitDrawMeasures) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChtMultipolyDrawTest : public ChtObjDrawTest {
+ protected:
+  void TearDown() override {
+    // The areas give their regions back to the layer's pool.
+    for (cht_obj* c : chart->children) delete c;
+    chart->children.clear();
+    ChtObjDrawTest::TearDown();
+  }
+  cht_multipoly* area(std::initializer_list<cht_ring> rings, int32_t style = 0) {
+    auto* m = add(new cht_multipoly);
+    m->brush = brush(style);
+    m->pen = pen();
+    for (const cht_ring& r : rings) m->add_ring(&r);
+    return m;
+  }
+};
+
+TEST_F(ChtMultipolyDrawTest, SubtractedEllipseLeavesAHoleAndNoOutlines) {
+  auto* m = area({cht_ring{{10, 10, 70, 10, 70, 70, 10, 70}, 5, 0, 1}, cht_ring{{30, 30, 50, 50}, 4, 1, 1}});
+  m->draw(&parms);
+  EXPECT_EQ(cht_rend_err().code, 0);
+  EXPECT_EQ(at(15, 15), ink(FILL));
+  EXPECT_NE(at(40, 40), ink(FILL)) << "the hole";
+  EXPECT_EQ(count_ink(PEN), 0) << "no outlines: a ring subtracts";
+  // A single replacing ring is that polygon's area exactly.
+  std::fill(px.begin(), px.end(), 0);
+  auto* one = area({cht_ring{{10, 10, 70, 10, 40, 60}, 5, 0, 1}});
+  one->draw(&parms);
+  GFX_rgn r = nullptr;
+  uint8_t owned = 0;
+  const int32_t tri[] = {10, 10, 70, 10, 40, 60};
+  ASSERT_EQ(cht_mf_create_polygon_rgn(tri, 3, 1, &r, &owned), 1);
+  ASSERT_NE(one->region, nullptr);
+  int inside = 0, differ = 0;
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      uint8_t a = 0, b = 0;
+      cht_mf_pt_in_rgn(one->region, x, y, &a);
+      cht_mf_pt_in_rgn(r, x, y, &b);
+      inside += a;
+      differ += a != b;
+    }
+  if (owned) cht_mf_delete_obj(r);
+  EXPECT_GT(inside, 500);
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(ChtMultipolyDrawTest, TinyAreaIsALineAndTheRegionIsKeptUntilTheScaleChanges) {
+  auto* thin = area({cht_ring{{10, 10, 10, 40}, 5, 0, 1}});  // an extent 2 wide
+  thin->draw(&parms);
+  EXPECT_GT(count_ink(FILL), 20) << "a line in the brush colour";
+  EXPECT_EQ(thin->region, nullptr) << "no region for it";
+  std::fill(px.begin(), px.end(), 0);
+  auto* m = area({cht_ring{{10, 10, 40, 10, 40, 40}, 5, 0, 1}, cht_ring{{20, 5, 60, 30, 30, 35}, 2, 0, 1}});
+  m->draw(&parms);
+  EXPECT_GT(count_ink(FILL), 0) << "two uniting rings outlined in the brush colour and filled";
+  GFX_rgn first = m->region;
+  ASSERT_NE(first, nullptr);
+  m->draw(&parms);
+  EXPECT_EQ(m->region, first) << "drawn again at the same scale: the same region";
+  parms.sx = parms.sy = 2.0f;
+  m->draw(&parms);
+  EXPECT_FLOAT_EQ(m->region_size, 2.0f) << "built again for scale 2";
+  m->move(1, 1);
+  EXPECT_EQ(m->region_size, 0.0f) << "moving asks for a new region";
+  parms.sx = parms.sy = 1.0f;
+  m->draw(&parms);
+  EXPECT_FLOAT_EQ(m->region_size, 1.0f);
+  EXPECT_EQ(cht_rend_err().code, 0);
+  // A hatched area hands its region to the hatch fill.
+  std::fill(px.begin(), px.end(), 0);
+  cht_standin_log().clear();
+  auto* h = area({cht_ring{{10, 10, 40, 10, 40, 40}, 5, 0, 1}}, 15);
+  h->pen.width = 0;
+  h->draw(&parms);
+  ASSERT_EQ(calls(Kind::FILL_HATCH).size(), 1u);
+  EXPECT_GT(calls(Kind::FILL_HATCH)[0].inside.size(), 2u * 300);
+}
+
+}  // namespace
