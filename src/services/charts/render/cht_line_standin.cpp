@@ -1,4 +1,4 @@
-// Recording stand-ins for the symbol-line placer and the hatch fill.
+// Recording stand-ins for the symbol-line placer.
 #include "cht_line_standin.h"
 
 #include "cht_line.h"
@@ -13,19 +13,6 @@ cht_standin_call& record(cht_standin_call::Kind kind, std::initializer_list<int3
   for (int32_t x : v) c.v[i++] = x;
   cht_standin_log().push_back(c);
   return cht_standin_log().back();
-}
-
-// The region's pixels while its box is small enough to list.
-std::vector<int32_t> pixels_of(GFX_rgn rgn) {
-  std::vector<int32_t> out;
-  int32_t l = 0, t = 0, r = 0, b = 0;
-  if (cht_mf_get_rgn_box(rgn, &l, &t, &r, &b) != 1 || r - l > 256 || b - t > 256) return out;
-  for (int32_t y = t; y < b; ++y)
-    for (int32_t x = l; x < r; ++x) {
-      uint8_t in = 0;
-      if (cht_mf_pt_in_rgn(rgn, x, y, &in) == 1 && in) out.insert(out.end(), {x, y});
-    }
-  return out;
 }
 
 }  // namespace
@@ -67,12 +54,4 @@ void cht_draw_symbol_arc(cht_chart* chart, const cht_draw_parms* parms, int32_t 
   c.parms = *parms;
   c.pen = pen;
   cht_stroke_cont_invalidate();
-}
-
-void cht_fill_hatch(cht_chart* chart, const cht_draw_parms* parms, GFX_rgn rgn, const cht_brush& brush) {
-  (void)chart;
-  cht_standin_call& c = record(cht_standin_call::FILL_HATCH, {});
-  c.parms = *parms;
-  c.brush = brush;
-  c.inside = pixels_of(rgn);
 }

@@ -1,12 +1,13 @@
-// Stand-ins for the symbol-line placer and the hatch fill, which are not built yet: each records
-// its call in a log and draws nothing, so that the shapes that hand their outlines and fills to
-// them can be drawn and checked meanwhile.
+// Stand-ins for the symbol-line placer, which is not built yet: each records its call in a log and
+// draws nothing, so that the shapes that hand their outlines to it can be drawn and checked
+// meanwhile.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 #include "cht_ctx.h"
 #include "cht_obj.h"
+#include "cht_hatch.h"
 #include "cht_stroke.h"
 #include "cht_style.h"
 #include "gfx_rgn.h"
@@ -23,7 +24,7 @@ struct cht_symbol_placer {
 // One recorded call.
 struct cht_standin_call {
   enum Kind : uint8_t {
-    SYMBOL_SETUP, SYMBOL_SEGMENT, SYMBOL_ARC, DRAW_SYMBOL_ARC, FILL_HATCH
+    SYMBOL_SETUP, SYMBOL_SEGMENT, SYMBOL_ARC, DRAW_SYMBOL_ARC
   };
   Kind kind;
   int32_t v[8] = {};  // segment x0, y0, x1, y1; arc box and start and end points
@@ -33,8 +34,6 @@ struct cht_standin_call {
   int32_t width = 0;
   uint32_t colour = 0;
   const cht_line_style* style = nullptr;
-  cht_brush brush;
-  std::vector<int32_t> inside;  // a hatch region's pixels, x, y pairs (boxes up to 256 x 256)
 };
 std::vector<cht_standin_call>& cht_standin_log();
 
@@ -48,5 +47,3 @@ void cht_symbol_arc(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t sx, 
 void cht_draw_symbol_arc(cht_chart* chart, const cht_draw_parms* parms, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                          int32_t sx, int32_t sy, int32_t ex, int32_t ey, const cht_pen& pen);
 
-// The hatch the brush asks for inside the region.
-void cht_fill_hatch(cht_chart* chart, const cht_draw_parms* parms, GFX_rgn rgn, const cht_brush& brush);

@@ -158,13 +158,14 @@ TEST_F(ChtArcTest, SolidPieFillsItsQuarter) {
 
 TEST_F(ChtArcTest, HatchedChordLiesOnTheArcsSideOfItsChord) {
   // Box (0, 0, 100, 100); chord line from (100, 50) to (50, 0): y = x - 50.
-  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(), brush(15));
-  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 50, 0, 100, 50, pen(), brush(15));
+  // Null outlines: the hatch alone paints each region.
+  const cht_pen none = pen(cht_line_style::NUL);
+  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, none, brush(15));
+  const auto small = filled();
+  std::fill(px.begin(), px.end(), 0);
+  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 50, 0, 100, 50, none, brush(15));
+  const auto large = filled();
   EXPECT_EQ(cht_rend_err().code, 0);
-  const auto hatch = calls(Kind::FILL_HATCH);
-  ASSERT_EQ(hatch.size(), 2u);
-  const auto& small = hatch[0].inside;
-  const auto& large = hatch[1].inside;
   ASSERT_GT(small.size(), 200u);
   EXPECT_GT(large.size(), 4 * small.size()) << "270 degrees: the larger part";
   int wrong = 0;
@@ -173,16 +174,13 @@ TEST_F(ChtArcTest, HatchedChordLiesOnTheArcsSideOfItsChord) {
   wrong = 0;
   for (size_t i = 0; i < large.size(); i += 2) wrong += large[i + 1] < large[i] - 50 - 1;
   EXPECT_EQ(wrong, 0) << "270 degrees: only below it, where the arc is";
-  EXPECT_EQ(hatch[0].parms.sx, 1.0f);
-  EXPECT_EQ(hatch[0].brush.style, 15);
 }
 
 TEST_F(ChtArcTest, HatchedPieIsTheEllipseCutByItsOutline) {
-  cht_draw_pie(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(), brush(15));
-  const auto hatch = calls(Kind::FILL_HATCH);
-  ASSERT_EQ(hatch.size(), 1u);
+  cht_draw_pie(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(cht_line_style::NUL), brush(15));
+  EXPECT_EQ(cht_rend_err().code, 0);
   int wrong = 0;
-  const auto& in = hatch[0].inside;
+  const auto in = filled();
   for (size_t i = 0; i < in.size(); i += 2) wrong += in[i] < 49 || in[i + 1] > 51;
   EXPECT_EQ(wrong, 0) << "the upper right quarter";
   EXPECT_GT(in.size(), 2u * 1700) << "about a quarter of the disc (1963 pixels)";

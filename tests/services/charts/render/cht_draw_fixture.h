@@ -1,6 +1,6 @@
 // The fixture of the renderer's drawing tests: an N x N 8-bit bitmap painted through the
-// drawing layer, a chart with two palette colours (2 and 3), a dash (5 on, 5 off, pixel units)
-// and a symbol line style,
+// drawing layer, a chart with two palette colours (2 and 3), a dash (5 on, 5 off, pixel units),
+// a "slash" style of solid lines and a symbol line style,
 // the stand-ins' log and the error record cleared; every test must give back what it allocated.
 #pragma once
 
@@ -25,7 +25,7 @@ class ChtDrawTest : public RendTest {
   using Kind = cht_standin_call::Kind;
   // Palette indexes of the pen and fill colours, and the two line styles.
   static constexpr uint8_t PEN = 2, FILL = 3;
-  static constexpr int32_t DASH = 7, SYMBOL = 8;
+  static constexpr int32_t DASH = 7, SYMBOL = 8, SLASH = 10;
 
  protected:
 
@@ -36,6 +36,7 @@ class ChtDrawTest : public RendTest {
     chart = std::make_unique<cht_chart>("T", 4);
     chart->palette.append(0x0000FF);  // 2
     chart->palette.append(0x00FF00);  // 3
+    chart->scale = 5000.0f;
     parms.dc = &dc;
     cht_ctx_set_targets(&parms, &chart->palette);
     // Dashes of 5 pixels with gaps of 5, as wide as the pen, on the line.
@@ -44,6 +45,12 @@ class ChtDrawTest : public RendTest {
     const uint8_t element[20] = {5, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 1};
     std::memcpy(dash->elements, element, sizeof element);
     cht_ctx().styles.put(DASH, dash);
+    // "slash": one solid line per hatch line, so that a hatch of spacing 0 paints its region.
+    auto* slash = new cht_pattern_style("slash", cht_line_style::PATTERN, 0, 0);
+    slash->element_count = 1;
+    const int32_t solid[2] = {30000, 0};
+    std::memcpy(slash->elements, solid, sizeof solid);
+    cht_ctx().styles.put(SLASH, slash);
     cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
     cht_ctx().styles.complete = 1;
     cht_line_globals_init();
@@ -72,11 +79,22 @@ class ChtDrawTest : public RendTest {
       if (c.kind == k) out.push_back(c);
     return out;
   }
+  // A hatch brush (15) paints every pixel of its region with vertical "slash" lines.
   static cht_brush brush(int32_t style) {
     cht_brush b;
     b.colour = FILL;
     b.style = style;
+    b.hatch.kind = 0;
+    b.hatch.spacing1 = 0;
     return b;
+  }
+  // The pixels in the fill colour, x, y pairs.
+  std::vector<int32_t> filled() const {
+    std::vector<int32_t> out;
+    for (int y = 0; y < N; ++y)
+      for (int x = 0; x < N; ++x)
+        if (at(x, y) == ink(FILL)) out.insert(out.end(), {x, y});
+    return out;
   }
 
   std::vector<uint8_t> px = std::vector<uint8_t>(N * N);

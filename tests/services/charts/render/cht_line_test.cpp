@@ -268,12 +268,13 @@ TEST_F(ChtLineTest, StyledPolygonIsFilledThenOutlinedByItsStyle) {
 TEST_F(ChtLineTest, HatchedPolygonHandsItsRegionOverAndIsOutlinedOnce) {
   parms.width_scale = 2.0f;
   const int32_t pts[] = {10, 10, 30, 10, 30, 30, 10, 30};
+  cht_draw_polygon(chart.get(), &parms, pts, 4, pen(2, cht_line_style::NUL, 1), brush(15));
+  EXPECT_EQ(cht_rend_err().code, 0);
+  EXPECT_EQ(filled().size(), size_t(20 * 20 * 2)) << "the hatch paints the polygon's region";
+  std::fill(px.begin(), px.end(), 0);
   cht_draw_polygon(chart.get(), &parms, pts, 4, pen(2, 0, 1), brush(15));
-  const auto hatch = calls(Kind::FILL_HATCH);
-  ASSERT_EQ(hatch.size(), 1u);
-  EXPECT_EQ(hatch[0].brush.style, 15);
-  EXPECT_EQ(hatch[0].inside.size(), size_t(20 * 20 * 2)) << "the polygon's region";
-  const std::vector<uint8_t> hatched = px;
+  std::vector<uint8_t> hatched = px;
+  for (uint8_t& p : hatched) p = p == ink(PEN) ? p : 0;
   std::fill(px.begin(), px.end(), 0);
   cht_draw_polygon(chart.get(), &parms, pts, 4, pen(2, 0, 1), brush(1));
   EXPECT_EQ(px, hatched) << "the same outline as an unhatched polygon";

@@ -362,12 +362,11 @@ TEST_F(ChtMultipolyDrawTest, TinyAreaIsALineAndTheRegionIsKeptUntilTheScaleChang
   EXPECT_EQ(cht_rend_err().code, 0);
   // A hatched area hands its region to the hatch fill.
   std::fill(px.begin(), px.end(), 0);
-  cht_standin_log().clear();
   auto* h = area({cht_ring{{10, 10, 40, 10, 40, 40}, 5, 0, 1}}, 15);
   h->pen.width = 0;
   h->draw(&parms);
-  ASSERT_EQ(calls(Kind::FILL_HATCH).size(), 1u);
-  EXPECT_GT(calls(Kind::FILL_HATCH)[0].inside.size(), 2u * 300);
+  EXPECT_GT(filled().size(), 2u * 300) << "hatched";
+  EXPECT_EQ(cht_rend_err().code, 0);
 }
 
 }  // namespace
