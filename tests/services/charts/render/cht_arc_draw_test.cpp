@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "cht_line.h"
-#include "cht_line_standin.h"
 #include "cht_draw_fixture.h"
 #include "gfx.h"
 
@@ -217,15 +216,27 @@ TEST_F(ChtArcTest, StyledOutlinesGoToTheStrokeAndThePlacer) {
   EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "valid at the last edge point";
   EXPECT_EQ(cht_stroke_cont_rec().box.x1, 97);
 
-  cht_standin_log().clear();
+  // Symbols along the arc from the right (50, 30) to the top (30, 10) of the circle about (30, 30).
+  std::fill(px.begin(), px.end(), 0);
   parms.sx = parms.sy = 1.0f;
   cht_draw_arc(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL));
-  ASSERT_EQ(calls(Kind::DRAW_SYMBOL_ARC).size(), 1u);
+  EXPECT_EQ(cht_rend_err().code, 0);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
-  cht_draw_chord(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL), brush(0));
-  ASSERT_EQ(calls(Kind::SYMBOL_ARC).size(), 1u);
-  EXPECT_EQ(calls(Kind::SYMBOL_ARC)[0].flag, 1);
-  ASSERT_EQ(calls(Kind::SYMBOL_SEGMENT).size(), 1u) << "the chord line";
+  int near = 0, far = 0;
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      if (at(x, y) != ink(PEN)) continue;
+      const double r = std::hypot(x - 30.0, y - 30.0);
+      (std::fabs(r - 20) <= 3.5 && x >= 27 && y <= 33 ? near : far)++;
+    }
+  EXPECT_GT(near, 20);
+  EXPECT_EQ(far, 0) << "only on the upper right quarter";
+  // A chord's symbols run along the arc and along its chord line.
+  std::fill(px.begin(), px.end(), 0);
+  cht_draw_chord(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL), brush(1));
+  int chord = 0;
+  for (int i = 0; i <= 20; ++i) chord += at(50 - i, 30 - i) == ink(PEN);  // from (50, 30) to (30, 10)
+  EXPECT_GT(chord, 5);
 }
 
 TEST_F(ChtArcTest, ShapesOutsideTheLayersRangeAreLeftOut) {

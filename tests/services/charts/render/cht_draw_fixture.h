@@ -1,7 +1,7 @@
 // The fixture of the renderer's drawing tests: an N x N 8-bit bitmap painted through the
 // drawing layer, a chart with two palette colours (2 and 3), a dash (5 on, 5 off, pixel units),
 // a "slash" style of solid lines and a symbol line style,
-// the stand-ins' log and the error record cleared; every test must give back what it allocated.
+// and the error record cleared; every test must give back what it allocated.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@
 #include "cht_brush.h"
 #include "cht_ctx.h"
 #include "cht_line.h"
-#include "cht_line_standin.h"
+#include "cht_hatch.h"
+#include "cht_stroke.h"
+#include "cht_symline.h"
 #include "cht_rend_fixture.h"
 #include "gfx.h"
 
@@ -22,7 +24,6 @@ namespace rend_test {
 template <int N>
 class ChtDrawTest : public RendTest {
  public:
-  using Kind = cht_standin_call::Kind;
   // Palette indexes of the pen and fill colours, and the two line styles.
   static constexpr uint8_t PEN = 2, FILL = 3;
   static constexpr int32_t DASH = 7, SYMBOL = 8, SLASH = 10;
@@ -51,10 +52,18 @@ class ChtDrawTest : public RendTest {
     const int32_t solid[2] = {30000, 0};
     std::memcpy(slash->elements, solid, sizeof solid);
     cht_ctx().styles.put(SLASH, slash);
-    cht_ctx().styles.put(SYMBOL, new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0));
+    // Symbols: a disc of radius 2 every 10 pixels.
+    auto* sym = new cht_symbol_style("sym", cht_line_style::SYMBOL, 0, 0);
+    sym->spacing = 10;
+    sym->symbol = new cht_chart("S", 1);
+    sym->symbol->scale = 1.0f;
+    auto* disc = new cht_ellipse(-2, -2, 2, 2);
+    disc->pen.width = 1;
+    sym->symbol->add_child(disc);
+    sym->prepared = static_cast<cht_chart*>(sym->symbol->clone());
+    cht_ctx().styles.put(SYMBOL, sym);
     cht_ctx().styles.complete = 1;
     cht_line_globals_init();
-    cht_standin_log().clear();
     cht_rend_err() = cht_err_rec{};
     base_bytes = mal_get_user_bytes(TestPools::get().big);
   }
@@ -73,12 +82,8 @@ class ChtDrawTest : public RendTest {
     for (uint8_t p : px) n += p == ink(index);
     return n;
   }
-  std::vector<cht_standin_call> calls(Kind k) const {
-    std::vector<cht_standin_call> out;
-    for (const auto& c : cht_standin_log())
-      if (c.kind == k) out.push_back(c);
-    return out;
-  }
+  // The symbol style's own record, to change for a test.
+  static cht_symbol_style* symbol_style() { return static_cast<cht_symbol_style*>(cht_ctx().styles.styles[SYMBOL]); }
   // A hatch brush (15) paints every pixel of its region with vertical "slash" lines.
   static cht_brush brush(int32_t style) {
     cht_brush b;

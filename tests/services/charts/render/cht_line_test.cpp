@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 
-#include "cht_line_standin.h"
 #include "cht_draw_fixture.h"
 #include "gfx.h"
 
@@ -184,27 +183,29 @@ TEST_F(ChtLineTest, SymbolStyleOnlyOnceTheTableIsComplete) {
   cht_draw_polyline(chart.get(), &parms, 0, pts, 3, pen(1, SYMBOL));
   EXPECT_EQ(cht_rend_err().code, CHT_STY_STYLE_INDEX) << "a patterned stroke with no usable entry";
   EXPECT_EQ(count_ink(PEN), 0);
-  EXPECT_TRUE(calls(Kind::SYMBOL_SETUP).empty());
 
   cht_ctx().styles.complete = 1;
+  cht_rend_err() = cht_err_rec{};
   cht_stroke_cont_set(pen(1, DASH), 0, 0);
-  cht_draw_polyline(chart.get(), &parms, 1, pts, 3, pen(1, SYMBOL));
-  const auto segs = calls(Kind::SYMBOL_SEGMENT);
-  ASSERT_EQ(segs.size(), 3u);
-  EXPECT_EQ(calls(Kind::SYMBOL_SETUP).size(), 3u) << "set up afresh for every segment";
-  EXPECT_EQ(segs[0].flag, 0);
-  EXPECT_EQ(segs[1].flag, 1) << "the last open segment";
-  EXPECT_EQ(segs[2].flag, 0) << "the closing one is not marked";
-  EXPECT_EQ(segs[2].v[2], 10);
-  EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "symbols leave the dash record alone";
+  const int32_t tri[] = {10, 10, 40, 10, 40, 40};
+  cht_draw_polyline(chart.get(), &parms, 1, tri, 3, pen(1, SYMBOL));
+  EXPECT_EQ(cht_rend_err().code, 0);
+  // A disc at the start of every segment (placement restarts), then every 10 pixels.
+  for (auto [x, y] : {std::pair{10, 10}, {20, 10}, {30, 10}, {40, 10}, {40, 20}, {40, 30}, {40, 40}, {33, 33}})
+    EXPECT_EQ(at(x, y), ink(PEN)) << x << "," << y;
+  EXPECT_NE(at(15, 10), ink(PEN)) << "between two discs";
+  // The symbols' own solid outlines end any dash pattern that might have run on.
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
 }
 
 TEST_F(ChtLineTest, TwoPointSymbolLineIgnoresClosed) {
-  const int32_t pts[] = {10, 10, 20, 10};
+  // One symbol at the end of the last segment: a two-point line has only that one.
+  symbol_style()->placement = 2;
+  const int32_t pts[] = {10, 10, 30, 10};
   cht_draw_polyline(chart.get(), &parms, 1, pts, 2, pen(1, SYMBOL));
-  const auto segs = calls(Kind::SYMBOL_SEGMENT);
-  ASSERT_EQ(segs.size(), 1u);
-  EXPECT_EQ(segs[0].flag, 1);
+  EXPECT_EQ(at(30, 10), ink(PEN));
+  EXPECT_NE(at(10, 10), ink(PEN)) << "no closing segment back to the start";
+  EXPECT_LT(count_ink(PEN), 30) << "one disc";
 }
 
 TEST_F(ChtLineTest, SolidPolygonFillsItsInsideAndStrokesItsEdge) {
