@@ -163,14 +163,38 @@ cht_obj* cht_text::hit_test(int32_t px, int32_t py, int32_t, int32_t) {
 
 cht_obj* cht_multipoly::hit_test(int32_t x, int32_t y, int32_t, int32_t) {
   if (rings.empty()) return nullptr;
-  const bool some = marked(this) && rings.size() != 1;
-  Region acc;
-  if (cht_mf_create_rect_rgn(0, 0, 1, 1, &acc.rgn, &acc.owned) != 1) return nullptr;
-  for (const cht_ring& r : rings) {
-    if (some && r.combine == XOR) continue;
-    if (!fold_ring(r, acc.rgn)) return nullptr;
+  auto holds = [&](GFX_rgn r) {
+    uint8_t in = 0;
+    return cht_mf_pt_in_rgn(r, x, y, &in) == 1 && in;
+  };
+  if (marked(this) && rings.size() != 1) {
+    // Inside any ring of a marked group's area, the exclusive ones left out.
+    Region acc;
+    if (cht_mf_create_rect_rgn(0, 0, 1, 1, &acc.rgn, &acc.owned) != 1) return nullptr;
+    for (const cht_ring& r : rings)
+      if (r.combine != XOR && !fold_ring(r, acc.rgn)) return nullptr;
+    return acc.holds(x, y) ? this : nullptr;
   }
-  return acc.holds(x, y) ? this : nullptr;
+  // The area's region at size 1 is kept in the object, as the draw keeps its own.
+  if (!region || region_size != 1.0f) {
+    if (region && region_owned) cht_mf_delete_obj(region);
+    region = nullptr;
+    region_owned = 0;
+    region_size = 0.0f;
+    GFX_rgn acc = nullptr;
+    uint8_t owned = 0;
+    if (cht_mf_create_rect_rgn(0, 0, 1, 1, &acc, &owned) != 1) return nullptr;
+    for (const cht_ring& r : rings)
+      if (!fold_ring(r, acc)) {
+        if (owned) cht_mf_delete_obj(acc);
+        return nullptr;
+      }
+    region = acc;
+    region_owned = 1;
+    region_size = 1.0f;
+    region_code = 0;
+  }
+  return holds(region) ? this : nullptr;
 }
 
 cht_obj* cht_group::hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) { return group_hit(this, x, y, tx, ty); }

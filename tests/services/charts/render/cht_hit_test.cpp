@@ -75,4 +75,34 @@ TEST_F(ChtHitTest, GroupsAnswerWithTheTopmostVisibleChild) {
   EXPECT_EQ(chart->hit_test(12, 12, 0, 0), first);
 }
 
+TEST_F(ChtHitTest, MultiRingAreasKeepTheirRegionUntilMoved) {
+  auto* m = add(new cht_multipoly);
+  const cht_ring outer{{0, 0, 20, 0, 20, 20, 0, 20}, 5, 0, 1}, hole{{5, 5, 15, 15}, 4, 1, 1};
+  m->add_ring(&outer);
+  m->add_ring(&hole);
+  EXPECT_EQ(m->hit_test(2, 2, 0, 0), m);
+  EXPECT_EQ(m->hit_test(10, 10, 0, 0), nullptr) << "in the hole";
+  GFX_rgn kept = m->region;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(m->hit_test(18, 18, 0, 0), m);
+  EXPECT_EQ(m->region, kept) << "asked again: the same region";
+  m->move(100, 0);
+  EXPECT_EQ(m->hit_test(2, 2, 0, 0), nullptr) << "moved away: built again";
+  EXPECT_EQ(m->hit_test(102, 2, 0, 0), m);
+  // A marked group's area is hit in any ring but the exclusive ones.
+  auto* g = add(new cht_group("G", 1));
+  g->mark = 1;
+  auto* n = add(new cht_multipoly, g);
+  const cht_ring a{{0, 0, 10, 0, 10, 10, 0, 10}, 5, 0, 1}, b{{30, 0, 40, 0, 40, 10, 30, 10}, 3, 0, 1};
+  n->add_ring(&a);
+  n->add_ring(&b);
+  EXPECT_EQ(n->hit_test(5, 5, 0, 0), n);
+  EXPECT_EQ(n->hit_test(35, 5, 0, 0), nullptr);
+  // The areas give their regions back.
+  for (cht_obj* c : g->children) delete c;
+  g->children.clear();
+  chart->children.erase(chart->children.begin());
+  delete m;
+}
+
 }  // namespace
