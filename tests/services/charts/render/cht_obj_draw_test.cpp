@@ -359,6 +359,28 @@ TEST_F(ChtMultipolyDrawTest, TinyAreaIsALineAndTheRegionIsKeptUntilTheScaleChang
   parms.sx = parms.sy = 1.0f;
   m->draw(&parms);
   EXPECT_FLOAT_EQ(m->region_size, 1.0f);
+  // Through the view transform (here the identity): the region is kept while the keys stay, so a
+  // ring changed behind the object's back shows only once the view angle or the pivot changes.
+  chart->view_transform = 1;
+  chart->view[0][0] = chart->view[1][1] = 1.0;
+  m->draw(&parms);
+  for (cht_ring& r : m->rings)
+    for (size_t i = 0; i < r.points.size(); i += 2) r.points[i] += 40;
+  auto filled_at = [&](int x, int y) {
+    std::fill(px.begin(), px.end(), 0);
+    m->draw(&parms);
+    return at(x, y) == ink(FILL);
+  };
+  EXPECT_TRUE(filled_at(30, 20)) << "the kept region";
+  chart->view_angle = 30;
+  EXPECT_FALSE(filled_at(30, 20)) << "a new view angle: built again";
+  EXPECT_TRUE(filled_at(70, 20));
+  for (cht_ring& r : m->rings)
+    for (size_t i = 0; i < r.points.size(); i += 2) r.points[i] -= 40;
+  EXPECT_TRUE(filled_at(70, 20)) << "kept";
+  chart->pivot[0] = 7;
+  EXPECT_TRUE(filled_at(30, 20)) << "a new pivot: built again";
+  chart->view_transform = 0;
   EXPECT_EQ(cht_rend_err().code, 0);
   // A hatched area hands its region to the hatch fill.
   std::fill(px.begin(), px.end(), 0);
