@@ -13,14 +13,15 @@ bool same(const cht_font_rec& a, const cht_font_rec& b) {
          a.italic == b.italic && a.underline == b.underline && a.strike_out == b.strike_out;
 }
 
-uint32_t palette_colour(uint8_t index) {
-  const cht_palette* p = cht_ctx().palette;
+uint32_t palette_colour(const cht_palette* own, uint8_t index) {
+  const cht_palette* p = own ? own : cht_ctx().palette;
   return p ? p->colour(index) : 0;
 }
 
 void create(cht_tool<cht_pen>* t) {
   cht_mf_pen* pen = nullptr;
-  if (cht_mf_create_pen(t->rec.style == 0 ? 0 : 5, t->rec.width, palette_colour(t->rec.colour), &pen, &t->owned) == 1)
+  if (cht_mf_create_pen(t->rec.style == 0 ? 0 : 5, t->rec.width, palette_colour(t->palette, t->rec.colour), &pen,
+                        &t->owned) == 1)
     t->handle = pen;
 }
 void create(cht_tool<cht_font_rec>* t) {
@@ -39,6 +40,15 @@ void destroy(cht_tool<Rec>& t) {
   t.handle = nullptr;
 }
 
+template <typename Rec>
+void init_tool(cht_tool<Rec>* t, const Rec& rec) {
+  t->rec = rec;
+  t->handle = nullptr;
+  t->owned = 1;
+  t->palette = cht_ctx().palette;
+}
+void init_tool(cht_pen_tool* t, const cht_pen& rec) { cht_pen_tool_init(t, rec, cht_ctx().palette); }
+
 // Selects the record's tool: a tool found is moved to the front; a new one is created, the
 // least recently used dropped when the cache is full, and put at the front.
 template <typename Rec>
@@ -47,7 +57,8 @@ void select_cached(cht_tool_cache<Rec>& cache, const Rec& rec, bool front_is_sel
   if (front_is_selected && !tools.empty() && same(tools.front().rec, rec)) return;
   auto it = std::find_if(tools.begin(), tools.end(), [&](const cht_tool<Rec>& t) { return same(t.rec, rec); });
   if (it == tools.end()) {
-    cht_tool<Rec> t{rec, nullptr, 0};
+    cht_tool<Rec> t;
+    init_tool(&t, rec);
     create(&t);
     if (int32_t(tools.size()) >= cache.capacity - 1) {
       destroy(tools.back());
@@ -107,6 +118,13 @@ void cht_ctx_ensure_scratch(int32_t n) {
   if (c.scratch_capacity >= want) return;
   c.scratch.assign(size_t(want) * 2, 0);
   c.scratch_capacity = want;
+}
+
+void cht_pen_tool_init(cht_pen_tool* tool, const cht_pen& rec, const cht_palette* palette) {
+  tool->rec = rec;
+  tool->handle = nullptr;
+  tool->owned = 1;
+  tool->palette = palette;
 }
 
 void cht_select_pen(const cht_pen& pen) { select_cached(cht_ctx().pens, pen, true); }

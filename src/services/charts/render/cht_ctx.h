@@ -42,7 +42,11 @@ struct cht_tool {
   Rec rec;
   void* handle = nullptr;
   uint8_t owned = 0;
+  const cht_palette* palette = nullptr;  // the colour table its colour index is looked up in
 };
+using cht_pen_tool = cht_tool<cht_pen>;
+// A fresh pen tool: no pen yet, owning the pen it will create, the record copied.
+void cht_pen_tool_init(cht_pen_tool* tool, const cht_pen& rec, const cht_palette* palette);
 
 // A least-recently-used list of tools, most recent first; at most capacity - 1 are kept.
 template <typename Rec>

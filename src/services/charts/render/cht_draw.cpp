@@ -5,6 +5,7 @@
 
 #include "cht_ctx.h"
 #include "cht_extent.h"
+#include "cht_line.h"
 #include "cht_mf.h"
 #include "cht_obj.h"
 
@@ -21,9 +22,14 @@ bool overlaps(const cht_box& a, const cht_box& b) {
 
 int32_t cht_group::draw(const cht_draw_parms* parms) {
   if (flags & HIDDEN) return 1;
+  const cht_chart* ch = get_chart();
+  const bool view = ch && ch->view_transform;
+  const cht_view_xf xf = ch ? cht_chart_view(ch) : cht_view_xf{};
   for (cht_obj* c : children) {
     if (c->flags & HIDDEN) continue;
-    if (!(parms->flags & DRAW_ALL) && !overlaps(parms->box, cht_obj_extent(c))) continue;
+    if (!(parms->flags & DRAW_ALL) &&
+        !overlaps(parms->box, cht_get_extent(c, false, view, xf, parms->sx, parms->sy)))
+      continue;
     c->draw(parms);
   }
   return 1;
@@ -46,7 +52,15 @@ int32_t cht_chart::draw(const cht_draw_parms* parms) {
       return err;
     }
   }
+  cht_stroke_cont_invalidate();
+  // Objects are drawn about the extent pivot at the draw's scale.
+  const uint8_t kept_view = view_transform;
+  pivot[0] = extent_pivot[0] * double(parms->sx);
+  pivot[1] = extent_pivot[1] * double(parms->sy);
   cht_group::draw(parms);
+  pivot[0] = extent_pivot[0];
+  pivot[1] = extent_pivot[1];
+  view_transform = kept_view;
   cht_mf_clear_error();
   cht_mf_end_paint(parms->dc);
   cht_ctx_release_tools();

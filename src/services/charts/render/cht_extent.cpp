@@ -358,9 +358,14 @@ cht_box children_union(const cht_group* g, bool visible_only) {
 }
 
 cht_box symbol_template_box(const cht_symbol_style* st) {
-  if (!st->symbol) return {};
+  // A symbol page whose own lines use a symbol style would measure itself without end: while a
+  // template is measured, the templates inside it count as empty.
+  static int depth = 0;
+  if (!st->symbol || depth > 0) return {};
   if (!(st->symbol->flags & cht_obj::EXTENT_CACHED)) {
+    ++depth;
     st->symbol->extent = children_union(st->symbol, false);
+    --depth;
     st->symbol->flags |= cht_obj::EXTENT_CACHED;
   }
   return st->symbol->extent;

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "cht_line_standin.h"
+#include "cht_hatch.h"
+#include "cht_stroke.h"
+#include "cht_symline.h"
 #include "cht_mf.h"
 
 namespace {

@@ -173,6 +173,7 @@ void cht_image::rotate(int32_t cx, int32_t cy, double c, double s, double) {
 
 void cht_multipoly::rotate(int32_t cx, int32_t cy, double c, double s, double angle) {
   turn_hatch(angle);
+  region_size = 0.0f;
   for (cht_ring& r : rings) {
     if (r.ellipse && r.points.size() == 4) turn_box(cx, cy, c, s, &r.points[0], &r.points[1], &r.points[2], &r.points[3]);
     else turn_pairs(r.points, cx, cy, c, s);
@@ -206,6 +207,7 @@ void cht_image::move(int32_t dx, int32_t dy) {
 
 void cht_multipoly::move(int32_t dx, int32_t dy) {
   drop_cache();
+  region_size = 0.0f;
   for (cht_ring& r : rings) move_pairs(r.points, dx, dy);
 }
 

@@ -10,6 +10,7 @@
 #include "cht_palette.h"
 
 class cht_group;
+struct GFX_rgn_rec;
 class cht_chart;
 struct cht_draw_parms;
 
@@ -78,6 +79,18 @@ class cht_obj {
     drop_cache();
     (void)cx, (void)cy, (void)cos, (void)sin, (void)angle;
   }
+  // Stretches the object by (sx, sy) about the origin; point lists keep their shape about their
+  // first point. Its cached extent and text layout are dropped.
+  virtual void scale(float sx, float sy) {
+    drop_cache();
+    (void)sx, (void)sy;
+  }
+  // The object under (x, y) within the tolerances (chart units), or null: a shape answers with
+  // itself, a group with the child hit.
+  virtual cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty);
+  // A new, independent object of the same class, without parent, highlight or cached state; null
+  // for the abstract bases.
+  virtual cht_obj* clone() const { return nullptr; }
   virtual int32_t highlight(int32_t id, bool on, cht_box* acc);
   virtual int32_t apply_layers(int32_t value, const uint8_t* table);
   virtual bool is_visible() const { return !(flags & HIDDEN); }
@@ -122,6 +135,9 @@ class cht_stroked_obj : public cht_obj {
  public:
   void remap_colours(const uint8_t* table) override { pen.colour = table[pen.colour]; }
   void set_pen(const uint8_t* colour, const int32_t* width, const int32_t* style) override;
+  void scale(float sx, float sy) override;
+  // A scale-width pen grows with its object: width x sx, rounded, at least 1.
+  void scale_pen(float sx);
   int32_t class_code() const override { return 1; }
   cht_pen pen;
 };
@@ -140,7 +156,11 @@ class cht_filled_obj : public cht_stroked_obj {
 
 class cht_point : public cht_stroked_obj {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_point(int32_t px, int32_t py) : x(px), y(py) {}
+  int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override {
     drop_cache();
     x += dx, y += dy;
@@ -154,9 +174,13 @@ class cht_point : public cht_stroked_obj {
 
 class cht_poly : public cht_filled_obj {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   // An open list (closed 0) is hollow. A refused point list leaves the object without points
   // and its result in construct_result.
   cht_poly(uint8_t closed, int32_t count, const int16_t* points);
+  int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   // 1; -9 for fewer than 2 points (the count taken as 16 bits), which changes nothing.
   virtual int32_t set_points(int32_t count, const int16_t* points);
   void move(int32_t dx, int32_t dy) override;
@@ -172,9 +196,12 @@ class cht_poly : public cht_filled_obj {
 
 class cht_curve : public cht_poly {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   enum Kind : int32_t { BEZIER = 0, CATMULL_ROM = 1, B_SPLINE = 2 };
   cht_curve(uint8_t closed, int32_t kind, int32_t count, const int16_t* points)
       : cht_poly(closed, count, points), kind(kind) {}
+  int32_t draw(const cht_draw_parms* parms) override;
   int32_t point_need() const override;
   int32_t class_code() const override { return 15; }
   int32_t record_type() const override { return closed ? (kind + 11) * 2 : kind * 2 + 21; }
@@ -183,7 +210,11 @@ class cht_curve : public cht_poly {
 
 class cht_ellipse : public cht_filled_obj {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) : box{x1, y1, x2, y2} {}
+  int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 2; }
@@ -194,8 +225,12 @@ class cht_ellipse : public cht_filled_obj {
 
 class cht_arc : public cht_ellipse {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_arc(const cht_box& b, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t kind)
       : cht_ellipse(b.x1, b.y1, b.x2, b.y2), xs(xs), ys(ys), xe(xe), ye(ye), kind(kind) {}
+  int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
@@ -207,7 +242,14 @@ class cht_arc : public cht_ellipse {
 
 class cht_text : public cht_obj {
  public:
+  int32_t draw(const cht_draw_parms* parms) override;
+  // Replaces the text (length -1: up to its zero); 1, or -9 for no text, a length of 0 or below
+  // -1, or an empty result (the text is then empty).
+  int32_t set_text(const char* t, int32_t len);
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_text(const char* text, int16_t length, int32_t x, int32_t y);
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override {
     drop_cache();
     x += dx, y += dy;
@@ -239,7 +281,10 @@ class cht_text : public cht_obj {
 
 class cht_image : public cht_obj {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   void move(int32_t dx, int32_t dy) override;
+  void scale(float sx, float sy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override { return 4; }
   int32_t class_code() const override { return 16; }
@@ -260,23 +305,41 @@ struct cht_ring {
 
 class cht_multipoly : public cht_filled_obj {
  public:
+  // Appends a ring; 1, or -9 for none.
+  int32_t add_ring(const cht_ring* ring);
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   void move(int32_t dx, int32_t dy) override;
+  void scale(float sx, float sy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t point_need() const override;
   int32_t class_code() const override { return 17; }
   int32_t record_type() const override { return 20; }
+  ~cht_multipoly() override;
+  // Draws the rings' combined area and, when no ring intersects or subtracts, their outlines.
+  int32_t draw(const cht_draw_parms* parms) override;
   std::vector<cht_ring> rings;
   uint8_t width_bytes[2] = {};
+  // The area's region as last drawn, with what it was built for; a size of 0 builds it afresh.
+  GFX_rgn_rec* region = nullptr;
+  uint8_t region_owned = 0;
+  float region_size = 0.0f;
+  double region_angle = 0;
+  int32_t region_px = 0, region_py = 0;
+  int32_t region_code = 0;
 };
 
 struct cht_gstate;
 
 class cht_group : public cht_obj {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_group(const char* name, int32_t capacity);
   ~cht_group() override;
 
   int32_t draw(const cht_draw_parms* parms) override;
+  void scale(float sx, float sy) override;
   void move(int32_t dx, int32_t dy) override;
   void rotate(int32_t cx, int32_t cy, double cos, double sin, double angle) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
@@ -322,6 +385,13 @@ class cht_group : public cht_obj {
   cht_group* find_child(const char* component, const char* rest, int32_t* counter, bool whole_tree);
 };
 
+// Copies the geometry and attributes of src into dst, an object of the same class and shape,
+// without allocating: 1, or -9 when src is null or the shapes differ (dst may then be partly
+// assigned). Groups are assigned child by child.
+int32_t cht_obj_assign_state(cht_obj* dst, const cht_obj* src);
+int32_t cht_group_assign_state(cht_group* dst, const cht_group* src);
+int32_t cht_chart_assign_state(cht_chart* dst, const cht_chart* src);
+
 // The anchor point of a group: a point of its extent chosen by its anchor mode, or by that of the
 // outermost anchored group around it below the chart (mode 10: the explicit point).
 void cht_group_anchor(const cht_group* group, int32_t* x, int32_t* y);
@@ -335,9 +405,13 @@ struct cht_highlight {
 
 class cht_chart : public cht_group {
  public:
+  cht_obj* clone() const override;
+  cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   cht_chart(const char* name, int32_t capacity);
   ~cht_chart() override;
 
+  // Its scale (the field below, which hides the operation in this class) is divided by sx when
+  // the chart is scaled through the object interface.
   int32_t draw(const cht_draw_parms* parms) override;
   int32_t highlight(int32_t id, bool on, cht_box* acc) override;
   void remap_colours(const uint8_t* table) override;

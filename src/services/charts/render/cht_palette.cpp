@@ -30,6 +30,11 @@ cht_palette::cht_palette(const cht_palette& other) : loaded_(other.loaded_) {
 
 cht_palette::~cht_palette() { drop_handle(); }
 
+void cht_palette::copy_colours(const cht_palette& other) {
+  colours_.assign(other.colours_.begin(), other.colours_.end());
+  loaded_ = other.loaded_;
+}
+
 int32_t cht_palette::drop_handle() {
   int32_t res = 1;
   if (handle_ != 0 && owns_handle_) res = cht_mf_delete_obj(reinterpret_cast<void*>(uintptr_t(handle_)));

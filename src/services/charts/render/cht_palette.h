@@ -31,6 +31,8 @@ class cht_palette {
   void append(uint32_t colour) {
     if (colours_.size() < LIMIT) colours_.push_back(colour);
   }
+  // Takes the source's colours (the list resized to its own) and loaded count; the handle stays.
+  void copy_colours(const cht_palette& other);
   // The drawing layer's palette handle (0 when there is none).
   uint32_t realise();
 

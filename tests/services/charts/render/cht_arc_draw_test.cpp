@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 #include "cht_line.h"
-#include "cht_line_standin.h"
 #include "cht_draw_fixture.h"
 #include "gfx.h"
 
@@ -156,13 +157,14 @@ TEST_F(ChtArcTest, SolidPieFillsItsQuarter) {
 
 TEST_F(ChtArcTest, HatchedChordLiesOnTheArcsSideOfItsChord) {
   // Box (0, 0, 100, 100); chord line from (100, 50) to (50, 0): y = x - 50.
-  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(), brush(15));
-  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 50, 0, 100, 50, pen(), brush(15));
+  // Null outlines: the hatch alone paints each region.
+  const cht_pen none = pen(cht_line_style::NUL);
+  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, none, brush(15));
+  const auto small = filled();
+  std::fill(px.begin(), px.end(), 0);
+  cht_draw_chord(chart.get(), &parms, 0, 0, 100, 100, 50, 0, 100, 50, none, brush(15));
+  const auto large = filled();
   EXPECT_EQ(cht_rend_err().code, 0);
-  const auto hatch = calls(Kind::FILL_HATCH);
-  ASSERT_EQ(hatch.size(), 2u);
-  const auto& small = hatch[0].inside;
-  const auto& large = hatch[1].inside;
   ASSERT_GT(small.size(), 200u);
   EXPECT_GT(large.size(), 4 * small.size()) << "270 degrees: the larger part";
   int wrong = 0;
@@ -171,57 +173,70 @@ TEST_F(ChtArcTest, HatchedChordLiesOnTheArcsSideOfItsChord) {
   wrong = 0;
   for (size_t i = 0; i < large.size(); i += 2) wrong += large[i + 1] < large[i] - 50 - 1;
   EXPECT_EQ(wrong, 0) << "270 degrees: only below it, where the arc is";
-  EXPECT_EQ(hatch[0].parms.sx, 1.0f);
-  EXPECT_EQ(hatch[0].brush.style, 15);
 }
 
 TEST_F(ChtArcTest, HatchedPieIsTheEllipseCutByItsOutline) {
-  cht_draw_pie(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(), brush(15));
-  const auto hatch = calls(Kind::FILL_HATCH);
-  ASSERT_EQ(hatch.size(), 1u);
+  cht_draw_pie(chart.get(), &parms, 0, 0, 100, 100, 100, 50, 50, 0, pen(cht_line_style::NUL), brush(15));
+  EXPECT_EQ(cht_rend_err().code, 0);
   int wrong = 0;
-  const auto& in = hatch[0].inside;
+  const auto in = filled();
   for (size_t i = 0; i < in.size(); i += 2) wrong += in[i] < 49 || in[i + 1] > 51;
   EXPECT_EQ(wrong, 0) << "the upper right quarter";
   EXPECT_GT(in.size(), 2u * 1700) << "about a quarter of the disc (1963 pixels)";
 }
 
 TEST_F(ChtArcTest, StyledOutlinesGoToTheStrokeAndThePlacer) {
+  chart->scale = 5000.0f;  // a style's size factor needs the chart's scale
   cht_draw_ellipse(chart.get(), &parms, 10, 10, 50, 30, pen(DASH), brush(0));
-  auto arcs = calls(Kind::STROKE_ARC);
-  ASSERT_EQ(arcs.size(), 1u);
-  EXPECT_EQ(std::vector<int32_t>(arcs[0].v, arcs[0].v + 8), (std::vector<int32_t>{10, 10, 50, 30, 30, 10, 30, 10}))
-      << "a full turn from the top of the unscaled box";
+  // Dashes on the ellipse of centre (30, 20) and radii (20, 10), nothing off it.
+  int on = 0, off = 0;
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      if (at(x, y) != ink(PEN)) continue;
+      const double u = (x - 30) / 20.0, v = (y - 20) / 10.0, r = std::sqrt(u * u + v * v);
+      (std::fabs(r - 1.0) < 0.15 ? on : off)++;
+    }
+  EXPECT_GT(on, 30) << "dashed";
+  EXPECT_EQ(off, 0);
+  EXPECT_LT(on, 110) << "with gaps";
   EXPECT_GT(count_ink(FILL), 0) << "filled under a null pen";
-  EXPECT_EQ(count_ink(PEN), 0);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0) << "an ellipse ends the dash pattern";
 
-  cht_standin_log().clear();
+  std::fill(px.begin(), px.end(), 0);
   parms.sx = parms.sy = 0.5f;
   cht_draw_pie(chart.get(), &parms, 0, 0, 200, 200, 200, 100, 100, 0, pen(DASH), brush(1));
-  arcs = calls(Kind::STROKE_ARC);
-  ASSERT_EQ(arcs.size(), 1u);
-  EXPECT_EQ(std::vector<int32_t>(arcs[0].v, arcs[0].v + 8), (std::vector<int32_t>{0, 0, 100, 100, 100, 50, 50, 0}))
-      << "scaled, for a copy of the draw at scale 1";
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.sx, 1.0f);
-  const auto edges = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(edges.size(), 2u) << "both radii";
-  EXPECT_EQ(edges[0].v[0], 50);
-  EXPECT_EQ(edges[0].v[1], 0);
-  EXPECT_EQ(edges[1].v[2], 100);
-  EXPECT_EQ(edges[1].v[3], 50);
+  EXPECT_EQ(cht_stroke_state().parms.sx, 1.0f) << "scaled, for a copy of the draw at scale 1";
+  int up = 0, right = 0;  // dashes along both radii from the centre (50, 50)
+  for (int i = 2; i < 48; ++i) {
+    up += at(50, i) == ink(PEN) || at(49, i) == ink(PEN);
+    right += at(100 - i, 50) == ink(PEN) || at(100 - i, 49) == ink(PEN);
+  }
+  EXPECT_GT(up, 10);
+  EXPECT_GT(right, 10);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "valid at the last edge point";
   EXPECT_EQ(cht_stroke_cont_rec().box.x1, 97);
 
-  cht_standin_log().clear();
+  // Symbols along the arc from the right (50, 30) to the top (30, 10) of the circle about (30, 30).
+  std::fill(px.begin(), px.end(), 0);
   parms.sx = parms.sy = 1.0f;
   cht_draw_arc(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL));
-  ASSERT_EQ(calls(Kind::DRAW_SYMBOL_ARC).size(), 1u);
+  EXPECT_EQ(cht_rend_err().code, 0);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
-  cht_draw_chord(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL), brush(0));
-  ASSERT_EQ(calls(Kind::SYMBOL_ARC).size(), 1u);
-  EXPECT_EQ(calls(Kind::SYMBOL_ARC)[0].flag, 1);
-  ASSERT_EQ(calls(Kind::SYMBOL_SEGMENT).size(), 1u) << "the chord line";
+  int near = 0, far = 0;
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      if (at(x, y) != ink(PEN)) continue;
+      const double r = std::hypot(x - 30.0, y - 30.0);
+      (std::fabs(r - 20) <= 3.5 && x >= 27 && y <= 33 ? near : far)++;
+    }
+  EXPECT_GT(near, 20);
+  EXPECT_EQ(far, 0) << "only on the upper right quarter";
+  // A chord's symbols run along the arc and along its chord line.
+  std::fill(px.begin(), px.end(), 0);
+  cht_draw_chord(chart.get(), &parms, 10, 10, 50, 50, 50, 30, 30, 10, pen(SYMBOL), brush(1));
+  int chord = 0;
+  for (int i = 0; i <= 20; ++i) chord += at(50 - i, 30 - i) == ink(PEN);  // from (50, 30) to (30, 10)
+  EXPECT_GT(chord, 5);
 }
 
 TEST_F(ChtArcTest, ShapesOutsideTheLayersRangeAreLeftOut) {

@@ -62,6 +62,20 @@ TEST_F(ChtBrushTest, FreshToolOwnsItsFutureBrush) {
   EXPECT_EQ(t.rec.hatch.c, 9);
 }
 
+TEST_F(ChtBrushTest, FreshPenToolLikewise) {
+  cht_pen_tool t;
+  t.owned = 0;
+  t.handle = &t;
+  cht_pen_tool_init(&t, cht_pen{4, 3, 5, 1}, &palette);
+  EXPECT_EQ(t.handle, nullptr);
+  EXPECT_EQ(t.owned, 1);
+  EXPECT_EQ(t.palette, &palette);
+  EXPECT_EQ(t.rec.colour, 4);
+  EXPECT_EQ(t.rec.width, 3);
+  EXPECT_EQ(t.rec.style, 5);
+  EXPECT_EQ(t.rec.scale_width, 1);
+}
+
 TEST_F(ChtBrushTest, SameBrushTwiceIsCreatedAndSelectedOnce) {
   select(request(3));
   ASSERT_EQ(cache.tools.size(), 1u);

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 
-#include "cht_line_standin.h"
 #include "cht_draw_fixture.h"
 #include "gfx.h"
 
@@ -120,48 +119,51 @@ TEST_F(ChtLineTest, NullPenDrawsNothingAndSolidStrokesEndTheDashPattern) {
 }
 
 TEST_F(ChtLineTest, DashPatternRunsOnWithinThreePixels) {
+  // The stroke's colour is only kept with it: a mark there shows whether it was set up afresh.
+  constexpr uint32_t MARK = 0xDEAD;
   const int32_t first[] = {10, 10, 20, 10, 20, 20};
   cht_draw_polyline(chart.get(), &parms, 0, first, 3, pen(2, DASH));
-  ASSERT_EQ(calls(Kind::STROKE_SETUP).size(), 1u);
-  const auto setup = calls(Kind::STROKE_SETUP)[0];
-  EXPECT_EQ(setup.style, cht_ctx().styles.styles[DASH]);
-  EXPECT_EQ(setup.width, 2);
-  EXPECT_EQ(setup.colour, 0x0000FFu);
-  const auto segs = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(segs.size(), 2u);
-  EXPECT_EQ(segs[0].flag, 0);
-  EXPECT_EQ(segs[1].flag, 1);
-  EXPECT_EQ(segs[1].v[3], 20);
+  const cht_stroke& st = cht_stroke_state();
+  EXPECT_EQ(st.style, cht_ctx().styles.styles[DASH]);
+  EXPECT_EQ(st.width, 2);
+  EXPECT_EQ(st.colour, 0x0000FFu);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 1);
   EXPECT_EQ(dc.canvas.fg_color, ink(PEN)) << "a solid pen in the pen's colour is selected";
   EXPECT_EQ(dc.canvas.fill_fg, ink(PEN)) << "and a solid brush in the same colour";
+  // Dashes on both segments: 10-15 on the first, the second's from (20, 10) on after the corner.
+  EXPECT_EQ(at(12, 10), ink(PEN));
+  EXPECT_NE(at(17, 10), ink(PEN)) << "a gap";
+  int second = 0;
+  for (int y = 11; y < 20; ++y) second += at(20, y) == ink(PEN) || at(19, y) == ink(PEN);
+  EXPECT_GT(second, 2);
 
+  cht_stroke_state().colour = MARK;
   const int32_t near[] = {22, 20, 30, 20};
   cht_draw_polyline(chart.get(), &parms, 0, near, 2, pen(2, DASH, 1));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 1u) << "(x + 2, y) continues, whatever the scale-width flag";
-  EXPECT_EQ(calls(Kind::STROKE_SEGMENT).back().flag, 0) << "its first segment still says so";
+  EXPECT_EQ(cht_stroke_state().colour, MARK) << "(x + 2, y) continues, whatever the scale-width flag";
 
   const int32_t far[] = {33, 20, 40, 20};
   cht_draw_polyline(chart.get(), &parms, 0, far, 2, pen(2, DASH));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 2u) << "(x + 3, y) starts afresh";
+  EXPECT_EQ(cht_stroke_state().colour, 0x0000FFu) << "(x + 3, y) starts afresh";
 
+  cht_stroke_state().colour = MARK;
   const int32_t other_pen[] = {40, 20, 45, 20};
   cht_draw_polyline(chart.get(), &parms, 0, other_pen, 2, pen(3, DASH));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 3u) << "another width starts afresh";
+  EXPECT_EQ(cht_stroke_state().colour, 0x0000FFu) << "another width starts afresh";
+  EXPECT_EQ(cht_stroke_state().width, 3);
 }
 
 TEST_F(ChtLineTest, ClosedDashedPolylineEndsThePattern) {
-  const int32_t pts[] = {10, 10, 20, 10, 20, 20};
+  const int32_t pts[] = {10, 10, 30, 10, 30, 30};
   cht_draw_polyline(chart.get(), &parms, 1, pts, 3, pen(1, DASH));
-  const auto segs = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(segs.size(), 3u);
-  EXPECT_EQ(segs[2].flag, 1);
-  EXPECT_EQ(segs[2].v[2], 10);
-  EXPECT_EQ(segs[2].v[3], 10);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
+  int closing = 0;  // dashes on the closing diagonal from (30, 30) back to (10, 10)
+  for (int i = 12; i < 29; ++i) closing += at(i, i) == ink(PEN);
+  EXPECT_GT(closing, 3);
+  cht_stroke_state().colour = 0xDEAD;
   const int32_t again[] = {10, 10, 30, 10};
   cht_draw_polyline(chart.get(), &parms, 0, again, 2, pen(1, DASH));
-  EXPECT_EQ(calls(Kind::STROKE_SETUP).size(), 2u);
+  EXPECT_EQ(cht_stroke_state().colour, 0x0000FFu) << "set up afresh";
 }
 
 TEST_F(ChtLineTest, UnusableStyleLeavesTheStrokeOutAndIsRecorded) {
@@ -171,7 +173,7 @@ TEST_F(ChtLineTest, UnusableStyleLeavesTheStrokeOutAndIsRecorded) {
     cht_draw_polyline(chart.get(), &parms, 0, pts, 2, pen(1, style));
     EXPECT_EQ(cht_rend_err().code, CHT_STY_STYLE_INDEX) << style;
   }
-  EXPECT_TRUE(calls(Kind::STROKE_SEGMENT).empty());
+  EXPECT_EQ(count_ink(PEN), 0);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
 }
 
@@ -179,29 +181,31 @@ TEST_F(ChtLineTest, SymbolStyleOnlyOnceTheTableIsComplete) {
   cht_ctx().styles.complete = 0;
   const int32_t pts[] = {10, 10, 20, 10, 20, 20};
   cht_draw_polyline(chart.get(), &parms, 0, pts, 3, pen(1, SYMBOL));
-  ASSERT_EQ(calls(Kind::STROKE_SETUP).size(), 1u) << "drawn as a patterned stroke";
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].style, nullptr) << "with no usable entry";
-  EXPECT_TRUE(calls(Kind::SYMBOL_SETUP).empty());
+  EXPECT_EQ(cht_rend_err().code, CHT_STY_STYLE_INDEX) << "a patterned stroke with no usable entry";
+  EXPECT_EQ(count_ink(PEN), 0);
 
   cht_ctx().styles.complete = 1;
+  cht_rend_err() = cht_err_rec{};
   cht_stroke_cont_set(pen(1, DASH), 0, 0);
-  cht_draw_polyline(chart.get(), &parms, 1, pts, 3, pen(1, SYMBOL));
-  const auto segs = calls(Kind::SYMBOL_SEGMENT);
-  ASSERT_EQ(segs.size(), 3u);
-  EXPECT_EQ(calls(Kind::SYMBOL_SETUP).size(), 3u) << "set up afresh for every segment";
-  EXPECT_EQ(segs[0].flag, 0);
-  EXPECT_EQ(segs[1].flag, 1) << "the last open segment";
-  EXPECT_EQ(segs[2].flag, 0) << "the closing one is not marked";
-  EXPECT_EQ(segs[2].v[2], 10);
-  EXPECT_EQ(cht_stroke_cont_rec().valid, 1) << "symbols leave the dash record alone";
+  const int32_t tri[] = {10, 10, 40, 10, 40, 40};
+  cht_draw_polyline(chart.get(), &parms, 1, tri, 3, pen(1, SYMBOL));
+  EXPECT_EQ(cht_rend_err().code, 0);
+  // A disc at the start of every segment (placement restarts), then every 10 pixels.
+  for (auto [x, y] : {std::pair{10, 10}, {20, 10}, {30, 10}, {40, 10}, {40, 20}, {40, 30}, {40, 40}, {33, 33}})
+    EXPECT_EQ(at(x, y), ink(PEN)) << x << "," << y;
+  EXPECT_NE(at(15, 10), ink(PEN)) << "between two discs";
+  // The symbols' own solid outlines end any dash pattern that might have run on.
+  EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
 }
 
 TEST_F(ChtLineTest, TwoPointSymbolLineIgnoresClosed) {
-  const int32_t pts[] = {10, 10, 20, 10};
+  // One symbol at the end of the last segment: a two-point line has only that one.
+  symbol_style()->placement = 2;
+  const int32_t pts[] = {10, 10, 30, 10};
   cht_draw_polyline(chart.get(), &parms, 1, pts, 2, pen(1, SYMBOL));
-  const auto segs = calls(Kind::SYMBOL_SEGMENT);
-  ASSERT_EQ(segs.size(), 1u);
-  EXPECT_EQ(segs[0].flag, 1);
+  EXPECT_EQ(at(30, 10), ink(PEN));
+  EXPECT_NE(at(10, 10), ink(PEN)) << "no closing segment back to the start";
+  EXPECT_LT(count_ink(PEN), 30) << "one disc";
 }
 
 TEST_F(ChtLineTest, SolidPolygonFillsItsInsideAndStrokesItsEdge) {
@@ -254,25 +258,24 @@ TEST_F(ChtLineTest, StyledPolygonIsFilledThenOutlinedByItsStyle) {
   const int32_t pts[] = {5, 5, 15, 5, 15, 15};
   cht_draw_polygon(chart.get(), &parms, pts, 3, pen(2, DASH, 1), brush(0));
   EXPECT_EQ(at(27, 15), ink(FILL)) << "filled under a null pen";
-  EXPECT_EQ(count_ink(PEN), 0);
-  const auto segs = calls(Kind::STROKE_SEGMENT);
-  ASSERT_EQ(segs.size(), 3u);
-  EXPECT_EQ(segs[0].v[2], 30) << "the outline takes the scaled points";
-  ASSERT_EQ(calls(Kind::STROKE_SETUP).size(), 1u);
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.sx, 1.0f);
-  EXPECT_EQ(calls(Kind::STROKE_SETUP)[0].parms.width_scale, 3.0f);
+  int top = 0;  // the dashed outline along the scaled top edge (10, 10) to (30, 10)
+  for (int x = 10; x < 30; ++x) top += at(x, 10) == ink(PEN) || at(x, 9) == ink(PEN) || at(x, 11) == ink(PEN);
+  EXPECT_GT(top, 6) << "the outline takes the scaled points";
+  EXPECT_EQ(cht_stroke_state().parms.sx, 1.0f);
+  EXPECT_EQ(cht_stroke_state().parms.width_scale, 3.0f);
   EXPECT_EQ(cht_stroke_cont_rec().valid, 0);
 }
 
 TEST_F(ChtLineTest, HatchedPolygonHandsItsRegionOverAndIsOutlinedOnce) {
   parms.width_scale = 2.0f;
   const int32_t pts[] = {10, 10, 30, 10, 30, 30, 10, 30};
+  cht_draw_polygon(chart.get(), &parms, pts, 4, pen(2, cht_line_style::NUL, 1), brush(15));
+  EXPECT_EQ(cht_rend_err().code, 0);
+  EXPECT_EQ(filled().size(), size_t(20 * 20 * 2)) << "the hatch paints the polygon's region";
+  std::fill(px.begin(), px.end(), 0);
   cht_draw_polygon(chart.get(), &parms, pts, 4, pen(2, 0, 1), brush(15));
-  const auto hatch = calls(Kind::FILL_HATCH);
-  ASSERT_EQ(hatch.size(), 1u);
-  EXPECT_EQ(hatch[0].brush.style, 15);
-  EXPECT_EQ(hatch[0].inside.size(), size_t(20 * 20 * 2)) << "the polygon's region";
-  const std::vector<uint8_t> hatched = px;
+  std::vector<uint8_t> hatched = px;
+  for (uint8_t& p : hatched) p = p == ink(PEN) ? p : 0;
   std::fill(px.begin(), px.end(), 0);
   cht_draw_polygon(chart.get(), &parms, pts, 4, pen(2, 0, 1), brush(1));
   EXPECT_EQ(px, hatched) << "the same outline as an unhatched polygon";

@@ -284,6 +284,57 @@ TEST(ChtObj, MoveAndRotate) {
   EXPECT_EQ(static_cast<cht_point*>(g.children[0])->x, 0);
 }
 
+TEST(ChtObj, Scale) {
+  const int16_t pts[] = {10, 10, 20, 30};
+  cht_poly p(0, 2, pts);
+  p.flags = cht_obj::EXTENT_CACHED | cht_obj::HIGHLIGHTED;
+  p.scale(2.0f, 0.5f);
+  EXPECT_EQ(p.points, (std::vector<int32_t>{20, 5, 40, 15}));
+  EXPECT_EQ(p.flags, cht_obj::HIGHLIGHTED) << "the extent dropped";
+  // Scale-width pens: width 1 by 0.4 and 0.6 stays 1, by 2.5 rounds away from zero to 3.
+  for (auto [by, want] : {std::pair{0.4f, 1}, {0.6f, 1}, {2.5f, 3}}) {
+    cht_point q(0, 0);
+    q.pen.width = 1;
+    q.pen.scale_width = 1;
+    q.scale(by, 1.0f);
+    EXPECT_EQ(q.pen.width, want) << by;
+  }
+  cht_point fixed(3, -3);
+  fixed.pen.width = 1;
+  fixed.scale(2.5f, 2.5f);
+  EXPECT_EQ(fixed.pen.width, 1) << "without the flag";
+  EXPECT_EQ(fixed.x, 8);
+  EXPECT_EQ(fixed.y, -8);
+  // An arc's end points keep their place relative to its box's first corner.
+  cht_arc a(cht_box{10, 10, 30, 20}, 30, 15, 20, 10, 0);
+  a.scale(0.5f, 2.0f);
+  EXPECT_EQ(a.box.x1, 5);
+  EXPECT_EQ(a.box.y1, 20);
+  EXPECT_EQ(a.box.x2, 15);
+  EXPECT_EQ(a.box.y2, 40);
+  EXPECT_EQ(a.xs, 15);
+  EXPECT_EQ(a.ys, 30);
+  EXPECT_EQ(a.xe, 10);
+  EXPECT_EQ(a.ye, 20);
+  // A text grows with the horizontal factor alone; a chart's scale shrinks with it.
+  cht_text t("a", 1, 10, 10);
+  t.height = 12, t.width = 6;
+  t.scale(1.0f, 3.0f);
+  EXPECT_EQ(t.height, 12);
+  EXPECT_EQ(t.y, 30);
+  cht_chart c("C", 1);
+  c.scale = 5000.0f;
+  c.add_child(new cht_point(4, 4));
+  static_cast<cht_obj&>(c).scale(2.0f, 2.0f);
+  EXPECT_FLOAT_EQ(c.scale, 2500.0f);
+  EXPECT_EQ(static_cast<cht_point*>(c.children[0])->x, 8);
+  // An ellipse ring scales about its centre.
+  cht_multipoly m;
+  m.rings.push_back(cht_ring{{0, 0, 10, 4}, 0, 1, 1});
+  m.scale(2.0f, 2.0f);
+  EXPECT_EQ(m.rings[0].points, (std::vector<int32_t>{0, 0, 20, 8}));
+}
+
 TEST(ChtObj, PropertiesByCode) {
   cht_group g("G", 0);
   int16_t len = 0;
