@@ -16,16 +16,11 @@ void iohub_b_inputs_step(void) {}
 
 void iop_vah_frmt_init(void) {}
 void iop_vah_data_msg_rcvd(const uint8_t*) {}
-void iop_vlc_init(void) {}
-void iop_vlc_rqst(uint32_t, uint32_t) {}
-void iop_vlc_msg(uint8_t, uint8_t) {}
 
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
 
 // Packet handlers of the modules above.
 void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_vlc_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_vlc_tmo_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_fltr_tx_hndlr(uint16_t, hsdb_ctx*) {}
 }

@@ -66,9 +66,9 @@ void iohub_b_inputs_step(void) {
 __attribute__((weak)) void iop_a429_init(void) { rec("a429_init"); }   // the ARINC tests link the real one
 void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
 void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
-void iop_vlc_init(void) { rec("vlc_init"); }
-void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
-void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
+__attribute__((weak)) void iop_vlc_init(void) { rec("vlc_init"); }
+__attribute__((weak)) void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
+__attribute__((weak)) void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
 __attribute__((weak)) void iop_aud_msg_init(void) { rec("aud_msg_init"); }
 __attribute__((weak)) void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
 __attribute__((weak)) void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
@@ -103,8 +103,9 @@ __attribute__((weak)) void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("
 __attribute__((weak)) void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
 __attribute__((weak)) void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
 void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
-void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
-void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
+__attribute__((weak)) void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
+__attribute__((weak)) void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
+__attribute__((weak)) void iohub_b_vlc_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_dev_tx", id); }
 void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
 __attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
@@ -115,7 +116,8 @@ void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
 void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
-void iop_gps_reset(void) { rec("gps_reset"); }
+__attribute__((weak)) void iop_gps_reset(void) { rec("gps_reset"); }   // the GPS tests link the real one
+__attribute__((weak)) void iop_gps_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gps_rx", id); }
 __attribute__((weak)) void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
