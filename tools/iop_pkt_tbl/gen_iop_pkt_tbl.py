@@ -342,6 +342,16 @@ def b_rows():
     # The settings, commands and tuning that the displays send to the NAV receivers.
     for i in (173, 175, 178, 180, 182, 185):
         rows[i] = row(names[i], 20, src=0x7, dst=0x300)
+    # The glideslope receivers' data and each side's glideslope deviation; the attitude units'
+    # instrument messages and their two discrete words.
+    for i, unit in ((170, 0x100), (171, 0x200)):
+        rows[i] = row(names[i], 8, period=50, src=unit, dst=0x2FF, rx="iop_gs_data_rx_hndlr", tmo="iop_gs_data_tmo_hndlr")
+    for i in (186, 187):
+        rows[i] = side_row(names[i], 100, tx="iop_gs_dev_tx_hndlr")
+    for i in (122, 124):
+        rows[i] = row(names[i], 48, 1, rx="iop_vah_inst_rx_hndlr")
+    for i in (94, 95):
+        rows[i] = side_row(names[i], 50, size=8, rx="iop_vah_dscrt_alrt_updt")
     # The active localizer and VOR packets of each side, from the side's NAV receiver.
     for i in range(188, 194):
         rows[i] = side_row(names[i], 100, tx="iohub_b_vlc_dev_tx_hndlr")

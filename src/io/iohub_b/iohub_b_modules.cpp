@@ -14,8 +14,6 @@ void iop_mon_intf_reset_mapping(void) {}
 void iohub_b_inputs_cnfg(void) {}
 void iohub_b_inputs_step(void) {}
 
-void iop_vah_frmt_init(void) {}
-void iop_vah_data_msg_rcvd(const uint8_t*) {}
 
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}

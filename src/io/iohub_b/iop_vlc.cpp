@@ -11,6 +11,7 @@
 
 #include "cdp_freq_intf.h"
 #include "iohub_b.h"
+#include "iohub_b_alrt.h"
 #include "iop_ap_intf.h"
 #include "iop_nav_gs_src.h"
 #include "iop_nav_intf.h"
@@ -18,9 +19,7 @@
 #include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
-#include "sys_alrt_pvg.h"
 #include "sys_usr.h"
-#include "sys_usr_alrt.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
@@ -70,15 +69,10 @@ const uint32_t ACTV_TAG[RADIOS] = {3034, 3035};
 const uint32_t STBY_TAG[RADIOS] = {3038, 3039};
 const uint32_t ASYNC_TAG[RADIOS] = {2012, 2013};
 
-struct alrt {
-  uint16_t id;
-  const char* name;
-  const char* msg;
-};
-const alrt SERVICE[RADIOS] = {{2030, "NAV1 SERVICE", "NAV1 needs service. Return unit for repair."},
-                              {2031, "NAV2 SERVICE", "NAV2 needs service. Return unit for repair."}};
-const alrt RMT_XFR[RADIOS] = {{2032, "NAV1 RMT XFR", "NAV1 remote transfer key is stuck."},
-                              {2033, "NAV2 RMT XFR", "NAV2 remote transfer key is stuck."}};
+const iohub_b_alrt SERVICE[RADIOS] = {{2030, "NAV1 SERVICE", "NAV1 needs service. Return unit for repair."},
+                                     {2031, "NAV2 SERVICE", "NAV2 needs service. Return unit for repair."}};
+const iohub_b_alrt RMT_XFR[RADIOS] = {{2032, "NAV1 RMT XFR", "NAV1 remote transfer key is stuck."},
+                                     {2033, "NAV2 RMT XFR", "NAV2 remote transfer key is stuck."}};
 
 struct vlc_state {
   uint8_t first_data[RADIOS];
@@ -111,23 +105,6 @@ bool radio_pkt(uint16_t id, uint32_t* idx, uint32_t* which) {
     }
   return false;
 }
-
-void alrt_set(const alrt& a) {
-  alignas(SYS_alrt_hdr_type) uint8_t rec[SYS_ALRT_REC_SIZE] = {};
-  utl_put_le16(rec, a.id);
-  strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_NAME_OFST), a.name, SYS_ALRT_MAIN_TXT_SIZE - 1);
-  strncpy(reinterpret_cast<char*>(rec + SYS_ALRT_MSG_OFST), a.msg, SYS_ALRT_DESC_TXT_SIZE - 1);
-  auto* h = reinterpret_cast<SYS_alrt_hdr_type*>(rec);
-  h->lvl = SYS_ALRT_LVL_MESSAGE;
-  h->notify = SYS_ALRT_MODE_CREW;
-  h->ack_flags = SYS_ALRT_ACK_SKEY;
-  h->clear_flags = SYS_ALRT_PERSISTS;
-  h->set_aud_id = 255;
-  h->clr_aud_id = 255;
-  sys_usr_alrt_set(rec);
-}
-
-void alrt_clr(const alrt& a) { sys_usr_alrt_clr(a.id); }
 
 // Puts a value into a row of the receiver and sends it at once to every unit.
 void send_now(uint16_t id, const uint8_t* data, uint32_t size) {
@@ -176,8 +153,8 @@ void cmnd_rx(uint32_t idx, hsdb_ctx* ctx) {
       iop_nav_tune(idx + IOP_VLC_RADIO_NAV1, stby);
     }
   }
-  if ((cmnd & CMND_XFR_CLR) == CMND_XFR_CLR) alrt_clr(RMT_XFR[idx]);
-  if ((cmnd & CMND_XFR_SET) == CMND_XFR_SET) alrt_set(RMT_XFR[idx]);
+  if ((cmnd & CMND_XFR_CLR) == CMND_XFR_CLR) iohub_b_alrt_clr(&RMT_XFR[idx]);
+  if ((cmnd & CMND_XFR_SET) == CMND_XFR_SET) iohub_b_alrt_set(&RMT_XFR[idx]);
   iop_hsdb_put(ctx, id, 0, c, now_ms());   // consumed
 }
 
@@ -189,7 +166,7 @@ void first_data(uint32_t idx) {
   uint8_t v = dflt;
   REG_read_or_dflt(ASYNC_TAG[idx], &v, sizeof v, &dflt);
   iop_vlc_set_async(idx + IOP_VLC_RADIO_NAV1, v);
-  send_freq(idx, cdp_freq_get_radio_freq(idx == 0 ? CDP_RADIO_NAV1 : CDP_RADIO_NAV2, 1));
+  iop_vlc_send_tuned(idx + IOP_VLC_RADIO_NAV1);
 }
 
 void data_rx(uint32_t idx, hsdb_ctx* ctx) {
@@ -202,12 +179,12 @@ void data_rx(uint32_t idx, hsdb_ctx* ctx) {
   }
   const uint16_t f = utl_get_le16(d);
   if ((f & STS_HEALTH) == STS_HEALTH) {
-    if ((f & STS_HEALTH_OK) != STS_HEALTH_OK) alrt_set(SERVICE[idx]);
+    if ((f & STS_HEALTH_OK) != STS_HEALTH_OK) iohub_b_alrt_set(&SERVICE[idx]);
     return;
   }
   if (!g.rgn || g.rgn[IOP_VLC_RGN_SRVC + idx]) return;
   g.rgn[IOP_VLC_RGN_SRVC + idx] = 1;
-  alrt_clr(SERVICE[idx]);
+  iohub_b_alrt_clr(&SERVICE[idx]);
   if (!test_mode()) {
     send_cmnd(idx, CMND_AFTER_SRVC_1);
     send_cmnd(idx, CMND_AFTER_SRVC_2);
@@ -250,6 +227,12 @@ extern "C" void iop_vlc_init(void) {
   g.rgn[IOP_VLC_RGN_SRVC] = g.rgn[IOP_VLC_RGN_SRVC + 1] = 0;
   for (uint8_t& f : g.first_data) f = 1;
   mem_usr_share_is_valid(&RGN_DESC);   // published
+}
+
+extern "C" void iop_vlc_send_tuned(uint32_t radio) {
+  if (!radio_ok(radio)) return;
+  const uint32_t idx = idx_of(radio);
+  send_freq(idx, cdp_freq_get_radio_freq(idx == 0 ? CDP_RADIO_NAV1 : CDP_RADIO_NAV2, 1));
 }
 
 extern "C" void iop_vlc_tune(uint32_t radio, uint32_t khz) {

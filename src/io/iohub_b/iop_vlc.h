@@ -26,6 +26,8 @@ extern "C" {
 void iop_vlc_init(void);
 // Message 0x8005: radio 2 or 3, 108000 to 117950 kHz; anything else is ignored.
 void iop_vlc_tune(uint32_t radio, uint32_t khz);
+// Puts the radio's (2 or 3) tuned active frequency into its tuning packet and sends it at once.
+void iop_vlc_send_tuned(uint32_t radio);
 // Message 0x8035: the receiver setting below 64 for radio 2 or 3; anything else is ignored.
 void iop_vlc_set_async(uint32_t radio, uint8_t value);
 // The store's handlers: receive (remote commands and status), data time-out, and the transmit

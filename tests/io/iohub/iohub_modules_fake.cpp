@@ -64,8 +64,8 @@ void iohub_b_inputs_step(void) {
   if (iohub_fake::g_inputs_step) iohub_fake::g_inputs_step();
 }
 __attribute__((weak)) void iop_a429_init(void) { rec("a429_init"); }   // the ARINC tests link the real one
-void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
-void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
+__attribute__((weak)) void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
+__attribute__((weak)) void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
 __attribute__((weak)) void iop_vlc_init(void) { rec("vlc_init"); }
 __attribute__((weak)) void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
 __attribute__((weak)) void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
@@ -106,6 +106,11 @@ void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
 __attribute__((weak)) void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
 __attribute__((weak)) void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
 __attribute__((weak)) void iohub_b_vlc_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_dev_tx", id); }
+__attribute__((weak)) void iop_vah_dscrt_alrt_updt(uint16_t id, hsdb_ctx*) { rec("vah_dscrt", id); }
+__attribute__((weak)) void iop_vah_inst_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vah_inst_rx", id); }
+__attribute__((weak)) void iop_gs_data_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_rx", id); }
+__attribute__((weak)) void iop_gs_data_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_tmo", id); }
+__attribute__((weak)) void iop_gs_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_dev_tx", id); }
 void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
 __attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }

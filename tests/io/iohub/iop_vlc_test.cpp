@@ -121,12 +121,12 @@ TEST_F(vlc_fx, RemoteCommands) {
 }
 
 TEST_F(vlc_fx, SwapCommandExchangesTheFrequenciesAndTunesTheNewActive) {
-  kf::reg_set(3034, {0x30, 0xAD, 0x01, 0});   // 110000 kHz active
+  kf::reg_set(3034, {0xB0, 0xAD, 0x01, 0});   // 110000 kHz active
   kf::reg_set(3038, {0x88, 0xB5, 0x01, 0});   // 112008 kHz standby
   kf::clear_sends();
   rx(CMND_RX1, {0x27});
   EXPECT_EQ(bytes({0x88, 0xB5, 0x01, 0}), kf::reg_get(3034));
-  EXPECT_EQ(bytes({0x30, 0xAD, 0x01, 0}), kf::reg_get(3038));
+  EXPECT_EQ(bytes({0xB0, 0xAD, 0x01, 0}), kf::reg_get(3038));
   bool tuned = false;
   for (const kf::sent& s : kf::sends())
     if (s.op() == IOP_MSG_NAV_TUNE) tuned = s.data[4] == 2 && s.u32(8) == 112008;
