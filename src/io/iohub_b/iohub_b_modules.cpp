@@ -11,8 +11,6 @@ void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
 
-void iohub_b_inputs_cnfg(void) {}
-void iohub_b_inputs_step(void) {}
 
 
 void iohub_b_dspl_vers_chk(uint32_t) {}

@@ -58,8 +58,8 @@ void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
 void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
 void iohub_b_fltr_spd_band_chk(void) { rec("spd_band_chk"); }
-void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
-void iohub_b_inputs_step(void) {
+__attribute__((weak)) void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
+__attribute__((weak)) void iohub_b_inputs_step(void) {
   rec("inputs_step");
   if (iohub_fake::g_inputs_step) iohub_fake::g_inputs_step();
 }
