@@ -8,6 +8,7 @@
 #include "iohub_b_inputs.h"
 #include "iohub_b_modules.h"
 #include "iop_arnc.h"
+#include "iop_pyb_intf.h"
 
 namespace {
 
@@ -247,3 +248,33 @@ TEST_F(ArncFx, TickRunsTheConfiguredChannelsWhileTheirUnitsMayTalk) {
 
 }  // namespace
 
+
+namespace {
+
+// The error-correction flags of labels 203 and 206 raise or clear their alerts where the
+// airframe enables them.
+TEST_F(ArncFx, ErrorCorrectionFlagsDriveTheirAlertsWhenEnabled) {
+  iop_arnc_adc_setup(0, ADC_PIL, 0);
+  auto alert = [](uint16_t id) {
+    for (const kf::alert& a : kf::alerts())
+      if (a.id() == id) return true;
+    return false;
+  };
+  // Data bit 11 (word bit 10) is the first bit below the 18-bit altitude field.
+  adc_tick({word(0203, 100 << 1, 11, 29), word(0206, 100 << 1, 13, 29)});
+  EXPECT_FALSE(alert(2142)) << "not enabled";
+  EXPECT_FALSE(alert(2144));
+  kf::reg_set(6195, {1});
+  kf::reg_set(6197, {1});
+  adc_tick({word(0203, 100 << 1, 11, 29), word(0206, 100 << 1, 13, 29)});
+  EXPECT_TRUE(alert(2142)) << "flag 0 raises";
+  EXPECT_TRUE(alert(2144));
+  adc_tick({word(0203, (100 << 1) | 1, 11, 29), word(0206, 100 << 1, 13, 29)});
+  EXPECT_FALSE(alert(2142)) << "flag 1 clears";
+  EXPECT_TRUE(alert(2144));
+  EXPECT_EQ(1, data(c, 24)[0]);
+  EXPECT_EQ(0, iop_pyb_intf_alrt_enbld(2146));
+  EXPECT_EQ(1, iop_pyb_intf_alrt_enbld(2142));
+}
+
+}  // namespace
