@@ -283,7 +283,7 @@ def b_rows():
                 # The status record with the temperature and service bytes at 63, 66 and 67.
                 rows[i] = row(n, 72, period=1000, src=unit, dst=0xFF, modes=0x7F, rx="iohub_b_qun_sts_rx_hndlr")
         elif n.startswith("WAAS_"):
-            rows[i] = row(n, 32, src=0x300, dst=0xB0FF, rx="iohub_b_waas_rx_hndlr")
+            rows[i] = row(n, 32, src=0x300, dst=0xB0FF)
         elif n.startswith("VLC_"):
             rows[i] = row(n, 20, src=0x300, dst=0x2FF, rx="iohub_b_vlc_rx_hndlr")
         else:
@@ -342,6 +342,9 @@ def b_rows():
     # The settings, commands and tuning that the displays send to the NAV receivers.
     for i in (173, 175, 178, 180, 182, 185):
         rows[i] = row(names[i], 20, src=0x7, dst=0x300)
+    # The WAAS receivers' RAIM results, integrity and status records that reach the position task.
+    for i, size, period in ((142, 52, 0), (143, 52, 0), (150, 40, 200), (151, 40, 200), (156, 12, 0), (157, 12, 0)):
+        rows[i] = row(names[i], size, period=period, src=0x300, dst=0xB0FF, rx="iohub_b_waas_rx_hndlr")
     # The glideslope receivers' data and each side's glideslope deviation; the attitude units'
     # instrument messages and their two discrete words.
     for i, unit in ((170, 0x100), (171, 0x200)):

@@ -4,19 +4,14 @@
 
 #include "iohub_b_modules.h"
 
-
 extern "C" {
 void iop_pvt_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
-
-
-
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
 
 // Packet handlers of the modules above.
-void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}
 void iohub_b_fltr_tx_hndlr(uint16_t, hsdb_ctx*) {}
 }

@@ -16,6 +16,7 @@
 #include "iop_nav_gs_src.h"
 #include "iop_nav_intf.h"
 #include "iop_sensor_select.h"
+#include "iop_waas.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -218,6 +219,7 @@ bool dev_value(uint16_t kind, const uint8_t* sts, uint8_t* out) {
 extern "C" void iop_vlc_init(void) {
   g = vlc_state{};
   g_slot = nullptr;
+  iop_waas_init();
   void* p = mem_usr_share_owner_map(&RGN_DESC);
   if (!is_mapped(p)) {
     UTL_rpt_err(SRC, LINE_RGN, UTL_RPT_FATAL, nullptr);

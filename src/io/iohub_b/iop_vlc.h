@@ -21,8 +21,8 @@ enum : uint32_t {
 };
 
 extern "C" {
-// Creates the region (a fatal report when it cannot be made), clears both service flags and
-// marks both radios as waiting for their first data.
+// Creates the region (a fatal report when it cannot be made), clears both service flags, marks
+// both radios as waiting for their first data and starts the WAAS receivers' choice.
 void iop_vlc_init(void);
 // Message 0x8005: radio 2 or 3, 108000 to 117950 kHz; anything else is ignored.
 void iop_vlc_tune(uint32_t radio, uint32_t khz);

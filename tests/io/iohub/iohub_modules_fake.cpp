@@ -102,7 +102,7 @@ __attribute__((weak)) void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
 __attribute__((weak)) void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
 __attribute__((weak)) void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
 __attribute__((weak)) void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
-void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
+__attribute__((weak)) void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
 __attribute__((weak)) void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
 __attribute__((weak)) void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
 __attribute__((weak)) void iohub_b_vlc_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_dev_tx", id); }
