@@ -11,7 +11,4 @@ void iop_mon_intf_reset_mapping(void) {}
 
 void iohub_b_dspl_vers_chk(uint32_t) {}
 void iohub_b_manifest_chk(uint32_t) {}
-
-// Packet handlers of the modules above.
-void iohub_b_fltr_tx_hndlr(uint16_t, hsdb_ctx*) {}
 }

@@ -111,7 +111,10 @@ __attribute__((weak)) void iop_vah_inst_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("
 __attribute__((weak)) void iop_gs_data_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_rx", id); }
 __attribute__((weak)) void iop_gs_data_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_tmo", id); }
 __attribute__((weak)) void iop_gs_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_dev_tx", id); }
-void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
+__attribute__((weak)) void iohub_b_baro_tx(uint16_t id, hsdb_ctx*) { rec("baro_tx", id); }
+__attribute__((weak)) void iohub_b_fms_vnav_tx(uint16_t id, hsdb_ctx*) { rec("fms_vnav_tx", id); }
+__attribute__((weak)) void iohub_b_data_init(void) { rec("data_init"); }
+__attribute__((weak)) void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
 __attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
 
