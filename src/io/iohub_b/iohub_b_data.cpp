@@ -8,6 +8,7 @@
 
 #include "iohub_b_fltr.h"
 #include "iohub_b_nav.h"
+#include "iohub_b_sw_chk.h"
 #include "iop_air_intf.h"
 #include "nav_intf.h"
 #include "sys_usr.h"
@@ -42,7 +43,10 @@ void put_f32(hsdb_ctx* ctx, uint16_t id, uint8_t valid, float v) {
 
 }  // namespace
 
-extern "C" void iohub_b_data_init(void) { g_vpath = iohub_b_vpath_st{}; }
+extern "C" void iohub_b_data_init(void) {
+  g_vpath = iohub_b_vpath_st{};
+  iohub_b_sw_chk_init();
+}
 
 extern "C" void iohub_b_baro_tx(uint16_t pkt_id, hsdb_ctx* ctx) {
   if (pkt_id == PKT_PIL_BARO || pkt_id == PKT_COPIL_BARO)

@@ -9,7 +9,7 @@
 enum : uint32_t { IOHUB_B_VNAV_SIZE = 32 };
 
 extern "C" {
-// Start: the extrapolation state is cleared.
+// Start: the extrapolation state is cleared and the software checks start.
 void iohub_b_data_init(void);
 // Transmit preparation: the barometric setting (22, 23) or the altitude correction (26, 27).
 void iohub_b_baro_tx(uint16_t pkt_id, hsdb_ctx* ctx);

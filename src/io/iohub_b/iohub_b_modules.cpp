@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "iohub_b_modules.h"
+#include "iohub_b_sw_chk.h"
 
 extern "C" {
 void iop_pvt_intf_reset_mapping(void) {}
 void iop_zok_intf_reset_mapping(void) {}
 void iop_mon_intf_reset_mapping(void) {}
 
-void iohub_b_dspl_vers_chk(uint32_t) {}
-void iohub_b_manifest_chk(uint32_t) {}
+// The version record of a display (the unit information service) and the product rows of the
+// units' software reports, which the software checks read.
+bool iohub_b_dspl_vers_rec(uint32_t, uint8_t*) { return false; }
+uint32_t iop_prod_data_find(uint16_t) { return 82; }
+uint32_t iop_prod_data_item(uint32_t) { return 30; }
 }

@@ -1,8 +1,10 @@
 // The packets a display computes itself in I/O process B and the sensor item access, on the
 // kernel test double with B's store and the navigation task's region.
+#include <algorithm>
 #include <cstring>
 
 #include "iohub_b_data.h"
+#include "iohub_b_sw_chk.h"
 #include "iohub_b_fltr.h"
 #include "iohub_fixture.h"
 #include "iop_air_intf.h"
@@ -106,6 +108,137 @@ TEST_F(data_fx, VerticalNavigationRecordFromTheActiveRoute) {
   EXPECT_EQ(3.5f, f[2]);
   EXPECT_EQ(4.5f, f[3]);
   EXPECT_EQ(300.0f, f[4]) << "without a vertical speed the value is not advanced";
+}
+
+}  // namespace
+
+// ---- the software compatibility checks ----
+
+namespace {
+uint8_t g_vers[3][IOHUB_B_VERS_REC_SIZE];
+bool g_vers_ok[3] = {true, true, true};
+}  // namespace
+
+extern "C" bool iohub_b_dspl_vers_rec(uint32_t unit, uint8_t* out) {
+  if (unit > 2 || !g_vers_ok[unit]) return false;
+  memcpy(out, g_vers[unit], IOHUB_B_VERS_REC_SIZE);
+  return true;
+}
+// One unit reports its software through packet 300: product row 40, configuration item 12.
+extern "C" uint32_t iop_prod_data_find(uint16_t pkt_id) { return pkt_id == 300 ? 40 : 82; }
+extern "C" uint32_t iop_prod_data_item(uint32_t row) { return row == 40 ? 12 : 30; }
+
+namespace {
+
+class chk_fx : public data_fx {
+ protected:
+  void SetUp() override {
+    data_fx::SetUp();
+    memset(g_vers, 0, sizeof g_vers);
+    for (bool& b : g_vers_ok) b = true;
+    on_ground(true);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{300, 24}}), nullptr);   // the unit's software report
+  }
+  // The on-ground decision from the true airspeed of both computers (no gear discretes, no fix).
+  void on_ground(bool yes) {
+    put_f32(74, yes ? 10.0f : 100.0f);
+    put_f32(75, yes ? 10.0f : 100.0f);
+  }
+  static void text(uint32_t unit, uint32_t at, const char* t, uint8_t flag) {
+    strncpy(reinterpret_cast<char*>(g_vers[unit] + at), t, 16);
+    g_vers[unit][112 + flag] = 1;
+  }
+  static bool alert(uint16_t id) {
+    for (const kf::alert& a : kf::alerts())
+      if (a.id() == id) return true;
+    return false;
+  }
+  // The item statuses sent to the configuration manager (message 0x8016) as {item, value}.
+  static std::vector<std::pair<uint8_t, uint8_t>> item_vals() {
+    std::vector<std::pair<uint8_t, uint8_t>> v;
+    for (const kf::sent& s : kf::sends())
+      if (s.op() == 0x8016) v.push_back({s.data[4], s.data[5]});
+    return v;
+  }
+  void manifest(const char* part, const char* vers) {
+    bytes m(IOHUB_B_MANIFEST_SIZE, 0);
+    strncpy(reinterpret_cast<char*>(&m[24 + 24 * 5]), part, 16);
+    strncpy(reinterpret_cast<char*>(&m[24 + 24 * 5 + 16]), vers, 8);
+    kf::reg_set(IOHUB_B_MANIFEST_TAG, m);
+    iohub_b_data_init();
+  }
+  void report(const char* part, const char* vers) {
+    bytes r(24, 0);
+    memcpy(&r[0], part, std::min<size_t>(strlen(part), 12));
+    strncpy(reinterpret_cast<char*>(&r[12]), vers, 8);
+    kf::iop_store_pkt(kf::IOP_STORE_D, 300, r);
+    iohub_b_manifest_chk(300);
+  }
+};
+
+TEST_F(chk_fx, DisplaysWhoseSoftwareDiffersOnlyInCaseMismatch) {
+  ASSERT_TRUE(iohub_b_sw_chk_enbl());
+  text(0, 0, "8.20au", 0);   // this display, MFD 1
+  text(1, 0, "8.20AU", 0);   // PFD 1
+  iohub_b_dspl_vers_chk(1);
+  EXPECT_TRUE(alert(2047));
+  EXPECT_EQ((std::vector<std::pair<uint8_t, uint8_t>>{{4, 0}}), item_vals()) << "PFD 1's exchange is turned off";
+}
+
+TEST_F(chk_fx, EqualVersionsAndMissingDatabases) {
+  text(0, 0, "8.20au", 0);
+  text(2, 0, "8.20au", 0);
+  text(0, 32, "T2104", 3);   // terrain database: this display has one, PFD 2 not
+  g_vers[2][112 + 3] = 1;
+  iohub_b_dspl_vers_chk(2);
+  EXPECT_FALSE(alert(2047));
+  EXPECT_FALSE(alert(2052)) << "one text empty: no mismatch";
+  EXPECT_TRUE(item_vals().empty()) << "terrain rows do not halt";
+  bool missing = false;
+  for (const kf::alert& a : kf::alerts()) missing |= a.id() == 2054;
+  EXPECT_TRUE(missing) << "the other display lacks the terrain database";
+  text(2, 32, "T2105", 3);
+  iohub_b_dspl_vers_chk(2);
+  EXPECT_TRUE(alert(2052));
+  EXPECT_TRUE(item_vals().empty());
+}
+
+TEST_F(chk_fx, NoCheckRunsInTheAirOrWithoutBothRecords) {
+  text(0, 0, "8.20au", 0);
+  text(1, 0, "8.21au", 0);
+  on_ground(false);
+  EXPECT_FALSE(iohub_b_sw_chk_enbl());
+  iohub_b_dspl_vers_chk(1);
+  EXPECT_FALSE(alert(2047));
+  manifest("011-01264-00", "3.10");
+  for (int i = 0; i < 4; ++i) report("011-01264-00", "9.99");
+  EXPECT_FALSE(alert(2139)) << "no manifest check in the air";
+  on_ground(true);
+  g_vers_ok[1] = false;
+  iohub_b_dspl_vers_chk(1);
+  EXPECT_FALSE(alert(2047));
+  set_mode(2);
+  EXPECT_FALSE(iohub_b_sw_chk_enbl()) << "normal mode only";
+}
+
+TEST_F(chk_fx, ManifestMatchIgnoresCaseAndAWrongVersionIsCutOffAtTheThirdReport) {
+  manifest("011-01264-00", "3.10a");
+  EXPECT_TRUE(iohub_b_manifest_match("011-01264-00", "3.10A"));
+  EXPECT_FALSE(iohub_b_manifest_match("011-01264-01", "3.10a"));
+  report("011-01264-00", "3.10A");
+  EXPECT_TRUE(item_vals().empty());
+  manifest("011-01264-00", "3.10a");   // a new start: the counters again 0
+  report("011-01264-00", "3.11");
+  report("011-01264-00", "3.11");
+  EXPECT_FALSE(alert(2139));
+  EXPECT_TRUE(item_vals().empty());
+  report("011-01264-00", "3.11");
+  EXPECT_TRUE(alert(2139));
+  EXPECT_EQ((std::vector<std::pair<uint8_t, uint8_t>>{{12, 0}}), item_vals());
+  report("011-01264-00", "3.11");
+  EXPECT_EQ(1u, item_vals().size()) << "a fourth report changes nothing";
+  iohub_b_manifest_chk(301);
+  EXPECT_EQ(1u, item_vals().size()) << "a packet of no unit";
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rm
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
                      (ev.flags << 8) | port);
 }
-void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
-void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
+__attribute__((weak)) void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
+__attribute__((weak)) void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 __attribute__((weak)) void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 __attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
