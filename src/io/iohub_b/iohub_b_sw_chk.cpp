@@ -7,6 +7,7 @@
 #include "iohub_b_sw_chk.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "iohub_b.h"
@@ -23,6 +24,9 @@
 #include "sys_usr.h"
 #include "sys_usr_alrt.h"
 #include "utl_bytes.h"
+
+// The resource bank's text of an id ("" for an unknown one).
+extern "C" const char* TXT_get_string(uint16_t id);
 
 namespace {
 
@@ -144,6 +148,17 @@ bool texts_equal_nocase(const char* a, const uint8_t* b, size_t n) {
 
 void halt_item(uint8_t item) { iohub_cnfg_mngr_send_item_val(item, 0); }
 
+// The manifest alert with the unit's item text in front of its own text.
+void raise_manifest(uint32_t item) {
+  const iohub_b_alrt* a = alrt_of(2139);
+  if (!a) return;
+  const char* name = TXT_get_string(iohub_cnfg_mngr_item_txt(item));
+  char msg[SYS_ALRT_DESC_TXT_SIZE] = {};
+  snprintf(msg, sizeof msg, "%s%s", name ? name : "", a->msg);
+  const iohub_b_alrt m = {a->id, a->name, msg};
+  iohub_b_alrt_set(&m);
+}
+
 void read_manifest() {
   memset(g.manifest, 0, sizeof g.manifest);
   g.manifest_read = REG_read(IOHUB_B_MANIFEST_TAG, g.manifest, sizeof g.manifest) == 0;
@@ -253,5 +268,5 @@ extern "C" void iohub_b_manifest_chk(uint32_t pkt_id) {
   }
   if (++g.counters[row] < COUNTER_DONE) return;
   halt_item(static_cast<uint8_t>(item));
-  raise(2139);
+  raise_manifest(item);
 }

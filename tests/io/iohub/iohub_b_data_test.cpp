@@ -6,10 +6,13 @@
 #include "iohub_b_data.h"
 #include "iohub_b_sw_chk.h"
 #include "iohub_b_fltr.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_fixture.h"
 #include "iop_air_intf.h"
 #include "nav_intf.h"
 #include "sys_usr.h"
+
+extern "C" const char* TXT_get_string(uint16_t id);
 
 // The filtered outputs: none in this programme.
 bool iohub_b_fltr_get(uint32_t, uint32_t, float*) { return false; }
@@ -233,7 +236,13 @@ TEST_F(chk_fx, ManifestMatchIgnoresCaseAndAWrongVersionIsCutOffAtTheThirdReport)
   EXPECT_FALSE(alert(2139));
   EXPECT_TRUE(item_vals().empty());
   report("011-01264-00", "3.11");
-  EXPECT_TRUE(alert(2139));
+  ASSERT_TRUE(alert(2139));
+  for (const kf::alert& a : kf::alerts()) {
+    if (a.id() != 2139) continue;
+    EXPECT_EQ(std::string(TXT_get_string(iohub_cnfg_mngr_item_txt(12))) + " software mismatch, communication halted.",
+              a.desc_txt())
+        << "the unit's item text in front";
+  }
   EXPECT_EQ((std::vector<std::pair<uint8_t, uint8_t>>{{12, 0}}), item_vals());
   report("011-01264-00", "3.11");
   EXPECT_EQ(1u, item_vals().size()) << "a fourth report changes nothing";
