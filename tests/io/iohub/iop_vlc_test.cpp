@@ -35,7 +35,8 @@ class vlc_fx : public iohub_fx {
     iop_vlc_init();
     kf::hsdb_clear_puts();
   }
-  void rx(uint16_t id, const bytes& d, uint8_t valid = 1) {
+  void rx(uint16_t id, bytes d, uint8_t valid = 1) {
+    d.resize(20);   // the receivers' rows
     iop_hsdb_put(ctx, id, valid, d.data(), kf::ms());
     iohub_b_vlc_rx_hndlr(id, ctx);
   }
