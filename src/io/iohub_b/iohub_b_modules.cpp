@@ -6,10 +6,6 @@
 #include "iohub_b_sw_chk.h"
 
 extern "C" {
-void iop_pvt_intf_reset_mapping(void) {}
-void iop_zok_intf_reset_mapping(void) {}
-void iop_mon_intf_reset_mapping(void) {}
-
 // The version record of a display (the unit information service) and the product rows of the
 // units' software reports, which the software checks read.
 bool iohub_b_dspl_vers_rec(uint32_t, uint8_t*) { return false; }

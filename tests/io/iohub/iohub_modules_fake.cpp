@@ -51,9 +51,9 @@ void run_unit_watch_init_hook() {
 using iohub_fake::rec;
 
 extern "C" {
-void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
-void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
-void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
+__attribute__((weak)) void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
+__attribute__((weak)) void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
+__attribute__((weak)) void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
 void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
 void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
