@@ -9,6 +9,7 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_fixture.h"
 #include "iop_air_intf.h"
+#include "iop_prod_info.h"
 #include "nav_intf.h"
 #include "sys_usr.h"
 
@@ -248,6 +249,63 @@ TEST_F(chk_fx, ManifestMatchIgnoresCaseAndAWrongVersionIsCutOffAtTheThirdReport)
   EXPECT_EQ(1u, item_vals().size()) << "a fourth report changes nothing";
   iohub_b_manifest_chk(301);
   EXPECT_EQ(1u, item_vals().size()) << "a packet of no unit";
+}
+
+}  // namespace
+
+// ---- the integrated units' hardware classes ----
+
+namespace {
+// The unit information records of integrated units 0 and 1 (configuration ids 0 and 6): the
+// hardware class at 108 and the feature word at 112.
+uint32_t g_hw_word[2] = {0, 0};
+bool g_hw_ok = true;
+}  // namespace
+
+extern "C" bool iop_get_unit_info(uint32_t product, iop_prod_info* out) {
+  if (!g_hw_ok || (product != 0 && product != 6)) return false;
+  memset(out, 0, sizeof *out);
+  out->lru = 1;
+  out->zero = g_hw_word[product == 0 ? 0 : 1];
+  return true;
+}
+
+namespace {
+
+class hw_fx : public chk_fx {
+ protected:
+  void SetUp() override {
+    chk_fx::SetUp();
+    g_hw_ok = true;
+    g_hw_word[0] = g_hw_word[1] = 0;
+    iohub_b_data_init();
+  }
+};
+
+TEST_F(hw_fx, MatchingClassesPassAndOnTheGroundBothUnitsAreHalted) {
+  g_hw_word[0] = 1;
+  g_hw_word[1] = 2;
+  iohub_b_pxo_hw_chk();
+  EXPECT_TRUE(item_vals().empty()) << "both below 3";
+  g_hw_word[1] = 3;
+  iohub_b_pxo_hw_chk();
+  EXPECT_TRUE(alert(2068));
+  EXPECT_TRUE(alert(2069));
+  EXPECT_EQ((std::vector<std::pair<uint8_t, uint8_t>>{{6, 0}, {7, 0}}), item_vals());
+  iohub_b_pxo_hw_chk();
+  EXPECT_EQ(2u, item_vals().size()) << "checked once per change";
+}
+
+TEST_F(hw_fx, InTheAirTheUnitOfTheLargerWordIsHaltedWhenItsWaasDataFlows) {
+  on_ground(false);
+  g_hw_word[0] = 1;
+  g_hw_word[1] = 4;   // unit 1 has the larger word
+  bytes pvt(60, 0);
+  iop_hsdb_put(ctx, 149, 1, pvt.data(), kf::ms());   // unit 1's WAAS position flows
+  iohub_b_pxo_hw_chk();
+  EXPECT_TRUE(alert(2069)) << "PXO 2's own alert names PXO 2";
+  EXPECT_FALSE(alert(2068));
+  EXPECT_EQ((std::vector<std::pair<uint8_t, uint8_t>>{{7, 0}}), item_vals());
 }
 
 }  // namespace
