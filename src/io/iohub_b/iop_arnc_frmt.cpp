@@ -9,6 +9,7 @@
 #include "iop_arnc.h"
 #include "iop_hsdb.h"
 #include "iop_pyb_intf.h"
+#include "iop_vah_frmt.h"
 #include "mem_usr_share.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
@@ -238,4 +239,5 @@ extern "C" void iop_arnc_ahrs_decode(uint32_t fmt) {
   memcpy(dis, &w1.u, 4);
   memcpy(dis + 4, &w2.u, 4);
   put(AHRS_PKTS[AHRS_IDX_DIS1][side], static_cast<uint8_t>(w1.sts & w2.sts), dis, sizeof dis, ms);
+  iop_vah_dscrt_alrt_updt(AHRS_PKTS[AHRS_IDX_DIS1][side], iohub_b_ctx());
 }

@@ -213,6 +213,10 @@ TEST_F(ArncFx, AttitudeAnglesRatesAndTheTwoWordDiscretePacket) {
   EXPECT_EQ(w270, u32(94, 0));
   ASSERT_EQ(8u, sts(c, 94).size);
   EXPECT_EQ(w271, u32(94, 4)) << "label 271's word follows";
+  // The two words feed the unit's discrete alerts: neither word says a GPS is received.
+  bool no_gps = false;
+  for (const kf::alert& a : kf::alerts()) no_gps |= a.id() == 2008;
+  EXPECT_TRUE(no_gps);
 }
 
 // The per-tick input step: each channel's format code picks its formatting, which runs while the
