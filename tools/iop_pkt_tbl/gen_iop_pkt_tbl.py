@@ -347,6 +347,8 @@ def b_rows():
         rows[i] = side_row(names[i], 100, tx="iohub_b_baro_tx")
     for i in (166, 167):
         rows[i] = side_row(names[i], 100, size=32, tx="iohub_b_fms_vnav_tx")
+    for i in (168, 169):
+        rows[i] = side_row(names[i], 100, size=12, tx="iohub_b_waas_vdev_tx")
     # The WAAS receivers' RAIM results, integrity and status records that reach the position task.
     for i, size, period in ((142, 52, 0), (143, 52, 0), (150, 40, 200), (151, 40, 200), (156, 12, 0), (157, 12, 0)):
         rows[i] = row(names[i], size, period=period, src=0x300, dst=0xB0FF, rx="iohub_b_waas_rx_hndlr")

@@ -10,6 +10,7 @@
 #include "iohub_b_nav.h"
 #include "iohub_b_sw_chk.h"
 #include "iop_air_intf.h"
+#include "iop_sensor_select.h"
 #include "nav_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -28,6 +29,13 @@ enum : uint32_t {
   PKT_COPIL_VNAV = 167,
   ITEM_IAS = 0,
   SNS_BUF = 256,
+  PKT_LANDING_ELEV = 4,
+  PKT_SWS = 230,
+  PKT_PIL_VDEV = 168,
+  PKT_COPIL_VDEV = 169,
+  NAV_QUAL_MIN = 3,
+  LRU_PFD1 = 1,
+  STATE_REVERSION = 1,
 };
 
 iohub_b_vpath_st g_vpath;
@@ -86,4 +94,30 @@ extern "C" void iohub_b_fms_vnav_tx(uint16_t pkt_id, hsdb_ctx* ctx) {
   iohub_b_vpath_extrap(h, &g_vpath, &vpath);
   memcpy(r + 28, &vpath, sizeof vpath);
   iop_hsdb_put(ctx, pkt_id, 1, r, now_ms());
+}
+
+extern "C" void iohub_b_landing_elev_tx(uint16_t pkt_id, hsdb_ctx* ctx) {
+  if (pkt_id != PKT_LANDING_ELEV) return;
+  uint8_t v[4] = {};
+  const bool ok = iohub_b_landing_elev_get(v);
+  iop_hsdb_put(ctx, pkt_id, ok ? 1 : 0, v, now_ms());
+}
+
+extern "C" void iohub_b_sws_tx(uint16_t pkt_id, hsdb_ctx* ctx) {
+  if (pkt_id != PKT_SWS) return;
+  uint8_t v[4] = {};
+  const uint8_t valid = iohub_b_sws_get(v);
+  iop_hsdb_put(ctx, pkt_id, valid, v, now_ms());
+}
+
+extern "C" void iohub_b_waas_vdev_tx(uint16_t pkt_id, hsdb_ctx* ctx) {
+  if (pkt_id != PKT_PIL_VDEV && pkt_id != PKT_COPIL_VDEV) return;
+  const bool mine = pkt_id == PKT_COPIL_VDEV || SYS_get_this_lru() == LRU_PFD1 || SYS_get_state() == STATE_REVERSION;
+  uint8_t r[IOHUB_B_VDEV_SIZE] = {};
+  uint8_t valid = 0;
+  if (usr_get_side_sel() == 0 && mine && iohub_b_waas_vdev_get(r)) {
+    valid = iohub_b_nav_qual() > NAV_QUAL_MIN ? 1 : 0;
+  }
+  if (!valid) memset(r, 0, sizeof r);
+  iop_hsdb_put(ctx, pkt_id, valid, r, now_ms());
 }

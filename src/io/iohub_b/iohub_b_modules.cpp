@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "iohub_b_modules.h"
+#include "iohub_b_data.h"
 #include "iohub_b_sw_chk.h"
 
 extern "C" {
@@ -11,4 +12,10 @@ extern "C" {
 bool iohub_b_dspl_vers_rec(uint32_t, uint8_t*) { return false; }
 uint32_t iop_prod_data_find(uint16_t) { return 82; }
 uint32_t iop_prod_data_item(uint32_t) { return 30; }
+
+// The landing elevation, stall warning and WAAS vertical deviation services that the computed
+// packets read: none yet.
+bool iohub_b_landing_elev_get(uint8_t*) { return false; }
+uint8_t iohub_b_sws_get(uint8_t*) { return 0; }
+bool iohub_b_waas_vdev_get(uint8_t*) { return false; }
 }

@@ -10,6 +10,7 @@
 #include "iohub_fixture.h"
 #include "iop_air_intf.h"
 #include "iop_prod_info.h"
+#include "iop_sensor_select.h"
 #include "nav_intf.h"
 #include "sys_usr.h"
 
@@ -306,6 +307,68 @@ TEST_F(hw_fx, InTheAirTheUnitOfTheLargerWordIsHaltedWhenItsWaasDataFlows) {
   EXPECT_TRUE(alert(2069)) << "PXO 2's own alert names PXO 2";
   EXPECT_FALSE(alert(2068));
   EXPECT_EQ((std::vector<std::pair<uint8_t, uint8_t>>{{7, 0}}), item_vals());
+}
+
+}  // namespace
+
+// ---- the landing elevation, stall warning and WAAS vertical deviation ----
+
+namespace {
+bool g_elev_ok = false, g_vdev_ok = false;
+uint8_t g_sws_valid = 0;
+}  // namespace
+
+extern "C" bool iohub_b_landing_elev_get(uint8_t* out) {
+  const float v = 412.5f;
+  memcpy(out, &v, 4);
+  return g_elev_ok;
+}
+extern "C" uint8_t iohub_b_sws_get(uint8_t* out) {
+  out[0] = 1;
+  return g_sws_valid;
+}
+extern "C" bool iohub_b_waas_vdev_get(uint8_t* out) {
+  for (uint8_t i = 0; i < 12; ++i) out[i] = static_cast<uint8_t>(i + 1);
+  return g_vdev_ok;
+}
+
+namespace {
+
+TEST_F(data_fx, LandingElevationAndStallWarningCarryTheirServicesValidity) {
+  g_elev_ok = false;
+  iohub_b_landing_elev_tx(4, ctx);
+  EXPECT_EQ(0, sts(ctx, 4).valid) << "no elevation: never a valid value";
+  g_elev_ok = true;
+  iohub_b_landing_elev_tx(4, ctx);
+  EXPECT_EQ(1, sts(ctx, 4).valid);
+  EXPECT_EQ(412.5f, f32(4));
+  g_sws_valid = 2;
+  iohub_b_sws_tx(230, ctx);
+  EXPECT_EQ(2, sts(ctx, 230).valid);
+  EXPECT_EQ(1, data(ctx, 230)[0]);
+}
+
+TEST_F(data_fx, WaasVerticalDeviationNeedsGpsThisDisplaysPacketAndNavigationQuality) {
+  uint8_t* n = kf::nav_build_region();
+  n[14900] = 4;   // navigation quality level
+  kf::nav_stamp();
+  g_vdev_ok = true;
+  iohub_b_waas_vdev_tx(169, ctx);
+  EXPECT_EQ(1, sts(ctx, 169).valid);
+  EXPECT_EQ(12, data(ctx, 169)[11]);
+  iohub_b_waas_vdev_tx(168, ctx);
+  EXPECT_EQ(0, sts(ctx, 168).valid) << "168 is PFD 1's (this display is MFD 1)";
+  EXPECT_EQ(0, data(ctx, 168)[0]);
+  n[14900] = 3;
+  kf::nav_stamp();
+  iohub_b_waas_vdev_tx(169, ctx);
+  EXPECT_EQ(0, sts(ctx, 169).valid) << "quality 3 is not enough";
+  EXPECT_EQ(0, data(ctx, 169)[11]);
+  n[14900] = 5;
+  kf::nav_stamp();
+  kf::reg_set(USR_TAG_SIDE_SEL_PIL, {1});
+  iohub_b_waas_vdev_tx(169, ctx);
+  EXPECT_EQ(0, sts(ctx, 169).valid) << "this side steers by NAV 1";
 }
 
 }  // namespace

@@ -114,6 +114,9 @@ __attribute__((weak)) void iop_gs_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs
 __attribute__((weak)) void iohub_b_baro_tx(uint16_t id, hsdb_ctx*) { rec("baro_tx", id); }
 __attribute__((weak)) void iohub_b_fms_vnav_tx(uint16_t id, hsdb_ctx*) { rec("fms_vnav_tx", id); }
 __attribute__((weak)) void iohub_b_data_init(void) { rec("data_init"); }
+__attribute__((weak)) void iohub_b_landing_elev_tx(uint16_t id, hsdb_ctx*) { rec("landing_elev_tx", id); }
+__attribute__((weak)) void iohub_b_sws_tx(uint16_t id, hsdb_ctx*) { rec("sws_tx", id); }
+__attribute__((weak)) void iohub_b_waas_vdev_tx(uint16_t id, hsdb_ctx*) { rec("waas_vdev_tx", id); }
 __attribute__((weak)) void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
 __attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
