@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "iohub_b.h"
-#include "iohub_b_data.h"
+#include "iohub_b_data_tx.h"
 #include "iohub_b_fltr.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iop_air_intf.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "iohub_b.h"
-#include "iohub_b_data.h"
+#include "iohub_b_data_tx.h"
 #include "iohub_b_modules.h"
 #include "iop_232_rmt_key.h"
 #include "iop_232_rmt_link.h"

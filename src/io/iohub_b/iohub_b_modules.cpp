@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "iohub_b_modules.h"
-#include "iohub_b_data.h"
+#include "iohub_b_data_tx.h"
 #include "iohub_b_sw_chk.h"
 
 extern "C" {

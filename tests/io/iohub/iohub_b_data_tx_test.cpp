@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "iohub_b_data.h"
+#include "iohub_b_data_tx.h"
 #include "iohub_b_sw_chk.h"
 #include "iohub_b_fltr.h"
 #include "iohub_cnfg_mngr_intf.h"

@@ -2,7 +2,7 @@
 // setting and the altitude correction, the airspeed of each air data computer as each display
 // reads it, and the vertical navigation record copied from the active route's header with its
 // vertical-path value advanced to now.
-#include "iohub_b_data.h"
+#include "iohub_b_data_tx.h"
 
 #include <cstring>
 
