@@ -8,6 +8,8 @@ extern "C" void iop_a429_init(void) {}
 // configuration and the remote units' link work call: none of them is timed here.
 extern "C" void iop_arnc_ahrs_setup(uint32_t, const uint8_t*, uint8_t) {}
 extern "C" void iop_arnc_adc_setup(uint32_t, const uint8_t*, uint8_t) {}
+extern "C" void iop_arnc_adc_decode(uint32_t) {}
+extern "C" void iop_arnc_ahrs_decode(uint32_t) {}
 extern "C" void HWM_pvg_set_uart(uint32_t, uint32_t, uint32_t, uint32_t) {}
 extern "C" int32_t HWM_pvg_put_uart(uint32_t, const void*, int32_t) { return 0; }
 extern "C" int32_t HWM_pvg_get_uart(uint32_t, void*, int32_t) { return 0; }

@@ -53,6 +53,8 @@ packages+=(python3-cairo)
 packages+=(libx11-dev)
 # The chart renderer's drawing benchmark compares with libcairo.
 packages+=(libcairo2-dev)
+# The RS-232 frame layer's peer on a pty pair reads and writes the line with pyserial.
+packages+=(python3-serial)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

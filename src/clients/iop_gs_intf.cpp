@@ -23,3 +23,5 @@ extern "C" bool iop_gs_get_pkt(uint32_t kind, void* out) {
   memcpy(out, buf, IOP_GS_PKT_SIZE);
   return true;
 }
+
+extern "C" bool iop_gs_intf_get(uint32_t id, void* out) { return iop_gs_get_pkt(id, out); }

@@ -94,3 +94,11 @@ extern "C" bool iop_pyb_set_item(uint32_t unit, uint32_t item, uint16_t value) {
 
 extern "C" bool iop_pyb_get_item0(uint32_t unit, uint8_t out[IOP_PYB_ITEM_SIZE]) { return iop_pyb_get_item(out, unit, 0); }
 extern "C" bool iop_pyb_set_item0(uint32_t unit, uint16_t value) { return iop_pyb_set_item(unit, 0, value); }
+
+extern "C" uint8_t iop_pyb_intf_alrt_enbld(uint32_t alert) {
+  enum : uint32_t { FIRST_ALRT = 2142, LAST_ALRT = 2145, FIRST_TAG = 6195 };
+  if (alert < FIRST_ALRT || alert > LAST_ALRT) return 0;
+  uint8_t v = 0;
+  if (REG_read(FIRST_TAG + (alert - FIRST_ALRT), &v, sizeof v) != ERR_OK) return 0;
+  return v;
+}

@@ -283,7 +283,7 @@ def b_rows():
                 # The status record with the temperature and service bytes at 63, 66 and 67.
                 rows[i] = row(n, 72, period=1000, src=unit, dst=0xFF, modes=0x7F, rx="iohub_b_qun_sts_rx_hndlr")
         elif n.startswith("WAAS_"):
-            rows[i] = row(n, 32, src=0x300, dst=0xB0FF, rx="iohub_b_waas_rx_hndlr")
+            rows[i] = row(n, 32, src=0x300, dst=0xB0FF)
         elif n.startswith("VLC_"):
             rows[i] = row(n, 20, src=0x300, dst=0x2FF, rx="iohub_b_vlc_rx_hndlr")
         else:
@@ -339,6 +339,32 @@ def b_rows():
                     tmo="iohub_b_vlc_tmo_hndlr")
     rows[183] = row("VLC_2_DATA", 20, period=50, src=0x200, dst=0x2FF, flags=0x2, rx="iohub_b_vlc_rx_hndlr",
                     tmo="iohub_b_vlc_tmo_hndlr")
+    # The settings, commands and tuning that the displays send to the NAV receivers.
+    for i in (173, 175, 178, 180, 182, 185):
+        rows[i] = row(names[i], 20, src=0x7, dst=0x300)
+    # The computed altitude corrections and vertical navigation records of each side.
+    for i in (26, 27):
+        rows[i] = side_row(names[i], 100, tx="iohub_b_baro_tx")
+    for i in (166, 167):
+        rows[i] = side_row(names[i], 100, size=32, tx="iohub_b_fms_vnav_tx")
+    for i in (168, 169):
+        rows[i] = side_row(names[i], 100, size=12, tx="iohub_b_waas_vdev_tx")
+    # The WAAS receivers' RAIM results, integrity and status records that reach the position task.
+    for i, size, period in ((142, 52, 0), (143, 52, 0), (150, 40, 200), (151, 40, 200), (156, 12, 0), (157, 12, 0)):
+        rows[i] = row(names[i], size, period=period, src=0x300, dst=0xB0FF, rx="iohub_b_waas_rx_hndlr")
+    # The glideslope receivers' data and each side's glideslope deviation; the attitude units'
+    # instrument messages and their two discrete words.
+    for i, unit in ((170, 0x100), (171, 0x200)):
+        rows[i] = row(names[i], 8, period=50, src=unit, dst=0x2FF, rx="iop_gs_data_rx_hndlr", tmo="iop_gs_data_tmo_hndlr")
+    for i in (186, 187):
+        rows[i] = side_row(names[i], 100, tx="iop_gs_dev_tx_hndlr")
+    for i in (122, 124):
+        rows[i] = row(names[i], 48, 1, rx="iop_vah_inst_rx_hndlr")
+    for i in (94, 95):
+        rows[i] = side_row(names[i], 50, size=8, rx="iop_vah_dscrt_alrt_updt")
+    # The active localizer and VOR packets of each side, from the side's NAV receiver.
+    for i in range(188, 194):
+        rows[i] = side_row(names[i], 100, tx="iohub_b_vlc_dev_tx_hndlr")
     fltr_src = {197: 0x1, 198: 0x1, 199: 0x4, 200: 0x4, 201: 0x2, 202: 0x2}
     for i, src in fltr_src.items():
         col = {0x1: 0, 0x4: 1, 0x2: 2}[src]
@@ -466,11 +492,11 @@ def c_pass_rows(rows, names):
     # GPS receivers.
     for gps, unit in ((0, PXO1), (17, PXO2)):
         put(205 + gps, 8, period=1000, src=unit, dst=DSPLS)             # FDE status
-        put(214 + gps, 8, period=1000, src=unit, dst=DSPLS)             # position message
-        put(216 + gps, 4, src=unit, dst=DSPLS)                          # RAIM result
+        put(214 + gps, 8, period=1000, src=unit, dst=DSPLS, rx="iop_gps_rx_hndlr")   # position message
+        put(216 + gps, 4, src=unit, dst=DSPLS, rx="iop_gps_rx_hndlr")                # RAIM result
         put(217 + gps, 160, period=1000, src=unit, dst=DSPLS)           # receiver state
-        put(219 + gps, 156, period=1000, src=unit, dst=DSPLS, flags=0x2)  # state
-        put(220 + gps, 4, src=unit, dst=DSPLS)                          # status
+        put(219 + gps, 156, period=1000, src=unit, dst=DSPLS, flags=0x2, rx="iop_gps_rx_hndlr")  # state
+        put(220 + gps, 4, src=unit, dst=DSPLS, rx="iop_gps_rx_hndlr")                # status
     # Weather radar.
     put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES, rx="iohub_dru_rx_hndlr", tmo="iohub_dru_tmo_hndlr")
     put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1], tx="iohub_dru_tx_hndlr")

@@ -13,3 +13,8 @@ extern "C" {
 // kind is reported and gives false.
 bool iop_gs_get_pkt(uint32_t kind, void* out);
 }
+
+extern "C" {
+// The glideslope record of receiver id 2 (packet 170) or 3 (171), as iop_gs_get_pkt.
+bool iop_gs_intf_get(uint32_t id, void* out);
+}

@@ -24,5 +24,8 @@ void iop_pyb_send(const uint8_t header[4], const uint8_t* data, uint32_t unit);
 bool iop_pyb_get_item(uint8_t out[IOP_PYB_ITEM_SIZE], uint32_t unit, uint32_t item);
 bool iop_pyb_set_item(uint32_t unit, uint32_t item, uint16_t value);
 bool iop_pyb_get_item0(uint32_t unit, uint8_t out[IOP_PYB_ITEM_SIZE]);
+// The airframe's enable byte of an error-correction alert (2142..2145: tags 6195..6198); 0 for
+// another alert or an unreadable tag.
+uint8_t iop_pyb_intf_alrt_enbld(uint32_t alert);
 bool iop_pyb_set_item0(uint32_t unit, uint16_t value);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "iohub_b.h"
+#include "iohub_b_data_tx.h"
 #include "iohub_b_fltr.h"
 #include "iohub_dscrt_data_intf.h"
 #include "iop_air_intf.h"
@@ -32,6 +33,10 @@ enum : uint32_t {
   PKT_PIL_ADC_SEL = 20,
   PKT_COPIL_ADC_SEL = 21,
   PKT_OVERSPEED = 125,
+  PKT_PIL_BARO = 22,
+  PKT_LANDING_ELEV = 4,
+  PKT_SWS = 230,
+  PKT_COPIL_BARO = 23,
   PKT_UNDERSPEED = 126,
   KIND_AIR = 0,
   KIND_ATT = 1,
@@ -195,8 +200,11 @@ extern "C" void iohub_b_sensor_sel_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
     iohub_b_adc_sel_tx(pkt_id, ctx);
 }
 
-// The table's handler of the packets a display computes: the speed warnings here; the landing
-// elevation, barometric and stall packets are not computed yet and keep what the store holds.
+// The table's handler of the packets a display computes: the speed warnings here, the
+// barometric settings, landing elevation and stall warning by the computed-packet module.
 extern "C" void iohub_b_aud_msg_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
   if (pkt_id == PKT_OVERSPEED || pkt_id == PKT_UNDERSPEED) iohub_b_spd_warn_tx(pkt_id, ctx);
+  if (pkt_id == PKT_PIL_BARO || pkt_id == PKT_COPIL_BARO) iohub_b_baro_tx(pkt_id, ctx);
+  if (pkt_id == PKT_LANDING_ELEV) iohub_b_landing_elev_tx(pkt_id, ctx);
+  if (pkt_id == PKT_SWS) iohub_b_sws_tx(pkt_id, ctx);
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "iohub_b.h"
+#include "iohub_b_data_tx.h"
 #include "iohub_b_modules.h"
 #include "iop_232_rmt_key.h"
 #include "iop_232_rmt_link.h"
@@ -220,6 +221,7 @@ extern "C" void iohub_b_core_init(void) {
   iohub_cnfg_init();
   iop_aud_msg_init();
   iohub_b_fltr_init();
+  iohub_b_data_init();
   iohub_c_pkt_reset_mapping();
   iop_mon_intf_reset_mapping();
   iop_pvt_intf_reset_mapping();

@@ -3,29 +3,19 @@
 #include <cstring>
 
 #include "iohub_b_modules.h"
-
+#include "iohub_b_data_tx.h"
+#include "iohub_b_sw_chk.h"
 
 extern "C" {
-void iop_pvt_intf_reset_mapping(void) {}
-void iop_zok_intf_reset_mapping(void) {}
-void iop_mon_intf_reset_mapping(void) {}
+// The version record of a display (the unit information service) and the product rows of the
+// units' software reports, which the software checks read.
+bool iohub_b_dspl_vers_rec(uint32_t, uint8_t*) { return false; }
+uint32_t iop_prod_data_find(uint16_t) { return 82; }
+uint32_t iop_prod_data_item(uint32_t) { return 30; }
 
-
-void iohub_b_inputs_cnfg(void) {}
-void iohub_b_inputs_step(void) {}
-
-void iop_vah_frmt_init(void) {}
-void iop_vah_data_msg_rcvd(const uint8_t*) {}
-void iop_vlc_init(void) {}
-void iop_vlc_rqst(uint32_t, uint32_t) {}
-void iop_vlc_msg(uint8_t, uint8_t) {}
-
-void iohub_b_dspl_vers_chk(uint32_t) {}
-void iohub_b_manifest_chk(uint32_t) {}
-
-// Packet handlers of the modules above.
-void iohub_b_waas_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_vlc_rx_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_vlc_tmo_hndlr(uint16_t, hsdb_ctx*) {}
-void iohub_b_fltr_tx_hndlr(uint16_t, hsdb_ctx*) {}
+// The landing elevation, stall warning and WAAS vertical deviation services that the computed
+// packets read: none yet.
+bool iohub_b_landing_elev_get(uint8_t*) { return false; }
+uint8_t iohub_b_sws_get(uint8_t*) { return 0; }
+bool iohub_b_waas_vdev_get(uint8_t*) { return false; }
 }

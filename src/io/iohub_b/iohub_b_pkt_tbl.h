@@ -6,7 +6,7 @@
 enum : uint32_t {
   IOHUB_B_ROWS = IOHUB_B_PKT_SLOTS,
   IOHUB_B_IDS = IOHUB_B_PKT_MAX_ID + 1,
-  IOHUB_B_HNDLRS = 17,
+  IOHUB_B_HNDLRS = 26,
 };
 
 extern const pkt_info iohub_b_pkt_tbl[IOHUB_B_ROWS];

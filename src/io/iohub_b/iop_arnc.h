@@ -106,4 +106,7 @@ void iop_arnc_adc_setup(uint32_t port, const uint8_t* entry, uint8_t sdi);
 void iop_arnc_ahrs_setup(uint32_t port, const uint8_t* entry, uint8_t sdi);
 void iop_arnc_adc_decode(uint32_t fmt);
 void iop_arnc_ahrs_decode(uint32_t fmt);
+// The error-correction alert of flag packet 24, 25, 30 or 31, when the airframe enables it and
+// the packet reads: a flag of 1 clears it, 0 raises it.
+void iop_pyb_ec_alrt_updt(uint16_t pkt_id);
 }

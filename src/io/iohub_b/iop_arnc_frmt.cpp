@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "iohub_b.h"
+#include "iohub_b_alrt.h"
 #include "iop_arnc.h"
 #include "iop_hsdb.h"
+#include "iop_pyb_intf.h"
+#include "iop_vah_frmt.h"
 #include "mem_usr_share.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
@@ -140,16 +143,44 @@ void put(uint16_t id, uint8_t sts, const void* v, size_t n, uint32_t ms) {
   iop_hsdb_put(iohub_b_ctx(), id, sts, buf, sts == 1 ? ms : tsk_usr_get_timer());
 }
 
-// The flag of word bit 10 of a label, into its one-byte packet with the label's status.
+// The error-correction alerts of the flag packets 24, 25 (altitude) and 30, 31 (airspeed).
+const iohub_b_alrt EC_ALRTS[] = {{2142, "ADC1 ALT EC", "ADC1 altitude error correction is unavailable."},
+                                 {2143, "ADC2 ALT EC", "ADC2 altitude error correction is unavailable."},
+                                 {2144, "ADC1 AS EC", "ADC1 airspeed error correction is unavailable."},
+                                 {2145, "ADC2 AS EC", "ADC2 airspeed error correction is unavailable."}};
+
+// The flag of word bit 10 of a label, into its one-byte packet with the label's status, and the
+// packet's alert.
 void put_ec_flag(iop_arnc_chnl* ch, uint32_t idx, uint16_t id) {
   iop_arnc_val raw{};
   uint32_t ms = 0;
   iop_arnc_get_raw(idx, &raw, ch, &ms);
   const uint8_t flag = static_cast<uint8_t>((raw.u >> 10) & 1);
   put(id, raw.sts, &flag, sizeof flag, ms);
+  iop_pyb_ec_alrt_updt(id);
 }
 
 }  // namespace
+
+extern "C" void iop_pyb_ec_alrt_updt(uint16_t pkt_id) {
+  const iohub_b_alrt* a = nullptr;
+  switch (pkt_id) {
+    case 24: a = &EC_ALRTS[0]; break;
+    case 25: a = &EC_ALRTS[1]; break;
+    case 30: a = &EC_ALRTS[2]; break;
+    case 31: a = &EC_ALRTS[3]; break;
+    default: return;
+  }
+  if (!iop_pyb_intf_alrt_enbld(a->id)) return;
+  hsdb_ctx* ctx = iohub_b_ctx();
+  const uint16_t row = iop_hsdb_lut(ctx, pkt_id);
+  uint8_t buf[256] = {};
+  if (row == HSDB_NO_ROW || ctx->tbl[row].size > sizeof buf || iop_hsdb_get(ctx, pkt_id, buf) == 0) return;
+  if (buf[0] == 1)
+    iohub_b_alrt_clr(a);
+  else
+    iohub_b_alrt_set(a);
+}
 
 extern "C" void iop_arnc_adc_init(void) { rgn_init(g_adc); }
 extern "C" void iop_arnc_ahrs_init(void) { rgn_init(g_ahrs); }
@@ -208,4 +239,5 @@ extern "C" void iop_arnc_ahrs_decode(uint32_t fmt) {
   memcpy(dis, &w1.u, 4);
   memcpy(dis + 4, &w2.u, 4);
   put(AHRS_PKTS[AHRS_IDX_DIS1][side], static_cast<uint8_t>(w1.sts & w2.sts), dis, sizeof dis, ms);
+  iop_vah_dscrt_alrt_updt(AHRS_PKTS[AHRS_IDX_DIS1][side], iohub_b_ctx());
 }

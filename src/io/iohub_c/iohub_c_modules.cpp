@@ -9,7 +9,6 @@ void iop_user_db_reset_mapping(void) {}
 void iohub_c_wait_db_hdr(void) {}
 void iohub_c_intf_clients_init(void) {}
 void iohub_c_prod_data_read(void) {}
-void iop_gps_reset(void) {}
 void iohub_c_lbl_pkt_choose(void) {}
 void iohub_c_xfil_init(void) {}
 void iohub_c_xfil_send_item(uint32_t, uint32_t) {}

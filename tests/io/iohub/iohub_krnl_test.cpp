@@ -13,7 +13,9 @@
 
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "hwm_arnc_krnl.h"
 #include "hwm_hsdb_krnl.h"
+#include "iop_air_intf.h"
 #include "hwm_krnl.h"
 #include "iohub_pkt_intf.h"
 #include "mem_pvg.h"
@@ -34,6 +36,11 @@ constexpr uint32_t HDR = 12;
 const char* const STORES[] = {"/shr_mem/iohub_b_pkt_intf.shr", "/shr_mem/iohub_c_pkt_intf.shr"};
 
 std::atomic<uint32_t> g_cmd{0};
+// This display's (MFD 1) unit record, written by command 6: an air data computer of the first
+// position (format 3) on ARINC 429 input port 0; the airspeed command 7 read.
+constexpr uint32_t TAG_MFD1_CNFG = 6096;
+std::atomic<float> g_ias{0.0f};
+std::atomic<bool> g_ias_ok{false};
 std::atomic<int32_t> g_result{1};
 uint32_t g_pair[2];
 std::string g_store[2];
@@ -108,6 +115,18 @@ void operator_main() {
         for (int i = 0; i < 2; ++i) g_store[i] = read_task_file(STORES[i]);
         return 0;
       case 4: return start_registry_as_integrity_task();
+      case 6: {
+        uint8_t rec[24] = {};
+        rec[4] = 1;   // entry 0: its line setting, then format 3
+        rec[5] = 3;
+        return REG_write(TAG_MFD1_CNFG, rec, sizeof rec);
+      }
+      case 7: {
+        float v = 0.0f;
+        g_ias_ok = iop_air_get_ias(&v);
+        g_ias = v;
+        return 0;
+      }
       case 8:
       case 11: return TSK_pvg_kill_process(cmd, 1, 0, nullptr);
     }
@@ -265,4 +284,31 @@ TEST_F(IohubOnKernel, EachProcessEndedByAFaultStartsAgainWithoutAReport) {
   }
 }
 
+// A word of label 206 (computed airspeed, field at bits 14..29, 0.01607676 m/s a step), SSM 3,
+// with odd parity.
+uint32_t ias_word(float mps) {
+  const uint32_t field = static_cast<uint32_t>(mps / 0.01607676f + 0.5f) & 0xFFFFu;
+  uint32_t w = 0x61u | (field << 13) | (3u << 29);   // label 206 octal, bit-reversed
+  if (!(__builtin_popcount(w) & 1)) w |= 0x80000000u;
+  return w;
+}
+
+// The display's own air data computer: its words on ARINC port 0 reach I/O process B's tick,
+// which decodes them and filters the airspeed that the client reads.
+TEST_F(IohubOnKernel, OwnAirDataComputersWordsGiveTheFilteredAirspeed) {
+  ASSERT_EQ(run(6), 0);
+  ASSERT_EQ(run(1), 0);
+  ASSERT_TRUE(runs_within(8, 3000));
+  ASSERT_EQ(run(7), 0);
+  EXPECT_FALSE(g_ias_ok.load()) << "no words yet";
+  for (int i = 0; i < 40; ++i) {
+    hwm_arnc_put_word(0, ias_word(100.0f));
+    step(50);
+  }
+  ASSERT_EQ(run(7), 0);
+  ASSERT_TRUE(g_ias_ok.load());
+  EXPECT_NEAR(100.0f, g_ias.load(), 0.02f);
+}
+
 }  // namespace
+

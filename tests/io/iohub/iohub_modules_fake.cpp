@@ -51,24 +51,24 @@ void run_unit_watch_init_hook() {
 using iohub_fake::rec;
 
 extern "C" {
-void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
-void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
-void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
+__attribute__((weak)) void iop_pvt_intf_reset_mapping(void) { rec("pvt_reset"); }
+__attribute__((weak)) void iop_zok_intf_reset_mapping(void) { rec("zok_reset"); }
+__attribute__((weak)) void iop_mon_intf_reset_mapping(void) { rec("mon_reset"); }
 void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
 void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
 void iohub_b_fltr_spd_band_chk(void) { rec("spd_band_chk"); }
-void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
-void iohub_b_inputs_step(void) {
+__attribute__((weak)) void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
+__attribute__((weak)) void iohub_b_inputs_step(void) {
   rec("inputs_step");
   if (iohub_fake::g_inputs_step) iohub_fake::g_inputs_step();
 }
 __attribute__((weak)) void iop_a429_init(void) { rec("a429_init"); }   // the ARINC tests link the real one
-void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
-void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
-void iop_vlc_init(void) { rec("vlc_init"); }
-void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
-void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
+__attribute__((weak)) void iop_vah_frmt_init(void) { rec("vah_frmt_init"); }
+__attribute__((weak)) void iop_vah_data_msg_rcvd(const uint8_t*) { rec("vah_data"); }
+__attribute__((weak)) void iop_vlc_init(void) { rec("vlc_init"); }
+__attribute__((weak)) void iop_vlc_rqst(uint32_t a, uint32_t) { rec("vlc_rqst", a); }
+__attribute__((weak)) void iop_vlc_msg(uint8_t a, uint8_t) { rec("vlc_msg", a); }
 __attribute__((weak)) void iop_aud_msg_init(void) { rec("aud_msg_init"); }
 __attribute__((weak)) void iop_aud_msg_rqst_put(const uint8_t*) { rec("aud_msg_rqst"); }
 __attribute__((weak)) void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_msg_vol"); }
@@ -83,8 +83,8 @@ __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rm
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
                      (ev.flags << 8) | port);
 }
-void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
-void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
+__attribute__((weak)) void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
+__attribute__((weak)) void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 __attribute__((weak)) void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
 __attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
@@ -102,10 +102,22 @@ __attribute__((weak)) void iohub_b_rmt_rx_hndlr(uint16_t id, hsdb_ctx* c) {
 __attribute__((weak)) void iohub_b_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_rx", id); }
 __attribute__((weak)) void iohub_b_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tmo", id); }
 __attribute__((weak)) void iohub_b_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("xfil_tx", id); }
-void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
-void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
-void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
-void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
+__attribute__((weak)) void iohub_b_waas_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("waas_rx", id); }
+__attribute__((weak)) void iohub_b_vlc_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_rx", id); }
+__attribute__((weak)) void iohub_b_vlc_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_tmo", id); }
+__attribute__((weak)) void iohub_b_vlc_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("vlc_dev_tx", id); }
+__attribute__((weak)) void iop_vah_dscrt_alrt_updt(uint16_t id, hsdb_ctx*) { rec("vah_dscrt", id); }
+__attribute__((weak)) void iop_vah_inst_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("vah_inst_rx", id); }
+__attribute__((weak)) void iop_gs_data_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_rx", id); }
+__attribute__((weak)) void iop_gs_data_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_tmo", id); }
+__attribute__((weak)) void iop_gs_dev_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("gs_dev_tx", id); }
+__attribute__((weak)) void iohub_b_baro_tx(uint16_t id, hsdb_ctx*) { rec("baro_tx", id); }
+__attribute__((weak)) void iohub_b_fms_vnav_tx(uint16_t id, hsdb_ctx*) { rec("fms_vnav_tx", id); }
+__attribute__((weak)) void iohub_b_data_init(void) { rec("data_init"); }
+__attribute__((weak)) void iohub_b_landing_elev_tx(uint16_t id, hsdb_ctx*) { rec("landing_elev_tx", id); }
+__attribute__((weak)) void iohub_b_sws_tx(uint16_t id, hsdb_ctx*) { rec("sws_tx", id); }
+__attribute__((weak)) void iohub_b_waas_vdev_tx(uint16_t id, hsdb_ctx*) { rec("waas_vdev_tx", id); }
+__attribute__((weak)) void iohub_b_fltr_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("fltr_tx", id); }
 __attribute__((weak)) void iohub_b_cnfg_id_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("cnfg_id_rx", id); }
 __attribute__((weak)) void iohub_b_qun_sts_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("qun_sts_rx", id); }
 
@@ -115,7 +127,8 @@ void iop_user_db_reset_mapping(void) { rec("user_db_reset"); }
 void iohub_c_wait_db_hdr(void) { rec("wait_db_hdr"); }
 void iohub_c_intf_clients_init(void) { rec("intf_clients_init"); }
 void iohub_c_prod_data_read(void) { rec("prod_data_read"); }
-void iop_gps_reset(void) { rec("gps_reset"); }
+__attribute__((weak)) void iop_gps_reset(void) { rec("gps_reset"); }   // the GPS tests link the real one
+__attribute__((weak)) void iop_gps_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gps_rx", id); }
 __attribute__((weak)) void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
 void iohub_c_xfil_init(void) { rec("c_xfil_init"); }

@@ -5,8 +5,10 @@
 #include <deque>
 
 #include "iohub_fixture.h"
+#include "iohub_b_inputs.h"
 #include "iohub_b_modules.h"
 #include "iop_arnc.h"
+#include "iop_pyb_intf.h"
 
 namespace {
 
@@ -37,6 +39,17 @@ extern "C" int32_t HWM_pvg_arnc_read(uint32_t* buf, uint32_t count, uint32_t) {
   const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(b.size()));
   if (n) memcpy(buf, b.data(), n * 4);
   return static_cast<int32_t>(n);
+}
+
+namespace {
+// The format codes of this display's two ARINC 429 input entries, as its unit record gives them.
+uint8_t g_entry_fmt[2] = {0, 0};
+}  // namespace
+
+extern "C" bool iohub_cdu_arnc_entry_get(uint32_t, uint32_t entry, uint8_t* out) {
+  const uint8_t e[4] = {0, entry < 2 ? g_entry_fmt[entry] : uint8_t{0}, 0, 0};
+  memcpy(out, e, sizeof e);
+  return true;
 }
 
 namespace {
@@ -198,8 +211,74 @@ TEST_F(ArncFx, AttitudeAnglesRatesAndTheTwoWordDiscretePacket) {
   ahrs_tick({w270, w271});
   EXPECT_EQ(1, valid(94));
   EXPECT_EQ(w270, u32(94, 0));
-  ASSERT_EQ(4u, sts(c, 94).size) << "the store's row holds the first word only";
-  (void)w271;
+  ASSERT_EQ(8u, sts(c, 94).size);
+  EXPECT_EQ(w271, u32(94, 4)) << "label 271's word follows";
+  // The two words feed the unit's discrete alerts: neither word says a GPS is received.
+  bool no_gps = false;
+  for (const kf::alert& a : kf::alerts()) no_gps |= a.id() == 2008;
+  EXPECT_TRUE(no_gps);
+}
+
+// The per-tick input step: each channel's format code picks its formatting, which runs while the
+// unit behind it has status 1 (always in configuration mode) and never in test mode.
+TEST_F(ArncFx, TickRunsTheConfiguredChannelsWhileTheirUnitsMayTalk) {
+  iop_arnc_adc_setup(0, ADC_PIL, 0);
+  g_entry_fmt[0] = 3;
+  g_entry_fmt[1] = 0;
+  EXPECT_EQ(15u, iohub_b_inputs_arnc_item(3));
+  EXPECT_EQ(28u, iohub_b_inputs_arnc_item(2));
+  EXPECT_EQ(30u, iohub_b_inputs_arnc_item(5));
+  struct c {
+    uint8_t mode, sts;
+    bool runs;
+  } cases[] = {{1, 1, true}, {1, 2, false}, {1, 0, false}, {2, 0, true}, {8, 1, false}};
+  uint32_t n = 100;
+  for (const c& k : cases) {
+    SCOPED_TRACE(testing::Message() << int{k.mode} << " " << int{k.sts});
+    set_mode(k.mode);
+    iohub_fake::item_sts_set(15, k.sts);
+    iohub_b_inputs_cnfg();
+    g_drv.batches.push_back({word(0206, ++n, 14, 29)});
+    iohub_b_inputs_step();
+    if (k.runs) {
+      EXPECT_FLOAT_EQ(n * 0.01607676f, f32(64));
+    } else {
+      EXPECT_EQ(1u, g_drv.batches.size()) << "the channel is not read";
+    }
+    g_drv.batches.clear();
+  }
+  g_entry_fmt[0] = 0;
+}
+
+}  // namespace
+
+
+namespace {
+
+// The error-correction flags of labels 203 and 206 raise or clear their alerts where the
+// airframe enables them.
+TEST_F(ArncFx, ErrorCorrectionFlagsDriveTheirAlertsWhenEnabled) {
+  iop_arnc_adc_setup(0, ADC_PIL, 0);
+  auto alert = [](uint16_t id) {
+    for (const kf::alert& a : kf::alerts())
+      if (a.id() == id) return true;
+    return false;
+  };
+  // Data bit 11 (word bit 10) is the first bit below the 18-bit altitude field.
+  adc_tick({word(0203, 100 << 1, 11, 29), word(0206, 100 << 1, 13, 29)});
+  EXPECT_FALSE(alert(2142)) << "not enabled";
+  EXPECT_FALSE(alert(2144));
+  kf::reg_set(6195, {1});
+  kf::reg_set(6197, {1});
+  adc_tick({word(0203, 100 << 1, 11, 29), word(0206, 100 << 1, 13, 29)});
+  EXPECT_TRUE(alert(2142)) << "flag 0 raises";
+  EXPECT_TRUE(alert(2144));
+  adc_tick({word(0203, (100 << 1) | 1, 11, 29), word(0206, 100 << 1, 13, 29)});
+  EXPECT_FALSE(alert(2142)) << "flag 1 clears";
+  EXPECT_TRUE(alert(2144));
+  EXPECT_EQ(1, data(c, 24)[0]);
+  EXPECT_EQ(0, iop_pyb_intf_alrt_enbld(2146));
+  EXPECT_EQ(1, iop_pyb_intf_alrt_enbld(2142));
 }
 
 }  // namespace
