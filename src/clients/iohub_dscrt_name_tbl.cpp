@@ -73,7 +73,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {56, 4436},   // LOW MAIN FUEL R
     {57, 4435},   // LOW AUX FUEL L
     {58, 4434},   // LOW AUX FUEL R
-    {59, 4433},   // START IMPL ENG 1
+    {59, 3205},   // START IMPL ENG 1
     {60, 4432},   // START RQST ENG 1
     {61, 4431},   // START IMPL ENG 2
     {62, 4430},   // START RQST ENG 2
@@ -137,7 +137,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {120, 4366},   // RH GEN OFF
     {121, 4365},   // LH PITOT STATIC HTR OFF
     {122, 4364},   // RH PITOT STATIC HTR OFF
-    {123, 4363},   // LH WINDSHIELD AI FAIL
+    {123, 3204},   // LH WINDSHIELD AI FAIL
     {124, 4361},   // RH WINDSHIELD AI FAIL
     {125, 4360},   // LH WINDSHIELD AI ON
     {126, 4359},   // RH WINDSHIELD AI ON
@@ -196,7 +196,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {179, 4303},   // RH N1 HIGH WARN ON
     {180, 4302},   // ENG 1 EVENT MARKER ON
     {181, 4301},   // ENG 2 EVENT MARKER ON
-    {182, 4300},   // LH N2 HIGH WARN ON
+    {182, 3203},   // LH N2 HIGH WARN ON
     {183, 4299},   // RH N2 HIGH WARN ON
     {184, 4298},   // LH ITT HIGH CAUT ON
     {185, 4297},   // RH ITT HIGH CAUT ON
@@ -229,9 +229,9 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {212, 4270},   // LOW FUEL L
     {213, 4269},   // LOW FUEL R
     {214, 4268},   // LOW FUEL RES
-    {215, 4267},   // STARTER ON
+    {215, 3202},   // STARTER ON
     {216, 4266},   // RESERVE 5
-    {217, 4265},   // RESERVE 6
+    {217, 3201},   // RESERVE 6
     {218, 4264},   // RESERVE 7
     {219, 4263},   // RESERVE 8
     {220, 4262},   // RESERVE 9
@@ -359,7 +359,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {342, 4125},   // OXYGEN PAX PRESS LOW
     {343, 4124},   // OXYGEN CREW PRESS LOW
     {344, 4122},   // CAB ALT HI SWITCH
-    {345, 4121},   // OXYGEN MASK AUTO
+    {345, 3199},   // OXYGEN MASK AUTO
     {346, 4120},   // ENG 1 EXTINGUISH
     {347, 4118},   // ENG 2 EXTINGUISH
     {348, 4117},   // ENG 1 FIRE DETECT FAIL
@@ -373,7 +373,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {356, 4109},   // EBC 2 CLOSED
     {357, 4108},   // LH GLC 1 CLOSED
     {358, 4107},   // LH GLC 2 CLOSED
-    {359, 4106},   // RH GLC 1 CLOSED
+    {359, 3198},   // RH GLC 1 CLOSED
     {360, 4105},   // RH GLC 2 CLOSED
     {361, 4104},   // LH SC 1 CLOSED
     {362, 4103},   // LH SC 2 CLOSED
@@ -383,7 +383,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {366, 4099},   // BTC 1 CLOSED
     {367, 4098},   // BTC 2 CLOSED
     {368, 4097},   // GPU SW ON
-    {369, 4096},   // GPC CLOSED
+    {369, 3196},   // GPC CLOSED
     {370, 4095},   // BTC SW 1 OPEN
     {371, 4094},   // BTC SW 2 OPEN
     {372, 4093},   // FUEL XFER PUMP ON L
@@ -454,7 +454,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {437, 4024},   // FADEC LH CHT OVERTEMP
     {438, 4023},   // FADEC LH EGT OVERTEMP
     {439, 4022},   // FADEC LH ENG TIMING FAULT
-    {440, 4021},   // FADEC LH MECH FUEL PUMP FAIL
+    {440, 3195},   // FADEC LH MECH FUEL PUMP FAIL
     {441, 4020},   // FADEC LH DEAD CYL DETECT
     {442, 4019},   // FADEC LH LEAN MISFIRE DETECT
     {443, 4018},   // FADEC LH CYL BKUP CTRL MODE
@@ -549,7 +549,7 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {72, 3944},   // PITCH RATE HIGH
     {73, 3943},   // YAW TRIM CMD VALID
     {74, 3942},   // YAW TRIM CMD RIGHT
-    {75, 3941},   // YAW TRIM CMD LEFT
+    {75, 3194},   // YAW TRIM CMD LEFT
     {76, 3940},   // FUEL RETURN
     {77, 3939},   // LEFT WING HEAVY
     {78, 3938},   // RIGHT WING HEAVY
@@ -579,7 +579,7 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {102, 3914},   // ALERT DSCRT 19
     {103, 4413},   // ENG 1 LOW OIL P
     {104, 3913},   // LANDING GEAR
-    {105, 4265},   // RESERVE 6
+    {105, 3201},   // RESERVE 6
     {106, 4266},   // RESERVE 5
 };
 
