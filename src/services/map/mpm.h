@@ -222,6 +222,10 @@ struct mpm_view {
   // The type filter of the feature pass being drawn (mpm_mdb_ftr).
   uint16_t ftr_types[125];
   uint32_t ftr_masks[125];
+  // The aviation-data layer (mpm_avd): the airway tables overflowed in the last drawing.
+  uint8_t awy_overflow;
+  // The map pointer's margins inside the view (mpm_disp): left, top, right, bottom.
+  int16_t ptr_margin[4];
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

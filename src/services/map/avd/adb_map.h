@@ -61,6 +61,8 @@ uint8_t adb_wpt_get_cls_map(uint32_t id);
 bool adb_apt_meets_criteria(uint32_t id, uint8_t code, float min_len_m);
 void adb_apt_get_rnwy_dspl(uint32_t apt, uint32_t rnwy, uint16_t* out);
 bool adb_rte_leg_wpt_ok(uint32_t id);
+// The size class of an airport by its longest runway: 2 above 8000 ft, 1 above 4900 ft, else 0.
+uint8_t adb_apt_get_rnwy_class(uint32_t apt);
 
 // ---- communication centres ----
 uint32_t adb_acc_get_id(uint32_t i);

@@ -123,3 +123,22 @@ extern "C" bool adb_rte_leg_wpt_ok(uint32_t id) {
   const uint8_t t = l[0];
   return !(t == 1 || t == 2 || t == 4 || t == 5 || (t >= 18 && t <= 22));
 }
+
+extern "C" uint8_t adb_apt_get_rnwy_class(uint32_t apt) {
+  adb_apt_dtl h;
+  if (adb_db_wpt_cls(apt) != ADB_CLS_APT || !adb_apt_read_rec(apt, &h) || h.apt == ADB_MAP_NO_ID) return 0;
+  uint32_t longest = 0;
+  if (h.ofst == ADB_MAP_NO_OFST || !(h.flags & LIST_RNWY_BIT)) {
+    longest = h.rec[22] * 100u;
+  } else {
+    const uint32_t n = adb_apt_get_rnwy_cnt(apt);
+    for (uint32_t j = 0; j < n; ++j) {
+      const uint32_t at = adb_apt_list_ent(&h, ADB_LIST_RNWY, j);
+      uint8_t r[RNWY_ENT];
+      if (at == ADB_MAP_NO_OFST || hwm_usr_read_rgn(6, at, RNWY_ENT, r) != 0) break;
+      const uint32_t len = r[0] | r[1] << 8;
+      if (len > longest) longest = len;
+    }
+  }
+  return longest > 8000 ? 2 : longest > 4900 ? 1 : 0;
+}
