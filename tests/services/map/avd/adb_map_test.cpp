@@ -187,7 +187,8 @@ TEST_F(AdbMapDb, GridsFindTheCentresAndAirspacesOfACellAndAcrossTheDateLine) {
 TEST_F(AdbMapDb, AnyAirportWithARunwayWithinTheSurfaceCodePassesAtLengthZero) {
   start(load(ORL_DEMO_DB));
   auto id = [](const char* ident) {
-    uint32_t first = ADB_MAP_NO_ID, list[8];
+    uint32_t first = ADB_MAP_NO_ID;
+    adb_wpt_list list;
     uint8_t dup = 0, cnt = 0;
     adb_wpt_find_by_ident_cls(ADB_CLS_APT, ident, &first, &dup, list, &cnt);
     return first;
