@@ -241,8 +241,9 @@ void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx) {
       if (id == ADB_MAP_NO_ID) return;
       const mpm_sym_cls& row = mpm_sym_cls_tbl[mpm_avd_sym_class(id)];
       const mpm_class_row& cr = mpm_class_settings[row.ftr_cls];
-      if (gate(v, row.ftr_cls, cr.for_dflt, cr.declutter) || id == v->tgt_wpt)
-        mpm_avd_draw_obj(v, ctx, id, MPM_AVD_SYM | MPM_AVD_LBL);
+      if (!gate(v, row.ftr_cls, cr.for_dflt, cr.declutter) && id != v->tgt_wpt) return;
+      if (cls == ADB_CLS_APT) mpm_avd_draw_rnwys(v, ctx, id, false);
+      mpm_avd_draw_obj(v, ctx, id, MPM_AVD_SYM | MPM_AVD_LBL);
     });
   }
 }

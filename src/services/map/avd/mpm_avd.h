@@ -56,6 +56,12 @@ void mpm_avd_draw_airspace(mpm_view* v, GFX_ctx* ctx, const mpm_scrn* offset, ui
 // The line style of an airspace class, and the style drawn under it first (0: none).
 uint8_t mpm_avd_asp_style(uint8_t cls, uint8_t* under);
 
+// Runways: the drawing order of up to 10 runways by surface code (highest first) and length
+// (shortest first), the pixel width of a runway (at least 2), and an airport's runways.
+uint32_t mpm_avd_rnwy_order(const uint8_t* surf, const float* len, uint32_t n, uint8_t* out);
+int16_t mpm_avd_rnwy_px_width(const mpm_view* v, float width_ft);
+void mpm_avd_draw_rnwys(mpm_view* v, GFX_ctx* ctx, uint32_t apt, bool forced);
+
 uint8_t mpm_avd_sym_class(uint32_t id);
 void mpm_avd_draw_obj(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags);
 void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx);

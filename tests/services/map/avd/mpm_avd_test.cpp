@@ -199,6 +199,23 @@ TEST_F(MpmAvd, PlusAndDotStylesAreDrawnOverFAndSlashOverG) {
   EXPECT_EQ(asp[1], uint32_t{'+'});
 }
 
+TEST_F(MpmAvd, RunwaysOverlapSoftBeforeHardAndShortBeforeLong) {
+  // Surface codes (0 asphalt .. 3 turf, 7 water) and lengths (m) of five runways.
+  const uint8_t surf[5] = {0, 3, 0, 7, 3};
+  const float len[5] = {2286, 1219, 1500, 3000, 600};
+  uint8_t order[10];
+  ASSERT_EQ(mpm_avd_rnwy_order(surf, len, 5, order), 5u);
+  const std::vector<uint8_t> want{3, 4, 1, 2, 0};
+  EXPECT_EQ(std::vector<uint8_t>(order, order + 5), want);
+  // A 60-ft runway at 23 m a pixel would be about 0.8 pixels wide: it is drawn 2 pixels wide,
+  // below the 5 pixels that runway numbers need.
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  draw();
+  EXPECT_LT(60 * 32.666786 / v->prj.lat_per_px_f, 1.0);
+  EXPECT_EQ(mpm_avd_rnwy_px_width(v, 60), 2);
+  EXPECT_GT(mpm_avd_rnwy_px_width(v, 1000), 4);
+}
+
 TEST_F(MpmAvd, ALabelSizeOutsideItsValuesReadsAsItsDefault) {
   mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
   v->lbl_size[17] = 12;
