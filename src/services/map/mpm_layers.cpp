@@ -49,7 +49,6 @@ void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
-void mpm_draw_target_lines(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
@@ -73,7 +72,6 @@ void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}
 void mpm_draw_orient_box(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_gps_alt(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
-void mpm_draw_range_box(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_dbg(mpm_view*, GFX_ctx*) {}
 
 }  // extern "C"
