@@ -4,6 +4,7 @@
 #include "mpm_gc_line.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "nav_geo.h"
 
@@ -55,4 +56,44 @@ extern "C" uint32_t mpm_gc_split(const mpm_posn* from, const mpm_posn* to, mpm_p
   }
   out[k] = *to;
   return k + 1;
+}
+
+extern "C" void mpm_seg_add(mpm_view* v, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  if (!v || !v->seg_collect || v->seg_cnt >= MPM_SEGS_MAX) return;
+  const int16_t s[4] = {x0, y0, x1, y1};
+  if (v->seg_cnt && std::memcmp(v->segs[v->seg_cnt - 1], s, sizeof s) == 0) return;
+  std::memcpy(v->segs[v->seg_cnt++], s, sizeof s);
+}
+
+extern "C" void mpm_wpt_list_add(mpm_view* v, uint32_t id) {
+  if (!v || id == 0x3FFFF || v->wpt_cnt >= MPM_WPTS_MAX) return;
+  for (uint32_t i = 0; i < v->wpt_cnt; ++i)
+    if (v->wpts[i] == id) return;
+  v->wpts[v->wpt_cnt++] = id;
+}
+
+extern "C" void mpm_gc_line_segs(mpm_view* v, const mpm_posn* from, const mpm_posn* to, uint32_t fed,
+                                 const int16_t* clipped, uint32_t n) {
+  if (!v || !from || !to) return;
+  if (fed == 2 && clipped && n >= 2) {
+    const double d = std::hypot(clipped[2] - clipped[0], clipped[3] - clipped[1]);
+    if (d > static_cast<double>(MPM_STUB_PX)) {
+      mpm_seg_add(v, clipped[0], clipped[1], clipped[2], clipped[3]);
+      return;
+    }
+  }
+  // A stub at each end, along the true course towards the other end turned by the map's rotation.
+  const mpm_posn* ends[2][2] = {{from, to}, {to, from}};
+  for (auto& e : ends) {
+    mpm_scrn s;
+    if (mpm_utl_posn_to_scrn(v, e[0], &s) & 0xF) continue;
+    float p[2], q[2], dist = 0, az = 0, back = 0;
+    to_rad(*e[0], p);
+    to_rad(*e[1], q);
+    nav_ell_inverse(q, p, &dist, &az, &back);
+    const double a = az - v->prj.rotation * SEMI_TO_RAD;
+    const int16_t sn = static_cast<int16_t>(std::lround(std::sin(a) * 32767)), cs = static_cast<int16_t>(std::lround(std::cos(a) * 32767));
+    const int32_t dx = (MPM_STUB_PX * sn + 16384) >> 15, dy = (MPM_STUB_PX * cs + 16384) >> 15;
+    mpm_seg_add(v, s.x, s.y, static_cast<int16_t>(s.x + dx), static_cast<int16_t>(s.y - dy));
+  }
 }

@@ -77,3 +77,71 @@ TEST_F(MpmGcLine, SplitPointsFollowTheGeodesicOfPROJ) {
 }
 
 }  // namespace
+
+namespace {
+
+// A north-up view of 16384 semicircles (about 8 m) a pixel around (0, lon0), 100 x 80 pixels.
+constexpr int32_t PX = 16384;
+mpm_view tiny_view(int32_t lon0 = 0) {
+  mpm_view v{};
+  v.dsp_w = 100;
+  v.dsp_h = 80;
+  v.prj_w = 100;
+  v.prj_h = 80;
+  v.prj.ctr_x = 50;
+  v.prj.ctr_y = 40;
+  v.prj.ctr_lon = lon0;
+  v.prj.lat_to_y = -0x4000;
+  v.prj.lon_to_x = 0x4000;
+  v.prj.lat_shift = v.prj.lon_shift = 26;
+  v.prj.lat_per_px_f = PX;
+  v.prj.lon_per_px_f = PX;
+  v.seg_collect = 1;
+  return v;
+}
+
+TEST_F(MpmGcLine, AShortTwoPointLegLeavesTwoStubsALongerOneItsSegment) {
+  mpm_view v = tiny_view();
+  const mpm_posn a{0, 0}, b{0, 10 * PX}, c{0, 30 * PX};
+  mpm_scrn sa, sb;
+  mpm_utl_posn_to_scrn(&v, &a, &sa);
+  mpm_utl_posn_to_scrn(&v, &b, &sb);
+  ASSERT_EQ(sb.x - sa.x, 10);
+  const int16_t clipped[4] = {sa.x, sa.y, sb.x, sb.y};
+  mpm_gc_line_segs(&v, &a, &b, 2, clipped, 2);
+  ASSERT_EQ(v.seg_cnt, 2);
+  // East from a, west from b, 18 pixels each.
+  EXPECT_EQ(std::vector<int16_t>(v.segs[0], v.segs[0] + 4), (std::vector<int16_t>{sa.x, sa.y, int16_t(sa.x + 18), sa.y}));
+  EXPECT_EQ(std::vector<int16_t>(v.segs[1], v.segs[1] + 4), (std::vector<int16_t>{sb.x, sb.y, int16_t(sb.x - 18), sb.y}));
+  mpm_scrn scc;
+  mpm_utl_posn_to_scrn(&v, &c, &scc);
+  const int16_t longer[4] = {sa.x, sa.y, scc.x, scc.y};
+  mpm_gc_line_segs(&v, &a, &c, 2, longer, 2);
+  ASSERT_EQ(v.seg_cnt, 3);
+  EXPECT_EQ(std::vector<int16_t>(v.segs[2], v.segs[2] + 4), (std::vector<int16_t>{sa.x, sa.y, scc.x, scc.y}));
+  mpm_gc_line_segs(&v, &a, &c, 2, longer, 2);
+  EXPECT_EQ(v.seg_cnt, 3) << "the same segment again is not added";
+  v.seg_collect = 0;
+  mpm_gc_line_segs(&v, &a, &b, 2, clipped, 2);
+  EXPECT_EQ(v.seg_cnt, 3) << "collection off";
+  // Waypoints: none, repeats and a full list are left out.
+  mpm_wpt_list_add(&v, 0x3FFFF);
+  mpm_wpt_list_add(&v, 1234);
+  mpm_wpt_list_add(&v, 1234);
+  EXPECT_EQ(v.wpt_cnt, 1);
+  for (uint32_t i = 0; i < 200; ++i) mpm_wpt_list_add(&v, 2000 + i);
+  EXPECT_EQ(v.wpt_cnt, 100);
+}
+
+TEST_F(MpmGcLine, ALineAcrossTheDateLineIsProjectedWithoutABreak) {
+  mpm_view v = tiny_view(static_cast<int32_t>(0x80000000u));
+  const mpm_posn e{0, 0x7FFFFFFF - 16 * PX + 1}, w{0, static_cast<int32_t>(0x80000000u + 16 * PX)};
+  mpm_scrn se, sw;
+  mpm_utl_posn_to_scrn(&v, &e, &se);
+  mpm_utl_posn_to_scrn(&v, &w, &sw);
+  EXPECT_EQ(sw.x - se.x, 32) << "16 pixels each side of the meridian";
+  mpm_posn out[MPM_GC_PTS_MAX];
+  EXPECT_EQ(mpm_gc_split(&e, &w, out, MPM_GC_PTS_MAX), 2u);
+}
+
+}  // namespace

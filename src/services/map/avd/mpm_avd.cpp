@@ -351,14 +351,33 @@ uint32_t mpm_draw_gc_line(mpm_view* v, GFX_ctx* ctx, const mpm_posn* from, const
   mpm_posn line[MPM_GC_PTS_MAX];
   const uint32_t n = mpm_gc_split(from, to, line, MPM_GC_PTS_MAX);
   int16_t xy[2 * MPM_GC_PTS_MAX];
-  for (uint32_t i = 0; i < n; ++i) {
-    mpm_scrn s;
-    mpm_utl_posn_to_scrn(v, &line[i], &s);
-    xy[2 * i] = s.x;
-    xy[2 * i + 1] = s.y;
+  uint32_t m = 0;
+  if (n == 2) {
+    // A short line is clipped to the view; its clipped piece is what the labels keep clear of.
+    alignas(4) uint8_t buf[64];
+    const uint16_t cnt = 2;
+    memcpy(buf, &cnt, 2);
+    memcpy(buf + 4, &line[0].lat, 4);
+    memcpy(buf + 8, &line[0].lon, 4);
+    memcpy(buf + 12, &line[1].lat, 4);
+    memcpy(buf + 16, &line[1].lon, 4);
+    const uint8_t* out = mpm_utl_clip_shape(v, buf, sizeof buf, 0, 1);
+    uint16_t k = 0;
+    if (out) memcpy(&k, out, 2);
+    m = k > 8 ? 8 : k;
+    if (m) memcpy(xy, out + 2, 4 * m);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) {
+      mpm_scrn s;
+      mpm_utl_posn_to_scrn(v, &line[i], &s);
+      xy[2 * i] = s.x;
+      xy[2 * i + 1] = s.y;
+    }
+    m = n;
   }
-  if (n >= 2) mpm_sty_polyline(ctx, static_cast<int32_t>(n), xy, code, 0);
-  const uint32_t k = pts ? (n < max ? n : max) : 0;
+  if (m >= 2) mpm_sty_polyline(ctx, static_cast<int32_t>(m), xy, code, 0);
+  mpm_gc_line_segs(v, from, to, n, xy, m);
+  const uint32_t k = pts ? (m < max ? m : max) : 0;
   if (k) memcpy(pts, xy, 4 * k);
   return k;
 }
