@@ -4,6 +4,7 @@
 #include "mpm_layers.h"
 
 #include "mpm_avd.h"
+#include "mpm_grid.h"
 
 namespace {
 enum : uint16_t { WATER = 13 };
@@ -24,10 +25,11 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
   GFX_clear(ctx);
 }
 
-// The base map's own passes are not drawn yet: the background, then the airways, the
-// aviation-data layer and the route with the labels between them.
+// The base map's own passes are not drawn yet: the background and the grid, then the airways,
+// the aviation-data layer and the route with the labels between them.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
+  mpm_draw_grid_pass(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_awys(v, ctx);
   mpm_lbl_draw(v, ctx);
