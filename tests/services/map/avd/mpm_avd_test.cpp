@@ -15,6 +15,9 @@
 #include "mpm_fixture.h"
 #include "mpm_lbl_draw.h"
 #include "pvt_intf.h"
+#include "adb_srch.h"
+#include "adb_wpt.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -214,6 +217,36 @@ TEST_F(MpmAvd, RunwaysOverlapSoftBeforeHardAndShortBeforeLong) {
   EXPECT_LT(60 * 32.666786 / v->prj.lat_per_px_f, 1.0);
   EXPECT_EQ(mpm_avd_rnwy_px_width(v, 60), 2);
   EXPECT_GT(mpm_avd_rnwy_px_width(v, 1000), 4);
+}
+
+TEST_F(MpmAvd, AVorOfClass2KeepsThePixelTrimAtEveryRange) {
+  uint32_t dmv = MPM_NO_WPT;
+  adb_wpt_list list;
+  uint8_t dup = 0, cnt = 0;
+  adb_wpt_find_by_ident_cls(ADB_CLS_VOR, "DMV", &dmv, &dup, list, &cnt);
+  ASSERT_NE(dmv, uint32_t{MPM_NO_WPT});
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 20));
+  v->scale = 500;
+  float pref = -1;
+  // The demo's VOR of class 0: at range index 20 its preferred trim of 10 NM.
+  EXPECT_FLOAT_EQ(mpm_avd_trim_radius(v, dmv, &pref), 10 * 500.0f);
+  EXPECT_FLOAT_EQ(pref, 18519.89f);
+  v->prj.range_idx = 9;
+  mpm_avd_trim_radius(v, dmv, &pref);
+  EXPECT_EQ(pref, 0);
+  // The same VOR with class byte 2 (bits 27 and 28 of its record's word at 4): the pixel trim.
+  kf::bytes img = load(ORL_DEMO_DB);
+  const uint32_t at = adb_wpt_rec_ofst(dmv);
+  ASSERT_LT(at + 8, img.size());
+  uint32_t w = utl_get_le32(img.data() + at + 4);
+  w = (w & ~(3u << 27)) | 2u << 27;
+  utl_put_le32(img.data() + at + 4, w);
+  kf::rgn_set(6, img);
+  for (uint8_t range : {0, 9, 10, 20, 24}) {
+    v->prj.range_idx = range;
+    EXPECT_FLOAT_EQ(mpm_avd_trim_radius(v, dmv, &pref), 10 * 500.0f) << int{range};
+    EXPECT_EQ(pref, 0) << int{range};
+  }
 }
 
 TEST_F(MpmAvd, ALabelSizeOutsideItsValuesReadsAsItsDefault) {
