@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adb_map.h"
+#include "mpm_avd.h"
 #include "mpm_layers.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
@@ -87,6 +89,21 @@ void mpm_set_ptr_margins(mpm_view* v) {
     for (int i = 0; i < 4; ++i) m[i] = m[i] < need[i] ? need[i] : m[i];
   }
   for (int i = 0; i < 4; ++i) v->ptr_margin[i] = static_cast<int16_t>(m[i]);
+}
+
+uint8_t mpm_sel_asp_style(uint32_t a) {
+  adb_sua_rec r;
+  adb_sua_get_rec(a, &r);
+  const uint8_t s = adb_sua_get_style(r.cls);
+  const bool second = r.cls == 25 || s == 1 || s == 3 || s == 6 || s == 7 || s == 8 || s == 10 || s == 11 || s == 13;
+  return second ? 53 : 52;
+}
+
+void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t a) {
+  if (!v || !c || a == ADB_MAP_NO_ID) return;
+  const mpm_scrn ofs{static_cast<int16_t>(c->org_x + v->dsp_x - v->pan_x), static_cast<int16_t>(c->org_y + v->dsp_y - v->pan_y)};
+  mpm_avd_draw_airspace(v, c, &ofs, a, 'H');
+  mpm_avd_draw_airspace(v, c, &ofs, a, mpm_sel_asp_style(a));
 }
 
 void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {

@@ -12,4 +12,8 @@ extern float mpm_wind_dir_mem;
 // when the wind is too light to show an arrow. Updates the remembered direction.
 bool mpm_wind_arrow_dir(float kt, float dir, float* shown);
 void mpm_set_ptr_margins(mpm_view* v);
+// The selected airspace drawn over the view's picture: first in style 'H', then in the style of
+// its class (mpm_sel_asp_style: 53 or 52).
+void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t airspace);
+uint8_t mpm_sel_asp_style(uint32_t airspace);
 }

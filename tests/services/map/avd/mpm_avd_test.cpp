@@ -11,6 +11,7 @@
 #include "adb_hdr.h"
 #include "adb_map.h"
 #include "mpm_avd.h"
+#include "mpm_disp.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_lbl_draw.h"
@@ -247,6 +248,30 @@ TEST_F(MpmAvd, AVorOfClass2KeepsThePixelTrimAtEveryRange) {
     EXPECT_FLOAT_EQ(mpm_avd_trim_radius(v, dmv, &pref), 10 * 500.0f) << int{range};
     EXPECT_EQ(pref, 0) << int{range};
   }
+}
+
+TEST_F(MpmAvd, TheSelectedAirspaceIsDrawnInHThenInItsClassStyle) {
+  // The demo's class C (class 1, style index 2) and restricted area (class 3, style index 4);
+  // the class C airspace made class 0 (style index 1).
+  EXPECT_EQ(mpm_sel_asp_style(0), 52);
+  EXPECT_EQ(mpm_sel_asp_style(1), 52);
+  kf::bytes img = load(ORL_DEMO_DB);
+  const adb_sec_ent* t1 = adb_hdr_get_sec(40);
+  ASSERT_NE(t1, nullptr);
+  img[t1->ofst + 20] = static_cast<uint8_t>(img[t1->ofst + 20] & 0xF0);
+  kf::rgn_set(6, img);
+  EXPECT_EQ(mpm_sel_asp_style(0), 53);
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  g_styles.clear();
+  GFX_ctx* c = &mpm_slots[v->slot].ctx;
+  const int16_t ox = c->org_x, oy = c->org_y;
+  mpm_draw_sel_asp(v, c, 0);
+  ASSERT_GE(g_styles.size(), 2u);
+  EXPECT_EQ(g_styles.front(), uint32_t{'H'});
+  EXPECT_EQ(g_styles.back(), 53u);
+  EXPECT_EQ(c->org_x, ox) << "the canvas's offset is restored";
+  EXPECT_EQ(c->org_y, oy);
 }
 
 TEST_F(MpmAvd, ALabelSizeOutsideItsValuesReadsAsItsDefault) {
