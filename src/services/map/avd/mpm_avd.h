@@ -62,6 +62,15 @@ uint32_t mpm_avd_rnwy_order(const uint8_t* surf, const float* len, uint32_t n, u
 int16_t mpm_avd_rnwy_px_width(const mpm_view* v, float width_ft);
 void mpm_avd_draw_rnwys(mpm_view* v, GFX_ctx* ctx, uint32_t apt, bool forced);
 
+// Geometry helpers: a position moved dist metres along a true course (radians); the length in
+// metres of a semicircle vector at a position and of three times the position's offset from the
+// view's centre; the larger offsets per axis of two points from a reference; a 16-bit value
+// times a 16.16 factor, rounded to nearest.
+void mpm_avd_offset_posn(const mpm_posn* p, float dist, float crs, mpm_posn* out);
+void mpm_avd_pix_dist(const mpm_view* v, int32_t dlat, int32_t dlon, const mpm_posn* p, float* out, float* out2);
+void mpm_avd_max_ofs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y, int32_t* ox, int32_t* oy);
+int32_t mpm_avd_fx_mul16(int16_t a, int32_t b);
+
 uint8_t mpm_avd_sym_class(uint32_t id);
 void mpm_avd_draw_obj(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags);
 void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx);
