@@ -222,6 +222,17 @@ struct mpm_view {
   // The type filter of the feature pass being drawn (mpm_mdb_ftr).
   uint16_t ftr_types[125];
   uint32_t ftr_masks[125];
+  // The aviation-data layer (mpm_avd): the airway tables overflowed in the last drawing.
+  uint8_t awy_overflow;
+  // The map pointer's margins inside the view (mpm_disp): left, top, right, bottom.
+  int16_t ptr_margin[4];
+  // The route's screen segments that route labels keep clear of, collected while seg_collect is
+  // set (x0, y0, x1, y1 each), and the route's waypoints (mpm_gc_line).
+  uint8_t seg_collect;
+  uint8_t seg_cnt;
+  int16_t segs[200][4];
+  uint8_t wpt_cnt;
+  uint32_t wpts[100];
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

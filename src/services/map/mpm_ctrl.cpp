@@ -10,6 +10,7 @@
 #include "mpm_draw.h"
 #include "mpm_rng.h"
 #include "mpm_notify.h"
+#include "mpm_rte_state.h"
 #include "mpm_utl_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
@@ -405,6 +406,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 38: v->ptr_info = b; return MPM_DONE;
     case 39: v->ptr_tgt[0] = le32(io); v->ptr_tgt[1] = le32(io + 4); return MPM_DONE;
     case 40:
+      // The record comes from a display application: a mode the route layer has no drawing for
+      // is refused and the route state kept.
+      if (!mpm_rte_mode_ok(io[0])) return MPM_REFUSED;
       memcpy(v->rte_rec, io, sizeof v->rte_rec);
       o.level = 2;
       o.redraw = true;
@@ -422,8 +426,8 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       return MPM_DONE;
     case 43: v->ch43 = b; return MPM_DONE;
     case 44:
-      if (memcmp(v->rte_sel, io, sizeof v->rte_sel) != 0) o.level = 2;
-      memcpy(v->rte_sel, io, sizeof v->rte_sel);
+      if (!mpm_rte_sel_ok(io)) return MPM_REFUSED;
+      if (mpm_rte_select(v, io)) o.level = 2;
       return MPM_DONE;
     case 45: set_byte(&v->cell_move, 3150, b); o.level = 2; return MPM_DONE;
     case 46: {

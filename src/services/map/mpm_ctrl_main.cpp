@@ -15,6 +15,7 @@
 #include "mpm.h"
 #include "mpm_draw.h"
 #include "mpm_notify.h"
+#include "mpm_ramp.h"
 #include "mpm_utl_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
@@ -242,6 +243,7 @@ void reload_db(void) {
   for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) mdb_tile_close(&v->tile_ctx);
   mdb_img_updt_rgn_status();
   mdb_db_init();
+  mpm_ramp_build();
   for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id)) {
     v->map_area_id = -1;
     mpm_rdrw_rqst(v);

@@ -16,6 +16,7 @@
 #include "mpm_draw.h"
 #include "mpm_lbl.h"
 #include "mpm_mdb_ftr.h"
+#include "mpm_ramp.h"
 #include "intf_libs.h"
 #include "map_svc_rgn.h"
 #include "pvt_intf.h"
@@ -136,6 +137,7 @@ void mpm_start_ctrl(void) {
   tsk_usr_send_evnt(MPM_TSK_CTRL, MPM_EVNT_START);
   mdb_img_updt_rgn_status();
   mdb_db_init();
+  mpm_ramp_build();
 }
 
 }  // extern "C"

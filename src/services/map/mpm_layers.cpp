@@ -3,6 +3,9 @@
 // by their own modules and have nothing to draw here yet.
 #include "mpm_layers.h"
 
+#include "mpm_avd.h"
+#include "mpm_grid.h"
+
 namespace {
 enum : uint16_t { WATER = 13 };
 }  // namespace
@@ -22,7 +25,18 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
   GFX_clear(ctx);
 }
 
-void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) { mpm_bg_fill(v, ctx, 0, 0); }
+// The base map's own passes are not drawn yet: the background and the grid, then the airways,
+// the aviation-data layer and the route with the labels between them.
+void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
+  mpm_bg_fill(v, ctx, 0, 0);
+  mpm_draw_grid_pass(v, ctx);
+  mpm_lbl_draw(v, ctx);
+  mpm_avd_draw_awys(v, ctx);
+  mpm_lbl_draw(v, ctx);
+  mpm_avd_draw_layer(v, ctx);
+  mpm_lbl_draw(v, ctx);
+  mpm_draw_rte(v, ctx);
+}
 
 void mpm_strm_updt_rate(mpm_view*) {}
 // With no items to search for, the search ends at once.
@@ -32,16 +46,12 @@ void mpm_nrst_find(uint8_t view_id) {
 }
 
 void mpm_taws_draw_terrain(mpm_view*, GFX_ctx*) {}
-void mpm_avd_draw_layer(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_obstacles(mpm_view*, GFX_ctx*) {}
-void mpm_lbl_draw(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
-void mpm_draw_target_lines(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
-void mpm_draw_marker(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
 void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
@@ -63,9 +73,7 @@ void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
 void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}
 void mpm_draw_orient_box(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_gps_alt(mpm_view*, GFX_ctx*) {}
-void mpm_draw_wind_box(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
-void mpm_draw_range_box(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_dbg(mpm_view*, GFX_ctx*) {}
 
 }  // extern "C"

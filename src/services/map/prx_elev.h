@@ -13,6 +13,4 @@ extern "C" {
 void prx_elev_set_grid(prx_elev_grid_fn fn);
 bool prx_elev_at_point(const double* posn, float* metres);
 bool prx_elev_on_path(const double* p, const double* q, float* metres);
-// The aviation database's height grid, the proximity task's source.
-bool prx_elev_adb_grid(int32_t row, int32_t first_col, uint32_t count, int16_t* out);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "adb_map.h"
 #include "hwm_usr.h"
 #include "prx.h"
 #include "prx_elev.h"
@@ -41,7 +42,7 @@ void prx_init(void) {
     return;
   }
   prx_rgn = static_cast<prx_intf_shr*>(p);
-  prx_elev_set_grid(prx_elev_adb_grid);
+  prx_elev_set_grid(adb_grid_max_elev);
   prx_rgn->terr_elev = -32767.f;
   for (int16_t& w : prx_rgn->wx_ptr_ids) w = -1;
   mem_usr_share_is_valid(&prx_rgn_desc);

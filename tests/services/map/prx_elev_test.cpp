@@ -8,6 +8,7 @@
 
 #include "adb_hdr.h"
 #include "adb_img.h"
+#include "adb_map.h"
 #include "fake_fixture.h"
 #include "prx.h"
 #include "prx_elev.h"
@@ -175,18 +176,18 @@ TEST_F(PrxElev, TheAviationDatabasesHeightGrid) {
   kf::rgn_set(6, db.done());
   adb_hdr_read_dir();
   int16_t out = 0;
-  EXPECT_TRUE(prx_elev_adb_grid(39, -96, 3, &out));
+  EXPECT_TRUE(adb_grid_max_elev(39, -96, 3, &out));
   EXPECT_EQ(out, 30);
-  EXPECT_TRUE(prx_elev_adb_grid(39, -92, 4, &out));   // across two records
+  EXPECT_TRUE(adb_grid_max_elev(39, -92, 4, &out));   // across two records
   EXPECT_EQ(out, 12);
-  EXPECT_FALSE(prx_elev_adb_grid(39, -101, 2, &out));
-  EXPECT_FALSE(prx_elev_adb_grid(40, -96, 1, &out));
-  EXPECT_TRUE(prx_elev_adb_grid(0, 179, 2, &out));    // 179, then -180
+  EXPECT_FALSE(adb_grid_max_elev(39, -101, 2, &out));
+  EXPECT_FALSE(adb_grid_max_elev(40, -96, 1, &out));
+  EXPECT_TRUE(adb_grid_max_elev(0, 179, 2, &out));    // 179, then -180
   EXPECT_EQ(out, 9);
-  EXPECT_FALSE(prx_elev_adb_grid(0, 0, 361, &out));
+  EXPECT_FALSE(adb_grid_max_elev(0, 0, 361, &out));
 
   // Through the task's source: the highest terrain at a point in the cell 39 N 95 W.
-  prx_elev_set_grid(prx_elev_adb_grid);
+  prx_elev_set_grid(adb_grid_max_elev);
   const double p[2] = {39.5 * DEG, -94.5 * DEG};
   float m = 0;
   ASSERT_TRUE(prx_elev_at_point(p, &m));

@@ -1,0 +1,194 @@
+// Target lines and the range box of a navigation view. The line requests come from the display
+// application (channel 42): entry 0's kind applies to both entries; a fit target whose site index
+// is unset is reported without ending the process and draws no line. The range box sits in the
+// lower right corner; on narrow displays its overlay icons get their own frame above it.
+#include "mpm_decor.h"
+
+#include <cstring>
+
+#include "adb_freq_site.h"
+#include "mpm_layers.h"
+#include "mpm_rng.h"
+#include "mpm_sty.h"
+#include "mpm_sty_sym.h"
+#include "mpm_utl.h"
+#include "pvt_intf.h"
+#include "res_bank.h"
+#include "utl_rpt.h"
+
+namespace {
+
+constexpr char SRC_FIT[] = "mpm_fld_updt";
+enum : uint32_t { LINE_SITE1 = 2272, LINE_SITE2 = 2287, ENTRY = 24, CLIP_BUF = 32 };
+enum : int16_t { BOX_W = 70, BOX_W_NO_MAP = 90, BOX_H = 28, NARROW = 351, ICON_ROW_Y = 56, TEXT_INSET = 7 };
+enum : uint16_t { COLOUR_FRAME = 6, COLOUR_EDGE = 9, COLOUR_FACE = 16, COLOUR_TEXT_BG = 15 };
+constexpr double RAD_TO_SEMI = 2147483648.0 / 3.14159265358979323846;
+
+int32_t le32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24); }
+
+bool own_posn(int32_t* lat, int32_t* lon) {
+  double p[2];
+  if (!pvt_intf_get_posn(0, p)) return false;
+  *lat = static_cast<int32_t>(p[0] * RAD_TO_SEMI);
+  *lon = static_cast<int32_t>(p[1] * RAD_TO_SEMI);
+  return true;
+}
+
+// The view's fit target; false (reported when the site index is unset) when there is none.
+bool fit_target(const mpm_view* v, int32_t* lat, int32_t* lon) {
+  if (v->fit_kind == 1 || v->fit_kind == 2) {
+    if (v->site_idx < 0) {
+      UTL_rpt_err(SRC_FIT, v->fit_kind == 1 ? LINE_SITE1 : LINE_SITE2, 0, "site index");
+      return false;
+    }
+    int16_t la = 0, lo = 0;
+    const bool ok = v->fit_kind == 1 ? adb_freq_site_get_posn(static_cast<uint32_t>(v->site_idx), &la, &lo)
+                                     : adb_freq_site2_get_posn(static_cast<uint32_t>(v->site_idx), &la, &lo);
+    *lat = int32_t{la} << 16;
+    *lon = int32_t{lo} << 16;
+    return ok;
+  }
+  return false;
+}
+
+void line_style_line(mpm_view* v, GFX_ctx* c, const int32_t* e, uint32_t code) {
+  alignas(4) uint8_t buf[CLIP_BUF];
+  const uint16_t n = 2;
+  memcpy(buf, &n, 2);
+  memcpy(buf + 4, &e[0], 4);
+  memcpy(buf + 8, &e[1], 4);
+  memcpy(buf + 12, &e[2], 4);
+  memcpy(buf + 16, &e[3], 4);
+  const uint8_t* out = mpm_utl_clip_shape(v, buf, CLIP_BUF, 0, 1);
+  uint16_t m = 0;
+  if (out) memcpy(&m, out, 2);
+  if (m < 2) return;
+  int16_t pts[8];
+  const uint32_t k = m > 4 ? 4 : m;
+  memcpy(pts, out + 2, 4 * k);
+  for (uint32_t i = 0; i < k; ++i) {
+    pts[2 * i] = static_cast<int16_t>(pts[2 * i] + v->dsp_x - v->pan_x);
+    pts[2 * i + 1] = static_cast<int16_t>(pts[2 * i + 1] + v->dsp_y - v->pan_y);
+  }
+  mpm_sty_polyline(c, static_cast<int32_t>(k), pts, code, 0);
+}
+
+bool cls_visible(const mpm_view* v, uint8_t c, uint8_t for29) {
+  const uint8_t s = v->cls_range[c];
+  const int32_t e = s == MPM_RANGE_DFLT ? for29 : s;
+  return e - int32_t{v->prj.range_ofst} >= int32_t{v->prj.range_idx} || e == MPM_RANGE_ALL;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t mpm_target_line_ends(mpm_view* v, int32_t* kind, int32_t (*ends)[4]) {
+  const uint8_t* r = v->line_rqst;
+  *kind = r[0];
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint8_t* e = r + ENTRY * i;
+    if (!e[4]) continue;
+    int32_t from[2], to[2];
+    switch (*kind) {
+      case 2:
+      case 5:
+        from[0] = v->ptr_lat, from[1] = v->ptr_lon, to[0] = le32(e + 8), to[1] = le32(e + 12);
+        break;
+      case 4:
+        if (!own_posn(&to[0], &to[1])) continue;
+        from[0] = v->ptr_lat, from[1] = v->ptr_lon;
+        break;
+      case 6:
+        if (!fit_target(v, &to[0], &to[1])) return n;
+        if (!own_posn(&from[0], &from[1])) continue;
+        break;
+      default:
+        continue;
+    }
+    ends[n][0] = from[0], ends[n][1] = from[1], ends[n][2] = to[0], ends[n][3] = to[1];
+    ++n;
+  }
+  return n;
+}
+
+void mpm_draw_target_lines(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c) return;
+  int32_t kind = 0, ends[2][4];
+  const uint32_t n = mpm_target_line_ends(v, &kind, ends);
+  if (kind < 1 || kind > 7) return;
+  const uint32_t code = kind == 1 ? 11 : v->ptr_flag ? 9 : 8;
+  const uint16_t fg = c->fg_color, bg = c->bg_color;
+  for (uint32_t i = 0; i < n; ++i) line_style_line(v, c, ends[i], code);
+  c->fg_color = fg, c->bg_color = bg;
+}
+
+uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons) {
+  uint32_t n = 0;
+  if (v->lightning_allowed && v->lightning_on && cls_visible(v, 41, 25) && (v->cls_mask[1] & 0x200))
+    icons[n++] = pvt_intf_get_fix() >= 2 ? 73 : 74;
+  if (v->terr.terr_allowed && v->terr.terr_on && cls_visible(v, 10, 28) && (v->cls_mask[0] & 0x400))
+    icons[n++] = pvt_intf_get_fix() >= 2 ? 75 : 76;
+  if (v->trfc_allowed && v->trfc_on && cls_visible(v, 43, 23) && (v->cls_mask[1] & 0x800))
+    icons[n++] = pvt_intf_get_fix() >= 2 ? 77 : 78;
+  return n;
+}
+
+void mpm_range_box_layout(const mpm_view* v, uint32_t n, mpm_range_box_rect* box, mpm_range_box_rect* icons) {
+  const int32_t ax = v->dsp_x + v->dsp_w, ay = v->dsp_y + v->dsp_h;
+  int32_t w = v->coverage == 1 ? BOX_W_NO_MAP : BOX_W;
+  *icons = mpm_range_box_rect{0, 0, 0, 0};
+  if (n) {
+    const int32_t iw = static_cast<int32_t>(n) * MPM_ICON_STEP + 7;
+    if (v->dsp_w < NARROW)
+      *icons = {static_cast<int16_t>(ax - iw), static_cast<int16_t>(ay - ICON_ROW_Y), static_cast<int16_t>(iw), BOX_H};
+    else
+      w += iw;
+  }
+  *box = {static_cast<int16_t>(ax - w), static_cast<int16_t>(ay - BOX_H), static_cast<int16_t>(w), BOX_H};
+}
+
+void mpm_draw_bevel_box(GFX_ctx* c, int16_t x, int16_t y, int16_t w, int16_t h) {
+  const uint16_t fg = c->fg_color, bg = c->bg_color, fm = c->fill_mode, ffg = c->fill_fg, fbg = c->fill_bg;
+  c->fg_color = c->bg_color = c->fill_fg = c->fill_bg = COLOUR_FRAME;
+  c->fill_mode = 3;
+  GFX_rectangle(c, x, y, w, h, 1);
+  c->bg_color = COLOUR_EDGE, c->fg_color = COLOUR_FACE, c->fill_fg = c->fill_bg = 5;
+  GFX_rectangle(c, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), static_cast<int16_t>(w - 3),
+                static_cast<int16_t>(h - 3), 3);
+  c->fg_color = fg, c->bg_color = bg, c->fill_mode = fm, c->fill_fg = ffg, c->fill_bg = fbg;
+}
+
+void mpm_draw_range_box(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c || v->view_kind != 0) return;
+  uint16_t icons[MPM_DECOR_ICONS_MAX];
+  const uint32_t n = mpm_range_box_icons(v, icons);
+  mpm_range_box_rect box, row;
+  mpm_range_box_layout(v, n, &box, &row);
+  if (row.w) mpm_draw_bevel_box(c, row.x, row.y, row.w, row.h);
+  mpm_draw_bevel_box(c, box.x, box.y, box.w, box.h);
+  const int32_t ax = v->dsp_x + v->dsp_w, ay = v->dsp_y + v->dsp_h;
+  const char* const* labels = mpm_rng_labels();
+  const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(7));
+  if (labels && font && v->prj.range_idx < MPM_RANGES) {
+    const uint16_t fg = c->fg_color, bg = c->bg_color;
+    c->fg_color = COLOUR_FACE;
+    c->bg_color = GFX_NONE;
+    c->cur_x = static_cast<int16_t>(ax - TEXT_INSET);
+    c->cur_y = static_cast<int16_t>(ay - 8);
+    GFX_text(c, font, labels[v->prj.range_idx], 0, 0);
+    c->fg_color = fg, c->bg_color = bg;
+  }
+  // The icons from right to left, left of the range text (in their own row on narrow displays).
+  int32_t x = row.w ? row.x + row.w - MPM_ICON_STEP : box.x + box.w - (v->coverage == 1 ? BOX_W_NO_MAP : BOX_W) -
+                                                            MPM_ICON_STEP;
+  const int32_t y = row.w ? row.y + 2 : box.y + 2;
+  for (uint32_t i = 0; i < n; ++i, x -= MPM_ICON_STEP) {
+    const mpm_sym s{icons[i], nullptr};
+    const uint8_t* info = BMP_get_info(icons[i]);
+    if (info) mpm_draw_sym(c, &s, static_cast<int16_t>(x + info[0]), static_cast<int16_t>(y + info[1]));
+  }
+}
+
+}  // extern "C"

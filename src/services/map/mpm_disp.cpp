@@ -1,0 +1,175 @@
+// Markers of a navigation view: the crosshair at the pointer target (drawn whatever the target's
+// outcode, the renderer clips it), the wind box in the upper right corner with its arrow and
+// speed, and the map pointer's margins by the display's width and the pointer bitmap.
+#include "mpm_disp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "adb_map.h"
+#include "mpm_avd.h"
+#include "mpm_layers.h"
+#include "mpm_sty.h"
+#include "mpm_sty_sym.h"
+#include "mpm_utl.h"
+#include "nav_intf_tst.h"
+#include "res_bank.h"
+
+namespace {
+
+constexpr float NO_DIR = 1e25f;
+constexpr float MS_TO_KT = 1.9438f;
+constexpr float ARROW_MIN_KT = 0.447f, FOLLOW_KT = 4.0f, REMEMBER_KT = 6.0f;
+constexpr double RAD_TO_DEG = 57.295779513082195;
+constexpr uint32_t DEG_TO_WORD = 11930464;
+constexpr int32_t NONE = static_cast<int32_t>(0x80000000u);
+enum : int16_t { GAP = 10, ARM = 25, WIDE = 350, NARROW_EXACT = 630, WIDE_MIN = 631 };
+enum : uint16_t { WHITE = 16, FRAME = 6, FILL = 5, EDGE = 9 };
+enum : uint16_t { ARROW_WIDE = 58, ARROW_NARROW = 59 };
+enum : int32_t { L0 = 0, L1 = 1, L3 = 3, HDR_HEIGHT = 22 };
+
+int32_t font_height(const uint8_t* f) { return f ? (f[HDR_HEIGHT] | f[HDR_HEIGHT + 1] << 8) : 0; }
+
+bool small_traffic_window(const mpm_view* v) {
+  return v->trfc_page && ((v->dsp_w == 217 && v->dsp_h == 217) || (v->dsp_w == 302 && v->dsp_h == 218));
+}
+
+void line(GFX_ctx* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  c->cur_x = static_cast<int16_t>(x0);
+  c->cur_y = static_cast<int16_t>(y0);
+  GFX_line_to(c, static_cast<int16_t>(x1), static_cast<int16_t>(y1), 1);
+}
+
+}  // namespace
+
+extern "C" {
+
+float mpm_wind_dir_mem = NO_DIR;
+
+bool mpm_wind_arrow_dir(float kt, float dir, float* shown) {
+  const bool none = !(mpm_wind_dir_mem < 9.9e24f);
+  if (shown) *shown = kt > FOLLOW_KT || none ? dir : mpm_wind_dir_mem;
+  if (kt > REMEMBER_KT || none) mpm_wind_dir_mem = dir;
+  return kt >= ARROW_MIN_KT;
+}
+
+void mpm_draw_marker(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c || v->ptr_tgt[0] == NONE || v->ptr_tgt[1] == NONE) return;
+  const mpm_posn p{v->ptr_tgt[0], v->ptr_tgt[1]};
+  mpm_scrn s;
+  mpm_utl_posn_to_scrn(v, &p, &s);
+  const int32_t x = s.x + v->dsp_x - v->pan_x, y = s.y + v->dsp_y - v->pan_y;
+  const uint16_t fg = c->fg_color, bg = c->bg_color, mode = c->line_mode;
+  c->fg_color = c->bg_color = WHITE;
+  c->line_mode = 3;
+  line(c, x, y - GAP, x, y - ARM);
+  line(c, x, y + GAP, x, y + ARM);
+  line(c, x - GAP, y, x - ARM, y);
+  line(c, x + GAP, y, x + ARM, y);
+  c->fg_color = fg, c->bg_color = bg, c->line_mode = mode;
+}
+
+void mpm_set_ptr_margins(mpm_view* v) {
+  if (!v) return;
+  const int32_t w = v->dsp_w, l0 = mpm_lyt(L0), l3 = mpm_lyt(L3);
+  int32_t m[4];
+  if (w >= WIDE_MIN) {
+    m[0] = w / 30, m[1] = l0, m[2] = l3 + 20, m[3] = 76;
+  } else if (w <= WIDE || w == NARROW_EXACT) {
+    m[0] = w / 12, m[1] = l0 - 6, m[2] = (2 * l3) / 3 + 20, m[3] = 76;
+  } else {
+    m[0] = w / 25, m[1] = l0, m[2] = l3 + 20, m[3] = 48;
+  }
+  if (v->cnfg_flags & 0x200000) m[1] += 59;
+  const uint8_t* info = BMP_get_info(v->ptr_sym);
+  const GFX_bm* bm = BMP_get_bm_def(v->ptr_sym);
+  if (info && bm) {
+    const int32_t need[4] = {info[0], info[1], bm->width - info[0], bm->height - info[1]};
+    for (int i = 0; i < 4; ++i) m[i] = m[i] < need[i] ? need[i] : m[i];
+  }
+  for (int i = 0; i < 4; ++i) v->ptr_margin[i] = static_cast<int16_t>(m[i]);
+}
+
+uint8_t mpm_sel_asp_style(uint32_t a) {
+  adb_sua_rec r;
+  adb_sua_get_rec(a, &r);
+  const uint8_t s = adb_sua_get_style(r.cls);
+  const bool second = r.cls == 25 || s == 1 || s == 3 || s == 6 || s == 7 || s == 8 || s == 10 || s == 11 || s == 13;
+  return second ? 53 : 52;
+}
+
+void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t a) {
+  if (!v || !c || a == ADB_MAP_NO_ID) return;
+  const mpm_scrn ofs{static_cast<int16_t>(c->org_x + v->dsp_x - v->pan_x), static_cast<int16_t>(c->org_y + v->dsp_y - v->pan_y)};
+  mpm_avd_draw_airspace(v, c, &ofs, a, 'H');
+  mpm_avd_draw_airspace(v, c, &ofs, a, mpm_sel_asp_style(a));
+}
+
+void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
+  uint8_t rec[NAV_WIND_SIZE] = {};
+  if (!v || !c || !NAV_get_wind(rec) || !rec[0]) return;
+  float dir, spd;
+  memcpy(&dir, rec + 4, 4);
+  memcpy(&spd, rec + 8, 4);
+  if (!std::isfinite(dir) || !std::isfinite(spd)) return;
+  const int32_t W = v->dsp_w, X = v->dsp_x, Y = v->dsp_y;
+  const bool wide = W > WIDE;
+  const int16_t bw = wide ? 81 : 69, bh = wide ? 28 : 22;
+  int32_t x, y = Y;
+  if (wide)
+    x = X + W - mpm_lyt(L3) - 81;
+  else if (small_traffic_window(v))
+    x = X + W - 69, y = Y + mpm_lyt(L0) - 6;
+  else
+    x = X + W - mpm_lyt(L3) - 53;
+  if (v->lightning_page) y += mpm_lyt(L1);
+  const uint16_t fg = c->fg_color, bg = c->bg_color, fill = c->fill_mode, ffg = c->fill_fg, fbg = c->fill_bg;
+  // The frame, its inner face and the shadow edges.
+  c->fg_color = c->bg_color = c->fill_fg = c->fill_bg = FRAME;
+  c->fill_mode = 3;
+  GFX_rectangle(c, static_cast<int16_t>(x), static_cast<int16_t>(y), bw, bh, 1);
+  c->bg_color = EDGE, c->fg_color = WHITE, c->fill_fg = c->fill_bg = FILL;
+  GFX_rectangle(c, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), static_cast<int16_t>(bw - 3),
+                static_cast<int16_t>(bh - 3), 3);
+  c->fg_color = EDGE;
+  line(c, x, y + bh - 1, x + bw - 1, y + bh - 1);
+  line(c, x + bw - 1, y + bh - 1, x + bw - 1, y - 1);
+  const float kt = spd * MS_TO_KT;
+  float shown = dir;
+  int32_t arrow_w = 0;
+  if (mpm_wind_arrow_dir(kt, dir, &shown)) {
+    int32_t deg = 180 - static_cast<int32_t>(shown * -RAD_TO_DEG);
+    deg += v->orient_eff ? 720 - static_cast<int32_t>(v->prj.rot_deg) : 360;
+    const uint16_t id = wide ? ARROW_WIDE : ARROW_NARROW;
+    const GFX_bm* bm = BMP_get_bm_def(id);
+    if (bm) {
+      const uint32_t word = static_cast<uint32_t>(deg) * DEG_TO_WORD;
+      int16_t size = 0, margins[2] = {0, 0};
+      uint8_t mirror = 0;
+      mpm_rot_size(bm, static_cast<int16_t>(deg % 360), word, &size, &mirror, margins);
+      const int16_t s = bm->width < bm->height ? bm->width : bm->height;
+      arrow_w = s;
+      const uint16_t* keep = c->cmap;
+      c->cmap = BMP_get_xfrm(id);
+      GFX_blt_bm_xfrm(c, bm, 0, 0, s, s, static_cast<int16_t>(x + size / 2 - 8 + c->org_x),
+                      static_cast<int16_t>(y + 1 + c->org_y), mirror, static_cast<uint16_t>((word + 0x1FFFFFE0u) >> 16));
+      c->cmap = keep;
+    }
+  }
+  char text[16];
+  snprintf(text, sizeof text, "%3.0f%c", static_cast<double>(kt), 131);
+  const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(wide ? 7 : 6));
+  if (font) {
+    const int32_t tx = arrow_w ? x + arrow_w + (wide ? 51 : 45) : x + (wide ? 75 : 63);
+    c->fill_mode = 3;
+    c->fg_color = WHITE;
+    c->bg_color = GFX_NONE;
+    c->cur_x = static_cast<int16_t>(tx);
+    c->cur_y = static_cast<int16_t>(y + bh - font_height(font) / 2);
+    GFX_text(c, font, text, 0, 0);
+  }
+  c->fg_color = fg, c->bg_color = bg, c->fill_mode = fill, c->fill_fg = ffg, c->fill_bg = fbg;
+}
+
+}  // extern "C"

@@ -1,0 +1,19 @@
+// The markers that the composition draws over a view's map layers: the crosshair at the pointer
+// target and the wind box, and the margins that keep the map pointer inside the view.
+#pragma once
+#include <cstdint>
+
+#include "mpm.h"
+
+extern "C" {
+// The direction last shown by the wind arrow (radians; 1e25 none).
+extern float mpm_wind_dir_mem;
+// The arrow's direction for a wind of kt knots from dir (radians), with its hysteresis: false
+// when the wind is too light to show an arrow. Updates the remembered direction.
+bool mpm_wind_arrow_dir(float kt, float dir, float* shown);
+void mpm_set_ptr_margins(mpm_view* v);
+// The selected airspace drawn over the view's picture: first in style 'H', then in the style of
+// its class (mpm_sel_asp_style: 53 or 52).
+void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t airspace);
+uint8_t mpm_sel_asp_style(uint32_t airspace);
+}

@@ -1,0 +1,164 @@
+// Identifiers beside symbols, airway names along segments, and the drawing of the held labels:
+// each text in its font role at its anchor, roles 0 to 2 over their outline fonts, in the label's
+// colour pair when the view colours its labels, else in white.
+#include "mpm_lbl_draw.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "mpm_layers.h"
+#include "mpm_sty.h"
+#include "res_bank.h"
+
+namespace {
+
+enum : int32_t { HDR_HEIGHT = 22, HDR_ASCENT = 24, TEXT_START = 2, GAP = 2, AWY_PRIO = 123, AWY_ROLE = 1 };
+constexpr uint16_t PRIO_BASE = 0x8000;
+constexpr uint16_t WHITE = 16, BLACK = 0;
+constexpr uint8_t OUTLINE_ROLE[3] = {8, 9, 10};
+
+int32_t hdr16(const uint8_t* f, int32_t at) { return f[at] | f[at + 1] << 8; }
+const uint8_t* font_of(uint8_t role) { return FNT_get_fnt_hdr(mpm_fnt_role(role)); }
+
+void set_box(mpm_lbl* e, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const int16_t b = MPM_LBL_BORDER;
+  e->corner[0] = {static_cast<int16_t>(x0 - b), static_cast<int16_t>(y1 + b)};
+  e->corner[1] = {static_cast<int16_t>(x1 + b), static_cast<int16_t>(y1 + b)};
+  e->corner[2] = {static_cast<int16_t>(x1 + b), static_cast<int16_t>(y0 - b)};
+  e->corner[3] = {static_cast<int16_t>(x0 - b), static_cast<int16_t>(y0 - b)};
+}
+
+void put_text(mpm_lbl* e, const char* text) {
+  memset(e->text, 0, sizeof e->text);
+  strncpy(e->text, text, sizeof e->text - 1);
+}
+
+void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e) {
+  if (e.kind != MPM_LBL_KIND_TEXT || !e.text[0] || e.font > 11) return;
+  const uint8_t* font = font_of(e.font);
+  if (!font) return;
+  if (e.font <= 2) {
+    const uint8_t* outline = font_of(OUTLINE_ROLE[e.font]);
+    if (outline) {
+      ctx->fg_color = BLACK;
+      ctx->bg_color = GFX_NONE;
+      GFX_xypt(ctx, e.x, e.y);
+      GFX_text(ctx, outline, e.text, 0, TEXT_START);
+    }
+  }
+  if (v->lbl_colour == 1) {
+    mpm_sty_apply_pair(ctx, e.colour);
+    ctx->bg_color = GFX_NONE;
+  } else {
+    ctx->fg_color = WHITE;
+    ctx->bg_color = GFX_NONE;
+  }
+  GFX_xypt(ctx, e.x, e.y);
+  GFX_text(ctx, font, e.text, 0, TEXT_START);
+}
+
+}  // namespace
+
+extern "C" {
+
+const mpm_sym_cls mpm_sym_cls_tbl[MPM_SYM_CLASSES] = {
+    {29, 19, 246, 8, 8}, {28, 18, 247, 8, 8}, {27, 17, 248, 8, 8}, {40, 20, 249, 9, 10},
+    {26, 16, 250, 9, 8}, {25, 15, 251, 9, 8}, {24, 14, 252, 9, 8}, {11, 0, 253, 6, 6},
+    {2, 0, 254, 8, 6},   {1, 1, 255, 9, 6},   {2, 0, 254, 8, 6},   {0, 0, 0, 0, 0},
+};
+
+uint8_t mpm_lbl_text_size(const mpm_view* v, uint8_t lbl_cls) {
+  if (lbl_cls >= MPM_LBL_CLASSES) return MPM_LBL_NO_TEXT;
+  const uint8_t s = v->lbl_size[lbl_cls];
+  return s <= MPM_LBL_NO_TEXT ? s : mpm_lbl_size_dflt[lbl_cls];
+}
+
+uint8_t mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int16_t x, int16_t y, const char* text,
+                           uint8_t role) {
+  if (!v || !text || !*text || sym_cls >= MPM_SYM_CLASSES || role >= MPM_LBL_NO_TEXT) return 0;
+  const mpm_sym_cls& row = mpm_sym_cls_tbl[sym_cls];
+  const uint16_t prio = static_cast<uint16_t>(PRIO_BASE + row.prio);
+  const uint8_t* info = BMP_get_info(sym);
+  const int32_t half = info ? info[2] / 2 : 0;
+  mpm_lbl box{};
+  box.priority = prio;
+  set_box(&box, x - half, y - half, x + half, y + half);
+  mpm_lbl_reserve_box(&box);
+  const uint8_t* font = font_of(role);
+  if (!font) return 0;
+  const int32_t w = GFX_text_width(font, text, 0), h = hdr16(font, HDR_HEIGHT), asc = hdr16(font, HDR_ASCENT);
+  mpm_lbl e{};
+  e.priority = prio;
+  e.colour = row.pair;
+  e.font = role;
+  e.kind = MPM_LBL_KIND_TEXT;
+  e.x = static_cast<int16_t>(x + half + GAP);
+  e.y = static_cast<int16_t>(y + asc / 2);
+  set_box(&e, e.x, e.y - asc + 1, e.x + w, e.y - asc + h);
+  put_text(&e, text);
+  uint8_t cell;
+  if (!mpm_lbl_room(v, e.x, e.y, prio, &cell)) return 0;
+  return static_cast<uint8_t>(mpm_lbl_insert(&e, cell, false, nullptr, nullptr));
+}
+
+void mpm_lbl_add_airways(const mpm_view* v, const char* const* names, uint32_t count, const int16_t* pts, uint32_t n) {
+  if (!v || !names || !count || !pts || n < 2) return;
+  const uint8_t* font = font_of(AWY_ROLE);
+  if (!font) return;
+  // The reference point and direction: the middle segment of the polyline.
+  double rx, ry, dx, dy;
+  const uint32_t m = n / 2;
+  if (n % 2) {
+    rx = pts[2 * m], ry = pts[2 * m + 1];
+    dx = pts[2 * m + 2 < 2 * n ? 2 * m + 2 : 2 * m] - pts[2 * m - 2];
+    dy = pts[2 * m + 3 < 2 * n ? 2 * m + 3 : 2 * m + 1] - pts[2 * m - 1];
+  } else {
+    rx = (pts[2 * m - 2] + pts[2 * m]) / 2.0, ry = (pts[2 * m - 1] + pts[2 * m + 1]) / 2.0;
+    dx = pts[2 * m] - pts[2 * m - 2], dy = pts[2 * m + 1] - pts[2 * m - 1];
+  }
+  const double len = std::hypot(dx, dy);
+  if (len < 1e-6) return;
+  dx /= len, dy /= len;
+  int32_t w = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t tw = GFX_text_width(font, names[i], 0);
+    if (tw > w) w = tw;
+  }
+  const int32_t h = hdr16(font, HDR_HEIGHT), asc = hdr16(font, HDR_ASCENT);
+  const double tx = std::fabs(dx) > 1e-9 ? (w + 2) / std::fabs(dx) : 1e30;
+  const double ty = std::fabs(dy) > 1e-9 ? (h + 2) / std::fabs(dy) : 1e30;
+  const double t = tx < ty ? tx : ty;
+  const double sx = std::ceil(std::fabs(dx * t)) * (dx < 0 ? -1 : 1), sy = std::ceil(std::fabs(dy * t)) * (dy < 0 ? -1 : 1);
+  int32_t x0 = pts[0], x1 = pts[0], y0 = pts[1], y1 = pts[1];
+  for (uint32_t i = 1; i < n; ++i) {
+    x0 = pts[2 * i] < x0 ? pts[2 * i] : x0, x1 = pts[2 * i] > x1 ? pts[2 * i] : x1;
+    y0 = pts[2 * i + 1] < y0 ? pts[2 * i + 1] : y0, y1 = pts[2 * i + 1] > y1 ? pts[2 * i + 1] : y1;
+  }
+  if (count * std::hypot(sx, sy) >= std::hypot(x1 - x0, y1 - y0)) return;
+  const double back = (count - 1) / 2;
+  for (uint32_t i = 0; i < count; ++i) {
+    const double cx = rx + (i - back) * sx, cy = ry + (i - back) * sy;
+    mpm_lbl e{};
+    e.priority = AWY_PRIO;
+    e.colour = 1;
+    e.font = AWY_ROLE;
+    e.kind = MPM_LBL_KIND_TEXT;
+    e.x = static_cast<int16_t>(std::lround(cx - w / 2.0));
+    e.y = static_cast<int16_t>(std::lround(cy + asc / 2.0));
+    set_box(&e, e.x, e.y - asc + 1, e.x + w, e.y - asc + h);
+    put_text(&e, names[i]);
+    uint8_t cell;
+    if (mpm_lbl_room(v, e.x, e.y, e.priority, &cell)) mpm_lbl_insert(&e, cell, false, nullptr, nullptr);
+  }
+}
+
+void mpm_lbl_draw(mpm_view* v, GFX_ctx* ctx) {
+  if (!v || !ctx) return;
+  mpm_canvas_reset(ctx);
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c] && i < MPM_LBL_CAP; ++i)
+      if (mpm_lbl_lists_g.lbl[c][i].priority) draw_one(v, ctx, mpm_lbl_lists_g.lbl[c][i]);
+  mpm_lbl_clear(v);
+}
+
+}  // extern "C"

@@ -1,0 +1,287 @@
+// The aviation-data layer drawn on the kernel test double: the demo database's view at 39 N
+// 95 W, range 12, against its reference picture (ImageMagick's compare), nothing at range index
+// 25, the airway tables' shared segments, names and overflow, the airspace styles drawn twice
+// and the label sizes read from the settings.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "adb_hdr.h"
+#include "adb_map.h"
+#include "mpm_avd.h"
+#include "mpm_disp.h"
+#include "mpm_draw.h"
+#include "mpm_fixture.h"
+#include "mpm_lbl_draw.h"
+#include "pvt_intf.h"
+#include "adb_srch.h"
+#include "adb_wpt.h"
+#include "utl_bytes.h"
+
+namespace {
+
+std::vector<uint32_t> g_styles;   // line styles of the polylines drawn, in order
+
+}  // namespace
+
+extern "C" void __real_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t code,
+                                        uint8_t highlight);
+extern "C" void __wrap_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t code,
+                                        uint8_t highlight) {
+  g_styles.push_back(code);
+  __real_mpm_sty_polyline(ctx, count, points, code, highlight);
+}
+extern "C" void __wrap_mpm_nrst_find(uint8_t) {}
+
+namespace {
+
+constexpr int32_t LAT_39N = 0x1BBBBBBB, LON_95W = static_cast<int32_t>(0xBC71C71D);
+
+kf::bytes load(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  return kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+class MpmAvd : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
+    pvt_intf_init();
+    kf::pvt_build_region();
+    kf::rgn_set(6, load(ORL_DEMO_DB));
+    adb_hdr_read_dir();
+    adb_hdr_read_size_tbl();
+    adb_init_hdr_cache();
+    g_styles.clear();
+  }
+  void TearDown() override {
+    pvt_intf_init();
+    MpmTest::TearDown();
+  }
+  // A navigation-map view of w x h in slot 1 panned to the position at the range index.
+  uint8_t view_at(int32_t lat, int32_t lon, uint8_t range, uint16_t w = 480, uint16_t h = 400) {
+    const uint8_t id = open(1, 0, 9);
+    EXPECT_EQ(geometry(id, w, h).result, 0);
+    kf::bytes f(9, 0);
+    f[8] = id;
+    EXPECT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
+    EXPECT_EQ(ctrl(4, id).result, 0);
+    mpm_view* v = view(id);
+    v->ptr_active = 1;
+    v->ptr_lat = lat;
+    v->ptr_lon = lon;
+    v->prj.range_idx = range;
+    v->cls_mask[1] |= 3u << 6;   // the airway classes 38 and 39, as the map page enables them
+    return id;
+  }
+  static void draw() {
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+  }
+  // The slot picture of the view's projection as a PGM file (palette index x 15 as grey).
+  static std::string save(const mpm_view* v, const char* name) {
+    const GFX_bm& bm = mpm_slots[v->slot].bm;
+    const std::string path = std::string(ORL_TEST_OUT) + "/" + name + ".pgm";
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return "";
+    fprintf(f, "P5\n%d %d\n255\n", v->prj_w, v->prj_h);
+    for (int y = 0; y < v->prj_h; ++y)
+      for (int x = 0; x < v->prj_w; ++x) fputc(bm.pixels[y * bm.stride + x] * 15 & 0xFF, f);
+    fclose(f);
+    return path;
+  }
+  static int colours(const mpm_view* v) {
+    const GFX_bm& bm = mpm_slots[v->slot].bm;
+    bool seen[256] = {};
+    int n = 0;
+    for (int y = 0; y < v->prj_h; ++y)
+      for (int x = 0; x < v->prj_w; ++x) {
+        bool& s = seen[bm.pixels[y * bm.stride + x]];
+        n += !s;
+        s = true;
+      }
+    return n;
+  }
+};
+
+// The picture of the view against its reference: 0 pixels differ.
+std::string differing(const std::string& out, const char* ref) {
+  const std::string cmd = "compare -metric AE " + out + " " + ORL_AVD_REF + "/" + ref + " null: 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "no compare";
+  char buf[128] = {};
+  const size_t n = fread(buf, 1, sizeof buf - 1, p);
+  pclose(p);
+  return std::string(buf, n);
+}
+
+TEST_F(MpmAvd, TheDemoViewsAt39N95WMatchTheirReferences) {
+  // Range index 12: the demo airport at the centre with its identifier; range index 18: the
+  // airspaces, the two airways between their navaids and the airports and VORs around.
+  struct {
+    uint8_t range;
+    int min_colours;
+    const char* name;
+  } views[] = {{12, 2, "avd_demo_39n95w_r12"}, {18, 5, "avd_demo_39n95w_r18"}};
+  for (auto& c : views) {
+    mpm_view* v = view(view_at(LAT_39N, LON_95W, c.range));
+    draw();
+    ASSERT_TRUE(v->drawn);
+    EXPECT_GE(colours(v), c.min_colours) << c.name;
+    const std::string out = save(v, c.name);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(differing(out, (std::string(c.name) + ".png").c_str()), "0") << "differs from the reference: " << out;
+    EXPECT_EQ(rqst(MPM_RQ_CLOSE, {v->id}).result, 0);
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(MpmAvd, AtRangeIndex25NoSymbolAndNoAirwayIsDrawn) {
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 25));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  EXPECT_EQ(colours(v), 1) << "the background alone";
+  EXPECT_EQ(mpm_avd_awys_g.seg_cnt, 0u);
+  EXPECT_TRUE(g_styles.empty());
+}
+
+TEST_F(MpmAvd, ASharedSegmentCarriesItsAirwaysAndAFifthIsCountedNotNamed) {
+  mpm_avd_awys_clear();
+  bool known = false;
+  for (uint32_t awy = 0; awy < 5; ++awy) ASSERT_TRUE(mpm_avd_awy_add_seg(1001, 1002, 1, 10 + awy, &known));
+  ASSERT_TRUE(mpm_avd_awy_add_seg(1002, 1001, 2, 10, &known));   // the same segment the other way
+  EXPECT_TRUE(known);
+  ASSERT_EQ(mpm_avd_awys_g.seg_cnt, 1u);
+  const mpm_avd_seg& s = mpm_avd_awys_g.seg[0];
+  EXPECT_EQ(s.names, 5);
+  EXPECT_EQ(s.cls, 3);
+  EXPECT_EQ(s.awy[3], 13u);
+  EXPECT_EQ(mpm_avd_awys_g.pt_cnt, 2u);
+}
+
+TEST_F(MpmAvd, TheSegmentTableCountsAsFullAt2000) {
+  mpm_avd_awys_clear();
+  // 1999 segments among 1000 points: steps of 1, 2 and 3 along a chain.
+  uint32_t added = 0;
+  for (uint32_t k = 1; k <= 3; ++k)
+    for (uint32_t i = 0; i + k < 1000 && added < 1999; ++i) added += mpm_avd_awy_add_seg(2000 + i, 2000 + i + k, 1, k, nullptr);
+  EXPECT_EQ(added, 1999u);
+  EXPECT_EQ(mpm_avd_awys_g.seg_cnt, 1999u);
+  EXPECT_FALSE(mpm_avd_awy_add_seg(2000, 2010, 1, 4, nullptr)) << "the 2000th";
+  mpm_avd_awys_clear();
+  for (uint32_t i = 0; i < 999; ++i) ASSERT_TRUE(mpm_avd_awy_add_seg(5000 + i, 5001 + i, 1, 1, nullptr));
+  EXPECT_FALSE(mpm_avd_awy_add_seg(7000, 7001, 1, 1, nullptr)) << "a 1001st point";
+}
+
+TEST_F(MpmAvd, PlusAndDotStylesAreDrawnOverFAndSlashOverG) {
+  uint8_t under = 9;
+  EXPECT_EQ(mpm_avd_asp_style(25, &under), 'Z');
+  EXPECT_EQ(under, 0);
+  // The demo's class table: class 1 has style 2 ('+'), class 4 style 5 ('/'), class 3 style 4 ('.').
+  EXPECT_EQ(mpm_avd_asp_style(1, &under), '+');
+  EXPECT_EQ(under, 'F');
+  EXPECT_EQ(mpm_avd_asp_style(4, &under), '/');
+  EXPECT_EQ(under, 'G');
+  EXPECT_EQ(mpm_avd_asp_style(3, &under), '.');
+  EXPECT_EQ(under, 'F');
+  EXPECT_EQ(mpm_avd_asp_style(0, &under), '*');
+  EXPECT_EQ(under, 0);
+
+  // The demo's class C airspace (class 1) at 39 N 95 W: its outline first in 'F', then in '+'.
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  std::vector<uint32_t> asp;
+  for (uint32_t s : g_styles)
+    if (s == 'F' || s == '+') asp.push_back(s);
+  ASSERT_GE(asp.size(), 2u);
+  EXPECT_EQ(asp[0], uint32_t{'F'});
+  EXPECT_EQ(asp[1], uint32_t{'+'});
+}
+
+TEST_F(MpmAvd, RunwaysOverlapSoftBeforeHardAndShortBeforeLong) {
+  // Surface codes (0 asphalt .. 3 turf, 7 water) and lengths (m) of five runways.
+  const uint8_t surf[5] = {0, 3, 0, 7, 3};
+  const float len[5] = {2286, 1219, 1500, 3000, 600};
+  uint8_t order[10];
+  ASSERT_EQ(mpm_avd_rnwy_order(surf, len, 5, order), 5u);
+  const std::vector<uint8_t> want{3, 4, 1, 2, 0};
+  EXPECT_EQ(std::vector<uint8_t>(order, order + 5), want);
+  // A 60-ft runway at 23 m a pixel would be about 0.8 pixels wide: it is drawn 2 pixels wide,
+  // below the 5 pixels that runway numbers need.
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  draw();
+  EXPECT_LT(60 * 32.666786 / v->prj.lat_per_px_f, 1.0);
+  EXPECT_EQ(mpm_avd_rnwy_px_width(v, 60), 2);
+  EXPECT_GT(mpm_avd_rnwy_px_width(v, 1000), 4);
+}
+
+TEST_F(MpmAvd, AVorOfClass2KeepsThePixelTrimAtEveryRange) {
+  uint32_t dmv = MPM_NO_WPT;
+  adb_wpt_list list;
+  uint8_t dup = 0, cnt = 0;
+  adb_wpt_find_by_ident_cls(ADB_CLS_VOR, "DMV", &dmv, &dup, list, &cnt);
+  ASSERT_NE(dmv, uint32_t{MPM_NO_WPT});
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 20));
+  v->scale = 500;
+  float pref = -1;
+  // The demo's VOR of class 0: at range index 20 its preferred trim of 10 NM.
+  EXPECT_FLOAT_EQ(mpm_avd_trim_radius(v, dmv, &pref), 10 * 500.0f);
+  EXPECT_FLOAT_EQ(pref, 18519.89f);
+  v->prj.range_idx = 9;
+  mpm_avd_trim_radius(v, dmv, &pref);
+  EXPECT_EQ(pref, 0);
+  // The same VOR with class byte 2 (bits 27 and 28 of its record's word at 4): the pixel trim.
+  kf::bytes img = load(ORL_DEMO_DB);
+  const uint32_t at = adb_wpt_rec_ofst(dmv);
+  ASSERT_LT(at + 8, img.size());
+  uint32_t w = utl_get_le32(img.data() + at + 4);
+  w = (w & ~(3u << 27)) | 2u << 27;
+  utl_put_le32(img.data() + at + 4, w);
+  kf::rgn_set(6, img);
+  for (uint8_t range : {0, 9, 10, 20, 24}) {
+    v->prj.range_idx = range;
+    EXPECT_FLOAT_EQ(mpm_avd_trim_radius(v, dmv, &pref), 10 * 500.0f) << int{range};
+    EXPECT_EQ(pref, 0) << int{range};
+  }
+}
+
+TEST_F(MpmAvd, TheSelectedAirspaceIsDrawnInHThenInItsClassStyle) {
+  // The demo's class C (class 1, style index 2) and restricted area (class 3, style index 4);
+  // the class C airspace made class 0 (style index 1).
+  EXPECT_EQ(mpm_sel_asp_style(0), 52);
+  EXPECT_EQ(mpm_sel_asp_style(1), 52);
+  kf::bytes img = load(ORL_DEMO_DB);
+  const adb_sec_ent* t1 = adb_hdr_get_sec(40);
+  ASSERT_NE(t1, nullptr);
+  img[t1->ofst + 20] = static_cast<uint8_t>(img[t1->ofst + 20] & 0xF0);
+  kf::rgn_set(6, img);
+  EXPECT_EQ(mpm_sel_asp_style(0), 53);
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  g_styles.clear();
+  GFX_ctx* c = &mpm_slots[v->slot].ctx;
+  const int16_t ox = c->org_x, oy = c->org_y;
+  mpm_draw_sel_asp(v, c, 0);
+  ASSERT_GE(g_styles.size(), 2u);
+  EXPECT_EQ(g_styles.front(), uint32_t{'H'});
+  EXPECT_EQ(g_styles.back(), 53u);
+  EXPECT_EQ(c->org_x, ox) << "the canvas's offset is restored";
+  EXPECT_EQ(c->org_y, oy);
+}
+
+TEST_F(MpmAvd, ALabelSizeOutsideItsValuesReadsAsItsDefault) {
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  v->lbl_size[17] = 12;
+  EXPECT_EQ(mpm_lbl_text_size(v, 17), mpm_lbl_size_dflt[17]);
+  v->lbl_size[17] = 4;
+  EXPECT_EQ(mpm_lbl_text_size(v, 17), 4);
+  draw();
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+}  // namespace
