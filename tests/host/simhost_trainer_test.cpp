@@ -298,7 +298,21 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   }, START_MS);
   EXPECT_TRUE(top) << "bar processes " << TSK_pvg_proc_status(6) << " " << TSK_pvg_proc_status(7) << " "
                    << TSK_pvg_proc_status(5);
-  if (top) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_mfd_capture.bmp", c.bytes);
+  if (top) {
+    // The two frequency bars against their reference picture (ImageMagick's comparison, no
+    // pixel beyond 3 %): the stored frequencies, the frames and the radios' names.
+    const fs::path mfd = fs::path(dir()) / "mfd.bmp";
+    ASSERT_TRUE(write_host(mfd, c.bytes));
+    write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_mfd_capture.bmp", c.bytes);
+    const std::string bars = (fs::path(dir()) / "bars.png").string();
+    std::string out;
+    ASSERT_EQ(run_cmd("convert " + sh_quote(mfd.string()) + " \\( -clone 0 -crop 264x56+0+0 +repage \\)" +
+                          " \\( -clone 0 -crop 264x56+760+0 +repage \\) -delete 0 +append " + sh_quote(bars), &out),
+              0) << out;
+    EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(bars) + " " +
+                          sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
+              0) << out;
+  }
 
   // The map task runs as process 13 with its three tasks and its 1 MB map region.
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(MAP_PROC) == RUNNING; }, START_MS))
