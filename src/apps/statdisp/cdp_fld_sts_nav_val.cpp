@@ -109,7 +109,7 @@ bool read_src(uint8_t kind, float* value, int32_t* secs) {
       break;
     case STS_MSA:
       f = read_msa();
-      ok = f != STS_INVALID;
+      ok = f != STS_INVALID && f != STS_ALT_INVALID;
       break;
     case STS_TAS:
       ok = iop_air_get_tas(&f);
@@ -127,7 +127,7 @@ bool read_src(uint8_t kind, float* value, int32_t* secs) {
       ok = NAV_get_dst(2, &f);
       break;
   }
-  *value = ok ? f : (kind == STS_MSA ? STS_INVALID : STS_INVALID);
+  *value = ok ? f : (kind == STS_MSA && f == STS_ALT_INVALID ? STS_ALT_INVALID : STS_INVALID);
   return ok;
 }
 

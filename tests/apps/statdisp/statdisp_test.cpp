@@ -4,10 +4,12 @@
 // message's timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "krnl_fake.h"
+#include "pvt_intf.h"
 #include "statdisp.h"
 
 namespace {
@@ -252,6 +254,54 @@ TEST_F(Afcs, NavigationSourceMessageTiming) {
   cdp_pg_sts_afcs_msg(&data, 55000);
   EXPECT_EQ(data.msg.shown, 0);
   EXPECT_EQ(data.msg_start, 55000u - 40000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The minimum safe altitude: a 36-byte request 0x8002 to the proximity task with the position;
+// a reply of four bytes within -500..30,480 m is the value, any other size or value is invalid.
+TEST_F(StatusBox, MinimumSafeAltitudeFromAFourByteReplyOnly) {
+  pvt_intf_init();
+  uint8_t* pvt = kf::pvt_build_region();
+  kf::put_u8(pvt, PVT_OFS_FIX, PVT_TWO_D);
+  kf::put_f64(pvt, PVT_OFS_LAT, 0.8);
+  kf::put_f64(pvt, PVT_OFS_LON, -2.1);
+  const struct {
+    kf::bytes reply;
+    bool valid;
+    float value;
+  } rows[] = {
+      {kf::f32_bytes(1234.5f), true, 1234.5f},
+      {kf::bytes{0, 0, 0x9A, 0x44, 0, 0, 0, 0}, false, STS_ALT_INVALID},   // eight bytes
+      {kf::bytes{0, 0}, false, STS_ALT_INVALID},
+      {kf::f32_bytes(40000.0f), false, STS_ALT_INVALID},                 // beyond 30,480 m
+  };
+  for (const auto& r : rows) {
+    std::vector<kf::bytes> rqsts;
+    kf::set_replier(38, [&](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+      rqsts.push_back(rq);
+      const uint32_t n = std::min<uint32_t>(rp->size, static_cast<uint32_t>(r.reply.size()));
+      memcpy(rp->buf, r.reply.data(), n);
+      rp->size = n;
+      rp->result = 0;
+      return 0u;
+    });
+    sts_val_cache c;
+    cdp_fld_sts_nav_reset(&c);
+    sts_nav_val v = {STS_MSA, 0, 0, 0};
+    cdp_fld_sts_nav_get(&c, &v, 20000);
+    ASSERT_EQ(rqsts.size(), 1u);
+    EXPECT_EQ(rqsts[0].size(), 36u);
+    EXPECT_EQ(rqsts[0][0] | rqsts[0][1] << 8, 0x8002);
+    double lat = 0;
+    memcpy(&lat, rqsts[0].data() + 4, sizeof lat);
+    EXPECT_DOUBLE_EQ(lat, 0.8);
+    EXPECT_EQ(v.value, r.value) << r.reply.size();
+    EXPECT_EQ(v.valid != 0, r.valid) << r.reply.size();
+  }
+  kf::set_replier(38, nullptr);
 }
 
 }  // namespace
