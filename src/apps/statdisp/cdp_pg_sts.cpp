@@ -30,6 +30,7 @@ enum : uint32_t {
   WPT_NONE = 0x3FFFF,
   RTE_DTO_OFF = 3,
   CLR_CNT = 18,
+  STS_VAR_TITLE = 40,
 };
 
 const uint8_t RGB[CLR_CNT][3] = {
@@ -87,16 +88,18 @@ void apply_layout(sts_page_data* d) {
   }
 }
 
+// Variable 0 is the status text's id, variable 1 the 40-byte text after it.
 void status_text(sts_page_data* d) {
-  uint16_t t1 = TXT_EMPTY, t2 = TXT_EMPTY;
-  sys_usr_var_ctrl(VAR_STS_1, &t1);
-  sys_usr_var_ctrl(VAR_STS_2, &t2);
-  const char* a = TXT_get_string(t1);
-  const char* b = TXT_get_string(t2);
-  if (t1 == TXT_EMPTY)
+  uint16_t id = TXT_EMPTY;
+  char title[STS_VAR_TITLE + 8] = {};
+  sys_usr_var_ctrl(VAR_STS_1, &id);
+  sys_usr_var_ctrl(VAR_STS_2, title);
+  title[STS_VAR_TITLE - 1] = 0;
+  const char* a = TXT_get_string(id);
+  if (id == TXT_EMPTY)
     snprintf(d->status, sizeof d->status, "%s", a ? a : "");
   else
-    snprintf(d->status, sizeof d->status, "%s - %s", a ? a : "", b ? b : "");
+    snprintf(d->status, sizeof d->status, "%s - %s", a ? a : "", title);
   d->status_shown = !d->primary && d->status[0] != 0;
 }
 

@@ -50,15 +50,15 @@ TEST_F(ComBar, OpensItsPageWithTheFrameAndBothRadios) {
   EXPECT_EQ(BAR.ctx()->top->handler, cdp_com_bar_page);
   EXPECT_EQ(BAR.ctx()->tick_ms, 250);
   EXPECT_EQ(kf::wnd(BAR.ctx()->stg_wnd).ident, 41);
-  EXPECT_EQ(d()->frame.w, 268);
-  EXPECT_EQ(d()->frame.x, -1);
-  EXPECT_EQ(d()->frame.y, -2);
+  EXPECT_EQ(+d()->frame.w, 268);
+  EXPECT_EQ(+d()->frame.x, -1);
+  EXPECT_EQ(+d()->frame.y, -2);
   EXPECT_EQ(d()->freq[0].active, 127850u);
   EXPECT_EQ(d()->freq[1].active, 124300u);
   EXPECT_EQ(d()->freq[0].standby, 118000u);
-  EXPECT_EQ(d()->freqs.f[0].x, -1);
-  EXPECT_EQ(d()->freqs.f[1].y, 26);
-  EXPECT_EQ(d()->freqs.f[0].d.kind, 0x2A4u);
+  EXPECT_EQ(+d()->freqs.f[0].x, -1);
+  EXPECT_EQ(+d()->freqs.f[1].y, 26);
+  EXPECT_EQ(uint32_t{d()->freqs.f[0].d.kind}, 0x2A4u);
 }
 
 // The emergency frequency on the selected radio: its active frequency becomes the standby; a

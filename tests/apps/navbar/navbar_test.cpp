@@ -53,11 +53,11 @@ TEST_F(NavBar, OpensItsPageInItsWindowWithTheFrameAndBothReceivers) {
   EXPECT_EQ(BAR.ctx()->top->w, 264);
   EXPECT_EQ(BAR.ctx()->top->h, 56);
   EXPECT_EQ(kf::wnd(BAR.ctx()->stg_wnd).ident, 41);
-  EXPECT_EQ(d()->frame.w, 266);
-  EXPECT_EQ(d()->frame.h, 59);
-  EXPECT_EQ(d()->frame.style, 6543);
-  EXPECT_EQ(d()->frame.x, -2);
-  EXPECT_EQ(d()->frame.y, -2);
+  EXPECT_EQ(+d()->frame.w, 266);
+  EXPECT_EQ(+d()->frame.h, 59);
+  EXPECT_EQ(+d()->frame.style, 6543);
+  EXPECT_EQ(+d()->frame.x, -2);
+  EXPECT_EQ(+d()->frame.y, -2);
   EXPECT_EQ(d()->sel, 0);
   EXPECT_EQ(d()->rcvr[0].freq.active, 113900u) << "the tuned frequency";
   EXPECT_EQ(d()->rcvr[1].freq.active, 110300u);
@@ -174,26 +174,26 @@ TEST_F(NavBar, LinkedFrameFiveSecondsAfterTheConditionOrAtOnceWhileActive) {
   BAR.start();
   kf::reg_set(CDP_BAR_TAG_FRAME, {8, 0});
   at(2000);
-  EXPECT_EQ(d()->frame.style, 6543);
+  EXPECT_EQ(+d()->frame.style, 6543);
   at(6999);
-  EXPECT_EQ(d()->frame.style, 6543);
+  EXPECT_EQ(+d()->frame.style, 6543);
   at(7000);
-  EXPECT_EQ(d()->frame.style, 10630);
-  EXPECT_EQ(d()->frame.w, 264);
-  EXPECT_EQ(d()->frame.h, 56);
-  EXPECT_EQ(d()->frame.x, 0);
-  EXPECT_EQ(d()->frame.y, 0);
+  EXPECT_EQ(+d()->frame.style, 10630);
+  EXPECT_EQ(+d()->frame.w, 264);
+  EXPECT_EQ(+d()->frame.h, 56);
+  EXPECT_EQ(+d()->frame.x, 0);
+  EXPECT_EQ(+d()->frame.y, 0);
   kf::reg_set(CDP_BAR_TAG_FRAME, {4, 0});   // the COM bar's bit only
   at(7500);
-  EXPECT_EQ(d()->frame.style, 6543);
+  EXPECT_EQ(+d()->frame.style, 6543);
   EXPECT_EQ(d()->frame_st.holding, 0);
   kf::reg_set(CDP_BAR_TAG_FRAME, {8, 0});
   kf::set_ms(8000);
   BAR.send(CDP_OP_BLINK_ON);
   EXPECT_EQ(d()->page_active, 1);
-  EXPECT_EQ(d()->frame.style, 10630) << "active: at once";
+  EXPECT_EQ(+d()->frame.style, 10630) << "active: at once";
   BAR.send(CDP_OP_BLINK_OFF);
-  EXPECT_EQ(d()->frame.style, 6543);
+  EXPECT_EQ(+d()->frame.style, 6543);
 }
 
 TEST_F(NavBar, WithoutTheLinkEntryTheFrameStaysNormal) {
@@ -201,7 +201,7 @@ TEST_F(NavBar, WithoutTheLinkEntryTheFrameStaysNormal) {
   kf::reg_set(CDP_BAR_TAG_FRAME, {8, 0});
   at(2000);
   at(9000);
-  EXPECT_EQ(d()->frame.style, 6543);
+  EXPECT_EQ(+d()->frame.style, 6543);
 }
 
 TEST_F(NavBar, NewStandbyValuesOfTheSelectedReceiver) {
@@ -235,7 +235,7 @@ TEST(BarOps, OneEntryPerOperationAtMostTenAndEmptiedWhenSent) {
   EXPECT_EQ(ops.cnt, 1);
   for (uint16_t op = 0x8070; op < 0x8080; ++op) cdp_bar_queue_op(&ops, &page, op);
   EXPECT_EQ(ops.cnt, 10);
-  EXPECT_EQ(ops.ent[9].op, 0x8078);
+  EXPECT_EQ(uint16_t{ops.ent[9].op}, 0x8078);
   cdp_bar_queue_op(&ops, nullptr, 0x8090);
   EXPECT_EQ(ops.cnt, 10);
 }

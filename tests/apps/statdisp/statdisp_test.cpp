@@ -106,6 +106,24 @@ TEST_F(StatusBox, APrimaryDisplayShowsDisAndBrgWithTheFirstSlotsHidden) {
   EXPECT_EQ(d()->status_shown, 0);
 }
 
+// The status text: variable 0's text, then " - " and variable 1's text unless variable 0 is the
+// empty text; shown on the data bar only when not empty.
+TEST_F(StatusBox, StatusTextFromTheTwoSystemVariables) {
+  const uint16_t empty = 2973;   // the kernel's start value: the empty text
+  kf::var_set(0, &empty, sizeof empty);
+  start();
+  update();
+  EXPECT_STREQ(d()->status, "");
+  EXPECT_EQ(d()->status_shown, 0);
+  const uint16_t id = 2889;
+  kf::var_set(0, &id, sizeof id);
+  char title[40] = "GPS INTEGRITY";
+  kf::var_set(1, title, sizeof title);
+  update();
+  EXPECT_STREQ(d()->status, "NAV1 - GPS INTEGRITY");
+  EXPECT_EQ(d()->status_shown, 1);
+}
+
 // Updates 250 ms apart read the cached values; the fifth after a refresh (1,001 ms) reads again.
 TEST_F(StatusBox, ValuesAreReadAtMostOnceInOneThousandAndOneMs) {
   start();
