@@ -110,6 +110,26 @@ TEST_F(NavBar, TuningKeysEmptyTheIdentifierFor650Ms) {
   }
 }
 
+// A tuning key on the receiver that this side's selection names asks the navigation task to
+// evaluate again (request 0x8001); on the other receiver it does not.
+TEST_F(NavBar, TuningTheSelectedSidesReceiverAsksTheNavigationTask) {
+  const struct {
+    uint8_t side_sel;
+    bool asks;
+  } rows[] = {{1, true}, {2, false}, {0, false}};
+  for (const auto& r : rows) {
+    kf::reset();
+    SetUp();
+    kf::reg_set(9006, {r.side_sel});
+    BAR.start();
+    kf::clear_sends();
+    BAR.key(27);
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.to == 35 && s.op() == 0x8001;
+    EXPECT_EQ(n, r.asks ? 1u : 0u) << int(r.side_sel);
+  }
+}
+
 TEST_F(NavBar, OtherKeysAreNotTakenAndLeaveTheIdentifier) {
   BAR.start();
   BAR.key(40);
