@@ -65,6 +65,7 @@ void set_window(cdp_ctx* ctx, sts_page_data* d) {
   d->w = static_cast<int16_t>(wide ? STS_W_WIDE : STS_W);
   d->h = static_cast<int16_t>(wide ? STS_H_WIDE : STS_H);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, d->w, d->h, CDP_WND_SCREEN_BM);
+  sts_make_window(ctx, d->w);
 }
 
 void read_kinds(sts_page_data* d) {

@@ -22,6 +22,9 @@
 namespace {
 enum : uint32_t { FTR_SLASHED_ZERO = 86, LRU_FLIGHT = 0x23 };
 
+// The width of the box's window.
+int16_t g_wnd_w = 0;
+
 int16_t window_w() {
   const bool primary = (SYS_get_this_lru() & LRU_FLIGHT) != 0 || SYS_get_state() == 1;
   return static_cast<int16_t>(SYS_get_dspl_size() == 2 && !primary ? STS_W_WIDE : STS_W);
@@ -60,9 +63,18 @@ void cdp_app_init_list(void) {
 // The one window of the status bitmap, as wide as the box on this display.
 void cdp_app_reset(cdp_ctx* ctx) {
   gdi_usr_init();
+  sts_make_window(ctx, window_w());
+}
+
+void sts_make_window(cdp_ctx* ctx, int16_t w) {
+  if (ctx->stg_wnd >= 0) {
+    if (g_wnd_w == w) return;
+    gdi_usr_destroy_window(ctx->stg_wnd);
+  }
   gdi_usr_init_wnd_rec();
   gdi_usr_set_wnd_kind(1);
-  ctx->stg_wnd = gdi_usr_create_window(window_w(), STS_H, GDI_WND_ID_PAGE);
+  ctx->stg_wnd = gdi_usr_create_window(w, STS_H, GDI_WND_ID_PAGE);
+  g_wnd_w = w;
 }
 
 void cdp_app_start(cdp_ctx* ctx) { cdp_main_goto_page(ctx, 0, cdp_pg_sts_hndlr, 0); }

@@ -84,6 +84,26 @@ TEST_F(StatusBox, DisplaySizeTwoGivesTheWideOneRowBar) {
   }
 }
 
+// A change of the display's role (system state 1) rebuilds the window and the field kinds.
+TEST_F(StatusBox, ARoleChangeRebuildsTheWindowAndTheKinds) {
+  set_var8(VAR_DSPL_SIZE, 2);
+  start();
+  ASSERT_NE(d(), nullptr);
+  EXPECT_EQ(kf::wnd(cdp_main_ctx()->stg_wnd).w, 745);
+  set_var8(33, 1);   // reversion: the primary layout
+  update();
+  EXPECT_EQ(d()->primary, 1);
+  EXPECT_EQ(d()->w, 496);
+  EXPECT_EQ(d()->h, 56);
+  EXPECT_EQ(kf::wnd(cdp_main_ctx()->stg_wnd).w, 496);
+  EXPECT_EQ(labels(), "DIS BRG");
+  set_var8(33, 2);
+  update();
+  EXPECT_EQ(d()->primary, 0);
+  EXPECT_EQ(kf::wnd(cdp_main_ctx()->stg_wnd).w, 745);
+  EXPECT_EQ(labels(), "GS DTK TRK ETE");
+}
+
 TEST_F(StatusBox, StoredKindsAboveFifteenReadAsXtk) {
   kf::reg_set(3040, {20});
   kf::reg_set(3043, {5});

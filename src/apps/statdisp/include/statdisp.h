@@ -100,6 +100,8 @@ extern "C" {
 void cdp_pg_sts_hndlr(cdp_ctx* ctx);
 sts_page_data* cdp_pg_sts_data(void);
 void sts_one_time_init(void);
+// The box's window of the width (kind 41, 56 rows): made again when the width changes.
+void sts_make_window(cdp_ctx* ctx, int16_t w);
 void cdp_sts_main(void);
 
 // The label text of a kind (above 15: "XTK").
