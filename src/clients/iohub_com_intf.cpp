@@ -119,6 +119,17 @@ extern "C" bool IOP_get_com_freq(uint32_t radio, uint32_t* khz) {
   return ok;
 }
 
+extern "C" bool iohub_com_get_radio_freq(uint32_t radio, uint32_t* khz) { return IOP_get_com_freq(radio, khz); }
+
+extern "C" void iohub_com_send_pkt(uint32_t radio) {
+  if (radio > 1) return;
+  iohub_pkt_slot_sts sts;
+  if (!iohub_c_pkt_get_status(TUNE_STS_PKT[radio], &sts)) return;
+  uint8_t status = 0;
+  iohub_c_pkt_get_part(TUNE_STS_PKT[radio], 0, 1, &status);
+  iohub_c_pkt_send(TUNE_STS_PKT[radio], &status, 0, 1, 1);
+}
+
 extern "C" bool IOP_set_com_freq(uint32_t radio, uint32_t khz) {
   if (!com_freq_ok(khz)) return false;
   if (radio > 1) {

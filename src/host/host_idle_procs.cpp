@@ -66,11 +66,7 @@ constexpr tsk_desc_type idle_desc(tsk_entry_type entry, const char* name) {
 
 // The start's processes: I/O process D.
 IDLE_PROC(tsk_iohub_d_hdr, 12, 28, "IOHUB D")
-// The display manager's applications: frequency and navigation bars, status box, engine
-// displays, diagnostics, inset map, auxiliary windows and the primary flight display.
-IDLE_PROC(tsk_cdp_com_bar_hdr, 5, 2, "COM BAR")
-IDLE_PROC(tsk_cdp_nav_bar_hdr, 6, 10, "NAV BAR")
-IDLE_PROC(tsk_cdp_sts_hdr, 7, 12, "STS")
+// The display manager's applications: engine displays, diagnostics, inset map, auxiliary windows and the primary flight display.
 IDLE_PROC(tsk_cdp_eis_d_hdr, 4, 5, "EIS D")
 IDLE_PROC(tsk_cdp_eis_c_hdr, 4, 5, "EIS C")
 IDLE_PROC(tsk_diag_hdr, 24, 4, "DIAG")

@@ -51,8 +51,7 @@ struct idle_row {
 // Every process that the start and the display manager create without a task library here.
 const idle_row IDLE_ROWS[] = {
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},
-    {"sys_cdp_com_bar.exe", 5, 2, "COM BAR"}, {"sys_cdp_nav_bar.exe", 6, 10, "NAV BAR"},
-    {"sys_cdp_sts.exe", 7, 12, "STS"},        {"sys_cdp_eis_d.exe", 4, 5, "EIS D"},
+    {"sys_cdp_eis_d.exe", 4, 5, "EIS D"},
     {"sys_cdp_inst.exe", 14, 6, "INST"},      {"sys_cdp_afd.exe", 17, 1, "AFD"},
     {"sys_cdp_pfd.exe", 10, 14, "PFD"},
 };

@@ -66,8 +66,9 @@ constexpr int POLL_MS = 20;
 
 // Where the running applications' windows show once the power-up is over, on the demo unit (a
 // multi-function display of the first size, the engine strip with its tab): the multi-function
-// display's page area without the tab, and the softkey bar. The engine strip, the bars at the
-// top and the status box belong to applications this trainer does not have.
+// display's page area without the tab, the softkey bar, and along the top the navigation bar,
+// the status box and the communication bar. The engine strip belongs to an application this
+// trainer does not have.
 struct scrn_rect {
   int x, y, w, h;
   bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
@@ -81,6 +82,7 @@ constexpr int TITLE_BAND_H = 24, KNOB_HOLD_MS = 100;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
 // The navigation map's title band and the PAGE MENU popup over it with three items.
 constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 88};
+constexpr scrn_rect NAV_BAR_AREA = {0, 0, 264, 56}, STS_AREA = {264, 0, 496, 56}, COM_BAR_AREA = {760, 0, 264, 56};
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
 bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
@@ -220,7 +222,8 @@ int reports_with(const char* what) {
 }
 
 bool in_app_window(int x, int y) {
-  return (MFD_AREA.holds(x, y) && !STRIP_TAB.holds(x, y)) || BAR_AREA.holds(x, y);
+  return (MFD_AREA.holds(x, y) && !STRIP_TAB.holds(x, y)) || BAR_AREA.holds(x, y) || NAV_BAR_AREA.holds(x, y) ||
+         STS_AREA.holds(x, y) || COM_BAR_AREA.holds(x, y);
 }
 
 // The pixels of the capture outside the running applications' windows that are not the clear
@@ -232,6 +235,14 @@ int stray_pixels(const capture& c, std::string* first) {
       if (in_app_window(x, y) || c.rgb(x, y) == CLEAR_RGB) continue;
       if (n++ == 0) *first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::to_string(c.rgb(x, y));
     }
+  return n;
+}
+
+// The pixels of the area that are not the clear colour.
+int drawn_pixels(const capture& c, const scrn_rect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) n += c.rgb(x, y) != CLEAR_RGB;
   return n;
 }
 
@@ -346,6 +357,30 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     const int stray = stray_pixels(c, &first);
     EXPECT_EQ(stray, 0) << "first at " << first;
     if (stray) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+  }
+
+  // Along the top the navigation bar, the status box and the communication bar show their
+  // frames and fields.
+  const bool top = poll_until([&] {
+    return take_capture(&c) && drawn_pixels(c, NAV_BAR_AREA) > 500 && drawn_pixels(c, STS_AREA) > 500 &&
+           drawn_pixels(c, COM_BAR_AREA) > 500;
+  }, START_MS);
+  EXPECT_TRUE(top) << "bar processes " << TSK_pvg_proc_status(6) << " " << TSK_pvg_proc_status(7) << " "
+                   << TSK_pvg_proc_status(5);
+  if (top) {
+    // The two frequency bars against their reference picture (ImageMagick's comparison, no
+    // pixel beyond 3 %): the stored frequencies, the frames and the radios' names.
+    const fs::path mfd = fs::path(dir()) / "mfd.bmp";
+    ASSERT_TRUE(write_host(mfd, c.bytes));
+    write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_mfd_capture.bmp", c.bytes);
+    const std::string bars = (fs::path(dir()) / "bars.png").string();
+    std::string out;
+    ASSERT_EQ(run_cmd("convert " + sh_quote(mfd.string()) + " \\( -clone 0 -crop 264x56+0+0 +repage \\)" +
+                          " \\( -clone 0 -crop 264x56+760+0 +repage \\) -delete 0 +append " + sh_quote(bars), &out),
+              0) << out;
+    EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(bars) + " " +
+                          sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
+              0) << out;
   }
 
   // The first page is the NAVIGATION MAP: its title band, and its softkeys in the bar ("DCLTR"

@@ -33,6 +33,11 @@ extern "C" {
 bool IOP_get_com_data(uint32_t radio, void* buf);
 bool IOP_get_com_freq(uint32_t radio, uint32_t* khz);
 bool IOP_set_com_freq(uint32_t radio, uint32_t khz);
+// The radio's (0 COM1, 1 COM2) tuned frequency as I/O process C reports it; true when valid.
+bool iohub_com_get_radio_freq(uint32_t radio, uint32_t* khz);
+// Sends the radio's tune status packet (540 or 548) again with the contents of the store; a
+// radio other than 0 or 1, or a packet not in the store, sends nothing.
+void iohub_com_send_pkt(uint32_t radio);
 void iohub_com_send_lvl(uint32_t radio, uint8_t level);
 bool IOP_set_com_vol(uint32_t radio, uint8_t level);
 void iohub_com_apply_lvl(uint32_t radio);
