@@ -63,17 +63,19 @@ static uint32_t wake_result_of(uint16_t state) {
   return TSK_OK;
 }
 
-// A task of no process acts for the process of the task before it.
+// A task of no process acts for the process of the task before it. A thread that is no task (the
+// host's window asking the kernel for a file) reads the current process while a dispatch may
+// change it: both sides are relaxed atomics.
 static void switch_process_of(tsk_tcb_type* t) {
   int32_t p = tsk_proc_of_task(t->id);
-  if (p >= 0 && static_cast<uint32_t>(p) != tsk_cur_proc) tsk_cur_proc = static_cast<uint32_t>(p);
+  if (p >= 0 && static_cast<uint32_t>(p) != tsk_cur_proc) __atomic_store_n(&tsk_cur_proc, static_cast<uint32_t>(p), __ATOMIC_RELAXED);
   // The thread may still be running (a dispatch of the task that runs): a relaxed atomic store.
   __atomic_store_n(&tsk_thrd[t->id].proc, tsk_cur_proc, __ATOMIC_RELAXED);
 }
 
 uint32_t tsk_caller_proc() {
   tsk_tcb_type* t = tsk_thread_tcb();
-  return t ? __atomic_load_n(&tsk_thrd[t->id].proc, __ATOMIC_RELAXED) : tsk_cur_proc;
+  return t ? __atomic_load_n(&tsk_thrd[t->id].proc, __ATOMIC_RELAXED) : __atomic_load_n(&tsk_cur_proc, __ATOMIC_RELAXED);
 }
 
 uint32_t tsk_dispatch(tsk_tcb_type* out) {
