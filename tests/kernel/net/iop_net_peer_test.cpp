@@ -318,7 +318,12 @@ TEST_F(PeerTest, LinuxResolvesPingsAndExchangesTcpDataBothWays) {
     waitpid(cap, &st, 0);
     std::string out = "/tmp/orl_net_peer_" + std::to_string(getpid()) + ".txt";
     ASSERT_EQ(sh("tshark -r " + pcap + " -o ip.check_checksum:TRUE -o tcp.check_checksum:TRUE -V > " + out + " 2>/dev/null"), 0);
-    EXPECT_NE(sh("grep -qiE 'status: bad|incorrect' " + out), 0) << "a checksum in " << out << " is bad";
+    // One's complement has two zeros: a sender may write 0xffff where the sum folds to zero (RFC
+    // 1624), which tshark marks as bad right after saying so; any other bad checksum counts.
+    EXPECT_NE(sh("awk '/see RFC 1624/ {neg = NR} /[Ss]tatus: [Bb]ad|incorrect/ {if (neg && NR - neg <= 2) next; bad = 1} "
+                 "END {exit bad ? 0 : 1}' " + out),
+              0)
+        << "a checksum in " << out << " is bad";
     EXPECT_EQ(sh("grep -q 'TCP Option - Maximum segment size: 1460 bytes' " + out), 0);
     EXPECT_EQ(sh("grep -q 'TCP Option - SACK permitted' " + out), 0);
     EXPECT_EQ(sh("grep -qF 'TCP Option - Window scale: 0 (multiply by 1)' " + out), 0);
