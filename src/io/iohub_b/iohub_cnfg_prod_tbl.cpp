@@ -16,6 +16,7 @@
 #include "iop_aud_msg_cnfg.h"
 #include "iop_pyb_cnfg.h"
 #include "iop_wyk_cnfg.h"
+#include "iop_xpdr_cnfg.h"
 
 const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
     {0, iop_airframe_cnfg_load, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // AIRFRAME
@@ -32,8 +33,10 @@ const cnfg_prod_row cnfg_prod_tbl[CNFG_PROD_CNT] = {
      iop_hux_status},   // HUX 1
     {9, iop_hux_load, iop_hux_rqst, iop_hux_apply, iop_hux_send, iop_hux_verify, iop_hux_wait, iop_hux_store,
      iop_hux_status},   // HUX 2
-    {10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 1
-    {11, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},   // RBN 2
+    {10, iop_xpdr_load, iop_xpdr_rqst, iop_xpdr_send, iop_xpdr_send, iop_xpdr_verify, iop_xpdr_wait, iop_xpdr_store,
+     iop_xpdr_status},   // RBN 1
+    {11, iop_xpdr_load, iop_xpdr_rqst, iop_xpdr_send, iop_xpdr_send, iop_xpdr_verify, iop_xpdr_wait, iop_xpdr_store,
+     iop_xpdr_status},   // RBN 2
     {12, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
      iop_zok_status},   // ZOK 1
     {13, iop_zok_load, iop_zok_rqst, iop_zok_send, iop_zok_send, iop_zok_verify, iop_zok_wait, iop_zok_store,
@@ -68,4 +71,5 @@ extern "C" void cnfg_prod_start_ops(void) {
   iop_pyb_init();
   iop_wyk_init();
   iohub_dru_cnfg_init();
+  iop_xpdr_init();
 }
