@@ -21,10 +21,14 @@
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 #include "utl_err.h"
+#include "utl_rpt.h"
 
 namespace {
 
+const char SRC[] = "iop_xpdr_cnfg";
+
 enum : uint32_t {
+  LINE_UNIT = 982,
   HW_REG_CNFG = 1,
   MODE_CNFG = 2,
   LBL_ITEM = 9,
@@ -85,6 +89,14 @@ struct mod_state {
 mod_state g;
 
 bool hw_cnfg() { return hwm_usr_read_reg(HW_REG_CNFG) == 1; }
+
+// The transponder of a request's product; another product is a non-fatal report (the request
+// then ends FAILED) and XPDR_UNITS.
+uint32_t unit_of(uint8_t prod) {
+  const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
+  if (t >= XPDR_UNITS) UTL_rpt_err(SRC, LINE_UNIT, 0, "transponder");
+  return t;
+}
 bool cnfg_mode() { return SYS_get_mode() == MODE_CNFG; }
 
 void wait_then(uint8_t next) {
@@ -352,7 +364,7 @@ extern "C" bool iop_xpdr_cnfg_put_rec(uint32_t t, const uint8_t* rec) {
 // ---- the product operations ----
 
 uint8_t iop_xpdr_load(uint8_t prod, const char* file) {
-  const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
+  const uint32_t t = unit_of(prod);
   uint8_t rec[XPDR_REC_SIZE] = {};
   if (t < XPDR_UNITS) unpack_stored(t, rec);
   if (t >= XPDR_UNITS || !iop_xpdr_cnfg_ini_load(file, prod, rec, sizeof rec)) {
@@ -367,7 +379,7 @@ uint8_t iop_xpdr_load(uint8_t prod, const char* file) {
 
 uint8_t iop_xpdr_send(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint8_t* sel, const uint8_t* data,
                       uint32_t len) {
-  const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
+  const uint32_t t = unit_of(prod);
   if (t < XPDR_UNITS && write_item(t, cnfg_type, sel, data, len)) {
     g.send_misses = 0;
     g.rec_refused = false;
@@ -389,7 +401,7 @@ uint8_t iop_xpdr_send(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint8
 }
 
 uint8_t iop_xpdr_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t* sel) {
-  const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
+  const uint32_t t = unit_of(prod);
   uint32_t c = 0;
   if (t >= XPDR_UNITS || !item_cmd(cnfg_type, sel, &c)) {
     fail();
@@ -435,7 +447,7 @@ uint8_t iop_xpdr_rqst(uint8_t prod, uint8_t cnfg_type, const uint8_t* sel) {
 }
 
 uint8_t iop_xpdr_verify(uint8_t prod, uint8_t cnfg_type, const uint8_t*) {
-  const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
+  const uint32_t t = unit_of(prod);
   if (t >= XPDR_UNITS) {
     fail();
     return 0;
@@ -460,7 +472,7 @@ uint8_t iop_xpdr_wait(uint8_t, uint8_t, uint8_t, const uint8_t*) {
 
 uint8_t iop_xpdr_store(uint8_t prod, uint8_t side, uint8_t cnfg_type, const uint8_t*, const uint8_t* data,
                        uint32_t len) {
-  const uint32_t t = iop_xpdr_cnfg_prod_unit(prod);
+  const uint32_t t = unit_of(prod);
   if (t >= XPDR_UNITS) {
     fail();
     return 0;

@@ -317,6 +317,7 @@ TEST_F(XpdrCnfg, OutOfRangeIndexesAndUnknownTypesFailAtOnce) {
     step(r.prod);
     EXPECT_EQ(CNFG_ST_FAILED, state());
   }
+  EXPECT_EQ(1u, reports("iop_xpdr_cnfg", 982).size()) << "another product is reported, not fatal";
   // An ARINC input within range is written into its entry.
   kf::reg_set(TAG_XPDR0, stored_form(0));
   start(3, 10, 2, bytes{1, 6, 0, 0}, 5);
