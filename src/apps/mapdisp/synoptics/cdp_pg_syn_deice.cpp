@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "cdp_syn_page.h"
+#include "cdp_syn_pres.h"
 #include "cdp_synoptics.h"
 #include "iohub_dscrt_data_intf.h"
 #include "tsk_usr.h"
@@ -29,7 +30,7 @@ const uint16_t PKTS[] = {780, 787, 786, 781, 853, 896, 770, 957, 962};
 const int32_t MASKS[] = {0x800, 0x400, 0x4000000, 0x80000, 0x8000000, 0x10000000, 0x200000, 0x6000000, 0x1800000,
                          1, 2, 0};
 const uint16_t ANALOG[] = {7, 200};
-const float LOW_PRES = 172368.984375f;   // 25 psi
+const float LOW_PRES = CDP_SYN_PA_25_PSI;
 const uint16_t DSCRT_INV[] = {166, 167};
 const int32_t ROW_REFS[] = {12, 13, 16, 17, 20};
 const char* const ALERTS[] = {"A-I E1 FAIL", "A-I E2 FAIL"};

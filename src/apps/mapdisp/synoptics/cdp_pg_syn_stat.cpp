@@ -12,6 +12,7 @@
 #include "cdp_gauge_box.h"
 #include "cdp_gauge_lin.h"
 #include "cdp_mngr_intf.h"
+#include "cdp_syn_pres.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_skey.h"
 #include "cdp_syn_page.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr float INV = 9.9e24f;
 constexpr float MPS_TO_KT = 1.9438f;
-constexpr float PSI_50 = 344737.96875f, PSI_10 = 68947.6f;
+constexpr float PSI_50 = CDP_SYN_PA_50_PSI, PSI_10 = CDP_SYN_PA_10_PSI;
 constexpr float HYST_PCT = 40.0f;
 constexpr uint32_t BLACK = 0xFF000000u, RED = 0xFFFF0000u;
 constexpr uint8_t SKEY_ROW_STATUS = 23;
@@ -74,7 +75,9 @@ constexpr const char* LIN_TITLE[LINS] = {"HYD PRES", "OXY", "EMER BRK"};
 constexpr uint32_t LIN_RANGE[LINS] = {18, 11, 19};
 constexpr uint32_t LIN_ITEM[LINS] = {I_HYD, I_OXY, I_BRK};
 constexpr float LIN_MARKS[LINS][3] = {
-    {0, 10342139.0f, 20684278.0f}, {0, 5033174.5f, 12755305.0f}, {0, 12410567.0f, 20684278.0f}};
+    {0, CDP_SYN_PA_1500_PSI, CDP_SYN_PA_3000_PSI},
+    {0, CDP_SYN_PA_730_PSI, CDP_SYN_PA_1850_PSI},
+    {0, CDP_SYN_PA_1800_PSI, CDP_SYN_PA_3000_PSI}};
 constexpr float MARK_OFST = -0.8f;
 
 uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cdp_mngr_intf.h"
+#include "cdp_syn_pres.h"
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
 #include "mem_usr_share.h"
@@ -526,6 +528,29 @@ TEST(SynScaleToInt, TruncatesTheScaledValueWhenItIsValidAndFits) {
     int32_t out = 7;
     EXPECT_EQ(cdp_syn_scale_to_int(c.scale, c.value, &out), c.ok) << c.scale << " " << c.value;
     EXPECT_EQ(out, c.out) << c.scale << " " << c.value;
+  }
+}
+
+// The pages' pressure limits and marks agree with GNU units' conversion of the psi each stands
+// for, within 1e-4 of the value.
+TEST(SynPressures, EachLimitIsItsPsiInPascalsAsGnuUnitsConvertsIt) {
+  struct row {
+    const char* psi;
+    float pa;
+  };
+  const row rows[] = {{"10", CDP_SYN_PA_10_PSI},     {"25", CDP_SYN_PA_25_PSI},     {"50", CDP_SYN_PA_50_PSI},
+                      {"730", CDP_SYN_PA_730_PSI},   {"1500", CDP_SYN_PA_1500_PSI}, {"1800", CDP_SYN_PA_1800_PSI},
+                      {"1850", CDP_SYN_PA_1850_PSI}, {"3000", CDP_SYN_PA_3000_PSI}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.psi);
+    const std::string cmd = std::string("units -t '") + r.psi + " psi' Pa";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(nullptr, p);
+    double pa = 0;
+    const int got = fscanf(p, "%lf", &pa);
+    ASSERT_EQ(0, pclose(p));
+    ASSERT_EQ(1, got);
+    EXPECT_NEAR(pa, r.pa, 1e-4 * pa);
   }
 }
 
