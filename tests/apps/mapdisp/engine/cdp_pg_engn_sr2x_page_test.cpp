@@ -22,6 +22,7 @@
 #include "cdp_skey.h"
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
+#include "gdi_call_record.h"
 #include "iohub_dscrt_data_tbl.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
@@ -523,17 +524,9 @@ void record_update(Sr2xPage& t) {
   t.draw();
   ASSERT_GT(kf::gdi_calls().size(), 500u);
   const char* out = std::getenv("ORL_ENGN_CALLS");
-  if (!out) return;
-  FILE* f = fopen(out, "w");
-  ASSERT_NE(f, nullptr);
-  for (const auto& c : kf::gdi_calls()) {
-    fprintf(f, "%s", c.name.c_str());
-    for (int64_t a : c.args) fprintf(f, " %lld", static_cast<long long>(a));
-    fprintf(f, " |");
-    for (float v : c.f) fprintf(f, " %.9g", static_cast<double>(v));
-    fprintf(f, "\n");
+  if (out) {
+    ASSERT_TRUE(write_gdi_calls(out));
   }
-  fclose(f);
 }
 
 TEST_F(Sr2xPage, RecordsTheDrawingOfAFullPage) {
