@@ -1,5 +1,6 @@
 // What the tests of the kernel's data bus over the host's Ethernet port share, inside a network
-// namespace of their own where the units' fixed addresses exist on lo: the bus's link through the
+// namespace of their own where the units' fixed addresses exist on lo: those addresses and the
+// kernel's side of the bus set up, the bus's link through the
 // host's port 0 in its UDP form (every datagram handed to it logged with the kernel's
 // millisecond count), and a peer unit on its own socket that announces itself with hello probes
 // and answers the display's.
@@ -17,7 +18,14 @@
 #include <vector>
 
 #include "CEthrPort.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "hsdb_capture.h"
 #include "hwm_hsdb_krnl.h"
+#include "reg_krnl.h"
+#include "reg_pvg.h"
+#include "sys_krnl.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "utl_bytes.h"
 
@@ -81,6 +89,36 @@ int32_t link_rcv(uint32_t port, uint8_t** hdr, uint8_t** data) {
   return n;
 }
 const hwm_hsdb_link_type LINK = {link_send, link_ports, link_rcv, nullptr};
+
+// ---- the namespace's addresses and the kernel's side of the bus ----
+
+// Brings lo up with the two units' fixed addresses (inside the test's own namespace).
+inline void add_unit_addresses(const char* own_ip, const char* peer_ip) {
+  std::string out;
+  ASSERT_EQ(0, run(std::string("ip link set lo up && ip addr replace ") + own_ip + "/32 dev lo && ip addr replace " +
+                       peer_ip + "/32 dev lo",
+                   &out))
+      << out;
+}
+
+// After the kernel's set-up: files, system variables (this display's bus address, the normal
+// mode), the registry not started, the bus on the host's port, and the directories and the
+// profile link that the I/O processes expect.
+inline void bus_unit_kernel_setup(uint32_t own) {
+  ASSERT_EQ(fil_vfs_init(), 0);
+  sys_var_init();
+  reg_state = REG_STATE_NONE;
+  uint32_t mode = 1;
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own), 0);
+  ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &mode), 0);
+  hwm_hsdb_init();
+  hwm_hsdb_set_link(&LINK);
+  FIL_vfs_mkdir("/shr_mem", 0777);
+  FIL_vfs_mkdir("/dev", 0x755);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
+  ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+}
 
 
 // A peer unit (PFD1 unless told otherwise): its socket on 6001, from which it sends hello probes

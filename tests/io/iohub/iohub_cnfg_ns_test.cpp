@@ -85,25 +85,11 @@ class PxoCnfgOnTheKernelsBus : public KernelTest {
  protected:
   void SetUp() override {
     if (!in_own_namespace()) GTEST_SKIP() << "no user and network namespace of its own here (unshare -rn refused)";
-    std::string out;
-    ASSERT_EQ(0, run(std::string("ip link set lo up && ip addr replace ") + PFD1_IP + "/32 dev lo && ip addr replace " +
-                         MFD1_IP + "/32 dev lo",
-                     &out))
-        << out;
+    add_unit_addresses(PFD1_IP, MFD1_IP);
+    if (HasFatalFailure()) return;
     KernelTest::SetUp();
-    ASSERT_EQ(fil_vfs_init(), 0);
-    sys_var_init();
-    reg_state = REG_STATE_NONE;
-    uint32_t own = PFD1, mode = 1;
-    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own), 0);
-    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &mode), 0);
-    hwm_hsdb_init();
-    hwm_hsdb_set_link(&LINK);
-    FIL_vfs_mkdir("/shr_mem", 0777);
-    FIL_vfs_mkdir("/dev", 0x755);
-    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
-    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
-    ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+    bus_unit_kernel_setup(PFD1);
+    if (HasFatalFailure()) return;
     op_desc_[0] = test_desc(operator_main, 40, "operator");
     op_desc_[0].cls = 2;
     op_hdr_ = test_hdr(17, 1, op_ids_, op_desc_);

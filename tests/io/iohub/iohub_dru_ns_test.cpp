@@ -126,25 +126,11 @@ class DruOnTheKernelsBus : public KernelTest {
  protected:
   void SetUp() override {
     if (!in_own_namespace()) GTEST_SKIP() << "no user and network namespace of its own here (unshare -rn refused)";
-    std::string out;
-    ASSERT_EQ(0, run(std::string("ip link set lo up && ip addr replace ") + UNIT_IP + "/32 dev lo && ip addr replace " +
-                         PEER_IP + "/32 dev lo",
-                     &out))
-        << out;
+    add_unit_addresses(UNIT_IP, PEER_IP);
+    if (HasFatalFailure()) return;
     KernelTest::SetUp();
-    ASSERT_EQ(fil_vfs_init(), 0);
-    sys_var_init();
-    reg_state = REG_STATE_NONE;
-    uint32_t own = OWN, mode = 1;
-    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &own), 0);
-    ASSERT_EQ(SYS_pvg_var_ctrl(SYS_VAR_SET_MODE, &mode), 0);
-    hwm_hsdb_init();
-    hwm_hsdb_set_link(&LINK);
-    FIL_vfs_mkdir("/shr_mem", 0777);
-    FIL_vfs_mkdir("/dev", 0x755);
-    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr", 0x755), 0);
-    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/DEFAULT PROFILE", 0x755), 0);
-    ASSERT_EQ(FIL_vfs_symlink("/mnt/sys_nand0/usr/DEFAULT PROFILE", "/symlinks/crnt_usr"), 0);
+    bus_unit_kernel_setup(OWN);
+    if (HasFatalFailure()) return;
     // The data card holds the (empty) recording file: process 11 appends to it, never makes it.
     FIL_vfs_mkdir("/mnt/card0", 0x755);
     ASSERT_EQ(FIL_vfs_mkdir(DATA_DIR, 0x755), 0);

@@ -430,7 +430,9 @@ TEST_F(Sr2xPage, TheStripShowsItsEngineViewWithTheAirframesEgtGroupOrItsSystemVi
     draw();
     for (const char* t : {"% Pwr", "RPM", "Gal Dest", "FFlow GPH", "Oil PSI", "Batt1 A", "Ess Bus V", "CHT \x91" "F"})
       EXPECT_TRUE(drew(t)) << t;
-    if (c.egt) EXPECT_TRUE(drew(c.egt));
+    if (c.egt) {
+      EXPECT_TRUE(drew(c.egt));
+    }
     EXPECT_EQ(drew("FADEC"), c.id == SR22F);
     EXPECT_FALSE(drew("Fuel Calc"));
     send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_FUEL);
