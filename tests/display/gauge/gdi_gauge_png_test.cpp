@@ -9,13 +9,8 @@
 #include <vector>
 
 #include "gdi_gauge.h"
-#include "gdi_krnl.h"
-#include "gdi_state_krnl.h"
-#include "gdi_wdw.h"
-#include "plat_gfx.h"
+#include "gdi_picture_test.h"
 #include "ref_picture.h"
-#include "sim_fake_display.h"
-#include "tsk_krnl.h"
 
 // The gauge family's textured members look their textures up in the display manager's store;
 // this picture has none.
@@ -24,61 +19,14 @@ extern "C" void gdi_draw_tex_quad(uint32_t, const gdi_tex_plc*) {}
 
 namespace {
 
-constexpr uint32_t PROC = 3;
-constexpr int32_t W = 160, H = 96;
+constexpr int32_t W_PIC = 160, H_PIC = 96;
 
-class GaugePicture : public ::testing::Test {
+class GaugePicture : public gdi_picture_test {
  public:
-  void SetUp() override {
-    disp_ = sim_fake_display_open();
-    ASSERT_NE(disp_, nullptr);
-    gdi_dev.disp_mtx = &disp_->mtx;
-    gdi_dev.dev = disp_->dev;
-    gfx_matrix flip;
-    gfx_matrix_identity(&flip);
-    flip.m[5] = -1.0f;
-    disp_->dev->set_transform(GFX_TS_PROJECTION, &flip);
-    disp_->dev->set_fvf(GFX_FVF_XYZ | GFX_FVF_DIFFUSE | GFX_FVF_TEX1);
-    gdi_rs_cache_invalidate();
-    tsk_cur_proc = GDI_MNGR_PROC;
-    gdi_pvg_mngr_init();
-    gdi_pvg_mngr_push_alloc(PROC);
-    tsk_cur_proc = PROC;
-    gdi_pvg_wdw_cfg c = {1, 1, H, GDI_RGBA, 1 << 20, W};
-    ASSERT_EQ(gdi_pvg_create_window(&c), 0);
-    gdi_pvg_make_window_current(0);
-    // Window pixels with y downwards, as a page's projection.
-    gdi_pvg_matrix_mode(GDI_PROJECTION);
-    gdi_pvg_load_identity();
-    gdi_proj_rec r = {float(H), 1.0f, 0.0f, -1.0f, float(W), 0.0f};
-    gdi_pvg_ortho(&r);
-    gdi_pvg_matrix_mode(GDI_MODELVIEW);
-    gdi_pvg_load_identity();
-    gdi_pvg_clear_color(0.1f, 0.1f, 0.2f, 1.0f);
-    gdi_pvg_clear(GDI_COLOR_BUFFER_BIT | GDI_DEPTH_BUFFER_BIT);
-  }
-  void TearDown() override {
-    gdi_wdw_destroy_all();
-    gdi_wdw_reset_sets();
-    gdi_dev.dev = nullptr;
-    gdi_dev.disp_mtx = nullptr;
-    sim_fake_display_close();
-    tsk_cur_proc = 0;
-  }
+  void SetUp() override { open(W_PIC, H_PIC, 0.1f, 0.1f, 0.2f, 1 << 20); }
   void expect_picture(const char* name) {
-    gfx_surface* s = gdi_cur_wdw()->draw_surf;
-    std::vector<uint8_t> rgba(size_t(W) * H * 4);
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        const uint8_t* p = s->data() + ptrdiff_t(y) * s->pitch() + x * 4;
-        uint8_t* o = &rgba[(size_t(y) * W + x) * 4];
-        o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = 255;
-      }
-    expect_reference_picture(GAUGE_REF_DIR, GAUGE_OUT_DIR, name, W, H, rgba);
+    expect_reference_picture(GAUGE_REF_DIR, GAUGE_OUT_DIR, name, W, H, rgba());
   }
-
- private:
-  sim_fake_display* disp_ = nullptr;
 };
 
 TEST_F(GaugePicture, MarkersAndBevel) {
