@@ -336,12 +336,17 @@ static void lay_out_y_down(float w, float h) {
 enum : uint16_t { KEY_CLOSE = 2, KEY_TOGGLE = 8 };
 constexpr uint32_t BKGD_CODE = 12;   // dark grey
 
+// A page's keys: the close key closes it, the toggle key flips *toggle; true when the page stays
+// and is to be drawn again (every key but the close key).
 static bool page_key(cdp_ctx* ctx, bool* toggle) {
   if (ctx->msg->op != CDP_OP_KEY) return false;
   const uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);
-  if (code == KEY_CLOSE) cdp_main_goto_page(ctx, 1, nullptr, 0);
-  if (code == KEY_TOGGLE && toggle) *toggle = !*toggle;
   ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (code == KEY_CLOSE) {
+    cdp_main_goto_page(ctx, 1, nullptr, 0);
+    return false;
+  }
+  if (code == KEY_TOGGLE && toggle) *toggle = !*toggle;
   return true;
 }
 
@@ -352,8 +357,8 @@ static void draw_gauge_page(cdp_ctx* ctx, cdp_page_inst* p) {
   ctx->cnvs.dirty = 1;
 }
 
-// The gauge page: open, update, draw and the flash phases draw it; a change of the focus (the
-// display's flash phase) redraws it.
+// The gauge page: open, update and draw draw it, and so does any key but the close key (the
+// flashing parts follow the display's flash phase at each draw).
 extern "C" void demo_gauge_page(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   switch (ctx->msg->op) {
@@ -366,8 +371,6 @@ extern "C" void demo_gauge_page(cdp_ctx* ctx) {
       [[fallthrough]];
     case CDP_OP_UPDATE:
     case CDP_OP_DRAW:
-    case CDP_OP_FOCUS_GAINED:
-    case CDP_OP_FOCUS_LOST:
       draw_gauge_page(ctx, p);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
@@ -398,8 +401,6 @@ extern "C" void demo_3d_page(cdp_ctx* ctx) {
       [[fallthrough]];
     case CDP_OP_UPDATE:
     case CDP_OP_DRAW:
-    case CDP_OP_FOCUS_GAINED:
-    case CDP_OP_FOCUS_LOST:
       draw_3d_page(ctx, p);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
