@@ -33,7 +33,10 @@ namespace {
 constexpr uint32_t MNGR_TASK = 30;
 constexpr uint32_t DEMO_TASK = 16;
 constexpr uint32_t KEY_POPUP_BIT = 0x100, KEY_CLOSE_BIT = 0x200, CREATE_BIT = 0x400, KEY_MAP_BIT = 0x800,
-                   KEY_ENGINE_BIT = 0x1000, KEY_GAUGES_BIT = 0x2000, MAP_TASK_BIT = 0x4000;
+                   KEY_ENGINE_BIT = 0x1000, KEY_GAUGES_BIT = 0x2000, MAP_TASK_BIT = 0x4000,
+                   KEY_FLD_GAUGES_BIT = 0x8000, KEY_FLD_3D_BIT = 0x10000, KEY_TOGGLE_BIT = 0x20000,
+                   KEY_REDRAW_BIT = 0x40000, FOCUS_ON_BIT = 0x80000, FOCUS_OFF_BIT = 0x100000,
+                   KEY_FLIGHT_BIT = 0x200000;
 std::atomic<int32_t> g_create_result{1};
 std::atomic<int32_t> g_map_result{1};
 
@@ -62,8 +65,20 @@ void mngr_main() {
       if (r == 0) r = TSK_pvg_create_process("sys_nav.exe", 0, pair);
       g_map_result = r;
     }
-    const uint32_t keys[][2] = {{KEY_POPUP_BIT, 1}, {KEY_CLOSE_BIT, 2}, {KEY_MAP_BIT, 3}, {KEY_ENGINE_BIT, 4},
-                                {KEY_GAUGES_BIT, 5}};
+
+    // The display's focus, whose phase the flashing fields follow.
+    for (const uint32_t f : {FOCUS_ON_BIT, FOCUS_OFF_BIT}) {
+      if (!(bits & f)) continue;
+      uint8_t msg[204] = {};
+      msg[0] = f == FOCUS_ON_BIT ? 0x14 : 0x15;
+      msg[1] = 0x80;
+      msg[8] = f == FOCUS_ON_BIT ? 1 : 0;
+      TSK_pvg_send_msg(DEMO_TASK, msg, 1000, 1);
+    }
+    const uint32_t keys[][2] = {{KEY_POPUP_BIT, 1},      {KEY_CLOSE_BIT, 2},  {KEY_MAP_BIT, 3},
+                                {KEY_ENGINE_BIT, 4},     {KEY_GAUGES_BIT, 5}, {KEY_FLD_GAUGES_BIT, 6},
+                                {KEY_FLD_3D_BIT, 7},     {KEY_TOGGLE_BIT, 8}, {KEY_FLIGHT_BIT, 9},
+                                {KEY_REDRAW_BIT, 10}};
     for (const auto& k : keys) {
       if (!(bits & k[0])) continue;
       uint8_t key[204] = {};
@@ -91,6 +106,8 @@ class DemoOnKernel : public KernelTest {
     KernelTest::SetUp();
     ASSERT_EQ(gfx_device::create(1266, 902, &dev_), GFX_OK);
     gdi_dev.dev = dev_;
+    // A new device without the host's hand-over: the render states it was last sent are not its.
+    gdi_rs_cache_invalidate();
     wnd_ = plat_wnd_register(wnd_proc, this);
     gdi_dev.host_wnd = wnd_;
     mngr_hdr_ = test_hdr(1, 1, MNGR_IDS, MNGR_DESC, "MNGR");
@@ -113,6 +130,30 @@ class DemoOnKernel : public KernelTest {
       memcpy(img.scanLine(y), w->disp_surf->data() + static_cast<ptrdiff_t>(y) * w->disp_surf->pitch(),
              static_cast<size_t>(w->width) * 4);
     return img;
+  }
+  // The demo's window of the size (a page's own window) as a picture.
+  static QImage window_of_size(int32_t w, int32_t h) {
+    for (int32_t i = 0; i < 8; ++i) {
+      gdi_pvg_wdw* win = gdi_wdw_of(DEMO_TASK, i);
+      if (!win || !win->disp_surf || win->width != w || win->height != h) continue;
+      QImage img(w, h, QImage::Format_RGB32);
+      for (int32_t y = 0; y < h; ++y)
+        memcpy(img.scanLine(y), win->disp_surf->data() + static_cast<ptrdiff_t>(y) * win->disp_surf->pitch(),
+               static_cast<size_t>(w) * 4);
+      return img;
+    }
+    return QImage();
+  }
+  // ImageMagick's count of differing pixels between the picture and its reference; the picture is
+  // written to the temporary directory, where it stays on a mismatch.
+  static std::string ae_against_ref(const QImage& img, const char* name) {
+    const std::string got = (std::filesystem::temp_directory_path() / (std::string(name) + "_got.png")).string();
+    if (!img.save(QString::fromStdString(got))) return "not saved";
+    const std::string ref = std::string(DEMO_REF_DIR "/") + name + ".png";
+    std::string out;
+    if (host_cmd("compare -metric AE " + sh_quote(ref) + " " + sh_quote(got) + " null:", &out) == 0)
+      std::filesystem::remove(got);
+    return out;
   }
   // Compares the picture with its reference; a mismatch writes the picture beside the test.
   static bool matches(const QImage& got, const char* name) {
@@ -243,6 +284,88 @@ TEST_F(DemoOnKernel, GaugePageDrawsItsDialAndLinearGauge) {
             0)
       << out;
   EXPECT_TRUE(out == "white" || out == "srgb(255,255,255)") << "needle pixel at " << x << "," << y << ": " << out;
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+}
+
+// The engine-gauge field page on key 6: every gauge type and a COM and a NAV radio field drawn
+// through the field frame on the page's own bitmap, in its window. ImageMagick compares it with
+// the reviewed pictures with the flash phase on (focus gained) and off: the flashing warning
+// readouts and titles change, the rest stays.
+TEST_F(DemoOnKernel, GaugeFieldPageMatchesItsPicturesInBothFlashPhases) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  const QImage base = composition();
+  send(MNGR_TASK, KEY_FLD_GAUGES_BIT);
+  step(300);
+  EXPECT_EQ(TSK_pvg_proc_status(16), 5u) << "the page stopped the demo";
+  const QImage off = window_of_size(512, 256);
+  ASSERT_FALSE(off.isNull());
+  EXPECT_EQ(ae_against_ref(off, "demo_fld_gauges_off"), "0");
+  send(MNGR_TASK, FOCUS_ON_BIT);
+  step(50);
+  send(MNGR_TASK, KEY_REDRAW_BIT);
+  step(300);
+  const QImage on = window_of_size(512, 256);
+  EXPECT_EQ(ae_against_ref(on, "demo_fld_gauges_on"), "0");
+  EXPECT_NE(on, off);
+  send(MNGR_TASK, FOCUS_OFF_BIT);
+  step(50);
+  send(MNGR_TASK, KEY_REDRAW_BIT);
+  step(300);
+  EXPECT_EQ(window_of_size(512, 256), off);
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+  EXPECT_EQ(composition(), base);
+}
+
+// The 3D field page on key 7: the alert list, the clock and the true airspeed in the page's
+// kernel window, compared with the reviewed pictures for valid inputs and, after key 8, invalid
+// ones (clock and airspeed crossed out).
+TEST_F(DemoOnKernel, ThreeDFieldPageMatchesItsPicturesForValidAndInvalidInputs) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  send(MNGR_TASK, KEY_FLD_3D_BIT);
+  step(300);
+  EXPECT_EQ(TSK_pvg_proc_status(16), 5u) << "the page stopped the demo";
+  const QImage valid = window_of_size(400, 200);
+  ASSERT_FALSE(valid.isNull());
+  EXPECT_EQ(ae_against_ref(valid, "demo_fld_3d_valid"), "0");
+  send(MNGR_TASK, KEY_TOGGLE_BIT);
+  step(300);
+  const QImage invalid = window_of_size(400, 200);
+  EXPECT_EQ(ae_against_ref(invalid, "demo_fld_3d_invalid"), "0");
+  EXPECT_NE(invalid, valid);
+  send(MNGR_TASK, KEY_CLOSE_BIT);
+  step(300);
+}
+
+// The flight page on key 9: attitude indicator, airspeed and altitude tapes, vertical speed, HSI,
+// tilted compass, deviation bar, annunciation box, heading readout, rounded number and
+// transponder in the page's kernel window, compared with the reviewed pictures for valid inputs,
+// invalid ones (failure crosses) and an aligning attitude (key 8 steps through them).
+TEST_F(DemoOnKernel, FlightFieldPageMatchesItsPicturesForValidInvalidAndAligningInputs) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_NO_FATAL_FAILURE(boot_with_demo());
+  const QImage base = composition();
+  send(MNGR_TASK, KEY_FLIGHT_BIT);
+  step(300);
+  EXPECT_EQ(TSK_pvg_proc_status(16), 5u) << "the page stopped the demo";
+  const QImage valid = window_of_size(800, 600);
+  ASSERT_FALSE(valid.isNull());
+  EXPECT_EQ(ae_against_ref(valid, "demo_flight_valid"), "0");
+  send(MNGR_TASK, KEY_TOGGLE_BIT);
+  step(300);
+  const QImage invalid = window_of_size(800, 600);
+  EXPECT_EQ(ae_against_ref(invalid, "demo_flight_invalid"), "0");
+  send(MNGR_TASK, KEY_TOGGLE_BIT);
+  step(300);
+  const QImage aligning = window_of_size(800, 600);
+  EXPECT_EQ(ae_against_ref(aligning, "demo_flight_aligning"), "0");
+  EXPECT_NE(invalid, valid);
+  EXPECT_NE(aligning, valid);
+  EXPECT_NE(aligning, invalid);
   send(MNGR_TASK, KEY_CLOSE_BIT);
   step(300);
   EXPECT_EQ(composition(), base);

@@ -269,6 +269,8 @@ void draw(cdp_ctx* ctx, const cdp_fld_3d_ias_desc& d, float x, float y, cdp_fld_
   if (ty > y) quad(x, y, x + d.w, fminf(ty, y + d.h), SHADE);
   const bool overlay = ctx->cur && ctx->cur->app_a[0] != 0;
   if (s.sel_valid && !overlay) sel_box(ctx, f, s);
+  // Nothing of the scale shows above 999 knots or below the floor, nor beyond the tape.
+  scissor(ctx, x + 2.0f, top, d.w + 3.0f, extent > 0.0f ? extent : 0.0f);
   if (!ias_ok || f.k == 0.0f) {
     if (f.k != 0.0f) ticks(d, f, s.range);
     cdp_fld_draw_fail_x_3d(x, y, x + d.w, y + d.h);
@@ -280,7 +282,6 @@ void draw(cdp_ctx* ctx, const cdp_fld_3d_ias_desc& d, float x, float y, cdp_fld_
     gdi_pvg_pop_attrib();
     return;
   }
-  scissor(ctx, x + 2.0f, top, d.w + 3.0f, extent > 0.0f ? extent : 0.0f);
   bands(w, d, f, in);
   ticks(d, f, s.range);
   gdi_usr_disable(SCISSOR);

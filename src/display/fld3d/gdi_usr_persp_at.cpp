@@ -24,8 +24,11 @@ extern "C" void gdi_usr_persp_at(float cx, float cy, float w, float h, float fov
   gdi_proj_rec r{};
   r.left = -znear * cx / d;
   r.right = znear * (w - cx) / d;
-  r.bottom = znear * cy / d;
-  r.top = -znear * (h - cy) / d;
+  // Window points count from the top, as the pages lay the fields out; this drawing interface's
+  // normalised y runs upwards (+1 at the top row), so the top bound is the one above the axis.
+  // The scene's y up is then up on the screen.
+  r.top = znear * cy / d;
+  r.bottom = -znear * (h - cy) / d;
   r.znear = znear;
   r.zfar = zfar;
   gdi_pvg_frustum(&r);

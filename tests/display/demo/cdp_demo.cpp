@@ -5,10 +5,12 @@
 // with the standard softkeys (cdp_demo_map.cpp), key 4 the engine page: a fuel-flow arc gauge
 // and a fuel-remaining scale drawn in a kernel window of its own from the engine-data client,
 // each crossed out while its value is not valid; key 5 the gauge page: a dial gauge and a
-// vertical linear gauge drawn by their field handlers from values of the page's own.
+// vertical linear gauge drawn by their field handlers from values of the page's own; key 6 the
+// engine-gauge field page, key 7 the 3D field page and key 9 the flight page (cdp_demo_flds.cpp).
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_demo_flds.h"
 #include "cdp_demo_map.h"
 #include "cdp_fld.h"
 #include "cdp_gauge_box.h"
@@ -36,6 +38,9 @@ enum : uint32_t {
   DEMO_KEY_MAP = 3,
   DEMO_KEY_ENGINE = 4,
   DEMO_KEY_GAUGES = 5,
+  DEMO_KEY_FLD_GAUGES = 6,
+  DEMO_KEY_FLD_3D = 7,
+  DEMO_KEY_FLIGHT = 9,
   BASE_COLOR = 1,
   POPUP_COLOR = 2,
 };
@@ -87,6 +92,9 @@ static bool handle_key(cdp_ctx* ctx) {
   if (code == DEMO_KEY_MAP) cdp_main_goto_page(ctx, 0, demo_map_page, 0);
   if (code == DEMO_KEY_ENGINE) cdp_main_goto_page(ctx, 0, demo_engine, 0);
   if (code == DEMO_KEY_GAUGES) cdp_main_goto_page(ctx, 0, demo_gauges, 0);
+  if (code == DEMO_KEY_FLD_GAUGES) cdp_main_goto_page(ctx, 0, demo_gauge_page, 0);
+  if (code == DEMO_KEY_FLD_3D) cdp_main_goto_page(ctx, 0, demo_3d_page, 0);
+  if (code == DEMO_KEY_FLIGHT) cdp_main_goto_page(ctx, 0, demo_flight_page, 0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   ctx->cnvs.dirty = 1;
   return true;
@@ -286,7 +294,8 @@ static void demo_gauges(cdp_ctx* ctx) {
   }
 }
 
-static const cdp_page_hndlr DEMO_PAGES[] = {demo_base, demo_popup, demo_map_page, demo_engine, demo_gauges};
+static const cdp_page_hndlr DEMO_PAGES[] = {demo_base,   demo_popup,      demo_map_page, demo_engine,
+                                            demo_gauges, demo_gauge_page, demo_3d_page,  demo_flight_page};
 constexpr uint32_t DEMO_PAGE_CNT = sizeof DEMO_PAGES / sizeof DEMO_PAGES[0];
 
 // The page table's handlers: the map page is its "NAVIGATION MAP" (row 0), the engine page its
@@ -333,7 +342,7 @@ const tsk_hdr_type tsk_cdp_test_hdr = {TSK_HDR_MAGIC, DEMO_PROC,  1,     DEMO_TA
                                        DEMO_DESCS,    "8.20au",   "DEMO", "cdp_demo"};
 const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_cdp_test_hdr;
 
-const cdp_app_cnst cdp_app_cnst_rec = {DEMO_TASK, DEMO_H, DEMO_W, 66, 1, 64 * 1024, cdp_main_dflt_mem_addr(DEMO_TASK)};
+const cdp_app_cnst cdp_app_cnst_rec = {DEMO_TASK, DEMO_H, DEMO_W, 66, 1, 512 * 1024, cdp_main_dflt_mem_addr(DEMO_TASK)};
 const cdp_page_hndlr* const cdp_app_page_refs = DEMO_PAGES;
 const uint32_t cdp_app_page_ref_cnt = DEMO_PAGE_CNT;
 const cdp_page_hndlr* const cdp_app_page_hndlrs = page_table();

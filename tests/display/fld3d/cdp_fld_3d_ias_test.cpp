@@ -170,6 +170,11 @@ TEST_F(Ias3d, AnInvalidAirspeedFailsAndWithoutCreateNothingIsDrawn) {
   s.ias_valid = 0;
   send(CDP_FLD_EV_DRAW);
   EXPECT_FALSE(f3::calls("line_width").empty());
+  // Its ticks are cut to the tape's scale band as a valid airspeed's are: from the tape top + 2
+  // down over the height - 5, from x + 2 over the width + 3.
+  const auto sc = f3::calls("scissor");
+  ASSERT_FALSE(sc.empty());
+  EXPECT_EQ(sc[0].args, (std::vector<int64_t>{102, 52, 83, 295}));
   EXPECT_FALSE(bound(28));
   EXPECT_FALSE(has_text("---"));
   s.ias_valid = 1;

@@ -8,6 +8,7 @@
 
 #include "cdp_fld.h"
 #include "cdp_fld_3d.h"
+#include "cdp_utl_gauge_types.h"
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
 
@@ -131,6 +132,31 @@ TEST_F(Scrl3d, NothingIsDrawnForAShortListOrAStateItCannotShow) {
   for (uint16_t op : {CDP_FLD_EV_OPEN, CDP_FLD_EV_KEY, CDP_FLD_EV_BLINK_ON})
     EXPECT_EQ(run(op, &s), CDP_FLD_NOT_TAKEN);
   EXPECT_TRUE(kf::gdi_calls().empty());
+}
+
+// The rows the 3D and gauge libraries give their carrying applications: each type with its
+// descriptor's size, as the applications' descriptor tables are laid out.
+TEST_F(Scrl3d, TheLibrariesRowsCarryTheirDescriptorSizes) {
+  const struct {
+    uint32_t type, size;
+  } want[] = {{0x19, 12}, {0x1b, 56}, {0x1c, 56}, {0x1d, 20}, {0x22, 24}, {0x23, 48}, {0x27, 28},
+              {0x3e, 20}, {0x00, 16}, {0x5c, 16}, {0x53, 16}, {0x39, 16}, {0x2c, 16}, {0x29, 16},
+              {0x2b, 20}, {0x38, 8}};
+  std::vector<cdp_fld_type_row> rows(cdp_fld_3d_type_rows, cdp_fld_3d_type_rows + cdp_fld_3d_type_row_cnt);
+  rows.insert(rows.end(), cdp_utl_gauge_type_rows, cdp_utl_gauge_type_rows + cdp_utl_gauge_type_row_cnt);
+  for (const auto& w : want) {
+    int found = 0;
+    for (const auto& r : rows)
+      if (r.type == w.type) {
+        ++found;
+        EXPECT_EQ(r.hdr_size, w.size) << "type 0x" << std::hex << w.type;
+        EXPECT_NE(r.handler, nullptr) << "type 0x" << std::hex << w.type;
+      }
+    EXPECT_EQ(found, 1) << "type 0x" << std::hex << w.type;
+  }
+  // Built together they fill distinct slots.
+  cdp_fld_type_build(rows.data(), static_cast<uint32_t>(rows.size()));
+  for (const auto& r : rows) EXPECT_EQ(cdp_fld_type_get(r.type)->handler, r.handler) << r.type;
 }
 
 // A stand-in handler for the test table's other types.

@@ -180,6 +180,38 @@ TEST_F(RadioFld, SwapKeysExchangeAndStoreTheActiveFirst) {
   EXPECT_EQ(press(d, &s, 27), CDP_FLD_NOT_TAKEN);
 }
 
+// A tuning knob on the field runs its standby frequency's entry: the entered frequency (result 3)
+// is stored as the radio's standby and the key taken; from the second remote controller without
+// key input the field shows the new standby but stores nothing.
+TEST_F(RadioFld, AnEnteredStandbyIsStoredAsTheRadiosStandby) {
+  const struct {
+    bool com;
+    uint16_t key;
+    uint32_t standby, want, standby_tag;
+  } cases[] = {{true, 66, 121500, 121525, 3036}, {true, 67, 121500, 122500, 3036},
+               {false, 61, 113900, 113950, 3038}, {false, 62, 113900, 114900, 3038}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const cdp_fld_radio_desc d = desc(c.com);
+    cdp_fld_radio_state s = open(d, 1);
+    s.active = c.com ? 118100 : 110500;
+    s.standby = c.standby;
+    size_t before = kf::reg_writes().size();
+    EXPECT_EQ(press(d, &s, c.key, 1, 2), CDP_FLD_TAKEN);
+    EXPECT_EQ(s.standby, c.want);
+    for (size_t i = before; i < kf::reg_writes().size(); ++i) EXPECT_NE(kf::reg_writes()[i].tag, c.standby_tag);
+    s.standby = c.standby;
+    before = kf::reg_writes().size();
+    EXPECT_EQ(press(d, &s, c.key), CDP_FLD_TAKEN);
+    EXPECT_EQ(s.standby, c.want);
+    EXPECT_EQ(s.active, c.com ? 118100u : 110500u);
+    std::vector<uint32_t> tags;
+    for (size_t i = before; i < kf::reg_writes().size(); ++i)
+      if (kf::reg_writes()[i].tag >= 3032 && kf::reg_writes()[i].tag <= 3039) tags.push_back(kf::reg_writes()[i].tag);
+    EXPECT_EQ(tags, (std::vector<uint32_t>{c.standby_tag}));
+  }
+}
+
 TEST_F(RadioFld, CommandKeysAnInvalidRadioAndAFieldNotCreated) {
   const cdp_fld_radio_desc c = desc(true), n = desc(false);
   cdp_fld_radio_state cs = open(c, 1), ns = open(n, 0);
