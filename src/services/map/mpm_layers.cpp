@@ -5,6 +5,7 @@
 
 #include "mpm_avd.h"
 #include "mpm_grid.h"
+#include "mpm_rte.h"
 
 namespace {
 enum : uint16_t { WATER = 13 };
@@ -47,7 +48,6 @@ void mpm_nrst_find(uint8_t view_id) {
 
 void mpm_taws_draw_terrain(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_obstacles(mpm_view*, GFX_ctx*) {}
-void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
