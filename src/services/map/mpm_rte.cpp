@@ -124,52 +124,6 @@ double sweep_of(double start, double end, bool left) {
   return s;
 }
 
-// Arc legs (types 0 and 16) about their centre fix from the start to the end course.
-void draw_arc(mpm_view* v, GFX_ctx* ctx, const uint8_t* leg, const mpm_posn* from, uint8_t style) {
-  const uint8_t type = leg[RTE_LEG_OFS_TYPE];
-  if (type != RTE_LEG_AF && type != RTE_LEG_RF) {
-    UTL_rpt_err(SRC_DRAW, MPM_RTE_ARC_LINE, 0, "arc leg");
-    return;
-  }
-  const mpm_posn c = mpm_rte_wpt_posn(v, leg_u32(leg, RTE_LEG_OFS_28));
-  const float radius = rte_get_f32(leg, RTE_LEG_OFS_32);
-  const float c0 = rte_get_f32(leg, RTE_LEG_OFS_36), c1 = rte_get_f32(leg, RTE_LEG_OFS_40);
-  if (!valid(c) || !(radius > 0.0f) || !std::isfinite(c0) || !std::isfinite(c1)) return;
-  mpm_posn s = along(c, radius, c0);
-  const mpm_posn e = along(c, radius, c1);
-  if (from && valid(*from)) {
-    float a[2] = {static_cast<float>(s.lat * SEMI_TO_RAD), static_cast<float>(s.lon * SEMI_TO_RAD)};
-    float b[2] = {static_cast<float>(from->lat * SEMI_TO_RAD), static_cast<float>(from->lon * SEMI_TO_RAD)};
-    float d = 0, x = 0, y = 0;
-    nav_gc_dst_crs(a, b, &d, &x, &y);
-    if (d <= ARC_SNAP_M) s = *from;
-  }
-  // The radius in semicircles to the farther of the two ends.
-  auto semis_to = [&](const mpm_posn& p) {
-    const double dlat = static_cast<double>(p.lat) - c.lat;
-    const double dlon = static_cast<int32_t>(static_cast<uint32_t>(p.lon) - static_cast<uint32_t>(c.lon)) * std::cos(c.lat * SEMI_TO_RAD);
-    return std::sqrt(dlat * dlat + dlon * dlon);
-  };
-  const double r = std::fmax(semis_to(s), semis_to(e));
-  const uint8_t turn = leg[RTE_LEG_OFS_FLAGS] & RTE_LEG_TURN_MASK;
-  const bool right = turn == 2;
-  const double sweep = sweep_of(c0, c1, !right);
-  mpm_arc geo{};
-  geo.dir = right ? 2 : 1;
-  geo.major = std::fabs(sweep) >= PI_D;
-  geo.radius = static_cast<int32_t>(r + 0.5);
-  geo.cx = c.lat;
-  geo.cy = c.lon;
-  geo.sx = s.lat;
-  geo.sy = s.lon;
-  geo.ex = e.lat;
-  geo.ey = e.lon;
-  mpm_sty_geo_arc(v, ctx, &geo, style, 0);
-  const double sign = right ? 1.0 : -1.0;
-  stub(v, s, c0 + sign * STUB_TURN);
-  stub(v, e, c1 - sign * STUB_TURN);
-}
-
 // The segment name along a course leg: centred on the middle of its screen path, boxed, when
 // the path is long enough to carry it.
 void draw_seg_name(mpm_view* v, GFX_ctx* ctx, const char* name, const int16_t* pts, uint32_t n) {
@@ -285,6 +239,52 @@ mpm_posn mpm_rte_wpt_posn(const mpm_view* v, uint32_t wpt) {
   return {p[0], p[1]};
 }
 
+void mpm_draw_arc_leg(mpm_view* v, GFX_ctx* ctx, const uint8_t* leg, const mpm_posn* from, uint8_t style) {
+  if (!v || !ctx || !leg) return;
+  const uint8_t type = leg[RTE_LEG_OFS_TYPE];
+  if (type != RTE_LEG_AF && type != RTE_LEG_RF) {
+    UTL_rpt_err(SRC_DRAW, MPM_RTE_ARC_LINE, 0, "arc leg");
+    return;
+  }
+  const mpm_posn c = mpm_rte_wpt_posn(v, leg_u32(leg, RTE_LEG_OFS_28));
+  const float radius = rte_get_f32(leg, RTE_LEG_OFS_32);
+  const float c0 = rte_get_f32(leg, RTE_LEG_OFS_36), c1 = rte_get_f32(leg, RTE_LEG_OFS_40);
+  if (!valid(c) || !(radius > 0.0f) || !std::isfinite(c0) || !std::isfinite(c1)) return;
+  mpm_posn s = along(c, radius, c0);
+  const mpm_posn e = along(c, radius, c1);
+  if (from && valid(*from)) {
+    float a[2] = {static_cast<float>(s.lat * SEMI_TO_RAD), static_cast<float>(s.lon * SEMI_TO_RAD)};
+    float b[2] = {static_cast<float>(from->lat * SEMI_TO_RAD), static_cast<float>(from->lon * SEMI_TO_RAD)};
+    float d = 0, x = 0, y = 0;
+    nav_gc_dst_crs(a, b, &d, &x, &y);
+    if (d <= ARC_SNAP_M) s = *from;
+  }
+  // The radius in semicircles to the farther of the two ends.
+  auto semis_to = [&](const mpm_posn& p) {
+    const double dlat = static_cast<double>(p.lat) - c.lat;
+    const double dlon = static_cast<int32_t>(static_cast<uint32_t>(p.lon) - static_cast<uint32_t>(c.lon)) * std::cos(c.lat * SEMI_TO_RAD);
+    return std::sqrt(dlat * dlat + dlon * dlon);
+  };
+  const double r = std::fmax(semis_to(s), semis_to(e));
+  const uint8_t turn = leg[RTE_LEG_OFS_FLAGS] & RTE_LEG_TURN_MASK;
+  const bool right = turn == 2;
+  const double sweep = sweep_of(c0, c1, !right);
+  mpm_arc geo{};
+  geo.dir = right ? 2 : 1;
+  geo.major = std::fabs(sweep) >= PI_D;
+  geo.radius = static_cast<int32_t>(r + 0.5);
+  geo.cx = c.lat;
+  geo.cy = c.lon;
+  geo.sx = s.lat;
+  geo.sy = s.lon;
+  geo.ex = e.lat;
+  geo.ey = e.lon;
+  mpm_sty_geo_arc(v, ctx, &geo, style, 0);
+  const double sign = right ? 1.0 : -1.0;
+  stub(v, s, c0 + sign * STUB_TURN);
+  stub(v, e, c1 - sign * STUB_TURN);
+}
+
 void mpm_sty_path(mpm_view* v, GFX_ctx* ctx, const nav_map_pat_elem* e, uint32_t n, uint32_t code, bool segs) {
   if (!v || !ctx || !e) return;
   const uint8_t collect = v->seg_collect;
@@ -338,7 +338,7 @@ void mpm_draw_leg(const uint8_t* leg, mpm_view* v, GFX_ctx* ctx, const mpm_posn*
   switch (type) {
     case RTE_LEG_AF:
     case RTE_LEG_RF:
-      draw_arc(v, ctx, leg, from, style);
+      mpm_draw_arc_leg(v, ctx, leg, from, style);
       break;
     case RTE_LEG_HA:
     case RTE_LEG_HF:

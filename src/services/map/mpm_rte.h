@@ -32,6 +32,10 @@ void mpm_draw_leg(const uint8_t* leg, mpm_view* v, GFX_ctx* ctx, const mpm_posn*
                   uint8_t idx, uint8_t style, uint8_t rte, const char* seg_name);
 // The direct-to leg from the navigation task's direct-to origin to the leg's fix.
 void mpm_draw_dto(uint8_t active, mpm_view* v, GFX_ctx* ctx, const uint8_t* leg, uint8_t idx);
+// An arc leg (type 0 or 16) about its centre fix from its start to its end course, starting at
+// the previous leg's end when that lies within 463 m; any other record is reported (not fatal)
+// and nothing is drawn.
+void mpm_draw_arc_leg(mpm_view* v, GFX_ctx* ctx, const uint8_t* leg, const mpm_posn* from, uint8_t style);
 // A styled path of pattern elements (lines along great circles, arcs about their centres); its
 // screen segments go to the view's list when segs is set.
 void mpm_sty_path(mpm_view* v, GFX_ctx* ctx, const nav_map_pat_elem* e, uint32_t n, uint32_t code, bool segs);
