@@ -6,6 +6,7 @@
 #include "mpm_avd.h"
 #include "mpm_grid.h"
 #include "mpm_rte.h"
+#include "mpm_rte_lbl.h"
 
 namespace {
 enum : uint16_t { WATER = 13 };
@@ -35,6 +36,8 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_avd_draw_awys(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_layer(v, ctx);
+  mpm_lbl_draw(v, ctx);
+  mpm_draw_usr_wpts(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_draw_rte(v, ctx);
 }

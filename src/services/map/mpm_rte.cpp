@@ -37,6 +37,7 @@ constexpr float ARC_SNAP_M = 463.0f;         // an arc starts at the previous le
 constexpr float MANSEQ_M = 926000.0f;        // 500 NM
 constexpr float STUB_TURN = 1.8325957f;      // 105 degrees
 constexpr uint32_t NAME_PTS = 100;
+constexpr float HALF_EARTH_M = 20003931.0f;  // no leg distance or radius reaches further
 
 enum : uint8_t {
   SETTING_ALL = 28,
@@ -53,6 +54,9 @@ enum : uint8_t {
 };
 
 bool valid(const mpm_posn& p) { return p.lat != NO_POSN; }
+// A distance or radius of a leg that can be drawn (the "no value" 1e25 and NaN cannot).
+bool usable_m(float d) { return d > 0.0f && d < HALF_EARTH_M; }
+bool usable_rad(float a) { return std::isfinite(a) && std::fabs(a) < 100.0f; }
 
 mpm_posn semis_of(double lat, double lon) {
   return {static_cast<int32_t>(std::lround(lat * RAD_TO_SEMI)),
@@ -205,7 +209,7 @@ void draw_pt(mpm_view* v, GFX_ctx* ctx, const uint8_t* leg, uint8_t idx, uint8_t
     const float dist = rte_get_f32(leg, RTE_LEG_OFS_32);
     const mpm_posn c{p.elem[0].start[0], p.elem[0].start[1]};
     mpm_scrn s;
-    if (std::isfinite(dist) && dist > 0 && !(mpm_utl_posn_to_scrn(v, &c, &s) & 0xF)) {
+    if (usable_m(dist) && !(mpm_utl_posn_to_scrn(v, &c, &s) & 0xF)) {
       const float r = dist / v->scale;
       if (r < 16000.0f) mpm_sty_circle(ctx, s.x, s.y, static_cast<int16_t>(r), sc, 0);
     }
@@ -249,7 +253,7 @@ void mpm_draw_arc_leg(mpm_view* v, GFX_ctx* ctx, const uint8_t* leg, const mpm_p
   const mpm_posn c = mpm_rte_wpt_posn(v, leg_u32(leg, RTE_LEG_OFS_28));
   const float radius = rte_get_f32(leg, RTE_LEG_OFS_32);
   const float c0 = rte_get_f32(leg, RTE_LEG_OFS_36), c1 = rte_get_f32(leg, RTE_LEG_OFS_40);
-  if (!valid(c) || !(radius > 0.0f) || !std::isfinite(c0) || !std::isfinite(c1)) return;
+  if (!valid(c) || !usable_m(radius) || !usable_rad(c0) || !usable_rad(c1)) return;
   mpm_posn s = along(c, radius, c0);
   const mpm_posn e = along(c, radius, c1);
   if (from && valid(*from)) {
@@ -349,7 +353,7 @@ void mpm_draw_leg(const uint8_t* leg, mpm_view* v, GFX_ctx* ctx, const mpm_posn*
       draw_pt(v, ctx, leg, idx, style, rte);
       break;
     case RTE_LEG_CF: {
-      if (!std::isfinite(crs) || !std::isfinite(dist)) break;
+      if (!usable_rad(crs) || !usable_m(dist)) break;
       const mpm_posn s = along(b, dist, static_cast<float>(crs + PI_D));
       line(v, ctx, s, b, style);
       end_dot(v, ctx, b, style);
@@ -367,8 +371,8 @@ void mpm_draw_leg(const uint8_t* leg, mpm_view* v, GFX_ctx* ctx, const mpm_posn*
     case RTE_LEG_FC:
     case RTE_LEG_FD:
     case RTE_LEG_FM: {
-      if (!std::isfinite(crs)) break;
-      const float d = type == RTE_LEG_FM ? MANSEQ_M : type == RTE_LEG_FC && std::isfinite(dist) ? dist : 0.0f;
+      if (!usable_rad(crs)) break;
+      const float d = type == RTE_LEG_FM ? MANSEQ_M : type == RTE_LEG_FC && usable_m(dist) ? dist : 0.0f;
       const mpm_posn e = d > 0 ? along(b, d, crs) : b;
       line(v, ctx, b, e, style);
       if (longer_than_tenth_millideg(b, e)) end_dot(v, ctx, e, style);

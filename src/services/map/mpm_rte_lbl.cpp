@@ -105,7 +105,8 @@ void set_posn(mpm_rte_lbl* e, const mpm_posn& p) {
 
 mpm_posn along(const mpm_posn& p, float dist, float crs) {
   mpm_posn out{NO_POSN, 0};
-  if (p.lat == NO_POSN || !(dist == dist) || !(crs == crs)) return out;
+  // The "no value" distance (1e25) and courses that are no angle give no position.
+  if (p.lat == NO_POSN || !(dist > 0.0f && dist < 20003931.0f) || !(crs > -100.0f && crs < 100.0f)) return out;
   mpm_avd_offset_posn(&p, dist, crs, &out);
   return out;
 }

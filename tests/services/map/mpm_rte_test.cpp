@@ -15,6 +15,8 @@
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_gc_line.h"
+#include "mpm_lbl.h"
+#include "mpm_lbl_draw.h"
 #include "mpm_rte.h"
 #include "mpm_rte_lbl.h"
 #include "mpm_rte_state.h"
@@ -23,6 +25,7 @@
 #include "pvt_intf.h"
 #include "res_bank.h"
 #include "rte_store.h"
+#include "udb_wpt_rgn.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -213,6 +216,33 @@ TEST_F(MpmRte, AHoldOfAStoredRouteIsComputedFromItsLegInTheLegsStyle) {
   EXPECT_EQ(v->rte_sel[0], 1);
 }
 
+TEST_F(MpmRte, LegsWithoutUsableValuesAreLeftOutAndTheRestIsDrawn) {
+  // A course-to-fix leg with the "no value" distance, a fix-to-distance leg without a course, an
+  // arc with the "no value" radius, a hold with a NaN length, a leg of no type: none is drawn,
+  // the two plain legs are, and nothing is reported or ends the process.
+  const uint32_t c = wpt("DEMOC"), a = wpt("DEMOA"), m = wpt("DMV"), e = wpt("DEMOE");
+  store->route(0, {c, a, a, a, a, a, m, e});
+  rte_put_f32(store->set_leg(0, 1, RTE_LEG_CF, a), RTE_LEG_OFS_32, 1e25f);
+  uint8_t* fc = store->set_leg(0, 2, RTE_LEG_FC, a);
+  rte_put_f32(fc, RTE_LEG_OFS_28, std::nanf(""));
+  rte_put_f32(fc, RTE_LEG_OFS_32, 5000.0f);
+  uint8_t* rf = store->set_leg(0, 3, RTE_LEG_RF, a);
+  utl_put_le32(rf + RTE_LEG_OFS_28, m);
+  rte_put_f32(rf, RTE_LEG_OFS_32, 1e25f);
+  rte_put_f32(store->set_leg(0, 4, RTE_LEG_HF, a), RTE_LEG_OFS_36, std::nanf(""));
+  store->set_leg(0, 5, 30, a);
+  navigate(7, e);
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  std::vector<uint32_t> s = route_styles();
+  EXPECT_GE(s.size(), 2u);
+  EXPECT_EQ(s.back(), 1u) << "the active leg to DEMOE";
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(fatal().empty());
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(MpmRte, AnArcRecordThatIsNoArcIsReportedAndLeftOut) {
   mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
   draw();   // the view's projection
@@ -322,6 +352,39 @@ TEST_F(MpmRte, AParallelTrackWaypointGetsACompanionLabelAndAFullRouteFillsTheTab
     EXPECT_STREQ(mpm_rte_lbls_g[i].text, "DEMOA") << i;
     EXPECT_STREQ(mpm_rte_lbls_g[i + 1].text, "DEMOA-p") << i;
   }
+}
+
+// The held labels of the map label placement with this text.
+int held(const char* text) {
+  int n = 0;
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) {
+      const mpm_lbl& l = mpm_lbl_lists_g.lbl[c][i];
+      n += l.priority && l.kind == MPM_LBL_KIND_TEXT && strncmp(l.text, text, sizeof l.text) == 0;
+    }
+  return n;
+}
+
+TEST_F(MpmRte, UserWaypointsOnTheRouteLeaveTheirLabelToTheRoute) {
+  const int32_t deg = 11930465;
+  // The user waypoints go into the same store as the routes.
+  udbr::fill(store->d, {udbr::at(5, "USRA", 39 * deg + deg / 20, -95 * deg + deg / 10),
+                        udbr::at(6, "USRB", 39 * deg - deg / 20, -95 * deg - deg / 10)});
+  store->route(0, {wpt("DEMOC"), 5, wpt("DEMOA")});
+  navigate(2, wpt("DEMOA"));
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  mpm_lbl_clear(v);
+  mpm_draw_usr_wpts(v, &v->out_ctx);
+  EXPECT_EQ(held("USRB"), 1) << "off the route: symbol and label";
+  EXPECT_EQ(held("USRA"), 0) << "a leg's waypoint: its label is the route's";
+  // Without a route the layer labels both.
+  store->route(0, {});
+  mpm_lbl_clear(v);
+  mpm_draw_usr_wpts(v, &v->out_ctx);
+  EXPECT_EQ(held("USRA"), 1);
+  EXPECT_EQ(held("USRB"), 1);
 }
 
 TEST_F(MpmRte, TheFlightPlanViewAt39N95WMatchesItsReference) {
