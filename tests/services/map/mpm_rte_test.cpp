@@ -12,6 +12,7 @@
 
 #include "adb_hdr.h"
 #include "adb_srch.h"
+#include "mpm_avd.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_gc_line.h"
@@ -352,6 +353,41 @@ TEST_F(MpmRte, AParallelTrackWaypointGetsACompanionLabelAndAFullRouteFillsTheTab
     EXPECT_STREQ(mpm_rte_lbls_g[i].text, "DEMOA") << i;
     EXPECT_STREQ(mpm_rte_lbls_g[i + 1].text, "DEMOA-p") << i;
   }
+}
+
+TEST_F(MpmRte, ARoutesForcedRunwaysShowWithTheirClassAndExtendedCentreLines) {
+  // XDM1's runway 18/36 (hard) with both thresholds; range index 18 is beyond the runway ranges.
+  const uint32_t apt = wpt("XDM1");
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  g_styles.clear();
+  v->cls_range[45] = 29;   // the forced runways' range setting at its auto value (index 20)
+  v->cls_mask[1] &= ~(1u << 13);
+  mpm_avd_draw_rnwys(v, &v->out_ctx, apt, true);
+  EXPECT_TRUE(g_styles.empty()) << "the forced runways' class is off";
+  v->cls_mask[1] |= 1u << 13;
+  mpm_avd_draw_rnwys(v, &v->out_ctx, apt, false);
+  EXPECT_TRUE(g_styles.empty()) << "not forced, beyond the runway ranges";
+  mpm_avd_draw_rnwys(v, &v->out_ctx, apt, true);
+  // The outline, then a 10-NM line outward from each threshold.
+  EXPECT_EQ(g_styles, (std::vector<uint32_t>{60, 60, 60}));
+
+  // The displaced part of a runway from (0, 0) to (100, 0): 30 pixels in, at most the whole.
+  struct {
+    double px;
+    bool some;
+    int32_t x;
+  } cases[] = {{30, true, 30}, {0, false, 0}, {250, true, 100}, {-5, false, 0}};
+  for (auto& c : cases) {
+    int32_t out[2] = {-1, -1};
+    EXPECT_EQ(mpm_avd_rnwy_dspl_end(0, 0, 100, 0, c.px, out), c.some) << c.px;
+    if (c.some) {
+      EXPECT_EQ(out[0], c.x) << c.px;
+    }
+  }
+  int16_t r[8];
+  mpm_avd_rnwy_rect(0, 0, 100, 0, 3, r);
+  EXPECT_EQ(std::vector<int16_t>(r, r + 8), (std::vector<int16_t>{0, 3, 100, 3, 100, -3, 0, -3}));
 }
 
 // The held labels of the map label placement with this text.
