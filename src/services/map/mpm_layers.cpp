@@ -57,7 +57,6 @@ void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
-void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}

@@ -390,6 +390,44 @@ TEST_F(MpmRte, ARoutesForcedRunwaysShowWithTheirClassAndExtendedCentreLines) {
   EXPECT_EQ(std::vector<int16_t>(r, r + 8), (std::vector<int16_t>{0, 3, 100, 3, 100, -3, 0, -3}));
 }
 
+TEST_F(MpmRte, TheViewsTargetIsDrawnWithItsIdentifierAbove) {
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  // The composed picture of the view, with the target item drawn over it.
+  const auto picture = [&] {
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_compose_view(v);
+    kf::set_caller(MPM_TSK_CTRL);
+    const GFX_bm& bm = v->out_bm;
+    std::vector<uint8_t> px;
+    for (int y = 0; y < bm.height; ++y) px.insert(px.end(), bm.pixels + y * bm.stride, bm.pixels + y * bm.stride + bm.width);
+    return px;
+  };
+  v->tgt_kind = 0;
+  v->tgt_wpt = 0x3FFFF;
+  const std::vector<uint8_t> none = picture();
+  v->tgt_wpt = wpt("DMV");
+  const std::vector<uint8_t> with = picture();
+  const mpm_scrn s = scrn(v, v->tgt_wpt);
+  const int sx = s.x + v->dsp_x - v->pan_x, sy = s.y + v->dsp_y - v->pan_y, w = v->out_bm.width;
+  ASSERT_EQ(none.size(), with.size());
+  // Every changed pixel lies on the symbol or in the label box above it; the box shows.
+  int changed = 0, above = 0;
+  for (size_t i = 0; i < none.size(); ++i) {
+    if (none[i] == with[i]) continue;
+    ++changed;
+    const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+    above += y < sy - 4;
+    EXPECT_LE(std::abs(y - sy), 30) << x << "," << y;
+    EXPECT_LE(std::abs(x - sx), 40) << x << "," << y;
+  }
+  EXPECT_GT(above, 20);
+  // A map-database feature as the target: nothing of it is drawn here.
+  v->tgt_kind = 2;
+  EXPECT_EQ(picture(), none);
+}
+
 // The held labels of the map label placement with this text.
 int held(const char* text) {
   int n = 0;
