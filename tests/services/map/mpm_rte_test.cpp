@@ -195,6 +195,30 @@ TEST_F(MpmRte, AnEnrouteFlightPlanDrawsItsLegsInUseAndTheActiveLegLast) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+TEST_F(MpmRte, ADirectToOffTheRouteDrawsOnlyTheLegFromItsOrigin) {
+  store->route(0, {wpt("DEMOC"), wpt("DEMOA"), wpt("DMV")});
+  const uint32_t dest = wpt("DMW");
+  kf::put_u8(nav, NAV_OFS_RTE_STATE, 3);
+  kf::put_u32(nav, NAV_OFS_DTO_WPT, dest);
+  kf::put_u8(nav, NAV_OFS_ACTV_LEG, 0);
+  nav_leg(0, 39.0, -95.0, 38.8, -94.8, false);   // the direct-to origin at 39 N 95 W
+  kf::nav_stamp();
+  double o[2];
+  ASSERT_TRUE(nav_intf_get_dto_orig(o));
+  EXPECT_NEAR(o[0] / RAD_PER_DEG, 39.0, 1e-5);
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  EXPECT_EQ(route_styles(), (std::vector<uint32_t>{1}));
+  ASSERT_EQ(v->wpt_cnt, 1);
+  EXPECT_EQ(v->wpts[0], dest);
+  EXPECT_TRUE(logged().empty());
+  // Back on the route: no direct-to origin.
+  kf::put_u8(nav, NAV_OFS_RTE_STATE, 1);
+  kf::nav_stamp();
+  EXPECT_FALSE(nav_intf_get_dto_orig(o));
+}
+
 TEST_F(MpmRte, AHoldOfAStoredRouteIsComputedFromItsLegInTheLegsStyle) {
   const uint32_t c = wpt("DEMOC"), a = wpt("DEMOA"), m = wpt("DMV");
   store->route(1, {c, a, m});
