@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "adb_apt.h"
+#include "adb_map.h"
 #include "adb_wpt.h"
 #include "dbm_smbl.h"
 #include "mpm_avd.h"
@@ -539,8 +540,10 @@ void mpm_draw_rte_lbls(mpm_view* v, GFX_ctx* ctx, uint32_t hl, uint8_t nav_state
   }
   if (hl == MPM_RTE_WPT_NONE || hl == v->tgt_wpt) return;
   for (uint32_t i = 0; i < n; ++i) {
-    const mpm_rte_lbl& a = mpm_rte_lbls_g[i];
+    mpm_rte_lbl& a = mpm_rte_lbls_g[i];
     if (!a.actv) continue;
+    // A stored route's leg that ends at a computed point has no waypoint of its own to show.
+    if (adb_wpt_get_cls(hl) == ADB_CLS_LEG && !adb_rte_leg_wpt_ok(hl)) a.flags = 0;
     if (a.flags == 0) return;
     uint8_t lbl = 1;
     if (a.companion && i + 1 < n) {
