@@ -678,3 +678,5 @@ extern "C" void adb_wpt_get_posn_int(uint32_t id, int32_t* out) {
 extern "C" void adb_wpt_get_posn_int_stored(uint32_t id, int32_t* out) {
   if (out) posn_int(id, out, true);
 }
+
+extern "C" void adb_wpt_get_posn_int0(uint32_t id, int32_t* out) { adb_wpt_get_posn_int_stored(id, out); }

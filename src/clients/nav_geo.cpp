@@ -253,6 +253,14 @@ void nav_gc_crs_and_dst(const float* p1, const float* p2, float* dist, float* di
   mth_sin_cos_s(az2, &dir2[0], &dir2[1]);
 }
 
+void nav_gc_dst_crs(const float* from, const float* to, float* dist, float* crs1, float* crs2) {
+  float d1[2], d2[2], m = 0;
+  nav_gc_crs_and_dst(from, to, &m, d1, d2);
+  if (dist) *dist = m;
+  if (crs1) *crs1 = std::atan2(d1[0], d1[1]);
+  if (crs2) *crs2 = std::atan2(d2[0], d2[1]);
+}
+
 void nav_gc_crs_pair(const float* p1, const float* p2, float* dist, float* crs1, float* crs2) {
   float d1[2], d2[2];
   nav_gc_crs_and_dst(p1, p2, dist, d1, d2);

@@ -317,6 +317,38 @@ bool nav_intf_get_leg_posn(uint8_t n, int32_t* start, int32_t* end) {
   return true;
 }
 
+bool nav_intf_get_leg_posns(uint8_t n, int32_t* from, int32_t* to) { return nav_intf_get_leg_posn(n, from, to); }
+
+// The start of the active leg as the navigation task computed it (radians), when the leg
+// table holds the active leg.
+static bool actv_leg_start(const uint8_t* d, double* out) {
+  const uint8_t a = u8(d, NAV_OFS_ACTV_LEG);
+  if (a >= u8(d, NAV_OFS_LEG_CNT) || a >= NAV_LEG_MAX) return false;
+  const uint8_t* l = leg(d, a);
+  const float lat = f32(l, NAV_LEG_OFS_START), lon = f32(l, NAV_LEG_OFS_START + 4);
+  if (!(std::fabs(lat) <= 1.5707964f) || !(std::fabs(lon) <= 3.1415927f)) return false;
+  out[0] = lat;
+  out[1] = lon;
+  return true;
+}
+
+bool nav_intf_get_dto_orig(double* out) {
+  const uint8_t* d = fresh();
+  if (!d || !out) return false;
+  smphr40 s;
+  if (!s.held) return false;
+  const uint8_t st = u8(d, NAV_OFS_RTE_STATE);
+  return (st == 2 || st == 3) && actv_leg_start(d, out);
+}
+
+bool nav_intf_get_obs_posn(double* out) {
+  const uint8_t* d = fresh();
+  if (!d || !out) return false;
+  smphr40 s;
+  if (!s.held) return false;
+  return u8(d, NAV_OFS_MODE) == 1 && actv_leg_start(d, out);
+}
+
 bool nav_intf_get_fp_posn(uint8_t i, float* out) {
   // The route-sync part: point count at 8, 72-byte points from 116, latitude and longitude at +4.
   constexpr uint32_t PT_CNT = 8, PTS = 116, PT_SIZE = 72, PT_MAX = 130;

@@ -127,6 +127,9 @@ float adb_vor_get_decl(uint32_t id);
 float adb_wpt_get_mag_var(uint32_t id);
 void adb_wpt_get_posn_int(uint32_t id, int32_t* out);
 void adb_wpt_get_posn_int_stored(uint32_t id, int32_t* out);
+// The same position by the name the map's alternate position source uses: route-leg pseudo
+// waypoints of the active flight plan at their stored positions, not the navigation task's.
+void adb_wpt_get_posn_int0(uint32_t id, int32_t* out);
 // The waypoint's position in radians (latitude first); 2 pi twice when it has none. The flag is
 // passed to the present-position reader for the present position.
 void adb_wpt_get_posn(uint8_t flag, uint32_t id, double* out);

@@ -46,6 +46,9 @@ float nav_ell_mrdn_dst(float lat1, float lat2);
 void nav_ell_direct(float* out, const float* p, float d, float az);
 void nav_ell_inverse(const float* p2, const float* p1, float* dist, float* az1, float* az2);
 void nav_gc_crs_and_dst(const float* p1, const float* p2, float* dist, float* dir1, float* dir2);
+// The distance (m) and the true courses (radians) at the start and at the end of the
+// great-circle line from one position to another (radians, latitude first).
+void nav_gc_dst_crs(const float* from, const float* to, float* dist, float* crs1, float* crs2);
 void nav_gc_crs_pair(const float* p1, const float* p2, float* dist, float* crs1, float* crs2);
 void nav_geodesic_core(const float* p, const float* q, uint8_t hdg_ref, float* dist, float* crs, float var);
 void nav_gc_arr_crs(const float* p, const float* q, float var, uint8_t hdg_ref, float* dist, float* crs);

@@ -162,6 +162,12 @@ float nav_intf_get_spd(void);
 bool NAV_get_hold_time(uint16_t* sec);
 // Start and end of the leg as semicircle pairs (latitude first).
 bool nav_intf_get_leg_posn(uint8_t leg, int32_t* start, int32_t* end);
+// The same for route leg i as the map asks for it (false past the leg count).
+bool nav_intf_get_leg_posns(uint8_t leg, int32_t* from, int32_t* to);
+// The direct-to origin (the start of the active leg, radians) in the direct-to states 2 and 3;
+// the OBS reference point (the same point) in OBS mode. False otherwise or without data.
+bool nav_intf_get_dto_orig(double* out);
+bool nav_intf_get_obs_posn(double* out);
 // Point i of the active flight plan (latitude, longitude in radians); false and 1e25 twice past
 // the plan's point count or without the navigation region.
 bool nav_intf_get_fp_posn(uint8_t i, float* out);

@@ -56,6 +56,7 @@ enum : uint32_t {
   RTE_SLOT_SEG = 0x10,
   RTE_LEG_NAME_SIZE = 12,
   RTE_SEG_CLASSES = 4,
+  RTE_SEG_NAME_LEN = 6,
 };
 static_assert(RTE_REC_SLOTS + RTE_LEG_CNT_MAX * RTE_SLOT_SIZE == RTE_REC_SIZE);
 static_assert(uint32_t{RTE_SLOT_LEG} + uint32_t{RTE_LEG_SIZE} == RTE_SLOT_SIZE);
@@ -140,4 +141,16 @@ void udb_intf_get_rte_leg_name(uint8_t n, uint8_t j, char* out12);
 uint32_t adb_awy_find_at_wpt(uint32_t id, const char* name);
 // The change byte of route n against *copy (updated); false and *copy 0 without the region.
 bool udb_intf_rte_changed(uint8_t n, uint8_t* copy);
+
+// ---- what the map reads a route by (udb_intf_rte_segs.cpp) ----
+// The 13-byte segment record of route n for the type (1 keeps a leg shared by two procedures
+// with the first), the active leg and the limit of the active range's first leg.
+void udb_intf_get_rte_segs(uint8_t n, uint8_t type, uint8_t leg, uint8_t limit, uint8_t* out13);
+// The text of a 5-byte segment reference: at most len (6) characters, trailing blanks cut.
+void udb_intf_seg_name(const uint8_t* ref, uint32_t len, char* out);
+// The first approach leg of route n; 255 when none.
+uint8_t udb_intf_get_rte_appr_leg(uint8_t n);
+// The exit fix of the procedure turn at waypoint wpt in route n: the next leg's fix; wpt itself
+// when the route has no such turn.
+uint32_t udb_intf_rte_pt_fix(uint8_t n, uint32_t wpt);
 }

@@ -233,6 +233,10 @@ struct mpm_view {
   int16_t segs[200][4];
   uint8_t wpt_cnt;
   uint32_t wpts[100];
+  // The route layer (mpm_rte): the stored positions are drawn instead of the navigation task's
+  // while set; the OBS course of the last drawing (radians).
+  uint8_t rte_alt_posn;
+  float obs_crs;
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

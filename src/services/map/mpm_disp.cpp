@@ -8,6 +8,10 @@
 #include <cstring>
 
 #include "adb_map.h"
+#include "adb_wpt.h"
+#include "dbm_smbl.h"
+#include "mpm_lbl_draw.h"
+#include "wpt_ident.h"
 #include "mpm_avd.h"
 #include "mpm_layers.h"
 #include "mpm_sty.h"
@@ -28,6 +32,10 @@ enum : int16_t { GAP = 10, ARM = 25, WIDE = 350, NARROW_EXACT = 630, WIDE_MIN = 
 enum : uint16_t { WHITE = 16, FRAME = 6, FILL = 5, EDGE = 9 };
 enum : uint16_t { ARROW_WIDE = 58, ARROW_NARROW = 59 };
 enum : int32_t { L0 = 0, L1 = 1, L3 = 3, HDR_HEIGHT = 22 };
+// The selected item: no item, a map-database feature, no symbol, and its colour pairs.
+constexpr uint32_t ITEM_NONE = 0x3FFFF;
+constexpr uint16_t SYM_NONE_ID = 0xFFFF;
+enum : uint8_t { ITEM_KIND_FTR = 2, ITEM_TEXT_PAIR = 1, ITEM_BOX_PAIR = 0, ITEM_OTHER_TEXT_PAIR = 2, ITEM_OTHER_BOX_PAIR = 31 };
 
 int32_t font_height(const uint8_t* f) { return f ? (f[HDR_HEIGHT] | f[HDR_HEIGHT + 1] << 8) : 0; }
 
@@ -170,6 +178,46 @@ void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
     GFX_text(c, font, text, 0, 0);
   }
   c->fg_color = fg, c->bg_color = bg, c->fill_mode = fill, c->fill_fg = ffg, c->fill_bg = fbg;
+}
+
+void mpm_draw_item(mpm_view* v, GFX_ctx* c, uint8_t kind, uint32_t id) {
+  if (!v || !c || id == ITEM_NONE) return;
+  // Map-database features have no position reader here: only aviation-database items show.
+  if (kind == ITEM_KIND_FTR) return;
+  int32_t p[2] = {NONE, 0};
+  adb_wpt_get_posn_int(id, p);
+  if (p[0] == NONE) return;
+  const mpm_posn pos{p[0], p[1]};
+  mpm_scrn s;
+  if (mpm_utl_posn_to_scrn(v, &pos, &s) & 0xF) return;
+  const int32_t x = s.x + v->dsp_x - v->pan_x, y = s.y + v->dsp_y - v->pan_y;
+  const uint16_t sym = dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg);
+  const uint8_t* info = nullptr;
+  if (sym != SYM_NONE_ID) {
+    const mpm_sym m{sym, BMP_get_xfrm(sym)};
+    mpm_draw_sym(c, &m, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    info = BMP_get_info(sym);
+  }
+  char text[8] = {};
+  adb_wpt_get_ident(id, text);
+  size_t n = strnlen(text, 6);
+  while (n && (text[n - 1] == ' ' || text[n - 1] == '_')) --n;
+  text[n] = 0;
+  const bool target = id == v->tgt_wpt;
+  mpm_lbl_box_rec r{};
+  r.flags = 1;
+  r.font = mpm_fnt_role(mpm_lbl_text_size(v, mpm_sym_cls_tbl[mpm_avd_sym_class(id)].lbl_cls));
+  r.ax = static_cast<int16_t>(x);
+  r.ay = static_cast<int16_t>(y - ((info ? info[2] : 0) + 2));
+  r.draw_box = 1;
+  r.text = text;
+  r.text_pair = target ? ITEM_TEXT_PAIR : ITEM_OTHER_TEXT_PAIR;
+  r.box_pair = target ? ITEM_BOX_PAIR : ITEM_OTHER_BOX_PAIR;
+  mpm_draw_lbl_box(v, c, nullptr, &r);
+}
+
+void mpm_draw_sel_item(mpm_view* v, GFX_ctx* c) {
+  if (v) mpm_draw_item(v, c, v->tgt_kind, v->tgt_wpt);
 }
 
 }  // extern "C"

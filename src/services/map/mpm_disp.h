@@ -16,4 +16,9 @@ void mpm_set_ptr_margins(mpm_view* v);
 // its class (mpm_sel_asp_style: 53 or 52).
 void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t airspace);
 uint8_t mpm_sel_asp_style(uint32_t airspace);
+// An item of the view (kind 2 a map feature, else an aviation-database waypoint) with its symbol
+// and its identifier boxed above it, in the target's colours when it is the view's target; the
+// selected item is the view's target record.
+void mpm_draw_item(mpm_view* v, GFX_ctx* c, uint8_t kind, uint32_t id);
+void mpm_draw_sel_item(mpm_view* v, GFX_ctx* c);
 }

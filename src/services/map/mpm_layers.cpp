@@ -5,6 +5,8 @@
 
 #include "mpm_avd.h"
 #include "mpm_grid.h"
+#include "mpm_rte.h"
+#include "mpm_rte_lbl.h"
 
 namespace {
 enum : uint16_t { WATER = 13 };
@@ -35,6 +37,8 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_layer(v, ctx);
   mpm_lbl_draw(v, ctx);
+  mpm_draw_usr_wpts(v, ctx);
+  mpm_lbl_draw(v, ctx);
   mpm_draw_rte(v, ctx);
 }
 
@@ -47,14 +51,12 @@ void mpm_nrst_find(uint8_t view_id) {
 
 void mpm_taws_draw_terrain(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_obstacles(mpm_view*, GFX_ctx*) {}
-void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
-void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}

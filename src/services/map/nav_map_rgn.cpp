@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "adb_leg.h"
 #include "geo_cnvt.h"
 #include "mth.h"
 #include "nav_geo.h"
+#include "nav_hold.h"
 #include "nav_intf.h"
+#include "nav_pt.h"
+#include "nav_turn_geom.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -263,3 +267,49 @@ bool nav_intf_get_hold_pattern(float speed, float* outbound, uint8_t leg_b, nav_
 }
 
 }  // extern "C"
+
+namespace {
+
+// A map element from a segment of a computed path record (32 bytes, semicircles).
+void elem_of_seg(nav_map_pat_elem* out, const uint8_t* seg) {
+  memset(out, 0, sizeof *out);
+  out->kind = seg[0] == NAV_PATH_SEG_ARC ? 0 : 1;
+  out->dir = seg[1];
+  for (int k = 0; k < 2; ++k) {
+    out->start[k] = static_cast<int32_t>(utl_get_le32(seg + 4 + 4 * k));
+    out->centre[k] = static_cast<int32_t>(utl_get_le32(seg + 12 + 4 * k));
+    out->end[k] = static_cast<int32_t>(utl_get_le32(seg + 20 + 4 * k));
+  }
+  out->radius = static_cast<int32_t>(utl_get_le32(seg + 28));
+}
+
+uint16_t seg_count(const uint8_t* path, uint32_t at, uint16_t max) {
+  const uint16_t n = static_cast<uint16_t>(path[at] | path[at + 1] << 8);
+  return n < max ? n : max;
+}
+
+}  // namespace
+
+extern "C" bool nav_calc_hold(float speed, const uint8_t* leg, nav_map_hold_pattern* out) {
+  if (!leg || !out) return false;
+  memset(out, 0, sizeof *out);
+  uint8_t path[NAV_HOLD_PATH_SIZE] = {};
+  if (!adb_leg_hold_geom(speed, leg, nullptr, path)) return false;
+  const uint16_t n = seg_count(path, NAV_HOLD_PATH_CNT, NAV_MAP_PAT_HOLD_MAX);
+  for (uint16_t i = 0; i < n; ++i) elem_of_seg(&out->hold[i], path + NAV_HOLD_PATH_SEGS + NAV_PATH_SEG_SIZE * i);
+  out->hold_count = n;
+  return n > 0;
+}
+
+extern "C" bool nav_calc_pt(float speed, uint32_t fix, uint32_t ref_fix, const double* posn, const uint8_t* leg,
+                            nav_map_pt_pattern* out) {
+  if (!leg || !out || !posn) return false;
+  memset(out, 0, sizeof *out);
+  uint8_t path[NAV_PT_PATH_SIZE] = {};
+  const float pos[2] = {static_cast<float>(posn[0]), static_cast<float>(posn[1])};
+  if (!adb_leg_pt_geom(speed, fix, ref_fix, pos, leg, path)) return false;
+  const uint16_t n = seg_count(path, NAV_PT_PATH_CNT, NAV_MAP_PAT_PT_MAX);
+  for (uint16_t i = 0; i < n; ++i) elem_of_seg(&out->elem[i], path + NAV_PT_PATH_SEGS + NAV_PATH_SEG_SIZE * i);
+  out->count = n;
+  return n > 0;
+}

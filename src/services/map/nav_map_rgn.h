@@ -54,4 +54,10 @@ uint32_t nav_intf_pt_leg(uint32_t dflt_id, uint8_t leg_b, int32_t posn[2]);
 void nav_intf_leg_to_map(nav_map_pat_elem* out, const uint8_t* nav_elem);
 bool nav_intf_get_pt_pattern(float speed, uint32_t wpt_id, uint8_t leg_b, nav_map_pt_pattern* out);
 bool nav_intf_get_hold_pattern(float speed, float* outbound, uint8_t leg_b, nav_map_hold_pattern* out);
+// The holding pattern of a 48-byte hold leg and the procedure turn of a 48-byte turn leg (fix,
+// exit fix ref_fix at posn, radians) computed from the leg at the speed (m/s), without wind; the
+// hold's elements only, no entry. False when the leg's fix has no position.
+bool nav_calc_hold(float speed, const uint8_t* leg, nav_map_hold_pattern* out);
+bool nav_calc_pt(float speed, uint32_t fix, uint32_t ref_fix, const double* posn, const uint8_t* leg,
+                 nav_map_pt_pattern* out);
 }

@@ -40,9 +40,8 @@ inline wpt at(uint32_t id, const char* ident, int32_t lat = 0, int32_t lon = 0) 
 
 inline uint8_t* stored(uint8_t* d, uint32_t id) { return d + UDB_WPT_OFS_RECS + UDB_WPT_STORED_SIZE * id; }
 
-// Makes the region with the waypoints; the data pointer.
-inline uint8_t* build(const std::vector<wpt>& ws) {
-  uint8_t* d = kf::iop_build_region(UDB_INTF_PATH, UDB_INTF_SIZE);
+// Puts the waypoints into a region already made (with its routes); the data pointer.
+inline uint8_t* fill(uint8_t* d, const std::vector<wpt>& ws) {
   std::vector<std::pair<std::vector<uint8_t>, uint32_t>> order;
   for (const wpt& w : ws) {
     uint8_t* st = stored(d, w.id);
@@ -68,5 +67,8 @@ inline uint8_t* build(const std::vector<wpt>& ws) {
     kf::put_u16(d, UDB_WPT_OFS_IDS + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(order[i].second));
   return d;
 }
+
+// Makes the region with the waypoints; the data pointer.
+inline uint8_t* build(const std::vector<wpt>& ws) { return fill(kf::iop_build_region(UDB_INTF_PATH, UDB_INTF_SIZE), ws); }
 
 }  // namespace udbr

@@ -61,6 +61,10 @@ uint8_t mpm_avd_asp_style(uint8_t cls, uint8_t* under);
 uint32_t mpm_avd_rnwy_order(const uint8_t* surf, const float* len, uint32_t n, uint8_t* out);
 int16_t mpm_avd_rnwy_px_width(const mpm_view* v, float width_ft);
 void mpm_avd_draw_rnwys(mpm_view* v, GFX_ctx* ctx, uint32_t apt, bool forced);
+// The corners of a runway rectangle of half-width half (pixels) between two screen points, and
+// the point dspl_px pixels from a towards b (at most b): false when there is no displaced part.
+void mpm_avd_rnwy_rect(int32_t ax, int32_t ay, int32_t bx, int32_t by, double half, int16_t* out8);
+bool mpm_avd_rnwy_dspl_end(int32_t ax, int32_t ay, int32_t bx, int32_t by, double dspl_px, int32_t* out);
 
 // Geometry helpers: a position moved dist metres along a true course (radians); the length in
 // metres of a semicircle vector at a position and of three times the position's offset from the
