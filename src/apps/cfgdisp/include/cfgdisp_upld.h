@@ -17,6 +17,26 @@ enum : uint32_t {
   CNFG_UPLD_TITLE = 100,
   CNFG_UPLD_NAME = 36,
   CNFG_UPLD_PATH = 128,
+  CNFG_UPLD_ARCH_LIMIT = 3145728,   // bytes unpacked from the protected archives together
+  CNFG_UPLD_TREE_PATH = 256,
+  CNFG_UPLD_TEXT = 180,
+};
+
+// The configuration-module update: step 0 idle, 1 start, 2 copy, 3 announce the
+// synchronisation, 4 synchronise; a countdown of ticks between steps.
+struct cnfg_upld_updt {
+  uint8_t step, prev_step, countdown;
+  int32_t nr_errs;
+  uint32_t read_errs, write_errs;
+  float fraction;
+  char text[CNFG_UPLD_TEXT + 1];
+};
+
+// What a step asks of the progress page: nothing, open it, or update it, in a progress kind.
+enum : uint8_t { CNFG_UPLD_SHOW_NONE, CNFG_UPLD_SHOW_OPEN, CNFG_UPLD_SHOW_UPDATE };
+struct cnfg_upld_show {
+  uint8_t what;
+  uint8_t kind;
 };
 
 struct cnfg_upld_rgn {
@@ -72,6 +92,20 @@ int32_t cnfg_upld_read_groups(cnfg_upld_desc* d, const char* file);
 // The check of a region item before it is sent: true when its region's stored check value
 // equals the CRC-32 of its header after the value and its data, in the region file.
 bool cnfg_upld_rgn_check(cnfg_upld_desc* d, const cnfg_upld_rgn* item);
+// The protected configuration archive "/mnt/card0/avtn_cfg.tkz" and the one it may hold in its
+// "cfg" folder, unpacked into "/shr_mem" within CNFG_UPLD_ARCH_LIMIT bytes together. base gets
+// "/shr_mem" when the archive is on the card, else "/mnt/card0" (ERR_NOENT). 0; -21 entries were
+// skipped (their names refused), the others stay; -13 too large, what was unpacked stays; any
+// other error removes the unpacked tree.
+int32_t cnfg_upld_open_arch(char* base, uint32_t size);
+// Removes the unpacked tree "/shr_mem/cfg/" when it exists.
+void cnfg_upld_remove_tree(void);
+// Exports the system configuration store to "/mnt/card0/reg_export.zip": the registry backup's
+// result, with the text and fraction the progress page shows.
+int32_t cnfg_upld_export(char* text, uint32_t size, float* fraction);
+// The configuration-module update: start, then one step per periodic update.
+void cnfg_upld_updt_start(cnfg_upld_updt* u);
+cnfg_upld_show cnfg_upld_updt_tick(cnfg_upld_updt* u);
 // The standard CRC-32 (as zlib computes it) of bytes in memory.
 uint32_t cnfg_upld_crc32(const uint8_t* p, uint32_t n);
 }
