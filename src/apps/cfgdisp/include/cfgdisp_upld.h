@@ -79,7 +79,56 @@ struct cnfg_upld_desc {
   int32_t cur_entry, cur_rgn, cur_cfg;
 };
 
+// ---- the upload run ----
+
+enum : uint32_t {
+  CNFG_UPLD_SMRY_LINES = 82,
+  CNFG_UPLD_SMRY_W = 80,
+  CNFG_UPLD_LABEL = 100,
+  CNFG_UPLD_NEXT_MS = 15000,     // pause after a region's success
+};
+// Run states and item types.
+enum : uint32_t { CNFG_RUN_IDLE, CNFG_RUN_SELECT, CNFG_RUN_START, CNFG_RUN_AWAIT, CNFG_RUN_PAUSE, CNFG_RUN_CANCEL };
+enum : uint8_t { CNFG_ITEM_RGN, CNFG_ITEM_CFG, CNFG_ITEM_NONE };
+
+// What the run does outside itself: the managers, the clock, the region check and the progress
+// page. The page wires the real calls; tests their own.
+struct cnfg_upld_ops {
+  void* user;
+  uint32_t (*now_ms)(void* user);
+  void (*load_file)(void* user, uint8_t product, const char* path);
+  bool (*start_rgn)(void* user, const char* path, uint32_t group, uint32_t index, uint32_t product, uint16_t param);
+  bool (*rgn_check)(void* user, const cnfg_upld_rgn* item);
+  // The 8-character version the unit reports (false: none).
+  bool (*unit_version)(void* user, uint32_t product, char* out8);
+  const char* (*prod_name)(void* user, uint8_t product, bool region);
+  void (*progress)(void* user, uint8_t kind, const char* text);
+  // A clean end of the run: the airframe cache, the enables and the engine page's notice.
+  void (*finished)(void* user);
+};
+
+struct cnfg_upld_run {
+  uint32_t state, prev;
+  uint8_t item_type;
+  uint32_t order;
+  uint32_t stamp_ms;
+  uint8_t stamped;
+  int32_t entry, rgn, cfg, cfg_done;
+  char summary[CNFG_UPLD_SMRY_LINES][CNFG_UPLD_SMRY_W + 1];
+  uint32_t line, smry_cnt;
+  char label[CNFG_UPLD_LABEL + 1];
+  char text[CNFG_UPLD_TEXT + 1];
+};
+
 extern "C" {
+// LOAD: every result cleared, the run from the first entry.
+void cnfg_upld_run_start(cnfg_upld_run* r, cnfg_upld_desc* d);
+// The summary emptied (choosing a source or file).
+void cnfg_upld_run_clear_smry(cnfg_upld_run* r);
+// One periodic step with the two managers' states (known: both regions attached), then the
+// summary line and progress of the step's transition.
+void cnfg_upld_run_tick(cnfg_upld_run* r, cnfg_upld_desc* d, const cnfg_upld_ops* ops, bool known, uint8_t cnfg_st,
+                        uint8_t upld_st);
 // Reads the upload description at path into d (the previous document deleted first): 0, or the
 // document library's result. The walk fills the title and the entries; each region item then
 // takes its group's name from its region file.
