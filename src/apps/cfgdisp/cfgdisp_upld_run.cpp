@@ -156,7 +156,11 @@ void summarise(cnfg_upld_run* r, cnfg_upld_desc* d, const cnfg_upld_ops* ops, ui
     const char* name = ops->prod_name ? ops->prod_name(ops->user, prod, rgn) : "";
     if (rgn) snprintf(r->label, sizeof r->label, "%s %s", name ? name : "", e->rgn[r->rgn].group_name);
     else snprintf(r->label, sizeof r->label, "%s", name ? name : "");
-    snprintf(line, CNFG_UPLD_SMRY_W + 1, rgn ? "Upload of %s region....." : "Upload of %s configuration.....", r->label);
+    char text[CNFG_UPLD_LABEL + 40];
+    snprintf(text, sizeof text, rgn ? "Upload of %s region....." : "Upload of %s configuration.....", r->label);
+    const size_t n = strnlen(text, CNFG_UPLD_SMRY_W);   // the summary's 80 characters
+    memcpy(line, text, n);
+    line[n] = '\0';
     set_text(r, rgn ? "Uploading %s region" : "Uploading %s configuration", r->label);
     ops->progress(ops->user, rgn ? PRGRS_UPLD : PRGRS_CNFG, r->text);
     if (r->smry_cnt < LAST_LINE) ++r->smry_cnt;

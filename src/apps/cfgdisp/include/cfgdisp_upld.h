@@ -120,7 +120,44 @@ struct cnfg_upld_run {
   char text[CNFG_UPLD_TEXT + 1];
 };
 
+// The SYSTEM UPLOAD page's data.
+enum : uint32_t { CNFG_UPLD_LIST_MAX = 20 };
+struct cdp_fld_list_rt;
+struct cnfg_upld_list {   // the framework's list field state (type 100)
+  cdp_fld_list_rt* rt;
+  uint16_t count;
+  void* crsr_item;
+  int16_t crsr;
+  int16_t first;
+};
+struct cnfg_upld_page {
+  cnfg_upld_desc desc;    // base path, title, entries, the region group table, the document
+  cnfg_upld_run run;
+  cnfg_upld_updt updt;
+  char src[CNFG_UPLD_LIST_MAX][CNFG_UPLD_TITLE];
+  const char* src_ptr[CNFG_UPLD_LIST_MAX + 1];
+  uint8_t src_dir[CNFG_UPLD_LIST_MAX];   // 1 a folder, 0 "Configuration Files"
+  uint16_t src_cnt, src_idx;
+  char ini[CNFG_UPLD_LIST_MAX][CNFG_UPLD_PATH];
+  char dsc[CNFG_UPLD_LIST_MAX][CNFG_UPLD_PATH];
+  char name[CNFG_UPLD_LIST_MAX][CNFG_UPLD_TITLE];
+  const char* name_ptr[CNFG_UPLD_LIST_MAX + 1];
+  uint16_t file_cnt, file_idx, found;
+  char chk[CNFG_UPLD_LIST_MAX][CNFG_UPLD_PATH];   // .ini files of the aircraft-type check
+  uint16_t chk_cnt;
+  uint8_t saved_sel, col;
+  int32_t nr_errs;
+  cnfg_upld_list entries, smry;
+  char entry_item[84], smry_item[84];
+  alignas(8) uint8_t fields[200];
+};
+
 extern "C" {
+// The page handler (page-table row "SYSTEM UPLOAD").
+struct cdp_ctx;
+void cdp_pg_cnfg_upload_hndlr(cdp_ctx* ctx);
+// The page's data block (valid while the page is open).
+cnfg_upld_page* cdp_pg_cnfg_upload_data(void);
 // LOAD: every result cleared, the run from the first entry.
 void cnfg_upld_run_start(cnfg_upld_run* r, cnfg_upld_desc* d);
 // The summary emptied (choosing a source or file).
