@@ -575,7 +575,6 @@ void key(cdp_ctx* ctx, cnfg_upld_page* d) {
   const cdp_msg* m = ctx->msg;
   const uint16_t k = static_cast<uint16_t>(m->data[2] | m->data[3] << 8);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
-  if (cdp_cnfg_is_in_air_lockout()) return;
   const bool active = busy(d);
   switch (k) {
     case KEY_TOGGLE:
