@@ -181,4 +181,36 @@ TEST_F(CfgUpldPage, ADescriptionFolderListsItsTitles) {
   EXPECT_STREQ(d->desc.entry[0].name, "PFD 1");
 }
 
+TEST_F(CfgUpldPage, ExportAndUpdateAskFirstAndTheTreeGoesOnClose) {
+  start();
+  open_page();
+  cnfg_upld_page* d = page();
+  ASSERT_NE(d, nullptr);
+  softkey(7);
+  ASSERT_TRUE(asking());
+  EXPECT_EQ(question(), "Export configuration to card?");
+  answer(true, 0);
+  // The double writes no backup archive: the export's error on the progress page.
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_PROGRESS].handler);
+  EXPECT_STREQ(static_cast<cfg_prgrs_data*>(ctx()->top->data)->text, "Error occurred while exporting data!");
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  run();
+  softkey(8);
+  ASSERT_TRUE(asking());
+  EXPECT_EQ(question(), "Update Config Module?");
+  answer(true, 5);
+  EXPECT_EQ(d->updt.step, 2) << "the first step at once";
+  EXPECT_STREQ(d->updt.text, "Copying internal to config module");
+  // An unpacked tree goes with the page.
+  std::filesystem::create_directories(kf::host_path("/shr_mem/cfg/sub"));
+  put("/shr_mem/cfg/sub/a.ini", "x");
+  cdp_page_inst* p = cdp_main_find_page(ctx(), cfg_page_tbl[ROW_UPLOAD].handler);
+  cdp_msg m{};
+  m.op = CDP_OP_CLOSE;
+  m.page = cdp_main_page_ref(p);
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_FALSE(std::filesystem::exists(kf::host_path("/shr_mem/cfg")));
+}
+
 }  // namespace
