@@ -302,6 +302,15 @@ TEST_F(CfgUpldRun, AFailedCheckAFailureOrACancelEndsTheRunWithItsWord) {
     EXPECT_STREQ(r->summary[0], c.line);
     EXPECT_EQ(w.finished, c.what == std::string("cancel") ? 1u : 0u) << c.what;
   }
+  // A manager's cancel state while no run is under way starts nothing and writes nothing.
+  cnfg_upld_run_clear_smry(r);
+  w.finished = 0;
+  w.upld = 5;
+  tick(3);
+  EXPECT_EQ(r->state, uint32_t(CNFG_RUN_IDLE));
+  EXPECT_STREQ(r->summary[0], "");
+  EXPECT_EQ(w.finished, 0u);
+  w.upld = 0;
   // A cancel before any line: "Upload.....CANCELED".
   cnfg_upld_run_clear_smry(r);
   cnfg_upld_run_start(r, d);

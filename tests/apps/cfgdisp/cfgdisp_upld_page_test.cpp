@@ -15,6 +15,7 @@
 #include "cfgdisp_popup.h"
 #include "cfgdisp_upld.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iop_upld_mngr_intf.h"
 #include "krnl_fake.h"
 
 namespace {
@@ -42,6 +43,7 @@ class CfgUpldPage : public ::testing::Test {
   }
   void TearDown() override {
     __atomic_store_n(iohub_cnfg_mngr_intf_desc.slot, nullptr, __ATOMIC_RELEASE);
+    iop_upld_mngr_reset_mapping();
     kf::reset();
   }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
@@ -211,6 +213,64 @@ TEST_F(CfgUpldPage, ExportAndUpdateAskFirstAndTheTreeGoesOnClose) {
   kf::push_msg(CFG_TASK, msg_bytes(m));
   run();
   EXPECT_FALSE(std::filesystem::exists(kf::host_path("/shr_mem/cfg")));
+}
+
+TEST_F(CfgUpldPage, ACleanRunLoadsEachFileThenTellsTheEnginePage) {
+  put("/mnt/card0/cfg/set.ini", "[CONTENTS]\r\ndescription=Two products\r\nmfd_1=1\r\naudio=1\r\n");
+  uint8_t* cnfg = kf::iop_build_region(IOHUB_CNFG_MNGR_PATH, IOHUB_CNFG_MNGR_SIZE);
+  uint8_t* upld = kf::iop_build_region(IOP_UPLD_MNGR_PATH, IOP_UPLD_MNGR_SIZE);
+  ASSERT_NE(cnfg, nullptr);
+  ASSERT_NE(upld, nullptr);
+  start();
+  open_page();
+  cnfg_upld_page* d = page();
+  ASSERT_NE(d, nullptr);
+  choose(0, 0);
+  ASSERT_EQ(d->file_cnt, 1u);
+  choose(1, 0);
+  ASSERT_EQ(d->desc.entry_cnt, 2);
+  softkey(4);   // LOAD
+  ASSERT_EQ(ctx()->top->handler, cfg_page_tbl[CFG_ROW_PROGRESS].handler);
+  auto loads = [] {
+    std::vector<std::string> v;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == 26 && s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst)) {
+        iohub_cnfg_mngr_rqst r;
+        memcpy(&r, s.data.data(), sizeof r);
+        v.push_back(std::to_string(r.action) + " " + std::to_string(r.product) + " " +
+                    std::string(reinterpret_cast<const char*>(r.data), r.len));
+      }
+    return v;
+  };
+  auto tick = [&] {
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(cdp_main_find_page(ctx(), cfg_page_tbl[ROW_UPLOAD].handler));
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  };
+  for (uint32_t i = 0; i < 20 && loads().size() < 1; ++i) tick();
+  ASSERT_EQ(loads().size(), 1u);
+  EXPECT_EQ(loads()[0], "1 3 /mnt/card0/cfg/set.ini");
+  cnfg[0] = 7;   // the manager's done
+  for (uint32_t i = 0; i < 20 && loads().size() < 2; ++i) tick();
+  cnfg[0] = 0;
+  ASSERT_EQ(loads().size(), 2u);
+  EXPECT_EQ(loads()[1], "1 22 /mnt/card0/cfg/set.ini");
+  cnfg[0] = 7;
+  for (uint32_t i = 0; i < 20 && d->run.state != CNFG_RUN_IDLE; ++i) tick();
+  tick();
+  EXPECT_EQ(d->run.state, uint32_t(CNFG_RUN_IDLE));
+  EXPECT_EQ(std::string(d->run.summary[0]).substr(0, 10), "Upload of ");
+  EXPECT_NE(std::string(d->run.summary[1]).find("configuration.....COMPLETED"), std::string::npos) << d->run.summary[1];
+  uint32_t told = 0;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 5 && s.op() == 0x8078) {
+      ++told;
+      EXPECT_EQ(s.timeout, 60000);
+      EXPECT_EQ(s.mode, 0u) << "at the front";
+    }
+  EXPECT_EQ(told, 1u);
 }
 
 }  // namespace
