@@ -2,7 +2,8 @@
 // data card made by mkfs.fat and mcopy holding "/cfg/demo.ini" in slot 1, the configuration
 // application started by the power key with the rightmost softkey held, four inner-knob turns
 // from SYSTEM STATUS open SYSTEM UPLOAD, whose source field shows "Configuration Files" (the
-// card's "cfg" folder holds configuration files only): a reference picture of the page's top.
+// card's "cfg" folder holds configuration files only); once that source is chosen the file field
+// shows the file's description. Reference pictures of the page's top.
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -145,6 +146,24 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(take_capture(&cap));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_source", TOP_W, TOP_H,
+                           rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
+  // The cursor on the source field (the knob's push), its list opened by the inner knob and the
+  // first source chosen with ENT: the file field shows the configuration file's description.
+  const auto press = [&](Qt::Key k) {
+    QTest::keyPress(&w, k);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, k);
+    QTest::qWait(PAGE_READY_MS);
+  };
+  const std::vector<uint8_t> before = rgba_of(cap, 250, 80, 430, 30);
+  press(Qt::Key_Space);
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && rgba_of(cap, 250, 80, 430, 30) != before; }, 10000))
+      << "the file field did not change";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&cap));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_file", TOP_W, TOP_H,
                            rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
