@@ -137,11 +137,25 @@ TEST_F(CfgUpldPage, IniFilesOnlyGiveOneSourceAndANameOfFortyCharactersIsRefused)
   EXPECT_EQ(d->desc.entry[1].cfg[0].product, 22);
   EXPECT_EQ(d->desc.entry[1].cfg_sel, 1);
   EXPECT_STREQ(d->desc.title, "Demo airframe set");
-  // CLR ALL then CHK CFG.
+  // CLR ALL then CHK CFG, and LOAD selectable only while something is checked.
+  auto state = [](uint8_t k) {
+    cdp_msg m{};
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(ctx()->top);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+    return cdp_skey_get_state(ctx(), k);
+  };
+  EXPECT_EQ(state(4), 0) << "LOAD";
   softkey(3);
   EXPECT_EQ(d->desc.entry[0].cfg_sel, 0);
+  EXPECT_EQ(state(4), 1) << "LOAD with nothing checked";
+  EXPECT_EQ(state(7), 0) << "EXPORT";
   softkey(2);
   EXPECT_EQ(d->desc.entry[0].cfg_sel, 1);
+  EXPECT_EQ(state(4), 0);
+  EXPECT_EQ(state(5), 1) << "SMRY UP with fewer than five lines";
+  EXPECT_EQ(state(6), 1) << "SMRY DN with fewer than five lines";
 }
 
 TEST_F(CfgUpldPage, AnotherAircraftTypeAsksFirstAndNoKeepsTheListEmpty) {
