@@ -47,6 +47,8 @@ packages+=(ccache)
 packages+=(fonts-liberation2 python3-freetype python3-fonttools)
 # The document library's parser and style sheets are checked against xmlstarlet, tinycss2 and webcolors.
 packages+=(xmlstarlet python3-tinycss2 python3-webcolors)
+# The configuration files of the upload page are read back with crudini.
+packages+=(crudini)
 # The chart renderer's flattened curves are checked against cairo's flattening.
 packages+=(python3-cairo)
 # The chart renderer's polygon fills are checked against libX11's polygon regions.

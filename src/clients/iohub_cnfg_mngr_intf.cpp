@@ -125,6 +125,7 @@ namespace {
 enum : uint32_t {
   LINE_ITEM_VAL = 428,
   LINE_ITEM_TXT = 780,
+  LINE_PROD_TXT = 790,
   NAME_PARAM = 11,
   ACTION_NAME = 1,
   ACTION_2 = 2,
@@ -170,6 +171,16 @@ extern "C" void iohub_cnfg_mngr_rqst_name(uint8_t product, const char* name) {
   if (!name) return;
   const uint32_t len = static_cast<uint32_t>(strnlen(name, IOHUB_CNFG_MNGR_DATA_MAX));
   iohub_cnfg_mngr_send_rqst(ACTION_NAME, name, nullptr, product, 0, NAME_PARAM, len);
+}
+
+extern "C" void iohub_cnfg_mngr_load_file(uint8_t product, const char* path) { iohub_cnfg_mngr_rqst_name(product, path); }
+
+extern "C" uint16_t iohub_cnfg_mngr_prod_txt(uint32_t product) {
+  if (product >= IOHUB_CNFG_PRODUCTS) {
+    UTL_rpt_err(SRC, LINE_PROD_TXT, 0, "product not in the product table");
+    return 0;
+  }
+  return ITEM_TXT[product];
 }
 
 extern "C" void iohub_cnfg_mngr_send_action2(uint8_t product, uint8_t value, const iohub_cnfg_ver* record) {

@@ -1,6 +1,7 @@
 // The upload-manager client: routes of the upload targets, the requests to I/O process B's
 // upload manager and the state it publishes in its region.
 #include "iop_upld_mngr_intf.h"
+#include "iop_rgn_file.h"
 
 #include <climits>
 #include <cstring>
@@ -186,6 +187,14 @@ extern "C" void iop_upld_mngr_upload_adb(uint32_t code) {
     return;
   }
   iop_upld_mngr_upload(ADB_FILE_PATH, s->ofst, len + 4, code, IOP_UPLD_ADB_VALUE);
+}
+
+extern "C" bool iop_upld_mngr_start_rgn(const char* path, uint32_t group, uint32_t index, uint32_t product,
+                                        uint16_t param) {
+  uint32_t ofst = 0, size = 0;
+  if (!iop_rgn_file_get_rgn(path, group, index, &ofst, &size, nullptr)) return false;
+  iop_upld_mngr_upload(path, ofst, size, product, param);
+  return true;
 }
 
 extern "C" void iop_upld_mngr_send_8007(void) {

@@ -139,8 +139,9 @@ int32_t append_part(char* buf, uint32_t size, const char* part, bool sep_if_empt
   return ERR_OK;
 }
 
-// Extraction of one open entry to path (a directory entry makes the directory).
-int32_t extract_to(int32_t eh, const char* path, bool is_dir) {
+// Extraction of one open entry to path (a directory entry makes the directory). With a budget,
+// the bytes inflated are counted against it: an entry that would pass it ends with ERR_FBIG.
+int32_t extract_to(int32_t eh, const char* path, bool is_dir, uint32_t* budget) {
   if (is_dir) {
     const int32_t r = fil_usr_mkdir(path, NEW_MODE);
     return r == ERR_EXIST ? ERR_OK : r;
@@ -155,13 +156,20 @@ int32_t extract_to(int32_t eh, const char* path, bool is_dir) {
       r = n;
       break;
     }
+    if (budget) {
+      if (static_cast<uint32_t>(n) > *budget) {
+        r = ERR_FBIG;
+        break;
+      }
+      *budget -= static_cast<uint32_t>(n);
+    }
     r = write_at(fh, g_copy, static_cast<uint32_t>(n), at);
     at += n;
   }
   fil_usr_close(fh);
   // Nothing half-written stays behind.
   if (r != ERR_OK) fil_usr_delete(path);
-  return as_integrity(r);
+  return r == ERR_FBIG ? r : as_integrity(r);
 }
 
 // The directory's contents, nested at most WALK_DEPTH_MAX deep.
@@ -324,7 +332,11 @@ extern "C" int32_t fil_zip_find_encrypted(fil_zip_arch* a, int32_t from, int32_t
   return -1;
 }
 
-extern "C" int32_t fil_zip_extract_entry(fil_zip_arch* a, int32_t idx, const char* dir, const char* new_name) {
+namespace {
+
+// One entry into dir; with a budget (fil_zip_extract_all_lim) a name that could leave dir is
+// skipped as ERR_NAMETOOLONG and the bytes inflated are counted.
+int32_t extract_entry(fil_zip_arch* a, int32_t idx, const char* dir, const char* new_name, uint32_t* budget) {
   if (!arch_ok(a) || !dir) return ERR_INVAL;
   const size_t dir_len = strlen(dir);
   if (dir_len + 3 > FIL_ZIP_PATH_MAX) return ERR_INVAL;
@@ -336,7 +348,7 @@ extern "C" int32_t fil_zip_extract_entry(fil_zip_arch* a, int32_t idx, const cha
   if (r != ERR_OK) return r;
   if (rec.name_len < 0) return ERR_NAMETOOLONG;
   const char* name = new_name ? new_name : own;
-  if (unsafe_name(name)) return ERR_INVAL;
+  if (unsafe_name(name)) return budget ? ERR_NAMETOOLONG : ERR_INVAL;
   char path[FIL_ZIP_PATH_MAX + 2];
   const size_t name_len = strlen(name);
   if (dir_len + 1 + name_len > FIL_ZIP_PATH_MAX) return ERR_NAMETOOLONG;
@@ -353,14 +365,22 @@ extern "C" int32_t fil_zip_extract_entry(fil_zip_arch* a, int32_t idx, const cha
   const fil_zip_open_prm p = read_prm();
   const int32_t eh = fil_zip_open_entry_idx(a, idx, FIL_ZIP_O_READ, &p);
   if (!fil_zip_is_hndl(eh)) return as_integrity(eh < 0 ? eh : ERR_INVAL);
-  r = extract_to(eh, path, is_dir);
-  if (r != ERR_OK && r != ERR_INTEGRITY) {
+  const uint32_t left = budget ? *budget : 0;
+  r = extract_to(eh, path, is_dir, budget);
+  if (r != ERR_OK && r != ERR_INTEGRITY && r != ERR_FBIG) {
     // The parents may be missing: make them and try once more from the entry's first byte.
+    if (budget) *budget = left;
     fil_usr_mkdir_parents(path, NEW_MODE);
-    if (zip_entry_seek(eh, 0, 0) == 0) r = extract_to(eh, path, is_dir);
+    if (zip_entry_seek(eh, 0, 0) == 0) r = extract_to(eh, path, is_dir, budget);
   }
   fil_zip_close_hndl(eh);
   return r;
+}
+
+}  // namespace
+
+extern "C" int32_t fil_zip_extract_entry(fil_zip_arch* a, int32_t idx, const char* dir, const char* new_name) {
+  return extract_entry(a, idx, dir, new_name, nullptr);
 }
 
 extern "C" int32_t fil_zip_extract_range(fil_zip_arch* a, const char* dir, int32_t first, int32_t last) {
@@ -595,6 +615,22 @@ extern "C" int32_t fil_zip_extract_all(const char* arch, const char* dir, const 
   if (n > 0) r = fil_zip_extract_range(&a, dir, 0, n - 1);
   fil_zip_close(&a);
   return r;
+}
+
+extern "C" int32_t fil_zip_extract_all_lim(const char* arch, const char* dir, const char* password, uint32_t* budget) {
+  if (!arch || !dir || !budget) return ERR_INVAL;
+  fil_zip_arch a;
+  int32_t r = fil_zip_open(arch, O_READ, &a, pw_or_none(password));
+  if (r != ERR_OK) return r;
+  bool skipped = false;
+  const int32_t n = fil_zip_get_entry_cnt(&a);
+  for (int32_t i = 0; i < n; ++i) {
+    r = extract_entry(&a, i, dir, nullptr, budget);
+    if (r == ERR_NAMETOOLONG) skipped = true;
+    else if (r != ERR_OK) break;
+  }
+  fil_zip_close(&a);
+  return skipped && (r == ERR_OK || r == ERR_NAMETOOLONG) ? ERR_NAMETOOLONG : r;
 }
 
 extern "C" bool fil_zip_has_entry(const char* arch, const char* entry, const char* password) {

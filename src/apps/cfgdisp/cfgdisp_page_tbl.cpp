@@ -9,6 +9,7 @@
 #include "cfgdisp_arfrm.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
+#include "cfgdisp_upld.h"
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "res_bank.h"
@@ -84,6 +85,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case CFG_ROW_SYS_STATUS: return cdp_pg_cnfg_sys_sts_hndlr;
     case 1: return cdp_pg_cnfg_time_hndlr;
     case 3: return cdp_pg_cnfg_audio_hndlr;
+    case 4: return cdp_pg_cnfg_upload_hndlr;
     case 9: return cdp_pg_cnfg_system_hndlr;
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
     case 14: return cdp_pg_cnfg_cdu_sts_hndlr;

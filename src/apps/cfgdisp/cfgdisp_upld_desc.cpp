@@ -10,6 +10,7 @@
 #include "cfgdisp_xml_env.h"
 #include "dom_xml.h"
 #include "fil_pvg.h"
+#include "iop_rgn_file.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -17,13 +18,8 @@ namespace {
 enum : uint32_t {
   DESC_FLAGS = DOM_F_TRIM | DOM_F_KEEP_UNKNOWN,
   DESC_CHUNK = 256,
-  GRP_MAGIC_A = 1830,
-  GRP_MAGIC_B = 104,
   GRP_NAME_AT = 112,
-  GRP_RGN_CNT_AT = 128,
-  RGN_SIZE_AT = 60,
   OPEN_READ = 4,     // the file calls' read-only open
-  NONE = 0xFFFFFFFFu,
 };
 constexpr int32_t IGNORED = -2;   // past the table's room: elements of this item are ignored
 const char CARD[] = "/mnt/card0/";
@@ -171,56 +167,14 @@ int32_t visit(void* user, dom_node* n) {
 
 // ---- region files ----
 
-struct rgn_file {
-  int32_t h = -1;
-  explicit rgn_file(const char* file) {
-    char path[CNFG_UPLD_PATH];
-    if (file_name_ok(file) && snprintf(path, sizeof path, "%s%s", CARD, file) < static_cast<int>(sizeof path))
-      h = FIL_vfs_open(path, OPEN_READ, 0);
-  }
-  ~rgn_file() {
-    if (h >= 0) FIL_vfs_close(h);
-  }
-  bool read_at(uint64_t at, void* buf, uint32_t n) const {
-    const int64_t ofst = static_cast<int64_t>(at);
-    return h >= 0 && FIL_vfs_read_ofst(h, buf, n, &ofst) == static_cast<int32_t>(n);
-  }
-};
-
-bool group_ok(const uint8_t* hdr) {
-  return utl_get_le32(hdr) == cnfg_upld_crc32(hdr + 4, CNFG_UPLD_GRP_HDR - 4) && utl_get_le16(hdr + 4) == GRP_MAGIC_A &&
-         utl_get_le16(hdr + 6) == GRP_MAGIC_B;
-}
-
-// The offset of region (group, index)'s data and its header, walking the file's groups; NONE
-// when the file has no such region.
-uint64_t find_region(const rgn_file& f, uint32_t group, uint32_t index, uint8_t* rgn_hdr) {
-  uint64_t at = 0;
-  for (uint32_t g = 0; g <= group && g < 256; ++g) {
-    uint8_t hdr[CNFG_UPLD_GRP_HDR];
-    if (!f.read_at(at, hdr, sizeof hdr)) return NONE;
-    at += CNFG_UPLD_GRP_HDR;
-    const uint32_t cnt = hdr[GRP_RGN_CNT_AT];
-    for (uint32_t r = 0; r < cnt; ++r) {
-      if (!f.read_at(at, rgn_hdr, CNFG_UPLD_RGN_HDR)) return NONE;
-      at += CNFG_UPLD_RGN_HDR;
-      if (g == group && r == index) return at;
-      at += utl_get_le32(rgn_hdr + RGN_SIZE_AT);
-    }
-  }
-  return NONE;
+// The card path of a region file named in a description; false for a name that is refused.
+bool card_path(const char* file, char* path, uint32_t size) {
+  return file_name_ok(file) && snprintf(path, size, "%s%s", CARD, file) < static_cast<int>(size);
 }
 
 }  // namespace
 
-extern "C" uint32_t cnfg_upld_crc32(const uint8_t* p, uint32_t n) {
-  uint32_t r = 0xFFFFFFFFu;
-  for (uint32_t i = 0; i < n; ++i) {
-    r ^= p[i];
-    for (int k = 0; k < 8; ++k) r = (r >> 1) ^ (0xEDB88320u & (0u - (r & 1u)));
-  }
-  return ~r;
-}
+extern "C" uint32_t cnfg_upld_crc32(const uint8_t* p, uint32_t n) { return iop_rgn_crc32(p, n); }
 
 extern "C" void cnfg_upld_desc_close(cnfg_upld_desc* d) {
   if (!d || !d->doc) return;
@@ -254,37 +208,26 @@ extern "C" int32_t cnfg_upld_read_desc(cnfg_upld_desc* d, const char* path) {
 extern "C" int32_t cnfg_upld_read_groups(cnfg_upld_desc* d, const char* file) {
   if (!d) return DOM_EINVAL;
   d->grp_cnt = 0;
-  const rgn_file f(file);
-  if (f.h < 0) return f.h == -1 ? DOM_EINVAL : f.h;
-  uint64_t at = 0;
-  for (uint32_t g = 0; g < 256 && d->grp_cnt < CNFG_UPLD_GROUPS; ++g) {
-    cnfg_upld_grp& slot = d->grp[d->grp_cnt];
-    if (!f.read_at(at, slot.hdr, CNFG_UPLD_GRP_HDR)) break;
-    at += CNFG_UPLD_GRP_HDR;
-    const uint32_t cnt = slot.hdr[GRP_RGN_CNT_AT];
-    for (uint32_t r = 0; r < cnt; ++r) {
-      uint8_t hdr[CNFG_UPLD_RGN_HDR];
-      if (!f.read_at(at, hdr, sizeof hdr)) return static_cast<int32_t>(d->grp_cnt);
-      if (r < CNFG_UPLD_GRP_RGNS) memcpy(slot.rgn[r], hdr, sizeof hdr);
-      at += CNFG_UPLD_RGN_HDR + utl_get_le32(hdr + RGN_SIZE_AT);
-    }
-    if (group_ok(slot.hdr)) ++d->grp_cnt;   // a group whose header check fails is skipped
-  }
-  return static_cast<int32_t>(d->grp_cnt);
+  char path[CNFG_UPLD_PATH];
+  if (!card_path(file, path, sizeof path)) return DOM_EINVAL;
+  static_assert(sizeof(cnfg_upld_grp) == IOP_RGN_GRP_REC);
+  const int32_t n = iop_rgn_file_read_grps(path, d->grp[0].hdr, CNFG_UPLD_GROUPS);
+  if (n > 0) d->grp_cnt = static_cast<uint32_t>(n);
+  return n;
 }
 
 extern "C" bool cnfg_upld_rgn_check(cnfg_upld_desc*, const cnfg_upld_rgn* item) {
-  if (!item) return false;
-  const rgn_file f(item->file);
-  if (f.h < 0) return false;
-  uint8_t hdr[CNFG_UPLD_RGN_HDR];
-  const uint64_t data = find_region(f, item->group, item->index, hdr);
-  if (data == NONE) return false;   // no such region: the check fails
-  const uint64_t end = data + utl_get_le32(hdr + RGN_SIZE_AT);
-  if (end > 0xFFFFFFFFu) return false;
+  char path[CNFG_UPLD_PATH];
+  if (!item || !card_path(item->file, path, sizeof path)) return false;
+  uint32_t data = 0, size = 0;
+  uint8_t hdr[IOP_RGN_HDR];
+  // No such region (the group or index is not in the file): the check fails.
+  if (!iop_rgn_file_get_rgn(path, item->group, item->index, &data, &size, hdr)) return false;
+  const int32_t h = FIL_vfs_open(path, OPEN_READ, 0);
+  if (h < 0) return false;
   uint32_t reg = 0;
-  if (FIL_vfs_crc32(f.h, static_cast<uint32_t>(data - (CNFG_UPLD_RGN_HDR - 4)), static_cast<uint32_t>(end), &reg) != 0)
-    return false;
+  const int32_t r = FIL_vfs_crc32(h, data - (IOP_RGN_HDR - 4), data + size, &reg);
+  FIL_vfs_close(h);
   // The kernel gives the CRC register without its final inversion.
-  return ~reg == utl_get_le32(hdr);
+  return r == 0 && ~reg == utl_get_le32(hdr);
 }

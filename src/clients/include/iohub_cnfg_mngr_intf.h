@@ -92,6 +92,11 @@ bool iohub_cnfg_mngr_call_prod_hndlr(uint32_t product, uint8_t src, uint8_t code
 uint32_t iohub_cnfg_mngr_send_item_val(uint8_t item, uint8_t value);
 // Resource text id of a configuration item's name; an unknown item is a fatal report (0).
 uint16_t iohub_cnfg_mngr_item_txt(uint32_t item);
+// Resource text id of product 0..26's display name; another product is reported (0).
+uint16_t iohub_cnfg_mngr_prod_txt(uint32_t product);
+// Asks the manager to load the configuration file at path for the product: action 1, side 0,
+// item 11, the path as its data.
+void iohub_cnfg_mngr_load_file(uint8_t product, const char* path);
 bool iohub_cnfg_mngr_attach(void);
 // Status byte of item i (0..29); false when the region is not mapped or i is above 29.
 bool iohub_cnfg_mngr_get_item_sts(uint32_t i, uint8_t* out);

@@ -62,6 +62,10 @@ void iop_upld_mngr_upload(const char* path, uint32_t start, uint32_t len, uint32
 // The aviation database's upload block (section 76) from the database file to the target, or the
 // cancel message when the database has no such block.
 void iop_upld_mngr_upload_adb(uint32_t code);
+// Region index of group in the region file at path to the product's unit: the region's data
+// offset and size in the file, then the upload request with the region's 16-bit parameter.
+// False, and nothing sent, when the file has no such region.
+bool iop_upld_mngr_start_rgn(const char* path, uint32_t group, uint32_t index, uint32_t product, uint16_t param);
 void iop_upld_mngr_send_8007(void);
 bool iop_upld_mngr_is_attached(void);
 void iop_upld_mngr_reset_mapping(void);

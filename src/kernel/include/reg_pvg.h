@@ -39,6 +39,10 @@ int32_t REG_pvg_merge(uint32_t store, const char* path);
 int32_t REG_init_reg(uint32_t store);
 // The tag's size (and its name when name is given); ERR_INVAL bad tag; ERR_FAULT name not writable.
 int32_t reg_get_tag_info(uint32_t tag, char* name);
+// Every valid tag of a store as an XML document into an entry of the password-protected backup
+// archive (created when missing): 0, or the backup's error (-15 bad store, -12 a bad text, -7
+// busy, -4 no password set, a zip error).
+int32_t reg_bkup_to_xml_arch(uint32_t store, const char* arch_path, const char* entry_name);
 // Entries copied; ERR_INVAL bad range; ERR_DONT_EXISTS not ready or no entry; ERR_FAULT out not writable.
 int32_t reg_get_tag_hdr(reg_xfil_tag_info* out, uint32_t first, uint32_t last);
 // Entries copied (up to max) of the caller's class's table; ERR_FAULT out not writable.

@@ -52,6 +52,11 @@ int32_t fil_zip_file(const char* arch, uint32_t flags, const char* src, const ch
 int32_t fil_zip_extract_file(const char* arch, const char* entry, const char* dir, const char* new_name,
                              const char* password);
 int32_t fil_zip_extract_all(const char* arch, const char* dir, const char* password);
+// As fil_zip_extract_all with the bytes inflated counted against *budget (lowered by each byte
+// written): an entry that would pass it is removed and ends the extraction with ERR_FBIG (-13);
+// an entry whose name could leave dir (absolute, a drive, a ".." step) is skipped and the
+// others extracted, giving ERR_NAMETOOLONG (-21) at the end.
+int32_t fil_zip_extract_all_lim(const char* arch, const char* dir, const char* password, uint32_t* budget);
 bool fil_zip_has_entry(const char* arch, const char* entry, const char* password);
 // The sum of the uncompressed sizes, or a negative error.
 int64_t fil_zip_get_total_size(const char* arch, const char* password);

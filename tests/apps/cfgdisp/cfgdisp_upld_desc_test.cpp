@@ -3,10 +3,12 @@
 // zlib.crc32 whose group and region checks pass, a flipped byte failing the region's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cfgdisp.h"
 #include "cfgdisp_upld.h"
@@ -151,6 +153,194 @@ TEST_F(CfgUpldDesc, RegionFilesWrittenWithZlibPassTheirChecksAndAFlippedBytFails
   EXPECT_FALSE(cnfg_upld_rgn_check(d, &item));
   // The CRC-32 is zlib's.
   EXPECT_EQ(cnfg_upld_crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+}
+
+// ---- the upload run, with the managers, clock and progress page as the test's own ----
+
+struct fake_world {
+  uint32_t now = 0;
+  uint8_t cnfg = 0, upld = 0;
+  std::vector<std::string> calls;
+  uint32_t finished = 0;
+  bool check_ok = true;
+};
+
+cnfg_upld_ops ops_of(fake_world* w) {
+  cnfg_upld_ops o{};
+  o.user = w;
+  o.now_ms = [](void* u) { return static_cast<fake_world*>(u)->now; };
+  o.load_file = [](void* u, uint8_t prod, const char* path) {
+    static_cast<fake_world*>(u)->calls.push_back("cfg " + std::to_string(prod) + " " + path);
+  };
+  o.start_rgn = [](void* u, const char* path, uint32_t g, uint32_t i, uint32_t prod, uint16_t param) {
+    static_cast<fake_world*>(u)->calls.push_back("rgn " + std::string(path) + " " + std::to_string(g) + "/" +
+                                                 std::to_string(i) + " p" + std::to_string(prod) + " " +
+                                                 std::to_string(param));
+    return true;
+  };
+  o.rgn_check = [](void* u, const cnfg_upld_rgn* item) {
+    return static_cast<fake_world*>(u)->check_ok && cnfg_upld_rgn_check(nullptr, item);
+  };
+  o.unit_version = [](void*, uint32_t, char* out) {
+    memcpy(out, "1.01\0\0\0\0", 8);
+    return true;
+  };
+  o.prod_name = [](void*, uint8_t prod, bool) { return prod == 4 ? "PFD 1" : "MFD 1"; };
+  o.progress = [](void* u, uint8_t kind, const char* text) {
+    static_cast<fake_world*>(u)->calls.push_back("prg " + std::to_string(kind) + " " + text);
+  };
+  o.finished = [](void* u) { ++static_cast<fake_world*>(u)->finished; };
+  return o;
+}
+
+class CfgUpldRun : public CfgUpldDesc {
+ protected:
+  cnfg_upld_run* r = nullptr;
+  fake_world w;
+  cnfg_upld_ops ops{};
+  void SetUp() override {
+    CfgUpldDesc::SetUp();
+    r = new cnfg_upld_run{};
+    ops = ops_of(&w);
+    strcpy(d->base, "/mnt/card0");
+  }
+  void TearDown() override {
+    delete r;
+    CfgUpldDesc::TearDown();
+  }
+  // Ticks of 100 ms until the run is idle again (bounded).
+  void tick(uint32_t n = 1) {
+    for (uint32_t i = 0; i < n; ++i) {
+      cnfg_upld_run_tick(r, d, &ops, true, w.cnfg, w.upld);
+      w.now += 100;
+    }
+  }
+  bool called(const std::string& c) const { return std::find(w.calls.begin(), w.calls.end(), c) != w.calls.end(); }
+};
+
+TEST_F(CfgUpldRun, ItemsGoInOrderRegionsAfterTheirDelayAndTheNextAfterFifteenSeconds) {
+  ASSERT_NO_FATAL_FAILURE(make_rgn_file());
+  put("/mnt/card0/up.xml",
+      "<upload><name>Set</name><entry><name>PFD 1</name>"
+      "<region><file>sw.rgn</file><group>1</group><index>0</index><order>0</order><product>4</product>"
+      "<version>1.02</version></region>"
+      "<config><file>cfg/pfd.ini</file><order>1</order><product>4</product></config>"
+      "<config><file>cfg/twin.ini</file><order>1</order><product>4</product></config>"   // same order
+      "</entry></upload>");
+  ASSERT_EQ(cnfg_upld_read_desc(d, "/mnt/card0/up.xml"), 0);
+  tick();   // idle: the unit's versions (1.01 differs from 1.02: the software stays selected)
+  EXPECT_STREQ(d->entry[0].rgn[0].unit_version, "1.01");
+  ASSERT_EQ(d->entry[0].sw_sel, 1);
+  cnfg_upld_run_start(r, d);
+  tick();   // selects the region
+  EXPECT_EQ(r->state, uint32_t(CNFG_RUN_START));
+  EXPECT_STREQ(r->summary[0], "Upload of PFD 1 PFD SW region.....");
+  // The region's header gives a delay of 2 s and the parameter 7: nothing is sent before.
+  const uint32_t checked = w.now;
+  tick();
+  while (w.now - checked <= 2000) {
+    EXPECT_EQ(r->state, uint32_t(CNFG_RUN_START));
+    tick();
+  }
+  tick();
+  const std::string rgn = "rgn /mnt/card0/sw.rgn 1/0 p4 7";
+  ASSERT_TRUE(called(rgn));
+  EXPECT_EQ(r->state, uint32_t(CNFG_RUN_AWAIT));
+  tick(3);   // the manager works
+  w.upld = 6;
+  tick();
+  w.upld = 0;
+  EXPECT_STREQ(r->summary[0], "Upload of PFD 1 PFD SW region.....COMPLETED");
+  EXPECT_EQ(d->entry[0].sw_sel, 0) << "the entry's last region";
+  const uint32_t done = w.now - 100;
+  while (r->state == CNFG_RUN_PAUSE && w.now < done + 20000) tick();
+  EXPECT_GT(w.now - done, 15000u);
+  EXPECT_LE(w.now - done, 15300u);
+  tick(3);
+  ASSERT_TRUE(called("cfg 4 /mnt/card0/cfg/pfd.ini"));
+  w.cnfg = 7;
+  tick();
+  w.cnfg = 0;
+  for (uint32_t i = 0; i < 10 && r->state != CNFG_RUN_IDLE; ++i) tick();
+  EXPECT_EQ(r->state, uint32_t(CNFG_RUN_IDLE));
+  EXPECT_FALSE(called("cfg 4 /mnt/card0/cfg/twin.ini")) << "two items of one order: the first only";
+  EXPECT_STREQ(r->summary[1], "Upload of PFD 1 configuration.....COMPLETED");
+  EXPECT_EQ(w.finished, 1u);
+  EXPECT_TRUE(called("prg 1 Upload Complete"));
+  EXPECT_EQ(d->entry[0].rgn[0].result, 1);
+  EXPECT_EQ(d->entry[0].cfg[0].result, 1);
+  EXPECT_EQ(d->entry[0].cfg[1].result, 0);
+}
+
+TEST_F(CfgUpldRun, AFailedCheckAFailureOrACancelEndsTheRunWithItsWord) {
+  ASSERT_NO_FATAL_FAILURE(make_rgn_file());
+  put("/mnt/card0/up.xml",
+      "<upload><entry><name>A</name><region><file>sw.rgn</file><group>1</group><index>5</index>"   // no such region
+      "<product>4</product></region><config><file>c.ini</file><order>1</order><product>3</product></config>"
+      "</entry></upload>");
+  ASSERT_EQ(cnfg_upld_read_desc(d, "/mnt/card0/up.xml"), 0);
+  const struct {
+    const char* what;
+    const char* line;
+  } cases[] = {{"crc", "Upload of PFD 1 PFD SW region.....CRC FAILED"},
+               {"fail", "Upload of MFD 1 configuration.....FAILED"},
+               {"cancel", "Upload of MFD 1 configuration.....CANCELED"}};
+  for (const auto& c : cases) {
+    cnfg_upld_run_clear_smry(r);
+    w = fake_world{};
+    ops = ops_of(&w);
+    d->entry[0].sw_sel = c.what == std::string("crc");
+    d->entry[0].cfg_sel = 1;
+    cnfg_upld_run_start(r, d);
+    for (uint32_t i = 0; i < 10 && r->state != CNFG_RUN_AWAIT && r->state != CNFG_RUN_IDLE; ++i) tick();
+    if (c.what != std::string("crc")) {
+      ASSERT_EQ(r->state, uint32_t(CNFG_RUN_AWAIT)) << c.what;
+      w.cnfg = c.what == std::string("fail") ? 8 : 9;
+      tick(2);
+    }
+    EXPECT_EQ(r->state, uint32_t(CNFG_RUN_IDLE)) << c.what;
+    EXPECT_STREQ(r->summary[0], c.line);
+    EXPECT_EQ(w.finished, c.what == std::string("cancel") ? 1u : 0u) << c.what;
+  }
+  // A manager's cancel state while no run is under way starts nothing and writes nothing.
+  cnfg_upld_run_clear_smry(r);
+  w.finished = 0;
+  w.upld = 5;
+  tick(3);
+  EXPECT_EQ(r->state, uint32_t(CNFG_RUN_IDLE));
+  EXPECT_STREQ(r->summary[0], "");
+  EXPECT_EQ(w.finished, 0u);
+  w.upld = 0;
+  // A cancel before any line: "Upload.....CANCELED".
+  cnfg_upld_run_clear_smry(r);
+  cnfg_upld_run_start(r, d);
+  w.upld = 5;
+  tick(2);
+  EXPECT_STREQ(r->summary[0], "Upload.....CANCELED");
+  EXPECT_TRUE(called("prg 1 Upload Canceled"));
+}
+
+TEST_F(CfgUpldRun, TheEightySecondLineAndLaterOverwriteTheLast) {
+  // 90 configuration items in 23 entries, each completing at once.
+  std::string doc = "<upload>";
+  for (int e = 0; e < 23; ++e) {
+    doc += "<entry><name>E" + std::to_string(e) + "</name>";
+    for (int i = 0; i < 4; ++i) doc += "<config><file>c" + std::to_string(e * 4 + i) + ".ini</file><order>" +
+                                       std::to_string(i) + "</order><product>3</product></config>";
+    doc += "</entry>";
+  }
+  put("/mnt/card0/many.xml", doc + "</upload>");
+  ASSERT_EQ(cnfg_upld_read_desc(d, "/mnt/card0/many.xml"), 0);
+  cnfg_upld_run_start(r, d);
+  w.cnfg = 7;
+  for (uint32_t i = 0; i < 2000 && !(r->state == CNFG_RUN_IDLE && r->prev != CNFG_RUN_IDLE); ++i) tick();
+  EXPECT_EQ(w.finished, 1u);
+  EXPECT_EQ(r->line, 81u);
+  EXPECT_EQ(r->smry_cnt, 81u);
+  EXPECT_STREQ(r->summary[80], "Upload of MFD 1 configuration.....COMPLETED");
+  // Line 81 was written by items 82 to 92 in turn: the last one's line, then the end.
+  EXPECT_STREQ(r->summary[81], "Upload of MFD 1 configuration.....COMPLETED");
+  for (int32_t e = 0; e < d->entry_cnt; ++e) EXPECT_EQ(d->entry[e].cfg_sel, 0) << e;
 }
 
 }  // namespace

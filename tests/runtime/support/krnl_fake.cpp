@@ -815,6 +815,8 @@ int32_t reg_get_tag_info(uint32_t tag, char*) {
   auto it = st().reg.find(tag);
   return it == st().reg.end() ? ERR_INVAL : static_cast<int32_t>(it->second.size());
 }
+// No backup archive is written on the double.
+int32_t reg_bkup_to_xml_arch(uint32_t, const char*, const char*) { return ERR_IO; }
 int32_t reg_get_xfil_tag_data(reg_xfil_tag_info* out, uint32_t max) {
   state& s = st();
   if (!s.reg_xfil_on) return ERR_INVAL;

@@ -136,7 +136,7 @@ TEST_F(DomCss, AClosingBraceWithoutABlockIsPrintedWithItsChunk) {
 // comments aside); webcolors gives the same red, green and blue for the sixteen names.
 TEST_F(DomCss, SheetsAsTinycss2ReadsThemAndColoursAsWebcolorsNamesThem) {
   std::string probe;
-  if (!have_tool("python3") || host_cmd("python3 -c 'import tinycss2, webcolors'", &probe) != 0)
+  if (!have_tool("/usr/bin/python3") || host_cmd("/usr/bin/python3 -c 'import tinycss2, webcolors'", &probe) != 0)
     GTEST_SKIP() << "python3-tinycss2 and python3-webcolors are needed";
   const std::vector<std::string> sheets = {
       "p{color:red}",
@@ -186,7 +186,7 @@ TEST_F(DomCss, SheetsAsTinycss2ReadsThemAndColoursAsWebcolorsNamesThem) {
         "    elif d.lower_name == 'width': v = str(int(''.join(ch for ch in v if ch.isdigit()) or 0))\n"
         "    print(sel + ' ' + d.lower_name + '=' + v)\n";
     std::string theirs;
-    ASSERT_EQ(host_cmd("python3 -c " + sh_quote(py) + " " + sh_quote(css), &theirs), 0) << theirs;
+    ASSERT_EQ(host_cmd("/usr/bin/python3 -c " + sh_quote(py) + " " + sh_quote(css), &theirs), 0) << theirs;
     EXPECT_EQ(ours, theirs) << sheets[i];
   }
   // The sixteen names.
@@ -200,7 +200,7 @@ TEST_F(DomCss, SheetsAsTinycss2ReadsThemAndColoursAsWebcolorsNamesThem) {
     list += std::string(" ") + n;
   }
   std::string theirs;
-  ASSERT_EQ(host_cmd("python3 -c " +
+  ASSERT_EQ(host_cmd("/usr/bin/python3 -c " +
                          sh_quote("import sys, webcolors\nfor n in sys.argv[1:]: print(','.join(str(x) for x in webcolors.name_to_rgb(n)))") +
                          list,
                      &theirs),

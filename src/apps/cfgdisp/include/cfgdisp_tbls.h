@@ -1,0 +1,56 @@
+// The port format, label, analog and contents tables of the configuration pages: each look-up
+// answers a text id of the resource library.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+  IOHUB_CNFG_CONTENTS_ROWS = 27,
+  IOHUB_CNFG_DESC_MAX = 100,    // characters of a configuration file's description
+  IOHUB_CNFG_INI_VAL = 240,
+};
+
+extern "C" {
+// Row index and text id of a format code in port format tables 1..8; a code the table does not
+// hold gives its last row ("UNKNOWN") and a report of severity 0.
+uint32_t iop_frmt_idx_1(uint8_t code);
+uint32_t iop_frmt_idx_2(uint8_t code);
+uint32_t iop_frmt_idx_3(uint8_t code);
+uint32_t iop_frmt_idx_4(uint8_t code);
+uint32_t iop_frmt_idx_5(uint8_t code);
+uint32_t iop_frmt_idx_6(uint8_t code);
+uint32_t iop_frmt_idx_7(uint8_t code);
+uint32_t iop_frmt_idx_8(uint8_t code);
+uint16_t iop_frmt_txt_1(uint8_t code);
+uint16_t iop_frmt_txt_2(uint8_t code);
+uint16_t iop_frmt_txt_3(uint8_t code);
+uint16_t iop_frmt_txt_4(uint8_t code);
+uint16_t iop_frmt_txt_5(uint8_t code);
+uint16_t iop_frmt_txt_6(uint8_t code);
+uint16_t iop_frmt_txt_7(uint8_t code);
+uint16_t iop_frmt_txt_8(uint8_t code);
+// The rows of table n (0 for another n) and one row's code and text id (false past the table).
+uint32_t iop_frmt_tbl_rows(uint32_t n);
+bool iop_frmt_tbl_row(uint32_t n, uint32_t row, uint8_t* code, uint16_t* txt);
+// Channel labels by key; a key past the table gives its last label.
+uint16_t iohub_cnfg_lbl_chnl2(uint32_t key);
+uint16_t iohub_cnfg_lbl_pxo_in(uint32_t key);
+uint16_t iohub_cnfg_lbl_pxo_out(uint32_t key);
+uint16_t iohub_cnfg_lbl_chnl5(uint32_t key);
+uint16_t iohub_cnfg_lbl_qun_in(uint32_t key);
+uint16_t iohub_cnfg_lbl_chnl16(uint32_t key);
+// Analog input functions, ADF selections and output functions by code; "UNKNOWN" with a report
+// past the table. Whether input function func allows kind (0..4); an unknown function is reported.
+uint16_t iop_anlg_txt_in(uint32_t code);
+uint16_t iop_anlg_txt_adf(uint32_t code);
+uint16_t iop_anlg_txt_out(uint32_t code);
+uint8_t iop_anlg_kind_ok(uint32_t func, uint32_t kind);
+// The products of the "CONTENTS" section of the configuration file at path: for each row of the
+// contents table in order, its code when its key's value is the number 1. The count.
+uint32_t iohub_cnfg_ini_contents(const char* path, uint8_t* out);
+// The "description" value of the "CONTENTS" section (at most 100 characters); false when absent.
+bool iohub_cnfg_ini_desc(const char* path, char* out, uint32_t size);
+// Key and product of row n of the contents table; null past it.
+const char* iohub_cnfg_contents_key(uint32_t row, uint8_t* code);
+// The text value of key in section (a group and an item joined by a point) of an .ini file.
+bool iop_ini_parser_get(const char* path, const char* sect, const char* key, char* val, uint32_t size);
+}

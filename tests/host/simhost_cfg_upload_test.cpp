@@ -1,0 +1,170 @@
+// The running trainer's SYSTEM UPLOAD page: on the demo unit and the offscreen host, with a FAT
+// data card made by mkfs.fat and mcopy holding "/cfg/demo.ini" in slot 1, the configuration
+// application started by the power key with the rightmost softkey held, four inner-knob turns
+// from SYSTEM STATUS open SYSTEM UPLOAD, whose source field shows "Configuration Files" (the
+// card's "cfg" folder holds configuration files only); once that source is chosen the file field
+// shows the file's description. Reference pictures of the page's top.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "gdi_pvg.h"
+#include "host_files.h"
+#include "host_power_key.h"
+#include "host_test_env.h"
+#include "ref_picture.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::dir;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::set_setting;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
+constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
+constexpr int START_MS = 60000, POLL_MS = 20, PAGE_READY_MS = 1400;
+// The page's title and its source and file rows.
+constexpr int TOP_X = 0, TOP_Y = 0, TOP_W = 680, TOP_H = 115;   // left of the in-air banner
+
+bool take_capture(std::vector<uint8_t>* c) {
+  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
+  c->assign(BMP_SIZE, 0);
+  return gdi_pvg_read_screen_capture(c->data(), BMP_SIZE, 0) == 0;
+}
+
+const uint8_t* cap_px(const std::vector<uint8_t>& c, int x, int y) {
+  return c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
+}
+
+std::vector<uint8_t> rgba_of(const std::vector<uint8_t>& c, int x0, int y0, int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = cap_px(c, x0 + x, y0 + y);
+      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+      o[0] = p[2];
+      o[1] = p[1];
+      o[2] = p[0];
+      o[3] = 255;
+    }
+  return rgba;
+}
+
+// Lit pixels in a band of rows (the text of a row of the page).
+int lit_in(const std::vector<uint8_t>& c, int y0, int y1, int x0, int x1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = cap_px(c, x, y);
+      n += (p[0] | p[1] | p[2]) != 0;
+    }
+  return n;
+}
+
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+void inner_turn(CSimulatorWnd& w, int n) {
+  for (int i = 0; i < n; ++i) {
+    QTest::keyPress(&w, Qt::Key_Right);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, Qt::Key_Right);
+    QTest::qWait(PAGE_READY_MS);
+  }
+}
+
+}  // namespace
+
+TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  if (!have_tool("mkfs.fat") || !have_tool("mcopy")) GTEST_SKIP() << "dosfstools and mtools are needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  std::error_code ec;
+  fs::remove_all(fs::path(dir()) / "nonvol", ec);
+  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const std::string img = (fs::path(dir()) / "upload_card.img").string();
+  const std::string ini = (fs::path(dir()) / "demo.ini").string();
+  fs::remove(img, ec);
+  std::ofstream(ini, std::ios::binary) << "[CONTENTS]\r\ndescription=Demo airframe set\r\naudio=1\r\n";
+  std::string out;
+  ASSERT_EQ(host_cmd("mkfs.fat -C -F 16 -n UPLOAD " + sh_quote(img) + " 20480", &out), 0) << out;
+  ASSERT_EQ(host_cmd("mmd -i " + sh_quote(img) + " ::/cfg", &out), 0) << out;
+  ASSERT_EQ(host_cmd("mcopy -i " + sh_quote(img) + " " + sh_quote(ini) + " ::/cfg/demo.ini", &out), 0) << out;
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+  set_setting("TestMode", 0);
+  QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
+      .setValue("Simulator Settings/Default/DatacardPathName", QString::fromStdString(img));
+  set_setting("DatacardIn", 1);
+  set_setting("DatacardIn2", 0);
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  QTest::keyPress(&w, Qt::Key_F12);
+  ASSERT_TRUE(power_up(w));
+  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
+  QTest::keyRelease(&w, Qt::Key_F12);
+  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  QTest::qWait(3 * PAGE_READY_MS);
+  inner_turn(w, 4);
+  // The source row (y 45..75 right of x 250) holds text once the page has drawn.
+  std::vector<uint8_t> cap;
+  ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && lit_in(cap, 45, 75, 250, 750) > 50; }, 10000))
+      << "no source on SYSTEM UPLOAD";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&cap));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_source", TOP_W, TOP_H,
+                           rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
+  // The cursor on the source field (the knob's push), its list opened by the inner knob and the
+  // first source chosen with ENT: the file field shows the configuration file's description.
+  const auto press = [&](Qt::Key k) {
+    QTest::keyPress(&w, k);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, k);
+    QTest::qWait(PAGE_READY_MS);
+  };
+  const std::vector<uint8_t> before = rgba_of(cap, 250, 80, 430, 30);
+  press(Qt::Key_Space);
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && rgba_of(cap, 250, 80, 430, 30) != before; }, 10000))
+      << "the file field did not change";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&cap));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_file", TOP_W, TOP_H,
+                           rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+}
