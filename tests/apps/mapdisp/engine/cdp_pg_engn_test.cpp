@@ -17,6 +17,7 @@
 #include "iop_arfrm_cnfg.h"
 #include "mapdisp.h"
 #include "cdp_pg_engn_col_page.h"
+#include "cdp_pg_engn_da40_page.h"
 #include "cdp_pg_engn_sr2x_page.h"
 
 namespace {
@@ -115,10 +116,12 @@ TEST_F(EnginePage, TheTableNamesSixteenAirframesAndEveryOtherSlotHoldsTheDefault
   for (uint32_t i = 0; i < CDP_ENGN_ARFRM_ROWS; ++i) {
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].arfrm, ids[i]) << i;
     EXPECT_NE(cdp_engn_arfrm_tbl[i].handler, nullptr) << i;
-    // Rows 12 to 15 are the Cirrus family's, 6 and 7 the Columbia family's; the other families'
-    // airframes keep the default page.
-    const cdp_page_hndlr want = i >= 12 ? cdp_pg_engn_afrm3_hndlr : i == 6 || i == 7 ? cdp_pg_engn_afrm23_hndlr
-                                                                               : cdp_pg_engn_invld_hndlr;
+    // Rows 12 to 15 are the Cirrus family's, 6 and 7 the Columbia family's, 0 and 1 the Diamond
+    // family's; the other families' airframes keep the default page.
+    const cdp_page_hndlr want = i >= 12                ? cdp_pg_engn_afrm3_hndlr
+                                : i == 6 || i == 7     ? cdp_pg_engn_afrm23_hndlr
+                                : i <= 1               ? cdp_pg_engn_afrm1_hndlr
+                                                       : cdp_pg_engn_invld_hndlr;
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].handler, want) << i;
   }
   for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = nullptr;
