@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "iop_sensor_select.h"
 #include "iop_zok_intf.h"
 #include "mapdisp.h"
+#include "usr_prof.h"
 
 namespace engn_test {
 
