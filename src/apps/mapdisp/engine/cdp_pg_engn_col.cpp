@@ -254,19 +254,7 @@ void text_at(float x, float y, const char* t, float fx) {
   gdi_draw_text_pxl(&plc, t);
 }
 
-bool zoomed(const cdp_col_data* d) { return d->lean_on && d->zoom_avg[0] == ZOOM_A; }
-
-void push_zoom(cdp_ctx* ctx, const cdp_col_data* d) {
-  gdi_usr_matrix_mode(GDI_PROJECTION);
-  gdi_usr_push_matrix();
-  gdi_usr_load_identity();
-  gdi_usr_ortho(d->zoom_top, 1.0f, d->zoom_left, 0.0f, d->zoom_right, d->zoom_bottom);
-  gdi_usr_matrix_mode(GDI_MODELVIEW);
-  gdi_usr_push_matrix();
-  gdi_usr_load_identity();
-  const cdp_page_inst* p = ctx->cur;
-  gdi_usr_viewport(p->x, p->y, p->w, p->h);
-}
+bool zoomed(const cdp_col_data* d) { return d->lean_on && d->zoom.avg[0] == ZOOM_A; }
 
 void trim_frame() {
   static const struct {
@@ -290,8 +278,8 @@ void draw_lists_full(cdp_ctx* ctx, cdp_col_data* d) {
 
 void draw_full(cdp_ctx* ctx, cdp_col_data* d) {
   fill(ctx, BLACK);
-  cdp_pg_engn_col_upd_zoom(d, CDP_ENGN_FULL_W, CDP_ENGN_FULL_H);
-  push_zoom(ctx, d);
+  cdp_pg_engn_zoom_updt(&d->zoom, CDP_ENGN_FULL_W, CDP_ENGN_FULL_H);
+  cdp_pg_engn_zoom_push(&d->zoom, ctx->cur);
   gdi_draw_titled_frame("TEMPERATURE", 5, 380, 600, 290);
   gdi_draw_titled_frame("ELECTRICAL", 620, 380, 300, 175);
   trim_frame();
@@ -337,7 +325,7 @@ void draw(cdp_ctx* ctx, cdp_col_data* d) {
 
 void flash(cdp_ctx* ctx, cdp_col_data* d) {
   if (d->full_page) {
-    push_zoom(ctx, d);
+    cdp_pg_engn_zoom_push(&d->zoom, ctx->cur);
     draw_lists_full(ctx, d);
     cdp_engn_list_run(ctx, &d->temp, d->flags, CDP_COL_FLAGS);
     cdp_pg_engn_zoom_pop();
@@ -403,7 +391,7 @@ void open(cdp_ctx* ctx) {
   } else {
     cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CDP_COL_STRIP_W, CDP_ENGN_FULL_H, CDP_WND_CMP);
   }
-  d->zoom_left = 0, d->zoom_right = w, d->zoom_bottom = 0, d->zoom_top = CDP_ENGN_FULL_H;
+  cdp_pg_engn_zoom_init(&d->zoom, w, CDP_ENGN_FULL_H);
   const int32_t e = fuel_calc_endurance();
   for (uint32_t& h : d->endur_hist) h = e >= 0 ? static_cast<uint32_t>(e) : 0;
   d->endurance = e >= 0 ? e : INT_MAX;
@@ -431,11 +419,11 @@ void assist(cdp_col_data* d) {
       cdp_gauge_copy_text(t.text, sizeof t.text, n);
       t.size = 9;
     }
-    d->zoom_target[0] = d->zoom_target[1] = d->zoom_target[2] = 0;
+    d->zoom.target[0] = d->zoom.target[1] = d->zoom.target[2] = 0;
     return;
   }
   d->lean_on = 1;
-  d->zoom_target[0] = ZOOM_A, d->zoom_target[1] = ZOOM_B, d->zoom_target[2] = ZOOM_C;
+  d->zoom.target[0] = ZOOM_A, d->zoom.target[1] = ZOOM_B, d->zoom.target[2] = ZOOM_C;
   d->tit.sides[0].marker = &d->tit_peak[0];
   d->tit.sides[1].marker = &d->tit_peak[1];
   d->flags[CDP_COL_F_PEAK] = 3;
@@ -458,21 +446,6 @@ void skey(cdp_ctx* ctx, cdp_col_data* d) {
 }
 
 }  // namespace
-
-extern "C" void cdp_pg_engn_col_upd_zoom(cdp_col_data* d, float width, float height) {
-  if (!d) return;
-  for (uint32_t k = 0; k < 3; ++k) {
-    float* h = d->zoom_hist[k];
-    memmove(h, h + 1, (CDP_COL_ZOOM_N - 1) * sizeof *h);
-    h[CDP_COL_ZOOM_N - 1] = d->zoom_target[k];
-    d->zoom_avg[k] = cdp_pg_engn_avg_flt(h, CDP_COL_ZOOM_N);
-  }
-  const float a = d->zoom_avg[0], b = d->zoom_avg[1], c = d->zoom_avg[2];
-  d->zoom_left = b + 1.5f * a;
-  d->zoom_right = b + width - 1.5f * a;
-  d->zoom_bottom = a + c;
-  d->zoom_top = c + height - a;
-}
 
 extern "C" cdp_col_data* cdp_pg_engn_col_data(const cdp_page_inst* page) { return data_of(page); }
 

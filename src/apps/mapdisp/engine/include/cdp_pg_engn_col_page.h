@@ -15,7 +15,6 @@ enum : uint8_t { CDP_COL_400 = 23, CDP_COL_350 = 24 };
 enum : uint32_t {
   CDP_COL_ITEMS = 38,
   CDP_COL_ENDUR_N = 20,
-  CDP_COL_ZOOM_N = 10,
   CDP_COL_ROW_DCLTR = 50,
   CDP_COL_ROW_ASSIST = 51,
   CDP_COL_ROW_DEC = 52,
@@ -72,8 +71,7 @@ struct cdp_col_data {
   uint32_t ob_window;
   float ob_limit;
   // The zoom of lean assist onto the temperature panel.
-  float zoom_target[3], zoom_hist[3][CDP_COL_ZOOM_N], zoom_avg[3];
-  float zoom_left, zoom_right, zoom_bottom, zoom_top;
+  cdp_engn_zoom zoom;
   // The fuel selector: the strip indicator's value and the full page's tank lamps.
   float sel_value;
   cdp_col_lamp lamps[2];
@@ -101,8 +99,6 @@ extern "C" {
 void cdp_pg_engn_afrm23_hndlr(cdp_ctx* ctx);
 // Loads the step table and lays out every gauge and list for the page data's airframe.
 void cdp_pg_engn_col_lay(cdp_col_data* d);
-// The zoom update of a full-page draw: the histories take the targets, the extents follow.
-void cdp_pg_engn_col_upd_zoom(cdp_col_data* d, float width, float height);
 // The page data of a page instance of this family (null when it has none).
 cdp_col_data* cdp_pg_engn_col_data(const cdp_page_inst* page);
 }
