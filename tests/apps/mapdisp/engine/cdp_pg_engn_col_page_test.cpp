@@ -211,7 +211,9 @@ TEST_F(ColPage, ATitFallingTwentyDegreesFromItsPeakShowsMinus20AndLeanOnceTheFlo
     if (s.leaner) d()->fflow_at_tit_peak[0] = d()->fflow_at_tit_peak[1] = 1e-3f;
     draw();
     const float ff = d()->items[CDP_COL_I_FF].raw;
-    if (s.leaner) ASSERT_LT(ff, 1e-3f);
+    if (s.leaner) {
+      ASSERT_LT(ff, 1e-3f);
+    }
     EXPECT_NEAR(d()->items[CDP_COL_I_PEAK1].raw, s.peak, 1e-3);
     EXPECT_NEAR(d()->items[CDP_COL_I_PEAK1 + 1].raw, s.peak, 1e-3);
     EXPECT_TRUE(drew(s.text));

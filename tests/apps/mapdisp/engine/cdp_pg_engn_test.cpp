@@ -18,6 +18,7 @@
 #include "mapdisp.h"
 #include "cdp_pg_engn_col_page.h"
 #include "cdp_pg_engn_da40_page.h"
+#include "cdp_pg_engn_exp_page.h"
 #include "cdp_pg_engn_sr2x_page.h"
 
 namespace {
@@ -117,10 +118,11 @@ TEST_F(EnginePage, TheTableNamesSixteenAirframesAndEveryOtherSlotHoldsTheDefault
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].arfrm, ids[i]) << i;
     EXPECT_NE(cdp_engn_arfrm_tbl[i].handler, nullptr) << i;
     // Rows 12 to 15 are the Cirrus family's, 6 and 7 the Columbia family's, 0 and 1 the Diamond
-    // family's; the other families' airframes keep the default page.
+    // family's, 8 the experimental airframe's; the other families' airframes keep the default page.
     const cdp_page_hndlr want = i >= 12                ? cdp_pg_engn_afrm3_hndlr
                                 : i == 6 || i == 7     ? cdp_pg_engn_afrm23_hndlr
                                 : i <= 1               ? cdp_pg_engn_afrm1_hndlr
+                                : i == 8               ? cdp_pg_engn_afrm27_hndlr
                                                        : cdp_pg_engn_invld_hndlr;
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].handler, want) << i;
   }
