@@ -18,6 +18,7 @@
 #include "cdp_mem.h"
 #include "cdp_pg_engn.h"
 #include "cdp_skey.h"
+#include "fuel_plan.h"
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
 #include "iohub_dscrt_data_tbl.h"
