@@ -20,6 +20,7 @@ void run_entry(cdp_ctx* ctx, const cdp_engn_entry& e) {
     case CDP_ENGN_K_SCALE: cdp_fld_scale_gauge_evnt(ctx, &desc, &pos, e.gauge, m); break;
     case CDP_ENGN_K_MULTI: cdp_fld_cyl_bars_evnt(ctx, &desc, &pos, e.gauge, m); break;
     case CDP_ENGN_K_BAR: cdp_fld_bar_gauge_evnt(ctx, &desc, &pos, e.gauge, m); break;
+    case CDP_ENGN_K_FLAP: cdp_fld_flap_evnt(ctx, &desc, &pos, e.gauge, m); break;
     case CDP_ENGN_K_TBOX: cdp_fld_time_box_evnt(ctx, &desc, &pos, e.gauge, m); break;
     default: break;
   }

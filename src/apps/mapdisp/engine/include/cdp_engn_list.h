@@ -12,6 +12,7 @@ enum : uint32_t { CDP_ENGN_LIST_MAX = 24 };
 enum : uint8_t {
   CDP_ENGN_K_INSET = 0x6E, CDP_ENGN_K_DIAL = 0x68, CDP_ENGN_K_BOX = 0x6B, CDP_ENGN_K_TIME = 0x6C,
   CDP_ENGN_K_LIN = 0x69, CDP_ENGN_K_SCALE = 0x6F, CDP_ENGN_K_MULTI = 0x6A, CDP_ENGN_K_BAR = 0x6D, CDP_ENGN_K_TBOX = 0x70,
+  CDP_ENGN_K_FLAP = 0x0A,
 };
 
 struct cdp_engn_entry {
