@@ -20,6 +20,7 @@
 #include "cdp_pg_engn_da40_page.h"
 #include "cdp_pg_engn_exp_page.h"
 #include "cdp_pg_engn_mny_page.h"
+#include "cdp_pg_engn_pa32_page.h"
 #include "cdp_pg_engn_sr2x_page.h"
 
 namespace {
@@ -119,14 +120,13 @@ TEST_F(EnginePage, TheTableNamesSixteenAirframesAndEveryOtherSlotHoldsTheDefault
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].arfrm, ids[i]) << i;
     EXPECT_NE(cdp_engn_arfrm_tbl[i].handler, nullptr) << i;
     // Rows 12 to 15 are the Cirrus family's, 6 and 7 the Columbia family's, 0 and 1 the Diamond
-    // family's, 8 the experimental airframe's, 9 to 11 the Mooney family's; the other families'
-    // airframes keep the default page.
+    // family's, 8 the experimental airframe's, 9 to 11 the Mooney family's, 2 to 5 the PA-32's.
     const cdp_page_hndlr want = i >= 12                ? cdp_pg_engn_afrm3_hndlr
                                 : i == 6 || i == 7     ? cdp_pg_engn_afrm23_hndlr
                                 : i <= 1               ? cdp_pg_engn_afrm1_hndlr
                                 : i == 8               ? cdp_pg_engn_afrm27_hndlr
                                 : i >= 9 && i <= 11    ? cdp_pg_engn_afrm15_hndlr
-                                                       : cdp_pg_engn_invld_hndlr;
+                                                       : cdp_pg_engn_afrm8_hndlr;
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].handler, want) << i;
   }
   for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = nullptr;
