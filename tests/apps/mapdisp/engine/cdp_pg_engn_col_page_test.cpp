@@ -258,4 +258,14 @@ TEST_F(ColPage, TheExceedanceMonitorAlertsOncePerExcursion) {
   EXPECT_FALSE(cdp_eis_exceed_mon(nullptr, 1));
 }
 
+TEST_F(ColPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, COL400);
+  record_update(*this);
+}
+
+TEST_F(ColPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, COL350);
+  record_update(*this);
+}
+
 }  // namespace

@@ -199,4 +199,14 @@ TEST_F(Da40Page, ThePageModeChoosesTheStripsViewAndEndsLeanAssist) {
   usr_set_put_2022(0);
 }
 
+TEST_F(Da40Page, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, DA40);
+  record_update(*this);
+}
+
+TEST_F(Da40Page, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, DA40);
+  record_update(*this);
+}
+
 }  // namespace

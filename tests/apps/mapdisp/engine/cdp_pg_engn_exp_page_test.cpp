@@ -154,4 +154,14 @@ TEST_F(ExpPage, DeltaPeakStaysWithinMinus500AndZeroAndTheZoomArrivesAfterTenDraw
   usr_set_put_2022(0);
 }
 
+TEST_F(ExpPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, EXP);
+  record_update(*this);
+}
+
+TEST_F(ExpPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, EXP);
+  record_update(*this);
+}
+
 }  // namespace

@@ -152,4 +152,14 @@ TEST_F(MnyPage, BatteryOneSelectedTitlesTheElectricalBoxes) {
   }
 }
 
+TEST_F(MnyPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, M20TN);
+  record_update(*this);
+}
+
+TEST_F(MnyPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, M20R);
+  record_update(*this);
+}
+
 }  // namespace

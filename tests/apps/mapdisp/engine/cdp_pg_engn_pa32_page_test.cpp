@@ -187,4 +187,14 @@ TEST_F(Pa32Page, TheStripShowsStbyAltAboveBandValueNineAndAlwaysTheTabMarks) {
   EXPECT_EQ(tabs, 2) << "up and down at 51 gal, between the 50 and 60 gal ticks";
 }
 
+TEST_F(Pa32Page, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, 8);
+  record_update(*this);
+}
+
+TEST_F(Pa32Page, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, 9);
+  record_update(*this);
+}
+
 }  // namespace

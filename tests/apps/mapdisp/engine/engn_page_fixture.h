@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -174,5 +176,32 @@ class EngnPage : public FakeKernelTest {
   }
   uint8_t rec_zone(uint32_t rec, uint32_t band) { return cache.b[GAUGE0_AT + rec * CDP_ENGN_GAUGE_SIZE + 92 + band]; }
 };
+
+// The drawing calls of one update with the engine running, written as text lines
+// "name args | floats" to the file that ORL_ENGN_CALLS names (the pages' picture test replays
+// them on the software device); without it the test only checks that the page drew.
+inline void record_update(EngnPage& t) {
+  const struct {
+    uint32_t in;
+    float v;
+  } inputs[] = {{24, 84000}, {30, 2450}, {29, 90}, {28, 400000}, {8, 170}, {9, 175}, {10, 180}, {11, 172},
+                {12, 168}, {13, 178}, {14, 700}, {15, 720}, {16, 690}, {17, 735}, {18, 710}, {19, 702},
+                {31, 760}, {56, 750}, {1, 42}, {2, 3}, {3, 5}, {4, 28.0f}, {5, 27.6f}, {22, 150000}};
+  for (const auto& i : inputs) t.input(i.in, i.v);
+  t.draw();
+  ASSERT_GT(kf::gdi_calls().size(), 300u);
+  const char* out = std::getenv("ORL_ENGN_CALLS");
+  if (!out) return;
+  FILE* f = fopen(out, "w");
+  ASSERT_NE(f, nullptr);
+  for (const auto& c : kf::gdi_calls()) {
+    fprintf(f, "%s", c.name.c_str());
+    for (int64_t a : c.args) fprintf(f, " %lld", static_cast<long long>(a));
+    fprintf(f, " |");
+    for (float v : c.f) fprintf(f, " %.9g", static_cast<double>(v));
+    fprintf(f, "\n");
+  }
+  fclose(f);
+}
 
 }  // namespace engn_test
