@@ -160,10 +160,14 @@ void upd_data(cdp_mny_data* d) {
 
 // An indication entering its exceedance zone is told to task 14 once, while the system runs and
 // the page shows a view other than ENGINE; a message that cannot be queued at once is dropped.
+// The kernel copies a whole message of the receiver's size: the code and a zero word lead a
+// zeroed display message.
 void exceed(cdp_mny_data* d) {
   const bool entered = cdp_eis_exceed_mon(d->exceed, d->exceed_cnt);
   if (!entered || SYS_get_state() != STATE_RUN || d->page_mode == cdp_ENGN_PG_MODE_DFLT) return;
-  const cdp_mny_exceed_msg m = {CDP_MNY_OP_EXCEED, 0};
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_MNY_OP_EXCEED;
   if (tsk_usr_send_msg(CDP_MNY_EXCEED_TASK, &m, 0, 1) == 0) ++d->exceed_sent;
 }
 

@@ -43,12 +43,6 @@ enum : uint8_t {
   CDP_MNY_F_S_PEAK, CDP_MNY_FLAGS,
 };
 
-// The message to task 14 when an indication enters its exceedance zone.
-struct cdp_mny_exceed_msg {
-  uint32_t op;
-  uint32_t zero;
-};
-
 struct cdp_mny_data {
   cdp_engn_item items[CDP_MNY_ITEMS];
   uint8_t arfrm, has_tit, is_m20m, full_page, preview, page_mode, assist, num_cyl, sel_egt, sel_cht;
