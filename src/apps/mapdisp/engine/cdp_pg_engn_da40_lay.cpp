@@ -14,6 +14,7 @@
 #include "iop_arfrm_cnfg.h"
 #include "iop_eis_intf.h"
 #include "iop_zok_intf.h"
+#include "reg_usr.h"
 #include "sys_usr_ftr.h"
 #include "utl_iir_fltr.h"
 
@@ -25,6 +26,7 @@ const cdp_gauge_val_src INVALID_SRC[CDP_GAUGE_CYLS] = {{0, INVALID, INVALID}, {0
                                                        {0, INVALID, INVALID}, {0, INVALID, INVALID}};
 constexpr float GAL = 3.7854118f, INHG = 3386.3867f;
 constexpr float MAIN_MAX = 75, AUX_MAX = 25, TANK_MAX = 1000;
+constexpr uint32_t SENDER_SIZE = 40, TANK_SIZE = 32;
 
 enum : uint32_t { IN_FUEL_PRESS = 22, IN_MAP = 24, IN_QTY_L_1 = 60, IN_QTY_L_2 = 61, IN_QTY_R_1 = 65, IN_QTY_R_2 = 66 };
 enum : uint16_t { U_MAP = 4, U_RPM = 5, U_DELTA = 9, U_HRS = 10, U_PSI = 12, U_TEMP = 14, U_VOLT16 = 16, U_VOLT = 17,
@@ -137,11 +139,19 @@ void multi(cdp_da40_data* d, cdp_gauge_multi& g, const char* title, uint32_t n, 
 
 // ---- the installation ----
 
-float cache_f32(uint32_t tag, uint32_t at) {
+// A float of a configuration item: from the airframe configuration cache when it holds the
+// item, else from the registry; 9.9e24 when neither has it.
+float cnfg_f32(uint32_t tag, uint32_t at, uint32_t size) {
   uint32_t width = 0;
   const uint8_t* p = sys_arfrm_cnfg_field(tag, &width);
   float v = INVALID;
-  if (p && width >= at + 4) memcpy(&v, p + at, 4);
+  if (p && width >= at + 4) {
+    memcpy(&v, p + at, 4);
+    return v;
+  }
+  uint8_t rec[64] = {};
+  if (size > sizeof rec || at + 4 > size || REG_read_or_assert(tag, rec, size) < 0) return INVALID;
+  memcpy(&v, rec + at, 4);
   return v;
 }
 
@@ -152,16 +162,16 @@ void senders(cdp_da40_data* d) {
   for (uint32_t j = 0; j < 2; ++j) {
     const uint32_t tag = j == 0 ? CDP_DA40_TAG_SENDER_L : CDP_DA40_TAG_SENDER_R;
     cdp_da40_sender& s = d->sender[j];
-    s.main_max = limit(cache_f32(tag, 0), MAIN_MAX);
+    s.main_max = limit(cnfg_f32(tag, 0, SENDER_SIZE), MAIN_MAX);
     s.main_min = 0;
-    s.aux_max = limit(cache_f32(tag, 8), AUX_MAX);
+    s.aux_max = limit(cnfg_f32(tag, 8, SENDER_SIZE), AUX_MAX);
     s.aux_min = 0;
     d->dual_q[j] = INVALID;
   }
   d->derived1 = d->sender[0].main_max;
   // The tank's capacity, the sixth float of item 6048: the auxiliary sender's part above the
   // main sender's reach; a capacity that is not finite or out of range adds nothing.
-  const float cap = cache_f32(CDP_DA40_TAG_TANK, 20);
+  const float cap = cnfg_f32(CDP_DA40_TAG_TANK, 20, TANK_SIZE);
   const float tank = std::isfinite(cap) && cap >= 0 && cap <= TANK_MAX ? cap : d->sender[0].aux_max;
   d->derived2 = tank - d->sender[0].aux_max;
   d->dual_step = (d->derived2 - d->derived1) / 30 * 0.125f;

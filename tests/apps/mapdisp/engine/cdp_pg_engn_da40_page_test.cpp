@@ -199,6 +199,42 @@ TEST_F(Da40Page, ThePageModeChoosesTheStripsViewAndEndsLeanAssist) {
   usr_set_put_2022(0);
 }
 
+TEST_F(Da40Page, TheSenderLimitsAndTheTankCapacityAreTakenOnlyWhenFiniteAndWithinRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float main_max, aux_max, capacity;
+    float want_main, want_aux, want_d2;
+  } cases[] = {{60, 20, 100, 60, 20, 80},   {90, 30, 100, 75, 25, 75},  {-4, -1, 100, 0, 0, 100},
+               {nan, nan, nan, 75, 25, 0},  {1e30f, 5, 2e9f, 75, 5, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.main_max);
+    ctx->task_id = CDP_ENGN_STRIP_TASK;
+    kf::set_caller(CDP_ENGN_STRIP_TASK);
+    cache = cache_image(DA40);
+    iop_arfrm_cnfg = cache.b.data();
+    // The sender calibration records in the registry, the tank item in the configuration cache.
+    std::vector<uint8_t> sender(40, 0);
+    memcpy(sender.data(), &c.main_max, 4);
+    memcpy(sender.data() + 8, &c.aux_max, 4);
+    kf::reg_set(CDP_DA40_TAG_SENDER_L, sender);
+    kf::reg_set(CDP_DA40_TAG_SENDER_R, sender);
+    uint32_t width = 0;
+    uint8_t* tank = const_cast<uint8_t*>(sys_arfrm_cnfg_field(CDP_DA40_TAG_TANK, &width));
+    ASSERT_NE(tank, nullptr);
+    ASSERT_GE(width, 24u);
+    memcpy(tank + 20, &c.capacity, 4);
+    reopen();
+    for (const cdp_da40_sender& s : d()->sender) {
+      EXPECT_FLOAT_EQ(s.main_max, c.want_main);
+      EXPECT_FLOAT_EQ(s.aux_max, c.want_aux);
+      EXPECT_EQ(s.main_min, 0);
+    }
+    EXPECT_FLOAT_EQ(d()->derived1, c.want_main);
+    EXPECT_FLOAT_EQ(d()->derived2, c.want_d2);
+    EXPECT_TRUE(std::isfinite(d()->dual_step));
+  }
+}
+
 TEST_F(Da40Page, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, DA40);
   record_update(*this);
