@@ -258,6 +258,42 @@ TEST_F(ColPage, TheExceedanceMonitorAlertsOncePerExcursion) {
   EXPECT_FALSE(cdp_eis_exceed_mon(nullptr, 1));
 }
 
+TEST_F(ColPage, TheTankDialsTickEveryFiveGallonsWithTheMaximumAddedOrReplacingTheFiftyGallonTick) {
+  const struct {
+    float gal;
+    uint32_t marks;   // the two range ends, the 5-gal ticks and the maximum's own unless it replaced one
+  } cases[] = {{40, 2 + 9 + 1}, {56, 2 + 12}, {25, 2 + 6 + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gal);
+    ctx->task_id = CDP_ENGN_MFD_TASK;
+    kf::set_caller(CDP_ENGN_MFD_TASK);
+    cache = cache_image(COL350);
+    cache.gauge(8, 0, c.gal * 3.7854118f);
+    iop_arfrm_cnfg = cache.b.data();
+    reopen();
+    EXPECT_EQ(d()->lfuel.dial.mark_cnt, c.marks);
+    EXPECT_EQ(d()->rfuel.dial.mark_cnt, c.marks);
+  }
+}
+
+TEST_F(ColPage, DeclutterHidesTheCylinderValuesAndTheFuelKeysAreTaken) {
+  start(CDP_ENGN_MFD_TASK, COL400);
+  cdp_skey_set_sel(ctx, CDP_COL_ROW_DCLTR, 1);
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_DCLTR);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(d()->egt.hide_lbls, 1);
+  EXPECT_EQ(d()->cht.hide_lbls, 1);
+  cdp_skey_set_sel(ctx, CDP_COL_ROW_DCLTR, 0);
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_DCLTR);
+  EXPECT_EQ(d()->egt.hide_lbls, 0);
+  for (uint8_t row : {CDP_COL_ROW_DEC, CDP_COL_ROW_INC, CDP_COL_ROW_RST}) {
+    send(CDP_OP_SKEY_PRESS, row);
+    EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED) << int(row);
+  }
+  send(CDP_OP_SKEY_PRESS, 60);
+  EXPECT_NE(ctx->dspch_state, CDP_DSPCH_HANDLED) << "another row is not this page's";
+}
+
 TEST_F(ColPage, RecordsTheDrawingOfAFullPage) {
   start(CDP_ENGN_MFD_TASK, COL400);
   record_update(*this);
