@@ -1,7 +1,8 @@
-// One periodic update (0x8064) of the SR22T's full ENGINE page (read the engine values, compute
-// percent power, the peaks and the fuel figures, draw every panel and gauge) on the kernel test
-// double, against replaying the drawing calls that update made into the same device: the page's
-// own share over the calls it submits (./bench/cdp_engn_bench).
+// One periodic update (0x8064) of the full ENGINE page of each engine page family (read the
+// engine values, compute the peaks and the fuel figures, draw every panel and gauge; the SR22T,
+// the Columbia 400, the DA40, the experimental airframe, the M20TN and the PA-32) on the kernel
+// test double, against replaying the drawing calls that update made into the same device: the
+// page's own share over the calls it submits (./bench/cdp_engn_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,9 +30,9 @@ constexpr uint8_t SR22T = 35;
 constexpr size_t GAUGE0_AT = 3820, READOUT0_AT = 6392, TICK0_AT = 7116;
 
 // Every gauge record of the page: two bands over a range with ten minor ticks to the range.
-std::vector<uint8_t> cache() {
+std::vector<uint8_t> cache(uint8_t arfrm) {
   std::vector<uint8_t> b(IOP_ARFRM_CNFG_SIZE, 0xCC);
-  b[0] = SR22T;
+  b[0] = arfrm;
   auto f32 = [&](size_t at, float v) { memcpy(b.data() + at, &v, 4); };
   for (uint32_t n = 0; n < CDP_ENGN_CNFG_RECS; ++n) {
     uint8_t* g = b.data() + GAUGE0_AT + n * CDP_ENGN_GAUGE_SIZE;
@@ -48,7 +49,7 @@ std::vector<uint8_t> cache() {
   return b;
 }
 
-void BM_sr22t_update(benchmark::State& st) {
+void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what) {
   kf::reset();
   kf::set_caller(MFD_TASK);
   kf::set_msg_size(MFD_TASK, CDP_MSG_SIZE);
@@ -56,7 +57,7 @@ void BM_sr22t_update(benchmark::State& st) {
   cdp_ctx* ctx = m.ctx;
   ctx->page_w = MFD_PAGE_W;
   ctx->page_h = MFD_PAGE_H;
-  std::vector<uint8_t> cnfg = cache();
+  std::vector<uint8_t> cnfg = cache(arfrm);
   const uint8_t* saved = iop_arfrm_cnfg;
   iop_arfrm_cnfg = cnfg.data();
   cdp_engn_page_tbl_fill();
@@ -88,12 +89,23 @@ void BM_sr22t_update(benchmark::State& st) {
           kf::clear_gdi_calls();
         },
         21, 100);
-    bench_floor::report(st, p, "SR22T ENGINE page 0x8064 / replaying its " + std::to_string(ops.size()) + " drawing calls", 0);
+    bench_floor::report(st, p, std::string(what) + " ENGINE page 0x8064 / replaying its " + std::to_string(ops.size()) +
+                                   " drawing calls", 0);
   }
   iop_arfrm_cnfg = saved;
   kf::reset();
 }
+void BM_sr22t_update(benchmark::State& st) { update_against_replay(st, SR22T, "SR22T"); }
 BENCHMARK(BM_sr22t_update)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_family_update(benchmark::State& st) {
+  static const char* const NAMES[] = {"", "DA40", "", "", "", "", "", "", "PA-32", "", "", "", "", "", "", "M20M",
+                                      "", "", "", "", "", "", "", "Columbia 400", "", "M20TN", "", "experimental"};
+  const uint8_t id = static_cast<uint8_t>(st.range(0));
+  update_against_replay(st, id, id < sizeof NAMES / sizeof NAMES[0] ? NAMES[id] : "");
+}
+BENCHMARK(BM_family_update)->Arg(23)->Arg(1)->Arg(27)->Arg(25)->Arg(8)->Iterations(1)->Repetitions(5)->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the demo unit's system archive: the boot logo "tavrik_logo_lrg.tga_crc" and placeholder
 # pictures of the textures the synoptic pages draw (6 the triangle, 37 the aircraft seen from
-# above, 38 the engine), 32-bit uncompressed TGA pictures drawn by ImageMagick, in a WinZip
+# above, 38 the engine; the engine pages' lamps 50 the bezel and 51 the bulb), 32-bit uncompressed TGA pictures drawn by ImageMagick, in a WinZip
 # AES-256 archive made by 7z with the kernel's system-files password (the "sys_files_password"
 # setting of the kernel settings file), and the power-up page's loading picture "loading.bmp", a
 # 64 x 64 24-bit BMP stored without encryption: the page opens the archive without a password.
@@ -34,10 +34,17 @@ convert -size 256x256 xc:none -fill '#c8ccd0' -stroke '#808890' -strokewidth 2 \
 convert -size 32x128 xc:none -fill '#a0a8b0' -stroke '#606870' -strokewidth 2 \
   -draw 'roundrectangle 3,3 28,124 10,10' -fill '#303840' -draw 'ellipse 16,12 9,5 0,360' \
   -alpha on -depth 8 -compress None "tga:$work/engine.tga_crc"
+# Textures 50 and 51: a lamp's bezel (a white ring) and its bulb (a white disc with a bright
+# centre), both tinted by the page that draws them.
+convert -size 32x32 xc:none -fill none -stroke white -strokewidth 3 -draw 'roundrectangle 2,2 29,29 6,6' \
+  -alpha on -depth 8 -compress None "tga:$work/lamp_bezel.tga_crc"
+convert -size 32x32 radial-gradient:white-'#a0a0a0' \( +clone -alpha transparent -fill white \
+  -draw 'roundrectangle 5,5 26,26 4,4' \) -compose CopyOpacity -composite \
+  -alpha on -depth 8 -compress None "tga:$work/lamp_bulb.tga_crc"
 # The loading picture: a grey square with a white ring.
 convert -size 64x64 xc:'#202020' -fill none -stroke white -strokewidth 6 -draw 'circle 32,32 32,12' \
   -type TrueColor -compress None "BMP3:$work/loading.bmp"
 (cd "$work" && 7z a -tzip -mem=AES256 -p"$pw" -bso0 -bsp0 sys_files.tkz "$logo" triangle.tga_crc \
-  ac_type_31.tga_crc engine.tga_crc)
+  ac_type_31.tga_crc engine.tga_crc lamp_bezel.tga_crc lamp_bulb.tga_crc)
 (cd "$work" && 7z a -tzip -mx0 -bso0 -bsp0 sys_files.tkz loading.bmp)
 mv -f "$work/sys_files.tkz" "$arch"

@@ -4,15 +4,19 @@
 #include "cdp_pg_engn.h"
 
 #include "cdp_page_list.h"
+#include "cdp_pg_engn_col_page.h"
+#include "cdp_pg_engn_da40_page.h"
+#include "cdp_pg_engn_exp_page.h"
+#include "cdp_pg_engn_mny_page.h"
+#include "cdp_pg_engn_pa32_page.h"
 #include "cdp_pg_engn_sr2x_page.h"
 #include "iop_arfrm_cnfg.h"
 
-// Rows naming a family that this build does not carry yet keep the default page.
 extern "C" const mfd_engn_row cdp_engn_arfrm_tbl[CDP_ENGN_ARFRM_ROWS] = {
-    {1, cdp_pg_engn_invld_hndlr},  {20, cdp_pg_engn_invld_hndlr}, {8, cdp_pg_engn_invld_hndlr},
-    {9, cdp_pg_engn_invld_hndlr},  {10, cdp_pg_engn_invld_hndlr}, {11, cdp_pg_engn_invld_hndlr},
-    {23, cdp_pg_engn_invld_hndlr}, {24, cdp_pg_engn_invld_hndlr}, {27, cdp_pg_engn_invld_hndlr},
-    {15, cdp_pg_engn_invld_hndlr}, {16, cdp_pg_engn_invld_hndlr}, {25, cdp_pg_engn_invld_hndlr},
+    {1, cdp_pg_engn_afrm1_hndlr},  {20, cdp_pg_engn_afrm1_hndlr}, {8, cdp_pg_engn_afrm8_hndlr},
+    {9, cdp_pg_engn_afrm8_hndlr},  {10, cdp_pg_engn_afrm8_hndlr}, {11, cdp_pg_engn_afrm8_hndlr},
+    {23, cdp_pg_engn_afrm23_hndlr}, {24, cdp_pg_engn_afrm23_hndlr}, {27, cdp_pg_engn_afrm27_hndlr},
+    {15, cdp_pg_engn_afrm15_hndlr}, {16, cdp_pg_engn_afrm15_hndlr}, {25, cdp_pg_engn_afrm15_hndlr},
     {37, cdp_pg_engn_afrm3_hndlr}, {3, cdp_pg_engn_afrm3_hndlr},  {35, cdp_pg_engn_afrm3_hndlr},
     {36, cdp_pg_engn_afrm3_hndlr},
 };

@@ -1,8 +1,10 @@
 // Helpers that every engine page family shares: the mean of a run of values, the moving
-// average of a fixed window of readings, and the undoing of a zoomed page's transform.
+// average of a fixed window of readings, and the zoom of a full page with its transform.
 #include "cdp_pg_engn.h"
 #include "gdi_pvg.h"
 #include "gdi_usr.h"
+
+#include <cstring>
 
 extern "C" float cdp_pg_engn_avg_flt(const float* values, int32_t n) {
   if (!values || n < 1) return 0;
@@ -29,4 +31,38 @@ extern "C" void cdp_pg_engn_zoom_pop(void) {
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_pop_matrix();
   gdi_usr_matrix_mode(GDI_MODELVIEW);
+}
+
+extern "C" void cdp_pg_engn_zoom_init(cdp_engn_zoom* z, float width, float height) {
+  if (!z) return;
+  memset(z, 0, sizeof *z);
+  z->right = width;
+  z->top = height;
+}
+
+extern "C" void cdp_pg_engn_zoom_updt(cdp_engn_zoom* z, float width, float height) {
+  if (!z) return;
+  for (uint32_t k = 0; k < 3; ++k) {
+    float* h = z->hist[k];
+    memmove(h, h + 1, (CDP_ENGN_ZOOM_N - 1) * sizeof *h);
+    h[CDP_ENGN_ZOOM_N - 1] = z->target[k];
+    z->avg[k] = cdp_pg_engn_avg_flt(h, CDP_ENGN_ZOOM_N);
+  }
+  const float a = z->avg[0], b = z->avg[1], c = z->avg[2];
+  z->left = b + 1.5f * a;
+  z->right = b + width - 1.5f * a;
+  z->bottom = a + c;
+  z->top = c + height - a;
+}
+
+extern "C" void cdp_pg_engn_zoom_push(const cdp_engn_zoom* z, const cdp_page_inst* page) {
+  if (!z || !page) return;
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  gdi_usr_push_matrix();
+  gdi_usr_load_identity();
+  gdi_usr_ortho(z->top, 1.0f, z->left, 0.0f, z->right, z->bottom);
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_push_matrix();
+  gdi_usr_load_identity();
+  gdi_usr_viewport(page->x, page->y, page->w, page->h);
 }

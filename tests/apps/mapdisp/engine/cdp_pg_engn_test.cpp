@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cdp_low_ctx.h"
@@ -16,6 +20,11 @@
 #include "gauge_test_util.h"
 #include "iop_arfrm_cnfg.h"
 #include "mapdisp.h"
+#include "cdp_pg_engn_col_page.h"
+#include "cdp_pg_engn_da40_page.h"
+#include "cdp_pg_engn_exp_page.h"
+#include "cdp_pg_engn_mny_page.h"
+#include "cdp_pg_engn_pa32_page.h"
 #include "cdp_pg_engn_sr2x_page.h"
 
 namespace {
@@ -114,8 +123,15 @@ TEST_F(EnginePage, TheTableNamesSixteenAirframesAndEveryOtherSlotHoldsTheDefault
   for (uint32_t i = 0; i < CDP_ENGN_ARFRM_ROWS; ++i) {
     EXPECT_EQ(cdp_engn_arfrm_tbl[i].arfrm, ids[i]) << i;
     EXPECT_NE(cdp_engn_arfrm_tbl[i].handler, nullptr) << i;
-    // Rows 12 to 15 are the Cirrus family's; the other families' airframes keep the default page.
-    EXPECT_EQ(cdp_engn_arfrm_tbl[i].handler, i >= 12 ? cdp_pg_engn_afrm3_hndlr : cdp_pg_engn_invld_hndlr) << i;
+    // Rows 12 to 15 are the Cirrus family's, 6 and 7 the Columbia family's, 0 and 1 the Diamond
+    // family's, 8 the experimental airframe's, 9 to 11 the Mooney family's, 2 to 5 the PA-32's.
+    const cdp_page_hndlr want = i >= 12                ? cdp_pg_engn_afrm3_hndlr
+                                : i == 6 || i == 7     ? cdp_pg_engn_afrm23_hndlr
+                                : i <= 1               ? cdp_pg_engn_afrm1_hndlr
+                                : i == 8               ? cdp_pg_engn_afrm27_hndlr
+                                : i >= 9 && i <= 11    ? cdp_pg_engn_afrm15_hndlr
+                                                       : cdp_pg_engn_afrm8_hndlr;
+    EXPECT_EQ(cdp_engn_arfrm_tbl[i].handler, want) << i;
   }
   for (cdp_page_hndlr& h : cdp_engn_page_tbl) h = nullptr;
   cdp_engn_page_tbl_fill();
@@ -321,6 +337,41 @@ TEST_F(EnginePage, TheZoomPopRestoresBothMatricesAndEndsInTheModelView) {
   for (const auto& c : kf::gdi_calls())
     seq.push_back(c.name + (c.name == "matrix_mode" ? std::to_string(c.args[0]) : ""));
   EXPECT_EQ(seq, (std::vector<std::string>{"pop_matrix", "matrix_mode39", "pop_matrix", "matrix_mode40"}));
+}
+
+}  // namespace
+
+namespace {
+
+// GNU units confirms the constants of the Columbia, Diamond, experimental, Mooney and PA-32
+// families to 1e-4 relative.
+TEST(EngineFamilies, TheFamiliesConstantsAreTheirUnits) {
+  if (system("units -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "GNU units is needed";
+  struct {
+    const char *from, *to;
+    double value;
+  } const rows[] = {
+      {"51 gal", "L", 193.056},             {"5 inHg", "Pa", 16931.934},        {"145 psi", "Pa", 999740.1},
+      {"0.5 gal", "L", 1.8927059},          {"1 knot", "m/s", 0.5144562},        {"2 gal", "L", 7.5708236},
+      {"5 gal", "L", 18.92706},             {"10 gal", "L", 37.85412},           {"31 gal", "L", 117.34776},
+      {"105 psi", "Pa", 723949.75},         {"25 psi", "Pa", 172368.98},         {"10 psi", "Pa", 68947.59},
+      {"500 psi", "Pa", 3447379.75},        {"1000 psi", "Pa", 6894759.5},       {"5 gal/hr", "L/s", 0.005257516},
+      {"40 gal/hr", "L/s", 0.04206013},     {"27 gal/hr", "L/s", 0.028390586},   {"0.1 mile/gal", "m/L", 42.51445},
+      {"100 mph", "m/s", 44.704727},        {"100 degF", "K", 55.555557},        {"150 degF", "K", 83.333336},
+      {"75 degF", "K", 41.666668},          {"260 degF", "K", 144.44446},        {"40 degF", "K", 22.222223},
+      {"1 inHg", "Pa", 3386.3867},          {"1 L", "gal", 0.26417205},
+  };
+  for (const auto& r : rows) {
+    const std::string cmd = std::string("units -t -- '") + r.from + "' '" + r.to + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[128] = {};
+    const bool got = fgets(buf, sizeof buf, p) != nullptr;
+    pclose(p);
+    ASSERT_TRUE(got) << cmd;
+    const double v = std::strtod(buf, nullptr);
+    EXPECT_NEAR(r.value, v, std::fabs(v) * 1e-4) << cmd;
+  }
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ struct mfd_engn_row {
   cdp_page_hndlr handler;
 };
 
+// The zoom of a full page onto a panel: three targets (x inset, x offset, y offset), their
+// 10-entry histories and averages, and the orthographic extents that follow from them.
+enum : uint32_t { CDP_ENGN_ZOOM_N = 10 };
+struct cdp_engn_zoom {
+  float target[3], hist[3][CDP_ENGN_ZOOM_N], avg[3];
+  float left, right, bottom, top;
+};
+
 // An engine value: the display resolution, the value read this cycle in storage units (or
 // 9.9e24) and the value the gauges show.
 struct cdp_engn_item {
@@ -75,6 +83,14 @@ float cdp_pg_engn_avg_flt(const float* values, int32_t n);
 // Moves the window of n values one place to its start, stores v last and answers the unsigned
 // sum of the n values over n; 0 for n below 1 or no window.
 uint32_t cdp_pg_engn_mov_avg(uint32_t* window, int32_t n, uint32_t v);
+// The zoom at rest over a page of that size: targets, histories and averages 0.
+void cdp_pg_engn_zoom_init(cdp_engn_zoom* z, float width, float height);
+// One draw's zoom step: each history takes its target, the averages a, b, c give left = b + 1.5a,
+// right = b + width - 1.5a, bottom = a + c, top = c + height - a.
+void cdp_pg_engn_zoom_updt(cdp_engn_zoom* z, float width, float height);
+// Pushes the projection and model-view matrices and sets the zoom's orthographic projection over
+// the page's window.
+void cdp_pg_engn_zoom_push(const cdp_engn_zoom* z, const cdp_page_inst* page);
 // Undoes the zoom transform of a zoomed full page: pops the model-view and projection matrices.
 void cdp_pg_engn_zoom_pop(void);
 }

@@ -1,0 +1,307 @@
+// The Columbia 350/400 engine page on the kernel test double, entered through the ENGINE page's
+// dispatcher: both forms at open, the band behaviours of a stopped engine and of the tolerated
+// overboost, the fuel selector's lamps and indicator, the zoom of lean assist with the strip
+// beside the temperature panel, the turbine inlet temperature's lean tracking, and the helpers
+// the family adds (the time field, the exceedance monitor).
+#include "cdp_pg_engn_col_page.h"
+
+#include "engn_page_fixture.h"
+
+namespace {
+
+using namespace engn_test;
+constexpr uint8_t COL400 = 23, COL350 = 24;
+
+class ColPage : public EngnPage {
+ public:
+  cdp_col_data* d() const { return cdp_pg_engn_col_data(page); }
+};
+
+// ---- open ----
+
+TEST_F(ColPage, TheFullPageOpensWithItsFiveSoftkeysAndTheStripIs210Wide) {
+  for (uint8_t id : {COL400, COL350}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_MFD_TASK, id);
+    ASSERT_NE(d(), nullptr);
+    EXPECT_EQ(d()->is_400, id == COL400);
+    EXPECT_EQ(page->w, 1024);
+    EXPECT_EQ(page->h, 686);
+    EXPECT_EQ(page->tick_reload, 100 / TEST_TICK_MS);
+    EXPECT_EQ(ctx->app_flag, 0);
+    ASSERT_NE(rows(), nullptr);
+    ASSERT_GE(page->skey_row_cnt, 55);
+    const struct {
+      int16_t label;
+      uint8_t pos;
+    } want[5] = {{1089, 5}, {2114, 6}, {2116, 10}, {2117, 11}, {2118, 12}};
+    for (uint32_t r = 0; r < 5; ++r) {
+      EXPECT_EQ(rows()[50 + r].label, want[r].label) << r;
+      EXPECT_EQ(rows()[50 + r].pos, want[r].pos) << r;
+    }
+    // The Columbia 400 shows its TIT gauges, the 350 the strip's EGT bar.
+    EXPECT_EQ(d()->flags[CDP_COL_F_TIT], id == COL400 ? 3 : 0);
+    EXPECT_EQ(d()->flags[CDP_COL_F_S_TIT], id == COL400 ? 3 : 0);
+    EXPECT_EQ(d()->flags[CDP_COL_F_S_EGT], id == COL400 ? 0 : 3);
+    draw();
+    for (const char* t : {"TEMPERATURE", "ELECTRICAL", "FUEL CALC", "MAN IN HG", "RPM", "GAL REM", "ENDUR", "OIL"})
+      EXPECT_TRUE(drew(t)) << t;
+    EXPECT_FALSE(drew("FUEL QTY GAL")) << "no strip beside the unzoomed page";
+    EXPECT_FALSE(drew("CONFIGURATION"));
+    send(CDP_OP_CLOSE);
+    EXPECT_EQ(ctx->app_flag, 1);
+  }
+  start(CDP_ENGN_STRIP_TASK, COL350);
+  EXPECT_EQ(page->w, 210);
+  EXPECT_EQ(page->skey_rows, nullptr);
+  draw();
+  for (const char* t : {"FUEL QTY GAL", "FFLOW GPH", "OIL PSI", "CHT \x91" "F", "EGT \x91" "F", "AILERON TRIM", "ELEV"})
+    EXPECT_TRUE(drew(t)) << t;
+  EXPECT_FALSE(drew("TIT \x91" "F")) << "the Columbia 350 has no TIT";
+}
+
+// ---- band behaviours ----
+
+TEST_F(ColPage, BelowFiveHundredRpmTheListedBandsAreNeutralAndAtFiveHundredTheyReturn) {
+  for (uint32_t task : {CDP_ENGN_MFD_TASK, CDP_ENGN_STRIP_TASK}) {
+    start(task, COL350);
+    d()->items[CDP_COL_I_RPM].step = 1;   // RPM shown to the unit, so that 499 can be shown
+    const struct {
+      float rpm;
+      bool stopped;
+    } cases[] = {{499, true}, {500, false}, {0, true}, {2400, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.rpm);
+      input(30, c.rpm);
+      draw();
+      ASSERT_FLOAT_EQ(d()->items[CDP_COL_I_RPM].shown, c.rpm);
+      const uint8_t map = c.stopped ? 6 : rec_zone(0, 3), op = c.stopped ? 6 : rec_zone(5, 0);
+      const uint8_t cht = c.stopped ? 6 : rec_zone(3, 0), bus = c.stopped ? 6 : rec_zone(7, 1);
+      EXPECT_EQ(d()->s_map.rngs[3].zone, map);
+      EXPECT_EQ(d()->map.dial.rngs[3].zone, map);
+      EXPECT_EQ(d()->s_op.rngs[0].zone, op);
+      EXPECT_EQ(d()->op.dial.rngs[0].zone, op);
+      EXPECT_EQ(d()->s_cht.rngs[0].zone, cht);
+      EXPECT_EQ(d()->cht.bars.rngs[0].zone, cht);
+      EXPECT_EQ(d()->bus.sides[0].rngs[1].zone, bus);
+      EXPECT_EQ(d()->bus.sides[1].rngs[1].zone, bus);
+      EXPECT_EQ(d()->s_map.rngs[2].zone, rec_zone(0, 2)) << "other bands keep their behaviour";
+    }
+  }
+}
+
+TEST_F(ColPage, TheColumbia400ToleratesAnOverboostForThreeSecondsAndNonePastTheLimit) {
+  const float limit = 94000;
+  start(CDP_ENGN_MFD_TASK, COL400);
+  // Registry item 6104 of the cache: the overboost limit.
+  uint32_t width = 0;
+  uint8_t* at = const_cast<uint8_t*>(sys_arfrm_cnfg_field(CDP_COL_TAG_MAP_LIMIT, &width));
+  ASSERT_NE(at, nullptr);
+  ASSERT_GE(width, 4u);
+  memcpy(at, &limit, 4);
+  reopen();
+  ASSERT_FLOAT_EQ(d()->ob_limit, limit);
+  const float over = 90000;   // above the threshold of band 3 (84727 Pa), below the limit
+  kf::set_ms(10000);
+  input(30, 2500);
+  input(24, over);
+  draw();
+  EXPECT_EQ(d()->s_map.rngs[3].zone, 6) << "tolerated";
+  kf::set_ms(12999);
+  input(30, 2500);
+  input(24, over);
+  draw();
+  EXPECT_EQ(d()->s_map.rngs[3].zone, 6) << "still inside the 3000 ms";
+  kf::set_ms(13000);
+  input(30, 2500);
+  input(24, over);
+  draw();
+  EXPECT_EQ(d()->s_map.rngs[3].zone, rec_zone(0, 3)) << "the window has passed";
+  input(24, 50000);
+  draw();
+  EXPECT_EQ(d()->ob_start, -1) << "back below the threshold";
+  input(24, 95000);   // past the limit: no tolerance at all
+  draw();
+  EXPECT_EQ(d()->s_map.rngs[3].zone, rec_zone(0, 3));
+  start(CDP_ENGN_MFD_TASK, COL350);
+  input(30, 2500);
+  input(24, over);
+  draw();
+  EXPECT_EQ(d()->s_map.rngs[3].zone, rec_zone(0, 3)) << "the Columbia 350 has no overboost tolerance";
+}
+
+// ---- fuel selector ----
+
+TEST_F(ColPage, TheFuelSelectorLightsTheSelectedTanksLampAndPointsTheStripIndicatorFiveGallonsBelow) {
+  if (!have_dscrt(CDP_COL_DSCRT_LEFT) || !have_dscrt(CDP_COL_DSCRT_RIGHT) || !have_dscrt(CDP_COL_DSCRT_OFF))
+    GTEST_SKIP() << "the selector discretes are not on I/O process C on this side";
+  start(CDP_ENGN_MFD_TASK, COL400);
+  d()->items[CDP_COL_I_LQTY].raw = 100;
+  const struct {
+    uint8_t l, r, off;
+    uint32_t lamp_l, lamp_r;
+  } cases[] = {{1, 0, 0, 0xFF00FFFFu, 0xFF000000u}, {0, 1, 0, 0xFF000000u, 0xFF00FFFFu},
+               {1, 1, 0, 0xFF000000u, 0xFF000000u}, {1, 0, 1, 0xFF000000u, 0xFF000000u},
+               {0, 0, 0, 0xFF000000u, 0xFF000000u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.l) << int(c.r) << int(c.off));
+    dscrt(CDP_COL_DSCRT_LEFT, c.l);
+    dscrt(CDP_COL_DSCRT_RIGHT, c.r);
+    dscrt(CDP_COL_DSCRT_OFF, c.off);
+    draw();
+    EXPECT_EQ(d()->lamps[0].clr1, c.lamp_l);
+    EXPECT_EQ(d()->lamps[1].clr1, c.lamp_r);
+    EXPECT_EQ(d()->lamps[0].x, 317);
+    EXPECT_EQ(d()->lamps[0].y, 315);
+    EXPECT_EQ(d()->s_fuel.pos[2] != nullptr, c.lamp_l == 0xFF00FFFFu);
+    EXPECT_EQ(d()->s_fuel.pos[3] != nullptr, c.lamp_r == 0xFF00FFFFu);
+  }
+}
+
+// ---- lean assist ----
+
+TEST_F(ColPage, AssistZoomsOntoTheTemperaturePanelOverTenDrawsWithTheStripBesideIt) {
+  start(CDP_ENGN_MFD_TASK, COL350);
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_ASSIST);
+  EXPECT_EQ(d()->lean_on, 1);
+  EXPECT_FLOAT_EQ(d()->zoom.target[0], 85);
+  EXPECT_FLOAT_EQ(d()->zoom.target[1], -285);
+  EXPECT_FLOAT_EQ(d()->zoom.target[2], 100);
+  draw();
+  EXPECT_FLOAT_EQ(d()->zoom.avg[0], 8.5f);
+  EXPECT_TRUE(drew("GAL REM")) << "the next draw still shows the full page";
+  EXPECT_FALSE(drew("FUEL QTY GAL"));
+  for (int i = 0; i < 9; ++i) draw();
+  EXPECT_FLOAT_EQ(d()->zoom.avg[0], 85);
+  EXPECT_FLOAT_EQ(d()->zoom.left, -285 + 127.5f);
+  EXPECT_FLOAT_EQ(d()->zoom.right, -285 + 1024 - 127.5f);
+  EXPECT_FLOAT_EQ(d()->zoom.bottom, 185);
+  EXPECT_FLOAT_EQ(d()->zoom.top, 100 + 686 - 85);
+  EXPECT_FALSE(drew("GAL REM")) << "zoomed: the gauge list is left out";
+  EXPECT_TRUE(drew("EGT \x91" "F")) << "the temperature panel";
+  EXPECT_TRUE(drew("FUEL QTY GAL")) << "and the strip beside it";
+  EXPECT_TRUE(drew("\x05 PEAK"));
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_ASSIST);
+  EXPECT_EQ(d()->lean_on, 0);
+  for (uint32_t c = 0; c < 6; ++c) EXPECT_EQ(std::string(d()->egt.bars.nums[c].text), std::string(1, char('1' + c)));
+  draw();
+  EXPECT_TRUE(drew("GAL REM")) << "off: the full page at once";
+  EXPECT_FALSE(drew("\x05 PEAK"));
+}
+
+TEST_F(ColPage, ATitFallingTwentyDegreesFromItsPeakShowsMinus20AndLeanOnceTheFlowIsBelowThePeaksFlow) {
+  start(CDP_ENGN_MFD_TASK, COL400);
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_ASSIST);
+  ASSERT_EQ(d()->tit.sides[0].marker, &d()->tit_peak[0]);
+  // The fuel flow of the marked input reads 0 on the double: the flow at each peak is taken as it
+  // was read, and the test lowers the current flow below it by raising the flow at the peak.
+  iop_zok_cnfg_set_cnfgd(20);
+  const struct {
+    float tit;
+    float peak;
+    bool leaner;
+    const char* text;
+  } steps[] = {{800, 0, false, "RICH"}, {810, 0, false, "RICH"}, {810 - 20 / 1.8f, -20, false, "RICH"},
+               {810 - 20 / 1.8f, -20, true, "LEAN"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.tit);
+    input(31, s.tit);
+    input(56, s.tit);
+    input(20, 0.004f);
+    if (s.leaner) d()->fflow_at_tit_peak[0] = d()->fflow_at_tit_peak[1] = 1e-3f;
+    draw();
+    const float ff = d()->items[CDP_COL_I_FF].raw;
+    if (s.leaner) {
+      ASSERT_LT(ff, 1e-3f);
+    }
+    EXPECT_NEAR(d()->items[CDP_COL_I_PEAK1].raw, s.peak, 1e-3);
+    EXPECT_NEAR(d()->items[CDP_COL_I_PEAK1 + 1].raw, s.peak, 1e-3);
+    EXPECT_TRUE(drew(s.text));
+  }
+  EXPECT_FLOAT_EQ(d()->tit_peak[0], 810);
+  input(31, 810 - 600 / 1.8f);
+  draw();
+  EXPECT_FLOAT_EQ(d()->items[CDP_COL_I_PEAK1].raw, -500) << "held at -500";
+}
+
+// ---- helpers ----
+
+TEST(ColHelpers, TheTimeFieldShowsHoursMinutesAndSecondsOrUnderscoresWhenUnknown) {
+  char t[16];
+  cdp_time_fld_text(3723, t, sizeof t);
+  EXPECT_STREQ(t, "1:02:03");
+  cdp_time_fld_text(INT_MAX, t, sizeof t);
+  EXPECT_STREQ(t, "__:__:__");
+  cdp_time_fld_text(-5, t, sizeof t);
+  EXPECT_STREQ(t, "__:__:__");
+}
+
+TEST_F(ColPage, TheExceedanceMonitorAlertsOncePerExcursion) {
+  const cdp_gauge_rng rngs[3] = {{50, 0}, {80, 3}, {100, 12}};
+  float v = 40;
+  cdp_eis_exceed_ent e{};
+  e.band_cnt = 3;
+  e.value = &v;
+  e.marks = rngs;
+  e.threshold = 12;
+  cdp_gauge_zone_reset(&e.zone);
+  const struct {
+    float v;
+    bool alert;
+  } steps[] = {{40, false}, {90, true}, {95, false}, {70, false}, {91, true}, {92, false}};
+  for (const auto& s : steps) {
+    v = s.v;
+    EXPECT_EQ(cdp_eis_exceed_mon(&e, 1), s.alert) << s.v;
+  }
+  e.value = nullptr;
+  EXPECT_FALSE(cdp_eis_exceed_mon(&e, 1)) << "no value: no alert";
+  EXPECT_FALSE(cdp_eis_exceed_mon(nullptr, 1));
+}
+
+TEST_F(ColPage, TheTankDialsTickEveryFiveGallonsWithTheMaximumAddedOrReplacingTheFiftyGallonTick) {
+  const struct {
+    float gal;
+    uint32_t marks;   // the two range ends, the 5-gal ticks and the maximum's own unless it replaced one
+  } cases[] = {{40, 2 + 9 + 1}, {56, 2 + 12}, {25, 2 + 6 + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gal);
+    ctx->task_id = CDP_ENGN_MFD_TASK;
+    kf::set_caller(CDP_ENGN_MFD_TASK);
+    cache = cache_image(COL350);
+    cache.gauge(8, 0, c.gal * 3.7854118f);
+    iop_arfrm_cnfg = cache.b.data();
+    reopen();
+    EXPECT_EQ(d()->lfuel.dial.mark_cnt, c.marks);
+    EXPECT_EQ(d()->rfuel.dial.mark_cnt, c.marks);
+  }
+}
+
+TEST_F(ColPage, DeclutterHidesTheCylinderValuesAndTheFuelKeysAreTaken) {
+  start(CDP_ENGN_MFD_TASK, COL400);
+  cdp_skey_set_sel(ctx, CDP_COL_ROW_DCLTR, 1);
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_DCLTR);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(d()->egt.hide_lbls, 1);
+  EXPECT_EQ(d()->cht.hide_lbls, 1);
+  cdp_skey_set_sel(ctx, CDP_COL_ROW_DCLTR, 0);
+  send(CDP_OP_SKEY_PRESS, CDP_COL_ROW_DCLTR);
+  EXPECT_EQ(d()->egt.hide_lbls, 0);
+  for (uint8_t row : {CDP_COL_ROW_DEC, CDP_COL_ROW_INC, CDP_COL_ROW_RST}) {
+    send(CDP_OP_SKEY_PRESS, row);
+    EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED) << int(row);
+  }
+  send(CDP_OP_SKEY_PRESS, 60);
+  EXPECT_NE(ctx->dspch_state, CDP_DSPCH_HANDLED) << "another row is not this page's";
+}
+
+TEST_F(ColPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, COL400);
+  record_update(*this);
+}
+
+TEST_F(ColPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, COL350);
+  record_update(*this);
+}
+
+}  // namespace

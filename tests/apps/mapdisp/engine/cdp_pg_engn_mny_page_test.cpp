@@ -1,0 +1,165 @@
+// The Mooney engine page on the kernel test double, entered through the ENGINE page's
+// dispatcher: what each model shows, Δ PEAK of lean assist in degrees Fahrenheit, the exceedance
+// message to task 14 once per excursion, and the battery selection's titles.
+#include "cdp_pg_engn_mny_page.h"
+
+#include "engn_page_fixture.h"
+
+namespace {
+
+using namespace engn_test;
+constexpr uint8_t M20M = 15, M20R = 16, M20TN = 25;
+
+class MnyPage : public EngnPage {
+ public:
+  cdp_mny_data* d() const { return cdp_pg_engn_mny_data(page); }
+  void SetUp() override {
+    EngnPage::SetUp();
+    kf::set_msg_size(CDP_MNY_EXCEED_TASK, 204);
+  }
+  void TearDown() override {
+    const uint8_t zero = 0;
+    kf::var_set(33, &zero, 1);
+    usr_set_put_2022(0);
+    EngnPage::TearDown();
+  }
+  uint32_t sent_to_14() {
+    uint32_t n = 0;
+    for (size_t i = 0; i < kf::queued(CDP_MNY_EXCEED_TASK); ++i) {
+      const kf::bytes m = kf::queue_at(CDP_MNY_EXCEED_TASK, i);
+      if (m.size() >= 8 && (m[0] | m[1] << 8 | m[2] << 16 | m[3] << 24) == CDP_MNY_OP_EXCEED) ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(MnyPage, TheM20rShowsEgtBarsAndThirteenEntriesTheOthersTheTitAndFourteen) {
+  for (uint8_t id : {M20M, M20R, M20TN}) {
+    SCOPED_TRACE(int(id));
+    start(CDP_ENGN_STRIP_TASK, id);
+    ASSERT_NE(d(), nullptr);
+    EXPECT_EQ(page->w, 210);
+    EXPECT_EQ(page->tick_reload, 125 / TEST_TICK_MS);
+    EXPECT_EQ(d()->has_tit, id != M20R);
+    EXPECT_EQ(d()->exceed_cnt, id == M20R ? 13u : 14u);
+    EXPECT_EQ(d()->lean.cyls, id == M20R ? 6 : 1) << "lean assist on the TIT alone";
+    draw();
+    EXPECT_EQ(drew("EGT \x91" "F"), id == M20R);
+    EXPECT_EQ(drew("TIT \x91" "F"), id != M20R);
+    EXPECT_EQ(drew("FUEL PSI"), id == M20M);
+    start(CDP_ENGN_MFD_TASK, id);
+    EXPECT_EQ(d()->flags[CDP_MNY_F_TIT], id == M20R ? 0 : 3);
+    draw();
+    EXPECT_EQ(drew("TIT \x91" "F"), id != M20R) << "the full page's TIT scale";
+    EXPECT_EQ(drew("FUEL"), id == M20M);
+    for (const char* t : {"TEMPERATURE", "ELECTRICAL", "FUEL CALC", "ENGINE HOURS", "ENDURANCE", "CHT \x91" "F"})
+      EXPECT_TRUE(drew(t)) << t;
+  }
+}
+
+TEST_F(MnyPage, DeltaPeakIsTheDropFromThePeakInFahrenheitDownToMinus900) {
+  start(CDP_ENGN_MFD_TASK, M20R);
+  send(CDP_ENGN_OP_ASSIST);
+  ASSERT_EQ(d()->assist, CDP_MNY_ASSIST);
+  EXPECT_EQ(d()->flags[CDP_MNY_F_PEAK], 3);
+  const struct {
+    float egt, want;
+  } steps[] = {{900, 0}, {650, -450}, {300, -900}, {100, -900}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.egt);
+    for (uint32_t c = 0; c < 6; ++c) input(14 + c, s.egt);
+    draw();
+    EXPECT_NEAR(d()->items[CDP_MNY_I_PEAK].raw, s.want, 0.01f);
+  }
+  send(CDP_ENGN_OP_ASSIST);
+  EXPECT_EQ(d()->flags[CDP_MNY_F_PEAK], 0);
+}
+
+TEST_F(MnyPage, EnteringAWarningZoneTellsTask14OnceWhileRunningOutsideTheEngineView) {
+  start(CDP_ENGN_STRIP_TASK, M20R);
+  const uint8_t run = 1;
+  kf::var_set(33, &run, 1);
+  send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_LEAN);
+  // The RPM entry compares with GAUGE1's bands, behaviours 1 to 4 from 700 RPM up: the threshold
+  // 10 is met by a band of behaviour 10 and above, which the fixture's record lacks.
+  cdp_eis_exceed_ent& rpm = d()->exceed[0];
+  static const cdp_gauge_rng bands[3] = {{2000, 0}, {2600, 3}, {2800, 12}};
+  rpm.marks = bands;
+  rpm.band_cnt = 3;
+  d()->items[CDP_MNY_I_RPM].step = 1;
+  const struct {
+    float rpm;
+    uint32_t sent;
+  } steps[] = {{1500, 0}, {2700, 1}, {2750, 1}, {2700, 1}, {2300, 1}, {2700, 2}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.rpm);
+    input(30, s.rpm);
+    draw();
+    EXPECT_EQ(sent_to_14(), s.sent);
+  }
+  const kf::bytes m = kf::queue_at(CDP_MNY_EXCEED_TASK, 0);
+  ASSERT_GE(m.size(), 8u);
+  EXPECT_EQ(m[4] | m[5] << 8 | m[6] << 16 | m[7] << 24, 0) << "the second word";
+  // In the ENGINE view, or while the system is not running, nothing is sent.
+  for (const auto& c : {std::pair<uint8_t, uint8_t>{cdp_ENGN_PG_MODE_DFLT, 1}, {cdp_ENGN_PG_MODE_FUEL, 0}}) {
+    send(CDP_ENGN_OP_PAGE_MODE, c.first);
+    kf::var_set(33, &c.second, 1);
+    const uint32_t before = sent_to_14();
+    input(30, 2300);
+    draw();
+    input(30, 2700);
+    draw();
+    EXPECT_EQ(sent_to_14(), before);
+  }
+}
+
+TEST_F(MnyPage, AFullQueueOfTask14DropsTheMessageWithoutWaiting) {
+  start(CDP_ENGN_STRIP_TASK, M20R);
+  const uint8_t run = 1;
+  kf::var_set(33, &run, 1);
+  send(CDP_ENGN_OP_PAGE_MODE, cdp_ENGN_PG_MODE_LEAN);
+  static const cdp_gauge_rng bands[3] = {{2000, 0}, {2600, 3}, {2800, 12}};
+  d()->exceed[0].marks = bands;
+  d()->exceed[0].band_cnt = 3;
+  d()->items[CDP_MNY_I_RPM].step = 1;
+  kf::clear_sends();
+  kf::inject_send(16);   // task 14's queue is full: the send times out at once
+  input(30, 2700);
+  draw();
+  EXPECT_EQ(d()->exceed_sent, 0u);
+  EXPECT_EQ(sent_to_14(), 0u);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED) << "the update goes on";
+  bool seen = false;
+  for (const kf::sent& s : kf::sends()) {
+    if (s.kind != kf::sent::MSG || s.to != CDP_MNY_EXCEED_TASK) continue;
+    seen = true;
+    EXPECT_EQ(s.timeout, 0) << "no waiting for task 14";
+    EXPECT_EQ(s.mode, 1u) << "at the back";
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(MnyPage, BatteryOneSelectedTitlesTheElectricalBoxes) {
+  if (!have_dscrt(CDP_MNY_DSCRT_BATT1)) GTEST_SKIP() << "discrete 97 is not on I/O process C on this side";
+  start(CDP_ENGN_MFD_TASK, M20TN);
+  for (uint8_t on : {1, 0}) {
+    dscrt(CDP_MNY_DSCRT_BATT1, on);
+    draw();
+    EXPECT_EQ(std::string(d()->volts.titles[0].text), on ? "VOLTS1" : "VOLTS2");
+    EXPECT_EQ(std::string(d()->amps.titles[0].text), on ? "BAT1 AMPS" : "BAT2 AMPS");
+    EXPECT_EQ(std::string(d()->s_volts.titles[0].text), on ? "VOLTS1" : "VOLTS2");
+    EXPECT_TRUE(drew(on ? "BAT1 AMPS" : "BAT2 AMPS"));
+  }
+}
+
+TEST_F(MnyPage, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, M20TN);
+  record_update(*this);
+}
+
+TEST_F(MnyPage, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, M20R);
+  record_update(*this);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The Piper PA-32 engine page on the kernel test double, entered through the ENGINE page's
+// dispatcher: EGT or TIT gauges by model, the stopped-engine bands, the standby alternator's
+// delayed alert through registry item 9110, the MAIN or STBY ALT box and the 51-gallon tab marks.
+#include "cdp_pg_engn_pa32_page.h"
+
+#include "engn_page_fixture.h"
+
+namespace {
+
+using namespace engn_test;
+constexpr size_t GAUGE0 = 3820;
+
+class Pa32Page : public EngnPage {
+ public:
+  cdp_pa32_data* d() const { return cdp_pg_engn_pa32_data(page); }
+  const cdp_skey_row* rows() const { return static_cast<const cdp_skey_row*>(page->skey_rows); }
+  void TearDown() override {
+    usr_set_put_2022(0);
+    EngnPage::TearDown();
+  }
+  // GAUGE7's band values: 0 the alert's threshold, 9 the STBY ALT box's; GAUGE18's maximum the
+  // alert's delay in seconds.
+  void stby_config(float on_above, float box_above, float delay_s) {
+    const size_t g7 = GAUGE0 + 7 * CDP_ENGN_GAUGE_SIZE;
+    cache.f32(g7 + 12, on_above);
+    cache.f32(g7 + 12 + 4 * 9, box_above);
+    cache.f32(GAUGE0 + 18 * CDP_ENGN_GAUGE_SIZE + 8, delay_s);
+  }
+  uint32_t writes_9110() {
+    uint32_t n = 0;
+    for (const auto& w : kf::reg_writes()) n += w.tag == CDP_PA32_TAG_STBY;
+    return n;
+  }
+};
+
+TEST_F(Pa32Page, TheTurbochargedModelsShowTheTitAndTheOthersTheEgt) {
+  for (uint8_t id : {8, 9, 10, 11}) {
+    SCOPED_TRACE(int(id));
+    const bool turbo = id == 9 || id == 11;
+    start(CDP_ENGN_MFD_TASK, id);
+    ASSERT_NE(d(), nullptr);
+    EXPECT_EQ(d()->is_turbo, turbo);
+    EXPECT_EQ(d()->flags[CDP_PA32_F_TIT], turbo ? 3 : 0);
+    EXPECT_EQ(d()->flags[CDP_PA32_F_EGT], turbo ? 0 : 3);
+    ASSERT_NE(rows(), nullptr);
+    EXPECT_EQ(rows()[CDP_PA32_ROW_ASSIST].state, turbo ? 2 : 0) << "ASSIST";
+    EXPECT_EQ(rows()[CDP_PA32_ROW_ASSIST].pos, 5);
+    EXPECT_EQ(rows()[CDP_PA32_ROW_RST].pos, 9);
+    draw();
+    EXPECT_EQ(drew("TIT \x91" "F"), turbo);
+    EXPECT_EQ(drew("EGT \x91" "F"), !turbo);
+    for (const char* t : {"TEMPERATURE", "ELECTRICAL", "FUEL CALC", "ENDUR", "OIL", "CABIN \x91" "F", "STBY ALT"})
+      EXPECT_TRUE(drew(t)) << t;
+    start(CDP_ENGN_STRIP_TASK, id);
+    EXPECT_EQ(page->w, 151);
+    draw();
+    EXPECT_EQ(drew("TIT \x91" "F"), turbo);
+    EXPECT_EQ(drew("EGT \x91" "F"), !turbo);
+  }
+}
+
+TEST_F(Pa32Page, BelowFiveHundredRpmTheSevenBandBehavioursAreNeutral) {
+  start(CDP_ENGN_STRIP_TASK, 8);
+  d()->items[CDP_PA32_I_RPM].step = 1;
+  const struct {
+    float rpm;
+    bool stopped;
+  } cases[] = {{499, true}, {500, false}, {0, true}, {std::numeric_limits<float>::quiet_NaN(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rpm);
+    input(30, c.rpm);
+    draw();
+    const uint8_t map = c.stopped ? 6 : rec_zone(0, 1), op = c.stopped ? 6 : rec_zone(5, 0);
+    const uint8_t ess = c.stopped ? 6 : rec_zone(16, 0);
+    EXPECT_EQ(d()->map.dial.rngs[1].zone, map);
+    EXPECT_EQ(d()->s_map.dial.rngs[1].zone, map);
+    EXPECT_EQ(d()->op.dial.rngs[0].zone, op);
+    EXPECT_EQ(d()->s_op.rngs[0].zone, op);
+    EXPECT_EQ(d()->y_box[2].rngs[0].zone, op);
+    EXPECT_EQ(d()->ess.rngs[0].zone, ess);
+    EXPECT_EQ(d()->b_ess.rngs[0].zone, ess);
+  }
+}
+
+TEST_F(Pa32Page, TheStandbyAlertShowsAfterTheConfiguredDelayAndVanishesWhenTheCurrentFalls) {
+  ctx->task_id = CDP_ENGN_STRIP_TASK;
+  kf::set_caller(CDP_ENGN_STRIP_TASK);
+  kf::set_msg_size(CDP_ENGN_STRIP_TASK, 204);
+  cache = cache_image(8);
+  stby_config(5, 50, 2.6f);   // 2.6 s rounds to 3 s
+  iop_arfrm_cnfg = cache.b.data();
+  kf::set_ms(1000);
+  reopen();
+  EXPECT_EQ(kf::reg_get_f32(CDP_PA32_TAG_STBY), 0) << "the strip writes 0 at open";
+  EXPECT_EQ(cdp_pg_engn_pa32_stby_delay_ms(), 3000u);
+  const uint8_t on = rec_zone(7, 1);
+  const struct {
+    uint32_t ms;
+    float amps;
+    bool alert;
+  } steps[] = {{2000, 2, false}, {3000, 8, false}, {5000, 8, false}, {6001, 8, true}, {7000, 8, true}, {7100, 1, false}};
+  uint32_t start_ms = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.ms);
+    kf::set_ms(s.ms);
+    input(2, s.amps);
+    draw();
+    if (s.amps > 5 && !start_ms) start_ms = s.ms;
+    uint32_t stored = 0;
+    const kf::bytes b = kf::reg_get(CDP_PA32_TAG_STBY);
+    ASSERT_EQ(b.size(), 4u);
+    memcpy(&stored, b.data(), 4);
+    EXPECT_EQ(stored, s.amps > 5 ? start_ms : 0u) << "item 9110 holds the start";
+    EXPECT_EQ(d()->stby_alert, s.alert);
+    EXPECT_EQ(d()->stby_alt.rngs[1].zone, s.alert ? on : 6);
+    EXPECT_EQ(d()->b_stby.rngs[1].zone, s.alert ? on : 6);
+  }
+}
+
+TEST_F(Pa32Page, TheStripWritesItem9110OnlyWhenTheStartChangesAndTheFullPageOnlyReadsIt) {
+  start(CDP_ENGN_STRIP_TASK, 10);
+  const uint32_t at_open = writes_9110();
+  for (int i = 0; i < 5; ++i) draw();
+  EXPECT_EQ(writes_9110(), at_open) << "an unchanged start is not written again";
+  start(CDP_ENGN_MFD_TASK, 10);
+  const uint32_t start_ms = 1234;
+  kf::reg_set(CDP_PA32_TAG_STBY, kf::bytes(reinterpret_cast<const uint8_t*>(&start_ms),
+                                           reinterpret_cast<const uint8_t*>(&start_ms) + 4));
+  const uint32_t before = writes_9110();
+  draw();
+  EXPECT_EQ(d()->stby_timer, start_ms) << "the full page takes the strip's start";
+  EXPECT_EQ(writes_9110(), before);
+}
+
+TEST(Pa32Delay, TheConfiguredDelayIsTakenOnlyWhenFiniteAndWithinAnHour) {
+  std::vector<uint8_t> cache(IOP_ARFRM_CNFG_SIZE, 0xCC);
+  const uint8_t* saved = iop_arfrm_cnfg;
+  iop_arfrm_cnfg = cache.data();
+  uint8_t* g = cache.data() + GAUGE0 + 18 * CDP_ENGN_GAUGE_SIZE;
+  memset(g, 0, CDP_ENGN_GAUGE_SIZE);
+  g[0] = 1;
+  const struct {
+    float max;
+    uint32_t want;
+  } cases[] = {{10, 10000}, {2.5f, 3000}, {0.4f, 0}, {3600, 3600000}, {3601, 0xFFFFFFFFu}, {1e30f, 0xFFFFFFFFu},
+               {std::numeric_limits<float>::infinity(), 0xFFFFFFFFu}, {std::numeric_limits<float>::quiet_NaN(), 0xFFFFFFFFu}};
+  for (const auto& c : cases) {
+    const float min = -1;
+    memcpy(g + 4, &min, 4);
+    memcpy(g + 8, &c.max, 4);
+    EXPECT_EQ(cdp_pg_engn_pa32_stby_delay_ms(), c.want) << c.max;
+  }
+  memset(g, 0xCC, CDP_ENGN_GAUGE_SIZE);
+  EXPECT_EQ(cdp_pg_engn_pa32_stby_delay_ms(), 0xFFFFFFFFu) << "a missing record";
+  iop_arfrm_cnfg = saved;
+}
+
+TEST_F(Pa32Page, TheStripShowsStbyAltAboveBandValueNineAndAlwaysTheTabMarks) {
+  ctx->task_id = CDP_ENGN_STRIP_TASK;
+  kf::set_caller(CDP_ENGN_STRIP_TASK);
+  kf::set_msg_size(CDP_ENGN_STRIP_TASK, 204);
+  cache = cache_image(11);
+  cache.gauge(8, 0, 227.12471f);   // 60-gal tanks
+  stby_config(5, 20, 10);
+  iop_arfrm_cnfg = cache.b.data();
+  reopen();
+  const struct {
+    float amps;
+    bool stby;
+  } cases[] = {{10, false}, {25, true}, {20, false}, {std::numeric_limits<float>::quiet_NaN(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amps);
+    input(2, c.amps);
+    draw();
+    EXPECT_EQ(d()->flags[CDP_PA32_F_STBY], c.stby ? 3 : 0);
+    EXPECT_EQ(d()->flags[CDP_PA32_F_MAIN], c.stby ? 0 : 3);
+    EXPECT_EQ(drew("STBY ALT"), c.stby);
+    EXPECT_EQ(drew("MAIN ALT"), !c.stby);
+  }
+  // The 51-gallon tab marks on both sides of the fuel bar, whatever the capacity.
+  const cdp_gauge_lin& f = d()->s_fuel;
+  int tabs = 0;
+  for (uint32_t i = 0; i < f.mark_cnt; ++i) {
+    const cdp_gauge_mark& m = f.marks[i];
+    if (std::fabs(m.x1 - (f.x + cdp_gauge_lin_pos(&f, 193.056f))) < 0.01f) ++tabs;
+  }
+  EXPECT_EQ(tabs, 2) << "up and down at 51 gal, between the 50 and 60 gal ticks";
+}
+
+TEST_F(Pa32Page, RecordsTheDrawingOfAFullPage) {
+  start(CDP_ENGN_MFD_TASK, 8);
+  record_update(*this);
+}
+
+TEST_F(Pa32Page, RecordsTheDrawingOfAStrip) {
+  start(CDP_ENGN_STRIP_TASK, 9);
+  record_update(*this);
+}
+
+}  // namespace
