@@ -23,6 +23,7 @@
 #include "fuel_plan.h"
 #include "fake_fixture.h"
 #include "gauge_test_util.h"
+#include "gdi_call_record.h"
 #include "iohub_dscrt_data_tbl.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
@@ -32,7 +33,6 @@
 #include "iop_zok_intf.h"
 #include "mapdisp.h"
 #include "usr_prof.h"
-#include "gdi_call_record.h"
 
 namespace engn_test {
 
