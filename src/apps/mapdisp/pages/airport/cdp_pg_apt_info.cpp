@@ -75,15 +75,22 @@ const uint8_t DTL_MEMBER[4] = {0, 3, 0xFF, 0xFF};
 struct bare_desc {
   uint32_t type;
 };
+// A one-line text at its baseline (type 84): the text field's descriptor up to its entry length.
+struct line_desc {
+  uint32_t type;
+  uint32_t style;
+  int16_t box_w;
+  int16_t max_len;
+};
 template <class D>
 struct rec {
   D d;
   uint32_t pos;
 };
 struct row_members {
-  rec<cdp_fld_txt_desc> name;
+  rec<line_desc> name;
   rec<bare_desc> smbl;
-  rec<cdp_fld_txt_desc> ind;
+  rec<line_desc> ind;
   rec<cdp_fld_freq_desc> freq;
   uint32_t end;
 };
@@ -122,7 +129,7 @@ struct full_apt {
   rec<cdp_fld_wpt_smbl_desc> smbl;
   rec<cdp_fld_wpt_info_desc> info[6];
   rec<cdp_fld_num_desc> len, wid;
-  rec<cdp_fld_txt_desc> surf;
+  rec<line_desc> surf;
   rec<cdp_fld_map_desc> map;
   uint32_t end;
 };
@@ -137,11 +144,12 @@ struct pcl_line {
   uint32_t end;
 };
 struct lght_line {
-  rec<cdp_fld_txt_desc> txt;
+  rec<line_desc> txt;
   rec<cdp_fld_box_desc> frame;
   uint32_t end;
 };
 #pragma pack(pop)
+static_assert(sizeof(line_desc) == 12 && sizeof(bare_desc) == 4);
 
 // The page data of the INFO view (another view of the same page has its own).
 struct info_data {
@@ -190,9 +198,9 @@ info_data* data_of(const cdp_page_inst* p) {
 }
 
 void build_row(info_data* d, uint32_t code) {
-  d->members.name = {{102, code, 100, 10, 0, 0, 0}, pos_of(0, 16)};
+  d->members.name = {{84, code, 100, 10}, pos_of(0, 16)};
   d->members.smbl = {{47}, pos_of(103, 2)};
-  d->members.ind = {{102, code, 19, 1, 0, 0, 0}, pos_of(155, 16)};
+  d->members.ind = {{84, code, 19, 1}, pos_of(155, 16)};
   d->members.freq = {{61, code, 0x424, 7, 3, 0, 0}, pos_of(185, 16)};
   d->members.end = END;
   d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
@@ -233,11 +241,11 @@ void build_full(info_data* d, uint8_t size) {
   for (uint32_t i = 0; i < 6; ++i) d->fapt.info[i] = {{94, infos[i].code, infos[i].kind, {}}, pos_of(infos[i].x, infos[i].y)};
   d->fapt.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, pos_of(620, 326)};
   d->fapt.wid = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, pos_of(730, 326)};
-  d->fapt.surf = {{102, c, 150, 15, 0, 0, 0}, pos_of(620, 357)};
+  d->fapt.surf = {{84, c, 150, 15}, pos_of(620, 357)};
   d->fapt.map = {{MAP_FLD_TYPE, 588, 686, 0, 0, {}}, pos_of(0, 0)};
   d->fapt.end = END;
   d->pcl = {{{86, c, 0, {}}, pos_of(620, 388)}, END};
-  d->lght = {{{102, c, 100, 10, 0, 0, 0}, pos_of(620, 388)}, {{76, 90, 31, 0x4000 | 14, {}}, pos_of(732, 367)}, END};
+  d->lght = {{{84, c, 100, 10}, pos_of(620, 388)}, {{76, 90, 31, 0x4000 | 14, {}}, pos_of(732, 367)}, END};
 }
 
 void build_small(info_data* d) {
