@@ -33,11 +33,13 @@
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
 #include "utl.h"
+#include "utl_rpt.h"
 #include "utl_str_num.h"
 
 namespace {
 
 constexpr uint32_t END = CDP_FLD_LIST_END;
+constexpr const char* SRC = "cdp_pg_apt_info";
 constexpr uint8_t SIZES = 3;
 constexpr uint32_t INFO_MAGIC = 0x4F464E49;   // "INFO"
 constexpr uint8_t FLD_IDENT = 0, FLD_RNWY = 3, FLD_PCL = 4, FLD_LIST = 5, FLD_CLOSE = 6;
@@ -688,7 +690,10 @@ void hand_over(cdp_ctx* ctx, info_data* d) {
   memcpy(&m, ctx->msg, sizeof m);
   d->v.prev_apt = d->v.apt;
   d->v.prev_sel = ctx->cur->fld_sel;
-  d->v.apt = adb_wpt_get_cls(m.apt) == ADB_CLS_APT ? m.apt : d->v.apt;   // a hand-over of no airport keeps it
+  if (adb_wpt_get_cls(m.apt) == ADB_CLS_APT)
+    d->v.apt = m.apt;
+  else
+    UTL_rpt_err(SRC, __LINE__, 0, "airport hand-over without an airport");   // the shown airport stays
   d->v.rtn = m.rtn;
   ctx->cur->fld_sel = CDP_FLD_NONE;
   ctx->cur->crsr = CDP_APT_CRSR_OFF;

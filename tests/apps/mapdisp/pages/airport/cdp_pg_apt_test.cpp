@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_wpt_img.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
 #include "mfd_pages_fixture.h"
@@ -311,6 +313,72 @@ TEST_F(AptPage, DayOrNightFromTheChartSettingsAndTheBacklight) {
   EXPECT_EQ(kf::reg_get(3171), kf::bytes{1});
   EXPECT_EQ(cdp_apt_chrt_toggle_full(1), 0);
   EXPECT_EQ(kf::reg_get(3171), kf::bytes{0});
+}
+
+}  // namespace
+
+namespace {
+
+class AptNotam : public AptPage {
+ protected:
+  adbw::wpt_img img;
+  void SetUp() override {
+    AptPage::SetUp();
+    img.rgns = {"K3CENTRAL"};
+    for (const char* id : {"KLMNO", "KAB"}) {
+      adbw::wpt x;
+      x.tbl = 0, x.ident = id, x.name = id, x.city = "TOWN";
+      x.lat = static_cast<int32_t>(img.w.size()) * 128 * 1000;
+      img.w.push_back(x);
+    }
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_hdr_start();
+  }
+};
+
+TEST_F(AptNotam, TheRequestCarriesAtMostFourIdentifierCharactersAndOpensTheNotamsPage) {
+  struct {
+    const char* ident;
+    const char* sent;
+  } const cases[] = {{"KLMNO", "KLMN"}, {"KAB", "KAB"}};
+  for (const auto& c : cases) {
+    cdp_main_goto_page(ctx(), -1, apt(), 0);
+    run();
+    const size_t before = kf::queued(mfd::TASK);
+    cdp_apt_notam_rqst(ctx(), img.id_of(c.ident, 0));
+    bool found = false;
+    for (size_t i = before; i < kf::queued(mfd::TASK); ++i) {
+      kf::bytes m = kf::queue_at(mfd::TASK, i);
+      if ((m[0] | m[1] << 8) != CDP_OP_NOTAM_RQST) continue;
+      found = true;
+      EXPECT_EQ(m.size(), 204u);
+      EXPECT_EQ(m[2] | m[3] << 8, 0);
+      EXPECT_EQ(m[4] | m[5] << 8 | m[6] << 16 | m[7] << 24, 0) << "target 0";
+      EXPECT_STREQ(reinterpret_cast<const char*>(m.data() + 8), c.sent);
+      EXPECT_EQ(m[8 + 4], 0) << "the zero behind at most 4 characters";
+    }
+    EXPECT_TRUE(found) << c.ident;
+    run();
+    EXPECT_EQ(ctx()->top->handler, row("NOTAMS PAGE"));
+  }
+}
+
+TEST_F(AptNotam, AHandOverThatNamesNoAirportKeepsTheShownAirport) {
+  cdp_apt_grp_state.root_view = CDP_APT_VIEW_INFO;
+  memset(cdp_apt_tab_hndlrs, 0, sizeof cdp_apt_tab_hndlrs);
+  cdp_main_goto_page(ctx(), -1, apt(), 0);
+  run();
+  cdp_apt_info_view v{};
+  ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
+  const uint32_t shown = v.apt;
+  ASSERT_NE(shown, CDP_APT_NONE);
+  for (uint32_t bad : {uint32_t{CDP_APT_NONE}, uint32_t{5}, uint32_t{0xFFFFFFFF}}) {
+    cdp_apt_hand_over_msg m = {CDP_OP_APT_HAND_OVER, 0, cdp_main_page_ref(ctx()->top), bad, 0};
+    queue(&m, sizeof m);
+    run();
+    ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
+    EXPECT_EQ(v.apt, shown) << bad;
+  }
 }
 
 }  // namespace
