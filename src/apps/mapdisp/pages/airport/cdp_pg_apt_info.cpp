@@ -208,20 +208,44 @@ void build_row(info_data* d, uint32_t code) {
   d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
 }
 
+// The right-hand panel of the larger builds: the same three boxes, narrower and lower, on a
+// narrower map window. A point of the mapdisp layout keeps its place in its box.
+struct panel {
+  int16_t x, w;
+  int16_t box_y[3], box_h[3];
+  int16_t map_w, map_h;
+};
+constexpr panel PANEL[SIZES] = {{597, 270, {24, 264, 422}, {216, 134, 224}, 588, 686},
+                                {497, 243, {20, 220, 352}, {180, 112, 287}, 489, 686},
+                                {497, 243, {20, 220, 352}, {180, 112, 287}, 489, 714}};
+
+uint32_t plc(uint8_t size, int32_t x, int32_t y) {
+  if (size == 0) return pos_of(x, y);
+  const panel& f = PANEL[0];
+  const panel& t = PANEL[size];
+  int32_t box = 2;
+  while (box > 0 && y < f.box_y[box]) --box;
+  const int32_t nx = t.x + (x - f.x) * t.w / f.w;
+  const int32_t ny = t.box_y[box] + (y - f.box_y[box]) * t.box_h[box] / f.box_h[box];
+  return pos_of(nx, ny);
+}
+
 void build_full(info_data* d, uint8_t size) {
   const uint32_t c = LAY[size].code;
+  const panel& pn = PANEL[size];
+  const bool big = size != 0;
   d->fbg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
-  const int16_t by[3] = {24, 264, 422}, bh[3] = {216, 134, 224};
   for (uint32_t i = 0; i < 3; ++i)
-    d->fbg.box[i] = {{88, 270, uint16_t(bh[i]), 0x082F, {}, 0x080F, 18, {}}, pos_of(597, by[i])};
-  d->fbg.frame = {{76, 590, 688, 0x4000 | 14, {}}, pos_of(-1, -1)};
-  d->fbg.x = {{86, c, 0, {}}, pos_of(700, 326)};
+    d->fbg.box[i] = {{88, uint16_t(pn.w), uint16_t(pn.box_h[i]), 0x082F, {}, 0x080F, 18, {}}, pos_of(pn.x, pn.box_y[i])};
+  d->fbg.frame = {{76, int16_t(pn.map_w + 2), uint16_t(pn.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
+  d->fbg.x = {{86, c, 0, {}}, plc(size, 700, 326)};
   d->fbg.end = END;
-  d->fflds.ident = {{95, c, 40, 4, 0x201, {}}, pos_of(604, 54)};
-  d->fflds.name = {{95, c, 250, 25, 0x221, {}}, pos_of(604, 84)};
-  d->fflds.city = {{95, c, 250, 25, 0x241, {}}, pos_of(604, 114)};
-  d->fflds.rnwy = {{54, 0x9026, 70, 7, cdp_pg_apt_info_rnwy_txt}, pos_of(654, 295)};
-  d->fflds.pcl = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(732, 388)};
+  const int16_t id_w = big ? 36 : 40, line_w = static_cast<int16_t>(big ? 225 : 250);
+  d->fflds.ident = {{95, c, id_w, 4, 0x201, {}}, big ? pos_of(503, 45) : pos_of(604, 54)};
+  d->fflds.name = {{95, c, line_w, 25, 0x221, {}}, plc(size, 604, 84)};
+  d->fflds.city = {{95, c, line_w, 25, 0x241, {}}, plc(size, 604, 114)};
+  d->fflds.rnwy = {{54, big ? 0x8826u : 0x9026u, 70, 7, cdp_pg_apt_info_rnwy_txt}, big ? pos_of(548, 245) : pos_of(654, 295)};
+  d->fflds.pcl = {{61, c, 0x424, 7, 3, 0, 0}, plc(size, 732, 388)};
   cdp_fld_list_desc ld{};
   ld.type = 100;
   ld.opts = CDP_LIST_BAR_NEEDED;
@@ -230,24 +254,29 @@ void build_full(info_data* d, uint8_t size) {
   ld.fill = cdp_pg_apt_info_freq_row;
   ld.rows = LIST_ROWS[size];
   ld.row_h = LIST_ROW_H[size];
-  d->fflds.list = {ld, pos_of(604, 436)};
+  d->fflds.list = {ld, big ? pos_of(503, 363) : pos_of(604, 436)};
   d->fflds.close = {{58}, pos_of(305, 221)};
   d->fflds.end = END;
-  d->fapt.smbl = {{96, 1, {}}, pos_of(712, 35)};
+  d->fapt.smbl = {{96, 1, {}}, plc(size, 712, 35)};
   const struct {
     int16_t x, y;
     uint32_t code;
     uint8_t kind;
   } infos[6] = {{762, 54, c, 0}, {604, 144, c, 1}, {604, 174, c, 4}, {837, 144, 0x5026, 2}, {817, 174, 0x9026, 3},
                 {604, 226, c, 5}};
-  for (uint32_t i = 0; i < 6; ++i) d->fapt.info[i] = {{94, infos[i].code, infos[i].kind, {}}, pos_of(infos[i].x, infos[i].y)};
-  d->fapt.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, pos_of(620, 326)};
-  d->fapt.wid = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, pos_of(730, 326)};
-  d->fapt.surf = {{84, c, 150, 15}, pos_of(620, 357)};
-  d->fapt.map = {{MAP_FLD_TYPE, 588, 686, 0, 0, {}}, pos_of(0, 0)};
+  for (uint32_t i = 0; i < 6; ++i) {
+    const uint32_t code = big ? (infos[i].code & ~0x1000u) | 0x0800u : infos[i].code;
+    d->fapt.info[i] = {{94, code, infos[i].kind, {}}, plc(size, infos[i].x, infos[i].y)};
+  }
+  d->fapt.len = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, plc(size, 620, 326)};
+  d->fapt.wid = {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, plc(size, 730, 326)};
+  d->fapt.surf = {{84, c, int16_t(big ? 135 : 150), 15}, plc(size, 620, 357)};
+  d->fapt.map = {{MAP_FLD_TYPE, pn.map_w, pn.map_h, 0, 0, {}}, pos_of(0, 0)};
   d->fapt.end = END;
-  d->pcl = {{{86, c, 0, {}}, pos_of(620, 388)}, END};
-  d->lght = {{{84, c, 100, 10}, pos_of(620, 388)}, {{76, 90, 31, 0x4000 | 14, {}}, pos_of(732, 367)}, END};
+  d->pcl = {{{86, c, 0, {}}, plc(size, 620, 388)}, END};
+  d->lght = {{{84, c, int16_t(big ? 90 : 100), 10}, plc(size, 620, 388)},
+             {{76, int16_t(big ? 81 : 90), 31, 0x4000 | 14, {}}, plc(size, 732, 367)},
+             END};
 }
 
 void build_small(info_data* d) {

@@ -13,6 +13,8 @@
 #include "adb_hdr.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
+#include "cdp_fld_struct.h"
+#include "cdp_fld_utl.h"
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
@@ -281,6 +283,47 @@ TEST_F(AptInfo, SoftkeysAndMenuItemsSwitchToTheOtherViews) {
   run();
   EXPECT_EQ(seen, (std::vector<uint8_t>{CDP_APT_VIEW_DP, CDP_APT_VIEW_APR}));
   memset(cdp_apt_view_hndlrs, 0, sizeof cdp_apt_view_hndlrs);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AptInfo, EachDisplaySizeHasItsWindowListRowsAndTellingPlaces) {
+  struct {
+    uint8_t size;
+    int16_t x, w, h;
+    uint32_t ident, rnwy, list;
+    uint16_t rows, row_h;
+  } const cases[] = {
+      {0, 151, 873, 686, 604 | 54u << 16, 654 | 295u << 16, 604 | 436u << 16, 7, 30},
+      {1, 279, 745, 686, 503 | 45u << 16, 548 | 245u << 16, 503 | 363u << 16, 11, 25},
+      {2, 279, 745, 714, 503 | 45u << 16, 548 | 245u << 16, 503 | 363u << 16, 12, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.size});
+    kf::var_set(12, &c.size, 1);
+    open_info();
+    const cdp_page_inst* p = ctx()->top;
+    EXPECT_EQ(p->x, c.x);
+    EXPECT_EQ(p->w, c.w);
+    EXPECT_EQ(p->h, c.h);
+    const uint32_t* pos = nullptr;
+    uint32_t at[6] = {};
+    for (uint32_t i = 0; i < 6; ++i) {
+      ASSERT_TRUE(cdp_fld_utl_next_desc(p->fld_desc[i], &pos, nullptr));
+      at[i] = *pos;
+      // Every field of the panel lies inside the window.
+      EXPECT_LT(static_cast<int16_t>(at[i] & 0xFFFF), c.w) << i;
+      EXPECT_LT(static_cast<int16_t>(at[i] >> 16), c.h) << i;
+    }
+    EXPECT_EQ(at[0], c.ident);
+    EXPECT_EQ(at[3], c.rnwy);
+    EXPECT_EQ(at[5], c.list);
+    const auto* ld = static_cast<const cdp_fld_list_desc*>(p->fld_desc[5]);
+    EXPECT_EQ(ld->rows, c.rows);
+    EXPECT_EQ(ld->row_h, c.row_h);
+  }
 }
 
 }  // namespace
