@@ -12,6 +12,7 @@
 #include "adb_apt_img.h"
 #include "adb_hdr.h"
 #include "cdp_pg_apt.h"
+#include "cdp_mfd_pages.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
@@ -323,6 +324,48 @@ TEST_F(AptInfo, EachDisplaySizeHasItsWindowListRowsAndTellingPlaces) {
     const auto* ld = static_cast<const cdp_fld_list_desc*>(p->fld_desc[5]);
     EXPECT_EQ(ld->rows, c.rows);
     EXPECT_EQ(ld->row_h, c.row_h);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AptInfo, TheMenuOffersWhatTheLayoutAndTheReceiversAllow) {
+  struct {
+    uint32_t lru;
+    int32_t move;
+    uint8_t views, wx, notam, chrt, back;
+  } const cases[] = {
+      // The full layout as the only page: the views, no weather without a data-link receiver,
+      // no chart items without charts, no GO BACK.
+      {4, -1, 3, 0, 0, 0, 0},
+      // Stacked on another page: GO BACK.
+      {4, 0, 3, 0, 0, 0, 3},
+      // The small window offers none of the views.
+      {1, 0, 0, 0, 0, 0, 3},
+  };
+  for (const auto& c : cases) {
+    kf::var_set(35, &c.lru, sizeof c.lru);
+    open_info(c.move);
+    key(29);   // MENU recomputes the flags
+    const cdp_page_inst* p = cdp_main_find_page(ctx(), page_hndlr());
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->menu_def, nullptr);
+    const uint8_t* f = p->menu_def->flags;
+    EXPECT_EQ(p->menu_def->cnt, 9);
+    EXPECT_EQ(p->menu_def->txt[0], 4289);
+    EXPECT_EQ(p->menu_def->txt[7], 821);
+    EXPECT_EQ(f[2], c.views) << c.lru;
+    EXPECT_EQ(f[3], c.views);
+    EXPECT_EQ(f[4], c.views);
+    EXPECT_EQ(f[5], c.wx);
+    EXPECT_EQ(f[6], c.notam);
+    EXPECT_EQ(f[7], c.chrt);
+    EXPECT_EQ(f[8], c.back) << c.move;
+    EXPECT_EQ(f[0], 3) << "no active route: the nearest airport";
+    cdp_main_goto_page(ctx(), -1, mfd::H(0), 0);
+    run();
   }
 }
 
