@@ -19,6 +19,9 @@ constexpr float RVSL_TOL = 1.7453293f;    // 100 degrees
 constexpr float RVSL_MIN_DIST = 1851.989f;
 constexpr uint32_t NO_WPT = 0x3FFFF;
 constexpr uint8_t ALT_NONE = 4;
+constexpr uint8_t KIND_IAF = 1;
+
+bool is_rvsl(uint8_t type) { return type == RTE_LEG_HF || type == RTE_LEG_PI; }
 
 // Fix legs whose path alone identifies them are checked as track-to-fix legs without geometry.
 bool fix_leg_as_tf(uint8_t type) {
@@ -77,6 +80,41 @@ extern "C" uint16_t cdp_pg_appr_leg_checks(const uint8_t* legs, uint32_t n, uint
     crc = utl_crc16(leg, sizeof leg, crc, CRC_REFLECTED);
   }
   return crc;
+}
+
+extern "C" uint32_t cdp_pg_appr_trans_merge(cdp_appr_trans_item* items, uint32_t n, uint32_t cap,
+                                            const cdp_appr_trans_item* add) {
+  if (!items || !add || cap == 0) return n;
+  if (n == 0) items[n++] = cdp_appr_vectors_item;
+  cdp_appr_trans_item t = *add;
+  for (uint32_t j = 1; j < n; ++j) {
+    cdp_appr_trans_item& it = items[j];
+    if (it.fix != t.fix) continue;
+    if (it.fix_chk != t.fix_chk) {
+      it.same_fix = t.same_fix = 1;
+    } else if (it.path_chk == t.path_chk) {
+      // The same path: one entry, the one that ends in a hold or procedure turn.
+      if (is_rvsl(t.leg_type) && !is_rvsl(it.leg_type)) {
+        t.same_fix = it.same_fix;
+        it = t;
+      }
+      return n;
+    }
+  }
+  if (n >= cap) return n;   // the list is full
+  items[n++] = t;
+  return n;
+}
+
+extern "C" int32_t cdp_pg_appr_trans_cmp(const void* a, const void* b) {
+  const auto* x = static_cast<const cdp_appr_trans_item*>(a);
+  const auto* y = static_cast<const cdp_appr_trans_item*>(b);
+  const bool xi = x->kind == KIND_IAF, yi = y->kind == KIND_IAF;
+  if (xi != yi) return xi ? -1 : 1;
+  char ix[8] = {}, iy[8] = {};
+  adb_wpt_get_ident(x->fix, ix);
+  adb_wpt_get_ident(y->fix, iy);
+  return strcmp(ix, iy);   // unsigned bytes; a prefix first
 }
 
 extern "C" bool cdp_pg_appr_crs_rvsl_ok(float dist, float crs, float rvsl_crs) {

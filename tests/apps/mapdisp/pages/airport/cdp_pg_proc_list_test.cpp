@@ -14,6 +14,7 @@
 #include "adb_apt_img.h"
 #include "adb_hdr.h"
 #include "adb_wpt.h"
+#include "adb_wpt_img.h"
 #include "cdp_pg_proc_list.h"
 #include "krnl_fake.h"
 #include "nav_geo.h"
@@ -211,6 +212,92 @@ TEST_F(DprtRnwy, TheListStopsAtTwentyRecordsAndSortsByIdentifier) {
   EXPECT_LT(cdp_pg_dprt_rnwy_cmp(&a, &b), 0);
   EXPECT_GT(cdp_pg_dprt_rnwy_cmp(&b, &a), 0);
   EXPECT_EQ(cdp_pg_dprt_rnwy_cmp(&a, &a), 0);
+}
+
+}  // namespace
+
+namespace {
+
+cdp_appr_trans_item item(uint32_t fix, uint16_t fix_chk, uint16_t path_chk, uint8_t type, uint8_t kind = 2) {
+  cdp_appr_trans_item t{};
+  t.kind = kind;
+  t.fix = fix;
+  t.fix_chk = fix_chk;
+  t.path_chk = path_chk;
+  t.leg_type = type;
+  return t;
+}
+
+TEST(ProcList, IdenticalPathsAreListedOnceAndAHoldWinsSameFixOtherLegMarksBoth) {
+  cdp_appr_trans_item items[6] = {};
+  uint32_t n = 0;
+  const cdp_appr_trans_item a = item(2001, 0x1111, 0xAAAA, RTE_LEG_TF);
+  n = cdp_pg_appr_trans_merge(items, n, 6, &a);
+  ASSERT_EQ(n, 2u) << "the VECTORS item, then the transition";
+  EXPECT_EQ(memcmp(&items[0], &cdp_appr_vectors_item, sizeof items[0]), 0);
+  // The same fix and path again: listed once.
+  n = cdp_pg_appr_trans_merge(items, n, 6, &a);
+  EXPECT_EQ(n, 2u);
+  // The same path ending in a hold at the fix takes the listed one's place.
+  const cdp_appr_trans_item hold = item(2001, 0x1111, 0xAAAA, RTE_LEG_HF, 1);
+  n = cdp_pg_appr_trans_merge(items, n, 6, &hold);
+  ASSERT_EQ(n, 2u);
+  EXPECT_EQ(items[1].leg_type, RTE_LEG_HF);
+  EXPECT_EQ(items[1].kind, 1);
+  // ... and a plain leg of that path does not take it back.
+  n = cdp_pg_appr_trans_merge(items, n, 6, &a);
+  EXPECT_EQ(items[1].leg_type, RTE_LEG_HF);
+  // The same fix with another fix leg: both listed, both marked.
+  const cdp_appr_trans_item other = item(2001, 0x2222, 0xBBBB, RTE_LEG_TF);
+  n = cdp_pg_appr_trans_merge(items, n, 6, &other);
+  ASSERT_EQ(n, 3u);
+  EXPECT_EQ(items[1].same_fix, 1);
+  EXPECT_EQ(items[2].same_fix, 1);
+  // Another fix: no mark.
+  const cdp_appr_trans_item far = item(2002, 0x1111, 0xAAAA, RTE_LEG_TF);
+  n = cdp_pg_appr_trans_merge(items, n, 6, &far);
+  ASSERT_EQ(n, 4u);
+  EXPECT_EQ(items[3].same_fix, 0);
+  // A full list takes no more items.
+  for (uint32_t f = 3000; f < 3010; ++f) {
+    const cdp_appr_trans_item x = item(f, 1, 2, RTE_LEG_TF);
+    n = cdp_pg_appr_trans_merge(items, n, 6, &x);
+  }
+  EXPECT_EQ(n, 6u);
+}
+
+class TransOrder : public ::testing::Test {
+ protected:
+  adbw::wpt_img img;
+  void SetUp() override {
+    kf::reset();
+    img.rgns = {"K3CENTRAL"};
+    for (const char* id : {"BRAVO", "ALPHA", "ALPH", "CHARL"}) {
+      adbw::wpt x;
+      x.tbl = 1, x.ident = id, x.name = id, x.city = "TOWN";
+      x.lat = static_cast<int32_t>(img.w.size()) * 128 * 1000;
+      img.w.push_back(x);
+    }
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_hdr_start();
+  }
+  void TearDown() override { kf::reset(); }
+};
+
+TEST_F(TransOrder, InitialFixesFirstThenByIdentifier) {
+  std::vector<cdp_appr_trans_item> v = {item(img.id_of("CHARL", 1), 0, 0, RTE_LEG_TF, 2),
+                                        item(img.id_of("BRAVO", 1), 0, 0, RTE_LEG_TF, 1),
+                                        item(img.id_of("ALPHA", 1), 0, 0, RTE_LEG_TF, 2),
+                                        item(img.id_of("ALPH", 1), 0, 0, RTE_LEG_TF, 2)};
+  utl_shell_sort(v.data(), static_cast<uint32_t>(v.size()), sizeof v[0], cdp_pg_appr_trans_cmp);
+  std::vector<std::string> order;
+  for (const auto& t : v) {
+    char id[8] = {};
+    adb_wpt_get_ident(t.fix, id);
+    order.push_back(id);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"BRAVO", "ALPH", "ALPHA", "CHARL"}));
+  EXPECT_EQ(cdp_pg_appr_trans_cmp(&v[1], &v[1]), 0);
 }
 
 }  // namespace

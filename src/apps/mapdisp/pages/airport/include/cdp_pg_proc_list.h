@@ -58,6 +58,14 @@ const char* cdp_pg_appr_trans_sfx(uint8_t kind);
 // first normalised leg go to the optional outputs, for checking.
 uint16_t cdp_pg_appr_leg_checks(const uint8_t* legs, uint32_t n, uint16_t* fix_chk, uint8_t* fix_bytes16,
                                 uint8_t* norm48);
+// Adds a transition item to a list of n items (item 0 the VECTORS item) that holds at most cap:
+// a transition at a listed fix with another fix-leg check marks both; one with the same path as
+// a listed item is not listed again, unless its fix leg is a hold or procedure turn (type 12 or
+// 15) and the listed one's is not, when it takes that item's place. The new count.
+uint32_t cdp_pg_appr_trans_merge(cdp_appr_trans_item* items, uint32_t n, uint32_t cap, const cdp_appr_trans_item* add);
+// The order of listed transitions: kind 1 first, then by the fixes' identifiers (byte by byte,
+// the shorter first).
+int32_t cdp_pg_appr_trans_cmp(const void* a, const void* b);
 // The course-reversal test between a transition's fix and the next fix A of the final segment:
 // A's arrival course from the fix within 100 degrees of the reversal course, and at least
 // 1851.989 m between them.
