@@ -265,6 +265,15 @@ extern "C" void adb_wpt_get_cls_range(uint8_t cls, uint32_t* count, uint32_t* fi
   if (first) *first = f;
 }
 
+// The waypoint a page shows of a class when none is selected: the class's first waypoint (the
+// first user waypoint for class 4), 0x3FFFF when the class is empty.
+extern "C" void adb_wpt_get_dflt(uint8_t cls, uint32_t* count, uint32_t* id) {
+  uint32_t n = 0, f = ADB_WPT_NO_ID;
+  adb_wpt_get_cls_range(cls, &n, &f);
+  if (count) *count = n;
+  if (id) *id = n ? f : ADB_WPT_NO_ID;
+}
+
 extern "C" uint32_t adb_sub_wpt_apt(uint32_t id) {
   if (id < 0x14000000u || id > 0x23FFFFFFu) return ADB_WPT_NO_ID;
   uint32_t apt = id & 0x3FFFF;

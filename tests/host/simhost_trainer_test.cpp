@@ -74,6 +74,8 @@ struct scrn_rect {
   bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
+// The INFO view's airport, runway and frequency boxes (right of its map window).
+constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 596};
 constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
 // The rows of the multi-function display's page title at the top of its page area, and how long
 // a knob's key is held for one step (less than the twelve key reads after which a held knob
@@ -527,6 +529,13 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     turn(Qt::Key_Down);
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != first; }, 10000))
         << "the outer knob did not change the page";
+    // The next group is the airport information group: its INFO view shows the database's
+    // default airport (the trainer has no position fix) with its runways and frequencies.
+    {
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
+          << cmp;
+    }
     // A page takes keys once its first update has shown it (a title page updates every second).
     const uint32_t changed_at = tsk_ms_counter;
     EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - changed_at >= TITLE_UPDATE_MS + 500; }, 10000));

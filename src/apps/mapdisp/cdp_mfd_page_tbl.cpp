@@ -11,6 +11,7 @@
 #include "cdp_page_list.h"
 #include "cdp_page_sttng.h"
 #include "cdp_pg_dup_waas.h"
+#include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_syn_map.h"
@@ -106,6 +107,7 @@ namespace {
 constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   auto r = title_rows(std::make_integer_sequence<uint32_t, CDP_PAGE_CNT>{});
   r[MFD_ROW_NAV_MAP] = cdp_pg_map_nav;
+  r[MFD_ROW_APT_INFO] = cdp_pg_apt_hndlr;
   r[MFD_ROW_STRM] = cdp_pg_map_strm;
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;

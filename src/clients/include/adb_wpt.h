@@ -91,6 +91,8 @@ uint8_t adb_wpt_get_tbl(uint32_t id);
 uint8_t adb_cls_to_tbl(uint8_t cls);
 uint32_t adb_tbl_idx_to_wpt(uint8_t cls, uint32_t idx);
 void adb_wpt_get_cls_range(uint8_t cls, uint32_t* count, uint32_t* first);
+// The class's default waypoint (its first; 0x3FFFF when the class is empty) and its count.
+void adb_wpt_get_dflt(uint8_t cls, uint32_t* count, uint32_t* id);
 uint32_t adb_sub_wpt_apt(uint32_t id);
 void adb_unpack_wpt_ref(uint32_t id, uint32_t* apt, uint8_t* idx, uint8_t* end);
 // Class boundary B(t) for t = 0..4.

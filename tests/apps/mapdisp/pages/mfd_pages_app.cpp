@@ -14,6 +14,7 @@
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
 #ifdef MFD_PAGES_MAP
+#include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #endif
 #include "krnl_fake.h"
@@ -57,6 +58,7 @@ static const own_row OWN[] = {
     {"TERRAIN PROXIMITY", cdp_pg_map_terr},
     {"TRAFFIC MAP", cdp_pg_map_trfc},
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
+    {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
 #endif
 };
 

@@ -11,6 +11,7 @@
 #include "adb_wpt_img.h"
 #include "cdp_apt_sel.h"
 #include "cdp_fld.h"
+#include "cdp_pg_apt_info.h"
 #include "cdp_pg_map.h"
 #include "cdp_skey.h"
 #include "cht_intf.h"
@@ -100,10 +101,14 @@ class NavMap : public MfdTask {
     kf::var_set(28, &mode, 1);
   }
   // The hand-overs that the airport page took, with their airport ids.
+  // The airports handed to the airport page: the hand-overs a recording page saw, or the airport
+  // that the airport page on top shows after taking its hand-over.
   std::vector<uint32_t> handed_over() {
     std::vector<uint32_t> ids;
     for (const mfd::seen& s : mfd::g_seen)
       if (s.op == CDP_OP_APT_HAND_OVER) ids.push_back(u32_at(s.msg, 8));
+    cdp_apt_info_view v{};
+    if (ids.empty() && cdp_pg_apt_info_view_of(ctx()->top, &v) && v.prev_apt != CDP_APT_NONE) ids.push_back(v.apt);
     return ids;
   }
 };
@@ -220,6 +225,7 @@ TEST_F(NavMap, ShowChartHandsThePointedAirportToItsChartTab) {
   fld()->crsr_obj[0] = 0;
   memcpy(fld()->crsr_obj + 8, &apt, 4);
   cdp_apt_grp_state.follow_nrst = 1;
+  cdp_apt_grp_state.start_apt = cdp_apt_get_sel_wpt(0);   // no other page stored an airport
   mfd::clear();
   menu(4);
   EXPECT_EQ(cdp_apt_grp_state.stk_view, 2);
