@@ -39,21 +39,12 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
 }
 
 void mpm_strm_updt_rate(mpm_view*) {}
-// With no items to search for, the search ends at once.
-void mpm_nrst_find(uint8_t view_id) {
-  mpm_view* v = mpm_view_get(view_id);
-  if (v && v->redraw_state == 1) v->redraw_state = 3;
-}
-
-void mpm_taws_draw_terrain(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_obstacles(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
 void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
