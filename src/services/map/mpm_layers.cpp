@@ -53,13 +53,10 @@ void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_mode(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_strikes(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_ctr_msg(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_trgts(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_bnrs(mpm_view*, GFX_ctx*) {}
 void mpm_draw_north_arrow(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_legend(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_rel_legend(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
 void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}
 void mpm_draw_orient_box(mpm_view*, GFX_ctx*) {}

@@ -46,12 +46,16 @@ void mpm_taws_draw_apt_terrain(mpm_view* v, uint32_t apt);
 bool mpm_taws_find_obst_at(mpm_view* v, const mpm_scrn* ptr, mpm_ptr_item* out);
 // The highest and lowest painted elevation of a view's last terrain painting (metres).
 void mpm_taws_painted(const mpm_view* v, int16_t* hi, int16_t* lo);
+// Nothing painted yet (a view opened).
+void mpm_taws_view_init(const mpm_view* v);
 // Obstacles drawn by the last obstacle pass (for the tests and the legend).
 uint32_t mpm_taws_obst_drawn(void);
 
 // ---- terrain legends and annunciations (mpm_taws_lgnd) ----
 void mpm_taws_draw_status(GFX_ctx* c, mpm_view* v);
 void mpm_taws_lgnd_init(void);
+void mpm_taws_bld_legend_colors(void);
+void mpm_draw_title_bar(mpm_view* v, GFX_ctx* c);
 // The row of the altitude scale at an altitude in feet, in ninths of a row (0 the scale bottom).
 int32_t mpm_taws_scale_place(float feet, int32_t row_h);
 

@@ -86,7 +86,7 @@ cursor g_cur;
 struct painted {
   int16_t hi, lo;
 };
-painted g_painted[MPM_VIEWS];
+painted g_painted[MPM_VIEWS] = {{-9987, 9987}, {-9987, 9987}, {-9987, 9987}, {-9987, 9987}, {-9987, 9987}};
 
 tdb_obst_out g_obst[MPM_OBST_BUF];
 uint32_t g_obst_drawn;
@@ -301,6 +301,10 @@ mpm_view* mpm_taws_clr_flags(mpm_view* v) {
   v->cnfg_flags &= ~0x20000u;
   v->terr.terr_allowed = 0;
   return v;
+}
+
+void mpm_taws_view_init(const mpm_view* v) {
+  if (v >= mpm_view_tbl_g.views && v < mpm_view_tbl_g.views + MPM_VIEWS) g_painted[v - mpm_view_tbl_g.views] = {-9987, 9987};
 }
 
 void mpm_taws_painted(const mpm_view* v, int16_t* hi, int16_t* lo) {

@@ -6,6 +6,7 @@
 
 #include "mpm.h"
 #include "mpm_nrst.h"
+#include "mpm_ovl.h"
 #include "reg_pvg.h"
 
 namespace {
@@ -119,6 +120,7 @@ void view_init(mpm_view* v) {
   v->prj_w = static_cast<int16_t>(v->main_w + PRJ_MARGIN);
   v->prj_h = static_cast<int16_t>(v->main_h + PRJ_MARGIN);
   mpm_nrst_init(v);
+  mpm_taws_view_init(v);
 }
 
 // The last open view (in entry order) drawn in the slot; 255 when none.

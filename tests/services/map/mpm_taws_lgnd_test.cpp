@@ -1,0 +1,148 @@
+// The terrain-awareness annunciations and legends: the status box's colours and texts by alert
+// state and class, the clients told of a test or failure state but not of a warning after a
+// caution, the altitude scale's places at and above 28000 ft, and no "ELEV" box or bracket when
+// nothing was painted.
+#include <algorithm>
+#include <vector>
+
+#include "fake_fixture.h"
+#include "mpm_draw.h"
+#include "mpm_fixture.h"
+#include "mpm_layers.h"
+#include "mpm_ovl.h"
+#include "mpm_sty.h"
+#include "pvt_intf.h"
+
+namespace {
+uint8_t g_state = 1, g_cls = 0;
+}  // namespace
+extern "C" uint8_t __wrap_prx_taws_intf_get_alrt(uint8_t* level, float* dist) {
+  if (level) *level = 0;
+  if (dist) *dist = 1e25f;
+  return g_state;
+}
+extern "C" uint8_t __wrap_prx_taws_intf_get_byte301(void) { return g_cls; }
+
+namespace {
+
+class MpmTawsLgnd : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    g_state = 1, g_cls = 0;
+    mpm_taws_lgnd_init();
+  }
+  void TearDown() override {
+    g_state = 1, g_cls = 0;
+    MpmTest::TearDown();
+  }
+  // A view on its own 640 x 480 canvas.
+  struct canvas {
+    std::vector<uint8_t> px = std::vector<uint8_t>(640 * 480, 0);
+    GFX_bm bm{};
+    GFX_ctx ctx{};
+    canvas() {
+      bm.pixels = px.data();
+      bm.width = 640, bm.height = 480, bm.stride = 640, bm.bpp = 8;
+      GFX_init_ctx(&ctx, &bm, 0);
+      GFX_set_clip(&ctx, 0, 0, 640, 480);
+    }
+    uint8_t at(int x, int y) const { return px[y * 640 + x]; }
+  };
+  mpm_view* view640() {
+    mpm_view* v = view(open(1, 0, 9));
+    v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = 640, v->dsp_h = 480;
+    return v;
+  }
+  static size_t client_events() {
+    size_t n = 0;
+    for (const auto& s : kf::sends()) n += s.kind == kf::sent::EVNT && s.to != MPM_TSK_MAIN;
+    return n;
+  }
+};
+
+TEST_F(MpmTawsLgnd, StatusBoxColoursFollowTheStateAndClass) {
+  mpm_view* v = view640();
+  struct row {
+    uint8_t state, cls, fill;
+  } rows[] = {{4, 2, 10}, {4, 1, 12}, {3, 0, 12}, {2, 2, 16}, {6, 1, 10}, {1, 2, 5}};
+  for (const row& r : rows) {
+    canvas c;
+    g_state = r.state, g_cls = r.cls;
+    mpm_taws_draw_status(&c.ctx, v);
+    const int x = 640 - mpm_lyt(8) + 3, y = 480 - mpm_lyt(18) - 28 + 3;
+    EXPECT_EQ(+c.at(x, y), +r.fill) << +r.state << " " << +r.cls;
+    // The text colour shows inside the box where the glyphs are.
+    bool white = false, black = false;
+    for (int yy = y; yy < y + 21; ++yy)
+      for (int xx = x; xx < x + mpm_lyt(8) - 7; ++xx) white |= c.at(xx, yy) == 16, black |= c.at(xx, yy) == 0;
+    if (r.state == 4 && r.cls == 2) {
+      EXPECT_TRUE(white) << "white PULL UP";
+    }
+    if (r.state == 4 && r.cls == 1) {
+      EXPECT_TRUE(black) << "black TERRAIN";
+    }
+  }
+}
+
+TEST_F(MpmTawsLgnd, ATestOrFailureStateIsToldToTheClientsAWarningAfterACautionIsNot) {
+  mpm_view* v = view640();
+  canvas c;
+  g_state = 3;
+  mpm_taws_draw_status(&c.ctx, v);
+  kf::clear_sends();
+  g_state = 4;
+  mpm_taws_draw_status(&c.ctx, v);
+  EXPECT_EQ(client_events(), 0u) << "3 to 4";
+  g_state = 3;
+  mpm_taws_draw_status(&c.ctx, v);
+  kf::clear_sends();
+  g_state = 7;
+  mpm_taws_draw_status(&c.ctx, v);
+  EXPECT_EQ(client_events(), 1u) << "3 to 7";
+  kf::clear_sends();
+  g_state = 7;
+  mpm_taws_draw_status(&c.ctx, v);
+  EXPECT_EQ(client_events(), 0u) << "no change";
+  g_state = 8;
+  mpm_taws_draw_status(&c.ctx, v);
+  EXPECT_EQ(client_events(), 1u) << "7 to 8";
+}
+
+TEST_F(MpmTawsLgnd, TheAltitudeScalePlacesFrom28000FtAtTheTopRowNeverAboveRow12) {
+  const int32_t h = 9;
+  EXPECT_EQ(mpm_taws_scale_place(-5000.0f, h), 0);
+  EXPECT_EQ(mpm_taws_scale_place(-2000.0f, h), 0);
+  EXPECT_EQ(mpm_taws_scale_place(-1500.0f, h), 4);
+  EXPECT_EQ(mpm_taws_scale_place(0.0f, h), 2 * h);
+  EXPECT_EQ(mpm_taws_scale_place(28000.0f, h), 11 * h);
+  EXPECT_EQ(mpm_taws_scale_place(29000.0f, h), 11 * h + 4);
+  EXPECT_EQ(mpm_taws_scale_place(90000.0f, h), 12 * h);
+  EXPECT_LT(mpm_taws_scale_place(27999.0f, h), 11 * h + 1);
+}
+
+TEST_F(MpmTawsLgnd, NothingPaintedDrawsNoElevBoxAndNoBracket) {
+  kf::rgn_set(10, kf::bytes(256, 0));
+  mpm_view* v = view640();
+  v->cnfg_flags2 |= 0x3;
+  v->terr.sttng_3069 = v->terr.sttng_3070 = 1;
+  v->cls_range[9] = MPM_RANGE_ALL;
+  canvas c;
+  mpm_taws_draw_legend(v, &c.ctx);
+  const int32_t top = 480 - mpm_lyt(18) - mpm_lyt(10) - 59;
+  int drawn = 0;
+  for (int y = top; y < top + 59; ++y)
+    for (int x = 640 - mpm_lyt(3); x < 640; ++x) drawn += c.at(x, y) != 0;
+  int miny = 999, maxy = -1;
+  for (int y = top; y < top + 59; ++y)
+    for (int x = 640 - mpm_lyt(3); x < 640; ++x)
+      if (c.at(x, y)) miny = std::min(miny, y), maxy = std::max(maxy, y);
+  EXPECT_EQ(drawn, 0) << "no ELEV box " << miny << ".." << maxy << " top " << top;
+  // The colour scale itself is drawn.
+  int scale = 0;
+  for (int y = top + 59; y < 480; ++y)
+    for (int x = 640 - mpm_lyt(3); x < 640; ++x) scale += c.at(x, y) != 0;
+  EXPECT_GT(scale, 0);
+}
+
+}  // namespace
