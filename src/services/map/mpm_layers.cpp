@@ -38,7 +38,6 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_draw_rte(v, ctx);
 }
 
-void mpm_strm_updt_rate(mpm_view*) {}
 void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
@@ -50,9 +49,6 @@ void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_mode(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_strikes(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_trgts(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_bnrs(mpm_view*, GFX_ctx*) {}
