@@ -49,9 +49,7 @@ void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
-void mpm_tcas_draw_trgts(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
-void mpm_tcas_draw_bnrs(mpm_view*, GFX_ctx*) {}
 void mpm_draw_north_arrow(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
 void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}

@@ -1,0 +1,468 @@
+// The traffic overlay. Targets come from the traffic system's block, most important first; each
+// is placed geographically from the block's reference or by bearing and range around the
+// own-aircraft point, drawn with the symbol of its threat class and tagged with its relative
+// altitude, trend and flight identification. Banners tell the data's age and the system's state.
+#include "mpm_tcas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "iohub_cnfg_unit_intf.h"
+#include "iohub_dru_intf.h"
+#include "iop_tcas_intf.h"
+#include "iop_utl.h"
+#include "map_snsr.h"
+#include "mpm_draw.h"
+#include "mpm_layers.h"
+#include "mpm_mdb_ftr.h"
+#include "mpm_nrst.h"
+#include "mpm_ovl.h"
+#include "mpm_sty.h"
+#include "mpm_sty_sym.h"
+#include "mth_q15.h"
+#include "nav_intf.h"
+#include "nav_map_rgn.h"
+#include "pvt_intf.h"
+#include "res_bank.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
+#include "utl_bin_ang.h"
+#include "utl_bytes.h"
+#include "utl_posn.h"
+
+namespace {
+
+enum : uint32_t {
+  CLS_TRFC = 43,
+  CLS_TAGS = 44,
+  TA = 1,
+  PROX = 3,
+  OTHER = 0,
+  BOOT_MS = 60000,
+  MODE_CHG_MS = 2000,
+  BNR_W = 115,
+  SMALL_OFS = 20,
+  PICK_D2 = 392,
+  TXT_TA = 4001,
+  TXT_PA = 3122,
+  TXT_TRFC = 4162,
+  TXT_SQK = 2,
+};
+constexpr float NM_M = 1851.989f;
+constexpr float GATE_M = 304.8037f;
+
+struct tcas_state {
+  uint8_t sys_state;
+  uint8_t unit;
+  uint8_t watch;
+  uint8_t mode;
+  uint8_t mode_chg;
+  uint32_t chg_ms;
+  int16_t hdg_ofst;
+  uint8_t gnd_gate;
+  uint8_t ta_off_scale;
+};
+tcas_state g;
+
+uint8_t g_blk[IOP_TCAS_REC_SIZE];
+mpm_tcas_drawn g_drawn[MPM_TCAS_TRGTS];
+uint32_t g_ndrawn;
+char g_bnr_text[MPM_TCAS_BNR_MAX][32];
+const char* g_bnrs[MPM_TCAS_BNR_MAX];
+uint32_t g_nbnrs;
+const char* g_ctr_text;
+
+const uint8_t* trgt(const uint8_t* blk, uint32_t i) { return blk + MPM_TCAS_TRGTS_AT + MPM_TCAS_TRGT_SIZE * i; }
+int16_t i16_at(const uint8_t* p, uint32_t at) { return static_cast<int16_t>(utl_get_le16(p + at)); }
+bool page(const mpm_view* v) { return v->trfc_page != 0 || v->view_kind == 3; }
+bool small_win(const mpm_view* v) {
+  return v->trfc_page && ((v->dsp_w == 217 && v->dsp_h == 217) || (v->dsp_w == 302 && v->dsp_h == 218));
+}
+int32_t small_ofs(const mpm_view* v) { return small_win(v) ? int32_t{SMALL_OFS} : 0; }
+int32_t basis(const mpm_view* v) { return v->alt_size == 1 ? v->dsp_w : v->dsp_h; }
+
+bool shown(const mpm_view* v) { return v->trfc_allowed && (page(v) || pvt_intf_get_fix() > 1); }
+
+// The block's data checked as the other task's output: counts and classes in range.
+bool read_blk() {
+  if (!iop_tcas_get_trfc_blk(g_blk)) return false;
+  return g_blk[1] <= MPM_TCAS_TRGTS;
+}
+
+bool hdg_avail() {
+  int32_t h = 0;
+  return iop_ahrs_get_hdg_scir(1, &h);
+}
+
+void fmt_ident(const uint8_t* t, char out[9]) {
+  memcpy(out, t + 32, 8);
+  out[8] = 0;
+  for (int i = 7; i >= 0 && (out[i] == ' ' || out[i] == 0); --i) out[i] = 0;
+}
+
+uint16_t symbol_of(const mpm_view* v, const uint8_t* t, bool dir) {
+  const bool s = small_win(v), pg = page(v);
+  switch (t[5]) {
+    case TA:
+      if (dir) return s ? 184 : 183;
+      return pg ? (s ? 179 : 178) : 177;
+    case PROX: return pg ? (s ? 176 : 175) : 174;
+    default: {
+      const bool still = t[9] == 0 || !(std::fabs(*reinterpret_cast<const float*>(t + 28)) > 0.0f);
+      if (t[1] == 1 && still) return pg && s ? 188 : 187;
+      return pg ? (s ? 182 : 181) : 180;
+    }
+  }
+}
+
+void draw_trgt(mpm_view* v, GFX_ctx* c, uint32_t idx, int32_t x, int32_t y, bool dir, bool tags) {
+  const uint8_t* t = trgt(g_blk, idx);
+  uint16_t sym = symbol_of(v, t, dir);
+  const mpm_sym s{sym, BMP_get_xfrm(sym)};
+  mpm_draw_sym(c, &s, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  if (sym == 183 || sym == 184) sym = page(v) ? (small_win(v) ? 179 : 178) : 177;
+  mpm_tcas_drawn d{};
+  d.idx = static_cast<uint8_t>(idx);
+  d.sym = sym;
+  d.x = static_cast<int16_t>(x), d.y = static_cast<int16_t>(y);
+  if (tags && t[6]) {
+    const GFX_bm* bm = BMP_get_bm_def(sym);
+    const int32_t w = bm ? bm->width : 0, h = bm ? bm->height : 0;
+    const uint8_t trend = t[4];
+    if (trend == 1 || trend == 2) {
+      const uint16_t a = static_cast<uint16_t>((trend == 1 ? 189 : 190) + (t[5] == TA ? 2 : 0));
+      const mpm_sym as{a, BMP_get_xfrm(a)};
+      mpm_draw_sym(c, &as, static_cast<int16_t>(x + w / 2 + 2), static_cast<int16_t>(y - h / 2 + 1));
+    }
+    mpm_tcas_alt_tag(i16_at(t, 18), d.tag, &d.tag_below);
+    const uint32_t role = page(v) ? (small_win(v) ? 5 : 14) : 6;
+    const int32_t fh = mpm_ovl_font_height(role);
+    const int32_t ty = d.tag_below ? y + h + 4 + (page(v) ? 12 : 9) : y - (h + 4 - 2);
+    mpm_ovl_text(c, role, d.tag, x - 2, ty, 16, 1);
+    char id[9];
+    fmt_ident(t, id);
+    if (id[0]) mpm_ovl_text(c, page(v) && small_win(v) ? 5 : 6, id, x - 2, d.tag_below ? ty + fh : ty - fh, 16, 1);
+  }
+  if (g_ndrawn < MPM_TCAS_TRGTS) g_drawn[g_ndrawn++] = d;
+}
+
+void add_bnr(mpm_view* v, GFX_ctx* c, const char* text, uint32_t* row) {
+  if (g_nbnrs < MPM_TCAS_BNR_MAX) {
+    snprintf(g_bnr_text[g_nbnrs], sizeof g_bnr_text[0], "%s", text);
+    g_bnrs[g_nbnrs] = g_bnr_text[g_nbnrs];
+    ++g_nbnrs;
+  }
+  const int32_t rh = mpm_lyt(0);
+  ++*row;
+  const int32_t top = v->dsp_y + v->dsp_h - static_cast<int32_t>(*row) * rh;
+  const int32_t x = v->dsp_x;
+  mpm_draw_panel(c, BNR_W, static_cast<int16_t>(rh), static_cast<int16_t>(x), static_cast<int16_t>(top));
+  const int32_t base = top + rh / 2 + mpm_ovl_font_ascent(6) / 2;
+  mpm_ovl_text(c, 6, text, x + BNR_W / 2 - 1, base + 1, 0, 1);
+  mpm_ovl_text(c, 6, text, x + BNR_W / 2, base, 12, 1);
+}
+
+void ctr_text(mpm_view* v, GFX_ctx* c, uint16_t id, uint16_t colour, bool seventh) {
+  const char* t = TXT_get_string(id);
+  g_ctr_text = t;
+  if (!t) return;
+  const int32_t x = v->dsp_x + v->dsp_w / 2;
+  const int32_t y = seventh ? v->dsp_y + v->dsp_h / 7 : v->dsp_y + v->dsp_h / 2 + 9;
+  const int32_t w = mpm_ovl_text_width(11, t);
+  mpm_ovl_fill_rect(c, x - w / 2 - 1, y - mpm_ovl_font_ascent(11) + 1, w + 2, mpm_ovl_font_height(11), 0);
+  mpm_ovl_text(c, 11, t, x, y, colour, 1);
+}
+
+}  // namespace
+
+extern "C" {
+
+void mpm_tcas_init(mpm_view* v) {
+  g = {};
+  g.sys_state = iop_tcas_get_sys_state();
+  g.unit = iohub_cnfg_is_unit_grp_cnctd() ? 1 : 0;
+  g.mode = iop_trfc_intf_get_mode();
+  if (v) v->trfc_allowed = 0;
+  mpm_tcas_updt_gnd_gate();
+}
+
+bool mpm_tcas_is_avail(void) {
+  const uint8_t m = iop_trfc_intf_get_mode(), s = iop_tcas_get_sys_state();
+  g.sys_state = s;
+  return (m == 2 && s == 5) || (m == 1 && s == 4) || (m == 0 && s <= 3);
+}
+
+uint8_t mpm_tcas_state_code(bool page_boxes) {
+  if (mpm_tcas_is_avail()) {
+    g.mode_chg = 0;
+    return iop_tcas_get_status();
+  }
+  uint8_t c = 8;
+  if (g.mode_chg) c = tsk_usr_get_timer() - g.chg_ms < MODE_CHG_MS ? 1 : 8;
+  if (page_boxes && c == 8) g.mode_chg = 0;
+  return c;
+}
+
+bool mpm_tcas_chk_mode_chg(void) {
+  if (!g.watch) return false;
+  const uint8_t m = iop_trfc_intf_get_mode();
+  if (m == g.mode) return false;
+  g.mode = m;
+  g.mode_chg = 1;
+  g.chg_ms = tsk_usr_get_timer();
+  return true;
+}
+
+bool mpm_tcas_lmt_rng(mpm_view* v) {
+  if (!v) return false;
+  const uint8_t s = g.sys_state;
+  const uint8_t lo = 2, hi = (s == 1 || s == 3) ? 5 : (s == 2 || s == 5) ? 6 : 4;
+  uint8_t& r = v->prj.range_idx;
+  if (r < lo) return r = lo, true;
+  if (r > hi) return r = hi, true;
+  return false;
+}
+
+void mpm_tcas_updt_gnd_gate(void) {
+  uint8_t on = 0;
+  float hgt = 0.0f;
+  g.gnd_gate = (iop_get_on_grnd(&on) && on) || nav_intf_get_mode_byte() == 3 ||
+               (prx_get_hgt_above_ref(&hgt) && hgt < GATE_M);
+}
+
+bool mpm_tcas_gnd_gate(void) { return g.gnd_gate != 0; }
+
+bool mpm_tcas_trgt_posn(const uint8_t* blk, uint32_t idx, mpm_posn* out) {
+  const uint8_t* t = trgt(blk, idx);
+  if (!blk[6] || !t[7]) return false;
+  const int32_t r = i16_at(t, 20);
+  const uint16_t b = static_cast<uint16_t>(utl_get_le16(t + 12) + static_cast<uint16_t>(g.hdg_ofst));
+  const int32_t lat0 = static_cast<int32_t>(utl_get_le32(blk + 16)), lon0 = static_cast<int32_t>(utl_get_le32(blk + 20));
+  const int32_t c = utl_cos_bin(lat0) >> 16;
+  out->lat = lat0 + r * ((mth_cos_q15(b) * 3106 + 0x8000) >> 16);
+  out->lon = c != 0 ? lon0 + (r * mth_sin_q15(b) / c) * 1553 : lon0;
+  return true;
+}
+
+uint32_t mpm_tcas_addr_to_nnum(uint32_t addr, char* out) {
+  static const char L[] = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+  out[0] = 0;
+  if (addr == 0xFFFFFFFFu || ((addr >> 20) & 0xF) != 0xA || addr < 0xA00001u) return 0;
+  uint32_t v = addr - 0xA00001u;
+  uint32_t n = 0;
+  out[n++] = ' ';
+  out[n++] = 'N';
+  out[n++] = static_cast<char>('0' + v / 101711 + 1);
+  v %= 101711;
+  if (v >= 601) {
+    out[n++] = static_cast<char>('0' + (v - 601) / 10111);
+    v = (v - 601) % 10111;
+    if (v >= 601) {
+      out[n++] = static_cast<char>('0' + (v - 601) / 951);
+      v = (v - 601) % 951;
+      if (v > 600) {
+        out[n++] = static_cast<char>('0' + (v - 601) / 35);
+        const uint32_t c = (v - 601) % 35;
+        if (c >= 1 && c <= 24) out[n++] = L[c - 1];
+        else if (c >= 25) out[n++] = static_cast<char>('0' + (c - 25));
+        out[n] = 0;
+        return n;
+      }
+    }
+  }
+  if (v > 0) {
+    out[n++] = L[(v - 1) / 25];
+    if ((v - 1) % 25 > 0) out[n++] = L[(v - 1) % 25 - 1];
+  }
+  out[n] = 0;
+  return n;
+}
+
+void mpm_tcas_alt_tag(int16_t v, char out[8], uint8_t* below) {
+  const int32_t hundreds = v < -1 ? (2 - v) / 4 : (v + 2) / 4;
+  const char sign = v < -1 ? '-' : v >= 2 ? '+' : ' ';
+  *below = v < -1 ? 1 : 0;
+  snprintf(out, 8, hundreds > 99 ? "%c%03d" : "%c%02d", sign, hundreds);
+}
+
+void mpm_tcas_bld_lbl(const uint8_t* t, char* text, uint8_t long_form, uint32_t size) {
+  if (!t || !text || size == 0) return;
+  const uint16_t pre = t[5] == TA ? TXT_TA : t[5] == PROX ? TXT_PA : TXT_TRFC;
+  const char* p = TXT_get_string(pre);
+  const float nm = static_cast<float>(i16_at(t, 20)) / 128.0f;
+  int n = snprintf(text, size, "%s%*.1f", p ? p : "", nm >= 10.0f ? 4 : 3, static_cast<double>(nm));
+  auto room = [&]() { return n >= 0 && static_cast<uint32_t>(n) < size; };
+  if (t[6] && room()) {
+    const int16_t v = i16_at(t, 18);
+    const int32_t h = v < -1 ? (2 - v) / 4 : (v + 2) / 4;
+    const char sign = v < -1 ? '-' : h >= 1 ? '+' : ' ';
+    n += snprintf(text + n, size - n, h > 99 ? " %c%03d" : " %c%02d", sign, h);
+  }
+  if (!long_form) return;
+  char id[9];
+  fmt_ident(t, id);
+  if (id[0] && room()) n += snprintf(text + n, size - n, " %s", id);
+  const int16_t sqk = i16_at(t, 16);
+  const char* s = TXT_get_string(TXT_SQK);
+  if (sqk != -1 && sqk != 0 && room()) n += snprintf(text + n, size - n, "%s%04d", s ? s : " SQK ", sqk);
+  char reg[16];
+  if (mpm_tcas_addr_to_nnum(utl_get_le32(t + 24), reg) && room()) n += snprintf(text + n, size - n, "%s", reg);
+}
+
+void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
+  g.ta_off_scale = 0;
+  g_ndrawn = 0;
+  if (!v || !c) return;
+  if (!shown(v) || !mpm_ftr_class_gate(v, CLS_TRFC) || !mpm_tcas_is_avail() || !read_blk()) return;
+  const float radius = static_cast<float>(basis(v)) * v->scale * 0.00053996f * 64.0f;
+  const uint32_t n_max = iop_tcas_get_max_trgts();
+  mpm_tcas_updt_gnd_gate();
+  const bool geo = g_blk[6] && hdg_avail();
+  const uint32_t count = g_blk[1];
+  // The last target drawn: the one that uses up the last of the maximum count.
+  uint32_t used = 0, last = count ? count - 1 : 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* t = trgt(g_blk, i);
+    if (geo && t[7] && i16_at(t, 20) <= radius + 0.00003f) {
+      if (++used >= n_max) {
+        last = i;
+        break;
+      }
+    }
+  }
+  if (count == 0) return;
+  const int32_t R = basis(v) / 2 - small_ofs(v);
+  const float Rm = static_cast<float>(R) * v->scale;
+  const int32_t cx = v->dsp_x + v->dsp_w / 2, cy = v->dsp_y + v->dsp_h / 2 + small_ofs(v);
+  const bool pg = page(v);
+  const uint8_t filt = v->sttng_3064;
+  const bool tags = mpm_ftr_class_gate(v, CLS_TAGS);
+  for (int32_t i = static_cast<int32_t>(last); i >= 0; --i) {
+    const uint8_t* t = trgt(g_blk, static_cast<uint32_t>(i));
+    const uint8_t cls = t[5];
+    if (cls != TA && cls != PROX && cls != OTHER) continue;
+    if (cls == OTHER && !pg && filt != 0) continue;
+    if (cls == PROX && !pg && filt > 1) continue;
+    if (t[1] == 1 && cls != TA && !g.gnd_gate) continue;
+    const float d = static_cast<float>(i16_at(t, 20)) / 128.0f * NM_M;
+    mpm_posn p{};
+    const bool tried = (!pg || g.sys_state == 4) && geo && mpm_tcas_trgt_posn(g_blk, static_cast<uint32_t>(i), &p);
+    bool drawn = false;
+    if (tried) {
+      mpm_scrn s{};
+      if (!(mpm_utl_posn_to_scrn(v, &p, &s) & 0xF)) {
+        const int32_t x = s.x - v->pan_x + v->dsp_x, y = s.y - v->pan_y + v->dsp_y;
+        const bool in_win = x >= v->dsp_x && x < v->dsp_x + v->dsp_w && y >= v->dsp_y && y < v->dsp_y + v->dsp_h;
+        if (pg ? Rm >= d : in_win) {
+          draw_trgt(v, c, static_cast<uint32_t>(i), x, y, false, tags);
+          drawn = true;
+        }
+      }
+      if (!drawn && pg && cls == TA) {
+        const double a = (static_cast<uint16_t>(utl_get_le16(t + 12) + static_cast<uint16_t>(g.hdg_ofst))) * 9.58738e-5 -
+                         v->prj.rotation * 1.462918e-9;
+        draw_trgt(v, c, static_cast<uint32_t>(i), cx + static_cast<int32_t>(R * std::sin(a)),
+                  cy - static_cast<int32_t>(R * std::cos(a)), true, true);
+        drawn = true;
+      }
+    } else if (pg && t[7] && (g.sys_state < 4 || g.sys_state == 5 || !geo) && (d < Rm || cls == TA)) {
+      const double a = static_cast<uint16_t>(utl_get_le16(t + 12)) * 9.58738e-5;
+      const bool ring = d >= Rm;
+      const double r = ring ? R : R * d / Rm;
+      draw_trgt(v, c, static_cast<uint32_t>(i), cx + static_cast<int32_t>(r * std::sin(a)),
+                cy - static_cast<int32_t>(r * std::cos(a)), ring, true);
+      if (ring) g.ta_off_scale = 1;
+      drawn = true;
+    }
+    if (!drawn && !pg && cls == TA && t[7]) g.ta_off_scale = 1;
+  }
+}
+
+void mpm_tcas_draw_bnrs(mpm_view* v, GFX_ctx* c) {
+  g_nbnrs = 0;
+  g_ctr_text = nullptr;
+  if (!v || !c) return;
+  const bool pg = page(v);
+  if (!pg && !(v->trfc_allowed && v->trfc_on && mpm_ftr_class_gate(v, CLS_TRFC))) return;
+  uint32_t row = 0;
+  if (shown(v) && mpm_tcas_is_avail() && read_blk() && !pg) {
+    uint32_t rows = 0;
+    for (uint32_t i = 0; i < g_blk[1] && rows < 2; ++i) {
+      const uint8_t* t = trgt(g_blk, i);
+      if (t[5] != TA || t[7]) continue;
+      char lbl[32];
+      mpm_tcas_bld_lbl(t, lbl, 0, sizeof lbl);
+      add_bnr(v, c, lbl, &row);
+      ++rows;
+    }
+  }
+  const uint8_t age = iop_tcas_get_age();
+  if (age != 0) {
+    char t[32];
+    snprintf(t, sizeof t, "AGE 00:%02u", static_cast<unsigned>(age % 100));
+    add_bnr(v, c, t, &row);
+    add_bnr(v, c, age <= 12 ? "TRFC COAST" : "TRFC RMVD", &row);
+  }
+  if (g.unit || iohub_cnfg_is_unit_grp_cnctd()) {
+    const uint8_t code = mpm_tcas_state_code(false);
+    if (!pg) {
+      if (code == 2) add_bnr(v, c, "TRFC UNAVAIL", &row);
+      else if (code == 4 || code == 6) add_bnr(v, c, "TRFC FAIL", &row);
+      else if (code == 7 || code == 8) add_bnr(v, c, "NO TRFC DATA", &row);
+    } else {
+      switch (code) {
+        case 2: ctr_text(v, c, 4198, 12, false); break;
+        case 3: ctr_text(v, c, 3886, 16, false); break;
+        case 4: ctr_text(v, c, sys_usr_is_booting(BOOT_MS) ? 2923 : 1590, 12, false); break;
+        case 5: ctr_text(v, c, 4062, 16, true); break;
+        case 6: ctr_text(v, c, 1066, 12, false); break;
+        case 7:
+        case 8: ctr_text(v, c, 2923, 12, false); break;
+        default: break;
+      }
+    }
+  }
+  if (!pg && g.ta_off_scale) add_bnr(v, c, "TA OFF SCALE", &row);
+}
+
+bool mpm_tcas_find_trgt_at(mpm_view* v, const mpm_scrn* ptr, uint8_t* sel, mpm_ptr_item* out) {
+  if (!v || !ptr || !out) return false;
+  int32_t best = -1, best_d2 = PICK_D2;
+  for (uint32_t k = 0; k < g_ndrawn; ++k) {
+    const mpm_tcas_drawn& d = g_drawn[k];
+    const int32_t dx = d.x - (ptr->x - v->pan_x + v->dsp_x), dy = d.y - (ptr->y - v->pan_y + v->dsp_y);
+    const int32_t d2 = dx * dx + dy * dy;
+    if (d2 < best_d2) best = static_cast<int32_t>(k), best_d2 = d2;
+  }
+  if (best < 0) return false;
+  const mpm_tcas_drawn& d = g_drawn[best];
+  const uint8_t* t = trgt(g_blk, d.idx);
+  mpm_nrst_empty(out);
+  out->kind = MPM_ITEM_TRFC;
+  out->kind_word = d.idx;
+  out->sym = t[5] == TA ? 177 : t[5] == PROX ? 174 : 180;
+  out->xfrm = BMP_get_xfrm(out->sym);
+  out->lbl_dx = static_cast<int16_t>(d.x - ptr->x);
+  out->lbl_dy = static_cast<int16_t>(d.y - ptr->y);
+  out->dist = static_cast<uint16_t>(best_d2);
+  mpm_posn p{};
+  if (mpm_tcas_trgt_posn(g_blk, d.idx, &p)) out->lat = p.lat, out->lon = p.lon;
+  mpm_tcas_bld_lbl(t, out->text, 1, sizeof out->text);
+  if (sel) sel[0] = 1, sel[1] = d.idx;
+  return true;
+}
+
+uint32_t mpm_tcas_last_drawn(const mpm_tcas_drawn** out) {
+  if (out) *out = g_drawn;
+  return g_ndrawn;
+}
+
+uint32_t mpm_tcas_last_bnrs(const char* const** out) {
+  if (out) *out = g_bnrs;
+  return g_nbnrs;
+}
+
+const char* mpm_tcas_last_ctr_text(void) { return g_ctr_text; }
+
+}  // extern "C"
