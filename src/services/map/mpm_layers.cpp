@@ -40,20 +40,15 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
 
 void mpm_draw_rte(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
-void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
-void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
 void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
 void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
-void mpm_draw_north_arrow(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
-void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}
-void mpm_draw_orient_box(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_gps_alt(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
 void mpm_taws_draw_dbg(mpm_view*, GFX_ctx*) {}

@@ -59,7 +59,20 @@ void mpm_draw_title_bar(mpm_view* v, GFX_ctx* c);
 // The row of the altitude scale at an altitude in feet, in ninths of a row (0 the scale bottom).
 int32_t mpm_taws_scale_place(float feet, int32_t row_h);
 
+// ---- annunciations (mpm_annc) ----
+uint32_t mpm_orient_box_txt(const mpm_view* v);
+void mpm_ptr_dist_txt(float metres, uint8_t units, char out[8]);
+void mpm_dur_txt(float seconds, char out[16]);
+void mpm_item_name_txt(const char* name, char* out, uint32_t size);
+void mpm_draw_dur_lbl(mpm_view* v, GFX_ctx* c, float seconds, const mpm_scrn* pt, int32_t dist);
+
+// ---- top-of-descent marker (mpm_tod) ----
+void mpm_tod_lbl_pt(int32_t rotation, float dir, int16_t x, int16_t y, int16_t* lx, int16_t* ly);
+
 // ---- setting writers (mpm_wr_setting) ----
+// The new value's low bytes under the tag with its size: the write's result (0 stored); a tag
+// that is no single map setting writes nothing.
 uint32_t mpm_wr_setting(uint32_t tag, uint32_t value);
+uint32_t mpm_wr_setting_size(uint32_t tag);   // 0 for a tag that is no single map setting
 uint32_t mpm_wr_setting_ch57(const uint8_t* rec);
 }
