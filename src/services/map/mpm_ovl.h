@@ -48,6 +48,10 @@ bool mpm_taws_find_obst_at(mpm_view* v, const mpm_scrn* ptr, mpm_ptr_item* out);
 void mpm_taws_painted(const mpm_view* v, int16_t* hi, int16_t* lo);
 // Nothing painted yet (a view opened).
 void mpm_taws_view_init(const mpm_view* v);
+// The terrain page's arc radii (pixels) at the view's range index: the index, 0 when no arc.
+uint32_t mpm_taws_arc_radii(const mpm_view* v, int32_t* outer, int32_t* inner);
+// The "GPS ALT" box's value: the rounded altitude with its unit glyph.
+void mpm_taws_gps_alt_txt(float metres, char out[16]);
 // Obstacles drawn by the last obstacle pass (for the tests and the legend).
 uint32_t mpm_taws_obst_drawn(void);
 

@@ -508,4 +508,80 @@ int32_t mpm_taws_round_alt(float metres, uint8_t units) {
   return big + thou + static_cast<int32_t>(mth_round_mult_s(static_cast<float>(rest), step));
 }
 
+// ---- the terrain page's rings and "GPS ALT" box ----
+
+uint32_t mpm_taws_arc_radii(const mpm_view* v, int32_t* outer, int32_t* inner) {
+  static const float RANGE_M[9] = {0, 1851.989f, 3703.978f, 9259.945f, 18519.89f, 46299.73f, 92599.45f, 185198.9f, 370397.8f};
+  *outer = *inner = 0;
+  const uint8_t ri = v->prj.range_idx;
+  if (ri < 1 || ri > 8 || !(v->scale > 0.0f)) return 0;
+  *outer = static_cast<int32_t>(RANGE_M[ri] / v->scale);
+  if (ri >= 6) *inner = static_cast<int32_t>(46299.73f / v->scale);
+  return ri;
+}
+
+void mpm_taws_draw_rings(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c) return;
+  static const char* const LBL[9] = {"", "1\x88", "2\x88", "5\x88", "10\x88", "25\x88", "50\x88", "100\x88", "200\x88"};
+  static const char* const HALF[9] = {"", ".5\x88", "1\x88", "2.5\x88", "5\x88", "12.5\x88", "25\x88", "50\x88", "100\x88"};
+  const uint8_t ri = v->prj.range_idx;
+  const int32_t cx = v->dsp_x + v->dsp_w / 2;
+  const uint16_t lm = c->line_mode, fg = c->fg_color;
+  c->line_mode = 2;
+  c->fg_color = 16;
+  if (v->terr.layout_kind2) {
+    const int32_t cy = v->dsp_y + v->dsp_h / 2;
+    const int32_t b = v->alt_size == 1 ? v->dsp_w : v->dsp_h;
+    GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(b / 2), 0);
+    if (ri <= 8) mpm_ovl_text(c, 6, LBL[ri], cx + b / 2 * 7 / 10, cy - b / 2 * 7 / 10, 16, 1);
+    if (ri > 1) {
+      GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(b / 4), 0);
+      if (ri <= 8) mpm_ovl_text(c, 6, HALF[ri], cx + b / 4 * 7 / 10, cy - b / 4 * 7 / 10, 16, 1);
+    }
+  } else {
+    const int32_t cy = v->dsp_y + v->dsp_h * 7 / 8;
+    int32_t outer = 0, inner = 0;
+    if (mpm_taws_arc_radii(v, &outer, &inner)) {
+      // Arcs of 120 degrees about straight up.
+      for (int32_t r : {outer, inner}) {
+        if (r <= 0) continue;
+        mpm_arc a{};
+        a.dir = 2;
+        a.radius = r;
+        a.cx = cx, a.cy = cy;
+        a.sx = cx - static_cast<int32_t>(r * 0.8660254f), a.sy = cy - r / 2;
+        a.ex = cx + static_cast<int32_t>(r * 0.8660254f), a.ey = cy - r / 2;
+        mpm_draw_arc_rec(v, c, &a);
+      }
+      mpm_ovl_text(c, 6, LBL[ri], cx + static_cast<int32_t>(outer * 0.8660254f) + 4, cy - outer / 2, 16, 0);
+      if (ri > 4 && inner > 0) mpm_ovl_text(c, 6, "25\x88", cx + static_cast<int32_t>(inner * 0.8660254f) + 4, cy - inner / 2, 16, 0);
+    }
+  }
+  c->line_mode = lm, c->fg_color = fg;
+}
+
+void mpm_taws_gps_alt_txt(float metres, char out[16]) {
+  const uint8_t units = SYS_get_alt_units();
+  const int32_t a = mpm_taws_round_alt(metres, units);
+  snprintf(out, 16, "%.0f%c", static_cast<double>(a), units == MPM_UNITS_M ? '\x87' : '\x80');
+}
+
+void mpm_taws_draw_gps_alt(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c || v->orient_eff == 4 || !gps_ok()) return;
+  const int32_t m0 = mpm_lyt(0), m3 = mpm_lyt(3), m4 = mpm_lyt(4), m21 = mpm_lyt(21);
+  const int32_t r = v->dsp_x + v->dsp_w;
+  const int32_t x = r - m3, y0 = v->dsp_y + m0 + 10;
+  mpm_draw_title_bar(v, c);
+  mpm_draw_panel(c, static_cast<int16_t>(m3), static_cast<int16_t>(m21), static_cast<int16_t>(x), static_cast<int16_t>(y0));
+  const int32_t h = mpm_ovl_font_height(6), asc = mpm_ovl_font_ascent(6);
+  const int32_t tx = r - m4;
+  mpm_ovl_text(c, 6, "GPS ALT", tx, y0 + m0 - h / 2 - 5, 16, 1);
+  const char* msl = TXT_get_string(TXT_MSL);
+  if (msl) mpm_ovl_text(c, 6, msl, tx, y0 + 2 * (m0 - h / 2 - 5), 16, 1);
+  mpm_ovl_line(c, r - m4 - 36, y0 + m21 - h - 4, r - m4 + m3 - 59, y0 + m21 - h - 4, 6);
+  char t[16];
+  mpm_taws_gps_alt_txt(mpm_gps_alt, t);
+  mpm_ovl_text(c, 6, t, tx, y0 + m21 - h + asc - 4, 15, 1);
+}
+
 }  // extern "C"

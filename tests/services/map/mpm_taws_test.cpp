@@ -11,6 +11,7 @@
 #include "mpm_layers.h"
 #include "mpm_ovl.h"
 #include "pvt_intf.h"
+#include "sys_usr.h"
 #include "tdb_state.h"
 #include "tdb_write.h"
 
@@ -164,6 +165,62 @@ TEST_F(MpmTaws, TheGpsAltitudeIsRoundedTo20FtOr10M) {
   EXPECT_EQ(mpm_taws_round_alt(100.0f, 3), 100);
   EXPECT_EQ(logged().back(), "mpm_taws 2510");
   EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmTaws, AnObstacle306MBelowIsDrawnOnlyWithBothShowAllSwitchesOnAMap) {
+  tdbgen::obstacle_spec spec;
+  spec.cell_h = spec.cell_w = DEG;
+  spec.obstacles = {{static_cast<int32_t>(39.1 * DEG), static_cast<int32_t>(-95.1 * DEG), 100, 90, true}};
+  std::vector<uint8_t> db = tdbgen::write_obstacles(spec);
+  kf::rgn_set(21, kf::bytes(db.begin(), db.end()));
+  tdb_init();
+  mpm_view* v = view(view_at(39.0, -95.0, 100.0f));
+  v->cls_range[11] = MPM_RANGE_ALL;
+  mpm_taws_set_alt(406.0f, 1);
+  GFX_ctx* ctx = &mpm_slots[v->slot].ctx;
+  mpm_taws_draw_obstacles(v, ctx);
+  EXPECT_EQ(mpm_taws_obst_drawn(), 0u) << "306 m below the aircraft";
+  v->cnfg_flags |= 0x20000;
+  mpm_taws_draw_obstacles(v, ctx);
+  EXPECT_EQ(mpm_taws_obst_drawn(), 0u) << "one switch only";
+  v->sttng_3142 = 1;
+  mpm_taws_draw_obstacles(v, ctx);
+  EXPECT_EQ(mpm_taws_obst_drawn(), 1u) << "both show-all switches";
+  v->terr.terr_page = 1;
+  mpm_taws_draw_obstacles(v, ctx);
+  EXPECT_EQ(mpm_taws_obst_drawn(), 0u) << "never on the terrain page";
+  v->terr.terr_page = 0;
+  v->cnfg_flags &= ~0x20000u;
+  mpm_taws_set_alt(405.0f, 1);
+  mpm_taws_draw_obstacles(v, ctx);
+  EXPECT_EQ(mpm_taws_obst_drawn(), 0u) << "305 m below is not above the floor";
+  mpm_taws_set_alt(404.0f, 1);
+  mpm_taws_draw_obstacles(v, ctx);
+  EXPECT_EQ(mpm_taws_obst_drawn(), 1u) << "304 m below is drawn";
+}
+
+TEST_F(MpmTaws, TheTerrainPageDrawsArcsUpToRange8AndTheGpsAltitudeRounded) {
+  mpm_view* v = view(open(1, 0, 9));
+  v->scale = 100.0f;
+  for (uint8_t ri : {5, 6, 8, 9, 0}) {
+    v->prj.range_idx = ri;
+    int32_t outer = -1, inner = -1;
+    const uint32_t r = mpm_taws_arc_radii(v, &outer, &inner);
+    if (ri == 9 || ri == 0) {
+      EXPECT_EQ(r, 0u) << "no arc";
+      EXPECT_EQ(outer, 0);
+    } else {
+      EXPECT_EQ(outer, static_cast<int32_t>((ri == 5 ? 46299.73f : ri == 6 ? 92599.45f : 370397.8f) / 100.0f));
+      EXPECT_EQ(inner, ri >= 6 ? 462 : 0);
+    }
+  }
+  char t[16];
+  mpm_taws_gps_alt_txt(1234.0f / 3.2808f, t);
+  if (SYS_get_alt_units() == MPM_UNITS_M) {
+    EXPECT_STREQ(t, "380\x87");
+  } else {
+    EXPECT_STREQ(t, "1240\x80");
+  }
 }
 
 }  // namespace
