@@ -49,6 +49,5 @@ void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
 void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_dbg(mpm_view*, GFX_ctx*) {}
 
 }  // extern "C"

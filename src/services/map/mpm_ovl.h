@@ -73,6 +73,12 @@ void mpm_draw_dur_lbl(mpm_view* v, GFX_ctx* c, float seconds, const mpm_scrn* pt
 // ---- top-of-descent marker (mpm_tod) ----
 void mpm_tod_lbl_pt(int32_t rotation, float dir, int16_t x, int16_t y, int16_t* lx, int16_t* ly);
 
+// ---- terrain-awareness debug table (mpm_taws_dbg) ----
+void mpm_taws_dbg_set(const mpm_view* v, uint8_t on);
+bool mpm_taws_dbg_shown(const mpm_view* v);
+// The table's rows {name, value} in drawing order, rules as {"-", ""}: the number of rows.
+uint32_t mpm_taws_dbg_rows(char rows[][2][48], uint32_t max);
+
 // ---- setting writers (mpm_wr_setting) ----
 // The new value's low bytes under the tag with its size: the write's result (0 stored); a tag
 // that is no single map setting writes nothing.

@@ -3,6 +3,8 @@
 // caution, the altitude scale's places at and above 28000 ft, and no "ELEV" box or bracket when
 // nothing was painted.
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "fake_fixture.h"
@@ -14,11 +16,12 @@
 #include "pvt_intf.h"
 
 namespace {
-uint8_t g_state = 1, g_cls = 0;
+uint8_t g_state = 1, g_cls = 0, g_type = 0;
+float g_dist = 1e25f;
 }  // namespace
 extern "C" uint8_t __wrap_prx_taws_intf_get_alrt(uint8_t* level, float* dist) {
-  if (level) *level = 0;
-  if (dist) *dist = 1e25f;
+  if (level) *level = g_type;
+  if (dist) *dist = g_dist;
   return g_state;
 }
 extern "C" uint8_t __wrap_prx_taws_intf_get_byte301(void) { return g_cls; }
@@ -29,7 +32,7 @@ class MpmTawsLgnd : public MpmTest {
  protected:
   void SetUp() override {
     MpmTest::SetUp();
-    g_state = 1, g_cls = 0;
+    g_state = 1, g_cls = 0, g_type = 0, g_dist = 1e25f;
     mpm_taws_lgnd_init();
   }
   void TearDown() override {
@@ -143,6 +146,58 @@ TEST_F(MpmTawsLgnd, NothingPaintedDrawsNoElevBoxAndNoBracket) {
   for (int y = top + 59; y < 480; ++y)
     for (int x = 640 - mpm_lyt(3); x < 640; ++x) scale += c.at(x, y) != 0;
   EXPECT_GT(scale, 0);
+}
+
+using MpmTawsDbg = MpmTawsLgnd;
+
+TEST_F(MpmTawsDbg, TheTableNeedsALargeViewAndShowsBlanksWithoutTheRegion) {
+  mpm_view* v = view640();
+  mpm_taws_dbg_set(v, 1);
+  v->dsp_w = 700, v->dsp_h = 600;
+  EXPECT_FALSE(mpm_taws_dbg_shown(v)) << "700 pixels are not wider than 8 x metric 3";
+  v->dsp_w = 800;
+  EXPECT_TRUE(mpm_taws_dbg_shown(v));
+  v->dsp_h = 472;
+  EXPECT_FALSE(mpm_taws_dbg_shown(v));
+  v->dsp_h = 600;
+  mpm_taws_dbg_set(v, 0);
+  EXPECT_FALSE(mpm_taws_dbg_shown(v));
+  char rows[40][2][48];
+  const uint32_t n = mpm_taws_dbg_rows(rows, 40);
+  auto value = [&](const char* name) {
+    for (uint32_t i = 0; i < n; ++i)
+      if (strcmp(rows[i][0], name) == 0) return std::string(rows[i][1]);
+    return std::string("?");
+  };
+  EXPECT_EQ(value("TAWS FLIGHT PHASE"), "INVALID");
+  EXPECT_EQ(value("HEIGHT ABOVE TERRAIN"), "_____");
+  EXPECT_EQ(value("DEPARTURE HEIGHT"), "_____");
+  EXPECT_EQ(value("DESTINATION DISTANCE"), "_____");
+  EXPECT_EQ(value("PDA ANGLE"), "_____");
+  EXPECT_EQ(value("ALTITUDE"), "INVALID");
+  EXPECT_EQ(value("TAWS STATUS"), "_____");
+  // Alert type 1 with a published distance: no distance and no time.
+  g_type = 1, g_dist = 5000.0f, g_state = 3;
+  const uint32_t m = mpm_taws_dbg_rows(rows, 40);
+  ASSERT_EQ(m, n);
+  EXPECT_EQ(value("ALERT TYPE"), "NCR CAUTION");
+  EXPECT_EQ(value("ALERT DISTANCE / TIME"), "_____ / _____");
+  EXPECT_EQ(value("TAWS STATUS"), "CAUTION");
+  // Drawn on a large enough view: green text on black in the table's rows.
+  mpm_taws_dbg_set(v, 1);
+  v->dsp_w = 640, v->dsp_h = 480;
+  canvas none;
+  mpm_taws_draw_dbg(v, &none.ctx);
+  EXPECT_EQ(std::count(none.px.begin(), none.px.end(), 11), 0) << "too small";
+  std::vector<uint8_t> big(1024 * 700, 0);
+  GFX_bm bm{};
+  bm.pixels = big.data(), bm.width = 1024, bm.height = 700, bm.stride = 1024, bm.bpp = 8;
+  GFX_ctx ctx{};
+  GFX_init_ctx(&ctx, &bm, 0);
+  GFX_set_clip(&ctx, 0, 0, 1024, 700);
+  v->dsp_w = 1024, v->dsp_h = 700;
+  mpm_taws_draw_dbg(v, &ctx);
+  EXPECT_GT(std::count(big.begin(), big.end(), 11), 100);
 }
 
 }  // namespace
