@@ -14,6 +14,7 @@
 #include "mpm_notify.h"
 #include "mpm_ovl.h"
 #include "mpm_rte_state.h"
+#include "mpm_tcas.h"
 #include "nav_intf.h"
 #include "res_bank.h"
 #include "rte_intf.h"
@@ -36,6 +37,7 @@ enum : uint32_t {
   GEOM_TRIES = 1000,
   NOTIFY_ITEM = 2,
   CLS_RTE = 11,         // route-leg pseudo waypoints
+  CLS_TRFC = 43,
   GATE_RTE = 1,
   SYM_AREA = 37,
   SYM_LAST = 257,
@@ -104,7 +106,19 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       c.prio = PRIO_OBST;
       if (mpm_nrst_beats2(l, c.prio, c.dist)) mpm_nrst_insert(l, &c);
     }
+    // The traffic target replaces the first entry.
+    if (((v->trfc_allowed && v->trfc_on) || v->trfc_page) && mpm_ftr_class_gate(v, CLS_TRFC) &&
+        mpm_nrst_admit(l, PRIO_TRFC) && mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {
+      c.prio = PRIO_TRFC;
+      l->e[0] = c;
+    }
     v->ptr_item = MPM_NO_WPT;   // no airspace found under the pointer
+  } else if (v->view_kind == 3) {
+    mpm_ptr_item c;
+    if (mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {
+      c.prio = PRIO_TRFC;
+      l->e[0] = c;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
+#include "mpm_nrst.h"
 #include "mpm_tcas.h"
 #include "pvt_intf.h"
 #include "support/ovl_producers.h"
@@ -237,6 +238,29 @@ TEST_F(MpmTcas, ADamagedBlockDrawsNoTargets) {
   mpm_tcas_draw_trgts(v, &c.ctx);
   EXPECT_TRUE(drawn().empty());
   EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmTcas, TheTargetUnderThePointerIsTheTrafficPagesItem) {
+  mpm_view* v = trfc_view(true, 2 * 1851.989f / 200.0f);
+  ovlp::tcas_blk b;
+  b.ref_ok = 0;
+  ovlp::tcas_trgt t;
+  t.cls = 3, t.brg = 0, t.range = 128, t.rel_alt = 8, t.ident = "N123";
+  b.trgts = {t};
+  ovlp::tcas_produce(b);
+  canvas c;
+  mpm_tcas_draw_trgts(v, &c.ctx);
+  std::vector<mpm_tcas_drawn> d = drawn();
+  ASSERT_EQ(d.size(), 1u);
+  v->ptr_sx = static_cast<int16_t>(d[0].x + v->pan_x - v->dsp_x + 3);
+  v->ptr_sy = static_cast<int16_t>(d[0].y + v->pan_y - v->dsp_y);
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_nrst_find(v->id);
+  kf::set_caller(MPM_TSK_CTRL);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 1);
+  EXPECT_EQ(k->sym, 174);
+  EXPECT_STREQ(k->text, "PA 1.0 +02 N123");
 }
 
 }  // namespace
