@@ -358,16 +358,41 @@ void mpm_taws_draw_terrain(mpm_view* v, GFX_ctx* ctx) {
 }
 
 void mpm_taws_draw_apt_terrain(mpm_view* v, uint32_t apt) {
-  if (!v || !mpm_taws_is_active(v)) return;
-  char code[8] = {}, name[32] = {}, ident[16] = {};
+  if (!v || !mpm_taws_is_active(v) || !g_cur.ctx) return;
+  char code[8] = {}, name[64] = {}, ident[16] = {};
   adb_wpt_get_rgn(apt, code, name);
   adb_wpt_get_db_ident(apt, ident);
-  char key[7] = {};
-  memcpy(key, ident, 4);
-  memcpy(key + 4, code, 2);
+  // The key: the identifier followed by its two-character region code.
+  char key[8] = {};
+  const size_t n = strnlen(ident, 4);
+  memcpy(key, ident, n);
+  memcpy(key + n, code, strnlen(code, 2));
+  int32_t pos[2];
+  adb_wpt_get_db_posn_scir(apt, pos);
   tdb_apt_info info{};
-  if (tdb_get_apt_info(key, &info) != 0) return;
-  (void)info;
+  if (pos[0] == static_cast<int32_t>(0x80000000u) || tdb_get_apt_info(key, &info) != 0) return;
+  mpm_view* keep_v = g_cur.v;
+  const tdb_tile_hdr keep_band = g_cur.band;
+  const int32_t keep_n = g_cur.north;
+  g_cur.v = v;
+  g_cur.north = tdb_semi_to_tdb(v->prj.north);
+  if (g_cur.north >= info.north) g_cur.north = info.north - 1;
+  g_cur.east = tdb_semi_to_tdb(v->prj.east);
+  g_cur.west = tdb_semi_to_tdb(v->prj.west);
+  g_cur.band.spc_lat = info.spc_lat;
+  g_cur.band.spc_lon = info.spc_lon;
+  g_cur.blk_lat = info.south;
+  g_cur.blk_lon = info.west;
+  g_cur.rows_done = 0;
+  g_cur.buf = g_cur.apt;
+  const uint8_t track = g_cur.track;
+  g_cur.track = 0;
+  tdb_read_apt_grid(key, tdb_semi_to_tdb(pos[0]), tdb_semi_to_tdb(pos[1]), g_cur.apt, APT_SAMPLES, row_sink, 0);
+  g_cur.track = track;
+  g_cur.buf = g_cur.quad;
+  g_cur.v = keep_v;
+  g_cur.band = keep_band;
+  g_cur.north = keep_n;
 }
 
 uint16_t mpm_taws_obst_sym(float alt, const tdb_obst_out* o) {
