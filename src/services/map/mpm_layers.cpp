@@ -29,6 +29,8 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
 // the aviation-data layer and the route with the labels between them.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
+  mpm_taws_draw_terrain(v, ctx);
+  mpm_taws_draw_obstacles(v, ctx);
   mpm_draw_grid_pass(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_awys(v, ctx);

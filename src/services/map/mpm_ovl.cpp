@@ -4,6 +4,7 @@
 
 #include "gfx.h"
 #include "mpm_sty.h"
+#include "mpm_tcas.h"
 #include "res_bank.h"
 #include "utl_bytes.h"
 
@@ -27,6 +28,13 @@ struct saved_ctx {
 }  // namespace
 
 extern "C" {
+
+void mpm_ovl_start(void) {
+  mpm_taws_init_colors();
+  mpm_taws_lgnd_init();
+  mpm_taws_bld_legend_colors();
+  mpm_tcas_init(nullptr);
+}
 
 int32_t mpm_ovl_text_width(uint32_t role, const char* text) {
   const uint8_t* f = font_of(role);

@@ -19,6 +19,9 @@ enum : uint32_t {
 };
 
 extern "C" {
+// The overlays' start with the drawing task: colours, legend and traffic state.
+void mpm_ovl_start(void);
+
 // ---- text helpers (mpm_ovl) ----
 int32_t mpm_ovl_text_width(uint32_t role, const char* text);
 int32_t mpm_ovl_font_height(uint32_t role);
