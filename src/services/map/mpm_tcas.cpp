@@ -24,6 +24,7 @@
 #include "nav_intf.h"
 #include "nav_map_rgn.h"
 #include "pvt_intf.h"
+#include "reg_pvg.h"
 #include "res_bank.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -48,6 +49,8 @@ enum : uint32_t {
   TXT_PA = 3122,
   TXT_TRFC = 4162,
   TXT_SQK = 2,
+  TXT_NO_BOX = 2973,
+  TAG_TNA_MUTE = 9106,
 };
 constexpr float NM_M = 1851.989f;
 constexpr float GATE_M = 304.8037f;
@@ -464,5 +467,61 @@ uint32_t mpm_tcas_last_bnrs(const char* const** out) {
 }
 
 const char* mpm_tcas_last_ctr_text(void) { return g_ctr_text; }
+
+// ---- the traffic page's rings and status boxes ----
+
+void mpm_tcas_box_txts(uint16_t* state_txt, uint16_t* alt_txt) {
+  *state_txt = *alt_txt = TXT_NO_BOX;
+  if (!(g.unit || iohub_cnfg_is_unit_grp_cnctd())) return;
+  if (iop_trfc_intf_get_mode() == 1) {
+    const uint8_t dflt = 0;
+    uint8_t mute = 0;
+    REG_read_or_dflt(TAG_TNA_MUTE, &mute, 1, &dflt);
+    *alt_txt = mute ? 4120 : 4119;
+  } else {
+    static const uint16_t MODE_TXT[4] = {2949, 200, 637, 4214};
+    const uint8_t m = iop_tcas_get_mode();
+    *alt_txt = MODE_TXT[m < 3 ? m : 3];
+  }
+  const uint8_t code = mpm_tcas_state_code(true);
+  if (code <= 2) *state_txt = 3026;
+  else if (code == 3) *state_txt = 3886;
+  else if (code == 5) *state_txt = 4066;
+  else *state_txt = 1589;
+}
+
+void mpm_tcas_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c) return;
+  static const char* const LBL[8] = {"", "Off", "1\x88", "2\x88", "6\x88", "12\x88", "24\x88", "40\x88"};
+  const int32_t ofs = small_ofs(v), b = basis(v);
+  const int32_t cx = v->dsp_x + v->dsp_w / 2, cy = v->dsp_y + v->dsp_h / 2 + ofs;
+  const uint8_t g_idx = v->prj.range_idx;
+  const int32_t outer = b / 2 - ofs;
+  const uint16_t lm = c->line_mode, fg = c->fg_color;
+  c->line_mode = 2;
+  c->fg_color = 16;
+  GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(outer), 0);
+  if (g_idx + 1 < 8) mpm_ovl_text(c, 6, LBL[g_idx + 1], cx + outer * 7 / 10, cy - outer * 7 / 10, 16, 1);
+  if (v->range_min < g_idx && g_idx > 1) {
+    int32_t inner = (b - 2 * ofs) / 4;
+    if (v->scale > 0.0f && (g_idx == 3 || g_idx == 6))
+      inner = static_cast<int32_t>((g_idx == 3 ? 3703.978f : 44447.737f) / v->scale);
+    GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(inner), 0);
+    if (g_idx < 8) mpm_ovl_text(c, 6, LBL[g_idx], cx + inner * 7 / 10, cy - inner * 7 / 10, 16, 1);
+  }
+  c->line_mode = lm, c->fg_color = fg;
+  uint16_t st = 0, alt = 0;
+  mpm_tcas_box_txts(&st, &alt);
+  const bool sm = small_win(v);
+  const int32_t w = sm ? 105 : 140, h = sm ? 20 : 31, role = sm ? 5 : 7, base = sm ? 7 : 10;
+  const uint16_t ids[2] = {st, alt};
+  for (int i = 0; i < 2; ++i) {
+    if (ids[i] == TXT_NO_BOX) continue;
+    const int32_t y = v->dsp_y + i * h;
+    mpm_draw_panel(c, static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(v->dsp_x), static_cast<int16_t>(y));
+    const char* t = TXT_get_string(ids[i]);
+    if (t) mpm_ovl_text(c, static_cast<uint32_t>(role), t, v->dsp_x + w / 2, y + h - base, 15, 1);
+  }
+}
 
 }  // extern "C"

@@ -44,4 +44,6 @@ bool mpm_tcas_find_trgt_at(mpm_view* v, const mpm_scrn* ptr, uint8_t* sel, mpm_p
 uint32_t mpm_tcas_last_drawn(const mpm_tcas_drawn** out);
 uint32_t mpm_tcas_last_bnrs(const char* const** out);
 const char* mpm_tcas_last_ctr_text(void);
+// The traffic page's status boxes: the state box's and the altitude box's text ids (2973 none).
+void mpm_tcas_box_txts(uint16_t* state_txt, uint16_t* alt_txt);
 }

@@ -44,16 +44,20 @@ class MpmOvlView : public MpmTest {
     kf::put_f64(d, PVT_OFS_LON, -95.0 * PI / 180.0);
     // Black first, as the display's palette holds it, then the overlays' colours.
     HWM_pvg_get_color(0, 0, 0);
+    iop_tcas_reset_mapping();
+    iop_trfc_reset_map();
     mpm_ovl_start();
     install_terrain();
     iop_strm_intf_init();
     iop_tcas_reset_mapping();
+    iop_trfc_reset_map();
     kf::set_ms(500000);
   }
   void TearDown() override {
     mpm_taws_set_alt(0, 0);
     pvt_intf_init();
     iop_tcas_reset_mapping();
+    iop_trfc_reset_map();
     MpmTest::TearDown();
   }
   // Rising terrain: 0 m at 38 N to 1500 m at 40 N, in every layer.

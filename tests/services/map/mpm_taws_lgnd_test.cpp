@@ -14,6 +14,7 @@
 #include "mpm_ovl.h"
 #include "mpm_sty.h"
 #include "pvt_intf.h"
+#include "res_bank.h"
 
 namespace {
 uint8_t g_state = 1, g_cls = 0, g_type = 0;
@@ -86,6 +87,17 @@ TEST_F(MpmTawsLgnd, StatusBoxColoursFollowTheStateAndClass) {
       EXPECT_TRUE(black) << "black TERRAIN";
     }
   }
+}
+
+TEST_F(MpmTawsLgnd, TheOverlaysTextsAreAtTheirIds) {
+  struct row {
+    uint16_t id;
+    const char* text;
+  } rows[] = {{3936, "STORMSCOPE\xAE MODE"}, {3940, "STRIKE RATE"}, {3941, "STRIKE"}, {779, "CELL"},
+              {4033, "TAWS FAIL"},          {4036, "TAWS TEST"},   {4054, "TERRAIN FAIL"}, {4055, "TERRAIN"},
+              {4056, "TERRAIN TEST"},       {4120, "TNA MUTE ON"}, {2598, "LIGHTED OBSTACLE"},
+              {2772, "MEASURE POINTER"}};
+  for (const row& r : rows) EXPECT_STREQ(TXT_get_string(r.id), r.text) << r.id;
 }
 
 TEST_F(MpmTawsLgnd, ATestOrFailureStateIsToldToTheClientsAWarningAfterACautionIsNot) {

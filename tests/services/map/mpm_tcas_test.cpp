@@ -13,6 +13,7 @@
 #include "mpm_nrst.h"
 #include "mpm_tcas.h"
 #include "pvt_intf.h"
+#include "res_bank.h"
 #include "support/ovl_producers.h"
 
 namespace {
@@ -44,11 +45,14 @@ class MpmTcas : public MpmTest {
     kf::put_f64(d, PVT_OFS_LAT, 39.0 * PI / 180.0);
     kf::put_f64(d, PVT_OFS_LON, -95.0 * PI / 180.0);
     iop_tcas_reset_mapping();
+    iop_trfc_reset_map();
     mpm_tcas_init(nullptr);
   }
   void TearDown() override {
+    g_unit = true, g_hdg = true;
     pvt_intf_init();
     iop_tcas_reset_mapping();
+    iop_trfc_reset_map();
     MpmTest::TearDown();
   }
   struct canvas {
@@ -261,6 +265,33 @@ TEST_F(MpmTcas, TheTargetUnderThePointerIsTheTrafficPagesItem) {
   EXPECT_EQ(+k->kind, 1);
   EXPECT_EQ(k->sym, 174);
   EXPECT_STREQ(k->text, "PA 1.0 +02 N123");
+}
+
+TEST_F(MpmTcas, TheTrafficPageBoxesShowTheStateAndTheAltitudeMode) {
+  uint8_t* r = ovlp::tcas_produce({}, 0, 0);
+  r[ovlp::TCAS_MODE_AT] = 1;
+  uint16_t st = 0, alt = 0;
+  mpm_tcas_box_txts(&st, &alt);
+  EXPECT_EQ(st, 3026);
+  EXPECT_EQ(alt, 200);
+  EXPECT_STREQ(TXT_get_string(st), "OPERATING");
+  // Source mode 1: the mute setting of tag 9106.
+  ovlp::tcas_produce({}, 0, 4, 30, 1);
+  kf::reg_set(9106, {1});
+  mpm_tcas_box_txts(&st, &alt);
+  EXPECT_EQ(alt, 4120);
+  EXPECT_STREQ(TXT_get_string(alt), "TNA MUTE ON");
+  kf::reg_set(9106, {0});
+  mpm_tcas_box_txts(&st, &alt);
+  EXPECT_EQ(alt, 4119);
+  g_unit = false;
+  mpm_tcas_init(nullptr);
+  mpm_tcas_box_txts(&st, &alt);
+  EXPECT_EQ(st, 2973);
+  EXPECT_EQ(alt, 2973);
+  mpm_view* v = trfc_view(true, 100.0f);
+  canvas c;
+  mpm_tcas_draw_pg_boxes(v, &c.ctx);
 }
 
 }  // namespace
