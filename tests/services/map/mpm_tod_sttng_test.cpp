@@ -19,6 +19,14 @@ constexpr double PI = 3.14159265358979323846;
 
 class MpmTod : public MpmTest {
  protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    nav_intf_reset_mapping();
+  }
+  void TearDown() override {
+    nav_intf_reset_mapping();
+    MpmTest::TearDown();
+  }
   struct canvas {
     std::vector<uint8_t> px = std::vector<uint8_t>(640 * 480, 0);
     GFX_bm bm{};
