@@ -45,10 +45,8 @@ void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_sel_item(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
 
 }  // extern "C"

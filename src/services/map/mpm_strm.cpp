@@ -232,4 +232,99 @@ void mpm_strm_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
   mpm_ovl_text(c, 7, rate, rx + m2 / 2, ty + m1 - 4, p81.second, 1);
 }
 
+void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c || !v->lightning_page) return;
+  static const char* const LBL[5] = {"", "25\x88", "50\x88", "100\x88", "200\x88"};
+  const uint8_t ri = v->prj.range_idx;
+  const char* lbl = ri < 5 ? LBL[ri] : "";
+  const int32_t cx = v->dsp_x + v->dsp_w / 2;
+  const uint16_t lm = c->line_mode, fg = c->fg_color;
+  const int16_t pw = c->pen_width, ph = c->pen_height;
+  c->line_mode = 2;
+  c->fg_color = 16;
+  if (v->layout_kind1 == 2) {
+    const int32_t cy = v->dsp_y + v->dsp_h * 7 / 8;
+    const float outer_m = ri == 2 ? 92599.452f : ri == 3 ? 185198.904f : ri == 4 ? NM200 : NM25;
+    for (float m : {outer_m, NM25}) {
+      if (!(v->scale > 0.0f)) break;
+      const int32_t r = static_cast<int32_t>(m / v->scale);
+      mpm_arc a{};
+      a.dir = 2, a.radius = r, a.cx = cx, a.cy = cy;
+      a.sx = cx - static_cast<int32_t>(r * 0.8660254f), a.sy = cy - r / 2;
+      a.ex = cx + static_cast<int32_t>(r * 0.8660254f), a.ey = cy - r / 2;
+      mpm_draw_arc_rec(v, c, &a);
+      mpm_ovl_text(c, 6, m == NM25 ? LBL[1] : lbl, a.ex + 4, a.ey, 16, 0);
+    }
+  } else {
+    const int32_t cy = v->dsp_y + v->dsp_h / 2;
+    const int32_t b = v->alt_size == 1 ? v->dsp_w : v->dsp_h;
+    const int32_t r = b / 2;
+    GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(r), 0);
+    mpm_ovl_text(c, 6, lbl, cx + r * 7 / 10, cy - r * 7 / 10, 16, 1);
+    if (ri > 1 && ri < 5) {
+      GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(b / 4), 0);
+      mpm_ovl_text(c, 6, LBL[ri - 1], cx + b / 4 * 7 / 10, cy - b / 4 * 7 / 10, 16, 1);
+    }
+    // Twelve hash marks: at the cardinal points and 30 degrees either side of them.
+    c->pen_width = c->pen_height = 2;
+    for (int32_t k = 0; k < 12; ++k) {
+      const double a = k * 3.14159265358979323846 / 6.0;
+      const double sn = std::sin(a), cs = std::cos(a);
+      const int16_t pts[4] = {static_cast<int16_t>(cx + (r - b / 12) * sn), static_cast<int16_t>(cy - (r - b / 12) * cs),
+                              static_cast<int16_t>(cx + (r + b / 6) * sn), static_cast<int16_t>(cy - (r + b / 6) * cs)};
+      GFX_polyline(c, 2, pts, 0);
+    }
+  }
+  c->line_mode = lm, c->fg_color = fg, c->pen_width = pw, c->pen_height = ph;
+}
+
+void mpm_strm_draw_panel(mpm_view* v, GFX_ctx* c, uint32_t row) {
+  if (!v || !c) return;
+  const int32_t m0 = mpm_lyt(0), m3 = mpm_lyt(3), m4 = mpm_lyt(4), m5 = mpm_lyt(5);
+  const int32_t right = v->dsp_x + v->dsp_w;
+  const bool banner = v->pan_mode && (v->cnfg_flags & 0x200000) && v->ptr_active;
+  const int32_t top = v->dsp_y + m0 + 59 * static_cast<int32_t>(row) + (banner && row < 4 ? 69 : 10);
+  const int32_t x = right - m3, x0 = right - m4 - 2;
+  mpm_draw_title_bar(v, c);
+  mpm_draw_panel(c, static_cast<int16_t>(m3), 59, static_cast<int16_t>(x), static_cast<int16_t>(top));
+  mpm_ovl_text(c, 6, "STRMSCP", x0, top + 15, 16, 1);
+  const int32_t sep = top + 18 + (v->terr.terr_page ? 15 : 0);
+  mpm_ovl_line(c, x0 - 36, sep, x0 + m3 - 59, sep, 6);
+  uint32_t cnfg = 0;
+  const bool have = iop_strm_intf_get_cnfg(&cnfg);
+  const mpm_strm_view* st = mpm_strm_state(v);
+  if (!have || mpm_strm_is_failed(cnfg)) {
+    mpm_ovl_text(c, 7, "LIGHTNING", x0 - m5, top + 35, 12, 0);
+    mpm_ovl_text(c, 7, "FAILED", x0 - m5, top + 52, 12, 0);
+    return;
+  }
+  const char m = mode_of(cnfg);
+  if (m == 'A') {
+    mpm_ovl_text(c, 6, "MODE", x0 - m5, top + 35, 16, 0);
+    mpm_ovl_text(c, 7, v->sttng_3062 == 1 ? "STRK" : "CELL", x0 + 3, top + 35, 15, 0);
+    if (v->prj.range_idx < 17 && st && st->near25) {
+      mpm_ovl_text(c, 7, "LTNG<25nm", x0 - m5, top + 52, 12, 0);
+    } else {
+      char rate[16];
+      snprintf(rate, sizeof rate, "%i", st ? static_cast<int32_t>(st->rate) : 0);
+      mpm_ovl_text(c, 6, "RATE", x0 - m5, top + 51, 16, 0);
+      mpm_ovl_text(c, 7, rate, x0 + 3, top + 52, 15, 0);
+    }
+    return;
+  }
+  const char* l1 = m == 'B' ? "NOISE" : m == 'C' ? "STRIKE" : m == 'D' ? "WEATHER" : m == 'E' ? "PILOT" : nullptr;
+  const char* l2 = m == 'B' ? "MONITOR" : m == 'C' ? "TEST" : m == 'D' ? "DEMO" : m == 'E' ? "SELF TEST" : nullptr;
+  if (l1) {
+    mpm_ovl_text(c, 7, l1, x0 - m5, top + 35, 12, 0);
+    mpm_ovl_text(c, 7, l2, x0 - m5, top + 52, 12, 0);
+  }
+}
+
+void mpm_strm_draw_panel_stack(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c) return;
+  // The lightning status panel in row 0; the data-link weather legends have no drawing yet.
+  if (iop_is_unit_type4_cnfgd() && v->lightning_allowed && v->lightning_on)
+    mpm_strm_draw_panel(v, c, 0);
+}
+
 }  // extern "C"

@@ -36,4 +36,6 @@ uint16_t mpm_strm_age_sym(uint32_t age_ms);
 void mpm_strm_rate_step(mpm_view* v);
 // The points the last plotting drew.
 uint32_t mpm_strm_plotted(const mpm_strm_pt** pts);
+// The lightning status panel in row n of the right-hand panel stack.
+void mpm_strm_draw_panel(mpm_view* v, GFX_ctx* c, uint32_t row);
 }

@@ -220,4 +220,35 @@ TEST_F(MpmStrm, StrikePositionsAgreeWithGeodSolveWithinAPixel) {
   EXPECT_GT(inside, 20u);
 }
 
+TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
+  mpm_view* v = map_view(2, 500.0f);
+  v->lightning_page = 1;
+  v->view_kind = 1;
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = 480, v->dsp_h = 400;
+  for (char mode : {'A', 'B', 'C', 'D', 'E'}) {
+    for (char status : {'O', 'F'}) {
+      ovlp::strm_produce(ovlp::strm_cnfg(status, mode), {});
+      for (uint8_t layout : {2, 3}) {
+        v->layout_kind1 = layout;
+        canvas c;
+        mpm_strm_draw_pg_rings(v, &c.ctx);
+        mpm_strm_draw_mode(v, &c.ctx);
+        mpm_strm_draw_pg_boxes(v, &c.ctx);
+        mpm_strm_draw_panel(v, &c.ctx, 1);
+        size_t drawn = 0;
+        for (uint8_t p : c.px) drawn += p != 0;
+        EXPECT_GT(drawn, 1000u) << mode << status << +layout;
+      }
+    }
+  }
+  // The boxes give the rate as counted: mode A after a count of 4.
+  ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {});
+  mpm_strm_state(v)->count = 4;
+  mpm_strm_state(v)->reset_range = v->prj.range_idx;
+  canvas c;
+  mpm_strm_draw_pg_boxes(v, &c.ctx);
+  EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, 12.0f);
+  EXPECT_TRUE(fatal().empty());
+}
+
 }  // namespace
