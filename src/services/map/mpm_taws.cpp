@@ -455,9 +455,12 @@ bool mpm_taws_find_obst_at(mpm_view* v, const mpm_scrn* ptr, mpm_ptr_item* out) 
                         mpm_scrn sc{};
                         if (mpm_utl_posn_to_scrn(pv, &p, &sc) & 0xF) continue;
                         const uint16_t sym = mpm_taws_obst_sym(mpm_gps_alt, &o);
+                        // The symbol's box about its hot spot on the obstacle.
                         const uint8_t* info = BMP_get_info(sym);
-                        const int32_t hw = info ? info[0] : 0, hh = info ? info[1] : 0;
-                        const int32_t dx = sc.x - pp->x, dy = sc.y - pp->y;
+                        const GFX_bm* bm = BMP_get_bm_def(sym);
+                        const int32_t hw = bm ? bm->width / 2 : 0, hh = bm ? bm->height / 2 : 0;
+                        const int32_t cx = sc.x - (info ? info[0] : 0) + hw, cy = sc.y - (info ? info[1] : 0) + hh;
+                        const int32_t dx = cx - pp->x, dy = cy - pp->y;
                         if (dx > hw || dx < -hw || dy > hh || dy < -hh) continue;
                         const int32_t d2 = dx * dx + dy * dy;
                         if (!best.ok || d2 < best.d2) best = {true, d2, o, sc, sym};
@@ -481,9 +484,9 @@ bool mpm_taws_find_obst_at(mpm_view* v, const mpm_scrn* ptr, mpm_ptr_item* out) 
   fmt_height(l2, sizeof l2, best.o.agl, TXT_AGL);
   snprintf(out->text, sizeof out->text, "%s\n%s", l1, l2);
   const int32_t w1 = mpm_ovl_text_width(6, l1), w2 = mpm_ovl_text_width(6, l2);
-  const uint8_t* info = BMP_get_info(best.sym);
+  const GFX_bm* bm = BMP_get_bm_def(best.sym);
   out->lbl_dx = static_cast<int16_t>((w1 > w2 ? w1 : w2) / 2);
-  out->lbl_dy = static_cast<int16_t>(info ? info[1] * 2 : 0);
+  out->lbl_dy = static_cast<int16_t>(bm ? bm->height : 0);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // aircraft, painting over a terrain database whose bands leave a one-degree gap, the obstacle
 // symbols by size, lighting and height class, and the rounded altitude of the "GPS ALT" box.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "fake_fixture.h"
@@ -9,6 +10,7 @@
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
+#include "mpm_nrst.h"
 #include "mpm_ovl.h"
 #include "pvt_intf.h"
 #include "sys_usr.h"
@@ -197,6 +199,22 @@ TEST_F(MpmTaws, AnObstacle306MBelowIsDrawnOnlyWithBothShowAllSwitchesOnAMap) {
   mpm_taws_set_alt(404.0f, 1);
   mpm_taws_draw_obstacles(v, ctx);
   EXPECT_EQ(mpm_taws_obst_drawn(), 1u) << "304 m below is drawn";
+  // The obstacle under the pointer, with both show-all switches: its heights as two lines.
+  v->cnfg_flags |= 0x20000;
+  const mpm_posn at{static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(39.1 * DEG)) << 1),
+                    static_cast<int32_t>(static_cast<uint32_t>(static_cast<int32_t>(-95.1 * DEG)) << 1)};
+  mpm_scrn s{};
+  ASSERT_EQ(mpm_utl_posn_to_scrn(v, &at, &s) & 0xF, 0);
+  v->ptr_lat = at.lat, v->ptr_lon = at.lon;
+  mpm_ptr_item it;
+  ASSERT_TRUE(mpm_taws_find_obst_at(v, &s, &it));
+  EXPECT_EQ(+it.kind, 7);
+  EXPECT_EQ(it.sym, 197) << "lighted, low, 304 m below";
+  const std::string text(it.text);
+  EXPECT_NE(text.find(" MSL\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" AGL"), std::string::npos) << text;
+  const mpm_scrn far{static_cast<int16_t>(s.x + 60), s.y};
+  EXPECT_FALSE(mpm_taws_find_obst_at(v, &far, &it));
 }
 
 TEST_F(MpmTaws, TheTerrainPageDrawsArcsUpToRange8AndTheGpsAltitudeRounded) {
