@@ -13,6 +13,7 @@
 #include "iop_tcas_intf.h"
 #include "iop_utl.h"
 #include "map_snsr.h"
+#include "map_svc_rgn.h"
 #include "mpm_draw.h"
 #include "mpm_layers.h"
 #include "mpm_mdb_ftr.h"
@@ -185,6 +186,7 @@ void mpm_tcas_init(mpm_view* v) {
   g = {};
   g.sys_state = iop_tcas_get_sys_state();
   g.unit = iohub_cnfg_is_unit_grp_cnctd() ? 1 : 0;
+  g.watch = iop_trfc_get_byte();
   g.mode = iop_trfc_intf_get_mode();
   if (v) v->trfc_allowed = 0;
   mpm_tcas_updt_gnd_gate();

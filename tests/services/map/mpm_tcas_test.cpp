@@ -294,4 +294,29 @@ TEST_F(MpmTcas, TheTrafficPageBoxesShowTheStateAndTheAltitudeMode) {
   mpm_tcas_draw_pg_boxes(v, &c.ctx);
 }
 
+TEST_F(MpmTcas, ASourceModeChangeIsNoticedWhileWatchedAndLimitsThePageRange) {
+  uint8_t* m = kf::iop_build_region(IOP_TRFC_INTF_PATH, IOP_TRFC_INTF_SIZE);
+  ASSERT_NE(m, nullptr);
+  m[0] = 1, m[2] = 0;   // watched, mode 0
+  iop_trfc_reset_map();
+  mpm_tcas_init(nullptr);
+  EXPECT_FALSE(mpm_tcas_chk_mode_chg());
+  m[2] = 2;
+  EXPECT_TRUE(mpm_tcas_chk_mode_chg());
+  EXPECT_FALSE(mpm_tcas_chk_mode_chg()) << "seen";
+  m[0] = 0;
+  mpm_tcas_init(nullptr);
+  m[2] = 1;
+  EXPECT_FALSE(mpm_tcas_chk_mode_chg()) << "not watched";
+  // The page's range limits by the system state: 7 (no region) gives 4.
+  mpm_view* v = trfc_view(true, 100.0f);
+  v->prj.range_idx = 9;
+  EXPECT_TRUE(mpm_tcas_lmt_rng(v));
+  EXPECT_EQ(+v->prj.range_idx, 4);
+  v->prj.range_idx = 1;
+  EXPECT_TRUE(mpm_tcas_lmt_rng(v));
+  EXPECT_EQ(+v->prj.range_idx, 2);
+  EXPECT_FALSE(mpm_tcas_lmt_rng(v));
+}
+
 }  // namespace
