@@ -11,6 +11,7 @@
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_dru_intf.h"
 #include "iop_tcas_intf.h"
+#include "hwm_pvg.h"
 #include "iop_utl.h"
 #include "map_snsr.h"
 #include "map_svc_rgn.h"
@@ -120,11 +121,91 @@ uint16_t symbol_of(const mpm_view* v, const uint8_t* t, bool dir) {
   }
 }
 
+bool g_geo;           // the traffic of the pass is geo-referenced
+uint8_t g_src_mode;   // the traffic source mode of the pass
+
+struct trgt_pen {
+  uint16_t fill;
+  uint32_t style;
+};
+trgt_pen pen_of(uint8_t cls) {
+  if (cls == TA) return {12, 89};
+  if (cls == PROX) return {16, 88};
+  return {0, 87};
+}
+
+// A filled and outlined shape of n points (closed by the outline).
+void vector_shape(GFX_ctx* c, const int16_t* pts, int32_t n, uint16_t fill, uint32_t style) {
+  const uint16_t fm = c->fill_mode, ffg = c->fill_fg, fbg = c->fill_bg, fg = c->fg_color;
+  c->fill_mode = 3;
+  c->fill_fg = c->fill_bg = fill;
+  uint8_t work[72];
+  GFX_fill_polygon(c, n, pts, sizeof work, work);
+  int16_t ring[2 * 6];
+  for (int32_t i = 0; i < 2 * n && i < 10; ++i) ring[i] = pts[i];
+  ring[2 * n] = pts[0], ring[2 * n + 1] = pts[1];
+  c->fg_color = 0;
+  mpm_sty_polyline(c, n + 1, ring, style, 0);
+  c->fill_mode = fm, c->fill_fg = ffg, c->fill_bg = fbg, c->fg_color = fg;
+}
+
+int16_t polar_x(int32_t x, int32_t u, uint16_t a) { return static_cast<int16_t>(x + (u * mth_sin_q15(a)) / 32768); }
+int16_t polar_y(int32_t y, int32_t u, uint16_t a) { return static_cast<int16_t>(y - (u * mth_cos_q15(a)) / 32768); }
+
+// The vector symbols: the diamond of ground vehicles and the arrowhead along the track.
+bool draw_vector(mpm_view* v, GFX_ctx* c, const uint8_t* t, uint16_t sym, int32_t x, int32_t y) {
+  const bool vehicle = t[1] == 1 && t[3] >= 17 && t[3] <= 21 && t[5] != TA;
+  float gs = 0.0f;
+  memcpy(&gs, t + 28, 4);
+  const bool moving = t[9] && std::isfinite(gs) && gs != 0.0f;
+  if (!vehicle && !(g_src_mode == 2 && moving)) return false;
+  const uint16_t ground = HWM_pvg_get_color(192, 128, 0);
+  if (vehicle) {
+    const GFX_bm* bm = BMP_get_bm_def(sym);
+    const int32_t w = (bm ? bm->width : 10) - 5;
+    const int16_t pts[8] = {static_cast<int16_t>(x), static_cast<int16_t>(y - w), static_cast<int16_t>(x + w),
+                            static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(y + w),
+                            static_cast<int16_t>(x - w), static_cast<int16_t>(y)};
+    vector_shape(c, pts, 4, ground, 86);
+    return true;
+  }
+  if (t[2] == 1 && t[5] != TA) return false;   // the rotated symbol 185
+  const bool on_gnd = t[1] == 1;
+  const int32_t u = on_gnd ? (page(v) ? 20 : 17) : (sym == 175 || sym == 178) ? 20 : (sym == 180 || sym == 181) ? 14 : 17;
+  const uint16_t a = static_cast<uint16_t>(utl_get_le16(t + 14) - static_cast<uint16_t>(static_cast<uint32_t>(v->prj.rotation) >> 16));
+  const int16_t tx = polar_x(x, u, a), ty = polar_y(y, u, a);
+  const int16_t pts[8] = {tx, ty, polar_x(x, u, static_cast<uint16_t>(a + 25486)), polar_y(y, u, static_cast<uint16_t>(a + 25486)),
+                          static_cast<int16_t>(x - (tx - x) / 3), static_cast<int16_t>(y - (ty - y) / 3),
+                          polar_x(x, u, static_cast<uint16_t>(a - 25486)), polar_y(y, u, static_cast<uint16_t>(a - 25486))};
+  const trgt_pen p = pen_of(t[5]);
+  vector_shape(c, pts, 4, on_gnd ? ground : p.fill, on_gnd ? 86 : p.style);
+  return true;
+}
+
+// The track line of a geo-referenced target.
+void track_line(mpm_view* v, GFX_ctx* c, const uint8_t* t, int32_t x, int32_t y) {
+  float gs = 0.0f;
+  memcpy(&gs, t + 28, 4);
+  if (!g_geo || !(g.sys_state == 4 || (t[2] == 0 && t[1] == 2 && t[9] && std::isfinite(gs) && gs != 0.0f))) return;
+  const uint16_t a = static_cast<uint16_t>(utl_get_le16(t + 14) - static_cast<uint16_t>(static_cast<uint32_t>(v->prj.rotation) >> 16));
+  const int16_t pts[4] = {static_cast<int16_t>(x), static_cast<int16_t>(y), polar_x(x, 80, a), polar_y(y, 80, a)};
+  const int16_t pw = c->pen_width, ph = c->pen_height;
+  const uint16_t lm = c->line_mode, fg = c->fg_color;
+  c->pen_width = c->pen_height = 2;
+  c->line_mode = 2;
+  c->fg_color = 0;   // the outline colour of every class
+  GFX_polyline(c, 2, pts, 0);
+  c->pen_width = pw, c->pen_height = ph, c->line_mode = lm, c->fg_color = fg;
+}
+
 void draw_trgt(mpm_view* v, GFX_ctx* c, uint32_t idx, int32_t x, int32_t y, bool dir, bool tags) {
   const uint8_t* t = trgt(g_blk, idx);
   uint16_t sym = symbol_of(v, t, dir);
-  const mpm_sym s{sym, BMP_get_xfrm(sym)};
-  mpm_draw_sym(c, &s, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  if (!draw_vector(v, c, t, sym, x, y)) {
+    const mpm_sym s{sym, BMP_get_xfrm(sym)};
+    mpm_draw_sym(c, &s, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  }
+  track_line(v, c, t, x, y);
   if (sym == 183 || sym == 184) sym = page(v) ? (small_win(v) ? 179 : 178) : 177;
   mpm_tcas_drawn d{};
   d.idx = static_cast<uint8_t>(idx);
@@ -324,6 +405,8 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
   const uint32_t n_max = iop_tcas_get_max_trgts();
   mpm_tcas_updt_gnd_gate();
   const bool geo = g_blk[6] && hdg_avail();
+  g_geo = geo;
+  g_src_mode = iop_trfc_intf_get_mode();
   const uint32_t count = g_blk[1];
   // The last target drawn: the one that uses up the last of the maximum count.
   uint32_t used = 0, last = count ? count - 1 : 0;

@@ -319,4 +319,26 @@ TEST_F(MpmTcas, ASourceModeChangeIsNoticedWhileWatchedAndLimitsThePageRange) {
   EXPECT_FALSE(mpm_tcas_lmt_rng(v));
 }
 
+TEST_F(MpmTcas, WithSourceMode2AMovingTargetIsAnArrowheadAlongItsTrack) {
+  mpm_view* v = trfc_view(false, 100.0f);
+  ovlp::tcas_blk b;
+  b.ref_lat = scir(39.0), b.ref_lon = scir(-95.0);
+  ovlp::tcas_trgt ta;
+  ta.cls = 1, ta.brg = 0, ta.range = 128, ta.trk = 0x4000, ta.alt_ok = 0;   // heading east
+  b.trgts = {ta};
+  ovlp::tcas_produce(b, 0, 5, 30, 2);
+  canvas c;
+  mpm_tcas_draw_trgts(v, &c.ctx);
+  std::vector<mpm_tcas_drawn> d = drawn();
+  ASSERT_EQ(d.size(), 1u);
+  // Yellow east of the point (the tip) and none 10 pixels west of it.
+  int east = 0, west = 0;
+  for (int y = d[0].y - 3; y <= d[0].y + 3; ++y) {
+    for (int x = d[0].x + 2; x < d[0].x + 17; ++x) east += c.px[y * 640 + x] == 12;
+    for (int x = d[0].x - 14; x < d[0].x - 9; ++x) west += c.px[y * 640 + x] == 12;
+  }
+  EXPECT_GT(east, 10);
+  EXPECT_EQ(west, 0);
+}
+
 }  // namespace
