@@ -12,6 +12,7 @@
 #include "mpm_rng.h"
 #include "mpm_notify.h"
 #include "mpm_rte_state.h"
+#include "mpm_tcas.h"
 #include "mpm_utl_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
@@ -480,6 +481,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 61:
       v->ptr_sym = MPM_SYM_PTR;
       v->ptr_moved = 8;
+      mpm_tcas_auto_rng(v);
       io[0] = v->prj.range_idx;
       v->drawn = 0;
       scale_update(v);

@@ -609,4 +609,49 @@ void mpm_tcas_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
   }
 }
 
+// ---- the automatic range of channel 61 ----
+
+void mpm_tcas_auto_rng(mpm_view* v) {
+  if (!v || !read_blk()) return;
+  int32_t first = -1;
+  for (uint32_t i = 0; i < g_blk[1]; ++i) {
+    const uint8_t* t = trgt(g_blk, i);
+    if (t[5] == TA && t[7]) {
+      first = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  if (first < 0) return;
+  const float d = static_cast<float>(i16_at(trgt(g_blk, static_cast<uint32_t>(first)), 20)) / 128.0f * NM_M;
+  uint8_t n = 0;
+  if (small_win(v)) {
+    static const float TBL[7] = {0, 3703.978f, 7407.956f, 22223.869f, 44447.738f, 88895.477f, 148159.13f};
+    n = 2;
+    for (uint8_t k = 7; k >= 2; --k) {
+      if (0.45f * TBL[k - 1] - 1.0f <= d) {
+        n = k;
+        break;
+      }
+    }
+    if (v->range_max && n > v->range_max) n = v->range_max;
+  } else if (v->orient == 0 || v->north_up_forced) {
+    n = 10;
+    for (uint8_t k = 17; k >= 10; --k) {
+      if (0.9f * v->anchor_tbl[k - 1] - 1.0f <= d) {
+        n = k;
+        break;
+      }
+    }
+  } else {
+    n = 17;
+    for (uint8_t k = 10; k < 17; ++k) {
+      if (0.9f * 0.5f * v->anchor_tbl[k] >= d) {
+        n = k;
+        break;
+      }
+    }
+  }
+  v->prj.range_idx = n;
+}
+
 }  // extern "C"

@@ -32,6 +32,8 @@ bool mpm_tcas_is_avail(void);
 uint8_t mpm_tcas_state_code(bool page_boxes);
 bool mpm_tcas_chk_mode_chg(void);
 bool mpm_tcas_lmt_rng(mpm_view* v);
+// The range index that shows the first traffic advisory with a bearing (channel 61).
+void mpm_tcas_auto_rng(mpm_view* v);
 void mpm_tcas_updt_gnd_gate(void);
 bool mpm_tcas_gnd_gate(void);
 bool mpm_tcas_trgt_posn(const uint8_t* blk, uint32_t idx, mpm_posn* out);

@@ -341,4 +341,32 @@ TEST_F(MpmTcas, WithSourceMode2AMovingTargetIsAnArrowheadAlongItsTrack) {
   EXPECT_EQ(west, 0);
 }
 
+TEST_F(MpmTcas, Channel61TakesTheRangeOfTheFirstTrafficAdvisoryWithABearing) {
+  mpm_view* v = trfc_view(false, 100.0f);
+  v->orient = 0;
+  for (uint32_t k = 0; k < MPM_RANGES; ++k) v->anchor_tbl[k] = 1000.0f * static_cast<float>(k + 1);
+  ovlp::tcas_blk b;
+  ovlp::tcas_trgt other, ta;
+  other.cls = 0, other.range = 128;
+  ta.cls = 1, ta.range = static_cast<int16_t>(128 * 7);   // 12964 m
+  b.trgts = {other, ta};
+  ovlp::tcas_produce(b);
+  v->prj.range_idx = 3;
+  mpm_tcas_auto_rng(v);
+  // North up: from 17 down, the first index whose entry n - 1 gives 0.9 x entry - 1 <= d.
+  EXPECT_EQ(+v->prj.range_idx, 14) << "entry 13 (14000 m): 0.9 x 14000 - 1 <= 12964; entry 14 is too far";
+  // Rotated: from 10 up, the first index whose entry n gives 0.45 x entry >= d.
+  v->orient = 1;
+  mpm_tcas_auto_rng(v);
+  EXPECT_EQ(+v->prj.range_idx, 17) << "none below 17 reaches 12964 m";
+  // No advisory with a bearing: nothing changes.
+  b.trgts[1].brg_ok = 0;
+  ovlp::tcas_produce(b);
+  v->prj.range_idx = 5;
+  mpm_tcas_auto_rng(v);
+  EXPECT_EQ(+v->prj.range_idx, 5);
+  // Through channel 61 the reply is the range index.
+  EXPECT_EQ(ctrl(61, v->id).data.at(0), 5);
+}
+
 }  // namespace
