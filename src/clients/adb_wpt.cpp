@@ -376,6 +376,8 @@ extern "C" void adb_wpt_get_db_posn_int(uint32_t id, int32_t* out) {
   if (r.ok) rec_posn_int(r, out);
 }
 
+extern "C" void adb_wpt_get_db_posn_scir(uint32_t id, int32_t* out) { adb_wpt_get_db_posn_int(id, out); }
+
 extern "C" void adb_wpt_get_rgn(uint32_t id, char* code, char* name) {
   char c[3] = "__", n[11];
   fill(n, '_', 10);

@@ -360,7 +360,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {343, 4124},   // OXYGEN CREW PRESS LOW
     {344, 4122},   // CAB ALT HI SWITCH
     {345, 3199},   // OXYGEN MASK AUTO
-    {346, 4120},   // ENG 1 EXTINGUISH
+    {346, 3206},   // ENG 1 EXTINGUISH
     {347, 4118},   // ENG 2 EXTINGUISH
     {348, 4117},   // ENG 1 FIRE DETECT FAIL
     {349, 4116},   // ENG 2 FIRE DETECT FAIL
@@ -421,9 +421,9 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {404, 4059},   // BAT HOT
     {405, 4058},   // ETM FAULT
     {406, 4057},   // ETM EVENT 1
-    {407, 4056},   // ETM EVENT 2
-    {408, 4055},   // ETM ENG OFF
-    {409, 4054},   // ETM CAPTURE
+    {407, 3231},   // ETM EVENT 2
+    {408, 3260},   // ETM ENG OFF
+    {409, 3263},   // ETM CAPTURE
     {410, 4053},   // PROP HEAT AUTO
     {411, 4052},   // CB NOT ENGAGED
     {412, 4051},   // CABIN HEAT ON
@@ -440,10 +440,10 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {423, 4039},   // FLAPS 0%
     {424, 4038},   // FUEL FILTER BYPASS
     {425, 4037},   // DEICE PUMP SETTING MAX
-    {426, 4036},   // DEICE PUMP SETTING NORMAL
+    {426, 3210},   // DEICE PUMP SETTING NORMAL
     {427, 4035},   // OXYGEN SYSTEM FAULT
     {428, 4034},   // OXYGEN SYSTEM OFF
-    {429, 4033},   // OXYGEN REQUIRED
+    {429, 3282},   // OXYGEN REQUIRED
     {430, 4032},   // FADEC LH DATA LOSS
     {431, 4031},   // FADEC LH MAP SENSOR FAULT
     {432, 4030},   // FADEC LH FPRES SENSOR FAULT
@@ -550,11 +550,11 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {73, 3943},   // YAW TRIM CMD VALID
     {74, 3942},   // YAW TRIM CMD RIGHT
     {75, 3194},   // YAW TRIM CMD LEFT
-    {76, 3940},   // FUEL RETURN
+    {76, 3287},   // FUEL RETURN
     {77, 3939},   // LEFT WING HEAVY
     {78, 3938},   // RIGHT WING HEAVY
     {79, 3937},   // OVER PERCENT NG
-    {80, 3936},   // FUEL SELECT OFF A
+    {80, 3289},   // FUEL SELECT OFF A
     {81, 3935},   // FUEL SELECT OFF B
     {82, 3934},   // ETM TREND
     {83, 3933},   // ALERT DSCRT 0

@@ -157,3 +157,13 @@ extern "C" bool iop_tcas_get_rec(uint8_t out[IOP_TCAS_REC_SIZE]) {
   });
   return copied && out[1] <= REC_COUNT_MAX && out[2] < REC_CODE_LIMIT;
 }
+
+extern "C" uint8_t iop_tcas_get_age(void) {
+  uint8_t v = 0;
+  under_smphr([&](const uint8_t* r) { v = r[OFS_KIND] == 1 ? r[OFS_REC] : 0; });
+  return v;
+}
+
+extern "C" uint8_t iop_tcas_get_max_trgts(void) { return iop_tcas_get_sts(); }
+
+extern "C" bool iop_tcas_get_trfc(uint8_t out[IOP_TCAS_REC_SIZE]) { return iop_tcas_get_rec(out); }

@@ -113,6 +113,8 @@ uint8_t adb_key_lead_byte(uint32_t tbl, uint32_t r);
 void adb_wpt_get_db_ident(uint32_t id, char* out);
 uint8_t adb_wpt_get_db_posn(uint32_t id, double* out);
 void adb_wpt_get_db_posn_int(uint32_t id, int32_t* out);
+// The same position in semicircles for the map's layers: 0x80000000 in both for user ids.
+void adb_wpt_get_db_posn_scir(uint32_t id, int32_t* out);
 void adb_wpt_get_rgn(uint32_t id, char* code, char* name);
 bool adb_wpt_get_fac_name(uint32_t id, char* name, uint8_t* len, char* sfx);
 bool adb_wpt_get_city(uint32_t id, char* out, uint8_t* len);

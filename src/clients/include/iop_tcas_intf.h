@@ -50,6 +50,11 @@ bool iop_tcas_attach(void);
 uint8_t iop_tcas_get_sts(void);
 uint8_t iop_tcas_get_val(void);
 bool iop_tcas_get_rec(uint8_t out[IOP_TCAS_REC_SIZE]);
+// Under the names the map's traffic overlay calls them by: the block's age in seconds while the
+// data state is 1 (else 0), the maximum number of targets to show (byte 15), and the block.
+uint8_t iop_tcas_get_age(void);
+uint8_t iop_tcas_get_max_trgts(void);
+bool iop_tcas_get_trfc(uint8_t out[IOP_TCAS_REC_SIZE]);
 
 // Packet 191 of I/O process D when it is valid and 0..3.
 bool iohub_d_get_pkt191(uint8_t* out);

@@ -7,10 +7,12 @@
 
 #include "hwm_usr.h"
 #include "mpm.h"
+#include "mpm_ovl.h"
 #include "mpm_draw.h"
 #include "mpm_rng.h"
 #include "mpm_notify.h"
 #include "mpm_rte_state.h"
+#include "mpm_tcas.h"
 #include "mpm_utl_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
@@ -462,11 +464,14 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       v->az_suspend = b;
       io[0] = 0;
       return MPM_DONE;
-    case 57:
+    case 57: {
+      // Both bytes are written together whenever either differs from the stored ones.
       memcpy(v->terr.ch57, io, sizeof v->terr.ch57);
-      store1(3074, io[0]);
-      store1(3177, io[1]);
+      uint8_t a = 0, c = 0;
+      if (REG_read(3074, &a, 1) != 0 || REG_read(3177, &c, 1) != 0 || a != io[0] || c != io[1])
+        mpm_wr_setting_ch57(io);
       return MPM_DONE;
+    }
     case 58: set_byte(&v->sttng_3076, 3076, b); return MPM_DONE;
     case 59:
       overlay_on(&v->dl_lightning, 3151, b, &v->lightning_on, 3063, nullptr, 0);
@@ -476,6 +481,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 61:
       v->ptr_sym = MPM_SYM_PTR;
       v->ptr_moved = 8;
+      mpm_tcas_auto_rng(v);
       io[0] = v->prj.range_idx;
       v->drawn = 0;
       scale_update(v);

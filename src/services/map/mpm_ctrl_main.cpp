@@ -14,6 +14,7 @@
 #include "mdb_img.h"
 #include "mpm.h"
 #include "mpm_draw.h"
+#include "mpm_nrst.h"
 #include "mpm_notify.h"
 #include "mpm_ramp.h"
 #include "mpm_utl_intf.h"
@@ -156,6 +157,7 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
       mpm_view* v = mpm_view_get(msg[4]);
       if (!v || msg[4] == MPM_ALL_IDS) return refused(r, LINE_NOT_SERVED, "item of a closed view");
       uint8_t item[ITEM_SIZE] = {};
+      if (!mpm_nrst_get(msg[4], item)) return refused(r, LINE_NOT_SERVED, "item of a closed view");
       return answer(r, 0, item, sizeof item);
     }
     case MPM_RQ_CNFG: {

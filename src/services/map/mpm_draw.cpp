@@ -255,6 +255,9 @@ bool place_shown_part(mpm_view* v) {
 bool gps_fix_lost(const mpm_view* v) { return pvt_intf_get_fix() < 2 && !v->trfc_page && !v->lightning_page; }
 
 void draw_overlays(mpm_view* v, GFX_ctx* c) {
+  // The top of descent of the flight plan shown.
+  if ((v->view_kind != 3 && v->rte_rec[0] == 4 && v->rte_sel[0] == 0) || (v->rte_sel[0] != 3 && v->rte_sel[1] == 0))
+    mpm_draw_tod(v, c);
   float gs = 0.0f;
   if ((v->cnfg_flags & 0x40) && v->sttng_3071 && pvt_intf_get_gs(&gs) && gs >= FUEL_RING_MIN_GS && gs < 1e24f)
     mpm_draw_fuel_rings(v, c);

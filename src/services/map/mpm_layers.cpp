@@ -31,6 +31,8 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
 // the aviation-data layer and the route with the labels between them.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
+  mpm_taws_draw_terrain(v, ctx);
+  mpm_taws_draw_obstacles(v, ctx);
   mpm_draw_grid_pass(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_awys(v, ctx);
@@ -42,40 +44,11 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_draw_rte(v, ctx);
 }
 
-void mpm_strm_updt_rate(mpm_view*) {}
-// With no items to search for, the search ends at once.
-void mpm_nrst_find(uint8_t view_id) {
-  mpm_view* v = mpm_view_get(view_id);
-  if (v && v->redraw_state == 1) v->redraw_state = 3;
-}
-
-void mpm_taws_draw_terrain(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_obstacles(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
-void mpm_draw_tod(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
-void mpm_draw_rose(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_alert_pts(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_pg_rings(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_rings(mpm_view*, GFX_ctx*) {}
-void mpm_tcas_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_mode(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_strikes(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_pg_boxes(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_ctr_msg(mpm_view*, GFX_ctx*) {}
-void mpm_tcas_draw_trgts(mpm_view*, GFX_ctx*) {}
 void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
-void mpm_tcas_draw_bnrs(mpm_view*, GFX_ctx*) {}
-void mpm_draw_north_arrow(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_legend(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_rel_legend(mpm_view*, GFX_ctx*) {}
 void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
-void mpm_draw_ptr_banner(mpm_view*, GFX_ctx*) {}
-void mpm_draw_orient_box(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_gps_alt(mpm_view*, GFX_ctx*) {}
-void mpm_strm_draw_panel_stack(mpm_view*, GFX_ctx*) {}
-void mpm_taws_draw_dbg(mpm_view*, GFX_ctx*) {}
 
 }  // extern "C"

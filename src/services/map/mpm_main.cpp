@@ -6,6 +6,7 @@
 #include "mpm.h"
 #include "mpm_draw.h"
 #include "mpm_layers.h"
+#include "mpm_ovl.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -16,6 +17,7 @@ enum : uint32_t { LINE_RESTART_FAILED = 385, LINE_NO_GEOM_LOCK = 393, RESTART_AN
 }  // namespace
 
 extern "C" void mpm_main_task(void) {
+  mpm_ovl_start();
   uint32_t bits = 0;
   do {
     mpm_main_busy = 0;

@@ -2,6 +2,7 @@
 // summits, interpolated between its 12 rows by step and by elevation, with the two lookup tables
 // built from the display palette at start and whenever the palette may have changed.
 #include "mpm_ramp.h"
+#include "mpm_ovl.h"
 
 #include "hwm_usr.h"
 
@@ -80,6 +81,8 @@ void mpm_ramp_build(void) {
     const int32_t feet = static_cast<int32_t>((int64_t{m} * FT_PER_M_Q20) >> 20);
     mpm_ramp_elev_clr[i] = mpm_ramp_step_clr[mpm_ramp_elev_step(feet)];
   }
+  // The elevation legend takes its colours from the new ramp.
+  mpm_taws_bld_legend_colors();
 }
 
 }  // extern "C"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "mpm.h"
+#include "mpm_nrst.h"
+#include "mpm_ovl.h"
 #include "reg_pvg.h"
 
 namespace {
@@ -117,6 +119,8 @@ void view_init(mpm_view* v) {
   v->edge_margin = EDGE_MARGIN;
   v->prj_w = static_cast<int16_t>(v->main_w + PRJ_MARGIN);
   v->prj_h = static_cast<int16_t>(v->main_h + PRJ_MARGIN);
+  mpm_nrst_init(v);
+  mpm_taws_view_init(v);
 }
 
 // The last open view (in entry order) drawn in the slot; 255 when none.

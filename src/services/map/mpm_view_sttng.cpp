@@ -6,7 +6,9 @@
 
 #include "iop_arfrm_cnfg.h"
 #include "mpm.h"
+#include "mpm_ovl.h"
 #include "reg_pvg.h"
+#include "utl_rpt.h"
 
 namespace {
 
@@ -163,7 +165,15 @@ uint32_t mpm_lbl_tag(uint32_t cls) { return tag_of(LBL_TAGS, cls); }
 void mpm_store_if_changed(uint32_t tag, const void* v, uint32_t size) {
   uint8_t old[8];
   if (size <= sizeof old && REG_read(tag, old, size) == 0 && memcmp(old, v, size) == 0) return;
-  REG_write(tag, v, size);
+  // A setting of the writers' table goes through its writer: a failed write is logged, and the
+  // next change writes again.
+  if (mpm_wr_setting_size(tag) == size) {
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<const uint8_t*>(v)[i]) << (8 * i);
+    mpm_wr_setting(tag, value);
+    return;
+  }
+  if (REG_write(tag, v, size) != 0) UTL_rpt_err("mpm_view_sttng", 167, 0, "map setting not stored");
 }
 
 void mpm_view_load_settings(mpm_view* v) {

@@ -1,0 +1,140 @@
+// The terrain overlay against its floor, on the kernel test double: painting the terrain of a
+// 1024 x 686 view at range index 12 over a terrain database of the writer (smooth terrain with
+// plateaus around 39 N 95 W) against decoding the same quadrants with one colour-table lookup
+// per cell and no projection. Run by hand (./bench/mpm_taws_bench).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench_floor.h"
+#include "krnl_fake.h"
+#include "mpm.h"
+#include "mpm_draw.h"
+#include "mpm_layers.h"
+#include "mpm_ovl.h"
+#include "mpm_ramp.h"
+#include "mpm_utl.h"
+#include "pvt_intf.h"
+#include "tdb_state.h"
+#include "tdb_taws.h"
+#include "tdb_write.h"
+
+namespace {
+
+constexpr int32_t DEG = 5965200;
+constexpr int32_t LAT_39N = 0x1BBBBBBB, LON_95W = static_cast<int32_t>(0xBC71C71D);
+
+std::vector<uint8_t> terrain_db() {
+  tdbgen::terrain_spec spec;
+  tdbgen::band_spec b{};
+  b.south = 33 * DEG, b.north = 45 * DEG, b.west = -103 * DEG, b.east = -87 * DEG;
+  b.blk_h = b.blk_w = DEG / 2;
+  b.spc_lat = b.spc_lon = DEG / 240;
+  b.rows = b.cols = 120;
+  b.near = 2;
+  for (int l = 0; l < 8; ++l) spec.layers.push_back({b});
+  auto elev = [](int32_t lat, int32_t lon) {
+    const int32_t r = (lat / (DEG / 240)) & 0xFFFF, c = (lon / (DEG / 240)) & 0xFFFF;
+    int32_t e = 200 + (40 * r + 25 * c) % 3000;
+    if ((r / 7 + c / 5) % 3 == 0) e = 1200;
+    return e;
+  };
+  std::vector<uint8_t> db = tdbgen::write_terrain(spec, elev);
+  tdbgen::append_crc(db);
+  return db;
+}
+
+mpm_view* terrain_view() {
+  kf::reset();
+  kf::set_caller(MPM_TSK_CTRL);
+  kf::set_msg_size(MPM_TSK_CTRL, MPM_MSG_SIZE);
+  kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
+  mpm_ctrl_reset();
+  mpm_init();
+  pvt_intf_init();
+  kf::pvt_build_region();
+  const std::vector<uint8_t> db = terrain_db();
+  kf::rgn_set(10, kf::bytes(db.begin(), db.end()));
+  tdb_init();
+  uint8_t id = 255;
+  if (!mpm_rgn || mpm_view_open(0, 0, 9, &id) != MPM_DONE) return nullptr;
+  uint8_t io[MPM_CTRL_IO_MAX] = {};
+  io[6] = 1024 & 0xFF, io[7] = 1024 >> 8, io[8] = 686 & 0xFF, io[9] = 686 >> 8;
+  mpm_view_control(3, id, io);
+  mpm_view_config(0, 0, id);
+  memset(io, 0, sizeof io);
+  mpm_view_control(4, id, io);
+  mpm_view* v = mpm_view_get(id);
+  v->ptr_active = 1;
+  v->ptr_lat = LAT_39N;
+  v->ptr_lon = LON_95W;
+  v->prj.range_idx = 12;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  if (!v->drawn) return nullptr;
+  v->terr.terr_allowed = v->terr.terr_on = 1;
+  v->cls_range[10] = MPM_RANGE_ALL;
+  mpm_taws_set_alt(2500.0f, 1);
+  return v;
+}
+
+// The floor: the same quadrants decoded, each cell's colour looked up once.
+int16_t g_buf[3600];
+uint64_t g_sum;
+void lookup_rows(uint32_t rows, uint32_t cols, tdb_elev_pt*, uint32_t) {
+  for (uint32_t i = 0; i < rows * cols && i < 3600; ++i) g_sum += mpm_ramp_elev_clr[(g_buf[i] + 1000) & 0x7FFF];
+}
+
+uint64_t decode_quadrants(const mpm_view* v) {
+  g_sum = 0;
+  const uint32_t layer = mpm_taws_level(v);
+  const int32_t n = tdb_semi_to_tdb(v->prj.north), s = tdb_semi_to_tdb(v->prj.south);
+  const int32_t e = tdb_semi_to_tdb(v->prj.east), w = tdb_semi_to_tdb(v->prj.west);
+  tdb_tile_hdr b{};
+  if (tdb_find_tile(layer, s, w, &b) != 0) return 0;
+  for (int64_t lat = tdb_snap(s, b.blk_h); lat <= n; lat += b.blk_h)
+    for (int32_t lon = tdb_snap(w, b.blk_w); tdb_lon_diff(lon, e) <= 0; lon = tdb_lon_add(lon, static_cast<int32_t>(b.blk_w))) {
+      tdb_elev_pt res{};
+      tdb_read_quadrant(layer, static_cast<int32_t>(lat), lon, g_buf, 3600, lookup_rows, 0, &res);
+    }
+  return g_sum;
+}
+
+void BM_taws_terrain(benchmark::State& st) {
+  mpm_view* v = terrain_view();
+  if (!v) {
+    st.SkipWithError("the view was not drawn");
+    return;
+  }
+  GFX_ctx* ctx = &mpm_slots[v->slot].ctx;
+  ctx->bg_color = ctx->fg_color = 0;
+  GFX_clear(ctx);
+  mpm_taws_draw_terrain(v, ctx);
+  const GFX_bm& bm = mpm_slots[v->slot].bm;
+  size_t painted = 0;
+  for (int y = 0; y < v->prj_h; ++y)
+    for (int x = 0; x < v->prj_w; ++x) painted += bm.pixels[y * bm.stride + x] != 0;
+  if (painted < static_cast<size_t>(v->prj_w) * v->prj_h / 10) {
+    st.SkipWithError("the terrain was not painted");
+    return;
+  }
+  st.counters["painted_px"] = static_cast<double>(painted);
+  volatile uint64_t sink = 0;
+  auto work = [&] {
+    mpm_taws_draw_terrain(v, ctx);
+    benchmark::ClobberMemory();
+  };
+  auto floor = [&] { sink = sink + decode_quadrants(v); };
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 5);
+    bench_floor::report(st, r, "terrain painting 1024 x 686 range 12 / quadrant decode with lookup", 0);
+  }
+  kf::reset();
+}
+BENCHMARK(BM_taws_terrain)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

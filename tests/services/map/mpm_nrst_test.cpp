@@ -1,0 +1,210 @@
+// The items under the map pointer: the ranked list's admission and insertion rules, the 14-pixel
+// radius over the demo database's waypoints, the empty item kept after the pointer leaves every
+// item, the 0x8004 reply, and an unknown view that is logged and searches nothing.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "adb_hdr.h"
+#include "adb_srch.h"
+#include "adb_wpt.h"
+#include "mpm_draw.h"
+#include "mpm_fixture.h"
+#include "mpm_nrst.h"
+#include "pvt_intf.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
+
+namespace {
+
+constexpr int32_t LAT_39N = 0x1BBBBBBB, LON_95W = static_cast<int32_t>(0xBC71C71D);
+
+kf::bytes load(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  return kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+mpm_ptr_item item(uint8_t kind, uint32_t id, uint16_t prio, uint16_t dist) {
+  mpm_ptr_item it;
+  mpm_nrst_empty(&it);
+  it.kind = kind;
+  utl_put_le32(it.ref, id);
+  it.prio = prio;
+  it.dist = dist;
+  return it;
+}
+
+class MpmNrst : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
+    pvt_intf_init();
+    kf::pvt_build_region();
+    kf::rgn_set(6, load(ORL_DEMO_DB));
+    adb_hdr_read_dir();
+    adb_hdr_read_size_tbl();
+    adb_init_hdr_cache();
+  }
+  void TearDown() override {
+    pvt_intf_init();
+    MpmTest::TearDown();
+  }
+  // A navigation-map view in slot 1 with its pointer on the position, drawn once.
+  uint8_t view_at(int32_t lat, int32_t lon, uint8_t range) {
+    const uint8_t id = open(1, 0, 9);
+    EXPECT_EQ(geometry(id, 480, 400).result, 0);
+    kf::bytes f(9, 0);
+    f[8] = id;
+    EXPECT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
+    EXPECT_EQ(ctrl(4, id).result, 0);
+    mpm_view* v = view(id);
+    v->ptr_active = 1;
+    v->ptr_lat = lat;
+    v->ptr_lon = lon;
+    v->prj.range_idx = range;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+    return id;
+  }
+  static uint32_t find(const char* ident) {
+    uint32_t id = MPM_NO_WPT;
+    adb_wpt_list list;
+    uint8_t dup = 0, cnt = 0;
+    adb_wpt_find_by_ident_cls(ADB_CLS_VOR, ident, &id, &dup, list, &cnt);
+    return id;
+  }
+  static void search(uint8_t id) {
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_nrst_find(id);
+    kf::set_caller(MPM_TSK_CTRL);
+  }
+};
+
+TEST_F(MpmNrst, TheRankedListKeepsTheFirstOfEqualCandidatesAndATargetAlone) {
+  mpm_nrst_list l;
+  mpm_nrst_empty(&l.e[0]);
+  mpm_nrst_empty(&l.e[1]);
+  EXPECT_TRUE(mpm_nrst_admit(&l, 100));
+  // Two points at one distance: the first found stays first.
+  mpm_ptr_item a = item(3, 1, 96, 50), b = item(3, 2, 96, 50);
+  mpm_nrst_insert(&l, &a);
+  mpm_nrst_insert(&l, &b);
+  EXPECT_EQ(utl_get_le32(l.e[0].ref), 1u);
+  EXPECT_EQ(utl_get_le32(l.e[1].ref), 2u);
+  // A duplicate of an entry is dropped; a nearer one of the same priority goes first.
+  mpm_ptr_item a2 = item(3, 1, 96, 10);
+  mpm_nrst_insert(&l, &a2);
+  EXPECT_EQ(l.e[0].dist, 50);
+  mpm_ptr_item c = item(3, 3, 96, 10);
+  mpm_nrst_insert(&l, &c);
+  EXPECT_EQ(utl_get_le32(l.e[0].ref), 3u);
+  EXPECT_EQ(utl_get_le32(l.e[1].ref), 1u);
+  // A candidate of the second entry's priority is admitted only while that entry is not at 0.
+  EXPECT_TRUE(mpm_nrst_admit(&l, 96));
+  l.e[1].dist = 0;
+  EXPECT_FALSE(mpm_nrst_admit(&l, 96));
+  EXPECT_TRUE(mpm_nrst_admit(&l, 160)) << "the airspace is always admitted";
+  // The view's target (priority 0) empties the second entry.
+  mpm_ptr_item t = item(0, 4, 0, 100);
+  mpm_nrst_insert(&l, &t);
+  EXPECT_EQ(utl_get_le32(l.e[0].ref), 4u);
+  EXPECT_EQ(+l.e[1].kind, 8);
+  EXPECT_EQ(l.e[1].prio, 0xFFFF);
+  EXPECT_EQ(l.e[1].dist, 392);
+}
+
+TEST_F(MpmNrst, AWaypoint14PixelsFromThePointerIsNotFoundAnd13Is) {
+  const uint32_t dmv = find("DMV");
+  ASSERT_NE(dmv, uint32_t{MPM_NO_WPT});
+  int32_t p[2];
+  adb_wpt_get_posn_int(dmv, p);
+  const uint8_t id = view_at(p[0], p[1], 10);
+  mpm_view* v = view(id);
+  v->tgt_kind = 1;
+  v->tgt_wpt = dmv;
+  const mpm_posn pos{p[0], p[1]};
+  mpm_scrn s{};
+  ASSERT_EQ(mpm_utl_posn_to_scrn(v, &pos, &s) & 0xF, 0);
+  v->ptr_sx = static_cast<int16_t>(s.x + 14);
+  v->ptr_sy = s.y;
+  const mpm_scrn ptr{v->ptr_sx, v->ptr_sy};
+  EXPECT_EQ(mpm_nrst_pix_dist2(v, &ptr, dmv), 196);
+  search(id);
+  EXPECT_EQ(+mpm_nrst_stored(v)->kind, 8) << "196 squared pixels are outside the radius";
+  v->ptr_sx = static_cast<int16_t>(s.x + 13);
+  search(id);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 0);
+  EXPECT_EQ(utl_get_le32(k->ref), dmv);
+  EXPECT_STREQ(k->text, "DMV");
+  EXPECT_EQ(k->lat, p[0]);
+  EXPECT_EQ(+v->redraw_state, 3);
+  EXPECT_EQ(mpm_nrst_last_search_ms(), tsk_usr_get_timer());
+  // Off every item: the empty item replaces the one the view held.
+  v->ptr_sx = static_cast<int16_t>(s.x + 100);
+  search(id);
+  EXPECT_EQ(+mpm_nrst_stored(v)->kind, 8);
+  EXPECT_EQ(mpm_nrst_stored(v)->sx, static_cast<int16_t>(0xC000));
+  EXPECT_EQ(kf::smphr_holder(33 + v->slot), -1);
+  EXPECT_EQ(kf::smphr_holder(MPM_SMPHR_GEOM), -1);
+}
+
+TEST_F(MpmNrst, TheItemRequestAnswersTheKeptItemIn100Bytes) {
+  const uint32_t dmv = find("DMV");
+  int32_t p[2];
+  adb_wpt_get_posn_int(dmv, p);
+  const uint8_t id = view_at(p[0], p[1], 10);
+  mpm_view* v = view(id);
+  v->tgt_kind = 1;
+  v->tgt_wpt = dmv;
+  const mpm_posn pos{p[0], p[1]};
+  mpm_scrn s{};
+  mpm_utl_posn_to_scrn(v, &pos, &s);
+  v->ptr_sx = s.x, v->ptr_sy = s.y;
+  search(id);
+  answer a = rqst(MPM_RQ_ITEM, {id});
+  ASSERT_EQ(a.result, 0);
+  ASSERT_EQ(a.data.size(), 100u);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(a.data.data() + 4)), p[0]);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(a.data.data() + 8)), p[1]);
+  // A waypoint has no feature reference: words 0 and -1, reported without ending anything.
+  EXPECT_EQ(utl_get_le32(a.data.data() + 12), 0u);
+  EXPECT_EQ(utl_get_le32(a.data.data() + 16), 0xFFFFFFFFu);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 28)), "DMV");
+  EXPECT_EQ(logged().back(), "mpm_nrst 522");
+  EXPECT_TRUE(fatal().empty());
+  // Symbols above 257 and the area symbol 37 are answered as symbol 6.
+  struct row {
+    uint16_t stored, sent;
+  } rows[] = {{37, 6}, {258, 6}, {257, 257}, {38, 38}};
+  for (const row& r : rows) {
+    const_cast<mpm_ptr_item*>(mpm_nrst_stored(v))->sym = r.stored;
+    a = rqst(MPM_RQ_ITEM, {id});
+    EXPECT_EQ(utl_get_le16(a.data.data()), r.sent) << r.stored;
+  }
+  // Text of 71 bytes is sent zero-terminated.
+  mpm_ptr_item* k = const_cast<mpm_ptr_item*>(mpm_nrst_stored(v));
+  memset(k->text, 'A', sizeof k->text);
+  a = rqst(MPM_RQ_ITEM, {id});
+  EXPECT_EQ(a.data[28 + 70], 0);
+  EXPECT_EQ(a.data[28 + 69], 'A');
+  // A map feature hands on its reference.
+  k->kind = 3;
+  for (int i = 0; i < 16; ++i) k->ref[i] = static_cast<uint8_t>(i + 1);
+  a = rqst(MPM_RQ_ITEM, {id});
+  EXPECT_EQ(a.data[12], 1);
+  EXPECT_EQ(a.data[27], 16);
+}
+
+TEST_F(MpmNrst, AnUnknownViewIsLoggedSearchesNothingAndItsItemIsRefused) {
+  search(77);
+  EXPECT_EQ(logged(), (std::vector<std::string>{"mpm_nrst 682"}));
+  EXPECT_TRUE(fatal().empty());
+  EXPECT_EQ(rqst(MPM_RQ_ITEM, {77}).result, 3);
+}
+
+}  // namespace

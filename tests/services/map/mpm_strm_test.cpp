@@ -1,0 +1,254 @@
+// The lightning overlay: symbols by the record's age, the 200-nm limit that only the noise
+// monitor lifts, no geographic strikes on a navigation map below range index 17, the strike
+// rate's reset and filter, damaged records giving no data, and the strike positions against
+// GeographicLib's direct problem on WGS-84.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fake_fixture.h"
+#include "mpm_draw.h"
+#include "mpm_fixture.h"
+#include "mpm_layers.h"
+#include "mpm_strm.h"
+#include "pvt_intf.h"
+#include "support/ovl_producers.h"
+#include "tsk_usr.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEG_TO_SCIR = 2147483648.0 / 180.0;
+constexpr double NM = 1851.989;   // metres per nautical mile as the map counts them
+int32_t scir(double deg) { return static_cast<int32_t>(std::llround(deg * DEG_TO_SCIR)); }
+uint32_t brg(double deg) { return static_cast<uint32_t>(std::llround(deg / 360.0 * 4294967296.0)); }
+
+class MpmStrm : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
+    pvt_intf_init();
+    uint8_t* d = kf::pvt_build_region();
+    kf::put_u8(d, PVT_OFS_FIX, PVT_TWO_D);
+    kf::put_f32(d, PVT_OFS_TRK, 0.0f);
+    kf::put_u8(d, PVT_OFS_GS_VALID, 1);
+    kf::put_f32(d, PVT_OFS_GS, 60.0f);
+    kf::put_f64(d, PVT_OFS_LAT, 39.0 * PI / 180.0);
+    kf::put_f64(d, PVT_OFS_LON, -95.0 * PI / 180.0);
+    iop_strm_intf_init();
+    kf::set_ms(400000);
+  }
+  void TearDown() override {
+    pvt_intf_init();
+    MpmTest::TearDown();
+  }
+  struct canvas {
+    std::vector<uint8_t> px = std::vector<uint8_t>(640 * 480, 0);
+    GFX_bm bm{};
+    GFX_ctx ctx{};
+    canvas() {
+      bm.pixels = px.data();
+      bm.width = 640, bm.height = 480, bm.stride = 640, bm.bpp = 8;
+      GFX_init_ctx(&ctx, &bm, 0);
+      GFX_set_clip(&ctx, 0, 0, 640, 480);
+    }
+  };
+  // A navigation map at 39 N 95 W with the lightning layer on, at the range index and scale.
+  mpm_view* map_view(uint8_t range, float scale) {
+    const uint8_t id = open(1, 0, 9);
+    EXPECT_EQ(geometry(id, 480, 400).result, 0);
+    kf::bytes f(9, 0);
+    f[8] = id;
+    rqst(MPM_RQ_CNFG, f);
+    EXPECT_EQ(ctrl(4, id).result, 0);
+    mpm_view* v = view(id);
+    v->ptr_active = 1;
+    v->ptr_lat = scir(39.0);
+    v->ptr_lon = scir(-95.0);
+    v->prj.range_idx = range;
+    for (float& s : v->range_tbl) s = scale;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+    v->lightning_on = 1;
+    v->cls_range[41] = MPM_RANGE_ALL;
+    v->prj.range_idx = range;
+    return v;
+  }
+  static ovlp::strm_rec rec_at(uint32_t age_ms, std::vector<ovlp::strm_item> items) {
+    return {39.0 * PI / 180.0, -95.0 * PI / 180.0, tsk_usr_get_timer() - age_ms, std::move(items)};
+  }
+  static uint32_t plotted(std::vector<mpm_strm_pt>* out = nullptr) {
+    const mpm_strm_pt* p = nullptr;
+    const uint32_t n = mpm_strm_plotted(&p);
+    if (out) out->assign(p, p + n);
+    return n;
+  }
+};
+
+TEST_F(MpmStrm, TheSymbolFollowsTheRecordsAge) {
+  struct row {
+    uint32_t age;
+    uint16_t sym;
+  } rows[] = {{0, 193}, {6000, 193}, {6001, 194}, {60000, 194}, {60001, 195}, {120001, 196}, {180000, 196}, {180001, 0}};
+  for (const row& r : rows) EXPECT_EQ(mpm_strm_age_sym(r.age), r.sym) << r.age;
+  // The same through the plotting: records 6000, 6001 and 180001 ms old.
+  mpm_view* v = map_view(20, 3000.0f);
+  ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {rec_at(180001, {{brg(90), 50000, 50000}}),
+                                                  rec_at(6001, {{brg(90), 50000, 50000}}),
+                                                  rec_at(6000, {{brg(270), 50000, 50000}})});
+  canvas c;
+  mpm_strm_draw_strikes(v, &c.ctx);
+  std::vector<mpm_strm_pt> pts;
+  ASSERT_EQ(plotted(&pts), 2u);
+  EXPECT_EQ(pts[0].sym, 194);
+  EXPECT_EQ(pts[1].sym, 193);
+  EXPECT_EQ(mpm_strm_state(v)->count, 2);
+  EXPECT_EQ(+mpm_strm_state(v)->near25, 0);
+}
+
+TEST_F(MpmStrm, AStrikeAt300NmIsDrawnOnlyByTheNoiseMonitor) {
+  mpm_view* v = map_view(20, 3000.0f);
+  const uint32_t d = static_cast<uint32_t>(300 * NM);
+  for (char mode : {'A', 'B'}) {
+    ovlp::strm_produce(ovlp::strm_cnfg('O', mode), {rec_at(1000, {{brg(0), d, d}})});
+    canvas c;
+    mpm_strm_draw_strikes(v, &c.ctx);
+    EXPECT_EQ(plotted(), mode == 'B' ? 1u : 0u) << mode;
+  }
+}
+
+TEST_F(MpmStrm, ANavigationMapBelowRange17DrawsNoGeographicStrike) {
+  for (uint8_t r : {16, 17}) {
+    mpm_view* v = map_view(r, 3000.0f);
+    ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {rec_at(1000, {{brg(45), 30000, 30000}})});
+    canvas c;
+    mpm_strm_draw_strikes(v, &c.ctx);
+    EXPECT_EQ(plotted(), r == 17 ? 1u : 0u) << +r;
+    EXPECT_EQ(+mpm_strm_state(v)->near25, 1) << "the 25-nm flag is set whether drawn or not";
+    mpm_view_close(v->id);
+  }
+}
+
+TEST_F(MpmStrm, DamagedRecordsGiveNoData) {
+  mpm_view* v = map_view(20, 3000.0f);
+  // Each record of the ring is newer than the one before.
+  ovlp::strm_rec many = rec_at(1002, {{brg(0), 30000, 30000}});
+  many.count = 41;   // more items than a record holds
+  ovlp::strm_rec nan = rec_at(1001, {{brg(0), 30000, 30000}});
+  nan.lat = std::nan("");
+  ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {many, nan, rec_at(1000, {{brg(0), 30000, 30000}})});
+  canvas c;
+  mpm_strm_draw_strikes(v, &c.ctx);
+  EXPECT_EQ(plotted(), 1u);
+  EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmStrm, TheRateRestartsAtARangeChangeAndFollowsTheCount) {
+  mpm_view* v = map_view(20, 3000.0f);
+  mpm_strm_view* st = mpm_strm_state(v);
+  struct row {
+    float rate;
+    int32_t count;
+    float after;
+  } rows[] = {{12.0f, 10, 30.0f}, {40.0f, 10, 39.5f}, {30.0f, 10, 30.0f}, {0.4f, 0, 0.0f}, {5.0f, 0, 4.75f}};
+  for (const row& r : rows) {
+    *st = {r.rate, v->prj.range_idx, r.count, 0};
+    mpm_strm_rate_step(v);
+    EXPECT_FLOAT_EQ(st->rate, r.after) << r.rate << " " << r.count;
+  }
+  *st = {40.0f, v->prj.range_idx, 10, 0};
+  v->prj.range_idx = 19;
+  mpm_strm_rate_step(v);
+  EXPECT_FLOAT_EQ(st->rate, 0.0f) << "a range change restarts from 0 with the count cleared";
+  EXPECT_EQ(st->count, 0);
+  EXPECT_EQ(+st->reset_range, 19);
+}
+
+TEST_F(MpmStrm, StrikePositionsAgreeWithGeodSolveWithinAPixel) {
+  mpm_view* v = map_view(20, 3000.0f);
+  std::vector<ovlp::strm_rec> recs;
+  std::string input;
+  const double lats[] = {38.2, 39.0, 40.1}, lons[] = {-96.5, -95.0, -93.7};
+  for (int k = 0; k < 3; ++k) {
+    std::vector<ovlp::strm_item> items;
+    for (int i = 0; i < 12; ++i) {
+      const double az = i * 30.0 + 7.5 * k;
+      const uint32_t d = 20000 + 29000 * i;
+      items.push_back({brg(az), d, d});
+      char line[128];
+      snprintf(line, sizeof line, "%.12f %.12f %.10f %u\n", lats[k], lons[k], brg(az) * (360.0 / 4294967296.0), d);
+      input += line;
+    }
+    recs.push_back({lats[k] * PI / 180.0, lons[k] * PI / 180.0, tsk_usr_get_timer() - 1000 + k, items});
+  }
+  ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), recs);
+  canvas c;
+  mpm_strm_draw_strikes(v, &c.ctx);
+  std::vector<mpm_strm_pt> pts;
+  plotted(&pts);
+  // GeographicLib's direct problem for every item.
+  const std::string in = std::string(ORL_TEST_OUT) + "/strm_direct.txt";
+  FILE* f = fopen(in.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs(input.c_str(), f);
+  fclose(f);
+  FILE* p = popen(("GeodSolve -p 9 < " + in).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::vector<mpm_scrn> want;
+  double lat2, lon2, azi2;
+  while (fscanf(p, "%lf %lf %lf", &lat2, &lon2, &azi2) == 3) {
+    const mpm_posn sp{scir(lat2), scir(lon2)};
+    mpm_scrn s{};
+    want.push_back((mpm_utl_posn_to_scrn(v, &sp, &s) & 0xF) ? mpm_scrn{-30000, -30000} : s);
+  }
+  ASSERT_EQ(pclose(p), 0);
+  ASSERT_EQ(want.size(), 36u);
+  // The plotted points are those of the items inside the view, in order.
+  size_t j = 0, inside = 0;
+  for (const mpm_scrn& w : want) {
+    if (w.x == -30000) continue;
+    ++inside;
+    ASSERT_LT(j, pts.size());
+    EXPECT_LE(std::abs(pts[j].x - w.x), 1) << j;
+    EXPECT_LE(std::abs(pts[j].y - w.y), 1) << j;
+    ++j;
+  }
+  EXPECT_EQ(j, pts.size());
+  EXPECT_GT(inside, 20u);
+}
+
+TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
+  mpm_view* v = map_view(2, 500.0f);
+  v->lightning_page = 1;
+  v->view_kind = 1;
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = 480, v->dsp_h = 400;
+  for (char mode : {'A', 'B', 'C', 'D', 'E'}) {
+    for (char status : {'O', 'F'}) {
+      ovlp::strm_produce(ovlp::strm_cnfg(status, mode), {});
+      for (uint8_t layout : {2, 3}) {
+        v->layout_kind1 = layout;
+        canvas c;
+        mpm_strm_draw_pg_rings(v, &c.ctx);
+        mpm_strm_draw_mode(v, &c.ctx);
+        mpm_strm_draw_pg_boxes(v, &c.ctx);
+        mpm_strm_draw_panel(v, &c.ctx, 1);
+        size_t drawn = 0;
+        for (uint8_t p : c.px) drawn += p != 0;
+        EXPECT_GT(drawn, 1000u) << mode << status << +layout;
+      }
+    }
+  }
+  // The boxes give the rate as counted: mode A after a count of 4.
+  ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {});
+  mpm_strm_state(v)->count = 4;
+  mpm_strm_state(v)->reset_range = v->prj.range_idx;
+  canvas c;
+  mpm_strm_draw_pg_boxes(v, &c.ctx);
+  EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, 12.0f);
+  EXPECT_TRUE(fatal().empty());
+}
+
+}  // namespace
