@@ -1,0 +1,146 @@
+// The auxiliary display application of a primary flight display: small 306 x 222 windows (user
+// timer, references, alerts, tuning, setup) opened by message, key or event over the primary
+// display, on the display framework with its own page table, hooks and once-a-second timers.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "cdp_main.h"
+
+enum : uint32_t {
+  AFD_PROC = 17,
+  AFD_TASK = 1,
+  AFD_TICK_MS = 125,
+  AFD_POOL = 204804,
+  AFD_WND_W = 306,
+  AFD_WND_H = 222,
+  AFD_PAGE_CNT = 25,
+  AFD_GRP_CNT = 2,
+  AFD_TITLE_SIZE = 43,
+  AFD_WPT_NONE = 0x3FFFF,
+  AFD_ALRT_TMR = 2107,
+  AFD_AUD_TMR = 38,
+  AFD_TAG_TMR = 2026,
+  AFD_TAG_TMR_START = 2067,
+};
+
+// Messages and keys of the application level.
+enum : uint16_t {
+  AFD_OP_WND = 0x8013,
+  AFD_OP_KEY_LOCK = 0x8036,
+  AFD_OP_CRSR_MOVED = 0x8039,
+  AFD_OP_LIST_CANCEL = 0x8044,
+  AFD_OP_FLD_DONE = 0x8047,
+  AFD_OP_ALRT = 0x8077,
+  AFD_OP_TMR_KEY = 0x8085,
+  AFD_KEY_DRCT = 28,
+  AFD_KEY_MENU = 29,
+  AFD_KEY_FPL = 30,
+  AFD_KEY_PROC = 31,
+  AFD_KEY_CLR = 32,
+  AFD_KEY_ENT = 33,
+  AFD_KEY_FMS_PRESS = 40,
+  AFD_KEY_FMS_INNER = 56,
+  AFD_KEY_FMS_OUTER = 57,
+};
+
+// Rows of the page table.
+enum : uint32_t {
+  AFD_ROW_DEMO = 0,
+  AFD_ROW_NRST = 1,
+  AFD_ROW_RADAR = 2,
+  AFD_ROW_REFS = 3,
+  AFD_ROW_DRCT = 6,
+  AFD_ROW_FPL = 10,
+  AFD_ROW_ALRT = 18,
+  AFD_ROW_PAGE_MENU = 19,
+  AFD_ROW_SETUP = 20,
+  AFD_ROW_PROC = 21,
+};
+
+// User timer modes (registry tag 2026).
+enum : uint8_t { AFD_TMR_UP = 0, AFD_TMR_DOWN = 1, AFD_TMR_RESET = 2, AFD_TMR_STOPPED = 3 };
+
+// One row of the page table.
+struct afd_page_row {
+  cdp_page_hndlr handler;
+  uint8_t group;
+  char title[AFD_TITLE_SIZE];
+};
+struct afd_grp_row {
+  uint8_t group;
+  uint8_t chptr;
+  uint16_t title_txt;
+};
+
+// The state of the application level.
+struct afd_app_state {
+  uint8_t key_lock;
+  uint8_t tmr_dir;   // the REFERENCES window's last direction: 0 up, 1 down
+};
+
+// The alerts window's rows and their state while it is open.
+enum : uint32_t { AFD_ALRT_ROWS = 250, AFD_ALRT_REC = 86, AFD_ALRT_CLASS_FETCH_MAX = 2000 };
+struct afd_alrt_row {
+  uint8_t rec[AFD_ALRT_REC];   // the 84-byte alert record, then acknowledged and viewed bytes
+  char name[18];
+  char line1[52];
+  char line2[52];
+};
+struct afd_alrt_data {
+  uint8_t marks[AFD_ALRT_ROWS];
+  uint8_t wraps[AFD_ALRT_ROWS];
+  uint32_t first_view[AFD_ALRT_ROWS];
+  uint16_t cnt;
+  uint8_t ftr_frame;
+  uint8_t frame_drawn;
+  uint8_t sel;
+  uint8_t top;
+  afd_alrt_row rows[AFD_ALRT_ROWS];
+};
+
+extern "C" {
+extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
+extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
+
+void cdp_afd_main(void);
+afd_app_state* afd_app(void);
+
+// ---- application level ----
+void afd_app_init(void);
+void afd_start_app(void);
+void afd_app_msg_hook(cdp_ctx* ctx);
+void afd_app_key_hook(cdp_ctx* ctx);
+// Opens the window when it is not on the page stack; else closes all windows and clears the
+// AFD-on flag.
+void afd_wnd_toggle(cdp_ctx* ctx, cdp_page_hndlr handler);
+// Acknowledges the alert classes that the message's bytes 8..11 name and opens ALERTS.
+void afd_alrt_wnd_open(cdp_ctx* ctx, int32_t move);
+void afd_tmr_key(cdp_ctx* ctx);
+void afd_usr_tmr_updt(cdp_ctx* ctx);
+
+// ---- page list ----
+void cdp_page_list_init_app(cdp_ctx* ctx);
+void cdp_page_list_set_grp_crnt(cdp_page_hndlr handler);
+cdp_page_hndlr afd_page_list_crnt(uint8_t group);
+// The handler of a row; a row outside the table is a fatal report and gives null.
+cdp_page_hndlr afd_row_hndlr(uint32_t row);
+// The row of a handler, -1 when it is not in the table.
+int32_t afd_hndlr_row(cdp_page_hndlr handler);
+// The per-page settings: no page has a row.
+int32_t afd_page_set_get(const cdp_page_inst* page);
+int32_t afd_page_set_get2(const cdp_page_inst* page);
+void afd_page_set_put2(const cdp_page_inst* page, int32_t v);
+
+// ---- windows ----
+// The title windows of the rows whose window this build does not carry.
+void afd_pg_title_hndlr(cdp_ctx* ctx);
+// ADF/DME TUNING, a window without a row of the table.
+void afd_pg_adf_dme_hndlr(cdp_ctx* ctx);
+void afd_pg_alrt_hndlr(cdp_ctx* ctx);
+afd_alrt_data* afd_pg_alrt_data(void);
+// The style code of row n: 0x102F while its alert counts as current, else 0x1020.
+uint16_t afd_alrt_row_style(uint32_t n);
+// Pops one window and clears the AFD-on flag.
+void afd_pop_wnd(cdp_ctx* ctx);
+}

@@ -1,0 +1,336 @@
+// The auxiliary display application on the kernel test double: its window and tick, the windows
+// that messages and keys open and close, the key lock, the timer key and the once-a-second
+// count-down, and the ALERTS window's rows, styles and line wraps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "auxdisp.h"
+#include "krnl_fake.h"
+#include "sys_alrt_pvg.h"
+#include "tsk_types.h"
+#include "usr_set.h"
+
+extern "C" const tsk_hdr_type tsk_cdp_afd_hdr;
+
+namespace {
+
+enum : uint32_t { VAR_AFD_ON = 3, VAR_MODE = 28 };
+
+void set_var8(uint32_t idx, uint8_t v) { kf::var_set(idx, &v, sizeof v); }
+uint8_t afd_on() { return kf::var_get(VAR_AFD_ON).empty() ? 0 : kf::var_get(VAR_AFD_ON)[0]; }
+
+class AuxDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(AFD_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+  }
+  void TearDown() override { kf::reset(); }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static void start() {
+    kf::start_task(AFD_TASK, cdp_afd_main, AFD_PROC, "CDP_afd");
+    kf::post(AFD_TASK, 0x10);
+  }
+  static void send(uint16_t op, const void* payload = nullptr, size_t n = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    if (payload) memcpy(m.data, payload, n);
+    kf::push_msg(AFD_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(AFD_TASK, 0x2);
+  }
+  static void send_b(uint16_t op, uint8_t b) { send(op, &b, 1); }
+  static void key(uint16_t code) {
+    uint8_t k[4] = {1, 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  }
+  static void update() { send(CDP_OP_UPDATE); }
+  static std::string top() {
+    if (!ctx()->top) return "";
+    const int32_t r = afd_hndlr_row(ctx()->top->handler);
+    return r >= 0 ? afd_page_tbl[r].title : (ctx()->top->handler == afd_pg_adf_dme_hndlr ? "ADF/DME TUNING" : "?");
+  }
+  static uint32_t depth() {
+    uint32_t n = 0;
+    for (cdp_page_inst* p = ctx()->top; p; p = p->below) ++n;
+    return n;
+  }
+  // One second passes and the task's tick runs.
+  static void second() {
+    kf::set_ms(kf::ms() + 1000);
+    kf::post(AFD_TASK, 0x1);
+  }
+};
+
+TEST_F(AuxDisplay, OneWindowOf306By222With125MsTickAndItsPool) {
+  start();
+  EXPECT_EQ(kf::proc_status(AFD_PROC), 5u);
+  EXPECT_EQ(ctx()->tick_ms, 125);
+  EXPECT_EQ(cdp_app_cnst_rec.pool_size, 204804u);
+  EXPECT_EQ(ctx()->page_w, 306);
+  EXPECT_EQ(ctx()->page_h, 222);
+  EXPECT_EQ(ctx()->top, nullptr) << "no window after start";
+  ASSERT_GE(ctx()->stg_wnd, 0);
+  EXPECT_EQ(kf::wnd(ctx()->stg_wnd).ident, 41);
+  EXPECT_EQ(kf::wnd(ctx()->stg_wnd).w, 306);
+  EXPECT_EQ(kf::wnd(ctx()->stg_wnd).h, 222);
+  EXPECT_EQ(tsk_cdp_afd_hdr.proc_idx, 17u);
+  EXPECT_STREQ(tsk_cdp_afd_hdr.name, "KVR AFD APP");
+}
+
+// Message 0x8013 toggles the window of its index; 0 closes all; above 5 changes nothing.
+TEST_F(AuxDisplay, WindowMessageOpensTogglesAndClosesAll) {
+  start();
+  send_b(AFD_OP_WND, 1);
+  EXPECT_EQ(top(), "NEAREST AIRPORTS");
+  update();
+  EXPECT_EQ(afd_on(), 1);
+  send_b(AFD_OP_WND, 1);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+  const struct {
+    uint8_t idx;
+    const char* title;
+  } rows[] = {{2, "RADAR TRIM"}, {3, "REFERENCES"}, {4, "ADF/DME TUNING"}, {5, "DEMO SETUP PAGE"}};
+  for (const auto& r : rows) {
+    send_b(AFD_OP_WND, r.idx);
+    EXPECT_EQ(top(), r.title);
+    send_b(AFD_OP_WND, 0);
+    EXPECT_EQ(top(), "") << "index 0 closes all";
+  }
+  send_b(AFD_OP_WND, 3);
+  update();
+  const size_t logs = kf::logs().size();
+  send_b(AFD_OP_WND, 6);
+  EXPECT_EQ(top(), "REFERENCES") << "an index above 5 changes nothing";
+  EXPECT_EQ(afd_on(), 1);
+  EXPECT_GT(kf::logs().size(), logs) << "and is reported";
+}
+
+TEST_F(AuxDisplay, DirectToOpensAndPressedOnTopClosesAll) {
+  start();
+  key(AFD_KEY_DRCT);
+  EXPECT_EQ(top(), "DIRECT TO");
+  update();
+  key(AFD_KEY_DRCT);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+  key(AFD_KEY_FPL);
+  EXPECT_EQ(top(), "ACTIVE FLIGHT PLAN");
+  update();
+  key(AFD_KEY_FPL);
+  EXPECT_EQ(top(), "");
+  key(AFD_KEY_PROC);
+  EXPECT_EQ(top(), "PROCEDURES");
+  update();
+  key(AFD_KEY_PROC);
+  EXPECT_EQ(top(), "");
+}
+
+TEST_F(AuxDisplay, MenuOnSetupMenuOpensDemoSetupInDemoModeOnly) {
+  start();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "PFD SETUP MENU");
+  update();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "") << "not in demo mode: all windows close";
+  EXPECT_EQ(afd_on(), 0);
+  set_var8(VAR_MODE, 4);
+  key(AFD_KEY_MENU);
+  update();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "DEMO SETUP PAGE");
+  EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(AuxDisplay, KeyLockIgnoresDirectToMenuFplAndProc) {
+  start();
+  send_b(AFD_OP_KEY_LOCK, 1);
+  EXPECT_EQ(afd_app()->key_lock, 1);
+  for (uint16_t k : {AFD_KEY_DRCT, AFD_KEY_MENU, AFD_KEY_FPL, AFD_KEY_PROC}) {
+    key(k);
+    EXPECT_EQ(top(), "") << k;
+  }
+  send_b(AFD_OP_WND, 3);
+  update();
+  for (uint16_t k : {AFD_KEY_DRCT, AFD_KEY_MENU, AFD_KEY_FPL, AFD_KEY_PROC}) {
+    key(k);
+    EXPECT_EQ(top(), "REFERENCES") << k;
+  }
+  send_b(AFD_OP_KEY_LOCK, 2);
+  EXPECT_EQ(afd_app()->key_lock, 1) << "a byte other than 0 or 1 changes nothing";
+  send_b(AFD_OP_KEY_LOCK, 0);
+  EXPECT_EQ(afd_app()->key_lock, 0);
+  key(AFD_KEY_DRCT);
+  EXPECT_EQ(top(), "DIRECT TO");
+}
+
+// The timer key (event 0x8085) four times from reset, and REFERENCES opened once.
+TEST_F(AuxDisplay, TimerKeyStepsTheModesAndOpensReferences) {
+  start();
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_RESET);
+  usr_set_put_2026_item(0, 42);
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
+  EXPECT_EQ(top(), "REFERENCES");
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_STOPPED);
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_RESET);
+  EXPECT_EQ(usr_set_get_2026_item(0), 0u);
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
+  EXPECT_EQ(top(), "REFERENCES");
+  EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(AuxDisplay, CountDownAtZeroRaisesTheTimerAlertAndCountsUp) {
+  start();
+  usr_set_put_2026_item(0, 0);
+  usr_set_put_2026_mode(0, AFD_TMR_DOWN);
+  usr_set_put_2026_item(1, 5);
+  usr_set_put_2026_mode(1, AFD_TMR_STOPPED);
+  second();
+  ASSERT_EQ(kf::alerts().size(), 1u);
+  const kf::alert& a = kf::alerts()[0];
+  EXPECT_EQ(a.id(), 2107);
+  EXPECT_EQ(a.main_txt(), "TIMER EXPIRD");
+  EXPECT_EQ(a.desc_txt(), "Timer has expired.");
+  EXPECT_EQ(a.hdr[70], 3) << "class 3";
+  EXPECT_EQ(a.hdr[79], 4) << "cleared on view";
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
+  EXPECT_EQ(usr_set_get_2026_item(0), 0u);
+  second();
+  EXPECT_EQ(usr_set_get_2026_item(0), 1u);
+  EXPECT_EQ(usr_set_get_2026_item(1), 5u) << "a stopped timer stays";
+}
+
+// ---- ALERTS ----
+
+void raise(uint16_t id, const char* name, const char* msg, uint8_t cls = 3, uint8_t dspl_flags = 0) {
+  SYS_alrt_hdr_type h{};
+  h.id = id;
+  snprintf(h.main_txt, sizeof h.main_txt, "%s", name);
+  snprintf(h.desc_txt, sizeof h.desc_txt, "%s", msg);
+  h.lvl = cls;
+  h.notify = SYS_ALRT_MODE_CREW;
+  h.clear_flags = dspl_flags;
+  SYS_pvg_alrt_set(&h);
+}
+
+uint16_t row_id(uint32_t n) {
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  return static_cast<uint16_t>(d->rows[n].rec[0] | d->rows[n].rec[1] << 8);
+}
+
+TEST_F(AuxDisplay, AlertsListsUnviewedAcknowledgedAlertsFirst) {
+  start();
+  raise(101, "OLD", "older alert");
+  raise(102, "NEW", "newer alert");
+  raise(103, "NOTACK", "not acknowledged");
+  SYS_pvg_alrt_ack(1, 101, 3);
+  SYS_pvg_alrt_viewed(101);
+  SYS_pvg_alrt_ack(1, 102, 3);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(top(), "ALERTS");
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->cnt, 2);
+  EXPECT_EQ(row_id(0), 102) << "the unviewed one first";
+  EXPECT_EQ(row_id(1), 101);
+  EXPECT_EQ(afd_alrt_row_style(0), 0x102F);
+  // Drawn once: both are viewed now, the list of the next open is by age.
+  update();
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "");
+  send(AFD_OP_ALRT, b, sizeof b);
+  d = afd_pg_alrt_data();
+  ASSERT_EQ(d->cnt, 2);
+  EXPECT_EQ(row_id(0), 102);
+  EXPECT_EQ(row_id(1), 101);
+}
+
+TEST_F(AuxDisplay, AlertsNoneAcknowledgedSelectsNothing) {
+  start();
+  raise(101, "A", "a");
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(top(), "ALERTS");
+  EXPECT_EQ(afd_pg_alrt_data()->cnt, 0);
+  EXPECT_EQ(ctx()->top->fld_sel, 255);
+}
+
+// Bytes 8..11 of 0x8077 acknowledge the classes 3; 2 and 4; 1; 0 before the window opens.
+TEST_F(AuxDisplay, AlertMessageAcknowledgesItsClasses) {
+  start();
+  uint8_t b[4] = {1, 1, 1, 1};
+  send(AFD_OP_ALRT, b, sizeof b);
+  std::string lvls;
+  for (const kf::alert_ack& a : kf::alert_acks()) lvls += std::to_string(a.lvl);
+  EXPECT_EQ(lvls, "32410");
+  EXPECT_EQ(top(), "") << "bytes 9..11 only acknowledge while ALERTS is closed";
+  uint8_t only3[4] = {1, 0, 0, 0};
+  send(AFD_OP_ALRT, only3, sizeof only3);
+  EXPECT_EQ(top(), "ALERTS");
+}
+
+TEST_F(AuxDisplay, ClearedTimerAlertKeepsItsStyleThirtySecondsAfterItsFirstView) {
+  start();
+  raise(AFD_ALRT_TMR, "TIMER EXPIRD", "Timer has expired.", 3, 4);
+  raise(200, "GONE", "cleared at once", 3, 1);
+  SYS_pvg_alrt_ack(1, 0xFFFF, 3);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  update();   // first view
+  SYS_pvg_alrt_clr(AFD_ALRT_TMR);
+  SYS_pvg_alrt_clr(200);
+  kf::set_ms(kf::ms() + 30000);
+  update();
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  ASSERT_EQ(d->cnt, 2);
+  const uint32_t tmr = row_id(0) == AFD_ALRT_TMR ? 0 : 1;
+  EXPECT_EQ(afd_alrt_row_style(tmr), 0x102F) << "30 s: still current";
+  EXPECT_EQ(afd_alrt_row_style(1 - tmr), 0x1020) << "display flag 1: cleared at once";
+  kf::set_ms(kf::ms() + 1);
+  update();
+  EXPECT_EQ(afd_alrt_row_style(tmr), 0x1020);
+}
+
+TEST_F(AuxDisplay, LongMessageSplitsAtABlank) {
+  start();
+  const char* msg = "Sixty character message that goes on past the line end ok.";
+  ASSERT_GE(strlen(msg), 50u);
+  raise(300, "TENCHARSXX", msg);
+  raise(301, "NOBLANKS", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+  SYS_pvg_alrt_ack(1, 0xFFFF, 3);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  update();
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  ASSERT_EQ(d->cnt, 2);
+  const uint32_t n = row_id(0) == 300 ? 0 : 1;
+  EXPECT_EQ(d->wraps[n], 1);
+  const std::string l1 = d->rows[n].line1, l2 = d->rows[n].line2;
+  EXPECT_FALSE(l2.empty());
+  EXPECT_EQ(l1 + " " + l2, std::string(msg).substr(0, 50)) << "split at a blank, nothing lost";
+  EXPECT_EQ(d->wraps[1 - n], 0) << "no blank: not split";
+}
+
+TEST_F(AuxDisplay, MoreThan250AlertsReportAndList250Rows) {
+  start();
+  for (uint16_t i = 0; i < 260; ++i) raise(static_cast<uint16_t>(1000 + i), "MANY", "one of many");
+  SYS_pvg_alrt_ack(1, 0xFFFF, 3);
+  kf::alert_cnt_set(5, -1, 1, 260);
+  const size_t logs = kf::logs().size();
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  EXPECT_EQ(afd_pg_alrt_data()->cnt, 250);
+  ASSERT_GT(kf::logs().size(), logs);
+}
+
+}  // namespace
