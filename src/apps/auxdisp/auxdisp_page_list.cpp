@@ -76,7 +76,7 @@ const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
     {title_pg<17>, 1, "LIST PAGE"},
     {afd_pg_alrt_hndlr, 1, "ALERTS"},
     {title_pg<19>, 1, "PAGE MENU"},
-    {title_pg<20>, 1, "PFD SETUP MENU"},
+    {afd_pg_bklt_hndlr, 1, "PFD SETUP MENU"},
     {title_pg<21>, 1, "PROCEDURES"},
     {title_pg<22>, 1, "AIRPORT INFORMATION"},
     {title_pg<23>, 1, "WAYPOINT INFORMATION"},

@@ -333,4 +333,95 @@ TEST_F(AuxDisplay, MoreThan250AlertsReportAndList250Rows) {
   ASSERT_GT(kf::logs().size(), logs);
 }
 
+// ---- PFD SETUP MENU ----
+
+TEST(AuxBacklight, KnobStepsGrowWithTheLevel) {
+  const struct {
+    int32_t level, steps;
+    bool key;
+    int32_t want;
+  } rows[] = {
+      {2001, 1, false, 2100}, {2000, 1, false, 2010}, {52, 1, false, 54},  {50, 1, false, 51},
+      {200, 1, false, 205},   {14, -1, false, 14},    {1, -1, true, 0},    {9990, 1, false, 10000},
+      {10000, 1, true, 10000}, {2003, 0, false, 2000},
+  };
+  for (const auto& r : rows) EXPECT_EQ(afd_bklt_knob(r.level, r.steps, r.key), r.want) << r.level << " " << r.steps;
+  const int32_t steps[][2] = {{2001, 100}, {2000, 10}, {51, 2}, {50, 1}, {100, 2}, {101, 5}, {200, 5}, {201, 10}};
+  for (const auto& s : steps) EXPECT_EQ(afd_bklt_step(s[0]), s[1]) << s[0];
+}
+
+TEST(AuxBacklight, TypedPercentages) {
+  EXPECT_EQ(afd_bklt_typed("0.05", false), 14) << "a display level never goes below 0.14 %";
+  EXPECT_EQ(afd_bklt_typed("0.05", true), 5);
+  EXPECT_EQ(afd_bklt_typed("0", true), 0) << "a key level may reach 0";
+  EXPECT_EQ(afd_bklt_typed("25", false), 2500);
+  EXPECT_EQ(afd_bklt_typed("150", false), 10000);
+  EXPECT_EQ(afd_bklt_typed("abc", false), -1);
+}
+
+class AuxSetup : public AuxDisplay {
+ protected:
+  static void units(uint32_t present) {
+    const uint32_t lru = 1;
+    kf::var_set(35, &lru, sizeof lru);
+    kf::var_set(25, &present, sizeof present);
+  }
+  static afd_bklt_data* d() { return afd_pg_bklt_data(); }
+};
+
+TEST_F(AuxSetup, WithoutPfd2TheRowsReadPfdAndPfd2IsHidden) {
+  units(1 | 4);
+  kf::hsdb_set_online(4);
+  start();
+  key(AFD_KEY_MENU);
+  ASSERT_EQ(top(), "PFD SETUP MENU");
+  ASSERT_NE(d(), nullptr);
+  EXPECT_STREQ(d()->label[0], "PFD DSPL");
+  EXPECT_STREQ(d()->label[1], "MFD DSPL");
+  for (int f = 6; f < 9; ++f) EXPECT_EQ(d()->fld[f], AFD_FLD_HIDDEN) << f;
+  EXPECT_EQ(d()->fld[0], AFD_FLD_ON) << "this display is online";
+  EXPECT_EQ(d()->fld[3], AFD_FLD_ON) << "the MFD is online on the bus";
+  // The row selector switches PFD1's row to its keys.
+  uint8_t k[4] = {1, 0, AFD_KEY_FMS_INNER, 0};
+  d()->crsr = 0;
+  send(CDP_OP_KEY, k, sizeof k);
+  EXPECT_STREQ(d()->label[0], "PFD KEY");
+}
+
+TEST_F(AuxSetup, WithPfd2ConfiguredAndOfflineItsFieldsAreDisabled) {
+  units(1 | 2 | 4);
+  kf::hsdb_set_online(0);
+  start();
+  key(AFD_KEY_MENU);
+  ASSERT_NE(d(), nullptr);
+  EXPECT_STREQ(d()->label[0], "PFD1 DSPL");
+  EXPECT_STREQ(d()->label[2], "PFD2 DSPL");
+  for (int f = 6; f < 9; ++f) EXPECT_EQ(d()->fld[f], AFD_FLD_DISABLED) << f;
+  for (int f = 3; f < 6; ++f) EXPECT_EQ(d()->fld[f], AFD_FLD_DISABLED) << "the MFD is offline";
+}
+
+// A manual level of this display turned by the knob: output 0 at once and tag 9009.
+TEST_F(AuxSetup, AManualLevelIsSetAtOnceAndStored) {
+  units(1 | 4);
+  kf::reg_set(9009, {0xD0, 0x07, 1, 0, 0x10, 0x27, 1, 0});   // 2000, manual; keys 10000, manual
+  kf::anlg_outp_set(0, 2000);
+  start();
+  key(AFD_KEY_MENU);
+  ASSERT_NE(d(), nullptr);
+  EXPECT_EQ(d()->fld[2], AFD_FLD_ON) << "manual: the level is usable";
+  d()->crsr = 2;
+  uint8_t k[4] = {1, 0, AFD_KEY_FMS_INNER, 0};
+  send(CDP_OP_KEY, k, sizeof k);
+  EXPECT_EQ(kf::reg_get(9009).at(0) | kf::reg_get(9009).at(1) << 8, 2010);
+  kf::bytes out = kf::reg_get(9009);
+  ASSERT_EQ(out.size(), 8u);
+  afd_bklt_enter(ctx(), 2, "0.05");
+  EXPECT_EQ(kf::reg_get(9009).at(0) | kf::reg_get(9009).at(1) << 8, 14);
+  // Automatic mode disables the level and takes the cursor off it.
+  afd_bklt_set_mode(ctx(), 1, 0);
+  EXPECT_EQ(d()->fld[2], AFD_FLD_DISABLED);
+  EXPECT_EQ(d()->crsr, AFD_CRSR_NONE);
+  EXPECT_EQ(kf::reg_get(9009).at(2), 0);
+}
+
 }  // namespace

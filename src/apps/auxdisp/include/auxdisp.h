@@ -99,6 +99,22 @@ struct afd_alrt_data {
   afd_alrt_row rows[AFD_ALRT_ROWS];
 };
 
+// Field states of the windows drawn here, and what a window shows for no value.
+enum : uint8_t { AFD_FLD_HIDDEN = 0, AFD_FLD_DISABLED = 2, AFD_FLD_ON = 3, AFD_CRSR_NONE = 255 };
+constexpr float AFD_INVALID = 9.9e24f;
+
+// The display backlight window's state: the three units' 8-byte backlight records, the row
+// selectors (0 display, 1 keys), the field states, the row labels and the levels shown.
+struct afd_bklt_data {
+  uint8_t rec[3][8];
+  uint8_t sel[3];
+  uint8_t fld[9];
+  uint8_t crsr;
+  uint8_t pfd2_cnfg;
+  char label[3][12];
+  float shown[3];
+};
+
 extern "C" {
 extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
 extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
@@ -141,6 +157,17 @@ void afd_pg_alrt_hndlr(cdp_ctx* ctx);
 afd_alrt_data* afd_pg_alrt_data(void);
 // The style code of row n: 0x102F while its alert counts as current, else 0x1020.
 uint16_t afd_alrt_row_style(uint32_t n);
+void afd_pg_bklt_hndlr(cdp_ctx* ctx);
+afd_bklt_data* afd_pg_bklt_data(void);
+// The knob step of a backlight level (hundredths of a percent).
+int32_t afd_bklt_step(int32_t level);
+// The level after knob steps, rounded to the step and kept within 14..10000 (0..10000 for keys).
+int32_t afd_bklt_knob(int32_t level, int32_t steps, bool key);
+// A typed percentage as a level, rounded to its step and kept in range; -1 for no number.
+int32_t afd_bklt_typed(const char* text, bool key);
+// A typed level of the level field fld applied; the mode of the mode field fld chosen.
+void afd_bklt_enter(cdp_ctx* ctx, uint8_t fld, const char* text);
+void afd_bklt_set_mode(cdp_ctx* ctx, uint8_t fld, uint8_t mode);
 // Pops one window and clears the AFD-on flag.
 void afd_pop_wnd(cdp_ctx* ctx);
 }
