@@ -97,8 +97,6 @@ static const cdp_page_hndlr REFS[AFD_PAGE_CNT + 1] = {
 const cdp_page_hndlr* const cdp_app_page_refs = REFS;
 const uint32_t cdp_app_page_ref_cnt = AFD_PAGE_CNT + 1;
 
-void afd_pg_adf_dme_hndlr(cdp_ctx* ctx) { afd_pg_title_hndlr(ctx); }
-
 int32_t afd_hndlr_row(cdp_page_hndlr handler) {
   if (!handler) return -1;
   for (uint32_t i = 0; i < AFD_PAGE_CNT; ++i)

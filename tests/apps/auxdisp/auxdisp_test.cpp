@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "afd_intf.h"
 #include "auxdisp.h"
+#include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
 #include "tsk_types.h"
@@ -28,6 +30,12 @@ class AuxDisplay : public ::testing::Test {
     kf::set_caller(AFD_TASK);
     kf::set_proc_status(1, 5);
     kf::set_ms(10000);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{229, 4}, {230, 4}, {213, 4}, {218, 4}, {235, 12}, {244, 12},
+                                                    {226, 8}, {227, 8}, {246, 8}, {247, 8}, {248, 8}}),
+              nullptr);
+    // The tuning packets hold their size as I/O process C keeps them.
+    for (uint16_t id : {235, 244}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes(12, 0));
+    for (uint16_t id : {226, 227}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes(8, 0));
   }
   void TearDown() override { kf::reset(); }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
@@ -422,6 +430,156 @@ TEST_F(AuxSetup, AManualLevelIsSetAtOnceAndStored) {
   EXPECT_EQ(d()->fld[2], AFD_FLD_DISABLED);
   EXPECT_EQ(d()->crsr, AFD_CRSR_NONE);
   EXPECT_EQ(kf::reg_get(9009).at(2), 0);
+}
+
+// ---- ADF/DME TUNING and RADAR TRIM ----
+
+// Connected unit types of the integrated units' records (the second list of rows).
+void cnctd(std::initializer_list<uint8_t> types) {
+  kf::bytes u0(2428, 0xEE), u1(2428, 0xEE);
+  int row = 0;
+  for (uint8_t t : types) u0[760 + 8 * row++ + 1] = t;
+  kf::reg_set(6118, u0);
+  kf::reg_set(6119, u1);
+}
+
+struct pkt_sent {
+  uint16_t id;
+  uint16_t len;
+  kf::bytes data;
+};
+std::vector<pkt_sent> c_pkts() {
+  std::vector<pkt_sent> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_TSK_C && s.op() == IOP_MSG_PKT && s.data.size() >= 16) {
+      const uint16_t id = static_cast<uint16_t>(s.data[10] | s.data[11] << 8);
+      // Fixed-size packets carry their store size (12 bytes ADF, 8 DME).
+      const uint16_t len = id == 235 || id == 244 ? 12 : 8;
+      if (s.data.size() < 16u + len) continue;
+      v.push_back({id, len, kf::bytes(s.data.begin() + 16, s.data.begin() + 16 + len)});
+    }
+  return v;
+}
+
+TEST_F(AuxDisplay, AdfEntriesRoundAndStayWithinTheLimit) {
+  cnctd({10});
+  EXPECT_EQ(afd_adf_limit(), 1749500u);
+  const uint32_t rows[][2] = {{1800000, 1749500}, {150000, 190000}, {415300, 415500}, {415200, 415000}};
+  for (const auto& r : rows) EXPECT_EQ(afd_adf_freq_entry(r[0]), r[1]) << r[0];
+  cnctd({5});
+  EXPECT_EQ(afd_adf_freq_entry(1800000), 1799500u) << "without unit type 10 or 11";
+  // A stored frequency above the limit is cut once such a unit is connected.
+  cnctd({11});
+  afd_adf_rec hi{1790000, 1760000, 1, 50, {0, 0}};
+  kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&hi), reinterpret_cast<uint8_t*>(&hi) + sizeof hi));
+  afd_adf_rec r{};
+  afd_adf_get_tuning(1, &r);
+  EXPECT_EQ(r.active, 1749500u);
+  EXPECT_EQ(r.stby, 1749500u);
+  // A missing record reads (and is stored as) the default.
+  kf::reg_del(10012);
+  cnctd({5});
+  afd_adf_get_tuning(0, &r);
+  EXPECT_EQ(r.active, 1799500u);
+  EXPECT_EQ(r.stby, 190000u);
+  EXPECT_EQ(r.mode, 1);
+  EXPECT_EQ(r.vol, 50);
+  EXPECT_EQ(kf::reg_get(10012).size(), 12u);
+}
+
+TEST_F(AuxDisplay, OnlyAdf2PresentBothRowsReadAdf) {
+  cnctd({6});
+  start();
+  send_b(AFD_OP_WND, 4);
+  ASSERT_EQ(top(), "ADF/DME TUNING");
+  const afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->title, "ADF TUNING");
+  EXPECT_STREQ(d->label[0], "ADF");
+  EXPECT_STREQ(d->label[1], "ADF");
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_HIDDEN) << f;
+  for (int f = 3; f < 6; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_ON) << f;
+  EXPECT_EQ(d->crsr, 3) << "the first field of the first present unit";
+}
+
+// A change is sent at the next update: the tags and the packets of every present unit.
+TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
+  cnctd({5, 8});
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  kf::iop_store_pkt(kf::IOP_STORE_C, 213, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->title, "ADF/DME TUNING");
+  update();
+  kf::clear_sends();
+  afd_adf_dme_enter_freq(ctx(), 0, 415300);
+  EXPECT_EQ(d->adf[0].stby, 415500u);
+  update();
+  std::vector<pkt_sent> p = c_pkts();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].id, 235);
+  EXPECT_EQ(p[0].data[4] | p[0].data[5] << 8 | p[0].data[6] << 16, 415500);
+  EXPECT_EQ(p[1].id, 226);
+  EXPECT_EQ(kf::reg_get(10012).size(), 12u);
+  EXPECT_EQ(kf::reg_get(10014).size(), 8u);
+  kf::clear_sends();
+  update();
+  EXPECT_TRUE(c_pkts().empty()) << "nothing pending, nothing sent";
+  // The DME source stepped, then the window closed: sent on close.
+  d->crsr = 6;
+  kf::clear_sends();
+  kf::push_msg(AFD_TASK, [] {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = 2;
+    m.data[2] = AFD_KEY_FMS_INNER;
+    return kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m);
+  }());
+  send_b(AFD_OP_WND, 0);
+  p = c_pkts();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].id, 226);
+  EXPECT_EQ(p[1].data[4], 2) << "source HOLD";
+}
+
+TEST_F(AuxDisplay, AnInvalidUnitIsCoveredAndATuningNoticeReloads) {
+  cnctd({5, 6});
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  kf::set_ms(kf::ms() + 3000);
+  update();
+  EXPECT_EQ(d->valid[0], 1);
+  EXPECT_EQ(d->valid[1], 0) << "no status packet of ADF2";
+  for (int f = 3; f < 6; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_HIDDEN) << f;
+  EXPECT_EQ(d->crsr, 0);
+  afd_adf_rec r{300000, 400000, 2, 70, {0, 0}};
+  kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  uint8_t n[12] = {1, 0, 0, 0, 0x1D, 0x27, 0, 0, 12, 0};   // tag 10013
+  kf::push_msg(AFD_TASK, kf::bytes(n, n + sizeof n));
+  kf::post(AFD_TASK, 0x2);
+  EXPECT_EQ(d->adf[1].active, 300000u);
+  r.active = 500000;
+  kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  n[4] = 0x20;   // tag 10016: not a tuning tag
+  kf::push_msg(AFD_TASK, kf::bytes(n, n + sizeof n));
+  kf::post(AFD_TASK, 0x2);
+  EXPECT_EQ(d->adf[1].active, 300000u);
+}
+
+TEST(AuxRadar, TrimsAreBinaryAnglesOf182PerDegree) {
+  const struct {
+    double deg;
+    int16_t units;
+  } rows[] = {{1.0, 182}, {-1.0, -182}, {0.05, 9}, {2.5, 455}, {0.0, 0}};
+  for (const auto& r : rows) EXPECT_EQ(afd_radar_trim_units(r.deg), r.units) << r.deg;
+  EXPECT_NEAR(afd_radar_trim_degrees(182), 1.0, 1e-9);
+  EXPECT_NEAR(afd_radar_trim_degrees(-455), -2.5, 1e-9);
 }
 
 }  // namespace

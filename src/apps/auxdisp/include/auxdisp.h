@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "afd_intf.h"
 #include "cdp_main.h"
 
 enum : uint32_t {
@@ -115,6 +116,21 @@ struct afd_bklt_data {
   float shown[3];
 };
 
+// The ADF/DME TUNING window's state: units present (ADF1, ADF2, DME1, DME2) and valid, their
+// records, a change waiting to be sent, field states, cursor, title and row labels.
+struct afd_adf_dme_data {
+  uint8_t present[4];
+  uint8_t valid[4];
+  afd_adf_rec adf[2];
+  afd_dme_rec dme[2];
+  uint8_t pending;
+  uint8_t fld[8];
+  uint8_t crsr;
+  char title[16];
+  char label[4][6];
+  uint32_t last_chk;
+};
+
 extern "C" {
 extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
 extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
@@ -153,6 +169,9 @@ void afd_page_set_put2(const cdp_page_inst* page, int32_t v);
 void afd_pg_title_hndlr(cdp_ctx* ctx);
 // ADF/DME TUNING, a window without a row of the table.
 void afd_pg_adf_dme_hndlr(cdp_ctx* ctx);
+afd_adf_dme_data* afd_pg_adf_dme_data(void);
+// A completed standby frequency entry of an ADF (Hz), rounded and limited, sent at the next update.
+void afd_adf_dme_enter_freq(cdp_ctx* ctx, uint32_t unit, uint32_t hz);
 void afd_pg_alrt_hndlr(cdp_ctx* ctx);
 afd_alrt_data* afd_pg_alrt_data(void);
 // The style code of row n: 0x102F while its alert counts as current, else 0x1020.
