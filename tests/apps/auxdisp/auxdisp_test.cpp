@@ -3,14 +3,18 @@
 // count-down, and the ALERTS window's rows, styles and line wraps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "afd_intf.h"
 #include "auxdisp.h"
+#include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
+#include "iop_xpdr_intf.h"
 #include "tsk_types.h"
 #include "usr_set.h"
 
@@ -580,6 +584,151 @@ TEST(AuxRadar, TrimsAreBinaryAnglesOf182PerDegree) {
   for (const auto& r : rows) EXPECT_EQ(afd_radar_trim_units(r.deg), r.units) << r.deg;
   EXPECT_NEAR(afd_radar_trim_degrees(182), 1.0, 1e-9);
   EXPECT_NEAR(afd_radar_trim_degrees(-455), -2.5, 1e-9);
+}
+
+// ---- REFERENCES ----
+
+constexpr float FT = 0.3048037f;
+int ft(float m) { return static_cast<int>(std::lround(m * 3.2808f)); }
+
+TEST(AuxRefs, RadarMinimumsStepByOneFootBelow200ThenByTen) {
+  float v = 195 * FT;
+  std::vector<int> seen;
+  for (int i = 0; i < 7; ++i) {
+    v = afd_ref_min_knob(v, 2, 1);
+    seen.push_back(ft(v));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{196, 197, 198, 199, 200, 210, 220}));
+  EXPECT_EQ(ft(afd_ref_min_knob(213 * FT, 2, 1)), 220) << "a typed 213 ft turned up is rounded to 10 ft";
+  EXPECT_EQ(ft(afd_ref_min_knob(200 * FT, 2, -1)), 199) << "turning down from 200 ft is still fine";
+  EXPECT_EQ(ft(afd_ref_min_knob(4000 * FT, 1, 1)), 4010) << "BARO steps by 10 ft";
+  EXPECT_FLOAT_EQ(afd_ref_min_knob(9.9e24f, 2, 1), 60.96f) << "an invalid value starts at 200 ft";
+  EXPECT_FLOAT_EQ(afd_ref_min_knob(9.9e24f, 1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(afd_ref_min_knob(760.0f, 2, 5), 762.0f) << "RAD ALT ends at 2500 ft";
+}
+
+// Three bugs A, B, C in list order (bug records 0, 1, 2).
+afd_refs_data three_bugs(uint32_t fa, uint32_t fb, uint32_t fc) {
+  afd_refs_data d{};
+  const uint32_t fl[3] = {fa, fb, fc};
+  const float v[3] = {30, 35, 40};
+  for (int i = 0; i < 3; ++i) {
+    afd_ref_row& r = d.rows[i];
+    r.bug = static_cast<uint8_t>(i);
+    r.flags = fl[i];
+    r.value = v[i];
+    r.min = 20;
+    r.max = 250;
+    r.prev = static_cast<int16_t>(i - 1);
+    r.next = static_cast<int16_t>(i < 2 ? i + 1 : -1);
+  }
+  d.cnt = 3;
+  return d;
+}
+
+TEST_F(AuxDisplay, RaisingABugCarriesTheFollowingBugsItsFlagsPush) {
+  afd_refs_data d = three_bugs(0x100, 0x100, 0);
+  d.rows[0].value = 50;
+  afd_ref_push(&d, 0, true);
+  EXPECT_FLOAT_EQ(d.rows[1].value, 50);
+  EXPECT_FLOAT_EQ(d.rows[2].value, 50);
+  EXPECT_EQ(kf::reg_get(9047), kf::bytes{1}) << "B marked changed";
+  EXPECT_EQ(kf::reg_get(9048), kf::bytes{1}) << "C marked changed";
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(9018), 50);
+  kf::reg_del(9048);
+  afd_refs_data e = three_bugs(0x100, 0, 0);
+  e.rows[0].value = 50;
+  afd_ref_push(&e, 0, true);
+  EXPECT_FLOAT_EQ(e.rows[1].value, 50);
+  EXPECT_FLOAT_EQ(e.rows[2].value, 40) << "B without the flag does not push C";
+  EXPECT_FALSE(kf::reg_has(9048));
+  // Lowered: C with 0x80 pushes B down.
+  afd_refs_data f = three_bugs(0, 0, 0x80);
+  f.rows[2].value = 25;
+  afd_ref_push(&f, 2, false);
+  EXPECT_FLOAT_EQ(f.rows[1].value, 25);
+  EXPECT_FLOAT_EQ(f.rows[0].value, 30) << "B has no 0x80: A stays";
+}
+
+TEST(AuxRefs, BugLimitsNeverAbove200NorBelowTheRecordMinimum) {
+  afd_refs_data d = three_bugs(0, 0, 0);
+  float lo = 0, hi = 0;
+  afd_ref_limits(&d, 1, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 20);
+  EXPECT_FLOAT_EQ(hi, 200);
+  d.rows[1].max = 150;
+  d.rows[1].min = -5;
+  afd_ref_limits(&d, 1, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 0);
+  EXPECT_FLOAT_EQ(hi, 150);
+  // Kept between its neighbours by 0x20 and 0x40.
+  afd_refs_data e = three_bugs(0, 0x20 | 0x40, 0);
+  afd_ref_limits(&e, 1, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 30);
+  EXPECT_FLOAT_EQ(hi, 40);
+}
+
+TEST_F(AuxDisplay, TimerResetWithDownRestoresTheStartValue) {
+  start();
+  usr_set_put_2067(300);
+  usr_set_put_2026_item(0, 12);
+  usr_set_put_2026_mode(0, AFD_TMR_STOPPED);
+  send_b(AFD_OP_WND, 3);
+  ASSERT_EQ(top(), "REFERENCES");
+  afd_refs_data* d = afd_pg_refs_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->action, "RESET?");
+  afd_refs_set_dir(d, 1);
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_item(0), 300u);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_RESET);
+  EXPECT_STREQ(d->action, "START?");
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_DOWN) << "START? counts down";
+  EXPECT_STREQ(d->action, "STOP?");
+  afd_refs_set_dir(d, 0);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP) << "a running timer follows the direction at once";
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_STOPPED);
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_item(0), 0u) << "reset counting up: 0";
+}
+
+// Sends of configuration-manager action 4 to I/O process B: {product, item, the block}.
+struct action4 {
+  uint8_t product, unit;
+  kf::bytes data;
+};
+std::vector<action4> actions4() {
+  std::vector<action4> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst) && s.data[4] == 4) {
+      const uint32_t len = s.u32(offsetof(iohub_cnfg_mngr_rqst, len));
+      v.push_back({s.data[5], s.data[7], kf::bytes(s.data.begin() + 11, s.data.begin() + 11 + len)});
+    }
+  return v;
+}
+
+TEST_F(AuxDisplay, FlightIdGoesToTheSelectedTransponderAndThenTheOther) {
+  start();
+  kf::reg_set(2018, {1});   // transponder 1 selected
+  send_b(AFD_OP_WND, 3);
+  afd_refs_data* d = afd_pg_refs_data();
+  ASSERT_NE(d, nullptr);
+  kf::clear_sends();
+  afd_refs_enter_flt_id(d, "N123AB");
+  std::vector<action4> a = actions4();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].product, iop_xpdr_cnfg_unit_pkt(1));
+  EXPECT_EQ(a[0].unit, 18);
+  ASSERT_EQ(a[0].data.size(), 56u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&a[0].data[2])), "N123AB");
+  update();
+  a = actions4();
+  ASSERT_EQ(a.size(), 2u) << "the other transponder at the next update";
+  EXPECT_EQ(a[1].product, iop_xpdr_cnfg_unit_pkt(0));
+  update();
+  EXPECT_EQ(actions4().size(), 2u) << "once";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "afd_intf.h"
 #include "cdp_main.h"
+#include "sys_usr.h"
 
 enum : uint32_t {
   AFD_PROC = 17,
@@ -131,6 +132,47 @@ struct afd_adf_dme_data {
   uint32_t last_chk;
 };
 
+// The REFERENCES window: fields, bug rows and state.
+enum : uint32_t {
+  AFD_REF_BUGS = 30,
+  AFD_REF_ROWS = 32,
+  AFD_REF_FLDS = 8,
+  AFD_REF_FLD_TIME = 0,
+  AFD_REF_FLD_DIR = 1,
+  AFD_REF_FLD_ACTION = 2,
+  AFD_REF_FLD_BUGS = 3,
+  AFD_REF_FLD_MIN_SRC = 4,
+  AFD_REF_FLD_MIN_ALT = 5,
+  AFD_REF_FLD_SETTING = 6,
+  AFD_REF_FLD_FLT_ID = 7,
+};
+struct afd_ref_row {
+  uint8_t header;   // a "TAKEOFF" or "LANDING" header row
+  uint8_t bug;
+  uint32_t flags;   // the bug's page flags
+  char name[13];
+  float dflt, min, max, value;   // stored speed unit
+  uint8_t shown;
+  int16_t prev, next;            // neighbouring bug rows, -1 none
+  char marker;                   // '*' changed from its default
+};
+struct afd_refs_data {
+  afd_ref_row rows[AFD_REF_ROWS];
+  uint8_t cnt;
+  uint8_t sel;
+  uint8_t top;
+  uint8_t crsr;
+  int32_t tmr_value;
+  char action[8];
+  uint8_t running;
+  uint8_t min_src;
+  float min_baro, min_rad;   // m
+  uint8_t flt_id_enbl;
+  uint8_t flt_id_sent;
+  uint32_t flt_id_xpdr;
+  char flt_id[9];
+};
+
 extern "C" {
 extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
 extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
@@ -187,6 +229,33 @@ int32_t afd_bklt_typed(const char* text, bool key);
 // A typed level of the level field fld applied; the mode of the mode field fld chosen.
 void afd_bklt_enter(cdp_ctx* ctx, uint8_t fld, const char* text);
 void afd_bklt_set_mode(cdp_ctx* ctx, uint8_t fld, uint8_t mode);
+void afd_pg_refs_hndlr(cdp_ctx* ctx);
+afd_refs_data* afd_pg_refs_data(void);
+// The minimums altitude (m) after knob steps: 1 ft steps on the radar altimeter below 200 ft,
+// else 10 ft, radar values above 200.5 ft on whole tens of feet; an invalid value starts at
+// 0 (BARO) or 200 ft (RAD ALT).
+float afd_ref_min_knob(float value, uint8_t src, int8_t steps);
+// After the row's bug was stored: the neighbours its flags push (raised: the following ones).
+void afd_ref_push(afd_refs_data* d, uint32_t row, bool raised);
+// The entry limits of the row's bug.
+void afd_ref_limits(const afd_refs_data* d, uint32_t row, float* lo, float* hi);
+void afd_refs_set_dir(afd_refs_data* d, uint8_t down);
+void afd_refs_update(afd_refs_data* d);
+void afd_refs_timer_action(cdp_ctx* ctx);
+// A flight ID entered: sent to the selected transponder, the other one at the next update.
+void afd_refs_enter_flt_id(afd_refs_data* d, const char* id);
+bool afd_xpdr_send_flt_id(uint32_t xpdr, const char* id);
+void afd_ref_init(bool reset);
+void afd_ref_reset_bug(uint32_t i, bool reset);
+void afd_ref_set_shown(uint32_t bug, uint8_t flag);
+void afd_ref_set_value(uint32_t bug, float v);
+uint8_t afd_ref_is_init(void);
+// The reference values of the bugs (registry tags), with their defaults.
+bool sys_get_bug_by_name(const char* name, SYS_bug_type* out);
+bool sys_bug_gear_up(void);
+bool sys_bug_chg_mark(uint32_t i, float value, float dflt);
+uint8_t sys_bug_get_shown(uint32_t i);
+float sys_bug_get_value(uint32_t i);
 // Pops one window and clears the AFD-on flag.
 void afd_pop_wnd(cdp_ctx* ctx);
 }
