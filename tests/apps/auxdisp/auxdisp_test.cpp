@@ -16,6 +16,7 @@
 #include "sys_alrt_pvg.h"
 #include "iop_xpdr_intf.h"
 #include "tsk_types.h"
+#include "utl_err.h"
 #include "usr_set.h"
 
 extern "C" const tsk_hdr_type tsk_cdp_afd_hdr;
@@ -729,6 +730,91 @@ TEST_F(AuxDisplay, FlightIdGoesToTheSelectedTransponderAndThenTheOther) {
   EXPECT_EQ(a[1].product, iop_xpdr_cnfg_unit_pkt(0));
   update();
   EXPECT_EQ(actions4().size(), 2u) << "once";
+}
+
+// The radar's stored configuration (tag 6200, 60 bytes) with pitch word 2 and roll word 3.
+void radar_cnfg(int16_t pitch, int16_t roll, size_t size = 60) {
+  kf::bytes r(size, 0);
+  for (size_t i = 0; i < size; ++i) r[i] = static_cast<uint8_t>(0x40 + i);
+  if (size >= 8) {
+    r[4] = static_cast<uint8_t>(pitch), r[5] = static_cast<uint8_t>(pitch >> 8);
+    r[6] = static_cast<uint8_t>(roll), r[7] = static_cast<uint8_t>(roll >> 8);
+  }
+  kf::reg_set(6200, r);
+}
+
+TEST_F(AuxDisplay, RadarTrimsAreSentInTheRadarsRecordAsAction4) {
+  radar_cnfg(182, -455);
+  start();
+  send_b(AFD_OP_WND, 2);
+  ASSERT_EQ(top(), "RADAR TRIM");
+  afd_radar_data* d = afd_pg_radar_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NEAR(d->pitch, 1.0, 1e-9);
+  EXPECT_NEAR(d->roll, -2.5, 1e-9);
+  kf::clear_sends();
+  kf::push_msg(AFD_TASK, [] {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = 1;
+    m.data[2] = AFD_KEY_FMS_INNER;
+    return kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m);
+  }());
+  kf::post(AFD_TASK, 0x2);
+  std::vector<action4> a = actions4();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].product, 19);
+  EXPECT_EQ(a[0].unit, 11);
+  ASSERT_EQ(a[0].data.size(), 64u);
+  EXPECT_EQ(a[0].data[0], 0) << "turned: not saved";
+  const int16_t pitch = static_cast<int16_t>(a[0].data[8] | a[0].data[9] << 8);
+  const int16_t roll = static_cast<int16_t>(a[0].data[10] | a[0].data[11] << 8);
+  EXPECT_EQ(pitch, static_cast<int16_t>(std::lround(1.05 * 182.04445)));
+  EXPECT_EQ(roll, -455);
+  EXPECT_EQ(a[0].data[4], 0x40) << "the rest of the record as it was";
+  // The page menu's reset: both 0, saved.
+  uint16_t one = 1;
+  send(AFD_OP_PAGE_MENU, &one, sizeof one);
+  a = actions4();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[1].data[0], 1);
+  EXPECT_EQ(a[1].data[8] | a[1].data[9] << 8 | a[1].data[10] | a[1].data[11] << 8, 0);
+}
+
+// A record of the wrong size is refused by the registry and cannot be fetched: no trim goes out.
+TEST_F(AuxDisplay, RadarRecordOfTheWrongSizeSendsNoTrim) {
+  radar_cnfg(0, 0, 40);
+  kf::reg_inject_read(6200, ERR_INVAL);
+  kf::clear_sends();
+  EXPECT_FALSE(afd_radar_trim_send(100, 100, 1));
+  EXPECT_TRUE(actions4().empty());
+}
+
+TEST(AuxVnv, PromptsAndPublishedAltitudes) {
+  char t[8];
+  afd_vnv_alt_text(18000 * 0.3048f, true, t, sizeof t);
+  EXPECT_STREQ(t, "FL180");
+  afd_vnv_alt_text(4567 * 0.3048f, false, t, sizeof t);
+  EXPECT_STREQ(t, "4570\x80");
+  char p[181];
+  uint8_t kind = 0, reply = 0;
+  ASSERT_TRUE(afd_vnv_prompt(0, true, 18000 * 0.3048f, true, p, sizeof p, &kind, &reply));
+  EXPECT_STREQ(p, "Edit or Revert to published VNV altitude of FL180?");
+  EXPECT_EQ(kind, 6);
+  EXPECT_EQ(reply, 17);
+  ASSERT_TRUE(afd_vnv_prompt(7, true, 4567 * 0.3048f, false, p, sizeof p, &kind, &reply));
+  EXPECT_STREQ(p, "Remove or Revert to published VNV altitude of 4570\x80?");
+  EXPECT_EQ(kind, 5);
+  EXPECT_EQ(reply, 12);
+  ASSERT_TRUE(afd_vnv_prompt(5, false, 0, false, p, sizeof p, &kind, &reply));
+  EXPECT_STREQ(p, "Remove VNV altitude?");
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(reply, 15);
+  ASSERT_TRUE(afd_vnv_prompt(8, true, 0, false, p, sizeof p, &kind, &reply));
+  EXPECT_EQ(reply, 15);
+  EXPECT_FALSE(afd_vnv_prompt(4, false, 0, false, p, sizeof p, &kind, &reply)) << "the key goes to the field";
+  EXPECT_FALSE(afd_vnv_prompt(2, true, 0, false, p, sizeof p, &kind, &reply));
 }
 
 }  // namespace

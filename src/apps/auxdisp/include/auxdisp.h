@@ -34,6 +34,7 @@ enum : uint16_t {
   AFD_OP_LIST_CANCEL = 0x8044,
   AFD_OP_FLD_DONE = 0x8047,
   AFD_OP_ALRT = 0x8077,
+  AFD_OP_PAGE_MENU = 0x804D,
   AFD_OP_TMR_KEY = 0x8085,
   AFD_KEY_DRCT = 28,
   AFD_KEY_MENU = 29,
@@ -173,6 +174,17 @@ struct afd_refs_data {
   char flt_id[9];
 };
 
+// The RADAR TRIM window's state: the trims in degrees, the cursor, the configuration manager's
+// state shown and the result of the last send (1 sent, 2 refused).
+struct afd_radar_data {
+  double pitch, roll;
+  uint8_t crsr;
+  uint8_t shown_state;
+  uint8_t busy_seen;
+  uint8_t last_sent;
+  uint32_t busy_at;
+};
+
 extern "C" {
 extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
 extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
@@ -256,6 +268,15 @@ bool sys_bug_gear_up(void);
 bool sys_bug_chg_mark(uint32_t i, float value, float dflt);
 uint8_t sys_bug_get_shown(uint32_t i);
 float sys_bug_get_value(uint32_t i);
+void afd_pg_radar_hndlr(cdp_ctx* ctx);
+afd_radar_data* afd_pg_radar_data(void);
+// The published VNV altitude as "FL" and three digits, or feet on tens with the feet glyph
+// (at most 6 characters).
+void afd_vnv_alt_text(float metres, bool flt_lvl, char* out, uint32_t size);
+// The question of CLR on a leg's VNV altitude by its altitude kind, with the popup kind and reply
+// id; false for a kind that gives the key to the field.
+bool afd_vnv_prompt(uint8_t kind, bool published, float metres, bool flt_lvl, char* out, uint32_t size,
+                    uint8_t* popup, uint8_t* reply);
 // Pops one window and clears the AFD-on flag.
 void afd_pop_wnd(cdp_ctx* ctx);
 }
