@@ -195,6 +195,13 @@ extern "C" {
 
 afd_alrt_data* afd_pg_alrt_data(void) { return g_data; }
 
+void afd_alrt_fill(afd_alrt_data* d) {
+  if (!d) return;
+  d->cnt = 0;
+  build_rows(d);
+  for (uint32_t n = 0; n < d->cnt; ++n) fmt_row(d, n);
+}
+
 uint16_t afd_alrt_row_style(uint32_t n) {
   return g_data && n < g_data->cnt && g_data->marks[n] ? STYLE_CRNT : STYLE_CLRD;
 }

@@ -228,6 +228,8 @@ afd_adf_dme_data* afd_pg_adf_dme_data(void);
 void afd_adf_dme_enter_freq(cdp_ctx* ctx, uint32_t unit, uint32_t hz);
 void afd_pg_alrt_hndlr(cdp_ctx* ctx);
 afd_alrt_data* afd_pg_alrt_data(void);
+// Both passes over the acknowledged alerts into the rows, with their texts and wraps.
+void afd_alrt_fill(afd_alrt_data* d);
 // The style code of row n: 0x102F while its alert counts as current, else 0x1020.
 uint16_t afd_alrt_row_style(uint32_t n);
 void afd_pg_bklt_hndlr(cdp_ctx* ctx);
