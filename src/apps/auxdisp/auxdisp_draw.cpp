@@ -13,8 +13,8 @@
 #include "utl_bytes.h"
 
 namespace {
-enum : uint32_t { CODE_PAGE = 1252, BLTIN_BLACK = 1, BLTIN_WHITE = 15, BLTIN_CYAN = 7, BLTIN_GRAY = 12 };
-enum : int16_t { TITLE_Y = 4, TEXT_START = 0 };
+enum : uint32_t { CODE_PAGE = 1252, BLTIN_BLACK = 1, BLTIN_WHITE = 15, BLTIN_CYAN = 6, BLTIN_GRAY = 14 };
+enum : int16_t { TITLE_Y = 4, TEXT_START = 2 };
 }  // namespace
 
 extern "C" {
@@ -41,8 +41,9 @@ void afd_text(cdp_ctx* ctx, const char* s, int16_t x, int16_t y, uint16_t clr, i
   if (!f || !s || !*s) return;
   GFX_ctx* c = &ctx->cnvs;
   c->fg_color = clr;
+  // y is the top of the text: the point is on its base line.
   c->cur_x = x;
-  c->cur_y = y;
+  c->cur_y = static_cast<int16_t>(y + cap);
   GFX_text(c, f, s, 0, TEXT_START);
 }
 
