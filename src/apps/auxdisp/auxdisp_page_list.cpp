@@ -56,7 +56,7 @@ const cdp_page_hndlr* const cdp_app_page_hndlrs = NO_MFD_PAGES;
 void cdp_app_page_enbl_init(cdp_ctx*) {}
 
 const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
-    {title_pg<0>, 1, "DEMO SETUP PAGE"},
+    {afd_pg_demo_hndlr, 1, "DEMO SETUP PAGE"},
     {title_pg<1>, 0, "NEAREST AIRPORTS"},
     {afd_pg_radar_hndlr, 1, "RADAR TRIM"},
     {afd_pg_refs_hndlr, 1, "REFERENCES"},

@@ -817,4 +817,60 @@ TEST(AuxVnv, PromptsAndPublishedAltitudes) {
   EXPECT_FALSE(afd_vnv_prompt(2, true, 0, false, p, sizeof p, &kind, &reply));
 }
 
+// ---- DEMO SETUP PAGE ----
+
+TEST_F(AuxDisplay, DemoSetupShowsTheChosenSectionsFieldsOnly) {
+  set_var8(VAR_MODE, 4);
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  const struct {
+    uint8_t section;
+    int first, last;
+  } rows[] = {{0, 1, 7}, {1, 8, 12}, {2, 13, 15}, {3, 16, 20}};
+  kf::reg_set(2053, {2});   // manual heading: HEADING usable
+  for (const auto& r : rows) {
+    afd_demo_set_section(ctx(), r.section);
+    EXPECT_EQ(d->fld[0], AFD_FLD_ON);
+    for (int f = 1; f < 21; ++f)
+      EXPECT_EQ(d->fld[f], f >= r.first && f <= r.last ? AFD_FLD_ON : AFD_FLD_HIDDEN) << int(r.section) << " " << f;
+  }
+  kf::reg_set(2053, {0});
+  afd_demo_set_section(ctx(), 0);
+  EXPECT_EQ(d->fld[2], AFD_FLD_DISABLED) << "HEADING only with the manual track mode";
+  afd_demo_set_section(ctx(), 3);
+  afd_demo_set_pc_time(ctx(), 1);
+  EXPECT_EQ(d->fld[19], AFD_FLD_DISABLED);
+  EXPECT_EQ(d->fld[20], AFD_FLD_DISABLED);
+  EXPECT_EQ(d->fld[18], AFD_FLD_ON);
+  // MENU closes the window.
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "");
+}
+
+TEST_F(AuxDisplay, DemoPositionGoesToThePositionTaskAndAsksAirspacesAnew) {
+  kf::clear_sends();
+  afd_demo_set_posn(0.68, -1.66);
+  bool posn = false, sua = false;
+  for (const kf::sent& s : kf::sends()) {
+    if (s.to == 40 && s.op() == 0x8008) {
+      posn = true;
+      double p[2];
+      ASSERT_GE(s.data.size(), 4u + sizeof p);
+      memcpy(p, s.data.data() + 4, sizeof p);
+      EXPECT_DOUBLE_EQ(p[0], 0.68);
+      EXPECT_DOUBLE_EQ(p[1], -1.66);
+    }
+    if (s.to == 38) sua = true;
+  }
+  EXPECT_TRUE(posn) << "0x8008 to task 40";
+  EXPECT_TRUE(sua) << "the airspaces asked anew";
+  EXPECT_EQ(kf::reg_get(2051).size(), 16u);
+  kf::clear_sends();
+  afd_demo_set_posn(2.0, 0);   // beyond a pole: nothing
+  EXPECT_TRUE(kf::sends().empty());
+}
+
 }  // namespace

@@ -185,6 +185,14 @@ struct afd_radar_data {
   uint32_t busy_at;
 };
 
+// The DEMO SETUP PAGE window's state: the chosen section, field states and cursor.
+enum : uint32_t { AFD_DEMO_FLDS = 21 };
+struct afd_demo_data {
+  uint8_t section;
+  uint8_t fld[AFD_DEMO_FLDS];
+  uint8_t crsr;
+};
+
 extern "C" {
 extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
 extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
@@ -279,6 +287,15 @@ void afd_vnv_alt_text(float metres, bool flt_lvl, char* out, uint32_t size);
 // id; false for a kind that gives the key to the field.
 bool afd_vnv_prompt(uint8_t kind, bool published, float metres, bool flt_lvl, char* out, uint32_t size,
                     uint8_t* popup, uint8_t* reply);
+void afd_pg_demo_hndlr(cdp_ctx* ctx);
+afd_demo_data* afd_pg_demo_data(void);
+// The fields of the chosen section shown, the others hidden; HEADING disabled unless the track
+// mode is manual, DATE and TIME while the PC's date and time are used.
+void afd_demo_fld_states(afd_demo_data* d);
+void afd_demo_set_section(cdp_ctx* ctx, uint8_t section);
+// A new position (radians): to the position task, the airspaces asked anew, stored.
+void afd_demo_set_posn(double lat, double lon);
+void afd_demo_set_pc_time(cdp_ctx* ctx, uint8_t on);
 // Pops one window and clears the AFD-on flag.
 void afd_pop_wnd(cdp_ctx* ctx);
 }
