@@ -57,7 +57,7 @@ void cdp_app_page_enbl_init(cdp_ctx*) {}
 
 const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
     {afd_pg_demo_hndlr, 1, "DEMO SETUP PAGE"},
-    {title_pg<1>, 0, "NEAREST AIRPORTS"},
+    {afd_pg_nrst_hndlr, 0, "NEAREST AIRPORTS"},
     {afd_pg_radar_hndlr, 1, "RADAR TRIM"},
     {afd_pg_refs_hndlr, 1, "REFERENCES"},
     {title_pg<4>, 1, "ACTIVATE LEG"},

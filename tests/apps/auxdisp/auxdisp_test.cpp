@@ -873,4 +873,22 @@ TEST_F(AuxDisplay, DemoPositionGoesToThePositionTaskAndAsksAirspacesAnew) {
   EXPECT_TRUE(kf::sends().empty());
 }
 
+// ---- NEAREST AIRPORTS ----
+
+TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
+  start();
+  send_b(AFD_OP_WND, 1);
+  ASSERT_EQ(top(), "NEAREST AIRPORTS");
+  afd_nrst_data* d = afd_pg_nrst_data();
+  ASSERT_NE(d, nullptr);
+  update();
+  EXPECT_EQ(d->cnt, 0) << "no proximity region: an empty list";
+  EXPECT_EQ(d->sel_apt, AFD_WPT_NONE);
+  key(AFD_KEY_ENT);
+  EXPECT_EQ(top(), "NEAREST AIRPORTS") << "ENT with no row opens nothing";
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ enum : uint32_t {
   AFD_ROW_PAGE_MENU = 19,
   AFD_ROW_SETUP = 20,
   AFD_ROW_PROC = 21,
+  AFD_ROW_APT_INFO = 22,
 };
 
 // User timer modes (registry tag 2026).
@@ -193,6 +194,25 @@ struct afd_demo_data {
   uint8_t crsr;
 };
 
+// The NEAREST AIRPORTS window's state: the list within 200 NM (ids, distance m, bearing rad) and
+// each row's texts.
+enum : uint32_t { AFD_NRST_MAX = 25 };
+struct afd_nrst_row {
+  char ident[8];
+  char rnwy[16];
+  float len, wid;
+};
+struct afd_nrst_data {
+  uint8_t cnt;
+  uint8_t sel;
+  uint8_t top;
+  uint8_t info_open;
+  uint32_t sel_apt;
+  uint32_t ids[AFD_NRST_MAX];
+  float dist[AFD_NRST_MAX], brg[AFD_NRST_MAX];
+  afd_nrst_row rows[AFD_NRST_MAX];
+};
+
 extern "C" {
 extern const afd_page_row afd_page_tbl[AFD_PAGE_CNT];
 extern const afd_grp_row afd_grp_tbl[AFD_GRP_CNT];
@@ -296,6 +316,11 @@ void afd_demo_set_section(cdp_ctx* ctx, uint8_t section);
 // A new position (radians): to the position task, the airspaces asked anew, stored.
 void afd_demo_set_posn(double lat, double lon);
 void afd_demo_set_pc_time(cdp_ctx* ctx, uint8_t on);
+void afd_pg_nrst_hndlr(cdp_ctx* ctx);
+afd_nrst_data* afd_pg_nrst_data(void);
+// Nearest list n of the proximity region with distance and bearing, at most 25 entries, those
+// beyond 200 NM dropped from the end; empty without the region or a position.
+void prx_intf_get_nrst_dist_brg(uint32_t list, afd_nrst_data* d);
 // Pops one window and clears the AFD-on flag.
 void afd_pop_wnd(cdp_ctx* ctx);
 }
