@@ -276,4 +276,37 @@ TEST_F(WxText, ProductsThatDoNotFitAreRefused) {
   EXPECT_FALSE(run(p, "KZZZ").ok) << "no such station";
 }
 
+// The product in the data-link region: under its semaphore, released on every exit.
+TEST_F(WxText, TheProductIsReadUnderItsSemaphoreReleasedOnEveryExit) {
+  constexpr uint32_t PROD = 7, PROD_OFS = 3363658, SMPHR = 50, BLK_TBL = 492;
+  kf::set_caller(1);
+  uint8_t* rgn = kf::iop_build_region("/shr_mem/wyk12_xm_wx_intf.shr", 5450820);
+  ASSERT_NE(rgn, nullptr);
+  stn s{"KAAA", "KAAA 291853Z 27010KT 10SM TSRA BKN030 22/18 A2992", {4, 12}, {{30, 5, 0}}};
+  product p = make({s});
+  auto place = [&](const product& q) {
+    memcpy(rgn + PROD_OFS, q.data.data(), q.data.size());
+    memcpy(rgn + BLK_TBL + 112 * PROD, &q.blk0, 4);
+    memcpy(rgn + BLK_TBL + 112 * PROD + 6, &q.blk1, 4);
+  };
+  place(p);
+  std::vector<char> out(4096), scratch(2048);
+  int32_t lines = 0;
+  EXPECT_FALSE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines))
+      << "the product is not available";
+  rgn[20 * PROD] = 1;   // its state: available
+  EXPECT_TRUE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_NE(std::string(out.data()).find("THUNDERSHOWERS"), std::string::npos);
+  EXPECT_EQ(kf::smphr_holder(SMPHR), -1) << "released after the text";
+  EXPECT_FALSE(afd_wx_metar_text("KZZZ", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_EQ(kf::smphr_holder(SMPHR), -1) << "released when the station is missing";
+  p.data[3] = 200;   // more records than the product holds
+  place(p);
+  EXPECT_FALSE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_EQ(kf::smphr_holder(SMPHR), -1) << "released when the product does not fit";
+  kf::smphr_hold(SMPHR, 9);
+  EXPECT_FALSE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_EQ(kf::smphr_holder(SMPHR), 9) << "another's semaphore is left alone";
+}
+
 }  // namespace
