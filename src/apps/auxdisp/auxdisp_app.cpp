@@ -13,6 +13,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_list.h"
 #include "cdp_fld_utl.h"
+#include "fld_stand_ins.h"
 #include "gdi_clr.h"
 #include "gfx.h"
 #include "intf_libs.h"
@@ -57,6 +58,14 @@ constexpr type_size FLD_TYPES[] = {
     {0x5F, 16}, {0x60, 8},  {0x61, 16}, {0x64, 24}, {0x66, 16}, {0x67, 16},
 };
 static_assert(sizeof FLD_TYPES / sizeof FLD_TYPES[0] == 38);
+
+// The palette index map: the hardware index of each built-in colour, and through it the canvas
+// colour of each 5-bit colour code of the fields (codes past the built-in colours keep theirs).
+void clr_init() {
+  gdi_clr_init_index_map();
+  for (uint32_t i = 0; i < 32; ++i)
+    cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
+}
 
 void build_fld_types() {
   std::vector<cdp_fld_type_row> rows;
@@ -237,7 +246,7 @@ void afd_start_app(void) {
 void afd_app_init(void) {
   cdp_main_mark_time();
   build_fld_types();
-  gdi_clr_init_index_map();
+  clr_init();
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
   nav_intf_reset_mapping();

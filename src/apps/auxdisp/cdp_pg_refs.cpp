@@ -17,6 +17,7 @@
 #include "mth.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
+#include "tsk_usr.h"
 #include "usr_set.h"
 #include "utl_bytes.h"
 #include "utl_err.h"
@@ -60,6 +61,26 @@ constexpr float KT_PER_MS = 1.9438f;
 constexpr float BUG_MAX = 200.0f;
 
 afd_refs_data* g_data = nullptr;
+
+enum : uint32_t { KEY_TASK = 7, CLAIM_CODE = 4, CLAIM_KEY = 56, CLAIM_MS = 1000 };
+
+bool claims_knob(uint8_t fld) { return fld == AFD_REF_FLD_MIN_ALT || fld == AFD_REF_FLD_SETTING; }
+
+// Asks the key task for the inner knob's messages (1) or gives them back (0).
+void knob_claim(uint8_t flag) {
+  uint8_t m[8] = {};
+  utl_put_le16(m, CLAIM_CODE);
+  utl_put_le16(m + 2, CLAIM_KEY);
+  m[4] = flag;
+  tsk_usr_send_msg(KEY_TASK, m, CLAIM_MS, 1);
+}
+
+void crsr_moved(afd_refs_data* d, uint8_t to) {
+  const bool was = claims_knob(d->crsr), now = claims_knob(to);
+  d->crsr = to;
+  if (now && !was) knob_claim(1);
+  if (was && !now) knob_claim(0);
+}
 
 float reg_f32(uint32_t tag, float dflt) {
   float v = dflt;
@@ -241,7 +262,7 @@ void key(cdp_ctx* ctx, afd_refs_data* d) {
       break;
     case AFD_KEY_FMS_OUTER: {
       const int32_t c = (d->crsr + steps + AFD_REF_FLDS * 8) % AFD_REF_FLDS;
-      d->crsr = static_cast<uint8_t>(c);
+      crsr_moved(d, static_cast<uint8_t>(c));
       break;
     }
     case AFD_KEY_CLR:
@@ -460,6 +481,7 @@ void afd_pg_refs_hndlr(cdp_ctx* ctx) {
       if (p && g_data) key(ctx, g_data);
       break;
     case CDP_OP_CLOSE:
+      knob_claim(0);
       g_data = nullptr;
       break;
     default:

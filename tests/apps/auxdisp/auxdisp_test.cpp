@@ -891,4 +891,42 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
   EXPECT_EQ(afd_on(), 0);
 }
 
+// The inner knob is claimed from the key task while the cursor is on the minimums altitude or the
+// numeric setting, and given back on leaving them and on close.
+TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {
+  start();
+  send_b(AFD_OP_WND, 3);
+  afd_refs_data* d = afd_pg_refs_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->crsr, 2);
+  auto claims = [] {
+    std::string v;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == 7 && s.op() == 4 && s.data.size() >= 5 && (s.data[2] | s.data[3] << 8) == 56)
+        v += std::to_string(s.data[4]);
+    return v;
+  };
+  kf::clear_sends();
+  auto outer = [&](int8_t steps) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = static_cast<uint8_t>(steps);
+    m.data[2] = AFD_KEY_FMS_OUTER;
+    kf::push_msg(AFD_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(AFD_TASK, 0x2);
+  };
+  outer(2);   // field 4: nothing
+  EXPECT_EQ(claims(), "");
+  outer(1);   // field 5: claimed
+  outer(1);   // field 6: still claimed
+  EXPECT_EQ(claims(), "1");
+  outer(1);   // field 7: given back
+  EXPECT_EQ(claims(), "10");
+  outer(-2);  // field 5 again
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(claims(), "1010");
+}
+
 }  // namespace
