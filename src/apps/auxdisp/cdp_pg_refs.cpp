@@ -68,7 +68,8 @@ bool claims_knob(uint8_t fld) { return fld == AFD_REF_FLD_MIN_ALT || fld == AFD_
 
 // Asks the key task for the inner knob's messages (1) or gives them back (0).
 void knob_claim(uint8_t flag) {
-  uint8_t m[8] = {};
+  // A whole display message: the key task takes messages of that size.
+  uint8_t m[CDP_MSG_SIZE] = {};
   utl_put_le16(m, CLAIM_CODE);
   utl_put_le16(m + 2, CLAIM_KEY);
   m[4] = flag;
