@@ -1456,21 +1456,6 @@ int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
   return ERR_OK;
 }
 
-int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t) {
-  if (ch > 3 || level > 10000) return -1;
-  st().anlg_outp[ch] = static_cast<uint16_t>(level);
-  return 0;
-}
-
-// The backlight record goes to tag 9009, 9010 or 9011 by the unit bit (PFD1, MFD1, PFD2).
-int32_t HWM_pvg_dspl_bklt_set_cnfg(const void*, const void* man, uint32_t unit) {
-  const uint32_t tag = unit == 1 ? 9009 : unit == 4 ? 9010 : unit == 2 ? 9011 : 0;
-  if (!tag || !man) return -1;
-  const uint8_t* b = static_cast<const uint8_t*>(man);
-  reg_set(tag, bytes(b, b + 8));
-  return 0;
-}
-
 uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {
   auto it = st().anlg_outp.find(ch);
   return it == st().anlg_outp.end() ? 0xFFFF : it->second;
