@@ -929,4 +929,22 @@ TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {
   EXPECT_EQ(claims(), "1010");
 }
 
+// Feature item 0 set: all five classes are listed; otherwise class 3 only.
+TEST_F(AuxDisplay, AlertsOfAllClassesWithFeatureItemZero) {
+  start();
+  raise(401, "CLS2", "class two", 2);
+  raise(402, "CLS3", "class three", 3);
+  SYS_pvg_alrt_ack(1, 0xFFFF, 2);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(afd_pg_alrt_data()->cnt, 1);
+  EXPECT_EQ(row_id(0), 402);
+  key(AFD_KEY_CLR);
+  kf::ftr_set(0, 1);
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(afd_pg_alrt_data()->cnt, 2);
+  EXPECT_EQ(row_id(0), 401) << "classes in ascending order";
+  EXPECT_EQ(row_id(1), 402);
+}
+
 }  // namespace

@@ -245,4 +245,37 @@ TEST_F(InsetMap, PerPageSettingKeptWithinRange) {
   EXPECT_EQ(inst_page_set_get2(), 12);
 }
 
+// While the inset map is not shown (variable 22 clear) the page leaves the map messages, the
+// range and the mode alone; the map-setting notices still go to the map task.
+TEST_F(InsetMap, HiddenInsetLeavesModeAndRangeAlone) {
+  set_var8(VAR_INSET, 0);
+  start();
+  set_rec(INST_REC_MODE, 2);
+  send(INST_OP_MODE);
+  EXPECT_EQ(inst_page()->view_kind, 4) << "no mode change while hidden";
+  EXPECT_NE(rec()[INST_REC_PROP19], 3);
+  kf::reg_set(3062, {6});
+  const size_t n = mpmf::ctrls().size();
+  notify(3062);
+  ASSERT_EQ(since(n).size(), 1u);
+  EXPECT_EQ(since(n)[0].channel, 47);
+  set_var8(VAR_INSET, 1);
+  send(INST_OP_MODE);
+  EXPECT_EQ(inst_page()->view_kind, 12);
+  EXPECT_EQ(rec()[INST_REC_PROP19], 3);
+}
+
+// The range message writes the page's range byte into the record.
+TEST_F(InsetMap, RangeIsWrittenToTheRecord) {
+  kf::bytes r(INST_REC_SIZE, 0);
+  r[INST_REC_RANGE] = 3;
+  kf::reg_set(INST_TAG_REC, r);
+  start();
+  EXPECT_EQ(inst_page()->range, 3);
+  EXPECT_EQ(inst_page_set_get(), 3);
+  set_rec(INST_REC_RANGE, 9);
+  send(INST_OP_RANGE);
+  EXPECT_EQ(rec()[INST_REC_RANGE], 3) << "the page's range byte";
+}
+
 }  // namespace
