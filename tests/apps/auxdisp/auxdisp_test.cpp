@@ -10,6 +10,7 @@
 
 #include "afd_intf.h"
 #include "auxdisp.h"
+#include "fld_stand_ins.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
@@ -563,6 +564,12 @@ TEST_F(AuxDisplay, AnInvalidUnitIsCoveredAndATuningNoticeReloads) {
   EXPECT_EQ(d->valid[1], 0) << "no status packet of ADF2";
   for (int f = 3; f < 6; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_HIDDEN) << f;
   EXPECT_EQ(d->crsr, 0);
+  // The failure cross over ADF2's two rows (y 86..136): its diagonals meet in the middle, red.
+  const GFX_bm* scr = cdp_main_screen();
+  ASSERT_NE(scr, nullptr);
+  const uint8_t mid = scr->pixels[111 * scr->stride + 153];
+  EXPECT_EQ(mid, cdp_clr_pal[8]) << "red at the crossing";
+  EXPECT_NE(scr->pixels[61 * scr->stride + 153], cdp_clr_pal[8]) << "ADF1's rows are not crossed";
   afd_adf_rec r{300000, 400000, 2, 70, {0, 0}};
   kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
   uint8_t n[12] = {1, 0, 0, 0, 0x1D, 0x27, 0, 0, 12, 0};   // tag 10013
