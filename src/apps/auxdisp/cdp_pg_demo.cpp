@@ -122,6 +122,38 @@ void afd_demo_set_posn(double lat, double lon) {
   demo_set_2051(posn);
 }
 
+bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
+  if (!std::isfinite(v)) return false;
+  const float f = static_cast<float>(v);
+  const uint8_t b = static_cast<uint8_t>(v);
+  switch (fld) {
+    case 1: demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL); break;
+    case 3: demo_set_2054(f); break;
+    case 6: demo_set_2048(f); break;
+    case 7: demo_set_2055(f); break;
+    case 8: demo_set_2049(b); break;
+    case 9: demo_set_2104(b); break;
+    case 13: demo_set_2115(b); break;
+    case 15: {
+      uint8_t flags[DEMO_FAIL_FLAGS];
+      demo_get_2116(flags);
+      const uint8_t unit = g_data ? g_data->fail_unit : 0;
+      if (unit >= DEMO_FAIL_FLAGS) return false;
+      flags[unit] = b ? 1 : 0;
+      demo_set_2116(flags);
+      break;
+    }
+    case 16: demo_set_2058(f); break;
+    case 17: demo_set_2059(f); break;
+    case 18: demo_set_2114(b ? 1 : 0); break;
+    case 20: demo_set_2052(v); break;
+    default: return false;
+  }
+  if (g_data) afd_demo_fld_states(g_data);
+  if ((fld == 1 || fld == 18) && ctx && ctx->cur) cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_DRAW);
+  return true;
+}
+
 void afd_demo_set_pc_time(cdp_ctx*, uint8_t on) {
   demo_set_2114(on ? 1 : 0);
   afd_demo_fld_states(g_data);

@@ -954,4 +954,35 @@ TEST_F(AuxDisplay, AlertsOfAllClassesWithFeatureItemZero) {
   EXPECT_EQ(row_id(1), 402);
 }
 
+// Completed entries go to their demo settings.
+TEST_F(AuxDisplay, DemoEntriesAreStoredInTheirSettings) {
+  const struct {
+    uint8_t fld;
+    double v;
+    uint32_t tag;
+    float want;
+  } rows[] = {{3, 51.4, 2054, 51.4f}, {6, 1500.0, 2048, 1500.0f}, {7, -2.5, 2055, -2.5f},
+              {16, 120.0, 2058, 120.0f}, {17, 0.01, 2059, 0.01f}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(afd_demo_store(nullptr, r.fld, r.v)) << int(r.fld);
+    EXPECT_FLOAT_EQ(kf::reg_get_f32(r.tag), r.want) << r.tag;
+  }
+  const struct {
+    uint8_t fld;
+    double v;
+    uint32_t tag;
+    uint8_t want;
+  } bytes_rows[] = {{1, 1, 2053, 0}, {1, 2, 2053, 1}, {1, 0, 2053, 2}, {8, 3, 2049, 3}, {9, 1, 2104, 1},
+                    {13, 4, 2115, 4}, {18, 1, 2114, 1}};
+  for (const auto& r : bytes_rows) {
+    ASSERT_TRUE(afd_demo_store(nullptr, r.fld, r.v)) << int(r.fld);
+    EXPECT_EQ(kf::reg_get(r.tag).at(0), r.want) << r.tag;
+  }
+  ASSERT_TRUE(afd_demo_store(nullptr, 15, 1));
+  EXPECT_EQ(kf::reg_get(2116).size(), 60u);
+  EXPECT_EQ(kf::reg_get(2116).at(0), 1) << "the chosen unit failed";
+  EXPECT_FALSE(afd_demo_store(nullptr, 3, std::nan(""))) << "no number: nothing stored";
+  EXPECT_FALSE(afd_demo_store(nullptr, 0, 1)) << "the section is no setting";
+}
+
 }  // namespace

@@ -192,6 +192,7 @@ struct afd_demo_data {
   uint8_t section;
   uint8_t fld[AFD_DEMO_FLDS];
   uint8_t crsr;
+  uint8_t fail_unit;   // the failure unit's index in tag 2116
 };
 
 // The NEAREST AIRPORTS window's state: the list within 200 NM (ids, distance m, bearing rad) and
@@ -316,6 +317,9 @@ void afd_demo_set_section(cdp_ctx* ctx, uint8_t section);
 // A new position (radians): to the position task, the airspaces asked anew, stored.
 void afd_demo_set_posn(double lat, double lon);
 void afd_demo_set_pc_time(cdp_ctx* ctx, uint8_t on);
+// A completed entry of field fld stored in its demo setting (track mode by its list position;
+// the failure status in the chosen unit's byte); false for a field this build does not store.
+bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v);
 void afd_pg_nrst_hndlr(cdp_ctx* ctx);
 afd_nrst_data* afd_pg_nrst_data(void);
 // Nearest list n of the proximity region with distance and bearing, at most 25 entries, those
