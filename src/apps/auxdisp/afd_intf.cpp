@@ -14,6 +14,7 @@
 #include "reg_usr.h"
 #include "utl_bytes.h"
 #include "utl_err.h"
+#include "utl_val_rdr.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ enum : uint32_t {
   RADAR_REC = 60,
   RADAR_BLOCK = 64,
   NAV_RADIO_1 = 2,
+  TAG_2102 = 2102,
+  TAG_FUEL_START = 10009,
 };
 constexpr uint16_t ADF_PKT[2] = {235, 244};
 constexpr uint16_t DME_PKT[2] = {226, 227};
@@ -145,6 +148,26 @@ bool afd_radar_trim_send(int16_t pitch, int16_t roll, uint8_t save) {
 int16_t afd_radar_trim_units(double degrees) {
   const double v = std::round(degrees * 182.04445);
   return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+bool afd_ref_get_2102(float* out) {
+  if (!out) return false;
+  *out = AFD_INTF_INVALID;
+  if (REG_read(TAG_2102, out, sizeof *out) != ERR_OK || !std::isfinite(*out)) {
+    *out = AFD_INTF_INVALID;
+    return false;
+  }
+  return true;
+}
+
+void afd_ref_set_2102(float v) { REG_write(TAG_2102, &v, sizeof v); }
+
+float afd_fuel_rmng(void) {
+  float start = AFD_INTF_INVALID;
+  if (REG_read(TAG_FUEL_START, &start, sizeof start) != ERR_OK || !std::isfinite(start)) return AFD_INTF_INVALID;
+  const float used = iop_eis_get_fuel_used();
+  const float left = std::isfinite(used) && used < 1e24f ? start - used : start;
+  return left < 0 ? 0.0f : left;
 }
 
 double afd_radar_trim_degrees(int16_t word) {

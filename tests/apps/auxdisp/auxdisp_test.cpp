@@ -16,6 +16,7 @@
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
 #include "iop_xpdr_intf.h"
+#include "utl_val_rdr.h"
 #include "tsk_types.h"
 #include "utl_err.h"
 #include "usr_set.h"
@@ -983,6 +984,22 @@ TEST_F(AuxDisplay, DemoEntriesAreStoredInTheirSettings) {
   EXPECT_EQ(kf::reg_get(2116).at(0), 1) << "the chosen unit failed";
   EXPECT_FALSE(afd_demo_store(nullptr, 3, std::nan(""))) << "no number: nothing stored";
   EXPECT_FALSE(afd_demo_store(nullptr, 0, 1)) << "the section is no setting";
+}
+
+TEST_F(AuxDisplay, ReferenceSettingAndFuelRemaining) {
+  float v = 0;
+  EXPECT_FALSE(afd_ref_get_2102(&v));
+  EXPECT_FLOAT_EQ(v, 9.9e24f) << "unset: invalid";
+  afd_ref_set_2102(12.5f);
+  ASSERT_TRUE(afd_ref_get_2102(&v));
+  EXPECT_FLOAT_EQ(v, 12.5f);
+  EXPECT_FLOAT_EQ(afd_fuel_rmng(), 9.9e24f) << "no fuel at start";
+  kf::reg_set(10009, kf::f32_bytes(150.0f));
+  const float used = iop_eis_get_fuel_used();
+  const float want = std::isfinite(used) && used < 1e24f ? std::fmax(150.0f - used, 0.0f) : 150.0f;
+  EXPECT_FLOAT_EQ(afd_fuel_rmng(), want);
+  kf::reg_set(10009, kf::f32_bytes(-5.0f));
+  EXPECT_GE(afd_fuel_rmng(), 0.0f) << "never below 0";
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct afd_dme_rec {
 #pragma pack(pop)
 static_assert(sizeof(afd_adf_rec) == 12 && sizeof(afd_dme_rec) == 8);
 
+constexpr float AFD_INTF_INVALID = 9.9e24f;
+
 extern "C" {
 // True when an ADF of unit type 10 or 11 is connected: frequencies end at 1749.5 kHz.
 bool afd_adf_limited(void);
@@ -53,4 +55,9 @@ bool afd_radar_trim_send(int16_t pitch, int16_t roll, uint8_t save);
 // Degrees to the radar's binary angle (round(degrees x 182.04445)) and back (to 0.05 degrees).
 int16_t afd_radar_trim_units(double degrees);
 double afd_radar_trim_degrees(int16_t word);
+// The numeric reference setting (tag 2102; invalid 9.9e24 when unset or unreadable).
+bool afd_ref_get_2102(float* out);
+void afd_ref_set_2102(float v);
+// Fuel on board: tag 10009 (fuel at start) less the fuel used, not below 0; invalid without it.
+float afd_fuel_rmng(void);
 }
