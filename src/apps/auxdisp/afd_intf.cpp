@@ -150,6 +150,40 @@ int16_t afd_radar_trim_units(double degrees) {
   return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
 }
 
+// The range of the digit at pos, given the digits before it.
+static void digit_range(const char* t, uint8_t pos, bool limited, int* lo, int* hi) {
+  *lo = 0, *hi = 9;
+  if (pos == 0) *hi = 1;
+  if (pos == 1) {
+    if (t[0] == '0') *lo = 1;
+    else *hi = 7;
+  }
+  if (pos == 2 && t[0] == '0' && t[1] == '1') *lo = *hi = 9;
+  if (pos == 2 && limited && t[0] == '1' && t[1] == '7') *hi = 4;
+}
+
+bool afd_adf_freq_digit(char* t, uint8_t pos, int8_t steps, bool limited) {
+  if (!t || strlen(t) != 6 || t[4] != '.' || pos > 5 || pos == 4) return false;
+  for (int i = 0; i < 6; ++i)
+    if (i != 4 && (t[i] < '0' || t[i] > '9')) return false;
+  if (pos == 5) {
+    // The tenths toggle between 0 and 5.
+    if (steps % 2 != 0) t[5] = t[5] == '5' ? '0' : '5';
+  } else {
+    int lo, hi;
+    digit_range(t, pos, limited, &lo, &hi);
+    const int n = hi - lo + 1;
+    int v = t[pos] - '0';
+    if (v < lo || v > hi) v = lo;
+    v = lo + (((v - lo + steps) % n) + n) % n;
+    t[pos] = static_cast<char>('0' + v);
+  }
+  if (t[0] == '1' && t[1] > '7') t[1] = '7';
+  if (t[0] == '0' && t[1] == '0') t[1] = '1';
+  if (t[0] == '0' && t[1] == '1') t[2] = '9';
+  return true;
+}
+
 bool afd_ref_get_2102(float* out) {
   if (!out) return false;
   *out = AFD_INTF_INVALID;

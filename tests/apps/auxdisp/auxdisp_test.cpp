@@ -1002,4 +1002,30 @@ TEST_F(AuxDisplay, ReferenceSettingAndFuelRemaining) {
   EXPECT_GE(afd_fuel_rmng(), 0.0f) << "never below 0";
 }
 
+TEST(AuxAdf, DigitEntryKeepsEachDigitInItsRange) {
+  const struct {
+    const char* in;
+    uint8_t pos;
+    int8_t steps;
+    bool limited;
+    const char* out;
+  } rows[] = {
+      {"0415.0", 0, 1, false, "1415.0"},  {"0815.0", 0, 1, false, "1715.0"}, {"0415.0", 1, -3, false, "0195.0"},
+      {"0115.0", 1, -1, false, "0915.0"}, {"1700.0", 2, 5, true, "1700.0"},  {"1700.0", 2, 4, true, "1740.0"},
+      {"1700.0", 2, 9, false, "1790.0"},  {"0415.0", 5, 1, false, "0415.5"}, {"0415.5", 5, 2, false, "0415.5"},
+      {"1015.0", 0, -1, false, "0195.0"}, {"1715.0", 1, 1, false, "1015.0"}, {"0415.0", 3, 7, false, "0412.0"},
+  };
+  for (const auto& r : rows) {
+    char t[8];
+    snprintf(t, sizeof t, "%s", r.in);
+    ASSERT_TRUE(afd_adf_freq_digit(t, r.pos, r.steps, r.limited)) << r.in;
+    EXPECT_STREQ(t, r.out) << r.in << " pos " << int(r.pos) << " steps " << int(r.steps);
+  }
+  char bad[8] = "415.0";
+  EXPECT_FALSE(afd_adf_freq_digit(bad, 0, 1, false));
+  char pt[8] = "0415.0";
+  EXPECT_FALSE(afd_adf_freq_digit(pt, 4, 1, false)) << "the point is no digit";
+  EXPECT_STREQ(pt, "0415.0");
+}
+
 }  // namespace

@@ -31,6 +31,12 @@ bool afd_adf_limited(void);
 uint32_t afd_adf_limit(void);
 // A completed frequency entry (Hz): rounded to 500 Hz and kept within 190 kHz..the limit.
 uint32_t afd_adf_freq_entry(uint32_t hz);
+// The ADF frequency text "DDDD.D" (kHz) with the digit at pos (0..3, 5 the tenths) moved by
+// knob steps within its range, wrapping: 0..1 first, 1..9 after a leading 0 and 0..7 after a
+// leading 1, 9 after "01", 0..4 after "17" with the 1749.5 kHz limit, the tenths 0 or 5; a
+// leading "1" with a second digit above 7 becomes "17", "00" becomes "01" (then "019").
+// False, the text unchanged, for a text or position of another form.
+bool afd_adf_freq_digit(char* text, uint8_t pos, int8_t steps, bool limited);
 bool afd_adf_present(uint32_t unit);
 // DME unit present by its connected unit type (8 DME1, 9 DME2).
 bool afd_dme_present(uint32_t unit);
