@@ -57,6 +57,8 @@ packages+=(libx11-dev)
 packages+=(libcairo2-dev)
 # The RS-232 frame layer's peer on a pty pair reads and writes the line with pyserial.
 packages+=(python3-serial)
+# The decoded weather text of the primary display's windows is checked against pymetar.
+packages+=(python3-pymetar)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

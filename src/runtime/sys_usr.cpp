@@ -216,6 +216,8 @@ extern "C" uint8_t SYS_get_afd_on(void) { return get_var<uint8_t>(3); }
 extern "C" uint8_t SYS_get_engn_on(void) { return get_var<uint8_t>(15); }
 extern "C" uint8_t SYS_get_init_done(void) { return get_var<uint8_t>(21); }
 extern "C" uint8_t SYS_get_inset_on(void) { return get_var<uint8_t>(22); }
+// The inset map shown (variable 22), under the name the inset map page reads it by.
+extern "C" uint8_t sys_usr_get_var22(void) { return get_var<uint8_t>(22); }
 extern "C" uint8_t SYS_get_mngr_strt_frst(void) { return get_var<uint8_t>(27); }
 extern "C" uint8_t SYS_get_pwrp_status(void) { return get_var<uint8_t>(30); }
 extern "C" uint32_t sys_usr_get_var31(void) { return get_var<uint32_t>(31); }

@@ -52,7 +52,6 @@ struct idle_row {
 const idle_row IDLE_ROWS[] = {
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},
     {"sys_cdp_eis_d.exe", 4, 5, "EIS D"},
-    {"sys_cdp_inst.exe", 14, 6, "INST"},      {"sys_cdp_afd.exe", 17, 1, "AFD"},
     {"sys_cdp_pfd.exe", 10, 14, "PFD"},
 };
 

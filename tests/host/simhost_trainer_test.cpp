@@ -32,6 +32,7 @@
 #include "fil_pvg.h"
 #include "tsk_krnl.h"
 #include "sys_ftr_pvg.h"
+#include "sys_krnl.h"
 #include "tsk_pvg.h"
 
 // The font library keeps its caches until the process ends.
@@ -556,4 +557,78 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   EXPECT_EQ(err.find("M3D: not part of this trainer, idle"), std::string::npos);
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
+}
+
+// The unit as primary flight display 1: after the power-up the auxiliary display application runs
+// as process 17 and the inset map as process 14, and MENU opens the PFD SETUP MENU window over
+// the primary display's lower right corner with its rows of the two displays, as the reviewed
+// reference picture shows it.
+TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  constexpr uint32_t AFD_PROC = 17, INST_PROC = 14;
+  constexpr scrn_rect AFD_AREA = {708, 490, 306, 222};
+  // The window without its level column: the display's level follows its photocell.
+  constexpr scrn_rect AFD_ROWS = {708, 490, 218, 222};
+  std::error_code ec;
+  fs::remove_all(fs::path(dir()) / "nonvol", ec);
+  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  // The host's "PFD Mode".
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 0);
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING || TSK_pvg_proc_status(AFD_PROC) == RUNNING; },
+                         START_MS))
+      << "process states " << TSK_pvg_proc_status(MNGR_PROC) << " " << TSK_pvg_proc_status(PWRP_PROC) << " "
+      << TSK_pvg_proc_status(AFD_PROC);
+  // ENT ends the power-up page, held until it has ended.
+  if (TSK_pvg_proc_status(PWRP_PROC) == RUNNING) {
+    const sim_key_def* ent = bezel_key(ENT_BIT);
+    ASSERT_NE(ent, nullptr);
+    QPoint at((ent->rc.left + ent->rc.right) / 2, (ent->rc.top + ent->rc.bottom) / 2);
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+    const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
+  }
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(AFD_PROC) == RUNNING && TSK_pvg_proc_status(INST_PROC) == RUNNING; },
+                         START_MS))
+      << "process states " << TSK_pvg_proc_status(AFD_PROC) << " " << TSK_pvg_proc_status(INST_PROC);
+
+  // MENU opens the window; a press that a busy kernel's key scan missed is made again (at most
+  // three presses), one that opened it is not repeated, which would close it.
+  const sim_key_def* menu = bezel_key(MENU_BIT);
+  ASSERT_NE(menu, nullptr);
+  QPoint m((menu->rc.left + menu->rc.right) / 2, (menu->rc.top + menu->rc.bottom) / 2);
+  capture c;
+  auto shown = [&] { return SYS_get_afd_on() != 0 && take_capture(&c) && drawn_pixels(c, AFD_AREA) > 2000; };
+  for (int i = 0; i < 3 && !shown(); ++i) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, m);
+    QTest::qWait(300);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, m);
+    poll_until(shown, 5000);
+  }
+  ASSERT_TRUE(shown()) << "the window did not show";
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_setup_menu", AFD_ROWS, &cmp); }, 10000))
+      << cmp;
+  if (!cmp.empty() && cmp != "0") write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("AFD: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("INST: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("auxdisp"), std::string::npos) << err;
 }

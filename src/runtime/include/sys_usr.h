@@ -84,6 +84,7 @@ uint8_t SYS_get_afd_on(void);
 uint8_t SYS_get_engn_on(void);
 uint8_t SYS_get_init_done(void);
 uint8_t SYS_get_inset_on(void);
+uint8_t sys_usr_get_var22(void);
 uint8_t SYS_get_mngr_strt_frst(void);
 uint8_t SYS_get_pwrp_status(void);
 uint32_t sys_usr_get_var31(void);

@@ -1337,11 +1337,24 @@ bool SYS_pvg_alrt_id_is_set(const void* hdr, void* out) {
 }
 
 // The n-th raised alert, whatever the selectors.
-bool SYS_pvg_alrt_get(uint32_t n, uint8_t, int32_t, void* out) {
+// The n-th newest alert of the class (5: every class) and acknowledge state (negative: either)
+// with notify bit 0, followed by its acknowledged and viewed bytes, as the kernel answers.
+bool SYS_pvg_alrt_get(uint32_t n, uint8_t lvl, int32_t acked, void* out) {
   bracketed();
-  if (!out || n >= st().alerts.size()) return false;
-  memcpy(out, st().alerts[n].hdr.data(), st().alerts[n].hdr.size());
-  return true;
+  if (!out) return false;
+  const std::vector<alert>& v = st().alerts;
+  for (size_t i = v.size(); i-- > 0;) {
+    const alert& a = v[i];
+    if (a.hdr.size() < 84 || (lvl != 5 && a.hdr[70] != lvl) || !(a.hdr[71] & 1)) continue;
+    if (acked >= 0 && static_cast<int32_t>(a.acked) != acked) continue;
+    if (n-- != 0) continue;
+    uint8_t* o = static_cast<uint8_t*>(out);
+    memcpy(o, a.hdr.data(), 84);
+    o[84] = a.acked ? 1 : 0;
+    o[85] = a.viewed ? 1 : 0;
+    return true;
+  }
+  return false;
 }
 
 bool SYS_pvg_alrt_ack(uint8_t mask, uint16_t id, uint8_t lvl) {
@@ -1396,7 +1409,11 @@ bool SYS_pvg_alrt_is_acked(uint16_t id) {
   return false;
 }
 
-void SYS_pvg_alrt_viewed(uint16_t) { bracketed(); }
+void SYS_pvg_alrt_viewed(uint16_t id) {
+  bracketed();
+  for (alert& a : st().alerts)
+    if (a.id() == id) a.viewed = true;
+}
 
 // Hands out the pending requests of the kind and clears them, as the kernel does.
 void SYS_pvg_alrt_audio_get(uint32_t which, void* out) {

@@ -232,6 +232,7 @@ struct alert {
   bytes data;
   bool acked = false;       // SYS_pvg_alrt_ack named it (or every alert)
   uint8_t ack_flags = 0;    // as SYS_pvg_alrt_queue raised it
+  bool viewed = false;      // SYS_pvg_alrt_viewed named it
   uint16_t id() const { return static_cast<uint16_t>(hdr[0] | hdr[1] << 8); }
   std::string main_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 2)); }
   std::string desc_txt() const { return std::string(reinterpret_cast<const char*>(hdr.data() + 19)); }

@@ -1,0 +1,198 @@
+// The DEMO SETUP PAGE window of demo mode: the simulator's settings in four sections (position
+// and speeds, GPS, simulated failures, fuel and time), only the chosen section's fields shown; a
+// new position goes to the position task and the airspaces are asked for anew.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "auxdisp.h"
+#include "auxdisp_draw.h"
+#include "cdp_cnvs_utl.h"
+#include "cdp_fld.h"
+#include "demo_sttng.h"
+#include "prx_intf.h"
+#include "pvt_intf.h"
+#include "utl_bytes.h"
+
+namespace {
+
+enum : uint32_t {
+  FLD_GROUP = 0,
+  FLD_TRK_MODE = 1,
+  FLD_HEADING = 2,
+  FLD_POSN = 4,
+  FLD_PC_TIME = 18,
+  FLD_DATE = 19,
+  FLD_TIME = 20,
+  SECTIONS = 4,
+  TRK_MANUAL = 2,   // tag 2053 of the manual heading (list position 0)
+};
+// The section of each field (field 0 belongs to all).
+constexpr uint8_t SECTION_OF[AFD_DEMO_FLDS] = {255, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3};
+const char* const SECTION_TXT[SECTIONS] = {"POS/VEL", "GPS", "SIMULATE FAILURE", "OTHER"};
+const char* const LABELS[AFD_DEMO_FLDS] = {
+    "GROUP",        "TRK MODE",      "HEADING",         "AIR SPEED",    "POSITION",    "WAYPOINT", "ALTITUDE",
+    "VERT SPD",     "GPS SOLUTION",  "RECEIVER",        "HPL FD",       "HPL WAAS",    "VPL WAAS", "SIM FAIL GRP",
+    "SIM FAIL ITEM", "SIM FAIL STATUS", "FUEL ONBOARD", "FUEL FLOW",    "PC DATE/TIME", "DATE",    "TIME",
+};
+
+afd_demo_data* g_data = nullptr;
+
+void draw(cdp_ctx* ctx, afd_demo_data* d) {
+  afd_draw_frame(ctx, "DEMO SETUP PAGE");
+  int16_t y = 28;
+  for (uint32_t f = 0; f < AFD_DEMO_FLDS; ++f) {
+    if (d->fld[f] == AFD_FLD_HIDDEN) continue;
+    const uint16_t clr = d->fld[f] == AFD_FLD_ON ? afd_clr(AFD_CLR_TEXT) : afd_clr(AFD_CLR_FRAME);
+    afd_text(ctx, LABELS[f], 8, y, d->crsr == f ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
+    if (f == FLD_GROUP) afd_text(ctx, SECTION_TXT[d->section % SECTIONS], 150, y, clr, AFD_CAP_TEXT);
+    y = static_cast<int16_t>(y + 20);
+  }
+  afd_text(ctx, "Press the FMS CRSR knob to return to base page", 8, AFD_WND_H - 20, afd_clr(AFD_CLR_FRAME),
+           AFD_CAP_TEXT);
+}
+
+void key(cdp_ctx* ctx, afd_demo_data* d) {
+  cdp_msg* m = ctx->msg;
+  const uint16_t code = utl_get_le16(m->data + (CDP_MSG_KEY_CODE - 8));
+  const int8_t steps = static_cast<int8_t>(m->data[0]);
+  switch (code) {
+    case AFD_KEY_FMS_INNER:
+      if (d->crsr == FLD_GROUP) afd_demo_set_section(ctx, static_cast<uint8_t>((d->section + steps + SECTIONS * 8) % SECTIONS));
+      break;
+    case AFD_KEY_FMS_OUTER: {
+      int32_t c = d->crsr;
+      const int32_t dir = steps < 0 ? -1 : 1;
+      for (uint32_t tries = 0; tries < AFD_DEMO_FLDS; ++tries) {
+        c = (c + dir + AFD_DEMO_FLDS) % AFD_DEMO_FLDS;
+        if (d->fld[c] == AFD_FLD_ON) break;
+      }
+      d->crsr = static_cast<uint8_t>(c);
+      break;
+    }
+    case AFD_KEY_MENU:
+    case AFD_KEY_FMS_PRESS:
+      afd_pop_wnd(ctx);
+      if (code == AFD_KEY_MENU) utl_put_le16(m->data + (CDP_MSG_KEY_CODE - 8), 0xFFFF);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      return;
+    case AFD_KEY_CLR:
+      afd_pop_wnd(ctx);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      return;
+    default:
+      return;
+  }
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
+}
+
+}  // namespace
+
+extern "C" {
+
+afd_demo_data* afd_pg_demo_data(void) { return g_data; }
+
+void afd_demo_fld_states(afd_demo_data* d) {
+  if (!d) return;
+  const uint8_t trk = demo_get_2053();
+  const bool pc_time = demo_get_2114() != 0;
+  for (uint32_t f = 0; f < AFD_DEMO_FLDS; ++f) {
+    const uint8_t sec = SECTION_OF[f];
+    d->fld[f] = sec == 255 || sec == d->section ? AFD_FLD_ON : AFD_FLD_HIDDEN;
+  }
+  if (d->section == 0 && trk != TRK_MANUAL) d->fld[FLD_HEADING] = AFD_FLD_DISABLED;
+  if (d->section == 3 && pc_time) d->fld[FLD_DATE] = d->fld[FLD_TIME] = AFD_FLD_DISABLED;
+  if (d->crsr >= AFD_DEMO_FLDS || d->fld[d->crsr] != AFD_FLD_ON) d->crsr = FLD_GROUP;
+}
+
+void afd_demo_set_section(cdp_ctx* ctx, uint8_t section) {
+  afd_demo_data* d = g_data;
+  if (!d || section >= SECTIONS) return;
+  d->section = section;
+  afd_demo_fld_states(d);
+  if (ctx->cur) cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_DRAW);
+}
+
+void afd_demo_set_posn(double lat, double lon) {
+  if (!std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > M_PI / 2 || std::fabs(lon) > M_PI) return;
+  const double posn[2] = {lat, lon};
+  pvt_intf_set_posn(posn);
+  prx_intf_rqst_sua_updt(1);
+  demo_set_2051(posn);
+}
+
+bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
+  if (!std::isfinite(v)) return false;
+  const float f = static_cast<float>(v);
+  const uint8_t b = static_cast<uint8_t>(v);
+  switch (fld) {
+    case 1: demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL); break;
+    case 3: demo_set_2054(f); break;
+    case 6: demo_set_2048(f); break;
+    case 7: demo_set_2055(f); break;
+    case 8: demo_set_2049(b); break;
+    case 9: demo_set_2104(b); break;
+    case 13: demo_set_2115(b); break;
+    case 15: {
+      uint8_t flags[DEMO_FAIL_FLAGS];
+      demo_get_2116(flags);
+      const uint8_t unit = g_data ? g_data->fail_unit : 0;
+      if (unit >= DEMO_FAIL_FLAGS) return false;
+      flags[unit] = b ? 1 : 0;
+      demo_set_2116(flags);
+      break;
+    }
+    case 16: demo_set_2058(f); break;
+    case 17: demo_set_2059(f); break;
+    case 18: demo_set_2114(b ? 1 : 0); break;
+    case 20: demo_set_2052(v); break;
+    default: return false;
+  }
+  if (g_data) afd_demo_fld_states(g_data);
+  if ((fld == 1 || fld == 18) && ctx && ctx->cur) cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_DRAW);
+  return true;
+}
+
+void afd_demo_set_pc_time(cdp_ctx*, uint8_t on) {
+  demo_set_2114(on ? 1 : 0);
+  afd_demo_fld_states(g_data);
+}
+
+void afd_pg_demo_hndlr(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  const cdp_msg* m = ctx->msg;
+  afd_demo_data* d = g_data;
+  switch (m->op) {
+    case CDP_OP_OPEN:
+      g_data = d = static_cast<afd_demo_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(afd_demo_data), AFD_DEMO_FLDS));
+      memset(d, 0, sizeof *d);
+      cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, AFD_WND_W, AFD_WND_H, CDP_WND_SCREEN_BM);
+      p->fld_sel = CDP_FLD_NONE;
+      afd_demo_fld_states(d);
+      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_DRAW:
+      if (p) cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_UPDATE:
+      if (!p || !d) break;
+      afd_demo_fld_states(d);
+      cdp_cnvs_utl_sel_page(ctx, p);
+      draw(ctx, d);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
+    case CDP_OP_KEY:
+      if (p && d) key(ctx, d);
+      break;
+    case CDP_OP_CLOSE:
+      g_data = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,1031 @@
+// The auxiliary display application on the kernel test double: its window and tick, the windows
+// that messages and keys open and close, the key lock, the timer key and the once-a-second
+// count-down, and the ALERTS window's rows, styles and line wraps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "afd_intf.h"
+#include "auxdisp.h"
+#include "fld_stand_ins.h"
+#include "iohub_cnfg_mngr_intf.h"
+#include "iohub_pkt_intf.h"
+#include "krnl_fake.h"
+#include "sys_alrt_pvg.h"
+#include "iop_xpdr_intf.h"
+#include "utl_val_rdr.h"
+#include "tsk_types.h"
+#include "utl_err.h"
+#include "usr_set.h"
+
+extern "C" const tsk_hdr_type tsk_cdp_afd_hdr;
+
+namespace {
+
+enum : uint32_t { VAR_AFD_ON = 3, VAR_MODE = 28 };
+
+void set_var8(uint32_t idx, uint8_t v) { kf::var_set(idx, &v, sizeof v); }
+uint8_t afd_on() { return kf::var_get(VAR_AFD_ON).empty() ? 0 : kf::var_get(VAR_AFD_ON)[0]; }
+
+class AuxDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(AFD_TASK);
+    kf::set_proc_status(1, 5);
+    kf::set_ms(10000);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{229, 4}, {230, 4}, {213, 4}, {218, 4}, {235, 12}, {244, 12},
+                                                    {226, 8}, {227, 8}, {246, 8}, {247, 8}, {248, 8}}),
+              nullptr);
+    // The tuning packets hold their size as I/O process C keeps them.
+    for (uint16_t id : {235, 244}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes(12, 0));
+    for (uint16_t id : {226, 227}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes(8, 0));
+  }
+  void TearDown() override { kf::reset(); }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static void start() {
+    kf::start_task(AFD_TASK, cdp_afd_main, AFD_PROC, "CDP_afd");
+    kf::post(AFD_TASK, 0x10);
+  }
+  static void send(uint16_t op, const void* payload = nullptr, size_t n = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    if (payload) memcpy(m.data, payload, n);
+    kf::push_msg(AFD_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(AFD_TASK, 0x2);
+  }
+  static void send_b(uint16_t op, uint8_t b) { send(op, &b, 1); }
+  static void key(uint16_t code) {
+    uint8_t k[4] = {1, 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  }
+  static void update() { send(CDP_OP_UPDATE); }
+  static std::string top() {
+    if (!ctx()->top) return "";
+    const int32_t r = afd_hndlr_row(ctx()->top->handler);
+    return r >= 0 ? afd_page_tbl[r].title : (ctx()->top->handler == afd_pg_adf_dme_hndlr ? "ADF/DME TUNING" : "?");
+  }
+  static uint32_t depth() {
+    uint32_t n = 0;
+    for (cdp_page_inst* p = ctx()->top; p; p = p->below) ++n;
+    return n;
+  }
+  // One second passes and the task's tick runs.
+  static void second() {
+    kf::set_ms(kf::ms() + 1000);
+    kf::post(AFD_TASK, 0x1);
+  }
+};
+
+TEST_F(AuxDisplay, OneWindowOf306By222With125MsTickAndItsPool) {
+  start();
+  EXPECT_EQ(kf::proc_status(AFD_PROC), 5u);
+  EXPECT_EQ(ctx()->tick_ms, 125);
+  EXPECT_EQ(cdp_app_cnst_rec.pool_size, 204804u);
+  EXPECT_EQ(ctx()->page_w, 306);
+  EXPECT_EQ(ctx()->page_h, 222);
+  EXPECT_EQ(ctx()->top, nullptr) << "no window after start";
+  ASSERT_GE(ctx()->stg_wnd, 0);
+  EXPECT_EQ(kf::wnd(ctx()->stg_wnd).ident, 41);
+  EXPECT_EQ(kf::wnd(ctx()->stg_wnd).w, 306);
+  EXPECT_EQ(kf::wnd(ctx()->stg_wnd).h, 222);
+  EXPECT_EQ(tsk_cdp_afd_hdr.proc_idx, 17u);
+  EXPECT_STREQ(tsk_cdp_afd_hdr.name, "KVR AFD APP");
+}
+
+// Message 0x8013 toggles the window of its index; 0 closes all; above 5 changes nothing.
+TEST_F(AuxDisplay, WindowMessageOpensTogglesAndClosesAll) {
+  start();
+  send_b(AFD_OP_WND, 1);
+  EXPECT_EQ(top(), "NEAREST AIRPORTS");
+  update();
+  EXPECT_EQ(afd_on(), 1);
+  send_b(AFD_OP_WND, 1);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+  const struct {
+    uint8_t idx;
+    const char* title;
+  } rows[] = {{2, "RADAR TRIM"}, {3, "REFERENCES"}, {4, "ADF/DME TUNING"}, {5, "DEMO SETUP PAGE"}};
+  for (const auto& r : rows) {
+    send_b(AFD_OP_WND, r.idx);
+    EXPECT_EQ(top(), r.title);
+    send_b(AFD_OP_WND, 0);
+    EXPECT_EQ(top(), "") << "index 0 closes all";
+  }
+  send_b(AFD_OP_WND, 3);
+  update();
+  const size_t logs = kf::logs().size();
+  send_b(AFD_OP_WND, 6);
+  EXPECT_EQ(top(), "REFERENCES") << "an index above 5 changes nothing";
+  EXPECT_EQ(afd_on(), 1);
+  EXPECT_GT(kf::logs().size(), logs) << "and is reported";
+}
+
+TEST_F(AuxDisplay, DirectToOpensAndPressedOnTopClosesAll) {
+  start();
+  key(AFD_KEY_DRCT);
+  EXPECT_EQ(top(), "DIRECT TO");
+  update();
+  key(AFD_KEY_DRCT);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+  key(AFD_KEY_FPL);
+  EXPECT_EQ(top(), "ACTIVE FLIGHT PLAN");
+  update();
+  key(AFD_KEY_FPL);
+  EXPECT_EQ(top(), "");
+  key(AFD_KEY_PROC);
+  EXPECT_EQ(top(), "PROCEDURES");
+  update();
+  key(AFD_KEY_PROC);
+  EXPECT_EQ(top(), "");
+}
+
+TEST_F(AuxDisplay, MenuOnSetupMenuOpensDemoSetupInDemoModeOnly) {
+  start();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "PFD SETUP MENU");
+  update();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "") << "not in demo mode: all windows close";
+  EXPECT_EQ(afd_on(), 0);
+  set_var8(VAR_MODE, 4);
+  key(AFD_KEY_MENU);
+  update();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "DEMO SETUP PAGE");
+  EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(AuxDisplay, KeyLockIgnoresDirectToMenuFplAndProc) {
+  start();
+  send_b(AFD_OP_KEY_LOCK, 1);
+  EXPECT_EQ(afd_app()->key_lock, 1);
+  for (uint16_t k : {AFD_KEY_DRCT, AFD_KEY_MENU, AFD_KEY_FPL, AFD_KEY_PROC}) {
+    key(k);
+    EXPECT_EQ(top(), "") << k;
+  }
+  send_b(AFD_OP_WND, 3);
+  update();
+  for (uint16_t k : {AFD_KEY_DRCT, AFD_KEY_MENU, AFD_KEY_FPL, AFD_KEY_PROC}) {
+    key(k);
+    EXPECT_EQ(top(), "REFERENCES") << k;
+  }
+  send_b(AFD_OP_KEY_LOCK, 2);
+  EXPECT_EQ(afd_app()->key_lock, 1) << "a byte other than 0 or 1 changes nothing";
+  send_b(AFD_OP_KEY_LOCK, 0);
+  EXPECT_EQ(afd_app()->key_lock, 0);
+  key(AFD_KEY_DRCT);
+  EXPECT_EQ(top(), "DIRECT TO");
+}
+
+// The timer key (event 0x8085) four times from reset, and REFERENCES opened once.
+TEST_F(AuxDisplay, TimerKeyStepsTheModesAndOpensReferences) {
+  start();
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_RESET);
+  usr_set_put_2026_item(0, 42);
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
+  EXPECT_EQ(top(), "REFERENCES");
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_STOPPED);
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_RESET);
+  EXPECT_EQ(usr_set_get_2026_item(0), 0u);
+  kf::post(AFD_TASK, 0x10000000);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
+  EXPECT_EQ(top(), "REFERENCES");
+  EXPECT_EQ(depth(), 1u);
+}
+
+TEST_F(AuxDisplay, CountDownAtZeroRaisesTheTimerAlertAndCountsUp) {
+  start();
+  usr_set_put_2026_item(0, 0);
+  usr_set_put_2026_mode(0, AFD_TMR_DOWN);
+  usr_set_put_2026_item(1, 5);
+  usr_set_put_2026_mode(1, AFD_TMR_STOPPED);
+  second();
+  ASSERT_EQ(kf::alerts().size(), 1u);
+  const kf::alert& a = kf::alerts()[0];
+  EXPECT_EQ(a.id(), 2107);
+  EXPECT_EQ(a.main_txt(), "TIMER EXPIRD");
+  EXPECT_EQ(a.desc_txt(), "Timer has expired.");
+  EXPECT_EQ(a.hdr[70], 3) << "class 3";
+  EXPECT_EQ(a.hdr[79], 4) << "cleared on view";
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
+  EXPECT_EQ(usr_set_get_2026_item(0), 0u);
+  second();
+  EXPECT_EQ(usr_set_get_2026_item(0), 1u);
+  EXPECT_EQ(usr_set_get_2026_item(1), 5u) << "a stopped timer stays";
+}
+
+// ---- ALERTS ----
+
+void raise(uint16_t id, const char* name, const char* msg, uint8_t cls = 3, uint8_t dspl_flags = 0) {
+  SYS_alrt_hdr_type h{};
+  h.id = id;
+  snprintf(h.main_txt, sizeof h.main_txt, "%s", name);
+  snprintf(h.desc_txt, sizeof h.desc_txt, "%s", msg);
+  h.lvl = cls;
+  h.notify = SYS_ALRT_MODE_CREW;
+  h.clear_flags = dspl_flags;
+  SYS_pvg_alrt_set(&h);
+}
+
+uint16_t row_id(uint32_t n) {
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  return static_cast<uint16_t>(d->rows[n].rec[0] | d->rows[n].rec[1] << 8);
+}
+
+TEST_F(AuxDisplay, AlertsListsUnviewedAcknowledgedAlertsFirst) {
+  start();
+  raise(101, "OLD", "older alert");
+  raise(102, "NEW", "newer alert");
+  raise(103, "NOTACK", "not acknowledged");
+  SYS_pvg_alrt_ack(1, 101, 3);
+  SYS_pvg_alrt_viewed(101);
+  SYS_pvg_alrt_ack(1, 102, 3);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(top(), "ALERTS");
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->cnt, 2);
+  EXPECT_EQ(row_id(0), 102) << "the unviewed one first";
+  EXPECT_EQ(row_id(1), 101);
+  EXPECT_EQ(afd_alrt_row_style(0), 0x102F);
+  // Drawn once: both are viewed now, the list of the next open is by age.
+  update();
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "");
+  send(AFD_OP_ALRT, b, sizeof b);
+  d = afd_pg_alrt_data();
+  ASSERT_EQ(d->cnt, 2);
+  EXPECT_EQ(row_id(0), 102);
+  EXPECT_EQ(row_id(1), 101);
+}
+
+TEST_F(AuxDisplay, AlertsNoneAcknowledgedSelectsNothing) {
+  start();
+  raise(101, "A", "a");
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(top(), "ALERTS");
+  EXPECT_EQ(afd_pg_alrt_data()->cnt, 0);
+  EXPECT_EQ(ctx()->top->fld_sel, 255);
+}
+
+// Bytes 8..11 of 0x8077 acknowledge the classes 3; 2 and 4; 1; 0 before the window opens.
+TEST_F(AuxDisplay, AlertMessageAcknowledgesItsClasses) {
+  start();
+  uint8_t b[4] = {1, 1, 1, 1};
+  send(AFD_OP_ALRT, b, sizeof b);
+  std::string lvls;
+  for (const kf::alert_ack& a : kf::alert_acks()) lvls += std::to_string(a.lvl);
+  EXPECT_EQ(lvls, "32410");
+  EXPECT_EQ(top(), "") << "bytes 9..11 only acknowledge while ALERTS is closed";
+  uint8_t only3[4] = {1, 0, 0, 0};
+  send(AFD_OP_ALRT, only3, sizeof only3);
+  EXPECT_EQ(top(), "ALERTS");
+}
+
+TEST_F(AuxDisplay, ClearedTimerAlertKeepsItsStyleThirtySecondsAfterItsFirstView) {
+  start();
+  raise(AFD_ALRT_TMR, "TIMER EXPIRD", "Timer has expired.", 3, 4);
+  raise(200, "GONE", "cleared at once", 3, 1);
+  SYS_pvg_alrt_ack(1, 0xFFFF, 3);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  update();   // first view
+  SYS_pvg_alrt_clr(AFD_ALRT_TMR);
+  SYS_pvg_alrt_clr(200);
+  kf::set_ms(kf::ms() + 30000);
+  update();
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  ASSERT_EQ(d->cnt, 2);
+  const uint32_t tmr = row_id(0) == AFD_ALRT_TMR ? 0 : 1;
+  EXPECT_EQ(afd_alrt_row_style(tmr), 0x102F) << "30 s: still current";
+  EXPECT_EQ(afd_alrt_row_style(1 - tmr), 0x1020) << "display flag 1: cleared at once";
+  kf::set_ms(kf::ms() + 1);
+  update();
+  EXPECT_EQ(afd_alrt_row_style(tmr), 0x1020);
+}
+
+TEST_F(AuxDisplay, LongMessageSplitsAtABlank) {
+  start();
+  const char* msg = "Sixty character message that goes on past the line end ok.";
+  ASSERT_GE(strlen(msg), 50u);
+  raise(300, "TENCHARSXX", msg);
+  raise(301, "NOBLANKS", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+  SYS_pvg_alrt_ack(1, 0xFFFF, 3);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  update();
+  const afd_alrt_data* d = afd_pg_alrt_data();
+  ASSERT_EQ(d->cnt, 2);
+  const uint32_t n = row_id(0) == 300 ? 0 : 1;
+  EXPECT_EQ(d->wraps[n], 1);
+  const std::string l1 = d->rows[n].line1, l2 = d->rows[n].line2;
+  EXPECT_FALSE(l2.empty());
+  EXPECT_EQ(l1 + " " + l2, std::string(msg).substr(0, 50)) << "split at a blank, nothing lost";
+  EXPECT_EQ(d->wraps[1 - n], 0) << "no blank: not split";
+}
+
+TEST_F(AuxDisplay, MoreThan250AlertsReportAndList250Rows) {
+  start();
+  for (uint16_t i = 0; i < 260; ++i) raise(static_cast<uint16_t>(1000 + i), "MANY", "one of many");
+  SYS_pvg_alrt_ack(1, 0xFFFF, 3);
+  kf::alert_cnt_set(5, -1, 1, 260);
+  const size_t logs = kf::logs().size();
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  EXPECT_EQ(afd_pg_alrt_data()->cnt, 250);
+  ASSERT_GT(kf::logs().size(), logs);
+}
+
+// ---- PFD SETUP MENU ----
+
+TEST(AuxBacklight, KnobStepsGrowWithTheLevel) {
+  const struct {
+    int32_t level, steps;
+    bool key;
+    int32_t want;
+  } rows[] = {
+      {2001, 1, false, 2100}, {2000, 1, false, 2010}, {52, 1, false, 54},  {50, 1, false, 51},
+      {200, 1, false, 205},   {14, -1, false, 14},    {1, -1, true, 0},    {9990, 1, false, 10000},
+      {10000, 1, true, 10000}, {2003, 0, false, 2000},
+  };
+  for (const auto& r : rows) EXPECT_EQ(afd_bklt_knob(r.level, r.steps, r.key), r.want) << r.level << " " << r.steps;
+  const int32_t steps[][2] = {{2001, 100}, {2000, 10}, {51, 2}, {50, 1}, {100, 2}, {101, 5}, {200, 5}, {201, 10}};
+  for (const auto& s : steps) EXPECT_EQ(afd_bklt_step(s[0]), s[1]) << s[0];
+}
+
+TEST(AuxBacklight, TypedPercentages) {
+  EXPECT_EQ(afd_bklt_typed("0.05", false), 14) << "a display level never goes below 0.14 %";
+  EXPECT_EQ(afd_bklt_typed("0.05", true), 5);
+  EXPECT_EQ(afd_bklt_typed("0", true), 0) << "a key level may reach 0";
+  EXPECT_EQ(afd_bklt_typed("25", false), 2500);
+  EXPECT_EQ(afd_bklt_typed("150", false), 10000);
+  EXPECT_EQ(afd_bklt_typed("abc", false), -1);
+}
+
+class AuxSetup : public AuxDisplay {
+ protected:
+  static void units(uint32_t present) {
+    const uint32_t lru = 1;
+    kf::var_set(35, &lru, sizeof lru);
+    kf::var_set(25, &present, sizeof present);
+  }
+  static afd_bklt_data* d() { return afd_pg_bklt_data(); }
+};
+
+TEST_F(AuxSetup, WithoutPfd2TheRowsReadPfdAndPfd2IsHidden) {
+  units(1 | 4);
+  kf::hsdb_set_online(4);
+  start();
+  key(AFD_KEY_MENU);
+  ASSERT_EQ(top(), "PFD SETUP MENU");
+  ASSERT_NE(d(), nullptr);
+  EXPECT_STREQ(d()->label[0], "PFD DSPL");
+  EXPECT_STREQ(d()->label[1], "MFD DSPL");
+  for (int f = 6; f < 9; ++f) EXPECT_EQ(d()->fld[f], AFD_FLD_HIDDEN) << f;
+  EXPECT_EQ(d()->fld[0], AFD_FLD_ON) << "this display is online";
+  EXPECT_EQ(d()->fld[3], AFD_FLD_ON) << "the MFD is online on the bus";
+  // The row selector switches PFD1's row to its keys.
+  uint8_t k[4] = {1, 0, AFD_KEY_FMS_INNER, 0};
+  d()->crsr = 0;
+  send(CDP_OP_KEY, k, sizeof k);
+  EXPECT_STREQ(d()->label[0], "PFD KEY");
+}
+
+TEST_F(AuxSetup, WithPfd2ConfiguredAndOfflineItsFieldsAreDisabled) {
+  units(1 | 2 | 4);
+  kf::hsdb_set_online(0);
+  start();
+  key(AFD_KEY_MENU);
+  ASSERT_NE(d(), nullptr);
+  EXPECT_STREQ(d()->label[0], "PFD1 DSPL");
+  EXPECT_STREQ(d()->label[2], "PFD2 DSPL");
+  for (int f = 6; f < 9; ++f) EXPECT_EQ(d()->fld[f], AFD_FLD_DISABLED) << f;
+  for (int f = 3; f < 6; ++f) EXPECT_EQ(d()->fld[f], AFD_FLD_DISABLED) << "the MFD is offline";
+}
+
+// A manual level of this display turned by the knob: output 0 at once and tag 9009.
+TEST_F(AuxSetup, AManualLevelIsSetAtOnceAndStored) {
+  units(1 | 4);
+  kf::reg_set(9009, {0xD0, 0x07, 1, 0, 0x10, 0x27, 1, 0});   // 2000, manual; keys 10000, manual
+  kf::anlg_outp_set(0, 2000);
+  start();
+  key(AFD_KEY_MENU);
+  ASSERT_NE(d(), nullptr);
+  EXPECT_EQ(d()->fld[2], AFD_FLD_ON) << "manual: the level is usable";
+  d()->crsr = 2;
+  uint8_t k[4] = {1, 0, AFD_KEY_FMS_INNER, 0};
+  send(CDP_OP_KEY, k, sizeof k);
+  EXPECT_EQ(kf::reg_get(9009).at(0) | kf::reg_get(9009).at(1) << 8, 2010);
+  kf::bytes out = kf::reg_get(9009);
+  ASSERT_EQ(out.size(), 8u);
+  afd_bklt_enter(ctx(), 2, "0.05");
+  EXPECT_EQ(kf::reg_get(9009).at(0) | kf::reg_get(9009).at(1) << 8, 14);
+  // Automatic mode disables the level and takes the cursor off it.
+  afd_bklt_set_mode(ctx(), 1, 0);
+  EXPECT_EQ(d()->fld[2], AFD_FLD_DISABLED);
+  EXPECT_EQ(d()->crsr, AFD_CRSR_NONE);
+  EXPECT_EQ(kf::reg_get(9009).at(2), 0);
+}
+
+// ---- ADF/DME TUNING and RADAR TRIM ----
+
+// Connected unit types of the integrated units' records (the second list of rows).
+void cnctd(std::initializer_list<uint8_t> types) {
+  kf::bytes u0(2428, 0xEE), u1(2428, 0xEE);
+  int row = 0;
+  for (uint8_t t : types) u0[760 + 8 * row++ + 1] = t;
+  kf::reg_set(6118, u0);
+  kf::reg_set(6119, u1);
+}
+
+struct pkt_sent {
+  uint16_t id;
+  uint16_t len;
+  kf::bytes data;
+};
+std::vector<pkt_sent> c_pkts() {
+  std::vector<pkt_sent> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == IOP_TSK_C && s.op() == IOP_MSG_PKT && s.data.size() >= 16) {
+      const uint16_t id = static_cast<uint16_t>(s.data[10] | s.data[11] << 8);
+      // Fixed-size packets carry their store size (12 bytes ADF, 8 DME).
+      const uint16_t len = id == 235 || id == 244 ? 12 : 8;
+      if (s.data.size() < 16u + len) continue;
+      v.push_back({id, len, kf::bytes(s.data.begin() + 16, s.data.begin() + 16 + len)});
+    }
+  return v;
+}
+
+TEST_F(AuxDisplay, AdfEntriesRoundAndStayWithinTheLimit) {
+  cnctd({10});
+  EXPECT_EQ(afd_adf_limit(), 1749500u);
+  const uint32_t rows[][2] = {{1800000, 1749500}, {150000, 190000}, {415300, 415500}, {415200, 415000}};
+  for (const auto& r : rows) EXPECT_EQ(afd_adf_freq_entry(r[0]), r[1]) << r[0];
+  cnctd({5});
+  EXPECT_EQ(afd_adf_freq_entry(1800000), 1799500u) << "without unit type 10 or 11";
+  // A stored frequency above the limit is cut once such a unit is connected.
+  cnctd({11});
+  afd_adf_rec hi{1790000, 1760000, 1, 50, {0, 0}};
+  kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&hi), reinterpret_cast<uint8_t*>(&hi) + sizeof hi));
+  afd_adf_rec r{};
+  afd_adf_get_tuning(1, &r);
+  EXPECT_EQ(r.active, 1749500u);
+  EXPECT_EQ(r.stby, 1749500u);
+  // A missing record reads (and is stored as) the default.
+  kf::reg_del(10012);
+  cnctd({5});
+  afd_adf_get_tuning(0, &r);
+  EXPECT_EQ(r.active, 1799500u);
+  EXPECT_EQ(r.stby, 190000u);
+  EXPECT_EQ(r.mode, 1);
+  EXPECT_EQ(r.vol, 50);
+  EXPECT_EQ(kf::reg_get(10012).size(), 12u);
+}
+
+TEST_F(AuxDisplay, OnlyAdf2PresentBothRowsReadAdf) {
+  cnctd({6});
+  start();
+  send_b(AFD_OP_WND, 4);
+  ASSERT_EQ(top(), "ADF/DME TUNING");
+  const afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->title, "ADF TUNING");
+  EXPECT_STREQ(d->label[0], "ADF");
+  EXPECT_STREQ(d->label[1], "ADF");
+  for (int f = 0; f < 3; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_HIDDEN) << f;
+  for (int f = 3; f < 6; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_ON) << f;
+  EXPECT_EQ(d->crsr, 3) << "the first field of the first present unit";
+}
+
+// A change is sent at the next update: the tags and the packets of every present unit.
+TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
+  cnctd({5, 8});
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  kf::iop_store_pkt(kf::IOP_STORE_C, 213, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->title, "ADF/DME TUNING");
+  update();
+  kf::clear_sends();
+  afd_adf_dme_enter_freq(ctx(), 0, 415300);
+  EXPECT_EQ(d->adf[0].stby, 415500u);
+  update();
+  std::vector<pkt_sent> p = c_pkts();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].id, 235);
+  EXPECT_EQ(p[0].data[4] | p[0].data[5] << 8 | p[0].data[6] << 16, 415500);
+  EXPECT_EQ(p[1].id, 226);
+  EXPECT_EQ(kf::reg_get(10012).size(), 12u);
+  EXPECT_EQ(kf::reg_get(10014).size(), 8u);
+  kf::clear_sends();
+  update();
+  EXPECT_TRUE(c_pkts().empty()) << "nothing pending, nothing sent";
+  // The DME source stepped, then the window closed: sent on close.
+  d->crsr = 6;
+  kf::clear_sends();
+  kf::push_msg(AFD_TASK, [] {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = 2;
+    m.data[2] = AFD_KEY_FMS_INNER;
+    return kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m);
+  }());
+  send_b(AFD_OP_WND, 0);
+  p = c_pkts();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].id, 226);
+  EXPECT_EQ(p[1].data[4], 2) << "source HOLD";
+}
+
+TEST_F(AuxDisplay, AnInvalidUnitIsCoveredAndATuningNoticeReloads) {
+  cnctd({5, 6});
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  kf::set_ms(kf::ms() + 3000);
+  update();
+  EXPECT_EQ(d->valid[0], 1);
+  EXPECT_EQ(d->valid[1], 0) << "no status packet of ADF2";
+  for (int f = 3; f < 6; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_HIDDEN) << f;
+  EXPECT_EQ(d->crsr, 0);
+  // The failure cross over ADF2's two rows (y 86..136): its diagonals meet in the middle, red.
+  const GFX_bm* scr = cdp_main_screen();
+  ASSERT_NE(scr, nullptr);
+  const uint8_t mid = scr->pixels[111 * scr->stride + 153];
+  EXPECT_EQ(mid, cdp_clr_pal[8]) << "red at the crossing";
+  EXPECT_NE(scr->pixels[61 * scr->stride + 153], cdp_clr_pal[8]) << "ADF1's rows are not crossed";
+  afd_adf_rec r{300000, 400000, 2, 70, {0, 0}};
+  kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  uint8_t n[12] = {1, 0, 0, 0, 0x1D, 0x27, 0, 0, 12, 0};   // tag 10013
+  kf::push_msg(AFD_TASK, kf::bytes(n, n + sizeof n));
+  kf::post(AFD_TASK, 0x2);
+  EXPECT_EQ(d->adf[1].active, 300000u);
+  r.active = 500000;
+  kf::reg_set(10013, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  n[4] = 0x20;   // tag 10016: not a tuning tag
+  kf::push_msg(AFD_TASK, kf::bytes(n, n + sizeof n));
+  kf::post(AFD_TASK, 0x2);
+  EXPECT_EQ(d->adf[1].active, 300000u);
+}
+
+TEST(AuxRadar, TrimsAreBinaryAnglesOf182PerDegree) {
+  const struct {
+    double deg;
+    int16_t units;
+  } rows[] = {{1.0, 182}, {-1.0, -182}, {0.05, 9}, {2.5, 455}, {0.0, 0}};
+  for (const auto& r : rows) EXPECT_EQ(afd_radar_trim_units(r.deg), r.units) << r.deg;
+  EXPECT_NEAR(afd_radar_trim_degrees(182), 1.0, 1e-9);
+  EXPECT_NEAR(afd_radar_trim_degrees(-455), -2.5, 1e-9);
+}
+
+// ---- REFERENCES ----
+
+constexpr float FT = 0.3048037f;
+int ft(float m) { return static_cast<int>(std::lround(m * 3.2808f)); }
+
+TEST(AuxRefs, RadarMinimumsStepByOneFootBelow200ThenByTen) {
+  float v = 195 * FT;
+  std::vector<int> seen;
+  for (int i = 0; i < 7; ++i) {
+    v = afd_ref_min_knob(v, 2, 1);
+    seen.push_back(ft(v));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{196, 197, 198, 199, 200, 210, 220}));
+  EXPECT_EQ(ft(afd_ref_min_knob(213 * FT, 2, 1)), 220) << "a typed 213 ft turned up is rounded to 10 ft";
+  EXPECT_EQ(ft(afd_ref_min_knob(200 * FT, 2, -1)), 199) << "turning down from 200 ft is still fine";
+  EXPECT_EQ(ft(afd_ref_min_knob(4000 * FT, 1, 1)), 4010) << "BARO steps by 10 ft";
+  EXPECT_FLOAT_EQ(afd_ref_min_knob(9.9e24f, 2, 1), 60.96f) << "an invalid value starts at 200 ft";
+  EXPECT_FLOAT_EQ(afd_ref_min_knob(9.9e24f, 1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(afd_ref_min_knob(760.0f, 2, 5), 762.0f) << "RAD ALT ends at 2500 ft";
+}
+
+// Three bugs A, B, C in list order (bug records 0, 1, 2).
+afd_refs_data three_bugs(uint32_t fa, uint32_t fb, uint32_t fc) {
+  afd_refs_data d{};
+  const uint32_t fl[3] = {fa, fb, fc};
+  const float v[3] = {30, 35, 40};
+  for (int i = 0; i < 3; ++i) {
+    afd_ref_row& r = d.rows[i];
+    r.bug = static_cast<uint8_t>(i);
+    r.flags = fl[i];
+    r.value = v[i];
+    r.min = 20;
+    r.max = 250;
+    r.prev = static_cast<int16_t>(i - 1);
+    r.next = static_cast<int16_t>(i < 2 ? i + 1 : -1);
+  }
+  d.cnt = 3;
+  return d;
+}
+
+TEST_F(AuxDisplay, RaisingABugCarriesTheFollowingBugsItsFlagsPush) {
+  afd_refs_data d = three_bugs(0x100, 0x100, 0);
+  d.rows[0].value = 50;
+  afd_ref_push(&d, 0, true);
+  EXPECT_FLOAT_EQ(d.rows[1].value, 50);
+  EXPECT_FLOAT_EQ(d.rows[2].value, 50);
+  EXPECT_EQ(kf::reg_get(9047), kf::bytes{1}) << "B marked changed";
+  EXPECT_EQ(kf::reg_get(9048), kf::bytes{1}) << "C marked changed";
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(9018), 50);
+  kf::reg_del(9048);
+  afd_refs_data e = three_bugs(0x100, 0, 0);
+  e.rows[0].value = 50;
+  afd_ref_push(&e, 0, true);
+  EXPECT_FLOAT_EQ(e.rows[1].value, 50);
+  EXPECT_FLOAT_EQ(e.rows[2].value, 40) << "B without the flag does not push C";
+  EXPECT_FALSE(kf::reg_has(9048));
+  // Lowered: C with 0x80 pushes B down.
+  afd_refs_data f = three_bugs(0, 0, 0x80);
+  f.rows[2].value = 25;
+  afd_ref_push(&f, 2, false);
+  EXPECT_FLOAT_EQ(f.rows[1].value, 25);
+  EXPECT_FLOAT_EQ(f.rows[0].value, 30) << "B has no 0x80: A stays";
+}
+
+TEST(AuxRefs, BugLimitsNeverAbove200NorBelowTheRecordMinimum) {
+  afd_refs_data d = three_bugs(0, 0, 0);
+  float lo = 0, hi = 0;
+  afd_ref_limits(&d, 1, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 20);
+  EXPECT_FLOAT_EQ(hi, 200);
+  d.rows[1].max = 150;
+  d.rows[1].min = -5;
+  afd_ref_limits(&d, 1, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 0);
+  EXPECT_FLOAT_EQ(hi, 150);
+  // Kept between its neighbours by 0x20 and 0x40.
+  afd_refs_data e = three_bugs(0, 0x20 | 0x40, 0);
+  afd_ref_limits(&e, 1, &lo, &hi);
+  EXPECT_FLOAT_EQ(lo, 30);
+  EXPECT_FLOAT_EQ(hi, 40);
+}
+
+TEST_F(AuxDisplay, TimerResetWithDownRestoresTheStartValue) {
+  start();
+  usr_set_put_2067(300);
+  usr_set_put_2026_item(0, 12);
+  usr_set_put_2026_mode(0, AFD_TMR_STOPPED);
+  send_b(AFD_OP_WND, 3);
+  ASSERT_EQ(top(), "REFERENCES");
+  afd_refs_data* d = afd_pg_refs_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_STREQ(d->action, "RESET?");
+  afd_refs_set_dir(d, 1);
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_item(0), 300u);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_RESET);
+  EXPECT_STREQ(d->action, "START?");
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_DOWN) << "START? counts down";
+  EXPECT_STREQ(d->action, "STOP?");
+  afd_refs_set_dir(d, 0);
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP) << "a running timer follows the direction at once";
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_STOPPED);
+  afd_refs_timer_action(ctx());
+  EXPECT_EQ(usr_set_get_2026_item(0), 0u) << "reset counting up: 0";
+}
+
+// Sends of configuration-manager action 4 to I/O process B: {product, item, the block}.
+struct action4 {
+  uint8_t product, unit;
+  kf::bytes data;
+};
+std::vector<action4> actions4() {
+  std::vector<action4> v;
+  for (const kf::sent& s : kf::sends())
+    if (s.op() == IOHUB_CNFG_MNGR_RQST && s.data.size() >= sizeof(iohub_cnfg_mngr_rqst) && s.data[4] == 4) {
+      const uint32_t len = s.u32(offsetof(iohub_cnfg_mngr_rqst, len));
+      v.push_back({s.data[5], s.data[7], kf::bytes(s.data.begin() + 11, s.data.begin() + 11 + len)});
+    }
+  return v;
+}
+
+TEST_F(AuxDisplay, FlightIdGoesToTheSelectedTransponderAndThenTheOther) {
+  start();
+  kf::reg_set(2018, {1});   // transponder 1 selected
+  send_b(AFD_OP_WND, 3);
+  afd_refs_data* d = afd_pg_refs_data();
+  ASSERT_NE(d, nullptr);
+  kf::clear_sends();
+  afd_refs_enter_flt_id(d, "N123AB");
+  std::vector<action4> a = actions4();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].product, iop_xpdr_cnfg_unit_pkt(1));
+  EXPECT_EQ(a[0].unit, 18);
+  ASSERT_EQ(a[0].data.size(), 56u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&a[0].data[2])), "N123AB");
+  update();
+  a = actions4();
+  ASSERT_EQ(a.size(), 2u) << "the other transponder at the next update";
+  EXPECT_EQ(a[1].product, iop_xpdr_cnfg_unit_pkt(0));
+  update();
+  EXPECT_EQ(actions4().size(), 2u) << "once";
+}
+
+// The radar's stored configuration (tag 6200, 60 bytes) with pitch word 2 and roll word 3.
+void radar_cnfg(int16_t pitch, int16_t roll, size_t size = 60) {
+  kf::bytes r(size, 0);
+  for (size_t i = 0; i < size; ++i) r[i] = static_cast<uint8_t>(0x40 + i);
+  if (size >= 8) {
+    r[4] = static_cast<uint8_t>(pitch), r[5] = static_cast<uint8_t>(pitch >> 8);
+    r[6] = static_cast<uint8_t>(roll), r[7] = static_cast<uint8_t>(roll >> 8);
+  }
+  kf::reg_set(6200, r);
+}
+
+TEST_F(AuxDisplay, RadarTrimsAreSentInTheRadarsRecordAsAction4) {
+  radar_cnfg(182, -455);
+  start();
+  send_b(AFD_OP_WND, 2);
+  ASSERT_EQ(top(), "RADAR TRIM");
+  afd_radar_data* d = afd_pg_radar_data();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NEAR(d->pitch, 1.0, 1e-9);
+  EXPECT_NEAR(d->roll, -2.5, 1e-9);
+  kf::clear_sends();
+  kf::push_msg(AFD_TASK, [] {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = 1;
+    m.data[2] = AFD_KEY_FMS_INNER;
+    return kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m);
+  }());
+  kf::post(AFD_TASK, 0x2);
+  std::vector<action4> a = actions4();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].product, 19);
+  EXPECT_EQ(a[0].unit, 11);
+  ASSERT_EQ(a[0].data.size(), 64u);
+  EXPECT_EQ(a[0].data[0], 0) << "turned: not saved";
+  const int16_t pitch = static_cast<int16_t>(a[0].data[8] | a[0].data[9] << 8);
+  const int16_t roll = static_cast<int16_t>(a[0].data[10] | a[0].data[11] << 8);
+  EXPECT_EQ(pitch, static_cast<int16_t>(std::lround(1.05 * 182.04445)));
+  EXPECT_EQ(roll, -455);
+  EXPECT_EQ(a[0].data[4], 0x40) << "the rest of the record as it was";
+  // The page menu's reset: both 0, saved.
+  uint16_t one = 1;
+  send(AFD_OP_PAGE_MENU, &one, sizeof one);
+  a = actions4();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[1].data[0], 1);
+  EXPECT_EQ(a[1].data[8] | a[1].data[9] << 8 | a[1].data[10] | a[1].data[11] << 8, 0);
+}
+
+// A record of the wrong size is refused by the registry and cannot be fetched: no trim goes out.
+TEST_F(AuxDisplay, RadarRecordOfTheWrongSizeSendsNoTrim) {
+  radar_cnfg(0, 0, 40);
+  kf::reg_inject_read(6200, ERR_INVAL);
+  kf::clear_sends();
+  EXPECT_FALSE(afd_radar_trim_send(100, 100, 1));
+  EXPECT_TRUE(actions4().empty());
+}
+
+TEST(AuxVnv, PromptsAndPublishedAltitudes) {
+  char t[8];
+  afd_vnv_alt_text(18000 * 0.3048f, true, t, sizeof t);
+  EXPECT_STREQ(t, "FL180");
+  afd_vnv_alt_text(4567 * 0.3048f, false, t, sizeof t);
+  EXPECT_STREQ(t, "4570\x80");
+  char p[181];
+  uint8_t kind = 0, reply = 0;
+  ASSERT_TRUE(afd_vnv_prompt(0, true, 18000 * 0.3048f, true, p, sizeof p, &kind, &reply));
+  EXPECT_STREQ(p, "Edit or Revert to published VNV altitude of FL180?");
+  EXPECT_EQ(kind, 6);
+  EXPECT_EQ(reply, 17);
+  ASSERT_TRUE(afd_vnv_prompt(7, true, 4567 * 0.3048f, false, p, sizeof p, &kind, &reply));
+  EXPECT_STREQ(p, "Remove or Revert to published VNV altitude of 4570\x80?");
+  EXPECT_EQ(kind, 5);
+  EXPECT_EQ(reply, 12);
+  ASSERT_TRUE(afd_vnv_prompt(5, false, 0, false, p, sizeof p, &kind, &reply));
+  EXPECT_STREQ(p, "Remove VNV altitude?");
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(reply, 15);
+  ASSERT_TRUE(afd_vnv_prompt(8, true, 0, false, p, sizeof p, &kind, &reply));
+  EXPECT_EQ(reply, 15);
+  EXPECT_FALSE(afd_vnv_prompt(4, false, 0, false, p, sizeof p, &kind, &reply)) << "the key goes to the field";
+  EXPECT_FALSE(afd_vnv_prompt(2, true, 0, false, p, sizeof p, &kind, &reply));
+}
+
+// ---- DEMO SETUP PAGE ----
+
+TEST_F(AuxDisplay, DemoSetupShowsTheChosenSectionsFieldsOnly) {
+  set_var8(VAR_MODE, 4);
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  const struct {
+    uint8_t section;
+    int first, last;
+  } rows[] = {{0, 1, 7}, {1, 8, 12}, {2, 13, 15}, {3, 16, 20}};
+  kf::reg_set(2053, {2});   // manual heading: HEADING usable
+  for (const auto& r : rows) {
+    afd_demo_set_section(ctx(), r.section);
+    EXPECT_EQ(d->fld[0], AFD_FLD_ON);
+    for (int f = 1; f < 21; ++f)
+      EXPECT_EQ(d->fld[f], f >= r.first && f <= r.last ? AFD_FLD_ON : AFD_FLD_HIDDEN) << int(r.section) << " " << f;
+  }
+  kf::reg_set(2053, {0});
+  afd_demo_set_section(ctx(), 0);
+  EXPECT_EQ(d->fld[2], AFD_FLD_DISABLED) << "HEADING only with the manual track mode";
+  afd_demo_set_section(ctx(), 3);
+  afd_demo_set_pc_time(ctx(), 1);
+  EXPECT_EQ(d->fld[19], AFD_FLD_DISABLED);
+  EXPECT_EQ(d->fld[20], AFD_FLD_DISABLED);
+  EXPECT_EQ(d->fld[18], AFD_FLD_ON);
+  // MENU closes the window.
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "");
+}
+
+TEST_F(AuxDisplay, DemoPositionGoesToThePositionTaskAndAsksAirspacesAnew) {
+  kf::clear_sends();
+  afd_demo_set_posn(0.68, -1.66);
+  bool posn = false, sua = false;
+  for (const kf::sent& s : kf::sends()) {
+    if (s.to == 40 && s.op() == 0x8008) {
+      posn = true;
+      double p[2];
+      ASSERT_GE(s.data.size(), 4u + sizeof p);
+      memcpy(p, s.data.data() + 4, sizeof p);
+      EXPECT_DOUBLE_EQ(p[0], 0.68);
+      EXPECT_DOUBLE_EQ(p[1], -1.66);
+    }
+    if (s.to == 38) sua = true;
+  }
+  EXPECT_TRUE(posn) << "0x8008 to task 40";
+  EXPECT_TRUE(sua) << "the airspaces asked anew";
+  EXPECT_EQ(kf::reg_get(2051).size(), 16u);
+  kf::clear_sends();
+  afd_demo_set_posn(2.0, 0);   // beyond a pole: nothing
+  EXPECT_TRUE(kf::sends().empty());
+}
+
+// ---- NEAREST AIRPORTS ----
+
+TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
+  start();
+  send_b(AFD_OP_WND, 1);
+  ASSERT_EQ(top(), "NEAREST AIRPORTS");
+  afd_nrst_data* d = afd_pg_nrst_data();
+  ASSERT_NE(d, nullptr);
+  update();
+  EXPECT_EQ(d->cnt, 0) << "no proximity region: an empty list";
+  EXPECT_EQ(d->sel_apt, AFD_WPT_NONE);
+  key(AFD_KEY_ENT);
+  EXPECT_EQ(top(), "NEAREST AIRPORTS") << "ENT with no row opens nothing";
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(afd_on(), 0);
+}
+
+// The inner knob is claimed from the key task while the cursor is on the minimums altitude or the
+// numeric setting, and given back on leaving them and on close.
+TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {
+  start();
+  send_b(AFD_OP_WND, 3);
+  afd_refs_data* d = afd_pg_refs_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->crsr, 2);
+  auto claims = [] {
+    std::string v;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == 7 && s.op() == 4 && s.data.size() >= 5 && (s.data[2] | s.data[3] << 8) == 56)
+        v += std::to_string(s.data[4]);
+    return v;
+  };
+  kf::clear_sends();
+  auto outer = [&](int8_t steps) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    m.data[0] = static_cast<uint8_t>(steps);
+    m.data[2] = AFD_KEY_FMS_OUTER;
+    kf::push_msg(AFD_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    kf::post(AFD_TASK, 0x2);
+  };
+  outer(2);   // field 4: nothing
+  EXPECT_EQ(claims(), "");
+  outer(1);   // field 5: claimed
+  outer(1);   // field 6: still claimed
+  EXPECT_EQ(claims(), "1");
+  outer(1);   // field 7: given back
+  EXPECT_EQ(claims(), "10");
+  outer(-2);  // field 5 again
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "");
+  EXPECT_EQ(claims(), "1010");
+}
+
+// Feature item 0 set: all five classes are listed; otherwise class 3 only.
+TEST_F(AuxDisplay, AlertsOfAllClassesWithFeatureItemZero) {
+  start();
+  raise(401, "CLS2", "class two", 2);
+  raise(402, "CLS3", "class three", 3);
+  SYS_pvg_alrt_ack(1, 0xFFFF, 2);
+  uint8_t b[4] = {};
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(afd_pg_alrt_data()->cnt, 1);
+  EXPECT_EQ(row_id(0), 402);
+  key(AFD_KEY_CLR);
+  kf::ftr_set(0, 1);
+  send(AFD_OP_ALRT, b, sizeof b);
+  ASSERT_EQ(afd_pg_alrt_data()->cnt, 2);
+  EXPECT_EQ(row_id(0), 401) << "classes in ascending order";
+  EXPECT_EQ(row_id(1), 402);
+}
+
+// Completed entries go to their demo settings.
+TEST_F(AuxDisplay, DemoEntriesAreStoredInTheirSettings) {
+  const struct {
+    uint8_t fld;
+    double v;
+    uint32_t tag;
+    float want;
+  } rows[] = {{3, 51.4, 2054, 51.4f}, {6, 1500.0, 2048, 1500.0f}, {7, -2.5, 2055, -2.5f},
+              {16, 120.0, 2058, 120.0f}, {17, 0.01, 2059, 0.01f}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(afd_demo_store(nullptr, r.fld, r.v)) << int(r.fld);
+    EXPECT_FLOAT_EQ(kf::reg_get_f32(r.tag), r.want) << r.tag;
+  }
+  const struct {
+    uint8_t fld;
+    double v;
+    uint32_t tag;
+    uint8_t want;
+  } bytes_rows[] = {{1, 1, 2053, 0}, {1, 2, 2053, 1}, {1, 0, 2053, 2}, {8, 3, 2049, 3}, {9, 1, 2104, 1},
+                    {13, 4, 2115, 4}, {18, 1, 2114, 1}};
+  for (const auto& r : bytes_rows) {
+    ASSERT_TRUE(afd_demo_store(nullptr, r.fld, r.v)) << int(r.fld);
+    EXPECT_EQ(kf::reg_get(r.tag).at(0), r.want) << r.tag;
+  }
+  ASSERT_TRUE(afd_demo_store(nullptr, 15, 1));
+  EXPECT_EQ(kf::reg_get(2116).size(), 60u);
+  EXPECT_EQ(kf::reg_get(2116).at(0), 1) << "the chosen unit failed";
+  EXPECT_FALSE(afd_demo_store(nullptr, 3, std::nan(""))) << "no number: nothing stored";
+  EXPECT_FALSE(afd_demo_store(nullptr, 0, 1)) << "the section is no setting";
+}
+
+TEST_F(AuxDisplay, ReferenceSettingAndFuelRemaining) {
+  float v = 0;
+  EXPECT_FALSE(afd_ref_get_2102(&v));
+  EXPECT_FLOAT_EQ(v, 9.9e24f) << "unset: invalid";
+  afd_ref_set_2102(12.5f);
+  ASSERT_TRUE(afd_ref_get_2102(&v));
+  EXPECT_FLOAT_EQ(v, 12.5f);
+  EXPECT_FLOAT_EQ(afd_fuel_rmng(), 9.9e24f) << "no fuel at start";
+  kf::reg_set(10009, kf::f32_bytes(150.0f));
+  const float used = iop_eis_get_fuel_used();
+  const float want = std::isfinite(used) && used < 1e24f ? std::fmax(150.0f - used, 0.0f) : 150.0f;
+  EXPECT_FLOAT_EQ(afd_fuel_rmng(), want);
+  kf::reg_set(10009, kf::f32_bytes(-5.0f));
+  EXPECT_GE(afd_fuel_rmng(), 0.0f) << "never below 0";
+}
+
+TEST(AuxAdf, DigitEntryKeepsEachDigitInItsRange) {
+  const struct {
+    const char* in;
+    uint8_t pos;
+    int8_t steps;
+    bool limited;
+    const char* out;
+  } rows[] = {
+      {"0415.0", 0, 1, false, "1415.0"},  {"0815.0", 0, 1, false, "1715.0"}, {"0415.0", 1, -3, false, "0195.0"},
+      {"0115.0", 1, -1, false, "0915.0"}, {"1700.0", 2, 5, true, "1700.0"},  {"1700.0", 2, 4, true, "1740.0"},
+      {"1700.0", 2, 9, false, "1790.0"},  {"0415.0", 5, 1, false, "0415.5"}, {"0415.5", 5, 2, false, "0415.5"},
+      {"1015.0", 0, -1, false, "0195.0"}, {"1715.0", 1, 1, false, "1015.0"}, {"0415.0", 3, 7, false, "0412.0"},
+  };
+  for (const auto& r : rows) {
+    char t[8];
+    snprintf(t, sizeof t, "%s", r.in);
+    ASSERT_TRUE(afd_adf_freq_digit(t, r.pos, r.steps, r.limited)) << r.in;
+    EXPECT_STREQ(t, r.out) << r.in << " pos " << int(r.pos) << " steps " << int(r.steps);
+  }
+  char bad[8] = "415.0";
+  EXPECT_FALSE(afd_adf_freq_digit(bad, 0, 1, false));
+  char pt[8] = "0415.0";
+  EXPECT_FALSE(afd_adf_freq_digit(pt, 4, 1, false)) << "the point is no digit";
+  EXPECT_STREQ(pt, "0415.0");
+}
+
+}  // namespace
