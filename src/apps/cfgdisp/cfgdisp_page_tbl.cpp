@@ -7,6 +7,7 @@
 
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_mnt.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "gdi_clr.h"
@@ -87,6 +88,8 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 9: return cdp_pg_cnfg_system_hndlr;
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
     case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
+    // Maintenance pages.
+    case 7: return cdp_pg_cnfg_log_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;

@@ -200,6 +200,8 @@ void fail_write_ofst(const char* path);
 // Writes at the position (FIL_vfs_write) into the file of this simulated path fail (ERR_IO).
 void fail_write(const char* path);
 uint32_t dyn_linker_calls();
+// What FIL_vfs_has_dirty_data answers (0 until set).
+void dirty_set(int32_t v);
 // The record of the last fil_vfs_set_iattr that named an open file (zeros before one), and its
 // handle (0 before one). The double applies only the size, to the host file.
 fil_iattr last_iattr();

@@ -1,0 +1,87 @@
+// The maintenance and test pages of configuration mode (MAINTENANCE LOG, MANIFEST CONFIGURATION,
+// REMOTE STATUS and the display's fault log), their page data and the client calls they make.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "cdp_fld_struct.h"
+#include "cdp_main.h"
+#include "utl_rpt.h"
+
+enum : uint32_t {
+  CFG_LOG_SECTIONS = 8,
+  CFG_LOG_REC_SIZE = 64,
+  CFG_LOG_VALS = 10,
+  CFG_LOG_DETAIL = 200,
+  CFG_LOG_ROW_TEXT = 100,
+  CFG_LOG_ROW_LIMIT = 65535,
+  CFG_LOG_CLEAR_MS = 10000,
+  CFG_LOG_SECT_TAG = 6261,
+  CFG_FLT_RECS = 100,
+  CFG_FLT_TAG = 7000,
+  CFG_FLT_LINE = 100,
+  CFG_FLT_TRACE_MAX = 64,
+  CFG_FLT_PATH_MAX = 128,
+};
+
+// MAINTENANCE LOG page data.
+struct cnfg_log_page {
+  uint32_t clear_ms;                    // when the confirmed clear began; 0 none in progress
+  char detail[CFG_LOG_DETAIL + 1];      // the selected record's data points
+  uint8_t saving;                       // the file system holds unwritten data
+  cdp_fld_list_state list;
+  uint8_t section;
+  uint32_t capacity;                    // of the current section
+  uint32_t capacities[CFG_LOG_SECTIONS];
+  char row_text[CFG_LOG_ROW_TEXT + 1];
+  alignas(8) uint8_t fields[64];
+};
+
+// One line of a fault-record report: the writer gets its user word, the text and its length.
+typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
+
+extern "C" {
+void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx);
+
+// The section capacities of the log from tag 6261's eight 16-bit start points (0..999 of the
+// log): a start of 1000 or more ends the list, later sections stay 0.
+void cfg_log_capacities(const uint16_t starts[CFG_LOG_SECTIONS], uint32_t out[CFG_LOG_SECTIONS]);
+
+// ---- the log task's requests (under semaphore 27, 300 ms; 500 ms time-out) ----
+// Clear the log (0x8007), save it to "/mnt/card0/maint_log.dat" (0x8008): both at the front of
+// the log task's queue; the send's result, 1 without the semaphore.
+uint32_t mon_log_clear(void);
+uint32_t mon_log_save(void);
+// Record index of a section (0x8002): true when the 64-byte record came back.
+bool mon_log_get_rec(uint32_t index, uint8_t section, uint8_t* rec);
+// Appends to out (size bytes in all, kept terminated) the first count values, each formatted by
+// its type (0 byte "%i", 1 32-bit "%ld", 2 float "%0.5f", 3 16-bit "%d"), separated by sep;
+// values of other types are skipped.
+void mon_log_fmt_vals(uint32_t count, const char* sep, const uint32_t* vals, const uint8_t* types, char* out,
+                      uint32_t size);
+
+// The error's name text for codes -1..-59; null for any other code.
+const char* utl_err_name(int32_t code);
+
+// The first free number 0..count-1 (zero-padded to the digits of count - 1) put before the
+// path's last tail_len characters; -26 (ERR_NOMEM) when the name would pass 128 characters.
+int32_t fil_usr_mk_uniq_name(char* path, uint32_t size, uint32_t count, uint32_t tail_len);
+
+// ---- the display's fault log (tags 7000..7099) ----
+// 0 for a valid record (-59 <= code <= 0), the registry's error, or -24 for another code; an
+// index outside 0..99 is a fatal report and -15.
+int32_t hwm_fil_read_rec(HWM_err_rprt_type* rec, uint32_t index);
+int32_t hwm_fil_write_rec(const HWM_err_rprt_type* rec, uint32_t index);
+// Writes the cleared record (code 60, the rest zero).
+int32_t hwm_fil_clr_rec(uint32_t index);
+// Clears records 0, 1, ... up to the first failure, then logs the clear; the first failure or 0.
+int32_t hwm_fil_clr_log(void);
+// Copies "/mnt/sys_nand0/err_rpt.dat" to "<dir>/<unit>_err_rptNNNN.dat" and writes the text
+// report of every valid record beside it (".txt"); 0 or the first error.
+int32_t hwm_fil_save_rpt(const char* dir);
+// The report lines of one record (with or without its registers and trace).
+void hwm_fil_fmt_rec(const HWM_err_rprt_type* rec, uint8_t with_regs, hwm_fil_line_fn writer, void* user);
+// Decodes the record's trace (from its offset 96) into code addresses; *count: the room in, the
+// entries out.
+void hwm_fil_decode_trace(const uint8_t* trace, uint32_t* out, uint32_t* count);
+}

@@ -1,0 +1,509 @@
+// The maintenance pages of configuration mode on the kernel test double: MAINTENANCE LOG (the
+// section capacities, the record rows and their data points, the confirmed clear and the copy to
+// the card) and the display's fault log (records, clearing, the trace decoding and the saved raw
+// file with its text report, checked against a Python reader of the records).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "cdp_pg_popup.h"
+#include "cdp_skey.h"
+#include "cfgdisp.h"
+#include "cfgdisp_mnt.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_popup.h"
+#include "cfgdisp_shell.h"
+#include "krnl_fake.h"
+#include "hwm_arnc_pvg.h"
+#include "utl.h"
+
+// The kernel's ARINC 429 channel calls, which the application links and these pages never make.
+extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type*) { return HWM_ARNC_ERR_CHNL; }
+extern "C" int32_t HWM_pvg_arnc_close(uint32_t) { return 0; }
+extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return 0; }
+extern "C" int32_t HWM_pvg_arnc_read(uint32_t*, uint32_t, uint32_t) { return 0; }
+
+namespace {
+
+enum : uint32_t { ROW_LOG = 7, LOG_TASK = 45 };
+
+cdp_page_hndlr row(uint32_t r) { return cfg_page_tbl[r].handler; }
+
+kf::bytes msg_bytes(const cdp_msg& m) {
+  return kf::bytes(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+}
+
+// A log record as the log task answers request 0x8002.
+struct log_rec {
+  uint16_t id;
+  uint8_t points, kind;
+  uint32_t time;
+  uint32_t vals[10];
+  uint8_t types[10];
+};
+kf::bytes rec_bytes(const log_rec& r) {
+  kf::bytes b(64, 0);
+  b[0] = uint8_t(r.id);
+  b[1] = uint8_t(r.id >> 8);
+  b[2] = r.points;
+  b[3] = r.kind;
+  memcpy(b.data() + 4, &r.time, 4);
+  memcpy(b.data() + 12, r.vals, 40);
+  memcpy(b.data() + 52, r.types, 10);
+  return b;
+}
+
+class CfgMntPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kf::reset();
+    kf::set_caller(CFG_TASK);
+    kf::set_proc_status(1, 5);
+    const uint32_t own_unit = 1;   // PFD1
+    kf::var_set(35, &own_unit, sizeof own_unit);
+    const uint8_t mode = 2;
+    kf::var_set(28, &mode, 1);
+    std::vector<kf::iop_pkt> pkts;
+    for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+    for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{1});
+    // The log task's stand-in: the records of each section by index.
+    kf::set_replier(LOG_TASK, [this](const kf::bytes& rq, tsk_reply_type* reply) -> uint32_t {
+      uint32_t index = 0;
+      memcpy(&index, rq.data() + 4, 4);
+      const uint8_t section = rq[8];
+      asked_sections.push_back(section);
+      const auto& recs = log[section];
+      if (rq[0] != 0x02 || rq[1] != 0x80 || index >= recs.size()) {
+        reply->result = 1;
+        return 0;
+      }
+      const kf::bytes b = rec_bytes(recs[index]);
+      memcpy(reply->buf, b.data(), std::min<size_t>(b.size(), reply->size));
+      reply->result = 0;
+      return 0;
+    });
+  }
+  void TearDown() override {
+    kf::set_replier(LOG_TASK, nullptr);
+    kf::reset();
+  }
+  static cdp_ctx* ctx() { return cdp_main_ctx(); }
+  static std::string fault() {
+    if (kf::kills().empty() && kf::logs().empty()) return "";
+    const HWM_err_rprt_type& r = kf::kills().empty() ? kf::logs().back() : kf::kills().back().rec;
+    return std::string(r.file_name, strnlen(r.file_name, 21)) + " line " + std::to_string(r.line_nmbr);
+  }
+  static void run() { ASSERT_TRUE(kf::post(CFG_TASK, 0x2)) << fault(); }
+  static void start() {
+    kf::start_task(CFG_TASK, cdp_main_task, CFG_PROC, "CDP_config");
+    ASSERT_TRUE(kf::post(CFG_TASK, 0x10)) << fault();
+    run();
+  }
+  static void open_row(uint32_t r) {
+    cdp_main_goto_page(ctx(), -1, row(r), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(r));
+  }
+  static void to_page(uint16_t op, cdp_page_inst* p, uint8_t d0 = 0, uint8_t d1 = 0) {
+    cdp_msg m{};
+    m.op = op;
+    m.page = cdp_main_page_ref(p);
+    m.data[0] = d0;
+    m.data[1] = d1;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static void softkey(uint8_t index) {
+    cdp_msg m{};
+    m.op = CDP_OP_SKEY_PRESS;
+    m.data[0] = index;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  cnfg_log_page* page_data() { return static_cast<cnfg_log_page*>(log_page->data); }
+  void open_log() {
+    start();
+    open_row(ROW_LOG);
+    log_page = ctx()->top;
+  }
+  // The text of list row r as the list field asks for it.
+  std::string row_text(int32_t r) {
+    auto* l = reinterpret_cast<const cdp_fld_list_desc*>(page_data()->fields);
+    char item[CFG_LOG_ROW_TEXT + 1] = {};
+    cdp_page_inst* keep = ctx()->cur;
+    ctx()->cur = log_page;
+    l->fill(ctx(), item, r);
+    ctx()->cur = keep;
+    return item;
+  }
+  std::vector<const kf::sent*> sends_to_log(uint16_t op) {
+    std::vector<const kf::sent*> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == LOG_TASK && s.op() == op) out.push_back(&s);
+    return out;
+  }
+  std::map<uint8_t, std::vector<log_rec>> log;
+  std::vector<uint8_t> asked_sections;
+  cdp_page_inst* log_page = nullptr;
+};
+
+// ---- MAINTENANCE LOG ----
+
+TEST(CfgLogCapacities, FromTheSectionStarts) {
+  struct tc {
+    uint16_t starts[8];
+    uint32_t cap[8];
+  } cases[] = {
+      {{0, 100, 200, 1000, 0, 0, 0, 0}, {102400, 102400, 819200, 0, 0, 0, 0, 0}},
+      {{0, 100, 200, 300, 400, 500, 600, 700}, {102400, 102400, 102400, 102400, 102400, 102400, 102400, 307200}},
+      {{1000, 0, 100, 200, 300, 400, 500, 600}, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {{0, 999, 1200, 0, 0, 0, 0, 0}, {999 * 1024, 1024, 0, 0, 0, 0, 0, 0}},
+      {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const tc& c : cases) {
+    uint32_t out[8];
+    cfg_log_capacities(c.starts, out);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], c.cap[i]) << "section " << i << " of start " << c.starts[0];
+  }
+}
+
+TEST_F(CfgMntPages, LogRowsShowEachRecordAndTheSelectedOnesDataPoints) {
+  const uint16_t starts[8] = {0, 100, 200, 1000, 0, 0, 0, 0};
+  kf::reg_set(CFG_LOG_SECT_TAG, kf::bytes(reinterpret_cast<const uint8_t*>(starts), reinterpret_cast<const uint8_t*>(starts) + 16));
+  float f = 1.5f;
+  uint32_t fbits;
+  memcpy(&fbits, &f, 4);
+  // 2026-12-29 13:05:09 by the kernel's clock.
+  const uint32_t t = utl_date_to_secs(2026u << 16 | 12u << 8 | 29u) + 13 * 3600 + 5 * 60 + 9;
+  log[0] = {{2046, 4, 129, t, {200, uint32_t(-5), fbits, 0xFFFE}, {0, 1, 2, 3}},
+            {2090, 1, 131, t, {7}, {1}}};
+  open_log();
+  cnfg_log_page* d = page_data();
+  EXPECT_EQ(d->capacity, 102400u);
+  EXPECT_EQ(d->capacities[2], 819200u);
+  EXPECT_STREQ(d->detail, "NO DATA");
+  EXPECT_EQ(row_text(0), "12/29/26 13:05:09  ALERT: 2046, SET: 1, INHIB: 0, POINTS: 4");
+  EXPECT_STREQ(d->detail, "200\n-5\n1.50000\n-2");
+  EXPECT_EQ(row_text(1), "12/29/26 13:05:09  ALERT: 2090, SET: 1, INHIB: 1, POINTS: 1");
+  EXPECT_STREQ(d->detail, "200\n-5\n1.50000\n-2") << "only the selected row gives the detail";
+  EXPECT_EQ(row_text(2), "");
+  EXPECT_EQ(d->list.count, 2) << "the first empty row ends the list";
+  // Each query is 0x8002 {index, section} under semaphore 27.
+  const auto q = sends_to_log(0x8002);
+  ASSERT_FALSE(q.empty());
+  EXPECT_EQ(q.back()->u32(4), 2u);
+  EXPECT_EQ(q.back()->data[8], 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgMntPages, LogSectionSoftkeysAskTheirSection) {
+  const uint16_t starts[8] = {0, 100, 200, 300, 400, 500, 600, 700};
+  kf::reg_set(CFG_LOG_SECT_TAG, kf::bytes(reinterpret_cast<const uint8_t*>(starts), reinterpret_cast<const uint8_t*>(starts) + 16));
+  log[5] = {{300, 0, 129, 86400, {}, {}}};
+  open_log();
+  softkey(0);   // SECTION
+  softkey(3 + 5);
+  cnfg_log_page* d = page_data();
+  EXPECT_EQ(d->section, 5);
+  EXPECT_EQ(d->capacity, 102400u);
+  asked_sections.clear();
+  EXPECT_NE(row_text(0).find("ALERT: 300"), std::string::npos);
+  ASSERT_FALSE(asked_sections.empty());
+  EXPECT_EQ(asked_sections.back(), 5);
+  softkey(3 + 7);
+  EXPECT_EQ(page_data()->capacity, 307200u) << "section 7 ends at 1000";
+  // A softkey the page does not have changes nothing.
+  softkey(40);
+  EXPECT_EQ(page_data()->section, 7);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgMntPages, ConfirmedClearShowsClearingForTenSeconds) {
+  log[0] = {{2046, 0, 129, 86400, {}, {}}};
+  kf::set_ms(50000);
+  open_log();
+  softkey(1);   // CLEAR: the question
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_cnfrm);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Erase entire maintenance log?");
+  // "No" leaves the log alone.
+  to_page(CDP_OP_CONFIRM_RESULT, log_page, 0, 0);
+  EXPECT_TRUE(sends_to_log(0x8007).empty());
+  EXPECT_EQ(page_data()->clear_ms, 0u);
+  to_page(CDP_OP_CONFIRM_RESULT, log_page, 1, 0);
+  const auto c = sends_to_log(0x8007);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0]->mode, 0u) << "at the front of the log task's queue";
+  EXPECT_EQ(c[0]->timeout, 500);
+  EXPECT_EQ(row_text(0), "CLEARING LOG...");
+  kf::set_ms(60000);
+  to_page(CDP_OP_UPDATE, log_page);
+  EXPECT_EQ(row_text(0), "CLEARING LOG...") << "10000 ms have not yet passed";
+  kf::set_ms(60001);
+  to_page(CDP_OP_UPDATE, log_page);
+  log[0].clear();
+  EXPECT_EQ(row_text(0), "");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgMntPages, CopyToCardSendsTheSaveAndShowsSavingWhileDataAreUnwritten) {
+  log[0] = {{2046, 0, 129, 86400, {}, {}}};
+  open_log();
+  softkey(2);   // CP2CRD
+  const auto s = sends_to_log(0x8008);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0]->mode, 0u);
+  kf::dirty_set(1);
+  to_page(CDP_OP_UPDATE, log_page);
+  EXPECT_EQ(row_text(0), "SAVING TO CARD...");
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 1) << "CP2CRD not selectable while saving";
+  kf::dirty_set(0);
+  to_page(CDP_OP_UPDATE, log_page);
+  EXPECT_NE(row_text(0).find("ALERT: 2046"), std::string::npos);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 0);
+}
+
+// ---- the fault log ----
+
+HWM_err_rprt_type fault_rec(int32_t code, uint32_t task) {
+  HWM_err_rprt_type r;
+  memset(&r, 0, sizeof r);
+  r.err = code;
+  r.tsk_id = task;
+  r.date_time = utl_date_to_secs(2026u << 16 | 3u << 8 | 14u) + 3600 + 120 + 3;
+  const uint32_t cnt = 17, secs = 7300;
+  memcpy(r.pwrp_stats, &cnt, 4);
+  memcpy(r.pwrp_stats + 4, &secs, 4);
+  for (uint32_t i = 0; i < 19; ++i) r.cpu_regs[i] = 0x1000 + i;
+  r.line_nmbr = 321;
+  snprintf(r.file_name, sizeof r.file_name, "%s", "fms_main.c");
+  snprintf(r.msg, sizeof r.msg, "%s", "bad leg");
+  snprintf(r.sw_vrsn, sizeof r.sw_vrsn, "%s", "8.20au");
+  r.temp_c = 2345;
+  r.tsk_ms_timer = 123456;
+  return r;
+}
+
+void put_rec(uint32_t index, const HWM_err_rprt_type& r) {
+  kf::reg_set(CFG_FLT_TAG + index, kf::bytes(reinterpret_cast<const uint8_t*>(&r), reinterpret_cast<const uint8_t*>(&r) + sizeof r));
+}
+
+std::string lines_of(const HWM_err_rprt_type& r, uint8_t regs) {
+  std::string out;
+  hwm_fil_fmt_rec(&r, regs, [](void* u, const char* line, uint32_t len) { static_cast<std::string*>(u)->append(line, len); },
+                  &out);
+  return out;
+}
+
+std::string host_file(const char* path) {
+  std::ifstream f(kf::host_path(path), std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+size_t count_of(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(CfgMntPages, FaultRecordsReadWriteAndClear) {
+  put_rec(3, fault_rec(-5, 7));
+  put_rec(4, fault_rec(-60, 7));
+  put_rec(5, fault_rec(1, 7));
+  HWM_err_rprt_type r;
+  EXPECT_EQ(hwm_fil_read_rec(&r, 3), 0);
+  EXPECT_EQ(r.line_nmbr, 321u);
+  EXPECT_EQ(hwm_fil_read_rec(&r, 4), -24) << "below -59";
+  EXPECT_EQ(hwm_fil_read_rec(&r, 5), -24) << "above 0";
+  EXPECT_LT(hwm_fil_read_rec(&r, 6), 0) << "no record";
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_EQ(hwm_fil_read_rec(&r, 100), -15);
+  ASSERT_EQ(kf::kills().size(), 1u) << "a bad index is a fatal report";
+  EXPECT_EQ(kf::kills()[0].rec.line_nmbr, 793u);
+  EXPECT_EQ(hwm_fil_write_rec(&r, 100), -15);
+  EXPECT_EQ(kf::kills().back().rec.line_nmbr, 943u);
+
+  EXPECT_EQ(hwm_fil_clr_log(), 0);
+  for (uint32_t i : {0u, 3u, 99u}) {
+    EXPECT_EQ(hwm_fil_read_rec(&r, i), -24) << i;
+    const kf::bytes b = kf::reg_get(CFG_FLT_TAG + i);
+    ASSERT_EQ(b.size(), 640u);
+    EXPECT_EQ(b[0], 60);
+    for (size_t k = 4; k < b.size(); ++k) ASSERT_EQ(b[k], 0) << k;
+  }
+  ASSERT_FALSE(kf::logs().empty());
+  EXPECT_STREQ(kf::logs().back().msg, "Err log cleared with SW PN 417-K4853-6A");
+  EXPECT_EQ(kf::logs().back().line_nmbr, 645u);
+}
+
+TEST_F(CfgMntPages, ClearingStopsAtTheFirstFailedWrite) {
+  kf::reg_inject_write(CFG_FLT_TAG + 2, -16);
+  put_rec(5, fault_rec(-5, 7));
+  EXPECT_EQ(hwm_fil_clr_log(), -16);
+  HWM_err_rprt_type r;
+  EXPECT_EQ(hwm_fil_read_rec(&r, 5), 0) << "records after the failure stay";
+  EXPECT_EQ(kf::reg_get(CFG_FLT_TAG + 1)[0], 60);
+  EXPECT_STREQ(kf::logs().back().msg, "Err log cleared with SW PN 417-K4853-6A") << "reported anyway";
+}
+
+TEST(CfgFaultTrace, Decoding) {
+  struct tc {
+    const char* what;
+    std::vector<std::pair<int, uint8_t>> bytes;   // trace index, byte
+    uint32_t base0, base1, room;
+    std::vector<uint32_t> out;
+  } cases[] = {
+      {"delta then a short word", {{255, 0x82}, {254, 0x10}, {253, 0}}, 0, 0, 64, {12, 4}},
+      {"empty trace", {}, 0, 0, 64, {}},
+      {"an end marker", {{255, 0xA3}, {254, 0x10}}, 0, 0, 64, {}},
+      {"a full word", {{255, 0x91}, {254, 0x44}, {253, 0x33}, {252, 0x22}, {251, 0x11}, {250, 0x20}, {249, 0}}, 0, 0, 64,
+       {0x11223344, 12, 8}},
+      {"base words, newest first", {{255, 0xC0}, {254, 0xC0}, {253, 0xC0}}, 0x100, 0x200, 64, {0x200, 0x100}},
+      {"delta of sixteen more", {{255, 0x81}, {254, 0xF0}, {253, 0x30}, {252, 0}}, 0, 0, 64, {12 + 4 * 17, 12}},
+      {"the caller's room", {{255, 0x82}, {254, 0x10}, {253, 0x20}}, 0, 0, 1, {12}},
+      // A word marker with fewer than four bytes before it: the decoding ends there.
+      {"no word before index 0", {{3, 0x91}, {2, 1}, {1, 2}, {0, 3}}, 0, 0, 64, {}},
+  };
+  for (const tc& c : cases) {
+    uint8_t blob[264] = {};
+    // Bytes 0x80 (no delta) walk on without output; zeros end the walk.
+    if (std::string(c.what) == "no word before index 0") memset(blob + 8, 0x80, 256);
+    for (auto [i, b] : c.bytes) blob[8 + i] = b;
+    memcpy(blob, &c.base0, 4);
+    memcpy(blob + 4, &c.base1, 4);
+    uint32_t out[64];
+    uint32_t n = c.room;
+    hwm_fil_decode_trace(blob, out, &n);
+    EXPECT_EQ(std::vector<uint32_t>(out, out + n), c.out) << c.what;
+  }
+}
+
+TEST_F(CfgMntPages, ReportLinesOfARecord) {
+  kf::set_task_name(5, "FMS MAIN");
+  HWM_err_rprt_type r = fault_rec(-5, 5);
+  std::string t = lines_of(r, 0);
+  EXPECT_EQ(t,
+            "03/14/26 01:02:03 PwrCnt:17     ERR_ASSERT: UTL_asse FMS MAIN       \r\n"
+            "    OnSecs:123.456   PwrHrs:2      SwVer:8.20au  Temp:23.45C\r\n"
+            "    F:fms_main.c                     L:321  \r\n"
+            "    MSG:bad leg                                                     \r\n");
+  r = fault_rec(-45, 60);
+  t = lines_of(r, 0);
+  EXPECT_NE(t.find("ERR_HW_FAIL: Hardwar 60             \r\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("    F:"), std::string::npos);
+  EXPECT_NE(t.find("    MSG:bad leg"), std::string::npos);
+  // A message of 99 characters does not fit: the line is cut and keeps its end.
+  memset(r.msg, 'x', 99);
+  r.msg[99] = 0;
+  t = lines_of(r, 0);
+  const size_t at = t.find("    MSG:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(t.substr(at), "    MSG:" + std::string(89, 'x') + "\r\n");
+  // With registers: the five register lines, the trace and the separator.
+  r = fault_rec(-8, 60);
+  r.trace_buf[255] = 0x82;
+  r.trace_buf[254] = 0x10;
+  t = lines_of(r, 1);
+  EXPECT_NE(t.find("    R0=0x00001000  R5=0x00001005 R10= 0x0000100A PC=   0x00001010\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("    R4=0x00001004  R9=0x00001009 SP=  0x0000100D\r\n"), std::string::npos);
+  EXPECT_NE(t.find("CPU Trace:\r\n    0x0000000C    0x00000004\r\n" + std::string(68, '-') + "\r\n"), std::string::npos) << t;
+}
+
+TEST_F(CfgMntPages, SaveLogWritesTheRawFileAndTheTextReportNumbered) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0), 0);
+  std::string raw(64000, 0);
+  std::mt19937 rng(86);
+  for (char& ch : raw) ch = char(rng());
+  {
+    std::ofstream f(kf::host_path("/mnt/sys_nand0/err_rpt.dat"), std::ios::binary);
+    f << raw;
+  }
+  put_rec(3, fault_rec(-5, 60));
+  put_rec(7, fault_rec(-12, 60));
+  put_rec(8, fault_rec(60, 0));   // cleared
+  EXPECT_EQ(hwm_fil_save_rpt("/mnt/card0"), 0);
+  EXPECT_EQ(host_file("/mnt/card0/PFD1_err_rpt0000.dat"), raw);
+  const std::string txt = host_file("/mnt/card0/PFD1_err_rpt0000.txt");
+  EXPECT_EQ(count_of(txt, std::string(68, '-') + "\r\n"), 2u);
+  EXPECT_EQ(count_of(txt, "PwrCnt:"), 2u);
+  EXPECT_EQ(txt.rfind(std::string(68, '-') + "\r\n"), txt.size() - 70);
+  // The real cmp agrees on the copy.
+  const std::string cmd = "cmp -s '" + kf::host_path("/mnt/sys_nand0/err_rpt.dat") + "' '" +
+                          kf::host_path("/mnt/card0/PFD1_err_rpt0000.dat") + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
+  EXPECT_EQ(hwm_fil_save_rpt("/mnt/card0"), 0);
+  EXPECT_EQ(host_file("/mnt/card0/PFD1_err_rpt0001.dat"), raw);
+  EXPECT_EQ(host_file("/mnt/card0/PFD1_err_rpt0001.txt"), txt);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgMntPages, SaveLogErrors) {
+  // No raw file: the copy fails, no text file is written.
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0), 0);
+  EXPECT_LT(hwm_fil_save_rpt("/mnt/card0"), 0);
+  EXPECT_TRUE(host_file("/mnt/card0/PFD1_err_rpt0000.txt").empty());
+  // A folder name that leaves no room for the name.
+  const std::string long_dir = "/mnt/" + std::string(120, 'd');
+  EXPECT_EQ(hwm_fil_save_rpt(long_dir.c_str()), -27);
+}
+
+// The Python reader of the 640-byte records formats the same report as the saved text file, for
+// random records.
+TEST_F(CfgMntPages, SavedReportAgreesWithAPythonReaderOfTheRecords) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0), 0);
+  { std::ofstream f(kf::host_path("/mnt/sys_nand0/err_rpt.dat"), std::ios::binary); f << "raw"; }
+  kf::set_task_name(5, "FMS MAIN");
+  kf::set_task_name(12, "A TASK NAME LONGER THAN TWENTY");
+  std::mt19937 rng(8603);
+  const std::string recs_path = kf::root() + "/recs.bin", names_path = kf::root() + "/names.txt";
+  std::ofstream recs(recs_path, std::ios::binary);
+  for (uint32_t i = 0; i < 100; ++i) {
+    HWM_err_rprt_type r;
+    auto* b = reinterpret_cast<uint8_t*>(&r);
+    for (size_t k = 0; k < sizeof r; ++k) b[k] = uint8_t(rng());
+    const int32_t codes[] = {-5, -44, -45, -8, -12, -1, -59, 0, 5, -70};
+    r.err = codes[rng() % 10];
+    const uint32_t tasks[] = {5, 12, 60, 52, 0x12345678};
+    r.tsk_id = tasks[rng() % 5];
+    r.date_time = rng() % 1200000000u;
+    // Traces with their markers: short words, deltas, base words, words and ends.
+    for (int k = 0; k < 256; ++k) {
+      const uint8_t highs[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x80, 0xF0, 0xC0, 0x90, 0xD0, 0x00};
+      r.trace_buf[k] = uint8_t(highs[rng() % 14] | (rng() % 16));
+    }
+    r.trace_buf[rng() % 200] = 0;
+    if (rng() % 4 == 0) memset(r.msg, 'm', sizeof r.msg - 1);
+    put_rec(i, r);
+    if (hwm_fil_read_rec(&r, i) == 0) recs.write(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  recs.close();
+  {
+    std::ofstream names(names_path);
+    for (int32_t c = 1; c < 60; ++c) names << -c << "\t" << utl_err_name(-c) << "\n";
+  }
+  ASSERT_EQ(hwm_fil_save_rpt("/mnt/card0"), 0);
+  const std::string out = kf::root() + "/oracle.txt";
+  const std::string cmd = std::string("/usr/bin/python3 ") + FLT_RPT_PY + " '" + recs_path + "' '" + names_path + "' '" +
+                          out + "' 5='FMS MAIN' 12='A TASK NAME LONGER THAN TWENTY'";
+  ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+  std::ifstream f(out, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  const std::string mine = host_file("/mnt/card0/PFD1_err_rpt0000.txt");
+  EXPECT_GT(mine.size(), 1000u);
+  EXPECT_EQ(mine, s.str());
+}
+
+}  // namespace
