@@ -89,6 +89,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
     case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
     // Maintenance pages.
+    case 5: return cdp_pg_file_mngr_hndlr;
     case 7: return cdp_pg_cnfg_log_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;

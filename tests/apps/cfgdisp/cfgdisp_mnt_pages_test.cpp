@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
@@ -504,6 +506,239 @@ TEST_F(CfgMntPages, SavedReportAgreesWithAPythonReaderOfTheRecords) {
   const std::string mine = host_file("/mnt/card0/PFD1_err_rpt0000.txt");
   EXPECT_GT(mine.size(), 1000u);
   EXPECT_EQ(mine, s.str());
+}
+
+}  // namespace
+
+// ---- FILE MANAGER ----
+
+namespace {
+
+enum : uint32_t { ROW_FILES = 5 };
+
+class CfgFileMngr : public CfgMntPages {
+ protected:
+  void SetUp() override {
+    CfgMntPages::SetUp();
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt", 0), 0);
+    ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0", 0), 0);
+  }
+  static void file(const char* path, const std::string& text = "x") {
+    std::ofstream f(kf::host_path(path), std::ios::binary);
+    f << text;
+  }
+  static bool exists(const char* path) { return access(kf::host_path(path).c_str(), F_OK) == 0; }
+  void open_fm() {
+    start();
+    open_row(ROW_FILES);
+    fm = ctx()->top;
+  }
+  file_mngr_page* d() { return static_cast<file_mngr_page*>(fm->data); }
+  // The list selected with its cursor on the entry of that name.
+  void select(const char* name) {
+    fm->fld_sel = 0;
+    for (uint32_t i = 0; i < d()->count; ++i)
+      if (strcmp(d()->ents[i].name, name) == 0) {
+        d()->list.crsr = int16_t(i);
+        return;
+      }
+    FAIL() << name << " not listed";
+  }
+  static void key(uint16_t code) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = 1;
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  // The answer of the question on top: the confirmation page goes, its result comes.
+  void reply(uint8_t yes, uint8_t tag) {
+    if (ctx()->top->handler == cdp_pg_cnfrm) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    ASSERT_EQ(ctx()->top, fm);
+    to_page(CDP_OP_CONFIRM_RESULT, fm, yes, tag);
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < d()->count; ++i) out.push_back(d()->ents[i].name);
+    return out;
+  }
+  cdp_page_inst* fm = nullptr;
+};
+
+TEST(CfgFileMngrAttr, Texts) {
+  struct tc {
+    uint32_t attr;
+    const char* text;
+  } cases[] = {
+      {0x1777, "drwxrwxrwx-"}, {0x2644, "-rw-r--r---"}, {0x4000, "b----------"}, {0x8000, "c----------"},
+      {0x10111, "l--x--x--x-"}, {0, "-----------"},    {0x1000 | 0x400, "dr---------"},
+  };
+  for (const tc& c : cases) {
+    char out[CFG_FM_ATTR];
+    cfg_fm_attr_text(c.attr, out);
+    EXPECT_STREQ(out, c.text) << std::hex << c.attr;
+  }
+}
+
+TEST_F(CfgFileMngr, ListsTheFlashWithAtMost200EntriesAndMovesThroughFolders) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/logs", 0), 0);
+  file("/mnt/sys_nand0/err_rpt.dat", std::string(640, 'e'));
+  file(("/mnt/sys_nand0/" + std::string(60, 'z')).c_str());
+  for (int i = 0; i < 250; ++i) file(("/mnt/sys_nand0/logs/f" + std::to_string(1000 + i)).c_str());
+  open_fm();
+  EXPECT_STREQ(d()->volume, "sys_nand0");
+  EXPECT_STREQ(d()->path, "/mnt/sys_nand0");
+  // A name of 60 characters is listed cut to 39.
+  EXPECT_EQ(names(), (std::vector<std::string>{".", "..", "err_rpt.dat", "logs", std::string(39, 'z')}));
+  EXPECT_EQ(d()->ents[2].vals[0], 640u) << "the size";
+  EXPECT_EQ(d()->ents[3].attr[0], 'd');
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 1) << "PASTE not selectable before COPY";
+  // "." stays, a file row does nothing, a folder row opens it.
+  select(".");
+  key(33);
+  EXPECT_STREQ(d()->path, "/mnt/sys_nand0");
+  select("err_rpt.dat");
+  key(33);
+  EXPECT_STREQ(d()->path, "/mnt/sys_nand0");
+  select("logs");
+  key(33);
+  EXPECT_STREQ(d()->path, "/mnt/sys_nand0/logs");
+  EXPECT_EQ(d()->count, 200u) << "at most 200 entries";
+  select("..");
+  key(33);
+  EXPECT_STREQ(d()->path, "/mnt/sys_nand0");
+  // A folder that disappears gives way to its parent, with a report.
+  select("logs");
+  key(33);
+  const std::string rm = "rm -rf '" + kf::host_path("/mnt/sys_nand0/logs") + "'";
+  ASSERT_EQ(system(rm.c_str()), 0);
+  to_page(CDP_OP_UPDATE, fm);
+  EXPECT_STREQ(d()->path, "/mnt/sys_nand0");
+  EXPECT_FALSE(kf::logs().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgFileMngr, PasteOnlyAfterCopyAndOnAFolderRow) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/dst", 0), 0);
+  file("/mnt/sys_nand0/a.txt", "alpha");
+  open_fm();
+  select("a.txt");
+  softkey(1);   // COPY
+  EXPECT_STREQ(d()->copy_src, "/mnt/sys_nand0/a.txt");
+  to_page(CDP_OP_UPDATE, fm);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 1) << "on a file row";
+  select("dst");
+  to_page(CDP_OP_UPDATE, fm);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 0) << "on a folder row";
+  softkey(2);   // PASTE
+  EXPECT_STREQ(d()->paste_dst, "/mnt/sys_nand0/dst/a.txt");
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Copy /mnt/sys_nand0/a.txt to /mnt/sys_nand0/dst/a.txt?");
+  reply(1, 0);
+  EXPECT_TRUE(exists("/mnt/sys_nand0/dst/a.txt"));
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 1) << "PASTE again needs a new COPY";
+  EXPECT_EQ(d()->copy_chosen, 0);
+}
+
+TEST_F(CfgFileMngr, FolderCopiesAndTheirBounds) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/tree", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/tree/sub", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/out", 0), 0);
+  file("/mnt/sys_nand0/tree/sub/x.bin", "xyz");
+  open_fm();
+  select("tree");
+  softkey(1);
+  // Into its own subtree: refused with a message, nothing copied.
+  select("tree");
+  key(33);
+  select("sub");
+  to_page(CDP_OP_UPDATE, fm);
+  softkey(2);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Cannot copy a folder into itself!");
+  reply(1, 5);
+  EXPECT_FALSE(exists("/mnt/sys_nand0/tree/sub/tree"));
+  // Into another folder: the whole tree.
+  select("..");
+  key(33);
+  select("tree");
+  softkey(1);
+  select("out");
+  to_page(CDP_OP_UPDATE, fm);
+  softkey(2);
+  reply(1, 0);
+  EXPECT_TRUE(exists("/mnt/sys_nand0/out/tree/sub/x.bin"));
+  // A path that would pass 128 characters is not entered.
+  const std::string n38(38, 'n');
+  const std::string p1 = "/mnt/sys_nand0/" + n38, p2 = p1 + "/" + n38, p3 = p2 + "/" + n38;
+  for (const std::string& p : {p1, p2, p3}) ASSERT_EQ(mkdir(kf::host_path(p.c_str()).c_str(), 0755), 0);
+  to_page(CDP_OP_UPDATE, fm);
+  for (int level = 0; level < 3; ++level) {
+    select(n38.c_str());
+    key(33);
+  }
+  EXPECT_EQ(std::string(d()->path), p2) << "refused";
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Path too long!");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgFileMngr, DeleteAndClear) {
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/full", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/empty", 0), 0);
+  file("/mnt/sys_nand0/full/keep.txt");
+  file("/mnt/sys_nand0/f.txt", "12345");
+  open_fm();
+  struct tc {
+    const char* name;
+    uint8_t skey, tag;
+    const char* question;
+  } steps[] = {
+      {"full", 4, 2, "Delete /mnt/sys_nand0/full?"},
+      {"empty", 4, 2, "Delete /mnt/sys_nand0/empty?"},
+      {"f.txt", 3, 1, "Clear /mnt/sys_nand0/f.txt?"},
+  };
+  for (const tc& s : steps) {
+    to_page(CDP_OP_UPDATE, fm);
+    select(s.name);
+    softkey(s.skey);
+    EXPECT_STREQ(cdp_pg_confirm_text_buf(), s.question);
+    reply(1, s.tag);
+  }
+  EXPECT_TRUE(exists("/mnt/sys_nand0/full/keep.txt")) << "a non-empty folder is not deleted";
+  EXPECT_FALSE(exists("/mnt/sys_nand0/empty"));
+  EXPECT_EQ(host_file("/mnt/sys_nand0/f.txt"), "");
+  // CLEAR on a folder empties it and leaves it.
+  to_page(CDP_OP_UPDATE, fm);
+  select("full");
+  softkey(3);
+  reply(0, 1);   // no: nothing happens
+  EXPECT_TRUE(exists("/mnt/sys_nand0/full/keep.txt"));
+  softkey(3);
+  reply(1, 1);
+  EXPECT_FALSE(exists("/mnt/sys_nand0/full/keep.txt"));
+  EXPECT_TRUE(exists("/mnt/sys_nand0/full"));
+}
+
+TEST_F(CfgFileMngr, SyncAndUnknownSoftkeys) {
+  open_fm();
+  to_page(CDP_OP_UPDATE, fm);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 0), 1) << "nothing unwritten";
+  kf::dirty_set(1);
+  to_page(CDP_OP_UPDATE, fm);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 0), 0);
+  softkey(0);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Synchronize File I/O? System will be unresponsive during sync.");
+  reply(1, 3);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Sync complete");
+  reply(1, 4);
+  EXPECT_EQ(fm->fld_sel, CDP_FLD_NONE);
+  const size_t logs = kf::logs().size();
+  softkey(9);
+  EXPECT_EQ(kf::logs().size(), logs + 1) << "reported";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 }  // namespace

@@ -37,11 +37,52 @@ struct cnfg_log_page {
   alignas(8) uint8_t fields[64];
 };
 
+enum : uint32_t {
+  CFG_FM_ENTRIES = 200,
+  CFG_FM_ATTR = 12,
+  CFG_FM_NAME = 40,
+  CFG_FM_PATH = 128,
+  CFG_FM_COPY = 168,
+  CFG_FM_VOL = 40,
+  CFG_FM_ROW_TEXT = 90,
+};
+
+// A FILE MANAGER entry: attribute text, name and the directory record's words at 8, 12, 16
+// (size low and high, time).
+struct cfg_fm_entry {
+  char attr[CFG_FM_ATTR];
+  char name[CFG_FM_NAME];
+  uint32_t vals[3];
+};
+
+// FILE MANAGER page data.
+struct file_mngr_page {
+  char paste_dst[CFG_FM_COPY + 1];
+  char copy_src[CFG_FM_COPY + 1];
+  char target[CFG_FM_COPY + 1];
+  uint8_t q_pending;
+  char volume[CFG_FM_VOL + 1];
+  char path[CFG_FM_PATH + 1];
+  cfg_fm_entry ents[CFG_FM_ENTRIES];
+  uint32_t count;
+  cdp_fld_list_state list;
+  char row_text[CFG_FM_ROW_TEXT + 1];
+  uint8_t mode;
+  uint8_t copy_chosen;
+  uint8_t crsr_on_folder;
+  uint8_t skey_state[6];
+  alignas(8) uint8_t fields[64];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
 extern "C" {
 void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx);
+void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx);
+// The attribute text of a directory record's attribute word: type ('d' 0x1000, '-' 0x2000, 'b'
+// 0x4000, 'c' 0x8000, 'l' 0x10000, else '-'), nine permission characters and a final '-'.
+void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]);
 
 // The section capacities of the log from tag 6261's eight 16-bit start points (0..999 of the
 // log): a start of 1000 or more ends the list, later sections stay 0.
