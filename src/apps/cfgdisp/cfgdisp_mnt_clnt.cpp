@@ -42,6 +42,8 @@ uint32_t mon_log_save(void) { return send_front(MON_LOG_SAVE); }
 
 bool mon_log_get_rec(uint32_t index, uint8_t section, uint8_t* rec) {
   if (!rec) return false;
+  // Without a running log task (configuration mode starts none) there is no record to ask for.
+  if (tsk_usr_get_run_state(MON_LOG_TSK) == 0) return false;
   uint8_t rq[MON_LOG_RQST_SIZE] = {};
   utl_put_le16(rq, MON_LOG_GET);
   utl_put_le32(rq + GET_INDEX, index);

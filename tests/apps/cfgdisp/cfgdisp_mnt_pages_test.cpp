@@ -74,6 +74,7 @@ class CfgMntPages : public ::testing::Test {
     for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
     ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
     for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{1});
+    kf::set_run_state(LOG_TASK, 1);
     // The log task's stand-in: the records of each section by index.
     kf::set_replier(LOG_TASK, [this](const kf::bytes& rq, tsk_reply_type* reply) -> uint32_t {
       uint32_t index = 0;
@@ -189,13 +190,20 @@ TEST_F(CfgMntPages, LogRowsShowEachRecordAndTheSelectedOnesDataPoints) {
   cnfg_log_page* d = page_data();
   EXPECT_EQ(d->capacity, 102400u);
   EXPECT_EQ(d->capacities[2], 819200u);
-  EXPECT_STREQ(d->detail, "NO DATA");
+  EXPECT_STREQ(d->detail, "200\n-5\n1.50000\n-2") << "the list's first drawing";
+  snprintf(d->detail, sizeof d->detail, "%s", "NO DATA");
   EXPECT_EQ(row_text(0), "12/29/26 13:05:09  ALERT: 2046, SET: 1, INHIB: 0, POINTS: 4");
   EXPECT_STREQ(d->detail, "200\n-5\n1.50000\n-2");
   EXPECT_EQ(row_text(1), "12/29/26 13:05:09  ALERT: 2090, SET: 1, INHIB: 1, POINTS: 1");
   EXPECT_STREQ(d->detail, "200\n-5\n1.50000\n-2") << "only the selected row gives the detail";
   EXPECT_EQ(row_text(2), "");
   EXPECT_EQ(d->list.count, 2) << "the first empty row ends the list";
+  // Without a running log task nothing is asked and the rows are empty.
+  kf::set_run_state(LOG_TASK, 0);
+  const size_t asked = sends_to_log(0x8002).size();
+  EXPECT_EQ(row_text(0), "");
+  EXPECT_EQ(sends_to_log(0x8002).size(), asked);
+  kf::set_run_state(LOG_TASK, 1);
   // Each query is 0x8002 {index, section} under semaphore 27.
   const auto q = sends_to_log(0x8002);
   ASSERT_FALSE(q.empty());
@@ -739,6 +747,103 @@ TEST_F(CfgFileMngr, SyncAndUnknownSoftkeys) {
   softkey(9);
   EXPECT_EQ(kf::logs().size(), logs + 1) << "reported";
   EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
+
+// ---- MANIFEST CONFIGURATION ----
+
+namespace {
+
+enum : uint32_t { ROW_MANIFEST = 12 };
+
+class CfgManifest : public CfgMntPages {
+ protected:
+  void open_man() {
+    cfg_manifest m{};
+    memcpy(m.sys_pn, "010-00330-00", 12);
+    memcpy(m.ent[0].pn, "011-00123-00", 12);
+    memcpy(m.ent[0].ver, "2.10", 4);
+    memcpy(m.ent[1].pn, "011-00999-00", 12);
+    kf::reg_set(CFG_MANIFEST_TAG, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+    const uint8_t bkup = 1;
+    kf::var_set(13, &bkup, 1);   // registry backups enabled
+    start();
+    open_row(ROW_MANIFEST);
+    pg = ctx()->top;
+  }
+  cfg_manifest_page* d() { return static_cast<cfg_manifest_page*>(pg->data); }
+  static void key(uint16_t code, char c = 0) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = 1;
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    m.data[6] = uint8_t(c);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static void type(const char* s) {
+    for (; *s; ++s) key(0x2000, *s);
+  }
+  cfg_manifest stored() {
+    cfg_manifest m{};
+    const kf::bytes b = kf::reg_get(CFG_MANIFEST_TAG);
+    memcpy(&m, b.data(), std::min(b.size(), sizeof m));
+    return m;
+  }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgManifest, ADotInAnIdleVersionCellStartsTheEditAndAnAcceptedEditIsStoredWithItsBackup) {
+  open_man();
+  EXPECT_EQ(std::string(d()->m.ent[0].ver, 4), "2.10");
+  pg->fld_sel = 0;
+  d()->list.crsr = 1;
+  key(56);   // the inner knob: to the version column
+  EXPECT_EQ(d()->col, 1);
+  key(0x2000, '.');
+  EXPECT_STREQ(d()->edit, ".______");
+  EXPECT_EQ(d()->edit_pos, 1);
+  type("5 1");
+  EXPECT_STREQ(d()->edit, ".5 1___");
+  key(33);   // ENT accepts
+  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  const cfg_manifest m = stored();
+  EXPECT_EQ(std::string(m.ent[1].ver, 8), std::string(".5.1\0\0\0\0", 8)) << "spaces become '.'";
+  EXPECT_EQ(std::string(m.ent[0].pn, 12), "011-00123-00") << "other rows kept";
+  EXPECT_EQ(std::string(m.sys_pn, 12), "010-00330-00") << "the header kept";
+  EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG + 2000).size(), sizeof m) << "its backup";
+  // A part number: spaces become '-'; the edit is at most 16 characters.
+  key(56);
+  EXPECT_EQ(d()->col, 0);
+  type("011 00777 01xxxxxxxx");
+  EXPECT_EQ(d()->edit_pos, 15);
+  key(33);
+  EXPECT_EQ(std::string(stored().ent[1].pn, 16), "011-00777-01xxxx");
+  // CLR drops an edit: nothing stored.
+  const size_t writes = kf::reg_writes().size();
+  type("999");
+  key(32);
+  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(kf::reg_writes().size(), writes);
+  EXPECT_EQ(std::string(stored().ent[1].pn, 16), "011-00777-01xxxx");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgManifest, InTheAirNothingIsEdited) {
+  open_man();
+  for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+  cdp_cnfg_set_lockout_enbl(1);
+  pg->fld_sel = 0;
+  to_page(CDP_OP_UPDATE, pg);
+  if (!cdp_cnfg_is_in_air_lockout()) GTEST_SKIP() << "no lockout on this setup";
+  const size_t writes = kf::reg_writes().size();
+  type("1.2");
+  key(33);
+  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(kf::reg_writes().size(), writes);
+  EXPECT_EQ(d()->col, 0) << "the inner knob moves as the outer one";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
+#include "cfgdisp_pages.h"
 #include "utl_rpt.h"
 
 enum : uint32_t {
@@ -74,12 +75,27 @@ struct file_mngr_page {
   alignas(8) uint8_t fields[64];
 };
 
+enum : uint32_t { CFG_MAN_ROW_TEXT = 40, CFG_MAN_EDIT = 16 };
+
+// MANIFEST CONFIGURATION page data: the manifest, the list, the column of the cursor (0 part
+// number, 1 version) and the edit of that cell (position -128: none under way).
+struct cfg_manifest_page {
+  cfg_manifest m;
+  cdp_fld_list_state list;
+  char row_text[CFG_MAN_ROW_TEXT + 1];
+  uint8_t col;
+  int8_t edit_pos;
+  char edit[CFG_MAN_EDIT + 1];
+  alignas(8) uint8_t fields[64];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
 extern "C" {
 void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx);
 void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_manifest_hndlr(cdp_ctx* ctx);
 // The attribute text of a directory record's attribute word: type ('d' 0x1000, '-' 0x2000, 'b'
 // 0x4000, 'c' 0x8000, 'l' 0x10000, else '-'), nine permission characters and a final '-'.
 void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]);
@@ -93,7 +109,8 @@ void cfg_log_capacities(const uint16_t starts[CFG_LOG_SECTIONS], uint32_t out[CF
 // the log task's queue; the send's result, 1 without the semaphore.
 uint32_t mon_log_clear(void);
 uint32_t mon_log_save(void);
-// Record index of a section (0x8002): true when the 64-byte record came back.
+// Record index of a section (0x8002): true when the 64-byte record came back; false at once
+// while the log task does not run.
 bool mon_log_get_rec(uint32_t index, uint8_t section, uint8_t* rec);
 // Appends to out (size bytes in all, kept terminated) the first count values, each formatted by
 // its type (0 byte "%i", 1 32-bit "%ld", 2 float "%0.5f", 3 16-bit "%d"), separated by sep;

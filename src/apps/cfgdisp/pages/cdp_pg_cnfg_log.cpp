@@ -200,6 +200,11 @@ void open(cdp_ctx* ctx) {
   init_skeys(ctx);
   SYS_set_skey_blt(1);
   p->fld_sel = CDP_FLD_NONE;
+  {
+    cdp_msg m{};
+    m.op = CDP_OP_OPEN;   // the list's own state is made by its first drawing
+    cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, nullptr, p->fld_sel);
+  }
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
   ctx->dspch_state = CDP_DSPCH_HANDLED;

@@ -253,6 +253,11 @@ void open(cdp_ctx* ctx) {
   cdp_skey_set_state(ctx, SK_PASTE, SK_OFF);
   p->fld_flags[FLD_LIST] = LIST_SELECTABLE;
   p->fld_sel = CDP_FLD_NONE;
+  {
+    cdp_msg m{};
+    m.op = CDP_OP_OPEN;   // the list's own state is made by its first drawing
+    cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, nullptr, p->fld_sel);
+  }
   read_folder(d);
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
