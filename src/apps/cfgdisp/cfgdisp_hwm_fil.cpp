@@ -110,17 +110,28 @@ void write_trace(const HWM_err_rprt_type* r, hwm_fil_line_fn writer, void* user)
   }
 }
 
-// The line writer of the text report: the file handle and the first write error.
+// The line writer of the text report: lines gathered into 4 KiB writes; the file handle and the
+// first write error.
 struct file_sink {
   int32_t h;
   int32_t err;
+  uint32_t used;
+  char buf[4096];
 };
+void flush(file_sink* s) {
+  if (s->err == ERR_OK && s->used) {
+    const int32_t w = fil_usr_write(s->h, s->buf, s->used);
+    if (w < 0) s->err = w;
+    else if (uint32_t(w) != s->used) s->err = ERR_NOSPC;
+  }
+  s->used = 0;
+}
 void to_file(void* user, const char* line, uint32_t len) {
   auto* s = static_cast<file_sink*>(user);
   if (s->err != ERR_OK || len == 0) return;
-  const int32_t w = fil_usr_write(s->h, line, len);
-  if (w < 0) s->err = w;
-  else if (uint32_t(w) != len) s->err = ERR_NOSPC;
+  if (s->used + len > sizeof s->buf) flush(s);
+  memcpy(s->buf + s->used, line, len);   // a line is far shorter than the buffer
+  s->used += len;
 }
 
 }  // namespace
@@ -259,10 +270,14 @@ int32_t hwm_fil_save_rpt(const char* dir) {
   memcpy(path + len - 3, "txt", 3);
   const int32_t h = fil_usr_open(path, OPEN_CREATE, CREATE_MODE);
   if (h < 0) return h;
-  file_sink sink{h, ERR_OK};
+  static file_sink sink;   // the task's one report at a time; kept off its stack
+  sink.h = h;
+  sink.err = ERR_OK;
+  sink.used = 0;
   HWM_err_rprt_type rec;
   for (uint32_t i = 0; i < CFG_FLT_RECS; ++i)
     if (hwm_fil_read_rec(&rec, i) == ERR_OK) hwm_fil_fmt_rec(&rec, 1, to_file, &sink);
+  flush(&sink);
   const int32_t c = fil_usr_close_chk(h);
   const int32_t s = fil_usr_sync_all();
   if (sink.err != ERR_OK) return sink.err;

@@ -462,6 +462,13 @@ TEST_F(CfgMntPages, SaveLogErrors) {
   ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0), 0);
   EXPECT_LT(hwm_fil_save_rpt("/mnt/card0"), 0);
   EXPECT_TRUE(host_file("/mnt/card0/PFD1_err_rpt0000.txt").empty());
+  // A failing write of the text report is the result, not a success.
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0", 0), 0);
+  { std::ofstream f(kf::host_path("/mnt/sys_nand0/err_rpt.dat"), std::ios::binary); f << "raw"; }
+  put_rec(0, fault_rec(-5, 60));
+  kf::fail_write("/mnt/card0/PFD1_err_rpt0000.txt");
+  EXPECT_EQ(hwm_fil_save_rpt("/mnt/card0"), -16);
+  EXPECT_EQ(kf::open_files(), 0u) << "the report is closed";
   // A folder name that leaves no room for the name.
   const std::string long_dir = "/mnt/" + std::string(120, 'd');
   EXPECT_EQ(hwm_fil_save_rpt(long_dir.c_str()), -27);
