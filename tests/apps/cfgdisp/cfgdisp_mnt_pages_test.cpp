@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "cdp_pg_popup.h"
+#include "cdp_fld_sel.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_mnt.h"
@@ -851,6 +852,101 @@ TEST_F(CfgManifest, InTheAirNothingIsEdited) {
   EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
   EXPECT_EQ(kf::reg_writes().size(), writes);
   EXPECT_EQ(d()->col, 0) << "the inner knob moves as the outer one";
+}
+
+}  // namespace
+
+// ---- ETHERNET TEST ----
+
+namespace {
+
+enum : uint32_t { ROW_ETHERNET = 17 };
+
+class CfgEthernet : public CfgMntPages {
+ protected:
+  void TearDown() override {
+    kf::hsdb_stats_set({});
+    for (uint32_t p = 0; p < 4; ++p) kf::ethr_stats_set(p, {});
+    CfgMntPages::TearDown();
+  }
+  void open_eth() {
+    start();
+    open_row(ROW_ETHERNET);
+    pg = ctx()->top;
+  }
+  cfg_eth_page* d() { return static_cast<cfg_eth_page*>(pg->data); }
+  static kf::bytes words(uint32_t n, uint32_t base) {
+    kf::bytes b(n * 4);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t v = base + i;
+      memcpy(b.data() + 4 * i, &v, 4);
+    }
+    return b;
+  }
+  void reply(uint8_t yes, uint8_t tag) {
+    if (ctx()->top->handler == cdp_pg_cnfrm) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    to_page(CDP_OP_CONFIRM_RESULT, pg, yes, tag);
+  }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgEthernet, LiveCountersAndTheBusOverruns) {
+  kf::ethr_stats_set(0, words(24, 100));
+  kf::ethr_stats_set(2, words(24, 300));
+  kf::bytes bus = words(107, 1000);
+  const int32_t neg = -7;
+  memcpy(bus.data() + 4 * 10, &neg, 4);   // MAX ACK MS below zero
+  kf::hsdb_stats_set(bus);
+  open_eth();
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->eth[17], 117u);
+  EXPECT_EQ(d()->bus[68] + d()->bus[77] + d()->bus[86] + d()->bus[95] + d()->bus[104], 1068u + 1077 + 1086 + 1095 + 1104);
+  auto* f = reinterpret_cast<const cdp_fld_pick_list_desc*>(d()->fields);
+  EXPECT_EQ(f->cnt, int16_t(hwm_usr_ethr_port_cnt())) << "one entry per port of the unit";
+  // The port chosen from the list: its counters.
+  d()->port = 2;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->eth[0], 300u);
+  // A port whose counters cannot be read shows zeros.
+  d()->port = 1;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->eth[0], 0u);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 1), 1) << "CLR LOG only with NONVOL";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgEthernet, NonvolShowsTheStoredCountersAndClrLogZeroesThem) {
+  const uint32_t tags[4] = {4, 5, 6, 11};
+  for (uint32_t p = 0; p < 4; ++p) kf::reg_set(tags[p], words(24, 10 * (p + 1)));
+  kf::reg_set(12, words(107, 5000));
+  open_eth();
+  softkey(0);   // NONVOL
+  EXPECT_EQ(d()->nonvol, 1);
+  for (uint16_t p = 0; p < 4; ++p) {
+    d()->port = p;
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->eth[0], 10u * (p + 1)) << "port " << p;
+    EXPECT_EQ(d()->bus[21], 5021u);
+  }
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 1), 0);
+  softkey(1);   // CLR LOG
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Clear NONVOL Statistics?");
+  reply(0, 0);
+  EXPECT_EQ(kf::reg_get(4), words(24, 10)) << "no: kept";
+  reply(1, 0);
+  for (uint32_t t : tags) EXPECT_EQ(kf::reg_get(t), kf::bytes(96, 0)) << t;
+  EXPECT_EQ(kf::reg_get(12), kf::bytes(428, 0));
+  // An answer to nothing asked, and an unknown softkey: reported, nothing changes.
+  kf::reg_set(4, words(24, 10));
+  const size_t logs = kf::logs().size();
+  reply(1, 7);
+  softkey(5);
+  EXPECT_EQ(kf::logs().size(), logs + 2);
+  EXPECT_EQ(kf::reg_get(4), words(24, 10));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 }  // namespace

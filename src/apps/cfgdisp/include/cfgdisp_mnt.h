@@ -89,6 +89,19 @@ struct cfg_manifest_page {
   alignas(8) uint8_t fields[64];
 };
 
+enum : uint32_t { CFG_ETH_PORTS = 4, CFG_ETH_WORDS = 24, CFG_BUS_WORDS = 107 };
+
+// ETHERNET TEST page data: the chosen port (the port list's item), the unit's port count, the
+// stored-counters view and the counters shown.
+struct cfg_eth_page {
+  uint16_t port;
+  uint8_t port_cnt;
+  uint8_t nonvol;
+  uint32_t eth[CFG_ETH_WORDS];
+  uint32_t bus[CFG_BUS_WORDS];
+  alignas(8) uint8_t fields[64];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -96,6 +109,7 @@ extern "C" {
 void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx);
 void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_manifest_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx);
 // The attribute text of a directory record's attribute word: type ('d' 0x1000, '-' 0x2000, 'b'
 // 0x4000, 'c' 0x8000, 'l' 0x10000, else '-'), nine permission characters and a final '-'.
 void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]);
