@@ -950,3 +950,161 @@ TEST_F(CfgEthernet, NonvolShowsTheStoredCountersAndClrLogZeroesThem) {
 }
 
 }  // namespace
+
+// ---- DIAGNOSTICS ----
+
+namespace {
+
+enum : uint32_t { ROW_DIAG = 16 };
+
+class CfgDiag : public CfgMntPages {
+ protected:
+  void open_diag() {
+    start();
+    open_row(ROW_DIAG);
+    pg = ctx()->top;
+    to_page(CDP_OP_UPDATE, pg);
+  }
+  cfg_diag_page* d() { return static_cast<cfg_diag_page*>(pg->data); }
+  void reply(uint8_t yes, uint8_t tag) {
+    if (ctx()->top->handler == cdp_pg_cnfrm) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    to_page(CDP_OP_CONFIRM_RESULT, pg, yes, tag);
+  }
+  std::string row(int32_t r) {
+    auto* l = reinterpret_cast<const cdp_fld_list_desc*>(d()->fields);
+    char item[CFG_DIAG_ROW_TEXT + 1] = {};
+    cdp_page_inst* keep = ctx()->cur;
+    ctx()->cur = pg;
+    l->fill(ctx(), item, r);
+    ctx()->cur = keep;
+    return item;
+  }
+  void select_row(int16_t r) {
+    pg->fld_sel = 0;
+    d()->elist.crsr = r;
+    to_page(CDP_OP_UPDATE, pg);
+  }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgDiag, NewestRecordFirstWithTheDetailsOfEachCode) {
+  HWM_err_rprt_type r = fault_rec(-8, 60);
+  r.cpu_regs[17] = 0x2D;   // FSR: permission fault, section
+  put_rec(3, r);
+  r = fault_rec(-12, 60);
+  r.cpu_regs[17] = 0xF0D;  // 0x40D: no text
+  put_rec(4, r);
+  put_rec(7, fault_rec(-45, 60));
+  r = fault_rec(-44, 5);
+  r.trace_buf[255] = 0x82;
+  r.trace_buf[254] = 0x10;
+  for (uint32_t k = 0; k < 25; ++k) r.stk_dmp[k] = 0xA000 + k;
+  put_rec(9, r);
+  open_diag();
+  ASSERT_EQ(d()->count, 4u);
+  EXPECT_NE(row(0).find("ASSERT_CONTINUE"), std::string::npos) << row(0);
+  EXPECT_NE(row(3).find("DATA_ABORT"), std::string::npos) << row(3);
+  struct tc {
+    int16_t row;
+    const char* lines[4];
+  } cases[] = {
+      {0, {"ERR_ASSERT_CONTINUE: UTL_", "fms_main.c", "bad leg", "LINE 321"}},
+      {1, {"ERR_HW_FAIL: Hardware Fai", "fms_main.c", "bad leg", ""}},
+      {2, {"ERR_FAULT: bad address", "", "", ""}},
+      {3, {"ERR_DATA_ABORT: data abor", "Perm fault sec", "", ""}},
+  };
+  for (const tc& c : cases) {
+    select_row(c.row);
+    for (int k = 0; k < 4; ++k) EXPECT_STREQ(d()->detail[k], c.lines[k]) << "row " << c.row << " line " << k;
+  }
+  select_row(0);
+  EXPECT_STREQ(d()->task, "");
+  EXPECT_EQ(d()->regs[16], 0x1010u) << "PC";
+  // The CPU trace, then the stack dump, of the selected record.
+  softkey(2);
+  ASSERT_EQ(d()->rhs_cnt, 2);
+  EXPECT_EQ(d()->rhs[0], 12u);
+  EXPECT_EQ(d()->rhs[1], 4u);
+  softkey(3);
+  ASSERT_EQ(d()->rhs_cnt, 25);
+  EXPECT_EQ(d()->rhs[24], 0xA018u);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgDiag, PowerOnStatisticsFromTheRegistry) {
+  const uint32_t power[2] = {42, 6 * 3600 + 5};
+  kf::reg_set(2, kf::bytes(reinterpret_cast<const uint8_t*>(power), reinterpret_cast<const uint8_t*>(power) + 8));
+  kf::bytes temp = {55, uint8_t(-20), 0, 0, 0, 0, 0, 0, 100, 0, 0, 0};
+  kf::reg_set(10, temp);
+  open_diag();
+  EXPECT_STREQ(d()->detail[0], "ERROR LOG IS EMPTY");
+  EXPECT_EQ(d()->stats[0], 42);
+  EXPECT_EQ(d()->stats[1], 6);
+  EXPECT_EQ(d()->stats[2], 55);
+  EXPECT_EQ(d()->stats[3], -20);
+  EXPECT_EQ(d()->stats[4], 0) << "no samples";
+  temp[4] = 4;
+  kf::reg_set(10, temp);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->stats[4], 25);
+  EXPECT_STREQ(d()->ver, "8.20au");
+}
+
+TEST_F(CfgDiag, DeletingTheLastRecordEmptiesBothListsAndRemovesTheCursor) {
+  HWM_err_rprt_type r = fault_rec(-5, 60);
+  r.trace_buf[255] = 0x10;
+  put_rec(12, r);
+  open_diag();
+  select_row(0);
+  softkey(2);
+  EXPECT_EQ(d()->rhs_cnt, 1);
+  pg->fld_sel = 0;
+  cdp_msg m{};
+  m.op = CDP_OP_KEY;
+  m.data[2] = 32;   // CLR
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Delete Exception #0?");
+  reply(1, 0);
+  EXPECT_EQ(d()->count, 0u);
+  EXPECT_EQ(d()->rhs_cnt, 0);
+  EXPECT_EQ(pg->fld_sel, CDP_FLD_NONE);
+  EXPECT_EQ(kf::reg_get(CFG_FLT_TAG + 12)[0], 60) << "cleared";
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_STREQ(d()->detail[0], "ERROR LOG IS EMPTY");
+  EXPECT_EQ(pg->fld_flags[0], 0);
+  EXPECT_EQ(pg->fld_flags[1], 0);
+}
+
+TEST_F(CfgDiag, SaveLogTellsItsResultAndClearLogAsksFirst) {
+  put_rec(1, fault_rec(-5, 60));
+  open_diag();
+  softkey(4);   // no card folder: the save fails
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Error saving to card!");
+  reply(1, 2);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0", 0), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/card0", 0), 0);
+  { std::ofstream f(kf::host_path("/mnt/sys_nand0/err_rpt.dat"), std::ios::binary); f << "raw"; }
+  softkey(4);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Save to card complete.");
+  reply(1, 2);
+  EXPECT_FALSE(host_file("/mnt/card0/PFD1_err_rpt0000.txt").empty());
+  softkey(5);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Delete ALL Exceptions?");
+  reply(0, 1);
+  EXPECT_EQ(d()->count, 1u) << "no: kept";
+  reply(1, 1);
+  EXPECT_EQ(d()->count, 0u);
+  // An answer tag the page never asked and an unknown softkey: reported, nothing changes.
+  const size_t logs = kf::logs().size();
+  reply(1, 9);
+  softkey(8);
+  EXPECT_EQ(kf::logs().size(), logs + 2);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

@@ -102,6 +102,29 @@ struct cfg_eth_page {
   alignas(8) uint8_t fields[64];
 };
 
+enum : uint32_t { CFG_DIAG_ROW_TEXT = 60, CFG_DIAG_REGS = 19, CFG_DIAG_STACK = 25, CFG_DIAG_DETAIL = 64 };
+
+// DIAGNOSTICS page data: the valid records (index and code, in record order), the exception list
+// and the right-hand list (CPU trace or stack dump) with its words, the selected record's detail
+// lines, registers, task, fault, power seconds and software version, and the power-on
+// statistics (cycles, hours, highest, lowest and mean temperature).
+struct cfg_diag_page {
+  uint8_t idx[CFG_FLT_RECS];
+  int32_t code[CFG_FLT_RECS];
+  uint32_t count;
+  cdp_fld_list_state elist, rlist;
+  char erow[CFG_DIAG_ROW_TEXT + 1], rrow[CFG_DIAG_ROW_TEXT + 1];
+  uint8_t stack;      // the right-hand list shows the stack dump
+  uint8_t reload;     // the log is read at the next update
+  uint32_t rhs[CFG_FLT_TRACE_MAX];
+  uint8_t rhs_cnt;
+  char detail[4][CFG_DIAG_DETAIL];
+  uint32_t regs[CFG_DIAG_REGS];
+  char task[24], fault[12], secs[16], ver[12];
+  int32_t stats[5];
+  alignas(8) uint8_t fields[96];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -110,6 +133,7 @@ void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx);
 void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_manifest_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_diag_hndlr(cdp_ctx* ctx);
 // The attribute text of a directory record's attribute word: type ('d' 0x1000, '-' 0x2000, 'b'
 // 0x4000, 'c' 0x8000, 'l' 0x10000, else '-'), nine permission characters and a final '-'.
 void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]);
