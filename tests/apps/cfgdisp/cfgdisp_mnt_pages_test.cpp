@@ -23,6 +23,7 @@
 #include "cfgdisp_shell.h"
 #include "krnl_fake.h"
 #include "hwm_arnc_pvg.h"
+#include "sys_usr_alrt.h"
 #include "utl.h"
 
 // The kernel's ARINC 429 channel calls, which the application links and these pages never make.
@@ -1104,6 +1105,96 @@ TEST_F(CfgDiag, SaveLogTellsItsResultAndClearLogAsksFirst) {
   reply(1, 9);
   softkey(8);
   EXPECT_EQ(kf::logs().size(), logs + 2);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
+
+// ---- REMOTE STATUS ----
+
+namespace {
+
+enum : uint32_t { ROW_REMOTE = 43 };
+
+class CfgRemote : public CfgMntPages {
+ protected:
+  static void set_links(uint32_t tag, uint8_t a, uint8_t b) {
+    kf::bytes r(24, 0);
+    r[12] = r[13] = a;
+    r[16] = r[17] = b;
+    kf::reg_set(tag, r);
+  }
+  void open_rmt() {
+    start();
+    open_row(ROW_REMOTE);
+    pg = ctx()->top;
+    to_page(CDP_OP_UPDATE, pg);
+  }
+  cfg_rmt_page* d() { return static_cast<cfg_rmt_page*>(pg->data); }
+  static void raise(uint16_t id, const char* title = "", const char* msg = "") {
+    uint8_t rec[84] = {};
+    rec[0] = uint8_t(id);
+    rec[1] = uint8_t(id >> 8);
+    snprintf(reinterpret_cast<char*>(rec + 2), 17, "%s", title);
+    snprintf(reinterpret_cast<char*>(rec + 19), 60, "%s", msg);
+    sys_usr_alrt_set(rec);
+  }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
+  set_links(6096, 0, 4);   // MFD1: FYB320 on its second entry
+  set_links(6095, 4, 0);   // PFD1: on its first
+  set_links(6097, 0, 0);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{37, 4}, {41, 4}}), nullptr);
+  open_rmt();
+  EXPECT_EQ(d()->row, 1) << "the first linked unit";
+  EXPECT_EQ(d()->enabled[0], 0);
+  EXPECT_EQ(d()->enabled[1], 1);
+  EXPECT_STREQ(d()->lines[0].unit, "MFD 1");
+  EXPECT_STREQ(d()->lines[0].chnl, "CHNL 2");
+  EXPECT_EQ(d()->lines[0].unit_clr, CFG_IND_OFF) << "MFD1 not online";
+  EXPECT_STREQ(d()->lines[1].unit, "PFD 1");
+  EXPECT_STREQ(d()->lines[1].chnl, "CHNL 1");
+  EXPECT_EQ(d()->lines[1].unit_clr, CFG_IND_ON) << "this display";
+  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_FAIL) << "no status from the unit";
+  EXPECT_EQ(d()->cnfg_clr, CFG_IND_OFF);
+  // Its alerts, the stuck key of its family, and the keys it reports pressed.
+  raise(2090);
+  raise(2046, "FYB KEYSTK", "KEY 2 STUCK");
+  kf::iop_store_pkt(kf::IOP_STORE_B, 37, kf::bytes{0x05, 0, 0, 0});
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->cnfg_clr, CFG_IND_FAIL);
+  EXPECT_EQ(d()->fail_clr, CFG_IND_OFF);
+  EXPECT_EQ(std::string(d()->keystk).substr(0, 13), "FYB KEYSTK - ");
+  EXPECT_NE(std::string(d()->keystk).find("KEY 2 STUCK"), std::string::npos);
+  EXPECT_EQ(d()->keystk_clr, CFG_IND_FAIL);
+  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_ON);
+  const uint16_t lit[4] = {CFG_IND_ON, CFG_IND_OFF, CFG_IND_ON, CFG_IND_OFF};
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(d()->keys[s], lit[s]) << s;
+  // A unit no display links to is not shown.
+  pg->fld_sel = 0;
+  cdp_msg m{};
+  m.op = 0x8047;
+  m.page = cdp_main_page_ref(pg);
+  m.data[2] = 3;
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_EQ(d()->row, 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgRemote, AnnTestKeepsTheOtherBitsAndAkAlrtsMarksTheAlertsSeen) {
+  kf::reg_set(9084, kf::bytes{0x82});
+  open_rmt();
+  softkey(1);   // ANN TEST on
+  EXPECT_EQ(kf::reg_get(9084), kf::bytes{0x83});
+  softkey(1);
+  EXPECT_EQ(kf::reg_get(9084), kf::bytes{0x82});
+  const size_t logs = kf::logs().size();
+  softkey(0);   // AK ALRTS
+  softkey(7);
+  EXPECT_EQ(kf::logs().size(), logs + 1) << "the unknown softkey";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

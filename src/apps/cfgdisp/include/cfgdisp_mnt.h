@@ -7,6 +7,7 @@
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 #include "cfgdisp_pages.h"
+#include "iop_prod_info.h"
 #include "utl_rpt.h"
 
 enum : uint32_t {
@@ -125,6 +126,29 @@ struct cfg_diag_page {
   alignas(8) uint8_t fields[96];
 };
 
+enum : uint32_t { CFG_RMT_ROWS = 4, CFG_RMT_KEYSTK = 38, CFG_RMT_FYB_KEYS = 4, CFG_RMT_TRV_KEYS = 13 };
+
+// A link line of REMOTE STATUS: the display unit and its channel, each with its colour code.
+struct cfg_rmt_line {
+  char unit[6];
+  char chnl[7];
+  uint16_t unit_clr, chnl_clr;
+};
+
+// REMOTE STATUS page data: the unit shown (the unit list's item) and which units are linked, the
+// two link lines, the unit's information record, the CONFIG, FAIL and stuck-key colours, the
+// stuck-key line and the key indicators.
+struct cfg_rmt_page {
+  uint16_t row;
+  uint8_t enabled[CFG_RMT_ROWS];
+  cfg_rmt_line lines[2];
+  iop_prod_info info;
+  uint16_t cnfg_clr, fail_clr, keystk_clr;
+  char keystk[CFG_RMT_KEYSTK + 120];
+  uint16_t keys[CFG_RMT_TRV_KEYS];
+  alignas(8) uint8_t fields[64];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -134,6 +158,7 @@ void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_manifest_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_diag_hndlr(cdp_ctx* ctx);
+void cdp_pg_rmt_sts_hndlr(cdp_ctx* ctx);
 // The attribute text of a directory record's attribute word: type ('d' 0x1000, '-' 0x2000, 'b'
 // 0x4000, 'c' 0x8000, 'l' 0x10000, else '-'), nine permission characters and a final '-'.
 void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]);
