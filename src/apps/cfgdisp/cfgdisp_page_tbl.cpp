@@ -90,6 +90,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
     // Maintenance pages.
     case 5: return cdp_pg_file_mngr_hndlr;
+    case 6: return cdp_pg_cnfg_term_hndlr;
     case 7: return cdp_pg_cnfg_log_hndlr;
     case 12: return cdp_pg_cnfg_manifest_hndlr;
     case 16: return cdp_pg_test_diag_hndlr;

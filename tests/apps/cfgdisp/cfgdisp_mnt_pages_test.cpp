@@ -23,6 +23,7 @@
 #include "cfgdisp_shell.h"
 #include "krnl_fake.h"
 #include "hwm_arnc_pvg.h"
+#include "iohub_diag_intf.h"
 #include "sys_usr_alrt.h"
 #include "utl.h"
 
@@ -1195,6 +1196,146 @@ TEST_F(CfgRemote, AnnTestKeepsTheOtherBitsAndAkAlrtsMarksTheAlertsSeen) {
   softkey(0);   // AK ALRTS
   softkey(7);
   EXPECT_EQ(kf::logs().size(), logs + 1) << "the unknown softkey";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
+
+// ---- DIAGNOSTICS TERMINAL ----
+
+namespace {
+
+enum : uint32_t { ROW_TERM = 6, DIAG_TASK = 29 };
+
+TEST(CfgTermLines, SplitAtNewlinesAndEightyCharacters) {
+  struct tc {
+    std::string text;
+    std::vector<uint16_t> lens;
+  } cases[] = {
+      {std::string(200, 'a'), {80, 80, 40}},
+      {"ab\ncd\n", {2, 2}},
+      {"\n\nx", {0, 0, 1}},
+      {std::string(80, 'b') + "\nnext", {80, 4}},
+      {std::string(160, 'c'), {80, 80}},
+      {"", {}},
+  };
+  for (const tc& c : cases) {
+    std::vector<cfg_term_line> lines(CFG_TERM_LINES);
+    const uint32_t n = cfg_term_split(c.text.c_str(), lines.data(), CFG_TERM_LINES);
+    std::vector<uint16_t> lens;
+    for (uint32_t i = 0; i < n; ++i) lens.push_back(lines[i].len);
+    EXPECT_EQ(lens, c.lens) << c.text.size();
+  }
+}
+
+class CfgTerm : public CfgMntPages {
+ protected:
+  void SetUp() override {
+    CfgMntPages::SetUp();
+    rgn = kf::iop_build_region("/shr_mem/iohub_diag_intf.shr", 8012);
+    ASSERT_NE(rgn, nullptr);
+  }
+  void TearDown() override {
+    iohub_diag_intf_reset_map();
+    CfgMntPages::TearDown();
+  }
+  void open_term() {
+    start();
+    open_row(ROW_TERM);
+    pg = ctx()->top;
+  }
+  // The producer's text: the ring from 0 with the write position after it.
+  void produce(const std::string& t) {
+    const uint32_t r = 0, w = uint32_t(t.size());
+    memcpy(rgn + 4, &r, 4);
+    memcpy(rgn + 8, &w, 4);
+    memcpy(rgn + 12, t.data(), t.size());
+  }
+  std::vector<kf::bytes> to_diag(uint16_t op) {
+    std::vector<kf::bytes> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == DIAG_TASK && s.op() == op) out.push_back(s.data);
+    return out;
+  }
+  static void key(uint16_t code, char c = 0) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = 1;
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    m.data[6] = uint8_t(c);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  cfg_term_page* d() { return static_cast<cfg_term_page*>(pg->data); }
+  uint8_t* rgn = nullptr;
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgTerm, OpensOnThisDisplaysUnitAndShowsTheNewest17Lines) {
+  open_term();
+  EXPECT_EQ(d()->unit, 0) << "PFD 1";
+  ASSERT_FALSE(to_diag(0x800E).empty());
+  EXPECT_EQ(to_diag(0x800E).back()[4], 0x1);
+  EXPECT_FALSE(to_diag(0x800C).empty()) << "diagnostics started";
+  EXPECT_STREQ(d()->cmd, "COMMAND");
+  std::string t;
+  for (int i = 0; i < 20; ++i) t += "line " + std::to_string(i) + "\n";
+  produce(t);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->line_cnt, 20u);
+  EXPECT_EQ(d()->list.first, 3);
+  // Frozen, the lines stay while the producer goes on.
+  softkey(50 + 3);
+  produce("other\n");
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->line_cnt, 20u);
+  softkey(50 + 3);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->line_cnt, 1u);
+  EXPECT_EQ(d()->list.first, 0);
+  // Closing stops the diagnostics.
+  to_page(CDP_OP_CLOSE, pg);
+  EXPECT_FALSE(to_diag(0x800D).empty());
+}
+
+TEST(CfgTermUnits, AnLruBitNotInTheTableStartsOnPfd1) {
+  const struct {
+    uint32_t lru;
+    uint16_t row;
+  } cases[] = {{0x1, 0}, {0x2, 1}, {0x4, 2}, {0x100, 3}, {0x200, 4}, {0x1000, 5}, {0x2000, 6}, {0x400, 7},
+               {0x800, 0}, {0x10, 0}, {0, 0}, {0x5, 0}};
+  for (const auto& c : cases) EXPECT_EQ(cfg_term_unit_of(c.lru), c.row) << std::hex << c.lru;
+}
+
+TEST_F(CfgTerm, OnMfd1ItStartsOnMfd1) {
+  const uint32_t mfd = 4;
+  kf::var_set(35, &mfd, sizeof mfd);
+  open_term();
+  EXPECT_EQ(d()->unit, 2) << "MFD 1";
+  EXPECT_EQ(to_diag(0x800E).back()[4], 0x4);
+}
+
+TEST_F(CfgTerm, ACommandGoesAsItsFirstTenBytesWithItsNewline) {
+  open_term();
+  softkey(50 + 1);   // COMMAND
+  for (char c : std::string("ver")) key(0x2000, c);
+  EXPECT_STREQ(d()->cmd, "ver_______");
+  key(33);
+  auto cmds = to_diag(0x800F);
+  ASSERT_EQ(cmds.size(), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[0].data() + 4), 10), std::string("ver\n\0\0\0\0\0\0", 10));
+  // Ten characters: the newline does not fit the ten bytes.
+  for (char c : std::string("0123456789")) key(0x2000, c);
+  key(33);
+  cmds = to_diag(0x800F);
+  ASSERT_EQ(cmds.size(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[1].data() + 4), 10), "0123456789");
+  // CLEAR and LG2CRD go to the diagnostics task.
+  softkey(50 + 4);
+  softkey(50 + 6);
+  EXPECT_EQ(to_diag(0x8012).size(), 1u);
+  EXPECT_EQ(to_diag(0x8024).size(), 1u);
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

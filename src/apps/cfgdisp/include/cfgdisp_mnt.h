@@ -149,6 +149,34 @@ struct cfg_rmt_page {
   alignas(8) uint8_t fields[64];
 };
 
+enum : uint32_t { CFG_TERM_UNITS = 8, CFG_TERM_TEXT = 8000, CFG_TERM_COLS = 80, CFG_TERM_LINES = 8000, CFG_TERM_CMD = 10 };
+
+// A line of the diagnostic text: where it starts and its length (its newline left out).
+struct cfg_term_line {
+  uint16_t at, len;
+};
+
+// The diagnostic text of the terminal and its lines: one per task, beside the page's own data
+// (the task's page pool is small).
+struct cfg_term_text {
+  char text[CFG_TERM_TEXT + 1];
+  cfg_term_line lines[CFG_TERM_LINES];
+};
+
+// DIAGNOSTICS TERMINAL page data: the chosen unit (the unit list's item), the command entry, the
+// freeze flag, where the cursor is (0 unit list, 1 command, 2 output) and the line count.
+struct cfg_term_page {
+  uint16_t unit;
+  char cmd[CFG_TERM_CMD + 1];
+  uint8_t editing, edit_pos;
+  uint8_t frozen;
+  uint8_t focus;
+  uint32_t line_cnt;
+  cdp_fld_list_state list;
+  char row_text[CFG_TERM_COLS + 1];
+  alignas(8) uint8_t fields[96];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -159,6 +187,12 @@ void cdp_pg_cnfg_manifest_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_diag_hndlr(cdp_ctx* ctx);
 void cdp_pg_rmt_sts_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_term_hndlr(cdp_ctx* ctx);
+cfg_term_text* cfg_term_buf(void);
+// The unit list's row of an LRU bit: its own row, else the first ("PFD 1").
+uint16_t cfg_term_unit_of(uint32_t lru);
+// Splits a text into lines that end at a newline or after 80 characters; at most max lines.
+uint32_t cfg_term_split(const char* text, cfg_term_line* lines, uint32_t max);
 // The attribute text of a directory record's attribute word: type ('d' 0x1000, '-' 0x2000, 'b'
 // 0x4000, 'c' 0x8000, 'l' 0x10000, else '-'), nine permission characters and a final '-'.
 void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]);
