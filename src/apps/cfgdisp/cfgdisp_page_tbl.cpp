@@ -95,6 +95,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 12: return cdp_pg_cnfg_manifest_hndlr;
     case 16: return cdp_pg_test_diag_hndlr;
     case 17: return cdp_pg_test_ethernet_hndlr;
+    case 18: return cdp_pg_test_video_hndlr;
     case 43: return cdp_pg_rmt_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;

@@ -1340,3 +1340,62 @@ TEST_F(CfgTerm, ACommandGoesAsItsFirstTenBytesWithItsNewline) {
 }
 
 }  // namespace
+
+// ---- VIDEO TEST ----
+
+namespace {
+
+enum : uint32_t { ROW_VIDEO = 18 };
+
+class CfgVideo : public CfgMntPages {
+ protected:
+  void open_vid() {
+    start();
+    open_row(ROW_VIDEO);
+    pg = ctx()->top;
+  }
+  cfg_vid_page* d() { return static_cast<cfg_vid_page*>(pg->data); }
+  static size_t enables() { return kf::gdi_count("enable_video_input"); }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgVideo, AppliesChangedSettingsAndSwitchesTheInputOffOnClose) {
+  open_vid();
+  to_page(CDP_OP_UPDATE, pg);
+  const size_t first = enables();
+  EXPECT_GE(first, 1u) << "the first settings are applied";
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(enables(), first) << "nothing changed";
+  // The value knob scales the picture: applied at the next update.
+  cdp_msg m{};
+  m.op = CDP_OP_KEY;
+  m.data[0] = 10;
+  m.data[2] = 60;
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(enables(), first + 1);
+  EXPECT_EQ(d()->video.now.w, 792);
+  // A source the unit does not have: reported, nothing applied.
+  const size_t logs = kf::logs().size();
+  pg->fld_sel = 0;
+  cdp_msg c{};
+  c.op = 0x8047;
+  c.page = cdp_main_page_ref(pg);
+  const uint8_t missing = d()->video.now.src_enbl[0] ? 1 : 0;
+  c.data[2] = missing;
+  kf::push_msg(CFG_TASK, msg_bytes(c));
+  run();
+  if (!d()->video.now.src_enbl[missing]) {
+    EXPECT_EQ(kf::logs().size(), logs + 1);
+    EXPECT_EQ(enables(), first + 1);
+  }
+  // An answer without a question is reported.
+  to_page(CDP_OP_CONFIRM_RESULT, pg, 1, 0);
+  EXPECT_GT(kf::logs().size(), logs);
+  to_page(CDP_OP_CLOSE, pg);
+  EXPECT_EQ(kf::gdi_count("disable_video_input"), 1u);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

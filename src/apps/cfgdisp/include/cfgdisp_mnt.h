@@ -7,6 +7,7 @@
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 #include "cfgdisp_pages.h"
+#include "cfgdisp_variants.h"
 #include "iop_prod_info.h"
 #include "utl_rpt.h"
 
@@ -177,6 +178,13 @@ struct cfg_term_page {
   alignas(8) uint8_t fields[96];
 };
 
+// VIDEO TEST page data: the source list's item and the video field's state.
+struct cfg_vid_page {
+  uint16_t src;
+  cfg_video_state video;
+  alignas(8) uint8_t fields[64];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -188,6 +196,7 @@ void cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_diag_hndlr(cdp_ctx* ctx);
 void cdp_pg_rmt_sts_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_term_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_video_hndlr(cdp_ctx* ctx);
 cfg_term_text* cfg_term_buf(void);
 // The unit list's row of an LRU bit: its own row, else the first ("PFD 1").
 uint16_t cfg_term_unit_of(uint32_t lru);
