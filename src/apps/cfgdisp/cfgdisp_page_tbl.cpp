@@ -93,6 +93,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 6: return cdp_pg_cnfg_term_hndlr;
     case 7: return cdp_pg_cnfg_log_hndlr;
     case 12: return cdp_pg_cnfg_manifest_hndlr;
+    case 15: return cdp_pg_test_key_hndlr;
     case 16: return cdp_pg_test_diag_hndlr;
     case 17: return cdp_pg_test_ethernet_hndlr;
     case 18: return cdp_pg_test_video_hndlr;

@@ -1399,3 +1399,99 @@ TEST_F(CfgVideo, AppliesChangedSettingsAndSwitchesTheInputOffOnClose) {
 }
 
 }  // namespace
+
+// ---- KEY TEST ----
+
+namespace {
+
+enum : uint32_t { ROW_KEY = 15 };
+
+TEST(CfgKeyTest, KnobStepsOnAnOutputEntry) {
+  const struct {
+    uint16_t v;
+    int8_t steps;
+    uint16_t out;
+  } cases[] = {{200, -1, 190}, {200, 1, 300}, {199, 1, 209}, {1, -1, 0},    {0, 1, 10},
+               {0, -1, 0},     {10000, 1, 10000}, {10000, -1, 9900}, {5000, -3, 4700}};
+  for (const auto& c : cases) EXPECT_EQ(cfg_key_step(c.v, c.steps), c.out) << c.v << " " << int(c.steps);
+}
+
+TEST(CfgKeyTest, KeyPictureShapesAndTheTranslatedCodes) {
+  cfg_key_page d{};
+  EXPECT_EQ(cfg_key_mark(&d, 16459, 0, 22), 9) << "the shape of 16394";
+  EXPECT_EQ(d.shape[9], 2);
+  EXPECT_EQ(cfg_key_mark(&d, 16459, 0, 46), 9);
+  EXPECT_EQ(cfg_key_mark(&d, 16459, 0, 0), -1) << "untranslated: no shape";
+  EXPECT_EQ(cfg_key_mark(&d, 16389, 0, 0), 1);
+  EXPECT_EQ(cfg_key_mark(&d, 16389, 0, 22), 6) << "as 16388";
+  EXPECT_EQ(cfg_key_mark(&d, 59, -1, 0), 32) << "counter-clockwise mark, after the 32 keys";
+  EXPECT_EQ(cfg_key_mark(&d, 59, 1, 0), 33) << "clockwise mark";
+  EXPECT_EQ(cfg_key_mark(&d, 39, 0, 0), cfg_key_mark(&d, 38, 0, 0));
+  EXPECT_EQ(cfg_key_mark(&d, 15 + 11, 0, 0), 29) << "the last softkey";
+  EXPECT_EQ(cfg_key_mark(&d, 0, 0, 0), -1) << "absent shapes take no key";
+}
+
+class CfgKeyPage : public CfgMntPages {
+ protected:
+  void open_key() {
+    start();
+    open_row(ROW_KEY);
+    pg = ctx()->top;
+  }
+  cfg_key_page* d() { return static_cast<cfg_key_page*>(pg->data); }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgKeyPage, CardChecksumsRun5000MsApartAndArincNeverInConfigurationMode) {
+  kf::set_ms(10000);
+  open_key();
+  EXPECT_EQ(d()->cycle, 1);
+  EXPECT_EQ(d()->card_ms[0], 10000u);
+  kf::set_ms(12000);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->card_ms[1], 12000u) << "CARD CHKSUM 2 while the first is not due";
+  kf::set_ms(14999);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->card_ms[0], 10000u);
+  EXPECT_EQ(d()->card_ms[1], 12000u);
+  kf::set_ms(15000);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->card_ms[0], 15000u);
+  kf::set_ms(17000);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->card_ms[1], 17000u);
+  EXPECT_EQ(d()->cycle, 1) << "configuration mode: the counter stays 1";
+  EXPECT_EQ(d()->ind[CFG_KEY_A429_1], CFG_IND_OFF);
+  EXPECT_EQ(d()->ind[CFG_KEY_A429_2], CFG_IND_OFF);
+  EXPECT_NE(d()->ind[CFG_KEY_RS232_1], CFG_IND_OFF) << "loopbacks run with no unit online";
+}
+
+TEST_F(CfgKeyPage, NoLoopbackWhileAUnitIsOnlineAndAnUnreadableSdramRecordIsNotRun) {
+  kf::hsdb_set_online(0x4);
+  kf::reg_inject_read(3, -24);
+  open_key();
+  EXPECT_EQ(d()->cycle, 0);
+  kf::reset_lpbk();
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(kf::lpbk_runs(), 0);
+  for (uint32_t i : {uint32_t(CFG_KEY_ETHR_1), uint32_t(CFG_KEY_RS232_1), uint32_t(CFG_KEY_RS232_2), uint32_t(CFG_KEY_IRDA)})
+    EXPECT_EQ(d()->ind[i], CFG_IND_OFF) << i;
+  EXPECT_EQ(d()->ind[CFG_KEY_SDRAM], CFG_IND_OFF) << "not run";
+  for (const kf::reg_wr& w : kf::reg_writes()) EXPECT_NE(w.tag, 3u) << "nothing written over it";
+  kf::reg_inject_read(3, 0, 0);
+  kf::reg_set(3, kf::bytes(20, 0));
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->ind[CFG_KEY_SDRAM], CFG_IND_ON);
+  // The key picture: a used key lights its shape.
+  cdp_msg m{};
+  m.op = CDP_OP_KEY;
+  m.data[2] = uint8_t(16387 & 0xFF);
+  m.data[3] = uint8_t(16387 >> 8);
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  EXPECT_EQ(d()->shape[0], 2);
+  EXPECT_EQ(d()->shape[1], 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace

@@ -1442,6 +1442,12 @@ int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
   return ERR_OK;
 }
 
+// A level is kept as the channel's (0xFFFE, off, reads back 0xFFFF); the mode is not modelled.
+int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t) {
+  if (ch > 3 || (level > 10000 && level != 0xFFFE)) return ERR_INVAL;
+  st().anlg_outp[ch] = level == 0xFFFE ? uint16_t(0xFFFF) : uint16_t(level);
+  return ERR_OK;
+}
 uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {
   auto it = st().anlg_outp.find(ch);
   return it == st().anlg_outp.end() ? 0xFFFF : it->second;

@@ -185,6 +185,42 @@ struct cfg_vid_page {
   alignas(8) uint8_t fields[64];
 };
 
+// The self-tests of KEY TEST, in the order of their indicators.
+enum : uint32_t {
+  CFG_KEY_ETHR_1,
+  CFG_KEY_RS232_1 = CFG_KEY_ETHR_1 + 4,
+  CFG_KEY_RS232_2,
+  CFG_KEY_IRDA,
+  CFG_KEY_CARD_1,
+  CFG_KEY_CARD_2,
+  CFG_KEY_A429_1,
+  CFG_KEY_A429_2,
+  CFG_KEY_EEPROM,
+  CFG_KEY_SDRAM,
+  CFG_KEY_CAPS,
+  CFG_KEY_TESTS,
+  CFG_KEY_SHAPES = 81,
+  CFG_KEY_ADC = 19,
+};
+
+// KEY TEST page data: the three outputs (analog outputs 0, 2, 3) and the output under the cursor
+// (-1 none), the CCFT and key-light flags, the readings, the indicators, the test cycle (0 tests
+// off, 1, then 2 and 3), the card tests' last runs, the discrete inputs and the remote
+// indicator, and the key-picture states (0 absent, 1 not yet used, 2 used).
+struct cfg_key_page {
+  uint16_t out[3];
+  int8_t crsr;
+  uint8_t ccft_on, key_on;
+  int16_t adc[CFG_KEY_ADC];
+  uint16_t ind[CFG_KEY_TESTS];
+  uint8_t cycle;
+  uint32_t card_ms[2];
+  uint8_t card_run[2];
+  uint16_t dscrt[11];
+  uint16_t remote;
+  uint8_t shape[CFG_KEY_SHAPES];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -197,6 +233,13 @@ void cdp_pg_test_diag_hndlr(cdp_ctx* ctx);
 void cdp_pg_rmt_sts_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_term_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_video_hndlr(cdp_ctx* ctx);
+void cdp_pg_test_key_hndlr(cdp_ctx* ctx);
+// A knob turn on an output entry: by 10 down within 1..200 and up within 0..199, else by the
+// entry's steps of 100 within 0..10000.
+uint16_t cfg_key_step(uint16_t v, int8_t steps);
+// Lights the key-picture shape of a key code (translated on panels 22 and 46; knob marks by the
+// turn's direction): its index, or -1 when no shape has the code.
+int32_t cfg_key_mark(cfg_key_page* d, uint16_t code, int8_t steps, int32_t panel);
 cfg_term_text* cfg_term_buf(void);
 // The unit list's row of an LRU bit: its own row, else the first ("PFD 1").
 uint16_t cfg_term_unit_of(uint32_t lru);
