@@ -1431,7 +1431,7 @@ const char* const res_txt_tbl[RES_TXT_CNT] = {
   "OUTPUT",
   "FREEZE",
   "LG2CRD",
-  "[1427]",
+  "SAVE IMG",
   "[1428]",
   "[1429]",
   "[1430]",

@@ -130,9 +130,9 @@ std::vector<uint8_t> region(const std::vector<uint8_t>& c, int x0, int y0, int w
   return rgba;
 }
 
-// FILE MANAGER's title, volume, path and first list rows with their sizes: left of the times (a
-// file written at each start has a new one) and of the in-air banner (which a capture may lack).
-constexpr int FILE_MNGR_PAGE = 5, FM_X = 17, FM_Y = 5, FM_W = 560, FM_H = 175;
+// FILE MANAGER's volume, path and the rows "." and "..", attributes and names: the flash's files
+// after them, their sizes and times change from start to start.
+constexpr int FILE_MNGR_PAGE = 5, FM_X = 17, FM_Y = 30, FM_W = 300, FM_H = 115;
 
 template <class P>
 bool poll_until(P pred, int ms) {
@@ -213,6 +213,11 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   ASSERT_TRUE(take_capture(&files));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_file_mngr_top", FM_W, FM_H,
                            region(files, FM_X, FM_Y, FM_W, FM_H));
+  // The flash's first entry is listed below them.
+  bool third_row = false;
+  for (int y = 150; y < 170 && !third_row; ++y)
+    for (int x = 20; x < 300 && !third_row; ++x) third_row = !same_px(files, x, y, 600, 300);
+  EXPECT_TRUE(third_row) << "no entry of the flash listed";
 
   // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
   inner_turn(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE);

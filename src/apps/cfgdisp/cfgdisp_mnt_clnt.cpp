@@ -15,7 +15,7 @@
 
 namespace {
 
-enum : uint32_t { GET_INDEX = 4, GET_SECTION = 8, AT_FRONT = 0, NAME_LIMIT = 128, SECT_SCALE = 1000, SECT_KB = 1024 };
+enum : uint32_t { LOG_PROC = 26, PROC_RUNNING = 5, GET_INDEX = 4, GET_SECTION = 8, AT_FRONT = 0, NAME_LIMIT = 128, SECT_SCALE = 1000, SECT_KB = 1024 };
 
 uint32_t send_front(uint16_t code) {
   uint8_t rq[MON_LOG_RQST_SIZE] = {};
@@ -43,15 +43,23 @@ uint32_t mon_log_save(void) { return send_front(MON_LOG_SAVE); }
 bool mon_log_get_rec(uint32_t index, uint8_t section, uint8_t* rec) {
   if (!rec) return false;
   // Without a running log task (configuration mode starts none) there is no record to ask for.
-  if (tsk_usr_get_run_state(MON_LOG_TSK) == 0) return false;
+  if (tsk_usr_get_run_state(MON_LOG_TSK) == 0 || tsk_usr_proc_status(LOG_PROC) != PROC_RUNNING) return false;
   uint8_t rq[MON_LOG_RQST_SIZE] = {};
   utl_put_le16(rq, MON_LOG_GET);
   utl_put_le32(rq + GET_INDEX, index);
   rq[GET_SECTION] = section;
   if (tsk_usr_reserve_smphr(MON_LOG_SMPHR, MON_LOG_SMPHR_MS) != 0) return false;
-  const uint32_t r = mon_log_intf_send_rqst(rec, rq, MON_LOG_ENTRY_SIZE);
+  // A request that fails gives an empty row; the log task reports its own errors.
+  tsk_reply_type rp{rec, MON_LOG_ENTRY_SIZE, -1};
+  tsk_rqst_type q{};
+  q.msg = rq;
+  q.size = MON_LOG_RQST_SIZE;
+  q.reply = &rp;
+  q.timeout = MON_LOG_TIMEOUT_MS;
+  q.mode = TSK_MODE_RQST;
+  const bool ok = tsk_usr_send_msg_ex(MON_LOG_TSK, &q) == TSK_OK && rp.result == 0;
   tsk_usr_release_smphr(MON_LOG_SMPHR);
-  return r == 0;
+  return ok;
 }
 
 void mon_log_fmt_vals(uint32_t count, const char* sep, const uint32_t* vals, const uint8_t* types, char* out,

@@ -92,6 +92,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 5: return cdp_pg_file_mngr_hndlr;
     case 6: return cdp_pg_cnfg_term_hndlr;
     case 7: return cdp_pg_cnfg_log_hndlr;
+    case 8: return cdp_pg_oem_diag_hndlr;
     case 12: return cdp_pg_cnfg_manifest_hndlr;
     case 15: return cdp_pg_test_key_hndlr;
     case 16: return cdp_pg_test_diag_hndlr;

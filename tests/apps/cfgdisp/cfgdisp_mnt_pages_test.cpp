@@ -24,6 +24,7 @@
 #include "krnl_fake.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_diag_intf.h"
+#include "cdp_diag_intf.h"
 #include "sys_usr_alrt.h"
 #include "utl.h"
 
@@ -78,6 +79,7 @@ class CfgMntPages : public ::testing::Test {
     ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
     for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{1});
     kf::set_run_state(LOG_TASK, 1);
+    kf::set_proc_status(26, 5);
     // The log task's stand-in: the records of each section by index.
     kf::set_replier(LOG_TASK, [this](const kf::bytes& rq, tsk_reply_type* reply) -> uint32_t {
       uint32_t index = 0;
@@ -201,12 +203,15 @@ TEST_F(CfgMntPages, LogRowsShowEachRecordAndTheSelectedOnesDataPoints) {
   EXPECT_STREQ(d->detail, "200\n-5\n1.50000\n-2") << "only the selected row gives the detail";
   EXPECT_EQ(row_text(2), "");
   EXPECT_EQ(d->list.count, 2) << "the first empty row ends the list";
-  // Without a running log task nothing is asked and the rows are empty.
-  kf::set_run_state(LOG_TASK, 0);
+  // Without a running log task (or its process) nothing is asked and the rows are empty.
   const size_t asked = sends_to_log(0x8002).size();
+  kf::set_run_state(LOG_TASK, 0);
+  EXPECT_EQ(row_text(0), "");
+  kf::set_run_state(LOG_TASK, 1);
+  kf::set_proc_status(26, 3);
   EXPECT_EQ(row_text(0), "");
   EXPECT_EQ(sends_to_log(0x8002).size(), asked);
-  kf::set_run_state(LOG_TASK, 1);
+  kf::set_proc_status(26, 5);
   // Each query is 0x8002 {index, section} under semaphore 27.
   const auto q = sends_to_log(0x8002);
   ASSERT_FALSE(q.empty());
@@ -1491,6 +1496,137 @@ TEST_F(CfgKeyPage, NoLoopbackWhileAUnitIsOnlineAndAnUnreadableSdramRecordIsNotRu
   run();
   EXPECT_EQ(d()->shape[0], 2);
   EXPECT_EQ(d()->shape[1], 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+}  // namespace
+
+// ---- OEM DIAGNOSTICS ----
+
+namespace {
+
+enum : uint32_t { ROW_OEM = 8, DIAG_MAIN = 4 };
+
+class CfgOem : public CfgMntPages {
+ protected:
+  void SetUp() override {
+    CfgMntPages::SetUp();
+    cdp_diag_intf_detach();
+  }
+  void TearDown() override {
+    cdp_diag_intf_detach();
+    CfgMntPages::TearDown();
+  }
+  void open_oem() {
+    start();
+    open_row(ROW_OEM);
+    pg = ctx()->top;
+  }
+  oem_diag_page* d() { return static_cast<oem_diag_page*>(pg->data); }
+  // A stand-in producer: the window of the page's size, owned by this task, a frame now.
+  uint8_t* producer(uint8_t fill) {
+    uint8_t* r = kf::iop_build_region(cdp_diag_intf_path, CDP_DIAG_INTF_SIZE);
+    if (!r) return nullptr;
+    const uint16_t h = 746, w = 1024;
+    const uint32_t bpp = 8, pitch = 1024, task = CFG_TASK, t = kf::ms();
+    memcpy(r + 0, &h, 2);
+    memcpy(r + 2, &w, 2);
+    memcpy(r + 4, &bpp, 4);
+    memcpy(r + 8, &pitch, 4);
+    memset(r + 12, fill, size_t(pitch) * h);
+    r[786444] = 0xFF;
+    r[786445] = 1;
+    memcpy(r + 786448, &task, 4);
+    memcpy(r + 786452, &t, 4);
+    return r;
+  }
+  static void mkdirs(std::initializer_list<const char*> dirs) {
+    for (const char* p : dirs) FIL_vfs_mkdir(p, 0);
+  }
+  void reply(uint8_t yes, uint8_t tag) {
+    if (ctx()->top->handler == cdp_pg_cnfrm) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    to_page(CDP_OP_CONFIRM_RESULT, pg, yes, tag);
+  }
+  std::vector<kf::bytes> to_main(uint16_t op) {
+    std::vector<kf::bytes> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == DIAG_MAIN && s.op() == op) out.push_back(s.data);
+    return out;
+  }
+  static std::string identify(const std::string& host) {
+    std::string out;
+    FILE* p = popen(("identify -format '%w %h %z' '" + host + "' 2>&1").c_str(), "r");
+    if (!p) return "";
+    char buf[128];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    return out;
+  }
+  cdp_page_inst* pg = nullptr;
+};
+
+TEST_F(CfgOem, StatusTextsWithoutASourceOrAFrame) {
+  kf::set_ms(1000);
+  open_oem();
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_STREQ(d()->status, "/html/index.htm not found on card\n");
+  // The window is asked for: this task, the page's width and height below the top offset.
+  auto rq = to_main(0x8020);
+  ASSERT_FALSE(rq.empty());
+  EXPECT_EQ(rq[0].size(), 16u);
+  EXPECT_EQ(rq[0][12] | rq[0][13] << 8, 1024);
+  EXPECT_EQ(rq[0][14] | rq[0][15] << 8, 746);
+  // With a source on the card and still no frame: initialising, then the time-out.
+  mkdirs({"/mnt", "/mnt/card1", "/mnt/card1/html"});
+  { std::ofstream f(kf::host_path("/mnt/card1/html/index.htm")); f << "<html/>"; }
+  d()->status_shown = 0;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_STREQ(d()->status, "Initializing interface.\n");
+  kf::set_ms(1000 + 8001);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_STREQ(d()->status, "Diagnostics interface timeout error!\n");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgOem, AProducersFrameAppearsBelowTheTopOffset) {
+  kf::set_ms(5000);
+  ASSERT_NE(producer(7), nullptr);
+  open_oem();
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->status_shown, 0);
+  EXPECT_EQ(d()->copied, 1);
+  const auto& px = kf::wnd(ctx()->stg_wnd).px;
+  EXPECT_EQ(px[size_t(22) * 1024 + 0], 7) << "(0, 22)";
+  EXPECT_EQ(px[size_t(767) * 1024 + 1023], 7);
+  EXPECT_NE(px[size_t(21) * 1024 + 0], 7) << "the top offset is not the frame's";
+  // A frame older than 8000 ms is not ready: the page asks again.
+  kf::set_ms(5000 + 8000);
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->status_shown, 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgOem, SaveImgWritesTheCaptureToTheCardAndAsksToSynchronise) {
+  if (system("command -v convert > /dev/null && command -v identify > /dev/null") != 0) GTEST_SKIP() << "ImageMagick";
+  mkdirs({"/mnt", "/mnt/card0", "/dev"});
+  const std::string cap = kf::host_path("/dev/Display.bmp");
+  ASSERT_EQ(system(("convert -size 1024x768 xc:'#203040' -type TrueColor BMP3:'" + cap + "'").c_str()), 0);
+  open_oem();
+  softkey(50);   // SAVE IMG
+  EXPECT_EQ(d()->capture, 2);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Copying screen to file screen0000.bmp.");
+  reply(1, 0);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Synchronize File I/O? System will be unresponsive during sync.");
+  reply(1, 1);
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Sync complete.\nCard can now be removed.");
+  reply(1, 2);
+  EXPECT_EQ(d()->capture, 0);
+  const std::string saved = kf::host_path("/mnt/card0/print/screen0000.bmp");
+  EXPECT_EQ(identify(saved), identify(cap));
+  EXPECT_EQ(identify(saved), "1024 768 8");
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

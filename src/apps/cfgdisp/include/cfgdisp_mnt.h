@@ -221,6 +221,21 @@ struct cfg_key_page {
   uint8_t shape[CFG_KEY_SHAPES];
 };
 
+enum : uint32_t { CFG_OEM_STATUS = 80 };
+
+// OEM DIAGNOSTICS page data: the frame window (height, width, bits, pitch), its top offset and x,
+// the configuration-mode flag, a message or question waiting for its answer, the capture state
+// (0 idle, 1 save, 2 ask to synchronise, 3 done), the status text and whether it shows, and the
+// times of the open, the last window request, the last key 40 and the last frame copied.
+struct oem_diag_page {
+  uint16_t h, w;
+  uint32_t bpp, pitch;
+  uint16_t top, x;
+  uint8_t cnfg, busy, capture, status_shown, asked, copied, key40;
+  uint32_t open_ms, rqst_ms, key40_ms, frame_ms, copied_at;
+  char status[CFG_OEM_STATUS + 1];
+};
+
 // One line of a fault-record report: the writer gets its user word, the text and its length.
 typedef void (*hwm_fil_line_fn)(void* user, const char* line, uint32_t len);
 
@@ -234,6 +249,7 @@ void cdp_pg_rmt_sts_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_term_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_video_hndlr(cdp_ctx* ctx);
 void cdp_pg_test_key_hndlr(cdp_ctx* ctx);
+void cdp_pg_oem_diag_hndlr(cdp_ctx* ctx);
 // A knob turn on an output entry: by 10 down within 1..200 and up within 0..199, else by the
 // entry's steps of 100 within 0..10000.
 uint16_t cfg_key_step(uint16_t v, int8_t steps);
