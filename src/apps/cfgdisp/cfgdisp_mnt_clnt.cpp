@@ -15,13 +15,15 @@
 
 namespace {
 
-enum : uint32_t { LOG_PROC = 26, PROC_RUNNING = 5, GET_INDEX = 4, GET_SECTION = 8, AT_FRONT = 0, NAME_LIMIT = 128, SECT_SCALE = 1000, SECT_KB = 1024 };
+enum : uint32_t { LOG_PROC = 26, PROC_RUNNING = 5, GET_INDEX = 4, GET_SECTION = 8, NAME_LIMIT = 128, SECT_SCALE = 1000, SECT_KB = 1024 };
 
 uint32_t send_front(uint16_t code) {
   uint8_t rq[MON_LOG_RQST_SIZE] = {};
   utl_put_le16(rq, code);
   if (tsk_usr_reserve_smphr(MON_LOG_SMPHR, MON_LOG_SMPHR_MS) != 0) return 1;
-  const uint32_t r = tsk_usr_send_msg(MON_LOG_TSK, rq, MON_LOG_TIMEOUT_MS, AT_FRONT);
+  // Sent with the request's own length, at the front of the queue.
+  tsk_rqst_type q = {rq, sizeof rq, nullptr, MON_LOG_TIMEOUT_MS, TSK_MODE_FRONT};
+  const uint32_t r = tsk_usr_send_msg_ex(MON_LOG_TSK, &q);
   tsk_usr_release_smphr(MON_LOG_SMPHR);
   return r;
 }

@@ -256,7 +256,8 @@ TEST_F(CfgMntPages, ConfirmedClearShowsClearingForTenSeconds) {
   to_page(CDP_OP_CONFIRM_RESULT, log_page, 1, 0);
   const auto c = sends_to_log(0x8007);
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(c[0]->mode, 0u) << "at the front of the log task's queue";
+  EXPECT_EQ(c[0]->mode, 2u) << "at the front of the log task's queue";
+  EXPECT_EQ(c[0]->data.size(), 68u);
   EXPECT_EQ(c[0]->timeout, 500);
   EXPECT_EQ(row_text(0), "CLEARING LOG...");
   kf::set_ms(60000);
@@ -275,7 +276,7 @@ TEST_F(CfgMntPages, CopyToCardSendsTheSaveAndShowsSavingWhileDataAreUnwritten) {
   softkey(2);   // CP2CRD
   const auto s = sends_to_log(0x8008);
   ASSERT_EQ(s.size(), 1u);
-  EXPECT_EQ(s[0]->mode, 0u);
+  EXPECT_EQ(s[0]->mode, 2u);
   kf::dirty_set(1);
   to_page(CDP_OP_UPDATE, log_page);
   EXPECT_EQ(row_text(0), "SAVING TO CARD...");
