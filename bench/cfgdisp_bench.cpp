@@ -3,14 +3,23 @@
 // screen copied into window 41), and one of SYSTEM STATUS with all 82 units listed (the list
 // rebuilt, sorted and drawn with the selected unit's data), each delivered to the running task on
 // the kernel test double, against a memcpy of the 1024 x 768 screen's bytes. Each update's share
-// of the 66 ms tick is printed beside its ratio. Run by hand (./bench/cfgdisp_bench).
+// of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
+// with full traces: the raw file copied and the text report written) against one write of the same
+// text. Run by hand (./bench/cfgdisp_bench).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench_floor.h"
 #include "cfgdisp.h"
+#include "cfgdisp_mnt.h"
+#include "fil_usr_stubs.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "hwm_arnc_pvg.h"
@@ -93,6 +102,61 @@ void BM_sys_status_82_units(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_sys_status_82_units)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// SAVE LOG of 100 valid records whose traces decode to the full 64 entries, against opening,
+// writing the same report text at once and closing; both remove what they wrote.
+void BM_save_log_100(benchmark::State& st) {
+  kf::reset();
+  kf::set_caller(CFG_TASK);
+  const uint32_t own_unit = 1;
+  kf::var_set(35, &own_unit, sizeof own_unit);
+  FIL_vfs_mkdir("/mnt", 0);
+  FIL_vfs_mkdir("/mnt/sys_nand0", 0);
+  FIL_vfs_mkdir("/mnt/card0", 0);
+  { std::ofstream(kf::host_path("/mnt/sys_nand0/err_rpt.dat"), std::ios::binary) << std::string(64000, 'r'); }
+  std::mt19937 rng(100);
+  for (uint32_t i = 0; i < CFG_FLT_RECS; ++i) {
+    HWM_err_rprt_type r;
+    memset(&r, 0, sizeof r);
+    r.err = i % 2 ? -5 : -8;
+    r.tsk_id = 60;
+    snprintf(r.msg, sizeof r.msg, "record %u", i);
+    for (uint32_t& g : r.cpu_regs) g = rng();
+    for (uint8_t& b : r.trace_buf) b = uint8_t(0x10 + rng() % 0x70);   // short words: no ends
+    kf::reg_set(CFG_FLT_TAG + i, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  }
+  const std::string dat = kf::host_path("/mnt/card0/PFD1_err_rpt0000.dat"), txt = kf::host_path("/mnt/card0/PFD1_err_rpt0000.txt");
+  if (hwm_fil_save_rpt("/mnt/card0") != 0) {
+    st.SkipWithError("SAVE LOG failed");
+    return;
+  }
+  std::stringstream text;
+  text << std::ifstream(txt, std::ios::binary).rdbuf();
+  const std::string report = text.str();
+  if (report.find("CPU Trace:") == std::string::npos || report.size() < 100 * 1500) {
+    st.SkipWithError("the report lacks its traces");
+    return;
+  }
+  unlink(dat.c_str());
+  unlink(txt.c_str());
+  const auto save = [&] {
+    hwm_fil_save_rpt("/mnt/card0");
+    unlink(dat.c_str());
+    unlink(txt.c_str());
+  };
+  const auto floor = [&] {
+    const int32_t h = fil_usr_open("/mnt/card0/floor.txt", 14, 0x711);
+    fil_usr_write(h, report.data(), uint32_t(report.size()));
+    fil_usr_close(h);
+    unlink(kf::host_path("/mnt/card0/floor.txt").c_str());
+  };
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired(save, floor, 11, 5);
+    bench_floor::report(st, p, "SAVE LOG, 100 records with traces / one write of the report", 0);
+  }
+  kf::reset();
+}
+BENCHMARK(BM_save_log_100)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

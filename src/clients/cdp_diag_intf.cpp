@@ -77,3 +77,27 @@ extern "C" uint32_t cdp_diag_send(void* msg, uint32_t length, uint8_t to_main) {
   tsk_rqst_type rq = {msg, length, nullptr, CDP_DIAG_SEND_MS, TSK_MODE_APPEND};
   return tsk_usr_send_msg_ex(to, &rq);
 }
+
+extern "C" const uint8_t* cdp_diag_region(void) { return cdp_diag_intf_attach() ? mapped() : nullptr; }
+
+extern "C" uint32_t cdp_diag_is_stale(void) {
+  const uint8_t* d = cdp_diag_region();
+  if (!d) return 1;
+  return tsk_usr_get_timer() - utl_get_le32(d + CDP_DIAG_TIME_OFST) < CDP_DIAG_STALE_MS ? 0 : 1;
+}
+
+extern "C" uint32_t cdp_diag_lock(void) { return cdp_diag_reserve(); }
+
+extern "C" void cdp_diag_unlock(uint32_t lock) { cdp_diag_release(lock); }
+
+extern "C" bool cdp_diag_src_exists(void) { return cdp_diag_card_present(); }
+
+extern "C" uint32_t cdp_diag_wnd_differs(const cdp_diag_wnd* wnd) {
+  const uint8_t* d = cdp_diag_region();
+  if (!d || !wnd) return 1;
+  return utl_get_le16(d + CDP_DIAG_WND_H_OFST) == wnd->h && utl_get_le16(d + CDP_DIAG_WND_W_OFST) == wnd->w &&
+                 utl_get_le32(d + CDP_DIAG_WND_BPP_OFST) == wnd->bpp &&
+                 utl_get_le32(d + CDP_DIAG_WND_PITCH_OFST) == wnd->pitch
+             ? 0
+             : 1;
+}

@@ -105,3 +105,19 @@ extern "C" void iohub_diag_intf_dump(void) {
   fil_usr_write(h, "\n\n", 2);
   fil_usr_close(h);
 }
+
+extern "C" uint8_t iohub_diag_intf_is_logging(void) { return iohub_diag_intf_get_sts(); }
+
+extern "C" int32_t iohub_diag_intf_save_text(void) {
+  static char text[IOHUB_DIAG_RING_SIZE];
+  memset(text, 0, sizeof text);
+  iohub_diag_intf_get_text(text);
+  const int32_t h = fil_usr_open(DUMP_PATH, DUMP_OPEN, DUMP_CREATE_MODE);
+  if (h < 0) return h;
+  fil_usr_write(h, text, static_cast<uint32_t>(strnlen(text, sizeof text)));
+  fil_usr_write(h, "\n\n", 2);
+  fil_usr_close(h);
+  return 0;
+}
+
+extern "C" uint32_t iohub_diag_intf_tgl_log(void) { return iohub_diag_intf_send_8024(); }

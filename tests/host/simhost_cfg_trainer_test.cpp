@@ -115,6 +115,25 @@ std::vector<uint8_t> kvrs_box(const std::vector<uint8_t>& c) {
   return rgba;
 }
 
+// A part of a capture as RGBA.
+std::vector<uint8_t> region(const std::vector<uint8_t>& c, int x0, int y0, int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = cap_px(c, x0 + x, y0 + y);
+      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+      o[0] = p[2];
+      o[1] = p[1];
+      o[2] = p[0];
+      o[3] = 255;
+    }
+  return rgba;
+}
+
+// FILE MANAGER's volume, path and the rows "." and "..", attributes and names: the flash's files
+// after them, their sizes and times change from start to start.
+constexpr int FILE_MNGR_PAGE = 5, FM_X = 17, FM_Y = 30, FM_W = 300, FM_H = 115;
+
 template <class P>
 bool poll_until(P pred, int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -175,9 +194,33 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_sys_status_kvrs", KVRS_W, KVRS_H,
                            kvrs_box(sts));
 
-  // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
+  // FILE MANAGER, five pages on: the volume, the path and the first rows of the flash.
   QTest::qWait(PAGE_READY_MS);
-  inner_turn(w, SYSTEM_PAGES - 1);
+  inner_turn(w, FILE_MNGR_PAGE);
+  std::vector<uint8_t> files;
+  // The volume's name lit right of its label.
+  const auto fm_shown = [&] {
+    if (!take_capture(&files)) return false;
+    for (int y = 48; y < 64; ++y)
+      for (int x = 160; x < 260; ++x)
+        if (!same_px(files, x, y, 600, 300)) return true;
+    return false;
+  };
+  const bool fm_ok = poll_until(fm_shown, 5000);
+  if (!fm_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_file_mngr.bmp", files);
+  ASSERT_TRUE(fm_ok) << "FILE MANAGER";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&files));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_file_mngr_top", FM_W, FM_H,
+                           region(files, FM_X, FM_Y, FM_W, FM_H));
+  // The flash's first entry is listed below them.
+  bool third_row = false;
+  for (int y = 150; y < 170 && !third_row; ++y)
+    for (int x = 20; x < 300 && !third_row; ++x) third_row = !same_px(files, x, y, 600, 300);
+  EXPECT_TRUE(third_row) << "no entry of the flash listed";
+
+  // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
+  inner_turn(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE);
   // At the last page a turn cannot move: the box shows (a turn the page was not ready for takes
   // the box away instead, so the turn is made again, a few times at most).
   std::vector<uint8_t> with, without;
@@ -202,10 +245,16 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   EXPECT_NE(out, "0") << "the captures do not differ";
   ASSERT_EQ(run_cmd("convert " + sh_quote(diff) + " -trim info:-", &out), 0) << out;
   // The box is 330 x 55 at (694, 687); its outermost band, three rows above and below the frame,
-  // is black like the title page under it, so the pixels that change start three rows in.
-  EXPECT_NE(out.find(" 330x49 "), std::string::npos) << out;
-  EXPECT_NE(out.find("+694+690 "), std::string::npos) << out;
-  if (out.find(" 330x49 ") == std::string::npos) {
+  // is black, so where the page under it is black there too the pixels that change start three
+  // rows in: the change is the box's width and at least its 49 inner rows, within the box.
+  int cw = 0, ch = 0, cx = 0, cy = 0;
+  const size_t png = out.find(" PNG ");
+  const bool parsed = png != std::string::npos &&
+                      sscanf(out.c_str() + png, " PNG %dx%d %*dx%*d+%d+%d", &cw, &ch, &cx, &cy) == 4;
+  EXPECT_TRUE(parsed) << out;
+  const bool in_box = cw == 330 && cx == 694 && cy >= 687 && cy <= 690 && ch >= 49 && cy + ch <= 687 + 55;
+  EXPECT_TRUE(in_box) << out;
+  if (!in_box) {
     write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_with.bmp", with);
     write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_without.bmp", without);
   }

@@ -7,6 +7,7 @@
 
 #include "cfgdisp.h"
 #include "cfgdisp_arfrm.h"
+#include "cfgdisp_mnt.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_upld.h"
@@ -89,6 +90,17 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 9: return cdp_pg_cnfg_system_hndlr;
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
     case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
+    // Maintenance pages.
+    case 5: return cdp_pg_file_mngr_hndlr;
+    case 6: return cdp_pg_cnfg_term_hndlr;
+    case 7: return cdp_pg_cnfg_log_hndlr;
+    case 8: return cdp_pg_oem_diag_hndlr;
+    case 12: return cdp_pg_cnfg_manifest_hndlr;
+    case 15: return cdp_pg_test_key_hndlr;
+    case 16: return cdp_pg_test_diag_hndlr;
+    case 17: return cdp_pg_test_ethernet_hndlr;
+    case 18: return cdp_pg_test_video_hndlr;
+    case 43: return cdp_pg_rmt_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;

@@ -16,6 +16,27 @@ enum : uint32_t {
   CDP_DIAG_CARD_FILES = 4,
 };
 
+// The region's frame window at its start: height and width (16-bit), bits per pixel and row
+// pitch (32-bit); the frame's 8-bit pixels from byte 12; then the key-result byte (255: the
+// diagnostics page did not take the last key), the active flag, the owner task and the frame time.
+enum : uint32_t {
+  CDP_DIAG_WND_H_OFST = 0,
+  CDP_DIAG_WND_W_OFST = 2,
+  CDP_DIAG_WND_BPP_OFST = 4,
+  CDP_DIAG_WND_PITCH_OFST = 8,
+  CDP_DIAG_FRAME_OFST = 12,
+  CDP_DIAG_FRAME_MAX = 1024 * 768,
+  CDP_DIAG_KEY_RES_OFST = 786444,
+  CDP_DIAG_TIME_OFST = 786452,
+  CDP_DIAG_STALE_MS = 8000,
+};
+
+// A frame window record: height, width, bits per pixel, pitch.
+struct cdp_diag_wnd {
+  uint16_t h, w;
+  uint32_t bpp, pitch;
+};
+
 extern const char* const cdp_diag_intf_path;   // "/shr_mem/cdp_diag_intf.shr"
 
 extern "C" {
@@ -32,6 +53,18 @@ bool cdp_diag_can_enter(void);
 bool diag_intf_is_allowed(void);
 // Sends the message (its word at +4 cleared) to task 4, or to the serving task; 21 when none.
 uint32_t cdp_diag_send(void* msg, uint32_t length, uint8_t to_main);
+
+// 0 when the region is attached and its frame is less than 8000 ms old, else 1.
+uint32_t cdp_diag_is_stale(void);
+// Semaphore 8 (the frame), 20000 ms: 0 when taken; the unlock releases it only then.
+uint32_t cdp_diag_lock(void);
+void cdp_diag_unlock(uint32_t lock);
+// A diagnostics source (the archive or "/html/index.htm") on either card.
+bool cdp_diag_src_exists(void);
+// 0 when the region's frame window equals the record, else 1 (1 also when not attached).
+uint32_t cdp_diag_wnd_differs(const cdp_diag_wnd* wnd);
+// The region's bytes for the page (null when not attached).
+const uint8_t* cdp_diag_region(void);
 
 // The start-up list of the multi-function display application, run once as its main task starts.
 void cdp_app_init_list(void);

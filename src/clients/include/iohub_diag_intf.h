@@ -30,4 +30,10 @@ uint8_t iohub_diag_intf_get_sts(void);
 void iohub_diag_intf_get_text(char* out);
 // Writes the text and two newlines to "/mnt/card0/diag_buf.txt".
 void iohub_diag_intf_dump(void);
+// The logging byte (logging to the card; 0 when not attached), the current text written to
+// "/mnt/card0/diag_buf.txt" with two newlines (0, or the open's error: nothing written), and the
+// start or stop of logging to the card (0x8024; 0 when not attached).
+uint8_t iohub_diag_intf_is_logging(void);
+int32_t iohub_diag_intf_save_text(void);
+uint32_t iohub_diag_intf_tgl_log(void);
 }

@@ -111,6 +111,7 @@ struct state {
   std::map<int32_t, file_h> files;
   int32_t next_h = 4;
   uint32_t dyn_linker = 0;
+  int32_t dirty = 0;   // what FIL_vfs_has_dirty_data answers
   std::string fail_wr_path;
   std::string fail_seq_wr_path;   // plain writes to this file fail
   fil_iattr iattr{};
@@ -436,6 +437,7 @@ uint32_t open_calls(const char* path) {
 void fail_write_ofst(const char* path) { st().fail_wr_path = host_path(path); }
 void fail_write(const char* path) { st().fail_seq_wr_path = host_path(path); }
 uint32_t dyn_linker_calls() { return st().dyn_linker; }
+void dirty_set(int32_t v) { st().dirty = v; }
 fil_iattr last_iattr() { return st().iattr; }
 int32_t last_iattr_h() { return st().iattr_h; }
 
@@ -1137,6 +1139,7 @@ int32_t FIL_vfs_read_dir_cnt(int32_t h, void* buf, uint32_t size, int32_t max_cn
   return static_cast<int32_t>(used);
 }
 int32_t FIL_vfs_sync_all(void) { return ERR_OK; }
+int32_t FIL_vfs_has_dirty_data(void) { return st().dirty; }
 int32_t FIL_vfs_get_nr_errs(void) { return 0; }
 int32_t FIL_vfs_dyn_linker(void) {
   ++st().dyn_linker;
@@ -1458,6 +1461,12 @@ int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
   return ERR_OK;
 }
 
+// A level is kept as the channel's (0xFFFE, off, reads back 0xFFFF); the mode is not modelled.
+int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t) {
+  if (ch > 3 || (level > 10000 && level != 0xFFFE)) return ERR_INVAL;
+  st().anlg_outp[ch] = level == 0xFFFE ? uint16_t(0xFFFF) : uint16_t(level);
+  return ERR_OK;
+}
 uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {
   auto it = st().anlg_outp.find(ch);
   return it == st().anlg_outp.end() ? 0xFFFF : it->second;

@@ -200,6 +200,8 @@ void fail_write_ofst(const char* path);
 // Writes at the position (FIL_vfs_write) into the file of this simulated path fail (ERR_IO).
 void fail_write(const char* path);
 uint32_t dyn_linker_calls();
+// What FIL_vfs_has_dirty_data answers (0 until set).
+void dirty_set(int32_t v);
 // The record of the last fil_vfs_set_iattr that named an open file (zeros before one), and its
 // handle (0 before one). The double applies only the size, to the host file.
 fil_iattr last_iattr();
@@ -346,6 +348,10 @@ void hsdb_rx_push(uint8_t pipe, uint32_t src, const bytes& frame);
 size_t hsdb_rx_waiting(uint8_t pipe);
 const std::vector<hsdb_frame>& hsdb_puts();
 void hsdb_clear_puts();
+// The counters HWM_pvg_hsdb_get_stats (428 bytes) and HWM_pvg_ethr_get_stats (96 bytes of port 0..3)
+// hand out; empty (as until set): they fail.
+void hsdb_stats_set(const bytes& v);
+void ethr_stats_set(uint32_t port, const bytes& v);
 // The units online (HWM_pvg_hsdb_get_lrus_online: the real ones and the simulated ones).
 void hsdb_set_online(uint32_t real);
 uint32_t hsdb_sim_online();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "hwm_ethr_pvg.h"
 #include "hwm_hsdb_pvg.h"
 #include "krnl_fake.h"
 #include "tsk_pvg.h"
@@ -131,5 +132,33 @@ uint32_t HWM_pvg_hsdb_set_sim_lrus_online(uint32_t mask) {
 }
 
 int32_t HWM_pvg_hsdb_get_router_entry(uint32_t, HWM_hsdb_router_entry_type*) { return HWM_HSDB_ERR_NO_ENTRY; }
-int32_t HWM_pvg_hsdb_get_stats(void*) { return HWM_HSDB_ERR_BAD; }
+// The bus counters (107 words) and each Ethernet port's (24 words) that the tests set; none until set.
+namespace {
+std::mutex g_stats_mu;
+kf::bytes g_hsdb_stats;
+kf::bytes g_ethr_stats[4];
+}  // namespace
+int32_t HWM_pvg_hsdb_get_stats(void* out) {
+  std::lock_guard<std::mutex> lk(g_stats_mu);
+  if (g_hsdb_stats.empty() || !out) return HWM_HSDB_ERR_BAD;
+  memcpy(out, g_hsdb_stats.data(), g_hsdb_stats.size());
+  return 0;
+}
+int32_t HWM_pvg_ethr_get_stats(uint32_t port, void* out) {
+  std::lock_guard<std::mutex> lk(g_stats_mu);
+  if (port >= 4) return -15;
+  if (!out) return -12;
+  if (g_ethr_stats[port].empty()) return -16;
+  memcpy(out, g_ethr_stats[port].data(), g_ethr_stats[port].size());
+  return 0;
+}
+}
+
+void kf::hsdb_stats_set(const kf::bytes& v) {
+  std::lock_guard<std::mutex> lk(g_stats_mu);
+  g_hsdb_stats = v;
+}
+void kf::ethr_stats_set(uint32_t port, const kf::bytes& v) {
+  std::lock_guard<std::mutex> lk(g_stats_mu);
+  if (port < 4) g_ethr_stats[port] = v;
 }
