@@ -1,15 +1,9 @@
-// The display's analog outputs and backlight records as the auxiliary windows' tests see them on
-// the kernel test double: an output set is read back by the double's getter, a backlight record
-// goes to its unit's registry tag (9009 PFD1, 9010 MFD1, 9011 PFD2).
+// The display's backlight records as the auxiliary windows' tests see them on the kernel test
+// double: a record goes to its unit's registry tag (9009 PFD1, 9010 MFD1, 9011 PFD2). (The double
+// itself keeps the analog outputs.)
 #include <cstdint>
 
 #include "krnl_fake.h"
-
-extern "C" int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t) {
-  if (ch > 3 || level > 10000) return -1;
-  kf::anlg_outp_set(ch, static_cast<uint16_t>(level));
-  return 0;
-}
 
 extern "C" int32_t HWM_pvg_dspl_bklt_set_cnfg(const void*, const void* man, uint32_t unit) {
   const uint32_t tag = unit == 1 ? 9009 : unit == 4 ? 9010 : unit == 2 ? 9011 : 0;
