@@ -8,7 +8,6 @@
 #include "cdp_demo_flds.h"
 
 #include <cstring>
-#include <vector>
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
@@ -287,19 +286,27 @@ void run_flight(cdp_ctx* ctx, uint16_t op) {
 
 bool g_3d_valid = true;
 
+// The display's field types, the gauges' and the 3D fields' in one table.
+constexpr uint32_t TYPE_ROWS_MAX = 512;
+void append_rows(cdp_fld_type_row* rows, uint32_t* n, const cdp_fld_type_row* from, uint32_t cnt) {
+  for (uint32_t i = 0; i < cnt && *n < TYPE_ROWS_MAX; ++i) rows[(*n)++] = from[i];
+}
+
 }  // namespace
 
 extern "C" void demo_flds_build_types(void) {
   // The fields' colour codes through the display's palette, as the display applications map them.
   gdi_clr_init_index_map();
   for (uint32_t i = 0; i < 32; ++i) cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
-  static std::vector<cdp_fld_type_row> rows = [] {
-    std::vector<cdp_fld_type_row> r(cdp_fld_mfd_type_tbl, cdp_fld_mfd_type_tbl + CDP_FLD_MFD_TYPES);
-    r.insert(r.end(), cdp_utl_gauge_type_rows, cdp_utl_gauge_type_rows + cdp_utl_gauge_type_row_cnt);
-    r.insert(r.end(), cdp_fld_3d_type_rows, cdp_fld_3d_type_rows + cdp_fld_3d_type_row_cnt);
-    return r;
-  }();
-  cdp_fld_type_build(rows.data(), static_cast<uint32_t>(rows.size()));
+  // A plain array, not a container: the task library exports nothing of the C++ library's.
+  static cdp_fld_type_row rows[TYPE_ROWS_MAX];
+  static uint32_t n = 0;
+  if (n == 0) {
+    append_rows(rows, &n, cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
+    append_rows(rows, &n, cdp_utl_gauge_type_rows, cdp_utl_gauge_type_row_cnt);
+    append_rows(rows, &n, cdp_fld_3d_type_rows, cdp_fld_3d_type_row_cnt);
+  }
+  cdp_fld_type_build(rows, n);
 }
 
 extern "C" void demo_flds_open_gauges(cdp_ctx* ctx) {
