@@ -19,6 +19,7 @@
 #include "CSimulatorWnd.h"
 #include "gdi_pvg.h"
 #include "host_files.h"
+#include "host_page_turn.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "ref_picture.h"
@@ -196,7 +197,7 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
 
   // FILE MANAGER, five pages on: the volume, the path and the first rows of the flash.
   QTest::qWait(PAGE_READY_MS);
-  inner_turn(w, FILE_MNGR_PAGE);
+  ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE)) << "a turn did not move the page";
   std::vector<uint8_t> files;
   // The volume's name lit right of its label.
   const auto fm_shown = [&] {
@@ -220,7 +221,7 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   EXPECT_TRUE(third_row) << "no entry of the flash listed";
 
   // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
-  inner_turn(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE);
+  ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE)) << "a turn did not move the page";
   // At the last page a turn cannot move: the box shows (a turn the page was not ready for takes
   // the box away instead, so the turn is made again, a few times at most).
   std::vector<uint8_t> with, without;

@@ -19,6 +19,7 @@
 #include "CSimulatorWnd.h"
 #include "gdi_pvg.h"
 #include "host_files.h"
+#include "host_page_turn.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "ref_picture.h"
@@ -92,15 +93,6 @@ bool poll_until(P pred, int ms) {
   return pred();
 }
 
-void inner_turn(CSimulatorWnd& w, int n) {
-  for (int i = 0; i < n; ++i) {
-    QTest::keyPress(&w, Qt::Key_Right);
-    QTest::qWait(60);
-    QTest::keyRelease(&w, Qt::Key_Right);
-    QTest::qWait(PAGE_READY_MS);
-  }
-}
-
 }  // namespace
 
 TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
@@ -138,7 +130,7 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   QTest::keyRelease(&w, Qt::Key_F12);
   ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
   QTest::qWait(3 * PAGE_READY_MS);
-  inner_turn(w, 4);
+  ASSERT_TRUE(host_test::turn_pages(w, 4)) << "a turn did not move the page";
   // The source row (y 45..75 right of x 250) holds text once the page has drawn.
   std::vector<uint8_t> cap;
   ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && lit_in(cap, 45, 75, 250, 750) > 50; }, 10000))
