@@ -154,7 +154,9 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && rgba_of(cap, 250, 80, 430, 30) != before; }, 10000))
       << "the file field did not change";
   QTest::qWait(PAGE_READY_MS);
-  ASSERT_TRUE(take_capture(&cap));
+  // The file field's cursor bar flashes: the picture is taken while it is lit (right of the text).
+  ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && rgba_of(cap, 660, 95, 1, 1)[1] > 128; }, 10000))
+      << "the file field's cursor bar is not lit";
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_file", TOP_W, TOP_H,
                            rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
   w.close();
