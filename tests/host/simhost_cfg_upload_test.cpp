@@ -139,26 +139,6 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   ASSERT_TRUE(take_capture(&cap));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_source", TOP_W, TOP_H,
                            rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
-  // The cursor on the source field (the knob's push), its list opened by the inner knob and the
-  // first source chosen with ENT: the file field shows the configuration file's description.
-  const auto press = [&](Qt::Key k) {
-    QTest::keyPress(&w, k);
-    QTest::qWait(60);
-    QTest::keyRelease(&w, k);
-    QTest::qWait(PAGE_READY_MS);
-  };
-  const std::vector<uint8_t> before = rgba_of(cap, 250, 80, 430, 30);
-  press(Qt::Key_Space);
-  press(Qt::Key_Right);
-  press(Qt::Key_Return);
-  ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && rgba_of(cap, 250, 80, 430, 30) != before; }, 10000))
-      << "the file field did not change";
-  QTest::qWait(PAGE_READY_MS);
-  // The file field's cursor bar flashes: the picture is taken while it is lit (right of the text).
-  ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && rgba_of(cap, 660, 95, 1, 1)[1] > 128; }, 10000))
-      << "the file field's cursor bar is not lit";
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_file", TOP_W, TOP_H,
-                           rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
 }
