@@ -250,6 +250,10 @@ function textAddr(rec, at, lo, ofst) {
   rec.bits(at, lo + 19, 3, 7);
 }
 
+// Value T of an airport: 12 less its standard offset from UTC in hours. Its five bits hold
+// offsets from -19 to +12; the zones east of +12 (+13, +14) are held at +12.
+function utcValueT(hours) { return 12 - Math.max(-19, Math.min(12, Math.trunc(hours))); }
+
 // The main record of a waypoint of class t.
 function mainRec(w, t, texts) {
   const r = new C.Rec(REC_SIZE[t]);
@@ -262,6 +266,7 @@ function mainRec(w, t, texts) {
     r.u8(8, w.key[2]).u8(9, w.key[3]);
     r.u16(10, ((w.elev + 5000) & 0x7fff) | (w.detail ? 0x8000 : 0));
     textAddr(r, 12, 0, texts.add(w.city));
+    if (w.utc !== undefined) r.bits(12, 24, 5, utcValueT(w.utc));
     textAddr(r, 16, 0, texts.add(nameText));
     r.bits(16, 22, 1, w.sfx ? 1 : 0);
     if (w.detail) {

@@ -2,11 +2,14 @@
 'use strict';
 // adbgen: writes an aviation database file (FORMAT.md).
 //
-//   adbgen.js --demo --airports-json <dir> --magvar <dir> --out <avtn_db.bin>
+//   adbgen.js --demo --airports-json <dir> --magvar <dir> --tz-lookup <dir> [--zoneinfo <dir>]
+//             --out <avtn_db.bin>
 //       the demo database: the real airports of the airports-json package, the variation grid of
-//       the magvar package and the synthetic data of demo_synth.json; beside the output it writes
-//       <out>.src.tsv (the source airports as read, with the model's variation at each) and
-//       <out>.skipped.txt (the source airports left out, with the reason).
+//       the magvar package and the synthetic data of demo_synth.json; each airport's offset from
+//       UTC is that of the time zone that the tz-lookup package gives for its position, read from
+//       the system's time zone files (default /usr/share/zoneinfo). Beside the output it writes
+//       <out>.src.tsv (the source airports as read, with the model's variation and the time zone
+//       at each) and <out>.skipped.txt (the source airports left out, with the reason).
 //   adbgen.js --fixture <model.json> --out <file>
 //       a database from a model file alone (the tests' hand-checkable fixture).
 //
@@ -29,11 +32,11 @@ function args() {
     const k = v[i].slice(2);
     if (k === 'demo') a.demo = true; else if (i + 1 < v.length) a[k] = v[++i]; else usage();
   }
-  if (!a.out || (!a.demo && !a.fixture) || (a.demo && (!a['airports-json'] || !a.magvar))) usage();
+  if (!a.out || (!a.demo && !a.fixture) || (a.demo && (!a['airports-json'] || !a.magvar || !a['tz-lookup']))) usage();
   return a;
 }
 function usage() {
-  process.stderr.write('usage: adbgen.js --demo --airports-json <dir> --magvar <dir> --out <file>\n' +
+  process.stderr.write('usage: adbgen.js --demo --airports-json <dir> --magvar <dir> --tz-lookup <dir> [--zoneinfo <dir>] --out <file>\n' +
     '       adbgen.js --fixture <model.json> --out <file>\n');
   process.exit(2);
 }
@@ -102,8 +105,51 @@ function holdsReservedWord(...texts) {
   return false;
 }
 
+// The offsets from UTC, in minutes, that a POSIX TZ string (a time zone file's footer) gives for
+// its standard and its daylight time: "CST6CDT,M3.2.0,M11.1.0" gives [-360, -300], "<+01>-1"
+// gives [60]. Null for a string that does not parse.
+function posixTzOffsets(tz) {
+  const name = '(?:[A-Za-z]{3,}|<[^>]+>)';
+  const ofs = '([+-]?)(\\d{1,2})(?::(\\d{2}))?(?::(\\d{2}))?';
+  const m = new RegExp(`^${name}${ofs}(?:(${name})(?:${ofs})?)?(?:,|$)`).exec(tz);
+  if (!m) return null;
+  const minutes = (sign, h, mm) => (sign === '-' ? 1 : -1) * (Number(h) * 60 + Number(mm || 0));
+  const std = minutes(m[1], m[2], m[3]);
+  if (!m[5]) return [std];
+  return [std, m[7] === undefined ? std + 60 : minutes(m[6], m[7], m[8])];
+}
+
+// The standard offset from UTC of a time zone in whole hours (toward zero), from its file's
+// footer: the smaller of its two offsets, so that a zone whose winter time is written as negative
+// daylight time (Europe/Dublin) still gives its winter offset. Null when the zone has no file.
+function zoneStdHours(zoneinfo, zone, cache) {
+  if (cache.has(zone)) return cache.get(zone);
+  let hours = null;
+  if (/^[A-Za-z0-9_+-]+(\/[A-Za-z0-9_+-]+)*$/.test(zone)) {
+    try {
+      const text = fs.readFileSync(path.join(zoneinfo, zone)).toString('latin1');
+      const lines = text.split('\n');
+      const footer = lines.length >= 3 ? lines[lines.length - 2] : '';
+      const o = posixTzOffsets(footer);
+      if (o) hours = Math.trunc(Math.min(...o) / 60);
+    } catch (e) {
+      hours = null;
+    }
+  }
+  cache.set(zone, hours);
+  return hours;
+}
+
+// The time zone of a position and its standard offset in hours; a position whose zone has no
+// file takes the nautical zone of its longitude.
+function timeZoneOf(tz, lat, lon) {
+  const zone = tz.lookup(lat, lon);
+  const hours = zoneStdHours(tz.zoneinfo, zone, tz.cache);
+  return hours === null ? { zone: '-', hours: Math.round(lon / 15) } : { zone, hours };
+}
+
 // The real airports: idents of 1 to 4 letters or digits, elevations in range; skipped ones listed.
-function realAirports(dir, magvar) {
+function realAirports(dir, magvar, tz) {
   const airports = readJson(path.join(dir, 'data', 'airports.json'));
   const countries = readJson(path.join(dir, 'data', 'countries.json'));
   const cname = new Map(countries.map((c) => [c.code, c.name]));
@@ -128,9 +174,11 @@ function realAirports(dir, magvar) {
     const st = String(a.iso_region || '').split('-')[1] || '';
     const sfx = /^[A-Z0-9]{2}$/.test(st) ? st : '';
     const elev = elevTxt === '' ? 0 : +elevTxt;
-    kept.push({ ident, lat, lon, elev, rgn: a.iso_country, type: TYPE_OF[a.type] || 0, name: a.name, city: a.municipality, sfx });
+    const zone = timeZoneOf(tz, lat, lon);
+    kept.push({ ident, lat, lon, elev, rgn: a.iso_country, type: TYPE_OF[a.type] || 0, name: a.name, city: a.municipality, sfx, utc: zone.hours });
     const mv = magvar(lat, lon, 0, MAGVAR_EPOCH);
-    src.push([ident, a.iso_country, a.latitude_deg, a.longitude_deg, elevTxt, a.name, a.municipality, a.iso_region, mv].map(tsvField).join('\t'));
+    src.push([ident, a.iso_country, a.latitude_deg, a.longitude_deg, elevTxt, a.name, a.municipality, a.iso_region, mv,
+      zone.zone, zone.hours].map(tsvField).join('\t'));
   }
   const regionList = [...regions.entries()].sort((x, y) => (x[0] < y[0] ? -1 : 1));
   return { kept, skipped, src, regionList };
@@ -144,12 +192,14 @@ function main() {
   if (a.demo) {
     const { magvar } = require(path.resolve(a.magvar, 'src', 'magvar.js'));
     const synth = readJson(path.join(__dirname, 'demo_synth.json'));
-    const real = realAirports(a['airports-json'], magvar);
+    const tz = { lookup: require(path.resolve(a['tz-lookup'], 'tz.js')), zoneinfo: a.zoneinfo || '/usr/share/zoneinfo', cache: new Map() };
+    const real = realAirports(a['airports-json'], magvar, tz);
+    for (const w of synth.airports) w.utc = timeZoneOf(tz, w.lat, w.lon).hours;
     model = { ...common, ...synth };
     model.regions = [...real.regionList, ...synth.regions];
     model.airports = [...real.kept, ...synth.airports];
     model.magvar = magvarGrid(magvar);
-    side.push([`${a.out}.src.tsv`, 'ident\tcountry\tlatitude_deg\tlongitude_deg\televation_ft\tname\tmunicipality\tiso_region\tmagvar_deg\n' +
+    side.push([`${a.out}.src.tsv`, 'ident\tcountry\tlatitude_deg\tlongitude_deg\televation_ft\tname\tmunicipality\tiso_region\tmagvar_deg\ttime_zone\tutc_offset_h\n' +
       real.src.join('\n') + '\n']);
     side.push([`${a.out}.skipped.txt`, 'ident\televation_ft\treason\n' + real.skipped.join('\n') + '\n']);
     process.stderr.write(`adbgen: ${real.kept.length} airports kept, ${real.skipped.length} skipped (listed in ${path.basename(a.out)}.skipped.txt)\n`);

@@ -37,10 +37,11 @@ struct src_airport {
   std::string ident;
   double lat, lon, magvar;
   std::string country, elev, name, city, iso_region;
+  int utc_hours;
 };
 
 // The .src.tsv beside the database: ident, country, latitude, longitude, elevation (feet, may be
-// empty), name, city, ISO region, variation (degrees).
+// empty), name, city, ISO region, variation (degrees), time zone, standard offset from UTC (hours).
 std::vector<src_airport> read_src(const std::string& p) {
   std::vector<src_airport> out;
   std::ifstream f(p);
@@ -50,9 +51,9 @@ std::vector<src_airport> read_src(const std::string& p) {
     std::vector<std::string> col;
     std::stringstream ss(line);
     for (std::string c; std::getline(ss, c, '\t');) col.push_back(c);
-    if (col.size() < 9) continue;
+    if (col.size() < 11) continue;
     out.push_back({col[0], std::stod(col[2]), std::stod(col[3]), std::stod(col[8]), col[1], col[4], col[5], col[6],
-                   col[7]});
+                   col[7], std::stoi(col[10])});
   }
   return out;
 }
@@ -282,6 +283,8 @@ TEST_F(DemoDb, EverySourceAirportIsFoundByIdentWithItsPositionElevationAndTexts)
     adb_apt_info info{};
     adb_apt_get_info(id, &info);
     if (a.ident != info.ident) why << " ident " << info.ident;
+    const int want_utc = std::min(a.utc_hours, 12);
+    if (info.t12 != want_utc) why << " UTC offset " << info.t12 << " h, source " << a.utc_hours << " h";
     double p[2] = {};
     adb_wpt_get_posn(0, id, p);
     const int64_t lat = llround(p[0] * R2SEMI), lon = llround(p[1] * R2SEMI);

@@ -3,7 +3,10 @@
 the whole file's CRC register ends at 0, and every source airport (the .src.tsv that adbgen
 writes beside the file: the airports as read from the package) is found by its identifier through
 the lead index and a binary search over the airport records, with its position within 128
-semicircles, its elevation exact and its name, suffix, city and region equal to the folded source.
+semicircles, its elevation exact, its name, suffix, city and region equal to the folded source, and
+its value T equal to 12 less the standard offset of its time zone as Python's zoneinfo gives it
+(the smaller of the zone's January and July offsets in 2026, in whole hours toward zero, at most
++12; the longitude's nautical zone for a zone written "-").
 With the synthetic model (demo_synth.json), the communication centres are checked against it too:
 each boundary walked from its start gives the model's vertices in grid units, the box holds them,
 the frequency list gives the model's codes, and the centre grid lists each centre in exactly the
@@ -11,9 +14,12 @@ cells its box touches.
 Usage: adbgen_oracle.py <avtn_db.bin> <avtn_db.bin.src.tsv> [demo_synth.json]"""
 import binascii
 import json
+import math
 import struct
 import sys
 import unicodedata
+import zoneinfo
+from datetime import datetime
 
 PREFIX = {}
 PREFIX[(3, 0)] = 'A'
@@ -218,6 +224,15 @@ def centre_faults(db, model):
     return bad
 
 
+def std_utc_hours(zone, lon):
+    """The standard offset from UTC of a time zone in whole hours toward zero."""
+    if zone == '-':
+        return math.floor(lon / 15 + 0.5)
+    zi = zoneinfo.ZoneInfo(zone)
+    minutes = min(datetime(2026, m, 15, tzinfo=zi).utcoffset().total_seconds() / 60 for m in (1, 7))
+    return int(minutes / 60)
+
+
 def main():
     data = open(sys.argv[1], 'rb').read()
     bad = []
@@ -226,7 +241,7 @@ def main():
     db = Db(data)
     lead_tbl = db.lead(5)
     rows = [ln.rstrip('\n').split('\t') for ln in open(sys.argv[2], encoding='utf-8')][1:]
-    for ident, country, lat, lon, elev, name, city, iso_region, _mv in rows:
+    for ident, country, lat, lon, elev, name, city, iso_region, _mv, zone, utc in rows:
         st = iso_region.split('-')[1] if '-' in iso_region else ''
         sfx = st if len(st) == 2 and st.isalnum() and st.isascii() and st.upper() == st else ''
         want_name = fold(name, 24 if sfx else 26)
@@ -251,6 +266,11 @@ def main():
         if e != (int(elev) if elev else 0):
             bad.append(f'{ident}: elevation {e}, source {elev!r}')
         w12, w16 = struct.unpack_from('<II', b, 12)
+        want_utc = std_utc_hours(zone, float(lon))
+        if int(utc) != want_utc:
+            bad.append(f'{ident}: time zone {zone} listed as {utc} h, zoneinfo gives {want_utc} h')
+        if w12 >> 24 & 31 != 12 - max(-19, min(12, want_utc)):
+            bad.append(f'{ident}: value T {w12 >> 24 & 31} for UTC {want_utc:+d} h')
         got_city = db.text(w12 & 0x7FFFF, w12 >> 19 & 7, 30)
         got_name = db.text(w16 & 0x7FFFF, w16 >> 19 & 7, 26)
         got_sfx = ''
