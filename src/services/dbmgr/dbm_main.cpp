@@ -173,7 +173,10 @@ void dbm_drain_queue(void) {
   for (uint32_t i = 0; i < QUEUE_ROUNDS; ++i) {
     memset(m, 0, sizeof m);
     uint32_t sender = 0, len = 0;
-    if (tsk_usr_get_msg_len(m, &sender, &len) != 0) return;
+    // A request (its sender waits for the reply) is taken like a message; only an empty queue
+    // or a failure ends the round.
+    const uint32_t got = tsk_usr_get_msg_len(m, &sender, &len);
+    if (got != TSK_OK && got != TSK_RQST_RCVD) return;
     dbm_reply r;
     dbm_rqst_dispatch(m, len, &r);
     tsk_reply_type rp{r.size ? r.data : nullptr, r.size, r.result};

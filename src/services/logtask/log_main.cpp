@@ -153,7 +153,9 @@ void drain_queue() {
   uint32_t sender = 0;
   for (uint32_t i = 0; i < 1024; ++i) {
     memset(m, 0, sizeof m);
-    if (tsk_usr_get_msg(m, &sender) != 0) return;
+    // A request (its sender waits for the reply) is taken like a message.
+    const uint32_t got = tsk_usr_get_msg(m, &sender);
+    if (got != TSK_OK && got != TSK_RQST_RCVD) return;
     log_handle_msg(m, sender);
   }
 }

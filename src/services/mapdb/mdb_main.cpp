@@ -170,7 +170,9 @@ void drain_queue() {
   for (uint32_t i = 0; i < QUEUE_ROUNDS; ++i) {
     memset(m, 0, sizeof m);
     uint32_t sender = 0;
-    if (tsk_usr_get_msg(m, &sender) != 0) return;
+    // A request (its sender waits for the reply) is taken like a message.
+    const uint32_t got = tsk_usr_get_msg(m, &sender);
+    if (got != TSK_OK && got != TSK_RQST_RCVD) return;
     mdb_handle_rqst(m, sender);
   }
 }
