@@ -11,6 +11,22 @@
 
 #include "png_write.h"
 
+// True when the picture equals its reference (a missing reference is no match): for waiting on a
+// screen until it shows the reviewed picture. The picture is written to out_dir as name_now.png.
+inline bool picture_is_reference(const std::string& ref_dir, const std::string& out_dir, const std::string& name, int w,
+                                 int h, const std::vector<uint8_t>& rgba) {
+  const std::string now = out_dir + "/" + name + "_now.png";
+  if (!png_write_rgba(now, w, h, rgba)) return false;
+  const std::string cmd = "compare -metric AE " + ref_dir + "/" + name + ".png " + now + " null: 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  char out[128] = {};
+  if (!fgets(out, sizeof out, p)) out[0] = 0;
+  const int st = pclose(p);
+  std::remove(now.c_str());
+  return st == 0 && std::string(out) == "0";
+}
+
 inline void expect_reference_picture(const std::string& ref_dir, const std::string& out_dir, const std::string& name,
                                      int w, int h, const std::vector<uint8_t>& rgba) {
   const std::string ref = ref_dir + "/" + name + ".png";

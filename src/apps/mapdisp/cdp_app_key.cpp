@@ -3,8 +3,9 @@
 // FMS knobs step through the pages (the outer knob from group to group within the page's
 // chapter, the inner knob from page to page within its group) while the cursor is off, and the
 // outer knob moves the selection while it is on; MENU opens the page menu (or, on a popup,
-// closes the popup and hands MENU to the page below), and DRCT TO opens DIRECT TO. Every move of
-// a selection is told to the page (0x8039).
+// closes the popup and hands MENU to the page below), DRCT TO opens DIRECT TO, and FPL brings up
+// the flight plan chapter at its ACTIVE FLIGHT PLAN page. Every move of a selection is told to the
+// page (0x8039).
 #include <cstring>
 
 #include "cdp_fld_list.h"
@@ -16,6 +17,9 @@
 namespace {
 
 enum : uint8_t { NO_FLD = 0xFF, KEY_PRESS = 1 };
+// The page move that switches chapters: the stack's page of the opened page's chapter closes, or
+// comes back to the top when it is that page.
+enum : int32_t { MOVE_CHPTR = -6 };
 enum : uint32_t { SEL_NTFY_LEN = 12, CANCEL_LEN = 8, KEY_LEN = 20 };
 
 uint16_t key_code(const cdp_msg* m) { return static_cast<uint16_t>(m->data[2] | m->data[3] << 8); }
@@ -88,6 +92,10 @@ void menu_key(cdp_ctx* ctx) {
   cdp_main_goto_page(ctx, 0, cdp_mfd_row_hndlr(MFD_ROW_PAGE_MENU), 0);
 }
 
+// FPL: the ACTIVE FLIGHT PLAN page, by a chapter switch (a flight plan page already open below
+// comes back to the top instead of opening twice).
+void fpl_key(cdp_ctx* ctx) { cdp_main_goto_page(ctx, MOVE_CHPTR, cdp_mfd_row_hndlr(MFD_ROW_FPL_ACTV), 0); }
+
 }  // namespace
 
 extern "C" void cdp_app_sel_ntfy(cdp_ctx* ctx) {
@@ -110,6 +118,7 @@ extern "C" bool cdp_app_key_hook(cdp_ctx* ctx) {
     case MFD_KEY_FMS_OUTER: fms_knob(ctx, false); break;
     case MFD_KEY_MENU: menu_key(ctx); break;
     case MFD_KEY_DRCT_TO: cdp_pg_direct_to_open(ctx, CDP_WPT_NONE, 0xFF, 0xFF); break;
+    case MFD_KEY_FPL: fpl_key(ctx); break;
     default: return false;
   }
   ctx->cur = was;

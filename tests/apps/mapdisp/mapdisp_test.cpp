@@ -436,6 +436,31 @@ TEST_F(Mfd, DirectToOpensItsPopupWithTheFlightPlansChoice) {
   EXPECT_TRUE(queue().empty());
 }
 
+TEST_F(Mfd, FplOpensTheActiveFlightPlanPageOnceAndBringsItBackToTheTop) {
+  cdp_app_reset(ctx);
+  open_row(0);
+  drain();
+  const uint32_t fpl = cdp_main_hndlr_ref(cdp_app_page_hndlrs[MFD_ROW_FPL_ACTV]);
+  auto opens_fpl = [&] {
+    size_t n = 0;
+    for (const kf::bytes& b : queue()) n += op_of(b) == CDP_OP_OPEN && u32_at(b, 8) == fpl;
+    return n;
+  };
+  dflt_key(MFD_KEY_FPL);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  EXPECT_EQ(opens_fpl(), 1u);
+  // With the page open under a popup, FPL closes the popup and opens no second page.
+  drain();
+  push(cdp_app_page_hndlrs[MFD_ROW_FPL_ACTV]);
+  cdp_page_inst* popup = open_row(48);
+  drain();
+  dflt_key(MFD_KEY_FPL);
+  EXPECT_EQ(opens_fpl(), 0u);
+  bool closes_popup = false;
+  for (const kf::bytes& b : queue()) closes_popup |= op_of(b) == CDP_OP_CLOSE && u32_at(b, 4) == cdp_main_page_ref(popup);
+  EXPECT_TRUE(closes_popup);
+}
+
 TEST_F(Mfd, ASelectionMovedOnANoticePageIsToldToThePage) {
   cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
   field_page f;

@@ -43,6 +43,7 @@ enum : uint16_t {
 enum : uint16_t {
   MFD_KEY_DRCT_TO = 28,
   MFD_KEY_MENU = 29,
+  MFD_KEY_FPL = 30,
   MFD_KEY_CLR = 32,
   MFD_KEY_ENT = 33,
   MFD_KEY_FMS_PRESS = 40,
@@ -63,6 +64,7 @@ enum : uint32_t {
   MFD_ROW_SYS_31_LAST = 26,
   MFD_ROW_SYS_29_FIRST = 27,
   MFD_ROW_SYS_LAST = 29,
+  MFD_ROW_FPL_ACTV = 38,
   MFD_ROW_ENGINE = 40,
   MFD_ROW_DIRECT_TO = 51,
   MFD_ROW_PAGE_MENU = 61,

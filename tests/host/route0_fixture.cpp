@@ -1,0 +1,55 @@
+// Route 0 of the user database from airport identifiers, built with the database manager's own
+// route record code and written into the route's registry tag, which the manager loads at its
+// start. Linked as a task library links that code and the client library: its copies stay its
+// own.
+#include "route0_fixture.h"
+
+#include <cstring>
+
+#include "adb_hdr.h"
+#include "adb_srch.h"
+#include "adb_wpt.h"
+#include "reg_usr.h"
+#include "udb_rgn.h"
+#include "udb_rte.h"
+
+namespace {
+
+enum : uint32_t { MAX_LEGS = 31, IDENT_MAX = 6 };
+
+// The airport of the identifier; ADB_WPT_NO_ID when the database holds none.
+uint32_t airport_id(const char* ident) {
+  uint32_t first = ADB_WPT_NO_ID, list[ADB_WPT_LIST_LEN] = {};
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident(ident, &first, &dup, list, &n);
+  for (uint32_t i = 0; i < n && i < ADB_WPT_LIST_LEN; ++i)
+    if (adb_wpt_get_cls(list[i]) == ADB_CLS_APT) return list[i];
+  return ADB_WPT_NO_ID;
+}
+
+bool idents_ok(const char* const* idents, uint32_t count) {
+  if (!idents || count == 0 || count > MAX_LEGS) return false;
+  for (uint32_t j = 0; j < count; ++j)
+    if (!idents[j] || strnlen(idents[j], IDENT_MAX + 1) == 0 || strnlen(idents[j], IDENT_MAX + 1) > IDENT_MAX) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t route0_fixture_write(const char* const* idents, uint32_t count) {
+  if (!idents_ok(idents, count)) return 0;
+  adb_hdr_start();
+  static udb_rte_work w;
+  udb_rte_make_empty(&w, 0);
+  for (uint32_t j = 0; j < count; ++j) {
+    const uint32_t id = airport_id(idents[j]);
+    if (id == ADB_WPT_NO_ID) return 0;
+    // The leg as the manager inserts one: its fix's reference key and check byte, its flags.
+    uint8_t leg[UDB_RTE_LEG];
+    udb_rte_plain_leg(id, leg);
+    if (udb_rte_slot_ins(&w, 0, j, leg, 0, UDB_PT_NONE) != UDB_RTE_OK) return 0;
+  }
+  ++w.b[UDB_RTE_STORES];
+  const int32_t r = REG_write_or_assert(UDB_TAG_RTE0, w.b, UDB_RTE_BYTES);
+  return r == 0 ? 1 : r;
+}

@@ -1,0 +1,244 @@
+// The running trainer with a flight plan: the demo unit boots on the offscreen host with route 0
+// of two legs (the demo database's XDM1 and XDM2) in its registry tag, written by this program's
+// own I/O process D (which the trainer does not carry) before the database manager's start loads
+// it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
+// opens the ACTIVE FLIGHT PLAN page of the multi-function display (its title band, a reviewed
+// reference picture). The database manager runs: the console has no idle line of its process.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "gdi_pvg.h"
+#include "host_files.h"
+#include "host_power_key.h"
+#include "host_test_env.h"
+#include "ref_picture.h"
+#include "route0_fixture.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+#include "tsk_types.h"
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::dir;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::set_setting;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t PWRP_PROC = 9, DBM_PROC = 20, RUNNING = 5;
+constexpr uint32_t ENT_BIT = 53, FPL_BIT = 59;
+constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
+constexpr int START_MS = 60000, POLL_MS = 20, KEY_HOLD_MS = 150;
+// The multi-function display's title band, which names the page on top.
+constexpr int FPL_X = 151, FPL_Y = 56, FPL_W = 873, FPL_H = 24;
+
+// Route 0's first bytes in the user database's region (its number and leg count): false when the
+// region cannot be read.
+bool read_route0(uint8_t* out2) {
+  constexpr uint32_t RGN_SIZE = 809452, RTES = 2004;
+  const int32_t h = FIL_vfs_open("/shr_mem/udb_intf.shr", FIL_O_READ, 0);
+  if (h < 0) return false;
+  static uint8_t rgn[RGN_SIZE];
+  const bool whole = FIL_vfs_size(h) == 12 + RGN_SIZE && FIL_vfs_read(h, rgn, 12) == 12 &&
+                     FIL_vfs_read(h, rgn, RGN_SIZE) == static_cast<int32_t>(RGN_SIZE);
+  FIL_vfs_close(h);
+  if (whole) memcpy(out2, rgn + RTES, 2);
+  return whole;
+}
+
+bool take_capture(std::vector<uint8_t>* c) {
+  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
+  c->assign(BMP_SIZE, 0);
+  return gdi_pvg_read_screen_capture(c->data(), BMP_SIZE, 0) == 0;
+}
+
+bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
+  std::ofstream f(p, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  return f.good();
+}
+
+// A part of a capture (24-bit, bottom-up rows) as RGBA.
+std::vector<uint8_t> region(const std::vector<uint8_t>& c, int x0, int y0, int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = c.data() + 54 + static_cast<size_t>(767 - (y0 + y)) * 1024 * 3 + static_cast<size_t>(x0 + x) * 3;
+      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+      o[0] = p[2];
+      o[1] = p[1];
+      o[2] = p[0];
+      o[3] = 255;
+    }
+  return rgba;
+}
+
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+QPoint key_centre(uint32_t bit) {
+  for (const sim_key_def& k : sim_key_tbl)
+    if (k.bit == bit) return QPoint((k.rc.left + k.rc.right) / 2, (k.rc.top + k.rc.bottom) / 2);
+  return QPoint(-1, -1);
+}
+
+// This program's I/O process D: reports itself running, writes route 0 as soon as the aviation database answers (a few
+// tries, 100 ms apart), has the database manager reload it once the manager's process runs
+// (within a minute; a request its start leaves unanswered is made again, ten times at most),
+// then waits for ever as the idle process would.
+enum : uint32_t { IOHUB_D_PROC = 12, IOHUB_D_TASK = 28, ROUTE_TRIES = 50, MNGR_WAIT_TRIES = 600, ROUTE_TRY_MS = 100,
+                  RELOAD_TRIES = 10, RELOAD_MS = 3000, RQST_SIZE = 72, DBM_TASK = 20 };
+std::atomic<int32_t> g_route_written{0};
+std::atomic<uint32_t> g_reload_answer{0xFFFFFFFFu};
+
+// Request 0x8019 to the database manager (task 20): reload route 0 from its tag. The kernel's
+// result times 1000 plus the manager's answer: 0 when reloaded.
+uint32_t reload_route0() {
+  uint8_t m[RQST_SIZE] = {};
+  m[0] = 0x19;
+  m[1] = 0x80;
+  m[5] = 255;
+  tsk_reply_type rp{nullptr, 0, 0};
+  tsk_rqst_type rq{m, RQST_SIZE, &rp, RELOAD_MS, TSK_MODE_RQST};
+  return TSK_pvg_send_msg_ex(DBM_TASK, &rq) * 1000 + static_cast<uint32_t>(rp.result);
+}
+
+void route_proc_main() {
+  static const char* const IDENTS[] = {"XDM1", "XDM2"};
+  // Running at once: the start goes on (and starts the manager's loop) only once every process
+  // of the unit runs.
+  TSK_pvg_set_proc_status(RUNNING);
+  int32_t r = 0;
+  for (uint32_t i = 0; i < ROUTE_TRIES && r != 1; ++i) {
+    r = route0_fixture_write(IDENTS, 2);
+    if (r != 1) TSK_pvg_suspend(ROUTE_TRY_MS);
+  }
+  // The manager answers once its process runs (its start has loaded the routes by then).
+  for (uint32_t i = 0; i < MNGR_WAIT_TRIES && TSK_pvg_proc_status(DBM_PROC) != RUNNING; ++i) TSK_pvg_suspend(ROUTE_TRY_MS);
+  bool loaded = false;
+  for (uint32_t i = 0; i < RELOAD_TRIES && r == 1 && !loaded && TSK_pvg_proc_status(DBM_PROC) == RUNNING; ++i) {
+    const uint32_t a = reload_route0();
+    g_reload_answer.store(a);
+    loaded = a == 0;
+  }
+  g_route_written.store(r == 1 && loaded ? 1 : -1);
+  for (;;) {
+    uint32_t bits = 0;
+    TSK_pvg_wait_evnt(&bits);
+  }
+}
+
+constexpr tsk_desc_type route_proc_desc() {
+  tsk_desc_type d{};
+  d.entry = route_proc_main;
+  d.stk_addr = TSK_STK_ALLOCATE;
+  d.stk_size = 16384;
+  d.data_addr = 0x60300000u;
+  d.data_size = 4096;
+  d.prio = 60;
+  d.ovr_prio = 60;
+  d.cpu_share = TSK_SHARE_UNLIMITED;
+  d.longest_run = -1;
+  d.cls = 4;
+  d.svc_mask = TSK_SVC_ALL;
+  d.name = "ROUTE FIXTURE";
+  return d;
+}
+const int32_t ROUTE_PROC_IDS[] = {IOHUB_D_TASK};
+const tsk_desc_type ROUTE_PROC_DESCS[] = {route_proc_desc()};
+
+}  // namespace
+
+extern "C" {
+extern const tsk_hdr_type tsk_iohub_d_hdr;
+const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TASK, ROUTE_PROC_IDS, ROUTE_PROC_DESCS,
+                                      "8.20au", "TEST", "ROUTE FIXTURE"};
+}
+
+TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  std::error_code ec;
+  fs::remove_all(fs::path(dir()) / "nonvol", ec);
+  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  // The unit is multi-function display 1.
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS))
+      << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
+
+  // ENT ends the power-up page, held until it has ended.
+  const QPoint ent = key_centre(ENT_BIT), fpl = key_centre(FPL_BIT);
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, ent);
+  const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, ent);
+  ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
+  EXPECT_EQ(TSK_pvg_proc_status(DBM_PROC), RUNNING);
+  ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
+  ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
+  // The database manager has loaded route 0 from its tag: route number 0, two legs.
+  uint8_t rte[2] = {0xFF, 0};
+  EXPECT_TRUE(poll_until([&] { return read_route0(rte) && rte[0] == 0 && rte[1] == 2; }, 10000))
+       << "route 0: " << int{rte[0]} << ", " << int{rte[1]} << " legs";
+
+  // FPL opens the page; a press that a busy kernel's key scan missed is made again (a few
+  // times at most) until the page shows the reviewed picture.
+  std::vector<uint8_t> c;
+  bool shown = false;
+  for (int tries = 0; tries < 5 && !shown; ++tries) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
+    QTest::qWait(KEY_HOLD_MS);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
+    shown = poll_until([&] {
+      return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W,
+                                                      FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+    }, 4000);
+  }
+  if (!shown && !c.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c);
+  ASSERT_FALSE(c.empty());
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W, FPL_H,
+                           region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("DBM: not part of this trainer, idle"), std::string::npos) << err;
+}
