@@ -232,7 +232,8 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
                                                       FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
     }, 4000);
   }
-  if (!shown && !c.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c);
+  // The whole screen, for a person to look at, beside the test program.
+  if (!c.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c);
   ASSERT_FALSE(c.empty());
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W, FPL_H,
                            region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
