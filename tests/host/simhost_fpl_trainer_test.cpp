@@ -22,7 +22,7 @@
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "ref_picture.h"
-#include "route0_fixture.h"
+#include "task_fixture.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "tsk_krnl.h"

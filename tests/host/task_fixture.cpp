@@ -1,8 +1,8 @@
-// Route 0 of the user database from airport identifiers, built with the database manager's own
-// route record code and written into the route's registry tag, which the manager loads at its
-// start. Linked as a task library links that code and the client library: its copies stay its
-// own.
-#include "route0_fixture.h"
+// The trainer tests' work on a running unit: route 0 of the user database from airport
+// identifiers, built with the database manager's own route record code and written into the
+// route's registry tag, and registry tags written and read. Linked as a task library links that
+// code and the client library: its copies stay its own.
+#include "task_fixture.h"
 
 #include <cstring>
 
@@ -53,3 +53,7 @@ int32_t route0_fixture_write(const char* const* idents, uint32_t count) {
   const int32_t r = REG_write_or_assert(UDB_TAG_RTE0, w.b, UDB_RTE_BYTES);
   return r == 0 ? 1 : r;
 }
+
+int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size) { return REG_write_or_assert(tag, data, size); }
+
+int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size) { return REG_read_or_assert(tag, buf, size); }
