@@ -122,6 +122,7 @@ void reload_sua_cfg() {
       prx_rgn->sua_list.count = 0;
     }
   }
+  prx_sua_reset();
   prx_sua_rebuild_enable();
   if (!missing) return;
   // Settings the registry does not take stay in the region for this run.
@@ -380,6 +381,7 @@ void prx_tick(void) {
   }
   check_nav_freqs();
   prx_navaid_appr_check();
+  prx_sua_tick();
 }
 
 void prx_route_changed(void) {

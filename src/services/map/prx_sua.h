@@ -24,8 +24,14 @@ extern "C" {
 // The enable table of eight group setting bytes: entry t is the setting of type t's group, entry
 // 20 always 1.
 void prx_sua_enable_tbl(const uint8_t* cfg8, uint8_t* tbl32);
-// Rebuilds the task's table from the region's settings.
+// Rebuilds the task's table from the region's settings; an airspace published with a type
+// enabled only now raises its alert anew.
 void prx_sua_rebuild_enable(void);
+void prx_sua_recheck_alerts(const uint8_t* old_tbl32);
+// Forgets the lists, the published airspaces and the active alerts (a settings reload).
+void prx_sua_reset(void);
+// One tick of the proximity task: the near list, the ahead list, publishing and the alerts.
+void prx_sua_tick(void);
 const uint8_t* prx_sua_enable(void);
 // The airspace's record; false (box 0x40000, type 32) without one.
 bool prx_sua_get_shape(uint32_t a, prx_sua_shape* out);
