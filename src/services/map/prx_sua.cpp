@@ -261,6 +261,7 @@ struct scan_ctx {
 };
 
 int16_t trk16(float rad) {
+  if (!std::isfinite(rad)) return 0;
   double r = rad;
   if (r > M_PI) r -= 2 * M_PI;
   return static_cast<int16_t>(static_cast<int32_t>(r * TRK_UNITS));
@@ -415,7 +416,8 @@ bool set_up(const prx_task_state& t, scan_ctx* c) {
   c->lon = p[1];
   c->step = lon_step(p[0]);
   c->now = t.now_s;
-  c->hold = t.gs < SLOW_MPS ? 60 : static_cast<uint8_t>(std::clamp(std::lround(STEP_M / t.gs), 10L, 60L));
+  c->hold = !(t.gs >= SLOW_MPS && std::isfinite(t.gs)) ? 60
+                                                      : static_cast<uint8_t>(std::clamp(std::lround(STEP_M / t.gs), 10L, 60L));
   return true;
 }
 
