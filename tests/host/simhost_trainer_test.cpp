@@ -29,6 +29,7 @@
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "hwm_krnl.h"
+#include "hwm_pvg.h"
 #include "fil_pvg.h"
 #include "tsk_krnl.h"
 #include "sys_ftr_pvg.h"
@@ -290,7 +291,10 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   set_setting("Sys_ID_2", 0);
   set_setting("Sys_ID_3", 1);
   set_setting("TestMode", 0);
-  set_setting("DatacardIn", 0);
+  // The demo data card beside it, as run.sh sets it up: it carries the terrain databases.
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  set_setting("DatacardIn", 1);
   set_setting("DatacardIn2", 0);
 
   testing::internal::CaptureStderr();
@@ -476,9 +480,17 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     FIL_vfs_close(r);
   }
 
+  // The demo card's terrain, obstacle and airport-terrain databases (regions 10, 21 and 23) are
+  // valid once checked.
+  for (const uint32_t rgn : {10u, 21u, 23u}) {
+    EXPECT_TRUE(poll_until([rgn] { return HWM_pvg_rgn_status(rgn, nullptr, nullptr) == 0; }, START_MS))
+        << "region " << rgn << " status " << HWM_pvg_rgn_status(rgn, nullptr, nullptr);
+  }
+
   // Terrain awareness (23) runs and shows its power-up test (status 7) in the en-route phase
   // with the unit's feature level; once the seven seconds of its start, in which its status
-  // holds, are over, it shows itself failed (8): the demo unit has no terrain databases.
+  // holds, are over, it stays in its power-up test (7): its databases are there, but the
+  // trainer has no position fix yet.
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(TAWS_PROC) == RUNNING; }, START_MS))
       << "terrain-awareness process state " << TSK_pvg_proc_status(TAWS_PROC);
   {
@@ -503,7 +515,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     const uint32_t from = tsk_ms_counter;
     EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= TAWS_HOLD_MS + 2000; }, START_MS));
     ASSERT_TRUE(read_taws());
-    EXPECT_EQ(taws[12 + 304], 8);
+    EXPECT_EQ(taws[12 + 304], 7);
   }
 
   // The FMS outer knob (the down and up arrow keys) steps the multi-function display from its
@@ -579,7 +591,10 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   set_setting("Sys_ID_2", 0);
   set_setting("Sys_ID_3", 0);
   set_setting("TestMode", 0);
-  set_setting("DatacardIn", 0);
+  // The demo data card beside it, as run.sh sets it up: it carries the terrain databases.
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  set_setting("DatacardIn", 1);
   set_setting("DatacardIn2", 0);
 
   testing::internal::CaptureStderr();

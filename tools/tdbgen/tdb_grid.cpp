@@ -1,6 +1,7 @@
 // The ESRI ASCII grid reader and the single-band terrain database of a grid.
 #include "tdb_grid.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -40,7 +41,10 @@ elev_grid read_ascii_grid(const std::string& path) {
   std::ifstream f(path);
   if (!f) throw std::runtime_error("cannot open " + path);
   std::map<std::string, double> hdr;
+  // Five keys and an optional NODATA_value, before the first number.
   for (int i = 0; i < 6; ++i) {
+    f >> std::ws;
+    if (i == 5 && !std::isalpha(f.peek())) break;
     std::string k;
     double x;
     if (!(f >> k >> x)) throw std::runtime_error("bad grid header in " + path);

@@ -9,6 +9,7 @@
 #include "prx_elev.h"
 #include "prx_elev_rte.h"
 #include "prx_nrst.h"
+#include "prx_sua.h"
 #include "pvt_intf.h"
 #include "pvt_io_prj.h"
 #include "reg_usr.h"
@@ -121,6 +122,8 @@ void reload_sua_cfg() {
       prx_rgn->sua_list.count = 0;
     }
   }
+  prx_sua_reset();
+  prx_sua_rebuild_enable();
   if (!missing) return;
   // Settings the registry does not take stay in the region for this run.
   bool ok = REG_write(TAG_SUA_ALT_BUF, &buf, 4) == 0;
@@ -271,6 +274,7 @@ void set_sua_cfg(const uint8_t* p) {
     prx_rgn->sua_alt_buffer = buf;
     memcpy(prx_rgn->sua_alert_cfg, p + 4, 8);
   }
+  prx_sua_rebuild_enable();
   // A setting the registry does not take stays in the region for this run.
   bool ok = REG_write(TAG_SUA_ALT_BUF, p, 4) == 0;
   for (uint32_t i = 0; i < 8; ++i) ok &= REG_write(TAG_SUA_ALERT0 + i, p + 4 + i, 1) == 0;
@@ -377,6 +381,7 @@ void prx_tick(void) {
   }
   check_nav_freqs();
   prx_navaid_appr_check();
+  prx_sua_tick();
 }
 
 void prx_route_changed(void) {

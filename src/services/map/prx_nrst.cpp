@@ -14,6 +14,7 @@
 #include "adb_grid.h"
 #include "adb_hdr.h"
 #include "adb_leg.h"
+#include "adb_map.h"
 #include "adb_wpt.h"
 #include "cdp_freq_intf.h"
 #include "hwm_usr.h"
@@ -41,7 +42,6 @@ constexpr int32_t SITE_LAT_MIN = -0x4000, SITE_LAT_MAX = 0x3FFF;
 constexpr double TO16 = 10430.37835047043;
 constexpr double RADIUS_TO16 = 0.0016353330683349118;
 constexpr float APT_LEN_MAX = 7620.093f;
-constexpr float FT_PER_M = 3.2808f;
 constexpr uint8_t CLS_ANY = 16;
 constexpr uint8_t NO_IDX = 255;
 constexpr uint32_t SEGS_MAX = 32;
@@ -133,19 +133,7 @@ uint32_t id_of_entry(uint32_t cls, uint32_t i) {
 }
 
 // A waypoint's position as 16-bit angles: the high halves of its semicircle coordinates.
-void posn16_of(uint32_t id, int16_t* out) {
-  out[0] = out[1] = NO_POSN16;
-  if (id >= ADB_WPT_USR_END) {
-    adb_wpt_grid_posn(id, out);
-    return;
-  }
-  double p[2];
-  adb_wpt_get_posn(0, id, p);
-  if (!(std::fabs(p[0]) <= M_PI / 2 && std::fabs(p[1]) <= M_PI)) return;
-  const double k = 2147483648.0 / M_PI;
-  out[0] = static_cast<int16_t>(static_cast<int32_t>(std::floor(p[0] * k / 65536.0)));
-  out[1] = static_cast<int16_t>(static_cast<int32_t>(std::floor(std::fmin(p[1] * k, 2147483647.0) / 65536.0)));
-}
+void posn16_of(uint32_t id, int16_t* out) { adb_wpt_get_posn16(id, out); }
 
 // Calls visit(id) for every waypoint of the class in the grid cells of the list's window.
 template <typename F>
@@ -186,7 +174,6 @@ bool vor_skipped(uint32_t id, bool only6) {
 struct apt_crit {
   uint8_t code;
   float len;
-  uint8_t special;
 };
 
 uint8_t info_special_code() {
@@ -196,6 +183,8 @@ uint8_t info_special_code() {
   return b[2] >> 4;
 }
 
+// The criteria of tag 3026: a runway class (0 hard, 1 the database's default surface, 2 its
+// special surface code, 3 any) and a least runway length in metres.
 apt_crit read_crit() {
   uint8_t b[8] = {1, 0, 0, 0, 0, 0, 0, 0};
   if (REG_read_or_assert(PRX_TAG_APT_CRIT, b, sizeof b) != 0) {
@@ -206,38 +195,16 @@ apt_crit read_crit() {
   const uint8_t cls = b[0] >= 3 ? 3 : b[0];
   memcpy(&c.len, b + 4, 4);
   if (!(std::isfinite(c.len) && c.len >= 0.f && c.len <= APT_LEN_MAX)) c.len = 0.f;
-  c.special = info_special_code();
   uint8_t dflt = 15, hard = 2;
   adb_hdr_get_byte0_nibbles(&dflt, &hard);
-  const uint8_t codes[3] = {hard, dflt, c.special};
+  const uint8_t codes[3] = {hard, dflt, info_special_code()};
   c.code = cls == 3 ? CLS_ANY : codes[cls];
   return c;
 }
 
-bool surface_passes(uint8_t surf, const apt_crit& c) {
-  return c.code == c.special ? surf == c.code : surf <= c.code;
-}
+bool apt_meets_crit(uint32_t apt, const apt_crit& c) { return adb_apt_meets_criteria(apt, c.code, c.len); }
 
-// An airport with a runway of at least the length (compared in feet) on a surface the code passes.
-bool apt_meets_crit(uint32_t apt, const apt_crit& c) {
-  adb_apt_dtl d{};
-  if (!adb_apt_read_rec(apt, &d) || d.apt == PRX_NO_ID) return false;
-  const long min_ft = std::lround(c.len * FT_PER_M);
-  const uint32_t n = adb_apt_get_rnwy_cnt(apt);
-  if (d.ofst == 0xFFFFFF || n == 0)
-    return long{d.rec[22]} * 100 >= min_ft && surface_passes(static_cast<uint8_t>(d.rec[23] & 15), c);
-  for (uint32_t j = 0; j < n; ++j) {
-    adb_rnwy_info r{};
-    if (!adb_apt_get_rnwy_info(apt, j, &r)) continue;
-    if (std::lround(r.len * FT_PER_M) >= min_ft && surface_passes(r.surf, c)) return true;
-  }
-  return false;
-}
-
-uint8_t apt_size_class(uint32_t apt) {
-  adb_apt_smbl s{};
-  return adb_apt_get_smbl_info(apt, &s) ? s.rnwy_cls : 0;
-}
+uint8_t apt_size_class(uint32_t apt) { return adb_apt_get_rnwy_class(apt); }
 
 // ---- the tuned-navaid matching ----
 

@@ -272,7 +272,10 @@ struct prx_taws_terr_src {
   // The corridor's terrain and obstacle points (lists[0], lists[1]).
   void (*flta)(const prx_taws_flta_rqst* rq, int16_t floor_ofst, uint32_t apt, prx_taws_flta_list* lists);
 };
+// Installs a source; none (nullptr) brings back the data card's databases.
 void prx_taws_terr_set_src(const prx_taws_terr_src* src);
+// The source over the data card's terrain databases (prx_taws_tdb).
+const prx_taws_terr_src* prx_taws_tdb_src(void);
 int16_t prx_taws_terr_elev(const int32_t* scir);
 int16_t prx_taws_terr_apt_elev(const char* key, const int32_t* scir);
 int32_t prx_taws_terr_apt_hdr(uint16_t* cov, int32_t* val);
