@@ -206,7 +206,7 @@ constexpr size_lay LAY[SIZES] = {
     {279, 0, 745, 714, 0x0826, 497, 243, {20, 127, 598, 184, 391}, {87, 37, 62, 187, 187}, {45, 70, 95}, 36, 225, 600,
      26, 645, 45, 491, 716, {195, 402}, 10, 16},
 };
-constexpr uint16_t TXT_APT = 325, TXT_INFO = 2387, TXT_SCALE = 3423, TXT_RNWYS = 3627, TXT_FREQS = 1701,
+constexpr uint16_t TXT_APT = 325, TXT_INFO = 2387, TXT_SCALE = 3666, TXT_RNWYS = 3627, TXT_FREQS = 1701,
                    TXT_METAR = 2780, TXT_TAF = 4009;
 
 const uint8_t ROW_POS[1] = {0xFF};
