@@ -325,7 +325,8 @@ extern "C" int32_t cdp_apt_wx_find_stn(const uint8_t* recs, uint32_t rec_size, c
       full[4] = 0;
       uint32_t first = 0x3FFFF;
       uint8_t dup = 0, n = 0;
-      adb_wpt_find_by_ident_cls(ADB_CLS_APT, full, &first, &dup, nullptr, &n);
+      adb_wpt_list found;
+      adb_wpt_find_by_ident_cls(ADB_CLS_APT, full, &first, &dup, found, &n);
       if (n == 0) return static_cast<int32_t>(i);
     }
   }
