@@ -9,6 +9,7 @@
 
 #include "adb_img.h"
 #include "adb_hdr.h"
+#include "cht_task_stand_in.h"
 #include "clients_fixture.h"
 #include "fil_usr.h"
 #include "utl_bytes.h"
@@ -26,26 +27,13 @@ class ChartClient : public ClientsTest {
     cht_bm_intf_reset_map();
     ClientsTest::TearDown();
   }
+  stand_in::cht_task task;
+  kf::bytes& last = task.last;
+  int& calls = task.calls;
   // The chart task answers every request with data and status.
-  void answer(const kf::bytes& data, int32_t status = 0) {
-    kf::set_replier(CHT_TSK, [this, data, status](const kf::bytes& rq, tsk_reply_type* rp) {
-      last = rq;
-      ++calls;
-      uint32_t n = std::min<uint32_t>(rp->size, static_cast<uint32_t>(data.size()));
-      if (n) memcpy(rp->buf, data.data(), n);
-      rp->size = n;
-      rp->result = status;
-      return 0u;
-    });
-  }
-  static kf::bytes i32(int32_t v) {
-    kf::bytes b(4);
-    utl_put_le32(b.data(), static_cast<uint32_t>(v));
-    return b;
-  }
+  void answer(const kf::bytes& data, int32_t status = 0) { task.answer(data, status); }
+  static kf::bytes i32(int32_t v) { return stand_in::cht_task::i32(v); }
   uint8_t* region() { return kf::iop_build_region(CHT_INTF_PATH, CHT_INTF_SIZE); }
-  kf::bytes last;
-  int calls = 0;
 };
 
 TEST_F(ChartClient, ChartListCopiesAtMostTheRegionsTable) {

@@ -12,6 +12,7 @@
 #include "cdp_page_sttng.h"
 #include "cdp_pg_dup_waas.h"
 #include "cdp_pg_apt.h"
+#include "cdp_pg_notam.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_syn_map.h"
@@ -138,6 +139,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[62] = cdp_pg_prll_trk_hndlr;
   r[66] = cdp_pg_sar_hndlr;
   r[68] = cdp_pg_taws_adv_hndlr;
+  r[69] = cdp_pg_notam;
   return r;
 }
 

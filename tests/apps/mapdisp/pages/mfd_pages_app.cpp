@@ -16,6 +16,7 @@
 #ifdef MFD_PAGES_MAP
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
+#include "cdp_pg_notam.h"
 #endif
 #include "krnl_fake.h"
 #include "tsk_usr.h"
@@ -59,6 +60,7 @@ static const own_row OWN[] = {
     {"TRAFFIC MAP", cdp_pg_map_trfc},
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
+    {"NOTAMS PAGE", cdp_pg_notam},
 #endif
 };
 

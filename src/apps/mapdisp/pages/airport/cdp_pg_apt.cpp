@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "cdp_fld_cht.h"
+#include "cdp_pg_apt_chrt_apt.h"
+#include "cdp_pg_apt_wx.h"
 #include "sys_usr.h"
 #include "utl.h"
 
-cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {};
-cdp_page_hndlr cdp_apt_tab_hndlrs[CDP_APT_VIEWS] = {};
+// The WX view and the INFO and WX chart tabs are served here; the others by their handlers once set.
+cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {nullptr, nullptr, nullptr, nullptr, cdp_pg_apt_wx, nullptr};
+cdp_page_hndlr cdp_apt_tab_hndlrs[CDP_APT_VIEWS] = {nullptr, nullptr, nullptr, nullptr, cdp_pg_apt_chrt_wx, cdp_pg_apt_chrt_info};
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "adb_wpt_img.h"
 #include "cdp_apt_sel.h"
 #include "cdp_fld.h"
+#include "cdp_pg_apt_chrt_apt.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_pg_map.h"
 #include "cdp_skey.h"
@@ -109,6 +110,8 @@ class NavMap : public MfdTask {
       if (s.op == CDP_OP_APT_HAND_OVER) ids.push_back(u32_at(s.msg, 8));
     cdp_apt_info_view v{};
     if (ids.empty() && cdp_pg_apt_info_view_of(ctx()->top, &v) && v.prev_apt != CDP_APT_NONE) ids.push_back(v.apt);
+    cdp_apt_chrt_tab_view t{};
+    if (ids.empty() && cdp_pg_apt_chrt_tab_view_of(ctx()->top, &t) && t.prev_apt != CDP_APT_NONE) ids.push_back(t.apt);
     return ids;
   }
 };

@@ -1,0 +1,221 @@
+// The airport page's own chart tabs (INFO and WX in chart mode) in the multi-function display's
+// task with the chart task's stand-in: PLAN by default for the nearest airport without a route,
+// ALL for another, "NONE" and inert option keys without charts, the full-screen window with the
+// strip, the chart kept from the INFO tab on the WX tab, FULL SCN inert there, the chart list
+// clamped and its titles terminated, and the WX tab's texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "adb_apt_img.h"
+#include "adb_hdr.h"
+#include "cdp_pg_apt.h"
+#include "cdp_pg_apt_chrt_apt.h"
+#include "cdp_skey.h"
+#include "cht_task_stand_in.h"
+#include "iop_wyk12_intf.h"
+#include "mfd_pages_fixture.h"
+#include "mpm_task_fake.h"
+#include "prx_intf.h"
+#include "prx_task_fake.h"
+
+using mfd::row;
+
+namespace {
+
+constexpr int32_t DEG = 11930465;
+
+class AptChrtTab : public MfdTask {
+ protected:
+  adbt::apt_db db;
+  stand_in::prx_task prx;
+  stand_in::cht_task cht;
+  uint32_t apt = 0, other = 0;
+  void SetUp() override {
+    MfdTask::SetUp();
+    prx_intf_reset_mapping();
+    iop_wyk12_reset_mapping();
+    cht_intf_reset_map();
+    cht_intf_clr_avbl();
+    prx.install();
+    mpmf::install();
+    memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
+    cdp_apt_tab_hndlrs[CDP_APT_TAB_INFO] = cdp_pg_apt_chrt_info;
+    cdp_apt_tab_hndlrs[CDP_APT_TAB_WX] = cdp_pg_apt_chrt_wx;
+    apt = db.airport(40 * DEG, -100 * DEG);
+    other = db.airport(41 * DEG, -100 * DEG);
+    kf::rgn_set(ADB_RGN, db.done());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    prx.set_list(0, {apt});
+    // The start-up call resets the tabs' memory.
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_INIT_CALL;
+    cdp_msg* const task_msg = ctx()->msg;
+    ctx()->msg = &m;
+    cdp_pg_apt_chrt_info(ctx());
+    cdp_pg_apt_chrt_wx(ctx());
+    ctx()->msg = task_msg;
+    charts(3);
+    cht.answer_code(0x8004, stand_in::cht_task::i32(0));
+  }
+  void TearDown() override {
+    prx_intf_reset_mapping();
+    iop_wyk12_reset_mapping();
+    cht_intf_reset_map();
+    MfdTask::TearDown();
+  }
+  // n airport charts in the chart task's region (chart numbers 100 and up).
+  void charts(int32_t n, int32_t reported = -1) {
+    uint8_t* r = cht.region();
+    for (int32_t i = 0; i < n && i < 64; ++i) {
+      uint8_t* e = r + 142 * i;
+      memset(e, 0, 142);
+      e[0] = 3;
+      utl_put_le32(e + 2, static_cast<uint32_t>(100 + i));
+      snprintf(reinterpret_cast<char*>(e + 6), 26, "APT %d", i);
+      snprintf(reinterpret_cast<char*>(e + 32), 109, "AIRPORT DIAGRAM %d", i);
+    }
+    cht.answer_code(0x8002, stand_in::cht_task::i32(reported < 0 ? n : reported));
+  }
+  static cdp_page_hndlr page() { return row("AIRPORT INFORMATION"); }
+  void open_tab(uint8_t tab, int32_t move = -1) {
+    cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = CDP_APT_VIEW_CHRT;
+    cdp_apt_grp_state.root_tab = cdp_apt_grp_state.stk_tab = tab;
+    cdp_main_goto_page(ctx(), move, page(), 0);
+    run();
+    ASSERT_NE(ctx()->top, nullptr);
+    ASSERT_EQ(ctx()->top->handler, page());
+  }
+  static cdp_apt_chrt_tab_view view() {
+    cdp_apt_chrt_tab_view v{};
+    EXPECT_TRUE(cdp_pg_apt_chrt_tab_view_of(ctx()->top, &v));
+    return v;
+  }
+  static void to_page(uint16_t op, const void* payload = nullptr, size_t n = 0) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = op;
+    m.page = cdp_main_page_ref(ctx()->top);
+    if (payload) memcpy(m.data, payload, n);
+    queue(&m, sizeof m);
+    run();
+  }
+};
+
+TEST_F(AptChrtTab, PlanForTheNearestAirportWithoutARouteElseAll) {
+  open_tab(CDP_APT_TAB_INFO);
+  cdp_apt_chrt_tab_view v = view();
+  EXPECT_EQ(v.apt, apt);
+  EXPECT_EQ(v.wx, 0);
+  EXPECT_EQ(v.count, 3);
+  EXPECT_STREQ(v.first_title, "AIRPORT DIAGRAM 0");
+  EXPECT_EQ(v.option, CDP_APT_OPT_PLAN);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 0), 2) << "standard row 0 inert";
+  EXPECT_EQ(ctx()->top->fld_flags[3], 3) << "the chart selection can be chosen";
+  // A hand-over of another airport: its charts with ALL.
+  cdp_apt_hand_over_msg m = {CDP_OP_APT_HAND_OVER, 0, cdp_main_page_ref(ctx()->top), other, 0};
+  queue(&m, sizeof m);
+  run();
+  v = view();
+  EXPECT_EQ(v.apt, other);
+  EXPECT_EQ(v.prev_apt, apt);
+  EXPECT_EQ(v.option, CDP_APT_OPT_ALL);
+}
+
+TEST_F(AptChrtTab, NoneWithoutChartsAndTheOptionKeysInert) {
+  charts(0);
+  open_tab(CDP_APT_TAB_INFO);
+  const cdp_apt_chrt_tab_view v = view();
+  EXPECT_EQ(v.count, 0);
+  EXPECT_STREQ(v.first_title, "NONE");
+  EXPECT_EQ(v.option, CDP_APT_OPT_NONE);
+  EXPECT_EQ(ctx()->top->fld_flags[3], 2) << "shown, not selectable";
+  for (uint8_t r = 59; r <= 64; ++r) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 1) << int(r);
+  // FIT WDTH and the options do nothing.
+  const uint8_t fit = 64;
+  to_page(0x805D, &fit, 1);
+  EXPECT_DOUBLE_EQ(view().zoom, 1.0);
+  // A failed list request is the same.
+  cht.answer_code(0x8002, stand_in::cht_task::i32(5), 3);
+  cdp_apt_hand_over_msg m = {CDP_OP_APT_HAND_OVER, 0, cdp_main_page_ref(ctx()->top), other, 0};
+  queue(&m, sizeof m);
+  run();
+  EXPECT_EQ(view().count, 0);
+  EXPECT_STREQ(view().first_title, "NONE");
+}
+
+TEST_F(AptChrtTab, FullScreenWithTheStrip) {
+  kf::ftr_set(42, 1);
+  const uint8_t full = 1;
+  kf::reg_set(3171, {full});
+  open_tab(CDP_APT_TAB_INFO);
+  cdp_apt_chrt_tab_view v = view();
+  EXPECT_EQ(v.full, 1);
+  EXPECT_EQ(v.strip, 1);
+  EXPECT_EQ(v.lay.wnd_x, 59);
+  EXPECT_EQ(v.lay.wnd_y, 36);
+  EXPECT_EQ(v.lay.wnd_w, 799);
+  EXPECT_EQ(v.lay.wnd_h, 622);
+  EXPECT_EQ(v.lay.hbar_x, 59);
+  EXPECT_EQ(ctx()->top->fld_cnt, 2u);
+  // FULL SCN back to the normal layout: the chart selection stays selected (1 -> 3).
+  ctx()->top->fld_sel = 1;
+  const uint8_t row_full = 65;
+  to_page(0x805D, &row_full, 1);
+  v = view();
+  EXPECT_EQ(v.full, 0);
+  EXPECT_EQ(v.lay.wnd_w, 515);
+  EXPECT_EQ(v.lay.wnd_h, 672);
+  EXPECT_EQ(ctx()->top->fld_sel, 3);
+  EXPECT_EQ(ctx()->top->fld_cnt, 7u);
+  EXPECT_TRUE(kf::reg_has(3171));
+}
+
+TEST_F(AptChrtTab, ChosenChartIsRememberedAndTheWxTabHasNoFullScreen) {
+  open_tab(CDP_APT_TAB_INFO);
+  // The pilot chooses chart 2: it is drawn at zoom 1.0 with ALL and remembered for the tabs.
+  ctx()->top->fld_sel = 3;
+  const uint16_t chosen = 2;
+  to_page(0x8047, &chosen, 2);
+  cdp_apt_chrt_tab_view v = view();
+  EXPECT_EQ(v.index, 2);
+  EXPECT_EQ(v.option, CDP_APT_OPT_ALL);
+  EXPECT_EQ(cdp_apt_grp_state.tab_mem[3], 2);
+  // Without a data-link receiver the WX key is inert.
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 56), 2);
+  const uint8_t wx = 56;
+  to_page(0x805D, &wx, 1);
+  EXPECT_EQ(view().wx, 0);
+  // The WX tab: its title, six fields, FULL SCN shown but not pressable, the texts.
+  open_tab(CDP_APT_TAB_WX);
+  v = view();
+  EXPECT_EQ(v.wx, 1);
+  EXPECT_STREQ(ctx()->top->title, "WEATHER INFORMATION");
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 65), 1);
+  EXPECT_EQ(ctx()->top->fld_cnt, 6u);
+  EXPECT_STREQ(v.metar, "NONE\n");
+  EXPECT_STREQ(v.taf, "NONE\n");
+  const uint8_t full = 65;
+  to_page(0x805D, &full, 1);
+  EXPECT_EQ(view().full, 0);
+  // Chart mode off goes to the WX view.
+  const uint8_t chrt = 51;
+  to_page(0x805D, &chrt, 1);
+  EXPECT_EQ(cdp_apt_grp_state.root_view, CDP_APT_VIEW_WX);
+}
+
+TEST_F(AptChrtTab, ChartListClampedAndTitlesTerminated) {
+  charts(64, 80);   // 80 reported, 64 delivered
+  uint8_t* r = cht.region();
+  memset(r + 32, 'T', 109);   // a title that fills its field
+  open_tab(CDP_APT_TAB_INFO);
+  const cdp_apt_chrt_tab_view v = view();
+  EXPECT_EQ(v.count, 64);
+  EXPECT_EQ(std::string(v.first_title), std::string(109, 'T'));
+}
+
+}  // namespace
