@@ -220,6 +220,87 @@ struct cfg_cdu_data {
   alignas(8) uint8_t fields[CFG_CDU_FLDS * 32 + 8];
 };
 
+// LIGHTING CONFIGURATION: the seven units (three display units, then the four remote units), its
+// fifteen fields, the point selectors' items and the sources.
+enum : uint32_t {
+  CFG_LGHT_UNITS = 7,
+  CFG_LGHT_DSPL_UNITS = 3,
+  CFG_LGHT_FLD_UNIT = 0,
+  CFG_LGHT_FLD_SRC = 1,        // + 8 for the key (backlight) channel, as the next four
+  CFG_LGHT_FLD_RESP = 2,
+  CFG_LGHT_FLD_MIN = 3,
+  CFG_LGHT_FLD_GAIN = 4,
+  CFG_LGHT_FLD_PT = 5,
+  CFG_LGHT_FLD_OFST = 6,
+  CFG_LGHT_FLD_OVRD = 7,
+  CFG_LGHT_FLD_PHOTO_PT = 8,
+  CFG_LGHT_KEY_OFS = 8,
+  CFG_LGHT_FLDS = 15,
+  CFG_LGHT_PT_NONE = 0,
+  CFG_LGHT_PT_ALL = 5,
+  CFG_LGHT_SRC_PHOTO = 0,
+  CFG_LGHT_SRCS = 9,
+  CFG_LGHT_DSPL_REC = 48,
+  CFG_LGHT_RMT_REC = 44,
+  CFG_LGHT_ITEM = 15,
+  CFG_LGHT_WAIT_MS = 1000,
+};
+// The request cycle of a remote unit.
+enum : uint8_t {
+  CFG_LGHT_RQ_IDLE = 0,
+  CFG_LGHT_RQ_ASK = 1,
+  CFG_LGHT_RQ_WRITE = 2,
+  CFG_LGHT_RQ_ACTIVE = 3,
+  CFG_LGHT_RQ_SET = 4,
+  CFG_LGHT_RQ_WAIT = 5,
+};
+
+#pragma pack(push, 1)
+// One channel of the display-unit lighting record.
+struct cfg_lght_chnl {
+  uint16_t min;            // hundredths of a percent
+  uint8_t curve[8];        // x1, y1 .. x4, y4 in percent, with a lighting-bus source
+  uint8_t resp_time;       // 0..9
+  uint8_t source;          // 0 photocell, 1..8 the lighting buses
+  uint8_t photo_curve[8];  // with the photocell
+  int16_t photo_ovrd;      // hundredths of a percent
+  uint8_t pad[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(cfg_lght_chnl) * 2 == CFG_LGHT_DSPL_REC);
+static_assert(offsetof(cfg_lght_chnl, photo_ovrd) == 20);
+
+// The live values of a unit, hundredths of a percent.
+struct cfg_lght_rdng {
+  uint8_t valid;
+  uint8_t ovrd;            // the photocell curve is in use on the display channel
+  int32_t out[2], in[2];
+  int32_t photo;
+};
+
+// LIGHTING CONFIGURATION page data.
+struct cfg_lght_data {
+  uint8_t unit;                          // the chosen row
+  uint8_t aud_idx;                       // its audio-panel lighting output: 0, 1; 2 none
+  uint8_t enbl[CFG_LGHT_UNITS];
+  cfg_lght_chnl rec[2];                  // the edit copy, display channel first
+  uint16_t index[CFG_LGHT_FLDS];         // the list fields' items
+  int32_t resp[2];
+  float min[2], ovrd, gain[2], ofst[2];  // percent, gain as a factor
+  cfg_lght_rdng rdng;
+  // A remote unit: the request cycle, its wait, the changed mark, the active record.
+  uint8_t rq_state, rq_next, changed, active_ok, first_active;
+  uint32_t rq_ms;
+  uint8_t active[CFG_LGHT_RMT_REC];
+  uint16_t status_txt;                   // 0 none
+  uint8_t status_shown;
+  uint8_t knob_flag;
+  uint8_t skip_read;                     // a display unit's next update keeps the edit copy
+  uint8_t last_sel;
+  uint16_t unit_txt[CFG_LGHT_UNITS];
+  alignas(8) uint8_t fields[CFG_LGHT_FLDS * 40 + 8];
+};
+
 extern "C" {
 extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
 
@@ -230,6 +311,10 @@ void cdp_pg_cnfg_time_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_audio_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_cdu_sts_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_lght_hndlr(cdp_ctx* ctx);
+// The curve editor: moves point pt (0..3) or all four (4) of a curve by dx, dy percent within
+// their limits; falling: the key channel's photocell curve, whose last point falls.
+void cfg_lght_move_pts(uint8_t curve[8], uint32_t pt, int32_t dx, int32_t dy, bool falling);
 // The number of Ethernet ports of this unit; a device self-test {kind 1 ARINC 429 channel, kind 3
 // EEPROM}: 0 passed, -15 for another kind.
 uint32_t hwm_usr_ethr_port_cnt(void);
