@@ -127,10 +127,24 @@ enum : uint32_t {
   CFG_SETUP_SPACING,
   CFG_SETUP_SURFACE,
   CFG_SETUP_LISTS,
-  CFG_SETUP_MIN_LEN = CFG_SETUP_LISTS,   // the number entry after the lists
+  CFG_SETUP_MIN_LEN = CFG_SETUP_LISTS,   // the number entries after the lists
+  CFG_SETUP_TIME_OFST,
+  CFG_SETUP_BARO_ALT,
+  CFG_SETUP_SUA_BUF,
+  CFG_SETUP_ARVL_DIST,
+  CFG_SETUP_BARO_ON,                      // the on/off fields
+  CFG_SETUP_SUA_GRP,                      // the eight airspace groups
+  CFG_SETUP_ARVL_ON = CFG_SETUP_SUA_GRP + 8,
+  CFG_SETUP_CDI_SYNC,
+  CFG_SETUP_BARO_SYNC,
   CFG_SETUP_FLDS,
+  CFG_SETUP_NUMS = CFG_SETUP_BARO_ON - CFG_SETUP_MIN_LEN,
+  CFG_SETUP_TOGGLES = CFG_SETUP_FLDS - CFG_SETUP_BARO_ON,
+  CFG_SETUP_SUA_GRPS = 8,
+  CFG_SETUP_GRP_NAME = 25,
   CFG_SETUP_BAR_FIELDS = 4,
   CFG_SETUP_OPTS_MAX = 16,
+  CFG_SETUP_LOAD_MS = 1000,
 };
 
 // SYSTEM SETUP page data: each list's option index (its option count when the current value is
@@ -146,7 +160,18 @@ struct cfg_setup_data {
   uint8_t prop_type;
   uint32_t prop_ms;
   float min_len;          // metres
-  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + 40];
+  float time_ofst_h;      // hours
+  float baro_alt, sua_buf, arvl_dist;   // metres
+  uint8_t on[CFG_SETUP_TOGGLES];        // the on/off fields' values, in field order
+  uint8_t sua_cnt;        // airspace groups shown
+  uint8_t arvl_shown, sync_shown;
+  float mag_var;          // degrees; 9.9e24 not shown
+  uint8_t var_keep;       // updates the shown variation is kept after a change of the angle
+  uint8_t loading;        // settings or a profile are loading: no keys
+  uint32_t load_ms;
+  cdp_fld_lbl_state tgl[CFG_SETUP_TOGGLES];
+  char grp_name[CFG_SETUP_SUA_GRPS][CFG_SETUP_GRP_NAME + 1];
+  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + CFG_SETUP_NUMS * 36 + CFG_SETUP_TOGGLES * 20 + 8];
 };
 
 // The fields of SYSTEM AUDIO.
@@ -374,8 +399,14 @@ void usr_set_set_baro_alt(float metres);
 // proximity task.
 uint32_t prx_intf_set_nrst_crit(uint8_t surface, float min_len);
 uint32_t prx_intf_set_sua_alrt(const uint8_t* groups8, float buffer);
-// CDI synchronisation on/off (registry 3190).
+// CDI synchronisation on/off (registry 3190); baro synchronisation on/off as message 0x8061 to
+// task 11.
 void usr_set_set_cdi_sync(uint8_t on);
+uint32_t usr_set_set_baro_sync(uint8_t on);
+// The arrival alert (on/off, distance in metres) as navigation request 0x8004.
+uint32_t nav_intf_set_arvl_alrt(uint8_t on, float metres);
+// The number of airspace groups of the aviation database (at most 8 are shown).
+uint32_t ADB_get_sua_group_cnt(void);
 // Phrase variant (0 or 1) of terrain-awareness aural alert n (1..13): bit n of registry tag 6193;
 // its setter stores the tag with its backup; the aural message of alert n in its variant (50 for
 // alert 0 and alerts above 13).
