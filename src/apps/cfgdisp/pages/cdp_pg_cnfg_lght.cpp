@@ -41,7 +41,7 @@ enum : uint32_t {
   LBL_STYLE = 0x082F,
   FLD_STYLE = 0x1026,
   VAL_STYLE = 0x201026,
-  NUM_KIND = 24,            // a plain number: no unit, no conversion
+  NUM_KIND = 8,             // a plain number: no unit, no conversion
   AUD_NONE = 2,
   RMT_DSPL_PKT_A = 36,
   RMT_DSPL_PKT_B = 40,
@@ -361,6 +361,8 @@ void read_aud(cfg_lght_data* d) {
 // selector of the display channel.
 void set_flags(cdp_ctx* ctx, cfg_lght_data* d) {
   cdp_page_inst* p = ctx->cur;
+  uint8_t before[CFG_LGHT_FLDS];
+  memcpy(before, p->fld_flags, sizeof before);
   for (uint32_t f = 0; f < CFG_LGHT_FLDS; ++f) p->fld_flags[f] = 3;
   if (remote(d) || d->aud_idx == AUD_NONE)
     for (uint32_t f : {4u, 6u, 12u, 14u}) p->fld_flags[f] = 0;
@@ -373,6 +375,8 @@ void set_flags(cdp_ctx* ctx, cfg_lght_data* d) {
     p->fld_sel = photo_row ? uint8_t(CFG_LGHT_FLD_PT) : uint8_t(CFG_LGHT_FLD_UNIT);
     d->last_sel = p->fld_sel;
   }
+  // Rows that come or go take their labels with them.
+  if (memcmp(before, p->fld_flags, sizeof before) != 0) p->full_fill = 1;
 }
 
 uint8_t* put_list(uint8_t* at, int16_t x, int16_t y, int16_t w, int16_t cnt, const void* items, uint8_t ids) {
@@ -726,7 +730,7 @@ void draw_frame(cdp_ctx* ctx, const cfg_lght_data* d) {
   for (uint32_t c = 0; c < 2; ++c) {
     cfg_pg_draw_box(ctx, 19, CHNL_BOX_Y[c], 640, CHNL_BOX_H[c], chnl[c]);
     for (uint32_t r = 0; r < (c == 0 ? 8u : 6u); ++r)
-      cfg_pg_draw_text(ctx, LBL_X, row_y(c, r), LBL_STYLE, ROWS[r], 0);
+      if (ctx->cur->fld_flags[fld_of(c, r + 1)] & 2) cfg_pg_draw_text(ctx, LBL_X, row_y(c, r), LBL_STYLE, ROWS[r], 0);
     cfg_pg_draw_text(ctx, RD_LBL_X, row_y(c, 0), LBL_STYLE, "OUTPUT", 0);
     cfg_pg_draw_text(ctx, RD_LBL_X, row_y(c, 1), LBL_STYLE, "INPUT", 0);
     if (rmt) {

@@ -70,7 +70,7 @@ enum : uint32_t {
   AUD_FD_SHIFT = 65,     // AUDIO ALERT and FLIGHT DIRECTOR move up without the arrival alert
   VAR_KEEP_UPDATES = 10,
   DIST_KIND = 2,
-  PLAIN_KIND = 24,
+  PLAIN_KIND = 8,            // a plain number: no unit, no conversion
 };
 constexpr float NOT_SHOWN = 9.9e24f;
 enum : uint8_t { MGR_DONE = 7, MGR_FAIL_A = 8, MGR_FAIL_B = 9 };
