@@ -43,7 +43,8 @@ const char SRC[] = "cdp_pg_cnfg_sys_setup";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  LIST_STYLE = 0x1026,
+  LIST_STYLE = 0x5026,      // end-aligned: a value ends at its place, inside its box
+  START_STYLE = 0x1026,
   TXT_DFLTS = 3598,
   SKEY_DFLTS_POS = 10,
   SKEY_DFLTS = 50,
@@ -64,7 +65,8 @@ enum : uint16_t {
   KEY_ENT = 33,
 };
 enum : uint32_t {
-  VAL_STYLE = 0x201026,
+  VAL_STYLE = 0x205026,
+  NOTE_STYLE = 0x209026,     // centred
   FTR_ARRIVAL = 25,
   LRU_PFD2 = 0x2,
   AUD_FD_SHIFT = 65,     // AUDIO ALERT and FLIGHT DIRECTOR move up without the arrival alert
@@ -214,6 +216,16 @@ bool shown(const cfg_setup_data* d, uint8_t show) {
 }
 int16_t shift_of(const cfg_setup_data* d, uint8_t show) {
   return show == SHOW_SHIFTED && !d->arvl_shown ? int16_t(-int16_t(AUD_FD_SHIFT)) : int16_t(0);
+}
+// A list's width: its longest option, short of the label left of it.
+int16_t list_w(uint32_t i) {
+  switch (i) {
+    case CFG_SETUP_POSN: return 135;
+    case CFG_SETUP_SPACING: return 95;
+    case CFG_SETUP_FD_ACTIVE: return 100;
+    case CFG_SETUP_FD_ALLOWED: return 95;
+    default: return SETTINGS[i].vx == 349 ? 120 : 110;
+  }
 }
 bool shifted_list(uint32_t i) { return i == CFG_SETUP_VOICE || i == CFG_SETUP_FD_ACTIVE || i == CFG_SETUP_FD_ALLOWED; }
 
@@ -455,20 +467,20 @@ void draw_values(cdp_ctx* ctx, const cfg_setup_data* d) {
   char t[24] = "";
   date_type dt{};
   if (SYS_get_date(&dt)) snprintf(t, sizeof t, "%02u/%02u/%04u", unsigned(dt.day), unsigned(dt.month), unsigned(dt.year));
-  cfg_pg_draw_text(ctx, 349, 70, VAL_STYLE, t, 150);
+  cfg_pg_draw_text(ctx, 349, 70, VAL_STYLE, t, 110);
   t[0] = 0;
   utl_tod_type tod{};
   if (SYS_get_time(&tod)) snprintf(t, sizeof t, "%02u:%02u:%02u", unsigned(tod.hour), unsigned(tod.minute), unsigned(tod.second));
-  cfg_pg_draw_text(ctx, 349, 100, VAL_STYLE, t, 150);
+  cfg_pg_draw_text(ctx, 349, 100, VAL_STYLE, t, 110);
   t[0] = 0;
   if (d->mag_var < NOT_SHOWN)
     snprintf(t, sizeof t, "%c%.1f\xB0", d->mag_var < 0.0f ? 'W' : 'E', double(std::fabs(d->mag_var)));
-  cfg_pg_draw_text(ctx, 349, 255, VAL_STYLE, t, 150);
+  cfg_pg_draw_text(ctx, 349, 255, VAL_STYLE, t, 110);
   uint8_t sel = 5, code = 5;
   float scale = 0.0f;
   t[0] = 0;
   if (NAV_get_scale(&sel, &code, &scale) && code != 5) snprintf(t, sizeof t, "%.2fnm", double(scale));
-  cfg_pg_draw_text(ctx, 893, 255, VAL_STYLE, t, 100);
+  cfg_pg_draw_text(ctx, 913, 255, VAL_STYLE, t, 100);
 }
 
 void draw(cdp_ctx* ctx, const cfg_setup_data* d) {
@@ -479,7 +491,7 @@ void draw(cdp_ctx* ctx, const cfg_setup_data* d) {
   }
   if (d->loading) {
     cfg_pg_draw_box(ctx, 262, 40, 500, 40, "");
-    cfg_pg_draw_text(ctx, 512, 64, VAL_STYLE, "Loading pilot profile. Please wait.", 480);
+    cfg_pg_draw_text(ctx, 512, 64, NOTE_STYLE, "Loading pilot profile. Please wait.", 480);
     ctx->cnvs.dirty = 1;
     return;
   }
@@ -539,7 +551,7 @@ void build_fields(cfg_setup_data* d) {
     memset(&f[i], 0, sizeof f[i]);
     f[i].d.type = 0x42;
     f[i].d.style = LIST_STYLE;
-    f[i].d.box_w = 150;
+    f[i].d.box_w = list_w(i);
     f[i].d.cnt = s.cnt;
     // The texts of the options, in the page data: the field takes a table of text pointers.
     for (uint32_t k = 0; k < s.cnt; ++k) d->texts[i][k] = s.opts[k].text;
@@ -570,7 +582,7 @@ void build_fields(cfg_setup_data* d) {
   for (uint32_t k = 0; k < CFG_SETUP_TOGGLES; ++k) {
     memset(&t[k], 0, sizeof t[k]);
     t[k].type = 0x61;
-    t[k].style = LIST_STYLE;
+    t[k].style = (k == TGL_BARO || k == TGL_ARVL) ? START_STYLE : LIST_STYLE;
     t[k].box_w = 50;
     t[k].pos = uint32_t(uint16_t(TOGGLES[k].x)) | uint32_t(uint16_t(TOGGLES[k].y)) << 16;
     d->tgl[k].ref = "OFF";
