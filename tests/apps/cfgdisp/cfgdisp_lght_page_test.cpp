@@ -325,6 +325,27 @@ TEST_F(CfgLighting, GraphsEqualTheirReferencePicture) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+TEST_F(CfgLighting, AnUnreadableRecordIsReportedAndNothingOfTheUnitBeforeStays) {
+  const uint32_t present = 0x4 | 0x1;   // MFD1, PFD1
+  kf::var_set(25, &present, sizeof present);
+  open();
+  ASSERT_TRUE(d()->enbl[1]);
+  EXPECT_FALSE(d()->enbl[2]) << "PFD2 is not present";
+  const size_t logged = kf::logs().size();
+  choose(CFG_LGHT_FLD_UNIT, 1);   // PFD1: no record stored
+  EXPECT_EQ(d()->unit, 1);
+  EXPECT_GE(kf::logs().size(), logged + 1);
+  EXPECT_FLOAT_EQ(d()->min[0], 0.0f);
+  EXPECT_EQ(d()->rec[0].curve[3], 0);
+  EXPECT_FALSE(d()->rdng.valid) << "another display's readings are not shown";
+  // A unit that is not present is refused.
+  const size_t now = kf::logs().size();
+  choose(CFG_LGHT_FLD_UNIT, 2);
+  EXPECT_EQ(d()->unit, 1);
+  EXPECT_EQ(kf::logs().size(), now + 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 // ---- a remote unit ----
 
 class CfgLightingRemote : public CfgLighting {

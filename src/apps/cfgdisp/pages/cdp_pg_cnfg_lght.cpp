@@ -469,9 +469,16 @@ void choose_unit(cdp_ctx* ctx, cfg_lght_data* d, uint8_t unit) {
   d->active_ok = 0;
   d->rdng = {};
   for (uint32_t f : {5u, 8u, 13u}) d->index[f] = CFG_LGHT_PT_NONE;
+  // A record that cannot be read leaves nothing of the unit shown before.
+  memset(d->rec, 0, sizeof d->rec);
+  floats_from_rec(d);
+  lists_from_rec(d);
   if (remote(d)) {
     uint8_t r[CFG_LGHT_RMT_REC];
-    if (read_rmt_rec(d, 1, r)) rmt_to_edit(d, r);
+    if (read_rmt_rec(d, 1, r))
+      rmt_to_edit(d, r);
+    else
+      UTL_rpt_err(SRC, __LINE__, 0, "set lighting record not readable");
     d->status_txt = STS_REQUESTING;
     d->status_shown = 1;
     d->first_active = 1;
@@ -481,6 +488,9 @@ void choose_unit(cdp_ctx* ctx, cfg_lght_data* d, uint8_t unit) {
     if (read_dspl_rec(d, d->rec)) {
       floats_from_rec(d);
       lists_from_rec(d);
+    } else {
+      memset(d->rec, 0, sizeof d->rec);
+      UTL_rpt_err(SRC, __LINE__, 0, "lighting record not readable");
     }
     d->status_txt = STS_NONE;
     d->status_shown = 0;
