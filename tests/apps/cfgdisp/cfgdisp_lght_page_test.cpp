@@ -346,6 +346,35 @@ TEST_F(CfgLighting, AnUnreadableRecordIsReportedAndNothingOfTheUnitBeforeStays) 
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// PFD1 with the first audio panel connected: its gain and offset rows write the panel's
+// lighting record at once and leave the display record alone.
+TEST_F(CfgLighting, AudioPanelRowsOfADisplayWriteThePanelRecord) {
+  const uint32_t own_unit = 1;   // PFD1
+  kf::var_set(35, &own_unit, sizeof own_unit);
+  kf::bytes pxo(2428, 0);
+  pxo[728] = 8;                  // unit type 8 connected
+  kf::reg_set(6118, pxo);
+  kf::reg_set(6111, dspl_rec());
+  const int16_t panel[6] = {100, 100, 100, 0, 0, 0};
+  kf::reg_set(IOP_HUX_CNFG_TAG0, kf::bytes(reinterpret_cast<const uint8_t*>(panel), reinterpret_cast<const uint8_t*>(panel) + 12));
+  open();
+  ASSERT_EQ(d()->unit, 1);
+  ASSERT_EQ(d()->aud_idx, 0);
+  EXPECT_EQ(page->fld_flags[CFG_LGHT_FLD_GAIN], 3);
+  EXPECT_FLOAT_EQ(d()->gain[0], 1.0f);
+  kf::clear_sends();
+  enter(CFG_LGHT_FLD_GAIN, 1.5f);
+  enter(CFG_LGHT_FLD_OFST + CFG_LGHT_KEY_OFS, -12.5f);
+  EXPECT_TRUE(rqsts().empty()) << "the display record is not written";
+  int16_t got[6];
+  const kf::bytes b = kf::reg_get(IOP_HUX_CNFG_TAG0);
+  ASSERT_EQ(b.size(), 12u);
+  memcpy(got, b.data(), 12);
+  EXPECT_EQ(got[0], 150);
+  EXPECT_EQ(got[4], -1250);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 // ---- a remote unit ----
 
 class CfgLightingRemote : public CfgLighting {
