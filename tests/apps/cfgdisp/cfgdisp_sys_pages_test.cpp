@@ -962,6 +962,16 @@ TEST_F(CfgSysPages, CduLoopbacksOnlyOnAQuietBusAndFailuresLatch) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+TEST_F(CfgSysPages, CduUnitWithThreeEthernetPortsShowsEthernetFourFailed) {
+  kf::set_ethr_ports(3);
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_3], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_4], CFG_IND_FAIL) << "its loopback passes, but there is no fourth port";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgSysPages, CduNoLoopbackWhileAUnitIsOnlineAndAnUnreadableRamRecordIsNotRun) {
   kf::hsdb_set_online(0x100);
   start();
