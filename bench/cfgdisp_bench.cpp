@@ -2,7 +2,8 @@
 // STATUS page while the navigation box is shown (the page's update, the box drawn over it and the
 // screen copied into window 41), and one of SYSTEM STATUS with all 82 units listed (the list
 // rebuilt, sorted and drawn with the selected unit's data), each delivered to the running task on
-// the kernel test double, against a memcpy of the 1024 x 768 screen's bytes. Each update's share
+// the kernel test double, against a memcpy of the 1024 x 768 screen's bytes; and one of
+// LIGHTING CONFIGURATION with both graphs. Each update's share
 // of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
 // with full traces: the raw file copied and the text report written) against one write of the same
 // text. Run by hand (./bench/cfgdisp_bench).
@@ -102,6 +103,46 @@ void BM_sys_status_82_units(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_sys_status_82_units)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One 0x8064 of LIGHTING CONFIGURATION on this display: both records read, the readings taken,
+// and both graphs drawn with every line and a point of each curve marked.
+void BM_lighting_graphs(benchmark::State& st) {
+  scene s;
+  if (!s.ok) {
+    st.SkipWithError("the configuration task did not start");
+    return;
+  }
+  cfg_lght_chnl rec[2] = {{5000, {0, 10, 30, 40, 60, 70, 100, 90}, 3, 2, {0, 20, 40, 50, 70, 80, 100, 95}, 2000, {}},
+                          {2000, {0, 5, 50, 50, 80, 60, 100, 100}, 4, 1, {0, 10, 30, 40, 60, 80, 100, 0}, 0, {}}};
+  kf::reg_set(6112, kf::bytes(reinterpret_cast<uint8_t*>(rec), reinterpret_cast<uint8_t*>(rec) + sizeof rec));
+  kf::anlg_outp_set(0, 6000);
+  kf::anlg_outp_set(3, 3000);
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_main_goto_page(ctx, -1, cfg_page_tbl[2].handler, 0);
+  kf::post(CFG_TASK, 0x2);
+  if (ctx->top->handler != cfg_page_tbl[2].handler) {
+    st.SkipWithError("LIGHTING CONFIGURATION did not open");
+    return;
+  }
+  auto* d = static_cast<cfg_lght_data*>(ctx->top->data);
+  d->index[CFG_LGHT_FLD_PT] = CFG_LGHT_PT_ALL;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(ctx->top);
+  s.update.assign(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+  s.work();
+  if (!d->rdng.valid) {
+    st.SkipWithError("the page has no readings to draw");
+    return;
+  }
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
+    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / memcpy of the canvas", 0);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+  }
+}
+BENCHMARK(BM_lighting_graphs)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // SAVE LOG of 100 valid records whose traces decode to the full 64 entries, against opening,
 // writing the same report text at once and closing; both remove what they wrote.

@@ -111,6 +111,28 @@ extern "C" bool iop_hux_get_lvl(uint32_t which, uint32_t unit, int16_t* out) {
   return true;
 }
 
+// ---- the lighting calls of the configuration pages ----
+
+static bool lght_set(uint32_t first, uint32_t chnl, uint32_t idx, int16_t value) {
+  int16_t r[6];
+  if (chnl < 1 || chnl > 3 || !iop_hux_get_cnfg(idx, r)) {
+    UTL_rpt_err(SRC, __LINE__, 0, "audio-panel lighting record not readable");
+    return false;
+  }
+  r[first + chnl - 1] = value;
+  if (iop_hux_set_cnfg(idx, r)) return true;
+  UTL_rpt_err(SRC, __LINE__, 0, "audio-panel lighting record not written");
+  return false;
+}
+
+extern "C" int16_t iop_hux_lght_get_gain(uint32_t chnl, uint32_t idx) { return get_lvl(0, chnl, idx); }
+extern "C" int16_t iop_hux_lght_get_ofst(uint32_t chnl, uint32_t idx) { return get_lvl(TRIPLE_B, chnl, idx); }
+extern "C" bool iop_hux_lght_set_gain(uint32_t chnl, uint32_t idx, int16_t value) { return lght_set(0, chnl, idx, value); }
+extern "C" bool iop_hux_lght_set_ofst(uint32_t chnl, uint32_t idx, int16_t value) {
+  return lght_set(TRIPLE_B, chnl, idx, value);
+}
+extern "C" bool iop_hux_lght_get_lvl(uint32_t chnl, uint32_t idx, int16_t* out) { return iop_hux_get_lvl(chnl, idx, out); }
+
 extern "C" bool iop_hux_get_sts(uint8_t out[2]) { return out && read_sts(out); }
 
 extern "C" bool iop_hux_get_sts_byte1(uint8_t* out) {

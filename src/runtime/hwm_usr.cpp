@@ -86,9 +86,11 @@ static void take_date(hwm_prod_date* out, uint16_t day, uint16_t month, uint16_t
   out->year = year;
 }
 
-extern "C" uint32_t hwm_get_prod_data(uint32_t board, char* part, uint32_t part_size, char* rev, uint32_t rev_size,
-                                      char* serial, uint32_t serial_size, char* desc, uint32_t desc_size,
-                                      hwm_prod_date* date1, hwm_prod_date* date2, char* code, uint32_t code_size) {
+// The record of a board: 0, PROD_BAD_BOARD, or the failed region read's error (PROD_READ_FAILED
+// for a board-code location that lies before the region).
+static uint32_t read_board_rec(uint32_t board, char* part, uint32_t part_size, char* rev, uint32_t rev_size,
+                               char* serial, uint32_t serial_size, char* desc, uint32_t desc_size,
+                               hwm_prod_date* date1, hwm_prod_date* date2, char* code, uint32_t code_size) {
   clear_text(part, part_size);
   clear_text(rev, rev_size);
   clear_text(serial, serial_size);
@@ -99,7 +101,7 @@ extern "C" uint32_t hwm_get_prod_data(uint32_t board, char* part, uint32_t part_
   if (board > 2) return PROD_BAD_BOARD;
 
   prod_main_rec m;
-  if (hwm_usr_read_rgn(PROD_RGN[board], PROD_MAIN_OFST, sizeof m, &m) != 0) return PROD_READ_FAILED;
+  if (const uint16_t e = hwm_usr_read_rgn(PROD_RGN[board], PROD_MAIN_OFST, sizeof m, &m)) return e;
   copy_text(part, part_size, m.part, sizeof m.part - 1);
   copy_text(rev, rev_size, m.rev, sizeof m.rev - 1);
   copy_text(serial, serial_size, m.serial, sizeof m.serial - 1);
@@ -118,8 +120,23 @@ extern "C" uint32_t hwm_get_prod_data(uint32_t board, char* part, uint32_t part_
     // Locations below the bias would wrap into the region's end: such a record has no board code.
     if (m.code_loc < PROD_CODE_BIAS) return PROD_READ_FAILED;
     uint8_t rec[PROD_CODE_SIZE];
-    if (hwm_usr_read_rgn(PROD_RGN[board], m.code_loc - PROD_CODE_BIAS, sizeof rec, rec) != 0) return PROD_READ_FAILED;
+    if (const uint16_t e = hwm_usr_read_rgn(PROD_RGN[board], m.code_loc - PROD_CODE_BIAS, sizeof rec, rec)) return e;
     copy_text(code, code_size, reinterpret_cast<const char*>(rec + PROD_CODE_TEXT), PROD_CODE_SIZE - PROD_CODE_TEXT);
   }
   return 0;
+}
+
+extern "C" uint32_t hwm_get_prod_data(uint32_t board, char* part, uint32_t part_size, char* rev, uint32_t rev_size,
+                                      char* serial, uint32_t serial_size, char* desc, uint32_t desc_size,
+                                      hwm_prod_date* date1, hwm_prod_date* date2, char* code, uint32_t code_size) {
+  const uint32_t r = read_board_rec(board, part, part_size, rev, rev_size, serial, serial_size, desc, desc_size, date1,
+                                    date2, code, code_size);
+  if (board > 2) return PROD_BAD_BOARD;
+  return r == 0 ? 0 : PROD_READ_FAILED;
+}
+
+extern "C" uint32_t hwm_get_db_hdr(uint32_t rec, char* text1, uint32_t size1, char* text2, uint32_t size2, char* text3,
+                                   uint32_t size3, char* text4, uint32_t size4, hwm_prod_date* date1,
+                                   hwm_prod_date* date2, char* cycle, uint32_t cycle_size) {
+  return read_board_rec(rec, text1, size1, text2, size2, text3, size3, text4, size4, date1, date2, cycle, cycle_size);
 }

@@ -134,6 +134,9 @@ std::vector<uint8_t> region(const std::vector<uint8_t>& c, int x0, int y0, int w
 // FILE MANAGER's volume, path and the rows "." and "..", attributes and names: the flash's files
 // after them, their sizes and times change from start to start.
 constexpr int FILE_MNGR_PAGE = 5, FM_X = 17, FM_Y = 30, FM_W = 300, FM_H = 115;
+// LIGHTING CONFIGURATION's unit field and the labels and fields of its display channel (the
+// live readings right of them change with the host's inputs).
+constexpr int LGHT_PAGE = 2, LGHT_X = 17, LGHT_Y = 40, LGHT_W = 378, LGHT_H = 300;
 
 template <class P>
 bool poll_until(P pred, int ms) {
@@ -195,9 +198,20 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_sys_status_kvrs", KVRS_W, KVRS_H,
                            kvrs_box(sts));
 
-  // FILE MANAGER, five pages on: the volume, the path and the first rows of the flash.
+  // LIGHTING CONFIGURATION, two pages on: this display chosen, its display channel's rows.
   QTest::qWait(PAGE_READY_MS);
-  ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE)) << "a turn did not move the page";
+  ASSERT_TRUE(host_test::turn_pages(w, LGHT_PAGE)) << "a turn did not move the page";
+  std::vector<uint8_t> lght;
+  // The graph boxes are filled.
+  const auto lght_shown = [&] { return take_capture(&lght) && !same_px(lght, 800, 200, 600, 740); };
+  ASSERT_TRUE(poll_until(lght_shown, 5000)) << "LIGHTING CONFIGURATION";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&lght));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_lght_rows", LGHT_W, LGHT_H,
+                           region(lght, LGHT_X, LGHT_Y, LGHT_W, LGHT_H));
+
+  // FILE MANAGER, five pages from the first: the volume, the path and the first rows of the flash.
+  ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE - LGHT_PAGE)) << "a turn did not move the page";
   std::vector<uint8_t> files;
   // The volume's name lit right of its label.
   const auto fm_shown = [&] {

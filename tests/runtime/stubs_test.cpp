@@ -128,6 +128,24 @@ TEST_F(Stubs, ProductionDataBelowTheBiasHasNoBoardCode) {
   }
 }
 
+// The database headers: the same records, with the region read's own error.
+TEST_F(Stubs, DatabaseHeaderGivesTheRegionError) {
+  kf::rgn_set(21, prod_region("2.00", 0, 3, 4, 2004));
+  char t1[32], t2[8], t3[3], t4[3], code[5];
+  hwm_prod_date d1{}, d2{};
+  EXPECT_EQ(hwm_get_db_hdr(1, t1, sizeof t1, t2, sizeof t2, t3, sizeof t3, t4, sizeof t4, &d1, &d2, code, sizeof code), 0u);
+  EXPECT_STREQ(t1, "011-00123-00");
+  EXPECT_STREQ(t2, "2.00");
+  EXPECT_STREQ(t3, "SN");
+  EXPECT_STREQ(code, "04B1");
+  kf::rgn_status_set(10, 12);   // not yet checked
+  EXPECT_EQ(hwm_get_db_hdr(0, t1, sizeof t1, t2, sizeof t2, t3, sizeof t3, t4, sizeof t4, &d1, &d2, code, sizeof code), 12u);
+  prod_out o;
+  EXPECT_EQ(o.read(0), 1u) << "the production data reports any failed read as 1";
+  EXPECT_EQ(hwm_get_db_hdr(3, t1, sizeof t1, t2, sizeof t2, t3, sizeof t3, t4, sizeof t4, &d1, &d2, code, sizeof code), 4u);
+  EXPECT_STREQ(t1, "");
+}
+
 TEST_F(Stubs, ProductionDataLeavesEmptyBuffersAlone) {
   kf::rgn_set(10, prod_region("2.00", 0, 1, 1, 2000));
   char sentinel = 'Q';

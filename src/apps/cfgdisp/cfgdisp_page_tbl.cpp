@@ -85,6 +85,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
   switch (row) {
     case CFG_ROW_SYS_STATUS: return cdp_pg_cnfg_sys_sts_hndlr;
     case 1: return cdp_pg_cnfg_time_hndlr;
+    case 2: return cdp_pg_cnfg_lght_hndlr;
     case 3: return cdp_pg_cnfg_audio_hndlr;
     case 4: return cdp_pg_cnfg_upload_hndlr;
     case 9: return cdp_pg_cnfg_system_hndlr;

@@ -1,7 +1,7 @@
 // Least forms of services whose owners are not built yet: the display unit's video-input count
-// (the trainer's display unit has no video input), its Ethernet port count (the kernel's
-// controllers) and its device self-tests (the ARINC 429 channels by their receive test; the
-// trainer's display unit has no EEPROM device to test, which fails).
+// (the trainer's display unit has no video input) and its device self-tests (the ARINC 429
+// channels by their receive test; the trainer's display unit has no EEPROM device to test,
+// which fails); and its Ethernet port count, as the kernel gives it by the unit's model.
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_variants.h"
@@ -14,7 +14,7 @@ enum : int32_t { ERR_KIND = -15, ERR_NO_DEVICE = -19 };
 
 extern "C" uint32_t hwm_usr_vid_in_count(void) { return 0; }
 
-extern "C" uint32_t hwm_usr_ethr_port_cnt(void) { return HWM_ETHR_PORT_CNT; }
+extern "C" uint32_t hwm_usr_ethr_port_cnt(void) { return HWM_pvg_ethr_port_cnt(); }
 
 extern "C" int32_t hwm_usr_test_dev(uint32_t kind, uint32_t unit) {
   switch (kind) {

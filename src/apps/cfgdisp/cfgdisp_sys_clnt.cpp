@@ -4,7 +4,10 @@
 // SYSTEM SETUP that live in single registry tags.
 #include <cstring>
 
+#include "adb_sua.h"
 #include "cfgdisp_pages.h"
+#include "nav_sync.h"
+#include "tsk_usr.h"
 #include "iohub_pkt_intf.h"
 #include "iop_aud_msg_intf.h"
 #include "prx_intf.h"
@@ -21,6 +24,7 @@ enum : uint32_t { PKT_DATE_TIME = 5, PKT_SIZE = 8, KRNL_DAY_1 = 86400 };
 enum : uint32_t { TAG_DATA_BAR = 3040, TAG_CDI_SYNC = 3190, TAG_BARO_ALRT = 3192, TAG_BARO_ALT = 3193, BAR_FIELDS = 4 };
 constexpr float BARO_ALT_DFLT = 5486.4f;
 enum : uint32_t { TAWS_ALERTS = 13, AUD_MSG_SIZE = 1316, AUD_TEST_MSG = 0x801E };
+enum : uint32_t { BARO_SYNC_MSG = 0x8061, BARO_SYNC_TASK = 11, BARO_SYNC_MS = 60000 };
 enum : uint16_t { TXT_MFD1 = 2788, TXT_PFD1 = 3163, TXT_PFD2 = 3165, TXT_NONE = 0xFFFF };
 
 struct slot_name {
@@ -84,6 +88,23 @@ uint32_t prx_intf_set_nrst_crit(uint8_t surface, float min_len) { return prx_int
 uint32_t prx_intf_set_sua_alrt(const uint8_t* groups8, float buffer) { return prx_intf_set_ref(groups8, buffer); }
 
 void usr_set_set_cdi_sync(uint8_t on) { REG_write(TAG_CDI_SYNC, &on, 1); }
+
+uint32_t usr_set_set_baro_sync(uint8_t on) {
+  uint8_t m[CDP_MSG_SIZE] = {};
+  const uint16_t code = BARO_SYNC_MSG;
+  memcpy(m, &code, 2);
+  m[4] = on ? 1 : 0;
+  return tsk_usr_send_msg(BARO_SYNC_TASK, m, BARO_SYNC_MS, 1);
+}
+
+uint32_t nav_intf_set_arvl_alrt(uint8_t on, float metres) {
+  uint8_t rec[NAV_RQST_8004_SIZE] = {};
+  rec[0] = on ? 1 : 0;
+  memcpy(rec + 4, &metres, sizeof metres);
+  return nav_intf_rqst_8004(rec);
+}
+
+uint32_t ADB_get_sua_group_cnt(void) { return adb_sua_group_cnt(); }
 
 uint8_t iop_aud_taws_get_var(uint32_t alert) { return alert >= 1 && alert <= TAWS_ALERTS ? iop_aud_msg_opt_get(alert) : 0; }
 

@@ -493,6 +493,8 @@ extern "C" uint32_t hwm_light_level(void) {
   return hwm_light_curve(hwm_unit_model(), static_cast<uint32_t>(v));
 }
 
+extern "C" uint32_t hwm_get_photo_lvl(void) { return hwm_light_level(); }
+
 extern "C" void hwm_disp_adjust(void) {
   int32_t photo = static_cast<int32_t>(hwm_light_level());
   if (g_man.entry[OUT_DSPL].mode >= HWM_BKLT_MODE_UNINIT && !load_stored(static_cast<uint32_t>(photo))) return;

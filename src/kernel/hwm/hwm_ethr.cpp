@@ -594,6 +594,7 @@ extern "C" int32_t HWM_pvg_lpbk_ethr(uint32_t port) {
 // ---- port state ----
 
 extern "C" uint32_t hwm_ethr_ports(void) { return g_port_cnt; }
+extern "C" uint32_t HWM_pvg_ethr_port_cnt(void) { return hwm_ethr_port_cnt(hwm_unit_model()); }
 extern "C" int32_t hwm_ethr_port_err(uint32_t port) { return port < HWM_ETHR_PORT_CNT ? g_port[port].err : ERR_INVAL; }
 extern "C" uint32_t hwm_ethr_init_attempts(uint32_t port) { return port < HWM_ETHR_PORT_CNT ? g_port[port].attempts : 0; }
 extern "C" uint32_t hwm_ethr_init_time(uint32_t port) { return port < HWM_ETHR_PORT_CNT ? g_port[port].init_time : 0; }

@@ -149,6 +149,8 @@ void hwm_ethr_isr_poll(void);
 int32_t HWM_pvg_ethr_get_stats(uint32_t port, void* out);
 // Loopback self-test: 1 passed, 0 otherwise.
 int32_t HWM_pvg_lpbk_ethr(uint32_t port);
+// The number of Ethernet ports this unit has (3 or 4, by its model).
+uint32_t HWM_pvg_ethr_port_cnt(void);
 // The port's 6-byte station address; -15 for a port above 3.
 int32_t HWM_get_ethr_mac_address(uint32_t port, uint8_t* out);
 

@@ -36,6 +36,10 @@ int16_t HWM_pvg_get_frmt_adc(uint32_t channel);
 // As HWM_pvg_get_frmt_adc, unformatted.
 int16_t HWM_pvg_get_raw_adc(uint32_t channel);
 
+// This display's photocell level in hundredths of a percent: the mean of formatted inputs 0 and
+// 1, at most 10000, through the unit model's light curve.
+uint32_t hwm_get_photo_lvl(void);
+
 // ---- palette ----
 // Palette index of the colour; 0 (reported) when the caller may not allocate or its quota is used up.
 uint8_t HWM_pvg_get_color(uint8_t r, uint8_t g, uint8_t b);

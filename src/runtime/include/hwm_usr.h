@@ -29,4 +29,10 @@ static_assert(sizeof(hwm_prod_date) == 4);
 uint32_t hwm_get_prod_data(uint32_t board, char* part, uint32_t part_size, char* rev, uint32_t rev_size, char* serial,
                            uint32_t serial_size, char* desc, uint32_t desc_size, hwm_prod_date* date1,
                            hwm_prod_date* date2, char* code, uint32_t code_size);
+// The header record of database rec (0 terrain, 1 obstacle, 2 airport terrain: regions 10, 21,
+// 23) in the same layout: its two texts, two short texts, the dates and the four-character
+// cycle code. 0; 4 for another record; else the failed region read's error.
+uint32_t hwm_get_db_hdr(uint32_t rec, char* text1, uint32_t size1, char* text2, uint32_t size2, char* text3,
+                        uint32_t size3, char* text4, uint32_t size4, hwm_prod_date* date1, hwm_prod_date* date2,
+                        char* cycle, uint32_t cycle_size);
 }

@@ -17,6 +17,7 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
 #include "prx_taws_intf.h"
+#include "sys_pilot_prof_pvg.h"
 #include "sys_usr_ftr.h"
 #include "krnl_fake.h"
 
@@ -225,6 +226,33 @@ TEST_F(CfgSysPages, DatabaseRowsOnlyWhileThisDisplayIsSelected) {
   d->list.crsr = 0;
   update();
   EXPECT_EQ(d->db_shown, 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// A database header record in the regions' production-data layout: the name at 72, the
+// version at 118.
+kf::bytes db_region(const char* name, const char* version) {
+  kf::bytes r(1024, 0);
+  memcpy(r.data() + 16 + 72, name, strlen(name));
+  memcpy(r.data() + 16 + 118, version, strlen(version));
+  return r;
+}
+
+TEST_F(CfgSysPages, DatabaseRowsReadTheTerrainAndObstacleHeaders) {
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  pd[1] = 1;
+  kf::rgn_set(10, db_region("Worldwide Terrain", "2.00"));
+  kf::rgn_set(21, db_region("US Obstacles", "2.00"));
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  update();
+  for (int16_t r = 0; r < d->count; ++r)
+    if (d->rows[r].slot == 13) d->list.crsr = r;
+  update();
+  ASSERT_EQ(d->db_shown, 1);
+  EXPECT_STREQ(d->db_text[5], "Worldwide 2.00");
+  EXPECT_STREQ(d->db_text[7], "US 04B1") << "the obstacle database by its cycle code";
+  EXPECT_STREQ(d->db_text[6], "NOT AVAILABLE") << "no airport-terrain database";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
@@ -670,6 +698,114 @@ TEST_F(CfgSysPages, SetupFuelTypeEndsOnAFailureOrWithoutAnAnswer) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The last message of an op to a task.
+const kf::sent* last_to(uint32_t task, uint16_t op) {
+  const kf::sent* got = nullptr;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == task && m.op() == op) got = &m;
+  return got;
+}
+
+TEST_F(CfgSysPages, SetupOnOffFieldsAndEntriesGoToTheirOwners) {
+  const uint32_t present = 0x4 | 0x2;   // MFD1, PFD2
+  kf::var_set(25, &present, sizeof present);
+  kf::ftr_set(25, 1);                   // the arrival alert
+  start();
+  open_row(ROW_SETUP);
+  auto* d = data<cfg_setup_data>();
+  cdp_page_inst* p = ctx()->top;
+  ASSERT_EQ(p->fld_flags[CFG_SETUP_ARVL_ON], 3);
+  ASSERT_EQ(p->fld_flags[CFG_SETUP_BARO_SYNC], 3);
+  // ENT on an on/off field flips it; 0x801E does the same for the field under the cursor.
+  p->fld_sel = CFG_SETUP_BARO_ON;
+  key(33);
+  EXPECT_EQ(reg_u8(3192), 1) << "baro transition alert";
+  EXPECT_STREQ(static_cast<const char*>(d->tgl[0].ref), "ON");
+  p->fld_sel = CFG_SETUP_CDI_SYNC;
+  key(33);
+  EXPECT_EQ(reg_u8(3190), 1) << "CDI synchronisation";
+  kf::clear_sends();
+  p->fld_sel = CFG_SETUP_BARO_SYNC;
+  queue_op(0x801E);
+  run();
+  const kf::sent* baro = last_to(11, 0x8061);
+  ASSERT_NE(baro, nullptr) << "baro synchronisation to task 11";
+  EXPECT_EQ(baro->data[4], 1);
+  // The arrival alert with its distance.
+  kf::clear_sends();
+  p->fld_sel = CFG_SETUP_ARVL_DIST;
+  d->arvl_dist = 1852.0f;
+  key(56, 0);
+  p->fld_sel = CFG_SETUP_ARVL_ON;
+  key(33);
+  const kf::sent* arvl = last_to(35, 0x8004);
+  ASSERT_NE(arvl, nullptr) << "navigation request 0x8004";
+  ASSERT_GE(arvl->data.size(), 12u);
+  float dist = 0;
+  memcpy(&dist, arvl->data.data() + 8, 4);
+  EXPECT_EQ(arvl->data[4], 1);
+  EXPECT_NEAR(dist, 1852.0f, 0.1f) << "1 nm";
+  // The airspace buffer goes with the eight group flags; the time offset and the baro altitude
+  // to their tags.
+  kf::clear_sends();
+  p->fld_sel = CFG_SETUP_SUA_BUF;
+  d->sua_buf = 304.8f;   // 1000 ft
+  key(56, 0);
+  const kf::sent* sua = last_to(38, 0x8007);
+  ASSERT_NE(sua, nullptr);
+  float buffer = 0;
+  memcpy(&buffer, sua->data.data() + 4, 4);
+  EXPECT_NEAR(buffer, 304.8f, 0.1f);
+  p->fld_sel = CFG_SETUP_TIME_OFST;
+  d->time_ofst_h = -5.5f;
+  key(56, 0);
+  EXPECT_EQ(SYS_get_utc_time_ofst(), -19800);
+  p->fld_sel = CFG_SETUP_BARO_ALT;
+  d->baro_alt = 3048.0f;   // 10,000 ft
+  key(56, 0);
+  EXPECT_NEAR(kf::reg_get_f32(3193), 3048.0f, 0.5f);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupHidesTheArrivalAlertWithoutItsFeatureAndSynchronizationWithoutPfd2) {
+  start();
+  open_row(ROW_SETUP);
+  const cdp_page_inst* p = ctx()->top;
+  for (uint32_t f : {uint32_t(CFG_SETUP_ARVL_ON), uint32_t(CFG_SETUP_ARVL_DIST), uint32_t(CFG_SETUP_CDI_SYNC),
+                     uint32_t(CFG_SETUP_BARO_SYNC)})
+    EXPECT_EQ(p->fld_flags[f], 0) << f;
+  // No aviation database: no airspace group to show.
+  for (uint32_t k = 0; k < CFG_SETUP_SUA_GRPS; ++k) EXPECT_EQ(p->fld_flags[CFG_SETUP_SUA_GRP + k], 0) << k;
+  EXPECT_EQ(p->fld_flags[CFG_SETUP_BARO_ON], 3);
+  // AUDIO ALERT and FLIGHT DIRECTOR moved up by 65.
+  const uint32_t* voice_pos =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->fld_desc[CFG_SETUP_VOICE]) + sizeof(cdp_fld_pick_list_desc));
+  EXPECT_EQ(int16_t(*voice_pos >> 16), 440 - 65);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, SetupChangedSettingsLoadBeforeKeysAreTaken) {
+  start();
+  open_row(ROW_SETUP);
+  auto* d = data<cfg_setup_data>();
+  cdp_page_inst* p = ctx()->top;
+  queue_op(0x8007);
+  run();
+  EXPECT_TRUE(d->loading);
+  p->fld_sel = CFG_SETUP_BARO_ON;
+  key(33);
+  EXPECT_EQ(reg_u8(3192), 0xFF) << "no key while loading";
+  kf::reg_set(3192, kf::bytes{1});
+  kf::set_ms(kf::ms() + 500);
+  update();
+  EXPECT_TRUE(d->loading);
+  kf::set_ms(kf::ms() + 600);
+  update();
+  EXPECT_FALSE(d->loading);
+  EXPECT_EQ(d->on[0], 1) << "read again";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 // ---- SYSTEM AUDIO ----
 
 // The aural tables: message n in either voice at slot n; slot s's clips s and 255 (clip 2 of odd
@@ -823,6 +959,16 @@ TEST_F(CfgSysPages, CduLoopbacksOnlyOnAQuietBusAndFailuresLatch) {
   update();
   EXPECT_EQ(d->ind[CFG_CDU_RAM], CFG_IND_FAIL);
   EXPECT_EQ(d->ind[CFG_CDU_XILINX], CFG_IND_ON);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgSysPages, CduUnitWithThreeEthernetPortsShowsEthernetFourFailed) {
+  kf::set_ethr_ports(3);
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_3], CFG_IND_ON);
+  EXPECT_EQ(d->ind[CFG_CDU_ETHR_4], CFG_IND_FAIL) << "its loopback passes, but there is no fourth port";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

@@ -1477,6 +1477,9 @@ int16_t HWM_pvg_get_frmt_adc(uint32_t channel) {
   return static_cast<int16_t>(channel);
 }
 
+// The photocell level: the mean of the photocell inputs as the double gives them.
+uint32_t hwm_get_photo_lvl(void) { return uint32_t(HWM_pvg_get_frmt_adc(0) + HWM_pvg_get_frmt_adc(1)) / 2; }
+
 // ---- drawing ----
 int32_t gdi_pvg_init(void) {
   log_gdi("init");

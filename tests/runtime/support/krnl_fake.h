@@ -34,6 +34,8 @@ void set_krnl_setting(const char* key, const char* value);
 void set_lpbk(bool ethr, uint32_t port, bool passes);
 int lpbk_runs();
 void reset_lpbk();
+// The number of Ethernet ports the unit has (4 unless set; reset_lpbk puts it back).
+void set_ethr_ports(uint32_t n);
 
 // ---- tasks ----
 // Creates task id running entry; it runs first at the first post.

@@ -11,6 +11,7 @@ namespace {
 constexpr int PORTS = 4;
 std::atomic<int32_t> g_result[2][PORTS] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
 std::atomic<int> g_runs{0};
+std::atomic<uint32_t> g_ethr_ports{PORTS};
 
 int32_t run(int kind, uint32_t port) {
   ++g_runs;
@@ -25,7 +26,9 @@ void set_lpbk(bool ethr, uint32_t port, bool passes) {
   if (port < PORTS) g_result[ethr ? 1 : 0][port] = passes ? 1 : 0;
 }
 int lpbk_runs() { return g_runs; }
+void set_ethr_ports(uint32_t n) { g_ethr_ports = n; }
 void reset_lpbk() {
+  g_ethr_ports = PORTS;
   for (auto& k : g_result)
     for (auto& r : k) r = 1;
   g_runs = 0;
@@ -35,3 +38,4 @@ void reset_lpbk() {
 
 extern "C" int32_t HWM_pvg_lpbk_uart(uint32_t port) { return run(0, port); }
 extern "C" int32_t HWM_pvg_lpbk_ethr(uint32_t port) { return run(1, port); }
+extern "C" uint32_t HWM_pvg_ethr_port_cnt(void) { return g_ethr_ports; }

@@ -127,10 +127,24 @@ enum : uint32_t {
   CFG_SETUP_SPACING,
   CFG_SETUP_SURFACE,
   CFG_SETUP_LISTS,
-  CFG_SETUP_MIN_LEN = CFG_SETUP_LISTS,   // the number entry after the lists
+  CFG_SETUP_MIN_LEN = CFG_SETUP_LISTS,   // the number entries after the lists
+  CFG_SETUP_TIME_OFST,
+  CFG_SETUP_BARO_ALT,
+  CFG_SETUP_SUA_BUF,
+  CFG_SETUP_ARVL_DIST,
+  CFG_SETUP_BARO_ON,                      // the on/off fields
+  CFG_SETUP_SUA_GRP,                      // the eight airspace groups
+  CFG_SETUP_ARVL_ON = CFG_SETUP_SUA_GRP + 8,
+  CFG_SETUP_CDI_SYNC,
+  CFG_SETUP_BARO_SYNC,
   CFG_SETUP_FLDS,
+  CFG_SETUP_NUMS = CFG_SETUP_BARO_ON - CFG_SETUP_MIN_LEN,
+  CFG_SETUP_TOGGLES = CFG_SETUP_FLDS - CFG_SETUP_BARO_ON,
+  CFG_SETUP_SUA_GRPS = 8,
+  CFG_SETUP_GRP_NAME = 25,
   CFG_SETUP_BAR_FIELDS = 4,
   CFG_SETUP_OPTS_MAX = 16,
+  CFG_SETUP_LOAD_MS = 1000,
 };
 
 // SYSTEM SETUP page data: each list's option index (its option count when the current value is
@@ -146,7 +160,18 @@ struct cfg_setup_data {
   uint8_t prop_type;
   uint32_t prop_ms;
   float min_len;          // metres
-  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + 40];
+  float time_ofst_h;      // hours
+  float baro_alt, sua_buf, arvl_dist;   // metres
+  uint8_t on[CFG_SETUP_TOGGLES];        // the on/off fields' values, in field order
+  uint8_t sua_cnt;        // airspace groups shown
+  uint8_t arvl_shown, sync_shown;
+  float mag_var;          // degrees; 9.9e24 not shown
+  uint8_t var_keep;       // updates the shown variation is kept after a change of the angle
+  uint8_t loading;        // settings or a profile are loading: no keys
+  uint32_t load_ms;
+  cdp_fld_lbl_state tgl[CFG_SETUP_TOGGLES];
+  char grp_name[CFG_SETUP_SUA_GRPS][CFG_SETUP_GRP_NAME + 1];
+  alignas(8) uint8_t fields[CFG_SETUP_LISTS * 32 + CFG_SETUP_NUMS * 36 + CFG_SETUP_TOGGLES * 20 + 8];
 };
 
 // The fields of SYSTEM AUDIO.
@@ -220,6 +245,87 @@ struct cfg_cdu_data {
   alignas(8) uint8_t fields[CFG_CDU_FLDS * 32 + 8];
 };
 
+// LIGHTING CONFIGURATION: the seven units (three display units, then the four remote units), its
+// fifteen fields, the point selectors' items and the sources.
+enum : uint32_t {
+  CFG_LGHT_UNITS = 7,
+  CFG_LGHT_DSPL_UNITS = 3,
+  CFG_LGHT_FLD_UNIT = 0,
+  CFG_LGHT_FLD_SRC = 1,        // + 8 for the key (backlight) channel, as the next four
+  CFG_LGHT_FLD_RESP = 2,
+  CFG_LGHT_FLD_MIN = 3,
+  CFG_LGHT_FLD_GAIN = 4,
+  CFG_LGHT_FLD_PT = 5,
+  CFG_LGHT_FLD_OFST = 6,
+  CFG_LGHT_FLD_OVRD = 7,
+  CFG_LGHT_FLD_PHOTO_PT = 8,
+  CFG_LGHT_KEY_OFS = 8,
+  CFG_LGHT_FLDS = 15,
+  CFG_LGHT_PT_NONE = 0,
+  CFG_LGHT_PT_ALL = 5,
+  CFG_LGHT_SRC_PHOTO = 0,
+  CFG_LGHT_SRCS = 9,
+  CFG_LGHT_DSPL_REC = 48,
+  CFG_LGHT_RMT_REC = 44,
+  CFG_LGHT_ITEM = 15,
+  CFG_LGHT_WAIT_MS = 1000,
+};
+// The request cycle of a remote unit.
+enum : uint8_t {
+  CFG_LGHT_RQ_IDLE = 0,
+  CFG_LGHT_RQ_ASK = 1,
+  CFG_LGHT_RQ_WRITE = 2,
+  CFG_LGHT_RQ_ACTIVE = 3,
+  CFG_LGHT_RQ_SET = 4,
+  CFG_LGHT_RQ_WAIT = 5,
+};
+
+#pragma pack(push, 1)
+// One channel of the display-unit lighting record.
+struct cfg_lght_chnl {
+  uint16_t min;            // hundredths of a percent
+  uint8_t curve[8];        // x1, y1 .. x4, y4 in percent, with a lighting-bus source
+  uint8_t resp_time;       // 0..9
+  uint8_t source;          // 0 photocell, 1..8 the lighting buses
+  uint8_t photo_curve[8];  // with the photocell
+  int16_t photo_ovrd;      // hundredths of a percent
+  uint8_t pad[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(cfg_lght_chnl) * 2 == CFG_LGHT_DSPL_REC);
+static_assert(offsetof(cfg_lght_chnl, photo_ovrd) == 20);
+
+// The live values of a unit, hundredths of a percent.
+struct cfg_lght_rdng {
+  uint8_t valid;
+  uint8_t ovrd;            // the photocell curve is in use on the display channel
+  int32_t out[2], in[2];
+  int32_t photo;
+};
+
+// LIGHTING CONFIGURATION page data.
+struct cfg_lght_data {
+  uint8_t unit;                          // the chosen row
+  uint8_t aud_idx;                       // its audio-panel lighting output: 0, 1; 2 none
+  uint8_t enbl[CFG_LGHT_UNITS];
+  cfg_lght_chnl rec[2];                  // the edit copy, display channel first
+  uint16_t index[CFG_LGHT_FLDS];         // the list fields' items
+  int32_t resp[2];
+  float min[2], ovrd, gain[2], ofst[2];  // percent, gain as a factor
+  cfg_lght_rdng rdng;
+  // A remote unit: the request cycle, its wait, the changed mark, the active record.
+  uint8_t rq_state, rq_next, changed, active_ok, first_active;
+  uint32_t rq_ms;
+  uint8_t active[CFG_LGHT_RMT_REC];
+  uint16_t status_txt;                   // 0 none
+  uint8_t status_shown;
+  uint8_t knob_flag;
+  uint8_t skip_read;                     // a display unit's next update keeps the edit copy
+  uint8_t last_sel;
+  uint16_t unit_txt[CFG_LGHT_UNITS];
+  alignas(8) uint8_t fields[CFG_LGHT_FLDS * 40 + 8];
+};
+
 extern "C" {
 extern const cfg_sys_unit cfg_sys_units[CFG_SYS_UNIT_CNT];
 
@@ -230,6 +336,10 @@ void cdp_pg_cnfg_time_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_audio_hndlr(cdp_ctx* ctx);
 void cdp_pg_cnfg_cdu_sts_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_lght_hndlr(cdp_ctx* ctx);
+// The curve editor: moves point pt (0..3) or all four (4) of a curve by dx, dy percent within
+// their limits; falling: the key channel's photocell curve, whose last point falls.
+void cfg_lght_move_pts(uint8_t curve[8], uint32_t pt, int32_t dx, int32_t dy, bool falling);
 // The number of Ethernet ports of this unit; a device self-test {kind 1 ARINC 429 channel, kind 3
 // EEPROM}: 0 passed, -15 for another kind.
 uint32_t hwm_usr_ethr_port_cnt(void);
@@ -289,8 +399,14 @@ void usr_set_set_baro_alt(float metres);
 // proximity task.
 uint32_t prx_intf_set_nrst_crit(uint8_t surface, float min_len);
 uint32_t prx_intf_set_sua_alrt(const uint8_t* groups8, float buffer);
-// CDI synchronisation on/off (registry 3190).
+// CDI synchronisation on/off (registry 3190); baro synchronisation on/off as message 0x8061 to
+// task 11.
 void usr_set_set_cdi_sync(uint8_t on);
+uint32_t usr_set_set_baro_sync(uint8_t on);
+// The arrival alert (on/off, distance in metres) as navigation request 0x8004.
+uint32_t nav_intf_set_arvl_alrt(uint8_t on, float metres);
+// The number of airspace groups of the aviation database (at most 8 are shown).
+uint32_t ADB_get_sua_group_cnt(void);
 // Phrase variant (0 or 1) of terrain-awareness aural alert n (1..13): bit n of registry tag 6193;
 // its setter stores the tag with its backup; the aural message of alert n in its variant (50 for
 // alert 0 and alerts above 13).

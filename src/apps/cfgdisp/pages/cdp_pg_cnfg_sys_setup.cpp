@@ -2,10 +2,14 @@
 // chosen from its list: time format, navigation angle, display units, position format, fuel type
 // (sent on to the integrated avionics units and data concentrators one at a time), alert voice,
 // flight-director format, the four MFD data-bar fields, GPS CDI scale, COM channel spacing and
-// the nearest-airport criteria. "DFLTS" and the page menu's "Restore Defaults" restore the
-// defaults.
+// the nearest-airport criteria; the time offset, baro transition alert, airspace and arrival
+// alerts and the cross-side synchronisation by their entries and on/off fields. "DFLTS" and the
+// page menu's "Restore Defaults" restore the defaults.
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "adb_sua.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_int.h"
@@ -18,8 +22,12 @@
 #include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iop_sensor_select.h"
+#include "nav_intf.h"
 #include "nav_sync.h"
+#include "prx_intf.h"
 #include "reg_pvg.h"
+#include "sys_pilot_prof_pvg.h"
 #include "sys_usr.h"
 #include "sys_usr_posn.h"
 #include "sys_usr_ftr.h"
@@ -35,7 +43,8 @@ const char SRC[] = "cdp_pg_cnfg_sys_setup";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  LIST_STYLE = 0x1026,
+  LIST_STYLE = 0x5026,      // end-aligned: a value ends at its place, inside its box
+  START_STYLE = 0x1026,
   TXT_DFLTS = 3598,
   SKEY_DFLTS_POS = 10,
   SKEY_DFLTS = 50,
@@ -46,7 +55,26 @@ enum : uint32_t {
   FUEL_UNIT = 23,
   PROP_TIMEOUT_MS = 30000,
 };
-enum : uint16_t { OP_CHOICE = 0x8047, OP_MENU = 0x804D };
+enum : uint16_t {
+  OP_CHOICE = 0x8047,
+  OP_MENU = 0x804D,
+  OP_TOGGLE = 0x801E,
+  OP_SETTINGS = 0x8007,
+  OP_PROFILE = 0x8008,
+  OP_PROF_NAME = 0x8051,
+  KEY_ENT = 33,
+};
+enum : uint32_t {
+  VAL_STYLE = 0x205026,
+  NOTE_STYLE = 0x209026,     // centred
+  FTR_ARRIVAL = 25,
+  LRU_PFD2 = 0x2,
+  AUD_FD_SHIFT = 65,     // AUDIO ALERT and FLIGHT DIRECTOR move up without the arrival alert
+  VAR_KEEP_UPDATES = 10,
+  DIST_KIND = 2,
+  PLAIN_KIND = 8,            // a plain number: no unit, no conversion
+};
+constexpr float NOT_SHOWN = 9.9e24f;
 enum : uint8_t { MGR_DONE = 7, MGR_FAIL_A = 8, MGR_FAIL_B = 9 };
 
 // One option: its text and the one or two codes it stores.
@@ -100,15 +128,64 @@ constexpr setting SETTINGS[CFG_SETUP_LISTS] = {
 };
 #undef OPTS
 
+// Which boxes and rows a page shows: always, with the arrival alert, with SYNCHRONIZATION, or
+// moved up without the arrival alert.
+enum : uint8_t { SHOW_ALWAYS, SHOW_ARVL, SHOW_SYNC, SHOW_SHIFTED };
 struct box {
   int16_t x, y, h;
   const char* caption;
+  uint8_t show;
 };
-constexpr box BOXES[] = {{101, 40, 134, "DATE / TIME"},      {101, 195, 254, "DISPLAY UNITS"},
-                         {101, 535, 44, "FUEL"},             {383, 410, 44, "AUDIO ALERT"},
-                         {383, 478, 74, "FLIGHT DIRECTOR"},  {665, 40, 134, "MFD DATA BAR FIELDS"},
-                         {665, 195, 74, "GPS CDI"},          {665, 290, 44, "COM CONFIG"},
-                         {665, 355, 74, "NEAREST APT"}};
+constexpr box BOXES[] = {{101, 40, 134, "DATE / TIME", SHOW_ALWAYS},
+                         {101, 195, 254, "DISPLAY UNITS", SHOW_ALWAYS},
+                         {101, 470, 44, "BARO TRANSITION ALERT", SHOW_ALWAYS},
+                         {101, 535, 44, "FUEL", SHOW_ALWAYS},
+                         {383, 40, 284, "AIRSPACE ALERTS", SHOW_ALWAYS},
+                         {383, 345, 44, "ARRIVAL ALERT", SHOW_ARVL},
+                         {383, 410, 44, "AUDIO ALERT", SHOW_SHIFTED},
+                         {383, 478, 74, "FLIGHT DIRECTOR", SHOW_SHIFTED},
+                         {665, 40, 134, "MFD DATA BAR FIELDS", SHOW_ALWAYS},
+                         {665, 195, 74, "GPS CDI", SHOW_ALWAYS},
+                         {665, 290, 44, "COM CONFIG", SHOW_ALWAYS},
+                         {665, 355, 74, "NEAREST APT", SHOW_ALWAYS},
+                         {665, 450, 74, "SYNCHRONIZATION", SHOW_SYNC}};
+struct label {
+  int16_t x, y;
+  const char* text;
+  uint8_t show;
+};
+constexpr label LABELS[] = {{109, 70, "DATE", SHOW_ALWAYS},          {109, 100, "TIME", SHOW_ALWAYS},
+                            {109, 160, "TIME OFFSET", SHOW_ALWAYS},  {109, 255, "MAG VAR", SHOW_ALWAYS},
+                            {189, 500, "ALTITUDE", SHOW_ALWAYS},     {391, 70, "ALTITUDE BUFFER", SHOW_ALWAYS},
+                            {673, 255, "SYSTEM CDI", SHOW_ALWAYS},   {673, 415, "MIN LENGTH", SHOW_ALWAYS},
+                            {673, 480, "CDI", SHOW_SYNC},            {673, 510, "BARO", SHOW_SYNC}};
+// The number entries after the lists: MIN LENGTH, TIME OFFSET (hours), the baro transition
+// altitude, the airspace buffer and the arrival distance.
+struct number {
+  int16_t x, y;
+  uint16_t kind;
+  uint8_t width;
+  int8_t decimals;
+  float min, max, step;
+  uint8_t show;
+};
+constexpr number NUMBERS[CFG_SETUP_NUMS] = {
+    {913, 415, 0, 5, 0, 0.0f, 7620.093f, 100.0f, SHOW_ALWAYS},
+    {349, 160, PLAIN_KIND | CDP_INT_NO_UNIT, 6, 2, -24.0f, 24.0f, 0.25f, SHOW_ALWAYS},
+    {349, 500, 0, 5, 0, 0.0f, 15240.0f, 100.0f, SHOW_ALWAYS},
+    {631, 70, 0, 5, 0, 0.0f, 10000.0f, 100.0f, SHOW_ALWAYS},
+    {631, 375, DIST_KIND, 5, 1, 0.0f, 185200.0f, 0.1f, SHOW_ARVL}};
+// The on/off fields: the baro transition alert, the eight airspace groups, the arrival alert,
+// CDI and baro synchronisation.
+struct toggle {
+  int16_t x, y;
+  uint8_t show;
+};
+constexpr toggle TOGGLES[CFG_SETUP_TOGGLES] = {
+    {119, 500, SHOW_ALWAYS}, {621, 100, SHOW_ALWAYS}, {621, 130, SHOW_ALWAYS}, {621, 160, SHOW_ALWAYS},
+    {621, 190, SHOW_ALWAYS}, {621, 220, SHOW_ALWAYS}, {621, 250, SHOW_ALWAYS}, {621, 280, SHOW_ALWAYS},
+    {621, 310, SHOW_ALWAYS}, {401, 375, SHOW_ARVL},   {903, 480, SHOW_SYNC},   {903, 510, SHOW_SYNC}};
+constexpr uint32_t TGL_BARO = 0, TGL_GRP = 1, TGL_ARVL = 9, TGL_CDI_SYNC = 10, TGL_BARO_SYNC = 11;
 constexpr int16_t BOX_W = 256;
 
 #pragma pack(push, 1)
@@ -120,7 +197,37 @@ struct num_fld {
   cdp_fld_flt_rng_desc d;
   uint32_t pos;
 };
+// A toggle text (a label field that takes ENT): type, frame byte, style, width, its position.
+struct toggle_fld {
+  uint32_t type;
+  uint8_t frame;
+  uint8_t rsvd[3];
+  uint32_t style;
+  uint16_t box_w;
+  uint8_t rsvd2[2];
+  uint32_t pos;
+};
 #pragma pack(pop)
+static_assert(sizeof(toggle_fld) == 20);
+
+// Whether an item of a show kind is on the page, and how far it moves up.
+bool shown(const cfg_setup_data* d, uint8_t show) {
+  return show == SHOW_ARVL ? d->arvl_shown != 0 : show == SHOW_SYNC ? d->sync_shown != 0 : true;
+}
+int16_t shift_of(const cfg_setup_data* d, uint8_t show) {
+  return show == SHOW_SHIFTED && !d->arvl_shown ? int16_t(-int16_t(AUD_FD_SHIFT)) : int16_t(0);
+}
+// A list's width: its longest option, short of the label left of it.
+int16_t list_w(uint32_t i) {
+  switch (i) {
+    case CFG_SETUP_POSN: return 135;
+    case CFG_SETUP_SPACING: return 95;
+    case CFG_SETUP_FD_ACTIVE: return 100;
+    case CFG_SETUP_FD_ALLOWED: return 95;
+    default: return SETTINGS[i].vx == 349 ? 120 : 110;
+  }
+}
+bool shifted_list(uint32_t i) { return i == CFG_SETUP_VOICE || i == CFG_SETUP_FD_ACTIVE || i == CFG_SETUP_FD_ALLOWED; }
 
 cfg_setup_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<cfg_setup_data*>(ctx->cur->data) : nullptr; }
 
@@ -169,6 +276,30 @@ void refresh(cfg_setup_data* d) {
   usr_set_get_3026(&crit);
   ix[CFG_SETUP_SURFACE] = index_of(SETTINGS[CFG_SETUP_SURFACE], crit.mode, 0, false);
   d->min_len = crit.alt_m;
+  d->time_ofst_h = float(SYS_get_utc_time_ofst()) / 3600.0f;
+  // The variation of the heading reference; after a change of the angle the one shown stays a while.
+  if (d->var_keep) {
+    --d->var_keep;
+  } else {
+    d->mag_var = d->nav_angle == 1 ? NOT_SHOWN : NAV_corr(NAV_hdg_ref()) * 57.29578f;
+  }
+  uint8_t groups[CFG_SETUP_SUA_GRPS] = {};
+  float buffer = PRX_NO_DIST;
+  prx_intf_get_ref(groups, &buffer);
+  if (buffer < PRX_NO_DIST) {
+    d->sua_buf = buffer;
+    for (uint32_t k = 0; k < CFG_SETUP_SUA_GRPS; ++k) d->on[TGL_GRP + k] = groups[k] ? 1 : 0;
+  }
+  uint8_t arvl[8] = {};
+  if (NAV_get_alrm(arvl)) {
+    d->on[TGL_ARVL] = arvl[0] ? 1 : 0;
+    memcpy(&d->arvl_dist, arvl + 4, sizeof d->arvl_dist);
+  }
+  d->on[TGL_CDI_SYNC] = usr_set_get_reg3190() ? 1 : 0;
+  d->on[TGL_BARO_SYNC] = usr_set_get_reg3191() ? 1 : 0;
+  d->on[TGL_BARO] = usr_set_get_baro_alrt() ? 1 : 0;
+  d->baro_alt = usr_set_get_baro_alt();
+  for (uint32_t t = 0; t < CFG_SETUP_TOGGLES; ++t) d->tgl[t].ref = d->on[t] ? "ON" : "OFF";
 }
 
 // The surface code shown (HARD/SOFT when none is).
@@ -195,6 +326,8 @@ void apply(cdp_ctx* ctx, cfg_setup_data* d, uint32_t which, uint16_t i) {
     case CFG_SETUP_NAV_ANGLE:
       d->nav_angle = o.a;
       nav_intf_set_nav_angle(o.a);
+      if (o.a == 1) d->mag_var = NOT_SHOWN;
+      d->var_keep = VAR_KEEP_UPDATES;
       break;
     case CFG_SETUP_DIS_SPD:
       SYS_set_dist_units(o.a);
@@ -257,7 +390,9 @@ void restore_defaults(cfg_setup_data* d) {
   prx_intf_set_nrst_crit(SURFACE[2].a, 0.0f);
   const uint8_t no_groups[8] = {};
   prx_intf_set_sua_alrt(no_groups, SUA_BUFFER_DFLT);
+  nav_intf_set_arvl_alrt(0, 0.0f);
   usr_set_set_cdi_sync(0);
+  usr_set_set_baro_sync(0);
   usr_set_set_baro_alt(5486.4f);
   usr_set_set_baro_alrt(0);
   // The fuel type stays as it is.
@@ -313,19 +448,54 @@ void propagate(cdp_ctx* ctx, cfg_setup_data* d) {
 
 // ---- drawing ----
 
-void draw_frame(cdp_ctx* ctx) {
+void draw_frame(cdp_ctx* ctx, const cfg_setup_data* d) {
   cfg_pg_clear(ctx);
   cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "SYSTEM SETUP", 0);
-  for (const box& b : BOXES) cfg_pg_draw_box(ctx, b.x, b.y, BOX_W, b.h, b.caption);
-  for (const setting& s : SETTINGS) cfg_pg_draw_text(ctx, s.lx, s.ly, LBL_STYLE, s.label, 0);
+  for (const box& b : BOXES)
+    if (shown(d, b.show)) cfg_pg_draw_box(ctx, b.x, int16_t(b.y + shift_of(d, b.show)), BOX_W, b.h, b.caption);
+  for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) {
+    const setting& s = SETTINGS[i];
+    cfg_pg_draw_text(ctx, s.lx, int16_t(s.ly + (shifted_list(i) ? shift_of(d, SHOW_SHIFTED) : 0)), LBL_STYLE, s.label, 0);
+  }
+  for (const label& l : LABELS)
+    if (shown(d, l.show)) cfg_pg_draw_text(ctx, l.x, l.y, LBL_STYLE, l.text, 0);
+  for (uint32_t k = 0; k < d->sua_cnt; ++k) cfg_pg_draw_text(ctx, 391, int16_t(100 + 30 * k), LBL_STYLE, d->grp_name[k], 0);
 }
 
-void draw(cdp_ctx* ctx) {
+// The values shown only: the system date and time, the magnetic variation and the CDI scale.
+void draw_values(cdp_ctx* ctx, const cfg_setup_data* d) {
+  char t[24] = "";
+  date_type dt{};
+  if (SYS_get_date(&dt)) snprintf(t, sizeof t, "%02u/%02u/%04u", unsigned(dt.day), unsigned(dt.month), unsigned(dt.year));
+  cfg_pg_draw_text(ctx, 349, 70, VAL_STYLE, t, 110);
+  t[0] = 0;
+  utl_tod_type tod{};
+  if (SYS_get_time(&tod)) snprintf(t, sizeof t, "%02u:%02u:%02u", unsigned(tod.hour), unsigned(tod.minute), unsigned(tod.second));
+  cfg_pg_draw_text(ctx, 349, 100, VAL_STYLE, t, 110);
+  t[0] = 0;
+  if (d->mag_var < NOT_SHOWN)
+    snprintf(t, sizeof t, "%c%.1f\xB0", d->mag_var < 0.0f ? 'W' : 'E', double(std::fabs(d->mag_var)));
+  cfg_pg_draw_text(ctx, 349, 255, VAL_STYLE, t, 110);
+  uint8_t sel = 5, code = 5;
+  float scale = 0.0f;
+  t[0] = 0;
+  if (NAV_get_scale(&sel, &code, &scale) && code != 5) snprintf(t, sizeof t, "%.2fnm", double(scale));
+  cfg_pg_draw_text(ctx, 913, 255, VAL_STYLE, t, 100);
+}
+
+void draw(cdp_ctx* ctx, const cfg_setup_data* d) {
   cdp_page_inst* p = ctx->cur;
   if (p->full_fill) {
-    draw_frame(ctx);
+    draw_frame(ctx, d);
     p->full_fill = 0;
   }
+  if (d->loading) {
+    cfg_pg_draw_box(ctx, 262, 40, 500, 40, "");
+    cfg_pg_draw_text(ctx, 512, 64, NOTE_STYLE, "Loading pilot profile. Please wait.", 480);
+    ctx->cnvs.dirty = 1;
+    return;
+  }
+  draw_values(ctx, d);
   cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   ctx->cnvs.dirty = 1;
 }
@@ -340,6 +510,40 @@ void min_len_entered(cdp_ctx* ctx, cfg_setup_data* d) {
   prx_intf_set_nrst_crit(surface_of(d), d->min_len);
 }
 
+const uint8_t* groups_of(const cfg_setup_data* d) { return d->on + TGL_GRP; }
+
+// A number entry taken, stored by its owner.
+void number_entered(cdp_ctx* ctx, cfg_setup_data* d, uint32_t f) {
+  switch (f) {
+    case CFG_SETUP_MIN_LEN: min_len_entered(ctx, d); break;
+    case CFG_SETUP_TIME_OFST: SYS_set_utc_time_ofst(int32_t(std::lround(double(d->time_ofst_h) * 3600.0))); break;
+    case CFG_SETUP_BARO_ALT: usr_set_set_baro_alt(d->baro_alt); break;
+    case CFG_SETUP_SUA_BUF: prx_intf_set_sua_alrt(groups_of(d), d->sua_buf); break;
+    case CFG_SETUP_ARVL_DIST: nav_intf_set_arvl_alrt(d->on[TGL_ARVL], d->arvl_dist); break;
+    default: break;
+  }
+}
+
+// An on/off field flipped and stored.
+void toggled(cdp_ctx* ctx, cfg_setup_data* d, uint32_t f) {
+  if (f < CFG_SETUP_BARO_ON || f >= CFG_SETUP_FLDS) return;
+  const uint32_t t = f - CFG_SETUP_BARO_ON;
+  d->on[t] = d->on[t] ? 0 : 1;
+  d->tgl[t].ref = d->on[t] ? "ON" : "OFF";
+  if (t == TGL_BARO) {
+    usr_set_set_baro_alrt(d->on[t]);
+  } else if (t < TGL_ARVL) {
+    prx_intf_set_sua_alrt(groups_of(d), d->sua_buf);
+  } else if (t == TGL_ARVL) {
+    nav_intf_set_arvl_alrt(d->on[t], d->arvl_dist);
+  } else if (t == TGL_CDI_SYNC) {
+    usr_set_set_cdi_sync(d->on[t]);
+  } else {
+    usr_set_set_baro_sync(d->on[t]);
+  }
+  cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_DRAW);
+}
+
 void build_fields(cfg_setup_data* d) {
   auto* f = reinterpret_cast<list_fld*>(d->fields);
   for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) {
@@ -347,7 +551,7 @@ void build_fields(cfg_setup_data* d) {
     memset(&f[i], 0, sizeof f[i]);
     f[i].d.type = 0x42;
     f[i].d.style = LIST_STYLE;
-    f[i].d.box_w = 150;
+    f[i].d.box_w = list_w(i);
     f[i].d.cnt = s.cnt;
     // The texts of the options, in the page data: the field takes a table of text pointers.
     for (uint32_t k = 0; k < s.cnt; ++k) d->texts[i][k] = s.opts[k].text;
@@ -357,20 +561,49 @@ void build_fields(cfg_setup_data* d) {
   }
   uint8_t water = 0;
   if (sys_usr_ftr_get(FTR_WATER, &water) != 0 || !water) f[CFG_SETUP_SURFACE].d.cnt = int16_t(SETTINGS[CFG_SETUP_SURFACE].cnt - 1);
-  // MIN LENGTH: metres stored, shown in the altitude unit.
+  for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i)
+    if (shifted_list(i)) f[i].pos += uint32_t(uint16_t(shift_of(d, SHOW_SHIFTED))) << 16;
+  // The numbers: metres stored, shown in the altitude or distance unit; the offset in hours.
   auto* n = reinterpret_cast<num_fld*>(&f[CFG_SETUP_LISTS]);
-  memset(n, 0, sizeof *n);
-  n->d.base.type = 0x51;
-  n->d.base.style = LIST_STYLE;
-  n->d.base.fmt = ALT_KIND;
-  n->d.base.width = 5;
-  n->d.min = 0.0f;
-  n->d.max = MIN_LEN_MAX;
-  n->d.step = 100.0f;
-  n->pos = uint32_t(913) | uint32_t(415) << 16;
+  for (uint32_t k = 0; k < CFG_SETUP_NUMS; ++k) {
+    const number& c = NUMBERS[k];
+    memset(&n[k], 0, sizeof n[k]);
+    n[k].d.base.type = 0x51;
+    n[k].d.base.style = LIST_STYLE;
+    n[k].d.base.fmt = c.kind;
+    n[k].d.base.width = c.width;
+    n[k].d.base.decimals = c.decimals;
+    n[k].d.min = c.min;
+    n[k].d.max = c.max;
+    n[k].d.step = c.step;
+    n[k].pos = uint32_t(uint16_t(c.x)) | uint32_t(uint16_t(c.y)) << 16;
+  }
+  auto* t = reinterpret_cast<toggle_fld*>(n + CFG_SETUP_NUMS);
+  for (uint32_t k = 0; k < CFG_SETUP_TOGGLES; ++k) {
+    memset(&t[k], 0, sizeof t[k]);
+    t[k].type = 0x61;
+    t[k].style = (k == TGL_BARO || k == TGL_ARVL) ? START_STYLE : LIST_STYLE;
+    t[k].box_w = 50;
+    t[k].pos = uint32_t(uint16_t(TOGGLES[k].x)) | uint32_t(uint16_t(TOGGLES[k].y)) << 16;
+    d->tgl[k].ref = "OFF";
+    d->tgl[k].flags = 0;
+  }
   const uint32_t end = CDP_FLD_LIST_END;
-  memcpy(n + 1, &end, 4);
-  static_assert(sizeof(list_fld) * CFG_SETUP_LISTS + sizeof(num_fld) + 4 <= sizeof d->fields);
+  memcpy(t + CFG_SETUP_TOGGLES, &end, 4);
+  static_assert(sizeof(list_fld) * CFG_SETUP_LISTS + sizeof(num_fld) * CFG_SETUP_NUMS +
+                    sizeof(toggle_fld) * CFG_SETUP_TOGGLES + 4 <=
+                sizeof d->fields);
+}
+
+// Fields of rows that are not on the page, and airspace groups the database does not have, are
+// hidden.
+void set_flags(cdp_page_inst* p, const cfg_setup_data* d) {
+  for (uint32_t f = 0; f < CFG_SETUP_FLDS; ++f) p->fld_flags[f] = 3;
+  for (uint32_t k = 0; k < CFG_SETUP_NUMS; ++k)
+    if (!shown(d, NUMBERS[k].show)) p->fld_flags[CFG_SETUP_MIN_LEN + k] = 0;
+  for (uint32_t k = 0; k < CFG_SETUP_TOGGLES; ++k)
+    if (!shown(d, TOGGLES[k].show) || (k >= TGL_GRP && k < TGL_ARVL && k - TGL_GRP >= d->sua_cnt))
+      p->fld_flags[CFG_SETUP_BARO_ON + k] = 0;
 }
 
 void open(cdp_ctx* ctx) {
@@ -380,10 +613,23 @@ void open(cdp_ctx* ctx) {
   memset(d, 0, sizeof *d);
   d->cdi = 3;
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
+  uint8_t arvl = 0;
+  d->arvl_shown = sys_usr_ftr_get(FTR_ARRIVAL, &arvl) >= 0 && arvl ? 1 : 0;
+  d->sync_shown = (SYS_get_lrus_present() & LRU_PFD2) ? 1 : 0;
+  const uint32_t groups = ADB_get_sua_group_cnt();
+  d->sua_cnt = uint8_t(groups < CFG_SETUP_SUA_GRPS ? groups : CFG_SETUP_SUA_GRPS);
+  for (uint32_t k = 0; k < d->sua_cnt; ++k) snprintf(d->grp_name[k], sizeof d->grp_name[k], "%s", ADB_get_sua_group_name(k));
+  d->mag_var = NOT_SHOWN;
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
   for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) p->fld_state[i] = &d->index[i];
   p->fld_state[CFG_SETUP_MIN_LEN] = &d->min_len;
+  p->fld_state[CFG_SETUP_TIME_OFST] = &d->time_ofst_h;
+  p->fld_state[CFG_SETUP_BARO_ALT] = &d->baro_alt;
+  p->fld_state[CFG_SETUP_SUA_BUF] = &d->sua_buf;
+  p->fld_state[CFG_SETUP_ARVL_DIST] = &d->arvl_dist;
+  for (uint32_t k = 0; k < CFG_SETUP_TOGGLES; ++k) p->fld_state[CFG_SETUP_BARO_ON + k] = &d->tgl[k];
+  set_flags(p, d);
   refresh(d);
   const cdp_skey_row dflts = {TXT_DFLTS, 0, CDP_SKEY_KIND_PLAIN, 0, SKEY_DFLTS_POS, CDP_SKEY_NONE_8, 0, CDP_SKEY_NONE_8, 0};
   cdp_skey_init_page(ctx, &dflts, 1, 0, 0);
@@ -392,6 +638,21 @@ void open(cdp_ctx* ctx) {
   p->full_fill = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+// While settings load the note shows; 1000 ms after they changed they are read and shown.
+void update(cdp_ctx* ctx, cfg_setup_data* d) {
+  if (d->loading) {
+    if (!d->load_ms || int32_t(tsk_usr_get_timer() - d->load_ms) <= int32_t(CFG_SETUP_LOAD_MS)) {
+      draw(ctx, d);
+      return;
+    }
+    d->loading = 0;
+    ctx->cur->full_fill = 1;
+  }
+  refresh(d);
+  set_flags(ctx->cur, d);
+  draw(ctx, d);
 }
 
 void choice(cdp_ctx* ctx, cfg_setup_data* d) {
@@ -431,18 +692,54 @@ void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx) {
         ctx->dspch_state = CDP_DSPCH_HANDLED;
         break;
       }
-      refresh(d);
-      draw(ctx);
+      update(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_KEY: {
       if (cdp_cnfg_is_in_air_lockout()) break;
+      if (d->loading) {
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+        break;
+      }
       const uint8_t sel = ctx->cur->fld_sel;
       ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, ctx->cur, ctx->msg);
-      if (ctx->dspch_state == CDP_FLD_ENTERED && sel == CFG_SETUP_MIN_LEN) {
-        min_len_entered(ctx, d);
+      if (ctx->dspch_state == CDP_FLD_ENTERED && sel >= CFG_SETUP_MIN_LEN && sel < CFG_SETUP_BARO_ON) {
+        number_entered(ctx, d, sel);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      } else if (ctx->dspch_state == CDP_FLD_ENTERED && sel >= CFG_SETUP_BARO_ON && sel < CFG_SETUP_FLDS) {
+        toggled(ctx, d, sel);
         ctx->dspch_state = CDP_DSPCH_HANDLED;
       }
+      break;
+    }
+    case OP_TOGGLE:
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      if (!d->loading && !cdp_cnfg_is_in_air_lockout()) toggled(ctx, d, ctx->cur->fld_sel);
+      break;
+    case OP_SETTINGS:
+    case OP_PROFILE:
+      // Settings or the pilot profile changed: everything is read again; settings settle first.
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      if (op == OP_SETTINGS) {
+        d->loading = 1;
+        d->load_ms = tsk_usr_get_timer() | 1;
+      }
+      refresh(d);
+      ctx->cur->full_fill = 1;
+      cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
+      break;
+    case OP_PROF_NAME: {
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      char name[USR_PROF_NAME_MAX + 1] = {};
+      memcpy(name, ctx->msg->data, USR_PROF_NAME_MAX);
+      if (usr_prof_actvte(name) < 0) {
+        UTL_rpt_err(SRC, __LINE__, 0, "pilot profile not activated");
+        break;
+      }
+      d->loading = 1;
+      d->load_ms = 0;   // until the settings have changed
+      ctx->cur->full_fill = 1;
+      cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
       break;
     }
     case OP_CHOICE:

@@ -17,6 +17,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_variants.h"
+#include "hwm_usr.h"
 #include "iohub_cdu_unit_intf.h"
 #include "iop_prod_info.h"
 #include "mdb_intf.h"
@@ -245,6 +246,21 @@ void fill_db_texts(cfg_sys_sts_data* d) {
     const char* blank = strrchr(map, ' ');
     snprintf(last, sizeof last, "%s", blank ? blank + 1 : map);
     snprintf(d->db_text[4], CFG_DB_TEXT, "%s %s", word, last);
+  }
+  // The terrain, airport-terrain and obstacle databases' header records.
+  struct db_row {
+    uint32_t rec, row;
+    bool cycle;
+  };
+  for (const db_row& r : {db_row{0, 5, false}, db_row{2, 6, false}, db_row{1, 7, true}}) {
+    char text1[DB_NAME_MAX + 1] = {}, text2[9] = {}, text3[3] = {}, text4[3] = {}, code[5] = {};
+    hwm_prod_date d1{}, d2{};
+    if (hwm_get_db_hdr(r.rec, text1, sizeof text1, text2, sizeof text2, text3, sizeof text3, text4, sizeof text4, &d1,
+                       &d2, code, sizeof code) != 0)
+      continue;
+    char word[DB_NAME_MAX + 1] = {};
+    first_word(word, text1, DB_NAME_MAX);
+    snprintf(d->db_text[r.row], CFG_DB_TEXT, "%s %s", word, r.cycle ? code : text2);
   }
   int16_t cht = CHT_NONE;
   int32_t cht_b = -1;
