@@ -181,6 +181,10 @@ bool mpm_xm_wx_cell_at_ptr(mpm_view* v, uint8_t* rec26);
 void mpm_xm_wx_draw_city_fcst(mpm_view* v, GFX_ctx* ctx);
 void mpm_xm_wx_draw_sfc_anal(mpm_view* v, GFX_ctx* ctx);
 mpm_wx_age mpm_xm_wx_pts_age(uint32_t n);
+// The METAR entry of an airport (identifier and position) in a table of count entries: its index
+// or -1.
+int32_t apt_wx_find_metar(const uint8_t* tbl, uint32_t entry_size, const char* ident, int32_t lat, int32_t lon,
+                          uint32_t count);
 // Whether a front's points (latitude, longitude byte pairs) may be drawn.
 bool mpm_xm_wx_front_ok(const uint8_t* pts, uint32_t count);
 

@@ -217,7 +217,8 @@ void mpm_xm_wx_draw_legend(mpm_view* v, GFX_ctx* ctx, uint8_t lowered) {
   for (uint32_t r = 0; r < ROWS; ++r) {
     if (!row_shown_page(v, r)) continue;
     const lgnd_row& row = ROWS_TBL[r];
-    const int32_t h = mpm_xm_wx_row_height(r, h12);
+    const bool with_sfc = row.n == WX_CITY && mpm_xm_wx_enabled(WX_SFC);
+    const int32_t h = row.n == WX_CITY && !with_sfc ? (h12 ? 84 : 59) : mpm_xm_wx_row_height(r, h12);
     if (p.y + h > static_cast<int32_t>(LGND_BOTTOM)) {
       p.box_x = v->dsp_x + v->dsp_w - 2 * m3;
       p.text_x = v->dsp_x + v->dsp_w - m4 - m3 - 2;
@@ -243,6 +244,11 @@ void mpm_xm_wx_draw_legend(mpm_view* v, GFX_ctx* ctx, uint8_t lowered) {
     }
     row_entry(v, ctx, p, row.title, age_of(row.n), row.limit, row.date_form, third, now);
     if (row.n == WX_NEXRAD) mpm_xm_wx_draw_precip_key(v, ctx, p.box_x, p.y);
+    if (with_sfc) {
+      lgnd_pos q = p;
+      q.y += h12 ? 59 : 42;
+      row_entry(v, ctx, q, "SURFACE", age_of(WX_SFC), row.limit, true, third, now);
+    }
     if (row.n == WX_SIGMET) {
       lgnd_pos q = p;
       q.y += h / 2;

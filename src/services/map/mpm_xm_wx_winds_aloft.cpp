@@ -1,5 +1,6 @@
-// The winds aloft of the data-link weather: wind barbs of the Canadian stations at the selected
-// altitude, and the barb itself (staff, pennants, barbs and half barbs).
+// The winds aloft of the data-link weather: wind barbs of the United States grid and of the
+// Canadian stations at the selected altitude, and the barb itself (staff, pennants, barbs and
+// half barbs).
 #include <cmath>
 
 #include "hwm_pvg.h"
@@ -34,6 +35,62 @@ void barb_pass(GFX_ctx* ctx, uint8_t dir, uint8_t speed, int16_t x, int16_t y) {
       const double len = elems[i] == ELEM_BARB ? 10 : 5;
       const int16_t ln[4] = {qx, qy, static_cast<int16_t>(qx + len * s), static_cast<int16_t>(qy + len * c)};
       GFX_polyline(ctx, 2, ln, 0);
+    }
+  }
+}
+
+constexpr double SEMIS_PER_DEG = 11930464.711111112;
+
+// The layer of the selected altitude: its place and size; false when there is none.
+bool us_layer(const mpm_wx_prod& p, uint8_t sel, uint64_t* at, uint64_t* size) {
+  if (sel >= 16) return false;
+  uint64_t start = 0;
+  for (uint32_t k = 0; k < sel; ++k) start += iop_wyk12_wx_get_prod_blk(WX_WINDS, k);
+  *size = iop_wyk12_wx_get_prod_blk(WX_WINDS, sel);
+  *at = start;
+  return *size != 0 && p.has(start, 1);
+}
+
+// The United States grid: rows narrowing between the two latitudes, barbs every s cells.
+void draw_us_grid(mpm_view* v, GFX_ctx* ctx) {
+  const uint8_t sel = iop_wyk12_wx_get_sig_qlty();
+  mpm_wx_lock lock(WX_WINDS);
+  mpm_wx_prod p{};
+  if (!lock.held() || !mpm_xm_wx_state(WX_WINDS) || !mpm_xm_wx_valid(WX_WINDS) || !mpm_xm_wx_locate(WX_WINDS, &p))
+    return;
+  uint64_t at = 0, size = 0;
+  if (!us_layer(p, sel, &at, &size)) return;
+  const uint64_t h = at + (sel == 1 ? 3 : 19);
+  if (!p.has(h, 16) || !p.has(at + 35, 4)) return;
+  const double lat_a = p.i32(h) / SEMIS_PER_DEG, lat_b = p.i32(h + 4) / SEMIS_PER_DEG;
+  const double w = p.i32(h + 8) / SEMIS_PER_DEG;
+  const uint32_t cols = p.u16(h + 12), rows = p.u16(h + 14), spacing = p.u32(at + 35);
+  if (spacing == 0 || cols == 0 || rows < 2) return;
+  const uint64_t pairs = at + 39;
+  const double d = spacing * 107.17318796639678 * 8.381903171539307e-8;
+  const double wd = cols * d;
+  const double ca = std::cos(lat_a * PI / 180.0), cb = std::cos(lat_b * PI / 180.0);
+  if (ca <= 0 || cb <= 0) return;
+  const double wa = wd / ca, wb = wd / cb;
+  const uint32_t s = v->prj.range_idx == 28 ? 2 : 1;
+  double y = lat_b;
+  for (uint32_t r = 0; r < rows; r += s, y += s * d) {
+    if (!p.has(pairs + 2ull * (uint64_t{r} * cols + cols - 1), 2)) return;
+    const double f = double(rows - r) / (rows - 1);
+    const double lr = (wb / cols - wa / cols) * f + wa / cols;
+    double x = -w + (wa - wb) / 2 + (wb - wa) * f / 2;
+    if (std::fabs(y) > 360 || std::fabs(x) > 360) return;
+    for (uint32_t c = 0; c < cols; c += s, x -= s * lr) {
+      if (std::fabs(x) > 360) break;
+      const uint64_t pr = pairs + 2ull * (uint64_t{r} * cols + c);
+      const uint8_t dir = p.u8(pr), spd = p.u8(pr + 1);
+      if (dir == 0xFF || spd == 0xFF) continue;
+      const double bc = c < 47 ? 3.0 * c / 47 : 3.0 - 3.0 * (c - 47.0) / 47;
+      const int32_t la = static_cast<int32_t>((y + bc) * SEMIS_PER_DEG);
+      const int32_t lo = static_cast<int32_t>(-1 - x * SEMIS_PER_DEG);
+      int16_t sx, sy;
+      mpm_xm_wx_scrn(v, la, lo, &sx, &sy);
+      mpm_xm_wx_draw_barb(dir, v, ctx, spd, sx, sy);
     }
   }
 }
@@ -82,7 +139,12 @@ void mpm_xm_wx_draw_barb(uint8_t dir, mpm_view* v, GFX_ctx* ctx, uint8_t speed, 
 }
 
 void mpm_xm_wx_draw_winds(mpm_view* v, GFX_ctx* ctx, uint32_t n) {
-  if (!v || !ctx || n != WX_WINDS_CN || !mpm_xm_wx_page(v) || !mpm_xm_wx_drawn_in(v, n)) return;
+  if (!v || !ctx || !mpm_xm_wx_page(v) || !mpm_xm_wx_drawn_in(v, n)) return;
+  if (n == WX_WINDS) {
+    draw_us_grid(v, ctx);
+    return;
+  }
+  if (n != WX_WINDS_CN) return;
   static const int8_t COLUMN[16] = {-1, -1, 0, 1, 2, 3, -1, 4, -1, 5, -1, 6, 7, -1, 8, -1};
   const uint8_t sel = iop_wyk12_wx_get_sig_qlty();
   if (sel >= 16 || COLUMN[sel] < 0) return;

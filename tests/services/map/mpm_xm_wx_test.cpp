@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_hdr.h"
 #include "iop_wyk12_intf.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
@@ -14,6 +15,7 @@
 #include "mpm_utl.h"
 #include "mpm_xm_wx.h"
 #include "pvt_intf.h"
+#include "res_bank.h"
 #include "support/wx_producer.h"
 #include "sys_pvg.h"
 #include "utl.h"
@@ -775,6 +777,44 @@ TEST_F(Wx, StormCellsUnderThePointerAndTheirText) {
   canvas d = canvas_of(v);
   mpm_xm_wx_draw_cells(v, &d.ctx, 0);
   EXPECT_EQ(d.at(s.x, s.y), kf::color_index(255, 255, 255)) << "the white square in the orange frame";
+}
+
+TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
+  FILE* f = fopen(ORL_DEMO_DB, "rb");
+  ASSERT_NE(f, nullptr);
+  kf::bytes db;
+  for (int ch = fgetc(f); ch != EOF; ch = fgetc(f)) db.push_back(static_cast<uint8_t>(ch));
+  fclose(f);
+  kf::rgn_set(6, db);
+  adb_hdr_read_dir();
+  adb_hdr_read_size_tbl();
+  adb_init_hdr_cache();
+  const double lat = 35.040199, lon = -106.609001;   // KABQ of the demo database
+  for (uint32_t flags2 : {0x8u, 0x48u}) {
+    mpm_view* v = wx_view(flags2, lat, lon);
+    wxp::region r;
+    r.add(WX_METAR, wxp::metars({{"KXYZ", 3}, {"KABQ", 2}}));
+    ASSERT_NE(wxp::produce(r), nullptr);
+    canvas c = canvas_of(v);
+    mpm_xm_wx_draw_apt_items(v, &c.ctx);
+    const mpm_scrn s = scrn(v, deg(lat), deg(lon));
+    if (flags2 == 0x8) {
+      EXPECT_EQ(c.painted(), 0u) << "the METAR option is off";
+      continue;
+    }
+    const GFX_bm* bm = BMP_get_bm_def(218);
+    ASSERT_NE(bm, nullptr);
+    ASSERT_GT(c.painted(), 0u);
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x)
+        if (c.at(x, y) != BG) {
+          EXPECT_GE(x, s.x - 11 - bm->width);
+          EXPECT_LT(x, s.x - 11);
+          EXPECT_GE(y, s.y - 1);
+        }
+    v->ptr_item = 0x3FFFF;
+    EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v));
+  }
 }
 
 // ---- restrictions ----
