@@ -31,9 +31,12 @@ std::vector<std::string> g_airports;
 
 }  // namespace
 
+extern "C" void __real_adb_wpt_find_by_ident_cls(uint8_t cls, const char* ident, uint32_t* first, uint8_t* dup,
+                                                  uint32_t* list, uint8_t* count);
+// The test's airports when it names some, else the aviation database's.
 extern "C" void __wrap_adb_wpt_find_by_ident_cls(uint8_t cls, const char* ident, uint32_t* first, uint8_t* dup,
                                                   uint32_t* list, uint8_t* count) {
-  (void)list;
+  if (g_airports.empty()) return __real_adb_wpt_find_by_ident_cls(cls, ident, first, dup, list, count);
   *first = 0x3FFFF;
   *dup = 0;
   if (count) *count = 0;
@@ -66,6 +69,18 @@ class Wx : public MpmTest {
     pvt_intf_init();
     MpmTest::TearDown();
   }
+  static void load_demo_db() {
+    FILE* f = fopen(ORL_DEMO_DB, "rb");
+    ASSERT_NE(f, nullptr);
+    kf::bytes db;
+    for (int ch = fgetc(f); ch != EOF; ch = fgetc(f)) db.push_back(static_cast<uint8_t>(ch));
+    fclose(f);
+    kf::rgn_set(6, db);
+    adb_hdr_read_dir();
+    adb_hdr_read_size_tbl();
+    adb_init_hdr_cache();
+  }
+  // The leftmost painted column, or the width when nothing is painted.
   static void online(bool on) {
     const uint32_t lrus = on ? 0x800u : 0u;
     kf::var_set(25, &lrus, 4);
@@ -780,15 +795,7 @@ TEST_F(Wx, StormCellsUnderThePointerAndTheirText) {
 }
 
 TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
-  FILE* f = fopen(ORL_DEMO_DB, "rb");
-  ASSERT_NE(f, nullptr);
-  kf::bytes db;
-  for (int ch = fgetc(f); ch != EOF; ch = fgetc(f)) db.push_back(static_cast<uint8_t>(ch));
-  fclose(f);
-  kf::rgn_set(6, db);
-  adb_hdr_read_dir();
-  adb_hdr_read_size_tbl();
-  adb_init_hdr_cache();
+  load_demo_db();
   const double lat = 35.040199, lon = -106.609001;   // KABQ of the demo database
   for (uint32_t flags2 : {0x8u, 0x48u}) {
     mpm_view* v = wx_view(flags2, lat, lon);
@@ -814,6 +821,131 @@ TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
         }
     v->ptr_item = 0x3FFFF;
     EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v));
+  }
+}
+
+TEST_F(Wx, CityForecastsLabelledOrSpaced) {
+  load_demo_db();
+  const double lat = 35.040199, lon = -106.609001;   // KABQ
+  for (bool labelled : {true, false}) {
+    mpm_view* v = wx_view(0x8, lat, lon);
+    if (!labelled) v->cls_range[12] = v->cls_range[13] = v->cls_range[14] = 0;
+    wxp::product p;
+    p.data = {15, 12, 1, 0};
+    wxp::bytes rec(28, 0);
+    rec[0] = 'A', rec[1] = 'B', rec[2] = 'Q';
+    rec[3] = 1, rec[4] = static_cast<uint8_t>(60 - 27), rec[5] = static_cast<uint8_t>(-128);
+    p.data.insert(p.data.end(), rec.begin(), rec.end());
+    p.blk[0] = 4;
+    wxp::region r;
+    r.add(WX_CITY, p);
+    ASSERT_NE(wxp::produce(r), nullptr);
+    canvas c = canvas_of(v);
+    mpm_xm_wx_draw_city_fcst(v, &c.ctx);
+    const mpm_scrn s = scrn(v, deg(lat), deg(lon));
+    int32_t left = c.w, right = -1;
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x)
+        if (c.at(x, y) != BG) left = x < left ? x : left, right = x > right ? x : right;
+    ASSERT_LE(left, right) << labelled;
+    if (labelled) {
+      EXPECT_GE(left, s.x + 10) << "the icon moves 10 pixels right";
+      EXPECT_GT(right, s.x + 40) << "the temperatures at x + 40";
+    } else {
+      EXPECT_GE(left, s.x);
+      EXPECT_LT(right, s.x + 40) << "no text";
+    }
+    // A weather code of 26 or more draws nothing.
+    p.data[4 + 3] = 26;
+    r.add(WX_CITY, p);
+    ASSERT_NE(wxp::produce(r), nullptr);
+    canvas d = canvas_of(v);
+    mpm_xm_wx_draw_city_fcst(v, &d.ctx);
+    EXPECT_EQ(d.painted(), 0u);
+    mpm_view_close(v->id);
+  }
+}
+
+TEST_F(Wx, SurfaceAnalysisCentresAndFronts) {
+  mpm_view* v = wx_view(0x8, 40, -100, 24, 3000.0f);
+  const struct {
+    const char* what;
+    wxp::bytes feature;
+    bool drawn;
+  } rows[] = {
+      {"a high", {0xFF, 1, 0, 40, 100}, true},
+      {"a set with a centre at 91 N", {0xFF, 0, 0, 40, 100, 0, 91, 100}, false},
+      {"a cold front", {0xFF, 2, 40, 101, 41, 100, 40, 99}, true},
+      {"a front at 91 N", {0xFF, 2, 40, 101, 91, 100}, false},
+      {"a front of one point", {0xFF, 3, 40, 101}, false},
+  };
+  for (const auto& row : rows) {
+    wxp::product p;
+    p.data.assign(4 + 17 * 5, 0);
+    p.data.insert(p.data.end(), row.feature.begin(), row.feature.end());
+    p.blk[0] = 4 + 17 * 5;
+    utl_put_le32(p.data.data() + 4 + 9, static_cast<uint32_t>(row.feature.size()));
+    utl_put_le32(p.data.data() + 4 + 13, 0);
+    wxp::region r;
+    r.add(WX_SFC, p);
+    ASSERT_NE(wxp::produce(r), nullptr);
+    canvas c = canvas_of(v);
+    mpm_xm_wx_draw_sfc_anal(v, &c.ctx);
+    EXPECT_EQ(c.painted() > 0, row.drawn) << row.what;
+  }
+  // The period's data must end within the product.
+  wxp::product p;
+  p.data.assign(4 + 17 * 5, 0);
+  p.blk[0] = 4 + 17 * 5;
+  utl_put_le32(p.data.data() + 4 + 9, 5);
+  utl_put_le32(p.data.data() + 4 + 13, 33024);
+  wxp::region r;
+  r.add(WX_SFC, p);
+  ASSERT_NE(wxp::produce(r), nullptr);
+  canvas c = canvas_of(v);
+  mpm_xm_wx_draw_sfc_anal(v, &c.ctx);
+  EXPECT_EQ(c.painted(), 0u);
+}
+
+TEST_F(Wx, WindsAloftAtTheSelectedAltitude) {
+  mpm_view* v = wx_view(0x8, 39, -100);
+  // The United States grid, surface layer (selection 1): block 0 a layer before it.
+  wxp::product us;
+  us.data.assign(10, 0);
+  wxp::bytes layer(39, 0);
+  utl_put_le32(layer.data() + 3, static_cast<uint32_t>(deg(39)));
+  utl_put_le32(layer.data() + 7, static_cast<uint32_t>(deg(39)));
+  utl_put_le32(layer.data() + 11, static_cast<uint32_t>(deg(-100)));
+  utl_put_le16(layer.data() + 15, 2);
+  utl_put_le16(layer.data() + 17, 2);
+  utl_put_le32(layer.data() + 35, 40000);
+  for (uint8_t b : {9, 40, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) layer.push_back(b);
+  us.data.insert(us.data.end(), layer.begin(), layer.end());
+  us.blk[0] = 10;
+  us.blk[1] = static_cast<uint32_t>(layer.size());
+  // Canada: one station at 45 N 75 W; selection 2 reads column 0.
+  wxp::product cn;
+  cn.data = {1, 0, 0, 1};
+  wxp::bytes st(41, 0xFF);
+  st[0] = 30;
+  st[11] = 27;
+  utl_put_le32(st.data() + 33, static_cast<uint32_t>(deg(39.2)));
+  utl_put_le32(st.data() + 37, static_cast<uint32_t>(deg(-100.2)));
+  cn.data.insert(cn.data.end(), st.begin(), st.end());
+  cn.blk[0] = 4;
+  cn.blk[1] = 41;
+  for (uint8_t sel : {1, 2, 3}) {
+    wxp::region r;
+    r.wind_alt = sel;
+    r.add(WX_WINDS, us);
+    r.add(WX_WINDS_CN, cn);
+    ASSERT_NE(wxp::produce(r), nullptr);
+    canvas a = canvas_of(v), b = canvas_of(v);
+    mpm_xm_wx_draw_winds(v, &a.ctx, WX_WINDS);
+    mpm_xm_wx_draw_winds(v, &b.ctx, WX_WINDS_CN);
+    const mpm_scrn s = scrn(v, deg(39), deg(-100)), t = scrn(v, deg(39.2), deg(-100.2));
+    EXPECT_EQ(a.at(s.x, s.y) != BG, sel == 1) << +sel;
+    EXPECT_EQ(b.at(t.x, t.y) != BG, sel == 2) << +sel;
   }
 }
 
