@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "hwm_pvg.h"
+#include "mpm_ovl.h"
+#include "mpm_sty.h"
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
 #include "mpm_xm_wx.h"
@@ -280,6 +282,28 @@ int32_t county_hit(mpm_view* v, const mpm_wx_prod& p, uint16_t count) {
   return last;
 }
 
+// ---- cyclones ----
+// A cyclone text in black on the orange background, starting at the point or centred on it.
+void cyclone_text(GFX_ctx* ctx, const char* text, int32_t x, int32_t y, uint16_t orange, bool centred) {
+  const uint8_t* f = FNT_get_fnt_hdr(mpm_fnt_role(6));
+  if (!f) return;
+  ctx->fg_color = 0;
+  ctx->bg_color = orange;
+  ctx->cur_x = static_cast<int16_t>(x);
+  ctx->cur_y = static_cast<int16_t>(y);
+  GFX_text(ctx, f, text, 0, centred ? 1u : 2u);
+}
+
+void cyclone_box(GFX_ctx* ctx, int32_t x, int32_t y, int32_t w, int32_t h) {
+  static const uint32_t SOLID[1] = {0xFFFFFFFF};
+  ctx->bg_color = GFX_NONE;
+  ctx->fg_color = 0;
+  ctx->line_mode = 4;
+  ctx->line_width = 1;
+  ctx->dashes = SOLID;
+  GFX_rectangle(ctx, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w), static_cast<int16_t>(h), 0);
+}
+
 // ---- freezing level ----
 struct lbl_collector {
   int16_t x[FRZ_LBL_MAX], y[FRZ_LBL_MAX];
@@ -438,10 +462,16 @@ void mpm_xm_wx_draw_cyclones(mpm_view* v, GFX_ctx* ctx) {
       ctx->fg_color = orange;
       GFX_polyline(ctx, 4, wedge, 0);
     }
+    const GFX_bm* bm = BMP_get_bm_def(STORM_SYM);
+    const int32_t sw = bm ? bm->width : 0, sh = bm ? bm->height : 0;
+    const int32_t fh = mpm_ovl_font_height(6);
+    int32_t plx = 0, ply = 0;
     int16_t px = fx, py = fy;
     for (uint32_t k = 1; k < n; ++k) {
-      int16_t x, y;
+      int16_t x, y, nx, ny;
       mpm_xm_wx_scrn(v, p.i32(pts + TRACK_PT * k + 4), p.i32(pts + TRACK_PT * k + 8), &x, &y);
+      const uint32_t kn = k + 1 < n ? k + 1 : k;
+      mpm_xm_wx_scrn(v, p.i32(pts + TRACK_PT * kn + 4), p.i32(pts + TRACK_PT * kn + 8), &nx, &ny);
       ctx->line_mode = 4;
       ctx->dashes = DASH;
       ctx->line_width = 1;
@@ -455,12 +485,43 @@ void mpm_xm_wx_draw_cyclones(mpm_view* v, GFX_ctx* ctx) {
       char lbl[16];
       snprintf(lbl, sizeof lbl, "%02d/%02d:%02d", p.u8(pts + TRACK_PT * k), p.u8(pts + TRACK_PT * k + 1),
                p.u8(pts + TRACK_PT * k + 2));
-      ctx->bg_color = orange;
-      mpm_xm_wx_text(ctx, 6, lbl, x + 4, y - 4, 0, 0);
+      const int32_t lw = mpm_ovl_text_width(6, lbl);
+      const int32_t sdx = nx - px, sdy = ny - py;
+      const bool above = (sdx > 0 && sdy > 0) || (sdx < 0 && sdy < 0);
+      int32_t lx = x + 4, ly = above ? y - 4 : y + fh + 4;
+      const bool overlap =
+          k == 1 ? lx > fx - lw - sw / 2 + 2 && lx < fx + sw / 2 - 2 && ly > fy - sh / 2 - 2 && ly < fy + fh + sh / 2 + 2
+                 : std::abs(lx - plx) < lw + 4 && std::abs(ly - ply) < fh + 4;
+      if (overlap) {
+        lx = x - lw - 4;
+        ly = above ? y + fh + 4 : y - 5;
+      }
+      cyclone_text(ctx, lbl, lx, ly, orange, false);
+      cyclone_box(ctx, lx - 3, ly - fh - 2, lw + 6, fh + 6);
+      plx = lx, ply = ly;
       px = x, py = y;
     }
-    const GFX_bm* bm = BMP_get_bm_def(STORM_SYM);
-    mpm_blit_sym(ctx, bm, BMP_get_xfrm(STORM_SYM), fx, fy, 1);
+    if (bm) {
+      const bool south = p.i32(pts + 4) < 0;
+      GFX_blt_bm_xfrm(ctx, bm, 0, 0, bm->width, bm->height, static_cast<int16_t>(ctx->org_x + fx - sw / 2),
+                      static_cast<int16_t>(ctx->org_y + fy - sh / 2), south ? 1 : 0, 0);
+    }
+    // The first point's time and the storm's name beside the symbol, away from the track.
+    char tm[16], name[32] = {};
+    snprintf(tm, sizeof tm, "%02d/%02d:%02d", p.u8(pts), p.u8(pts + 1), p.u8(pts + 2));
+    const uint32_t nl = p.u32(rec);
+    const uint64_t na = uint64_t{p.blk1} + p.u32(rec + 4);
+    const bool named = nl >= 1 && nl <= 30 && p.has(na, nl);
+    if (named) memcpy(name, p.data + na, nl);
+    const int32_t tw = mpm_ovl_text_width(6, tm), nw = named ? mpm_ovl_text_width(6, name) : 0;
+    const int32_t wide = tw > nw ? tw : nw;
+    int16_t sx2 = fx, sy2 = fy;
+    if (n >= 2) mpm_xm_wx_scrn(v, p.i32(pts + TRACK_PT + 4), p.i32(pts + TRACK_PT + 8), &sx2, &sy2);
+    const int32_t tx = sx2 <= fx ? fx + (sw + wide) / 2 : fx - (sw + wide) / 2;
+    cyclone_text(ctx, tm, tx, fy + fh + 2, orange, true);
+    if (named) cyclone_text(ctx, name, tx, fy - 2, orange, true);
+    const int32_t top = named ? fy - 2 : fy + fh + 2;
+    cyclone_box(ctx, tx - wide / 2 - 3, top - fh - 2, wide + 6, (fh + 4) * (named ? 2 : 1) + 2);
   }
   *ctx = saved;
 }

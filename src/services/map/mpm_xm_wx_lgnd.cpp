@@ -18,6 +18,8 @@
 namespace {
 
 enum : uint32_t { ROWS = 15, TEXT = 24, LGND_BOTTOM = 590, ROW_H_TFR = 42 };
+constexpr int32_t NARROW_W = 350;   // wider views have the wide panel
+enum : int16_t { NARROW_ROW = 21 };
 
 struct lgnd_row {
   uint8_t n;
@@ -100,6 +102,47 @@ void row_entry(mpm_view* v, GFX_ctx* ctx, const lgnd_pos& p, const char* title, 
                            static_cast<int16_t>(p.text_x + mpm_lyt(3) - 59), static_cast<int16_t>(p.y + 30)};
   GFX_polyline(ctx, 2, rule, 0);
   ctx->fg_color = fg;
+}
+
+// The narrow panel: rows of 21 pixels with one text each.
+void draw_narrow(mpm_view* v, GFX_ctx* ctx, uint8_t lowered, uint32_t now) {
+  const int32_t w = static_cast<int32_t>(mpm_lyt(3) * 2.2 / 3);
+  const int32_t box_x = v->dsp_x + v->dsp_w - w;
+  const int32_t text_x = static_cast<int32_t>(v->dsp_x + v->dsp_w - mpm_lyt(4) * 2.2 / 3 - 2);
+  const int32_t tx = static_cast<int32_t>(text_x - mpm_lyt(5) * 2.2 / 3 + 1);
+  int32_t y = v->dsp_y + 59 * lowered - 6;
+  if (v->pan_mode && (v->cnfg_flags & 0x200000) && lowered < 4) y += 59;
+  v->wx_lgnd_w = static_cast<int16_t>(w);
+  const auto row = [&](const char* text, bool stale) {
+    mpm_draw_panel(ctx, static_cast<int16_t>(w), NARROW_ROW, static_cast<int16_t>(box_x), static_cast<int16_t>(y + 28));
+    mpm_xm_wx_text(ctx, 5, text, tx, y + 13, stale ? 12 : 15, 0);
+    y += NARROW_ROW;
+  };
+  if (!(mpm_xm_wx_valid(WX_TFR) && mpm_xm_wx_shown(WX_TFR))) row("TFR: N/A", false);
+  if (mpm_xm_wx_page(v) || v->prj.range_idx < WX_RANGE_MIN) return;
+  const auto aged = [&](uint32_t n, const char* tag) {
+    const mpm_wx_age a = age_of(n);
+    char t[TEXT], text[TEXT];
+    const bool stale = mpm_xm_wx_prod_age(&a, now, 1800, t);
+    if (a.day == WX_NO_DAY) {
+      snprintf(text, sizeof text, "%s: NO", tag);
+    } else {
+      int32_t mins = 0;
+      if (sscanf(t, "AGE: %dmin", &mins) == 1)
+        snprintf(text, sizeof text, "%s: %dm", tag, mins);
+      else
+        snprintf(text, sizeof text, "%s: ---", tag);
+    }
+    row(text, stale);
+  };
+  if (v->nexrad && mpm_xm_wx_valid(WX_NEXRAD) && mpm_xm_wx_valid(WX_CVRG) && mpm_ftr_class_gate(v, 47) &&
+      v->declutter >= -2) {
+    aged(WX_NEXRAD, "NR-U");
+    if (mpm_xm_wx_valid(WX_NEXRAD_CN)) aged(WX_NEXRAD_CN, "NR-C");
+    if (v->cell_move && mpm_xm_wx_valid(WX_CELL)) aged(WX_CELL, "CM");
+  }
+  if (v->dl_lightning && mpm_xm_wx_valid(WX_LTNG) && mpm_ftr_class_gate(v, 46) && v->declutter >= -2)
+    aged(WX_LTNG, "LT");
 }
 
 bool row_shown_page(const mpm_view* v, uint32_t row) {
@@ -186,6 +229,10 @@ void mpm_xm_wx_draw_legend(mpm_view* v, GFX_ctx* ctx, uint8_t lowered) {
   if (!SYS_get_date_time(&now)) now = 0;
   const bool h12 = twelve_h();
   const int32_t m3 = mpm_lyt(3), m4 = mpm_lyt(4);
+  if (v->dsp_w <= NARROW_W) {
+    draw_narrow(v, ctx, lowered, now);
+    return;
+  }
   lgnd_pos p{v->dsp_x + v->dsp_w - m3, v->dsp_x + v->dsp_w - m4 - 2, v->dsp_y + 59 * lowered, 0};
   if (v->pan_mode && (v->cnfg_flags & 0x200000) && lowered < 4) p.y += 59;
   p.top = p.y;

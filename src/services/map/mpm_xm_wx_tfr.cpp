@@ -347,18 +347,20 @@ void mpm_xm_wx_tfr_alt(char* text, bool floor) {
     return;
   }
   const char* ref = agl ? " agl" : " msl";
+  char out[40];
   if (SYS_get_alt_units() == 12) {
-    snprintf(text, ALT_READ, "%s%s%s", num, "\x80", ref);
-    return;
+    snprintf(out, sizeof out, "%s\x80%s", num, ref);
+  } else {
+    const long metres = std::lround(atof(num) * 0.3048037 / 10.0) * 10;
+    snprintf(out, sizeof out, "%ld", metres);
+    if (strlen(out) > 5) {
+      text[0] = 0;
+      return;
+    }
+    snprintf(out, sizeof out, "%ld\x87%s", metres, ref);
   }
-  const long metres = std::lround(atof(num) * 0.3048037 / 10.0) * 10;
-  char out[ALT_READ];
-  snprintf(out, sizeof out, "%ld", metres);
-  if (strlen(out) > 5) {
-    text[0] = 0;
-    return;
-  }
-  snprintf(text, ALT_READ, "%s%s%s", out, "\x87", ref);
+  memcpy(text, out, ALT_READ - 1);
+  text[ALT_READ - 1] = 0;
 }
 
 void mpm_xm_wx_tfr_time(char* text, uint32_t size) {

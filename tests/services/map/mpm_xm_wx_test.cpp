@@ -1026,6 +1026,39 @@ TEST_F(WxTfr, AShapeOfMoreThan64ElementsIsDrawnButNeverHit) {
   }
 }
 
+TEST_F(WxTfr, TheHighlightDrawsTheBestRestrictionOnTheComposedPicture) {
+  point_at(v, 39, -95);
+  produce({rect(160, 120, 320, 280, "OUTER"), rect(220, 180, 260, 220, "INNER")});
+  canvas plain = canvas_of(v), hl = canvas_of(v);
+  v->dsp_x = 30, v->dsp_y = 20, v->pan_x = 10, v->pan_y = 5;
+  v->wx_hl_kind = WX_HL_TFR;
+  mpm_xm_wx_draw_hilite(v, &hl.ctx);
+  // The inner box only, moved by the display origin minus the pan offset (20, 15).
+  const mpm_scrn inner = scrn(v, pix_pt(v, 220, 200).lat, pix_pt(v, 220, 200).lon);
+  EXPECT_NE(hl.at(inner.x + 20, inner.y + 15), BG);
+  EXPECT_EQ(hl.at(160 + 20, 200 + 15), BG) << "the outer one is not highlighted";
+  EXPECT_EQ(hl.ctx.org_x, 0) << "the origin is restored";
+  mpm_xm_wx_draw_tfr(v, &plain.ctx, 0);
+  EXPECT_NE(plain.at(160, 200), BG);
+}
+
+TEST_F(Wx, TheNarrowLegendOfANavigationView) {
+  mpm_view* v = wx_view(0x10, 39, -95);
+  v->nexrad = 1;
+  v->dsp_w = 300;
+  wxp::region r;
+  r.add(WX_CVRG, {});
+  r.add(WX_NEXRAD, wxp::precip(grid4(39, -95)));
+  ASSERT_NE(wxp::produce(r), nullptr);
+  canvas c = canvas_of(v);
+  mpm_xm_wx_draw_legend(v, &c.ctx, 0);
+  EXPECT_EQ(v->wx_lgnd_w, static_cast<int16_t>(mpm_lyt(3) * 2.2 / 3));
+  EXPECT_GT(c.painted(), 0u);
+  v->dsp_w = 480;
+  mpm_xm_wx_draw_legend(v, &c.ctx, 0);
+  EXPECT_EQ(v->wx_lgnd_w, mpm_lyt(3));
+}
+
 TEST_F(WxTfr, CirclesRoundTheirRadiusToTheNearestPixel) {
   const double k = 1851.9890362249055 * 107.17318796639678;
   const struct {
