@@ -1,6 +1,7 @@
 // The weather points and symbols: METAR flags at airports with their look-up of an airport's
 // entry, storm cells with their movement arrows and pointer test, and the surface analysis's
 // front checks.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -139,7 +140,82 @@ uint32_t halve(const int32_t* in, uint32_t n, int32_t* out) {
   return m / 2;
 }
 
-// A front or trough: smoothed, clipped and drawn in its two alternating colours.
+enum : uint8_t { SYM_NONE = 0, SYM_TRIANGLE = 1, SYM_HALF_DISC = 2 };
+
+// A segment record of a front's line: its length in pixels, colour, symbol, side and size.
+struct front_seg {
+  int32_t len;
+  uint16_t colour;
+  uint8_t sym, side;
+  int32_t size;
+};
+
+// A front symbol at a point of the line in the direction (ux, uy): a filled triangle standing on
+// the line or a filled half disc of radius 10 on the side the flag gives.
+void front_symbol(GFX_ctx* ctx, double x, double y, double ux, double uy, const front_seg& r) {
+  const double side = r.side ? -1.0 : 1.0, nx = -uy * side, ny = ux * side;
+  int16_t pts[2 * 12];
+  uint32_t n = 0;
+  if (r.sym == SYM_TRIANGLE) {
+    const double s = r.size;
+    const double px[3] = {x, x + s * ux, x + s / 2 * ux + s * 0.866 * nx};
+    const double py[3] = {y, y + s * uy, y + s / 2 * uy + s * 0.866 * ny};
+    for (int i = 0; i < 3; ++i) pts[n++] = static_cast<int16_t>(px[i]), pts[n++] = static_cast<int16_t>(py[i]);
+  } else {
+    const double cx = x + 10 * ux, cy = y + 10 * uy;
+    for (int i = 0; i <= 10; ++i) {
+      const double a = PI * i / 10;
+      pts[n++] = static_cast<int16_t>(cx - 10 * std::cos(a) * ux + 10 * std::sin(a) * nx);
+      pts[n++] = static_cast<int16_t>(cy - 10 * std::cos(a) * uy + 10 * std::sin(a) * ny);
+    }
+  }
+  ctx->fill_mode = 3;
+  ctx->fill_fg = ctx->fill_bg = ctx->fg_color = r.colour;
+  int32_t work[256];
+  GFX_fill_polygon(ctx, static_cast<int32_t>(n / 2), pts, sizeof work, work);
+}
+
+// The line of a front in its alternating segment records, centred on the pattern, then the
+// symbols of the segments that have one.
+void styled_front(GFX_ctx* ctx, const int16_t* sp, uint32_t np, const front_seg* recs) {
+  int64_t total = 0;
+  for (uint32_t i = 0; i + 1 < np; ++i)
+    total += std::max(std::abs(sp[2 * i + 2] - sp[2 * i]), std::abs(sp[2 * i + 3] - sp[2 * i + 1]));
+  const int64_t pattern = recs[0].len + recs[1].len;
+  for (uint32_t pass = 0; pass < 2; ++pass) {
+    ctx->line_mode = pass ? 5 : 2;
+    ctx->pen_width = ctx->pen_height = 2;
+    uint32_t which = 0;
+    int64_t left = (total % pattern + 1) / 2, at = 0;
+    bool seg_start = true;
+    for (uint32_t i = 0; i + 1 < np; ++i) {
+      const int32_t x0 = sp[2 * i], y0 = sp[2 * i + 1], x1 = sp[2 * i + 2], y1 = sp[2 * i + 3];
+      const int32_t len = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+      if (len == 0) continue;
+      const double ux0 = x1 - x0, uy0 = y1 - y0, ul = std::sqrt(ux0 * ux0 + uy0 * uy0);
+      for (int32_t t = 0; t < len; ++t, ++at, --left) {
+        while (left <= 0) {
+          which ^= 1;
+          left += recs[which].len;
+          seg_start = true;
+        }
+        const front_seg& r = recs[which];
+        const double px = x0 + double(x1 - x0) * t / len, py = y0 + double(y1 - y0) * t / len;
+        if (pass == 1 && seg_start && r.sym != SYM_NONE && left >= r.size) front_symbol(ctx, px, py, ux0 / ul, uy0 / ul, r);
+        seg_start = false;
+        if (pass == 0 && r.colour != GFX_NONE) {
+          ctx->fg_color = r.colour;
+          const double qx = x0 + double(x1 - x0) * (t + 1) / len, qy = y0 + double(y1 - y0) * (t + 1) / len;
+          const int16_t line[4] = {static_cast<int16_t>(px), static_cast<int16_t>(py), static_cast<int16_t>(qx),
+                                   static_cast<int16_t>(qy)};
+          GFX_polyline(ctx, 2, line, 0);
+        }
+      }
+    }
+  }
+}
+
+// A front or trough: smoothed, clipped and drawn in its segment styles with its symbols.
 void draw_front(mpm_view* v, GFX_ctx* ctx, uint8_t kind, const uint8_t* pts, uint32_t n) {
   if (!mpm_xm_wx_front_ok(pts, n)) return;
   static int32_t a[2 * 1040], b[2 * 1040];
@@ -150,8 +226,9 @@ void draw_front(mpm_view* v, GFX_ctx* ctx, uint8_t kind, const uint8_t* pts, uin
     m = halve(a, m, b);
     memcpy(a, b, sizeof(int32_t) * 2 * m);
   }
-  alignas(4) static uint8_t buf[2040];
-  const uint32_t fit = (sizeof buf - 4) / 8 < m ? (sizeof buf - 4) / 8 : m;
+  // Room for the smoothed points of the longest front and the clipped result behind them.
+  alignas(4) static uint8_t buf[8192];
+  const uint32_t fit = m < 640 ? m : 640;
   const uint16_t cnt = static_cast<uint16_t>(fit);
   memcpy(buf, &cnt, 2);
   for (uint32_t i = 0; i < fit; ++i) memcpy(buf + 4 + 8 * i, &a[2 * i], 8);
@@ -159,17 +236,25 @@ void draw_front(mpm_view* v, GFX_ctx* ctx, uint8_t kind, const uint8_t* pts, uin
   uint16_t k = 0;
   if (out) memcpy(&k, out, 2);
   if (k < 2) return;
-  const int16_t* sp = reinterpret_cast<const int16_t*>(out + 2);
+  static int16_t sp[2 * 1024];
+  const uint32_t np = k < 1024 ? k : 1024;
+  memcpy(sp, out + 2, 4 * np);
   const uint16_t blue = HWM_pvg_get_color(4, 4, 252), amber = HWM_pvg_get_color(224, 192, 0);
-  const uint16_t c0 = kind == 2 ? blue : amber, c1 = kind == 2 || kind == 4 || kind == 5 ? blue : kind == 6 ? GFX_NONE : amber;
-  ctx->line_mode = 2;
-  ctx->pen_width = ctx->pen_height = 2;
-  for (uint32_t i = 0; i + 1 < k; ++i) {
-    ctx->fg_color = (i / 4) % 2 ? c1 : c0;
-    if (ctx->fg_color == GFX_NONE) continue;
-    const int16_t line[4] = {sp[2 * i], sp[2 * i + 1], sp[2 * i + 2], sp[2 * i + 3]};
-    GFX_polyline(ctx, 2, line, 0);
+  front_seg recs[2];
+  switch (kind) {
+    case 2: recs[0] = recs[1] = {41, blue, SYM_TRIANGLE, 0, 11}; break;
+    case 3: recs[0] = recs[1] = {41, amber, SYM_HALF_DISC, 0, 10}; break;
+    case 4:
+    case 5:
+      recs[0] = {41, amber, SYM_HALF_DISC, static_cast<uint8_t>(kind == 4 ? 1 : 0), 10};
+      recs[1] = {41, blue, SYM_TRIANGLE, 0, 11};
+      break;
+    default:
+      recs[0] = {30, amber, SYM_NONE, 0, 0};
+      recs[1] = {10, GFX_NONE, SYM_NONE, 0, 0};
+      break;
   }
+  styled_front(ctx, sp, np, recs);
 }
 
 // An identifier of an airport of the aviation database.

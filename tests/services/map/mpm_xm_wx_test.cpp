@@ -274,7 +274,7 @@ TEST_F(Wx, AProductWithoutStateValidOrShownIsNeitherDrawnNorGivenAnIcon) {
 
 TEST_F(Wx, APrimeMeridianViewDrawsTheUnitedStatesProductsButNotTheFreezingLevel) {
   mpm_view* v = wx_view(0x8, 40, 0);
-  ASSERT_EQ(v->prj.ctr_lon, 0);
+  ASSERT_EQ(int32_t{v->prj.ctr_lon}, 0);
   const std::vector<wxp::pt> box = pix_box(v, 100, 100, 200, 200);
   wxp::region r;
   r.add(WX_CVRG, {});
