@@ -448,6 +448,23 @@ TEST_F(Wx, RasterDataReachingPastTheProductIsNotRead) {
   }
 }
 
+TEST_F(Wx, AGridWhoseCellWidthIsReferredToAPoleIsNotDrawn) {
+  mpm_view* v = wx_view(0x8, 39, -95);
+  wxp::grid g = grid4(39, -95);
+  g.ref_lat = deg(90);
+  wxp::region r;
+  r.add(WX_CVRG, {});
+  r.add(WX_NEXRAD, wxp::precip(g));
+  r.add(WX_ECHO, wxp::grid_prod(g));
+  ASSERT_NE(wxp::produce(r), nullptr);
+  canvas c = canvas_of(v);
+  mpm_xm_wx_draw_nexrad(v, &c.ctx, WX_NEXRAD);
+  mpm_xm_wx_draw_echo_tops(v, &c.ctx);
+  EXPECT_EQ(c.painted(), 0u);
+  uint8_t code = 0;
+  EXPECT_FALSE(mpm_xm_wx_echo_top_at_ptr(v, &code));
+}
+
 TEST_F(Wx, RunLengthRows) {
   const struct {
     std::vector<wxp::run> runs;
@@ -892,6 +909,13 @@ TEST_F(Wx, SurfaceAnalysisCentresAndFronts) {
     canvas c = canvas_of(v);
     mpm_xm_wx_draw_sfc_anal(v, &c.ctx);
     EXPECT_EQ(c.painted() > 0, row.drawn) << row.what;
+    if (row.feature[1] == 2 && row.drawn) {
+      const int32_t blue = kf::color_index(4, 4, 252);
+      ASSERT_GE(blue, 0);
+      size_t n = 0;
+      for (uint8_t px : c.px) n += px == blue;
+      EXPECT_GT(n, 0u) << "a cold front is blue";
+    }
   }
   // The period's data must end within the product.
   wxp::product p;
