@@ -19,6 +19,7 @@ namespace {
 
 enum : uint32_t { ROWS = 15, TEXT = 24, LGND_BOTTOM = 590, ROW_H_TFR = 42 };
 constexpr int32_t NARROW_W = 350;   // wider views have the wide panel
+constexpr int32_t TEXT_BELOW_BOX = 28;
 enum : int16_t { NARROW_ROW = 21 };
 
 struct lgnd_row {
@@ -115,7 +116,7 @@ void draw_narrow(mpm_view* v, GFX_ctx* ctx, uint8_t lowered, uint32_t now) {
   v->wx_lgnd_w = static_cast<int16_t>(w);
   const auto row = [&](const char* text, bool stale) {
     mpm_draw_panel(ctx, static_cast<int16_t>(w), NARROW_ROW, static_cast<int16_t>(box_x), static_cast<int16_t>(y + 28));
-    mpm_xm_wx_text(ctx, 5, text, tx, y + 13, stale ? 12 : 15, 0);
+    mpm_xm_wx_text(ctx, 5, text, tx, y + TEXT_BELOW_BOX + 13, stale ? 12 : 15, 0);
     y += NARROW_ROW;
   };
   if (!(mpm_xm_wx_valid(WX_TFR) && mpm_xm_wx_shown(WX_TFR))) row("TFR: N/A", false);
@@ -233,12 +234,13 @@ void mpm_xm_wx_draw_legend(mpm_view* v, GFX_ctx* ctx, uint8_t lowered) {
     draw_narrow(v, ctx, lowered, now);
     return;
   }
-  lgnd_pos p{v->dsp_x + v->dsp_w - m3, v->dsp_x + v->dsp_w - m4 - 2, v->dsp_y + 59 * lowered, 0};
+  // y is the text line of a row, the box's line 28 pixels above it; the box's top is 38 below that.
+  lgnd_pos p{v->dsp_x + v->dsp_w - m3, v->dsp_x + v->dsp_w - m4 - 2, v->dsp_y + 59 * lowered + TEXT_BELOW_BOX, 0};
   if (v->pan_mode && (v->cnfg_flags & 0x200000) && lowered < 4) p.y += 59;
   p.top = p.y;
   v->wx_lgnd_w = static_cast<int16_t>(m3);
   auto box = [&](int32_t h) { mpm_draw_panel(ctx, static_cast<int16_t>(m3), static_cast<int16_t>(h),
-                                             static_cast<int16_t>(p.box_x), static_cast<int16_t>(p.y + 38)); };
+                                             static_cast<int16_t>(p.box_x), static_cast<int16_t>(p.y - TEXT_BELOW_BOX + 38)); };
   if (!(mpm_xm_wx_valid(WX_TFR) && mpm_xm_wx_shown(WX_TFR))) {
     box(ROW_H_TFR);
     mpm_xm_wx_text(ctx, 6, "TFR", p.text_x, p.y + 25, 16, 1);
@@ -266,7 +268,7 @@ void mpm_xm_wx_draw_legend(mpm_view* v, GFX_ctx* ctx, uint8_t lowered) {
     const lgnd_row& row = ROWS_TBL[r];
     const bool with_sfc = row.n == WX_CITY && mpm_xm_wx_enabled(WX_SFC);
     const int32_t h = row.n == WX_CITY && !with_sfc ? (h12 ? 84 : 59) : mpm_xm_wx_row_height(r, h12);
-    if (p.y + h > static_cast<int32_t>(LGND_BOTTOM)) {
+    if (p.y - TEXT_BELOW_BOX + h > static_cast<int32_t>(LGND_BOTTOM)) {
       p.box_x = v->dsp_x + v->dsp_w - 2 * m3;
       p.text_x = v->dsp_x + v->dsp_w - m4 - m3 - 2;
       p.y = p.top;
