@@ -217,6 +217,30 @@ TEST_F(Wx, TheCatalogueAndTheProducersRegion) {
   EXPECT_EQ(wxp::produce(big), nullptr);
 }
 
+TEST_F(Wx, WithoutTheReceiversRegionNothingIsDrawnAndNothingReported) {
+  for (uint32_t flags2 : {0x8u, 0x10u, 0x48u}) {
+    mpm_view* v = wx_view(flags2, 39, -95);
+    v->nexrad = v->cell_move = v->dl_lightning = 1;
+    canvas c = canvas_of(v);
+    mpm_xm_wx_draw_under(v, &c.ctx);
+    mpm_xm_wx_draw_over(v, &c.ctx);
+    mpm_xm_wx_draw_top(v, &c.ctx);
+    mpm_xm_wx_draw_apt_items(v, &c.ctx);
+    mpm_xm_wx_draw_apt_tfr(v, &c.ctx);
+    mpm_xm_wx_draw_status(v, &c.ctx);
+    EXPECT_FALSE(mpm_xm_wx_ptr_info(v, &c.ctx));
+    uint16_t icons[8];
+    uint8_t n = 0;
+    mpm_xm_wx_add_icons(v, icons, &n, 8);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(c.painted(), 0u) << flags2;
+    EXPECT_EQ(v->nexrad, 1) << "a missing product switches no setting off";
+    mpm_view_close(v->id);
+  }
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(fatal().empty());
+}
+
 TEST_F(Wx, AProductIsReadOnlyWhileItsSemaphoreIsHeld) {
   mpm_view* v = wx_view(0x8, 39, -95);
   wxp::region r;
