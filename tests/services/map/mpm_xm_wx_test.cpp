@@ -296,6 +296,32 @@ TEST_F(Wx, AProductWithoutStateValidOrShownIsNeitherDrawnNorGivenAnIcon) {
   }
 }
 
+TEST_F(Wx, OverlayIconsOfANavigationViewAndOfTheWeatherPage) {
+  wxp::region r;
+  for (uint32_t n : {0u, 1u, 4u, 5u, 6u, 9u, 13u, 16u}) r.add(n, {});
+  r.sts[WX_AIRMET] = wxp::status{};
+  ASSERT_NE(wxp::produce(r), nullptr);
+  mpm_view* nav = wx_view(0x10, 39, -95);
+  nav->nexrad = nav->cell_move = nav->dl_lightning = 1;
+  uint16_t icons[8] = {77};
+  uint8_t n = 1;
+  mpm_xm_wx_add_icons(nav, icons, &n, 8);
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(std::vector<uint16_t>(icons, icons + 4), (std::vector<uint16_t>{77, 254, 252, 250}));
+  nav->cell_move = 0;
+  nav->prj.range_idx = 13;
+  n = 0;
+  mpm_xm_wx_add_icons(nav, icons, &n, 8);
+  EXPECT_EQ(n, 0) << "below range index 14";
+  mpm_view* page = wx_view(0x8, 39, -95);
+  n = 0;
+  mpm_xm_wx_add_icons(page, icons, &n, 8);
+  EXPECT_EQ(std::vector<uint16_t>(icons, icons + n), (std::vector<uint16_t>{247, 248, 249, 243, 252, 254, 250}));
+  n = 0;
+  mpm_xm_wx_add_icons(page, icons, &n, 3);
+  EXPECT_EQ(n, 3) << "no more than the list holds";
+}
+
 TEST_F(Wx, APrimeMeridianViewDrawsTheUnitedStatesProductsButNotTheFreezingLevel) {
   mpm_view* v = wx_view(0x8, 40, 0);
   ASSERT_EQ(int32_t{v->prj.ctr_lon}, 0);
