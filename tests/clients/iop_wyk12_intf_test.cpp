@@ -1,5 +1,6 @@
 // The data-link weather and audio client: the fixed tables, the coverage area, the defaults
-// without the receiver's regions and the fields of stand-in regions, and the commands.
+// without the receiver's regions, the weather region as its producer writes it and the fields
+// of a stand-in audio region, and the commands.
 #include "iop_wyk12_intf.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "clients_fixture.h"
+#include "wx_producer.h"
 
 namespace {
 
@@ -74,23 +76,28 @@ TEST_F(DataLink, DefaultsWithoutTheRegions) {
 }
 
 TEST_F(DataLink, WeatherRegionFields) {
-  uint8_t* r = kf::iop_build_region(IOP_WYK12_WX_PATH, IOP_WYK12_WX_SIZE);
+  // The producer writes the status rows, block tables, data and selection bytes.
+  wxp::region rg;
+  rg.add(9, {}, wxp::status{1, 1, 12, 1, 1});
+  rg.add(3, {}, wxp::status{1, 1, 29, 1, 1});
+  rg.add(5, {}, wxp::status{2, 0, 0, 0, 0x33});
+  wxp::product blocks;
+  blocks.blk[15] = 0x12345678;
+  rg.add(2, blocks);
+  wxp::product p4;
+  p4.data = {0xA7};
+  rg.add(4, p4);
+  rg.period = 4;
+  rg.wind_alt = 17;
+  uint8_t* r = wxp::produce(rg);
   ASSERT_NE(r, nullptr);
-  r[20 * 9 + 6] = 12;    // product 9's type
-  r[20 * 3 + 6] = 29;    // out of range
-  r[20 * 5 + 0] = 2;
-  r[20 * 5 + 17] = 0x33;
-  const uint32_t blk = 0x12345678;
-  memcpy(r + 492 + 112 * 2 + 6 * 15, &blk, 4);
-  r[5450742] = 4;
-  r[5450743] = 17;
   r[5450816] = 3;
   EXPECT_EQ(iop_wyk12_wx_get_prod_type(20), 12);   // folded to product 9
   EXPECT_EQ(iop_wyk12_wx_get_prod_type(3), 28);
   EXPECT_EQ(iop_wyk12_wx_get_prod_state(5), 2);
   EXPECT_EQ(iop_wyk12_wx_get_prod_byte17(5), 0x33);
   EXPECT_EQ(iop_wyk12_wx_get_prod_state(24), 0);
-  EXPECT_EQ(iop_wyk12_wx_get_prod_blk(2, 15), blk);
+  EXPECT_EQ(iop_wyk12_wx_get_prod_blk(2, 15), 0x12345678u);
   EXPECT_EQ(iop_wyk12_wx_get_prod_blk(2, 16), 0u);
   EXPECT_EQ(iop_wyk12_wx_get_status(), 4);
   EXPECT_EQ(iop_wyk12_wx_get_sig_qlty(), 0);
@@ -98,9 +105,10 @@ TEST_F(DataLink, WeatherRegionFields) {
   EXPECT_EQ(iop_wyk12_wx_get_sig_qlty(), 16);
   EXPECT_EQ(iop_wyk12_wx_get_svc_lvl(), 3);
   const uint8_t* d = nullptr;
-  r[1658017] = 0xA7;   // the first byte of product 4's data
   ASSERT_TRUE(iop_wyk12_wx_get_prod_data(4, &d));
   EXPECT_EQ(d[0], 0xA7);
+  EXPECT_EQ(iop_wyk12_get_prod_icon(23), 253);
+  EXPECT_EQ(iop_wyk12_get_prod_icon(17), 0xFFFF);
 }
 
 TEST_F(DataLink, AudioRegionFields) {

@@ -85,6 +85,11 @@ bool iop_wyk12_wx_get_blk_a(const uint8_t** out);
 bool iop_wyk12_wx_get_blk_b(const uint8_t** out);
 bool iop_wyk12_wx_get_blk_c(const uint8_t** out);
 uint8_t iop_wyk12_wx_get_type_state(uint32_t type);
+// The overlay-icon bitmap of catalogue row n (0xFFFF for none or n >= 24); the precipitation
+// coverage mask and the receiver status text (32 characters) of the weather region.
+uint16_t iop_wyk12_get_prod_icon(uint32_t n);
+bool iop_wyk12_wx_get_cov_mask(const uint8_t** out);
+bool iop_wyk12_wx_get_status_text(const uint8_t** out);
 
 // Commands to the data-link task; the payload bytes follow the code at offset 4.
 void iop_wyk12_send_8027(uint8_t a);

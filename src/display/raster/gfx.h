@@ -83,6 +83,8 @@ void GFX_rectangle(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h, uin
 void GFX_fill_rect(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h);
 int32_t GFX_fill_polygon(GFX_ctx* ctx, int32_t count, const int16_t* points, int32_t work_size, void* work);
 void GFX_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t flags);
+// A disc filled with horizontal spans in the fill colours, clipped to the canvas.
+void GFX_fill_disc(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r);
 void GFX_arc(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t flags, int16_t x, int16_t y);
 
 // Bitmap copies and text.

@@ -372,6 +372,17 @@ extern "C" int32_t GFX_fill_polygon(GFX_ctx* ctx, int32_t count, const int16_t* 
   return align + idx_bytes + most * 12;
 }
 
+// A filled disc in the fill colours, which stand in for the canvas's two colours meanwhile.
+extern "C" void GFX_fill_disc(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r) {
+  if (!ctx || r < 0) return;
+  const uint16_t fg = ctx->fg_color, bg = ctx->bg_color;
+  ctx->fg_color = ctx->fill_fg;
+  ctx->bg_color = ctx->fill_bg;
+  fill_disc(ctx, cx + ctx->org_x, cy + ctx->org_y, r);
+  ctx->fg_color = fg;
+  ctx->bg_color = bg;
+}
+
 extern "C" void GFX_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t flags) {
   if (r < 0) return;
   const int32_t bx = cx + ctx->org_x, by = cy + ctx->org_y;

@@ -237,6 +237,18 @@ struct mpm_view {
   // while set; the OBS course of the last drawing (radians).
   uint8_t rte_alt_posn;
   float obs_crs;
+  // The data-link weather layer (mpm_xm_wx): the pointer highlight record (kind, up to four
+  // items with their product, the pointed county warning), the area and restriction hit lists
+  // of the last pointer tests, and the width the legend took.
+  uint8_t wx_hl_kind;
+  int16_t wx_hl_idx[4];
+  uint8_t wx_hl_src[4];
+  int16_t wx_county;
+  int16_t wx_hits[4];
+  uint8_t wx_hit_cnt;
+  uint16_t tfr_hits[4];
+  uint8_t tfr_hit_cnt;
+  int16_t wx_lgnd_w;
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

@@ -14,6 +14,7 @@
 #include "mpm_rte_state.h"
 #include "mpm_tcas.h"
 #include "mpm_utl_intf.h"
+#include "mpm_xm_wx.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "utl_bytes.h"
@@ -635,6 +636,8 @@ uint8_t mpm_view_config(uint32_t flags, uint32_t flags2, uint8_t id) {
   v->terr.redraw_wanted = 2;
   mpm_view_recompute_ranges(v);
   v->recentre = 1;
+  v->wx_county = -1;
+  mpm_xm_wx_init();
   return MPM_DONE;
 }
 

@@ -12,6 +12,7 @@
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
+#include "mpm_xm_wx.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
 #include "utl_rpt.h"
@@ -132,7 +133,9 @@ uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons) {
     icons[n++] = pvt_intf_get_fix() >= 2 ? 75 : 76;
   if (v->trfc_allowed && v->trfc_on && cls_visible(v, 43, 23) && (v->cls_mask[1] & 0x800))
     icons[n++] = pvt_intf_get_fix() >= 2 ? 77 : 78;
-  return n;
+  uint8_t count = static_cast<uint8_t>(n);
+  mpm_xm_wx_add_icons(const_cast<mpm_view*>(v), icons, &count, MPM_DECOR_ICONS_MAX);
+  return count;
 }
 
 void mpm_range_box_layout(const mpm_view* v, uint32_t n, mpm_range_box_rect* box, mpm_range_box_rect* icons) {

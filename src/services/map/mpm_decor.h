@@ -18,7 +18,8 @@ struct mpm_range_box_rect {
 extern "C" {
 // The kind and positions of the lines the request record asks for; the number of lines (0..2).
 uint32_t mpm_target_line_ends(mpm_view* v, int32_t* kind, int32_t (*ends)[4]);
-// The overlay icons of the range box (bitmap ids, in order); their number.
+// The overlay icons of the range box (bitmap ids, in order, room for MPM_DECOR_ICONS_MAX), the
+// weather products' last; their number.
 uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons);
 // The range box and the icon frame of a view with n icons.
 void mpm_range_box_layout(const mpm_view* v, uint32_t n, mpm_range_box_rect* box, mpm_range_box_rect* icons);

@@ -19,6 +19,7 @@
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
 #include "mpm_view_area.h"
+#include "mpm_xm_wx.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
@@ -287,6 +288,7 @@ void draw_overlays(mpm_view* v, GFX_ctx* c) {
   if (v->terr.terr_page && pvt_intf_get_fix() >= 2) mpm_taws_draw_ctr_msg(v, c);
   const bool traffic = (v->trfc_allowed && v->trfc_on) || v->trfc_page;
   if (traffic) mpm_tcas_draw_trgts(v, c);
+  if (v->wx_hl_kind) mpm_xm_wx_draw_hilite(v, c);
   mpm_draw_pointer_info(v, c);
   if (traffic) mpm_tcas_draw_bnrs(v, c);
   mpm_draw_north_arrow(v, c);
@@ -300,6 +302,7 @@ void draw_overlays(mpm_view* v, GFX_ctx* c) {
   if (v->terr.terr_allowed && (v->cnfg_flags & 0x80000000u) && (v->terr.terr_page || v->terr.terr_on))
     mpm_taws_draw_rel_legend(v, c);
   if (v->cnfg_flags2 & 0x8) mpm_xm_wx_draw_status(v, c);
+  if (v->cnfg_flags2 & 0x18) mpm_xm_wx_draw_legend(v, c, 0);
   if (v->pan_mode && (v->cnfg_flags & 0x200000)) mpm_draw_ptr_banner(v, c);
   mpm_draw_orient_box(v, c);
   if (v->terr.terr_page) mpm_taws_draw_gps_alt(v, c);

@@ -7,6 +7,7 @@
 #include "mpm_grid.h"
 #include "mpm_rte.h"
 #include "mpm_rte_lbl.h"
+#include "mpm_xm_wx.h"
 
 namespace {
 enum : uint16_t { WATER = 13 };
@@ -28,27 +29,34 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
 }
 
 // The base map's own passes are not drawn yet: the background and the grid, then the airways,
-// the aviation-data layer and the route with the labels between them.
+// the aviation-data layer and the route with the labels between them; the data-link weather
+// under the lines, under the aviation data and over its symbols.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
   mpm_taws_draw_terrain(v, ctx);
+  mpm_xm_wx_draw_under(v, ctx);
   mpm_taws_draw_obstacles(v, ctx);
   mpm_draw_grid_pass(v, ctx);
   mpm_lbl_draw(v, ctx);
+  mpm_xm_wx_draw_over(v, ctx);
   mpm_avd_draw_awys(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_layer(v, ctx);
+  mpm_xm_wx_draw_apt_tfr(v, ctx);
+  mpm_xm_wx_draw_apt_items(v, ctx);
+  mpm_xm_wx_draw_top(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_draw_usr_wpts(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_draw_rte(v, ctx);
 }
 
-void mpm_xm_wx_draw_hilite(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
-void mpm_draw_pointer_info(mpm_view*, GFX_ctx*) {}
-void mpm_xm_wx_draw_status(mpm_view*, GFX_ctx*) {}
+// The pointer information box itself is not drawn yet: the weather layer's texts are.
+void mpm_draw_pointer_info(mpm_view* v, GFX_ctx* ctx) {
+  if (v->ptr_active && (mpm_xm_wx_page(v) || mpm_xm_wx_ovl(v))) mpm_xm_wx_ptr_info(v, ctx);
+}
 
 }  // extern "C"

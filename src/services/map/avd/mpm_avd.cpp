@@ -248,6 +248,18 @@ void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx) {
   }
 }
 
+void mpm_avd_walk_apts(mpm_view* v, const mpm_avd_box* b, void (*fn)(uint32_t id, bool gated, void* ctx), void* ctx) {
+  if (!v || !b || !fn) return;
+  walk_cls(ADB_CLS_APT, *b, [&](uint32_t id) {
+    if (id == ADB_MAP_NO_ID) return;
+    const mpm_sym_cls& row = mpm_sym_cls_tbl[mpm_avd_sym_class(id)];
+    const mpm_class_row& cr = mpm_class_settings[row.ftr_cls];
+    fn(id, gate(v, row.ftr_cls, cr.for_dflt, cr.declutter), ctx);
+  });
+}
+
+void mpm_avd_ident(uint32_t id, char* out) { ident_of(id, out); }
+
 void mpm_avd_awys_clear(void) {
   mpm_avd_awys_g.pt_cnt = mpm_avd_awys_g.seg_cnt = 0;
   memset(&g_pt_hash, 0, sizeof g_pt_hash);

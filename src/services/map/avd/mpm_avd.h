@@ -78,6 +78,11 @@ int32_t mpm_avd_fx_mul16(int16_t a, int32_t b);
 uint8_t mpm_avd_sym_class(uint32_t id);
 void mpm_avd_draw_obj(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags);
 void mpm_avd_draw_syms(mpm_view* v, GFX_ctx* ctx);
+// Calls fn with each airport in the grid cells of the box and whether its class passes the
+// view's range gate and class-visibility mask.
+void mpm_avd_walk_apts(mpm_view* v, const mpm_avd_box* b, void (*fn)(uint32_t id, bool gated, void* ctx), void* ctx);
+// A waypoint's identifier without its trailing blanks (room for 8 bytes).
+void mpm_avd_ident(uint32_t id, char* out);
 // Clears the airway tables and enters airway segments; false when the tables ran full.
 void mpm_avd_awys_clear(void);
 bool mpm_avd_awy_add_seg(uint32_t wpt_a, uint32_t wpt_b, uint8_t cls, uint32_t awy, bool* known);

@@ -1,0 +1,138 @@
+// The data-link precipitation mosaic against its floor, on the kernel test double: a NEXRAD
+// product of the weather-region producer (4 km cells, storm bands of changing codes around
+// 39 N 95 W) drawn over a 1024 x 686 weather page view at range index 20, against expanding the
+// same run-length rows with memset into a bitmap of the same cells. Run by hand
+// (./bench/mpm_xm_wx_bench).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench_floor.h"
+#include "krnl_fake.h"
+#include "mpm.h"
+#include "mpm_draw.h"
+#include "mpm_utl.h"
+#include "mpm_xm_wx.h"
+#include "pvt_intf.h"
+#include "wx_producer.h"
+
+namespace {
+
+constexpr int32_t LAT_39N = 0x1BBBBBBB, LON_95W = static_cast<int32_t>(0xBC71C71D);
+constexpr uint16_t COLS = 600, ROWS = 400;
+
+wxp::grid mosaic() {
+  wxp::grid g;
+  g.lat = LAT_39N, g.lon = LON_95W, g.ref_lat = LAT_39N;
+  g.cols = COLS, g.rows = ROWS, g.cell_m = 4000;
+  for (uint32_t r = 0; r < ROWS; ++r) {
+    wxp::row row;
+    uint32_t used = 0;
+    for (uint32_t k = 0; used < COLS; ++k) {
+      const uint16_t len = static_cast<uint16_t>(std::min<uint32_t>(3 + (r * 7 + k * 13) % 17, COLS - used));
+      row.push_back({len, static_cast<uint8_t>((r / 9 + k) % 8)});
+      used += len;
+    }
+    g.row_runs.push_back(row);
+  }
+  return g;
+}
+
+mpm_view* weather_view() {
+  kf::reset();
+  kf::set_caller(MPM_TSK_CTRL);
+  kf::set_msg_size(MPM_TSK_CTRL, MPM_MSG_SIZE);
+  kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
+  mpm_ctrl_reset();
+  mpm_init();
+  pvt_intf_init();
+  kf::pvt_build_region();
+  const uint32_t lrus = 0x800;
+  kf::var_set(25, &lrus, 4);
+  uint8_t id = 255;
+  if (!mpm_rgn || mpm_view_open(0, 0, 9, &id) != MPM_DONE) return nullptr;
+  uint8_t io[MPM_CTRL_IO_MAX] = {};
+  io[6] = 1024 & 0xFF, io[7] = 1024 >> 8, io[8] = 686 & 0xFF, io[9] = 686 >> 8;
+  mpm_view_control(3, id, io);
+  mpm_view_config(0, 0x8, id);
+  memset(io, 0, sizeof io);
+  mpm_view_control(4, id, io);
+  mpm_view* v = mpm_view_get(id);
+  v->ptr_active = 1;
+  v->ptr_lat = LAT_39N;
+  v->ptr_lon = LON_95W;
+  v->prj.range_idx = 20;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  if (!v->drawn) return nullptr;
+  wxp::region r;
+  r.add(WX_CVRG, {});
+  r.add(WX_NEXRAD, wxp::precip(mosaic()));
+  if (!wxp::produce(r)) return nullptr;
+  return v;
+}
+
+// The floor: every row's runs expanded with memset into a bitmap of the grid's cells.
+std::vector<uint8_t> g_cells(size_t{COLS} * ROWS);
+wxp::bytes g_runs;
+std::vector<uint32_t> g_row_at;
+
+void expand_rows() {
+  for (uint32_t r = 0; r < ROWS; ++r) {
+    const uint8_t* p = g_runs.data() + g_row_at[r];
+    uint8_t* out = g_cells.data() + size_t{COLS} * r;
+    for (uint32_t used = 0; used < COLS; p += 3) {
+      const uint16_t n = static_cast<uint16_t>(p[0] | p[1] << 8);
+      memset(out + used, p[2], n);
+      used += n;
+    }
+  }
+}
+
+void BM_nexrad(benchmark::State& st) {
+  mpm_view* v = weather_view();
+  if (!v) {
+    st.SkipWithError("the view was not drawn");
+    return;
+  }
+  const wxp::grid g = mosaic();
+  g_runs.clear();
+  g_row_at.clear();
+  for (const wxp::row& row : g.row_runs) {
+    g_row_at.push_back(static_cast<uint32_t>(g_runs.size()));
+    const wxp::bytes b = wxp::runs_of({row});
+    g_runs.insert(g_runs.end(), b.begin(), b.end());
+  }
+  GFX_ctx* ctx = &mpm_slots[v->slot].ctx;
+  ctx->bg_color = ctx->fg_color = 0;
+  GFX_clear(ctx);
+  mpm_xm_wx_draw_nexrad(v, ctx, WX_NEXRAD);
+  const GFX_bm& bm = mpm_slots[v->slot].bm;
+  size_t painted = 0;
+  for (int y = 0; y < v->prj_h; ++y)
+    for (int x = 0; x < v->prj_w; ++x) painted += bm.pixels[y * bm.stride + x] != 0;
+  if (painted < static_cast<size_t>(v->prj_w) * v->prj_h / 4) {
+    st.SkipWithError("the mosaic was not painted");
+    return;
+  }
+  st.counters["painted_px"] = static_cast<double>(painted);
+  auto work = [&] {
+    mpm_xm_wx_draw_nexrad(v, ctx, WX_NEXRAD);
+    benchmark::ClobberMemory();
+  };
+  auto floor = [&] {
+    expand_rows();
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 5);
+    bench_floor::report(st, r, "NEXRAD 1024 x 686 range 20 / run-length rows expanded with memset", 0);
+  }
+  kf::reset();
+}
+BENCHMARK(BM_nexrad)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench_floor::main(argc, argv); }
