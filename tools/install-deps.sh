@@ -59,6 +59,8 @@ packages+=(libcairo2-dev)
 packages+=(python3-serial)
 # The decoded weather text of the primary display's windows is checked against pymetar.
 packages+=(python3-pymetar)
+# The demo basemap's coastlines and lakes: the GSHHS shapefiles, read with gdal-bin and shapely.
+packages+=(python-cartopy-data)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -1,0 +1,21 @@
+// The region-data record encoder: the standard point, line and area records of a subdivision
+// (FORMAT.md section 2.1) from points in units of the level's resolution. A build and test tool;
+// it shares no code with the reader.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace mapgen {
+
+struct unit_pnt {
+  int32_t lon, lat;   // units of 2^(32 - b) map units
+};
+
+// A point record: type, label offset, offsets of the point from the centre (all in units).
+std::vector<uint8_t> encode_point(uint8_t type, uint32_t lbl, unit_pnt centre, unit_pnt p);
+// A line (type below 0x40) or area (below 0x80) record of at least two points: type with bit 7
+// for a two-byte length, label word, first point's offsets, the stream length (its width byte
+// included) and the stream of the deltas.
+std::vector<uint8_t> encode_poly(uint8_t type, uint32_t lbl_word, unit_pnt centre, const std::vector<unit_pnt>& pts);
+
+}  // namespace mapgen
