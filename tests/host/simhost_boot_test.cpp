@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CSimulatorWnd.h"
+#include "hwm_krnl.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "sim_rqst.h"
@@ -273,5 +274,21 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
     EXPECT_FALSE(cycled) << since;
     ASSERT_NO_FATAL_FAILURE(switch_off(n % 4 < 2));
   }
+  close_window();
+}
+
+// The demo data card's basemap is flash region 7 once the integrity task's region check has
+// verified it (its trailing CRC register): status 0 and the size of the image.
+TEST_F(DemoUnitBoot, TheCardsBasemapIsRegionSevenAfterTheRegionCheck) {
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  const int32_t row = hwm_rgn_row_of(7);
+  ASSERT_GE(row, 0);
+  uint32_t size = 0;
+  const bool checked = poll_until([&] {
+    return hwm_rgn_chk_state(static_cast<uint32_t>(row)) == HWM_CHK_DONE && hwm_krnl_rgn_status(7, &size) == 0;
+  }, START_MS);
+  EXPECT_TRUE(checked) << "region 7 status " << hwm_krnl_rgn_status(7, &size);
+  EXPECT_EQ(size, fs::file_size(DEMO_BASEMAP));
   close_window();
 }
