@@ -51,4 +51,25 @@ std::vector<uint8_t> encode_poly(uint8_t type, uint32_t lbl_word, unit_pnt centr
   return b;
 }
 
+std::vector<uint8_t> encode_ext(int kind, uint8_t type, uint8_t subtype, uint32_t lbl, unit_pnt centre,
+                                const std::vector<unit_pnt>& pts) {
+  if (kind < 0 || kind > 2 || subtype >= 32 || lbl >= (1u << 22)) throw std::runtime_error("extended record out of range");
+  if (pts.empty() || (kind < 2 && pts.size() < 2)) throw std::runtime_error("too few points for an extended record");
+  std::vector<uint8_t> b = {type, static_cast<uint8_t>(subtype | (lbl ? 0x20 : 0))};
+  put_offsets(b, centre, pts[0]);
+  if (kind < 2) {
+    std::vector<int32_t> dlon, dlat;
+    for (size_t i = 1; i < pts.size(); ++i) {
+      dlon.push_back(pts[i].lon - pts[i - 1].lon);
+      dlat.push_back(pts[i].lat - pts[i - 1].lat);
+    }
+    const std::vector<uint8_t> s = encode_stream(dlon, dlat, true);
+    const std::vector<uint8_t> len = encode_length(static_cast<uint32_t>(s.size()));
+    b.insert(b.end(), len.begin(), len.end());
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  if (lbl) put_label(b, lbl);
+  return b;
+}
+
 }  // namespace mapgen

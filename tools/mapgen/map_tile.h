@@ -23,6 +23,8 @@ struct tile_subdiv {
   // Feature data of the five kinds: points, indexed points, lines, areas, fifth kind; a kind is
   // present when its data are not empty.
   std::vector<uint8_t> kind[5];
+  // Extended records of areas, lines and points (FORMAT.md section 2.2).
+  std::vector<uint8_t> xkind[3] = {};
 };
 
 struct tile_desc {
