@@ -277,18 +277,22 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
   close_window();
 }
 
-// The demo data card's basemap is flash region 7 once the integrity task's region check has
-// verified it (its trailing CRC register): status 0 and the size of the image.
-TEST_F(DemoUnitBoot, TheCardsBasemapIsRegionSevenAfterTheRegionCheck) {
+// The demo data card's basemap is flash region 7 and the demo unit's airport diagrams in its
+// system flash region 25, once the integrity task's region check has verified them (their
+// trailing CRC registers): status 0 and the sizes of the images.
+TEST_F(DemoUnitBoot, TheBasemapAndTheAirportDiagramsAreRegionsSevenAndTwentyFive) {
   ASSERT_NO_FATAL_FAILURE(open_window());
   ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
-  const int32_t row = hwm_rgn_row_of(7);
-  ASSERT_GE(row, 0);
-  uint32_t size = 0;
-  const bool checked = poll_until([&] {
-    return hwm_rgn_chk_state(static_cast<uint32_t>(row)) == HWM_CHK_DONE && hwm_krnl_rgn_status(7, &size) == 0;
-  }, START_MS);
-  EXPECT_TRUE(checked) << "region 7 status " << hwm_krnl_rgn_status(7, &size);
-  EXPECT_EQ(size, fs::file_size(DEMO_BASEMAP));
+  for (const auto& [rgn, image] : {std::pair<uint32_t, const char*>{7, DEMO_BASEMAP}, {25, DEMO_RAMPGLIDE}}) {
+    SCOPED_TRACE("region " + std::to_string(rgn));
+    const int32_t row = hwm_rgn_row_of(rgn);
+    ASSERT_GE(row, 0);
+    uint32_t size = 0;
+    const bool checked = poll_until([&] {
+      return hwm_rgn_chk_state(static_cast<uint32_t>(row)) == HWM_CHK_DONE && hwm_krnl_rgn_status(rgn, &size) == 0;
+    }, START_MS);
+    EXPECT_TRUE(checked) << "status " << hwm_krnl_rgn_status(rgn, &size);
+    EXPECT_EQ(size, fs::file_size(image));
+  }
   close_window();
 }

@@ -25,10 +25,10 @@ struct level_src {
 };
 
 struct feature_src {
-  char kind;          // P, L or A
+  std::string kind;   // P, L, A; XP, XL, XA extended points, lines, areas
   uint8_t level;
-  uint8_t type;
-  uint8_t prefix;     // highway prefix code 1..6, or 0
+  uint16_t type;
+  uint8_t prefix;     // highway prefix code 1..6, or 0; the subtype of an extended record
   std::string label;
   std::vector<std::pair<double, double>> pts;   // lon, lat in degrees
 };
@@ -72,15 +72,16 @@ source read_source(const char* path) {
     } else if (f[0] == "level" && f.size() == 5) {
       src.levels.push_back({static_cast<uint8_t>(std::stoi(f[1])), static_cast<uint8_t>(std::stoi(f[2])),
                             std::stod(f[3]), std::stod(f[4])});
-    } else if ((f[0] == "P" || f[0] == "L" || f[0] == "A") && f.size() == 6) {
-      feature_src ft{f[0][0], static_cast<uint8_t>(std::stoi(f[1])), static_cast<uint8_t>(std::stoul(f[2], nullptr, 16)),
+    } else if ((f[0] == "P" || f[0] == "L" || f[0] == "A" || f[0] == "XP" || f[0] == "XL" || f[0] == "XA") &&
+               f.size() == 6) {
+      feature_src ft{f[0], static_cast<uint8_t>(std::stoi(f[1])), static_cast<uint16_t>(std::stoul(f[2], nullptr, 16)),
                      static_cast<uint8_t>(std::stoi(f[3])), f[4], {}};
       for (const std::string& p : split(f[5], ';')) {
         const std::vector<std::string> c = split(p, ' ');
         if (c.size() != 2) throw std::runtime_error(where + ": a point is not \"lon lat\"");
         ft.pts.emplace_back(std::stod(c[0]), std::stod(c[1]));
       }
-      if (ft.pts.empty() || (ft.kind != 'P' && ft.pts.size() < 2))
+      if (ft.pts.empty() || (ft.kind.back() != 'P' && ft.pts.size() < 2))
         throw std::runtime_error(where + ": too few points");
       src.ftrs.push_back(std::move(ft));
     } else {
@@ -156,16 +157,26 @@ void encode_feature(const feature_src& f, uint8_t res, mapgen::tile_subdiv& sd, 
   // Names are stored in capitals; the map's label shaping gives them mixed case.
   std::string text = f.label;
   for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (f.kind[0] == 'X') {
+    // Extended records: the type less its kind's base, the prefix field as the subtype.
+    const int k = f.kind[1] == 'A' ? 0 : f.kind[1] == 'L' ? 1 : 2;
+    const uint16_t base = k == 0 ? 0x80 : k == 1 ? 0x40 : 0x100;
+    if (f.type < base || f.type - base > 0xFF) throw std::runtime_error("an extended type below its kind's base");
+    const std::vector<uint8_t> rec =
+        mapgen::encode_ext(k, static_cast<uint8_t>(f.type - base), f.prefix, lbl.add(text), centre, pts);
+    sd.xkind[k].insert(sd.xkind[k].end(), rec.begin(), rec.end());
+    return;
+  }
+  if (f.type > 0x7F) throw std::runtime_error("a standard type above 0x7F");
   if (f.prefix) text.insert(text.begin(), static_cast<char>(f.prefix));
   const uint32_t l = lbl.add(text);
   std::vector<uint8_t> rec;
   int k = 0;
-  if (f.kind == 'P') {
-    rec = mapgen::encode_point(f.type, l, centre, pts[0]);
-    k = 0;
+  if (f.kind == "P") {
+    rec = mapgen::encode_point(static_cast<uint8_t>(f.type), l, centre, pts[0]);
   } else {
-    rec = mapgen::encode_poly(f.type, l, centre, pts);
-    k = f.kind == 'L' ? 2 : 3;
+    rec = mapgen::encode_poly(static_cast<uint8_t>(f.type), l, centre, pts);
+    k = f.kind == "L" ? 2 : 3;
   }
   sd.kind[k].insert(sd.kind[k].end(), rec.begin(), rec.end());
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""The demo basemap through the map reader: mapdump's GeoJSON of the image that mapgen wrote from
-the committed feature source gives back every feature of the source, each within one map unit of
-its level (360 / 2^b degrees) by python3-shapely's hausdorff_distance, with its label in capitals,
-and nothing else.
+"""A demo map image through the map reader: mapdump's GeoJSON of the image that mapgen wrote from
+a feature source (the committed basemap's, or the airport diagrams' made at build time) gives back
+every feature of the source, each within one map unit of its level (360 / 2^b degrees) by
+python3-shapely's hausdorff_distance, with its label in capitals (and its subtype for extended
+records), and nothing else.
 
-Usage: basemap_roundtrip.py <mapdump> <image> <source.tsv>
+Usage: basemap_roundtrip.py <mapdump> <image> <source.tsv> [<region>]
 """
 import json
 import subprocess
@@ -26,11 +27,14 @@ def load_source(path):
                 desc = c[3]
             elif c[0] == "level":
                 levels[int(c[1])] = int(c[2])
-            elif c[0] in ("P", "L", "A"):
+            elif c[0] in ("P", "L", "A", "XP", "XL", "XA"):
                 pts = [tuple(map(float, p.split(" "))) for p in c[5].split(";")]
-                label = (chr(int(c[3])) if int(c[3]) else "") + c[4].upper()
-                feats.append({"kind": {"P": "point", "L": "line", "A": "area"}[c[0]], "level": int(c[1]),
-                              "type": int(c[2], 16), "label": label, "pts": pts})
+                ext = c[0].startswith("X")
+                # The prefix field: a highway prefix code stored before the label, or the subtype.
+                label = ("" if ext or not int(c[3]) else chr(int(c[3]))) + c[4].upper()
+                feats.append({"kind": {"P": "point", "L": "line", "A": "area"}[c[0][-1]], "level": int(c[1]),
+                              "type": int(c[2], 16), "subtype": int(c[3]) if ext else 0, "label": label,
+                              "pts": pts})
     return desc, levels, feats
 
 
@@ -44,8 +48,9 @@ def geom(kind, pts):
 
 def main():
     mapdump, image, src = sys.argv[1:4]
+    region = sys.argv[4] if len(sys.argv) > 4 else "7"
     desc, levels, feats = load_source(src)
-    out = subprocess.run([mapdump, image], check=True, capture_output=True, text=True)
+    out = subprocess.run([mapdump, "--region", region, image], check=True, capture_output=True, text=True)
     if out.stderr:
         sys.exit("mapdump wrote errors:\n" + out.stderr)
     dump = json.loads(out.stdout)
@@ -72,6 +77,7 @@ def main():
         h = best["geom"].hausdorff_distance(dg)
         assert h <= unit, "%s at %s: hausdorff %.3g above one unit %.3g" % (key, pts[0], h, unit)
         assert p["label"] == best["label"], "%r is not %r" % (p["label"], best["label"])
+        assert p["subtype"] == best["subtype"], "subtype %d is not %d" % (p["subtype"], best["subtype"])
         worst[p["level"]] = max(worst[p["level"]], h / unit)
         pool[key].remove(best)
     left = sum(len(v) for v in pool.values())
