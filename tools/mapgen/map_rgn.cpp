@@ -24,7 +24,8 @@ void put_label(std::vector<uint8_t> & b, uint32_t w) {
 }  // namespace
 
 std::vector<uint8_t> encode_point(uint8_t type, uint32_t lbl, unit_pnt centre, unit_pnt p) {
-  if (type & 0x80 || lbl >= (1u << 22)) throw std::runtime_error("point type or label out of range");
+  // Bit 22 of the label word marks a point-property offset; bit 23 (a subtype byte) is not written.
+  if (type & 0x80 || lbl >= (1u << 23)) throw std::runtime_error("point type or label out of range");
   std::vector<uint8_t> b = {type};
   put_label(b, lbl);
   put_offsets(b, centre, p);

@@ -11,7 +11,8 @@ struct unit_pnt {
   int32_t lon, lat;   // units of 2^(32 - b) map units
 };
 
-// A point record: type, label offset, offsets of the point from the centre (all in units).
+// A point record: type, label word (the label offset, or with bit 22 a point-property offset),
+// offsets of the point from the centre (all in units).
 std::vector<uint8_t> encode_point(uint8_t type, uint32_t lbl, unit_pnt centre, unit_pnt p);
 // A line (type below 0x40) or area (below 0x80) record of at least two points: type with bit 7
 // for a two-byte length, label word, first point's offsets, the stream length (its width byte

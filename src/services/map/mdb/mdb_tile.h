@@ -119,6 +119,16 @@ struct mdb_tile_ctx {
   mdb_img_file* net;
   mdb_img_file* nod;
   mdb_img_file* srt;
+  // Road network (mdb_net.h): the second handle, the road definitions and segment index, the
+  // road class limit, the shifts, the rank of each level among those with subdivisions (0xFF
+  // none), the sorted roads and the value at 0x37.
+  mdb_img_file* net2;
+  uint32_t road_ofst, road_size, seg_ofst, seg_size;
+  uint8_t road_cls_limit, road_shift, seg_shift;
+  uint8_t lvl_rank[MDB_LVL_CNT];
+  uint16_t sroad_rec_size;
+  uint32_t sroad_ofst, sroad_cnt;
+  uint32_t net_val_37;
 
   // The feature walk.
   mdb_iter_state iter;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mdb_net.h"
 #include "mdb_tile.h"
 #include "mdb_tile_rec.h"
 
@@ -16,7 +17,7 @@ int32_t coord24(const uint8_t* p) { return static_cast<int32_t>((p[0] << 8) | (p
 constexpr uint32_t TRE_EXT_MIN = 170;  // a tile dated after 2000 has a longer header
 
 void close_subfiles(mdb_tile_ctx* c) {
-  mdb_img_file** files[] = {&c->tre, &c->rgn, &c->lbl, &c->net, &c->nod, &c->srt};
+  mdb_img_file** files[] = {&c->tre, &c->rgn, &c->lbl, &c->net, &c->net2, &c->nod, &c->srt};
   for (mdb_img_file** f : files)
     if (*f) mdb_img_close(f);
 }
@@ -218,7 +219,7 @@ int32_t read_lbl(mdb_tile_ctx* c) {
 
 // The optional subfiles: a missing network or node subfile is accepted.
 int32_t open_optional(mdb_tile_ctx* c) {
-  open_sub(c, &c->net, "NET");
+  mdb_net_read_hdr(c);
   if (open_sub(c, &c->nod, "NOD") == 0) {
     if (c->tre_hdr_len <= TRE_EXT_MIN) return 1;
   }
