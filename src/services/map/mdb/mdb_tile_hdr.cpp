@@ -217,11 +217,24 @@ int32_t read_lbl(mdb_tile_ctx* c) {
   return 0;
 }
 
+// The node subfile's header: a wrong signature or version closes it again (the tile has no
+// nodes); bit 8 of its flag word becomes bit 5 of the display word.
+void read_nod(mdb_tile_ctx* c) {
+  uint8_t h[0x21];
+  uint16_t L = 0;
+  if (read_hdr(c->nod, h, sizeof h, "TAVRIK NOD", &L) != 0 || le16(h + 0x0C) != 0x0001) {
+    mdb_img_close(&c->nod);
+    return;
+  }
+  if (L >= 0x21) c->disp_word = (c->disp_word & ~0x20u) | ((le32(h + 0x1D) & 0x100) ? 0x20u : 0u);
+}
+
 // The optional subfiles: a missing network or node subfile is accepted.
 int32_t open_optional(mdb_tile_ctx* c) {
   mdb_net_read_hdr(c);
   if (open_sub(c, &c->nod, "NOD") == 0) {
     if (c->tre_hdr_len <= TRE_EXT_MIN) return 1;
+    read_nod(c);
   }
   if (c->sort_name[0] && open_sub(c, &c->srt, "SRT") != 0) return 1;
   return 0;

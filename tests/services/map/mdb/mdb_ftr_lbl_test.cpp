@@ -121,13 +121,15 @@ class MdbFtrLblTest : public FakeKernelTest {
     t.lbl[0xE7] = 2;
 
     std::vector<uint32_t> first;
-    kf::rgn_set(7, mapgen::write_cntr({}, {{"R", "TRE", t.tre, 0}, {"R", "LBL", t.lbl, 0}, {"R", "RGN", t.rgn, 0},
-                                           {"R", "NET", net.net, 0}}, &first));
+    std::vector<mapgen::cntr_file> files = {{"R", "TRE", t.tre, 0}, {"R", "LBL", t.lbl, 0}, {"R", "RGN", t.rgn, 0},
+                                            {"R", "NET", net.net, 0}};
+    if (!nod.empty()) files.push_back({"R", "NOD", nod, 0});
+    kf::rgn_set(7, mapgen::write_cntr({}, files, &first));
     mdb_img_updt_rgn_status();
     uint8_t r[MDB_TILE_REC_SIZE] = {};
     memset(r, 0xFF, 12);
-    const int slots[4] = {MDB_HINT_TRE, MDB_HINT_LBL, MDB_HINT_RGN, MDB_HINT_NET};
-    for (int i = 0; i < 4; ++i) {
+    const int slots[5] = {MDB_HINT_TRE, MDB_HINT_LBL, MDB_HINT_RGN, MDB_HINT_NET, MDB_HINT_NOD};
+    for (size_t i = 0; i < files.size(); ++i) {
       r[2 * slots[i]] = static_cast<uint8_t>(first[i]);
       r[2 * slots[i] + 1] = static_cast<uint8_t>(first[i] >> 8);
     }
@@ -148,7 +150,13 @@ class MdbFtrLblTest : public FakeKernelTest {
     EXPECT_EQ(mdb_line_get(&ctx, l, 4), 0);
     return l;
   }
+  uint32_t info_flags() {
+    uint8_t rec[48];
+    EXPECT_EQ(mdb_tile_info(&ctx, rec, 0, nullptr), 0);
+    return rec[24] | rec[25] << 8 | rec[26] << 16 | static_cast<uint32_t>(rec[27]) << 24;
+  }
   std::vector<uint32_t> ofst;
+  std::vector<uint8_t> nod;   // a node subfile to add, or none
   mapgen::net_file net;
   mdb_tile_ctx ctx;
   std::vector<uint8_t> line_buf;
@@ -275,8 +283,33 @@ TEST_F(MdbFtrLblTest, LabelBlockRecords) {
   EXPECT_EQ(mdb_lbl_block_first(&ctx, &past), 3);
 }
 
+// The tile information's flags: road records 0x2 and segments 0x8 with the network; the node
+// subfile 0x4000, whose flag bit 8 becomes bit 5 of the display word; a node subfile with a wrong
+// signature is left closed.
+TEST_F(MdbFtrLblTest, NetworkAndNodeFlagsOfTheTileInformation) {
+  install();
+  EXPECT_EQ(info_flags() & 0x400E, 0xAu);
+  mdb_tile_close(&ctx);
+  nod.assign(63, 0);
+  nod[0] = 63;
+  memcpy(&nod[2], "TAVRIK NOD", 10);
+  nod[0x0C] = 1;
+  nod[0x1E] = 0x01;   // flag word bit 8
+  install();
+  EXPECT_NE(ctx.nod, nullptr);
+  EXPECT_EQ(info_flags() & 0x4000, 0x4000u);
+  EXPECT_EQ(ctx.disp_word & 0x20, 0x20u);
+  mdb_tile_close(&ctx);
+  nod[2] = 'X';
+  install();
+  EXPECT_EQ(ctx.nod, nullptr) << "a node subfile of another signature is treated as absent";
+  EXPECT_EQ(info_flags() & 0x4000, 0u);
+  EXPECT_EQ(ctx.disp_word & 0x20, 0u);
+}
+
 TEST_F(MdbFtrLblTest, AWrongNetworkSignatureLeavesTheTileWithoutRoads) {
   install(true);
+  EXPECT_EQ(info_flags() & 0xE, 0u);
   uint32_t out[4];
   EXPECT_EQ(mdb_road_labels(&ctx, net.road_refs[0], NONE, 0, out), 3);
   EXPECT_EQ(ctx.net, nullptr);
