@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mdb_net.h"
+#include "mdb_srt.h"
 #include "mdb_tile.h"
 #include "mdb_tile_rec.h"
 
@@ -236,7 +237,7 @@ int32_t open_optional(mdb_tile_ctx* c) {
     if (c->tre_hdr_len <= TRE_EXT_MIN) return 1;
     read_nod(c);
   }
-  if (c->sort_name[0] && open_sub(c, &c->srt, "SRT") != 0) return 1;
+  if (c->sort_name[0] && mdb_srt_open(c, c->sort_name) != 0) return 1;
   return 0;
 }
 
