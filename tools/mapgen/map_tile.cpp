@@ -163,6 +163,25 @@ tile_files write_tile(const tile_desc& d) {
     put32(t.tre, 0x86, 0x7);
   }
 
+  // Type overviews and extended overviews.
+  for (int k = 0; k < 3; ++k) {
+    if (d.ovw[k].empty()) continue;
+    if (d.tre_len < 0x4A + 0x0E * (k + 1)) throw std::runtime_error("an overview past the TRE header");
+    put32(t.tre, 0x4A + 0x0E * k, static_cast<uint32_t>(t.tre.size()));
+    put32(t.tre, 0x4E + 0x0E * k, static_cast<uint32_t>(d.ovw[k].size()));
+    put16(t.tre, 0x52 + 0x0E * k, d.ovw_rec[k]);
+    t.tre.insert(t.tre.end(), d.ovw[k].begin(), d.ovw[k].end());
+  }
+  if (!d.xovw[0].empty() || !d.xovw[1].empty() || !d.xovw[2].empty()) {
+    if (d.tre_len < 0x9A || d.year <= 2000) throw std::runtime_error("extended overviews need the extended TRE header");
+    put32(t.tre, 0x8A, static_cast<uint32_t>(t.tre.size()));
+    put16(t.tre, 0x92, d.xovw_rec);
+    for (int k = 0; k < 3; ++k) {
+      put16(t.tre, 0x94 + 2 * k, static_cast<uint32_t>(d.xovw[k].size() / d.xovw_rec));
+      t.tre.insert(t.tre.end(), d.xovw[k].begin(), d.xovw[k].end());
+    }
+  }
+
   // Labels.
   t.lbl.assign(d.lbl_len, 0);
   put16(t.lbl, 0, d.lbl_len);

@@ -185,6 +185,64 @@ void start_walk(mdb_tile_ctx* c, uint32_t filt) {
   c->iter.active = &c->iter.filt[filt];
 }
 
+constexpr uint32_t TYPE_LIST_MAX = 20;
+
+// Appends the counted records of one overview section to the list: false when the list would
+// take more than its 20 entries' records or a read fails.
+bool list_section(mdb_tile_ctx* c, const mdb_overview& o, bool ext, uint16_t base, uint8_t mask, uint32_t* seen,
+                  mdb_type_list* l) {
+  for (uint32_t i = 0; i < o.cnt; ++i) {
+    if (++*seen > TYPE_LIST_MAX) return false;
+    uint8_t r[3] = {};
+    const uint32_t n = o.rec_size < 3 ? o.rec_size : 3;
+    if (n < 2 || mdb_read_abs(c->tre, uint64_t{o.ofst} + uint64_t{i} * o.rec_size, r, n) != 0) return false;
+    if (r[1] < c->iter.lvl) continue;
+    const bool has_sub = ext && n >= 3;
+    const uint16_t type = ext ? static_cast<uint16_t>(base + r[0]) : static_cast<uint16_t>(r[0] & mask);
+    if (l->cnt == 0 || l->types[l->cnt - 1] != type) {
+      l->types[l->cnt] = type;
+      l->masks[l->cnt] = has_sub ? 0 : 0xFFFFFFFFu;
+      ++l->cnt;
+    }
+    if (has_sub) l->masks[l->cnt - 1] |= 1u << (r[2] & 31);
+  }
+  return true;
+}
+
+// Whether the walk of a kind can skip the whole tile: its overviews list no type at the current
+// level that the kind's filter passes (or none at all).
+bool skip_tile(mdb_tile_ctx* c, uint32_t kind, uint32_t filt) {
+  const mdb_type_filter& f = c->iter.filt[filt];
+  const uint32_t k = kind == KIND_LINES ? 0 : 1;
+  const mdb_overview& o = c->ovw[k];
+  const mdb_overview& xo = c->xovw[k];
+  if (f.cnt == 0 || (o.ofst == 0 && xo.ofst == 0)) return false;
+  if (o.cnt == 0 && xo.cnt == 0) return true;
+  if (c->ovw_lvl_limit[k] != 0) return false;
+  mdb_type_list& l = c->iter.list[kind == KIND_LINES ? 1 : 0];
+  if (!l.valid || l.lvl != c->iter.lvl) {
+    memset(&l, 0, sizeof l);
+    uint32_t seen = 0;
+    const uint8_t mask = kind == KIND_LINES ? 0x3F : 0x7F;
+    const uint16_t base = kind == KIND_LINES ? 0x40 : 0x80;
+    if (!list_section(c, o, false, base, mask, &seen, &l) || !list_section(c, xo, true, base, mask, &seen, &l)) {
+      memset(&l, 0, sizeof l);
+      return false;
+    }
+    l.lvl = c->iter.lvl;
+    l.valid = 1;
+  }
+  for (int16_t i = 0; i < l.cnt; ++i) {
+    if (l.types[i] < (kind == KIND_LINES ? 0x40 : 0x80)) {
+      if (mdb_type_filter_pass(&f, l.types[i], 0)) return false;
+      continue;
+    }
+    for (uint32_t s = 0; s < 32; ++s)
+      if ((l.masks[i] >> s) & 1 && mdb_type_filter_pass(&f, l.types[i], static_cast<uint8_t>(s))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t mdb_line_next(mdb_tile_ctx* c, mdb_line_rec* r, uint16_t max) {
@@ -228,13 +286,17 @@ int32_t mdb_area_next(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
 
 int32_t mdb_line_first(mdb_tile_ctx* c, mdb_line_rec* r, uint16_t max) {
   if (!c) return 1;
+  const bool skip = c->tile_id != 0 && skip_tile(c, KIND_LINES, MDB_FILT_LINES);
   start_walk(c, MDB_FILT_LINES);
+  if (skip) return 3;
   return mdb_line_next(c, r, max);
 }
 
 int32_t mdb_area_first(mdb_tile_ctx* c, mdb_area_rec* r, uint16_t max) {
   if (!c) return 1;
+  const bool skip = c->tile_id != 0 && skip_tile(c, KIND_AREAS, MDB_FILT_AREAS);
   start_walk(c, MDB_FILT_AREAS);
+  if (skip) return 3;
   return mdb_area_next(c, r, max);
 }
 

@@ -44,7 +44,7 @@ class MdbXrecTest : public FakeKernelTest {
   }
   // One subdivision at 39 N 95 W with a standard line and area and extended areas, lines and
   // points; damage changes the region subfile before it is written.
-  void install(void (*damage)(std::vector<uint8_t>&) = nullptr) {
+  void install(void (*damage)(std::vector<uint8_t>&) = nullptr, bool overviews = false) {
     mapgen::tile_desc d;
     d.north = 40 * DEG;
     d.south = 38 * DEG;
@@ -66,6 +66,14 @@ class MdbXrecTest : public FakeKernelTest {
     add(s.xkind[2], mapgen::encode_ext(2, 0x03, 1, 0, c, {{c.lon + 2, c.lat - 2}}));
     d.subdivs = {top, s};
     d.lbl_data = lbl.data();
+    if (overviews) {
+      // Type, highest level (and subtype): the base line 0x01 and area 0x4B, the extended areas
+      // 0x8E of subtypes 0 and 3 and the extended line 0x45 of subtype 2.
+      d.ovw[0] = {0x01, 0};
+      d.ovw[1] = {0x4B, 0};
+      d.xovw[0] = {0x05, 0, 2};
+      d.xovw[1] = {0x0E, 0, 0, 0x0E, 0, 3};
+    }
     mapgen::tile_files t = mapgen::write_tile(d);
     if (damage) damage(t.rgn);
     std::vector<uint32_t> first;
@@ -161,6 +169,36 @@ TEST_F(MdbXrecTest, AnExtendedRecordPastItsSectionEndsTheWalkWithOne) {
   for (; r == 0 && n < 10; r = mdb_area_next(&ctx, area(), 64)) ++n;
   EXPECT_EQ(r, 1);
   EXPECT_LE(n, 2);
+}
+
+// The first call of a line or area walk skips a tile whose overviews list no type at the
+// current level that the filter passes, without loading a subdivision.
+TEST_F(MdbXrecTest, TheOverviewsLetTheWalkSkipATileWithoutTheFiltersTypes) {
+  install(nullptr, true);
+  const uint16_t lake[] = {0x4C}, rwy[] = {0x8E}, hold[] = {0x45};
+  const uint32_t sub5[] = {1u << 5}, sub3[] = {1u << 3};
+  struct row {
+    const char* what;
+    bool lines;
+    const uint16_t* types;
+    const uint32_t* masks;
+    bool skipped;
+  } rows[] = {
+      {"areas 0x4C: none listed", false, lake, nullptr, true},
+      {"areas 0x8E of subtype 5: not listed", false, rwy, sub5, true},
+      {"areas 0x8E of subtype 3", false, rwy, sub3, false},
+      {"lines 0x45", true, hold, nullptr, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    mdb_tile_close(&ctx);
+    ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+    mdb_level_for_res(&ctx, RES);
+    ctx.iter.filt[r.lines ? MDB_FILT_LINES : MDB_FILT_AREAS] = mdb_type_filter{r.types, 1, 1, r.masks};
+    const int32_t got = r.lines ? mdb_line_first(&ctx, line(), 64) : mdb_area_first(&ctx, area(), 64);
+    EXPECT_EQ(got, r.skipped ? 3 : 0);
+    EXPECT_EQ(ctx.sub_num == 0, r.skipped) << "a skipped tile loads no subdivision";
+  }
 }
 
 }  // namespace
