@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "mdb_area.h"
 #include "mdb_tile_rec.h"
+#include "utl_bin_ang.h"
 
 namespace {
 
@@ -80,7 +82,163 @@ int32_t read_def(mdb_tile_ctx* c, uint32_t road, road_def* d, uint8_t* buf, uint
   return 1;
 }
 
+uint32_t isqrt64(uint64_t v) {
+  uint64_t r = 0, bit = uint64_t{1} << 62;
+  while (bit > v) bit >>= 2;
+  while (bit) {
+    if (v >= r + bit) {
+      v -= r + bit;
+      r = (r >> 1) + bit;
+    } else {
+      r >>= 1;
+    }
+    bit >>= 2;
+  }
+  return static_cast<uint32_t>(r);
+}
+
+int32_t length(int32_t x, int32_t y) {
+  const uint64_t v = static_cast<uint64_t>(int64_t{x} * x) + static_cast<uint64_t>(int64_t{y} * y);
+  const uint32_t r = isqrt64(v);
+  return r > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int32_t>(r);
+}
+
+int32_t wrap_add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t wrap_sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
+// The segment reference i of a road (from refs_at) as a feature key.
+int32_t seg_key(mdb_tile_ctx* c, uint32_t refs_at, uint32_t i, uint32_t* key) {
+  const uint64_t at = uint64_t{refs_at} + 3ull * i;
+  if (at + 3 > uint64_t{c->road_ofst} + c->road_size) return 1;
+  uint8_t s[3];
+  if (mdb_read_abs(c->net, at, s, 3) != 0) return 1;
+  *key = (le(s + 1, 2) << 16) + s[0];
+  return 0;
+}
+
 }  // namespace
+
+void mdb_road_box(int32_t lat1, int32_t lon1, int32_t lat2, int32_t lon2, uint32_t len, int32_t* north, int32_t* east,
+                  int32_t* south, int32_t* west) {
+  // West and east points: the arc from west to east is below half a turn.
+  const bool p1_west = static_cast<uint32_t>(wrap_sub(lon2, lon1)) < 0x80000000u;
+  const int32_t w_lon = p1_west ? lon1 : lon2, e_lon = p1_west ? lon2 : lon1;
+  if (len > 0) {
+    const int32_t m_lon = wrap_add(w_lon, static_cast<int32_t>(static_cast<uint32_t>(wrap_sub(e_lon, w_lon)) / 2));
+    const int32_t m_lat = lat1 / 2 + lat2 / 2;
+    int32_t c = utl_cos_bin(m_lat);
+    if (c == 0) c = 1;
+    const int32_t dx = utl_mul_shr31(wrap_sub(lon2, lon1), c), dy = wrap_sub(lat2, lat1);
+    const int32_t d = length(dx, dy);
+    if (static_cast<uint32_t>(d) < len) {
+      int32_t hx = 0, hy = 0;
+      if (d < 256) {
+        hx = hy = static_cast<int32_t>(len / 2);
+      } else {
+        const int32_t a = static_cast<int32_t>(len / 2);
+        const int32_t b = static_cast<int32_t>(
+            isqrt64(uint64_t{len} * len - static_cast<uint64_t>(int64_t{d} * d)) >> 1);
+        const int32_t cs = utl_div_shl31(dx, d), sn = utl_div_shl31(dy, d);
+        hx = length(utl_mul_shr31(a, cs), utl_mul_shr31(b, -sn));
+        hy = length(utl_mul_shr31(a, sn), utl_mul_shr31(b, cs));
+      }
+      const int32_t hl = utl_div_shl31(hx, c);
+      *north = wrap_add(m_lat, hy);
+      *south = wrap_sub(m_lat, hy);
+      *east = wrap_add(m_lon, hl);
+      *west = wrap_sub(m_lon, hl);
+      return;
+    }
+  }
+  *east = e_lon;
+  *west = w_lon;
+  *north = lat1 > lat2 ? lat1 : lat2;
+  *south = lat1 > lat2 ? lat2 : lat1;
+}
+
+int32_t mdb_road_info(mdb_tile_ctx* c, uint32_t road, mdb_road_state* info, bool reversed, mdb_line_rec* line,
+                      uint16_t max) {
+  if (!c || !info) return 1;
+  memset(info, 0, sizeof *info);
+  road_def d;
+  uint8_t buf[DEF_READ];
+  uint32_t got = 0;
+  uint64_t at = 0;
+  const int32_t r = read_def(c, road, &d, buf, &got, &at);
+  for (uint32_t i = 0; i < MDB_ROAD_LBL_MAX; ++i) {
+    info->lbl[i] = r == 0 ? d.lbl[i] : MDB_NET_NONE;
+    info->second[i] = r == 0 ? d.second[i] : MDB_NET_NONE;
+  }
+  if (r != 0) return r;
+  info->props = static_cast<uint8_t>((d.flags & 0x6A) | (c->road_cls_limit ? (d.flags & 0x10) : 0));
+  uint32_t p = d.after_labels + 1;
+  if (p + 3 > got) return 1;
+  info->length = le(buf + p, 3) << 8;
+  p += 3;
+  const bool wide = d.flags & 1;
+  const uint8_t rank = c->iter.lvl < MDB_LVL_CNT ? c->lvl_rank[c->iter.lvl] : 0xFF;
+  uint32_t before = 0, here = 0, total = 0;
+  for (uint32_t lvl = 0;; ++lvl) {
+    if (lvl > MDB_LVL_CNT || p + (wide ? 2 : 1) > got) return 1;
+    const uint32_t v = wide ? le(buf + p, 2) : buf[p];
+    p += wide ? 2 : 1;
+    const uint32_t n = wide ? (v & 0x7FFF) : (v & 0x7F);
+    if (lvl < rank) before += n;
+    if (lvl == rank) here = n;
+    total += n;
+    if (v & (wide ? 0x8000u : 0x80u)) break;
+  }
+  info->first = before;
+  info->cnt = here;
+  info->total = total;
+  info->lvl = c->iter.lvl;
+  info->reversed = reversed;
+  info->pos = reversed ? here : 0;
+  info->refs_at = static_cast<uint32_t>(at + p);
+  info->north = 0x40000000;
+  info->east = 0x7FFFFFFF;
+  info->south = static_cast<int32_t>(0xC0000000u);
+  info->west = static_cast<int32_t>(0x80000000u);
+  if (here == 0) return 3;
+  if (!line) return 0;
+  // The road's box: of its only segment, or of the ellipse around its ends.
+  uint32_t key = 0;
+  if (seg_key(c, info->refs_at, before, &key) != 0) return 1;
+  line->key = key;
+  int32_t g = mdb_line_get(c, line, here == 1 ? max : 1);
+  if (g != 0 && g != 2) return g == 3 ? 1 : g;
+  int32_t n = line->north, e = line->east, s = line->south, w = line->west;
+  if (here > 1) {
+    const mdb_pnt p1 = line->pnt[0];
+    if (seg_key(c, info->refs_at, before + here - 1, &key) != 0) return 1;
+    line->key = key;
+    g = mdb_line_get(c, line, max);
+    if (g != 0) return g == 3 ? 1 : g;
+    const mdb_pnt p2 = line->pnt[line->cnt - 1];
+    mdb_road_box(p1.lat, p1.lon, p2.lat, p2.lon, info->length, &n, &e, &s, &w);
+  }
+  const uint8_t res = c->lvl_res[info->lvl];
+  const uint32_t u = res >= 32 ? 1u : 1u << (32 - res);
+  const uint32_t align = ~(u - 1);
+  info->north = static_cast<int32_t>((static_cast<uint32_t>(n) + u) & align);
+  info->east = static_cast<int32_t>((static_cast<uint32_t>(e) + u) & align);
+  info->south = static_cast<int32_t>((static_cast<uint32_t>(s) - u) & align);
+  info->west = static_cast<int32_t>((static_cast<uint32_t>(w) - u) & align);
+  return 0;
+}
+
+int32_t mdb_road_segments(mdb_tile_ctx* c, mdb_road_state* info, uint32_t* keys, uint16_t n) {
+  if (!c || !info || (n && !keys)) return 1;
+  if (info->reversed ? info->pos < n : info->pos + n > info->cnt) return 3;
+  const uint32_t from = info->reversed ? info->pos - n : info->pos;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t key = 0;
+    if (seg_key(c, info->refs_at, info->first + from + i, &key) != 0) return 1;
+    keys[info->reversed ? n - 1 - i : i] = key;
+  }
+  info->pos = info->reversed ? info->pos - n : info->pos + n;
+  return 0;
+}
 
 int32_t mdb_net_read_hdr(mdb_tile_ctx* c) {
   if (!c) return 0;

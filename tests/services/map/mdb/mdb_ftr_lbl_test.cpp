@@ -5,6 +5,7 @@
 // indexes), label blocks, and a damaged network that leaves the tile open without roads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,6 +186,67 @@ TEST_F(MdbFtrLblTest, RoadLabelsByNumberAndBySecondReference) {
   EXPECT_EQ(r, net.road_refs[1]);
   EXPECT_EQ(mdb_segment_road(&ctx, 2, &r), 3);
   EXPECT_EQ(mdb_road_labels(&ctx, 0x3FFFFF, NONE, 0, out), 3) << "a reference past the definitions";
+}
+
+// Road 0 has the level counts 3 and 2: at the tile's second level its segments start at the
+// fourth reference; segment keys forwards and backwards; the road's box at the lowest level is
+// the ellipse around its ends with its length as the major axis, grown by one unit.
+TEST_F(MdbFtrLblTest, RoadInfoSegmentsAndBox) {
+  install();
+  mdb_road_state st{};
+  ctx.iter.lvl = 1;
+  ASSERT_EQ(mdb_road_info(&ctx, net.road_refs[0], &st, false, nullptr, 0), 0);
+  EXPECT_EQ(st.first, 3u);
+  EXPECT_EQ(st.cnt, 2u);
+  EXPECT_EQ(st.total, 5u);
+  EXPECT_EQ(st.length, 1000u << 8);
+  EXPECT_EQ(st.props, 0x02);
+  EXPECT_EQ(st.lbl[1], ofst[1]);
+  EXPECT_EQ(st.second[0], ofst[3]);
+  EXPECT_EQ(st.north, 0x40000000) << "without a line record the whole world";
+  uint32_t keys[2] = {};
+  ASSERT_EQ(mdb_road_segments(&ctx, &st, keys, 2), 0);
+  EXPECT_EQ(keys[0], (2u << 16) | 4u);
+  EXPECT_EQ(keys[1], (2u << 16) | 5u);
+  EXPECT_EQ(mdb_road_segments(&ctx, &st, keys, 1), 3);
+  ASSERT_EQ(mdb_road_info(&ctx, net.road_refs[0], &st, true, nullptr, 0), 0);
+  ASSERT_EQ(mdb_road_segments(&ctx, &st, keys, 1), 0);
+  EXPECT_EQ(keys[0], (2u << 16) | 5u) << "backwards from the level's end";
+  ASSERT_EQ(mdb_road_segments(&ctx, &st, keys, 1), 0);
+  EXPECT_EQ(keys[0], (2u << 16) | 4u);
+
+  mdb_level_for_res(&ctx, RES);
+  std::vector<uint8_t> lb(sizeof(mdb_line_rec) + 8 * sizeof(mdb_pnt), 0);
+  auto* line = reinterpret_cast<mdb_line_rec*>(lb.data());
+  ASSERT_EQ(mdb_road_info(&ctx, net.road_refs[0], &st, false, line, 8), 0);
+  EXPECT_EQ(st.first, 0u);
+  EXPECT_EQ(st.cnt, 3u);
+  const double lat = 39 * DEG / UNIT * UNIT, lon0 = (-95 * DEG) / UNIT * UNIT, lon1 = lon0 + 10 * UNIT;
+  const double c = std::cos(lat * M_PI / 2147483648.0), len = 1000 * 256.0;
+  const double d = (lon1 - lon0) * c, hy = std::sqrt(len * len - d * d) / 2, hx = len / 2 / c;
+  EXPECT_NEAR(st.north, lat + hy + UNIT, 2 * UNIT);
+  EXPECT_NEAR(st.south, lat - hy - UNIT, 2 * UNIT);
+  EXPECT_NEAR(st.east, (lon0 + lon1) / 2 + hx + UNIT, 2 * UNIT);
+  EXPECT_NEAR(st.west, (lon0 + lon1) / 2 - hx - UNIT, 2 * UNIT);
+  EXPECT_EQ(static_cast<uint32_t>(st.north) % UNIT, 0u) << "aligned to the level's unit";
+  ctx.iter.lvl = 8;
+  EXPECT_EQ(mdb_road_info(&ctx, net.road_refs[0], &st, false, nullptr, 0), 3) << "a level without subdivisions";
+}
+
+TEST(MdbRoadBox, TwoPointsAcross180DegreesAndALengthShorterThanTheirDistance) {
+  constexpr int32_t D = 0x40000000 / 90;
+  int32_t n, e, s, w;
+  const int32_t east_of = static_cast<int32_t>(0x80000000u + 100u), west_of = static_cast<int32_t>(0x7FFFFFFFu - 100u);
+  mdb_road_box(D, east_of, 2 * D, west_of, 10, &n, &e, &s, &w);
+  EXPECT_EQ(w, west_of) << "the west point is the one the short arc starts from";
+  EXPECT_EQ(e, east_of);
+  EXPECT_EQ(n, 2 * D);
+  EXPECT_EQ(s, D);
+  mdb_road_box(0, 0, 0, 1000, 0, &n, &e, &s, &w);
+  EXPECT_EQ(std::vector<int32_t>({n, e, s, w}), std::vector<int32_t>({0, 1000, 0, 0})) << "no length";
+  mdb_road_box(0, 0, 0, 100, 2000, &n, &e, &s, &w);
+  EXPECT_EQ(n, 1000) << "ends closer than 256: a circle of the half length";
+  EXPECT_EQ(s, -1000);
 }
 
 TEST_F(MdbFtrLblTest, PreferredRoadNames) {
