@@ -61,6 +61,8 @@ packages+=(python3-serial)
 packages+=(python3-pymetar)
 # The airport pages' METAR texts are also checked against Geo::METAR.
 packages+=(libgeo-metar-perl)
+# The demo basemap's coastlines and lakes: the GSHHS shapefiles, read with gdal-bin and shapely.
+packages+=(python-cartopy-data)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "CSimulatorWnd.h"
+#include "hwm_krnl.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
 #include "sim_rqst.h"
@@ -272,6 +273,26 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
     EXPECT_NE(since.find("Initializing System"), std::string::npos);
     EXPECT_FALSE(cycled) << since;
     ASSERT_NO_FATAL_FAILURE(switch_off(n % 4 < 2));
+  }
+  close_window();
+}
+
+// The demo data card's basemap is flash region 7 and the demo unit's airport diagrams in its
+// system flash region 25, once the integrity task's region check has verified them (their
+// trailing CRC registers): status 0 and the sizes of the images.
+TEST_F(DemoUnitBoot, TheBasemapAndTheAirportDiagramsAreRegionsSevenAndTwentyFive) {
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  for (const auto& [rgn, image] : {std::pair<uint32_t, const char*>{7, DEMO_BASEMAP}, {25, DEMO_RAMPGLIDE}}) {
+    SCOPED_TRACE("region " + std::to_string(rgn));
+    const int32_t row = hwm_rgn_row_of(rgn);
+    ASSERT_GE(row, 0);
+    uint32_t size = 0;
+    const bool checked = poll_until([&] {
+      return hwm_rgn_chk_state(static_cast<uint32_t>(row)) == HWM_CHK_DONE && hwm_krnl_rgn_status(rgn, &size) == 0;
+    }, START_MS);
+    EXPECT_TRUE(checked) << "status " << hwm_krnl_rgn_status(rgn, &size);
+    EXPECT_EQ(size, fs::file_size(image));
   }
   close_window();
 }

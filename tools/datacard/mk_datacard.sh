@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the trainer's demo data card image: a FAT16 volume labelled DATACARD with a fixed
 # serial number, made by mkfs.fat and filled by mcopy from a content directory and with the
-# generated files named after it (each into the volume's root).
+# generated files named after it (the demo terrain databases and basemap), each into the
+# volume's root.
 # Usage: mk_datacard.sh <image> <content directory> [generated file...]
 set -euo pipefail
 out=$1

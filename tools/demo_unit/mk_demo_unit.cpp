@@ -22,8 +22,10 @@
 // have found the configuration store differing from the configuration module. A unit that fails
 // the check is not copied out: the generator says what failed and ends with an error. (Not in
 // the ThreadSanitizer build: see CHECK_MADE_UNIT.)
+// With --rampglide, the demo airport diagrams go into the system flash as
+// "/mnt/sys_nand0/rampglide.bin" (flash region 25) with the system archive.
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
-//        [--splash <archive> <member>]
+//        [--splash <archive> <member>] [--rampglide <image>]
 // Exit status 75: the configuring start was halted before its process had done its work (see
 // RC_START_AGAIN); the build runs the program again (run_until_configured.sh).
 #include <QApplication>
@@ -76,9 +78,12 @@ enum : int {
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
 const char SYS_ARCH[] = "/mnt/sys_nand0/sys_files.tkz";
 const char AVTN_DB[] = "/mnt/sys_nand0/avtn_db.bin";
+const char RAMPGLIDE[] = "/mnt/sys_nand0/rampglide.bin";
 
 // The system archive's bytes, read before the boot; empty: none is written.
 std::string g_sys_arch;
+// The airport diagrams' image, read before the boot; empty: none is written.
+std::string g_rampglide;
 // The splash archive's bytes and member name, read before the boot; empty: no splash.
 std::string g_splash_arch;
 std::string g_splash_member;
@@ -109,6 +114,10 @@ int32_t configure_unit() {
     int32_t r = write_unit_file(SYS_ARCH, g_sys_arch);
     if (r != ERR_OK) return r;
   }
+  if (!g_rampglide.empty()) {
+    int32_t r = write_unit_file(RAMPGLIDE, g_rampglide);
+    if (r != ERR_OK) return r;
+  }
   if (g_splash_arch.empty()) return 1;
   int32_t r = write_unit_file(SPLASH_ARCH, g_splash_arch);
   if (r != ERR_OK) return r;
@@ -136,9 +145,10 @@ int32_t check_unit() {
       return r;
     }
   }
-  for (const char* path : {SPLASH_ARCH, AVTN_DB}) {
+  for (const char* path : {SPLASH_ARCH, AVTN_DB, RAMPGLIDE}) {
     if (path == SPLASH_ARCH && g_splash_arch.empty()) continue;
     if (path == AVTN_DB && !g_with_card) continue;
+    if (path == RAMPGLIDE && g_rampglide.empty()) continue;
     int32_t r = unit_file_there(path);
     if (r != ERR_OK) {
       g_check_file.store(path);
@@ -448,6 +458,9 @@ int main(int argc, char** argv) {
     } else if (a == "--sys-files" && i + 1 < argc) {
       if (!read_host_file(argv[i + 1], &g_sys_arch)) return 1;
       i += 1;
+    } else if (a == "--rampglide" && i + 1 < argc) {
+      if (!read_host_file(argv[i + 1], &g_rampglide)) return 1;
+      i += 1;
     } else if (a.rfind("--", 0) == 0) {
       pos.clear();
       break;
@@ -458,7 +471,7 @@ int main(int argc, char** argv) {
   if (pos.size() != 1 && pos.size() != 2) {
     fprintf(stderr,
             "usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>] "
-            "[--splash <archive> <member>]\n");
+            "[--splash <archive> <member>] [--rampglide <image>]\n");
     return 2;
   }
   std::string card = pos.size() == 2 ? fs::absolute(pos[1], ec).string() : std::string();

@@ -55,7 +55,7 @@ std::vector<uint8_t> bit_writer::bytes() const { return out_; }
 
 uint32_t bit_writer::size_bits() const { return nbits_; }
 
-std::vector<uint8_t> encode_stream(const std::vector<int32_t>& dlon, const std::vector<int32_t>& dlat) {
+std::vector<uint8_t> encode_stream(const std::vector<int32_t>& dlon, const std::vector<int32_t>& dlat, bool own_desc) {
   if (dlon.size() != dlat.size()) throw std::runtime_error("delta lists differ in length");
   mode lon = choose(dlon), lat = choose(dlat);
   for (;;) {
@@ -65,6 +65,7 @@ std::vector<uint8_t> encode_stream(const std::vector<int32_t>& dlon, const std::
       b.put(m.one_sign ? 1 : 0, 1);
       if (m.one_sign) b.put(m.neg ? 1 : 0, 1);
     }
+    if (own_desc) b.put(0, 1);
     for (size_t i = 0; i < dlon.size(); ++i) {
       put_delta(b, lon, dlon[i]);
       put_delta(b, lat, dlat[i]);
@@ -76,6 +77,16 @@ std::vector<uint8_t> encode_stream(const std::vector<int32_t>& dlon, const std::
     if (pad < pair || lon.code == 15) return b.bytes();
     ++lon.code;
   }
+}
+
+std::vector<uint8_t> encode_length(uint32_t v) {
+  if (v < (1u << 7)) return {static_cast<uint8_t>(v << 1 | 1)};
+  if (v < (1u << 14)) return {static_cast<uint8_t>((v & 0x3F) << 2 | 2), static_cast<uint8_t>(v >> 6)};
+  if (v < (1u << 21))
+    return {static_cast<uint8_t>((v & 0x1F) << 3 | 4), static_cast<uint8_t>(v >> 5), static_cast<uint8_t>(v >> 13)};
+  if (v >= (1u << 29)) throw std::runtime_error("a length beyond the 29 bits of a length code");
+  return {static_cast<uint8_t>((v & 0x1F) << 3), static_cast<uint8_t>(v >> 5), static_cast<uint8_t>(v >> 13),
+          static_cast<uint8_t>(v >> 21)};
 }
 
 }  // namespace mapgen

@@ -21,6 +21,11 @@ class bit_writer {
 // Encodes the points after the first (deltas in units of the subdivision's resolution, that is
 // coordinates already divided by 2^(32 - b)); the first point is the record's start point and is
 // not in the stream. Returns the whole stream, its width byte first.
-std::vector<uint8_t> encode_stream(const std::vector<int32_t>& dlon, const std::vector<int32_t>& dlat);
+// With own_desc (the streams of extended records) a 0 bit after the sign modes says that the
+// stream carries no extra bits per point.
+std::vector<uint8_t> encode_stream(const std::vector<int32_t>& dlon, const std::vector<int32_t>& dlat,
+                                   bool own_desc = false);
+// The length code of 1 to 4 bytes (FORMAT.md section 3.1).
+std::vector<uint8_t> encode_length(uint32_t v);
 
 }  // namespace mapgen

@@ -60,9 +60,36 @@ tile_files write_tile(const tile_desc& d) {
     flags.push_back(f);
     data.insert(data.end(), sd.begin(), sd.end());
   }
-  put32(t.rgn, 0x15, d.rgn_len);
+  // Extended sections after the standard data: areas, lines, points, each subdivision's
+  // records back to back; xofst[k][i] is subdivision i's start in section k (one more entry
+  // ends the last).
+  bool ext = false;
+  for (const tile_subdiv& s : d.subdivs)
+    for (const auto& x : s.xkind) ext = ext || !x.empty();
+  const uint16_t rgn_len = ext ? std::max<uint16_t>(d.rgn_len, 0x7D) : d.rgn_len;
+  if (rgn_len != d.rgn_len) {
+    t.rgn.assign(rgn_len, 0);
+    put16(t.rgn, 0, rgn_len);
+    memcpy(&t.rgn[2], "TAVRIK RGN", 10);
+    put16(t.rgn, 0x0C, 1);
+  }
+  std::vector<uint32_t> xofst[3];
+  std::vector<uint8_t> xdata[3];
+  for (int k = 0; k < 3 && ext; ++k) {
+    for (const tile_subdiv& s : d.subdivs) {
+      xofst[k].push_back(static_cast<uint32_t>(xdata[k].size()));
+      xdata[k].insert(xdata[k].end(), s.xkind[k].begin(), s.xkind[k].end());
+    }
+    xofst[k].push_back(static_cast<uint32_t>(xdata[k].size()));
+  }
+  put32(t.rgn, 0x15, rgn_len);
   put32(t.rgn, 0x19, static_cast<uint32_t>(data.size()));
   t.rgn.insert(t.rgn.end(), data.begin(), data.end());
+  for (int k = 0; k < 3 && ext; ++k) {
+    put32(t.rgn, 0x1D + 0x1C * k, static_cast<uint32_t>(t.rgn.size()));
+    put32(t.rgn, 0x1D + 0x1C * k + 4, static_cast<uint32_t>(xdata[k].size()));
+    t.rgn.insert(t.rgn.end(), xdata[k].begin(), xdata[k].end());
+  }
 
   // Tile tree: header, level records, subdivision records and the end value.
   uint8_t lowest = 8;
@@ -118,6 +145,41 @@ tile_files write_tile(const tile_desc& d) {
     put16(t.tre, 0x39, 3);
     for (uint32_t r : d.txt_refs)
       for (int i = 0; i < 3; ++i) t.tre.push_back(static_cast<uint8_t>(r >> (8 * i)));
+  }
+
+  // Extended subdivision records: one per subdivision and one more, from subdivision 1.
+  if (ext) {
+    if (d.tre_len < 0x8A || d.year <= 2000) throw std::runtime_error("extended records need the extended TRE header");
+    const uint32_t at = static_cast<uint32_t>(t.tre.size()), rec = 12;
+    for (size_t i = 0; i <= d.subdivs.size(); ++i)
+      for (int k = 0; k < 3; ++k) {
+        std::vector<uint8_t> w(4, 0);
+        put32(w, 0, xofst[k][i]);
+        t.tre.insert(t.tre.end(), w.begin(), w.end());
+      }
+    put32(t.tre, 0x7C, at);
+    put32(t.tre, 0x80, rec * static_cast<uint32_t>(d.subdivs.size() + 1));
+    put16(t.tre, 0x84, rec);
+    put32(t.tre, 0x86, 0x7);
+  }
+
+  // Type overviews and extended overviews.
+  for (int k = 0; k < 3; ++k) {
+    if (d.ovw[k].empty()) continue;
+    if (d.tre_len < 0x4A + 0x0E * (k + 1)) throw std::runtime_error("an overview past the TRE header");
+    put32(t.tre, 0x4A + 0x0E * k, static_cast<uint32_t>(t.tre.size()));
+    put32(t.tre, 0x4E + 0x0E * k, static_cast<uint32_t>(d.ovw[k].size()));
+    put16(t.tre, 0x52 + 0x0E * k, d.ovw_rec[k]);
+    t.tre.insert(t.tre.end(), d.ovw[k].begin(), d.ovw[k].end());
+  }
+  if (!d.xovw[0].empty() || !d.xovw[1].empty() || !d.xovw[2].empty()) {
+    if (d.tre_len < 0x9A || d.year <= 2000) throw std::runtime_error("extended overviews need the extended TRE header");
+    put32(t.tre, 0x8A, static_cast<uint32_t>(t.tre.size()));
+    put16(t.tre, 0x92, d.xovw_rec);
+    for (int k = 0; k < 3; ++k) {
+      put16(t.tre, 0x94 + 2 * k, static_cast<uint32_t>(d.xovw[k].size() / d.xovw_rec));
+      t.tre.insert(t.tre.end(), d.xovw[k].begin(), d.xovw[k].end());
+    }
   }
 
   // Labels.

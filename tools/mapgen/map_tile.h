@@ -23,6 +23,8 @@ struct tile_subdiv {
   // Feature data of the five kinds: points, indexed points, lines, areas, fifth kind; a kind is
   // present when its data are not empty.
   std::vector<uint8_t> kind[5];
+  // Extended records of areas, lines and points (FORMAT.md section 2.2).
+  std::vector<uint8_t> xkind[3] = {};
 };
 
 struct tile_desc {
@@ -37,6 +39,13 @@ struct tile_desc {
   uint32_t tile_class = 0;     // 0x43 (tre_len 71 or more)
   uint32_t scale = 0;          // 0x78 (tre_len 124 or more)
   std::vector<uint32_t> txt_refs;   // 3-byte text references, written after the subdivisions
+  // Type overviews of lines, areas and points (records of ovw_rec bytes: type, highest level,
+  // for points a subtype, ...) and the extended ones (records of xovw_rec bytes with a subtype);
+  // written after the extended subdivision records when not empty.
+  std::vector<uint8_t> ovw[3];
+  uint16_t ovw_rec[3] = {2, 2, 3};
+  std::vector<uint8_t> xovw[3];
+  uint16_t xovw_rec = 3;
   std::vector<tile_level> levels;
   std::vector<tile_subdiv> subdivs;
   uint16_t rgn_len = 0x1D;

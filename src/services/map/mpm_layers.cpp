@@ -5,6 +5,7 @@
 
 #include "mpm_avd.h"
 #include "mpm_grid.h"
+#include "mpm_mdb_draw.h"
 #include "mpm_rte.h"
 #include "mpm_rte_lbl.h"
 #include "mpm_xm_wx.h"
@@ -28,11 +29,12 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
   GFX_clear(ctx);
 }
 
-// The base map's own passes are not drawn yet: the background and the grid, then the airways,
-// the aviation-data layer and the route with the labels between them; the data-link weather
-// under the lines, under the aviation data and over its symbols.
+// The background and the base map's features, the grid, then the airways, the aviation-data
+// layer and the route with the labels between them; the data-link weather under the lines, under
+// the aviation data and over its symbols.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
+  mpm_mdb_draw_basemap(v, ctx);
   mpm_taws_draw_terrain(v, ctx);
   mpm_xm_wx_draw_under(v, ctx);
   mpm_taws_draw_obstacles(v, ctx);

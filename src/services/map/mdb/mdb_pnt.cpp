@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "mdb_xrec.h"
+
 namespace {
 
 constexpr uint32_t PNT_REC = 8, KIND_PNTS = 0, KIND_IDX = 1;
@@ -66,13 +68,39 @@ int32_t read_object(mdb_tile_ctx* c, uint32_t k, mdb_pnt_rec* r) {
   return 0;
 }
 
+// Extended point k of the current subdivision: as read_object.
+int32_t read_ext_object(mdb_tile_ctx* c, uint32_t k, mdb_pnt_rec* r) {
+  mdb_xrec x{};
+  bool past = false;
+  const int32_t got = mdb_xrec_read(c, MDB_XREC_PNTS, k, &x, &past);
+  if (got != 0) return got;
+  r->type = x.type;
+  r->subtype = x.subtype;
+  r->reserved = 0;
+  r->lbl = x.lbl;
+  r->pprop = MDB_NO_OFST;
+  r->lat = x.lat0;
+  r->lon = x.lon0;
+  return 0;
+}
+
+int32_t read_any(mdb_tile_ctx* c, uint32_t word, mdb_pnt_rec* r) {
+  return (word & MDB_ITER_EXT) ? read_ext_object(c, obj_of(word), r) : read_object(c, obj_of(word), r);
+}
+
 }  // namespace
 
 int32_t mdb_point_next(mdb_tile_ctx* c, mdb_pnt_rec* r) {
   if (!c || !r || c->tile_id == 0) return 1;
   mdb_iter_state& it = c->iter;
   uint32_t& word = it.word[MDB_FILT_PNTS];
+  // A tile with a point overview section but no records in it has only extended points.
+  if (!(word & MDB_ITER_EXT) && (word >> MDB_ITER_SUB_SHIFT) == 0 && c->ovw[2].cnt == 0 && c->ovw[2].ofst != 0) {
+    mdb_iter_reset(c);
+    word = MDB_ITER_EXT;
+  }
   for (;;) {
+    const uint32_t ext = word & MDB_ITER_EXT;
     if ((word >> MDB_ITER_SUB_SHIFT) != 0 && obj_of(word) != 0) {
       if (obj_of(word) == MDB_ITER_OBJ) {
         word &= ~MDB_ITER_OBJ;   // no more object numbers: next subdivision
@@ -82,23 +110,30 @@ int32_t mdb_point_next(mdb_tile_ctx* c, mdb_pnt_rec* r) {
     } else {
       uint16_t s = 0;
       const int32_t w = mdb_subdiv_walk(c, it.lvl, &s);
+      if (w == 3 && !ext && (c->xsub_flags & 0x4)) {
+        mdb_iter_reset(c);
+        word = MDB_ITER_EXT;
+        continue;
+      }
       if (w != 0) return w;
-      word = static_cast<uint32_t>(s) << MDB_ITER_SUB_SHIFT;
-      if (!(c->sub_flags & (MDB_HAS_PNTS | MDB_HAS_IDX_PNTS))) continue;
+      word = (static_cast<uint32_t>(s) << MDB_ITER_SUB_SHIFT) | ext;
+      if (!ext && !(c->sub_flags & (MDB_HAS_PNTS | MDB_HAS_IDX_PNTS))) continue;
       if (mdb_subdiv_rgn_ptrs(c) != 0) return 1;
+      if (ext && !mdb_xrec_present(c, MDB_XREC_PNTS)) continue;
       word |= 1;
     }
     // The walk's subdivision is current unless a reload is needed.
     const uint16_t s = static_cast<uint16_t>(word >> MDB_ITER_SUB_SHIFT);
     if (c->sub_num != s && (mdb_subdiv_load(c, s) != 0 || mdb_subdiv_rgn_ptrs(c) != 0)) return 1;
-    const int32_t got = read_object(c, obj_of(word), r);
+    const int32_t got = read_any(c, word, r);
     if (got == 1) return 1;
     if (got == 3) {
       word &= ~MDB_ITER_OBJ;
       continue;
     }
     r->key = word;
-    if (!mdb_type_filter_pass(it.active, r->type & 0x7F, r->subtype)) continue;
+    const uint16_t type = ext ? r->type : static_cast<uint16_t>(r->type & 0x7F);
+    if (!mdb_type_filter_pass(it.active, type, r->subtype)) continue;
     if (mdb_pnt_in_box(r->lat, r->lon, it.query) && !mdb_pnt_in_box(r->lat, r->lon, it.excl)) return 0;
   }
 }
@@ -117,7 +152,7 @@ int32_t mdb_point_get(mdb_tile_ctx* c, mdb_pnt_rec* r) {
   if (s == 0 || obj_of(key) == 0) return 3;
   if (c->sub_num != s && mdb_subdiv_load(c, s) != 0) return 1;
   if (mdb_subdiv_rgn_ptrs(c) != 0) return 1;
-  const int32_t got = read_object(c, obj_of(key), r);
+  const int32_t got = read_any(c, key, r);
   r->key = key;
   return got;
 }

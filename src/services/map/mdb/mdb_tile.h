@@ -35,6 +35,21 @@ struct mdb_kind_cursor {
   uint32_t ofst;        // region-data offset of the next feature
 };
 
+// The sort record of a tile (mdb_srt.h): the SRT handle, the descriptor's offset, code page and
+// flag word, its character, expansion and contraction tables (offsets in the SRT file), the value
+// at 40 and the values A and B of its index record.
+struct mdb_srt_rec {
+  mdb_img_file* f;
+  uint32_t desc;
+  uint16_t code_page;
+  uint32_t flags;
+  uint32_t chr_ofst, chr_size, chr_rec;
+  uint32_t exp_ofst, exp_cnt, exp_rec;
+  uint32_t val40;
+  uint32_t con_ofst, con_size;
+  uint32_t a, b;
+};
+
 struct mdb_tile_ctx {
   char name[11];
   char sort_name[11];
@@ -119,6 +134,17 @@ struct mdb_tile_ctx {
   mdb_img_file* net;
   mdb_img_file* nod;
   mdb_img_file* srt;
+  // Road network (mdb_net.h): the second handle, the road definitions and segment index, the
+  // road class limit, the shifts, the rank of each level among those with subdivisions (0xFF
+  // none), the sorted roads and the value at 0x37.
+  mdb_img_file* net2;
+  uint32_t road_ofst, road_size, seg_ofst, seg_size;
+  uint8_t road_cls_limit, road_shift, seg_shift;
+  uint8_t lvl_rank[MDB_LVL_CNT];
+  uint16_t sroad_rec_size;
+  uint32_t sroad_ofst, sroad_cnt;
+  uint32_t net_val_37;
+  mdb_srt_rec sort;
 
   // The feature walk.
   mdb_iter_state iter;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mdb_net.h"
+#include "mdb_srt.h"
 #include "mdb_tile.h"
 #include "mdb_tile_rec.h"
 
@@ -16,7 +18,7 @@ int32_t coord24(const uint8_t* p) { return static_cast<int32_t>((p[0] << 8) | (p
 constexpr uint32_t TRE_EXT_MIN = 170;  // a tile dated after 2000 has a longer header
 
 void close_subfiles(mdb_tile_ctx* c) {
-  mdb_img_file** files[] = {&c->tre, &c->rgn, &c->lbl, &c->net, &c->nod, &c->srt};
+  mdb_img_file** files[] = {&c->tre, &c->rgn, &c->lbl, &c->net, &c->net2, &c->nod, &c->srt};
   for (mdb_img_file** f : files)
     if (*f) mdb_img_close(f);
 }
@@ -216,13 +218,26 @@ int32_t read_lbl(mdb_tile_ctx* c) {
   return 0;
 }
 
+// The node subfile's header: a wrong signature or version closes it again (the tile has no
+// nodes); bit 8 of its flag word becomes bit 5 of the display word.
+void read_nod(mdb_tile_ctx* c) {
+  uint8_t h[0x21];
+  uint16_t L = 0;
+  if (read_hdr(c->nod, h, sizeof h, "TAVRIK NOD", &L) != 0 || le16(h + 0x0C) != 0x0001) {
+    mdb_img_close(&c->nod);
+    return;
+  }
+  if (L >= 0x21) c->disp_word = (c->disp_word & ~0x20u) | ((le32(h + 0x1D) & 0x100) ? 0x20u : 0u);
+}
+
 // The optional subfiles: a missing network or node subfile is accepted.
 int32_t open_optional(mdb_tile_ctx* c) {
-  open_sub(c, &c->net, "NET");
+  mdb_net_read_hdr(c);
   if (open_sub(c, &c->nod, "NOD") == 0) {
     if (c->tre_hdr_len <= TRE_EXT_MIN) return 1;
+    read_nod(c);
   }
-  if (c->sort_name[0] && open_sub(c, &c->srt, "SRT") != 0) return 1;
+  if (c->sort_name[0] && mdb_srt_open(c, c->sort_name) != 0) return 1;
   return 0;
 }
 

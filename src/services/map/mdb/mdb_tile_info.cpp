@@ -16,10 +16,27 @@ void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// Whether the tile's point overview lists a city type (1 to 13) at its lowest level.
+bool overview_has_cities(const mdb_tile_ctx* c) {
+  const mdb_overview& o = c->ovw[2];
+  if (o.ofst == 0 || o.rec_size < 2) return false;
+  for (uint32_t i = 0; i < o.cnt; ++i) {
+    uint8_t r[2];
+    if (mdb_read_abs(c->tre, uint64_t{o.ofst} + uint64_t{i} * o.rec_size, r, 2) != 0) return false;
+    const uint8_t type = r[0] & 0x7F;
+    if (r[1] >= c->lvl_lowest && type >= 1 && type <= 13) return true;
+  }
+  return false;
+}
+
 uint32_t flag_word(const mdb_tile_ctx* c) {
   const uint16_t L = c->tre_hdr_len;
   uint32_t f = 0;
   if ((c->city_rec_size & 0x8000) && c->city_cnt > 0) f |= 0x1 | 0x20000;
+  else if (overview_has_cities(c)) f |= 0x20000;
+  if (c->net && c->road_size > 0) f |= 0x2;
+  if (c->net && c->sroad_cnt > 0) f |= 0x4;
+  if (c->net && c->seg_size > 0) f |= 0x8;
   if (c->tre_version & 0x8000) f |= 0x10000;
   if (L >= 67) {
     const uint32_t w = c->disp_word;

@@ -9,6 +9,7 @@
 
 #include "fake_fixture.h"
 #include "map_cntr.h"
+#include "map_lbl.h"
 #include "map_tile.h"
 #include "mdb_img.h"
 #include "mdb_lbl.h"
@@ -148,6 +149,27 @@ TEST_F(MdbLblTest, TextsAreCutToTheBuffer) {
   labels(9, b(std::string("ABCDEFGHIJ") + '\0'));
   EXPECT_EQ(text(1, 0, 5), "ABCD");
   EXPECT_EQ(text(1, 0, 1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every character the six-bit coding holds, written by the label encoder and read back raw.
+TEST_F(MdbLblTest, EncoderTextsOfEveryCharacterReadBack) {
+  std::string all = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz`{|}~@:;<=>?[\\]^_\xB0";
+  for (char c = 0x21; c <= 0x2F; ++c) all += c;
+  const std::vector<std::string> texts = {"A", "AB", "ABC", "ABCD", "KANSAS CITY", "O'FALLON", "ST. JOSEPH",
+                                          std::string("\x01") + "70", all.substr(0, 60), all.substr(60)};
+  mapgen::lbl_table tbl(6);
+  std::vector<uint32_t> at;
+  for (const std::string& t : texts) at.push_back(tbl.add(t));
+  EXPECT_EQ(tbl.add(texts[4]), at[4]) << "a text stored again takes its first offset";
+  EXPECT_EQ(tbl.add(""), 0u);
+  std::vector<uint8_t> data(tbl.data().begin() + 1, tbl.data().end());
+  labels(6, data);
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(text(at[i], MDB_LBL_RAW, 200), texts[i]) << i;
+  EXPECT_THROW(mapgen::encode_six_bit("\x07"), std::runtime_error);
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// The base map's features drawn into a view (see mpm_mdb_draw.h). Each tile of the view's area
+// list is opened in the view's tile context; its areas, lines and points inside the view's bounds
+// are read at the level of the view's detail, clipped to the view and drawn with the colour of
+// their type in the style table below.
+#include "mpm_mdb_draw.h"
+
+#include <cstring>
+
+#include "mdb_area.h"
+#include "mdb_pnt.h"
+#include "mdb_tile.h"
+#include "mpm_utl.h"
+
+namespace {
+
+// Palette indexes: 0 black, 5 to 9 greys, 10 red, 12 yellow, 13 blue, 16 white.
+struct type_style {
+  uint16_t first, last;
+  uint8_t colour;
+  uint8_t width;
+};
+
+// Areas: the products' land is black, as the map shows the ground without terrain shading; lakes
+// and every other water type in the water blue of the background below the products.
+const type_style AREA_STYLES[] = {
+    {0x4B, 0x4B, 0, 1},   // land: the map's black ground
+    {0x28, 0x28, 13, 1},  // ocean
+    {0x32, 0x32, 13, 1},  // sea
+    {0x3C, 0x49, 13, 1},  // lakes and rivers
+    {0x4C, 0x4C, 13, 1},  // intermittent water
+    {0x8E, 0x8E, 7, 1},   // airport diagram surfaces: mid grey, visible on black and on blue
+};
+// Lines: borders in greys (states dimmer than countries, so that the country border stands out);
+// interstate highways wide and white, other highways grey, as a pilot reads the main roads first.
+const type_style LINE_STYLES[] = {
+    {0x01, 0x01, 16, 2},  // interstate highways
+    {0x02, 0x03, 8, 1},   // principal highways
+    {0x04, 0x07, 6, 1},   // arterial and local roads
+    {0x1C, 0x1C, 7, 1},   // state borders
+    {0x1E, 0x1E, 9, 1},   // country borders
+    {0x18, 0x18, 13, 1},  // streams
+    {0x1F, 0x1F, 13, 1},  // rivers
+};
+// City points (types 1 to 13): a white square, larger for the larger cities.
+constexpr uint16_t CITY_FIRST = 0x01, CITY_LAST = 0x0D, CITY_LARGE_LAST = 0x06;
+constexpr uint16_t LAND = 0x4B;
+
+constexpr uint16_t MAX_PTS = 1024;
+// A record's header and its points, then room for the clipped screen shape written from the end.
+constexpr size_t BUF_SIZE = 36 + 8u * MAX_PTS + 4u * (2u * MAX_PTS + 8u);
+alignas(8) uint8_t g_buf[BUF_SIZE];
+alignas(4) uint8_t g_work[4 * MAX_PTS + 64];
+
+const type_style* style_of(const type_style* tbl, size_t n, uint16_t type) {
+  for (size_t i = 0; i < n; ++i)
+    if (type >= tbl[i].first && type <= tbl[i].last) return &tbl[i];
+  return nullptr;
+}
+
+// Clips the points that start at buf (u16 count, 2 spare bytes, {lat, lon}...) to the view:
+// the screen points and their count.
+const int16_t* clipped(const mpm_view* v, uint8_t* buf, bool closed, uint16_t* n) {
+  static_assert(BUF_SIZE <= 0x7FFF, "the clip buffer's size is a 16-bit count");
+  const auto room = static_cast<int16_t>(BUF_SIZE - static_cast<size_t>(buf - g_buf));
+  const uint8_t* out = mpm_utl_clip_shape(v, buf, room, closed ? 1 : 0, 1);
+  *n = 0;
+  if (!out) return nullptr;
+  memcpy(n, out, 2);
+  return reinterpret_cast<const int16_t*>(out + 2);
+}
+
+void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint8_t mode) {
+  static const uint16_t land[] = {LAND};
+  tc->iter.filt[MDB_FILT_AREAS] = mdb_type_filter{land, 1, mode, nullptr};
+  auto* rec = reinterpret_cast<mdb_area_rec*>(g_buf);
+  for (int32_t r = mdb_area_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_area_next(tc, rec, MAX_PTS)) {
+    const type_style* s = style_of(AREA_STYLES, sizeof AREA_STYLES / sizeof AREA_STYLES[0], rec->type);
+    if (r != 0 || !s || rec->cnt < 3) continue;
+    uint16_t n = 0;
+    const int16_t* pts = clipped(v, reinterpret_cast<uint8_t*>(&rec->cnt), true, &n);
+    if (n < 3) continue;
+    ctx->fill_mode = 3;
+    ctx->fill_fg = ctx->fill_bg = s->colour;
+    GFX_fill_polygon(ctx, n, pts, sizeof g_work, g_work);
+  }
+}
+
+void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
+  tc->iter.filt[MDB_FILT_LINES] = mdb_type_filter{nullptr, 0, 1, nullptr};
+  auto* rec = reinterpret_cast<mdb_line_rec*>(g_buf);
+  for (int32_t r = mdb_line_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_line_next(tc, rec, MAX_PTS)) {
+    const type_style* s = style_of(LINE_STYLES, sizeof LINE_STYLES / sizeof LINE_STYLES[0], rec->type);
+    if (r != 0 || !s || rec->cnt < 2) continue;
+    uint16_t n = 0;
+    const int16_t* pts = clipped(v, reinterpret_cast<uint8_t*>(&rec->cnt), false, &n);
+    if (n < 2) continue;
+    ctx->fg_color = s->colour;
+    ctx->line_width = s->width;
+    GFX_polyline(ctx, n, pts, 0);
+  }
+}
+
+void draw_cities(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
+  tc->iter.filt[MDB_FILT_PNTS] = mdb_type_filter{nullptr, 0, 1, nullptr};
+  mdb_pnt_rec p{};
+  for (int32_t r = mdb_point_first(tc, &p); r == 0; r = mdb_point_next(tc, &p)) {
+    if (p.type < CITY_FIRST || p.type > CITY_LAST) continue;
+    const mpm_posn pos{p.lat, p.lon};
+    mpm_scrn s{};
+    if (mpm_utl_posn_to_scrn(v, &pos, &s) != 0) continue;
+    const int16_t half = p.type <= CITY_LARGE_LAST ? 2 : 1;
+    ctx->fill_mode = 3;
+    ctx->fill_fg = ctx->fill_bg = 16;
+    GFX_fill_rect(ctx, static_cast<int16_t>(s.x - half), static_cast<int16_t>(s.y - half),
+                  static_cast<int16_t>(2 * half + 1), static_cast<int16_t>(2 * half + 1));
+  }
+}
+
+}  // namespace
+
+extern "C" void mpm_mdb_draw_basemap(mpm_view* v, GFX_ctx* ctx) {
+  if (!v || !ctx || v->area_cnt == 0) return;
+  const uint16_t fill_mode = ctx->fill_mode, fill_fg = ctx->fill_fg, fill_bg = ctx->fill_bg, fg = ctx->fg_color;
+  const int16_t width = ctx->line_width;
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  for (uint32_t i = 0; i < v->area_cnt && i < sizeof v->areas / sizeof v->areas[0]; ++i) {
+    if (mdb_tile_select(tc, v->areas[i].tile) != 0) continue;
+    mdb_level_for_res(tc, v->prj.detail_bits);
+    tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
+    draw_areas(v, ctx, tc, 1);   // land first
+    draw_areas(v, ctx, tc, 0);   // then the water and the rest over it
+    draw_lines(v, ctx, tc);
+    draw_cities(v, ctx, tc);
+  }
+  ctx->fill_mode = fill_mode;
+  ctx->fill_fg = fill_fg;
+  ctx->fill_bg = fill_bg;
+  ctx->fg_color = fg;
+  ctx->line_width = width;
+}

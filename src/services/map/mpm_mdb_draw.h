@@ -1,0 +1,12 @@
+// The base map's features drawn into a view: the areas, lines and city points of the map tiles in
+// the view's area list, walked over the view's bounds at the level of its detail and drawn in
+// the colours of the base map's style table.
+#pragma once
+#include "gfx.h"
+#include "mpm.h"
+
+extern "C" {
+// Areas (land first, then the rest), lines and city points of each tile of the view's area list,
+// over the background. Nothing for a view without tiles.
+void mpm_mdb_draw_basemap(mpm_view* v, GFX_ctx* ctx);
+}
