@@ -13,6 +13,7 @@
 #include "cdp_pg_dup_waas.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
+#include "cdp_pg_nrst.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_pg_syn_deice.h"
@@ -112,6 +113,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;
   r[MFD_ROW_WX_RDR] = cdp_pg_map_wx_rdr;
+  r[MFD_ROW_NRST_APT] = cdp_pg_nrst_apt_hndlr;
   r[CDP_SYN_MAP_ROW] = cdp_pg_syn_map_hndlr;
   r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
   r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;

@@ -17,6 +17,9 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #endif
+#ifdef MFD_PAGES_NRST
+#include "cdp_pg_nrst.h"
+#endif
 #include "krnl_fake.h"
 #include "tsk_usr.h"
 
@@ -59,6 +62,9 @@ static const own_row OWN[] = {
     {"TRAFFIC MAP", cdp_pg_map_trfc},
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
+#endif
+#ifdef MFD_PAGES_NRST
+    {"NEAREST AIRPORTS", cdp_pg_nrst_apt_hndlr},
 #endif
 };
 
