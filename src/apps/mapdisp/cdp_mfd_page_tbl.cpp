@@ -14,6 +14,7 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_nrst.h"
+#include "cdp_pg_wpt.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_pg_syn_deice.h"
@@ -130,6 +131,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[46] = cdp_pg_chart_setup_hndlr;
   r[47] = cdp_pg_confirm_hndlr;
   r[52] = cdp_pg_dup_waas_hndlr;
+  r[MFD_ROW_DUP_WPT] = cdp_pg_dup_wpt_hndlr;
   r[MFD_ROW_DIRECT_TO] = cdp_pg_direct_to_hndlr;
   r[54] = fpl_list_pg_hndlr;
   r[55] = cdp_pg_closest_pt_hndlr;
@@ -140,6 +142,8 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[62] = cdp_pg_prll_trk_hndlr;
   r[66] = cdp_pg_sar_hndlr;
   r[68] = cdp_pg_taws_adv_hndlr;
+  r[MFD_ROW_WPT_INFO] = cdp_pg_wpt_info_hndlr;
+  r[MFD_ROW_WPT_SEL] = cdp_pg_wpt_sel_hndlr;
   return r;
 }
 

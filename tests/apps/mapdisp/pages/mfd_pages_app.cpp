@@ -19,6 +19,7 @@
 #endif
 #ifdef MFD_PAGES_NRST
 #include "cdp_pg_nrst.h"
+#include "cdp_pg_wpt.h"
 #endif
 #include "krnl_fake.h"
 #include "tsk_usr.h"
@@ -65,6 +66,9 @@ static const own_row OWN[] = {
 #endif
 #ifdef MFD_PAGES_NRST
     {"NEAREST AIRPORTS", cdp_pg_nrst_apt_hndlr},
+    {"WAYPOINT INFORMATION", cdp_pg_wpt_info_hndlr},
+    {"DUPLICATE WPT", cdp_pg_dup_wpt_hndlr},
+    {"WAYPOINT SELECTION", cdp_pg_wpt_sel_hndlr},
 #endif
 };
 
