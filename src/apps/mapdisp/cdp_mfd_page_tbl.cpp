@@ -110,6 +110,9 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   auto r = title_rows(std::make_integer_sequence<uint32_t, CDP_PAGE_CNT>{});
   r[MFD_ROW_NAV_MAP] = cdp_pg_map_nav;
   r[MFD_ROW_APT_INFO] = cdp_pg_apt_hndlr;
+  r[MFD_ROW_INT_INFO] = cdp_pg_wpt_int_hndlr;
+  r[MFD_ROW_INT_INFO + 1] = cdp_pg_wpt_ndb_hndlr;
+  r[MFD_ROW_INT_INFO + 2] = cdp_pg_wpt_vor_hndlr;
   r[MFD_ROW_STRM] = cdp_pg_map_strm;
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;

@@ -58,6 +58,7 @@ enum : uint32_t {
   MFD_ROW_STRM = 3,
   MFD_ROW_TERR = 5,
   MFD_ROW_APT_INFO = 6,
+  MFD_ROW_INT_INFO = 7,     // then NDB and VOR INFORMATION
   MFD_ROW_USR_WPT = 10,
   MFD_ROW_SYS_FIRST = 21,   // the systems pages: 21..26 of airframe 31, 27..29 of airframe 29
   MFD_ROW_SYS_31_LAST = 26,

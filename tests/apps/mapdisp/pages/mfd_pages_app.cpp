@@ -69,6 +69,9 @@ static const own_row OWN[] = {
     {"WAYPOINT INFORMATION", cdp_pg_wpt_info_hndlr},
     {"DUPLICATE WPT", cdp_pg_dup_wpt_hndlr},
     {"WAYPOINT SELECTION", cdp_pg_wpt_sel_hndlr},
+    {"INTERSECTION INFORMATION", cdp_pg_wpt_int_hndlr},
+    {"NDB INFORMATION", cdp_pg_wpt_ndb_hndlr},
+    {"VOR INFORMATION", cdp_pg_wpt_vor_hndlr},
 #endif
 };
 

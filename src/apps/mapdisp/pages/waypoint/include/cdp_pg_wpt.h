@@ -1,7 +1,8 @@
-// The waypoint popups of the multi-function display: WAYPOINT INFORMATION, which resolves the
-// identifier typed into an identifier field, and DUPLICATE WPT, which lists every waypoint of
-// one identifier nearest first; and what both share: the small-layout rule and the write of the
-// chosen waypoint into the field that asked for it.
+// The waypoint pages of the multi-function display: the INTERSECTION, NDB and VOR INFORMATION
+// pages; the popups WAYPOINT INFORMATION, which resolves the identifier typed into an identifier
+// field, DUPLICATE WPT, which lists every waypoint of one identifier nearest first, and WAYPOINT
+// SELECTION, which offers short lists beside the field; and what the popups share: the
+// small-layout rule and the write of the chosen waypoint into the field that asked for it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -96,7 +97,29 @@ struct cdp_dup_wpt_view {
   int16_t crsr;
 };
 
+// The members of the waypoint information pages.
+enum : uint8_t { CDP_WPT_FAC_INT = 0, CDP_WPT_FAC_NDB = 1, CDP_WPT_FAC_VOR = 2 };
+
+// What INTERSECTION, NDB or VOR INFORMATION holds.
+struct cdp_wpt_fac_view {
+  uint8_t member;
+  uint8_t stacked;                  // a page lay below it when it opened
+  uint8_t prev_sel;                 // the cursor field before a hand-over
+  uint32_t id;                      // the waypoint shown, 0x3FFFF none
+  uint32_t prev_id;                 // the waypoint before a hand-over
+  uint32_t rtn;                     // the page a hand-over returns to, 0 none
+  uint32_t ref_id;                  // the nearest VOR (intersection) or airport (NDB, VOR)
+  float ref_crs, ref_dst;           // radial from that VOR, or course to that airport; distance
+  float ndb_freq;                   // kHz
+  uint32_t vor_freq;                // kHz
+  float decl;
+};
+
 extern "C" {
+void cdp_pg_wpt_int_hndlr(cdp_ctx* ctx);
+void cdp_pg_wpt_ndb_hndlr(cdp_ctx* ctx);
+void cdp_pg_wpt_vor_hndlr(cdp_ctx* ctx);
+bool cdp_pg_wpt_fac_view_of(const cdp_page_inst* p, cdp_wpt_fac_view* out);
 void cdp_pg_wpt_info_hndlr(cdp_ctx* ctx);
 void cdp_pg_dup_wpt_hndlr(cdp_ctx* ctx);
 bool cdp_pg_wpt_info_view_of(const cdp_page_inst* p, cdp_wpt_info_view* out);
