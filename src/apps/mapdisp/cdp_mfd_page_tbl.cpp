@@ -118,6 +118,10 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;
   r[MFD_ROW_WX_RDR] = cdp_pg_map_wx_rdr;
   r[MFD_ROW_NRST_APT] = cdp_pg_nrst_apt_hndlr;
+  r[MFD_ROW_NRST_APT + 1] = cdp_pg_nrst_int_hndlr;
+  r[MFD_ROW_NRST_APT + 2] = cdp_pg_nrst_ndb_hndlr;
+  r[MFD_ROW_NRST_APT + 3] = cdp_pg_nrst_vor_hndlr;
+  r[MFD_ROW_NRST_APT + 4] = cdp_pg_nrst_usr_hndlr;
   r[CDP_SYN_MAP_ROW] = cdp_pg_syn_map_hndlr;
   r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
   r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;

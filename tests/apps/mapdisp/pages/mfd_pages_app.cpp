@@ -66,6 +66,10 @@ static const own_row OWN[] = {
 #endif
 #ifdef MFD_PAGES_NRST
     {"NEAREST AIRPORTS", cdp_pg_nrst_apt_hndlr},
+    {"NEAREST INTERSECTIONS", cdp_pg_nrst_int_hndlr},
+    {"NEAREST NDB", cdp_pg_nrst_ndb_hndlr},
+    {"NEAREST VOR", cdp_pg_nrst_vor_hndlr},
+    {"NEAREST USER WPTS", cdp_pg_nrst_usr_hndlr},
     {"WAYPOINT INFORMATION", cdp_pg_wpt_info_hndlr},
     {"DUPLICATE WPT", cdp_pg_dup_wpt_hndlr},
     {"WAYPOINT SELECTION", cdp_pg_wpt_sel_hndlr},

@@ -77,6 +77,19 @@ struct dtl_flds {
   rec<cdp_fld_tab_box_desc> map_frame;
   uint32_t end;
 };
+struct bare_desc {
+  uint32_t type;
+};
+// The small layout's detail list: no map and no frame (empty placeholders keep the indexes).
+struct small_dtl {
+  rec<cdp_fld_wpt_smbl_desc> smbl;
+  rec<cdp_fld_angle_desc> brg;
+  rec<cdp_fld_num_desc> dst;
+  rec<cdp_fld_wpt_info_desc> rgn, posn;
+  rec<cdp_fld_txt_desc> prompt;
+  rec<bare_desc> hole[2];
+  uint32_t end;
+};
 struct big_bg {
   rec<cdp_fld_wndw_desc> fill;
   rec<cdp_fld_lbl_id_desc> title;
@@ -105,6 +118,7 @@ struct page_data {
   cdp_fld_map_state map;
   alignas(8) main_flds flds;
   alignas(8) dtl_flds dtl;
+  alignas(8) small_dtl sdtl;
   big_bg bbg;
   small_bg sbg;
 };
@@ -146,8 +160,8 @@ void build(page_data* d, bool small, bool xl) {
     d->dtl.rgn = {{94, c, 1, {}}, pos_of(137, 98)};
     d->dtl.posn = {{94, c, 4, {}}, pos_of(137, 127)};
     d->dtl.prompt = {{102, c, 290, 0, 20, 0, 0}, pos_of(7, 196)};
-    d->dtl.map = {{58, 0, 0, 0, 0, {}}, pos_of(0, 0)};
-    d->dtl.map_frame = {{58, 0, 0, 0, {}, 0, 0, {}}, pos_of(0, 0)};
+    d->sdtl = {d->dtl.smbl, d->dtl.brg, d->dtl.dst, d->dtl.rgn, d->dtl.posn, d->dtl.prompt,
+               {{{58}, pos_of(0, 0)}, {{58}, pos_of(0, 0)}}, END};
   }
   d->flds.end = END;
   d->dtl.end = END;
@@ -169,6 +183,17 @@ void build(page_data* d, bool small, bool xl) {
 }
 
 void post_updt(cdp_ctx* ctx) { cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_PAGE_UPDT); }
+
+void draw_dtl(cdp_ctx* ctx, page_data* d) {
+  cdp_wpt_info_view& v = d->v;
+  void* st[DTLS] = {&v.id, &v.brg, &v.dst, &v.id, &v.id, v.prompt, &d->map, &d->txt[5]};
+  if (v.small) {
+    d->dtl_flags[DTL_MAP] = d->dtl_flags[DTL_MAP + 1] = FLAG_HIDDEN;
+    cdp_fld_draw_all(ctx, ctx->msg, &d->sdtl, st, d->dtl_flags, CDP_FLD_NONE);
+  } else {
+    cdp_fld_draw_all(ctx, ctx->msg, &d->dtl, st, d->dtl_flags, CDP_FLD_NONE);
+  }
+}
 
 void close_page(cdp_ctx* ctx) {
   cdp_main_goto_page(ctx, 1, nullptr, 0);
@@ -261,9 +286,7 @@ void open(cdp_ctx* ctx) {
   if (!v.small) cdp_fld_map_init_wpt(&d->map, NONE);
   d->full_redraw = 1;
   // The open message opens the fields as they are drawn.
-  void* st[DTLS] = {&v.id, &v.brg, &v.dst, &v.id, &v.id, v.prompt, &d->map, &d->txt[5]};
-  if (v.small) d->dtl_flags[DTL_MAP] = d->dtl_flags[DTL_MAP + 1] = FLAG_HIDDEN;
-  cdp_fld_draw_all(ctx, ctx->msg, &d->dtl, st, d->dtl_flags, CDP_FLD_NONE);
+  draw_dtl(ctx, d);
   cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -405,8 +428,7 @@ void refresh(cdp_ctx* ctx, page_data* d) {
       cdp_fld_draw_all(ctx, ctx->msg, &d->bbg, st, nullptr, CDP_FLD_NONE);
     }
   }
-  void* st[DTLS] = {&v.id, &v.brg, &v.dst, &v.id, &v.id, v.prompt, &d->map, &d->txt[5]};
-  cdp_fld_draw_all(ctx, ctx->msg, &d->dtl, st, d->dtl_flags, CDP_FLD_NONE);
+  draw_dtl(ctx, d);
   cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

@@ -1,6 +1,7 @@
 // The nearest group of the multi-function display: the NEAREST AIRPORTS page (the airports
 // nearest to the aircraft with the runways, frequencies and approaches of the one under the
-// cursor, on a map window beside the list) and the list refresh that its pages share.
+// cursor, on a map window beside the list), the nearest intersection, NDB, VOR and user waypoint
+// pages, and the list read that its pages share.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -87,7 +88,32 @@ struct cdp_nrst_apt_view {
   uint8_t menu_flags[CDP_NRST_APT_MENU];   // 3 shown and selectable, 2 greyed, 0 not shown
 };
 
+// What a nearest waypoint page (intersections, NDBs, VORs, user waypoints) holds.
+struct cdp_nrst_wpt_view {
+  uint8_t kind;                // the proximity service's class: 1 INT, 2 NDB, 3 VOR, 4 user
+  uint8_t wnd_rows;            // rows of the list's window (11, 16 or 17 by build)
+  uint8_t extra;
+  cdp_nrst_list list;
+  uint32_t sel;
+  float extra_dist, extra_crs;
+  cdp_fld_list_state list_st;
+  uint8_t menu_flags[2];       // VOR page: "Select VOR Window", "Select Frequency Window"
+  // Details of the selected waypoint.
+  uint32_t ref_id, ref2_id;    // reference VOR (INT) or reference waypoints (user)
+  float ref_crs, ref2_crs, ref_dst;
+  uint32_t ref_freq;           // the reference VOR's frequency (kHz), 0xFFFF none
+  uint32_t freq;               // the VOR's frequency (kHz)
+  float ndb_freq;              // kHz, 9.9e24 none
+  float decl;
+  char cmnt[26];               // user waypoint: the comment or the automatic one
+};
+
 extern "C" {
+void cdp_pg_nrst_int_hndlr(cdp_ctx* ctx);
+void cdp_pg_nrst_ndb_hndlr(cdp_ctx* ctx);
+void cdp_pg_nrst_vor_hndlr(cdp_ctx* ctx);
+void cdp_pg_nrst_usr_hndlr(cdp_ctx* ctx);
+bool cdp_pg_nrst_wpt_view_of(const cdp_page_inst* p, cdp_nrst_wpt_view* out);
 // The page-table handler of NEAREST AIRPORTS.
 void cdp_pg_nrst_apt_hndlr(cdp_ctx* ctx);
 // The view of the page when p is NEAREST AIRPORTS; false otherwise.
