@@ -215,9 +215,13 @@ cdp_page_hndlr apt_page() { return cdp_pg_apt ? cdp_pg_apt : page_by_title("AIRP
 
 // ---- layout ----
 
+// The lists' scroll bars stand at the right edge of the panel, also while a list is empty.
+constexpr int16_t BAR_X[SIZES] = {256, 233, 233};
+
 cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_item_fn fill, uint16_t rows,
                             uint16_t row_h, uint16_t opts) {
   cdp_fld_list_desc l{};
+  l.bar_x = BAR_X[size_of()];
   l.type = 100;
   l.opts = opts;
   l.item_size = item_size;

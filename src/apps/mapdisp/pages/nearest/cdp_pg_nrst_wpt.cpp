@@ -250,6 +250,7 @@ void build(page_data* d, uint8_t size) {
   ld.fill = row_fill;
   ld.rows = l.rows;
   ld.row_h = l.row_h;
+  ld.bar_x = size ? 233 : 256;   // the scroll bar at the panel's right edge, also while the list is empty
   d->flds.list = {ld, pos_of(l.px, l.py)};
   d->flds.empty = {{84, c, 0, 16}, at(604, 54)};
   d->flds.freq = {{61, c, 0x424, 7, 3, 0, 0}, at(604, 599)};
