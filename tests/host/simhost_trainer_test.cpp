@@ -78,6 +78,8 @@ struct scrn_rect {
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
 // The INFO view's airport, runway and frequency boxes (right of its map window).
 constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 596};
+// The NEAREST AIRPORTS page's list panel (right of its map window).
+constexpr scrn_rect NRST_APT_AREA = {748, 80, 270, 616};
 constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
 // The rows of the multi-function display's page title at the top of its page area, and how long
 // a knob's key is held for one step (less than the twelve key reads after which a held knob
@@ -548,6 +550,29 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       std::string cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
           << cmp;
+    }
+    // Two groups on, the nearest group's first page: NEAREST AIRPORTS without a position fix lists
+    // no airport ("NONE WITHIN 200" with the NM glyph, blank name and city) and its APT softkey is
+    // greyed. Then back to the airport group.
+    {
+      auto step = [&](Qt::Key key) {
+        const uint32_t at = tsk_ms_counter;
+        EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - at >= TITLE_UPDATE_MS + 500; }, 10000));
+        ASSERT_TRUE(take_capture(&c));
+        const std::vector<uint32_t> before = title_band(c);
+        turn(key);
+        EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != before; }, 10000))
+            << "the outer knob did not change the page";
+      };
+      step(Qt::Key_Down);
+      step(Qt::Key_Down);
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt", NRST_APT_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_skeys", BAR_AREA, &cmp); }, 10000))
+          << cmp;
+      step(Qt::Key_Up);
+      step(Qt::Key_Up);
     }
     // A page takes keys once its first update has shown it (a title page updates every second).
     const uint32_t changed_at = tsk_ms_counter;

@@ -14,6 +14,8 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_notam.h"
 #include "cdp_pg_map.h"
+#include "cdp_pg_nrst.h"
+#include "cdp_pg_wpt.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_syn_map.h"
 #include "cdp_pg_syn_deice.h"
@@ -109,10 +111,18 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   auto r = title_rows(std::make_integer_sequence<uint32_t, CDP_PAGE_CNT>{});
   r[MFD_ROW_NAV_MAP] = cdp_pg_map_nav;
   r[MFD_ROW_APT_INFO] = cdp_pg_apt_hndlr;
+  r[MFD_ROW_INT_INFO] = cdp_pg_wpt_int_hndlr;
+  r[MFD_ROW_INT_INFO + 1] = cdp_pg_wpt_ndb_hndlr;
+  r[MFD_ROW_INT_INFO + 2] = cdp_pg_wpt_vor_hndlr;
   r[MFD_ROW_STRM] = cdp_pg_map_strm;
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;
   r[MFD_ROW_WX_RDR] = cdp_pg_map_wx_rdr;
+  r[MFD_ROW_NRST_APT] = cdp_pg_nrst_apt_hndlr;
+  r[MFD_ROW_NRST_APT + 1] = cdp_pg_nrst_int_hndlr;
+  r[MFD_ROW_NRST_APT + 2] = cdp_pg_nrst_ndb_hndlr;
+  r[MFD_ROW_NRST_APT + 3] = cdp_pg_nrst_vor_hndlr;
+  r[MFD_ROW_NRST_APT + 4] = cdp_pg_nrst_usr_hndlr;
   r[CDP_SYN_MAP_ROW] = cdp_pg_syn_map_hndlr;
   r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
   r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;
@@ -129,6 +139,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[46] = cdp_pg_chart_setup_hndlr;
   r[47] = cdp_pg_confirm_hndlr;
   r[52] = cdp_pg_dup_waas_hndlr;
+  r[MFD_ROW_DUP_WPT] = cdp_pg_dup_wpt_hndlr;
   r[MFD_ROW_DIRECT_TO] = cdp_pg_direct_to_hndlr;
   r[54] = fpl_list_pg_hndlr;
   r[55] = cdp_pg_closest_pt_hndlr;
@@ -140,6 +151,8 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[66] = cdp_pg_sar_hndlr;
   r[68] = cdp_pg_taws_adv_hndlr;
   r[69] = cdp_pg_notam;
+  r[MFD_ROW_WPT_INFO] = cdp_pg_wpt_info_hndlr;
+  r[MFD_ROW_WPT_SEL] = cdp_pg_wpt_sel_hndlr;
   return r;
 }
 

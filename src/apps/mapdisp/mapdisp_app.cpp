@@ -10,10 +10,12 @@
 #include "cdp_fld_map.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
+#include "cdp_fld_wpt.h"
 #include "cdp_main.h"
 #include "gdi_draw_util.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_wpt.h"
 #include "cdp_skey_std.h"
 #include "fld_stand_ins.h"
 #include "gdi_usr.h"
@@ -167,6 +169,7 @@ void cdp_init_basic_mods(void) {
   cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
   cdp_usr_tmr_init_fwd();
   cdp_clr_init();
+  cdp_fld_wpt_set_pop_pages(cdp_pg_wpt_info_hndlr, cdp_pg_wpt_sel_hndlr, cdp_pg_dup_wpt_hndlr);
 }
 void cdp_start_app_fwd(void) {
   cdp_fld_map_init();

@@ -53,7 +53,7 @@ uint8_t ask(const list& l, int32_t index, uint8_t* buf) {
 struct scratch {
   uint8_t* buf;
   explicit scratch(const list& l)
-      : buf(static_cast<uint8_t*>(cdp_mem_alloc(l.ctx, l.d->item_size ? l.d->item_size : 4))) {}
+      : buf(static_cast<uint8_t*>(cdp_mem_alloc_for_ptrs(l.ctx, l.d->item_size ? l.d->item_size : 4))) {}
   ~scratch() { cdp_mem_free_to(buf); }
 };
 

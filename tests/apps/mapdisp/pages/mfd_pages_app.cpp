@@ -18,6 +18,10 @@
 #include "cdp_pg_map.h"
 #include "cdp_pg_notam.h"
 #endif
+#ifdef MFD_PAGES_NRST
+#include "cdp_pg_nrst.h"
+#include "cdp_pg_wpt.h"
+#endif
 #include "krnl_fake.h"
 #include "tsk_usr.h"
 
@@ -61,6 +65,19 @@ static const own_row OWN[] = {
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
     {"NOTAMS PAGE", cdp_pg_notam},
+#endif
+#ifdef MFD_PAGES_NRST
+    {"NEAREST AIRPORTS", cdp_pg_nrst_apt_hndlr},
+    {"NEAREST INTERSECTIONS", cdp_pg_nrst_int_hndlr},
+    {"NEAREST NDB", cdp_pg_nrst_ndb_hndlr},
+    {"NEAREST VOR", cdp_pg_nrst_vor_hndlr},
+    {"NEAREST USER WPTS", cdp_pg_nrst_usr_hndlr},
+    {"WAYPOINT INFORMATION", cdp_pg_wpt_info_hndlr},
+    {"DUPLICATE WPT", cdp_pg_dup_wpt_hndlr},
+    {"WAYPOINT SELECTION", cdp_pg_wpt_sel_hndlr},
+    {"INTERSECTION INFORMATION", cdp_pg_wpt_int_hndlr},
+    {"NDB INFORMATION", cdp_pg_wpt_ndb_hndlr},
+    {"VOR INFORMATION", cdp_pg_wpt_vor_hndlr},
 #endif
 };
 

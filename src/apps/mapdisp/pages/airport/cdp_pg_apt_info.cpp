@@ -746,8 +746,13 @@ void apt_changed(cdp_ctx* ctx, info_data* d, uint16_t op) {
 }  // namespace
 
 extern "C" uint8_t cdp_pg_apt_info_freq_row(cdp_ctx* ctx, void* item, int32_t r) {
-  auto* row = static_cast<cdp_apt_freq_row*>(item);
   info_data* d = ctx ? data_of(ctx->cur) : nullptr;
+  if (!d) return cdp_apt_freq_row_fill(item, r, CDP_APT_NONE, 0, 0);
+  return cdp_apt_freq_row_fill(item, r, d->v.apt, d->v.comm_cnt, d->v.total);
+}
+
+extern "C" uint8_t cdp_apt_freq_row_fill(void* item, int32_t r, uint32_t apt, uint8_t comm_cnt, int32_t total) {
+  auto* row = static_cast<cdp_apt_freq_row*>(item);
   if (!row) return 0;
   row->grp.sel = 0;
   row->grp.states = row->vals;
@@ -755,8 +760,6 @@ extern "C" uint8_t cdp_pg_apt_info_freq_row(cdp_ctx* ctx, void* item, int32_t r)
   row->vals[1] = &row->smbl;
   row->vals[2] = row->ind_txt;
   row->vals[3] = &row->freq;
-  const int32_t total = d ? d->v.total : 0;
-  const uint32_t apt = d ? d->v.apt : CDP_APT_NONE;
   row->pos = PLAIN_POS;
   row->member = PLAIN_MEMBER;
   row->grp.pos = reinterpret_cast<const int8_t*>(row->pos);
@@ -770,7 +773,7 @@ extern "C" uint8_t cdp_pg_apt_info_freq_row(cdp_ctx* ctx, void* item, int32_t r)
     strcpy(row->name, "ATIS");
     return 0;
   }
-  if (r < d->v.comm_cnt) {
+  if (r < comm_cnt) {
     adb_apt_freq f;
     adb_apt_freq_ext x;
     adb_apt_get_freq(apt, static_cast<uint32_t>(r), &f);
@@ -787,7 +790,7 @@ extern "C" uint8_t cdp_pg_apt_info_freq_row(cdp_ctx* ctx, void* item, int32_t r)
     const uint8_t code = ext ? x.f5 : 0;
     row->ind = code == 1 ? 170 : code == 2 ? 169 : ' ';
   } else {
-    const uint32_t j = static_cast<uint32_t>(r - d->v.comm_cnt);
+    const uint32_t j = static_cast<uint32_t>(r - comm_cnt);
     adb_loc_info loc;
     adb_apt_get_navaid(apt, j, &loc);
     adb_rnwy_info rw;

@@ -54,6 +54,9 @@ struct cdp_apt_freq_row {
 extern "C" {
 // Fills row r of the frequency list: 1 for a row of the list, 0 (the placeholder) otherwise.
 uint8_t cdp_pg_apt_info_freq_row(cdp_ctx* ctx, void* item, int32_t r);
+// The same row of an airport's list of comm_cnt communication frequencies followed by its landing
+// aids, total rows in all (the nearest airports page's frequency list).
+uint8_t cdp_apt_freq_row_fill(void* item, int32_t r, uint32_t apt, uint8_t comm_cnt, int32_t total);
 // The runway selector's text of a runway index (the view's runway data follow it).
 const char* cdp_pg_apt_info_rnwy_txt(uint32_t index);
 // The view's data when the page is the airport page in the INFO view; false otherwise.

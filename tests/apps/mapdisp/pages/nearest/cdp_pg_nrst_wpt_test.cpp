@@ -1,0 +1,179 @@
+// The nearest waypoint pages in the multi-function display's task over a small waypoint database
+// and the proximity task's stand-in: the list's window of 11, 16 or 17 rows by build, the empty
+// list with the VOR page's softkeys shown but ignored, the cursor following its NDB and the extra
+// row of one that left the list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "adb_hdr.h"
+#include "adb_wpt.h"
+#include "adb_wpt_img.h"
+#include "cdp_fld_list.h"
+#include "cdp_fld_struct.h"
+#include "cdp_fld_utl.h"
+#include "cdp_pg_nrst.h"
+#include "cdp_skey.h"
+#include "mfd_pages_fixture.h"
+#include "mpm_task_fake.h"
+#include "prx_intf.h"
+#include "prx_task_fake.h"
+#include "pvt_intf.h"
+
+using mfd::row;
+
+namespace {
+
+constexpr int32_t DEG = 11930465;
+constexpr uint16_t KEY_FMS = 40, KEY_INNER = 56;
+constexpr uint32_t NONE = 0x3FFFF;
+
+class NrstWpt : public MfdTask {
+ protected:
+  adbw::wpt_img img;
+  stand_in::prx_task prx;
+  uint8_t* pvt = nullptr;
+  void SetUp() override {
+    MfdTask::SetUp();
+    prx_intf_reset_mapping();
+    pvt_intf_init();
+    prx.install();
+    mpmf::install();
+    img.rgns = {"K3CENTRAL"};
+    add(2, "NDBA", 0.5);
+    add(2, "NDBB", 1.0);
+    add(2, "NDBC", 1.5);
+    add(3, "VORA", 0.7);
+    add(3, "VORB", 1.7);
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    pvt = kf::pvt_build_region();
+    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+    prx.set_list_posn(0, 0);
+  }
+  void TearDown() override {
+    const uint8_t s = 0;
+    kf::var_set(12, &s, 1);
+    prx_intf_reset_mapping();
+    pvt_intf_init();
+    MfdTask::TearDown();
+  }
+  void add(uint32_t tbl, const char* ident, double lat_deg) {
+    adbw::wpt x;
+    x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
+    x.lat = static_cast<int32_t>(lat_deg * DEG) / 128 * 128;
+    img.w.push_back(x);
+  }
+  uint32_t id(const char* ident, uint32_t tbl) const { return img.id_of(ident, tbl); }
+  static void drain() {
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  }
+  static void open(const char* title) {
+    cdp_main_goto_page(ctx(), -1, row(title), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(title));
+    ctx()->top->shown = 1;
+    drain();
+  }
+  static cdp_nrst_wpt_view view() {
+    cdp_nrst_wpt_view v{};
+    EXPECT_TRUE(cdp_pg_nrst_wpt_view_of(ctx()->top, &v));
+    return v;
+  }
+  static void refresh() {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(ctx()->top);
+    queue(&m, sizeof m);
+    run();
+    drain();
+  }
+  static uint8_t skey_state(uint8_t r) {
+    ctx()->cur = ctx()->top;
+    return cdp_skey_get_state(ctx(), r);
+  }
+};
+
+TEST_F(NrstWpt, TheListScrollsInAWindowOf11Or16Or17RowsByBuild) {
+  prx.set_list(3, {id("VORA", 3), id("VORB", 3)});
+  const uint16_t want[3] = {11, 16, 17};
+  for (uint8_t s = 0; s < 3; ++s) {
+    kf::var_set(12, &s, 1);
+    open("NEAREST VOR");
+    EXPECT_EQ(view().wnd_rows, want[s]) << int{s};
+    cdp_fld_list_desc d;
+    memcpy(&d, ctx()->top->fld_desc[0], sizeof d);
+    EXPECT_EQ(d.rows, want[s]) << int{s};
+    EXPECT_EQ(view().list.count, 2);
+  }
+}
+
+TEST_F(NrstWpt, AnEmptyVorListShowsNoneWithin200AndItsSoftkeysAreIgnored) {
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_NO_SOLN);
+  prx.set_list(3, {id("VORA", 3)});
+  open("NEAREST VOR");
+  refresh();
+  EXPECT_EQ(view().list.count, 0);
+  EXPECT_EQ(view().sel, NONE);
+  EXPECT_EQ(ctx()->top->fld_flags[1], 2) << "NONE WITHIN 200 is shown";
+  EXPECT_EQ(static_cast<const char*>(ctx()->top->fld_state[1]), std::string("NONE WITHIN 200\x88"));
+  EXPECT_EQ(skey_state(50), 1);
+  EXPECT_EQ(skey_state(51), 1);
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+  refresh();
+  EXPECT_EQ(view().list.count, 1);
+  EXPECT_EQ(view().sel, id("VORA", 3));
+  EXPECT_EQ(ctx()->top->fld_flags[1], 0);
+  EXPECT_EQ(skey_state(50), 0);
+  EXPECT_EQ(skey_state(51), 0);
+  // FREQ puts the cursor on the VOR's frequency.
+  const uint8_t r = 51;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = 0x805D;
+  m.page = cdp_main_page_ref(ctx()->top);
+  m.data[0] = r;
+  queue(&m, sizeof m);
+  run();
+  EXPECT_EQ(ctx()->top->fld_sel, 2);
+}
+
+TEST_F(NrstWpt, TheCursorFollowsItsNdbAndAnNdbThatLeftStaysAsAnExtraRow) {
+  prx.set_list(2, {id("NDBA", 2), id("NDBB", 2), id("NDBC", 2)});
+  open("NEAREST NDB");
+  ctx()->cur = ctx()->top;
+  cdp_fld_list_step_sel(ctx(), 0, 0);
+  ASSERT_EQ(ctx()->top->fld_sel, 0);
+  key(KEY_INNER);
+  drain();
+  ASSERT_EQ(view().list_st.crsr, 1);
+  ASSERT_EQ(view().sel, id("NDBB", 2));
+  // The aircraft moves: NDBB becomes the nearest; the cursor follows it.
+  prx.set_list_posn(static_cast<float>(1.0 * M_PI / 180), 0);
+  refresh();
+  cdp_nrst_wpt_view v = view();
+  EXPECT_EQ(v.list.id[0], id("NDBB", 2));
+  EXPECT_EQ(v.list_st.crsr, 0);
+  EXPECT_EQ(v.sel, id("NDBB", 2));
+  // It leaves the list: an extra last row, the cursor on it.
+  prx.set_list(2, {id("NDBA", 2), id("NDBC", 2)});
+  refresh();
+  v = view();
+  EXPECT_EQ(v.extra, 1);
+  EXPECT_EQ(v.list_st.count, 3);
+  EXPECT_EQ(v.list_st.crsr, 2);
+  EXPECT_EQ(v.sel, id("NDBB", 2));
+  EXPECT_LT(v.extra_dist, 1e24f);
+  key(KEY_FMS);
+  drain();
+  v = view();
+  EXPECT_EQ(v.extra, 0);
+  EXPECT_EQ(v.list_st.count, 2);
+  EXPECT_EQ(v.list_st.crsr, 1);
+}
+
+}  // namespace

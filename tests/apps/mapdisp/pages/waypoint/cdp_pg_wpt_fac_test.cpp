@@ -1,0 +1,190 @@
+// The INTERSECTION, NDB and VOR INFORMATION pages in the multi-function display's task over a
+// small waypoint database: each opens on its class's stored selection or the class's default
+// (then stored), the nearest airport within reach of an NDB or VOR, the VOR frequency's cursor
+// stop, GO BACK on a stacked page only, the return after a hand-over and the cancelled list popup.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "adb_hdr.h"
+#include "adb_wpt.h"
+#include "adb_wpt_img.h"
+#include "cdp_apt_sel.h"
+#include "cdp_fld_utl.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_pg_wpt.h"
+#include "cdp_skey.h"
+#include "mfd_pages_fixture.h"
+#include "mpm_task_fake.h"
+#include "prx_intf.h"
+#include "prx_task_fake.h"
+#include "pvt_intf.h"
+
+using mfd::row;
+
+namespace {
+
+constexpr int32_t DEG = 11930465;
+constexpr double RAD = M_PI / 180.0;
+constexpr uint16_t KEY_CLR = 32;
+constexpr uint32_t NONE = 0x3FFFF;
+
+class WptFac : public MfdTask {
+ protected:
+  adbw::wpt_img img;
+  stand_in::prx_task prx;
+  void SetUp() override {
+    MfdTask::SetUp();
+    prx_intf_reset_mapping();
+    prx.install();
+    mpmf::install();
+    memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
+    img.rgns = {"K3CENTRAL"};
+    add(0, "KNEAR", 1.5);
+    add(0, "KFAR", 10.5);
+    add(1, "FIXAA", 1.2);
+    add(2, "NDBA", 1.0);
+    add(2, "NDBB", 6.0);
+    add(3, "VORA", 1.1);
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    uint8_t* pvt = kf::pvt_build_region();
+    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+    for (const adbw::wpt& w : img.w)
+      if (w.tbl == 0) prx.cands.push_back({id(w.ident.c_str(), 0), 0, w.lat * M_PI / 2147483648.0, 0});
+  }
+  void TearDown() override {
+    prx_intf_reset_mapping();
+    MfdTask::TearDown();
+  }
+  void add(uint32_t tbl, const char* ident, double lat_deg) {
+    adbw::wpt x;
+    x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
+    x.lat = static_cast<int32_t>(lat_deg * DEG) / 128 * 128;
+    img.w.push_back(x);
+  }
+  uint32_t id(const char* ident, uint32_t tbl) const { return img.id_of(ident, tbl); }
+  static void open(const char* title, int32_t move = -1) {
+    cdp_main_goto_page(ctx(), move, row(title), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row(title));
+    ctx()->top->shown = 1;
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  }
+  static cdp_wpt_fac_view view() {
+    cdp_wpt_fac_view v{};
+    EXPECT_TRUE(cdp_pg_wpt_fac_view_of(ctx()->top, &v));
+    return v;
+  }
+  static uint8_t skey_state(uint8_t r) {
+    ctx()->cur = ctx()->top;
+    return cdp_skey_get_state(ctx(), r);
+  }
+};
+
+TEST_F(WptFac, EachPageOpensOnItsStoredSelectionOrTheClassDefaultThenStored) {
+  struct {
+    const char* title;
+    uint8_t cls;
+    uint32_t tag;
+  } const pages[] = {{"INTERSECTION INFORMATION", 1, 3028}, {"NDB INFORMATION", 2, 3029}, {"VOR INFORMATION", 3, 3031}};
+  for (const auto& pg : pages) {
+    EXPECT_EQ(cdp_apt_get_sel_wpt(pg.cls), NONE) << pg.title;
+    open(pg.title);
+    uint32_t cnt = 0, dflt = NONE;
+    adb_wpt_get_dflt(pg.cls, &cnt, &dflt);
+    ASSERT_NE(dflt, NONE);
+    EXPECT_EQ(view().id, dflt) << pg.title;
+    EXPECT_EQ(cdp_apt_get_sel_wpt(pg.cls), dflt) << "stored under tag " << pg.tag;
+    EXPECT_TRUE(kf::reg_has(pg.tag)) << pg.tag;
+  }
+  // Another NDB viewed before: the page shows it again.
+  cdp_apt_set_sel_wpt(2, id("NDBB", 2));
+  open("NDB INFORMATION");
+  EXPECT_EQ(view().id, id("NDBB", 2));
+}
+
+TEST_F(WptFac, NdbAndVorShowTheNearestAirportWithinReach) {
+  cdp_apt_set_sel_wpt(2, id("NDBA", 2));
+  open("NDB INFORMATION");
+  cdp_wpt_fac_view v = view();
+  EXPECT_EQ(v.ref_id, id("KNEAR", 0));
+  EXPECT_NEAR(v.ref_dst, 0.5 * RAD * 6371000, 2000);
+  EXPECT_NEAR(v.ref_crs, 0, 0.01) << "north to it";
+  // 370397.8125 m is the reach: an NDB with airports only farther has none.
+  cdp_apt_set_sel_wpt(2, id("NDBB", 2));
+  open("NDB INFORMATION");
+  v = view();
+  EXPECT_EQ(v.ref_id, NONE);
+  EXPECT_EQ(v.ref_dst, 9.9e24f);
+  EXPECT_FLOAT_EQ(v.ref_crs, static_cast<float>(2 * M_PI));
+  open("VOR INFORMATION");
+  EXPECT_EQ(view().ref_id, id("KNEAR", 0));
+  EXPECT_EQ(ctx()->top->fld_flags[3], 3) << "the frequency takes the cursor while a VOR is shown";
+}
+
+TEST_F(WptFac, TheVorFrequencyIsNoCursorStopWithoutAVor) {
+  adbw::wpt_img none;
+  none.rgns = {"K3CENTRAL"};
+  adbw::wpt x;
+  x.tbl = 0, x.ident = "KONLY", x.name = "KONLY", x.city = "TOWN";
+  none.w.push_back(x);
+  kf::rgn_set(ADB_RGN, none.build());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  open("VOR INFORMATION");
+  EXPECT_EQ(view().id, NONE);
+  EXPECT_EQ(ctx()->top->fld_flags[3], 2);
+  EXPECT_EQ(view().ref_dst, 9.9e24f);
+}
+
+TEST_F(WptFac, GoBackOnlyWhenStacked) {
+  open("NDB INFORMATION");
+  EXPECT_EQ(view().stacked, 0);
+  EXPECT_EQ(skey_state(50), 2);
+  ASSERT_NE(ctx()->top->menu_def, nullptr);
+  EXPECT_EQ(ctx()->top->menu_def->flags[0], 0) << "the menu item is not shown";
+  key(KEY_CLR);
+  EXPECT_EQ(ctx()->top->handler, row("NDB INFORMATION")) << "CLR does nothing of the page's own";
+  open("VOR INFORMATION", 0);
+  EXPECT_EQ(view().stacked, 1);
+  EXPECT_EQ(skey_state(50), 0);
+  EXPECT_EQ(ctx()->top->menu_def->flags[0], 3);
+  const uint8_t r = 50;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = 0x805D;
+  m.page = cdp_main_page_ref(ctx()->top);
+  m.data[0] = r;
+  queue(&m, sizeof m);
+  run();
+  EXPECT_EQ(ctx()->top->handler, row("NDB INFORMATION")) << "GO BACK closed the stacked page";
+}
+
+TEST_F(WptFac, AfterAHandOverClrReturnsToThePreviousWaypoint) {
+  cdp_apt_set_sel_wpt(2, id("NDBA", 2));
+  open("NDB INFORMATION");
+  cdp_apt_hand_over_msg h = {CDP_OP_APT_HAND_OVER, 0, cdp_main_page_ref(ctx()->top), id("NDBB", 2),
+                             cdp_main_hndlr_ref(row("NDB INFORMATION"))};
+  queue(&h, sizeof h);
+  run();
+  EXPECT_EQ(view().id, id("NDBB", 2));
+  EXPECT_EQ(view().prev_id, id("NDBA", 2));
+  EXPECT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE);
+  key(KEY_CLR);
+  EXPECT_EQ(view().id, id("NDBA", 2));
+  EXPECT_EQ(view().rtn, 0u);
+  EXPECT_EQ(cdp_apt_get_sel_wpt(2), id("NDBA", 2));
+  // A cancelled list popup puts the cursor on the first field.
+  cdp_msg c;
+  memset(&c, 0, sizeof c);
+  c.op = CDP_OP_LIST_CANCEL;
+  c.page = cdp_main_page_ref(ctx()->top);
+  queue(&c, sizeof c);
+  run();
+  EXPECT_EQ(ctx()->top->fld_sel, 0);
+}
+
+}  // namespace
