@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Makes the trainer's demo data card image: a FAT16 volume labelled DATACARD with a fixed
-# serial number, made by mkfs.fat and filled by mcopy from a content directory.
-# Usage: mk_datacard.sh <image> <content directory>
+# serial number, made by mkfs.fat and filled by mcopy from a content directory, and from the
+# folders of further generated directories (each folder's files into the card's folder of that
+# name).
+# Usage: mk_datacard.sh <image> <content directory> [<generated directory>...]
 set -euo pipefail
 out=$1
 content=$2
+shift 2
 export MTOOLS_SKIP_CHECK=1
 tmp="$out.tmp"
 rm -f "$tmp"
@@ -12,5 +15,14 @@ mkfs.fat -C -F 16 -n DATACARD -i 0C0FFEE0 "$tmp" 32768 >/dev/null
 mmd -i "$tmp" ::/charts
 for f in "$content"/*; do
   mcopy -i "$tmp" -s -m "$f" ::/
+done
+for gen in "$@"; do
+  for d in "$gen"/*/; do
+    name=$(basename "$d")
+    mmd -i "$tmp" "::/$name" 2>/dev/null || true
+    for f in "$d"*; do
+      mcopy -i "$tmp" -m "$f" "::/$name/"
+    done
+  done
 done
 mv "$tmp" "$out"
