@@ -151,12 +151,38 @@ bool read_region(const char* path, std::vector<uint8_t>* out, size_t size) {
   return whole;
 }
 
-// What the actor read of the regions once the chart was open and drawn.
-std::vector<uint8_t> g_rgn, g_bm;
+// The render after the first one: colour mode 1 at zoom 2.
+struct render_case {
+  double zoom;
+  uint8_t mode;
+  const char* ref;
+};
+const render_case LATER[] = {{2.0, 1, "chart_kmci_apt_zoom2"}};
+constexpr size_t LATER_CNT = sizeof LATER / sizeof LATER[0];
+constexpr size_t ZOOM = 42208, MODE = 9115;
+
+// What the actor read of the regions once the chart was open and drawn: the chart region after
+// the first render, each render's bitmap, and the drawn area (0x800D's answer) of the later ones.
+std::vector<uint8_t> g_rgn, g_bm, g_later_bm[LATER_CNT];
+int32_t g_later_area[LATER_CNT][4];
+
+bool render(int32_t handle, double zoom, uint8_t mode) {
+  uint8_t m[28] = {};
+  m[0] = 0x0A, m[1] = 0x80;
+  std::memcpy(m + 4, &handle, 4);
+  m[8] = 1;
+  std::memcpy(m + 12, &zoom, 8);
+  const int16_t view[2] = {VIEW_W, VIEW_H};
+  std::memcpy(m + 20, view, 4);
+  m[24] = mode;
+  return tell(m, sizeof m);
+}
 
 // Waits (at most 10 s of the kernel's clock) for the open chart's handle in the chart region,
 // renders it (section 1, zoom 1, the view, colour mode 1), waits for the render's result and
-// reads the chart bitmap.
+// reads the chart bitmap; then the later renders, each waited for by the chart region showing
+// its zoom and mode and then by the drawn area's question, which the chart task answers only
+// once the drawing is over.
 void actor_render() {
   actor_result& r = g_res;
   for (int i = 0; i < 200 && r.handle <= 0; ++i) {
@@ -164,21 +190,38 @@ void actor_render() {
     if (r.handle <= 0) suspend(50);
   }
   if (r.handle <= 0) return;
-  uint8_t m[28] = {};
-  m[0] = 0x0A, m[1] = 0x80;
-  std::memcpy(m + 4, &r.handle, 4);
-  m[8] = 1;
-  const double zoom = 1.0;
-  std::memcpy(m + 12, &zoom, 8);
-  const int16_t view[2] = {VIEW_W, VIEW_H};
-  std::memcpy(m + 20, view, 4);
-  m[24] = 1;
-  r.rendered = tell(m, sizeof m);
+  r.rendered = render(r.handle, 1.0, 1);
   for (int i = 0; i < 200 && r.rendered && r.rend == 0; ++i) {
     if (read_region(CHT_INTF_PATH, &g_rgn, CHT_RGN_BYTES)) r.rend = g_rgn[REND_RESULT];
     if (r.rend == 0) suspend(50);
   }
   read_region(CHT_BM_PATH, &g_bm, size_t(BM_ROW) * BM_ROWS);
+  for (size_t k = 0; k < LATER_CNT; ++k) {
+    const render_case& c = LATER[k];
+    if (!render(r.handle, c.zoom, c.mode)) return;
+    std::vector<uint8_t> now;
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+      double z = 0;
+      if (read_region(CHT_INTF_PATH, &now, CHT_RGN_BYTES)) {
+        std::memcpy(&z, now.data() + ZOOM, 8);
+        started = z == c.zoom && now[MODE] == c.mode;
+      }
+      if (!started) suspend(50);
+    }
+    if (!started) return;
+    uint8_t q[24] = {};
+    q[0] = 0x0D, q[1] = 0x80;
+    std::memcpy(q + 4, &r.handle, 4);
+    q[8] = 1;
+    std::memcpy(q + 12, &c.zoom, 8);
+    const int16_t view[2] = {VIEW_W, VIEW_H};
+    std::memcpy(q + 20, view, 4);
+    uint8_t area[16] = {};
+    for (int i = 0; i < 20 && (!ask(q, sizeof q, area, sizeof area) || i32(area + 8) == 0); ++i) suspend(100);
+    for (int j = 0; j < 4; ++j) g_later_area[k][j] = i32(area + 4 * j);
+    read_region(CHT_BM_PATH, &g_later_bm[k], size_t(BM_ROW) * BM_ROWS);
+  }
 }
 
 void actor_main() {
@@ -255,6 +298,19 @@ bool write_ppm(const std::vector<uint8_t>& bm, int w, int h, const fs::path& p) 
   return bool(f);
 }
 
+// The area of a chart bitmap as a PNG beside the test program, compared by ImageMagick with its
+// reviewed reference: true when no pixel differs.
+bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const char* name, std::string* out) {
+  const fs::path ppm = fs::path(dir()) / (std::string(name) + ".ppm");
+  if (!write_ppm(bm, w, h, ppm)) return false;
+  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
+  if (run_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
+  return run_cmd("compare -metric AE " + sh_quote(got) + " " +
+                     sh_quote(std::string(TRAINER_REF_DIR) + "/" + name + ".png") + " null:",
+                 out) == 0 &&
+         *out == "0";
+}
+
 }  // namespace
 
 TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
@@ -320,16 +376,21 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
   // The rendered area: the chart at the scale that fits the view, top left in the bitmap.
   const std::vector<uint8_t>& bm = g_bm;
   ASSERT_EQ(bm.size(), size_t(BM_ROW) * BM_ROWS);
-  const fs::path ppm = fs::path(dir()) / "chart.ppm";
-  ASSERT_TRUE(write_ppm(bm, VIEW_W, VIEW_H, ppm));
-  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / "chart_kmci_apt_got.png").string();
-  std::string out;
-  ASSERT_EQ(run_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), &out), 0) << out;
-  EXPECT_EQ(run_cmd("compare -metric AE " + sh_quote(got) + " " +
-                        sh_quote(std::string(TRAINER_REF_DIR) + "/chart_kmci_apt.png") + " null:", &out),
-            0)
-      << out;
-  EXPECT_EQ(out, "0");
+  std::string cmp;
+  EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, "chart_kmci_apt", &cmp)) << cmp;
+  // At zoom 2 the drawn area is twice the size.
+  for (size_t k = 0; k < LATER_CNT; ++k) {
+    const int32_t* a = g_later_area[k];
+    ASSERT_EQ(g_later_bm[k].size(), size_t(BM_ROW) * BM_ROWS) << LATER[k].ref;
+    // The chart's extent at the render's scale (0x800D) lies inside the drawn area.
+    const int w = int(VIEW_W * LATER[k].zoom), h = int(VIEW_H * LATER[k].zoom);
+    EXPECT_LE(a[0], 0);
+    EXPECT_GT(a[2], w * 9 / 10) << LATER[k].ref;
+    EXPECT_LE(a[2], w) << LATER[k].ref;
+    EXPECT_GT(a[3], h * 9 / 10) << LATER[k].ref;
+    EXPECT_LE(a[3], h) << LATER[k].ref;
+    EXPECT_TRUE(matches_ref(g_later_bm[k], w, h, LATER[k].ref, &cmp)) << cmp;
+  }
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
