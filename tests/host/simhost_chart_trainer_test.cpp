@@ -151,13 +151,14 @@ bool read_region(const char* path, std::vector<uint8_t>* out, size_t size) {
   return whole;
 }
 
-// The render after the first one: colour mode 1 at zoom 2.
+// The renders after the first one: colour mode 0 (the night colours) at zoom 1, and mode 1 at
+// zoom 2.
 struct render_case {
   double zoom;
   uint8_t mode;
   const char* ref;
 };
-const render_case LATER[] = {{2.0, 1, "chart_kmci_apt_zoom2"}};
+const render_case LATER[] = {{1.0, 0, "chart_kmci_apt_night"}, {2.0, 1, "chart_kmci_apt_zoom2"}};
 constexpr size_t LATER_CNT = sizeof LATER / sizeof LATER[0];
 constexpr size_t ZOOM = 42208, MODE = 9115;
 
@@ -165,6 +166,15 @@ constexpr size_t ZOOM = 42208, MODE = 9115;
 // the first render, each render's bitmap, and the drawn area (0x800D's answer) of the later ones.
 std::vector<uint8_t> g_rgn, g_bm, g_later_bm[LATER_CNT];
 int32_t g_later_area[LATER_CNT][4];
+// The display's colours of each render's bitmap, read with it: the chart task takes the colours
+// of a colour mode anew when the mode changes, so an index may show another colour later.
+uint8_t g_pal[LATER_CNT + 1][256][3];
+
+void read_palette(uint8_t (*pal)[3]) {
+  SYS_enter_krnl();
+  for (uint32_t i = 0; i < 256; ++i) HWM_pvg_get_rgb(i, &pal[i][0], &pal[i][1], &pal[i][2]);
+  SYS_exit_krnl();
+}
 
 bool render(int32_t handle, double zoom, uint8_t mode) {
   uint8_t m[28] = {};
@@ -196,6 +206,7 @@ void actor_render() {
     if (r.rend == 0) suspend(50);
   }
   read_region(CHT_BM_PATH, &g_bm, size_t(BM_ROW) * BM_ROWS);
+  read_palette(g_pal[0]);
   for (size_t k = 0; k < LATER_CNT; ++k) {
     const render_case& c = LATER[k];
     if (!render(r.handle, c.zoom, c.mode)) return;
@@ -221,6 +232,7 @@ void actor_render() {
     for (int i = 0; i < 20 && (!ask(q, sizeof q, area, sizeof area) || i32(area + 8) == 0); ++i) suspend(100);
     for (int j = 0; j < 4; ++j) g_later_area[k][j] = i32(area + 4 * j);
     read_region(CHT_BM_PATH, &g_later_bm[k], size_t(BM_ROW) * BM_ROWS);
+    read_palette(g_pal[k + 1]);
   }
 }
 
@@ -284,10 +296,8 @@ int run_cmd(const std::string& cmd, std::string* out) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
-// The area of the chart bitmap as a binary PPM in the display's colours.
-bool write_ppm(const std::vector<uint8_t>& bm, int w, int h, const fs::path& p) {
-  uint8_t pal[256][3] = {};
-  for (uint32_t i = 0; i < 256; ++i) HWM_pvg_get_rgb(i, &pal[i][0], &pal[i][1], &pal[i][2]);
+// The area of the chart bitmap as a binary PPM in the display's colours of its render.
+bool write_ppm(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*pal)[3], const fs::path& p) {
   std::ofstream f(p, std::ios::binary);
   f << "P6\n" << w << " " << h << "\n255\n";
   for (int y = 0; y < h; ++y)
@@ -300,9 +310,10 @@ bool write_ppm(const std::vector<uint8_t>& bm, int w, int h, const fs::path& p) 
 
 // The area of a chart bitmap as a PNG beside the test program, compared by ImageMagick with its
 // reviewed reference: true when no pixel differs.
-bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const char* name, std::string* out) {
+bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*pal)[3], const char* name,
+                 std::string* out) {
   const fs::path ppm = fs::path(dir()) / (std::string(name) + ".ppm");
-  if (!write_ppm(bm, w, h, ppm)) return false;
+  if (!write_ppm(bm, w, h, pal, ppm)) return false;
   const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
   if (run_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
   return run_cmd("compare -metric AE " + sh_quote(got) + " " +
@@ -377,8 +388,9 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
   const std::vector<uint8_t>& bm = g_bm;
   ASSERT_EQ(bm.size(), size_t(BM_ROW) * BM_ROWS);
   std::string cmp;
-  EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, "chart_kmci_apt", &cmp)) << cmp;
-  // At zoom 2 the drawn area is twice the size.
+  EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, g_pal[0], "chart_kmci_apt", &cmp)) << cmp;
+  // In the night colours the area is drawn on 0 and outlined (white paper black, the blue of water
+  // dark blue); at zoom 2 it is twice the size.
   for (size_t k = 0; k < LATER_CNT; ++k) {
     const int32_t* a = g_later_area[k];
     ASSERT_EQ(g_later_bm[k].size(), size_t(BM_ROW) * BM_ROWS) << LATER[k].ref;
@@ -389,7 +401,7 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
     EXPECT_LE(a[2], w) << LATER[k].ref;
     EXPECT_GT(a[3], h * 9 / 10) << LATER[k].ref;
     EXPECT_LE(a[3], h) << LATER[k].ref;
-    EXPECT_TRUE(matches_ref(g_later_bm[k], w, h, LATER[k].ref, &cmp)) << cmp;
+    EXPECT_TRUE(matches_ref(g_later_bm[k], w, h, g_pal[k + 1], LATER[k].ref, &cmp)) << cmp;
   }
 
   w.close();
