@@ -59,6 +59,8 @@ packages+=(libcairo2-dev)
 packages+=(python3-serial)
 # The decoded weather text of the primary display's windows is checked against pymetar.
 packages+=(python3-pymetar)
+# The vector chart database's dBase tables and memo are read back by python3-dbfread.
+packages+=(python3-dbfread)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
