@@ -63,6 +63,8 @@ packages+=(python3-pymetar)
 packages+=(libgeo-metar-perl)
 # The demo basemap's coastlines and lakes: the GSHHS shapefiles, read with gdal-bin and shapely.
 packages+=(python-cartopy-data)
+# The vector chart database's dBase tables and memo are read back by python3-dbfread.
+packages+=(python3-dbfread)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

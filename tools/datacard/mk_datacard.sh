@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the trainer's demo data card image: a FAT16 volume labelled DATACARD with a fixed
-# serial number, made by mkfs.fat and filled by mcopy from a content directory and with the
-# generated files named after it (the demo terrain databases and basemap), each into the
-# volume's root.
-# Usage: mk_datacard.sh <image> <content directory> [generated file...]
+# serial number, made by mkfs.fat and filled by mcopy from a content directory and from the
+# generated files and directories named after it: a file into the volume's root (the demo
+# terrain databases and basemap), a directory's folders each into the card's folder of that name
+# (the demo chart database).
+# Usage: mk_datacard.sh <image> <content directory> [<generated file or directory>...]
 set -euo pipefail
 out=$1
 content=$2
@@ -16,7 +17,17 @@ mmd -i "$tmp" ::/charts
 for f in "$content"/*; do
   mcopy -i "$tmp" -s -m "$f" ::/
 done
-for f in "$@"; do
-  mcopy -i "$tmp" -m "$f" ::/
+for gen in "$@"; do
+  if [ ! -d "$gen" ]; then
+    mcopy -i "$tmp" -m "$gen" ::/
+    continue
+  fi
+  for d in "$gen"/*/; do
+    name=$(basename "$d")
+    mmd -i "$tmp" "::/$name" 2>/dev/null || true
+    for f in "$d"*; do
+      mcopy -i "$tmp" -m "$f" "::/$name/"
+    done
+  done
 done
 mv "$tmp" "$out"

@@ -24,8 +24,11 @@
 // the ThreadSanitizer build: see CHECK_MADE_UNIT.)
 // With --rampglide, the demo airport diagrams go into the system flash as
 // "/mnt/sys_nand0/rampglide.bin" (flash region 25) with the system archive.
+// With --feature items of the airframe feature set are given their byte values in the unit made
+// (as the unit's configuration would set them), so that a variant of the demo unit can have a
+// feature that the demo unit leaves off.
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
-//        [--splash <archive> <member>] [--rampglide <image>]
+//        [--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...
 // Exit status 75: the configuring start was halted before its process had done its work (see
 // RC_START_AGAIN); the build runs the program again (run_until_configured.sh).
 #include <QApplication>
@@ -51,6 +54,7 @@
 #include "hwm_krnl.h"
 #include "reg_pvg.h"
 #include "sim_rqst.h"
+#include "sys_ftr_pvg.h"
 #include "sys_krnl.h"
 #include "tsk_pvg.h"
 #include "utl_err.h"
@@ -97,6 +101,8 @@ std::atomic<int32_t> g_check_result{0};
 std::atomic<const char*> g_check_file{nullptr};
 // Whether the made unit carries the aviation database of a loader card.
 bool g_with_card = false;
+// The feature items set in the unit made, with their values.
+std::vector<std::pair<uint32_t, uint8_t>> g_features;
 
 int32_t write_unit_file(const char* path, const std::string& data) {
   int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
@@ -110,6 +116,11 @@ int32_t write_unit_file(const char* path, const std::string& data) {
 }
 
 int32_t configure_unit() {
+  for (const auto& [item, value] : g_features) {
+    uint8_t bytes[SYS_FTR_SET_SIZE] = {value};   // the item's first byte, the rest of it 0
+    int32_t r = SYS_pvg_ftr_set(item, bytes);
+    if (r != ERR_OK) return r;
+  }
   if (!g_sys_arch.empty()) {
     int32_t r = write_unit_file(SYS_ARCH, g_sys_arch);
     if (r != ERR_OK) return r;
@@ -461,6 +472,15 @@ int main(int argc, char** argv) {
     } else if (a == "--rampglide" && i + 1 < argc) {
       if (!read_host_file(argv[i + 1], &g_rampglide)) return 1;
       i += 1;
+    } else if (a == "--feature" && i + 1 < argc) {
+      unsigned item = 0, value = 0;
+      if (sscanf(argv[i + 1], "%u=%u", &item, &value) != 2 || item >= SYS_FTR_ITEM_CNT || value > 255) {
+        fprintf(stderr, "mk_demo_unit: a feature is <item>=<value>, item below %u, value below 256\n",
+                unsigned(SYS_FTR_ITEM_CNT));
+        return 2;
+      }
+      g_features.push_back({item, uint8_t(value)});
+      i += 1;
     } else if (a.rfind("--", 0) == 0) {
       pos.clear();
       break;
@@ -471,7 +491,7 @@ int main(int argc, char** argv) {
   if (pos.size() != 1 && pos.size() != 2) {
     fprintf(stderr,
             "usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>] "
-            "[--splash <archive> <member>] [--rampglide <image>]\n");
+            "[--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...\n");
     return 2;
   }
   std::string card = pos.size() == 2 ? fs::absolute(pos[1], ec).string() : std::string();

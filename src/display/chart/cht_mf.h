@@ -137,6 +137,10 @@ const GFX_bm* cht_mf_raster_image(const void* info);
 
 // Files.
 int32_t cht_mf_file_open(const char* name, cht_mf_file** file);
+// The same for the chart task's own files (font list, line styles, symbol pages, chart pages),
+// which may also be named by their full path on a data card ("/mnt/card0/..." or
+// "/mnt/card1/...", no ".."); names from chart data go through cht_mf_file_open.
+int32_t cht_mf_file_open_own(const char* name, cht_mf_file** file);
 int32_t cht_mf_file_size(cht_mf_file* file, uint32_t* size);
 int32_t cht_mf_file_seek(cht_mf_file* file, int32_t offset, int32_t origin);
 int32_t cht_mf_file_read(cht_mf_file* file, void* buf, uint32_t len);

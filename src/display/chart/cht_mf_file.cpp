@@ -117,14 +117,28 @@ int32_t convert(const uint8_t* file, uint32_t size, Raster** out) {
 
 }  // namespace
 
-extern "C" int32_t cht_mf_file_open(const char* name, cht_mf_file** file) {
+namespace {
+
+// The chart task's own files lie on a data card, by their full path.
+bool own_path(const char* name) {
+  static const char* const CARDS[] = {"/mnt/card0/", "/mnt/card1/"};
+  for (const char* c : CARDS)
+    if (std::strncmp(name, c, std::strlen(c)) == 0) {
+      const char* rest = name + std::strlen(c);
+      return !std::strchr(rest, '\\') && safe_file_name(rest);
+    }
+  return false;
+}
+
+int32_t open_file(const char* name, cht_mf_file** file, bool own) {
   if (!name || !file) return fail(OP_FILE_OPEN, CHT_MF_INVAL);
   const bool memory = is_mem_name(name);
   int32_t h = 0;
   if (!memory) {
-    // File names come from chart data: nothing is opened outside the chart directory.
-    if (!safe_file_name(name) || !have(reinterpret_cast<void*>(state().hooks.open)) ||
-        (h = state().hooks.open(name)) < 0) {
+    // File names come from chart data: nothing is opened outside the chart directory; the chart
+    // task's own files are also taken by their path on a card.
+    const bool allowed = safe_file_name(name) || (own && own_path(name));
+    if (!allowed || !have(reinterpret_cast<void*>(state().hooks.open)) || (h = state().hooks.open(name)) < 0) {
       *file = OPEN_FAILED;
       return fail(OP_FILE_OPEN, CHT_MF_OPEN);
     }
@@ -139,6 +153,11 @@ extern "C" int32_t cht_mf_file_open(const char* name, cht_mf_file** file) {
   *file = f;
   return 1;
 }
+
+}  // namespace
+
+extern "C" int32_t cht_mf_file_open(const char* name, cht_mf_file** file) { return open_file(name, file, false); }
+extern "C" int32_t cht_mf_file_open_own(const char* name, cht_mf_file** file) { return open_file(name, file, true); }
 
 extern "C" int32_t cht_mf_file_size(cht_mf_file* f, uint32_t* size) {
   if (!valid_file(f) || !size) return fail(OP_FILE_SIZE, CHT_MF_INVAL);

@@ -531,7 +531,7 @@ enum : uint32_t {
   MEM_MAP_END = 0x60000000u,
   MEM_AREA_MAX = 0x8000000u,
   MEM_SPACE_MAX = 0x9600FFFu,
-  MEM_CONTIG_MAX = 511,
+  MEM_CONTIG_MAX = 2047,   // pages made contiguous at once: room for the 7 MB chart bitmap region
   MEM_RA_PAGES = 16,
 };
 

@@ -119,24 +119,28 @@ int32_t mem_filemap_contig(mem_area* a) {
     return ERR_INVAL;
   }
   uint32_t s = TSK_win_dsbl_int();
-  uint32_t addr[MEM_CONTIG_MAX];
-  uint32_t breaks = 0, at = 0;
+  // The pages' addresses are compared pairwise; the two that a single break can move past are
+  // kept (the second page's and the last but one's).
+  uint32_t breaks = 0, at = 0, prev = 0, second = 0, before_last = 0;
   for (uint32_t k = 0; k < n; ++k) {
-    addr[k] = cached_addr(m, a->pgoff + k, &refs);
-    if (!addr[k]) {
+    const uint32_t addr = cached_addr(m, a->pgoff + k, &refs);
+    if (!addr) {
       if (s) TSK_win_enbl_int();
       return ERR_NOMEM;
     }
-    if (k && addr[k] != addr[k - 1] + MEM_PAGE) {
+    if (k && addr != prev + MEM_PAGE) {
       ++breaks;
       at = k;
     }
+    if (k == 1) second = addr;
+    if (k == n - 2) before_last = addr;
+    prev = addr;
   }
   int32_t r = ERR_OK;
   if (breaks == 1 && at == 1)
-    r = move_page(m, a->pgoff, addr[1] - MEM_PAGE);
+    r = move_page(m, a->pgoff, second - MEM_PAGE);
   else if (breaks == 1 && at == n - 1)
-    r = move_page(m, a->pgoff + n - 1, addr[n - 2] + MEM_PAGE);
+    r = move_page(m, a->pgoff + n - 1, before_last + MEM_PAGE);
   else if (breaks)
     r = ERR_NOMEM;
   // Pages that came together from more than one place (a file written with holes, whose missing

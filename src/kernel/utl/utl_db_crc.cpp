@@ -116,8 +116,11 @@ extern "C" int32_t utl_read_cht_crc_list(void) {
       memcpy(key, name, len);
       key[len] = 0;
       lower(key);
+      // The value is hexadecimal, with or without "0x" before it.
+      const char* hex = comma + 1;
+      if (eol - hex >= 2 && hex[0] == '0' && (hex[1] == 'x' || hex[1] == 'X')) hex += 2;
       for (const known_name& k : NAMES)
-        if (strcmp(key, k.name) == 0) utl_hex_to_u32(comma + 1, static_cast<int32_t>(eol - comma - 1), &g_expected[k.index]);
+        if (strcmp(key, k.name) == 0) utl_hex_to_u32(hex, static_cast<int32_t>(eol - hex), &g_expected[k.index]);
     }
     p = eol + 1;
   }

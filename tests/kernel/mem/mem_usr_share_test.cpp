@@ -135,6 +135,26 @@ TEST_F(ShareTest, ProducerRestartMakesTheNextGenerationAndReadersFollow) {
   EXPECT_EQ(prod_slot, third);
 }
 
+// The largest store the system makes, the chart bitmap of 3072 x 2304 bytes (1729 pages with its
+// header), maps as one block for its owner and its reader.
+TEST_F(ShareTest, TheChartBitmapStoreMapsWhole) {
+  void*& slot = ip_slot;
+  void*& rslot = ip_rslot;
+  const uint32_t size = 3072 * 2304;
+  mem_usr_share_desc p{"/shr_mem/cht_bm_intf.shr", 0x0D, size, 0x00, &slot};
+  mem_usr_share_desc r{"/shr_mem/cht_bm_intf.shr", 0x0A, size, 0, &rslot};
+  uint8_t* d = static_cast<uint8_t*>(as_proc(PRODUCER, [&] { return mem_usr_share_owner_map(&p); }));
+  ASSERT_NE(d, nullptr);
+  ASSERT_FALSE(reinterpret_cast<intptr_t>(d) < 0 && reinterpret_cast<intptr_t>(d) >= -60);
+  d[0] = 0x11;
+  d[size - 1] = 0x22;
+  EXPECT_TRUE(as_proc(PRODUCER, [&] { return mem_usr_share_is_valid(&p); }));
+  ASSERT_TRUE(as_proc(READER, [&] { return mem_usr_share_attach(&r); }));
+  const uint8_t* rd = static_cast<const uint8_t*>(rslot);
+  EXPECT_EQ(rd[0], 0x11);
+  EXPECT_EQ(rd[size - 1], 0x22);
+}
+
 TEST_F(ShareTest, InPlaceStoreCountsGenerationsWithoutRenaming) {
   void*& slot = ip_slot;
   void*& rslot = ip_rslot;

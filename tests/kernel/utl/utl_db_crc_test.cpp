@@ -76,6 +76,15 @@ TEST_F(UtlDbCrc, ListSetsKnownNamesStopsAtALineWithoutACommaAndKeepsBadNumbers) 
   EXPECT_EQ(load("notams.dbt,9\r"), -1);
 }
 
+// The chart database's own form ",0x" and the plain form read alike.
+TEST_F(UtlDbCrc, ListTakesValuesWithAndWithoutTheirHexPrefix) {
+  ASSERT_EQ(load("airports.dbf,0x1A2B\rcharts.dbf,1A2B\rctypes.dbf,0X00ff\rnotams.dbt,0\r"), 4);
+  EXPECT_EQ(utl_cht_crc_expected(6), 0x1A2Bu);
+  EXPECT_EQ(utl_cht_crc_expected(8), 0x1A2Bu);
+  EXPECT_EQ(utl_cht_crc_expected(11), 0xFFu);
+  EXPECT_EQ(utl_cht_crc_expected(16), 0u);
+}
+
 TEST_F(UtlDbCrc, FileCrcIsComparedWithItsIndexOrWithItsOwnFirstWord) {
   ASSERT_EQ(load("charts.dbf,3010BF7F\rnotams.dbf,3010BF7E\r"), 2);
   std::string big(10000, 'q');   // more than one read

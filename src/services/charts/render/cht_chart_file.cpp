@@ -582,7 +582,7 @@ int32_t find_page(cht_mf_file* f, uint32_t size, uint16_t pages, int32_t index, 
 
 cht_chart* load_page(const char* name, int32_t page_index, const char* page_name, int32_t* err) {
   cht_mf_file* f = nullptr;
-  int32_t res = cht_mf_file_open(name, &f);
+  int32_t res = cht_mf_file_open_own(name, &f);
   if (res != 1) {
     *err = res;
     return nullptr;

@@ -34,7 +34,7 @@ struct TableFile {
 // table lies inside it.
 int32_t read_table_file(const char* name, uint16_t magic, uint32_t entry_size, int32_t crc_error, TableFile* out) {
   cht_mf_file* f = nullptr;
-  int32_t res = cht_mf_file_open(name, &f);
+  int32_t res = cht_mf_file_open_own(name, &f);
   if (res != 1) return res;
   uint32_t size = 0;
   uint8_t head[HEADER];

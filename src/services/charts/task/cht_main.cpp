@@ -74,7 +74,7 @@ void take_messages(void) {
   // Bounded by the queue's depth and what senders may add meanwhile.
   for (int i = 0; i < 256; ++i) {
     std::memset(msg, 0, sizeof msg);
-    // A request (its sender waits for the answer) is taken like a message.
+    // A request that waits for its answer comes as TSK_RQST_RCVD, a plain message as TSK_OK.
     const uint32_t got = tsk_usr_get_msg(msg, &from);
     if (got != TSK_OK && got != TSK_RQST_RCVD) break;
     switch (utl_get_le16(msg)) {

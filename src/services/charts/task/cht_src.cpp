@@ -1,7 +1,6 @@
-// The two chart sources as the selection finds them: the raster source, and the vector source
-// as far as it exists yet (drawing, geo-reference and extent operations; a request for an operation
-// it lacks gets the answer of a source without that operation).
+// The two chart sources as the selection finds them: the raster source and the vector source.
 #include "cht_jepp.h"
+#include "cht_jepp_db.h"
 #include "cht_task.h"
 #include "cht_tpc.h"
 
@@ -9,6 +8,18 @@ namespace {
 cht_ops vector_ops() {
   cht_ops o{};
   o.draw = cht_jepp_draw;
+  o.chrt_list = cht_jepp_chrt_list;
+  o.db_info = cht_jepp_db_info;
+  o.cycle = cht_jepp_cycle;
+  o.chrt_file = cht_jepp_chrt_file;
+  o.db_sts = cht_jepp_db_sts;
+  o.notams = cht_jepp_notams;
+  o.procs = cht_jepp_procs;
+  o.proc_exists = cht_jepp_proc_exists;
+  o.open_db = cht_jepp_db_open;
+  o.open_chart = cht_jepp_open_chrt;
+  o.close = cht_jepp_close;
+  o.db_files_ok = cht_jepp_files_ok;
   o.is_georef = cht_jepp_is_georef;
   o.extent = cht_jepp_extent;
   o.has_box104 = cht_jepp_has_plan;
@@ -22,7 +33,7 @@ const cht_ops VEC_OPS = vector_ops();
 
 extern "C" {
 const cht_ops* cht_vec_get_ops(void) { return &VEC_OPS; }
-void cht_vec_reset(void) {}
+void cht_vec_reset(void) { cht_jepp_select(); }
 const cht_ops* cht_rst_get_ops(void) { return cht_tpc_ops(); }
 int32_t cht_rst_init(void) { return cht_tpc_select(); }
 }

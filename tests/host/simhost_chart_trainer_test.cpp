@@ -1,0 +1,415 @@
+// The running trainer with charts: the demo unit with the chart feature on and the demo data card
+// with its vector chart database, powered up on the offscreen host as multi-function display 1.
+// The chart service runs as process 25 (not the idle stand-in), the start raises no database
+// alert, and a test actor in place of the power-up page's process (one of the chart task's
+// clients) asks the chart task, as the chart client asks it, for the database's status and cycle,
+// an airport's charts and NOTAMs, opens one and has it rendered; the chart region holds the
+// answers and the chart bitmap region the drawn chart, which as a picture in the display's
+// colours matches its reviewed reference.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "fil_pvg.h"
+#include "host_files.h"
+#include "host_power_key.h"
+#include "host_test_env.h"
+#include "hwm_krnl.h"
+#include "hwm_pvg.h"
+#include "sys_alrt_pvg.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+#include "tsk_types.h"
+#include "sys_krnl.h"
+#include "sys_pvg.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// This program's header of the power-up page's process stands in for the page's library: one
+// name of one size in each, which only a difference of size makes a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::dir;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::set_setting;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t CHT_PROC = 25, ACTOR_PROC = 9, ACTOR_TASK = 13, RUNNING = 5;
+constexpr int START_MS = 60000, POLL_MS = 20;
+constexpr int VIEW_W = 800, VIEW_H = 400;
+// The chart task's regions and the fields read here.
+const char CHT_INTF_PATH[] = "/shr_mem/cht_intf.shr", CHT_BM_PATH[] = "/shr_mem/cht_bm_intf.shr";
+constexpr size_t CHT_RGN_BYTES = 0xA7B0, NOTAMS = 9116, HANDLE = 42204, REND_RESULT = 42920;
+constexpr int BM_ROW = 3072, BM_ROWS = 2304;
+
+// ---- the test actor: the power-up page's process of this trainer ----
+
+// What the actor's requests answered; written by its task, read by the test once done is set.
+struct actor_result {
+  uint8_t db_sts = 0xFF;
+  int16_t cycle = 0;
+  int32_t end = 0;
+  int32_t count = -2;
+  int32_t notes = -2;
+  bool opened = false, rendered = false;
+  int32_t handle = 0;
+  uint8_t rend = 0;
+  bool dated = false;
+};
+actor_result g_res;
+std::atomic<bool> g_go{false}, g_done{false};
+
+// A request to the chart task (task 17) as the chart client sends it, answered with exactly
+// want bytes; a message without an answer.
+bool ask(const uint8_t* msg, uint32_t size, void* reply, uint32_t want) {
+  tsk_reply_type rp = {reply, want, -1};
+  tsk_rqst_type rq = {msg, size, &rp, 1000, TSK_MODE_RQST};
+  SYS_enter_krnl();
+  const uint32_t r = TSK_pvg_send_msg_ex(17, &rq);
+  SYS_exit_krnl();
+  return r == 0 && rp.result == 0 && rp.size == want;
+}
+bool tell(const uint8_t* msg, uint32_t size) {
+  tsk_rqst_type rq = {msg, size, nullptr, 1, TSK_MODE_APPEND};
+  SYS_enter_krnl();
+  const uint32_t r = TSK_pvg_send_msg_ex(17, &rq);
+  SYS_exit_krnl();
+  return r == 0;
+}
+int32_t i32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The database's status and cycle, the airport's other charts and NOTAMs, then the open of the
+// airport diagram (its handle is waited for by the test, in the chart region).
+void actor_job() {
+  actor_result& r = g_res;
+  uint8_t m[52] = {};
+  m[0] = 0x0E, m[1] = 0x80;
+  uint8_t sts = 0xFF;
+  if (ask(m, 5, &sts, 1)) r.db_sts = sts;
+  // The chart date is the system's date, which a unit has once its time is known.
+  uint32_t secs = 0;
+  r.dated = SYS_get_date_time(&secs) != 0;
+  std::memset(m, 0, sizeof m);
+  m[0] = 0x13, m[1] = 0x80;
+  uint8_t pair[10] = {};
+  if (ask(m, 5, pair, sizeof pair)) {
+    std::memcpy(&r.cycle, pair, 2);
+    r.end = i32(pair + 6);
+  }
+  std::memset(m, 0, sizeof m);
+  m[0] = 0x02, m[1] = 0x80;
+  std::memcpy(m + 4, "KMCI", 4);
+  m[11] = 3;
+  uint8_t reply[4] = {};
+  if (ask(m, 12, reply, 4)) r.count = i32(reply);
+  std::memset(m, 0, sizeof m);
+  m[0] = 0x04, m[1] = 0x80;
+  std::memcpy(m + 4, "KMCI", 4);
+  if (ask(m, 11, reply, 4)) r.notes = i32(reply);
+  std::memset(m, 0, sizeof m);
+  m[0] = 0x06, m[1] = 0x80;
+  std::memcpy(m + 4, "KMCIAPT", 7);
+  m[30] = 0xFF;   // no revision date
+  m[34] = ' ';
+  r.opened = tell(m, 36);
+}
+
+void suspend(uint32_t ms) {
+  SYS_enter_krnl();
+  TSK_pvg_suspend(ms);
+  SYS_exit_krnl();
+}
+
+// A region's data as the actor reads it (its 12-byte header left out).
+bool read_region(const char* path, std::vector<uint8_t>* out, size_t size) {
+  std::vector<uint8_t> all(size + 12);
+  const int32_t h = FIL_vfs_open(path, FIL_O_READ, 0);
+  if (h < 0) return false;
+  const bool whole = FIL_vfs_read(h, all.data(), uint32_t(all.size())) == int32_t(all.size());
+  FIL_vfs_close(h);
+  if (whole) out->assign(all.begin() + 12, all.end());
+  return whole;
+}
+
+// The renders after the first one: colour mode 0 (the night colours) at zoom 1, and mode 1 at
+// zoom 2.
+struct render_case {
+  double zoom;
+  uint8_t mode;
+  const char* ref;
+};
+const render_case LATER[] = {{1.0, 0, "chart_kmci_apt_night"}, {2.0, 1, "chart_kmci_apt_zoom2"}};
+constexpr size_t LATER_CNT = sizeof LATER / sizeof LATER[0];
+constexpr size_t ZOOM = 42208, MODE = 9115;
+
+// What the actor read of the regions once the chart was open and drawn: the chart region after
+// the first render, each render's bitmap, and the drawn area (0x800D's answer) of the later ones.
+std::vector<uint8_t> g_rgn, g_bm, g_later_bm[LATER_CNT];
+int32_t g_later_area[LATER_CNT][4];
+// The display's colours of each render's bitmap, read with it: the chart task takes the colours
+// of a colour mode anew when the mode changes, so an index may show another colour later.
+uint8_t g_pal[LATER_CNT + 1][256][3];
+
+void read_palette(uint8_t (*pal)[3]) {
+  SYS_enter_krnl();
+  for (uint32_t i = 0; i < 256; ++i) HWM_pvg_get_rgb(i, &pal[i][0], &pal[i][1], &pal[i][2]);
+  SYS_exit_krnl();
+}
+
+bool render(int32_t handle, double zoom, uint8_t mode) {
+  uint8_t m[28] = {};
+  m[0] = 0x0A, m[1] = 0x80;
+  std::memcpy(m + 4, &handle, 4);
+  m[8] = 1;
+  std::memcpy(m + 12, &zoom, 8);
+  const int16_t view[2] = {VIEW_W, VIEW_H};
+  std::memcpy(m + 20, view, 4);
+  m[24] = mode;
+  return tell(m, sizeof m);
+}
+
+// Waits (at most 10 s of the kernel's clock) for the open chart's handle in the chart region,
+// renders it (section 1, zoom 1, the view, colour mode 1), waits for the render's result and
+// reads the chart bitmap; then the later renders, each waited for by the chart region showing
+// its zoom and mode and then by the drawn area's question, which the chart task answers only
+// once the drawing is over.
+void actor_render() {
+  actor_result& r = g_res;
+  for (int i = 0; i < 200 && r.handle <= 0; ++i) {
+    if (read_region(CHT_INTF_PATH, &g_rgn, CHT_RGN_BYTES)) r.handle = i32(g_rgn.data() + HANDLE);
+    if (r.handle <= 0) suspend(50);
+  }
+  if (r.handle <= 0) return;
+  r.rendered = render(r.handle, 1.0, 1);
+  for (int i = 0; i < 200 && r.rendered && r.rend == 0; ++i) {
+    if (read_region(CHT_INTF_PATH, &g_rgn, CHT_RGN_BYTES)) r.rend = g_rgn[REND_RESULT];
+    if (r.rend == 0) suspend(50);
+  }
+  read_region(CHT_BM_PATH, &g_bm, size_t(BM_ROW) * BM_ROWS);
+  read_palette(g_pal[0]);
+  for (size_t k = 0; k < LATER_CNT; ++k) {
+    const render_case& c = LATER[k];
+    if (!render(r.handle, c.zoom, c.mode)) return;
+    std::vector<uint8_t> now;
+    bool started = false;
+    for (int i = 0; i < 200 && !started; ++i) {
+      double z = 0;
+      if (read_region(CHT_INTF_PATH, &now, CHT_RGN_BYTES)) {
+        std::memcpy(&z, now.data() + ZOOM, 8);
+        started = z == c.zoom && now[MODE] == c.mode;
+      }
+      if (!started) suspend(50);
+    }
+    if (!started) return;
+    uint8_t q[24] = {};
+    q[0] = 0x0D, q[1] = 0x80;
+    std::memcpy(q + 4, &r.handle, 4);
+    q[8] = 1;
+    std::memcpy(q + 12, &c.zoom, 8);
+    const int16_t view[2] = {VIEW_W, VIEW_H};
+    std::memcpy(q + 20, view, 4);
+    uint8_t area[16] = {};
+    for (int i = 0; i < 20 && (!ask(q, sizeof q, area, sizeof area) || i32(area + 8) == 0); ++i) suspend(100);
+    for (int j = 0; j < 4; ++j) g_later_area[k][j] = i32(area + 4 * j);
+    read_region(CHT_BM_PATH, &g_later_bm[k], size_t(BM_ROW) * BM_ROWS);
+    read_palette(g_pal[k + 1]);
+  }
+}
+
+void actor_main() {
+  TSK_pvg_set_proc_status(RUNNING);
+  for (;;) {
+    if (g_go.exchange(false)) {
+      actor_job();
+      if (g_res.opened) actor_render();
+      g_done = true;
+    }
+    suspend(50);
+  }
+}
+
+constexpr tsk_desc_type actor_desc() {
+  tsk_desc_type d{};
+  d.entry = actor_main;
+  d.stk_addr = TSK_STK_ALLOCATE;
+  d.stk_size = 65536;
+  d.data_addr = 0x60300000u;
+  d.data_size = 4096;
+  d.prio = 60;
+  d.ovr_prio = 60;
+  d.cpu_share = TSK_SHARE_UNLIMITED;
+  d.longest_run = -1;
+  d.cls = 4;
+  d.svc_mask = TSK_SVC_ALL;
+  d.name = "CHT ACTOR";
+  return d;
+}
+const int32_t ACTOR_IDS[] = {ACTOR_TASK};
+const tsk_desc_type ACTOR_DESCS[] = {actor_desc()};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const tsk_hdr_type tsk_cdp_pwrp_hdr;
+extern "C" const tsk_hdr_type tsk_cdp_pwrp_hdr = {TSK_HDR_MAGIC, ACTOR_PROC, 1, ACTOR_TASK, ACTOR_IDS, ACTOR_DESCS,
+                                                 "8.20au", "CHART TEST", "CDP_pwrp"};
+
+namespace {
+
+template <class P>
+bool poll_until(P pred, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
+    if (pred()) return true;
+    QTest::qWait(POLL_MS);
+  }
+  return pred();
+}
+
+int run_cmd(const std::string& cmd, std::string* out) {
+  out->clear();
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+  const int st = pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The area of the chart bitmap as a binary PPM in the display's colours of its render.
+bool write_ppm(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*pal)[3], const fs::path& p) {
+  std::ofstream f(p, std::ios::binary);
+  f << "P6\n" << w << " " << h << "\n255\n";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* e = pal[bm[size_t(y) * BM_ROW + size_t(x)]];
+      f.put(char(e[0])).put(char(e[1])).put(char(e[2]));
+    }
+  return bool(f);
+}
+
+// The area of a chart bitmap as a PNG beside the test program, compared by ImageMagick with its
+// reviewed reference: true when no pixel differs.
+bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*pal)[3], const char* name,
+                 std::string* out) {
+  const fs::path ppm = fs::path(dir()) / (std::string(name) + ".ppm");
+  if (!write_ppm(bm, w, h, pal, ppm)) return false;
+  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
+  if (run_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
+  return run_cmd("compare -metric AE " + sh_quote(got) + " " +
+                     sh_quote(std::string(TRAINER_REF_DIR) + "/" + name + ".png") + " null:",
+                 out) == 0 &&
+         *out == "0";
+}
+
+}  // namespace
+
+TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_CHARTS_DIR)) << DEMO_UNIT_CHARTS_DIR;
+  std::error_code ec;
+  fs::remove_all(fs::path(dir()) / "nonvol", ec);
+  fs::copy(DEMO_UNIT_CHARTS_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  host_test::clear_settings();
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  ASSERT_TRUE(power_up(w));
+  // The chart service starts with the display manager on a unit with the feature.
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(CHT_PROC) == RUNNING; }, START_MS))
+      << "chart process state " << TSK_pvg_proc_status(CHT_PROC);
+  const tsk_proc_rec_type& cht = tsk_proc[CHT_PROC];
+  ASSERT_EQ(tsk_proc_task_count(cht), 3u);
+  EXPECT_EQ(std::vector<int32_t>(cht.ids, cht.ids + 3), (std::vector<int32_t>{17, 19, 18}));
+  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(ACTOR_PROC) == RUNNING; }, START_MS))
+      << "actor process state " << TSK_pvg_proc_status(ACTOR_PROC);
+  // The chart files are verified by the integrity task before the database is used.
+  EXPECT_TRUE(poll_until([] {
+    for (uint32_t row = 6; row <= 17; ++row)
+      if (hwm_rgn_chk_state(row) != HWM_CHK_DONE && hwm_rgn_chk_state(row) != HWM_CHK_UNCHANGED) return false;
+    return true;
+  }, START_MS));
+  for (uint32_t row = 6; row <= 17; ++row) EXPECT_EQ(hwm_rgn_sts()->sts[row], 0) << "row " << row;
+
+  g_done = false;
+  g_go = true;
+  ASSERT_TRUE(poll_until([] { return g_done.load(); }, START_MS));
+  const actor_result& r = g_res;
+  // Current (1), the database's end lying in 2099; on a trainer whose time is not known yet,
+  // usable without a chart date (4).
+  EXPECT_EQ(r.db_sts, r.dated ? 1 : 4);
+  EXPECT_EQ(r.cycle, 2624);   // 3 December 2026: the 24th cycle since the year's first
+  EXPECT_EQ(uint32_t(r.end) >> 16, 2099u);
+  EXPECT_EQ(r.notes, 1);
+  ASSERT_EQ(r.count, 1);
+  // The open: after the 200 ms hold the render task opens the chart and publishes its handle;
+  // the render's result follows.
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.handle, 1);
+  EXPECT_TRUE(r.rendered);
+  EXPECT_EQ(r.rend, 1);
+  // The answers in the chart region: the airport diagram's list entry, the NOTAM.
+  ASSERT_EQ(g_rgn.size(), CHT_RGN_BYTES);
+  const uint8_t* in = g_rgn.data();
+  EXPECT_STREQ(reinterpret_cast<const char*>(in + 6), "KMCIAPT");
+  EXPECT_STREQ(reinterpret_cast<const char*>(in + 32), "AIRPORT, (10-9)");
+  EXPECT_EQ(in[141], 1);   // a chart of the area "NAW"
+  EXPECT_STREQ(reinterpret_cast<const char*>(in + NOTAMS), "TWY B CLOSED BTN TWY A AND TWY C.\n");
+  // The rendered area: the chart at the scale that fits the view, top left in the bitmap.
+  const std::vector<uint8_t>& bm = g_bm;
+  ASSERT_EQ(bm.size(), size_t(BM_ROW) * BM_ROWS);
+  std::string cmp;
+  EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, g_pal[0], "chart_kmci_apt", &cmp)) << cmp;
+  // In the night colours the area is drawn on 0 and outlined (white paper black, the blue of water
+  // dark blue); at zoom 2 it is twice the size.
+  for (size_t k = 0; k < LATER_CNT; ++k) {
+    const int32_t* a = g_later_area[k];
+    ASSERT_EQ(g_later_bm[k].size(), size_t(BM_ROW) * BM_ROWS) << LATER[k].ref;
+    // The chart's extent at the render's scale (0x800D) lies inside the drawn area.
+    const int w = int(VIEW_W * LATER[k].zoom), h = int(VIEW_H * LATER[k].zoom);
+    EXPECT_LE(a[0], 0);
+    EXPECT_GT(a[2], w * 9 / 10) << LATER[k].ref;
+    EXPECT_LE(a[2], w) << LATER[k].ref;
+    EXPECT_GT(a[3], h * 9 / 10) << LATER[k].ref;
+    EXPECT_LE(a[3], h) << LATER[k].ref;
+    EXPECT_TRUE(matches_ref(g_later_bm[k], w, h, g_pal[k + 1], LATER[k].ref, &cmp)) << cmp;
+  }
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(err.find("CHARTS: not part of this trainer, idle"), std::string::npos) << err;
+  // No database alert, no chart fault.
+  EXPECT_EQ(err.find("DB ERR"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cht_"), std::string::npos) << err;
+}
