@@ -18,7 +18,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {1, 4494},   // AC DOOR EXT
     {2, 4493},   // CPLT CTRL WHL
     {3, 4492},   // CPLT PIT TRM ARM
-    {4, 4491},   // CPLT PIT TRM DWN
+    {4, 2169},   // CPLT PIT TRM DWN
     {5, 4490},   // CPLT PIT TRM UP
     {6, 4489},   // CPLT ROL TRM ARM
     {7, 4488},   // CPLT ROL TRM L
@@ -74,7 +74,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {57, 4435},   // LOW AUX FUEL L
     {58, 4434},   // LOW AUX FUEL R
     {59, 3205},   // START IMPL ENG 1
-    {60, 4432},   // START RQST ENG 1
+    {60, 2167},   // START RQST ENG 1
     {61, 4431},   // START IMPL ENG 2
     {62, 4430},   // START RQST ENG 2
     {63, 4429},   // LOW VOLTS 1
@@ -95,7 +95,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {78, 4412},   // PFD 1 FAN
     {79, 4411},   // PFD 2 FAN
     {80, 4410},   // MFD 1 FAN
-    {81, 4409},   // ENG 1 GLOWPLUG ON
+    {81, 2165},   // ENG 1 GLOWPLUG ON
     {82, 4408},   // ENG 2 GLOWPLUG ON
     {83, 4407},   // ENG 2 ALT FAIL
     {84, 4406},   // PXO 1 FAN
@@ -205,9 +205,9 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {188, 4294},   // CO LEVEL ALARM
     {189, 4293},   // AIR PUMP 1
     {190, 4292},   // AIR PUMP 2
-    {191, 4291},   // AUDIO INHIBIT 1
+    {191, 2163},   // AUDIO INHIBIT 1
     {192, 4290},   // AUDIO INHIBIT 2
-    {193, 4289},   // AUDIO INHIBIT 3
+    {193, 2159},   // AUDIO INHIBIT 3
     {194, 4288},   // BETA
     {195, 4287},   // EMER PWR LVR
     {196, 4286},   // FOD DOOR BYPASS
@@ -281,7 +281,7 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {264, 4216},   // R LDG UP
     {265, 4215},   // REAR PRESS ON
     {266, 4213},   // SIGN 75 DN
-    {267, 4212},   // TEMP DUCT H
+    {267, 2158},   // TEMP DUCT H
     {268, 4211},   // TEMP HIGH
     {269, 4210},   // VAC LO
     {270, 3888},   // LANDING LIGHT ON
@@ -524,9 +524,9 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {48, 3957},   // MW ON
     {46, 3959},   // IAS > 130 KTS
     {49, 3956},   // STICK LIMIT ACTIVE
-    {50, 4291},   // AUDIO INHIBIT 1
+    {50, 2163},   // AUDIO INHIBIT 1
     {51, 4290},   // AUDIO INHIBIT 2
-    {52, 4289},   // AUDIO INHIBIT 3
+    {52, 2159},   // AUDIO INHIBIT 3
     {53, 3955},   // GA ANNUNC
     {61, 4260},   // RESERVE 1
     {54, 4276},   // FUEL SELECT OFF
