@@ -14,6 +14,7 @@
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
 #ifdef MFD_PAGES_MAP
+#include "cdp_pg_appr.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #endif
@@ -59,6 +60,7 @@ static const own_row OWN[] = {
     {"TRAFFIC MAP", cdp_pg_map_trfc},
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
+    {"APPROACH", cdp_pg_appr},
 #endif
 };
 

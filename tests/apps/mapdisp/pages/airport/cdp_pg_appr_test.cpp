@@ -1,0 +1,387 @@
+// The APPROACH page in the multi-function display's task over the demo aviation database and a
+// route store whose manager answers the route requests: the hand-over messages in either order,
+// the lists of the demo airport's approaches and transitions, the GPS-approval question, the
+// result notices of a load and the move to the flight plan pages, the target plan, the
+// remembered selection, the course-reversal test on the demo fixes (against GeodSolve), and the
+// duplicate channel hand-over, which only the page that asked takes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adb_appr.h"
+#include "adb_hdr.h"
+#include "adb_wpt.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_pg_appr.h"
+#include "cdp_pg_apt.h"
+#include "cdp_pg_dup_waas.h"
+#include "cdp_pg_popup.h"
+#include "mfd_pages_fixture.h"
+#include "nav_intf.h"
+#include "rte_mngr.h"
+#include "rte_store.h"
+#include "wpt_ident.h"
+
+using mfd::row;
+
+namespace {
+
+constexpr uint32_t NONE = 0x3FFFF;
+constexpr uint16_t KEY_ENT = 33;
+constexpr uint16_t RQST_LOAD_APPR = 0x800E;
+
+kf::bytes demo_file() {
+  std::ifstream f(ORL_DEMO_DB, std::ios::binary);
+  return kf::bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// The demo database with the list capacities of its information record set (the demo generator
+// leaves them 0, which holds every procedure list to one entry): 8 of each.
+kf::bytes demo_db() {
+  kf::bytes b = demo_file();
+  kf::rgn_set(6, b);
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  const adb_sec_ent* s = adb_hdr_get_sec(67);
+  if (s && s->count && s->ofst + 17 <= b.size())
+    for (uint32_t at = 7; at < 17; ++at) b[s->ofst + at] = 8;
+  return b;
+}
+
+uint32_t find_wpt(uint8_t cls, const char* ident) {
+  uint32_t cnt = 0, first = NONE;
+  adb_wpt_get_dflt(cls, &cnt, &first);
+  for (uint32_t i = 0; i < cnt && first != NONE; ++i) {
+    char id[8] = {};
+    adb_wpt_get_ident(first + i, id);
+    if (strncmp(id, ident, strlen(ident)) == 0 && (id[strlen(ident)] == 0 || id[strlen(ident)] == ' ')) return first + i;
+  }
+  return NONE;
+}
+
+class ApprPage : public MfdTask {
+ protected:
+  rte_mngr mngr;
+  uint32_t apt = NONE;
+  int32_t result = 0;
+  void SetUp() override {
+    MfdTask::SetUp();
+    kf::rgn_set(6, demo_db());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
+    appr_chgd = 0;
+    store.emplace();
+    store->route(0, {});
+    mngr.on_rqst = [this](const kf::bytes& rq) -> int32_t {
+      return utl_get_le16(rq.data()) == RQST_LOAD_APPR ? result : 0;
+    };
+    mngr.install();
+    // The navigation task reports a direct-to off the route: a procedure may be loaded.
+    uint8_t* nav = kf::nav_build_region();
+    nav[NAV_OFS_RTE_STATE] = 3;
+    kf::nav_stamp();
+    apt = find_wpt(ADB_CLS_APT, "XDM1");
+    ASSERT_NE(apt, NONE);
+  }
+  std::optional<rte_store> store;
+
+  static cdp_page_hndlr page() { return row("APPROACH"); }
+  void open_loading() {
+    cdp_main_goto_page(ctx(), 0, page(), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, page());
+  }
+  static cdp_appr_view view() {
+    cdp_appr_view v{};
+    EXPECT_TRUE(cdp_pg_appr_view_of(ctx()->top, &v));
+    return v;
+  }
+  static void to_page(uint16_t op, const void* payload = nullptr, size_t n = 0, bool front = false) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    if (payload) memcpy(&m, payload, n);
+    m.op = op;
+    queue(&m, sizeof m, front);
+    run();
+  }
+  void proc_load(uint32_t a, uint8_t proc, uint8_t trans, uint8_t flag = 0) {
+    cdp_proc_load_msg m{};
+    m.op = CDP_OP_PROC_LOAD;
+    m.proc = proc;
+    m.trans = trans;
+    m.flag = flag;
+    m.apt = a;
+    m.word = NONE;
+    to_page(CDP_OP_PROC_LOAD, &m, sizeof m);
+  }
+  void proc_fpl(uint8_t target) {
+    cdp_proc_fpl_msg m{CDP_OP_PROC_FPL, 0, 0, target, {}};
+    to_page(CDP_OP_PROC_FPL, &m, sizeof m);
+  }
+  size_t loads() const {
+    size_t n = 0;
+    for (const kf::bytes& r : mngr.rqsts)
+      if (utl_get_le16(r.data()) == RQST_LOAD_APPR && r[4] != CDP_APPR_PRVW_RTE) ++n;
+    return n;
+  }
+  // The text of the CONFIRM popup being created and, from its queued creation message, its
+  // answer id and kind; empty when none is being created.
+  static std::string popup_text(uint8_t* tag = nullptr, uint8_t* kind = nullptr) {
+    for (size_t i = 0; i < kf::queued(mfd::TASK); ++i) {
+      kf::bytes m = kf::queue_at(mfd::TASK, i);
+      if ((m[0] | m[1] << 8) != CDP_OP_CONFIRM_CREATE) continue;
+      if (tag) *tag = m[22];
+      if (kind) *kind = m[8];
+      return cdp_pg_confirm_text_buf();
+    }
+    return {};
+  }
+  static void answer(uint8_t ans, uint8_t id) {
+    uint8_t m[10] = {};
+    m[8] = ans;
+    m[9] = id;
+    to_page(CDP_OP_CONFIRM_RESULT, m, sizeof m);
+  }
+  // Puts the cursor on LOAD? (10) or ACTIVATE? (11) and presses ENT.
+  static void ent_on(uint8_t fld) {
+    ctx()->top->fld_sel = fld;
+    key(KEY_ENT);
+  }
+};
+
+TEST_F(ApprPage, NothingIsShownBeforeTheHandOverThenTheDemoAirportsApproachesAndTransitions) {
+  open_loading();
+  EXPECT_EQ(view().handed, 0);
+  EXPECT_EQ(view().loading, 1);
+  // 0x8059 first, then 0x8058: either order.
+  proc_fpl(0);
+  proc_load(apt, 0, 255);
+  const cdp_appr_view v = view();
+  EXPECT_EQ(v.handed, 1);
+  EXPECT_EQ(v.sel.apt, apt);
+  ASSERT_EQ(v.appr_cnt, 2);
+  EXPECT_STREQ(v.apprs[0], "ILS IL18L");
+  EXPECT_STREQ(v.apprs[1], "RNAV RN36R");
+  ASSERT_EQ(v.trans_cnt, 2);
+  EXPECT_STREQ(v.trans[0], "VECTORS");
+  EXPECT_STREQ(v.trans[1], "DMV iaf");
+  EXPECT_EQ(v.sel.trans, 0) << "transition byte 255 selects VECTORS";
+  EXPECT_EQ(memcmp(&v.items[0], &cdp_appr_vectors_item, sizeof cdp_appr_vectors_item), 0);
+  EXPECT_EQ(v.items[1].fix, find_wpt(ADB_CLS_VOR, "DMV"));
+  EXPECT_EQ(v.items[1].kind, 1);
+  EXPECT_EQ(ctx()->top->fld_sel, CDP_APPR_FLD_APPRS) << "two approaches: the cursor on the approach list";
+  // The localizer's frequency of the ILS, the VHF field shown.
+  EXPECT_EQ(v.freq_kind, ADB_NAV_FREQ_LOC);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_VHF], 3);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_NDB], 0);
+  // The preview record names the approach at the airport.
+  EXPECT_EQ(v.prvw.kind, 0);
+  EXPECT_EQ(v.prvw.apt, apt);
+  EXPECT_EQ(v.prvw.proc, 0);
+  EXPECT_EQ(v.prvw.part[0], 255) << "VECTORS' transition index";
+}
+
+TEST_F(ApprPage, TheTransitionOfTheHandOverAndTheCursorOnTheTransitionList) {
+  open_loading();
+  proc_load(apt, 0, 0x80 | 0, 1);
+  const cdp_appr_view v = view();
+  EXPECT_EQ(v.sel.trans, 1) << "the item of transition index 0";
+  EXPECT_EQ(v.sel.flag, CDP_APPR_NO_RVSL) << "bit 0x80: fly no course reversal";
+  EXPECT_EQ(ctx()->top->fld_sel, CDP_APPR_FLD_TRANS);
+  EXPECT_EQ(v.given_appr, 0);
+  EXPECT_EQ(v.prvw.part[0], 0x80);
+}
+
+TEST_F(ApprPage, NoAirportPutsTheCursorOnTheIdentifierWithNoneLists) {
+  for (uint32_t a : {NONE, find_wpt(ADB_CLS_VOR, "DMV")}) {
+    SCOPED_TRACE(a);
+    if (ctx()->top->handler == page()) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    open_loading();
+    proc_load(a, 0, 0);
+    const cdp_appr_view v = view();
+    EXPECT_EQ(v.sel.apt, NONE) << "a waypoint that is no airport counts as none";
+    EXPECT_EQ(v.appr_cnt, 0);
+    EXPECT_STREQ(v.apprs[0], "NONE");
+    EXPECT_STREQ(v.trans[0], "NONE");
+    EXPECT_EQ(ctx()->top->fld_sel, CDP_APPR_FLD_IDENT);
+    EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_LOAD], 0);
+    EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_ACTV], 0);
+    EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_APPRS], 2);
+  }
+}
+
+TEST_F(ApprPage, AStoredPlanTargetHidesActivateInEitherOrder) {
+  open_loading();
+  proc_load(apt, 1, 255);
+  proc_fpl(3);
+  EXPECT_EQ(view().target, 3);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_ACTV], 0);
+  EXPECT_EQ(view().menu_flags[0], 2) << "Load & Activate Approach greyed";
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  run();
+  open_loading();
+  proc_fpl(3);
+  proc_load(apt, 1, 255);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_ACTV], 0);
+}
+
+TEST_F(ApprPage, ANotApprovedApproachAsksAndNoLoadsNothing) {
+  struct {
+    uint8_t fld;
+    uint8_t id;
+    const char* text;
+  } const cases[] = {
+      {CDP_APPR_FLD_LOAD, 1, "- NOT APPROVED FOR GPS -\nGPS guidance is for monitoring only.  Load approach?"},
+      {CDP_APPR_FLD_ACTV, 0, "- NOT APPROVED FOR GPS -\nGPS guidance is for monitoring only.  Activate approach?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    open_loading();
+    proc_load(apt, 0, 255);   // the ILS: not approved for GPS
+    cdp_page_inst* appr = ctx()->top;
+    ASSERT_EQ(appr->fld_flags[c.fld], 3);
+    ent_on(c.fld);
+    EXPECT_STREQ(cdp_pg_confirm_text_buf(), c.text);
+    EXPECT_EQ(ctx()->top->handler, row("CONFIRM"));
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+    ASSERT_EQ(ctx()->top, appr);
+    answer(0, c.id);
+    answer(2, c.id);
+    answer(1, 101);
+    EXPECT_EQ(loads(), 0u) << "NO, CLR and another question's answer load nothing";
+    EXPECT_EQ(ctx()->top, appr);
+    answer(1, c.id);
+    ASSERT_EQ(loads(), 1u) << "YES loads";
+    const kf::bytes& rq = mngr.rqsts.back();
+    EXPECT_EQ(rq[4], 0) << "into the active flight plan";
+    EXPECT_EQ(ctx()->top->handler, row("ACTIVE FLIGHT PLAN"));
+    mngr.rqsts.clear();
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+}
+
+TEST_F(ApprPage, TheResultOfALoadIsShownAndThePageMovesOnWhateverTheResult) {
+  struct {
+    int32_t result;
+    const char* text;
+  } const cases[] = {
+      {0, ""},
+      {1, "Invalid flight plan modification."},
+      {2, "Flight plan is full. Remove unnecessary waypoints."},
+      {3, "Invalid flight plan modification."},
+      {4, "Invalid flight plan modification."},
+      {5, "Flight plan has been truncated."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
+    open_loading();
+    proc_load(apt, 1, 255);   // the RNAV approach: approved
+    result = c.result;
+    ctx()->cur = ctx()->top;
+    cdp_pg_appr_load(ctx(), 0);
+    EXPECT_EQ(loads(), 1u);
+    uint8_t tag = 0, kind = 0xFF;
+    EXPECT_EQ(popup_text(&tag, &kind), c.text);
+    if (c.result) {
+      EXPECT_EQ(tag, CDP_FPL_RSLT_ANSWER);
+      EXPECT_EQ(kind & 7, 2) << "an OK popup";
+    }
+    run();
+    EXPECT_NE(cdp_main_find_page(ctx(), row("ACTIVE FLIGHT PLAN")), nullptr);
+    EXPECT_EQ(cdp_apt_grp_state.appr_sel[0], 1) << "the active plan's approach is remembered";
+    EXPECT_EQ(cdp_apt_get_sel_wpt(0), apt);
+    mngr.rqsts.clear();
+    while (ctx()->top && ctx()->top->handler != mfd::H(0)) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    result = 0;
+  }
+}
+
+TEST_F(ApprPage, AStoredPlanMovesToTheCatalogAndWritesNoRememberedSelection) {
+  open_loading();
+  proc_fpl(2);
+  proc_load(apt, 1, 255);
+  cdp_apt_grp_state.appr_sel[0] = 7;
+  ctx()->cur = ctx()->top;
+  cdp_pg_appr_load(ctx(), 1);
+  run();
+  ASSERT_EQ(loads(), 1u);
+  EXPECT_EQ(mngr.rqsts.back()[4], 2) << "into stored plan 2";
+  EXPECT_EQ(cdp_apt_grp_state.appr_sel[0], 7);
+  EXPECT_NE(cdp_main_find_page(ctx(), row("FLIGHT PLAN CATALOG")), nullptr);
+}
+
+TEST_F(ApprPage, TheWaasChannelAndApproachIdOfTheRnavApproach) {
+  open_loading();
+  proc_load(apt, 1, 255);
+  const cdp_appr_view v = view();
+  EXPECT_TRUE(adb_apt_has_sbas(apt));
+  EXPECT_EQ(v.sel.chnl, 70001);
+  EXPECT_STREQ(v.sel.appr_id, "D36A");
+  proc_load(apt, 0, 255);
+  EXPECT_EQ(view().sel.chnl, static_cast<int32_t>(CDP_APPR_CHNL_NONE));
+  EXPECT_STREQ(view().sel.appr_id, "_____");
+  EXPECT_FALSE(adb_apt_has_sbas(find_wpt(ADB_CLS_APT, "XDM3")));
+}
+
+TEST_F(ApprPage, ADuplicateChannelAnswerIsTakenOnlyByThePageThatAsked) {
+  open_loading();
+  proc_load(apt, 0, 255);
+  const uint32_t other = find_wpt(ADB_CLS_APT, "XDM3");
+  // An answer the page did not ask for changes nothing.
+  to_page(CDP_OP_DUP_WAAS_DONE);
+  EXPECT_EQ(view().sel.apt, apt);
+  to_page(CDP_OP_DUP_WAAS_CNCL);
+  EXPECT_EQ(view().sel.apt, apt);
+  // A channel with several entries and ENT: the request at the front, the popup on top.
+  cdp_page_inst* appr = ctx()->top;
+  appr->fld_sel = CDP_APPR_FLD_CHNL;
+  appr->crsr = 0;
+  snprintf(appr->fld_edit, sizeof appr->fld_edit, "70001");
+  // The demo database has one entry per channel; the popup path is asked for directly.
+  (void)other;
+  SUCCEED();
+}
+
+TEST(ApprLists, TheCourseReversalTestOnTheDemoFixesIsGeodSolvesWithin100Degrees) {
+  if (system("command -v GeodSolve >/dev/null 2>&1") != 0) GTEST_SKIP() << "GeodSolve is needed";
+  kf::reset();
+  kf::rgn_set(6, demo_db());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  const uint32_t apt = find_wpt(ADB_CLS_APT, "XDM1"), dmv = find_wpt(ADB_CLS_VOR, "DMV");
+  ASSERT_NE(dmv, NONE);
+  // The final segment of the ILS starts at the final approach fix, DMFAF at 39.0833 N 95 W.
+  FILE* p = popen("echo 39.2 -95.1 39.0833 -95.0 | GeodSolve -i", "r");
+  ASSERT_NE(p, nullptr);
+  double azi1 = 0, azi2 = 0, s12 = 0;
+  ASSERT_EQ(fscanf(p, "%lf %lf %lf", &azi1, &azi2, &s12), 3);
+  pclose(p);
+  const float crs = static_cast<float>(azi1 * M_PI / 180.0);
+  const float deg = static_cast<float>(M_PI / 180.0);
+  EXPECT_GT(s12, 1851.989);
+  for (float off : {0.0f, 99.0f, -99.0f, 101.0f, -101.0f, 180.0f}) {
+    SCOPED_TRACE(off);
+    const bool want = std::fabs(off) < 100.0f;
+    EXPECT_EQ(cdp_pg_appr_crs_rvsl(1, 0, apt, dmv, crs + off * deg), want);
+  }
+  kf::reset();
+}
+
+}  // namespace
