@@ -17,14 +17,18 @@
 
 #include "adb_appr.h"
 #include "adb_hdr.h"
+#include "adb_freq_site.h"
 #include "adb_wpt.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_appr.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_dup_waas.h"
 #include "cdp_pg_popup.h"
+#include "cdp_page_list.h"
 #include "mfd_pages_fixture.h"
 #include "nav_intf.h"
+#include "prx_intf.h"
+#include "prx_task_fake.h"
 #include "rte_mngr.h"
 #include "rte_store.h"
 #include "wpt_ident.h"
@@ -36,6 +40,17 @@ namespace {
 constexpr uint32_t NONE = 0x3FFFF;
 constexpr uint16_t KEY_ENT = 33;
 constexpr uint16_t RQST_LOAD_APPR = 0x800E;
+
+uint32_t find_wpt(uint8_t cls, const char* ident) {
+  uint32_t cnt = 0, first = NONE;
+  adb_wpt_get_dflt(cls, &cnt, &first);
+  for (uint32_t i = 0; i < cnt && first != NONE; ++i) {
+    char id[8] = {};
+    adb_wpt_get_ident(first + i, id);
+    if (strncmp(id, ident, strlen(ident)) == 0 && (id[strlen(ident)] == 0 || id[strlen(ident)] == ' ')) return first + i;
+  }
+  return NONE;
+}
 
 kf::bytes demo_file() {
   std::ifstream f(ORL_DEMO_DB, std::ios::binary);
@@ -52,27 +67,38 @@ kf::bytes demo_db() {
   const adb_sec_ent* s = adb_hdr_get_sec(67);
   if (s && s->count && s->ofst + 17 <= b.size())
     for (uint32_t at = 7; at < 17; ++at) b[s->ofst + at] = 8;
+  // WAAS channels of the frequency index: 70001 names XDM1's RNAV approach and XDM3 (a duplicate
+  // channel), 71234 XDM1's first approach alone; the other records lie past every channel.
+  const adb_sec_ent* f = adb_hdr_get_sec(71);
+  const uint32_t base = 1000;   // a record holds the waypoint id less 1000
+  const struct {
+    const char* apt;
+    uint32_t chnl;
+    uint8_t appr;
+  } chnls[] = {{"XDM1", 70001, 1}, {"XDM3", 70001, 0}, {"XDM1", 71234, 0}};
+  if (f && f->count >= 3)
+    for (uint32_t r = 0; r < f->count && f->ofst + 6 * (r + 1) <= b.size(); ++r) {
+      uint8_t* p = b.data() + f->ofst + 6 * r;
+      const uint32_t no = r < 3 ? find_wpt(ADB_CLS_APT, chnls[r].apt) - base : 0;
+      const uint32_t w = (no >> 16 & 3) | (r < 3 ? chnls[r].chnl : 0x1FFFFu) << 7 |
+                         static_cast<uint32_t>(r < 3 ? chnls[r].appr : 0) << 24;
+      p[0] = static_cast<uint8_t>(no);
+      p[1] = static_cast<uint8_t>(no >> 8);
+      for (int k = 0; k < 4; ++k) p[2 + k] = static_cast<uint8_t>(w >> (8 * k));
+    }
   return b;
-}
-
-uint32_t find_wpt(uint8_t cls, const char* ident) {
-  uint32_t cnt = 0, first = NONE;
-  adb_wpt_get_dflt(cls, &cnt, &first);
-  for (uint32_t i = 0; i < cnt && first != NONE; ++i) {
-    char id[8] = {};
-    adb_wpt_get_ident(first + i, id);
-    if (strncmp(id, ident, strlen(ident)) == 0 && (id[strlen(ident)] == 0 || id[strlen(ident)] == ' ')) return first + i;
-  }
-  return NONE;
 }
 
 class ApprPage : public MfdTask {
  protected:
   rte_mngr mngr;
+  stand_in::prx_task prx;
   uint32_t apt = NONE;
   int32_t result = 0;
   void SetUp() override {
     MfdTask::SetUp();
+    prx_intf_reset_mapping();
+    prx.install();
     kf::rgn_set(6, demo_db());
     adb_init_hdr_cache();
     adb_hdr_start();
@@ -92,6 +118,10 @@ class ApprPage : public MfdTask {
     ASSERT_NE(apt, NONE);
   }
   std::optional<rte_store> store;
+  void TearDown() override {
+    prx_intf_reset_mapping();
+    MfdTask::TearDown();
+  }
 
   static cdp_page_hndlr page() { return row("APPROACH"); }
   void open_loading() {
@@ -149,6 +179,10 @@ class ApprPage : public MfdTask {
     m[8] = ans;
     m[9] = id;
     to_page(CDP_OP_CONFIRM_RESULT, m, sizeof m);
+  }
+  static bool view_top_is_popup() {
+    cdp_dup_waas_view pv{};
+    return cdp_pg_dup_waas_view_of(ctx()->top, &pv);
   }
   // Puts the cursor on LOAD? (10) or ACTIVATE? (11) and presses ENT.
   static void ent_on(uint8_t fld) {
@@ -340,23 +374,58 @@ TEST_F(ApprPage, TheWaasChannelAndApproachIdOfTheRnavApproach) {
   EXPECT_FALSE(adb_apt_has_sbas(find_wpt(ADB_CLS_APT, "XDM3")));
 }
 
-TEST_F(ApprPage, ADuplicateChannelAnswerIsTakenOnlyByThePageThatAsked) {
+TEST_F(ApprPage, AChannelOfOneApproachSelectsItsAirportAndApproach) {
   open_loading();
-  proc_load(apt, 0, 255);
-  const uint32_t other = find_wpt(ADB_CLS_APT, "XDM3");
-  // An answer the page did not ask for changes nothing.
-  to_page(CDP_OP_DUP_WAAS_DONE);
-  EXPECT_EQ(view().sel.apt, apt);
-  to_page(CDP_OP_DUP_WAAS_CNCL);
-  EXPECT_EQ(view().sel.apt, apt);
-  // A channel with several entries and ENT: the request at the front, the popup on top.
+  proc_load(find_wpt(ADB_CLS_APT, "XDM3"), 255, 255);
   cdp_page_inst* appr = ctx()->top;
   appr->fld_sel = CDP_APPR_FLD_CHNL;
-  appr->crsr = 0;
+  appr->crsr = 4;   // the entry's cursor on its last digit
+  snprintf(appr->fld_edit, sizeof appr->fld_edit, "71234");
+  key(KEY_ENT);
+  const cdp_appr_view v = view();
+  EXPECT_EQ(v.sel.apt, apt);
+  EXPECT_EQ(v.sel.appr, 0);
+  EXPECT_EQ(v.sel.trans, 0);
+  EXPECT_EQ(cdp_apt_get_sel_wpt(0), apt);
+  EXPECT_EQ(appr->fld_sel, CDP_APPR_FLD_TRANS);
+}
+
+TEST_F(ApprPage, ADuplicateChannelOpensThePopupAndOnlyThePageThatAskedTakesItsAnswer) {
+  open_loading();
+  proc_load(find_wpt(ADB_CLS_APT, "XDM3"), 255, 255);
+  cdp_page_inst* appr = ctx()->top;
+  // Answers the page did not ask for change nothing.
+  to_page(CDP_OP_DUP_WAAS_DONE);
+  to_page(CDP_OP_DUP_WAAS_CNCL);
+  EXPECT_EQ(view().sel.apt, find_wpt(ADB_CLS_APT, "XDM3"));
+  appr->fld_sel = CDP_APPR_FLD_CHNL;
+  appr->crsr = 4;
   snprintf(appr->fld_edit, sizeof appr->fld_edit, "70001");
-  // The demo database has one entry per channel; the popup path is asked for directly.
-  (void)other;
-  SUCCEED();
+  key(KEY_ENT);
+  ASSERT_EQ(ctx()->top->handler, row("DUPLICATE WAAS CHANNEL"));
+  cdp_dup_waas_view pv{};
+  ASSERT_TRUE(cdp_pg_dup_waas_view_of(ctx()->top, &pv));
+  ASSERT_EQ(pv.cnt, 2);
+  EXPECT_FLOAT_EQ(pv.channel, 70001.0f);
+  // The popup's ENT writes the chosen airport into the page's own cell and answers 0x806A.
+  uint32_t chosen = NONE;
+  for (int i = 0; i < pv.cnt; ++i)
+    if (pv.ids[i] == apt) chosen = apt;
+  ASSERT_EQ(chosen, apt);
+  while (view_top_is_popup() && pv.ids[pv.sel] != apt) {
+    key(56);
+    ASSERT_TRUE(cdp_pg_dup_waas_view_of(ctx()->top, &pv));
+  }
+  key(KEY_ENT);
+  ASSERT_EQ(ctx()->top, appr);
+  const cdp_appr_view v = view();
+  EXPECT_EQ(v.sel.apt, apt);
+  EXPECT_EQ(v.sel.appr, 1) << "the approach of the channel at that airport";
+  EXPECT_EQ(v.dup_pend, 0);
+  EXPECT_EQ(appr->fld_sel, CDP_APPR_FLD_TRANS);
+  // A second answer after the popup closed changes nothing.
+  to_page(CDP_OP_DUP_WAAS_DONE);
+  EXPECT_EQ(view().sel.appr, 1);
 }
 
 TEST(ApprLists, TheCourseReversalTestOnTheDemoFixesIsGeodSolvesWithin100Degrees) {
