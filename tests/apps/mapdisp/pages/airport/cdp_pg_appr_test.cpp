@@ -28,6 +28,7 @@
 #include "mfd_pages_fixture.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
+#include "pvt_intf.h"
 #include "prx_task_fake.h"
 #include "rte_mngr.h"
 #include "rte_store.h"
@@ -426,6 +427,79 @@ TEST_F(ApprPage, ADuplicateChannelOpensThePopupAndOnlyThePageThatAskedTakesItsAn
   // A second answer after the popup closed changes nothing.
   to_page(CDP_OP_DUP_WAAS_DONE);
   EXPECT_EQ(view().sel.appr, 1);
+}
+
+TEST_F(ApprPage, ACourseReversalThatAppliesIsAskedWithNoFirstAndClrCountsAsNo) {
+  // The aircraft at the demo airport, the transition's fix DMV to the north-north-west.
+  uint8_t* pvt = kf::pvt_build_region();
+  kf::put_u8(pvt, PVT_OFS_FIX, PVT_THREE_D);
+  kf::put_f64(pvt, PVT_OFS_LAT, 39.0 * M_PI / 180.0);
+  kf::put_f64(pvt, PVT_OFS_LON, -95.0 * M_PI / 180.0);
+  struct {
+    float rvsl_deg;   // the hold's course
+    uint8_t ans;      // 255: not asked
+    uint8_t flag;
+  } const cases[] = {{0.0f, 2, 0x80}, {0.0f, 0, 0x80}, {0.0f, 1, 0}, {180.0f, 255, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rvsl_deg << " " << int(c.ans));
+    while (ctx()->top->handler != mfd::H(0)) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    open_loading();
+    proc_load(apt, 0, 255);
+    cdp_page_inst* appr = ctx()->top;
+    cdp_appr_view v = view();
+    ASSERT_EQ(v.trans_cnt, 2);
+    auto* it = const_cast<cdp_appr_trans_item*>(&v.items[1]);
+    it->crs_rvsl = 1;
+    it->rvsl_crs = c.rvsl_deg * static_cast<float>(M_PI / 180.0);
+    appr->fld_sel = CDP_APPR_FLD_TRANS;
+    cdp_pg_confirm_text_buf()[0] = 0;
+    uint8_t m[12] = {};
+    m[10] = 1;
+    to_page(CDP_OP_LIST_CHOICE, m, sizeof m);
+    if (c.ans == 255) {
+      EXPECT_EQ(ctx()->top, appr) << "not asked";
+      EXPECT_EQ(view().sel.trans, 1);
+      EXPECT_EQ(appr->fld_sel, CDP_APPR_FLD_LOAD) << "then on to LOAD?";
+      continue;
+    }
+    ASSERT_EQ(ctx()->top->handler, row("CONFIRM"));
+    EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Fly Course Reversal at DMV?");
+    EXPECT_EQ(ctx()->top->fld_sel, 1) << "NO preselected";
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+    ASSERT_EQ(ctx()->top, appr);
+    answer(c.ans, CDP_APPR_ANS_RVSL);
+    EXPECT_EQ(view().sel.flag, c.flag);
+    EXPECT_EQ(view().prvw.part[0], 0 | c.flag) << "the preview follows the answer";
+    EXPECT_EQ(appr->fld_sel, CDP_APPR_FLD_LOAD);
+  }
+}
+
+TEST_F(ApprPage, AHighlightStepPreviewsAndAListClosedWithoutAChoiceRestoresTheApproach) {
+  open_loading();
+  proc_load(apt, 0, 255);
+  cdp_page_inst* appr = ctx()->top;
+  appr->fld_sel = CDP_APPR_FLD_APPRS;
+  key(56);   // the inner knob opens the list and saves the selection
+  while (ctx()->top != appr) {
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+  uint8_t m[10] = {};
+  m[8] = 1;
+  const size_t before = mngr.rqsts.size();
+  to_page(CDP_OP_LIST_HILITE, m, sizeof m);
+  EXPECT_EQ(view().sel.appr, 1);
+  EXPECT_EQ(view().prvw.proc, 1);
+  bool prvw = false;
+  for (size_t i = before; i < mngr.rqsts.size(); ++i)
+    if (utl_get_le16(mngr.rqsts[i].data()) == RQST_LOAD_APPR && mngr.rqsts[i][4] == CDP_APPR_PRVW_RTE) prvw = true;
+  EXPECT_TRUE(prvw) << "the highlighted approach loaded into the preview route";
+  to_page(CDP_OP_LIST_CANCEL);
+  EXPECT_EQ(view().sel.appr, 0);
 }
 
 TEST(ApprLists, TheCourseReversalTestOnTheDemoFixesIsGeodSolvesWithin100Degrees) {
