@@ -70,7 +70,7 @@ constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY
                    KEY_INNER = 56, KEY_OUTER = 57, KEY_RNG = 60;
 constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
                    OP_MAP_EV_E = 0x804A, OP_SKEY = 0x805D;
-constexpr uint16_t TXT_WPT = 4426, TXT_LOAD = 2628, TXT_ACTV = 217;
+constexpr uint16_t TXT_WPT = 4426, TXT_LOAD = 2628, TXT_ACTV = 217, TXT_APT = 325, TXT_APPR = 482;
 constexpr int32_t MOVE_ON_TOP = 0, MOVE_CLOSE = 1, MOVE_BACK = -1, MOVE_REPLACE = -3, MOVE_FPL = -7;
 constexpr float RVSL_TOL = 1.7453293f;
 constexpr uint32_t CHNL_DIGITS = 5;
@@ -125,7 +125,8 @@ struct page_flds {
 struct frame_list {
   rec<cdp_fld_wndw_desc> fill;
   rec<cdp_fld_tab_box_desc> box[5];
-  rec<cdp_fld_lbl_id_desc> chnl_lbl, id_lbl;
+  rec<line_desc> box_lbl[3];      // the titles that have no resource text, inside their boxes
+  rec<line_desc> chnl_lbl, id_lbl;
   rec<cdp_fld_box_desc> map_frame;
   uint32_t end;
 };
@@ -194,8 +195,7 @@ struct appr_data {
   uint8_t menu_flags[CDP_APPR_MENU];
   uint16_t menu_txt[CDP_APPR_MENU];
   cdp_pg_menu_def menu;
-  uint16_t box_txt[5];
-  uint16_t lbl_txt[2];
+  uint16_t box_txt[2];   // AIRPORT, APPROACH
   char small_title[20];
   const char* small_lbls[5];
   leg_members members;
@@ -682,8 +682,11 @@ void build_drawn(appr_data* d, const size_geom& g) {
   for (uint32_t i = 0; i < 4; ++i)
     d->frame.box[i + 1] = {{88, uint16_t(g.box_w), uint16_t(g.box_h), 0x082F, {}, 0x080F, 18, {}},
                            pos_of(g.box_x, g.box_y[i])};
-  d->frame.chnl_lbl = {{86, c, 0, {}}, pos_of(g.col, g.chnl_y)};
-  d->frame.id_lbl = {{86, c, 0, {}}, pos_of(g.col == 604 ? 795 : 676, g.chnl_y)};
+  const uint8_t lbl_box[3] = {0, 2, 3};   // APPROACH CHANNEL, TRANSITION, PRIMARY FREQUENCY
+  for (uint32_t i = 0; i < 3; ++i)
+    d->frame.box_lbl[i] = {{84, c, 0, 20}, pos_of(g.box_x + 8, g.box_y[lbl_box[i]] + 14)};
+  d->frame.chnl_lbl = {{84, c, 0, 8}, pos_of(g.col, g.chnl_y)};
+  d->frame.id_lbl = {{84, c, 0, 3}, pos_of(g.col == 604 ? 795 : 676, g.chnl_y)};
   d->frame.map_frame = {{76, int16_t(g.map_w + 2), uint16_t(g.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
   d->frame.end = END;
   d->seq = {{{88, uint16_t(g.box_w), uint16_t(d->v.loading ? g.seq_h_load : g.seq_h_info), 0x082F, {}, 0x080F, 18, {}},
@@ -727,8 +730,9 @@ void draw_frame(cdp_ctx* ctx, appr_data* d) {
     cdp_fld_draw_all(ctx, ctx->msg, &d->sframe, st, nullptr, CDP_FLD_NONE);
     return;
   }
-  void* st[9] = {nullptr, &d->box_txt[0], &d->box_txt[1], &d->box_txt[2], &d->box_txt[3], &d->box_txt[4],
-                 &d->lbl_txt[0], &d->lbl_txt[1], nullptr};
+  static const char* const LBLS[5] = {"APPROACH CHANNEL", "TRANSITION", "PRIMARY FREQUENCY", "CHANNEL", "ID"};
+  void* st[12] = {nullptr, &d->box_txt[0], nullptr, &d->box_txt[1], nullptr, nullptr};
+  for (uint32_t i = 0; i < 5; ++i) st[6 + i] = const_cast<char*>(LBLS[i]);
   cdp_fld_draw_all(ctx, ctx->msg, &d->frame, st, nullptr, CDP_FLD_NONE);
   void* sq[1] = {nullptr};
   cdp_fld_draw_all(ctx, ctx->msg, &d->seq, sq, nullptr, CDP_FLD_NONE);
@@ -848,10 +852,8 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   build_row(d, g, g.code);
   build_flds(d, g);
   build_drawn(d, g);
-  const uint16_t boxes[5] = {325, 4353, 486, 4440, 3155};
-  memcpy(d->box_txt, boxes, sizeof boxes);
-  d->lbl_txt[0] = 4354;
-  d->lbl_txt[1] = 4355;
+  d->box_txt[0] = TXT_APT;
+  d->box_txt[1] = TXT_APPR;
   snprintf(d->small_title, sizeof d->small_title, "SELECT APPROACH");
   static const char* const SMALL_LBLS[5] = {"APR", "TRANS", "PRIM FREQ", "CHNL", "ID"};
   for (uint32_t i = 0; i < 5; ++i) d->small_lbls[i] = SMALL_LBLS[i];
