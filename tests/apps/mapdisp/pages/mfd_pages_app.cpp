@@ -15,6 +15,7 @@
 #include "cdp_pg_popup.h"
 #ifdef MFD_PAGES_MAP
 #include "cdp_pg_appr.h"
+#include "cdp_pg_proc.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #endif
@@ -61,6 +62,8 @@ static const own_row OWN[] = {
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
     {"APPROACH", cdp_pg_appr},
+    {"ARRIVAL", cdp_pg_arvl},
+    {"DEPARTURE", cdp_pg_dprt},
 #endif
 };
 
