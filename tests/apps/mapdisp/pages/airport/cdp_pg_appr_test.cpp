@@ -320,6 +320,46 @@ TEST_F(ApprPage, AHighlightStepPreviewsAndAListClosedWithoutAChoiceRestoresTheAp
   EXPECT_EQ(view().sel.appr, 0);
 }
 
+TEST_F(ApprPage, TheAirportPagesAprViewIsTheApproachPageInInformationMode) {
+  cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = CDP_APT_VIEW_APR;
+  cdp_apt_set_sel_wpt(0, apt);
+  cdp_main_goto_page(ctx(), -1, row("AIRPORT INFORMATION"), 0);
+  run();
+  ASSERT_EQ(ctx()->top->handler, row("AIRPORT INFORMATION"));
+  cdp_appr_view v = view();
+  EXPECT_EQ(v.loading, 0);
+  EXPECT_EQ(v.sel.apt, apt);
+  EXPECT_EQ(v.appr_cnt, 2);
+  EXPECT_STREQ(ctx()->top->title, "APPROACH INFORMATION");
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_LOAD], 0) << "information mode only shows";
+  // A choice in the approach list is remembered for the airport.
+  ctx()->top->fld_sel = CDP_APPR_FLD_APPRS;
+  uint8_t m[12] = {};
+  m[10] = 1;
+  to_page(CDP_OP_LIST_CHOICE, m, sizeof m);
+  EXPECT_EQ(view().sel.appr, 1);
+  EXPECT_EQ(cdp_apt_grp_state.appr_sel[0], 1);
+  EXPECT_EQ(appr_chgd, 1);
+}
+
+TEST_F(ApprPage, EqualFixesAreOrderedByTheirSegmentsDesignatedFix) {
+  open_loading();
+  proc_load(apt, 0, 255);
+  const cdp_appr_view v = view();
+  ASSERT_EQ(v.trans_cnt, 2);
+  // DMV as the fix of a transition in segment 0 (designated: its initial fix DMV) and in the final
+  // segment 1 (no initial fix: the second leg's fix, the missed approach point).
+  cdp_appr_trans_item a = v.items[1], b = v.items[1];
+  a.kind = b.kind = 2;
+  a.seg = 0;
+  b.seg = 1;
+  EXPECT_LT(cdp_pg_appr_trans_order(&a, &b), 0);
+  EXPECT_GT(cdp_pg_appr_trans_order(&b, &a), 0);
+  EXPECT_EQ(cdp_pg_appr_trans_order(&a, &a), 0);
+  b.kind = 1;
+  EXPECT_GT(cdp_pg_appr_trans_order(&a, &b), 0) << "kind 1 first";
+}
+
 TEST(ApprLists, TheCourseReversalTestOnTheDemoFixesIsGeodSolvesWithin100Degrees) {
   if (system("command -v GeodSolve >/dev/null 2>&1") != 0) GTEST_SKIP() << "GeodSolve is needed";
   kf::reset();
