@@ -150,6 +150,10 @@ struct btn_box {
   rec<line_desc> or_lbl;
   uint32_t end;
 };
+struct plain_box {
+  rec<cdp_fld_box_desc> box;
+  uint32_t end;
+};
 struct seq_box {
   rec<cdp_fld_tab_box_desc> box;
   uint32_t end;
@@ -204,7 +208,8 @@ struct appr_data {
   frame_list frame;
   small_frame sframe;
   live_list live;
-  btn_box btns;
+  btn_box btns;        // LOAD? and ACTIVATE? with "OR" between them
+  plain_box btn_plain;
   seq_box seq;
   void* fld_states[CDP_APPR_FLDS];
 };
@@ -393,7 +398,7 @@ void freq_refresh(cdp_ctx* ctx, appr_data* d) {
     case ADB_NAV_FREQ_LOC:
     case ADB_NAV_FREQ_VOR:
       d->v.freq = freq;
-      set_flag(ctx, CDP_APPR_FLD_VHF, d->v.small ? FLAG_SEL : FLAG_SEL);
+      set_flag(ctx, CDP_APPR_FLD_VHF, FLAG_SEL);
       set_flag(ctx, CDP_APPR_FLD_NDB, FLAG_HIDDEN);
       break;
     case ADB_NAV_FREQ_NDB:
@@ -653,7 +658,6 @@ void build_flds(appr_data* d, const size_geom& g) {
     ld.rows = 1;
     f.legs_info = {ld, pos_of(305, 221)};
     f.legs_load = {ld, pos_of(305, 221)};
-    f.legs_info.d.type = f.legs_load.d.type = 58;
     f.load = {{86, SMALL_LOAD_ATTR, 52, {}}, pos_of(7, 185)};
     f.actv = {{86, SMALL_ACTV_ATTR, 52, {}}, pos_of(298, 185)};
   } else {
@@ -701,6 +705,7 @@ void build_drawn(appr_data* d, const size_geom& g) {
   d->btns.box = {{76, g.bbox_w, uint16_t(g.bbox_h), 0x4000 | 14, {}}, pos_of(g.bbox_x, g.bbox_y)};
   d->btns.or_lbl = {{84, c, 0, 2}, pos_of(g.or_x, g.or_y)};
   d->btns.end = END;
+  d->btn_plain = {d->btns.box, END};
   // The small layout.
   const int16_t dx = d->size ? -1 : 0;
   d->sframe.fill = {{50, 0x21, {}}, pos_of(0, 0)};
@@ -719,22 +724,22 @@ void draw_flds(cdp_ctx* ctx) {
 
 void draw_live(cdp_ctx* ctx, appr_data* d) {
   if (d->v.small) return;
-  void* st[5] = {&d->v.sel.apt, &d->v.sel.apt, &d->v.ref, d->v.sel.appr_id, &d->map};
+  void* st[16] = {&d->v.sel.apt, &d->v.sel.apt, &d->v.ref, d->v.sel.appr_id, &d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->live, st, nullptr, CDP_FLD_NONE);
 }
 
 void draw_frame(cdp_ctx* ctx, appr_data* d) {
   if (d->v.small) {
-    void* st[9] = {nullptr, d->small_title, nullptr, nullptr, nullptr};
-    for (uint32_t i = 0; i < 5; ++i) st[4 + i] = const_cast<char*>(d->small_lbls[i]);
+    void* st[16] = {nullptr, d->small_title, nullptr, nullptr, nullptr};
+    for (uint32_t i = 0; i < 5; ++i) st[5 + i] = const_cast<char*>(d->small_lbls[i]);
     cdp_fld_draw_all(ctx, ctx->msg, &d->sframe, st, nullptr, CDP_FLD_NONE);
     return;
   }
   static const char* const LBLS[5] = {"APPROACH CHANNEL", "TRANSITION", "PRIMARY FREQUENCY", "CHANNEL", "ID"};
-  void* st[12] = {nullptr, &d->box_txt[0], nullptr, &d->box_txt[1], nullptr, nullptr};
+  void* st[16] = {nullptr, &d->box_txt[0], nullptr, &d->box_txt[1], nullptr, nullptr};
   for (uint32_t i = 0; i < 5; ++i) st[6 + i] = const_cast<char*>(LBLS[i]);
   cdp_fld_draw_all(ctx, ctx->msg, &d->frame, st, nullptr, CDP_FLD_NONE);
-  void* sq[1] = {nullptr};
+  void* sq[16] = {nullptr};
   cdp_fld_draw_all(ctx, ctx->msg, &d->seq, sq, nullptr, CDP_FLD_NONE);
 }
 
@@ -742,10 +747,11 @@ void draw_btn_box(cdp_ctx* ctx, appr_data* d) {
   if (!d->v.loading || d->v.small) return;
   static const char OR_TXT[] = "OR";
   const bool both = get_flag(ctx, CDP_APPR_FLD_APPRS) == FLAG_SEL && d->v.target == 0;
-  void* st[2] = {nullptr, const_cast<char*>(OR_TXT)};
-  if (!both) d->btns.or_lbl.d.type = 58;
-  else d->btns.or_lbl.d.type = 84;
-  cdp_fld_draw_all(ctx, ctx->msg, &d->btns, st, nullptr, CDP_FLD_NONE);
+  void* st[16] = {nullptr, const_cast<char*>(OR_TXT)};
+  if (both)
+    cdp_fld_draw_all(ctx, ctx->msg, &d->btns, st, nullptr, CDP_FLD_NONE);
+  else
+    cdp_fld_draw_all(ctx, ctx->msg, &d->btn_plain, st, nullptr, CDP_FLD_NONE);
 }
 
 // ---- menu and softkeys ----

@@ -661,7 +661,6 @@ void build(proc_data* d, const size_geom& g) {
     ld.rows = 1;
     f.legs_info = {ld, pos_of(305, 221)};
     f.legs_load = {ld, pos_of(305, 221)};
-    f.legs_info.d.type = f.legs_load.d.type = 58;
     f.load = {{86, 0x1026, 52, {}}, pos_of(298, 185)};
   } else {
     f.ident = {{95, c, g.id_w, 4, 0x201, {}}, pos_of(g.col, g.apt_y[0])};
@@ -711,7 +710,7 @@ void draw_flds(cdp_ctx* ctx) {
 
 void draw_live(cdp_ctx* ctx, proc_data* d) {
   if (d->v.small) return;
-  void* st[3] = {&d->v.sel.apt, &d->v.sel.apt, &d->map};
+  void* st[16] = {&d->v.sel.apt, &d->v.sel.apt, &d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->live, st, nullptr, CDP_FLD_NONE);
 }
 
@@ -720,18 +719,18 @@ void draw_frame(cdp_ctx* ctx, proc_data* d) {
     static const char* const A[3] = {"ARRIVAL", "TRANSITION", "RUNWAY"};
     static const char* const D[3] = {"DEPARTURE", "RUNWAY", "TRANSITION"};
     const char* const* l = arvl(d) ? A : D;
-    void* st[8] = {nullptr, const_cast<char*>(arvl(d) ? "SELECT ARRIVAL" : "SELECT DEPARTURE"), nullptr, nullptr, nullptr};
+    void* st[16] = {nullptr, const_cast<char*>(arvl(d) ? "SELECT ARRIVAL" : "SELECT DEPARTURE"), nullptr, nullptr, nullptr};
     for (uint32_t i = 0; i < 3; ++i) st[5 + i] = const_cast<char*>(l[i]);
     cdp_fld_draw_all(ctx, ctx->msg, &d->sframe, st, nullptr, CDP_FLD_NONE);
     return;
   }
   const char* second = arvl(d) ? "TRANSITION" : "RUNWAY";
   const char* third = arvl(d) ? "RUNWAY" : "TRANSITION";
-  void* st[10] = {nullptr, &d->box_txt[0], &d->box_txt[1], nullptr, nullptr, const_cast<char*>(second),
+  void* st[16] = {nullptr, &d->box_txt[0], &d->box_txt[1], nullptr, nullptr, const_cast<char*>(second),
                   const_cast<char*>(third), nullptr, nullptr};
   cdp_fld_draw_all(ctx, ctx->msg, &d->frame, st, nullptr, CDP_FLD_NONE);
   if (d->v.loading) {
-    void* bs[1] = {nullptr};
+    void* bs[16] = {nullptr};
     cdp_fld_draw_all(ctx, ctx->msg, &d->btns, bs, nullptr, CDP_FLD_NONE);
   }
 }
