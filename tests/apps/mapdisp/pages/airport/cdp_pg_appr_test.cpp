@@ -4,6 +4,10 @@
 // the duplicate channel hand-over, the course-reversal question and test (against GeodSolve).
 #include "proc_pages_fixture.h"
 
+#include <algorithm>
+
+#include "gfx.h"
+
 using namespace proc_pages;
 
 namespace {
@@ -358,6 +362,63 @@ TEST_F(ApprPage, EqualFixesAreOrderedByTheirSegmentsDesignatedFix) {
   EXPECT_EQ(cdp_pg_appr_trans_order(&a, &a), 0);
   b.kind = 1;
   EXPECT_GT(cdp_pg_appr_trans_order(&a, &b), 0) << "kind 1 first";
+}
+
+TEST_F(ApprPage, ALoadingPageDrawsNothingBeforeItsHandOver) {
+  GFX_bm* scr = cdp_main_screen();
+  ASSERT_NE(scr, nullptr);
+  const size_t n = static_cast<size_t>(scr->stride) * static_cast<size_t>(scr->height);
+  const std::vector<uint8_t> before(scr->pixels, scr->pixels + n);
+  open_loading();
+  to_page(CDP_OP_UPDATE);
+  to_page(CDP_OP_DRAW);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), scr->pixels)) << "the screen is untouched";
+  proc_load(apt, 0, 255);
+  EXPECT_FALSE(std::equal(before.begin(), before.end(), scr->pixels)) << "drawn after the hand-over";
+}
+
+TEST_F(ApprPage, LoadIsGreyedWhileTheNavigationTaskReportsNoLoadableRoute) {
+  EXPECT_TRUE(nav_intf_rte_can_load()) << "a direct-to off the route";
+  uint8_t* nav = kf::nav_build_region();
+  nav[NAV_OFS_RTE_STATE] = 1;
+  kf::nav_stamp();
+  EXPECT_FALSE(nav_intf_rte_can_load());
+  open_loading();
+  proc_load(apt, 0, 255);
+  to_page(CDP_OP_UPDATE);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_LOAD], 2);
+  EXPECT_EQ(view().load_attr, 0x1180u) << "the unavailable attribute";
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_ACTV], 3) << "ACTIVATE? stays";
+  // A stored plan as the target does not ask the navigation task.
+  proc_fpl(1);
+  to_page(CDP_OP_UPDATE);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_LOAD], 3);
+}
+
+TEST_F(ApprPage, AnApprovedApproachWithoutUsableServiceLevelGreysBothButtonsAndTheLoadItems) {
+  // The RNAV approach has service levels, none of them usable without a position prediction.
+  open_loading();
+  proc_load(apt, 1, 255);
+  to_page(CDP_OP_UPDATE);
+  EXPECT_EQ(view().no_lvl, 1);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_LOAD], 2);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_ACTV], 2);
+  EXPECT_EQ(view().actv_attr, 0x1180u);
+  key(29);   // MENU
+  EXPECT_EQ(view().menu_flags[0], 2);
+  EXPECT_EQ(view().menu_flags[1], 2);
+  // The ILS is not approved for GPS: no service level is asked, both buttons offered.
+  proc_load(apt, 0, 255);
+  to_page(CDP_OP_UPDATE);
+  EXPECT_EQ(view().no_lvl, 0);
+  EXPECT_EQ(ctx()->top->fld_flags[CDP_APPR_FLD_ACTV], 3);
+}
+
+TEST(ApprLoad, NoNavigationRegionReportsNoLoadableRoute) {
+  kf::reset();
+  nav_intf_reset_mapping();
+  EXPECT_FALSE(nav_intf_rte_can_load());
+  kf::reset();
 }
 
 TEST(ApprLists, TheCourseReversalTestOnTheDemoFixesIsGeodSolvesWithin100Degrees) {
