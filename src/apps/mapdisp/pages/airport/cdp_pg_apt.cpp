@@ -7,12 +7,10 @@
 #include <cstring>
 
 #include "cdp_fld_cht.h"
-#include "cdp_pg_appr.h"
-#include "cdp_pg_proc.h"
 #include "sys_usr.h"
 #include "utl.h"
 
-cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {cdp_pg_appr_main, cdp_pg_arvl_main, nullptr, cdp_pg_dprt_main};
+cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {};
 cdp_page_hndlr cdp_apt_tab_hndlrs[CDP_APT_VIEWS] = {};
 
 namespace {
