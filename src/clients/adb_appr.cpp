@@ -245,6 +245,8 @@ extern "C" uint32_t adb_apt_get_fas_cnt(uint32_t apt) {
   return n;
 }
 
+extern "C" uint8_t adb_apt_has_sbas(uint32_t apt) { return adb_apt_get_fas_cnt(apt) > 0 ? 1 : 0; }
+
 extern "C" bool adb_appr_get_sbas_rec(uint32_t apt, uint32_t k, uint8_t* out43) {
   uint8_t buf[ADB_FAS_REC_READ];
   if (fas_rec(apt, k, buf) == ADB_APPR_NONE) return false;

@@ -472,6 +472,8 @@ bool nav_intf_chk_leg_lmt(void) {
   return u8(d, 14911) && (u8(d, 14900) == 0 || u8(d, NAV_OFS_ACTV_LEG) < u8(d, 14903));
 }
 
+bool nav_intf_rte_can_load(void) { return nav_intf_chk_leg_lmt(); }
+
 bool nav_intf_chk_fix_match(uint8_t check) {
   const uint8_t* d = fresh();
   if (!d || u8(d, 104) != 3) return false;

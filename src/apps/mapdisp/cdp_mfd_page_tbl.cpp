@@ -12,6 +12,8 @@
 #include "cdp_page_sttng.h"
 #include "cdp_pg_dup_waas.h"
 #include "cdp_pg_apt.h"
+#include "cdp_pg_appr.h"
+#include "cdp_pg_proc.h"
 #include "cdp_pg_notam.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_nrst.h"
@@ -135,6 +137,9 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_SYS_LAST] = cdp_pg_syn2_gen_hndlr;
   r[38] = cdp_pg_fpl_actv_hndlr;
   r[MFD_ROW_ENGINE] = cdp_pg_engn_hndlr;
+  r[41] = cdp_pg_appr;
+  r[42] = cdp_pg_arvl;
+  r[43] = cdp_pg_dprt;
   r[45] = cdp_pg_actv_leg_hndlr;
   r[46] = cdp_pg_chart_setup_hndlr;
   r[47] = cdp_pg_confirm_hndlr;

@@ -91,6 +91,8 @@ uint32_t adb_apt_get_appr_cnt(uint32_t apt);
 uint32_t adb_apt_get_arvl_cnt(uint32_t apt);
 uint32_t adb_apt_get_proc_cnt(uint32_t apt);   // departures
 uint32_t adb_apt_get_fas_cnt(uint32_t apt);
+// Non-zero when the airport has SBAS final approach segment records.
+uint8_t adb_apt_has_sbas(uint32_t apt);
 
 // ---- approaches ----
 // 0, or 0xFFFFFF when there is no approach j (out keeps its defaults).

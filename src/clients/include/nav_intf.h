@@ -181,6 +181,9 @@ bool nav_intf_is_actv_leg_hdg(uint8_t manual_only);
 bool NAV_is_leg_ptk(uint8_t leg);
 bool NAV_leg_data(uint8_t leg, float* leg_dst, float* crs, float* dst_to_go, int32_t* sec);
 bool nav_intf_chk_leg_lmt(void);
+// Whether a procedure may be loaded into the active flight plan: the same condition as
+// nav_intf_chk_leg_lmt (a direct-to off the route, or the leg limit not reached).
+bool nav_intf_rte_can_load(void);
 bool nav_intf_chk_fix_match(uint8_t check);
 uint8_t NAV_susp_mode(void);
 // sel 0 bearing to the active waypoint, 1 desired track, 2 track angle error.

@@ -14,6 +14,8 @@
 #include "cdp_page_sttng.h"
 #include "cdp_pg_popup.h"
 #ifdef MFD_PAGES_MAP
+#include "cdp_pg_appr.h"
+#include "cdp_pg_proc.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_notam.h"
@@ -65,6 +67,9 @@ static const own_row OWN[] = {
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
     {"NOTAMS PAGE", cdp_pg_notam},
+    {"APPROACH", cdp_pg_appr},
+    {"ARRIVAL", cdp_pg_arvl},
+    {"DEPARTURE", cdp_pg_dprt},
 #endif
 #ifdef MFD_PAGES_NRST
     {"NEAREST AIRPORTS", cdp_pg_nrst_apt_hndlr},
