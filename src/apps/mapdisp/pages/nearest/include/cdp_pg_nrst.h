@@ -10,6 +10,7 @@
 #include "adb_apt.h"
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
+#include "cdp_pg_appr.h"   // the procedure pages' target flight plan message (0x8059)
 
 enum : uint32_t {
   CDP_NRST_APT_MAX = 25,
@@ -32,19 +33,10 @@ enum : uint8_t {
 };
 
 enum : uint16_t {
-  CDP_OP_PROC_FPL = 0x8059,    // the procedure pages' target flight plan
   CDP_OP_APPR_CHRT = 0x8072,   // the approach-chart hand-over to the airport page
 };
 
 #pragma pack(push, 1)
-// The target flight plan of a procedure page (12 bytes): the plan at 8, 0 the active one.
-struct cdp_proc_fpl_msg {
-  uint16_t op;
-  uint16_t zero;
-  uint32_t page;
-  uint8_t fpl;
-  uint8_t pad[3];
-};
 // The approach-chart hand-over (20 bytes): the airport at 8, the approach index at 16.
 struct cdp_appr_chrt_msg {
   uint16_t op;
@@ -56,7 +48,6 @@ struct cdp_appr_chrt_msg {
   uint8_t pad[3];
 };
 #pragma pack(pop)
-static_assert(sizeof(cdp_proc_fpl_msg) == 12 && offsetof(cdp_proc_fpl_msg, fpl) == 8);
 static_assert(sizeof(cdp_appr_chrt_msg) == 20 && offsetof(cdp_appr_chrt_msg, appr) == 16);
 
 // A nearest list as the pages hold it: ids (0x3FFFF beyond the count) with distances (m) and
