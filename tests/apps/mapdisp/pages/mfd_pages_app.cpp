@@ -67,9 +67,13 @@ static const own_row OWN[] = {
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
     {"NOTAMS PAGE", cdp_pg_notam},
+#ifndef MFD_PAGES_NRST
+    // The nearest pages' tests keep the recording title pages here, to see what the nearest
+    // pages hand over to the procedure pages.
     {"APPROACH", cdp_pg_appr},
     {"ARRIVAL", cdp_pg_arvl},
     {"DEPARTURE", cdp_pg_dprt},
+#endif
 #endif
 #ifdef MFD_PAGES_NRST
     {"NEAREST AIRPORTS", cdp_pg_nrst_apt_hndlr},
