@@ -23,6 +23,7 @@
 #include "host_files.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
+#include "host_test_proc.h"
 #include "hwm_krnl.h"
 #include "hwm_pvg.h"
 #include "sys_alrt_pvg.h"
@@ -248,24 +249,8 @@ void actor_main() {
   }
 }
 
-constexpr tsk_desc_type actor_desc() {
-  tsk_desc_type d{};
-  d.entry = actor_main;
-  d.stk_addr = TSK_STK_ALLOCATE;
-  d.stk_size = 65536;
-  d.data_addr = 0x60300000u;
-  d.data_size = 4096;
-  d.prio = 60;
-  d.ovr_prio = 60;
-  d.cpu_share = TSK_SHARE_UNLIMITED;
-  d.longest_run = -1;
-  d.cls = 4;
-  d.svc_mask = TSK_SVC_ALL;
-  d.name = "CHT ACTOR";
-  return d;
-}
 const int32_t ACTOR_IDS[] = {ACTOR_TASK};
-const tsk_desc_type ACTOR_DESCS[] = {actor_desc()};
+const tsk_desc_type ACTOR_DESCS[] = {host_test::test_proc_desc(actor_main, "CHT ACTOR", 65536, 4)};
 
 }  // namespace
 

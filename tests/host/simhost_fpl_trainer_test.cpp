@@ -21,6 +21,7 @@
 #include "host_files.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
+#include "host_test_proc.h"
 #include "ref_picture.h"
 #include "task_fixture.h"
 #include "fil_krnl.h"
@@ -154,24 +155,8 @@ void route_proc_main() {
   }
 }
 
-constexpr tsk_desc_type route_proc_desc() {
-  tsk_desc_type d{};
-  d.entry = route_proc_main;
-  d.stk_addr = TSK_STK_ALLOCATE;
-  d.stk_size = 16384;
-  d.data_addr = 0x60300000u;
-  d.data_size = 4096;
-  d.prio = 60;
-  d.ovr_prio = 60;
-  d.cpu_share = TSK_SHARE_UNLIMITED;
-  d.longest_run = -1;
-  d.cls = 4;
-  d.svc_mask = TSK_SVC_ALL;
-  d.name = "ROUTE FIXTURE";
-  return d;
-}
 const int32_t ROUTE_PROC_IDS[] = {IOHUB_D_TASK};
-const tsk_desc_type ROUTE_PROC_DESCS[] = {route_proc_desc()};
+const tsk_desc_type ROUTE_PROC_DESCS[] = {host_test::test_proc_desc(route_proc_main, "ROUTE FIXTURE", 16384, 4)};
 
 }  // namespace
 
