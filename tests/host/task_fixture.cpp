@@ -10,6 +10,7 @@
 #include "adb_srch.h"
 #include "adb_wpt.h"
 #include "reg_usr.h"
+#include "rte_intf.h"
 #include "udb_rgn.h"
 #include "udb_rte.h"
 
@@ -57,3 +58,5 @@ int32_t route0_fixture_write(const char* const* idents, uint32_t count) {
 int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size) { return REG_write_or_assert(tag, data, size); }
 
 int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size) { return REG_read_or_assert(tag, buf, size); }
+
+uint32_t route0_fixture_leg_cnt(void) { return udb_intf_get_rte_leg_cnt(0); }

@@ -11,6 +11,8 @@ extern "C" {
 // plain leg to each, in order. Runs on a kernel task of a started unit. 1 when written; 0 when an
 // identifier names no airport or there are not 1 to 31 of them; the registry's error otherwise.
 __attribute__((visibility("default"))) int32_t route0_fixture_write(const char* const* idents, uint32_t count);
+// Route 0's leg count as the user database's clients read it (under the region's lock).
+__attribute__((visibility("default"))) uint32_t route0_fixture_leg_cnt(void);
 // A registry tag written or read whole: the registry's result (0 when done).
 __attribute__((visibility("default"))) int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size);
 __attribute__((visibility("default"))) int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size);
