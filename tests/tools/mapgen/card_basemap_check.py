@@ -38,7 +38,7 @@ def main():
         elif p["kind"] == "point" and Point(g).distance(here) < 1.0:
             cities.add(p["label"])
     assert all(near.values()), near
-    for name in ("KANSAS CITY", "TOPEKA", "LAWRENCE", "OLATHE"):
+    for name in ("KANSAS CITY", "TOPEKA", "LAWRENCE", "ATCHISON"):
         assert name in cities, "%s not near 39 N 95 W" % name
     print("near 39 N 95 W: %s, %d cities" % (near, len(cities)))
 
