@@ -183,7 +183,9 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
   QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, ent);
   ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
-  EXPECT_EQ(TSK_pvg_proc_status(DBM_PROC), RUNNING);
+  // The database manager runs (a slowed machine may still be in its start).
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(DBM_PROC) == RUNNING; }, START_MS))
+      << "process 20 state " << TSK_pvg_proc_status(DBM_PROC);
   ASSERT_TRUE(poll_until([] { return g_route_written.load() != 0; }, START_MS));
   ASSERT_EQ(g_route_written.load(), 1) << "route 0 was not written or not reloaded: " << g_reload_answer.load();
   // The database manager has loaded route 0 from its tag: its clients read two legs.
