@@ -529,14 +529,34 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
         for (int x = MFD_AREA.x; x < MFD_AREA.x + MFD_AREA.w; ++x) v.push_back(k.rgb(x, y));
       return v;
     };
+    // A key is held for the hold time by the kernel's clock as well as by the window's: a busy
+    // kernel's key scan that saw the press re-reads it after its debounce, and a release that
+    // came first would undo the press.
     auto turn = [&w](Qt::Key key) {
       QTest::keyPress(&w, key);
+      const uint32_t down_at = tsk_ms_counter;
       QTest::qWait(KNOB_HOLD_MS);
+      poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(KNOB_HOLD_MS); }, 5000);
       QTest::keyRelease(&w, key);
     };
     // CLR (the Escape key) closes the page menu that is still open; a knob steps no page while a
-    // popup is on top. Then the map page takes keys again at its next update.
-    turn(Qt::Key_Escape);
+    // popup is on top. A press that a busy kernel's key scan missed is made again (at most three
+    // presses). Then the map page takes keys again at its next update.
+    {
+      // Without a position fix the map draws nothing where the menu was.
+      auto menu_closed = [&] {
+        if (!take_capture(&c)) return false;
+        for (int y = NAV_MENU.y; y < NAV_MENU.y + NAV_MENU.h; ++y)
+          for (int x = NAV_MENU.x; x < NAV_MENU.x + NAV_MENU.w; ++x)
+            if (c.rgb(x, y) != CLEAR_RGB) return false;
+        return true;
+      };
+      for (int i = 0; i < 3 && !menu_closed(); ++i) {
+        turn(Qt::Key_Escape);
+        poll_until(menu_closed, 5000);
+      }
+      EXPECT_TRUE(menu_closed()) << "CLR did not close the page menu";
+    }
     const uint32_t closed_at = tsk_ms_counter;
     EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - closed_at >= TITLE_UPDATE_MS + 500; }, 10000));
     ASSERT_TRUE(take_capture(&c));
@@ -544,6 +564,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     turn(Qt::Key_Down);
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != first; }, 10000))
         << "the outer knob did not change the page";
+    if (title_band(c) == first) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
     // The next group is the airport information group: its INFO view shows the database's
     // default airport (the trainer has no position fix) with its runways and frequencies.
     {
