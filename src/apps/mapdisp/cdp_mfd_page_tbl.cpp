@@ -125,6 +125,8 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_NRST_APT + 2] = cdp_pg_nrst_ndb_hndlr;
   r[MFD_ROW_NRST_APT + 3] = cdp_pg_nrst_vor_hndlr;
   r[MFD_ROW_NRST_APT + 4] = cdp_pg_nrst_usr_hndlr;
+  r[MFD_ROW_NRST_APT + 5] = cdp_pg_nrst_freq_hndlr;
+  r[MFD_ROW_NRST_APT + 6] = cdp_pg_nrst_sua_hndlr;
   r[CDP_SYN_MAP_ROW] = cdp_pg_syn_map_hndlr;
   r[MFD_ROW_SYS_FIRST] = cdp_pg_syn_stat_hndlr;
   r[MFD_ROW_SYS_FIRST + 1] = cdp_pg_syn_ecs_hndlr;

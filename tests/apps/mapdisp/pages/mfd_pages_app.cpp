@@ -81,6 +81,8 @@ static const own_row OWN[] = {
     {"NEAREST NDB", cdp_pg_nrst_ndb_hndlr},
     {"NEAREST VOR", cdp_pg_nrst_vor_hndlr},
     {"NEAREST USER WPTS", cdp_pg_nrst_usr_hndlr},
+    {"NEAREST FREQUENCIES", cdp_pg_nrst_freq_hndlr},
+    {"NEAREST AIRSPACES", cdp_pg_nrst_sua_hndlr},
     {"WAYPOINT INFORMATION", cdp_pg_wpt_info_hndlr},
     {"DUPLICATE WPT", cdp_pg_dup_wpt_hndlr},
     {"WAYPOINT SELECTION", cdp_pg_wpt_sel_hndlr},

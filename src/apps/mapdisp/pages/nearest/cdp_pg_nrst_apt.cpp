@@ -27,6 +27,7 @@
 #include "cdp_page_list.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
+#include "cdp_nrst_pg_utl.h"
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
@@ -215,22 +216,7 @@ cdp_page_hndlr apt_page() { return cdp_pg_apt ? cdp_pg_apt : page_by_title("AIRP
 
 // ---- layout ----
 
-// The lists' scroll bars stand at the right edge of the panel, also while a list is empty.
-constexpr int16_t BAR_X[SIZES] = {256, 233, 233};
-
-cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_item_fn fill, uint16_t rows,
-                            uint16_t row_h, uint16_t opts) {
-  cdp_fld_list_desc l{};
-  l.bar_x = BAR_X[size_of()];
-  l.type = 100;
-  l.opts = opts;
-  l.item_size = item_size;
-  l.item = item;
-  l.fill = fill;
-  l.rows = rows;
-  l.row_h = row_h;
-  return l;
-}
+using cdp_nrst::list_desc;
 
 uint8_t apt_row_fill(cdp_ctx* ctx, void* item, int32_t r);
 uint8_t freq_row_fill(cdp_ctx* ctx, void* item, int32_t r);
@@ -721,12 +707,8 @@ void menu(cdp_ctx* ctx, page_data* d) {
 
 // ---- keys ----
 
-bool detail_row(cdp_ctx* ctx, page_data* d) {
-  const int16_t r = d->v.freq_list.crsr;
-  if (r < 0 || r >= d->v.freq_total) return false;
-  cdp_apt_freq_row row;
-  memset(&row, 0, sizeof row);
-  return freq_row_fill(ctx, &row, r) && row.pos[0] == 0;
+bool detail_row(page_data* d) {
+  return cdp_nrst::freq_detail_row(d->v.freq_list.crsr, d->shown, d->v.comm_cnt, d->v.freq_total);
 }
 
 void drop_extra(cdp_ctx* ctx, page_data* d, bool step_back) {
@@ -754,13 +736,7 @@ void new_row(cdp_ctx* ctx, page_data* d) {
   post_updt(ctx);
 }
 
-void freq_info(cdp_ctx* ctx, page_data* d) {
-  const int16_t r = d->v.freq_list.crsr;
-  const cdp_apt_freq_rqst m = {CDP_OP_FREQ_INFO, 0, 0, static_cast<uint8_t>(r < 0 ? 0 : r), {}, d->shown};
-  cdp_main_send_msg_first(ctx, &m, sizeof m);
-  cdp_main_goto_page(ctx, 0, cdp_pg_freq_info_hndlr, 0);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-}
+void freq_info(cdp_ctx* ctx, page_data* d) { cdp_nrst::freq_info(ctx, d->v.freq_list.crsr, d->shown); }
 
 bool map_key(uint16_t code) {
   return code == KEY_DRCT || (code >= KEY_JOY_FIRST && code <= KEY_JOY_LAST) || code == KEY_JOY_TURN;
@@ -770,7 +746,7 @@ void keys(cdp_ctx* ctx, page_data* d) {
   cdp_page_inst* p = ctx->cur;
   const uint16_t code = cdp_fld_key_code(ctx->msg);
   const int8_t steps = cdp_fld_key_steps(ctx->msg);
-  if (code == KEY_ENT && p->fld_sel == CDP_NRST_FLD_FREQ && detail_row(ctx, d)) {
+  if (code == KEY_ENT && p->fld_sel == CDP_NRST_FLD_FREQ && detail_row(d)) {
     d->v.freq_pend = 1;
   } else if ((code == KEY_DRCT && p->map_pan == 1) || code == KEY_ENT) {
     ctx->dspch_state = static_cast<uint8_t>(run_map(ctx, d));
@@ -806,13 +782,7 @@ void activate(cdp_ctx* ctx, page_data* d) {
   detail_updt(ctx, d, false);
   if (d->v.freq_pend) {
     d->v.freq_pend = 0;
-    cdp_msg m;
-    memset(&m, 0, sizeof m);
-    m.op = CDP_OP_KEY;
-    m.data[CDP_FLD_KEY_STEPS - 8] = 1;
-    const uint16_t k = KEY_INNER;
-    memcpy(m.data + (CDP_FLD_KEY_CODE - 8), &k, sizeof k);
-    cdp_fld_utl_call_fld(ctx, &m, &d->flds.freqs, &d->v.freq_list);
+    cdp_nrst::freq_step(ctx, &d->flds.freqs, &d->v.freq_list);
   }
 }
 

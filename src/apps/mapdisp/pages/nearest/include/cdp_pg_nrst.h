@@ -99,7 +99,79 @@ struct cdp_nrst_wpt_view {
   char cmnt[26];               // user waypoint: the comment or the automatic one
 };
 
+enum : uint32_t {
+  CDP_NRST_SUA_ALRTS = 20,     // alerts the proximity service gives at most
+  CDP_NRST_SUA_TXT = 30,       // characters of an airspace's row text
+  CDP_NRST_SITES = 5,          // ARTCC and FSS sites a frequencies page holds
+};
+
+// What the NEAREST AIRSPACES page holds: the alert rows (at least 3; ids 0x3FFFF in empty
+// rows), the selected airspace and its details.
+struct cdp_nrst_sua_view {
+  uint8_t count;
+  uint32_t id[CDP_NRST_APT_MAX];
+  uint8_t sts[CDP_NRST_APT_MAX];   // 0 inside, 1 ahead within 2 NM, 2 ahead, 3 within 2 NM, 4 none
+  int32_t secs[CDP_NRST_APT_MAX];  // time to entry, 0x7FFFFFFF none
+  char txt[CDP_NRST_APT_MAX][CDP_NRST_SUA_TXT + 1];
+  uint32_t sel;
+  char name1[26], name2[26];
+  char ceil_txt[16], flr_txt[16];
+  uint32_t fclty;                  // the controlling facility (an airport), 0x3FFFF none
+  uint8_t comm_cnt;
+  int16_t freq_total;
+  uint8_t freq_pend;
+  cdp_fld_list_state alrt_list, freq_list;
+  uint8_t menu_flags[2];
+};
+
+#pragma pack(push, 1)
+// The facility block the frequencies page hands to its map window (modes 1 ARTCC, 2 FSS).
+struct cdp_nrst_fclty_blk {
+  uint32_t artcc_cnt;
+  int16_t artcc_name[CDP_NRST_SITES];
+  int16_t artcc_site[CDP_NRST_SITES];
+  int16_t artcc_name_sel, artcc_site_sel;
+  uint32_t fss_cnt;
+  int16_t fss_site[CDP_NRST_SITES];
+  uint8_t pad[2];
+  int16_t fss_sel;
+  uint8_t pad2[2];
+};
+// The weather block (mode 3): the current row's frequency index and airport, the entries.
+struct cdp_nrst_wx_blk {
+  uint32_t cur_idx;
+  uint32_t count;
+  uint8_t idx[CDP_NRST_APT_MAX];
+  uint8_t pad[3];
+  uint32_t id[CDP_NRST_APT_MAX];
+  uint32_t cur_id;
+};
+#pragma pack(pop)
+static_assert(sizeof(cdp_nrst_fclty_blk) == 48 && offsetof(cdp_nrst_fclty_blk, artcc_name_sel) == 24 &&
+              offsetof(cdp_nrst_fclty_blk, fss_cnt) == 28 && offsetof(cdp_nrst_fclty_blk, fss_sel) == 44);
+static_assert(sizeof(cdp_nrst_wx_blk) == 140 && offsetof(cdp_nrst_wx_blk, cur_id) == 136);
+
+// What the NEAREST FREQUENCIES page holds.
+struct cdp_nrst_freq_view {
+  cdp_nrst_fclty_blk fc;
+  cdp_nrst_wx_blk wx;
+  uint16_t wx_rows;            // weather rows: the entries, at least 8, 13 or 14 by build
+  int32_t artcc_idx, fss_idx;  // 1..count, 0 none
+  char artcc_name[21], fss_name[21];
+  uint32_t artcc_freqs, fss_freqs;
+  float artcc_crs, artcc_dst, fss_crs, fss_dst;
+  cdp_fld_list_state artcc_list, fss_list, wx_list;
+  uint8_t mode;                // map highlight: 1 ARTCC, 2 FSS, 3 weather
+  uint8_t wnd;                 // chosen window: 0 ARTCC, 1 FSS, 2 weather
+  uint8_t wnd_pend, autom;
+  uint8_t menu_flags[3];
+};
+
 extern "C" {
+void cdp_pg_nrst_sua_hndlr(cdp_ctx* ctx);
+bool cdp_pg_nrst_sua_view_of(const cdp_page_inst* p, cdp_nrst_sua_view* out);
+void cdp_pg_nrst_freq_hndlr(cdp_ctx* ctx);
+bool cdp_pg_nrst_freq_view_of(const cdp_page_inst* p, cdp_nrst_freq_view* out);
 void cdp_pg_nrst_int_hndlr(cdp_ctx* ctx);
 void cdp_pg_nrst_ndb_hndlr(cdp_ctx* ctx);
 void cdp_pg_nrst_vor_hndlr(cdp_ctx* ctx);

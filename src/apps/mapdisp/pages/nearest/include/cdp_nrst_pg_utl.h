@@ -1,0 +1,60 @@
+// What the nearest pages share besides their list read: field records and positions of their
+// field lists, the list descriptor with its scroll bar at the panel's edge, the display-size
+// build, field flags, the keys that go to the map window, and the hand-over of a frequency row
+// to FREQUENCY INFORMATION with the list's step back onto it when the page returns.
+#pragma once
+#include <cstdint>
+
+#include "cdp_fld_struct.h"
+#include "cdp_main.h"
+
+namespace cdp_nrst {
+
+constexpr uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+
+#pragma pack(push, 1)
+// A field of a field list: its descriptor and its position.
+template <class D>
+struct rec {
+  D d;
+  uint32_t pos;
+};
+struct bare_desc {
+  uint32_t type;
+};
+// A text field (84, 102): text attribute, box width and characters.
+struct line_desc {
+  uint32_t type;
+  uint32_t style;
+  int16_t box_w;
+  int16_t max_len;
+};
+// A list's row: one group field.
+struct item_desc {
+  rec<cdp_fld_grp_desc> grp;
+  uint32_t end;
+};
+#pragma pack(pop)
+
+enum : uint8_t { FLAG_SEL = 3, FLAG_SHOWN = 2, FLAG_HIDDEN = 0 };
+
+// The display-size build: 0 (the large panel), 1 or 2.
+uint8_t dspl_size();
+// Sets flag f of the page's field list when it has that field.
+void set_flag(cdp_page_inst* p, uint8_t f, uint8_t v);
+// A list (type 100) of rows filled by fill, its scroll bar at the panel's right edge.
+cdp_fld_list_desc list_desc(const void* item, uint16_t item_size, cdp_fld_list_item_fn fill, uint16_t rows,
+                            uint16_t row_h, uint16_t opts);
+// DRCT TO, the joystick keys and the joystick turn (and ENT when with_ent) go to the map window.
+bool map_key(uint16_t code, bool with_ent);
+// Whether row r of an airport's frequency list (comm_cnt communication frequencies, then its
+// landing aids, total rows) has detail items, so that ENT opens FREQUENCY INFORMATION on it.
+bool freq_detail_row(int16_t r, uint32_t apt, uint8_t comm_cnt, int32_t total);
+// Queues the frequency information request of row r of apt at the front of the page's queue and
+// pushes FREQUENCY INFORMATION.
+void freq_info(cdp_ctx* ctx, int16_t r, uint32_t apt);
+// Steps the frequency list (desc, state) by one with the inner knob, as on the page's return from
+// FREQUENCY INFORMATION.
+void freq_step(cdp_ctx* ctx, const void* desc, cdp_fld_list_state* st);
+
+}  // namespace cdp_nrst

@@ -1,0 +1,347 @@
+// The NEAREST AIRSPACES page in the multi-function display's task over the proximity task's
+// stand-in, a small airport database for the controlling facility and airspace records given by
+// the test: at least three rows, the status texts with a time only for the airspaces ahead, the
+// vertical limits in metres or feet with flight levels as they stand, and the facility's
+// frequencies (greyed without one, FREQUENCY INFORMATION from a row with detail items).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "adb_apt_img.h"
+#include "adb_hdr.h"
+#include "adb_sua.h"
+#include "cdp_fld_list.h"
+#include "cdp_fld_struct.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_pg_nrst.h"
+#include "cdp_skey.h"
+#include "mfd_pages_fixture.h"
+#include "mpm_task_fake.h"
+#include "prx_intf.h"
+#include "prx_task_fake.h"
+#include "pvt_intf.h"
+#include "res_bank.h"
+#include "sys_usr.h"
+
+using mfd::row;
+
+namespace {
+
+// An airspace record as the database answers for it.
+struct fake_sua {
+  std::string ctrl, name_txt, name;
+  uint32_t type = 0;
+  uint32_t fclty = 0x3FFFF;
+  adb_sua_alts alts{ADB_SUA_MSL, 0, 0, ADB_SUA_MSL, 0, 1000};
+};
+std::map<uint32_t, fake_sua> g_sua;
+
+const fake_sua* sua_of(uint32_t a) {
+  auto it = g_sua.find(a);
+  return it == g_sua.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+// While the test gives no airspace, the database's own readers answer.
+extern "C" {
+extern std::vector<kf::bytes> g_first;
+bool __real_adb_sua_get_ctrl_txt(uint32_t a, char* out, uint8_t* len);
+bool __real_adb_sua_get_name_txt(uint32_t a, char* out, uint8_t* len);
+uint32_t __real_adb_sua_get_type(uint32_t a);
+bool __real_adb_sua_get_name(uint32_t a, uint32_t j, char* out);
+bool __real_adb_sua_get_alts(uint32_t a, adb_sua_alts* out);
+uint32_t __real_adb_sua_get_ref_wpt(uint32_t a);
+bool __wrap_adb_sua_get_ctrl_txt(uint32_t a, char* out, uint8_t* len) {
+  if (g_sua.empty()) return __real_adb_sua_get_ctrl_txt(a, out, len);
+  const fake_sua* s = sua_of(a);
+  strcpy(out, s ? s->ctrl.c_str() : "");
+  *len = static_cast<uint8_t>(strlen(out));
+  return s != nullptr;
+}
+bool __wrap_adb_sua_get_name_txt(uint32_t a, char* out, uint8_t* len) {
+  if (g_sua.empty()) return __real_adb_sua_get_name_txt(a, out, len);
+  const fake_sua* s = sua_of(a);
+  strcpy(out, s ? s->name_txt.c_str() : "");
+  *len = static_cast<uint8_t>(strlen(out));
+  return s != nullptr;
+}
+uint32_t __wrap_adb_sua_get_type(uint32_t a) {
+  if (g_sua.empty()) return __real_adb_sua_get_type(a);
+  const fake_sua* s = sua_of(a);
+  return s ? s->type : ADB_SUA_NO_TYPE;
+}
+bool __wrap_adb_sua_get_name(uint32_t a, uint32_t j, char* out) {
+  if (g_sua.empty()) return __real_adb_sua_get_name(a, j, out);
+  const fake_sua* s = sua_of(a);
+  strcpy(out, s && j == s->type ? s->name.c_str() : "");
+  return s != nullptr;
+}
+bool __wrap_adb_sua_get_alts(uint32_t a, adb_sua_alts* out) {
+  if (g_sua.empty()) return __real_adb_sua_get_alts(a, out);
+  const fake_sua* s = sua_of(a);
+  if (s) *out = s->alts;
+  return s != nullptr;
+}
+uint32_t __wrap_adb_sua_get_ref_wpt(uint32_t a) {
+  if (g_sua.empty()) return __real_adb_sua_get_ref_wpt(a);
+  const fake_sua* s = sua_of(a);
+  return s ? s->fclty : 0x3FFFF;
+}
+}
+
+namespace {
+
+constexpr int32_t DEG = 11930465;
+constexpr uint16_t KEY_ENT = 33, KEY_INNER = 56;
+constexpr uint32_t NONE = 0x3FFFF;
+constexpr uint8_t ALT_FT = 12, ALT_M = 29;
+
+class NrstSua : public MfdTask {
+ protected:
+  adbt::apt_db db;
+  stand_in::prx_task prx;
+  uint32_t apt = 0, bare_apt = 0;
+  uint8_t* pvt = nullptr;
+  void SetUp() override {
+    MfdTask::SetUp();
+    prx_intf_reset_mapping();
+    pvt_intf_init();
+    prx.install();
+    mpmf::install();
+    g_sua.clear();
+    SYS_set_alt_units(ALT_FT);
+    adbt::vec b(20 * 2, 0);
+    memcpy(b.data(), "ATIS", 4);
+    memcpy(b.data() + 20, "TOWER", 5);
+    db.section(51, 20, 2, b);
+    apt = db.airport(static_cast<int32_t>(0.4 * DEG), 0);
+    bare_apt = db.airport(static_cast<int32_t>(0.8 * DEG), 0);
+    adbt::freq f0, f1;
+    f0.code = 1002, f0.type = 0;
+    f1.code = 1005, f1.type = 1;
+    f1.ext = {static_cast<uint8_t>(1 | 1 << 5), 90, 180, 0};   // a sector: a row with detail items
+    db.detail(apt, {{ADB_LIST_FREQ, adbt::freq_list({f0, f1}, db.sizes)}});
+    kf::rgn_set(ADB_RGN, db.done());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    pvt = kf::pvt_build_region();
+    kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+    kf::set_ms(1000000);   // 1000 s
+  }
+  void TearDown() override {
+    SYS_set_alt_units(ALT_FT);
+    g_sua.clear();
+    prx_intf_reset_mapping();
+    pvt_intf_init();
+    MfdTask::TearDown();
+  }
+  static void drain() {
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  }
+  static void open() {
+    cdp_main_goto_page(ctx(), -1, row("NEAREST AIRSPACES"), 0);
+    run();
+    ASSERT_EQ(ctx()->top->handler, row("NEAREST AIRSPACES"));
+    ctx()->top->shown = 1;
+    drain();
+  }
+  static cdp_nrst_sua_view view() {
+    cdp_nrst_sua_view v{};
+    EXPECT_TRUE(cdp_pg_nrst_sua_view_of(ctx()->top, &v));
+    return v;
+  }
+  static void refresh() {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_UPDATE;
+    m.page = cdp_main_page_ref(ctx()->top);
+    queue(&m, sizeof m);
+    run();
+    drain();
+  }
+  static void skey(uint8_t r) {
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = 0x805D;
+    m.page = cdp_main_page_ref(ctx()->top);
+    m.data[0] = r;
+    queue(&m, sizeof m);
+    run();
+    drain();
+  }
+  static uint8_t skey_state(uint8_t r) {
+    ctx()->cur = ctx()->top;
+    return cdp_skey_get_state(ctx(), r);
+  }
+  // The values row r of the alert list shows: text, status text and time.
+  struct shown_row {
+    int32_t num;
+    std::string txt, sts;
+    int32_t time;
+  };
+  static shown_row alert_row(int32_t r) {
+    cdp_fld_list_desc d;
+    memcpy(&d, ctx()->top->fld_desc[0], sizeof d);
+    alignas(8) uint8_t item[256] = {};
+    ctx()->cur = ctx()->top;
+    d.fill(ctx(), item, r);
+    const auto* g = reinterpret_cast<const cdp_fld_grp_state*>(item);
+    shown_row out{};
+    memcpy(&out.num, g->states[0], 4);
+    out.txt = static_cast<const char*>(g->states[1]);
+    uint16_t id = 0;
+    memcpy(&id, g->states[2], 2);
+    out.sts = TXT_get_string(id);
+    memcpy(&out.time, g->states[3], 4);
+    return out;
+  }
+};
+
+TEST_F(NrstSua, AlertRowsShowTheirStatusWithATimeOnlyAheadAndAtLeastThreeRows) {
+  g_sua[7] = {"R-2501 NORTH", "", "", 0, NONE, {}};
+  prx.set_alerts(1000, {{7, 2, 95}});
+  open();
+  cdp_nrst_sua_view v = view();
+  EXPECT_EQ(v.count, 3) << "one alert fills one of three rows";
+  EXPECT_EQ(v.alrt_list.count, 3);
+  EXPECT_EQ(v.sel, 7u);
+  shown_row r0 = alert_row(0);
+  EXPECT_EQ(r0.num, 1);
+  EXPECT_EQ(r0.txt, "R-2501 NORTH");
+  EXPECT_EQ(r0.sts, "AHEAD");
+  EXPECT_EQ(r0.time, 95);
+  for (int32_t r = 1; r < 3; ++r) {
+    const shown_row e = alert_row(r);
+    EXPECT_EQ(e.num, r + 1);
+    EXPECT_EQ(e.txt, "");
+    EXPECT_EQ(e.sts, "");
+    EXPECT_EQ(e.time, 0x7FFFFFFF);
+  }
+
+  // Every status; an unknown status shows a blank text; an entry time already past shows 0.
+  const struct {
+    uint8_t kind;
+    int16_t time;
+    const char* sts;
+    int32_t shown;
+  } cases[] = {{0, 30, "INSIDE", 0x7FFFFFFF}, {1, 40, "AHEAD < 2nm", 40}, {2, -5, "AHEAD", 0},
+               {3, 50, "WITHIN 2nm", 0x7FFFFFFF}, {9, 60, "", 0x7FFFFFFF}};
+  std::vector<stand_in::prx_task::alrt> a;
+  for (uint32_t i = 0; i < 5; ++i) {
+    g_sua[10 + i] = {"AREA " + std::to_string(i), "", "", 0, NONE, {}};
+    a.push_back({10 + i, cases[i].kind, cases[i].time});
+  }
+  prx.set_alerts(1000, a);
+  refresh();
+  v = view();
+  ASSERT_EQ(v.count, 5);
+  for (int32_t i = 0; i < 5; ++i) {
+    const shown_row s = alert_row(i);
+    EXPECT_EQ(s.txt, "AREA " + std::to_string(i)) << i;
+    EXPECT_EQ(s.sts, cases[i].sts) << i;
+    EXPECT_EQ(s.time, cases[i].shown) << i;
+  }
+
+  // Without a position solution: three empty rows and no airspace.
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_NO_SOLN);
+  refresh();
+  v = view();
+  EXPECT_EQ(v.count, 3);
+  EXPECT_EQ(v.sel, NONE);
+  EXPECT_EQ(std::string(v.name1), "___");
+  EXPECT_EQ(std::string(v.ceil_txt), "______\x80");
+  EXPECT_EQ(alert_row(0).txt, "");
+}
+
+TEST_F(NrstSua, LimitsShowInTheAltitudeUnitWithFlightLevelsAsTheyStandCeilingFirst) {
+  const struct {
+    uint8_t units;
+    adb_sua_alts alts;
+    const char *ceil, *flr;
+  } cases[] = {
+      {ALT_FT, {ADB_SUA_MSL, 0, 1000.0f, ADB_SUA_MSL, 0, 3048.0f}, "10000\x80 msl", "3281\x80 msl"},
+      {ALT_M, {ADB_SUA_AGL, 0, 457.2f, ADB_SUA_MSL, 0, 3048.0f}, "3048\x87 msl", "457\x87 agl"},
+      {ALT_FT, {ADB_SUA_SFC, 0, 0.0f, ADB_SUA_MSL, 1, 5486.4f}, "FL180", "SFC"},
+      {ALT_M, {ADB_SUA_MSL, 1, 5486.4f, ADB_SUA_UNLTD, 0, 1e25f}, "UNLTD", "FL180"},
+  };
+  char uname[16] = {};
+  ASSERT_TRUE(ADB_get_sua_alt_uname(ADB_SUA_SFC, uname));
+  const std::string sfc = uname;
+  ASSERT_TRUE(ADB_get_sua_alt_uname(ADB_SUA_UNLTD, uname));
+  const std::string unltd = uname;
+  for (const auto& c : cases) {
+    SYS_set_alt_units(c.units);
+    g_sua.clear();
+    g_sua[3] = {"CTRL", "R-4001A", "RESTRICTED", 1, NONE, c.alts};
+    prx.set_alerts(1000, {{3, 0, 0}});
+    open();
+    const cdp_nrst_sua_view v = view();
+    ASSERT_EQ(v.sel, 3u);
+    EXPECT_EQ(std::string(v.name1), "RESTRICTED");
+    EXPECT_EQ(std::string(v.name2), "R-4001A");
+    auto want = [&](const char* w) { return std::string(w) == "SFC" ? sfc : std::string(w) == "UNLTD" ? unltd : w; };
+    EXPECT_EQ(std::string(v.ceil_txt), want(c.ceil)) << c.ceil;
+    EXPECT_EQ(std::string(v.flr_txt), want(c.flr)) << c.flr;
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+}
+
+TEST_F(NrstSua, TheFacilityFrequenciesOpenFrequencyInformationAndAreGreyedWithoutAFacility) {
+  g_sua[1] = {"WITH TOWER", "", "", 0, apt, {}};
+  g_sua[2] = {"NO FREQS", "", "", 0, bare_apt, {}};
+  prx.set_alerts(1000, {{1, 0, 0}, {2, 3, 0}});
+  open();
+  cdp_nrst_sua_view v = view();
+  ASSERT_EQ(v.fclty, apt);
+  ASSERT_EQ(v.freq_total, 2);
+  EXPECT_EQ(skey_state(51), 0);
+  skey(51);
+  ASSERT_EQ(ctx()->top->fld_sel, 1) << "FREQ puts the cursor on the frequencies";
+  // Row 0 is a plain frequency; row 1 has a sector.
+  g_first.clear();
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(stack().size(), 1u);
+  key(KEY_INNER);
+  drain();
+  ASSERT_EQ(view().freq_list.crsr, 1);
+  g_first.clear();
+  key(KEY_ENT);
+  ASSERT_EQ(stack().size(), 2u);
+  EXPECT_EQ(stack().back(), row("FREQUENCY INFORMATION"));
+  const kf::bytes* rq = nullptr;
+  for (const kf::bytes& b : g_first)
+    if (b.size() >= 16 && (b[0] | b[1] << 8) == CDP_OP_FREQ_INFO) rq = &b;
+  ASSERT_NE(rq, nullptr);
+  EXPECT_EQ((*rq)[8], 1) << "the frequency row";
+  uint32_t got = 0;
+  memcpy(&got, rq->data() + 12, 4);
+  EXPECT_EQ(got, apt);
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  run();
+  drain();
+  EXPECT_EQ(view().freq_pend, 0);
+
+  // The airspace under the cursor becomes one whose facility has no frequency: FREQ greyed, the
+  // cursor leaves the list.
+  prx.set_alerts(1000, {{2, 3, 0}, {1, 0, 0}});
+  skey(50);
+  refresh();
+  v = view();
+  EXPECT_EQ(v.sel, 2u);
+  EXPECT_EQ(v.freq_total, 0);
+  EXPECT_EQ(skey_state(51), 1);
+  EXPECT_EQ(ctx()->top->fld_flags[1], 2);
+  ASSERT_EQ(ctx()->top->fld_sel, 0) << "ALERTS put the cursor on the alerts";
+  ctx()->top->fld_sel = 1;
+  refresh();
+  EXPECT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE);
+}
+
+}  // namespace
