@@ -116,6 +116,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_INT_INFO] = cdp_pg_wpt_int_hndlr;
   r[MFD_ROW_INT_INFO + 1] = cdp_pg_wpt_ndb_hndlr;
   r[MFD_ROW_INT_INFO + 2] = cdp_pg_wpt_vor_hndlr;
+  r[MFD_ROW_INT_INFO + 3] = cdp_pg_wpt_usr_hndlr;
   r[MFD_ROW_STRM] = cdp_pg_map_strm;
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;

@@ -3,6 +3,7 @@
 #include "udb_wpt_fake.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "adb_txt.h"
@@ -14,6 +15,7 @@ constexpr uint32_t NONE = 0x3FFFF;
 }  // namespace
 
 void udbf::set(const std::vector<wpt>& w) { g_w = w; }
+const std::vector<udbf::wpt>& udbf::get() { return g_w; }
 
 extern "C" void udb_intf_wpt_get_cnt(uint16_t* count, uint32_t* first) {
   if (count) *count = static_cast<uint16_t>(g_w.size());
@@ -56,7 +58,9 @@ extern "C" uint32_t udb_intf_wpt_get_by_idx(uint32_t i) { return i < g_w.size() 
 extern "C" void udb_intf_wpt_get_rec(uint32_t id, udb_wpt_rec* out) {
   memset(out, 0, sizeof *out);
   out->kind = id < g_w.size() ? UDB_WPT_KIND_USR : UDB_WPT_KIND_NONE;
-  out->ref1 = out->ref2 = NONE;
+  out->ref1 = id < g_w.size() ? g_w[id].ref1 : NONE;
+  out->ref2 = id < g_w.size() ? g_w[id].ref2 : NONE;
+  if (id < g_w.size()) snprintf(out->cmnt, sizeof out->cmnt, "%s", g_w[id].cmnt.c_str());
   udb_intf_wpt_get_ident(id, out->ident);
   double p[2];
   udb_intf_wpt_get_posn(id, p);

@@ -10,7 +10,11 @@ namespace udbf {
 struct wpt {
   std::string ident;
   int32_t lat, lon;   // semicircles
+  std::string cmnt = "";
+  uint32_t ref1 = 0x3FFFF, ref2 = 0x3FFFF;
 };
 // Sets the user waypoints; the ids are their places in the list.
 void set(const std::vector<wpt>& w);
+// The user waypoints as they stand.
+const std::vector<wpt>& get();
 }  // namespace udbf

@@ -121,10 +121,19 @@ void clear() { g_seen.clear(); }
 
 using namespace mfd;
 
-static const std::array<cdp_page_hndlr, PAGES + CDP_PAGE_CNT> REFS = [] {
-  std::array<cdp_page_hndlr, PAGES + CDP_PAGE_CNT> r{};
+// Pages the tests open by their handler while a recording page keeps their row.
+static const cdp_page_hndlr OFF_ROW[] = {
+#ifdef MFD_PAGES_NRST
+    cdp_pg_wpt_usr_hndlr,
+#endif
+    nullptr};
+constexpr uint32_t OFF_ROW_CNT = sizeof OFF_ROW / sizeof OFF_ROW[0] - 1;
+
+static const std::array<cdp_page_hndlr, PAGES + CDP_PAGE_CNT + OFF_ROW_CNT> REFS = [] {
+  std::array<cdp_page_hndlr, PAGES + CDP_PAGE_CNT + OFF_ROW_CNT> r{};
   for (int i = 0; i < PAGES; ++i) r[i] = H(i);
   for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i) r[PAGES + i] = ROW_PAGES[i];
+  for (uint32_t i = 0; i < OFF_ROW_CNT; ++i) r[PAGES + CDP_PAGE_CNT + i] = OFF_ROW[i];
   return r;
 }();
 
@@ -135,7 +144,7 @@ extern "C" {
 const tsk_hdr_type* const tsk_app_hdr_ptr = &HDR;
 const cdp_app_cnst cdp_app_cnst_rec = {TASK, 686, 1024, 40, 1, 2508800, cdp_main_dflt_mem_addr(TASK)};
 const cdp_page_hndlr* const cdp_app_page_refs = REFS.data();
-const uint32_t cdp_app_page_ref_cnt = PAGES + CDP_PAGE_CNT;
+const uint32_t cdp_app_page_ref_cnt = PAGES + CDP_PAGE_CNT + OFF_ROW_CNT;
 const cdp_page_hndlr* const cdp_app_page_hndlrs = ROW_PAGES.data();
 
 void cdp_app_init_list(void) {

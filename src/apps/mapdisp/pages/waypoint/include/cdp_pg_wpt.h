@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "cdp_main.h"
+#include "cdp_fld_struct.h"
+#include "udb_intf_wpt.h"
 
 enum : uint16_t {
   CDP_OP_WPT_DONE = 0x802C,        // a popup's waypoint went into the field (8 bytes, to the page below)
@@ -115,7 +117,64 @@ struct cdp_wpt_fac_view {
   float decl;
 };
 
+// The user waypoint page's questions and notices by code (the code comes back with the answer).
+enum : uint8_t {
+  CDP_USR_ASK_CREATE = 0,
+  CDP_USR_ACTV_DELETE = 1,
+  CDP_USR_ASK_DEL_ALL = 2,
+  CDP_USR_FPL_DELETE = 3,
+  CDP_USR_ASK_DELETE = 4,
+  CDP_USR_USED = 5,
+  CDP_USR_ACTV_MODIFY = 6,
+  CDP_USR_FPL_MODIFY = 7,
+  CDP_USR_BLANK = 8,
+  CDP_USR_FULL = 9,
+  CDP_USR_ACTV_RENAME = 10,
+  CDP_USR_FPL_RENAME = 11,
+  CDP_USR_ASK_RENAME = 12,
+  CDP_USR_WPT_CODES = 13,
+  // How the position follows from the entries.
+  CDP_USR_MODE_RADIAL_DST = 0,     // radial and distance from reference 1
+  CDP_USR_MODE_RADIALS = 1,        // the crossing of the radials from references 1 and 2
+  CDP_USR_MODE_REF2 = 2,           // reference 2 being chosen
+};
+enum : uint32_t {
+  CDP_USR_WPT_CAP = 1000,          // user waypoints the database holds
+  CDP_USR_WPT_CMNT = 25,
+};
+
+// What USER WPT INFORMATION holds.
+struct cdp_wpt_usr_view {
+  uint32_t shown, loaded;          // the waypoint shown and the one last loaded, 0x3FFFF none
+  uint32_t go_back;                // handed to the page below when leaving
+  uint32_t asked, renamed;         // the waypoint of a delete question, the one being renamed
+  udb_wpt_rec rec;                 // the record being edited
+  char ident[CDP_WPT_IDENT_MAX + 1];
+  char cmnt[CDP_USR_WPT_CMNT + 1]; // stored or automatic
+  double posn[2];                  // radians
+  int32_t posn_sc[2];              // semicircles
+  uint32_t ref1, ref2;
+  float rad1, rad2, dst, saved_dst;   // radians, metres; 9.9e24 none
+  uint8_t mode, saved_mode;
+  uint8_t dst_int;                 // the distance shows without a decimal
+  uint32_t nrst_apt;
+  char region[11];
+  uint8_t stacked, creating, captured, from_rqst, typed_new, reload, renaming, no_wpt, map_chg;
+  uint8_t last_code;               // the code of the last question or notice
+  uint16_t used, free_cnt;
+  int32_t used_i, cap_i;
+  cdp_fld_list_state list;
+  uint8_t menu_flags[7];
+};
+
 extern "C" {
+void cdp_pg_wpt_usr_hndlr(cdp_ctx* ctx);
+bool cdp_pg_wpt_usr_view_of(const cdp_page_inst* p, cdp_wpt_usr_view* out);
+// User waypoint identifiers in the user database's order: letters before digits (a digit counts
+// 43 above its code, after "Z"); <0, 0 or >0.
+int32_t cdp_wpt_usr_ident_cmp(const char* a, const char* b);
+// The list row of a user waypoint identifier among rows: its row, or where it would go.
+uint32_t cdp_wpt_usr_list_row(const char* ident, uint32_t rows);
 void cdp_pg_wpt_int_hndlr(cdp_ctx* ctx);
 void cdp_pg_wpt_ndb_hndlr(cdp_ctx* ctx);
 void cdp_pg_wpt_vor_hndlr(cdp_ctx* ctx);
