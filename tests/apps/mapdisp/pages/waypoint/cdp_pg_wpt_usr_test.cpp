@@ -162,8 +162,8 @@ class WptUsr : public MfdTask {
   }
   // The page is opened by its handler: the test application's row of that title records what
   // the other pages send it.
-  static void open() {
-    cdp_main_goto_page(ctx(), -1, cdp_pg_wpt_usr_hndlr, 0);
+  static void open(int32_t move = -1) {
+    cdp_main_goto_page(ctx(), move, cdp_pg_wpt_usr_hndlr, 0);
     run();
     ASSERT_EQ(ctx()->top->handler, cdp_pg_wpt_usr_hndlr);
     ctx()->top->shown = 1;
@@ -244,6 +244,44 @@ TEST_F(WptUsr, ANewIdentifierAsksToCreateItAndYesCreatesItAtThePresentPositionFr
   type_ent("");
   EXPECT_EQ(notice(), "User waypoints cannot be created with blank identifiers.");
   EXPECT_EQ(g_creates, 1u);
+}
+
+TEST_F(WptUsr, ACreateRequestTakesItsNameAndPositionAndGoBackHandsTheNewWaypointDown) {
+  cdp_main_goto_page(ctx(), -1, mfd::H(1), 0);
+  run();
+  open(0);
+  ASSERT_EQ(stack().size(), 2u);
+  EXPECT_EQ(view().stacked, 1);
+  cdp_usr_wpt_create_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_USR_WPT_CREATE;
+  m.lat = DEG / 10;
+  m.lon = -DEG / 10;
+  memcpy(m.name, "AB C", 4);
+  send(CDP_OP_USR_WPT_CREATE, reinterpret_cast<const uint8_t*>(&m) + 8, sizeof m - 8);
+  cdp_wpt_usr_view v = view();
+  EXPECT_EQ(v.creating, 1);
+  EXPECT_EQ(v.from_rqst, 1);
+  EXPECT_EQ(v.shown, NONE);
+  EXPECT_STREQ(ctx()->top->fld_edit, "AB_C__") << "blanks become underscores, padded to 6";
+  EXPECT_EQ(ctx()->top->fld_sel, F_IDENT);
+  EXPECT_NEAR(v.posn[0], rad_of(DEG / 10), 1e-9);
+  EXPECT_NEAR(v.posn[1], rad_of(-DEG / 10), 1e-9);
+  EXPECT_EQ(v.ref1, id("VORA", 3));
+  // ENT creates it at once (the request was the question); GO BACK hands it to the page below.
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(notice(), "");
+  const uint32_t w = usr("AB C");
+  ASSERT_NE(w, NONE);
+  EXPECT_EQ(udbf::get()[w].lat, DEG / 10);
+  EXPECT_EQ(view().go_back, w);
+  mfd::clear();
+  skey(53);
+  ASSERT_EQ(stack().size(), 1u);
+  const std::vector<mfd::seen> r = seen(1, CDP_OP_USR_WPT_RTN);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(u32_at(r[0].msg, 8), w);
 }
 
 TEST_F(WptUsr, TheDatabaseHolds1000AndACountAboveGivesNoFreeSlot) {
