@@ -602,6 +602,14 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
           << cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_skeys", BAR_AREA, &cmp); }, 10000))
           << cmp;
+      // The FMS inner knob (the left and right arrow keys) steps the group's pages: six on, its
+      // last page, NEAREST AIRSPACES, has no alert without a position fix (three empty rows, no
+      // airspace, no facility: its FREQ softkey greyed).
+      for (int i = 0; i < 6; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_sua", NRST_APT_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_sua_skeys", BAR_AREA, &cmp); }, 10000))
+          << cmp;
     }
     EXPECT_TRUE(step(Qt::Key_Up, &titles[2])) << "the outer knob did not go back a group";
     EXPECT_TRUE(step(Qt::Key_Up, &titles[1])) << "the outer knob did not go back a group";

@@ -70,7 +70,7 @@ struct alrt_members {
   rec<cdp_fld_int_desc> num;
   rec<cdp_fld_txt_desc> txt;
   rec<cdp_fld_lbl_id_desc> sts;
-  rec<cdp_fld_time_desc> time;
+  rec<line_desc> time;
   uint32_t end;
 };
 struct freq_members {
@@ -110,7 +110,7 @@ struct alrt_row {
   int32_t num;
   char txt[CDP_NRST_SUA_TXT + 1];
   uint16_t sts;
-  int32_t time;
+  char time[24];               // minutes and seconds to entry; empty without a time
 };
 
 struct page_data {
@@ -156,15 +156,20 @@ void alrt_row_set(alrt_row* row, const cdp_nrst_sua_view* v, int32_t r) {
   row->vals[0] = &row->num;
   row->vals[1] = row->txt;
   row->vals[2] = &row->sts;
-  row->vals[3] = &row->time;
+  row->vals[3] = row->time;
   row->num = r + 1;
   row->txt[0] = 0;
   row->sts = TXT_EMPTY;
-  row->time = NO_TIME;
+  row->time[0] = 0;
   if (!v || r < 0 || r >= v->count || v->id[r] == NONE) return;
   snprintf(row->txt, sizeof row->txt, "%s", v->txt[r]);
   row->sts = v->sts[r] <= STS_NONE ? STS_TXT[v->sts[r]] : TXT_EMPTY;
-  row->time = v->secs[r];
+  // A time field's text, shown only for the airspaces ahead.
+  if (v->secs[r] != NO_TIME) {
+    const cdp_fld_time_desc t = {85, 0, TIME_MIN_SEC, 0};
+    uint8_t label = 0;
+    cdp_fld_time_fmt(&t, v->secs[r], row->time, &label);
+  }
 }
 
 uint8_t alrt_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
@@ -192,7 +197,7 @@ void build(page_data* d, uint8_t size) {
   d->am.num = {{71, c, CDP_INT_NO_UNIT, 2, 0, 0, {}}, pos_of(7, 16)};
   d->am.txt = {{102, c, int16_t(big ? 180 : 200), 20, int16_t(l.alrt_h - 20), 0, 0}, pos_of(17, 0)};
   d->am.sts = {{86, c, 0, {}}, pos_of(17, int16_t(l.alrt_h - 15))};
-  d->am.time = {{85, c, TIME_MIN_SEC, 0}, pos_of(big ? 200 : 244, int16_t(l.alrt_h - 15))};
+  d->am.time = {{84, c, 60, 8}, pos_of(big ? 175 : 194, int16_t(l.alrt_h - 15))};
   d->am.end = END;
   d->alrt_item = {{{87, &d->am}, pos_of(0, 0)}, END};
   d->fm.name = {{84, c, 100, 10}, pos_of(8, 16)};

@@ -181,8 +181,7 @@ class NrstSua : public MfdTask {
   // The values row r of the alert list shows: text, status text and time.
   struct shown_row {
     int32_t num;
-    std::string txt, sts;
-    int32_t time;
+    std::string txt, sts, time;
   };
   static shown_row alert_row(int32_t r) {
     cdp_fld_list_desc d;
@@ -197,7 +196,7 @@ class NrstSua : public MfdTask {
     uint16_t id = 0;
     memcpy(&id, g->states[2], 2);
     out.sts = TXT_get_string(id);
-    memcpy(&out.time, g->states[3], 4);
+    out.time = static_cast<const char*>(g->states[3]);
     return out;
   }
 };
@@ -214,13 +213,13 @@ TEST_F(NrstSua, AlertRowsShowTheirStatusWithATimeOnlyAheadAndAtLeastThreeRows) {
   EXPECT_EQ(r0.num, 1);
   EXPECT_EQ(r0.txt, "R-2501 NORTH");
   EXPECT_EQ(r0.sts, "AHEAD");
-  EXPECT_EQ(r0.time, 95);
+  EXPECT_EQ(r0.time, "01:35");
   for (int32_t r = 1; r < 3; ++r) {
     const shown_row e = alert_row(r);
     EXPECT_EQ(e.num, r + 1);
     EXPECT_EQ(e.txt, "");
     EXPECT_EQ(e.sts, "");
-    EXPECT_EQ(e.time, 0x7FFFFFFF);
+    EXPECT_EQ(e.time, "");
   }
 
   // Every status; an unknown status shows a blank text; an entry time already past shows 0.
@@ -228,9 +227,9 @@ TEST_F(NrstSua, AlertRowsShowTheirStatusWithATimeOnlyAheadAndAtLeastThreeRows) {
     uint8_t kind;
     int16_t time;
     const char* sts;
-    int32_t shown;
-  } cases[] = {{0, 30, "INSIDE", 0x7FFFFFFF}, {1, 40, "AHEAD < 2nm", 40}, {2, -5, "AHEAD", 0},
-               {3, 50, "WITHIN 2nm", 0x7FFFFFFF}, {9, 60, "", 0x7FFFFFFF}};
+    const char* shown;
+  } cases[] = {{0, 30, "INSIDE", ""}, {1, 40, "AHEAD < 2nm", "00:40"}, {2, -5, "AHEAD", "00:00"},
+               {3, 50, "WITHIN 2nm", ""}, {9, 60, "", ""}};
   std::vector<stand_in::prx_task::alrt> a;
   for (uint32_t i = 0; i < 5; ++i) {
     g_sua[10 + i] = {"AREA " + std::to_string(i), "", "", 0, NONE, {}};
