@@ -581,9 +581,8 @@ void create_now(cdp_ctx* ctx, page_data* d) {
 void ent_new_ident(cdp_ctx* ctx, page_data* d) {
   cdp_wpt_usr_view& v = d->v;
   char t[CDP_WPT_IDENT_MAX + 1] = {};
-  snprintf(t, sizeof t, "%s", ctx->cur->fld_edit);
-  for (char& c : t)
-    if (c == '_') c = ' ';
+  for (size_t i = 0; i < CDP_WPT_IDENT_MAX && ctx->cur->fld_edit[i]; ++i)   // held to 6 characters
+    t[i] = ctx->cur->fld_edit[i] == '_' ? ' ' : ctx->cur->fld_edit[i];
   snprintf(v.ident, sizeof v.ident, "%s", t);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (is_blank(t)) return open_notice(ctx, d, CDP_USR_BLANK, "", "");
@@ -905,7 +904,6 @@ void keys(cdp_ctx* ctx, page_data* d) {
   cdp_page_inst* p = ctx->cur;
   cdp_wpt_usr_view& v = d->v;
   const uint16_t code = cdp_fld_key_code(ctx->msg);
-  const int8_t steps = cdp_fld_key_steps(ctx->msg);
   const bool editing = cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING;
   const uint8_t on = p->fld_sel;
   ctx->dspch_state = CDP_DSPCH_DELIVER;
@@ -999,7 +997,6 @@ void keys(cdp_ctx* ctx, page_data* d) {
     }
   }
   if (code == KEY_JOY_PRESS && !p->map_pan) end_capture(ctx, d);
-  (void)steps;
   post_updt(ctx);
   if (ctx->dspch_state == CDP_DSPCH_DELIVER) ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

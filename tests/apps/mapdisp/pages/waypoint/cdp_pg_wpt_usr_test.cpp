@@ -282,13 +282,20 @@ TEST_F(WptUsr, ACreateRequestTakesItsNameAndPositionAndGoBackHandsTheNewWaypoint
   const std::vector<mfd::seen> r = seen(1, CDP_OP_USR_WPT_RTN);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(u32_at(r[0].msg, 8), w);
+  // A name longer than an identifier is held to 6 characters.
+  open(0);
+  memcpy(m.name, "LONGNAME", 8);
+  m.lat = m.lon = 0x7FFFFFFF;
+  send(CDP_OP_USR_WPT_CREATE, reinterpret_cast<const uint8_t*>(&m) + 8, sizeof m - 8);
+  EXPECT_STREQ(ctx()->top->fld_edit, "LONGNA");
+  EXPECT_EQ(view().posn[0], 0.0) << "the present position";
 }
 
 TEST_F(WptUsr, TheDatabaseHolds1000AndACountAboveGivesNoFreeSlot) {
   for (size_t n : {size_t{1000}, size_t{1003}}) {
     std::vector<udbf::wpt> w;
     for (size_t i = 0; i < n; ++i) {
-      char t[8];
+      char t[24];
       snprintf(t, sizeof t, "W%04zu", i);
       w.push_back({t, 0, 0});
     }
