@@ -100,6 +100,7 @@ struct cdp_map_rdr_data {
 
 extern "C" {
 // ---- page handlers ----
+void cdp_pg_map_dl_wx(cdp_ctx* ctx);
 void cdp_pg_map_nav(cdp_ctx* ctx);
 void cdp_pg_map_strm(cdp_ctx* ctx);
 void cdp_pg_map_terr(cdp_ctx* ctx);
