@@ -82,8 +82,8 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {65, 4427},   // ENG 1 FIRE
     {66, 4425},   // ENG 2 FIRE
     {67, 4424},   // LOW WATER ENG 1
-    {68, 4423},   // LOW WATER ENG 2
-    {69, 4422},   // STALL HTR LOAD
+    {68, 2535},   // LOW WATER ENG 2
+    {69, 2534},   // STALL HTR LOAD
     {70, 4421},   // L FUEL XFER PUMP SWITCH ON
     {71, 4420},   // R FUEL XFER PUMP SWITCH ON
     {72, 4419},   // AUX FUEL XFER L

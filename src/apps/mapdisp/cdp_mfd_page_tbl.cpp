@@ -159,6 +159,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[69] = cdp_pg_notam;
   r[MFD_ROW_WPT_INFO] = cdp_pg_wpt_info_hndlr;
   r[MFD_ROW_WPT_SEL] = cdp_pg_wpt_sel_hndlr;
+  r[72] = cdp_pg_wx_plan_setup;
   return r;
 }
 

@@ -106,6 +106,7 @@ void cdp_pg_map_strm(cdp_ctx* ctx);
 void cdp_pg_map_terr(cdp_ctx* ctx);
 void cdp_pg_map_trfc(cdp_ctx* ctx);
 void cdp_pg_map_wx_rdr(cdp_ctx* ctx);
+void cdp_pg_wx_plan_setup(cdp_ctx* ctx);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).
