@@ -160,6 +160,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_WPT_INFO] = cdp_pg_wpt_info_hndlr;
   r[MFD_ROW_WPT_SEL] = cdp_pg_wpt_sel_hndlr;
   r[72] = cdp_pg_wx_plan_setup;
+  r[73] = cdp_pg_wx_lgnd;
   return r;
 }
 

@@ -67,6 +67,7 @@ static const own_row OWN[] = {
     {"TRAFFIC MAP", cdp_pg_map_trfc},
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
     {"WX PLANNING SETUP", cdp_pg_wx_plan_setup},
+    {"WEATHER LEGENDS", cdp_pg_wx_lgnd},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
     {"NOTAMS PAGE", cdp_pg_notam},
 #ifndef MFD_PAGES_NRST
