@@ -18,7 +18,7 @@
 
 namespace {
 
-enum : uint8_t { PANELS = 13, FLAG_SHOWN = 2, SWATCHES = 3, NO_CODE = 0xFF };
+enum : uint8_t { PANELS = 13, FLAG_SHOWN = 2, SWATCHES = 3, NO_CODE = 0xFF, PAL_CODES = 32 };
 enum : uint16_t { TXT_TITLE = 4371, TXT_HELP = 3283, TXT_LEGEND = 2548, OP_SKEY = 0x805D, NO_SYM = 0 };
 enum : uint32_t {
   TYPE_WNDW = 0x32,
@@ -210,7 +210,10 @@ void draw_title(cdp_ctx* ctx, uint16_t id, int32_t x, int32_t y) {
   cdp_fld_utl_call_fld(ctx, &m, &f, &st);
 }
 
+// A swatch or line in a palette colour; a code past the framework's palette draws nothing
+// rather than another code's colour.
 void fill(cdp_ctx* ctx, uint8_t code, int32_t x, int32_t y, int16_t w, int16_t h) {
+  if (code >= PAL_CODES) return;
   GFX_ctx* c = &ctx->cnvs;
   cdp_fld_cnvs_keep keep(c);
   cdp_fld_set_all(c, cdp_fld_pal(code));
