@@ -104,6 +104,7 @@ constexpr int32_t NO_POSN = 0x7FFFFFFF;
 constexpr uint16_t UPDATE_MS = 1000;
 constexpr uint32_t WX_TASK = 44;
 constexpr int32_t WX_TASK_MS = 60000;
+constexpr uint32_t WX_MSG_SIZE = 8, WX_AT_BACK = 1;
 
 const uint16_t ITEM_TXT[ITEMS] = {TXT_WEATHER_SETUP, TXT_WEATHER_LEGEND};
 
@@ -225,11 +226,14 @@ bool layer_on(uint8_t prod) {
 }
 
 // ---- commands to the weather task ----
+// The message goes with its own length: the weather task's queue takes no more of it than there
+// is, whatever that task's message size.
 void send_opt(uint16_t code, uint8_t opt) {
-  uint8_t m[8] = {};
+  uint8_t m[WX_MSG_SIZE] = {};
   memcpy(m, &code, 2);
   m[4] = opt;
-  tsk_usr_send_msg(WX_TASK, m, WX_TASK_MS, 1);
+  tsk_rqst_type rq{m, sizeof m, nullptr, WX_TASK_MS, WX_AT_BACK};
+  tsk_usr_send_msg_ex(WX_TASK, &rq);
 }
 
 const prod_row* prod_row_of(uint8_t row) {

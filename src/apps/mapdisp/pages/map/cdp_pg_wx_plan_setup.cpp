@@ -85,6 +85,7 @@ enum : uint32_t {
 const char SRC_WX_SETUP[] = "cdp_pg_wx_plan_setup";
 constexpr uint32_t WX_TASK = 44;
 constexpr int32_t WX_TASK_MS = 60000;
+constexpr uint32_t WX_MSG_SIZE = 8, WX_AT_BACK = 1;
 constexpr uint16_t UPDATE_MS = 1000;
 
 enum class kind : uint8_t { none, on_off, cvrg, metar, time, alt };
@@ -196,12 +197,15 @@ bool row_available(const table_row& r) {
   return (r.prod == PROD_SFC && available(PROD_FRONTS)) || (r.prod == PROD_SIGAIR && available(PROD_SIGAIR_B));
 }
 
+// The message goes with its own length: the weather task's queue takes no more of it than there
+// is, whatever that task's message size.
 void send_opt(uint16_t code, uint8_t a, uint8_t b, bool two) {
-  uint8_t m[8] = {};
+  uint8_t m[WX_MSG_SIZE] = {};
   memcpy(m, &code, 2);
   m[4] = a;
   if (two) m[5] = b;
-  tsk_usr_send_msg(WX_TASK, m, WX_TASK_MS, 1);
+  tsk_rqst_type rq{m, sizeof m, nullptr, WX_TASK_MS, WX_AT_BACK};
+  tsk_usr_send_msg_ex(WX_TASK, &rq);
 }
 void send_sfc(uint8_t opt) { send_opt(MSG_SFC, opt, 0, false); }
 void send_winds(uint8_t opt) { send_opt(MSG_WINDS, opt, 0, false); }

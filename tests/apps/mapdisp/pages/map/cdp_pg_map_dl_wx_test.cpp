@@ -167,6 +167,14 @@ TEST_F(DlWx, OffKeysSendTheReceiversOptionAndLevelKeysSendNothing) {
   press(ROW_SFC_OFF);
   EXPECT_EQ(cmds(), (std::vector<cmd>{sfc(3), item(37, 0), item(36, 0)}));
   EXPECT_EQ(front_8049(), 1);
+  // The option goes at the back of the weather task's queue with its own 8 bytes, so the
+  // kernel reads no further than the message, whatever that task's message size.
+  for (const kf::sent& s : kf::sends())
+    if (s.to == WX_TASK && s.op() == 0x8002) {
+      EXPECT_EQ(s.data.size(), 8u);
+      EXPECT_EQ(s.mode, 1u);
+      EXPECT_EQ(s.timeout, 60000);
+    }
   press(73);   // BACK
   // WIND goes to the level that holds the selected option's row (21000 ft: the second level).
   kf::clear_sends();

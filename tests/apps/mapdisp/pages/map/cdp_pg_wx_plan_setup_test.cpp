@@ -145,7 +145,9 @@ TEST_F(WxSetup, RowsAreTheProductsOnOfferInTableOrder) {
       const bool row_shown = r < c.rows.size();
       const uint8_t want = !row_shown ? 0 : f % 2 == 1 ? 3 : c.rows[r].left ? 3 : 0;
       EXPECT_EQ(page()->fld_flags[f], want) << int{f};
-      if (row_shown && f % 2 == 1) EXPECT_EQ(fld(f).cnt, c.rows[r].right_cnt) << int{f};
+      if (row_shown && f % 2 == 1) {
+        EXPECT_EQ(fld(f).cnt, c.rows[r].right_cnt) << int{f};
+      }
     }
     EXPECT_EQ(page()->menu_def->txt[0], 3468);
     EXPECT_EQ(page()->menu_def->txt[1], 3462);
@@ -219,6 +221,10 @@ TEST_F(WxSetup, ChoicesSendTheirCommands) {
     open_popup();
     choose(c.field, c.idx);
     EXPECT_EQ(cmds(), c.sent);
+    for (const kf::sent& s : kf::sends())
+      if (s.to == WX_TASK && s.op() != 0x802F) {
+        EXPECT_EQ(s.data.size(), 8u) << "the message's own length";
+      }
     close_all();
   }
 }
