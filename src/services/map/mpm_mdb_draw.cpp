@@ -116,25 +116,59 @@ void draw_cities(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
   }
 }
 
+// Keeps the canvas's drawing state across a walk of the base map.
+struct saved_pen {
+  explicit saved_pen(GFX_ctx* c)
+      : ctx(c), fill_mode(c->fill_mode), fill_fg(c->fill_fg), fill_bg(c->fill_bg), fg(c->fg_color),
+        width(c->line_width) {}
+  ~saved_pen() {
+    ctx->fill_mode = fill_mode;
+    ctx->fill_fg = fill_fg;
+    ctx->fill_bg = fill_bg;
+    ctx->fg_color = fg;
+    ctx->line_width = width;
+  }
+  GFX_ctx* ctx;
+  uint16_t fill_mode, fill_fg, fill_bg, fg;
+  int16_t width;
+};
+
+// Opens tile i of the view's list for a walk over the view's bounds at the view's detail.
+bool open_tile(mpm_view* v, uint32_t i) {
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  if (mdb_tile_select(tc, v->areas[i].tile) != 0) return false;
+  mdb_level_for_res(tc, v->prj.detail_bits);
+  tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
+  return true;
+}
+
+uint32_t listed(const mpm_view* v) {
+  const uint32_t most = sizeof v->areas / sizeof v->areas[0];
+  return v->area_cnt < most ? v->area_cnt : most;
+}
+
 }  // namespace
 
-extern "C" void mpm_mdb_draw_basemap(mpm_view* v, GFX_ctx* ctx) {
+extern "C" {
+
+void mpm_mdb_draw_areas(mpm_view* v, GFX_ctx* ctx) {
   if (!v || !ctx || v->area_cnt == 0) return;
-  const uint16_t fill_mode = ctx->fill_mode, fill_fg = ctx->fill_fg, fill_bg = ctx->fill_bg, fg = ctx->fg_color;
-  const int16_t width = ctx->line_width;
-  mdb_tile_ctx* tc = &v->tile_ctx;
-  for (uint32_t i = 0; i < v->area_cnt && i < sizeof v->areas / sizeof v->areas[0]; ++i) {
-    if (mdb_tile_select(tc, v->areas[i].tile) != 0) continue;
-    mdb_level_for_res(tc, v->prj.detail_bits);
-    tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
-    draw_areas(v, ctx, tc, 1);   // land first
-    draw_areas(v, ctx, tc, 0);   // then the water and the rest over it
-    draw_lines(v, ctx, tc);
-    draw_cities(v, ctx, tc);
+  const saved_pen keep(ctx);
+  for (uint32_t i = 0; i < listed(v); ++i) {
+    if (!open_tile(v, i)) continue;
+    draw_areas(v, ctx, &v->tile_ctx, 1);   // land first
+    draw_areas(v, ctx, &v->tile_ctx, 0);   // then the water and the rest over it
   }
-  ctx->fill_mode = fill_mode;
-  ctx->fill_fg = fill_fg;
-  ctx->fill_bg = fill_bg;
-  ctx->fg_color = fg;
-  ctx->line_width = width;
 }
+
+void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
+  if (!v || !ctx || v->area_cnt == 0) return;
+  const saved_pen keep(ctx);
+  for (uint32_t i = 0; i < listed(v); ++i) {
+    if (v->areas[i].level != level || !open_tile(v, i)) continue;
+    draw_lines(v, ctx, &v->tile_ctx);
+    draw_cities(v, ctx, &v->tile_ctx);
+  }
+}
+
+}  // extern "C"
