@@ -12,6 +12,12 @@
 
 namespace {
 enum : uint16_t { WATER = 13 };
+
+// The last draw level of the view's map-area list (its entries are in draw order).
+uint8_t last_level(const mpm_view* v) {
+  const uint32_t n = v->area_cnt < 4 ? v->area_cnt : 4;
+  return v->areas[n - 1].level;
+}
 }  // namespace
 
 extern "C" {
@@ -29,17 +35,11 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
   GFX_clear(ctx);
 }
 
-// The last draw level of the view's map-area list (its entries are in draw order).
-uint8_t last_level(const mpm_view* v) {
-  const uint32_t n = v->area_cnt < 4 ? v->area_cnt : 4;
-  return v->areas[n - 1].level;
-}
-
 // The background and the base map's areas, the data-link weather under the map features and the
-// terrain over them; per draw level the grid (with the last level) and the base map's lines and
-// points; then the obstacles, the weather over the map, the airways, the aviation data, the top
-// weather, the user waypoints, the frequency boxes, the procedure preview and the route, with
-// the labels held so far placed between them.
+// terrain over them; per draw level the airport surfaces of the airport-diagram volume, the grid
+// (with the last level) and the base map's lines and points; then the obstacles, the weather over
+// the map, the airways, the aviation data, the top weather, the user waypoints, the frequency
+// boxes, the procedure preview and the route, with the labels held so far placed between them.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
   mpm_mdb_draw_areas(v, ctx);
@@ -52,6 +52,7 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   } else {
     const uint8_t last = last_level(v);
     for (uint32_t level = 0; level <= last; ++level) {
+      mpm_mdb_draw_apt_areas(v, ctx, static_cast<uint8_t>(level));
       if (level == last) mpm_draw_grid_pass(v, ctx);
       mpm_mdb_draw_lines_pts(v, ctx, static_cast<uint8_t>(level));
     }
