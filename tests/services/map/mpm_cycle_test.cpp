@@ -135,4 +135,26 @@ TEST_F(MpmCycle, TheDrawingTaskDrawsTheDemoDataAndTheRequestTaskComposesIt) {
   EXPECT_TRUE(fatal().empty());
 }
 
+// While the request task changes views or databases the drawing task leaves a pending redraw
+// alone; the next redraw event after the change draws it.
+TEST_F(MpmCycle, TheDrawingWaitsWhileTheRequestTaskIsBusy) {
+  const uint8_t id = open(1, 0, 9);
+  ASSERT_EQ(geometry(id, 200, 100).result, 0);
+  kf::bytes f(9, 0);
+  f[8] = id;
+  ASSERT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
+  mpm_ctrl_busy = 1;
+  ASSERT_EQ(ctrl(4, id).result, 0);
+  ASSERT_TRUE(kf::post(MPM_TSK_MAIN, 0));
+  mpm_view* v = view(id);
+  EXPECT_EQ(v->redraw_state, MPM_REDRAW_PENDING);
+  EXPECT_EQ(v->drawn, 0);
+  EXPECT_EQ(ctrl(0, id).data, (kf::bytes{0}));
+  mpm_ctrl_busy = 0;
+  ASSERT_TRUE(kf::post(MPM_TSK_MAIN, MPM_EVNT_DRAW));
+  EXPECT_EQ(v->redraw_state, MPM_REDRAW_IDLE);
+  EXPECT_EQ(v->drawn, 1);
+  EXPECT_EQ(ctrl(0, id).data, (kf::bytes{1}));
+}
+
 }  // namespace
