@@ -60,7 +60,7 @@ constexpr char GLYPH_M = '\x87', GLYPH_FT = '\x80';
 constexpr float FT_PER_M = 3.2808f;
 constexpr int32_t NO_TIME = 0x7FFFFFFF;
 constexpr uint16_t TXT_EMPTY = 2973, TXT_ALERTS = 346, TXT_FREQ = 1700, TXT_FREQS = 1701, TXT_SEL_FREQ = 3692;
-constexpr uint16_t TXT_SEL_ALERTS = 3695, TXT_SUA_ALERTS = 2907, TXT_AGENCY = 2908, TXT_LIMITS = 2910;
+constexpr uint16_t TXT_SEL_ALERTS = 3695, TXT_SUA_ALERTS = 2907, TXT_AGENCY = 2908, TXT_LIMITS = 2882;
 // The status texts by status: inside, ahead within 2 NM, ahead, within 2 NM, none.
 constexpr uint16_t STS_TXT[5] = {2903, 2904, 2905, 2906, TXT_EMPTY};
 constexpr uint8_t TIME_MIN_SEC = 39;
