@@ -55,6 +55,8 @@ constexpr int WAIT_BOUND_MS = 120000, POLL_MS = 20;
 // Of the kernel's clock: the log task keeps nothing of the boot's first 40 s; the fixture looks
 // for the records until well after, counted from its own start on the second boot.
 constexpr uint32_t LOG_BOOT_MS = 40000, LOOK_MS_MAX = LOG_BOOT_MS + 30000;
+// The power key: released this long before a press, held this long at most.
+constexpr uint32_t PWR_RELEASED_MS = 1000, PWR_HOLD_MS = 3000;
 
 enum : uint32_t {
   IOHUB_D_PROC = 12,
@@ -232,14 +234,29 @@ bool unit_up() {
   return true;
 }
 
+// Runs the window's events while the kernel's clock advances by ms; false when it did not
+// within the bound.
+bool kernel_time_passes(uint32_t ms) {
+  const uint32_t from = tsk_ms_counter;
+  return poll_until([&] { return tsk_ms_counter - from >= ms; }, WAIT_BOUND_MS);
+}
+
 // The power key pressed while the unit runs switches it off; true once the host waits for the
-// next press.
+// next press. The kernel takes a press only after it has read the last one released for a while:
+// a press that a busy kernel did not take is let go and made again while the unit still runs,
+// three times at most.
 bool power_down(CSimulatorWnd& w) {
   const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
   const QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-  const bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
-  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+  bool off = false;
+  for (int tries = 0; tries < 3 && !off && TSK_sch_running == 1; ++tries) {
+    if (!kernel_time_passes(PWR_RELEASED_MS)) return false;
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+    const uint32_t from = tsk_ms_counter;
+    off = poll_until([&] { return TSK_sch_running == 0 || tsk_ms_counter - from >= PWR_HOLD_MS; }, WAIT_BOUND_MS) &&
+          TSK_sch_running == 0;
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+  }
   return off && pump_until(sim_awaiting_power_key, 10000);
 }
 
