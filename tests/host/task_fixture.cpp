@@ -59,4 +59,8 @@ int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size) { retur
 
 int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size) { return REG_read_or_assert(tag, buf, size); }
 
+int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size) {
+  return REG_write_and_bkup_fwd(tag, data, size);
+}
+
 uint32_t route0_fixture_leg_cnt(void) { return udb_intf_get_rte_leg_cnt(0); }

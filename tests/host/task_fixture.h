@@ -16,5 +16,8 @@ __attribute__((visibility("default"))) uint32_t route0_fixture_leg_cnt(void);
 // A registry tag written or read whole: the registry's result (0 when done).
 __attribute__((visibility("default"))) int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size);
 __attribute__((visibility("default"))) int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size);
+// A configuration tag written with its backup, as the configuration loaders store one (a tag
+// that the start restores from its backup keeps the value only so).
+__attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size);
 
 }
