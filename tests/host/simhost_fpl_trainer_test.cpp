@@ -2,8 +2,9 @@
 // of two legs (the demo database's XDM1 and XDM2) in its registry tag, written by this program's
 // own I/O process D (which the trainer does not carry) before the database manager's start loads
 // it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
-// opens the ACTIVE FLIGHT PLAN page of the multi-function display (its title band, a reviewed
-// reference picture). The database manager runs: the console has no idle line of its process.
+// opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title band, then the
+// whole page with the map window of the route and the two legs beside it (reviewed reference
+// pictures). The database manager runs: the console has no idle line of its process.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -46,9 +47,10 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t PWRP_PROC = 9, DBM_PROC = 20, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53, FPL_BIT = 59;
 constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
-constexpr int START_MS = 60000, POLL_MS = 20, KEY_HOLD_MS = 150;
-// The multi-function display's title band, which names the page on top.
+constexpr int START_MS = 60000, POLL_MS = 20, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS = 15000;
+// The multi-function display's title band, which names the page on top, and its whole page area.
 constexpr int FPL_X = 151, FPL_Y = 56, FPL_W = 873, FPL_H = 24;
+constexpr int PAGE_X = 151, PAGE_Y = 56, PAGE_W = 873, PAGE_H = 686;
 
 bool take_capture(std::vector<uint8_t>* c) {
   if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
@@ -191,24 +193,38 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   // The database manager has loaded route 0 from its tag: its clients read two legs.
   EXPECT_EQ(g_route_legs.load(), 2u);
 
-  // FPL opens the page; a press that a busy kernel's key scan missed is made again (a few
-  // times at most) until the page shows the reviewed picture.
+  // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
+  // press that a busy kernel's key scan missed is made again (three presses at most) until the
+  // title band names the page.
   std::vector<uint8_t> c;
+  auto title_shown = [&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W,
+                                                    FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+  };
   bool shown = false;
-  for (int tries = 0; tries < 5 && !shown; ++tries) {
+  for (int tries = 0; tries < KEY_TRIES && !shown; ++tries) {
     QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
+    const uint32_t down_at = tsk_ms_counter;
     QTest::qWait(KEY_HOLD_MS);
+    poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(KEY_HOLD_MS); }, 5000);
     QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
-    shown = poll_until([&] {
-      return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W,
-                                                      FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
-    }, 4000);
+    shown = poll_until(title_shown, 4000);
   }
+  EXPECT_TRUE(shown) << "FPL did not open the page";
+  // The whole page: the map window of the route on the left (the trainer has no position fix),
+  // the legs beside it, the second with its desired track and distance. The first update and
+  // the map's first picture come a moment after the page opens.
+  poll_until([&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", PAGE_W,
+                                                    PAGE_H, region(c, PAGE_X, PAGE_Y, PAGE_W, PAGE_H));
+  }, PAGE_WAIT_MS);
   // The whole screen, for a person to look at, beside the test program.
   if (!c.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c);
   ASSERT_FALSE(c.empty());
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W, FPL_H,
                            region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", PAGE_W, PAGE_H,
+                           region(c, PAGE_X, PAGE_Y, PAGE_W, PAGE_H));
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
