@@ -118,6 +118,46 @@ uint32_t reload_route0() {
   return TSK_pvg_send_msg_ex(DBM_TASK, &rq) * 1000 + static_cast<uint32_t>(rp.result);
 }
 
+// The route requests that the flight-plan page and the procedure pages opened from it send, on
+// scratch route 3 (route 0 stays as the page shows it): each answered by the manager on the
+// kernel (where a request arrives as one that waits for its reply), with the leg count that
+// route 3 has after it. The airport names the waypoint or procedure airport.
+struct rte_step {
+  uint16_t code;
+  uint8_t route, a, b;
+  const char* apt;
+  uint8_t k1, k2;   // the procedure's segment kinds
+  uint32_t answer, legs;
+};
+constexpr uint8_t SCRATCH = 3;
+const rte_step RTE_STEPS[] = {
+    {0x8001, 0, SCRATCH, 0, nullptr, 0, 0, 0, 2},       // the catalog's copy of the active plan
+    {0x800D, SCRATCH, 2, 0, "XDM3", 0, 0, 0, 3},        // a waypoint appended from the identifier popup
+    {0x8004, SCRATCH, 2, 0, nullptr, 0, 0, 0, 2},       // and deleted
+    {0x8010, SCRATCH, 0, 0, "XDM1", 1, 2, 0, 5},        // DEMO2D with runway 18L
+    {0x8008, SCRATCH, 0, 0, nullptr, 0, 0, 0, 2},
+    {0x8011, SCRATCH, 0, 0, "XDM1", 1, 0, 0, 7},        // DEMO1A from DMW
+    {0x8009, SCRATCH, 0, 0, nullptr, 0, 0, 0, 2},
+    {0x800E, SCRATCH, 0, 0, "XDM1", 0, 0, 0, 9},        // IL18L from DMV
+    {0x8006, SCRATCH, 0, 0, nullptr, 0, 0, 0, 2},
+    {0x8005, SCRATCH, 0, 0, nullptr, 0, 0, 0, 0},
+    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, 0},           // no such route: refused at once
+};
+constexpr size_t RTE_STEP_CNT = sizeof RTE_STEPS / sizeof RTE_STEPS[0];
+std::atomic<uint32_t> g_step_answer[RTE_STEP_CNT];
+std::atomic<uint32_t> g_step_legs[RTE_STEP_CNT];
+std::atomic<bool> g_steps_done{false};
+
+void run_rte_steps() {
+  for (size_t i = 0; i < RTE_STEP_CNT; ++i) {
+    const rte_step& s = RTE_STEPS[i];
+    const uint32_t id = s.apt ? fixture_apt_id(s.apt) : 0x3FFFFu;
+    g_step_answer[i].store(fixture_rte_rqst(s.code, s.route, s.a, s.b, id, s.k1, s.k2));
+    g_step_legs[i].store(fixture_rte_leg_cnt(SCRATCH));
+  }
+  g_steps_done.store(true);
+}
+
 void route_proc_main() {
   static const char* const IDENTS[] = {"XDM1", "XDM2"};
   // Running at once: the start goes on (and starts the manager's loop) only once every process
@@ -138,6 +178,7 @@ void route_proc_main() {
   }
   if (loaded) g_route_legs.store(route0_fixture_leg_cnt());
   g_route_written.store(r == 1 && loaded ? 1 : -1);
+  if (loaded) run_rte_steps();
   for (;;) {
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
@@ -193,6 +234,14 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   // The database manager has loaded route 0 from its tag: its clients read two legs.
   EXPECT_EQ(g_route_legs.load(), 2u);
 
+  // The route requests of the pages, each answered on the kernel.
+  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+  for (size_t i = 0; i < RTE_STEP_CNT; ++i) {
+    const rte_step& s = RTE_STEPS[i];
+    EXPECT_EQ(g_step_answer[i].load(), s.answer) << std::hex << "request 0x" << s.code << " route " << std::dec << int(s.route);
+    EXPECT_EQ(g_step_legs[i].load(), s.legs) << std::hex << "after request 0x" << s.code;
+  }
+
   // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
   // press that a busy kernel's key scan missed is made again (three presses at most) until the
   // title band names the page.
@@ -230,4 +279,5 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("DBM: not part of this trainer, idle"), std::string::npos) << err;
+  EXPECT_EQ(err.find("route request not answered"), std::string::npos) << err;
 }
