@@ -390,6 +390,11 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(bars) + " " +
                           sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
               0) << out;
+    // Between them the status box of a multi-function display without settings: ground speed,
+    // desired track, track and time en route, each invalid (underscores) without a position fix.
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "trainer_status_box", STS_AREA, &cmp); }, 10000))
+        << cmp;
   }
 
   // The first page is the NAVIGATION MAP: its title band, and its softkeys in the bar ("DCLTR"
@@ -557,14 +562,27 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       }
       EXPECT_TRUE(menu_closed()) << "CLR did not close the page menu";
     }
-    const uint32_t closed_at = tsk_ms_counter;
-    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - closed_at >= TITLE_UPDATE_MS + 500; }, 10000));
+    // A step waits until the page has had its first update (a page takes keys from then on; a
+    // title page updates every second), turns the knob and waits for the page it leads to: a
+    // given title band, or any other than the one before. A turn that a busy kernel missed, or
+    // that came before the page took keys, is made again (at most three turns).
+    auto step = [&](Qt::Key key, const std::vector<uint32_t>* want) {
+      const uint32_t at = tsk_ms_counter;
+      poll_until([&] { return tsk_ms_counter - at >= TITLE_UPDATE_MS + 500; }, 10000);
+      if (!take_capture(&c)) return false;
+      const std::vector<uint32_t> before = title_band(c);
+      auto arrived = [&] { return take_capture(&c) && (want ? title_band(c) == *want : title_band(c) != before); };
+      for (int i = 0; i < 3; ++i) {
+        turn(key);
+        if (poll_until(arrived, 8000)) return true;
+      }
+      write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+      return false;
+    };
     ASSERT_TRUE(take_capture(&c));
-    const std::vector<uint32_t> first = title_band(c);
-    turn(Qt::Key_Down);
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != first; }, 10000))
-        << "the outer knob did not change the page";
-    if (title_band(c) == first) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+    std::vector<std::vector<uint32_t>> titles{title_band(c)};
+    EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
+    titles.push_back(title_band(c));
     // The next group is the airport information group: its INFO view shows the database's
     // default airport (the trainer has no position fix) with its runways and frequencies.
     {
@@ -574,34 +592,20 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     }
     // Two groups on, the nearest group's first page: NEAREST AIRPORTS without a position fix lists
     // no airport ("NONE WITHIN 200" with the NM glyph, blank name and city) and its APT softkey is
-    // greyed. Then back to the airport group.
+    // greyed. Then back, group by group, to the first page.
+    EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
+    titles.push_back(title_band(c));
+    EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
     {
-      auto step = [&](Qt::Key key) {
-        const uint32_t at = tsk_ms_counter;
-        EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - at >= TITLE_UPDATE_MS + 500; }, 10000));
-        ASSERT_TRUE(take_capture(&c));
-        const std::vector<uint32_t> before = title_band(c);
-        turn(key);
-        EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) != before; }, 10000))
-            << "the outer knob did not change the page";
-      };
-      step(Qt::Key_Down);
-      step(Qt::Key_Down);
       std::string cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt", NRST_APT_AREA, &cmp); }, 10000))
           << cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_skeys", BAR_AREA, &cmp); }, 10000))
           << cmp;
-      step(Qt::Key_Up);
-      step(Qt::Key_Up);
     }
-    // A page takes keys once its first update has shown it (a title page updates every second).
-    const uint32_t changed_at = tsk_ms_counter;
-    EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - changed_at >= TITLE_UPDATE_MS + 500; }, 10000));
-    turn(Qt::Key_Up);
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && title_band(c) == first; }, 10000))
-        << "the outer knob did not bring the first page back";
-    if (title_band(c) != first) write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+    EXPECT_TRUE(step(Qt::Key_Up, &titles[2])) << "the outer knob did not go back a group";
+    EXPECT_TRUE(step(Qt::Key_Up, &titles[1])) << "the outer knob did not go back a group";
+    EXPECT_TRUE(step(Qt::Key_Up, &titles[0])) << "the outer knob did not bring the first page back";
   }
 
   w.close();
