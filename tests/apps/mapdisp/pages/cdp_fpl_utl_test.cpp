@@ -225,6 +225,13 @@ TEST_F(FplUtl, ActiveFlightPlanMapShowsTheRouteAndFollowsTheCursor) {
   run();
   EXPECT_EQ(ctrl_args(1).size() - before, 1u);
   EXPECT_EQ(ctrl_args(44).back(), (kf::bytes{2, 0, 0}));
+  // Closing the page gives its view back to the map task.
+  constexpr uint8_t VIEW = 0;   // the stand-in's first view, the page's
+  ASSERT_TRUE(mpmf::view_at(VIEW).open);
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  run();
+  EXPECT_NE(ctx()->top->handler, row("ACTIVE FLIGHT PLAN"));
+  EXPECT_FALSE(mpmf::view_at(VIEW).open);
 }
 
 TEST_F(FplUtl, SemaphoreReleasedOnlyAfterASuccessfulReserve) {
