@@ -241,10 +241,12 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
     return;
   }
   if (op == CDP_OP_OPEN) {
-    auto* d = static_cast<fpl_data*>(cdp_main_alloc_page_data(ctx, ctx->cur, sizeof(fpl_data), ROWS_MAX));
+    // One field a visible row.
+    const uint8_t size = size_of();
+    auto* d = static_cast<fpl_data*>(cdp_main_alloc_page_data(ctx, ctx->cur, sizeof(fpl_data), GEOM[size].rows));
     if (!d) return;
     memset(d, 0, sizeof *d);
-    d->size = size_of();
+    d->size = size;
     const size_geom& g = geom(d);
     // A full page beside the function column: it draws into the screen bitmap.
     cdp_cnvs_utl_set_page_wnd(ctx, g.x, g.y, g.w, g.h, CDP_WND_SCREEN_BM);

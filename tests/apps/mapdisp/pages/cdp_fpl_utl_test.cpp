@@ -234,6 +234,32 @@ TEST_F(FplUtl, ActiveFlightPlanMapShowsTheRouteAndFollowsTheCursor) {
   EXPECT_FALSE(mpmf::view_at(VIEW).open);
 }
 
+// Each display size has its map window and as many leg rows as its panel holds.
+TEST_F(FplUtl, ActiveFlightPlanLayoutByDisplaySize) {
+  rte_store s;
+  s.route(0, {1, 2});
+  struct size_case {
+    uint8_t size;
+    uint16_t map_w, map_h;
+    uint8_t rows;
+  };
+  const size_case cases[] = {{0, 588, 686, 21}, {1, 489, 686, 26}, {2, 489, 714, 27}};
+  for (const size_case& c : cases) {
+    kf::var_set(12, &c.size, sizeof c.size);
+    cdp_main_goto_page(ctx(), 0, row("ACTIVE FLIGHT PLAN"), 0);
+    run();
+    cdp_page_inst* p = ctx()->top;
+    ASSERT_EQ(p->handler, row("ACTIVE FLIGHT PLAN")) << int(c.size);
+    EXPECT_EQ(p->fld_cnt, c.rows) << int(c.size);
+    const std::vector<kf::bytes> geo = ctrl_args(3);
+    ASSERT_FALSE(geo.empty());
+    const kf::bytes want = {37, 0, 0, 0, 0, 0, uint8_t(c.map_w), uint8_t(c.map_w >> 8), uint8_t(c.map_h), uint8_t(c.map_h >> 8)};
+    EXPECT_EQ(geo.back(), want) << int(c.size);
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+}
+
 TEST_F(FplUtl, SemaphoreReleasedOnlyAfterASuccessfulReserve) {
   ASSERT_EQ(TSK_pvg_reserve_smphr(47, 0), TSK_OK);
   cdp_smphr_release_if(TSK_BUSY, 47);
