@@ -119,29 +119,35 @@ uint32_t reload_route0() {
 }
 
 // The route requests that the flight-plan page and the procedure pages opened from it send, on
-// scratch route 3 (route 0 stays as the page shows it): each answered by the manager on the
-// kernel (where a request arrives as one that waits for its reply), with the leg count that
-// route 3 has after it. The airport names the waypoint or procedure airport.
+// scratch route 3 (route 0 stays as the page shows it) and on the procedure pages' preview
+// route 100: each answered by the manager on the kernel (where a request arrives as one that
+// waits for its reply), with the leg count that the route it changed has after it. The airport
+// names the waypoint or procedure airport.
 struct rte_step {
   uint16_t code;
   uint8_t route, a, b;
   const char* apt;
   uint8_t k1, k2;   // the procedure's segment kinds
-  uint32_t answer, legs;
+  uint32_t answer;
+  uint8_t changed;  // the route whose legs are counted
+  uint32_t legs;
 };
-constexpr uint8_t SCRATCH = 3;
+constexpr uint8_t SCRATCH = 3, PREVIEW = 100;
 const rte_step RTE_STEPS[] = {
-    {0x8001, 0, SCRATCH, 0, nullptr, 0, 0, 0, 2},       // the catalog's copy of the active plan
-    {0x800D, SCRATCH, 2, 0, "XDM3", 0, 0, 0, 3},        // a waypoint appended from the identifier popup
-    {0x8004, SCRATCH, 2, 0, nullptr, 0, 0, 0, 2},       // and deleted
-    {0x8010, SCRATCH, 0, 0, "XDM1", 1, 2, 0, 5},        // DEMO2D with runway 18L
-    {0x8008, SCRATCH, 0, 0, nullptr, 0, 0, 0, 2},
-    {0x8011, SCRATCH, 0, 0, "XDM1", 1, 0, 0, 7},        // DEMO1A from DMW
-    {0x8009, SCRATCH, 0, 0, nullptr, 0, 0, 0, 2},
-    {0x800E, SCRATCH, 0, 0, "XDM1", 0, 0, 0, 9},        // IL18L from DMV
-    {0x8006, SCRATCH, 0, 0, nullptr, 0, 0, 0, 2},
-    {0x8005, SCRATCH, 0, 0, nullptr, 0, 0, 0, 0},
-    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, 0},           // no such route: refused at once
+    {0x8001, 0, SCRATCH, 0, nullptr, 0, 0, 0, SCRATCH, 2},      // the catalog's copy of the active plan
+    {0x800D, SCRATCH, 2, 0, "XDM3", 0, 0, 0, SCRATCH, 3},       // a waypoint appended from the identifier popup
+    {0x8004, SCRATCH, 2, 0, nullptr, 0, 0, 0, SCRATCH, 2},      // and deleted
+    {0x8010, SCRATCH, 0, 0, "XDM1", 1, 2, 0, SCRATCH, 5},       // DEMO2D with runway 18L
+    {0x8008, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
+    {0x8011, SCRATCH, 0, 0, "XDM1", 1, 0, 0, SCRATCH, 7},       // DEMO1A from DMW
+    {0x8009, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
+    {0x800E, SCRATCH, 0, 0, "XDM1", 0, 0, 0, SCRATCH, 9},       // IL18L from DMV
+    {0x8006, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
+    {0x8005, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 0},
+    {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},      // a procedure page's preview
+    {0x800E, PREVIEW, 0, 0, "XDM1", 0, 0, 0, PREVIEW, 7},
+    {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},
+    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, SCRATCH, 0},          // no such route: refused at once
 };
 constexpr size_t RTE_STEP_CNT = sizeof RTE_STEPS / sizeof RTE_STEPS[0];
 std::atomic<uint32_t> g_step_answer[RTE_STEP_CNT];
@@ -153,7 +159,7 @@ void run_rte_steps() {
     const rte_step& s = RTE_STEPS[i];
     const uint32_t id = s.apt ? fixture_apt_id(s.apt) : 0x3FFFFu;
     g_step_answer[i].store(fixture_rte_rqst(s.code, s.route, s.a, s.b, id, s.k1, s.k2));
-    g_step_legs[i].store(fixture_rte_leg_cnt(SCRATCH));
+    g_step_legs[i].store(fixture_rte_leg_cnt(s.changed));
   }
   g_steps_done.store(true);
 }
