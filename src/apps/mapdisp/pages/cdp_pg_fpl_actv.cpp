@@ -275,8 +275,8 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
       break;
     }
     case CDP_OP_DRAW:
-      // The whole page drawn again, then an update that brings it up to date with the route.
-      d->full_redraw = 1;
+      // The rows drawn (the map window keeps its picture), then an update that brings them up
+      // to date with the route.
       draw_rows(ctx, d);
       draw_map(ctx, d);
       cdp_main_send_op(ctx, ctx->cur, CDP_OP_PAGE_UPDT);
