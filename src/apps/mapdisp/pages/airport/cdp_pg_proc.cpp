@@ -845,6 +845,8 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
   skeys(ctx, d);
   rebuild(ctx, d);
   menu_flags(d);
+  // The registered fields take their open event (the leg lists their row buffers).
+  cdp_proc_open_flds(ctx);
   cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

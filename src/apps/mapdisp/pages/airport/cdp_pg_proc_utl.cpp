@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adb_wpt.h"
+#include "cdp_fld.h"
 #include "cdp_page_list.h"
 
 namespace {
@@ -30,6 +31,12 @@ extern "C" void cdp_proc_queue_crsr_move(cdp_ctx* ctx, bool front) {
     cdp_main_send_msg_first(ctx, &m, KEY_MSG_SIZE);
   else
     cdp_main_send_msg(ctx, &m, KEY_MSG_SIZE);
+}
+
+extern "C" void cdp_proc_open_flds(cdp_ctx* ctx) {
+  if (!ctx || !ctx->cur || !ctx->msg || !ctx->cur->fld_desc) return;
+  cdp_page_inst* p = ctx->cur;
+  cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, nullptr, p->fld_sel);
 }
 
 extern "C" cdp_page_hndlr cdp_page_hndlr_by_title(const char* title) {

@@ -100,11 +100,9 @@ class ProcPage : public MfdTask {
     adb_init_hdr_cache();
     adb_hdr_start();
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
-    // The airport page's views as the application has them (other tests put stand-ins there).
+    // The airport page's views are the application's own: its APR, STAR and DP views are these
+    // pages' bodies.
     memcpy(saved_views, cdp_apt_view_hndlrs, sizeof saved_views);
-    cdp_apt_view_hndlrs[CDP_APT_VIEW_APR] = cdp_pg_appr_main;
-    cdp_apt_view_hndlrs[CDP_APT_VIEW_STAR] = cdp_pg_arvl_main;
-    cdp_apt_view_hndlrs[CDP_APT_VIEW_DP] = cdp_pg_dprt_main;
     appr_chgd = 0;
     store.emplace();
     store->route(0, {});
