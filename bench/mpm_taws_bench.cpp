@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_floor.h"
+#include "mpm_bench_view.h"
 #include "krnl_fake.h"
 #include "mpm.h"
 #include "mpm_draw.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int32_t DEG = 5965200;
-constexpr int32_t LAT_39N = 0x1BBBBBBB, LON_95W = static_cast<int32_t>(0xBC71C71D);
 
 std::vector<uint8_t> terrain_db() {
   tdbgen::terrain_spec spec;
@@ -47,33 +47,12 @@ std::vector<uint8_t> terrain_db() {
 }
 
 mpm_view* terrain_view() {
-  kf::reset();
-  kf::set_caller(MPM_TSK_CTRL);
-  kf::set_msg_size(MPM_TSK_CTRL, MPM_MSG_SIZE);
-  kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
-  mpm_ctrl_reset();
-  mpm_init();
-  pvt_intf_init();
-  kf::pvt_build_region();
   const std::vector<uint8_t> db = terrain_db();
-  kf::rgn_set(10, kf::bytes(db.begin(), db.end()));
-  tdb_init();
-  uint8_t id = 255;
-  if (!mpm_rgn || mpm_view_open(0, 0, 9, &id) != MPM_DONE) return nullptr;
-  uint8_t io[MPM_CTRL_IO_MAX] = {};
-  io[6] = 1024 & 0xFF, io[7] = 1024 >> 8, io[8] = 686 & 0xFF, io[9] = 686 >> 8;
-  mpm_view_control(3, id, io);
-  mpm_view_config(0, 0, id);
-  memset(io, 0, sizeof io);
-  mpm_view_control(4, id, io);
-  mpm_view* v = mpm_view_get(id);
-  v->ptr_active = 1;
-  v->ptr_lat = LAT_39N;
-  v->ptr_lon = LON_95W;
-  v->prj.range_idx = 12;
-  kf::set_caller(MPM_TSK_MAIN);
-  mpm_draw_views();
-  if (!v->drawn) return nullptr;
+  mpm_view* v = mpm_bench::open_view(0, 12, [&db] {
+    kf::rgn_set(10, kf::bytes(db.begin(), db.end()));
+    tdb_init();
+  });
+  if (!v) return nullptr;
   v->terr.terr_allowed = v->terr.terr_on = 1;
   v->cls_range[10] = MPM_RANGE_ALL;
   mpm_taws_set_alt(2500.0f, 1);

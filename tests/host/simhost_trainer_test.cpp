@@ -397,6 +397,11 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(bars) + " " +
                           sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
               0) << out;
+    // Between them the status box of a multi-function display without settings: ground speed,
+    // desired track, track and time en route, each invalid (underscores) without a position fix.
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "trainer_status_box", STS_AREA, &cmp); }, 10000))
+        << cmp;
   }
 
   // The first page is the NAVIGATION MAP: its title band, and its softkeys in the bar ("DCLTR"

@@ -115,6 +115,34 @@ TEST(ResFnt, OwnSymbolGlyphsHaveInk) {
   }
 }
 
+// Every printable character but the space has ink in every raster font; the underscore, whose
+// outline lies below the few rows a cell keeps under the baseline, lies on the cell's last rows,
+// under the letters.
+TEST(ResFnt, EveryPrintableCharacterHasInkAndTheUnderscoreLiesBelowTheBaseline) {
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint8_t* f = FNT_get_fnt_hdr(i);
+    const int h = rd16(f, 22), ascent = rd16(f, 24), first = f[34];
+    auto rows_with_ink = [&](int code) {
+      const uint8_t* e = f + 36 + 4 * (code - first);
+      const uint8_t* g = f + rd32(f, 16) + (rd16(e, 0) | uint32_t(e[2]) << 16);
+      const int bpr = (e[3] + 7) / 8;
+      std::vector<int> rows;
+      for (int y = 0; y < h; ++y) {
+        int ink = 0;
+        for (int b = 0; b < bpr; ++b) ink += __builtin_popcount(g[y * bpr + b]);
+        if (ink) rows.push_back(y);
+      }
+      return rows;
+    };
+    for (int code = 0x21; code < 0x7F; ++code)
+      EXPECT_FALSE(rows_with_ink(code).empty()) << "font " << i << " code " << code;
+    const std::vector<int> under = rows_with_ink('_');
+    ASSERT_FALSE(under.empty()) << "font " << i;
+    EXPECT_GE(under.front(), ascent - 1) << "font " << i;  // at most on the baseline row
+    EXPECT_EQ(under.back(), h - 1) << "font " << i;
+  }
+}
+
 TEST(ResBmp, BadIdentifiers) {
   const GFX_bm* b = BMP_get_bm_def(258);
   EXPECT_EQ(b->pixels, nullptr);

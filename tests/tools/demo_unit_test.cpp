@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,9 @@ using host_test::set_setting;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-// Runs a program to its end, its error output into `log` when one is named; its exit status, or
-// -1.
+// Runs a program to its end, its error output into `log` when one is named; its exit status, 128
+// plus the signal that ended it, or -1 when it could not be run or waited for. A wait that a
+// signal to the test interrupts goes on.
 int run(const std::vector<std::string>& args, const std::string& log = "") {
   pid_t pid = fork();
   if (pid == 0) {
@@ -48,9 +50,14 @@ int run(const std::vector<std::string>& args, const std::string& log = "") {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (pid < 0) return -1;
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  pid_t got;
+  do got = waitpid(pid, &status, 0);
+  while (got < 0 && errno == EINTR);
+  if (got != pid) return -1;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string read_file(const fs::path& p) {

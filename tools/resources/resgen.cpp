@@ -606,6 +606,15 @@ void blit_ink(Glyph& g, int cell, const Ink& k, int x0, int y0) {
     }
 }
 
+// The cell row of a glyph's top. A cell keeps few rows below the baseline, and a glyph whose
+// ink lies wholly below them (the underscore at most sizes) sits on the cell's last rows instead
+// of being cut off whole; a descender that reaches past them keeps its place.
+int row_in_cell(const FontSpec& fs, const Ink& k) {
+  const int top = fs.ascent - k.top;
+  if (top < fs.cell || k.h == 0) return top;
+  return std::max(0, fs.cell - k.h);
+}
+
 // One symbol glyph of glyphs.txt at one font size. A glyph whose advance reads "digit" is as
 // wide as the font's digits (digit_w), and its x coordinates are hundredths of that width, so that
 // it can stand in for a digit without moving the text around it.
@@ -775,7 +784,7 @@ std::vector<uint8_t> raster_font(const std::string& dir, const FontSpec& fs, con
     } else {
       g.adv = std::min(k.w, 255);
       g.ink.assign(size_t(fs.cell) * g.adv, 0);
-      blit_ink(g, fs.cell, k, 0, fs.ascent - k.top);
+      blit_ink(g, fs.cell, k, 0, row_in_cell(fs, k));
     }
     glyphs[code] = g;
   }
