@@ -82,8 +82,8 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {65, 4427},   // ENG 1 FIRE
     {66, 4425},   // ENG 2 FIRE
     {67, 4424},   // LOW WATER ENG 1
-    {68, 4423},   // LOW WATER ENG 2
-    {69, 4422},   // STALL HTR LOAD
+    {68, 2535},   // LOW WATER ENG 2
+    {69, 2534},   // STALL HTR LOAD
     {70, 4421},   // L FUEL XFER PUMP SWITCH ON
     {71, 4420},   // R FUEL XFER PUMP SWITCH ON
     {72, 4419},   // AUX FUEL XFER L
@@ -94,37 +94,37 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {77, 4413},   // ENG 1 LOW OIL P
     {78, 4412},   // PFD 1 FAN
     {79, 4411},   // PFD 2 FAN
-    {80, 4410},   // MFD 1 FAN
+    {80, 2533},   // MFD 1 FAN
     {81, 2165},   // ENG 1 GLOWPLUG ON
     {82, 4408},   // ENG 2 GLOWPLUG ON
-    {83, 4407},   // ENG 2 ALT FAIL
-    {84, 4406},   // PXO 1 FAN
-    {85, 4405},   // PXO 2 FAN
-    {86, 4404},   // ENG 1 ECU A FAIL
-    {87, 4403},   // ENG 1 ECU B FAIL
-    {88, 4402},   // ENG 2 ECU A FAIL
-    {89, 4401},   // ENG 2 ECU B FAIL
-    {90, 4400},   // LOW DEICE PRESS
-    {91, 4399},   // HIGH DEICE PRESS
-    {92, 4398},   // LOW DEICE FLUID LVL
-    {93, 4397},   // STICK LIMIT FAIL
-    {94, 4396},   // BAGGAGE DOOR OPEN
-    {95, 4395},   // PITOT HEAT SWITCH
-    {96, 4394},   // PITOT HEAT CURRENT
-    {97, 4393},   // BATTERY 1 SELECTED
-    {98, 4392},   // BATTERY 2 SELECTED
-    {99, 4391},   // NON-ESSENTIAL BUS UNPOWERED
-    {100, 4390},   // PXO1 BUS TIE NOT OPEN
-    {101, 4389},   // PXO2 BUS TIE NOT OPEN
-    {102, 4388},   // ALT SWITCH 1
-    {103, 4387},   // ANTISKID FAIL
-    {104, 4386},   // AVN FAN OFF
-    {105, 4385},   // AVN FAN FAIL
-    {106, 4384},   // CAB ALT 1 GT 10K
-    {107, 4383},   // CAB ALT 1 GT 14 5K
-    {108, 4382},   // CAB ALT 2 GT 10K
-    {109, 4381},   // CAB ALT 2 GT 14 5K
-    {110, 4380},   // ELEV TRIM NOT IN TAKEOFF
+    {83, 2493},   // ENG 2 ALT FAIL
+    {84, 2492},   // PXO 1 FAN
+    {85, 2491},   // PXO 2 FAN
+    {86, 2490},   // ENG 1 ECU A FAIL
+    {87, 2489},   // ENG 1 ECU B FAIL
+    {88, 2422},   // ENG 2 ECU A FAIL
+    {89, 2421},   // ENG 2 ECU B FAIL
+    {90, 2420},   // LOW DEICE PRESS
+    {91, 2419},   // HIGH DEICE PRESS
+    {92, 2418},   // LOW DEICE FLUID LVL
+    {93, 2407},   // STICK LIMIT FAIL
+    {94, 2406},   // BAGGAGE DOOR OPEN
+    {95, 2405},   // PITOT HEAT SWITCH
+    {96, 2404},   // PITOT HEAT CURRENT
+    {97, 2325},   // BATTERY 1 SELECTED
+    {98, 2324},   // BATTERY 2 SELECTED
+    {99, 2323},   // NON-ESSENTIAL BUS UNPOWERED
+    {100, 2322},   // PXO1 BUS TIE NOT OPEN
+    {101, 2321},   // PXO2 BUS TIE NOT OPEN
+    {102, 2309},   // ALT SWITCH 1
+    {103, 2308},   // ANTISKID FAIL
+    {104, 2307},   // AVN FAN OFF
+    {105, 2306},   // AVN FAN FAIL
+    {106, 2215},   // CAB ALT 1 GT 10K
+    {107, 2214},   // CAB ALT 1 GT 14 5K
+    {108, 2213},   // CAB ALT 2 GT 10K
+    {109, 2212},   // CAB ALT 2 GT 14 5K
+    {110, 2211},   // ELEV TRIM NOT IN TAKEOFF
     {111, 4379},   // EMERGENCY BUS SWITCH
     {112, 4378},   // FDR FAIL
     {113, 4377},   // HYDRAULIC PRESS LOW

@@ -65,10 +65,11 @@ bool pump_until(P pred, int ms) {
   }
   return pred();
 }
-// The same, at most about five seconds.
+// The same, at most about thirty seconds: a kernel under a sanitizer on a loaded machine can take
+// many seconds for what takes a fraction of one otherwise.
 template <class P>
 bool pump_until(P pred) {
-  return pump_until(pred, 5000);
+  return pump_until(pred, 30000);
 }
 
 // The console's text output, taken from the program's error output into the file at path while

@@ -494,6 +494,20 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     FIL_vfs_close(r);
   }
 
+  // The current pilot profile is the default one on the system flash, so the profile's settings
+  // are stored (the map task's terrain status among them).
+  {
+    const int32_t h = FIL_vfs_open("/symlinks/crnt_usr", 260, 0);
+    EXPECT_GE(h, 0) << "no current pilot profile";
+    if (h >= 0) FIL_vfs_close(h);
+    EXPECT_TRUE(poll_until([] {
+      const int32_t r = FIL_vfs_open("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg", FIL_O_READ, 0);
+      if (r < 0) return false;
+      FIL_vfs_close(r);
+      return true;
+    }, START_MS)) << "the profile's settings were not stored";
+  }
+
   // The demo card's terrain, obstacle and airport-terrain databases (regions 10, 21 and 23) are
   // valid once checked.
   for (const uint32_t rgn : {10u, 21u, 23u}) {

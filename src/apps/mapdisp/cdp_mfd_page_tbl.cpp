@@ -117,6 +117,7 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[MFD_ROW_INT_INFO + 1] = cdp_pg_wpt_ndb_hndlr;
   r[MFD_ROW_INT_INFO + 2] = cdp_pg_wpt_vor_hndlr;
   r[MFD_ROW_STRM] = cdp_pg_map_strm;
+  r[MFD_ROW_DL_WX] = cdp_pg_map_dl_wx;
   r[MFD_ROW_TERR] = cdp_pg_map_terr;
   r[MFD_ROW_TRFC] = cdp_pg_map_trfc;
   r[MFD_ROW_WX_RDR] = cdp_pg_map_wx_rdr;
@@ -158,6 +159,8 @@ constexpr std::array<cdp_page_hndlr, CDP_PAGE_CNT> make_rows() {
   r[69] = cdp_pg_notam;
   r[MFD_ROW_WPT_INFO] = cdp_pg_wpt_info_hndlr;
   r[MFD_ROW_WPT_SEL] = cdp_pg_wpt_sel_hndlr;
+  r[72] = cdp_pg_wx_plan_setup;
+  r[73] = cdp_pg_wx_lgnd;
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include "fil_fat.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
+#include "fil_usr.h"
 #include "hwm_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
@@ -403,6 +404,38 @@ int32_t fil_open_namei(const char* path, uint32_t flags, uint32_t mode, fil_name
 static const char SYS_FLASH_DEV[] = "/dev//sys_nand0";
 static const char SYS_FLASH_DIR[] = "/mnt/sys_nand0";
 static const char* const BOOT_DIRS[] = {"/shr_mem", "/ram_exec", "/symlinks", "/mnt", "/mnt/sys_nand0"};
+// The pilot profiles' directories on the system flash; the current-profile link starts on the
+// default profile (the registry start moves it to the stored active profile).
+static const char* const PROF_DIRS[] = {"/mnt/sys_nand0/usr", "/mnt/sys_nand0/usr/DEFAULT PROFILE",
+                                        "/mnt/sys_nand0/usr/othr_usr"};
+static const char CRNT_PROF_LINK[] = "/symlinks/crnt_usr";
+// Files and trees of an older software layout, removed at every start.
+static const char* const OLD_FILES[] = {
+    "/mnt/sys_nand0/udb_rtes.dat",          "/mnt/sys_nand0/sys_cdp_afd.exe",     "/mnt/sys_nand0/sys_cdp_com_bar.exe",
+    "/mnt/sys_nand0/sys_cdp_config.exe",    "/mnt/sys_nand0/sys_cdp_eis_c.exe",   "/mnt/sys_nand0/sys_cdp_eis_d.exe",
+    "/mnt/sys_nand0/sys_cdp_inst.exe",      "/mnt/sys_nand0/sys_cdp_mfd.exe",     "/mnt/sys_nand0/sys_cdp_mfd_12.exe",
+    "/mnt/sys_nand0/sys_cdp_mfd_15.exe",    "/mnt/sys_nand0/sys_cdp_mngr.exe",    "/mnt/sys_nand0/sys_cdp_nav_bar.exe",
+    "/mnt/sys_nand0/sys_cdp_pfd.exe",       "/mnt/sys_nand0/sys_cdp_pwrp.exe",    "/mnt/sys_nand0/sys_cdp_skey.exe",
+    "/mnt/sys_nand0/sys_cdp_sts.exe",       "/mnt/sys_nand0/sys_cdp_test.exe",    "/mnt/sys_nand0/sys_cdp_test_code.exe",
+    "/mnt/sys_nand0/sys_chartsvc.exe",      "/mnt/sys_nand0/sys_dbm.exe",         "/mnt/sys_nand0/sys_diag.exe",
+    "/mnt/sys_nand0/sys_iohub_b.exe",       "/mnt/sys_nand0/sys_iohub_c.exe",     "/mnt/sys_nand0/sys_iohub_d.exe",
+    "/mnt/sys_nand0/sys_iosim.exe",         "/mnt/sys_nand0/sys_m3d.exe",         "/mnt/sys_nand0/sys_mpm.exe",
+    "/mnt/sys_nand0/sys_nav.exe",           "/mnt/sys_nand0/sys_prx_taws.exe",    "/mnt/sys_nand0/sys_log.exe",
+    "/mnt/sys_nand0/sys_mdb.exe",           "/mnt/sys_nand0/sys_mon.exe"};
+static const char* const OLD_TREES[] = {"/mnt/sys_nand0/resources", "/mnt/sys_nand0/lib/"};
+
+// The profile directories (existing ones are left) and the current-profile link, then a sync.
+static void make_prof_dirs(void) {
+  for (const char* d : PROF_DIRS) FIL_vfs_mkdir(d, 0x755);
+  FIL_vfs_delete(CRNT_PROF_LINK);
+  FIL_vfs_symlink(PROF_DIRS[1], CRNT_PROF_LINK);
+  FIL_vfs_sync_all();
+}
+
+static void remove_old_layout(void) {
+  for (const char* f : OLD_FILES) FIL_vfs_delete(f);
+  for (const char* t : OLD_TREES) fil_usr_rm_dir_tree(t);
+}
 
 extern "C" int32_t fil_vfs_init(void) {
   fil_vfs_boot_handles();
@@ -440,6 +473,12 @@ extern "C" int32_t fil_vfs_init(void) {
     if (hwm_card_present(slot)) hwm_card_mount(slot);
   if (tsk_caller_is_sched_task()) TSK_pvg_send_evnt(FIL_MNGR_TSK, TSK_EVNT_START);
   return r;
+}
+
+extern "C" void fil_vfs_boot_layout(void) {
+  if (!fil_jffs_flash()) return;
+  make_prof_dirs();
+  remove_old_layout();
 }
 
 // ---- the file manager task ----

@@ -475,6 +475,10 @@ extern "C" {
 // Builds the file tree once at start: pools, file-system types, the RAM root and its
 // directories. 0 or the first error.
 int32_t fil_vfs_init(void);
+// The start's layout of the system flash, once the file system runs: the pilot profiles'
+// directories with the current-profile link on the default profile, and no file of an older
+// software layout.
+void fil_vfs_boot_layout(void);
 void fil_main(void);
 }
 

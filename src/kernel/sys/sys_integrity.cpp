@@ -160,6 +160,7 @@ static void start_sequence(void) {
   begin(3);
   int32_t r = fil_vfs_init();
   if (r != ERR_OK) step_failed("File system start", r);
+  fil_vfs_boot_layout();
   begin(4);
   bool module = probe_cnfg_module();
   begin(5);

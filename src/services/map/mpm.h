@@ -172,6 +172,7 @@ struct mpm_view {
   int16_t main_w, main_h;      // the main pixel counts (channel 3)
   uint16_t ptr_sym;
   int16_t dsp_x, dsp_y, dsp_w, dsp_h;
+  int16_t last_dsp_x, last_dsp_y;   // the display origin of the last drawing or composition
   uint8_t ptr_info;
   int32_t ptr_tgt[2];
   uint8_t line_rqst[52];

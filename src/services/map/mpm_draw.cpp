@@ -12,6 +12,7 @@
 #include "geo_cnvt.h"
 #include "map_snsr.h"
 #include "map_svc_rgn.h"
+#include "mpm_disp.h"
 #include "mpm_layers.h"
 #include "mpm_lbl.h"
 #include "mpm_notify.h"
@@ -165,6 +166,11 @@ void draw_layers(mpm_view* v, GFX_ctx* ctx) {
   }
 }
 
+void note_origin(mpm_view* v) {
+  v->last_dsp_x = v->dsp_x;
+  v->last_dsp_y = v->dsp_y;
+}
+
 bool take_locks(const mpm_slot& s) {
   if (tsk_usr_reserve_smphr(s.pic_smphr, MPM_LOCK_MS) != 0) return false;
   if (tsk_usr_reserve_smphr(s.slot_smphr, MPM_LOCK_MS) == 0) return true;
@@ -221,6 +227,7 @@ void draw_view(mpm_view* v) {
     mpm_lbl_clear(v);
     draw_layers(v, ctx);
   }
+  note_origin(v);
   tsk_usr_release_smphr(s.pic_smphr);
   mpm_last_draw_s = static_cast<float>(tsk_usr_get_timer() - start) * 0.001f;
   v->range_changed = 0;
@@ -234,6 +241,28 @@ void draw_view(mpm_view* v) {
 }
 
 // ---- composition ----
+// With the pointer active the shown part keeps its place on the display when the display origin
+// moved, and moves by as little as keeps the pointer inside its margins.
+void follow_pointer(mpm_view* v) {
+  v->pan_x = static_cast<int16_t>(v->pan_x + (v->dsp_x - v->last_dsp_x));
+  v->pan_y = static_cast<int16_t>(v->pan_y + (v->dsp_y - v->last_dsp_y));
+  const int16_t* m = v->ptr_margin;
+  if (v->ptr_sx - v->pan_x < m[0]) v->pan_x = static_cast<int16_t>(v->ptr_sx - m[0]);
+  if (v->pan_x + v->dsp_w - v->ptr_sx < m[2]) v->pan_x = static_cast<int16_t>(v->ptr_sx + m[2] - v->dsp_w);
+  if (v->ptr_sy - v->pan_y < m[1]) v->pan_y = static_cast<int16_t>(v->ptr_sy - m[1]);
+  if (v->pan_y + v->dsp_h - v->ptr_sy < m[3]) v->pan_y = static_cast<int16_t>(v->ptr_sy + m[3] - v->dsp_h);
+  if (v->pan_mode && !(v->cnfg_flags & 0x200000)) mpm_set_ptr_margins(v);
+}
+
+// The weather item under the pointer, highlighted while the drawing task does not hold the
+// slot's lock (the weather products are read under it).
+void draw_wx_hilite(mpm_view* v, GFX_ctx* c, const mpm_slot& s) {
+  if (!v->wx_hl_kind || tsk_usr_reserve_avbl_smphr(s.slot_smphr) != 0) return;
+  mpm_xm_wx_draw_hilite(v, c);
+  tsk_usr_release_smphr(s.slot_smphr);
+  if (v->wx_hl_kind != WX_HL_TFR) v->ptr_moved = 8;
+}
+
 // Places the shown part inside the slot picture; false when it lies beyond the picture's sides.
 bool place_shown_part(mpm_view* v) {
   const int16_t own_x = static_cast<int16_t>(v->own_pt & 0xFFFF), own_y = static_cast<int16_t>(v->own_pt >> 16);
@@ -247,6 +276,7 @@ bool place_shown_part(mpm_view* v) {
       y = own_y + h / 3 - h;
     v->pan_y = static_cast<int16_t>(y);
   }
+  if (v->ptr_active) follow_pointer(v);
   const int32_t y_max = v->prj_h - v->dsp_h;
   if (v->pan_y > y_max) v->pan_y = static_cast<int16_t>(y_max);
   if (v->pan_y < 0) v->pan_y = 0;
@@ -255,7 +285,8 @@ bool place_shown_part(mpm_view* v) {
 
 bool gps_fix_lost(const mpm_view* v) { return pvt_intf_get_fix() < 2 && !v->trfc_page && !v->lightning_page; }
 
-void draw_overlays(mpm_view* v, GFX_ctx* c) {
+void draw_overlays(mpm_view* v, GFX_ctx* c, const mpm_slot& s) {
+  draw_wx_hilite(v, c, s);
   // The top of descent of the flight plan shown.
   if ((v->view_kind != 3 && v->rte_rec[0] == 4 && v->rte_sel[0] == 0) || (v->rte_sel[0] != 3 && v->rte_sel[1] == 0))
     mpm_draw_tod(v, c);
@@ -280,6 +311,7 @@ void draw_overlays(mpm_view* v, GFX_ctx* c) {
     mpm_draw_ctr_msg(v, c, nullptr, MPM_PAIR_NO_GPS);
   else
     mpm_draw_own_acft(v, c);
+  note_origin(v);
   if ((v->lightning_allowed && v->lightning_on) || v->lightning_page) {
     mpm_strm_draw_mode(v, c);
     mpm_strm_draw_strikes(v, c);
@@ -288,7 +320,6 @@ void draw_overlays(mpm_view* v, GFX_ctx* c) {
   if (v->terr.terr_page && pvt_intf_get_fix() >= 2) mpm_taws_draw_ctr_msg(v, c);
   const bool traffic = (v->trfc_allowed && v->trfc_on) || v->trfc_page;
   if (traffic) mpm_tcas_draw_trgts(v, c);
-  if (v->wx_hl_kind) mpm_xm_wx_draw_hilite(v, c);
   mpm_draw_pointer_info(v, c);
   if (traffic) mpm_tcas_draw_bnrs(v, c);
   mpm_draw_north_arrow(v, c);
@@ -383,7 +414,7 @@ void mpm_compose_view(mpm_view* v) {
   GFX_ctx* out = &v->out_ctx;
   GFX_set_clip(out, v->dsp_x, v->dsp_y, v->dsp_w, v->dsp_h);
   GFX_blt_bm(out, &s.bm, v->pan_x, v->pan_y, v->dsp_x, v->dsp_y, v->dsp_w, v->dsp_h);
-  draw_overlays(v, out);
+  draw_overlays(v, out, s);
   tsk_usr_release_smphr(s.pic_smphr);
   v->out_ctx = saved;
   v->out_ctx.dirty = 1;

@@ -1,6 +1,6 @@
-// The layer entries of the drawing cycle. The background fill is the map's own; the other
-// layers (map features, aviation data, route, labels, overlays, legends, decorations) are drawn
-// by their own modules and have nothing to draw here yet.
+// The layer entries of the drawing cycle: the background fill, the map-feature draw passes that
+// call the map's layers in their order, and the entries of layers that are not part of the map
+// task yet, which draw nothing.
 #include "mpm_layers.h"
 
 #include "mpm_avd.h"
@@ -12,6 +12,12 @@
 
 namespace {
 enum : uint16_t { WATER = 13 };
+
+// The last draw level of the view's map-area list (its entries are in draw order).
+uint8_t last_level(const mpm_view* v) {
+  const uint32_t n = v->area_cnt < 4 ? v->area_cnt : 4;
+  return v->areas[n - 1].level;
+}
 }  // namespace
 
 extern "C" {
@@ -29,30 +35,45 @@ void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
   GFX_clear(ctx);
 }
 
-// The background and the base map's features, the grid, then the airways, the aviation-data
-// layer and the route with the labels between them; the data-link weather under the lines, under
-// the aviation data and over its symbols.
+// The background and the base map's areas, the data-link weather under the map features and the
+// terrain over them; per draw level the airport surfaces of the airport-diagram volume, the grid
+// (with the last level) and the base map's lines and points; then the obstacles, the weather over
+// the map, the airways, the aviation data, the top weather, the user waypoints, the frequency
+// boxes, the procedure preview and the route, with the labels held so far placed between them.
 void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_bg_fill(v, ctx, 0, 0);
-  mpm_mdb_draw_basemap(v, ctx);
-  mpm_taws_draw_terrain(v, ctx);
+  mpm_mdb_draw_areas(v, ctx);
   mpm_xm_wx_draw_under(v, ctx);
+  // The terrain is painted once, in absolute or relative colours as its layer chooses, over the
+  // base map's areas (their land is opaque) and under its lines and points.
+  mpm_taws_draw_terrain(v, ctx);
+  if (v->area_cnt == 0) {
+    mpm_draw_grid_pass(v, ctx);
+  } else {
+    const uint8_t last = last_level(v);
+    for (uint32_t level = 0; level <= last; ++level) {
+      mpm_mdb_draw_apt_areas(v, ctx, static_cast<uint8_t>(level));
+      if (level == last) mpm_draw_grid_pass(v, ctx);
+      mpm_mdb_draw_lines_pts(v, ctx, static_cast<uint8_t>(level));
+    }
+  }
   mpm_taws_draw_obstacles(v, ctx);
-  mpm_draw_grid_pass(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_xm_wx_draw_over(v, ctx);
   mpm_avd_draw_awys(v, ctx);
   mpm_lbl_draw(v, ctx);
   mpm_avd_draw_layer(v, ctx);
-  mpm_xm_wx_draw_apt_tfr(v, ctx);
-  mpm_xm_wx_draw_apt_items(v, ctx);
-  mpm_xm_wx_draw_top(v, ctx);
   mpm_lbl_draw(v, ctx);
+  mpm_xm_wx_draw_top(v, ctx);
   mpm_draw_usr_wpts(v, ctx);
   mpm_lbl_draw(v, ctx);
+  mpm_avd_draw_freq_boxes(v, ctx);
+  mpm_draw_rte_prvw(v, ctx);
   mpm_draw_rte(v, ctx);
 }
 
+void mpm_avd_draw_freq_boxes(mpm_view*, GFX_ctx*) {}
+void mpm_draw_rte_prvw(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}

@@ -18,6 +18,10 @@ void mpm_avd_draw_layer(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_obstacles(mpm_view* v, GFX_ctx* ctx);
 void mpm_lbl_draw(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_rte(mpm_view* v, GFX_ctx* ctx);
+// The frequency boxes of the aviation data and the procedure preview (drawn by their own modules
+// once they are part of the map task).
+void mpm_avd_draw_freq_boxes(mpm_view* v, GFX_ctx* ctx);
+void mpm_draw_rte_prvw(mpm_view* v, GFX_ctx* ctx);
 void mpm_xm_wx_draw_hilite(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_tod(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_fuel_rings(mpm_view* v, GFX_ctx* ctx);

@@ -9,6 +9,7 @@
 #include "mdb_area.h"
 #include "mdb_pnt.h"
 #include "mdb_tile.h"
+#include "mdb_tile_rec.h"
 #include "mpm_utl.h"
 
 namespace {
@@ -43,7 +44,10 @@ const type_style LINE_STYLES[] = {
 };
 // City points (types 1 to 13): a white square, larger for the larger cities.
 constexpr uint16_t CITY_FIRST = 0x01, CITY_LAST = 0x0D, CITY_LARGE_LAST = 0x06;
-constexpr uint16_t LAND = 0x4B;
+constexpr uint16_t LAND = 0x4B, APT_SURFACE = 0x8E;
+const uint16_t ONLY_LAND[] = {LAND};
+const uint16_t LAND_AND_APT[] = {LAND, APT_SURFACE};
+const uint16_t ONLY_APT[] = {APT_SURFACE};
 
 constexpr uint16_t MAX_PTS = 1024;
 // A record's header and its points, then room for the clipped screen shape written from the end.
@@ -69,9 +73,10 @@ const int16_t* clipped(const mpm_view* v, uint8_t* buf, bool closed, uint16_t* n
   return reinterpret_cast<const int16_t*>(out + 2);
 }
 
-void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint8_t mode) {
-  static const uint16_t land[] = {LAND};
-  tc->iter.filt[MDB_FILT_AREAS] = mdb_type_filter{land, 1, mode, nullptr};
+// The areas of the open tile that the filter of types (mode 1 only these, 0 all but these) lets
+// through.
+void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, const uint16_t* types, uint16_t cnt, uint8_t mode) {
+  tc->iter.filt[MDB_FILT_AREAS] = mdb_type_filter{types, cnt, mode, nullptr};
   auto* rec = reinterpret_cast<mdb_area_rec*>(g_buf);
   for (int32_t r = mdb_area_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_area_next(tc, rec, MAX_PTS)) {
     const type_style* s = style_of(AREA_STYLES, sizeof AREA_STYLES / sizeof AREA_STYLES[0], rec->type);
@@ -116,25 +121,68 @@ void draw_cities(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
   }
 }
 
+// Keeps the canvas's drawing state across a walk of the base map.
+struct saved_pen {
+  explicit saved_pen(GFX_ctx* c)
+      : ctx(c), fill_mode(c->fill_mode), fill_fg(c->fill_fg), fill_bg(c->fill_bg), fg(c->fg_color),
+        width(c->line_width) {}
+  ~saved_pen() {
+    ctx->fill_mode = fill_mode;
+    ctx->fill_fg = fill_fg;
+    ctx->fill_bg = fill_bg;
+    ctx->fg_color = fg;
+    ctx->line_width = width;
+  }
+  GFX_ctx* ctx;
+  uint16_t fill_mode, fill_fg, fill_bg, fg;
+  int16_t width;
+};
+
+// Opens tile i of the view's list for a walk over the view's bounds at the view's detail.
+bool open_tile(mpm_view* v, uint32_t i) {
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  if (mdb_tile_select(tc, v->areas[i].tile) != 0) return false;
+  mdb_level_for_res(tc, v->prj.detail_bits);
+  tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
+  return true;
+}
+
+uint32_t listed(const mpm_view* v) {
+  const uint32_t most = sizeof v->areas / sizeof v->areas[0];
+  return v->area_cnt < most ? v->area_cnt : most;
+}
+
 }  // namespace
 
-extern "C" void mpm_mdb_draw_basemap(mpm_view* v, GFX_ctx* ctx) {
+extern "C" {
+
+void mpm_mdb_draw_areas(mpm_view* v, GFX_ctx* ctx) {
   if (!v || !ctx || v->area_cnt == 0) return;
-  const uint16_t fill_mode = ctx->fill_mode, fill_fg = ctx->fill_fg, fill_bg = ctx->fill_bg, fg = ctx->fg_color;
-  const int16_t width = ctx->line_width;
-  mdb_tile_ctx* tc = &v->tile_ctx;
-  for (uint32_t i = 0; i < v->area_cnt && i < sizeof v->areas / sizeof v->areas[0]; ++i) {
-    if (mdb_tile_select(tc, v->areas[i].tile) != 0) continue;
-    mdb_level_for_res(tc, v->prj.detail_bits);
-    tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
-    draw_areas(v, ctx, tc, 1);   // land first
-    draw_areas(v, ctx, tc, 0);   // then the water and the rest over it
-    draw_lines(v, ctx, tc);
-    draw_cities(v, ctx, tc);
+  const saved_pen keep(ctx);
+  for (uint32_t i = 0; i < listed(v); ++i) {
+    if (mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
+    draw_areas(v, ctx, &v->tile_ctx, ONLY_LAND, 1, 1);      // land first
+    draw_areas(v, ctx, &v->tile_ctx, LAND_AND_APT, 2, 0);   // then the water and the rest over it
   }
-  ctx->fill_mode = fill_mode;
-  ctx->fill_fg = fill_fg;
-  ctx->fill_bg = fill_bg;
-  ctx->fg_color = fg;
-  ctx->line_width = width;
 }
+
+void mpm_mdb_draw_apt_areas(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
+  if (!v || !ctx || v->area_cnt == 0) return;
+  const saved_pen keep(ctx);
+  for (uint32_t i = 0; i < listed(v); ++i) {
+    if (v->areas[i].level != level || !mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
+    draw_areas(v, ctx, &v->tile_ctx, ONLY_APT, 1, 1);
+  }
+}
+
+void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
+  if (!v || !ctx || v->area_cnt == 0) return;
+  const saved_pen keep(ctx);
+  for (uint32_t i = 0; i < listed(v); ++i) {
+    if (v->areas[i].level != level || !open_tile(v, i)) continue;
+    draw_lines(v, ctx, &v->tile_ctx);
+    draw_cities(v, ctx, &v->tile_ctx);
+  }
+}
+
+}  // extern "C"

@@ -709,3 +709,32 @@ TEST_F(JffsTest, ChipsOfMoreThan4096BlocksAreRefused) {
 }
 
 }  // namespace
+
+// The start's layout: the pilot profiles' directories, the current-profile link on the default
+// profile, and no file or tree of an older software layout; a profile's files stay.
+TEST_F(JffsTest, TheStartMakesTheProfileDirectoriesAndRemovesAnOlderLayout) {
+  fil_vfs_boot_layout();
+  const std::vector<std::string> usr = listing("/mnt/sys_nand0/usr");
+  EXPECT_EQ(std::set<std::string>(usr.begin(), usr.end()), (std::set<std::string>{".", "..", "DEFAULT PROFILE", "othr_usr"}));
+  for (const char* d : {"/mnt/sys_nand0/usr/DEFAULT PROFILE", "/mnt/sys_nand0/usr/othr_usr"})
+    EXPECT_EQ(listing(d).size(), 2u) << d;   // the dots only
+  ASSERT_EQ(put("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg", "profile"), 7);
+  ASSERT_EQ(put("/mnt/sys_nand0/usr/othr_usr/PILOT/reg_prof.reg", "other"), -24);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/usr/othr_usr/PILOT", 0x755), 0);
+  ASSERT_EQ(put("/mnt/sys_nand0/usr/othr_usr/PILOT/reg_prof.reg", "other"), 5);
+  ASSERT_EQ(put("/mnt/sys_nand0/sys_mpm.exe", "old"), 3);
+  ASSERT_EQ(put("/mnt/sys_nand0/udb_rtes.dat", "old"), 3);
+  ASSERT_EQ(put("/mnt/sys_nand0/udb_rtes.reg", "kept"), 4);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/resources", 0x755), 0);
+  ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/resources/fonts", 0x755), 0);
+  ASSERT_EQ(put("/mnt/sys_nand0/resources/fonts/f.bin", "old"), 3);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  reboot();
+  fil_vfs_boot_layout();
+  EXPECT_EQ(get("/symlinks/crnt_usr/reg_prof.reg"), "profile");
+  EXPECT_EQ(get("/mnt/sys_nand0/usr/othr_usr/PILOT/reg_prof.reg"), "other");
+  EXPECT_EQ(get("/mnt/sys_nand0/udb_rtes.reg"), "kept");
+  for (const char* gone : {"/mnt/sys_nand0/sys_mpm.exe", "/mnt/sys_nand0/udb_rtes.dat", "/mnt/sys_nand0/resources/fonts/f.bin"})
+    EXPECT_EQ(get(gone), "<-24>") << gone;
+  EXPECT_LT(FIL_vfs_open("/mnt/sys_nand0/resources", 260, 0), 0);
+}

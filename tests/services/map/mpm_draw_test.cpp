@@ -2,6 +2,7 @@
 // the restart of a drawing in progress, nearest triggers collapsed per view, the projection size
 // of a drawing, and the composition of the shown part into the map region, with the composed
 // mark that tells the client whether the region holds its picture.
+#include <cstring>
 #include <vector>
 
 #include "mpm_draw.h"
@@ -273,6 +274,85 @@ TEST_F(MpmDraw, TheDrawingHoldsBothLocksOfItsSlot) {
   EXPECT_EQ(view(id)->redraw_state, 2);
   EXPECT_EQ(view(id)->drawn, 0);
   EXPECT_EQ(kf::smphr_holder(35), -1);
+}
+
+// With the pointer active the shown part follows the pointer: it moves by as little as keeps
+// the pointer inside its margins (left 10, top 8, right 12, bottom 6 here), keeps its place on the
+// display when the display origin moved, and a pointer pushed past the slot picture's side ends
+// the composition with nothing drawn.
+TEST_F(MpmDraw, TheShownPartKeepsThePointerInsideItsMargins) {
+  const uint8_t id = enabled_view(1, 200, 100);
+  mpm_view* v = view(id);
+  v->ptr_active = 1;
+  v->ptr_lat = 0x1BBBBBBB;
+  v->ptr_lon = static_cast<int32_t>(0xBC71C71D);
+  v->redraw_state = 2;
+  draw_as_main();
+  ASSERT_EQ(v->drawn, 1);
+  ASSERT_EQ(v->prj_w, 260);
+  ASSERT_EQ(v->prj_h, 160);
+  const int16_t px = v->ptr_sx, py = v->ptr_sy;   // the picture's middle
+  ASSERT_EQ(v->pan_x, px - 100);
+  ASSERT_EQ(v->pan_y, py - 50);
+  const int16_t margins[4] = {10, 8, 12, 6};
+  struct row {
+    const char* what;
+    int16_t dx, dy;            // the pointer's move from the middle
+    int16_t org_dx, org_dy;    // the display origin's move since the last composition
+    int16_t pan_x, pan_y;      // the pan offset of the composition, relative to the start
+    uint8_t composed;
+  } rows[] = {
+      {"inside its margins", 30, -20, 0, 0, 0, 0, 1},
+      {"near the left edge", -95, 0, 0, 0, -95 - 10 + 100, 0, 1},
+      {"near the right edge", 95, 0, 0, 0, 95 + 12 - 100, 0, 1},
+      {"near the top", 0, -47, 0, 0, 0, -47 - 8 + 50, 1},
+      {"near the bottom", 0, 47, 0, 0, 0, 47 + 6 - 50, 1},
+      {"the display origin moved", 0, 0, 7, 3, 7, 3, 1},
+      {"the top edge of the picture", 0, -py, 0, 0, 0, -(py - 50), 1},   // pan y limited to 0
+      {"past the picture's right side", 125, 0, 0, 0, 125 + 12 - 100, 0, 0},
+  };
+  for (const row& r : rows) {
+    v->pan_x = static_cast<int16_t>(px - 100);
+    v->pan_y = static_cast<int16_t>(py - 50);
+    memcpy(v->ptr_margin, margins, sizeof margins);
+    v->ptr_sx = static_cast<int16_t>(px + r.dx);
+    v->ptr_sy = static_cast<int16_t>(py + r.dy);
+    v->last_dsp_x = static_cast<int16_t>(v->dsp_x - r.org_dx);
+    v->last_dsp_y = static_cast<int16_t>(v->dsp_y - r.org_dy);
+    v->new_drawing = 1;
+    EXPECT_EQ(update(id), r.composed) << r.what;
+    EXPECT_EQ(v->pan_x - (px - 100), r.pan_x) << r.what;
+    EXPECT_EQ(v->pan_y - (py - 50), r.pan_y) << r.what;
+    if (r.composed) {
+      EXPECT_EQ(v->last_dsp_x, v->dsp_x) << r.what;
+      EXPECT_EQ(v->last_dsp_y, v->dsp_y) << r.what;
+    }
+    EXPECT_EQ(kf::smphr_holder(36), -1) << r.what;
+  }
+}
+
+// The weather highlight is drawn only while the drawing task does not hold the slot's lock; a
+// highlight other than a flight restriction's marks the pointer as moved.
+TEST_F(MpmDraw, TheWeatherHighlightWaitsForNoLock) {
+  const uint8_t id = enabled_view(1, 200, 100);
+  draw_as_main();
+  mpm_view* v = view(id);
+  struct row {
+    uint8_t kind;
+    bool slot_busy;
+    uint8_t ptr_moved;
+  } rows[] = {{4, true, 0}, {4, false, 8}, {3, false, 0}, {0, false, 0}};
+  for (const row& r : rows) {
+    v->wx_hl_kind = r.kind;
+    v->ptr_moved = 0;
+    if (r.slot_busy) kf::smphr_hold(38, MPM_TSK_MAIN);
+    v->new_drawing = 1;
+    EXPECT_EQ(update(id), 1) << "composed under a busy slot lock too";
+    kf::smphr_hold(38, -1);
+    EXPECT_EQ(v->ptr_moved, r.ptr_moved) << +r.kind << " busy " << r.slot_busy;
+    EXPECT_EQ(kf::smphr_holder(38), -1);
+  }
+  v->wx_hl_kind = 0;
 }
 
 }  // namespace

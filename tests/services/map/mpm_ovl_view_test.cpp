@@ -3,11 +3,15 @@
 // producers of test support, and a terrain page with its rings, "GPS ALT" box and legends, each
 // against its reference picture (ImageMagick's compare -metric AE gives 0).
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fake_fixture.h"
 #include "hwm_pvg.h"
+#include "mdb_db_lst.h"
+#include "mdb_img.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_ovl.h"
@@ -161,6 +165,43 @@ TEST_F(MpmOvlView, TheTerrainPageShowsItsRingsGpsAltitudeAndLegends) {
   draw_and_compose(id);
   ASSERT_TRUE(v->drawn);
   expect_reference_picture(ORL_OVL_REF, ORL_TEST_OUT, "ovl_terrain_page", v->dsp_w, v->dsp_h, composed(v));
+}
+
+// The base map's areas lie under the terrain and the airport surfaces of the airport-diagram
+// volume (region 25) over it. At 39 N 95 W the demo diagrams have a north-south and an east-west
+// runway crossing at the airport's centre.
+TEST_F(MpmOvlView, AirportSurfacesLieOverTheTerrain) {
+  auto load = [](const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return kf::bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const kf::bytes basemap = load(DEMO_BASEMAP), diagrams = load(DEMO_RAMPGLIDE);
+  ASSERT_FALSE(basemap.empty());
+  ASSERT_FALSE(diagrams.empty());
+  mdb_img_init();
+  kf::rgn_set(7, basemap);
+  kf::rgn_set(25, diagrams);
+  mdb_img_updt_rgn_status();
+  mdb_lst_clear();
+  mdb_bld_db_lst_build();
+  const uint8_t id = map_view(0);
+  mpm_view* v = view(id);
+  v->trfc_allowed = v->trfc_on = v->lightning_allowed = v->lightning_on = 0;
+  for (float& s : v->range_tbl) s = 8.0f;
+  v->prj.range_idx = 2;
+  draw_and_compose(id);
+  ASSERT_TRUE(v->drawn);
+  bool apt_tile = false;
+  for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i) apt_tile |= (v->areas[i].tile >> 13) == 1;
+  ASSERT_TRUE(apt_tile) << "the airport-diagram tile is in the view's area list";
+  const uint8_t* p = static_cast<const uint8_t*>(mpm_rgn);
+  auto at = [&](int x, int y) { return p[y * v->out_bm.stride + x]; };
+  // The runways cross at the centre; 40 pixels out along each lies runway, and off both lies terrain.
+  const int cx = v->dsp_w / 2, cy = v->dsp_h / 2;
+  for (const auto& d : {std::pair<int, int>{0, -40}, {0, 40}, {-40, 0}, {40, 0}})
+    EXPECT_EQ(at(cx + d.first, cy + d.second), 7) << d.first << "," << d.second;
+  EXPECT_NE(at(cx + 60, cy + 60), 7) << "terrain off the runways";
+  EXPECT_NE(at(cx + 60, cy + 60), 0) << "terrain, not the base map's black land";
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ enum : uint32_t {
   MFD_ROW_TRFC = 1,
   MFD_ROW_WX_RDR = 2,
   MFD_ROW_STRM = 3,
+  MFD_ROW_DL_WX = 4,
   MFD_ROW_TERR = 5,
   MFD_ROW_APT_INFO = 6,
   MFD_ROW_INT_INFO = 7,     // then NDB and VOR INFORMATION

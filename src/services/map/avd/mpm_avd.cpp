@@ -17,6 +17,7 @@
 #include "mpm_lbl_draw.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
+#include "mpm_xm_wx.h"
 #include "nav_geo.h"
 #include "res_bank.h"
 #include "utl_rpt.h"
@@ -440,8 +441,10 @@ void mpm_avd_draw_layer(mpm_view* v, GFX_ctx* ctx) {
   if (v->view_kind != 2) {
     mpm_avd_airspace_flags(v);
     mpm_avd_draw_airspaces(v, ctx);
+    mpm_xm_wx_draw_apt_tfr(v, ctx);
   }
   if (v->prj.range_idx <= MPM_AVD_RANGE_LAST) mpm_avd_draw_syms(v, ctx);
+  if (v->view_kind != 2) mpm_xm_wx_draw_apt_items(v, ctx);
 }
 
 }  // extern "C"

@@ -62,9 +62,12 @@ static const own_row OWN[] = {
 #ifdef MFD_PAGES_MAP
     {"NAVIGATION MAP", cdp_pg_map_nav},
     {"STORMSCOPE\xAE", cdp_pg_map_strm},
+    {"WEATHER DATA LINK", cdp_pg_map_dl_wx},
     {"TERRAIN PROXIMITY", cdp_pg_map_terr},
     {"TRAFFIC MAP", cdp_pg_map_trfc},
     {"WEATHER RADAR", cdp_pg_map_wx_rdr},
+    {"WX PLANNING SETUP", cdp_pg_wx_plan_setup},
+    {"WEATHER LEGENDS", cdp_pg_wx_lgnd},
     {"AIRPORT INFORMATION", cdp_pg_apt_hndlr},
     {"NOTAMS PAGE", cdp_pg_notam},
 #ifndef MFD_PAGES_NRST

@@ -100,11 +100,17 @@ struct cdp_map_rdr_data {
 
 extern "C" {
 // ---- page handlers ----
+void cdp_pg_map_dl_wx(cdp_ctx* ctx);
 void cdp_pg_map_nav(cdp_ctx* ctx);
 void cdp_pg_map_strm(cdp_ctx* ctx);
 void cdp_pg_map_terr(cdp_ctx* ctx);
 void cdp_pg_map_trfc(cdp_ctx* ctx);
 void cdp_pg_map_wx_rdr(cdp_ctx* ctx);
+void cdp_pg_wx_plan_setup(cdp_ctx* ctx);
+void cdp_pg_wx_lgnd(cdp_ctx* ctx);
+
+// The weather legends' drawing callback: the panels of the layers that are on, from (x, y) down.
+void cdp_lgnd_draw_panels(cdp_ctx* ctx, int16_t x, int16_t y);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).
