@@ -611,7 +611,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_appr", APT_APPR_AREA, &cmp); }, 10000))
           << cmp;
     }
-    // Its INFO softkey switches the group to its INFO view. The key is held by the kernel's clock
+    // Its INFO softkey switches the group to its INFO view of the same airport. The key is held by the kernel's clock
     // too; a press that a busy kernel's key scan missed (the title band still the approach
     // page's) is made again, at most three times.
     {
@@ -630,6 +630,10 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
         poll_until(switched, 5000);
       }
       EXPECT_TRUE(switched()) << "INFO did not switch the view";
+      // The INFO view of the same airport, the one the approach view stored.
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
+          << cmp;
     }
     // The knob finds the group's page in the INFO view from now on.
     titles.push_back(title_band(c));
