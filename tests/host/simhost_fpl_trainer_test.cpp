@@ -2,8 +2,9 @@
 // of two legs (the demo database's XDM1 and XDM2) in its registry tag, written by this program's
 // own I/O process D (which the trainer does not carry) before the database manager's start loads
 // it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
-// opens the ACTIVE FLIGHT PLAN page of the multi-function display (its title band, a reviewed
-// reference picture). The database manager runs: the console has no idle line of its process.
+// opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title band, then the
+// whole page with the map window of the route and the two legs beside it (reviewed reference
+// pictures). The database manager runs: the console has no idle line of its process.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -46,9 +47,10 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t PWRP_PROC = 9, DBM_PROC = 20, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53, FPL_BIT = 59;
 constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
-constexpr int START_MS = 60000, POLL_MS = 20, KEY_HOLD_MS = 150;
-// The multi-function display's title band, which names the page on top.
+constexpr int START_MS = 60000, POLL_MS = 20, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS = 15000;
+// The multi-function display's title band, which names the page on top, and its whole page area.
 constexpr int FPL_X = 151, FPL_Y = 56, FPL_W = 873, FPL_H = 24;
+constexpr int PAGE_X = 151, PAGE_Y = 56, PAGE_W = 873, PAGE_H = 686;
 
 bool take_capture(std::vector<uint8_t>* c) {
   if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
@@ -116,6 +118,52 @@ uint32_t reload_route0() {
   return TSK_pvg_send_msg_ex(DBM_TASK, &rq) * 1000 + static_cast<uint32_t>(rp.result);
 }
 
+// The route requests that the flight-plan page and the procedure pages opened from it send, on
+// scratch route 3 (route 0 stays as the page shows it) and on the procedure pages' preview
+// route 100: each answered by the manager on the kernel (where a request arrives as one that
+// waits for its reply), with the leg count that the route it changed has after it. The airport
+// names the waypoint or procedure airport.
+struct rte_step {
+  uint16_t code;
+  uint8_t route, a, b;
+  const char* apt;
+  uint8_t k1, k2;   // the procedure's segment kinds
+  uint32_t answer;
+  uint8_t changed;  // the route whose legs are counted
+  uint32_t legs;
+};
+constexpr uint8_t SCRATCH = 3, PREVIEW = 100;
+const rte_step RTE_STEPS[] = {
+    {0x8001, 0, SCRATCH, 0, nullptr, 0, 0, 0, SCRATCH, 2},      // the catalog's copy of the active plan
+    {0x800D, SCRATCH, 2, 0, "XDM3", 0, 0, 0, SCRATCH, 3},       // a waypoint appended from the identifier popup
+    {0x8004, SCRATCH, 2, 0, nullptr, 0, 0, 0, SCRATCH, 2},      // and deleted
+    {0x8010, SCRATCH, 0, 0, "XDM1", 1, 2, 0, SCRATCH, 5},       // DEMO2D with runway 18L
+    {0x8008, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
+    {0x8011, SCRATCH, 0, 0, "XDM1", 1, 0, 0, SCRATCH, 7},       // DEMO1A from DMW
+    {0x8009, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
+    {0x800E, SCRATCH, 0, 0, "XDM1", 0, 0, 0, SCRATCH, 9},       // IL18L from DMV
+    {0x8006, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
+    {0x8005, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 0},
+    {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},      // a procedure page's preview
+    {0x800E, PREVIEW, 0, 0, "XDM1", 0, 0, 0, PREVIEW, 7},
+    {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},
+    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, SCRATCH, 0},          // no such route: refused at once
+};
+constexpr size_t RTE_STEP_CNT = sizeof RTE_STEPS / sizeof RTE_STEPS[0];
+std::atomic<uint32_t> g_step_answer[RTE_STEP_CNT];
+std::atomic<uint32_t> g_step_legs[RTE_STEP_CNT];
+std::atomic<bool> g_steps_done{false};
+
+void run_rte_steps() {
+  for (size_t i = 0; i < RTE_STEP_CNT; ++i) {
+    const rte_step& s = RTE_STEPS[i];
+    const uint32_t id = s.apt ? fixture_apt_id(s.apt) : 0x3FFFFu;
+    g_step_answer[i].store(fixture_rte_rqst(s.code, s.route, s.a, s.b, id, s.k1, s.k2));
+    g_step_legs[i].store(fixture_rte_leg_cnt(s.changed));
+  }
+  g_steps_done.store(true);
+}
+
 void route_proc_main() {
   static const char* const IDENTS[] = {"XDM1", "XDM2"};
   // Running at once: the start goes on (and starts the manager's loop) only once every process
@@ -136,6 +184,7 @@ void route_proc_main() {
   }
   if (loaded) g_route_legs.store(route0_fixture_leg_cnt());
   g_route_written.store(r == 1 && loaded ? 1 : -1);
+  if (loaded) run_rte_steps();
   for (;;) {
     uint32_t bits = 0;
     TSK_pvg_wait_evnt(&bits);
@@ -191,27 +240,50 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   // The database manager has loaded route 0 from its tag: its clients read two legs.
   EXPECT_EQ(g_route_legs.load(), 2u);
 
-  // FPL opens the page; a press that a busy kernel's key scan missed is made again (a few
-  // times at most) until the page shows the reviewed picture.
-  std::vector<uint8_t> c;
-  bool shown = false;
-  for (int tries = 0; tries < 5 && !shown; ++tries) {
-    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
-    QTest::qWait(KEY_HOLD_MS);
-    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
-    shown = poll_until([&] {
-      return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W,
-                                                      FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
-    }, 4000);
+  // The route requests of the pages, each answered on the kernel.
+  ASSERT_TRUE(poll_until([] { return g_steps_done.load(); }, START_MS));
+  for (size_t i = 0; i < RTE_STEP_CNT; ++i) {
+    const rte_step& s = RTE_STEPS[i];
+    EXPECT_EQ(g_step_answer[i].load(), s.answer) << std::hex << "request 0x" << s.code << " route " << std::dec << int(s.route);
+    EXPECT_EQ(g_step_legs[i].load(), s.legs) << std::hex << "after request 0x" << s.code;
   }
+
+  // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
+  // press that a busy kernel's key scan missed is made again (three presses at most) until the
+  // title band names the page.
+  std::vector<uint8_t> c;
+  auto title_shown = [&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W,
+                                                    FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+  };
+  bool shown = false;
+  for (int tries = 0; tries < KEY_TRIES && !shown; ++tries) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
+    const uint32_t down_at = tsk_ms_counter;
+    QTest::qWait(KEY_HOLD_MS);
+    poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(KEY_HOLD_MS); }, 5000);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
+    shown = poll_until(title_shown, 4000);
+  }
+  EXPECT_TRUE(shown) << "FPL did not open the page";
+  // The whole page: the map window of the route on the left (the trainer has no position fix),
+  // the legs beside it, the second with its desired track and distance. The first update and
+  // the map's first picture come a moment after the page opens.
+  poll_until([&] {
+    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", PAGE_W,
+                                                    PAGE_H, region(c, PAGE_X, PAGE_Y, PAGE_W, PAGE_H));
+  }, PAGE_WAIT_MS);
   // The whole screen, for a person to look at, beside the test program.
   if (!c.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c);
   ASSERT_FALSE(c.empty());
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W, FPL_H,
                            region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", PAGE_W, PAGE_H,
+                           region(c, PAGE_X, PAGE_Y, PAGE_W, PAGE_H));
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.find("DBM: not part of this trainer, idle"), std::string::npos) << err;
+  EXPECT_EQ(err.find("route request not answered"), std::string::npos) << err;
 }

@@ -11,6 +11,7 @@
 #include "adb_wpt.h"
 #include "reg_usr.h"
 #include "rte_intf.h"
+#include "udb_rte_edit.h"
 #include "udb_rgn.h"
 #include "udb_rte.h"
 
@@ -59,4 +60,31 @@ int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size) { retur
 
 int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size) { return REG_read_or_assert(tag, buf, size); }
 
+int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size) {
+  return REG_write_and_bkup_fwd(tag, data, size);
+}
+
 uint32_t route0_fixture_leg_cnt(void) { return udb_intf_get_rte_leg_cnt(0); }
+
+uint32_t fixture_apt_id(const char* ident) {
+  if (!ident || strnlen(ident, IDENT_MAX + 1) > IDENT_MAX) return ADB_WPT_NO_ID;
+  return airport_id(ident);
+}
+
+uint32_t fixture_rte_rqst(uint16_t code, uint8_t route, uint8_t a, uint8_t b, uint32_t id, uint8_t k1, uint8_t k2) {
+  switch (code) {
+    case 0x8001: return udb_intf_rte_copy(route, a, 0);
+    case 0x8004: return udb_intf_rte_del_leg(route, a);
+    case 0x8005: return udb_intf_rte_clr(route);
+    case 0x8006: return udb_intf_rte_rmv_appr(route);
+    case 0x8008: return udb_intf_rte_rmv_dprt(route);
+    case 0x8009: return udb_intf_rte_rmv_arvl(route);
+    case 0x800D: return udb_intf_rte_ins_wpt(route, a, id, 0);
+    case 0x800E: return udb_intf_rte_load_appr(route, id, a, b, 0, 0);
+    case 0x8010: return udb_intf_rte_load_dprt(route, id, a, k1, b, k2, 0, ADB_WPT_NO_ID);
+    case 0x8011: return udb_intf_rte_load_arvl(route, id, a, k1, b, k2, 0);
+    default: return 0xFFFFFFFFu;
+  }
+}
+
+uint32_t fixture_rte_leg_cnt(uint8_t r) { return udb_intf_get_rte_leg_cnt(r); }

@@ -13,8 +13,24 @@ extern "C" {
 __attribute__((visibility("default"))) int32_t route0_fixture_write(const char* const* idents, uint32_t count);
 // Route 0's leg count as the user database's clients read it (under the region's lock).
 __attribute__((visibility("default"))) uint32_t route0_fixture_leg_cnt(void);
+// The airport of the identifier in the unit's aviation database; 0x3FFFF when it holds none.
+__attribute__((visibility("default"))) uint32_t fixture_apt_id(const char* ident);
+// One route edit as the flight-plan and procedure pages make it through the user database's
+// client, which sends its request to the database manager: 0x8001 copies route into route a; 0x8004 deletes
+// leg a; 0x8005 clears; 0x8006, 0x8008 and 0x8009 remove the approach, departure and arrival;
+// 0x800D inserts waypoint id before leg a; 0x800E loads approach a of airport id with
+// transition b; 0x8010 and 0x8011 load departure or arrival a of airport id from its segment of
+// kind k1 and transition b to its segment of kind k2 and transition 0. The manager's answer (4
+// for a request not answered as asked).
+__attribute__((visibility("default"))) uint32_t fixture_rte_rqst(uint16_t code, uint8_t route, uint8_t a, uint8_t b,
+                                                                 uint32_t id, uint8_t k1, uint8_t k2);
+// Route r's leg count as the user database's clients read it.
+__attribute__((visibility("default"))) uint32_t fixture_rte_leg_cnt(uint8_t r);
 // A registry tag written or read whole: the registry's result (0 when done).
 __attribute__((visibility("default"))) int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size);
 __attribute__((visibility("default"))) int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size);
+// A configuration tag written with its backup, as the configuration loaders store one (a tag
+// that the start restores from its backup keeps the value only so).
+__attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size);
 
 }

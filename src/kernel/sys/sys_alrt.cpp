@@ -508,8 +508,10 @@ static bool flush_queue(void) {
   for (uint32_t k = 0; k < g_queue_cnt; ++k) {
     const queued_chg& q = g_queue[k];
     if (q.set) {
+      // Only a defined default header is raised: a never-written store record is no alert (its
+      // zeros would stand in the list as alert 0 without a text).
       const SYS_alrt_hdr_type* d = dflt_hdr(q.id);
-      if (d && find_hdr(d) < 0) changed |= raise(d, nullptr, q.state);
+      if (d && is_defined(*d) && find_hdr(d) < 0) changed |= raise(d, nullptr, q.state);
     } else {
       int32_t i = find_id(q.id);
       if (i >= 0) changed |= clear_at(static_cast<uint32_t>(i));

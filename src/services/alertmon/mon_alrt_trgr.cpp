@@ -237,7 +237,7 @@ bool demo_clears_alerts() {
 bool row_is_due(mon_engine* e, uint32_t row, uint32_t now) {
   const uint8_t* def = e->alrt[row];
   const uint16_t id = utl_get_le16(def + MON_AD_ID);
-  if (id == MON_NO_ID || id >= MON_ROWS || def[MON_AD_TITLE] == 0 || (def[MON_AD_FLAGS] & MON_AF_NEVER)) return false;
+  if (id == MON_NO_ID || id >= MON_IDS || def[MON_AD_TITLE] == 0 || (def[MON_AD_FLAGS] & MON_AF_NEVER)) return false;
   uint32_t period = utl_get_le32(def + MON_AD_PERIOD);
   if (period == 0) period = DFLT_PERIOD_MS;
   const uint32_t last = get_word(e->rgn, MON_R_LAST_EVAL + 4 * id);

@@ -6,6 +6,9 @@
 
 enum : uint32_t {
   MON_ROWS = 1000,
+  // Alert identifiers index the region's arrays: the maintenance alerts 0..999 and the airframe
+  // alerts 1000..1999, whose records the kernel takes from the monitor's own table tags.
+  MON_IDS = 2000,
   MON_NODES = 10,
   MON_ALRT_DEF_SIZE = 124,
   MON_TRGR_DEF_SIZE = 36,

@@ -536,6 +536,21 @@ TEST_F(AlrtStoreTest, DefaultHeadersComeFromTheAlertStores) {
   EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(AlrtStoreTest, AQueuedRaiseTakesOnlyADefinedDefaultHeader) {
+  run(W2, [] {
+    SYS_pvg_alrt_queue(1006, 0, 1);
+    SYS_pvg_alrt_queue(7, 0, 1);
+    SYS_pvg_alrt_queue(10, 0, 1);
+    SYS_pvg_alrt_queue(1005, 0, 1);
+    SYS_pvg_alrt_queue_flush();
+  });
+  ASSERT_EQ(cnt(), 1) << "the never-written records of 1006 and 7 and the undefined 10 raise nothing";
+  EXPECT_EQ(stored().idx[0].id, 1005);
+  SYS_alrt_hdr_type blank{};
+  EXPECT_FALSE(call(W4, [&] { return SYS_pvg_alrt_id_is_set(&blank, nullptr); })) << "no alert 0 without a text";
+  EXPECT_TRUE(reports().empty());
+}
+
 TEST_F(AlrtTest, ADamagedStoreRecordAtStartUpRaisesDataLostInsideTheDatabase) {
   SYS_alrt_hdr_type h = make_hdr(1007, "ICE");
   uint8_t rec[124] = {};

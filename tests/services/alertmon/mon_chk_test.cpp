@@ -296,6 +296,9 @@ TEST_F(MonAnnunc, AcknowledgeInputs) {
   for (uint32_t d : {47u, 48u}) c.push_back({out_pkt(d), 1});
   kf::iop_build_store(kf::IOP_STORE_B, b);
   kf::iop_build_store(kf::IOP_STORE_C, c);
+  // The stores are made anew: the clients map them anew too.
+  iohub_b_pkt_reset_mapping();
+  iohub_c_pkt_reset_mapping();
   put_inputs({{139, 0}, {129, 1}, {131, 0}});
   kf::clear_alert_acks();
   mon_annunc_updt();

@@ -382,9 +382,26 @@ TEST_F(MonEngine, DemoModeAcknowledgesAndClearsEveryAlert) {
   EXPECT_TRUE(is_set(1));
 }
 
+// The airframe alerts (1000..1999) are the monitor's own: raised, with their results, values
+// and times in the region up to its engine block's last word.
+TEST_F(MonEngine, AirframeAlertsAreEvaluatedUpToTheEndOfTheRegion) {
+  alert_spec first, last;
+  first.id = 1000;
+  last.id = 1999;
+  load({first, last}, {trgr_spec{}});
+  value(1);
+  cycle(1000);
+  for (uint16_t id : {uint16_t{1000}, uint16_t{1999}}) {
+    EXPECT_TRUE(is_set(id)) << id;
+    EXPECT_EQ(result(id, 0), 1) << id;
+    EXPECT_EQ(node_value(id, 0), 1u) << id;
+    EXPECT_EQ(last_eval(id), 10000u) << id;
+  }
+}
+
 TEST_F(MonEngine, RowsThatAreNotEvaluated) {
   alert_spec big, never, untitled;
-  big.id = 1000;
+  big.id = 2000;
   never.id = 2;
   never.flags = MON_AF_NEVER;
   load({big, never}, {trgr_spec{}});

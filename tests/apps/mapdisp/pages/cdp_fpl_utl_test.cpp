@@ -3,10 +3,12 @@
 // procedure, the ACTIVE FLIGHT PLAN page's rows and the semaphore release.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
 #include "mfd_pages_fixture.h"
+#include "mpm_task_fake.h"
 #include "rte_store.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
@@ -15,7 +17,14 @@ using mfd::row;
 
 namespace {
 
-class FplUtl : public MfdTask {};
+// The map task's stand-in answers the map window of the ACTIVE FLIGHT PLAN page.
+class FplUtl : public MfdTask {
+ protected:
+  void SetUp() override {
+    MfdTask::SetUp();
+    mpmf::install();
+  }
+};
 
 TEST_F(FplUtl, FixDescriptionOfEachLegRole) {
   rte_store s;
@@ -168,6 +177,87 @@ TEST_F(FplUtl, ActiveFlightPlanShowsTheLegsAndFollowsTheRoute) {
   run();
   EXPECT_EQ(cdp_fpl_actv_rows()->cnt, 5);
   EXPECT_EQ(p->fld_flags[4], 3);
+}
+
+// The map window's control requests of a channel, in order.
+std::vector<kf::bytes> ctrl_args(uint16_t channel) {
+  std::vector<kf::bytes> r;
+  for (const mpmf::ctrl& c : mpmf::ctrls())
+    if (c.channel == channel) r.push_back(c.args);
+  return r;
+}
+
+TEST_F(FplUtl, ActiveFlightPlanMapShowsTheRouteAndFollowsTheCursor) {
+  rte_store s;
+  uint8_t* r = s.route(0, {1, 2, 3});
+  cdp_main_goto_page(ctx(), 0, row("ACTIVE FLIGHT PLAN"), 0);
+  run();
+  cdp_page_inst* p = ctx()->top;
+  ASSERT_EQ(p->handler, row("ACTIVE FLIGHT PLAN"));
+  // The window at the page's top-left, 588 x 686, of the route view class 37; the route shown
+  // is the active flight plan (highlight mode 2, route 0), fitted to its legs.
+  const std::vector<kf::bytes> geo = ctrl_args(3);
+  ASSERT_EQ(geo.size(), 1u);
+  EXPECT_EQ(geo[0], (kf::bytes{37, 0, 0, 0, 0, 0, 0x4C, 0x02, 0xAE, 0x02}));
+  const std::vector<kf::bytes> sel = ctrl_args(44);
+  ASSERT_FALSE(sel.empty());
+  EXPECT_EQ(sel.back(), (kf::bytes{2, 0, 0}));
+  // Each leg that the cursor reaches is fitted into the view; a step that leaves the cursor on
+  // its leg fits nothing, a change of the route fits again.
+  struct step_case {
+    int8_t steps;
+    uint8_t sel;
+    size_t new_fits;
+  };
+  const step_case cases[] = {{1, 0, 1}, {9, 2, 1}, {1, 2, 0}, {-1, 1, 1}};
+  for (const step_case& c : cases) {
+    const size_t before = ctrl_args(1).size();
+    key(CDP_KEY_FMS_CRSR, c.steps);
+    run();
+    EXPECT_EQ(p->fld_sel, c.sel) << int(c.steps);
+    EXPECT_EQ(ctrl_args(1).size() - before, c.new_fits) << int(c.steps);
+  }
+  const size_t before = ctrl_args(1).size();
+  s.route(0, {1, 2, 3, 4});
+  r[RTE_REC_CHG]++;
+  cdp_evnt_msg u = {CDP_OP_PAGE_UPDT, 0, cdp_main_page_ref(p)};
+  queue(&u, sizeof u);
+  run();
+  EXPECT_EQ(ctrl_args(1).size() - before, 1u);
+  EXPECT_EQ(ctrl_args(44).back(), (kf::bytes{2, 0, 0}));
+  // Closing the page gives its view back to the map task.
+  constexpr uint8_t VIEW = 0;   // the stand-in's first view, the page's
+  ASSERT_TRUE(mpmf::view_at(VIEW).open);
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  run();
+  EXPECT_NE(ctx()->top->handler, row("ACTIVE FLIGHT PLAN"));
+  EXPECT_FALSE(mpmf::view_at(VIEW).open);
+}
+
+// Each display size has its map window and as many leg rows as its panel holds.
+TEST_F(FplUtl, ActiveFlightPlanLayoutByDisplaySize) {
+  rte_store s;
+  s.route(0, {1, 2});
+  struct size_case {
+    uint8_t size;
+    uint16_t map_w, map_h;
+    uint8_t rows;
+  };
+  const size_case cases[] = {{0, 588, 686, 21}, {1, 489, 686, 26}, {2, 489, 714, 27}};
+  for (const size_case& c : cases) {
+    kf::var_set(12, &c.size, sizeof c.size);
+    cdp_main_goto_page(ctx(), 0, row("ACTIVE FLIGHT PLAN"), 0);
+    run();
+    cdp_page_inst* p = ctx()->top;
+    ASSERT_EQ(p->handler, row("ACTIVE FLIGHT PLAN")) << int(c.size);
+    EXPECT_EQ(p->fld_cnt, c.rows) << int(c.size);
+    const std::vector<kf::bytes> geo = ctrl_args(3);
+    ASSERT_FALSE(geo.empty());
+    const kf::bytes want = {37, 0, 0, 0, 0, 0, uint8_t(c.map_w), uint8_t(c.map_w >> 8), uint8_t(c.map_h), uint8_t(c.map_h >> 8)};
+    EXPECT_EQ(geo.back(), want) << int(c.size);
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
 }
 
 TEST_F(FplUtl, SemaphoreReleasedOnlyAfterASuccessfulReserve) {

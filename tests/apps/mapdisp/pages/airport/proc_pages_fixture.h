@@ -24,6 +24,7 @@
 #include "cdp_pg_dup_waas.h"
 #include "cdp_pg_popup.h"
 #include "cdp_page_list.h"
+#include "mpm_task_fake.h"
 #include "mfd_pages_fixture.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
@@ -96,6 +97,8 @@ class ProcPage : public MfdTask {
     MfdTask::SetUp();
     prx_intf_reset_mapping();
     prx.install();
+    // The map task's stand-in answers the map windows, the ACTIVE FLIGHT PLAN page's too.
+    mpmf::install();
     kf::rgn_set(6, demo_db());
     adb_init_hdr_cache();
     adb_hdr_start();
