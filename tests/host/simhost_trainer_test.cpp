@@ -76,8 +76,12 @@ struct scrn_rect {
   bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
-// The INFO view's airport, runway and frequency boxes (right of its map window).
-constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 596};
+// The INFO view's airport, runway and frequency boxes (right of its map window), and the APR
+// view's airport, channel, approach, transition and frequency boxes with its leg list.
+constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 596}, APT_APPR_AREA = {744, 56, 278, 652};
+// The airport page's INFO softkey (the fifth of the bar) and how long a bezel key is held.
+constexpr uint32_t SKEY_5_BIT = 1;
+constexpr int BEZEL_HOLD_MS = 300;
 // The NEAREST AIRPORTS page's list panel (right of its map window).
 constexpr scrn_rect NRST_APT_AREA = {748, 80, 270, 616};
 constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
@@ -267,7 +271,10 @@ bool area_is_ref(const capture& c, const char* name, const scrn_rect& r, std::st
   if (run_cmd("convert " + sh_quote(cap.string()) + " -crop " + crop + " +repage -alpha off " + sh_quote(got), out) != 0)
     return false;
   const std::string ref = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
-  return run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0";
+  if (run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0") return true;
+  // The whole screen of a differing capture, for a person to look at.
+  write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_screen.bmp"), c.bytes);
+  return false;
 }
 
 const sim_key_def* bezel_key(uint32_t bit) {
@@ -596,14 +603,40 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     ASSERT_TRUE(take_capture(&c));
     std::vector<std::vector<uint32_t>> titles{title_band(c)};
     EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
-    titles.push_back(title_band(c));
-    // The next group is the airport information group: its INFO view shows the database's
-    // default airport (the trainer has no position fix) with its runways and frequencies.
+    // The next group is the airport information group. Its page opens in the group's first view,
+    // APR: APPROACH INFORMATION of the airport it follows, the demo airport nearest the stored
+    // position, with its first approach, VECTORS, the approach's navaid and the approach's legs.
     {
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_appr", APT_APPR_AREA, &cmp); }, 10000))
+          << cmp;
+    }
+    // Its INFO softkey switches the group to its INFO view of the same airport. The key is held by the kernel's clock
+    // too; a press that a busy kernel's key scan missed (the title band still the approach
+    // page's) is made again, at most three times.
+    {
+      const sim_key_def* info = bezel_key(SKEY_5_BIT);
+      ASSERT_NE(info, nullptr);
+      const QPoint at((info->rc.left + info->rc.right) / 2, (info->rc.top + info->rc.bottom) / 2);
+      ASSERT_TRUE(take_capture(&c));
+      const std::vector<uint32_t> appr_title = title_band(c);
+      auto switched = [&] { return take_capture(&c) && title_band(c) != appr_title; };
+      for (int i = 0; i < 3 && !switched(); ++i) {
+        QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+        const uint32_t down_at = tsk_ms_counter;
+        QTest::qWait(BEZEL_HOLD_MS);
+        poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(BEZEL_HOLD_MS); }, 5000);
+        QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+        poll_until(switched, 5000);
+      }
+      EXPECT_TRUE(switched()) << "INFO did not switch the view";
+      // The INFO view of the same airport, the one the approach view stored.
       std::string cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
           << cmp;
     }
+    // The knob finds the group's page in the INFO view from now on.
+    titles.push_back(title_band(c));
     // Two groups on, the nearest group's first page: NEAREST AIRPORTS without a position fix lists
     // no airport ("NONE WITHIN 200" with the NM glyph, blank name and city) and its APT softkey is
     // greyed. Then back, group by group, to the first page.
@@ -627,6 +660,13 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     }
     EXPECT_TRUE(step(Qt::Key_Up, &titles[2])) << "the outer knob did not go back a group";
     EXPECT_TRUE(step(Qt::Key_Up, &titles[1])) << "the outer knob did not go back a group";
+    // Back in the airport information group, its INFO view follows the nearest airport, the
+    // database's airport nearest the stored position, with its runways and frequencies.
+    {
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
+          << cmp;
+    }
     EXPECT_TRUE(step(Qt::Key_Up, &titles[0])) << "the outer knob did not bring the first page back";
   }
 

@@ -193,9 +193,10 @@ function build(model) {
   // Label tables.
   for (const [n, names] of Object.entries(model.labels || {})) put(+n, 25, labelRecs(names));
 
-  // Information record.
+  // Information record: the model's leading bytes, then the procedure list capacities.
   const info = Buffer.alloc(17);
   (model.info || []).forEach((v, i) => { info[i] = v; });
+  procListCaps(tbls[0]).forEach((v, t) => { info[INFO_CAP_BYTE[t]] = v; });
   put(67, 17, [info]);
 
   // Sites, second sites, airspaces, airways, navaid frequency index, grids and tables.
@@ -301,6 +302,44 @@ function mainRec(w, t, texts) {
     r.u16(20, assoc & 0xffff).u8(22, (assoc >> 16) & 3);
   }
   return r.b;
+}
+
+// ---- procedure list capacities ----
+
+// The information record's byte for each capacity type 0..9.
+const INFO_CAP_BYTE = [7, 10, 12, 8, 11, 13, 9, 14, 15, 16];
+const SEG_ENROUTE = 0, SEG_RUNWAY = 2, ROLE_IAF = 1;
+
+// Entry points of an approach: every leg of an initial approach fix, and the first leg of every
+// segment that another segment follows (the same leg counted once).
+function apprEntryPoints(p) {
+  let n = 0;
+  p.segments.forEach((s, i) => s.legs.forEach((L, k) => {
+    if ((L.role || 0) === ROLE_IAF || (k === 0 && i < p.segments.length - 1)) ++n;
+  }));
+  return n;
+}
+
+// The longest list of each kind that any airport's procedures give, by capacity type: 0 approaches
+// of an airport, 2 and 3 departure transitions and departures, 4, 5 and 6 arrival runways,
+// transitions and arrivals, 7 approach transitions (the VECTORS entry, then one per entry point or,
+// without entry points, the approach's first fix). A part list without parts of its kind still
+// shows one entry. Types 1, 8 and 9 size no list and stay 0; every value is held to a byte.
+function procListCaps(airports) {
+  const caps = new Array(10).fill(0);
+  const raise = (t, v) => { caps[t] = Math.min(255, Math.max(caps[t], v)); };
+  const ofKind = (p, kind) => p.segments.filter((s) => (s.kind || 0) === kind).length;
+  for (const a of airports) {
+    const d = a.detail || {};
+    const apprs = d.approaches || [], arvls = d.arrivals || [], dprts = d.departures || [];
+    if (apprs.length) raise(0, apprs.length);
+    if (arvls.length) raise(6, arvls.length);
+    if (dprts.length) raise(3, dprts.length);
+    for (const p of apprs) raise(7, 1 + Math.max(apprEntryPoints(p), 1));
+    for (const p of arvls) { raise(5, Math.max(ofKind(p, SEG_ENROUTE), 1)); raise(4, Math.max(ofKind(p, SEG_RUNWAY), 1)); }
+    for (const p of dprts) raise(2, Math.max(ofKind(p, SEG_ENROUTE), 1));
+  }
+  return caps;
 }
 
 // ---- airport detail blocks ----

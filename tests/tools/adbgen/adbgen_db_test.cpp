@@ -1,10 +1,12 @@
 // The committed demo database, read as region 6 by the client readers that are already built: the
-// header check, the name tables, the datums, the upload block, the magnetic variation at every
+// header check, the name tables, the datums, the upload block, the procedure list capacities of
+// the information record against the lists of every airport, the magnetic variation at every
 // source airport against the model's own value that adbgen wrote beside the file, every source
 // airport found by its identifier with its position, elevation, name and city, and the extension
 // of a synthetic airport frequency.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_appr.h"
 #include "adb_apt.h"
 #include "adb_hdr.h"
 #include "adb_srch.h"
@@ -309,6 +312,47 @@ TEST_F(DemoDb, EverySourceAirportIsFoundByIdentWithItsPositionElevationAndTexts)
   std::string first_faults;
   for (size_t i = 0; i < bad.size() && i < 20; ++i) first_faults += "\n  " + bad[i];
   EXPECT_TRUE(bad.empty()) << bad.size() << " faults:" << first_faults;
+}
+
+// The information record's list capacities equal the longest list of each kind that the procedure
+// readers give over every airport of the database: nothing is cut, nothing oversized.
+TEST_F(DemoDb, ListCapacitiesAreTheLongestProcedureListsOfAnyAirport) {
+  adb_hdr_start();
+  enum { APPRS = 0, DPRT_TRANS = 2, DPRTS = 3, ARVL_RNWYS = 4, ARVL_TRANS = 5, ARVLS = 6, APPR_TRANS = 7, TYPES = 10 };
+  constexpr uint32_t ENROUTE = 0, RUNWAY = 2;
+  uint32_t want[TYPES] = {};
+  auto raise = [&](int t, uint32_t v) { want[t] = std::max(want[t], std::min(v, 255u)); };
+  const uint32_t first = adb_hdr_cnt(3), end = adb_hdr_cnt(4);
+  ASSERT_GT(end, first + 4900);
+  uint32_t with_procs = 0;
+  for (uint32_t apt = first; apt < end; ++apt) {
+    const uint32_t na = adb_apt_get_appr_cnt(apt), nr = adb_apt_get_arvl_cnt(apt), nd = adb_apt_get_proc_cnt(apt);
+    if (na + nr + nd) ++with_procs;
+    raise(APPRS, na);
+    raise(ARVLS, nr);
+    raise(DPRTS, nd);
+    for (uint32_t j = 0; j < na; ++j) {
+      adb_appr_info info{};
+      ASSERT_EQ(adb_appr_get_info(apt, j, &info), 0u);
+      raise(APPR_TRANS, 1 + std::max<uint32_t>(info.entry_cnt, 1));   // VECTORS, then the entries
+    }
+    for (uint32_t j = 0; j < nr; ++j) {
+      adb_proc_name pn{};
+      ASSERT_TRUE(adb_apt_get_proc_name(apt, j, &pn));
+      raise(ARVL_TRANS, std::max<uint32_t>(pn.seg_cnt[ENROUTE], 1));
+      raise(ARVL_RNWYS, std::max<uint32_t>(pn.seg_cnt[RUNWAY], 1));
+    }
+    for (uint32_t j = 0; j < nd; ++j) {
+      adb_proc_name pn{};
+      ASSERT_TRUE(adb_apt_get_dprt_name(apt, j, &pn));
+      raise(DPRT_TRANS, std::max<uint32_t>(pn.seg_cnt[ENROUTE], 1));
+    }
+  }
+  EXPECT_GT(with_procs, 0u);
+  for (int t = 0; t < TYPES; ++t) EXPECT_EQ(adb_hdr_get_info_byte(t), want[t]) << "capacity type " << t;
+  // The demo airport's two approaches, each with one initial fix, give a list of VECTORS and that fix.
+  EXPECT_EQ(adb_hdr_get_info_byte(APPRS), 2);
+  EXPECT_EQ(adb_hdr_get_info_byte(APPR_TRANS), 2);
 }
 
 // The generator writes a frequency extension's text from bit 0 of its first byte, where the

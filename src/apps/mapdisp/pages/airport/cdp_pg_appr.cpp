@@ -33,6 +33,7 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_dup_waas.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
 #include "iop_wyk12_intf.h"
@@ -271,31 +272,6 @@ void set_flag(cdp_ctx* ctx, uint8_t fld, uint8_t f) {
 uint8_t get_flag(cdp_ctx* ctx, uint8_t fld) {
   const uint8_t* fl = flags_of(ctx);
   return fl && fld < ctx->cur->fld_cnt ? fl[fld] : FLAG_HIDDEN;
-}
-
-bool valid_apt(uint32_t apt) { return apt != NO_WPT && adb_wpt_get_cls(apt) == ADB_CLS_APT; }
-
-void post_updt(cdp_ctx* ctx) { cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE); }
-
-// The cursor-move key message: the small FMS knob turned once, so that the field under the
-// cursor opens its list.
-void queue_crsr_move(cdp_ctx* ctx, bool front) {
-  cdp_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CDP_OP_KEY;
-  m.data[0] = 1;
-  const uint16_t k = KEY_INNER;
-  memcpy(m.data + 2, &k, sizeof k);
-  if (front)
-    cdp_main_send_msg_first(ctx, &m, 20);
-  else
-    cdp_main_send_msg(ctx, &m, 20);
-}
-
-cdp_page_hndlr hndlr_titled(const char* title) {
-  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i)
-    if (strcmp(cdp_page_list_rows[i].title, title) == 0) return cdp_app_page_hndlrs[i];
-  return nullptr;
 }
 
 // ---- reading the approach ----
@@ -553,7 +529,7 @@ void chnl_search(cdp_ctx* ctx, appr_data* d, uint16_t key) {
     r.cell = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&d->dup_cell));
     r.channel = static_cast<uint32_t>(chnl);
     cdp_main_send_msg_first(ctx, &r, sizeof r);
-    cdp_main_goto_page(ctx, MOVE_ON_TOP, hndlr_titled("DUPLICATE WAAS CHANNEL"), 0);
+    cdp_main_goto_page(ctx, MOVE_ON_TOP, cdp_page_hndlr_by_title("DUPLICATE WAAS CHANNEL"), 0);
     return;
   }
   if (cnt == 0) {
@@ -580,13 +556,13 @@ void chnl_search(cdp_ctx* ctx, appr_data* d, uint16_t key) {
   // The record's approach index is the second word of its 16 bytes.
   const uint32_t apt = m[pick].id;
   const int16_t appr = static_cast<int16_t>(m[pick].kind);
-  if (!valid_apt(apt)) return;
+  if (!cdp_proc_is_apt(apt)) return;
   cdp_apt_set_sel_wpt(0, apt);
   cdp_apt_grp_state.follow_nrst = 0;
   take_apt(ctx, d, apt, appr);
   if (key == KEY_ENT) {
     d->v.sel.trans = 0;
-    queue_crsr_move(ctx, true);
+    cdp_proc_queue_crsr_move(ctx, true);
     select_fld(ctx, CDP_APPR_FLD_TRANS);
     closing_rule(ctx, d);
   }
@@ -600,7 +576,7 @@ void dup_done(cdp_ctx* ctx, appr_data* d) {
   }
   d->v.dup_pend = 0;
   const uint32_t apt = d->dup_cell;
-  if (!valid_apt(apt)) return;
+  if (!cdp_proc_is_apt(apt)) return;
   if (!d->v.loading || d->v.small) {
     cdp_apt_set_sel_wpt(0, apt);
     cdp_apt_clr_sel_wpt();
@@ -615,14 +591,14 @@ void dup_done(cdp_ctx* ctx, appr_data* d) {
     appr = static_cast<int16_t>(m[0].kind);
   take_apt(ctx, d, apt, appr);
   select_fld(ctx, CDP_APPR_FLD_TRANS);
-  if (!closing_rule(ctx, d)) queue_crsr_move(ctx, true);
+  if (!closing_rule(ctx, d)) cdp_proc_queue_crsr_move(ctx, true);
 }
 
 void dup_cancel(cdp_ctx* ctx, appr_data* d) {
   if (!d->v.dup_pend) return;
   d->v.dup_pend = 0;
   select_fld(ctx, CDP_APPR_FLD_CHNL);
-  if (!closing_rule(ctx, d)) queue_crsr_move(ctx, true);
+  if (!closing_rule(ctx, d)) cdp_proc_queue_crsr_move(ctx, true);
 }
 
 // ---- layout ----
@@ -803,7 +779,7 @@ uint32_t open_apt(bool full) {
   }
   if (!(follow && apt != NO_WPT)) apt = cdp_apt_get_sel_wpt(0);
   g.reopen_by_switch = 0;
-  if (!valid_apt(apt)) {
+  if (!cdp_proc_is_apt(apt)) {
     uint32_t cnt = 0, dflt = NO_WPT;
     adb_wpt_get_dflt(ADB_CLS_APT, &cnt, &dflt);
     apt = dflt;
@@ -913,7 +889,9 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   skeys(ctx, d);
   rebuild(ctx);
   menu_flags(ctx, d);
-  post_updt(ctx);
+  // The registered fields take their open event (the leg lists their row buffers).
+  cdp_proc_open_flds(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -927,7 +905,7 @@ void proc_load(cdp_ctx* ctx, appr_data* d) {
   set_flag(ctx, CDP_APPR_FLD_LEGS_INFO, FLAG_HIDDEN);
   if (!d->v.small) set_flag(ctx, CDP_APPR_FLD_LEGS_LOAD, FLAG_SEL);
   // An airport that is no airport counts as none.
-  if (m.apt != NO_WPT && !valid_apt(m.apt)) {
+  if (m.apt != NO_WPT && !cdp_proc_is_apt(m.apt)) {
     UTL_rpt_err(SRC, __LINE__, 0, "procedure hand-over without an airport");
     m.apt = NO_WPT;
   }
@@ -966,7 +944,7 @@ void proc_load(cdp_ctx* ctx, appr_data* d) {
       trans_pick_sync(d);
       const uint8_t fld = d->v.appr_cnt < 2 || m.flag ? CDP_APPR_FLD_TRANS : CDP_APPR_FLD_APPRS;
       ctx->cur->fld_sel = get_flag(ctx, fld) == FLAG_SEL ? fld : uint8_t{CDP_APPR_FLD_IDENT};
-      queue_crsr_move(ctx, false);
+      cdp_proc_queue_crsr_move(ctx, false);
     }
     cdp_pg_appr_prvw(ctx);
     freq_refresh(ctx, d);
@@ -987,7 +965,7 @@ void proc_fpl(cdp_ctx* ctx, appr_data* d) {
 }
 
 void apt_changed(cdp_ctx* ctx, appr_data* d, uint16_t op) {
-  if (op != CDP_WPT_EV_CANCELLED && !valid_apt(d->v.sel.apt)) {
+  if (op != CDP_WPT_EV_CANCELLED && !cdp_proc_is_apt(d->v.sel.apt)) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
@@ -1001,14 +979,14 @@ void apt_changed(cdp_ctx* ctx, appr_data* d, uint16_t op) {
   d->v.given_appr = d->v.given_trans = NONE8;
   rebuild(ctx);
   appr_chgd = op == CDP_WPT_EV_ENTERED || op == 0x802C ? 1 : 0;
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
 void hand_over(cdp_ctx* ctx, appr_data* d, uint16_t op) {
   cdp_apt_hand_over_msg m;
   memcpy(&m, ctx->msg, sizeof m);
-  if (!valid_apt(m.apt)) {
+  if (!cdp_proc_is_apt(m.apt)) {
     UTL_rpt_err(SRC, __LINE__, 0, "airport hand-over without an airport");
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
@@ -1025,7 +1003,7 @@ void hand_over(cdp_ctx* ctx, appr_data* d, uint16_t op) {
     d->v.sel.appr = static_cast<int16_t>(a < adb_apt_get_appr_cnt(m.apt) ? a : 0);
   }
   rebuild(ctx);
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1047,7 +1025,7 @@ void hilite(cdp_ctx* ctx, appr_data* d) {
   if (d->v.sel.trans >= d->v.trans_cnt) d->v.sel.trans = 0;
   cdp_pg_appr_prvw(ctx);
   if (f == CDP_APPR_FLD_APPRS) freq_refresh(ctx, d);
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1058,7 +1036,7 @@ void list_cancel(cdp_ctx* ctx, appr_data* d) {
   d->v.sel.trans = d->saved_trans;
   d->v.sel.flag = d->saved_flag;
   rebuild(ctx);
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1109,7 +1087,7 @@ void choose_appr(cdp_ctx* ctx, appr_data* d) {
   cdp_pg_appr_chnl(ctx);
   if (d->v.loading) {
     select_fld(ctx, CDP_APPR_FLD_TRANS);
-    queue_crsr_move(ctx, true);
+    cdp_proc_queue_crsr_move(ctx, true);
   }
 }
 
@@ -1122,7 +1100,7 @@ void list_choice(cdp_ctx* ctx, appr_data* d) {
     choose_trans(ctx, d);
   else
     return;
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1142,15 +1120,15 @@ void ent_loading(cdp_ctx* ctx, appr_data* d, uint8_t f) {
     case 2:
       if (d->v.appr_cnt > 1) {
         select_fld(ctx, CDP_APPR_FLD_APPRS);
-        queue_crsr_move(ctx, false);
+        cdp_proc_queue_crsr_move(ctx, false);
       } else if (d->v.appr_cnt == 1) {
         select_fld(ctx, CDP_APPR_FLD_TRANS);
-        queue_crsr_move(ctx, false);
+        cdp_proc_queue_crsr_move(ctx, false);
       }
       break;
     case CDP_APPR_FLD_APPRS:
       select_fld(ctx, CDP_APPR_FLD_TRANS);
-      queue_crsr_move(ctx, true);
+      cdp_proc_queue_crsr_move(ctx, true);
       break;
     case CDP_APPR_FLD_TRANS: to_load_btn(ctx); break;
     case CDP_APPR_FLD_LOAD: cdp_pg_appr_load(ctx, 0); break;
@@ -1210,7 +1188,7 @@ void switch_view(cdp_ctx* ctx, appr_data* d, uint8_t view, uint8_t tab) {
 
 // In loading mode the DP and STAR keys open that kind's loading page for the same target.
 void open_loading(cdp_ctx* ctx, appr_data* d, const char* title, bool dprt) {
-  cdp_page_hndlr h = hndlr_titled(title);
+  cdp_page_hndlr h = cdp_page_hndlr_by_title(title);
   cdp_apt_grp_state.stk_view = dprt ? CDP_APT_VIEW_DP : CDP_APT_VIEW_STAR;
   cdp_proc_fpl_msg f = {CDP_OP_PROC_FPL, 0, 0, d->v.target, {}};
   if (dprt) {
@@ -1267,7 +1245,7 @@ void menu(cdp_ctx* ctx, appr_data* d) {
     case MENU_DEST: {
       uint32_t apt = item == MENU_DPRT ? udb_intf_get_rte_orig(0) : cdp_apt_get_dflt_apt();
       if (item == MENU_DPRT && apt == NO_WPT) apt = prx_intf_get_nrst_wpt(0);
-      if (!valid_apt(apt)) break;
+      if (!cdp_proc_is_apt(apt)) break;
       cdp_apt_grp_state.follow_nrst = 0;
       d->v.sel.apt = apt;
       if (!d->v.loading) cdp_apt_set_sel_wpt(0, apt);
@@ -1284,13 +1262,13 @@ void menu(cdp_ctx* ctx, appr_data* d) {
       }
       break;
   }
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
 bool is_page(uint32_t ref, const char* title) {
   const cdp_page_hndlr h = cdp_main_hndlr_of(ref);
-  return h && h == hndlr_titled(title);
+  return h && h == cdp_page_hndlr_by_title(title);
 }
 
 void uncover(cdp_ctx* ctx, appr_data* d) {
@@ -1298,7 +1276,7 @@ void uncover(cdp_ctx* ctx, appr_data* d) {
   uint32_t closed = 0;
   memcpy(&closed, ctx->msg->data + 4, sizeof closed);
   const bool sel_page = is_page(closed, "WAYPOINT SELECTION");
-  if (d->v.loading || d->v.stacked || slot == d->v.sel.apt || sel_page || !valid_apt(slot)) {
+  if (d->v.loading || d->v.stacked || slot == d->v.sel.apt || sel_page || !cdp_proc_is_apt(slot)) {
     cdp_pg_appr_prvw(ctx);
   } else {
     cdp_fld_utl_set_crsr(ctx, 1);
@@ -1361,7 +1339,7 @@ extern "C" void cdp_pg_appr_fill_apprs(cdp_ctx* ctx) {
   appr_data* d = cur_data(ctx);
   if (!d || !d->appr_ptr) return;
   const uint32_t apt = d->v.sel.apt;
-  uint32_t cnt = valid_apt(apt) ? adb_apt_get_appr_cnt(apt) : 0;
+  uint32_t cnt = cdp_proc_is_apt(apt) ? adb_apt_get_appr_cnt(apt) : 0;
   if (cnt > d->appr_cap) cnt = d->appr_cap;
   d->v.appr_cnt = static_cast<uint16_t>(cnt);
   if (cnt == 0) {
@@ -1560,7 +1538,7 @@ extern "C" void cdp_pg_appr_load(cdp_ctx* ctx, uint8_t activate) {
     cdp_apt_set_sel_wpt(0, d->v.sel.apt);
     remember(d);
   }
-  cdp_page_hndlr fpl = hndlr_titled(tgt == 0 || d->v.small ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG");
+  cdp_page_hndlr fpl = cdp_page_hndlr_by_title(tgt == 0 || d->v.small ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG");
   cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, fpl, 0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -1580,7 +1558,7 @@ extern "C" void cdp_pg_appr_rply(const cdp_msg* msg, cdp_ctx* ctx) {
     }
     cdp_pg_appr_prvw(ctx);
     if (d->v.loading) to_load_btn(ctx);
-    post_updt(ctx);
+    cdp_proc_post_updt(ctx);
     return;
   }
   if ((id == CDP_APPR_ANS_ACTV || id == CDP_APPR_ANS_LOAD) && ans == ANS_YES) {
@@ -1596,7 +1574,7 @@ extern "C" void cdp_pg_appr_rply(const cdp_msg* msg, cdp_ctx* ctx) {
       cdp_apt_set_sel_wpt(0, d->v.sel.apt);
       remember(d);
     }
-    cdp_page_hndlr fpl = hndlr_titled(tgt == 0 || d->v.small ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG");
+    cdp_page_hndlr fpl = cdp_page_hndlr_by_title(tgt == 0 || d->v.small ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG");
     cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, fpl, 0);
   }
 }
@@ -1657,7 +1635,7 @@ extern "C" void cdp_pg_appr_chnl(cdp_ctx* ctx) {
     }
   }
   d->chnl_fld = d->v.sel.chnl;
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
 }
 
 extern "C" bool cdp_pg_appr_view_of(const cdp_page_inst* p, cdp_appr_view* out) {
@@ -1690,7 +1668,7 @@ extern "C" void cdp_pg_appr_main(cdp_ctx* ctx) {
     case CDP_OP_DRAW:
       cdp_pg_rqst_updt(ctx);
       d->full_redraw = 1;
-      post_updt(ctx);
+      cdp_proc_post_updt(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_UPDATE: update(ctx, d); break;

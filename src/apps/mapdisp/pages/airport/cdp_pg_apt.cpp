@@ -7,13 +7,17 @@
 #include <cstring>
 
 #include "cdp_fld_cht.h"
+#include "cdp_pg_appr.h"
 #include "cdp_pg_apt_chrt_apt.h"
 #include "cdp_pg_apt_wx.h"
+#include "cdp_pg_proc.h"
 #include "sys_usr.h"
 #include "utl.h"
 
-// The WX view and the INFO and WX chart tabs are served here; the others by their handlers once set.
-cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {nullptr, nullptr, nullptr, nullptr, cdp_pg_apt_wx, nullptr};
+// The APR, STAR, DP and WX views and the INFO and WX chart tabs are served here; the other tabs by
+// their handlers once set.
+cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {cdp_pg_appr_main, cdp_pg_arvl_main, nullptr, cdp_pg_dprt_main,
+                                                     cdp_pg_apt_wx, nullptr};
 cdp_page_hndlr cdp_apt_tab_hndlrs[CDP_APT_VIEWS] = {nullptr, nullptr, nullptr, nullptr, cdp_pg_apt_chrt_wx, cdp_pg_apt_chrt_info};
 
 namespace {

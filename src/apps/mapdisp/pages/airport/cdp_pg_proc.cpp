@@ -28,6 +28,7 @@
 #include "cdp_page_list.h"
 #include "cdp_pg_apt.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
 #include "iop_wyk12_intf.h"
@@ -216,29 +217,6 @@ uint8_t get_flag(cdp_ctx* ctx, uint8_t fld) {
   return ctx && ctx->cur && ctx->cur->fld_flags && fld < ctx->cur->fld_cnt ? ctx->cur->fld_flags[fld] : FLAG_HIDDEN;
 }
 
-bool valid_apt(uint32_t apt) { return apt != NO_WPT && adb_wpt_get_cls(apt) == ADB_CLS_APT; }
-
-void post_updt(cdp_ctx* ctx) { cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE); }
-
-void queue_crsr_move(cdp_ctx* ctx, bool front) {
-  cdp_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CDP_OP_KEY;
-  m.data[0] = 1;
-  const uint16_t k = KEY_INNER;
-  memcpy(m.data + 2, &k, sizeof k);
-  if (front)
-    cdp_main_send_msg_first(ctx, &m, 20);
-  else
-    cdp_main_send_msg(ctx, &m, 20);
-}
-
-cdp_page_hndlr hndlr_titled(const char* title) {
-  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i)
-    if (strcmp(cdp_page_list_rows[i].title, title) == 0) return cdp_app_page_hndlrs[i];
-  return nullptr;
-}
-
 // The field of each list: the arrival's transitions are field 4 and runways 5, the
 // departure's runways 4 and transitions 5.
 uint8_t trans_fld(const proc_data* d) { return arvl(d) ? CDP_PROC_FLD_SECOND : CDP_PROC_FLD_THIRD; }
@@ -321,7 +299,7 @@ void sync_picks(proc_data* d) {
 
 void fill_procs(cdp_ctx* ctx, proc_data* d) {
   const uint32_t apt = d->v.sel.apt;
-  uint32_t cnt = !valid_apt(apt) ? 0 : arvl(d) ? adb_apt_get_arvl_cnt(apt) : adb_apt_get_proc_cnt(apt);
+  uint32_t cnt = !cdp_proc_is_apt(apt) ? 0 : arvl(d) ? adb_apt_get_arvl_cnt(apt) : adb_apt_get_proc_cnt(apt);
   if (cnt > d->procs.cap) cnt = d->procs.cap;
   d->v.proc_cnt = static_cast<uint16_t>(cnt);
   if (cnt == 0) {
@@ -583,7 +561,7 @@ void ent_advance(cdp_ctx* ctx, proc_data* d, uint8_t from) {
   for (uint8_t i = start; i < 3; ++i)
     if (cnts[i] > 1) {
       select_fld(ctx, static_cast<uint8_t>(CDP_PROC_FLD_PROCS + i));
-      queue_crsr_move(ctx, false);
+      cdp_proc_queue_crsr_move(ctx, false);
       return;
     }
   select_fld(ctx, CDP_PROC_FLD_LOAD);
@@ -605,7 +583,7 @@ void load(cdp_ctx* ctx, proc_data* d) {
   }
   // In the small layout the departure page goes to the active flight plan whatever the target.
   const bool actv = tgt == 0 || (d->v.small && !arvl(d));
-  cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, hndlr_titled(actv ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG"),
+  cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, cdp_page_hndlr_by_title(actv ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG"),
                      0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -779,7 +757,7 @@ uint32_t open_apt(bool full) {
   }
   if (!(follow && apt != NO_WPT)) apt = cdp_apt_get_sel_wpt(0);
   g.reopen_by_switch = 0;
-  if (!valid_apt(apt)) {
+  if (!cdp_proc_is_apt(apt)) {
     uint32_t cnt = 0, dflt = NO_WPT;
     adb_wpt_get_dflt(ADB_CLS_APT, &cnt, &dflt);
     apt = dflt;
@@ -867,7 +845,9 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
   skeys(ctx, d);
   rebuild(ctx, d);
   menu_flags(d);
-  post_updt(ctx);
+  // The registered fields take their open event (the leg lists their row buffers).
+  cdp_proc_open_flds(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -880,7 +860,7 @@ void proc_load(cdp_ctx* ctx, proc_data* d) {
   for (uint8_t r : {ROW_INFO, ROW_WX, ROW_NOTAM, ROW_CHRT}) cdp_skey_set_state(ctx, r, 2);
   set_flag(ctx, CDP_PROC_FLD_LEGS_INFO, FLAG_HIDDEN);
   if (!d->v.small) set_flag(ctx, CDP_PROC_FLD_LEGS_LOAD, FLAG_SEL);
-  if (m.apt != NO_WPT && !valid_apt(m.apt)) {
+  if (m.apt != NO_WPT && !cdp_proc_is_apt(m.apt)) {
     UTL_rpt_err(SRC, __LINE__, 0, "procedure hand-over without an airport");
     m.apt = NO_WPT;
   }
@@ -921,7 +901,7 @@ void proc_fpl(cdp_ctx* ctx, proc_data* d) {
 }
 
 void apt_changed(cdp_ctx* ctx, proc_data* d, uint16_t op) {
-  if (op != CDP_WPT_EV_CANCELLED && !valid_apt(d->v.sel.apt)) {
+  if (op != CDP_WPT_EV_CANCELLED && !cdp_proc_is_apt(d->v.sel.apt)) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
@@ -934,7 +914,7 @@ void apt_changed(cdp_ctx* ctx, proc_data* d, uint16_t op) {
   d->v.given_proc = d->v.given_trans = d->v.given_rnwy = NONE8;
   rebuild(ctx, d);
   chgd(d) = op == CDP_WPT_EV_ENTERED || op == OP_DUP_WPT_DONE ? 1 : 0;
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -942,7 +922,7 @@ void hand_over(cdp_ctx* ctx, proc_data* d) {
   cdp_apt_hand_over_msg m;
   memcpy(&m, ctx->msg, sizeof m);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
-  if (!valid_apt(m.apt)) {
+  if (!cdp_proc_is_apt(m.apt)) {
     UTL_rpt_err(SRC, __LINE__, 0, "airport hand-over without an airport");
     return;
   }
@@ -951,7 +931,7 @@ void hand_over(cdp_ctx* ctx, proc_data* d) {
   ctx->cur->fld_sel = CDP_FLD_NONE;
   ctx->cur->crsr = CDP_APT_CRSR_OFF;
   rebuild(ctx, d);
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
 }
 
 // The list a field shows: 0 procedures, 1 transitions, 2 runways; -1 none.
@@ -978,7 +958,7 @@ void hilite(cdp_ctx* ctx, proc_data* d) {
   }
   fill_parts(ctx, d);
   prvw(ctx, d);
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -986,7 +966,7 @@ void list_cancel(cdp_ctx* ctx, proc_data* d) {
   if (list_of(d, ctx->cur->fld_sel) < 0) return;
   d->v.sel = d->saved;
   rebuild(ctx, d);
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1082,7 +1062,7 @@ void open_loading(cdp_ctx* ctx, proc_data* d, uint8_t row) {
     cdp_fpl_dprt_msg(ctx, d->v.target);
   else
     cdp_fpl_arvl_msg(ctx, d->v.target);
-  cdp_main_goto_page(ctx, MOVE_REPLACE, hndlr_titled(title), 0);
+  cdp_main_goto_page(ctx, MOVE_REPLACE, cdp_page_hndlr_by_title(title), 0);
   cdp_main_send_msg(ctx, &f, sizeof f);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -1130,7 +1110,7 @@ void menu(cdp_ctx* ctx, proc_data* d) {
     case MENU_DEST: {
       uint32_t apt = item == MENU_DPRT ? udb_intf_get_rte_orig(0) : cdp_apt_get_dflt_apt();
       if (item == MENU_DPRT && apt == NO_WPT) apt = prx_intf_get_nrst_wpt(0);
-      if (!valid_apt(apt)) break;
+      if (!cdp_proc_is_apt(apt)) break;
       cdp_apt_grp_state.follow_nrst = 0;
       d->v.sel.apt = apt;
       if (!d->v.loading) cdp_apt_set_sel_wpt(0, apt);
@@ -1146,7 +1126,7 @@ void menu(cdp_ctx* ctx, proc_data* d) {
       }
       break;
   }
-  post_updt(ctx);
+  cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1155,8 +1135,8 @@ void uncover(cdp_ctx* ctx, proc_data* d) {
   uint32_t closed = 0;
   memcpy(&closed, ctx->msg->data + 4, sizeof closed);
   const cdp_page_hndlr h = cdp_main_hndlr_of(closed);
-  const bool sel_page = h && h == hndlr_titled("WAYPOINT SELECTION");
-  if (d->v.loading || d->v.stacked || slot == d->v.sel.apt || sel_page || !valid_apt(slot)) {
+  const bool sel_page = h && h == cdp_page_hndlr_by_title("WAYPOINT SELECTION");
+  if (d->v.loading || d->v.stacked || slot == d->v.sel.apt || sel_page || !cdp_proc_is_apt(slot)) {
     prvw(ctx, d);
   } else {
     cdp_fld_utl_set_crsr(ctx, 1);
@@ -1207,7 +1187,7 @@ void body(cdp_ctx* ctx, uint8_t kind) {
     case CDP_OP_DRAW:
       cdp_pg_rqst_updt(ctx);
       d->full_redraw = 1;
-      post_updt(ctx);
+      cdp_proc_post_updt(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_UPDATE: update(ctx, d); break;

@@ -29,6 +29,7 @@
 #include "cdp_pg_apt_info.h"
 #include "cdp_nrst_pg_utl.h"
 #include "cdp_pg_nrst.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
 #include "cht_intf.h"
@@ -206,13 +207,7 @@ page_data* data_of(const cdp_page_inst* p) {
   return d->magic == MAGIC ? d : nullptr;
 }
 
-cdp_page_hndlr page_by_title(const char* title) {
-  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i)
-    if (strcmp(cdp_page_list_rows[i].title, title) == 0) return cdp_app_page_hndlrs ? cdp_app_page_hndlrs[i] : nullptr;
-  return nullptr;
-}
-
-cdp_page_hndlr apt_page() { return cdp_pg_apt ? cdp_pg_apt : page_by_title("AIRPORT INFORMATION"); }
+cdp_page_hndlr apt_page() { return cdp_pg_apt ? cdp_pg_apt : cdp_page_hndlr_by_title("AIRPORT INFORMATION"); }
 
 // ---- layout ----
 
@@ -639,7 +634,7 @@ void select_window(cdp_ctx* ctx, uint8_t fld, uint8_t ld_apr) {
 }
 
 void load_appr(cdp_ctx* ctx, page_data* d) {
-  const cdp_page_hndlr appr = page_by_title("APPROACH");
+  const cdp_page_hndlr appr = cdp_page_hndlr_by_title("APPROACH");
   if (!appr || d->shown == NONE) {
     UTL_rpt_err(SRC, __LINE__, 0, "no approach page or no airport to load an approach of");
     return;

@@ -265,6 +265,8 @@ TEST_F(AptInfo, SoftkeysAndMenuItemsSwitchToTheOtherViews) {
   std::vector<uint8_t> seen;
   static std::vector<uint8_t>* g = nullptr;
   g = &seen;
+  cdp_page_hndlr app_views[CDP_APT_VIEWS];
+  memcpy(app_views, cdp_apt_view_hndlrs, sizeof app_views);
   cdp_apt_view_hndlrs[CDP_APT_VIEW_DP] = [](cdp_ctx* c) {
     if (c->msg->op == CDP_OP_OPEN) g->push_back(CDP_APT_VIEW_DP);
   };
@@ -283,7 +285,7 @@ TEST_F(AptInfo, SoftkeysAndMenuItemsSwitchToTheOtherViews) {
   to_page(0x804D, &item, 2);
   run();
   EXPECT_EQ(seen, (std::vector<uint8_t>{CDP_APT_VIEW_DP, CDP_APT_VIEW_APR}));
-  memset(cdp_apt_view_hndlrs, 0, sizeof cdp_apt_view_hndlrs);
+  memcpy(cdp_apt_view_hndlrs, app_views, sizeof app_views);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ class AptPage : public MfdTask {
     prx.install();
     mpmf::install();
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
+    memcpy(app_views, cdp_apt_view_hndlrs, sizeof app_views);
+    memcpy(app_tabs, cdp_apt_tab_hndlrs, sizeof app_tabs);
     cdp_apt_view_hndlrs[CDP_APT_VIEW_APR] = rec<0>;
     cdp_apt_view_hndlrs[CDP_APT_VIEW_STAR] = rec<1>;
     cdp_apt_view_hndlrs[CDP_APT_VIEW_DP] = rec<2>;
@@ -49,9 +51,11 @@ class AptPage : public MfdTask {
     cdp_apt_tab_hndlrs[CDP_APT_TAB_INFO] = rec<8>;
     g_log.clear();
   }
+  // The application's handlers, put back for the tests that follow.
+  cdp_page_hndlr app_views[CDP_APT_VIEWS] = {}, app_tabs[CDP_APT_VIEWS] = {};
   void TearDown() override {
-    memset(cdp_apt_view_hndlrs, 0, sizeof cdp_apt_view_hndlrs);
-    memset(cdp_apt_tab_hndlrs, 0, sizeof cdp_apt_tab_hndlrs);
+    memcpy(cdp_apt_view_hndlrs, app_views, sizeof app_views);
+    memcpy(cdp_apt_tab_hndlrs, app_tabs, sizeof app_tabs);
     prx_intf_reset_mapping();
     MfdTask::TearDown();
   }

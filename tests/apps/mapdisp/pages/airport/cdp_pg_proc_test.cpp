@@ -1,6 +1,9 @@
 // The ARRIVAL and DEPARTURE pages on the demo airport: the arrival's enroute transition and
 // common route, the departure's runway part expanded into its runway end and the common route's
-// last fix, the route requests of a load, and an airport without procedures.
+// last fix, the route requests of a load, an airport without procedures, and the three pages as
+// the airport page's APR, STAR and DP views.
+#include "cdp_pg_apt_info.h"
+#include "mpm_task_fake.h"
 #include "proc_pages_fixture.h"
 
 using namespace proc_pages;
@@ -92,6 +95,89 @@ TEST_F(ArvlDprtPage, AProcedureAirportWithoutProceduresListsNone) {
     EXPECT_EQ(ctx()->top->fld_flags[CDP_PROC_FLD_PROCS], 2);
     EXPECT_EQ(ctx()->top->fld_sel, CDP_PROC_FLD_IDENT);
   }
+}
+
+// The airport page's views 0, 1 and 3 are the three pages in information mode: each shows the demo
+// airport's first procedure and draws the legs of its preview route in its leg list.
+TEST_F(ArvlDprtPage, TheAirportPagesApproachArrivalAndDepartureViewsShowTheirProcedureAndLegs) {
+  const struct {
+    uint8_t view;
+    const char* title;
+    const char* first;
+    int32_t legs_y;   // the leg list's top in the page window
+  } views[] = {{CDP_APT_VIEW_APR, "APPROACH INFORMATION", "ILS IL18L", 438},
+               {CDP_APT_VIEW_STAR, "ARRIVAL INFORMATION", "DEMO1A", 370},
+               {CDP_APT_VIEW_DP, "DEPARTURE INFORMATION", "DEMO2D", 370}};
+  constexpr int32_t PAGE_X = 151, COL = 604, LEGS_W = 200, TWO_ROWS = 60;
+  for (const auto& c : views) {
+    SCOPED_TRACE(c.title);
+    while (ctx()->top) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = c.view;
+    cdp_apt_set_sel_wpt(0, apt);
+    cdp_main_goto_page(ctx(), -1, row("AIRPORT INFORMATION"), 0);
+    run();
+    ASSERT_NE(ctx()->top, nullptr);
+    ASSERT_EQ(ctx()->top->handler, row("AIRPORT INFORMATION"));
+    EXPECT_STREQ(ctx()->top->title, c.title);
+    uint16_t legs = 0;
+    std::string first;
+    if (c.view == CDP_APT_VIEW_APR) {
+      cdp_appr_view v{};
+      ASSERT_TRUE(cdp_pg_appr_view_of(ctx()->top, &v));
+      EXPECT_EQ(v.loading, 0);
+      first = v.appr_cnt ? v.apprs[0] : "";
+      legs = v.leg_cnt;
+    } else {
+      cdp_proc_view v{};
+      ASSERT_TRUE(cdp_pg_proc_view_of(ctx()->top, &v));
+      EXPECT_EQ(v.loading, 0);
+      first = v.proc_cnt ? v.procs[0] : "";
+      legs = v.leg_cnt;
+    }
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(legs, 2) << "the preview route's two legs";
+    // The two leg rows hold drawn text: pixels unlike the list's background.
+    GFX_bm* scr = cdp_main_screen();
+    ASSERT_NE(scr, nullptr);
+    const int32_t x0 = PAGE_X + COL + 4, y0 = c.legs_y + 2;
+    const uint8_t bg = scr->pixels[static_cast<size_t>(y0) * scr->stride + x0];
+    int32_t drawn = 0;
+    for (int32_t y = y0; y < y0 + TWO_ROWS; ++y)
+      for (int32_t x = x0; x < x0 + LEGS_W; ++x) drawn += scr->pixels[static_cast<size_t>(y) * scr->stride + x] != bg;
+    EXPECT_GT(drawn, 100) << "the leg rows are drawn";
+  }
+}
+
+// The view switches keep the airport: from the APR view that follows the nearest airport, the INFO
+// softkey and then the INFO view's APR softkey show the same airport. (The INFO view's map window
+// asks the map task, whose stand-in answers.)
+TEST_F(ArvlDprtPage, TheViewSwitchesBetweenTheApproachAndInfoViewsKeepTheAirport) {
+  mpmf::install();
+  prx.set_list(0, {apt});
+  cdp_apt_grp_state.follow_nrst = 1;   // as the start-up call leaves it
+  cdp_apt_grp_state.start_apt = cdp_apt_get_sel_wpt(0);
+  cdp_apt_grp_state.root_view = CDP_APT_VIEW_APR;
+  cdp_main_goto_page(ctx(), -1, row("AIRPORT INFORMATION"), 0);
+  run();
+  cdp_appr_view a{};
+  ASSERT_TRUE(cdp_pg_appr_view_of(ctx()->top, &a));
+  EXPECT_EQ(a.sel.apt, apt);
+  auto press = [](uint8_t skey_row) {
+    uint8_t m[12] = {};
+    m[8] = skey_row;   // the row at offset 8
+    to_page(0x805D, m, sizeof m);
+    run();
+  };
+  press(51);   // INFO
+  cdp_apt_info_view v{};
+  ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.apt, apt);
+  press(54);   // the INFO view's APR
+  ASSERT_TRUE(cdp_pg_appr_view_of(ctx()->top, &a));
+  EXPECT_EQ(a.sel.apt, apt);
 }
 
 }  // namespace

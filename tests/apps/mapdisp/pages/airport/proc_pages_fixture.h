@@ -1,5 +1,5 @@
-// The procedure pages in the multi-function display's task over the demo aviation database (its
-// list capacities set, and WAAS channels in its frequency index) and a route store whose manager
+// The procedure pages in the multi-function display's task over the demo aviation database (with
+// WAAS channels in its frequency index) and a route store whose manager
 // answers the route requests: a procedure loaded into the preview route gives it two legs.
 #pragma once
 #include <gtest/gtest.h>
@@ -58,16 +58,13 @@ inline kf::bytes demo_file() {
   return kf::bytes(std::istreambuf_iterator<char>(f), {});
 }
 
-// The demo database with the list capacities of its information record set (the demo generator
-// leaves them 0, which holds every procedure list to one entry): 8 of each.
+// The demo database as generated (its information record sizes the procedure lists), with
+// WAAS channels in its frequency index.
 inline kf::bytes demo_db() {
   kf::bytes b = demo_file();
   kf::rgn_set(6, b);
   adb_init_hdr_cache();
   adb_hdr_start();
-  const adb_sec_ent* s = adb_hdr_get_sec(67);
-  if (s && s->count && s->ofst + 17 <= b.size())
-    for (uint32_t at = 7; at < 17; ++at) b[s->ofst + at] = 8;
   // WAAS channels of the frequency index: 70001 names XDM1's RNAV approach and XDM3 (a duplicate
   // channel), 71234 XDM1's first approach alone; the other records lie past every channel.
   const adb_sec_ent* f = adb_hdr_get_sec(71);
@@ -106,11 +103,9 @@ class ProcPage : public MfdTask {
     adb_init_hdr_cache();
     adb_hdr_start();
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
-    // The airport page's views as the application has them (other tests put stand-ins there).
+    // The airport page's views are the application's own: its APR, STAR and DP views are these
+    // pages' bodies.
     memcpy(saved_views, cdp_apt_view_hndlrs, sizeof saved_views);
-    cdp_apt_view_hndlrs[CDP_APT_VIEW_APR] = cdp_pg_appr_main;
-    cdp_apt_view_hndlrs[CDP_APT_VIEW_STAR] = cdp_pg_arvl_main;
-    cdp_apt_view_hndlrs[CDP_APT_VIEW_DP] = cdp_pg_dprt_main;
     appr_chgd = 0;
     store.emplace();
     store->route(0, {});
