@@ -198,9 +198,13 @@ extern "C" void sys_usr_get_var37(uint8_t* rec) {
   rec[11] = 0;
 }
 
+// The kernel takes the title variable's whole size; a shorter title goes in zero-padded, a longer
+// one cut.
 extern "C" void sys_usr_set_title_vars(uint16_t text_id, const char* title) {
   set_var<uint16_t>(38, text_id);
-  sys_usr_var_ctrl(39, const_cast<char*>(title ? title : ""));
+  char var[SYS_VAR_TITLE_SIZE] = {};
+  if (title) memcpy(var, title, strnlen(title, sizeof var - 1));
+  sys_usr_var_ctrl(39, var);
 }
 
 extern "C" void sys_usr_get_titles(uint16_t* group_text_id, char* page_title) {

@@ -2,6 +2,9 @@
 #include "sys_usr.h"
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "fake_fixture.h"
 #include "iop_arfrm_cnfg.h"
@@ -240,6 +243,27 @@ TEST_F(SysUsr, FurtherVariableAccessorsUseTheirIndexAndWidth) {
   sys_usr_get_titles(&got, title);
   EXPECT_EQ(got, 0x4321);
   EXPECT_STREQ(title, "PAGE TITLE");
+}
+
+// The title variable is written whole: a title shorter than it (a text constant) is read only as
+// far as it goes, and a longer one is cut.
+TEST_F(SysUsr, TheTitleVariableIsWrittenZeroPaddedOrCut) {
+  const std::unique_ptr<char[]> exact(new char[6]);
+  memcpy(exact.get(), "SHORT", 6);
+  sys_usr_set_title_vars(0x1234, exact.get());
+  std::vector<uint8_t> v = kf::var_get(39);   // the double keeps wider slots
+  ASSERT_GE(v.size(), 40u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.data()), 40), std::string("SHORT") + std::string(35, '\0'));
+  uint16_t id = 0;
+  memcpy(&id, kf::var_get(38).data(), 2);
+  EXPECT_EQ(id, 0x1234);
+  const std::string long_title(60, 'L');
+  sys_usr_set_title_vars(1, long_title.c_str());
+  v = kf::var_get(39);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.data()), 40), std::string(39, 'L') + '\0');
+  sys_usr_set_title_vars(2, nullptr);
+  v = kf::var_get(39);
+  EXPECT_EQ(std::vector<uint8_t>(v.begin(), v.begin() + 40), std::vector<uint8_t>(40, 0));
 }
 
 TEST_F(SysUsr, GpsStateIsCheckedAndItsResetFollowsTheMode) {
