@@ -23,6 +23,17 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 df -h . | tail -n 1 | awk '{print "Disk free for the builds: " $4}'
+# The sanitizers write their reports into the build's sanitizer-reports directory (log_path), not
+# to the error output, which the trainer's tests take in and check: a report that ends a test
+# program is shown here once a suite fails.
+print_sanitizer_reports() {
+  local f
+  for f in "$1"/sanitizer-reports/*; do
+    [ -s "$f" ] || continue
+    echo "==== sanitizer report $f"
+    head -c 20000 "$f"
+  done
+}
 # run_suite dir exclude-regex exclude-label cmake-options...
 run_suite() {
   local dir=$1; shift
@@ -33,11 +44,17 @@ run_suite() {
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${launcher[@]+"${launcher[@]}"} "$@" >/dev/null
   ninja -C "$dir"
   end_stage "build $dir"
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"} ${exclude_label:+-LE "$exclude_label"})
+  rm -rf "$dir/sanitizer-reports" && mkdir -p "$dir/sanitizer-reports"
+  if ! (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"} ${exclude_label:+-LE "$exclude_label"}); then
+    print_sanitizer_reports "$dir"
+    return 1
+  fi
   end_stage "tests $dir"
 }
 run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+reports=$PWD/build-san/sanitizer-reports
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$reports/asan \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan \
   run_suite build-san "" "" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
@@ -50,7 +67,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # strictly in turn with the test (label in_turn), test single-threaded logic: they run in the
 # other two builds only. The file server's process on the kernel, slowed by the sanitizer, does
 # not settle within the kernel fixture's bound of steps: its test runs in the other two builds.
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp" \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan" \
   run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."

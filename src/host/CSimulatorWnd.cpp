@@ -407,6 +407,9 @@ CSimulatorWnd::~CSimulatorWnd() {
   alive_->store(false);
   sim_set_wnd(nullptr);
   sim_stop_boot_thread();
+  // A window destroyed without being closed (its owner gone first) stops the kernel here: no
+  // task may go on drawing, writing the console or reading files while the host goes away.
+  sim_kernel_stop();
   plat_wnd_unregister(hwnd_);
   // The kernel lets go of the device before it goes.
   sim_reset_D3Ddevice(1);

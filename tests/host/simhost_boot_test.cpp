@@ -296,3 +296,16 @@ TEST_F(DemoUnitBoot, TheBasemapAndTheAirportDiagramsAreRegionsSevenAndTwentyFive
   }
   close_window();
 }
+
+// A window that goes without being closed (its owner destroyed first, as a failed test does)
+// stops the kernel with it: no task thread is left drawing or reading files in a host that is
+// going away. The same window can then be made again and the unit boots in it.
+TEST_F(DemoUnitBoot, AWindowDestroyedWhileTheUnitRunsStopsTheKernel) {
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  w_.reset();
+  EXPECT_EQ(TSK_sch_running, 0);
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  close_window();
+}
