@@ -16,6 +16,7 @@ class MfdTask : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
+    before_start();
     udb_intf_reset_mapping();
     nav_intf_reset_mapping();
     mfd::clear();
@@ -29,6 +30,8 @@ class MfdTask : public ::testing::Test {
     ASSERT_EQ(ctx()->top->handler, mfd::H(0));
     mfd::clear();
   }
+  // What a fixture puts on the kernel double before the task starts.
+  virtual void before_start() {}
   void TearDown() override {
     kf::reset();
     udb_intf_reset_mapping();

@@ -18,11 +18,16 @@
 
 namespace {
 
-enum : uint8_t { PANELS = 13, FLAG_SHOWN = 2, SWATCHES = 3, NO_CODE = 0xFF, PAL_CODES = 32 };
+enum : uint8_t { PANELS = 13, FLAG_SHOWN = 2, SWATCHES = 3, NO_CODE = 0xFF, CODE_NOTHING = 0 };
+// How a panel's coloured marks are drawn: boxes, dashed lines (the first rows in one pattern, the
+// others alternating long and short dashes) or short lines.
+enum : uint8_t { MARK_BOX, MARK_DASH, MARK_LINE };
 enum : uint16_t { TXT_TITLE = 4371, TXT_HELP = 3283, TXT_LEGEND = 2548, OP_SKEY = 0x805D, NO_SYM = 0 };
 enum : uint32_t {
   TYPE_WNDW = 0x32,
   TYPE_FRAME = 0x4C,
+  TYPE_CLR_BOX = 0x65,
+  BOX_FLAT = CDP_BOX_FLAT << CDP_BOX_SHADE_SHIFT,
   TYPE_SCRL = 72,
   TYPE_TXT = 84,
   TYPE_LBL_ID = 86,
@@ -33,6 +38,10 @@ enum : uint32_t {
 };
 constexpr int16_t WND_X = 728, WND_Y = 0, WND_W = 296, WND_H = 686, WND_X_XL = 766, WND_W_XL = 258, WND_H_XL = 714;
 constexpr int16_t FLD_X = 20, FLD_Y = 48, FLD_W = 247, FLD_H = 550, STEP = 24;
+// Swatches, dashes and short lines, beside the body of their row's text (a row's y is the
+// text's baseline).
+constexpr int16_t BOX_W = 16, BOX_H = 8, BOX_DY = -11, DASHES = 10, DASH_STEP = 8, DASH_LONG = 6, DASH_SHORT = 2,
+                  LINE_W = 16, LINE_H = 2, LINE_DY = -7, SOLID_DASH_ROWS = 2;
 constexpr uint16_t UPDATE_MS = 1000;
 
 // One entry row of a panel: its text, up to three swatches and a symbol.
@@ -51,6 +60,7 @@ struct panel {
   uint16_t title;
   const entry* entries;
   uint8_t cnt;
+  uint8_t marks;   // MARK_*
 };
 
 constexpr uint8_t N = NO_CODE;
@@ -124,13 +134,15 @@ const entry COUNTY[] = {SYM("SEVERE THUNDERSTORM", 44, 241), SYM("TORNADO", 81, 
 const entry CYCLONE[] = {SYM("WARNING", 44, 214)};
 #undef SYM
 
-#define P(prod, h, hs, title, e) {prod, h, hs, title, e, static_cast<uint8_t>(sizeof e / sizeof e[0])}
+#define P(prod, h, hs, title, e, m) {prod, h, hs, title, e, static_cast<uint8_t>(sizeof e / sizeof e[0]), m}
 const panel PANEL_TBL[PANELS] = {
-    P(0, 276, 184, 2909, NEXRAD),   P(2, 204, 136, 1240, ECHO_TOPS), P(3, 180, 120, 915, CLOUD_TOPS),
-    P(4, 60, 40, 2602, LIGHTNING),  P(5, 56, 44, 783, CELL_MOV),     P(6, 252, 168, 3789, SIGAIR),
-    P(9, 146, 134, 2780, METAR),    P(12, 235, 215, 891, CITY),      P(11, 186, 166, 1705, FRONTS),
-    P(13, 156, 104, 1699, FREEZING), P(14, 124, 112, 4414, WINDS),   P(15, 147, 135, 1002, COUNTY),
-    P(16, 76, 64, 1054, CYCLONE),
+    P(0, 276, 184, 2909, NEXRAD, MARK_BOX),      P(2, 204, 136, 1240, ECHO_TOPS, MARK_BOX),
+    P(3, 180, 120, 915, CLOUD_TOPS, MARK_BOX),   P(4, 60, 40, 2602, LIGHTNING, MARK_BOX),
+    P(5, 56, 44, 783, CELL_MOV, MARK_BOX),       P(6, 252, 168, 3789, SIGAIR, MARK_DASH),
+    P(9, 146, 134, 2780, METAR, MARK_BOX),       P(12, 235, 215, 891, CITY, MARK_BOX),
+    P(11, 186, 166, 1705, FRONTS, MARK_BOX),     P(13, 156, 104, 1699, FREEZING, MARK_LINE),
+    P(14, 124, 112, 4414, WINDS, MARK_BOX),      P(15, 147, 135, 1002, COUNTY, MARK_BOX),
+    P(16, 76, 64, 1054, CYCLONE, MARK_BOX),
 };
 #undef P
 
@@ -210,25 +222,55 @@ void draw_title(cdp_ctx* ctx, uint16_t id, int32_t x, int32_t y) {
   cdp_fld_utl_call_fld(ctx, &m, &f, &st);
 }
 
-// A swatch or line in a palette colour; a code past the framework's palette draws nothing
-// rather than another code's colour.
-void fill(cdp_ctx* ctx, uint8_t code, int32_t x, int32_t y, int16_t w, int16_t h) {
-  if (code >= PAL_CODES) return;
+// The separator line across the panel (the rectangle call adds the canvas origin).
+void separator(cdp_ctx* ctx, int32_t x, int32_t y) {
   GFX_ctx* c = &ctx->cnvs;
   cdp_fld_cnvs_keep keep(c);
-  cdp_fld_set_all(c, cdp_fld_pal(code));
-  GFX_rectangle(c, static_cast<int16_t>(x + c->org_x), static_cast<int16_t>(y + c->org_y), w, h, 1);
+  cdp_fld_set_all(c, cdp_fld_pal(0));
+  GFX_rectangle(c, static_cast<int16_t>(x), static_cast<int16_t>(y), FLD_W - 24, 1, 1);
+}
+
+// A colour-box field, flat and filled, in the colour of a palette code. The codes are the colours
+// that the map draws the weather products in, the entries of the display's hardware palette (the
+// kernel's built-in colours fill entries 0 to 68), not the 32 colour codes of text styles.
+void colour_box(cdp_ctx* ctx, uint8_t code, int32_t x, int32_t y, int16_t w, int16_t h) {
+  const box_fld f = {{TYPE_CLR_BOX, w, static_cast<uint16_t>(h), static_cast<uint16_t>(BOX_FLAT), {0, 0}}, pos_of(x, y)};
+  cdp_fld_box_state st = {code, code};
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_DRAW;
+  cdp_fld_utl_call_fld(ctx, &m, &f, &st);
+}
+
+// Ten dashes from x: all long, or alternating long and short.
+void dashes(cdp_ctx* ctx, uint8_t code, int32_t x, int32_t y, bool solid) {
+  for (int16_t k = 0; k < DASHES; ++k) {
+    const int16_t len = solid || k % 2 == 0 ? DASH_LONG : DASH_SHORT;
+    colour_box(ctx, code, x + k * DASH_STEP, y + LINE_DY, len, LINE_H);
+  }
+}
+
+// Code 0 is what the map paints nothing in: its rows keep their place (the spacer row, the
+// localized SIGMET's symbol) without a mark.
+void draw_mark(cdp_ctx* ctx, const panel& p, uint8_t row, uint8_t code, int32_t x, int32_t y) {
+  if (code == CODE_NOTHING) return;
+  if (p.marks == MARK_DASH)
+    dashes(ctx, code, x, y, row < SOLID_DASH_ROWS);
+  else if (p.marks == MARK_LINE)
+    colour_box(ctx, code, x, y + LINE_DY, LINE_W, LINE_H);
+  else
+    colour_box(ctx, code, x, y + BOX_DY, BOX_W, BOX_H);
 }
 
 void draw_panel(cdp_ctx* ctx, const panel& p, int16_t x, int16_t y) {
-  fill(ctx, 0, x + 12, y + 5, FLD_W - 24, 1);   // the separator
+  separator(ctx, x + 12, y + 5);
   draw_title(ctx, p.title, x + 123, y + (wide() ? 25 : 18));
   for (uint8_t i = 0; i < p.cnt; ++i) {
     const entry& e = p.entries[i];
     const int32_t ey = y + dy_of(e.dy);
     draw_text(ctx, e.text, STYLE_ENTRY, x + e.dx, ey);
     for (uint8_t s = 0; s < SWATCHES; ++s)
-      if (e.swatch[s] != NO_CODE) fill(ctx, e.swatch[s], x + e.swatch_dx[s], ey, 16, 8);
+      if (e.swatch[s] != NO_CODE) draw_mark(ctx, p, i, e.swatch[s], x + e.swatch_dx[s], ey);
     if (e.sym != NO_SYM) cdp_fld_bmp_draw(ctx, e.sym, static_cast<int16_t>(x + e.sym_dx), static_cast<int16_t>(ey + e.sym_dy), 0);
   }
 }

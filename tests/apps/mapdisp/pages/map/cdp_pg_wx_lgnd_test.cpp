@@ -1,17 +1,27 @@
 // The weather legends popup over the data-link weather page: the scroll height of the layers on
 // at open per display size (fixed while open), the drawing callback, the keys and softkey that
-// close it, the scroll knob, and the messages it leaves alone.
+// close it, the scroll knob, and the messages it leaves alone; and the popup's pictures, with
+// their swatches, dashes and lines in the colours the map draws the products in, against
+// reviewed reference pictures.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "cdp_fld_scale.h"
+#include "cdp_mem.h"
 #include "cdp_pg_map.h"
 #include "cdp_skey.h"
+#include "fld_stand_ins.h"
+#include "gdi_clr.h"
+#include "hwm_pal_bltin.h"
+#include "hwm_usr.h"
 #include "iop_wyk12_intf.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "ref_picture.h"
+#include "res_bank.h"
+#include "tsk_pvg.h"
 
 using mfd::row;
 
@@ -133,6 +143,72 @@ TEST_F(WxLgnd, TheCallbackDrawsTheLayersOnWhenItIsCalled) {
   cdp_lgnd_draw_panels(ctx(), 20, 48);
   EXPECT_EQ(ctx()->cnvs.dirty, 1);
   ctx()->cur = was;
+}
+
+// The popup on a palette that holds the kernel's built-in colours at their entries, as the kernel
+// allocates them at boot, before the task takes its own colours; the resource bitmaps' colour
+// maps are filled anew on it, as at a start.
+class WxLgndPicture : public WxLgnd {
+ protected:
+  void before_start() override {
+    const uint8_t was = TSK_sch_running;
+    TSK_sch_running = 0;
+    res_thread_attach();
+    for (const auto& c : BLTIN) hwm_usr_get_color(c[0], c[1], c[2]);
+    TSK_sch_running = 1;
+    res_thread_attach();
+    TSK_sch_running = was;
+  }
+  // The fields' colour codes through the palette index map, as the application's start sets them
+  // (the test application keeps the codes as they are).
+  void SetUp() override {
+    WxLgnd::SetUp();
+    gdi_clr_init_index_map();
+    for (uint32_t i = 0; i < GDI_CLR_BLTIN; ++i) cdp_clr_pal[i] = gdi_clr_index_map[i];
+  }
+  void TearDown() override {
+    for (uint32_t i = 0; i < GDI_CLR_BLTIN; ++i) cdp_clr_pal[i] = static_cast<uint16_t>(i);
+    WxLgnd::TearDown();
+  }
+  // The popup's bitmap in the palette's colours.
+  static std::vector<uint8_t> picture() {
+    const cdp_page_inst* p = page();
+    const uint32_t stride = cdp_mem_bm_size(p->w, 1);
+    std::vector<uint8_t> rgba(size_t(p->w) * p->h * 4);
+    for (int y = 0; y < p->h; ++y)
+      for (int x = 0; x < p->w; ++x) {
+        uint8_t* o = &rgba[(size_t(y) * p->w + x) * 4];
+        hwm_usr_get_rgb(p->bitmap[size_t(y) * stride + x], &o[0], &o[1], &o[2]);
+        o[3] = 255;
+      }
+    return rgba;
+  }
+};
+
+TEST_F(WxLgndPicture, ThePanelsShowTheMapsColoursOfTheirProducts) {
+  ASSERT_EQ(hwm_usr_get_color(252, 108, 4), 55) << "the built-in colours at their entries";
+  const struct {
+    const char* name;
+    std::vector<uint32_t> on;
+  } cases[] = {
+      // The precipitation scale (rain, mixed, snow) and the echo-top ramp.
+      {"wx_lgnd_nexrad_tops", {0, 2}},
+      // The SIGMET and AIRMET dashes, the freezing levels' lines, lightning and cell movement.
+      {"wx_lgnd_sigmet_frz", {4, 5, 6, 13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memset(wx, 0, 24 * STS_ROW);
+    for (uint32_t n : c.on) layer(n, 1);
+    open_popup();
+    if (HasFatalFailure()) return;
+    to_popup(CDP_OP_UPDATE);
+    ASSERT_NE(page()->bitmap, nullptr);
+    ASSERT_EQ(page()->w, 296);
+    ASSERT_EQ(page()->h, 686);
+    expect_reference_picture(MAP_PAGES_REF_DIR, MAP_PAGES_OUT_DIR, c.name, page()->w, page()->h, picture());
+    close_all();
+  }
 }
 
 }  // namespace
