@@ -30,6 +30,7 @@
 namespace mfd {
 
 std::vector<seen> g_seen;
+std::vector<uint16_t> g_dflt_keys;
 
 template <int I>
 static void page(cdp_ctx* ctx) {
@@ -118,7 +119,10 @@ cdp_page_hndlr row(const char* title) {
   return nullptr;
 }
 
-void clear() { g_seen.clear(); }
+void clear() {
+  g_seen.clear();
+  g_dflt_keys.clear();
+}
 
 }  // namespace mfd
 
@@ -161,7 +165,9 @@ void cdp_app_start(cdp_ctx* ctx) { cdp_main_goto_page(ctx, 0, H(0), 0); }
 bool cdp_app_filter_msg(cdp_ctx*, cdp_page_inst*) { return false; }
 void cdp_app_pre_msg(cdp_ctx*) {}
 void cdp_app_post_msg(cdp_ctx*) {}
-void cdp_app_dflt_msg(cdp_ctx*) {}
+void cdp_app_dflt_msg(cdp_ctx* ctx) {
+  if (ctx->msg && ctx->msg->op == 0x803F) g_dflt_keys.push_back(cdp_fld_key_code(ctx->msg));
+}
 void cdp_app_focus(cdp_ctx*, cdp_page_inst*) {}
 void cdp_app_draw(cdp_ctx*, uint32_t) {}
 void cdp_usr_tmr_updt_fwd(cdp_ctx*) {}

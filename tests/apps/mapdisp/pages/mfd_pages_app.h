@@ -19,6 +19,8 @@ struct seen {
   cdp_msg msg;
 };
 extern std::vector<seen> g_seen;
+// The key codes that the pages left to the application (its default handling steps the pages).
+extern std::vector<uint16_t> g_dflt_keys;
 
 cdp_page_hndlr H(int i);                 // test page i
 cdp_page_hndlr row(const char* title);   // the handler of a page-table row

@@ -402,40 +402,54 @@ void record_key(cdp_map_rdr_data* d, uint16_t code) {
   }
 }
 
+// A key that commands a value, or the inner knob's step of a selected item, is the page's; any
+// other goes on to the display task (the inner knob with no item selected steps to the next page
+// of the group).
 void key(cdp_ctx* ctx, cdp_map_rdr_data* d) {
   const uint16_t code = cdp_fld_key_code(ctx->msg);
   record_key(d, code);
   const bool tilt_ok = d->item_state[ITEM_TILT] == 3, brg_ok = d->item_state[ITEM_BEARING] == 3;
-  bool taken = true;
+  bool taken = false;
   switch (code) {
     case KEY_N:
       if (tilt_ok && d->tilt_v > -15.0f) {
         d->tilt_v -= 0.25f;
         cmd_tilt(d);
+        taken = true;
       }
       break;
     case KEY_S:
       if (tilt_ok && d->tilt_v < 15.0f) {
         d->tilt_v += 0.25f;
         cmd_tilt(d);
+        taken = true;
       }
       break;
     case KEY_E:
       if (brg_ok && d->brg_v < 45.0f) {
         d->brg_v += 1.0f;
         cmd_bearing(d);
+        taken = true;
       }
       break;
     case KEY_W:
       if (brg_ok && d->brg_v > -45.0f) {
         d->brg_v -= 1.0f;
         cmd_bearing(d);
+        taken = true;
       }
       break;
     case KEY_INNER:
-      if (d->item_sel == ITEM_BEARING) cmd_bearing(d);
-      if (d->item_sel == ITEM_TILT) cmd_tilt(d);
-      if (d->item_sel == ITEM_GAIN && d->item_state[ITEM_GAIN] == 3) cmd_gain(d);
+      if (d->item_sel == ITEM_BEARING) {
+        cmd_bearing(d);
+        taken = true;
+      } else if (d->item_sel == ITEM_TILT) {
+        cmd_tilt(d);
+        taken = true;
+      } else if (d->item_sel == ITEM_GAIN && d->item_state[ITEM_GAIN] == 3) {
+        cmd_gain(d);   // commanded when the step changed it
+        taken = true;
+      }
       break;
     case KEY_RNG: {
       int32_t i = 0;
@@ -447,10 +461,11 @@ void key(cdp_ctx* ctx, cdp_map_rdr_data* d) {
         d->cmd[R_RANGE] = RANGES[i];
         iohub_dru_set_range(RANGES[i]);
         d->cmd_pend = 1;
+        taken = true;
       }
       break;
     }
-    default: taken = false; break;
+    default: break;
   }
   if (taken) ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

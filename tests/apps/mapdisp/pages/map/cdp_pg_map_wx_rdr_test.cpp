@@ -226,6 +226,27 @@ TEST_F(WxRdr, TiltBearingRangeAndGainConvertAndStopAtTheirLimits) {
   }
 }
 
+// The inner knob with no item selected, and a joystick key or range step that commands nothing,
+// are left to the application, whose inner knob steps to the group's next page. With an item
+// selected the knob commands its value and is the page's.
+TEST_F(WxRdr, KeysThatCommandNothingAreLeftToTheApplication) {
+  report(6);   // standby: the bearing is not editable
+  open_page();
+  data()->item_sel = 1;   // the bearing item
+  mfd::clear();
+  key(56);
+  EXPECT_TRUE(mfd::g_dflt_keys.empty());
+  ASSERT_EQ(masks(), (std::vector<uint32_t>{8})) << "the bearing commanded";
+  kf::clear_sends();
+  data()->item_sel = 255;
+  key(49);   // bearing right: not editable in standby
+  key(60, 20);
+  key(60, 20);   // past the last range
+  key(56);
+  EXPECT_EQ(masks(), (std::vector<uint32_t>{128})) << "only the first range step commands";
+  EXPECT_EQ(mfd::g_dflt_keys, (std::vector<uint16_t>{49, 60, 56}));
+}
+
 TEST_F(WxRdr, TheAccessSequenceUnlocksTestAndAnEmptySettingNothing) {
   open_page();
   EXPECT_EQ(data()->test_unlocked, 0);
