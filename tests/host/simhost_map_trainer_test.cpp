@@ -107,18 +107,22 @@ bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
   return f.good();
 }
 
-// The capture's area as a PNG beside the test program (name_got.png), compared by ImageMagick
-// with the reviewed reference: true when no pixel differs; *out the comparison's output.
+// The capture's area as a PNG, compared by ImageMagick with the reviewed reference: true when no
+// pixel differs; *out the comparison's output. The PNG is made in the test's own directory; a
+// differing one is kept beside the test program (name_got.png) for a person to look at.
 bool area_is_ref(const capture& c, const std::string& name, const scrn_rect& r, std::string* out) {
   const fs::path cap = fs::path(dir()) / "map_screen.bmp";
   if (!write_host(cap, c.bytes)) return false;
-  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (name + "_got.png")).string();
+  const std::string got = (fs::path(dir()) / (name + "_got.png")).string();
   const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
                            std::to_string(r.y);
   if (run_cmd("convert " + sh_quote(cap.string()) + " -crop " + crop + " +repage -alpha off " + sh_quote(got), out) != 0)
     return false;
   const std::string ref = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
-  return run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0";
+  if (run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0") return true;
+  std::error_code ec;
+  fs::copy_file(got, fs::path(TRAINER_PICTURE_DIR) / (name + "_got.png"), fs::copy_options::overwrite_existing, ec);
+  return false;
 }
 
 // Waits until the screen shows the page's three reviewed pictures, each at most PAGE_WAIT_MS:
