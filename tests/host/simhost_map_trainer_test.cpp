@@ -1,7 +1,9 @@
 // The map page group on the running trainer: the demo unit as run.sh sets it up (multi-function
 // display 1 with the demo data card), powered up on the offscreen host. After ENT on the power-up
 // page the multi-function display shows the group's first page, NAVIGATION MAP; the FMS inner
-// knob steps it through the group's other pages to the WEATHER DATA LINK page and back. Each page
+// knob steps it through the group's other pages (TRAFFIC MAP, WEATHER RADAR, the lightning page,
+// WEATHER DATA LINK, TERRAIN PROXIMITY) and back. Without a position fix, a traffic system, a
+// radar, a lightning sensor or a data-link receiver, the pages show their empty forms. Each page
 // is captured from the kernel's screen capture and compared with its reviewed reference picture
 // (ImageMagick, no pixel differing): its title band, its page area and its softkeys. The unit
 // stays quiet meanwhile: no fault line, no record for the error log.
@@ -228,12 +230,12 @@ std::string fault_lines(const std::string& text) {
 }
 
 // The group's pages in the order of the inner knob, as the demo unit shows them.
-const char* const MAP_PAGES[] = {"nav_map", "map_trfc", "map_wx_rdr", "map_strm", "map_dl_wx"};
+const char* const MAP_PAGES[] = {"nav_map", "map_trfc", "map_wx_rdr", "map_strm", "map_dl_wx", "map_terr"};
 constexpr int MAP_PAGE_CNT = sizeof MAP_PAGES / sizeof MAP_PAGES[0];
 
 }  // namespace
 
-TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesToTheWeatherDataLinkPageAndBack) {
+TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesAndBack) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   set_up_demo_unit();
