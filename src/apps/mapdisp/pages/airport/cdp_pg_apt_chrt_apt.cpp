@@ -474,27 +474,6 @@ void fetch_texts(tab_data* d) {
   d->taf_list.count = static_cast<uint16_t>(d->taf_lines);
 }
 
-void draw_bar(cdp_ctx* ctx, cdp_apt_scrl_geom* g, bool vert, bool own) {
-  if (own) {
-    if (vert)
-      cdp_apt_draw_vscrl(ctx, g);
-    else
-      cdp_apt_draw_hscrl(ctx, g);
-    return;
-  }
-  cdp_fld_hscrl_bar_desc bar = {g->type, g->w, g->h};
-  struct {
-    cdp_fld_hscrl_bar_desc d;
-    uint32_t pos;
-    uint32_t end;
-  } fld = {bar, pos_of(g->x, g->y), END};
-  cdp_fld_scrl_bar_state st = {g->total, g->vis, g->first};
-  cdp_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CDP_OP_DRAW;
-  cdp_fld_utl_call_fld(ctx, &m, &fld, &st);
-}
-
 cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r) {
   return {r->ref, cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, d->v.lay.wnd_w};
 }
@@ -508,40 +487,18 @@ void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   if (rect[0] < 1) rect[0] = 0;
   bool own = false;
   if (cdp_apt_chrt_scrl_val(rect[1], rect[3], d->v.lay.wnd_h, d->v.pan_y, false, &d->vbar, &own))
-    draw_bar(ctx, &d->vbar, true, own);
+    cdp_apt_chrt_draw_bar(ctx, &d->vbar, true, own);
   if (cdp_apt_chrt_scrl_val(rect[0], rect[2], d->v.lay.wnd_w, d->v.pan_x, false, &d->hbar, &own))
-    draw_bar(ctx, &d->hbar, false, own);
+    cdp_apt_chrt_draw_bar(ctx, &d->hbar, false, own);
 }
 
 void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || !cdp_apt_chrt_has_scale(cdp_apt_chrt_section(mem(d).cur_option))) return;
   if (d->v.wx) d->scale_d = {80, 0, d->scale_d.w, 14, 4, 0, 1, 0, 15, 0};
-  d->scale_st.extent = -1.0;
-  if (d->cht.geo_ref) {
-    adb_apt_info a;
-    adb_apt_get_info(d->v.apt, &a);
-    int32_t sc[2];
-    geo_posn_rad_to_scir(sc, a.lat, a.lon);
-    const int32_t abcd[4] = {sc[0], sc[1], 0, 0};
-    const cht_chrt_hdr h = hdr_of(d, r);
-    int16_t xy[2];
-    cht_intf_get_chrt_posn(&h, abcd, xy);
-    double p[2], q[2];
-    const auto pt = [](int32_t x, int32_t y) { return static_cast<int32_t>(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); };
-    cht_intf_get_chrt_conv(&h, p, pt(xy[0], xy[1]));
-    cht_intf_get_chrt_conv(&h, q, pt(xy[0], xy[1] + d->scale_st.pixels));
-    d->scale_st.extent = std::abs(q[0] - p[0]);
-  }
-  struct {
-    cdp_fld_scale_desc d;
-    uint32_t pos;
-    uint32_t end;
-  } fld = {d->scale_d, pos_of(d->v.lay.scale_x, d->v.lay.scale_y), END};
-  cdp_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CDP_OP_DRAW;
-  cdp_fld_utl_call_fld(ctx, &m, &fld, &d->scale_st);
+  const cht_chrt_hdr h = hdr_of(d, r);
+  d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
+  cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
 
 void option_keys(cdp_ctx* ctx, tab_data* d) {
