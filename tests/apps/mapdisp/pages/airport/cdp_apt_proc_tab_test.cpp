@@ -196,6 +196,21 @@ class ProcTab : public MfdTask {
       if (k.size() >= 12 && (k[8] | k[9] << 8) == 1 && (k[10] | k[11] << 8) == KEY_INNER) return true;
     return false;
   }
+  // The page window as a picture, compared with its reviewed reference.
+  static void expect_page_picture(const char* name) {
+    GFX_bm* s = cdp_main_screen();
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(s->width, PAGE_X + PAGE_W);
+    std::vector<uint8_t> rgba(size_t(PAGE_W) * PAGE_H * 4);
+    for (int32_t y = 0; y < PAGE_H; ++y)
+      for (int32_t x = 0; x < PAGE_W; ++x) {
+        const uint8_t v = s->pixels[size_t(y) * s->stride + PAGE_X + x];
+        uint8_t* o = &rgba[(size_t(y) * PAGE_W + x) * 4];
+        memcpy(o, RGB[v & 31], 3);
+        o[3] = 255;
+      }
+    expect_reference_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name, PAGE_W, PAGE_H, rgba);
+  }
   void view_fpl_chart() {
     const uint16_t item = 0;
     direct(0x804D, &item, sizeof item);
@@ -406,18 +421,54 @@ TEST_F(ProcTab, NearestAirportsApproachChartAndFullScreenWindows) {
 TEST_F(ProcTab, TheApproachTabDrawsItsBoxesAirportAndChartList) {
   open_tab(CDP_APT_TAB_APR);
   to_page(CDP_OP_UPDATE);
-  GFX_bm* s = cdp_main_screen();
-  ASSERT_NE(s, nullptr);
-  ASSERT_GE(s->width, PAGE_X + PAGE_W);
-  std::vector<uint8_t> rgba(size_t(PAGE_W) * PAGE_H * 4);
-  for (int32_t y = 0; y < PAGE_H; ++y)
-    for (int32_t x = 0; x < PAGE_W; ++x) {
-      const uint8_t v = s->pixels[size_t(y) * s->stride + PAGE_X + x];
-      uint8_t* o = &rgba[(size_t(y) * PAGE_W + x) * 4];
-      memcpy(o, RGB[v & 31], 3);
-      o[3] = 255;
-    }
-  expect_reference_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, "apt_appr_tab", PAGE_W, PAGE_H, rgba);
+  expect_page_picture("apt_appr_tab");
+}
+
+// The INFO chart tab's panel over XDM1: two runways (the first with pilot-controlled lighting),
+// five communication frequencies (the last with detail items) and a landing aid.
+TEST_F(ProcTab, InfoTabShowsTheRunwaysAndFrequencies) {
+  open_tab(CDP_APT_TAB_INFO);
+  cdp_apt_chrt_tab_view v{};
+  ASSERT_TRUE(cdp_pg_apt_chrt_tab_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.rnwy_cnt, 2);
+  EXPECT_EQ(v.rnwy_idx, 0);
+  const std::string first = v.rnwy_txt;
+  EXPECT_NE(first, "__-__");
+  EXPECT_EQ(v.comm_cnt, 5);
+  EXPECT_EQ(v.freq_total, 6);
+  cdp_page_inst* p = ctx()->top;
+  ASSERT_EQ(p->fld_cnt, 7u);
+  EXPECT_EQ(p->fld_flags[4], 3) << "the runway selector";
+  EXPECT_EQ(p->fld_flags[5], 3) << "the lighting frequency of pilot-controlled lighting";
+  EXPECT_EQ(p->fld_flags[6], 3) << "the frequency list";
+  to_page(CDP_OP_UPDATE);
+  expect_page_picture("apt_info_chrt_tab");
+  // The inner knob on the runway selector shows the second runway, whose lighting is a text.
+  p->fld_sel = 4;
+  key(KEY_INNER, 1);
+  ASSERT_TRUE(cdp_pg_apt_chrt_tab_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.rnwy_idx, 1);
+  EXPECT_NE(std::string(v.rnwy_txt), first);
+  EXPECT_EQ(cdp_apt_grp_state.rnwy_idx, 1);
+  EXPECT_EQ(p->fld_flags[5], 0) << "no lighting frequency";
+  // ENT on the frequency with detail items opens FREQUENCY INFORMATION with its row.
+  p->fld_sel = 6;
+  key(KEY_INNER, 4);
+  key(33);
+  ASSERT_EQ(stack().back(), row("FREQUENCY INFORMATION"));
+  // Full screen and back: the panel is loaded again from the first runway.
+  cdp_main_goto_page(ctx(), 1, nullptr, 0);
+  run();
+  ASSERT_EQ(ctx()->top->handler, page());
+  const uint8_t full = 65;
+  to_page(0x805D, &full, 1);
+  EXPECT_EQ(ctx()->top->fld_cnt, 2u);
+  to_page(0x805D, &full, 1);
+  ASSERT_TRUE(cdp_pg_apt_chrt_tab_view_of(ctx()->top, &v));
+  EXPECT_EQ(ctx()->top->fld_cnt, 7u);
+  EXPECT_EQ(v.rnwy_idx, 0);
+  EXPECT_EQ(v.freq_total, 6);
+  EXPECT_EQ(ctx()->top->fld_flags[6], 3);
 }
 
 }  // namespace
