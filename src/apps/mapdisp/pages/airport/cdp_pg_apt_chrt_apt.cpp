@@ -1069,9 +1069,13 @@ void keys(cdp_ctx* ctx, tab_data* d) {
   if (code == KEY_MENU) menu_flags(d);
   if (code == KEY_CLR && d->v.stacked && crsr_off) return close_page(ctx);
   if (code == KEY_ENT && !d->v.wx && !d->v.full && p->fld_sel == FLD_FREQS && freq_info(ctx, d)) return;
-  if ((code == KEY_ENT || code == KEY_OUTER) && d->v.stacked && crsr_off && p->fld_sel == CDP_FLD_NONE)
+  // The inner knob remembers the chart when the selection is about to open, else it closes as
+  // the outer.
+  const bool on_list = code == KEY_INNER && p->fld_sel == list_fld(d);
+  if ((code == KEY_ENT || code == KEY_OUTER || (code == KEY_INNER && !on_list)) && d->v.stacked && crsr_off &&
+      p->fld_sel == CDP_FLD_NONE)
     return close_page(ctx);
-  if (code == KEY_INNER && p->fld_sel == list_fld(d)) d->remembered = d->v.index;
+  if (on_list) d->remembered = d->v.index;
   if (ctx->dspch_state == CDP_DSPCH_DELIVER && chart_key(code) && d->v.count > 0) {
     void* st[1] = {&d->cht};
     ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, &d->chl, st[0]));

@@ -140,10 +140,10 @@ class ProcTab : public MfdTask {
     to_page(CDP_CHT_EV_LOOKED_UP);
   }
   static cdp_page_hndlr page() { return row("AIRPORT INFORMATION"); }
-  void open_tab(uint8_t tab) {
+  void open_tab(uint8_t tab, int32_t move = -1) {
     cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = CDP_APT_VIEW_CHRT;
     cdp_apt_grp_state.root_tab = cdp_apt_grp_state.stk_tab = tab;
-    cdp_main_goto_page(ctx(), -1, page(), 0);
+    cdp_main_goto_page(ctx(), move, page(), 0);
     run();
     ASSERT_NE(ctx()->top, nullptr);
     ASSERT_EQ(ctx()->top->handler, page());
@@ -422,6 +422,27 @@ TEST_F(ProcTab, TheApproachTabDrawsItsBoxesAirportAndChartList) {
   open_tab(CDP_APT_TAB_APR);
   to_page(CDP_OP_UPDATE);
   expect_page_picture("apt_appr_tab");
+}
+
+// A stacked instance closes on CLR with its cursor off, and on ENT or either knob with no field
+// selected; a root instance stays.
+TEST_F(ProcTab, AStackedInstanceClosesOnClrEntAndTheKnobsARootOneNever) {
+  const uint16_t keys[] = {32, 33, 56, 57};
+  for (uint16_t k : keys) {
+    open_tab(CDP_APT_TAB_STAR);
+    ctx()->top->crsr = 0x80;
+    ctx()->top->fld_sel = 0xFF;
+    key(k);
+    ASSERT_EQ(ctx()->top->handler, page()) << "root, key " << k;
+    cdp_main_goto_page(ctx(), 0, page(), 1);   // a second instance on top
+    run();
+    ASSERT_EQ(stack().size(), 2u) << k;
+    ASSERT_EQ(view().stacked, 1) << k;
+    ctx()->top->crsr = 0x80;
+    ctx()->top->fld_sel = 0xFF;
+    key(k);
+    EXPECT_EQ(stack().size(), 1u) << "stacked, key " << k;
+  }
 }
 
 // The INFO chart tab's panel over XDM1: two runways (the first with pilot-controlled lighting),
