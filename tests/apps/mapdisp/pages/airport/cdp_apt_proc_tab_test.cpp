@@ -24,11 +24,11 @@
 #include "iop_wyk12_intf.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "page_picture.h"
 #include "nav_intf.h"
 #include "proc_pages_fixture.h"
 #include "prx_intf.h"
 #include "prx_task_fake.h"
-#include "ref_picture.h"
 #include "rte_store.h"
 
 using mfd::row;
@@ -38,16 +38,6 @@ namespace {
 
 constexpr uint32_t NONE = 0x3FFFF;
 constexpr uint16_t KEY_INNER = 0x38;
-constexpr int32_t PAGE_X = 151, PAGE_W = 873, PAGE_H = 686;
-
-// The pictures' colours: RGB of canvas colours 0 to 31 (higher ones taken modulo 32).
-const uint8_t RGB[32][3] = {{0, 0, 0},       {255, 255, 255}, {0, 40, 120},    {0, 200, 0},     {255, 0, 0},
-                            {255, 255, 0},   {0, 255, 255},   {255, 0, 255},   {128, 128, 128}, {64, 64, 64},
-                            {255, 128, 0},   {0, 128, 255},   {128, 0, 255},   {32, 32, 32},    {200, 200, 200},
-                            {150, 150, 150}, {10, 10, 10},    {20, 20, 20},    {30, 30, 30},    {40, 40, 40},
-                            {50, 50, 50},    {60, 60, 60},    {70, 70, 70},    {80, 80, 80},    {90, 90, 90},
-                            {100, 100, 100}, {110, 110, 110}, {120, 120, 120}, {130, 130, 130}, {140, 140, 140},
-                            {160, 160, 160}, {170, 170, 170}};
 
 class ProcTab : public MfdTask {
  protected:
@@ -196,20 +186,8 @@ class ProcTab : public MfdTask {
       if (k.size() >= 12 && (k[8] | k[9] << 8) == 1 && (k[10] | k[11] << 8) == KEY_INNER) return true;
     return false;
   }
-  // The page window as a picture, compared with its reviewed reference.
   static void expect_page_picture(const char* name) {
-    GFX_bm* s = cdp_main_screen();
-    ASSERT_NE(s, nullptr);
-    ASSERT_GE(s->width, PAGE_X + PAGE_W);
-    std::vector<uint8_t> rgba(size_t(PAGE_W) * PAGE_H * 4);
-    for (int32_t y = 0; y < PAGE_H; ++y)
-      for (int32_t x = 0; x < PAGE_W; ++x) {
-        const uint8_t v = s->pixels[size_t(y) * s->stride + PAGE_X + x];
-        uint8_t* o = &rgba[(size_t(y) * PAGE_W + x) * 4];
-        memcpy(o, RGB[v & 31], 3);
-        o[3] = 255;
-      }
-    expect_reference_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name, PAGE_W, PAGE_H, rgba);
+    apt_picture::expect_page_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name);
   }
   void view_fpl_chart() {
     const uint16_t item = 0;
