@@ -29,6 +29,7 @@
 #include "proc_pages_fixture.h"
 #include "prx_intf.h"
 #include "prx_task_fake.h"
+#include "res_bank.h"
 #include "rte_store.h"
 
 using mfd::row;
@@ -400,6 +401,37 @@ TEST_F(ProcTab, TheApproachTabDrawsItsBoxesAirportAndChartList) {
   open_tab(CDP_APT_TAB_APR);
   to_page(CDP_OP_UPDATE);
   expect_page_picture("apt_appr_tab");
+}
+
+// Each member's page menu in its texts.
+TEST_F(ProcTab, EachMembersPageMenuShowsItsTexts) {
+  const struct {
+    uint8_t tab;
+    const char* item[12];
+  } cases[] = {
+      {CDP_APT_TAB_APR,
+       {"View FPL Approach Chart", "Load Approach", "View Departure Airport", "View Destination Airport",
+        "Show Info Page", "Show Departure Page", "Show Arrival Page", "Show Weather Page", "View NOTAMs",
+        "Chart Mode Off", "Chart Setup", "Go Back To Previous Page"}},
+      {CDP_APT_TAB_STAR,
+       {"View FPL Arrival Chart", "Load Arrival", "View Departure Airport", "View Destination Airport",
+        "Show Info Page", "Show Departure Page", "Show Approach Page", "Show Weather Page", "View NOTAMs",
+        "Chart Mode Off", "Chart Setup", "Go Back To Previous Page"}},
+      {CDP_APT_TAB_DP,
+       {"View FPL Departure Chart", "Load Departure", "View Departure Airport", "View Destination Airport",
+        "Show Info Page", "Show Arrival Page", "Show Approach Page", "Show Weather Page", "View NOTAMs",
+        "Chart Mode Off", "Chart Setup", "Go Back To Previous Page"}},
+  };
+  for (const auto& k : cases) {
+    open_tab(k.tab);
+    const auto* m = static_cast<const cdp_pg_menu_def*>(ctx()->top->menu_def);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->cnt, 12u);
+    for (uint32_t i = 0; i < 12; ++i) {
+      const char* t = TXT_get_string(m->txt[i]);
+      EXPECT_STREQ(t ? t : "", k.item[i]) << "tab " << int(k.tab) << " item " << i;
+    }
+  }
 }
 
 // A stacked instance closes on CLR with its cursor off, and on ENT or either knob with no field
