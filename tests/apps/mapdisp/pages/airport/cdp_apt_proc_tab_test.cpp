@@ -395,6 +395,31 @@ TEST_F(ProcTab, NearestAirportsApproachChartAndFullScreenWindows) {
   EXPECT_EQ(v.menu_flags[0], 2) << "no departure in the flight plan";
 }
 
+// The flight plan's approach at an airport without approach charts opens no list to confirm.
+TEST_F(ProcTab, NoChartsNoListToConfirm) {
+  fpl_approach("IL18L");
+  charts({});
+  open_tab(CDP_APT_TAB_APR);
+  view_fpl_chart();
+  EXPECT_EQ(view().list_state, CDP_APT_LIST_NOT_DONE);
+  EXPECT_FALSE(list_opening_queued());
+  run();
+}
+
+// 80 charts reported and 64 delivered: 64 listed; a title filling its field is terminated.
+TEST_F(ProcTab, ChartListClampedAndTitlesTerminated) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 64; ++i) names.push_back("C" + std::to_string(i));
+  charts(names);
+  cht.answer_code(0x8002, stand_in::cht_task::i32(80));
+  memset(cht.region() + 32, 'T', 109);
+  memset(cht.region() + 6, 'N', 26);
+  open_tab(CDP_APT_TAB_DP);
+  const cdp_apt_proc_tab_view v = view();
+  EXPECT_EQ(v.count, 64);
+  EXPECT_EQ(std::string(v.first_title), std::string(109, 'T'));
+}
+
 // The approach tab as drawn: the chart window (waiting for the chart task's drawing), its frame,
 // the AIRPORT, APPROACH and SCALE boxes, the airport's identifier, name and city and the chart list.
 TEST_F(ProcTab, TheApproachTabDrawsItsBoxesAirportAndChartList) {
