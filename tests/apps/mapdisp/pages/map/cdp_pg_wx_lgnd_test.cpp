@@ -166,9 +166,15 @@ class WxLgndPicture : public WxLgnd {
     gdi_clr_init_index_map();
     for (uint32_t i = 0; i < GDI_CLR_BLTIN; ++i) cdp_clr_pal[i] = gdi_clr_index_map[i];
   }
+  // The codes kept as they are again, and the colour maps filled anew by the next task's first
+  // use, on that test's palette.
   void TearDown() override {
     for (uint32_t i = 0; i < GDI_CLR_BLTIN; ++i) cdp_clr_pal[i] = static_cast<uint16_t>(i);
     WxLgnd::TearDown();
+    const uint8_t was = TSK_sch_running;
+    TSK_sch_running = 0;
+    res_thread_attach();
+    TSK_sch_running = was;
   }
   // The popup's bitmap in the palette's colours.
   static std::vector<uint8_t> picture() {
