@@ -699,7 +699,8 @@ void draw_flds(cdp_ctx* ctx) {
 }
 
 void draw_live(cdp_ctx* ctx, appr_data* d) {
-  if (d->v.small) return;
+  // A loading page shows nothing before its hand-over, the map's notifications included.
+  if (d->v.small || (d->v.loading && !d->v.handed)) return;
   void* st[16] = {&d->v.sel.apt, &d->v.sel.apt, &d->v.ref, d->v.sel.appr_id, &d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->live, st, nullptr, CDP_FLD_NONE);
 }
@@ -891,6 +892,8 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   menu_flags(ctx, d);
   // The registered fields take their open event (the leg lists their row buffers).
   cdp_proc_open_flds(ctx);
+  // The preview map opens its view of the map task.
+  if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
   cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -1692,9 +1695,13 @@ extern "C" void cdp_pg_appr_main(cdp_ctx* ctx) {
     case CDP_OP_APT_HAND_OVER:
     case CDP_OP_CHRT_HAND_OVER: hand_over(ctx, d, op); break;
     case CDP_OP_UNCOVERED: uncover(ctx, d); break;
+    case CDP_OP_CLOSE:
+      // The preview map gives its view back, whether it was shown or not.
+      if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
     case OP_MAP_EV_A:
     case OP_MAP_EV_B:
-    case CDP_OP_CLOSE:
     case CDP_OP_COVERED:
     case OP_MAP_EV_C:
     case OP_MAP_EV_D:
