@@ -53,7 +53,7 @@ constexpr uint8_t ST_ON = 0, ST_IDLE = 1, ST_OFF = 2;
 constexpr uint8_t F_IDENT = 0, F_CMNT = 1, F_POSN = 2, F_REF1 = 3, F_RAD1 = 4, F_DST = 5, F_REF2 = 6, F_RAD2 = 7,
                   F_LIST = 8, FLDS = 9, DTL_FLDS = 5;
 constexpr uint8_t ROW_NEW = 50, ROW_DELETE = 51, ROW_RENAME = 52, ROW_GO_BACK = 53;
-constexpr uint8_t MAP_ROWS[5] = {13, 12, 14, 15, 16};   // TRAFFIC, TERRAIN, STRMSCP, NEXRAD, XM LTNG
+constexpr uint8_t MAP_ROWS[5] = {10, 12, 14, 15, 16};   // TRAFFIC, TERRAIN, STRMSCP, NEXRAD, XM LTNG
 constexpr uint8_t M_DEL_ALL = 0, M_PRES_POSN = 1, M_AUTO_CMNT = 2, M_CREATE = 3, M_DELETE = 4, M_RENAME = 5,
                   M_GO_BACK = 6, MENU_ITEMS = 7;
 constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 31, KEY_ENT = 33, KEY_FMS = 40, KEY_JOY_FIRST = 45,

@@ -538,6 +538,13 @@ TEST_F(WptUsr, ADistanceAbove999NmShowsWholeAndItsEditStartsFromZero) {
   EXPECT_EQ(view().dst, old);
 }
 
+TEST_F(WptUsr, TheMapSoftkeysTrafficTerrainStormscopeNexradAndLightningAreOff) {
+  open();
+  ctx()->cur = ctx()->top;
+  for (uint8_t r : {10, 12, 14, 15, 16}) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 2) << int(r);
+  for (uint8_t r : {11, 13}) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 0) << "TOPO and AIRWAYS stay, row " << int(r);
+}
+
 TEST_F(WptUsr, NewWithTheMapPointerAsksTheMapToCreateIt) {
   open();
   ctx()->top->map_pan = 1;
