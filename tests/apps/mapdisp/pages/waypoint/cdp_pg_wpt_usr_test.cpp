@@ -458,11 +458,16 @@ TEST_F(WptUsr, WaypointsInUseAreNeitherModifiedRenamedNorDeleted) {
   EXPECT_EQ(g_deletes, 0u);
   EXPECT_EQ(g_modifies, 1u) << "CHARLY's comment only";
   // Renaming CHARLY: to a used identifier, then to a new one.
+  const uint32_t charly = usr("CHARLY");
   type_ent("ALPHA");
   EXPECT_EQ(notice(), "The user waypoint identifier ALPHA is already assigned.");
   EXPECT_EQ(view().renaming, 0);
+  EXPECT_EQ(view().shown, charly) << "back on the waypoint being renamed";
   skey(52);
-  type_ent("ZULU");
+  type("ZULU");
+  EXPECT_EQ(view().shown, charly) << "a new name shows the waypoint being renamed";
+  key(KEY_ENT);
+  drain();
   EXPECT_EQ(notice(), "Do you want to rename the user waypoint CHARLY to ZULU?");
   answer(CDP_USR_ASK_RENAME, true);
   EXPECT_EQ(g_renames, 1u);
