@@ -524,8 +524,10 @@ TEST_F(WptUsr, ADistanceAbove999NmShowsWholeAndItsEditStartsFromZero) {
   auto fmt = [p] { return static_cast<const cdp_fld_num_desc*>(static_cast<cdp_fld_indir_state*>(p->fld_state[F_DST])->desc); };
   EXPECT_EQ(fmt()->width, 4);
   EXPECT_EQ(fmt()->decimals, 0);
-  EXPECT_EQ(fmt()->style, 0x5026u);
-  EXPECT_EQ(fmt()->box_w, 50);
+  const uint32_t style = fmt()->style;   // copies: the descriptor is packed
+  const int16_t box_w = fmt()->box_w;
+  EXPECT_EQ(style, 0x5026u);
+  EXPECT_EQ(box_w, 50);
   ctx()->top->fld_sel = F_DST;
   key(KEY_INNER);
   drain();
