@@ -343,7 +343,7 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
       if (hwm_rgn_chk_state(row) != HWM_CHK_DONE && hwm_rgn_chk_state(row) != HWM_CHK_UNCHANGED) return false;
     return true;
   }, START_MS));
-  for (uint32_t row = 6; row <= 17; ++row) EXPECT_EQ(hwm_rgn_sts()->sts[row], 0) << "row " << row;
+  for (uint32_t row = 6; row <= 17; ++row) EXPECT_EQ(hwm_rgn_row_sts(row), 0) << "row " << row;
 
   g_done = false;
   g_go = true;

@@ -385,7 +385,10 @@ static int32_t check_row(uint32_t row) {
   return r;
 }
 
-static bool chk_open(uint32_t row) { return g_row[row].chk != HWM_CHK_HOST && g_row[row].chk != HWM_CHK_DONE; }
+static bool chk_open(uint32_t row) {
+  uint8_t chk = hwm_rgn_chk_state(row);
+  return chk != HWM_CHK_HOST && chk != HWM_CHK_DONE;
+}
 
 static void arch_test(void) {
   int32_t r = fil_zip_verify_arch("/mnt/sys_nand0/sys_files.tkz", fil_zip_sys_files_password());
@@ -404,7 +407,7 @@ extern "C" void hwm_rgn_chk_step(void) {
   for (uint8_t r : FONTS)
     if (chk_open(r)) check_row(r);
   for (uint8_t r : CHK_ORDER)
-    if (g_row[r].chk == HWM_CHK_PENDING) check_row(r);
+    if (hwm_rgn_chk_state(r) == HWM_CHK_PENDING) check_row(r);
   for (uint8_t r : CHK_ORDER)
     if (chk_open(r)) check_row(r);
   uint32_t s = tsk_lock();
@@ -419,10 +422,35 @@ extern "C" void hwm_rgn_chk_step(void) {
 
 // ---- state for the integrity task and the tests ----
 
-extern "C" uint8_t hwm_rgn_chk_state(uint32_t row) { return row < HWM_RGN_ROW_CNT ? g_row[row].chk : uint8_t{HWM_CHK_DONE}; }
-extern "C" uint8_t hwm_rgn_storage(uint32_t row) { return row < HWM_RGN_ROW_CNT ? g_row[row].stor : uint8_t{HWM_STOR_NONE}; }
+// Asked from any thread (the host's too) while the integrity task changes the rows under the lock.
+extern "C" uint8_t hwm_rgn_chk_state(uint32_t row) {
+  if (row >= HWM_RGN_ROW_CNT) return HWM_CHK_DONE;
+  uint32_t s = tsk_lock();
+  uint8_t chk = g_row[row].chk;
+  tsk_unlock(s);
+  return chk;
+}
+extern "C" uint8_t hwm_rgn_storage(uint32_t row) {
+  if (row >= HWM_RGN_ROW_CNT) return HWM_STOR_NONE;
+  uint32_t s = tsk_lock();
+  uint8_t stor = g_row[row].stor;
+  tsk_unlock(s);
+  return stor;
+}
 extern "C" const hwm_rgn_sts_type* hwm_rgn_sts(void) { return &g_sts; }
-extern "C" uint32_t hwm_rgn_pass_cnt(void) { return g_pass_cnt; }
+extern "C" int32_t hwm_rgn_row_sts(uint32_t row) {
+  if (row >= HWM_RGN_ROW_CNT) return ERR_INVAL;
+  uint32_t s = tsk_lock();
+  int32_t sts = g_sts.sts[row];
+  tsk_unlock(s);
+  return sts;
+}
+extern "C" uint32_t hwm_rgn_pass_cnt(void) {
+  uint32_t s = tsk_lock();
+  uint32_t n = g_pass_cnt;
+  tsk_unlock(s);
+  return n;
+}
 extern "C" bool hwm_rgn_arch_test_done(void) { return g_arch_done.load(std::memory_order_acquire); }
 extern "C" void hwm_rgn_arch_test_hold(bool hold) { g_arch_hold.store(hold, std::memory_order_release); }
 

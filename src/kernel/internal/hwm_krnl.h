@@ -219,7 +219,8 @@ void hwm_rgn_card_chg(uint32_t slot, bool inserted);
 int32_t hwm_rgn_row_of(uint32_t rgn);              // -1 when no row has the region
 uint8_t hwm_rgn_chk_state(uint32_t row);
 uint8_t hwm_rgn_storage(uint32_t row);
-const hwm_rgn_sts_type* hwm_rgn_sts(void);
+const hwm_rgn_sts_type* hwm_rgn_sts(void);   // the table itself, for a test that runs no task
+int32_t hwm_rgn_row_sts(uint32_t row);             // one row's status, read under the lock
 uint32_t hwm_rgn_pass_cnt(void);
 bool hwm_rgn_arch_test_done(void);                 // this start's system archive test has run
 // Holds the starts' system archive test back until released (kept across boots): a unit
