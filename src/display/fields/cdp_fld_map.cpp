@@ -33,6 +33,8 @@ namespace {
 constexpr uint32_t NO_ID = 0x3FFFF;
 constexpr int32_t NO_POSN = INT32_MIN;
 constexpr uint8_t NONE = 255;
+constexpr uint8_t REOPEN_AT_ONCE = 3;      // tries at once after a failed open
+constexpr uint32_t REOPEN_MS = 1000;       // then one a second
 constexpr double SCIR_TO_RAD = 3.14159265358979323846 / 2147483648.0;
 
 // Layer flags that the field tests.
@@ -566,8 +568,13 @@ void setup(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld
   v->detail = p.detail;
   v->view_cls = v->view_cls2 = p.cls;
   int16_t win[5] = {p.cls, win_x(pos), win_y(pos), d->w, d->h};
-  ctrl(st, CH_WINDOW, win);
-  if (mpm_intf_set_view_opts(v->lyrs, static_cast<uint32_t>(v->detail), st->view_id) != MPM_OK) v->active = 0;
+  // A view that takes neither its window nor its options is not there: nothing more is sent to
+  // it, and none of the settings' notifications goes out for it.
+  if (!ctrl(st, CH_WINDOW, win)) return;
+  if (mpm_intf_set_view_opts(v->lyrs, static_cast<uint32_t>(v->detail), st->view_id) != MPM_OK) {
+    v->active = 0;
+    return;
+  }
   ctrl_u8(st, CH_VIEW_OPT, st->view_opt);
   const cdp_page_hndlr h = ctx->cur ? ctx->cur->handler : nullptr;
   uint8_t rng = 16;
@@ -591,6 +598,16 @@ void setup(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld
   }
 }
 
+// Counts an open that left the view inactive; one that brought it up clears the count.
+void note_outcome(cdp_fld_map_view* v) {
+  if (v->active) {
+    v->fails = 0;
+    return;
+  }
+  if (v->fails < 255) ++v->fails;
+  v->failed_at = now();
+}
+
 void open(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld_map_state* st) {
   cdp_fld_map_view* v = st->view;
   if (v && !v->active && v->seq != NONE) {
@@ -611,6 +628,7 @@ void open(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld_
     v->seq = NONE;
     st->view_id = CDP_MAP_NO_VIEW;
     fill_window(ctx, d, pos);
+    note_outcome(v);
     return;
   }
   st->view_id = id;
@@ -629,6 +647,15 @@ void open(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, cdp_fld_
   v->rng_box_ofs = RNG_BOX_OFS[v->size_var < 3 ? v->size_var : 2];
   v->frame_pend = 1;
   setup(ctx, d, pos, st);
+  note_outcome(v);
+}
+
+// Whether an event may open an inactive view again: at once for the first few tries after a
+// failure, then once a second by the kernel clock. A map task that is missing or keeps failing
+// would otherwise have every event reopen the view, and a setup's setting notifications come
+// back to the display task as events.
+bool may_reopen(const cdp_fld_map_view* v) {
+  return v->fails <= REOPEN_AT_ONCE || now() - v->failed_at >= REOPEN_MS;
 }
 
 const uint8_t* loading_font(const cdp_fld_map_view* v) { return FNT_get_fnt_hdr(v->size_var ? 6 : 10); }
@@ -721,6 +748,8 @@ uint32_t dispatch(cdp_ctx* ctx, const cdp_fld_map_desc* d, const uint32_t* pos, 
   cdp_fld_map_view* v = st->view;
   switch (op) {
     case CDP_FLD_EV_OPEN:
+      // The page's own open always tries.
+      if (v) v->fails = 0;
       open(ctx, d, pos, st);
       return CDP_FLD_TAKEN;
     case CDP_FLD_EV_DRAW:
@@ -838,6 +867,7 @@ extern "C" uint32_t cdp_fld_map_evnt(cdp_ctx* ctx, const void* desc, const uint3
   const uint16_t op = cdp_fld_msg_op(msg);
   if (op != CDP_MAP_EV_NO_PRE && op != CDP_FLD_EV_OPEN) {
     if (st->view && !st->view->active) {
+      if (!may_reopen(st->view)) return CDP_FLD_TAKEN;
       open(ctx, d, pos, st);
       if (!st->view->active) return CDP_FLD_TAKEN;
     }

@@ -54,6 +54,8 @@ struct cdp_fld_map_view {
   uint32_t last_rte_leg;
   uint8_t focus_kind;
   uint8_t focus_rec[20];
+  uint8_t fails;       // opens in a row that did not bring the view up
+  uint32_t failed_at;  // kernel clock of the last of them
 };
 
 // The map field state, owned by the page.

@@ -10,6 +10,7 @@
 #include "fld_test_fixture.h"
 #include "mpm_intf.h"
 #include "mpm_task_fake.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -223,6 +224,49 @@ TEST_F(MapField, AFailedAcquireFillsTheWindowAndIsRetriedAtTheNextEvent) {
   EXPECT_NE(st.view_id, 255);
   EXPECT_TRUE(st.view->active);
   EXPECT_TRUE(cdp_fld_map_is_current(&st));
+}
+
+// A map task that takes every request and answers none (the open seems to give view 0, the
+// options never come back): the setup stops at the options and sends no setting notification,
+// and the later events open the view again three times at once, then once a second by the kernel
+// clock, never in a loop. A working map task's view comes up at the next try and the count
+// starts again.
+TEST_F(MapField, AViewThatCannotBeSetUpIsOpenedAgainThreeTimesAtOnceThenOnceASecond) {
+  uint32_t opens = 0;
+  kf::set_replier(MPM_TSK, [&opens](const kf::bytes& rq, tsk_reply_type*) -> uint32_t {
+    if (rq.size() >= 2 && utl_get_le16(rq.data()) == MPM_RQST_OPEN) ++opens;
+    return TSK_OK;
+  });
+  auto notified = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.kind == kf::sent::EVNT;
+    return n;
+  };
+  kf::set_ms(5000);
+  EXPECT_EQ(send(ev(CDP_FLD_EV_OPEN)), CDP_FLD_TAKEN);
+  ASSERT_NE(st.view, nullptr);
+  EXPECT_FALSE(st.view->active);
+  EXPECT_EQ(opens, 1u);
+  EXPECT_EQ(notified(), 0u) << "no setting of a view that is not there";
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(send(ev(CDP_MAP_EV_LOADING)), CDP_FLD_TAKEN);
+  EXPECT_EQ(opens, 4u) << "three more tries at once";
+  kf::set_ms(5999);
+  send(ev(CDP_FLD_EV_UPDATE));
+  EXPECT_EQ(opens, 4u);
+  kf::set_ms(6000);
+  send(ev(CDP_FLD_EV_UPDATE));
+  send(ev(CDP_FLD_EV_UPDATE));
+  EXPECT_EQ(opens, 5u) << "one a second";
+  EXPECT_EQ(notified(), 0u);
+  // The page's own open always tries.
+  send(ev(CDP_FLD_EV_OPEN));
+  EXPECT_EQ(opens, 6u);
+  mpmf::install();
+  kf::set_ms(7000);
+  send(ev(CDP_FLD_EV_UPDATE));
+  EXPECT_TRUE(st.view->active);
+  EXPECT_TRUE(cdp_fld_map_is_current(&st));
+  EXPECT_EQ(st.view->fails, 0);
 }
 
 TEST_F(MapField, AFailedOrShortPollMarksTheViewInactiveAndTheNextEventReopensIt) {

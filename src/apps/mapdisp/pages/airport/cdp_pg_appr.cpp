@@ -72,6 +72,18 @@ constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY
 constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
                    OP_MAP_EV_E = 0x804A, OP_SKEY = 0x805D;
 constexpr uint16_t TXT_WPT = 4426, TXT_LOAD = 2628, TXT_ACTV = 217, TXT_APT = 325, TXT_APPR = 482;
+// The box titles, from the top: AIRPORT, APPROACH CHANNEL, APPROACH, TRANSITION, PRIMARY
+// FREQUENCY; and SEQUENCE around the legs.
+constexpr uint16_t BOX_TXT[6] = {TXT_APT, 1154, TXT_APPR, 1155, 1158, 1159};
+// The right-hand values (approach ID, frequency) and the "ID" label end at their x.
+constexpr uint32_t ALIGN_END = 0x4000;
+
+// The channel box's labels two font sizes below the panel's text, so that "CHANNEL" ends before
+// the channel field; its approach ID one size below, so that five characters fill its width.
+constexpr uint32_t smaller(uint32_t code, uint32_t steps) {
+  const uint32_t slot = (code >> 10) & 15;
+  return (code & ~(15u << 10)) | (slot > steps ? slot - steps : 0) << 10;
+}
 constexpr int32_t MOVE_ON_TOP = 0, MOVE_CLOSE = 1, MOVE_BACK = -1, MOVE_REPLACE = -3, MOVE_FPL = -7;
 constexpr float RVSL_TOL = 1.7453293f;
 constexpr uint32_t CHNL_DIGITS = 5;
@@ -126,7 +138,6 @@ struct page_flds {
 struct frame_list {
   rec<cdp_fld_wndw_desc> fill;
   rec<cdp_fld_tab_box_desc> box[5];
-  rec<line_desc> box_lbl[3];      // the titles that have no resource text, inside their boxes
   rec<line_desc> chnl_lbl, id_lbl;
   rec<cdp_fld_box_desc> map_frame;
   uint32_t end;
@@ -200,7 +211,7 @@ struct appr_data {
   uint8_t menu_flags[CDP_APPR_MENU];
   uint16_t menu_txt[CDP_APPR_MENU];
   cdp_pg_menu_def menu;
-  uint16_t box_txt[2];   // AIRPORT, APPROACH
+  uint16_t box_txt[6];
   char small_title[20];
   const char* small_lbls[5];
   leg_members members;
@@ -643,8 +654,8 @@ void build_flds(appr_data* d, const size_geom& g) {
     f.chnl = {{93, c, 5, 0, 0}, pos_of(g.chnl_x, g.chnl_y)};
     f.apprs = {{66, g.appr_attr, 0, 0, g.appr_w, 1, 0, d->appr_ptr, 0}, pos_of(g.col, g.appr_y)};
     f.trans = {{66, c, 0, 0, g.trans_w, 1, 0, d->trans_ptr, 0}, pos_of(g.col, g.trans_y)};
-    f.vhf = {{61, c, CDP_FLD_FREQ_NAV | CDP_FLD_FREQ_READ_ONLY, 6, 2, 0, 0}, pos_of(g.freq_x, g.freq_y)};
-    f.ndb = {{70, c, 1 | CDP_NUM_READ_ONLY, 5, 1, 0, {}}, pos_of(g.freq_x, g.freq_y)};
+    f.vhf = {{61, c | ALIGN_END, CDP_FLD_FREQ_NAV | CDP_FLD_FREQ_READ_ONLY, 6, 2, 0, 0}, pos_of(g.freq_x, g.freq_y)};
+    f.ndb = {{70, c | ALIGN_END, 1 | CDP_NUM_READ_ONLY, 5, 1, 0, {}}, pos_of(g.freq_x, g.freq_y)};
     ld.rows = static_cast<uint16_t>(g.rows_info);
     f.legs_info = {ld, pos_of(g.col, g.legs_y)};
     ld.rows = static_cast<uint16_t>(g.rows_load);
@@ -662,11 +673,8 @@ void build_drawn(appr_data* d, const size_geom& g) {
   for (uint32_t i = 0; i < 4; ++i)
     d->frame.box[i + 1] = {{88, uint16_t(g.box_w), uint16_t(g.box_h), 0x082F, {}, 0x080F, 18, {}},
                            pos_of(g.box_x, g.box_y[i])};
-  const uint8_t lbl_box[3] = {0, 2, 3};   // APPROACH CHANNEL, TRANSITION, PRIMARY FREQUENCY
-  for (uint32_t i = 0; i < 3; ++i)
-    d->frame.box_lbl[i] = {{84, c, 0, 20}, pos_of(g.box_x + 8, g.box_y[lbl_box[i]] + 14)};
-  d->frame.chnl_lbl = {{84, c, 0, 8}, pos_of(g.col, g.chnl_y)};
-  d->frame.id_lbl = {{84, c, 0, 3}, pos_of(g.col == 604 ? 795 : 676, g.chnl_y)};
+  d->frame.chnl_lbl = {{84, smaller(c, 2), 0, 8}, pos_of(g.col, g.chnl_y)};
+  d->frame.id_lbl = {{84, smaller(c, 2) | ALIGN_END, 0, 3}, pos_of(g.col == 604 ? 795 : 676, g.chnl_y)};
   d->frame.map_frame = {{76, int16_t(g.map_w + 2), uint16_t(g.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
   d->frame.end = END;
   d->seq = {{{88, uint16_t(g.box_w), uint16_t(d->v.loading ? g.seq_h_load : g.seq_h_info), 0x082F, {}, 0x080F, 18, {}},
@@ -675,7 +683,7 @@ void build_drawn(appr_data* d, const size_geom& g) {
   d->live.smbl = {{96, 1, {}}, d->size ? pos_of(600, 26) : pos_of(712, 35)};
   d->live.use = {{94, c, 0, {}}, d->size ? pos_of(645, 45) : pos_of(762, 54)};
   d->live.ref = {{95, c, int16_t(d->size ? 36 : 40), 4, 0x201, {}}, d->size ? pos_of(503, 323) : pos_of(604, 386)};
-  d->live.appr_id = {{84, c, int16_t(d->size ? 45 : 50), 5}, d->size ? pos_of(729, 152) : pos_of(854, 182)};
+  d->live.appr_id = {{84, smaller(c, 1) | ALIGN_END, int16_t(d->size ? 45 : 50), 5}, d->size ? pos_of(729, 152) : pos_of(854, 182)};
   d->live.map = {{67, g.map_w, g.map_h, 0, 0, {}}, pos_of(0, 0)};
   d->live.end = END;
   d->btns.box = {{76, g.bbox_w, uint16_t(g.bbox_h), 0x4000 | 14, {}}, pos_of(g.bbox_x, g.bbox_y)};
@@ -699,7 +707,8 @@ void draw_flds(cdp_ctx* ctx) {
 }
 
 void draw_live(cdp_ctx* ctx, appr_data* d) {
-  if (d->v.small) return;
+  // A loading page shows nothing before its hand-over, the map's notifications included.
+  if (d->v.small || (d->v.loading && !d->v.handed)) return;
   void* st[16] = {&d->v.sel.apt, &d->v.sel.apt, &d->v.ref, d->v.sel.appr_id, &d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->live, st, nullptr, CDP_FLD_NONE);
 }
@@ -711,11 +720,13 @@ void draw_frame(cdp_ctx* ctx, appr_data* d) {
     cdp_fld_draw_all(ctx, ctx->msg, &d->sframe, st, nullptr, CDP_FLD_NONE);
     return;
   }
-  static const char* const LBLS[5] = {"APPROACH CHANNEL", "TRANSITION", "PRIMARY FREQUENCY", "CHANNEL", "ID"};
-  void* st[16] = {nullptr, &d->box_txt[0], nullptr, &d->box_txt[1], nullptr, nullptr};
-  for (uint32_t i = 0; i < 5; ++i) st[6 + i] = const_cast<char*>(LBLS[i]);
+  static const char CHNL_LBL[] = "CHANNEL", ID_LBL[] = "ID";
+  void* st[16] = {nullptr};
+  for (uint32_t i = 0; i < 5; ++i) st[1 + i] = &d->box_txt[i];
+  st[6] = const_cast<char*>(CHNL_LBL);
+  st[7] = const_cast<char*>(ID_LBL);
   cdp_fld_draw_all(ctx, ctx->msg, &d->frame, st, nullptr, CDP_FLD_NONE);
-  void* sq[16] = {nullptr};
+  void* sq[16] = {&d->box_txt[5]};
   cdp_fld_draw_all(ctx, ctx->msg, &d->seq, sq, nullptr, CDP_FLD_NONE);
 }
 
@@ -834,8 +845,7 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   build_row(d, g, g.code);
   build_flds(d, g);
   build_drawn(d, g);
-  d->box_txt[0] = TXT_APT;
-  d->box_txt[1] = TXT_APPR;
+  memcpy(d->box_txt, BOX_TXT, sizeof d->box_txt);
   snprintf(d->small_title, sizeof d->small_title, "SELECT APPROACH");
   static const char* const SMALL_LBLS[5] = {"APR", "TRANS", "PRIM FREQ", "CHNL", "ID"};
   for (uint32_t i = 0; i < 5; ++i) d->small_lbls[i] = SMALL_LBLS[i];
@@ -891,6 +901,8 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   menu_flags(ctx, d);
   // The registered fields take their open event (the leg lists their row buffers).
   cdp_proc_open_flds(ctx);
+  // The preview map opens its view of the map task.
+  if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
   cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -1692,9 +1704,13 @@ extern "C" void cdp_pg_appr_main(cdp_ctx* ctx) {
     case CDP_OP_APT_HAND_OVER:
     case CDP_OP_CHRT_HAND_OVER: hand_over(ctx, d, op); break;
     case CDP_OP_UNCOVERED: uncover(ctx, d); break;
+    case CDP_OP_CLOSE:
+      // The preview map gives its view back, whether it was shown or not.
+      if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
     case OP_MAP_EV_A:
     case OP_MAP_EV_B:
-    case CDP_OP_CLOSE:
     case CDP_OP_COVERED:
     case OP_MAP_EV_C:
     case OP_MAP_EV_D:

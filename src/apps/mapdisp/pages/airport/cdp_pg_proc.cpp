@@ -56,6 +56,7 @@ constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY
 constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
                    OP_MAP_EV_E = 0x804A, OP_SKEY = 0x805D, OP_DUP_WPT_DONE = 0x802C;
 constexpr uint16_t TXT_WPT = 4426, TXT_LOAD = 2628, TXT_APT = 325, TXT_ARVL = 503, TXT_DPRT = 1132;
+constexpr uint16_t TXT_TRANS = 1155, TXT_SEQ = 1159, TXT_RNWY = 1160;
 constexpr int32_t MOVE_CLOSE = 1, MOVE_BACK = -1, MOVE_REPLACE = -3, MOVE_FPL = -7;
 constexpr uint8_t ROW_CHRT = 50, ROW_INFO = 51, ROW_DP = 52, ROW_STAR = 53, ROW_APR = 54, ROW_WX = 55,
                   ROW_NOTAM = 56, ROW_BACK = 57;
@@ -99,7 +100,6 @@ struct page_flds {
 struct frame_list {
   rec<cdp_fld_wndw_desc> fill;
   rec<cdp_fld_tab_box_desc> box[4];
-  rec<line_desc> box_lbl[2];
   rec<cdp_fld_tab_box_desc> seq;
   rec<cdp_fld_box_desc> map_frame;
   uint32_t end;
@@ -157,7 +157,7 @@ struct proc_data {
   uint8_t menu_flags[CDP_PROC_MENU];
   uint16_t menu_txt[CDP_PROC_MENU];
   cdp_pg_menu_def menu;
-  uint16_t box_txt[2];
+  uint16_t box_txt[5];   // the boxes from the top, then SEQUENCE
   leg_members members;
   alignas(8) leg_item_desc item;
   alignas(8) page_flds flds;
@@ -659,9 +659,6 @@ void build(proc_data* d, const size_geom& g) {
   for (uint32_t i = 0; i < 3; ++i)
     d->frame.box[i + 1] = {{88, uint16_t(g.box_w), uint16_t(g.box_h), 0x082F, {}, 0x080F, 18, {}},
                            pos_of(g.box_x, g.box_y[i])};
-  // The boxes without a resource title (TRANSITION, RUNWAY) carry it as a text line.
-  d->frame.box_lbl[0] = {{84, c, 0, 12}, pos_of(g.box_x + 8, g.box_y[1] + 14)};
-  d->frame.box_lbl[1] = {{84, c, 0, 12}, pos_of(g.box_x + 8, g.box_y[2] + 14)};
   d->frame.seq = {{88, uint16_t(g.box_w), uint16_t(d->v.loading ? g.seq_h_load : g.seq_h_info), 0x082F, {}, 0x080F, 18, {}},
                   pos_of(g.box_x, g.seq_y)};
   d->frame.map_frame = {{76, int16_t(g.map_w + 2), uint16_t(g.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
@@ -687,7 +684,8 @@ void draw_flds(cdp_ctx* ctx) {
 }
 
 void draw_live(cdp_ctx* ctx, proc_data* d) {
-  if (d->v.small) return;
+  // A loading page shows nothing before its hand-over, the map's notifications included.
+  if (d->v.small || (d->v.loading && !d->v.handed)) return;
   void* st[16] = {&d->v.sel.apt, &d->v.sel.apt, &d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->live, st, nullptr, CDP_FLD_NONE);
 }
@@ -702,10 +700,7 @@ void draw_frame(cdp_ctx* ctx, proc_data* d) {
     cdp_fld_draw_all(ctx, ctx->msg, &d->sframe, st, nullptr, CDP_FLD_NONE);
     return;
   }
-  const char* second = arvl(d) ? "TRANSITION" : "RUNWAY";
-  const char* third = arvl(d) ? "RUNWAY" : "TRANSITION";
-  void* st[16] = {nullptr, &d->box_txt[0], &d->box_txt[1], nullptr, nullptr, const_cast<char*>(second),
-                  const_cast<char*>(third), nullptr, nullptr};
+  void* st[16] = {nullptr, &d->box_txt[0], &d->box_txt[1], &d->box_txt[2], &d->box_txt[3], &d->box_txt[4], nullptr};
   cdp_fld_draw_all(ctx, ctx->msg, &d->frame, st, nullptr, CDP_FLD_NONE);
   if (d->v.loading) {
     void* bs[16] = {nullptr};
@@ -808,8 +803,10 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
     return;
   }
   build(d, g);
-  d->box_txt[0] = TXT_APT;
-  d->box_txt[1] = a ? TXT_ARVL : TXT_DPRT;
+  // AIRPORT, the procedure kind, TRANSITION and RUNWAY in the page's order, SEQUENCE.
+  const uint16_t boxes[5] = {TXT_APT, a ? TXT_ARVL : TXT_DPRT, a ? TXT_TRANS : TXT_RNWY, a ? TXT_RNWY : TXT_TRANS,
+                             TXT_SEQ};
+  memcpy(d->box_txt, boxes, sizeof d->box_txt);
   d->load_txt = TXT_LOAD;
   cdp_fld_utl_reg_flds(p, &d->flds);
   void* st[CDP_PROC_FLDS] = {&d->v.sel.apt, &d->v.sel.apt, &d->v.sel.apt, &d->pick[0], &d->pick[1],
@@ -847,6 +844,8 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
   menu_flags(d);
   // The registered fields take their open event (the leg lists their row buffers).
   cdp_proc_open_flds(ctx);
+  // The preview map opens its view of the map task.
+  if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
   cdp_proc_post_updt(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -1209,9 +1208,13 @@ void body(cdp_ctx* ctx, uint8_t kind) {
     case CDP_OP_APT_HAND_OVER:
     case CDP_OP_CHRT_HAND_OVER: hand_over(ctx, d); break;
     case CDP_OP_UNCOVERED: uncover(ctx, d); break;
+    case CDP_OP_CLOSE:
+      // The preview map gives its view back, whether it was shown or not.
+      if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
     case OP_MAP_EV_A:
     case OP_MAP_EV_B:
-    case CDP_OP_CLOSE:
     case CDP_OP_COVERED:
     case OP_MAP_EV_C:
     case OP_MAP_EV_D:

@@ -49,9 +49,10 @@ constexpr float NO_DST = 9.9e24f, NO_CRS = static_cast<float>(2 * M_PI), NO_RAD_
 constexpr float NRST_APT_M = 370397.8125f;
 constexpr uint16_t TXT_GO_BACK = 2023, TXT_GO_BACK_MENU = 2026, TXT_INT = 2417, TXT_INFO = 2388, TXT_NRST_VOR = 2896,
                    TXT_RAD = 3380, TXT_DIS = 1190, TXT_NDB = 2885, TXT_VOR = 3892, TXT_FREQ = 1702, TXT_NRST_APT = 2894;
-// The map level's softkeys that each member switches off: TRAFFIC, TERRAIN, STRMSCP, NEXRAD, XM LTNG.
-constexpr uint8_t MAP_OFF_INT[] = {11, 12, 13, 14, 15};
-constexpr uint8_t MAP_OFF_VOR[] = {12, 13, 14, 15};
+// The map level's softkeys that each member switches off: TRAFFIC (row 10), TERRAIN (12),
+// STRMSCP (14), NEXRAD (15) and XM LTNG (16); the VOR page leaves TRAFFIC.
+constexpr uint8_t MAP_OFF_INT[] = {10, 12, 14, 15, 16};
+constexpr uint8_t MAP_OFF_VOR[] = {12, 14, 15, 16};
 const char* const VOR_CLS_TXT[4] = {"LOW ALTITUDE", "HIGH ALTITUDE", "TERMINAL", ""};
 
 constexpr uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }

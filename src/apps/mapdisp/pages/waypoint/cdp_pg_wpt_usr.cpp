@@ -53,7 +53,7 @@ constexpr uint8_t ST_ON = 0, ST_IDLE = 1, ST_OFF = 2;
 constexpr uint8_t F_IDENT = 0, F_CMNT = 1, F_POSN = 2, F_REF1 = 3, F_RAD1 = 4, F_DST = 5, F_REF2 = 6, F_RAD2 = 7,
                   F_LIST = 8, FLDS = 9, DTL_FLDS = 5;
 constexpr uint8_t ROW_NEW = 50, ROW_DELETE = 51, ROW_RENAME = 52, ROW_GO_BACK = 53;
-constexpr uint8_t MAP_ROWS[5] = {13, 12, 14, 15, 16};   // TRAFFIC, TERRAIN, STRMSCP, NEXRAD, XM LTNG
+constexpr uint8_t MAP_ROWS[5] = {10, 12, 14, 15, 16};   // TRAFFIC, TERRAIN, STRMSCP, NEXRAD, XM LTNG
 constexpr uint8_t M_DEL_ALL = 0, M_PRES_POSN = 1, M_AUTO_CMNT = 2, M_CREATE = 3, M_DELETE = 4, M_RENAME = 5,
                   M_GO_BACK = 6, MENU_ITEMS = 7;
 constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 31, KEY_ENT = 33, KEY_FMS = 40, KEY_JOY_FIRST = 45,
@@ -62,7 +62,7 @@ constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8
                    OP_MAP_EV_E = 0x804A, OP_MENU = 0x804D, OP_SKEY = 0x805D, OP_FLD_NOTE = 0x8047,
                    OP_ANSWER = CDP_OP_CONFIRM_RESULT, OP_CREATE = CDP_OP_USR_WPT_CREATE, OP_HAND_OVER = 0x806C,
                    OP_CRSR_LEFT = 0x8039, OP_LIST_CANCEL = 0x8044;
-constexpr uint32_t MAP_FLD_TYPE = 67;
+constexpr uint32_t MAP_FLD_TYPE = 67, TYPE_INDIR = 59;
 constexpr uint8_t CLS_USR = 4;
 constexpr uint8_t NOT_EDITING = 0x80;
 constexpr float NO_VAL = 9.9e24f;
@@ -130,7 +130,7 @@ struct main_flds {
   rec<cdp_fld_posn_desc> posn;
   rec<cdp_fld_wpt_entry_desc> ref1;
   rec<cdp_fld_angle_desc> rad1;
-  rec<cdp_fld_num_desc> dst;
+  rec<uint32_t> dst;   // indirect: one of the two distance formats
   rec<cdp_fld_wpt_entry_desc> ref2;
   rec<cdp_fld_angle_desc> rad2;
   rec<cdp_fld_list_desc> list;
@@ -141,6 +141,10 @@ struct dtl_flds {
   rec<line_desc> region;
   rec<cdp_fld_int_desc> used, cap;
   rec<cdp_fld_map_desc> map;
+  uint32_t end;
+};
+struct typed_flds {
+  rec<line_desc> ident;
   uint32_t end;
 };
 struct bg_flds {
@@ -167,6 +171,7 @@ struct page_data {
   uint32_t magic;
   cdp_wpt_usr_view v;
   uint8_t full_redraw;
+  uint8_t sel_seen;   // the cursor field when the page last looked (the field a move leaves)
   cdp_fld_map_state map;
   usr_row row;
   uint16_t bg_txt[11];
@@ -174,6 +179,8 @@ struct page_data {
   cdp_pg_menu_def menu;
   uint8_t dtl_flags[DTL_FLDS];
   cdp_fld_num_desc dst_fmt[2];   // one decimal below 999.9 NM, whole numbers above
+  cdp_fld_indir_state dst_ind;   // the distance field's format and value
+  alignas(8) typed_flds typed;   // the identifier as typed, while no waypoint has it
   row_members members;
   alignas(8) item_desc item;
   alignas(8) main_flds flds;
@@ -217,6 +224,13 @@ void ident6(const char* in, char* out) {
   for (; in && n < CDP_WPT_IDENT_MAX && in[n]; ++n) out[n] = in[n];
   out[n] = 0;
   while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '_')) out[--n] = 0;
+}
+
+// The typed text of the edit buffer as the identifier text: at most 6 characters.
+void ident_of_edit(const char* in, char* out) {
+  size_t n = 0;
+  for (; in && n < CDP_WPT_IDENT_MAX && in[n]; ++n) out[n] = in[n];
+  out[n] = 0;
 }
 
 bool is_blank(const char* s) {
@@ -370,7 +384,7 @@ void dst_format(cdp_ctx* ctx, page_data* d) {
   cdp_page_inst* p = ctx->cur;
   const bool dec = d->v.dst < DST_DEC_LIMIT || p->fld_sel == F_DST;
   d->v.dst_int = dec ? 0 : 1;
-  d->flds.dst.d = d->dst_fmt[d->v.dst_int];
+  d->dst_ind.desc = &d->dst_fmt[d->v.dst_int];
 }
 
 void present_posn(double* out) {
@@ -481,9 +495,12 @@ void mode_of_field(cdp_wpt_usr_view& v, uint8_t f) {
 
 // ---- creation ----
 
-void start_edit(cdp_ctx* ctx, const char* text) {
+// The identifier field's character edit from text at position 0; saved is the waypoint that the
+// field takes back when the edit names none.
+void start_edit(cdp_ctx* ctx, const char* text, uint32_t saved) {
   cdp_page_inst* p = ctx->cur;
   p->fld_sel = F_IDENT;
+  p->fld_saved_id = saved;
   snprintf(p->fld_edit, sizeof p->fld_edit, "%s", text);
   p->rsvd_c = uint8_t(strlen(p->fld_edit));
   cdp_fld_set_edit_pos(ctx, 0);
@@ -507,7 +524,7 @@ void end_capture(cdp_ctx* ctx, page_data* d) {
   cdp_wpt_usr_view& v = d->v;
   if (!v.captured && !v.creating) return;
   end_edit(ctx);
-  v.creating = v.captured = 0;
+  v.creating = v.captured = v.typed_new = 0;
   v.shown = v.go_back != NONE ? v.go_back : stored_sel();
   v.reload = 1;
 }
@@ -517,6 +534,7 @@ void begin_create(cdp_ctx* ctx, page_data* d, const double* posn, const char* na
   v.creating = v.captured = 1;
   if (v.shown != NONE || v.used == 0) v.go_back = v.shown;
   v.shown = NONE;
+  v.no_wpt = 1;
   v.ref1 = v.ref2 = NONE;
   v.rad1 = v.rad2 = v.dst = NO_VAL;
   v.posn[0] = posn[0];
@@ -525,7 +543,7 @@ void begin_create(cdp_ctx* ctx, page_data* d, const double* posn, const char* na
   v.rec.ref1 = v.rec.ref2 = NONE;
   char edit[8] = "______";
   for (size_t i = 0; name && i < CDP_WPT_IDENT_MAX && name[i]; ++i) edit[i] = name[i] == ' ' ? '_' : name[i];
-  start_edit(ctx, edit);
+  start_edit(ctx, edit, NONE);
   snprintf(v.ident, sizeof v.ident, "%s", edit);
   v.ref1 = nrst_vor(v.posn);
   v.mode = CDP_USR_MODE_RADIAL_DST;
@@ -574,7 +592,7 @@ void create_now(cdp_ctx* ctx, page_data* d) {
   }
   v.reload = 1;
   snprintf(ctx->cur->fld_edit, sizeof ctx->cur->fld_edit, "______");
-  v.captured = 0;
+  v.captured = v.typed_new = 0;
 }
 
 // ENT on the identifier with a typed name that no user waypoint has.
@@ -595,7 +613,6 @@ void ent_new_ident(cdp_ctx* ctx, page_data* d) {
       v.posn[1] = here[1];
       v.captured = 1;
     }
-    v.creating = 1;
     v.ref1 = nrst_vor(v.posn);
     return open_notice(ctx, d, CDP_USR_ASK_CREATE, t, "");
   }
@@ -619,7 +636,7 @@ void rename(cdp_ctx* ctx, page_data* d) {
   v.renamed = v.shown;
   v.renaming = 1;
   char t[8] = "______";
-  start_edit(ctx, t);
+  start_edit(ctx, t, v.shown);
 }
 
 void ent_rename(cdp_ctx* ctx, page_data* d) {
@@ -632,8 +649,24 @@ void ent_rename(cdp_ctx* ctx, page_data* d) {
   udb_intf_wpt_get_ident(v.renamed, old);
   if (is_blank(t)) return open_notice(ctx, d, CDP_USR_BLANK, "", "");
   if (udb_intf_wpt_find(t) == NONE) return open_notice(ctx, d, CDP_USR_ASK_RENAME, old, t);
+  // The name is taken: renaming ends on the waypoint that was being renamed.
   v.renaming = 0;
+  v.shown = v.renamed;
+  v.reload = 1;
   open_notice(ctx, d, CDP_USR_USED, t, "");
+}
+
+// ENT on the identifier once its field has had the key: a typed name that no user waypoint has
+// is created (at once while creating, else after the question); while renaming the new name is
+// checked; a waypoint shown is found in the list and ends a captured creation.
+void ent_ident(cdp_ctx* ctx, page_data* d) {
+  cdp_wpt_usr_view& v = d->v;
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (v.renaming) return ent_rename(ctx, d);
+  if (v.no_wpt) return ent_new_ident(ctx, d);
+  if (v.shown == NONE) return;
+  scroll_to_id(d, v.shown);
+  v.creating = v.captured = v.typed_new = 0;
 }
 
 void do_rename(cdp_ctx* ctx, page_data* d) {
@@ -730,7 +763,9 @@ void build(page_data* d, uint8_t size) {
   d->flds.posn = {{73, c, 0, 0}, at(604, 212)};
   d->flds.ref1 = {{95, c, 60, 6, uint16_t(0x201 | cls9), {}}, at(624, 326)};
   d->flds.rad1 = {{40, c, 288, 0}, at(759, 326)};
-  d->flds.dst = {d->dst_fmt[0], at(840, 326)};
+  d->flds.dst = {TYPE_INDIR, at(840, 326)};
+  d->dst_ind = {1, 1, 0, 0, &d->dst_fmt[0], &d->v.dst};
+  d->typed = {{{84, c, 60, 6}, at(604, 54)}, END};
   d->flds.ref2 = {{95, c, 60, 6, uint16_t(0x201 | cls9), {}}, at(624, 356)};
   d->flds.rad2 = {{40, c, 288, 0}, at(759, 356)};
   cdp_fld_list_desc ld{};
@@ -805,13 +840,14 @@ void open(cdp_ctx* ctx) {
   memset(d, 0, sizeof *d);
   d->magic = MAGIC;
   cdp_wpt_usr_view& v = d->v;
+  d->sel_seen = CDP_FLD_NONE;
   const uint8_t size = size_of();
   const size_lay& l = LAY[size];
   cdp_cnvs_utl_set_page_wnd(ctx, l.x, l.y, l.w, l.h, CDP_WND_SCREEN_BM);
   build(d, size);
   cdp_fld_utl_reg_flds(p, &d->flds);
   v.list = {nullptr, 0, &d->row, 0, 0};
-  void* st[FLDS] = {&v.shown, v.cmnt, v.posn_sc, &v.ref1, &v.rad1, &v.dst, &v.ref2, &v.rad2, &v.list};
+  void* st[FLDS] = {&v.shown, v.cmnt, v.posn_sc, &v.ref1, &v.rad1, &d->dst_ind, &v.ref2, &v.rad2, &v.list};
   for (uint32_t i = 0; i < FLDS && i < p->fld_cnt; ++i) p->fld_state[i] = st[i];
   memcpy(d->menu_txt, MENU_TXT, sizeof d->menu_txt);
   memset(v.menu_flags, FLAG_SEL, sizeof v.menu_flags);
@@ -877,6 +913,13 @@ void refresh(cdp_ctx* ctx, page_data* d) {
     draw_bg(ctx, d);
   }
   draw_main(ctx);
+  // A typed name that no user waypoint has stays in the identifier field.
+  if (v.typed_new && v.shown == NONE && cdp_fld_edit_pos(ctx) == CDP_FLD_NOT_EDITING) {
+    char t[CDP_WPT_IDENT_MAX + 1] = {};
+    ident_of_edit(v.ident, t);
+    void* st[1] = {t};
+    cdp_fld_draw_all(ctx, ctx->msg, &d->typed, st, nullptr, p->fld_sel == F_IDENT ? uint8_t(0) : uint8_t(CDP_FLD_NONE));
+  }
   draw_dtl(ctx, d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -920,17 +963,8 @@ void keys(cdp_ctx* ctx, page_data* d) {
   // On a stacked page with no field under the cursor ENT and the knobs go back to the page below.
   if (v.stacked && on == CDP_FLD_NONE && !editing && (code == KEY_ENT || code == KEY_INNER || code == KEY_OUTER))
     return leave(ctx, d);
-  // ENT on the identifier during an edit: a name no user waypoint has creates or renames.
-  if (code == KEY_ENT && on == F_IDENT && editing) {
-    char t[CDP_WPT_IDENT_MAX + 1] = {};
-    ident6(p->fld_edit, t);
-    if (v.renaming) return ent_rename(ctx, d);
-    if (v.creating || v.captured || udb_intf_wpt_find(t) == NONE) {
-      v.typed_new = 1;
-      v.shown = NONE;
-      return ent_new_ident(ctx, d);
-    }
-  }
+  // ENT on the identifier during an edit with a free slot: the typed text is the identifier text.
+  if (code == KEY_ENT && on == F_IDENT && editing && v.free_cnt) ident_of_edit(p->fld_edit, v.ident);
   if (code != KEY_ENT && code != KEY_CLR && map_key(code) && on != F_LIST)
     ctx->dspch_state = static_cast<uint8_t>(run_map(ctx, d));
   if (ctx->dspch_state == CDP_DSPCH_DELIVER && !(on == F_LIST && code == KEY_ENT))
@@ -939,6 +973,19 @@ void keys(cdp_ctx* ctx, page_data* d) {
     cdp_pg_direct_to_open(ctx, v.shown, 255, 255);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
+  }
+  // The identifier field found no user waypoint of the typed name (it took its old waypoint
+  // back): with a free slot none is shown, and the typed text stays in the edit buffer.
+  if (code == KEY_ENT && on == F_IDENT && ctx->dspch_state == CDP_FLD_WPT_KEPT && v.free_cnt) {
+    v.shown = NONE;
+    v.no_wpt = 1;
+    v.typed_new = 1;
+  }
+  // A knob step into a comment that the record leaves empty (the automatic one is shown): the
+  // edit starts from a blank comment.
+  if (on == F_CMNT && code == KEY_INNER && !editing && !v.rec.cmnt[0]) {
+    cdp_fld_fill_blank(ctx, CDP_USR_WPT_CMNT);
+    cdp_fld_set_edit_pos(ctx, 0);
   }
   if (on == F_LIST && (code == KEY_INNER || code == KEY_OUTER) && v.used) {
     const uint32_t id = udb_intf_wpt_get_by_idx(uint32_t(v.list.crsr < 0 ? 0 : v.list.crsr));
@@ -955,13 +1002,19 @@ void keys(cdp_ctx* ctx, page_data* d) {
     ask_delete(ctx, d);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
   }
-  if (code == KEY_ENT && ctx->dspch_state != CDP_DSPCH_HANDLED_DFLT) {
+  // ENT that nothing took yet, or that a field accepted: the entry takes effect. A field that
+  // refused its entry leaves everything as it was.
+  if (code == KEY_ENT && ctx->dspch_state != CDP_DSPCH_HANDLED && ctx->dspch_state != CDP_FLD_REFUSED) {
     switch (on) {
+      case F_IDENT:
+        ent_ident(ctx, d);
+        break;
       case F_CMNT:
         snprintf(v.rec.cmnt, sizeof v.rec.cmnt, "%s", v.cmnt);
         for (size_t n = strlen(v.rec.cmnt); n > 0 && (v.rec.cmnt[n - 1] == ' ' || v.rec.cmnt[n - 1] == '_'); --n)
           v.rec.cmnt[n - 1] = 0;
         store(ctx, d);
+        auto_cmnt(v);
         break;
       case F_POSN:
       case F_REF1:
@@ -997,6 +1050,7 @@ void keys(cdp_ctx* ctx, page_data* d) {
     }
   }
   if (code == KEY_JOY_PRESS && !p->map_pan) end_capture(ctx, d);
+  d->sel_seen = p->fld_sel;
   post_updt(ctx);
   if (ctx->dspch_state == CDP_DSPCH_DELIVER) ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -1080,6 +1134,7 @@ void answer(cdp_ctx* ctx, page_data* d) {
     case CDP_USR_FPL_RENAME: v.renaming = 0; break;
     case CDP_USR_ASK_RENAME:
       if (yes) do_rename(ctx, d);
+      if (v.shown == NONE) v.shown = v.renamed;
       v.renaming = 0;
       v.reload = 1;
       break;
@@ -1138,6 +1193,8 @@ void note(cdp_ctx* ctx, page_data* d, uint16_t op) {
     case CDP_WPT_EV_CHANGED:
     case CDP_OP_WPT_DONE:
       if (on == F_REF2) v.mode = CDP_USR_MODE_REF2;
+      // A typed name that no user waypoint has: while renaming the renamed waypoint stays shown.
+      if (op == CDP_WPT_EV_CHANGED && on == F_IDENT && v.shown == NONE && v.renaming) v.shown = v.renamed;
       radials(v);
       if (v.shown == NONE && !v.creating && !v.captured) v.reload = 1;
       break;
@@ -1154,7 +1211,13 @@ void note(cdp_ctx* ctx, page_data* d, uint16_t op) {
 }
 
 void crsr_left(cdp_ctx* ctx, page_data* d) {
-  if (ctx->cur->fld_sel == CDP_FLD_NONE) end_capture(ctx, d);
+  cdp_page_inst* p = ctx->cur;
+  if (p->fld_sel == CDP_FLD_NONE) end_capture(ctx, d);
+  // Leaving the list, the cursor comes back on the identifier next time. The field left is the
+  // one the keys last found under the cursor (or, with the cursor off, the one it left).
+  const uint8_t left = p->fld_sel == CDP_FLD_NONE ? p->fld_sel_aux : d->sel_seen;
+  if (left == F_LIST && p->fld_sel != F_LIST) p->fld_sel_aux = F_IDENT;
+  d->sel_seen = p->fld_sel;
   snprintf(ctx->cur->fld_edit, sizeof ctx->cur->fld_edit, "______");
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

@@ -447,3 +447,46 @@ TEST(ApprLists, TheCourseReversalTestOnTheDemoFixesIsGeodSolvesWithin100Degrees)
 }
 
 }  // namespace
+
+// In each display size the APPROACH INFORMATION page's right-hand values (the approach ID and the
+// navaid frequency) end inside their boxes: the strip between the boxes' right edge and the
+// window's frame, in the rows of the channel and frequency boxes, holds nothing but the background, and
+// the frequency is drawn in the box next to that strip.
+TEST_F(ApprPage, EachDisplaySizeKeepsTheApproachIdAndTheFrequencyInsideTheirBoxes) {
+  const struct {
+    uint8_t size;
+    int16_t box_right, chnl_y, freq_y, box_h;
+  } cases[] = {{0, 867, 152, 356, 44}, {1, 740, 127, 298, 37}, {2, 740, 127, 298, 37}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.size});
+    kf::var_set(12, &c.size, 1);
+    for (int i = 0; i < 8 && ctx()->top; ++i) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = CDP_APT_VIEW_APR;
+    cdp_apt_set_sel_wpt(0, apt);
+    cdp_main_goto_page(ctx(), -1, row("AIRPORT INFORMATION"), 0);
+    run();
+    ASSERT_NE(ctx()->top, nullptr);
+    ASSERT_STREQ(ctx()->top->title, "APPROACH INFORMATION");
+    EXPECT_EQ(view().freq_kind, ADB_NAV_FREQ_LOC) << "the localizer of ILS IL18L";
+    const cdp_page_inst* p = ctx()->top;
+    GFX_bm* scr = cdp_main_screen();
+    ASSERT_NE(scr, nullptr);
+    auto px = [&](int32_t x, int32_t y) { return scr->pixels[static_cast<size_t>(p->y + y) * scr->stride + p->x + x]; };
+    // The window's own frame takes its last two columns.
+    const int32_t frame_x = p->w - 2;
+    const uint8_t bg = px(c.box_right + 1, c.chnl_y + c.box_h / 2);
+    int32_t strip = 0, freq = 0;
+    for (int16_t y0 : {c.chnl_y, c.freq_y})
+      for (int32_t y = y0 + 1; y < y0 + c.box_h; ++y)
+        for (int32_t x = c.box_right + 1; x < frame_x; ++x) strip += px(x, y) != bg;
+    for (int32_t y = c.freq_y + 1; y < c.freq_y + c.box_h; ++y)
+      for (int32_t x = c.box_right - 60; x < c.box_right - 2; ++x) freq += px(x, y) != px(c.box_right - 2, y);
+    EXPECT_EQ(strip, 0) << "nothing runs past the boxes";
+    EXPECT_GT(freq, 50) << "the frequency is drawn at the box's right end";
+  }
+  const uint8_t dflt = 0;
+  kf::var_set(12, &dflt, 1);
+}

@@ -151,6 +151,50 @@ TEST_F(ArvlDprtPage, TheAirportPagesApproachArrivalAndDepartureViewsShowTheirPro
   }
 }
 
+// Each procedure page opens its preview map's view of the map task at its open and gives it back
+// at its close: the airport page's APR, STAR and DP views, and the three loading pages closed
+// before any hand-over.
+TEST_F(ArvlDprtPage, EachProcedurePageOpensItsPreviewMapAndGivesItBackAtItsClose) {
+  auto open_views = [] {
+    std::vector<uint8_t> ids;
+    for (uint8_t i = 0; i < mpmf::VIEWS; ++i)
+      if (mpmf::view_at(i).open) ids.push_back(i);
+    return ids;
+  };
+  auto close_all = [this] {
+    for (int i = 0; i < 8 && ctx()->top; ++i) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+  };
+  const struct {
+    const char* name;
+    uint8_t view;   // an airport page view, or 255: the page's own row
+    const char* row;
+  } pages[] = {{"APR", CDP_APT_VIEW_APR, nullptr},   {"STAR", CDP_APT_VIEW_STAR, nullptr},
+               {"DP", CDP_APT_VIEW_DP, nullptr},     {"APPROACH", 255, "APPROACH"},
+               {"ARRIVAL", 255, "ARRIVAL"},          {"DEPARTURE", 255, "DEPARTURE"}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.name);
+    close_all();
+    mpmf::install();
+    if (c.row) {
+      cdp_main_goto_page(ctx(), 0, row(c.row), 0);
+    } else {
+      cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = c.view;
+      cdp_apt_set_sel_wpt(0, apt);
+      cdp_main_goto_page(ctx(), -1, row("AIRPORT INFORMATION"), 0);
+    }
+    run();
+    ASSERT_NE(ctx()->top, nullptr);
+    const std::vector<uint8_t> ids = open_views();
+    ASSERT_EQ(ids.size(), 1u) << "one view for the preview map";
+    EXPECT_EQ(mpmf::view_at(ids[0]).owner, mfd::TASK);
+    close_all();
+    EXPECT_TRUE(open_views().empty()) << "the view is given back";
+  }
+}
+
 // The view switches keep the airport: from the APR view that follows the nearest airport, the INFO
 // softkey and then the INFO view's APR softkey show the same airport. (The INFO view's map window
 // asks the map task, whose stand-in answers.)

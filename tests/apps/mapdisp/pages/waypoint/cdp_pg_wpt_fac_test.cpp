@@ -106,6 +106,22 @@ TEST_F(WptFac, EachPageOpensOnItsStoredSelectionOrTheClassDefaultThenStored) {
   EXPECT_EQ(view().id, id("NDBB", 2));
 }
 
+TEST_F(WptFac, EachPageSwitchesOffItsMapSoftkeys) {
+  // Map level rows: 10 TRAFFIC, 11 TOPO, 12 TERRAIN, 13 AIRWAYS, 14 STRMSCP, 15 NEXRAD, 16 XM LTNG.
+  struct {
+    const char* title;
+    uint8_t traffic;
+  } const pages[] = {{"INTERSECTION INFORMATION", 2}, {"NDB INFORMATION", 2}, {"VOR INFORMATION", 0}};
+  for (const auto& pg : pages) {
+    open(pg.title);
+    EXPECT_EQ(skey_state(10), pg.traffic) << pg.title;
+    for (uint8_t r : {12, 14, 15, 16}) EXPECT_EQ(skey_state(r), 2) << pg.title << " row " << int(r);
+    for (uint8_t r : {11, 13}) EXPECT_EQ(skey_state(r), 0) << pg.title << " keeps row " << int(r);
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+}
+
 TEST_F(WptFac, NdbAndVorShowTheNearestAirportWithinReach) {
   cdp_apt_set_sel_wpt(2, id("NDBA", 2));
   open("NDB INFORMATION");

@@ -18,6 +18,8 @@
 #include "adb_wpt.h"
 #include "adb_wpt_img.h"
 #include "cdp_apt_sel.h"
+#include "cdp_fld_num.h"
+#include "cdp_fld_struct.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_wpt.h"
@@ -202,16 +204,34 @@ class WptUsr : public MfdTask {
     const uint8_t a[2] = {uint8_t(yes ? 1 : 0), code};
     send(CDP_OP_CONFIRM_RESULT, a, 2);
   }
-  // Types a name into the identifier field's edit, as its character entry leaves it, and ENT.
+  static void chr(char c) {
+    ctx()->top->shown = 1;
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = CDP_OP_KEY;
+    uint8_t* b = reinterpret_cast<uint8_t*>(&m);
+    b[CDP_FLD_KEY_STEPS] = 1;
+    const uint16_t code = CDP_KEY_CHAR, ch = static_cast<uint8_t>(c);
+    memcpy(b + CDP_FLD_KEY_CODE, &code, 2);
+    memcpy(b + CDP_FLD_KEY_CHR, &ch, 2);
+    queue(&m, sizeof m);
+    run();
+    drain();
+  }
+  // Types a name into the identifier field key by key (its completion runs on every key).
+  static void type(const char* name) {
+    ctx()->top->fld_sel = F_IDENT;
+    for (; *name; ++name) chr(*name);
+  }
+  // ... and ENT.
   static void type_ent(const char* name) {
-    cdp_page_inst* p = ctx()->top;
-    p->fld_sel = F_IDENT;
-    char e[7] = "______";
-    memcpy(e, name, std::min<size_t>(strlen(name), 6));
-    snprintf(p->fld_edit, sizeof p->fld_edit, "%s", e);
-    p->crsr = 0;
+    type(name);
     key(KEY_ENT);
     drain();
+  }
+  // The value of the distance field, whose state chooses its format.
+  static float* dst_val() {
+    return static_cast<float*>(static_cast<cdp_fld_indir_state*>(ctx()->top->fld_state[F_DST])->state);
   }
 };
 
@@ -244,6 +264,93 @@ TEST_F(WptUsr, ANewIdentifierAsksToCreateItAndYesCreatesItAtThePresentPositionFr
   type_ent("");
   EXPECT_EQ(notice(), "User waypoints cannot be created with blank identifiers.");
   EXPECT_EQ(g_creates, 1u);
+}
+
+TEST_F(WptUsr, TheCreatePathWaitsForTheIdentifierFieldToNameNoUserWaypoint) {
+  open();
+  const uint32_t bravo = usr("BRAVO");
+  // NEW, then a name that the field completes to BRAVO: ENT shows BRAVO and creates nothing.
+  skey(50);
+  ASSERT_EQ(view().creating, 1);
+  type("BR");
+  EXPECT_EQ(view().shown, bravo) << "the field's completion";
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(notice(), "");
+  EXPECT_EQ(g_creates, 0u);
+  EXPECT_EQ(view().shown, bravo);
+  EXPECT_EQ(view().creating, 0) << "the creation ended on the waypoint found";
+  EXPECT_EQ(view().list.crsr, 1) << "the list on BRAVO";
+
+  // A name that no user waypoint has: the field takes its old waypoint back and says so; the
+  // page then shows none and keeps the typed name for the question.
+  type("NEWWP");
+  EXPECT_EQ(view().shown, NONE);
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(notice(), "Are you sure you want to create the new user waypoint NEWWP?");
+  cdp_wpt_usr_view v = view();
+  EXPECT_EQ(v.shown, NONE);
+  EXPECT_EQ(v.typed_new, 1);
+  EXPECT_EQ(v.creating, 0) << "asked, not yet creating";
+  answer(CDP_USR_ASK_CREATE, false);
+  EXPECT_EQ(view().typed_new, 0);
+  EXPECT_EQ(g_creates, 0u);
+  // ENT again asks again: the typed name stayed in the edit buffer; yes creates it.
+  ctx()->top->fld_sel = F_IDENT;
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(notice(), "Are you sure you want to create the new user waypoint NEWWP?");
+  EXPECT_EQ(g_creates, 0u);
+  answer(CDP_USR_ASK_CREATE, true);
+  EXPECT_EQ(g_creates, 1u);
+  EXPECT_NE(usr("NEWWP"), NONE);
+  EXPECT_EQ(udbf::get().size(), 4u) << "no second BRAVO";
+}
+
+TEST_F(WptUsr, AKnobStepIntoAnEmptyCommentStartsFromBlanksAndEntStoresTheComment) {
+  open();
+  ASSERT_EQ(udbf::get()[0].cmnt, "");
+  cdp_page_inst* p = ctx()->top;
+  p->fld_sel = F_CMNT;
+  key(KEY_INNER);
+  drain();
+  EXPECT_EQ(p->crsr, 0) << "editing";
+  EXPECT_EQ(std::string(p->fld_edit), std::string(25, '_')) << "not the automatic comment";
+  chr('H');
+  chr('I');
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(g_modifies, 1u);
+  EXPECT_EQ(udbf::get()[0].cmnt, "HI");
+  EXPECT_STREQ(view().cmnt, "HI");
+  // A stored comment is edited from itself.
+  key(KEY_INNER);
+  drain();
+  EXPECT_EQ(std::string(p->fld_edit), "HI" + std::string(23, '_'));
+}
+
+TEST_F(WptUsr, LeavingTheListBringsTheCursorBackOnTheIdentifier) {
+  open();
+  cdp_page_inst* p = ctx()->top;
+  const struct {
+    uint8_t from, to, aux, want;
+  } cases[] = {
+      {F_LIST, 0xFF, F_LIST, F_IDENT},   // cursor off on the list
+      {F_CMNT, 0xFF, F_CMNT, F_CMNT},    // cursor off elsewhere
+      {F_LIST, F_RAD2, 5, F_IDENT},      // moved off the list
+      {F_DST, 6, 3, 3},                  // moved elsewhere
+  };
+  for (const auto& c : cases) {
+    p->fld_sel = c.from;
+    key(0);   // a key the page looks at and leaves
+    drain();
+    p->fld_sel = c.to;
+    p->fld_sel_aux = c.aux;
+    send(0x8039, &c.to, 1);
+    EXPECT_EQ(p->fld_sel_aux, c.want) << int(c.from) << " -> " << int(c.to);
+    EXPECT_STREQ(p->fld_edit, "______");
+  }
 }
 
 TEST_F(WptUsr, ACreateRequestTakesItsNameAndPositionAndGoBackHandsTheNewWaypointDown) {
@@ -351,11 +458,16 @@ TEST_F(WptUsr, WaypointsInUseAreNeitherModifiedRenamedNorDeleted) {
   EXPECT_EQ(g_deletes, 0u);
   EXPECT_EQ(g_modifies, 1u) << "CHARLY's comment only";
   // Renaming CHARLY: to a used identifier, then to a new one.
+  const uint32_t charly = usr("CHARLY");
   type_ent("ALPHA");
   EXPECT_EQ(notice(), "The user waypoint identifier ALPHA is already assigned.");
   EXPECT_EQ(view().renaming, 0);
+  EXPECT_EQ(view().shown, charly) << "back on the waypoint being renamed";
   skey(52);
-  type_ent("ZULU");
+  type("ZULU");
+  EXPECT_EQ(view().shown, charly) << "a new name shows the waypoint being renamed";
+  key(KEY_ENT);
+  drain();
   EXPECT_EQ(notice(), "Do you want to rename the user waypoint CHARLY to ZULU?");
   answer(CDP_USR_ASK_RENAME, true);
   EXPECT_EQ(g_renames, 1u);
@@ -404,19 +516,40 @@ TEST_F(WptUsr, ADistanceAbove999NmShowsWholeAndItsEditStartsFromZero) {
   ASSERT_EQ(v.ref1, id("VORA", 3));
   ASSERT_GT(v.dst, 999.9f * 1852.0f);
   EXPECT_EQ(v.dst_int, 1) << "no decimal";
+  // The distance field is indirect: its state chooses one of the two formats.
+  cdp_page_inst* p = ctx()->top;
+  uint32_t type = 0;
+  memcpy(&type, p->fld_desc[F_DST], sizeof type);
+  EXPECT_EQ(type, 59u);
+  auto fmt = [p] { return static_cast<const cdp_fld_num_desc*>(static_cast<cdp_fld_indir_state*>(p->fld_state[F_DST])->desc); };
+  EXPECT_EQ(fmt()->width, 4);
+  EXPECT_EQ(fmt()->decimals, 0);
+  const uint32_t style = fmt()->style;   // copies: the descriptor is packed
+  const int16_t box_w = fmt()->box_w;
+  EXPECT_EQ(style, 0x5026u);
+  EXPECT_EQ(box_w, 50);
   ctx()->top->fld_sel = F_DST;
   key(KEY_INNER);
   drain();
   const float old = v.dst;
   v = view();
   EXPECT_EQ(v.dst_int, 0) << "the decimal form while edited";
+  EXPECT_EQ(fmt()->width, 5);
+  EXPECT_EQ(fmt()->decimals, 1);
   EXPECT_EQ(v.saved_dst, old);
   EXPECT_LT(v.dst, 1852.0f) << "the edit starts from 0";
   // FMS with no change: the old distance is back.
-  *static_cast<float*>(ctx()->top->fld_state[F_DST]) = 0;
+  *dst_val() = 0;
   key(KEY_FMS);
   drain();
   EXPECT_EQ(view().dst, old);
+}
+
+TEST_F(WptUsr, TheMapSoftkeysTrafficTerrainStormscopeNexradAndLightningAreOff) {
+  open();
+  ctx()->cur = ctx()->top;
+  for (uint8_t r : {10, 12, 14, 15, 16}) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 2) << int(r);
+  for (uint8_t r : {11, 13}) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 0) << "TOPO and AIRWAYS stay, row " << int(r);
 }
 
 TEST_F(WptUsr, NewWithTheMapPointerAsksTheMapToCreateIt) {
@@ -447,7 +580,7 @@ TEST_F(WptUsr, PositionsFromARadialAndDistanceOrTwoRadialsAgreeWithGeodSolve) {
   // Radial 40 degrees, 30 NM from VORA.
   cdp_page_inst* p = ctx()->top;
   *static_cast<float*>(p->fld_state[4]) = static_cast<float>(40 * M_PI / 180);
-  *static_cast<float*>(p->fld_state[5]) = 30 * 1852.0f;
+  *dst_val() = 30 * 1852.0f;
   p->fld_sel = F_DST;
   key(KEY_ENT);
   drain();
