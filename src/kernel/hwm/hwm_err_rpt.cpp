@@ -344,7 +344,12 @@ extern "C" bool hwm_last_fatal_rec(HWM_err_rprt_type* out) {
 
 // ---- for tests ----
 
-extern "C" uint32_t hwm_err_rpt_count(void) { return g_tap_cnt; }
+extern "C" uint32_t hwm_err_rpt_count(void) {
+  uint32_t s = tsk_lock();
+  uint32_t n = g_tap_cnt;
+  tsk_unlock(s);
+  return n;
+}
 
 extern "C" bool hwm_err_rpt_recent(uint32_t back, void* out) {
   uint32_t s = tsk_lock();
