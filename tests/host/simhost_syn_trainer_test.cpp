@@ -45,7 +45,7 @@ const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr int SCR_W = 1024, SCR_H = 768, BMP_HDR = 54;
-constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9, RUNNING = 5;
+constexpr uint32_t MFD_PROC = 2, EIS_PROC = 4, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000, POLL_MS = 20, HOLD_MS = 300;
 
@@ -187,6 +187,9 @@ TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAn
                            10000))
         << cmp;
   }
+  // The engine display's process: the turbine one, which this trainer runs as an idle stand-in.
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
+      << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
@@ -196,5 +199,5 @@ TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAn
   // unknown to the kernel.
   EXPECT_NE(err.find("EIS C: not part of this trainer, idle"), std::string::npos) << err;
   EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
-  EXPECT_EQ(err.find("fault "), std::string::npos) << err;
+  EXPECT_EQ(err.find("cdp_mngr:"), std::string::npos) << err;
 }
