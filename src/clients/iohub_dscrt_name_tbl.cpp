@@ -204,14 +204,14 @@ const iohub_dscrt_name_row DSCRT_IN_NAMES[IOHUB_DSCRT_IN_ROWS] = {
     {187, 4295},   // RH ITT HIGH WARN ON
     {188, 4294},   // CO LEVEL ALARM
     {189, 4293},   // AIR PUMP 1
-    {190, 4292},   // AIR PUMP 2
+    {190, 2179},   // AIR PUMP 2
     {191, 2163},   // AUDIO INHIBIT 1
-    {192, 4290},   // AUDIO INHIBIT 2
+    {192, 2175},   // AUDIO INHIBIT 2
     {193, 2159},   // AUDIO INHIBIT 3
     {194, 4288},   // BETA
-    {195, 4287},   // EMER PWR LVR
+    {195, 2173},   // EMER PWR LVR
     {196, 4286},   // FOD DOOR BYPASS
-    {197, 4285},   // FOD DOOR NORM
+    {197, 2171},   // FOD DOOR NORM
     {198, 4284},   // IGNITION ON
     {199, 4283},   // LH PITOT STATIC HTR FAIL
     {200, 4282},   // RH PITOT STATIC HTR FAIL
@@ -525,7 +525,7 @@ const iohub_dscrt_name_row DSCRT_OUT_NAMES[IOHUB_DSCRT_OUT_ROWS] = {
     {46, 3959},   // IAS > 130 KTS
     {49, 3956},   // STICK LIMIT ACTIVE
     {50, 2163},   // AUDIO INHIBIT 1
-    {51, 4290},   // AUDIO INHIBIT 2
+    {51, 2175},   // AUDIO INHIBIT 2
     {52, 2159},   // AUDIO INHIBIT 3
     {53, 3955},   // GA ANNUNC
     {61, 4260},   // RESERVE 1

@@ -5,6 +5,13 @@
 #include "cdp_apt_chrt_view.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "adb_wpt.h"
+#include "cdp_fld_scale.h"
+#include "cdp_fld_struct.h"
+#include "cdp_fld_utl.h"
+#include "utl_posn.h"
 
 #include "sys_usr.h"
 
@@ -144,3 +151,58 @@ extern "C" uint8_t cdp_apt_chrt_switch_fld(uint8_t fld, bool to_full, bool* crsr
 extern "C" bool cdp_apt_chrt_has_scale(uint8_t section) { return section == SEC_ALL || section == SEC_PLAN; }
 
 extern "C" uint16_t cdp_apt_chrt_two_inch(void) { return static_cast<uint16_t>(2 * cdp_get_dspl_ppi().x); }
+
+namespace {
+constexpr uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
+int32_t xy_arg(int32_t x, int32_t y) { return static_cast<int32_t>(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); }
+}  // namespace
+
+extern "C" void cdp_apt_chrt_draw_bar(cdp_ctx* ctx, const cdp_apt_scrl_geom* g, bool vert, bool own) {
+  if (!ctx || !g) return;
+  if (own) {
+    if (vert)
+      cdp_apt_draw_vscrl(ctx, g);
+    else
+      cdp_apt_draw_hscrl(ctx, g);
+    return;
+  }
+  struct {
+    cdp_fld_hscrl_bar_desc d;
+    uint32_t pos;
+    uint32_t end;
+  } fld = {{g->type, g->w, g->h}, pos_of(g->x, g->y), CDP_FLD_LIST_END};
+  cdp_fld_scrl_bar_state st = {g->total, g->vis, g->first};
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_DRAW;
+  cdp_fld_utl_call_fld(ctx, &m, &fld, &st);
+}
+
+extern "C" double cdp_apt_chrt_scale_val(const cht_chrt_hdr* hdr, uint32_t apt, int16_t pixels, bool geo_ref) {
+  if (!hdr || !geo_ref) return -1.0;
+  adb_apt_info a;
+  adb_apt_get_info(apt, &a);
+  int32_t sc[2];
+  geo_posn_rad_to_scir(sc, a.lat, a.lon);
+  const int32_t abcd[4] = {sc[0], sc[1], 0, 0};
+  int16_t xy[2] = {0, 0};
+  cht_intf_get_chrt_posn(hdr, abcd, xy);
+  double p[2] = {0, 0}, q[2] = {0, 0};
+  cht_intf_get_chrt_conv(hdr, p, xy_arg(xy[0], xy[1]));
+  cht_intf_get_chrt_conv(hdr, q, xy_arg(xy[0], xy[1] + pixels));
+  return std::abs(q[0] - p[0]);
+}
+
+extern "C" void cdp_apt_chrt_draw_scale(cdp_ctx* ctx, const cdp_fld_scale_desc* desc, int16_t x, int16_t y,
+                                        cdp_fld_scale_state* st) {
+  if (!ctx || !desc || !st) return;
+  struct {
+    cdp_fld_scale_desc d;
+    uint32_t pos;
+    uint32_t end;
+  } fld = {*desc, pos_of(x, y), CDP_FLD_LIST_END};
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_DRAW;
+  cdp_fld_utl_call_fld(ctx, &m, &fld, st);
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cdp_fld_cht.h"
+#include "cdp_apt_proc_tab.h"
 #include "cdp_pg_appr.h"
 #include "cdp_pg_apt_chrt_apt.h"
 #include "cdp_pg_apt_wx.h"
@@ -14,11 +15,11 @@
 #include "sys_usr.h"
 #include "utl.h"
 
-// The APR, STAR, DP and WX views and the INFO and WX chart tabs are served here; the other tabs by
-// their handlers once set.
+// The APR, STAR, DP and WX views and every chart tab are served here.
 cdp_page_hndlr cdp_apt_view_hndlrs[CDP_APT_VIEWS] = {cdp_pg_appr_main, cdp_pg_arvl_main, nullptr, cdp_pg_dprt_main,
                                                      cdp_pg_apt_wx, nullptr};
-cdp_page_hndlr cdp_apt_tab_hndlrs[CDP_APT_VIEWS] = {nullptr, nullptr, nullptr, nullptr, cdp_pg_apt_chrt_wx, cdp_pg_apt_chrt_info};
+cdp_page_hndlr cdp_apt_tab_hndlrs[CDP_APT_VIEWS] = {cdp_apt_appr_tab, cdp_apt_arvl_tab, nullptr, cdp_apt_dprt_tab,
+                                                    cdp_pg_apt_chrt_wx, cdp_pg_apt_chrt_info};
 
 namespace {
 

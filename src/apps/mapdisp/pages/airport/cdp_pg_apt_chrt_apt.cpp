@@ -1,7 +1,9 @@
 // The airport page's own chart tabs in chart mode. INFO shows the airport's charts (the chart
 // task's kind 3) in a chart window with scroll bars and a scale, a chart selection listing them
 // by title and the airport's identifier, name, city, symbol and use; a full-screen layout keeps
-// only a top bar with the identifier and the chart selection. WX shows the same charts and the
+// only a top bar with the identifier and the chart selection. In the normal layout INFO also shows
+// the runway selector with the runway's length, width, surface and lighting, and the airport's
+// frequency list, whose rows with detail items open FREQUENCY INFORMATION. WX shows the same charts and the
 // airport's METAR and TAF lists, and has no full-screen layout. Both keep the chosen chart across
 // tabs (the fourth byte of the group's tab memory), zoom, pan and option per instance kind, and
 // offer PLAN by default for the airports of the active route.
@@ -17,6 +19,8 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_cht.h"
+#include "cdp_fld_freq.h"
+#include "cdp_fld_num.h"
 #include "cdp_fld_list.h"
 #include "cdp_fld_scale.h"
 #include "cdp_fld_sel.h"
@@ -28,6 +32,7 @@
 #include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_apt.h"
+#include "cdp_pg_apt_info.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "iop_wyk12_intf.h"
@@ -50,7 +55,12 @@ constexpr uint32_t TAB_MAGIC = 0x42415443;   // "CTAB"
 constexpr uint8_t SIZES = 3, KINDS = 2, TABS = 2, TAB_INFO = 0, TAB_WX = 1;
 constexpr uint32_t TITLE_LEN = 256;
 constexpr uint8_t FLAG_SEL = 3, FLAG_SHOWN = 2;
-constexpr uint8_t FLD_IDENT = 0, FLD_LIST = 3, FLD_LIST_FULL = 1, FLD_METAR = 4, FLD_TAF = 5;
+constexpr uint8_t FLD_IDENT = 0, FLD_LIST = 3, FLD_LIST_FULL = 1, FLD_METAR = 4, FLD_TAF = 5, FLD_RNWY = 4, FLD_PCL = 5,
+                  FLD_FREQS = 6;
+constexpr uint8_t FLAG_HIDDEN = 0, LGHT_PCL = 1;
+constexpr uint16_t TXT_X = 4438, TXT_PCL = 3158;
+constexpr uint8_t FREQ_ROWS = 4;
+constexpr int16_t FREQ_ROW_H = 30;
 constexpr uint32_t TAG_FULL = 3171, TAG_MODE = 3170, TAG_THRSH = 3172;
 constexpr uint32_t FTR_STRIP = 42;
 constexpr uint16_t KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53, KEY_INNER = 56,
@@ -128,7 +138,40 @@ struct full_bg {
 struct norm_flds {
   rec<cdp_fld_wpt_entry_desc> ident, name, city;
   rec<cdp_fld_pick_list_desc> list;
-  rec<bare_desc> slot4, slot5, slot6;   // the WX tab's lists at 4 and 5
+  rec<cdp_fld_spinner_desc> rnwy;
+  rec<cdp_fld_freq_desc> pcl;
+  rec<cdp_fld_list_desc> freqs;
+  uint32_t end;
+};
+// The INFO tab's runway and frequency panel: the "x" between length and width, the runway's
+// data, and its lighting as a text in a frame or the PCL label beside the lighting frequency.
+struct x_list {
+  rec<cdp_fld_lbl_id_desc> x;
+  uint32_t end;
+};
+struct rnwy_list {
+  rec<cdp_fld_num_desc> len, wid;
+  rec<line_desc> surf;
+  uint32_t end;
+};
+struct lght_line {
+  rec<line_desc> txt;
+  rec<cdp_fld_box_desc> frame;
+  uint32_t end;
+};
+struct pcl_line {
+  rec<cdp_fld_lbl_id_desc> lbl;
+  uint32_t end;
+};
+struct freq_members {
+  rec<line_desc> name;
+  rec<bare_desc> smbl;
+  rec<line_desc> ind;
+  rec<cdp_fld_freq_desc> freq;
+  uint32_t end;
+};
+struct freq_item_desc {
+  rec<cdp_fld_grp_desc> grp;
   uint32_t end;
 };
 struct wx_flds {
@@ -177,6 +220,20 @@ struct tab_data {
   cdp_apt_txt_row metar_row, taf_row;
   char metar[CDP_APT_WX_TEXT], taf[CDP_APT_WX_TEXT], scratch[CDP_APT_WX_TEXT];
   int32_t metar_lines, taf_lines;
+  // The INFO tab's runway and frequency panel.
+  cdp_fld_spinner_state rnwy_val;
+  adb_rnwy_info rnwy;
+  float len, wid;
+  char surf[16], lght[11];
+  uint16_t x_txt, pcl_txt;
+  cdp_fld_list_state freq_list;
+  cdp_apt_freq_row freq_row;   // the placeholder row
+  x_list xl;
+  rnwy_list rl;
+  lght_line ll;
+  pcl_line pll;
+  freq_members fmembers;
+  alignas(8) freq_item_desc fitem;
   row_members members;
   alignas(8) row_item_desc item;
   alignas(8) norm_flds nflds;
@@ -248,6 +305,103 @@ uint8_t text_row(cdp_ctx* ctx, void* item, int32_t n, bool taf) {
 uint8_t metar_row(cdp_ctx* ctx, void* item, int32_t n) { return text_row(ctx, item, n, false); }
 uint8_t taf_row(cdp_ctx* ctx, void* item, int32_t n) { return text_row(ctx, item, n, true); }
 
+// ---- the INFO tab's runway and frequency panel ----
+
+uint8_t freq_row(cdp_ctx* ctx, void* item, int32_t r) {
+  const tab_data* d = ctx ? data_of(ctx->cur) : nullptr;
+  if (!d) return cdp_apt_freq_row_fill(item, r, CDP_APT_NONE, 0, 0);
+  return cdp_apt_freq_row_fill(item, r, d->v.apt, d->v.comm_cnt, d->v.freq_total);
+}
+
+// The runway's data for the runway index.
+void rnwy_refresh(tab_data* d) {
+  const uint32_t apt = d->v.apt;
+  if (d->v.rnwy_idx < 0) d->v.rnwy_idx = 0;
+  memset(&d->rnwy, 0, sizeof d->rnwy);
+  adb_apt_get_rnwy_info(apt, static_cast<uint32_t>(d->v.rnwy_idx), &d->rnwy);
+  const uint32_t n = apt == CDP_APT_NONE ? 0 : adb_apt_get_rnwy_cnt(apt);
+  d->v.rnwy_cnt = static_cast<int16_t>(n > 0x7FFF ? 0x7FFF : n);
+  if (d->v.rnwy_cnt > 0)
+    adb_apt_rnwy_dsgn_txt(apt, static_cast<uint32_t>(d->v.rnwy_idx), d->v.rnwy_txt);
+  else
+    strcpy(d->v.rnwy_txt, "__-__");
+  d->v.rnwy_txt[sizeof d->v.rnwy_txt - 1] = 0;
+  memcpy(d->surf, d->rnwy.surf_name, sizeof d->surf - 1);
+  d->surf[sizeof d->surf - 1] = 0;
+  memcpy(d->lght, d->rnwy.lght_name, sizeof d->lght - 1);
+  d->lght[sizeof d->lght - 1] = 0;
+  d->len = d->rnwy.len;
+  d->wid = d->rnwy.wid;
+  d->rnwy_val.cnt = static_cast<uint16_t>(d->v.rnwy_cnt > 0 ? d->v.rnwy_cnt : 1);
+  d->rnwy_val.index = static_cast<uint16_t>(d->v.rnwy_idx);
+  cdp_apt_grp_state.rnwy_idx = static_cast<uint8_t>(d->v.rnwy_idx);
+}
+
+// The runway selector's text of a runway index (the panel's runway data follow it).
+const char* rnwy_txt(uint32_t index) {
+  cdp_ctx* ctx = cdp_main_ctx();
+  tab_data* d = ctx ? data_of(ctx->cur) : nullptr;
+  if (!d) return "";
+  d->v.rnwy_idx = static_cast<int16_t>(index > 0x7FFF ? 0 : index);
+  rnwy_refresh(d);
+  return d->v.rnwy_txt;
+}
+
+// The panel's airport data: the first runway, the frequency count and the list at its start.
+void info_load(cdp_ctx* ctx, tab_data* d) {
+  if (d->v.wx) return;
+  d->v.rnwy_idx = 0;
+  rnwy_refresh(d);
+  const uint32_t apt = d->v.apt;
+  uint32_t comm = apt == CDP_APT_NONE ? 0 : adb_apt_get_freq_cnt(apt);
+  uint32_t aids = apt == CDP_APT_NONE ? 0 : adb_apt_get_navaid_cnt(apt);
+  if (comm > CDP_APT_INFO_ROW_MAX) comm = CDP_APT_INFO_ROW_MAX;
+  if (aids > CDP_APT_INFO_ROW_MAX - comm) aids = CDP_APT_INFO_ROW_MAX - comm;
+  d->v.comm_cnt = static_cast<uint8_t>(comm);
+  d->v.freq_total = static_cast<int16_t>(comm + aids);
+  d->freq_list.count = static_cast<uint16_t>(d->v.freq_total);
+  d->freq_list.crsr = 0;
+  d->freq_list.first = 0;
+  cdp_page_inst* p = ctx->cur;
+  if (!d->v.full && p->fld_flags && FLD_FREQS < p->fld_cnt)
+    p->fld_flags[FLD_FREQS] = d->v.freq_total ? FLAG_SEL : FLAG_SHOWN;
+}
+
+// The lighting line: with pilot-controlled lighting the PCL label and the selectable lighting
+// frequency, else the lighting text in its frame and the frequency hidden.
+void draw_lght(cdp_ctx* ctx, tab_data* d) {
+  cdp_page_inst* p = ctx->cur;
+  if (d->rnwy.lght == LGHT_PCL && d->v.rnwy_cnt > 0) {
+    void* st[1] = {&d->pcl_txt};
+    cdp_fld_draw_all(ctx, ctx->msg, &d->pll, st, nullptr, CDP_FLD_NONE);
+    if (p->fld_flags && FLD_PCL < p->fld_cnt) p->fld_flags[FLD_PCL] = FLAG_SEL;
+  } else {
+    void* st[2] = {d->lght, nullptr};
+    cdp_fld_draw_all(ctx, ctx->msg, &d->ll, st, nullptr, CDP_FLD_NONE);
+    if (p->fld_flags && FLD_PCL < p->fld_cnt) p->fld_flags[FLD_PCL] = FLAG_HIDDEN;
+    if (p->fld_sel == FLD_PCL) p->fld_sel = CDP_FLD_NONE;
+  }
+}
+
+void draw_rnwy(cdp_ctx* ctx, tab_data* d) {
+  void* st[3] = {&d->len, &d->wid, d->surf};
+  cdp_fld_draw_all(ctx, ctx->msg, &d->rl, st, nullptr, CDP_FLD_NONE);
+}
+
+// Opens FREQUENCY INFORMATION for the list row when it has detail items; true when it did.
+bool freq_info(cdp_ctx* ctx, tab_data* d) {
+  const int16_t r = d->freq_list.crsr;
+  if (r < 0 || r >= d->v.freq_total) return false;
+  cdp_apt_freq_row row;
+  memset(&row, 0, sizeof row);
+  if (!freq_row(ctx, &row, r) || row.list_byte != 0 || row.pos[0] != 0) return false;
+  cdp_apt_freq_rqst q = {CDP_OP_APT_FREQ_INFO, 0, 0, static_cast<uint8_t>(r), {}, d->v.apt};
+  cdp_main_send_msg_first(ctx, &q, sizeof q);
+  cdp_main_goto_page(ctx, MOVE_ON_TOP, cdp_pg_freq_info_hndlr, 0);
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  return true;
+}
+
 // The airport's identifier as the chart task takes it (7 characters).
 void ident_of(uint32_t apt, char* out) {
   adb_apt_info a;
@@ -266,6 +420,50 @@ bool has_notams(uint32_t apt) {
   UTL_strncpy(id, src, sizeof id);
   id[sizeof id - 1] = 0;
   return cht_intf_get_notes(id, nullptr) >= 1;
+}
+
+// A point of the mapdisp panel in the runway box of build s (the larger builds' box is narrower
+// and lower).
+uint32_t in_rnwy_box(uint8_t s, int32_t x, int32_t y) {
+  const size_lay& f = LAY[0];
+  const size_lay& t = LAY[s];
+  const int32_t nx = t.panel_x + (x - f.panel_x) * t.panel_w / f.panel_w;
+  const int32_t ny = t.box_y[3] + (y - f.box_y[3]) * t.box_h[3] / f.box_h[3];
+  return pos_of(nx, ny);
+}
+
+void build_panel(tab_data* d, uint8_t s) {
+  const size_lay& l = LAY[s];
+  const uint32_t c = l.code;
+  const bool big = s != 0;
+  d->nflds.rnwy = {{54, big ? 0x8826u : 0x9026u, 70, 7, rnwy_txt}, big ? pos_of(548, 209) : pos_of(654, 251)};
+  d->nflds.pcl = {{61, c, 0x424, 7, 3, 0, 0}, big ? pos_of(618, 282) : pos_of(732, 344)};
+  cdp_fld_list_desc ld{};
+  ld.type = 100;
+  ld.opts = CDP_LIST_BAR_NEEDED;
+  ld.item_size = sizeof(cdp_apt_freq_row);
+  ld.item = &d->fitem;
+  ld.fill = freq_row;
+  ld.rows = static_cast<uint16_t>(s == 0 ? FREQ_ROWS : s == 1 ? 9 : 10);
+  ld.row_h = static_cast<uint16_t>(big ? 25 : FREQ_ROW_H);
+  d->nflds.freqs = {ld, big ? pos_of(503, 327) : pos_of(604, 392)};
+  d->fmembers.name = {{84, c, 100, 10}, pos_of(0, 16)};
+  d->fmembers.smbl = {{47}, pos_of(103, 2)};
+  d->fmembers.ind = {{84, c, 19, 1}, pos_of(155, 16)};
+  d->fmembers.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(185, 16)};
+  d->fmembers.end = END;
+  d->fitem = {{{87, &d->fmembers}, pos_of(0, 0)}, END};
+  d->xl = {{{86, c, 0, {}}, in_rnwy_box(s, 700, 282)}, END};
+  d->rl = {{{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, in_rnwy_box(s, 620, 282)},
+           {{70, c, 3 | CDP_NUM_READ_ONLY, 5, 0, 0, {}}, in_rnwy_box(s, 730, 282)},
+           {{84, c, int16_t(big ? 135 : 150), 15}, in_rnwy_box(s, 620, 313)},
+           END};
+  d->ll = {{{84, c, int16_t(big ? 90 : 100), 10}, in_rnwy_box(s, 620, 344)},
+           {{76, int16_t(big ? 81 : 90), 31, 0x4000 | 14, {}}, in_rnwy_box(s, 732, 323)},
+           END};
+  d->pll = {{{86, c, 0, {}}, in_rnwy_box(s, 620, 344)}, END};
+  d->x_txt = TXT_X;
+  d->pcl_txt = TXT_PCL;
 }
 
 void build(tab_data* d, uint8_t s) {
@@ -295,8 +493,11 @@ void build(tab_data* d, uint8_t s) {
   pl.box_w = l.line_w;
   pl.cnt = 1;
   pl.items = d->items;
-  d->nflds = {{ident, pos_of(fx, l.id_y[0])}, {name, pos_of(fx, l.id_y[1])}, {city, pos_of(fx, l.id_y[2])},
-              {pl, 0}, {{58}, 0}, {{58}, 0}, {{58}, 0}, END};
+  d->nflds.ident = {ident, pos_of(fx, l.id_y[0])};
+  d->nflds.name = {name, pos_of(fx, l.id_y[1])};
+  d->nflds.city = {city, pos_of(fx, l.id_y[2])};
+  d->nflds.list = {pl, 0};
+  d->nflds.end = END;
   d->wflds.ident = d->nflds.ident;
   d->wflds.name = d->nflds.name;
   d->wflds.city = d->nflds.city;
@@ -318,6 +519,7 @@ void build(tab_data* d, uint8_t s) {
   d->wflds.end = END;
   d->fflds = {{{95, big ? 0x0986u : 0x1186u, l.id_w, 4, 0x201, {}}, big ? pos_of(71, 19) : pos_of(79, 22)}, {pl, 0}, END};
   d->aptl = {{{96, 1, {}}, pos_of(l.smbl_x, l.smbl_y)}, {{94, c, 0, {}}, pos_of(l.use_x, l.use_y)}, END};
+  build_panel(d, s);
 }
 
 // The places of the layout in force: chart window, bars, chart selection and scale.
@@ -347,10 +549,13 @@ void reg_fields(cdp_ctx* ctx, tab_data* d) {
     for (uint32_t i = 0; i < 6 && i < p->fld_cnt; ++i) p->fld_state[i] = st[i];
   } else {
     cdp_fld_utl_reg_flds(p, &d->nflds);
-    void* st[7] = {&d->v.apt, &d->v.apt, &d->v.apt, &d->chrt_idx, nullptr, nullptr, nullptr};
+    void* st[7] = {&d->v.apt, &d->v.apt, &d->v.apt, &d->chrt_idx, &d->rnwy_val, &d->rnwy.pcl_freq, &d->freq_list};
     for (uint32_t i = 0; i < 7 && i < p->fld_cnt; ++i) p->fld_state[i] = st[i];
-    if (p->fld_flags)
-      for (uint32_t i = 4; i < 7 && i < p->fld_cnt; ++i) p->fld_flags[i] = 0;
+    if (p->fld_flags && FLD_FREQS < p->fld_cnt) {
+      p->fld_flags[FLD_RNWY] = FLAG_SEL;
+      p->fld_flags[FLD_PCL] = d->rnwy.lght == LGHT_PCL && d->v.rnwy_cnt > 0 ? FLAG_SEL : FLAG_HIDDEN;
+      p->fld_flags[FLD_FREQS] = d->v.freq_total ? FLAG_SEL : FLAG_SHOWN;
+    }
   }
 }
 
@@ -474,27 +679,6 @@ void fetch_texts(tab_data* d) {
   d->taf_list.count = static_cast<uint16_t>(d->taf_lines);
 }
 
-void draw_bar(cdp_ctx* ctx, cdp_apt_scrl_geom* g, bool vert, bool own) {
-  if (own) {
-    if (vert)
-      cdp_apt_draw_vscrl(ctx, g);
-    else
-      cdp_apt_draw_hscrl(ctx, g);
-    return;
-  }
-  cdp_fld_hscrl_bar_desc bar = {g->type, g->w, g->h};
-  struct {
-    cdp_fld_hscrl_bar_desc d;
-    uint32_t pos;
-    uint32_t end;
-  } fld = {bar, pos_of(g->x, g->y), END};
-  cdp_fld_scrl_bar_state st = {g->total, g->vis, g->first};
-  cdp_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CDP_OP_DRAW;
-  cdp_fld_utl_call_fld(ctx, &m, &fld, &st);
-}
-
 cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r) {
   return {r->ref, cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, d->v.lay.wnd_w};
 }
@@ -508,40 +692,18 @@ void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   if (rect[0] < 1) rect[0] = 0;
   bool own = false;
   if (cdp_apt_chrt_scrl_val(rect[1], rect[3], d->v.lay.wnd_h, d->v.pan_y, false, &d->vbar, &own))
-    draw_bar(ctx, &d->vbar, true, own);
+    cdp_apt_chrt_draw_bar(ctx, &d->vbar, true, own);
   if (cdp_apt_chrt_scrl_val(rect[0], rect[2], d->v.lay.wnd_w, d->v.pan_x, false, &d->hbar, &own))
-    draw_bar(ctx, &d->hbar, false, own);
+    cdp_apt_chrt_draw_bar(ctx, &d->hbar, false, own);
 }
 
 void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || !cdp_apt_chrt_has_scale(cdp_apt_chrt_section(mem(d).cur_option))) return;
   if (d->v.wx) d->scale_d = {80, 0, d->scale_d.w, 14, 4, 0, 1, 0, 15, 0};
-  d->scale_st.extent = -1.0;
-  if (d->cht.geo_ref) {
-    adb_apt_info a;
-    adb_apt_get_info(d->v.apt, &a);
-    int32_t sc[2];
-    geo_posn_rad_to_scir(sc, a.lat, a.lon);
-    const int32_t abcd[4] = {sc[0], sc[1], 0, 0};
-    const cht_chrt_hdr h = hdr_of(d, r);
-    int16_t xy[2];
-    cht_intf_get_chrt_posn(&h, abcd, xy);
-    double p[2], q[2];
-    const auto pt = [](int32_t x, int32_t y) { return static_cast<int32_t>(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); };
-    cht_intf_get_chrt_conv(&h, p, pt(xy[0], xy[1]));
-    cht_intf_get_chrt_conv(&h, q, pt(xy[0], xy[1] + d->scale_st.pixels));
-    d->scale_st.extent = std::abs(q[0] - p[0]);
-  }
-  struct {
-    cdp_fld_scale_desc d;
-    uint32_t pos;
-    uint32_t end;
-  } fld = {d->scale_d, pos_of(d->v.lay.scale_x, d->v.lay.scale_y), END};
-  cdp_msg m;
-  memset(&m, 0, sizeof m);
-  m.op = CDP_OP_DRAW;
-  cdp_fld_utl_call_fld(ctx, &m, &fld, &d->scale_st);
+  const cht_chrt_hdr h = hdr_of(d, r);
+  d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
+  cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
 
 void option_keys(cdp_ctx* ctx, tab_data* d) {
@@ -699,6 +861,7 @@ void open(cdp_ctx* ctx, bool wx) {
   cdp_fld_draw_all(ctx, ctx->msg, &d->chl, cst, nullptr, CDP_FLD_NONE);
   chart_list(ctx, d);
   if (d->v.count <= 0) d->v.index = 0;
+  info_load(ctx, d);
   fetch_texts(d);
   if (!d->v.stacked) draw_chart(ctx, d, 1);
   menu_flags(d);
@@ -727,9 +890,17 @@ void update(cdp_ctx* ctx, tab_data* d) {
     } else {
       void* st[7] = {nullptr, &d->bg_txt[0], &d->bg_txt[1], &d->bg_txt[2], &d->bg_txt[3], &d->bg_txt[4], nullptr};
       cdp_fld_draw_all(ctx, ctx->msg, &d->nbg, st, nullptr, CDP_FLD_NONE);
+      if (!d->v.wx) {
+        void* xs[1] = {&d->x_txt};
+        cdp_fld_draw_all(ctx, ctx->msg, &d->xl, xs, nullptr, CDP_FLD_NONE);
+      }
     }
     scroll_bars(ctx, d);
     scale(ctx, d);
+  }
+  if (!d->v.full && !d->v.wx) {
+    draw_lght(ctx, d);
+    draw_rnwy(ctx, d);
   }
   draw_apt_list(ctx, d);
   draw_chrt_wnd(ctx, d);
@@ -791,7 +962,10 @@ void layout_switch(cdp_ctx* ctx, tab_data* d) {
   if (crsr_on) p->crsr = CDP_APT_CRSR_OFF;
   set_list_flag(ctx, d);
   cdp_skey_set_sel(ctx, ROW_FULL, full);
-  if (!full) cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  if (!full) {
+    info_load(ctx, d);
+    cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  }
   draw_chart(ctx, d, 0);
 }
 
@@ -849,6 +1023,7 @@ void show_apt(cdp_ctx* ctx, tab_data* d, uint32_t apt) {
   reset_view(d);
   d->v.index = 0;
   chart_list(ctx, d);
+  info_load(ctx, d);
   fetch_texts(d);
   draw_chart(ctx, d, 1);
   d->full_redraw = 1;
@@ -893,9 +1068,14 @@ void keys(cdp_ctx* ctx, tab_data* d) {
   const bool crsr_off = p->crsr == CDP_APT_CRSR_OFF;
   if (code == KEY_MENU) menu_flags(d);
   if (code == KEY_CLR && d->v.stacked && crsr_off) return close_page(ctx);
-  if ((code == KEY_ENT || code == KEY_OUTER) && d->v.stacked && crsr_off && p->fld_sel == CDP_FLD_NONE)
+  if (code == KEY_ENT && !d->v.wx && !d->v.full && p->fld_sel == FLD_FREQS && freq_info(ctx, d)) return;
+  // The inner knob remembers the chart when the selection is about to open, else it closes as
+  // the outer.
+  const bool on_list = code == KEY_INNER && p->fld_sel == list_fld(d);
+  if ((code == KEY_ENT || code == KEY_OUTER || (code == KEY_INNER && !on_list)) && d->v.stacked && crsr_off &&
+      p->fld_sel == CDP_FLD_NONE)
     return close_page(ctx);
-  if (code == KEY_INNER && p->fld_sel == list_fld(d)) d->remembered = d->v.index;
+  if (on_list) d->remembered = d->v.index;
   if (ctx->dspch_state == CDP_DSPCH_DELIVER && chart_key(code) && d->v.count > 0) {
     void* st[1] = {&d->cht};
     ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, &d->chl, st[0]));
@@ -907,6 +1087,11 @@ void keys(cdp_ctx* ctx, tab_data* d) {
     scale(ctx, d);
   } else if (ctx->dspch_state == CDP_DSPCH_DELIVER) {
     ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+    if (code == KEY_INNER && !d->v.wx && !d->v.full && p->fld_sel == FLD_RNWY) {
+      d->v.rnwy_idx = static_cast<int16_t>(d->rnwy_val.index);
+      rnwy_refresh(d);
+      post_updt(ctx);
+    }
   }
   if (code == KEY_DRCT && ctx->dspch_state == CDP_DSPCH_DELIVER) {
     cdp_pg_direct_to_open(ctx, d->v.apt, 255, 255);
@@ -957,6 +1142,7 @@ void hand_over(cdp_ctx* ctx, tab_data* d) {
   ctx->cur->crsr = CDP_APT_CRSR_OFF;
   d->v.index = 0;
   chart_list(ctx, d);
+  info_load(ctx, d);
   fetch_texts(d);
   draw_chart(ctx, d, 1);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
@@ -969,6 +1155,7 @@ void apt_changed(cdp_ctx* ctx, tab_data* d, uint16_t op) {
   reset_view(d);
   if (d->v.apt != mem(d).last_apt) d->v.index = 0;
   chart_list(ctx, d);
+  info_load(ctx, d);
   fetch_texts(d);
   draw_chart(ctx, d, 1);
   d->full_redraw = 1;
@@ -997,6 +1184,7 @@ void uncover(cdp_ctx* ctx, tab_data* d) {
     ctx->cur->fld_sel = CDP_FLD_NONE;
   }
   if (d->v.count > 0) draw_chart(ctx, d, 0);
+  if (!d->v.wx && !d->v.full) info_load(ctx, d);
   if (d->v.wx) {
     fetch_texts(d);
     cdp_page_inst* p = ctx->cur;

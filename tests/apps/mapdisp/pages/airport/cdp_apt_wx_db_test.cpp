@@ -2,7 +2,7 @@
 // view of KDEN shows its station's decoded METAR and its TAF from the data-link products, a
 // 3-character airport takes the station of one letter and its identifier unless that 4-character
 // identifier is itself a database airport, and the chart chosen on the INFO chart tab is the one
-// the WX chart tab opens with, and back.
+// the WX chart tab opens with, and back. The WX view and the WX chart tab of KDEN as pictures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "iop_wyk12_intf.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "page_picture.h"
 #include "prx_intf.h"
 #include "prx_task_fake.h"
 #include "wx_prod_pack.h"
@@ -81,6 +82,31 @@ class AptWxDb : public MfdTask {
     put32(rgn + 492 + 112 * n + 6, p.blk1);
     rgn[20 * n + 2] = rgn[20 * n + 16] = rgn[20 * n + 17] = 1;
   }
+  // KDEN's METAR and TAF in the first products.
+  void install_kden() {
+    wxprod::product m, t;
+    std::string err;
+    ASSERT_TRUE(wxprod::pack_metar({"KORD 121851Z 00000KT 10SM CLR 15/M02 A3001",
+                                    "KDEN 121853Z 27015G25KT 10SM -TSRA FEW040 BKN250CB 22/18 A2992"},
+                                   &m, &err));
+    ASSERT_TRUE(wxprod::pack_taf({"TAF KDEN 121720Z 1218/1324 27012KT P6SM SCT080 FM122100 30015G25KT P6SM BKN060"},
+                                 &t, &err));
+    install(CDP_APT_WX_METAR_A, m);
+    install(CDP_APT_WX_TAF_A, t);
+  }
+  // n airport charts in the chart task's region.
+  void charts(int n) {
+    uint8_t* r = cht.region();
+    for (int i = 0; i < n; ++i) {
+      uint8_t* e = r + 142 * i;
+      memset(e, 0, 142);
+      e[0] = 3;
+      utl_put_le32(e + 2, static_cast<uint32_t>(100 + i));
+      snprintf(reinterpret_cast<char*>(e + 32), 109, "AIRPORT DIAGRAM %d", i);
+    }
+    cht.answer_code(0x8002, stand_in::cht_task::i32(n));
+    cht.answer_code(0x8004, stand_in::cht_task::i32(0));
+  }
   static cdp_page_hndlr page() { return row("AIRPORT INFORMATION"); }
   void open(uint8_t view, uint8_t tab = 0) {
     cdp_apt_grp_state.root_view = cdp_apt_grp_state.stk_view = view;
@@ -95,22 +121,14 @@ class AptWxDb : public MfdTask {
     memset(&m, 0, sizeof m);
     m.op = op;
     m.page = cdp_main_page_ref(ctx()->top);
-    memcpy(m.data, payload, n);
+    if (payload) memcpy(m.data, payload, n);
     queue(&m, sizeof m);
     run();
   }
 };
 
 TEST_F(AptWxDb, WxViewShowsTheStationsMetarAndTaf) {
-  wxprod::product m, t;
-  std::string err;
-  ASSERT_TRUE(wxprod::pack_metar({"KORD 121851Z 00000KT 10SM CLR 15/M02 A3001",
-                                  "KDEN 121853Z 27015G25KT 10SM -TSRA FEW040 BKN250CB 22/18 A2992"},
-                                 &m, &err));
-  ASSERT_TRUE(wxprod::pack_taf({"TAF KDEN 121720Z 1218/1324 27012KT P6SM SCT080 FM122100 30015G25KT P6SM BKN060"}, &t,
-                               &err));
-  install(CDP_APT_WX_METAR_A, m);
-  install(CDP_APT_WX_TAF_A, t);
+  install_kden();
   cdp_apt_set_sel_wpt(0, img.id_of("KDEN", 0));
   open(CDP_APT_VIEW_WX);
   cdp_apt_wx_view v{};
@@ -123,6 +141,23 @@ TEST_F(AptWxDb, WxViewShowsTheStationsMetarAndTaf) {
   EXPECT_NE(std::string(v.taf).find("\nFM122100"), std::string::npos) << v.taf;
   auto* list = static_cast<cdp_fld_list_state*>(ctx()->top->fld_state[3]);
   EXPECT_EQ(list->count, v.metar_lines);
+  to_page(CDP_OP_UPDATE, nullptr, 0);
+  apt_picture::expect_page_picture(WX_REF_DIR, WX_OUT_DIR, "apt_wx_view");
+}
+
+// The WX chart tab of KDEN: its chart list, the METAR and TAF lists and the chart window.
+TEST_F(AptWxDb, WxChartTabShowsTheChartAndTheTexts) {
+  install_kden();
+  charts(2);
+  cdp_apt_set_sel_wpt(0, img.id_of("KDEN", 0));
+  open(CDP_APT_VIEW_CHRT, CDP_APT_TAB_WX);
+  cdp_apt_chrt_tab_view v{};
+  ASSERT_TRUE(cdp_pg_apt_chrt_tab_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.wx, 1);
+  EXPECT_EQ(v.count, 2);
+  EXPECT_EQ(std::string(v.metar).rfind("WIND DIR: 270\n", 0), 0u) << v.metar;
+  to_page(CDP_OP_UPDATE, nullptr, 0);
+  apt_picture::expect_page_picture(WX_REF_DIR, WX_OUT_DIR, "apt_wx_chrt_tab");
 }
 
 TEST_F(AptWxDb, ThreeCharacterAirportSkipsAStationThatIsADatabaseAirport) {
@@ -139,15 +174,7 @@ TEST_F(AptWxDb, ThreeCharacterAirportSkipsAStationThatIsADatabaseAirport) {
 }
 
 TEST_F(AptWxDb, ChartChosenOnTheInfoTabIsTheWxTabsAndBack) {
-  uint8_t* r = cht.region();
-  for (int i = 0; i < 3; ++i) {
-    uint8_t* e = r + 142 * i;
-    e[0] = 3;
-    utl_put_le32(e + 2, static_cast<uint32_t>(100 + i));
-    snprintf(reinterpret_cast<char*>(e + 32), 109, "AIRPORT DIAGRAM %d", i);
-  }
-  cht.answer_code(0x8002, stand_in::cht_task::i32(3));
-  cht.answer_code(0x8004, stand_in::cht_task::i32(0));
+  charts(3);
   cdp_apt_set_sel_wpt(0, img.id_of("KORD", 0));
   // Both tabs have shown KORD once.
   open(CDP_APT_VIEW_CHRT, CDP_APT_TAB_WX);

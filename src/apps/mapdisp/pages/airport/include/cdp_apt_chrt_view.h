@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "cdp_pg_apt.h"
+#include "cht_intf.h"
+
+struct cdp_fld_scale_desc;
+struct cdp_fld_scale_state;
 
 // The tabs whose chart windows differ.
 enum : uint8_t {
@@ -53,4 +57,13 @@ uint8_t cdp_apt_chrt_switch_fld(uint8_t fld, bool to_full, bool* crsr_on);
 bool cdp_apt_chrt_has_scale(uint8_t section);
 // The scale's reference length: two inches of the display in pixels.
 uint16_t cdp_apt_chrt_two_inch(void);
+// Draws a scroll bar: by the tab itself when the chart fits (own), else through the scroll-bar
+// field of the bar's type.
+void cdp_apt_chrt_draw_bar(cdp_ctx* ctx, const cdp_apt_scrl_geom* g, bool vert, bool own);
+// The north-south extent of `pixels` screen pixels at the airport on the chart that hdr names
+// (the chart task's units); -1.0 when the chart is not geo-referenced.
+double cdp_apt_chrt_scale_val(const cht_chrt_hdr* hdr, uint32_t apt, int16_t pixels, bool geo_ref);
+// Draws the scale field at (x, y) with its value.
+void cdp_apt_chrt_draw_scale(cdp_ctx* ctx, const cdp_fld_scale_desc* desc, int16_t x, int16_t y,
+                             cdp_fld_scale_state* st);
 }

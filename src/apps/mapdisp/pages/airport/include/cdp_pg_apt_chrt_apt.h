@@ -31,6 +31,11 @@ struct cdp_apt_chrt_tab_view {
   int16_t pan_x, pan_y;
   const char* metar;          // the WX tab's texts
   const char* taf;
+  // The INFO tab's runway and frequency panel.
+  int16_t rnwy_cnt, rnwy_idx;
+  char rnwy_txt[8];
+  int16_t freq_total;         // communication frequencies and landing aids
+  uint8_t comm_cnt;
 };
 
 extern "C" {
