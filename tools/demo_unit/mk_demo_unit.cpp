@@ -27,8 +27,12 @@
 // With --feature items of the airframe feature set are given their byte values in the unit made
 // (as the unit's configuration would set them), so that a variant of the demo unit can have a
 // feature that the demo unit leaves off.
+// With --airframe the unit is configured as that aircraft type (airframe item 6011, in the unit
+// and in the configuration module, as the configuration service would), so that a variant of
+// the demo unit shows the pages of that airframe.
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...
+//        [--airframe <aircraft type>]
 // Exit status 75: the configuring start was halted before its process had done its work (see
 // RC_START_AGAIN); the build runs the program again (run_until_configured.sh).
 #include <QApplication>
@@ -73,6 +77,8 @@ enum : int {
   WAIT_MS = 120000,
   SPLASH_ITEM = 6263,         // the airframe item that names the splash picture's member
   SPLASH_ITEM_SIZE = 40,
+  AC_TYPE_ITEM = 6011,        // the airframe item that holds the aircraft type
+  AC_TYPE_MAX = 37,           // the highest configured aircraft type (38: none)
   CNFG_PROC = 1,
   CNFG_TASK = 8,
   RC_START_AGAIN = 75,        // exit status: the configuring start lost its race, run again
@@ -103,6 +109,8 @@ std::atomic<const char*> g_check_file{nullptr};
 bool g_with_card = false;
 // The feature items set in the unit made, with their values.
 std::vector<std::pair<uint32_t, uint8_t>> g_features;
+// The aircraft type the unit made is configured as; negative: the factory value is kept.
+int g_ac_type = -1;
 
 int32_t write_unit_file(const char* path, const std::string& data) {
   int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
@@ -119,6 +127,11 @@ int32_t configure_unit() {
   for (const auto& [item, value] : g_features) {
     uint8_t bytes[SYS_FTR_SET_SIZE] = {value};   // the item's first byte, the rest of it 0
     int32_t r = SYS_pvg_ftr_set(item, bytes);
+    if (r != ERR_OK) return r;
+  }
+  if (g_ac_type >= 0) {
+    const uint8_t type = static_cast<uint8_t>(g_ac_type);
+    int32_t r = REG_write_and_bkup(AC_TYPE_ITEM, &type, 1);
     if (r != ERR_OK) return r;
   }
   if (!g_sys_arch.empty()) {
@@ -481,6 +494,15 @@ int main(int argc, char** argv) {
       }
       g_features.push_back({item, uint8_t(value)});
       i += 1;
+    } else if (a == "--airframe" && i + 1 < argc) {
+      unsigned type = 0;
+      char rest = 0;
+      if (sscanf(argv[i + 1], "%u%c", &type, &rest) != 1 || type > AC_TYPE_MAX) {
+        fprintf(stderr, "mk_demo_unit: an airframe is an aircraft type from 0 to %u\n", unsigned(AC_TYPE_MAX));
+        return 2;
+      }
+      g_ac_type = static_cast<int>(type);
+      i += 1;
     } else if (a.rfind("--", 0) == 0) {
       pos.clear();
       break;
@@ -491,7 +513,8 @@ int main(int argc, char** argv) {
   if (pos.size() != 1 && pos.size() != 2) {
     fprintf(stderr,
             "usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>] "
-            "[--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...\n");
+            "[--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]... "
+            "[--airframe <aircraft type>]\n");
     return 2;
   }
   std::string card = pos.size() == 2 ? fs::absolute(pos[1], ec).string() : std::string();

@@ -16,6 +16,7 @@
 #include "tsk_proc_hdrs.h"
 #include "tsk_pvg.h"
 #include "tsk_smphr.h"
+#include "utl.h"
 #include "utl_rpt.h"
 
 static const char SRC[] = "tsk_proc_mngr";
@@ -52,9 +53,16 @@ static uint8_t sysvar_u8(uint32_t n, uint8_t dflt) {
   return v;
 }
 
-// The engine display follows the airframe's kind; no airframe type is configured in this
-// kernel, so the unit runs the piston engine display.
-static bool airframe_is_piston() { return true; }
+// The engine display follows the airframe's kind, as the display manager chooses its image: the
+// turbine display for an aircraft type of the airframe configuration cache that is not a piston
+// one, else (the cache not loaded yet among them) the piston display.
+// The airframe configuration cache of the system services (its byte 0 the aircraft type); null
+// until it is loaded.
+extern "C" const uint8_t* iop_arfrm_cnfg;
+static bool airframe_is_piston() {
+  const uint8_t* cnfg = iop_arfrm_cnfg;
+  return !cnfg || sys_ac_is_piston(cnfg[0]) != 0;
+}
 
 // ---- images and headers ----
 

@@ -44,6 +44,8 @@ void operator_main() {
       case 5: r = TSK_pvg_kill_process(9, 0, 0, nullptr); break;
       case 6: r = TSK_pvg_create_process("sys_cdp_pfd.exe", 0, pair); break;
       case 7: r = TSK_pvg_create_process("", 0, pair); break;
+      case 8: r = TSK_pvg_create_process("sys_cdp_eis_c.exe", 0, pair); break;
+      case 9: r = TSK_pvg_create_process("sys_cdp_eis_d.exe", 0, pair); break;
     }
     g_pair[0] = pair[0];
     g_pair[1] = pair[1];
@@ -53,8 +55,24 @@ void operator_main() {
 
 const int32_t STS_IDS[] = {12};
 const tsk_desc_type STS_DESCS[] = {test_desc(sts_main, 60, "CDP_sts")};
+void eis_main() {
+  for (;;) {
+    uint32_t bits = 0;
+    SYS_enter_krnl();
+    TSK_pvg_wait_evnt(&bits);
+    SYS_exit_krnl();
+  }
+}
+const int32_t EIS_IDS[] = {5};
+const tsk_desc_type EIS_DESCS[] = {test_desc(eis_main, 61, "CDP_eis")};
 
 }  // namespace
+
+// The airframe configuration cache of the system services (byte 0: the aircraft type).
+extern "C" const uint8_t* iop_arfrm_cnfg;
+// The turbine engine display's process header.
+extern "C" const tsk_hdr_type tsk_cdp_eis_c_hdr = {TSK_HDR_MAGIC, 4, 1, 5, EIS_IDS, EIS_DESCS,
+                                                   "8.20au", "TEST", "KVR EIS C APP"};
 
 // The status box's process header, linked by the kernel through its weak reference.
 extern "C" const tsk_hdr_type tsk_cdp_sts_hdr = {TSK_HDR_MAGIC, 7, 1, 12, STS_IDS, STS_DESCS,
@@ -102,6 +120,26 @@ TEST_F(ProcTest, ImageNamesAreMatchedForTheCurrentDisplaySize) {
   EXPECT_EQ(run(4), ERR_INVAL);   // the 15-inch build at display size 0
   EXPECT_EQ(run(7), ERR_INVAL);
   EXPECT_EQ(g_pair[0].load(), 0xEEEEu);
+}
+
+// The engine display's image follows the configured aircraft type as the display manager asks
+// for it: the turbine one for a turbine type (31), the piston one for a piston type (30) and
+// while the airframe configuration is not loaded.
+TEST_F(ProcTest, TheEngineDisplayImageFollowsTheConfiguredAircraftType) {
+  const uint8_t* saved = iop_arfrm_cnfg;
+  static uint8_t rec[4];
+  iop_arfrm_cnfg = nullptr;
+  EXPECT_EQ(run(8), ERR_INVAL);
+  rec[0] = 30;
+  iop_arfrm_cnfg = rec;
+  EXPECT_EQ(run(8), ERR_INVAL);
+  rec[0] = 31;
+  EXPECT_EQ(run(9), ERR_INVAL);
+  EXPECT_EQ(run(8), 0);
+  EXPECT_EQ(g_pair[0].load(), 4u);
+  EXPECT_EQ(g_pair[1].load(), 5u);
+  EXPECT_EQ(TSK_pvg_proc_status(4), TSK_PROC_LOADED);
+  iop_arfrm_cnfg = saved;
 }
 
 // The kernel cannot be ended: killing process 0 (a fatal report of boot code, for one) is the
