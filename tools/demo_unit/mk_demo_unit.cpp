@@ -111,8 +111,6 @@ bool g_with_card = false;
 std::vector<std::pair<uint32_t, uint8_t>> g_features;
 // The aircraft type the unit made is configured as; negative: the factory value is kept.
 int g_ac_type = -1;
-// The configuring start ended at the card loader's question, which no YES reached in its time.
-bool g_loader_unanswered = false;
 
 int32_t write_unit_file(const char* path, const std::string& data) {
   int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
@@ -334,9 +332,6 @@ bool run_one_start(bool card) {
   w.close();
   if (TSK_sch_running != 0 || sys_integrity_step() < START_STEP_DONE) {
     fprintf(stderr, "mk_demo_unit: the start stopped at step %u\n", sys_integrity_step());
-    // A loader question that took no YES in its time (a machine too busy for the presses to
-    // reach it) ends the start there; nothing is wrong with the unit, and a new start can do it.
-    g_loader_unanswered = card && sys_integrity_step() == LOADER_STEP;
     return false;
   }
   return true;
@@ -550,10 +545,7 @@ int main(int argc, char** argv) {
     QApplication app(app_argc, app_argv);
     fs::remove_all(out, ec);
     bool booted = boot_configured(card);
-    if (!booted && g_loader_unanswered) {
-      fprintf(stderr, "mk_demo_unit: the loader's question was not answered in time; start again\n");
-      rc = RC_START_AGAIN;
-    } else if (booted && g_cnfg_result.load() == 0) {
+    if (booted && g_cnfg_result.load() == 0) {
       // The unit halted at the first of its processes that this program does not carry before
       // the configuring process had finished (it waited for a lock meanwhile): nothing is
       // wrong with the unit's files, and a new start can do it.
