@@ -67,7 +67,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan \
 # strictly in turn with the test (label in_turn), test single-threaded logic: they run in the
 # other two builds only. The file server's process on the kernel, slowed by the sanitizer, does
 # not settle within the kernel fixture's bound of steps: its test runs in the other two builds.
+# The monitor's trainer test asks the log task with the monitor's own 500 ms bound, which the log
+# task, slowed by the sanitizer while the unit starts, does not always keep: it runs in the other
+# two builds.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan" \
-  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."

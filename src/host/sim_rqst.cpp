@@ -53,6 +53,16 @@ std::atomic<sim_wnd_if*> g_wnd{nullptr};
 // waits until no such read is under way (its settings and devices are then freed safely).
 std::shared_mutex g_wnd_items;
 std::atomic<bool> g_stop{false};
+// The window's run that boots: each start of the boot thread begins a new one. A power-down
+// leaves the run it belongs to as the boot that is due (0: none); the thread that the kernel
+// starts for it takes it once, and a later run's start withdraws one not yet taken, so that a
+// boot-again thread that comes late never boots a second kernel beside the next window's.
+std::atomic<uint64_t> g_run{0};
+std::atomic<uint64_t> g_boot_due{0};
+// Held while a boot checks that its run is still the current one and sets the host block or the
+// ports up, and while a new run begins: a late boot either finishes such a step before the new
+// run begins (which then sets them up afresh) or sees it and gives up.
+std::mutex g_boot_mtx;
 std::atomic<bool> g_awaiting_power{false};
 std::atomic<int32_t> g_timescale{100};
 std::thread g_boot_thread;
@@ -158,8 +168,10 @@ const uint32_t BAUD_RATES[13] = {130, 300, 600, 1200, 2400, 4800, 9600, 14400, 1
 const uint32_t PARITY_CODES[3] = {0, 4, 1};
 const uint32_t PARITY_VALUES[3] = {2, 0, 1};
 
-void boot_thread_main() {
-  SIM_boot();
+void boot_for_run(uint64_t run);
+
+void boot_thread_main(uint64_t run) {
+  boot_for_run(run);
   for (int i = 0; i < 100 && !g_stop.load(); ++i) SIM_sleep(100);
 }
 
@@ -198,8 +210,14 @@ void sim_wnd_get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
 
 void sim_start_boot_thread() {
   sim_stop_boot_thread();
+  uint64_t run;
+  {
+    std::lock_guard<std::mutex> l(g_boot_mtx);
+    g_boot_due.store(0);
+    run = g_run.fetch_add(1) + 1;
+  }
   g_stop.store(false);
-  g_boot_thread = std::thread(boot_thread_main);
+  g_boot_thread = std::thread(boot_thread_main, run);
 }
 
 void sim_stop_boot_thread() {
@@ -217,6 +235,9 @@ bool sim_awaiting_power_key() { return g_awaiting_power.load(); }
 
 void sim_kernel_stop() {
   TSK_win_shutdown();
+  // A task stopped in the middle of reading an archive (the integrity check verifies them while
+  // the unit runs) left its entry open, with its cipher state.
+  HWM_run_ended();
   TSK_sch_running = 0;
   close_files();
   sim_comm_close_all();
@@ -252,7 +273,23 @@ extern "C" void* SIM_malloc(uint32_t size) {
   return p;
 }
 
+// The boot again after a power-down, on the thread the kernel starts for it: only while that
+// power-down's boot is due, and once.
 extern "C" void SIM_boot(void) {
+  const uint64_t run = g_boot_due.exchange(0);
+  if (run != 0) boot_for_run(run);
+}
+
+namespace {
+
+// Whether the boot of run must give up: the window is closing, or a later window runs.
+bool boot_cancelled(uint64_t run) { return g_stop.load() || g_run.load() != run; }
+
+// Sets the host block up and waits for the power key, then boots the kernel; gives up once the
+// boot of run is cancelled.
+void boot_for_run(uint64_t run) {
+  std::unique_lock<std::mutex> step(g_boot_mtx);
+  if (boot_cancelled(run)) return;
   uint8_t* mem = host_mem();
   g_arena_pos = 0;
   memset(mem, 0, OFF_MBOX + 1);
@@ -272,17 +309,23 @@ extern "C" void SIM_boot(void) {
   blk->rsvd12_blk = addr_of(sub(12));
   blk->rsvd8_blk = addr_of(sub(8));
   SIM_intf = blk;
+  step.unlock();
   // Port layer: the ports open once the window exists.
   if (!wait_for_window(10)) return;
+  step.lock();
+  if (boot_cancelled(run)) return;
   sim_comm_init();
   free_serial_copies();
   clear_slots();
+  step.unlock();
   // Wait for the power key.
   g_awaiting_power.store(true);
   for (;;) {
     uint32_t keys[3] = {0, 0, 0};
     HWM_pvg_read_keys(keys);
     if (keys[0] & 0x80) break;
+    // A later window's boot waits for its own power key: its state is left to it.
+    if (g_run.load() != run) return;
     if (g_stop.load()) {
       g_awaiting_power.store(false);
       return;
@@ -290,9 +333,12 @@ extern "C" void SIM_boot(void) {
     SIM_sleep(50);
   }
   g_awaiting_power.store(false);
+  if (boot_cancelled(run)) return;
   SIM_proc_rqst(0);
   HWM_boot();
 }
+
+}  // namespace
 
 extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
   rqst_lock lock;
@@ -305,6 +351,7 @@ extern "C" uint32_t SIM_proc_rqst(uint32_t rqst) {
   };
   switch (rqst) {
     case 1:
+      g_boot_due.store(g_run.load());
       lock.release();
       HWM_pwrdn_msg();
       lock.reserve();

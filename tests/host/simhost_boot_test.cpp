@@ -9,7 +9,6 @@
 
 #include <QTest>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,8 +16,7 @@
 
 #include "CSimulatorWnd.h"
 #include "hwm_krnl.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
+#include "host_trainer.h"
 #include "sim_rqst.h"
 #include "sim_host.h"
 #include "tsk_krnl.h"
@@ -37,6 +35,7 @@ namespace {
 
 using host_test::ConsoleText;
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
@@ -47,28 +46,8 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000;
-constexpr int POLL_MS = 20;
 // How long the kernel waits before a held power key that reads released counts as let go.
 constexpr uint32_t PWR_RELEASE_MS = 100;
-
-// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
-}
-
-QPoint centre(const sim_rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
-
-QPoint bezel_key(uint32_t bit) {
-  for (const sim_key_def& k : sim_key_tbl)
-    if (k.bit == bit) return centre(k.rc);
-  return {};
-}
 
 // A click of a bezel key, held long enough for the display manager's key task to see it.
 void click(CSimulatorWnd& w, QPoint at) {
@@ -125,10 +104,8 @@ class DemoUnitBoot : public ::testing::Test {
   // The trainer's working directory as run.sh makes it: the demo unit's nonvolatile memory, the
   // demo data card beside it and the settings of multi-function display 1.
   static void SetUpTestSuite() {
+    ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
     std::error_code ec;
-    fs::remove_all(fs::path(dir()) / "nonvol", ec);
-    fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-    ASSERT_FALSE(ec) << ec.message();
     fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
     host_test::clear_settings();
@@ -153,10 +130,12 @@ class DemoUnitBoot : public ::testing::Test {
   // power-up page and the display's application runs.
   void boot_to_first_page(bool by_menu) {
     if (by_menu) {
-      // The command holds the key for a second or so: the unit runs, and the key is let go.
+      // The command holds the key for a second or so: the unit runs, and the key is let go (the
+      // kernel reads the release at its next key read, which a start on a loaded machine under a
+      // sanitizer can put off for seconds).
       w_->command(32770);
       ASSERT_TRUE(pump_until([] { return TSK_sch_running == 1; }, 10000));
-      ASSERT_TRUE(pump_until([] { return !power_key_read_held(); }, 5000));
+      ASSERT_TRUE(pump_until([] { return !power_key_read_held(); }, 30000));
     } else {
       ASSERT_TRUE(power_up(*w_));
     }
@@ -167,7 +146,7 @@ class DemoUnitBoot : public ::testing::Test {
     // The power-up page takes ENT once its own start is through: pressed until the page ends.
     bool ended = false;
     for (int tries = 0; tries < 30 && !ended; ++tries) {
-      click(*w_, bezel_key(ENT_BIT));
+      click(*w_, host_test::bezel_key_centre(ENT_BIT));
       ended = poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 1000);
     }
     ASSERT_TRUE(ended) << states();
@@ -186,7 +165,7 @@ class DemoUnitBoot : public ::testing::Test {
 
   // The power key pressed again switches the unit off; the host then waits for the next press.
   void power_down_by_key() {
-    QPoint pwr = centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
+    QPoint pwr = host_test::key_centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
     QTest::mousePress(w_->view(), Qt::LeftButton, Qt::NoModifier, pwr);
     bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
     QTest::mouseRelease(w_->view(), Qt::LeftButton, Qt::NoModifier, pwr);

@@ -8,20 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "CSimulatorWnd.h"
-#include "gdi_pvg.h"
 #include "host_files.h"
-#include "host_page_turn.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
+#include "host_trainer.h"
 #include "ref_picture.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
@@ -34,119 +28,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::capture;
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
+using host_test::scrn_rect;
 using host_test::set_setting;
+using host_test::take_capture;
+using host_test::write_host;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr uint32_t CFG_PROC = 15, RUNNING = 5, MODE_CONFIG = 2;
-constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
-constexpr int START_MS = 60000, POLL_MS = 20;
+constexpr int START_MS = 60000;
 constexpr int BOX_GONE_MS = 5500;   // the box's 5001 ms and a redraw
 constexpr int PAGE_READY_MS = 1400;
 constexpr int SYSTEM_PAGES = 13;
 
-bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return f.good();
-}
-
-int run_cmd(const std::string& cmd, std::string* out) {
-  out->clear();
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  const int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-bool take_capture(std::vector<uint8_t>* c) {
-  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
-  c->assign(BMP_SIZE, 0);
-  return gdi_pvg_read_screen_capture(c->data(), BMP_SIZE, 0) == 0;
-}
-
 // The box's frame between its two inner rectangles, 8 pixels in and 11 down from its corner at
 // (694, 687), is lit while the box shows and black once it has gone.
-bool box_lit(const std::vector<uint8_t>& c) {
-  const int x = 694 + 8, y = 687 + 11;
-  const uint8_t* p = c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
+bool box_lit(const capture& c) {
+  const uint8_t* p = c.at(694 + 8, 687 + 11);
   return p[0] | p[1] | p[2];
 }
 
 // The in-air banner at the top right (no on-ground decision on the offscreen host): drawn after
 // each periodic update, so a capture right after another redraw may lack it.
-bool banner_lit(const std::vector<uint8_t>& c) {
+bool banner_lit(const capture& c) {
   for (int y = 5; y < 30; ++y)
     for (int x = 700; x < 1020; ++x) {
-      const uint8_t* p = c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
+      const uint8_t* p = c.at(x, y);
       if (p[0] | p[1] | p[2]) return true;
     }
   return false;
 }
 
-// A pixel of a capture (24-bit, bottom-up rows).
-const uint8_t* cap_px(const std::vector<uint8_t>& c, int x, int y) {
-  return c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
-}
-bool same_px(const std::vector<uint8_t>& c, int x0, int y0, int x1, int y1) {
-  return memcmp(cap_px(c, x0, y0), cap_px(c, x1, y1), 3) == 0;
-}
+bool same_px(const capture& c, int x0, int y0, int x1, int y1) { return memcmp(c.at(x0, y0), c.at(x1, y1), 3) == 0; }
 
-// The "KVRS ONLINE" box of SYSTEM STATUS (316 x 110 at (19, 32), its caption above the top edge)
-// as RGBA.
-constexpr int KVRS_X = 17, KVRS_Y = 18, KVRS_W = 320, KVRS_H = 126;
-std::vector<uint8_t> kvrs_box(const std::vector<uint8_t>& c) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(KVRS_W) * KVRS_H * 4);
-  for (int y = 0; y < KVRS_H; ++y)
-    for (int x = 0; x < KVRS_W; ++x) {
-      const uint8_t* p = cap_px(c, KVRS_X + x, KVRS_Y + y);
-      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * KVRS_W + x) * 4;
-      o[0] = p[2];
-      o[1] = p[1];
-      o[2] = p[0];
-      o[3] = 255;
-    }
-  return rgba;
-}
-
-// A part of a capture as RGBA.
-std::vector<uint8_t> region(const std::vector<uint8_t>& c, int x0, int y0, int w, int h) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = cap_px(c, x0 + x, y0 + y);
-      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-      o[0] = p[2];
-      o[1] = p[1];
-      o[2] = p[0];
-      o[3] = 255;
-    }
-  return rgba;
-}
-
+// The "KVRS ONLINE" box of SYSTEM STATUS (316 x 110 at (19, 32), its caption above the top edge).
+constexpr scrn_rect KVRS = {17, 18, 320, 126};
 // FILE MANAGER's volume, path and the rows "." and "..", attributes and names: the flash's files
 // after them, their sizes and times change from start to start.
-constexpr int FILE_MNGR_PAGE = 5, FM_X = 17, FM_Y = 30, FM_W = 300, FM_H = 115;
+constexpr int FILE_MNGR_PAGE = 5;
+constexpr scrn_rect FM = {17, 30, 300, 115};
 // LIGHTING CONFIGURATION's unit field and the labels and fields of its display channel (the
 // live readings right of them change with the host's inputs).
-constexpr int LGHT_PAGE = 2, LGHT_X = 17, LGHT_Y = 40, LGHT_W = 378, LGHT_H = 300;
-
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
-}
+constexpr int LGHT_PAGE = 2;
+constexpr scrn_rect LGHT = {17, 40, 378, 300};
 
 // Turns of the FMS knob's value ring (the inner knob) by the keyboard, each once the page it
 // opened has had its first update (a page takes keys only then; the title pages update every
@@ -165,10 +95,7 @@ void inner_turn(CSimulatorWnd& w, int n) {
 TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
   set_setting("Sys_ID_3", 1);
@@ -189,30 +116,30 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   EXPECT_EQ(SYS_get_mode(), MODE_CONFIG);
 
   // SYSTEM STATUS: the indicator of MFD1 (at (81, 54)) lit, those of PFD1 and PFD2 dark.
-  std::vector<uint8_t> sts;
+  capture sts;
   const auto mfd_lit = [&] {
     return take_capture(&sts) && !same_px(sts, 87, 60, 87, 90) && same_px(sts, 87, 90, 87, 120) &&
            same_px(sts, 87, 90, 422, 60);
   };
   ASSERT_TRUE(poll_until(mfd_lit, 5000)) << "SYSTEM STATUS indicators";
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_sys_status_kvrs", KVRS_W, KVRS_H,
-                           kvrs_box(sts));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_sys_status_kvrs", KVRS.w, KVRS.h,
+                           sts.rgba(KVRS));
 
   // LIGHTING CONFIGURATION, two pages on: this display chosen, its display channel's rows.
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(host_test::turn_pages(w, LGHT_PAGE)) << "a turn did not move the page";
-  std::vector<uint8_t> lght;
+  capture lght;
   // The graph boxes are filled.
   const auto lght_shown = [&] { return take_capture(&lght) && !same_px(lght, 800, 200, 600, 740); };
   ASSERT_TRUE(poll_until(lght_shown, 5000)) << "LIGHTING CONFIGURATION";
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(take_capture(&lght));
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_lght_rows", LGHT_W, LGHT_H,
-                           region(lght, LGHT_X, LGHT_Y, LGHT_W, LGHT_H));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_lght_rows", LGHT.w, LGHT.h,
+                           lght.rgba(LGHT));
 
   // FILE MANAGER, five pages from the first: the volume, the path and the first rows of the flash.
   ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE - LGHT_PAGE)) << "a turn did not move the page";
-  std::vector<uint8_t> files;
+  capture files;
   // The volume's name lit right of its label.
   const auto fm_shown = [&] {
     if (!take_capture(&files)) return false;
@@ -222,12 +149,12 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
     return false;
   };
   const bool fm_ok = poll_until(fm_shown, 5000);
-  if (!fm_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_file_mngr.bmp", files);
+  if (!fm_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_file_mngr.bmp", files.bytes);
   ASSERT_TRUE(fm_ok) << "FILE MANAGER";
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(take_capture(&files));
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_file_mngr_top", FM_W, FM_H,
-                           region(files, FM_X, FM_Y, FM_W, FM_H));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_file_mngr_top", FM.w, FM.h,
+                           files.rgba(FM));
   // The flash's first entry is listed below them.
   bool third_row = false;
   for (int y = 150; y < 170 && !third_row; ++y)
@@ -238,7 +165,7 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE)) << "a turn did not move the page";
   // At the last page a turn cannot move: the box shows (a turn the page was not ready for takes
   // the box away instead, so the turn is made again, a few times at most).
-  std::vector<uint8_t> with, without;
+  capture with, without;
   bool shown = false;
   for (int tries = 0; tries < 5 && !shown; ++tries) {
     inner_turn(w, 1);
@@ -251,14 +178,14 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
 
   const fs::path a = fs::path(dir()) / "with.bmp", b = fs::path(dir()) / "without.bmp";
   const std::string diff = (fs::path(dir()) / "diff.png").string();
-  ASSERT_TRUE(write_host(a, with));
-  ASSERT_TRUE(write_host(b, without));
+  ASSERT_TRUE(write_host(a, with.bytes));
+  ASSERT_TRUE(write_host(b, without.bytes));
   std::string out;
-  run_cmd("compare -metric AE " + sh_quote(a.string()) + " " + sh_quote(b.string()) +
+  host_cmd("compare -metric AE " + sh_quote(a.string()) + " " + sh_quote(b.string()) +
               " -compose src -highlight-color white -lowlight-color black " + sh_quote(diff),
           &out);
   EXPECT_NE(out, "0") << "the captures do not differ";
-  ASSERT_EQ(run_cmd("convert " + sh_quote(diff) + " -trim info:-", &out), 0) << out;
+  ASSERT_EQ(host_cmd("convert " + sh_quote(diff) + " -trim info:-", &out), 0) << out;
   // The box is 330 x 55 at (694, 687); its outermost band, three rows above and below the frame,
   // is black, so where the page under it is black there too the pixels that change start three
   // rows in: the change is the box's width and at least its 49 inner rows, within the box.
@@ -270,8 +197,8 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   const bool in_box = cw == 330 && cx == 694 && cy >= 687 && cy <= 690 && ch >= 49 && cy + ch <= 687 + 55;
   EXPECT_TRUE(in_box) << out;
   if (!in_box) {
-    write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_with.bmp", with);
-    write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_without.bmp", without);
+    write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_with.bmp", with.bytes);
+    write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_without.bmp", without.bytes);
   }
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

@@ -8,20 +8,14 @@
 
 #include <QSettings>
 #include <QTest>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "CSimulatorWnd.h"
-#include "gdi_pvg.h"
 #include "host_files.h"
-#include "host_page_turn.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
+#include "host_trainer.h"
 #include "ref_picture.h"
 #include "sys_krnl.h"
 #include "tsk_krnl.h"
@@ -34,63 +28,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::capture;
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
+using host_test::scrn_rect;
 using host_test::set_setting;
+using host_test::take_capture;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr uint32_t CFG_PROC = 15, RUNNING = 5;
-constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
-constexpr int START_MS = 60000, POLL_MS = 20, PAGE_READY_MS = 1400;
+constexpr int START_MS = 60000, PAGE_READY_MS = 1400;
 // The page's title and its source and file rows.
-constexpr int TOP_X = 0, TOP_Y = 0, TOP_W = 680, TOP_H = 115;   // left of the in-air banner
-
-bool take_capture(std::vector<uint8_t>* c) {
-  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
-  c->assign(BMP_SIZE, 0);
-  return gdi_pvg_read_screen_capture(c->data(), BMP_SIZE, 0) == 0;
-}
-
-const uint8_t* cap_px(const std::vector<uint8_t>& c, int x, int y) {
-  return c.data() + 54 + static_cast<size_t>(767 - y) * 1024 * 3 + static_cast<size_t>(x) * 3;
-}
-
-std::vector<uint8_t> rgba_of(const std::vector<uint8_t>& c, int x0, int y0, int w, int h) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = cap_px(c, x0 + x, y0 + y);
-      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-      o[0] = p[2];
-      o[1] = p[1];
-      o[2] = p[0];
-      o[3] = 255;
-    }
-  return rgba;
-}
+constexpr scrn_rect TOP = {0, 0, 680, 115};   // left of the in-air banner
 
 // Lit pixels in a band of rows (the text of a row of the page).
-int lit_in(const std::vector<uint8_t>& c, int y0, int y1, int x0, int x1) {
+int lit_in(const capture& c, int y0, int y1, int x0, int x1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = cap_px(c, x, y);
+      const uint8_t* p = c.at(x, y);
       n += (p[0] | p[1] | p[2]) != 0;
     }
   return n;
-}
-
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
 }
 
 }  // namespace
@@ -99,10 +62,8 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   if (!have_tool("mkfs.fat") || !have_tool("mcopy")) GTEST_SKIP() << "dosfstools and mtools are needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
   const std::string img = (fs::path(dir()) / "upload_card.img").string();
   const std::string ini = (fs::path(dir()) / "demo.ini").string();
   fs::remove(img, ec);
@@ -132,13 +93,13 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   QTest::qWait(3 * PAGE_READY_MS);
   ASSERT_TRUE(host_test::turn_pages(w, 4)) << "a turn did not move the page";
   // The source row (y 45..75 right of x 250) holds text once the page has drawn.
-  std::vector<uint8_t> cap;
+  capture cap;
   ASSERT_TRUE(poll_until([&] { return take_capture(&cap) && lit_in(cap, 45, 75, 250, 750) > 50; }, 10000))
       << "no source on SYSTEM UPLOAD";
   QTest::qWait(PAGE_READY_MS);
   ASSERT_TRUE(take_capture(&cap));
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_source", TOP_W, TOP_H,
-                           rgba_of(cap, TOP_X, TOP_Y, TOP_W, TOP_H));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_upload_source", TOP.w, TOP.h,
+                           cap.rgba(TOP));
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
 }

@@ -10,7 +10,6 @@
 
 #include <QTest>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,9 +20,8 @@
 #include "CSimulatorWnd.h"
 #include "fil_pvg.h"
 #include "host_files.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
 #include "host_test_proc.h"
+#include "host_trainer.h"
 #include "hwm_krnl.h"
 #include "hwm_pvg.h"
 #include "sys_alrt_pvg.h"
@@ -44,6 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
@@ -52,7 +51,7 @@ const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr uint32_t CHT_PROC = 25, ACTOR_PROC = 9, ACTOR_TASK = 13, RUNNING = 5;
-constexpr int START_MS = 60000, POLL_MS = 20;
+constexpr int START_MS = 60000;
 constexpr int VIEW_W = 800, VIEW_H = 400;
 // The chart task's regions and the fields read here.
 const char CHT_INTF_PATH[] = "/shr_mem/cht_intf.shr", CHT_BM_PATH[] = "/shr_mem/cht_bm_intf.shr";
@@ -260,27 +259,6 @@ extern "C" const tsk_hdr_type tsk_cdp_pwrp_hdr = {TSK_HDR_MAGIC, ACTOR_PROC, 1, 
 
 namespace {
 
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
-}
-
-int run_cmd(const std::string& cmd, std::string* out) {
-  out->clear();
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  const int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // The area of the chart bitmap as a binary PPM in the display's colours of its render.
 bool write_ppm(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*pal)[3], const fs::path& p) {
   std::ofstream f(p, std::ios::binary);
@@ -300,11 +278,8 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
   const fs::path ppm = fs::path(dir()) / (std::string(name) + ".ppm");
   if (!write_ppm(bm, w, h, pal, ppm)) return false;
   const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
-  if (run_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
-  return run_cmd("compare -metric AE " + sh_quote(got) + " " +
-                     sh_quote(std::string(TRAINER_REF_DIR) + "/" + name + ".png") + " null:",
-                 out) == 0 &&
-         *out == "0";
+  if (host_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
+  return host_test::png_is_ref(got, TRAINER_REF_DIR, name, out);
 }
 
 }  // namespace
@@ -312,10 +287,8 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
 TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_CHARTS_DIR)) << DEMO_UNIT_CHARTS_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_CHARTS_DIR), "");
   std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_CHARTS_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
   fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
   host_test::clear_settings();

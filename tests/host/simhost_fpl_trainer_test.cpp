@@ -9,20 +9,16 @@
 
 #include <QTest>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CSimulatorWnd.h"
-#include "gdi_pvg.h"
 #include "host_files.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
 #include "host_test_proc.h"
+#include "host_trainer.h"
 #include "ref_picture.h"
 #include "task_fixture.h"
 #include "tsk_krnl.h"
@@ -36,64 +32,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::capture;
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
+using host_test::scrn_rect;
 using host_test::set_setting;
+using host_test::take_capture;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr uint32_t PWRP_PROC = 9, DBM_PROC = 20, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53, FPL_BIT = 59;
-constexpr int BMP_SIZE = 54 + 1024 * 768 * 3;
-constexpr int START_MS = 60000, POLL_MS = 20, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS = 15000;
+constexpr int START_MS = 60000, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS = 15000;
 // The multi-function display's title band, which names the page on top, and its whole page area.
-constexpr int FPL_X = 151, FPL_Y = 56, FPL_W = 873, FPL_H = 24;
-constexpr int PAGE_X = 151, PAGE_Y = 56, PAGE_W = 873, PAGE_H = 686;
-
-bool take_capture(std::vector<uint8_t>* c) {
-  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
-  c->assign(BMP_SIZE, 0);
-  return gdi_pvg_read_screen_capture(c->data(), BMP_SIZE, 0) == 0;
-}
-
-bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return f.good();
-}
-
-// A part of a capture (24-bit, bottom-up rows) as RGBA.
-std::vector<uint8_t> region(const std::vector<uint8_t>& c, int x0, int y0, int w, int h) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* p = c.data() + 54 + static_cast<size_t>(767 - (y0 + y)) * 1024 * 3 + static_cast<size_t>(x0 + x) * 3;
-      uint8_t* o = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-      o[0] = p[2];
-      o[1] = p[1];
-      o[2] = p[0];
-      o[3] = 255;
-    }
-  return rgba;
-}
-
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
-}
-
-QPoint key_centre(uint32_t bit) {
-  for (const sim_key_def& k : sim_key_tbl)
-    if (k.bit == bit) return QPoint((k.rc.left + k.rc.right) / 2, (k.rc.top + k.rc.bottom) / 2);
-  return QPoint(-1, -1);
-}
+constexpr scrn_rect FPL_TITLE = {151, 56, 873, 24}, FPL_PAGE = {151, 56, 873, 686};
 
 // This program's I/O process D: reports itself running, writes route 0 as soon as the aviation database answers (a few
 // tries, 100 ms apart), has the database manager reload it once the manager's process runs
@@ -205,10 +160,7 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TA
 TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   // The unit is multi-function display 1.
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
@@ -227,10 +179,8 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
       << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
 
   // ENT ends the power-up page, held until it has ended.
-  const QPoint ent = key_centre(ENT_BIT), fpl = key_centre(FPL_BIT);
-  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, ent);
-  const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
-  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, ent);
+  const bool ended =
+      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
   ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   // The database manager runs (a slowed machine may still be in its start).
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(DBM_PROC) == RUNNING; }, START_MS))
@@ -251,18 +201,15 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
   // press that a busy kernel's key scan missed is made again (three presses at most) until the
   // title band names the page.
-  std::vector<uint8_t> c;
+  capture c;
   auto title_shown = [&] {
-    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W,
-                                                    FPL_H, region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
+    return take_capture(&c) &&
+           picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_TITLE.w, FPL_TITLE.h,
+                                c.rgba(FPL_TITLE));
   };
   bool shown = false;
   for (int tries = 0; tries < KEY_TRIES && !shown; ++tries) {
-    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
-    const uint32_t down_at = tsk_ms_counter;
-    QTest::qWait(KEY_HOLD_MS);
-    poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(KEY_HOLD_MS); }, 5000);
-    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, fpl);
+    host_test::press(w, FPL_BIT, KEY_HOLD_MS);
     shown = poll_until(title_shown, 4000);
   }
   EXPECT_TRUE(shown) << "FPL did not open the page";
@@ -270,16 +217,17 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   // the legs beside it, the second with its desired track and distance. The first update and
   // the map's first picture come a moment after the page opens.
   poll_until([&] {
-    return take_capture(&c) && picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", PAGE_W,
-                                                    PAGE_H, region(c, PAGE_X, PAGE_Y, PAGE_W, PAGE_H));
+    return take_capture(&c) &&
+           picture_is_reference(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", FPL_PAGE.w, FPL_PAGE.h,
+                                c.rgba(FPL_PAGE));
   }, PAGE_WAIT_MS);
   // The whole screen, for a person to look at, beside the test program.
-  if (!c.empty()) write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c);
-  ASSERT_FALSE(c.empty());
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_W, FPL_H,
-                           region(c, FPL_X, FPL_Y, FPL_W, FPL_H));
-  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", PAGE_W, PAGE_H,
-                           region(c, PAGE_X, PAGE_Y, PAGE_W, PAGE_H));
+  if (!c.bytes.empty()) host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "fpl_last_capture.bmp", c.bytes);
+  ASSERT_FALSE(c.bytes.empty());
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_title", FPL_TITLE.w, FPL_TITLE.h,
+                           c.rgba(FPL_TITLE));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", FPL_PAGE.w, FPL_PAGE.h,
+                           c.rgba(FPL_PAGE));
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

@@ -5,24 +5,22 @@
 // WEATHER DATA LINK, TERRAIN PROXIMITY) and back. Without a position fix, a traffic system, a
 // radar, a lightning sensor or a data-link receiver, the pages show their empty forms. Each page
 // is captured from the kernel's screen capture and compared with its reviewed reference picture
-// (ImageMagick, no pixel differing): its title band, its page area and its softkeys. The unit
+// (ImageMagick, no pixel differing): its title band, its page area and its softkeys. The first
+// softkey, ENGINE, opens the ENGINE page over the whole window and brings the map back. The unit
 // stays quiet meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CSimulatorWnd.h"
-#include "gdi_pvg.h"
 #include "host_files.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
+#include "host_trainer.h"
 #include "hwm_krnl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -35,17 +33,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::bezel_key;
+using host_test::capture;
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::SCR_H;
+using host_test::SCR_W;
 using host_test::set_setting;
+using host_test::take_capture;
+using host_test::write_host;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr int SCR_W = 1024, SCR_H = 768, BMP_HDR = 54, BMP_SIZE = BMP_HDR + SCR_W * SCR_H * 3;
 constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9, RUNNING = 5, ENT_BIT = 53;
-constexpr int START_MS = 60000, POLL_MS = 20;
+constexpr int START_MS = 60000;
 // How long a knob's key is held for one step (by the window's clock and the kernel's), how long a
 // page is given to show after a turn and to draw all of its picture (the map task draws the view
 // of a page anew, which on a loaded machine under a sanitizer takes many seconds), how many turns
@@ -53,80 +58,16 @@ constexpr int START_MS = 60000, POLL_MS = 20;
 constexpr int KNOB_HOLD_MS = 100, PAGE_WAIT_MS = 30000, DRAW_WAIT_MS = 60000, TURNS = 3;
 constexpr uint32_t PAGE_UPDATE_MS = 1000;
 
-struct scrn_rect {
-  int x, y, w, h;
-};
 // The multi-function display's title band, its page area below it (without the engine strip's
 // tab at its lower left, which belongs to an application this trainer does not have) and the
 // softkey bar.
 constexpr scrn_rect TITLE = {151, 56, 873, 24}, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
-
-// The kernel's screen capture: a bottom-up 24-bit bitmap of the 1024 x 768 screen.
-struct capture {
-  std::vector<uint8_t> bytes;
-  uint32_t rgb(int x, int y) const {
-    const uint8_t* p = bytes.data() + BMP_HDR + static_cast<size_t>(SCR_H - 1 - y) * SCR_W * 3 + static_cast<size_t>(x) * 3;
-    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-  }
-  std::vector<uint32_t> area(const scrn_rect& r) const {
-    std::vector<uint32_t> v;
-    for (int y = r.y; y < r.y + r.h; ++y)
-      for (int x = r.x; x < r.x + r.w; ++x) v.push_back(rgb(x, y));
-    return v;
-  }
-};
-
-bool take_capture(capture* c) {
-  if (gdi_pvg_capture_screen() != BMP_SIZE) return false;
-  c->bytes.assign(BMP_SIZE, 0);
-  return gdi_pvg_read_screen_capture(c->bytes.data(), BMP_SIZE, 0) == 0;
-}
-
-// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
-}
-
-int run_cmd(const std::string& cmd, std::string* out) {
-  out->clear();
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  const int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return f.good();
-}
-
-// The capture's area as a PNG, compared by ImageMagick with the reviewed reference: true when no
-// pixel differs; *out the comparison's output. The PNG is made in the test's own directory; a
-// differing one is kept beside the test program (name_got.png) for a person to look at.
-bool area_is_ref(const capture& c, const std::string& name, const scrn_rect& r, std::string* out) {
-  const fs::path cap = fs::path(dir()) / "map_screen.bmp";
-  if (!write_host(cap, c.bytes)) return false;
-  const std::string got = (fs::path(dir()) / (name + "_got.png")).string();
-  const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
-                           std::to_string(r.y);
-  if (run_cmd("convert " + sh_quote(cap.string()) + " -crop " + crop + " +repage -alpha off " + sh_quote(got), out) != 0)
-    return false;
-  const std::string ref = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
-  if (run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0") return true;
-  std::error_code ec;
-  fs::copy_file(got, fs::path(TRAINER_PICTURE_DIR) / (name + "_got.png"), fs::copy_options::overwrite_existing, ec);
-  return false;
-}
+// The multi-function display's whole page window below the navigation bar, which the ENGINE page
+// fills, and the first softkey of the bar (ENGINE on the demo unit).
+constexpr scrn_rect MFD_WND = {0, 56, SCR_W, 686};
+constexpr uint32_t SKEY_1_BIT = 0;
+// How long a softkey is held.
+constexpr int SKEY_HOLD_MS = 300;
 
 // Waits until the screen shows the page's three reviewed pictures, each at most DRAW_WAIT_MS:
 // a page draws its map window, its softkeys and its title at its own updates.
@@ -138,27 +79,11 @@ void expect_page(const std::string& page, capture* c) {
   for (const auto& p : parts) {
     const std::string name = page + "_" + p.part;
     std::string cmp;
-    const bool same = poll_until([&] { return take_capture(c) && area_is_ref(*c, name, p.r, &cmp); }, DRAW_WAIT_MS);
+    const bool same =
+        poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, p.r, &cmp, false); }, DRAW_WAIT_MS);
     EXPECT_TRUE(same) << name << ": " << cmp;
     if (!same) write_host(fs::path(TRAINER_PICTURE_DIR) / (name + "_screen.bmp"), c->bytes);
   }
-}
-
-const sim_key_def* bezel_key(uint32_t bit) {
-  for (const sim_key_def& k : sim_key_tbl)
-    if (k.bit == bit) return &k;
-  return nullptr;
-}
-
-// A knob key held for the hold time by the kernel's clock as well as by the window's: a busy
-// kernel's key scan that saw the press re-reads it after its debounce, and a release that came
-// first would undo the press.
-void turn(CSimulatorWnd& w, Qt::Key key) {
-  QTest::keyPress(&w, key);
-  const uint32_t down_at = tsk_ms_counter;
-  QTest::qWait(KNOB_HOLD_MS);
-  poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(KNOB_HOLD_MS); }, 5000);
-  QTest::keyRelease(&w, key);
 }
 
 // One step of the inner knob: once the page on top has had an update (a page takes keys from its
@@ -171,7 +96,7 @@ bool step(CSimulatorWnd& w, Qt::Key key, capture* c) {
   const std::vector<uint32_t> before = c->area(TITLE);
   auto moved = [&] { return take_capture(c) && c->area(TITLE) != before; };
   for (int i = 0; i < TURNS; ++i) {
-    turn(w, key);
+    host_test::turn(w, key, KNOB_HOLD_MS);
     if (poll_until(moved, PAGE_WAIT_MS)) return true;
   }
   return false;
@@ -180,10 +105,8 @@ bool step(CSimulatorWnd& w, Qt::Key key, capture* c) {
 // The trainer's nonvolatile memory, settings and data card as run.sh sets them up: multi-function
 // display 1 (the host's "MFD Mode") on a copy of the demo unit, the demo data card inserted.
 void set_up_demo_unit() {
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
   host_test::clear_settings();
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
@@ -204,12 +127,9 @@ void boot_to_first_page(CSimulatorWnd& w) {
   ASSERT_TRUE(power_up(w));
   ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS))
       << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC);
-  const sim_key_def* ent = bezel_key(ENT_BIT);
-  ASSERT_NE(ent, nullptr);
-  const QPoint at((ent->rc.left + ent->rc.right) / 2, (ent->rc.top + ent->rc.bottom) / 2);
-  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
-  const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, START_MS);
-  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_NE(bezel_key(ENT_BIT), nullptr);
+  const bool ended =
+      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, START_MS);
   ASSERT_TRUE(ended) << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC);
   capture c;
   ASSERT_TRUE(poll_until([&] {
@@ -217,27 +137,33 @@ void boot_to_first_page(CSimulatorWnd& w) {
   }, START_MS)) << "display process state " << TSK_pvg_proc_status(MFD_PROC);
 }
 
-// The lines of the error output that begin with "fault ", as the error-report sink writes them
-// (one for each record it hands the error log), but for the map client's report of a request that
-// found the map task busy and was sent again: on a loaded machine the map task, drawing the view
-// of a page just opened, can be busy when the next page asks; *resent counts those.
-std::string fault_lines(const std::string& text, uint32_t* resent) {
-  std::string out;
-  size_t at = 0;
-  *resent = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    if (line.compare(0, 6, "fault ") == 0) {
-      if (line.find(" mpm_intf:637 ") != std::string::npos)
-        ++*resent;
-      else
-        out += line + "\n";
-    }
-    at = end + 1;
-  }
-  return out;
+// Runs body on the demo unit as run.sh sets it up, booted to its first page, and checks that the
+// run leaves the unit quiet: no fault line, no record for the error log. On a loaded machine the
+// map task, drawing the view of a page just opened, can be busy when the next page asks: the map
+// client's report of a request sent again for that is no fault. The body runs between the start
+// and the close, so that a failed assertion closes the window (and with it stops the kernel) all
+// the same.
+void run_on_demo_unit(const std::function<void(CSimulatorWnd&)>& body) {
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  set_up_demo_unit();
+  if (::testing::Test::HasFatalFailure()) return;
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  const uint32_t reports = hwm_err_rpt_count();
+  [&] {
+    boot_to_first_page(w);
+    if (::testing::Test::HasFatalFailure()) return;
+    body(w);
+  }();
+  const uint32_t reports_after = hwm_err_rpt_count();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  uint32_t resent = 0;
+  EXPECT_EQ(host_test::fault_lines(err, " mpm_intf:637 ", &resent), "");
+  EXPECT_EQ(reports_after - reports, resent) << "records handed to the error log";
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
 }
 
 // The group's pages in the order of the inner knob, as the demo unit shows them.
@@ -248,19 +174,7 @@ constexpr int MAP_PAGE_CNT = sizeof MAP_PAGES / sizeof MAP_PAGES[0];
 
 TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesAndBack) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_demo_unit();
-  if (HasFatalFailure()) return;
-
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  const uint32_t reports = hwm_err_rpt_count();
-  // Everything between the start and the close, so that a failed assertion closes the window
-  // (and with it stops the kernel) all the same.
-  [&] {
-    boot_to_first_page(w);
-    if (HasFatalFailure()) return;
+  run_on_demo_unit([](CSimulatorWnd& w) {
     capture c;
     std::vector<std::vector<uint32_t>> titles;
     for (int i = 0; i < MAP_PAGE_CNT; ++i) {
@@ -277,14 +191,34 @@ TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesAndBack) {
       ASSERT_TRUE(step(w, Qt::Key_Left, &c)) << "the inner knob did not change the page";
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && c.area(TITLE) == titles[i]; }, PAGE_WAIT_MS));
     }
-  }();
-  const uint32_t reports_after = hwm_err_rpt_count();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  // The pages and their steps leave the unit quiet: no fault line, no record for the error log.
-  const std::string err = testing::internal::GetCapturedStderr();
-  uint32_t resent = 0;
-  EXPECT_EQ(fault_lines(err, &resent), "");
-  EXPECT_EQ(reports_after - reports, resent) << "records handed to the error log";
-  if (HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  });
+}
+
+// The demo unit's first softkey, ENGINE, opens the ENGINE page over the whole window: the unit is
+// configured for no airframe, so the page shows its configuration invalid, and the engine menu's
+// ENGINE key brings the navigation map back.
+TEST(MapTrainer, TheEngineKeyOpensTheEnginePageAndItsEngineKeyBringsTheMapBack) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    expect_page("nav_map", &c);
+    const std::vector<uint32_t> map_title = c.area(TITLE);
+    // The ENGINE page covers the title band; a press a busy kernel missed is made again.
+    const bool opened = host_test::press_until(
+        w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(TITLE) != map_title; }, TURNS, PAGE_WAIT_MS, SKEY_HOLD_MS);
+    ASSERT_TRUE(opened) << "softkey 1 did not change the page";
+    const struct {
+      const char* name;
+      scrn_rect r;
+    } parts[] = {{"engn_invld_page", MFD_WND}, {"engn_invld_skeys", BAR}};
+    for (const auto& p : parts) {
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && host_test::area_is_ref(c, p.name, p.r, &cmp); },
+                             DRAW_WAIT_MS))
+          << p.name << ": " << cmp;
+    }
+    EXPECT_TRUE(host_test::press_until(
+        w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(TITLE) == map_title; }, TURNS, PAGE_WAIT_MS, SKEY_HOLD_MS))
+        << "the navigation map did not come back";
+  });
 }

@@ -11,7 +11,6 @@
 
 #include <QTest>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -21,9 +20,8 @@
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "host_files.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
 #include "host_test_proc.h"
+#include "host_trainer.h"
 #include "sim_rqst.h"
 #include "sys_alrt_pvg.h"
 #include "task_fixture.h"
@@ -39,19 +37,18 @@ namespace fs = std::filesystem;
 namespace {
 
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
+using host_test::unit_up;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
 constexpr uint32_t MON_PROC = 29, LOG_PROC = 26, RUNNING = 5;
-// The display manager, the power-up page and I/O processes B and C: the unit is up once they run
-// (the power key switches off only a unit that is up).
-constexpr uint32_t UP_PROCS[] = {1, 9, 8, 11};
 // Bounds of wall-clock time on each wait, far beyond what the kernel's clock asks for.
-constexpr int WAIT_BOUND_MS = 120000, POLL_MS = 20;
+constexpr int WAIT_BOUND_MS = 120000;
 // Of the kernel's clock: the log task keeps nothing of the boot's first 40 s; the fixture looks
 // for the records until well after, counted from its own start on the second boot.
 constexpr uint32_t LOG_BOOT_MS = 40000, LOOK_MS_MAX = LOG_BOOT_MS + 30000;
@@ -218,39 +215,15 @@ std::string mon_rgn_view() {
   return "result " + std::to_string(rgn[12 + 21 + 10 * ALERT_ID]) + ", last evaluation " + std::to_string(last);
 }
 
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
-}
-
-bool unit_up() {
-  for (uint32_t p : UP_PROCS)
-    if (TSK_pvg_proc_status(p) != RUNNING) return false;
-  return true;
-}
-
-// Runs the window's events while the kernel's clock advances by ms; false when it did not
-// within the bound.
-bool kernel_time_passes(uint32_t ms) {
-  const uint32_t from = tsk_ms_counter;
-  return poll_until([&] { return tsk_ms_counter - from >= ms; }, WAIT_BOUND_MS);
-}
-
 // The power key pressed while the unit runs switches it off; true once the host waits for the
 // next press. The kernel takes a press only after it has read the last one released for a while:
 // a press that a busy kernel did not take is let go and made again while the unit still runs,
 // three times at most.
 bool power_down(CSimulatorWnd& w) {
-  const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
-  const QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const QPoint pwr = host_test::key_centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
   bool off = false;
   for (int tries = 0; tries < 3 && !off && TSK_sch_running == 1; ++tries) {
-    if (!kernel_time_passes(PWR_RELEASED_MS)) return false;
+    if (!host_test::kernel_time_passes(PWR_RELEASED_MS, WAIT_BOUND_MS)) return false;
     QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
     const uint32_t from = tsk_ms_counter;
     off = poll_until([&] { return TSK_sch_running == 0 || tsk_ms_counter - from >= PWR_HOLD_MS; }, WAIT_BOUND_MS) &&
@@ -258,19 +231,6 @@ bool power_down(CSimulatorWnd& w) {
     QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
   }
   return off && pump_until(sim_awaiting_power_key, 10000);
-}
-
-// The lines that begin with "fault ", as the error-report sink writes them.
-std::string fault_lines(const std::string& text) {
-  std::string out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    if (text.compare(at, 6, "fault ") == 0) out += text.substr(at, end - at) + "\n";
-    at = end + 1;
-  }
-  return out;
 }
 
 }  // namespace
@@ -283,10 +243,7 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TA
 
 TEST(MonTrainer, AStoredAlwaysTrueAlertIsRaisedAndLoggedAfterTheNextBoot) {
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   // The unit is multi-function display 1, alone: it runs the engine.
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
@@ -305,6 +262,7 @@ TEST(MonTrainer, AStoredAlwaysTrueAlertIsRaisedAndLoggedAfterTheNextBoot) {
   ASSERT_TRUE(power_up(w));
   ASSERT_TRUE(poll_until([] { return g_written.load() != 0; }, WAIT_BOUND_MS));
   ASSERT_EQ(g_written.load(), 1) << "the alert tables were not stored: " << g_write_result.load();
+  // The power key switches off only a unit that is up.
   ASSERT_TRUE(poll_until(unit_up, WAIT_BOUND_MS));
   ASSERT_TRUE(power_down(w));
 
@@ -323,5 +281,5 @@ TEST(MonTrainer, AStoredAlwaysTrueAlertIsRaisedAndLoggedAfterTheNextBoot) {
   const std::string text = err.text();
   EXPECT_EQ(text.find("MON: not part of this trainer, idle"), std::string::npos) << text;
   EXPECT_EQ(text.find("LOG: not part of this trainer, idle"), std::string::npos) << text;
-  EXPECT_EQ(fault_lines(text), "");
+  EXPECT_EQ(host_test::fault_lines(text), "");
 }

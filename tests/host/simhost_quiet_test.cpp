@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "CSimulatorWnd.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
+#include "host_trainer.h"
 #include "hwm_krnl.h"
 #include "sim_rqst.h"
 #include "tsk_krnl.h"
@@ -32,16 +30,16 @@ namespace fs = std::filesystem;
 namespace {
 
 using host_test::dir;
+using host_test::fault_lines;
 using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
+using host_test::unit_up;
+using host_test::UP_PROCS;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-// The display manager, the power-up page and I/O processes B and C: the unit is up once they run.
-constexpr uint32_t UP_PROCS[] = {1, 9, 8, 11};
-constexpr uint32_t RUNNING = 5;
 // Of the kernel's clock: the longest boot, the time left alone, and the time a first boot runs
 // before the power key switches it off again.
 constexpr uint32_t BOOT_MS = 40000;
@@ -51,47 +49,20 @@ constexpr uint32_t FIRST_RUN_MS = 5000;
 constexpr int WAIT_BOUND_MS = 120000;
 constexpr int POLL_MS = 50;
 
-// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
+// The waits of this test look every POLL_MS.
 template <class P>
 bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
+  return host_test::poll_until(pred, ms, POLL_MS);
 }
 
 // Runs the window's events while the kernel's clock advances by ms; false when it did not
 // within the bound.
-bool kernel_time_passes(uint32_t ms) {
-  const uint32_t from = tsk_ms_counter;
-  return poll_until([&] { return tsk_ms_counter - from >= ms; }, WAIT_BOUND_MS);
-}
-
-bool unit_up() {
-  for (uint32_t p : UP_PROCS)
-    if (TSK_pvg_proc_status(p) != RUNNING) return false;
-  return true;
-}
+bool kernel_time_passes(uint32_t ms) { return host_test::kernel_time_passes(ms, WAIT_BOUND_MS, POLL_MS); }
 
 std::string proc_states() {
   std::string s;
   for (uint32_t p : UP_PROCS) s += " " + std::to_string(p) + ":" + std::to_string(TSK_pvg_proc_status(p));
   return s;
-}
-
-// The lines that begin with "fault ", as the error-report sink writes them.
-std::string fault_lines(const std::string& text) {
-  std::string out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    if (text.compare(at, 6, "fault ") == 0) out += text.substr(at, end - at) + "\n";
-    at = end + 1;
-  }
-  return out;
 }
 
 // The end of the error output, for a failure's message.
@@ -100,8 +71,7 @@ std::string tail(const std::string& text) { return text.size() > 2000 ? "..." + 
 // The power key pressed while the unit runs switches it off; true once the host waits for the
 // next press, false when the unit stays on.
 bool power_down(CSimulatorWnd& w) {
-  const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
-  QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const QPoint pwr = host_test::key_centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
   QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
   bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
   QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
@@ -131,10 +101,7 @@ bool boot(CSimulatorWnd& w, std::string* why) {
 // The trainer's working directory as the start script makes it: the demo unit's nonvolatile
 // memory, and settings that give only the unit's identity (multi-function display 1).
 void set_up_as_the_start_script() {
-  std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   host_test::clear_settings();
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);

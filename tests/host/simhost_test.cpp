@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -353,6 +354,41 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
   EXPECT_EQ(gdi_dev.dev, nullptr);   // the kernel let go of the device at the close
+}
+
+// The power-down's request as the kernel makes it, from a thread of its own: its console message
+// draws through the window, whose events run meanwhile.
+bool request_power_down() {
+  auto done = std::async(std::launch::async, [] { SIM_proc_rqst(1); });
+  return pump_until([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+}
+
+// A power-down leaves its boot again to the thread the kernel starts for it. That thread can come
+// late, after the window has closed and the next one waits for its own power key: it must not
+// boot a second kernel beside that window's (two kernels registered their devices twice and
+// crashed), nor set the host block up again under it.
+TEST(SimBoot, APowerDownsBootAgainIsNeverTakenByALaterWindowsRun) {
+  clear_settings();
+  using std::chrono::seconds;
+  {
+    CSimulatorWnd first({"simhost"}, true);
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    ASSERT_TRUE(pump_until([] { return sim_awaiting_power_key(); }));
+    ASSERT_TRUE(request_power_down());
+    first.close();
+  }
+  CSimulatorWnd next({"simhost"}, true);
+  next.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+  ASSERT_TRUE(pump_until([] { return sim_awaiting_power_key(); }));
+  uint32_t* intf_before = reinterpret_cast<uint32_t*>(SIM_intf);
+  auto late = std::async(std::launch::async, [] { SIM_boot(); });
+  EXPECT_EQ(late.wait_for(seconds(10)), std::future_status::ready) << "the earlier run's boot again waits for a power key";
+  EXPECT_EQ(reinterpret_cast<uint32_t*>(SIM_intf), intf_before);
+  EXPECT_TRUE(sim_awaiting_power_key());   // the window's own boot still waits
+  next.close();
+  EXPECT_EQ(TSK_sch_running, 0);
 }
 
 TEST(SimulatorWnd, ALostDeviceIsResetAtTheNextPaintAndTheBezelComesBack) {

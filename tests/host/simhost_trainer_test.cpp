@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +25,7 @@
 #include "CSimulatorWnd.h"
 #include "gdi_pvg.h"
 #include "host_files.h"
-#include "host_power_key.h"
-#include "host_test_env.h"
+#include "host_trainer.h"
 #include "hwm_krnl.h"
 #include "hwm_pvg.h"
 #include "fil_pvg.h"
@@ -47,34 +45,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::area_is_ref;
+using host_test::bezel_key;
+using host_test::capture;
 using host_test::dir;
+using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::SCR_H;
+using host_test::SCR_W;
 using host_test::set_setting;
+using host_test::take_capture;
+using host_test::write_host;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr int SCR_W = 1024, SCR_H = 768;
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
 constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, TAWS_PROC = 23, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53, MENU_BIT = 37;
-constexpr int BMP_HDR = 54;
 constexpr int START_MS = 60000;
 // Terrain awareness holds its status for this long after its start.
 constexpr uint32_t TAWS_HOLD_MS = 7000;
-constexpr int POLL_MS = 20;
 
 // Where the running applications' windows show once the power-up is over, on the demo unit (a
 // multi-function display of the first size, the engine strip with its tab): the multi-function
 // display's page area without the tab, the softkey bar, and along the top the navigation bar,
 // the status box and the communication bar. The engine strip belongs to an application this
 // trainer does not have.
-struct scrn_rect {
-  int x, y, w, h;
-  bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-};
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
 // The INFO view's airport, runway and frequency boxes (right of its map window), and the APR
 // view's airport, channel, approach, transition and frequency boxes with its leg list.
@@ -95,30 +95,12 @@ constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 8
 constexpr scrn_rect NAV_BAR_AREA = {0, 0, 264, 56}, STS_AREA = {264, 0, 496, 56}, COM_BAR_AREA = {760, 0, 264, 56};
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
-bool write_host(const fs::path& p, const std::vector<uint8_t>& b) {
-  std::ofstream f(p, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  return f.good();
-}
-
-// A command's output and error output, and its exit status.
-int run_cmd(const std::string& cmd, std::string* out) {
-  out->clear();
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // The demo database's airports nearest a position as GeodSolve measures them on WGS-84: waypoint
 // id and metres, nearest first. Positions come from the independent decoder of the database.
 std::vector<std::pair<double, uint32_t>> demo_airports_by_distance(double lat, double lon) {
   std::vector<std::pair<double, uint32_t>> v;
   std::string dump;
-  if (run_cmd("/usr/bin/python3 " + sh_quote(ADB_DECODER) + " " + sh_quote(DEMO_ADB), &dump) != 0) return v;
+  if (host_cmd("/usr/bin/python3 " + sh_quote(ADB_DECODER) + " " + sh_quote(DEMO_ADB), &dump) != 0) return v;
   // Airport records: "ident=... id=N" then "lat=S (DEG) lon=S (DEG)".
   std::vector<std::pair<uint32_t, std::string>> apts;
   std::istringstream in(dump);
@@ -143,7 +125,7 @@ std::vector<std::pair<double, uint32_t>> demo_airports_by_distance(double lat, d
   const fs::path f = fs::temp_directory_path() / ("geod_in_" + std::to_string(getpid()));
   std::ofstream(f) << geod_in;
   std::string out;
-  const int r = run_cmd("GeodSolve -i -p 3 < " + sh_quote(f.string()), &out);
+  const int r = host_cmd("GeodSolve -i -p 3 < " + sh_quote(f.string()), &out);
   fs::remove(f);
   if (r != 0) return v;
   std::istringstream g(out);
@@ -156,31 +138,11 @@ std::vector<std::pair<double, uint32_t>> demo_airports_by_distance(double lat, d
   return v;
 }
 
-// The kernel's screen capture: a bottom-up 24-bit bitmap of the 1024 x 768 screen.
-struct capture {
-  std::vector<uint8_t> bytes;
-  // Blue, green, red of a screen pixel (y from the top).
-  const uint8_t* at(int x, int y) const {
-    return bytes.data() + BMP_HDR + static_cast<size_t>(SCR_H - 1 - y) * SCR_W * 3 + static_cast<size_t>(x) * 3;
-  }
-  uint32_t rgb(int x, int y) const {
-    const uint8_t* p = at(x, y);
-    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
-  }
-};
-
-bool take_capture(capture* c) {
-  int32_t size = gdi_pvg_capture_screen();
-  if (size != BMP_HDR + SCR_W * SCR_H * 3) return false;
-  c->bytes.assign(static_cast<size_t>(size), 0);
-  return gdi_pvg_read_screen_capture(c->bytes.data(), size, 0) == 0;
-}
-
 // The splash picture upright, as red, green, blue rows from the top.
 std::vector<uint8_t> splash_rgb(const std::string& tga) {
   std::string out;
   fs::path rgb = fs::path(dir()) / "splash.rgb";
-  if (run_cmd("convert " + sh_quote(tga) + " -auto-orient -alpha off -depth 8 rgb:" + sh_quote(rgb.string()), &out) != 0)
+  if (host_cmd("convert " + sh_quote(tga) + " -auto-orient -alpha off -depth 8 rgb:" + sh_quote(rgb.string()), &out) != 0)
     return {};
   std::string s = host_read(rgb);
   return std::vector<uint8_t>(s.begin(), s.end());
@@ -206,17 +168,6 @@ bool bar_at_bottom(const capture& c) {
     for (int n = 0; n < CELLS; ++n)
       if (c.rgb(86 + CELL_W * n, y) != sep || c.rgb(40 + CELL_W * n, top + 13) == sep) return false;
   return true;
-}
-
-// Runs the window's events until pred holds: at most ms / POLL_MS tries and ms of time.
-template <class P>
-bool poll_until(P pred, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (int i = 0; i < ms / POLL_MS && std::chrono::steady_clock::now() < end; ++i) {
-    if (pred()) return true;
-    QTest::qWait(POLL_MS);
-  }
-  return pred();
 }
 
 // The fault reports of the kernel's recent log whose text holds what (read with the kernel stopped).
@@ -260,29 +211,6 @@ int drawn_pixels(const capture& c, const scrn_rect& r) {
 // the clear colour.
 bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
 
-// The capture's area of a reviewed reference picture, written as a PNG beside the test program,
-// compared with the reference by ImageMagick: true when no pixel differs; *out the comparison.
-bool area_is_ref(const capture& c, const char* name, const scrn_rect& r, std::string* out) {
-  const fs::path cap = fs::path(dir()) / "ref_screen.bmp";
-  if (!write_host(cap, c.bytes)) return false;
-  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
-  const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
-                           std::to_string(r.y);
-  if (run_cmd("convert " + sh_quote(cap.string()) + " -crop " + crop + " +repage -alpha off " + sh_quote(got), out) != 0)
-    return false;
-  const std::string ref = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
-  if (run_cmd("compare -metric AE " + sh_quote(got) + " " + sh_quote(ref) + " null:", out) == 0 && *out == "0") return true;
-  // The whole screen of a differing capture, for a person to look at.
-  write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_screen.bmp"), c.bytes);
-  return false;
-}
-
-const sim_key_def* bezel_key(uint32_t bit) {
-  for (const sim_key_def& k : sim_key_tbl)
-    if (k.bit == bit) return &k;
-  return nullptr;
-}
-
 }  // namespace
 
 TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsThePowerUpPage) {
@@ -291,10 +219,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   std::vector<uint8_t> pic = splash_rgb(DEMO_SPLASH_TGA);
   ASSERT_EQ(pic.size(), size_t{SPL_W} * SPL_H * 3);
   // The trainer's nonvolatile memory is a copy of the demo unit.
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
   // The unit is multi-function display 1 (the host's "MFD Mode").
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
@@ -332,10 +258,10 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   ASSERT_TRUE(write_host(cap, c.bytes));
   const std::string area = (fs::path(dir()) / "area.png").string(), ref = (fs::path(dir()) / "ref.png").string();
   std::string out;
-  ASSERT_EQ(run_cmd("convert " + sh_quote(cap.string()) + " -crop 512x640+50+50 +repage -alpha off " + sh_quote(area), &out), 0)
+  ASSERT_EQ(host_cmd("convert " + sh_quote(cap.string()) + " -crop 512x640+50+50 +repage -alpha off " + sh_quote(area), &out), 0)
       << out;
-  ASSERT_EQ(run_cmd("convert " + sh_quote(DEMO_SPLASH_TGA) + " -auto-orient -alpha off " + sh_quote(ref), &out), 0) << out;
-  EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(area) + " " + sh_quote(ref) + " null:", &out), 0) << out;
+  ASSERT_EQ(host_cmd("convert " + sh_quote(DEMO_SPLASH_TGA) + " -auto-orient -alpha off " + sh_quote(ref), &out), 0) << out;
+  EXPECT_EQ(host_cmd("compare -fuzz 3% -metric AE " + sh_quote(area) + " " + sh_quote(ref) + " null:", &out), 0) << out;
   EXPECT_EQ(out, "0");
   // The power-up page's black covers the bar's rows.
   for (int n = 0; n < CELLS; ++n) EXPECT_EQ(c.rgb(86 + CELL_W * n, SCR_H - 1), 0u) << n;
@@ -346,12 +272,9 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
 
   // ENT ends the power-up page; the manager goes on. The key is held until the page has ended,
   // so that a kernel kept from its key scans by a busy machine still sees the press.
-  const sim_key_def* ent = bezel_key(ENT_BIT);
-  ASSERT_NE(ent, nullptr);
-  QPoint at((ent->rc.left + ent->rc.right) / 2, (ent->rc.top + ent->rc.bottom) / 2);
-  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
-  const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
-  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_NE(bezel_key(ENT_BIT), nullptr);
+  const bool ended =
+      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
   EXPECT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   EXPECT_EQ(TSK_pvg_proc_status(MNGR_PROC), RUNNING);
 
@@ -391,10 +314,10 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_mfd_capture.bmp", c.bytes);
     const std::string bars = (fs::path(dir()) / "bars.png").string();
     std::string out;
-    ASSERT_EQ(run_cmd("convert " + sh_quote(mfd.string()) + " \\( -clone 0 -crop 264x56+0+0 +repage \\)" +
+    ASSERT_EQ(host_cmd("convert " + sh_quote(mfd.string()) + " \\( -clone 0 -crop 264x56+0+0 +repage \\)" +
                           " \\( -clone 0 -crop 264x56+760+0 +repage \\) -delete 0 +append " + sh_quote(bars), &out),
               0) << out;
-    EXPECT_EQ(run_cmd("compare -fuzz 3% -metric AE " + sh_quote(bars) + " " +
+    EXPECT_EQ(host_cmd("compare -fuzz 3% -metric AE " + sh_quote(bars) + " " +
                           sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
               0) << out;
     // Between them the status box of a multi-function display without settings: ground speed,
@@ -443,10 +366,18 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   const tsk_proc_rec_type& map = tsk_proc[MAP_PROC];
   ASSERT_EQ(tsk_proc_task_count(map), 3u);
   EXPECT_EQ(std::vector<int32_t>(map.ids, map.ids + 3), (std::vector<int32_t>{34, 33, 38}));
-  const int32_t h = FIL_vfs_open("/shr_mem/mpm_intf.shr", FIL_O_READ, 0);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(FIL_vfs_size(h), 12 + 0x100000);
-  FIL_vfs_close(h);
+  // A region's size as the test's thread reads it; that thread is not one of the kernel's tasks,
+  // so a read can find the file table busy and give up: it is read again, within a bound.
+  int64_t got = 0;
+  auto region_has_size = [&got](const char* path, int64_t size) {
+    const int32_t r = FIL_vfs_open(path, FIL_O_READ, 0);
+    got = r;
+    if (r < 0) return false;
+    got = FIL_vfs_size(r);
+    FIL_vfs_close(r);
+    return got == size;
+  };
+  EXPECT_TRUE(poll_until([&] { return region_has_size("/shr_mem/mpm_intf.shr", 12 + 0x100000); }, 5000)) << got;
 
   // The proximity task (38) publishes what is near: its first tick fills list 5 with the demo
   // database's airports nearest the stored position, 39 N 95 W, in the order GeodSolve's
@@ -488,10 +419,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
                                          std::tuple<uint32_t, const char*, int64_t>{26, "/shr_mem/mon_log_intf.shr", 144024}}) {
     EXPECT_TRUE(poll_until([p = proc] { return TSK_pvg_proc_status(p) == RUNNING; }, START_MS))
         << "process " << proc << " state " << TSK_pvg_proc_status(proc);
-    const int32_t r = FIL_vfs_open(path, FIL_O_READ, 0);
-    ASSERT_GE(r, 0) << path;
-    EXPECT_EQ(FIL_vfs_size(r), 12 + size) << path;
-    FIL_vfs_close(r);
+    EXPECT_TRUE(poll_until([&, p = path, n = size] { return region_has_size(p, 12 + n); }, 5000)) << path << " " << got;
   }
 
   // The current pilot profile is the default one on the system flash, so the profile's settings
@@ -530,7 +458,9 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       FIL_vfs_close(r);
       return whole;
     };
-    ASSERT_TRUE(read_taws());
+    // A read from the test's thread, which is not one of the kernel's tasks, can find the region
+    // busy: it is read again, within a bound.
+    ASSERT_TRUE(poll_until(read_taws, 5000));
     uint8_t lvl = 0xFF;
     EXPECT_EQ(SYS_pvg_ftr_get(45, &lvl), 0);
     const uint8_t first = taws[12 + 304];
@@ -542,7 +472,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     // again (only now and then: the test's thread is not one of the tasks).
     const uint32_t from = tsk_ms_counter;
     EXPECT_TRUE(poll_until([&] { return tsk_ms_counter - from >= TAWS_HOLD_MS + 2000; }, START_MS));
-    ASSERT_TRUE(read_taws());
+    ASSERT_TRUE(poll_until(read_taws, 5000));
     EXPECT_EQ(taws[12 + 304], 7);
   }
 
@@ -555,16 +485,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
         for (int x = MFD_AREA.x; x < MFD_AREA.x + MFD_AREA.w; ++x) v.push_back(k.rgb(x, y));
       return v;
     };
-    // A key is held for the hold time by the kernel's clock as well as by the window's: a busy
-    // kernel's key scan that saw the press re-reads it after its debounce, and a release that
-    // came first would undo the press.
-    auto turn = [&w](Qt::Key key) {
-      QTest::keyPress(&w, key);
-      const uint32_t down_at = tsk_ms_counter;
-      QTest::qWait(KNOB_HOLD_MS);
-      poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(KNOB_HOLD_MS); }, 5000);
-      QTest::keyRelease(&w, key);
-    };
+    // A key is held for the hold time by the kernel's clock as well as by the window's.
+    auto turn = [&w](Qt::Key key) { host_test::turn(w, key, KNOB_HOLD_MS); };
     // CLR (the Escape key) closes the page menu that is still open; a knob steps no page while a
     // popup is on top. A press that a busy kernel's key scan missed is made again (at most three
     // presses). Then the map page takes keys again at its next update.
@@ -617,16 +539,11 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     {
       const sim_key_def* info = bezel_key(SKEY_5_BIT);
       ASSERT_NE(info, nullptr);
-      const QPoint at((info->rc.left + info->rc.right) / 2, (info->rc.top + info->rc.bottom) / 2);
       ASSERT_TRUE(take_capture(&c));
       const std::vector<uint32_t> appr_title = title_band(c);
       auto switched = [&] { return take_capture(&c) && title_band(c) != appr_title; };
       for (int i = 0; i < 3 && !switched(); ++i) {
-        QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
-        const uint32_t down_at = tsk_ms_counter;
-        QTest::qWait(BEZEL_HOLD_MS);
-        poll_until([&] { return tsk_ms_counter - down_at >= static_cast<uint32_t>(BEZEL_HOLD_MS); }, 5000);
-        QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+        host_test::press(w, SKEY_5_BIT, BEZEL_HOLD_MS);
         poll_until(switched, 5000);
       }
       EXPECT_TRUE(switched()) << "INFO did not switch the view";
@@ -694,10 +611,8 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   constexpr scrn_rect AFD_AREA = {708, 490, 306, 222};
   // The window without its level column: the display's level follows its photocell.
   constexpr scrn_rect AFD_ROWS = {708, 490, 218, 222};
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
-  fs::remove_all(fs::path(dir()) / "nonvol", ec);
-  fs::copy(DEMO_UNIT_DIR, fs::path(dir()) / "nonvol", fs::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << ec.message();
   // The host's "PFD Mode".
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
@@ -721,12 +636,9 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
       << TSK_pvg_proc_status(AFD_PROC);
   // ENT ends the power-up page, held until it has ended.
   if (TSK_pvg_proc_status(PWRP_PROC) == RUNNING) {
-    const sim_key_def* ent = bezel_key(ENT_BIT);
-    ASSERT_NE(ent, nullptr);
-    QPoint at((ent->rc.left + ent->rc.right) / 2, (ent->rc.top + ent->rc.bottom) / 2);
-    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
-    const bool ended = pump_until([] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
-    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NE(bezel_key(ENT_BIT), nullptr);
+    const bool ended =
+        host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
     ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   }
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(AFD_PROC) == RUNNING && TSK_pvg_proc_status(INST_PROC) == RUNNING; },

@@ -144,4 +144,20 @@ TEST(DemoUnit, InstallGoesIntoAnEmptyDemoDirectoryOnlyAndKeepsStoredData) {
   EXPECT_TRUE(fs::is_empty(used / "other"));
 }
 
+// A registry items file whose line is not a tag and an even number of hexadecimal digits stops
+// the generator before it boots anything, naming the line; no unit is made.
+TEST(DemoUnit, AnItemsFileWithABadLineStopsTheGeneratorBeforeTheBoot) {
+  const char* const bad[] = {"6170 0g", "6170 abc", "6170", "x6170 00", "0 00", "70000 00", "6170 00 11"};
+  for (const char* line : bad) {
+    const fs::path items = fs::path(dir()) / "items.txt";
+    std::ofstream(items) << "# a comment line\n6211 0000803f00002041\n" << line << "\n";
+    const fs::path out = fs::path(dir()) / "unit";
+    const std::string log = (fs::path(dir()) / "items_log.txt").string();
+    EXPECT_EQ(run({MK_DEMO_UNIT, out.string(), "--items", items.string()}, log), 2) << line;
+    EXPECT_NE(read_file(log).find("items.txt:3: an item is <tag> <bytes in hexadecimal>"), std::string::npos)
+        << line << ": " << read_file(log);
+    EXPECT_FALSE(fs::exists(out)) << line;
+  }
+}
+
 }  // namespace

@@ -30,11 +30,15 @@
 // With --airframe the unit is configured as that aircraft type (airframe item 6011, in the unit
 // and in the configuration module, as the configuration service would), so that a variant of
 // the demo unit shows the pages of that airframe.
+// With --items the registry items of a text file (a line per item: its tag and its bytes in
+// hexadecimal; "#" begins a comment) are written in the unit and in the configuration module after
+// the aircraft type, as the configuration service writes an airframe's records.
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...
-//        [--airframe <aircraft type>]
-// Exit status 75: the configuring start was halted before its process had done its work (see
-// RC_START_AGAIN); the build runs the program again (run_until_configured.sh).
+//        [--airframe <aircraft type>] [--items <file>]
+// Exit status 75: the configuring start was halted before its process had done its work, or the
+// made unit's next start found one of its files missing or broken (see RC_START_AGAIN); the
+// build runs the program again (run_until_configured.sh), which makes the unit anew.
 #include <QApplication>
 #include <QSettings>
 #include <QTest>
@@ -45,11 +49,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
@@ -73,7 +79,6 @@ enum : int {
   YES_KEY_BIT = 26,           // the softkey that answers YES on the console
   YES_PRESS_MS = 150,
   YES_GAP_MS = 350,
-  BOOT_TRIES = 40,
   WAIT_MS = 120000,
   SPLASH_ITEM = 6263,         // the airframe item that names the splash picture's member
   SPLASH_ITEM_SIZE = 40,
@@ -81,7 +86,7 @@ enum : int {
   AC_TYPE_MAX = 37,           // the highest configured aircraft type (38: none)
   CNFG_PROC = 1,
   CNFG_TASK = 8,
-  RC_START_AGAIN = 75,        // exit status: the configuring start lost its race, run again
+  RC_START_AGAIN = 75,        // exit status: the start lost its race or the unit a file; run again
   AVTN_RGN = 6,               // the flash region of the aviation database
 };
 
@@ -111,6 +116,8 @@ bool g_with_card = false;
 std::vector<std::pair<uint32_t, uint8_t>> g_features;
 // The aircraft type the unit made is configured as; negative: the factory value is kept.
 int g_ac_type = -1;
+// The registry items written after the aircraft type, in their order: tag and bytes.
+std::vector<std::pair<uint32_t, std::string>> g_items;
 
 int32_t write_unit_file(const char* path, const std::string& data) {
   int32_t h = FIL_vfs_open(path, FIL_O_READ | FIL_O_WRITE | FIL_O_CREAT, 0x777);
@@ -133,6 +140,13 @@ int32_t configure_unit() {
     const uint8_t type = static_cast<uint8_t>(g_ac_type);
     int32_t r = REG_write_and_bkup(AC_TYPE_ITEM, &type, 1);
     if (r != ERR_OK) return r;
+  }
+  for (const auto& [tag, bytes] : g_items) {
+    int32_t r = REG_write_and_bkup(tag, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (r != ERR_OK) {
+      fprintf(stderr, "mk_demo_unit: item %u was not written (%d)\n", tag, r);
+      return r;
+    }
   }
   if (!g_sys_arch.empty()) {
     int32_t r = write_unit_file(SYS_ARCH, g_sys_arch);
@@ -289,18 +303,19 @@ void answer_loader(CSimulatorWnd& w) {
   }
 }
 
-// Presses the power key until the scheduler runs (a press that comes before the host waits for
-// the key is let go and made again).
+// Presses the power key once the host waits for it and holds it until the scheduler runs (the
+// unit reads its power-up keys before that, the power key among them), then lets it go. One press
+// only: the window hands the kernel every press and release in its order, so a press made again
+// while a slow start had not yet reached its scheduler would reach the running unit later as the
+// press that powers it down.
 bool power_up(CSimulatorWnd& w) {
+  if (!pump_until([] { return sim_awaiting_power_key(); }, WAIT_MS)) return false;
   const sim_rect& r = sim_key_tbl[SIM_PWR_KEY_ROW].rc;
   QPoint pwr((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  for (int tries = 0; tries < BOOT_TRIES; ++tries) {
-    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    bool booted = pump_until([] { return TSK_sch_running == 1; }, 1000);
-    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    if (booted) return true;
-  }
-  return false;
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+  bool booted = pump_until([] { return TSK_sch_running == 1; }, WAIT_MS);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
+  return booted;
 }
 
 // Boots the unit in the current directory with the settings in place and runs it until its
@@ -313,7 +328,7 @@ bool run_one_start(bool card) {
     fprintf(stderr, "mk_demo_unit: the window was not shown\n");
     return false;
   }
-  if (!pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+  if (!power_up(w)) {
     fprintf(stderr, "mk_demo_unit: the power key did not boot the unit\n");
     return false;
   }
@@ -371,7 +386,9 @@ std::string file_text(const fs::path& p) {
 
 // Starts the made unit as the trainer does (normal mode, no card), its console into log; true
 // when its first process found every file whole and the console shows the unit configured.
-bool check_made_unit(const fs::path& log) {
+// *file_lost: a file the configuring start had written was missing or broken.
+bool check_made_unit(const fs::path& log, bool* file_lost) {
+  *file_lost = false;
   set_setting("TestMode", 0);
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
@@ -400,6 +417,7 @@ bool check_made_unit(const fs::path& log) {
     const char* f = g_check_file.load();
     fprintf(stderr, "mk_demo_unit: the made unit's %s is missing or broken (%d)\n", f ? f : "first process",
             g_check_result.load());
+    if (f) *file_lost = true;
     ok = false;
   }
   for (const char* line : UNCONFIGURED) {
@@ -439,6 +457,24 @@ const tsk_hdr_type tsk_cdp_mngr_hdr = {TSK_HDR_MAGIC, CNFG_PROC,  1,           C
 
 namespace {
 
+// The window pins the unit to one processor, as the unit has one: the first the process may use.
+// Generators running side by side in a parallel build would then all share that one, and a start
+// starved of it answers the loader's question late. Each generator takes one processor of its own
+// first, chosen by its process id, which the window keeps.
+void pin_to_own_processor() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  int pick = static_cast<int>(getpid() % CPU_COUNT(&allowed));
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed) || pick-- > 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    return;
+  }
+}
+
 // Reads a whole host file into *out; false with a message when it cannot be read or is empty.
 bool read_host_file(const char* path, std::string* out) {
   FILE* f = fopen(path, "rb");
@@ -465,6 +501,36 @@ bool read_splash(const char* arch, const char* member) {
   if (g_splash_arch.empty() || g_splash_member.empty() || g_splash_member.size() >= SPLASH_ITEM_SIZE) {
     fprintf(stderr, "mk_demo_unit: the splash archive is empty or its member name is not 1 to 39 characters\n");
     return false;
+  }
+  return true;
+}
+
+// Reads the registry items of an items file (see --items); false, with the line that is wrong,
+// when a line is not a tag and an even number of hexadecimal digits.
+bool read_items(const char* path) {
+  std::ifstream f(path);
+  if (!f) {
+    fprintf(stderr, "mk_demo_unit: cannot read %s\n", path);
+    return false;
+  }
+  std::string line;
+  for (int n = 1; std::getline(f, line); ++n) {
+    std::istringstream fields(line.substr(0, line.find('#')));
+    std::string tag_text, hex, rest;
+    if (!(fields >> tag_text)) continue;
+    fields >> hex >> rest;
+    char* end = nullptr;
+    const unsigned long tag = strtoul(tag_text.c_str(), &end, 10);
+    bool ok = *end == 0 && tag > 0 && tag < 65536 && rest.empty() && !hex.empty() && hex.size() % 2 == 0 &&
+              hex.size() <= 2 * 4096 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    std::string bytes;
+    for (size_t i = 0; ok && i < hex.size(); i += 2)
+      bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    if (!ok) {
+      fprintf(stderr, "mk_demo_unit: %s:%d: an item is <tag> <bytes in hexadecimal>\n", path, n);
+      return false;
+    }
+    g_items.push_back({static_cast<uint32_t>(tag), bytes});
   }
   return true;
 }
@@ -503,6 +569,9 @@ int main(int argc, char** argv) {
       }
       g_ac_type = static_cast<int>(type);
       i += 1;
+    } else if (a == "--items" && i + 1 < argc) {
+      if (!read_items(argv[i + 1])) return 2;
+      i += 1;
     } else if (a.rfind("--", 0) == 0) {
       pos.clear();
       break;
@@ -514,7 +583,7 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>] "
             "[--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]... "
-            "[--airframe <aircraft type>]\n");
+            "[--airframe <aircraft type>] [--items <file>]\n");
     return 2;
   }
   std::string card = pos.size() == 2 ? fs::absolute(pos[1], ec).string() : std::string();
@@ -541,6 +610,7 @@ int main(int argc, char** argv) {
   static char arg0[] = "mk_demo_unit";
   static char* app_argv[] = {arg0, nullptr};
   int rc = 1;
+  pin_to_own_processor();
   {
     QApplication app(app_argc, app_argv);
     fs::remove_all(out, ec);
@@ -559,7 +629,16 @@ int main(int argc, char** argv) {
               g_cnfg_result.load());
       booted = false;
     }
-    if (booted && CHECK_MADE_UNIT && !check_made_unit(work / "check_console.txt")) booted = false;
+    bool file_lost = false;
+    if (booted && CHECK_MADE_UNIT && !check_made_unit(work / "check_console.txt", &file_lost)) {
+      booted = false;
+      // A file written in the configuring start and not found whole at the next one: the unit
+      // is made anew from the start (its work directory is cleared first).
+      if (file_lost) {
+        fprintf(stderr, "mk_demo_unit: the made unit lost a file it was given; make it again\n");
+        rc = RC_START_AGAIN;
+      }
+    }
     if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;
   }
   if (chdir(out.parent_path().c_str()) == 0) fs::remove_all(work, ec);

@@ -19,6 +19,7 @@
 #include "cdp_skey_std.h"
 #include "fld_stand_ins.h"
 #include "gdi_usr.h"
+#include "iop_arfrm_cnfg.h"
 #include "cdp_mfd_pages.h"
 #include "mapdisp.h"
 
@@ -101,7 +102,7 @@ void cdp_app_reset(cdp_ctx* ctx) {
   ctx->app_flag = 1;
   g_sel_page = nullptr;
   g_sel_before = 0xFF;
-  cdp_skey_set_map_setup(cdp_mfd_map_skey_setup);
+  cdp_skey_set_map_setup(cdp_mfd_std_skey_setup);
   cdp_page_list_init(ctx);
   cdp_main_clr_parked_page();
 }
@@ -163,8 +164,10 @@ void cdp_app_start_init(void) {
   cdp_skey_sys_page_init();
 }
 
-// Steps of the start-up list that are the application's own.
+// Steps of the start-up list that are the application's own. The airframe configuration comes
+// first: the engine page table, the systems key's page and the enabled pages follow it.
 void cdp_init_basic_mods(void) {
+  iop_arfrm_cnfg_load_cache();
   cdp_main_mark_time();
   cdp_fld_type_build(cdp_fld_mfd_type_tbl, CDP_FLD_MFD_TYPES);
   cdp_usr_tmr_init_fwd();

@@ -241,14 +241,17 @@ extern "C" uint32_t cdp_fld_freq_evnt(cdp_ctx* ctx, const void* desc, const uint
   const auto* d = static_cast<const cdp_fld_freq_desc*>(desc);
   auto* st = static_cast<uint32_t*>(state);
   band b;
-  if (!st || !band_of(d, &b)) return CDP_FLD_NOT_TAKEN;
+  if (!band_of(d, &b)) return CDP_FLD_NOT_TAKEN;
+  // The box does not depend on the value: a list measures its rows before they are filled.
+  if (cdp_fld_msg_op(msg) == CDP_FLD_EV_MEASURE) {
+    cdp_fld_txt_box_rect(ctx->fld_extent, *pos, d->style, static_cast<int16_t>(box_w_of(d)));
+    return CDP_FLD_TAKEN;
+  }
+  if (!st) return CDP_FLD_NOT_TAKEN;
   switch (cdp_fld_msg_op(msg)) {
     case CDP_FLD_EV_DRAW:
     case CDP_FLD_EV_UPDATE:
       draw(ctx, d, pos, b, *st);
-      return CDP_FLD_TAKEN;
-    case CDP_FLD_EV_MEASURE:
-      cdp_fld_txt_box_rect(ctx->fld_extent, *pos, d->style, static_cast<int16_t>(box_w_of(d)));
       return CDP_FLD_TAKEN;
     case CDP_FLD_EV_KEY: {
       if (!cdp_fld_edit_buf(ctx)) return CDP_FLD_NOT_TAKEN;

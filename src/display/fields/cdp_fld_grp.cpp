@@ -35,7 +35,7 @@ int32_t last_pos(const cdp_fld_grp_state* st, int32_t n) {
   return last;
 }
 
-void* state_of(const cdp_fld_grp_state* st, int32_t i) { return st->states ? st->states[i] : nullptr; }
+void* state_of(const cdp_fld_grp_state* st, int32_t i) { return st && st->states ? st->states[i] : nullptr; }
 
 uint32_t measure(cdp_ctx* ctx, const cdp_fld_grp_state* st, const member* m, int32_t n, int16_t gx, int16_t gy) {
   int16_t u[4] = {gx, gy, gx, gy};
@@ -101,13 +101,15 @@ uint32_t key(cdp_ctx* ctx, cdp_fld_grp_state* st, const member* m, int32_t n, in
 extern "C" uint32_t cdp_fld_grp_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
                                      const cdp_msg* msg) {
   auto* st = static_cast<cdp_fld_grp_state*>(state);
-  if (!ctx || !desc || !pos || !st || !st->pos || !st->member) return CDP_FLD_NOT_TAKEN;
+  if (!ctx || !desc || !pos) return CDP_FLD_NOT_TAKEN;
   member m[MEMBERS_MAX];
   const int32_t n = members(static_cast<const cdp_fld_grp_desc*>(desc), m);
-  const int32_t last = last_pos(st, n);
   const int16_t gx = cdp_fld_pos_x(pos), gy = cdp_fld_pos_y(pos);
   const uint16_t op = cdp_fld_msg_op(msg);
+  // The extent needs only the members: a list measures its item before any row is filled.
   if (op == CDP_FLD_EV_MEASURE) return measure(ctx, st, m, n, gx, gy);
+  if (!st || !st->pos || !st->member) return CDP_FLD_NOT_TAKEN;
+  const int32_t last = last_pos(st, n);
   if (op == CDP_FLD_EV_ENTRY_POS) {
     const uint8_t at = msg->data[0];
     st->sel = static_cast<int8_t>(at == CDP_FLD_ENTRY_FIRST ? 0 : at == CDP_FLD_ENTRY_LAST ? (last < 0 ? 0 : last) : at);

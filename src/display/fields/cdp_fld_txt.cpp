@@ -282,6 +282,29 @@ void cdp_fld_txt_rect(cdp_ctx* ctx, const void* desc, const void* pos, const cha
   cdp_fld_txt_box_rect(rect, packed, d->style, static_cast<int16_t>(w));
 }
 
+// The number of characters from the start of text that fit width in the font.
+int32_t cdp_fld_txt_fitting_chars(const uint8_t* font, const char* text, int32_t width) {
+  char head[CDP_FLD_EDIT_SIZE];
+  int32_t n = 0;
+  for (; text[n] && n + 1 < static_cast<int32_t>(sizeof head); ++n) {
+    head[n] = text[n];
+    head[n + 1] = 0;
+    if (GFX_text_width(font, head, 0) > width) break;
+  }
+  return n;
+}
+
+// Fits a text into a box of the given width: cut at the last whole character that fits; with an
+// edit position beyond that, the shown part starts late enough to hold the cursor's character.
+// The first character shown.
+int32_t cdp_fld_txt_fit_to_box(const uint8_t* font, int32_t width, char* text, int32_t crsr) {
+  const int32_t len = static_cast<int32_t>(strlen(text));
+  int32_t from = 0, n = cdp_fld_txt_fitting_chars(font, text, width);
+  while (crsr >= from + n && from + n < len) n = cdp_fld_txt_fitting_chars(font, text + ++from, width);
+  text[from + n] = 0;
+  return from;
+}
+
 uint32_t cdp_fld_txt_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,
                           const cdp_msg* msg) {
   const auto* d = static_cast<const cdp_fld_txt_desc*>(desc);

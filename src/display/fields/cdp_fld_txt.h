@@ -69,6 +69,12 @@ void cdp_fld_txt_step_chr(cdp_ctx* ctx, const void* desc, int32_t step);
 void cdp_fld_fill_blank(cdp_ctx* ctx, int32_t n);
 // The character that one knob step (up when up is set) makes of c in character set `set`.
 char cdp_fld_txt_step(char c, uint32_t set, bool up);
+// The number of characters from the start of text that fit width in the font.
+int32_t cdp_fld_txt_fitting_chars(const uint8_t* font, const char* text, int32_t width);
+// Cuts a text to a box of the given width at the last whole character that fits; with an edit
+// position crsr (-1 none) beyond that, the part kept starts late enough to hold the cursor's
+// character. Returns the index of the first character kept.
+int32_t cdp_fld_txt_fit_to_box(const uint8_t* font, int32_t width, char* text, int32_t crsr);
 // The rectangle a text field covers at its position (x0, y0, x1, y1).
 void cdp_fld_txt_rect(cdp_ctx* ctx, const void* desc, const void* pos, const char* text, int16_t* rect);
 }

@@ -564,11 +564,25 @@ uint32_t key(cdp_ctx* ctx, const cdp_fld_wpt_entry_desc* d, const uint32_t* pos,
 void draw(cdp_ctx* ctx, const cdp_fld_wpt_entry_desc* d, const uint32_t* pos, uint32_t id) {
   const cdp_fld_txt_desc td = txt_desc_of(d);
   char text[CDP_FLD_EDIT_SIZE];
-  if (ctx->fld_actv && editing(ctx) && cdp_fld_edit_buf(ctx))
+  const bool entry = ctx->fld_actv && editing(ctx) && cdp_fld_edit_buf(ctx);
+  if (entry)
     snprintf(text, sizeof text, "%s", cdp_fld_edit_buf(ctx));
   else
     wpt_txt(d, id, text, sizeof text);
-  cdp_fld_draw_txt(ctx, &td, pos, text);
+  // An identifier, of a few characters, is drawn whole: the pages' identifier boxes are narrower
+  // than four characters of our fonts. A name or city never runs past the field's box.
+  if (td.box_w <= 0 || kind_of(d) == CDP_WPT_KIND_IDENT) {
+    cdp_fld_draw_txt(ctx, &td, pos, text);
+    return;
+  }
+  const int32_t e = cdp_fld_edit_pos(ctx);
+  const int32_t from = cdp_fld_txt_fit_to_box(cdp_fld_get_font(td.style)->font2, td.box_w, text, entry ? e : -1);
+  cdp_fld_txt_rec rec;
+  cdp_fld_txt_rec_of(&rec, td.style, td.box_w, 0);
+  ctx->cnvs.cur_x = cdp_fld_pos_x(pos);
+  ctx->cnvs.cur_y = cdp_fld_pos_y(pos);
+  const bool edit_shown = e != CDP_FLD_NOT_EDITING;
+  cdp_fld_draw_edit_txt(edit_shown ? e - from : e, cdp_fld_edit_len(ctx), ctx, text + from, &rec, edit_shown);
 }
 
 }  // namespace

@@ -1137,15 +1137,19 @@ extern "C" int32_t fil_zip_read(fil_zip_ent* e, void* buf, uint32_t len) {
   const bool had_left = e->usize_left != 0;
   while (done < len && e->usize_left && !e->z_end) {
     if (e->io_pos == e->io_len) {
-      if (!e->csize_left) {
+      if (e->csize_left) {
+        r = fill_input(e);
+        if (r) {
+          e->failed = 1;
+          return r;
+        }
+      } else if (method == 0) {
         e->failed = 1;   // the data ends before the entry's size
         return ERR_INTEGRITY;
       }
-      r = fill_input(e);
-      if (r) {
-        e->failed = 1;
-        return r;
-      }
+      // A deflated stream whose input is all taken can still hold output that an earlier read
+      // had no room for: inflate below gives it, and a stream that gives nothing more ends
+      // short (Z_BUF_ERROR with no output).
     }
     uint32_t want = len - done < e->usize_left ? len - done : e->usize_left;
     uint32_t got;

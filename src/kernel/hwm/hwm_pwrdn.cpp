@@ -70,6 +70,8 @@ extern "C" void hwm_pwrdn(uint32_t fatal) {
   if (plat_thread_self()) plat_thread_exit();
 }
 
+extern "C" void HWM_run_ended(void) { fil_zip_release_open(); }
+
 extern "C" void hwm_halt_msg(const char* text) {
   uint32_t s = TSK_win_dsbl_int();
   tsk_seize_cpu();

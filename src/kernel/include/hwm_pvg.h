@@ -10,6 +10,9 @@ extern "C" {
 void HWM_boot(void);
 // The host's power-down notice: the kernel shows its power-down message and stops the unit.
 void HWM_pwrdn_msg(void);
+// The host ended the run without a power-down (its window closed while the unit ran), after the
+// task threads were stopped: what the tasks held open in the zip library is let go.
+void HWM_run_ended(void);
 
 // ---- keys and knobs ----
 // True when any key bit is set after remapping; keys (three words) may be null.

@@ -1,5 +1,6 @@
 // The drawing calls that a page's test on the kernel test double records (lines "name args |
-// floats"), read back and replayed through the kernel's drawing interface on the software device.
+// floats"), read back and replayed through the kernel's drawing interface on the software device;
+// a draw of vertex and colour arrays as one block of coloured vertices.
 // The texts and textures come from the display manager's texture store, which that device does
 // not have: a block begun while texturing is on is left out whole.
 #pragma once
@@ -48,6 +49,20 @@ inline std::vector<call> read_calls(const std::string& path) {
 inline float f_at(const call& c, size_t i) { return i < c.f.size() ? c.f[i] : 0.0f; }
 inline long long a_at(const call& c, size_t i) { return i < c.a.size() ? c.a[i] : 0; }
 
+// A draw of vertex (3 floats) and colour (4 floats) arrays, as recorded, in one block of its
+// kind with every vertex's colour; a draw recorded without both arrays is left out.
+inline void draw_coloured_arrays(const call& c) {
+  const long long n = a_at(c, 2);
+  if (n <= 0 || c.f.size() != size_t(n) * 7) return;
+  gdi_pvg_begin(int32_t(a_at(c, 0)));
+  for (long long i = 0; i < n; ++i) {
+    const float* col = &c.f[size_t(n) * 3 + size_t(i) * 4];
+    gdi_pvg_color4f(col[0], col[1], col[2], col[3]);
+    gdi_pvg_vertex3f(c.f[size_t(i) * 3], c.f[size_t(i) * 3 + 1], c.f[size_t(i) * 3 + 2]);
+  }
+  gdi_pvg_end();
+}
+
 // Replays the untextured calls; a block begun while texturing is on is left out whole.
 inline void replay(const std::vector<call>& calls) {
   bool textured = false, skipping = false;
@@ -64,6 +79,7 @@ inline void replay(const std::vector<call>& calls) {
     if (n == "begin") gdi_pvg_begin(int32_t(a_at(c, 0)));
     else if (n == "end") gdi_pvg_end();
     else if (n == "vertex3f") gdi_pvg_vertex3f(f_at(c, 0), f_at(c, 1), f_at(c, 2));
+    else if (n == "draw_arrays" && !textured) draw_coloured_arrays(c);
     else if (n == "color_u32") gdi_pvg_color_u32(uint32_t(a_at(c, 0)));
     else if (n == "line_width") gdi_pvg_line_width(f_at(c, 0));
     else if (n == "blend_func") gdi_pvg_blend_func(int32_t(a_at(c, 0)), int32_t(a_at(c, 1)));

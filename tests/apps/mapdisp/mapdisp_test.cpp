@@ -566,6 +566,37 @@ TEST_F(Mfd, MapSoftkeysFollowTheStoredOverlaysAndAirwayMode) {
   EXPECT_EQ(cdp_skey_is_sel(ctx, CDP_SKEY_AIRWAY_ROW), 0);
 }
 
+// The first key of the top level (ENGINE, or SYSTEM on the airframes with systems pages), which
+// every engine template gives not selectable, is taken by this display: a press of softkey 1
+// reaches the engine key's action; where the CAS keys take its place it stays hidden.
+TEST_F(Mfd, TheEngineKeyIsSelectableAndItsPressReachesItsAction) {
+  constexpr uint16_t SOFTKEY_1 = 15;
+  for (uint8_t kind : {0, 3, 4, 7, 8, 10, 11, 12, 14}) {
+    SCOPED_TRACE(int(kind));
+    kf::ftr_set(21, kind);
+    reset_with_airframe(38);
+    open_row(MFD_ROW_NAV_MAP);
+    EXPECT_EQ(cdp_skey_get_state(ctx, CDP_SKEY_ENG_ROW), 0);
+    drain();
+    dflt_key(SOFTKEY_1);
+    const std::vector<kf::bytes> q = queue();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(op_of(q[0]), CDP_OP_SKEY_PRESS);
+    EXPECT_EQ(q[0][8], CDP_SKEY_ENG_ROW);
+    drain();
+  }
+  // The CAS scroll keys in place of CAS and the engine key (feature item 52 = 3 on a display
+  // whose unit bit is 0x40): the engine key is on no level.
+  kf::ftr_set(21, 0);
+  kf::ftr_set(52, 0x03);
+  const uint32_t lru = 0x40;
+  kf::var_set(35, &lru, 4);
+  reset_with_airframe(38);
+  cdp_page_inst* p = open_row(MFD_ROW_NAV_MAP);
+  ASSERT_NE(p->skey_rows, nullptr);
+  EXPECT_EQ(static_cast<const cdp_skey_row*>(p->skey_rows)[CDP_SKEY_ENG_ROW].level, 0xFF);
+}
+
 TEST_F(Mfd, MapNoticesOpenTheirPagesOrAreLogged) {
   cdp_app_reset(ctx);
   open_row(0);

@@ -3,6 +3,9 @@
 // handing its frequency to the COM or NAV bar.
 #include "cdp_fld_freq.h"
 
+#include <cstring>
+#include <vector>
+
 #include "cdp_freq_intf.h"
 #include "fld_test_fixture.h"
 
@@ -162,6 +165,25 @@ TEST_F(FreqField, DrawsTheEntryOnlyWhileFocused) {
   clear_page();
   send(ev(CDP_FLD_EV_DRAW));
   EXPECT_NE(std::vector<uint8_t>(page->bitmap, page->bitmap + cdp_mem_bm_size(W, H)), value);
+}
+
+TEST_F(FreqField, MeasuresItsBoxWithOrWithoutAValue) {
+  // A list measures its item before the rows are filled: the value is not needed for the box.
+  for (const int16_t box_w : {int16_t(56), int16_t(0)}) {
+    SCOPED_TRACE(box_w);
+    d = COM;
+    d.box_w = box_w;
+    const uint32_t pos = pos_word(60, 30);
+    st = 121500;
+    EXPECT_EQ(send(ev(CDP_FLD_EV_MEASURE)), CDP_FLD_TAKEN);
+    const std::vector<int16_t> with(ctx->fld_extent, ctx->fld_extent + 4);
+    memset(ctx->fld_extent, 0, sizeof ctx->fld_extent);
+    EXPECT_EQ(cdp_fld_freq_evnt(ctx, &d, &pos, nullptr, ev(CDP_FLD_EV_MEASURE).data()), CDP_FLD_TAKEN);
+    EXPECT_EQ(std::vector<int16_t>(ctx->fld_extent, ctx->fld_extent + 4), with);
+    EXPECT_EQ(with[0], 59);
+    if (box_w) EXPECT_EQ(with[2], 60 + box_w);
+    else EXPECT_GT(with[2], 60 + 7 * 4);   // seven characters' width at least
+  }
 }
 
 }  // namespace

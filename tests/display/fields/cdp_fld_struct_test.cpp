@@ -220,6 +220,24 @@ TEST_F(ListField, UpdateKeepsTheCursorOnTheItemsAndDrawsBarsAndScrollBar) {
   EXPECT_GT(count(12 + 51, 10, 12 + 51 + 4, 10 + 37, 14), 0);
 }
 
+TEST_F(ListField, AListOpenedWithoutItemsKeepsItsScrollBarRightOfTheItem) {
+  // The item is measured before any row is filled: its extent still comes from the members.
+  make(0, 4, {}, CDP_LIST_BAR_NEEDED | 9);
+  open();
+  ASSERT_NE(st.rt, nullptr);
+  send(ev(CDP_FLD_EV_MEASURE));
+  EXPECT_EQ(std::vector<int16_t>(ctx->fld_extent, ctx->fld_extent + 4), (std::vector<int16_t>{10, 10, 61, 48}));
+  EXPECT_EQ(count(12 + 51, 10, 12 + 51 + 4, 10 + 37, 9), 5 * 38);   // the bar's area, cleared
+  EXPECT_EQ(count(0, 0, 12 + 50, H - 1, 9), 0);
+  st.count = 6;
+  items::bufs.assign(6, nullptr);
+  clear_page();
+  send(ev(CDP_FLD_EV_UPDATE));
+  EXPECT_GT(count(12 + 51, 10, 12 + 51 + 4, 10 + 37, 14), 0);   // the scroll bar, right of the boxes
+  EXPECT_EQ(count(0, 0, 12 + 50, H - 1, 14), 0);
+  EXPECT_EQ(px(12 + 5, 10 + 4), 4);
+}
+
 // ---- groups ----
 
 class GroupField : public FieldTest {

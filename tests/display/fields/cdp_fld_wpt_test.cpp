@@ -2,7 +2,7 @@
 // from the database with the page told after every change, ENT on a shared identifier going to
 // the duplicates page, ENT on a text that names nothing keeping the old waypoint, CLR putting it
 // back, the selection window asked for at the field's screen position, the pop-up requests with
-// whole state pointers, the symbol box and the time-zone item.
+// whole state pointers, a text wider than its box, the symbol box and the time-zone item.
 #include <cstdio>
 
 #include "adb_hdr.h"
@@ -29,6 +29,7 @@ class WptField : public FieldTest {
     apt("BXY", 12);
     apt("X1", 12);
     apt("X1", 12);
+    apt("LNG", 12, LONG_CITY);
     kf::rgn_set(ADB_RGN, img.build());
     adb_hdr_start();
     cdp_fld_wpt_set_pop_pages(app::H(1), app::H(2), app::H(3));
@@ -38,9 +39,10 @@ class WptField : public FieldTest {
     cdp_fld_wpt_set_pop_pages(nullptr, nullptr, nullptr);
     FieldTest::TearDown();
   }
-  void apt(const char* ident, uint32_t t) {
+  static constexpr const char* LONG_CITY = "SAINT MARTIN DE LA VALLEE";
+  void apt(const char* ident, uint32_t t, const char* city = "TOWN") {
     adbw::wpt x;
-    x.tbl = 0, x.ident = ident, x.name = ident, x.city = "TOWN";
+    x.tbl = 0, x.ident = ident, x.name = ident, x.city = city;
     x.lat = static_cast<int32_t>(img.w.size()) * 128 * 1000;
     x.extra = [t](uint8_t* r) { adbw::wpt_img::or32(r + 12, t << 24); };
     img.w.push_back(x);
@@ -230,6 +232,79 @@ TEST_F(WptField, ANameFieldCompletesTypedTextToTheFirstNameAtOrAfterIt) {
   // CLR on a name field starts a blank entry.
   EXPECT_EQ(send(key(CDP_KEY_CLR)), CDP_FLD_ENTRY);
   EXPECT_EQ(edit(), "__________");
+}
+
+// Width of a text in the field's font.
+int32_t width_of(const std::string& text) { return GFX_text_width(cdp_fld_get_font(STYLE)->font2, text.c_str(), 0); }
+
+TEST_F(WptField, ACityWiderThanItsBoxIsCutAtTheLastWholeCharacterThatFitsAnIdentifierIsNot) {
+  // The box holds "SAINT MARTIN" and one pixel more, never the blank and "D" after it.
+  const int16_t box = static_cast<int16_t>(width_of("SAINT MARTIN") + 1);
+  ASSERT_GT(width_of("SAINT MARTIN D"), box);
+  struct { const char* name; uint32_t align; int x; int x0, x1; } cases[] = {
+      {"start", 0, 40, 40 - 1, 40 + box}, {"end", 1u << 14, 300, 300 - box, 300 + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t style = STYLE | c.align | 1u << CDP_STYLE_FRAME_SHIFT;
+    // What a one-line text field of that box shows for the cut text.
+    cdp_fld_txt_desc t{84, style, box, 25, 0, 0, 0};
+    char cut[] = "SAINT MARTIN";
+    const uint32_t pos = pos_word(int16_t(c.x), 30);
+    clear_page();
+    cdp_fld_txt_evnt(ctx, &t, &pos, cut, ev(CDP_FLD_EV_DRAW).data());
+    const auto want = shot();
+    clear_page();
+    cdp_fld_wpt_entry_desc city{95, style, box, 25, CDP_WPT_OPT_IN_PLACE | CDP_WPT_KIND_CITY, {0, 0}};
+    uint32_t w = id("LNG");
+    EXPECT_EQ(cdp_fld_wpt_entry_evnt(ctx, &city, &pos, &w, ev(CDP_FLD_EV_DRAW).data()), CDP_FLD_TAKEN);
+    EXPECT_EQ(shot(), want);
+    EXPECT_NE(count(c.x0, 0, c.x1, H - 1, 0), (c.x1 - c.x0 + 1) * H) << "the text is drawn";
+    EXPECT_EQ(count(0, 0, c.x0 - 1, H - 1, 0) + count(c.x1 + 1, 0, W - 1, H - 1, 0),
+              W * H - (c.x1 - c.x0 + 1) * H)
+        << "nothing outside the box";
+  }
+  // An identifier is drawn whole, its box being narrower than some identifiers in our fonts.
+  const int16_t narrow = static_cast<int16_t>(width_of("LN"));
+  cdp_fld_wpt_entry_desc ident{95, STYLE, narrow, 4, CDP_WPT_OPT_IN_PLACE, {0, 0}};
+  uint32_t w = id("LNG");
+  const uint32_t pos = pos_word(40, 30);
+  clear_page();
+  EXPECT_EQ(cdp_fld_wpt_entry_evnt(ctx, &ident, &pos, &w, ev(CDP_FLD_EV_DRAW).data()), CDP_FLD_TAKEN);
+  EXPECT_LT(count(40 + narrow + 1, 0, W - 1, H - 1, 0), (W - 41 - narrow) * H) << "the G is drawn";
+}
+
+TEST_F(WptField, DuringAnEntryTheCutTextKeepsTheCursorsCharacterInView) {
+  d = {95, STYLE, 0, 25, CDP_WPT_OPT_IN_PLACE | CDP_WPT_KIND_CITY, {0, 0}};
+  const int16_t box = static_cast<int16_t>(width_of("SAINT MARTIN") + 1);
+  EXPECT_EQ(type('S'), CDP_FLD_ENTRY);
+  const std::string buf = edit();
+  ASSERT_EQ(buf.substr(0, 12), "SAINT_MARTIN") << "completed to the long city";
+  d.box_w = box;
+  for (int8_t crsr : {int8_t(1), int8_t(20), int8_t(24)}) {
+    SCOPED_TRACE(int(crsr));
+    page->crsr = crsr;
+    // The part shown: from the cursor's character back while it fits, then on while it fits.
+    size_t from = size_t(crsr), to = size_t(crsr) + 1;
+    while (from > 0 && width_of(buf.substr(from - 1, to - from + 1)) <= box) --from;
+    while (to < buf.size() && width_of(buf.substr(from, to - from + 1)) <= box) ++to;
+    std::string part = buf.substr(from, to - from);
+    const std::string kept = page->fld_edit;
+    const uint32_t pos = pos_word(40, 30);
+    clear_page();
+    snprintf(page->fld_edit, sizeof page->fld_edit, "%s", part.c_str());
+    page->crsr = int8_t(crsr - int(from));
+    cdp_fld_txt_desc t{84, STYLE | 1u << CDP_STYLE_FRAME_SHIFT, box, 25, 0, 0, 0};
+    ctx->fld_actv = 1;
+    cdp_fld_txt_evnt(ctx, &t, &pos, page->fld_edit, ev(CDP_FLD_EV_DRAW).data());
+    ctx->fld_actv = 0;
+    const auto want = shot();
+    snprintf(page->fld_edit, sizeof page->fld_edit, "%s", kept.c_str());
+    page->crsr = crsr;
+    clear_page();
+    EXPECT_EQ(send(ev(CDP_FLD_EV_DRAW)), CDP_FLD_TAKEN);
+    EXPECT_EQ(shot(), want) << "shows \"" << part << "\"";
+    EXPECT_EQ(count(40 + box + 1, 0, W - 1, H - 1, 0), (W - 41 - box) * H) << "nothing right of the box";
+  }
 }
 
 TEST_F(WptField, TheSymbolFieldWithoutAWaypointDrawsOnlyItsBox) {

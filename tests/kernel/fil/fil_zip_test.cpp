@@ -799,3 +799,39 @@ TEST_F(ZipTest, TraditionalZipArchivesAreRecognised) {
   EXPECT_TRUE(wrong == "<-34>" || wrong == "<-14>") << wrong;
   fil_zip_close(&a);
 }
+
+// A deflated entry whose input is all taken while its output is not: a picture of long runs
+// compresses about seventy to one, and a read that stops short of the end can leave the rest
+// of the output in the stream with no input left to read.
+TEST_F(ZipTest, HighlyCompressedEntriesReadWholeInAnyPieceSize) {
+  if (!have_tool("7z") || !have_tool("convert")) GTEST_SKIP() << "7z (p7zip-full) and ImageMagick are needed";
+  std::string d = tmp_dir();
+  // A 128 x 128 32-bit picture: a dark panel with rounded corners, a grey edge and a faint grid.
+  std::string grid;
+  for (int i = 16; i < 128; i += 16)
+    grid += " -draw 'line " + std::to_string(i) + ",4 " + std::to_string(i) + ",123' -draw 'line 4," +
+            std::to_string(i) + " 123," + std::to_string(i) + "'";
+  ASSERT_EQ(system(("cd " + d + " && convert -size 128x128 xc:none -fill '#14181c' -stroke '#3a4048' -strokewidth 2"
+                    " -draw 'roundrectangle 1,1 126,126 10,10' -fill none -stroke '#20262c' -strokewidth 1" + grid +
+                    " -alpha on -depth 8 -compress None tga:pic.tga")
+                       .c_str()),
+            0);
+  ASSERT_EQ(system(("cd " + d + " && 7z a -tzip -mem=AES256 -p'7z pass' aes.zip pic.tga >/dev/null").c_str()), 0);
+  ASSERT_EQ(system(("cd " + d + " && 7z a -tzip plain.zip pic.tga >/dev/null").c_str()), 0);
+  const std::string pic = host_read(d + "/pic.tga");
+  ASSERT_EQ(pic.size(), 18u + 128 * 128 * 4);
+  put("/aes.zip", host_read(d + "/aes.zip"));
+  put("/plain.zip", host_read(d + "/plain.zip"));
+  for (const char* path : {"/aes.zip", "/plain.zip"}) {
+    const char* pw = path[1] == 'a' ? "7z pass" : nullptr;
+    fil_zip_arch a;
+    ASSERT_EQ(fil_zip_open(path, FIL_ZIP_O_READ, &a, pw), 0) << path;
+    for (uint32_t piece : {1u, 7u, 512u, 4096u, 65536u}) {
+      const std::string got = read_entry(&a, "pic.tga", pw, piece);
+      EXPECT_TRUE(got == pic) << path << " in pieces of " << piece << ": " << got.size() << " bytes "
+                              << got.substr(0, 8);
+    }
+    EXPECT_EQ(fil_zip_close(&a), 0);
+    EXPECT_EQ(fil_zip_verify_arch(path, pw), 0) << path;
+  }
+}

@@ -276,9 +276,10 @@ void draw_lists_full(cdp_ctx* ctx, cdp_col_data* d) {
   cdp_engn_list_run(ctx, &d->oxy, d->flags, CDP_COL_FLAGS);
 }
 
-void draw_full(cdp_ctx* ctx, cdp_col_data* d) {
+// An update steps the zoom; a flash draws the page at the zoom it has.
+void draw_full(cdp_ctx* ctx, cdp_col_data* d, bool step_zoom) {
   fill(ctx, BLACK);
-  cdp_pg_engn_zoom_updt(&d->zoom, CDP_ENGN_FULL_W, CDP_ENGN_FULL_H);
+  if (step_zoom) cdp_pg_engn_zoom_updt(&d->zoom, CDP_ENGN_FULL_W, CDP_ENGN_FULL_H);
   cdp_pg_engn_zoom_push(&d->zoom, ctx->cur);
   gdi_draw_titled_frame("TEMPERATURE", 5, 380, 600, 290);
   gdi_draw_titled_frame("ELECTRICAL", 620, 380, 300, 175);
@@ -317,21 +318,21 @@ void draw(cdp_ctx* ctx, cdp_col_data* d) {
   if (SYS_get_mode() == MODE_PREVIEW && d->preview) preview(d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
   if (d->full_page) {
-    draw_full(ctx, d);
+    draw_full(ctx, d, true);
     if (!zoomed(d)) return;
   }
   draw_strip(ctx, d);
 }
 
+// The page drawn whole again with the data, zones and zoom it has.
 void flash(cdp_ctx* ctx, cdp_col_data* d) {
-  if (d->full_page) {
-    cdp_pg_engn_zoom_push(&d->zoom, ctx->cur);
-    draw_lists_full(ctx, d);
-    cdp_engn_list_run(ctx, &d->temp, d->flags, CDP_COL_FLAGS);
-    cdp_pg_engn_zoom_pop();
-  }
-  if (!d->full_page || zoomed(d)) cdp_engn_list_run(ctx, &d->strip, d->flags, CDP_COL_FLAGS);
+  const cdp_engn_as_update as_update(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
+  if (d->full_page) {
+    draw_full(ctx, d, false);
+    if (!zoomed(d)) return;
+  }
+  draw_strip(ctx, d);
 }
 
 // ---- events ----

@@ -204,25 +204,21 @@ void text_at(float x, float y, const char* t) {
 
 void run(cdp_ctx* ctx, cdp_da40_data* d, const cdp_engn_list& l) { cdp_engn_list_run(ctx, &l, d->flags, CDP_DA40_FLAGS); }
 
-void draw(cdp_ctx* ctx, cdp_da40_data* d, bool with_static) {
+void draw(cdp_ctx* ctx, cdp_da40_data* d) {
   if (d->full_page) {
-    if (with_static) {
-      fill(ctx, BLACK);
-      gdi_draw_titled_frame("TEMPERATURE", 510, 20, 250, 650);
-      gdi_draw_titled_frame("ELECTRICAL", 795, 20, 220, 200);
-      gdi_draw_titled_frame("FUEL CALCULATOR", 795, 455, 220, 130);
-      gdi_draw_titled_frame("TOTAL TIME IN SERVICE", 795, 620, 220, 50);
-      if (d->co_shown) gdi_draw_titled_frame("CARBON MONOXIDE", 795, 255, 220, 60);
-    }
+    fill(ctx, BLACK);
+    gdi_draw_titled_frame("TEMPERATURE", 510, 20, 250, 650);
+    gdi_draw_titled_frame("ELECTRICAL", 795, 20, 220, 200);
+    gdi_draw_titled_frame("FUEL CALCULATOR", 795, 455, 220, 130);
+    gdi_draw_titled_frame("TOTAL TIME IN SERVICE", 795, 620, 220, 50);
+    if (d->co_shown) gdi_draw_titled_frame("CARBON MONOXIDE", 795, 255, 220, 60);
     run(ctx, d, d->full);
     if (d->fpres_shown) text_at(367.5f, 288.75f, "FUEL");
     if (d->map_cnfgd) text_at(122.5f, 288.75f, "OIL");
     return;
   }
-  if (with_static) {
-    fill(ctx, BLACK);
-    gdi_draw_line(151, 0, 151, 686, 1, WHITE);
-  }
+  fill(ctx, BLACK);
+  gdi_draw_line(151, 0, 151, 686, 1, WHITE);
   run(ctx, d, d->top);
   if (d->page_mode == cdp_ENGN_PG_MODE_LEAN) {
     run(ctx, d, d->lean_view);
@@ -389,12 +385,15 @@ extern "C" void cdp_pg_engn_afrm1_hndlr(cdp_ctx* ctx) {
     case CDP_OP_DRAW:
     case CDP_OP_UPDATE:
       upd_data(d);
-      draw(ctx, d, true);
+      draw(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_FLASH_ON:
     case CDP_ENGN_OP_FLASH_OFF:
-      draw(ctx, d, false);
+      {
+        const cdp_engn_as_update as_update(ctx);
+        draw(ctx, d);
+      }
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_CYL_NEXT: cyl_next(ctx, d); break;

@@ -255,46 +255,43 @@ void zoom_edge(cdp_exp_data* d) {
   d->flags[CDP_EXP_F_FULL_PEAK] = now ? 3 : 0;
 }
 
-void draw_strip_view(cdp_ctx* ctx, cdp_exp_data* d, bool with_static) {
-  if (with_static) fill(ctx, BLACK);
+void draw_strip_view(cdp_ctx* ctx, cdp_exp_data* d) {
+  fill(ctx, BLACK);
   if (d->page_mode == cdp_ENGN_PG_MODE_LEAN) {
     run(ctx, d, d->lean_view);
   } else if (d->page_mode == cdp_ENGN_PG_MODE_FUEL) {
     run(ctx, d, d->sys);
-    if (with_static) {
-      gdi_draw_titled_frame_ctr("SYSTEM", 7, d->sys_top[0], 135, d->sys_h);
-      gdi_draw_titled_frame_ctr("FUEL", 7, d->sys_top[1], 135, d->sys_h);
-    }
+    gdi_draw_titled_frame_ctr("SYSTEM", 7, d->sys_top[0], 135, d->sys_h);
+    gdi_draw_titled_frame_ctr("FUEL", 7, d->sys_top[1], 135, d->sys_h);
   } else {
     run(ctx, d, d->strip);
   }
-  if (with_static) separators(d);
+  separators(d);
 }
 
-void draw(cdp_ctx* ctx, cdp_exp_data* d, bool with_static) {
+// An update steps the zoom; a flash draws the page at the zoom it has.
+void draw(cdp_ctx* ctx, cdp_exp_data* d, bool step_zoom) {
   if (!d->full_page) {
-    draw_strip_view(ctx, d, with_static);
+    draw_strip_view(ctx, d);
     return;
   }
-  if (with_static) fill(ctx, BLACK);
-  if (with_static) {
+  fill(ctx, BLACK);
+  if (step_zoom) {
     cdp_pg_engn_zoom_updt(&d->zoom, CDP_ENGN_FULL_W, CDP_ENGN_FULL_H);
     zoom_edge(d);
   }
   cdp_pg_engn_zoom_push(&d->zoom, ctx->cur);
   if (!zoomed(d)) {
     run(ctx, d, d->full);
-    if (with_static) gdi_draw_titled_frame("ELECTRICAL", 20, 480, 445, 186);
+    gdi_draw_titled_frame("ELECTRICAL", 20, 480, 445, 186);
   }
   run(ctx, d, d->temp);
-  if (with_static) {
-    gdi_draw_titled_frame("FUEL CALC", zoomed(d) ? 672 : d->calc_frame_x, 207, 332, 152);
-    gdi_draw_titled_frame("TEMPERATURE", 472, 394, 532, 272);
-  }
+  gdi_draw_titled_frame("FUEL CALC", zoomed(d) ? 672 : d->calc_frame_x, 207, 332, 152);
+  gdi_draw_titled_frame("TEMPERATURE", 472, 394, 532, 272);
   cdp_pg_engn_zoom_pop();
   if (zoomed(d)) {
     run(ctx, d, d->strip);
-    if (with_static) separators(d);
+    separators(d);
   }
 }
 
@@ -443,7 +440,10 @@ extern "C" void cdp_pg_engn_afrm27_hndlr(cdp_ctx* ctx) {
     case CDP_ENGN_OP_FLASH_ON:
     case CDP_ENGN_OP_FLASH_OFF:
       d->page_mode = usr_set_get_2022();
-      draw(ctx, d, false);
+      {
+        const cdp_engn_as_update as_update(ctx);
+        draw(ctx, d, false);
+      }
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_CYL_NEXT:

@@ -188,15 +188,13 @@ void centred(float x, float y, const char* t) {
 
 void run(cdp_ctx* ctx, cdp_mny_data* d, const cdp_engn_list& l) { cdp_engn_list_run(ctx, &l, d->flags, CDP_MNY_FLAGS); }
 
-void draw(cdp_ctx* ctx, cdp_mny_data* d, bool with_static) {
+void draw(cdp_ctx* ctx, cdp_mny_data* d) {
   if (d->full_page) {
-    if (with_static) {
-      fill(ctx, BLACK);
-      gdi_draw_titled_frame("TEMPERATURE", 480, 20, 540, 350);
-      gdi_draw_titled_frame("ELECTRICAL", 830, 395, 190, 65);
-      gdi_draw_titled_frame("FUEL CALC", 830, 485, 190, 90);
-      gdi_draw_titled_frame("ENGINE HOURS", 830, 600, 190, 40);
-    }
+    fill(ctx, BLACK);
+    gdi_draw_titled_frame("TEMPERATURE", 480, 20, 540, 350);
+    gdi_draw_titled_frame("ELECTRICAL", 830, 395, 190, 65);
+    gdi_draw_titled_frame("FUEL CALC", 830, 485, 190, 90);
+    gdi_draw_titled_frame("ENGINE HOURS", 830, 600, 190, 40);
     run(ctx, d, d->full);
     const gdi_text_plc plc = {840, 540, 2, 12, 0, WHITE, 0, 1, 0};
     gdi_draw_text_pxl(&plc, "ENDURANCE");
@@ -204,7 +202,7 @@ void draw(cdp_ctx* ctx, cdp_mny_data* d, bool with_static) {
     if (d->is_m20m) centred(352.5f, 277.25f, "FUEL");
     return;
   }
-  if (with_static) fill(ctx, BLACK);
+  fill(ctx, BLACK);
   run(ctx, d, d->common);
   if (d->page_mode == cdp_ENGN_PG_MODE_LEAN) {
     run(ctx, d, d->lean_view);
@@ -349,12 +347,15 @@ extern "C" void cdp_pg_engn_afrm15_hndlr(cdp_ctx* ctx) {
     case CDP_OP_UPDATE:
       upd_data(d);
       exceed(d);
-      draw(ctx, d, true);
+      draw(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_FLASH_ON:
     case CDP_ENGN_OP_FLASH_OFF:
-      draw(ctx, d, false);
+      {
+        const cdp_engn_as_update as_update(ctx);
+        draw(ctx, d);
+      }
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_CYL_NEXT:

@@ -204,23 +204,19 @@ void text_at(float x, float y, const char* t, float fy) {
 
 void run(cdp_ctx* ctx, cdp_pa32_data* d, const cdp_engn_list& l) { cdp_engn_list_run(ctx, &l, d->flags, CDP_PA32_FLAGS); }
 
-void draw(cdp_ctx* ctx, cdp_pa32_data* d, bool with_static) {
+void draw(cdp_ctx* ctx, cdp_pa32_data* d) {
   if (d->full_page) {
-    if (with_static) {
-      fill(ctx, BLACK);
-      gdi_draw_titled_frame("TEMPERATURE", 510, 20, 500, 300);
-      gdi_draw_titled_frame("ELECTRICAL", 510, 355, 500, 175);
-      gdi_draw_titled_frame("FUEL CALC", 510, 565, 240, 110);
-    }
+    fill(ctx, BLACK);
+    gdi_draw_titled_frame("TEMPERATURE", 510, 20, 500, 300);
+    gdi_draw_titled_frame("ELECTRICAL", 510, 355, 500, 175);
+    gdi_draw_titled_frame("FUEL CALC", 510, 565, 240, 110);
     text_at(690, 595, "ENDUR", 1.0f);
     run(ctx, d, d->full);
     text_at(122.5f, 395.625f, "OIL", 1.0f);
     return;
   }
-  if (with_static) {
-    fill(ctx, BLACK);
-    gdi_draw_line(151, 0, 151, 686, 1, WHITE);
-  }
+  fill(ctx, BLACK);
+  gdi_draw_line(151, 0, 151, 686, 1, WHITE);
   run(ctx, d, d->common);
   if (d->page_mode == cdp_ENGN_PG_MODE_LEAN) {
     run(ctx, d, d->lean_view);
@@ -355,12 +351,15 @@ extern "C" void cdp_pg_engn_afrm8_hndlr(cdp_ctx* ctx) {
       upd_inhibit(d);
       upd_stby(d, ctx->task_id);
       choose_alt_box(d);
-      draw(ctx, d, true);
+      draw(ctx, d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_FLASH_ON:
     case CDP_ENGN_OP_FLASH_OFF:
-      draw(ctx, d, false);
+      {
+        const cdp_engn_as_update as_update(ctx);
+        draw(ctx, d);
+      }
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_CYL_NEXT:

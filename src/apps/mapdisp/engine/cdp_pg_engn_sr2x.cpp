@@ -278,13 +278,14 @@ void draw_line(const cdp_sr2x_annun& l, const line_place& at, bool full) {
   text_at(at.x, at.y, l.text, full ? 15 : 12, full ? 4 : 2, 0.5f, 1.0f);
 }
 
-void upd_fadec(cdp_sr2x_data* d) {
-  cdp_pg_engn_sr2x_upd_fadec(d->lines, &d->fadec_test_prev, d->items[CDP_SR2X_I_RPM].raw);
+// The FADEC lines, brought up to date first on an update.
+void upd_fadec(cdp_sr2x_data* d, bool updt) {
+  if (updt) cdp_pg_engn_sr2x_upd_fadec(d->lines, &d->fadec_test_prev, d->items[CDP_SR2X_I_RPM].raw);
   const line_place* at = d->full_page ? FULL_LINES : STRIP_LINES;
   for (uint32_t i = 0; i < CDP_SR2X_ANNUN_LINES; ++i) draw_line(d->lines[i], at[i], d->full_page);
 }
 
-void strip_static(cdp_sr2x_data* d) {
+void strip_static(cdp_sr2x_data* d, bool updt) {
   gdi_draw_line(151, 0, 151, 686, 1, GREY);
   hline(166);
   if (d->page_mode == cdp_ENGN_PG_MODE_FUEL) {
@@ -298,7 +299,7 @@ void strip_static(cdp_sr2x_data* d) {
   hline(588);
   boxed_text(75.5f, 588, "FADEC", 12, 2, 0.5f, 0.5f);
   boxed_text(5, 673, TXT_get_string(1006), 12, 2, 0.0f, 0.5f);
-  upd_fadec(d);
+  upd_fadec(d, updt);
 }
 
 void draw_annun(cdp_sr2x_data* d) {
@@ -312,18 +313,17 @@ void draw_annun(cdp_sr2x_data* d) {
   }
 }
 
-void draw(cdp_ctx* ctx, cdp_sr2x_data* d, bool with_static) {
-  if (with_static) {
-    background(ctx);
-    if (d->full_page) {
-      full_static(d);
-      if (d->is_sr22f) {
-        gdi_draw_titled_frame("FADEC", 394, 516, 282, 155);
-        upd_fadec(d);
-      }
-    } else {
-      strip_static(d);
+// An update brings the FADEC lines up to date; a flash draws them as they are.
+void draw(cdp_ctx* ctx, cdp_sr2x_data* d, bool updt) {
+  background(ctx);
+  if (d->full_page) {
+    full_static(d);
+    if (d->is_sr22f) {
+      gdi_draw_titled_frame("FADEC", 394, 516, 282, 155);
+      upd_fadec(d, updt);
     }
+  } else {
+    strip_static(d, updt);
   }
   if (d->full_page) {
     cdp_pg_engn_sr2x_run_list(ctx, d, &d->full);
@@ -514,11 +514,13 @@ extern "C" void cdp_pg_engn_afrm3_hndlr(cdp_ctx* ctx) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_ENGN_OP_FLASH_ON:
-    case CDP_ENGN_OP_FLASH_OFF:
+    case CDP_ENGN_OP_FLASH_OFF: {
+      const cdp_engn_as_update as_update(ctx);
       draw(ctx, d, false);
       draw_annun(d);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
+    }
     case CDP_ENGN_OP_PRVW_ON: d->preview = 1; break;
     case CDP_ENGN_OP_PRVW_OFF: d->preview = 0; break;
     case CDP_ENGN_OP_PAGE_MODE: set_mode(ctx, d); break;

@@ -1,5 +1,6 @@
 // Helpers that every engine page family shares: the mean of a run of values, the moving
-// average of a fixed window of readings, and the zoom of a full page with its transform.
+// average of a fixed window of readings, the zoom of a full page with its transform, and the
+// page's message read as an update while a flash repaints the page.
 #include "cdp_pg_engn.h"
 #include "gdi_pvg.h"
 #include "gdi_usr.h"
@@ -65,4 +66,12 @@ extern "C" void cdp_pg_engn_zoom_push(const cdp_engn_zoom* z, const cdp_page_ins
   gdi_usr_push_matrix();
   gdi_usr_load_identity();
   gdi_usr_viewport(page->x, page->y, page->w, page->h);
+}
+
+cdp_engn_as_update::cdp_engn_as_update(cdp_ctx* ctx) : msg_(ctx ? ctx->msg : nullptr), op_(msg_ ? msg_->op : 0) {
+  if (msg_) msg_->op = CDP_OP_UPDATE;
+}
+
+cdp_engn_as_update::~cdp_engn_as_update() {
+  if (msg_) msg_->op = op_;
 }

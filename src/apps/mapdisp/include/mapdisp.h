@@ -114,6 +114,10 @@ void cdp_clr_init(void);
 uint8_t cdp_clr_black(void);
 uint8_t cdp_clr_white(void);
 void cdp_mfd_map_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
+// The engine key (standard row 20) made selectable where the template shows it.
+void cdp_mfd_engn_skey_setup(cdp_skey_row* rows);
+// The standard rows' setup of this display: map keys, then the engine key.
+void cdp_mfd_std_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
 // A map view notice; true when it was one (routed to its page, or logged when none exists).
 bool cdp_mfd_map_ntfy(cdp_ctx* ctx);
 void cdp_mfd_draw_title(cdp_ctx* ctx);

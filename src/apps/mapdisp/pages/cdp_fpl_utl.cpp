@@ -1,6 +1,7 @@
 // Flight-plan helpers of the multi-function display's pages: the row record of a route and the
 // text cells of its rows, fix descriptions, approach texts, the procedure hand-overs built from a
 // route, the result popup of a route edit and the list text of a frequency search result.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +145,13 @@ extern "C" uint32_t cdp_fpl_fmt_row(cdp_ctx*, const cdp_fpl_rows* rows, uint32_t
   }
   if (cols > 4) cell(&out[4], " ");
   return cols;
+}
+
+extern "C" int16_t cdp_fpl_cell_w(uint32_t cell, int16_t cell_x, int16_t row_w) {
+  constexpr int16_t NAME_W = 150, CELL_W = 60;
+  // A text box reaches one pixel past its width: its last pixel is cell_x + width.
+  const int32_t room = int32_t(row_w) - 1 - cell_x;
+  return int16_t(std::max<int32_t>(0, std::min<int32_t>(cell == 0 ? NAME_W : CELL_W, room)));
 }
 
 extern "C" void fpl_row_name(uint32_t n, char* out) {

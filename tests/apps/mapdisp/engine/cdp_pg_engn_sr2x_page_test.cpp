@@ -501,14 +501,14 @@ TEST_F(Sr2xPage, ThePageModeIsStoredTurnsLeanAssistOffAndQueuesADrawFirst) {
   usr_set_put_2022(0);
 }
 
-TEST_F(Sr2xPage, TheFlashPhaseRedrawsWithoutTheStaticBackground) {
+TEST_F(Sr2xPage, TheFlashPhaseRedrawsThePageWithItsStaticBackground) {
   start(CDP_ENGN_MFD_TASK, SR22F);
   draw();
   EXPECT_TRUE(drew("Engine Temperatures"));
   kf::clear_gdi_calls();
   send(CDP_ENGN_OP_FLASH_ON);
   EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
-  EXPECT_FALSE(drew("Engine Temperatures"));
+  EXPECT_TRUE(drew("Engine Temperatures")) << "over the page's own background";
   EXPECT_TRUE(drew("% Power")) << "the gauges are drawn again";
 }
 

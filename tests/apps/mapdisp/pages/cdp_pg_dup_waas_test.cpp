@@ -16,6 +16,7 @@
 #include "mfd_pages_fixture.h"
 #include "prx_intf.h"
 #include "prx_task_fake.h"
+#include "pvt_intf.h"
 
 using mfd::H;
 using mfd::row;
@@ -156,6 +157,50 @@ TEST_F(DupWaas, WithoutAPositionAtOpenCourseAndDistanceAreNotAvailableForEveryRo
     EXPECT_EQ(v.dist, NO_DIST) << step;
     key(57, 1);   // the list moves on
   }
+}
+
+// An airport chosen joins the recent lists only when the request asks for it.
+TEST_F(DupWaas, AnAirportChosenJoinsTheRecentListsOnlyWhenTheRequestAsks) {
+  const uint32_t before = rcnt_list_cnt(CDP_RCNT_KEY_APT), all_before = rcnt_list_cnt(CDP_RCNT_KEY_ALL);
+  uint32_t* c = cell();
+  ask(NEAR_CHANNEL, addr(c), 0);
+  key(33);
+  ASSERT_EQ(*c, near_apt);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_APT), before);
+  ask(NEAR_CHANNEL, addr(c), 1);
+  key(33);
+  ASSERT_EQ(*c, near_apt);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_APT), before + 1);
+  EXPECT_EQ(rcnt_list_cnt(CDP_RCNT_KEY_ALL), all_before + 1);
+}
+
+// The position is the one held at open: a fix that comes while the popup is open changes no row,
+// and the popup opened again with the fix gives each row its course and distance.
+TEST_F(DupWaas, AFixAfterTheOpenLeavesCourseAndDistanceNotAvailableTheNextOpenTakesIt) {
+  pvt_intf_init();
+  uint8_t* pvt = kf::pvt_build_region();   // no solution
+  ask(NEAR_CHANNEL, 0);
+  ASSERT_EQ(view().cnt, 3);
+  kf::put_u8(pvt, PVT_OFS_FIX, PVT_THREE_D);
+  kf::put_f64(pvt, PVT_OFS_LAT, 0.0);
+  kf::put_f64(pvt, PVT_OFS_LON, 0.0);
+  double own[2];
+  ASSERT_TRUE(pvt_intf_get_posn(0, own)) << "the fix is there";
+  for (int step = 0; step < 3; ++step) {
+    run();
+    const cdp_dup_waas_view v = view();
+    EXPECT_EQ(v.crs, NO_CRS) << step;
+    EXPECT_EQ(v.dist, NO_DIST) << step;
+    key(57, 1);
+  }
+  key(32);
+  ASSERT_EQ(popup(), nullptr);
+  ask(NEAR_CHANNEL, 0);
+  // The nearest airport, one degree north of the fix: about 60 NM at a course of 0 (or 2 pi).
+  const cdp_dup_waas_view v = view();
+  EXPECT_NEAR(v.dist, 111.2e3f, 1e3f);
+  EXPECT_TRUE(v.crs < 0.01f || v.crs > 6.27f) << v.crs;
+  pvt_intf_init();
 }
 
 TEST_F(DupWaas, EntWritesTheChosenIdIntoTheCellAndRepliesChosenClrRepliesCancelled) {

@@ -158,6 +158,33 @@ TEST_P(SynPicture, RecordsTheDrawingWithMixedInputs) {
   write_calls("mixed");
 }
 
+// The display's redraw draws the page group's title band between two updates, in the projection
+// of the whole window; the page's next update still fills and draws in its own window (a fill in
+// the whole window's projection left the right of the page uncleared, so that every update
+// blended the aircraft's edge over the last one).
+TEST_P(SynPicture, AfterTheTitleBandThePageDrawsFromTheStartInItsOwnWindow) {
+  kf::iop_build_store(kf::IOP_STORE_C, {});
+  iohub_c_pkt_reset_mapping();
+  iop_zok_reset_mapping();
+  open_and_draw();
+  kf::clear_gdi_calls();
+  cdp_mfd_draw_title(ctx);
+  const std::vector<int64_t> whole = {0, 0, ctx->page_w, ctx->page_h}, own = {page->x, page->y, page->w, page->h};
+  auto last_viewport_before_first_begin = [] {
+    std::vector<int64_t> vp;
+    for (const kf::gdi_call& c : kf::gdi_calls()) {
+      if (c.name == "begin") break;
+      if (c.name == "viewport") vp = c.args;
+    }
+    return vp;
+  };
+  ASSERT_EQ(last_viewport_before_first_begin(), whole) << "the title band is drawn in the whole window";
+  ASSERT_NE(own, whole);
+  kf::clear_gdi_calls();
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(last_viewport_before_first_begin(), own) << GetParam().name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, SynPicture, ::testing::ValuesIn(PAGES),
                          [](const ::testing::TestParamInfo<page_case>& i) { return std::string(i.param.name); });
 

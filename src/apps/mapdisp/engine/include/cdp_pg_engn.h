@@ -94,3 +94,18 @@ void cdp_pg_engn_zoom_push(const cdp_engn_zoom* z, const cdp_page_inst* page);
 // Undoes the zoom transform of a zoomed full page: pops the model-view and projection matrices.
 void cdp_pg_engn_zoom_pop(void);
 }
+
+// While it lives, the page's message reads as an update. A flash repaints the page whole, as an
+// update of the same data does: on a blink the gauges draw only some of their parts, and those
+// parts would be laid again, translucent ones darkening, over the last frame.
+class cdp_engn_as_update {
+ public:
+  explicit cdp_engn_as_update(cdp_ctx* ctx);
+  ~cdp_engn_as_update();
+  cdp_engn_as_update(const cdp_engn_as_update&) = delete;
+  cdp_engn_as_update& operator=(const cdp_engn_as_update&) = delete;
+
+ private:
+  cdp_msg* msg_;
+  uint16_t op_;
+};

@@ -67,10 +67,8 @@ constexpr uint8_t ANS_YES = 1, ANS_NO = 0;
 constexpr uint8_t POP_YES_NO = 0, POP_NO_FIRST = 8;
 constexpr uint8_t HDR_APPRS = 0, HDR_TRANS = 7;
 constexpr uint8_t LVL_NONE = 15;
-constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53,
-                   KEY_INNER = 56, KEY_OUTER = 57, KEY_RNG = 60;
-constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
-                   OP_MAP_EV_E = 0x804A, OP_SKEY = 0x805D;
+constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33, KEY_INNER = 56;
+constexpr uint16_t OP_SKEY = 0x805D;
 constexpr uint16_t TXT_WPT = 4426, TXT_LOAD = 2628, TXT_ACTV = 217, TXT_APT = 325, TXT_APPR = 482;
 // The box titles, from the top: AIRPORT, APPROACH CHANNEL, APPROACH, TRANSITION, PRIMARY
 // FREQUENCY; and SEQUENCE around the legs.
@@ -84,12 +82,11 @@ constexpr uint32_t smaller(uint32_t code, uint32_t steps) {
   const uint32_t slot = (code >> 10) & 15;
   return (code & ~(15u << 10)) | (slot > steps ? slot - steps : 0) << 10;
 }
-constexpr int32_t MOVE_ON_TOP = 0, MOVE_CLOSE = 1, MOVE_BACK = -1, MOVE_REPLACE = -3, MOVE_FPL = -7;
+constexpr int32_t MOVE_ON_TOP = 0, MOVE_REPLACE = -3;
 constexpr float RVSL_TOL = 1.7453293f;
 constexpr uint32_t CHNL_DIGITS = 5;
 constexpr uint8_t ROW_CHRT = 50, ROW_INFO = 51, ROW_DP = 52, ROW_STAR = 53, ROW_APR = 54, ROW_WX = 55,
                   ROW_NOTAM = 56, ROW_BACK = 57;
-constexpr uint8_t STD_ROW_MAP = 0;
 constexpr uint8_t MENU_LOAD_ACTV = 0, MENU_LOAD = 1, MENU_DPRT = 2, MENU_DEST = 3, MENU_INFO = 4, MENU_DP = 5,
                   MENU_STAR = 6, MENU_WX = 7, MENU_NOTAM = 8, MENU_CHRT = 9, MENU_BACK = 10;
 constexpr uint16_t MENU_TXT[CDP_APPR_MENU] = {2621, 2623, 4289, 4291, 3780, 3779, 3775, 3782, 4292, 821, 2026};
@@ -115,14 +112,6 @@ struct line_desc {
   uint32_t style;
   int16_t box_w;
   int16_t max_len;
-};
-struct leg_members {
-  rec<line_desc> cell[CDP_FPL_CELL_CNT];
-  uint32_t end;
-};
-struct leg_item_desc {
-  rec<cdp_fld_grp_desc> grp;
-  uint32_t end;
 };
 // The registered fields, in their field order.
 struct page_flds {
@@ -172,16 +161,6 @@ struct seq_box {
 };
 #pragma pack(pop)
 
-// One leg row of the leg lists: the group that the list draws and its five cells.
-struct leg_row {
-  cdp_fld_grp_state grp;
-  uint8_t list_byte;
-  void* vals[CDP_FPL_CELL_CNT];
-  cdp_fpl_cell cells[CDP_FPL_CELL_CNT];
-};
-const int8_t LEG_POS[CDP_FPL_CELL_CNT] = {-1, -1, -1, -1, -1};
-const uint8_t LEG_MEMBER[CDP_FPL_CELL_CNT] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 struct appr_data {
   uint32_t magic;
   cdp_appr_view v;
@@ -197,7 +176,7 @@ struct appr_data {
   int32_t chnl_fld;
   uint16_t load_txt, actv_txt;
   cdp_fld_list_state legs_st[2];
-  leg_row row;
+  cdp_proc_leg_row row;
   cdp_fpl_rows legs;
   cdp_fld_map_state map;
   // Saved for a list browse closed without a choice.
@@ -214,8 +193,8 @@ struct appr_data {
   uint16_t box_txt[6];
   char small_title[20];
   const char* small_lbls[5];
-  leg_members members;
-  alignas(8) leg_item_desc item;
+  cdp_proc_leg_members members;
+  alignas(8) cdp_proc_leg_item item;
   alignas(8) page_flds flds;
   frame_list frame;
   small_frame sframe;
@@ -257,7 +236,6 @@ constexpr size_geom GEOM[SIZES] = {
      234, 226, 0x200826, 0x0986, 0x0980, 497, 243, 20, 87, {127, 184, 241, 298}, 37, 489, 714, 355, 312, 287, 499, 647,
      234, 62, 603, 662, 14, {6, 151, 151, 151, 214}, 227},
 };
-constexpr int16_t SMALL_W = 306, SMALL_H = 222;
 constexpr uint32_t SMALL_LOAD_ATTR = 0x1026, SMALL_LOAD_NA = 0x1020, SMALL_ACTV_ATTR = 0x5026, SMALL_ACTV_NA = 0x5020;
 
 uint8_t size_of() {
@@ -404,11 +382,7 @@ void freq_refresh(cdp_ctx* ctx, appr_data* d) {
 }
 
 void leg_lists_count(appr_data* d) {
-  for (auto& s : d->legs_st) {
-    s.count = d->legs.cnt;
-    if (s.crsr >= d->legs.cnt) s.crsr = 0;
-    if (s.first >= d->legs.cnt) s.first = 0;
-  }
+  cdp_proc_count_legs(d->legs_st, 2, d->legs.cnt);
   d->v.leg_cnt = d->legs.cnt;
 }
 
@@ -447,31 +421,16 @@ void rebuild(cdp_ctx* ctx) {
 }
 
 // The closing rule: in loading mode a page with no field selected closes.
-bool closing_rule(cdp_ctx* ctx, appr_data* d) {
-  if (!d->v.loading || ctx->cur->fld_sel != CDP_FLD_NONE) return false;
-  if (d->v.small) SYS_set_afd_on(0);
-  cdp_main_goto_page(ctx, MOVE_CLOSE, nullptr, 0);
-  return true;
-}
-
-void select_fld(cdp_ctx* ctx, uint8_t fld) {
-  cdp_page_inst* p = ctx->cur;
-  if (fld != CDP_FLD_NONE && get_flag(ctx, fld) != FLAG_SEL) fld = CDP_FLD_NONE;
-  if (p->fld_sel != fld) {
-    const uint8_t old = p->fld_sel;
-    p->fld_sel = fld;
-    if (fld != CDP_FLD_NONE) cdp_fld_list_set_sel(fld, ctx, old);
-  }
-}
+bool closing_rule(cdp_ctx* ctx, appr_data* d) { return cdp_proc_closing_rule(ctx, d->v.loading, d->v.small); }
 
 bool load_can(cdp_ctx* ctx) { return get_flag(ctx, CDP_APPR_FLD_LOAD) == FLAG_SEL; }
 bool actv_can(cdp_ctx* ctx) { return get_flag(ctx, CDP_APPR_FLD_ACTV) == FLAG_SEL; }
 
 void to_load_btn(cdp_ctx* ctx) {
   if (load_can(ctx))
-    select_fld(ctx, CDP_APPR_FLD_LOAD);
+    cdp_proc_select_fld(ctx, CDP_APPR_FLD_LOAD);
   else if (actv_can(ctx))
-    select_fld(ctx, CDP_APPR_FLD_ACTV);
+    cdp_proc_select_fld(ctx, CDP_APPR_FLD_ACTV);
 }
 
 // ---- the approach selected by a channel ----
@@ -549,7 +508,7 @@ void chnl_search(cdp_ctx* ctx, appr_data* d, uint16_t key) {
     snprintf(d->v.sel.appr_id, CDP_APPR_ID_SIZE, "_____");
     rebuild(ctx);
     if (key == KEY_ENT) {
-      select_fld(ctx, CDP_APPR_FLD_CHNL);
+      cdp_proc_select_fld(ctx, CDP_APPR_FLD_CHNL);
       closing_rule(ctx, d);
     }
     return;
@@ -574,7 +533,7 @@ void chnl_search(cdp_ctx* ctx, appr_data* d, uint16_t key) {
   if (key == KEY_ENT) {
     d->v.sel.trans = 0;
     cdp_proc_queue_crsr_move(ctx, true);
-    select_fld(ctx, CDP_APPR_FLD_TRANS);
+    cdp_proc_select_fld(ctx, CDP_APPR_FLD_TRANS);
     closing_rule(ctx, d);
   }
 }
@@ -601,38 +560,25 @@ void dup_done(cdp_ctx* ctx, appr_data* d) {
   if (adb_find_navaid_by_freq(apt, static_cast<uint32_t>(d->chnl_fld), CHNL_DIGITS, m, &cnt, &several) && cnt)
     appr = static_cast<int16_t>(m[0].kind);
   take_apt(ctx, d, apt, appr);
-  select_fld(ctx, CDP_APPR_FLD_TRANS);
+  cdp_proc_select_fld(ctx, CDP_APPR_FLD_TRANS);
   if (!closing_rule(ctx, d)) cdp_proc_queue_crsr_move(ctx, true);
 }
 
 void dup_cancel(cdp_ctx* ctx, appr_data* d) {
   if (!d->v.dup_pend) return;
   d->v.dup_pend = 0;
-  select_fld(ctx, CDP_APPR_FLD_CHNL);
+  cdp_proc_select_fld(ctx, CDP_APPR_FLD_CHNL);
   if (!closing_rule(ctx, d)) cdp_proc_queue_crsr_move(ctx, true);
 }
 
 // ---- layout ----
-
-void build_row(appr_data* d, const size_geom& g, uint32_t code) {
-  for (uint32_t i = 0; i < CDP_FPL_CELL_CNT; ++i)
-    d->members.cell[i] = {{84, code, static_cast<int16_t>(i == 0 ? 150 : 60), 15}, pos_of(g.cell_x[i], g.cell_y)};
-  d->members.end = END;
-  d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
-}
 
 uint8_t leg_row_fill(cdp_ctx* ctx, void* item, int32_t r);
 
 void build_flds(appr_data* d, const size_geom& g) {
   const uint32_t c = g.code;
   auto& f = d->flds;
-  cdp_fld_list_desc ld{};
-  ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED;
-  ld.item_size = sizeof(leg_row);
-  ld.item = &d->item;
-  ld.fill = leg_row_fill;
-  ld.row_h = static_cast<uint16_t>(g.row_h);
+  cdp_fld_list_desc ld = cdp_proc_leg_list(&d->item, leg_row_fill, g.row_h);
   if (d->v.small) {
     f.ident = {{95, 0x1026, 40, 4, 0x201, {}}, pos_of(7, 40)};
     f.name = {{95, 0x1026, 190, 19, 0x253, {}}, pos_of(106, 40)};
@@ -701,11 +647,6 @@ void build_drawn(appr_data* d, const size_geom& g) {
   d->sframe.end = END;
 }
 
-void draw_flds(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
-}
-
 void draw_live(cdp_ctx* ctx, appr_data* d) {
   // A loading page shows nothing before its hand-over, the map's notifications included.
   if (d->v.small || (d->v.loading && !d->v.handed)) return;
@@ -762,43 +703,6 @@ void menu_flags(cdp_ctx* ctx, appr_data* d) {
   (void)ctx;
 }
 
-constexpr uint8_t N = 0xFF;
-const cdp_skey_row OWN_ROWS[] = {
-    {859, 0, 1, 2, 4, 1, 0, N, 0},  {2387, 0, 1, 0, 5, 0, 0, N, 0}, {1211, 0, 1, 0, 6, 0, 0, N, 0},
-    {3889, 0, 1, 0, 7, 0, 0, N, 0}, {486, 1, 1, 0, 8, 0, 0, N, 0},  {4432, 0, 1, 0, 9, 0, 0, N, 0},
-    {2960, 0, 0, 2, 10, N, 0, N, 0}, {2023, 0, 0, 2, 11, N, 0, N, 0},
-};
-
-void skeys(cdp_ctx* ctx, appr_data* d) {
-  cdp_skey_init_page(ctx, OWN_ROWS, sizeof OWN_ROWS / sizeof OWN_ROWS[0], 0, 1);
-  cdp_skey_set_state(ctx, STD_ROW_MAP, 2);
-  if (iop_get_wyk12_dest_mask() == 0) cdp_skey_set_state(ctx, ROW_WX, 2);
-  if (!d->v.charts || d->v.small) {
-    cdp_skey_set_state(ctx, ROW_CHRT, 2);
-    cdp_skey_set_state(ctx, ROW_NOTAM, 2);
-  }
-  if (d->v.stacked) cdp_skey_set_state(ctx, ROW_BACK, 0);
-}
-
-uint32_t open_apt(bool full) {
-  cdp_apt_grp_state_t& g = cdp_apt_grp_state;
-  const bool follow = g.follow_nrst && !g.reopen_by_switch && full;
-  uint32_t apt = NO_WPT;
-  if (follow) {
-    apt = prx_intf_get_nrst_wpt(0);
-    if (apt != NO_WPT) cdp_apt_set_sel_wpt(0, apt);
-  }
-  if (!(follow && apt != NO_WPT)) apt = cdp_apt_get_sel_wpt(0);
-  g.reopen_by_switch = 0;
-  if (!cdp_proc_is_apt(apt)) {
-    uint32_t cnt = 0, dflt = NO_WPT;
-    adb_wpt_get_dflt(ADB_CLS_APT, &cnt, &dflt);
-    apt = dflt;
-    cdp_apt_set_sel_wpt(0, apt);
-  }
-  return apt;
-}
-
 uint16_t cap_of(uint8_t hdr_byte) {
   const uint8_t v = adb_hdr_get_info_byte(hdr_byte);
   return static_cast<uint16_t>(v ? v : 1);
@@ -838,11 +742,8 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   memcpy(d->menu_txt, MENU_TXT, sizeof d->menu_txt);
   d->menu = {d->menu_txt, 0, d->menu_flags, CDP_APPR_MENU, {0, 0}};
   p->menu_def = &d->menu;
-  if (d->v.small)
-    cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, SMALL_W, SMALL_H, CDP_WND_SCREEN_BM);
-  else
-    cdp_cnvs_utl_set_page_wnd(ctx, g.x, g.y, g.w, g.h, CDP_WND_SCREEN_BM);
-  build_row(d, g, g.code);
+  cdp_proc_set_wnd(ctx, d->v.small, g.x, g.y, g.w, g.h);
+  cdp_proc_build_leg_row(&d->members, &d->item, g.code, g.cell_x, g.cell_y, g.legs_w);
   build_flds(d, g);
   build_drawn(d, g);
   memcpy(d->box_txt, BOX_TXT, sizeof d->box_txt);
@@ -869,7 +770,7 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
     set_btns_hidden(ctx);
     set_flag(ctx, CDP_APPR_FLD_NDB, FLAG_HIDDEN);
   }
-  d->v.sel.apt = open_apt(!d->v.small);
+  d->v.sel.apt = cdp_proc_open_apt(!d->v.small);
   d->v.sel.chnl = CDP_APPR_CHNL_NONE;
   d->chnl_fld = CDP_APPR_CHNL_NONE;
   snprintf(d->v.sel.appr_id, CDP_APPR_ID_SIZE, "_____");
@@ -896,15 +797,10 @@ void open_page(cdp_ctx* ctx, uint8_t loading) {
   d->v.legs = &d->legs;
   d->v.menu_flags = d->menu_flags;
   d->full_redraw = 1;
-  skeys(ctx, d);
+  cdp_proc_skeys(ctx, CDP_PROC_SKEY_APR, d->v.charts && !d->v.small, d->v.stacked);
   rebuild(ctx);
   menu_flags(ctx, d);
-  // The registered fields take their open event (the leg lists their row buffers).
-  cdp_proc_open_flds(ctx);
-  // The preview map opens its view of the map task.
-  if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
-  cdp_proc_post_updt(ctx);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  cdp_proc_open_done(ctx, &d->live.map, d->v.small ? nullptr : &d->map);
 }
 
 // ---- messages ----
@@ -913,9 +809,7 @@ void proc_load(cdp_ctx* ctx, appr_data* d) {
   cdp_proc_load_msg m;
   memcpy(&m, ctx->msg, sizeof m);
   d->v.loading = 1;
-  for (uint8_t r : {ROW_INFO, ROW_WX, ROW_NOTAM, ROW_CHRT}) cdp_skey_set_state(ctx, r, 2);
-  set_flag(ctx, CDP_APPR_FLD_LEGS_INFO, FLAG_HIDDEN);
-  if (!d->v.small) set_flag(ctx, CDP_APPR_FLD_LEGS_LOAD, FLAG_SEL);
+  cdp_proc_enter_loading(ctx, CDP_APPR_FLD_LEGS_INFO, CDP_APPR_FLD_LEGS_LOAD, d->v.small);
   // An airport that is no airport counts as none.
   if (m.apt != NO_WPT && !cdp_proc_is_apt(m.apt)) {
     UTL_rpt_err(SRC, __LINE__, 0, "procedure hand-over without an airport");
@@ -928,7 +822,7 @@ void proc_load(cdp_ctx* ctx, appr_data* d) {
     d->v.sel.trans = 0;
     d->v.given_appr = d->v.given_trans = NONE8;
     rebuild(ctx);
-    select_fld(ctx, CDP_APPR_FLD_IDENT);
+    cdp_proc_select_fld(ctx, CDP_APPR_FLD_IDENT);
     ctx->cur->fld_sel = CDP_APPR_FLD_IDENT;
   } else {
     d->v.sel.apt = m.apt;
@@ -977,15 +871,7 @@ void proc_fpl(cdp_ctx* ctx, appr_data* d) {
 }
 
 void apt_changed(cdp_ctx* ctx, appr_data* d, uint16_t op) {
-  if (op != CDP_WPT_EV_CANCELLED && !cdp_proc_is_apt(d->v.sel.apt)) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (!d->v.loading || d->v.small) {
-    cdp_apt_set_sel_wpt(0, d->v.sel.apt);
-    cdp_apt_clr_sel_wpt();
-  }
-  cdp_apt_grp_state.follow_nrst = 0;
+  if (!cdp_proc_apt_event(ctx, op, d->v.sel.apt, d->v.loading, d->v.small)) return;
   d->v.sel.appr = d->v.sel.trans = 0;
   d->v.sel.flag = 0;
   d->v.given_appr = d->v.given_trans = NONE8;
@@ -1098,7 +984,7 @@ void choose_appr(cdp_ctx* ctx, appr_data* d) {
   appr_chgd = 1;
   cdp_pg_appr_chnl(ctx);
   if (d->v.loading) {
-    select_fld(ctx, CDP_APPR_FLD_TRANS);
+    cdp_proc_select_fld(ctx, CDP_APPR_FLD_TRANS);
     cdp_proc_queue_crsr_move(ctx, true);
   }
 }
@@ -1116,30 +1002,21 @@ void list_choice(cdp_ctx* ctx, appr_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void close_page(cdp_ctx* ctx) {
-  cdp_main_goto_page(ctx, MOVE_CLOSE, nullptr, 0);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-}
-
-bool map_key(uint16_t code) {
-  return code == KEY_ENT || (code >= KEY_JOY_FIRST && code <= KEY_JOY_LAST) || code == KEY_RNG;
-}
-
 void ent_loading(cdp_ctx* ctx, appr_data* d, uint8_t f) {
   switch (f) {
     case 0:
     case 1:
     case 2:
       if (d->v.appr_cnt > 1) {
-        select_fld(ctx, CDP_APPR_FLD_APPRS);
+        cdp_proc_select_fld(ctx, CDP_APPR_FLD_APPRS);
         cdp_proc_queue_crsr_move(ctx, false);
       } else if (d->v.appr_cnt == 1) {
-        select_fld(ctx, CDP_APPR_FLD_TRANS);
+        cdp_proc_select_fld(ctx, CDP_APPR_FLD_TRANS);
         cdp_proc_queue_crsr_move(ctx, false);
       }
       break;
     case CDP_APPR_FLD_APPRS:
-      select_fld(ctx, CDP_APPR_FLD_TRANS);
+      cdp_proc_select_fld(ctx, CDP_APPR_FLD_TRANS);
       cdp_proc_queue_crsr_move(ctx, true);
       break;
     case CDP_APPR_FLD_TRANS: to_load_btn(ctx); break;
@@ -1156,35 +1033,20 @@ void keys(cdp_ctx* ctx, appr_data* d) {
   const bool crsr_on = p->crsr == CDP_APT_CRSR_OFF;
   const uint8_t f = p->fld_sel;
   if (code == KEY_MENU) menu_flags(ctx, d);
-  if (code == KEY_CLR && crsr_on) {
-    if (d->v.stacked) return close_page(ctx);
-    if (d->v.small) {
-      SYS_set_afd_on(0);
-      cdp_main_goto_page(ctx, MOVE_BACK, nullptr, 0);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      return;
-    }
-  }
-  if ((code == KEY_ENT || code == KEY_OUTER) && d->v.stacked && crsr_on && f == CDP_FLD_NONE) return close_page(ctx);
+  if (cdp_proc_key_closes(ctx, code, d->v.stacked, d->v.small)) return;
   if (code == KEY_INNER) {
     if (f == CDP_APPR_FLD_APPRS || f == CDP_APPR_FLD_TRANS) {
       d->saved_appr = d->v.sel.appr;
       d->saved_trans = d->v.sel.trans;
       d->saved_flag = d->v.sel.flag;
     } else if (d->v.stacked && crsr_on && f == CDP_FLD_NONE) {
-      return close_page(ctx);
+      return cdp_proc_close_page(ctx);
     }
   }
   ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
   const bool taken = ctx->dspch_state != CDP_DSPCH_DELIVER;
   if (code == KEY_ENT && d->v.loading && f != CDP_APPR_FLD_CHNL) return ent_loading(ctx, d, f);
-  if (code == KEY_DRCT && !taken) {
-    cdp_pg_direct_to_open(ctx, d->v.sel.apt, 255, 255);
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (!taken && !d->v.small && map_key(code))
-    ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map));
+  cdp_proc_key_rest(ctx, code, taken, d->v.sel.apt, &d->live.map, d->v.small ? nullptr : &d->map);
   if (f == CDP_APPR_FLD_CHNL && taken) {
     int32_t c;
     if (read_chnl(ctx, d, &c)) d->chnl_fld = c;
@@ -1193,9 +1055,7 @@ void keys(cdp_ctx* ctx, appr_data* d) {
 }
 
 void switch_view(cdp_ctx* ctx, appr_data* d, uint8_t view, uint8_t tab) {
-  cdp_apt_switch(ctx, view, tab, view == CDP_APT_VIEW_CHRT ? CDP_OP_CHRT_HAND_OVER : CDP_OP_APT_HAND_OVER,
-                 d->v.sel.apt, 0);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  cdp_proc_switch_view(ctx, d->v.sel.apt, view, tab);
 }
 
 // In loading mode the DP and STAR keys open that kind's loading page for the same target.
@@ -1217,14 +1077,7 @@ void open_loading(cdp_ctx* ctx, appr_data* d, const char* title, bool dprt) {
 
 void skey(cdp_ctx* ctx, appr_data* d) {
   const uint8_t row = ctx->msg->data[0];
-  if (row >= ROW_CHRT && row <= ROW_BACK && cdp_skey_get_state(ctx, row) != 0) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (row >= ROW_CHRT && row <= ROW_WX) {
-    cdp_apt_grp_state.reopen_by_switch = 1;
-    if (ctx->cur->crsr != CDP_APT_CRSR_OFF) cdp_apt_grp_state.follow_nrst = 0;
-  }
+  if (cdp_proc_skey_refused(ctx, row)) return;
   switch (row) {
     case ROW_CHRT: return switch_view(ctx, d, CDP_APT_VIEW_CHRT, CDP_APT_TAB_APR);
     case ROW_INFO: return switch_view(ctx, d, CDP_APT_VIEW_INFO, 0);
@@ -1238,7 +1091,7 @@ void skey(cdp_ctx* ctx, appr_data* d) {
     case ROW_APR: break;   // the page's own kind
     case ROW_NOTAM: cdp_apt_notam_rqst(ctx, d->v.sel.apt); break;
     case ROW_BACK:
-      if (d->v.stacked) return close_page(ctx);
+      if (d->v.stacked) return cdp_proc_close_page(ctx);
       break;
     default: return;
   }
@@ -1255,12 +1108,9 @@ void menu(cdp_ctx* ctx, appr_data* d) {
     case MENU_LOAD: cdp_pg_appr_load(ctx, 0); break;
     case MENU_DPRT:
     case MENU_DEST: {
-      uint32_t apt = item == MENU_DPRT ? udb_intf_get_rte_orig(0) : cdp_apt_get_dflt_apt();
-      if (item == MENU_DPRT && apt == NO_WPT) apt = prx_intf_get_nrst_wpt(0);
-      if (!cdp_proc_is_apt(apt)) break;
-      cdp_apt_grp_state.follow_nrst = 0;
+      const uint32_t apt = cdp_proc_menu_apt(item == MENU_DPRT, d->v.loading);
+      if (apt == NO_WPT) break;
       d->v.sel.apt = apt;
-      if (!d->v.loading) cdp_apt_set_sel_wpt(0, apt);
       d->v.sel.appr = d->v.sel.trans = 0;
       d->v.sel.flag = 0;
       rebuild(ctx);
@@ -1278,28 +1128,17 @@ void menu(cdp_ctx* ctx, appr_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-bool is_page(uint32_t ref, const char* title) {
-  const cdp_page_hndlr h = cdp_main_hndlr_of(ref);
-  return h && h == cdp_page_hndlr_by_title(title);
-}
-
 void uncover(cdp_ctx* ctx, appr_data* d) {
-  const uint32_t slot = cdp_apt_get_sel_wpt(0);
-  uint32_t closed = 0;
-  memcpy(&closed, ctx->msg->data + 4, sizeof closed);
-  const bool sel_page = is_page(closed, "WAYPOINT SELECTION");
-  if (d->v.loading || d->v.stacked || slot == d->v.sel.apt || sel_page || !cdp_proc_is_apt(slot)) {
+  uint32_t slot = NO_WPT;
+  if (!cdp_proc_uncover_takes(ctx, d->v.loading, d->v.stacked, d->v.sel.apt, &slot)) {
     cdp_pg_appr_prvw(ctx);
   } else {
-    cdp_fld_utl_set_crsr(ctx, 1);
     d->v.sel.apt = slot;
-    cdp_apt_clr_sel_wpt();
     d->v.sel.appr = d->v.sel.trans = 0;
     d->v.sel.flag = 0;
     rebuild(ctx);
     ctx->cur->fld_sel = CDP_FLD_NONE;
   }
-  if (sel_page && slot != d->v.sel.apt) cdp_apt_grp_state.follow_nrst = 0;
   d->full_redraw = 1;
   if (d->v.loading) cdp_skey_set_state(ctx, ROW_CHRT, 2);
   draw_live(ctx, d);
@@ -1309,38 +1148,30 @@ void uncover(cdp_ctx* ctx, appr_data* d) {
 
 void update(cdp_ctx* ctx, appr_data* d) {
   cdp_pg_appr_btn_avail(ctx);
-  if (d->v.loading && !d->v.handed) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (d->full_redraw) {
-    d->full_redraw = 0;
-    if (d->v.loading) cdp_skey_set_state(ctx, ROW_CHRT, 2);
-    draw_frame(ctx, d);
-  }
+  if (cdp_proc_update_waits(ctx, d->v.loading, d->v.handed)) return;
+  if (cdp_proc_take_redraw(ctx, &d->full_redraw, d->v.loading)) draw_frame(ctx, d);
   draw_live(ctx, d);
   draw_btn_box(ctx, d);
   d->flds.load.d.style = d->v.load_attr;
   d->flds.actv.d.style = d->v.actv_attr;
-  draw_flds(ctx);
+  cdp_proc_draw_flds(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
+// Loads the selection into the target flight plan (activating it with activate when the target
+// is the active plan) and goes on to the flight plan page.
+void load_now(cdp_ctx* ctx, appr_data* d, bool activate) {
+  const uint8_t tgt = d->v.target;
+  const uint32_t r = udb_intf_rte_load_appr(tgt, d->v.sel.apt, static_cast<uint8_t>(d->v.sel.appr), trans_arg(d),
+                                            activate && tgt == 0 ? 1 : 0, same_fix_arg(d));
+  if (r != 0) UTL_rpt_err(SRC, __LINE__, static_cast<int32_t>(r), "approach load refused");
+  if (cdp_proc_loaded(ctx, r, tgt, d->v.sel.apt)) remember(d);
+  cdp_proc_goto_fpl(ctx, d->v.small, tgt == 0 || d->v.small);
+}
+
 uint8_t leg_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
-  auto* row = static_cast<leg_row*>(item);
-  appr_data* d = cur_data(ctx);
-  if (!row) return 0;
-  row->grp.sel = 0;
-  row->grp.pos = LEG_POS;
-  row->grp.member = LEG_MEMBER;
-  row->grp.states = row->vals;
-  for (uint32_t i = 0; i < CDP_FPL_CELL_CNT; ++i) {
-    row->vals[i] = row->cells[i].text;
-    row->cells[i].text[0] = 0;
-  }
-  const bool has = d && r >= 0 && r < d->legs.cnt && d->v.sel.apt != NO_WPT;
-  cdp_fpl_fmt_row(ctx, has ? &d->legs : nullptr, has ? static_cast<uint32_t>(r) : 0, CDP_FPL_CELL_CNT, row->cells);
-  return has ? 1 : 0;
+  const appr_data* d = cur_data(ctx);
+  return cdp_proc_fill_leg_row(ctx, item, r, d ? &d->legs : nullptr, d ? d->v.sel.apt : NO_WPT);
 }
 
 }  // namespace
@@ -1538,20 +1369,7 @@ extern "C" void cdp_pg_appr_load(cdp_ctx* ctx, uint8_t activate) {
     cdp_open_msg_popup(ctx, POP_YES_NO, activate ? ASK_ACTV : ASK_LOAD, activate ? CDP_APPR_ANS_ACTV : CDP_APPR_ANS_LOAD);
     return;
   }
-  const uint8_t tgt = d->v.target;
-  const uint32_t r = udb_intf_rte_load_appr(tgt, d->v.sel.apt, static_cast<uint8_t>(d->v.sel.appr), trans_arg(d),
-                                            activate && tgt == 0 ? 1 : 0, same_fix_arg(d));
-  if (r != 0) {
-    UTL_rpt_err(SRC, __LINE__, static_cast<int32_t>(r), "approach load refused");
-    cdp_fpl_rslt_popup(ctx, r);
-  }
-  if (tgt == 0) {
-    cdp_apt_clr_sel_wpt();
-    cdp_apt_set_sel_wpt(0, d->v.sel.apt);
-    remember(d);
-  }
-  cdp_page_hndlr fpl = cdp_page_hndlr_by_title(tgt == 0 || d->v.small ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG");
-  cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, fpl, 0);
+  load_now(ctx, d, activate != 0);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1573,22 +1391,7 @@ extern "C" void cdp_pg_appr_rply(const cdp_msg* msg, cdp_ctx* ctx) {
     cdp_proc_post_updt(ctx);
     return;
   }
-  if ((id == CDP_APPR_ANS_ACTV || id == CDP_APPR_ANS_LOAD) && ans == ANS_YES) {
-    const uint8_t tgt = d->v.target;
-    const uint32_t r = udb_intf_rte_load_appr(tgt, d->v.sel.apt, static_cast<uint8_t>(d->v.sel.appr), trans_arg(d),
-                                              id == CDP_APPR_ANS_ACTV && tgt == 0 ? 1 : 0, same_fix_arg(d));
-    if (r != 0) {
-      UTL_rpt_err(SRC, __LINE__, static_cast<int32_t>(r), "approach load refused");
-      cdp_fpl_rslt_popup(ctx, r);
-    }
-    if (tgt == 0) {
-      cdp_apt_clr_sel_wpt();
-      cdp_apt_set_sel_wpt(0, d->v.sel.apt);
-      remember(d);
-    }
-    cdp_page_hndlr fpl = cdp_page_hndlr_by_title(tgt == 0 || d->v.small ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG");
-    cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, fpl, 0);
-  }
+  if ((id == CDP_APPR_ANS_ACTV || id == CDP_APPR_ANS_LOAD) && ans == ANS_YES) load_now(ctx, d, id == CDP_APPR_ANS_ACTV);
 }
 
 extern "C" void cdp_pg_appr_btn_avail(cdp_ctx* ctx) {
@@ -1677,12 +1480,7 @@ extern "C" void cdp_pg_appr_main(cdp_ctx* ctx) {
   if (!d) return;
   switch (op) {
     case CDP_OP_CONFIRM_RESULT: cdp_pg_appr_rply(ctx->msg, ctx); break;
-    case CDP_OP_DRAW:
-      cdp_pg_rqst_updt(ctx);
-      d->full_redraw = 1;
-      cdp_proc_post_updt(ctx);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
+    case CDP_OP_DRAW: cdp_proc_redraw(ctx, &d->full_redraw); break;
     case CDP_OP_UPDATE: update(ctx, d); break;
     case CDP_WPT_EV_CANCELLED:
     case CDP_WPT_EV_CHANGED:
@@ -1704,21 +1502,13 @@ extern "C" void cdp_pg_appr_main(cdp_ctx* ctx) {
     case CDP_OP_APT_HAND_OVER:
     case CDP_OP_CHRT_HAND_OVER: hand_over(ctx, d, op); break;
     case CDP_OP_UNCOVERED: uncover(ctx, d); break;
-    case CDP_OP_CLOSE:
-      // The preview map gives its view back, whether it was shown or not.
-      if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
+    case CDP_OP_CLOSE: cdp_proc_give_map_back(ctx, &d->live.map, d->v.small ? nullptr : &d->map); break;
+    default:
+      if (cdp_proc_live_op(op)) {
+        draw_live(ctx, d);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      }
       break;
-    case OP_MAP_EV_A:
-    case OP_MAP_EV_B:
-    case CDP_OP_COVERED:
-    case OP_MAP_EV_C:
-    case OP_MAP_EV_D:
-    case OP_MAP_EV_E:
-      draw_live(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    default: break;
   }
 }
 

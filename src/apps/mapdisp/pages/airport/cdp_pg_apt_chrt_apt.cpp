@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "adb_wpt.h"
+#include "cdp_apt_chrt_tab_utl.h"
 #include "cdp_apt_wx.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
@@ -53,7 +54,6 @@ constexpr const char* SRC = "cdp_pg_apt_chrt_apt";
 constexpr uint32_t END = CDP_FLD_LIST_END;
 constexpr uint32_t TAB_MAGIC = 0x42415443;   // "CTAB"
 constexpr uint8_t SIZES = 3, KINDS = 2, TABS = 2, TAB_INFO = 0, TAB_WX = 1;
-constexpr uint32_t TITLE_LEN = 256;
 constexpr uint8_t FLAG_SEL = 3, FLAG_SHOWN = 2;
 constexpr uint8_t FLD_IDENT = 0, FLD_LIST = 3, FLD_LIST_FULL = 1, FLD_METAR = 4, FLD_TAF = 5, FLD_RNWY = 4, FLD_PCL = 5,
                   FLD_FREQS = 6;
@@ -63,8 +63,7 @@ constexpr uint8_t FREQ_ROWS = 4;
 constexpr int16_t FREQ_ROW_H = 30;
 constexpr uint32_t TAG_FULL = 3171, TAG_MODE = 3170, TAG_THRSH = 3172;
 constexpr uint32_t FTR_STRIP = 42;
-constexpr uint16_t KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53, KEY_INNER = 56,
-                   KEY_OUTER = 57, KEY_RNG = 60, KEY_DRCT = 28;
+constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33, KEY_INNER = 56, KEY_DRCT = 28;
 constexpr uint16_t OP_MENU = 0x804D, OP_SKEY = 0x805D, OP_LIST_CANCEL = 0x8044, OP_LIST_CHOICE = 0x8047,
                    OP_SETTINGS = 0x8073, OP_CHRT_HAND_OVER = 0x8071;
 constexpr uint8_t ROW_OPT = 50, ROW_CHRT = 51, ROW_INFO = 52, ROW_DP = 53, ROW_STAR = 54, ROW_APR = 55, ROW_WX = 56,
@@ -185,15 +184,6 @@ struct full_flds {
   rec<cdp_fld_pick_list_desc> list;
   uint32_t end;
 };
-struct apt_list {
-  rec<cdp_fld_wpt_smbl_desc> smbl;
-  rec<cdp_fld_wpt_info_desc> use;
-  uint32_t end;
-};
-struct chrt_list {
-  rec<cdp_fld_cht_desc> wnd;
-  uint32_t end;
-};
 #pragma pack(pop)
 
 struct tab_data {
@@ -205,7 +195,7 @@ struct tab_data {
   int16_t remembered;
   uint16_t thrsh;
   cht_chrt_ent* recs;           // 64 records from the pool
-  char (*titles)[TITLE_LEN];    // 64 titles from the pool
+  char (*titles)[CDP_APT_CHRT_TITLE_LEN];    // 64 titles from the pool
   const char* items[CHT_LIST_MAX];
   cdp_fld_cht_state cht;
   cdp_apt_scrl_geom vbar, hbar;
@@ -241,8 +231,8 @@ struct tab_data {
   alignas(8) full_flds fflds;
   norm_bg nbg;
   full_bg fbg;
-  apt_list aptl;
-  chrt_list chl;
+  cdp_apt_chrt_apt_list aptl;
+  cdp_apt_chrt_wnd_list chl;
 };
 
 struct size_lay {
@@ -526,10 +516,7 @@ void build(tab_data* d, uint8_t s) {
 void apply_layout(tab_data* d) {
   cdp_apt_chrt_lay& l = d->v.lay;
   cdp_apt_chrt_layout(CDP_APT_CHRT_APT, size_of(), d->v.full, d->v.strip, &l);
-  d->chl = {{{49, l.wnd_w, l.wnd_h, 0}, pos_of(l.wnd_x, l.wnd_y)}, END};
-  d->vbar = {79, CDP_APT_SCRL_T, l.vbar_len, l.vbar_x, l.vbar_y, 0, 0, 0};
-  d->hbar = {64, l.hbar_len, CDP_APT_SCRL_T, l.hbar_x, l.hbar_y, 0, 0, 0};
-  d->scale_d = {80, l.scale_word, l.scale_w, 14, 4, 0, 1, l.scale_byte, 15, 0};
+  cdp_apt_chrt_tab_place(&l, &d->chl, &d->vbar, &d->hbar, &d->scale_d);
   auto& pl = d->v.full ? d->fflds.list : d->nflds.list;
   pl.d.style = l.list_code;
   pl.pos = pos_of(l.list_x, l.list_y);
@@ -628,23 +615,12 @@ void chart_list(cdp_ctx* ctx, tab_data* d) {
     ident_of(d->v.apt, id);
     n = cht_intf_get_chrt_list(id, CDP_APT_CHRT_KIND_APT, d->recs);
   }
-  if (n > static_cast<int32_t>(CHT_LIST_MAX)) n = CHT_LIST_MAX;   // at most the records delivered
   tab_mem_t& m = mem(d);
-  if (n <= 0) {
-    d->v.count = 0;
-    strcpy(d->titles[0], "NONE");
-    d->items[0] = d->titles[0];
+  d->v.count = cdp_apt_chrt_tab_titles(ctx, d->recs, d->titles, d->items, n);
+  if (d->v.count == 0) {
     d->v.index = 0;
-    for (uint8_t r = ROW_ALL; r <= ROW_FIT; ++r) cdp_skey_set_state(ctx, r, 1);
     m.cur_option = CDP_APT_OPT_NONE;
   } else {
-    d->v.count = static_cast<int16_t>(n);
-    for (int32_t i = 0; i < n; ++i) {
-      // A title and a name are terminated within their fields.
-      d->recs[i].name[CHT_NAME_LEN - 1] = 0;
-      snprintf(d->titles[i], TITLE_LEN, "%.*s", static_cast<int>(CHT_TEXT_LEN), d->recs[i].text);
-      d->items[i] = d->titles[i];
-    }
     cdp_apt_grp_state.tab_mem[3] = static_cast<uint8_t>(d->v.index);
     if (m.cur_option == CDP_APT_OPT_NONE) {
       cdp_skey_set_sel(ctx, ROW_ALL, 1);
@@ -687,14 +663,7 @@ void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || r->ref < 1) return;
   const cht_chrt_hdr h = hdr_of(d, r);
-  int32_t rect[4];
-  cht_intf_get_chrt_rect(reinterpret_cast<uint8_t*>(rect), &h);
-  if (rect[0] < 1) rect[0] = 0;
-  bool own = false;
-  if (cdp_apt_chrt_scrl_val(rect[1], rect[3], d->v.lay.wnd_h, d->v.pan_y, false, &d->vbar, &own))
-    cdp_apt_chrt_draw_bar(ctx, &d->vbar, true, own);
-  if (cdp_apt_chrt_scrl_val(rect[0], rect[2], d->v.lay.wnd_w, d->v.pan_x, false, &d->hbar, &own))
-    cdp_apt_chrt_draw_bar(ctx, &d->hbar, false, own);
+  cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, false, &d->vbar, &d->hbar);
 }
 
 void scale(cdp_ctx* ctx, tab_data* d) {
@@ -734,27 +703,9 @@ void menu_flags(tab_data* d) {
   if (adb_wpt_get_cls(cdp_apt_get_dflt_apt()) != ADB_CLS_APT) f[1] = FLAG_SHOWN;
 }
 
-constexpr uint8_t N = 0xFF;
-// The frame's 17 rows; the own tab's key starts selected, WX and INFO set at open.
-const cdp_skey_row ROWS[17] = {
-    {858, 0, 0, 0, 3, N, 0, 13, 0},   {859, 1, 1, 0, 4, N, 0, N, 0},    {2387, 0, 1, 0, 5, 0, 0, N, 0},
-    {1211, 0, 1, 0, 6, 0, 0, N, 0},   {3889, 0, 1, 0, 7, 0, 0, N, 0},   {486, 0, 1, 0, 8, 0, 0, N, 0},
-    {4432, 0, 1, 0, 9, 0, 0, N, 0},   {2960, 0, 0, 0, 10, N, 0, N, 0},  {2023, 0, 0, 2, 11, 0, 0, N, 0},
-    {370, 1, 1, 0, 3, 1, 13, 13, 0},  {2200, 0, 1, 1, 4, 1, 13, 13, 0}, {3216, 0, 1, 0, 5, 1, 13, 13, 0},
-    {3296, 0, 1, 1, 6, 1, 13, 13, 0}, {2815, 0, 1, 1, 7, 1, 13, 13, 0}, {1630, 0, 0, 0, 8, N, 13, N, 0},
-    {1796, 0, 1, 0, 9, N, 13, N, 0},  {584, 0, 0, 0, 11, N, 13, 0, 0},
-};
-
+// The frame's softkeys with the own tab's key selected.
 void skeys(cdp_ctx* ctx, tab_data* d) {
-  cdp_skey_row rows[17];
-  memcpy(rows, ROWS, sizeof rows);
-  rows[(d->v.wx ? ROW_WX : ROW_INFO) - ROW_OPT].sel = 1;
-  cdp_skey_init_page(ctx, rows, 17, 0, 1);
-  if (iop_get_wyk12_dest_mask() == 0 && !d->v.wx) cdp_skey_set_state(ctx, ROW_WX, 2);
-  cdp_skey_set_state(ctx, 0, 2);
-  if (d->v.wx) cdp_skey_set_state(ctx, ROW_FULL, 1);
-  cdp_skey_set_sel(ctx, ROW_FULL, d->v.full ? 1 : 0);
-  if (d->v.stacked) cdp_skey_set_state(ctx, ROW_BACK, 0);
+  cdp_apt_chrt_tab_skeys(ctx, d->v.wx ? ROW_WX : ROW_INFO, d->v.wx, d->v.full, d->v.stacked);
 }
 
 uint32_t nearest() { return prx_intf_get_nrst_wpt(0); }
@@ -776,12 +727,7 @@ uint32_t open_apt(tab_data* d) {
   }
   if (!(follow && apt != CDP_APT_NONE)) apt = cdp_apt_get_sel_wpt(0);
   g.reopen_by_switch = 0;
-  if (apt == CDP_APT_NONE || adb_wpt_get_cls(apt) != ADB_CLS_APT) {
-    uint32_t cnt = 0, dflt = CDP_APT_NONE;
-    adb_wpt_get_dflt(ADB_CLS_APT, &cnt, &dflt);
-    apt = dflt;
-    cdp_apt_set_sel_wpt(0, apt);
-  }
+  apt = cdp_apt_chrt_tab_apt_or_dflt(apt);
   return apt;
 }
 
@@ -830,9 +776,9 @@ void open(cdp_ctx* ctx, bool wx) {
   m.last_apt = d->v.apt;
   d->v.index = cdp_apt_grp_state.tab_mem[3];
   d->recs = static_cast<cht_chrt_ent*>(cdp_mem_alloc(ctx, sizeof(cht_chrt_ent) * CHT_LIST_MAX));
-  d->titles = static_cast<char(*)[TITLE_LEN]>(cdp_mem_alloc(ctx, TITLE_LEN * CHT_LIST_MAX));
+  d->titles = static_cast<char(*)[CDP_APT_CHRT_TITLE_LEN]>(cdp_mem_alloc(ctx, CDP_APT_CHRT_TITLE_LEN * CHT_LIST_MAX));
   if (!d->recs || !d->titles) return;
-  memset(d->titles, 0, TITLE_LEN * CHT_LIST_MAX);
+  memset(d->titles, 0, CDP_APT_CHRT_TITLE_LEN * CHT_LIST_MAX);
   d->items[0] = d->titles[0];
   cdp_fld_cht_init(&d->cht, cdp_main_page_ref(p));
   d->v.zoom = m.zoom[d->kind];
@@ -869,16 +815,9 @@ void open(cdp_ctx* ctx, bool wx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void draw_apt_list(cdp_ctx* ctx, tab_data* d) {
-  if (d->v.full) return;
-  void* st[2] = {&d->v.apt, &d->v.apt};
-  cdp_fld_draw_all(ctx, ctx->msg, &d->aptl, st, nullptr, CDP_FLD_NONE);
-}
+void draw_apt_list(cdp_ctx* ctx, tab_data* d) { cdp_apt_chrt_tab_draw_apt(ctx, d->v.full, &d->aptl, &d->v.apt); }
 
-void draw_chrt_wnd(cdp_ctx* ctx, tab_data* d) {
-  void* st[1] = {&d->cht};
-  cdp_fld_draw_all(ctx, ctx->msg, &d->chl, st, nullptr, CDP_FLD_NONE);
-}
+void draw_chrt_wnd(cdp_ctx* ctx, tab_data* d) { cdp_apt_chrt_tab_draw_wnd(ctx, &d->chl, &d->cht); }
 
 void update(cdp_ctx* ctx, tab_data* d) {
   cdp_page_inst* p = ctx->cur;
@@ -908,10 +847,6 @@ void update(cdp_ctx* ctx, tab_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void close_page(cdp_ctx* ctx) {
-  cdp_main_goto_page(ctx, MOVE_CLOSE, nullptr, 0);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-}
 
 void switch_to(cdp_ctx* ctx, tab_data* d, uint8_t view, uint8_t tab, uint16_t op) {
   cdp_apt_switch(ctx, view, tab, op, d->v.apt, 0);
@@ -940,47 +875,39 @@ void fit_width(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || r->ref < 1) return;
   const cht_chrt_hdr h = hdr_of(d, r);
-  int32_t rect[4];
-  cht_intf_get_chrt_rect(reinterpret_cast<uint8_t*>(rect), &h);
-  d->v.zoom = cdp_apt_chrt_fit_zoom(cdp_apt_chrt_width(rect[0], rect[2], d->v.zoom), uint32_t(d->v.lay.wnd_w));
+  d->v.zoom = cdp_apt_chrt_tab_width_zoom(&h, d->v.zoom, d->v.lay.wnd_w);
   d->v.pan_x = d->v.pan_y = 0;
   store_mem(d);
   d->full_redraw = 1;
   draw_chart(ctx, d, 0);
 }
 
-void layout_switch(cdp_ctx* ctx, tab_data* d) {
-  cdp_page_inst* p = ctx->cur;
-  const uint8_t full = d->v.full;
-  REG_write_or_assert(TAG_FULL, &full, 1);
-  d->full_redraw = 1;
-  bool crsr_on = false;
-  const uint8_t sel = cdp_apt_chrt_switch_fld(p->fld_sel, full, &crsr_on);
+// The layout and fields of the layout in force.
+void relayout(cdp_ctx* ctx, void* tab) {
+  auto* d = static_cast<tab_data*>(tab);
   apply_layout(d);
   reg_fields(ctx, d);
-  p->fld_sel = sel;
-  if (crsr_on) p->crsr = CDP_APT_CRSR_OFF;
+}
+
+void layout_switch(cdp_ctx* ctx, tab_data* d) {
+  const uint8_t full = d->v.full;
+  cdp_apt_chrt_tab_relayout(ctx, full, &d->full_redraw, relayout, d);
   set_list_flag(ctx, d);
   cdp_skey_set_sel(ctx, ROW_FULL, full);
   if (!full) {
     info_load(ctx, d);
+    cdp_page_inst* p = ctx->cur;
     cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   }
   draw_chart(ctx, d, 0);
 }
 
-void notam_rqst(cdp_ctx* ctx, tab_data* d) {
-  cdp_apt_notam_rqst(ctx, d->v.apt);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-}
+void notam_rqst(cdp_ctx* ctx, tab_data* d) { cdp_apt_chrt_tab_notam(ctx, d->v.apt); }
 
 void skey(cdp_ctx* ctx, tab_data* d) {
   const uint8_t row = ctx->msg->data[0];
   const uint8_t own = d->v.wx ? ROW_WX : ROW_INFO;
-  if (row >= ROW_CHRT && row <= ROW_FULL && row != own && row != ROW_CHRT && cdp_skey_get_state(ctx, row) != 0) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;   // an inert key does nothing
-    return;
-  }
+  if (cdp_apt_chrt_tab_skey_inert(ctx, row, own)) return;
   switch (row) {
     case ROW_OPT: option_keys(ctx, d); break;
     case ROW_CHRT: return chart_mode_off(ctx, d);
@@ -995,7 +922,7 @@ void skey(cdp_ctx* ctx, tab_data* d) {
       break;
     case ROW_NOTAM: return notam_rqst(ctx, d);
     case ROW_BACK:
-      if (d->v.stacked) return close_page(ctx);
+      if (d->v.stacked) return cdp_apt_chrt_tab_close(ctx);
       break;
     case ROW_ALL:
     case ROW_HEADER:
@@ -1014,12 +941,7 @@ void skey(cdp_ctx* ctx, tab_data* d) {
 }
 
 void show_apt(cdp_ctx* ctx, tab_data* d, uint32_t apt) {
-  cdp_apt_grp_state.follow_nrst = 0;
-  cdp_fld_utl_set_crsr(ctx, 1);
-  if (apt == CDP_APT_NONE || adb_wpt_get_cls(apt) != ADB_CLS_APT || apt == d->v.apt) return;
-  d->v.apt = apt;
-  cdp_apt_set_sel_wpt(0, apt);
-  cdp_apt_clr_sel_wpt();
+  if (!cdp_apt_chrt_tab_take_apt(ctx, apt, &d->v.apt)) return;
   reset_view(d);
   d->v.index = 0;
   chart_list(ctx, d);
@@ -1051,37 +973,24 @@ void menu(cdp_ctx* ctx, tab_data* d) {
     case 7: return chart_mode_off(ctx, d);
     case 8: cdp_main_goto_page(ctx, MOVE_ON_TOP, cdp_pg_chart_setup_hndlr, 0); break;
     case 9:
-      if (d->v.stacked) return close_page(ctx);
+      if (d->v.stacked) return cdp_apt_chrt_tab_close(ctx);
       break;
     default: break;
   }
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-bool chart_key(uint16_t code) {
-  return code == KEY_ENT || (code >= KEY_JOY_FIRST && code <= KEY_JOY_LAST) || code == KEY_RNG;
-}
-
 void keys(cdp_ctx* ctx, tab_data* d) {
   cdp_page_inst* p = ctx->cur;
   const uint16_t code = cdp_fld_key_code(ctx->msg);
-  const bool crsr_off = p->crsr == CDP_APT_CRSR_OFF;
   if (code == KEY_MENU) menu_flags(d);
-  if (code == KEY_CLR && d->v.stacked && crsr_off) return close_page(ctx);
   if (code == KEY_ENT && !d->v.wx && !d->v.full && p->fld_sel == FLD_FREQS && freq_info(ctx, d)) return;
   // The inner knob remembers the chart when the selection is about to open, else it closes as
   // the outer.
   const bool on_list = code == KEY_INNER && p->fld_sel == list_fld(d);
-  if ((code == KEY_ENT || code == KEY_OUTER || (code == KEY_INNER && !on_list)) && d->v.stacked && crsr_off &&
-      p->fld_sel == CDP_FLD_NONE)
-    return close_page(ctx);
+  if (cdp_apt_chrt_tab_key_closes(ctx, code, d->v.stacked, on_list)) return;
   if (on_list) d->remembered = d->v.index;
-  if (ctx->dspch_state == CDP_DSPCH_DELIVER && chart_key(code) && d->v.count > 0) {
-    void* st[1] = {&d->cht};
-    ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, &d->chl, st[0]));
-    d->v.zoom = d->cht.zoom;
-    d->v.pan_x = d->cht.pan_x;
-    d->v.pan_y = d->cht.pan_y;
+  if (cdp_apt_chrt_tab_chart_key(ctx, code, d->v.count, &d->chl, &d->cht, &d->v.zoom, &d->v.pan_x, &d->v.pan_y)) {
     store_mem(d);
     scroll_bars(ctx, d);
     scale(ctx, d);

@@ -748,7 +748,11 @@ void apt_changed(cdp_ctx* ctx, info_data* d, uint16_t op) {
 extern "C" uint8_t cdp_pg_apt_info_freq_row(cdp_ctx* ctx, void* item, int32_t r) {
   info_data* d = ctx ? data_of(ctx->cur) : nullptr;
   if (!d) return cdp_apt_freq_row_fill(item, r, CDP_APT_NONE, 0, 0);
-  return cdp_apt_freq_row_fill(item, r, d->v.apt, d->v.comm_cnt, d->v.total);
+  const uint8_t got = cdp_apt_freq_row_fill(item, r, d->v.apt, d->v.comm_cnt, d->v.total);
+  // A long name ("APPROACH") stops at its box, clear of the symbol beside it.
+  const line_desc& name = d->members.name.d;
+  cdp_fld_txt_fit_to_box(cdp_fld_get_font(name.style)->font2, name.box_w, static_cast<cdp_apt_freq_row*>(item)->name, -1);
+  return got;
 }
 
 extern "C" uint8_t cdp_apt_freq_row_fill(void* item, int32_t r, uint32_t apt, uint8_t comm_cnt, int32_t total) {

@@ -194,7 +194,7 @@ void build(wx_data* d, uint8_t s) {
   d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
   cdp_fld_list_desc ld{};
   ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED;
+  ld.opts = CDP_LIST_BAR_NEEDED | 1;   // an unneeded bar's area takes the box's fill (palette 1)
   ld.item_size = sizeof(cdp_apt_txt_row);
   ld.item = &d->item;
   ld.rows = l.rows;

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "adb_appr.h"
 #include "adb_apt.h"
@@ -51,16 +50,13 @@ constexpr uint32_t NO_WPT = 0x3FFFF;
 constexpr uint8_t SIZES = 3;
 constexpr uint8_t FLAG_SEL = 3, FLAG_SHOWN = 2, FLAG_HIDDEN = 0;
 constexpr uint8_t NONE8 = 255;
-constexpr uint16_t KEY_DRCT = 28, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY_JOY_FIRST = 45, KEY_JOY_LAST = 53,
-                   KEY_INNER = 56, KEY_OUTER = 57, KEY_RNG = 60;
-constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
-                   OP_MAP_EV_E = 0x804A, OP_SKEY = 0x805D, OP_DUP_WPT_DONE = 0x802C;
+constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33, KEY_INNER = 56;
+constexpr uint16_t OP_SKEY = 0x805D, OP_DUP_WPT_DONE = 0x802C;
 constexpr uint16_t TXT_WPT = 4426, TXT_LOAD = 2628, TXT_APT = 325, TXT_ARVL = 503, TXT_DPRT = 1132;
 constexpr uint16_t TXT_TRANS = 1155, TXT_SEQ = 1159, TXT_RNWY = 1160;
-constexpr int32_t MOVE_CLOSE = 1, MOVE_BACK = -1, MOVE_REPLACE = -3, MOVE_FPL = -7;
+constexpr int32_t MOVE_REPLACE = -3;
 constexpr uint8_t ROW_CHRT = 50, ROW_INFO = 51, ROW_DP = 52, ROW_STAR = 53, ROW_APR = 54, ROW_WX = 55,
                   ROW_NOTAM = 56, ROW_BACK = 57;
-constexpr uint8_t STD_ROW_MAP = 0;
 constexpr uint8_t HDR_DPRT_TRANS = 2, HDR_DPRTS = 3, HDR_ARVL_RNWYS = 4, HDR_ARVL_TRANS = 5, HDR_ARVLS = 6;
 constexpr uint8_t MENU_LOAD = 0, MENU_DPRT = 1, MENU_DEST = 2, MENU_INFO = 3, MENU_OTHER = 4, MENU_APR = 5,
                   MENU_WX = 6, MENU_NOTAM = 7, MENU_CHRT = 8, MENU_BACK = 9;
@@ -81,14 +77,6 @@ struct line_desc {
   uint32_t style;
   int16_t box_w;
   int16_t max_len;
-};
-struct leg_members {
-  rec<line_desc> cell[CDP_FPL_CELL_CNT];
-  uint32_t end;
-};
-struct leg_item_desc {
-  rec<cdp_fld_grp_desc> grp;
-  uint32_t end;
 };
 struct page_flds {
   rec<cdp_fld_wpt_entry_desc> ident, name, city;
@@ -123,15 +111,6 @@ struct btn_box {
 };
 #pragma pack(pop)
 
-struct leg_row {
-  cdp_fld_grp_state grp;
-  uint8_t list_byte;
-  void* vals[CDP_FPL_CELL_CNT];
-  cdp_fpl_cell cells[CDP_FPL_CELL_CNT];
-};
-const int8_t LEG_POS[CDP_FPL_CELL_CNT] = {-1, -1, -1, -1, -1};
-const uint8_t LEG_MEMBER[CDP_FPL_CELL_CNT] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 // One list of names: capacity, texts and the pointers the list field shows.
 struct name_list {
   uint16_t cap;
@@ -148,7 +127,7 @@ struct proc_data {
   uint16_t pick[3];
   uint16_t load_txt;
   cdp_fld_list_state legs_st[2];
-  leg_row row;
+  cdp_proc_leg_row row;
   cdp_fpl_rows legs;
   cdp_fld_map_state map;
   cdp_proc_sel saved;
@@ -158,8 +137,8 @@ struct proc_data {
   uint16_t menu_txt[CDP_PROC_MENU];
   cdp_pg_menu_def menu;
   uint16_t box_txt[5];   // the boxes from the top, then SEQUENCE
-  leg_members members;
-  alignas(8) leg_item_desc item;
+  cdp_proc_leg_members members;
+  alignas(8) cdp_proc_leg_item item;
   alignas(8) page_flds flds;
   frame_list frame;
   small_frame sframe;
@@ -182,17 +161,16 @@ struct size_geom {
   int16_t map_w, map_h;
   int16_t seq_y, seq_h_info, seq_h_load;
   int16_t bbox_x, bbox_y, bbox_w, bbox_h;
-  int16_t cell_y, cell_x[CDP_FPL_CELL_CNT];
+  int16_t cell_y, cell_x[CDP_FPL_CELL_CNT], legs_w;
 };
 constexpr size_geom GEOM[SIZES] = {
     {151, 0, 873, 686, 0x1026, 604, {54, 84, 114}, 40, 250, {182, 250, 318}, 246, 370, 9, 6, 30, 732, 584, 597, 270, 24,
-     104, {152, 220, 288}, 44, 588, 686, 356, 284, 194, 599, 555, 261, 126, 16, {0, 159, 159, 159, 239}},
+     104, {152, 220, 288}, 44, 588, 686, 356, 284, 194, 599, 555, 261, 126, 16, {0, 159, 159, 159, 239}, 254},
     {279, 0, 745, 686, 0x0826, 503, {45, 70, 95}, 36, 225, {152, 209, 266}, 219, 309, 14, 11, 25, 618, 615, 497, 243, 20,
-     87, {127, 184, 241}, 37, 489, 686, 298, 362, 287, 499, 590, 234, 91, 14, {0, 142, 142, 142, 214}},
+     87, {127, 184, 241}, 37, 489, 686, 298, 362, 287, 499, 590, 234, 91, 14, {0, 142, 142, 142, 214}, 227},
     {279, 0, 745, 714, 0x0826, 503, {45, 70, 95}, 36, 225, {152, 209, 266}, 219, 309, 15, 12, 25, 618, 640, 497, 243, 20,
-     87, {127, 184, 241}, 37, 489, 714, 298, 387, 312, 499, 615, 234, 94, 14, {0, 142, 142, 142, 214}},
+     87, {127, 184, 241}, 37, 489, 714, 298, 387, 312, 499, 615, 234, 94, 14, {0, 142, 142, 142, 214}, 227},
 };
-constexpr int16_t SMALL_W = 306, SMALL_H = 222;
 constexpr uint32_t RNWY_ROW_ATTR = 0x200000;
 
 uint8_t size_of() {
@@ -509,11 +487,7 @@ void prvw(cdp_ctx* ctx, proc_data* d) {
       d->legs.cnt = 0;
     set_flag(ctx, lf, r == 0 ? FLAG_SEL : FLAG_HIDDEN);
   }
-  for (auto& st : d->legs_st) {
-    st.count = d->legs.cnt;
-    if (st.crsr >= d->legs.cnt) st.crsr = 0;
-    if (st.first >= d->legs.cnt) st.first = 0;
-  }
+  cdp_proc_count_legs(d->legs_st, 2, d->legs.cnt);
   d->v.leg_cnt = d->legs.cnt;
   prvw_rec(d);
   if (!d->v.small) cdp_fld_map_set_proc(&d->map, reinterpret_cast<const uint8_t*>(&d->v.prvw));
@@ -543,16 +517,6 @@ void remember(const proc_data* d) {
 
 uint8_t& chgd(const proc_data* d) { return arvl(d) ? star_chgd : dp_chgd; }
 
-void select_fld(cdp_ctx* ctx, uint8_t fld) {
-  cdp_page_inst* p = ctx->cur;
-  if (fld != CDP_FLD_NONE && get_flag(ctx, fld) != FLAG_SEL) fld = CDP_FLD_NONE;
-  if (p->fld_sel != fld) {
-    const uint8_t old = p->fld_sel;
-    p->fld_sel = fld;
-    if (fld != CDP_FLD_NONE) cdp_fld_list_set_sel(fld, ctx, old);
-  }
-}
-
 // From an airport field to the first list with a choice, else on to LOAD?.
 void ent_advance(cdp_ctx* ctx, proc_data* d, uint8_t from) {
   if (d->v.proc_cnt == 0) return;
@@ -560,11 +524,11 @@ void ent_advance(cdp_ctx* ctx, proc_data* d, uint8_t from) {
   uint8_t start = from < CDP_PROC_FLD_PROCS ? 0 : static_cast<uint8_t>(from - CDP_PROC_FLD_PROCS + 1);
   for (uint8_t i = start; i < 3; ++i)
     if (cnts[i] > 1) {
-      select_fld(ctx, static_cast<uint8_t>(CDP_PROC_FLD_PROCS + i));
+      cdp_proc_select_fld(ctx, static_cast<uint8_t>(CDP_PROC_FLD_PROCS + i));
       cdp_proc_queue_crsr_move(ctx, false);
       return;
     }
-  select_fld(ctx, CDP_PROC_FLD_LOAD);
+  cdp_proc_select_fld(ctx, CDP_PROC_FLD_LOAD);
 }
 
 void load(cdp_ctx* ctx, proc_data* d) {
@@ -572,62 +536,27 @@ void load(cdp_ctx* ctx, proc_data* d) {
   fill_parts(ctx, d);
   const uint8_t tgt = d->v.target;
   const uint32_t r = load_into(d, tgt);
-  if (r != 0) {
-    UTL_rpt_err(SRC, __LINE__, static_cast<int32_t>(r), "procedure load refused");
-    cdp_fpl_rslt_popup(ctx, r);
-  }
-  if (tgt == 0) {
-    cdp_apt_clr_sel_wpt();
-    cdp_apt_set_sel_wpt(0, d->v.sel.apt);
-    remember(d);
-  }
+  if (r != 0) UTL_rpt_err(SRC, __LINE__, static_cast<int32_t>(r), "procedure load refused");
+  if (cdp_proc_loaded(ctx, r, tgt, d->v.sel.apt)) remember(d);
   // In the small layout the departure page goes to the active flight plan whatever the target.
-  const bool actv = tgt == 0 || (d->v.small && !arvl(d));
-  cdp_main_goto_page(ctx, d->v.small ? MOVE_BACK : MOVE_FPL, cdp_page_hndlr_by_title(actv ? "ACTIVE FLIGHT PLAN" : "FLIGHT PLAN CATALOG"),
-                     0);
+  cdp_proc_goto_fpl(ctx, d->v.small, tgt == 0 || (d->v.small && !arvl(d)));
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-bool closing_rule(cdp_ctx* ctx, proc_data* d) {
-  if (!d->v.loading || ctx->cur->fld_sel != CDP_FLD_NONE) return false;
-  if (d->v.small) SYS_set_afd_on(0);
-  cdp_main_goto_page(ctx, MOVE_CLOSE, nullptr, 0);
-  return true;
-}
+bool closing_rule(cdp_ctx* ctx, proc_data* d) { return cdp_proc_closing_rule(ctx, d->v.loading, d->v.small); }
 
 // ---- layout ----
 
 uint8_t leg_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
-  auto* row = static_cast<leg_row*>(item);
-  proc_data* d = cur_data(ctx);
-  if (!row) return 0;
-  row->grp.sel = 0;
-  row->grp.pos = LEG_POS;
-  row->grp.member = LEG_MEMBER;
-  row->grp.states = row->vals;
-  for (uint32_t i = 0; i < CDP_FPL_CELL_CNT; ++i) {
-    row->vals[i] = row->cells[i].text;
-    row->cells[i].text[0] = 0;
-  }
-  const bool has = d && r >= 0 && r < d->legs.cnt && d->v.sel.apt != NO_WPT;
-  cdp_fpl_fmt_row(ctx, has ? &d->legs : nullptr, has ? static_cast<uint32_t>(r) : 0, CDP_FPL_CELL_CNT, row->cells);
-  return has ? 1 : 0;
+  const proc_data* d = cur_data(ctx);
+  return cdp_proc_fill_leg_row(ctx, item, r, d ? &d->legs : nullptr, d ? d->v.sel.apt : NO_WPT);
 }
 
 void build(proc_data* d, const size_geom& g) {
   const uint32_t c = g.code;
-  for (uint32_t i = 0; i < CDP_FPL_CELL_CNT; ++i)
-    d->members.cell[i] = {{84, c, static_cast<int16_t>(i == 0 ? 150 : 60), 15}, pos_of(g.cell_x[i], g.cell_y)};
-  d->members.end = END;
-  d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
+  cdp_proc_build_leg_row(&d->members, &d->item, c, g.cell_x, g.cell_y, g.legs_w);
   auto& f = d->flds;
-  cdp_fld_list_desc ld{};
-  ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED;
-  ld.item_size = sizeof(leg_row);
-  ld.item = &d->item;
-  ld.fill = leg_row_fill;
-  ld.row_h = static_cast<uint16_t>(g.row_h);
+  cdp_fld_list_desc ld = cdp_proc_leg_list(&d->item, leg_row_fill, g.row_h);
   const uint8_t rl = static_cast<uint8_t>(rnwy_fld(d) - CDP_PROC_FLD_PROCS);
   if (d->v.small) {
     f.ident = {{95, 0x1026, 40, 4, 0x201, {}}, pos_of(7, 40)};
@@ -678,11 +607,6 @@ void build(proc_data* d, const size_geom& g) {
   d->sframe.end = END;
 }
 
-void draw_flds(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
-}
-
 void draw_live(cdp_ctx* ctx, proc_data* d) {
   // A loading page shows nothing before its hand-over, the map's notifications included.
   if (d->v.small || (d->v.loading && !d->v.handed)) return;
@@ -723,44 +647,6 @@ void menu_flags(proc_data* d) {
   if (adb_wpt_get_cls(cdp_apt_get_dflt_apt()) != ADB_CLS_APT) f[MENU_DEST] = FLAG_SHOWN;
 }
 
-constexpr uint8_t N = 0xFF;
-void skeys(cdp_ctx* ctx, proc_data* d) {
-  cdp_skey_row rows[] = {
-      {859, 0, 1, 2, 4, 1, 0, N, 0},  {2387, 0, 1, 0, 5, 0, 0, N, 0}, {1211, 0, 1, 0, 6, 0, 0, N, 0},
-      {3889, 0, 1, 0, 7, 0, 0, N, 0}, {486, 0, 1, 0, 8, 0, 0, N, 0},  {4432, 0, 1, 0, 9, 0, 0, N, 0},
-      {2960, 0, 0, 2, 10, N, 0, N, 0}, {2023, 0, 0, 2, 11, N, 0, N, 0},
-  };
-  rows[arvl(d) ? 3 : 2].sel = 1;
-  static cdp_skey_row arvl_rows[8], dprt_rows[8];
-  cdp_skey_row* keep = arvl(d) ? arvl_rows : dprt_rows;
-  memcpy(keep, rows, sizeof rows);
-  cdp_skey_init_page(ctx, keep, 8, 0, 1);
-  cdp_skey_set_state(ctx, STD_ROW_MAP, 2);
-  if (iop_get_wyk12_dest_mask() == 0) cdp_skey_set_state(ctx, ROW_WX, 2);
-  cdp_skey_set_state(ctx, ROW_CHRT, 2);
-  cdp_skey_set_state(ctx, ROW_NOTAM, 2);
-  if (d->v.stacked) cdp_skey_set_state(ctx, ROW_BACK, 0);
-}
-
-uint32_t open_apt(bool full) {
-  cdp_apt_grp_state_t& g = cdp_apt_grp_state;
-  const bool follow = g.follow_nrst && !g.reopen_by_switch && full;
-  uint32_t apt = NO_WPT;
-  if (follow) {
-    apt = prx_intf_get_nrst_wpt(0);
-    if (apt != NO_WPT) cdp_apt_set_sel_wpt(0, apt);
-  }
-  if (!(follow && apt != NO_WPT)) apt = cdp_apt_get_sel_wpt(0);
-  g.reopen_by_switch = 0;
-  if (!cdp_proc_is_apt(apt)) {
-    uint32_t cnt = 0, dflt = NO_WPT;
-    adb_wpt_get_dflt(ADB_CLS_APT, &cnt, &dflt);
-    apt = dflt;
-    cdp_apt_set_sel_wpt(0, apt);
-  }
-  return apt;
-}
-
 bool alloc_list(cdp_ctx* ctx, name_list& l, uint8_t hdr_byte, uint16_t fixed = 0) {
   const uint8_t v = fixed ? 0 : adb_hdr_get_info_byte(hdr_byte);
   l.cap = fixed ? fixed : static_cast<uint16_t>(v ? v : 1);
@@ -790,10 +676,7 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
   memcpy(d->menu_txt, a ? ARVL_MENU : DPRT_MENU, sizeof d->menu_txt);
   d->menu = {d->menu_txt, 0, d->menu_flags, CDP_PROC_MENU, {0, 0}};
   p->menu_def = &d->menu;
-  if (d->v.small)
-    cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, SMALL_W, SMALL_H, CDP_WND_SCREEN_BM);
-  else
-    cdp_cnvs_utl_set_page_wnd(ctx, g.x, g.y, g.w, g.h, CDP_WND_SCREEN_BM);
+  cdp_proc_set_wnd(ctx, d->v.small, g.x, g.y, g.w, g.h);
   const bool ok = a ? alloc_list(ctx, d->procs, HDR_ARVLS) && alloc_list(ctx, d->trans, HDR_ARVL_TRANS) &&
                           alloc_list(ctx, d->rnwys, HDR_ARVL_RNWYS)
                     : alloc_list(ctx, d->procs, HDR_DPRTS) && alloc_list(ctx, d->trans, HDR_DPRT_TRANS) &&
@@ -820,7 +703,7 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
     set_flag(ctx, CDP_PROC_FLD_LEGS_LOAD, FLAG_HIDDEN);
   }
   set_flag(ctx, CDP_PROC_FLD_LOAD, FLAG_HIDDEN);
-  d->v.sel.apt = open_apt(!d->v.small);
+  d->v.sel.apt = cdp_proc_open_apt(!d->v.small);
   const uint8_t* rs = a ? cdp_apt_grp_state.star_sel : cdp_apt_grp_state.dp_sel;
   d->v.sel.proc = a ? rs[0] : rs[2];
   d->v.sel.rnwy = rs[1];
@@ -839,15 +722,10 @@ void open_page(cdp_ctx* ctx, uint8_t kind, uint8_t loading) {
   d->v.rnwy_recs = a ? nullptr : d->rnwy_recs;
   d->v.menu_flags = d->menu_flags;
   d->full_redraw = 1;
-  skeys(ctx, d);
+  cdp_proc_skeys(ctx, a ? CDP_PROC_SKEY_STAR : CDP_PROC_SKEY_DP, false, d->v.stacked);
   rebuild(ctx, d);
   menu_flags(d);
-  // The registered fields take their open event (the leg lists their row buffers).
-  cdp_proc_open_flds(ctx);
-  // The preview map opens its view of the map task.
-  if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
-  cdp_proc_post_updt(ctx);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  cdp_proc_open_done(ctx, &d->live.map, d->v.small ? nullptr : &d->map);
 }
 
 // ---- messages ----
@@ -856,9 +734,7 @@ void proc_load(cdp_ctx* ctx, proc_data* d) {
   cdp_proc_load_msg m;
   memcpy(&m, ctx->msg, sizeof m);
   d->v.loading = 1;
-  for (uint8_t r : {ROW_INFO, ROW_WX, ROW_NOTAM, ROW_CHRT}) cdp_skey_set_state(ctx, r, 2);
-  set_flag(ctx, CDP_PROC_FLD_LEGS_INFO, FLAG_HIDDEN);
-  if (!d->v.small) set_flag(ctx, CDP_PROC_FLD_LEGS_LOAD, FLAG_SEL);
+  cdp_proc_enter_loading(ctx, CDP_PROC_FLD_LEGS_INFO, CDP_PROC_FLD_LEGS_LOAD, d->v.small);
   if (m.apt != NO_WPT && !cdp_proc_is_apt(m.apt)) {
     UTL_rpt_err(SRC, __LINE__, 0, "procedure hand-over without an airport");
     m.apt = NO_WPT;
@@ -900,15 +776,7 @@ void proc_fpl(cdp_ctx* ctx, proc_data* d) {
 }
 
 void apt_changed(cdp_ctx* ctx, proc_data* d, uint16_t op) {
-  if (op != CDP_WPT_EV_CANCELLED && !cdp_proc_is_apt(d->v.sel.apt)) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (!d->v.loading || d->v.small) {
-    cdp_apt_set_sel_wpt(0, d->v.sel.apt);
-    cdp_apt_clr_sel_wpt();
-  }
-  cdp_apt_grp_state.follow_nrst = 0;
+  if (!cdp_proc_apt_event(ctx, op, d->v.sel.apt, d->v.loading, d->v.small)) return;
   d->v.sel.proc = d->v.sel.trans = d->v.sel.rnwy = 0;
   d->v.given_proc = d->v.given_trans = d->v.given_rnwy = NONE8;
   rebuild(ctx, d);
@@ -995,36 +863,18 @@ void list_choice(cdp_ctx* ctx, proc_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void close_page(cdp_ctx* ctx) {
-  cdp_main_goto_page(ctx, MOVE_CLOSE, nullptr, 0);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-}
-
-bool map_key(uint16_t code) {
-  return code == KEY_ENT || (code >= KEY_JOY_FIRST && code <= KEY_JOY_LAST) || code == KEY_RNG;
-}
-
 void keys(cdp_ctx* ctx, proc_data* d) {
   cdp_page_inst* p = ctx->cur;
   const uint16_t code = cdp_fld_key_code(ctx->msg);
   const bool crsr_on = p->crsr == CDP_APT_CRSR_OFF;
   const uint8_t f = p->fld_sel;
   if (code == KEY_MENU) menu_flags(d);
-  if (code == KEY_CLR && crsr_on) {
-    if (d->v.stacked) return close_page(ctx);
-    if (d->v.small) {
-      SYS_set_afd_on(0);
-      cdp_main_goto_page(ctx, MOVE_BACK, nullptr, 0);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      return;
-    }
-  }
-  if ((code == KEY_ENT || code == KEY_OUTER) && d->v.stacked && crsr_on && f == CDP_FLD_NONE) return close_page(ctx);
+  if (cdp_proc_key_closes(ctx, code, d->v.stacked, d->v.small)) return;
   if (code == KEY_INNER) {
     if (list_of(d, f) >= 0)
       d->saved = d->v.sel;
     else if (d->v.stacked && crsr_on && f == CDP_FLD_NONE)
-      return close_page(ctx);
+      return cdp_proc_close_page(ctx);
   }
   ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
   const bool taken = ctx->dspch_state != CDP_DSPCH_DELIVER;
@@ -1036,19 +886,11 @@ void keys(cdp_ctx* ctx, proc_data* d) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
-  if (code == KEY_DRCT && !taken) {
-    cdp_pg_direct_to_open(ctx, d->v.sel.apt, 255, 255);
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (!taken && !d->v.small && map_key(code))
-    ctx->dspch_state = static_cast<uint8_t>(cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map));
+  cdp_proc_key_rest(ctx, code, taken, d->v.sel.apt, &d->live.map, d->v.small ? nullptr : &d->map);
 }
 
 void switch_view(cdp_ctx* ctx, proc_data* d, uint8_t view, uint8_t tab) {
-  cdp_apt_switch(ctx, view, tab, view == CDP_APT_VIEW_CHRT ? CDP_OP_CHRT_HAND_OVER : CDP_OP_APT_HAND_OVER,
-                 d->v.sel.apt, 0);
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  cdp_proc_switch_view(ctx, d->v.sel.apt, view, tab);
 }
 
 void open_loading(cdp_ctx* ctx, proc_data* d, uint8_t row) {
@@ -1068,14 +910,7 @@ void open_loading(cdp_ctx* ctx, proc_data* d, uint8_t row) {
 
 void skey(cdp_ctx* ctx, proc_data* d) {
   const uint8_t row = ctx->msg->data[0];
-  if (row >= ROW_CHRT && row <= ROW_BACK && cdp_skey_get_state(ctx, row) != 0) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (row >= ROW_CHRT && row <= ROW_WX) {
-    cdp_apt_grp_state.reopen_by_switch = 1;
-    if (ctx->cur->crsr != CDP_APT_CRSR_OFF) cdp_apt_grp_state.follow_nrst = 0;
-  }
+  if (cdp_proc_skey_refused(ctx, row)) return;
   const uint8_t own = arvl(d) ? ROW_STAR : ROW_DP;
   switch (row) {
     case ROW_CHRT: return switch_view(ctx, d, CDP_APT_VIEW_CHRT, arvl(d) ? CDP_APT_TAB_STAR : CDP_APT_TAB_DP);
@@ -1090,7 +925,7 @@ void skey(cdp_ctx* ctx, proc_data* d) {
                          0);
     case ROW_NOTAM: cdp_apt_notam_rqst(ctx, d->v.sel.apt); break;
     case ROW_BACK:
-      if (d->v.stacked) return close_page(ctx);
+      if (d->v.stacked) return cdp_proc_close_page(ctx);
       break;
     default: return;
   }
@@ -1107,12 +942,9 @@ void menu(cdp_ctx* ctx, proc_data* d) {
     case MENU_LOAD: load(ctx, d); return;
     case MENU_DPRT:
     case MENU_DEST: {
-      uint32_t apt = item == MENU_DPRT ? udb_intf_get_rte_orig(0) : cdp_apt_get_dflt_apt();
-      if (item == MENU_DPRT && apt == NO_WPT) apt = prx_intf_get_nrst_wpt(0);
-      if (!cdp_proc_is_apt(apt)) break;
-      cdp_apt_grp_state.follow_nrst = 0;
+      const uint32_t apt = cdp_proc_menu_apt(item == MENU_DPRT, d->v.loading);
+      if (apt == NO_WPT) break;
       d->v.sel.apt = apt;
-      if (!d->v.loading) cdp_apt_set_sel_wpt(0, apt);
       d->v.sel.proc = d->v.sel.trans = d->v.sel.rnwy = 0;
       rebuild(ctx, d);
       chgd(d) = 1;
@@ -1130,22 +962,15 @@ void menu(cdp_ctx* ctx, proc_data* d) {
 }
 
 void uncover(cdp_ctx* ctx, proc_data* d) {
-  const uint32_t slot = cdp_apt_get_sel_wpt(0);
-  uint32_t closed = 0;
-  memcpy(&closed, ctx->msg->data + 4, sizeof closed);
-  const cdp_page_hndlr h = cdp_main_hndlr_of(closed);
-  const bool sel_page = h && h == cdp_page_hndlr_by_title("WAYPOINT SELECTION");
-  if (d->v.loading || d->v.stacked || slot == d->v.sel.apt || sel_page || !cdp_proc_is_apt(slot)) {
+  uint32_t slot = NO_WPT;
+  if (!cdp_proc_uncover_takes(ctx, d->v.loading, d->v.stacked, d->v.sel.apt, &slot)) {
     prvw(ctx, d);
   } else {
-    cdp_fld_utl_set_crsr(ctx, 1);
     d->v.sel.apt = slot;
-    cdp_apt_clr_sel_wpt();
     d->v.sel.proc = d->v.sel.trans = d->v.sel.rnwy = 0;
     rebuild(ctx, d);
     ctx->cur->fld_sel = CDP_FLD_NONE;
   }
-  if (sel_page && slot != d->v.sel.apt) cdp_apt_grp_state.follow_nrst = 0;
   d->full_redraw = 1;
   if (d->v.loading) cdp_skey_set_state(ctx, ROW_CHRT, 2);
   draw_live(ctx, d);
@@ -1156,17 +981,10 @@ void uncover(cdp_ctx* ctx, proc_data* d) {
 void update(cdp_ctx* ctx, proc_data* d) {
   if (d->v.loading && d->v.proc_cnt && get_flag(ctx, CDP_PROC_FLD_LOAD) == FLAG_HIDDEN)
     set_flag(ctx, CDP_PROC_FLD_LOAD, FLAG_SEL);
-  if (d->v.loading && !d->v.handed) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
-    return;
-  }
-  if (d->full_redraw) {
-    d->full_redraw = 0;
-    if (d->v.loading) cdp_skey_set_state(ctx, ROW_CHRT, 2);
-    draw_frame(ctx, d);
-  }
+  if (cdp_proc_update_waits(ctx, d->v.loading, d->v.handed)) return;
+  if (cdp_proc_take_redraw(ctx, &d->full_redraw, d->v.loading)) draw_frame(ctx, d);
   draw_live(ctx, d);
-  draw_flds(ctx);
+  cdp_proc_draw_flds(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1183,12 +1001,7 @@ void body(cdp_ctx* ctx, uint8_t kind) {
   proc_data* d = data_of(ctx->cur);
   if (!d || d->v.kind != kind) return;
   switch (op) {
-    case CDP_OP_DRAW:
-      cdp_pg_rqst_updt(ctx);
-      d->full_redraw = 1;
-      cdp_proc_post_updt(ctx);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
+    case CDP_OP_DRAW: cdp_proc_redraw(ctx, &d->full_redraw); break;
     case CDP_OP_UPDATE: update(ctx, d); break;
     case CDP_WPT_EV_CANCELLED:
     case CDP_WPT_EV_CHANGED:
@@ -1208,21 +1021,13 @@ void body(cdp_ctx* ctx, uint8_t kind) {
     case CDP_OP_APT_HAND_OVER:
     case CDP_OP_CHRT_HAND_OVER: hand_over(ctx, d); break;
     case CDP_OP_UNCOVERED: uncover(ctx, d); break;
-    case CDP_OP_CLOSE:
-      // The preview map gives its view back, whether it was shown or not.
-      if (!d->v.small) cdp_fld_utl_call_fld(ctx, ctx->msg, &d->live.map, &d->map);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
+    case CDP_OP_CLOSE: cdp_proc_give_map_back(ctx, &d->live.map, d->v.small ? nullptr : &d->map); break;
+    default:
+      if (cdp_proc_live_op(op)) {
+        draw_live(ctx, d);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      }
       break;
-    case OP_MAP_EV_A:
-    case OP_MAP_EV_B:
-    case CDP_OP_COVERED:
-    case OP_MAP_EV_C:
-    case OP_MAP_EV_D:
-    case OP_MAP_EV_E:
-      draw_live(ctx, d);
-      ctx->dspch_state = CDP_DSPCH_HANDLED;
-      break;
-    default: break;
   }
 }
 

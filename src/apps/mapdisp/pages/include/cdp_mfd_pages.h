@@ -181,6 +181,9 @@ void cdp_fpl_get_appr_name(uint32_t apt, uint8_t appr, char* out);
 void cdp_fpl_fill_rows(uint8_t rte, uint8_t option, cdp_fpl_rows* out);
 // The five text cells of one leg row; a row past the count is one blank cell (attribute 0x1026).
 uint32_t cdp_fpl_fmt_row(cdp_ctx* ctx, const cdp_fpl_rows* rows, uint32_t row, uint32_t cols, cdp_fpl_cell* out);
+// The box width of leg-row cell `cell` standing cell_x pixels into a row row_w pixels wide: the
+// name cell 150, the others 60, cut so that no cell's box runs past the row's right edge.
+int16_t cdp_fpl_cell_w(uint32_t cell, int16_t cell_x, int16_t row_w);
 // Nothing for 0; else the OK popup with the result's text.
 void cdp_fpl_rslt_popup(cdp_ctx* ctx, uint32_t result);
 // The name text of row n (below 100) of the active flight plan's rows; out holds 24 bytes.

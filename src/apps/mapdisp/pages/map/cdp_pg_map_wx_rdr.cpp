@@ -41,6 +41,7 @@ enum : uint8_t {
   CAUTION_KIND = 8, CAUTION_TAG = 0, ANSWER_YES = 1,
   KEY_HIST = 4,
 };
+enum : uint16_t { LINE_MIN = 2, LINE_MAX_H = 255, LINE_MAX_V = 165, NO_EDGE = 0xFFFF };
 enum : uint16_t { OP_ANSWER = 0x801D, OP_SECTOR = 0x801E, OP_MENU_CHOICE = 0x804D, OP_SKEY = 0x805D };
 enum : uint16_t { KEY_N = 47, KEY_E = 49, KEY_S = 51, KEY_W = 53, KEY_INNER = 56, KEY_RNG = 60, NO_KEY = 0xFFFF };
 // Fields of the radar's status record.
@@ -50,15 +51,9 @@ enum : uint32_t {
 };
 enum : uint32_t { TAG_WATCH = 3161, TAG_WX_ALRT = 3162, FTR_WX_ALRT = 54, MENU_ITEMS = 12 };
 constexpr uint16_t UPDATE_MS = 40;
-constexpr uint32_t GDI_CLEAR_MASK = 0x4100, GDI_BLEND_STATE = 35;
-// The horizontal picture's origin x per display size.
-const float HORIZ_OX[3] = {436.0f, 372.0f, 372.0f};
-uint32_t size_of() {
-  const uint8_t s = SYS_get_dspl_size();
-  return s < 3 ? s : 0;
-}
 constexpr float DEG_TO_UNITS = 182.04445f;
 constexpr float UNITS_TO_DEG = 0.0054931640625f;
+constexpr float TILT_MAX_DEG = 15.0f, BRG_MAX_DEG = 45.0f, GAIN_MIN_V = -28.0f, GAIN_MAX_V = 12.0f;
 constexpr int32_t TILT_UNITS_MAX = 2730, BRG_UNITS_MAX = 8192, GAIN_MIN = -448, GAIN_MAX = 192;
 
 const uint8_t MODE_CODE[MODES] = {MODE_STANDBY, MODE_OFF, MODE_WEATHER, MODE_GROUND, MODE_TEST};
@@ -297,6 +292,12 @@ void show_state(cdp_ctx* ctx, cdp_map_rdr_data* d) {
   if (!on) d->item_state[ITEM_SECTOR] = d->item_state[ITEM_GAIN] = 2;
   d->item_state[ITEM_TILT] = d->no_data || d->rpt[R_MODE] == MODE_OFF ? 2 : 3;
   if (d->item_sel < 4 && d->item_state[d->item_sel] != 3) d->item_sel = NO_ITEM;
+  d->gain_sel = is_sel(ctx, ROW_GAIN) ? 1 : 0;
+  // The bearing or tilt line, on the radial of its value.
+  d->line_vis = on && (vert ? d->tilt_line : d->brg_line) ? 1 : 0;
+  const uint16_t at = cdp_wx_rdr_radial_idx(vert ? 1 : 0, vert ? d->tilt_v : d->brg_v);
+  const uint16_t hi = vert ? uint16_t{LINE_MAX_V} : uint16_t{LINE_MAX_H};
+  d->line_radial = at < LINE_MIN ? uint16_t{LINE_MIN} : at > hi ? hi : at;
   // The menu: all hidden while the radar is not active.
   const bool watch = is_sel(ctx, ROW_WATCH), gain = is_sel(ctx, ROW_GAIN);
   const bool hide[MENU_ITEMS] = {!vert, vert, gain, !gain, vert || watch, vert || !watch, vert || d->brg_line,
@@ -318,6 +319,8 @@ void open(cdp_ctx* ctx) {
   p->menu_def = &d->menu;
   p->fld_sel = CDP_FLD_NONE;
   d->item_sel = NO_ITEM;
+  d->sweep_edge = NO_EDGE;
+  d->line_radial = d->last_line_radial = CDP_RDR_RADIALS / 2;
   for (uint16_t& k : d->keys) k = NO_KEY;
   d->radius = iohub_dru_cnfg_get_word1();
   d->watch = reg_flag(TAG_WATCH);
@@ -355,41 +358,47 @@ void open(cdp_ctx* ctx) {
     memset(d->recs, 0xCC, sizeof(iohub_dru_radial) * IOHUB_DRU_SLOTS);
     for (uint32_t i = 0; i < IOHUB_DRU_SLOTS; ++i) d->recs[i].valid = 0;
   }
-  if (d->geom) cdp_wx_rdr_geom_init(d->geom, d->rpt[R_PROFILE], d->radius, HORIZ_OX[size_of()]);
+  if (d->geom) cdp_wx_rdr_geom_init_page(d->geom, d->rpt[R_PROFILE], d->radius);
   cdp_main_set_page_tick(ctx, p, UPDATE_MS);
   d->full_redraw = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-// The picture: after a full redraw everything again, else the radials newer than the last drawn.
-void draw(cdp_map_rdr_data* d) {
-  if (!d->geom || !d->recs) return;
-  if (d->geom->profile != (d->rpt[R_PROFILE] ? 1 : 0))
-    cdp_wx_rdr_geom_init(d->geom, d->rpt[R_PROFILE], d->radius, HORIZ_OX[size_of()]);
-  if (d->full_redraw) {
-    d->full_redraw = 0;
-    for (uint32_t i = 0; i < IOHUB_DRU_SLOTS; ++i) d->recs[i].valid = 0;
-    d->last_radial_time = 0;
-    gdi_usr_clear_color(0.0f, 0.0f, 0.0f, 1.0f);
-    gdi_usr_clear(GDI_CLEAR_MASK);
-  }
-  if (d->no_data || iohub_dru_count_new(d->last_radial_time) < 2) return;
-  uint32_t first = IOHUB_DRU_SLOTS, last = IOHUB_DRU_SLOTS;
-  if (iohub_dru_get_radials(&d->last_radial_time, &first, &last, d->recs) == 0 || first >= IOHUB_DRU_SLOTS) return;
-  gdi_usr_enable(GDI_BLEND_STATE);
-  cdp_wx_rdr_draw_radials(d->geom, d->recs, first, last, &d->batch);
-}
-
 void update(cdp_ctx* ctx, cdp_map_rdr_data* d) {
   cdp_cnvs_utl_sel_page(ctx, ctx->cur);
   sync_commands(d);
   show_state(ctx, d);
-  draw(d);
+  cdp_pg_wx_rdr_draw(ctx, d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
 // ---- keys ----
+
+void set_sector(cdp_ctx* ctx, cdp_map_rdr_data* d, uint8_t idx);
+
+float clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The selected item takes the inner knob's steps first, while it is editable: the tilt by 0.25
+// degrees, the bearing by 1 degree and the gain by 0.5 within their ranges, the sector list by one
+// entry (commanded at once). True when the sector changed.
+bool step_item(cdp_ctx* ctx, cdp_map_rdr_data* d, int32_t steps) {
+  if (d->item_sel >= 4 || d->item_state[d->item_sel] != 3 || steps == 0) return false;
+  const float n = static_cast<float>(steps);
+  switch (d->item_sel) {
+    case ITEM_TILT: d->tilt_v = clamp(d->tilt_v + 0.25f * n, -TILT_MAX_DEG, TILT_MAX_DEG); break;
+    case ITEM_BEARING: d->brg_v = clamp(d->brg_v + n, -BRG_MAX_DEG, BRG_MAX_DEG); break;
+    case ITEM_GAIN: d->gain_v = clamp(d->gain_v + 0.5f * n, GAIN_MIN_V, GAIN_MAX_V); break;
+    default: {
+      int32_t i = d->sector_idx + steps;
+      i = i < 0 ? 0 : i > 3 ? 3 : i;
+      if (i == d->sector_idx) return false;
+      set_sector(ctx, d, static_cast<uint8_t>(i));
+      return true;
+    }
+  }
+  return false;
+}
 
 void record_key(cdp_map_rdr_data* d, uint16_t code) {
   memmove(d->keys, d->keys + 1, sizeof d->keys - sizeof d->keys[0]);
@@ -440,7 +449,9 @@ void key(cdp_ctx* ctx, cdp_map_rdr_data* d) {
       }
       break;
     case KEY_INNER:
-      if (d->item_sel == ITEM_BEARING) {
+      if (step_item(ctx, d, cdp_fld_key_steps(ctx->msg))) {
+        taken = true;
+      } else if (d->item_sel == ITEM_BEARING) {
         cmd_bearing(d);
         taken = true;
       } else if (d->item_sel == ITEM_TILT) {
@@ -598,15 +609,10 @@ void menu_choice(cdp_ctx* ctx, cdp_map_rdr_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-// The sector list's new index: within the list only.
-void sector(cdp_ctx* ctx, cdp_map_rdr_data* d) {
-  uint16_t idx;
-  memcpy(&idx, ctx->msg->data, 2);
-  if (idx >= 4) {
-    UTL_rpt_err(SRC, __LINE__, 0, "sector index outside the list");
-    return;
-  }
-  d->sector_idx = static_cast<uint8_t>(idx);
+// The sector list's entry commanded; a sector other than full clears the picture at the next
+// sweep over the line, the full sector with no bearing line centres the bearing.
+void set_sector(cdp_ctx* ctx, cdp_map_rdr_data* d, uint8_t idx) {
+  d->sector_idx = idx;
   d->cmd[R_SECTOR] = SECTOR_CODE[idx];
   iohub_dru_set_sector(SECTOR_CODE[idx]);
   d->cmd_pend = 1;
@@ -615,6 +621,17 @@ void sector(cdp_ctx* ctx, cdp_map_rdr_data* d) {
     d->brg_v = 0.0f;
     cmd_bearing(d);
   }
+}
+
+// The sector list's new index: within the list only.
+void sector(cdp_ctx* ctx, cdp_map_rdr_data* d) {
+  uint16_t idx;
+  memcpy(&idx, ctx->msg->data, 2);
+  if (idx >= 4) {
+    UTL_rpt_err(SRC, __LINE__, 0, "sector index outside the list");
+    return;
+  }
+  set_sector(ctx, d, static_cast<uint8_t>(idx));
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 

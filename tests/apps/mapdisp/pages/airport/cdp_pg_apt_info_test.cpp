@@ -14,6 +14,7 @@
 #include "cdp_pg_apt.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_apt_info.h"
+#include "cdp_fld.h"
 #include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
 #include "cdp_skey.h"
@@ -34,6 +35,7 @@ class AptInfo : public MfdTask {
   adbt::apt_db db;
   stand_in::prx_task prx;
   uint32_t apt = 0, other = 0;
+  const char* type2 = "GROUND";   // the kind name of the third frequency
   void SetUp() override {
     MfdTask::SetUp();
     prx_intf_reset_mapping();
@@ -42,7 +44,7 @@ class AptInfo : public MfdTask {
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
     labels(49, {"NONE", "PCL", "DUSK-DAWN"});
     labels(50, {"HARD", "CONCRETE", "ASPHALT"});
-    labels(51, {"ATIS", "TOWER", "GROUND", "UNICOM"});
+    labels(51, {"ATIS", "TOWER", type2, "UNICOM"});
     apt = db.airport(1 * DEG, 0);
     other = db.airport(2 * DEG, 0);
     // Runway 16L-34R with pilot-controlled lighting, runway 09-27 with dusk-to-dawn lighting.
@@ -162,6 +164,27 @@ TEST_F(AptInfo, FrequenciesInDatabaseOrderThenTheLandingAidsWithTheirRunwayEnd) 
   }
   EXPECT_STREQ(v.rnwy_txt, "16L-34R");
   EXPECT_EQ(ctx()->top->fld_flags[5], 3) << "a list with rows takes the cursor";
+}
+
+class AptInfoLongName : public AptInfo {
+ protected:
+  void SetUp() override {
+    type2 = "APPROACH CONTROL";
+    AptInfo::SetUp();
+  }
+};
+
+TEST_F(AptInfoLongName, AFrequencyNameStopsAtTheLastWholeCharacterThatFitsItsBox) {
+  // The name box is 100 pixels wide, the symbol stands right after it.
+  open_info();
+  const cdp_apt_freq_row x = row_of(2);
+  const uint8_t* font = cdp_fld_get_font(0x1026)->font2;
+  const std::string name = x.name, full = "APPROACH CONTROL";
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(full.compare(0, name.size(), name), 0) << name;
+  EXPECT_LE(GFX_text_width(font, name.c_str(), 0), 100) << name;
+  EXPECT_GT(GFX_text_width(font, full.substr(0, name.size() + 1).c_str(), 0), 100) << name;
+  EXPECT_STREQ(row_of(0).name, "ATIS");   // a short name stays whole
 }
 
 TEST_F(AptInfo, PilotControlledLightingShowsItsFrequencyFieldOtherRunwaysHideIt) {

@@ -1,9 +1,10 @@
 // The ARRIVAL and DEPARTURE pages on the demo airport: the arrival's enroute transition and
 // common route, the departure's runway part expanded into its runway end and the common route's
-// last fix, the route requests of a load, an airport without procedures, and the three pages as
-// the airport page's APR, STAR and DP views.
+// last fix, the route requests of a load, an airport without procedures, the three pages as the
+// airport page's APR, STAR and DP views, and the two pages as drawn.
 #include "cdp_pg_apt_info.h"
 #include "mpm_task_fake.h"
+#include "page_picture.h"
 #include "proc_pages_fixture.h"
 
 using namespace proc_pages;
@@ -94,6 +95,28 @@ TEST_F(ArvlDprtPage, AProcedureAirportWithoutProceduresListsNone) {
     EXPECT_EQ(ctx()->top->fld_flags[CDP_PROC_FLD_LOAD], 0);
     EXPECT_EQ(ctx()->top->fld_flags[CDP_PROC_FLD_PROCS], 2);
     EXPECT_EQ(ctx()->top->fld_sel, CDP_PROC_FLD_IDENT);
+  }
+}
+
+// The two pages as drawn for the demo airport, after their hand-over to the active flight plan: the
+// airport's identifier, name and city, the procedure, transition and runway boxes, the preview
+// map's window, the sequence of legs and LOAD?.
+TEST_F(ArvlDprtPage, TheArrivalAndDeparturePagesAsDrawn) {
+  const struct {
+    const char* row;
+    const char* picture;
+  } pages[] = {{"ARRIVAL", "apt_arvl"}, {"DEPARTURE", "apt_dprt"}};
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.row);
+    while (ctx()->top->handler != mfd::H(0)) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    cdp_main_goto_page(ctx(), 0, row(c.row), 0);
+    run();
+    proc_fpl(0);
+    proc_load(apt, 0, 0);
+    apt_picture::expect_page_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, c.picture);
   }
 }
 

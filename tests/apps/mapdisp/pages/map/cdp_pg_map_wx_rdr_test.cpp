@@ -4,14 +4,21 @@
 // range and gain conversions, the TEST key's access sequence, and the sector list's bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cdp_mem.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
+#include "gdi_call_record.h"
 #include "iohub_dru_intf.h"
+#include "iop_unit_cnfg_intf.h"
 #include "mfd_pages_fixture.h"
 
 using mfd::row;
@@ -216,14 +223,63 @@ TEST_F(WxRdr, TiltBearingRangeAndGainConvertAndStopAtTheirLimits) {
   EXPECT_TRUE(cmds().empty()) << "no command past the last entry";
   key(60, -30);
   EXPECT_EQ(data()->cmd[21], 1);
-  // Gain: x 16, limited.
+  // Gain: x 16, limited; the knob's click steps the value by 0.5 first (and within -28..12).
   data()->item_sel = 3;
   data()->item_state[3] = 3;
   for (const auto& g : {std::pair<float, int16_t>{-28.0f, -448}, {12.0f, 192}, {20.0f, 192}, {-3.5f, -56}}) {
-    data()->gain_v = g.first;
+    data()->gain_v = g.first - 0.5f;
     key(56);
     EXPECT_EQ(cmd_i16(22), g.second) << g.first;
   }
+}
+
+// The selected item takes the inner knob's steps while it is editable: tilt 0.25, bearing 1 and
+// gain 0.5 a click, each stopping at its range, the sector list an entry; an inert item none.
+TEST_F(WxRdr, TheInnerKnobStepsTheSelectedItemWithinItsRange) {
+  report(8);
+  open_page();
+  GTEST_ASSERT_EQ(data()->item_state[0], 3);
+  struct {
+    uint8_t item;
+    float start;
+    int8_t steps;
+    float want;
+    uint32_t mask;
+    int32_t units;
+  } const rows[] = {
+      {0, 0.0f, 3, 0.75f, 2, 137},     {0, 14.5f, 5, 15.0f, 2, 2730},  {1, 0.0f, -2, -2.0f, 8, -364},
+      {1, 44.0f, 4, 45.0f, 8, 8192},   {3, 0.0f, 3, 1.5f, 256, 24},    {3, -27.0f, -9, -28.0f, 256, -448},
+  };
+  data()->item_state[3] = 3;   // GAIN selected
+  for (const auto& r : rows) {
+    data()->item_sel = r.item;
+    float* v = r.item == 0 ? &data()->tilt_v : r.item == 1 ? &data()->brg_v : &data()->gain_v;
+    *v = r.start;
+    kf::clear_sends();
+    key(56, r.steps);
+    EXPECT_FLOAT_EQ(*v, r.want) << int{r.item} << " " << r.start;
+    ASSERT_EQ(cmds().size(), 1u) << int{r.item};
+    EXPECT_EQ(cmds()[0].mask, r.mask);
+    EXPECT_EQ(cmds()[0].value, r.units) << int{r.item} << " " << r.start;
+  }
+  // The sector list: one entry a click, commanded at once; none past the last.
+  data()->item_sel = 2;
+  kf::clear_sends();
+  key(56, 1);
+  ASSERT_EQ(masks(), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(cmds()[0].value, 2) << "60 degrees";
+  key(56, 5);
+  EXPECT_EQ(data()->sector_idx, 3);
+  EXPECT_EQ(data()->cmd[5], 0) << "20 degrees";
+  kf::clear_sends();
+  key(56, 1);
+  EXPECT_TRUE(cmds().empty()) << "past the last entry";
+  // An inert item takes no step.
+  data()->item_sel = 3;
+  data()->item_state[3] = 2;
+  data()->gain_v = 1.0f;
+  key(56, 1);
+  EXPECT_FLOAT_EQ(data()->gain_v, 1.0f);
 }
 
 // The inner knob with no item selected, and a joystick key or range step that commands nothing,
@@ -291,6 +347,219 @@ TEST_F(WxRdr, StoredWatchAndAlertBytesOutsideZeroAndOneReadAsTheirDefaults) {
     EXPECT_EQ(data()->watch, r.want_watch) << int{r.watch};
     EXPECT_EQ(data()->wx_alrt, r.want_alert) << int{r.alert};
   }
+}
+
+// The picture on the radar region: radials in slots, the radius in the stored configuration.
+class WxRdrPicture : public WxRdr {
+ protected:
+  void SetUp() override {
+    WxRdr::SetUp();
+    kf::reg_set(6200, config(550));
+  }
+  static kf::bytes config(uint16_t radius) {
+    kf::bytes c(IOHUB_DRU_CNFG_SIZE, 0);
+    c[2] = static_cast<uint8_t>(radius), c[3] = static_cast<uint8_t>(radius >> 8);
+    return c;
+  }
+  // Slot i: bins of the codes in bands of 60, newer than every earlier radial; an alert byte and
+  // a WATCH start bin.
+  void slot(uint32_t i, uint32_t stamp, uint8_t alert, uint16_t watch) {
+    auto* r = reinterpret_cast<iohub_dru_radial*>(rgn + IOHUB_DRU_HDR_SIZE + i * IOHUB_DRU_SLOT_SIZE);
+    memset(r, 0, sizeof *r);
+    r->valid = 1;
+    r->stamp = stamp;
+    r->pixels = 550;
+    r->len = 275;
+    r->b9 = alert;
+    r->b12 = watch;
+    for (uint32_t b = 0; b < 550; ++b) {
+      const uint8_t code = static_cast<uint8_t>((b / 60 + i / 40) % 7);
+      r->data[b / 2] |= static_cast<uint8_t>(b % 2 ? code : code << 4);
+    }
+  }
+  // The blocks drawn between begin and end: their kind and vertices with their colour.
+  struct vert {
+    float x, y;
+    uint32_t c;
+  };
+  struct block {
+    int64_t kind;
+    std::vector<vert> v;
+  };
+  static std::vector<block> blocks() {
+    std::vector<block> out;
+    uint32_t colour = 0;
+    bool in = false;
+    for (const kf::gdi_call& c : kf::gdi_calls()) {
+      if (c.name == "color_u32" && !c.args.empty()) colour = static_cast<uint32_t>(c.args[0]);
+      else if (c.name == "begin" && !c.args.empty()) out.push_back({c.args[0], {}}), in = true;
+      else if (c.name == "end") in = false;
+      else if (c.name == "vertex3f" && in && c.f.size() >= 2) out.back().v.push_back({c.f[0], c.f[1], colour});
+    }
+    return out;
+  }
+  // Whether a block of the kind has a vertex of the colour at the point.
+  static bool drawn(const std::vector<block>& bl, int64_t kind, uint32_t colour, const float* at) {
+    for (const block& b : bl)
+      if (b.kind == kind)
+        for (const vert& v : b.v)
+          if (v.c == colour && std::fabs(v.x - at[0]) < 1e-3f && std::fabs(v.y - at[1]) < 1e-3f) return true;
+    return false;
+  }
+  static std::vector<size_t> strip_sizes(const std::vector<block>& bl) {
+    std::vector<size_t> n;
+    for (const block& b : bl)
+      if (b.kind == 47) n.push_back(b.v.size());
+    return n;
+  }
+  // The drawing calls' names in order.
+  static std::vector<std::string> calls() {
+    std::vector<std::string> v;
+    for (const kf::gdi_call& c : kf::gdi_calls()) v.push_back(c.name);
+    return v;
+  }
+};
+
+// Weather mode, horizontal scan with WATCH and the bearing line on: the alert strip red where
+// the alert byte is 3 and black elsewhere, the WATCH shading from its start bin, the range rings,
+// the sweep marker after the last radial and the cyan line at bearing 0; the sector boundaries at
+// a full redraw.
+TEST_F(WxRdrPicture, HorizontalScanInWeatherDrawsStripShadingRingsSweepAndLine) {
+  report(8);
+  for (uint32_t i = 0; i < 200; ++i) slot(i, 10 + i, i >= 60 && i < 80 ? 3 : 0, i >= 100 && i < 140 ? 300 : 0xFFFF);
+  open_page();
+  data()->brg_line = 1;
+  data()->last_radial_time = 5;   // drawn up to before the slots' radials
+  kf::clear_gdi_calls();
+  for (int n = 0; n < 12; ++n) update();   // 24 radials an update
+  const cdp_wx_rdr_geom* g = data()->geom;
+  const std::vector<block> bl = blocks();
+  EXPECT_EQ(data()->line_radial, 128) << "bearing 0";
+  EXPECT_TRUE(drawn(bl, 51, 0xFFFF0000u, g->tick[60][0])) << "alert";
+  EXPECT_TRUE(drawn(bl, 51, 0xFE000000u, g->tick[10][0])) << "no alert";
+  EXPECT_FALSE(drawn(bl, 51, 0xFFFF0000u, g->tick[10][0]));
+  EXPECT_TRUE(drawn(bl, 51, 0x00808080u, g->pts[100][300])) << "WATCH fades in at its start bin";
+  EXPECT_TRUE(drawn(bl, 51, 0x80808080u, g->pts[100][549])) << "to the edge";
+  EXPECT_FALSE(drawn(bl, 51, 0x80808080u, g->pts[20][549])) << "no WATCH start";
+  EXPECT_TRUE(drawn(bl, 52, 0xFF00FFFFu, g->pts[128][0])) << "the line";
+  EXPECT_TRUE(drawn(bl, 52, 0x0000FFFFu, g->pts[127][0]));
+  // The radar's newest radial (199) waits for the next collection: 198 was the last drawn.
+  EXPECT_EQ(data()->sweep_edge, 199) << "after the last radial, forward";
+  EXPECT_TRUE(drawn(bl, 52, 0xBFFFFFFFu, g->tick[200][0])) << "the sweep marker's middle edge";
+  EXPECT_TRUE(drawn(bl, 52, 0xFF000000u, g->tick[193][0])) << "the marker before, blacked out";
+  // Every update the four rings: 90 degrees in steps of 2.8125, 3.75, 5.625 and 11.25.
+  const std::vector<size_t> rings = strip_sizes(bl);
+  ASSERT_GE(rings.size(), 4u);
+  EXPECT_EQ(std::vector<size_t>(rings.end() - 4, rings.end()), (std::vector<size_t>{33, 25, 17, 9}));
+  // A full redraw: the boundaries from 2.5 px below the origin at 45 degrees either side.
+  data()->full_redraw = 1;
+  kf::clear_gdi_calls();
+  update();
+  const float from[2] = {436.0f, 592.5f};
+  EXPECT_TRUE(drawn(blocks(), 45, 0xFFFFFFFFu, from));
+  EXPECT_EQ(data()->status_shown, 0);
+}
+
+// The drawing of a sweep in weather mode from a full redraw on, written for the picture test
+// (mapdisp_wx_rdr_png_tests) when ORL_WX_RDR_CALLS names a file: the radials with their
+// alert strip, WATCH shading, rings, sweep marker and bearing line over the decorations.
+TEST_F(WxRdrPicture, RecordsTheDrawingOfAWeatherSweep) {
+  report(8);
+  for (uint32_t i = 0; i < 200; ++i) slot(i, 10 + i, i >= 60 && i < 80 ? 3 : 0, i >= 100 && i < 140 ? 300 : 0xFFFF);
+  open_page();
+  data()->brg_line = 1;
+  data()->full_redraw = 1;
+  kf::clear_gdi_calls();
+  update();
+  data()->last_radial_time = 5;   // drawn up to before the slots' radials
+  for (int n = 0; n < 12; ++n) update();
+  ASSERT_GT(kf::gdi_calls().size(), 1000u);
+  if (const char* out = std::getenv("ORL_WX_RDR_CALLS")) {
+    ASSERT_TRUE(write_gdi_calls(out));
+  }
+}
+
+// The gain value covered by a black quad 5 px larger than its box (1.5 times its height) while
+// GAIN is not selected, its framed box in cyan while it is selected and editable; the ring label
+// boxes at their anchors, at range code 1 only the outer ring's.
+TEST_F(WxRdrPicture, TheGainCoverOrBoxAndTheRingLabelBoxes) {
+  report(8);
+  rgn[IOHUB_DRU_STS_OFS + 21] = 1;
+  open_page();
+  data()->full_redraw = 1;
+  kf::clear_gdi_calls();
+  update();
+  std::vector<block> bl = blocks();
+  const float cover[2] = {765.5f, 598.5f}, cover_end[2] = {855.5f, 603.5f + 27.0f + 5.0f};
+  EXPECT_TRUE(drawn(bl, 51, 0xFF000000u, cover));
+  EXPECT_TRUE(drawn(bl, 51, 0xFF000000u, cover_end));
+  const float box[2] = {770.0f, 603.5f};
+  EXPECT_FALSE(drawn(bl, 46, 0xFF00FFFFu, box)) << "no gain box";
+  // Range code 1: the outer ring's box at (813, R + 40 - trunc(0.895 R)) alone.
+  const float ring4[2] = {813.0f, 590.0f - 492.0f}, ring3[2] = {436.0f + 291 + 5, 590.0f - 291 + 5};
+  EXPECT_TRUE(drawn(bl, 51, 0xFF000000u, ring4));
+  EXPECT_FALSE(drawn(bl, 51, 0xFF000000u, ring3));
+  // GAIN selected by the menu's "Manual Gain": its box, no cover.
+  to_page(0x804D, 2);
+  kf::clear_gdi_calls();
+  update();
+  bl = blocks();
+  ASSERT_EQ(data()->gain_sel, 1);
+  EXPECT_TRUE(drawn(bl, 46, 0xFF00FFFFu, box));
+  EXPECT_FALSE(drawn(bl, 51, 0xFF000000u, cover));
+}
+
+// The display size's vertical origin: the profile and its ring anchors move with it.
+TEST(RdrGeom, TheVerticalOriginOfTheLargestDisplayMovesTheProfile) {
+  auto g = std::make_unique<cdp_wx_rdr_geom>();
+  cdp_wx_rdr_geom_init_at(g.get(), 1, 550, 372.0f, 332.0f);
+  EXPECT_FLOAT_EQ(g->pts[0][0][1], 332.0f);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(cdp_wx_rdr_ring_anchor(g.get(), 4, 691, 54, &x, &y));
+  EXPECT_EQ(x, 10 + 476 - 54);
+  EXPECT_EQ(y, 332 + 275 + 5);
+}
+
+// Vertical scan: its rings (60 degrees in 3, 4, 6 and 12), no alert strip and no WATCH.
+TEST_F(WxRdrPicture, VerticalScanDrawsItsRingsWithoutStripOrShading) {
+  report(8);
+  rgn[IOHUB_DRU_STS_OFS + 6] = 1;
+  for (uint32_t i = 0; i < 100; ++i) slot(i, 10 + i, 3, 100);
+  open_page();
+  data()->last_radial_time = 5;
+  kf::clear_gdi_calls();
+  update();
+  const cdp_wx_rdr_geom* g = data()->geom;
+  ASSERT_EQ(g->profile, 1);
+  const std::vector<block> bl = blocks();
+  const std::vector<size_t> rings = strip_sizes(bl);
+  ASSERT_GE(rings.size(), 4u);
+  EXPECT_EQ(std::vector<size_t>(rings.end() - 4, rings.end()), (std::vector<size_t>{21, 16, 11, 6}));
+  EXPECT_FALSE(drawn(bl, 51, 0xFFFF0000u, g->tick[5][0]));
+  EXPECT_FALSE(drawn(bl, 51, 0x80808080u, g->pts[5][549]));
+}
+
+// The status text stays while warming up and is erased once when that is over; a radius the
+// picture cannot show reads "BAD CONFIG" while the radials still draw.
+TEST_F(WxRdrPicture, TheStatusTextIsErasedOnceAndBadConfigStillDrawsRadials) {
+  report(8);
+  const uint32_t warm = 42;
+  memcpy(rgn + IOHUB_DRU_STS_OFS + 24, &warm, 4);
+  open_page();
+  EXPECT_EQ(data()->status_shown, 1);
+  memset(rgn + IOHUB_DRU_STS_OFS + 24, 0, 4);
+  update();
+  EXPECT_EQ(data()->status_shown, 0);
+  kf::reg_set(6200, config(499));
+  for (uint32_t i = 0; i < 10; ++i) slot(i, 10 + i, 0, 0xFFFF);
+  open_page();
+  data()->last_radial_time = 5;
+  kf::clear_gdi_calls();
+  update();
+  EXPECT_EQ(data()->status_shown, 1);
+  EXPECT_STREQ(cdp_wx_rdr_status(data()->fault, data()->radius, data()->no_data, 8, 0), "BAD CONFIG");
+  const std::vector<std::string> c = calls();
+  EXPECT_NE(std::find(c.begin(), c.end(), "draw_arrays"), c.end()) << "the radials draw";
 }
 
 }  // namespace

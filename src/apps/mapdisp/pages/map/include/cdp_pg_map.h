@@ -96,6 +96,17 @@ struct cdp_map_rdr_data {
   cdp_wx_rdr_geom* geom;      // the picture's edges (task pool, released with the page)
   iohub_dru_radial* recs;     // the radial store, 257 records
   cdp_wx_rdr_batch batch;
+  // The picture's decorations.
+  uint8_t line_vis;           // the bearing (horizontal) or tilt (vertical) line is drawn
+  uint8_t line_was_vis;       // as it was drawn last
+  uint8_t line_redraw;        // a radial near the line came in, or the picture was cleared
+  uint16_t line_radial, last_line_radial;
+  uint8_t sweep_dir;          // the newest radial's sweep direction (0xFF backward)
+  uint16_t sweep_edge;        // the edge of the marker drawn last, 0xFFFF none
+  int8_t sweep_step;          // and its direction
+  uint8_t gain_sel;           // GAIN is selected: the gain value shows
+  uint8_t status_shown;       // the status text is on the picture
+  uint8_t watch_rec[CDP_RDR_RADIALS];   // WATCH was shown when the radial was drawn
 };
 
 extern "C" {
@@ -111,6 +122,11 @@ void cdp_pg_wx_lgnd(cdp_ctx* ctx);
 
 // The weather legends' drawing callback: the panels of the layers that are on, from (x, y) down.
 void cdp_lgnd_draw_panels(cdp_ctx* ctx, int16_t x, int16_t y);
+// The weather radar page's drawing step of its periodic update, after the command
+// synchronisation and the softkey and item states.
+void cdp_pg_wx_rdr_draw(cdp_ctx* ctx, cdp_map_rdr_data* d);
+// The radar picture's geometry for the profile and radius, at the display size's origins.
+void cdp_wx_rdr_geom_init_page(cdp_wx_rdr_geom* g, uint8_t profile, uint16_t radius);
 
 // ---- shared by the map pages ----
 // The page window of the display size (sizes past the table take the first).

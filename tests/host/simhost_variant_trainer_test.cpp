@@ -1,0 +1,209 @@
+// The running trainer on the demo units configured as another airframe (the variant units of
+// tools/demo_unit): the unit DEMO_VARIANT_DIR, made with aircraft type DEMO_VARIANT_AIRFRAME,
+// powered up on the offscreen host as multi-function display 1. On the airframes with
+// aircraft-systems pages (31 and 29) the unit starts quietly with the turbine engine display (an
+// idle stand-in in this trainer), the navigation map's bar shows SYSTEM where a piston airframe
+// has ENGINE, and SYSTEM opens the airframe's first systems page beside the SYNOPTIC MAP popup.
+// On a piston airframe of each engine page family (3, 23, 1, 27, 15 and 8, with the engine page
+// tests' fixture gauge records) ENGINE opens the family's full engine page instead of the
+// invalid-configuration page of a unit fresh from the factory, and on airframe 23 ASSIST glides
+// it onto its temperature panel. Without sensor inputs the readouts show invalid; each page is
+// compared with its reviewed reference pictures. One program per unit (each built with its
+// unit's directory and type), so that each process boots one unit.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CSimulatorWnd.h"
+#include "host_files.h"
+#include "host_trainer.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+// The airframe configuration cache of the system services (byte 0: the aircraft type).
+extern "C" const uint8_t* iop_arfrm_cnfg;
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
+// each library, which only a difference of size would make a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::area_is_ref;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::SCR_H;
+using host_test::SCR_W;
+using host_test::set_setting;
+using host_test::take_capture;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t EIS_PROC = 4, RUNNING = 5;
+// Where the airframe configuration holds its first gauge record.
+constexpr size_t GAUGE0_AT = 3820;
+// Softkeys 1 (ENGINE or SYSTEM) and 6 (ASSIST on the airframe-23 page).
+constexpr uint32_t SKEY_1_BIT = 0, SKEY_6_BIT = 9, NO_KEY = ~0u;
+constexpr int START_MS = 60000, HOLD_MS = 300;
+// How long a page is given to draw all of its picture (a loaded machine under a sanitizer is slow).
+constexpr int DRAW_MS = 60000;
+
+constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
+// The engine page's window: the whole width of the display.
+constexpr scrn_rect ENGN_WND = {0, 56, SCR_W, 686};
+// The multi-function display's first page is the navigation map: its title band.
+constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24};
+
+// What a unit's run checks.
+struct unit_run {
+  const char* page_ref;        // the page that the first softkey opens, and its bar
+  const char* skeys_ref;
+  scrn_rect page_area;
+  bool turbine;                // the turbine engine display: SYSTEM, and its idle stand-in
+  bool gauge_records;          // the unit carries the fixture gauge records
+  uint32_t assist_bit;         // the page's lean-assist key, and its zoomed picture
+  const char* assist_ref;
+};
+
+// The systems unit's first page and bar, and the piston unit's (each program uses one of them).
+[[maybe_unused]] unit_run systems_run(const char* page_ref, const char* skeys_ref) {
+  return {page_ref, skeys_ref, MFD_AREA, true, false, NO_KEY, nullptr};
+}
+[[maybe_unused]] unit_run engine_run(const char* page_ref, const char* skeys_ref, uint32_t assist_bit = NO_KEY,
+                    const char* assist_ref = nullptr) {
+  return {page_ref, skeys_ref, ENGN_WND, false, true, assist_bit, assist_ref};
+}
+
+// The first softkey opens the unit's page, compared with its references; then, given a
+// lean-assist key, that key turns lean assist on and the page glides onto its temperature
+// panel, compared once the glide has ended.
+void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
+  std::string cmp;
+  // The first page is the NAVIGATION MAP, its title band as on the demo unit.
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
+      << cmp;
+  // On the systems airframes the bar reads SYSTEM first (the systems menu), then MAP, DCLTR,
+  // SHW CHRT, CHKLIST.
+  if (u.turbine) {
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "syn31_nav_map_skeys", BAR_AREA, &cmp); },
+                           10000))
+        << cmp;
+  }
+  // The page opens over the map's title band; a press a busy kernel missed is made again.
+  const std::vector<uint32_t> map_title = c.area(NAV_TITLE);
+  EXPECT_TRUE(host_test::press_until(
+      w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(NAV_TITLE) != map_title; }, 3, DRAW_MS, HOLD_MS))
+      << "the first softkey did not change the page";
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.page_ref, u.page_area, &cmp); }, DRAW_MS))
+      << cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.skeys_ref, BAR_AREA, &cmp); }, DRAW_MS))
+      << cmp;
+  if (u.assist_bit == NO_KEY || ::testing::Test::HasFailure()) return;
+  // The key shows selected once the page has taken it (the page itself blinks meanwhile).
+  const std::vector<uint32_t> bar = c.area(BAR_AREA);
+  EXPECT_TRUE(host_test::press_until(
+      w, u.assist_bit, [&] { return take_capture(&c) && c.area(BAR_AREA) != bar; }, 3, DRAW_MS, HOLD_MS))
+      << "ASSIST was not selected";
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.assist_ref, u.page_area, &cmp); }, DRAW_MS))
+      << cmp;
+}
+
+// The unit's run: powered up, its airframe configuration checked, its first page opened.
+void run_unit(const unit_run& u) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  // The unit is multi-function display 1.
+  host_test::clear_settings();
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w) || !pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+    w.close();
+    testing::internal::GetCapturedStderr();
+    FAIL() << "the unit did not power up";
+  }
+  capture c;
+  const std::string start = host_test::end_power_up_page(w, MFD_AREA, &c, START_MS, HOLD_MS);
+  EXPECT_EQ(start, "");
+  // The airframe configuration the unit runs with; the generator's gauge records are the unit's
+  // (the first one's band count).
+  ASSERT_NE(iop_arfrm_cnfg, nullptr);
+  EXPECT_EQ(iop_arfrm_cnfg[0], DEMO_VARIANT_AIRFRAME);
+  if (u.gauge_records) {
+    EXPECT_EQ(iop_arfrm_cnfg[GAUGE0_AT], 4);
+  }
+  if (start.empty()) check_first_page(w, c, u);
+  // The engine display's process: the turbine one, which this trainer runs as an idle stand-in.
+  if (u.turbine) {
+    EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
+        << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
+  }
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  // The turbine engine display was loaded (its idle stand-in says so), and no process image was
+  // unknown to the kernel.
+  if (u.turbine) {
+    EXPECT_NE(err.find("EIS C: not part of this trainer, idle"), std::string::npos) << err;
+  }
+  EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cdp_mngr:"), std::string::npos) << err;
+}
+
+}  // namespace
+
+#if DEMO_VARIANT_AIRFRAME == 31
+// Airframe 31: STATUS beside the popup, its bar ENG SET, LFE, STATUS selected, ECS, ELEC, FUEL,
+// DEICE, ENG MNT, BACK, CHKLIST.
+TEST(SynopticTrainer, AnAirframe31UnitStartsQuietlyWithTheTurbineEngineDisplayAndItsSystemSoftkey) {
+  run_unit(systems_run("syn31_status_page", "syn31_status_skeys"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 29
+// Airframe 29: its ELECTRICAL page beside the popup.
+TEST(SynopticTrainer, AnAirframe29UnitsSystemSoftkeyOpensItsElectricalPage) {
+  run_unit(systems_run("syn29_elec_page", "syn29_elec_skeys"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 3
+TEST(EngineTrainer, AnAirframe3UnitsEngineKeyOpensTheFamilysEnginePage) {
+  run_unit(engine_run("engn_afrm3_page", "engn_afrm3_skeys"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 23
+TEST(EngineTrainer, AnAirframe23UnitsEngineKeyOpensTheFamilysEnginePageAndAssistZoomsOntoItsTemperatures) {
+  run_unit(engine_run("engn_afrm23_page", "engn_afrm23_skeys", SKEY_6_BIT, "engn_afrm23_assist"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 1
+TEST(EngineTrainer, AnAirframe1UnitsEngineKeyOpensTheFamilysEnginePage) {
+  run_unit(engine_run("engn_afrm1_page", "engn_afrm1_skeys"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 27
+TEST(EngineTrainer, AnAirframe27UnitsEngineKeyOpensTheFamilysEnginePage) {
+  run_unit(engine_run("engn_afrm27_page", "engn_afrm27_skeys"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 15
+TEST(EngineTrainer, AnAirframe15UnitsEngineKeyOpensTheFamilysEnginePage) {
+  run_unit(engine_run("engn_afrm15_page", "engn_afrm15_skeys"));
+}
+#elif DEMO_VARIANT_AIRFRAME == 8
+TEST(EngineTrainer, AnAirframe8UnitsEngineKeyOpensTheFamilysEnginePage) {
+  run_unit(engine_run("engn_afrm8_page", "engn_afrm8_skeys"));
+}
+#endif
