@@ -79,5 +79,15 @@ done
 echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+# A mirror that does not answer at once is asked again, three times at most.
+with_retries() {
+  local n
+  for n in 1 2 3; do
+    "$@" && return 0
+    echo "Failed (attempt $n of 3): $*" >&2
+    [ "$n" -lt 3 ] && sleep $((n * 10))
+  done
+  return 1
+}
+with_retries $SUDO apt-get update -qq
+with_retries env DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
