@@ -4,7 +4,8 @@
 // display's application runs and ENT ends the power-up page); between starts the unit is
 // switched off, by closing the window as File > Exit does (the next start is a new window on the
 // same nonvolatile memory) or by pressing the power key again. Holding the power key from off
-// (W on the keyboard, or File > Power-up) switches the unit on once, never off again.
+// (W on the keyboard, or File > Power-up) switches the unit on once, never off again. Each start
+// in one window draws the first page as the first start did.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -33,12 +34,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using host_test::area_is_ref;
 using host_test::ConsoleText;
 using host_test::dir;
 using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
 using host_test::set_setting;
+using host_test::take_capture;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
@@ -46,6 +49,8 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000;
+// The multi-function display's page title band and its softkey bar in the screen capture.
+constexpr host_test::scrn_rect NAV_TITLE = {151, 56, 873, 24}, BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
 // How long the kernel waits before a held power key that reads released counts as let go.
 constexpr uint32_t PWR_RELEASE_MS = 100;
 
@@ -214,6 +219,25 @@ TEST_F(DemoUnitBoot, TenMoreStartsOnTheSameUnitEachReachTheFirstPageToo) { boots
 
 // Holding the power key from off boots the unit once: the hold is the press that switches it on,
 // never a second press that switches it off again.
+// A unit powered down and up again in one window draws its first page as the first start did:
+// the navigation map's title band (texture text, filtered) and its softkey bar, each against the
+// reviewed pictures of the first start.
+TEST_F(DemoUnitBoot, EveryStartInOneWindowShowsTheSameFirstPage) {
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE("start " + std::to_string(n + 1));
+    ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+    host_test::capture c;
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
+        << cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_skeys", BAR_AREA, &cmp); }, 10000))
+        << cmp;
+    ASSERT_NO_FATAL_FAILURE(power_down_by_key());
+  }
+  close_window();
+}
+
 TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
   ConsoleText console(dir() + "/console_hold.txt");
   ASSERT_NO_FATAL_FAILURE(open_window());

@@ -1,6 +1,7 @@
 // The drawing state of a window: its defaults and texture memory, the capabilities and the
 // attribute stack, the render-state values (alpha, blend, depth, culling, line width, clear
 // values, scissor, viewport), and the render-state cache shared by all windows.
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,18 @@
 
 gdi_rs_cache gdi_rs_cache_g;
 
-void gdi_rs_cache_invalidate(void) { gdi_rs_cache_g.valid = 0; }
+// Forgets every value sent, not only the flag: a draw without texturing sets the flag again
+// without sending the texture's filters, wrap and environment mode, which must then still differ
+// from whatever the next textured draw asks (the device may have been reset to its defaults).
+void gdi_rs_cache_invalidate(void) {
+  constexpr int32_t UNSENT = INT32_MIN;   // no state takes this value
+  gdi_rs_cache& c = gdi_rs_cache_g;
+  for (int32_t* v : {&c.alpha_ref, &c.alpha_func, &c.src_blend, &c.dst_blend, &c.depth_func, &c.alpha_test,
+                     &c.depth_enable, &c.blend_enable, &c.cull_mode, &c.tex_env_mode, &c.mag_filter, &c.min_filter,
+                     &c.wrap_s, &c.wrap_t})
+    *v = UNSENT;
+  c.valid = 0;
+}
 
 // ---- window state ----
 

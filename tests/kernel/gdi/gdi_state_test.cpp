@@ -788,6 +788,55 @@ TEST_F(GdiStateTest, HandOverSendsEveryRenderStateAgainAndKeepsTextures) {
   EXPECT_EQ(scene(), before);
 }
 
+// A device the host gave back holds its default states, whatever the cache remembers of the one
+// before: a draw without texturing comes first after the hand-over (a band, a fill) and must not
+// make the texture states remembered from before the hand-over count as sent. The texture's
+// filters, wrap and environment mode are set here to values other than the device's defaults.
+TEST_F(GdiStateTest, AfterAHandOverAnUntexturedDrawFirstLeavesEveryTextureStateToBeSentAgain) {
+  int32_t id;
+  gdi_pvg_gen_textures(1, &id);
+  gdi_pvg_bind_texture(GDI_TEXTURE_2D, static_cast<uint32_t>(id));
+  const uint32_t black_white[2] = {0xFF000000u, 0xFFFFFFFFu};
+  gdi_tex_image_rec r = image(2, 1, black_white);
+  gdi_pvg_tex_image_2d(&r);
+  gdi_pvg_tex_parameteri(GDI_TEXTURE_2D, GDI_TEXTURE_MAG_FILTER, GDI_LINEAR);
+  gdi_pvg_tex_parameteri(GDI_TEXTURE_2D, GDI_TEXTURE_MIN_FILTER, GDI_LINEAR);
+  gdi_pvg_tex_parameteri(GDI_TEXTURE_2D, GDI_TEXTURE_WRAP_S, GDI_CLAMP);
+  gdi_pvg_tex_parameteri(GDI_TEXTURE_2D, GDI_TEXTURE_WRAP_T, GDI_CLAMP);
+  gdi_pvg_tex_envf(GDI_TEXTURE_ENV, GDI_TEXTURE_ENV_MODE, GDI_REPLACE);
+
+  // An untextured band, then the two texels stretched over 20 pixels in a colour that the
+  // replace mode ignores: filtered, the pixels between the texel centres are greys.
+  auto scene = [this] {
+    clear();
+    gdi_pvg_disable(GDI_TEXTURE_2D);
+    gdi_pvg_color_u32(0xFF0000FFu);
+    quad(0, 30, 20, 40);
+    gdi_pvg_enable(GDI_TEXTURE_2D);
+    gdi_pvg_color_u32(0xFFFF0000u);
+    gdi_pvg_begin(GDI_QUADS);
+    gdi_pvg_tex_coord2f(0, 0), v(0, 0);
+    gdi_pvg_tex_coord2f(1, 0), v(20, 0);
+    gdi_pvg_tex_coord2f(1, 1), v(20, 20);
+    gdi_pvg_tex_coord2f(0, 1), v(0, 20);
+    gdi_pvg_end();
+    gdi_pvg_disable(GDI_TEXTURE_2D);
+    std::vector<uint32_t> row;
+    for (int32_t x = 0; x < 20; ++x) row.push_back(px(x, 10));
+    return row;
+  };
+  const std::vector<uint32_t> before = scene();
+  const uint32_t mid = before[10];
+  EXPECT_EQ(chan(mid, 0), chan(mid, 16)) << "a grey";
+  EXPECT_GT(chan(mid, 0), 0x20) << "filtered";
+  EXPECT_LT(chan(mid, 0), 0xE0) << "filtered";
+
+  sim_reset_D3Ddevice(0);
+  ASSERT_EQ(disp_->dev->reset(), GFX_OK);
+  sim_init_D3Ddevice();
+  EXPECT_EQ(scene(), before);
+}
+
 // Waits (at most about 2 s) until another thread blocks on m, which the caller holds: glibc marks
 // a mutex with waiters by a lock word of 2.
 static bool wait_for_waiter(std::mutex& m) {
