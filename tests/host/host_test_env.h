@@ -115,6 +115,13 @@ inline void set_setting(const char* name, int value) {
       .setValue(QString("Simulator Settings/Default/") + name, value);
 }
 
+// The unit as multi-function display 1, the host's "MFD Mode": its three system identifiers.
+inline void set_mfd1() {
+  set_setting("Sys_ID_1", 0);
+  set_setting("Sys_ID_2", 0);
+  set_setting("Sys_ID_3", 1);
+}
+
 inline QString settings_file() {
   return QString::fromStdString(dir()) + "/cfg/TAVRIK International/simhost.ini";
 }

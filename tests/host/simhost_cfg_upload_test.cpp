@@ -72,9 +72,7 @@ TEST(CfgUploadTrainer, TheCardsConfigurationFilesAreTheSource) {
   ASSERT_EQ(host_cmd("mkfs.fat -C -F 16 -n UPLOAD " + sh_quote(img) + " 20480", &out), 0) << out;
   ASSERT_EQ(host_cmd("mmd -i " + sh_quote(img) + " ::/cfg", &out), 0) << out;
   ASSERT_EQ(host_cmd("mcopy -i " + sh_quote(img) + " " + sh_quote(ini) + " ::/cfg/demo.ini", &out), 0) << out;
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
   set_setting("TestMode", 0);
   QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
       .setValue("Simulator Settings/Default/DatacardPathName", QString::fromStdString(img));

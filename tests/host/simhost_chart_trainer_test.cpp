@@ -45,7 +45,6 @@ using host_test::dir;
 using host_test::poll_until;
 using host_test::power_up;
 using host_test::pump_until;
-using host_test::set_setting;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
@@ -292,9 +291,7 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
   fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
   host_test::clear_settings();
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
 
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);

@@ -162,9 +162,7 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   // The unit is multi-function display 1.
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
   set_setting("TestMode", 0);
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);

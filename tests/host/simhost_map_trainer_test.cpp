@@ -108,9 +108,7 @@ void set_up_demo_unit() {
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
   host_test::clear_settings();
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
   set_setting("TestMode", 0);
   fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();

@@ -33,7 +33,6 @@ using host_test::dir;
 using host_test::fault_lines;
 using host_test::power_up;
 using host_test::pump_until;
-using host_test::set_setting;
 using host_test::unit_up;
 using host_test::UP_PROCS;
 
@@ -103,9 +102,7 @@ bool boot(CSimulatorWnd& w, std::string* why) {
 void set_up_as_the_start_script() {
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   host_test::clear_settings();
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
 }
 
 // Boots the unit (twice when power_cycle: the first run is switched off after a few seconds),

@@ -39,7 +39,6 @@ namespace {
 
 using host_test::dir;
 using host_test::pump_until;
-using host_test::set_setting;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
@@ -134,9 +133,7 @@ class TrainerSmb : public ::testing::Test {
     fs::copy_file(DEMO_DATACARD, card_, fs::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
     host_test::clear_settings();
-    set_setting("Sys_ID_1", 0);
-    set_setting("Sys_ID_2", 0);
-    set_setting("Sys_ID_3", 1);
+    host_test::set_mfd1();
     QSettings s(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost");
     s.setValue("Simulator Settings/Default/DatacardPathName", QString::fromStdString(card_));
     s.setValue("Simulator Settings/Default/ethrport1",

@@ -222,9 +222,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
   // The unit is multi-function display 1 (the host's "MFD Mode").
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
   set_setting("TestMode", 0);
   // The demo data card beside it, as run.sh sets it up: it carries the terrain databases.
   fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);

@@ -45,7 +45,6 @@ using host_test::pump_until;
 using host_test::scrn_rect;
 using host_test::SCR_H;
 using host_test::SCR_W;
-using host_test::set_setting;
 using host_test::take_capture;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
@@ -127,9 +126,7 @@ void run_unit(const unit_run& u) {
   ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
   // The unit is multi-function display 1.
   host_test::clear_settings();
-  set_setting("Sys_ID_1", 0);
-  set_setting("Sys_ID_2", 0);
-  set_setting("Sys_ID_3", 1);
+  host_test::set_mfd1();
 
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
