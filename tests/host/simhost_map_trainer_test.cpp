@@ -159,7 +159,17 @@ void run_on_demo_unit(const std::function<void(CSimulatorWnd&)>& body) {
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   uint32_t resent = 0;
-  EXPECT_EQ(host_test::fault_lines(err, " mpm_intf:637 ", &resent), "");
+  std::string faults = host_test::fault_lines(err, " mpm_intf:637 ", &resent);
+#if defined(__SANITIZE_THREAD__)
+  // Under ThreadSanitizer the unit runs several times slower, and the map task, still drawing the
+  // view of the page just opened, can answer the next page's view reset after the 300 ms its
+  // client waits: the client reports that reply as missing (mpm_intf:749) and the page goes on.
+  // That build looks for races; the bound is kept in the other two.
+  uint32_t late = 0;
+  faults = host_test::fault_lines(faults, " mpm_intf:749 ", &late);
+  resent += late;
+#endif
+  EXPECT_EQ(faults, "");
   EXPECT_EQ(reports_after - reports, resent) << "records handed to the error log";
   if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
 }
