@@ -90,4 +90,4 @@ with_retries() {
   return 1
 }
 with_retries $SUDO apt-get update -qq
-with_retries env DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+with_retries $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
