@@ -38,8 +38,11 @@ enum : uint32_t {
   FLD_SELECTABLE = 3,
   FLD_DRAWN = 2,
 };
-enum : uint16_t { OP_POPUP_CANCEL = 0x8044, OP_POPUP_CHOSEN = 0x8047 };
-enum : uint32_t { CHOSEN_IDX = 10 };
+enum : uint16_t { OP_POPUP_CANCEL = CDP_OP_POPUP_CANCEL, OP_POPUP_CHOSEN = CDP_OP_POPUP_CHOSEN };
+enum : uint32_t { CHOSEN_IDX = 10, SEL_X = 674, SEL_Y = 652, SEL_BG = 0xFF202020u, SEL_FLAGS = 0x21 };
+
+// The page's one field: a positioned item at the selector's place, whose data is the selector.
+const uint32_t FLD_LIST[] = {CDP_FLD_POS_ITEM, SEL_X | SEL_Y << 16, CDP_FLD_LIST_END};
 
 const char PROMPT1[] = "Press \"ENT\" or rightmost softkey";
 const char PROMPT2[] = " to continue";
@@ -61,6 +64,19 @@ void read_prof_name(char* out) {
   const size_t n = strnlen(name, PWRP_PROF_NAME - 1);
   memcpy(out, name, n);
   out[n] = 0;
+}
+
+// The profile selector: the names in the normal line style, all enabled, the current one the
+// active profile's.
+void build_selector(pwrp_page_data* d) {
+  const pwrp_style& n = pwrp_style_normal;
+  d->sel_style = {CDP_FLD_STYLE_TXT, n.fg, n.bg, n.height, n.width, n.flags, 0.0f, 0.0f};
+  d->sel_style_end[0] = 0;
+  d->sel_style_end[1] = CDP_FLD_LIST_END;
+  for (uint32_t i = 0; i < PWRP_PROF_MAX; ++i) d->prof_ptrs[i] = d->prof_names[i];
+  d->sel_desc = {CDP_FLD_3D_SEL, SEL_BG, SEL_FLAGS, {}};
+  d->sel = {d->prof_cnt, d->prof_idx, &d->sel_style, d->prof_ptrs, nullptr};
+  d->sel_rec = {1, 0, SEL_X, SEL_Y, &d->sel_desc, &d->sel};
 }
 
 void fill_profiles(pwrp_page_data* d) {
@@ -119,11 +135,14 @@ void create(cdp_ctx* ctx) {
   p->h = PWRP_PAGE_H;
   p->wnd_mode = CDP_WND_CMP;
   p->window = ctx->cmp_wnd;
-  p->fld_desc[0] = nullptr;   // the profile selector comes with the popup list
-  p->fld_state[0] = d;
-  p->fld_flags[0] = 0;
-  p->fld_sel = CDP_FLD_NONE;
   fill_profiles(d);
+  build_selector(d);
+  p->fld_desc[0] = const_cast<uint32_t*>(FLD_LIST);
+  p->fld_desc[1] = nullptr;
+  p->fld_state[0] = &d->sel_rec;
+  p->fld_flags[0] = CDP_FLD_FLAG_REG;
+  p->fld_sel = CDP_FLD_NONE;
+  p->app_a[CDP_PG_POPUP_OPEN] = 0;
   d->prompt1 = PROMPT1;
   d->prompt2 = PROMPT2;
   d->prof_hint = d->prof_enbl ? PROF_HINT : "";
@@ -179,7 +198,7 @@ void key(cdp_ctx* ctx) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       return;
     case PWRP_KEY_FMS_PRESS:
-      if (d && d->prof_enbl && g_imgs.index < 0) {
+      if (d && d->prof_enbl && d->prof_cnt > 0 && g_imgs.index < 0) {
         d->prompt2 = PROMPT2;
         d->fld_state = FLD_SELECTABLE;
         p->fld_sel = 0;
@@ -208,7 +227,10 @@ void prof_chosen(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   if (!d) return;
   const uint16_t idx = static_cast<uint16_t>(ctx->msg->data[CHOSEN_IDX - 8] | ctx->msg->data[CHOSEN_IDX - 7] << 8);
+  // The selector takes the choice; one outside the list is refused by both.
+  if (p->fld_sel != CDP_FLD_NONE) cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
   if (idx < d->prof_cnt) {
+    d->sel.index = static_cast<int16_t>(idx);
     d->prof_idx = static_cast<int16_t>(idx);
     d->actv_rqst = 1;
   } else {

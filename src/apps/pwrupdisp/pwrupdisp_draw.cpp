@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bmp_file.h"
+#include "cdp_fld.h"
 #include "cdp_mngr_intf.h"
 #include "gdi_clr.h"
 #include "gdi_draw_util.h"
@@ -207,10 +208,21 @@ void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
   text(d->sys_line_p, 674, 72, 12, WHITE, BLACK);
   splash_half(d->splash1, 50, 50);
   splash_half(d->splash2, 50, 562);
+  pwrp_draw_field(ctx, d);
+  begin_screen(ctx);
   if (!d->prof_enbl) gdi_fill_rect_clr(664, 615, 664 + 358, 615 + 65, BLACK);
   if (!d->splash1 || !d->splash2) cdp_fld_3d_tkr_earth_draw(&d->earth);
   res_bitmap(logo_setting() == 1 ? BMP_LOGO_ALT : BMP_LOGO, 700, 10);
   gdi_usr_update_display_wdw();
+}
+
+void pwrp_draw_field(cdp_ctx* ctx, pwrp_page_data* d) {
+  cdp_page_inst* p = ctx ? ctx->cur : nullptr;
+  if (!p || !d || !p->fld_desc || !p->fld_desc[0]) return;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_DRAW;
+  cdp_fld_draw_list(ctx, &m, p->fld_desc, p->fld_state, &d->fld_state, p->fld_sel);
 }
 
 void pwrp_draw_wait(cdp_ctx* ctx) {

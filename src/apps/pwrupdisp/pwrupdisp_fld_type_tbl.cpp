@@ -9,6 +9,7 @@ extern "C" {
 const cdp_fld_type_row cdp_app_fld_type_rows[] = {
     {0x07, cdp_fld_wnd_frame_evnt, 12},
     {CDP_FLD_POS_ITEM, cdp_fld_pos_item, 4},
+    {CDP_FLD_3D_SEL, cdp_fld_3d_sel_hndlr, sizeof(cdp_fld_3d_sel_desc)},
     {0x18, cdp_fld_cut_box_evnt, 28},
     {CDP_FLD_3D_SCRL, cdp_fld_3d_scrl_hdlr, CDP_FLD_3D_SCRL_SIZE},
     {0x1F, cdp_fld_vtxt_ptr_evnt, 32},

@@ -14,7 +14,7 @@ cdp_page_hndlr g_crnt[GRP_CNT];
 
 // The handlers that messages may name: the two pages of the table and the notice page, which
 // its opener finds by its handler.
-const cdp_page_hndlr REFS[] = {cdp_pg_pwrp_hndlr, cdp_pg_pwrp_list_hndlr, cdp_pg_db_notice_hndlr};
+const cdp_page_hndlr REFS[] = {cdp_pg_pwrp_hndlr, cdp_pg_3d_flxlst_hndlr, cdp_pg_db_notice_hndlr};
 
 int32_t row_of(cdp_page_hndlr h) {
   for (uint32_t i = 0; i < PWRP_PAGE_CNT; ++i)
@@ -42,7 +42,7 @@ extern "C" {
 
 const pwrp_page_row pwrp_page_tbl[PWRP_PAGE_CNT] = {
     {cdp_pg_pwrp_hndlr, 0, "POWER-UP PAGE"},
-    {cdp_pg_pwrp_list_hndlr, GRP_POPUP, "LIST PAGE"},
+    {cdp_pg_3d_flxlst_hndlr, GRP_POPUP, "LIST PAGE"},
 };
 
 const cdp_page_hndlr* const cdp_app_page_refs = REFS;

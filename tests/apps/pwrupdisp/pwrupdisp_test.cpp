@@ -40,10 +40,14 @@ class Pwrp : public ::testing::Test {
   }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
   static void queue(uint16_t op, const uint8_t* payload = nullptr, size_t n = 0) {
+    queue_to(ctx()->top, op, payload, n);
+  }
+  static cdp_page_inst* pwrp_page() { return cdp_main_find_page(ctx(), cdp_pg_pwrp_hndlr); }
+  static void queue_to(cdp_page_inst* page, uint16_t op, const uint8_t* payload = nullptr, size_t n = 0) {
     cdp_msg m;
     memset(&m, 0, sizeof m);
     m.op = op;
-    m.page = cdp_main_page_ref(ctx()->top);
+    m.page = cdp_main_page_ref(page);
     if (payload) memcpy(m.data, payload, n);
     kf::push_msg(PWRP_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
   }
@@ -202,17 +206,18 @@ TEST_F(Pwrp, AChosenProfileActivatesOverTwoUpdatesAndEnds) {
   const pwrp_page_data* d = cdp_pg_pwrp_data();
   ASSERT_GE(d->prof_cnt, 1);
   key(PWRP_KEY_FMS_PRESS);
-  EXPECT_EQ(ctx()->top->fld_sel, 0);
+  EXPECT_EQ(pwrp_page()->fld_sel, 0);
   const uint8_t chosen[4] = {0, 0, 0, 0};   // item 0 at offset 10
-  queue(0x8047, chosen, sizeof chosen);
+  queue_to(pwrp_page(), 0x8047, chosen, sizeof chosen);
   kf::post(PWRP_TASK, 0x2);
   // The choice asks for a redraw, whose update draws the "please wait" layer.
   EXPECT_EQ(d->actv_rqst, 1);
-  EXPECT_EQ(ctx()->top->fld_sel, 0xFF);
+  EXPECT_EQ(pwrp_page()->fld_sel, 0xFF);
   EXPECT_EQ(d->wait_shown, 1);
   EXPECT_TRUE(kf::prof_actvtes().empty());
   EXPECT_FALSE(ended());
-  update();
+  queue_to(pwrp_page(), CDP_OP_UPDATE);
+  kf::post(PWRP_TASK, 0x2);
   ASSERT_EQ(kf::prof_actvtes().size(), 1u);
   EXPECT_TRUE(ended());
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_fld_3d_list.h"
+#include "cdp_fld_vec.h"
 #include "cdp_main.h"
 #include "gfx_bm.h"
 
@@ -133,6 +135,14 @@ struct pwrp_page_data {
   uint16_t prof_cnt;
   int16_t prof_idx;
   char prof_names[PWRP_PROF_MAX][PWRP_PROF_NAME];
+  // The profile selector: the page's field (a positioned item at (674, 652)), the selector's
+  // descriptor and data, the normal line style it shows the names in and the names' pointers.
+  cdp_fld_pos_rec sel_rec;
+  cdp_fld_3d_sel_desc sel_desc;
+  cdp_fld_3d_sel_data sel;
+  cdp_fld_vtxt_desc sel_style;
+  uint32_t sel_style_end[2];
+  const char* prof_ptrs[PWRP_PROF_MAX];
   uint8_t actv_rqst;
   uint8_t wait_shown;
   uint8_t fld_state;
@@ -160,7 +170,6 @@ extern const pwrp_page_row pwrp_page_tbl[PWRP_PAGE_CNT];
 
 // ---- the pages ----
 void cdp_pg_pwrp_hndlr(cdp_ctx* ctx);
-void cdp_pg_pwrp_list_hndlr(cdp_ctx* ctx);
 // The power-up page's data while it is open (null otherwise).
 pwrp_page_data* cdp_pg_pwrp_data(void);
 // The start-up pictures' state.
@@ -246,6 +255,8 @@ void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d);
 void pwrp_read_draw_inputs(const pwrp_page_data* d, pwrp_draw_inputs* out);
 // Draws the visible text lines.
 void pwrp_draw_lines(const pwrp_page_data* d);
+// Draws the page's field (the profile selector) with its state byte and the selected field.
+void pwrp_draw_field(cdp_ctx* ctx, pwrp_page_data* d);
 // Draws a text in a style at (x, y).
 void pwrp_draw_text(const char* s, float x, float y, const pwrp_style* st);
 // Draws the "please wait" layer of a profile activation.
