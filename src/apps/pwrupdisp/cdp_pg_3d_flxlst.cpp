@@ -175,6 +175,22 @@ void close(cdp_ctx* ctx, flxlst_data* d) {
   ctx->redraw = 1;
 }
 
+// The selector is drawn again on its page, with the cursor of the page under the popup, so that
+// it shows its highlight while the popup is open.
+void show_selector(cdp_ctx* ctx, cdp_page_inst* opener) {
+  if (!opener || !opener->fld_desc || opener->fld_sel >= opener->fld_cnt || !opener->fld_desc[opener->fld_sel]) return;
+  cdp_msg draw;
+  memset(&draw, 0, sizeof draw);
+  draw.op = CDP_OP_DRAW;
+  cdp_page_inst* was = ctx->cur;
+  ctx->cur = opener;
+  ctx->fld_covered_focus = 1;
+  cdp_fld_utl_call_fld(ctx, &draw, opener->fld_desc[opener->fld_sel],
+                       opener->fld_state ? opener->fld_state[opener->fld_sel] : nullptr);
+  ctx->fld_covered_focus = 0;
+  ctx->cur = was;
+}
+
 // A request that names no usable selector closes the popup again.
 bool rqst_ok(const popup_list_rqst_msg* m) {
   const auto* desc = ptr_of<const cdp_fld_3d_sel_desc>(m->desc);
@@ -241,13 +257,7 @@ void cdp_pg_3d_flxlst_build(cdp_ctx* ctx) {
   create.op = CDP_FLD_EV_OPEN;
   cdp_fld_3d_call_at(ctx, &d->list, d->list_pos, &d->state, &create);
   ctx->redraw = 1;
-  // The selector shows its highlight while the popup is open.
-  if (opener) {
-    cdp_msg draw;
-    memset(&draw, 0, sizeof draw);
-    draw.op = CDP_OP_DRAW;
-    cdp_fld_utl_proc_msg(ctx, opener, &draw);
-  }
+  show_selector(ctx, opener);
 }
 
 void cdp_pg_3d_flxlst_draw(cdp_ctx* ctx) {
