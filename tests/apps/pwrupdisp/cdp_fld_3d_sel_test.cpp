@@ -17,7 +17,7 @@ const uint32_t FG = 0xFFFFFFFFu, BG = 0xFF202020u;
 const cdp_fld_vtxt_desc STYLE = {CDP_FLD_STYLE_TXT, FG, BG, 15.0f, 300.0f, 4, 0.0f, 0.0f};
 const char* const NAMES[3] = {"DEFAULT PROFILE", "ALPHA", "BRAVO"};
 
-class Sel : public ::testing::Test {
+class PwrpSel : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
@@ -50,7 +50,7 @@ class Sel : public ::testing::Test {
   cdp_fld_3d_sel_data data = {3, 1, &STYLE, NAMES, nullptr};
 };
 
-TEST_F(Sel, TheCurrentItemIsHighlightedOnlyWhileThePopupIsOpenOnIt) {
+TEST_F(PwrpSel, TheCurrentItemIsHighlightedOnlyWhileThePopupIsOpenOnIt) {
   struct row {
     uint8_t open, covered;
     uint32_t box, text;
@@ -68,7 +68,7 @@ TEST_F(Sel, TheCurrentItemIsHighlightedOnlyWhileThePopupIsOpenOnIt) {
   }
 }
 
-TEST_F(Sel, TheChoiceComesFromOffsetTen) {
+TEST_F(PwrpSel, TheChoiceComesFromOffsetTen) {
   page.app_a[CDP_PG_POPUP_OPEN] = 1;
   EXPECT_EQ(send(CDP_OP_POPUP_CHOSEN, 2), 3u);
   EXPECT_EQ(data.index, 2);
@@ -78,7 +78,7 @@ TEST_F(Sel, TheChoiceComesFromOffsetTen) {
   EXPECT_EQ(send(CDP_FLD_EV_KEY, 0, CDP_KEY_ENT), 1u) << "only the inner knob opens the list";
 }
 
-TEST_F(Sel, AnEmptyListDoesNotOpen) {
+TEST_F(PwrpSel, AnEmptyListDoesNotOpen) {
   data.count = 0;
   kf::clear_sends();
   EXPECT_EQ(send(CDP_FLD_EV_KEY, 0, CDP_KEY_FMS_VAL), 1u);

@@ -31,7 +31,7 @@ const uint8_t KEY_ITEM[3] = {0, 1, 2};
 char T0[] = "A", T1[] = "B", T2[] = "C";
 void* const DATA[3] = {T0, T1, T2};
 
-class Tmplt : public ::testing::Test {
+class PwrpTmplt : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
@@ -53,7 +53,7 @@ class Tmplt : public ::testing::Test {
   cdp_fld_3d_tmplt_data data = {1, GROUPS, KEY_ITEM, DATA};
 };
 
-TEST_F(Tmplt, TheRefreshMessageSetsTheGroup) {
+TEST_F(PwrpTmplt, TheRefreshMessageSetsTheGroup) {
   struct row {
     uint8_t asked, group;
   };
@@ -68,7 +68,7 @@ TEST_F(Tmplt, TheRefreshMessageSetsTheGroup) {
   EXPECT_EQ(data.group, 2) << "the group is kept";
 }
 
-TEST_F(Tmplt, KeysNoSubItemTakesMoveTheGroupWithinItsEnds) {
+TEST_F(PwrpTmplt, KeysNoSubItemTakesMoveTheGroupWithinItsEnds) {
   data.group = 0;
   EXPECT_EQ(send(CDP_FLD_EV_KEY, 1, CDP_KEY_FMS_VAL), 2u);
   EXPECT_EQ(data.group, 1);
@@ -82,7 +82,7 @@ TEST_F(Tmplt, KeysNoSubItemTakesMoveTheGroupWithinItsEnds) {
   EXPECT_EQ(data.group, 0);
 }
 
-TEST_F(Tmplt, TheMeasureHoldsEverySubItem) {
+TEST_F(PwrpTmplt, TheMeasureHoldsEverySubItem) {
   ctx.fld_extent[0] = ctx.fld_extent[2] = 200;
   ctx.fld_extent[1] = ctx.fld_extent[3] = 300;
   EXPECT_EQ(send(CDP_FLD_EV_MEASURE), 2u);
@@ -92,7 +92,7 @@ TEST_F(Tmplt, TheMeasureHoldsEverySubItem) {
   EXPECT_GE(ctx.fld_extent[3], 300 + 15);
 }
 
-TEST_F(Tmplt, WithoutItsGroupTablesItIsAFatalReportButWhileCreated) {
+TEST_F(PwrpTmplt, WithoutItsGroupTablesItIsAFatalReportButWhileCreated) {
   data.groups = nullptr;
   EXPECT_EQ(send(CDP_FLD_EV_OPEN), 1u);
   EXPECT_TRUE(kf::kills().empty());

@@ -32,7 +32,7 @@ uint8_t provide(void* owner, int32_t n, void* rec) {
   return it->enbl[n] ? CDP_ITEM_ENBL : CDP_ITEM_DSBL;
 }
 
-class Xlist : public ::testing::Test {
+class PwrpXlist : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
@@ -67,7 +67,7 @@ class Xlist : public ::testing::Test {
   cdp_fld_3d_xlist_state st;
 };
 
-TEST_F(Xlist, StepsPassDisabledItemsWithoutCountingThem) {
+TEST_F(PwrpXlist, StepsPassDisabledItemsWithoutCountingThem) {
   struct row {
     const char* what;
     std::vector<uint8_t> enbl;
@@ -89,7 +89,7 @@ TEST_F(Xlist, StepsPassDisabledItemsWithoutCountingThem) {
   }
 }
 
-TEST_F(Xlist, KnobKeysAreHandledOnlyWhenTheyMove) {
+TEST_F(PwrpXlist, KnobKeysAreHandledOnlyWhenTheyMove) {
   make({1, 0, 1, 1, 1, 1}, 10, 0);
   EXPECT_EQ(send(CDP_FLD_EV_KEY, CDP_KEY_FMS_VAL, 3), 2u);
   EXPECT_EQ(st.cur, 4);
@@ -101,7 +101,7 @@ TEST_F(Xlist, KnobKeysAreHandledOnlyWhenTheyMove) {
 }
 
 // The window follows the current item; an open at the end fills the window from above.
-TEST_F(Xlist, TheWindowFollowsTheCurrentItem) {
+TEST_F(PwrpXlist, TheWindowFollowsTheCurrentItem) {
   make(std::vector<uint8_t>(26, 1), 10, 0);
   EXPECT_EQ(send(CDP_FLD_EV_KEY, CDP_KEY_FMS_VAL, 12), 2u);
   EXPECT_EQ(st.cur, 12);
@@ -120,7 +120,7 @@ TEST_F(Xlist, TheWindowFollowsTheCurrentItem) {
 }
 
 // The list shrank under its current item: the current item becomes the last one.
-TEST_F(Xlist, AnUpdateKeepsTheCurrentItemInAShrunkList) {
+TEST_F(PwrpXlist, AnUpdateKeepsTheCurrentItemInAShrunkList) {
   make(std::vector<uint8_t>(20, 1), 10, 0);
   send(CDP_FLD_EV_KEY, CDP_KEY_FMS_VAL, 15);
   ASSERT_EQ(st.cur, 15);

@@ -28,7 +28,7 @@ cdp_pg_3d_flxlst_plc_in display_box(float y1, float y2, int32_t count, int32_t i
   return in;
 }
 
-TEST(FlxlstPlace, RowsModesAndScrollFlag) {
+TEST(PwrpListPlace, RowsModesAndScrollFlag) {
   struct row {
     const char* what;
     float y1, y2;
@@ -59,7 +59,7 @@ TEST(FlxlstPlace, RowsModesAndScrollFlag) {
   }
 }
 
-TEST(FlxlstPlace, BesideTheSelectorAndWithinTheArea) {
+TEST(PwrpListPlace, BesideTheSelectorAndWithinTheArea) {
   cdp_pg_3d_flxlst_plc out;
   cdp_pg_3d_flxlst_plc_in in = display_box(100, 119, 3);
   in.x1 = 100;
@@ -78,7 +78,7 @@ TEST(FlxlstPlace, BesideTheSelectorAndWithinTheArea) {
   EXPECT_EQ(out.x, 700 - 237 - 2);
 }
 
-TEST(FlxlstPlace, AListWiderThanTheAreaTakesItsWidthAndNarrowsItsItems) {
+TEST(PwrpListPlace, AListWiderThanTheAreaTakesItsWidthAndNarrowsItsItems) {
   cdp_pg_3d_flxlst_plc_in in = display_box(100, 119, 3, 19, 1100);
   in.left = 40, in.right = 840;
   cdp_pg_3d_flxlst_plc out;
@@ -88,7 +88,7 @@ TEST(FlxlstPlace, AListWiderThanTheAreaTakesItsWidthAndNarrowsItsItems) {
   EXPECT_EQ(out.item_w, 1100 - (1128 - 800));
 }
 
-TEST(FlxlstPlace, AListThatFitsNowhereIsAFatalReport) {
+TEST(PwrpListPlace, AListThatFitsNowhereIsAFatalReport) {
   kf::reset();
   cdp_pg_3d_flxlst_plc_in in = display_box(100, 119, 26, 200);
   cdp_pg_3d_flxlst_plc out;
