@@ -75,7 +75,7 @@ TEST_F(PwrpXlist, StepsPassDisabledItemsWithoutCountingThem) {
   };
   for (const row& r : {
            row{"+3 over a disabled item", {1, 0, 1, 1, 1, 1}, 0, 3, 4, 4},
-           row{"-2 back over it", {1, 0, 1, 1, 1, 1}, 4, -3, 0, 4},
+           row{"-3 back over it", {1, 0, 1, 1, 1, 1}, 4, -3, 0, 4},
            row{"no wrap at the end", {1, 1, 1}, 1, 5, 2, 1},
            row{"no wrap at the start", {1, 1, 1}, 1, -5, 0, 1},
            row{"the last item: nothing", {1, 1, 1}, 2, 1, 2, 0},

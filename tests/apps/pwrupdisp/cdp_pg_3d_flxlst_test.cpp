@@ -190,6 +190,17 @@ TEST_F(PwrpList, TwentySixProfilesOpenWithTenRowsAndTheScrollBar) {
   EXPECT_EQ(list_desc()->flags & CDP_XLIST_BAR_MASK, 2);
   EXPECT_TRUE(cdp_fld_3d_xlist_needs_bar(list_desc(), list_state()));
   EXPECT_LT(ctx()->top->y + ctx()->top->h, 652) << "ten rows do not fit below the profile box: above it";
+  // The popup's own window is laid over the screen at its place, and closed with the list.
+  const int32_t wnd = ctx()->top->window;
+  bool laid = false;
+  for (const kf::gdi_call& c : kf::gdi_calls())
+    if (c.name == "bitblt" && c.args.size() >= 4 && c.args[3] == wnd && c.args[0] == ctx()->top->x &&
+        c.args[1] == ctx()->top->y)
+      laid = true;
+  EXPECT_TRUE(laid);
+  kf::clear_gdi_calls();
+  key(PWRP_KEY_CLR);
+  EXPECT_EQ(kf::gdi_count("destroy_window"), 1u);
 }
 
 // CLR and FMS PRESS leave the list: 0x8044 {page} to the power-up page, whose field is then
