@@ -211,6 +211,20 @@ int drawn_pixels(const capture& c, const scrn_rect& r) {
 // the clear colour.
 bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
 
+// The trainer's working directory as run.sh makes it: the nonvolatile memory a copy of the demo
+// unit, the unit multi-function display 1 (the host's "MFD Mode") in the normal mode, and the
+// demo data card beside it, which carries the terrain databases.
+void set_up_as_run_sh() {
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  std::error_code ec;
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  set_setting("DatacardIn", 1);
+  set_setting("DatacardIn2", 0);
+}
+
 }  // namespace
 
 TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsThePowerUpPage) {
@@ -218,17 +232,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   std::vector<uint8_t> pic = splash_rgb(DEMO_SPLASH_TGA);
   ASSERT_EQ(pic.size(), size_t{SPL_W} * SPL_H * 3);
-  // The trainer's nonvolatile memory is a copy of the demo unit.
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  std::error_code ec;
-  // The unit is multi-function display 1 (the host's "MFD Mode").
-  host_test::set_mfd1();
-  set_setting("TestMode", 0);
-  // The demo data card beside it, as run.sh sets it up: it carries the terrain databases.
-  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  set_setting("DatacardIn", 1);
-  set_setting("DatacardIn2", 0);
+  ASSERT_NO_FATAL_FAILURE(set_up_as_run_sh());
 
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
@@ -596,6 +600,50 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   EXPECT_EQ(err.find("M3D: not part of this trainer, idle"), std::string::npos);
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
+}
+
+// The demo unit has the pilot-profile feature on: the power-up page shows the active profile in
+// its PILOT PROFILE box with the hint below it; FMS PRESS (the key under the FMS knob) opens the
+// list of profiles under the box, CLR closes it again, and ENT then ends the page as before. The
+// box and the list as the reviewed pictures show them (once the list has gone, the page under it
+// as before), and the run writes no fault line.
+TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  constexpr uint32_t FMS_PRESS_BIT = 32, CLR_BIT = 36;
+  // The box with the list below it, the list's own window, and the page under it below the box.
+  constexpr scrn_rect PROFILE_AREA = {664, 620, 360, 104}, LIST_WND = {674, 678, 200, 40};
+  constexpr scrn_rect BELOW_BOX = {664, 682, 360, 42};
+  ASSERT_NO_FATAL_FAILURE(set_up_as_run_sh());
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(power_up(w));
+    ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
+    capture c;
+    std::string cmp;
+    ASSERT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pwrp_profile", PROFILE_AREA, &cmp); }, 30000))
+        << cmp;
+    // A press that a busy kernel's key scan missed is made again; one that opened the list is not
+    // (a second FMS PRESS closes it).
+    auto list_shown = [&] { return take_capture(&c) && drawn_pixels(c, LIST_WND) > 4000; };
+    ASSERT_TRUE(host_test::press_until(w, FMS_PRESS_BIT, list_shown, 3, 5000)) << "the profile list did not open";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pwrp_profile_list", PROFILE_AREA, &cmp); }, 10000))
+        << cmp;
+    ASSERT_TRUE(host_test::press_until(w, CLR_BIT, [&] { return !list_shown(); }, 3, 5000)) << "CLR left the list open";
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pwrp_profile_hint", BELOW_BOX, &cmp); }, 10000))
+        << cmp;
+    EXPECT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000))
+        << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
 }
 
 // The unit as primary flight display 1: after the power-up the auxiliary display application runs
