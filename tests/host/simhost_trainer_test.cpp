@@ -606,7 +606,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
 // its PILOT PROFILE box with the hint below it; FMS PRESS (the key under the FMS knob) opens the
 // list of profiles under the box, CLR closes it again, and ENT then ends the page as before. The
 // box and the list as the reviewed pictures show them (once the list has gone, the page under it
-// as before), and the run writes no fault line.
+// as before), the page's right column around the database lines too (the box titles across their
+// boxes' edges, the second prompt line above the screen's edge), and the run writes no fault line.
 TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
@@ -614,6 +615,9 @@ TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
   // The box with the list below it, the list's own window, and the page under it below the box.
   constexpr scrn_rect PROFILE_AREA = {664, 620, 360, 104}, LIST_WND = {674, 678, 200, 40};
   constexpr scrn_rect BELOW_BOX = {664, 682, 360, 42};
+  // The page's right column above and below the database lines (whose dates and colours follow
+  // today's date): the logo and the fixed line; the disclaimer, the profile box and the prompts.
+  constexpr scrn_rect COLUMN_TOP = {664, 0, 360, 190}, COLUMN_FOOT = {664, 495, 360, 273};
   ASSERT_NO_FATAL_FAILURE(set_up_as_run_sh());
 
   testing::internal::CaptureStderr();
@@ -628,6 +632,10 @@ TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
     std::string cmp;
     ASSERT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pwrp_profile", PROFILE_AREA, &cmp); }, 30000))
         << cmp;
+    EXPECT_TRUE(poll_until([&] {
+      return take_capture(&c) && area_is_ref(c, "pwrp_column_top", COLUMN_TOP, &cmp) &&
+             area_is_ref(c, "pwrp_column_foot", COLUMN_FOOT, &cmp);
+    }, 10000)) << cmp;
     // A press that a busy kernel's key scan missed is made again; one that opened the list is not
     // (a second FMS PRESS closes it).
     auto list_shown = [&] { return take_capture(&c) && drawn_pixels(c, LIST_WND) > 4000; };

@@ -107,7 +107,8 @@ void basemap_line(pwrp_line* l) {
     set_text(l, "Verifying Basemap Land Data");
     return;
   }
-  char name[PWRP_LINE_TXT - 13] = {};   // after "Basemap Land "
+  // The whole name, so that its last word (the version) is there; the line bounds what is shown.
+  char name[PWRP_LINE_TXT] = {};
   int16_t value = -1;
   mdb_intf_map_get_db_name(MDB_BMAP, name, sizeof name, &value);
   if (value == -1) {

@@ -56,9 +56,16 @@ void begin_screen(cdp_ctx* ctx) {
   gdi_usr_load_identity();
 }
 
-void text(const char* s, float x, float y, float height, uint32_t fg, uint32_t bg) {
+// Where a text's y lies: the top of its line (the styled lines, the selector and the system line
+// hang from theirs) or its foot. The box titles, the prompts and the wait text stand on theirs:
+// the titles sit across their boxes' top edges inside the title brackets, the first prompt ends
+// where the arrow to the softkey starts and the second ends above the screen's bottom edge.
+enum text_anchor { HANGS, STANDS };
+
+void text(const char* s, float x, float y, float height, uint32_t fg, uint32_t bg, text_anchor a = HANGS) {
   if (!s || !*s) return;
-  const gdi_text_plc plc{x, y, gdi_get_fnt_for_hght(height), height, bg, fg, 0.0f, 0.0f, 0.0f};
+  const float ay = a == STANDS ? 1.0f : 0.0f;
+  const gdi_text_plc plc{x, y, gdi_get_fnt_for_hght(height), height, bg, fg, 0.0f, ay, 0.0f};
   gdi_draw_text_in_box_pxl(&plc, s, nullptr);
 }
 
@@ -70,7 +77,7 @@ void styled(const char* s, float x, float y, const pwrp_style* st) {
 
 void res_text(uint16_t id, float x, float y) {
   const char* s = TXT_get_string(id);
-  text(s, x, y, 15, WHITE, BLACK);
+  text(s, x, y, 15, WHITE, BLACK, STANDS);
 }
 
 // A box of the fill colour inside a one-pixel border.
@@ -202,9 +209,9 @@ void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
   if (sys_usr_ftr61_in_mode()) res_bitmap(BMP_CHART, 674, 461);
   draw_lines(d);
   pwrp_draw_lines(d);
-  text(d->prompt1, 674, 734, 15, WHITE, BLACK);
-  text(d->prompt2, 674, 758, 15, WHITE, BLACK);
-  text(d->prof_hint, 674, 710, 15, WHITE, BLACK);
+  text(d->prompt1, 674, 734, 15, WHITE, BLACK, STANDS);
+  text(d->prompt2, 674, 758, 15, WHITE, BLACK, STANDS);
+  text(d->prof_hint, 674, 710, 15, WHITE, BLACK, STANDS);
   text(d->sys_line_p, 674, 72, 12, WHITE, BLACK);
   splash_half(d->splash1, 50, 50);
   splash_half(d->splash2, 50, 562);
@@ -231,7 +238,7 @@ void pwrp_draw_wait(cdp_ctx* ctx) {
   framed_box(670, 650, 349, 28, DARK, DARK);
   gdi_fill_rect_clr(674, 719, 674 + 350, 719 + 118, BLACK);
   const char* s = TXT_get_string(TXT_LOADING_PROF);
-  text(s, 674, 664, 15, WHITE, DARK);
+  text(s, 674, 664, 15, WHITE, DARK, STANDS);
   gdi_usr_update_display_wdw();
 }
 

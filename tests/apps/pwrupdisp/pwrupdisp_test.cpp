@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum : uint32_t { TAG_SEQ = 9100, VAR_11 = 11, PROC_SELF = 30 };
+enum : uint32_t { TAG_SEQ = 9100, VAR_11 = 11, PROC_SELF = 30, MDB_MAP_TSK_ID = 33 };
 
 class Pwrp : public ::testing::Test {
  protected:
@@ -307,6 +308,28 @@ TEST_F(Pwrp, TheLinesAreLaidOutWithTheirStatesAndTheDisclaimer) {
     EXPECT_EQ(d->lines[i].x, i < 16 ? 709 : 674);
     EXPECT_EQ(d->lines[i].y, 218 + 18 * static_cast<int32_t>(i));
   }
+}
+
+// The basemap line shows the last word of the map task's name for database 7, however long the
+// description before it (the demo basemap's name is 43 characters).
+TEST_F(Pwrp, TheBasemapLineShowsTheLastWordOfALongName) {
+  kf::set_replier(MDB_MAP_TSK_ID, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+    const uint16_t want = static_cast<uint16_t>(rq[4] | rq[5] << 8), db = static_cast<uint16_t>(rq[6] | rq[7] << 8);
+    uint8_t out[56] = {};
+    if (db != 7) return 3;
+    out[0] = 1;
+    out[2] = 100;
+    snprintf(reinterpret_cast<char*>(out + 4), sizeof out - 4, "%.*s", static_cast<int>(want) - 1,
+             "DEMO DATA - NOT FOR NAVIGATION BASEMAP 1.00");
+    const uint32_t n = rp->size < sizeof out ? rp->size : uint32_t{sizeof out};
+    if (rp->buf) memcpy(rp->buf, out, n);
+    rp->size = n;
+    rp->result = 0;
+    return 0;
+  });
+  ASSERT_TRUE(start());
+  EXPECT_STREQ(cdp_pg_pwrp_data()->lines[2].text, "Basemap Land 1.00");
+  kf::set_replier(MDB_MAP_TSK_ID, nullptr);
 }
 
 // The charts' line follows the chart task's status only when it changes; status 13 (the request
