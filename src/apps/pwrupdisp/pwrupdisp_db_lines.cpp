@@ -47,6 +47,15 @@ enum : uint32_t {
   CHT_KIND_VFR = 1,
   CHT_STS_NONE = 255,
   DATE_TXT = 16,   // "31-DEC-65535"
+  HDR_TERR = 0,    // the header records of the terrain, obstacle and airport-terrain databases
+  HDR_OBST = 1,
+  HDR_APT_TERR = 2,
+  TERR_REV_LEN = 6,
+  PART_TXT = 33,   // the header record's texts with their terminating zeros
+  REV_TXT = 7,
+  SERIAL_TXT = 21,
+  DESC_TXT = 41,
+  CODE_TXT = 5,
 };
 enum : uint16_t { OP_MAP_DATES = 0x8011 };
 
@@ -143,11 +152,42 @@ void apt_diag_line(pwrp_line* l) {
   expiry_line(l, "Rampglide  Expires ", begin, end);
 }
 
-// The terrain databases' lines while their header records are not read here: being verified, or
-// not available.
-void terrain_line(pwrp_line* l, uint32_t rgn, const char* verifying_txt, const char* na_txt) {
+// A terrain database's header record (0 terrain, 1 obstacles, 2 airport terrain): its revision
+// text and its two dates; false when the record does not read.
+bool read_db_hdr(uint32_t rec, char* rev, uint32_t rev_size, pwrp_date* begin, pwrp_date* end) {
+  char part[PART_TXT], serial[SERIAL_TXT], desc[DESC_TXT], code[CODE_TXT], rev_all[REV_TXT];
+  hwm_prod_date d1{}, d2{};
+  if (hwm_get_db_hdr(rec, part, sizeof part, rev_all, sizeof rev_all, serial, sizeof serial, desc, sizeof desc, &d1, &d2,
+                     code, sizeof code) != 0)
+    return false;
+  if (rev) snprintf(rev, rev_size, "%s", rev_all);
+  if (begin) *begin = {d1.month, d1.day, d1.year};
+  if (end) *end = {d2.month, d2.day, d2.year};
+  return true;
+}
+
+// The terrain and airport-terrain lines: the database's revision (at most six characters) when
+// its header record reads, else being verified or not available.
+void terrain_line(pwrp_line* l, uint32_t rec, uint32_t rgn, const char* label, const char* verifying_txt,
+                  const char* na_txt) {
   l->style = &pwrp_style_normal;
+  char rev[TERR_REV_LEN + 1] = {};
+  if (read_db_hdr(rec, rev, sizeof rev, nullptr, nullptr)) {
+    snprintf(l->text, sizeof l->text, "%s %s", label, rev);
+    return;
+  }
   set_text(l, verifying(rgn) ? verifying_txt : na_txt);
+}
+
+// The obstacle line: the expiry of the database's period (its header record's second date).
+void obstacle_line(pwrp_line* l) {
+  l->style = &pwrp_style_normal;
+  pwrp_date begin{}, end{};
+  if (!read_db_hdr(HDR_OBST, nullptr, 0, &begin, &end)) {
+    set_text(l, verifying(RGN_OBST) ? "Verifying Obstacle Data" : "Obstacle Data: N/A");
+    return;
+  }
+  expiry_line(l, "Obstacle  Expires ", begin, end);
 }
 
 void aviation_line(pwrp_line* l) {
@@ -264,10 +304,10 @@ void cdp_pg_pwrp_db_lines(pwrp_page_data* d) {
   checklist_line(&l[d->db_line[PWRP_DB_CKL]]);
   basemap_line(&l[d->db_line[PWRP_DB_BMAP]]);
   apt_diag_line(&l[d->db_line[PWRP_DB_APT_DIAG]]);
-  terrain_line(&l[d->db_line[PWRP_DB_TERR]], RGN_TERR, "Verifying Terrain Data", "Terrain Data: N/A");
-  terrain_line(&l[d->db_line[PWRP_DB_APT_TERR]], RGN_APT_TERR, "Verifying Airport Terrain Data",
-               "Airport Terrain Data: N/A");
-  terrain_line(&l[d->db_line[PWRP_DB_OBST]], RGN_OBST, "Verifying Obstacle Data", "Obstacle Data: N/A");
+  terrain_line(&l[d->db_line[PWRP_DB_TERR]], HDR_TERR, RGN_TERR, "Terrain", "Verifying Terrain Data", "Terrain Data: N/A");
+  terrain_line(&l[d->db_line[PWRP_DB_APT_TERR]], HDR_APT_TERR, RGN_APT_TERR, "Airport Terrain",
+               "Verifying Airport Terrain Data", "Airport Terrain Data: N/A");
+  obstacle_line(&l[d->db_line[PWRP_DB_OBST]]);
   aviation_line(&l[d->db_line[PWRP_DB_AVTN]]);
   if (sys_usr_ftr61_in_mode()) chart_line(d, &l[d->db_line[PWRP_DB_CHART]]);
 }

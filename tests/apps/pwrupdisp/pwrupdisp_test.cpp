@@ -17,6 +17,8 @@
 #include "hwm_usr.h"
 #include "krnl_fake.h"
 #include "pwrupdisp.h"
+#include "sys_pvg.h"
+#include "utl.h"
 
 namespace {
 
@@ -308,6 +310,53 @@ TEST_F(Pwrp, TheLinesAreLaidOutWithTheirStatesAndTheDisclaimer) {
     EXPECT_EQ(d->lines[i].x, i < 16 ? 709 : 674);
     EXPECT_EQ(d->lines[i].y, 218 + 18 * static_cast<int32_t>(i));
   }
+}
+
+// A terrain database region holding its header record (at byte 16): revision, begin and end date.
+kf::bytes db_region(const char* rev, uint16_t d1, uint16_t m1, uint16_t y1, uint16_t d2 = 0, uint16_t m2 = 0,
+                    uint16_t y2 = 0) {
+  kf::bytes r(1024, 0);
+  uint8_t* h = r.data() + 16;
+  const uint16_t first[3] = {d1, m1, y1}, second[3] = {d2, m2, y2};
+  memcpy(h, first, sizeof first);
+  memcpy(h + 118, rev, strlen(rev));
+  memcpy(h + 130, second, sizeof second);
+  return r;
+}
+
+void set_today(uint32_t y, uint32_t m, uint32_t d, uint8_t valid = 1) {
+  SYS_set_date_time(utl_date_to_secs(y << 16 | m << 8 | d) + 12 * 3600, valid);
+}
+
+// The terrain and airport-terrain lines show their header's revision; the obstacle line the end
+// of its period, white while today lies in it and yellow before, after or without a valid date.
+TEST_F(Pwrp, TheTerrainAndObstacleLinesReadTheirHeaderRecords) {
+  kf::rgn_set(10, db_region("2.00", 1, 1, 2009));
+  kf::rgn_set(23, db_region("1.10", 1, 1, 2009));
+  kf::rgn_set(21, db_region("2.00", 1, 3, 2009, 28, 3, 2009));
+  struct day {
+    uint32_t y, m, d;
+    uint8_t valid;
+    const pwrp_style* style;
+  };
+  bool started = false;
+  for (const day& t : {day{2009, 3, 15, 1, &pwrp_style_normal}, day{2009, 3, 29, 1, &pwrp_style_attention},
+                       day{2009, 2, 28, 1, &pwrp_style_attention}, day{2009, 3, 15, 0, &pwrp_style_attention}}) {
+    SCOPED_TRACE(testing::Message() << t.y << "-" << t.m << "-" << t.d << " valid " << int{t.valid});
+    set_today(t.y, t.m, t.d, t.valid);
+    if (!started) ASSERT_TRUE(started = start());
+    update();
+    const pwrp_page_data* d = cdp_pg_pwrp_data();
+    EXPECT_STREQ(d->lines[6].text, "Terrain 2.00");
+    EXPECT_STREQ(d->lines[8].text, "Airport Terrain 1.10");
+    EXPECT_STREQ(d->lines[10].text, "Obstacle  Expires 28-MAR-2009");
+    EXPECT_EQ(d->lines[10].style, t.style);
+  }
+  // Without an end date the period has no expiry to show.
+  kf::rgn_set(21, db_region("2.00", 1, 3, 2009));
+  update();
+  EXPECT_STREQ(cdp_pg_pwrp_data()->lines[10].text, "Obstacle  Expires __-___-____");
+  EXPECT_EQ(cdp_pg_pwrp_data()->lines[10].style, &pwrp_style_normal);
 }
 
 // The basemap line shows the last word of the map task's name for database 7, however long the
