@@ -1,4 +1,3 @@
-#include "utl_bytes.h"
 // Drawing of the power-up page in the screen window: the background layer with the DATABASE
 // and PILOT PROFILE boxes, their icons and title brackets, the prompt layer with the system line
 // and the splash halves, the logo, and the "please wait" layer of a profile activation.
@@ -15,6 +14,7 @@
 #include "pwrupdisp.h"
 #include "res_bank.h"
 #include "sys_usr_posn.h"
+#include "utl_bytes.h"
 
 namespace {
 
@@ -34,6 +34,8 @@ enum : uint32_t {
   BMP_LOGO_ALT = 36,
   TAG_LOGO = 6277,
   BM_SCRATCH = 65536,
+  LINES_CLIP_Y = 142,   // the text lines are drawn inside this band of the screen
+  LINES_CLIP_H = 536,
   PAL_CNT = 256,
 };
 
@@ -208,7 +210,10 @@ void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
   background();
   if (sys_usr_ftr61_in_mode()) res_bitmap(BMP_CHART, 674, 461);
   draw_lines(d);
+  gdi_pvg_scissor(0, LINES_CLIP_Y, PWRP_PAGE_W, LINES_CLIP_H);
+  gdi_usr_enable(GDI_SCISSOR_TEST);
   pwrp_draw_lines(d);
+  gdi_usr_disable(GDI_SCISSOR_TEST);
   text(d->prompt1, 674, 734, 15, WHITE, BLACK, STANDS);
   text(d->prompt2, 674, 758, 15, WHITE, BLACK, STANDS);
   text(d->prof_hint, 674, 710, 15, WHITE, BLACK, STANDS);

@@ -359,6 +359,23 @@ TEST_F(Pwrp, TheTerrainAndObstacleLinesReadTheirHeaderRecords) {
   EXPECT_EQ(cdp_pg_pwrp_data()->lines[10].style, &pwrp_style_normal);
 }
 
+// The text lines are drawn clipped to the band from y 142 to 678, and the clip is taken off again.
+TEST_F(Pwrp, TheLinesAreDrawnInsideTheirBand) {
+  enum : int64_t { SCISSOR = 36 };
+  ASSERT_TRUE(start());
+  const std::vector<kf::gdi_call>& calls = kf::gdi_calls();
+  size_t on = calls.size(), off = calls.size();
+  for (size_t i = 0; i + 1 < calls.size() && on == calls.size(); ++i)
+    if (calls[i].name == "scissor" && calls[i].args == std::vector<int64_t>{0, 142, 1024, 536} &&
+        calls[i + 1].name == "enable" && calls[i + 1].args == std::vector<int64_t>{SCISSOR})
+      on = i + 1;
+  ASSERT_LT(on, calls.size()) << "no clip to the lines' band";
+  for (size_t i = on; i < calls.size() && off == calls.size(); ++i)
+    if (calls[i].name == "disable" && calls[i].args == std::vector<int64_t>{SCISSOR}) off = i;
+  ASSERT_LT(off, calls.size()) << "the clip stays on";
+  EXPECT_GT(off - on, 10u) << "the lines are drawn inside it";
+}
+
 // The basemap line shows the last word of the map task's name for database 7, however long the
 // description before it (the demo basemap's name is 43 characters).
 TEST_F(Pwrp, TheBasemapLineShowsTheLastWordOfALongName) {
