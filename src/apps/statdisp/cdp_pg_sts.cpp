@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_fpl_fix_desc.h"
 #include "gfx.h"
 #include "hwm_usr.h"
 #include "iohub_cnfg_unit_intf.h"
@@ -29,6 +30,7 @@ enum : uint32_t {
   VAR_STS_2 = 1,
   WPT_NONE = 0x3FFFF,
   RTE_DTO_OFF = 3,
+  ACTV_RTE = 0,   // the active flight plan
   CLR_CNT = 18,
   STS_VAR_TITLE = 40,
 };
@@ -104,12 +106,17 @@ void status_text(sts_page_data* d) {
   d->status_shown = !d->primary && d->status[0] != 0;
 }
 
+// The active "to" waypoint's identifier; on a route (not a direct-to off it) with a valid
+// waypoint, a blank and the active leg's fix description follow.
 void active_leg(sts_page_data* d) {
   NAV_get_state(&d->nav);
   char id[sizeof d->nav.ident + 1] = {};
   memcpy(id, d->nav.ident, sizeof d->nav.ident);
-  snprintf(d->leg, sizeof d->leg, "%s", id);
-  d->leg_shown = d->primary && d->nav.to_wpt != WPT_NONE && d->nav.rte_state != RTE_DTO_OFF && id[0] != 0;
+  const char* desc = nullptr;
+  if (d->nav.to_wpt != WPT_NONE && d->nav.rte_state != RTE_DTO_OFF)
+    desc = cdp_fpl_leg_fix_desc_txt(ACTV_RTE, d->nav.actv_leg);
+  snprintf(d->leg, sizeof d->leg, desc ? "%s %s" : "%s", id, desc);
+  d->leg_shown = d->primary && id[0] != 0;
 }
 
 // ---- drawing ----

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "krnl_fake.h"
+#include "nav_intf.h"
 #include "pvt_intf.h"
+#include "rte_leg.h"
+#include "rte_store.h"
 #include "statdisp.h"
 
 namespace {
@@ -124,6 +127,28 @@ TEST_F(StatusBox, APrimaryDisplayShowsDisAndBrgWithTheFirstSlotsHidden) {
   EXPECT_EQ(d()->val_x[2], 322);
   EXPECT_EQ(d()->val_x[3], 432);
   EXPECT_EQ(d()->status_shown, 0);
+}
+
+// The primary display's active leg: the "to" waypoint's identifier and, on the flight plan, a
+// blank and the active leg's fix description; a direct-to off the plan shows the identifier alone.
+TEST_F(StatusBox, TheActiveLegShowsTheToWaypointAndOnThePlanItsFixDescription) {
+  set_var32(VAR_LRU, LRU_PFD1);
+  rte_store plan;
+  plan.route(0, {11, 12, 13});
+  plan.leg(0, 1)[RTE_LEG_OFS_KIND] = 2;   // the final approach fix
+  uint8_t* nav = kf::nav_build_region();
+  nav[NAV_OFS_RTE_STATE] = 1;
+  nav[NAV_OFS_ACTV_LEG] = 1;
+  kf::put_u32(nav, NAV_OFS_TO_WPT, 12);
+  memcpy(nav + NAV_OFS_IDENT, "KMCI", 5);
+  start();
+  update();
+  EXPECT_STREQ(d()->leg, "KMCI faf");
+  EXPECT_EQ(d()->leg_shown, 1);
+  nav[NAV_OFS_RTE_STATE] = 3;
+  update();
+  EXPECT_STREQ(d()->leg, "KMCI");
+  EXPECT_EQ(d()->leg_shown, 1);
 }
 
 // The status text: variable 0's text, then " - " and variable 1's text unless variable 0 is the

@@ -1,5 +1,5 @@
 // Flight-plan helpers of the multi-function display's pages: the row record of a route and the
-// text cells of its rows, fix descriptions, approach texts, the procedure hand-overs built from a
+// text cells of its rows, approach texts, the procedure hand-overs built from a
 // route, the result popup of a route edit and the list text of a frequency search result.
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "adb_appr.h"
 #include "adb_freq_site.h"
+#include "cdp_fpl_fix_desc.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
 #include "rte_intf.h"
@@ -19,7 +20,6 @@ namespace {
 
 enum : uint32_t {
   CELL_ATTR = 0x1026,
-  ROLE_CNT = 4,
   APPR_NAME_PAD = 5,
   APPR_PREFIX_BELOW = 20,
   PROC_NONE = 255,
@@ -30,8 +30,6 @@ constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float M_PER_NM = 1852.0f;
 
 cdp_fpl_rows g_actv_rows;
-
-const char* const ROLES[ROLE_CNT] = {"iaf", "faf", "map", "mahp"};
 
 struct rslt_row {
   uint8_t code;
@@ -82,14 +80,6 @@ uint32_t send_proposed(cdp_ctx* ctx, uint32_t apt, uint32_t cnt) {
 
 extern "C" cdp_fpl_rows* cdp_fpl_actv_rows(void) { return &g_actv_rows; }
 
-extern "C" const char* cdp_fpl_leg_fix_desc_txt(uint8_t rte, uint8_t leg) {
-  if (leg >= udb_intf_get_rte_leg_cnt(rte)) return nullptr;
-  uint8_t l[RTE_LEG_SIZE];
-  udb_intf_get_rte_leg(rte, leg, l);
-  const uint8_t role = l[RTE_LEG_OFS_KIND];
-  return role >= 1 && role <= ROLE_CNT ? ROLES[role - 1] : nullptr;
-}
-
 extern "C" void cdp_fpl_fill_rows(uint8_t rte, uint8_t option, cdp_fpl_rows* out) {
   (void)option;
   if (!out) return;
@@ -126,7 +116,8 @@ extern "C" uint32_t cdp_fpl_fmt_row(cdp_ctx*, const cdp_fpl_rows* rows, uint32_t
   if (blank(r.name)) snprintf(name, sizeof name, "%s", r.id1);
   else snprintf(name, sizeof name, "%s", r.name);
   cell(&out[0], name);
-  const char* role = r.role >= 1 && r.role <= ROLE_CNT ? ROLES[r.role - 1] : "";
+  const char* role = cdp_fpl_role_txt(r.role);
+  if (!role) role = "";
   if (cols > 1) cell(&out[1], role);
   if (cols > 2) {
     if (std::isfinite(r.crs) && r.crs < 1e24f) {

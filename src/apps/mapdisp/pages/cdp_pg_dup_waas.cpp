@@ -313,7 +313,7 @@ void rqst(cdp_ctx* ctx, waas_data* d) {
   d->list.count = static_cast<uint16_t>(d->cnt);
   d->list.crsr = 0;
   d->list.first = 0;
-  ctx->cur->fld_sel = d->cnt > 0 ? 0 : CDP_FLD_NONE;
+  ctx->cur->fld_sel = d->cnt > 0 ? uint8_t{0} : uint8_t{CDP_FLD_NONE};
   select_values(d);
   cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_PAGE_UPDT);
   ctx->dspch_state = CDP_DSPCH_HANDLED;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cdp_fpl_fix_desc.h"
 #include "cdp_main.h"
 
 enum : uint16_t {
@@ -167,8 +168,6 @@ void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx);
 // ---- helpers ----
 // Queues the CONFIRM popup's creation (text copied, at most 179 characters) and opens it.
 uint32_t cdp_open_msg_popup(cdp_ctx* ctx, uint8_t kind, const char* text, uint8_t tag);
-// The short fix description of a route leg ("iaf", "faf", "map", "mahp"), null when none.
-const char* cdp_fpl_leg_fix_desc_txt(uint8_t rte, uint8_t leg);
 // Procedure hand-overs for a route's approach, departure or arrival (at the back of the queue).
 uint32_t cdp_fpl_appr_msg(cdp_ctx* ctx, uint8_t rte);
 uint32_t cdp_fpl_dprt_msg(cdp_ctx* ctx, uint8_t rte);
