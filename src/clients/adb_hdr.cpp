@@ -262,6 +262,16 @@ extern "C" void adb_hdr_read_size_tbl(void) {
 
 extern "C" const adb_sec_ent* adb_hdr_get_sec(uint32_t n) { return n < ADB_SEC_SLOTS ? &g.dir[n] : nullptr; }
 
+// The notice section's head is its first record, each line one record after it.
+extern "C" bool adb_hdr_get_notice(uint32_t* ofst, uint32_t* line_ofst, uint32_t* stride) {
+  const adb_sec_ent& s = g.dir[ADB_NOTICE_SEC];
+  if (g.state != ADB_HDR_PRESENT || s.count < 2 || s.rec_size < ADB_NOTICE_LINE) return false;
+  if (ofst) *ofst = s.ofst;
+  if (line_ofst) *line_ofst = s.ofst + s.rec_size;
+  if (stride) *stride = s.rec_size;
+  return true;
+}
+
 extern "C" uint16_t adb_hdr_get_size(uint32_t i) { return i < ADB_SIZE_TBL_MAX ? g.sizes[i] : 0; }
 
 // A 48-byte leg record: its type byte at 0, its waypoint id at 24.

@@ -168,6 +168,30 @@ TEST_F(AdbHdr, DirectoryIsBoundedByItsTableAndTheRegion) {
   EXPECT_EQ(adb_hdr_get_size(6), 0);
 }
 
+// The notice section: its head record, then one record per line; it needs a line and records
+// that hold one, and a valid database.
+TEST_F(AdbHdr, TheNoticeSectionIsItsHeadRecordThenItsLines) {
+  struct {
+    char type;
+    uint32_t rec_size, count;
+    bool found;
+  } cases[] = {{'e', 40, 3, true}, {'e', 37, 2, true}, {'e', 36, 3, false}, {'e', 40, 1, false}, {'n', 40, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.rec_size << " x " << c.count);
+    kf::reg_del(ADB_HDR_TAG);
+    adb_img db;
+    db.pn("417-P2938-01    ").type(c.type);
+    db.add(ADB_NOTICE_SEC, c.rec_size, c.count);
+    start(db.done());
+    uint32_t ofst = 0, line_ofst = 0, stride = 0;
+    ASSERT_EQ(adb_hdr_get_notice(&ofst, &line_ofst, &stride), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(ofst, db.secs[ADB_NOTICE_SEC].ofst);
+    EXPECT_EQ(line_ofst, ofst + c.rec_size);
+    EXPECT_EQ(stride, c.rec_size);
+  }
+}
+
 TEST_F(AdbHdr, SbasProvidersAndTheirDefaults) {
   adb_img db;
   db.pn("417-P2938-01").type('e');

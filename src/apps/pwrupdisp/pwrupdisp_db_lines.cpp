@@ -240,6 +240,29 @@ void chart_line(pwrp_page_data* d, pwrp_line* l) {
   }
 }
 
+// The notice that a valid aviation database carries: its line count and colour code, then at
+// most five lines of 36 characters, each read from the region (a line past its end ends them).
+void read_db_notice(pwrp_notice* n) {
+  uint32_t ofst = 0, line_ofst = 0, stride = 0;
+  uint8_t head[2] = {};
+  if (!adb_hdr_get_notice(&ofst, &line_ofst, &stride) || hwm_usr_read_rgn(ADB_RGN, ofst, sizeof head, head) != 0)
+    return;
+  const uint32_t want = head[0] < PWRP_NOTICE_LINES ? head[0] : uint32_t{PWRP_NOTICE_LINES};
+  if (want == 0) return;
+  uint32_t got = 0;
+  for (; got < want; ++got) {
+    char* line = n->lines[got];
+    if (hwm_usr_read_rgn(ADB_RGN, line_ofst + got * stride, PWRP_NOTICE_LINE, line) != 0) {
+      memset(line, ' ', PWRP_NOTICE_LINE - 1);
+      break;
+    }
+    line[PWRP_NOTICE_LINE - 1] = 0;
+  }
+  n->present = got > 0 ? 1 : 0;
+  n->colour = head[1];
+  n->count = static_cast<int32_t>(got);
+}
+
 void hide(pwrp_line* l) { l->style = nullptr; }
 
 // The next line index, with a fatal report past the last line.
@@ -316,6 +339,10 @@ void cdp_pg_pwrp_db_notice(pwrp_notice* n) {
   if (!n) return;
   memset(n, 0, sizeof *n);
   for (auto& line : n->lines) memset(line, ' ', PWRP_NOTICE_LINE - 1);
+  if (adb_hdr_get_state() == ADB_HDR_PRESENT) {
+    read_db_notice(n);
+    return;
+  }
   if (adb_hdr_get_state() != ADB_HDR_WRONG) return;
   static const char* const REV[3] = {"Database revision is", "incompatible with", "Orlenta software."};
   n->present = 1;

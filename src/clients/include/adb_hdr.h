@@ -26,6 +26,8 @@ enum : uint32_t {
   ADB_INFO_SEC = 67,
   ADB_INFO_SIZE = 17,
   ADB_SBAS_SEC = 80,
+  ADB_NOTICE_SEC = 120,        // the database's notice: a head record (line count, colour), its lines
+  ADB_NOTICE_LINE = 37,        // a notice line's bytes (36 characters and room for the end)
   ADB_SBAS_REC_MIN = 17,
   ADB_SBAS_DSBL_TAG = 3174,    // disabled providers, 2 bytes
   ADB_SIZE_SEC = 2,
@@ -132,6 +134,10 @@ void adb_hdr_read_dir(void);
 void adb_hdr_read_size_tbl(void);
 // Slot n of the directory (null above 149), and entry i of the section-2 list (0 outside).
 const adb_sec_ent* adb_hdr_get_sec(uint32_t n);
+// The notice of a valid database: the offset in region 6 of its head (two bytes: the line count
+// and the colour code), of its line area, and the stride of its lines; false when the database
+// is not valid or carries no notice.
+bool adb_hdr_get_notice(uint32_t* ofst, uint32_t* line_ofst, uint32_t* stride);
 uint16_t adb_hdr_get_size(uint32_t i);
 uint32_t adb_rec_get_wpt_id(const uint8_t* rec);
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_img.h"
 #include "cdp_mngr_intf.h"
 #include "hwm_usr.h"
 #include "krnl_fake.h"
@@ -424,6 +426,54 @@ TEST_F(Pwrp, TheChartLineFollowsTheChartTask) {
 }
 
 // The notice page: at most five lines in the notice's colour, closed by ENT only.
+// The aviation database's notice: a valid database's own (its colour, at most five of its lines,
+// each cut at 36 characters), the three red lines of an unsupported revision, which open the
+// notice page over the power-up page at its start, and none without a database.
+TEST_F(Pwrp, TheDatabaseNoticeComesFromItsHeader) {
+  auto load = [](char type, uint32_t lines) {
+    adb_img db;
+    db.pn("417-P2938-01    ").type(type);
+    if (lines) {
+      uint8_t* sec = db.add(ADB_NOTICE_SEC, 40, 1 + lines);
+      sec[0] = static_cast<uint8_t>(lines);
+      sec[1] = 1;   // yellow
+      for (uint32_t i = 0; i < lines; ++i) memset(sec + 40 * (i + 1), 'A' + i, 40);
+    }
+    kf::rgn_set(ADB_RGN, db.done());
+    adb_hdr_read_dir();
+    adb_hdr_check();
+  };
+  pwrp_notice n;
+  load('e', 7);
+  cdp_pg_pwrp_db_notice(&n);
+  EXPECT_EQ(n.present, 1);
+  EXPECT_EQ(n.colour, 1);
+  ASSERT_EQ(n.count, 5);
+  EXPECT_EQ(std::string(n.lines[0]), std::string(36, 'A'));
+  EXPECT_EQ(std::string(n.lines[4]), std::string(36, 'E'));
+  load('e', 0);
+  cdp_pg_pwrp_db_notice(&n);
+  EXPECT_EQ(n.present, 0) << "a valid database without a notice";
+  kf::rgn_set(ADB_RGN, {});
+  adb_hdr_read_dir();
+  adb_hdr_check();
+  cdp_pg_pwrp_db_notice(&n);
+  EXPECT_EQ(n.present, 0) << "no database";
+
+  load('n', 2);   // a revision this software does not support
+  ASSERT_TRUE(start());
+  ASSERT_EQ(ctx()->top->handler, cdp_pg_db_notice_hndlr) << "the notice page opens at the start";
+  cdp_pg_pwrp_db_notice(&n);
+  EXPECT_EQ(n.colour, 2);
+  ASSERT_EQ(n.count, 3);
+  EXPECT_STREQ(n.lines[0], "Database revision is");
+  EXPECT_STREQ(n.lines[1], "incompatible with");
+  EXPECT_STREQ(n.lines[2], "Orlenta software.");
+  key(PWRP_KEY_ENT);
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_pwrp_hndlr);
+  EXPECT_FALSE(ended());
+}
+
 TEST_F(Pwrp, TheNoticePageShowsItsLinesAndClosesOnEnt) {
   ASSERT_TRUE(start());
   cdp_main_goto_page(ctx(), 0, cdp_pg_db_notice_hndlr, 0);

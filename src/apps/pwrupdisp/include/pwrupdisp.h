@@ -229,7 +229,8 @@ bool cdp_date_in_period(const pwrp_date* today, const pwrp_date* begin, const pw
 void cdp_pg_pwrp_build_lines(cdp_ctx* ctx, pwrp_page_data* d);
 // Refreshes the database lines 0 to 14.
 void cdp_pg_pwrp_db_lines(pwrp_page_data* d);
-// The notice of the aviation database header: its revision not supported, or none.
+// The notice of the aviation database: the one its valid header carries, the unsupported
+// revision's, or none.
 void cdp_pg_pwrp_db_notice(pwrp_notice* n);
 // The notice page over the power-up page.
 void cdp_pg_db_notice_hndlr(cdp_ctx* ctx);
