@@ -1,9 +1,11 @@
 // The display manager's process on the kernel: the fixture that creates process 1 as the process
 // manager does, with the registry and the drawing device of the tests, and stand-in processes of
-// one task for the applications that the manager starts.
+// one task for the applications that the manager starts; the strapping of a multi-function
+// display 1 and the start up to the power-up page for the programs that run it.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -17,15 +19,32 @@
 #include "krnl_reports.h"
 #include "reg_store_fixture.h"
 #include "sim_fake_display.h"
+#include "sim_fake_intf.h"
 #include "tsk_proc_hdrs.h"
+
+// The integrity task's check of the flash regions (not running here).
+extern "C" void hwm_rgn_chk_step(void);
 
 namespace {
 
 constexpr uint32_t STORE_BYTES = 12 + 54064;
 constexpr uint32_t SPLASH_ITEM = 6263;
 constexpr uint32_t REG_TASKS_PROC = 29;   // the monitor, created only by the process manager's task
+constexpr uint32_t PWRP_PROC = 9;         // the power-up page
 const char STORE[] = "/shr_mem/cdp_mngr_intf.shr";
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
+
+// The unit strapped as the multi-function display 1 (position code 4) with reversion switch 1 as
+// the test sets it and switch 2 off (set with sim_fake_rqst_set); every other host request is
+// answered with 204, as the test host does without a strapping.
+std::atomic<uint32_t> g_rvsn_1{0};
+[[maybe_unused]] uint32_t mfd1_strapping(uint32_t rqst) {
+  enum : uint32_t { RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31 };
+  if (rqst == RQST_REVN_1) return g_rvsn_1.load();
+  if (rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
+  if (rqst == RQST_SYS_ID_2) return 1;
+  return 204;
+}
 
 // The applications that the manager starts in the normal mode, as processes of one task that
 // reports running and waits; the navigation process, which the manager waits for at its start.
@@ -143,6 +162,22 @@ class MngrOnKernel : public RegTest {
       if (store.size() == STORE_BYTES && store[9] == 0) break;
     }
     return store;
+  }
+  // Runs the manager until the power-up page runs and has drawn. First the integrity task's
+  // check of the flash regions runs once, as it does at boot: a region without its file, the
+  // aviation database's among them, then reads as missing instead of not yet checked, so that
+  // the applications do not wait for it as they start (the power-up page and the multi-function
+  // display up to 40 s each).
+  void start_to_pwrp() {
+    ASSERT_EQ(run2([] {
+      hwm_rgn_chk_step();
+      return 0;
+    }), 0);
+    std::string store = start_mngr();
+    ASSERT_EQ(store.size(), STORE_BYTES);
+    for (int i = 0; i < 50 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(100);
+    ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
+    step(500);
   }
   static uint8_t loaded(const std::string& store, uint32_t slot) { return uint8_t(store[12 + 24 * slot + 20]); }
   // Level 0 of the texture of a store slot, from the manager's window.

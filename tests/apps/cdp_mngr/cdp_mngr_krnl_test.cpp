@@ -2,11 +2,9 @@
 // process header, the process manager's call creates process 1, the manager runs and publishes
 // its texture store; the splash picture (made by ImageMagick, in an archive made by 7z) lands
 // in textures 64 and 65 as file rows 128..639 and 0..127, and the other forms are refused. With
-// the power-up page's stand-in: the keys that end the power-up, and a power-up that ends reverted.
-#include <atomic>
-
+// the power-up page application: its splash picture, the keys that end the power-up, and a
+// power-up that ends reverted.
 #include "cdp_mngr_krnl_fixture.h"
-#include "sim_fake_intf.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
@@ -14,7 +12,7 @@ namespace {
 
 MNGR_FIRST_TICK_APPS()
 APP_HDR(tsk_cdp_skey_hdr, 3, 11, "SKEY")
-#ifndef WITH_PWRP_STAND_IN
+#ifndef WITH_PWRP_APP
 APP_HDR(tsk_cdp_pwrp_hdr, 9, 13, "PWRP")
 #else
 // What the end of the power-up starts on a multi-function display.
@@ -64,10 +62,10 @@ TEST_F(MngrOnKernel, Process1StartsAndItsSplashTexturesHoldTheFileRows) {
   }
 }
 
-#ifdef WITH_PWRP_STAND_IN
-// The power-up page's stand-in shows the splash halves on the screen, read back from the back
-// buffer: the picture upright as its file's origin says, its top at (50, 50), the seam at y = 562.
-TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
+#ifdef WITH_PWRP_APP
+// The power-up page shows the splash halves on the screen, read back from the back buffer: the
+// picture upright as its file's origin says, its top at (50, 50), the seam at y = 562.
+TEST_F(MngrOnKernel, ThePowerUpPageShowsTheSplashPicture) {
   NEED_TOOLS();
   sh("convert -size 512x640 gradient:red-blue -fill lime -draw 'rectangle 0,0 100,50' -alpha on -depth 8 "
      "-compress None s0.tga");
@@ -76,9 +74,7 @@ TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
   std::string rgb = host_read(dir_ + "/pic.rgb");
   ASSERT_EQ(rgb.size(), 512u * 640u * 3u);
   put_splash(dir_ + "/s0.tga");
-  std::string store = start_mngr();
-  ASSERT_EQ(store.size(), STORE_BYTES);
-  step(600);
+  start_to_pwrp();
   // The screen: the back buffer, where the composition puts the screen at its place in the bezel.
   gfx_surface* bb = nullptr;
   ASSERT_EQ(gdi_dev.dev->get_back_buffer(&bb), GFX_OK);
@@ -97,24 +93,21 @@ TEST_F(MngrOnKernel, ThePowerUpStandInShowsTheSplashPicture) {
     }
   }
   bb->release();   // the back buffer's reference keeps the device
-  // The picture stands still: the page is not drawn and shown again at every period, which
-  // would keep the processor from the tasks of lower priority.
+  // The picture stands still: with both halves shown nothing on the page moves (the rotating
+  // earth is drawn only without them), so the screen presents no new frame.
   const int paints = sim_fake_display_open()->paints.load();
   step(1000);
   EXPECT_EQ(sim_fake_display_open()->paints.load(), paints);
 }
 
 // ENT (bezel key bit 53) or SOFT 12 (bit 26) through the key and knob input task ends the
-// power-up page's stand-in; the manager's end of the power-up then starts the display's own
-// applications. Any other key leaves the page running.
+// power-up page without start-up pictures; the manager's end of the power-up then starts the
+// display's own applications. Any other key leaves the page running.
 class PwrpEndKey : public MngrOnKernel, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
+TEST_P(PwrpEndKey, EndsThePowerUpPageAndThePowerUp) {
   const uint32_t bit = GetParam();
-  std::string store = start_mngr();
-  ASSERT_EQ(store.size(), STORE_BYTES);
-  for (int i = 0; i < 50 && TSK_pvg_proc_status(9) != 5; ++i) step(100);
-  ASSERT_EQ(TSK_pvg_proc_status(9), 5u);
+  start_to_pwrp();
   EXPECT_NE(TSK_pvg_proc_status(2), 5u) << "the display's application waits for the end of the power-up";
   auto press = [&](uint32_t b) {
     uint32_t k[3] = {};
@@ -125,7 +118,7 @@ TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
     step(1000);
   };
   press(36);   // CLR: not an end key
-  EXPECT_EQ(TSK_pvg_proc_status(9), 5u);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
   // The power-up ends reverted (the test host answers every request, reversion switch 1 too,
   // with 204): the flight display and the engine display come up.
   uint32_t k[3] = {};
@@ -139,7 +132,7 @@ TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
     eis = eis || TSK_pvg_proc_status(4) == 5;
     pfd = pfd || TSK_pvg_proc_status(10) == 5;
   }
-  EXPECT_NE(TSK_pvg_proc_status(9), 5u);
+  EXPECT_NE(TSK_pvg_proc_status(PWRP_PROC), 5u);
   EXPECT_TRUE(eis);
   EXPECT_TRUE(pfd);
   EXPECT_EQ(TSK_pvg_proc_status(1), 5u);
@@ -147,17 +140,6 @@ TEST_P(PwrpEndKey, EndsTheStandInAndThePowerUp) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PwrpEndKey, ::testing::Values(53u, 26u),
                          [](const ::testing::TestParamInfo<uint32_t>& i) { return i.param == 53 ? "ENT" : "SOFT_12"; });
-
-// The unit strapped as the multi-function display 1 (position code 4), reversion switch 1 as
-// the test sets it.
-std::atomic<uint32_t> g_rvsn_1{0};
-uint32_t mfd1_strapping(uint32_t rqst) {
-  enum : uint32_t { RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31 };
-  if (rqst == RQST_REVN_1) return g_rvsn_1.load();
-  if (rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
-  if (rqst == RQST_SYS_ID_2) return 1;
-  return 204;
-}
 
 // A power-up that ends with reversion switch 1 set: the multi-function display's pool goes, the
 // flight display's comes, and the flight set with the engine display runs instead of process 2,
@@ -169,10 +151,7 @@ TEST_F(MngrOnKernel, APowerUpEndedInReversionRunsTheFlightSetAndProcess2ComesWhe
   struct unset {
     ~unset() { sim_fake_rqst_set(nullptr); }
   } unset_strapping;
-  std::string store = start_mngr();
-  ASSERT_EQ(store.size(), STORE_BYTES);
-  for (int i = 0; i < 50 && TSK_pvg_proc_status(9) != 5; ++i) step(100);
-  ASSERT_EQ(TSK_pvg_proc_status(9), 5u);
+  start_to_pwrp();
   EXPECT_EQ(gdi_wdw_sets[9].alloc, 1);
   const uint32_t mark = hwm_err_rpt_count();
   sim_fake_keys_set(0, 1u << (53 - 32), 0);   // ENT

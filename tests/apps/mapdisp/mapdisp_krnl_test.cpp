@@ -1,9 +1,8 @@
 // The multi-function display's task library on the kernel: the display manager runs the power-up
-// page's stand-in, ENT on the bezel ends it, the manager starts process 2 by its image name, and
+// page application, ENT on the bezel ends it, the manager starts process 2 by its image name, and
 // the display shows its first page, the NAVIGATION MAP (its map window empty: this kernel runs no
 // map task), with the page title band over it, read back from the screen and compared with a
 // reference picture by ImageMagick; the titles' letters stand apart.
-#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "cdp_mngr_krnl_fixture.h"
 #include "ref_picture.h"
 #include "res_bank.h"
-#include "sim_fake_intf.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
@@ -28,23 +26,10 @@ APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
 APP_HDR(tsk_cdp_inst_hdr, 14, 51, "INST")
 APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 
-constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9;
+constexpr uint32_t MFD_PROC = 2;
 constexpr uint32_t KEY_ENT_BIT = 53;   // bezel key bit of ENT
 constexpr uint32_t KEY_SOFT_12_BIT = 26;   // the rightmost softkey, CHKLIST on the first page
 constexpr int32_t SCR_W = 1024, SCR_H = 768;
-// Host requests behind the strapping registers: the reversion switches and the position code.
-constexpr uint32_t RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31;
-
-// The unit strapped as the multi-function display (position code 4), reversion switches off.
-uint32_t mfd_strapping(uint32_t rqst) {
-  if (rqst == RQST_REVN_1 || rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
-  if (rqst == RQST_SYS_ID_2) return 1;
-  return 204;
-}
-
-// The same with reversion switch 1 as the test sets it.
-std::atomic<uint32_t> g_rvsn_1{0};
-uint32_t mfd_strapping_rvsn(uint32_t rqst) { return rqst == RQST_REVN_1 ? g_rvsn_1.load() : mfd_strapping(rqst); }
 
 // The screen: the back buffer at the screen's place in the bezel, as RGBA.
 bool read_screen(std::vector<uint8_t>* rgba) {
@@ -115,10 +100,13 @@ void expect_title_letters_apart(const std::vector<uint8_t>& rgba, const std::str
 
 }  // namespace
 
+// The unit strapped as the multi-function display 1, the reversion switches off until a test
+// sets switch 1.
 class MfdOnKernel : public MngrOnKernel {
  protected:
   void SetUp() override {
-    sim_fake_rqst_set(mfd_strapping);
+    g_rvsn_1 = 0;
+    sim_fake_rqst_set(mfd1_strapping);
     MngrOnKernel::SetUp();
   }
   void TearDown() override {
@@ -137,15 +125,13 @@ class MfdOnKernel : public MngrOnKernel {
   void bring_up_first_page() {
     sh("convert -size 512x640 xc:navy -alpha on -depth 8 -compress None s0.tga");
     put_splash(dir_ + "/s0.tga");
-    std::string store = start_mngr();
-    ASSERT_EQ(store.size(), STORE_BYTES);
-    for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
-    ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
+    start_to_pwrp();
+    if (HasFatalFailure()) return;
     EXPECT_NE(TSK_pvg_proc_status(MFD_PROC), 5u);
     press_ent();
-    // The start-up list waits up to 40 s for the aviation database's flash region, which this
-    // kernel has not.
-    for (int i = 0; i < 4500 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
+    // The regions checked at the start, the start-up list does not wait for the aviation
+    // database's flash region, which this kernel has not.
+    for (int i = 0; i < 300 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
     ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u);
     step(1500);
     ASSERT_EQ(TSK_pvg_proc_status(MFD_PROC), 5u) << "the display's process did not stay running";
@@ -186,11 +172,8 @@ TEST_F(MfdOnKernel, PageTitlesShowEveryLetterApart) {
 // loads the cleaned-up process once more, and it runs again.
 TEST_F(MfdOnKernel, AfterAPowerUpEndedInReversionTheDisplayComesWhenReversionEndsAndAgainAfterTheNext) {
   g_rvsn_1 = 1;
-  sim_fake_rqst_set(mfd_strapping_rvsn);
-  std::string store = start_mngr();
-  ASSERT_EQ(store.size(), STORE_BYTES);
-  for (int i = 0; i < 100 && TSK_pvg_proc_status(PWRP_PROC) != 5; ++i) step(10);
-  ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
+  start_to_pwrp();
+  if (HasFatalFailure()) return;
   const uint32_t mark = hwm_err_rpt_count();
   press_ent();
   for (int i = 0; i < 300 && TSK_pvg_proc_status(10) != 5; ++i) step(10);
@@ -199,7 +182,7 @@ TEST_F(MfdOnKernel, AfterAPowerUpEndedInReversionTheDisplayComesWhenReversionEnd
 
   auto runs_after_reversion = [&] {
     g_rvsn_1 = 0;
-    for (int i = 0; i < 4500 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
+    for (int i = 0; i < 300 && TSK_pvg_proc_status(MFD_PROC) != 5; ++i) step(10);
     step(500);
     return TSK_pvg_proc_status(MFD_PROC) == 5 && TSK_pvg_proc_status(10) == 2;
   };

@@ -9,11 +9,6 @@
 #include "hwm_pvg.h"
 #include "cdp_mngr_krnl_fixture.h"
 #include "krnl_reports.h"
-#include "sim_fake_intf.h"
-
-// The integrity task's check of the flash regions (not running here): the aviation database's
-// region reads as missing instead of not yet checked, so the page does not wait for it.
-extern "C" void hwm_rgn_chk_step(void);
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
@@ -33,38 +28,20 @@ APP_HDR(tsk_cdp_pfd_hdr, 10, 14, "PFD")
 APP_HDR(tsk_cdp_inst_hdr, 14, 51, "INST")
 APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 
-enum : uint32_t { PWRP = 9, MFD = 2, KEY_ENT = 53, KEY_CLR = 36, IMG_W = 300, IMG_H = 200 };
+enum : uint32_t { MFD = 2, KEY_ENT = 53, KEY_CLR = 36, IMG_W = 300, IMG_H = 200 };
 
-// The unit strapped as the multi-function display 1 with the reversion switches off: the end of
-// the power-up starts the multi-function display's application.
-uint32_t mfd1_strapping(uint32_t rqst) {
-  enum : uint32_t { RQST_REVN_1 = 20, RQST_REVN_2 = 21, RQST_SYS_ID_0 = 29, RQST_SYS_ID_2 = 31 };
-  if (rqst == RQST_REVN_1 || rqst == RQST_REVN_2 || (rqst >= RQST_SYS_ID_0 && rqst < RQST_SYS_ID_2)) return 0;
-  if (rqst == RQST_SYS_ID_2) return 1;
-  return 204;
-}
-
+// The power-up page with the unit strapped as the multi-function display 1, the reversion
+// switches off: the end of the power-up starts the multi-function display's application.
 class PwrpOnKernel : public MngrOnKernel {
  protected:
   void SetUp() override {
     MngrOnKernel::SetUp();
+    g_rvsn_1 = 0;
     sim_fake_rqst_set(mfd1_strapping);
   }
   void TearDown() override {
     sim_fake_rqst_set(nullptr);
     MngrOnKernel::TearDown();
-  }
-  // Runs the manager until the power-up page runs.
-  void start() {
-    ASSERT_EQ(run2([] {
-      hwm_rgn_chk_step();
-      return 0;
-    }), 0);
-    std::string store = start_mngr();
-    ASSERT_EQ(store.size(), STORE_BYTES);
-    for (int i = 0; i < 50 && TSK_pvg_proc_status(PWRP) != 5; ++i) step(100);
-    ASSERT_EQ(TSK_pvg_proc_status(PWRP), 5u);
-    step(500);
   }
   void press(uint32_t bit) {
     uint32_t k[3] = {};
@@ -151,13 +128,13 @@ class PwrpOnKernel : public MngrOnKernel {
 };
 
 TEST_F(PwrpOnKernel, EntWithoutAnArchiveEndsThePowerUpAtOnce) {
-  start();
+  start_to_pwrp();
   EXPECT_NE(TSK_pvg_proc_status(MFD), 5u) << "the display's application waits for the end of the power-up";
   press(KEY_CLR);
-  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u) << "CLR is not an end key";
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u) << "CLR is not an end key";
   press(KEY_ENT);
   EXPECT_TRUE(mfd_started());
-  EXPECT_NE(TSK_pvg_proc_status(PWRP), 5u);
+  EXPECT_NE(TSK_pvg_proc_status(PWRP_PROC), 5u);
 }
 
 // Card 0's archive: ENT shows 000, 001, 002 centred on the screen, CLR at 000 does nothing, and
@@ -168,9 +145,9 @@ TEST_P(PwrpPictures, EntPagesThroughTheCardsPicturesAndEndsAfterTheLast) {
   if (!have_tool("convert") || !have_tool("zip") || !have_tool("compare"))
     GTEST_SKIP() << "convert, compare (imagemagick) and zip are needed";
   put_pictures(GetParam());
-  start();
+  start_to_pwrp();
   press(KEY_ENT);
-  ASSERT_EQ(TSK_pvg_proc_status(PWRP), 5u) << "the first picture, not the end";
+  ASSERT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u) << "the first picture, not the end";
   capture("c0.ppm");
   EXPECT_EQ(differing("c0.ppm", "startup_scrn000.bmp"), 0);
   press(KEY_CLR);
@@ -186,11 +163,11 @@ TEST_P(PwrpPictures, EntPagesThroughTheCardsPicturesAndEndsAfterTheLast) {
   press(KEY_ENT);
   capture("c2.ppm");
   EXPECT_EQ(differing("c2.ppm", "startup_scrn002.bmp"), 0);
-  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
   EXPECT_NE(TSK_pvg_proc_status(MFD), 5u);
   press(KEY_ENT);
   EXPECT_TRUE(mfd_started());
-  EXPECT_NE(TSK_pvg_proc_status(PWRP), 5u);
+  EXPECT_NE(TSK_pvg_proc_status(PWRP_PROC), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, PwrpPictures,
@@ -219,7 +196,7 @@ TEST_F(PwrpOnKernel, BadPicturesLeaveTheLoadingPictureAndLargeOnesAreCut) {
   put_archive("startup_scrn000.bmp startup_scrn001.bmp startup_scrn002.bmp startup_scrn003.bmp");
   sh("convert loading.bmp loading.ppm");
   sh("convert startup_scrn001.bmp -gravity center -crop 1024x600+0+0 +repage cut.ppm");
-  start();
+  start_to_pwrp();
   press(KEY_ENT);
   capture("l0.ppm", 40, 30);
   EXPECT_EQ(differing("l0.ppm", "loading.ppm"), 0) << "not a picture: the loading picture stays";
@@ -232,7 +209,7 @@ TEST_F(PwrpOnKernel, BadPicturesLeaveTheLoadingPictureAndLargeOnesAreCut) {
   press(KEY_ENT);
   capture("l3.ppm", 40, 30);
   EXPECT_EQ(differing("l3.ppm", "loading.ppm"), 0) << "a short entry";
-  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
   press(KEY_ENT);
   EXPECT_TRUE(mfd_started());
 }
@@ -250,7 +227,7 @@ TEST_F(PwrpOnKernel, TheDemoLoadingPictureOpensWithoutAPassword) {
   sh(std::string("cp ") + sh_quote(DEMO_SYS_FILES) + " demo.tkz && unzip -p demo.tkz loading.bmp > l.bmp && "
      "convert l.bmp l.ppm");
   put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/demo.tkz"));
-  start();
+  start_to_pwrp();
   press(KEY_ENT);
   capture("shown.ppm", 64, 64);
   EXPECT_EQ(differing("shown.ppm", "l.ppm"), 0);
@@ -266,10 +243,10 @@ TEST_F(PwrpOnKernel, AnEncryptedLoadingPictureLeavesTheScreen) {
   sh("convert -size 64x64 xc:'#ff00ff' -type TrueColor -compress None BMP3:loading.bmp && "
      "7z a -tzip -mem=AES256 -psecret -bso0 -bsp0 enc.tkz loading.bmp");
   put_file("/mnt/sys_nand0/sys_files.tkz", host_read(dir_ + "/enc.tkz"));
-  start();
+  start_to_pwrp();
   capture("before.ppm", 64, 64);
   press(KEY_ENT);
-  EXPECT_EQ(TSK_pvg_proc_status(PWRP), 5u);
+  EXPECT_EQ(TSK_pvg_proc_status(PWRP_PROC), 5u);
   capture("after.ppm", 64, 64);
   EXPECT_EQ(differing("after.ppm", "before.ppm"), 0);
 }
