@@ -13,6 +13,7 @@
 #include "iohub_pkt_intf.h"
 #include "iop_ap_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "iop_zok_intf.h"
 #include "nav_intf_rqst.h"
 #include "statdisp.h"
 #include "sys_usr.h"
@@ -56,6 +57,8 @@ void cdp_app_init_list(void) {
   uint8_t f[4] = {};
   sys_usr_ftr_get(FTR_SLASHED_ZERO, f);
   if (f[0]) GFX_set_slashed_zero(1, GFX_SLASHED_ZERO_CODE);
+  // The engine/airframe units' configured inputs, for the fuel values' readers.
+  iop_zok_cnfg_init();
   iop_arfrm_cnfg_load_cache();
   cdp_main_start_app();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "krnl_fake.h"
+#include "iop_zok_intf.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
 #include "rte_leg.h"
@@ -149,6 +150,22 @@ TEST_F(StatusBox, TheActiveLegShowsTheToWaypointAndOnThePlanItsFixDescription) {
   update();
   EXPECT_STREQ(d()->leg, "KMCI");
   EXPECT_EQ(d()->leg_shown, 1);
+}
+
+// At its start the status box builds its own table of the engine/airframe units' configured
+// inputs (the fuel values read only those): an input assigned to a channel of a unit on a port of
+// an integrated unit counts, others do not.
+TEST_F(StatusBox, TheStartBuildsTheConfiguredInputsTable) {
+  kf::bytes pxo(2428, 0);
+  pxo[760] = pxo[761] = 1;                       // port 0: engine/airframe unit 0
+  const uint16_t input = 30;
+  memcpy(&pxo[1232 + 2 * 1], &input, 2);         // its first channel
+  kf::reg_set(6118, pxo);
+  iop_zok_cnfg_set_cnfgd(20);                    // left from before: the start forgets it
+  start();
+  ASSERT_NE(d(), nullptr);
+  EXPECT_EQ(iop_zok_cnfg_is_cnfgd(30), 1);
+  EXPECT_EQ(iop_zok_cnfg_is_cnfgd(20), 0);
 }
 
 // The status text: variable 0's text, then " - " and variable 1's text unless variable 0 is the
