@@ -3,6 +3,7 @@
 // periodic update, none past the 1,000th), the profile activation over two updates, and the
 // start-up picture names and entry check.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "adb_hdr.h"
 #include "adb_img.h"
 #include "cdp_mngr_intf.h"
+#include "ckl_intf.h"
 #include "hwm_usr.h"
 #include "krnl_fake.h"
 #include "pwrupdisp.h"
@@ -376,6 +378,26 @@ TEST_F(Pwrp, TheLinesAreDrawnInsideTheirBand) {
     if (calls[i].name == "disable" && calls[i].args == std::vector<int64_t>{SCISSOR}) off = i;
   ASSERT_LT(off, calls.size()) << "the clip stays on";
   EXPECT_GT(off - on, 10u) << "the lines are drawn inside it";
+}
+
+// A checklist file put on the card after the start is picked up at the next refresh: the line
+// turns from "N/A" into the file's name (its third header line).
+TEST_F(Pwrp, TheChecklistLineTakesAFileThatAppearsLater) {
+  kf::bytes name(30, 0);
+  memcpy(name.data(), "ckl.txt", 7);
+  kf::ftr_set_bytes(CKL_NAME_ITEM, name);
+  ASSERT_TRUE(start());
+  const pwrp_page_data* d = cdp_pg_pwrp_data();
+  EXPECT_STREQ(d->lines[0].text, "Checklist File: N/A");
+  std::string f = std::string("CKLST1") + std::string(4, '\0') +
+                  "H1\r\nH2\r\nAircraft N123\r\nRev 4\r\nApproved\r\n"
+                  "<-Before Start\r\n(-Preflight\r\nc0Fuel quantity\r\n)\r\n>\r\n";
+  // The file ends with the CRC-32 register of its bytes (without the final inversion).
+  const uint32_t reg = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(f.data()), static_cast<uInt>(f.size()))) ^ 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) f += static_cast<char>(reg >> (8 * i));
+  put_file("/mnt/card0/ckl.txt", f);
+  update();
+  EXPECT_STREQ(d->lines[0].text, "Checklist File: Aircraft N123");
 }
 
 // The basemap line shows the last word of the map task's name for database 7, however long the
