@@ -153,13 +153,15 @@ void apt_diag_line(pwrp_line* l) {
 }
 
 // A terrain database's header record (0 terrain, 1 obstacles, 2 airport terrain): its revision
-// text and its two dates; false when the record does not read.
+// text and its two dates; false when the record does not read, or when it names neither a part
+// number nor a revision (the region holds a database without a header record).
 bool read_db_hdr(uint32_t rec, char* rev, uint32_t rev_size, pwrp_date* begin, pwrp_date* end) {
   char part[PART_TXT], serial[SERIAL_TXT], desc[DESC_TXT], code[CODE_TXT], rev_all[REV_TXT];
   hwm_prod_date d1{}, d2{};
   if (hwm_get_db_hdr(rec, part, sizeof part, rev_all, sizeof rev_all, serial, sizeof serial, desc, sizeof desc, &d1, &d2,
                      code, sizeof code) != 0)
     return false;
+  if (part[0] == 0 && rev_all[0] == 0) return false;
   if (rev) snprintf(rev, rev_size, "%s", rev_all);
   if (begin) *begin = {d1.month, d1.day, d1.year};
   if (end) *end = {d2.month, d2.day, d2.year};

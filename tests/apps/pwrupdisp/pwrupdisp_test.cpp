@@ -361,6 +361,12 @@ TEST_F(Pwrp, TheTerrainAndObstacleLinesReadTheirHeaderRecords) {
   update();
   EXPECT_STREQ(cdp_pg_pwrp_data()->lines[10].text, "Obstacle  Expires __-___-____");
   EXPECT_EQ(cdp_pg_pwrp_data()->lines[10].style, &pwrp_style_normal);
+  // A database whose header record names neither part number nor revision has no record to show.
+  kf::rgn_set(10, kf::bytes(1024, 0));
+  kf::rgn_set(21, kf::bytes(1024, 0));
+  update();
+  EXPECT_STREQ(cdp_pg_pwrp_data()->lines[6].text, "Terrain Data: N/A");
+  EXPECT_STREQ(cdp_pg_pwrp_data()->lines[10].text, "Obstacle Data: N/A");
 }
 
 // The text lines are drawn clipped to the band from y 142 to 678, and the clip is taken off again.
