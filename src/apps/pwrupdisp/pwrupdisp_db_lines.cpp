@@ -242,6 +242,8 @@ void chart_line(pwrp_page_data* d, pwrp_line* l) {
   }
 }
 
+static_assert(uint32_t{ADB_NOTICE_LINE} == uint32_t{PWRP_NOTICE_LINE}, "a notice line as the header library lays it out");
+
 // The notice that a valid aviation database carries: its line count and colour code, then at
 // most five lines of 36 characters, each read from the region (a line past its end ends them).
 void read_db_notice(pwrp_notice* n) {

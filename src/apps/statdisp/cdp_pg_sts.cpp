@@ -115,7 +115,10 @@ void active_leg(sts_page_data* d) {
   const char* desc = nullptr;
   if (d->nav.to_wpt != WPT_NONE && d->nav.rte_state != RTE_DTO_OFF)
     desc = cdp_fpl_leg_fix_desc_txt(ACTV_RTE, d->nav.actv_leg);
-  snprintf(d->leg, sizeof d->leg, desc ? "%s %s" : "%s", id, desc);
+  if (desc)
+    snprintf(d->leg, sizeof d->leg, "%s %s", id, desc);
+  else
+    snprintf(d->leg, sizeof d->leg, "%s", id);
   d->leg_shown = d->primary && id[0] != 0;
 }
 
