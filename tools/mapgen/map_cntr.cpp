@@ -103,6 +103,8 @@ std::vector<uint8_t> write_cntr(const cntr_opts& o, const std::vector<cntr_file>
   put16(img, 0x0A, o.word_b);
   memcpy(&img[0x10], o.dsd ? "DSDIMG" : "DSKIMG", 6);
   put16(img, 0x16, o.blk_word);
+  put16(img, 0x20, o.period[0]);
+  put16(img, 0x22, o.period[1]);
   put_text(img, 0x30, "MAPGEN   ", 9, ' ');
   if (o.part_entry >= 0) put32(img, 0x1C6 + 16 * static_cast<size_t>(o.part_entry), o.img_base);
   // The signature sector: the image's own header fields.

@@ -27,8 +27,11 @@ struct cntr_opts {
   int part_entry = -1;
   bool signature = true;
   std::string desc;              // up to 50 characters: 20 at 0x49, the rest at 0x65
-  uint16_t word_a = 0x0100;      // version: major byte, minor byte
+  uint16_t word_a = 0x0001;      // version: major byte (0x08), minor byte (0x09); 1.00
   uint16_t word_b = 0;           // month byte, year byte counted from 1900
+  // 0x20 and 0x22: the period of an airport-diagram database, begin and end, each packed as
+  // month << 12 | day << 7 | (year - 2000); 0 for none.
+  uint16_t period[2] = {0, 0};
   // Clusters of the subfiles from the image's end backwards (not contiguous).
   bool backwards = false;
   bool crc = true;               // append the CRC register

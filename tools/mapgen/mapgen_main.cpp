@@ -38,6 +38,7 @@ struct source {
   uint32_t id = 0x100;
   std::string desc;
   double south = 0, north = 0, west = 0, east = 0;
+  uint16_t period[2] = {0, 0};     // packed begin and end dates; 0 for none
   std::vector<level_src> levels;   // highest first
   std::vector<feature_src> ftrs;
 };
@@ -49,6 +50,16 @@ std::vector<std::string> split(const std::string& s, char sep) {
   while (std::getline(in, cur, sep)) out.push_back(cur);
   if (!s.empty() && s.back() == sep) out.emplace_back();
   return out;
+}
+
+// A date "YYYY-MM-DD" of 2000..2127 packed as month << 12 | day << 7 | (year - 2000).
+uint16_t packed_date(const std::string& text, const std::string& where) {
+  unsigned y = 0, m = 0, d = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &end) != 3 || y < 2000 || y > 2127 || m < 1 || m > 12 ||
+      d < 1 || d > 31)
+    throw std::runtime_error(where + ": not a date YYYY-MM-DD of 2000 to 2127");
+  return static_cast<uint16_t>(m << 12 | d << 7 | (y - 2000));
 }
 
 source read_source(const char* path) {
@@ -64,6 +75,9 @@ source read_source(const char* path) {
       src.name = f[1];
       src.id = static_cast<uint32_t>(std::stoul(f[2], nullptr, 0));
       src.desc = f[3];
+    } else if (f[0] == "period" && f.size() == 3) {
+      src.period[0] = packed_date(f[1], where);
+      src.period[1] = packed_date(f[2], where);
     } else if (f[0] == "region" && f.size() == 5) {
       src.south = std::stod(f[1]);
       src.north = std::stod(f[2]);
@@ -253,6 +267,8 @@ int main(int argc, char** argv) {
     mapgen::cntr_opts o;
     o.desc = s.desc;
     o.word_b = static_cast<uint16_t>(1 | (126 << 8));
+    o.period[0] = s.period[0];
+    o.period[1] = s.period[1];
     const std::vector<uint8_t> img =
         mapgen::write_cntr(o, {{s.name, "TRE", t.tre, 0}, {s.name, "RGN", t.rgn, 0}, {s.name, "LBL", t.lbl, 0}});
     const std::string tmp = std::string(argv[2]) + ".tmp";

@@ -15,6 +15,8 @@ import sys
 SOUTH, NORTH, WEST, EAST = 38.5, 39.5, -95.6, -94.4
 LEVELS = [(1, 20, 1.0, 1.2), (0, 24, 1.0, 1.2)]
 DESC = "DEMO DATA - NOT FOR NAVIGATION AIRPORTS"
+# The demo diagrams' period of validity (a demo's, not a cycle's: it runs far ahead).
+PERIOD = ("2026-01-01", "2099-12-31")
 RUNWAY, RUNWAY_SUBTYPE = 0x8E, 0
 FT_PER_DEG_LAT = 364000.0
 SUFFIX = {0: "", 1: "L", 2: "R", 3: "C"}
@@ -62,6 +64,7 @@ def main():
         f.write("# The demo airport diagrams' runways, made by mk_rampglide_src.py from the demo aviation data.\n")
         f.write("tile\t00000200\t0x200\t%s\n" % DESC)
         f.write("region\t%g\t%g\t%g\t%g\n" % (SOUTH, NORTH, WEST, EAST))
+        f.write("period\t%s\t%s\n" % PERIOD)
         for num, res, h, w in LEVELS:
             f.write("level\t%d\t%d\t%g\t%g\n" % (num, res, h, w))
         for kind, lvl, typ, sub, label, pts in rows:

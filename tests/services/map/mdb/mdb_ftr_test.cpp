@@ -208,6 +208,16 @@ TEST_F(MdbFtrTest, AirportDiagramDates) {
   EXPECT_EQ(b.month, 12);
   EXPECT_EQ(b.day, 31);
   EXPECT_EQ(b.year, 2027);
+  // As the map generator writes a diagram database's period into its container's header.
+  mapgen::cntr_opts o;
+  o.period[0] = w2;
+  o.period[1] = w1;
+  kf::rgn_set(25, mapgen::write_cntr(o, {{"DIAG", "RGN", std::vector<uint8_t>(16, 0), 0}}));
+  mdb_get_rgn25_dates(&a, &b);
+  EXPECT_EQ(a.year, 2027);
+  EXPECT_EQ(a.month, 12);
+  EXPECT_EQ(b.year, 2026);
+  EXPECT_EQ(b.day, 15);
 }
 
 TEST(MdbFtrGlyphs, PointGlyphs) {
