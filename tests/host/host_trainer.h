@@ -2,7 +2,7 @@
 // the window's events bounded in tries and in time, bezel keys and knob keys held by the
 // kernel's clock as well as by the window's, the trainer's nonvolatile memory made from a demo
 // unit, the fault lines of the error output, and areas of a capture compared by ImageMagick with
-// their reviewed reference pictures.
+// their reviewed reference pictures, and the running unit's files read from the test's thread.
 #pragma once
 #include <QTest>
 
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "CSimulatorWnd.h"
+#include "fil_krnl.h"
+#include "fil_pvg.h"
 #include "host_files.h"
 #include "host_page_turn.h"
 #include "host_power_key.h"
@@ -70,6 +72,30 @@ struct capture {
 };
 
 inline bool take_capture(capture* c) { return capture_screen(&c->bytes); }
+
+// A file of the running unit opened from the test's thread, which is none of the kernel's tasks:
+// by the kernel's own open, in no process's file table, so that no task's handles are touched.
+// Its size in *size; false when it does not open.
+inline bool unit_file_size(const char* path, int64_t* size, uint32_t flags = FIL_O_READ) {
+  int32_t err = 0;
+  fil_file* f = fil_vfs_open_krnl(path, flags, &err);
+  *size = f ? int64_t{fil_vfs_size_krnl(f)} : int64_t{err};
+  if (f) fil_vfs_close_krnl(f);
+  return f != nullptr;
+}
+
+// The first len bytes of a file of the running unit, read from the test's thread as
+// unit_file_size opens it; false when it does not open or reads short, or (exact) when its size
+// is not len.
+inline bool read_unit_file(const char* path, void* buf, uint32_t len, bool exact = true) {
+  int32_t err = 0;
+  fil_file* f = fil_vfs_open_krnl(path, FIL_O_READ, &err);
+  if (!f) return false;
+  const bool whole = (!exact || fil_vfs_size_krnl(f) == len) &&
+                     fil_vfs_read_krnl(f, buf, len, 0) == static_cast<int32_t>(len);
+  fil_vfs_close_krnl(f);
+  return whole;
+}
 
 inline bool write_host(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
   std::ofstream f(p, std::ios::binary);

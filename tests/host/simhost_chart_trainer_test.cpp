@@ -142,10 +142,7 @@ void suspend(uint32_t ms) {
 // A region's data as the actor reads it (its 12-byte header left out).
 bool read_region(const char* path, std::vector<uint8_t>* out, size_t size) {
   std::vector<uint8_t> all(size + 12);
-  const int32_t h = FIL_vfs_open(path, FIL_O_READ, 0);
-  if (h < 0) return false;
-  const bool whole = FIL_vfs_read(h, all.data(), uint32_t(all.size())) == int32_t(all.size());
-  FIL_vfs_close(h);
+  const bool whole = host_test::read_unit_file(path, all.data(), uint32_t(all.size()), false);
   if (whole) out->assign(all.begin() + 12, all.end());
   return whole;
 }

@@ -204,12 +204,8 @@ const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "
 
 // The monitor's region: the alert's result byte and the time of its last evaluation.
 std::string mon_rgn_view() {
-  const int32_t h = FIL_vfs_open("/shr_mem/mon_main_intf.shr", FIL_O_READ, 0);
-  if (h < 0) return "no monitor region";
   static uint8_t rgn[12 + 144228];
-  const int32_t n = FIL_vfs_read(h, rgn, sizeof rgn);
-  FIL_vfs_close(h);
-  if (n != static_cast<int32_t>(sizeof rgn)) return "short monitor region";
+  if (!host_test::read_unit_file("/shr_mem/mon_main_intf.shr", rgn, sizeof rgn, false)) return "no monitor region, or a short one";
   uint32_t last = 0;
   memcpy(&last, rgn + 12 + 136024 + 4 * ALERT_ID, 4);
   return "result " + std::to_string(rgn[12 + 21 + 10 * ALERT_ID]) + ", last evaluation " + std::to_string(last);

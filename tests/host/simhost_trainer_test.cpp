@@ -368,16 +368,11 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   const tsk_proc_rec_type& map = tsk_proc[MAP_PROC];
   ASSERT_EQ(tsk_proc_task_count(map), 3u);
   EXPECT_EQ(std::vector<int32_t>(map.ids, map.ids + 3), (std::vector<int32_t>{34, 33, 38}));
-  // A region's size as the test's thread reads it; that thread is not one of the kernel's tasks,
-  // so a read can find the file table busy and give up: it is read again, within a bound.
+  // A region's size as the test's thread reads it; the region may not be made yet: it is read
+  // again, within a bound.
   int64_t got = 0;
   auto region_has_size = [&got](const char* path, int64_t size) {
-    const int32_t r = FIL_vfs_open(path, FIL_O_READ, 0);
-    got = r;
-    if (r < 0) return false;
-    got = FIL_vfs_size(r);
-    FIL_vfs_close(r);
-    return got == size;
+    return host_test::unit_file_size(path, &got) && got == size;
   };
   EXPECT_TRUE(poll_until([&] { return region_has_size("/shr_mem/mpm_intf.shr", 12 + 0x100000); }, 5000)) << got;
 
@@ -389,12 +384,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     constexpr uint32_t PRX_SIZE = 0x57C, LIST5 = 12 + 200 + 5 * 128;
     std::vector<uint8_t> prx(12 + PRX_SIZE);
     auto read_prx = [&prx] {
-      const int32_t r = FIL_vfs_open("/shr_mem/prx_intf.shr", FIL_O_READ, 0);
-      if (r < 0) return false;
-      const bool whole = FIL_vfs_size(r) == 12 + PRX_SIZE &&
-                         FIL_vfs_read(r, prx.data(), static_cast<uint32_t>(prx.size())) == static_cast<int32_t>(prx.size());
-      FIL_vfs_close(r);
-      return whole;
+      return host_test::read_unit_file("/shr_mem/prx_intf.shr", prx.data(), static_cast<uint32_t>(prx.size()));
     };
     EXPECT_TRUE(poll_until([&] { return read_prx() && (prx[LIST5] | prx[LIST5 + 1] << 8) > 0; }, START_MS));
     const int32_t n = static_cast<int16_t>(prx[LIST5] | prx[LIST5 + 1] << 8);
@@ -427,14 +417,10 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   // The current pilot profile is the default one on the system flash, so the profile's settings
   // are stored (the map task's terrain status among them).
   {
-    const int32_t h = FIL_vfs_open("/symlinks/crnt_usr", 260, 0);
-    EXPECT_GE(h, 0) << "no current pilot profile";
-    if (h >= 0) FIL_vfs_close(h);
-    EXPECT_TRUE(poll_until([] {
-      const int32_t r = FIL_vfs_open("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg", FIL_O_READ, 0);
-      if (r < 0) return false;
-      FIL_vfs_close(r);
-      return true;
+    int64_t size = 0;
+    EXPECT_TRUE(host_test::unit_file_size("/symlinks/crnt_usr", &size, 260)) << "no current pilot profile";
+    EXPECT_TRUE(poll_until([&size] {
+      return host_test::unit_file_size("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg", &size);
     }, START_MS)) << "the profile's settings were not stored";
   }
 
@@ -453,15 +439,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       << "terrain-awareness process state " << TSK_pvg_proc_status(TAWS_PROC);
   {
     uint8_t taws[12 + 308] = {};
-    auto read_taws = [&taws] {
-      const int32_t r = FIL_vfs_open("/shr_mem/prx_taws_intf.shr", FIL_O_READ, 0);
-      if (r < 0) return false;
-      const bool whole = FIL_vfs_size(r) == 12 + 308 && FIL_vfs_read(r, taws, sizeof taws) == static_cast<int32_t>(sizeof taws);
-      FIL_vfs_close(r);
-      return whole;
-    };
-    // A read from the test's thread, which is not one of the kernel's tasks, can find the region
-    // busy: it is read again, within a bound.
+    auto read_taws = [&taws] { return host_test::read_unit_file("/shr_mem/prx_taws_intf.shr", taws, sizeof taws); };
+    // The region may not be made yet: it is read again, within a bound.
     ASSERT_TRUE(poll_until(read_taws, 5000));
     uint8_t lvl = 0xFF;
     EXPECT_EQ(SYS_pvg_ftr_get(45, &lvl), 0);

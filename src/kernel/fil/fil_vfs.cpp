@@ -167,7 +167,7 @@ extern "C" int32_t FIL_vfs_open(const char* path, uint32_t flags, uint32_t mode)
 extern "C" fil_file* fil_vfs_open_krnl(const char* path, uint32_t flags, int32_t* err) {
   krnl_mode km;
   int32_t r = check_path(path, true);
-  if (r == ERR_OK) return open_path(path, flags, 0, &r);
+  if (r == ERR_OK) return open_path(path, flags, 0, err);
   *err = r;
   return nullptr;
 }

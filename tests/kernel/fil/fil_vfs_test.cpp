@@ -419,4 +419,27 @@ TEST_F(FilTest, IoctlVolumeAndSpace) {
   EXPECT_EQ(FIL_vfs_ioctl(h, 102, 0, 48), ERR_FAULT);
 }
 
+// The kernel's own opens, in no process's table: a file opens, reads at an offset and closes;
+// an open that fails says why.
+TEST_F(FilTest, TheKernelsOwnOpenReadsAFileAndSaysWhyAnOpenFailed) {
+  put("/shr_mem/k", "kernel");
+  int32_t err = 0;
+  fil_file* f = fil_vfs_open_krnl("/shr_mem/k", FIL_O_READ, &err);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(fil_vfs_size_krnl(f), 6u);
+  char buf[4] = {};
+  EXPECT_EQ(fil_vfs_read_krnl(f, buf, 3, 2), 3);
+  EXPECT_EQ(std::string(buf), "rne");
+  fil_vfs_close_krnl(f);
+  const struct {
+    const char* path;
+    int32_t err;
+  } bad[] = {{"/shr_mem/none", ERR_NOENT}, {"/shr_mem", ERR_ISDIR}, {"relative", ERR_INVAL}};
+  for (const auto& b : bad) {
+    err = 0;
+    EXPECT_EQ(fil_vfs_open_krnl(b.path, FIL_O_READ, &err), nullptr) << b.path;
+    EXPECT_EQ(err, b.err) << b.path;
+  }
+}
+
 }  // namespace
