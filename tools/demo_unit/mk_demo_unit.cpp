@@ -20,8 +20,9 @@
 // trainer starts it: its first process checks that the system archive is whole and that the
 // splash archive and the aviation database are in the system flash, and the console must not
 // have found the configuration store differing from the configuration module. A unit that fails
-// the check is not copied out: the generator says what failed and ends with an error. (Not in
-// the ThreadSanitizer build: see CHECK_MADE_UNIT.)
+// the check is not copied out: the generator says what failed and ends with an error. (In the
+// ThreadSanitizer build that start is made by a second run of the generator, with --check-only,
+// on the unit copied out: see CHECK_MADE_UNIT.)
 // With --rampglide, the demo airport diagrams go into the system flash as
 // "/mnt/sys_nand0/rampglide.bin" (flash region 25) with the system archive.
 // With --feature items of the airframe feature set are given their byte values in the unit made
@@ -35,7 +36,9 @@
 // the aircraft type, as the configuration service writes an airframe's records.
 // Usage: mk_demo_unit <output directory> [<loader card image>] [--sys-files <archive>]
 //        [--splash <archive> <member>] [--rampglide <image>] [--feature <item>=<value>]...
-//        [--airframe <aircraft type>] [--items <file>]
+//        [--airframe <aircraft type>] [--items <file>] [--check-only]
+// --check-only: the unit already made in the output directory is only checked, with the same
+// arguments as made it.
 // Exit status 75: the configuring start was halted before its process had done its work, or the
 // made unit's next start found one of its files missing or broken (see RC_START_AGAIN); the
 // build runs the program again (run_until_configured.sh), which makes the unit anew.
@@ -43,6 +46,7 @@
 #include <QSettings>
 #include <QTest>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -56,12 +60,15 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "CSimulatorWnd.h"
 #include "fil_pvg.h"
 #include "fil_zip.h"
 #include "hwm_krnl.h"
+#include "hwm_pvg.h"
 #include "reg_pvg.h"
 #include "sim_rqst.h"
 #include "sys_ftr_pvg.h"
@@ -88,6 +95,7 @@ enum : int {
   CNFG_TASK = 8,
   RC_START_AGAIN = 75,        // exit status: the start lost its race or the unit a file; run again
   AVTN_RGN = 6,               // the flash region of the aviation database
+  AVTN_HEAD_BYTES = 64,       // the part of its header that the made unit's check reads
 };
 
 const char SPLASH_ARCH[] = "/mnt/sys_nand0/splsh_scrn.zip";
@@ -192,6 +200,13 @@ int32_t check_unit() {
       g_check_file.store(path);
       return r;
     }
+  }
+  // The display applications read the aviation database's header from its region at their
+  // start: it must read at once, as a database verified before.
+  uint8_t head[AVTN_HEAD_BYTES];
+  if (g_with_card && HWM_pvg_read_rgn(AVTN_RGN, 0, sizeof head, head) != HWM_RGN_VALID) {
+    g_check_file.store(AVTN_DB);
+    return ERR_INTEGRITY;
   }
   return 1;
 }
@@ -367,7 +382,8 @@ bool boot_configured(const std::string& card) {
 }
 
 // A second start in one process is not run under ThreadSanitizer (the host's repeated starts are
-// tested in the other builds only); there the units made are checked by the trainer tests' boots.
+// tested in the other builds only); there the unit made is checked by a start of its own, in a
+// process of its own (--check-only).
 #if defined(__SANITIZE_THREAD__)
 constexpr bool CHECK_MADE_UNIT = false;
 #else
@@ -427,6 +443,39 @@ bool check_made_unit(const fs::path& log, bool* file_lost) {
   }
   if (!ok) fprintf(stderr, "mk_demo_unit: the made unit's console:\n%s\n", text.c_str());
   return ok;
+}
+
+// The check of a made unit in a process of its own: the unit in out is copied into the work
+// directory as its nonvolatile directory and started there. 0: whole; RC_START_AGAIN: it lost a
+// file it was given; 1: anything else wrong.
+int check_copy_of(const fs::path& out, const fs::path& work) {
+  std::error_code ec;
+  fs::copy(out, work / "nonvol", fs::copy_options::recursive, ec);
+  if (ec) {
+    fprintf(stderr, "mk_demo_unit: %s: %s\n", out.c_str(), ec.message().c_str());
+    return 1;
+  }
+  hwm_rgn_arch_test_hold(true);
+  bool file_lost = false;
+  if (check_made_unit(work / "check_console.txt", &file_lost)) return 0;
+  return file_lost ? RC_START_AGAIN : 1;
+}
+
+// Runs this program again with --check-only before its other arguments and waits for it: its
+// exit status, or 128 and the signal that ended it.
+int check_in_own_process(int argc, char** argv) {
+  std::vector<char*> args{argv[0], const_cast<char*>("--check-only")};
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args.data(), environ) != 0) {
+    fprintf(stderr, "mk_demo_unit: the made unit's check could not be started\n");
+    return 1;
+  }
+  int st = 0;
+  while (waitpid(pid, &st, 0) < 0)
+    if (errno != EINTR) return 1;
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
 // Copies the host's nonvolatile directory (its airframe folder with the unit's files) to out.
@@ -537,12 +586,52 @@ bool read_items(const char* path) {
 
 }  // namespace
 
+// Makes the unit: boots it configured (with the loader card when there is one), checks it with a
+// second start where that runs in one process, and copies it to out. 0 when made; RC_START_AGAIN
+// when a new attempt can make it; 1 otherwise.
+int make_unit(const std::string& card, const fs::path& out, const fs::path& work) {
+  std::error_code ec;
+  int rc = 1;
+  fs::remove_all(out, ec);
+  bool booted = boot_configured(card);
+  if (booted && g_cnfg_result.load() == 0) {
+    // The unit halted at the first of its processes that this program does not carry before
+    // the configuring process had finished (it waited for a lock meanwhile): nothing is
+    // wrong with the unit's files, and a new start can do it.
+    fprintf(stderr, "mk_demo_unit: the unit halted before it was configured; start again\n");
+    booted = false;
+    rc = RC_START_AGAIN;
+  } else if (booted && g_cnfg_result.load() != 1) {
+    const char* f = g_check_file.load();
+    fprintf(stderr, "mk_demo_unit: %s (%d)\n",
+            f ? "the aviation database did not verify" : "the system archive or the splash picture was not written",
+            g_cnfg_result.load());
+    booted = false;
+  }
+  bool file_lost = false;
+  if (booted && CHECK_MADE_UNIT && !check_made_unit(work / "check_console.txt", &file_lost)) {
+    booted = false;
+    // A file written in the configuring start and not found whole at the next one: the unit
+    // is made anew from the start (its work directory is cleared first).
+    if (file_lost) {
+      fprintf(stderr, "mk_demo_unit: the made unit lost a file it was given; make it again\n");
+      rc = RC_START_AGAIN;
+    }
+  }
+  if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;
+  return rc;
+}
+
 int main(int argc, char** argv) {
   std::error_code ec;
+  const fs::path start_dir = fs::current_path(ec);
   std::vector<const char*> pos;
+  bool check_only = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--splash" && i + 2 < argc) {
+    if (a == "--check-only") {
+      check_only = true;
+    } else if (a == "--splash" && i + 2 < argc) {
       if (!read_splash(argv[i + 1], argv[i + 2])) return 1;
       i += 2;
     } else if (a == "--sys-files" && i + 1 < argc) {
@@ -590,7 +679,7 @@ int main(int argc, char** argv) {
   g_with_card = !card.empty();
   fs::path out = fs::absolute(pos[0], ec);
   fs::path work = out;
-  work += ".work";
+  work += check_only ? ".check" : ".work";
   fs::remove_all(work, ec);
   if (!fs::create_directories(work, ec) || chdir(work.c_str()) != 0) {
     fprintf(stderr, "mk_demo_unit: cannot make %s\n", work.c_str());
@@ -613,33 +702,18 @@ int main(int argc, char** argv) {
   pin_to_own_processor();
   {
     QApplication app(app_argc, app_argv);
-    fs::remove_all(out, ec);
-    bool booted = boot_configured(card);
-    if (booted && g_cnfg_result.load() == 0) {
-      // The unit halted at the first of its processes that this program does not carry before
-      // the configuring process had finished (it waited for a lock meanwhile): nothing is
-      // wrong with the unit's files, and a new start can do it.
-      fprintf(stderr, "mk_demo_unit: the unit halted before it was configured; start again\n");
-      booted = false;
-      rc = RC_START_AGAIN;
-    } else if (booted && g_cnfg_result.load() != 1) {
-      const char* f = g_check_file.load();
-      fprintf(stderr, "mk_demo_unit: %s (%d)\n",
-              f ? "the aviation database did not verify" : "the system archive or the splash picture was not written",
-              g_cnfg_result.load());
-      booted = false;
+    if (check_only) {
+      rc = check_copy_of(out, work);
+    } else {
+      rc = make_unit(card, out, work);
     }
-    bool file_lost = false;
-    if (booted && CHECK_MADE_UNIT && !check_made_unit(work / "check_console.txt", &file_lost)) {
-      booted = false;
-      // A file written in the configuring start and not found whole at the next one: the unit
-      // is made anew from the start (its work directory is cleared first).
-      if (file_lost) {
-        fprintf(stderr, "mk_demo_unit: the made unit lost a file it was given; make it again\n");
-        rc = RC_START_AGAIN;
-      }
-    }
-    if (booted && copy_nonvol(work / "nonvol", out)) rc = 0;
+  }
+  // Under ThreadSanitizer the unit made is started once more by a process of its own.
+  if (!check_only && rc == 0 && !CHECK_MADE_UNIT) {
+    if (chdir(start_dir.c_str()) != 0) rc = 1;
+    if (rc == 0) rc = check_in_own_process(argc, argv);
+    if (rc == RC_START_AGAIN) fprintf(stderr, "mk_demo_unit: the made unit lost a file it was given; make it again\n");
+    if (rc != 0) fs::remove_all(out, ec);
   }
   if (chdir(out.parent_path().c_str()) == 0) fs::remove_all(work, ec);
   fflush(nullptr);
