@@ -29,6 +29,15 @@ APT_REACH = 1.5
 APT_DIM, APT_PER_DEG = 60, 1200
 APT_RANGE_HALF_NM = 2
 UNITS_PER_DEG = 5965200
+# The header record of each database: its revision, and the period from its first day (the
+# obstacle database's expiry is its last day), as the demo airport diagrams have it.
+REVISION = "2.00"
+PERIOD = ("2026-01-01", "2099-12-31")
+
+
+def header(part):
+    """tdbgen's header options: the part number with the demo revision and first day."""
+    return ["--part", part, "--rev", REVISION, "--first", PERIOD[0]]
 
 
 def read_airports(src_tsv, synth_json):
@@ -144,10 +153,11 @@ def main():
     with open(apts, "w", encoding="utf-8") as f:
         for a in airport_grids(airports):
             f.write("%s\t%d\t%d\t%d\t%d\t%d\t%d\t%d\n" % a)
-    run([tdbgen, "terrain", asc, os.path.join(out_dir, "terrain.tdb"), "1"])
-    run([tdbgen, "obstacles", obst, os.path.join(out_dir, "terrain.odb")])
+    run([tdbgen, "terrain", asc, os.path.join(out_dir, "terrain.tdb"), "1"] + header("DEMO-TERRAIN"))
+    run([tdbgen, "obstacles", obst, os.path.join(out_dir, "terrain.odb")] +
+        header("DEMO-OBSTACLE") + ["--last", PERIOD[1]])
     run([tdbgen, "airports", apts, os.path.join(out_dir, "terrain.adb"), str(APT_RANGE_HALF_NM),
-         str(UNITS_PER_DEG // APT_PER_DEG)])
+         str(UNITS_PER_DEG // APT_PER_DEG)] + header("DEMO-AIRPORT-TERRAIN"))
 
 
 if __name__ == "__main__":

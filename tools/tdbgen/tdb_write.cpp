@@ -18,6 +18,7 @@ constexpr uint32_t HDR = 152, LAYER_HDR = 28, BAND_HDR = 44, BLK_REC = 28, APT_R
                    CELL_REC = 10, CELL_MAX = 1280, NO_DATA = 0xFFFFFFFFu;
 constexpr int32_t LAT_MAX = 536868000, LON_HALF = 1073736000;
 constexpr char NOTICE[] = "DEMO DATA - NOT FOR NAVIGATION";
+constexpr char LABEL[] = "DEMO DATA";
 
 void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   b[at] = static_cast<uint8_t>(v);
@@ -35,10 +36,52 @@ void app32(std::vector<uint8_t>& b, uint32_t v) {
   put32(b, b.size() - 4, v);
 }
 
+// The header record's fields (see db_header), as offsets in the database.
+enum : size_t {
+  REC_DAY = 16, REC_MONTH = 18, REC_YEAR = 20, REC_DESC = 48, REC_PART = 88, REC_REV = 134,
+  REC_DAY2 = 146, REC_MONTH2 = 148, REC_YEAR2 = 150, REC_END = 152,
+  PART_LEN = 32, REV_LEN = 6,
+};
+
+// A database's first bytes: the label "DEMO DATA" and, in its header record's description, the
+// notice; the record's other fields blank (a database without a header record).
 std::vector<uint8_t> with_description(size_t header_end) {
   std::vector<uint8_t> b(header_end, 0);
-  memcpy(b.data(), NOTICE, sizeof NOTICE - 1);
+  memcpy(b.data(), LABEL, sizeof LABEL - 1);
+  memcpy(b.data() + REC_DESC, NOTICE, sizeof NOTICE - 1);
   return b;
+}
+
+void put_text(std::vector<uint8_t>& b, size_t at, size_t field, const std::string& text) {
+  memset(b.data() + at, 0, field);
+  memcpy(b.data() + at, text.data(), text.size());
+}
+
+void put_date(std::vector<uint8_t>& b, size_t day, size_t month, size_t year, const db_date& d) {
+  put16(b, day, d.day);
+  put16(b, month, d.month);
+  put16(b, year, d.year);
+}
+
+uint32_t days_in(uint32_t month, uint32_t year) {
+  static const uint8_t DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return DAYS[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool date_valid(const db_date& d) {
+  return d.year >= 1990 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+         d.day <= days_in(d.month, d.year);
+}
+
+void check_header(const db_header& h) {
+  if (h.part.empty() || h.part.size() >= PART_LEN || h.rev.empty() || h.rev.size() >= REV_LEN)
+    throw std::invalid_argument("tdb_write: a part number is 1 to 31 characters, a revision 1 to 5");
+  // From revision 2.01 on a record names a board-code record elsewhere in the database, which
+  // this writer does not lay out.
+  if (h.rev.compare("2.01") >= 0) throw std::invalid_argument("tdb_write: revisions from 2.01 on are not written");
+  if (!date_valid(h.first) || (h.second.year && !date_valid(h.second)))
+    throw std::invalid_argument("tdb_write: a header date is not a calendar date from 1990");
 }
 
 uint32_t checked_ofst(size_t v) {
@@ -89,6 +132,17 @@ int32_t raw_sample(int32_t elev, int32_t bias, uint32_t near) {
 void append_crc(std::vector<uint8_t>& db) {
   const uint32_t reg = ~static_cast<uint32_t>(crc32_z(0, db.data(), db.size()));
   app32(db, reg);
+}
+
+void set_header_record(std::vector<uint8_t>& db, const db_header& h) {
+  check_header(h);
+  if (db.size() < REC_END + 4) throw std::invalid_argument("tdb_write: not a written database");
+  db.resize(db.size() - 4);   // the CRC register, made again below
+  put_date(db, REC_DAY, REC_MONTH, REC_YEAR, h.first);
+  put_date(db, REC_DAY2, REC_MONTH2, REC_YEAR2, h.second);
+  put_text(db, REC_PART, PART_LEN, h.part);
+  put_text(db, REC_REV, REV_LEN, h.rev);
+  append_crc(db);
 }
 
 std::vector<uint8_t> write_terrain(const terrain_spec& spec, const elev_fn& elev) {

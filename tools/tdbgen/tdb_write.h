@@ -1,7 +1,8 @@
 // The writer of the three terrain databases of a data card: "terrain.tdb" (layers of bands of
 // blocks of four coded quadrants with their maxima), "terrain.odb" (obstacles in fixed cells) and
 // "terrain.adb" (one coded grid per airport, sorted by key), each ending with the CRC register of
-// its contents. Coordinates are database units (1073736000 to 180 degrees).
+// its contents, and each with a header record when one is given. Coordinates are database units
+// (1073736000 to 180 degrees).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -68,5 +69,24 @@ std::vector<uint8_t> write_obstacles(const obstacle_spec& spec);
 
 // Ends a database with the CRC register of everything before it.
 void append_crc(std::vector<uint8_t>& db);
+
+struct db_date {
+  uint16_t year = 0, month = 0, day = 0;   // year 0: none
+};
+
+// The header record of a terrain database (bytes 16 to 151, which the databases' readers leave
+// to it): the part number and revision that the unit shows for the database, the production
+// date or the period's first day, and the period's last day (the obstacle database's expiry).
+// Its description always carries the notice "DEMO DATA - NOT FOR NAVIGATION".
+struct db_header {
+  std::string part;                   // 1 to 31 characters
+  std::string rev;                    // 1 to 5 characters, below "2.01"
+  db_date first;
+  db_date second;                     // optional
+};
+
+// Sets the header record into a written database and makes its CRC register again; a part
+// number, revision or date out of range is refused (std::invalid_argument).
+void set_header_record(std::vector<uint8_t>& db, const db_header& h);
 
 }  // namespace tdbgen

@@ -6,6 +6,10 @@
 //   tdbgen airports LIST.tsv OUT.adb RANGE RESOLUTION
 //       the airport-terrain database of flat grids, one "key south west spacing rows cols near
 //       elevation" line an airport (database units, metres)
+// Each takes, anywhere after the command, the database's header record:
+//   --part PART --rev REV --first DATE [--last DATE]
+//       its part number, revision, production date or first day and the period's last day
+//       (YYYY-MM-DD); without them the database carries no header record
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +18,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tdb_grid.h"
+#include "tdb_write.h"
 
 namespace {
 
@@ -86,29 +92,70 @@ void write_file(const char* path, const std::vector<uint8_t>& db) {
 
 int usage(const char* me) {
   fprintf(stderr,
-          "usage: %s terrain GRID.asc OUT.tdb [NEAR]\n"
-          "       %s obstacles LIST.tsv OUT.odb\n"
-          "       %s airports LIST.tsv OUT.adb RANGE RESOLUTION\n",
+          "usage: %s terrain GRID.asc OUT.tdb [NEAR] [HEADER]\n"
+          "       %s obstacles LIST.tsv OUT.odb [HEADER]\n"
+          "       %s airports LIST.tsv OUT.adb RANGE RESOLUTION [HEADER]\n"
+          "HEADER: --part PART --rev REV --first DATE [--last DATE] (dates YYYY-MM-DD)\n",
           me, me, me);
   return 2;
+}
+
+// A date as YYYY-MM-DD; the record's writer checks that it is a calendar date.
+tdbgen::db_date date_of(const std::string& text) {
+  unsigned y = 0, m = 0, d = 0;
+  char rest = 0;
+  if (sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &rest) != 3) throw std::runtime_error("bad date: " + text);
+  return {static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d)};
+}
+
+// The command line without its header options, which go into *hdr; *has_hdr when any was given.
+std::vector<std::string> take_header_options(int argc, char** argv, tdbgen::db_header* hdr, bool* has_hdr) {
+  std::vector<std::string> pos;
+  *has_hdr = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--part" && has_value) {
+      hdr->part = argv[++i];
+    } else if (a == "--rev" && has_value) {
+      hdr->rev = argv[++i];
+    } else if (a == "--first" && has_value) {
+      hdr->first = date_of(argv[++i]);
+    } else if (a == "--last" && has_value) {
+      hdr->second = date_of(argv[++i]);
+    } else if (a.rfind("--", 0) == 0) {
+      throw std::runtime_error("unknown or incomplete option " + a);
+    } else {
+      pos.push_back(a);
+      continue;
+    }
+    *has_hdr = true;
+  }
+  return pos;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return usage(argv[0]);
-  const std::string cmd = argv[1];
   try {
-    if (cmd == "terrain") {
-      const auto g = tdbgen::read_ascii_grid(argv[2]);
-      write_file(argv[3], tdbgen::terrain_of_grid(g, static_cast<uint16_t>(argc > 4 ? atoi(argv[4]) : 0)));
-    } else if (cmd == "obstacles" && argc == 4) {
-      write_file(argv[3], obstacles_of_list(argv[2]));
-    } else if (cmd == "airports" && argc == 6) {
-      write_file(argv[3], airports_of_list(argv[2], static_cast<uint16_t>(atoi(argv[4])), atoi(argv[5])));
+    tdbgen::db_header hdr;
+    bool has_hdr = false;
+    const std::vector<std::string> a = take_header_options(argc, argv, &hdr, &has_hdr);
+    if (a.size() < 3) return usage(argv[0]);
+    const std::string& cmd = a[0];
+    std::vector<uint8_t> db;
+    if (cmd == "terrain" && a.size() <= 4) {
+      const auto g = tdbgen::read_ascii_grid(a[1]);
+      db = tdbgen::terrain_of_grid(g, static_cast<uint16_t>(a.size() > 3 ? atoi(a[3].c_str()) : 0));
+    } else if (cmd == "obstacles" && a.size() == 3) {
+      db = obstacles_of_list(a[1]);
+    } else if (cmd == "airports" && a.size() == 5) {
+      db = airports_of_list(a[1], static_cast<uint16_t>(atoi(a[3].c_str())), atoi(a[4].c_str()));
     } else {
       return usage(argv[0]);
     }
+    if (has_hdr) tdbgen::set_header_record(db, hdr);
+    write_file(a[2].c_str(), db);
   } catch (const std::exception& e) {
     fprintf(stderr, "tdbgen: %s\n", e.what());
     return 1;

@@ -1,13 +1,14 @@
 // The demo data card's terrain, obstacle and airport-terrain databases as the build makes them:
 // the terrain read back against gdallocationinfo on the interpolated grid they were made from,
 // the obstacles standing on that terrain, the demo airports' grids at their field elevations,
-// the notice in every header, and a second run of the generator giving the same bytes.
+// the notice and header record in every header, and a second run of the generator giving the same bytes.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "hwm_usr.h"
 #include "tdb_fixture.h"
 #include "tdb_write.h"
 
@@ -50,9 +51,22 @@ class TdbDemo : public TdbTest {
   std::vector<std::vector<uint8_t>> db_;
 };
 
-TEST_F(TdbDemo, EveryDatabaseSaysItIsDemoData) {
-  for (const auto& d : db_) {
-    EXPECT_EQ(std::string(d.begin(), d.begin() + 30), "DEMO DATA - NOT FOR NAVIGATION");
+// Each database's header record, as the unit's header reader gives it: the notice, the part
+// number and revision 2.00, the first day of the period and, for the obstacles, its last.
+TEST_F(TdbDemo, EveryDatabaseSaysItIsDemoDataInItsHeaderRecord) {
+  const char* const PARTS[3] = {"DEMO-TERRAIN", "DEMO-OBSTACLE", "DEMO-AIRPORT-TERRAIN"};
+  for (uint32_t rec = 0; rec < 3; ++rec) {
+    char part[32], rev[8], serial[20], desc[40], code[5];
+    hwm_prod_date first{}, last{};
+    ASSERT_EQ(hwm_get_db_hdr(rec, part, sizeof part, rev, sizeof rev, serial, sizeof serial, desc, sizeof desc, &first,
+                             &last, code, sizeof code),
+              0u);
+    EXPECT_STREQ(desc, "DEMO DATA - NOT FOR NAVIGATION");
+    EXPECT_STREQ(part, PARTS[rec]);
+    EXPECT_STREQ(rev, "2.00");
+    EXPECT_EQ(std::to_string(first.year) + "-" + std::to_string(first.month) + "-" + std::to_string(first.day),
+              "2026-1-1");
+    EXPECT_EQ(last.year, rec == 1 ? 2099 : 0);
   }
   EXPECT_EQ(tdb_state()->status, 0u);
   EXPECT_EQ(tdb_state()->read_ok, 1u);
