@@ -5,6 +5,8 @@
 
 #include "bmp_file.h"
 #include "cdp_fld.h"
+#include "cdp_fld_3d_list.h"
+#include "cdp_fld_bitmap.h"
 #include "cdp_mngr_intf.h"
 #include "gdi_clr.h"
 #include "gdi_draw_util.h"
@@ -33,18 +35,15 @@ enum : uint32_t {
   BMP_LOGO = 35,
   BMP_LOGO_ALT = 36,
   TAG_LOGO = 6277,
-  BM_SCRATCH = 65536,
   LINES_CLIP_Y = 142,   // the text lines are drawn inside this band of the screen
   LINES_CLIP_H = 536,
   PAL_CNT = 256,
 };
 
-static_assert(uint32_t{PWRP_PAL_BYTES} == uint32_t{PAL_CNT} * 4, "the palette as res_bitmap reads it");
+static_assert(uint32_t{PWRP_PAL_BYTES} == uint32_t{PAL_CNT} * 4, "the palette as the page reads it");
 static_assert(uint32_t{PWRP_TEX_ENTRY} == uint32_t{CDP_MNGR_INTF_TEX_SIZE}, "a texture entry of the display manager");
 
 const char FIXED_LINE[] = "For training use only. Not for navigation.";
-
-uint8_t g_scratch[BM_SCRATCH];
 
 void begin_screen(cdp_ctx* ctx) {
   gdi_usr_make_window_active(ctx->cmp_wnd);
@@ -88,31 +87,16 @@ void framed_box(float x, float y, float w, float h, uint32_t border, uint32_t fi
   gdi_fill_rect_clr(x + 1, y + 1, x + w - 1, y + h - 1, fill);
 }
 
-uint32_t bm_px(const GFX_bm* bm, uint32_t row, uint32_t col) {
-  const uint8_t* r = bm->pixels + static_cast<size_t>(row) * bm->stride;
-  if (bm->bpp == 8) return r[col];
-  const uint32_t bit = col * bm->bpp;
-  return (r[bit / 8] >> (bit % 8)) & ((1u << bm->bpp) - 1);
-}
-
-// A resource bitmap through the display palette into 32-bit pixels of the screen window.
-void res_bitmap(uint32_t id, int32_t x, int32_t y) {
+// A resource bitmap at (x, y), drawn by its field (type 0x05) as the page's drawing list places it.
+void bitmap_field(cdp_ctx* ctx, uint32_t id, int32_t x, int32_t y) {
   const GFX_bm* bm = BMP_get_bm_def(id);
-  if (!bm || !bm->pixels || bm->width <= 0 || bm->height <= 0 || bm->bpp > 8) return;
-  const uint32_t w = static_cast<uint32_t>(bm->width), h = static_cast<uint32_t>(bm->height);
-  if (uint64_t{w} * h * 4 > sizeof g_scratch) return;
-  uint8_t pal[PAL_CNT * 4] = {};
-  hwm_get_dspl_pal(pal, PAL_CNT);
-  const uint16_t* xfrm = gdi_clr_build_bm_xfrm(id, 0, nullptr);
-  for (uint32_t r = 0; r < h; ++r)
-    for (uint32_t c = 0; c < w; ++c) {
-      uint32_t v = bm_px(bm, r, c);
-      if (xfrm) v = xfrm[v];
-      const uint8_t* e = pal + (v & 0xFF) * 4;
-      uint8_t* o = g_scratch + (static_cast<size_t>(r) * w + c) * 4;
-      o[0] = e[0], o[1] = e[1], o[2] = e[2], o[3] = 0xFF;
-    }
-  gdi_usr_draw_pixels(GDI_RGBA, static_cast<int32_t>(h), g_scratch, GDI_TYPE_UBYTE, static_cast<int32_t>(w), x, y);
+  const float w = bm && bm->pixels ? static_cast<float>(bm->width) : 0.0f;
+  const float h = bm && bm->pixels ? static_cast<float>(bm->height) : 0.0f;
+  const cdp_fld_bitmap_desc d{CDP_FLD_BITMAP, w, h, id};
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_DRAW;
+  cdp_fld_3d_call_at(ctx, &d, cdp_fld_3d_pos_word(x, y), nullptr, &m);
 }
 
 void line_strip(const float* xy, uint32_t n, uint32_t colour) {
@@ -162,15 +146,16 @@ void splash_half(const pwrp_splash_rec* s, float x, float y) {
   gdi_usr_disable(GDI_TEXTURE_2D);
 }
 
-void background(void) {
+void background(cdp_ctx* ctx) {
   gdi_fill_rect_clr(0, 0, PWRP_PAGE_W, PWRP_PAGE_H, BLACK);
   text(FIXED_LINE, 674, 96, 12, WHITE, DARK);
   framed_box(667, 192, 353, 378, GREY, DARK);
   res_text(TXT_DATABASE, 679, 199);
   framed_box(667, 625, 353, 55, GREY, DARK);
   res_text(TXT_PILOT_PROFILE, 679, 632);
-  res_bitmap(BMP_BRAND, 50, 726);
-  for (uint32_t i = 0; i < BMP_ICON_CNT; ++i) res_bitmap(BMP_ICON_FIRST + i, 674, static_cast<int32_t>(209 + 36 * i));
+  bitmap_field(ctx, BMP_BRAND, 50, 726);
+  for (uint32_t i = 0; i < BMP_ICON_CNT; ++i)
+    bitmap_field(ctx, BMP_ICON_FIRST + i, 674, static_cast<int32_t>(209 + 36 * i));
 }
 
 uint8_t logo_setting(void) {
@@ -207,8 +192,8 @@ void pwrp_read_draw_inputs(const pwrp_page_data* d, pwrp_draw_inputs* out) {
 void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
   if (!ctx || !d || ctx->cmp_wnd == -1) return;
   begin_screen(ctx);
-  background();
-  if (sys_usr_ftr61_in_mode()) res_bitmap(BMP_CHART, 674, 461);
+  background(ctx);
+  if (sys_usr_ftr61_in_mode()) bitmap_field(ctx, BMP_CHART, 674, 461);
   draw_lines(d);
   gdi_pvg_scissor(0, LINES_CLIP_Y, PWRP_PAGE_W, LINES_CLIP_H);
   gdi_usr_enable(GDI_SCISSOR_TEST);
@@ -224,7 +209,7 @@ void pwrp_draw_status(cdp_ctx* ctx, pwrp_page_data* d) {
   begin_screen(ctx);
   if (!d->prof_enbl) gdi_fill_rect_clr(664, 615, 664 + 358, 615 + 65, BLACK);
   if (!d->splash1 || !d->splash2) cdp_fld_3d_tkr_earth_draw(&d->earth);
-  res_bitmap(logo_setting() == 1 ? BMP_LOGO_ALT : BMP_LOGO, 700, 10);
+  bitmap_field(ctx, logo_setting() == 1 ? BMP_LOGO_ALT : BMP_LOGO, 700, 10);
   gdi_usr_update_display_wdw();
 }
 

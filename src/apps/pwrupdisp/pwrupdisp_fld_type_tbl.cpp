@@ -2,11 +2,13 @@
 // handlers and state sizes. Types whose handlers are not built have no row.
 #include "cdp_fld_3d.h"
 #include "cdp_fld_3d_list.h"
+#include "cdp_fld_bitmap.h"
 #include "cdp_fld_utl.h"
 #include "cdp_fld_vec.h"
 
 extern "C" {
 const cdp_fld_type_row cdp_app_fld_type_rows[] = {
+    {CDP_FLD_BITMAP, cdp_fld_bitmap, sizeof(cdp_fld_bitmap_desc)},
     {0x07, cdp_fld_wnd_frame_evnt, 12},
     {CDP_FLD_POS_ITEM, cdp_fld_pos_item, 4},
     {CDP_FLD_3D_SEL, cdp_fld_3d_sel_hndlr, sizeof(cdp_fld_3d_sel_desc)},
