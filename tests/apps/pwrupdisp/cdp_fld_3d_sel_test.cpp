@@ -10,6 +10,7 @@
 #include "cdp_fld_3d_list.h"
 #include "cdp_fld_vec.h"
 #include "krnl_fake.h"
+#include "pwrp_fld_fixture.h"
 
 namespace {
 
@@ -17,16 +18,13 @@ const uint32_t FG = 0xFFFFFFFFu, BG = 0xFF202020u;
 const cdp_fld_vtxt_desc STYLE = {CDP_FLD_STYLE_TXT, FG, BG, 15.0f, 300.0f, 4, 0.0f, 0.0f};
 const char* const NAMES[3] = {"DEFAULT PROFILE", "ALPHA", "BRAVO"};
 
-class PwrpSel : public ::testing::Test {
+class PwrpSel : public PwrpFldTest {
  protected:
   void SetUp() override {
-    kf::reset();
-    cdp_fld_type_build(cdp_app_fld_type_rows, cdp_app_fld_type_row_cnt);
-    memset(&ctx, 0, sizeof ctx);
+    PwrpFldTest::SetUp();
     memset(&page, 0, sizeof page);
     ctx.cur = &page;
   }
-  void TearDown() override { kf::reset(); }
   uint32_t send(uint16_t op, uint16_t at10 = 0, uint16_t code = 0) {
     cdp_msg m;
     memset(&m, 0, sizeof m);
@@ -44,7 +42,6 @@ class PwrpSel : public ::testing::Test {
       if (c.name == "color_u32" && !c.args.empty()) v.push_back(c.args[0] & 0xFFFFFFFF);
     return v;
   }
-  cdp_ctx ctx;
   cdp_page_inst page;
   cdp_fld_3d_sel_desc desc = {CDP_FLD_3D_SEL, BG, CDP_SEL_ONE_STYLE, {}};
   cdp_fld_3d_sel_data data = {3, 1, &STYLE, NAMES, nullptr};

@@ -9,6 +9,7 @@
 #include "cdp_fld_3d_list.h"
 #include "cdp_fld_vec.h"
 #include "krnl_fake.h"
+#include "pwrp_fld_fixture.h"
 
 namespace {
 
@@ -31,14 +32,8 @@ const uint8_t KEY_ITEM[3] = {0, 1, 2};
 char T0[] = "A", T1[] = "B", T2[] = "C";
 void* const DATA[3] = {T0, T1, T2};
 
-class PwrpTmplt : public ::testing::Test {
+class PwrpTmplt : public PwrpFldTest {
  protected:
-  void SetUp() override {
-    kf::reset();
-    cdp_fld_type_build(cdp_app_fld_type_rows, cdp_app_fld_type_row_cnt);
-    memset(&ctx, 0, sizeof ctx);
-  }
-  void TearDown() override { kf::reset(); }
   uint32_t send(uint16_t op, uint8_t byte8 = 0, uint16_t code = 0) {
     cdp_msg m;
     memset(&m, 0, sizeof m);
@@ -48,7 +43,6 @@ class PwrpTmplt : public ::testing::Test {
     const uint32_t pos = cdp_fld_3d_pos_word(200, 300);
     return cdp_fld_3d_tmplt_hndlr(&ctx, &desc, &pos, &data, &m);
   }
-  cdp_ctx ctx;
   cdp_fld_3d_tmplt_desc desc = {CDP_FLD_3D_TMPLT, 0, &SUBS};
   cdp_fld_3d_tmplt_data data = {1, GROUPS, KEY_ITEM, DATA};
 };

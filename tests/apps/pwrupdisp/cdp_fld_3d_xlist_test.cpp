@@ -11,6 +11,7 @@
 #include "cdp_fld_3d_list.h"
 #include "cdp_fld_vec.h"
 #include "krnl_fake.h"
+#include "pwrp_fld_fixture.h"
 
 namespace {
 
@@ -32,14 +33,8 @@ uint8_t provide(void* owner, int32_t n, void* rec) {
   return it->enbl[n] ? CDP_ITEM_ENBL : CDP_ITEM_DSBL;
 }
 
-class PwrpXlist : public ::testing::Test {
+class PwrpXlist : public PwrpFldTest {
  protected:
-  void SetUp() override {
-    kf::reset();
-    cdp_fld_type_build(cdp_app_fld_type_rows, cdp_app_fld_type_row_cnt);
-    memset(&ctx, 0, sizeof ctx);
-  }
-  void TearDown() override { kf::reset(); }
   // A list of the items with the rows, current at `cur`, created at (10, 20).
   void make(std::vector<uint8_t> enbl, uint16_t rows, int32_t cur, uint8_t flags = CDP_XLIST_OWN_STEPS) {
     it.enbl = enbl;
@@ -61,7 +56,6 @@ class PwrpXlist : public ::testing::Test {
     const uint32_t pos = cdp_fld_3d_pos_word(10, 20);
     return cdp_fld_3d_xlist_hndlr(&ctx, &desc, &pos, &st, &m);
   }
-  cdp_ctx ctx;
   items it;
   cdp_fld_3d_xlist_desc desc;
   cdp_fld_3d_xlist_state st;

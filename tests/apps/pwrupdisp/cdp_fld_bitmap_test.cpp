@@ -10,20 +10,15 @@
 #include "cdp_fld_3d_list.h"
 #include "cdp_fld_bitmap.h"
 #include "krnl_fake.h"
+#include "pwrp_fld_fixture.h"
 #include "res_bank.h"
 
 namespace {
 
 enum : uint32_t { ICON = 56, NO_BITMAP = 0xFFFF };
 
-class PwrpBitmap : public ::testing::Test {
+class PwrpBitmap : public PwrpFldTest {
  protected:
-  void SetUp() override {
-    kf::reset();
-    cdp_fld_type_build(cdp_app_fld_type_rows, cdp_app_fld_type_row_cnt);
-    memset(&ctx, 0, sizeof ctx);
-  }
-  void TearDown() override { kf::reset(); }
   uint32_t send(uint16_t op, const cdp_fld_bitmap_desc& d, int32_t x, int32_t y) {
     cdp_msg m;
     memset(&m, 0, sizeof m);
@@ -36,7 +31,6 @@ class PwrpBitmap : public ::testing::Test {
       if (c.name == "draw_pixels") out.push_back(c);
     return out;
   }
-  cdp_ctx ctx;
 };
 
 TEST_F(PwrpBitmap, TheFieldDrawsItsBitmapAtItsPositionAndMeasuresItsBox) {
