@@ -113,10 +113,13 @@ void write_blk(mon_log_store* st, uint32_t abs) {
     ++st->own_writes[abs];
 }
 
-// The free offset of a block, or 0 when a record of this payload does not fit.
+// The free offset of a block, or 0 when a record of this payload does not fit. A last-record
+// offset off the 4-byte grid is a damaged block: taken as full, so that nothing is written over
+// its records.
 uint32_t find_free(const uint8_t* blk, uint32_t ds, uint32_t payload) {
   uint32_t o = std::max<uint32_t>(utl_get_le16(blk + B_LAST), ds);
-  for (uint32_t walked = 0; o < MON_LOG_BLK_SIZE && (blk[o + 3] & R_MARK); ++walked) {
+  if (o % 4 != 0) return 0;
+  for (uint32_t walked = 0; o + R_HDR <= MON_LOG_BLK_SIZE && (blk[o + 3] & R_MARK); ++walked) {
     const uint32_t len = len_at(blk, o);
     if (len == 0 || walked > uint32_t{MON_LOG_BLK_SIZE} / uint32_t{R_HDR}) return 0;   // unsound: treat as full
     o += len;

@@ -168,6 +168,28 @@ TEST_F(MonLogStore, UnsoundRequestsAndBlocks) {
   EXPECT_EQ(mon_log_get_last(st.get(), 0, rec), MON_LOG_NOT_FOUND);
 }
 
+// A damaged last-record offset of the newest block: off the 4-byte grid, or in the block's last
+// bytes. The next record goes to a fresh block; the records already stored stay as they were.
+TEST_F(MonLogStore, DamagedLastOffsetNeverWritesOverRecords) {
+  for (uint16_t bad : {10, 1022}) {
+    SCOPED_TRACE(bad);
+    SetUp();
+    add(0x1, 1, {7, 8}, {1, 1});
+    const bytes before(st->blk[0] + 8, st->blk[0] + 24);
+    utl_put_le16(st->blk[0] + 2, bad);
+    add(0x1, 2, {9}, {1});
+    EXPECT_EQ(bytes(st->blk[0] + 8, st->blk[0] + 24), before);
+    EXPECT_EQ(count(0), 2u);
+    uint8_t rec[64];
+    ASSERT_EQ(mon_log_get_nth(st.get(), 0, 0, rec), MON_LOG_FOUND);
+    EXPECT_EQ(id_of(rec), 1);
+    EXPECT_EQ(utl_get_le32(rec + 16), 8u);
+    ASSERT_EQ(mon_log_get_last(st.get(), 0, rec), MON_LOG_FOUND);
+    EXPECT_EQ(id_of(rec), 2);
+    EXPECT_EQ(utl_get_le16(rec + 8), 1) << "in the section's next block";
+  }
+}
+
 TEST_F(MonLogStore, ClearZeroesEveryBlock) {
   add(0xFF, 1);
   mon_log_store_clear(st.get());
