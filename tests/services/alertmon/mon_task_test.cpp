@@ -135,4 +135,61 @@ TEST_F(MonTask, RunningTaskRaisesAConfiguredAlertEveryCycleAtMost) {
   EXPECT_LE(kf::ms() - last, 1100u);
 }
 
+// The region as other tasks read it, at its own offsets: the node results at 21 + 10 id + k,
+// the values at 40024 + 4 (10 id + k), the set and clear timers and the last evaluation at
+// 120024, 128024 and 136024 + 4 id.
+TEST_F(MonTask, RegionLayoutAsClientsReadIt) {
+  kf::reg_set(MON_ALRT_TAG, always_true_alert(7));
+  kf::reg_set(MON_TRGR_TAG, ge_zero_trigger());
+  bytes five(4, 0);
+  five[0] = 5;
+  kf::reg_set(10016, five);
+  set_lru(MON_LRU_PFD1);
+  start();
+  for (int i = 0; i < 80; ++i) tick();
+  const uint8_t* r = mon_rgn_get();
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(is_set(7));
+  EXPECT_EQ(r[21 + 70], 1);
+  EXPECT_EQ(r[21 + 71], 0) << "node 1 is not used";
+  EXPECT_EQ(utl_get_le32(r + 40024 + 4 * 70), 5u);
+  EXPECT_NE(utl_get_le32(r + 120024 + 4 * 7), 0u) << "the set timer runs while the root is true";
+  EXPECT_EQ(utl_get_le32(r + 128024 + 4 * 7), 0u);
+  const uint32_t last = utl_get_le32(r + 136024 + 4 * 7);
+  EXPECT_GT(last, 100000u);
+  EXPECT_LE(kf::ms() - last, 1100u);
+  for (uint32_t i = 15; i <= 18; ++i) EXPECT_EQ(r[i], 255) << i;
+}
+
+// Every cycle of the display that runs the engine acknowledges with mask 0x20 for every alert
+// (the kernel acknowledges an alert of that mask at the 26th such call, about 4.5 s); a display
+// that leaves the engine to another acknowledges nothing.
+TEST_F(MonTask, EngineCyclesAcknowledgeTheAutomaticAlerts) {
+  const struct {
+    uint32_t lru, online;
+    bool runs;
+  } rows[] = {{MON_LRU_PFD1, 0x7, true}, {MON_LRU_PFD2, 0x7, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.lru);
+    TearDown();
+    SetUp();
+    kf::hsdb_set_online(row.online);
+    set_lru(row.lru);
+    start();
+    tick();
+    ASSERT_NE(mon_rgn_get(), nullptr);
+    kf::clear_alert_acks();
+    // 26 cycles of 175 ms: a tick of 25 ms, seven ticks a cycle.
+    for (int i = 0; i < 26 * 7; ++i) tick();
+    uint32_t acks = 0;
+    for (const kf::alert_ack& a : kf::alert_acks()) acks += a.mask == 0x20 && a.id == 0xFFFF && a.lvl == 5;
+    if (row.runs) {
+      EXPECT_GE(acks, 25u);
+      EXPECT_LE(acks, 26u);
+    } else {
+      EXPECT_EQ(acks, 0u);
+    }
+  }
+}
+
 }  // namespace

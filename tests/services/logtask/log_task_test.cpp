@@ -2,10 +2,13 @@
 // queries, and the registry's change notices of log blocks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "krnl_fake.h"
 #include "logtask.h"
+#include "mon_log_intf.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -94,6 +97,24 @@ TEST_F(LogTask, ChangeNoticesOfOwnWritesAreSkippedAndOthersReloadWithoutWaitingF
   bool timed = false;
   for (const kf::smphr_rsv& r : kf::smphr_reserves()) timed = timed || (r.n == LOG_SMPHR && r.timeout > 0);
   EXPECT_TRUE(timed);
+}
+
+// The running task makes the log triggers' region "/shr_mem/mon_log_intf.shr" of 144024 bytes as
+// its owner, and the monitor's clients map it.
+TEST(LogTaskStart, MakesTheLogTriggersRegion) {
+  kf::reset();
+  kf::set_ms(100000);
+  kf::set_run_state(26, 1);
+  kf::set_run_state(27, 1);
+  kf::start_task(LOG_TASK, log_task_main, LOG_PROC, "LOG main");
+  kf::post(LOG_TASK, 0x1);
+  struct stat st{};
+  ASSERT_EQ(stat(kf::host_path("/shr_mem/mon_log_intf.shr").c_str(), &st), 0);
+  EXPECT_GE(st.st_size, static_cast<off_t>(144024));
+  ASSERT_NE(log_engine_get()->rgn, nullptr);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(log_engine_get()->rgn[i], 0) << i;
+  EXPECT_TRUE(mon_log_intf_attach());
+  kf::reset();
 }
 
 }  // namespace
