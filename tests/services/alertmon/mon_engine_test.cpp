@@ -371,10 +371,18 @@ TEST_F(MonEngine, DemoModeAcknowledgesAndClearsEveryAlert) {
   const uint8_t demo = 4;
   kf::var_set(28, &demo, 1);
   kf::reg_set(2116, bytes(60, 0));
+  auto demo_acks = [] {
+    uint32_t n = 0;
+    for (const kf::alert_ack& a : kf::alert_acks()) n += a.mask == 0xFF && a.id == 1 && a.lvl == 5;
+    return n;
+  };
+  kf::clear_alert_acks();
   cycle(1000);
   EXPECT_FALSE(is_set(1));
+  EXPECT_EQ(demo_acks(), 1u) << "acknowledged before it is cleared";
   cycle(1000);
   EXPECT_FALSE(is_set(1)) << "nor raised again while the mode lasts";
+  EXPECT_EQ(demo_acks(), 2u) << "every cycle";
   bytes keep(60, 0);
   keep[27] = 1;
   kf::reg_set(2116, keep);
