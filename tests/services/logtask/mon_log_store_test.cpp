@@ -190,6 +190,30 @@ TEST_F(MonLogStore, DamagedLastOffsetNeverWritesOverRecords) {
   }
 }
 
+// A record whose values would run past the block's end is no record: the walks end there. The
+// same record where it fits is found.
+TEST_F(MonLogStore, RecordPastTheBlockEndIsNotFound) {
+  for (uint16_t at : {968, 1000}) {
+    SCOPED_TRACE(at);
+    SetUp();
+    add(0x1, 1);
+    uint8_t* blk = st->blk[0];
+    uint8_t* r = blk + at;
+    utl_put_le16(r, 9);
+    r[2] = 10;   // ten values
+    r[3] = 0x81;
+    memset(r + 8, 0x22, 5);   // all floats: 8 + 5 + 40 bytes, padded to 56
+    blk[0] = 2;
+    utl_put_le16(blk + 2, at);
+    uint8_t rec[64];
+    const uint32_t want = at + 56 <= 1024 ? MON_LOG_FOUND : MON_LOG_NOT_FOUND;
+    EXPECT_EQ(mon_log_get_last(st.get(), 0, rec), want);
+    if (want == MON_LOG_FOUND) {
+      EXPECT_EQ(id_of(rec), 9);
+    }
+  }
+}
+
 TEST_F(MonLogStore, ClearZeroesEveryBlock) {
   add(0xFF, 1);
   mon_log_store_clear(st.get());
