@@ -728,6 +728,17 @@ function secsRaw(put, n, size, raw) {
 }
 
 function sua7(deg) { return Math.round(C.semi(deg) / 1024); }
+// A longitude difference of airspace units taken the short way round (across the date line).
+function suaWrap(d) { return ((((d + 2 ** 21) % 2 ** 22) + 2 ** 22) % 2 ** 22) - 2 ** 21; }
+// The grid columns of an airspace's box, west to east; a box across the date line (its east
+// longitude written past 180) takes the last columns and then the first ones.
+const SUA_COL_LAST = Math.floor((2 ** 17 - 1) / CELL), SUA_COL_FIRST = Math.floor(-(2 ** 17) / CELL);
+function suaCols(c0, c1) {
+  const cs = [];
+  if (c1 >= c0) for (let c = c0; c <= c1; ++c) cs.push(c);
+  else for (let c = c0; c <= SUA_COL_LAST + 1 + c1 - SUA_COL_FIRST; ++c) cs.push(c > SUA_COL_LAST ? c - SUA_COL_LAST - 1 + SUA_COL_FIRST : c);
+  return cs;
+}
 
 function buildAirspaces(model, ctx, put, putRaw) {
   const all = model.airspaces || [];
@@ -749,7 +760,7 @@ function buildAirspaces(model, ctx, put, putRaw) {
       blocks.push({ r, s });
       r.bits(17, 28, 1, 1);
     } else {
-      const startLon = sua7(s.pts[0][1]) - sua7(Math.min(...lons));
+      const startLon = suaWrap(sua7(s.pts[0][1]) - sua7(Math.min(...lons)));
       r.i16(14, startLon >> 6).u8(16, startLon & 63);
       r.bits(17, 0, 24, 0); // patched with the outline's region offset
       s._outl = outl.n;
@@ -758,7 +769,7 @@ function buildAirspaces(model, ctx, put, putRaw) {
       let prev = [sua7(Math.min(...lats)), sua7(s.pts[0][1])];
       const pts = s.pts.map((p) => [sua7(p[0]), sua7(p[1])]);
       pts.forEach((p, i) => {
-        const dLat = p[0] - prev[0], dLon = p[1] - prev[1];
+        const dLat = p[0] - prev[0], dLon = suaWrap(p[1] - prev[1]);
         prev = p;
         const moreBit = i < pts.length - 1 ? 1 : 0;
         if (dLat >= -1024 && dLat < 1024 && dLon >= -1024 && dLon < 1024 && !(dLon === -64)) {
@@ -800,7 +811,7 @@ function buildAirspaces(model, ctx, put, putRaw) {
     const lats = s.pts.map((p) => p[0]), lons = s.pts.map((p) => p[1]);
     const [r0, c0] = cellOf(Math.min(...lats), Math.min(...lons)), [r1c, c1] = cellOf(Math.max(...lats), Math.max(...lons));
     const cs = [];
-    for (let r = r0; r <= r1c; ++r) for (let c = c0; c <= c1; ++c) cs.push([r, c]);
+    for (let r = r0; r <= r1c; ++r) for (const c of suaCols(c0, c1)) cs.push([r, c]);
     cells.push({ cells: cs, item: i });
   });
   const g = buildGrid(cells);

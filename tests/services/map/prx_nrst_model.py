@@ -2,13 +2,16 @@
 # The nearest-list tests' aviation database model: the fixture model with, around 39 N 95 W,
 # 40 small airports on a spiral from 20 to 176 NM (4000 ft asphalt, every fifth one 2000 ft
 # turf), an airport with an ILS frequency at both ends of its runway (an approach of kind 2 on
-# one of them, one of kind 8 on a VOR), VORs of the types the lists skip, and three sites of the second site table.
+# one of them, one of kind 8 on a VOR), VORs of the types the lists skip, three sites of the second
+# site table, and an airspace across the date line at 10 S (its eastern longitudes written past 180).
 # Usage: prx_nrst_model.py FIXTURE.json OUT.json
 import json
 import math
 import sys
 
 CENTRE = (39.0, -95.0)
+# The date-line airspace's outline (lat, lon), as the airspace tests take it.
+DATE_LINE_SUA = [[-10.5, 179.6], [-10.5, 180.3], [-10.0, 180.5], [-9.5, 180.3], [-9.5, 179.6], [-10.0, 179.4]]
 
 
 def offset(nm, brg_deg):
@@ -52,6 +55,8 @@ def main():
                           'city': 'FIXTURE CITY'})
     for name, lat, lon in (('SITE NEAR', 39.1, -95.1), ('SITE MID', 39.8, -95.0), ('SITE FAR', 45.0, -95.0)):
         m['sites2'].append({'name': name, 'lat': lat, 'lon': lon, 'freqs': [{'code': 1225}]})
+    m['airspaces'].append({'table': 2, 'name': 'DATE LINE AREA', 'ctrl': 'FIXTURE - NOT FOR NAVIGATION', 'type': 0,
+                           'floor': 0, 'ceil': 100, 'pts': DATE_LINE_SUA})
     json.dump(m, open(sys.argv[2], 'w'), indent=1)
 
 

@@ -157,3 +157,95 @@ TEST_F(PrxSua, TheAirspacesAtAPointAreTheEnabledOnesThatHoldIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The nearest-list tests' database holds, as its last airspace, one across the date line at 10 S
+// (tests/services/map/prx_nrst_model.py), its eastern longitudes written past 180.
+const pts DATE_LINE{{-10.5, 179.6}, {-10.5, 180.3}, {-10.0, 180.5}, {-9.5, 180.3}, {-9.5, 179.6}, {-10.0, 179.4}};
+
+class PrxSuaDateLine : public PrxSua {
+ protected:
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    kf::set_caller(38);
+    kf::set_msg_size(38, 36);
+    pvt_intf_init();
+    std::ifstream f(PRX_NRST_DB, std::ios::binary);
+    ASSERT_TRUE(f.good()) << PRX_NRST_DB;
+    kf::rgn_set(ADB_RGN, kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
+    adb_hdr_start();
+    prx_init();
+    ASSERT_NE(prx_rgn, nullptr);
+    for (uint32_t a = 0; a < 64 && id_ == ADB_MAP_NO_ID; ++a) {
+      prx_sua_shape s;
+      if (prx_sua_get_shape(a, &s) && s.south < 0 && s.east < s.west) id_ = a, shape_ = s;
+    }
+    ASSERT_NE(id_, ADB_MAP_NO_ID) << "no airspace across the date line";
+  }
+  uint32_t id_ = ADB_MAP_NO_ID;
+  prx_sua_shape shape_{};
+};
+
+// Points of a lattice over the box and a margin, on both sides of the date line: inside by the
+// scanline test, with longitudes west of the line shifted by a full circle, exactly where shapely
+// holds them in the polygon of the unwrapped outline.
+TEST_F(PrxSuaDateLine, TheScanlineTestShiftsLongitudesWestOfTheLineByAFullCircle) {
+  const prx_sua_shape& s = shape_;
+  EXPECT_NEAR(s.west / UNITS_PER_DEG, 179.4, 0.01);
+  EXPECT_NEAR(s.east / UNITS_PER_DEG, -179.5, 0.01);
+  std::ostringstream py;
+  py << "import sys\nfrom shapely.geometry import Polygon, Point\npoly = Polygon([";
+  for (const auto& [la, lo] : DATE_LINE) py << "(" << lo << "," << la << "),";
+  py << "])\nfor line in sys.stdin:\n    x, y = map(float, line.split())\n    x = x + 360 if x < 0 else x\n"
+        "    p = Point(x, y)\n    print(2 if poly.exterior.distance(p) < 1.5 / "
+     << UNITS_PER_DEG << " else (1 if poly.contains(p) else 0))\n";
+  const std::string dir = ::testing::TempDir();
+  std::ofstream(dir + "/sua_dl.py") << py.str();
+  constexpr int32_t CIRCLE = 262144;
+  std::vector<std::pair<int32_t, int32_t>> lattice;
+  {
+    std::ofstream f(dir + "/sua_dl_pts.txt");
+    const int32_t h = s.north - s.south, w = s.east + CIRCLE - s.west;
+    for (int i = 0; i <= 60; ++i)
+      for (int j = 0; j <= 60; ++j) {
+        const int32_t lat = s.south - h / 5 + (h * 7 / 5) * i / 60;
+        int32_t lon = s.west - w / 5 + (w * 7 / 5) * j / 60;
+        if (lon >= CIRCLE / 2) lon -= CIRCLE;   // stored and tested wrapped
+        lattice.push_back({lat, lon});
+        char line[64];
+        snprintf(line, sizeof line, "%.9f %.9f\n", lon / UNITS_PER_DEG, lat / UNITS_PER_DEG);
+        f << line;
+      }
+  }
+  int st = -1;
+  std::istringstream want(sh_out("/usr/bin/python3 '" + dir + "/sua_dl.py' < '" + dir + "/sua_dl_pts.txt'", &st));
+  ASSERT_EQ(st, 0);
+  uint32_t inside_e = 0, inside_w = 0, bad = 0;
+  for (const auto& [lat, lon] : lattice) {
+    int w = -1;
+    ASSERT_TRUE(want >> w);
+    if (w == 2) continue;
+    const bool in_box = lat >= s.south && lat <= s.north && (lon >= s.west || lon <= s.east);
+    const bool got = in_box && prx_sua_scan(s, lat, &lon, 1) == 0;
+    (lon < 0 ? inside_w : inside_e) += got;
+    if (got != (w == 1) && ++bad <= 5) ADD_FAILURE() << "at " << lat << " " << lon << ": " << got;
+  }
+  EXPECT_EQ(bad, 0u);
+  EXPECT_GT(inside_e, 300u);
+  EXPECT_GT(inside_w, 300u);
+}
+
+// The grid finds it from either side of the line; the box alone does not make a point inside.
+TEST_F(PrxSuaDateLine, TheAirspacesAtAPointFindItOnBothSidesOfTheLine) {
+  const uint8_t all[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  const struct {
+    double lat, lon;
+    bool inside;
+  } cases[] = {{-10.0, 179.9, true}, {-10.0, -179.9, true}, {-10.0, 179.45, true}, {-9.6, -179.75, true},
+               {-10.0, 179.3, false}, {-10.0, -179.4, false}, {-9.55, 179.45, false}, {-10.45, -179.6, false},
+               {-11.0, 179.9, false}};
+  for (const auto& c : cases) EXPECT_EQ(at_point(all, c.lat, c.lon), c.inside ? id_ : ADB_MAP_NO_ID) << c.lat << " " << c.lon;
+}
+
+}  // namespace
