@@ -39,6 +39,8 @@ packages+=(sqlite3)
 # ... and the terrain codec against GDAL's reading of a GeoTIFF and matplotlib's sample grids
 # (numpy reads them); tools/tdbgen/fetch_terra_elev.sh unpacks the GeoTIFF at build time.
 packages+=(gdal-bin python-matplotlib-data python3-numpy)
+# The demo terrain's land mask: GMT's grdlandmask on its low-resolution GSHHG shorelines.
+packages+=(gmt gmt-gshhg-low)
 # The terrain decoder's benchmark compares it with CharLS.
 packages+=(libcharls-dev)
 # A compiler cache keeps a second build of unchanged sources quick (it changes no result).

@@ -4,16 +4,21 @@
 
 The terrain is gdal_grid's inverse-distance interpolation of the field elevations of the public
 airports the demo aviation database was made from (its source list, avtn_db.bin.src.tsv) and of
-its synthetic airports; the area lies wholly on land. The obstacles are synthetic towers on a
+its synthetic airports, with the samples over water (the sea and lakes of GMT's low-resolution
+GSHHG shorelines, Debian's gmt and gmt-gshhg-low) set to no data; the demo area lies wholly on
+land, so none are. The obstacles are synthetic towers on a
 fixed pattern, standing on that terrain. Airports near 39 N 95 W get flat airport-terrain grids at
 their field elevation, keyed by identifier and region code as the aviation database has them.
 Everything is deterministic: the same inputs give the same bytes.
 
 Usage: mk_demo_terrain.py TDBGEN SRC_TSV SYNTH_JSON OUT_DIR
+       mk_demo_terrain.py --mask-water GRID.asc OUT.asc
+           (the land mask step alone, on any grid of whole arc seconds)
 """
 import csv
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -83,6 +88,47 @@ def make_grid(airports, work):
     return asc
 
 
+def land_mask(hdr, work):
+    """1 for each sample whose centre is on land, 0 over water, row by row from the north: GMT's
+    grdlandmask on the low-resolution GSHHG shorelines, pixel-registered like the grid (whose
+    samples are cells from its lower left corner)."""
+    if shutil.which("gmt") is None:
+        sys.exit("mk_demo_terrain.py: gmt is missing (Debian's gmt and gmt-gshhg-low; tools/install-deps.sh)")
+    sec = round(hdr["cellsize"] * 3600)
+    if sec <= 0 or abs(sec / 3600 - hdr["cellsize"]) > 1e-9:
+        sys.exit("mk_demo_terrain.py: the grid's spacing is not a whole number of arc seconds")
+    ncols, nrows = int(hdr["ncols"]), int(hdr["nrows"])
+    west, south = hdr["xllcorner"], hdr["yllcorner"]
+    box = "%.10g/%.10g/%.10g/%.10g" % (west, west + ncols * sec / 3600, south, south + nrows * sec / 3600)
+    nc = os.path.join(work, "land_mask.nc")
+    subprocess.run(["gmt", "grdlandmask", "-R" + box, "-I%ds" % sec, "-r", "-Dl", "-G" + nc], check=True, cwd=work)
+    out = subprocess.run(["gmt", "grd2xyz", nc, "-ZTLa"], check=True, cwd=work, stdout=subprocess.PIPE, text=True)
+    flags = [int(float(v)) for v in out.stdout.split()]
+    if len(flags) != ncols * nrows:
+        sys.exit("mk_demo_terrain.py: grdlandmask gave %d samples for %d x %d" % (len(flags), ncols, nrows))
+    return [flags[r * ncols:(r + 1) * ncols] for r in range(nrows)]
+
+
+def mask_water(asc_in, asc_out, work):
+    """Writes the ESRI ASCII grid again with its samples over water set to its no-data value
+    (tdbgen's -32768 when it names none); returns how many were set."""
+    with open(asc_in, encoding="utf-8") as f:
+        head = [f.readline() for _ in range(5)]
+    hdr, rows = read_asc(asc_in)
+    nodata = int(hdr.get("nodata_value", -32768))
+    land = land_mask(hdr, work)
+    if len(rows) != len(land) or any(len(r) != len(m) for r, m in zip(rows, land)):
+        sys.exit("mk_demo_terrain.py: %s is not %d x %d samples" % (asc_in, len(land[0]), len(land)))
+    masked = 0
+    with open(asc_out, "w", encoding="utf-8") as f:
+        f.writelines(head)
+        f.write("NODATA_value %d\n" % nodata)
+        for row, mask in zip(rows, land):
+            masked += mask.count(0)
+            f.write(" ".join(str(v if m else nodata) for v, m in zip(row, mask)) + "\n")
+    return masked
+
+
 def read_asc(path):
     hdr, rows = {}, []
     with open(path, encoding="utf-8") as f:
@@ -91,6 +137,7 @@ def read_asc(path):
             hdr[k.lower()] = float(v)
         line = f.readline()
         if line.split()[0].lower() == "nodata_value":
+            hdr["nodata_value"] = float(line.split()[1])
             line = f.readline()
         while line:
             if line.strip():
@@ -109,7 +156,7 @@ def elev_at(hdr, rows, lat, lon):
 
 def obstacles(hdr, rows):
     """Synthetic towers: a 9 x 9 pattern a quarter of a degree apart around the centre, with a
-    few taller ones, each standing on the terrain below it."""
+    few taller ones, each standing on the terrain below it; none where the terrain has no data."""
     out = []
     for i in range(9):
         for j in range(9):
@@ -118,7 +165,10 @@ def obstacles(hdr, rows):
             agl = 60 + 15 * ((i * 5 + j * 11) % 13)
             if (i + 2 * j) % 17 == 0:
                 agl = 500
-            out.append((lat, lon, elev_at(hdr, rows, lat, lon) + agl, agl, 1 if agl >= 100 else 0))
+            ground = elev_at(hdr, rows, lat, lon)
+            if ground == int(hdr.get("nodata_value", -32768)):
+                continue
+            out.append((lat, lon, ground + agl, agl, 1 if agl >= 100 else 0))
     return out
 
 
@@ -136,6 +186,10 @@ def airport_grids(airports):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--mask-water":
+        work = os.path.dirname(os.path.abspath(sys.argv[3]))
+        print(mask_water(sys.argv[2], sys.argv[3], work))
+        return
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     tdbgen, src_tsv, synth_json, out_dir = sys.argv[1:]
@@ -143,7 +197,8 @@ def main():
     work = os.path.join(out_dir, "work")
     os.makedirs(work, exist_ok=True)
     airports = read_airports(src_tsv, synth_json)
-    asc = make_grid(airports, work)
+    asc = os.path.join(work, "elev_land.asc")
+    mask_water(make_grid(airports, work), asc, work)
     hdr, rows = read_asc(asc)
     obst = os.path.join(work, "obstacles.tsv")
     with open(obst, "w", encoding="utf-8") as f:

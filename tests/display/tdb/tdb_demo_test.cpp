@@ -1,8 +1,10 @@
 // The demo data card's terrain, obstacle and airport-terrain databases as the build makes them:
 // the terrain read back against gdallocationinfo on the interpolated grid they were made from,
 // the obstacles standing on that terrain, the demo airports' grids at their field elevations,
-// the notice and header record in every header, and a second run of the generator giving the same bytes.
+// the notice and header record in every header, a second run of the generator giving the same bytes,
+// and its land mask on a coastal grid.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,6 +183,56 @@ TEST_F(TdbDemo, ASecondRunOfTheGeneratorGivesTheSameBytes) {
   int i = 0;
   for (const char* f : {"terrain.tdb", "terrain.odb", "terrain.adb"}) EXPECT_EQ(read_file(out / f), db_[i++]) << f;
   fs::remove_all(out);
+}
+
+// The generator's land mask step on a grid of 2 x 1 degrees off the Pacific coast at 44 N: the
+// shoreline lies between 124.15 and 124.0 W there, so the samples west of 124.3 W are sea and
+// read invalid from the written database, those east of 123.9 W land and keep their elevations.
+TEST_F(TdbTest, TheGeneratorsLandMaskLeavesNoDataOverTheSea) {
+  constexpr int COLS = 240, ROWS = 120;
+  const fs::path dir = fs::path(::testing::TempDir()) / "demo_land_mask";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto value = [](int r, int c) { return 20 + (r * 7 + c * 3) % 50; };  // row 0 is the southern one
+  {
+    std::ofstream f(dir / "coast.asc");
+    f << "ncols " << COLS << "\nnrows " << ROWS << "\nxllcorner -125.0\nyllcorner 44.0\ncellsize 0.008333333333\n";
+    for (int r = ROWS - 1; r >= 0; --r) {
+      for (int c = 0; c < COLS; ++c) f << value(r, c) << (c + 1 < COLS ? " " : "\n");
+    }
+  }
+  int st = -1;
+  const std::string masked = sh_out("/usr/bin/python3 '" TDBGEN_DIR "/mk_demo_terrain.py' --mask-water '" +
+                                        (dir / "coast.asc").string() + "' '" + (dir / "land.asc").string() + "'",
+                                    &st);
+  ASSERT_EQ(st, 0);
+  const int n_masked = std::atoi(masked.c_str());
+  EXPECT_GE(n_masked, 84 * ROWS);
+  EXPECT_LE(n_masked, 132 * ROWS);
+  sh_out("'" TDBGEN_EXE "' terrain '" + (dir / "land.asc").string() + "' '" + (dir / "land.tdb").string() + "' 0",
+         &st);
+  ASSERT_EQ(st, 0);
+  const std::vector<uint8_t> db = read_file(dir / "land.tdb");
+  install(&db, nullptr, nullptr);
+  int sea = 0, land = 0, invalid = 0;
+  for (int r = 0; r < ROWS; ++r) {
+    for (int c = 0; c < COLS; ++c) {
+      const int32_t lat = 44 * DEG + r * (DEG / 120) + DEG / 240, lon = -125 * DEG + c * (DEG / 120) + DEG / 240;
+      const int32_t got = TDB_get_elev_point(2 * lat, 2 * lon, nullptr);
+      invalid += got == TDB_ELEV_INVALID;
+      if (c < 84) {
+        sea += got == TDB_ELEV_INVALID;
+      } else if (c >= 132) {
+        land += got == value(r, c);
+      } else if (got != TDB_ELEV_INVALID) {
+        EXPECT_EQ(got, value(r, c)) << r << " " << c;
+      }
+    }
+  }
+  EXPECT_EQ(sea, 84 * ROWS);
+  EXPECT_EQ(land, (COLS - 132) * ROWS);
+  EXPECT_EQ(invalid, n_masked);
+  fs::remove_all(dir);
 }
 
 }  // namespace
