@@ -47,6 +47,14 @@ class vol_lock {
   bool ok_;
 };
 
+// Grows the inode's size to the end of a write whose pages are on the flash, in the same hold of
+// the volume lock: a write-back of the inode by another task (a sync) writes the inode's size as
+// the file's attribute node and gives up the pages beyond it, so it must never find the pages
+// written and the size still short of them.
+void grow_to(fil_inode_obj* i, uint64_t end) {
+  if (end > i->size) i->size = end;
+}
+
 void set_blocks(fil_inode_obj* i) {
   uint32_t bs = i->blksize ? i->blksize : JFFS_PAGE;
   i->blocks = static_cast<uint32_t>((i->size + bs - 1) / bs);
@@ -398,10 +406,9 @@ int32_t jffs_commit_write(fil_file* f, mem_page* pg, uint32_t from, uint32_t to)
     fil_jffs_rec* r = rec_of(v, i);
     if (!r) return ERR_NOENT;
     e = fil_jffs_write(v, r, p + first, static_cast<uint32_t>(off), to - first);
+    if (e == ERR_OK) grow_to(i, static_cast<uint64_t>(pg->index) * MEM_PAGE + to);
   }
   if (e == ERR_OK) {
-    uint64_t end = static_cast<uint64_t>(pg->index) * MEM_PAGE + to;
-    if (end > i->size) i->size = end;
     pg->flags |= MEM_PG_UPTODATE;
     fil_mark_inode_dirty(i);
   }
@@ -440,10 +447,9 @@ int32_t jffs_commit_run(fil_file* f, mem_page* const* pgs, uint32_t cnt, uint32_
       at += hi - lo;
     }
     e = fil_jffs_write(v, r, v->run, static_cast<uint32_t>(off), len);
+    if (e == ERR_OK) grow_to(i, static_cast<uint64_t>(pgs[cnt - 1]->index) * MEM_PAGE + to);
   }
   if (e == ERR_OK) {
-    const uint64_t end = static_cast<uint64_t>(pgs[cnt - 1]->index) * MEM_PAGE + to;
-    if (end > i->size) i->size = end;
     for (uint32_t k = 0; k < cnt; ++k) pgs[k]->flags |= MEM_PG_UPTODATE;
     fil_mark_inode_dirty(i);
   }
