@@ -41,6 +41,52 @@ std::string sh_out(const std::string& cmd, int* status) {
   return out;
 }
 
+// A point of a lattice with shapely's verdict on an outline: 1 inside, 0 outside, 2 within a
+// unit of the outline (not compared).
+struct judged_pt {
+  int32_t lat, lon;
+  int verdict;
+};
+
+constexpr int32_t CIRCLE = 262144;
+
+// A 61 x 61 lattice over a box (its south-west corner, height and width in units) and a fifth of
+// the box beyond each side, each point judged by shapely against the outline. With `wrap` the
+// outline's longitudes run past 180 and the lattice's longitudes from half a circle on are stored
+// wrapped, as the database stores them; shapely unwraps them again.
+bool shapely_lattice(const pts& outline, int32_t south, int32_t west, int32_t h, int32_t w, bool wrap,
+                     const std::string& name, std::vector<judged_pt>* out) {
+  std::ostringstream py;
+  py << "import sys\nfrom shapely.geometry import Polygon, Point\npoly = Polygon([";
+  for (const auto& [la, lo] : outline) py << "(" << lo << "," << la << "),";
+  py << "])\nfor line in sys.stdin:\n    x, y = map(float, line.split())\n";
+  if (wrap) py << "    x = x + 360 if x < 0 else x\n";
+  py << "    p = Point(x, y)\n    print(2 if poly.exterior.distance(p) < 1.5 / " << UNITS_PER_DEG
+     << " else (1 if poly.contains(p) else 0))\n";
+  const std::string dir = ::testing::TempDir();
+  std::ofstream(dir + "/" + name + ".py") << py.str();
+  out->clear();
+  {
+    std::ofstream f(dir + "/" + name + "_pts.txt");
+    for (int i = 0; i <= 60; ++i)
+      for (int j = 0; j <= 60; ++j) {
+        const int32_t lat = south - h / 5 + (h * 7 / 5) * i / 60;
+        int32_t lon = west - w / 5 + (w * 7 / 5) * j / 60;
+        if (wrap && lon >= CIRCLE / 2) lon -= CIRCLE;
+        out->push_back({lat, lon, -1});
+        char line[64];
+        snprintf(line, sizeof line, "%.9f %.9f\n", lon / UNITS_PER_DEG, lat / UNITS_PER_DEG);
+        f << line;
+      }
+  }
+  int st = -1;
+  std::istringstream verdicts(
+      sh_out("/usr/bin/python3 '" + dir + "/" + name + ".py' < '" + dir + "/" + name + "_pts.txt'", &st));
+  for (judged_pt& p : *out)
+    if (!(verdicts >> p.verdict)) return false;
+  return st == 0;
+}
+
 class PrxSua : public FakeKernelTest {
  protected:
   void SetUp() override {
@@ -71,34 +117,11 @@ TEST_F(PrxSua, TheScanlineTestAgreesWithShapelyOnTheDemoAirspaces) {
   for (uint32_t a = 0; a < 3; ++a) {
     prx_sua_shape s;
     ASSERT_TRUE(prx_sua_get_shape(a, &s)) << a;
-    std::ostringstream py;
-    py << "import sys\nfrom shapely.geometry import Polygon, Point\npoly = Polygon([";
-    for (const auto& [la, lo] : *shapes[a]) py << "(" << lo << "," << la << "),";
-    py << "])\nfor line in sys.stdin:\n    x, y = map(float, line.split())\n    p = Point(x, y)\n"
-          "    print(2 if poly.exterior.distance(p) < 1.5 / "
-       << UNITS_PER_DEG << " else (1 if poly.contains(p) else 0))\n";
-    const std::string dir = ::testing::TempDir();
-    std::ofstream(dir + "/sua_in.py") << py.str();
-    std::vector<std::pair<int32_t, int32_t>> lattice;
-    {
-      std::ofstream f(dir + "/sua_pts.txt");
-      const int32_t h = s.north - s.south, w = s.east - s.west;
-      for (int i = 0; i <= 60; ++i)
-        for (int j = 0; j <= 60; ++j) {
-          const int32_t lat = s.south - h / 5 + (h * 7 / 5) * i / 60, lon = s.west - w / 5 + (w * 7 / 5) * j / 60;
-          lattice.push_back({lat, lon});
-          char line[64];
-          snprintf(line, sizeof line, "%.9f %.9f\n", lon / UNITS_PER_DEG, lat / UNITS_PER_DEG);
-          f << line;
-        }
-    }
-    int st = -1;
-    std::istringstream want(sh_out("/usr/bin/python3 '" + dir + "/sua_in.py' < '" + dir + "/sua_pts.txt'", &st));
-    ASSERT_EQ(st, 0);
+    std::vector<judged_pt> lattice;
+    ASSERT_TRUE(shapely_lattice(*shapes[a], s.south, s.west, s.north - s.south, s.east - s.west, false, "sua",
+                                &lattice));
     uint32_t inside = 0, compared = 0, bad = 0;
-    for (const auto& [lat, lon] : lattice) {
-      int w = -1;
-      ASSERT_TRUE(want >> w);
+    for (const auto& [lat, lon, w] : lattice) {
       if (w == 2) continue;
       const bool in_box = lat >= s.south && lat <= s.north && lon >= s.west && lon <= s.east;
       const bool got = in_box && prx_sua_scan(s, lat, &lon, 1) == 0;
@@ -194,37 +217,11 @@ TEST_F(PrxSuaDateLine, TheScanlineTestShiftsLongitudesWestOfTheLineByAFullCircle
   const prx_sua_shape& s = shape_;
   EXPECT_NEAR(s.west / UNITS_PER_DEG, 179.4, 0.01);
   EXPECT_NEAR(s.east / UNITS_PER_DEG, -179.5, 0.01);
-  std::ostringstream py;
-  py << "import sys\nfrom shapely.geometry import Polygon, Point\npoly = Polygon([";
-  for (const auto& [la, lo] : DATE_LINE) py << "(" << lo << "," << la << "),";
-  py << "])\nfor line in sys.stdin:\n    x, y = map(float, line.split())\n    x = x + 360 if x < 0 else x\n"
-        "    p = Point(x, y)\n    print(2 if poly.exterior.distance(p) < 1.5 / "
-     << UNITS_PER_DEG << " else (1 if poly.contains(p) else 0))\n";
-  const std::string dir = ::testing::TempDir();
-  std::ofstream(dir + "/sua_dl.py") << py.str();
-  constexpr int32_t CIRCLE = 262144;
-  std::vector<std::pair<int32_t, int32_t>> lattice;
-  {
-    std::ofstream f(dir + "/sua_dl_pts.txt");
-    const int32_t h = s.north - s.south, w = s.east + CIRCLE - s.west;
-    for (int i = 0; i <= 60; ++i)
-      for (int j = 0; j <= 60; ++j) {
-        const int32_t lat = s.south - h / 5 + (h * 7 / 5) * i / 60;
-        int32_t lon = s.west - w / 5 + (w * 7 / 5) * j / 60;
-        if (lon >= CIRCLE / 2) lon -= CIRCLE;   // stored and tested wrapped
-        lattice.push_back({lat, lon});
-        char line[64];
-        snprintf(line, sizeof line, "%.9f %.9f\n", lon / UNITS_PER_DEG, lat / UNITS_PER_DEG);
-        f << line;
-      }
-  }
-  int st = -1;
-  std::istringstream want(sh_out("/usr/bin/python3 '" + dir + "/sua_dl.py' < '" + dir + "/sua_dl_pts.txt'", &st));
-  ASSERT_EQ(st, 0);
+  std::vector<judged_pt> lattice;
+  ASSERT_TRUE(shapely_lattice(DATE_LINE, s.south, s.west, s.north - s.south, s.east + CIRCLE - s.west, true, "sua_dl",
+                              &lattice));
   uint32_t inside_e = 0, inside_w = 0, bad = 0;
-  for (const auto& [lat, lon] : lattice) {
-    int w = -1;
-    ASSERT_TRUE(want >> w);
+  for (const auto& [lat, lon, w] : lattice) {
     if (w == 2) continue;
     const bool in_box = lat >= s.south && lat <= s.north && (lon >= s.west || lon <= s.east);
     const bool got = in_box && prx_sua_scan(s, lat, &lon, 1) == 0;
