@@ -46,6 +46,9 @@ constexpr uint32_t QUIET_MS = 60000;
 constexpr uint32_t FIRST_RUN_MS = 5000;
 // Bounds of wall-clock time on each wait, far beyond what the kernel's clock asks for.
 constexpr int WAIT_BOUND_MS = 120000;
+// Of wall-clock time: each of a power-down's two steps (the scheduler stopped, the host waiting
+// for the next press).
+constexpr int POWER_DOWN_MS = 30000;
 constexpr int POLL_MS = 50;
 
 // The waits of this test look every POLL_MS.
@@ -68,13 +71,14 @@ std::string proc_states() {
 std::string tail(const std::string& text) { return text.size() > 2000 ? "..." + text.substr(text.size() - 2000) : text; }
 
 // The power key pressed while the unit runs switches it off; true once the host waits for the
-// next press, false when the unit stays on.
+// next press, false when the unit stays on. A unit slowed by a sanitizer, or one whose boot
+// stalled with its tasks still busy, takes longer than a plain one to stop and write back.
 bool power_down(CSimulatorWnd& w) {
   const QPoint pwr = host_test::key_centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
   QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-  bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
+  bool off = pump_until([] { return TSK_sch_running == 0; }, POWER_DOWN_MS);
   QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, pwr);
-  return off && pump_until(sim_awaiting_power_key, 10000);
+  return off && pump_until(sim_awaiting_power_key, POWER_DOWN_MS);
 }
 
 // Powers the unit up and waits, by the kernel's clock, until it is up. A boot that stalls (a
