@@ -89,13 +89,15 @@ bool shapely_lattice(const pts& outline, int32_t south, int32_t west, int32_t h,
 
 class PrxSua : public FakeKernelTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { start_with(ORL_DEMO_DB); }
+  // The proximity task started as task 38 over the aviation database of the file.
+  void start_with(const char* db) {
     FakeKernelTest::SetUp();
     kf::set_caller(38);
     kf::set_msg_size(38, 36);
     pvt_intf_init();
-    std::ifstream f(ORL_DEMO_DB, std::ios::binary);
-    ASSERT_TRUE(f.good()) << ORL_DEMO_DB;
+    std::ifstream f(db, std::ios::binary);
+    ASSERT_TRUE(f.good()) << db;
     kf::rgn_set(ADB_RGN, kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
     adb_hdr_start();
     prx_init();
@@ -190,16 +192,8 @@ const pts DATE_LINE{{-10.5, 179.6}, {-10.5, 180.3}, {-10.0, 180.5}, {-9.5, 180.3
 class PrxSuaDateLine : public PrxSua {
  protected:
   void SetUp() override {
-    FakeKernelTest::SetUp();
-    kf::set_caller(38);
-    kf::set_msg_size(38, 36);
-    pvt_intf_init();
-    std::ifstream f(PRX_NRST_DB, std::ios::binary);
-    ASSERT_TRUE(f.good()) << PRX_NRST_DB;
-    kf::rgn_set(ADB_RGN, kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
-    adb_hdr_start();
-    prx_init();
-    ASSERT_NE(prx_rgn, nullptr);
+    start_with(PRX_NRST_DB);
+    if (HasFatalFailure()) return;
     for (uint32_t a = 0; a < 64 && id_ == ADB_MAP_NO_ID; ++a) {
       prx_sua_shape s;
       if (prx_sua_get_shape(a, &s) && s.south < 0 && s.east < s.west) id_ = a, shape_ = s;
