@@ -24,6 +24,7 @@ static std::atomic<uint32_t> g_owner{0};     // interrupt-lock owner (plat_self_
 static thread_local tsk_thrd_type* tls_rec __attribute__((tls_model("initial-exec")));  // the calling thread's task record
 static thread_local uint8_t tls_host_enbl __attribute__((tls_model("initial-exec"))) = 1;
 static thread_local uint32_t tls_self_id __attribute__((tls_model("initial-exec")));  // plat_self_id, once known
+static thread_local bool tls_in_ticks __attribute__((tls_model("initial-exec")));  // running the kernel's ticks
 
 // The calling thread's plat_self_id (which never changes for a thread), without the call.
 static inline uint32_t self_id() {
@@ -211,7 +212,9 @@ uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result) {
     plat_thread_resume(tsk_thrd[id].thread);
   } else if (g_phys != in) {
     store_wake_result(id, result);
-    plat_thread_preempt(tsk_thrd[g_phys.load()->id].thread);
+    // A switch decided by a tick is asked for once, when the ticks are done (run_ticks): asked
+    // now, the woken thread would only wait for the lock the ticks hold, and be asked again.
+    if (!tls_in_ticks) plat_thread_preempt(tsk_thrd[g_phys.load()->id].thread);
   }
   return 0;
 }
@@ -278,12 +281,15 @@ extern "C" uint32_t tsk_win_ticks_due(int32_t scale) {
 }
 
 static void run_ticks(uint32_t n) {
+  tls_in_ticks = true;
   for (uint32_t i = 0; i < n; ++i) {
     lock_raw();
     tsk_tick();
     unlock_raw();
   }
-  // A switch that the running thread has not taken yet is asked for again.
+  tls_in_ticks = false;
+  // A switch that the running thread has not taken yet is asked for: the ticks' own, and one
+  // asked for earlier whose request the thread missed.
   lock_raw();
   tsk_tcb_type* phys = g_phys.load();
   if (phys && phys != tsk_rdy_head && tsk_thrd[phys->id].thread) plat_thread_preempt(tsk_thrd[phys->id].thread);
