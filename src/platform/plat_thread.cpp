@@ -305,6 +305,17 @@ static struct timespec mono_at(int64_t ns) {
   return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
+bool plat_wait_poke_ms(uint32_t ms) {
+  plat_thread* t = tls_self;
+  if (!t) return true;
+  struct timespec end = mono_at(mono_ns() + int64_t(ms) * 1000000);
+  t->sleeping.store(1);
+  int r = sem_clockwait(&t->poke, CLOCK_MONOTONIC, &end);
+  int err = errno;
+  t->sleeping.store(0);
+  return r != 0 && err == ETIMEDOUT;
+}
+
 void plat_sleep_ms(uint32_t ms) {
   plat_thread* t = tls_self;
   if (!t) {

@@ -64,3 +64,6 @@ bool plat_is_own_code(uintptr_t pc);
 void plat_yield();
 // Sleeps the calling thread; a task thread may be switched out during the sleep.
 void plat_sleep_ms(uint32_t ms);
+// Waits on the calling task thread up to ms, without switching it out: a preemption request (a
+// post, as in plat_sleep_ms) or a signal ends the wait early. True when the time was up.
+bool plat_wait_poke_ms(uint32_t ms);

@@ -193,6 +193,12 @@ void tsk_win_start_port();
 // Ends the timer thread's sleep through quiet ticks, when it sleeps: a task is made ready or a
 // timer record is armed, so the ticks from now on may matter.
 void tsk_win_tick_wake();
+// The background task's sleep between its looks, spent away from the kernel (tsk_win.cpp).
+void tsk_win_idle_sleep(uint32_t ms);
+// The background task's time between its looks at the unit model (5000 ms; tests shorten it),
+// and how many looks it has made.
+extern std::atomic<uint32_t> tsk_bkgd_look_ms;
+extern std::atomic<uint32_t> tsk_bkgd_looks;
 
 // ---- scheduler (TSK_ctrl) ----
 void tsk_rdy_insert(tsk_tcb_type* t);

@@ -1,5 +1,6 @@
 // Kernel tables built from process headers, the kernel's own process header, task 0 and the
 // reset and first dispatch of the task kernel.
+#include <atomic>
 #include <cstring>
 
 #include "fil_krnl.h"
@@ -100,6 +101,9 @@ extern "C" const tsk_hdr_type tsk_krnl_hdr = {
 };
 extern "C" const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_krnl_hdr;
 
+std::atomic<uint32_t> tsk_bkgd_look_ms{5000};
+std::atomic<uint32_t> tsk_bkgd_looks{0};
+
 // The background task runs whenever nothing else is ready.
 static void tsk_bkgd_mngr(void) {
   uint32_t s = tsk_lock();
@@ -111,7 +115,8 @@ static void tsk_bkgd_mngr(void) {
   int32_t model = -1;
   for (;;) {
     tsk_unit_model_watch(&model);
-    SIM_sleep(5000);
+    tsk_bkgd_looks.fetch_add(1);
+    tsk_win_idle_sleep(tsk_bkgd_look_ms.load());
   }
 }
 

@@ -41,6 +41,9 @@ static std::atomic<uint32_t> g_wakers{0};   // threads that arm the timer thread
 // The task whose thread holds the processor. Changed under the interrupt lock; a task thread
 // also reads it without the lock to learn whether it is the one that runs.
 static std::atomic<tsk_tcb_type*> g_phys{nullptr};
+// The background task's thread while it sleeps away from the kernel (tsk_win_idle_sleep); null
+// otherwise. Set and cleared by that thread, read by the switches, all under the lock.
+static std::atomic<tsk_thrd_type*> g_away{nullptr};
 static uint32_t g_wake[100];
 static bool g_wake_set[100];
 static int32_t g_scale_acc;
@@ -91,6 +94,25 @@ static void store_wake_result(uint32_t id, uint32_t r) {
 static void complete_pending_switch();
 static void put_off_next_tick();
 
+// True when the task's thread is away in the background task's sleep: the processor is given
+// to it, or taken from it, without waking the thread.
+static bool is_away(const tsk_tcb_type* t) {
+  tsk_thrd_type* a = g_away.load(std::memory_order_relaxed);
+  return a && t && a->tcb == t;
+}
+
+// Lets the thread of the task that now holds the processor run, unless it sleeps away.
+static void resume_thread_of(tsk_tcb_type* t) {
+  if (!is_away(t)) plat_thread_resume(tsk_thrd[t->id].thread);
+}
+
+// The processor goes from the background task, asleep away from the kernel, to `in`: its thread
+// runs and takes the lock itself; the sleeping thread learns of it when it wakes.
+static void switch_from_away(tsk_tcb_type* in) {
+  g_phys = in;
+  resume_thread_of(in);
+}
+
 // Parks the calling task thread after handing the processor to `in`; returns its wake result
 // once it runs again. Called with the lock held; returns with the lock held.
 static uint32_t switch_out_self(tsk_thrd_type* cur, tsk_tcb_type* in) {
@@ -98,7 +120,8 @@ static uint32_t switch_out_self(tsk_thrd_type* cur, tsk_tcb_type* in) {
   if (in == me) return take_wake_result(me->id);
   g_phys = in;
   put_off_next_tick();   // idle from now, when `in` is the background task
-  plat_thread* next = tsk_thrd[in->id].thread;
+  // The background task asleep away from the kernel keeps sleeping: it holds the processor.
+  plat_thread* next = is_away(in) ? nullptr : tsk_thrd[in->id].thread;
   plat_thread* self = cur->thread;
   plat_no_preempt_enter();
   if (cur->exit) take_wake_result(me->id);
@@ -209,12 +232,16 @@ uint32_t tsk_switch(tsk_tcb_type* out, tsk_tcb_type* in, uint32_t result) {
   if (!g_phys) {
     store_wake_result(id, result);
     g_phys = in;
-    plat_thread_resume(tsk_thrd[id].thread);
+    resume_thread_of(in);
   } else if (g_phys != in) {
     store_wake_result(id, result);
     // A switch decided by a tick is asked for once, when the ticks are done (run_ticks): asked
     // now, the woken thread would only wait for the lock the ticks hold, and be asked again.
-    if (!tls_in_ticks) plat_thread_preempt(tsk_thrd[g_phys.load()->id].thread);
+    if (tls_in_ticks) return 0;
+    if (is_away(g_phys))
+      switch_from_away(in);
+    else
+      plat_thread_preempt(tsk_thrd[g_phys.load()->id].thread);
   }
   return 0;
 }
@@ -243,6 +270,7 @@ void tsk_thread_kill(uint32_t id) {
     return;
   }
   if (tsk_tcb_type* p = g_phys.load(); p && p->id == id) g_phys = nullptr;
+  if (g_away.load() == rec) g_away.store(nullptr);
   plat_thread_terminate(rec->thread);
   rec->thread = nullptr;
   rec->os_id = 0;
@@ -266,6 +294,56 @@ void tsk_thread_create(tsk_tcb_type* t) {
   rec->thread = plat_thread_create(t->desc && t->desc->name ? t->desc->name : "task", task_thread_main, rec);
   rec->os_id = plat_thread_os_id(rec->thread);
   if (!rec->thread) UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "task thread not created");
+}
+
+// ---- the background task's sleep ----
+
+// Back from its sleep, the background task's thread found another task holding the processor:
+// it parks until a switch gives the processor back to it. Called and returns with the lock held.
+static void wait_for_processor(tsk_thrd_type* me) {
+  plat_thread* self = me->thread;
+  plat_no_preempt_enter();
+  plat_thread_mark_parked(self);
+  unlock_raw();
+  plat_thread_park(self);
+  take_lock_after_park();
+  plat_no_preempt_leave();
+  take_wake_result(me->id);
+}
+
+static int64_t mono_ms() {
+  struct timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The background task never waits on the kernel; between its looks it sleeps on the host. The
+// sleep is spent away from the kernel: a task made ready meanwhile takes the processor without
+// waking this thread, and gives it back by recording the switch alone, so a task that runs for
+// a tick wakes one thread, not three. On waking, the thread goes on at once when it holds the
+// processor, else parks until it gets it back. Other callers sleep as SIM_sleep does.
+void tsk_win_idle_sleep(uint32_t ms) {
+  tsk_thrd_type* me = tls_rec;
+  if (!me || !me->thread || me->id != 0) {
+    plat_sleep_ms(ms);
+    return;
+  }
+  const int64_t end = mono_ms() + ms;
+  uint32_t saved = TSK_win_dsbl_int();
+  for (;;) {
+    complete_pending_switch();   // a task made ready meanwhile runs first
+    int64_t left = end - mono_ms();
+    if (left <= 0 || me->exit) break;
+    g_away.store(me);
+    me->int_enbl = 1;
+    unlock_raw();
+    plat_wait_poke_ms(static_cast<uint32_t>(left));
+    lock_raw();   // ends the thread here when it is being ended
+    me->int_enbl = 0;
+    g_away.store(nullptr);
+    if (g_phys.load() != me->tcb) wait_for_processor(me);
+  }
+  tsk_unlock(saved);
 }
 
 // ---- timer thread ----
@@ -292,7 +370,10 @@ static void run_ticks(uint32_t n) {
   // asked for earlier whose request the thread missed.
   lock_raw();
   tsk_tcb_type* phys = g_phys.load();
-  if (phys && phys != tsk_rdy_head && tsk_thrd[phys->id].thread) plat_thread_preempt(tsk_thrd[phys->id].thread);
+  if (phys && phys != tsk_rdy_head && tsk_rdy_head && is_away(phys))
+    switch_from_away(tsk_rdy_head);
+  else if (phys && phys != tsk_rdy_head && tsk_thrd[phys->id].thread)
+    plat_thread_preempt(tsk_thrd[phys->id].thread);
   unlock_raw();
 }
 
@@ -378,6 +459,7 @@ void tsk_win_reset() {
     g_wake_set[i] = false;
   }
   g_phys = nullptr;
+  g_away.store(nullptr);
   g_scale_acc = 0;
   plat_preempt_install(may_switch_now, switch_at_safe_point);
   plat_own_code_add(reinterpret_cast<const void*>(&tsk_win_reset));

@@ -234,3 +234,93 @@ TEST_F(WinTest, TaskWithASwitchToAnotherProcessPendingStillActsForItsOwnProcess)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_wakes{0};
+
+void count_wakes_body() {
+  uint32_t bits;
+  for (;;) {
+    TSK_pvg_wait_evnt(&bits);
+    g_wakes.fetch_add(1);
+  }
+}
+
+// Voluntary and forced switches of a thread of this process so far.
+long thread_switches(uint32_t os_id) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/self/task/%u/status", os_id);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  long sum = 0, v = 0;
+  char line[128];
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "voluntary_ctxt_switches: %ld", &v) == 1 || sscanf(line, "nonvoluntary_ctxt_switches: %ld", &v) == 1)
+      sum += v;
+  fclose(f);
+  return sum;
+}
+
+// While the background task sleeps between its looks, a task that is woken, runs and waits
+// again takes the processor from it and gives it back without waking its thread.
+TEST_F(WinTest, TasksThatRunWhileTheBackgroundTaskSleepsLeaveItsThreadAsleep) {
+  static const int32_t ids[] = {1};
+  static const tsk_desc_type descs[] = {test_desc(count_wakes_body, 50, "woken")};
+  tsk_hdr_type h = test_hdr(17, 1, ids, descs);
+  load(17, &h);
+  boot();
+  start(1);
+  ASSERT_TRUE(idle());
+  g_wakes = 0;
+  long before = thread_switches(plat_thread_os_id(tsk_thrd[0].thread));
+  ASSERT_GE(before, 0);
+  constexpr int WAKES = 200;
+  for (int i = 1; i <= WAKES; ++i) {
+    send(1, TSK_EVNT_WAKE);
+    ASSERT_TRUE(reaches(g_wakes, i)) << "wake " << i;
+    ASSERT_TRUE(idle());
+  }
+  // Each wake would otherwise wake the background task's thread twice (to hand the processor
+  // over, and when it comes back); a few switches are its own looks and the host's scheduling.
+  EXPECT_LT(thread_switches(plat_thread_os_id(tsk_thrd[0].thread)) - before, WAKES / 10);
+}
+
+std::atomic<uint32_t> g_looks_at_start{0}, g_looks_at_end{0};
+std::atomic<bool> g_held{false};
+
+// Holds the processor for 300 ms of host time (busy, never waiting), noting the background
+// task's looks before and after.
+void hold_processor_body() {
+  uint32_t bits;
+  TSK_pvg_wait_evnt(&bits);
+  g_looks_at_start = tsk_bkgd_looks.load();
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  g_looks_at_end = tsk_bkgd_looks.load();
+  g_held = true;
+  for (;;) TSK_pvg_wait_evnt(&bits);
+}
+
+// The background task's thread that wakes from its sleep while another task holds the
+// processor does not run beside it: it waits until the processor comes back, then looks again.
+TEST_F(WinTest, TheBackgroundTaskBackFromItsSleepWaitsWhileAnotherTaskHoldsTheProcessor) {
+  tsk_bkgd_look_ms = 2;
+  static const int32_t ids[] = {1};
+  static const tsk_desc_type descs[] = {test_desc(hold_processor_body, 50, "holder")};
+  tsk_hdr_type h = test_hdr(17, 1, ids, descs);
+  load(17, &h);
+  boot();
+  g_held = false;
+  start(1);
+  bool held = eventually([](void*) { return g_held.load(); }, nullptr);
+  uint32_t after_hold = tsk_bkgd_looks.load();
+  bool looked_again = eventually([](void* a) { return tsk_bkgd_looks.load() > *static_cast<uint32_t*>(a) + 2; }, &after_hold);
+  tsk_bkgd_look_ms = 5000;
+  ASSERT_TRUE(held);
+  EXPECT_EQ(g_looks_at_end.load(), g_looks_at_start.load());   // about 150 sleeps ended meanwhile
+  EXPECT_TRUE(looked_again);
+}
+
+}  // namespace
