@@ -213,6 +213,7 @@ extern "C" void iohub_b_sensor_sel_init(void) {
 }
 
 extern "C" void iohub_b_core_init(void) {
+  iohub_b_inputs_clr_cnfgd();
   iohub_b_fltr_clr_inputs();
   iohub_b_baro_alt_upd();
   cnfg_mngr_init();
@@ -245,14 +246,12 @@ extern "C" void iohub_b_init(void) {
   iop_vah_frmt_init();
   iop_a429_init();
   iop_vlc_init();
-  iohub_b_rmt_ports_start();
   g_tick = {};
 }
 
 extern "C" void iohub_b_tick(void) {
   hsdb_ctx* c = iohub_b_ctx();
   iohub_b_rmt_q_step();
-  iohub_b_rmt_ports_tick();
   iop_hsdb_rx(c);
   iohub_b_inputs_step();
   iop_hsdb_tx_prdc(c);

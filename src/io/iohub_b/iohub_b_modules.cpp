@@ -7,12 +7,6 @@
 #include "iohub_b_sw_chk.h"
 
 extern "C" {
-// The version record of a display (the unit information service) and the product rows of the
-// units' software reports, which the software checks read.
-bool iohub_b_dspl_vers_rec(uint32_t, uint8_t*) { return false; }
-uint32_t iop_prod_data_find(uint16_t) { return 82; }
-uint32_t iop_prod_data_item(uint32_t) { return 30; }
-
 // The landing elevation, stall warning and WAAS vertical deviation services that the computed
 // packets read: none yet.
 bool iohub_b_landing_elev_get(uint8_t*) { return false; }

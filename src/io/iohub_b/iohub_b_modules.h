@@ -27,6 +27,7 @@ void iohub_b_fltr_clr_inputs(void);
 void iohub_b_fltr_init(void);
 void iohub_b_fltr_out(uint32_t n);
 void iohub_b_fltr_spd_band_chk(void);
+void iohub_b_inputs_clr_cnfgd(void);
 void iohub_b_inputs_cnfg(void);
 void iohub_b_inputs_step(void);
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "iop_prod_data_tbl.h"
+
 enum : uint32_t {
   IOHUB_B_VERS_REC_SIZE = 144,
   IOHUB_B_MANIFEST_TAG = 6120,
@@ -30,9 +32,8 @@ void iohub_b_pxo_hw_chk(void);
 // Part number and version (NUL-terminated texts) match a manifest entry, letter case aside.
 bool iohub_b_manifest_match(const char* part, const char* vers);
 
-// What the checks read from elsewhere: a display's 144-byte version record; the product row of
-// the unit that reports through a packet (82: none) and that row's configuration item (30: none).
+// A display's 144-byte version record (0 MFD 1, 1 PFD 1, 2 PFD 2): the version texts at 0..111
+// and their presence flags at 112..119 from the status record it publishes; false when that
+// cannot be read. The product rows are in iop_prod_data_tbl.h.
 bool iohub_b_dspl_vers_rec(uint32_t unit, uint8_t* out);
-uint32_t iop_prod_data_find(uint16_t pkt_id);
-uint32_t iop_prod_data_item(uint32_t row);
 }

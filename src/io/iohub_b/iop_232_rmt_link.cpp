@@ -379,18 +379,6 @@ extern "C" void iop_232_rmt_tick(uint32_t port, uint32_t lnk) {
   }
 }
 
-extern "C" void iohub_b_rmt_ports_start(void) {
-  const int32_t own = iohub_cdu_unit_get_own();
-  for (uint32_t port = 0; port < RMT_LINK_PORTS; ++port) {
-    g_port[port].active = false;
-    uint8_t pair[4] = {};
-    if (own < 0 || own >= IOHUB_CDU_CNT) continue;
-    if (!iohub_cnfg_file_get_pair(static_cast<uint8_t>(own), static_cast<uint8_t>(port), pair)) continue;
-    if (pair[0] >= 2 && pair[0] <= 6) iop_232_rmt_port_start(port, pair[0]);
-  }
-}
-
-extern "C" void iohub_b_rmt_ports_tick(void) {
-  for (uint32_t port = 0; port < RMT_LINK_PORTS; ++port)
-    if (g_port[port].active) iop_232_rmt_tick(port, g_port[port].lnk);
+extern "C" void iop_232_rmt_port_stop(uint32_t port) {
+  if (port < RMT_LINK_PORTS) g_port[port].active = false;
 }

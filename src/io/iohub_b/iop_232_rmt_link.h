@@ -53,13 +53,11 @@ extern "C" {
 void iop_232_rmt_port_start(uint32_t port, uint32_t lnk);
 void iop_232_rmt_tick(uint32_t port, uint32_t lnk);
 bool iop_232_rmt_port_active(uint32_t port);
+// The port no longer carries a remote unit: its tick does nothing until it is started again.
+void iop_232_rmt_port_stop(uint32_t port);
 
 // Intel HEX: clear, parse one text (after the carried characters), flush the last block.
 void iop_232_rmt_hex_reset(rmt_hex_state* st);
 bool iop_232_rmt_hex_parse(rmt_hex_state* st, const char* text, uint32_t len, rmt_blk_sink sink, void* ctx);
 bool iop_232_rmt_blk_flush(rmt_hex_state* st, rmt_blk_sink sink, void* ctx);
-
-// I/O process B's tick and start: the link work of this display's ports with a unit on them.
-void iohub_b_rmt_ports_start(void);
-void iohub_b_rmt_ports_tick(void);
 }

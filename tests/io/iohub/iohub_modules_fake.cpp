@@ -58,6 +58,7 @@ void iohub_b_fltr_clr_inputs(void) { rec("fltr_clr_inputs"); }
 void iohub_b_fltr_init(void) { rec("fltr_init"); }
 void iohub_b_fltr_out(uint32_t n) { rec("fltr_out", n); }
 void iohub_b_fltr_spd_band_chk(void) { rec("spd_band_chk"); }
+__attribute__((weak)) void iohub_b_inputs_clr_cnfgd(void) { rec("inputs_clr_cnfgd"); }
 __attribute__((weak)) void iohub_b_inputs_cnfg(void) { rec("inputs_cnfg"); }
 __attribute__((weak)) void iohub_b_inputs_step(void) {
   rec("inputs_step");
@@ -76,8 +77,9 @@ __attribute__((weak)) void iop_aud_msg_vol_test_put(const uint8_t*) { rec("aud_m
 __attribute__((weak)) void iohub_xfil_init(void) { rec("xfil_init"); }
 __attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("xfil_send_item", item); }
 // Weak: a test programme that links the serial link work gets the real one.
-__attribute__((weak)) void iohub_b_rmt_ports_start(void) {}
-__attribute__((weak)) void iohub_b_rmt_ports_tick(void) {}
+__attribute__((weak)) void iop_232_rmt_port_start(uint32_t port, uint32_t lnk) { rec("rmt_port_start", lnk << 8 | port); }
+__attribute__((weak)) void iop_232_rmt_port_stop(uint32_t port) { rec("rmt_port_stop", port); }
+__attribute__((weak)) void iop_232_rmt_tick(uint32_t port, uint32_t lnk) { rec("rmt_tick", lnk << 8 | port); }
 // Weak: a test programme that links the remote controllers' module gets the real handler.
 __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |

@@ -7,6 +7,7 @@
 #include "iohub_fixture.h"
 #include "iohub_b_inputs.h"
 #include "iohub_b_modules.h"
+#include "iohub_cnfg_file_intf.h"
 #include "iop_arnc.h"
 #include "iop_pyb_intf.h"
 
@@ -248,6 +249,51 @@ TEST_F(ArncFx, TickRunsTheConfiguredChannelsWhileTheirUnitsMayTalk) {
     g_drv.batches.clear();
   }
   g_entry_fmt[0] = 0;
+}
+
+// The serial channels: a remote unit's link (types 2 to 6 in this display's unit record) is
+// started at configuration and stepped each tick unless its unit is turned off (status 0); a
+// changed type configures the channels again.
+TEST_F(ArncFx, SerialChannelsStartAndStepTheirRemoteUnitsLinks) {
+  auto unit_rec = [](uint8_t type0, uint8_t type1) {
+    kf::bytes r(IOHUB_KVR_CNFG_SIZE, 0);
+    r[12] = type0;
+    r[16] = type1;
+    kf::reg_set(iohub_cnfg_file_get_unit_tag(0, IOHUB_CNFG_KIND_CNFG), r);   // this display is MFD 1
+  };
+  auto n = [](const char* name, uint32_t port, uint32_t lnk) { return iohub_fake::count(name, lnk << 8 | port); };
+  EXPECT_EQ(20u, iohub_b_inputs_ser_item(2));
+  EXPECT_EQ(21u, iohub_b_inputs_ser_item(5));
+  EXPECT_EQ(30u, iohub_b_inputs_ser_item(6));
+  unit_rec(2, 7);
+  iohub_b_inputs_clr_cnfgd();
+  iohub_b_inputs_cnfg();
+  EXPECT_EQ(1u, n("rmt_port_start", 0, 2));
+  EXPECT_EQ(1u, iohub_fake::count("rmt_port_stop", 1)) << "type 7 is no remote unit";
+  iohub_b_inputs_cnfg();
+  EXPECT_EQ(1u, n("rmt_port_start", 0, 2)) << "configured once";
+
+  struct c {
+    uint8_t sts;
+    bool steps;
+  } cases[] = {{1, true}, {2, true}, {0, false}};
+  for (const c& k : cases) {
+    iohub_fake::item_sts_set(20, k.sts);
+    const size_t before = n("rmt_tick", 0, 2);
+    iohub_b_inputs_step();
+    EXPECT_EQ(k.steps ? before + 1 : before, n("rmt_tick", 0, 2)) << int{k.sts};
+  }
+  EXPECT_EQ(0u, iohub_fake::count("rmt_tick", -1) - iohub_fake::count("rmt_tick", 2 << 8)) << "channel 1 is never stepped";
+
+  unit_rec(2, 6);   // channel 1 now carries a unit of type 6 (no item: status 1)
+  iohub_b_inputs_step();
+  EXPECT_EQ(1u, n("rmt_port_start", 1, 6));
+  EXPECT_EQ(2u, n("rmt_port_start", 0, 2)) << "both channels configured again";
+  EXPECT_EQ(1u, n("rmt_tick", 1, 6));
+  unit_rec(0, 0);
+  iohub_b_inputs_step();
+  EXPECT_EQ(1u, iohub_fake::count("rmt_port_stop", 0));
+  EXPECT_EQ(1u, n("rmt_tick", 1, 6)) << "no remote unit left";
 }
 
 }  // namespace
