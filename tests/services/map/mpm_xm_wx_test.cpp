@@ -186,6 +186,13 @@ TEST_F(Wx, TheCatalogueAndTheProducersRegion) {
   EXPECT_EQ(iop_wyk12_get_prod_icon(0), 250);
   EXPECT_EQ(iop_wyk12_get_prod_icon(1), 0xFFFF);
   EXPECT_EQ(iop_wyk12_get_prod_icon(24), 0xFFFF);
+  // The receiver's side keeps its own catalogue: it places every product where the client looks.
+  for (uint32_t n = 0; n < 24; ++n) {
+    uint32_t want = 0, got = 0;
+    EXPECT_EQ(static_cast<int32_t>(wxp::product_at(n, &got)), iop_wyk12_get_prod_loc(n, &want)) << n;
+    EXPECT_EQ(got, want) << n;
+  }
+  EXPECT_EQ(wxp::product_at(24, nullptr), 0u);
   wxp::region r;
   r.status_text = "ACQUIRING SIGNAL";
   r.period = 2;
