@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "adb_hdr.h"
+#include "adb_srch.h"
 #include "iop_wyk12_intf.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_nrst.h"
 #include "mpm_sty.h"
 #include "mpm_utl.h"
 #include "mpm_xm_wx.h"
@@ -893,8 +895,24 @@ TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
           EXPECT_LT(x, s.x - 11);
           EXPECT_GE(y, s.y - 1);
         }
-    v->ptr_item = 0x3FFFF;
+    // The pointer's item is the airport the search kept: its reference begins with the id.
+    uint32_t kabq = 0x3FFFF, list[ADB_WPT_LIST_LEN] = {};
+    uint8_t dup = 0, n = 0;
+    __real_adb_wpt_find_by_ident_cls(0, "KABQ", &kabq, &dup, list, &n);
+    ASSERT_NE(kabq, 0x3FFFFu);
+    mpm_ptr_item* kept = const_cast<mpm_ptr_item*>(mpm_nrst_stored(v));
+    ASSERT_NE(kept, nullptr);
+    mpm_nrst_empty(kept);
+    EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v)) << "no item under the pointer";
+    v->ptr_item = kabq;   // the airspace id under the pointer names no waypoint
     EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v));
+    v->ptr_item = 0x3FFFF;
+    kept->kind = MPM_ITEM_WPT;
+    utl_put_le32(kept->ref, kabq);
+    EXPECT_TRUE(mpm_xm_wx_metar_at_ptr(v)) << "KABQ has a METAR entry";
+    kept->kind = MPM_ITEM_PT;
+    EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v)) << "a map feature is no waypoint";
+    mpm_nrst_empty(kept);
   }
 }
 
