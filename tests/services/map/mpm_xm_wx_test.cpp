@@ -12,6 +12,7 @@
 #include "iop_wyk12_intf.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_layers.h"
 #include "mpm_nrst.h"
 #include "mpm_sty.h"
 #include "mpm_utl.h"
@@ -868,6 +869,44 @@ TEST_F(Wx, StormCellsUnderThePointerAndTheirText) {
   canvas d = canvas_of(v);
   mpm_xm_wx_draw_cells(v, &d.ctx, 0);
   EXPECT_EQ(d.at(s.x, s.y), kf::color_index(255, 255, 255)) << "the white square in the orange frame";
+}
+
+// With the pointer banner shown, the weather texts are the banner's: the pointer information
+// leaves them out, and the banner draws them in its right part, in its frame.
+TEST_F(Wx, TheWeatherTextsGoIntoThePointerBannerWhenItIsShown) {
+  mpm_view* v = wx_view(0x8, 39, -95);
+  const wxp::pt p = pix_pt(v, 240, 200);
+  wxp::region r;
+  r.add(WX_CELL, wxp::cells({{20, 120, p.lat, p.lon, 9000, 25}}));
+  ASSERT_NE(wxp::produce(r), nullptr);
+  const mpm_scrn s = scrn(v, p.lat, p.lon);
+  v->ptr_sx = s.x, v->ptr_sy = s.y;
+  const int32_t tx = v->dsp_x + static_cast<int32_t>(mpm_lyt(20) * 0.35f) + 7;
+  // Cyan text pixels in the banner's right part, above line 2.
+  const auto texts_in_banner = [&](const canvas& c) {
+    size_t n = 0;
+    for (int32_t y = v->dsp_y + 4; y < v->dsp_y + 27; ++y)
+      for (int32_t x = tx; x < tx + 200 && x < c.w; ++x) n += c.at(x, y) == 15;
+    return n;
+  };
+  for (bool banner : {false, true}) {
+    SCOPED_TRACE(banner ? "banner" : "no banner");
+    v->pan_mode = banner ? 1 : 0;
+    if (banner) v->cnfg_flags |= 0x200000;
+    else v->cnfg_flags &= ~0x200000u;
+    EXPECT_EQ(mpm_ptr_banner_shown(v), banner);
+    v->wx_hl_kind = 0;
+    canvas info = canvas_of(v);
+    mpm_draw_pointer_info(v, &info.ctx);
+    EXPECT_EQ(v->wx_hl_kind, banner ? 0 : WX_HL_CELL);
+    EXPECT_EQ(info.painted() > 0, !banner);
+    if (!banner) continue;
+    canvas b = canvas_of(v);
+    mpm_draw_ptr_banner(v, &b.ctx);
+    EXPECT_EQ(v->wx_hl_kind, WX_HL_CELL);
+    EXPECT_GT(texts_in_banner(b), 0u) << "the cell's text in the banner";
+    EXPECT_NE(b.at(v->dsp_x + v->dsp_w / 2, v->dsp_y + 1), BG) << "the banner's frame";
+  }
 }
 
 TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
