@@ -84,7 +84,7 @@ enum : uint32_t {
 int32_t deg(double d) { return static_cast<int32_t>(std::llround(d * 2147483648.0 / 180.0)); }
 
 // A mosaic of 40 x 30 cells of 15 km north-west of the aircraft in bands of rain and mix codes,
-// issued ten minutes before the unit's time.
+// issued on the 15th at 11:50 UTC (the unit has no date to age it by).
 void put_le32(uint8_t* p, int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
