@@ -11,168 +11,39 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "CSimulatorWnd.h"
-#include "host_files.h"
+#include "host_map_trainer.h"
 #include "host_trainer.h"
-#include "hwm_krnl.h"
-#include "tsk_krnl.h"
-#include "tsk_pvg.h"
 
 // The font library keeps its caches until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using host_test::bezel_key;
 using host_test::capture;
-using host_test::dir;
 using host_test::poll_until;
-using host_test::power_up;
-using host_test::pump_until;
 using host_test::scrn_rect;
-using host_test::SCR_H;
-using host_test::SCR_W;
-using host_test::set_setting;
 using host_test::take_capture;
-using host_test::write_host;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9, RUNNING = 5, ENT_BIT = 53;
-constexpr int START_MS = 60000;
-// How long a knob's key is held for one step (by the window's clock and the kernel's), how long a
-// page is given to show after a turn and to draw all of its picture (the map task draws the view
-// of a page anew, which on a loaded machine under a sanitizer takes many seconds), how many turns
-// are made for one step at most, and the update period of the slowest of the group's pages.
-constexpr int KNOB_HOLD_MS = 100, PAGE_WAIT_MS = 30000, DRAW_WAIT_MS = 60000, TURNS = 3;
-constexpr uint32_t PAGE_UPDATE_MS = 1000;
-
-// The multi-function display's title band, its page area below it (without the engine strip's
-// tab at its lower left, which belongs to an application this trainer does not have) and the
-// softkey bar.
-constexpr scrn_rect TITLE = {151, 56, 873, 24}, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
-// The multi-function display's whole page window below the navigation bar, which the ENGINE page
-// fills, and the first softkey of the bar (ENGINE on the demo unit).
-constexpr scrn_rect MFD_WND = {0, 56, SCR_W, 686};
-constexpr uint32_t SKEY_1_BIT = 0;
-// How long a softkey is held.
-constexpr int SKEY_HOLD_MS = 300;
-
-// Waits until the screen shows the page's three reviewed pictures, each at most DRAW_WAIT_MS:
-// a page draws its map window, its softkeys and its title at its own updates.
-void expect_page(const std::string& page, capture* c) {
-  const struct {
-    const char* part;
-    scrn_rect r;
-  } parts[] = {{"title", TITLE}, {"page", PAGE}, {"skeys", BAR}};
-  for (const auto& p : parts) {
-    const std::string name = page + "_" + p.part;
-    std::string cmp;
-    const bool same =
-        poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, p.r, &cmp, false); }, DRAW_WAIT_MS);
-    EXPECT_TRUE(same) << name << ": " << cmp;
-    if (!same) write_host(fs::path(TRAINER_PICTURE_DIR) / (name + "_screen.bmp"), c->bytes);
-  }
-}
-
-// One step of the inner knob: once the page on top has had an update (a page takes keys from its
-// first update on), the knob turns and the title band changes. A turn that a busy kernel's key
-// scan missed, the title band unchanged, is made again (at most TURNS turns).
-bool step(CSimulatorWnd& w, Qt::Key key, capture* c) {
-  const uint32_t at = tsk_ms_counter;
-  poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS + 500; }, PAGE_WAIT_MS);
-  if (!take_capture(c)) return false;
-  const std::vector<uint32_t> before = c->area(TITLE);
-  auto moved = [&] { return take_capture(c) && c->area(TITLE) != before; };
-  for (int i = 0; i < TURNS; ++i) {
-    host_test::turn(w, key, KNOB_HOLD_MS);
-    if (poll_until(moved, PAGE_WAIT_MS)) return true;
-  }
-  return false;
-}
-
-// The trainer's nonvolatile memory, settings and data card as run.sh sets them up: multi-function
-// display 1 (the host's "MFD Mode") on a copy of the demo unit, the demo data card inserted.
-void set_up_demo_unit() {
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  std::error_code ec;
-  host_test::clear_settings();
-  host_test::set_mfd1();
-  set_setting("TestMode", 0);
-  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
-  set_setting("DatacardIn", 1);
-  set_setting("DatacardIn2", 0);
-}
-
-// Powered up, ENT ends the power-up page (held until it has ended, so that a kernel kept from its
-// key scans by a busy machine still sees the press) and the multi-function display draws its
-// first page.
-void boot_to_first_page(CSimulatorWnd& w) {
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  ASSERT_TRUE(power_up(w));
-  ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS))
-      << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC);
-  ASSERT_NE(bezel_key(ENT_BIT), nullptr);
-  const bool ended =
-      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, START_MS);
-  ASSERT_TRUE(ended) << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC);
-  capture c;
-  ASSERT_TRUE(poll_until([&] {
-    return TSK_pvg_proc_status(MFD_PROC) == RUNNING && take_capture(&c) && c.rgb(TITLE.x + TITLE.w / 2, TITLE.y) != 0;
-  }, START_MS)) << "display process state " << TSK_pvg_proc_status(MFD_PROC);
-}
-
-// Runs body on the demo unit as run.sh sets it up, booted to its first page, and checks that the
-// run leaves the unit quiet: no fault line, no record for the error log. On a loaded machine the
-// map task, drawing the view of a page just opened, can be busy when the next page asks: the map
-// client's report of a request sent again for that is no fault. The body runs between the start
-// and the close, so that a failed assertion closes the window (and with it stops the kernel) all
-// the same.
-void run_on_demo_unit(const std::function<void(CSimulatorWnd&)>& body) {
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  set_up_demo_unit();
-  if (::testing::Test::HasFatalFailure()) return;
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
-  const uint32_t reports = hwm_err_rpt_count();
-  [&] {
-    boot_to_first_page(w);
-    if (::testing::Test::HasFatalFailure()) return;
-    body(w);
-  }();
-  const uint32_t reports_after = hwm_err_rpt_count();
-  w.close();
-  EXPECT_EQ(TSK_sch_running, 0);
-  const std::string err = testing::internal::GetCapturedStderr();
-  uint32_t resent = 0;
-  std::string faults = host_test::fault_lines(err, " mpm_intf:637 ", &resent);
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer the unit runs several times slower, and the map task, still drawing the
-  // view of the page just opened, can answer the next page's view reset after the 300 ms its
-  // client waits: the client reports that reply as missing (mpm_intf:749) and the page goes on.
-  // That build looks for races; the bound is kept in the other two.
-  uint32_t late = 0;
-  faults = host_test::fault_lines(faults, " mpm_intf:749 ", &late);
-  resent += late;
-#endif
-  EXPECT_EQ(faults, "");
-  EXPECT_EQ(reports_after - reports, resent) << "records handed to the error log";
-  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
-}
+using map_trainer::BAR;
+using map_trainer::DRAW_WAIT_MS;
+using map_trainer::expect_page;
+using map_trainer::MFD_WND;
+using map_trainer::PAGE_WAIT_MS;
+using map_trainer::run_on_demo_unit;
+using map_trainer::SKEY_1_BIT;
+using map_trainer::SKEY_HOLD_MS;
+using map_trainer::step;
+using map_trainer::TITLE;
+using map_trainer::TURNS;
 
 // The group's pages in the order of the inner knob, as the demo unit shows them.
 const char* const MAP_PAGES[] = {"nav_map", "map_trfc", "map_wx_rdr", "map_strm", "map_dl_wx", "map_terr"};

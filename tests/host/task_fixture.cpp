@@ -1,23 +1,41 @@
 // The trainer tests' work on a running unit: route 0 of the user database from airport
 // identifiers, built with the database manager's own route record code and written into the
-// route's registry tag, and registry tags written and read. Linked as a task library links that
+// route's registry tag, registry tags written and read, and the stand-ins of units the trainer
+// does not have: the data-link receiver's weather region and a position fix. Linked as a task library links that
 // code and the client library: its copies stay its own.
 #include "task_fixture.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "iop_wyk12_intf.h"
+#include "pvt_intf.h"
 #include "reg_usr.h"
 #include "rte_intf.h"
+#include "sys_usr.h"
+#include "tsk_usr.h"
 #include "udb_rte_edit.h"
 #include "udb_rgn.h"
 #include "udb_rte.h"
 
 namespace {
 
-enum : uint32_t { MAX_LEGS = 31, IDENT_MAX = 6 };
+enum : uint32_t { MAX_LEGS = 31, IDENT_MAX = 6, LRU_DATALINK = 0x800 };
+
+void* g_wx;
+const mem_usr_share_desc WX_DESC = {IOP_WYK12_WX_PATH, MEM_USR_SHARE_PRODUCER, IOP_WYK12_WX_SIZE, 0, &g_wx};
+void* g_pvt;
+const mem_usr_share_desc PVT_DESC = {"/shr_mem/pvt_intf.shr", MEM_USR_SHARE_READER, PVT_INTF_SIZE, 0, &g_pvt};
+
+bool is_mapping(const void* p) {
+  const intptr_t v = reinterpret_cast<intptr_t>(p);
+  return p && !(v < 0 && v >= -60);
+}
+
+void put_f32(uint8_t* d, uint32_t at, float v) { memcpy(d + at, &v, 4); }
 
 // The airport of the identifier; ADB_WPT_NO_ID when the database holds none.
 uint32_t airport_id(const char* ident) {
@@ -88,3 +106,39 @@ uint32_t fixture_rte_rqst(uint16_t code, uint8_t route, uint8_t a, uint8_t b, ui
 }
 
 uint32_t fixture_rte_leg_cnt(uint8_t r) { return udb_intf_get_rte_leg_cnt(r); }
+
+int32_t fixture_wx_publish(const uint8_t* image, uint32_t size) {
+  if (!image || size != IOP_WYK12_WX_SIZE) return 0;
+  void* d = mem_usr_share_owner_map(&WX_DESC);
+  if (!is_mapping(d)) return -1;
+  memcpy(d, image, size);
+  mem_usr_share_is_valid(&WX_DESC);
+  return 1;
+}
+
+uint32_t fixture_datalink_present(void) {
+  const uint32_t now = SYS_get_lrus_present();
+  if (!(now & LRU_DATALINK)) SYS_set_lrus_present(now | LRU_DATALINK);
+  return SYS_get_lrus_present();
+}
+
+// The solution's fields that the clients read: the fix, the position, no motion and no offset
+// (the region's "no solution" form holds invalid values there, which would move the position).
+bool fixture_posn_fix(double lat, double lon) {
+  if (!mem_usr_share_attach(&PVT_DESC) || !is_mapping(g_pvt)) return false;
+  uint8_t* d = static_cast<uint8_t*>(g_pvt);
+  if (tsk_usr_reserve_smphr(PVT_SMPHR, -1) != 0) return false;
+  for (uint32_t i = 0; i < 3; ++i) {
+    put_f32(d, PVT_OFS_VEL + 4 * i, 0.0f);
+    put_f32(d, PVT_OFS_OFST + 4 * i, 0.0f);
+  }
+  // Radians per metre north and east at the position.
+  put_f32(d, PVT_OFS_LAT_FCTR, 1.5678559e-7f);
+  put_f32(d, PVT_OFS_LON_FCTR, static_cast<float>(1.5678559e-7 / std::cos(lat)));
+  memcpy(d + PVT_OFS_LAT, &lat, 8);
+  memcpy(d + PVT_OFS_LON, &lon, 8);
+  d[PVT_OFS_FIX] = PVT_TWO_D;
+  d[PVT_OFS_FIX + 1] = 0;
+  tsk_usr_release_smphr(PVT_SMPHR);
+  return true;
+}

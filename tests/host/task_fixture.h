@@ -29,6 +29,19 @@ __attribute__((visibility("default"))) uint32_t fixture_rte_leg_cnt(uint8_t r);
 // A registry tag written or read whole: the registry's result (0 when done).
 __attribute__((visibility("default"))) int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size);
 __attribute__((visibility("default"))) int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size);
+// The data-link receiver's weather region "/shr_mem/wyk12_xm_wx_intf.shr", owned by the calling
+// process as the receiver's side owns it: made, filled with image (the region's whole 5,450,820
+// bytes) and published. 1 when published; 0 when image is not of the region's size; -1 when the
+// region cannot be made.
+__attribute__((visibility("default"))) int32_t fixture_wx_publish(const uint8_t* image, uint32_t size);
+// The data-link receiver counted among the units present (bit 0x800 of the units-present
+// variable; only the privileged classes write it): the variable's value afterwards.
+__attribute__((visibility("default"))) uint32_t fixture_datalink_present(void);
+// The position region's solution set to a two-dimensional fix at (lat, lon), in radians, at rest,
+// under the region's semaphore, as a GPS receiver's solution would leave it (the unit has none,
+// so its position task keeps the region without one and renews only its time). False while the
+// region is not there.
+__attribute__((visibility("default"))) bool fixture_posn_fix(double lat, double lon);
 // A configuration tag written with its backup, as the configuration loaders store one (a tag
 // that the start restores from its backup keeps the value only so).
 __attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size);

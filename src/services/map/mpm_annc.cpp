@@ -12,6 +12,7 @@
 #include "mpm_ovl.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
+#include "mpm_xm_wx.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
 #include "nav_map_rgn.h"
@@ -41,7 +42,6 @@ constexpr float FT_PER_M = 3.2808f;
 const char* const ROSE_LBLS[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
 
 int32_t right(const mpm_view* v) { return v->dsp_x + v->dsp_w; }
-bool banner_shown(const mpm_view* v) { return v->pan_mode && (v->cnfg_flags & 0x200000) && v->ptr_active; }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void mpm_draw_orient_box(mpm_view* v, GFX_ctx* c) {
   const int32_t w = off ? mpm_lyt(2) : mpm_lyt(3) - (narrow ? 16 : 0);
   const int32_t h = mpm_lyt(0) - (narrow ? 6 : 0);
   const int32_t x = right(v) - w;
-  const int32_t y = v->dsp_y + (banner_shown(v) ? int32_t{BANNER_H} : 0) + (v->lightning_page ? mpm_lyt(1) : 0);
+  const int32_t y = v->dsp_y + (mpm_ptr_banner_shown(v) ? int32_t{BANNER_H} : 0) + (v->lightning_page ? mpm_lyt(1) : 0);
   mpm_draw_panel(c, static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y));
   const char* t = TXT_get_string(static_cast<uint16_t>(mpm_orient_box_txt(v)));
   if (t && t[0]) mpm_ovl_text(c, 6, t, x + w / 2, y + h / 2 + mpm_ovl_font_ascent(6) / 2, 16, 1);
@@ -81,7 +81,7 @@ void mpm_draw_north_arrow(mpm_view* v, GFX_ctx* c) {
   const GFX_bm* bm = BMP_get_bm_def(arrow);
   const int32_t s = (bm ? bm->height / 2 : 0) - (small ? 12 : 15);
   const int32_t dx = small ? -8 : 0;
-  const int32_t dy = banner_shown(v) ? int32_t{BANNER_H} : (v->trfc_page || v->lightning_page) ? mpm_lyt(1) - (small ? 20 : 0) : 0;
+  const int32_t dy = mpm_ptr_banner_shown(v) ? int32_t{BANNER_H} : (v->trfc_page || v->lightning_page) ? mpm_lyt(1) - (small ? 20 : 0) : 0;
   const int32_t side = bm ? bm->height : 0;
   const int32_t cx = v->dsp_x + s + dx + side / 2, cy = v->dsp_y + s + dy + side / 2;
   const mpm_sym a{arrow, BMP_get_xfrm(arrow)}, hsym{hub, BMP_get_xfrm(hub)};
@@ -157,6 +157,8 @@ void mpm_item_name_txt(const char* name, char* out, uint32_t size) {
   snprintf(out, size, "%s", name);
 }
 
+bool mpm_ptr_banner_shown(const mpm_view* v) { return v && v->ptr_active && v->pan_mode && (v->cnfg_flags & 0x200000); }
+
 void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* c) {
   if (!v || !c || !v->ptr_active) return;
   mpm_draw_banner_frame(c, v);
@@ -215,6 +217,9 @@ void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* c) {
     snprintf(et, sizeof et, "%.0f%c", static_cast<double>(m ? ev : ev * FT_PER_M), m ? '\x87' : '\x80');
     mpm_ovl_text(c, 7, et, x0 + static_cast<int32_t>(0.35f * W) - mpm_lyt(14), y0 + 45, 15, 2);
   }
+  // 7. The weather layer's texts, on a view that shows data-link weather, in the banner's right
+  // part (the airspace under the pointer is not drawn).
+  if (mpm_xm_wx_page(v) || mpm_xm_wx_ovl(v)) mpm_xm_wx_ptr_info(v, c);
   // 8. The separators.
   for (float f : {0.35f, 0.84f}) {
     const int32_t x = x0 + static_cast<int32_t>(f * W);

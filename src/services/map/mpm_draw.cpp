@@ -334,7 +334,7 @@ void draw_overlays(mpm_view* v, GFX_ctx* c, const mpm_slot& s) {
     mpm_taws_draw_rel_legend(v, c);
   if (v->cnfg_flags2 & 0x8) mpm_xm_wx_draw_status(v, c);
   if (v->cnfg_flags2 & 0x18) mpm_xm_wx_draw_legend(v, c, 0);
-  if (v->pan_mode && (v->cnfg_flags & 0x200000)) mpm_draw_ptr_banner(v, c);
+  if (mpm_ptr_banner_shown(v)) mpm_draw_ptr_banner(v, c);
   mpm_draw_orient_box(v, c);
   if (v->terr.terr_page) mpm_taws_draw_gps_alt(v, c);
   if (v->sttng_3076 && !v->ptr_active) mpm_draw_wind_box(v, c);

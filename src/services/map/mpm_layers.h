@@ -47,6 +47,9 @@ void mpm_taws_draw_legend(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_rel_legend(mpm_view* v, GFX_ctx* ctx);
 void mpm_xm_wx_draw_status(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* ctx);
+// Whether the composition draws the map-pointer banner: the pointer active in pan mode on a view
+// configured for the banner (configure bit 0x200000).
+bool mpm_ptr_banner_shown(const mpm_view* v);
 void mpm_draw_orient_box(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_gps_alt(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_wind_box(mpm_view* v, GFX_ctx* ctx);

@@ -8,9 +8,10 @@
 
 #include "adb_wpt.h"
 #include "adb_srch.h"
-#include "mpm_avd.h"
 #include "hwm_pvg.h"
 #include "iop_wyk12_intf.h"
+#include "mpm_avd.h"
+#include "mpm_nrst.h"
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
 #include "mpm_xm_wx.h"
@@ -265,6 +266,16 @@ bool is_airport(const char* ident) {
   return first != 0x3FFFF && first != 0xFFFFFFFFu;
 }
 
+// The waypoint of the view's pointer item: the id its reference begins with, when the item the
+// last pointer search kept is a waypoint; none otherwise.
+uint32_t ptr_item_wpt(const mpm_view* v) {
+  const mpm_ptr_item* it = mpm_nrst_stored(v);
+  if (!it || it->kind != MPM_ITEM_WPT) return MPM_NO_WPT;
+  uint32_t id = 0;
+  memcpy(&id, it->ref, sizeof id);
+  return id & MPM_NO_WPT;
+}
+
 }  // namespace
 
 extern "C" {
@@ -320,8 +331,7 @@ void mpm_xm_wx_draw_metar(mpm_view* v, GFX_ctx* ctx, uint32_t n) {
 
 bool mpm_xm_wx_metar_at_ptr(mpm_view* v) {
   if (!v) return false;
-  // The waypoint of the view's pointer item.
-  const uint32_t wpt = v->ptr_item & MPM_NO_WPT;
+  const uint32_t wpt = ptr_item_wpt(v);
   if (wpt == MPM_NO_WPT || adb_wpt_get_cls(wpt) != ADB_CLS_APT) return false;
   int32_t ll[2];
   adb_wpt_get_posn_int(wpt, ll);

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "adb_hdr.h"
+#include "adb_srch.h"
 #include "iop_wyk12_intf.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_layers.h"
+#include "mpm_nrst.h"
 #include "mpm_sty.h"
 #include "mpm_utl.h"
 #include "mpm_xm_wx.h"
@@ -186,6 +189,13 @@ TEST_F(Wx, TheCatalogueAndTheProducersRegion) {
   EXPECT_EQ(iop_wyk12_get_prod_icon(0), 250);
   EXPECT_EQ(iop_wyk12_get_prod_icon(1), 0xFFFF);
   EXPECT_EQ(iop_wyk12_get_prod_icon(24), 0xFFFF);
+  // The receiver's side keeps its own catalogue: it places every product where the client looks.
+  for (uint32_t n = 0; n < 24; ++n) {
+    uint32_t want = 0, got = 0;
+    EXPECT_EQ(static_cast<int32_t>(wxp::product_at(n, &got)), iop_wyk12_get_prod_loc(n, &want)) << n;
+    EXPECT_EQ(got, want) << n;
+  }
+  EXPECT_EQ(wxp::product_at(24, nullptr), 0u);
   wxp::region r;
   r.status_text = "ACQUIRING SIGNAL";
   r.period = 2;
@@ -861,6 +871,44 @@ TEST_F(Wx, StormCellsUnderThePointerAndTheirText) {
   EXPECT_EQ(d.at(s.x, s.y), kf::color_index(255, 255, 255)) << "the white square in the orange frame";
 }
 
+// With the pointer banner shown, the weather texts are the banner's: the pointer information
+// leaves them out, and the banner draws them in its right part, in its frame.
+TEST_F(Wx, TheWeatherTextsGoIntoThePointerBannerWhenItIsShown) {
+  mpm_view* v = wx_view(0x8, 39, -95);
+  const wxp::pt p = pix_pt(v, 240, 200);
+  wxp::region r;
+  r.add(WX_CELL, wxp::cells({{20, 120, p.lat, p.lon, 9000, 25}}));
+  ASSERT_NE(wxp::produce(r), nullptr);
+  const mpm_scrn s = scrn(v, p.lat, p.lon);
+  v->ptr_sx = s.x, v->ptr_sy = s.y;
+  const int32_t tx = v->dsp_x + static_cast<int32_t>(mpm_lyt(20) * 0.35f) + 7;
+  // Cyan text pixels in the banner's right part, above line 2.
+  const auto texts_in_banner = [&](const canvas& c) {
+    size_t n = 0;
+    for (int32_t y = v->dsp_y + 4; y < v->dsp_y + 27; ++y)
+      for (int32_t x = tx; x < tx + 200 && x < c.w; ++x) n += c.at(x, y) == 15;
+    return n;
+  };
+  for (bool banner : {false, true}) {
+    SCOPED_TRACE(banner ? "banner" : "no banner");
+    v->pan_mode = banner ? 1 : 0;
+    if (banner) v->cnfg_flags |= 0x200000;
+    else v->cnfg_flags &= ~0x200000u;
+    EXPECT_EQ(mpm_ptr_banner_shown(v), banner);
+    v->wx_hl_kind = 0;
+    canvas info = canvas_of(v);
+    mpm_draw_pointer_info(v, &info.ctx);
+    EXPECT_EQ(v->wx_hl_kind, banner ? 0 : WX_HL_CELL);
+    EXPECT_EQ(info.painted() > 0, !banner);
+    if (!banner) continue;
+    canvas b = canvas_of(v);
+    mpm_draw_ptr_banner(v, &b.ctx);
+    EXPECT_EQ(v->wx_hl_kind, WX_HL_CELL);
+    EXPECT_GT(texts_in_banner(b), 0u) << "the cell's text in the banner";
+    EXPECT_NE(b.at(v->dsp_x + v->dsp_w / 2, v->dsp_y + 1), BG) << "the banner's frame";
+  }
+}
+
 TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
   load_demo_db();
   const double lat = 35.040199, lon = -106.609001;   // KABQ of the demo database
@@ -886,8 +934,24 @@ TEST_F(Wx, MetarFlagsAtTheAirportsOfTheView) {
           EXPECT_LT(x, s.x - 11);
           EXPECT_GE(y, s.y - 1);
         }
-    v->ptr_item = 0x3FFFF;
+    // The pointer's item is the airport the search kept: its reference begins with the id.
+    uint32_t kabq = 0x3FFFF, list[ADB_WPT_LIST_LEN] = {};
+    uint8_t dup = 0, n = 0;
+    __real_adb_wpt_find_by_ident_cls(0, "KABQ", &kabq, &dup, list, &n);
+    ASSERT_NE(kabq, 0x3FFFFu);
+    mpm_ptr_item* kept = const_cast<mpm_ptr_item*>(mpm_nrst_stored(v));
+    ASSERT_NE(kept, nullptr);
+    mpm_nrst_empty(kept);
+    EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v)) << "no item under the pointer";
+    v->ptr_item = kabq;   // the airspace id under the pointer names no waypoint
     EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v));
+    v->ptr_item = 0x3FFFF;
+    kept->kind = MPM_ITEM_WPT;
+    utl_put_le32(kept->ref, kabq);
+    EXPECT_TRUE(mpm_xm_wx_metar_at_ptr(v)) << "KABQ has a METAR entry";
+    kept->kind = MPM_ITEM_PT;
+    EXPECT_FALSE(mpm_xm_wx_metar_at_ptr(v)) << "a map feature is no waypoint";
+    mpm_nrst_empty(kept);
   }
 }
 

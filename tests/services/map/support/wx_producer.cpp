@@ -3,12 +3,22 @@
 
 #include <cstring>
 
-#include "iop_wyk12_intf.h"
-#include "krnl_fake.h"
-
 namespace wxp {
 
 namespace {
+
+// The receiver's catalogue: where each product's data lie in the region and how large they may
+// be (the map's client keeps its own copy of the same table).
+struct cat_row {
+  uint32_t at, size;
+};
+const cat_row CATALOGUE[24] = {
+    {3356, 788480},    {1807521, 10240},  {2413386, 788480}, {4089441, 788480}, {1658017, 149504},
+    {2361361, 52025},  {3392330, 9728},   {3363658, 28672},  {1201436, 432005}, {1633441, 24576},
+    {3888737, 200704}, {3489098, 33024},  {3685985, 200704}, {3522122, 163863}, {3201866, 161792},
+    {3402058, 87040},  {3886689, 2048},   {791836, 409600},  {4960921, 393216}, {5354137, 6144},
+    {4877921, 3000},   {4880921, 80000},  {5360281, 80000},  {5440281, 10461},
+};
 
 enum : uint32_t {
   STS_ROW = 20,
@@ -70,10 +80,8 @@ region& region::add(uint32_t n, const product& p, const status& s) {
   return *this;
 }
 
-uint8_t* produce(const region& r) {
-  uint8_t* d = kf::iop_build_region(IOP_WYK12_WX_PATH, IOP_WYK12_WX_SIZE);
-  if (!d) return d;
-  memset(d, 0, IOP_WYK12_WX_SIZE);
+bool produce_into(const region& r, uint8_t* d) {
+  memset(d, 0, REGION_SIZE);
   for (uint32_t n = 0; n < 24; ++n) {
     if (!r.present[n]) continue;
     uint8_t* st = d + STS_ROW * n;
@@ -82,19 +90,23 @@ uint8_t* produce(const region& r) {
     st[6] = r.sts[n].range_limit;
     st[16] = r.sts[n].enabled;
     st[17] = r.sts[n].shown;
-    uint32_t size = 0;
-    const int32_t at = iop_wyk12_get_prod_loc(n, &size);
-    if (at <= 0 || r.prods[n].data.size() > size) return nullptr;
-    if (!r.prods[n].data.empty()) memcpy(d + at, r.prods[n].data.data(), r.prods[n].data.size());
+    if (r.prods[n].data.size() > CATALOGUE[n].size) return false;
+    if (!r.prods[n].data.empty()) memcpy(d + CATALOGUE[n].at, r.prods[n].data.data(), r.prods[n].data.size());
     for (uint32_t m = 0; m < 16; ++m) memcpy(d + BLK_TBL + BLK_PROD * n + BLK_ENTRY * m, &r.prods[n].blk[m], 4);
   }
   const size_t tl = r.status_text.size() < 32 ? r.status_text.size() : 31;
   memcpy(d + STATUS_TEXT_AT, r.status_text.data(), tl);
-  if (r.cvrg.size() > CVRG_MAX) return nullptr;
+  if (r.cvrg.size() > CVRG_MAX) return false;
   if (!r.cvrg.empty()) memcpy(d + CVRG_AT, r.cvrg.data(), r.cvrg.size());
   d[PERIOD_AT] = r.period;
   d[WIND_ALT_AT] = r.wind_alt;
-  return d;
+  return true;
+}
+
+uint32_t product_at(uint32_t n, uint32_t* size) {
+  if (n >= 24) return 0;
+  if (size) *size = CATALOGUE[n].size;
+  return CATALOGUE[n].at;
 }
 
 bytes runs_of(const std::vector<row>& rows) {

@@ -1,8 +1,8 @@
-// The weather-region producer: writes "/shr_mem/wyk12_xm_wx_intf.shr" (5,450,820 bytes) on the
-// kernel test double from a description of its products, as the receiver's side leaves it: the
-// status rows, the block tables, the receiver status text, the coverage mask, the forecast
-// period and winds-aloft altitude bytes, and every product's records laid out as the map reads
-// them.
+// The weather-region producer: writes "/shr_mem/wyk12_xm_wx_intf.shr" (5,450,820 bytes), on the
+// kernel test double or into a region a running unit's test process owns, from a description of
+// its products, as the receiver's side leaves it: the status rows, the block tables, the
+// receiver status text, the coverage mask, the forecast period and winds-aloft altitude bytes,
+// and every product's records laid out as the map reads them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,7 +36,15 @@ struct region {
   region& add(uint32_t n, const product& p, const status& s = status{});
 };
 
-// Writes the region; its data pointer (null when a product does not fit its catalogue size).
+constexpr uint32_t REGION_SIZE = 5450820;
+
+// Lays the region out into d (REGION_SIZE bytes); false when a product does not fit its
+// catalogue size or the coverage mask its place.
+bool produce_into(const region& r, uint8_t* d);
+// The catalogue's place of product n's data and its size; 0 for n of 24 or more.
+uint32_t product_at(uint32_t n, uint32_t* size);
+// Writes the region on the kernel test double; its data pointer (null when the region cannot be
+// made or produce_into refuses the description).
 uint8_t* produce(const region& r);
 
 // ---- records ----
