@@ -297,6 +297,24 @@ TEST_F(upld_fx, AUnitIsSwitchedToUploadModeBeforeTheTransferAndBackAfterIt) {
   }
 }
 
+// A mode an integrated unit does not take (3, or above 6) ends the request FAILED with a
+// non-fatal report; nothing is commanded.
+TEST_F(upld_fx, AModeTheIntegratedUnitDoesNotTakeFailsTheRequest) {
+  put_file(10);
+  kf::hsdb_set_online(0x1 | 0x100);
+  for (uint8_t mode : {3, 7}) {
+    SCOPED_TRACE(+mode);
+    iop_upld_start(mode, 0x100, 0, FILE_PATH, 0, 10, 9);
+    tick();
+    EXPECT_EQ(UPLD_FAILED, r->state);
+    uint8_t cmd[4] = {};
+    EXPECT_NE(1, iop_hsdb_get(b, 5, cmd)) << "no operating command";
+    tick(5000);
+    ASSERT_EQ(UPLD_IDLE, r->state);
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 // The weather radar is asked for upload mode 16 through its module while it reports another.
 TEST_F(upld_fx, TheWeatherRadarIsAskedForUploadModeThroughItsModule) {
   put_file(10);
