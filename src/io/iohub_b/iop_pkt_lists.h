@@ -12,7 +12,8 @@ extern "C" {
 void iop_pkt_list_apply(hsdb_ctx* ctx, uint8_t* claimed, const iop_pkt_list_ent* list, uint8_t v);
 
 // Packet lists of the enabling passes: the display units' (display 0..2, kind 0 base, 1 demo,
-// 2 common), the integrated units' base, feature and RS-485 lists; null for none.
+// 2 common, 3 ARINC 429 input of format frmt, 4 RS-232 format frmt), the integrated units'
+// base, feature (0, 1, 1 on hardware class 3 and above, 3) and RS-485 lists; null for none.
 const iop_pkt_list_ent* iohub_cdu_pkt_list(uint32_t dspl, uint32_t kind, uint32_t frmt, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_base_list(uint32_t unit, uint32_t col);
 const iop_pkt_list_ent* iop_pxo_frmt_feat_list(uint32_t unit, uint32_t feat, uint32_t col);

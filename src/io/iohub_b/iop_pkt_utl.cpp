@@ -1,5 +1,6 @@
-// The enabling passes of the packet stores: the display units' base and common lists, the
-// integrated units' lists of their ports, analog and discrete inputs and outputs and the
+// The enabling passes of the packet stores: the display units' base and common lists and those
+// of their records' ports and discrete input, the integrated units' feature lists and the lists
+// of their ports, analog and discrete inputs and outputs and the
 // engine/airframe inputs behind their RS-485 ports, and the data concentrators' base, discrete,
 // ARINC 429 and RS-485 lists.
 #include "iop_pkt_utl.h"
@@ -12,6 +13,8 @@
 #include "iop_frmt_info_tbl.h"
 #include "iop_frmt_lists.h"
 #include "iop_pkt_lists.h"
+#include "iop_prod_info.h"
+#include "iop_pxo_cnfg_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -64,6 +67,29 @@ enum : uint32_t {
   QUN_DSCRT_INS = 45,
   QUN_OFS_RS485 = 880,
   QUN_RS485_PORTS = 16,
+  // Display unit record.
+  CDU_REC_SIZE = 24,
+  CDU_OFS_A429_FRMT = 5,
+  CDU_A429_INS = 2,
+  CDU_OFS_RS232 = 12,
+  CDU_RS232_PORTS = 2,
+  CDU_OFS_DSCRT_TYPE = 22,
+  CDU_LIST_BASE = 0,
+  CDU_LIST_DEMO = 1,
+  CDU_LIST_COMMON = 2,
+  CDU_LIST_A429 = 3,
+  CDU_LIST_RS232 = 4,
+  // Feature lists of an integrated unit by the feature bits of its information record.
+  FEAT_BIT_0 = 0x1,
+  FEAT_BIT_1 = 0x2,
+  FEAT_BIT_3 = 0x8,
+  FEAT_LIST_0 = 0,
+  FEAT_LIST_1 = 1,
+  FEAT_LIST_1_HW3 = 2,   // feature 1 on hardware class 3 and above
+  FEAT_LIST_3 = 3,
+  HW_CLASS_3 = 3,
+  INFO_OFS_HW_CLASS = 108,
+  INFO_OFS_FEATS = 112,
 };
 
 const uint32_t DSPL_BIT[3] = {0x4, 0x1, 0x2};
@@ -163,8 +189,21 @@ void enbl_pxo_ports(const iop_pkt_utl_pass* p, const uint8_t* rec, uint32_t d, u
   }
 }
 
+// The feature lists that the unit's information record names (word at 112), when it can be read.
+void enbl_pxo_feats(const iop_pkt_utl_pass* p, uint32_t d, uint8_t v) {
+  iop_prod_info info{};
+  if (!iop_get_unit_info(iop_pxo_data_idx_to_cnfg_id(d), &info)) return;
+  const auto* rec = reinterpret_cast<const uint8_t*>(&info);
+  const uint32_t feats = utl_get_le32(rec + INFO_OFS_FEATS), hw_class = utl_get_le32(rec + INFO_OFS_HW_CLASS);
+  if (feats & FEAT_BIT_0) apply(p, iop_pxo_frmt_feat_list(d, FEAT_LIST_0, p->col), v);
+  if (feats & FEAT_BIT_1)
+    apply(p, iop_pxo_frmt_feat_list(d, hw_class >= HW_CLASS_3 ? FEAT_LIST_1_HW3 : FEAT_LIST_1, p->col), v);
+  if (feats & FEAT_BIT_3) apply(p, iop_pxo_frmt_feat_list(d, FEAT_LIST_3, p->col), v);
+}
+
 void enbl_pxo_unit(const iop_pkt_utl_pass* p, const uint8_t* rec, uint32_t d, uint8_t v) {
   apply(p, iop_pxo_frmt_base_list(d, p->col), v);
+  enbl_pxo_feats(p, d, v);
   apply(p, iop_pxo_frmt_cds_list(d, rec[PXO_OFS_CDS], p->col), v);
   for (uint32_t i = 0; i < PXO_ANLG_INS; ++i)
     if (rec[i]) apply(p, iop_pxo_frmt_anlg_in_list(d, i, rec[i], p->col), v);
@@ -174,6 +213,24 @@ void enbl_pxo_unit(const iop_pkt_utl_pass* p, const uint8_t* rec, uint32_t d, ui
   for (uint32_t i = 0; i < PXO_DSCRT_OUTS; ++i)
     set_dscrt_out(p, utl_get_le16(rec + PXO_OFS_DSCRT_OUT + 4 * i + 2), d, v);
   enbl_pxo_ports(p, rec, d, v);
+}
+
+// An installed display's ports and inputs by its unit record: the RS-232 formats received and
+// sent, the ARINC 429 inputs with the item of the unit each listens to, and the discrete input's
+// function.
+void enbl_dspl_rec(const iop_pkt_utl_pass* p, uint32_t d, uint8_t v) {
+  uint8_t rec[CDU_REC_SIZE] = {};
+  iohub_cnfg_file_read_kvr_cnfg(static_cast<uint8_t>(d), rec);
+  for (uint32_t k = 0; k < CDU_RS232_PORTS; ++k) {
+    const uint8_t in = rec[CDU_OFS_RS232 + 4 * k], out = rec[CDU_OFS_RS232 + 4 * k + 1];
+    if (in) apply(p, iohub_cdu_pkt_list(d, CDU_LIST_RS232, in, p->col), v);
+    if (out) apply(p, iohub_cdu_pkt_list(d, CDU_LIST_RS232, out, p->col), v);
+  }
+  for (uint32_t k = 0; k < CDU_A429_INS; ++k) {
+    const uint8_t f = rec[CDU_OFS_A429_FRMT + 4 * k];
+    if (f) apply(p, iohub_cdu_pkt_list(d, CDU_LIST_A429, f, p->col), iop_pkt_utl_enbl_val(p, iop_pxo_frmt_a429_item(f)));
+  }
+  set_dscrt_in(p, utl_get_le16(rec + CDU_OFS_DSCRT_TYPE), 0, v);
 }
 
 }  // namespace
@@ -191,10 +248,11 @@ extern "C" void iop_pkt_utl_enbl_dspl(const iop_pkt_utl_pass* p) {
   for (uint32_t d = 0; d < 3; ++d) {
     const uint8_t v = iop_pkt_utl_enbl_val(p, ITEM_DSPL + d);
     if (mask & DSPL_BIT[d]) {
-      apply(p, iohub_cdu_pkt_list(d, 0, 0, p->col), 1);
-      if (demo) apply(p, iohub_cdu_pkt_list(d, 1, 0, p->col), 1);
+      apply(p, iohub_cdu_pkt_list(d, CDU_LIST_BASE, 0, p->col), 1);
+      if (demo) apply(p, iohub_cdu_pkt_list(d, CDU_LIST_DEMO, 0, p->col), 1);
+      enbl_dspl_rec(p, d, v);
     }
-    apply(p, iohub_cdu_pkt_list(d, 2, 0, p->col), v);
+    apply(p, iohub_cdu_pkt_list(d, CDU_LIST_COMMON, 0, p->col), v);
   }
 }
 

@@ -276,6 +276,14 @@ extern "C" void iop_qun_set_mode(uint32_t unit, uint32_t mode) {
   if (SYS_get_this_lru() == 0x1) iohub_b_hsdb_send_now(QUN_PKT_CMD, iop_qun_data_unit_bit(unit));
 }
 
+extern "C" uint8_t iop_qun_get_mode(uint32_t unit, uint8_t* out) {
+  if (unit >= QUN_UNITS || !out) return 0;
+  uint8_t m[8] = {};
+  const uint8_t v = iohub_b_hsdb_get_pkt(unit == 0 ? PKT_1_MODE : PKT_2_MODE, m);
+  *out = m[0];
+  return v;
+}
+
 extern "C" void iop_qun_unit_back(uint32_t unit_bit) {
   uint32_t unit = QUN_UNITS;
   if (unit_bit == 0x1000) unit = 0;

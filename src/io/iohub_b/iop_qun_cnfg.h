@@ -104,6 +104,9 @@ uint8_t iop_qun_get_act(uint32_t unit, uint8_t* out);
 uint32_t iop_qun_cnfg_crc(uint32_t unit);
 // Puts the record into CFG_QUN_n_SET and sends it to the unit; it becomes the expected record.
 void iop_qun_send_rec(uint32_t unit, const uint8_t* rec);
+// The unit's reported operating mode (QUN_n_MODE byte 0) into out: the packet's validity, 0 for
+// another unit.
+uint8_t iop_qun_get_mode(uint32_t unit, uint8_t* out);
 // Operating mode 1 (normal), 2 (configuration), 8 (test) or 16: the command to the unit.
 void iop_qun_set_mode(uint32_t unit, uint32_t mode);
 void iop_qun_set_wanted_mode(uint32_t unit, uint32_t mode);

@@ -16,7 +16,10 @@
 #include "iohub_cnfg_ini_file_intf.h"
 #include "iohub_cnfg_mngr.h"
 #include "iohub_pkt_intf.h"
+#include "iohub_dru_cnfg.h"
 #include "iop_cnfg_text.h"
+#include "iop_pxo_cnfg.h"
+#include "iop_qun_cnfg.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -52,7 +55,14 @@ enum : uint32_t {
   C_BLOCK_DRU = 224,
   D_NOTICE_WYK = 38,
   D_BLOCK_WYK = 39,
+  MODE_NORMAL = 1,
   MODE_CONFIG = 2,
+  MODE_DEMO = 4,
+  MODE_UPLOAD = 16,
+  PXO_1_BIT = 0x100,
+  PXO_2_BIT = 0x200,
+  QUN_1_BIT = 0x1000,
+  QUN_2_BIT = 0x2000,
   OPEN_READ = 4,
   OPEN_FLAGS = 1792,
   MSG_START = 0x8006,
@@ -129,6 +139,47 @@ void refuse(uint32_t line, const char* why) {
 
 uint16_t dspl_status_pkt(uint32_t bit) { return bit == 0x1 ? 246 : bit == 0x2 ? 248 : 247; }
 
+// This display's system mode as a unit takes it: demo mode runs the units in their normal mode.
+uint8_t unit_sys_mode() {
+  const uint32_t m = SYS_get_mode();
+  return static_cast<uint8_t>(m == MODE_DEMO ? MODE_NORMAL : m);
+}
+
+// An integrated unit (0 or 1) of the target bit; 2 for none.
+uint32_t pxo_of(uint32_t bit) { return bit == PXO_1_BIT ? 0 : bit == PXO_2_BIT ? 1 : 2; }
+uint32_t qun_of(uint32_t bit) { return bit == QUN_1_BIT ? 0 : bit == QUN_2_BIT ? 1 : 2; }
+
+// An integrated unit in the mode that the request asks of it: upload mode 16 for mode 0, else
+// this display's mode; the module is asked to switch it while it reports another.
+bool pxo_ready(uint32_t unit) {
+  const upld_rgn* r = g.rgn;
+  if (r->mode == 3 || r->mode > 6) {
+    refuse(LINE_PXO_MODE, "upload mode the integrated unit does not take");
+    return false;
+  }
+  const uint8_t want = r->mode == 0 ? static_cast<uint8_t>(MODE_UPLOAD) : unit_sys_mode();
+  uint8_t got = 0;
+  if (iop_pxo_get_mode(unit, &got) == 1 && got == want) return true;
+  iop_pxo_set_mode(unit, want);
+  return false;
+}
+
+// The weather radar or a data concentrator in upload mode 16, asked for it while it reports another.
+bool dru_ready() {
+  uint8_t got = 0;
+  if (iohub_dru_cnfg_get_rprtd_mode(&got) && got == MODE_UPLOAD) return true;
+  iohub_dru_cnfg_set_mode_var(MODE_UPLOAD);
+  iohub_dru_cnfg_send_mode(MODE_UPLOAD);
+  return false;
+}
+
+bool qun_ready(uint32_t unit) {
+  uint8_t got = 0;
+  if (iop_qun_get_mode(unit, &got) == 1 && got == MODE_UPLOAD) return true;
+  iop_qun_set_mode(unit, MODE_UPLOAD);
+  return false;
+}
+
 // Checks whether the target is in its upload mode; false while it is not (yet).
 bool target_ready() {
   const upld_rgn* r = g.rgn;
@@ -145,13 +196,28 @@ bool target_ready() {
     return iohub_c_pkt_get(dspl_status_pkt(bit), sts) == 1 && sts[12] == MODE_CONFIG;
   }
   if (bit == WYK12_BIT) return online;
-  // The integrated units, the weather radar and the data concentrators switch to their upload
-  // mode through their modules, which are not part of this process yet: never ready here.
-  if ((bit == 0x100 || bit == 0x200) && online && (r->mode == 3 || r->mode > 6)) {
-    refuse(LINE_PXO_MODE, "upload mode the integrated unit does not take");
-    return false;
-  }
+  if (!online) return false;
+  if (pxo_of(bit) < 2) return pxo_ready(pxo_of(bit));
+  if (bit == DRU1_BIT) return dru_ready();
+  if (qun_of(bit) < 2) return qun_ready(qun_of(bit));
   return false;
+}
+
+// After the transfer the target goes back to the mode it runs in: an integrated unit or a data
+// concentrator to this display's mode, the weather radar too when it reports another.
+void restore_target() {
+  const uint32_t bit = g.rgn->target;
+  if (!(HWM_pvg_hsdb_get_lrus_online() & bit)) return;
+  const uint8_t mode = unit_sys_mode();
+  uint8_t got = 0;
+  if (pxo_of(bit) < 2) {
+    if (iop_pxo_get_mode(pxo_of(bit), &got) != 1 || got != mode) iop_pxo_set_mode(pxo_of(bit), mode);
+  } else if (qun_of(bit) < 2) {
+    if (iop_qun_get_mode(qun_of(bit), &got) != 1 || got != mode) iop_qun_set_mode(qun_of(bit), mode);
+  } else if (bit == DRU1_BIT) {
+    iohub_dru_cnfg_set_mode_var(mode);
+    if (!iohub_dru_cnfg_get_rprtd_mode(&got) || got != mode) iohub_dru_cnfg_send_mode(mode);
+  }
 }
 
 void step_prepare() {
@@ -289,7 +355,11 @@ extern "C" void iop_upld_step(void) {
       if (now - g.end_ms >= UPLD_END_HOLD_MS) set_state(UPLD_IDLE);
       break;
     case UPLD_RESTORE:
-      if (now - g.restore_ms >= UPLD_RESTORE_MS) set_state(UPLD_IDLE);
+      if (now - g.restore_ms >= UPLD_RESTORE_MS) {
+        set_state(UPLD_IDLE);
+        break;
+      }
+      restore_target();
       break;
     default: UTL_rpt_err(SRC, LINE_STATE, UTL_RPT_FATAL, "upload state"); break;
   }

@@ -157,4 +157,48 @@ TEST_F(cnfg_watch_fx, ConcentratorIdentificationAgainstItsStoredRecord) {
   EXPECT_EQ(0, s.data[5]);
 }
 
+// Each identification packet that arrives from its unit on the bus goes through its receive
+// handler to the check against the stored record it identifies (CRC-32 by Python's zlib): the
+// same value verifies the row; another raises the row's alert and puts the item in error.
+TEST_F(cnfg_watch_fx, IdentificationPacketsFromTheBusAreCheckedAgainstTheirStoredRecords) {
+  const struct {
+    uint16_t pkt;
+    uint32_t src, tag, size, verified;
+    uint16_t alert;
+    uint8_t item;
+  } ROWS[] = {
+      {7, 0x100, 6118, 2428, 0x8, 2060, 6},      {10, 0x200, 6119, 2428, 0x10, 2061, 7},
+      {135, 0x100, 6208, 10240, 0x80, 2070, 6},  {139, 0x200, 6208, 10240, 0x100, 2071, 7},
+      {224, 0x1000, 6280, 1024, 0x20, 2072, 25}, {225, 0x2000, 6281, 1024, 0x40, 2073, 26},
+  };
+  std::mt19937 rng(224);
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE("packet " + std::to_string(r.pkt));
+    start(0x4 | 0x300 | 0x3000);
+    kf::hsdb_set_online(0x4 | 0x300 | 0x3000);
+    bytes rec(r.size);
+    for (uint8_t& b : rec) b = static_cast<uint8_t>(rng());
+    kf::reg_set(r.tag, rec);
+    const uint32_t crc = zlib_register(rec);
+    ASSERT_NE(0u, crc);
+    auto arrive = [&](uint32_t value) {
+      bytes id(4);
+      utl_put_le32(id.data(), value);
+      kf::hsdb_rx_push(0, r.src, frame({{r.pkt, id}}));
+      iop_hsdb_rx(ctx);
+    };
+    kf::clear_sends();
+    arrive(crc);
+    EXPECT_EQ(r.verified, iohub_cnfg_get_ok_mask());
+    EXPECT_FALSE(alert_up(r.alert));
+    EXPECT_TRUE(kf::sends().empty());
+    arrive(crc ^ 0x80000000u);
+    EXPECT_TRUE(alert_up(r.alert));
+    bool in_error = false;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == IOHUB_B_TASK && s.op() == 0x8016 && s.data[4] == r.item && s.data[5] == 0) in_error = true;
+    EXPECT_TRUE(in_error) << "item " << int{r.item} << " in error";
+  }
+}
+
 }  // namespace

@@ -88,6 +88,10 @@ __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rm
 __attribute__((weak)) void iohub_b_dspl_vers_chk(uint32_t u) { rec("dspl_vers_chk", u); }
 __attribute__((weak)) void iohub_b_manifest_chk(uint32_t id) { rec("manifest_chk", id); }
 __attribute__((weak)) void iohub_dru_cnfg_unit_back(void) { rec("dru_back"); }
+// The weather radar's mode as the upload manager asks for it: the radar reports none here.
+__attribute__((weak)) bool iohub_dru_cnfg_get_rprtd_mode(uint8_t*) { return false; }
+__attribute__((weak)) void iohub_dru_cnfg_set_mode_var(uint8_t m) { rec("dru_mode_var", m); }
+__attribute__((weak)) void iohub_dru_cnfg_send_mode(uint8_t m) { rec("dru_send_mode", m); }
 __attribute__((weak)) void iohub_b_cdu_cnfg_apply(void) { rec("cdu_cnfg_apply"); }
 
 // Weak: the air-data packet tests link the real handlers of these two.

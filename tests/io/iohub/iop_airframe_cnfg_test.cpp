@@ -99,6 +99,9 @@ TEST_F(arfrm_fx, KeysThatAreNotFoundOrDoNotConvertFailTheLoad) {
       {"[ARFRM.AUDIO]\r\nvoice=256\r\n", true},                             // beyond a byte
       {"[ARFRM.AUDIO]\r\n" "voice=" + std::string(75, '0') + "\r\n", false},   // 75 characters: not found
       {"[OTHER]\r\nvoice=1\r\n", false},                                    // none of the sections
+      {"[ARFRM.AUDIO]\r\nmy_voice=1\r\n", false},                           // only inside a longer key
+      {"[ARFRM.AUDIO]\r\n;voice=1\r\n#voice=1\r\n", false},                 // comment lines
+      {"[ARFRM.AUDIO]\r\nsound=voice=1\r\n", false},                        // not at the line's start
   };
   for (const auto& k : rows) {
     SCOPED_TRACE(k.text);
@@ -112,6 +115,10 @@ TEST_F(arfrm_fx, KeysThatAreNotFoundOrDoNotConvertFailTheLoad) {
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(k.error_report, logs_hold("256"));
   }
+  // The first of two sections of the same name is the one read.
+  put("[ARFRM.AUDIO]\r\nvoice=1\r\n[ARFRM.AUDIO]\r\nvoice=0\r\n");
+  EXPECT_EQ(CNFG_ST_DONE, load());
+  EXPECT_EQ(bytes{1}, kf::reg_get(3138));
   // 74 characters fit.
   put("[ARFRM.AUDIO]\r\nvoice=" + std::string(73, '0') + "1\r\n");
   EXPECT_EQ(CNFG_ST_DONE, load());

@@ -168,4 +168,32 @@ TEST_F(pkt_utl_fx, RemoteLinksAndConcentratorQuestions) {
   EXPECT_EQ(1u, kf::kills().size()) << "a format beyond the table is fatal";
 }
 
+// An installed display's discrete input (its unit record's function code) makes the function's
+// packet active with the display's configuration item; a display that is not installed, or a
+// record naming no function, makes nothing active.
+TEST_F(pkt_utl_fx, AnInstalledDisplaysDiscreteInputFollowsItsConfigurationItem) {
+  constexpr uint16_t PFD1_REC = 6095, DOOR_FN = 1, DOOR_PKT = 58;   // EAU_AC_DOOR_EXT in store C
+  hsdb_ctx* c = start_c();
+  std::vector<uint8_t> claimed;
+  auto record = [](uint16_t fn) {
+    bytes rec(24, 0);
+    utl_put_le16(&rec[22], fn);
+    kf::reg_set(PFD1_REC, rec);
+  };
+  installed(0x4 | 0x1);
+  record(0);
+  run_c_passes(c, claimed);
+  ASSERT_EQ(0, en(c, DOOR_PKT)) << "no list of the installation makes it active";
+  record(DOOR_FN);
+  run_c_passes(c, claimed);
+  EXPECT_EQ(1, en(c, DOOR_PKT));
+  cnfg_mngr_set_item_sts(4, 0);   // PFD 1's configuration item
+  run_c_passes(c, claimed);
+  EXPECT_EQ(0, en(c, DOOR_PKT));
+  cnfg_mngr_set_item_sts(4, 1);
+  installed(0x4);
+  run_c_passes(c, claimed);
+  EXPECT_EQ(0, en(c, DOOR_PKT)) << "PFD 1 not installed";
+}
+
 }  // namespace

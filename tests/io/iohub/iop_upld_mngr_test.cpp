@@ -247,6 +247,86 @@ TEST_F(upld_fx, ATargetThatNeverGetsReadyFailsAfter500Attempts) {
   EXPECT_TRUE(sent_pkts(0).empty()) << "no transfer was under way";
 }
 
+// An integrated unit or a data concentrator asked with mode 0 is switched to its upload mode 16
+// (the operating command, value 5) until it reports that mode; only then does the transfer start.
+// After the transfer it is switched back to this display's mode (normal, value 2).
+TEST_F(upld_fx, AUnitIsSwitchedToUploadModeBeforeTheTransferAndBackAfterIt) {
+  const struct {
+    uint32_t target;
+    uint16_t mode_pkt;
+  } UNITS[] = {{0x100, 14}, {0x200, 17}, {0x1000, 220}, {0x2000, 222}};
+  put_file(10);
+  for (const auto& u : UNITS) {
+    SCOPED_TRACE("target " + std::to_string(u.target));
+    kf::hsdb_set_online(0x1 | u.target);
+    kf::hsdb_clear_puts();
+    auto command = [&] {
+      uint8_t cmd[4] = {};
+      return iop_hsdb_get(b, 5, cmd) == 1 ? utl_get_le32(cmd) : 0u;
+    };
+    auto report_mode = [&](uint8_t m) {
+      uint8_t rep[8] = {m};
+      iop_hsdb_put(b, u.mode_pkt, 1, rep, kf::ms());
+    };
+    report_mode(1);
+    iop_upld_start(0, u.target, 0, FILE_PATH, 0, 10, 9);
+    for (int t = 0; t < 3; ++t) tick();
+    EXPECT_EQ(UPLD_PREPARE, r->state) << "not ready while the unit reports its normal mode";
+    EXPECT_EQ(5u, command()) << "asked for upload mode 16";
+    EXPECT_TRUE(sent_pkts(0).empty());
+    report_mode(16);
+    tick();   // ready
+    tick();   // the prepare notice
+    ASSERT_EQ(UPLD_WAIT_ACK, r->state);
+    ack(0, 9);
+    tick();
+    tick();   // the one block
+    ASSERT_EQ(UPLD_WAIT_ACK, r->state);
+    ack(10, 9);
+    tick();   // all sent
+    tick();   // the data-complete notice
+    ack(10, 9);
+    tick();
+    ASSERT_EQ(UPLD_RESTORE, r->state);
+    tick();
+    EXPECT_EQ(2u, command()) << "back to the normal mode";
+    ASSERT_EQ(1u, sent_pkts(1).size());
+    EXPECT_EQ(u.target, sent_pkts(1)[0].first & u.target);
+    tick(2000);
+    EXPECT_EQ(UPLD_IDLE, r->state);
+  }
+}
+
+// A mode an integrated unit does not take (3, or above 6) ends the request FAILED with a
+// non-fatal report; nothing is commanded.
+TEST_F(upld_fx, AModeTheIntegratedUnitDoesNotTakeFailsTheRequest) {
+  put_file(10);
+  kf::hsdb_set_online(0x1 | 0x100);
+  for (uint8_t mode : {3, 7}) {
+    SCOPED_TRACE(+mode);
+    iop_upld_start(mode, 0x100, 0, FILE_PATH, 0, 10, 9);
+    tick();
+    EXPECT_EQ(UPLD_FAILED, r->state);
+    uint8_t cmd[4] = {};
+    EXPECT_NE(1, iop_hsdb_get(b, 5, cmd)) << "no operating command";
+    tick(5000);
+    ASSERT_EQ(UPLD_IDLE, r->state);
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The weather radar is asked for upload mode 16 through its module while it reports another.
+TEST_F(upld_fx, TheWeatherRadarIsAskedForUploadModeThroughItsModule) {
+  put_file(10);
+  kf::hsdb_set_online(0x1 | 0x400);
+  iop_upld_start(0, 0x400, 0, FILE_PATH, 0, 10, 9);
+  tick();
+  tick();
+  EXPECT_EQ(UPLD_PREPARE, r->state);
+  EXPECT_EQ(2u, iohub_fake::count("dru_send_mode", 16));
+  EXPECT_EQ(2u, iohub_fake::count("dru_mode_var", 16));
+}
+
 TEST_F(upld_fx, RequestsThatCannotBeServedFailWithoutAFatalReport) {
   put_file(10);
   const std::string lng(128, 'p');

@@ -1,0 +1,158 @@
+// Two running trainers on the data bus over UDP on loopback: multi-function display 1, and
+// primary flight display 1 with its first Ethernet port swapped, both with the same port offset.
+// Multi-function display 1 has the flight display among its installed units (registry item 6005
+// written by its watcher at start). tshark on lo sees each display's status packet of I/O
+// process C's store once a second (247 from the multi-function display, 246 from the flight
+// display); the flight display killed, its bit in the multi-function display's offline mask is
+// set once the watch has missed it for just over 1 s, with "XTALK ERROR", and once it is back
+// both are cleared once the watch has heard it for just over 4 s. All of it judged by the
+// multi-function display's kernel clock, with bounds of wall-clock time on every wait.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "host_trainer_pair.h"
+#include "hsdb_capture.h"
+#include "task_fixture.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+using host_test::pair_event;
+using host_test::pair_role;
+using host_test::trainer_pair;
+
+constexpr int MFD = 0, PFD = 1;
+constexpr uint32_t MFD1_BIT = 0x4, PFD1_BIT = 0x1, XTALK_ALERT = 2038, XTALK = 0x1;
+constexpr uint32_t TAG_LRUS = 6005, PAIR_LRUS = MFD1_BIT | PFD1_BIT;
+// The unit watch runs every 500 ms and adds the whole time since its last pass to a unit's count,
+// so a change of the bus between two passes is counted from the pass before it: a bit is set
+// more than 1,000 ms after the last pass that heard the unit (between 500 and 1,500 ms after the
+// bus lost it) and cleared more than 4,000 ms after the last pass that did not (between 3,500
+// and 4,500 ms after the bus heard it again).
+constexpr uint32_t WATCH_MS = 500, OFFLINE_MS = 1000, BACK_MS = 4000, SLACK_MS = 150, LOOK_MS = 10;
+// Wall-clock bounds: a boot, the bus finding the other unit and the watch settling, a loss.
+constexpr int BOOT_BOUND_MS = 180000, SETTLE_BOUND_MS = 120000, LOSS_BOUND_MS = 60000;
+constexpr uint32_t CAPTURE_MS = 8000;
+
+// The multi-function display's watcher stores the installed units with their backup, as the
+// configuration loaders store them (a few tries while the registry opens).
+void write_installed_units() {
+  const uint32_t lrus = PAIR_LRUS;
+  for (int i = 0; i < 40 && fixture_tag_write_bkup(TAG_LRUS, &lrus, sizeof lrus) != 0; ++i) TSK_pvg_suspend(250);
+}
+
+const pair_role MFD1 = {"MFD 1", {0, 0, 1}, false, {XTALK_ALERT, 0, 0, 0}, write_installed_units};
+const pair_role PFD1 = {"PFD 1", {0, 0, 0}, true, {0, 0, 0, 0}, nullptr};
+
+bool heard(const pair_event& e) { return (e.online & PFD1_BIT) != 0; }
+bool marked(const pair_event& e) { return (e.offline & PFD1_BIT) != 0; }
+
+// The flight display counts as back in the multi-function display: heard, not offline, no
+// cross-talk alert.
+bool settled(trainer_pair& p) {
+  const uint32_t n = p.view(MFD).events.load();
+  if (n == 0) return false;
+  const pair_event& e = p.view(MFD).log[n - 1];
+  return heard(e) && !marked(e) && !(e.alerts & XTALK);
+}
+
+// From log index from: the last time the bus began to hear the flight display before its offline
+// bit was cleared, and the time of the clearing; false when the log shows no such clearing.
+bool back_times(trainer_pair& p, uint32_t from, uint32_t* heard_at, uint32_t* cleared_at, uint32_t* alert_clr_at) {
+  int32_t clr = p.find_event(MFD, from, [](const pair_event& e) { return heard(e) && !marked(e); });
+  if (clr < 0) return false;
+  int32_t on = clr;
+  while (on > static_cast<int32_t>(from) && heard(p.view(MFD).log[on - 1])) --on;
+  *heard_at = p.view(MFD).log[on].ms;
+  *cleared_at = p.view(MFD).log[clr].ms;
+  const int32_t a = p.find_event(MFD, static_cast<uint32_t>(clr), [](const pair_event& e) { return !(e.alerts & XTALK); });
+  *alert_clr_at = a < 0 ? 0xFFFFFFFFu : p.view(MFD).log[a].ms;
+  return true;
+}
+
+std::string sh(const std::string& s) { return "'" + s + "'"; }
+
+TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUnitWatch) {
+  ASSERT_TRUE(std::filesystem::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  // Ports of this test: clear of the trainer's own and of the other port tests.
+  const uint32_t offset = 42000 + static_cast<uint32_t>(getpid() % 500) * 8;
+  const uint16_t port_a = static_cast<uint16_t>(offset + 5001), port_b = static_cast<uint16_t>(offset + 6001);
+  capture cap;
+  std::string why;
+  if (!cap.start_filter("udp port " + std::to_string(port_a) + " or udp port " + std::to_string(port_b), &why))
+    GTEST_SKIP() << why;
+
+  trainer_pair pair(offset);
+  ASSERT_TRUE(pair.ok());
+  ASSERT_TRUE(pair.start(MFD, MFD1, DEMO_UNIT_DIR));
+  ASSERT_TRUE(pair.start(PFD, PFD1, DEMO_UNIT_DIR));
+  auto watching = [&](int s) { return pair.view(s).state == host_test::PAIR_WATCHING; };
+  ASSERT_TRUE(pair.wait_for([&] { return watching(MFD) && watching(PFD); }, BOOT_BOUND_MS))
+      << "states " << pair.view(MFD).state << " " << pair.view(PFD).state;
+
+  // Both up and heard: the flight display's bit clears in the multi-function display.
+  ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << pair.log_text(MFD);
+  uint32_t on = 0, clr = 0, alert_clr = 0;
+  ASSERT_TRUE(back_times(pair, 0, &on, &clr, &alert_clr)) << pair.log_text(MFD);
+  EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  EXPECT_LE(clr - on, BACK_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
+
+  // The status packets, each once a second of the sending unit.
+  ASSERT_TRUE(pair.kernel_time_passes(MFD, CAPTURE_MS, LOSS_BOUND_MS));
+  cap.stop();
+  for (const auto& [own, pkt] : {std::pair<uint32_t, uint32_t>{MFD1_BIT, 247}, {PFD1_BIT, 246}}) {
+    std::string out;
+    const int rc = run("python3 " + sh(std::string(IOHUB_TEST_DIR) + "/hsdb_capture_period.py") + " " +
+                           std::to_string(own) + " 1 " + std::to_string(pkt) + " " + sh(cap.out) + " 5 0.8 1.25",
+                       &out);
+    EXPECT_EQ(rc, 0) << out;
+  }
+
+  // The flight display loses its power: offline just over 1 s after the bus lost it, with the alert.
+  const uint32_t before_loss = pair.view(MFD).events.load();
+  pair.stop(PFD);
+  ASSERT_TRUE(pair.wait_for([&] {
+    return pair.find_event(MFD, before_loss, [](const pair_event& e) { return marked(e); }) >= 0;
+  }, LOSS_BOUND_MS)) << pair.log_text(MFD);
+  const int32_t lost = pair.find_event(MFD, before_loss, [](const pair_event& e) { return !heard(e); });
+  const int32_t set = pair.find_event(MFD, before_loss, [](const pair_event& e) { return marked(e); });
+  ASSERT_GE(lost, 0) << pair.log_text(MFD);
+  ASSERT_GE(set, lost) << pair.log_text(MFD);
+  const uint32_t silent = pair.view(MFD).log[set].ms - pair.view(MFD).log[lost].ms;
+  EXPECT_GT(silent, OFFLINE_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  EXPECT_LE(silent, OFFLINE_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
+  // The watch raises the alert in the pass that marks the display (registry sharing raises and
+  // clears the same alert by the display's tables, which may come earlier).
+  const int32_t alert =
+      pair.find_event(MFD, static_cast<uint32_t>(set), [](const pair_event& e) { return (e.alerts & XTALK) != 0; });
+  ASSERT_GE(alert, 0) << pair.log_text(MFD);
+  EXPECT_LE(pair.view(MFD).log[alert].ms - pair.view(MFD).log[set].ms, SLACK_MS) << pair.log_text(MFD);
+
+  // Back again: both cleared just over 4 s after the bus heard it.
+  const uint32_t before_return = pair.view(MFD).events.load();
+  ASSERT_TRUE(pair.start(PFD, PFD1, DEMO_UNIT_DIR));
+  ASSERT_TRUE(pair.wait_for([&] { return watching(PFD); }, BOOT_BOUND_MS)) << "state " << pair.view(PFD).state;
+  ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << pair.log_text(MFD);
+  ASSERT_TRUE(back_times(pair, before_return, &on, &clr, &alert_clr)) << pair.log_text(MFD);
+  EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  EXPECT_LE(clr - on, BACK_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
+  EXPECT_LE(alert_clr - clr, SLACK_MS) << pair.log_text(MFD);
+}
+
+}  // namespace
+
+// This program's I/O process D in each trainer: the pair's watcher.
+extern "C" {
+const int32_t PAIR_IDS[] = {host_test::PAIR_IOHUB_D_TASK};
+const tsk_desc_type PAIR_DESCS[] = {host_test::test_proc_desc(host_test::pair_watch_main, "PAIR WATCH", 16384, 2)};
+extern const tsk_hdr_type tsk_iohub_d_hdr;
+const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, host_test::PAIR_IOHUB_D_PROC, 1, host_test::PAIR_IOHUB_D_TASK,
+                                      PAIR_IDS, PAIR_DESCS, "8.20au", "TEST", "PAIR WATCH"};
+}
