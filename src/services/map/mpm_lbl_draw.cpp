@@ -92,6 +92,13 @@ void draw_pass(mpm_view* v, GFX_ctx* ctx, bool first, int32_t tile) {
     }
 }
 
+bool any_map_label() {
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c] && i < MPM_LBL_CAP; ++i)
+      if (mpm_lbl_lists_g.lbl[c][i].priority && is_map_kind(mpm_lbl_lists_g.lbl[c][i].kind)) return true;
+  return false;
+}
+
 // Whether the cell already holds the label of this item of the tile at this priority.
 bool held(uint8_t cell, const mpm_lbl& e) {
   for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[cell] && i < MPM_LBL_CAP; ++i) {
@@ -244,8 +251,9 @@ void mpm_lbl_add_airways(const mpm_view* v, const char* const* names, uint32_t c
 void mpm_lbl_draw(mpm_view* v, GFX_ctx* ctx) {
   if (!v || !ctx) return;
   mpm_canvas_reset(ctx);
-  // One pass per map area of the view (at least one), with its tile open for its labels' texts.
-  const uint32_t areas = v->area_cnt < 4 ? v->area_cnt : 4;
+  // One pass per map area of the view (at least one), with its tile open for its labels' texts
+  // (no tile is opened while no label of a map feature is held).
+  const uint32_t areas = !any_map_label() ? 0 : v->area_cnt < 4 ? v->area_cnt : 4;
   for (uint32_t a = 0; a == 0 || a < areas; ++a) {
     int32_t tile = -1;
     if (a < areas && mdb_tile_select(&v->tile_ctx, v->areas[a].tile) == 0) tile = v->areas[a].tile;
