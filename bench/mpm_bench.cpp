@@ -4,13 +4,18 @@
 // part and the overlays into the region) against memcpy of its rows; and the map
 // projection of a million points against the double-precision rotated equirectangular formula
 // on the same points; and a start of the map database list whose ten-tile container is unchanged
-// (its stored records reused) against a rebuild that opens every tile. Run by hand
+// (its stored records reused) against a rebuild that opens every tile; and the drawing of a
+// 1024 x 686 view over the demo basemap at range indexes 1, 12, 20 and 28 against the walk of the
+// same tiles and features through the same pass filters without drawing. Run by hand
 // (./bench/mpm_bench).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench_floor.h"
@@ -22,7 +27,12 @@
 #include "mdb_img.h"
 #include "mpm.h"
 #include "mpm_draw.h"
+#include "mpm_bench_view.h"
 #include "mpm_intf.h"
+#include "mpm_mdb_ftr.h"
+#include "mdb_area.h"
+#include "mdb_pnt.h"
+#include "mdb_tile.h"
 #include "mpm_utl.h"
 
 namespace {
@@ -248,5 +258,68 @@ void BM_db_list_start_unchanged(benchmark::State& st) {
 }
 
 BENCHMARK(BM_db_list_start_unchanged)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The features of the view's map areas that its drawing fetches, walked pass by pass through the
+// same filters, without drawing: how many.
+uint32_t walk_view_features(mpm_view* v) {
+  static std::vector<uint8_t> buf(sizeof(mdb_line_rec) + sizeof(mdb_pnt) * 1024);
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i) {
+    mdb_tile_ctx* tc = &v->tile_ctx;
+    if (mdb_tile_select(tc, v->areas[i].tile) != 0) continue;
+    mdb_level_for_res(tc, v->prj.detail_bits);
+    tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
+    uint8_t state = 0;
+    auto* a = reinterpret_cast<mdb_area_rec*>(buf.data());
+    for (uint8_t code = 6; mpm_ftr_next_query(code, v, &state); code = 7)
+      for (int32_t r = mdb_area_first(tc, a, 1024); r == 0 || r == 2; r = mdb_area_next(tc, a, 1024)) ++n;
+    auto* l = reinterpret_cast<mdb_line_rec*>(buf.data());
+    for (uint8_t code = 8; mpm_ftr_next_query(code, v, &state); code = 9)
+      for (int32_t r = mdb_line_first(tc, l, 1024); r == 0 || r == 2; r = mdb_line_next(tc, l, 1024)) ++n;
+    mdb_pnt_rec p{};
+    for (uint8_t code = 10; mpm_ftr_next_query(code, v, &state); code = 11)
+      for (int32_t r = mdb_point_first(tc, &p); r == 0; r = mdb_point_next(tc, &p)) ++n;
+  }
+  return n;
+}
+
+void BM_draw_basemap_view(benchmark::State& st) {
+  std::ifstream in(DEMO_BASEMAP, std::ios::binary);
+  const kf::bytes img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const uint8_t range_idx = static_cast<uint8_t>(st.range(0));
+  mpm_view* v = mpm_bench::open_view(0, range_idx, [&] {
+    mdb_img_init();
+    kf::rgn_set(7, img);
+    mdb_img_updt_rgn_status();
+    mdb_lst_clear();
+    mdb_bld_db_lst_build();
+  });
+  if (img.empty() || !v || v->area_cnt == 0) {
+    st.SkipWithError("the demo basemap's view was not drawn");
+    return;
+  }
+  auto work = [&] {
+    v->redraw_state = 2;
+    mpm_draw_views();
+    benchmark::ClobberMemory();
+  };
+  auto floor = [&] { benchmark::DoNotOptimize(walk_view_features(v)); };
+  const uint32_t features = walk_view_features(v);
+  for (auto _ : st) {
+    bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 5);
+    bench_floor::report(st, r, "mpm_draw_views 1024 x 686 demo basemap, range index " + std::to_string(range_idx) +
+                                   " / walk of its features", 10.0);
+  }
+  st.counters["features"] = features;
+  mdb_clr_lists();
+  kf::reset();
+}
+
+BENCHMARK(BM_draw_basemap_view)->Arg(1)->Arg(12)->Arg(20)->Arg(28)->Iterations(1)->Repetitions(3)->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

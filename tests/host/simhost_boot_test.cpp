@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CSimulatorWnd.h"
 #include "hwm_krnl.h"
@@ -294,6 +295,59 @@ TEST_F(DemoUnitBoot, TheBasemapAndTheAirportDiagramsAreRegionsSevenAndTwentyFive
     EXPECT_TRUE(checked) << "status " << hwm_krnl_rgn_status(rgn, &size);
     EXPECT_EQ(size, fs::file_size(image));
   }
+  close_window();
+}
+
+namespace {
+
+// A record of the map database list in its registry store (the records of tags 2000 to 2116, each
+// a 16-byte header {CRC, size, tag, write count} and its data): the header and the data, empty
+// when the store holds none of that tag and size.
+std::vector<uint8_t> list_record(uint32_t tag, uint32_t size) {
+  const char* path = "/mnt/sys_nand0/reg_lvl_d.reg";
+  int64_t file = 0;
+  if (!host_test::unit_file_size(path, &file) || file <= 0 || file > (1 << 20)) return {};
+  std::vector<uint8_t> b(static_cast<size_t>(file));
+  if (!host_test::read_unit_file(path, b.data(), static_cast<uint32_t>(b.size()))) return {};
+  auto le32 = [&b](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24; };
+  for (size_t at = 0; at + 16 + size <= b.size(); ++at)
+    if (le32(at + 4) == size && le32(at + 8) == tag) return {b.begin() + at, b.begin() + at + 16 + size};
+  return {};
+}
+
+}  // namespace
+
+// The map task's list of the demo basemap (region 7) is stored after a start: the product record
+// (tag 2003) holds the basemap's one tile, the last record of its volume (byte 0 bit 7), and the
+// check record (tag 2004) the same tile count and the tile's map number with bit 31 set. The next
+// start finds the container unchanged and reuses both: their bytes, headers included, stay as
+// they were.
+TEST_F(DemoUnitBoot, TheMapDatabaseListsRecordsAreStoredAndTheNextStartKeepsThem) {
+  constexpr uint32_t PROD_TAG = 2003, CHK_TAG = 2004, PROD_SIZE = 368, CHK_SIZE = 32, HDR = 16;
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  std::vector<uint8_t> prod, chk;
+  const bool stored = poll_until([&] {
+    prod = list_record(PROD_TAG, PROD_SIZE);
+    chk = list_record(CHK_TAG, CHK_SIZE);
+    return !prod.empty() && !chk.empty();
+  }, START_MS);
+  ASSERT_TRUE(stored) << "no list records in the store";
+  EXPECT_EQ(prod[HDR + 0] & 0x80, 0x80) << "the volume's last record";
+  EXPECT_EQ(prod[HDR + 2], 1) << "one tile";
+  EXPECT_EQ(chk[HDR + 0] | chk[HDR + 1] << 8, 1);
+  const uint32_t map_no = chk[HDR + 12] | chk[HDR + 13] << 8 | chk[HDR + 14] << 16 |
+                          static_cast<uint32_t>(chk[HDR + 15]) << 24;
+  EXPECT_EQ(map_no, 0x80000100u) << "the demo basemap's tile 00000100";
+  ASSERT_NO_FATAL_FAILURE(power_down_by_key());
+  ASSERT_NO_FATAL_FAILURE(boot_to_first_page(false));
+  // The map task has built its list once its first page is up; the records are read again.
+  host_test::capture c;
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
+      << cmp;
+  EXPECT_EQ(list_record(PROD_TAG, PROD_SIZE), prod);
+  EXPECT_EQ(list_record(CHK_TAG, CHK_SIZE), chk);
   close_window();
 }
 

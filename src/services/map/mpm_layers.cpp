@@ -11,7 +11,7 @@
 #include "mpm_xm_wx.h"
 
 namespace {
-enum : uint16_t { WATER = 13 };
+enum : uint16_t { WATER = 13, LAND = 0 };   // the base map's water and land colours
 
 // The last draw level of the view's map-area list (its entries are in draw order).
 uint8_t last_level(const mpm_view* v) {
@@ -23,16 +23,16 @@ uint8_t last_level(const mpm_view* v) {
 extern "C" {
 
 void mpm_bg_fill(mpm_view* v, GFX_ctx* ctx, uint16_t first_area, uint8_t land) {
-  (void)land;
   if (first_area >= v->area_cnt) {
     ctx->bg_color = ctx->fg_color = 0;
     GFX_clear(ctx);
     return;
   }
-  // The water under every map product; the products' coverage is drawn over it by the feature
-  // passes.
-  ctx->bg_color = ctx->fg_color = WATER;
+  // The water under every map product, and each product's land over it; with the land flag the
+  // whole view is land.
+  ctx->bg_color = ctx->fg_color = land ? LAND : WATER;
   GFX_clear(ctx);
+  if (!land) mpm_mdb_draw_land(v, ctx, first_area);
 }
 
 // The background and the base map's areas, the data-link weather under the map features and the

@@ -1,18 +1,27 @@
-// Identifiers beside symbols, airway names along segments, and the drawing of the held labels:
-// each text in its font role at its anchor, roles 0 to 2 over their outline fonts, in the label's
-// colour pair when the view colours its labels, else in white.
+// Identifiers beside symbols, airway names along segments, names of the map's points, and the
+// drawing of the held labels: each text in its font role at its anchor, roles 0 to 2 over their
+// outline fonts, in the label's colour pair when the view colours its labels, else in white. The
+// names of map features are kept as label references of their tile and read again when drawn.
 #include "mpm_lbl_draw.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "mdb_ftr_lbl.h"
+#include "mdb_lbl.h"
+#include "mdb_pnt.h"
+#include "mdb_tile.h"
 #include "mpm_layers.h"
+#include "mpm_utl.h"
 #include "mpm_sty.h"
 #include "res_bank.h"
 
 namespace {
 
 enum : int32_t { HDR_HEIGHT = 22, HDR_ASCENT = 24, TEXT_START = 2, GAP = 2, AWY_PRIO = 123, AWY_ROLE = 1 };
+// Label kinds with their own text sources; every other kind is a label reference of a map tile.
+enum : uint8_t { KIND_WPT = 6, KIND_ITEM = 8, KIND_NONE = 10 };
+constexpr uint32_t MAP_TEXT_MAX = 64;
 constexpr uint16_t PRIO_BASE = 0x8000;
 constexpr uint16_t WHITE = 16, BLACK = 0;
 constexpr uint8_t OUTLINE_ROLE[3] = {8, 9, 10};
@@ -33,8 +42,19 @@ void put_text(mpm_lbl* e, const char* text) {
   strncpy(e->text, text, sizeof e->text - 1);
 }
 
-void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e) {
-  if (e.kind != MPM_LBL_KIND_TEXT || !e.text[0] || e.font > 11) return;
+bool is_map_kind(uint8_t kind) {
+  return kind != KIND_WPT && kind != KIND_ITEM && kind != KIND_NONE && kind != MPM_LBL_KIND_TEXT;
+}
+
+// The text of a map feature's label: read again from its tile's label subfile.
+bool map_text(mpm_view* v, const mpm_lbl& e, char* text, uint16_t size) {
+  uint32_t ofst = e.item;
+  return mdb_ftr_label(&v->tile_ctx, &ofst, MDB_LBL_REQ_OFST, text, size,
+                       mpm_lbl_text_opts(e.kind, v->prj.range_idx)) == 0 && text[0];
+}
+
+void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e, const char* text, uint32_t just) {
+  if (!text[0] || e.font > 11) return;
   const uint8_t* font = font_of(e.font);
   if (!font) return;
   if (e.font <= 2) {
@@ -43,7 +63,7 @@ void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e) {
       ctx->fg_color = BLACK;
       ctx->bg_color = GFX_NONE;
       GFX_xypt(ctx, e.x, e.y);
-      GFX_text(ctx, outline, e.text, 0, TEXT_START);
+      GFX_text(ctx, outline, text, 0, just);
     }
   }
   if (v->lbl_colour == 1) {
@@ -54,7 +74,45 @@ void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e) {
     ctx->bg_color = GFX_NONE;
   }
   GFX_xypt(ctx, e.x, e.y);
-  GFX_text(ctx, font, e.text, 0, TEXT_START);
+  GFX_text(ctx, font, text, 0, just);
+}
+
+// The held labels of one pass: the stored texts on the first, the map labels of the open tile.
+void draw_pass(mpm_view* v, GFX_ctx* ctx, bool first, int32_t tile) {
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c] && i < MPM_LBL_CAP; ++i) {
+      const mpm_lbl& e = mpm_lbl_lists_g.lbl[c][i];
+      if (!e.priority) continue;
+      if (e.kind == MPM_LBL_KIND_TEXT) {
+        if (first) draw_one(v, ctx, e, e.text, TEXT_START);
+      } else if (is_map_kind(e.kind) && e.item && tile >= 0 && e.tile == tile) {
+        char t[MAP_TEXT_MAX];
+        if (map_text(v, e, t, sizeof t)) draw_one(v, ctx, e, t, TEXT_START);
+      }
+    }
+}
+
+bool any_map_label() {
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c] && i < MPM_LBL_CAP; ++i)
+      if (mpm_lbl_lists_g.lbl[c][i].priority && is_map_kind(mpm_lbl_lists_g.lbl[c][i].kind)) return true;
+  return false;
+}
+
+// Whether the cell already holds the label of this item of the tile at this priority.
+bool held(uint8_t cell, const mpm_lbl& e) {
+  for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[cell] && i < MPM_LBL_CAP; ++i) {
+    const mpm_lbl& h = mpm_lbl_lists_g.lbl[cell][i];
+    if (h.priority == e.priority && h.tile == e.tile && h.item == e.item && h.kind == e.kind) return true;
+  }
+  return false;
+}
+
+// The label offset of a point: its own, or that of its property record.
+uint32_t point_label(mpm_view* v, const mdb_pnt_rec* p) {
+  if (p->lbl != MDB_NO_OFST) return p->lbl;
+  mdb_poi_prop prop{};
+  return p->pprop != MDB_NO_OFST && mdb_poi_city(&v->tile_ctx, &prop, p) == 0 ? prop.lbl : 0;
 }
 
 }  // namespace
@@ -99,6 +157,44 @@ uint8_t mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int
   uint8_t cell;
   if (!mpm_lbl_room(v, e.x, e.y, prio, &cell)) return 0;
   return static_cast<uint8_t>(mpm_lbl_insert(&e, cell, false, nullptr, nullptr));
+}
+
+uint32_t mpm_lbl_text_opts(uint8_t kind, uint8_t range_idx) {
+  if (kind == 20) return MDB_LBL_SHORT;
+  uint32_t opts = range_idx >= 2 ? MDB_LBL_SHORT : 0;
+  if (kind == 2) opts |= MDB_LBL_ELEV;
+  if (kind == 4) opts |= MDB_LBL_ELEV_FIELDS;
+  if (kind == 16) opts |= MDB_LBL_SECOND;
+  return opts;
+}
+
+uint8_t mpm_lbl_add_point(mpm_view* v, const mdb_pnt_rec* p, uint16_t tile, const mpm_ftr_lbl_sty* sty,
+                          int16_t half) {
+  if (!v || !p || !sty) return 0;
+  const uint8_t role = mpm_lbl_text_size(v, sty->lbl_cls);
+  if (role >= MPM_LBL_NO_TEXT) return 0;
+  const mpm_posn pos{p->lat, p->lon};
+  mpm_scrn s{};
+  if (mpm_utl_posn_to_scrn(v, &pos, &s) != 0) return 0;
+  mpm_lbl e{};
+  e.priority = static_cast<uint16_t>(PRIO_BASE + sty->prio);
+  uint8_t cell;
+  if (!mpm_lbl_room(v, s.x, s.y, e.priority, &cell)) return 0;
+  e.kind = static_cast<uint8_t>(sty->info & 0x1E);
+  e.colour = sty->pair;
+  e.font = role;
+  e.tile = static_cast<int16_t>(tile);
+  e.item = point_label(v, p);
+  // The name starts right of and above the point's mark, which stays visible.
+  e.x = static_cast<int16_t>(s.x + half);
+  e.y = static_cast<int16_t>(s.y - half);
+  if (e.item == 0 || e.item == MDB_NO_OFST || held(cell, e)) return 0;
+  char t[MAP_TEXT_MAX];
+  const uint8_t* font = font_of(role);
+  if (!font || !map_text(v, e, t, sizeof t)) return 0;
+  const int32_t w = GFX_text_width(font, t, 0), h = hdr16(font, HDR_HEIGHT), asc = hdr16(font, HDR_ASCENT);
+  set_box(&e, e.x, e.y - asc + 1, e.x + w, e.y - asc + h);
+  return static_cast<uint8_t>(mpm_lbl_insert(&e, cell, true, nullptr, nullptr));
 }
 
 void mpm_lbl_add_airways(const mpm_view* v, const char* const* names, uint32_t count, const int16_t* pts, uint32_t n) {
@@ -155,9 +251,14 @@ void mpm_lbl_add_airways(const mpm_view* v, const char* const* names, uint32_t c
 void mpm_lbl_draw(mpm_view* v, GFX_ctx* ctx) {
   if (!v || !ctx) return;
   mpm_canvas_reset(ctx);
-  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
-    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c] && i < MPM_LBL_CAP; ++i)
-      if (mpm_lbl_lists_g.lbl[c][i].priority) draw_one(v, ctx, mpm_lbl_lists_g.lbl[c][i]);
+  // One pass per map area of the view (at least one), with its tile open for its labels' texts
+  // (no tile is opened while no label of a map feature is held).
+  const uint32_t areas = !any_map_label() ? 0 : v->area_cnt < 4 ? v->area_cnt : 4;
+  for (uint32_t a = 0; a == 0 || a < areas; ++a) {
+    int32_t tile = -1;
+    if (a < areas && mdb_tile_select(&v->tile_ctx, v->areas[a].tile) == 0) tile = v->areas[a].tile;
+    draw_pass(v, ctx, a == 0, tile);
+  }
   mpm_lbl_clear(v);
 }
 

@@ -19,6 +19,14 @@ struct mpm_sym_cls {
   uint8_t ftr_cls, lbl_cls, prio, pair, kind;
 };
 
+// The label style of a map feature type: the label class whose text size applies, the priority's
+// low byte, the colour pair and the label information (bits 1..4 the label kind).
+struct mpm_ftr_lbl_sty {
+  uint8_t lbl_cls, prio, pair, info;
+};
+
+struct mdb_pnt_rec;
+
 extern "C" {
 extern const mpm_sym_cls mpm_sym_cls_tbl[MPM_SYM_CLASSES];
 // The text size of a label class; a stored size outside 0..4 reads as the class default.
@@ -27,6 +35,12 @@ uint8_t mpm_lbl_text_size(const mpm_view* v, uint8_t lbl_cls);
 // 1 when the label was taken.
 uint8_t mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int16_t x, int16_t y, const char* text,
                            uint8_t role);
+// The map label reader's options for a label of the kind at the range index.
+uint32_t mpm_lbl_text_opts(uint8_t kind, uint8_t range_idx);
+// Offers the label of a point of the open map tile (tile index tile), its text starting right of
+// and above the point's mark of half size half; 1 when it was taken.
+uint8_t mpm_lbl_add_point(mpm_view* v, const mdb_pnt_rec* pnt, uint16_t tile, const mpm_ftr_lbl_sty* sty,
+                          int16_t half);
 // Offers the airway names along a polyline of n screen points (x, y pairs).
 void mpm_lbl_add_airways(const mpm_view* v, const char* const* names, uint32_t count, const int16_t* pts, uint32_t n);
 }

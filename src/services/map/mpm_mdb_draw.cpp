@@ -1,7 +1,9 @@
 // The base map's features drawn into a view (see mpm_mdb_draw.h). Each tile of the view's area
 // list is opened in the view's tile context; its areas, lines and points inside the view's bounds
-// are read at the level of the view's detail, clipped to the view and drawn with the colour of
-// their type in the style table below.
+// are read at the level of the view's detail, one draw pass at a time through the type filter
+// that the view's class settings give for the pass, clipped to the view and drawn with the colour
+// of their type in the style tables below. The names of the points are offered to the label
+// placement, which draws them over the map.
 #include "mpm_mdb_draw.h"
 
 #include <cstring>
@@ -10,6 +12,8 @@
 #include "mdb_pnt.h"
 #include "mdb_tile.h"
 #include "mdb_tile_rec.h"
+#include "mpm_lbl_draw.h"
+#include "mpm_mdb_ftr.h"
 #include "mpm_utl.h"
 
 namespace {
@@ -21,8 +25,9 @@ struct type_style {
   uint8_t width;
 };
 
-// Areas: the products' land is black, as the map shows the ground without terrain shading; lakes
-// and every other water type in the water blue of the background below the products.
+// Areas: the products' land is black, as the map shows the ground without terrain shading (it is
+// also the fill of each product's coverage over the water background); lakes and every other
+// water type in the water blue of the background below the products.
 const type_style AREA_STYLES[] = {
     {0x4B, 0x4B, 0, 1},   // land: the map's black ground
     {0x28, 0x28, 13, 1},  // ocean
@@ -44,10 +49,20 @@ const type_style LINE_STYLES[] = {
 };
 // City points (types 1 to 13): a white square, larger for the larger cities.
 constexpr uint16_t CITY_FIRST = 0x01, CITY_LAST = 0x0D, CITY_LARGE_LAST = 0x06;
-constexpr uint16_t LAND = 0x4B, APT_SURFACE = 0x8E;
-const uint16_t ONLY_LAND[] = {LAND};
-const uint16_t LAND_AND_APT[] = {LAND, APT_SURFACE};
-const uint16_t ONLY_APT[] = {APT_SURFACE};
+constexpr uint16_t LAND = 0x4B, APT_SURFACE = 0x8E, RIVER = 0x1F;
+constexpr uint8_t CLS_RIVERS = 4, CLS_PNT_LABELS = 8;
+// Names of cities: the larger the city, the larger its text (label classes 0, 1, 3) and the
+// higher its priority, so that a crowded map keeps the names a pilot navigates by; white on the
+// outline of the map's black ground (colour pair 9).
+struct pnt_lbl_row {
+  uint16_t first, last;
+  mpm_ftr_lbl_sty sty;
+};
+const pnt_lbl_row POINT_LABELS[] = {
+    {0x01, 0x06, {0, 0x30, 9, 0}},   // large cities
+    {0x07, 0x0B, {1, 0x20, 9, 0}},   // towns
+    {0x0C, 0x0D, {3, 0x10, 9, 0}},   // villages
+};
 
 constexpr uint16_t MAX_PTS = 1024;
 // A record's header and its points, then room for the clipped screen shape written from the end.
@@ -73,12 +88,12 @@ const int16_t* clipped(const mpm_view* v, uint8_t* buf, bool closed, uint16_t* n
   return reinterpret_cast<const int16_t*>(out + 2);
 }
 
-// The areas of the open tile that the filter of types (mode 1 only these, 0 all but these) lets
-// through.
-void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, const uint16_t* types, uint16_t cnt, uint8_t mode) {
-  tc->iter.filt[MDB_FILT_AREAS] = mdb_type_filter{types, cnt, mode, nullptr};
+// The areas of the open tile that the view's filter of the pass lets through: the airport
+// surfaces only (apt), or every type but them.
+void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, bool apt) {
   auto* rec = reinterpret_cast<mdb_area_rec*>(g_buf);
   for (int32_t r = mdb_area_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_area_next(tc, rec, MAX_PTS)) {
+    if ((rec->type == APT_SURFACE) != apt) continue;
     const type_style* s = style_of(AREA_STYLES, sizeof AREA_STYLES / sizeof AREA_STYLES[0], rec->type);
     if (r != 0 || !s || rec->cnt < 3) continue;
     uint16_t n = 0;
@@ -90,10 +105,17 @@ void draw_areas(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, const uint16_t* typ
   }
 }
 
-void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
-  tc->iter.filt[MDB_FILT_LINES] = mdb_type_filter{nullptr, 0, 1, nullptr};
+// Every area pass of the open tile.
+void draw_area_passes(mpm_view* v, GFX_ctx* ctx, bool apt) {
+  uint8_t state = 0;
+  for (uint8_t code = 6; mpm_ftr_next_query(code, v, &state); code = 7) draw_areas(v, ctx, &v->tile_ctx, apt);
+}
+
+// The lines of the open tile that the view's filter lets through: the rivers only, or all others.
+void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, bool rivers) {
   auto* rec = reinterpret_cast<mdb_line_rec*>(g_buf);
   for (int32_t r = mdb_line_first(tc, rec, MAX_PTS); r == 0 || r == 2; r = mdb_line_next(tc, rec, MAX_PTS)) {
+    if ((rec->type == RIVER) != rivers) continue;
     const type_style* s = style_of(LINE_STYLES, sizeof LINE_STYLES / sizeof LINE_STYLES[0], rec->type);
     if (r != 0 || !s || rec->cnt < 2) continue;
     uint16_t n = 0;
@@ -105,8 +127,15 @@ void draw_lines(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
   }
 }
 
-void draw_cities(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
-  tc->iter.filt[MDB_FILT_PNTS] = mdb_type_filter{nullptr, 0, 1, nullptr};
+const mpm_ftr_lbl_sty* point_label_style(uint16_t type) {
+  for (const pnt_lbl_row& r : POINT_LABELS)
+    if (type >= r.first && type <= r.last) return &r.sty;
+  return nullptr;
+}
+
+// The points of the open tile that the view's filter lets through, with their names offered to
+// the label placement when the view shows point names.
+void draw_points(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc, uint16_t tile, bool labels) {
   mdb_pnt_rec p{};
   for (int32_t r = mdb_point_first(tc, &p); r == 0; r = mdb_point_next(tc, &p)) {
     if (p.type < CITY_FIRST || p.type > CITY_LAST) continue;
@@ -118,6 +147,8 @@ void draw_cities(mpm_view* v, GFX_ctx* ctx, mdb_tile_ctx* tc) {
     ctx->fill_fg = ctx->fill_bg = 16;
     GFX_fill_rect(ctx, static_cast<int16_t>(s.x - half), static_cast<int16_t>(s.y - half),
                   static_cast<int16_t>(2 * half + 1), static_cast<int16_t>(2 * half + 1));
+    const mpm_ftr_lbl_sty* ls = point_label_style(p.type);
+    if (labels && ls) mpm_lbl_add_point(v, &p, tile, ls, half);
   }
 }
 
@@ -161,8 +192,7 @@ void mpm_mdb_draw_areas(mpm_view* v, GFX_ctx* ctx) {
   const saved_pen keep(ctx);
   for (uint32_t i = 0; i < listed(v); ++i) {
     if (mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
-    draw_areas(v, ctx, &v->tile_ctx, ONLY_LAND, 1, 1);      // land first
-    draw_areas(v, ctx, &v->tile_ctx, LAND_AND_APT, 2, 0);   // then the water and the rest over it
+    draw_area_passes(v, ctx, false);
   }
 }
 
@@ -171,17 +201,35 @@ void mpm_mdb_draw_apt_areas(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
   const saved_pen keep(ctx);
   for (uint32_t i = 0; i < listed(v); ++i) {
     if (v->areas[i].level != level || !mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
-    draw_areas(v, ctx, &v->tile_ctx, ONLY_APT, 1, 1);
+    draw_area_passes(v, ctx, true);
   }
 }
 
 void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level) {
   if (!v || !ctx || v->area_cnt == 0) return;
   const saved_pen keep(ctx);
+  const bool rivers = mpm_ftr_class_gate(v, CLS_RIVERS);
+  const bool labels = v->sttng_3067 && mpm_ftr_class_gate(v, CLS_PNT_LABELS);
   for (uint32_t i = 0; i < listed(v); ++i) {
     if (v->areas[i].level != level || !open_tile(v, i)) continue;
-    draw_lines(v, ctx, &v->tile_ctx);
-    draw_cities(v, ctx, &v->tile_ctx);
+    uint8_t state = 0;
+    for (uint8_t code = 8; mpm_ftr_next_query(code, v, &state); code = 9) {
+      if (rivers) draw_lines(v, ctx, &v->tile_ctx, true);
+      draw_lines(v, ctx, &v->tile_ctx, false);
+    }
+    for (uint8_t code = 10; mpm_ftr_next_query(code, v, &state); code = 11)
+      draw_points(v, ctx, &v->tile_ctx, v->areas[i].tile, labels);
+  }
+}
+
+void mpm_mdb_draw_land(mpm_view* v, GFX_ctx* ctx, uint16_t first_area) {
+  if (!v || !ctx) return;
+  const saved_pen keep(ctx);
+  static const uint16_t only_land[] = {LAND};
+  for (uint32_t i = first_area; i < listed(v); ++i) {
+    if (mdb_tile_on_rgn25(v->areas[i].tile) || !open_tile(v, i)) continue;
+    v->tile_ctx.iter.filt[MDB_FILT_AREAS] = mdb_type_filter{only_land, 1, 1, nullptr};
+    draw_areas(v, ctx, &v->tile_ctx, false);
   }
 }
 

@@ -6,13 +6,18 @@
 #include "mpm.h"
 
 extern "C" {
-// Areas (land first, then the rest but the airport surfaces) of each tile of the view's area
-// list, over the background.
-// Nothing for a view without tiles.
+// The areas but the airport surfaces of each tile of the view's area list, pass by pass through
+// the view's class filters, over the background. Nothing for a view without tiles.
 void mpm_mdb_draw_areas(mpm_view* v, GFX_ctx* ctx);
 // Tiles of the airport-diagram volume are left out of the areas above: their airport surfaces
 // of one draw level are drawn here, over the terrain.
 void mpm_mdb_draw_apt_areas(mpm_view* v, GFX_ctx* ctx, uint8_t level);
-// Lines and city points of the tiles of the view's area list at one draw level.
+// Lines (rivers first in each pass) and city points of the tiles of the view's area list at one
+// draw level, pass by pass; the points' names go to the label placement when the view shows them
+// (setting 3067 and the class of point labels).
 void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level);
+// The ground of each map product of the view's area list from first_area (the airport diagrams
+// aside): the products mark their land with land areas (type 0x4B) over the water, not their
+// water with sea areas, so a product's ground is its land areas, drawn here whatever their class.
+void mpm_mdb_draw_land(mpm_view* v, GFX_ctx* ctx, uint16_t first_area);
 }

@@ -1,9 +1,11 @@
 // The base map's features on a navigation map view of the kernel test double: the demo basemap
 // in region 7, a view centred at 39 N 95 W drawn by the drawing task and composed, against its
 // reference picture (ImageMagick's compare -metric AE gives 0): black land, grey state borders
-// and highways, white interstates and city marks; and a wider view with the Great Lakes' and the
-// Gulf's water.
+// and highways, white interstates, city marks and city names; a wider view with the Great Lakes'
+// and the Gulf's water; the class settings that decide which features are fetched and named;
+// and the city names held by the label placement, read back from their tile, none overlapping.
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,9 +13,15 @@
 
 #include "fake_fixture.h"
 #include "mdb_db_lst.h"
+#include "mdb_ftr_lbl.h"
+#include "mdb_lbl.h"
+#include "mdb_tile.h"
 #include "mdb_img.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_lbl.h"
+#include "mpm_mdb_draw.h"
+#include "mpm_mdb_ftr.h"
 #include "mpm_utl.h"
 #include "ref_picture.h"
 
@@ -70,6 +78,40 @@ class MpmMdbDraw : public MpmTest {
       for (int x = 0; x < v->dsp_w; ++x) ++n[at(v, x, y)];
     return n;
   }
+  // The names held after the base map's lines and points of the view were drawn once more on a
+  // canvas of the view's drawing slot (the whole drawing places and then draws them).
+  static std::vector<std::string> held_names(mpm_view* v) {
+    mpm_lbl_clear(v);
+    GFX_ctx& ctx = mpm_slots[v->slot].ctx;
+    for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i) mpm_mdb_draw_lines_pts(v, &ctx, v->areas[i].level);
+    std::vector<std::string> names;
+    for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+      for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) {
+        const mpm_lbl& e = mpm_lbl_lists_g.lbl[c][i];
+        char t[64] = {};
+        uint32_t ofst = e.item;
+        EXPECT_EQ(mdb_tile_select(&v->tile_ctx, static_cast<uint16_t>(e.tile)), 0);
+        EXPECT_EQ(mdb_ftr_label(&v->tile_ctx, &ofst, MDB_LBL_REQ_OFST, t, sizeof t, MDB_LBL_SHORT), 0);
+        names.push_back(t);
+      }
+    return names;
+  }
+  static uint32_t held_overlaps() {
+    std::vector<const mpm_lbl*> all;
+    for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+      for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) all.push_back(&mpm_lbl_lists_g.lbl[c][i]);
+    uint32_t n = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = i + 1; j < all.size(); ++j) n += mpm_lbl_overlap(*all[i], *all[j]);
+    return n;
+  }
+  // The same between the orientation box at the top and the range box at the bottom.
+  static std::vector<uint32_t> map_histogram(const mpm_view* v) {
+    std::vector<uint32_t> n(256, 0);
+    for (int y = 30; y < v->dsp_h - 32; ++y)
+      for (int x = 0; x < v->dsp_w; ++x) ++n[at(v, x, y)];
+    return n;
+  }
   static std::vector<uint8_t> composed(const mpm_view* v) {
     std::vector<uint8_t> rgba;
     for (int y = 0; y < v->dsp_h; ++y)
@@ -108,6 +150,72 @@ TEST_F(MpmMdbDraw, AWideViewShowsTheWaterOfTheLakesAndTheGulf) {
   EXPECT_GT(n[13], 2000u) << "water";
   EXPECT_GT(n[0], 20000u) << "land";
   expect_reference_picture(ORL_OVL_REF, ORL_TEST_OUT, "mdb_basemap_wide", v->dsp_w, v->dsp_h, composed(v));
+}
+
+bool has(const std::vector<std::string>& names, const std::string& n) {
+  for (const std::string& s : names)
+    if (s == n) return true;
+  return false;
+}
+
+TEST_F(MpmMdbDraw, CityNamesAreHeldWithoutOverlapAndReadBackFromTheirTile) {
+  const uint8_t id = map_view(250.0f);
+  draw_and_compose(id);
+  mpm_view* v = view(id);
+  ASSERT_TRUE(v->drawn);
+  const std::vector<std::string> names = held_names(v);
+  EXPECT_TRUE(has(names, "KANSAS CITY"));
+  EXPECT_TRUE(has(names, "TOPEKA"));
+  EXPECT_EQ(held_overlaps(), 0u);
+  for (uint32_t c = 0; c < MPM_LBL_CELLS; ++c)
+    for (uint32_t i = 0; i < mpm_lbl_lists_g.cnt[c]; ++i) {
+      const mpm_lbl& e = mpm_lbl_lists_g.lbl[c][i];
+      EXPECT_EQ(mpm_lbl_cell(v, e.x, e.y), c) << "anchored in its own cell";
+      EXPECT_GE(e.priority, 0x8000) << "a map feature's priority";
+    }
+  // Larger cities first: Kansas City's name (a large city) wins over the towns around it.
+  const size_t large = names.size();
+  v->lbl_size[0] = 4;   // no text for the large cities' label class
+  const std::vector<std::string> without = held_names(v);
+  EXPECT_FALSE(has(without, "KANSAS CITY"));
+  EXPECT_FALSE(has(without, "TOPEKA"));
+  EXPECT_GT(large, 0u);
+  mpm_lbl_clear(v);
+}
+
+TEST_F(MpmMdbDraw, TheClassSettingsDecideWhichFeaturesAreDrawnAndNamed) {
+  const uint8_t id = map_view(250.0f);
+  mpm_view* v = view(id);
+  draw_and_compose(id);
+  const std::vector<uint32_t> all = map_histogram(v);
+  ASSERT_GT(all[16], 1000u);
+  // Setting 3067 off: only class 51 (the country borders) of the lines and points; no names.
+  v->sttng_3067 = 0;
+  draw_and_compose(id);
+  std::vector<uint32_t> n = map_histogram(v);
+  EXPECT_EQ(n[16], 0u) << "no interstates, cities or names";
+  EXPECT_EQ(n[7], 0u) << "no state borders";
+  EXPECT_GT(n[0], 480u * 400u * 8 / 10) << "the land stays";
+  EXPECT_TRUE(held_names(v).empty());
+  // Setting 3067 on, the towns' and large cities' classes (13, 12) set below the range index:
+  // no city marks and no names, the roads and borders stay.
+  v->sttng_3067 = 1;
+  v->cls_range[12] = 11;
+  v->cls_range[13] = 11;
+  v->cls_range[14] = 11;
+  draw_and_compose(id);
+  n = map_histogram(v);
+  EXPECT_TRUE(held_names(v).empty());
+  EXPECT_GT(n[7], 300u) << "state borders";
+  EXPECT_LT(n[16], all[16]) << "interstates only";
+  EXPECT_GT(n[16], 0u);
+  // Point names have their own class (8): off, the cities are drawn without names.
+  v->cls_range[12] = v->cls_range[13] = v->cls_range[14] = 29;
+  v->cls_range[8] = 11;
+  draw_and_compose(id);
+  EXPECT_TRUE(held_names(v).empty());
+  EXPECT_LT(map_histogram(v)[16], all[16]);
+  mpm_lbl_clear(v);
 }
 
 }  // namespace

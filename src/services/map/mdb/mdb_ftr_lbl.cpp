@@ -1,10 +1,13 @@
 // Labels of map features (see mdb_ftr_lbl.h).
 #include "mdb_ftr_lbl.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "mdb_area.h"
 #include "mdb_bits.h"
+#include "mdb_ftr.h"
+#include "mdb_ftr_cat.h"
 #include "mdb_lbl.h"
 #include "mdb_lbl_prj.h"
 #include "mdb_net.h"
@@ -142,6 +145,24 @@ void cut_tile_label(const mdb_tile_ctx* c, uint32_t ofst, char* t) {
   *(first_c == t ? t : first_c - 1) = 0;
 }
 
+// Whether an empty label takes the feature's category text: option 0x8, or 0x40 for a line of
+// type 8 or 9. A bare label offset names no feature and has none.
+bool wants_category(uint8_t kind, uint16_t type, uint32_t opts) {
+  if (kind == MDB_LBL_REQ_OFST) return false;
+  const bool line = kind == MDB_LBL_REQ_LINE || kind == MDB_LBL_REQ_ROAD || kind == MDB_LBL_REQ_SEGMENT;
+  return (opts & MDB_LBL_CATEGORY) || ((opts & MDB_LBL_ROAD_CATEGORY) && line && (type == 8 || type == 9));
+}
+
+// The category text of a feature's type, after the highway prefix of the type for a point
+// request, cut to the work buffer.
+void category_label(uint8_t kind, uint16_t type, char* t, size_t size) {
+  const uint8_t cat_kind = kind == MDB_LBL_REQ_AREA ? MDB_KIND_AREA_POS
+                           : kind == MDB_LBL_REQ_POINT ? MDB_KIND_POINT
+                                                       : MDB_KIND_LINE_POS;
+  const char* prefix = kind == MDB_LBL_REQ_POINT ? mdb_lbl_hwy_prefix(static_cast<uint8_t>(type > 255 ? 0 : type)) : "";
+  snprintf(t, size, "%s%s", prefix, mdb_category_text(cat_kind, type));
+}
+
 }  // namespace
 
 bool mdb_lbl_is_preferred(const char* text) {
@@ -171,15 +192,24 @@ int32_t mdb_ftr_label(mdb_tile_ctx* c, void* req, uint8_t kind, char* buf, uint1
   char t[WORK];
   const int32_t r = mdb_lbl_text(c, ofst, t, sizeof t, opts & ~(MDB_LBL_MIXED | MDB_LBL_UPPER));
   if (r != 0) return r;
+  if (!t[0] && wants_category(kind, type, opts)) category_label(kind, type, t, sizeof t);
   cut_tile_label(c, ofst, t);
   if (opts & MDB_LBL_MIXED) mdb_lbl_mixed_case(t);
   if (opts & MDB_LBL_UPPER) mdb_lbl_upper(t);
-  // Cut to the caller's buffer.
+  // Fit to the caller's buffer: shortened, or only cut with 0x400.
+  if (strnlen(t, sizeof t - 1) > len - 1u && !(opts & MDB_LBL_CUT)) mdb_lbl_shorten(t, len - 1u);
   const size_t n = strnlen(t, sizeof t - 1);
   const size_t keep = n < len - 1u ? n : len - 1u;
   memcpy(buf, t, keep);
   buf[keep] = 0;
   return 0;
+}
+
+int32_t mdb_lbl_read(mdb_tile_ctx* c, void* req, uint8_t kind, uint32_t opts, char* buf, uint16_t len) {
+  mdb_ftr_label(c, req, kind, buf, len, opts & ~MDB_LBL_CATEGORY);
+  const bool empty = !buf || len == 0 || !buf[0];
+  if (empty && (opts & MDB_LBL_CATEGORY)) return mdb_ftr_label(c, req, kind, buf, len, opts);
+  return empty ? 1 : 0;
 }
 
 int32_t mdb_poi_city(mdb_tile_ctx* c, mdb_poi_prop* out, const mdb_pnt_rec* p) {

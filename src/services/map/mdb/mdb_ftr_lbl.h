@@ -35,6 +35,9 @@ struct mdb_seg_rec {
 // road or segment record, or a label offset as its first word), by kind, into buf (len bytes,
 // always ended by NUL).
 int32_t mdb_ftr_label(mdb_tile_ctx* ctx, void* req, uint8_t kind, char* buf, uint16_t len, uint32_t opts);
+// The label read without option 0x8 first; an empty text is read again with 0x8 when it was asked
+// (that read's result); otherwise 1 when the text is empty, 0 when it is not.
+int32_t mdb_lbl_read(mdb_tile_ctx* ctx, void* req, uint8_t kind, uint32_t opts, char* buf, uint16_t len);
 
 struct mdb_poi_prop {
   uint32_t lbl;        // label offset of the property record

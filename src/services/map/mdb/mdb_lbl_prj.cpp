@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "mdb_lbl.h"
+#include "utl_str_num.h"
 
 namespace {
 
@@ -129,6 +130,11 @@ const char* mdb_lbl_hwy_prefix(uint8_t type) {
     case 3: case 4: case 5: case 6: return "HWY ";
     default: return "";
   }
+}
+
+void mdb_lbl_shorten(char* text, uint32_t length) {
+  if (!text) return;
+  utl_str_abbrev(text, static_cast<int32_t>(length > INT32_MAX ? INT32_MAX : length), true);
 }
 
 void mdb_lbl_prj_install(void) {

@@ -17,5 +17,7 @@ void mdb_lbl_elev(char* text, uint32_t size, bool with_unit);
 // a buffer too short.
 void mdb_lbl_date(uint8_t month, uint8_t year, char* text, uint32_t size);
 const char* mdb_lbl_hwy_prefix(uint8_t type);
+// The text abbreviated to at most length characters, in upper case (the runtime's abbreviation).
+void mdb_lbl_shorten(char* text, uint32_t length);
 // Installs the prefix and elevation shaping into the label reader.
 void mdb_lbl_prj_install(void);

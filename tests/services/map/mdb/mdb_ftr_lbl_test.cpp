@@ -17,6 +17,8 @@
 #include "map_rgn.h"
 #include "map_tile.h"
 #include "mdb_area.h"
+#include "mdb_ftr.h"
+#include "mdb_ftr_cat.h"
 #include "mdb_ftr_lbl.h"
 #include "mdb_img.h"
 #include "mdb_lbl.h"
@@ -297,6 +299,97 @@ TEST_F(MdbFtrLblTest, LabelsOfLinesRoadsSegmentsAreasAndPoints) {
   ASSERT_EQ(mdb_point_next(&ctx, &p), 0);
   EXPECT_EQ(mdb_poi_city(&ctx, &prop, &p), 3) << "a point without a property record";
   EXPECT_EQ(prop.city, NONE);
+}
+
+TEST(MdbFtrCat, CategoryTextsByKindAndType) {
+  struct { uint8_t kind; uint16_t code; const char* text; } cases[] = {
+      {MDB_KIND_AREA_POS, 1, "City"},        {MDB_KIND_AREA_POS, 3, "City"},
+      {MDB_KIND_AREA_POS, 40, "Ocean/Sea"},  {MDB_KIND_AREA_POS, 50, "Ocean/Sea"},
+      {MDB_KIND_AREA_POS, 60, "Lake"},       {MDB_KIND_AREA_POS, 64, "Lake"},
+      {MDB_KIND_AREA_POS, 65, "Small Lake"}, {MDB_KIND_AREA_POS, 68, "Lake"},
+      {MDB_KIND_AREA_POS, 73, "River"},      {MDB_KIND_AREA_POS, 76, "Intermittent Water"},
+      {MDB_KIND_AREA_POS, 80, "Woods"},      {MDB_KIND_AREA_POS, 83, "Flat"},
+      {MDB_KIND_AREA_POS, 0, "Unknown"},     {MDB_KIND_AREA_POS, 69, "Unknown"},
+      {MDB_KIND_AREA_POS, 84, "Unknown"},    {MDB_KIND_LINE_POS, 1, "Road"},
+      {MDB_KIND_LINE_POS, 6, "Road"},        {MDB_KIND_LINE_POS, 11, "Road"},
+      {MDB_KIND_LINE_POS, 7, "Unknown"},     {MDB_KIND_LINE_POS, 20, "Railroad"},
+      {MDB_KIND_LINE_POS, 24, "Stream"},     {MDB_KIND_LINE_POS, 28, "St/Prv Border"},
+      {MDB_KIND_LINE_POS, 29, "County Border"}, {MDB_KIND_LINE_POS, 30, "Intl Border"},
+      {MDB_KIND_LINE_POS, 31, "River"},      {MDB_KIND_LINE_POS, 35, "Intermittent Stream"},
+      {MDB_KIND_LINE_POS, 36, "Unknown"},    {MDB_KIND_POINT, 0, ""},
+      {MDB_KIND_POINT, 114, ""},             {MDB_KIND_POINT, 115, "Other"},
+      {MDB_KIND_CLASS, 200, "Other"},        {MDB_KIND_TILE, 1, "Other"},
+      {MDB_KIND_AREA, 1, "Other"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(mdb_category_text(c.kind, c.code), c.text) << int(c.kind) << "/" << c.code;
+  EXPECT_STREQ(mdb_point_text_100(101), "");
+  EXPECT_STREQ(mdb_point_text_100(99), "Unknown");
+}
+
+TEST_F(MdbFtrLblTest, AnEmptyLabelTakesTheCategoryTextOnlyWhenAsked) {
+  install();
+  std::vector<uint8_t> ab(sizeof(mdb_area_rec), 0);
+  auto* area = reinterpret_cast<mdb_area_rec*>(ab.data());
+  area->key = (2u << 16) | 1u;
+  area->lbl = 0;   // an empty label
+  area->type = 65;
+  EXPECT_EQ(label(area, MDB_LBL_REQ_AREA), "");
+  EXPECT_EQ(label(area, MDB_LBL_REQ_AREA, MDB_LBL_CATEGORY), "Small Lake");
+  EXPECT_EQ(label(area, MDB_LBL_REQ_AREA, MDB_LBL_CATEGORY | MDB_LBL_UPPER), "SMALL LAKE");
+  EXPECT_EQ(label(area, MDB_LBL_REQ_AREA, MDB_LBL_CATEGORY | MDB_LBL_CUT, 6), "Small") << "cut, not shortened";
+  EXPECT_EQ(label(area, MDB_LBL_REQ_AREA, MDB_LBL_ROAD_CATEGORY), "") << "0x40 is for lines only";
+  std::vector<uint8_t> lb(sizeof(mdb_line_rec), 0);
+  auto* line = reinterpret_cast<mdb_line_rec*>(lb.data());
+  line->key = (2u << 16) | 1u;
+  line->lbl = 0;
+  line->road = NONE;
+  for (uint16_t type : {8, 9, 31}) {
+    line->type = type;
+    const bool road_category = type == 8 || type == 9;
+    EXPECT_EQ(label(line, MDB_LBL_REQ_LINE, MDB_LBL_ROAD_CATEGORY), road_category ? "Unknown" : "") << type;
+    EXPECT_EQ(label(line, MDB_LBL_REQ_LINE, MDB_LBL_CATEGORY), type == 31 ? "River" : "Unknown") << type;
+  }
+  // A point request puts its type's highway prefix before the category text.
+  mdb_pnt_rec p{};
+  ASSERT_EQ(mdb_point_first(&ctx, &p), 0);
+  p.lbl = 0;
+  p.pprop = NONE;
+  p.type = 120;
+  EXPECT_EQ(label(&p, MDB_LBL_REQ_POINT, MDB_LBL_CATEGORY), "Other");
+  p.type = 1;
+  EXPECT_EQ(label(&p, MDB_LBL_REQ_POINT, MDB_LBL_CATEGORY), "I-");
+  // A bare label offset names no feature: it stays empty.
+  uint32_t zero = 0;
+  EXPECT_EQ(label(&zero, MDB_LBL_REQ_OFST, MDB_LBL_CATEGORY), "");
+  // The read with fallback: a name is read without the category; an empty one with it when asked.
+  char t[32];
+  area->type = 65;
+  EXPECT_EQ(mdb_lbl_read(&ctx, area, MDB_LBL_REQ_AREA, 0, t, sizeof t), 1);
+  EXPECT_STREQ(t, "");
+  EXPECT_EQ(mdb_lbl_read(&ctx, area, MDB_LBL_REQ_AREA, MDB_LBL_CATEGORY, t, sizeof t), 0);
+  EXPECT_STREQ(t, "Small Lake");
+  uint32_t o = ofst[6];
+  EXPECT_EQ(mdb_lbl_read(&ctx, &o, MDB_LBL_REQ_OFST, MDB_LBL_CATEGORY, t, sizeof t), 0);
+  EXPECT_STREQ(t, "LAKE");
+}
+
+TEST_F(MdbFtrLblTest, ALabelLongerThanTheBufferIsShortenedOrCut) {
+  install();
+  struct { uint32_t lbl; uint32_t opts; uint16_t len; const char* text; } cases[] = {
+      {2, 0, 64, "CO RD 12"},
+      {2, 0, 7, "CORD12"},              // blanks go first
+      {2, MDB_LBL_CUT, 7, "CO RD "},   // only cut
+      {2, 0, 4, "COR"},                 // blanks and digits, then cut
+      {5, MDB_LBL_MIXED, 64, "Main St"},
+      {5, MDB_LBL_MIXED, 7, "MAINST"},  // shortened texts are in capitals
+      {5, 0, 1, ""},
+  };
+  for (const auto& c : cases) {
+    uint32_t o = ofst[c.lbl];
+    const std::string t = label(&o, MDB_LBL_REQ_OFST, c.opts, c.len);
+    EXPECT_EQ(t, c.text) << c.lbl << " len " << c.len;
+    EXPECT_LT(t.size(), c.len);
+  }
 }
 
 TEST_F(MdbFtrLblTest, ElevationLabelsByType) {
