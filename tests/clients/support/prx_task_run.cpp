@@ -6,6 +6,7 @@
 
 #include "prx.h"
 #include "pvt_intf.h"
+#include "pvt_io_prj.h"
 
 namespace prx_run {
 
@@ -29,8 +30,17 @@ void prx_task::posn(double lat_deg, double lon_deg) {
   kf::reg_set(PVT_REG_POSN, b);
 }
 
+void prx_task::fix(double lat_deg, double lon_deg) {
+  if (!pvt) pvt = kf::pvt_build_region();
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+  kf::put_f64(pvt, PVT_OFS_LAT, lat_deg * M_PI / 180);
+  kf::put_f64(pvt, PVT_OFS_LON, lon_deg * M_PI / 180);
+  kf::put_u32(pvt, PVT_OFS_TIME, kf::ms());
+}
+
 void prx_task::start() {
   kf::set_msg_size(TSK, 36);
+  pvt_intf_init();   // the position record of this test, not a mapping left from an earlier one
   as_task([] {
     prx_init();
     prx_on_start();
@@ -70,6 +80,7 @@ void prx_task::tick(int n) {
   serve();
   for (int i = 0; i < n; ++i) {
     kf::set_ms(kf::ms() + 1000);
+    if (pvt) kf::put_u32(pvt, PVT_OFS_TIME, kf::ms());
     as_task([] { prx_tick(); });
   }
 }
