@@ -177,14 +177,12 @@ TEST_F(RteTune, DepartureAirportForTheProcedurePages) {
   prx_run::prx_task::posn(39.1, -95.0);
   prx.start();
   prx.cycle();
-  kf::nav_stamp();   // the navigation data stay fresh over the task's minute
   EXPECT_EQ(proc_sel_dprt_apt(0), apt());
   st->route(3, {fix(), apt2()});
   EXPECT_EQ(proc_sel_dprt_apt(3), apt());
   // Nearer KBBB (18 NM north of KAPT) once the task has searched again.
   prx_run::prx_task::posn(39.2, -95.0);
   prx.cycle();
-  kf::nav_stamp();
   EXPECT_EQ(proc_sel_dprt_apt(3), apt2());
   prx_intf_reset_mapping();
 }

@@ -79,8 +79,6 @@ void prx_task::serve() {
 void prx_task::tick(int n) {
   serve();
   for (int i = 0; i < n; ++i) {
-    kf::set_ms(kf::ms() + 1000);
-    if (pvt) kf::put_u32(pvt, PVT_OFS_TIME, kf::ms());
     as_task([] { prx_tick(); });
   }
 }

@@ -13,7 +13,7 @@ struct prx_task {
   static constexpr uint32_t TSK = 38;
   std::vector<kf::bytes> rqsts;   // the requests with a reply, in order
   size_t served = 0;              // entries of the double's send log looked at so far
-  uint8_t* pvt = nullptr;         // the position record of `fix`, kept current by the ticks
+  uint8_t* pvt = nullptr;         // the position record of `fix`
 
   // Maps the region as its owner, starts the task (lists empty) and answers task 38's requests.
   // The position is the one the test stored (`posn`, or the test's own position record).
@@ -24,7 +24,8 @@ struct prx_task {
   void fix(double lat_deg, double lon_deg);
   // Hands the task the messages sent to it since the last call, as its loop does.
   void serve();
-  // Serves the messages, then runs n ticks of the cycle (one second each on the double's clock).
+  // Serves the messages, then runs n ticks of the cycle; the double's clock stays as the test
+  // sets it (the nearest lists do not depend on it).
   void tick(int n = 1);
   // A whole cycle: every nearest list rebuilt.
   void cycle() { tick(60); }
