@@ -21,7 +21,7 @@
 #include "mpm_task_fake.h"
 #include "nav_intf_rqst.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 #include "rte_intf.h"
 
@@ -56,7 +56,7 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
   adb_hdr_start();
   uint8_t* pvt = kf::pvt_build_region();
   kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   prx.install();
   mpmf::install();
   prx.set_list_posn(0, 0);

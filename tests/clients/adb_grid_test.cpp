@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "adb_hdr.h"
+#include "adb_grid_img.h"
 #include "adb_img.h"
 #include "adb_proc_fixture.h"
 #include "adb_wpt.h"
@@ -23,42 +24,10 @@
 
 namespace {
 
-struct cell {
-  uint16_t cnt;
-  uint32_t first;   // 0x3FFFF for an empty cell
-};
-struct grec {
-  int32_t lat, lon;
-  cell c[5];
-};
-
-constexpr cell E{0, ADB_GRID_NO_IDX};
-
-// Codes a grid record as the database stores it.
-void put_grec(uint8_t* r, const grec& g) {
-  memset(r, 0, ADB_GRID_REC_SIZE);
-  int32_t lon16, lat16;
-  uint8_t lo, la;
-  if (g.lon == -ADB_GRID_LON_MAX)
-    lon16 = 32753, lo = 2;
-  else
-    lon16 = g.lon >> 2, lo = static_cast<uint8_t>(g.lon & 3);
-  if (g.lat == -ADB_GRID_LAT_MAX)
-    lat16 = 32753, la = 1;
-  else
-    lat16 = g.lat >> 1, la = static_cast<uint8_t>(g.lat & 1);
-  utl_put_le16(r, static_cast<uint16_t>(lon16));
-  utl_put_le16(r + 2, static_cast<uint16_t>(lat16));
-  r[4] = static_cast<uint8_t>(lo | la << 2 | (g.c[0].first >> 16 & 3) << 3 | (g.c[1].first >> 16 & 3) << 5);
-  for (int i = 0; i < 5; ++i) utl_put_le32(r + 5 + 4 * i, g.c[i].cnt | (g.c[i].first & 0xFFFF) << 16);
-  r[25] = static_cast<uint8_t>((g.c[2].first >> 16 & 3) | (g.c[3].first >> 16 & 3) << 2 |
-                               (g.c[4].first >> 16 & 3) << 4);
-}
-
-void put_grid(adb_img& db, uint32_t sec, const std::vector<grec>& v) {
-  uint8_t* r = db.add(sec, ADB_GRID_REC_SIZE, static_cast<uint32_t>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) put_grec(r + ADB_GRID_REC_SIZE * i, v[i]);
-}
+using adbg::E;
+using adbg::grec;
+using adbg::put_grec;
+using adbg::put_grid;
 
 class AdbGrid : public ClientsTest {
  protected:

@@ -17,6 +17,8 @@ class AdbProcTest : public ClientsTest {
   adbw::wpt_img m;
   uint32_t dtl_ofst = 0;                   // region offset of KAPT's detail block
   uint32_t sec11 = 0;                      // region offset of section 11
+  bool grids = false;                      // the waypoints' position grids, for the nearest searches
+  double apt2_lat = 39.0;                  // KBBB's latitude (degrees; KAPT is at 39 N 95 W)
 
   static int32_t scir(double deg) {
     return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0 / 128.0)) * 128;
@@ -28,12 +30,13 @@ class AdbProcTest : public ClientsTest {
             std::function<void(adb_img&)> more = nullptr, int32_t apt_elev_ft = 1000) {
     m = adbw::wpt_img();
     m.rgns = {"K3CENTRAL"};
+    m.grids = grids;
     adbw::wpt a;
     a.tbl = 0, a.ident = "KAPT", a.lat = scir(39.0), a.lon = scir(-95.0), a.name = "DEMO", a.city = "DEMO",
     a.elev_ft = apt_elev_ft;
     a.extra = [](uint8_t* r) { adbp::point_at_detail(r, 0); };
     m.w.push_back(a);
-    a.ident = "KBBB", a.extra = nullptr;
+    a.ident = "KBBB", a.extra = nullptr, a.lat = scir(apt2_lat);
     m.w.push_back(a);
     adbw::wpt f;
     f.tbl = 1, f.ident = "FIXAA", f.lat = scir(39.5), f.lon = scir(-95.5);

@@ -10,9 +10,10 @@
 #include "cht_intf.h"
 #include "clients_fixture.h"
 #include "nav_intf.h"
-#include "prx_task_fake.h"
+#include "prx_task_run.h"
 #include "pvt_intf.h"
 #include "rte_store.h"
+#include "nav_intf_rqst.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr uint32_t USR_WPT = 5;   // a user waypoint: not an airport
 
 class ChtApt : public ClientsTest {
  public:
-  stand_in::prx_task prx;
+  prx_run::prx_task prx;
   adbt::apt_db d;
   uint32_t nrst = 0, dprt = 0, arvl = 0, appr = 0, dest = 0, other = 0;
   uint8_t* nav = nullptr;
@@ -31,6 +32,7 @@ class ChtApt : public ClientsTest {
     ClientsTest::SetUp();
     prx_intf_reset_mapping();
     nav_intf_reset_mapping();
+    udb_intf_reset_mapping();
     pvt_intf_init();
     nrst = d.airport(1 << 28, 1 << 28);
     dprt = d.airport(2 << 28, 1 << 28);
@@ -38,19 +40,24 @@ class ChtApt : public ClientsTest {
     appr = d.airport(-(1 << 28), 1 << 28);
     dest = d.airport(-(2 << 28), 1 << 28);
     other = d.airport(-(3 << 28), 1 << 28);
+    d.grids = true;
     kf::rgn_set(ADB_RGN, d.done());
     adb_init_hdr_cache();
     adb_hdr_start();
-    prx.install();
-    prx.set_list(0, {nrst, other});
     nav = kf::nav_build_region();
     store.emplace();
     pvt = kf::pvt_build_region();
     airborne(true);
+    // The proximity task finds the nearest airport around the aircraft, 5 NM from it.
+    prx.pvt = pvt;
+    prx.fix(22.5 + 5.0 / 60, 22.5);
+    prx.start();
+    prx.cycle();
   }
   void TearDown() override {
     prx_intf_reset_mapping();
     nav_intf_reset_mapping();
+    udb_intf_reset_mapping();
     ClientsTest::TearDown();
   }
   // With a three-dimensional fix the ground speed decides: 20 m/s in the air, 0 on the ground.

@@ -1,8 +1,9 @@
-// The proximity client against the proximity-thread stand-in and a small aviation database:
+// The proximity client on a written region and a small aviation database:
 // nearest lists as stored and sorted by distance with the 200 NM cut, the ids and values at the
 // end of the region, the reference value's default, airspace alerts counted down from their base
 // time, frequency sources and communication sites, the two searches with a reply and their
-// failures, the settings messages with their range checks, and semaphore 42 taken elsewhere.
+// failures, the settings messages with their range checks (these three against the proximity task
+// itself), and semaphore 42 taken elsewhere.
 #include "prx_intf.h"
 
 #include <cmath>
@@ -14,7 +15,10 @@
 #include "adb_wpt.h"
 #include "clients_fixture.h"
 #include "nav_geo.h"
-#include "prx_task_fake.h"
+#include "adb_wpt_img.h"
+#include "prx.h"
+#include "prx_rgn_writer.h"
+#include "prx_task_run.h"
 #include "pvt_intf.h"
 #include "utl_bytes.h"
 
@@ -30,7 +34,7 @@ int32_t scir(double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 *
 
 class PrxIntf : public ClientsTest {
  protected:
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   adbt::apt_db d;
   uint8_t* pvt = nullptr;
 
@@ -250,7 +254,7 @@ TEST_F(PrxIntf, AlertSecondsCountDownAndStopAtZero) {
     EXPECT_EQ(kind[i], 1 + i);
   }
 
-  std::vector<stand_in::prx_task::alrt> many(20, {1, 0, 0});
+  std::vector<stand_in::prx_rgn::alrt> many(20, {1, 0, 0});
   prx.set_alerts(0, many);
   kf::put_u16(prx.rgn, PRX_OFS_ALRTS, 25);
   prx_intf_get_sua_alrts(&n, idx, kind, sec);
@@ -370,15 +374,54 @@ TEST_F(PrxIntf, SitesSortedByFlatMeasureWithTheirValues) {
   EXPECT_EQ(s2.site[0], -1);
 }
 
-TEST_F(PrxIntf, FindNearestAsksTheThread) {
-  prx.cands = {{1001, 0, 39.5 * D2R, -95 * D2R}, {1002, 0, 39.1 * D2R, -95 * D2R}, {1003, 0, 43 * D2R, -95 * D2R},
-               {3001, 3, 39.2 * D2R, -95 * D2R}};
-  const float posn[2] = {static_cast<float>(39 * D2R), static_cast<float>(-95 * D2R)};
+// The requests with a reply and the settings messages, answered by the proximity task itself
+// over a waypoint image with its position grids: airports 6, 24 and 120 NM north of 39 N 95 W
+// and a VOR 12 NM north.
+class PrxIntfTask : public ClientsTest {
+ protected:
+  prx_run::prx_task prx;
+  adbw::wpt_img img;
+  uint32_t a1 = 0, a2 = 0, a3 = 0, vor = 0;
+
+  void SetUp() override {
+    ClientsTest::SetUp();
+    prx_intf_reset_mapping();
+    img.rgns = {"K3CENTRAL"};
+    auto add = [&](uint32_t tbl, const char* ident, double lat) {
+      adbw::wpt w;
+      w.tbl = tbl, w.ident = ident, w.lat = scir(lat), w.lon = scir(LON0), w.name = "FIELD", w.city = "TOWN";
+      if (tbl == 3) w.extra = [](uint8_t* r) { adbw::wpt_img::or32(r + 4, 1u << 29); };   // VOR class 1
+      img.w.push_back(w);
+    };
+    add(0, "KAAA", 39.4);
+    add(0, "KBBB", 39.1);
+    add(0, "KCCC", 41.0);
+    add(3, "VVV", 39.2);
+    img.grids = true;
+    kf::rgn_set(ADB_RGN, img.build());
+    adb_hdr_start();
+    a1 = img.id_of("KAAA", 0), a2 = img.id_of("KBBB", 0), a3 = img.id_of("KCCC", 0), vor = img.id_of("VVV", 3);
+    prx.fix(LAT0, LON0);
+    prx.start();
+  }
+  void TearDown() override {
+    prx_intf_reset_mapping();
+    ClientsTest::TearDown();
+  }
+  std::vector<kf::sent> msgs_to_prx() const {
+    std::vector<kf::sent> v;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == PRX_TSK && s.kind == kf::sent::MSG) v.push_back(s);
+    return v;
+  }
+};
+
+TEST_F(PrxIntfTask, FindNearestAsksTheThread) {
+  const float posn[2] = {static_cast<float>(LAT0 * D2R), static_cast<float>(LON0 * D2R)};
   prx_nrst_list l;
+  // Size class 7: none of these airports is that large; the request as sent.
   prx_intf_find_nrst(0, posn, 100000.0f, 7, &l);
-  ASSERT_EQ(l.count, 2);
-  EXPECT_EQ(l.id[0], 1002u);
-  EXPECT_EQ(l.id[1], 1001u);
+  EXPECT_EQ(l.count, 0);
   ASSERT_EQ(prx.rqsts.size(), 1u);
   const kf::bytes& m = prx.rqsts[0];
   ASSERT_EQ(m.size(), 36u);
@@ -392,37 +435,59 @@ TEST_F(PrxIntf, FindNearestAsksTheThread) {
   EXPECT_EQ(m[20], 7);
   EXPECT_EQ(kf::sends().back().timeout, 400);
 
+  // Within 100 km the two nearest, nearest first; without a limit also the one 222 km away.
+  prx_intf_find_nrst(0, posn, 100000.0f, 0, &l);
+  ASSERT_EQ(l.count, 2);
+  EXPECT_EQ(l.id[0], a2);
+  EXPECT_EQ(l.id[1], a1);
   prx_intf_find_nrst(0, posn, PRX_NO_LIMIT_M, 0, &l);
   EXPECT_EQ(l.count, 3);
   prx_intf_find_nrst(10, posn, PRX_NO_LIMIT_M, 0, &l);   // kind 10: VORs
   ASSERT_EQ(l.count, 1);
-  EXPECT_EQ(l.id[0], 3001u);
+  EXPECT_EQ(l.id[0], vor);
   EXPECT_TRUE(logged().empty());
 
-  uint32_t vor = 0;
-  prx_intf_find_nrst_vor(1003, &vor);
-  EXPECT_EQ(vor, 3001u);
-  prx_intf_find_nrst_vor(77, &vor);   // not a waypoint the thread knows
-  EXPECT_EQ(vor, PRX_NO_WPT);
+  uint32_t v = 0;
+  prx_intf_find_nrst_vor(a3, &v);
+  EXPECT_EQ(v, vor);
+  prx_intf_find_nrst_vor(77, &v);   // a user waypoint that does not exist
+  EXPECT_EQ(v, PRX_NO_WPT);
 }
 
-TEST_F(PrxIntf, FailedSearchesAreLoggedAndGiveTheirDefaults) {
-  prx.cands = {{1001, 0, 39.5 * D2R, -95 * D2R}};
-  const float posn[2] = {static_cast<float>(39 * D2R), static_cast<float>(-95 * D2R)};
+TEST_F(PrxIntfTask, FailedSearchesAreLoggedAndGiveTheirDefaults) {
+  const float posn[2] = {static_cast<float>(LAT0 * D2R), static_cast<float>(LON0 * D2R)};
   prx_nrst_list l;
-  uint32_t vor;
-  prx.busy = 2;
+  uint32_t v;
+  // A task too busy to answer (status 16), then one whose reply comes back short.
+  int busy = 2;
+  int32_t short_by = 0;
+  kf::set_replier(PRX_TSK, [&](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+    if (busy > 0) {
+      --busy;
+      rp->size = 0;
+      rp->result = 16;
+      return TSK_OK;
+    }
+    prx_serve(rq.data(), static_cast<uint32_t>(rq.size()), 9, true);
+    const kf::reply_rec& r = kf::replies().back();
+    memcpy(rp->buf, r.data.data(), std::min<size_t>(r.data.size(), rp->size));
+    rp->size = static_cast<uint32_t>(std::min<size_t>(r.data.size(), rp->size)) - static_cast<uint32_t>(short_by);
+    rp->result = r.result;
+    return TSK_OK;
+  });
   prx_intf_find_nrst(0, posn, PRX_NO_LIMIT_M, 0, &l);
   EXPECT_EQ(l.count, 0);
   EXPECT_EQ(l.id[0], PRX_NO_WPT);
-  prx_intf_find_nrst_vor(1001, &vor);
-  EXPECT_EQ(vor, PRX_NO_WPT);
+  prx_intf_find_nrst_vor(a1, &v);
+  EXPECT_EQ(v, PRX_NO_WPT);
   EXPECT_EQ(logged(), (std::vector<std::string>{"prx_intf_find_nrst 179", "prx_intf 246"}));
 
-  prx.short_reply = 100;   // a reply 4 bytes short
+  short_by = 4;   // a reply 4 bytes short
   prx_intf_find_nrst(0, posn, PRX_NO_LIMIT_M, 0, &l);
   EXPECT_EQ(l.count, 0);
-  prx.short_reply = -1;
+  short_by = 0;
+  prx_intf_find_nrst(0, posn, PRX_NO_LIMIT_M, 0, &l);
+  EXPECT_EQ(l.count, 3);   // whole again
   kf::inject_send(TSK_TIMEOUT);
   prx_intf_find_nrst(0, posn, PRX_NO_LIMIT_M, 0, &l);
   EXPECT_EQ(l.count, 0);
@@ -440,7 +505,7 @@ TEST_F(PrxIntf, FailedSearchesAreLoggedAndGiveTheirDefaults) {
   EXPECT_EQ(l.id[24], 2024u);
 }
 
-TEST_F(PrxIntf, SettingsMessagesAndTheirRanges) {
+TEST_F(PrxIntfTask, SettingsMessagesAndTheirRanges) {
   const struct {
     float alt;
     uint8_t mode;
@@ -455,8 +520,12 @@ TEST_F(PrxIntf, SettingsMessagesAndTheirRanges) {
   }
 
   kf::clear_sends();
-  prx.set_list(0, {1001, 1002});
-  prx.set_list(4, {5, 6, 7});
+  prx.served = 0;
+  prx.cycle();   // the lists as the task finds them
+  ASSERT_EQ(prx_rgn->nrst_list[0].count, 3);
+  // Three user waypoints in list 4, as the task keeps them.
+  prx_rgn->nrst_list[PRX_LIST_USER].count = 3;
+  for (uint32_t i = 0; i < 3; ++i) prx_rgn->nrst_list[PRX_LIST_USER].id[i] = 5 + i;
   const uint8_t ref[8] = {0, 1, 2, 0, 0, 1, 2, 1};
   prx_intf_set_alt_buf(304.8f, 2);
   prx_intf_set_ref(ref, 250.0f);
@@ -484,22 +553,24 @@ TEST_F(PrxIntf, SettingsMessagesAndTheirRanges) {
   EXPECT_EQ(m[1].u32(4), 0x437A0000u);   // 250
   EXPECT_EQ(kf::bytes(m[1].data.begin() + 8, m[1].data.begin() + 16), kf::bytes(ref, ref + 8));
 
+  // The task takes them: the criteria stored and list 0 emptied for its rebuild, the user
+  // waypoint removed, the airspace settings in the region; no jump, so the other lists stay.
   prx.serve();
   kf::bytes tag = {2, 0, 0, 0, 0, 0, 0, 0};
   const float buf = 304.8f;
   memcpy(&tag[4], &buf, 4);
   EXPECT_EQ(kf::reg_get(3026), tag);
-  EXPECT_EQ(prx.list_count(0), 0);
-  EXPECT_EQ(prx.list_state(0), PRX_STATE_CHGD);
-  EXPECT_EQ(prx.list_count(4), 2);
-  EXPECT_EQ(prx.list_id(4, 1), 7u);
-  EXPECT_EQ(prx.list_state(4), PRX_STATE_CHGD);
-  EXPECT_EQ(prx.sua_evals, 2u);
+  EXPECT_EQ(prx_rgn->nrst_list[0].count, 0);
+  EXPECT_EQ(prx_rgn->nrst_list[0].radius, PRX_STATE_CHGD);
+  EXPECT_EQ(prx_rgn->nrst_list[PRX_LIST_USER].count, 2);
+  EXPECT_EQ(prx_rgn->nrst_list[PRX_LIST_USER].id[1], 7u);
+  EXPECT_EQ(prx_rgn->nrst_list[PRX_LIST_ALL_APT].count, 3);
   uint8_t got[8];
   float v;
   prx_intf_get_ref(got, &v);
   EXPECT_EQ(memcmp(got, ref, 8), 0);
   EXPECT_EQ(v, 250.0f);
+  EXPECT_TRUE(logged().empty());
 }
 
 // The proximity thread holds semaphore 42 past the time-out: every read gives its defaults and

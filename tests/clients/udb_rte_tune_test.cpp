@@ -6,7 +6,7 @@
 #include "cdp_freq_intf.h"
 #include "iop_sensor_select.h"
 #include "nav_intf.h"
-#include "prx_task_fake.h"
+#include "prx_task_run.h"
 #include "proc_sel.h"
 #include "rte_intf.h"
 #include "rte_store.h"
@@ -22,6 +22,8 @@ class RteTune : public AdbProcTest {
   std::unique_ptr<rte_store> st;
   void SetUp() override {
     AdbProcTest::SetUp();
+    grids = true;   // the procedure pages' nearest airport comes from the proximity task's search
+    apt2_lat = 39.3;
     udb_intf_reset_mapping();
     nav_intf_reset_mapping();
     adbp::appr_hdr a;
@@ -170,12 +172,18 @@ TEST_F(RteTune, DepartureAirportForTheProcedurePages) {
   kf::nav_stamp();
   EXPECT_EQ(proc_sel_dprt_apt(0), NONE);
   // Still no airport: the nearest one.
-  stand_in::prx_task prx;
-  prx.install();
-  prx.set_list(0, {apt(), apt2()});
+  prx_run::prx_task prx;
+  kf::reg_set(3026, {3, 0, 0, 0, 0, 0, 0, 0});   // airports of any surface and length
+  prx_run::prx_task::posn(39.1, -95.0);
+  prx.start();
+  prx.cycle();
   EXPECT_EQ(proc_sel_dprt_apt(0), apt());
   st->route(3, {fix(), apt2()});
   EXPECT_EQ(proc_sel_dprt_apt(3), apt());
+  // Nearer KBBB (18 NM north of KAPT) once the task has searched again.
+  prx_run::prx_task::posn(39.2, -95.0);
+  prx.cycle();
+  EXPECT_EQ(proc_sel_dprt_apt(3), apt2());
   prx_intf_reset_mapping();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_grid_img.h"
 #include "adb_img.h"
 
 namespace adbt {
@@ -109,6 +110,8 @@ struct apt_db {
   std::vector<vec> apts;       // 28-byte records
   vec dtl;                     // section 11
   std::vector<std::pair<uint32_t, vec>> extra;   // sections placed as they are
+  bool grids = false;          // the airports' id table and position grid (for the nearest searches)
+  std::vector<adbg::grid_pt> posns;              // the airports' positions
 
   apt_db() {
     db.pn("417-P2938-01").type('e');
@@ -138,6 +141,7 @@ struct apt_db {
     w4 = (w4 & ~0x1FF00u) | (static_cast<uint32_t>(lo) & 0x1FF) << 8;
     set32(r, 4, w4);
     put16(r, 10, static_cast<uint32_t>(elev_ft + 5000) & 0x7FFF);
+    posns.push_back({static_cast<uint32_t>(apts.size()), lat, lon});
     apts.push_back(r);
     return 1000 + static_cast<uint32_t>(apts.size() - 1);
   }
@@ -190,6 +194,7 @@ struct apt_db {
     if (!apts.empty()) {
       p = db.add(8, 28, static_cast<uint32_t>(apts.size()));
       for (size_t i = 0; i < apts.size(); ++i) memcpy(p + 28 * i, apts[i].data(), 28);
+      if (grids) adbg::put_class_grid(db, 6, 7, posns);
     }
     // The pool's count is its length in header-record units.
     uint32_t units = static_cast<uint32_t>((dtl.size() + dtl_hdr_size - 1) / dtl_hdr_size);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_grid_img.h"
 #include "adb_img.h"
 
 namespace adbw {
@@ -98,6 +99,7 @@ struct wpt_img {
   uint32_t sec_count = 80;         // sections the directory counts
   bool lead_at_least = false;      // lead entries for absent lead bytes: next group's first record, not none
   std::function<void(adb_img&)> more;   // further sections
+  bool grids = false;              // the classes' id tables and position grids (for the nearest searches)
 
   // Record index of each waypoint in its table after sorting, by position in w.
   std::vector<uint32_t> idx;
@@ -106,6 +108,8 @@ struct wpt_img {
   static uint32_t lead_sec(uint32_t t) { return t == 0 ? 5 : t == 1 ? 13 : t == 2 ? 17 : 23; }
   static uint32_t name_sec(uint32_t t) { return t == 0 ? 9 : t == 2 ? 21 : 27; }
   static uint32_t city_sec(uint32_t t) { return t == 0 ? 10 : t == 2 ? 22 : 28; }
+  static uint32_t grid_sec(uint32_t t) { return t == 0 ? 6 : t == 1 ? 14 : t == 2 ? 18 : 24; }
+  static uint32_t id_sec(uint32_t t) { return grid_sec(t) + 1; }
 
   uint32_t bound(uint32_t t) const {
     uint32_t b = 1000;
@@ -172,6 +176,7 @@ struct wpt_img {
     uint32_t size = 8192 + static_cast<uint32_t>(pool.b.size());
     for (uint32_t t = 0; t < 4; ++t) size += 492 + static_cast<uint32_t>(order[t].size()) * (rec_size[t] + 6);
     size += static_cast<uint32_t>(rgns.size()) * 9 + 4096;
+    if (grids) size += adbg::class_grid_size(w.size());
     adb_img db(size);
     db.pn("417-P2938-01").type('e');
     uint8_t* sz = db.add(2, 2, 60);
@@ -196,6 +201,11 @@ struct wpt_img {
         ld[3 * i + 2] = static_cast<uint8_t>(e >> 16);
       }
       if (o.empty()) continue;
+      if (grids) {
+        std::vector<adbg::grid_pt> pts;
+        for (size_t r = 0; r < o.size(); ++r) pts.push_back({static_cast<uint32_t>(r), w[o[r]].lat, w[o[r]].lon});
+        adbg::put_class_grid(db, grid_sec(t), id_sec(t), pts);
+      }
       uint8_t* m = db.add(main_sec(t), rec_size[t], static_cast<uint32_t>(o.size()));
       for (size_t r = 0; r < o.size(); ++r) {
         const wpt& x = w[o[r]];

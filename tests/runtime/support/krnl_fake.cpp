@@ -314,6 +314,7 @@ void reset() {
 }
 
 void set_caller(uint32_t id) { g_caller = id; }
+uint32_t caller_id() { return g_caller; }
 
 void set_replier(uint32_t id, replier fn) {
   if (fn)

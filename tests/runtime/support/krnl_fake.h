@@ -27,6 +27,8 @@ using bytes = std::vector<uint8_t>;
 void reset();
 // The calling thread's task id for calls made outside task threads (the test's own calls).
 void set_caller(uint32_t id);
+// The caller id of the test's own calls.
+uint32_t caller_id();
 // A setting of the kernel's settings file (krnl_setting); null takes it away.
 void set_krnl_setting(const char* key, const char* value);
 // The result of the loopback test of a serial (ethr false) or Ethernet port (passed unless set),

@@ -162,4 +162,34 @@ TEST_F(PrxSuaScan, ATurnOfThreeDegreesScansAheadAtOnceASteadyTrackEveryEighthTic
   EXPECT_EQ(prx_rgn->sua_list.time_base, base);
 }
 
+TEST_F(PrxSuaScan, TheScanOnATurnLooksFiveMilesAheadTheSteadyOneTenMinutes) {
+  // Eastbound south of the restricted area, then turned north towards it: the scan of the turn
+  // looks 5 NM ahead in ten half-mile steps (the last at 4.5 NM), the next steady scan as far as
+  // ten minutes at the ground speed (16.7 NM at 100 kt).
+  constexpr double NM_LAT = 1852.0 / 6378137.0 / DEG;   // degrees of latitude in a mile
+  const struct {
+    double miles;        // south of the area's southern edge
+    bool on_the_turn;    // found ahead by the turn's scan
+  } cases[] = {{2.0, true}, {4.3, true}, {5.0, false}, {7.0, false}, {12.0, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.miles);
+    const double lat = 39.35 - k.miles * NM_LAT;
+    fix(lat, -95.4, 100 * KT, 90);
+    ticks(24);
+    ASSERT_EQ(status_of(RESTRICTED), -1);
+    for (int i = 0; i < 8 && prx_state()->phase != 3; ++i) ticks(1);
+    fix(lat, -95.4, 100 * KT, 0);
+    ticks(1);
+    ASSERT_NE(prx_state()->phase, 0);   // the turn's scan, not the steady one
+    EXPECT_EQ(status_of(RESTRICTED), k.on_the_turn ? 2 : -1);
+    // The steady scan (phase 0) finds it whatever the distance; the aircraft moves on meanwhile.
+    for (int i = 0; i < 8 && prx_state()->phase != 0; ++i) ticks(1);
+    EXPECT_EQ(status_of(RESTRICTED), 2);
+    // Away again before the next case: nothing ahead once it is behind.
+    fix(38.6, -95.4, 100 * KT, 180);
+    ticks(80);
+    ASSERT_EQ(status_of(RESTRICTED), -1);
+  }
+}
+
 }  // namespace

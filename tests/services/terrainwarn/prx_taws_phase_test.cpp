@@ -11,7 +11,8 @@
 #include "adb_wpt_fixture.h"
 #include "prx_taws_fixture.h"
 #include "nav_intf_rqst.h"
-#include "prx_task_fake.h"
+#include "prx_intf.h"
+#include "prx_task_run.h"
 #include "utl_posn.h"
 
 extern "C" void geo_flat_dist2_brg(const float* p1, const float* p2, float* d2, float* brg);
@@ -122,13 +123,20 @@ TEST_F(TawsPhase, WithoutAFlightPlanTheAirportTenMilesAheadBecomesTheDestination
   airport("AHEAD", 10 * NM, 656);
   airport("BEHND", -10 * NM, 0);
   airport("BACK4", -4 * NM, 0);
+  img.grids = true;
   kf::rgn_set(ADB_RGN, img.build());
   adb_hdr_start();
-  stand_in::prx_task prx;
-  prx.install();
+  // The proximity task lists every airport around the aircraft, nearest first.
+  prx_run::prx_task prx;
+  prx.start();
+  prx.tick();
   prx_intf_reset_mapping();   // the cycles so far found no proximity region
   const uint32_t ahead = img.id_of("AHEAD", 0), behind = img.id_of("BEHND", 0), back4 = img.id_of("BACK4", 0);
-  prx.set_list(5, {back4, ahead, behind});
+  prx_nrst_list all;
+  prx_intf_get_nrst_list(5, &all);
+  ASSERT_GE(all.count, 3);
+  EXPECT_EQ(all.id[0], back4);
+  EXPECT_TRUE((all.id[1] == ahead && all.id[2] == behind) || (all.id[1] == behind && all.id[2] == ahead));
   prx_taws_state* s = prx_taws_state_get();
   s->trk16 = 0;
   prx_taws_scan_apts(true);

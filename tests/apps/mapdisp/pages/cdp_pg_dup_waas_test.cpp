@@ -15,7 +15,7 @@
 #include "cdp_rcnt_list.h"
 #include "mfd_pages_fixture.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 
 using mfd::H;
@@ -30,7 +30,7 @@ constexpr int32_t DEG = 11930465;   // semicircles of a degree
 class DupWaas : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t far_apt = 0, near_apt = 0, mid_apt = 0;
   void SetUp() override {
     MfdTask::SetUp();

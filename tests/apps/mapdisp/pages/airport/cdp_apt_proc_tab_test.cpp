@@ -28,7 +28,7 @@
 #include "nav_intf.h"
 #include "proc_pages_fixture.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "res_bank.h"
 #include "rte_store.h"
 
@@ -42,7 +42,7 @@ constexpr uint16_t KEY_INNER = 0x38;
 
 class ProcTab : public MfdTask {
  protected:
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   stand_in::cht_task cht;
   std::optional<rte_store> store;
   uint32_t apt = NONE;

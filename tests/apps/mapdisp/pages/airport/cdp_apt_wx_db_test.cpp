@@ -21,7 +21,7 @@
 #include "mpm_task_fake.h"
 #include "page_picture.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "wx_prod_pack.h"
 
 using mfd::row;
@@ -35,7 +35,7 @@ void put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 class AptWxDb : public MfdTask {
  protected:
   adbw::wpt_img img;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   stand_in::cht_task cht;
   uint8_t* rgn = nullptr;
   void SetUp() override {

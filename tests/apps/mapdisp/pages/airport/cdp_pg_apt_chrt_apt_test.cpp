@@ -19,7 +19,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 
 using mfd::row;
 
@@ -30,7 +30,7 @@ constexpr int32_t DEG = 11930465;
 class AptChrtTab : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   stand_in::cht_task cht;
   uint32_t apt = 0, other = 0;
   void SetUp() override {

@@ -21,7 +21,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 
 using mfd::row;
 
@@ -33,7 +33,7 @@ constexpr uint16_t KEY_CLR = 32, KEY_ENT = 33;
 class AptInfo : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t apt = 0, other = 0;
   const char* type2 = "GROUND";   // the kind name of the third frequency
   void SetUp() override {

@@ -15,7 +15,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 
 using mfd::row;
 
@@ -31,7 +31,7 @@ void rec(cdp_ctx* ctx) {
 
 class AptPage : public MfdTask {
  protected:
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   void SetUp() override {
     MfdTask::SetUp();
     prx_intf_reset_mapping();

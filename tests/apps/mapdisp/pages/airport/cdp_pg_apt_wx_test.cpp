@@ -20,7 +20,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 
 using mfd::row;
 
@@ -32,7 +32,7 @@ constexpr uint16_t KEY_CLR = 32;
 class AptWxView : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t apt = 0, other = 0;
   void SetUp() override {
     MfdTask::SetUp();

@@ -29,7 +29,7 @@
 #include "nav_intf.h"
 #include "prx_intf.h"
 #include "pvt_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "rte_mngr.h"
 #include "rte_store.h"
 #include "wpt_ident.h"
@@ -90,7 +90,7 @@ inline kf::bytes demo_db() {
 class ProcPage : public MfdTask {
  protected:
   rte_mngr mngr;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t apt = NONE;
   int32_t result = 0;
   void SetUp() override {

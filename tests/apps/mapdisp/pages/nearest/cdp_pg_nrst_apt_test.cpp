@@ -21,7 +21,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 
 using mfd::row;
@@ -60,7 +60,7 @@ constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56;
 class NrstApt : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   std::vector<uint32_t> apts;   // airports 0.4 degrees apart north of the equator
   uint32_t far_apt = 0;          // 3.6 degrees north: beyond 200 NM
   uint8_t* pvt = nullptr;

@@ -20,7 +20,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 
 using mfd::row;
@@ -147,7 +147,7 @@ constexpr uint8_t FLD_NONE = 0xFF;
 class NrstFreq : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t apt = 0;
   uint8_t* pvt = nullptr;
   void SetUp() override {

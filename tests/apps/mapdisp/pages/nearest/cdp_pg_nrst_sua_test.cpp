@@ -22,7 +22,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
 #include "sys_usr.h"
@@ -104,7 +104,7 @@ constexpr uint8_t ALT_FT = 12, ALT_M = 29;
 class NrstSua : public MfdTask {
  protected:
   adbt::apt_db db;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t apt = 0, bare_apt = 0;
   uint8_t* pvt = nullptr;
   void SetUp() override {
@@ -230,7 +230,7 @@ TEST_F(NrstSua, AlertRowsShowTheirStatusWithATimeOnlyAheadAndAtLeastThreeRows) {
     const char* shown;
   } cases[] = {{0, 30, "INSIDE", ""}, {1, 40, "AHEAD < 2nm", "00:40"}, {2, -5, "AHEAD", "00:00"},
                {3, 50, "WITHIN 2nm", ""}, {9, 60, "", ""}};
-  std::vector<stand_in::prx_task::alrt> a;
+  std::vector<stand_in::prx_rgn::alrt> a;
   for (uint32_t i = 0; i < 5; ++i) {
     g_sua[10 + i] = {"AREA " + std::to_string(i), "", "", 0, NONE, {}};
     a.push_back({10 + i, cases[i].kind, cases[i].time});

@@ -19,7 +19,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 
 using mfd::row;
@@ -33,7 +33,7 @@ constexpr uint32_t NONE = 0x3FFFF;
 class NrstWpt : public MfdTask {
  protected:
   adbw::wpt_img img;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint8_t* pvt = nullptr;
   void SetUp() override {
     MfdTask::SetUp();

@@ -18,7 +18,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_task_run.h"
 #include "pvt_intf.h"
 
 using mfd::row;
@@ -33,11 +33,10 @@ constexpr uint32_t NONE = 0x3FFFF;
 class WptFac : public MfdTask {
  protected:
   adbw::wpt_img img;
-  stand_in::prx_task prx;
+  prx_run::prx_task prx;
   void SetUp() override {
     MfdTask::SetUp();
     prx_intf_reset_mapping();
-    prx.install();
     mpmf::install();
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
     img.rgns = {"K3CENTRAL"};
@@ -47,13 +46,13 @@ class WptFac : public MfdTask {
     add(2, "NDBA", 1.0);
     add(2, "NDBB", 6.0);
     add(3, "VORA", 1.1);
+    img.grids = true;   // the proximity task's searches walk the position grids
     kf::rgn_set(ADB_RGN, img.build());
     adb_init_hdr_cache();
     adb_hdr_start();
+    prx.start();
     uint8_t* pvt = kf::pvt_build_region();
     kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
-    for (const adbw::wpt& w : img.w)
-      if (w.tbl == 0) prx.cands.push_back({id(w.ident.c_str(), 0), 0, w.lat * M_PI / 2147483648.0, 0});
   }
   void TearDown() override {
     prx_intf_reset_mapping();

@@ -19,7 +19,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 
 using mfd::row;
@@ -34,7 +34,7 @@ constexpr uint16_t KEY_ENT = 33, KEY_INNER = 56;
 class WptPop : public MfdTask {
  protected:
   adbw::wpt_img img;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t* target = nullptr;
   void SetUp() override {
     MfdTask::SetUp();

@@ -19,7 +19,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_rgn_writer.h"
 #include "pvt_intf.h"
 #include "rte_leg.h"
 #include "rte_store.h"
@@ -94,7 +94,7 @@ void airway(uint32_t first, const std::vector<uint32_t>& w) {
 class WptSel : public MfdTask {
  protected:
   adbw::wpt_img img;
-  stand_in::prx_task prx;
+  stand_in::prx_rgn prx;
   uint32_t* target = nullptr;
   void SetUp() override {
     MfdTask::SetUp();

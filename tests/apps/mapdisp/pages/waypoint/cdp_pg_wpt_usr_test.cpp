@@ -28,7 +28,7 @@
 #include "mpm_task_fake.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
-#include "prx_task_fake.h"
+#include "prx_task_run.h"
 #include "pvt_intf.h"
 #include "tool_batch.h"
 #include "udb_intf_wpt.h"
@@ -115,13 +115,12 @@ constexpr uint8_t F_IDENT = 0, F_CMNT = 1, F_REF1 = 3, F_DST = 5, F_RAD2 = 7, F_
 class WptUsr : public MfdTask {
  protected:
   adbw::wpt_img img;
-  stand_in::prx_task prx;
+  prx_run::prx_task prx;
   uint8_t* nav = nullptr;
   void SetUp() override {
     MfdTask::SetUp();
     prx_intf_reset_mapping();
     pvt_intf_init();
-    prx.install();
     mpmf::install();
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
     g_fpl.clear();
@@ -130,11 +129,11 @@ class WptUsr : public MfdTask {
     add(0, "KAPT", 0.2, 0.2);
     add(3, "VORA", 0.5, 0.0);
     add(3, "VORB", 0.0, 1.0);
+    img.grids = true;   // the proximity task's searches walk the position grids
     kf::rgn_set(ADB_RGN, img.build());
     adb_init_hdr_cache();
     adb_hdr_start();
-    for (const adbw::wpt& w : img.w)
-      prx.cands.push_back({id(w.ident.c_str(), w.tbl), static_cast<uint8_t>(w.tbl), rad_of(w.lat), rad_of(w.lon)});
+    prx.start();
     uint8_t* pvt = kf::pvt_build_region();
     kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
     nav_intf_reset_mapping();
