@@ -1,10 +1,13 @@
 // The packets a display publishes through I/O process C, on the kernel test double: the status
 // record and its version block, the selected altitude's wait, the blinking fuel selector, the
-// chip and low-oil flags, the stall warning's repeats and the status and timer receivers.
+// chip and low-oil flags, the stall warning's repeats, the ADF and DME tuning records, the
+// oxygen pulses, the navigation records and the status, timer and go-around receivers.
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "iohub_c_dspl_pkts.h"
+#include "iohub_c_nav_pkts.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_fixture.h"
 #include "iop_ap_intf.h"
@@ -275,6 +278,152 @@ TEST_F(dspl_fx, AirspeedFlagAbove135KtOnEitherComputerAndBelow130KtOnBoth) {
   EXPECT_EQ(1, run(60, 70));
   EXPECT_EQ(0, run(60, 66));
   EXPECT_EQ(0, run(68, 68)) << "between the limits: the discrete's state (none)";
+}
+
+// Connects the given unit types to integrated unit 0 (its unit rows at 760, 8 bytes each).
+void connect_units(std::initializer_list<uint8_t> types) {
+  bytes pxo(IOP_PXO_CNFG_SIZE, 0xEE);
+  size_t at = 760;
+  for (uint8_t t : types) {
+    pxo[at] = pxo[at + 1] = t;
+    at += 8;
+  }
+  kf::reg_set(iohub_cnfg_file_get_reg_id(0), pxo);
+}
+
+bytes le32(uint32_t a, uint32_t b, uint8_t c, uint8_t d) {
+  bytes r(12, 0);
+  utl_put_le32(&r[0], a);
+  utl_put_le32(&r[4], b);
+  r[8] = c;
+  r[9] = d;
+  return r;
+}
+
+TEST_F(dspl_fx, EveryPublishedRowRunsItsTransmitCallbackAndStoresItsPacket) {
+  iohub_c_dspl_pkts_init();
+  const uint16_t IDS[] = {8,  9,   10,  11,  12,  13,  14,  15,  18,  19,  20,   21,   24,   25,   26,   27,
+                          30, 31,  32,  33,  38,  39,  46,  47,  48,  49,  203,  204,  242,  243,  274,  275,
+                          276, 422, 423, 495, 496, 499, 520, 1008, 1011, 1012, 1100, 1101, 1103, 1108};
+  for (uint16_t id : IDS) {
+    const uint16_t row = iop_hsdb_lut(ctx, id);
+    ASSERT_NE(HSDB_NO_ROW, row) << id;
+    const uint32_t h = ctx->tbl[row].tx_hndlr;
+    ASSERT_NE(0u, h) << id << " has no transmit callback";
+    kf::set_ms(kf::ms() + 1);
+    ctx->hndlrs[h](id, ctx);
+    EXPECT_EQ(kf::ms(), sts(ctx, id).time) << id << " was not stored";
+  }
+  EXPECT_EQ(sts(ctx, 520).time, sts(ctx, 521).time) << "the OFF byte goes with the ON byte";
+  for (uint16_t id : {311, 312}) EXPECT_NE(0u, ctx->tbl[iop_hsdb_lut(ctx, id)].rx_hndlr) << id;
+}
+
+TEST_F(dspl_fx, TuningRecordsOnlyOfInstalledReceiversWithTheirDefaultsAndLimit) {
+  connect_units({8, 10});   // DME 1 and a frequency-limited ADF 1
+  kf::reg_set(10012, le32(1780000, 1760000, 2, 40));
+  iohub_c_dspl_pkts_init();
+  for (uint16_t id : {226, 227, 235, 244}) flag(id);
+  EXPECT_EQ(1, sts(ctx, 226).valid);
+  EXPECT_EQ(109000u, utl_get_le32(data(ctx, 226))) << "the default tuning";
+  EXPECT_EQ(0, sts(ctx, 227).valid) << "DME 2 is not installed";
+  EXPECT_EQ(0, sts(ctx, 244).valid) << "ADF 2 is not installed";
+  ASSERT_EQ(1, sts(ctx, 235).valid);
+  EXPECT_EQ(le32(1749500, 1749500, 2, 40), bytes(data(ctx, 235), data(ctx, 235) + 12)) << "both limited";
+
+  connect_units({6});       // ADF 2 without the limit: the stored defaults
+  iohub_c_dspl_pkts_init();
+  flag(244);
+  EXPECT_EQ(le32(1799500, 190000, 1, 50), bytes(data(ctx, 244), data(ctx, 244) + 12));
+  connect_units({});        // the installed flags are taken at start-up only
+  kf::set_ms(kf::ms() + 10);
+  flag(244);
+  EXPECT_EQ(kf::ms(), sts(ctx, 244).time);
+}
+
+TEST_F(dspl_fx, OxygenSettingChangesGoOutAsTwoPulses) {
+  kf::reg_set(10016, {0});
+  iohub_c_dspl_pkts_init();
+  auto run = [&](uint8_t setting) {
+    kf::reg_set(10016, {setting});
+    flag(520);
+    EXPECT_EQ(1, sts(ctx, 520).valid);
+    EXPECT_EQ(1, sts(ctx, 521).valid);
+    return std::pair<int, int>(byte0(520), byte0(521));
+  };
+  using p = std::pair<int, int>;
+  EXPECT_EQ(p(0, 0), run(0));
+  EXPECT_EQ(p(1, 0), run(1)) << "0 to 1: ON";
+  EXPECT_EQ(p(1, 0), run(1)) << "for two transmissions";
+  EXPECT_EQ(p(0, 0), run(1));
+  EXPECT_EQ(p(0, 1), run(0)) << "1 to 0: OFF";
+  EXPECT_EQ(p(0, 1), run(0));
+  EXPECT_EQ(p(0, 0), run(0));
+  EXPECT_EQ(p(0, 0), run(0)) << "no start-up command without the unit's status word";
+}
+
+TEST_F(dspl_fx, GoAroundWithoutAnApproachAsksNothing) {
+  iohub_c_dspl_pkts_init();
+  for (uint8_t v : {0, 1, 0, 1}) {
+    put(311, {v});
+    iohub_c_ga_rx_hndlr(311, ctx);
+  }
+  for (const kf::sent& s : kf::sends()) EXPECT_NE(0x8006, s.op()) << "to task " << s.to;
+}
+
+TEST_F(dspl_fx, NavigationSensorRecordNamesTheSidesSource) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  iohub_c_dspl_pkts_init();
+  bytes vlc(20, 0);
+  utl_put_le32(&vlc[4], 109100);   // NAV 1 on a localizer
+  iop_hsdb_put(b, 176, 1, vlc.data(), kf::ms());
+  const struct {
+    uint8_t sel;
+    uint8_t want, valid;
+  } CASES[] = {{0, 0, 1}, {1, 3, 1}, {2, 5, 0}};
+  for (const auto& c : CASES) {
+    kf::reg_set(9006, {c.sel});
+    iohub_c_nav_tx_hndlr(26, ctx);
+    EXPECT_EQ(c.want, data(ctx, 26)[1]) << int(c.sel);
+    EXPECT_EQ(c.valid, sts(ctx, 26).valid) << int(c.sel);
+  }
+  utl_put_le32(&vlc[4], 113000);   // NAV 2 on a VOR
+  iop_hsdb_put(b, 183, 1, vlc.data(), kf::ms());
+  iohub_c_nav_tx_hndlr(26, ctx);
+  EXPECT_EQ(2, data(ctx, 26)[1]);
+  EXPECT_EQ(1, sts(ctx, 26).valid);
+}
+
+TEST_F(dspl_fx, NavigationRecordsWithoutTheirSourcesAreInvalid) {
+  set_unit(1);
+  iohub_c_dspl_pkts_init();
+  kf::reg_set(9006, {0});
+  for (uint16_t id : {14, 20, 30, 38}) iohub_c_nav_tx_hndlr(id, ctx);
+  EXPECT_EQ(0, sts(ctx, 14).valid) << "no navigation data";
+  EXPECT_EQ(0, sts(ctx, 20).valid) << "GPS is the source: no VHF station";
+  EXPECT_EQ(0, sts(ctx, 38).valid);
+  EXPECT_EQ(bytes(24, 0), bytes(data(ctx, 38), data(ctx, 38) + 24));
+  EXPECT_EQ(0, sts(ctx, 30).valid) << "no fix";
+  EXPECT_EQ(0x80000000u, utl_get_le32(data(ctx, 30) + 12)) << "latitude unavailable";
+  EXPECT_EQ(0x80000000u, utl_get_le32(data(ctx, 30) + 16));
+  kf::reg_set(9006, {1});           // NAV 1: the VHF navigation record without a station
+  iohub_c_nav_tx_hndlr(38, ctx);
+  EXPECT_EQ(1, sts(ctx, 38).valid);
+  EXPECT_EQ(0, data(ctx, 38)[3]) << "no station data added";
+  iohub_c_nav_tx_hndlr(20, ctx);
+  EXPECT_EQ(0, sts(ctx, 20).valid) << "no tuned station of class VOR or localizer";
+  set_unit(4);                      // MFD 1 outside reversion builds no pilot GPS record
+  kf::reg_set(9006, {0});
+  iohub_c_nav_tx_hndlr(14, ctx);
+  EXPECT_EQ(bytes(92, 0), bytes(data(ctx, 14), data(ctx, 14) + 92));
+  EXPECT_EQ(0, sts(ctx, 14).valid);
+  iohub_c_nav_tx_hndlr(99, ctx);    // not one of its rows: nothing stored
+}
+
+TEST_F(dspl_fx, AngleOfAttackWithoutASourceIsInvalid) {
+  iohub_c_dspl_pkts_init();
+  flag(1108);
+  EXPECT_EQ(0, sts(ctx, 1108).valid);
 }
 
 }  // namespace
