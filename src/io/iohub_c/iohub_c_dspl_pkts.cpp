@@ -153,7 +153,7 @@ struct ver_item {
 const ver_item VER[VER_ITEMS] = {{0, 8}, {8, 8}, {16, 16}, {32, 16}, {48, 16}, {64, 16}, {80, 16}, {96, 16}};
 enum ver_idx : uint32_t { VER_SW, VER_CYCLE, VER_BOARD2, VER_BOARD0, VER_BOARD1, VER_UNIT, VER_PROD, VER_CRC };
 const uint32_t BOARD_OF[3] = {2, 0, 1};           // boards of items 2, 3, 4
-const uint32_t BOARD_RGN[3] = {21, 23, 10};       // flash regions of boards 0, 1, 2
+const uint32_t BOARD_RGN[3] = {10, 21, 23};       // flash regions of boards 0, 1, 2
 
 struct warn_state {
   uint8_t active;

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_img.h"
 #include "iohub_c_dspl_pkts.h"
 #include "iohub_c_nav_pkts.h"
 #include "iohub_cnfg_file_intf.h"
@@ -64,6 +66,52 @@ TEST_F(dspl_fx, StatusRecordCarriesModeStateAndTheVersionBlock) {
   EXPECT_EQ(1, r[132]);
   EXPECT_EQ(bytes(8, 0), bytes(r + 28, r + 36)) << "no database: its cycle stays empty";
   EXPECT_EQ(0, r[133]);
+}
+
+TEST_F(dspl_fx, VersionBlockTakesTheDatabaseCycleOnceItAnswers) {
+  iohub_c_dspl_pkts_init();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  EXPECT_EQ(0, data(ctx, 247)[133]) << "no database yet";
+  adb_img db;
+  db.pn("417-P2938-01").type('e').cycle(812);
+  kf::rgn_set(ADB_RGN, db.done());
+  adb_hdr_read_dir();
+  adb_hdr_check();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  const uint8_t* r = data(ctx, 247);
+  EXPECT_EQ(bytes({'0', '8', '1', '2', 0, 0, 0, 0}), bytes(r + 28, r + 36)) << "\"%04d\", 8 bytes after the version";
+  EXPECT_EQ(1, r[133]);
+  db.cycle(913);                    // filled once: a later cycle does not change it
+  kf::rgn_set(ADB_RGN, db.b);
+  adb_hdr_check();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  EXPECT_EQ('8', data(ctx, 247)[29]);
+  kf::rgn_set(ADB_RGN, {});
+  adb_hdr_check();
+}
+
+// A board's production record (at 16 of its flash region): part number at 72, revision at 118.
+bytes prod_rec(const char* part, const char* rev) {
+  bytes r(16 + 136, 0);
+  memcpy(&r[16 + 72], part, strnlen(part, 31));
+  memcpy(&r[16 + 118], rev, strnlen(rev, 5));
+  return r;
+}
+
+TEST_F(dspl_fx, BoardTextsComeFromEachBoardsOwnRegionCutToTheirFields) {
+  kf::rgn_set(10, prod_rec("011-01234-00-AND-MORE", "2.00"));   // board 0
+  kf::rgn_status_set(21, 5);                                       // boards 1 and 2 not ready
+  kf::rgn_status_set(23, 5);
+  iohub_c_dspl_pkts_init();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  const uint8_t* v = data(ctx, 247) + 20;
+  EXPECT_EQ(bytes({'0', '1', '1', '-', '0', '1', '2', 0}), bytes(v + 32, v + 40)) << "part number, 8 bytes";
+  EXPECT_EQ(bytes({'2', '.', '0', '0', 0, 0, 0, 0}), bytes(v + 40, v + 48)) << "revision, 5 bytes";
+  const uint8_t* filled = data(ctx, 247) + 132;
+  EXPECT_EQ(bytes({0, 1, 0}), bytes(filled + 2, filled + 5)) << "boards 2, 0 and 1";
+  EXPECT_EQ(bytes(16, 0), bytes(v + 16, v + 32)) << "board 2 stays empty";
+  kf::rgn_status_set(21, 0);
+  kf::rgn_status_set(23, 0);
 }
 
 TEST_F(dspl_fx, StartUpBuildsThisDisplaysOwnStatusPacket) {
