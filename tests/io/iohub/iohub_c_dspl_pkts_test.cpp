@@ -12,6 +12,7 @@
 #include "iohub_c_nav_pkts.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_fixture.h"
+#include "rte_store.h"
 #include "iop_ap_intf.h"
 #include "iop_eau_data_tbl.h"
 
@@ -29,7 +30,12 @@ class dspl_fx : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    udb_intf_reset_mapping();   // a route store of an earlier test
     ctx = start_c();
+  }
+  void TearDown() override {
+    udb_intf_reset_mapping();
+    iohub_fx::TearDown();
   }
   void put(uint16_t id, const bytes& d, uint8_t valid = 1) { iop_hsdb_put(ctx, id, valid, d.data(), kf::ms()); }
   void flag(uint16_t id) { iohub_c_flag_tx_hndlr(id, ctx); }
@@ -407,6 +413,28 @@ TEST_F(dspl_fx, OxygenSettingChangesGoOutAsTwoPulses) {
   EXPECT_EQ(p(0, 1), run(0));
   EXPECT_EQ(p(0, 0), run(0));
   EXPECT_EQ(p(0, 0), run(0)) << "no start-up command without the unit's status word";
+}
+
+TEST_F(dspl_fx, GoAroundButtonPressedWithAnApproachAsksTheNavigationTaskOnce) {
+  rte_store st;
+  st.route(0, {1001, 1002, 1003});
+  st.leg(0, 2)[RTE_LEG_OFS_KIND] = 8;   // the active route's approach
+  iohub_c_dspl_pkts_init();
+  auto asks = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.op() == 0x8006;
+    return n;
+  };
+  const struct {
+    uint16_t id;
+    uint8_t v;
+    size_t asks;
+  } STEPS[] = {{311, 1, 1}, {311, 1, 1}, {311, 0, 1}, {312, 1, 2}, {311, 1, 3}};
+  for (const auto& c : STEPS) {
+    put(c.id, {c.v});
+    iohub_c_ga_rx_hndlr(c.id, ctx);
+    EXPECT_EQ(c.asks, asks()) << c.id << " " << int(c.v);
+  }
 }
 
 TEST_F(dspl_fx, GoAroundWithoutAnApproachAsksNothing) {
