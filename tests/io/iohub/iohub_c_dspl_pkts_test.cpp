@@ -13,6 +13,9 @@
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_fixture.h"
 #include "rte_store.h"
+#include "sys_usr.h"
+#include "iop_sensor_select.h"
+#include "nav_intf.h"
 #include "iop_ap_intf.h"
 #include "iop_eau_data_tbl.h"
 
@@ -30,11 +33,13 @@ class dspl_fx : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
-    udb_intf_reset_mapping();   // a route store of an earlier test
+    udb_intf_reset_mapping();   // the route store and navigation region of an earlier test
+    nav_intf_reset_mapping();
     ctx = start_c();
   }
   void TearDown() override {
     udb_intf_reset_mapping();
+    nav_intf_reset_mapping();
     iohub_fx::TearDown();
   }
   void put(uint16_t id, const bytes& d, uint8_t valid = 1) { iop_hsdb_put(ctx, id, valid, d.data(), kf::ms()); }
@@ -494,6 +499,37 @@ TEST_F(dspl_fx, NavigationRecordsWithoutTheirSourcesAreInvalid) {
   EXPECT_EQ(bytes(92, 0), bytes(data(ctx, 14), data(ctx, 14) + 92));
   EXPECT_EQ(0, sts(ctx, 14).valid);
   iohub_c_nav_tx_hndlr(99, ctx);    // not one of its rows: nothing stored
+}
+
+TEST_F(dspl_fx, GpsNavigationRecordFollowsTheNavigationStateAndKeepsItsOtherBytes) {
+  set_unit(1);
+  kf::reg_set(9006, {0});
+  iohub_c_dspl_pkts_init();
+  uint8_t* nav = kf::nav_build_region();
+  memcpy(nav + NAV_OFS_IDENT, "KSLE", 5);
+  kf::put_u32(nav, NAV_OFS_TO_WPT, 4321);
+  kf::put_u8(nav, NAV_OFS_RTE_STATE, 1);   // on the route, leg 0 of 1
+  kf::put_u8(nav, NAV_OFS_ACTV_LEG, 0);
+  kf::put_u8(nav, NAV_OFS_LEG_CNT, 1);
+  iop_hsdb_put(ctx, 14, 1, bytes(92, 0xAB).data(), kf::ms());
+  iohub_c_nav_tx_hndlr(14, ctx);
+  const uint8_t* r = data(ctx, 14);
+  EXPECT_EQ(1, sts(ctx, 14).valid) << "valid navigation state";
+  EXPECT_EQ(4321u, utl_get_le32(r + 20));
+  EXPECT_EQ(0, memcmp(r + 80, "KSLE", 5));
+  EXPECT_EQ(0, r[6]);
+  EXPECT_EQ(0, r[11]);
+  for (uint32_t at : {40u, 48u, 64u}) EXPECT_EQ(bytes(4, 0xAB), bytes(r + at, r + at + 4)) << at << " kept";
+
+  kf::put_u8(nav, 817, 1);            // degraded: the stored validity stays
+  iop_hsdb_put(ctx, 14, 0, r, kf::ms());
+  iohub_c_nav_tx_hndlr(14, ctx);
+  EXPECT_EQ(0, sts(ctx, 14).valid);
+  kf::put_u8(nav, 817, 0);
+  kf::put_u8(nav, 676, 0);            // invalid
+  iop_hsdb_put(ctx, 14, 1, r, kf::ms());
+  iohub_c_nav_tx_hndlr(14, ctx);
+  EXPECT_EQ(0, sts(ctx, 14).valid);
 }
 
 TEST_F(dspl_fx, AngleOfAttackWithoutASourceIsInvalid) {
