@@ -10,6 +10,8 @@
 #include "adb_img.h"
 #include "iohub_c_dspl_pkts.h"
 #include "iohub_c_nav_pkts.h"
+#include "iop_zok_inst_frmt.h"
+#include "iop_zok_intf.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_fixture.h"
 #include "rte_store.h"
@@ -418,6 +420,33 @@ TEST_F(dspl_fx, OxygenSettingChangesGoOutAsTwoPulses) {
   EXPECT_EQ(p(0, 1), run(0));
   EXPECT_EQ(p(0, 0), run(0));
   EXPECT_EQ(p(0, 0), run(0)) << "no start-up command without the unit's status word";
+}
+
+TEST_F(dspl_fx, OxygenSettingGoesOutOnce10SAfterTheFirstUnitStatus) {
+  iop_zok_rgn_create();
+  kf::reg_set(10016, {1});
+  iohub_c_dspl_pkts_init();
+  flag(520);                        // the setting seen at the first run: an ON pulse
+  flag(520);
+  flag(520);
+  ASSERT_EQ(0, byte0(520));
+  const bytes sts_msg = {57, 0, 0, 0, 0x34, 0x12};
+  iop_hsdb_put_var(ctx, 197, static_cast<uint32_t>(sts_msg.size()), 1, sts_msg.data(), kf::ms());
+  iop_zok_rx_hndlr(197, ctx);
+  const uint32_t t0 = kf::ms();
+  std::vector<int> on;
+  for (uint32_t t : {0u, 3000u, 9999u, 10000u, 10100u, 10200u, 13000u}) {
+    kf::set_ms(t0 + t);
+    if (t == 3000) {                // the status word keeps coming
+      iop_hsdb_put_var(ctx, 197, static_cast<uint32_t>(sts_msg.size()), 1, sts_msg.data(), kf::ms());
+      iop_zok_rx_hndlr(197, ctx);
+    }
+    flag(520);
+    on.push_back(byte0(520));
+    EXPECT_EQ(0, byte0(521));
+  }
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1, 0, 0}), on);
+  iop_zok_reset_mapping();
 }
 
 TEST_F(dspl_fx, GoAroundButtonPressedWithAnApproachAsksTheNavigationTaskOnce) {
