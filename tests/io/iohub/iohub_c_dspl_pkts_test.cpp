@@ -18,6 +18,8 @@
 #include "sys_usr.h"
 #include "iop_sensor_select.h"
 #include "nav_intf.h"
+#include "pvt_intf.h"
+#include "utl_posn.h"
 #include "iop_ap_intf.h"
 #include "iop_eau_data_tbl.h"
 
@@ -37,11 +39,13 @@ class dspl_fx : public iohub_fx {
     iohub_fx::SetUp();
     udb_intf_reset_mapping();   // the route store and navigation region of an earlier test
     nav_intf_reset_mapping();
+    pvt_intf_init();
     ctx = start_c();
   }
   void TearDown() override {
     udb_intf_reset_mapping();
     nav_intf_reset_mapping();
+    pvt_intf_init();
     iohub_fx::TearDown();
   }
   void put(uint16_t id, const bytes& d, uint8_t valid = 1) { iop_hsdb_put(ctx, id, valid, d.data(), kf::ms()); }
@@ -559,6 +563,28 @@ TEST_F(dspl_fx, GpsNavigationRecordFollowsTheNavigationStateAndKeepsItsOtherByte
   iop_hsdb_put(ctx, 14, 1, r, kf::ms());
   iohub_c_nav_tx_hndlr(14, ctx);
   EXPECT_EQ(0, sts(ctx, 14).valid);
+}
+
+TEST_F(dspl_fx, PositionRecordIsValidWithATwoOrThreeDimensionalFix) {
+  iohub_c_dspl_pkts_init();
+  uint8_t* p = kf::pvt_build_region();
+  kf::put_f64(p, PVT_OFS_LAT, 0.75);
+  kf::put_f64(p, PVT_OFS_LON, -1.6);
+  int32_t want[2];
+  geo_posn_rad_to_scir(want, 0.75, -1.6);
+  const struct {
+    uint16_t fix;
+    uint8_t valid;
+  } CASES[] = {{1, 0}, {2, 1}, {3, 1}, {5, 1}, {6, 0}};
+  for (const auto& c : CASES) {
+    kf::put_u16(p, PVT_OFS_FIX, c.fix);
+    iohub_c_nav_tx_hndlr(31, ctx);
+    EXPECT_EQ(c.valid, sts(ctx, 31).valid) << "fix " << c.fix;
+  }
+  kf::put_u16(p, PVT_OFS_FIX, 3);
+  iohub_c_nav_tx_hndlr(30, ctx);
+  EXPECT_EQ(static_cast<uint32_t>(want[0]), utl_get_le32(data(ctx, 30) + 12));
+  EXPECT_EQ(static_cast<uint32_t>(want[1]), utl_get_le32(data(ctx, 30) + 16));
 }
 
 TEST_F(dspl_fx, AngleOfAttackWithoutASourceIsInvalid) {
