@@ -203,8 +203,7 @@ void put_vloc_nav(hsdb_ctx* ctx, uint16_t id) {
   r[0] = c.nav_flag == 0 ? 1 : 0;
   r[1] = c.to_from == 0 ? 1 : 0;
   r[2] = c.second_flag;
-  // Byte 4, the glideslope inhibit of a localizer, stays 0: that reader of the navigation region
-  // belongs to I/O process B, whose sensor and filter modules this task does not carry.
+  if (c.second_flag == 0) r[4] = iohub_b_nav_gs_inhib_b() ? 1 : 0;
   put_f32_at(r, 8, c.dev);
   utl_put_le32(r + 16, static_cast<uint32_t>(c.brg));
   uint8_t d[RCVR_REC_SIZE];

@@ -565,6 +565,23 @@ TEST_F(dspl_fx, GpsNavigationRecordFollowsTheNavigationStateAndKeepsItsOtherByte
   EXPECT_EQ(0, sts(ctx, 14).valid);
 }
 
+TEST_F(dspl_fx, VhfNavigationRecordCarriesTheSecondGlideslopeInhibit) {
+  kf::reg_set(9006, {1});           // NAV 1
+  iohub_c_dspl_pkts_init();
+  uint8_t* nav = kf::nav_build_region();
+  nav[14890] = 1;                   // the inhibit, on an approach of kind 1 whose active leg it is
+  nav[317] = 1;
+  nav[373] = 2;
+  kf::put_u32(nav, 23176 + 8 * 2, 0xABCD1234);
+  kf::put_u32(nav, 14920, 0xABCD1234);
+  iohub_c_nav_tx_hndlr(38, ctx);
+  EXPECT_EQ(1, sts(ctx, 38).valid);
+  EXPECT_EQ(1, data(ctx, 38)[4]);
+  nav[317] = 3;                     // another approach kind: no inhibit
+  iohub_c_nav_tx_hndlr(38, ctx);
+  EXPECT_EQ(0, data(ctx, 38)[4]);
+}
+
 TEST_F(dspl_fx, PositionRecordIsValidWithATwoOrThreeDimensionalFix) {
   iohub_c_dspl_pkts_init();
   uint8_t* p = kf::pvt_build_region();
