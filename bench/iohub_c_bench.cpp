@@ -1,6 +1,6 @@
 // One 25 ms tick of I/O process C on the kernel test double with every periodic row that this
-// display publishes due (their build callbacks run: the status record, the selections and the
-// airframe flags), against a floor that moves the same bytes plainly: each due row's bytes
+// display publishes due (their build callbacks run: the status record, the selections, the
+// navigation records, the tuning records and the airframe flags), against a floor that moves the same bytes plainly: each due row's bytes
 // copied into a store of the same layout and out of it into one buffer (./bench/iohub_c_bench).
 // The benchmark fails when the tick puts nothing on the bus.
 #include <cstdio>

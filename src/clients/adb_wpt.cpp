@@ -245,6 +245,8 @@ extern "C" uint8_t adb_wpt_get_cls(uint32_t id) {
   return adb_db_wpt_cls(id);
 }
 
+extern "C" uint8_t adb_wpt_class(uint32_t id) { return adb_wpt_get_cls(id); }
+
 extern "C" uint8_t adb_cls_to_tbl(uint8_t cls) { return cls < ADB_TBL_CNT ? cls : uint8_t{ADB_TBL_NONE}; }
 
 extern "C" uint32_t adb_tbl_idx_to_wpt(uint8_t cls, uint32_t idx) {

@@ -54,6 +54,11 @@ extern "C" bool iop_air_get_ias(float* out) { return read_limited(ITEM_IAS, 526.
 extern "C" bool iop_air_get_temp_a(float* out) { return read_limited(ITEM_SAT, 512.0f, out); }
 extern "C" bool iop_air_get_stat_prs(float* out) { return read_limited(ITEM_STAT, 216728.75f, out); }
 extern "C" bool iop_air_get_tas(float* out) { return read_limited(ITEM_TAS, 1053.6063f, out); }
+extern "C" bool iop_get_aoa(float* out) {
+  if (out) *out = 0.0f;
+  return false;
+}
+
 extern "C" bool iop_air_get_temp_b(float* out) { return read_limited(ITEM_TAT, 512.0f, out); }
 
 extern "C" bool iop_air_get_avg_tas(float* out) {

@@ -114,6 +114,8 @@ extern "C" uint8_t usr_get_side_sel(void) { return side_sel(own_tag(USR_TAG_SIDE
 extern "C" uint8_t usr_get_othr_side_sel(void) {
   return side_sel(othr_tag(USR_TAG_SIDE_SEL_PIL, USR_TAG_SIDE_SEL_COPIL));
 }
+extern "C" uint8_t usr_get_side_flag(void) { return 0; }
+
 extern "C" uint8_t usr_get_side_sel2(void) { return read_u8(own_tag(USR_TAG_SIDE_SEL2_PIL, USR_TAG_SIDE_SEL2_COPIL)); }
 
 extern "C" uint8_t usr_set_get_reg3190(void) { return read_u8_write_dflt(USR_TAG_3190); }

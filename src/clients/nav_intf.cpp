@@ -635,3 +635,40 @@ void nav_posn_diff_ne(const float* from, const float* to, float* out) {
 }
 
 }  // extern "C"
+
+// ---- readers of the I/O processes' computed packets ----
+
+namespace {
+enum : uint32_t {
+  OFST_QUAL = 14900,
+  OFST_INHIB_A = 6,
+  OFST_INHIB_B = 14890,
+  OFST_APPR_KIND = 317,
+  OFST_LEG_IDX = 373,
+  OFST_LEG_IDS = 23176,
+  OFST_ACTV_ID = 14920,
+};
+}  // namespace
+
+extern "C" uint8_t iohub_b_nav_qual(void) {
+  const uint8_t* r = fresh();
+  return r ? r[OFST_QUAL] : 0;
+}
+
+extern "C" bool iohub_b_nav_gs_inhib_a(void) {
+  const uint8_t* r = fresh();
+  return r && r[OFST_INHIB_A] != 0;
+}
+
+extern "C" bool iohub_b_nav_gs_inhib_b(void) {
+  const uint8_t* r = fresh();
+  if (!r || !nav_intf_reserve_smphr()) return false;
+  bool on = false;
+  if (r[OFST_INHIB_B] != 0 && (r[OFST_APPR_KIND] == 1 || r[OFST_APPR_KIND] == 2)) {
+    // The leg's entry is checked against the region's size before it is read.
+    const uint32_t at = OFST_LEG_IDS + 8u * r[OFST_LEG_IDX];
+    on = at + 4 <= NAV_INTF_SIZE && u32(r, at) == u32(r, OFST_ACTV_ID);
+  }
+  nav_intf_release_smphr();
+  return on;
+}

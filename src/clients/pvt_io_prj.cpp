@@ -190,6 +190,8 @@ extern "C" uint8_t pvt_intf_get_posn_wrng(void) {
   return w;
 }
 
+extern "C" uint8_t pvt_intf_get_sol_sts(void) { return 0; }
+
 extern "C" uint8_t pvt_intf_get_b1450(void) {
   uint8_t b = 1;
   under_smphr([&](const uint8_t* r) {

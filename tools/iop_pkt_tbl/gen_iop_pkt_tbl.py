@@ -519,7 +519,7 @@ def c_pass_rows(rows, names):
     for i in (949, 950):
         put(i, 4, period=100, src=PXOS | QUNS, dst=DSPLS)
     for i in (311, 312):
-        put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS)
+        put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iohub_c_ga_rx_hndlr")
     for i in (700, 701):
         put(i, 1, period=100, src=PXOS | QUNS, dst=DSPLS, rx="iohub_c_timer_sw_rx_hndlr")
 
@@ -541,7 +541,9 @@ C_PUBLISHED_EVERY = [
 
 # The transmit callbacks that build the published packets (rows without one pass through as stored).
 C_SEL_TX = {8, 9, 10, 11, 12, 13, 18, 19, 24, 25, 32, 33, 43, 46, 47, 48, 49, 203, 204}
-C_FLAG_TX = {242, 243, 261, 274, 275, 276, 422, 423, 495, 496, 499, 939, 1008, 1011, 1012, 1100, 1101, 1103}
+C_FLAG_TX = {226, 227, 235, 242, 243, 244, 261, 274, 275, 276, 422, 423, 495, 496, 499, 520, 939, 1008, 1011, 1012,
+             1100, 1101, 1103, 1108}
+C_NAV_TX = {14, 15, 20, 21, 26, 27, 30, 31, 38, 39}
 
 
 def c_tx_of(i):
@@ -549,6 +551,8 @@ def c_tx_of(i):
         return "iohub_c_sel_tx_hndlr"
     if i in C_FLAG_TX:
         return "iohub_c_flag_tx_hndlr"
+    if i in C_NAV_TX:
+        return "iohub_c_nav_tx_hndlr"
     return None
 
 

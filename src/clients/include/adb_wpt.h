@@ -86,6 +86,8 @@ struct adb_ndb_info {
 extern "C" {
 // ---- ids and classes ----
 uint8_t adb_wpt_get_cls(uint32_t id);
+// The class of a waypoint as the published packets give it (the same rule as adb_wpt_get_cls).
+uint8_t adb_wpt_class(uint32_t id);
 uint8_t adb_db_wpt_cls(uint32_t id);
 uint8_t adb_wpt_get_tbl(uint32_t id);
 uint8_t adb_cls_to_tbl(uint8_t cls);

@@ -17,6 +17,8 @@ bool iop_air_get_ias(float* out);         // item 29, m/s
 bool iop_air_get_temp_a(float* out);      // item 2, degrees C
 bool iop_air_get_stat_prs(float* out);    // item 9, Pa
 bool iop_air_get_tas(float* out);         // item 32, m/s
+// The local angle of attack; no unit publishes one to this display yet, so false with 0.
+bool iop_get_aoa(float* out);
 bool iop_air_get_temp_b(float* out);      // item 4, degrees C
 // Mean true airspeed (item 3) of the sources that the two sides select; one valid gives that one.
 bool iop_air_get_avg_tas(float* out);

@@ -46,6 +46,8 @@ uint8_t iop_utl_get_side(void);
 
 // Selection settings of this side (the copilot's tags on PFD2, the pilot's elsewhere).
 uint8_t usr_get_side_sel(void);        // 0..2, larger values read 0
+// The side flag of this display's navigation selection; no selection sets one yet, so 0.
+uint8_t usr_get_side_flag(void);
 uint8_t usr_get_othr_side_sel(void);   // the other side's
 uint8_t usr_get_side_sel2(void);
 // System-setup settings.

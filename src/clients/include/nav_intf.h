@@ -156,6 +156,11 @@ uint32_t NAV_get_actv_wpt_idx(void);
 bool NAV_get_alrm(uint8_t* out8);
 uint16_t nav_intf_get_sbas_bits(void);
 uint8_t nav_intf_get_aux_flag(void);
+// The readers that the I/O processes' computed packets take from the region: the navigation
+// quality level (0 without fresh data) and the two glideslope inhibits (false without).
+uint8_t iohub_b_nav_qual(void);
+bool iohub_b_nav_gs_inhib_a(void);
+bool iohub_b_nav_gs_inhib_b(void);
 float nav_intf_get_turn_spd(void);
 // m/s within 30.867373..180.05968; 30.867373 without navigation data, the top for a stored NaN.
 float nav_intf_get_spd(void);

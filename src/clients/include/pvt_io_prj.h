@@ -73,6 +73,8 @@ bool pvt_intf_get_integ_rec(pvt_rec1492* out);
 bool pvt_intf_get_earth_radii(float* lat_r, float* lon_r);
 // The position warning byte; 0 when unavailable.
 uint8_t pvt_intf_get_posn_wrng(void);
+// The solution-status byte; the position task publishes none yet, so 0.
+uint8_t pvt_intf_get_sol_sts(void);
 // The byte at 1450 when the floats at 1492 and 1504 are both nonzero; 1 otherwise.
 uint8_t pvt_intf_get_b1450(void);
 // The vertical velocity in both outputs for three-dimensional fixes (true); 1e25 and false

@@ -21,6 +21,7 @@
 #include "iop_air_intf.h"
 #include "iop_ap_intf.h"
 #include "iop_aud_msg_intf.h"
+#include "iop_adf_dme_intf.h"
 #include "iop_eis_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "iohub_cnfg_file_intf.h"
@@ -32,6 +33,7 @@
 #include "nav_intf.h"
 #include "nav_intf_tst.h"
 #include "nav_svc_intf.h"
+#include "nav_sync.h"
 #include "pvt_intf.h"
 #include "utl_posn.h"
 #include "reg_pvg.h"
@@ -114,6 +116,23 @@ enum : uint32_t {
   TAG_RUDDER_SET = 6236,
   LNK_AFCS_A = 3,
   LNK_AFCS_B = 5,
+  PKT_DME_1 = 226, PKT_DME_2 = 227,
+  PKT_ADF_1 = 235, PKT_ADF_2 = 244,
+  TAG_DME_1 = 10014,
+  TAG_ADF_1 = 10012,
+  DME_REC_SIZE = 8,
+  ADF_REC_SIZE = 12,
+  DME_DFLT_KHZ = 109000,
+  ADF_DFLT_ACTV = 1799500, ADF_DFLT_STBY = 190000,
+  ADF_LIMIT = 1749500,
+  PKT_OXY_ON = 520, PKT_OXY_OFF = 521,
+  TAG_OXY = 10016,
+  IN_CABIN_PRESS = 168,
+  OXY_PULSES = 2,
+  OXY_START_MS = 10000,
+  PKT_AOA = 1108,
+  PKT_GA_PXO1 = 311, PKT_GA_PXO2 = 312,
+  APPR_OF_ACTV_RTE = 1,
 };
 
 const char SW_VERSION[] = "8.20au";
@@ -124,6 +143,8 @@ constexpr float IAS_ON = 69.45158966971911f, IAS_OFF = 66.87930857084062f;   // 
 constexpr float WARN_ON = 13.0f, WARN_OFF = 11.0f;
 constexpr float SPEED_MIN = 30.867373f, SPEED_MAX = 308.67374f, SPEED_DFLT = 61.734745f;   // m/s
 constexpr float ROLL_GAIN = 1.052f * 9.80665f;
+constexpr float OXY_ALT_MIN = 3657.6443f;          // m: 12,000 ft
+constexpr float OXY_PRESS_MAX = 113763.53125f;     // input 168 below this asks for oxygen
 
 // Where each version item lies in the block and how long its field is.
 struct ver_item {
@@ -132,7 +153,7 @@ struct ver_item {
 const ver_item VER[VER_ITEMS] = {{0, 8}, {8, 8}, {16, 16}, {32, 16}, {48, 16}, {64, 16}, {80, 16}, {96, 16}};
 enum ver_idx : uint32_t { VER_SW, VER_CYCLE, VER_BOARD2, VER_BOARD0, VER_BOARD1, VER_UNIT, VER_PROD, VER_CRC };
 const uint32_t BOARD_OF[3] = {2, 0, 1};           // boards of items 2, 3, 4
-const uint32_t BOARD_RGN[3] = {21, 23, 10};       // flash regions of boards 0, 1, 2
+const uint32_t BOARD_RGN[3] = {10, 21, 23};       // flash regions of boards 0, 1, 2
 
 struct warn_state {
   uint8_t active;
@@ -153,6 +174,13 @@ struct dspl_state {
   uint8_t timer_sw[2];
   uint8_t gps_sel, gps_loc;      // the selection and localizer state of the last run
   uint32_t gps_win_ms;           // start of the annunciation's 5 s window (0: closed)
+  uint8_t dme_instld[2], adf_instld[2];
+  uint8_t oxy_armed;             // the commands rested at the last run
+  uint8_t oxy_rem;               // the oxygen setting as last seen
+  uint8_t oxy_rpt;               // transmissions left of the present pulse
+  uint8_t oxy_start_sent;        // the start-up command went out
+  uint32_t oxy_sts_ms;           // when unit 0's status word first read (0: not yet)
+  uint8_t ga_btn[2];
 };
 dspl_state g;
 
@@ -382,6 +410,90 @@ void warn_step(warn_state* w, float v, uint32_t msg) {
   }
 }
 
+// ---- tuning records of the ADF and DME receivers ----
+
+void put_dme_tune(hsdb_ctx* ctx, uint16_t id) {
+  const uint32_t k = id - PKT_DME_1;
+  if (!g.dme_instld[k]) return;
+  uint8_t r[DME_REC_SIZE] = {};
+  if (REG_read(TAG_DME_1 + k, r, sizeof r) != ERR_OK) {
+    memset(r, 0, sizeof r);
+    utl_put_le32(r, DME_DFLT_KHZ);
+  }
+  put(ctx, id, r, 1);
+}
+
+void put_adf_tune(hsdb_ctx* ctx, uint16_t id) {
+  const uint32_t k = id == PKT_ADF_1 ? 0 : 1;
+  if (!g.adf_instld[k]) return;
+  uint8_t r[ADF_REC_SIZE] = {};
+  if (REG_read(TAG_ADF_1 + k, r, sizeof r) != ERR_OK) {
+    memset(r, 0, sizeof r);
+    utl_put_le32(r, ADF_DFLT_ACTV);
+    utl_put_le32(r + 4, ADF_DFLT_STBY);
+    r[8] = 1;
+    r[9] = 50;
+  }
+  if (iop_adf_is_limited())
+    for (uint32_t at : {0u, 4u})
+      if (utl_get_le32(r + at) > ADF_LIMIT) utl_put_le32(r + at, ADF_LIMIT);
+  put(ctx, id, r, 1);
+}
+
+// ---- oxygen command pulses ----
+
+// True while the oxygen commands rest: the setting off, the aircraft not above 12,000 ft or the
+// cabin input not asking, or either source unreadable.
+bool oxy_resting(uint8_t setting) {
+  float alt = 0, press = 0;
+  return setting == 0 || !iop_air_get_baro_alt(&alt) || !(alt > OXY_ALT_MIN) || !anlg(IN_CABIN_PRESS, &press) ||
+         !(press < OXY_PRESS_MAX);
+}
+
+// Starts a pulse of the given command (1 ON, 0 OFF) for two transmissions.
+void oxy_pulse(uint8_t cmd) {
+  g.oxy_rem = cmd;
+  g.oxy_rpt = OXY_PULSES;
+}
+
+bool oxy_start_due(void) {
+  uint32_t sts = 0;
+  const uint32_t now = now_ms();
+  if (!g.oxy_sts_ms && iop_zok_get_unit_status(0, &sts)) g.oxy_sts_ms = now ? now : 1;
+  return !g.oxy_start_sent && g.oxy_sts_ms && now - g.oxy_sts_ms >= OXY_START_MS;
+}
+
+void put_oxy(hsdb_ctx* ctx) {
+  uint8_t setting = 0;
+  const uint8_t dflt = 0;
+  REG_read_or_dflt(TAG_OXY, &setting, 1, &dflt);
+  setting = setting ? 1 : 0;
+  if (oxy_resting(setting)) {
+    g.oxy_armed = 1;
+  } else if (g.oxy_armed) {
+    // Oxygen is asked for again: the remembered setting is forgotten, so an ON setting goes out.
+    g.oxy_armed = 0;
+    g.oxy_rem = 0;
+  }
+  if (!g.oxy_rpt) {
+    if (setting != g.oxy_rem) {
+      oxy_pulse(setting);
+    } else if (oxy_start_due()) {
+      g.oxy_start_sent = 1;
+      oxy_pulse(setting);
+    }
+  }
+  uint8_t on = 0, off = 0;
+  if (g.oxy_rpt) {
+    on = g.oxy_rem;
+    off = g.oxy_rem ? 0 : 1;
+    --g.oxy_rpt;
+  }
+  g.oxy_rem = setting;
+  put_u8(ctx, PKT_OXY_ON, on, 1);
+  put_u8(ctx, PKT_OXY_OFF, off, 1);
+}
+
 }  // namespace
 
 // ---- start-up ----
@@ -389,6 +501,10 @@ void warn_step(warn_state* w, float v, uint32_t msg) {
 extern "C" void iohub_c_dspl_pkts_init(void) {
   memset(&g, 0, sizeof g);
   g.alt_pub = g.alt_seen = IOP_get_alt_select();
+  for (uint32_t k = 0; k < 2; ++k) {
+    g.dme_instld[k] = iop_is_dme_instld(k + 1) ? 1 : 0;
+    g.adf_instld[k] = iop_is_adf_instld(k + 1) ? 1 : 0;
+  }
   fill_versions();
   uint8_t r[STS_SIZE];
   build_sts(r);
@@ -535,6 +651,15 @@ extern "C" void iohub_c_flag_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
       put_u32(ctx, pkt_id, utl_get_le32(form + XPDR_ADDR_OFST), ok ? 1 : 0);
       break;
     }
+    case PKT_DME_1: case PKT_DME_2: put_dme_tune(ctx, pkt_id); break;
+    case PKT_ADF_1: case PKT_ADF_2: put_adf_tune(ctx, pkt_id); break;
+    case PKT_OXY_ON: put_oxy(ctx); break;
+    case PKT_AOA: {
+      float aoa = 0;
+      const bool ok = iop_get_aoa(&aoa);
+      put_f32(ctx, pkt_id, aoa, ok ? 1 : 0);
+      break;
+    }
     case PKT_AUD_VOICE: {
       uint8_t v = 1;
       const uint8_t dflt = 1;
@@ -574,4 +699,16 @@ extern "C" void iohub_c_timer_sw_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
   if (iop_hsdb_get(ctx, pkt_id, &v) != 1) return;
   if (served && v == 1 && g.timer_sw[k] == 0) tsk_usr_send_evnt(TASK_AUX, EVNT_AUX_WNDS);
   g.timer_sw[k] = v;
+}
+
+extern "C" void iohub_c_ga_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx) {
+  if (pkt_id != PKT_GA_PXO1 && pkt_id != PKT_GA_PXO2) return;
+  const uint32_t k = pkt_id - PKT_GA_PXO1;
+  uint8_t v = 0;
+  if (iop_hsdb_get(ctx, pkt_id, &v) != 1) return;
+  if (v == 1 && g.ga_btn[k] == 0 && nav_intf_is_appr_loaded(APPR_OF_ACTV_RTE)) {
+    nav_intf_rqst_8006();
+    if (nav_intf_get_aux_flag() == 0) nav_set_vloc_mode(0, 0);
+  }
+  g.ga_btn[k] = v;
 }

@@ -20,4 +20,7 @@ void iohub_c_flag_tx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_c_sts_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_c_warn_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 void iohub_c_timer_sw_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
+// The go-around buttons of the integrated units (311, 312): pressed with an approach that can be
+// flown, the navigation task is asked for the missed approach and the NAV receivers' mode reset.
+void iohub_c_ga_rx_hndlr(uint16_t pkt_id, hsdb_ctx* ctx);
 }

@@ -6,7 +6,7 @@
 enum : uint32_t {
   IOHUB_C_ROWS = IOHUB_C_PKT_SLOTS,
   IOHUB_C_IDS = IOHUB_C_PKT_MAX_ID + 1,
-  IOHUB_C_HNDLRS = 28,
+  IOHUB_C_HNDLRS = 30,
 };
 
 enum : uint32_t { IOHUB_C_DATA_SIZE = 75768 };

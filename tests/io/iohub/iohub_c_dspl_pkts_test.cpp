@@ -1,12 +1,25 @@
 // The packets a display publishes through I/O process C, on the kernel test double: the status
 // record and its version block, the selected altitude's wait, the blinking fuel selector, the
-// chip and low-oil flags, the stall warning's repeats and the status and timer receivers.
+// chip and low-oil flags, the stall warning's repeats, the ADF and DME tuning records, the
+// oxygen pulses, the navigation records and the status, timer and go-around receivers.
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
+#include "adb_hdr.h"
+#include "adb_img.h"
 #include "iohub_c_dspl_pkts.h"
+#include "iohub_c_nav_pkts.h"
+#include "iop_zok_inst_frmt.h"
+#include "iop_zok_intf.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_fixture.h"
+#include "rte_store.h"
+#include "sys_usr.h"
+#include "iop_sensor_select.h"
+#include "nav_intf.h"
+#include "pvt_intf.h"
+#include "utl_posn.h"
 #include "iop_ap_intf.h"
 #include "iop_eau_data_tbl.h"
 
@@ -24,7 +37,16 @@ class dspl_fx : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
+    udb_intf_reset_mapping();   // the route store and navigation region of an earlier test
+    nav_intf_reset_mapping();
+    pvt_intf_init();
     ctx = start_c();
+  }
+  void TearDown() override {
+    udb_intf_reset_mapping();
+    nav_intf_reset_mapping();
+    pvt_intf_init();
+    iohub_fx::TearDown();
   }
   void put(uint16_t id, const bytes& d, uint8_t valid = 1) { iop_hsdb_put(ctx, id, valid, d.data(), kf::ms()); }
   void flag(uint16_t id) { iohub_c_flag_tx_hndlr(id, ctx); }
@@ -61,6 +83,52 @@ TEST_F(dspl_fx, StatusRecordCarriesModeStateAndTheVersionBlock) {
   EXPECT_EQ(1, r[132]);
   EXPECT_EQ(bytes(8, 0), bytes(r + 28, r + 36)) << "no database: its cycle stays empty";
   EXPECT_EQ(0, r[133]);
+}
+
+TEST_F(dspl_fx, VersionBlockTakesTheDatabaseCycleOnceItAnswers) {
+  iohub_c_dspl_pkts_init();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  EXPECT_EQ(0, data(ctx, 247)[133]) << "no database yet";
+  adb_img db;
+  db.pn("417-P2938-01").type('e').cycle(812);
+  kf::rgn_set(ADB_RGN, db.done());
+  adb_hdr_read_dir();
+  adb_hdr_check();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  const uint8_t* r = data(ctx, 247);
+  EXPECT_EQ(bytes({'0', '8', '1', '2', 0, 0, 0, 0}), bytes(r + 28, r + 36)) << "\"%04d\", 8 bytes after the version";
+  EXPECT_EQ(1, r[133]);
+  db.cycle(913);                    // filled once: a later cycle does not change it
+  kf::rgn_set(ADB_RGN, db.b);
+  adb_hdr_check();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  EXPECT_EQ('8', data(ctx, 247)[29]);
+  kf::rgn_set(ADB_RGN, {});
+  adb_hdr_check();
+}
+
+// A board's production record (at 16 of its flash region): part number at 72, revision at 118.
+bytes prod_rec(const char* part, const char* rev) {
+  bytes r(16 + 136, 0);
+  memcpy(&r[16 + 72], part, strnlen(part, 31));
+  memcpy(&r[16 + 118], rev, strnlen(rev, 5));
+  return r;
+}
+
+TEST_F(dspl_fx, BoardTextsComeFromEachBoardsOwnRegionCutToTheirFields) {
+  kf::rgn_set(10, prod_rec("011-01234-00-AND-MORE", "2.00"));   // board 0
+  kf::rgn_status_set(21, 5);                                       // boards 1 and 2 not ready
+  kf::rgn_status_set(23, 5);
+  iohub_c_dspl_pkts_init();
+  iohub_c_sts_tx_hndlr(247, ctx);
+  const uint8_t* v = data(ctx, 247) + 20;
+  EXPECT_EQ(bytes({'0', '1', '1', '-', '0', '1', '2', 0}), bytes(v + 32, v + 40)) << "part number, 8 bytes";
+  EXPECT_EQ(bytes({'2', '.', '0', '0', 0, 0, 0, 0}), bytes(v + 40, v + 48)) << "revision, 5 bytes";
+  const uint8_t* filled = data(ctx, 247) + 132;
+  EXPECT_EQ(bytes({0, 1, 0}), bytes(filled + 2, filled + 5)) << "boards 2, 0 and 1";
+  EXPECT_EQ(bytes(16, 0), bytes(v + 16, v + 32)) << "board 2 stays empty";
+  kf::rgn_status_set(21, 0);
+  kf::rgn_status_set(23, 0);
 }
 
 TEST_F(dspl_fx, StartUpBuildsThisDisplaysOwnStatusPacket) {
@@ -275,6 +343,271 @@ TEST_F(dspl_fx, AirspeedFlagAbove135KtOnEitherComputerAndBelow130KtOnBoth) {
   EXPECT_EQ(1, run(60, 70));
   EXPECT_EQ(0, run(60, 66));
   EXPECT_EQ(0, run(68, 68)) << "between the limits: the discrete's state (none)";
+}
+
+// Connects the given unit types to integrated unit 0 (its unit rows at 760, 8 bytes each).
+void connect_units(std::initializer_list<uint8_t> types) {
+  bytes pxo(IOP_PXO_CNFG_SIZE, 0xEE);
+  size_t at = 760;
+  for (uint8_t t : types) {
+    pxo[at] = pxo[at + 1] = t;
+    at += 8;
+  }
+  kf::reg_set(iohub_cnfg_file_get_reg_id(0), pxo);
+}
+
+bytes le32(uint32_t a, uint32_t b, uint8_t c, uint8_t d) {
+  bytes r(12, 0);
+  utl_put_le32(&r[0], a);
+  utl_put_le32(&r[4], b);
+  r[8] = c;
+  r[9] = d;
+  return r;
+}
+
+TEST_F(dspl_fx, EveryPublishedRowRunsItsTransmitCallbackAndStoresItsPacket) {
+  iohub_c_dspl_pkts_init();
+  const uint16_t IDS[] = {8,  9,   10,  11,  12,  13,  14,  15,  18,  19,  20,   21,   24,   25,   26,   27,
+                          30, 31,  32,  33,  38,  39,  46,  47,  48,  49,  203,  204,  242,  243,  274,  275,
+                          276, 422, 423, 495, 496, 499, 520, 1008, 1011, 1012, 1100, 1101, 1103, 1108};
+  for (uint16_t id : IDS) {
+    const uint16_t row = iop_hsdb_lut(ctx, id);
+    ASSERT_NE(HSDB_NO_ROW, row) << id;
+    const uint32_t h = ctx->tbl[row].tx_hndlr;
+    ASSERT_NE(0u, h) << id << " has no transmit callback";
+    kf::set_ms(kf::ms() + 1);
+    ctx->hndlrs[h](id, ctx);
+    EXPECT_EQ(kf::ms(), sts(ctx, id).time) << id << " was not stored";
+  }
+  EXPECT_EQ(sts(ctx, 520).time, sts(ctx, 521).time) << "the OFF byte goes with the ON byte";
+  for (uint16_t id : {311, 312}) EXPECT_NE(0u, ctx->tbl[iop_hsdb_lut(ctx, id)].rx_hndlr) << id;
+}
+
+TEST_F(dspl_fx, TuningRecordsOnlyOfInstalledReceiversWithTheirDefaultsAndLimit) {
+  connect_units({8, 10});   // DME 1 and a frequency-limited ADF 1
+  kf::reg_set(10012, le32(1780000, 1760000, 2, 40));
+  iohub_c_dspl_pkts_init();
+  for (uint16_t id : {226, 227, 235, 244}) flag(id);
+  EXPECT_EQ(1, sts(ctx, 226).valid);
+  EXPECT_EQ(109000u, utl_get_le32(data(ctx, 226))) << "the default tuning";
+  EXPECT_EQ(0, sts(ctx, 227).valid) << "DME 2 is not installed";
+  EXPECT_EQ(0, sts(ctx, 244).valid) << "ADF 2 is not installed";
+  ASSERT_EQ(1, sts(ctx, 235).valid);
+  EXPECT_EQ(le32(1749500, 1749500, 2, 40), bytes(data(ctx, 235), data(ctx, 235) + 12)) << "both limited";
+
+  connect_units({6});       // ADF 2 without the limit: the stored defaults
+  iohub_c_dspl_pkts_init();
+  flag(244);
+  EXPECT_EQ(le32(1799500, 190000, 1, 50), bytes(data(ctx, 244), data(ctx, 244) + 12));
+  connect_units({});        // the installed flags are taken at start-up only
+  kf::set_ms(kf::ms() + 10);
+  flag(244);
+  EXPECT_EQ(kf::ms(), sts(ctx, 244).time);
+}
+
+TEST_F(dspl_fx, OxygenSettingChangesGoOutAsTwoPulses) {
+  kf::reg_set(10016, {0});
+  iohub_c_dspl_pkts_init();
+  auto run = [&](uint8_t setting) {
+    kf::reg_set(10016, {setting});
+    flag(520);
+    EXPECT_EQ(1, sts(ctx, 520).valid);
+    EXPECT_EQ(1, sts(ctx, 521).valid);
+    return std::pair<int, int>(byte0(520), byte0(521));
+  };
+  using p = std::pair<int, int>;
+  EXPECT_EQ(p(0, 0), run(0));
+  EXPECT_EQ(p(1, 0), run(1)) << "0 to 1: ON";
+  EXPECT_EQ(p(1, 0), run(1)) << "for two transmissions";
+  EXPECT_EQ(p(0, 0), run(1));
+  EXPECT_EQ(p(0, 1), run(0)) << "1 to 0: OFF";
+  EXPECT_EQ(p(0, 1), run(0));
+  EXPECT_EQ(p(0, 0), run(0));
+  EXPECT_EQ(p(0, 0), run(0)) << "no start-up command without the unit's status word";
+}
+
+TEST_F(dspl_fx, OxygenSettingGoesOutOnce10SAfterTheFirstUnitStatus) {
+  iop_zok_rgn_create();
+  kf::reg_set(10016, {1});
+  iohub_c_dspl_pkts_init();
+  flag(520);                        // the setting seen at the first run: an ON pulse
+  flag(520);
+  flag(520);
+  ASSERT_EQ(0, byte0(520));
+  const bytes sts_msg = {57, 0, 0, 0, 0x34, 0x12};
+  iop_hsdb_put_var(ctx, 197, static_cast<uint32_t>(sts_msg.size()), 1, sts_msg.data(), kf::ms());
+  iop_zok_rx_hndlr(197, ctx);
+  const uint32_t t0 = kf::ms();
+  std::vector<int> on;
+  for (uint32_t t : {0u, 3000u, 9999u, 10000u, 10100u, 10200u, 13000u}) {
+    kf::set_ms(t0 + t);
+    if (t == 3000) {                // the status word keeps coming
+      iop_hsdb_put_var(ctx, 197, static_cast<uint32_t>(sts_msg.size()), 1, sts_msg.data(), kf::ms());
+      iop_zok_rx_hndlr(197, ctx);
+    }
+    flag(520);
+    on.push_back(byte0(520));
+    EXPECT_EQ(0, byte0(521));
+  }
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 1, 0, 0}), on);
+  iop_zok_reset_mapping();
+}
+
+TEST_F(dspl_fx, GoAroundButtonPressedWithAnApproachAsksTheNavigationTaskOnce) {
+  rte_store st;
+  st.route(0, {1001, 1002, 1003});
+  st.leg(0, 2)[RTE_LEG_OFS_KIND] = 8;   // the active route's approach
+  iohub_c_dspl_pkts_init();
+  auto asks = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.op() == 0x8006;
+    return n;
+  };
+  const struct {
+    uint16_t id;
+    uint8_t v;
+    size_t asks;
+  } STEPS[] = {{311, 1, 1}, {311, 1, 1}, {311, 0, 1}, {312, 1, 2}, {311, 1, 3}};
+  for (const auto& c : STEPS) {
+    put(c.id, {c.v});
+    iohub_c_ga_rx_hndlr(c.id, ctx);
+    EXPECT_EQ(c.asks, asks()) << c.id << " " << int(c.v);
+  }
+}
+
+TEST_F(dspl_fx, GoAroundWithoutAnApproachAsksNothing) {
+  iohub_c_dspl_pkts_init();
+  for (uint8_t v : {0, 1, 0, 1}) {
+    put(311, {v});
+    iohub_c_ga_rx_hndlr(311, ctx);
+  }
+  for (const kf::sent& s : kf::sends()) EXPECT_NE(0x8006, s.op()) << "to task " << s.to;
+}
+
+TEST_F(dspl_fx, NavigationSensorRecordNamesTheSidesSource) {
+  hsdb_ctx* b = start_b();
+  kf::set_caller(IOHUB_C_TASK);
+  iohub_c_dspl_pkts_init();
+  bytes vlc(20, 0);
+  utl_put_le32(&vlc[4], 109100);   // NAV 1 on a localizer
+  iop_hsdb_put(b, 176, 1, vlc.data(), kf::ms());
+  const struct {
+    uint8_t sel;
+    uint8_t want, valid;
+  } CASES[] = {{0, 0, 1}, {1, 3, 1}, {2, 5, 0}};
+  for (const auto& c : CASES) {
+    kf::reg_set(9006, {c.sel});
+    iohub_c_nav_tx_hndlr(26, ctx);
+    EXPECT_EQ(c.want, data(ctx, 26)[1]) << int(c.sel);
+    EXPECT_EQ(c.valid, sts(ctx, 26).valid) << int(c.sel);
+  }
+  utl_put_le32(&vlc[4], 113000);   // NAV 2 on a VOR
+  iop_hsdb_put(b, 183, 1, vlc.data(), kf::ms());
+  iohub_c_nav_tx_hndlr(26, ctx);
+  EXPECT_EQ(2, data(ctx, 26)[1]);
+  EXPECT_EQ(1, sts(ctx, 26).valid);
+}
+
+TEST_F(dspl_fx, NavigationRecordsWithoutTheirSourcesAreInvalid) {
+  set_unit(1);
+  iohub_c_dspl_pkts_init();
+  kf::reg_set(9006, {0});
+  for (uint16_t id : {14, 20, 30, 38}) iohub_c_nav_tx_hndlr(id, ctx);
+  EXPECT_EQ(0, sts(ctx, 14).valid) << "no navigation data";
+  EXPECT_EQ(0, sts(ctx, 20).valid) << "GPS is the source: no VHF station";
+  EXPECT_EQ(0, sts(ctx, 38).valid);
+  EXPECT_EQ(bytes(24, 0), bytes(data(ctx, 38), data(ctx, 38) + 24));
+  EXPECT_EQ(0, sts(ctx, 30).valid) << "no fix";
+  EXPECT_EQ(0x80000000u, utl_get_le32(data(ctx, 30) + 12)) << "latitude unavailable";
+  EXPECT_EQ(0x80000000u, utl_get_le32(data(ctx, 30) + 16));
+  kf::reg_set(9006, {1});           // NAV 1: the VHF navigation record without a station
+  iohub_c_nav_tx_hndlr(38, ctx);
+  EXPECT_EQ(1, sts(ctx, 38).valid);
+  EXPECT_EQ(0, data(ctx, 38)[3]) << "no station data added";
+  iohub_c_nav_tx_hndlr(20, ctx);
+  EXPECT_EQ(0, sts(ctx, 20).valid) << "no tuned station of class VOR or localizer";
+  set_unit(4);                      // MFD 1 outside reversion builds no pilot GPS record
+  kf::reg_set(9006, {0});
+  iohub_c_nav_tx_hndlr(14, ctx);
+  EXPECT_EQ(bytes(92, 0), bytes(data(ctx, 14), data(ctx, 14) + 92));
+  EXPECT_EQ(0, sts(ctx, 14).valid);
+  iohub_c_nav_tx_hndlr(99, ctx);    // not one of its rows: nothing stored
+}
+
+TEST_F(dspl_fx, GpsNavigationRecordFollowsTheNavigationStateAndKeepsItsOtherBytes) {
+  set_unit(1);
+  kf::reg_set(9006, {0});
+  iohub_c_dspl_pkts_init();
+  uint8_t* nav = kf::nav_build_region();
+  memcpy(nav + NAV_OFS_IDENT, "KSLE", 5);
+  kf::put_u32(nav, NAV_OFS_TO_WPT, 4321);
+  kf::put_u8(nav, NAV_OFS_RTE_STATE, 1);   // on the route, leg 0 of 1
+  kf::put_u8(nav, NAV_OFS_ACTV_LEG, 0);
+  kf::put_u8(nav, NAV_OFS_LEG_CNT, 1);
+  iop_hsdb_put(ctx, 14, 1, bytes(92, 0xAB).data(), kf::ms());
+  iohub_c_nav_tx_hndlr(14, ctx);
+  const uint8_t* r = data(ctx, 14);
+  EXPECT_EQ(1, sts(ctx, 14).valid) << "valid navigation state";
+  EXPECT_EQ(4321u, utl_get_le32(r + 20));
+  EXPECT_EQ(0, memcmp(r + 80, "KSLE", 5));
+  EXPECT_EQ(0, r[6]);
+  EXPECT_EQ(0, r[11]);
+  for (uint32_t at : {40u, 48u, 64u}) EXPECT_EQ(bytes(4, 0xAB), bytes(r + at, r + at + 4)) << at << " kept";
+
+  kf::put_u8(nav, 817, 1);            // degraded: the stored validity stays
+  iop_hsdb_put(ctx, 14, 0, r, kf::ms());
+  iohub_c_nav_tx_hndlr(14, ctx);
+  EXPECT_EQ(0, sts(ctx, 14).valid);
+  kf::put_u8(nav, 817, 0);
+  kf::put_u8(nav, 676, 0);            // invalid
+  iop_hsdb_put(ctx, 14, 1, r, kf::ms());
+  iohub_c_nav_tx_hndlr(14, ctx);
+  EXPECT_EQ(0, sts(ctx, 14).valid);
+}
+
+TEST_F(dspl_fx, VhfNavigationRecordCarriesTheSecondGlideslopeInhibit) {
+  kf::reg_set(9006, {1});           // NAV 1
+  iohub_c_dspl_pkts_init();
+  uint8_t* nav = kf::nav_build_region();
+  nav[14890] = 1;                   // the inhibit, on an approach of kind 1 whose active leg it is
+  nav[317] = 1;
+  nav[373] = 2;
+  kf::put_u32(nav, 23176 + 8 * 2, 0xABCD1234);
+  kf::put_u32(nav, 14920, 0xABCD1234);
+  iohub_c_nav_tx_hndlr(38, ctx);
+  EXPECT_EQ(1, sts(ctx, 38).valid);
+  EXPECT_EQ(1, data(ctx, 38)[4]);
+  nav[317] = 3;                     // another approach kind: no inhibit
+  iohub_c_nav_tx_hndlr(38, ctx);
+  EXPECT_EQ(0, data(ctx, 38)[4]);
+}
+
+TEST_F(dspl_fx, PositionRecordIsValidWithATwoOrThreeDimensionalFix) {
+  iohub_c_dspl_pkts_init();
+  uint8_t* p = kf::pvt_build_region();
+  kf::put_f64(p, PVT_OFS_LAT, 0.75);
+  kf::put_f64(p, PVT_OFS_LON, -1.6);
+  int32_t want[2];
+  geo_posn_rad_to_scir(want, 0.75, -1.6);
+  const struct {
+    uint16_t fix;
+    uint8_t valid;
+  } CASES[] = {{1, 0}, {2, 1}, {3, 1}, {5, 1}, {6, 0}};
+  for (const auto& c : CASES) {
+    kf::put_u16(p, PVT_OFS_FIX, c.fix);
+    iohub_c_nav_tx_hndlr(31, ctx);
+    EXPECT_EQ(c.valid, sts(ctx, 31).valid) << "fix " << c.fix;
+  }
+  kf::put_u16(p, PVT_OFS_FIX, 3);
+  iohub_c_nav_tx_hndlr(30, ctx);
+  EXPECT_EQ(static_cast<uint32_t>(want[0]), utl_get_le32(data(ctx, 30) + 12));
+  EXPECT_EQ(static_cast<uint32_t>(want[1]), utl_get_le32(data(ctx, 30) + 16));
+}
+
+TEST_F(dspl_fx, AngleOfAttackWithoutASourceIsInvalid) {
+  iohub_c_dspl_pkts_init();
+  flag(1108);
+  EXPECT_EQ(0, sts(ctx, 1108).valid);
 }
 
 }  // namespace
