@@ -7,6 +7,7 @@
 #include "iohub_c_modules.h"
 #include "iop_232_rmt_key.h"
 #include "iop_232_rmt_link.h"
+#include "utl_bytes.h"
 
 namespace iohub_fake {
 namespace {
@@ -78,6 +79,9 @@ __attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("
 // Weak: a test programme that links the serial link work gets the real one.
 __attribute__((weak)) void iohub_b_rmt_ports_start(void) {}
 __attribute__((weak)) void iohub_b_rmt_ports_tick(void) {}
+__attribute__((weak)) void iop_232_rmt_upld_rx(uint32_t port, uint32_t, const uint8_t* m, uint32_t) {
+  rec("rmt_upld_rx", (int64_t{utl_get_le16(m)} << 8) | port);
+}
 // Weak: a test programme that links the remote controllers' module gets the real handler.
 __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
