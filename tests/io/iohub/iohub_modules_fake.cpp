@@ -135,8 +135,9 @@ __attribute__((weak)) void iop_gps_reset(void) { rec("gps_reset"); }   // the GP
 __attribute__((weak)) void iop_gps_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gps_rx", id); }
 __attribute__((weak)) void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
-void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
-void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
+// Weak: a test programme that links process C's registry sharing gets the real one.
+__attribute__((weak)) void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
+__attribute__((weak)) void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
 __attribute__((weak)) void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
 __attribute__((weak)) void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
 // The weather radar's packet handlers (iohub_dru.cpp), where a test does not link the module.
@@ -146,7 +147,7 @@ __attribute__((weak)) void iohub_dru_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru
 __attribute__((weak)) void iohub_dru_ack_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_ack", id); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
 __attribute__((weak)) const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
-void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
-void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
-void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
+__attribute__((weak)) void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
+__attribute__((weak)) void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
+__attribute__((weak)) void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
 }
