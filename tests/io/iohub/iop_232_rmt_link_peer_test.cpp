@@ -83,6 +83,7 @@ class RmtLinkPeer : public iohub_fx {
     peer_path_ = b;
 
     iop_232_rmt_key_init();
+    kf::set_msg_size(7, 10);   // the key task's queue takes 10 bytes of the 20 the sender fills
     hsdb_ctx* c = start_b();
     enable(c, {32, 33, 34, 35, 36, 37});
     for (uint16_t id : {0, 1, 2}) c->enabled[iop_hsdb_lut(c, id)] = 1;
