@@ -59,6 +59,8 @@ packages+=(libx11-dev)
 packages+=(libcairo2-dev)
 # The RS-232 frame layer's peer on a pty pair reads and writes the line with pyserial.
 packages+=(python3-serial)
+# The remote unit's upload peer reads the HEX file the blocks came from with intelhex.
+packages+=(python3-intelhex)
 # The decoded weather text of the primary display's windows is checked against pymetar.
 packages+=(python3-pymetar)
 # The airport pages' METAR texts are also checked against Geo::METAR.

@@ -16,6 +16,10 @@ enum : uint32_t {
   CLS_SYSTEM = 2,   // writes the system variables that the normal mode keeps for the system
 };
 
+// The input task's senders: I/O process B hands it the remote controllers' keys and knobs (a
+// sender without a quota could queue nothing).
+static const tsk_quota_type IO_QUOTAS[] = {{26, 16, {}}};
+
 static tsk_desc_type desc(tsk_entry_type entry, uint32_t data, uint32_t msg_size, uint32_t depth, uint8_t prio,
                           uint32_t share, uint32_t period, const char* name) {
   tsk_desc_type d{};
@@ -39,9 +43,16 @@ static tsk_desc_type desc(tsk_entry_type entry, uint32_t data, uint32_t msg_size
 }
 
 static const int32_t MNGR_TASK_IDS[] = {CDP_MNGR_TASK, CDP_IO_TASK};
+static tsk_desc_type io_desc() {
+  tsk_desc_type d = desc(cdp_io_main, IO_DATA, IO_MSG_SIZE, IO_Q_DEPTH, 8, IO_SHARE, CDP_IO_PERIOD_MS, "CDP IO");
+  d.quotas = IO_QUOTAS;
+  d.quota_cnt = sizeof IO_QUOTAS / sizeof IO_QUOTAS[0];
+  return d;
+}
+
 static const tsk_desc_type MNGR_DESCS[] = {
     desc(cdp_mngr_main, MNGR_DATA, 0, 0, 12, MNGR_SHARE, CDP_MNGR_PERIOD_MS, "CDP MNGR"),
-    desc(cdp_io_main, IO_DATA, IO_MSG_SIZE, IO_Q_DEPTH, 8, IO_SHARE, CDP_IO_PERIOD_MS, "CDP IO"),
+    io_desc(),
 };
 
 extern "C" {

@@ -1,6 +1,7 @@
 // The serial link work of the remote keypad's and mode controller's ports (see
 // iop_232_rmt_link.h). Nothing a unit sends is trusted past its field: a message is cut to the
-// field it fills. All of it runs in task 26.
+// field it fills. All of it runs in task 26; an upload's data block waits for the unit's answer
+// across ticks, so the task's other work goes on meanwhile.
 #include "iop_232_rmt_link.h"
 
 #include <cstring>
@@ -140,6 +141,161 @@ void link_chk(uint32_t port, uint32_t lnk) {
   put_link_state(chnl, LINK_LOST);
 }
 
+// ---- uploads from the upload manager ----
+
+enum : uint32_t {
+  PKT_RGN_ACK = 2,
+  ACK_SIZE = 8,
+  NOTICE_PREPARE = 0,
+  BLOCK_OFST = 4,
+  BLOCK_TEXT = 8,
+  BLOCK_CNT = 8 + RMT_UPLD_TEXT_MAX,
+  UNIT_ACKED = 8,   // last acknowledgement code after the unit's 0x0804
+};
+
+// One upload at a time, whichever port it goes to: the transfer, what the unit and the manager
+// were last told, the HEX state and the manager's block whose text is being sent.
+struct upld_state {
+  uint16_t xfer_id;
+  uint32_t ofst;
+  uint8_t result;
+  uint8_t last_ack;
+  rmt_hex_state hex;
+  char text[RMT_UPLD_TEXT_MAX];
+  uint32_t text_len, text_pos;
+  bool waiting;       // a data block is out, the unit's 0x0804 awaited
+  uint32_t t_blk;     // when it went out
+};
+upld_state g_up;
+
+// The acknowledgement to the upload manager (RGN_ACK): result, transfer id, offset taken.
+void upld_ack() {
+  uint8_t a[ACK_SIZE] = {g_up.result, 0};
+  utl_put_le16(a + 2, g_up.xfer_id);
+  utl_put_le32(a + 4, g_up.ofst);
+  iohub_b_hsdb_send_pkt(PKT_RGN_ACK, a, 0, ACK_SIZE, 1);
+  iohub_b_hsdb_send_now(PKT_RGN_ACK, SEND_ALL);
+}
+
+// A data block to the unit (0x0802: address, data); the unit's 0x0804 is awaited from now.
+bool blk_send(uint32_t addr, const uint8_t* d, uint32_t n, void* ctx) {
+  const uint32_t port = *static_cast<const uint32_t*>(ctx);
+  uint8_t m[4 + RMT_BLK_MAX];
+  utl_put_le32(m, addr);
+  memcpy(m + 4, d, n);
+  g_up.last_ack = 0;
+  g_up.waiting = true;
+  g_up.t_blk = now_ms();
+  send(port, RMT_MSG_UPLD_BLK, m, static_cast<uint16_t>(4 + n));
+  return true;
+}
+
+void upld_end(uint32_t port) {
+  send(port, RMT_MSG_UPLD_END);
+  upld_ack();
+  g_port[port].state = RMT_PORT_IDLE;
+  g_up.waiting = false;
+}
+
+// The block's text is done (or failed): the manager hears the result and sends the next.
+void blk_done(uint32_t port, bool ok) {
+  g_up.result = ok ? 1 : 0;
+  g_up.waiting = false;
+  if (!ok) {   // nothing of a failed block goes on to the next one
+    g_up.hex.carry_len = 0;
+    g_up.hex.fill = 0;
+  }
+  upld_ack();
+  g_port[port].state = RMT_PORT_UPLD_XFER;
+}
+
+// Parses the block's text on from where it stands until a data block goes out (the unit's
+// answer is awaited over the next ticks) or the text ends.
+void blk_run(uint32_t port) {
+  upld_state& u = g_up;
+  uint32_t ctx = port;
+  while (u.text_pos < u.text_len) {
+    uint32_t used = 0;
+    const bool ok = iop_232_rmt_hex_parse_part(&u.hex, u.text + u.text_pos, u.text_len - u.text_pos, &used, blk_send,
+                                               &ctx);
+    u.text_pos += used;
+    if (!ok) {
+      blk_done(port, false);
+      return;
+    }
+    if (u.waiting) return;
+    if (used == 0) break;
+  }
+  blk_done(port, true);
+}
+
+// A data block's answer, or its time running out, stepped by each tick.
+void blk_wait_step(uint32_t port) {
+  upld_state& u = g_up;
+  port_state& p = g_port[port];
+  if (!u.waiting || (p.state != RMT_PORT_UPLD_BLK && p.state != RMT_PORT_UPLD_END)) return;
+  bool ok;
+  if (u.last_ack == UNIT_ACKED) ok = u.result == 1;
+  else if (due(u.t_blk, RMT_BLK_ACK_MS)) ok = false;
+  else return;
+  u.waiting = false;
+  if (p.state == RMT_PORT_UPLD_END) {
+    u.result = ok ? 1 : 0;
+    upld_end(port);
+  } else if (ok) {
+    blk_run(port);
+  } else {
+    blk_done(port, false);
+  }
+}
+
+// The step the unit's answers drive: into upload mode (0x0803), then the first acknowledgement.
+void upld_step(uint32_t port) {
+  port_state& p = g_port[port];
+  if (p.state == RMT_PORT_UPLD_RQSTD) {
+    uint8_t id[2];
+    utl_put_le16(id, g_up.xfer_id);
+    send(port, RMT_MSG_UPLD_START, id, sizeof id);
+    g_up.ofst = 0;
+    p.state = RMT_PORT_UPLD_START;
+  } else if (p.state == RMT_PORT_UPLD_START) {
+    upld_ack();
+    p.state = RMT_PORT_UPLD_XFER;
+  }
+}
+
+void upld_prepare(uint32_t port, const uint8_t* notice) {
+  port_state& p = g_port[port];
+  g_up.xfer_id = utl_get_le16(notice + 4);
+  g_up.waiting = false;
+  iop_232_rmt_hex_reset(&g_up.hex);
+  p.state = RMT_PORT_UPLD_RQSTD;
+  p.t_poll = now_ms();
+  send(port, RMT_MSG_MODE_NORMAL);
+}
+
+void upld_block(uint32_t port, const uint8_t* blk) {
+  uint32_t n = utl_get_le32(blk + BLOCK_CNT);
+  if (n > RMT_UPLD_TEXT_MAX) n = RMT_UPLD_TEXT_MAX;
+  g_up.ofst = utl_get_le32(blk + BLOCK_OFST) + n;
+  memcpy(g_up.text, blk + BLOCK_TEXT, n);
+  g_up.text_len = n;
+  g_up.text_pos = 0;
+  g_port[port].state = RMT_PORT_UPLD_BLK;
+  blk_run(port);
+}
+
+// The end of the data: a block still held goes out first, then 0x0801.
+void upld_finish(uint32_t port, bool complete) {
+  uint32_t ctx = port;
+  if (complete && g_up.hex.fill > 0) {
+    g_port[port].state = RMT_PORT_UPLD_END;
+    iop_232_rmt_blk_flush(&g_up.hex, blk_send, &ctx);
+    return;
+  }
+  upld_end(port);
+}
+
 void mode_step(uint32_t port, uint8_t c) {
   port_state& p = g_port[port];
   bool more = true;
@@ -153,7 +309,9 @@ void mode_step(uint32_t port, uint8_t c) {
       return;
     }
   } else if (c == 32) {
-    if (p.state != 1) {
+    if (p.state == RMT_PORT_UPLD_RQSTD) {
+      upld_step(port);
+    } else {
       p.mode_pending = true;
       p.t_mode = now_ms();
       return;
@@ -206,6 +364,11 @@ void rx(uint32_t port, uint32_t lnk, uint16_t id, const uint8_t* d, uint32_t len
       break;
     case RMT_MSG_MODE:
       if (len >= 1) mode_step(port, d[0]);
+      break;
+    case RMT_MSG_UPLD_ACK:
+      g_up.last_ack = UNIT_ACKED;
+      g_up.result = len >= 1 && d[0] == 0 ? 1 : 0;
+      if (g_port[port].state == RMT_PORT_UPLD_START) upld_step(port);
       break;
     case RMT_MSG_KEY:
       if (len >= 4) iop_232_rmt_key_hndlr(port, lnk, rmt_key{utl_get_le16(d), static_cast<int8_t>(d[2]), d[3]}, 1);
@@ -284,41 +447,62 @@ extern "C" bool iop_232_rmt_blk_flush(rmt_hex_state* st, rmt_blk_sink sink, void
   if (!st || st->fill == 0) return true;
   const bool ok = !sink || sink(st->blk_addr, st->blk, st->fill, ctx);
   st->fill = 0;
+  ++st->blks;
   return ok;
 }
 
-extern "C" bool iop_232_rmt_hex_parse(rmt_hex_state* st, const char* text, uint32_t len, rmt_blk_sink sink, void* ctx) {
+extern "C" bool iop_232_rmt_hex_parse_part(rmt_hex_state* st, const char* text, uint32_t len, uint32_t* used,
+                                           rmt_blk_sink sink, void* ctx) {
+  if (used) *used = 0;
   if (!st || (!text && len)) return false;
+  const uint32_t blks = st->blks;
   for (uint32_t i = 0; i < len; ++i) {
+    if (used) *used = i + 1;
     const char c = text[i];
     if (st->carry_len == 0) {
       if (c == ':') st->carry[st->carry_len++] = c;
       continue;   // characters between records
     }
     st->carry[st->carry_len++] = c;
-    if (st->carry_len == 3) {
-      uint8_t n = 0;
-      if (!hex_byte(st->carry + 1, &n) || n > RMT_BLK_MAX) {
-        st->carry_len = 0;
-        return false;
-      }
+    uint8_t n = 0;
+    if (st->carry_len < 3) continue;
+    if (!hex_byte(st->carry + 1, &n) || n > RMT_BLK_MAX) {
+      st->carry_len = 0;
+      return false;
     }
-    if (st->carry_len >= 3) {
-      uint8_t n = 0;
-      hex_byte(st->carry + 1, &n);
-      if (st->carry_len == 1 + 2 * (4u + n + 1u)) {
-        const bool ok = hex_rec(st, st->carry, n, sink, ctx);
-        st->carry_len = 0;
-        if (!ok) return false;
-      }
-    }
+    if (st->carry_len < 1 + 2 * (4u + n + 1u)) continue;
+    const bool ok = hex_rec(st, st->carry, n, sink, ctx);
+    st->carry_len = 0;
+    if (!ok) return false;
+    if (used && st->blks != blks) return true;   // a block went out: the rest waits
   }
   return true;
+}
+
+extern "C" bool iop_232_rmt_hex_parse(rmt_hex_state* st, const char* text, uint32_t len, rmt_blk_sink sink, void* ctx) {
+  return iop_232_rmt_hex_parse_part(st, text, len, nullptr, sink, ctx);
 }
 
 // ---- the port's link work ----
 
 extern "C" bool iop_232_rmt_port_active(uint32_t port) { return port < RMT_LINK_PORTS && g_port[port].active; }
+
+extern "C" uint8_t iop_232_rmt_port_state(uint32_t port) { return port < RMT_LINK_PORTS ? g_port[port].state : 0; }
+
+extern "C" void iop_232_rmt_upld_rx(uint32_t port, uint32_t lnk, const uint8_t* msg, uint32_t len) {
+  if (!iop_232_rmt_port_active(port) || g_port[port].lnk != lnk || !msg || len < 4) return;
+  const uint16_t code = utl_get_le16(msg);
+  const uint8_t* d = msg + 4;
+  const uint32_t n = len - 4;
+  port_state& p = g_port[port];
+  if (code == RMT_UPLD_NOTICE && n >= 8 && d[0] == NOTICE_PREPARE) {
+    upld_prepare(port, d);
+  } else if (code == RMT_UPLD_BLOCK && n >= BLOCK_CNT + 4 && p.state == RMT_PORT_UPLD_XFER) {
+    upld_block(port, d);
+  } else if (code == RMT_UPLD_NOTICE || code == RMT_UPLD_BLOCK) {
+    upld_finish(port, code == RMT_UPLD_NOTICE && n >= 1 && d[0] == 1 && p.state == RMT_PORT_UPLD_XFER);
+  }
+}
 
 extern "C" void iop_232_rmt_port_start(uint32_t port, uint32_t lnk) {
   if (port >= RMT_LINK_PORTS) return;
@@ -338,6 +522,7 @@ extern "C" void iop_232_rmt_port_start(uint32_t port, uint32_t lnk) {
   p.t_poll = now - RMT_POLL_MS;
   p.t_heard = now;
   p.last_mode = 1;
+  g_up = upld_state{};
   HWM_pvg_set_uart(port, 8, 4, 7);
 }
 
@@ -353,6 +538,7 @@ extern "C" void iop_232_rmt_tick(uint32_t port, uint32_t lnk) {
     rx(port, lnk, id, m + 4, len);
     if (!p.active) return;
   }
+  blk_wait_step(port);
   if (lnk == LNK_OTHER) return;
   const uint8_t own_mode = iohub_b_dspl_sys_mode(static_cast<uint32_t>(iohub_cdu_unit_get_own()));
   if (own_mode != 0 && own_mode != p.last_mode) p.mode_pending = true;
@@ -376,6 +562,9 @@ extern "C" void iop_232_rmt_tick(uint32_t port, uint32_t lnk) {
       p.t_status = now_ms();
       iop_232_rmt_status_msg(port, lnk);
     }
+  } else if (p.state == RMT_PORT_UPLD_RQSTD && due(p.t_poll, RMT_POLL_MS)) {
+    p.t_poll = now_ms();
+    send(port, RMT_MSG_MODE_NORMAL);
   }
 }
 

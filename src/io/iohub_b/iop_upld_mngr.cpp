@@ -20,6 +20,9 @@
 #include "iop_cnfg_text.h"
 #include "iop_pxo_cnfg.h"
 #include "iop_qun_cnfg.h"
+#include "iop_232_rmt_link.h"
+#include "iohub_cdu_unit_intf.h"
+#include "iohub_cnfg_file_intf.h"
 #include "mem_pvg.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -225,8 +228,8 @@ void step_prepare() {
     if (g.acked) {
       set_state(UPLD_SEND);
     } else {
+      set_state(UPLD_WAIT_ACK);   // first: a target on this display answers at once
       send_notice(NOTICE_PREPARE);
-      set_state(UPLD_WAIT_ACK);
     }
     return;
   }
@@ -272,8 +275,8 @@ void step_complete() {
     set_state(UPLD_RESTORE);
     return;
   }
+  set_state(UPLD_WAIT_ACK);   // first: a target on this display answers at once
   send_notice(NOTICE_DATA_DONE);
-  set_state(UPLD_WAIT_ACK);
 }
 
 }  // namespace
@@ -418,13 +421,79 @@ extern "C" void iohub_upld_msg(uint16_t code, const uint8_t* m) {
   }
 }
 
+namespace {
+
+// The prepare notice of an upload that came for this display, remembered while it goes on.
+struct rmt_upld {
+  bool have;
+  uint8_t mode;
+  uint16_t xfer_id;
+  uint32_t sub_unit;
+};
+rmt_upld g_rmt;
+
+enum : uint32_t {
+  RMT_MODE = 1,
+  RMT_LNK_MIN = 2,
+  RMT_LNK_MAX = 5,
+  RMT_MSG_HDR = 4,
+  NOTICE_SENDER = 16,
+  BLOCK_SENDER = 1012,
+};
+
+// Hands a notice or block to the serial link of this display whose unit the remembered notice
+// names (the low byte of its sub-unit code, link codes 2 to 5).
+void rmt_pass(uint16_t code, const uint8_t* data, uint32_t size) {
+  if (!g_rmt.have || g_rmt.mode != RMT_MODE) return;
+  const uint32_t lnk = g_rmt.sub_unit & 0xFF;
+  const int32_t own = iohub_cdu_unit_get_own();
+  if (lnk < RMT_LNK_MIN || lnk > RMT_LNK_MAX || own < 0) return;
+  uint8_t m[static_cast<uint32_t>(RMT_MSG_HDR) + BLOCK_SIZE] = {};
+  utl_put_le16(m, code);
+  memcpy(m + RMT_MSG_HDR, data, size);
+  for (uint8_t port = 0; port < RMT_LINK_PORTS; ++port) {
+    uint8_t pair[4] = {};
+    if (iohub_cnfg_file_get_pair(static_cast<uint8_t>(own), port, pair) && pair[0] == lnk)
+      iop_232_rmt_upld_rx(port, lnk, m, RMT_MSG_HDR + size);
+  }
+}
+
+void rmt_notice_rx(hsdb_ctx* c) {
+  uint8_t n[NOTICE_SIZE];
+  if (iop_hsdb_get(c, PKT_NOTICE, n) != 1 || n[1] != RMT_MODE) return;
+  if (n[0] == NOTICE_PREPARE) g_rmt = {true, n[1], utl_get_le16(n + 4), utl_get_le32(n + 8)};
+  rmt_pass(RMT_UPLD_NOTICE, n, sizeof n);
+}
+
+void rmt_block_rx(hsdb_ctx* c) {
+  uint8_t b[BLOCK_SIZE];
+  if (iop_hsdb_get(c, PKT_BLOCK, b) != 1 || !g_rmt.have || utl_get_le32(b) != g_rmt.xfer_id) return;
+  rmt_pass(RMT_UPLD_BLOCK, b, sizeof b);
+}
+
+}  // namespace
+
 extern "C" void iohub_b_upld_rx_hndlr(uint16_t pkt_id, hsdb_ctx* c) {
-  if (pkt_id != 2) return;   // notices and blocks for the serial remote units are their module's
-  uint8_t ack[8];
-  if (iop_hsdb_get(c, pkt_id, ack) == 1) iop_upld_ack(ack);
+  if (pkt_id == PKT_NOTICE) {
+    rmt_notice_rx(c);
+  } else if (pkt_id == PKT_BLOCK) {
+    rmt_block_rx(c);
+  } else if (pkt_id == 2) {
+    uint8_t ack[8];
+    if (iop_hsdb_get(c, pkt_id, ack) == 1) iop_upld_ack(ack);
+  }
 }
 
 extern "C" void iohub_b_upld_put_hndlr(uint16_t pkt_id, hsdb_ctx* c) {
-  // A locally put packet for the unit that is itself the target goes to the receive side.
-  if (pkt_id == 2) iohub_b_upld_rx_hndlr(pkt_id, c);
+  // A locally put packet for the unit that is itself the target goes to the receive side: the
+  // acknowledgements always, notices and blocks when the transfer's target is their sender.
+  if (pkt_id == 2) {
+    iohub_b_upld_rx_hndlr(pkt_id, c);
+    return;
+  }
+  if (pkt_id != PKT_NOTICE && pkt_id != PKT_BLOCK) return;
+  uint8_t b[BLOCK_SIZE];
+  if (!g.rgn || iop_hsdb_get(c, pkt_id, b) != 1) return;
+  const uint32_t sender = utl_get_le32(b + (pkt_id == PKT_NOTICE ? NOTICE_SENDER : BLOCK_SENDER));
+  if (g.rgn->target == sender) iohub_b_upld_rx_hndlr(pkt_id, c);
 }

@@ -30,6 +30,20 @@ APP_HDR(tsk_cdp_afd_hdr, 17, 50, "AFD")
 
 }  // namespace
 
+// The input task takes I/O process B's messages (the remote controllers' keys and knobs): the
+// kernel queues nothing from a sender without a quota.
+TEST(MngrHdr, TheInputTaskAdmitsIoProcessB) {
+  const tsk_desc_type& io = tsk_cdp_mngr_hdr.descs[1];
+  ASSERT_EQ(7, tsk_cdp_mngr_hdr.tsk_ids[1]);
+  uint32_t b = 0, sum = 0;
+  for (uint32_t i = 0; i < io.quota_cnt; ++i) {
+    if (io.quotas[i].tsk_id == 26) b = io.quotas[i].allowance;
+    sum += io.quotas[i].allowance;
+  }
+  EXPECT_GT(b, 0u);
+  EXPECT_LE(sum, io.q_depth);
+}
+
 TEST_F(MngrOnKernel, Process1StartsAndItsSplashTexturesHoldTheFileRows) {
   NEED_TOOLS();
   ASSERT_NE(&tsk_cdp_mngr_hdr, nullptr) << "the kernel's reference to the manager's header is not bound";

@@ -7,6 +7,7 @@
 #include "iohub_c_modules.h"
 #include "iop_232_rmt_key.h"
 #include "iop_232_rmt_link.h"
+#include "utl_bytes.h"
 
 namespace iohub_fake {
 namespace {
@@ -80,6 +81,9 @@ __attribute__((weak)) void iohub_xfil_send_item(uint32_t item, uint32_t) { rec("
 __attribute__((weak)) void iop_232_rmt_port_start(uint32_t port, uint32_t lnk) { rec("rmt_port_start", lnk << 8 | port); }
 __attribute__((weak)) void iop_232_rmt_port_stop(uint32_t port) { rec("rmt_port_stop", port); }
 __attribute__((weak)) void iop_232_rmt_tick(uint32_t port, uint32_t lnk) { rec("rmt_tick", lnk << 8 | port); }
+__attribute__((weak)) void iop_232_rmt_upld_rx(uint32_t port, uint32_t, const uint8_t* m, uint32_t) {
+  rec("rmt_upld_rx", (int64_t{utl_get_le16(m)} << 8) | port);
+}
 // Weak: a test programme that links the remote controllers' module gets the real handler.
 __attribute__((weak)) void iop_232_rmt_key_hndlr(uint32_t port, uint32_t lnk, rmt_key ev, uint8_t) {
   rec("rmt_key", (int64_t{ev.code} << 32) | (int64_t{static_cast<uint8_t>(ev.steps)} << 24) | (lnk << 16) |
@@ -137,8 +141,9 @@ __attribute__((weak)) void iop_gps_reset(void) { rec("gps_reset"); }   // the GP
 __attribute__((weak)) void iop_gps_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("gps_rx", id); }
 __attribute__((weak)) void iop_dru_reset(void) { rec("dru_reset"); }
 void iohub_c_lbl_pkt_choose(void) { rec("lbl_pkt_choose"); }
-void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
-void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
+// Weak: a test programme that links process C's registry sharing gets the real one.
+__attribute__((weak)) void iohub_c_xfil_init(void) { rec("c_xfil_init"); }
+__attribute__((weak)) void iohub_c_xfil_send_item(uint32_t item, uint32_t) { rec("c_xfil_send_item", item); }
 __attribute__((weak)) void iop_dru_wx_alrt_eval(void) { rec("wx_alrt_eval"); }
 __attribute__((weak)) void iop_dru_cmd_set(const uint8_t* r) { rec("dru_cmd", r[0]); }
 // The weather radar's packet handlers (iohub_dru.cpp), where a test does not link the module.
@@ -148,7 +153,7 @@ __attribute__((weak)) void iohub_dru_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru
 __attribute__((weak)) void iohub_dru_ack_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("dru_ack", id); }
 bool iohub_c_cnfg_item_sts(uint32_t item, uint8_t* out) { return cnfg_mngr_get_item_sts(item, out); }
 __attribute__((weak)) const iop_pkt_list_ent* iohub_dru_pkt_list(uint32_t) { return iohub_fake::g_dru_list; }
-void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
-void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
-void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
+__attribute__((weak)) void iohub_c_xfil_rx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_rx", id); }
+__attribute__((weak)) void iohub_c_xfil_tmo_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tmo", id); }
+__attribute__((weak)) void iohub_c_xfil_tx_hndlr(uint16_t id, hsdb_ctx*) { rec("c_xfil_tx", id); }
 }

@@ -1,12 +1,15 @@
 // The serial link work of a remote keypad's port on the kernel test double, with a stand-in of
 // the serial ports: acknowledgements, messages cut to their fields, polls, the test-mode stop,
-// the FAIL alert of a lost link; and the Intel HEX text of uploads cut into blocks, checked
-// against files that binutils' objcopy makes from a binary.
+// the FAIL alert of a lost link; the Intel HEX text of uploads cut into blocks, checked against
+// files that binutils' objcopy makes from a binary; and uploads from the upload manager through
+// the link to a stand-in of the unit, each data block waiting for the unit's answer over ticks.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -14,10 +17,14 @@
 #include <vector>
 
 #include "iohub_fixture.h"
+#include "iohub_b_modules.h"
 #include "iop_232_rmt_frm.h"
 #include "iop_232_rmt_key.h"
 #include "iop_232_rmt_link.h"
+#include "iop_upld_mngr.h"
 #include "sys_usr_alrt.h"
+
+extern "C" void iohub_b_upld_rx_hndlr(uint16_t pkt_id, hsdb_ctx* c);
 
 namespace {
 std::vector<std::vector<uint8_t>> g_put[IOP_232_PORTS];
@@ -316,6 +323,306 @@ TEST_F(RmtLink, ExtendedAddressRecordsSetTheBaseAndBlocksStayContiguous) {
   EXPECT_EQ(0x10040u, b.v[1].first) << "a gap starts a new block";
   EXPECT_EQ(0x20020u, b.v[2].first);
   EXPECT_EQ((bytes{0x55, 0x66}), b.v[2].second);
+}
+
+// ---- uploads through the link ----
+
+// The acknowledgements the link gave the upload manager (RGN_ACK) so far: result, id, offset.
+struct mngr_ack {
+  uint8_t result;
+  uint16_t id;
+  uint32_t ofst;
+  bool operator==(const mngr_ack&) const = default;
+};
+std::vector<mngr_ack> mngr_acks() {
+  std::vector<mngr_ack> out;
+  for (const kf::hsdb_frame& f : kf::hsdb_puts())
+    for (size_t at = 0; at + 8 <= f.data.size();) {
+      const uint16_t id = utl_get_le16(&f.data[at]), size = utl_get_le16(&f.data[at + 2]);
+      if (id == 2 && size == 8)
+        out.push_back({f.data[at + 8], utl_get_le16(&f.data[at + 10]), utl_get_le32(&f.data[at + 12])});
+      at += 8 + size;
+    }
+  return out;
+}
+
+// The unit on port 0: after each tick it answers what the link sent, to be read at the next
+// tick: 0x0506 with its upload mode (0x0D00, code 32), 0x0803 and each 0x0802 with 0x0804
+// (byte `answer`), and it keeps the bytes of the data blocks at their addresses.
+struct unit_stand_in {
+  std::map<uint32_t, uint8_t> mem;
+  std::vector<uint16_t> seen;   // the upload messages in their order
+  std::vector<uint16_t> start_ids;
+  size_t longest = 0, blocks = 0;
+  bool unanswered_block_followed = false;   // a 0x0802 while the one before was not answered
+  bool answer_blocks = true;
+  uint8_t answer = 0;
+  void serve() {
+    bool block_open = false;
+    for (auto& [id, d] : frames(0)) {
+      if (id == RMT_MSG_MODE_NORMAL) {
+        seen.push_back(id);
+        feed(wire(RMT_MSG_MODE, {32}));
+      } else if (id == RMT_MSG_UPLD_START) {
+        seen.push_back(id);
+        start_ids.push_back(d.size() >= 2 ? utl_get_le16(d.data()) : 0xFFFF);
+        feed(wire(RMT_MSG_UPLD_ACK, {answer}));
+      } else if (id == RMT_MSG_UPLD_BLK) {
+        seen.push_back(id);
+        unanswered_block_followed |= block_open || pending;
+        ++blocks;
+        longest = std::max(longest, d.size() - 4);
+        const uint32_t addr = utl_get_le32(d.data());
+        for (size_t i = 4; i < d.size(); ++i) mem[addr + static_cast<uint32_t>(i - 4)] = d[i];
+        if (answer_blocks) feed(wire(RMT_MSG_UPLD_ACK, {answer}));
+        else pending = true;
+        block_open = !answer_blocks;
+      } else if (id == RMT_MSG_UPLD_END) {
+        seen.push_back(id);
+      }
+    }
+    g_put[0].clear();
+  }
+  void answer_now() {
+    feed(wire(RMT_MSG_UPLD_ACK, {answer}));
+    pending = false;
+  }
+  static void feed(const bytes& w) { g_in[0].insert(g_in[0].end(), w.begin(), w.end()); }
+  bool pending = false;
+};
+
+class RmtUpld : public RmtLink {
+ protected:
+  void SetUp() override {
+    RmtLink::SetUp();
+    for (uint16_t id : {0, 1, 2}) iohub_b_ctx()->enabled[iop_hsdb_lut(iohub_b_ctx(), id)] = 1;
+    kf::hsdb_clear_puts();
+  }
+  // A notice (0x8033) or block (0x8034) from the upload manager, as the link is handed it.
+  static void notice(uint8_t kind, uint16_t id = 77) {
+    bytes m(4 + 20, 0);
+    utl_put_le16(&m[0], RMT_UPLD_NOTICE);
+    m[4] = kind;
+    m[5] = 1;
+    utl_put_le16(&m[8], id);
+    m[12] = 2;
+    iop_232_rmt_upld_rx(0, 2, m.data(), static_cast<uint32_t>(m.size()));
+  }
+  static void block(uint32_t ofst, const std::string& text, uint16_t id = 77) {
+    bytes m(4 + 1016, 0);
+    utl_put_le16(&m[0], RMT_UPLD_BLOCK);
+    utl_put_le32(&m[4], id);
+    utl_put_le32(&m[8], ofst);
+    memcpy(&m[12], text.data(), text.size());
+    utl_put_le32(&m[4 + 1008], static_cast<uint32_t>(text.size()));
+    iop_232_rmt_upld_rx(0, 2, m.data(), static_cast<uint32_t>(m.size()));
+  }
+  void tick(uint32_t ms = 10) {
+    kf::set_ms(kf::ms() + ms);
+    iop_232_rmt_tick(0, 2);
+    unit.serve();
+  }
+  // Into the unit's upload mode: the notice, its 0x0506, code 32, 0x0803 and its 0x0804.
+  void start_upload() {
+    notice(0);
+    unit.serve();
+    tick();
+    tick();
+    ASSERT_EQ(RMT_PORT_UPLD_XFER, iop_232_rmt_port_state(0));
+    ASSERT_EQ((std::vector<mngr_ack>{{1, 77, 0}}), mngr_acks());
+    kf::hsdb_clear_puts();
+  }
+  unit_stand_in unit;
+};
+
+TEST_F(RmtUpld, AnUploadFromTheManagerReachesTheUnitInAcknowledgedBlocks) {
+  bytes bin(100 * 1024);
+  uint32_t x = 777;
+  for (uint8_t& b : bin) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  for (auto [extra, base] : {std::pair<const char*, uint32_t>{"", 0}, {"--change-addresses 0x100000", 0x100000}}) {
+    SCOPED_TRACE(extra);
+    unit = unit_stand_in{};
+    const std::string hex = run_objcopy(bin, extra);
+    ASSERT_FALSE(hex.empty());
+    const char* path = "/mnt/card0/upld/fw.hex";
+    const std::string host = kf::host_path(path);
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    std::ofstream(host, std::ios::binary).write(hex.data(), static_cast<std::streamsize>(hex.size()));
+    set_mode(2);   // this display, the target, is in configuration mode
+    iop_upld_init();
+    iop_upld_start(1, 4, 2, path, 0, static_cast<uint32_t>(hex.size()), 0x1234);
+    std::vector<uint8_t> states;
+    for (int i = 0; i < 40000; ++i) {
+      kf::set_ms(kf::ms() + 10);
+      iop_upld_step();
+      iop_232_rmt_tick(0, 2);
+      unit.serve();
+      const uint8_t s = iop_upld_rgn()->state;
+      if (states.empty() || states.back() != s) states.push_back(s);
+      if (s == UPLD_IDLE && states.size() > 1) break;
+    }
+    EXPECT_EQ((std::vector<uint8_t>{UPLD_PREPARE, UPLD_WAIT_ACK, UPLD_PREPARE, UPLD_SEND, UPLD_WAIT_ACK}),
+              std::vector<uint8_t>(states.begin(), states.begin() + std::min<size_t>(5, states.size())));
+    EXPECT_EQ(std::find(states.begin(), states.end(), UPLD_FAILED), states.end()) << testing::PrintToString(std::vector<int>(states.end() - std::min<size_t>(8, states.size()), states.end()));
+    EXPECT_EQ(UPLD_IDLE, states.back()) << "restored and idle";
+    EXPECT_EQ(hex.size(), iop_upld_rgn()->sent);
+    ASSERT_GE(unit.seen.size(), 4u);
+    EXPECT_EQ(RMT_MSG_MODE_NORMAL, unit.seen.front());
+    EXPECT_EQ(RMT_MSG_UPLD_START, unit.seen[1]);
+    EXPECT_EQ(RMT_MSG_UPLD_END, unit.seen.back());
+    EXPECT_EQ(std::vector<uint16_t>{0x1234}, unit.start_ids);
+    EXPECT_LE(unit.longest, 120u);
+    EXPECT_FALSE(unit.unanswered_block_followed);
+    ASSERT_EQ(bin.size(), unit.mem.size());
+    bytes got;
+    for (auto& [a, v] : unit.mem) {
+      ASSERT_EQ(base + got.size(), a);
+      got.push_back(v);
+    }
+    EXPECT_EQ(bin, got);
+    EXPECT_EQ(RMT_PORT_IDLE, iop_232_rmt_port_state(0));
+  }
+}
+
+TEST_F(RmtUpld, ADataBlockWaitsForTheUnitOverTicksAndFailsTheBlockAfter5s) {
+  start_upload();
+  unit.answer_blocks = false;
+  // Two records of 100 bytes: the second does not fit, so the first goes out alone.
+  const std::string text = hex_rec(0, 0, bytes(100, 0x11)) + hex_rec(100, 0, bytes(100, 0x22));
+  block(0, text);
+  unit.serve();
+  ASSERT_EQ(1u, unit.blocks);
+  EXPECT_EQ(RMT_PORT_UPLD_BLK, iop_232_rmt_port_state(0));
+  // The task's other work goes on while the block waits: a key record is acknowledged.
+  feed(0, wire(0x7801, {29, 0, 0, 1}));
+  kf::set_ms(kf::ms() + 4000);
+  iop_232_rmt_tick(0, 2);
+  bool key_acked = false;
+  for (auto& f : frames(0)) key_acked |= f.first == RMT_MSG_ACK && f.second == bytes{0x78, 0x01};
+  EXPECT_TRUE(key_acked);
+  unit.serve();
+  EXPECT_EQ(1u, unit.blocks) << "no second block before the unit answered the first";
+  EXPECT_TRUE(mngr_acks().empty()) << "the manager hears nothing until the unit answered";
+  unit.answer_now();
+  tick();
+  EXPECT_EQ((std::vector<mngr_ack>{{1, 77, static_cast<uint32_t>(text.size())}}), mngr_acks());
+  EXPECT_EQ(1u, unit.blocks) << "the second record's bytes wait for more";
+
+  // The end record flushes them; the unit never answers: 4,990 ms nothing, at 5,000 ms result 0.
+  kf::hsdb_clear_puts();
+  const std::string end = hex_rec(0, 1, {});
+  block(static_cast<uint32_t>(text.size()), end);
+  unit.serve();
+  ASSERT_EQ(2u, unit.blocks);
+  for (int i = 0; i < 499; ++i) tick(10);
+  EXPECT_TRUE(mngr_acks().empty());
+  tick(10);
+  EXPECT_EQ((std::vector<mngr_ack>{{0, 77, static_cast<uint32_t>(text.size() + end.size())}}), mngr_acks());
+  EXPECT_EQ(RMT_PORT_UPLD_XFER, iop_232_rmt_port_state(0));
+}
+
+TEST_F(RmtUpld, AUnitRefusingABlockFailsIt) {
+  start_upload();
+  unit.answer = 1;
+  block(0, hex_rec(0, 0, {1, 2, 3}) + hex_rec(0, 1, {}));
+  unit.serve();
+  tick();
+  EXPECT_EQ(1u, unit.blocks);
+  ASSERT_EQ(1u, mngr_acks().size());
+  EXPECT_EQ(0, mngr_acks()[0].result);
+}
+
+TEST_F(RmtUpld, AHexRecordSplitOverTwoUploadBlocksIsCompletedByTheSecond) {
+  start_upload();
+  bytes d(120);
+  for (size_t i = 0; i < d.size(); ++i) d[i] = static_cast<uint8_t>(i * 3);
+  const std::string text = hex_rec(0x200, 0, d) + hex_rec(0, 1, {});
+  const size_t cut = 101;
+  block(0, text.substr(0, cut));
+  unit.serve();
+  tick();
+  EXPECT_EQ(0u, unit.blocks) << "half a record sends nothing";
+  EXPECT_EQ((std::vector<mngr_ack>{{1, 77, cut}}), mngr_acks());
+  kf::hsdb_clear_puts();
+  block(cut, text.substr(cut));
+  unit.serve();
+  tick();
+  ASSERT_EQ(1u, unit.blocks);
+  bytes got;
+  for (auto& [a, v] : unit.mem) got.push_back(v);
+  EXPECT_EQ(0x200u, unit.mem.begin()->first);
+  EXPECT_EQ(d, got);
+  EXPECT_EQ((std::vector<mngr_ack>{{1, 77, static_cast<uint32_t>(text.size())}}), mngr_acks());
+
+  // The end: 0x0801, and the manager's last acknowledgement.
+  kf::hsdb_clear_puts();
+  notice(1);
+  unit.serve();
+  EXPECT_EQ(RMT_MSG_UPLD_END, unit.seen.back());
+  EXPECT_EQ((std::vector<mngr_ack>{{1, 77, static_cast<uint32_t>(text.size())}}), mngr_acks());
+  EXPECT_EQ(RMT_PORT_IDLE, iop_232_rmt_port_state(0));
+}
+
+TEST_F(RmtUpld, ABadRecordFailsTheBlockAndSendsNothingOfIt) {
+  start_upload();
+  std::string bad = hex_rec(16, 0, {4, 5, 6});
+  bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';   // a wrong checksum
+  block(0, hex_rec(0, 0, {1, 2, 3}) + bad + hex_rec(32, 0, {7}) + hex_rec(0, 1, {}));
+  unit.serve();
+  tick();
+  EXPECT_EQ(0u, unit.blocks);
+  ASSERT_EQ(1u, mngr_acks().size());
+  EXPECT_EQ(0, mngr_acks()[0].result);
+  // The next block starts clean: nothing of the failed one goes with it.
+  kf::hsdb_clear_puts();
+  block(100, hex_rec(64, 0, {9}) + hex_rec(0, 1, {}));
+  unit.serve();
+  tick();
+  ASSERT_EQ(1u, unit.blocks);
+  EXPECT_EQ((std::map<uint32_t, uint8_t>{{64, 9}}), unit.mem);
+}
+
+TEST_F(RmtUpld, TheManagerPassesNoticesAndBlocksOfItsTransferToTheUnitsLink) {
+  hsdb_ctx* b = iohub_b_ctx();
+  auto put_notice = [&](uint8_t kind, uint8_t mode, uint32_t sub_unit, uint16_t id) {
+    bytes n(20, 0);
+    n[0] = kind;
+    n[1] = mode;
+    utl_put_le16(&n[4], id);
+    utl_put_le32(&n[8], sub_unit);
+    utl_put_le32(&n[16], 1);   // from PFD 1
+    iop_hsdb_put(b, 0, 1, n.data(), kf::ms());
+    iohub_b_upld_rx_hndlr(0, b);
+    unit.serve();
+  };
+  put_notice(0, 0, 2, 5);   // another upload mode: not for a serial unit
+  put_notice(0, 1, 7, 6);   // no unit of link code 7 here
+  EXPECT_TRUE(unit.seen.empty());
+  EXPECT_EQ(RMT_PORT_IDLE, iop_232_rmt_port_state(0));
+  put_notice(0, 1, 0x0102, 9);   // the low byte names the keypad's link code 2
+  ASSERT_EQ(std::vector<uint16_t>{RMT_MSG_MODE_NORMAL}, unit.seen);
+  tick();
+  tick();
+  ASSERT_EQ(RMT_PORT_UPLD_XFER, iop_232_rmt_port_state(0));
+  EXPECT_EQ(std::vector<uint16_t>{9}, unit.start_ids);
+
+  auto put_block = [&](uint32_t id, const std::string& text) {
+    bytes blk(1016, 0);
+    utl_put_le32(&blk[0], id);
+    memcpy(&blk[8], text.data(), text.size());
+    utl_put_le32(&blk[1008], static_cast<uint32_t>(text.size()));
+    iop_hsdb_put(b, 1, 1, blk.data(), kf::ms());
+    iohub_b_upld_rx_hndlr(1, b);
+    unit.serve();
+  };
+  put_block(8, hex_rec(0, 0, {1}) + hex_rec(0, 1, {}));   // another transfer's block
+  EXPECT_EQ(0u, unit.blocks);
+  put_block(9, hex_rec(0, 0, {1}) + hex_rec(0, 1, {}));
+  EXPECT_EQ(1u, unit.blocks);
+  tick();
+  put_notice(2, 1, 0x0102, 9);
+  EXPECT_EQ(RMT_MSG_UPLD_END, unit.seen.back());
+  EXPECT_EQ(RMT_PORT_IDLE, iop_232_rmt_port_state(0));
 }
 
 }  // namespace
