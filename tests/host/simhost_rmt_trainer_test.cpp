@@ -23,6 +23,7 @@
 #include "host_files.h"
 #include "host_test_proc.h"
 #include "host_trainer.h"
+#include "socat_pty.h"
 #include "task_fixture.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
@@ -89,14 +90,6 @@ void rmt_proc_main() {
 const int32_t RMT_PROC_IDS[] = {IOHUB_D_TASK};
 const tsk_desc_type RMT_PROC_DESCS[] = {host_test::test_proc_desc(rmt_proc_main, "KEYPAD FIXTURE", 16384, 2)};
 
-bool wait_for(const std::string& path) {
-  for (int i = 0; i < 500; ++i) {
-    if (access(path.c_str(), F_OK) == 0) return true;
-    usleep(10000);
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -116,15 +109,9 @@ TEST(RmtTrainer, TheKeypadsMenuKeyOpensThePageMenuAsTheBezelsDoes) {
 
   // The line: COM1 is one end of the pty pair, the keypad sits on the other.
   const std::string line_dir = (fs::path(dir()) / "line").string();
-  fs::create_directories(line_dir);
-  const std::string com1 = line_dir + "/com1", pad = line_dir + "/keypad";
-  const pid_t socat = fork();
-  if (socat == 0) {
-    const std::string l = "pty,raw,echo=0,link=" + com1, r = "pty,raw,echo=0,link=" + pad;
-    execlp("socat", "socat", "-d", "-d", l.c_str(), r.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_TRUE(wait_for(com1) && wait_for(pad));
+  socat_pty line;
+  ASSERT_TRUE(line.open("", "com1", "keypad", line_dir));
+  const std::string com1 = line.com_path, pad = line.peer_path;
   setenv("ORL_COM1", com1.c_str(), 1);
   QSettings(QSettings::IniFormat, QSettings::UserScope, "TAVRIK International", "simhost")
       .setValue("Simulator Settings/Default/port1", "COM1");
@@ -180,8 +167,7 @@ TEST(RmtTrainer, TheKeypadsMenuKeyOpensThePageMenuAsTheBezelsDoes) {
   pclose(peer);
   EXPECT_NE(said.find("pressed"), std::string::npos) << said;
   EXPECT_NE(said.find(" 0600"), std::string::npos) << "the display acknowledged nothing: " << said;
-  kill(socat, SIGTERM);
-  waitpid(socat, nullptr, 0);
+  line.close();
   unsetenv("ORL_COM1");
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();

@@ -19,6 +19,7 @@
 
 #include "iop_232_rmt_frm.h"
 #include "krnl_fake.h"
+#include "socat_pty.h"
 
 namespace {
 int g_fd = -1;   // the display's end of the line, port 0
@@ -42,45 +43,22 @@ extern "C" int32_t HWM_pvg_get_uart(uint32_t port, void* buf, int32_t length) {
 
 namespace {
 
-bool wait_for(const std::string& path) {
-  for (int i = 0; i < 500; ++i) {
-    if (access(path.c_str(), F_OK) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 class PeerFx : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
-    char tmpl[] = "/tmp/rs232_peer_XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    dir_ = tmpl;
-    const std::string a = dir_ + "/com1", b = dir_ + "/peer";
-    socat_ = fork();
-    if (socat_ == 0) {
-      const std::string l = "pty,raw,echo=0,link=" + a, r = "pty,raw,echo=0,link=" + b;
-      execlp("socat", "socat", "-d", "-d", l.c_str(), r.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (!wait_for(a) || !wait_for(b)) GTEST_SKIP() << "socat missing: tools/install-deps.sh";
-    g_fd = open(a.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (!line_.open("rs232_peer_")) GTEST_SKIP() << "socat missing: tools/install-deps.sh";
+    g_fd = open(line_.com_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(g_fd, 0);
-    peer_path_ = b;
+    peer_path_ = line_.peer_path;
   }
   void TearDown() override {
     if (g_fd >= 0) close(g_fd);
     g_fd = -1;
-    if (socat_ > 0) {
-      kill(socat_, SIGTERM);
-      waitpid(socat_, nullptr, 0);
-    }
-    const std::string rm = "rm -rf " + dir_;
-    if (system(rm.c_str()) != 0) ADD_FAILURE() << rm;
+    line_.close();
   }
-  std::string dir_, peer_path_;
-  pid_t socat_ = -1;
+  socat_pty line_;
+  std::string peer_path_;
 };
 
 TEST_F(PeerFx, FramesCrossTheLineBothWays) {

@@ -26,6 +26,7 @@
 #include "iop_232_rmt_key.h"
 #include "iop_232_rmt_link.h"
 #include "iop_upld_mngr.h"
+#include "socat_pty.h"
 
 namespace {
 int g_fd = -1;   // the display's end of the line, port 0
@@ -55,32 +56,15 @@ namespace {
 
 using kf::bytes;
 
-bool wait_for(const std::string& path) {
-  for (int i = 0; i < 500; ++i) {
-    if (access(path.c_str(), F_OK) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 class RmtLinkPeer : public iohub_fx {
  protected:
   void SetUp() override {
     iohub_fx::SetUp();
-    char tmpl[] = "/tmp/rs232_upld_XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    dir_ = tmpl;
-    const std::string a = dir_ + "/com1", b = dir_ + "/peer";
-    socat_ = fork();
-    if (socat_ == 0) {
-      const std::string l = "pty,raw,echo=0,link=" + a, r = "pty,raw,echo=0,link=" + b;
-      execlp("socat", "socat", "-d", "-d", l.c_str(), r.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (!wait_for(a) || !wait_for(b)) GTEST_SKIP() << "socat missing: tools/install-deps.sh";
-    g_fd = open(a.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (!line_.open("rs232_upld_")) GTEST_SKIP() << "socat missing: tools/install-deps.sh";
+    dir_ = line_.dir;
+    g_fd = open(line_.com_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(g_fd, 0);
-    peer_path_ = b;
+    peer_path_ = line_.peer_path;
 
     iop_232_rmt_key_init();
     kf::set_msg_size(7, 10);   // the key task's queue takes 10 bytes of the 20 the sender fills
@@ -96,12 +80,7 @@ class RmtLinkPeer : public iohub_fx {
   void TearDown() override {
     if (g_fd >= 0) close(g_fd);
     g_fd = -1;
-    if (socat_ > 0) {
-      kill(socat_, SIGTERM);
-      waitpid(socat_, nullptr, 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    line_.close();
     iohub_fx::TearDown();
   }
   // objcopy's HEX file of a binary, kept on the host for the peer and in the display's files.
@@ -116,8 +95,8 @@ class RmtLinkPeer : public iohub_fx {
     std::ofstream(host, std::ios::binary).write(hex.data(), static_cast<std::streamsize>(hex.size()));
     return hex;
   }
+  socat_pty line_;
   std::string dir_, peer_path_;
-  pid_t socat_ = -1;
 };
 
 TEST_F(RmtLinkPeer, TheUnitCollectsTheBlocksThatIntelhexReadsFromTheFile) {
