@@ -875,6 +875,7 @@ class CfgEthernet : public CfgMntPages {
   void TearDown() override {
     kf::hsdb_stats_set({});
     for (uint32_t p = 0; p < 4; ++p) kf::ethr_stats_set(p, {});
+    kf::reset_lpbk();
     CfgMntPages::TearDown();
   }
   void open_eth() {
@@ -923,6 +924,34 @@ TEST_F(CfgEthernet, LiveCountersAndTheBusOverruns) {
   to_page(CDP_OP_UPDATE, pg);
   EXPECT_EQ(d()->eth[0], 0u);
   EXPECT_EQ(cdp_skey_get_state(ctx(), 1), 1) << "CLR LOG only with NONVOL";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgEthernet, AUnitWithThreePortsListsThreeAndItsStoredCountersAreThoseOfTags4To6) {
+  kf::set_ethr_ports(3);
+  const uint32_t tags[4] = {4, 5, 6, 11};
+  for (uint32_t p = 0; p < 4; ++p) kf::reg_set(tags[p], words(24, 10 * (p + 1)));
+  kf::ethr_stats_set(2, words(24, 300));
+  open_eth();
+  auto* f = reinterpret_cast<const cdp_fld_pick_list_desc*>(d()->fields);
+  ASSERT_EQ(f->cnt, 3) << "one entry per port of the unit";
+  EXPECT_EQ(d()->port_cnt, 3);
+  auto* names = static_cast<const char* const*>(f->items);
+  EXPECT_STREQ(names[0], "ETHERNET 1");
+  EXPECT_STREQ(names[2], "ETHERNET 3");
+  d()->port = 2;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->eth[0], 300u) << "the third port's live counters";
+  softkey(0);   // NONVOL
+  for (uint16_t p = 0; p < 3; ++p) {
+    d()->port = p;
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->eth[0], 10u * (p + 1)) << "port " << p;
+  }
+  // CLR LOG zeroes the fourth port's record too, as on a unit of four.
+  softkey(1);
+  reply(1, 0);
+  for (uint32_t t : tags) EXPECT_EQ(kf::reg_get(t), kf::bytes(96, 0)) << t;
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
