@@ -1193,8 +1193,29 @@ TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
   EXPECT_STREQ(d()->lines[1].unit, "PFD 1");
   EXPECT_STREQ(d()->lines[1].chnl, "CHNL 1");
   EXPECT_EQ(d()->lines[1].unit_clr, CFG_IND_ON) << "this display";
-  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_FAIL) << "no status from the unit";
+  EXPECT_EQ(d()->lines[0].chnl_clr, CFG_IND_FAIL) << "no port status from MFD1";
+  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_FAIL) << "no port status from PFD1";
   EXPECT_EQ(d()->cnfg_clr, CFG_IND_OFF);
+  // The channel is up (165) when the display reports the port of its link entry in state 2:
+  // MFD1 (packet 82) its port 1, PFD1 (packet 81) its port 0; a port in another state, or a
+  // packet that fails its check, is a fault (264).
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{81, 4}, {82, 4}}), nullptr);
+  struct tc {
+    kf::bytes mfd1, pfd1;
+    uint16_t mfd1_clr, pfd1_clr;
+  } cases[] = {
+      {{0, 2, 0, 0}, {2, 0, 0, 0}, CFG_IND_ON, CFG_IND_ON},
+      {{2, 0, 0, 0}, {0, 2, 0, 0}, CFG_IND_FAIL, CFG_IND_FAIL},
+      {{0, 3, 0, 0}, {2, 1, 3, 0}, CFG_IND_FAIL, CFG_IND_ON},
+      {{0, 2, 0, 4}, {2, 0, 0, 0}, CFG_IND_FAIL, CFG_IND_ON},
+  };
+  for (const tc& c : cases) {
+    kf::iop_store_pkt(kf::IOP_STORE_D, 82, c.mfd1);
+    kf::iop_store_pkt(kf::IOP_STORE_D, 81, c.pfd1);
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->lines[0].chnl_clr, c.mfd1_clr) << int{c.mfd1[1]} << " " << int{c.mfd1[3]};
+    EXPECT_EQ(d()->lines[1].chnl_clr, c.pfd1_clr) << int{c.pfd1[0]};
+  }
   // Its alerts, the stuck key of its family, and the keys it reports pressed.
   raise(2090);
   raise(2046, "FYB KEYSTK", "KEY 2 STUCK");
@@ -1205,7 +1226,6 @@ TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
   EXPECT_EQ(std::string(d()->keystk).substr(0, 13), "FYB KEYSTK - ");
   EXPECT_NE(std::string(d()->keystk).find("KEY 2 STUCK"), std::string::npos);
   EXPECT_EQ(d()->keystk_clr, CFG_IND_FAIL);
-  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_ON);
   const uint16_t lit[4] = {CFG_IND_ON, CFG_IND_OFF, CFG_IND_ON, CFG_IND_OFF};
   for (int s = 0; s < 4; ++s) EXPECT_EQ(d()->keys[s], lit[s]) << s;
   // A unit no display links to is not shown.
