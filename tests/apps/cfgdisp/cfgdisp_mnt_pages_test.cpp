@@ -4,6 +4,8 @@
 // file with its text report, checked against a Python reader of the records).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,10 +23,13 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
+#include "hwm_pvg.h"
 #include "krnl_fake.h"
+#include "krnl_fake_bklt.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_diag_intf.h"
 #include "cdp_diag_intf.h"
+#include "sys_usr.h"
 #include "sys_usr_alrt.h"
 #include "utl.h"
 
@@ -1488,14 +1493,169 @@ TEST(CfgKeyTest, KeyPictureShapesAndTheTranslatedCodes) {
 
 class CfgKeyPage : public CfgMntPages {
  protected:
+  void SetUp() override {
+    CfgMntPages::SetUp();
+    kf::bklt_reset();
+  }
   void open_key() {
     start();
     open_row(ROW_KEY);
     pg = ctx()->top;
   }
   cfg_key_page* d() { return static_cast<cfg_key_page*>(pg->data); }
+  static void key(uint16_t code, int8_t steps = 0) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(steps);
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  // This display's backlight record with the display and key modes (0 automatic, 1 manual).
+  static void set_bklt_mode(uint8_t mode) {
+    kf::bytes r(8, 0);
+    r[2] = r[6] = mode;
+    kf::reg_set(sys_usr_lru_rec8_tag(0), r);
+  }
+  // The cursor moved by the outer knob onto a stop.
+  void crsr_to(int8_t c) {
+    if (d()->crsr < 0) key(KEY_FMS);
+    for (int n = 0; n < CFG_KEY_CRSR_CNT && d()->crsr != c; ++n) key(KEY_OUTER, 1);
+    ASSERT_EQ(d()->crsr, c);
+  }
+  enum : uint16_t { KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
   cdp_page_inst* pg = nullptr;
 };
+
+TEST_F(CfgKeyPage, ThePwmButtonSwitchesManualAndAutomaticAndOnlyManualOutputsTakeTheCursor) {
+  set_bklt_mode(0);
+  open_key();
+  EXPECT_EQ(d()->manual, 0);
+  EXPECT_TRUE(kf::bklt_calls().empty()) << "configuration mode: the record is left as it is";
+  key(KEY_FMS);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_PWM) << "automatic: the entries are shown only";
+  // Around the stops: the entries are passed over.
+  std::vector<int8_t> seen;
+  for (int n = 0; n < 6; ++n) {
+    key(KEY_OUTER, 1);
+    seen.push_back(d()->crsr);
+  }
+  const std::vector<int8_t> want = {CFG_KEY_CRSR_CCFT,   CFG_KEY_CRSR_KEY_BKLT, CFG_KEY_CRSR_REINIT,
+                                    CFG_KEY_CRSR_REMOTE, CFG_KEY_CRSR_PWM,      CFG_KEY_CRSR_CCFT};
+  EXPECT_EQ(seen, want);
+  key(KEY_OUTER, -1);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_PWM);
+  key(KEY_ENT);
+  EXPECT_EQ(d()->manual, 1);
+  ASSERT_EQ(kf::bklt_calls().size(), 1u);
+  EXPECT_EQ(kf::bklt_calls()[0].man, (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 1, 0}));
+  // Manual: the entries take the cursor, in screen order.
+  key(KEY_OUTER, -1);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_CRNT);
+  key(KEY_OUTER, -1);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_DUTY);
+  key(KEY_INNER, 1);
+  EXPECT_EQ(kf::anlg_outp_mode(0), 4u) << "DUTY PWM 1 is written with mode 4";
+  // Back to automatic: the record says so again.
+  crsr_to(CFG_KEY_CRSR_PWM);
+  key(KEY_ENT);
+  EXPECT_EQ(d()->manual, 0);
+  ASSERT_EQ(kf::bklt_calls().size(), 2u);
+  EXPECT_EQ(kf::bklt_calls()[1].man[2], 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgKeyPage, InTestModeAnAutomaticRecordIsSwitchedToManualAtOpen) {
+  set_bklt_mode(0);
+  const uint8_t mode = 8;
+  kf::var_set(28, &mode, 1);
+  open_key();
+  EXPECT_EQ(d()->manual, 1);
+  ASSERT_EQ(kf::bklt_calls().size(), 1u);
+  EXPECT_EQ(kf::bklt_calls()[0].man[2], 1);
+  key(KEY_FMS);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_DUTY);
+  // A record already manual is not applied again.
+  kf::bklt_reset();
+  set_bklt_mode(1);
+  open_row(ROW_KEY);
+  EXPECT_TRUE(kf::bklt_calls().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgKeyPage, TheLightButtonsSwitchTheirOutputsOffAndBackAndReinitSetsFullLevels) {
+  set_bklt_mode(1);
+  kf::anlg_outp_set(0, 5000);
+  kf::anlg_outp_set(2, 3000);
+  kf::anlg_outp_set(3, 700);
+  open_key();
+  crsr_to(CFG_KEY_CRSR_CCFT);
+  key(KEY_ENT);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 0xFFFF) << "off";
+  EXPECT_EQ(kf::anlg_outp_mode(0), 2u);
+  EXPECT_EQ(d()->ccft_on, 0);
+  key(KEY_ENT);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 5000) << "on at its level before";
+  EXPECT_EQ(kf::anlg_outp_mode(0), 1u);
+  crsr_to(CFG_KEY_CRSR_KEY_BKLT);
+  key(KEY_ENT);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(3), 0xFFFF);
+  EXPECT_EQ(d()->key_on, 0);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(2), 3000) << "the current output is not the key light";
+  // A used key, then REINIT: the picture and the indicators back to their open values, every
+  // output at 10000 (the duty output with mode 4, the others with mode 0).
+  key(16387);
+  ASSERT_EQ(d()->shape[0], 2);
+  crsr_to(CFG_KEY_CRSR_REINIT);
+  key(KEY_ENT);
+  EXPECT_EQ(d()->shape[0], 1);
+  EXPECT_EQ(d()->key_on, 1);
+  for (uint32_t ch : {0u, 2u, 3u}) EXPECT_EQ(HWM_pvg_get_anlg_outp(ch), 10000) << ch;
+  EXPECT_EQ(kf::anlg_outp_mode(0), 4u);
+  EXPECT_EQ(kf::anlg_outp_mode(2), 0u);
+  EXPECT_EQ(kf::anlg_outp_mode(3), 0u);
+  // From 10000 the inner knob takes the entry's own steps of 100.
+  crsr_to(CFG_KEY_CRSR_KEY);
+  key(KEY_INNER, -1);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(3), 9900);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgKeyPage, RemoteOffSetsTheRemoteRegistersThatTheUnitHas) {
+  struct tc {
+    uint32_t regs;
+    std::vector<uint32_t> set;
+  } cases[] = {{5, {7, 8, 9, 10, 11}}, {1, {7}}};
+  for (const tc& c : cases) {
+    kf::out_regs_set(c.regs);
+    for (uint32_t r = 7; r <= 11; ++r) kf::reg_hw_set(r, 0);
+    if (!pg) {
+      open_key();
+    } else {
+      open_row(ROW_KEY);
+      pg = ctx()->top;
+    }
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->remote, CFG_IND_OFF);
+    const size_t logs = kf::logs().size();
+    crsr_to(CFG_KEY_CRSR_REMOTE);
+    key(KEY_ENT);
+    for (uint32_t r = 7; r <= 11; ++r) {
+      const bool want = std::find(c.set.begin(), c.set.end(), r) != c.set.end();
+      EXPECT_EQ(HWM_pvg_read_reg(r), want ? 1 : 0) << c.regs << " registers, register " << r;
+    }
+    EXPECT_EQ(kf::logs().size(), logs) << "no register beyond the unit's is asked for";
+    if (c.regs == 5) {
+      to_page(CDP_OP_UPDATE, pg);
+      EXPECT_EQ(d()->remote, CFG_IND_ON) << "read back from the registers";
+      key(KEY_ENT);
+      for (uint32_t r = 7; r <= 11; ++r) EXPECT_EQ(HWM_pvg_read_reg(r), 0) << r;
+      EXPECT_EQ(d()->remote, CFG_IND_OFF);
+    }
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
 
 TEST_F(CfgKeyPage, CardChecksumsRun5000MsApartAndArincNeverInConfigurationMode) {
   kf::set_ms(10000);

@@ -209,8 +209,11 @@ enum : uint32_t {
 // indicator, and the key-picture states (0 absent, 1 not yet used, 2 used).
 struct cfg_key_page {
   uint16_t out[3];
-  int8_t crsr;
+  int8_t crsr;   // CFG_KEY_CRSR_*, -1 none
   uint8_t ccft_on, key_on;
+  uint8_t manual;    // 1: the outputs are set by this page
+  uint8_t bklt[8];   // this display's backlight record: display level, mode, key level, mode
+  uint16_t lvl_on[3];   // an output's level before it was switched off
   int16_t adc[CFG_KEY_ADC];
   uint16_t ind[CFG_KEY_TESTS];
   uint8_t cycle;
@@ -219,6 +222,12 @@ struct cfg_key_page {
   uint16_t dscrt[11];
   uint16_t remote;
   uint8_t shape[CFG_KEY_SHAPES];
+};
+
+// KEY TEST's cursor: the three output entries and the five buttons.
+enum : int8_t {
+  CFG_KEY_CRSR_DUTY = 0, CFG_KEY_CRSR_CRNT = 1, CFG_KEY_CRSR_KEY = 2, CFG_KEY_CRSR_PWM = 3, CFG_KEY_CRSR_CCFT = 4,
+  CFG_KEY_CRSR_KEY_BKLT = 5, CFG_KEY_CRSR_REINIT = 6, CFG_KEY_CRSR_REMOTE = 7, CFG_KEY_CRSR_CNT = 8,
 };
 
 enum : uint32_t { CFG_OEM_STATUS = 80 };
