@@ -1416,8 +1416,66 @@ class CfgVideo : public CfgMntPages {
   }
   cfg_vid_page* d() { return static_cast<cfg_vid_page*>(pg->data); }
   static size_t enables() { return kf::gdi_count("enable_video_input"); }
+  static std::vector<int64_t> last_enable() {
+    const kf::gdi_call* last = nullptr;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == "enable_video_input") last = &c;
+    return last ? last->args : std::vector<int64_t>{};
+  }
+  void choose(uint8_t fld, uint8_t item) {
+    pg->fld_sel = fld;
+    cdp_msg c{};
+    c.op = 0x8047;
+    c.page = cdp_main_page_ref(pg);
+    c.data[2] = item;
+    kf::push_msg(CFG_TASK, msg_bytes(c));
+    run();
+  }
+  // The value knob (key 56) on the selected field.
+  void value_knob(uint8_t fld, int8_t steps) {
+    pg->fld_sel = fld;
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(steps);
+    m.data[2] = 56;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
   cdp_page_inst* pg = nullptr;
 };
+
+TEST_F(CfgVideo, TheStandardAndTheNumberEntriesAreAppliedWithinTheirRanges) {
+  open_vid();
+  to_page(CDP_OP_UPDATE, pg);
+  ASSERT_FALSE(last_enable().empty());
+  const std::vector<int64_t> first = last_enable();
+  EXPECT_EQ(first[1], 0) << "mode 0 at open";
+  EXPECT_EQ(d()->ent[0], 50) << "the entries show the settings";
+  EXPECT_EQ(d()->ent[4], 720);
+  // The standard: applied at once with its mode.
+  const size_t n = enables();
+  choose(1, 2);
+  EXPECT_EQ(enables(), n + 1);
+  EXPECT_EQ(last_enable()[1], 2);
+  EXPECT_EQ(d()->video.now.mode, 2);
+  // Brightness (field 2) and video x (field 5) by the value knob: applied at the next update.
+  value_knob(2, 1);
+  value_knob(5, -1);
+  to_page(CDP_OP_UPDATE, pg);
+  std::vector<int64_t> want = last_enable();
+  EXPECT_EQ(want[2], 51) << "brightness";
+  EXPECT_EQ(want[5], first[5] - 1) << "video x";
+  // At the ends of their ranges they stay: brightness 100, the height 2000.
+  for (int i = 0; i < 60; ++i) value_knob(2, 1);
+  d()->ent[6] = 2000;
+  value_knob(8, 1);
+  pg->fld_sel = CDP_FLD_NONE;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->video.now.level[0], 100);
+  EXPECT_LE(d()->video.now.h, 2000);
+  EXPECT_EQ(d()->ent[0], 100);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
 
 TEST_F(CfgVideo, AppliesChangedSettingsAndSwitchesTheInputOffOnClose) {
   open_vid();

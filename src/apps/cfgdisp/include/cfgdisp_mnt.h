@@ -179,10 +179,14 @@ struct cfg_term_page {
 };
 
 // VIDEO TEST page data: the source list's item and the video field's state.
+// VIDEO TEST's settings in the order of its entries: brightness, contrast, saturation (0..100),
+// then video x, width, y and height (-2000..2000).
+enum : uint32_t { CFG_VID_LEVELS = 3, CFG_VID_ENTRIES = 7, CFG_VID_LEVEL_MAX = 100, CFG_VID_GEOM_MAX = 2000 };
 struct cfg_vid_page {
-  uint16_t src;
+  uint16_t src, std;
+  int32_t ent[CFG_VID_ENTRIES];
   cfg_video_state video;
-  alignas(8) uint8_t fields[64];
+  alignas(8) uint8_t fields[352];
 };
 
 // The self-tests of KEY TEST, in the order of their indicators.
