@@ -1245,6 +1245,42 @@ TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+TEST_F(CfgRemote, PressedKeysShowOnlyOnRowsOneAndTwoEachThroughItsOwnTable) {
+  set_links(6096, 2, 3);   // MFD1: FYB310 and TRV410
+  set_links(6095, 4, 5);   // PFD1: FYB320 and TRV420
+  set_links(6097, 0, 0);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{37, 4}, {41, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 37, kf::bytes{0x0F, 0, 0, 0});
+  kf::iop_store_pkt(kf::IOP_STORE_B, 41, kf::bytes{0x01, 0x10, 0, 0});   // keys 0 and 12
+  open_rmt();
+  ASSERT_EQ(d()->row, 0);
+  const auto lit = [&] {
+    std::vector<int> on;
+    for (int s = 0; s < int(CFG_RMT_TRV_KEYS); ++s)
+      if (d()->keys[s] == CFG_IND_ON) on.push_back(s);
+    return on;
+  };
+  const auto to_row = [&](uint8_t r) {
+    pg->fld_sel = 0;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(pg);
+    m.data[2] = r;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->row, r);
+  };
+  EXPECT_TRUE(lit().empty()) << "FYB310: its channel reports keys, the row shows none";
+  to_row(1);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 1, 2, 3})) << "the remote controller's four slots";
+  to_row(2);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 12})) << "the mode controller's thirteen";
+  to_row(3);
+  EXPECT_TRUE(lit().empty()) << "TRV420";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgRemote, AnnTestKeepsTheOtherBitsAndAkAlrtsMarksTheAlertsSeen) {
   kf::reg_set(9084, kf::bytes{0x82});
   open_rmt();
