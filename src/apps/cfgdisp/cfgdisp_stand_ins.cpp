@@ -6,6 +6,7 @@
 #include "cfgdisp_shell.h"
 #include "cfgdisp_variants.h"
 #include "hwm_ethr_pvg.h"
+#include "hwm_pvg.h"
 
 namespace {
 enum : uint32_t { KIND_ARINC = 1, KIND_EEPROM = 3, ARINC_CHNLS = 2 };
@@ -15,6 +16,8 @@ enum : int32_t { ERR_KIND = -15, ERR_NO_DEVICE = -19 };
 extern "C" uint32_t hwm_usr_vid_in_count(void) { return 0; }
 
 extern "C" uint32_t hwm_usr_ethr_port_cnt(void) { return HWM_pvg_ethr_port_cnt(); }
+
+extern "C" uint32_t hwm_usr_reg_cnt(void) { return HWM_pvg_out_reg_cnt(); }
 
 extern "C" int32_t hwm_usr_test_dev(uint32_t kind, uint32_t unit) {
   switch (kind) {

@@ -89,7 +89,7 @@ bool same(const cfg_video_sttng& a, const cfg_video_sttng& b) {
   return a.busy == b.busy && a.scale == b.scale && a.step == b.step && a.scale_min == b.scale_min &&
          a.scale_max == b.scale_max && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.home_x == b.home_x &&
          a.home_y == b.home_y && a.source == b.source && memcmp(a.level, b.level, sizeof a.level) == 0 &&
-         memcmp(a.src_enbl, b.src_enbl, sizeof a.src_enbl) == 0;
+         memcmp(a.src_enbl, b.src_enbl, sizeof a.src_enbl) == 0 && a.mode == b.mode;
 }
 
 void apply(cfg_video_state* st) {
@@ -97,7 +97,7 @@ void apply(cfg_video_state* st) {
   st->applied = st->now;
   st->has_applied = 1;
   const cfg_video_sttng& s = st->now;
-  const gdi_pvg_video_rec r = {s.source, 0, s.level[0], s.level[1], s.level[2], s.x, s.w, s.y, s.h};
+  const gdi_pvg_video_rec r = {s.source, s.mode, s.level[0], s.level[1], s.level[2], s.x, s.w, s.y, s.h};
   gdi_pvg_enable_video_input(&r);
 }
 

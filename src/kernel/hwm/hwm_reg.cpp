@@ -84,6 +84,8 @@ extern "C" int32_t HWM_pvg_read_reg(uint32_t reg) {
   }
 }
 
+extern "C" uint32_t HWM_pvg_out_reg_cnt(void) { return hwm_out_reg_cnt(hwm_unit_model()); }
+
 extern "C" int32_t HWM_pvg_set_reg(uint32_t reg, uint32_t value) {
   if (reg < HWM_REG_GPO_FIRST || reg > HWM_REG_GPO_LAST) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "register cannot be set");

@@ -27,6 +27,8 @@ bool HWM_pvg_read_knobs(int8_t* acc);
 int32_t HWM_pvg_read_reg(uint32_t reg);
 // ERR_OK; ERR_INVAL beyond the unit's outputs, or outside 7..11 (fatal report).
 int32_t HWM_pvg_set_reg(uint32_t reg, uint32_t value);
+// The number of output registers this unit has from register 7 on (1, or 5 with 8 to 11).
+uint32_t HWM_pvg_out_reg_cnt(void);
 // 0 read; 1 unknown (fatal report), missing or off-card; 6 CRC error; 12 not yet checked or busy; else a
 // failed read's error code in 16 bits (a short read on present storage is a fatal report).
 uint16_t HWM_pvg_read_rgn(uint32_t rgn, uint32_t ofst, uint32_t len, void* buf);

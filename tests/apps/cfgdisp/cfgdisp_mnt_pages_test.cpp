@@ -4,6 +4,8 @@
 // file with its text report, checked against a Python reader of the records).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,10 +23,13 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
+#include "hwm_pvg.h"
 #include "krnl_fake.h"
+#include "krnl_fake_bklt.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_diag_intf.h"
 #include "cdp_diag_intf.h"
+#include "sys_usr.h"
 #include "sys_usr_alrt.h"
 #include "utl.h"
 
@@ -875,6 +880,7 @@ class CfgEthernet : public CfgMntPages {
   void TearDown() override {
     kf::hsdb_stats_set({});
     for (uint32_t p = 0; p < 4; ++p) kf::ethr_stats_set(p, {});
+    kf::reset_lpbk();
     CfgMntPages::TearDown();
   }
   void open_eth() {
@@ -923,6 +929,34 @@ TEST_F(CfgEthernet, LiveCountersAndTheBusOverruns) {
   to_page(CDP_OP_UPDATE, pg);
   EXPECT_EQ(d()->eth[0], 0u);
   EXPECT_EQ(cdp_skey_get_state(ctx(), 1), 1) << "CLR LOG only with NONVOL";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgEthernet, AUnitWithThreePortsListsThreeAndItsStoredCountersAreThoseOfTags4To6) {
+  kf::set_ethr_ports(3);
+  const uint32_t tags[4] = {4, 5, 6, 11};
+  for (uint32_t p = 0; p < 4; ++p) kf::reg_set(tags[p], words(24, 10 * (p + 1)));
+  kf::ethr_stats_set(2, words(24, 300));
+  open_eth();
+  auto* f = reinterpret_cast<const cdp_fld_pick_list_desc*>(d()->fields);
+  ASSERT_EQ(f->cnt, 3) << "one entry per port of the unit";
+  EXPECT_EQ(d()->port_cnt, 3);
+  auto* names = static_cast<const char* const*>(f->items);
+  EXPECT_STREQ(names[0], "ETHERNET 1");
+  EXPECT_STREQ(names[2], "ETHERNET 3");
+  d()->port = 2;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->eth[0], 300u) << "the third port's live counters";
+  softkey(0);   // NONVOL
+  for (uint16_t p = 0; p < 3; ++p) {
+    d()->port = p;
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->eth[0], 10u * (p + 1)) << "port " << p;
+  }
+  // CLR LOG zeroes the fourth port's record too, as on a unit of four.
+  softkey(1);
+  reply(1, 0);
+  for (uint32_t t : tags) EXPECT_EQ(kf::reg_get(t), kf::bytes(96, 0)) << t;
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
@@ -1164,8 +1198,29 @@ TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
   EXPECT_STREQ(d()->lines[1].unit, "PFD 1");
   EXPECT_STREQ(d()->lines[1].chnl, "CHNL 1");
   EXPECT_EQ(d()->lines[1].unit_clr, CFG_IND_ON) << "this display";
-  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_FAIL) << "no status from the unit";
+  EXPECT_EQ(d()->lines[0].chnl_clr, CFG_IND_FAIL) << "no port status from MFD1";
+  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_FAIL) << "no port status from PFD1";
   EXPECT_EQ(d()->cnfg_clr, CFG_IND_OFF);
+  // The channel is up (165) when the display reports the port of its link entry in state 2:
+  // MFD1 (packet 82) its port 1, PFD1 (packet 81) its port 0; a port in another state, or a
+  // packet that fails its check, is a fault (264).
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{81, 4}, {82, 4}}), nullptr);
+  struct tc {
+    kf::bytes mfd1, pfd1;
+    uint16_t mfd1_clr, pfd1_clr;
+  } cases[] = {
+      {{0, 2, 0, 0}, {2, 0, 0, 0}, CFG_IND_ON, CFG_IND_ON},
+      {{2, 0, 0, 0}, {0, 2, 0, 0}, CFG_IND_FAIL, CFG_IND_FAIL},
+      {{0, 3, 0, 0}, {2, 1, 3, 0}, CFG_IND_FAIL, CFG_IND_ON},
+      {{0, 2, 0, 4}, {2, 0, 0, 0}, CFG_IND_FAIL, CFG_IND_ON},
+  };
+  for (const tc& c : cases) {
+    kf::iop_store_pkt(kf::IOP_STORE_D, 82, c.mfd1);
+    kf::iop_store_pkt(kf::IOP_STORE_D, 81, c.pfd1);
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->lines[0].chnl_clr, c.mfd1_clr) << int{c.mfd1[1]} << " " << int{c.mfd1[3]};
+    EXPECT_EQ(d()->lines[1].chnl_clr, c.pfd1_clr) << int{c.pfd1[0]};
+  }
   // Its alerts, the stuck key of its family, and the keys it reports pressed.
   raise(2090);
   raise(2046, "FYB KEYSTK", "KEY 2 STUCK");
@@ -1176,7 +1231,6 @@ TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
   EXPECT_EQ(std::string(d()->keystk).substr(0, 13), "FYB KEYSTK - ");
   EXPECT_NE(std::string(d()->keystk).find("KEY 2 STUCK"), std::string::npos);
   EXPECT_EQ(d()->keystk_clr, CFG_IND_FAIL);
-  EXPECT_EQ(d()->lines[1].chnl_clr, CFG_IND_ON);
   const uint16_t lit[4] = {CFG_IND_ON, CFG_IND_OFF, CFG_IND_ON, CFG_IND_OFF};
   for (int s = 0; s < 4; ++s) EXPECT_EQ(d()->keys[s], lit[s]) << s;
   // A unit no display links to is not shown.
@@ -1188,6 +1242,42 @@ TEST_F(CfgRemote, LinkedUnitWithItsLinesAlertsAndPressedKeys) {
   kf::push_msg(CFG_TASK, msg_bytes(m));
   run();
   EXPECT_EQ(d()->row, 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgRemote, PressedKeysShowOnlyOnRowsOneAndTwoEachThroughItsOwnTable) {
+  set_links(6096, 2, 3);   // MFD1: FYB310 and TRV410
+  set_links(6095, 4, 5);   // PFD1: FYB320 and TRV420
+  set_links(6097, 0, 0);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{37, 4}, {41, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 37, kf::bytes{0x0F, 0, 0, 0});
+  kf::iop_store_pkt(kf::IOP_STORE_B, 41, kf::bytes{0x01, 0x10, 0, 0});   // keys 0 and 12
+  open_rmt();
+  ASSERT_EQ(d()->row, 0);
+  const auto lit = [&] {
+    std::vector<int> on;
+    for (int s = 0; s < int(CFG_RMT_TRV_KEYS); ++s)
+      if (d()->keys[s] == CFG_IND_ON) on.push_back(s);
+    return on;
+  };
+  const auto to_row = [&](uint8_t r) {
+    pg->fld_sel = 0;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(pg);
+    m.data[2] = r;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->row, r);
+  };
+  EXPECT_TRUE(lit().empty()) << "FYB310: its channel reports keys, the row shows none";
+  to_row(1);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 1, 2, 3})) << "the remote controller's four slots";
+  to_row(2);
+  EXPECT_EQ(lit(), (std::vector<int>{0, 12})) << "the mode controller's thirteen";
+  to_row(3);
+  EXPECT_TRUE(lit().empty()) << "TRV420";
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
@@ -1362,8 +1452,66 @@ class CfgVideo : public CfgMntPages {
   }
   cfg_vid_page* d() { return static_cast<cfg_vid_page*>(pg->data); }
   static size_t enables() { return kf::gdi_count("enable_video_input"); }
+  static std::vector<int64_t> last_enable() {
+    const kf::gdi_call* last = nullptr;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == "enable_video_input") last = &c;
+    return last ? last->args : std::vector<int64_t>{};
+  }
+  void choose(uint8_t fld, uint8_t item) {
+    pg->fld_sel = fld;
+    cdp_msg c{};
+    c.op = 0x8047;
+    c.page = cdp_main_page_ref(pg);
+    c.data[2] = item;
+    kf::push_msg(CFG_TASK, msg_bytes(c));
+    run();
+  }
+  // The value knob (key 56) on the selected field.
+  void value_knob(uint8_t fld, int8_t steps) {
+    pg->fld_sel = fld;
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(steps);
+    m.data[2] = 56;
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
   cdp_page_inst* pg = nullptr;
 };
+
+TEST_F(CfgVideo, TheStandardAndTheNumberEntriesAreAppliedWithinTheirRanges) {
+  open_vid();
+  to_page(CDP_OP_UPDATE, pg);
+  ASSERT_FALSE(last_enable().empty());
+  const std::vector<int64_t> first = last_enable();
+  EXPECT_EQ(first[1], 0) << "mode 0 at open";
+  EXPECT_EQ(d()->ent[0], 50) << "the entries show the settings";
+  EXPECT_EQ(d()->ent[4], 720);
+  // The standard: applied at once with its mode.
+  const size_t n = enables();
+  choose(1, 2);
+  EXPECT_EQ(enables(), n + 1);
+  EXPECT_EQ(last_enable()[1], 2);
+  EXPECT_EQ(d()->video.now.mode, 2);
+  // Brightness (field 2) and video x (field 5) by the value knob: applied at the next update.
+  value_knob(2, 1);
+  value_knob(5, -1);
+  to_page(CDP_OP_UPDATE, pg);
+  std::vector<int64_t> want = last_enable();
+  EXPECT_EQ(want[2], 51) << "brightness";
+  EXPECT_EQ(want[5], first[5] - 1) << "video x";
+  // At the ends of their ranges they stay: brightness 100, the height 2000.
+  for (int i = 0; i < 60; ++i) value_knob(2, 1);
+  d()->ent[6] = 2000;
+  value_knob(8, 1);
+  pg->fld_sel = CDP_FLD_NONE;
+  to_page(CDP_OP_UPDATE, pg);
+  EXPECT_EQ(d()->video.now.level[0], 100);
+  EXPECT_LE(d()->video.now.h, 2000);
+  EXPECT_EQ(d()->ent[0], 100);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
 
 TEST_F(CfgVideo, AppliesChangedSettingsAndSwitchesTheInputOffOnClose) {
   open_vid();
@@ -1439,14 +1587,169 @@ TEST(CfgKeyTest, KeyPictureShapesAndTheTranslatedCodes) {
 
 class CfgKeyPage : public CfgMntPages {
  protected:
+  void SetUp() override {
+    CfgMntPages::SetUp();
+    kf::bklt_reset();
+  }
   void open_key() {
     start();
     open_row(ROW_KEY);
     pg = ctx()->top;
   }
   cfg_key_page* d() { return static_cast<cfg_key_page*>(pg->data); }
+  static void key(uint16_t code, int8_t steps = 0) {
+    cdp_msg m{};
+    m.op = CDP_OP_KEY;
+    m.data[0] = uint8_t(steps);
+    m.data[2] = uint8_t(code);
+    m.data[3] = uint8_t(code >> 8);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  // This display's backlight record with the display and key modes (0 automatic, 1 manual).
+  static void set_bklt_mode(uint8_t mode) {
+    kf::bytes r(8, 0);
+    r[2] = r[6] = mode;
+    kf::reg_set(sys_usr_lru_rec8_tag(0), r);
+  }
+  // The cursor moved by the outer knob onto a stop.
+  void crsr_to(int8_t c) {
+    if (d()->crsr < 0) key(KEY_FMS);
+    for (int n = 0; n < CFG_KEY_CRSR_CNT && d()->crsr != c; ++n) key(KEY_OUTER, 1);
+    ASSERT_EQ(d()->crsr, c);
+  }
+  enum : uint16_t { KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
   cdp_page_inst* pg = nullptr;
 };
+
+TEST_F(CfgKeyPage, ThePwmButtonSwitchesManualAndAutomaticAndOnlyManualOutputsTakeTheCursor) {
+  set_bklt_mode(0);
+  open_key();
+  EXPECT_EQ(d()->manual, 0);
+  EXPECT_TRUE(kf::bklt_calls().empty()) << "configuration mode: the record is left as it is";
+  key(KEY_FMS);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_PWM) << "automatic: the entries are shown only";
+  // Around the stops: the entries are passed over.
+  std::vector<int8_t> seen;
+  for (int n = 0; n < 6; ++n) {
+    key(KEY_OUTER, 1);
+    seen.push_back(d()->crsr);
+  }
+  const std::vector<int8_t> want = {CFG_KEY_CRSR_CCFT,   CFG_KEY_CRSR_KEY_BKLT, CFG_KEY_CRSR_REINIT,
+                                    CFG_KEY_CRSR_REMOTE, CFG_KEY_CRSR_PWM,      CFG_KEY_CRSR_CCFT};
+  EXPECT_EQ(seen, want);
+  key(KEY_OUTER, -1);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_PWM);
+  key(KEY_ENT);
+  EXPECT_EQ(d()->manual, 1);
+  ASSERT_EQ(kf::bklt_calls().size(), 1u);
+  EXPECT_EQ(kf::bklt_calls()[0].man, (std::vector<uint8_t>{0, 0, 1, 0, 0, 0, 1, 0}));
+  // Manual: the entries take the cursor, in screen order.
+  key(KEY_OUTER, -1);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_CRNT);
+  key(KEY_OUTER, -1);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_DUTY);
+  key(KEY_INNER, 1);
+  EXPECT_EQ(kf::anlg_outp_mode(0), 4u) << "DUTY PWM 1 is written with mode 4";
+  // Back to automatic: the record says so again.
+  crsr_to(CFG_KEY_CRSR_PWM);
+  key(KEY_ENT);
+  EXPECT_EQ(d()->manual, 0);
+  ASSERT_EQ(kf::bklt_calls().size(), 2u);
+  EXPECT_EQ(kf::bklt_calls()[1].man[2], 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgKeyPage, InTestModeAnAutomaticRecordIsSwitchedToManualAtOpen) {
+  set_bklt_mode(0);
+  const uint8_t mode = 8;
+  kf::var_set(28, &mode, 1);
+  open_key();
+  EXPECT_EQ(d()->manual, 1);
+  ASSERT_EQ(kf::bklt_calls().size(), 1u);
+  EXPECT_EQ(kf::bklt_calls()[0].man[2], 1);
+  key(KEY_FMS);
+  EXPECT_EQ(d()->crsr, CFG_KEY_CRSR_DUTY);
+  // A record already manual is not applied again.
+  kf::bklt_reset();
+  set_bklt_mode(1);
+  open_row(ROW_KEY);
+  EXPECT_TRUE(kf::bklt_calls().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgKeyPage, TheLightButtonsSwitchTheirOutputsOffAndBackAndReinitSetsFullLevels) {
+  set_bklt_mode(1);
+  kf::anlg_outp_set(0, 5000);
+  kf::anlg_outp_set(2, 3000);
+  kf::anlg_outp_set(3, 700);
+  open_key();
+  crsr_to(CFG_KEY_CRSR_CCFT);
+  key(KEY_ENT);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 0xFFFF) << "off";
+  EXPECT_EQ(kf::anlg_outp_mode(0), 2u);
+  EXPECT_EQ(d()->ccft_on, 0);
+  key(KEY_ENT);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(0), 5000) << "on at its level before";
+  EXPECT_EQ(kf::anlg_outp_mode(0), 1u);
+  crsr_to(CFG_KEY_CRSR_KEY_BKLT);
+  key(KEY_ENT);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(3), 0xFFFF);
+  EXPECT_EQ(d()->key_on, 0);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(2), 3000) << "the current output is not the key light";
+  // A used key, then REINIT: the picture and the indicators back to their open values, every
+  // output at 10000 (the duty output with mode 4, the others with mode 0).
+  key(16387);
+  ASSERT_EQ(d()->shape[0], 2);
+  crsr_to(CFG_KEY_CRSR_REINIT);
+  key(KEY_ENT);
+  EXPECT_EQ(d()->shape[0], 1);
+  EXPECT_EQ(d()->key_on, 1);
+  for (uint32_t ch : {0u, 2u, 3u}) EXPECT_EQ(HWM_pvg_get_anlg_outp(ch), 10000) << ch;
+  EXPECT_EQ(kf::anlg_outp_mode(0), 4u);
+  EXPECT_EQ(kf::anlg_outp_mode(2), 0u);
+  EXPECT_EQ(kf::anlg_outp_mode(3), 0u);
+  // From 10000 the inner knob takes the entry's own steps of 100.
+  crsr_to(CFG_KEY_CRSR_KEY);
+  key(KEY_INNER, -1);
+  EXPECT_EQ(HWM_pvg_get_anlg_outp(3), 9900);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgKeyPage, RemoteOffSetsTheRemoteRegistersThatTheUnitHas) {
+  struct tc {
+    uint32_t regs;
+    std::vector<uint32_t> set;
+  } cases[] = {{5, {7, 8, 9, 10, 11}}, {1, {7}}};
+  for (const tc& c : cases) {
+    kf::out_regs_set(c.regs);
+    for (uint32_t r = 7; r <= 11; ++r) kf::reg_hw_set(r, 0);
+    if (!pg) {
+      open_key();
+    } else {
+      open_row(ROW_KEY);
+      pg = ctx()->top;
+    }
+    to_page(CDP_OP_UPDATE, pg);
+    EXPECT_EQ(d()->remote, CFG_IND_OFF);
+    const size_t logs = kf::logs().size();
+    crsr_to(CFG_KEY_CRSR_REMOTE);
+    key(KEY_ENT);
+    for (uint32_t r = 7; r <= 11; ++r) {
+      const bool want = std::find(c.set.begin(), c.set.end(), r) != c.set.end();
+      EXPECT_EQ(HWM_pvg_read_reg(r), want ? 1 : 0) << c.regs << " registers, register " << r;
+    }
+    EXPECT_EQ(kf::logs().size(), logs) << "no register beyond the unit's is asked for";
+    if (c.regs == 5) {
+      to_page(CDP_OP_UPDATE, pg);
+      EXPECT_EQ(d()->remote, CFG_IND_ON) << "read back from the registers";
+      key(KEY_ENT);
+      for (uint32_t r = 7; r <= 11; ++r) EXPECT_EQ(HWM_pvg_read_reg(r), 0) << r;
+      EXPECT_EQ(d()->remote, CFG_IND_OFF);
+    }
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
 
 TEST_F(CfgKeyPage, CardChecksumsRun5000MsApartAndArincNeverInConfigurationMode) {
   kf::set_ms(10000);

@@ -33,6 +33,7 @@ TEST_F(HwTest, SystemIdentifierTakesOneBitFromEachOfThreeSettings) {
 
 TEST_F(HwTest, OutputsOfAClassAUnitStopAtTheFirst) {
   hwm_set_unit_model(18);
+  EXPECT_EQ(HWM_pvg_out_reg_cnt(), 1u);
   EXPECT_EQ(call([] { return HWM_pvg_set_reg(9, 1); }), ERR_INVAL);
   EXPECT_EQ(hwm_ctrl_reg(), 0);
   EXPECT_EQ(call([] { return HWM_pvg_set_reg(7, 1); }), 0);
@@ -42,6 +43,7 @@ TEST_F(HwTest, OutputsOfAClassAUnitStopAtTheFirst) {
 
 TEST_F(HwTest, OutputsSetAndClearTheirControlRegisterBits) {
   hwm_set_unit_model(33);
+  EXPECT_EQ(HWM_pvg_out_reg_cnt(), 5u);
   hwm_ctrl_reg_modify(0, HWM_CTRL_ANLG_MUX | HWM_CTRL_ANLG_OUT_01);
   EXPECT_EQ(call([] { return HWM_pvg_set_reg(9, 1); }), 0);
   EXPECT_EQ(hwm_ctrl_reg(), 0x2000 | HWM_CTRL_ANLG_MUX | HWM_CTRL_ANLG_OUT_01);

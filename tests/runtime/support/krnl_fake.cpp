@@ -119,6 +119,8 @@ struct state {
   std::map<uint32_t, bytes> rgn;
   std::map<uint32_t, int32_t> hw_reg;
   std::map<uint32_t, uint16_t> anlg_outp;   // 0xFFFF unless set
+  std::map<uint32_t, uint32_t> anlg_mode;   // the mode of each channel's last setting
+  uint32_t out_regs = 5;                    // output registers from 7 on
   std::map<uint32_t, uint16_t> rgn_status;  // given states of regions
   std::vector<uint32_t> rgn_status_asks;
   std::vector<std::pair<uint32_t, uint32_t>> restarts;
@@ -454,6 +456,11 @@ bool rgn_file(uint32_t rgn, const std::string& host_file) {
   return true;
 }
 void reg_hw_set(uint32_t reg, int32_t v) { st().hw_reg[reg] = v; }
+void out_regs_set(uint32_t n) { st().out_regs = n; }
+uint32_t anlg_outp_mode(uint32_t ch) {
+  auto it = st().anlg_mode.find(ch);
+  return it == st().anlg_mode.end() ? 0xFFFFFFFFu : it->second;
+}
 void anlg_outp_set(uint32_t ch, uint16_t v) { st().anlg_outp[ch] = v; }
 void keys_set(uint32_t w0, uint32_t w1, uint32_t w2) {
   st().keys[0] = w0;
@@ -1239,6 +1246,13 @@ int32_t HWM_pvg_read_reg(uint32_t reg) {
   auto it = st().hw_reg.find(reg);
   return it == st().hw_reg.end() ? 0 : it->second;
 }
+// The output registers 7 on, as many as the unit has: each reads back 1 when set, else 0.
+int32_t HWM_pvg_set_reg(uint32_t reg, uint32_t value) {
+  if (reg < 7 || reg - 7 >= st().out_regs) return ERR_INVAL;
+  st().hw_reg[reg] = value ? 1 : 0;
+  return ERR_OK;
+}
+uint32_t HWM_pvg_out_reg_cnt(void) { return st().out_regs; }
 
 bool HWM_pvg_read_keys(uint32_t* keys) {
   if (keys) memcpy(keys, st().keys, sizeof st().keys);
@@ -1462,10 +1476,11 @@ int32_t HWM_pvg_get_rgb(uint32_t index, uint8_t* r, uint8_t* gg, uint8_t* b) {
   return ERR_OK;
 }
 
-// A level is kept as the channel's (0xFFFE, off, reads back 0xFFFF); the mode is not modelled.
-int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t) {
+// A level is kept as the channel's (0xFFFE, off, reads back 0xFFFF), with the mode it was set in.
+int32_t HWM_pvg_set_anlg_outp(uint32_t ch, uint32_t level, uint32_t mode) {
   if (ch > 3 || (level > 10000 && level != 0xFFFE)) return ERR_INVAL;
   st().anlg_outp[ch] = level == 0xFFFE ? uint16_t(0xFFFF) : uint16_t(level);
+  st().anlg_mode[ch] = mode;
   return ERR_OK;
 }
 uint16_t HWM_pvg_get_anlg_outp(uint32_t ch) {

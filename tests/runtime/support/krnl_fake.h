@@ -225,6 +225,10 @@ bool rgn_file(uint32_t rgn, const std::string& host_file);
 void reg_hw_set(uint32_t reg, int32_t v);
 // The analog output of a channel (0xFFFF until set).
 void anlg_outp_set(uint32_t ch, uint16_t v);
+// The mode of the channel's last HWM_pvg_set_anlg_outp (0xFFFFFFFF before any).
+uint32_t anlg_outp_mode(uint32_t ch);
+// The number of output registers from 7 on that HWM_pvg_set_reg takes (5 unless set).
+void out_regs_set(uint32_t n);
 void keys_set(uint32_t w0, uint32_t w1, uint32_t w2);
 // Adds steps to knob idx's accumulator (HWM_pvg_read_knobs hands them out once).
 void knob_add(uint32_t idx, int8_t step);

@@ -1,6 +1,8 @@
 // The maintenance log file on a FAT data card: the kernel's file tree with a card image made by
 // mkfs.fat, a full log (every one of the 1000 blocks filled) written by the log's file writer, and
-// the image read back by mtools and checked by fsck.fat.
+// the image read back by mtools and checked by fsck.fat. The log task's save request (0x8008, as
+// the MAINTENANCE LOG page sends it) writes the same file: unwritten data until the sync, then the
+// file read by mcopy and a clean volume.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,9 @@
 #include <string>
 
 #include "fat_card_fixture.h"
+#include "fil_pvg.h"
 #include "hwm_krnl.h"
+#include "logtask.h"
 #include "mon_log_store.h"
 #include "utl_bytes.h"
 
@@ -178,6 +182,36 @@ TEST_F(MonLogCard, FullLogOnAFatCardReadsBackByteForByteAndTheVolumeStaysSound) 
   ASSERT_EQ(FIL_vfs_sync_all(), 0);
   EXPECT_EQ(mcopy_out(img_, "maint_log.dat"), small);
   EXPECT_EQ(fsck(&report), 0) << report;
+}
+
+TEST_F(MonLogCard, TheLogTasksSaveRequestWritesTheFileThatMcopyReadsAfterTheSync) {
+  make_image(16, 20480);
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  const uint16_t starts[MON_LOG_SECTIONS] = {0, 100, 200, 300, 400, 500, 600, 700};
+  const std::string want = fill(log_store_get(), starts, 40);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  ASSERT_EQ(FIL_vfs_has_dirty_data(), 0);
+
+  // The request as the page sends it: 68 bytes, the operation in the first two.
+  uint8_t save[LOG_MSG_SIZE] = {};
+  utl_put_le16(save, 0x8008);
+  log_handle_msg(save, 9);
+  // Until the sync the card holds unwritten data (the page's "SAVING TO CARD..." row).
+  EXPECT_GT(FIL_vfs_has_dirty_data(), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(FIL_vfs_has_dirty_data(), 0);
+  EXPECT_EQ(mcopy_out(img_, "maint_log.dat"), want);
+  std::string report;
+  EXPECT_EQ(fsck(&report), 0) << report;
+
+  // Another operation code writes nothing.
+  const std::string before = mcopy_out(img_, "maint_log.dat");
+  fill(log_store_get(), starts, 2);
+  utl_put_le16(save, 0x8009);
+  log_handle_msg(save, 9);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  EXPECT_EQ(mcopy_out(img_, "maint_log.dat"), before);
 }
 
 }  // namespace

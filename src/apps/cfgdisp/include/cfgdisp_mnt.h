@@ -179,10 +179,14 @@ struct cfg_term_page {
 };
 
 // VIDEO TEST page data: the source list's item and the video field's state.
+// VIDEO TEST's settings in the order of its entries: brightness, contrast, saturation (0..100),
+// then video x, width, y and height (-2000..2000).
+enum : uint32_t { CFG_VID_LEVELS = 3, CFG_VID_ENTRIES = 7, CFG_VID_LEVEL_MAX = 100, CFG_VID_GEOM_MAX = 2000 };
 struct cfg_vid_page {
-  uint16_t src;
+  uint16_t src, std;
+  int32_t ent[CFG_VID_ENTRIES];
   cfg_video_state video;
-  alignas(8) uint8_t fields[64];
+  alignas(8) uint8_t fields[352];
 };
 
 // The self-tests of KEY TEST, in the order of their indicators.
@@ -209,8 +213,11 @@ enum : uint32_t {
 // indicator, and the key-picture states (0 absent, 1 not yet used, 2 used).
 struct cfg_key_page {
   uint16_t out[3];
-  int8_t crsr;
+  int8_t crsr;   // CFG_KEY_CRSR_*, -1 none
   uint8_t ccft_on, key_on;
+  uint8_t manual;    // 1: the outputs are set by this page
+  uint8_t bklt[8];   // this display's backlight record: display level, mode, key level, mode
+  uint16_t lvl_on[3];   // an output's level before it was switched off
   int16_t adc[CFG_KEY_ADC];
   uint16_t ind[CFG_KEY_TESTS];
   uint8_t cycle;
@@ -219,6 +226,12 @@ struct cfg_key_page {
   uint16_t dscrt[11];
   uint16_t remote;
   uint8_t shape[CFG_KEY_SHAPES];
+};
+
+// KEY TEST's cursor: the three output entries and the five buttons.
+enum : int8_t {
+  CFG_KEY_CRSR_DUTY = 0, CFG_KEY_CRSR_CRNT = 1, CFG_KEY_CRSR_KEY = 2, CFG_KEY_CRSR_PWM = 3, CFG_KEY_CRSR_CCFT = 4,
+  CFG_KEY_CRSR_KEY_BKLT = 5, CFG_KEY_CRSR_REINIT = 6, CFG_KEY_CRSR_REMOTE = 7, CFG_KEY_CRSR_CNT = 8,
 };
 
 enum : uint32_t { CFG_OEM_STATUS = 80 };

@@ -343,6 +343,8 @@ void cfg_lght_move_pts(uint8_t curve[8], uint32_t pt, int32_t dx, int32_t dy, bo
 // The number of Ethernet ports of this unit; a device self-test {kind 1 ARINC 429 channel, kind 3
 // EEPROM}: 0 passed, -15 for another kind.
 uint32_t hwm_usr_ethr_port_cnt(void);
+// The number of remote-control output registers (5 when registers 8 to 11 exist, else 1).
+uint32_t hwm_usr_reg_cnt(void);
 int32_t hwm_usr_test_dev(uint32_t kind, uint32_t unit);
 // The alert voice (registry 3138; 1, female, when unreadable).
 uint8_t cfg_aud_voice(void);

@@ -149,6 +149,7 @@ struct cfg_video_sttng {
   uint8_t source;
   uint8_t level[3];
   uint8_t src_enbl[3];
+  uint8_t mode;   // the video standard, 0..3
 };
 struct cfg_video_state {
   cfg_video_sttng now;

@@ -15,6 +15,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
 #include "cfgdisp_variants.h"
+#include "iohub_cdu_unit_intf.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iop_prod_info.h"
 #include "reg_pvg.h"
@@ -35,6 +36,8 @@ enum : uint32_t {
   ALRT_KEYSTK = 2046,
   TAG_ANN = 9084,
   FLD_UNIT = 0,
+  PORT_KIND_RS232 = 0,   // a display unit's link entries are its serial ports 0 and 1
+  PORT_LINK_UP = 2,      // the state a display reports for a port whose unit is linked
 };
 enum : uint8_t { SK_AK = 0, SK_ANN = 1 };
 enum : int16_t { TXT_AK = 1420, TXT_ANN = 1421 };
@@ -78,6 +81,14 @@ bool alert_set(uint16_t id) {
   return sys_usr_alrt_is_set(rec);
 }
 
+// Whether the display unit reports the port of its link entry in state 2 (its link up).
+bool link_port_up(int32_t du, uint32_t entry) {
+  const uint8_t port = uint8_t(entry);
+  uint8_t state = 0;
+  return cdp_cnfg_get_port_live(iohub_cdu_unit_to_iop_id(du), PORT_KIND_RS232, &port, &state) &&
+         state == PORT_LINK_UP;
+}
+
 void reset_lines(cfg_rmt_page* d) {
   for (cfg_rmt_line& l : d->lines) {
     snprintf(l.unit, sizeof l.unit, "%s", "_____");
@@ -106,9 +117,7 @@ void refresh(cfg_rmt_page* d) {
       snprintf(l.unit, sizeof l.unit, "%s", DISPLAYS[du].name);
       l.unit_clr = (online & DISPLAYS[du].bit) ? CFG_IND_ON : CFG_IND_OFF;
       snprintf(l.chnl, sizeof l.chnl, "%s", CHANNELS[e]);
-      // The channel is up while its remote controller reports status.
-      uint8_t st[4];
-      l.chnl_clr = iop_rmt_get_stat(iop_rmt_chnl_map(u.link), st) ? CFG_IND_ON : CFG_IND_FAIL;
+      l.chnl_clr = link_port_up(du, e) ? CFG_IND_ON : CFG_IND_FAIL;
       iop_prod_info info{};
       if (iop_get_unit_info(u.info_id, &info)) d->info = info;
     }

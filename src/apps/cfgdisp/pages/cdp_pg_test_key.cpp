@@ -44,8 +44,54 @@ enum : uint32_t {
   KNOB_STEP = 10,
   KNOB_LOW = 200,
   REG_PANEL = 0,
+  REG_REMOTE = 7,
+  MODE_TEST = 8,
+  OUT_OFF = 0xFFFE,
+  OUT_MODE_OFF = 2,
+  OUT_MODE_ON = 1,
+  OUT_MODE_DUTY = 4,
+  OUT_MODE_LVL = 0,
+  BKLT_DSPL_MODE = 2,
+  BKLT_KEY_MODE = 6,
+  BKLT_MANUAL = 1,
+  BKLT_THIS_UNIT = 0,
 };
 enum : uint16_t { KEY_ENT = 33, KEY_FMS_PRESS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
+
+// The cursor's stops in screen order: the outputs and the buttons of the display box, the key
+// box's, then REMOTE OFF.
+constexpr int8_t CRSR_ORDER[CFG_KEY_CRSR_CNT] = {CFG_KEY_CRSR_DUTY, CFG_KEY_CRSR_CRNT,     CFG_KEY_CRSR_PWM,
+                                                 CFG_KEY_CRSR_CCFT, CFG_KEY_CRSR_KEY,      CFG_KEY_CRSR_KEY_BKLT,
+                                                 CFG_KEY_CRSR_REINIT, CFG_KEY_CRSR_REMOTE};
+
+// An ADC reading: its label, where it stands and its channel.
+struct adc_row {
+  const char* label;
+  int16_t x, y;
+  uint8_t chnl;
+};
+constexpr adc_row ADC_ROWS[] = {
+    {"PHOTOCELL A", 130, 253, 0},   {"PHOTOCELL B", 325, 253, 1},    {"BEZEL THERM", 520, 253, 2},
+    {"CCFT CRNT 1", 130, 283, 3},   {"CCFT CRNT 2", 325, 283, 14},   {"POWER - 2.5V", 520, 283, 4},
+    {"POWER - 3.3V", 130, 313, 5},  {"POWER - 28V 1", 325, 313, 7},  {"POWER - 28V 2", 520, 313, 6},
+    {"POWER - 1.3V", 130, 343, 8},  {"LGHT BUS DC", 325, 343, 9},    {"LGHT BUS DC2", 325, 373, 17},
+    {"LGHT BUS AC", 520, 343, 10},  {"LGHT BUS AC2", 520, 373, 18},  {"INTRNL TEMP 1", 715, 253, 15},
+    {"INTRNL TEMP 2", 715, 283, 16},
+};
+constexpr int16_t ADC_VAL_DX = 165;
+
+// The discrete inputs in the order of the page data's indicators.
+struct dscrt_row {
+  const char* label;
+  int16_t x, y;
+};
+constexpr dscrt_row DSCRT_ROWS[11] = {
+    {"RVRSNRY MODE 1", 130, 611}, {"RVRSNRY MODE 2", 130, 641}, {"PULSE PER SEC 1", 130, 671},
+    {"PULSE PER SEC 2", 130, 701}, {"TEST MODE SLCT", 390, 611}, {"DEMO MODE SLCT", 390, 641},
+    {"SPARE INPUT", 390, 671},    {"FPGA", 390, 701},           {"SYS ID 1", 650, 611},
+    {"SYS ID 2", 650, 641},       {"SYS ID 3", 650, 671},
+};
+constexpr int16_t DSCRT_IND_DX = 156, IND_DY = 12;
 
 // The colour codes of a rectangle and a circle of the key picture by state (absent, not yet
 // used, used).
@@ -134,6 +180,88 @@ void write_output(const cfg_key_page* d, uint32_t i) {
   HWM_pvg_set_anlg_outp(ch[i], d->out[i] < 1 ? 0 : d->out[i], mode[i]);
 }
 
+bool is_entry(int8_t c) { return c >= CFG_KEY_CRSR_DUTY && c <= CFG_KEY_CRSR_KEY; }
+
+// The output entries take the cursor only while the outputs are set by this page.
+bool selectable(const cfg_key_page* d, int8_t c) { return c >= 0 && c < CFG_KEY_CRSR_CNT && (d->manual || !is_entry(c)); }
+
+int8_t order_of(int8_t c) {
+  for (int8_t i = 0; i < CFG_KEY_CRSR_CNT; ++i)
+    if (CRSR_ORDER[i] == c) return i;
+  return 0;
+}
+
+// The next selectable stop from the cursor, forwards or backwards.
+int8_t step_crsr(const cfg_key_page* d, int8_t from, int dir) {
+  int8_t at = order_of(from);
+  for (int n = 0; n < CFG_KEY_CRSR_CNT; ++n) {
+    at = int8_t((at + (dir < 0 ? CFG_KEY_CRSR_CNT - 1 : 1)) % CFG_KEY_CRSR_CNT);
+    if (selectable(d, CRSR_ORDER[at])) return CRSR_ORDER[at];
+  }
+  return -1;
+}
+
+int8_t first_crsr(const cfg_key_page* d) {
+  for (int8_t c : CRSR_ORDER)
+    if (selectable(d, c)) return c;
+  return -1;
+}
+
+// Writes the manual flag into this display's backlight record and applies it.
+void apply_bklt(cfg_key_page* d) {
+  const uint8_t mode = d->manual ? BKLT_MANUAL : 0;
+  d->bklt[BKLT_DSPL_MODE] = d->bklt[BKLT_KEY_MODE] = mode;
+  if (HWM_pvg_dspl_bklt_set_cnfg(nullptr, d->bklt, BKLT_THIS_UNIT) != 0)
+    UTL_rpt_err(SRC, __LINE__, 0, "backlight configuration not applied");
+  if (!selectable(d, d->crsr)) d->crsr = -1;
+}
+
+// An output switched off (0xFFFE, mode 2) or back on at its level before (mode 1).
+void switch_output(cfg_key_page* d, uint32_t i, uint8_t* on) {
+  const uint32_t ch[3] = {0, 2, 3};
+  if (*on) {
+    d->lvl_on[i] = d->out[i];
+    HWM_pvg_set_anlg_outp(ch[i], OUT_OFF, OUT_MODE_OFF);
+    *on = 0;
+  } else {
+    HWM_pvg_set_anlg_outp(ch[i], d->lvl_on[i], OUT_MODE_ON);
+    *on = 1;
+  }
+}
+
+// The page's states back to their open values and every output to its full level.
+void reinit(cfg_key_page* d) {
+  reset_states(d);
+  d->ccft_on = d->key_on = 1;
+  for (uint16_t& v : d->out) v = OUT_MAX;
+  HWM_pvg_set_anlg_outp(0, OUT_MAX, OUT_MODE_DUTY);
+  HWM_pvg_set_anlg_outp(2, d->out[1], OUT_MODE_LVL);
+  HWM_pvg_set_anlg_outp(3, d->out[2], OUT_MODE_LVL);
+}
+
+// REMOTE OFF: its indicator swapped, and the remote-control registers set to match.
+void toggle_remote(cfg_key_page* d) {
+  d->remote = d->remote == CFG_IND_ON ? CFG_IND_OFF : CFG_IND_ON;
+  const uint32_t v = d->remote == CFG_IND_ON ? 1 : 0;
+  const uint32_t last = hwm_usr_reg_cnt() > 1 ? REG_REMOTE + 4 : REG_REMOTE;
+  for (uint32_t r = REG_REMOTE; r <= last; ++r)
+    if (HWM_pvg_set_reg(r, v) != 0) UTL_rpt_err(SRC, __LINE__, 0, "remote register not set");
+}
+
+void activate(cfg_key_page* d) {
+  switch (d->crsr) {
+    case CFG_KEY_CRSR_PWM:
+      d->manual = d->manual ? 0 : 1;
+      apply_bklt(d);
+      break;
+    case CFG_KEY_CRSR_CCFT: switch_output(d, 0, &d->ccft_on); break;
+    case CFG_KEY_CRSR_KEY_BKLT: switch_output(d, 2, &d->key_on); break;
+    case CFG_KEY_CRSR_REINIT: reinit(d); break;
+    case CFG_KEY_CRSR_REMOTE: toggle_remote(d); break;
+    default: break;
+  }
+}
+
 void run_tests(cfg_key_page* d) {
   if (d->cycle) {
     const int rs1 = HWM_pvg_lpbk_uart(0) != 0, rs2 = HWM_pvg_lpbk_uart(1) != 0;
@@ -178,6 +306,21 @@ void read_discretes(cfg_key_page* d) {
   d->remote = all ? CFG_IND_ON : CFG_IND_OFF;
 }
 
+// A button's text, marked while the cursor is on it.
+void draw_button(cdp_ctx* ctx, const cfg_key_page* d, int8_t c, int16_t x, int16_t y, const char* text) {
+  char t[32];
+  snprintf(t, sizeof t, "%s%s", d->crsr == c ? ">" : "", text);
+  cfg_pg_draw_text(ctx, x, y, LBL_STYLE, t, 0);
+}
+
+void draw_buttons(cdp_ctx* ctx, const cfg_key_page* d) {
+  draw_button(ctx, d, CFG_KEY_CRSR_PWM, 140, 105, d->manual ? "TOGGLE PWM TO AUTO?" : "TOGGLE PWM TO MANL?");
+  draw_button(ctx, d, CFG_KEY_CRSR_CCFT, 390, 105, d->ccft_on ? "TOGGLE CCFT OFF?" : "TOGGLE CCFT ON?");
+  draw_button(ctx, d, CFG_KEY_CRSR_KEY_BKLT, 390, 179, d->key_on ? "TOGGLE KEY BKLT OFF?" : "TOGGLE KEY BKLT ON?");
+  draw_button(ctx, d, CFG_KEY_CRSR_REINIT, 650, 179, "REINIT PAGE INFO?");
+  draw_button(ctx, d, CFG_KEY_CRSR_REMOTE, 650, 701, "REMOTE OFF");
+}
+
 void draw(cdp_ctx* ctx, cfg_key_page* d) {
   cfg_pg_clear(ctx);
   cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "KVR TEST", 0);
@@ -191,7 +334,14 @@ void draw(cdp_ctx* ctx, cfg_key_page* d) {
     snprintf(v, sizeof v, "%s%u", d->crsr == i ? ">" : "", unsigned(d->out[i]));
     cfg_pg_draw_text(ctx, vx[i], oy[i], VAL_STYLE, v, 80);
   }
+  draw_buttons(ctx, d);
   cfg_pg_draw_box(ctx, 122, 221, 780, 170, "ADC");
+  for (const adc_row& a : ADC_ROWS) {
+    cfg_pg_draw_text(ctx, a.x, a.y, LBL_STYLE, a.label, 0);
+    char v[16];
+    snprintf(v, sizeof v, "%d", int(d->adc[a.chnl]));
+    cfg_pg_draw_text(ctx, int16_t(a.x + ADC_VAL_DX), a.y, VAL_STYLE, v, 30);
+  }
   cfg_pg_draw_box(ctx, 122, 415, 780, 140, "TEST");
   static const char* const TEST_LBL[CFG_KEY_TESTS] = {"ETHRNT LOOP 1", "ETHRNT LOOP 2", "ETHRNT LOOP 3", "ETHRNT LOOP 4",
                                                       "RS-232 LOOP 1", "RS-232 LOOP 2", "IRDA LOOP",     "CARD CHKSUM 1",
@@ -204,6 +354,12 @@ void draw(cdp_ctx* ctx, cfg_key_page* d) {
     cfg_pg_draw_ind(ctx, int16_t(TX[i] + 153), int16_t(TY[i] - 12), d->ind[i]);
   }
   cfg_pg_draw_box(ctx, 122, 579, 780, 140, "DISCRETE");
+  for (uint32_t i = 0; i < 11; ++i) {
+    const dscrt_row& r = DSCRT_ROWS[i];
+    cfg_pg_draw_text(ctx, r.x, r.y, LBL_STYLE, r.label, 0);
+    cfg_pg_draw_ind(ctx, int16_t(r.x + DSCRT_IND_DX), int16_t(r.y - IND_DY), d->dscrt[i]);
+  }
+  cfg_pg_draw_ind(ctx, 806, 689, d->remote);
   for (uint32_t i = 0; i < CFG_KEY_SHAPES; ++i) {
     const shape& s = SHAPES[i];
     if (s.kind == RECT) cdp_fld_box_pal_draw(ctx, s.x, s.y, s.w, s.h, RECT_CODE[d->shape[i]]);
@@ -220,6 +376,14 @@ void open(cdp_ctx* ctx) {
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
   read_outputs(d);
   d->ccft_on = d->key_on = 1;
+  for (uint32_t i = 0; i < 3; ++i) d->lvl_on[i] = d->out[i];
+  // This display's backlight record: an unreadable one is taken as automatic.
+  if (sys_usr_read_lru_recs(nullptr, d->bklt, BKLT_THIS_UNIT) != 0) memset(d->bklt, 0, sizeof d->bklt);
+  d->manual = d->bklt[BKLT_DSPL_MODE] == BKLT_MANUAL ? 1 : 0;
+  if (SYS_get_mode() == MODE_TEST && !d->manual) {
+    d->manual = 1;
+    apply_bklt(d);
+  }
   reset_states(d);
   d->crsr = -1;
   d->cycle = cfg_sys_lrus_online() & ~SYS_get_this_lru() ? 0 : 1;
@@ -247,10 +411,12 @@ void key(cdp_ctx* ctx, cfg_key_page* d) {
   }
   cfg_key_mark(d, k, steps, HWM_pvg_read_reg(REG_PANEL));
   if (k == KEY_FMS_PRESS) {
-    d->crsr = d->crsr < 0 ? 0 : -1;
+    d->crsr = d->crsr < 0 ? first_crsr(d) : -1;
   } else if (k == KEY_OUTER && d->crsr >= 0) {
-    d->crsr = int8_t((d->crsr + (steps < 0 ? 2 : 1)) % 3);
-  } else if (k == KEY_INNER && d->crsr >= 0) {
+    d->crsr = step_crsr(d, d->crsr, steps);
+  } else if (k == KEY_ENT && d->crsr >= 0 && !is_entry(d->crsr)) {
+    activate(d);
+  } else if (k == KEY_INNER && is_entry(d->crsr)) {
     uint16_t& v = d->out[d->crsr];
     v = cfg_key_step(v, steps);
     write_output(d, uint32_t(d->crsr));
