@@ -8,10 +8,13 @@
 // contain): the program's header of that process names pair_watch_main. Started by the unit's
 // process manager, it runs the role's start hook (for example a registry tag written) and then
 // looks at the unit every 10 ms of its kernel clock: its bus online mask, the unit watch's offline
-// mask and whether an alert of the role's is up. Each change goes into a log in memory shared
-// with the test program, with the kernel time at which it was seen, so that the test judges the
-// unit's timing by its own clock. A child ends when the test kills it (a unit switched off
-// at once) or after its bound of wall-clock time.
+// mask, whether an alert of the role's is up and a value the role follows (a registry item, say).
+// Each change goes into a log in memory shared with the test program, with the kernel time at
+// which it was seen and the other unit's kernel time as its watcher last told it, so that the
+// test judges the units' timing by their own clocks. The test program gives a child knobs to turn
+// and the power-up page to end, one command at a time, which the child's window takes as the
+// mouse's. A child
+// ends when the test kills it (a unit switched off at once) or after its bound of wall-clock time.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -29,13 +32,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "CSimulatorWnd.h"
 #include "host_test_proc.h"
 #include "host_trainer.h"
 #include "hwm_hsdb_pvg.h"
+#include "sim_bezel.h"
 #include "sys_alrt_pvg.h"
+#include "sys_pvg.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
@@ -48,30 +55,42 @@ constexpr uint32_t PAIR_LOG_MAX = 512, PAIR_LOOK_MS = 10, PAIR_ALERTS = 4;
 constexpr int PAIR_CHILD_BOUND_MS = 900000;
 
 // One trainer of a pair: the unit's three system identifiers, whether its first Ethernet port is
-// swapped, the alerts its watcher follows, and a hook run once on its watcher task (in the
-// running unit) before the watching starts.
+// swapped, the alerts its watcher follows, a hook run once on its watcher task (in the running
+// unit) before the watching starts, and one that gives the value the watcher follows (null: none).
 struct pair_role {
   const char* name;
   int sys_id[3];
   bool swap_port1;
   uint16_t alerts[PAIR_ALERTS];
   void (*on_start)();
+  uint32_t (*look)();
 };
 
-// A change seen on a unit: its kernel time, bus online mask, offline mask and alert bits (bit k:
-// the role's alert k is up).
+// A change seen on a unit: its kernel time, bus online mask, offline mask, alert bits (bit k: the
+// role's alert k is up), the followed value, and the other unit's kernel time as its watcher last
+// published it (0 while it has none).
 struct pair_event {
-  uint32_t ms, online, offline, alerts;
+  uint32_t ms, online, offline, alerts, value, peer_ms;
 };
+
+// What the test program asks of a child's window: a knob zone pressed for one step (its row of
+// the knob table), or the power-up page ended with ENT.
+enum : uint32_t { PAIR_CMD_KNOB = 1, PAIR_CMD_END_PWRP = 2 };
 
 // What one child shows the test program.
 struct pair_view {
   std::atomic<int32_t> pid;
   std::atomic<uint32_t> state;   // PAIR_* below
   std::atomic<uint32_t> ms;      // the unit's kernel clock, as the watcher last saw it
+  std::atomic<uint32_t> pwrp_done;  // the power-up has ended (on a flight display at once)
   std::atomic<uint32_t> events;
   pair_event log[PAIR_LOG_MAX];
   char dir[128];
+  // One command at a time: kind and argument written, then seq raised; the child sets ok and
+  // then done to seq once it has carried it out.
+  uint32_t cmd_kind, cmd_arg;
+  std::atomic<uint32_t> cmd_seq, cmd_done;
+  std::atomic<int32_t> cmd_ok;
 };
 enum : uint32_t { PAIR_NONE = 0, PAIR_STARTING = 1, PAIR_WATCHING = 2, PAIR_FAILED = 3 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
@@ -104,6 +123,17 @@ inline uint32_t pair_offline_mask() {
   return m;
 }
 
+// The display manager has ended the power-up: the display's state is normal or reversionary
+// (not yet set at the start, then the power-up's).
+inline bool pair_power_up_ended() {
+  constexpr uint8_t STATE_RVSN = 1, STATE_NORMAL = 2;
+  uint8_t state = 0;
+  SYS_enter_krnl();
+  SYS_pvg_var_ctrl(SYS_VAR_STATE, &state);
+  SYS_exit_krnl();
+  return state == STATE_RVSN || state == STATE_NORMAL;
+}
+
 inline bool pair_alert_up(uint16_t id) {
   SYS_alrt_hdr_type hdr{};
   hdr.id = id;
@@ -121,13 +151,16 @@ inline void pair_watch_main() {
   if (v && r) {
     if (r->on_start) r->on_start();
     v->state = PAIR_WATCHING;
-    pair_event last{0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu};
+    const pair_view& peer = pair_mem()->unit[pair_slot() ^ 1];
+    pair_event last{0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, 0, 0};
     for (;;) {
-      pair_event e{tsk_ms_counter, HWM_pvg_hsdb_get_lrus_online(), pair_offline_mask(), 0};
+      pair_event e{tsk_ms_counter, HWM_pvg_hsdb_get_lrus_online(), pair_offline_mask(), 0, 0, peer.ms.load()};
       for (uint32_t k = 0; k < PAIR_ALERTS; ++k)
         if (r->alerts[k] && pair_alert_up(r->alerts[k])) e.alerts |= 1u << k;
+      if (r->look) e.value = r->look();
+      v->pwrp_done = pair_power_up_ended() ? 1 : 0;
       v->ms = e.ms;
-      if (e.online != last.online || e.offline != last.offline || e.alerts != last.alerts) {
+      if (e.online != last.online || e.offline != last.offline || e.alerts != last.alerts || e.value != last.value) {
         const uint32_t n = v->events.load();
         if (n < PAIR_LOG_MAX) {
           v->log[n] = e;
@@ -149,8 +182,50 @@ inline void pair_set_text(const char* name, const char* value) {
       .setValue(QString("Simulator Settings/Default/") + name, value);
 }
 
+// The power-up ended: by ENT on the power-up page once it runs (held until the display manager
+// has ended the power-up, at most three presses); a flight display ends it by itself.
+inline bool pair_end_power_up_page(CSimulatorWnd& w, const pair_view& v) {
+  constexpr uint32_t PWRP_PROC = 9, ENT_BIT = 53;
+  constexpr int START_MS = 60000, END_MS = 10000;
+  auto ended = [&] { return v.pwrp_done.load() != 0; };
+  if (!poll_until([&] { return ended() || TSK_pvg_proc_status(PWRP_PROC) == PROC_RUNNING; }, START_MS)) return false;
+  for (int i = 0; i < 3 && !ended(); ++i) hold_key_until(w, ENT_BIT, ended, END_MS);
+  return ended();
+}
+
+// A knob's zone pressed for one step, held by both clocks; false when the bezel did not take it
+// as that knob's code.
+inline bool pair_turn_knob(CSimulatorWnd& w, const sim_knob_def& k) {
+  const QPoint at = key_centre(k.rc);
+  QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+  const bool hit = ((w.input().knobs() >> k.pos) & 7u) == k.code;
+  hold_by_kernel_clock(KNOB_HOLD_MS);
+  QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, at);
+  return hit;
+}
+
+// Carries out the test program's command, when one is waiting.
+inline void pair_run_command(CSimulatorWnd& w, pair_view& v) {
+  const uint32_t seq = v.cmd_seq.load();
+  if (seq == v.cmd_done.load()) return;
+  bool ok = false;
+  switch (v.cmd_kind) {
+    case PAIR_CMD_KNOB:
+      if (v.cmd_arg < static_cast<uint32_t>(SIM_KNOB_CNT)) ok = pair_turn_knob(w, sim_knob_tbl[v.cmd_arg]);
+      break;
+    case PAIR_CMD_END_PWRP:
+      ok = pair_end_power_up_page(w, v);
+      break;
+    default:
+      break;
+  }
+  v.cmd_ok = ok ? 1 : 0;
+  v.cmd_done = seq;
+}
+
 // A child's life: its directory, its settings, its window, the power key, then the window's
-// events until it is killed or its bound runs out. Its exit status says how far it came.
+// events and the test program's commands until it is killed or its bound runs out. Its exit
+// status says how far it came.
 [[noreturn]] inline void pair_child(int slot, const pair_role& role, uint32_t port_offset, const char* unit_dir) {
   pair_slot() = slot;
   pair_role_of_child() = &role;
@@ -189,7 +264,10 @@ inline void pair_set_text(const char* name, const char* value) {
     _exit(13);
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(PAIR_CHILD_BOUND_MS);
-  while (std::chrono::steady_clock::now() < end) QTest::qWait(50);
+  while (std::chrono::steady_clock::now() < end) {
+    QTest::qWait(50);
+    pair_run_command(w, v);
+  }
   _exit(14);
 }
 
@@ -213,6 +291,9 @@ class trainer_pair {
     v.state = PAIR_NONE;
     v.events = 0;
     v.ms = 0;
+    v.pwrp_done = 0;
+    v.cmd_seq = 0;
+    v.cmd_done = 0;
     fflush(nullptr);
     const pid_t pid = fork();
     if (pid < 0) return false;
@@ -255,6 +336,18 @@ class trainer_pair {
     return pred();
   }
 
+  // Gives a slot's trainer a command and waits (wall clock, at most bound_ms) until it has been
+  // carried out; false when it was not, or failed.
+  bool command(int slot, uint32_t kind, uint32_t arg, int bound_ms) {
+    pair_view& v = view(slot);
+    const uint32_t seq = v.cmd_done.load() + 1;
+    v.cmd_kind = kind;
+    v.cmd_arg = arg;
+    v.cmd_ok = 0;
+    v.cmd_seq = seq;
+    return wait_for([&] { return v.cmd_done.load() == seq; }, bound_ms) && v.cmd_done.load() == seq && v.cmd_ok == 1;
+  }
+
   // Waits until the slot's watcher runs and its kernel clock has passed ms more.
   bool kernel_time_passes(int slot, uint32_t ms, int bound_ms) {
     if (!wait_for([&] { return view(slot).state == PAIR_WATCHING; }, bound_ms)) return false;
@@ -271,14 +364,23 @@ class trainer_pair {
     return -1;
   }
 
+  // The last bytes (at most max) of a slot's console, for a failure's message.
+  std::string console_tail(int slot, size_t max = 4000) {
+    if (!view(slot).dir[0]) return std::string();
+    std::ifstream f(std::string(view(slot).dir) + "/stderr.txt");
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return s.size() > max ? s.substr(s.size() - max) : s;
+  }
+
   // A slot's log, one event a line, for a failure's message.
   std::string log_text(int slot) {
     std::string s;
     const uint32_t n = view(slot).events.load();
     for (uint32_t i = 0; i < n; ++i) {
-      char line[96];
+      char line[128];
       const pair_event& e = view(slot).log[i];
-      snprintf(line, sizeof line, "%u ms: online %08x offline %08x alerts %x\n", e.ms, e.online, e.offline, e.alerts);
+      snprintf(line, sizeof line, "%u ms (other %u ms): online %08x offline %08x alerts %x value %08x\n", e.ms,
+               e.peer_ms, e.online, e.offline, e.alerts, e.value);
       s += line;
     }
     return s;

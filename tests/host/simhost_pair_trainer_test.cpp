@@ -5,8 +5,10 @@
 // process C's store once a second (247 from the multi-function display, 246 from the flight
 // display); the flight display killed, its bit in the multi-function display's offline mask is
 // set once the watch has missed it for just over 1 s, with "XTALK ERROR", and once it is back
-// both are cleared once the watch has heard it for just over 4 s. All of it judged by the
-// multi-function display's kernel clock, with bounds of wall-clock time on every wait.
+// both are cleared once the watch has heard it for just over 4 s. The baro knob turned on either
+// display's bezel sets the pilot's baro setting (registry item 2015, shared between the displays)
+// there, and within a second on the other. All of it judged by the displays' kernel clocks, with
+// bounds of wall-clock time on every wait.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,7 +18,9 @@
 
 #include "host_trainer_pair.h"
 #include "hsdb_capture.h"
+#include "reg_pvg.h"
 #include "task_fixture.h"
+#include "utl_err.h"
 
 // The font library keeps its caches until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -48,8 +52,17 @@ void write_installed_units() {
   for (int i = 0; i < 40 && fixture_tag_write_bkup(TAG_LRUS, &lrus, sizeof lrus) != 0; ++i) TSK_pvg_suspend(250);
 }
 
-const pair_role MFD1 = {"MFD 1", {0, 0, 1}, false, {XTALK_ALERT, 0, 0, 0}, write_installed_units};
-const pair_role PFD1 = {"PFD 1", {0, 0, 0}, true, {0, 0, 0, 0}, nullptr};
+// The pilot's baro setting (Pa, a float), as its bits; 0 while it does not read (never set, the
+// displays take the standard pressure).
+constexpr uint32_t TAG_BARO = 2015;
+constexpr float STD_PA = 101325.0f;
+uint32_t baro_bits() {
+  uint32_t v = 0;
+  return REG_read(TAG_BARO, &v, sizeof v) == ERR_OK ? v : 0;
+}
+
+const pair_role MFD1 = {"MFD 1", {0, 0, 1}, false, {XTALK_ALERT, 0, 0, 0}, write_installed_units, baro_bits};
+const pair_role PFD1 = {"PFD 1", {0, 0, 0}, true, {0, 0, 0, 0}, nullptr, baro_bits};
 
 bool heard(const pair_event& e) { return (e.online & PFD1_BIT) != 0; }
 bool marked(const pair_event& e) { return (e.offline & PFD1_BIT) != 0; }
@@ -79,10 +92,39 @@ bool back_times(trainer_pair& p, uint32_t from, uint32_t* heard_at, uint32_t* cl
 
 std::string sh(const std::string& s) { return "'" + s + "'"; }
 
+// Ports of a test: clear of the trainer's own and of the other port tests.
+uint32_t port_offset() { return 42000 + static_cast<uint32_t>(getpid() % 500) * 8; }
+
+float as_float(uint32_t bits) {
+  float f = 0;
+  memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+// The baro knob is knob 1 of the key input (code 55), at bits 3 to 5 of the knob word; the row of
+// its zone that turns it one step up (code 3). -1 when the table has none.
+int baro_up_row() {
+  for (int i = 0; i < SIM_KNOB_CNT; ++i)
+    if (sim_knob_tbl[i].pos == 3 && sim_knob_tbl[i].code == 3) return i;
+  return -1;
+}
+
+// The last value a slot's watcher followed; 0 before it has one.
+uint32_t last_value(trainer_pair& p, int slot) {
+  const uint32_t n = p.view(slot).events.load();
+  return n ? p.view(slot).log[n - 1].value : 0;
+}
+
+// Both displays hear each other on the bus.
+bool both_on_the_bus(trainer_pair& p) {
+  const uint32_t m = p.view(MFD).events.load(), f = p.view(PFD).events.load();
+  if (!m || !f) return false;
+  return (p.view(MFD).log[m - 1].online & PFD1_BIT) && (p.view(PFD).log[f - 1].online & MFD1_BIT);
+}
+
 TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUnitWatch) {
   ASSERT_TRUE(std::filesystem::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  // Ports of this test: clear of the trainer's own and of the other port tests.
-  const uint32_t offset = 42000 + static_cast<uint32_t>(getpid() % 500) * 8;
+  const uint32_t offset = port_offset();
   const uint16_t port_a = static_cast<uint16_t>(offset + 5001), port_b = static_cast<uint16_t>(offset + 6001);
   capture cap;
   std::string why;
@@ -144,6 +186,64 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
   EXPECT_LE(clr - on, BACK_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
   EXPECT_LE(alert_clr - clr, SLACK_MS) << pair.log_text(MFD);
+}
+
+// Each display's baro knob turned one step up on its bezel: the baro setting rises there, and the
+// other display takes the same value within a second of its own kernel clock (the item is pushed
+// to the other displays as it changes, not left to the tables' announce cycle of 8.75 s). A
+// turn that a busy kernel's key scan missed is made again, at most three turns.
+TEST(PairTrainer, TheBaroKnobOnEitherBezelSetsTheSharedBaroSettingOnTheOtherDisplayWithinASecond) {
+  ASSERT_TRUE(std::filesystem::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  constexpr uint32_t SHARE_MS = 1000, TURN_WAIT_MS = 3000, ARRIVE_WAIT_MS = 5000;
+  constexpr int TURNS = 3, CMD_BOUND_MS = 30000, PWRP_BOUND_MS = 180000, TURN_BOUND_MS = 30000;
+  const int up = baro_up_row();
+  ASSERT_GE(up, 0);
+  trainer_pair pair(port_offset());
+  ASSERT_TRUE(pair.ok());
+  ASSERT_TRUE(pair.start(MFD, MFD1, DEMO_UNIT_DIR));
+  ASSERT_TRUE(pair.start(PFD, PFD1, DEMO_UNIT_DIR));
+  auto watching = [&](int s) { return pair.view(s).state == host_test::PAIR_WATCHING; };
+  ASSERT_TRUE(pair.wait_for([&] { return watching(MFD) && watching(PFD); }, BOOT_BOUND_MS))
+      << "states " << pair.view(MFD).state << " " << pair.view(PFD).state;
+  // The knobs go to the displays' own applications once the power-up pages have ended.
+  for (int s : {MFD, PFD})
+    ASSERT_TRUE(pair.command(s, host_test::PAIR_CMD_END_PWRP, 0, PWRP_BOUND_MS)) << pair.console_tail(s);
+  ASSERT_TRUE(pair.wait_for([&] { return both_on_the_bus(pair); }, SETTLE_BOUND_MS))
+      << pair.log_text(MFD) << "--\n" << pair.log_text(PFD);
+
+  for (const auto& [from, to] : {std::pair<int, int>{MFD, PFD}, {PFD, MFD}}) {
+    SCOPED_TRACE(from == MFD ? "turned on MFD 1" : "turned on PFD 1");
+    const uint32_t was = last_value(pair, from), to_from = pair.view(to).events.load();
+    auto turned = [&](uint32_t since) {
+      return pair.find_event(from, since, [&](const pair_event& e) { return e.value && e.value != was; });
+    };
+    int32_t chg = -1;
+    for (int i = 0; i < TURNS && chg < 0; ++i) {
+      const uint32_t since = pair.view(from).events.load(), t0 = pair.view(from).ms;
+      ASSERT_TRUE(pair.command(from, host_test::PAIR_CMD_KNOB, static_cast<uint32_t>(up), CMD_BOUND_MS));
+      pair.wait_for([&] { return turned(since) >= 0 || pair.view(from).ms - t0 >= TURN_WAIT_MS; }, TURN_BOUND_MS);
+      chg = turned(since);
+    }
+    ASSERT_GE(chg, 0) << "the baro setting did not change\n" << pair.log_text(from) << pair.console_tail(from);
+    const pair_event changed = pair.view(from).log[chg];
+    EXPECT_GT(as_float(changed.value), was ? as_float(was) : STD_PA);
+
+    // The other display: the same value, within a second of its clock after the change.
+    auto arrived = [&] {
+      return pair.find_event(to, to_from, [&](const pair_event& e) { return e.value == changed.value; });
+    };
+    const uint32_t t0 = pair.view(to).ms;
+    pair.wait_for([&] { return arrived() >= 0 || pair.view(to).ms - t0 >= ARRIVE_WAIT_MS; }, LOSS_BOUND_MS);
+    const int32_t got = arrived();
+    ASSERT_GE(got, 0) << "the other display kept its baro setting\n"
+                      << pair.log_text(from) << "--\n" << pair.log_text(to);
+    // The change's time on the other display's clock is the time its watcher last published
+    // before the change was seen: the delay measured is never shorter than the true one by more
+    // than a look.
+    const uint32_t delay = pair.view(to).log[got].ms - changed.peer_ms;
+    EXPECT_LE(delay, SHARE_MS + LOOK_MS) << pair.log_text(from) << "--\n" << pair.log_text(to);
+    EXPECT_EQ(last_value(pair, to), last_value(pair, from));
+  }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ enum : uint32_t {
   SKEY_PRIO = 10,
   SKEY_OVR_PRIO = 60,
   SKEY_SHARE = 100,   // of 10000, in a window of one tick
-  CLS_DISPLAY = 4,
+  // The knob actions write the baro settings and the key and knob buffers, which only the
+  // system's own class writes, and the altitude correction of the baro setting (a system
+  // variable of the same class).
+  CLS_SYSTEM = 2,
 };
 
 // Senders: the bar itself (its queued draws and updates), the key and knob input task (key
@@ -42,7 +45,7 @@ static tsk_desc_type skey_desc() {
   d.longest_run = -1;
   d.period = CDP_SKEY_TICK_MS;
   d.window = CDP_SKEY_TICK_MS;
-  d.cls = CLS_DISPLAY;
+  d.cls = CLS_SYSTEM;
   d.svc_mask = TSK_SVC_ALL;
   d.name = "CDP_skey";
   return d;

@@ -1,7 +1,8 @@
 // The softkey bar's task library on the kernel: the display manager creates process 3 by its
 // image name, the kernel's weak reference binds the bar's own header, the bar runs and draws its
 // empty cells into its window: separators at x = 86 + 85n over the whole height; no palette
-// request of the bar's start fails.
+// request of the bar's start fails. The bar's task class may write every registry item its knob
+// actions write.
 #include "cdp_mngr_krnl_fixture.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
@@ -59,5 +60,30 @@ TEST_F(MngrOnKernel, TheSoftkeyBarIsCreatedByItsImageNameAndDrawsItsCells) {
     SCOPED_TRACE(n);
     for (int32_t y = 0; y < BAR_H; ++y) EXPECT_EQ(pixel(s, 86 + CELL_W * n, y), sep) << "y " << y;
     for (int32_t x = 10; x < 80; x += 7) EXPECT_EQ(pixel(s, CELL_W * n + x, 13), bg) << "x " << CELL_W * n + x;
+  }
+}
+
+// The heading, course, altitude and baro knobs' items, the baro sync flag and the key and knob
+// buffers, each written by a task of the bar's class as its knob actions write them.
+TEST_F(MngrOnKernel, TheSoftkeyBarsClassMayWriteEveryItemItsKnobsWrite) {
+  const uint32_t cls = tsk_cdp_skey_hdr.descs[0].cls;
+  const uint32_t writer = cls == 2 ? regtest::W2 : cls == 4 ? regtest::W4 : regtest::W8;
+  constexpr uint32_t TAGS[] = {2015, 2101, 2016, 2017, 2064, 2065, 9125, 9127, 9128, 3191, 9000, 9001};
+  for (uint32_t tag : TAGS) {
+    SCOPED_TRACE(tag);
+    int32_t size = 0, r = 99;
+    ASSERT_TRUE(in(writer, [&] {
+      size = REG_get_tag_info(tag, nullptr);
+      uint8_t data[32] = {};
+      if (size <= 0 || size > static_cast<int32_t>(sizeof data)) return;
+      // A value every item takes: the standard pressure for the baro settings, zeros elsewhere.
+      if (tag == 2015 || tag == 2101) {
+        const float pa = 101325.0f;
+        memcpy(data, &pa, sizeof pa);
+      }
+      r = REG_write(tag, data, static_cast<uint32_t>(size));
+    }));
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(r, ERR_OK) << "class " << cls;
   }
 }
