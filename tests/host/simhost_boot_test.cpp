@@ -89,9 +89,13 @@ uint32_t hold_w(CSimulatorWnd& w, int ms) {
     QTest::keyPress(&w, Qt::Key_W);
     // The window hands the kernel the press only once the kernel has read the release (and
     // this thread has run the hand-over): the gap ends when the kernel's key block shows the
-    // key held again.
-    for (int k = 0; k < SEEN_MS && TSK_sch_running == 1 && !power_key_read_held(); ++k) QTest::qWait(1);
-    longest = std::max(longest, tsk_ms_counter.load() - before);
+    // key held again. That holds while the unit starts, too: between the power-up key capture
+    // and the scheduler's first key read the kernel reads no keys, and the release lasts on.
+    for (int k = 0; k < SEEN_MS && !power_key_read_held(); ++k) QTest::qWait(1);
+    // The scheduler starts the kernel's clock again from 0: a release that spans that start
+    // lasted, on the kernel's clock, at most the time since.
+    const uint32_t now = tsk_ms_counter.load();
+    longest = std::max(longest, now >= before ? now - before : now);
     QTest::qWait(RATE_MS - GAP_MS);
   }
   QTest::keyRelease(&w, Qt::Key_W);

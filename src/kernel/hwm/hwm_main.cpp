@@ -64,7 +64,9 @@ static bool power_key_step(bool pressed) {
   }
   if (g_pwr_state != 1) return false;
   const uint32_t now = tsk_ms_counter;
-  if (!g_pwr_letting_go) {
+  // A clock that reads earlier than the release's start has restarted (the scheduler starts it
+  // from 0 after the power-up key capture): the release is timed from this reading.
+  if (!g_pwr_letting_go || now < g_pwr_let_go_ms) {
     g_pwr_letting_go = true;
     g_pwr_let_go_ms = now;
   }

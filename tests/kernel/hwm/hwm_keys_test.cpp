@@ -127,6 +127,26 @@ TEST_F(HwmKeys, ShortReleasesWithinAHoldOfThePowerKeyAreNoRelease) {
   EXPECT_EQ(hwm_pwr_key_state(), 1u);
 }
 
+// The power-up key capture reads the keys before the scheduler starts the kernel's clock again
+// from 0: a release that began on the previous start's clock is timed from the new clock's
+// first reading, not taken as long past.
+TEST_F(HwmKeys, AReleaseUnderWayWhenTheClockRestartsIsTimedOnTheNewClock) {
+  tsk_ms_counter = 60000;
+  g_keys->keys[0] = 0x80;
+  HWM_pvg_read_keys(nullptr);
+  g_keys->keys[0] = 0;
+  HWM_pvg_read_keys(nullptr);
+  tsk_ms_counter = 0;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  tsk_ms_counter = 99;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  tsk_ms_counter = 100;
+  HWM_pvg_read_keys(nullptr);
+  EXPECT_EQ(hwm_pwr_key_state(), 2u);
+}
+
 TEST_F(HwmKeys, PowerUpKeyStateIsTheStableReading) {
   g_keys->keys[1] = 0x4;
   hwm_keys_init();
