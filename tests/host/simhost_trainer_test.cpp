@@ -430,6 +430,23 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     EXPECT_TRUE(poll_until([rgn] { return HWM_pvg_rgn_status(rgn, nullptr, nullptr) == 0; }, START_MS))
         << "region " << rgn << " status " << HWM_pvg_rgn_status(rgn, nullptr, nullptr);
   }
+  // The map task keeps the terrain database's status in the pilot profile (tag 3139, a 16-bit
+  // value): 0 once region 10 is valid. Its record is read from the profile's store file, record
+  // 139 of the store's tags from 3000: the data offset 1330 behind 139 record headers of 16
+  // bytes, each header a check word and a size word.
+  {
+    constexpr uint32_t REC = 1330 + 16 * 139, LEN = REC + 16 + 2;
+    std::vector<uint8_t> prof(LEN);
+    auto tdb_status_is_0 = [&prof] {
+      if (!host_test::read_unit_file("/mnt/sys_nand0/usr/DEFAULT PROFILE/reg_prof.reg", prof.data(), LEN, false))
+        return false;
+      const uint32_t size_word = prof[REC + 4] | prof[REC + 5] << 8 | prof[REC + 6] << 16 | uint32_t{prof[REC + 7]} << 24;
+      return size_word == 2 && prof[REC + 16] == 0 && prof[REC + 17] == 0;
+    };
+    EXPECT_TRUE(poll_until(tdb_status_is_0, START_MS))
+        << "tag 3139's record: size word " << (prof[REC + 4] | prof[REC + 5] << 8) << ", value "
+        << (prof[REC + 16] | prof[REC + 17] << 8);
+  }
 
   // Terrain awareness (23) runs and shows its power-up test (status 7) in the en-route phase
   // with the unit's feature level; once the seven seconds of its start, in which its status
