@@ -375,6 +375,10 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     return host_test::unit_file_size(path, &got) && got == size;
   };
   EXPECT_TRUE(poll_until([&] { return region_has_size("/shr_mem/mpm_intf.shr", 12 + 0x100000); }, 5000)) << got;
+  // The demo unit has no data-link weather receiver: nothing makes the receiver's region, so the
+  // maps carry no weather (their pictures above and below), and the weather client reports
+  // nothing of its absence (below).
+  EXPECT_FALSE(host_test::unit_file_size("/shr_mem/wyk12_xm_wx_intf.shr", &got));
 
   // The proximity task (38) publishes what is near: its first tick fills list 5 with the demo
   // database's airports nearest the stored position, 39 N 95 W, in the order GeodSolve's
@@ -594,6 +598,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   EXPECT_EQ(err.find("TAWS: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("MDB: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("M3D: not part of this trainer, idle"), std::string::npos);
+  EXPECT_EQ(err.find("iop_wyk12_intf"), std::string::npos) << err;
   // The unit's system archive is on its flash and whole.
   EXPECT_EQ(reports_with("sys archive CRC test failed"), 0);
 }
