@@ -7,6 +7,7 @@
 #include "mpm_fixture.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
+#include "mpm_utl.h"
 #include "krnl_fake.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
@@ -329,6 +330,29 @@ TEST_F(MpmStySym, SymbolsSitOnTheirHotSpot) {
   const mpm_sym none{0xFFFF, nullptr};
   mpm_draw_sym(&ctx, &none, 32, 24);
   EXPECT_EQ(pixels, std::vector<uint8_t>(W * H, 7));
+}
+
+// The own-aircraft point lands where the composition's anchor puts the aircraft of a view whose
+// shown part starts at the pan offset.
+TEST_F(MpmStySym, TheOwnshipPointIsThePicturesPointLessThePanPlusTheWindow) {
+  mpm_view v{};
+  v.own_pt = 300u | (200u << 16);
+  v.pan_x = 100, v.pan_y = 50;
+  v.dsp_x = 10, v.dsp_y = 20;
+  v.dsp_w = 400, v.dsp_h = 300;
+  mpm_scrn_pt p{};
+  mpm_ownship_pt(&v, &p);
+  EXPECT_EQ(p.x, 210);
+  EXPECT_EQ(p.y, 170);
+  mpm_scrn a{};
+  mpm_utl_get_anchor(&v, v.own_pt, &a);
+  EXPECT_EQ(a.x, p.x);
+  EXPECT_EQ(a.y, p.y);
+  v.own_pt = 0xFFF6u | (0xFFECu << 16);   // (-10, -20): ahead of the picture's corner
+  v.pan_x = v.pan_y = 0;
+  mpm_ownship_pt(&v, &p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
 }
 
 TEST_F(MpmStySym, RotatedCopySizeAndGeographicCircles) {
