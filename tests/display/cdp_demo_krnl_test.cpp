@@ -14,6 +14,7 @@
 
 #include "gdi_krnl.h"
 #include "host_files.h"
+#include "hwm_krnl.h"
 #include "gdi_wdw.h"
 #include "fil_krnl.h"
 #include "krnl_fixture.h"
@@ -392,8 +393,15 @@ TEST_F(DemoOnKernel, MapPageShowsTheMapTasksPictureWithoutAPosition) {
   // The map task's start-up waits 40 s for an aviation database that this kernel has not.
   step(41000);
   ASSERT_EQ(TSK_pvg_proc_status(13), 5u);
+  const uint32_t reports = hwm_err_rpt_count();
   send(MNGR_TASK, KEY_MAP_BIT);
   step(3000);
+  // The page's requests are all answered: no report from the display or the map task.
+  EXPECT_EQ(hwm_err_rpt_count(), reports);
+  for (uint32_t i = 0; i < hwm_err_rpt_count() - reports && i < 8; ++i) {
+    HWM_err_rprt_type r{};
+    if (hwm_err_rpt_recent(i, &r)) ADD_FAILURE() << r.file_name << ":" << r.line_nmbr << " " << r.msg;
+  }
   const QImage map = composition();
   ASSERT_FALSE(map.isNull());
   const std::string got = (std::filesystem::temp_directory_path() / "demo_map_got.png").string();

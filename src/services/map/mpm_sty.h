@@ -120,4 +120,8 @@ extern "C" {
 // A message centred in the view in the given pair with a second line "FAILED"; without a GPS
 // fix (below 2) outside the lightning page the single line "NO GPS POSITION" instead.
 void mpm_draw_ctr_msg(const mpm_view* v, GFX_ctx* ctx, const char* msg, uint32_t pair);
+// A bevelled box with the title text centred at its top over a white rule and the value text in
+// the pair centred below.
+void mpm_draw_titled_box(GFX_ctx* ctx, int16_t x, int16_t y, int16_t w, int16_t h, uint16_t title, const char* value,
+                         uint32_t pair);
 }

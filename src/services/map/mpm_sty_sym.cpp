@@ -55,6 +55,12 @@ void mpm_rot_size(const GFX_bm* bm, int16_t degrees, uint32_t xfrm_word, int16_t
   cdp_rot_margins(size, a, b, &margins[0], &margins[1], degrees);
 }
 
+void mpm_ownship_pt(const mpm_view* v, mpm_scrn_pt* out) {
+  const int32_t x = static_cast<int16_t>(v->own_pt & 0xFFFF), y = static_cast<int16_t>(v->own_pt >> 16);
+  out->x = static_cast<int16_t>(x - v->pan_x + v->dsp_x);
+  out->y = static_cast<int16_t>(y - v->pan_y + v->dsp_y);
+}
+
 void mpm_view_canvas_init(mpm_view* v) {
   if (v->slot >= MPM_SLOTS) return;
   GFX_ctx* c = &mpm_slots[v->slot].ctx;

@@ -26,6 +26,9 @@ void mpm_draw_sym(GFX_ctx* ctx, const mpm_sym* sym, int16_t x, int16_t y);
 // Size and margins of a copy of the bitmap rotated by whole degrees; mirror = transform bit 29.
 void mpm_rot_size(const GFX_bm* bm, int16_t degrees, uint32_t xfrm_word, int16_t* size, uint8_t* mirror,
                   int16_t* margins);
+// The own-aircraft point of the view in the composed picture: its point in the slot picture less
+// the shown part's origin there, plus the view's window origin.
+void mpm_ownship_pt(const mpm_view* v, mpm_scrn_pt* out);
 // The view's canvas on its slot picture, both colours 0, reset.
 void mpm_view_canvas_init(mpm_view* v);
 // The 59-pixel-high panel across the top of the view.

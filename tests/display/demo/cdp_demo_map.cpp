@@ -13,7 +13,6 @@
 #include "cdp_page_sttng.h"
 #include "cdp_skey_std.h"
 #include "gfx.h"
-#include "mpm_intf.h"
 #include "res_bank.h"
 
 namespace {
@@ -24,7 +23,6 @@ enum : uint32_t { LABEL_CAP = 7, LABEL_STYLE = 2, LABEL_LEFT = 2, CODE_PAGE = 12
 
 // Page data of an open map page.
 struct map_data {
-  uint8_t view;       // the map view the page shows (255: none yet)
   int8_t dcltr;       // per-page setting a
   uint8_t range;      // per-page setting b
   cdp_fld_map_state map;
@@ -60,8 +58,6 @@ void draw(cdp_ctx* ctx) {
     constexpr int32_t right = int32_t{DEMO_MAP_FLD_X} + DEMO_MAP_FLD_W;
     memset(row + right, MAP_COLOR, DEMO_MAP_W - right);
   }
-  const map_data* d = static_cast<const map_data*>(ctx->cur->data);
-  if (d && d->view != MPM_NO_VIEW) mpm_intf_draw_view(&ctx->cnvs, 0, 0, DEMO_MAP_W, DEMO_MAP_H);
   GFX_ctx c;
   GFX_init_ctx(&c, s, 0);
   GFX_set_clip(&c, 0, 0, DEMO_MAP_W, DEMO_MAP_H);
@@ -84,13 +80,18 @@ void open(cdp_ctx* ctx) {
   cdp_main_set_page_tick(ctx, p, 0);
   auto* d = static_cast<map_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(map_data), 0));
   if (d) {
-    d->view = MPM_NO_VIEW;
     cdp_page_sttng_get_a(demo_map_page, &d->dcltr);
     cdp_page_sttng_get_b(demo_map_page, &d->range);
     cdp_fld_map_init_nrst(&d->map);
   }
   cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
-  cdp_skey_map_sync(ctx, d ? d->view : uint8_t{MPM_NO_VIEW});
+}
+
+// The overlay keys follow the view the map view field opened; without one (no map task) they keep
+// their stored selections.
+void sync_skeys(cdp_ctx* ctx) {
+  const auto* d = static_cast<const map_data*>(ctx->cur->data);
+  if (d && d->map.view_id != CDP_MAP_NO_VIEW) cdp_skey_map_sync(ctx, d->map.view_id);
 }
 
 // The range key: the next range index, kept in the page's settings.
@@ -113,6 +114,7 @@ extern "C" void demo_map_page(cdp_ctx* ctx) {
     case CDP_OP_OPEN:
       open(ctx);
       map_fld(ctx, CDP_OP_OPEN);
+      sync_skeys(ctx);
       [[fallthrough]];
     case CDP_OP_UPDATE:
     case CDP_OP_DRAW:

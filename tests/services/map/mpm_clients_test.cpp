@@ -131,6 +131,28 @@ TEST_F(MpmClients, TheViewPictureIsCopiedFromTheRegionTheTaskMade) {
     }
   EXPECT_GT(text, 50u) << "the message's text";
   EXPECT_EQ(dst[0], 0x55) << "nothing outside the view's place";
+
+  // A view the region cannot hold is not read; the whole region is, clipped to the canvas.
+  kf::bytes big(160 * 40, 0x55);
+  GFX_bm big_bm = {big.data(), 40, 160, 8, 0, 160};
+  GFX_ctx big_ctx;
+  GFX_init_ctx(&big_ctx, &big_bm, 0);
+  EXPECT_EQ(mpm_intf_draw_view(&big_ctx, 0, 0, 1024, 1025), 3);
+  EXPECT_EQ(big, kf::bytes(160 * 40, 0x55));
+  EXPECT_EQ(mpm_intf_draw_view(&big_ctx, 0, 0, 1024, 1024), 0);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 160; ++x) ASSERT_EQ(big[y * 160 + x], rgn[y * 1024 + x]) << x << "," << y;
+
+  // A client that forgot its mapping maps the region again and copies the same picture.
+  mpm_intf_rst_ptr();
+  EXPECT_EQ(*mpm_intf_desc.slot, nullptr);
+  kf::bytes again(160 * 40, 0x55);
+  GFX_bm again_bm = {again.data(), 40, 160, 8, 0, 160};
+  GFX_ctx again_ctx;
+  GFX_init_ctx(&again_ctx, &again_bm, 0);
+  EXPECT_EQ(mpm_intf_draw_view(&again_ctx, 5, 3, 150, 30), 0);
+  EXPECT_NE(*mpm_intf_desc.slot, nullptr);
+  EXPECT_EQ(again, dst);
   pvt_intf_init();
 }
 

@@ -7,6 +7,7 @@
 #include "mpm_fixture.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
+#include "mpm_utl.h"
 #include "krnl_fake.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
@@ -268,6 +269,33 @@ TEST_F(MpmSty, WithoutAFixTheMessageIsNoGpsPositionBelowTheCentre) {
   EXPECT_EQ(stray, 0) << "one line about the baseline 9 pixels below the centre";
 }
 
+TEST_F(MpmSty, TheTitledBoxShowsItsTitleOverARuleAndItsValueInThePair) {
+  res_thread_attach();
+  const uint8_t* tf = FNT_get_fnt_hdr(mpm_fnt_role(6));
+  const uint8_t* vf = FNT_get_fnt_hdr(mpm_fnt_role(7));
+  ASSERT_NE(tf, nullptr);
+  ASSERT_NE(vf, nullptr);
+  const int32_t a6 = hdr16(tf, 24), rule = a6 + 6;
+  ASSERT_LT(rule, H / 2);
+  ctx.fg_color = 3, ctx.bg_color = 4;
+  mpm_draw_titled_box(&ctx, 0, 0, W, H, 1590, "12", 79);   // "FAILED"
+  EXPECT_EQ(at(0, 0), 6) << "the panel's outer edge";
+  for (int x = 10; x < W - 10; ++x) ASSERT_EQ(at(x, rule), 16) << x;   // the renderer leaves the end point
+  EXPECT_NE(at(9, rule), 16);
+  EXPECT_NE(at(W - 9, rule), 16);
+  int title = 0, value = 0, value_bg = 0;
+  for (int y = 1; y < H - 2; ++y)
+    for (int x = 2; x < W - 2; ++x) {
+      if (y < rule) title += at(x, y) == 16;
+      if (y > rule + 1) value += at(x, y) == 12, value_bg += at(x, y) == 0;
+    }
+  EXPECT_GT(title, 20) << "the title in white on the panel's face";
+  EXPECT_GT(value, 10) << "the value in pair 79's yellow";
+  EXPECT_GT(value_bg, 10) << "on its black background";
+  EXPECT_EQ(ctx.fg_color, 3) << "the canvas's colours given back";
+  EXPECT_EQ(ctx.bg_color, 4);
+}
+
 }  // namespace
 
 namespace {
@@ -302,6 +330,29 @@ TEST_F(MpmStySym, SymbolsSitOnTheirHotSpot) {
   const mpm_sym none{0xFFFF, nullptr};
   mpm_draw_sym(&ctx, &none, 32, 24);
   EXPECT_EQ(pixels, std::vector<uint8_t>(W * H, 7));
+}
+
+// The own-aircraft point lands where the composition's anchor puts the aircraft of a view whose
+// shown part starts at the pan offset.
+TEST_F(MpmStySym, TheOwnshipPointIsThePicturesPointLessThePanPlusTheWindow) {
+  mpm_view v{};
+  v.own_pt = 300u | (200u << 16);
+  v.pan_x = 100, v.pan_y = 50;
+  v.dsp_x = 10, v.dsp_y = 20;
+  v.dsp_w = 400, v.dsp_h = 300;
+  mpm_scrn_pt p{};
+  mpm_ownship_pt(&v, &p);
+  EXPECT_EQ(p.x, 210);
+  EXPECT_EQ(p.y, 170);
+  mpm_scrn a{};
+  mpm_utl_get_anchor(&v, v.own_pt, &a);
+  EXPECT_EQ(a.x, p.x);
+  EXPECT_EQ(a.y, p.y);
+  v.own_pt = 0xFFF6u | (0xFFECu << 16);   // (-10, -20): ahead of the picture's corner
+  v.pan_x = v.pan_y = 0;
+  mpm_ownship_pt(&v, &p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, 0);
 }
 
 TEST_F(MpmStySym, RotatedCopySizeAndGeographicCircles) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "mdb/mdb_lst_support.h"
 #include "mdb_db_lst.h"
@@ -17,10 +18,15 @@
 #include "mpm_fixture.h"
 #include "mpm_utl.h"
 #include "pvt_intf.h"
+#include "utl_bytes.h"
+#include "utl_posn.h"
 
 namespace {
 
 using MpmUtl = MpmTest;
+
+// The attitude heading's packet of I/O process B (first source).
+constexpr uint16_t HDG_PKT = 96;
 
 constexpr double DEG_TO_SCIR = 2147483648.0 / 180.0;
 int32_t scir(double deg) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(deg * DEG_TO_SCIR)))); }
@@ -131,6 +137,30 @@ TEST_F(MpmUtl, ACentreNearThePoleMovesSoTheEdgeStaysInRange) {
   const mpm_posn s{scir(-89.99), scir(0.0)};
   ASSERT_TRUE(mpm_utl_set_prj(&v, &s));
   EXPECT_EQ(static_cast<int64_t>(+v.prj.south) - v.prj.lat_per_px, -0x3FFFFFFF);
+}
+
+// The lowering of the range index for a rotated view whose diagonal would not fit 32 bits cannot
+// happen: the height limit keeps half the latitude span within 2^29 and the width limit half the
+// longitude span within 2^30, so the diagonal stays near 1.2 x 2^30. The largest views at the
+// coarsest scales keep their range index.
+TEST_F(MpmUtl, ARotatedViewsDiagonalStaysWithin32BitsAndKeepsItsRange) {
+  const struct {
+    float scale;
+    double lat;
+  } rows[] = {{1000.0f, 0.0}, {1000.0f, 85.0}, {200000.0f, 0.0}, {200000.0f, 60.0}, {200000.0f, 85.0},
+              {5.0e6f, 0.0}, {5.0e6f, 60.0}};
+  for (const auto& r : rows) {
+    mpm_view v = nav_view(32000, 32000, r.scale);
+    v.orient = 3;   // heading up: the reach is the diagonal
+    const mpm_posn c{scir(r.lat), scir(10.0)};
+    ASSERT_TRUE(mpm_utl_set_prj(&v, &c)) << r.scale << " " << r.lat;
+    EXPECT_EQ(+v.prj.range_idx, 10) << r.scale << " " << r.lat;
+    const double half_lat = double(v.prj_h / 2) * v.prj.lat_per_px_f, half_lon = double(v.prj_w / 2) * v.prj.lon_per_px_f;
+    EXPECT_LE(half_lat, 536870912.0 + v.prj.lat_per_px_f);
+    EXPECT_LE(half_lon, 1073741824.0 + v.prj.lon_per_px_f);
+    EXPECT_LT(std::hypot(half_lat, half_lon) + v.prj.lat_per_px, 2147483647.0) << r.scale << " " << r.lat;
+  }
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(MpmUtl, TheSetUpFillsTheRecordAndTheScaleOfEachViewKind) {
@@ -313,6 +343,24 @@ TEST_F(MpmUtl, TrackUpTakesTheMovingTrackAndIsNorthUpWithoutASource) {
   EXPECT_TRUE(mpm_utl_get_rot(&v, &a));
   EXPECT_EQ(v.orient_eff, 0);
   EXPECT_EQ(a, 0);
+
+  // Standing still with a heading: the map turns by the heading and still reports track up.
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{HDG_PKT, 4}}), nullptr);
+  int32_t hdg_no_corr = 0;
+  kf::bytes hdg(4, 0);
+  utl_put_le32(hdg.data(), 0x20000000u);
+  kf::iop_store_pkt(kf::IOP_STORE_B, HDG_PKT, hdg);
+  ASSERT_TRUE(iop_ahrs_get_hdg_scir(1, &hdg_no_corr));
+  EXPECT_TRUE(mpm_utl_get_rot(&v, &a));
+  EXPECT_EQ(v.orient_eff, 1);
+  EXPECT_EQ(a, hdg_no_corr);
+  EXPECT_NE(a, 0);
+  EXPECT_FALSE(mpm_utl_get_rot(&v, &a)) << "unchanged orientation";
+  kf::put_f32(d, PVT_OFS_GS, 60.0f);   // moving again: the track, not the heading
+  mpm_utl_get_rot(&v, &a);
+  EXPECT_EQ(v.orient_eff, 1);
+  EXPECT_NEAR(a, 0x40000000, 256);
+  iohub_b_pkt_reset_mapping();
   pvt_intf_init();
 }
 
