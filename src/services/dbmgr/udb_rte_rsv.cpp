@@ -198,8 +198,12 @@ void resolve_appr(udb_rte_work* w, uint32_t r) {
     adb_appr_get_idx_pair(apt, name, trans, fix, &a, &seg, &entry);
   const uint8_t t = kept ? stored : entry;
   if (a >= 254 || (!kept && entry >= 254)) {
+    // Gone: its legs are locked like those of any procedure that is gone, and an approach of an
+    // airport leaves the route.
+    lock_proc_legs(w, UDB_PROC_APPR);
+    if (apt == NONE_ID) return;
     udb_rte_rm_appr(w);
-    if (apt != NONE_ID) g_flags.trunc = true;
+    g_flags.trunc = true;
     return;
   }
   udb_rte_rm_appr(w);
