@@ -4,14 +4,19 @@
 // it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
 // opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title band, then the
 // whole page with the map window of the route and the two legs beside it (reviewed reference
-// pictures). The database manager runs: the console has no idle line of its process.
+// pictures). The database manager runs: the console has no idle line of its process. The
+// Integriplan Program command then writes the route file "Predict.dat" of route 0's two airports
+// beside a stand-in prediction tool.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTest>
 #include <atomic>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -167,6 +172,15 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
 
+  // A stand-in prediction tool in the working directory, so that the window offers its command.
+  const fs::path tool = fs::current_path() / "satplan";
+  {
+    std::ofstream t(tool);
+    t << "#!/bin/sh\nexit 0\n";
+  }
+  fs::permissions(tool, fs::perms::owner_all);
+  fs::remove(fs::current_path() / "Predict.dat");
+
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
@@ -226,6 +240,20 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
                            c.rgba(FPL_TITLE));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", FPL_PAGE.w, FPL_PAGE.h,
                            c.rgba(FPL_PAGE));
+
+  // The route file of the active flight plan, as the prediction tool reads it.
+  w.command(32799);
+  std::string route_file;
+  EXPECT_TRUE(poll_until([&] {
+    std::ifstream f(fs::current_path() / "Predict.dat", std::ios::binary);
+    route_file.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return route_file.find("XDM2") != std::string::npos;
+  }, PAGE_WAIT_MS)) << route_file;
+  EXPECT_EQ(route_file.rfind("2      Number_of_Waypoints\r\nWaypointID WaypointType Latitude Longitude\r\n", 0), 0u)
+      << route_file;
+  EXPECT_NE(route_file.find(" XDM1          APT"), std::string::npos) << route_file;
+  EXPECT_NE(route_file.find(" XDM2          APT"), std::string::npos) << route_file;
+  EXPECT_EQ(w.findChild<QMessageBox*>(), nullptr);
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
