@@ -4,7 +4,8 @@
 // it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
 // opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title band, then the
 // whole page with the map window of the route and the two legs beside it (reviewed reference
-// pictures). The database manager runs: the console has no idle line of its process. The
+// pictures). The route, waypoint and scheduled-message requests of the pages, sent through their
+// clients by that process, are each answered on the kernel. The database manager runs: the console has no idle line of its process. The
 // Integriplan Program command then writes the route file "Predict.dat" of route 0's two airports
 // beside a stand-in prediction tool.
 #include <gtest/gtest.h>
@@ -104,15 +105,24 @@ const rte_step RTE_STEPS[] = {
     {0x800E, SCRATCH, 0, 0, "XDM1", 0, 0, 0, SCRATCH, 9},       // IL18L from DMV
     {0x8006, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
     {0x8005, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 0},
+    {0x8012, SCRATCH, 0, 0, "XDM3", 0, 0, 0, SCRATCH, 1},       // the user's own legs
+    {0x8012, SCRATCH, 1, 0, "XDM1", 0, 0, 0, SCRATCH, 2},
+    {0x800A, SCRATCH, 1, 0, nullptr, 0, 0, 0, SCRATCH, 1},
+    {0x8014, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 1},      // the catalog's name
+    {0x801A, SCRATCH, 0, 0, "XDM2", 0, 0, 0, SCRATCH, 1},       // a leg replaced
     {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},      // a procedure page's preview
     {0x800E, PREVIEW, 0, 0, "XDM1", 0, 0, 0, PREVIEW, 7},
     {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},
-    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, SCRATCH, 0},          // no such route: refused at once
+    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, SCRATCH, 1},          // no such route: refused at once
 };
 constexpr size_t RTE_STEP_CNT = sizeof RTE_STEPS / sizeof RTE_STEPS[0];
 std::atomic<uint32_t> g_step_answer[RTE_STEP_CNT];
 std::atomic<uint32_t> g_step_legs[RTE_STEP_CNT];
 std::atomic<bool> g_steps_done{false};
+// The waypoint and scheduled-message requests (fixture_wpt_schd_rqsts) and what they gave.
+constexpr size_t WPT_SCHD_STEPS = 12;
+const uint32_t WPT_SCHD_WANT[WPT_SCHD_STEPS] = {0, 1, 8, 1, 0, 0, 1, 0, 1, 1, 1, 1};
+uint32_t g_wpt_schd[WPT_SCHD_STEPS];
 
 void run_rte_steps() {
   for (size_t i = 0; i < RTE_STEP_CNT; ++i) {
@@ -121,6 +131,7 @@ void run_rte_steps() {
     g_step_answer[i].store(fixture_rte_rqst(s.code, s.route, s.a, s.b, id, s.k1, s.k2));
     g_step_legs[i].store(fixture_rte_leg_cnt(s.changed));
   }
+  fixture_wpt_schd_rqsts(g_wpt_schd);
   g_steps_done.store(true);
 }
 
@@ -209,6 +220,7 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
     EXPECT_EQ(g_step_answer[i].load(), s.answer) << std::hex << "request 0x" << s.code << " route " << std::dec << int(s.route);
     EXPECT_EQ(g_step_legs[i].load(), s.legs) << std::hex << "after request 0x" << s.code;
   }
+  for (size_t i = 0; i < WPT_SCHD_STEPS; ++i) EXPECT_EQ(g_wpt_schd[i], WPT_SCHD_WANT[i]) << "waypoint or schedule step " << i;
 
   // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
   // press that a busy kernel's key scan missed is made again (three presses at most) until the
