@@ -19,10 +19,11 @@ enum : uint32_t { NO_IDX = 255 };
 
 udb_rte_work g_awy_work;
 
-// The airway's point after p on the way toward point to; 0x3FFFF at the airway's end. Every step
-// moves one way along the entry sequence, so a walk ends inside it whatever the database holds.
-uint32_t step_toward(uint32_t p, uint32_t to, bool rstr) {
-  return p < to ? adb_awy_nxt_pt(p, rstr, nullptr) : adb_awy_prv_pt(p, rstr, nullptr);
+// The airway's point after p, onward when up, else backward; 0x3FFFF at the airway's end. A walk
+// keeps the direction it started in, so that it ends inside the entry sequence whatever the
+// database holds, also when it passes a point it was to stop at.
+uint32_t step(uint32_t p, bool up, bool rstr) {
+  return up ? adb_awy_nxt_pt(p, rstr, nullptr) : adb_awy_prv_pt(p, rstr, nullptr);
 }
 
 // The points of the airway from entry to exit (both included), restrictions obeyed; empty when
@@ -30,7 +31,7 @@ uint32_t step_toward(uint32_t p, uint32_t to, bool rstr) {
 std::vector<uint32_t> walk(uint32_t entry, uint32_t exit) {
   std::vector<uint32_t> pts{entry};
   for (uint32_t p = entry; p != exit;) {
-    p = step_toward(p, exit, true);
+    p = step(p, entry < exit, true);
     if (p == UDB_PT_NONE) return {};
     pts.push_back(p);
   }
@@ -48,7 +49,8 @@ bool exit_inside(const udb_rte_work* w, uint32_t i, uint32_t wpt) {
   const uint32_t from = w->awy_pt(i);
   const uint32_t to = adb_awy_find_pt(w->wpt(i - 1), w->slot(i) + UDB_SLOT_AWY);
   if (to == UDB_PT_NONE || to == from) return false;
-  for (uint32_t p = step_toward(from, to, false); p != UDB_PT_NONE && p != to; p = step_toward(p, to, false))
+  const bool up = from < to;
+  for (uint32_t p = step(from, up, false); p != UDB_PT_NONE && p != to; p = step(p, up, false))
     if (udb_awy_pt_wpt(p) == wpt) return true;
   return false;
 }
