@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "adb_hdr.h"
+#include "adb_txt.h"
 #include "adb_wpt.h"
 #include "hwm_usr.h"
+#include "rte_intf.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -81,6 +83,15 @@ bool read_ent(uint32_t i, adb_awy_ent* e) {
   }
   e->kind = kind;
   return true;
+}
+
+// True when an airway's start entry lies strictly between entries a and b: b belongs to another
+// airway (a damaged database whose airway does not end before the next one begins).
+bool start_between(uint32_t a, uint32_t b) {
+  adb_awy_ent e;
+  for (uint32_t i = a + 1; i < b; ++i)
+    if (read_ent(i, &e) && e.kind == ADB_AWY_START) return true;
+  return false;
 }
 
 uint32_t ent_cnt() {
@@ -184,4 +195,33 @@ extern "C" uint32_t adb_awy_get_start(uint32_t i, adb_awy_ent* out) {
     }
   }
   return ADB_AWY_NONE;
+}
+
+extern "C" uint32_t adb_awy_find_pt(uint32_t wpt, const uint8_t* ref5) {
+  if (!ref5) return ADB_AWY_NONE;
+  char name[IDENT_LEN + 1] = {};
+  adb_txt_unpack_id6(ref5 + REC_ID_BYTES - 1, IDENT_LEN, name);
+  return adb_awy_find_at_wpt(wpt, name);
+}
+
+extern "C" uint32_t adb_awy_nxt_pt(uint32_t a, bool rstr, adb_awy_ent* out) {
+  if (a == ADB_AWY_NONE) return ADB_AWY_NONE;
+  adb_awy_ent e;
+  const uint32_t n = adb_awy_next_wpt(a, rstr, &e);
+  if (n == ADB_AWY_NONE || n <= a || start_between(a, n)) return ADB_AWY_NONE;
+  if (out) *out = e;
+  return n;
+}
+
+extern "C" uint32_t adb_awy_prv_pt(uint32_t a, bool rstr, adb_awy_ent* out) {
+  if (a == ADB_AWY_NONE) return ADB_AWY_NONE;
+  const uint32_t p = adb_awy_prev_wpt(a, rstr, out);
+  return p < a ? p : ADB_AWY_NONE;
+}
+
+extern "C" bool adb_awy_pt_reachable(uint32_t a, uint32_t b) {
+  if (a == ADB_AWY_NONE || b == ADB_AWY_NONE) return false;
+  uint32_t p = a;
+  while (p != ADB_AWY_NONE && p != b) p = a < b ? adb_awy_nxt_pt(p, true, nullptr) : adb_awy_prv_pt(p, true, nullptr);
+  return p == b;
 }

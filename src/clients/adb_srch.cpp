@@ -9,7 +9,7 @@
 #include "adb_rgn_rd.h"
 #include "adb_txt.h"
 #include "adb_wpt.h"
-#include "udb_wpt_stand_ins.h"
+#include "udb_intf_wpt.h"
 #include "utl_bytes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "nav_intf.h"
 #include "pvt_intf.h"
 #include "rte_intf.h"
-#include "udb_wpt_stand_ins.h"
+#include "udb_intf_wpt.h"
 #include "utl_bytes.h"
 #include "utl_posn.h"
 #include "wpt_ident.h"

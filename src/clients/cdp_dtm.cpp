@@ -65,13 +65,15 @@ extern "C" void cdp_dtm_get_name(uint32_t index, char* out) {
 
 extern "C" int32_t cdp_dtm_read_rec(cdp_dtm_rec* rec) { return REG_read_or_assert(CDP_DTM_TAG, rec, sizeof *rec); }
 
-extern "C" void cdp_dtm_get_ellipsoid(uint8_t* out) {
+extern "C" void cdp_freq_get_reg3025_blk(uint8_t* out) {
   if (!out) return;
   cdp_dtm_rec r;
   memset(&r, 0, sizeof r);
   cdp_dtm_read_rec(&r);
   memcpy(out, reinterpret_cast<const uint8_t*>(&r) + offsetof(cdp_dtm_rec, a), CDP_DTM_ELPS_SIZE);
 }
+
+extern "C" void cdp_dtm_get_ellipsoid(uint8_t* out) { cdp_freq_get_reg3025_blk(out); }
 
 // A datum or ellipsoid record that the database does not hold leaves the WGS 84 values.
 extern "C" void cdp_dtm_set(cdp_dtm_rec* rec) {

@@ -450,17 +450,24 @@ uint8_t udb_intf_get_rte_last_flag10_leg(uint8_t n, uint8_t j) {
 
 // Consecutive legs from j on one airway or procedure segment: while the slots hold a stored id,
 // up to the first whose segment reference differs from slot j's.
+uint8_t udb_rte_seg_leg_cnt(const uint8_t* r, uint32_t j) {
+  if (!r) return 0;
+  const uint32_t c = cnt(r);
+  if (j >= c) return 0;
+  const uint8_t* ref = slot(r, j) + RTE_SLOT_SEG_REF;
+  uint32_t i = 0;
+  while (j + i < c && utl_get_le32(slot(r, j + i) + RTE_SLOT_WPT) != ADB_WPT_NO_ID &&
+         memcmp(slot(r, j + i) + RTE_SLOT_SEG_REF, ref, RTE_SLOT_SEG_REF_SIZE) == 0)
+    ++i;
+  return static_cast<uint8_t>(i);
+}
+
 uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j) {
-  return read<uint8_t>(n, 0, [&](const uint8_t* r) {
-    uint32_t c = cnt(r), i = 0;
-    if (j >= c) return uint8_t{0};
-    const uint8_t* ref = slot(r, j) + RTE_SLOT_SEG_REF;
-    for (; j + i < c && utl_get_le32(slot(r, j + i) + RTE_SLOT_WPT) != ADB_WPT_NO_ID; ++i) {
-      if (memcmp(slot(r, j + i) + RTE_SLOT_SEG_REF, ref, RTE_SLOT_SEG_REF_SIZE) != 0) break;
-      if (j + i + 1 >= c) return static_cast<uint8_t>(i + 1);
-    }
-    return static_cast<uint8_t>(i);
-  });
+  return read<uint8_t>(n, 0, [&](const uint8_t* r) { return udb_rte_seg_leg_cnt(r, j); });
+}
+
+uint8_t udb_rte_find_leg_type3(uint8_t n) {
+  return first_leg(n, [](const uint8_t* s) { return s[RTE_SLOT_LEG + RTE_LEG_OFS_TYPE] == RTE_LEG_CF; });
 }
 
 uint32_t udb_intf_get_rte_appr_apt(uint8_t n) {

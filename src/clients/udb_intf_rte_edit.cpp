@@ -9,7 +9,7 @@
 #include "nav_intf_rqst.h"
 #include "rte_intf_rec.h"
 #include "tsk_usr.h"
-#include "udb_wpt_stand_ins.h"
+#include "udb_intf_wpt.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 

@@ -180,11 +180,17 @@ extern "C" void udb_intf_wpt_get_rec(uint32_t id, udb_wpt_rec* out) {
   out->ref2 = resolve_ref(st + UDB_WPT_ST_REF2);
 }
 
-extern "C" bool udb_intf_wpt_find_key(const uint8_t* key, uint32_t* pos) {
+extern "C" void udb_intf_wpt_find_pos(const uint8_t* key, uint32_t* pos, bool* found) {
   uint32_t p = 0;
-  bool found = false;
-  if (key && udb_intf_is_attached()) found = find_key_in(static_cast<const uint8_t*>(udb_intf_data), key, &p);
+  bool f = false;
+  if (key && udb_intf_is_attached()) f = find_key_in(static_cast<const uint8_t*>(udb_intf_data), key, &p);
   if (pos) *pos = p;
+  if (found) *found = f;
+}
+
+extern "C" bool udb_intf_wpt_find_key(const uint8_t* key, uint32_t* pos) {
+  bool found = false;
+  udb_intf_wpt_find_pos(key, pos, &found);
   return found;
 }
 

@@ -7,7 +7,7 @@
 #include "adb_txt.h"
 #include "adb_wpt.h"
 #include "rte_intf.h"
-#include "udb_wpt_stand_ins.h"
+#include "udb_intf_wpt.h"
 
 namespace {
 

@@ -256,10 +256,26 @@ TEST_F(RteIntf, SegmentLegCount) {
   struct {
     uint8_t j, want;
   } cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 2}, {4, 1}, {5, 0}};
-  for (const auto& c : cases) EXPECT_EQ(udb_intf_get_rte_seg_leg_cnt(1, c.j), c.want) << int(c.j);
+  for (const auto& c : cases) {
+    EXPECT_EQ(udb_intf_get_rte_seg_leg_cnt(1, c.j), c.want) << int(c.j);
+    EXPECT_EQ(udb_rte_seg_leg_cnt(st.rec(1), c.j), c.want) << int(c.j);   // the record itself
+  }
   kf::put_u32(st.slot(1, 1), RTE_SLOT_WPT, 0x3FFFF);   // a leg off the airway ends the run
   EXPECT_EQ(udb_intf_get_rte_seg_leg_cnt(1, 0), 1);
   EXPECT_EQ(udb_intf_get_rte_seg_leg_cnt(1, 1), 0);
+  EXPECT_EQ(udb_rte_seg_leg_cnt(nullptr, 0), 0);
+}
+
+// The first leg of type 3 (course to a fix), 255 when none or no route.
+TEST_F(RteIntf, FirstLegOfType3) {
+  rte_store st;
+  st.route(2, {1001, 1002, 1003, 1004});
+  EXPECT_EQ(udb_rte_find_leg_type3(2), 255);
+  st.leg(2, 2)[RTE_LEG_OFS_TYPE] = RTE_LEG_CF;
+  st.leg(2, 3)[RTE_LEG_OFS_TYPE] = RTE_LEG_CF;
+  st.leg(2, 1)[RTE_LEG_OFS_O0] = 3;   // a leg of segment kind 3 is no type-3 leg
+  EXPECT_EQ(udb_rte_find_leg_type3(2), 2);
+  EXPECT_EQ(udb_rte_find_leg_type3(9), 255);
 }
 
 TEST_F(RteIntf, LegTypeTest) {

@@ -173,12 +173,22 @@ TEST_F(UdbWpt, SearchesByIdentifierAndPrefix) {
     uint32_t pos = 99;
     EXPECT_EQ(udb_intf_wpt_find_key(key, &pos), k.found) << k.text;
     EXPECT_EQ(pos, k.pos) << k.text;
+    bool found = !k.found;
+    pos = 99;
+    udb_intf_wpt_find_pos(key, &pos, &found);
+    EXPECT_EQ(found, k.found) << k.text;
+    EXPECT_EQ(pos, k.pos) << k.text;
   }
   udbr::build({});
   uint8_t key[ADB_KEY_SIZE];
   adb_key_encode("HOME", key);
   uint32_t pos = 99;
   EXPECT_FALSE(udb_intf_wpt_find_key(key, &pos));
+  EXPECT_EQ(pos, 0u);
+  bool found = true;
+  pos = 99;
+  udb_intf_wpt_find_pos(key, &pos, &found);
+  EXPECT_FALSE(found);
   EXPECT_EQ(pos, 0u);
 }
 

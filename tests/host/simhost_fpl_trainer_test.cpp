@@ -4,14 +4,20 @@
 // it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
 // opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title band, then the
 // whole page with the map window of the route and the two legs beside it (reviewed reference
-// pictures). The database manager runs: the console has no idle line of its process.
+// pictures). The route, waypoint and scheduled-message requests of the pages, sent through their
+// clients by that process, are each answered on the kernel. The database manager runs: the console has no idle line of its process. The
+// Integriplan Program command then writes the route file "Predict.dat" of route 0's two airports
+// beside a stand-in prediction tool.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QTest>
 #include <atomic>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,15 +105,24 @@ const rte_step RTE_STEPS[] = {
     {0x800E, SCRATCH, 0, 0, "XDM1", 0, 0, 0, SCRATCH, 9},       // IL18L from DMV
     {0x8006, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 2},
     {0x8005, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 0},
+    {0x8012, SCRATCH, 0, 0, "XDM3", 0, 0, 0, SCRATCH, 1},       // the user's own legs
+    {0x8012, SCRATCH, 1, 0, "XDM1", 0, 0, 0, SCRATCH, 2},
+    {0x800A, SCRATCH, 1, 0, nullptr, 0, 0, 0, SCRATCH, 1},
+    {0x8014, SCRATCH, 0, 0, nullptr, 0, 0, 0, SCRATCH, 1},      // the catalog's name
+    {0x801A, SCRATCH, 0, 0, "XDM2", 0, 0, 0, SCRATCH, 1},       // a leg replaced
     {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},      // a procedure page's preview
     {0x800E, PREVIEW, 0, 0, "XDM1", 0, 0, 0, PREVIEW, 7},
     {0x8005, PREVIEW, 0, 0, nullptr, 0, 0, 0, PREVIEW, 0},
-    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, SCRATCH, 0},          // no such route: refused at once
+    {0x8005, 102, 0, 0, nullptr, 0, 0, 4, SCRATCH, 1},          // no such route: refused at once
 };
 constexpr size_t RTE_STEP_CNT = sizeof RTE_STEPS / sizeof RTE_STEPS[0];
 std::atomic<uint32_t> g_step_answer[RTE_STEP_CNT];
 std::atomic<uint32_t> g_step_legs[RTE_STEP_CNT];
 std::atomic<bool> g_steps_done{false};
+// The waypoint and scheduled-message requests (fixture_wpt_schd_rqsts) and what they gave.
+constexpr size_t WPT_SCHD_STEPS = 12;
+const uint32_t WPT_SCHD_WANT[WPT_SCHD_STEPS] = {0, 1, 8, 1, 0, 0, 1, 0, 1, 1, 1, 1};
+uint32_t g_wpt_schd[WPT_SCHD_STEPS];
 
 void run_rte_steps() {
   for (size_t i = 0; i < RTE_STEP_CNT; ++i) {
@@ -116,6 +131,7 @@ void run_rte_steps() {
     g_step_answer[i].store(fixture_rte_rqst(s.code, s.route, s.a, s.b, id, s.k1, s.k2));
     g_step_legs[i].store(fixture_rte_leg_cnt(s.changed));
   }
+  fixture_wpt_schd_rqsts(g_wpt_schd);
   g_steps_done.store(true);
 }
 
@@ -167,6 +183,15 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
 
+  // A stand-in prediction tool in the working directory, so that the window offers its command.
+  const fs::path tool = fs::current_path() / "satplan";
+  {
+    std::ofstream t(tool);
+    t << "#!/bin/sh\nexit 0\n";
+  }
+  fs::permissions(tool, fs::perms::owner_all);
+  fs::remove(fs::current_path() / "Predict.dat");
+
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);
   w.show();
@@ -195,6 +220,7 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
     EXPECT_EQ(g_step_answer[i].load(), s.answer) << std::hex << "request 0x" << s.code << " route " << std::dec << int(s.route);
     EXPECT_EQ(g_step_legs[i].load(), s.legs) << std::hex << "after request 0x" << s.code;
   }
+  for (size_t i = 0; i < WPT_SCHD_STEPS; ++i) EXPECT_EQ(g_wpt_schd[i], WPT_SCHD_WANT[i]) << "waypoint or schedule step " << i;
 
   // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
   // press that a busy kernel's key scan missed is made again (three presses at most) until the
@@ -226,6 +252,20 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
                            c.rgba(FPL_TITLE));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "fpl_active_page", FPL_PAGE.w, FPL_PAGE.h,
                            c.rgba(FPL_PAGE));
+
+  // The route file of the active flight plan, as the prediction tool reads it.
+  w.command(32799);
+  std::string route_file;
+  EXPECT_TRUE(poll_until([&] {
+    std::ifstream f(fs::current_path() / "Predict.dat", std::ios::binary);
+    route_file.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return route_file.find("XDM2") != std::string::npos;
+  }, PAGE_WAIT_MS)) << route_file;
+  EXPECT_EQ(route_file.rfind("2      Number_of_Waypoints\r\nWaypointID WaypointType Latitude Longitude\r\n", 0), 0u)
+      << route_file;
+  EXPECT_NE(route_file.find(" XDM1          APT"), std::string::npos) << route_file;
+  EXPECT_NE(route_file.find(" XDM2          APT"), std::string::npos) << route_file;
+  EXPECT_EQ(w.findChild<QMessageBox*>(), nullptr);
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

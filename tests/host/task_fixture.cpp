@@ -6,17 +6,21 @@
 #include "task_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
 #include "iop_wyk12_intf.h"
+#include "mdb_intf.h"
 #include "pvt_intf.h"
 #include "reg_usr.h"
 #include "rte_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
+#include "udb_intf_rte_edit.h"
+#include "udb_intf_wpt.h"
 #include "udb_rte_edit.h"
 #include "udb_rgn.h"
 #include "udb_rte.h"
@@ -97,7 +101,15 @@ uint32_t fixture_rte_rqst(uint16_t code, uint8_t route, uint8_t a, uint8_t b, ui
     case 0x8006: return udb_intf_rte_rmv_appr(route);
     case 0x8008: return udb_intf_rte_rmv_dprt(route);
     case 0x8009: return udb_intf_rte_rmv_arvl(route);
+    case 0x800A: return udb_intf_rte_rqst_800a(route, a);
     case 0x800D: return udb_intf_rte_ins_wpt(route, a, id, 0);
+    case 0x8012: return udb_intf_rte_rqst_8012(route, a, id, 0);
+    case 0x8014: return udb_intf_rte_set_name(route, "TRAINER PLAN");
+    case 0x801A: {
+      uint8_t leg[UDB_RTE_LEG];
+      udb_rte_plain_leg(id, leg);
+      return udb_intf_rte_set_leg(route, a, leg);
+    }
     case 0x800E: return udb_intf_rte_load_appr(route, id, a, b, 0, 0);
     case 0x8010: return udb_intf_rte_load_dprt(route, id, a, k1, b, k2, 0, ADB_WPT_NO_ID);
     case 0x8011: return udb_intf_rte_load_arvl(route, id, a, k1, b, k2, 0);
@@ -106,6 +118,45 @@ uint32_t fixture_rte_rqst(uint16_t code, uint8_t route, uint8_t a, uint8_t b, ui
 }
 
 uint32_t fixture_rte_leg_cnt(uint8_t r) { return udb_intf_get_rte_leg_cnt(r); }
+
+void fixture_wpt_schd_rqsts(uint32_t* out) {
+  if (!out) return;
+  // A user waypoint at 39 N 95 W: created, made again, given a comment, renamed and deleted.
+  const double posn[2] = {0.68067840827778847, -1.6580627893946132};
+  udb_wpt_rec rec;
+  udb_intf_wpt_new_rec("TRNR1", posn, &rec);
+  uint32_t id = ADB_WPT_NO_ID, again = 0;
+  udb_intf_wpt_create(&rec, &id, &out[0]);
+  double back[2] = {};
+  udb_intf_wpt_get_posn(id, back);
+  out[1] = std::fabs(back[0] - posn[0]) < 1e-8 && std::fabs(back[1] - posn[1]) < 1e-8;
+  udb_intf_wpt_create(&rec, &again, &out[2]);
+  out[3] = again == ADB_WPT_NO_ID;   // the client gives no id with a failure status
+  snprintf(rec.cmnt, sizeof rec.cmnt, "%s", "TRAINER COMMENT");
+  out[4] = udb_intf_wpt_modify(id, &rec);
+  snprintf(rec.ident, sizeof rec.ident, "%s", "TRNR2");
+  uint8_t answer = 0xFF;
+  udb_intf_wpt_rename(id, &rec, &answer);
+  out[5] = answer;
+  out[6] = udb_intf_wpt_find("TRNR2") == id && udb_intf_wpt_find("TRNR1") == ADB_WPT_NO_ID;
+  out[7] = udb_intf_wpt_delete(id);
+  out[8] = udb_intf_wpt_find("TRNR2") == ADB_WPT_NO_ID;
+  // A periodic scheduled message written after those in use, read back and deleted.
+  const uint32_t before = udb_intf_schd_get_cnt();
+  uint8_t s[UDB_SCHD_REC_SIZE] = {};
+  const uint32_t start = 1000, period = 600;
+  memcpy(s, &start, 4);
+  memcpy(s + 4, &period, 4);
+  memcpy(s + 8, "TRAINER", 8);
+  memcpy(s + 32, &period, 4);
+  s[36] = 2;
+  udb_intf_schd_set(before, s);
+  out[9] = udb_intf_schd_get_cnt() - before;
+  uint8_t got[UDB_SCHD_REC_SIZE] = {};
+  out[10] = udb_intf_schd_get(before, got) && strcmp(reinterpret_cast<const char*>(got + 8), "TRAINER") == 0 && got[36] == 2;
+  udb_intf_schd_clr(before);
+  out[11] = udb_intf_schd_get_cnt() == before;
+}
 
 int32_t fixture_wx_publish(const uint8_t* image, uint32_t size) {
   if (!image || size != IOP_WYK12_WX_SIZE) return 0;

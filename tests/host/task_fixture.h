@@ -17,8 +17,10 @@ __attribute__((visibility("default"))) uint32_t route0_fixture_leg_cnt(void);
 __attribute__((visibility("default"))) uint32_t fixture_apt_id(const char* ident);
 // One route edit as the flight-plan and procedure pages make it through the user database's
 // client, which sends its request to the database manager: 0x8001 copies route into route a; 0x8004 deletes
-// leg a; 0x8005 clears; 0x8006, 0x8008 and 0x8009 remove the approach, departure and arrival;
-// 0x800D inserts waypoint id before leg a; 0x800E loads approach a of airport id with
+// leg a (0x800A as a user's change of its procedure); 0x8005 clears; 0x8006, 0x8008 and 0x8009
+// remove the approach, departure and arrival; 0x800D inserts waypoint id before leg a (0x8012 as
+// a user's change); 0x8014 names the route "TRAINER PLAN"; 0x801A replaces leg a by a plain leg
+// to waypoint id; 0x800E loads approach a of airport id with
 // transition b; 0x8010 and 0x8011 load departure or arrival a of airport id from its segment of
 // kind k1 and transition b to its segment of kind k2 and transition 0. The manager's answer (4
 // for a request not answered as asked).
@@ -26,6 +28,13 @@ __attribute__((visibility("default"))) uint32_t fixture_rte_rqst(uint16_t code, 
                                                                  uint32_t id, uint8_t k1, uint8_t k2);
 // Route r's leg count as the user database's clients read it.
 __attribute__((visibility("default"))) uint32_t fixture_rte_leg_cnt(uint8_t r);
+// The waypoint and scheduled-message requests of the pages through their clients, each answered
+// by the database manager; out[12]: creating "TRNR1" at 39 N 95 W (status), its position read
+// back within 1e-8 rad (1), creating it again (status) with no id from the client (1), a comment (status), the
+// rename to "TRNR2" (answer), found by its new identifier only (1), the deletion (status), gone
+// (1); a scheduled message written after those in use (count grown by 1), read back (1), deleted
+// (count as before: 1).
+__attribute__((visibility("default"))) void fixture_wpt_schd_rqsts(uint32_t* out);
 // A registry tag written or read whole: the registry's result (0 when done).
 __attribute__((visibility("default"))) int32_t fixture_tag_write(uint32_t tag, const void* data, uint32_t size);
 __attribute__((visibility("default"))) int32_t fixture_tag_read(uint32_t tag, void* buf, uint32_t size);

@@ -83,4 +83,16 @@ uint32_t adb_awy_prev_wpt(uint32_t i, bool obey, adb_awy_ent* out);
 bool adb_awy_can_reach(uint32_t a, uint32_t b);
 // The start entry (kind 4) of the airway of entry i and its number; 0x3FFFF when none.
 uint32_t adb_awy_get_start(uint32_t i, adb_awy_ent* out);
+// The airway point of waypoint wpt on the airway whose identifier is ref5 (5 bytes in the
+// identifier code); 0x3FFFF when none.
+uint32_t adb_awy_find_pt(uint32_t wpt, const uint8_t* ref5);
+// The next and previous waypoint entries of point a's airway, as adb_awy_next_wpt and
+// adb_awy_prev_wpt with the direction restriction observed when rstr is set; 0x3FFFF at an end,
+// also where another airway's start entry comes first. A walk built on them moves one way along
+// the entry sequence and ends inside the airway whatever the database holds.
+uint32_t adb_awy_nxt_pt(uint32_t a, bool rstr, adb_awy_ent* out);
+uint32_t adb_awy_prv_pt(uint32_t a, bool rstr, adb_awy_ent* out);
+// True when walking the airway from point a toward point b (next points when a < b, previous
+// otherwise, restrictions observed) reaches b before leaving the airway.
+bool adb_awy_pt_reachable(uint32_t a, uint32_t b);
 }

@@ -42,6 +42,9 @@ void cdp_dtm_get_count(uint32_t* count, uint8_t* from_db);
 void cdp_dtm_get_name(uint32_t index, char* out);
 int32_t cdp_dtm_read_rec(cdp_dtm_rec* rec);
 void cdp_dtm_get_ellipsoid(uint8_t* out);
+// The 44-byte block of record 3025 from its semi-major axis on: the earth model's semi-major
+// axis, flattening and eccentricity squared are its first three floats (all zero unread).
+void cdp_freq_get_reg3025_blk(uint8_t* out);
 void cdp_dtm_set(cdp_dtm_rec* rec);
 void cdp_dtm_init(void);
 }

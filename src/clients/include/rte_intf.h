@@ -112,6 +112,10 @@ uint8_t udb_intf_get_rte_flag4_leg(uint8_t n);
 uint8_t udb_intf_get_rte_last_flag2_leg(uint8_t n);
 uint8_t udb_intf_get_rte_last_flag10_leg(uint8_t n, uint8_t j);
 uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j);
+// The same count over a 7324-byte route record r; 0 for an index beyond its legs.
+uint8_t udb_rte_seg_leg_cnt(const uint8_t* r, uint32_t j);
+// The first leg of route n whose leg type is 3 (course to a fix).
+uint8_t udb_rte_find_leg_type3(uint8_t n);
 // The airport of the approach loaded in route n, read under semaphore 47; 0x3FFFF when the route
 // does not exist, has no approach, or the semaphore is not had (then nothing is released).
 uint32_t udb_intf_get_rte_appr_apt(uint8_t n);

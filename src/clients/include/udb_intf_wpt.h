@@ -91,6 +91,9 @@ uint32_t udb_intf_wpt_find_prefix(const char* text);
 // Binary search of the id list for a 5-byte key (the caller holds semaphore 49 and has the
 // region attached): true when found; *pos gets the position of the key or where it would go.
 bool udb_intf_wpt_find_key(const uint8_t* key, uint32_t* pos);
+// The same search with the list position and the found flag apart: the first position whose
+// identifier is not smaller than the key (position 0, not found, when the list is empty).
+void udb_intf_wpt_find_pos(const uint8_t* key, uint32_t* pos, bool* found);
 
 // ---- requests to the database manager ----
 // Creates a user waypoint: *id the new id and *status 0, or 0x3FFFF and the failure status.

@@ -75,7 +75,7 @@ void make_nav_ext() {
 // The earth model from the datum record's ellipsoid: semi-major axis, flattening, e squared.
 void set_earth_model() {
   uint8_t blk[CDP_DTM_ELPS_SIZE] = {};
-  cdp_dtm_get_ellipsoid(blk);
+  cdp_freq_get_reg3025_blk(blk);
   float a, f, e2;
   memcpy(&a, blk, 4);
   memcpy(&f, blk + 4, 4);

@@ -117,7 +117,7 @@ uint32_t udb_rte_slot_ins(udb_rte_work* w, uint32_t r, uint32_t p, const uint8_t
     udb_rte_set_awy(w, p, a);
   } else if (p < n && w->awy_pt(p + 1) != UDB_PT_NONE) {
     const uint32_t nxt = w->awy_pt(p + 1);
-    const uint32_t mine = udb_awy_find_pt(wpt, w->slot(p + 1) + UDB_SLOT_AWY);
+    const uint32_t mine = adb_awy_find_pt(wpt, w->slot(p + 1) + UDB_SLOT_AWY);
     const bool after_prev = p > 0 && w->wpt(p - 1) == wpt;
     const uint32_t prv = p > 0 ? w->awy_pt(p - 1) : UDB_PT_NONE;   // none compares as the highest
     if (!after_prev && mine != UDB_PT_NONE && (mine > prv) != (mine > nxt)) {
@@ -168,14 +168,6 @@ void udb_rte_leg_pass(udb_rte_work* w) {
     const uint8_t next = w->type(j + 1);
     if ((next == 14 || next == 17) && ends_open(w->type(j))) w->leg(j)[UDB_LEG_FLAGS] |= UDB_LEG_BIT3;
   }
-}
-
-uint32_t udb_rte_seg_len(const udb_rte_work* w, uint32_t j) {
-  const uint32_t n = w->cnt();
-  if (j >= n || w->awy_pt(j) == UDB_PT_NONE) return 0;
-  uint32_t k = j + 1;
-  while (k < n && w->awy_pt(k) != UDB_PT_NONE && same_awy(w->slot(k), w->slot(j))) ++k;
-  return k - j;
 }
 
 uint32_t udb_rte_first_kind(const udb_rte_work* w, uint8_t k1, uint8_t k2) {

@@ -119,8 +119,6 @@ void udb_rte_clear_awy(udb_rte_work* w, uint32_t j);
 void udb_rte_set_awy(udb_rte_work* w, uint32_t j, uint32_t a);
 void udb_rte_seg_pass(udb_rte_work* w);
 void udb_rte_leg_pass(udb_rte_work* w);
-// The legs from j on that share leg j's airway reference (0 when leg j has no airway point).
-uint32_t udb_rte_seg_len(const udb_rte_work* w, uint32_t j);
 // The first leg of segment kind k1 or k2, of a slot flag, of leg type 3; 255 none.
 uint32_t udb_rte_first_kind(const udb_rte_work* w, uint8_t k1, uint8_t k2);
 uint32_t udb_rte_first_flag(const udb_rte_work* w, uint8_t flag);

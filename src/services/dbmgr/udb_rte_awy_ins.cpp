@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "rte_intf.h"
 #include "tsk_smphr.h"
 #include "udb_awy.h"
 #include "udb_ntfy.h"
@@ -18,12 +19,19 @@ enum : uint32_t { NO_IDX = 255 };
 
 udb_rte_work g_awy_work;
 
+// The airway's point after p, onward when up, else backward; 0x3FFFF at the airway's end. A walk
+// keeps the direction it started in, so that it ends inside the entry sequence whatever the
+// database holds, also when it passes a point it was to stop at.
+uint32_t step(uint32_t p, bool up, bool rstr) {
+  return up ? adb_awy_nxt_pt(p, rstr, nullptr) : adb_awy_prv_pt(p, rstr, nullptr);
+}
+
 // The points of the airway from entry to exit (both included), restrictions obeyed; empty when
 // the walk leaves the airway first.
 std::vector<uint32_t> walk(uint32_t entry, uint32_t exit) {
   std::vector<uint32_t> pts{entry};
   for (uint32_t p = entry; p != exit;) {
-    p = entry < exit ? udb_awy_nxt_pt(p, true) : udb_awy_prv_pt(p, true);
+    p = step(p, entry < exit, true);
     if (p == UDB_PT_NONE) return {};
     pts.push_back(p);
   }
@@ -39,10 +47,10 @@ bool awy_is(const udb_rte_work* w, uint32_t j, const uint8_t* ref) {
 bool exit_inside(const udb_rte_work* w, uint32_t i, uint32_t wpt) {
   if (i == 0) return false;
   const uint32_t from = w->awy_pt(i);
-  const uint32_t to = udb_awy_find_pt(w->wpt(i - 1), w->slot(i) + UDB_SLOT_AWY);
+  const uint32_t to = adb_awy_find_pt(w->wpt(i - 1), w->slot(i) + UDB_SLOT_AWY);
   if (to == UDB_PT_NONE || to == from) return false;
-  for (uint32_t p = to < from ? udb_awy_prv_pt(from, false) : udb_awy_nxt_pt(from, false); p != UDB_PT_NONE && p != to;
-       p = to < from ? udb_awy_prv_pt(p, false) : udb_awy_nxt_pt(p, false))
+  const bool up = from < to;
+  for (uint32_t p = step(from, up, false); p != UDB_PT_NONE && p != to; p = step(p, up, false))
     if (udb_awy_pt_wpt(p) == wpt) return true;
   return false;
 }
@@ -69,7 +77,7 @@ room find_room(const udb_rte_work* w, uint32_t l, uint32_t k, uint32_t exit, uin
   const uint32_t n = w->cnt();
   uint8_t exit_ref[UDB_AWY_REF] = {};
   udb_awy_ref_of_pt(exit, exit_ref);
-  const uint32_t s = l + udb_rte_seg_len(w, l);
+  const uint32_t s = l + udb_rte_seg_leg_cnt(w->b, l);
   uint32_t start = udb_rte_first_flag(w, UDB_PROC_ARVL);
   if (start == NO_IDX) start = udb_rte_first_flag(w, UDB_PROC_APPR);
   if (start == NO_IDX) start = n - 1;
@@ -85,12 +93,12 @@ room find_room(const udb_rte_work* w, uint32_t l, uint32_t k, uint32_t exit, uin
           m.e = i;
           match = true;
         } else if (i >= s) {
-          m.e = i + udb_rte_seg_len(w, i);
+          m.e = i + udb_rte_seg_leg_cnt(w->b, i);
           match = true;
         }
       } else if (i >= s && w->awy_pt(i) != UDB_PT_NONE && exit_inside(w, i, exit_wpt)) {
         m.inside = true;
-        m.e = awy_is(w, i, exit_ref) ? i + udb_rte_seg_len(w, i) : i;
+        m.e = awy_is(w, i, exit_ref) ? i + udb_rte_seg_leg_cnt(w->b, i) : i;
         match = true;
       }
     }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "adb_txt.h"
+#include "rte_intf.h"
 #include "tsk_smphr.h"
 #include "udb_awy.h"
 #include "udb_ntfy.h"
@@ -88,24 +89,24 @@ void invert_legs(udb_rte_work* w, uint32_t r) {
     memcpy(w->slot(i), g_old.slot(n - 1 - i), UDB_RTE_SLOT);
     udb_rte_clear_awy(w, i);
     if (i == 0 || g_old.awy_pt(n - i) == UDB_PT_NONE) continue;
-    const uint32_t pt = udb_awy_find_pt(w->wpt(i), g_old.slot(n - i) + UDB_SLOT_AWY);
+    const uint32_t pt = adb_awy_find_pt(w->wpt(i), g_old.slot(n - i) + UDB_SLOT_AWY);
     if (pt == UDB_PT_NONE) continue;
     memcpy(w->slot(i) + UDB_SLOT_AWY, g_old.slot(n - i) + UDB_SLOT_AWY, UDB_AWY_REF);
     utl_put_le32(w->slot(i) + UDB_SLOT_AWY_PT, pt);
   }
   udb_rte_seg_pass(w);
   for (uint32_t j = 0; j < n;) {
-    const uint32_t len = udb_rte_seg_len(w, j);
+    const uint32_t len = udb_rte_seg_leg_cnt(w->b, j);
     if (len == 0) {
       ++j;
       continue;
     }
     uint32_t from = w->awy_pt(j);
     if (j > 0) {
-      const uint32_t entry = udb_awy_find_pt(w->wpt(j - 1), w->slot(j) + UDB_SLOT_AWY);
+      const uint32_t entry = adb_awy_find_pt(w->wpt(j - 1), w->slot(j) + UDB_SLOT_AWY);
       if (entry != UDB_PT_NONE) from = entry;
     }
-    if (!udb_awy_pt_reachable(from, w->awy_pt(j + len - 1)))
+    if (!adb_awy_pt_reachable(from, w->awy_pt(j + len - 1)))
       for (uint32_t k = j; k < j + len; ++k) udb_rte_clear_awy(w, k);
     j += len;
   }
@@ -221,7 +222,7 @@ uint32_t udb_rte_remove_awy(uint32_t r, uint32_t l) {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
     if (!working(r, false)) return UDB_RTE_OK;
     if (l < g_work.cnt() && g_work.awy_pt(l) != UDB_PT_NONE) {
-      const uint32_t rounds = udb_rte_seg_len(&g_work, l);
+      const uint32_t rounds = udb_rte_seg_leg_cnt(g_work.b, l);
       for (uint32_t k = 0; k < rounds && l < g_work.cnt(); ++k) {
         const bool in_proc = (g_work.flags(l) & UDB_PROC_BITS) != 0;
         const bool next_starts = l + 1 < g_work.cnt() && (g_work.flags(l + 1) & UDB_SLOT_SEG);

@@ -12,6 +12,7 @@
 #include "adb_txt.h"
 #include "adb_wpt.h"
 #include "adb_wpt_chk.h"
+#include "rte_intf.h"
 #include "sys_alrt_pvg.h"
 #include "sys_usr.h"
 #include "sys_usr_alrt.h"
@@ -197,8 +198,12 @@ void resolve_appr(udb_rte_work* w, uint32_t r) {
     adb_appr_get_idx_pair(apt, name, trans, fix, &a, &seg, &entry);
   const uint8_t t = kept ? stored : entry;
   if (a >= 254 || (!kept && entry >= 254)) {
+    // Gone: its legs are locked like those of any procedure that is gone, and an approach of an
+    // airport leaves the route.
+    lock_proc_legs(w, UDB_PROC_APPR);
+    if (apt == NONE_ID) return;
     udb_rte_rm_appr(w);
-    if (apt != NONE_ID) g_flags.trunc = true;
+    g_flags.trunc = true;
     return;
   }
   udb_rte_rm_appr(w);
@@ -209,21 +214,21 @@ void resolve_appr(udb_rte_work* w, uint32_t r) {
 // its airway.
 void resolve_awys(udb_rte_work* w) {
   for (uint32_t i = 1; i < w->cnt();) {
-    const uint32_t len = udb_rte_seg_len(w, i);
+    const uint32_t len = udb_rte_seg_leg_cnt(w->b, i);
     if (len == 0 || !(w->flags(i) & UDB_SLOT_SEG)) {
       ++i;
       continue;
     }
     uint8_t ref[UDB_AWY_REF];
     memcpy(ref, w->slot(i) + UDB_SLOT_AWY, UDB_AWY_REF);
-    const uint32_t entry = udb_awy_find_pt(w->wpt(i - 1), ref);
-    const uint32_t first = udb_awy_find_pt(w->wpt(i), ref);
+    const uint32_t entry = adb_awy_find_pt(w->wpt(i - 1), ref);
+    const uint32_t first = adb_awy_find_pt(w->wpt(i), ref);
     bool broken = entry == UDB_PT_NONE || first == UDB_PT_NONE;
     uint32_t p = entry;
     const bool up = entry < first;
     for (uint32_t k = i; k < i + len && !broken; ++k) {
       for (;;) {
-        p = up ? udb_awy_nxt_pt(p, true) : udb_awy_prv_pt(p, true);
+        p = up ? adb_awy_nxt_pt(p, true, nullptr) : adb_awy_prv_pt(p, true, nullptr);
         if (p == UDB_PT_NONE) {
           broken = true;
           break;

@@ -1,7 +1,8 @@
 // Route edits along airways on the kernel test double, with a small aviation database holding
 // airway V9 over the intersections P0..P4 and the one-way airway J2 over Q0..Q2: inserting a
 // segment, inverting a route with a segment, removing a segment, a waypoint inserted into a
-// segment, walks that leave the airway or go against its direction, and the vector-to-final leg
+// segment, walks that leave the airway or go against its direction (also over a damaged database
+// whose airways never end), and the vector-to-final leg
 // whose course GeodSolve checks on the sphere.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "adb_txt.h"
 #include "adb_wpt.h"
 #include "adb_wpt_img.h"
+#include "adb_awy.h"
 #include "udb_awy.h"
 #include "udb_rte_ops.h"
 #include "tool_batch.h"
@@ -42,11 +44,18 @@ class UdbRteAwy : public rtet::RteTest {
     }
     m.more = [](adb_img& db) { adbp::put_sizes(db); };
     m.build();   // the record indexes of the table, for the airway entries
-    m.more = [this](adb_img& db) {
+    load(false);
+  }
+  // The database with the airways; endless: damaged, no entry ends its airway (the last entry of
+  // the section says that another follows too).
+  void load(bool endless) {
+    m.more = [this, endless](adb_img& db) {
       adbp::put_sizes(db);
       // V9: start, P0..P4; J2: start, Q0 and Q1 not to be left backwards, Q2.
-      const std::vector<bytes> ents = {start(0), pt("P0"), pt("P1"), pt("P2"), pt("P3"), pt("P4", 0, false),
-                                       start(1), pt("Q0", 1), pt("Q1", 1), pt("Q2", 0, false)};
+      std::vector<bytes> ents = {start(0), pt("P0"), pt("P1"), pt("P2"), pt("P3"), pt("P4", 0, false),
+                                 start(1), pt("Q0", 1), pt("Q1", 1), pt("Q2", 0, false)};
+      if (endless)
+        for (bytes& e : ents) e[0] |= 8;
       put(db, 47, 6, ents);
       put(db, 46, 8, {awy_rec("V9", 0), awy_rec("J2", 6)});
       std::vector<bytes> refs;
@@ -118,12 +127,12 @@ TEST_F(UdbRteAwy, AirwayPointsKnowTheirWaypointsAndAirway) {
   ASSERT_TRUE(udb_awy_ref_of_pt(8, ref));
   adb_key_encode("J2", want);
   EXPECT_EQ(memcmp(ref, want, 5), 0);
-  EXPECT_EQ(udb_awy_find_pt(id("Q1"), ref), 8u);
-  EXPECT_EQ(udb_awy_find_pt(id("P1"), ref), UDB_PT_NONE);
-  EXPECT_TRUE(udb_awy_pt_reachable(7, 9));
-  EXPECT_FALSE(udb_awy_pt_reachable(9, 7));
-  EXPECT_TRUE(udb_awy_pt_reachable(5, 1));
-  EXPECT_FALSE(udb_awy_pt_reachable(5, 8));   // another airway
+  EXPECT_EQ(adb_awy_find_pt(id("Q1"), ref), 8u);
+  EXPECT_EQ(adb_awy_find_pt(id("P1"), ref), UDB_PT_NONE);
+  EXPECT_TRUE(adb_awy_pt_reachable(7, 9));
+  EXPECT_FALSE(adb_awy_pt_reachable(9, 7));
+  EXPECT_TRUE(adb_awy_pt_reachable(5, 1));
+  EXPECT_FALSE(adb_awy_pt_reachable(5, 8));   // another airway
 }
 
 TEST_F(UdbRteAwy, InsertUpToALegAlreadyAtTheExitAddsOnlyThePointsBetween) {
@@ -162,6 +171,23 @@ TEST_F(UdbRteAwy, BadPointsAndWalksThatLeaveTheAirwayAreRefused) {
     EXPECT_EQ(udb_rte_insert_awy(4, r.l, r.entry, r.exit), r.want) << r.l << " " << r.entry << " " << r.exit;
     EXPECT_EQ(rtet::slot_bytes(4), before);
   }
+}
+
+TEST_F(UdbRteAwy, WalksOverADamagedDatabaseEndAtTheAirwaysStartAndAtTheLastEntry) {
+  load(true);
+  EXPECT_EQ(adb_awy_nxt_pt(4, false, nullptr), 5u);
+  EXPECT_EQ(adb_awy_nxt_pt(5, false, nullptr), UDB_PT_NONE);   // J2 begins after P4
+  EXPECT_EQ(adb_awy_nxt_pt(9, false, nullptr), UDB_PT_NONE);   // the last entry of all
+  EXPECT_EQ(adb_awy_prv_pt(7, false, nullptr), UDB_PT_NONE);
+  EXPECT_FALSE(adb_awy_pt_reachable(1, 7));
+  EXPECT_TRUE(adb_awy_pt_reachable(1, 5));
+  // An airway from V9 into J2 is refused, not walked across the start of J2.
+  make(4, {"X", "P0", "Y"});
+  const std::vector<uint8_t> before = rtet::slot_bytes(4);
+  EXPECT_EQ(udb_rte_insert_awy(4, 2, 1, 7), UDB_RTE_REFUSED);
+  EXPECT_EQ(rtet::slot_bytes(4), before);
+  EXPECT_EQ(udb_rte_insert_awy(4, 2, 1, 5), 0u);
+  EXPECT_EQ(wpts(4), ids({"X", "P0", "P1", "P2", "P3", "P4", "Y"}));
 }
 
 TEST_F(UdbRteAwy, InsertMoreThanOnePastTheFirstArrivalLegIsRefusedAsFull) {
