@@ -74,7 +74,7 @@ struct Scene {
     TestPools::get();
     ttf_init();
     const cht_mf_hooks h{TestPools::get().big, font_dir, font_face, ppi, colour, no_open, no_read, no_seek, no_close,
-                         done};
+                         done, nullptr};
     cht_mf_set_hooks(&h);
     cht_mf_init();
     GFX_init_ctx(&dc.canvas, &bm, 0);
@@ -179,7 +179,7 @@ struct DashScene {
     kf::set_caller(9);
     TestPools::get();
     const cht_mf_hooks h{TestPools::get().big, font_dir, font_face, ppi, colour, no_open, no_read, no_seek, no_close,
-                         done};
+                         done, nullptr};
     cht_mf_set_hooks(&h);
     cht_mf_init();
     GFX_init_ctx(&dc.canvas, &bm, 0);

@@ -83,7 +83,7 @@ struct scene {
     TestPools::get();
     ttf_init();
     const cht_mf_hooks h{TestPools::get().big, font_dir, font_face, ppi, colour, open_file, read_file, seek_file,
-                         close_file, done};
+                         close_file, done, nullptr};
     cht_mf_set_hooks(&h);
     file = big_chart(&texts);
     std::ofstream(g_dir + "/big.tcl", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),

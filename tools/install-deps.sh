@@ -69,6 +69,8 @@ packages+=(libgeo-metar-perl)
 packages+=(python-cartopy-data)
 # The vector chart database's dBase tables and memo are read back by python3-dbfread.
 packages+=(python3-dbfread)
+# The demo raster chart archives are made by bsdtar (zip with WinZip AES entries).
+packages+=(libarchive-tools)
 # The aviation database generator runs on Node.js and fetches its pinned packages with npm
 # (Debian's packages; a Node.js installed otherwise that brings its own npm needs neither).
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

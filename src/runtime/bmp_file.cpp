@@ -256,16 +256,7 @@ extern "C" int32_t bmp_read_pal(int32_t h, const bmp_info_hdr*, uint8_t* out, ui
   return read_at(h, out, PAL_ENTRY * count, BMP_PAL_OFST + int64_t{PAL_ENTRY} * first);
 }
 
-extern "C" uint32_t hwm_get_dspl_pal(uint8_t* out, uint32_t count) {
-  if (!out) return 0;
-  if (count > BMP_MAP_SIZE) count = BMP_MAP_SIZE;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint8_t* e = out + PAL_ENTRY * i;
-    hwm_usr_get_rgb(i, e + 2, e + 1, e);
-    e[3] = 0;
-  }
-  return count;
-}
+extern "C" uint32_t hwm_get_dspl_pal(uint8_t* out, uint32_t count) { return hwm_usr_read_palette(out, count); }
 
 extern "C" uint32_t hwm_nearest_color(uint32_t rgb, const uint8_t* pal, uint32_t count) {
   const int32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;

@@ -22,6 +22,17 @@ extern "C" uint8_t hwm_usr_get_color(uint8_t r, uint8_t g, uint8_t b) { return H
 extern "C" int32_t hwm_usr_get_rgb(uint32_t index, uint8_t* r, uint8_t* g, uint8_t* b) {
   return HWM_pvg_get_rgb(index, r, g, b);
 }
+extern "C" uint32_t hwm_usr_read_palette(uint8_t* out, uint32_t count) {
+  enum : uint32_t { ENTRIES = 256, ENTRY = 4 };
+  if (!out) return 0;
+  if (count > ENTRIES) count = ENTRIES;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* e = out + ENTRY * i;
+    hwm_usr_get_rgb(i, e + 2, e + 1, e);
+    e[3] = 0;
+  }
+  return count;
+}
 extern "C" int32_t hwm_usr_log_err(const void* rec) { return HWM_pvg_log_err(rec); }
 extern "C" bool hwm_usr_read_keys(uint32_t* keys) { return HWM_pvg_read_keys(keys); }
 

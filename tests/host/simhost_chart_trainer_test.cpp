@@ -1,5 +1,6 @@
 // The running trainer with charts: the demo unit with the chart feature on and the demo data card
-// with its vector chart database, powered up on the offscreen host as multi-function display 1.
+// with its vector and raster chart databases, powered up on the offscreen host as multi-function
+// display 1; this program is built once for each source (feature 61 = 1 vector, 2 raster).
 // The chart service runs as process 25 (not the idle stand-in), the start raises no database
 // alert, and a test actor in place of the power-up page's process (one of the chart task's
 // clients) asks the chart task, as the chart client asks it, for the database's status and cycle,
@@ -49,13 +50,40 @@ using host_test::pump_until;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t CHT_PROC = 25, ACTOR_PROC = 9, ACTOR_TASK = 13, RUNNING = 5;
+constexpr uint32_t CHT_PROC = 25, ACTOR_PROC = 9, ACTOR_TASK = 13, RUNNING = 5, DB_ALERT = 2043;
 constexpr int START_MS = 60000;
+// The region table's rows of the chart databases: the vector database's files, then the raster
+// database's index.
+constexpr uint32_t CHART_ROW_FIRST = 6, CHART_ROW_LAST = 18;
 constexpr int VIEW_W = 800, VIEW_H = 400;
 // The chart task's regions and the fields read here.
 const char CHT_INTF_PATH[] = "/shr_mem/cht_intf.shr", CHT_BM_PATH[] = "/shr_mem/cht_bm_intf.shr";
 constexpr size_t CHT_RGN_BYTES = 0xA7B0, NOTAMS = 9116, HANDLE = 42204, REND_RESULT = 42920;
 constexpr int BM_ROW = 3072, BM_ROWS = 2304;
+
+// What each chart source's demo database answers for the airport KMCI, and the reviewed pictures
+// of its airport diagram.
+struct source_case {
+  const char* unit;
+  int16_t cycle;
+  int32_t notams;         // the NOTAMs' count: the raster source has none
+  const char* chart;      // the diagram's name in the list and in the open request
+  const char* title;
+  uint8_t area;           // the list entry's area flag
+  const char* notam_txt;
+  const char* ref[3];     // the first render, night colours, zoom 2
+  uint32_t check_s;       // how long the background check of the archives may take after the status
+};
+#ifdef CHART_SOURCE_RASTER
+const source_case SRC = {DEMO_UNIT_CHARTS_DIR, 2613, 0, "KMCI.ZIP/KMCIAPT.BMP", "AIRPORT DIAGRAM", 0, "",
+                         {"chart_raster_kmci_apt", "chart_raster_kmci_apt_night", "chart_raster_kmci_apt_zoom2"}, 65};
+#define CHART_TRAINER RasterChartTrainer
+#else
+const source_case SRC = {DEMO_UNIT_CHARTS_DIR, 2624, 1, "KMCIAPT", "AIRPORT, (10-9)", 1,
+                         "TWY B CLOSED BTN TWY A AND TWY C.\n",
+                         {"chart_kmci_apt", "chart_kmci_apt_night", "chart_kmci_apt_zoom2"}, 0};
+#define CHART_TRAINER ChartTrainer
+#endif
 
 // ---- the test actor: the power-up page's process of this trainer ----
 
@@ -70,6 +98,7 @@ struct actor_result {
   int32_t handle = 0;
   uint8_t rend = 0;
   bool dated = false;
+  bool db_alert = true;   // the raster database's error alert (2043) after the background check
 };
 actor_result g_res;
 std::atomic<bool> g_go{false}, g_done{false};
@@ -127,7 +156,7 @@ void actor_job() {
   if (ask(m, 11, reply, 4)) r.notes = i32(reply);
   std::memset(m, 0, sizeof m);
   m[0] = 0x06, m[1] = 0x80;
-  std::memcpy(m + 4, "KMCIAPT", 7);
+  std::memcpy(m + 4, SRC.chart, std::strlen(SRC.chart));
   m[30] = 0xFF;   // no revision date
   m[34] = ' ';
   r.opened = tell(m, 36);
@@ -154,7 +183,7 @@ struct render_case {
   uint8_t mode;
   const char* ref;
 };
-const render_case LATER[] = {{1.0, 0, "chart_kmci_apt_night"}, {2.0, 1, "chart_kmci_apt_zoom2"}};
+const render_case LATER[] = {{1.0, 0, SRC.ref[1]}, {2.0, 1, SRC.ref[2]}};
 constexpr size_t LATER_CNT = sizeof LATER / sizeof LATER[0];
 constexpr size_t ZOOM = 42208, MODE = 9115;
 
@@ -238,6 +267,14 @@ void actor_main() {
     if (g_go.exchange(false)) {
       actor_job();
       if (g_res.opened) actor_render();
+      // The first status request armed the raster source's check of its archives, which the
+      // next background tick (every 60 s) runs.
+      for (uint32_t s = 0; s < SRC.check_s; ++s) suspend(1000);
+      SYS_alrt_hdr_type hdr{};
+      hdr.id = DB_ALERT;
+      SYS_enter_krnl();
+      g_res.db_alert = SYS_pvg_alrt_id_is_set(&hdr, nullptr);
+      SYS_exit_krnl();
       g_done = true;
     }
     suspend(50);
@@ -280,10 +317,10 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
 
 }  // namespace
 
-TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
+TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_CHARTS_DIR)) << DEMO_UNIT_CHARTS_DIR;
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_CHARTS_DIR), "");
+  ASSERT_TRUE(fs::is_directory(SRC.unit)) << SRC.unit;
+  ASSERT_EQ(host_test::copy_unit(SRC.unit), "");
   std::error_code ec;
   fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
@@ -306,22 +343,22 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
       << "actor process state " << TSK_pvg_proc_status(ACTOR_PROC);
   // The chart files are verified by the integrity task before the database is used.
   EXPECT_TRUE(poll_until([] {
-    for (uint32_t row = 6; row <= 17; ++row)
+    for (uint32_t row = CHART_ROW_FIRST; row <= CHART_ROW_LAST; ++row)
       if (hwm_rgn_chk_state(row) != HWM_CHK_DONE && hwm_rgn_chk_state(row) != HWM_CHK_UNCHANGED) return false;
     return true;
   }, START_MS));
-  for (uint32_t row = 6; row <= 17; ++row) EXPECT_EQ(hwm_rgn_row_sts(row), 0) << "row " << row;
+  for (uint32_t row = CHART_ROW_FIRST; row <= CHART_ROW_LAST; ++row) EXPECT_EQ(hwm_rgn_row_sts(row), 0) << "row " << row;
 
   g_done = false;
   g_go = true;
-  ASSERT_TRUE(poll_until([] { return g_done.load(); }, START_MS));
+  ASSERT_TRUE(poll_until([] { return g_done.load(); }, START_MS + int(SRC.check_s) * 1000));
   const actor_result& r = g_res;
   // Current (1), the database's end lying in 2099; on a trainer whose time is not known yet,
   // usable without a chart date (4).
   EXPECT_EQ(r.db_sts, r.dated ? 1 : 4);
-  EXPECT_EQ(r.cycle, 2624);   // 3 December 2026: the 24th cycle since the year's first
+  EXPECT_EQ(r.cycle, SRC.cycle);   // vector: 3 December 2026, the 24th cycle since the year's first
   EXPECT_EQ(uint32_t(r.end) >> 16, 2099u);
-  EXPECT_EQ(r.notes, 1);
+  EXPECT_EQ(r.notes, SRC.notams);
   ASSERT_EQ(r.count, 1);
   // The open: after the 200 ms hold the render task opens the chart and publishes its handle;
   // the render's result follows.
@@ -329,18 +366,19 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
   EXPECT_EQ(r.handle, 1);
   EXPECT_TRUE(r.rendered);
   EXPECT_EQ(r.rend, 1);
+  EXPECT_FALSE(r.db_alert);
   // The answers in the chart region: the airport diagram's list entry, the NOTAM.
   ASSERT_EQ(g_rgn.size(), CHT_RGN_BYTES);
   const uint8_t* in = g_rgn.data();
-  EXPECT_STREQ(reinterpret_cast<const char*>(in + 6), "KMCIAPT");
-  EXPECT_STREQ(reinterpret_cast<const char*>(in + 32), "AIRPORT, (10-9)");
-  EXPECT_EQ(in[141], 1);   // a chart of the area "NAW"
-  EXPECT_STREQ(reinterpret_cast<const char*>(in + NOTAMS), "TWY B CLOSED BTN TWY A AND TWY C.\n");
+  EXPECT_STREQ(reinterpret_cast<const char*>(in + 6), SRC.chart);
+  EXPECT_STREQ(reinterpret_cast<const char*>(in + 32), SRC.title);
+  EXPECT_EQ(in[141], SRC.area);   // vector: a chart of the area "NAW"
+  EXPECT_STREQ(reinterpret_cast<const char*>(in + NOTAMS), SRC.notam_txt);
   // The rendered area: the chart at the scale that fits the view, top left in the bitmap.
   const std::vector<uint8_t>& bm = g_bm;
   ASSERT_EQ(bm.size(), size_t(BM_ROW) * BM_ROWS);
   std::string cmp;
-  EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, g_pal[0], "chart_kmci_apt", &cmp)) << cmp;
+  EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, g_pal[0], SRC.ref[0], &cmp)) << cmp;
   // In the night colours the area is drawn on 0 and outlined (white paper black, the blue of water
   // dark blue); at zoom 2 it is twice the size.
   for (size_t k = 0; k < LATER_CNT; ++k) {
@@ -348,11 +386,11 @@ TEST(ChartTrainer, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) 
     ASSERT_EQ(g_later_bm[k].size(), size_t(BM_ROW) * BM_ROWS) << LATER[k].ref;
     // The chart's extent at the render's scale (0x800D) lies inside the drawn area.
     const int w = int(VIEW_W * LATER[k].zoom), h = int(VIEW_H * LATER[k].zoom);
+    // It fits the area and fills it in one direction at least.
     EXPECT_LE(a[0], 0);
-    EXPECT_GT(a[2], w * 9 / 10) << LATER[k].ref;
     EXPECT_LE(a[2], w) << LATER[k].ref;
-    EXPECT_GT(a[3], h * 9 / 10) << LATER[k].ref;
     EXPECT_LE(a[3], h) << LATER[k].ref;
+    EXPECT_TRUE(a[2] > w * 9 / 10 || a[3] > h * 9 / 10) << LATER[k].ref << ": " << a[2] << " x " << a[3];
     EXPECT_TRUE(matches_ref(g_later_bm[k], w, h, g_pal[k + 1], LATER[k].ref, &cmp)) << cmp;
   }
 

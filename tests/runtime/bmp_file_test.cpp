@@ -166,6 +166,16 @@ TEST_F(BmpFile, PalettedFilesReadAsDisplayIndexes) {
   EXPECT_EQ(buf[1], 0x32);
 }
 
+// The display palette as the readers take it: {blue, green, red, 0} per entry, at most 256.
+TEST_F(BmpFile, DisplayPaletteReadsAsBlueGreenRedEntries) {
+  seed_palette({0x102030, 0xFF8000});
+  std::vector<uint8_t> pal(300 * 4, 0xEE);
+  EXPECT_EQ(256u, hwm_usr_read_palette(pal.data(), 300));
+  EXPECT_EQ((std::vector<uint8_t>{0x30, 0x20, 0x10, 0, 0x00, 0x80, 0xFF, 0}), std::vector<uint8_t>(pal.begin(), pal.begin() + 8));
+  EXPECT_EQ(0xEE, pal[256 * 4]);   // nothing past the 256th entry
+  EXPECT_EQ(0u, hwm_usr_read_palette(nullptr, 4));
+}
+
 TEST_F(BmpFile, NearestColourPrefersTheLowerIndex) {
   const uint8_t pal[] = {10, 10, 10, 0, 20, 20, 20, 0, 20, 20, 20, 0, 0, 0, 0, 0};
   EXPECT_EQ(hwm_nearest_color(0x141414, pal, 4), 1u);  // exact, first of two

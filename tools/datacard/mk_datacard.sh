@@ -3,7 +3,7 @@
 # serial number, made by mkfs.fat and filled by mcopy from a content directory and from the
 # generated files and directories named after it: a file into the volume's root (the demo
 # terrain databases and basemap), a directory's folders each into the card's folder of that name
-# (the demo chart database).
+# (the demo chart databases; a folder's subfolders whole).
 # Usage: mk_datacard.sh <image> <content directory> [<generated file or directory>...]
 set -euo pipefail
 out=$1
@@ -26,7 +26,7 @@ for gen in "$@"; do
     name=$(basename "$d")
     mmd -i "$tmp" "::/$name" 2>/dev/null || true
     for f in "$d"*; do
-      mcopy -i "$tmp" -m "$f" "::/$name/"
+      mcopy -i "$tmp" -s -m "$f" "::/$name/"
     done
   done
 done

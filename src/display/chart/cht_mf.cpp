@@ -146,6 +146,9 @@ extern "C" void cht_mf_unlock(void) { tsk_usr_release_smphr(SEM_CHART); }
 extern "C" void cht_mf_done(void) {
   if (state().have_hooks && state().hooks.done) state().hooks.done();
 }
+extern "C" void cht_mf_fatal(int32_t, int32_t) {
+  if (state().have_hooks && state().hooks.fatal) state().hooks.fatal();
+}
 extern "C" uint8_t* cht_mf_mem_buffer(void) { return mem(); }
 extern "C" void cht_mf_mem_set_size(uint32_t size) { state().mem_size = size > CHT_MF_MEM_SIZE ? CHT_MF_MEM_SIZE : size; }
 

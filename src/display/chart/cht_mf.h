@@ -27,7 +27,8 @@ enum : uint32_t { CHT_MF_MEM_SIZE = 1u << 20 };
 
 // What the chart task supplies: its memory pool, the font directory and face substitution, the
 // display's pixels per inch, palette indexes for RGB colours (red in the low byte), its file
-// calls on the chart directory, and the end-of-drawing notification.
+// calls on the chart directory, the end-of-drawing notification, and the chart failure that a
+// fatal layer error ends in (none: the error is only recorded).
 struct cht_mf_hooks {
   int32_t pool;
   const char* (*font_dir)(void);
@@ -39,8 +40,12 @@ struct cht_mf_hooks {
   int32_t (*seek)(int32_t h, int32_t offset, int32_t origin);  // new position, or negative
   void (*close)(int32_t h);
   void (*done)(void);
+  void (*fatal)(void);
 };
 void cht_mf_set_hooks(const cht_mf_hooks* hooks);
+// The layer's fatal exit: hands a failed layer call's code to the application's chart-failure
+// hook (the second argument is not used).
+void cht_mf_fatal(int32_t code, int32_t unused);
 
 // The device context, owned by the caller.
 struct cht_mf_dc {

@@ -856,6 +856,14 @@ int32_t close_created(fil_zip_ent* e) {
   return r;
 }
 
+// The local header's CRC and compressed size are the directory's; an entry written as a stream
+// (flag bit 3) may leave them 0 there, as they follow its data in a descriptor.
+bool local_sizes_agree(const uint8_t* lh, const fil_zip_ent* e) {
+  const uint32_t crc = utl_get_le32(lh + 14), csize = utl_get_le32(lh + 18);
+  if (crc == c_crc(e) && csize == c_csize(e)) return true;
+  return (utl_get_le16(lh + 6) & 8) && crc == 0 && csize == 0;
+}
+
 int32_t open_read(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_open_prm* p) {
   if (flags & FIL_ZIP_O_WRITE) return ERR_INVAL;
   fil_zip_ent* e = ent_alloc();
@@ -889,7 +897,7 @@ int32_t open_read(fil_zip_arch* a, int32_t idx, uint32_t flags, const fil_zip_op
     e->lh_ofst = utl_get_le32(e->cen + C_LH_OFST);
     uint64_t end = uint64_t{e->lh_ofst} + LOCAL_LEN;
     if (end > a->size || !read_at(a->fh, lh, LOCAL_LEN, e->lh_ofst) || utl_get_le32(lh) != SIG_LOCAL ||
-        utl_get_le32(lh + 14) != c_crc(e) || utl_get_le32(lh + 18) != c_csize(e) || utl_get_le16(lh + 26) != utl_get_le16(e->cen + C_NAME_LEN))
+        !local_sizes_agree(lh, e) || utl_get_le16(lh + 26) != utl_get_le16(e->cen + C_NAME_LEN))
       r = ERR_INVAL;
   }
   if (r == ERR_OK) {
@@ -1300,8 +1308,9 @@ extern "C" int32_t fil_zip_fstat(int32_t hndl, fil_stat* st) {
   return ERR_OK;
 }
 
-extern "C" bool fil_zip_verify_ent(int32_t hndl, uint32_t* crc) {
-  fil_zip_ent* e = fil_zip_hndl_to_ent(hndl);
+extern "C" bool fil_zip_verify_ent(int32_t hndl, uint32_t* crc) { return fil_zip_ent_check(fil_zip_hndl_to_ent(hndl), crc); }
+
+extern "C" bool fil_zip_ent_check(fil_zip_ent* e, uint32_t* crc) {
   if (!e || writing(e) || !arch_ok(e->arch) || rewind(e) != ERR_OK) return false;
   uint8_t piece[SEEK_PIECE];
   uint32_t save = e->opts;

@@ -173,6 +173,8 @@ int32_t fil_zip_close_ent(fil_zip_ent* e);
 int32_t fil_zip_fstat(int32_t hndl, fil_stat* st);
 // True when the whole entry reads back and passes its integrity check.
 bool fil_zip_verify_ent(int32_t hndl, uint32_t* crc);
+// The same for an open entry record; false for none.
+bool fil_zip_ent_check(fil_zip_ent* e, uint32_t* crc);
 // ERR_OK; ERR_BADF; ERR_INVAL no buffer; ERR_IO short write or entry not read to its end; read or file errors.
 int32_t fil_zip_extract(int32_t hndl, int32_t out_fh, void* buf, uint32_t size);
 // ERR_OK; ERR_INVAL bad archive, directory or an unsafe name; ERR_BUSY kernel buffers taken; the entry's

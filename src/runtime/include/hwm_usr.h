@@ -12,6 +12,9 @@ int32_t hwm_usr_read_reg(uint32_t reg);
 uint16_t hwm_usr_get_anlg_outp(uint32_t ch);
 uint8_t hwm_usr_get_color(uint8_t r, uint8_t g, uint8_t b);
 int32_t hwm_usr_get_rgb(uint32_t index, uint8_t* r, uint8_t* g, uint8_t* b);
+// The display palette's first `count` entries (at most 256) as {blue, green, red, 0}; the count
+// read.
+uint32_t hwm_usr_read_palette(uint8_t* out, uint32_t count);
 int32_t hwm_usr_log_err(const void* rec);
 bool hwm_usr_read_keys(uint32_t* keys);
 

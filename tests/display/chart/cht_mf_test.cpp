@@ -61,6 +61,9 @@ std::vector<uint8_t> slurp(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+int g_fatals = 0;
+void fatal() { ++g_fatals; }
+
 class ChtMfTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -77,7 +80,8 @@ class ChtMfTest : public ::testing::Test {
   static void TearDownTestSuite() { kf::reset(); }
   void SetUp() override {
     const cht_mf_hooks h{TestPools::get().big, font_dir, font_face, ppi, color, open_file, read_file, seek_file,
-                         close_file, done};
+                         close_file, done, fatal};
+    g_fatals = 0;
     cht_mf_set_hooks(&h);
     cht_mf_init();
     g_opened.clear();
@@ -109,6 +113,19 @@ TEST_F(ChtMfTest, ComposedErrorsAndThePendingOne) {
   EXPECT_EQ(cht_mf_end_paint(&dc), 1);
   cht_mf_done();
   EXPECT_EQ(g_done, 1);
+}
+
+// The fatal exit goes to the application's hook; without one it does nothing.
+TEST_F(ChtMfTest, FatalExitCallsTheChartFailureHook) {
+  cht_mf_fatal(-(9 * 256 + 22), 0);
+  EXPECT_EQ(g_fatals, 1);
+  cht_mf_hooks none{};
+  none.pool = TestPools::get().big;
+  cht_mf_set_hooks(&none);
+  cht_mf_fatal(-1, 0);
+  cht_mf_set_hooks(nullptr);
+  cht_mf_fatal(-1, 0);
+  EXPECT_EQ(g_fatals, 1);
 }
 
 TEST_F(ChtMfTest, MemoryFileReadsWholeLengthsOnly) {

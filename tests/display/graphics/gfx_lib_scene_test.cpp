@@ -149,7 +149,7 @@ TEST(GfxLibScene, MatchesReferencePicture) {
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kf::host_path("/fonts/DejaVuSans.ttf"));
   const int32_t pool = TestPools::get().big;
   ttf_init();
-  const cht_mf_hooks hooks{pool, nullptr, nullptr, nullptr, colour, nullptr, nullptr, nullptr, nullptr, nullptr};
+  const cht_mf_hooks hooks{pool, nullptr, nullptr, nullptr, colour, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   cht_mf_set_hooks(&hooks);
   cht_mf_init();
 

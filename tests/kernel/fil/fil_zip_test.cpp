@@ -717,10 +717,18 @@ TEST_F(ZipTest, AesEntriesWithoutACrcAreJudgedByTheirAuthenticationCode) {
     if (k.ok) {
       EXPECT_EQ(crc, crc32(0L, reinterpret_cast<const Bytef*>(t.data()), static_cast<uInt>(t.size()))) << k.what;
     }
+    // The entry record's check reads it again from its start, with the same result.
+    uint32_t again = 0;
+    EXPECT_EQ(fil_zip_ent_check(fil_zip_hndl_to_ent(h), &again), k.ok) << k.what;
+    if (k.ok) {
+      EXPECT_EQ(again, crc) << k.what;
+    }
     fil_zip_close_hndl(h);
     fil_zip_close(&a);
   }
 }
+
+TEST(ZipSettings, NoEntryRecordChecksAsFailed) { EXPECT_FALSE(fil_zip_ent_check(nullptr, nullptr)); }
 
 TEST(ZipSettings, SystemArchivePasswordIsAPrintableSetting) {
   const char* pw = fil_zip_sys_files_password();
@@ -754,6 +762,31 @@ TEST_F(ZipTest, ArchivesOf7zReadThroughTheFileCalls) {
   // The same file system path as the unit: through a handle and the file calls.
   EXPECT_EQ(fil_zip_extract_named("/aes.zip", "text.txt", "/mnt/sys_nand0", nullptr, "7z pass"), 0);
   EXPECT_EQ(get("/mnt/sys_nand0/text.txt"), t);
+}
+
+// bsdtar writes its entries as streams: the local headers leave the CRC and the sizes 0 and a
+// data descriptor follows each entry's data. Plain, and AES-256 under a password with two UTF-8
+// characters, the chart archives' form.
+TEST_F(ZipTest, StreamedArchivesOfBsdtarReadThroughTheFileCalls) {
+  if (!have_tool("bsdtar")) GTEST_SKIP() << "bsdtar (libarchive-tools) is not installed";
+  std::string d = tmp_dir();
+  const std::string t = text_data(120000), r = noise(30000, 5);
+  host_write(d + "/text.txt", t);
+  host_write(d + "/noise.bin", r);
+  const std::string pw = "Kt\xc3\xa9 x \xc3\xbc9";
+  const std::string env = "cd " + d + " && LC_ALL=C.UTF-8 bsdtar --format zip ";
+  ASSERT_EQ(system((env + "--options zip:encryption=aes256 --passphrase '" + pw + "' -cf aes.zip text.txt noise.bin").c_str()), 0);
+  ASSERT_EQ(system((env + "-cf plain.zip text.txt").c_str()), 0);
+  const std::string aes = host_read(d + "/aes.zip");
+  ASSERT_GT(aes.size(), 30u);
+  EXPECT_EQ(aes[6] & 8, 8) << "the entry is written as a stream";
+  put("/aes.zip", aes);
+  put("/plain.zip", host_read(d + "/plain.zip"));
+  EXPECT_EQ(read_named("/aes.zip", "text.txt", pw.c_str()), t);
+  EXPECT_EQ(read_named("/aes.zip", "noise.bin", pw.c_str()), r);
+  EXPECT_EQ(read_named("/aes.zip", "text.txt", "Kte x u9"), "<-34>");
+  EXPECT_EQ(read_named("/plain.zip", "text.txt", nullptr), t);
+  EXPECT_EQ(fil_zip_verify_arch("/aes.zip", pw.c_str()), 0);
 }
 
 TEST_F(ZipTest, OurArchivesPass7zTest) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chartdb.h"
@@ -158,6 +159,26 @@ TEST_F(VecDb, DemoDatabaseAnswersEveryRequest) {
 }
 
 // The task's own files open by their full path on a card; names from chart data never do.
+// Once the database is open the drawing layer's fatal exit is the chart failure: the display
+// task (9, or 16 in system mode 8) is told and the chart process ends with reason 1.
+TEST_F(VecDb, ALayersFatalErrorTellsTheDisplayTaskAndEndsTheProcess) {
+  ASSERT_TRUE(open());
+  for (uint8_t mode : {0, 8}) {
+    kf::clear_sends();
+    kf::var_set(28, &mode, 1);   // the system mode
+    const size_t kills = kf::kills().size();
+    cht_mf_fatal(-(9 * 256 + 22), 0);
+    std::vector<std::pair<uint32_t, uint32_t>> evnts;   // task, bits
+    for (const auto& e : kf::sends())
+      if (e.kind == kf::sent::EVNT) evnts.emplace_back(e.to, e.bits);
+    const std::pair<uint32_t, uint32_t> want(mode == 8 ? 16u : 9u, CHT_FAIL_EVNT);
+    EXPECT_EQ(evnts, (std::vector<std::pair<uint32_t, uint32_t>>{want})) << int(mode);
+    ASSERT_EQ(kf::kills().size(), kills + 1) << int(mode);
+    EXPECT_EQ(kf::kills().back().idx, 25u);
+    EXPECT_EQ(kf::kills().back().flags, 1u);
+  }
+}
+
 TEST_F(VecDb, OwnFilesOpenByTheirPathOnACard) {
   cht_mf_file* f = nullptr;
   ASSERT_EQ(cht_mf_file_open_own("/mnt/card0/charts/jeppesen.tfl", &f), 1);

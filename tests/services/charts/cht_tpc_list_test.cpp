@@ -1,11 +1,17 @@
 // The raster source's lookups in a small raster database on the kernel test double: the airport
 // search over tables of many sizes, the chart lists by kind, the chart of a procedure and the
-// procedures of a chart.
+// procedures of a chart; the demo card's raster database read back by the source and checked by
+// outside tools.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <unistd.h>
 
 #include "cht_tpc.h"
 #include "cht_tpc_chk.h"
@@ -198,6 +204,97 @@ TEST_F(tpc_list_fx, FailedArchiveCheckRaisesTheDatabaseAlertOnce) {
 TEST_F(tpc_list_fx, ArchiveCheckPassesWithoutCharts) {
   load(tpc_db({"KAB ", "KABC"}, 5, {}));
   EXPECT_EQ(0, cht_tpc_chk_db());
+}
+
+// ---- the demo data card's raster database, as tools/chartgen/mk_demo_raster.py writes it ----
+
+kf::bytes file_bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return kf::bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The chart source reads the generated index: the airport's lists, the chart of a procedure, the
+// procedures of a chart and the database's texts and dates.
+TEST_F(tpc_list_fx, TheDemoRasterDatabaseReadsBackThroughTheChartSource) {
+  const kf::bytes db = file_bytes(std::string(DEMO_CHARTS_DIR) + "/pv_tpc/pv_tpc.dat");
+  if (db.empty()) GTEST_SKIP() << "no demo raster database (bsdtar missing)";
+  kf::rgn_set(TPC_RGN, db);
+  ASSERT_EQ(0, tpc_check_rgn());
+  uint8_t tbl[64 * 142];
+  ASSERT_EQ(1, cht_tpc_chrt_list("KMCI", 3, tbl));
+  EXPECT_EQ("KMCI.ZIP/KMCIAPT.BMP", name_at(tbl, 0));
+  EXPECT_EQ("AIRPORT DIAGRAM", title_at(tbl, 0));
+  ASSERT_EQ(1, cht_tpc_chrt_list("KMCI", 0, tbl));
+  EXPECT_EQ("KMCI.ZIP/KMCII01L.BMP", name_at(tbl, 0));
+  EXPECT_EQ(-1, cht_tpc_chrt_list("KMCI", 1, tbl));
+  EXPECT_EQ(-1, cht_tpc_chrt_list("KABQ", 3, tbl));
+  char name[26];
+  EXPECT_EQ(1, cht_tpc_chrt_file("KMCI", 0, "I01L", name));
+  EXPECT_STREQ("KMCI.ZIP/KMCII01L.BMP", name);
+  uint8_t procs[704] = {};
+  EXPECT_EQ(1, cht_tpc_procs("KMCI", 0, procs, "KMCI.ZIP/KMCII01L.BMP"));
+  EXPECT_STREQ("I01L", reinterpret_cast<const char*>(procs));
+  int32_t end = 0, grace = 0, start = 0;
+  int16_t cycle = 0;
+  ASSERT_EQ(0, cht_tpc_dates(&end, &cycle, &grace, &start));
+  EXPECT_EQ(2613, cycle);
+  EXPECT_EQ(uint32_t(2026) << 16 | 3u << 8 | 12, uint32_t(start));
+  EXPECT_EQ(uint32_t(2099) << 16 | 31u << 8 | 12, uint32_t(end));
+  EXPECT_EQ(uint32_t(2100) << 16 | 28u << 8 | 1, uint32_t(grace));
+  uint8_t info[160] = {};
+  EXPECT_EQ(0, cht_tpc_db_info(info));
+  EXPECT_EQ(2, info[0]);
+  EXPECT_EQ("Plateview DEMO", std::string(reinterpret_cast<const char*>(info + 1)).substr(0, 14));
+}
+
+// The generated files as outside tools see them: 7z tests each archive under the chart
+// password (C.UTF-8, its four high bytes two UTF-8 characters) and extracts it, ImageMagick's
+// identify sees 8-bit palette BMPs, and Python checks that each file's CRC-32 register ends at
+// zero and that each chart record's time stamp is its member's zip time on the unit's clock.
+TEST(RasterDemoDbFiles, OutsideToolsCheckTheArchiveAndItsPictures) {
+  const std::string dir = DEMO_CHARTS_DIR "/pv_tpc";
+  if (!std::filesystem::exists(dir + "/pv_tpc.dat")) GTEST_SKIP() << "no demo raster database (bsdtar missing)";
+  const std::string tmp = std::filesystem::temp_directory_path() / ("rasterdb_" + std::to_string(getpid()));
+  const std::string sh = "set -e; export LC_ALL=C.UTF-8; PW=$(sed -n 's/^chart_password=//p' " KRNL_SETTINGS
+                         "); cd " + dir + "/charts; 7z t -p\"$PW\" KMCI.ZIP | grep -q '^Everything is Ok'; "
+                         "7z x -y -p\"$PW\" -o" + tmp + " KMCI.ZIP >/dev/null; "
+                         "for f in " + tmp + "/*.BMP; do identify -verbose \"$f\" | grep -q 'Type: Palette'; "
+                         "identify -format '%[bit-depth] %m %wx%h\\n' \"$f\"; done";
+  FILE* p = popen(("bash -c '" + std::regex_replace(sh, std::regex("'"), "'\\''") + "' 2>&1").c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0) << out;
+  EXPECT_EQ("8 BMP3 1024x768\n8 BMP3 1024x768\n", out);   // Windows 3 BMPs
+  const std::string py = tmp + "/check.py";
+  std::ofstream(py) << R"(import sys, struct, zlib, zipfile, datetime
+d = sys.argv[1]
+for name in ['/pv_tpc.dat', '/charts/KMCI.ZIP']:
+    b = open(d + name, 'rb').read()
+    assert (~zlib.crc32(b[:-4]) & 0xFFFFFFFF) == struct.unpack('<I', b[-4:])[0], name
+secs = {}
+for i in zipfile.ZipFile(d + '/charts/KMCI.ZIP').infolist():
+    t = datetime.datetime(*i.date_time)
+    secs[i.filename] = (t.date() - datetime.date(1989, 12, 31)).days * 86400 + t.hour * 3600 + t.minute * 60 + t.second
+    assert i.flag_bits & 1, i.filename
+db = open(d + '/pv_tpc.dat', 'rb').read()
+lists = struct.unpack_from('<I', db, 256 + 24)[0]
+count = struct.unpack_from('<H', db, lists)[0]
+at = lists + 14
+for _ in range(count):
+    pic = db[at + 3:at + 15].rstrip(b'\0').decode()
+    assert struct.unpack_from('<I', db, at + 15)[0] == secs[pic], pic
+    at += 28 + db[at + 25]
+print(sorted(secs))
+)";
+  p = popen(("/usr/bin/python3 " + py + " " + dir + " 2>&1").c_str(), "r");
+  ASSERT_TRUE(p);
+  out.clear();
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0) << out;
+  EXPECT_EQ("['KMCIAPT.BMP', 'KMCII01L.BMP']\n", out);
+  std::filesystem::remove_all(tmp);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "bmp_file.h"
 #include "cht_task.h"
+#include "hwm_usr.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
 
@@ -290,7 +291,7 @@ uint8_t cht_rend_chart(int32_t chart, uint8_t section, double zoom, cht_view vie
 void cht_pal_invert_grey(uint16_t* map) {
   for (uint32_t i = 0; i < 256; ++i) map[i] = uint16_t(i);
   uint8_t pal[256 * 4];
-  uint32_t n = hwm_get_dspl_pal(pal, 256);
+  uint32_t n = hwm_usr_read_palette(pal, 256);
   if (n > 256) n = 256;
   bool marked[256] = {};
   uint32_t count = 0;

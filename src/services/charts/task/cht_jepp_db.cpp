@@ -100,10 +100,12 @@ int32_t hook_seek(int32_t h, int32_t ofs, int32_t origin) {
 }
 void hook_close(int32_t h) { fil_usr_close(h); }
 void hook_done(void) { cht_os_draw_failed(); }
+// A fatal layer error tells the display task and ends the chart process for its restart.
+void hook_fatal(void) { cht_os_fatal_stop(); }
 
 void install_hooks(void) {
-  const cht_mf_hooks h{draw_pool(), hook_font_dir, hook_font_face, hook_ppi, hook_colour,
-                       hook_open,   hook_read,     hook_seek,      hook_close, hook_done};
+  const cht_mf_hooks h{draw_pool(), hook_font_dir, hook_font_face, hook_ppi,   hook_colour,
+                       hook_open,   hook_read,     hook_seek,      hook_close, hook_done,  hook_fatal};
   cht_mf_set_hooks(&h);
 }
 

@@ -132,7 +132,7 @@ int32_t cht_tpc_select(void) {
     g.colors.day[i] = hwm_usr_get_color(DAY_RGB[i][0], DAY_RGB[i][1], DAY_RGB[i][2]);
     g.colors.night[i] = hwm_usr_get_color(NIGHT_RGB[i][0], NIGHT_RGB[i][1], NIGHT_RGB[i][2]);
   }
-  hwm_get_dspl_pal(g.palette, 256);
+  hwm_usr_read_palette(g.palette, 256);
   cht_tpc_hdr_check();
   return 0;
 }

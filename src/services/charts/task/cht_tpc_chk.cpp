@@ -9,6 +9,7 @@
 #include "cht_tpc.h"
 #include "cht_tpc_hdr.h"
 #include "cht_tpc_open.h"
+#include "fil_usr_stubs.h"
 #include "fil_zip_tree.h"
 #include "hwm_usr.h"
 #include "sys_usr_alrt.h"
@@ -48,7 +49,13 @@ bool first_seen(const char* name) {
   return true;
 }
 
+// A whole archive: by the file system's CRC over the file, which ends with the CRC register of
+// its contents, or by reading and verifying every entry.
 int32_t check_archive(fil_zip_arch* a) {
+  if (g.use_crc) {
+    uint32_t crc = 0;
+    return fil_usr_crc32(a->fh, 0, 0, &crc);
+  }
   const int32_t n = fil_zip_get_entry_cnt(a);
   if (n <= 0) return n < 0 ? n : 0;
   return fil_zip_check_entries(a, 0, n - 1);

@@ -156,7 +156,7 @@ TEST_F(ChtBrushTest, HollowStylesAndSolidColours) {
 
 TEST_F(ChtBrushTest, FailedCreateIsStillCachedAndShowsAsThePendingError) {
   const cht_mf_hooks h{TestPools::get().small, font_dir, font_face, ppi, colour, open_file, read_file, seek_file,
-                       close_file, done};
+                       close_file, done, nullptr};
   cht_mf_set_hooks(&h);
   {
     PoolDrain dry(TestPools::get().small);

@@ -284,7 +284,7 @@ TEST_F(ChtLineTest, HatchedPolygonHandsItsRegionOverAndIsOutlinedOnce) {
 
 TEST_F(ChtLineTest, FailedSelectionEmptiesTheCachesAndLeavesTheShapeOut) {
   const cht_mf_hooks h{TestPools::get().small, font_dir, font_face, ppi, colour, open_file, read_file, seek_file,
-                       close_file, done};
+                       close_file, done, nullptr};
   cht_mf_set_hooks(&h);
   const int32_t pts[] = {10, 10, 30, 10, 30, 30};
   cht_draw_polygon(chart.get(), &parms, pts, 3, pen(1), brush(0));

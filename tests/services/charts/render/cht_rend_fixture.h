@@ -96,7 +96,7 @@ class RendTest : public ::testing::Test {
   static void TearDownTestSuite() { kf::reset(); }
   void SetUp() override {
     const cht_mf_hooks h{TestPools::get().big, font_dir, font_face, ppi, colour, open_file, read_file, seek_file,
-                         close_file, done};
+                         close_file, done, nullptr};
     cht_mf_set_hooks(&h);
     cht_mf_init();
   }
