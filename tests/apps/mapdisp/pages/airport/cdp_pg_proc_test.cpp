@@ -2,9 +2,12 @@
 // common route, the departure's runway part expanded into its runway end and the common route's
 // last fix, the route requests of a load, an airport without procedures, the three pages as the
 // airport page's APR, STAR and DP views, and the two pages as drawn.
+#include <string>
+
 #include "cdp_pg_apt_info.h"
 #include "mpm_task_fake.h"
 #include "page_picture.h"
+#include "sys_usr.h"
 #include "proc_pages_fixture.h"
 
 using namespace proc_pages;
@@ -238,13 +241,23 @@ TEST_F(ArvlDprtPage, TheViewSwitchesBetweenTheApproachAndInfoViewsKeepTheAirport
     to_page(0x805D, m, sizeof m);
     run();
   };
+  // The status line names the view shown: "WPT - " and the title that the view sent.
+  auto status_title = [&] {
+    uint16_t id = 0;
+    sys_usr_get_titles(&id, nullptr);
+    const char* t = ctx()->top ? ctx()->top->title : nullptr;
+    return std::to_string(id) + " " + (t ? t : "(none)");
+  };
+  EXPECT_EQ(status_title(), "4426 APPROACH INFORMATION");
   press(51);   // INFO
   cdp_apt_info_view v{};
   ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
   EXPECT_EQ(v.apt, apt);
+  EXPECT_EQ(status_title(), "4426 AIRPORT INFORMATION");
   press(54);   // the INFO view's APR
   ASSERT_TRUE(cdp_pg_appr_view_of(ctx()->top, &a));
   EXPECT_EQ(a.sel.apt, apt);
+  EXPECT_EQ(status_title(), "4426 APPROACH INFORMATION");
 }
 
 }  // namespace
