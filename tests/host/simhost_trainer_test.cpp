@@ -78,7 +78,7 @@ constexpr uint32_t TAWS_HOLD_MS = 7000;
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
 // The INFO view's airport, runway and frequency boxes (right of its map window), and the APR
 // view's airport, channel, approach, transition and frequency boxes with its leg list.
-constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 596}, APT_APPR_AREA = {744, 56, 278, 652};
+constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 56, 278, 652};
 // The airport page's CHRT, INFO, WX and NOTAM softkeys (the fourth, fifth, ninth and tenth of
 // the bar) and how long a bezel key is held.
 constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
