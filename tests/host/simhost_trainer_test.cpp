@@ -78,9 +78,10 @@ constexpr uint32_t TAWS_HOLD_MS = 7000;
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
 // The INFO view's airport, runway and frequency boxes (right of its map window), and the APR
 // view's airport, channel, approach, transition and frequency boxes with its leg list.
-constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 596}, APT_APPR_AREA = {744, 56, 278, 652};
-// The airport page's INFO softkey (the fifth of the bar) and how long a bezel key is held.
-constexpr uint32_t SKEY_5_BIT = 1;
+constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 56, 278, 652};
+// The airport page's CHRT, INFO, WX and NOTAM softkeys (the fourth, fifth, ninth and tenth of
+// the bar) and how long a bezel key is held.
+constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
 constexpr int BEZEL_HOLD_MS = 300;
 // The NEAREST AIRPORTS page's list panel (right of its map window).
 constexpr scrn_rect NRST_APT_AREA = {748, 80, 270, 616};
@@ -553,6 +554,20 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       std::string cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
           << cmp;
+      // The status line names the view now shown ("WPT - AIRPORT INFORMATION").
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
+      // Without charts and without a data-link receiver CHRT, WX and NOTAM are inert: a press of
+      // each leaves the view as it is (the title band and the panel) after a title page's update.
+      ASSERT_TRUE(take_capture(&c));
+      const std::vector<uint32_t> info_title = title_band(c);
+      for (const uint32_t bit : {SKEY_4_BIT, SKEY_9_BIT, SKEY_10_BIT}) {
+        host_test::press(w, bit, BEZEL_HOLD_MS);
+        EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
+        ASSERT_TRUE(take_capture(&c));
+        EXPECT_EQ(title_band(c), info_title) << "softkey bit " << bit;
+        EXPECT_TRUE(area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp)) << "softkey bit " << bit << ": " << cmp;
+      }
     }
     // The knob finds the group's page in the INFO view from now on.
     titles.push_back(title_band(c));

@@ -51,6 +51,8 @@ constexpr uint16_t OP_MENU = 0x804D, OP_SKEY = 0x805D, OP_LIST_CANCEL = 0x8044, 
 constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
                    OP_MAP_EV_E = 0x804A;
 constexpr uint32_t MAP_FLD_TYPE = 67;
+constexpr uint16_t TXT_WPT = 4426;
+constexpr const char* PAGE_TITLE = "AIRPORT INFORMATION";
 constexpr uint16_t TXT_APT = 325, TXT_RNWYS = 3627, TXT_FREQS = 1701, TXT_X = 4438, TXT_PCL = 3158, TXT_TITLE = 324;
 constexpr uint8_t ROW_CHRT = 50, ROW_INFO = 51, ROW_DP = 52, ROW_STAR = 53, ROW_APR = 54, ROW_WX = 55,
                   ROW_NOTAM = 56, ROW_BACK = 57;
@@ -477,6 +479,8 @@ void open(cdp_ctx* ctx) {
   } else {
     p->fld_sel = CDP_FLD_NONE;
     cdp_cnvs_utl_set_page_wnd(ctx, LAY[size].x, LAY[size].y, LAY[size].w, LAY[size].h, CDP_WND_SCREEN_BM);
+    // The status line names this view, not the procedure view that the group showed before.
+    cdp_page_list_set_title(p, TXT_WPT, PAGE_TITLE);
   }
   d->v.charts = sys_usr_ftr61_in_mode();
   d->v.stacked = p->below ? 1 : 0;

@@ -2,9 +2,12 @@
 // common route, the departure's runway part expanded into its runway end and the common route's
 // last fix, the route requests of a load, an airport without procedures, the three pages as the
 // airport page's APR, STAR and DP views, and the two pages as drawn.
+#include <string>
+
 #include "cdp_pg_apt_info.h"
 #include "mpm_task_fake.h"
 #include "page_picture.h"
+#include "sys_usr.h"
 #include "proc_pages_fixture.h"
 
 using namespace proc_pages;
@@ -238,13 +241,70 @@ TEST_F(ArvlDprtPage, TheViewSwitchesBetweenTheApproachAndInfoViewsKeepTheAirport
     to_page(0x805D, m, sizeof m);
     run();
   };
+  // The status line names the view shown: "WPT - " and the title that the view sent.
+  auto status_title = [&] {
+    uint16_t id = 0;
+    sys_usr_get_titles(&id, nullptr);
+    const char* t = ctx()->top ? ctx()->top->title : nullptr;
+    return std::to_string(id) + " " + (t ? t : "(none)");
+  };
+  EXPECT_EQ(status_title(), "4426 APPROACH INFORMATION");
   press(51);   // INFO
   cdp_apt_info_view v{};
   ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
   EXPECT_EQ(v.apt, apt);
+  EXPECT_EQ(status_title(), "4426 AIRPORT INFORMATION");
   press(54);   // the INFO view's APR
   ASSERT_TRUE(cdp_pg_appr_view_of(ctx()->top, &a));
   EXPECT_EQ(a.sel.apt, apt);
+  EXPECT_EQ(status_title(), "4426 APPROACH INFORMATION");
+}
+
+}  // namespace
+
+namespace {
+
+// The INFO view's "View Departure Airport" by the active route's origin: without a route it
+// offers the nearest airport; an airport origin is offered and shown; a route that starts at a
+// VOR leaves the item shown but not selectable.
+TEST_F(ArvlDprtPage, TheInfoViewOffersTheRouteOriginAsDepartureAirportOnlyWhenItIsAnAirport) {
+  mpmf::install();
+  const uint32_t xdm3 = find_wpt(ADB_CLS_APT, "XDM3"), dmv = find_wpt(ADB_CLS_VOR, "DMV");
+  ASSERT_NE(xdm3, NONE);
+  ASSERT_NE(dmv, NONE);
+  prx.set_list(0, {apt});
+  struct {
+    std::vector<uint32_t> route;
+    uint8_t flag;
+    uint32_t shown;   // the airport after the item was chosen
+  } const cases[] = {
+      {{}, 3, apt},            // no route: the nearest airport
+      {{xdm3, dmv}, 3, xdm3},  // an airport origin
+      {{dmv, xdm3}, 2, apt},   // a VOR origin: greyed
+  };
+  for (const auto& c : cases) {
+    store->route(0, c.route);
+    memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
+    cdp_apt_grp_state.root_view = CDP_APT_VIEW_INFO;
+    cdp_apt_set_sel_wpt(0, apt);
+    cdp_main_goto_page(ctx(), -1, row("AIRPORT INFORMATION"), 0);
+    run();
+    key(29);   // MENU recomputes the items' states
+    const cdp_page_inst* p = ctx()->top;
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->menu_def, nullptr);
+    EXPECT_EQ(p->menu_def->txt[0], 4289);
+    EXPECT_EQ(p->menu_def->flags[0], c.flag) << c.route.size();
+    if (c.flag == 3) {
+      const uint16_t item = 0;
+      to_page(0x804D, &item, 2);
+    }
+    cdp_apt_info_view v{};
+    ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
+    EXPECT_EQ(v.apt, c.shown);
+    cdp_main_goto_page(ctx(), -1, mfd::H(0), 0);
+    run();
+  }
 }
 
 }  // namespace
