@@ -72,7 +72,6 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_draw_rte(v, ctx);
 }
 
-void mpm_avd_draw_freq_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rte_prvw(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
