@@ -12,6 +12,7 @@
 #include "adb_hdr.h"
 #include "adb_map.h"
 #include "mpm_avd.h"
+#include "mpm_decor.h"
 #include "mpm_disp.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
@@ -37,6 +38,7 @@ extern "C" void __wrap_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16
   __real_mpm_sty_polyline(ctx, count, points, code, highlight);
 }
 extern "C" void __wrap_mpm_nrst_find(uint8_t) {}
+extern "C" void __real_mpm_nrst_find(uint8_t view_id);
 
 namespace {
 
@@ -411,6 +413,53 @@ TEST_F(MpmAvd, FrequencyBoxesOfFlightServiceSitesAndNavaidsAndOfNoSelection) {
   snprintf(want, sizeof want, "VOR %3i.%03i", static_cast<int>(info.freq / 1000), static_cast<int>(info.freq % 1000));
   EXPECT_EQ(g_boxes[0].text, want);
   EXPECT_EQ(g_boxes[0].box_pair, 23);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(MpmAvd, ThePointerInformationBoxGoes5sAfterTheLastNearestSearch) {
+  // The pointer on the demo airport at the centre: the search keeps it, and its box shows until
+  // 5 s after that search, the pointer staying where it is.
+  constexpr uint32_t T0 = 200000;
+  kf::set_ms(T0);
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  draw();
+  v->ptr_moved = 0;
+  v->ptr_sx = static_cast<int16_t>(v->prj_w / 2);
+  v->ptr_sy = static_cast<int16_t>(v->prj_h / 2);
+  // The demo airport is the view's target (the search keeps the target under the pointer).
+  uint32_t apt = ADB_MAP_NO_ID;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident("XDM1", &apt, &dup, list, &n);
+  ASSERT_NE(apt, ADB_MAP_NO_ID);
+  v->tgt_kind = 0;
+  v->tgt_wpt = apt;
+  __real_mpm_nrst_find(v->id);
+  const mpm_ptr_item* kept = mpm_nrst_stored(v);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->kind, MPM_ITEM_WPT) << "the search found no item under the pointer";
+  const struct {
+    uint32_t after_ms;
+    size_t boxes;
+  } at[] = {{0, 1}, {4999, 1}, {5000, 0}, {60000, 0}};
+  for (const auto& a : at) {
+    kf::set_ms(T0 + a.after_ms);
+    g_boxes.clear();
+    mpm_draw_pointer_info(v, &v->out_ctx);
+    EXPECT_EQ(g_boxes.size(), a.boxes) << a.after_ms << " ms after the search";
+    if (!g_boxes.empty()) {
+      EXPECT_EQ(g_boxes[0].text, "XDM1");
+    }
+  }
+  // A new search shows it again; a pointer that has not moved shows nothing.
+  __real_mpm_nrst_find(v->id);
+  g_boxes.clear();
+  mpm_draw_pointer_info(v, &v->out_ctx);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  v->ptr_moved = 8;
+  g_boxes.clear();
+  mpm_draw_pointer_info(v, &v->out_ctx);
+  EXPECT_TRUE(g_boxes.empty());
   EXPECT_TRUE(kf::kills().empty());
 }
 
