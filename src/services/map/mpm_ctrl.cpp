@@ -549,7 +549,13 @@ bool prop_value(uint8_t type, mpm_view* v, uint8_t* out) {
     case 17: out[0] = v->nexrad; return true;
     case 18: out[0] = v->ptr_info; return true;
     case 19: out[0] = v->prj.range_idx; return true;
-    case 20: return false;   // the range labels come with the range tables
+    case 20: {
+      // The current range's label: at most 7 characters and a zero.
+      const uint8_t i = v->prj.range_idx < MPM_RANGES ? v->prj.range_idx : uint8_t{MPM_RANGES - 1};
+      strncpy(reinterpret_cast<char*>(out), mpm_rng_labels()[i], 7);
+      out[7] = 0;
+      return true;
+    }
     case 21: {
       const uint32_t s = SMPHR_ITEM_SLOT0 + v->slot;
       if (tsk_usr_reserve_smphr(s, ITEM_LOCK_MS) != 0) {

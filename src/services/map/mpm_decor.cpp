@@ -1,13 +1,18 @@
 // Target lines and the range box of a navigation view. The line requests come from the display
 // application (channel 42): entry 0's kind applies to both entries; a fit target whose site index
 // is unset is reported without ending the process and draws no line. The range box sits in the
-// lower right corner; on narrow displays its overlay icons get their own frame above it.
+// lower right corner; on narrow displays its overlay icons get their own frame above it. The
+// information box of the item under the map pointer shows the item the last nearest search kept,
+// and goes 5 s after that search, even while the pointer stays.
 #include "mpm_decor.h"
 
 #include <cstring>
 
 #include "adb_freq_site.h"
+#include "map_svc_rgn.h"
+#include "mpm_disp.h"
 #include "mpm_layers.h"
+#include "mpm_nrst.h"
 #include "mpm_rng.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
@@ -15,6 +20,8 @@
 #include "mpm_xm_wx.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
+#include "tsk_usr.h"
+#include "utl_bytes.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -24,6 +31,46 @@ enum : uint32_t { LINE_SITE1 = 2272, LINE_SITE2 = 2287, ENTRY = 24, CLIP_BUF = 3
 enum : int16_t { BOX_W = 70, BOX_W_NO_MAP = 90, BOX_H = 28, NARROW = 351, ICON_ROW_Y = 56, TEXT_INSET = 7 };
 enum : uint16_t { COLOUR_FRAME = 6, COLOUR_EDGE = 9, COLOUR_FACE = 16, COLOUR_TEXT_BG = 15 };
 constexpr double RAD_TO_SEMI = 2147483648.0 / 3.14159265358979323846;
+
+enum : uint32_t {
+  PTR_LOCK0 = 33,            // the pointer-data lock of slot 0; slot 1 has 34
+  PTR_NOT_MOVED = 8,         // the pointer-moved marker of a pointer that has not moved
+  PTR_INFO_MS = 5000,        // how long the box shows after the last nearest search
+  PTR_FONT_ROLE = 5,
+  PTR_OBST_FONT_ROLE = 6,
+  PTR_SYM_NO_ITEM = 87,
+  PTR_TEXT_PAIR = 32,
+  PTR_BOX_PAIR = 32,
+};
+
+// The item's symbol at its point, in the symbol's colours.
+void draw_item_sym(GFX_ctx* c, const mpm_ptr_item& it, int16_t x, int16_t y) {
+  if (it.sym == 0xFFFF) return;
+  const mpm_sym m{it.sym, it.xfrm ? it.xfrm : BMP_get_xfrm(it.sym)};
+  mpm_draw_sym(c, &m, x, y);
+}
+
+// The item's name in a label box at its label offsets, kept within the view; the text starts at
+// the anchor, or ends at it.
+void draw_info_box(mpm_view* v, GFX_ctx* c, const mpm_ptr_item& it, int16_t x, int16_t y, uint32_t role,
+                   bool ends_at_anchor) {
+  char text[MPM_ITEM_TEXT];
+  memcpy(text, it.text, sizeof text);
+  text[sizeof text - 1] = 0;
+  if (!text[0]) return;
+  const int16_t clamp[4] = {v->dsp_x, v->dsp_y, v->dsp_w, v->dsp_h};
+  mpm_lbl_box_rec r{};
+  r.flags = ends_at_anchor ? 0 : 2;
+  r.font = mpm_fnt_role(role);
+  r.ax = static_cast<int16_t>(x + it.lbl_dx);
+  r.ay = static_cast<int16_t>(y + it.lbl_dy);
+  r.draw_box = 1;
+  r.clamp = clamp;
+  r.text = text;
+  r.text_pair = PTR_TEXT_PAIR;
+  r.box_pair = PTR_BOX_PAIR;
+  mpm_draw_lbl_box(v, c, nullptr, &r);
+}
 
 int32_t le32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24); }
 
@@ -191,6 +238,72 @@ void mpm_draw_range_box(mpm_view* v, GFX_ctx* c) {
     const mpm_sym s{icons[i], nullptr};
     const uint8_t* info = BMP_get_info(icons[i]);
     if (info) mpm_draw_sym(c, &s, static_cast<int16_t>(x + info[0]), static_cast<int16_t>(y + info[1]));
+  }
+}
+
+bool mpm_ptr_info_take(mpm_view* v, mpm_ptr_item* out, uint32_t* view_item) {
+  if (!v || !out || !view_item || v->slot >= MPM_SLOTS) return false;
+  const uint32_t lock = PTR_LOCK0 + v->slot;
+  if (tsk_usr_reserve_avbl_smphr(lock) != 0) return false;
+  bool copied = false;
+  if (tsk_usr_reserve_avbl_smphr(MPM_SMPHR_GEOM) == 0) {
+    const mpm_ptr_item* k = mpm_nrst_stored(v);
+    if (k && v->ptr_moved != PTR_NOT_MOVED) {
+      *out = *k;
+      *view_item = v->ptr_item;
+      copied = true;
+    }
+    tsk_usr_release_smphr(MPM_SMPHR_GEOM);
+  }
+  tsk_usr_release_smphr(lock);
+  return copied;
+}
+
+bool mpm_ptr_info_current(uint32_t now_ms) { return now_ms - mpm_nrst_last_search_ms() < PTR_INFO_MS; }
+
+void mpm_draw_pointer_info(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c) return;
+  // The weather layer's texts of the pointed place, unless the pointer banner holds them.
+  if (v->ptr_active && !mpm_ptr_banner_shown(v) && (mpm_xm_wx_page(v) || mpm_xm_wx_ovl(v))) mpm_xm_wx_ptr_info(v, c);
+  mpm_ptr_item it;
+  uint32_t view_item = MPM_NO_WPT;
+  if (!mpm_ptr_info_take(v, &it, &view_item) || it.kind == MPM_ITEM_NONE) return;
+  if (!mpm_ptr_info_current(tsk_usr_get_timer())) return;
+  const int16_t x = static_cast<int16_t>(it.sx + v->dsp_x - v->pan_x);
+  const int16_t y = static_cast<int16_t>(it.sy + v->dsp_y - v->pan_y);
+  const bool view_set = view_item != MPM_NO_WPT;
+  if (view_set) mpm_draw_sel_asp(v, c, view_item);
+  switch (it.kind) {
+    case MPM_ITEM_PT:
+    case MPM_ITEM_AREA:
+      draw_item_sym(c, it, x, y);
+      draw_info_box(v, c, it, x, y, PTR_FONT_ROLE, false);
+      return;
+    case MPM_ITEM_LINE:
+      // A road's shield would be drawn here; the other lines show their symbol and box.
+      if (it.text[0] >= 1 && it.text[0] <= 6) return;
+      draw_item_sym(c, it, x, y);
+      draw_info_box(v, c, it, x, y, PTR_FONT_ROLE, false);
+      return;
+    case MPM_ITEM_ASP:
+      if (!view_set) {
+        mpm_draw_sel_asp(v, c, utl_get_le32(it.ref));
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (view_set) return;
+  switch (it.kind) {
+    case MPM_ITEM_WPT:
+      if (it.sym != PTR_SYM_NO_ITEM) mpm_draw_item(v, c, 0, utl_get_le32(it.ref));
+      return;
+    case MPM_ITEM_TRFC: draw_info_box(v, c, it, x, y, PTR_FONT_ROLE, false); return;
+    case MPM_ITEM_OBST:
+      draw_item_sym(c, it, x, y);
+      draw_info_box(v, c, it, x, y, PTR_OBST_FONT_ROLE, true);
+      return;
+    default: return;   // airway segments: their information box is the airway layer's
   }
 }
 

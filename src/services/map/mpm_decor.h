@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mpm.h"
+#include "mpm_nrst.h"
 
 enum : uint32_t {
   MPM_DECOR_ICONS_MAX = 8,
@@ -24,4 +25,10 @@ uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons);
 // The range box and the icon frame of a view with n icons.
 void mpm_range_box_layout(const mpm_view* v, uint32_t n, mpm_range_box_rect* box, mpm_range_box_rect* icons);
 void mpm_draw_bevel_box(GFX_ctx* c, int16_t x, int16_t y, int16_t w, int16_t h);
+// The pointer information box's copy of the item the view keeps and of the view's pointer item
+// id, taken under the view's pointer-data lock and the projection lock without waiting: false
+// when either is busy or the pointer has not moved.
+bool mpm_ptr_info_take(mpm_view* v, mpm_ptr_item* out, uint32_t* view_item);
+// Whether the box still shows at the time: less than 5 s after the last nearest search.
+bool mpm_ptr_info_current(uint32_t now_ms);
 }

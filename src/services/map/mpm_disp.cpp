@@ -1,6 +1,7 @@
 // Markers of a navigation view: the crosshair at the pointer target (drawn whatever the target's
 // outcode, the renderer clips it), the wind box in the upper right corner with its arrow and
-// speed, and the map pointer's margins by the display's width and the pointer bitmap.
+// speed, the map pointer's margins by the display's width and the pointer bitmap, and the
+// own-aircraft symbol at the view's anchor, turned by the symbol heading.
 #include "mpm_disp.h"
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
 #include "nav_intf_tst.h"
+#include "mth.h"
 #include "res_bank.h"
 
 namespace {
@@ -36,6 +38,18 @@ enum : int32_t { L0 = 0, L1 = 1, L3 = 3, HDR_HEIGHT = 22 };
 constexpr uint32_t ITEM_NONE = 0x3FFFF;
 constexpr uint16_t SYM_NONE_ID = 0xFFFF;
 enum : uint8_t { ITEM_KIND_FTR = 2, ITEM_TEXT_PAIR = 1, ITEM_BOX_PAIR = 0, ITEM_OTHER_TEXT_PAIR = 2, ITEM_OTHER_BOX_PAIR = 31 };
+
+// Own-aircraft bitmaps by symbol index, for other views and for small traffic windows (drawn
+// 20 pixels lower there).
+constexpr uint16_t OWN_BMP[4] = {66, 68, 70, 0}, OWN_BMP_SMALL[4] = {67, 69, 71, 0};
+constexpr uint16_t OWN_NONE = 0xFFFF;
+constexpr int16_t SMALL_DROP = 20;
+constexpr double SEMI_TO_DEG = 180.0 / 2147483648.0, DEG_TO_RAD = 3.14159265358979323846 / 180.0;
+enum : uint8_t { ORIENT_TRK = 1, ORIENT_DTK = 2, ORIENT_HDG = 3 };
+// The heading last seen by any view (degrees).
+int32_t g_last_hdg;
+
+int32_t semis_to_deg(int32_t a) { return static_cast<int32_t>(std::lround(a * SEMI_TO_DEG)); }
 
 int32_t font_height(const uint8_t* f) { return f ? (f[HDR_HEIGHT] | f[HDR_HEIGHT + 1] << 8) : 0; }
 
@@ -218,6 +232,65 @@ void mpm_draw_item(mpm_view* v, GFX_ctx* c, uint8_t kind, uint32_t id) {
 
 void mpm_draw_sel_item(mpm_view* v, GFX_ctx* c) {
   if (v) mpm_draw_item(v, c, v->tgt_kind, v->tgt_wpt);
+}
+
+int32_t mpm_sym_heading(mpm_view* v) {
+  if (!v || v->view_kind == 1) return 0;
+  int32_t a = 0;
+  const bool hdg = mpm_utl_heading(&a);
+  int32_t t = 0;
+  const bool trk = mpm_utl_moving_track(&t);
+  int32_t deg = 0;
+  if (hdg) {
+    deg = g_last_hdg = semis_to_deg(a);
+  } else if (trk) {
+    deg = semis_to_deg(t);
+  } else {
+    deg = v->view_kind == 2 || v->view_kind == 3 ? 0 : g_last_hdg;
+  }
+  // The symbol turns against the map where the map turns with something else than it shows.
+  const int32_t rot = -int32_t{v->prj.rot_deg};
+  if (v->orient == ORIENT_TRK || v->orient == ORIENT_DTK) {
+    if (!v->north_up_forced) deg -= rot;
+  } else if (v->orient == ORIENT_HDG) {
+    const uint8_t rte_state = v->rte_sel[0];
+    if ((!hdg && trk) || (hdg && v->pan_mode) || (hdg && v->ptr_active && (rte_state == 1 || rte_state == 2)))
+      deg -= rot;
+    else if (hdg && !v->north_up_forced)
+      deg = 0;
+  }
+  deg %= 360;
+  if (deg > 180) deg -= 360;
+  if (deg < -180) deg += 360;
+  return deg < 0 ? deg + 360 : deg;
+}
+
+void mpm_draw_own_acft(mpm_view* v, GFX_ctx* c, uint8_t sym_idx, int32_t angle) {
+  if (!v || !c || sym_idx > 3) return;
+  const bool small = small_traffic_window(v);
+  const uint16_t id = (small ? OWN_BMP_SMALL : OWN_BMP)[sym_idx];
+  if (id == OWN_NONE) return;
+  const GFX_bm* bm = BMP_get_bm_def(id);
+  if (!bm) return;
+  angle %= 360;
+  if (angle < 0) angle += 360;
+  const uint32_t word = static_cast<uint32_t>(angle) * DEG_TO_WORD;
+  int16_t size = 0, margins[2] = {0, 0};
+  uint8_t mirror = 0;
+  mpm_rot_size(bm, static_cast<int16_t>(angle), word, &size, &mirror, margins);
+  // The bitmap's reference point stays on the anchor as it turns.
+  const double a3 = mth_round_mult_i(angle, 3) * DEG_TO_RAD;
+  const uint8_t* info = BMP_get_info(id);
+  const int32_t h = size / 2, g = info ? info[1] : 0;
+  const int32_t dx = static_cast<int32_t>((g - h) * std::sin(a3)), dy = static_cast<int32_t>((h - g) * std::cos(a3));
+  const int32_t ax = v->anchor_x, ay = v->anchor_y + (small ? SMALL_DROP : 0);
+  const uint16_t* keep = c->cmap;
+  c->cmap = BMP_get_xfrm(id);
+  // A strip of turned frames: one square frame is drawn, turned by the transform word.
+  const int16_t side = bm->width < bm->height ? bm->width : bm->height;
+  GFX_blt_bm_xfrm(c, bm, 0, 0, side, side, static_cast<int16_t>(ax + dx - h + c->org_x),
+                  static_cast<int16_t>(ay + dy - h + c->org_y), mirror, static_cast<uint16_t>((word + 0x1FFFFFE0u) >> 16));
+  c->cmap = keep;
 }
 
 }  // extern "C"

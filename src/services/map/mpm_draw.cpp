@@ -310,7 +310,7 @@ void draw_overlays(mpm_view* v, GFX_ctx* c, const mpm_slot& s) {
   if (gps_fix_lost(v))
     mpm_draw_ctr_msg(v, c, nullptr, MPM_PAIR_NO_GPS);
   else
-    mpm_draw_own_acft(v, c);
+    mpm_draw_own_acft(v, c, v->sym_family, mpm_sym_heading(v));
   note_origin(v);
   if ((v->lightning_allowed && v->lightning_on) || v->lightning_page) {
     mpm_strm_draw_mode(v, c);

@@ -72,15 +72,8 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_draw_rte(v, ctx);
 }
 
-void mpm_avd_draw_freq_boxes(mpm_view*, GFX_ctx*) {}
 void mpm_draw_rte_prvw(mpm_view*, GFX_ctx*) {}
 void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
 void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
-void mpm_draw_own_acft(mpm_view*, GFX_ctx*) {}
-// The pointer information box itself is not drawn yet: the weather layer's texts are, unless
-// the pointer banner is shown, which holds them.
-void mpm_draw_pointer_info(mpm_view* v, GFX_ctx* ctx) {
-  if (v->ptr_active && !mpm_ptr_banner_shown(v) && (mpm_xm_wx_page(v) || mpm_xm_wx_ovl(v))) mpm_xm_wx_ptr_info(v, ctx);
-}
 
 }  // extern "C"

@@ -34,7 +34,10 @@ void mpm_draw_sel_item(mpm_view* v, GFX_ctx* ctx);
 void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_rings(mpm_view* v, GFX_ctx* ctx);
 void mpm_tcas_draw_pg_boxes(mpm_view* v, GFX_ctx* ctx);
-void mpm_draw_own_acft(mpm_view* v, GFX_ctx* ctx);
+// The own-aircraft symbol of the symbol index (0..3) at the view's anchor, turned by the angle in
+// whole degrees; and the symbol heading of the view (degrees, 0..359) that the cycle turns it by.
+void mpm_draw_own_acft(mpm_view* v, GFX_ctx* ctx, uint8_t sym_idx, int32_t angle);
+int32_t mpm_sym_heading(mpm_view* v);
 void mpm_strm_draw_mode(mpm_view* v, GFX_ctx* ctx);
 void mpm_strm_draw_strikes(mpm_view* v, GFX_ctx* ctx);
 void mpm_strm_draw_pg_boxes(mpm_view* v, GFX_ctx* ctx);

@@ -223,6 +223,9 @@ int32_t mpm_utl_small_margin(const mpm_view* v) { return small_window_margin(v);
 bool mpm_utl_derive_scale(mpm_view* v, uint8_t ri) { return derive_scale(v, ri, small_window_margin(v)); }
 float mpm_utl_tbl_b(uint8_t i) { return TBL_B[SYS_get_dspl_size() == 0 ? 0 : 1][i < 9 ? i : 8]; }
 
+extern "C" bool mpm_utl_heading(int32_t* angle) { return heading(angle); }
+extern "C" bool mpm_utl_moving_track(int32_t* angle) { return moving_track(angle); }
+
 extern "C" bool mpm_utl_get_rot(mpm_view* v, int32_t* angle) {
   const uint8_t before = v->orient_eff;
   int32_t a = 0;

@@ -50,5 +50,8 @@ uint8_t* mpm_utl_prod_rect(const mpm_view* v, uint16_t tile_idx, uint8_t* buf, i
 void mpm_utl_get_anchor(mpm_view* v, uint32_t packed, mpm_scrn* out);
 // The rotation angle of the view's orientation; true when the effective orientation changed.
 bool mpm_utl_get_rot(mpm_view* v, int32_t* angle);
+// The heading (semicircles) when one exists; the ground track when it is valid while moving.
+bool mpm_utl_heading(int32_t* angle);
+bool mpm_utl_moving_track(int32_t* angle);
 void mpm_utl_set_spd(mpm_view* v);
 }

@@ -62,6 +62,25 @@ TEST_F(MpmCtrl, PropertyRepliesHaveTheTypesSizeAndViewAllReadsTheLastView) {
   EXPECT_TRUE(fatal().empty());
 }
 
+TEST_F(MpmCtrl, TheRangeLabelPropertyIsTheCurrentRangesLabel) {
+  // The map field of the display asks for it to draw the range box: 5 NM at range index 12,
+  // the last label at the largest index, at most 7 characters and a zero.
+  const uint8_t id = open(0, 0, 9);
+  const struct {
+    uint8_t range;
+    const char* label;
+  } cases[] = {{12, "5\x88"}, {1, "500\x80"}, {28, "2000\x88"}, {0, "Off"}};
+  for (const auto& c : cases) {
+    view(id)->prj.range_idx = c.range;
+    const answer a = rqst(MPM_RQ_PROP, {20, id});
+    ASSERT_EQ(a.result, 0) << int(c.range);
+    ASSERT_EQ(a.data.size(), 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data())), c.label) << int(c.range);
+  }
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(fatal().empty());
+}
+
 TEST_F(MpmCtrl, ClientInputNeverRestartsTheProcess) {
   const uint8_t id = open(0, 0, 9);
   const struct {

@@ -1,13 +1,34 @@
 // The view markers: the wind arrow's direction hysteresis, the pointer margins by display width,
-// and the crosshair at the pointer target whatever the target's outcode.
+// the crosshair at the pointer target whatever the target's outcode, and the own-aircraft symbol
+// at the anchor with the symbol heading it is turned by.
 #include "mpm_disp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "fake_fixture.h"
 #include "mpm_layers.h"
 #include "mpm_sty.h"
+#include "mpm_sty_sym.h"
+#include "res_bank.h"
+
+namespace {
+
+// The bitmap copies drawn, with their place and transform.
+struct blt {
+  const GFX_bm* src;
+  int16_t w, h, x, y;
+  uint16_t turn;
+};
+std::vector<blt> g_blts;
+
+}  // namespace
+
+extern "C" void __wrap_GFX_blt_bm_xfrm(GFX_ctx*, const GFX_bm* src, int16_t, int16_t, int16_t w, int16_t h, int16_t x,
+                                       int16_t y, uint8_t, uint16_t turn) {
+  g_blts.push_back({src, w, h, x, y, turn});
+}
 
 namespace {
 
@@ -106,6 +127,72 @@ TEST_F(MpmDisp, TheCrosshairIsDrawnWhateverTheTargetsOutcode) {
   EXPECT_EQ(px[(H / 2) * W + W / 2 - 24], 16);
   EXPECT_EQ(px[(H / 2) * W + W / 2 + 10], 16);
   EXPECT_EQ(px[(H / 2) * W + W / 2 + 9], 7);
+}
+
+TEST_F(MpmDisp, TheOwnAircraftSymbolSitsOnTheAnchorAtEveryAngleAndLowerInASmallTrafficWindow) {
+  GFX_ctx ctx{};
+  mpm_view v{};
+  v.dsp_w = 640, v.dsp_h = 480;
+  v.anchor_x = 300, v.anchor_y = 200;
+  g_blts.clear();
+  mpm_draw_own_acft(&v, &ctx, 4, 0);
+  EXPECT_TRUE(g_blts.empty()) << "no symbol index 4";
+  const GFX_bm* sym = BMP_get_bm_def(66);
+  ASSERT_NE(sym, nullptr);
+  const uint8_t* info = BMP_get_info(66);
+  ASSERT_NE(info, nullptr);
+  const int side = std::min(sym->width, sym->height), g = info[1];
+  for (const int32_t angle : {0, 45, 90, 180, 271}) {
+    g_blts.clear();
+    mpm_draw_own_acft(&v, &ctx, 0, angle);
+    ASSERT_EQ(g_blts.size(), 1u) << angle;
+    const blt& b = g_blts[0];
+    EXPECT_EQ(b.src, sym);
+    EXPECT_EQ(b.w, side);
+    EXPECT_EQ(b.turn, static_cast<uint16_t>((static_cast<uint32_t>(angle) * 11930464u + 0x1FFFFFE0u) >> 16)) << angle;
+    // The reference row stays on the anchor as the symbol turns (a in 3-degree steps).
+    int16_t size = 0, margins[2];
+    uint8_t mirror = 0;
+    mpm_rot_size(sym, static_cast<int16_t>(angle), static_cast<uint32_t>(angle) * 11930464u, &size, &mirror, margins);
+    const int h = size / 2;
+    const double a = std::round(angle / 3.0) * 3.0 * M_PI / 180.0;
+    EXPECT_EQ(b.x, 300 + static_cast<int>((g - h) * std::sin(a)) - h) << angle;
+    EXPECT_EQ(b.y, 200 + static_cast<int>((h - g) * std::cos(a)) - h) << angle;
+  }
+  // A small traffic window draws its own bitmap 20 pixels lower.
+  v.trfc_page = 1;
+  v.dsp_w = 217, v.dsp_h = 217;
+  g_blts.clear();
+  mpm_draw_own_acft(&v, &ctx, 0, 0);
+  ASSERT_EQ(g_blts.size(), 1u);
+  EXPECT_EQ(g_blts[0].src, BMP_get_bm_def(67));
+  const uint8_t* info67 = BMP_get_info(67);
+  int16_t size = 0, margins[2];
+  uint8_t mirror = 0;
+  mpm_rot_size(BMP_get_bm_def(67), 0, 0, &size, &mirror, margins);
+  EXPECT_EQ(g_blts[0].y, 220 + (size / 2 - (info67 ? info67[1] : 0)) - size / 2);
+}
+
+TEST_F(MpmDisp, TheSymbolHeadingWithoutHeadingOrTrackIsTheLastOneTurnedBackOnATrackUpMap) {
+  // Without a heading source or a moving track: 0 on the lightning page and on the terrain and
+  // traffic views, the process-wide last heading (none seen here: 0) on the navigation map.
+  mpm_view v{};
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+    v.view_kind = kind;
+    const int32_t h = mpm_sym_heading(&v);
+    EXPECT_GE(h, 0);
+    EXPECT_LT(h, 360);
+    if (kind != 0) {
+      EXPECT_EQ(h, 0) << int{kind};
+    }
+  }
+  // A track-up map turned by 30 degrees turns the symbol back by them, unless north up is forced.
+  v.view_kind = 0;
+  v.orient = 1;
+  v.prj.rot_deg = -30;
+  EXPECT_EQ(mpm_sym_heading(&v), 330);
+  v.north_up_forced = 1;
+  EXPECT_EQ(mpm_sym_heading(&v), 0);
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 // The aviation-data layer drawn on the kernel test double: the demo database's view at 39 N
 // 95 W, range 12, against its reference picture (ImageMagick's compare), nothing at range index
-// 25, the airway tables' shared segments, names and overflow, the airspace styles drawn twice
-// and the label sizes read from the settings.
+// 25, the airway tables' shared segments, names and overflow, the airspace styles drawn twice,
+// the label sizes read from the settings, and the frequency boxes of the selected item.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "adb_freq_site.h"
 #include "adb_hdr.h"
 #include "adb_map.h"
 #include "mpm_avd.h"
+#include "mpm_decor.h"
 #include "mpm_disp.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_layers.h"
 #include "mpm_lbl_draw.h"
+#include "mpm_sty.h"
 #include "pvt_intf.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
@@ -34,6 +38,26 @@ extern "C" void __wrap_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16
   __real_mpm_sty_polyline(ctx, count, points, code, highlight);
 }
 extern "C" void __wrap_mpm_nrst_find(uint8_t) {}
+extern "C" void __real_mpm_nrst_find(uint8_t view_id);
+
+namespace {
+
+// The label boxes drawn, in order: their text and box colour pair.
+struct lbl_box {
+  std::string text;
+  uint8_t box_pair;
+};
+std::vector<lbl_box> g_boxes;
+
+}  // namespace
+
+extern "C" void __real_mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const mpm_scrn_pt* anchor,
+                                        mpm_lbl_box_rec* rec);
+extern "C" void __wrap_mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const mpm_scrn_pt* anchor,
+                                        mpm_lbl_box_rec* rec) {
+  g_boxes.push_back({rec && rec->text ? rec->text : "", rec ? rec->box_pair : uint8_t{0}});
+  __real_mpm_draw_lbl_box(v, ctx, anchor, rec);
+}
 
 namespace {
 
@@ -56,6 +80,7 @@ class MpmAvd : public MpmTest {
     adb_hdr_read_size_tbl();
     adb_init_hdr_cache();
     g_styles.clear();
+    g_boxes.clear();
   }
   void TearDown() override {
     pvt_intf_init();
@@ -281,6 +306,160 @@ TEST_F(MpmAvd, ALabelSizeOutsideItsValuesReadsAsItsDefault) {
   v->lbl_size[17] = 4;
   EXPECT_EQ(mpm_lbl_text_size(v, 17), 4);
   draw();
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The ARTCC sites of the first table that lie on the view (at most max of them).
+std::vector<uint16_t> sites_on(const mpm_view* v, uint32_t max) {
+  std::vector<uint16_t> out;
+  for (uint32_t i = 0; i < 4096 && out.size() < max; ++i) {
+    int16_t lat = 0, lon = 0;
+    if (!adb_freq_site_get_posn(i, &lat, &lon) || (lat == ADB_SITE_NO_POSN && lon == ADB_SITE_NO_POSN)) continue;
+    const mpm_posn p{static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lat)) << 16),
+                     static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lon)) << 16)};
+    mpm_scrn s;
+    if ((mpm_utl_posn_to_scrn(v, &p, &s) & 0xF) == 0) out.push_back(static_cast<uint16_t>(i));
+  }
+  return out;
+}
+
+TEST_F(MpmAvd, FrequencyBoxesFromRangeIndex22ShowOnlyTheSelectedSite) {
+  // The selected airport's ARTCC sites, the second of them selected: below range index 22 every
+  // site's box, the selected one last in its own colours, each framed in style 'B'; at 22 the
+  // selected one alone.
+  for (const uint8_t range : {uint8_t{20}, uint8_t{21}, uint8_t{22}}) {
+    mpm_view* v = view(view_at(LAT_39N, LON_95W, range));
+    draw();
+    const std::vector<uint16_t> sites = sites_on(v, 3);
+    ASSERT_GE(sites.size(), 2u) << "range " << int{range};
+    memset(v->fit_sites, 0xFF, sizeof v->fit_sites);
+    for (size_t i = 0; i < sites.size(); ++i) utl_put_le16(v->fit_sites + 2 * i, sites[i]);
+    v->fit_kind = 1;
+    v->site_idx = static_cast<int16_t>(sites[1]);
+    g_boxes.clear();
+    g_styles.clear();
+    mpm_avd_draw_freq_boxes(v, &mpm_slots[v->slot].ctx);
+    const size_t want = range < 22 ? sites.size() : 1;
+    ASSERT_EQ(g_boxes.size(), want) << "range " << int{range};
+    for (size_t i = 0; i < want; ++i) {
+      EXPECT_EQ(g_boxes[i].text.rfind(" ARTCC \n", 0), 0u) << g_boxes[i].text;
+      EXPECT_EQ(g_boxes[i].box_pair, i + 1 == want ? 23 : 85) << "range " << int{range} << " box " << i;
+    }
+    EXPECT_EQ(std::count(g_styles.begin(), g_styles.end(), uint32_t{'B'}), static_cast<long>(want));
+    // The selected site's box: its name and frequencies as the database gives them.
+    char name[32] = {};
+    uint8_t len = 0;
+    adb_freq_site_get_name(sites[1], name, &len);
+    EXPECT_NE(g_boxes.back().text.find(std::string(name, len)), std::string::npos) << g_boxes.back().text;
+    EXPECT_LE(g_boxes.back().text.size(), 71u);
+    EXPECT_EQ(rqst(MPM_RQ_CLOSE, {v->id}).result, 0);
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(MpmAvd, FrequencyBoxesOfFlightServiceSitesAndNavaidsAndOfNoSelection) {
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 20));
+  draw();
+  GFX_ctx* c = &mpm_slots[v->slot].ctx;
+  // No selected-item kind, or a list of none: nothing.
+  memset(v->fit_sites, 0xFF, sizeof v->fit_sites);
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}, uint8_t{9}}) {
+    v->fit_kind = kind;
+    memset(v->fit_wpt, 0xFF, sizeof v->fit_wpt);
+    mpm_avd_draw_freq_boxes(v, c);
+  }
+  EXPECT_TRUE(g_boxes.empty());
+  // A flight-service site of the second table on the view: its box, unframed.
+  int32_t fss = -1;
+  for (uint32_t i = 0; i < 4096 && fss < 0; ++i) {
+    int16_t lat = 0, lon = 0;
+    if (!adb_freq_site2_get_posn(i, &lat, &lon) || (lat == ADB_SITE_NO_POSN && lon == ADB_SITE_NO_POSN)) continue;
+    const mpm_posn q{static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lat)) << 16),
+                     static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(lon)) << 16)};
+    mpm_scrn s;
+    if ((mpm_utl_posn_to_scrn(v, &q, &s) & 0xF) == 0) fss = static_cast<int32_t>(i);
+  }
+  ASSERT_GE(fss, 0) << "no flight-service site near 39 N 95 W";
+  utl_put_le16(v->fit_sites, static_cast<uint32_t>(fss));
+  v->fit_kind = 2;
+  v->site_idx = -1;
+  g_styles.clear();
+  mpm_avd_draw_freq_boxes(v, c);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text.rfind(" FSS \n", 0), 0u) << g_boxes[0].text;
+  EXPECT_EQ(g_boxes[0].box_pair, 85);
+  EXPECT_EQ(std::count(g_styles.begin(), g_styles.end(), uint32_t{'B'}), 0);
+  g_boxes.clear();
+  // The navaids of the item: a VOR of the view with its frequency, selected.
+  const uint32_t vor = adb_wpt_cls_id(ADB_CLS_VOR, 0);
+  ASSERT_EQ(adb_wpt_get_cls(vor), ADB_CLS_VOR);
+  adb_vor_info info{};
+  adb_vor_get_info(vor, &info);
+  int32_t p[2];
+  adb_wpt_get_posn_int(vor, p);
+  v = view(view_at(p[0], p[1], 20));
+  draw();
+  c = &mpm_slots[v->slot].ctx;
+  memset(v->fit_wpt, 0xFF, sizeof v->fit_wpt);
+  utl_put_le32(v->fit_wpt, vor);
+  v->fit_wpt[4] = 0;
+  v->fit_idx[0] = 0;
+  v->tgt_wpt = vor;
+  v->fit_kind = 3;
+  g_boxes.clear();
+  mpm_avd_draw_freq_boxes(v, c);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  char want[32];
+  snprintf(want, sizeof want, "VOR %3i.%03i", static_cast<int>(info.freq / 1000), static_cast<int>(info.freq % 1000));
+  EXPECT_EQ(g_boxes[0].text, want);
+  EXPECT_EQ(g_boxes[0].box_pair, 23);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+TEST_F(MpmAvd, ThePointerInformationBoxGoes5sAfterTheLastNearestSearch) {
+  // The pointer on the demo airport at the centre: the search keeps it, and its box shows until
+  // 5 s after that search, the pointer staying where it is.
+  constexpr uint32_t T0 = 200000;
+  kf::set_ms(T0);
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 12));
+  draw();
+  v->ptr_moved = 0;
+  v->ptr_sx = static_cast<int16_t>(v->prj_w / 2);
+  v->ptr_sy = static_cast<int16_t>(v->prj_h / 2);
+  // The demo airport is the view's target (the search keeps the target under the pointer).
+  uint32_t apt = ADB_MAP_NO_ID;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident("XDM1", &apt, &dup, list, &n);
+  ASSERT_NE(apt, ADB_MAP_NO_ID);
+  v->tgt_kind = 0;
+  v->tgt_wpt = apt;
+  __real_mpm_nrst_find(v->id);
+  const mpm_ptr_item* kept = mpm_nrst_stored(v);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->kind, MPM_ITEM_WPT) << "the search found no item under the pointer";
+  const struct {
+    uint32_t after_ms;
+    size_t boxes;
+  } at[] = {{0, 1}, {4999, 1}, {5000, 0}, {60000, 0}};
+  for (const auto& a : at) {
+    kf::set_ms(T0 + a.after_ms);
+    g_boxes.clear();
+    mpm_draw_pointer_info(v, &v->out_ctx);
+    EXPECT_EQ(g_boxes.size(), a.boxes) << a.after_ms << " ms after the search";
+    if (!g_boxes.empty()) {
+      EXPECT_EQ(g_boxes[0].text, "XDM1");
+    }
+  }
+  // A new search shows it again; a pointer that has not moved shows nothing.
+  __real_mpm_nrst_find(v->id);
+  g_boxes.clear();
+  mpm_draw_pointer_info(v, &v->out_ctx);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  v->ptr_moved = 8;
+  g_boxes.clear();
+  mpm_draw_pointer_info(v, &v->out_ctx);
+  EXPECT_TRUE(g_boxes.empty());
   EXPECT_TRUE(kf::kills().empty());
 }
 
