@@ -155,6 +155,19 @@ extern "C" int32_t gdi_bld_arc_pts_b(float cx, float cy, float r, float start, f
   });
 }
 
+extern "C" int32_t gdi_arc_points(float cx, float cy, float r, float step, float start, float end, int32_t limit,
+                                  float* xs, float* ys) {
+  if (!xs || !ys || !(step > 0.0f)) return 0;
+  for (float v : {cx, cy, r, start, end})
+    if (v == INVALID) return 0;
+  return walk_arc(start, end, step, [&](float a, int32_t k) {
+    if (k + 1 > limit) return false;
+    xs[k] = cx + r * cosf(a);
+    ys[k] = cy + r * sinf(a);
+    return true;
+  });
+}
+
 extern "C" int32_t gdi_bld_arc_pts(float cx, float cy, float r, float start, float end, float* pts, int32_t max_pts) {
   return gdi_bld_arc_pts_b(cx, cy, r, start, end, ARC_STEP_DEG, pts, max_pts);
 }
@@ -230,6 +243,11 @@ extern "C" void gdi_draw_bevel(float x, float y, float w, float h, float e) {
   blend_on();
   emit(GDI_PRIM_QUADS, sides, 16);
   gdi_usr_disable(GDI_CAP_BLEND);
+}
+
+extern "C" void gdi_draw_frame(float x, float y, float w, float h, float border) {
+  gdi_fill_rect_clr(x, y, x + w, y + h, 0xFF000000u);
+  gdi_draw_bevel(x, y, w, h, border);
 }
 
 extern "C" void gdi_draw_sector(float cx, float cy, float r1, float r2, float start, float end, uint32_t colour,

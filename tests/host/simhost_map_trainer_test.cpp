@@ -2,7 +2,8 @@
 // display 1 with the demo data card), powered up on the offscreen host. After ENT on the power-up
 // page the multi-function display shows the group's first page, NAVIGATION MAP; the FMS inner
 // knob steps it through the group's other pages (TRAFFIC MAP, WEATHER RADAR, the lightning page,
-// WEATHER DATA LINK, TERRAIN PROXIMITY) and back. Without a position fix, a traffic system, a
+// WEATHER DATA LINK, TERRAIN PROXIMITY) and back; SHW CHRT, inert without charts, leaves the
+// navigation map as it is. Without a position fix, a traffic system, a
 // radar, a lightning sensor or a data-link receiver, the pages show their empty forms. Each page
 // is captured from the kernel's screen capture and compared with its reviewed reference picture
 // (ImageMagick, no pixel differing): its title band, its page area and its softkeys. The first
@@ -45,6 +46,9 @@ using map_trainer::step;
 using map_trainer::TITLE;
 using map_trainer::TURNS;
 
+// The eleventh softkey of the bar (SHW CHRT on the navigation map).
+constexpr uint32_t SKEY_11_BIT = 18;
+
 // The group's pages in the order of the inner knob, as the demo unit shows them.
 const char* const MAP_PAGES[] = {"nav_map", "map_trfc", "map_wx_rdr", "map_strm", "map_dl_wx", "map_terr"};
 constexpr int MAP_PAGE_CNT = sizeof MAP_PAGES / sizeof MAP_PAGES[0];
@@ -63,6 +67,15 @@ TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesAndBack) {
       }
       expect_page(MAP_PAGES[i], &c);
       titles.push_back(c.area(TITLE));
+      if (i == 0) {
+        // SHW CHRT, the eleventh softkey, is inert on a unit without charts: a press leaves the
+        // navigation map as it was, through two of its updates.
+        host_test::press(w, SKEY_11_BIT, SKEY_HOLD_MS);
+        EXPECT_TRUE(host_test::kernel_time_passes(2 * map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+        ASSERT_TRUE(take_capture(&c));
+        EXPECT_EQ(c.area(TITLE), titles[0]) << "SHW CHRT changed the page";
+        expect_page(MAP_PAGES[0], &c);
+      }
     }
     // Back, page by page, each page's title band again, to the first page.
     for (int i = MAP_PAGE_CNT - 2; i >= 0; --i) {

@@ -29,6 +29,10 @@ int32_t gdi_bld_arc_strip(float cx, float cy, float r, float w, float start, flo
 int32_t gdi_bld_arc_pts(float cx, float cy, float r, float start, float end, float* pts, int32_t max_pts);
 int32_t gdi_bld_arc_pts_b(float cx, float cy, float r, float start, float end, float step, float* pts,
                           int32_t max_pts);
+// The same arc points in two lists, x in xs and y in ys, at most limit of them: the points
+// written (0 for an invalid value, a step not above 0 or a missing list).
+int32_t gdi_arc_points(float cx, float cy, float r, float step, float start, float end, int32_t limit, float* xs,
+                       float* ys);
 
 void gdi_draw_line(float x1, float y1, float x2, float y2, float width, uint32_t colour);
 void gdi_draw_line3(float x1, float y1, float x2, float y2, uint32_t colour);
@@ -37,6 +41,8 @@ void gdi_draw_polyline(const float* pts, int32_t n, float width, uint32_t colour
 void gdi_draw_rect_outline(float x, float y, float w, float h, float width, uint32_t colour);
 // A frame of four shaded quadrilaterals of edge width e around the box.
 void gdi_draw_bevel(float x, float y, float w, float h, float e);
+// A framed box: the box filled black inside a bevel of the border's width.
+void gdi_draw_frame(float x, float y, float w, float h, float border);
 // An annulus sector (when the radii differ by more than 1.5) and its outline.
 void gdi_draw_sector(float cx, float cy, float r1, float r2, float start, float end, uint32_t colour,
                      uint32_t outline);

@@ -76,6 +76,27 @@ TEST(ArcStrip, PairsPerStepAndTheEnd) {
   EXPECT_EQ(gdi_bld_arc_pts(0, 0, 9.9e24f, 0, 30, p, 16), 0);
 }
 
+TEST(ArcPoints, TheSamePointsAsPairsInTwoListsWithinTheirLimit) {
+  float pairs[2 * 40], xs[40], ys[40];
+  // The weather radar's outer ring: 225 to 315 degrees by 2.8125, the end included.
+  const int32_t n = gdi_bld_arc_pts_b(436, 640, 600, 225, 315, 2.8125f, pairs, 40);
+  ASSERT_EQ(n, 33);
+  ASSERT_EQ(gdi_arc_points(436, 640, 600, 2.8125f, 225, 315, 40, xs, ys), n);
+  for (int32_t k = 0; k < n; ++k) {
+    EXPECT_EQ(xs[k], pairs[2 * k]) << k;
+    EXPECT_EQ(ys[k], pairs[2 * k + 1]) << k;
+  }
+  EXPECT_NEAR(ys[16], 640 - 600, 1e-3) << "straight up at 270 degrees";
+  // The limit bounds the lists; a step not above 0, an invalid value or a missing list: none.
+  xs[5] = -1;
+  EXPECT_EQ(gdi_arc_points(0, 0, 10, 12, -30, 30, 5, xs, ys), 5);
+  EXPECT_EQ(xs[5], -1) << "nothing past the limit";
+  EXPECT_EQ(gdi_arc_points(0, 0, 10, 0, -30, 30, 40, xs, ys), 0);
+  EXPECT_EQ(gdi_arc_points(0, 0, 9.9e24f, 12, -30, 30, 40, xs, ys), 0);
+  EXPECT_EQ(gdi_arc_points(0, 0, 10, 12, -30, 30, 40, nullptr, ys), 0);
+  EXPECT_EQ(gdi_arc_points(0, 0, 10, 12, -30, 30, 40, xs, nullptr), 0);
+}
+
 class Drawing : public FakeKernelTest {
  protected:
   void SetUp() override {
@@ -114,6 +135,19 @@ TEST_F(Drawing, BevelListsItsFourSidesInOrder) {
   gt::expect_balanced();
   EXPECT_EQ(kf::gdi_calls().front().name, "enable");
   EXPECT_EQ(kf::gdi_calls().front().args[0], 35);
+}
+
+TEST_F(Drawing, AFrameIsABlackBoxInsideItsBevel) {
+  gdi_draw_frame(10, 20, 100, 50, 3);
+  const auto p = gt::prims();
+  ASSERT_EQ(p.size(), 2u);
+  const int64_t B = 0xFF000000;
+  expect_vertices(p[0], 51, {{10, 20, B}, {110, 20, B}, {110, 70, B}, {10, 70, B}}, "fill");
+  EXPECT_EQ(p[1].kind, 51);
+  ASSERT_EQ(p[1].v.size(), 16u);
+  EXPECT_FLOAT_EQ(p[1].v[2].x, 13) << "the bevel's inner corner at the border's width";
+  EXPECT_FLOAT_EQ(p[1].v[2].y, 67);
+  gt::expect_balanced();
 }
 
 TEST_F(Drawing, MarkersFillThenOutlineThroughTheirPoints) {

@@ -14,6 +14,7 @@
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "iop_wyk12_intf.h"
+#include "res_bank.h"
 #include "sys_usr.h"
 
 namespace {
@@ -31,6 +32,7 @@ enum : uint32_t {
   TYPE_SCRL = 72,
   TYPE_TXT = 84,
   TYPE_LBL_ID = 86,
+  TYPE_TXT_BOX = 102,
   STYLE_TITLE = 0x1000 | 0x802F,   // centred
   STYLE_ENTRY = 0x1000 | 0x0026,   // from the left
   TXT_MAX = 24,
@@ -38,6 +40,8 @@ enum : uint32_t {
 };
 constexpr int16_t WND_X = 728, WND_Y = 0, WND_W = 296, WND_H = 686, WND_X_XL = 766, WND_W_XL = 258, WND_H_XL = 714;
 constexpr int16_t FLD_X = 20, FLD_Y = 48, FLD_W = 247, FLD_H = 550, STEP = 24;
+// The help text, wider than the popup in one line, wraps in a box of two lines from its place.
+constexpr int16_t HELP_X = 19, HELP_Y = 617, HELP_MARGIN = 8, HELP_H = 44;
 // Swatches, dashes and short lines, beside the body of their row's text (a row's y is the
 // text's baseline).
 constexpr int16_t BOX_W = 16, BOX_H = 8, BOX_DY = -11, DASHES = 10, DASH_STEP = 8, DASH_LONG = 6, DASH_SHORT = 2,
@@ -67,14 +71,15 @@ constexpr uint8_t N = NO_CODE;
 constexpr int16_t SX = 185;   // where the symbols of a panel go unless it says otherwise
 
 #define SW3(a, b, c) {a, b, c}, {56, 118, 180}
+// The header stands 19 pixels below the title's baseline, so that its text boxes clear the title.
 const entry NEXRAD[] = {
-    {"DBZ", 5, 40, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},       {"RAIN", 86, 40, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},
-    {"MIXED", 148, 40, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},   {"SNOW", 209, 40, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},
-    {">55", 5, 64, SW3(56, 62, 68), NO_SYM, 0, 0},           {">50", 5, 88, SW3(55, 61, 67), NO_SYM, 0, 0},
-    {">45", 5, 112, SW3(54, 60, 66), NO_SYM, 0, 0},          {">40", 5, 136, SW3(53, 59, 65), NO_SYM, 0, 0},
-    {">30", 5, 160, SW3(12, 14, 64), NO_SYM, 0, 0},          {">20", 5, 184, SW3(52, 58, 45), NO_SYM, 0, 0},
-    {">10", 5, 208, SW3(51, 57, 63), NO_SYM, 0, 0},          {"", 5, 232, SW3(0, 0, 0), NO_SYM, 0, 0},
-    {"NO COVERAGE", 5, 256, SW3(0, 0, 25), NO_SYM, 0, 0},
+    {"DBZ", 5, 44, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},       {"RAIN", 86, 44, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},
+    {"MIXED", 148, 44, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},   {"SNOW", 209, 44, {N, N, N}, {0, 0, 0}, NO_SYM, 0, 0},
+    {">55", 5, 68, SW3(56, 62, 68), NO_SYM, 0, 0},           {">50", 5, 92, SW3(55, 61, 67), NO_SYM, 0, 0},
+    {">45", 5, 116, SW3(54, 60, 66), NO_SYM, 0, 0},          {">40", 5, 140, SW3(53, 59, 65), NO_SYM, 0, 0},
+    {">30", 5, 164, SW3(12, 14, 64), NO_SYM, 0, 0},          {">20", 5, 188, SW3(52, 58, 45), NO_SYM, 0, 0},
+    {">10", 5, 212, SW3(51, 57, 63), NO_SYM, 0, 0},          {"", 5, 236, SW3(0, 0, 0), NO_SYM, 0, 0},
+    {"NO COVERAGE", 5, 260, SW3(0, 0, 25), NO_SYM, 0, 0},
 };
 #undef SW3
 #define RAMP(y, c) {"", 0, y, {c, N, N}, {148, 0, 0}, NO_SYM, 0, 0}
@@ -171,11 +176,15 @@ struct box_fld {
   cdp_fld_box_desc d;
   uint32_t pos;
 };
+struct txt_box_fld {
+  cdp_fld_txt_desc d;
+  uint32_t pos;
+};
 struct bg_list {
   wndw_fld bg;
   lbl_fld title;
   box_fld frame;
-  lbl_fld help;
+  txt_box_fld help;
   uint32_t end;
 };
 struct scrl_list {
@@ -183,13 +192,14 @@ struct scrl_list {
   uint32_t end;
 };
 #pragma pack(pop)
-static_assert(sizeof(txt_fld) == 16 && sizeof(scrl_fld) == 16 && sizeof(box_fld) == 16 && sizeof(wndw_fld) == 12);
+static_assert(sizeof(txt_box_fld) == 20 && sizeof(txt_fld) == 16 && sizeof(scrl_fld) == 16 && sizeof(box_fld) == 16 && sizeof(wndw_fld) == 12);
 
 struct lgnd_data {
   cdp_fld_scrl_wndw_state scrl;   // scroll position, step, callback and total height
   bg_list bg;
   scrl_list list;
   uint16_t bg_ids[4];
+  const char* help;
 };
 
 lgnd_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<lgnd_data*>(ctx->cur->data) : nullptr; }
@@ -288,11 +298,12 @@ void open(cdp_ctx* ctx) {
     if (layer_on(pn)) total = static_cast<int16_t>(total + height_of(pn));
   d->scrl = {cdp_lgnd_draw_panels, total, STEP, 0};
   d->bg_ids[1] = TXT_TITLE;
-  d->bg_ids[3] = TXT_HELP;
+  d->help = TXT_get_string(TXT_HELP);
   d->bg.bg = {TYPE_WNDW, BG_COLOUR, {0, 0, 0}, 0};
   d->bg.title = {{TYPE_LBL_ID, STYLE_TITLE, 0, {0, 0}}, pos_of(148, 28)};
   d->bg.frame = {{TYPE_FRAME, FLD_W + 2, FLD_H + 2, 0, {0, 0}}, pos_of(FLD_X - 1, FLD_Y - 1)};
-  d->bg.help = {{TYPE_LBL_ID, STYLE_ENTRY, 0, {0, 0}}, pos_of(19, 617)};
+  const int16_t help_w = static_cast<int16_t>((xl ? WND_W_XL : WND_W) - HELP_X - HELP_MARGIN);
+  d->bg.help = {{TYPE_TXT_BOX, STYLE_ENTRY, help_w, 0, HELP_H, 0, 0}, pos_of(HELP_X, HELP_Y)};
   d->bg.end = CDP_FLD_LIST_END;
   d->list.scrl = {{TYPE_SCRL, 0, FLD_W, FLD_H, 0}, pos_of(FLD_X, FLD_Y)};
   d->list.end = CDP_FLD_LIST_END;
@@ -310,7 +321,7 @@ void run_scrl(cdp_ctx* ctx, lgnd_data* d, const cdp_msg* msg) {
 
 void update(cdp_ctx* ctx, lgnd_data* d) {
   if (ctx->redraw) {
-    void* states[4] = {nullptr, &d->bg_ids[1], nullptr, &d->bg_ids[3]};
+    void* states[4] = {nullptr, &d->bg_ids[1], nullptr, const_cast<char*>(d->help ? d->help : "")};
     cdp_fld_draw_all(ctx, ctx->msg, &d->bg, states, nullptr, CDP_FLD_NONE);
     ctx->redraw = 0;
   }

@@ -94,18 +94,12 @@ const char* txt(uint16_t id) {
   return s ? s : "";
 }
 
-// A box filled black inside a shaded frame of the border's width.
-void frame(float x, float y, float w, float h, float border) {
-  gdi_fill_rect_clr(x, y, x + w, y + h, BLACK);
-  gdi_draw_bevel(x, y, w, h, border);
-}
-
 // ---- the full redraw's decorations ----
 
 void draw_scale(const layout& l, const cdp_map_rdr_data* d, uint8_t profile) {
   constexpr float W = 87, H = 168, BOX_W = 18, BOX_H = 25, TOP = 30, SIZE = 11;
   const float x = profile ? l.scale_v[0] : l.scale_h[0], y = profile ? l.scale_v[1] : l.scale_h[1];
-  frame(x, y, W, H, BORDER);
+  gdi_draw_frame(x, y, W, H, BORDER);
   text(x + W / 2, y + 8, SIZE, WHITE, 0.5f, 0.0f, txt(TXT_SCALE));
   const bool ground = d->rpt[R_MODE] == MODE_GROUND;
   const uint32_t ground_clrs[4] = {BLUE, MAGENTA, YELLOW, CYAN}, wx_clrs[4] = {MAGENTA, RED, YELLOW, GREEN};
@@ -164,10 +158,10 @@ void full_redraw(cdp_map_rdr_data* d, const layout& l) {
   gdi_usr_clear_color(0.0f, 0.0f, 0.0f, 1.0f);
   gdi_usr_clear(GDI_CLEAR_MASK);
   draw_scale(l, d, profile);
-  frame(-3, -3, 150, 33, BORDER);
-  frame(l.stab_box_x, -3, 105, 33, BORDER);
+  gdi_draw_frame(-3, -3, 150, 33, BORDER);
+  gdi_draw_frame(l.stab_box_x, -3, 105, 33, BORDER);
   const float px = l.label_x - 12, py = l.row_y[ITEM_TILT] - 30;
-  frame(px, py, l.val_x + 10 - px, gain_lbl_y(l) + 25 - py, BORDER);
+  gdi_draw_frame(px, py, l.val_x + 10 - px, gain_lbl_y(l) + 25 - py, BORDER);
   draw_ring_labels(l, d);
   draw_boundaries(d->geom);
   draw_panel_labels(l);
@@ -327,7 +321,7 @@ void draw_vertical(const layout& l, const cdp_map_rdr_data* d) {
 }
 
 void draw_rings(const cdp_wx_rdr_geom* g) {
-  for (uint32_t n = 0; n < CDP_RDR_RINGS; ++n) gdi_draw_polyline(&g->ring[n][0][0], g->ring_n[n], 1.0f, WHITE);
+  for (uint32_t n = 0; n < CDP_RDR_RINGS; ++n) gdi_draw_polyline(g->ring_x[n], g->ring_y[n], g->ring_n[n], WHITE);
 }
 
 // The sweep marker moves with the sweep: the last one is blacked out first.

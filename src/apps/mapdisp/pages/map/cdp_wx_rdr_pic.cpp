@@ -90,8 +90,10 @@ extern "C" void cdp_wx_rdr_geom_init_at(cdp_wx_rdr_geom* g, uint8_t profile, uin
   }
   for (uint32_t n = 0; n < CDP_RDR_RINGS; ++n) {
     const float r = static_cast<float>(radius) * RING_FRAC[n];
-    g->ring_n[n] = g->profile ? gdi_bld_arc_pts_b(g->ox, g->oy, r, V_RING_FROM, V_RING_TO, V_RING_STEP[n], &g->ring[n][0][0], CDP_RDR_RING_PTS)
-                              : gdi_bld_arc_pts_b(g->ox, g->oy, r, H_RING_FROM, H_RING_TO, H_RING_STEP[n], &g->ring[n][0][0], CDP_RDR_RING_PTS);
+    float* xs = g->ring_x[n];
+    float* ys = g->ring_y[n];
+    g->ring_n[n] = g->profile ? gdi_arc_points(g->ox, g->oy, r, V_RING_STEP[n], V_RING_FROM, V_RING_TO, CDP_RDR_RING_PTS, xs, ys)
+                              : gdi_arc_points(g->ox, g->oy, r, H_RING_STEP[n], H_RING_FROM, H_RING_TO, CDP_RDR_RING_PTS, xs, ys);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "adb_hdr.h"
 #include "adb_wpt_img.h"
+#include "cdp_apt_proc_tab.h"
 #include "cdp_apt_sel.h"
 #include "cdp_fld.h"
 #include "cdp_pg_apt_chrt_apt.h"
@@ -18,6 +19,10 @@
 #include "cht_intf.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
+#include "nav_intf.h"
+#include "pvt_intf.h"
+#include "rte_store.h"
+#include "tsk_usr.h"
 
 using mfd::row;
 
@@ -68,10 +73,12 @@ class NavMap : public MfdTask {
       if (c.channel == ch) v.push_back(c.args.empty() ? 0 : c.args[0]);
     return v;
   }
-  // An aviation database with two airports and an intersection.
-  void database() {
+  // An aviation database with two airports (and the extra ones) and an intersection.
+  void database(const std::vector<const char*>& more = {}) {
     img.rgns = {"K3CENTRAL"};
-    for (const char* a : {"KAAA", "KBBB"}) {
+    std::vector<const char*> apts = {"KAAA", "KBBB"};
+    apts.insert(apts.end(), more.begin(), more.end());
+    for (const char* a : apts) {
       adbw::wpt x;
       x.tbl = 0, x.ident = a, x.name = a, x.city = "TOWN";
       x.lat = static_cast<int32_t>(img.w.size()) * 128 * 1000;
@@ -103,7 +110,8 @@ class NavMap : public MfdTask {
   }
   // The hand-overs that the airport page took, with their airport ids.
   // The airports handed to the airport page: the hand-overs a recording page saw, or the airport
-  // that the airport page on top shows after taking its hand-over.
+  // that the airport page on top shows after taking its hand-over (on its info view, its airport
+  // chart tab or a procedure tab).
   std::vector<uint32_t> handed_over() {
     std::vector<uint32_t> ids;
     for (const mfd::seen& s : mfd::g_seen)
@@ -112,6 +120,8 @@ class NavMap : public MfdTask {
     if (ids.empty() && cdp_pg_apt_info_view_of(ctx()->top, &v) && v.prev_apt != CDP_APT_NONE) ids.push_back(v.apt);
     cdp_apt_chrt_tab_view t{};
     if (ids.empty() && cdp_pg_apt_chrt_tab_view_of(ctx()->top, &t) && t.prev_apt != CDP_APT_NONE) ids.push_back(t.apt);
+    cdp_apt_proc_tab_view pt{};
+    if (ids.empty() && cdp_apt_proc_tab_view_of(ctx()->top, &pt)) ids.push_back(pt.apt);
     return ids;
   }
 };
@@ -256,6 +266,62 @@ TEST_F(NavMap, ShowChartWithoutAPointedAirportTakesTheStoredAirport) {
   EXPECT_EQ(cdp_apt_grp_state.stk_tab, 5) << "no procedure airport: the airport chart tab";
   EXPECT_EQ(cdp_apt_grp_state.follow_nrst, 0);
   EXPECT_EQ(handed_over(), std::vector<uint32_t>{apt});
+}
+
+// In the air along the active route the chart client names the airport of the active leg's
+// procedure; Show Chart opens that airport on the tab of its procedure.
+TEST_F(NavMap, ShowChartWithoutAPointerOpensTheProcedureAirportOnItsTab) {
+  database({"KDEP", "KARR", "KAPR"});
+  const uint32_t dprt = img.id_of("KDEP", 0), arvl = img.id_of("KARR", 0), appr = img.id_of("KAPR", 0);
+  pvt_intf_init();
+  uint8_t* pvt = kf::pvt_build_region();
+  kf::put_u16(pvt, PVT_OFS_FIX, PVT_THREE_D);
+  pvt[PVT_OFS_MOTION_VALID] = pvt[PVT_OFS_GS_VALID] = 1;
+  kf::put_f32(pvt, PVT_OFS_GS, 20.0f);   // airborne
+  uint8_t* nav = kf::nav_build_region();
+  rte_store store;
+  // Two departure legs, an arrival leg and two approach legs, with all three procedures loaded.
+  uint8_t* r = store.route(0, {dprt, 1, 2, 3, 4, 5});
+  const uint8_t flags[] = {2, 2, 0, 4, 1, 1};
+  for (uint32_t j = 0; j < 6; ++j) store.slot(0, j)[RTE_SLOT_FLAGS] = flags[j];
+  r[RTE_REC_DPRT_KIND1] = r[RTE_REC_DPRT_KIND1 + 1] = 0;
+  kf::put_u32(r, RTE_REC_DPRT_APT, dprt);
+  r[RTE_REC_ARVL_KIND1] = r[RTE_REC_ARVL_KIND1 + 1] = 0;
+  kf::put_u32(r, RTE_REC_ARVL_APT, arvl);
+  r[RTE_REC_APPR_LOADED] = 0;
+  r[RTE_REC_APPR_IDX] = 0;
+  kf::put_u32(r, RTE_REC_APPR_APT, appr);
+  cdp_apt_set_sel_wpt(0, img.id_of("KAAA", 0));
+  const struct {
+    const char* what;
+    uint8_t leg;
+    uint32_t apt;
+    uint8_t tab;
+  } cases[] = {
+      {"on a departure leg: DP", 1, dprt, 3},
+      {"on an approach leg: APR", 4, appr, 0},
+      {"on an arrival leg: STAR", 3, arvl, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kf::put_u8(nav, NAV_OFS_RTE_STATE, 1);
+    kf::put_u8(nav, NAV_OFS_MODE, 0);
+    kf::put_u8(nav, NAV_OFS_ACTV_LEG, c.leg);
+    kf::put_u32(nav, NAV_INTF_UPD_MS_OFST, tsk_usr_get_timer());   // the navigation task's last write
+    open_nav();
+    page()->map_pan = 0;
+    cdp_apt_grp_state.follow_nrst = 1;
+    cdp_apt_grp_state.stk_tab = 5;
+    mfd::clear();
+    menu(4);
+    EXPECT_EQ(cdp_apt_grp_state.stk_view, 2);
+    EXPECT_EQ(cdp_apt_grp_state.stk_tab, c.tab);
+    EXPECT_EQ(cdp_apt_grp_state.follow_nrst, 0);
+    EXPECT_EQ(handed_over(), std::vector<uint32_t>{c.apt});
+  }
+  nav_intf_reset_mapping();
+  udb_intf_reset_mapping();
+  pvt_intf_init();
 }
 
 TEST_F(NavMap, ViewEventsGoToTheFieldAndActivationGivesOn) {

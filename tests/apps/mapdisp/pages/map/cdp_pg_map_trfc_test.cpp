@@ -63,6 +63,15 @@ class Trfc : public MfdTask {
     run();
   }
   static void update() { to_page(CDP_OP_UPDATE, 0); }
+  static constexpr uint16_t MUTE_PKT = 513;
+  // The levels written to discrete output 50: packet sends to I/O process C (task 27).
+  static std::vector<uint8_t> mute_writes() {
+    std::vector<uint8_t> v;
+    for (const kf::sent& m : kf::sends())
+      if (m.to == 27 && m.op() == 0x8000 && m.data.size() > 16 && (m.data[10] | m.data[11] << 8) == MUTE_PKT)
+        v.push_back(m.data[16]);
+    return v;
+  }
   // The refresh requests sent to the map task, with their causes.
   static std::vector<uint8_t> refreshes() {
     std::vector<uint8_t> causes;
@@ -73,24 +82,32 @@ class Trfc : public MfdTask {
 };
 
 TEST_F(Trfc, ThreeMutePressesGiveThreeSeparatePulses) {
+  // Discrete output 50 (the traffic aural mute) is I/O process C's packet 513 on this side.
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{MUTE_PKT, 1}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_C, MUTE_PKT, {0});   // its slot holds one byte
   traffic(0, 3, 3);
   open_page();
   for (int i = 0; i < 3; ++i) to_page(0x805D, ROW_MUTE);
   EXPECT_EQ(skey_row(ROW_MUTE).state, 0);
-  std::vector<uint8_t> levels;
+  std::vector<uint8_t> levels, written;
   for (int i = 0; i < 8; ++i) {
+    kf::clear_sends();
     update();
     levels.push_back(data()->mute_pulse);
+    for (uint8_t v : mute_writes()) written.push_back(v);
   }
   EXPECT_EQ(levels, (std::vector<uint8_t>{1, 0, 1, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(written, (std::vector<uint8_t>{1, 0, 1, 0, 1, 0, 0, 0})) << "one write of output 50 every update";
   // In another mode the presses are counted and wait.
   traffic(1, 3, 3);
   open_page();
   to_page(0x805D, ROW_MUTE);
+  kf::clear_sends();
   update();
   update();
   EXPECT_EQ(data()->mute_pulse, 0);
   EXPECT_EQ(data()->mute_pend, 1);
+  EXPECT_TRUE(mute_writes().empty()) << "output 50 is written in source mode 0 with system state 3 only";
 }
 
 TEST_F(Trfc, ReportsFlipNoSoftkeyWithinTwoSecondsOfACommand) {

@@ -25,8 +25,9 @@ struct cdp_wx_rdr_geom {
   float ox, oy;
   float pts[CDP_RDR_EDGES][CDP_RDR_POINTS][2];
   float tick[CDP_RDR_EDGES][2][2];   // the outer tick points at R + 20 and R + 28
-  // The range rings at R, 0.75 R, 0.5 R and 0.25 R as point lists (x, y).
-  float ring[CDP_RDR_RINGS][CDP_RDR_RING_PTS][2];
+  // The range rings at R, 0.75 R, 0.5 R and 0.25 R as point lists, x and y apart.
+  float ring_x[CDP_RDR_RINGS][CDP_RDR_RING_PTS];
+  float ring_y[CDP_RDR_RINGS][CDP_RDR_RING_PTS];
   int32_t ring_n[CDP_RDR_RINGS];
 };
 
