@@ -212,6 +212,8 @@ TEST(WxTrainer, TheWeatherDataLinkPageShowsTheReceiversProductsLegendAndStatus) 
   g_image = weather_image();
   ASSERT_EQ(g_image.size(), wxp::REGION_SIZE) << "the producer refused the products";
   map_trainer::run_on_demo_unit([](CSimulatorWnd& w) {
+    // The fixture reports itself running before it publishes, so the first page can come first.
+    ASSERT_TRUE(poll_until([] { return g_published.load() != 0; }, PAGE_WAIT_MS)) << "the fixture never published";
     ASSERT_EQ(g_published.load(), 1) << "the weather region was not published";
     ASSERT_TRUE(poll_until([] { return g_range_set.load(); }, PAGE_WAIT_MS)) << "the TFR range setting not stored";
     ASSERT_TRUE(poll_until([] { return g_fixed.load() && (g_lrus.load() & 0x800) != 0; }, PAGE_WAIT_MS))
