@@ -1,11 +1,14 @@
 // The terrain overlay against its floor, on the kernel test double: painting the terrain of a
-// 1024 x 686 view at range index 12 over a terrain database of the writer (smooth terrain with
-// plateaus around 39 N 95 W) against decoding the same quadrants with one colour-table lookup
-// per cell and no projection. Run by hand (./bench/mpm_taws_bench).
+// 1024 x 686 view at range index 12 around 39 N 95 W against decoding the same quadrants with one
+// colour-table lookup per cell and no projection, over the demo data card's terrain database
+// (as the build makes it) and over a terrain database of the writer (smooth terrain with
+// plateaus). Run by hand (./bench/mpm_taws_bench).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "bench_floor.h"
@@ -46,8 +49,13 @@ std::vector<uint8_t> terrain_db() {
   return db;
 }
 
-mpm_view* terrain_view() {
-  const std::vector<uint8_t> db = terrain_db();
+// The demo data card's terrain database; empty when the build has not made it.
+std::vector<uint8_t> demo_terrain_db() {
+  std::ifstream in(DEMO_TERRAIN_TDB, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+mpm_view* terrain_view(const std::vector<uint8_t>& db, float alt_m) {
   mpm_view* v = mpm_bench::open_view(0, 12, [&db] {
     kf::rgn_set(10, kf::bytes(db.begin(), db.end()));
     tdb_init();
@@ -55,7 +63,7 @@ mpm_view* terrain_view() {
   if (!v) return nullptr;
   v->terr.terr_allowed = v->terr.terr_on = 1;
   v->cls_range[10] = MPM_RANGE_ALL;
-  mpm_taws_set_alt(2500.0f, 1);
+  mpm_taws_set_alt(alt_m, 1);
   return v;
 }
 
@@ -81,8 +89,12 @@ uint64_t decode_quadrants(const mpm_view* v) {
   return g_sum;
 }
 
-void BM_taws_terrain(benchmark::State& st) {
-  mpm_view* v = terrain_view();
+void run_terrain(benchmark::State& st, const std::vector<uint8_t>& db, float alt_m, const char* label) {
+  if (db.empty()) {
+    st.SkipWithError("no terrain database");
+    return;
+  }
+  mpm_view* v = terrain_view(db, alt_m);
   if (!v) {
     st.SkipWithError("the view was not drawn");
     return;
@@ -108,9 +120,19 @@ void BM_taws_terrain(benchmark::State& st) {
   auto floor = [&] { sink = sink + decode_quadrants(v); };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 5);
-    bench_floor::report(st, r, "terrain painting 1024 x 686 range 12 / quadrant decode with lookup", 0);
+    bench_floor::report(st, r, label, 0);
   }
   kf::reset();
+}
+
+void BM_taws_demo_terrain(benchmark::State& st) {
+  // 300 m: the demo terrain around 39 N 95 W (about 250 to 350 m) is red or yellow.
+  run_terrain(st, demo_terrain_db(), 300.0f, "demo terrain painting 1024 x 686 range 12 / quadrant decode with lookup");
+}
+BENCHMARK(BM_taws_demo_terrain)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_taws_terrain(benchmark::State& st) {
+  run_terrain(st, terrain_db(), 2500.0f, "terrain painting 1024 x 686 range 12 / quadrant decode with lookup");
 }
 BENCHMARK(BM_taws_terrain)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,10 @@
 namespace {
 enum : uint32_t { HDR_HEIGHT = 22, HDR_ASCENT = 24 };
 
-const uint8_t* font_of(uint32_t role) { return FNT_get_fnt_hdr(mpm_fnt_role(role)); }
+const uint8_t* font_of(uint32_t role) {
+  if (role & MPM_OVL_FONT_NO) return FNT_get_fnt_hdr(static_cast<uint8_t>(role & 0xFF));
+  return FNT_get_fnt_hdr(mpm_fnt_role(role));
+}
 
 struct saved_ctx {
   GFX_ctx* c;

@@ -23,6 +23,8 @@ extern "C" {
 void mpm_ovl_start(void);
 
 // ---- text helpers (mpm_ovl) ----
+// The helpers take a font role of the map's font tables, or a font by its number with this flag.
+enum : uint32_t { MPM_OVL_FONT_NO = 0x100 };
 int32_t mpm_ovl_text_width(uint32_t role, const char* text);
 int32_t mpm_ovl_font_height(uint32_t role);
 int32_t mpm_ovl_font_ascent(uint32_t role);

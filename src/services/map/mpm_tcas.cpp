@@ -221,7 +221,8 @@ void draw_trgt(mpm_view* v, GFX_ctx* c, uint32_t idx, int32_t x, int32_t y, bool
       mpm_draw_sym(c, &as, static_cast<int16_t>(x + w / 2 + 2), static_cast<int16_t>(y - h / 2 + 1));
     }
     mpm_tcas_alt_tag(i16_at(t, 18), d.tag, &d.tag_below);
-    const uint32_t role = page(v) ? (small_win(v) ? 5 : 14) : 6;
+    // Font 14 itself on the traffic page's full window, not a role.
+    const uint32_t role = page(v) ? (small_win(v) ? 5 : MPM_OVL_FONT_NO | 14) : 6;
     const int32_t fh = mpm_ovl_font_height(role);
     const int32_t ty = d.tag_below ? y + h + 4 + (page(v) ? 12 : 9) : y - (h + 4 - 2);
     mpm_ovl_text(c, role, d.tag, x - 2, ty, 16, 1);

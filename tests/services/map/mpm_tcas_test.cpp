@@ -11,6 +11,7 @@
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
 #include "mpm_nrst.h"
+#include "mpm_ovl.h"
 #include "mpm_tcas.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
@@ -153,6 +154,25 @@ TEST_F(MpmTcas, ATrafficAdvisoryBeyondTheRangeIsOnTheRingOrOffScale) {
   EXPECT_TRUE(drawn().empty());
   mpm_tcas_draw_bnrs(m, &c2.ctx);
   EXPECT_EQ(banners(), (std::vector<std::string>{"TA OFF SCALE"}));
+}
+
+// On the traffic page's full window the altitude tags are in font 14 itself: no font role of
+// that number exists, and reading it as one was reported on every drawing.
+TEST_F(MpmTcas, TheTrafficPagesTagsAreInFont14WithoutAReport) {
+  mpm_view* p = trfc_view(true, 2 * 1851.989f / 200.0f);
+  ovlp::tcas_blk b;
+  b.ref_ok = 0;
+  ovlp::tcas_trgt ta;
+  ta.cls = 1, ta.brg = 0x2000, ta.range = 128, ta.rel_alt = -20, ta.ident = "N51TA";
+  b.trgts.push_back(ta);
+  ovlp::tcas_produce(b);
+  canvas c;
+  mpm_tcas_draw_trgts(p, &c.ctx);
+  ASSERT_EQ(drawn().size(), 1u);
+  EXPECT_EQ(logged(), std::vector<std::string>{});
+  const uint8_t* f14 = FNT_get_fnt_hdr(14);
+  ASSERT_NE(f14, nullptr);
+  EXPECT_EQ(mpm_ovl_font_height(MPM_OVL_FONT_NO | 14), static_cast<int16_t>(f14[22] | f14[23] << 8));
 }
 
 TEST_F(MpmTcas, AGroundTargetThatIsNoAdvisoryIsHiddenWhileAirborne) {
