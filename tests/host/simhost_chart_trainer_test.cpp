@@ -6,11 +6,16 @@
 // clients) asks the chart task, as the chart client asks it, for the database's status and cycle,
 // an airport's charts and NOTAMs, opens one and has it rendered; the chart region holds the
 // answers and the chart bitmap region the drawn chart, which as a picture in the display's
-// colours matches its reviewed reference.
+// colours matches its reviewed reference. The chart shown, its extent and the conversions
+// between the aircraft's position and the view's pixels are asked through the chart client, as a
+// chart page asks them; the vector chart is geo-referenced, and its answers are checked against
+// the generator's chart.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +24,8 @@
 #include <vector>
 
 #include "CSimulatorWnd.h"
+#include "chart_fixture.h"
+#include "chartdb.h"
 #include "fil_pvg.h"
 #include "host_files.h"
 #include "host_test_proc.h"
@@ -99,6 +106,14 @@ struct actor_result {
   uint8_t rend = 0;
   bool dated = false;
   bool db_alert = true;   // the raster database's error alert (2043) after the background check
+  // Through the chart client, of the drawn chart: the handle shown, geo-referenced (0x8005), a
+  // plan view (0x8007); the pixel of a position (0x800F) and the position of that pixel
+  // (0x8010), each with its main-area flag.
+  int32_t shown = 0;
+  uint8_t georef = 0xFF, plan = 0xFF;
+  uint8_t pt_flag = 0xFF, posn_flag = 0xFF;
+  int16_t pt[2] = {};
+  double posn[2] = {};
 };
 actor_result g_res;
 std::atomic<bool> g_go{false}, g_done{false};
@@ -213,11 +228,26 @@ bool render(int32_t handle, double zoom, uint8_t mode) {
   return tell(m, sizeof m);
 }
 
+// The airport's reference point, in radians, as a chart page places the aircraft.
+constexpr double DEG2RAD = 0.017453292519943334, KMCI_LAT = 39.2976, KMCI_LON = -94.713898;
+
+// What a chart page asks of the drawn chart at zoom 1 through the chart client: the chart shown,
+// whether it is geo-referenced and has a plan view, the pixel of the airport's reference point,
+// and the position of that pixel.
+void actor_geo(int32_t handle) {
+  actor_result& r = g_res;
+  r.shown = chart_fixture_shown();
+  r.georef = chart_fixture_georef(handle);
+  r.plan = chart_fixture_plan(handle);
+  r.pt_flag = chart_fixture_posn_to_pt(handle, 1.0, VIEW_W, VIEW_H, KMCI_LAT * DEG2RAD, KMCI_LON * DEG2RAD, r.pt);
+  r.posn_flag = chart_fixture_pt_to_posn(handle, 1.0, VIEW_W, VIEW_H, r.pt[0], r.pt[1], r.posn);
+}
+
 // Waits (at most 10 s of the kernel's clock) for the open chart's handle in the chart region,
 // renders it (section 1, zoom 1, the view, colour mode 1), waits for the render's result and
 // reads the chart bitmap; then the later renders, each waited for by the chart region showing
-// its zoom and mode and then by the drawn area's question, which the chart task answers only
-// once the drawing is over.
+// its zoom and mode and then by the drawn area's question (through the chart client), which the
+// chart task answers only once the drawing is over.
 void actor_render() {
   actor_result& r = g_res;
   for (int i = 0; i < 200 && r.handle <= 0; ++i) {
@@ -232,6 +262,7 @@ void actor_render() {
   }
   read_region(CHT_BM_PATH, &g_bm, size_t(BM_ROW) * BM_ROWS);
   read_palette(g_pal[0]);
+  actor_geo(r.handle);
   for (size_t k = 0; k < LATER_CNT; ++k) {
     const render_case& c = LATER[k];
     if (!render(r.handle, c.zoom, c.mode)) return;
@@ -246,16 +277,12 @@ void actor_render() {
       if (!started) suspend(50);
     }
     if (!started) return;
-    uint8_t q[24] = {};
-    q[0] = 0x0D, q[1] = 0x80;
-    std::memcpy(q + 4, &r.handle, 4);
-    q[8] = 1;
-    std::memcpy(q + 12, &c.zoom, 8);
-    const int16_t view[2] = {VIEW_W, VIEW_H};
-    std::memcpy(q + 20, view, 4);
-    uint8_t area[16] = {};
-    for (int i = 0; i < 20 && (!ask(q, sizeof q, area, sizeof area) || i32(area + 8) == 0); ++i) suspend(100);
-    for (int j = 0; j < 4; ++j) g_later_area[k][j] = i32(area + 4 * j);
+    int32_t* area = g_later_area[k];
+    for (int i = 0; i < 20; ++i) {
+      chart_fixture_extent(r.handle, c.zoom, VIEW_W, VIEW_H, area);
+      if (area[2] != 0) break;
+      suspend(100);
+    }
     read_region(CHT_BM_PATH, &g_later_bm[k], size_t(BM_ROW) * BM_ROWS);
     read_palette(g_pal[k + 1]);
   }
@@ -314,6 +341,34 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
   if (host_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
   return host_test::png_is_ref(got, TRAINER_REF_DIR, name, out);
 }
+
+#ifndef CHART_SOURCE_RASTER
+// The vector airport diagram's extent at scale 1 as the generator draws it: the field's outline
+// (0, 0)-(1000, 500) in the box the renderer gives its 2-unit pen, two units out on every side.
+constexpr int32_t CHART_EXTENT[4] = {-2, -2, 1002, 502};
+
+// What 0x800D answers for the chart at a zoom: the extent with the chart task's margins (10 units
+// left of a left side above 0, 20 right, 5 above a top side above 0, none above 0, 10 below),
+// each side times the scale at which the extent fills the view, truncated; and that scale.
+void expected_extent(double zoom, int32_t* out, double* scale) {
+  int32_t l = CHART_EXTENT[0], t = CHART_EXTENT[1], r = CHART_EXTENT[2] + 20, b = CHART_EXTENT[3] + 10;
+  if (l > 0) l -= 10;
+  t = std::max(t > 0 ? t - 5 : t, 0);
+  *scale = std::min(VIEW_W * zoom / (r - l + 4), VIEW_H * zoom / (b - t + 4));
+  const int32_t sides[4] = {l, t, r, b};
+  for (int i = 0; i < 4; ++i) out[i] = int32_t(sides[i] * *scale);
+}
+
+// A position (degrees) in the view's pixels at a scale, through the main area's corners: the
+// field's outline spans them, columns even in longitude; over the field's 0.025 degrees the
+// projection's rows are even in latitude to a few hundredths of a chart unit.
+void view_point(double lat, double lon, double scale, double* x, double* y) {
+  const double w = chartgen::demo_airport_west(), e = chartgen::demo_airport_east();
+  const double n = chartgen::demo_airport_north(), s = chartgen::demo_airport_south();
+  *x = 1000 * (lon - w) / (e - w) * scale;
+  *y = 500 * (n - lat) / (n - s) * scale;
+}
+#endif
 
 }  // namespace
 
@@ -379,18 +434,46 @@ TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram)
   ASSERT_EQ(bm.size(), size_t(BM_ROW) * BM_ROWS);
   std::string cmp;
   EXPECT_TRUE(matches_ref(bm, VIEW_W, VIEW_H, g_pal[0], SRC.ref[0], &cmp)) << cmp;
+  EXPECT_EQ(r.shown, 1);
+#ifndef CHART_SOURCE_RASTER
+  // The vector chart is geo-referenced, with no plan view. The airport's reference point lies in
+  // the main area, in its pixel within one (0x800F); that pixel's position is the point again
+  // within one pixel (0x8010).
+  EXPECT_EQ(r.georef, 1);
+  EXPECT_EQ(r.plan, 0);
+  int32_t area[4];
+  double scale = 0;
+  expected_extent(1.0, area, &scale);
+  double px = 0, py = 0;
+  view_point(KMCI_LAT, KMCI_LON, scale, &px, &py);
+  EXPECT_EQ(r.pt_flag, 1);
+  EXPECT_NEAR(r.pt[0], px, 1.0);
+  EXPECT_NEAR(r.pt[1], py, 1.0);
+  EXPECT_EQ(r.posn_flag, 1);
+  view_point(r.posn[0] / DEG2RAD, r.posn[1] / DEG2RAD, scale, &px, &py);
+  EXPECT_NEAR(px, r.pt[0], 1.0) << r.posn[1] / DEG2RAD;
+  EXPECT_NEAR(py, r.pt[1], 1.0) << r.posn[0] / DEG2RAD;
+#endif
   // In the night colours the area is drawn on 0 and outlined (white paper black, the blue of water
   // dark blue); at zoom 2 it is twice the size.
   for (size_t k = 0; k < LATER_CNT; ++k) {
-    const int32_t* a = g_later_area[k];
     ASSERT_EQ(g_later_bm[k].size(), size_t(BM_ROW) * BM_ROWS) << LATER[k].ref;
-    // The chart's extent at the render's scale (0x800D) lies inside the drawn area.
     const int w = int(VIEW_W * LATER[k].zoom), h = int(VIEW_H * LATER[k].zoom);
+    // The chart's extent with its margins at the render's scale (0x800D).
+#ifndef CHART_SOURCE_RASTER
+    int32_t area[4];
+    double scale = 0;
+    expected_extent(LATER[k].zoom, area, &scale);
+    EXPECT_EQ(std::vector<int32_t>(g_later_area[k], g_later_area[k] + 4), std::vector<int32_t>(area, area + 4))
+        << LATER[k].ref;
+#else
     // It fits the area and fills it in one direction at least.
+    const int32_t* a = g_later_area[k];
     EXPECT_LE(a[0], 0);
     EXPECT_LE(a[2], w) << LATER[k].ref;
     EXPECT_LE(a[3], h) << LATER[k].ref;
     EXPECT_TRUE(a[2] > w * 9 / 10 || a[3] > h * 9 / 10) << LATER[k].ref << ": " << a[2] << " x " << a[3];
+#endif
     EXPECT_TRUE(matches_ref(g_later_bm[k], w, h, g_pal[k + 1], LATER[k].ref, &cmp)) << cmp;
   }
 

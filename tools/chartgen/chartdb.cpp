@@ -150,13 +150,41 @@ std::vector<uint8_t> mono_bmp(int w, int h, bool (*ink)(int x, int y)) {
 double demo_begin_jd() { return 2461377.5; }  // 2026-12-03
 double demo_end_jd() { return 2488068.5; }    // 2099-12-31
 
+namespace {
+
+// The airport diagram's geographic reference: a Mercator projection about the field's meridian,
+// the main area the field's outline, (0, 0)-(1000, 500) in chart units (reference units at
+// scale 1, y upwards), between the corners below; no plan view, no inset.
+std::vector<Prop> demo_airport_geo_props() {
+  Bytes info;
+  info.text("", 14).u8(0x10).u8(0);
+  Bytes scale;
+  scale.f32(1).f32(0).f32(0);
+  Bytes proj;
+  proj.u8(1).u8(0);
+  for (double a : {0.0, 0.0, -94.7139, 0.0, 0.0}) proj.raw(dms(a));
+  proj.u32(0);
+  Bytes main;
+  main.u32(0).u32(uint32_t(-500)).u32(1000).u32(0);
+  for (double a : {demo_airport_south(), demo_airport_west(), demo_airport_north(), demo_airport_east()})
+    main.raw(dms(a));
+  return {{101, info.b}, {150, scale.b}, {102, proj.b}, {103, main.b}};
+}
+
+}  // namespace
+
+double demo_airport_south() { return 39.285; }
+double demo_airport_west() { return -94.746; }
+double demo_airport_north() { return 39.31; }
+double demo_airport_east() { return -94.682; }
+
 // An airport diagram of solid primitives and one dashed boundary: the field's outline, two
-// runways, taxiways, the apron and a pond.
+// runways, taxiways, the apron and a pond; geo-referenced.
 std::vector<uint8_t> demo_airport_chart() {
   Page p("KMCIAPT", 4);
   // Black, white, runway grey, pond blue, apron sand.
   const std::vector<uint32_t> palette{0x000000, 0xFFFFFF, 0x9E9E9E, 0xFFC896, 0x9BC8E4};
-  p.header(9, 1.0f, palette, 2);
+  p.header(9, 1.0f, palette, 2, demo_airport_geo_props());
   ShapeAttrs field;
   field.pen_colour = 0, field.pen_width = 2, field.brush_colour = 1, field.brush_style = 0;
   p.rect({0, 0}, {1000, 500}, field);

@@ -51,5 +51,10 @@ bool write_demo_db(const std::string& dir, const std::string& font_src);
 double demo_begin_jd();
 double demo_end_jd();
 std::vector<uint8_t> demo_airport_chart();
+// The corners of the airport diagram's main area (degrees): the field's outline spans them.
+double demo_airport_south();
+double demo_airport_west();
+double demo_airport_north();
+double demo_airport_east();
 
 }  // namespace chartgen
