@@ -1415,18 +1415,36 @@ TEST_F(CfgTerm, OnMfd1ItStartsOnMfd1) {
 TEST_F(CfgTerm, ACommandGoesAsItsFirstTenBytesWithItsNewline) {
   open_term();
   softkey(50 + 1);   // COMMAND
-  for (char c : std::string("ver")) key(0x2000, c);
-  EXPECT_STREQ(d()->cmd, "ver_______");
+  EXPECT_EQ(pg->fld_sel, 1) << "the cursor on the command entry";
+  // A character starts a blank entry in the entry field; the text stays until the entry is taken.
+  for (char c : std::string("VER")) key(0x2000, c);
+  EXPECT_STREQ(pg->fld_edit, "VER_______");
+  EXPECT_STREQ(d()->cmd, "COMMAND");
   key(33);
   auto cmds = to_diag(0x800F);
   ASSERT_EQ(cmds.size(), 1u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[0].data() + 4), 10), std::string("ver\n\0\0\0\0\0\0", 10));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[0].data() + 4), 10), std::string("VER\n\0\0\0\0\0\0", 10));
+  EXPECT_STREQ(d()->cmd, "VER") << "underscores made blanks, the trailing ones cut";
   // Ten characters: the newline does not fit the ten bytes.
   for (char c : std::string("0123456789")) key(0x2000, c);
   key(33);
   cmds = to_diag(0x800F);
   ASSERT_EQ(cmds.size(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[1].data() + 4), 10), "0123456789");
+  // The inner knob starts an entry on ten underscores, not on the last command.
+  key(56);
+  EXPECT_STREQ(pg->fld_edit, "__________");
+  EXPECT_EQ(int8_t(pg->crsr), 0);
+  key(56);   // within the entry the knob steps the character
+  EXPECT_STRNE(pg->fld_edit, "__________");
+  // CLR drops the entry: nothing sent, the last command kept.
+  key(32);
+  EXPECT_EQ(int8_t(pg->crsr), CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(to_diag(0x800F).size(), 2u);
+  EXPECT_STREQ(d()->cmd, "0123456789");
+  // An ENT without an entry sends nothing.
+  key(33);
+  EXPECT_EQ(to_diag(0x800F).size(), 2u);
   // CLEAR and LG2CRD go to the diagnostics task.
   softkey(50 + 4);
   softkey(50 + 6);

@@ -168,8 +168,7 @@ struct cfg_term_text {
 // freeze flag, where the cursor is (0 unit list, 1 command, 2 output) and the line count.
 struct cfg_term_page {
   uint16_t unit;
-  char cmd[CFG_TERM_CMD + 1];
-  uint8_t editing, edit_pos;
+  char cmd[CFG_TERM_CMD + 1];   // the command entry's text
   uint8_t frozen;
   uint8_t focus;
   uint32_t line_cnt;
