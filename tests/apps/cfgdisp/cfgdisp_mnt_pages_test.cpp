@@ -794,10 +794,11 @@ class CfgManifest : public CfgMntPages {
     pg = ctx()->top;
   }
   cfg_manifest_page* d() { return static_cast<cfg_manifest_page*>(pg->data); }
-  static void key(uint16_t code, char c = 0) {
+  int8_t edit_pos() const { return int8_t(pg->crsr); }
+  static void key(uint16_t code, char c = 0, int8_t steps = 1) {
     cdp_msg m{};
     m.op = CDP_OP_KEY;
-    m.data[0] = 1;
+    m.data[0] = uint8_t(steps);
     m.data[2] = uint8_t(code);
     m.data[3] = uint8_t(code >> 8);
     m.data[6] = uint8_t(c);
@@ -821,34 +822,47 @@ TEST_F(CfgManifest, ADotInAnIdleVersionCellStartsTheEditAndAnAcceptedEditIsStore
   EXPECT_EQ(std::string(d()->m.ent[0].ver, 4), "2.10");
   pg->fld_sel = 0;
   d()->list.crsr = 1;
-  key(56);   // the inner knob: to the version column
+  key(57);   // the outer knob: to the version of the row
   EXPECT_EQ(d()->col, 1);
+  EXPECT_EQ(d()->list.crsr, 1);
   key(0x2000, '.');
-  EXPECT_STREQ(d()->edit, ".______");
-  EXPECT_EQ(d()->edit_pos, 1);
-  type("5 1");
-  EXPECT_STREQ(d()->edit, ".5 1___");
-  key(33);   // ENT accepts
-  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_STREQ(pg->fld_edit, ".______");
+  EXPECT_EQ(edit_pos(), 1);
+  type("5 1");   // the entry keeps a blank as its underscore
+  EXPECT_STREQ(pg->fld_edit, ".5_1___");
+  key(33);   // ENT takes the entry
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   const cfg_manifest m = stored();
   EXPECT_EQ(std::string(m.ent[1].ver, 8), std::string(".5.1\0\0\0\0", 8)) << "spaces become '.'";
   EXPECT_EQ(std::string(m.ent[0].pn, 12), "011-00123-00") << "other rows kept";
   EXPECT_EQ(std::string(m.sys_pn, 12), "010-00330-00") << "the header kept";
   EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG + 2000).size(), sizeof m) << "its backup";
-  // A part number: spaces become '-'; the edit is at most 16 characters.
-  key(56);
+  // The taken entry closed with the cursor on the next cell: the next row's part number, where
+  // spaces become '-' and the entry holds at most 16 characters.
+  EXPECT_EQ(d()->list.crsr, 2);
   EXPECT_EQ(d()->col, 0);
-  type("011 00777 01xxxxxxxx");
-  EXPECT_EQ(d()->edit_pos, 15);
+  type("011 00777 01XXXXXXXX");
+  EXPECT_EQ(edit_pos(), 15);
   key(33);
-  EXPECT_EQ(std::string(stored().ent[1].pn, 16), "011-00777-01xxxx");
-  // CLR drops an edit: nothing stored.
+  EXPECT_EQ(std::string(stored().ent[2].pn, 16), "011-00777-01XXXX");
+  // The inner knob starts an entry on the cell's own text; CLR drops it and nothing is stored.
+  key(57, 0, -1);
+  key(57, 0, -1);
+  EXPECT_EQ(d()->list.crsr, 1);
+  EXPECT_EQ(d()->col, 1);
+  key(56);
+  EXPECT_STREQ(pg->fld_edit, ".5.1___");
   const size_t writes = kf::reg_writes().size();
   type("999");
   key(32);
-  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   EXPECT_EQ(kf::reg_writes().size(), writes);
-  EXPECT_EQ(std::string(stored().ent[1].pn, 16), "011-00777-01xxxx");
+  EXPECT_EQ(std::string(stored().ent[1].ver, 4), ".5.1");
+  // A '.' in a part number is no character of the entry: nothing starts.
+  key(57, 0, -1);
+  EXPECT_EQ(d()->col, 0);
+  key(0x2000, '.');
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
@@ -862,9 +876,12 @@ TEST_F(CfgManifest, InTheAirNothingIsEdited) {
   const size_t writes = kf::reg_writes().size();
   type("1.2");
   key(33);
-  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   EXPECT_EQ(kf::reg_writes().size(), writes);
-  EXPECT_EQ(d()->col, 0) << "the inner knob moves as the outer one";
+  EXPECT_EQ(d()->col, 0);
+  key(56);   // the inner knob moves as the outer one: no entry, the next cell
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(d()->col, 1);
 }
 
 }  // namespace
