@@ -77,6 +77,9 @@ constexpr scrn_rect FM = {17, 30, 300, 115};
 // live readings right of them change with the host's inputs).
 constexpr int LGHT_PAGE = 2;
 constexpr scrn_rect LGHT = {17, 40, 378, 300};
+// MANIFEST CONFIGURATION, the last page of SYSTEM: its box's caption, the system's part number
+// and version, the column labels and the first rows.
+constexpr scrn_rect MAN = {17, 30, 680, 330};
 
 // Turns of the FMS knob's value ring (the inner knob) by the keyboard, each once the page it
 // opened has had its first update (a page takes keys only then; the title pages update every
@@ -161,6 +164,19 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
 
   // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
   ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE)) << "a turn did not move the page";
+  capture man;
+  // The column label "PART NUMBER" lit.
+  const auto man_shown = [&] {
+    if (!take_capture(&man)) return false;
+    for (int y = 100; y < 118; ++y)
+      for (int x = 200; x < 320; ++x)
+        if (!same_px(man, x, y, 600, 400)) return true;
+    return false;
+  };
+  ASSERT_TRUE(poll_until(man_shown, 5000)) << "MANIFEST CONFIGURATION";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&man));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_manifest_top", MAN.w, MAN.h, man.rgba(MAN));
   // At the last page a turn cannot move: the box shows (a turn the page was not ready for takes
   // the box away instead, so the turn is made again, a few times at most).
   capture with, without;

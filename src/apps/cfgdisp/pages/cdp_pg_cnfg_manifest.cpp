@@ -73,8 +73,10 @@ uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
   cell(d->m.ent[index].ver, VER_LEN, ver);
   const bool here = editing(ctx) && index == d->list.crsr;
   const char* edit = cdp_fld_edit_buf(ctx);
-  const char* mark_pn = index == d->list.crsr && d->col == COL_PN ? ">" : " ";
-  const char* mark_ver = index == d->list.crsr && d->col == COL_VER ? ">" : " ";
+  // The cell under the cursor is marked while the list has the cursor.
+  const bool crsr_row = ctx->cur->fld_sel == FLD_LIST && index == d->list.crsr;
+  const char* mark_pn = crsr_row && d->col == COL_PN ? ">" : " ";
+  const char* mark_ver = crsr_row && d->col == COL_VER ? ">" : " ";
   snprintf(out, CFG_MAN_ROW_TEXT + 1, "%s%-16s   %s%-8s", mark_pn, here && d->col == COL_PN ? edit : pn, mark_ver,
            here && d->col == COL_VER ? edit : ver);
   return 1;
