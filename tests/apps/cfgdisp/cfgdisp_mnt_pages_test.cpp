@@ -1431,6 +1431,15 @@ TEST_F(CfgTerm, OnMfd1ItStartsOnMfd1) {
 
 TEST_F(CfgTerm, ACommandGoesAsItsFirstTenBytesWithItsNewline) {
   open_term();
+  // The unit list, the command entry at (542, 63) and the output list.
+  ASSERT_GE(pg->fld_cnt, 3);
+  uint32_t type = 0, pos = 0;
+  memcpy(&type, pg->fld_desc[1], 4);
+  memcpy(&pos, static_cast<const uint8_t*>(pg->fld_desc[1]) + 12, 4);
+  EXPECT_EQ(type, 0x54u);
+  EXPECT_EQ(pos, 542u | 63u << 16);
+  memcpy(&type, pg->fld_desc[2], 4);
+  EXPECT_EQ(type, 0x64u);
   softkey(50 + 1);   // COMMAND
   EXPECT_EQ(pg->fld_sel, 1) << "the cursor on the command entry";
   // A character starts a blank entry in the entry field; the text stays until the entry is taken.

@@ -8,7 +8,6 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_sel.h"
-#include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
@@ -36,6 +35,7 @@ enum : uint32_t {
   FLD_UNIT = 0,
   FLD_CMD = 1,
   FLD_OUT = 2,
+  FLDS = 3,
   SK_FIRST = 50,
   SK_ACTIONS = 7,
 };
@@ -54,16 +54,22 @@ struct item_tmplt {
   int16_t box_w, max_len;
   uint32_t pos;
 };
+// A one-line text entry (type 0x54) takes the first 12 bytes of the text descriptor.
+struct txt_entry_desc {
+  uint32_t type, style;
+  int16_t box_w, max_len;
+};
 struct fields {
   cdp_fld_pick_list_desc unit;
   uint32_t unit_pos;
-  cdp_fld_txt_desc cmd;
+  txt_entry_desc cmd;
   uint32_t cmd_pos;
   cdp_fld_list_desc out;
   uint32_t out_pos;
   uint32_t end;
 };
 #pragma pack(pop)
+static_assert(sizeof(txt_entry_desc) == 12);
 const item_tmplt OUT_ITEM = {0x54, 0x1026 | CDP_STYLE_READ_ONLY, 960, CFG_TERM_COLS, 0};
 
 cfg_term_text g_text;
@@ -117,7 +123,7 @@ void init_skeys(cdp_ctx* ctx) {
 
 void open(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
-  auto* d = static_cast<cfg_term_page*>(cdp_main_alloc_page_data(ctx, p, sizeof(cfg_term_page), 2));
+  auto* d = static_cast<cfg_term_page*>(cdp_main_alloc_page_data(ctx, p, sizeof(cfg_term_page), FLDS));
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
