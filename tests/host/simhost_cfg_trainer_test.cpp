@@ -77,6 +77,13 @@ constexpr scrn_rect FM = {17, 30, 300, 115};
 // live readings right of them change with the host's inputs).
 constexpr int LGHT_PAGE = 2;
 constexpr scrn_rect LGHT = {17, 40, 378, 300};
+// DIAGNOSTICS TERMINAL, the page after FILE MANAGER: the LRU, SERVO and COMMAND boxes with this
+// display's unit and the command entry, and the top of the OUTPUT box.
+constexpr int TERM_PAGE = 6;
+constexpr scrn_rect TERM = {17, 30, 990, 150};
+// MANIFEST CONFIGURATION, the last page of SYSTEM: its box's caption, the system's part number
+// and version, the column labels and the first rows.
+constexpr scrn_rect MAN = {17, 30, 680, 330};
 
 // Turns of the FMS knob's value ring (the inner knob) by the keyboard, each once the page it
 // opened has had its first update (a page takes keys only then; the title pages update every
@@ -160,7 +167,37 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   EXPECT_TRUE(third_row) << "no entry of the flash listed";
 
   // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
-  ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - FILE_MNGR_PAGE)) << "a turn did not move the page";
+  ASSERT_TRUE(host_test::turn_pages(w, TERM_PAGE - FILE_MNGR_PAGE)) << "a turn did not move the page";
+  capture term;
+  // The command entry's text lit in its box.
+  const auto term_shown = [&] {
+    if (!take_capture(&term)) return false;
+    for (int y = 52; y < 72; ++y)
+      for (int x = 545; x < 640; ++x)
+        if (!same_px(term, x, y, 600, 400)) return true;
+    return false;
+  };
+  const bool term_ok = poll_until(term_shown, 5000);
+  if (!term_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_term.bmp", term.bytes);
+  ASSERT_TRUE(term_ok) << "DIAGNOSTICS TERMINAL";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&term));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_term_top", TERM.w, TERM.h, term.rgba(TERM));
+
+  ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - TERM_PAGE)) << "a turn did not move the page";
+  capture man;
+  // The column label "PART NUMBER" lit.
+  const auto man_shown = [&] {
+    if (!take_capture(&man)) return false;
+    for (int y = 100; y < 118; ++y)
+      for (int x = 200; x < 320; ++x)
+        if (!same_px(man, x, y, 600, 400)) return true;
+    return false;
+  };
+  ASSERT_TRUE(poll_until(man_shown, 5000)) << "MANIFEST CONFIGURATION";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&man));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_manifest_top", MAN.w, MAN.h, man.rgba(MAN));
   // At the last page a turn cannot move: the box shows (a turn the page was not ready for takes
   // the box away instead, so the turn is made again, a few times at most).
   capture with, without;

@@ -794,10 +794,11 @@ class CfgManifest : public CfgMntPages {
     pg = ctx()->top;
   }
   cfg_manifest_page* d() { return static_cast<cfg_manifest_page*>(pg->data); }
-  static void key(uint16_t code, char c = 0) {
+  int8_t edit_pos() const { return int8_t(pg->crsr); }
+  static void key(uint16_t code, char c = 0, int8_t steps = 1) {
     cdp_msg m{};
     m.op = CDP_OP_KEY;
-    m.data[0] = 1;
+    m.data[0] = uint8_t(steps);
     m.data[2] = uint8_t(code);
     m.data[3] = uint8_t(code >> 8);
     m.data[6] = uint8_t(c);
@@ -821,34 +822,47 @@ TEST_F(CfgManifest, ADotInAnIdleVersionCellStartsTheEditAndAnAcceptedEditIsStore
   EXPECT_EQ(std::string(d()->m.ent[0].ver, 4), "2.10");
   pg->fld_sel = 0;
   d()->list.crsr = 1;
-  key(56);   // the inner knob: to the version column
+  key(57);   // the outer knob: to the version of the row
   EXPECT_EQ(d()->col, 1);
+  EXPECT_EQ(d()->list.crsr, 1);
   key(0x2000, '.');
-  EXPECT_STREQ(d()->edit, ".______");
-  EXPECT_EQ(d()->edit_pos, 1);
-  type("5 1");
-  EXPECT_STREQ(d()->edit, ".5 1___");
-  key(33);   // ENT accepts
-  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_STREQ(pg->fld_edit, ".______");
+  EXPECT_EQ(edit_pos(), 1);
+  type("5 1");   // the entry keeps a blank as its underscore
+  EXPECT_STREQ(pg->fld_edit, ".5_1___");
+  key(33);   // ENT takes the entry
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   const cfg_manifest m = stored();
   EXPECT_EQ(std::string(m.ent[1].ver, 8), std::string(".5.1\0\0\0\0", 8)) << "spaces become '.'";
   EXPECT_EQ(std::string(m.ent[0].pn, 12), "011-00123-00") << "other rows kept";
   EXPECT_EQ(std::string(m.sys_pn, 12), "010-00330-00") << "the header kept";
   EXPECT_EQ(kf::reg_get(CFG_MANIFEST_TAG + 2000).size(), sizeof m) << "its backup";
-  // A part number: spaces become '-'; the edit is at most 16 characters.
-  key(56);
+  // The taken entry closed with the cursor on the next cell: the next row's part number, where
+  // spaces become '-' and the entry holds at most 16 characters.
+  EXPECT_EQ(d()->list.crsr, 2);
   EXPECT_EQ(d()->col, 0);
-  type("011 00777 01xxxxxxxx");
-  EXPECT_EQ(d()->edit_pos, 15);
+  type("011 00777 01XXXXXXXX");
+  EXPECT_EQ(edit_pos(), 15);
   key(33);
-  EXPECT_EQ(std::string(stored().ent[1].pn, 16), "011-00777-01xxxx");
-  // CLR drops an edit: nothing stored.
+  EXPECT_EQ(std::string(stored().ent[2].pn, 16), "011-00777-01XXXX");
+  // The inner knob starts an entry on the cell's own text; CLR drops it and nothing is stored.
+  key(57, 0, -1);
+  key(57, 0, -1);
+  EXPECT_EQ(d()->list.crsr, 1);
+  EXPECT_EQ(d()->col, 1);
+  key(56);
+  EXPECT_STREQ(pg->fld_edit, ".5.1___");
   const size_t writes = kf::reg_writes().size();
   type("999");
   key(32);
-  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   EXPECT_EQ(kf::reg_writes().size(), writes);
-  EXPECT_EQ(std::string(stored().ent[1].pn, 16), "011-00777-01xxxx");
+  EXPECT_EQ(std::string(stored().ent[1].ver, 4), ".5.1");
+  // A '.' in a part number is no character of the entry: nothing starts.
+  key(57, 0, -1);
+  EXPECT_EQ(d()->col, 0);
+  key(0x2000, '.');
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
@@ -862,9 +876,12 @@ TEST_F(CfgManifest, InTheAirNothingIsEdited) {
   const size_t writes = kf::reg_writes().size();
   type("1.2");
   key(33);
-  EXPECT_EQ(d()->edit_pos, CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
   EXPECT_EQ(kf::reg_writes().size(), writes);
-  EXPECT_EQ(d()->col, 0) << "the inner knob moves as the outer one";
+  EXPECT_EQ(d()->col, 0);
+  key(56);   // the inner knob moves as the outer one: no entry, the next cell
+  EXPECT_EQ(edit_pos(), CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(d()->col, 1);
 }
 
 }  // namespace
@@ -1414,19 +1431,46 @@ TEST_F(CfgTerm, OnMfd1ItStartsOnMfd1) {
 
 TEST_F(CfgTerm, ACommandGoesAsItsFirstTenBytesWithItsNewline) {
   open_term();
+  // The unit list, the command entry at (542, 63) and the output list.
+  ASSERT_GE(pg->fld_cnt, 3);
+  uint32_t type = 0, pos = 0;
+  memcpy(&type, pg->fld_desc[1], 4);
+  memcpy(&pos, static_cast<const uint8_t*>(pg->fld_desc[1]) + 12, 4);
+  EXPECT_EQ(type, 0x54u);
+  EXPECT_EQ(pos, 542u | 63u << 16);
+  memcpy(&type, pg->fld_desc[2], 4);
+  EXPECT_EQ(type, 0x64u);
   softkey(50 + 1);   // COMMAND
-  for (char c : std::string("ver")) key(0x2000, c);
-  EXPECT_STREQ(d()->cmd, "ver_______");
+  EXPECT_EQ(pg->fld_sel, 1) << "the cursor on the command entry";
+  // A character starts a blank entry in the entry field; the text stays until the entry is taken.
+  for (char c : std::string("VER")) key(0x2000, c);
+  EXPECT_STREQ(pg->fld_edit, "VER_______");
+  EXPECT_STREQ(d()->cmd, "COMMAND");
   key(33);
   auto cmds = to_diag(0x800F);
   ASSERT_EQ(cmds.size(), 1u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[0].data() + 4), 10), std::string("ver\n\0\0\0\0\0\0", 10));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[0].data() + 4), 10), std::string("VER\n\0\0\0\0\0\0", 10));
+  EXPECT_STREQ(d()->cmd, "VER") << "underscores made blanks, the trailing ones cut";
   // Ten characters: the newline does not fit the ten bytes.
   for (char c : std::string("0123456789")) key(0x2000, c);
   key(33);
   cmds = to_diag(0x800F);
   ASSERT_EQ(cmds.size(), 2u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmds[1].data() + 4), 10), "0123456789");
+  // The inner knob starts an entry on ten underscores, not on the last command.
+  key(56);
+  EXPECT_STREQ(pg->fld_edit, "__________");
+  EXPECT_EQ(int8_t(pg->crsr), 0);
+  key(56);   // within the entry the knob steps the character
+  EXPECT_STRNE(pg->fld_edit, "__________");
+  // CLR drops the entry: nothing sent, the last command kept.
+  key(32);
+  EXPECT_EQ(int8_t(pg->crsr), CDP_FLD_NOT_EDITING);
+  EXPECT_EQ(to_diag(0x800F).size(), 2u);
+  EXPECT_STREQ(d()->cmd, "0123456789");
+  // An ENT without an entry sends nothing.
+  key(33);
+  EXPECT_EQ(to_diag(0x800F).size(), 2u);
   // CLEAR and LG2CRD go to the diagnostics task.
   softkey(50 + 4);
   softkey(50 + 6);

@@ -80,14 +80,12 @@ struct file_mngr_page {
 enum : uint32_t { CFG_MAN_ROW_TEXT = 40, CFG_MAN_EDIT = 16 };
 
 // MANIFEST CONFIGURATION page data: the manifest, the list, the column of the cursor (0 part
-// number, 1 version) and the edit of that cell (position -128: none under way).
+// number, 1 version); the edit of that cell is the page's entry (edit position -128: none).
 struct cfg_manifest_page {
   cfg_manifest m;
   cdp_fld_list_state list;
   char row_text[CFG_MAN_ROW_TEXT + 1];
   uint8_t col;
-  int8_t edit_pos;
-  char edit[CFG_MAN_EDIT + 1];
   alignas(8) uint8_t fields[64];
 };
 
@@ -168,8 +166,7 @@ struct cfg_term_text {
 // freeze flag, where the cursor is (0 unit list, 1 command, 2 output) and the line count.
 struct cfg_term_page {
   uint16_t unit;
-  char cmd[CFG_TERM_CMD + 1];
-  uint8_t editing, edit_pos;
+  char cmd[CFG_TERM_CMD + 1];   // the command entry's text
   uint8_t frozen;
   uint8_t focus;
   uint32_t line_cnt;

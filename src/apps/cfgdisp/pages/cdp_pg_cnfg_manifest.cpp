@@ -1,6 +1,7 @@
 // The MANIFEST CONFIGURATION page: the unit manifest (registry tag 6120) as 30 rows of part
-// number and version under the system's own, each cell edited in place by the character keys and
-// stored with its backup when the edit is accepted.
+// number and version under the system's own, each cell edited in place by the field framework's
+// text entry (with the '.' of a version typed by the page) and stored with its backup when the
+// entry is taken.
 #include <cstdio>
 #include <cstring>
 
@@ -36,7 +37,7 @@ enum : uint32_t {
   LIST_SELECTABLE = 3,
   LIST_SHOWN = 2,
 };
-enum : uint16_t { KEY_CLR = 32, KEY_ENT = 33, KEY_INNER = 56, KEY_OUTER = 57, KEY_CHAR = 0x2000 };
+enum : uint16_t { KEY_INNER = 56, KEY_OUTER = 57, KEY_CHAR = 0x2000 };
 enum : uint8_t { COL_PN = 0, COL_VER = 1 };
 
 #pragma pack(push, 1)
@@ -47,11 +48,14 @@ struct item_tmplt {
 };
 #pragma pack(pop)
 const item_tmplt ITEM = {0x54, 0x1026 | CDP_STYLE_READ_ONLY, ROW_W, CFG_MAN_ROW_TEXT, 0};
+// The entries of a cell: a part number of 16 characters, a version of 7.
+const cdp_fld_txt_desc PN_ENTRY = {0x54, 0x1026, 220, PN_LEN, 0, 0, 0};
+const cdp_fld_txt_desc VER_ENTRY = {0x54, 0x1026, 120, VER_EDIT, 0, 0, 0};
 
 cfg_manifest_page* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<cfg_manifest_page*>(ctx->cur->data) : nullptr; }
 
-bool editing(const cfg_manifest_page* d) { return d->edit_pos != CDP_FLD_NOT_EDITING; }
-uint32_t edit_len(const cfg_manifest_page* d) { return d->col == COL_VER ? VER_EDIT : PN_LEN; }
+bool editing(cdp_ctx* ctx) { return cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING; }
+const cdp_fld_txt_desc* entry_of(const cfg_manifest_page* d) { return d->col == COL_VER ? &VER_ENTRY : &PN_ENTRY; }
 
 void cell(const char* field, size_t n, char* out) {
   const size_t k = strnlen(field, n);
@@ -67,11 +71,14 @@ uint8_t list_row(cdp_ctx* ctx, void* item, int32_t index) {
   char pn[PN_LEN + 1], ver[VER_LEN + 1];
   cell(d->m.ent[index].pn, PN_LEN, pn);
   cell(d->m.ent[index].ver, VER_LEN, ver);
-  const bool here = editing(d) && index == d->list.crsr;
-  const char* mark_pn = index == d->list.crsr && d->col == COL_PN ? ">" : " ";
-  const char* mark_ver = index == d->list.crsr && d->col == COL_VER ? ">" : " ";
-  snprintf(out, CFG_MAN_ROW_TEXT + 1, "%s%-16s   %s%-8s", mark_pn, here && d->col == COL_PN ? d->edit : pn, mark_ver,
-           here && d->col == COL_VER ? d->edit : ver);
+  const bool here = editing(ctx) && index == d->list.crsr;
+  const char* edit = cdp_fld_edit_buf(ctx);
+  // The cell under the cursor is marked while the list has the cursor.
+  const bool crsr_row = ctx->cur->fld_sel == FLD_LIST && index == d->list.crsr;
+  const char* mark_pn = crsr_row && d->col == COL_PN ? ">" : " ";
+  const char* mark_ver = crsr_row && d->col == COL_VER ? ">" : " ";
+  snprintf(out, CFG_MAN_ROW_TEXT + 1, "%s%-16s   %s%-8s", mark_pn, here && d->col == COL_PN ? edit : pn, mark_ver,
+           here && d->col == COL_VER ? edit : ver);
   return 1;
 }
 
@@ -127,7 +134,7 @@ void open(cdp_ctx* ctx) {
   p->fld_state[FLD_LIST] = &d->list;
   d->list.count = CFG_MANIFEST_ENTS;
   d->list.crsr_item = d->row_text;
-  d->edit_pos = CDP_FLD_NOT_EDITING;
+  cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);
   // An unreadable manifest shows as empty rows; the first accepted edit stores a whole one.
   if (REG_read(CFG_MANIFEST_TAG, &d->m, sizeof d->m) < 0) memset(&d->m, 0, sizeof d->m);
   p->fld_flags[FLD_LIST] = LIST_SELECTABLE;
@@ -142,29 +149,61 @@ void open(cdp_ctx* ctx) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
-void start_edit(cfg_manifest_page* d) {
-  const uint32_t n = edit_len(d);
-  memset(d->edit, '_', n);
-  d->edit[n] = 0;
-  d->edit_pos = 0;
+// The taken entry (its underscores already blanks, trailing blanks cut): spaces made '.'
+// (version) or '-' (part number), the cell replaced and the manifest stored with its backup.
+void accept(cdp_ctx* ctx, cfg_manifest_page* d) {
+  const int16_t r = d->list.crsr;
+  char* b = cdp_fld_edit_buf(ctx);
+  if (!b || r < 0 || r >= int16_t(CFG_MANIFEST_ENTS)) return;
+  const char fill = d->col == COL_VER ? '.' : '-';
+  const size_t width = d->col == COL_VER ? VER_LEN : PN_LEN;
+  const size_t n = strnlen(b, width);
+  for (size_t i = 0; i < n; ++i)
+    if (b[i] == ' ') b[i] = fill;
+  char* dst = d->col == COL_VER ? d->m.ent[r].ver : d->m.ent[r].pn;
+  memset(dst, 0, width);
+  memcpy(dst, b, n);
+  if (REG_write_and_bkup(CFG_MANIFEST_TAG, &d->m, sizeof d->m) < 0) UTL_rpt_err(SRC, __LINE__, 0, "unit manifest not stored");
 }
 
-// Accepts the edit: unfilled places dropped from the end, spaces made '.' (version) or '-'
-// (part number), the cell replaced and the manifest stored with its backup.
-void accept(cfg_manifest_page* d) {
-  const int16_t r = d->list.crsr;
-  if (r < 0 || r >= int16_t(CFG_MANIFEST_ENTS)) return;
-  size_t n = strlen(d->edit);
-  while (n && d->edit[n - 1] == '_') --n;
-  const char fill = d->col == COL_VER ? '.' : '-';
-  for (size_t i = 0; i < n; ++i)
-    if (d->edit[i] == ' ' || d->edit[i] == '_') d->edit[i] = fill;
-  char* dst = d->col == COL_VER ? d->m.ent[r].ver : d->m.ent[r].pn;
-  const size_t width = d->col == COL_VER ? VER_LEN : PN_LEN;
-  memset(dst, 0, width);
-  memcpy(dst, d->edit, n < width ? n : width);
-  d->edit_pos = CDP_FLD_NOT_EDITING;
-  if (REG_write_and_bkup(CFG_MANIFEST_TAG, &d->m, sizeof d->m) < 0) UTL_rpt_err(SRC, __LINE__, 0, "unit manifest not stored");
+// A '.' in a version cell, which the entry's character set does not hold: an idle cell starts an
+// entry of seven underscores; the '.' goes at the edit position, which advances to the last place.
+void type_dot(cdp_ctx* ctx) {
+  char* b = cdp_fld_edit_buf(ctx);
+  if (!b) return;
+  if (!editing(ctx)) {
+    cdp_fld_fill_blank(ctx, VER_EDIT);
+    cdp_fld_set_edit_pos(ctx, 0);
+  }
+  const int32_t e = cdp_fld_edit_pos(ctx);
+  if (e < 0 || e >= int32_t(VER_EDIT)) return;
+  b[e] = '.';
+  cdp_fld_set_edit_pos(ctx, e < int32_t(VER_EDIT) - 1 ? e + 1 : e);
+}
+
+// The outer knob outside an entry steps over the cells: from the part number to the version of
+// its row and on to the next row's part number (and back). Whether it stayed within the row.
+bool step_cell(cfg_manifest_page* d, int8_t steps) {
+  if (steps > 0 && d->col == COL_PN) {
+    d->col = COL_VER;
+    return true;
+  }
+  if (steps < 0 && d->col == COL_VER) {
+    d->col = COL_PN;
+    return true;
+  }
+  return false;
+}
+
+// The outer knob to the list: a cell within the row, or the list's next row, entered on its first
+// cell (going down) or its last (going up).
+uint32_t outer_knob(cdp_ctx* ctx, cfg_manifest_page* d, cdp_msg* m) {
+  const int8_t steps = cdp_fld_key_steps(m);
+  if (step_cell(d, steps)) return CDP_DSPCH_HANDLED;
+  const int16_t row = d->list.crsr;
+  const uint32_t r = cdp_fld_utl_proc_msg(ctx, ctx->cur, m);
+  if (d->list.crsr != row) d->col = steps > 0 ? COL_PN : COL_VER;
+  return r;
 }
 
 void key(cdp_ctx* ctx, cfg_manifest_page* d) {
@@ -177,30 +216,36 @@ void key(cdp_ctx* ctx, cfg_manifest_page* d) {
     m.data[2] = KEY_OUTER;
     k = KEY_OUTER;
   }
-  const bool on_list = p->fld_sel == FLD_LIST && !lock;
-  if (on_list && k == KEY_CHAR) {
-    const char c = char(m.data[6]);
-    if (c < ' ' || c > '~') return;   // not a printable character: nothing changes
-    if (!editing(d)) start_edit(d);
-    const int32_t last = int32_t(edit_len(d)) - 1;
-    d->edit[d->edit_pos] = c;
-    if (d->edit_pos < last) ++d->edit_pos;
+  const bool on_list = p->fld_sel == FLD_LIST;
+  if (on_list && !lock && k == KEY_CHAR && m.data[6] == '.' && d->col == COL_VER) {
+    type_dot(ctx);
     draw(ctx, d);
     return;
   }
-  if (on_list && editing(d)) {
-    if (k == KEY_ENT) accept(d);
-    else if (k == KEY_CLR) d->edit_pos = CDP_FLD_NOT_EDITING;   // the edit is dropped
-    draw(ctx, d);
-    return;
+  if (on_list && !lock && (editing(ctx) || k != KEY_OUTER)) {
+    const int16_t r = d->list.crsr;
+    if (r < 0 || r >= int16_t(CFG_MANIFEST_ENTS)) return;
+    char cur[PN_LEN + 1];
+    cell(d->col == COL_VER ? d->m.ent[r].ver : d->m.ent[r].pn, d->col == COL_VER ? VER_LEN : PN_LEN, cur);
+    const uint8_t res = cdp_fld_txt_key(ctx, entry_of(d), &m, cur);
+    if (res == CDP_FLD_ENTERED) {
+      accept(ctx, d);
+      // The taken entry closes with the cursor on the next cell.
+      cdp_msg next{};
+      next.op = CDP_OP_KEY;
+      next.page = m.page;
+      next.data[0] = 1;
+      next.data[2] = uint8_t(KEY_OUTER);
+      outer_knob(ctx, d, &next);
+    }
+    if (res != CDP_FLD_NOT_TAKEN) {
+      draw(ctx, d);
+      return;
+    }
   }
-  if (on_list && k == KEY_INNER) {
-    // The inner knob moves between the part number and the version.
-    d->col = d->col == COL_PN ? COL_VER : COL_PN;
-    draw(ctx, d);
-    return;
-  }
-  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, &m);
+  if (on_list && k == KEY_OUTER && !editing(ctx)) ctx->dspch_state = outer_knob(ctx, d, &m);
+  else ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, &m);
+  draw(ctx, d);
 }
 
 void update(cdp_ctx* ctx, cfg_manifest_page* d) {

@@ -27,19 +27,20 @@ const char CMD_START[] = "COMMAND";
 enum : uint32_t {
   TITLE_STYLE = 0x918F,
   LBL_STYLE = 0x082F,
-  VAL_STYLE = 0x201026,
   LIST_STYLE = 0x1026,
   OUT_ROWS = 19,
   OUT_SHOWN = 17,
   ROW_H = 30,
   TICK_MS = 100,
   FLD_UNIT = 0,
-  FLD_OUT = 1,
+  FLD_CMD = 1,
+  FLD_OUT = 2,
+  FLDS = 3,
   SK_FIRST = 50,
   SK_ACTIONS = 7,
 };
 enum : uint8_t { SHOWN = 2, SELECTABLE = 3, FOCUS_UNIT = 0, FOCUS_CMD = 1, FOCUS_OUT = 2 };
-enum : uint16_t { OP_CHOICE = 0x8047, OP_MENU = 0x804D, KEY_MENU = 29, KEY_CLR = 32, KEY_ENT = 33, KEY_INNER = 56, KEY_CHAR = 0x2000 };
+enum : uint16_t { OP_CHOICE = 0x8047, OP_MENU = 0x804D, KEY_ENT = 33, KEY_INNER = 56 };
 enum : uint8_t { ACT_LRU, ACT_CMD, ACT_OUT, ACT_FREEZE, ACT_CLEAR, ACT_CP2CRD, ACT_LG2CRD };
 enum : int16_t { TXT_LRU = 1422, TXT_COMMAND = 1423, TXT_OUTPUT = 1424, TXT_FREEZE = 1425, TXT_CLEAR = 898, TXT_CP2CRD = 1401,
                  TXT_LG2CRD = 1426 };
@@ -53,14 +54,22 @@ struct item_tmplt {
   int16_t box_w, max_len;
   uint32_t pos;
 };
+// A one-line text entry (type 0x54) takes the first 12 bytes of the text descriptor.
+struct txt_entry_desc {
+  uint32_t type, style;
+  int16_t box_w, max_len;
+};
 struct fields {
   cdp_fld_pick_list_desc unit;
   uint32_t unit_pos;
+  txt_entry_desc cmd;
+  uint32_t cmd_pos;
   cdp_fld_list_desc out;
   uint32_t out_pos;
   uint32_t end;
 };
 #pragma pack(pop)
+static_assert(sizeof(txt_entry_desc) == 12);
 const item_tmplt OUT_ITEM = {0x54, 0x1026 | CDP_STYLE_READ_ONLY, 960, CFG_TERM_COLS, 0};
 
 cfg_term_text g_text;
@@ -82,11 +91,12 @@ void set_focus(cdp_ctx* ctx, cfg_term_page* d, uint8_t focus) {
   cdp_page_inst* p = ctx->cur;
   d->focus = focus;
   p->fld_flags[FLD_UNIT] = focus == FOCUS_OUT ? SHOWN : SELECTABLE;
+  p->fld_flags[FLD_CMD] = focus == FOCUS_OUT ? SHOWN : SELECTABLE;
   p->fld_flags[FLD_OUT] = focus == FOCUS_OUT ? SELECTABLE : SHOWN;
-  p->fld_sel = focus == FOCUS_UNIT ? uint8_t(FLD_UNIT) : focus == FOCUS_OUT ? uint8_t(FLD_OUT) : uint8_t(CDP_FLD_NONE);
+  p->fld_sel = focus == FOCUS_UNIT ? uint8_t(FLD_UNIT) : focus == FOCUS_CMD ? uint8_t(FLD_CMD) : uint8_t(FLD_OUT);
 }
 
-void draw(cdp_ctx* ctx, cfg_term_page* d) {
+void draw(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   cfg_pg_clear(ctx);
   cfg_pg_draw_text(ctx, 512, 19, TITLE_STYLE, "DIAGNOSTICS TERMINAL", 0);
@@ -94,9 +104,6 @@ void draw(cdp_ctx* ctx, cfg_term_page* d) {
   cfg_pg_draw_box(ctx, 277, 32, 234, 49, "SERVO");
   cfg_pg_draw_box(ctx, 535, 32, 469, 49, "COMMAND");
   cfg_pg_draw_box(ctx, 19, 105, 986, 600, "OUTPUT");
-  char cmd[CFG_TERM_CMD + 3];
-  snprintf(cmd, sizeof cmd, "%s%s", d->focus == FOCUS_CMD ? ">" : "", d->cmd);
-  cfg_pg_draw_text(ctx, 542, 63, VAL_STYLE, cmd, 440);
   cdp_msg m{};
   m.op = CDP_OP_UPDATE;
   m.page = cdp_main_page_ref(p);
@@ -116,7 +123,7 @@ void init_skeys(cdp_ctx* ctx) {
 
 void open(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
-  auto* d = static_cast<cfg_term_page*>(cdp_main_alloc_page_data(ctx, p, sizeof(cfg_term_page), 2));
+  auto* d = static_cast<cfg_term_page*>(cdp_main_alloc_page_data(ctx, p, sizeof(cfg_term_page), FLDS));
   if (!d) return;
   memset(d, 0, sizeof *d);
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
@@ -128,6 +135,11 @@ void open(cdp_ctx* ctx) {
   f->unit.cnt = CFG_TERM_UNITS;
   f->unit.items = UNIT_NAMES;
   f->unit_pos = uint32_t(27) | uint32_t(63) << 16;
+  f->cmd.type = 0x54;
+  f->cmd.style = LIST_STYLE;
+  f->cmd.box_w = 440;
+  f->cmd.max_len = CFG_TERM_CMD;
+  f->cmd_pos = uint32_t(542) | uint32_t(63) << 16;
   f->out.type = 0x64;
   f->out.opts = CDP_LIST_ROWS_ALL | CDP_LIST_BAR_NEEDED;
   f->out.item_size = CFG_TERM_COLS + 1;
@@ -139,6 +151,7 @@ void open(cdp_ctx* ctx) {
   f->end = CDP_FLD_LIST_END;
   cdp_fld_utl_reg_flds(p, d->fields);
   p->fld_state[FLD_UNIT] = &d->unit;
+  p->fld_state[FLD_CMD] = d->cmd;
   p->fld_state[FLD_OUT] = &d->list;
   d->list.crsr_item = d->row_text;
   d->unit = cfg_term_unit_of(SYS_get_this_lru());
@@ -154,6 +167,7 @@ void open(cdp_ctx* ctx) {
   }
   iohub_diag_intf_set_mask(UNIT_MASKS[d->unit]);
   snprintf(d->cmd, sizeof d->cmd, "%s", CMD_START);
+  cdp_fld_set_edit_pos(ctx, CDP_FLD_NOT_EDITING);
   d->line_cnt = 1;   // one empty line
   cdp_main_set_page_tick(ctx, p, TICK_MS);
   iohub_diag_intf_cmd_800c();
@@ -180,7 +194,7 @@ void update(cdp_ctx* ctx, cfg_term_page* d) {
   d->list.count = uint16_t(d->line_cnt);
   cdp_skey_set_sel(ctx, ACT_LG2CRD, iohub_diag_intf_is_logging() ? 1 : 0);
   (void)p;
-  draw(ctx, d);
+  draw(ctx);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -205,53 +219,40 @@ void act(cdp_ctx* ctx, cfg_term_page* d, uint32_t n) {
   cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
 }
 
-// The command entry: a character starts a blank entry or goes at its position; ENT sends it.
-void command_key(cdp_ctx* ctx, cfg_term_page* d, uint16_t k) {
-  ctx->dspch_state = CDP_DSPCH_HANDLED;
-  if (k == KEY_CHAR) {
-    const char c = char(ctx->msg->data[6]);
-    if (c < ' ' || c > '~') return;
-    if (!d->editing) {
-      memset(d->cmd, '_', CFG_TERM_CMD);
-      d->cmd[CFG_TERM_CMD] = 0;
-      d->edit_pos = 0;
-      d->editing = 1;
-    }
-    if (d->edit_pos < CFG_TERM_CMD) d->cmd[d->edit_pos++] = c;
-  } else if (k == KEY_INNER && !d->editing) {
-    memset(d->cmd, '_', CFG_TERM_CMD);
-    d->cmd[CFG_TERM_CMD] = 0;
-    d->edit_pos = 0;
-    d->editing = 1;
-  } else if (k == KEY_CLR && d->editing) {
-    snprintf(d->cmd, sizeof d->cmd, "%s", CMD_START);
-    d->editing = 0;
-  } else if (k == KEY_ENT && d->editing) {
-    // Underscores are blanks; trailing blanks are cut; the command goes with its newline.
-    for (char* c = d->cmd; *c; ++c)
-      if (*c == '_') *c = ' ';
-    size_t n = strlen(d->cmd);
-    while (n && d->cmd[n - 1] == ' ') d->cmd[--n] = 0;
-    uint8_t item[IOHUB_DIAG_ITEM_SIZE] = {};
-    char full[CFG_TERM_CMD + 2];
-    snprintf(full, sizeof full, "%s\n", d->cmd);
-    memcpy(item, full, strlen(full) < sizeof item ? strlen(full) : sizeof item);
-    iohub_diag_intf_set_item(item);
-    d->editing = 0;
-  } else {
-    ctx->dspch_state = CDP_DSPCH_DELIVER;   // knobs and the rest: the application's handling
-    return;
-  }
-  draw(ctx, d);
+// Sends the taken command: the entry has made its underscores blanks and cut the trailing ones;
+// the command goes with its newline, as its first ten bytes.
+void send_command(const cfg_term_page* d) {
+  uint8_t item[IOHUB_DIAG_ITEM_SIZE] = {};
+  char full[CFG_TERM_CMD + 2];
+  snprintf(full, sizeof full, "%s\n", d->cmd);
+  const size_t n = strlen(full);
+  memcpy(item, full, n < sizeof item ? n : sizeof item);
+  iohub_diag_intf_set_item(item);
+}
+
+// Every new command is typed into a blank entry: an entry the inner knob starts shows ten
+// underscores with the cursor on the first.
+void blank_entry(cdp_ctx* ctx) {
+  char* b = cdp_fld_edit_buf(ctx);
+  if (!b) return;
+  memset(b, '_', CFG_TERM_CMD);
+  b[CFG_TERM_CMD] = 0;
+  cdp_fld_set_edit_pos(ctx, 0);
 }
 
 void key(cdp_ctx* ctx, cfg_term_page* d) {
+  cdp_page_inst* p = ctx->cur;
   const uint16_t k = uint16_t(ctx->msg->data[2] | ctx->msg->data[3] << 8);
-  if (d->focus == FOCUS_CMD) {
-    command_key(ctx, d, k);
-    return;
+  const bool on_cmd = p->fld_sel == FLD_CMD;
+  const bool was_editing = cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING;
+  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+  if (!on_cmd) return;
+  if (k == KEY_ENT && ctx->dspch_state == CDP_FLD_ENTERED) {
+    send_command(d);
+  } else if (k == KEY_INNER && !was_editing && cdp_fld_edit_pos(ctx) != CDP_FLD_NOT_EDITING) {
+    blank_entry(ctx);
+    draw(ctx);
   }
-  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, ctx->cur, ctx->msg);
 }
 
 void choice(cdp_ctx* ctx, cfg_term_page* d) {
