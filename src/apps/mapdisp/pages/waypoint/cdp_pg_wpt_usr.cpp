@@ -781,8 +781,9 @@ void build(page_data* d, uint8_t size) {
   d->flds.end = END;
   d->dtl.smbl = {{96, 1, {}}, at(712, 33)};
   d->dtl.region = {{84, c, 100, 10}, at(604, 182)};
-  d->dtl.used = {{71, c, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(760, 630)};
-  d->dtl.cap = {{71, c, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(840, 630)};
+  // The used count and the capacity end at their positions, either side of the "/".
+  d->dtl.used = {{71, c | 0x4000u, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(760, 630)};
+  d->dtl.cap = {{71, c | 0x4000u, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(840, 630)};
   d->dtl.map = {{MAP_FLD_TYPE, l.map_w, l.map_h, 0, 0, {}}, pos_of(0, 0)};
   d->dtl.end = END;
   d->bg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
@@ -1052,7 +1053,6 @@ void keys(cdp_ctx* ctx, page_data* d) {
   if (code == KEY_JOY_PRESS && !p->map_pan) end_capture(ctx, d);
   d->sel_seen = p->fld_sel;
   post_updt(ctx);
-  if (ctx->dspch_state == CDP_DSPCH_DELIVER) ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
 // ---- menu, softkeys, answers, requests ----
