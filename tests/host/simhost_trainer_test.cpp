@@ -601,6 +601,14 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
           << cmp;
     }
+    // The group's last page, four inner-knob steps on: USER WPT INFORMATION with no user
+    // waypoint ("0 / 1000" used, the label whole), from which the knobs lead on again.
+    {
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
+      std::string cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "wpt_usr", NRST_APT_AREA, &cmp); }, 10000))
+          << cmp;
+    }
     EXPECT_TRUE(step(Qt::Key_Up, &titles[0])) << "the outer knob did not bring the first page back";
   }
 

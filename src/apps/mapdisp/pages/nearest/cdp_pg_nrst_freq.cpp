@@ -142,6 +142,8 @@ struct page_data {
   alignas(8) bg_flds bg;
 };
 
+constexpr int16_t CRS_BOX_W = 34, DST_BOX_W = 40;
+
 struct size_lay {
   int16_t x, y, w, h, map_w, map_h;
   uint16_t wx_rows, row_h;
@@ -279,10 +281,12 @@ void build(page_data* d, uint8_t size) {
   d->lbl.dis2 = {{86, c, 0, {}}, at(759, 282, dy2)};
   d->lbl.name1 = {{102, c, int16_t(big ? 208 : 231), 20, 40, 0, 0}, at(634, 45, dy)};
   d->lbl.name2 = {{102, c, int16_t(big ? 208 : 231), 20, 40, 0, 0}, at(634, 225, dy2)};
-  d->lbl.crs1 = {{40, c, 288, 0}, at(714, 102, dy)};
-  d->lbl.crs2 = {{40, c, 288, 0}, at(714, 282, dy2)};
-  d->lbl.dst1 = {{70, c, 2, 5, 1, 0, {}}, at(839, 102, dy)};
-  d->lbl.dst2 = {{70, c, 2, 5, 1, 0, {}}, at(839, 282, dy2)};
+  // Course and distance end at their positions, before the "DIS" label and the panel's edge;
+  // their boxes are held to their values, so that they leave the labels before them whole.
+  d->lbl.crs1 = {{40, l.code, 288, CRS_BOX_W}, at(714, 102, dy)};
+  d->lbl.crs2 = {{40, l.code, 288, CRS_BOX_W}, at(714, 282, dy2)};
+  d->lbl.dst1 = {{70, l.code, 2, 5, 1, DST_BOX_W, {}}, at(839, 102, dy)};
+  d->lbl.dst2 = {{70, l.code, 2, 5, 1, DST_BOX_W, {}}, at(839, 282, dy2)};
   d->lbl.map = {{MAP_FLD_TYPE, l.map_w, l.map_h, 0, 0, {}}, pos_of(0, 0)};
   d->lbl.end = END;
   d->bg.fill = {{50, 0x21, {}}, pos_of(0, 0)};

@@ -77,6 +77,7 @@ constexpr uint32_t NOTICE_MAX = 180;
 constexpr uint16_t TXT_NEW = 2920, TXT_DELETE = 1412, TXT_RENAME = 2921, TXT_GO_BACK = 2023;
 constexpr uint16_t MENU_TXT[MENU_ITEMS] = {2027, 2028, 2029, 2030, 2928, 2929, 2026};
 constexpr uint16_t BOX_TXT[5] = {3890, 2922, 2388, 3456, 3894};   // USER WAYPOINT ... USER WAYPOINT LIST
+constexpr int16_t USED_BOX_W = 36;
 constexpr uint16_t LBL_TXT[6] = {3380, 1190, 1403, 1404, 3895, 2931};   // RAD, DIS, 1, 2, USED WPTS, /
 
 struct notice {
@@ -781,8 +782,10 @@ void build(page_data* d, uint8_t size) {
   d->flds.end = END;
   d->dtl.smbl = {{96, 1, {}}, at(712, 33)};
   d->dtl.region = {{84, c, 100, 10}, at(604, 182)};
-  d->dtl.used = {{71, c, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(760, 630)};
-  d->dtl.cap = {{71, c, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(840, 630)};
+  // The used count and the capacity end at their positions, either side of the "/"; the used
+  // count's box holds three digits, so that it leaves the "USED WPTS" label whole.
+  d->dtl.used = {{71, c | 0x4000u, CDP_INT_NO_UNIT, 4, 0, USED_BOX_W, {}}, at(760, 630)};
+  d->dtl.cap = {{71, c | 0x4000u, CDP_INT_NO_UNIT, 4, 0, 0, {}}, at(840, 630)};
   d->dtl.map = {{MAP_FLD_TYPE, l.map_w, l.map_h, 0, 0, {}}, pos_of(0, 0)};
   d->dtl.end = END;
   d->bg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
@@ -1052,7 +1055,6 @@ void keys(cdp_ctx* ctx, page_data* d) {
   if (code == KEY_JOY_PRESS && !p->map_pan) end_capture(ctx, d);
   d->sel_seen = p->fld_sel;
   post_updt(ctx);
-  if (ctx->dspch_state == CDP_DSPCH_DELIVER) ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
 // ---- menu, softkeys, answers, requests ----

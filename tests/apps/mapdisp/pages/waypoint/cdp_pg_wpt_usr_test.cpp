@@ -108,7 +108,7 @@ uint32_t __wrap_udb_intf_wpt_rename(uint32_t id, const udb_wpt_rec* rec, uint8_t
 namespace {
 
 constexpr int32_t DEG = 11930465;
-constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56;
+constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57;
 constexpr uint32_t NONE = 0x3FFFF;
 constexpr uint8_t F_IDENT = 0, F_CMNT = 1, F_REF1 = 3, F_DST = 5, F_RAD2 = 7, F_LIST = 8;
 
@@ -625,3 +625,33 @@ TEST_F(WptUsr, PositionsFromARadialAndDistanceOrTwoRadialsAgreeWithGeodSolve) {
 }
 
 }  // namespace
+
+// Keys that the page leaves to the display on an unstacked page with the cursor off (the FMS
+// knob press that puts the cursor on, MENU that opens the page menu, the knobs that step the
+// pages) reach the display's default handling, and so does an ENT that the page took on a field
+// without ending there.
+TEST_F(WptUsr, TheDisplayTakesTheKeysAnUnstackedPageLeaves) {
+  open();
+  ASSERT_EQ(view().stacked, 0);
+  ASSERT_EQ(ctx()->top->fld_sel, CDP_FLD_NONE);
+  const std::vector<uint16_t> left{KEY_FMS, KEY_MENU, KEY_INNER, KEY_OUTER};
+  mfd::g_dflt_keys.clear();
+  for (uint16_t k : left) {
+    key(k);
+    drain();
+  }
+  EXPECT_EQ(mfd::g_dflt_keys, left);
+  EXPECT_EQ(ctx()->top->handler, cdp_pg_wpt_usr_hndlr);
+  // ENT on the list is the page's own: the row's waypoint is shown and the cursor goes to the
+  // identifier; ENT on the comment stores it and goes on to the next field.
+  ctx()->top->fld_sel = F_LIST;
+  mfd::g_dflt_keys.clear();
+  key(KEY_ENT);
+  drain();
+  EXPECT_TRUE(mfd::g_dflt_keys.empty());
+  EXPECT_EQ(ctx()->top->fld_sel, F_IDENT);
+  ctx()->top->fld_sel = F_CMNT;
+  key(KEY_ENT);
+  drain();
+  EXPECT_EQ(mfd::g_dflt_keys, std::vector<uint16_t>{KEY_ENT});
+}
