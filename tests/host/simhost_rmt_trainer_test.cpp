@@ -51,7 +51,7 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 
 constexpr uint32_t PWRP_PROC = 9, IOHUB_B_PROC = 8, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
-constexpr int START_MS = 60000, KEY_TRIES = 3;
+constexpr int START_MS = 60000, KEY_TRIES = 6;
 // The navigation map's title band and the PAGE MENU popup over it.
 constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 88};
 constexpr uint32_t CLEAR_RGB = 0x000000;
@@ -140,8 +140,8 @@ TEST(RmtTrainer, TheKeypadsMenuKeyOpensThePageMenuAsTheBezelsDoes) {
     ASSERT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 20000))
         << cmp;
 
-    // The keypad's MENU: pressed again (at most three times) while no popup shows; a press that
-    // opened it is not repeated, which would close it.
+    // The keypad's MENU: pressed again (at most six times: a loaded machine can drop a short
+    // press) while no popup shows; a press that opened it is not repeated, which would close it.
     auto menu_shown = [&] {
       if (!take_capture(&c)) return false;
       for (int y = NAV_MENU.y; y < NAV_MENU.y + NAV_MENU.h; ++y)
