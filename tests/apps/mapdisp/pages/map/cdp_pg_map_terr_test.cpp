@@ -16,6 +16,7 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_taws_intf.h"
+#include "pvt_intf.h"
 
 using mfd::H;
 using mfd::row;
@@ -66,10 +67,11 @@ class Terr : public MfdTask {
   }
   static uint16_t item_txt(int i) { return page()->menu_def->txt[i]; }
   static uint8_t item_flag(int i) { return page()->menu_def->flags[i]; }
-  static std::string title() {
+  static std::string title(uint16_t* grp = nullptr) {
     char t[CDP_PAGE_TITLE_SIZE] = {};
     uint16_t id = 0;
     cdp_page_list_get_title(page(), &id, t);
+    if (grp) *grp = id;
     return t;
   }
   // The requests to the terrain-awareness task: code and byte.
@@ -100,7 +102,9 @@ TEST_F(Terr, TitleAndMenuFollowTheTerrainFunction) {
     if (r.attached) service(r.fn);
     open_page();
     to_page(CDP_OP_UPDATE, 0);
-    EXPECT_EQ(title(), r.title);
+    uint16_t grp = 0;
+    EXPECT_EQ(title(&grp), r.title);
+    EXPECT_EQ(grp, 2745) << "the map group's label";
     EXPECT_EQ(item_txt(0), r.inhibit_txt) << r.title;
     EXPECT_EQ(item_flag(0), r.inhibit_flag) << r.title;
     EXPECT_EQ(item_flag(1), 3);
@@ -137,6 +141,38 @@ TEST_F(Terr, TestIsGreyedInAlertStatesAndTheSelfTestGoesToTheDisplaysRole) {
     const std::vector<std::pair<uint16_t, uint8_t>> want = {{0x8002, 7}, {0x8004, 1}, {r.test_rq, 1}};
     EXPECT_EQ(taws_rqsts(), want) << r.lru;
   }
+}
+
+// The self-test is for the ground: the item greys once the ground speed is above 30 kt, and only
+// from a valid two- or three-dimensional fix with valid motion.
+TEST_F(Terr, TestIsGreyedAboveThirtyKnotsOfGroundSpeed) {
+  service(2);
+  pvt_intf_init();
+  uint8_t* pvt = kf::pvt_build_region();
+  struct {
+    const char* what;
+    uint16_t fix;
+    uint8_t gs_valid;
+    float gs;   // m/s
+    uint8_t test;
+  } const rows[] = {
+      {"taxiing at 20 kt", PVT_THREE_D, 1, 10.3f, 3},
+      {"just below 30 kt", PVT_THREE_D, 1, 15.4f, 3},
+      {"just above 30 kt", PVT_THREE_D, 1, 15.5f, 2},
+      {"in the air, 2D fix", PVT_TWO_D, 1, 60.0f, 2},
+      {"fast but no valid ground speed", PVT_THREE_D, 0, 60.0f, 3},
+      {"fast but no fix", 0, 1, 60.0f, 3},
+  };
+  open_page();
+  for (const auto& r : rows) {
+    kf::put_u16(pvt, PVT_OFS_FIX, r.fix);
+    pvt[PVT_OFS_MOTION_VALID] = 1;
+    pvt[PVT_OFS_GS_VALID] = r.gs_valid;
+    kf::put_f32(pvt, PVT_OFS_GS, r.gs);
+    to_page(CDP_OP_UPDATE, 0);
+    EXPECT_EQ(item_flag(3), r.test) << r.what;
+  }
+  pvt_intf_init();
 }
 
 TEST_F(Terr, InhibitFlipsTheAlertingStateThroughTheService) {
