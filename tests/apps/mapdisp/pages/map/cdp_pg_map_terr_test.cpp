@@ -17,6 +17,7 @@
 #include "mpm_task_fake.h"
 #include "prx_taws_intf.h"
 #include "pvt_intf.h"
+#include "sys_usr.h"
 
 using mfd::H;
 using mfd::row;
@@ -67,12 +68,17 @@ class Terr : public MfdTask {
   }
   static uint16_t item_txt(int i) { return page()->menu_def->txt[i]; }
   static uint8_t item_flag(int i) { return page()->menu_def->flags[i]; }
-  static std::string title(uint16_t* grp = nullptr) {
+  static std::string title() {
     char t[CDP_PAGE_TITLE_SIZE] = {};
     uint16_t id = 0;
     cdp_page_list_get_title(page(), &id, t);
-    if (grp) *grp = id;
     return t;
+  }
+  // The group label's text id the page sent to the status line with its title.
+  static uint16_t sent_group_label() {
+    uint16_t id = 0;
+    sys_usr_get_titles(&id, nullptr);
+    return id;
   }
   // The requests to the terrain-awareness task: code and byte.
   static std::vector<std::pair<uint16_t, uint8_t>> taws_rqsts() {
@@ -102,9 +108,8 @@ TEST_F(Terr, TitleAndMenuFollowTheTerrainFunction) {
     if (r.attached) service(r.fn);
     open_page();
     to_page(CDP_OP_UPDATE, 0);
-    uint16_t grp = 0;
-    EXPECT_EQ(title(&grp), r.title);
-    EXPECT_EQ(grp, 2745) << "the map group's label";
+    EXPECT_EQ(title(), r.title);
+    EXPECT_EQ(sent_group_label(), 2745) << "under the map group's label";
     EXPECT_EQ(item_txt(0), r.inhibit_txt) << r.title;
     EXPECT_EQ(item_flag(0), r.inhibit_flag) << r.title;
     EXPECT_EQ(item_flag(1), 3);
@@ -216,6 +221,24 @@ TEST_F(Terr, DebugAndLogOnlyInDiagnosticsMode) {
     }
   EXPECT_EQ(diag_msgs, (std::vector<std::string>{"mask 4", "TGLDATA\n", "T\n", "mask 1", "TGLDATA\n", "T\n", "mask 2",
                                                  "TGLDATA\n", "T\n"}));
+}
+
+// The stored debug and aviation-data bytes are 0 or 1; anything else reads as the default 0.
+TEST_F(Terr, StoredDebugAndAviationDataBytesOutsideZeroAndOneReadAsOff) {
+  service(2, 1, 0);
+  const uint8_t diag = 1;
+  kf::var_set(11, &diag, 1);
+  kf::iop_build_region("/shr_mem/iohub_diag_intf.shr", IOHUB_DIAG_INTF_SIZE);
+  struct {
+    uint8_t stored, on;
+  } const rows[] = {{0, 0}, {1, 1}, {2, 0}, {0x80, 0}, {0xFF, 0}};
+  for (const auto& r : rows) {
+    kf::reg_set(9082, {r.stored});
+    kf::reg_set(3160, {r.stored});
+    open_page();
+    EXPECT_EQ(skey_row(ROW_DEBUG).sel, r.on) << "debug " << int{r.stored};
+    EXPECT_EQ(item_txt(2), r.on ? 2218 : 3776) << "aviation data " << int{r.stored};
+  }
 }
 
 TEST_F(Terr, GoBackOnlyAfterTheReturnMessageAndOnlyToAPageOfThePageTable) {
