@@ -1,6 +1,7 @@
 // The stored waypoint selections and the airport group state: one 8-byte key per class under
 // its tag, read back through the database; the per-airport selections cleared only when slot 0
-// names another airport than the cache; ids and keys that name nothing.
+// names another airport than the cache; ids and keys that name nothing. Two user waypoints stand
+// beside the database.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "adb_wpt_img.h"
 #include "cdp_apt_sel.h"
 #include "krnl_fake.h"
+#include "udb_wpt_rgn.h"
 
 namespace {
 
@@ -28,14 +30,20 @@ class AptSel : public ::testing::Test {
     add(3, "VORZ");
     kf::rgn_set(ADB_RGN, img.build());
     adb_hdr_start();
+    udb_intf_reset_mapping();
+    udbr::build({udbr::at(0, "HOME"), udbr::at(1, "USRWP")});
   }
-  void TearDown() override { kf::reset(); }
+  void TearDown() override {
+    udb_intf_reset_mapping();
+    kf::reset();
+  }
   void add(uint32_t tbl, const char* ident) {
     adbw::wpt x;
     x.tbl = tbl, x.ident = ident, x.name = ident, x.city = "TOWN";
     x.lat = static_cast<int32_t>(img.w.size()) * 128 * 1000;
     img.w.push_back(x);
   }
+  static constexpr uint32_t USR = 99;   // not a database table: the user waypoints
   uint32_t id(const char* ident, uint32_t tbl = 0) const { return img.id_of(ident, tbl); }
   static void set_per_apt() {
     cdp_apt_grp_state.rnwy_idx = 4;
@@ -58,9 +66,11 @@ TEST_F(AptSel, EachClassHasItsTagWithThePackedKeyAndReadsBackItsWaypoint) {
     uint32_t tbl;
     const char* ident;
     uint32_t tag;
-  } const rows[] = {{0, 0, "KAAA", 3027}, {1, 1, "FIXXY", 3028}, {2, 2, "NDBQ", 3029}, {3, 3, "VORZ", 3031}};
+    const char* rgn;
+  } const rows[] = {{0, 0, "KAAA", 3027, "K3"},   {1, 1, "FIXXY", 3028, "K3"}, {2, 2, "NDBQ", 3029, "K3"},
+                    {4, USR, "USRWP", 3030, "  "}, {3, 3, "VORZ", 3031, "K3"}};
   for (const auto& r : rows) {
-    const uint32_t w = id(r.ident, r.tbl);
+    const uint32_t w = r.tbl == USR ? 1 : id(r.ident, r.tbl);   // user waypoint 1
     ASSERT_NE(w, CDP_APT_NONE) << r.ident;
     ASSERT_EQ(adb_wpt_get_cls(w), r.cls) << r.ident;
     cdp_apt_set_sel_wpt(r.cls, w);
@@ -71,12 +81,11 @@ TEST_F(AptSel, EachClassHasItsTagWithThePackedKeyAndReadsBackItsWaypoint) {
     uint8_t cls = 0xFF;
     wpt_ref_key_parse(key.data(), ident, rgn, &cls);
     EXPECT_STREQ(ident, r.ident);
-    EXPECT_STREQ(rgn, "K3");
+    EXPECT_STREQ(rgn, r.rgn);
     EXPECT_EQ(cls, r.cls);
     EXPECT_EQ(cdp_apt_get_sel_wpt(r.cls), w) << r.ident;
   }
-  EXPECT_FALSE(kf::reg_has(3030)) << "no user waypoint was stored";
-  EXPECT_EQ(cdp_apt_get_sel_wpt(4), CDP_APT_NONE);
+  for (uint32_t tag = 3027; tag <= 3031; ++tag) EXPECT_TRUE(kf::reg_has(tag)) << tag;
   EXPECT_EQ(cdp_apt_get_sel_wpt(9), CDP_APT_NONE) << "a class without a slot";
 }
 

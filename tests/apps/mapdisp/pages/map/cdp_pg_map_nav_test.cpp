@@ -124,6 +124,25 @@ class NavMap : public MfdTask {
     if (ids.empty() && cdp_apt_proc_tab_view_of(ctx()->top, &pt)) ids.push_back(pt.apt);
     return ids;
   }
+  // The one hand-over the page sent: 16 bytes to the own task at the back of its queue, target
+  // page 0, the airport, return handler 0; the map page kept below the airport page (move 0).
+  static void expect_hand_over_at_back(uint32_t apt, const std::vector<cdp_page_hndlr>& before) {
+    std::vector<const kf::sent*> hand_overs;
+    for (const kf::sent& s : kf::sends())
+      if (s.kind != kf::sent::EVNT && s.op() == CDP_OP_APT_HAND_OVER) hand_overs.push_back(&s);
+    ASSERT_EQ(hand_overs.size(), 1u);
+    const kf::sent& m = *hand_overs[0];
+    EXPECT_EQ(m.to, mfd::TASK);
+    EXPECT_EQ(m.mode, 1u) << "at the back";
+    ASSERT_EQ(m.data.size(), 16u);
+    EXPECT_EQ(m.data[2] | m.data[3] << 8, 0);
+    EXPECT_EQ(m.u32(4), 0u) << "target page";
+    EXPECT_EQ(m.u32(8), apt);
+    EXPECT_EQ(m.u32(12), 0u) << "return handler";
+    std::vector<cdp_page_hndlr> after = before;
+    after.push_back(row("AIRPORT INFORMATION"));
+    EXPECT_EQ(stack(), after) << "the map stays below the airport page";
+  }
 };
 
 TEST_F(NavMap, OpensItsWindowAndMapFieldInEachDisplaySize) {
@@ -240,10 +259,12 @@ TEST_F(NavMap, ShowChartHandsThePointedAirportToItsChartTab) {
   cdp_apt_grp_state.follow_nrst = 1;
   cdp_apt_grp_state.start_apt = cdp_apt_get_sel_wpt(0);   // no other page stored an airport
   mfd::clear();
+  kf::clear_sends();
+  const std::vector<cdp_page_hndlr> before = stack();
   menu(4);
   EXPECT_EQ(cdp_apt_grp_state.stk_view, 2);
   EXPECT_EQ(cdp_apt_grp_state.stk_tab, 5);
-  EXPECT_EQ(stack().back(), row("AIRPORT INFORMATION"));
+  expect_hand_over_at_back(apt, before);
   EXPECT_EQ(handed_over(), std::vector<uint32_t>{apt});
   EXPECT_EQ(cdp_apt_grp_state.follow_nrst, 1) << "kept for a pointed airport";
 }
@@ -261,7 +282,10 @@ TEST_F(NavMap, ShowChartWithoutAPointedAirportTakesTheStoredAirport) {
   cdp_apt_grp_state.follow_nrst = 1;
   cdp_apt_grp_state.stk_tab = 3;
   mfd::clear();
+  kf::clear_sends();
+  const std::vector<cdp_page_hndlr> before = stack();
   skey(ROW_CHART);   // the press as the bar sends it
+  expect_hand_over_at_back(apt, before);
   EXPECT_EQ(cdp_apt_grp_state.stk_view, 2);
   EXPECT_EQ(cdp_apt_grp_state.stk_tab, 5) << "no procedure airport: the airport chart tab";
   EXPECT_EQ(cdp_apt_grp_state.follow_nrst, 0);

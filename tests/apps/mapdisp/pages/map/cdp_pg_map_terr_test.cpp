@@ -16,6 +16,8 @@
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_taws_intf.h"
+#include "pvt_intf.h"
+#include "sys_usr.h"
 
 using mfd::H;
 using mfd::row;
@@ -72,6 +74,12 @@ class Terr : public MfdTask {
     cdp_page_list_get_title(page(), &id, t);
     return t;
   }
+  // The group label's text id the page sent to the status line with its title.
+  static uint16_t sent_group_label() {
+    uint16_t id = 0;
+    sys_usr_get_titles(&id, nullptr);
+    return id;
+  }
   // The requests to the terrain-awareness task: code and byte.
   static std::vector<std::pair<uint16_t, uint8_t>> taws_rqsts() {
     std::vector<std::pair<uint16_t, uint8_t>> v;
@@ -101,6 +109,7 @@ TEST_F(Terr, TitleAndMenuFollowTheTerrainFunction) {
     open_page();
     to_page(CDP_OP_UPDATE, 0);
     EXPECT_EQ(title(), r.title);
+    EXPECT_EQ(sent_group_label(), 2745) << "under the map group's label";
     EXPECT_EQ(item_txt(0), r.inhibit_txt) << r.title;
     EXPECT_EQ(item_flag(0), r.inhibit_flag) << r.title;
     EXPECT_EQ(item_flag(1), 3);
@@ -137,6 +146,38 @@ TEST_F(Terr, TestIsGreyedInAlertStatesAndTheSelfTestGoesToTheDisplaysRole) {
     const std::vector<std::pair<uint16_t, uint8_t>> want = {{0x8002, 7}, {0x8004, 1}, {r.test_rq, 1}};
     EXPECT_EQ(taws_rqsts(), want) << r.lru;
   }
+}
+
+// The self-test is for the ground: the item greys once the ground speed is above 30 kt, and only
+// from a valid two- or three-dimensional fix with valid motion.
+TEST_F(Terr, TestIsGreyedAboveThirtyKnotsOfGroundSpeed) {
+  service(2);
+  pvt_intf_init();
+  uint8_t* pvt = kf::pvt_build_region();
+  struct {
+    const char* what;
+    uint16_t fix;
+    uint8_t gs_valid;
+    float gs;   // m/s
+    uint8_t test;
+  } const rows[] = {
+      {"taxiing at 20 kt", PVT_THREE_D, 1, 10.3f, 3},
+      {"just below 30 kt", PVT_THREE_D, 1, 15.4f, 3},
+      {"just above 30 kt", PVT_THREE_D, 1, 15.5f, 2},
+      {"in the air, 2D fix", PVT_TWO_D, 1, 60.0f, 2},
+      {"fast but no valid ground speed", PVT_THREE_D, 0, 60.0f, 3},
+      {"fast but no fix", 0, 1, 60.0f, 3},
+  };
+  open_page();
+  for (const auto& r : rows) {
+    kf::put_u16(pvt, PVT_OFS_FIX, r.fix);
+    pvt[PVT_OFS_MOTION_VALID] = 1;
+    pvt[PVT_OFS_GS_VALID] = r.gs_valid;
+    kf::put_f32(pvt, PVT_OFS_GS, r.gs);
+    to_page(CDP_OP_UPDATE, 0);
+    EXPECT_EQ(item_flag(3), r.test) << r.what;
+  }
+  pvt_intf_init();
 }
 
 TEST_F(Terr, InhibitFlipsTheAlertingStateThroughTheService) {
@@ -180,6 +221,24 @@ TEST_F(Terr, DebugAndLogOnlyInDiagnosticsMode) {
     }
   EXPECT_EQ(diag_msgs, (std::vector<std::string>{"mask 4", "TGLDATA\n", "T\n", "mask 1", "TGLDATA\n", "T\n", "mask 2",
                                                  "TGLDATA\n", "T\n"}));
+}
+
+// The stored debug and aviation-data bytes are 0 or 1; anything else reads as the default 0.
+TEST_F(Terr, StoredDebugAndAviationDataBytesOutsideZeroAndOneReadAsOff) {
+  service(2, 1, 0);
+  const uint8_t diag = 1;
+  kf::var_set(11, &diag, 1);
+  kf::iop_build_region("/shr_mem/iohub_diag_intf.shr", IOHUB_DIAG_INTF_SIZE);
+  struct {
+    uint8_t stored, on;
+  } const rows[] = {{0, 0}, {1, 1}, {2, 0}, {0x80, 0}, {0xFF, 0}};
+  for (const auto& r : rows) {
+    kf::reg_set(9082, {r.stored});
+    kf::reg_set(3160, {r.stored});
+    open_page();
+    EXPECT_EQ(skey_row(ROW_DEBUG).sel, r.on) << "debug " << int{r.stored};
+    EXPECT_EQ(item_txt(2), r.on ? 2218 : 3776) << "aviation data " << int{r.stored};
+  }
 }
 
 TEST_F(Terr, GoBackOnlyAfterTheReturnMessageAndOnlyToAPageOfThePageTable) {

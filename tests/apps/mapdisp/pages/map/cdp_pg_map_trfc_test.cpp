@@ -155,6 +155,20 @@ TEST_F(Trfc, ASystemStateAboveFiveReadsTheStoredOne) {
   EXPECT_EQ(data()->sys_state, 4);
 }
 
+// With the client's state above 5 the page takes the stored one, 0 to 8; a stored byte above 8
+// reads as the default, the client's own state.
+TEST_F(Trfc, AStoredSystemStateAboveEightReadsAsTheDefault) {
+  struct {
+    uint8_t stored, want;
+  } const rows[] = {{0, 0}, {4, 4}, {8, 8}, {9, 7}, {255, 7}};
+  for (const auto& r : rows) {
+    kf::reg_set(10017, {r.stored});
+    traffic(0, 7, 3);
+    open_page();
+    EXPECT_EQ(data()->sys_state, r.want) << int{r.stored};
+  }
+}
+
 TEST_F(Trfc, OperateReadsNormalInSourceModeZeroWithSystemStateTwo) {
   traffic(0, 2, 0);
   open_page();

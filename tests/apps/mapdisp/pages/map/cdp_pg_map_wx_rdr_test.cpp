@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "cdp_mem.h"
+#include "cdp_mngr_intf.h"
 #include "cdp_pg_map.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "gdi_call_record.h"
+#include "gdi_usr_util.h"
 #include "iohub_dru_intf.h"
+#include "iohub_pkt_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "mfd_pages_fixture.h"
 
@@ -198,6 +201,29 @@ TEST_F(WxRdr, WeatherOnTheGroundFromStandbyAsksFirst) {
   to_page(0x805D, ROW_GROUND);
   ASSERT_EQ(cmds().size(), 1u);
   EXPECT_EQ(cmds()[0].value, 3);
+}
+
+// The caution is the YES / NO popup that starts on NO: its creation names kind 8 and the
+// caution's answer id, and ENT at once answers NO, which commands nothing.
+TEST_F(WxRdr, TheGroundCautionStartsOnNo) {
+  open_page();
+  kf::clear_sends();
+  to_page(0x805D, ROW_WEATHER);
+  std::vector<cdp_confirm_create_msg> created;
+  for (const kf::sent& s : kf::sends())
+    if (s.kind != kf::sent::EVNT && s.op() == CDP_OP_CONFIRM_CREATE && s.data.size() == sizeof(cdp_confirm_create_msg)) {
+      cdp_confirm_create_msg m;
+      memcpy(&m, s.data.data(), sizeof m);
+      created.push_back(m);
+    }
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].kind, 8) << "YES / NO, NO preselected";
+  EXPECT_EQ(created[0].tag, 0);
+  ASSERT_EQ(stack().back(), row("CONFIRM"));
+  key(CDP_KEY_ENT);
+  EXPECT_NE(stack().back(), row("CONFIRM")) << "answered";
+  EXPECT_EQ(data()->caution_open, 0);
+  EXPECT_TRUE(cmds().empty()) << "the preselected answer is NO";
 }
 
 TEST_F(WxRdr, TiltBearingRangeAndGainConvertAndStopAtTheirLimits) {
@@ -537,6 +563,69 @@ TEST_F(WxRdrPicture, VerticalScanDrawsItsRingsWithoutStripOrShading) {
   EXPECT_EQ(std::vector<size_t>(rings.end() - 4, rings.end()), (std::vector<size_t>{21, 16, 11, 6}));
   EXPECT_FALSE(drawn(bl, 51, 0xFFFF0000u, g->tick[5][0]));
   EXPECT_FALSE(drawn(bl, 51, 0x80808080u, g->pts[5][549]));
+}
+
+// Every glyph of every font of a texture store starts at texture coordinate c for character c,
+// so that the drawn texts can be read back from the recorded calls.
+void mark_glyphs() {
+  uint8_t* s = kf::iop_build_region("/shr_mem/cdp_mngr_intf.shr", 54064);
+  for (uint32_t font = 0; font < CDP_MNGR_INTF_FNTS_CNT; ++font) {
+    auto* f = reinterpret_cast<gdi_usr_fnt_rec*>(s + CDP_MNGR_INTF_FNTS_OFST) + font;
+    f->top_ext = 1.0f, f->bot_ext = 0.25f, f->width_factor = 1.0f;
+    for (int c = 0; c < 256; ++c) f->glyph[c] = {float(c), float(c) + 0.5f, 0, 1, 0.5f};
+  }
+  cdp_mngr_intf_reset();
+}
+
+// The texts drawn, each with the colour set last before it.
+std::vector<std::pair<std::string, uint32_t>> texts() {
+  std::vector<std::pair<std::string, uint32_t>> out;
+  uint32_t colour = 0;
+  for (const kf::gdi_call& c : kf::gdi_calls()) {
+    if (c.name == "color_u32" && !c.args.empty()) colour = static_cast<uint32_t>(c.args[0]);
+    if (c.name != "tex_coord_pointer" || c.f.empty()) continue;
+    std::string t;
+    for (size_t i = 0; i < c.f.size(); i += 4) t += static_cast<char>(static_cast<int>(c.f[i]));
+    out.emplace_back(t, colour);
+  }
+  return out;
+}
+
+// The texts that say the radar cannot be used are yellow, the others white.
+TEST_F(WxRdrPicture, FailureTextsAreYellowAndTheOthersWhite) {
+  mark_glyphs();
+  iohub_c_pkt_reset_mapping();
+  kf::iop_build_store(kf::IOP_STORE_C, {{191, 1}});
+  struct {
+    const char* text;
+    uint8_t fault, usable, mode;
+    uint16_t radius;
+    uint32_t colour;
+  } const rows[] = {
+      {"RDR FAULT", 1, 0, 8, 550, 0xFFFFFF00u},
+      {"RADAR FAIL", 0, 1, 8, 550, 0xFFFFFF00u},
+      {"BAD CONFIG", 0, 0, 8, 499, 0xFFFFFF00u},
+      {"STANDBY", 0, 0, 6, 550, 0xFFFFFFFFu},
+      {"OFF", 0, 0, 9, 550, 0xFFFFFFFFu},
+  };
+  for (const auto& r : rows) {
+    kf::iop_store_pkt(kf::IOP_STORE_C, 191, {r.fault});
+    rgn[0] = r.usable;   // not 0: the radar's record is not usable
+    report(r.mode);
+    kf::reg_set(6200, config(r.radius));
+    open_page();
+    kf::clear_gdi_calls();
+    update();
+    bool found = false;
+    for (const auto& [t, c] : texts())
+      if (t == r.text) {
+        found = true;
+        EXPECT_EQ(c, r.colour) << t;
+      }
+    EXPECT_TRUE(found) << r.text;
+  }
+  iohub_c_pkt_reset_mapping();
+  cdp_mngr_intf_reset();
 }
 
 // The status text stays while warming up and is erased once when that is over; a radius the

@@ -96,6 +96,30 @@ TEST_F(RdrPic, AtMostSixtyVerticesADrawAndBinsStopAtTheRadius) {
   EXPECT_FLOAT_EQ(d[0].f[4], g->pts[256][549][1]);
 }
 
+// A radial's bins end at the first of its own bin count, the picture's radius and the 608 edge
+// points (a radius the picture cannot show still draws), never past the record's data.
+TEST_F(RdrPic, BinsStopAtTheRadiusTheEdgePointsOrTheRadialsOwnCount) {
+  struct {
+    uint16_t radius, pixels;
+    uint32_t far;   // the far end's edge point
+  } const rows[] = {
+      {550, 2000, 549}, {550, 300, 299}, {700, 2000, 607}, {700, 608, 607}, {1000, 650, 607}, {608, 607, 606},
+  };
+  for (const auto& r : rows) {
+    cdp_wx_rdr_geom_init(g.get(), 0, r.radius, 436.0f);
+    ASSERT_LE(cdp_wx_rdr_max_bins(g.get()), 608u);
+    ASSERT_LE(cdp_wx_rdr_max_bins(g.get()), 2u * sizeof recs[0].data) << "within the record's data";
+    radial(&recs[30], std::vector<uint8_t>(r.pixels, 4));
+    kf::clear_gdi_calls();
+    EXPECT_EQ(cdp_wx_rdr_draw_radials(g.get(), recs.get(), 30, 30, &batch), 1u) << r.radius << " " << r.pixels;
+    const auto d = draws();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(d[0].count, 4);
+    EXPECT_FLOAT_EQ(d[0].f[3], g->pts[30][r.far][0]) << r.radius << " " << r.pixels;
+    EXPECT_FLOAT_EQ(d[0].f[4], g->pts[30][r.far][1]) << r.radius << " " << r.pixels;
+  }
+}
+
 TEST_F(RdrPic, RingLabelsAndStatusTexts) {
   struct {
     uint8_t code;
@@ -173,6 +197,26 @@ TEST_F(RdrPage, OpensAndClosesLeaveThePoolAsTheyFoundIt) {
     if (i == 0) mark = cdp_mem_next_free();
     ASSERT_EQ(cdp_mem_next_free(), mark) << i;
   }
+}
+
+// The page's state and picture geometry stay within the 1,274,412 bytes the page is given, about
+// half the multi-function display's 2,508,800-byte pool; the open takes them, the radial store
+// and the page's own records, and nothing else.
+TEST_F(RdrPage, ItsBlocksStayWithinItsShareOfThePool) {
+  constexpr size_t PAGE_BYTES = 1274412, MFD_POOL = 2508800;
+  ASSERT_EQ(cdp_app_cnst_rec.pool_size, MFD_POOL) << "the test application's pool is the display's";
+  const size_t state = sizeof(cdp_map_rdr_data) + sizeof(cdp_wx_rdr_geom);
+  const size_t store = sizeof(iohub_dru_radial) * IOHUB_DRU_SLOTS;
+  EXPECT_LE(state, PAGE_BYTES);
+  EXPECT_EQ(store, 257u * 1052u);
+  const uint8_t* before = cdp_mem_next_free();
+  cdp_main_goto_page(ctx(), 0, row("WEATHER RADAR"), 0);
+  run();
+  ASSERT_EQ(ctx()->top->handler, row("WEATHER RADAR"));
+  const size_t took = static_cast<size_t>(cdp_mem_next_free() - before);
+  EXPECT_GE(took, state + store);
+  EXPECT_LT(took, state + store + 4096) << "the instance, its fields and softkeys";
+  EXPECT_LT(static_cast<size_t>(cdp_mem_next_free() - cdp_mem_data_start()), MFD_POOL);
 }
 
 }  // namespace
