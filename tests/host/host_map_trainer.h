@@ -75,6 +75,22 @@ inline void expect_page(const std::string& page, capture* c) {
   }
 }
 
+// Waits until the area of the screen equals its reviewed reference, at most DRAW_WAIT_MS.
+inline void expect_area(const std::string& name, const scrn_rect& r, capture* c) {
+  std::string cmp;
+  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, r, &cmp); }, DRAW_WAIT_MS);
+  EXPECT_TRUE(same) << name << ": " << cmp;
+}
+
+// The end of a test program's own process once its work is done: it waits for events for ever,
+// as the idle process would.
+[[noreturn]] inline void wait_for_ever() {
+  for (;;) {
+    uint32_t bits = 0;
+    TSK_pvg_wait_evnt(&bits);
+  }
+}
+
 // One step of the inner knob: once the page on top has had an update (a page takes keys from its
 // first update on), the knob turns and the title band changes. A turn that a busy kernel's key
 // scan missed, the title band unchanged, is made again (at most TURNS turns).

@@ -70,10 +70,7 @@ void fixture_main() {
     if (fixture_posn_fix(39.0 * M_PI / 180.0, -95.0 * M_PI / 180.0)) g_fixed.store(true);
     TSK_pvg_suspend(RENEW_MS);
   }
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-  }
+  map_trainer::wait_for_ever();
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
@@ -94,14 +91,6 @@ bool range_out(CSimulatorWnd& w, capture* c) {
   return false;
 }
 
-// Waits until the page area equals its reviewed reference.
-void expect_page_area(const std::string& name, capture* c) {
-  std::string cmp;
-  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, PAGE, &cmp); },
-                               DRAW_WAIT_MS);
-  EXPECT_TRUE(same) << name << ": " << cmp;
-}
-
 }  // namespace
 
 extern "C" {
@@ -115,8 +104,8 @@ TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
   map_trainer::run_on_demo_unit([](CSimulatorWnd& w) {
     ASSERT_TRUE(poll_until([] { return g_fixed.load(); }, PAGE_WAIT_MS)) << "no position fix";
     capture c;
-    expect_page_area("avd_nav_map_r12", &c);
+    map_trainer::expect_area("avd_nav_map_r12", PAGE, &c);
     for (int i = 0; i < STEPS_TO_50NM; ++i) ASSERT_TRUE(range_out(w, &c)) << "the range knob did not step, step " << i;
-    expect_page_area("avd_nav_map_r18", &c);
+    map_trainer::expect_area("avd_nav_map_r18", PAGE, &c);
   });
 }

@@ -43,6 +43,7 @@ using host_test::poll_until;
 using host_test::scrn_rect;
 using host_test::take_capture;
 using map_trainer::DRAW_WAIT_MS;
+using map_trainer::expect_area;
 using map_trainer::PAGE;
 using map_trainer::PAGE_WAIT_MS;
 
@@ -167,21 +168,11 @@ void fixture_main() {
     g_strm_pub.store(fixture_ovl_publish(FIXTURE_RGN_STRM, strm.data(), static_cast<uint32_t>(strm.size())));
     TSK_pvg_suspend(RENEW_MS);
   }
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-  }
+  map_trainer::wait_for_ever();
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
 const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED)};
-
-// Waits until the page area equals its reviewed reference.
-void expect_area(const std::string& name, const scrn_rect& r, capture* c) {
-  std::string cmp;
-  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, r, &cmp); }, DRAW_WAIT_MS);
-  EXPECT_TRUE(same) << name << ": " << cmp;
-}
 
 }  // namespace
 

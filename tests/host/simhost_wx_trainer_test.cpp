@@ -41,6 +41,7 @@ using host_test::scrn_rect;
 using host_test::take_capture;
 using map_trainer::BAR;
 using map_trainer::DRAW_WAIT_MS;
+using map_trainer::expect_area;
 using map_trainer::PAGE;
 using map_trainer::PAGE_WAIT_MS;
 using map_trainer::TITLE;
@@ -182,22 +183,12 @@ void fixture_main() {
     if (fixture_posn_fix(39.0 * M_PI / 180.0, -95.0 * M_PI / 180.0)) g_fixed.store(true);
     TSK_pvg_suspend(RENEW_MS);
   }
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-  }
+  map_trainer::wait_for_ever();
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
 // The units-present variable takes writes from the privileged classes only.
 const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "WX FIXTURE", 16384, PRIVILEGED)};
-
-// Waits until the area of the screen equals its reviewed reference.
-void expect_area(const std::string& name, const scrn_rect& r, capture* c) {
-  std::string cmp;
-  const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, r, &cmp); }, DRAW_WAIT_MS);
-  EXPECT_TRUE(same) << name << ": " << cmp;
-}
 
 }  // namespace
 
