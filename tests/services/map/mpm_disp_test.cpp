@@ -16,7 +16,7 @@
 
 namespace {
 
-// The bitmap copies drawn, with their place and transform.
+// The turned bitmap copies asked for, with their source, place and transform; each is also drawn.
 struct blt {
   const GFX_bm* src;
   int16_t sx, sy, w, h, x, y;
