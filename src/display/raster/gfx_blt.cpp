@@ -106,8 +106,9 @@ extern "C" void GFX_blt_bm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16
 extern "C" void GFX_blt_bm_xfrm(GFX_ctx* ctx, const GFX_bm* src, int16_t src_x, int16_t src_y, int16_t w, int16_t h,
                                 int16_t x, int16_t y, uint8_t mirror, uint16_t turn) {
   if (!canvas_ok(ctx) || !source_ok(src, src_x, src_y, w, h)) return;
-  // Without a map only 8-bit sources are copied; with one, 4-bit and 8-bit sources.
-  if (ctx->cmap ? (src->bpp != 4 && src->bpp != 8) : src->bpp != 8) return;
+  // Without a map only 8-bit sources are copied, as bytes; through a map every depth up to 8 bits
+  // is read, least significant bits first (the low nibble of a 4-bit byte is the even column).
+  if (!ctx->cmap && src->bpp != 8) return;
   const int rot = turn >> 14;
   const int32_t dw = (rot & 1) ? h : w, dh = (rot & 1) ? w : h;
   if (x < ctx->clip_left || y < ctx->clip_top || x + dw > ctx->clip_left + ctx->clip_width ||

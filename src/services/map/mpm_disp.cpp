@@ -286,9 +286,9 @@ void mpm_draw_own_acft(mpm_view* v, GFX_ctx* c, uint8_t sym_idx, int32_t angle) 
   const int32_t ax = v->anchor_x, ay = v->anchor_y + (small ? SMALL_DROP : 0);
   const uint16_t* keep = c->cmap;
   c->cmap = BMP_get_xfrm(id);
-  // A strip of turned frames: one square frame is drawn, turned by the transform word.
-  const int16_t side = bm->width < bm->height ? bm->width : bm->height;
-  GFX_blt_bm_xfrm(c, bm, 0, 0, side, side, static_cast<int16_t>(ax + dx - h + c->org_x),
+  // A strip of frames turned from 0 to 45 degrees: the frame for the angle, at the margin the
+  // rotated size gives, is drawn turned by quarter turns and mirrored by the transform word.
+  GFX_blt_bm_xfrm(c, bm, margins[0], margins[1], size, size, static_cast<int16_t>(ax + dx - h + c->org_x),
                   static_cast<int16_t>(ay + dy - h + c->org_y), mirror, static_cast<uint16_t>((word + 0x1FFFFFE0u) >> 16));
   c->cmap = keep;
 }

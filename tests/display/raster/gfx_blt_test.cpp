@@ -2,7 +2,11 @@
 // turned and mirrored copy, and copies from descriptors that cannot be trusted.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gfx.h"
 #include "gfx_test_canvas.h"
@@ -158,6 +162,78 @@ TEST(GfxBlt, TurnedFourBitThroughAMap) {
   TestCanvas u(4, 4);
   GFX_blt_bm_xfrm(&u.ctx, &s.bm, 0, 0, 2, 1, 0, 0, 0, 0);
   EXPECT_TRUE(u.ink().empty());
+}
+
+// ImageMagick's turn of a w x h picture of one byte per pixel: mirrored left to right first when
+// asked, then turned clockwise by quarter turns. Empty when convert does not run.
+std::vector<uint8_t> magick_turn(const std::vector<uint8_t>& px, int w, int h, bool mirror, int quarters) {
+  char in[] = "/tmp/gfx_xfrm_XXXXXX";
+  const int fd = mkstemp(in);
+  if (fd < 0) return {};
+  FILE* f = fdopen(fd, "wb");
+  fwrite(px.data(), 1, px.size(), f);
+  fclose(f);
+  const std::string cmd = "convert -size " + std::to_string(w) + "x" + std::to_string(h) + " -depth 8 gray:" + in +
+                          (mirror ? " -flop" : "") + " -rotate " + std::to_string(90 * quarters) + " -depth 8 gray:-";
+  std::vector<uint8_t> out(px.size());
+  FILE* p = popen(cmd.c_str(), "r");
+  size_t got = 0;
+  int rc = -1;
+  if (p) {
+    got = fread(out.data(), 1, out.size(), p);
+    rc = pclose(p);
+  }
+  std::remove(in);
+  if (rc != 0 || got != out.size()) return {};
+  return out;
+}
+
+// Turned copies of every source depth, with and without mirroring, through a map with
+// transparent entries, from a rectangle inside a larger source: the canvas gets ImageMagick's
+// turn of the source rectangle, through the map, at the destination, and nothing elsewhere.
+// Without a map an 8-bit source is copied as it is and other depths draw nothing.
+TEST(GfxBlt, TurnedCopiesOfEveryDepthMatchImageMagick) {
+  uint32_t seed = 0x2545F491u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return seed;
+  };
+  uint16_t map[256];
+  for (int i = 0; i < 256; ++i) map[i] = i % 5 == 3 ? GFX_NONE : uint16_t(40 + i % 200);
+  const int SX = 3, SY = 1, W = 7, H = 4, X = 6, Y = 5;
+  for (const int bpp : {1, 2, 4, 8})
+    for (const bool mapped : {true, false})
+      for (const int quarters : {0, 1, 2, 3})
+        for (const bool mirror : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "depth " << bpp << (mapped ? " mapped" : " unmapped") << " turn "
+                                          << quarters << (mirror ? " mirrored" : ""));
+          Source s(SX + W + 2, SY + H + 1, bpp);
+          for (int b = 0; b < s.bm.stride * s.bm.height; ++b) s.bm.pixels[b] = uint8_t(next());
+          std::vector<uint8_t> rect;  // the source rectangle's values, row by row
+          for (int i = 0; i < H; ++i)
+            for (int j = 0; j < W; ++j) {
+              const int bit = (SX + j) * bpp;
+              rect.push_back(uint8_t((s.bm.pixels[size_t(SY + i) * s.bm.stride + bit / 8] >> (bit % 8)) &
+                                     ((1u << bpp) - 1)));
+            }
+          const std::vector<uint8_t> turned = magick_turn(rect, W, H, mirror, quarters);
+          ASSERT_FALSE(turned.empty()) << "ImageMagick's convert did not run";
+          const int tw = quarters % 2 ? H : W, th = quarters % 2 ? W : H;
+          TestCanvas t(24, 20), want(24, 20);
+          for (size_t i = 0; i < t.px.size(); ++i) t.px[i] = want.px[i] = uint8_t(1 + next() % 30);
+          if (mapped || bpp == 8)
+            for (int r = 0; r < th; ++r)
+              for (int c = 0; c < tw; ++c) {
+                const uint8_t v = turned[size_t(r) * tw + c];
+                const uint16_t col = mapped ? map[v] : v;
+                if (!(col & 0x8000)) want.px[size_t(Y + r) * want.bm.stride + X + c] = uint8_t(col);
+              }
+          t.ctx.cmap = mapped ? map : nullptr;
+          GFX_blt_bm_xfrm(&t.ctx, &s.bm, SX, SY, W, H, X, Y, mirror ? 1 : 0, uint16_t(quarters << 14));
+          EXPECT_EQ(t.px, want.px);
+        }
 }
 
 // What a copy draws, pixel by pixel: every canvas pixel inside both the clip and the rectangle

@@ -12,22 +12,27 @@
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
 #include "res_bank.h"
+#include "tsk_pvg.h"
 
 namespace {
 
-// The bitmap copies drawn, with their place and transform.
+// The turned bitmap copies asked for, with their source, place and transform; each is also drawn.
 struct blt {
   const GFX_bm* src;
-  int16_t w, h, x, y;
+  int16_t sx, sy, w, h, x, y;
+  uint8_t mirror;
   uint16_t turn;
 };
 std::vector<blt> g_blts;
 
 }  // namespace
 
-extern "C" void __wrap_GFX_blt_bm_xfrm(GFX_ctx*, const GFX_bm* src, int16_t, int16_t, int16_t w, int16_t h, int16_t x,
-                                       int16_t y, uint8_t, uint16_t turn) {
-  g_blts.push_back({src, w, h, x, y, turn});
+extern "C" void __real_GFX_blt_bm_xfrm(GFX_ctx*, const GFX_bm*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                                       uint8_t, uint16_t);
+extern "C" void __wrap_GFX_blt_bm_xfrm(GFX_ctx* ctx, const GFX_bm* src, int16_t sx, int16_t sy, int16_t w, int16_t h,
+                                       int16_t x, int16_t y, uint8_t mirror, uint16_t turn) {
+  g_blts.push_back({src, sx, sy, w, h, x, y, mirror, turn});
+  __real_GFX_blt_bm_xfrm(ctx, src, sx, sy, w, h, x, y, mirror, turn);
 }
 
 namespace {
@@ -142,7 +147,7 @@ TEST_F(MpmDisp, TheOwnAircraftSymbolSitsOnTheAnchorAtEveryAngleAndLowerInASmallT
   const uint8_t* info = BMP_get_info(66);
   ASSERT_NE(info, nullptr);
   const int side = std::min(sym->width, sym->height), g = info[1];
-  for (const int32_t angle : {0, 45, 90, 180, 271}) {
+  for (const int32_t angle : {0, 10, 45, 50, 90, 180, 271}) {
     g_blts.clear();
     mpm_draw_own_acft(&v, &ctx, 0, angle);
     ASSERT_EQ(g_blts.size(), 1u) << angle;
@@ -155,6 +160,15 @@ TEST_F(MpmDisp, TheOwnAircraftSymbolSitsOnTheAnchorAtEveryAngleAndLowerInASmallT
     uint8_t mirror = 0;
     mpm_rot_size(sym, static_cast<int16_t>(angle), static_cast<uint32_t>(angle) * 11930464u, &size, &mirror, margins);
     const int h = size / 2;
+    // The frame of the strip nearest the angle within its eighth of a turn, mirrored in the
+    // eighths that turn back towards the next quarter.
+    // Bitmap 66 holds six 24-pixel frames turned by 0, 9, .. 45 degrees.
+    const int frame = angle == 10 ? 1 : angle == 45 ? 5 : angle == 50 ? 4 : 0;
+    EXPECT_EQ(b.sx, frame * side) << angle;
+    EXPECT_EQ(b.sx, margins[0]) << angle;
+    EXPECT_EQ(b.sy, 0) << angle;
+    EXPECT_EQ(b.h, side) << angle;
+    EXPECT_EQ(b.mirror, mirror) << angle;
     const double a = std::round(angle / 3.0) * 3.0 * M_PI / 180.0;
     EXPECT_EQ(b.x, 300 + static_cast<int>((g - h) * std::sin(a)) - h) << angle;
     EXPECT_EQ(b.y, 200 + static_cast<int>((h - g) * std::cos(a)) - h) << angle;
@@ -196,3 +210,55 @@ TEST_F(MpmDisp, TheSymbolHeadingWithoutHeadingOrTrackIsTheLastOneTurnedBackOnATr
 }
 
 }  // namespace
+
+// Drawn on a real canvas, the own-aircraft symbol turns by the angle: of every turn of the
+// upright symbol about the anchor, the one that covers the drawn symbol best lies within the
+// strip's 9-degree frames of the angle (a frame turned the wrong way, or the first frame at every
+// angle, misses by 20 degrees or more).
+TEST_F(MpmDisp, TheOwnAircraftSymbolTurnsByTheAngleAboutTheAnchor) {
+  constexpr int W = 80, H = 80, A = 40;
+  mpm_view v{};
+  v.dsp_w = 640, v.dsp_h = 480;
+  v.anchor_x = A, v.anchor_y = A;
+  // The colour maps as the running kernel fills them, transparent entries included.
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  res_thread_attach();
+  constexpr uint8_t PAPER = 0xEE;
+  auto draw = [&](int angle) {
+    std::vector<uint8_t> px(size_t(W) * H, PAPER);
+    GFX_bm bm{};
+    bm.width = W, bm.height = H, bm.bpp = 8, bm.stride = W, bm.pixels = px.data();
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &bm, 0);
+    mpm_draw_own_acft(&v, &ctx, 0, angle);
+    std::vector<std::pair<int, int>> ink;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (px[size_t(y) * W + x] != PAPER) ink.push_back({x, y});
+    return std::make_pair(px, ink);
+  };
+  const auto upright = draw(0).second;
+  ASSERT_GT(upright.size(), 100u) << "the symbol is drawn";
+  for (int angle = 0; angle < 360; angle += 10) {
+    SCOPED_TRACE(angle);
+    const auto [px, ink] = draw(angle);
+    ASSERT_GT(ink.size(), 100u);
+    int best = -1, best_cover = -1;
+    for (int t = 0; t < 360; ++t) {
+      const double s = std::sin(t * M_PI / 180), c = std::cos(t * M_PI / 180);
+      int cover = 0;
+      for (const auto& [x, y] : upright) {
+        // Pixel centres about the anchor, turned clockwise on the screen (y grows downwards).
+        const double u = x + 0.5 - A, w = y + 0.5 - A;
+        const int rx = int(std::floor(A + u * c - w * s)), ry = int(std::floor(A + u * s + w * c));
+        if (rx >= 0 && ry >= 0 && rx < W && ry < H && px[size_t(ry) * W + rx] != PAPER) ++cover;
+      }
+      if (cover > best_cover) best = t, best_cover = cover;
+    }
+    int err = std::abs(best - angle);
+    err = std::min(err, 360 - err);
+    EXPECT_LE(err, 10) << "best cover at " << best << " degrees";
+  }
+}
