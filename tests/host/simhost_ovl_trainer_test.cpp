@@ -134,6 +134,7 @@ std::vector<uint8_t> tcas_image() {
 }
 
 std::vector<uint8_t> g_tcas;
+std::vector<uint8_t> g_strm;   // the lightning region's image last published
 std::atomic<bool> g_tags_set{false};   // the map setup stored
 std::atomic<int32_t> g_strm_pub{0}, g_tcas_pub{0}, g_trfc_pub{0};
 std::atomic<bool> g_fixed{false};
@@ -164,8 +165,10 @@ void fixture_main() {
     g_trfc_pub.store(fixture_ovl_publish(FIXTURE_RGN_TRFC, trfc, sizeof trfc));
     g_tcas_pub.store(fixture_ovl_publish(FIXTURE_RGN_TCAS, g_tcas.data(), static_cast<uint32_t>(g_tcas.size())));
     g_krnl_ms.store(TSK_pvg_get_timer());
-    const std::vector<uint8_t> strm = strm_image(g_krnl_ms.load());
-    g_strm_pub.store(fixture_ovl_publish(FIXTURE_RGN_STRM, strm.data(), static_cast<uint32_t>(strm.size())));
+    // Kept in a global: the task is stopped inside its pause when the unit powers down, and a
+    // local image would then be left unfreed.
+    g_strm = strm_image(g_krnl_ms.load());
+    g_strm_pub.store(fixture_ovl_publish(FIXTURE_RGN_STRM, g_strm.data(), static_cast<uint32_t>(g_strm.size())));
     TSK_pvg_suspend(RENEW_MS);
   }
   map_trainer::wait_for_ever();
