@@ -1,9 +1,12 @@
 // The trainer tests' work on a running unit: route 0 of the user database from airport
 // identifiers, built with the database manager's own route record code and written into the
 // route's registry tag, registry tags written and read, and the stand-ins of units the trainer
-// does not have: the data-link receiver's weather region and a position fix. Linked as a task library links that
-// code and the client library: its copies stay its own.
+// does not have: the data-link receiver's weather region and a position fix, at rest or in
+// motion. Linked as a task library links that code and the client library: its copies stay its
+// own.
 #include "task_fixture.h"
+
+#include "task_fixture_ovl.h"
 
 #include <cmath>
 #include <cstdio>
@@ -173,9 +176,17 @@ uint32_t fixture_datalink_present(void) {
   return SYS_get_lrus_present();
 }
 
-// The solution's fields that the clients read: the fix, the position, no motion and no offset
-// (the region's "no solution" form holds invalid values there, which would move the position).
-bool fixture_posn_fix(double lat, double lon) {
+namespace {
+
+struct solution_motion {
+  float alt_m, trk, gs;
+};
+
+// The solution's fields that the clients read, written under the region's semaphore: the fix, the
+// position, no velocity vector and no offset (the region's "no solution" form holds invalid values
+// there, which would move the position). Without motion a two-dimensional fix; with it a
+// three-dimensional one at its altitude, track and ground speed, with no track rate.
+bool write_solution(double lat, double lon, const solution_motion* motion) {
   if (!mem_usr_share_attach(&PVT_DESC) || !is_mapping(g_pvt)) return false;
   uint8_t* d = static_cast<uint8_t*>(g_pvt);
   if (tsk_usr_reserve_smphr(PVT_SMPHR, -1) != 0) return false;
@@ -189,7 +200,25 @@ bool fixture_posn_fix(double lat, double lon) {
   memcpy(d + PVT_OFS_LAT, &lat, 8);
   memcpy(d + PVT_OFS_LON, &lon, 8);
   d[PVT_OFS_FIX] = PVT_TWO_D;
+  if (motion) {
+    put_f32(d, PVT_OFS_ALT, motion->alt_m);
+    put_f32(d, PVT_OFS_TRK, motion->trk);
+    put_f32(d, PVT_OFS_TRK_RATE, 0.0f);
+    put_f32(d, PVT_OFS_GS, motion->gs);
+    d[PVT_OFS_GS_VALID] = 1;
+    d[PVT_OFS_MOTION_VALID] = 1;
+    d[PVT_OFS_FIX] = PVT_THREE_D;
+  }
   d[PVT_OFS_FIX + 1] = 0;
   tsk_usr_release_smphr(PVT_SMPHR);
   return true;
+}
+
+}  // namespace
+
+bool fixture_posn_fix(double lat, double lon) { return write_solution(lat, lon, nullptr); }
+
+bool fixture_posn_fix_3d(double lat, double lon, float alt_m, float trk, float gs) {
+  const solution_motion motion = {alt_m, trk, gs};
+  return write_solution(lat, lon, &motion);
 }

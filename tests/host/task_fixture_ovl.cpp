@@ -1,15 +1,13 @@
 // The trainer tests' stand-ins for the overlays' producers on a running unit: the lightning and
-// traffic regions owned as I/O process D owns them, and a GPS fix in motion.
+// traffic regions owned as I/O process D owns them (the GPS fix in motion is the task fixture's).
 #include "task_fixture_ovl.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_dru_intf.h"
 #include "iop_pxo_cnfg_intf.h"
 #include "iop_tcas_intf.h"
-#include "pvt_intf.h"
 #include "reg_usr.h"
 #include "tsk_usr.h"
 
@@ -20,7 +18,6 @@ enum : uint32_t { STRM_SMPHR = 25, NO_SMPHR = 0, SMPHR_MS = 1000, RGNS = 3 };
 void* g_strm;
 void* g_tcas;
 void* g_trfc;
-void* g_pvt;
 const mem_usr_share_desc RGN_DESCS[RGNS] = {
     {IOP_STRM_INTF_PATH, MEM_USR_SHARE_PRODUCER, IOP_STRM_INTF_SIZE, 0, &g_strm},
     {IOP_TCAS_INTF_PATH, MEM_USR_SHARE_PRODUCER, IOP_TCAS_INTF_SIZE, 0, &g_tcas},
@@ -29,14 +26,11 @@ const mem_usr_share_desc RGN_DESCS[RGNS] = {
 // The data-link traffic region's readers take no semaphore.
 const uint32_t RGN_SMPHRS[RGNS] = {STRM_SMPHR, IOP_TCAS_SMPHR, NO_SMPHR};
 void* g_owned[RGNS];
-const mem_usr_share_desc PVT_DESC = {"/shr_mem/pvt_intf.shr", MEM_USR_SHARE_READER, PVT_INTF_SIZE, 0, &g_pvt};
 
 bool is_mapping(const void* p) {
   const intptr_t v = reinterpret_cast<intptr_t>(p);
   return p && !(v < 0 && v >= -60);
 }
-
-void put_f32(uint8_t* d, uint32_t at, float v) { memcpy(d + at, &v, 4); }
 
 // The region's store, made and published at the first call.
 uint8_t* owned(uint32_t which) {
@@ -61,31 +55,6 @@ int32_t fixture_ovl_publish(uint32_t which, const uint8_t* image, uint32_t size)
   memcpy(d, image, size);
   if (s != NO_SMPHR) tsk_usr_release_smphr(s);
   return 1;
-}
-
-bool fixture_posn_fix_3d(double lat, double lon, float alt_m, float trk, float gs) {
-  if (!mem_usr_share_attach(&PVT_DESC) || !is_mapping(g_pvt)) return false;
-  uint8_t* d = static_cast<uint8_t*>(g_pvt);
-  if (tsk_usr_reserve_smphr(PVT_SMPHR, -1) != 0) return false;
-  for (uint32_t i = 0; i < 3; ++i) {
-    put_f32(d, PVT_OFS_VEL + 4 * i, 0.0f);
-    put_f32(d, PVT_OFS_OFST + 4 * i, 0.0f);
-  }
-  // Radians per metre north and east at the position.
-  put_f32(d, PVT_OFS_LAT_FCTR, 1.5678559e-7f);
-  put_f32(d, PVT_OFS_LON_FCTR, static_cast<float>(1.5678559e-7 / std::cos(lat)));
-  memcpy(d + PVT_OFS_LAT, &lat, 8);
-  memcpy(d + PVT_OFS_LON, &lon, 8);
-  put_f32(d, PVT_OFS_ALT, alt_m);
-  put_f32(d, PVT_OFS_TRK, trk);
-  put_f32(d, PVT_OFS_TRK_RATE, 0.0f);
-  put_f32(d, PVT_OFS_GS, gs);
-  d[PVT_OFS_GS_VALID] = 1;
-  d[PVT_OFS_MOTION_VALID] = 1;
-  d[PVT_OFS_FIX] = PVT_THREE_D;
-  d[PVT_OFS_FIX + 1] = 0;
-  tsk_usr_release_smphr(PVT_SMPHR);
-  return true;
 }
 
 int32_t fixture_pxo_add_unit(uint8_t type) {
