@@ -117,6 +117,31 @@ struct taws_timer {
   uint32_t start;
 };
 
+// A runway of an airport of the cache: end B is the runway's near end, end A its far end.
+struct prx_taws_rnwy_ent {
+  float dist_b, elev_b, len, dist_a, elev_a;
+  float posn_a[2], posn_b[2];   // radians
+  float wid;
+};
+enum : uint32_t { TAWS_APT_CACHE = 3, TAWS_CACHE_RNWYS = 10 };
+// An airport of the cache with the runways loaded for it.
+struct prx_taws_apt_rec {
+  bool valid;
+  uint32_t id;
+  float posn[2];   // radians
+  float dist;
+  int32_t rnwy_cnt;
+  bool loaded;
+  prx_taws_rnwy_ent rnwy[TAWS_CACHE_RNWYS];
+};
+// The runway end that a search of the cache found: record, runway (-1 the airport itself) and end
+// (0 end B, 1 end A) at its distance; rec -1 when none was found.
+struct prx_taws_thr {
+  int32_t rec, rnwy;
+  uint8_t end;
+  float dist;
+};
+
 // The task's state between cycles.
 struct prx_taws_state {
   // inputs of the cycle
@@ -180,6 +205,18 @@ struct prx_taws_state {
     float dist;
   } cand[25];
   bool inside_3nm, went_outside;
+  // airport cache and the destination's runway end
+  prx_taws_apt_rec apt_cache[TAWS_APT_CACHE];
+  prx_taws_thr dest_thr;       // the destination's nearest runway end
+  float thr_hgt, thr_dist;     // above and to the destination threshold (1e25 without one)
+  float thr_posn[2];
+  bool over_dest_rnwy;
+  bool rnwy_kept;              // the remembered runway and end, of the approach
+  uint32_t kept_apt;
+  int32_t kept_rnwy;
+  uint8_t kept_end;
+  bool thr_remembered;         // the threshold and destination elevation of the approach
+  float rem_thr_posn[2], rem_dest_elev;
   // alerts
   bool latch_500, callout_marked;
   uint32_t next_pass;
@@ -322,6 +359,13 @@ void prx_taws_update_phase(void);
 void prx_taws_detect_ground(void);
 void prx_taws_departure(void);
 void prx_taws_select_dest(void);
+// The airport cache of the destination and the two nearest candidates, their runways, and the
+// nearest runway thresholds: the one of all (nrst_thr_dist) and the destination's (dest_thr).
+void prx_taws_fill_apt_cache(void);
+void prx_taws_load_rnwys(void);
+void prx_taws_nrst_thr(void);
+// The three steps, then the destination runway end with the over-the-runway flag.
+void prx_taws_select_rnwy(void);
 void prx_taws_alerts(void);
 void prx_taws_log_phase_chng(void);
 void prx_taws_log_init(void);

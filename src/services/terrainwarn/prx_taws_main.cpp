@@ -206,6 +206,7 @@ extern "C" void prx_taws_init(void) {
   g.terr_elev = TAWS_NO_ELEV;
   g.hgt_abv_trn = TAWS_INVALID_F;
   g.nrst_thr_dist = TAWS_INVALID_F;
+  g.thr_dist = g.thr_hgt = TAWS_INVALID_F;
   g.dep_apt = g.dest_apt = g.prev_dest = g.dest_rnwy = g.prev_rnwy = TAWS_NO_ID;
   g.dest_dist = g.dist_to_dest = g.hgt_abv_dest_apt = g.hgt_abv_dest = TAWS_INVALID_F;
   prx_taws_log_init();

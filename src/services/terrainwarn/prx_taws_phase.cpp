@@ -3,8 +3,9 @@
 // airports ahead, the heights above it, and the phase machine (departure, en route, arrival,
 // approach, with the go-around back to departure).
 //
-// Least forms here: the flight plan's destination and its legs are not looked at, and no runway
-// end is chosen (no airport cache).
+// Least form here: the flight plan's destination and its legs are not looked at (the destination
+// is the airport kept on approach or the best-scored airport ahead). The runway end of the
+// destination comes from the airport cache (prx_taws_rnwy).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -114,10 +115,13 @@ bool keep_dest() {
   return false;
 }
 
+// The heights and distance to the destination: to its threshold when a runway end was chosen,
+// else to the airport.
 void store_dest() {
   prx_taws_state& s = st();
-  s.hgt_abv_dest = s.hgt_abv_dest_apt;
-  s.dist_to_dest = s.dest_apt != TAWS_NO_ID ? s.dest_dist : TAWS_INVALID_F;
+  const bool thr = valid(s.thr_dist);
+  s.hgt_abv_dest = thr ? s.thr_hgt : s.hgt_abv_dest_apt;
+  s.dist_to_dest = thr ? s.thr_dist : s.dest_apt != TAWS_NO_ID ? s.dest_dist : TAWS_INVALID_F;
   uint8_t* r = prx_taws_rgn_lock();
   if (!r) return;
   memcpy(r + TAWS_DEST_APT, &s.dest_apt, 4);
@@ -184,8 +188,15 @@ void go_around() {
   put_phase(TAWS_PH_DEPARTURE);
   s.highest_alt = s.gps_alt;
   s.inside_3nm = s.went_outside = false;
-  present(s.dep_posn);
-  s.dep_ref_elev = s.gps_alt - s.hgt_abv_trn;
+  if (s.thr_remembered) {
+    s.dep_posn[0] = s.rem_thr_posn[0];
+    s.dep_posn[1] = s.rem_thr_posn[1];
+    s.dep_ref_elev = s.rem_dest_elev;
+    s.thr_remembered = false;
+  } else {
+    present(s.dep_posn);
+    s.dep_ref_elev = s.gps_alt - s.hgt_abv_trn;
+  }
   s.dep_ref_valid = true;
   s.dep_apt = s.prev_dest;
   s.dist_from_dep = 0;
@@ -197,6 +208,18 @@ void go_around() {
   s.hgt_abv_dep = s.gps_alt - s.dep_ref_elev;
   prx_taws_log_dep();
   prx_taws_log_dep_hgt();
+}
+
+// On approach to a new destination: its threshold (the airport without a runway) and its
+// elevation, the reference of a go-around.
+void remember_thr() {
+  prx_taws_state& s = st();
+  if (s.phase != TAWS_PH_APPROACH || !s.dest_new || !valid(s.hgt_abv_dest)) return;
+  const float* p = valid(s.thr_dist) ? s.thr_posn : s.dest_posn;
+  s.rem_thr_posn[0] = p[0];
+  s.rem_thr_posn[1] = p[1];
+  s.rem_dest_elev = s.gps_alt - s.hgt_abv_dest;
+  s.thr_remembered = true;
 }
 
 }  // namespace
@@ -331,9 +354,11 @@ extern "C" void prx_taws_select_dest(void) {
   bool choose = false;
   if (!kept) choose = !keep_dest();
   prx_taws_scan_apts(choose);
+  prx_taws_select_rnwy();
   store_dest();
   track_3nm_flags();
   prx_taws_update_phase();
+  remember_thr();
 }
 
 extern "C" void prx_taws_update_phase(void) {

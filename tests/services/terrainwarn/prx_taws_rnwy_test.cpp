@@ -1,0 +1,191 @@
+// The airport cache of terrain awareness on the kernel test double: the destination and the near
+// candidates cached with their runways, the nearest threshold of them all, the destination's
+// runway end with the over-the-runway rule, the heights and distance to the destination that
+// follow its threshold, and the go-around from the remembered threshold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "adb_apt.h"
+#include "adb_apt_img.h"
+#include "adb_hdr.h"
+#include "adb_wpt.h"
+#include "prx_taws_fixture.h"
+#include "utl_bytes.h"
+#include "utl_posn.h"
+
+namespace {
+
+using taws_test::TawsTask;
+
+constexpr float NM = 1851.989f;
+constexpr double LAT0 = 0.680678, LON0 = -1.658063;
+
+class TawsRnwy : public TawsTask {
+ protected:
+  void SetUp() override {
+    TawsTask::SetUp();
+    start();
+    s = prx_taws_state_get();
+    s->posn[0] = LAT0;
+    s->posn[1] = LON0;
+    s->gps_alt = 1000;
+    // Airport A 3 km north with a north-south runway from 1.5 km to 4.5 km north; airport B
+    // 2 km south and airport C 8 NM south, neither with runways.
+    adbt::apt_db d;
+    apt_a = d.airport(scir_north(3000)[0], scir_north(3000)[1], 800);
+    apt_b = d.airport(scir_north(-2000)[0], scir_north(-2000)[1], 300);
+    apt_c = d.airport(scir_north(-8 * NM)[0], scir_north(-8 * NM)[1], 300);
+    adbt::rnwy rw;
+    rw.len_ft = 9843;
+    rw.wid_ft = 150;
+    rw.ends = adbt::rnwy_ends(0, -1258, 0, 1258, 0, 0);
+    d.detail(apt_a, {{ADB_LIST_RNWY, adbt::rnwy_list({rw}, d.sizes)}});
+    kf::rgn_set(ADB_RGN, d.done());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    ASSERT_TRUE(adb_apt_get_rnwy_ends(apt_a, 0, &ends));
+    // The flights below come from the south: its southern end is the approach end.
+    south = ends.near_lat < ends.far_lat ? 0 : 1;
+    south_elev = south ? ends.far_elev : ends.near_elev;
+    north_elev = south ? ends.near_elev : ends.far_elev;
+  }
+  static const int32_t* scir_north(double m) {
+    static int32_t sc[2];
+    geo_posn_rad_to_scir(sc, LAT0 + m / 6378137.0, LON0);
+    return sc;
+  }
+  void at_north(double m) { s->posn[0] = LAT0 + m / 6378137.0; }
+  // The destination A with the candidates B, A and C, nearest first.
+  void candidates() {
+    s->dest_apt = apt_a;
+    s->cand_cnt = 3;
+    s->cand[0] = {apt_b, 2000};
+    s->cand[1] = {apt_a, 3000};
+    s->cand[2] = {apt_c, 8 * NM};
+  }
+  const prx_taws_apt_rec* cached(uint32_t id) const {
+    for (const prx_taws_apt_rec& r : s->apt_cache)
+      if (r.valid && r.id == id) return &r;
+    return nullptr;
+  }
+
+  prx_taws_state* s = nullptr;
+  uint32_t apt_a = 0, apt_b = 0, apt_c = 0;
+  adb_rnwy_ends ends{};
+  uint8_t south = 0;
+  float south_elev = 0, north_elev = 0;
+};
+
+TEST_F(TawsRnwy, TheDestinationAndTheNearCandidatesAreCachedWithTheirRunwaysAndTheNearestThresholdFound) {
+  candidates();
+  prx_taws_select_rnwy();
+  const prx_taws_apt_rec* a = cached(apt_a);
+  const prx_taws_apt_rec* b = cached(apt_b);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(cached(apt_c), nullptr) << "8 NM out is past the cache's 5 NM";
+  EXPECT_TRUE(a->loaded);
+  EXPECT_EQ(a->rnwy_cnt, 1);
+  EXPECT_EQ(b->rnwy_cnt, 0);
+  // The runway's southern end at 1.5 km is nearer than airport B at 2 km.
+  EXPECT_NEAR(s->nrst_thr_dist, 1500.0f, 5.0f);
+  EXPECT_EQ(s->dest_rnwy, adb_rnwy_make_id(apt_a, 0, south));
+  EXPECT_NEAR(s->thr_dist, 1500.0f, 5.0f);
+  EXPECT_FLOAT_EQ(s->thr_hgt, 1000.0f - south_elev);
+  EXPECT_FALSE(s->over_dest_rnwy);
+  // South of airport B the airport itself, without runways, is the nearest threshold.
+  at_north(-1900);
+  prx_taws_select_rnwy();
+  EXPECT_NEAR(s->nrst_thr_dist, 100.0f, 2.0f);
+  EXPECT_NEAR(s->thr_dist, 3400.0f, 5.0f) << "the destination's own end stays its threshold";
+  // A second pass keeps the records without reloading them.
+  const int32_t cnt = cached(apt_a)->rnwy_cnt;
+  prx_taws_select_rnwy();
+  EXPECT_EQ(cached(apt_a)->rnwy_cnt, cnt);
+}
+
+TEST_F(TawsRnwy, OverTheRunwayTheFarEndIsTheThresholdWhileTheApproachEndIsRemembered) {
+  candidates();
+  const struct {
+    const char* what;
+    double north;
+    bool far_end;
+    bool over;
+  } steps[] = {
+      {"short final", 1000, false, false},
+      {"before the middle", 2900, false, false},
+      {"past the middle: 1.4 km to the far end, within half the length + 10 m", 3100, true, true},
+      {"near the far end", 4400, true, true},
+  };
+  const uint8_t north_end = south ^ 1;
+  for (const auto& c : steps) {
+    at_north(c.north);
+    prx_taws_select_rnwy();
+    EXPECT_EQ(s->dest_rnwy, adb_rnwy_make_id(apt_a, 0, c.far_end ? north_end : south)) << c.what;
+    EXPECT_EQ(s->over_dest_rnwy, c.over) << c.what;
+    EXPECT_EQ(s->kept_end, south) << c.what;
+  }
+  EXPECT_FLOAT_EQ(s->thr_hgt, 1000.0f - north_elev);
+  // Arriving at the far end first: that end is the one remembered, and nothing is over.
+  s->rnwy_kept = false;
+  at_north(5000);
+  prx_taws_select_rnwy();
+  EXPECT_EQ(s->dest_rnwy, adb_rnwy_make_id(apt_a, 0, north_end));
+  EXPECT_FALSE(s->over_dest_rnwy);
+  EXPECT_EQ(s->kept_end, north_end);
+}
+
+TEST_F(TawsRnwy, WithoutADestinationOrWithoutItsRunwaysThereIsNoThreshold) {
+  candidates();
+  prx_taws_select_rnwy();
+  ASSERT_TRUE(s->rnwy_kept);
+  s->dest_apt = TAWS_NO_ID;
+  prx_taws_select_rnwy();
+  EXPECT_GE(s->thr_dist, 1e24f);
+  EXPECT_FALSE(s->rnwy_kept);
+  EXPECT_NEAR(s->nrst_thr_dist, 1500.0f, 5.0f) << "candidate A's runway still counts";
+  s->dest_apt = apt_b;   // an airport without runways
+  prx_taws_select_rnwy();
+  EXPECT_GE(s->thr_dist, 1e24f);
+  EXPECT_EQ(s->dest_rnwy, TAWS_NO_ID);
+}
+
+TEST_F(TawsRnwy, TheHeightAndDistanceToTheDestinationFollowItsThreshold) {
+  // On approach, A is the nearest airport within a mile: it stays the destination.
+  s->phase = s->prev_phase = TAWS_PH_APPROACH;
+  s->dest_apt = apt_a;
+  s->nrst_apt = apt_a;
+  s->nrst_dist = 1000;
+  at_north(1000);
+  s->gps_alt = 300;
+  prx_taws_select_dest();
+  EXPECT_EQ(utl_get_le32(rgn() + TAWS_DEST_APT), apt_a);
+  EXPECT_EQ(utl_get_le32(rgn() + TAWS_DEST_RNWY), adb_rnwy_make_id(apt_a, 0, south));
+  EXPECT_NEAR(f32_at(TAWS_DIST_TO_DEST), 500.0f, 5.0f);
+  EXPECT_FLOAT_EQ(f32_at(TAWS_HGT_ABV_DEST), 300.0f - south_elev);
+  EXPECT_FLOAT_EQ(f32_at(TAWS_HGT_ABV_DEST_APT), 300.0f - adb_apt_get_elev(apt_a));
+}
+
+TEST_F(TawsRnwy, AGoAroundDepartsFromTheRememberedThresholdAndItsElevation) {
+  s->phase = s->prev_phase = TAWS_PH_APPROACH;
+  s->prev_dest = apt_a;
+  s->dest_apt = apt_b;
+  s->went_outside = true;
+  s->dist_to_dest = 20 * NM;
+  s->hgt_abv_dest = 1500;
+  s->nrst_dist = TAWS_INVALID_F;
+  s->hgt_abv_trn = 400;
+  s->thr_remembered = true;
+  s->rem_thr_posn[0] = 0.6807f;
+  s->rem_thr_posn[1] = -1.6580f;
+  s->rem_dest_elev = 245.0f;
+  prx_taws_update_phase();
+  EXPECT_EQ(rgn()[TAWS_PHASE], TAWS_PH_DEPARTURE);
+  EXPECT_FLOAT_EQ(s->dep_ref_elev, 245.0f);
+  EXPECT_FLOAT_EQ(s->dep_posn[0], 0.6807f);
+  EXPECT_FLOAT_EQ(s->hgt_abv_dep, 1000.0f - 245.0f);
+}
+
+}  // namespace
