@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "mth.h"
+#include "nav_geo.h"
 #include "nav_cdi.h"
 #include "nav_intf_rgn.h"
 #include "tsk_usr.h"
@@ -210,6 +211,36 @@ void nav_intf_put_no_route(uint8_t* hdr, uint8_t* sync) {
 }
 
 float utl_fabs_flt(float x) { return std::fabs(x); }
+
+uint32_t nav_intf_get_dest_id(void) {
+  const uint8_t* d = fresh();
+  return d ? u32(d, NAV_OFS_DEST_ID) : NAV_INVALID_WPT;
+}
+
+bool nav_intf_get_leg_dist(uint8_t n, float* out) {
+  if (!out) return false;
+  NAV_state_type st;
+  NAV_get_state(&st);
+  const uint8_t* d = fresh();
+  if (!d) return false;
+  smphr40 s;
+  if (!s.held) return false;
+  if (st.rte_state == 2 || st.rte_state == 3) {
+    const uint8_t a = u8(d, NAV_OFS_ACTV_LEG);
+    if (a >= NAV_LEG_MAX) return false;
+    const uint8_t* l = leg(d, a);
+    const float from[2] = {f32(d, NAV_OFS_SYNC_POSN), f32(d, NAV_OFS_SYNC_POSN + 4)};
+    const float to[2] = {f32(l, NAV_LEG_OFS_END), f32(l, NAV_LEG_OFS_END + 4)};
+    float dir1 = 0, dir2 = 0;
+    nav_gc_crs_and_dst(from, to, out, &dir1, &dir2);
+    return true;
+  }
+  if (n < u8(d, NAV_OFS_LEG_CNT) && n < NAV_LEG_MAX && u8(d, NAV_OFS_RTE_STATE)) {
+    *out = f32(leg(d, n), NAV_LEG_OFS_LEN);
+    return true;
+  }
+  return false;
+}
 
 bool NAV_changed(uint8_t* copy) {
   const uint8_t* d = fresh();

@@ -491,3 +491,37 @@ TEST_F(NavIntf, EastNorthDifferenceUsesTheRegionsFactorsNearTheirLatitude) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavIntf, DestinationIdAndLegLengthOnARouteAndOffADirectTo) {
+  EXPECT_EQ(nav_intf_get_dest_id(), 0x3FFFFu) << "no region";
+  float len = -1;
+  EXPECT_FALSE(nav_intf_get_leg_dist(1, &len));
+  uint8_t* d = route(4, 1, 1200.0f);
+  kf::put_u32(d, NAV_OFS_DEST_ID, 4321);
+  EXPECT_EQ(nav_intf_get_dest_id(), 4321u);
+  ASSERT_TRUE(nav_intf_get_leg_dist(3, &len));
+  EXPECT_FLOAT_EQ(len, 1200.0f);
+  EXPECT_FALSE(nav_intf_get_leg_dist(4, &len)) << "past the leg count";
+  // A direct-to off the route: from the position at +1372 to the active leg's end, 0.01 rad north.
+  kf::put_u8(d, NAV_OFS_RTE_STATE, 3);
+  kf::put_f32(d, NAV_OFS_SYNC_POSN, 0.68f);
+  kf::put_f32(d, NAV_OFS_SYNC_POSN + 4, -1.65f);
+  uint8_t* leg = d + NAV_OFS_LEGS + NAV_LEG_SIZE * 1;
+  kf::put_f32(leg, NAV_LEG_OFS_END, 0.69f);
+  kf::put_f32(leg, NAV_LEG_OFS_END + 4, -1.65f);
+  NAV_state_type st;
+  NAV_get_state(&st);
+  ASSERT_EQ(st.rte_state, 3);
+  ASSERT_TRUE(nav_intf_get_leg_dist(3, &len));
+  EXPECT_NEAR(len, 0.01f * 6371000.0f, 0.01f * 6371000.0f * 0.004f);
+  // Nothing active: no length.
+  kf::put_u8(d, NAV_OFS_RTE_STATE, 0);
+  EXPECT_FALSE(nav_intf_get_leg_dist(1, &len));
+  // A stale region gives no destination.
+  kf::nav_stamp(kf::ms() - 60000);
+  EXPECT_EQ(nav_intf_get_dest_id(), 0x3FFFFu);
+}
+
+}  // namespace

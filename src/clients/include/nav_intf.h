@@ -71,10 +71,12 @@ enum : uint32_t {
   NAV_OFS_FROM_WPT = 832,
   NAV_OFS_TO_WPT = 836,
   NAV_OFS_DTO_WPT = 840,
+  NAV_OFS_DEST_ID = 844,
   NAV_OFS_USR_VAR = 852,
   NAV_OFS_IDENT = 880,
   NAV_OFS_REPL_IDX = 1320,
   NAV_OFS_REPL_LEG = 1324,
+  NAV_OFS_SYNC_POSN = 1372,
   NAV_OFS_ACTV_TYPE = 1345,
   NAV_OFS_PTK_ENBL = 2076,
   NAV_OFS_PTK_OFST = 2080,
@@ -145,6 +147,12 @@ bool nav_intf_reserve_smphr(void);   // true when semaphore 40 was obtained
 bool nav_intf_release_smphr(void);
 
 // ---- getters ----
+// The destination's waypoint id (the u32 at +844); NAV_INVALID_WPT when the region is not fresh.
+uint32_t nav_intf_get_dest_id(void);
+// The length of leg n: off a direct-to (route states 2 and 3) the great-circle distance from the
+// position at +1372 to the active leg's end; else the leg table's length of leg n while a route is
+// active. False otherwise.
+bool nav_intf_get_leg_dist(uint8_t n, float* out);
 bool NAV_changed(uint8_t* copy);
 bool NAV_user_modified(uint8_t* copy);
 // The heading reference code (0 magnetic, 1 true, 2 user variation); 0 without navigation data.

@@ -217,6 +217,16 @@ struct prx_taws_state {
   uint8_t kept_end;
   bool thr_remembered;         // the threshold and destination elevation of the approach
   float rem_thr_posn[2], rem_dest_elev;
+  // the flight plan (route 0) and the navigation state of this cycle
+  uint8_t nav_chg_dest, nav_chg_leg;   // change counters seen
+  uint32_t fpl_dest;
+  uint8_t fpl_l3, fpl_la;              // first course-to-fix leg, first approach leg (255 none)
+  uint8_t fpl_leg[48];                 // the active leg as last copied
+  uint8_t fpl_leg_type;
+  float fpl_leg_extent;
+  bool fpl_leg_ok;
+  uint8_t nav_actv_leg, nav_leg_flag, nav_rte_state;
+  bool fpl_within_2nm, fpl_within_03nm;
   // alerts
   bool latch_500, callout_marked;
   uint32_t next_pass;
@@ -366,6 +376,9 @@ void prx_taws_load_rnwys(void);
 void prx_taws_nrst_thr(void);
 // The three steps, then the destination runway end with the over-the-runway flag.
 void prx_taws_select_rnwy(void);
+// Whether the aircraft flies the active leg towards the flight plan's destination within 2 NM and
+// within 0.3 NM of it (the navigation state of this cycle in the task's state).
+void prx_taws_fpl_dest_near(bool* within_2nm, bool* within_03nm);
 void prx_taws_alerts(void);
 void prx_taws_log_phase_chng(void);
 void prx_taws_log_init(void);

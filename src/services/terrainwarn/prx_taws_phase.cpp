@@ -3,18 +3,21 @@
 // airports ahead, the heights above it, and the phase machine (departure, en route, arrival,
 // approach, with the go-around back to departure).
 //
-// Least form here: the flight plan's destination and its legs are not looked at (the destination
-// is the airport kept on approach or the best-scored airport ahead). The runway end of the
-// destination comes from the airport cache (prx_taws_rnwy).
+// The destination is the airport kept on approach, the flight plan's destination when the aircraft
+// flies its legs close to it, or else the best-scored airport ahead; the flight plan also raises
+// the phase as its legs come closer to the approach. The runway end of the destination comes
+// from the airport cache (prx_taws_rnwy).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "adb_wpt.h"
+#include "nav_intf.h"
 #include "prx_intf.h"
 #include "prx_taws.h"
 #include "prx_taws_intf.h"
 #include "pvt_intf.h"
+#include "rte_intf.h"
 #include "sys_usr.h"
 
 extern "C" void geo_flat_dist2_brg(const float* p1, const float* p2, float* d2, float* brg);
@@ -39,6 +42,14 @@ constexpr float TRK16_PER_RAD = 10430.37835047043f;
 constexpr int32_t QUARTER_TURN16 = 0x4000;
 constexpr int32_t DEP_TURN16 = 20024;
 constexpr float SCORE_LIMIT = 2.0f;
+constexpr float NM_03 = 555.59674f;
+constexpr float NO_LEG_DIST = 27779.836f;
+constexpr float SIXTY_DEG = 1.0471976f;
+constexpr float HOLD_TURN_S = 19.098593f;
+constexpr uint8_t LEG_NONE = 255, LEG_TYPE_CF = 3, LEG_TYPE_15 = 15, ROUTE_DTO_LEG = 2, ROUTE_DTO_OFF = 3;
+constexpr uint8_t CLS_APT = 0;
+// Selectors of the navigation client's distances and angle, and its heading flag.
+constexpr uint8_t DST_ALONG = 0, DST_ACTV_WPT = 1, DST_DEST = 2, ANGLE_OFF_TRK = 2, HDG_FLAG = 1;
 
 prx_taws_state& st() { return *prx_taws_state_get(); }
 
@@ -222,7 +233,128 @@ void remember_thr() {
   s.thr_remembered = true;
 }
 
+float leg_f32(const uint8_t* leg, uint32_t at) {
+  float v;
+  memcpy(&v, leg + at, 4);
+  return v;
+}
+
+// The navigation state of the cycle, kept for the destination rule and the flight-plan upgrade.
+void read_nav_state() {
+  prx_taws_state& s = st();
+  NAV_state_type ns{};
+  NAV_get_state(&ns);
+  s.nav_actv_leg = ns.actv_leg;
+  s.nav_leg_flag = ns.to_from;
+  s.nav_rte_state = ns.rte_state;
+  if (NAV_changed(&s.nav_chg_dest)) {
+    s.fpl_dest = udb_intf_get_rte_dest(0);
+    s.fpl_l3 = udb_rte_find_leg_type3(0);
+    s.fpl_la = udb_intf_get_rte_appr_1st_leg(0);
+  }
+}
+
+// The active leg lies before leg j, or is leg j with the state's leg flag set.
+bool actv_leg_before(uint8_t j) {
+  const prx_taws_state& s = st();
+  return s.nav_actv_leg < j || (s.nav_actv_leg == j && s.nav_leg_flag);
+}
+
+// The flight plan's destination taken when the aircraft flies its legs close to it.
+void take_fpl_dest() {
+  prx_taws_state& s = st();
+  const bool appr = s.phase == TAWS_PH_APPROACH;
+  bool w2 = false, w03 = false;
+  prx_taws_fpl_dest_near(&w2, &w03);
+  s.fpl_within_2nm = w2;
+  s.fpl_within_03nm = w03;
+  if (!((w2 && !appr) || (w03 && appr)) || !actv_leg_before(s.fpl_l3) || (appr && s.inside_3nm)) return;
+  if (s.nav_rte_state != ROUTE_DTO_OFF) {
+    s.dest_apt = nav_intf_get_dest_id();
+  } else {
+    NAV_state_type ns{};
+    NAV_get_state(&ns);
+    if (adb_wpt_get_cls(ns.dto_wpt) == CLS_APT) s.dest_apt = ns.dto_wpt;
+  }
+  s.dest_new = true;
+}
+
+bool is_airport(uint32_t id) { return id != TAWS_NO_ID && adb_wpt_get_cls(id) == CLS_APT; }
+
+void place_new_dest() {
+  prx_taws_state& s = st();
+  double p[2] = {0, 0};
+  adb_wpt_get_posn(0, s.dest_apt, p);
+  s.dest_posn[0] = static_cast<float>(p[0]);
+  s.dest_posn[1] = static_cast<float>(p[1]);
+  s.dest_dist = dist_to(s.dest_posn);
+  s.hgt_abv_dest_apt = s.gps_alt - adb_apt_get_elev(s.dest_apt);
+}
+
+// The phase that the flight plan's legs ask for (phases en route to approach).
+uint8_t fpl_target_phase() {
+  const prx_taws_state& s = st();
+  const float h = s.hgt_abv_dest, q = s.dist_to_dest;
+  const uint8_t m = s.nav_actv_leg, la = s.fpl_la;
+  const bool w2 = s.fpl_within_2nm, w03 = s.fpl_within_03nm;
+  const bool ok_near = s.nav_rte_state != ROUTE_DTO_LEG || q < NM_5;
+  if (h <= FT_1900 && q < NM_5) return TAWS_PH_APPROACH;
+  if (h <= FT_3500 && q < NM_15) return m > la && w03 && ok_near ? TAWS_PH_APPROACH : TAWS_PH_ARRIVAL;
+  if (q < NM_15 && w2 && actv_leg_before(la)) return TAWS_PH_ARRIVAL;
+  if (m <= la) return TAWS_PH_EN_ROUTE;
+  if (w03 && ok_near) return TAWS_PH_APPROACH;
+  if (w2 && (s.nav_rte_state != ROUTE_DTO_LEG || q < NM_15)) return TAWS_PH_ARRIVAL;
+  return TAWS_PH_EN_ROUTE;
+}
+
+void fpl_upgrade() {
+  prx_taws_state& s = st();
+  if (s.fpl_l3 == LEG_NONE || s.fpl_la == LEG_NONE || !actv_leg_before(s.fpl_l3)) return;
+  const uint8_t target = fpl_target_phase();
+  if (target > s.phase) put_phase(target);
+}
+
 }  // namespace
+
+extern "C" void prx_taws_fpl_dest_near(bool* within_2nm, bool* within_03nm) {
+  prx_taws_state& s = st();
+  *within_2nm = *within_03nm = false;
+  if (NAV_changed(&s.nav_chg_leg)) {
+    uint8_t leg[RTE_LEG_SIZE];
+    udb_intf_get_rte_leg(0, s.nav_actv_leg, leg);
+    const uint8_t t = leg[RTE_LEG_OFS_TYPE];
+    if (s.fpl_leg_type == LEG_TYPE_15 && t == LEG_TYPE_CF)
+      leg[RTE_LEG_OFS_TYPE] = LEG_TYPE_15;
+    s.fpl_leg_type = t;
+    memcpy(s.fpl_leg, leg, sizeof leg);
+    float ext = 0;
+    s.fpl_leg_ok = nav_intf_get_leg_dist(s.nav_actv_leg, &ext);
+    s.fpl_leg_extent = ext == 0 ? NO_LEG_DIST : ext;
+  }
+  if (!s.fpl_leg_ok) return;
+  float to_dest = 0;
+  if (!NAV_get_dst(DST_DEST, &to_dest)) return;
+  to_dest = std::fabs(to_dest);
+  const uint8_t t = s.fpl_leg[RTE_LEG_OFS_TYPE];
+  float along = 0, angle = 0, extent = s.fpl_leg_extent;
+  if (t >= 11 && t <= 13) {
+    const float v = leg_f32(s.fpl_leg, RTE_LEG_OFS_36);
+    const float e = s.fpl_leg[RTE_LEG_OFS_32] ? s.speed * v : v;
+    extent = e + e * 0.5f + s.speed * HOLD_TURN_S;
+    NAV_get_dst(DST_ACTV_WPT, &along);
+  } else if (t == LEG_TYPE_15) {
+    NAV_get_dst(DST_ACTV_WPT, &along);
+    extent = leg_f32(s.fpl_leg, RTE_LEG_OFS_32);
+  } else {
+    NAV_get_dst(DST_ALONG, &along);
+    NAV_get_angle(ANGLE_OFF_TRK, HDG_FLAG, &angle);
+    angle = std::fabs(angle);
+  }
+  if (angle < SIXTY_DEG && extent > along && along >= 0) {
+    *within_2nm = to_dest < NM_2;
+    *within_03nm = to_dest < NM_03;
+  }
+}
 
 extern "C" void geo_flat_dist2_brg(const float* p1, const float* p2, float* d2, float* brg) {
   const prx_taws_state& s = st();
@@ -350,9 +482,17 @@ extern "C" void prx_taws_select_dest(void) {
   s.prev_rnwy = s.dest_rnwy;
   s.dest_apt = s.dest_rnwy = TAWS_NO_ID;
   s.dest_new = false;
+  read_nav_state();
+  s.fpl_within_2nm = s.fpl_within_03nm = false;
   const bool kept = keep_dest();
   bool choose = false;
-  if (!kept) choose = !keep_dest();
+  if (!kept || s.prev_dest == s.fpl_dest) {
+    take_fpl_dest();
+    if (!is_airport(s.dest_apt))
+      choose = !keep_dest();
+    else if (s.dest_new)
+      place_new_dest();
+  }
   prx_taws_scan_apts(choose);
   prx_taws_select_rnwy();
   store_dest();
@@ -373,6 +513,10 @@ extern "C" void prx_taws_update_phase(void) {
   }
   if (s.prev_phase == TAWS_PH_APPROACH && s.phase != TAWS_PH_APPROACH && s.dest_apt != s.prev_dest && s.went_outside)
     go_around();
-  if (s.phase == TAWS_PH_DEPARTURE && (over || s.hgt_abv_dep > FT_700)) s.dep_over = true;
+  if (s.phase == TAWS_PH_DEPARTURE) {
+    if (over || s.hgt_abv_dep > FT_700) s.dep_over = true;
+    return;
+  }
+  fpl_upgrade();
 }
 

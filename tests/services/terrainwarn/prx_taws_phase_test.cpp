@@ -267,3 +267,50 @@ TEST_F(TawsPhase, GoAroundAfterLeavingThreeMilesDepartsFromTheOldDestination) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TawsPhase, TheFlightPlanRaisesThePhaseAsItsLegsComeCloserToTheApproach) {
+  const struct {
+    const char* what;
+    uint8_t l3, la, actv, rte_state;
+    bool w2, w03;
+    uint8_t want;
+  } cases[] = {
+      {"before the approach, within 2 NM", 5, 3, 2, 1, true, false, TAWS_PH_ARRIVAL},
+      {"no course-to-fix leg: no upgrade", 255, 3, 2, 1, true, false, TAWS_PH_EN_ROUTE},
+      {"past the approach's first leg, within 0.3 NM", 5, 3, 4, 1, true, true, TAWS_PH_APPROACH},
+      {"the same on a direct-to leg 10 NM out", 5, 3, 4, 2, true, true, TAWS_PH_ARRIVAL},
+      {"past the course-to-fix leg: no upgrade", 5, 3, 6, 1, true, true, TAWS_PH_EN_ROUTE},
+      {"before the approach, not near", 5, 3, 2, 1, false, false, TAWS_PH_EN_ROUTE},
+  };
+  start();
+  for (const auto& c : cases) {
+    prx_taws_state* s = prx_taws_state_get();
+    s->phase = s->prev_phase = TAWS_PH_EN_ROUTE;
+    s->dist_to_dest = 10 * NM;
+    s->hgt_abv_dest = 1500;   // above 3500 ft: the distance rule alone keeps en route
+    s->nrst_dist = TAWS_INVALID_F;
+    s->dep_apt = s->dest_apt = s->prev_dest = TAWS_NO_ID;
+    s->turn_acc_on = false;
+    s->fpl_l3 = c.l3;
+    s->fpl_la = c.la;
+    s->nav_actv_leg = c.actv;
+    s->nav_leg_flag = 0;
+    s->nav_rte_state = c.rte_state;
+    s->fpl_within_2nm = c.w2;
+    s->fpl_within_03nm = c.w03;
+    prx_taws_update_phase();
+    EXPECT_EQ(rgn()[TAWS_PHASE], c.want) << c.what;
+  }
+  // The upgrade never lowers the phase.
+  prx_taws_state* s = prx_taws_state_get();
+  s->phase = s->prev_phase = TAWS_PH_APPROACH;
+  s->dist_to_dest = 4 * NM;
+  s->hgt_abv_dest = 500;
+  s->fpl_l3 = 5, s->fpl_la = 3, s->nav_actv_leg = 2, s->fpl_within_2nm = true, s->fpl_within_03nm = false;
+  prx_taws_update_phase();
+  EXPECT_EQ(rgn()[TAWS_PHASE], TAWS_PH_APPROACH);
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The airport cache of terrain awareness on the kernel test double: the destination and the near
 // candidates cached with their runways, the nearest threshold of them all, the destination's
 // runway end with the over-the-runway rule, the heights and distance to the destination that
-// follow its threshold, and the go-around from the remembered threshold.
+// follow its threshold, the go-around from the remembered threshold, and the flight plan's
+// destination taken when the aircraft flies its leg close to it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,9 @@
 #include "adb_apt_img.h"
 #include "adb_hdr.h"
 #include "adb_wpt.h"
+#include "nav_intf.h"
 #include "prx_taws_fixture.h"
+#include "rte_store.h"
 #include "utl_bytes.h"
 #include "utl_posn.h"
 
@@ -186,6 +189,42 @@ TEST_F(TawsRnwy, AGoAroundDepartsFromTheRememberedThresholdAndItsElevation) {
   EXPECT_FLOAT_EQ(s->dep_ref_elev, 245.0f);
   EXPECT_FLOAT_EQ(s->dep_posn[0], 0.6807f);
   EXPECT_FLOAT_EQ(s->hgt_abv_dep, 1000.0f - 245.0f);
+}
+
+TEST_F(TawsRnwy, FlyingTheFlightPlansLastLegWithinTwoMilesOfItsAirportMakesItTheDestination) {
+  rte_store store;
+  store.route(0, {apt_b, apt_a});
+  uint8_t* d = kf::nav_build_region();
+  kf::put_u8(d, NAV_OFS_CHG, 1);
+  kf::put_u8(d, NAV_OFS_RTE_STATE, 1);
+  kf::put_u8(d, NAV_OFS_LEG_CNT, 2);
+  kf::put_u8(d, NAV_OFS_ACTV_LEG, 1);
+  kf::put_u32(d, NAV_OFS_TO_WPT, apt_a);
+  kf::put_u32(d, NAV_OFS_DEST_ID, apt_a);
+  kf::put_f32(d, NAV_OFS_LEGS + NAV_LEG_SIZE + NAV_LEG_OFS_LEN, 5000.0f);
+  kf::put_f32(d, NAV_OFS_ATK, 2000.0f);
+  kf::put_f32(d, NAV_OFS_XTK, 1.5f * NM);
+  kf::put_u32(d, NAV_OFS_ATK_TS, kf::ms());
+  float len = 0;
+  ASSERT_TRUE(nav_intf_get_leg_dist(1, &len));
+  EXPECT_FLOAT_EQ(len, 5000.0f);
+  EXPECT_EQ(nav_intf_get_dest_id(), apt_a);
+
+  s->phase = s->prev_phase = TAWS_PH_EN_ROUTE;
+  prx_taws_select_dest();
+  EXPECT_EQ(s->dest_apt, apt_a);
+  EXPECT_EQ(utl_get_le32(rgn() + TAWS_DEST_APT), apt_a);
+  EXPECT_NEAR(s->dest_dist, 3000.0f, 5.0f);
+  EXPECT_FLOAT_EQ(s->hgt_abv_dest_apt, 1000.0f - adb_apt_get_elev(apt_a));
+  // 3 NM out the flight plan's destination does not count, and no airport lies ahead.
+  kf::put_f32(d, NAV_OFS_XTK, 3.0f * NM);
+  prx_taws_select_dest();
+  EXPECT_EQ(s->dest_apt, TAWS_NO_ID);
+  // Past the leg's end (the along-track distance beyond its length) neither.
+  kf::put_f32(d, NAV_OFS_XTK, 1.5f * NM);
+  kf::put_f32(d, NAV_OFS_ATK, 6000.0f);
+  prx_taws_select_dest();
+  EXPECT_EQ(s->dest_apt, TAWS_NO_ID);
 }
 
 }  // namespace
