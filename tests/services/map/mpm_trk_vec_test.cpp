@@ -1,7 +1,9 @@
 // The track vector and the fuel range rings of a navigation view on the kernel test double: the
 // vector's end point where GeographicLib's direct problem puts it, shown only when every input
 // holds, drawn in style 11 with its arrow head and only in route view states 0 and 2; the fuel
-// rings about the aircraft, carried downwind, in their styles and sizes.
+// rings about the aircraft, carried downwind, in their styles and sizes; and the airports whose
+// terrain patches the terrain overlay paints.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "adb_hdr.h"
+#include "adb_srch.h"
+#include "adb_wpt.h"
+#include "mpm_avd.h"
 #include "mpm_decor.h"
 #include "mpm_disp.h"
 #include "mpm_draw.h"
@@ -60,6 +65,9 @@ extern "C" void __wrap_mpm_sty_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int1
   g_circles.push_back({code, cx + ctx->org_x, cy + ctx->org_y, r});
   __real_mpm_sty_circle(ctx, cx, cy, r, code, highlight);
 }
+std::vector<uint32_t> g_apt_terrain;   // the airports handed to the terrain overlay, in order
+extern "C" void __wrap_mpm_taws_draw_apt_terrain(mpm_view*, uint32_t apt) { g_apt_terrain.push_back(apt); }
+extern "C" void __real_mpm_taws_draw_apt_terrain(mpm_view* v, uint32_t apt);
 extern "C" void __wrap_mpm_nrst_find(uint8_t) {}
 extern "C" void __real_mpm_nrst_find(uint8_t view_id);
 
@@ -68,6 +76,14 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr double DEG_TO_SCIR = 2147483648.0 / 180.0;
 int32_t scir(double deg) { return static_cast<int32_t>(std::llround(deg * DEG_TO_SCIR)); }
+
+uint32_t wpt(const char* ident) {
+  uint32_t first = 0x3FFFF;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident(ident, &first, &dup, list, &n);
+  return first;
+}
 
 kf::bytes load(const char* path) {
   std::ifstream f(path, std::ios::binary);
@@ -267,6 +283,29 @@ TEST_F(MpmOwnMarks, TheFuelRingsSitAboutTheAircraftCarriedDownwindInTheirStyles)
   EXPECT_LE(std::abs(g_circles[0].y - own.y), 1);
   EXPECT_TRUE(logged().empty());
   EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmOwnMarks, TheAirportsOfTheViewGoToTheTerrainOverlayOnlyWithItsAirportDatabase) {
+  g_apt_terrain.clear();
+  mpm_avd_terrain_objs(v);
+  EXPECT_TRUE(g_apt_terrain.empty()) << "no airport-terrain database";
+  kf::rgn_status_set(23, 0);
+  mpm_avd_terrain_objs(v);
+  // The demo airport under the aircraft (XDM1) and the others in the 5 NM view's search box.
+  const uint32_t xdm1 = wpt("XDM1");
+  ASSERT_NE(xdm1, 0x3FFFFu);
+  ASSERT_FALSE(g_apt_terrain.empty());
+  EXPECT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), xdm1), 1);
+  for (uint32_t id : g_apt_terrain) EXPECT_EQ(adb_wpt_get_cls(id), ADB_CLS_APT) << id;
+  // A target airport outside the box is handed too, once.
+  const uint32_t far = wpt("XDM3");
+  ASSERT_NE(far, 0x3FFFFu);
+  ASSERT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), far), 0) << "XDM3 lies outside the 5 NM view";
+  v->tgt_kind = 0, v->tgt_wpt = far;
+  g_apt_terrain.clear();
+  mpm_avd_terrain_objs(v);
+  EXPECT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), far), 1);
+  EXPECT_TRUE(logged().empty());
 }
 
 }  // namespace
