@@ -210,6 +210,8 @@ extern "C" uint32_t adb_apt_get_proc_cnt(uint32_t apt) {
   return adb_proc_list_cnt(adb_proc_list_start(apt, ADB_LIST_DPRT), PROC_DPRT);
 }
 
+extern "C" uint32_t adb_apt_get_proc_cnt_1st(uint32_t apt) { return adb_apt_get_arvl_cnt(apt); }
+
 extern "C" bool adb_apt_get_proc_name(uint32_t apt, uint32_t j, adb_proc_name* out) {
   return get_name(apt, ADB_LIST_ARVL, j, out);
 }

@@ -100,6 +100,7 @@ TEST_F(AdbAppr, AirportsWithoutAListAnswerTheirDefaults) {
     EXPECT_EQ(adb_apt_get_appr_cnt(a), 0u);
     EXPECT_EQ(adb_apt_get_arvl_cnt(a), 0u);
     EXPECT_EQ(adb_apt_get_proc_cnt(a), 0u);
+    EXPECT_EQ(adb_apt_get_proc_cnt_1st(a), 0u);
     EXPECT_EQ(adb_apt_get_fas_cnt(a), 0u);
   }
   // KAPT with runways but without list bit 6.
@@ -283,6 +284,7 @@ TEST_F(AdbAppr, NavaidFrequencyByApproachKind) {
 TEST_F(AdbAppr, ArrivalsAndDeparturesBySegmentKindAndByName) {
   EXPECT_EQ(adb_apt_get_arvl_cnt(apt()), 2u);
   EXPECT_EQ(adb_apt_get_proc_cnt(apt()), 1u);
+  EXPECT_EQ(adb_apt_get_proc_cnt_1st(apt()), 2u) << "the first list: the arrivals";
   adb_proc_name n;
   ASSERT_TRUE(adb_apt_get_proc_name(apt(), 0, &n));
   EXPECT_STREQ(n.name, "ARRIV1");

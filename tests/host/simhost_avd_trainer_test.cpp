@@ -5,8 +5,10 @@
 // card's aviation database around it: the airport there with its runway and identifier. Six
 // steps of the range knob out, at 50 NM (range index 18), the map shows the airports and VORs
 // around with their identifiers, the two airways between their navaids with their names and the
-// airspaces. Each page area equals its reviewed reference, and the unit stays quiet: no fault
-// line, no record for the error log.
+// airspaces. Then the aircraft moves east at 80 m/s with the track vector switched on for 10
+// minutes (settings 3074 and 3177): once the page has opened its view again, the symbol points
+// east and the vector with its arrow head reaches 26 NM ahead. Each page area equals its reviewed
+// reference, and the unit stays quiet: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "host_test_proc.h"
 #include "host_trainer.h"
 #include "task_fixture.h"
+#include "task_fixture_ovl.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 #include "tsk_types.h"
@@ -58,16 +61,45 @@ enum : uint32_t {
   // over long before.
   RENEW_MS = 250,
   RENEWALS = 2400,
+  TAG_TRIES = 40,
+  // The track vector's settings: on, and its time index 4 (600 s).
+  TAG_TRK_VEC = 3074,
+  TAG_TRK_VEC_TIME = 3177,
+  TRK_VEC_600S = 4,
 };
+// The aircraft's motion once asked for: east at 80 m/s (the vector covers 48 km, 26 NM) at 320 m.
+constexpr float MOVE_GS_MPS = 80.0f, MOVE_ALT_M = 320.0f;
+constexpr float MOVE_TRK = static_cast<float>(M_PI / 2);
 
-std::atomic<bool> g_fixed{false};   // the position fix stands
+std::atomic<bool> g_fixed{false};    // the position fix stands
+std::atomic<bool> g_move{false};     // the test asks for the motion and the track vector
+std::atomic<bool> g_moving{false};   // the settings are stored and the fix moves
+
+// The track vector's settings stored, each tried a few times while the registry is busy.
+bool store_trk_vec_settings() {
+  const uint8_t on = 1, time = TRK_VEC_600S;
+  int32_t r = -1;
+  for (uint32_t i = 0; i < TAG_TRIES && r != 0; ++i) {
+    r = fixture_tag_write(TAG_TRK_VEC, &on, 1);
+    if (r == 0) r = fixture_tag_write(TAG_TRK_VEC_TIME, &time, 1);
+    if (r != 0) TSK_pvg_suspend(RENEW_MS);
+  }
+  return r == 0;
+}
 
 // This program's I/O process D: reports itself running (the start goes on only once every process
 // runs), keeps the fix, then waits for ever as the idle process would.
 void fixture_main() {
   TSK_pvg_set_proc_status(RUNNING);
+  bool stored = false;
   for (uint32_t i = 0; i < RENEWALS; ++i) {
-    if (fixture_posn_fix(39.0 * M_PI / 180.0, -95.0 * M_PI / 180.0)) g_fixed.store(true);
+    const double lat = 39.0 * M_PI / 180.0, lon = -95.0 * M_PI / 180.0;
+    if (!g_move.load()) {
+      if (fixture_posn_fix(lat, lon)) g_fixed.store(true);
+    } else {
+      if (!stored) stored = store_trk_vec_settings();
+      if (stored && fixture_posn_fix_3d(lat, lon, MOVE_ALT_M, MOVE_TRK, MOVE_GS_MPS)) g_moving.store(true);
+    }
     TSK_pvg_suspend(RENEW_MS);
   }
   map_trainer::wait_for_ever();
@@ -107,5 +139,12 @@ TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
     map_trainer::expect_area("avd_nav_map_r12", PAGE, &c);
     for (int i = 0; i < STEPS_TO_50NM; ++i) ASSERT_TRUE(range_out(w, &c)) << "the range knob did not step, step " << i;
     map_trainer::expect_area("avd_nav_map_r18", PAGE, &c);
+    // In motion with the track vector on; the page opens its view again with the settings stored
+    // when the inner knob leaves it and comes back.
+    g_move.store(true);
+    ASSERT_TRUE(poll_until([] { return g_moving.load(); }, PAGE_WAIT_MS)) << "the settings not stored";
+    ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not leave the page";
+    ASSERT_TRUE(map_trainer::step(w, Qt::Key_Left, &c)) << "the inner knob did not come back";
+    map_trainer::expect_area("avd_nav_map_trk_vec", PAGE, &c);
   });
 }

@@ -90,6 +90,8 @@ extern "C" {
 uint32_t adb_apt_get_appr_cnt(uint32_t apt);
 uint32_t adb_apt_get_arvl_cnt(uint32_t apt);
 uint32_t adb_apt_get_proc_cnt(uint32_t apt);   // departures
+// The first procedure list's count, as adb_apt_get_proc_cnt gives the second's: the arrivals.
+uint32_t adb_apt_get_proc_cnt_1st(uint32_t apt);
 uint32_t adb_apt_get_fas_cnt(uint32_t apt);
 // Non-zero when the airport has SBAS final approach segment records.
 uint8_t adb_apt_has_sbas(uint32_t apt);

@@ -250,6 +250,11 @@ struct mpm_view {
   uint16_t tfr_hits[4];
   uint8_t tfr_hit_cnt;
   int16_t wx_lgnd_w;
+  // The track vector of the last update check (mpm_trk_vec): its length in metres, its end point
+  // and whether it is shown.
+  float trk_vec_m;
+  int32_t trk_vec_lat, trk_vec_lon;
+  uint8_t trk_vec_flag;
 };
 
 // The view table: five records, their in-use flags and owner keys, each slot's current view.

@@ -13,6 +13,7 @@
 #include "mpm_notify.h"
 #include "mpm_rte_state.h"
 #include "mpm_tcas.h"
+#include "mpm_trk_vec.h"
 #include "mpm_utl_intf.h"
 #include "mpm_xm_wx.h"
 #include "reg_pvg.h"
@@ -65,8 +66,11 @@ int32_t le32(const uint8_t* p) { return static_cast<int32_t>(utl_get_le32(p)); }
 int16_t le16(const uint8_t* p) { return static_cast<int16_t>(utl_get_le16(p)); }
 
 // ---- least forms of the view steps that later drawing and range modules fill in ----
-// The update check: nothing to do while there is no drawing.
-uint8_t update_check(mpm_view*, uint8_t level) { return level; }
+// The update check: the track vector; nothing more to do while there is no drawing.
+uint8_t update_check(mpm_view* v, uint8_t level) {
+  mpm_trk_vec_updt(v);
+  return level;
+}
 void scale_update(mpm_view*) {}
 void ptr_margins(mpm_view*) {}
 void fit_range(mpm_view*) {}

@@ -6,6 +6,7 @@
 // and goes 5 s after that search, even while the pointer stays.
 #include "mpm_decor.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "adb_freq_site.h"
@@ -31,6 +32,9 @@ enum : uint32_t { LINE_SITE1 = 2272, LINE_SITE2 = 2287, ENTRY = 24, CLIP_BUF = 3
 enum : int16_t { BOX_W = 70, BOX_W_NO_MAP = 90, BOX_H = 28, NARROW = 351, ICON_ROW_Y = 56, TEXT_INSET = 7 };
 enum : uint16_t { COLOUR_FRAME = 6, COLOUR_EDGE = 9, COLOUR_FACE = 16, COLOUR_TEXT_BG = 15 };
 constexpr double RAD_TO_SEMI = 2147483648.0 / 3.14159265358979323846;
+constexpr double ARROW_HALF = 3.14159265358979323846 / 4.0;
+constexpr double ARROW_LEN = 10.0;
+enum : uint32_t { ARROW_STYLE = 73, ARROW_COLOUR = 15 };
 
 enum : uint32_t {
   PTR_LOCK0 = 33,            // the pointer-data lock of slot 0; slot 1 has 34
@@ -99,7 +103,9 @@ bool fit_target(const mpm_view* v, int32_t* lat, int32_t* lon) {
   return false;
 }
 
-void line_style_line(mpm_view* v, GFX_ctx* c, const int32_t* e, uint32_t code) {
+// The clipped line between two positions in the line style, shifted into the shown part; the
+// number of points drawn, the last into *last.
+uint32_t line_style_line(mpm_view* v, GFX_ctx* c, const int32_t* e, uint32_t code, int16_t* last) {
   alignas(4) uint8_t buf[CLIP_BUF];
   const uint16_t n = 2;
   memcpy(buf, &n, 2);
@@ -110,7 +116,7 @@ void line_style_line(mpm_view* v, GFX_ctx* c, const int32_t* e, uint32_t code) {
   const uint8_t* out = mpm_utl_clip_shape(v, buf, CLIP_BUF, 0, 1);
   uint16_t m = 0;
   if (out) memcpy(&m, out, 2);
-  if (m < 2) return;
+  if (m < 2) return 0;
   int16_t pts[8];
   const uint32_t k = m > 4 ? 4 : m;
   memcpy(pts, out + 2, 4 * k);
@@ -119,6 +125,8 @@ void line_style_line(mpm_view* v, GFX_ctx* c, const int32_t* e, uint32_t code) {
     pts[2 * i + 1] = static_cast<int16_t>(pts[2 * i + 1] + v->dsp_y - v->pan_y);
   }
   mpm_sty_polyline(c, static_cast<int32_t>(k), pts, code, 0);
+  last[0] = pts[2 * (k - 1)], last[1] = pts[2 * (k - 1) + 1];
+  return k;
 }
 
 bool cls_visible(const mpm_view* v, uint8_t c, uint8_t for29) {
@@ -127,12 +135,48 @@ bool cls_visible(const mpm_view* v, uint8_t c, uint8_t for29) {
   return e - int32_t{v->prj.range_ofst} >= int32_t{v->prj.range_idx} || e == MPM_RANGE_ALL;
 }
 
+// The track vector's arrow head at the line's end: two barbs 10 pixels long, 45 degrees either
+// side of the track as the map shows it.
+void draw_arrow_head(const mpm_view* v, GFX_ctx* c, const int16_t* end) {
+  float trk = 0.0f;
+  if (!pvt_intf_get_trk(&trk) || !(std::fabs(trk) < 9.9e24f)) return;
+  const double a = trk - v->prj.rotation / RAD_TO_SEMI;
+  int16_t pts[6];
+  for (int i = 0; i < 2; ++i) {
+    const double b = a + (i ? ARROW_HALF : -ARROW_HALF);
+    pts[i * 4] = static_cast<int16_t>(end[0] - std::sin(b) * ARROW_LEN);
+    pts[i * 4 + 1] = static_cast<int16_t>(end[1] + std::cos(b) * ARROW_LEN);
+  }
+  pts[2] = end[0], pts[3] = end[1];
+  c->fg_color = c->bg_color = ARROW_COLOUR;
+  mpm_sty_polyline(c, 3, pts, ARROW_STYLE, 0);
+}
+
+// Up to two lines of a line-request record, in the style of its kind; the track vector's line
+// (kind 1) with its arrow head.
+void draw_line_rqst(mpm_view* v, GFX_ctx* c, const uint8_t* rqst) {
+  if (!c) return;
+  int32_t kind = 0, ends[2][4];
+  const uint32_t n = mpm_line_rqst_ends(v, rqst, &kind, ends);
+  if (kind < 1 || kind > 7) return;
+  const uint32_t code = kind == 1 ? 11 : v->ptr_flag ? 9 : 8;
+  const uint16_t fg = c->fg_color, bg = c->bg_color;
+  for (uint32_t i = 0; i < n; ++i) {
+    int16_t last[2];
+    if (line_style_line(v, c, ends[i], code, last) == 2 && kind == 1) draw_arrow_head(v, c, last);
+  }
+  c->fg_color = fg, c->bg_color = bg;
+}
+
 }  // namespace
 
 extern "C" {
 
 uint32_t mpm_target_line_ends(mpm_view* v, int32_t* kind, int32_t (*ends)[4]) {
-  const uint8_t* r = v->line_rqst;
+  return mpm_line_rqst_ends(v, v->line_rqst, kind, ends);
+}
+
+uint32_t mpm_line_rqst_ends(mpm_view* v, const uint8_t* r, int32_t* kind, int32_t (*ends)[4]) {
   *kind = r[0];
   uint32_t n = 0;
   for (uint32_t i = 0; i < 2; ++i) {
@@ -140,6 +184,10 @@ uint32_t mpm_target_line_ends(mpm_view* v, int32_t* kind, int32_t (*ends)[4]) {
     if (!e[4]) continue;
     int32_t from[2], to[2];
     switch (*kind) {
+      case 1:
+        if (!own_posn(&from[0], &from[1])) continue;
+        to[0] = v->trk_vec_lat, to[1] = v->trk_vec_lon;
+        break;
       case 2:
       case 5:
         from[0] = v->ptr_lat, from[1] = v->ptr_lon, to[0] = le32(e + 8), to[1] = le32(e + 12);
@@ -162,14 +210,17 @@ uint32_t mpm_target_line_ends(mpm_view* v, int32_t* kind, int32_t (*ends)[4]) {
 }
 
 void mpm_draw_target_lines(mpm_view* v, GFX_ctx* c) {
-  if (!v || !c) return;
-  int32_t kind = 0, ends[2][4];
-  const uint32_t n = mpm_target_line_ends(v, &kind, ends);
-  if (kind < 1 || kind > 7) return;
-  const uint32_t code = kind == 1 ? 11 : v->ptr_flag ? 9 : 8;
-  const uint16_t fg = c->fg_color, bg = c->bg_color;
-  for (uint32_t i = 0; i < n; ++i) line_style_line(v, c, ends[i], code);
-  c->fg_color = fg, c->bg_color = bg;
+  if (v) draw_line_rqst(v, c, v->line_rqst);
+}
+
+void mpm_draw_track_vector(mpm_view* v, GFX_ctx* c) {
+  if (!v || !c || !v->terr.ch57[0] || !v->trk_vec_flag) return;
+  const uint8_t state = v->rte_sel[0];
+  if (state != 0 && state != 2) return;
+  uint8_t rqst[sizeof v->line_rqst] = {};
+  rqst[0] = 1;   // kind 1: the aircraft to the vector's end
+  rqst[4] = 1;   // enabled
+  draw_line_rqst(v, c, rqst);
 }
 
 uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons) {

@@ -19,6 +19,8 @@ struct mpm_range_box_rect {
 extern "C" {
 // The kind and positions of the lines the request record asks for; the number of lines (0..2).
 uint32_t mpm_target_line_ends(mpm_view* v, int32_t* kind, int32_t (*ends)[4]);
+// The same for a given line-request record (kind 1: the aircraft to the track vector's end).
+uint32_t mpm_line_rqst_ends(mpm_view* v, const uint8_t* rqst, int32_t* kind, int32_t (*ends)[4]);
 // The overlay icons of the range box (bitmap ids, in order, room for MPM_DECOR_ICONS_MAX), the
 // weather products' last; their number.
 uint32_t mpm_range_box_icons(const mpm_view* v, uint16_t* icons);

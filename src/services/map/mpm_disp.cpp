@@ -1,7 +1,8 @@
 // Markers of a navigation view: the crosshair at the pointer target (drawn whatever the target's
 // outcode, the renderer clips it), the wind box in the upper right corner with its arrow and
-// speed, the map pointer's margins by the display's width and the pointer bitmap, and the
-// own-aircraft symbol at the view's anchor, turned by the symbol heading.
+// speed, the fuel range rings about the aircraft, carried downwind, the map pointer's margins by
+// the display's width and the pointer bitmap, and the own-aircraft symbol at the view's anchor,
+// turned by the symbol heading.
 #include "mpm_disp.h"
 
 #include <cmath>
@@ -16,8 +17,11 @@
 #include "mpm_avd.h"
 #include "mpm_layers.h"
 #include "mpm_sty.h"
+#include "mpm_ovl.h"
+#include "mpm_sty_ring.h"
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
+#include "nav_fuel_rng.h"
 #include "nav_intf_tst.h"
 #include "mth.h"
 #include "res_bank.h"
@@ -30,6 +34,10 @@ constexpr float ARROW_MIN_KT = 0.447f, FOLLOW_KT = 4.0f, REMEMBER_KT = 6.0f;
 constexpr double RAD_TO_DEG = 57.295779513082195;
 constexpr uint32_t DEG_TO_WORD = 11930464;
 constexpr int32_t NONE = static_cast<int32_t>(0x80000000u);
+constexpr double M_TO_SEMI = 107.17318796639678;
+// The fuel range rings' styles: the reserve ring and the total-range ring while the reserve is
+// ahead, the total-range ring once it is reached.
+enum : uint32_t { RING_RESERVE = 'E', RING_TOTAL = 'C', RING_TOTAL_ONLY = 'D' };
 enum : int16_t { GAP = 10, ARM = 25, WIDE = 350, NARROW_EXACT = 630, WIDE_MIN = 631 };
 enum : uint16_t { WHITE = 16, FRAME = 6, FILL = 5, EDGE = 9 };
 enum : uint16_t { ARROW_WIDE = 58, ARROW_NARROW = 59 };
@@ -52,6 +60,44 @@ int32_t g_last_hdg;
 int32_t semis_to_deg(int32_t a) { return static_cast<int32_t>(std::lround(a * SEMI_TO_DEG)); }
 
 int32_t font_height(const uint8_t* f) { return f ? (f[HDR_HEIGHT] | f[HDR_HEIGHT + 1] << 8) : 0; }
+
+// A ring's displacement by the wind in whole pixels (metres over the view's scale, truncated).
+void wind_px(const mpm_view* v, const float* m, int16_t* px) {
+  const float k = v->scale > 0.0f ? 1.0f / v->scale : 0.0f;
+  for (int i = 0; i < 2; ++i) {
+    const float p = m[i] * k;
+    px[i] = std::isfinite(p) && std::fabs(p) < 16384.0f ? static_cast<int16_t>(p) : int16_t{0};
+  }
+}
+
+// A range in metres as a ring radius in whole semicircles.
+int32_t ring_radius(float range_m) {
+  const double r = static_cast<double>(range_m) * M_TO_SEMI;
+  return std::isfinite(r) && r > 0.0 && r < 2147483647.0 ? static_cast<int32_t>(r) : 0;
+}
+
+// The ring of the radius about the aircraft's point moved by the displacement, on the canvas that
+// shows the view's picture moved into place.
+void fuel_ring(mpm_view* v, GFX_ctx* c, const int16_t* d, int32_t radius, uint32_t style) {
+  const mpm_scrn own{static_cast<int16_t>(v->own_pt & 0xFFFF), static_cast<int16_t>(v->own_pt >> 16)};
+  const mpm_scrn at{static_cast<int16_t>(own.x + d[0]), static_cast<int16_t>(own.y + d[1])};
+  mpm_posn ctr{};
+  mpm_utl_pix_to_posn(v, &at, &ctr);
+  const mpm_geo_circle ring{radius, ctr.lat, ctr.lon};
+  const int16_t ox = c->org_x, oy = c->org_y;
+  c->org_x = static_cast<int16_t>(ox + v->dsp_x - v->pan_x);
+  c->org_y = static_cast<int16_t>(oy + v->dsp_y - v->pan_y);
+  mpm_sty_circle_sc(v, c, &ring, style, 0);
+  c->org_x = ox, c->org_y = oy;
+}
+
+// The duration label of a ring at the aircraft's shown point moved by the displacement.
+void fuel_ring_lbl(mpm_view* v, GFX_ctx* c, const int16_t* d, int32_t radius, float seconds) {
+  mpm_scrn_pt own{};
+  mpm_ownship_pt(v, &own);
+  const mpm_scrn at{static_cast<int16_t>(own.x + d[0]), static_cast<int16_t>(own.y + d[1])};
+  mpm_draw_dur_lbl(v, c, seconds, &at, radius);
+}
 
 bool small_traffic_window(const mpm_view* v) {
   return v->trfc_page && ((v->dsp_w == 217 && v->dsp_h == 217) || (v->dsp_w == 302 && v->dsp_h == 218));
@@ -126,6 +172,35 @@ void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t a) {
   const mpm_scrn ofs{static_cast<int16_t>(c->org_x + v->dsp_x - v->pan_x), static_cast<int16_t>(c->org_y + v->dsp_y - v->pan_y)};
   mpm_avd_draw_airspace(v, c, &ofs, a, 'H');
   mpm_avd_draw_airspace(v, c, &ofs, a, mpm_sel_asp_style(a));
+}
+
+void mpm_draw_fuel_rings(mpm_view* v, GFX_ctx* c) {
+  nav_fuel_rng f{};
+  if (!v || !c || !nav_fuel_range(&f)) return;
+  mpm_draw_fuel_rings_of(v, c, &f);
+}
+
+void mpm_draw_fuel_rings_of(mpm_view* v, GFX_ctx* c, const nav_fuel_rng* f) {
+  if (!v || !c || !f) return;
+  // The wind carries the aircraft over the endurance (the fuel over its flow) and over the time
+  // to the reserve.
+  float m[4];
+  mpm_wind_ofs(m, v, f->rsrv_reached, f->fflow, f->fuel);
+  int16_t d1[2], d2[2];
+  wind_px(v, m, d1);
+  wind_px(v, m + 2, d2);
+  const uint16_t fg = c->fg_color, bg = c->bg_color, mode = c->line_mode;
+  const int32_t total = ring_radius(f->rng_ttl);
+  if (!f->rsrv_reached) {
+    const int32_t reserve = ring_radius(f->rng_rsrv);
+    fuel_ring(v, c, d2, reserve, RING_RESERVE);
+    fuel_ring(v, c, d1, total, RING_TOTAL);
+    fuel_ring_lbl(v, c, d2, reserve, f->time_rsrv);
+  } else {
+    fuel_ring(v, c, d1, total, RING_TOTAL_ONLY);
+    fuel_ring_lbl(v, c, d1, total, f->endurance);
+  }
+  c->fg_color = fg, c->bg_color = bg, c->line_mode = mode;
 }
 
 void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {

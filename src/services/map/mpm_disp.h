@@ -5,6 +5,8 @@
 
 #include "mpm.h"
 
+struct nav_fuel_rng;
+
 extern "C" {
 // The direction last shown by the wind arrow (radians; 1e25 none).
 extern float mpm_wind_dir_mem;
@@ -12,6 +14,10 @@ extern float mpm_wind_dir_mem;
 // when the wind is too light to show an arrow. Updates the remembered direction.
 bool mpm_wind_arrow_dir(float kt, float dir, float* shown);
 void mpm_set_ptr_margins(mpm_view* v);
+// The fuel range rings of a fuel-range record, carried downwind: while the reserve is ahead the
+// reserve ring in style 'E' and the total-range ring in 'C' with the time to the reserve on the
+// reserve ring; once it is reached the total-range ring in 'D' with the endurance.
+void mpm_draw_fuel_rings_of(mpm_view* v, GFX_ctx* c, const nav_fuel_rng* f);
 // The selected airspace drawn over the view's picture: first in style 'H', then in the style of
 // its class (mpm_sel_asp_style: 53 or 52).
 void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t airspace);

@@ -73,7 +73,5 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
 }
 
 void mpm_draw_rte_prvw(mpm_view*, GFX_ctx*) {}
-void mpm_draw_fuel_rings(mpm_view*, GFX_ctx*) {}
-void mpm_draw_track_vector(mpm_view*, GFX_ctx*) {}
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "adb_wpt.h"
 #include "gfx_rmdr.h"
 #include "hwm_pvg.h"
+#include "mpm_avd.h"
 #include "mpm_draw.h"
 #include "mpm_mdb_ftr.h"
 #include "mpm_nrst.h"
@@ -57,6 +58,8 @@ enum : uint32_t {
   ALERT_PTS = 10,
 };
 constexpr float FT_PER_M = 3.2808f;
+// The airports' terrain patches are painted below these range indexes (the terrain page's first).
+constexpr uint8_t APT_RANGE_TERR_PAGE = 5, APT_RANGE = 15;
 constexpr float OBST_FLOOR_M = -305.0f;
 
 struct rel_row {
@@ -351,6 +354,8 @@ void mpm_taws_draw_terrain(mpm_view* v, GFX_ctx* ctx) {
       lat = g_cur.band.north;
     }
   }
+  // The airports' own terrain over the main grid, at the ranges that show airports.
+  if (v->prj.range_idx < (v->terr.terr_page ? APT_RANGE_TERR_PAGE : APT_RANGE)) mpm_avd_terrain_objs(v);
   g_cur.track = 0;
   if (take) tsk_usr_release_smphr(SMPHR_TDB);
   g_painted[vi] = {g_cur.hi, g_cur.lo};

@@ -15,17 +15,20 @@
 #include "mpm_gc_line.h"
 #include "mpm_layers.h"
 #include "mpm_lbl_draw.h"
+#include "mpm_ovl.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
 #include "mpm_xm_wx.h"
 #include "nav_geo.h"
 #include "res_bank.h"
+#include "tdb_apt_cnfg.h"
 #include "utl_rpt.h"
 #include "wpt_ident.h"
 
 namespace {
 
 constexpr int32_t CELL = 1457;
+constexpr uint8_t TGT_KIND_FTR = 2;   // a view target that is a map feature, not a waypoint
 constexpr int8_t DECLUTTER_ALWAYS = 3;
 constexpr int32_t GRID_LON_MIN = -131072, GRID_LON_MAX = 131071;
 constexpr double SEMI_TO_RAD = M_PI / 2147483648.0;
@@ -257,6 +260,27 @@ void mpm_avd_walk_apts(mpm_view* v, const mpm_avd_box* b, void (*fn)(uint32_t id
     const mpm_class_row& cr = mpm_class_settings[row.ftr_cls];
     fn(id, gate(v, row.ftr_cls, cr.for_dflt, cr.declutter), ctx);
   });
+}
+
+void mpm_avd_terrain_objs(mpm_view* v) {
+  if (!v || !TDB_apt_terrain_config()) return;
+  mpm_avd_bbox(v);
+  bool tgt_done = false;
+  walk_cls(ADB_CLS_APT, mpm_avd_bbox_g, [&](uint32_t id) {
+    if (id == ADB_MAP_NO_ID) return;
+    const mpm_sym_cls& row = mpm_sym_cls_tbl[mpm_avd_sym_class(id)];
+    const mpm_class_row& cr = mpm_class_settings[row.ftr_cls];
+    if (!gate(v, row.ftr_cls, cr.for_dflt, cr.declutter) && id != v->tgt_wpt) return;
+    // The grid cells reach past the box; their airports beyond it are not shown.
+    const mpm_posn p = posn_of(id);
+    if (!box_meets(p, p, mpm_avd_bbox_g)) return;
+    tgt_done = tgt_done || id == v->tgt_wpt;
+    mpm_taws_draw_apt_terrain(v, id);
+  });
+  // The target outside the box (a map feature's id is no airport's).
+  if (!tgt_done && v->tgt_kind != TGT_KIND_FTR && v->tgt_wpt != ADB_MAP_NO_ID &&
+      adb_wpt_get_cls(v->tgt_wpt) == ADB_CLS_APT)
+    mpm_taws_draw_apt_terrain(v, v->tgt_wpt);
 }
 
 void mpm_avd_ident(uint32_t id, char* out) { ident_of(id, out); }

@@ -49,6 +49,10 @@ extern mpm_avd_awys mpm_avd_awys_g;
 extern uint8_t mpm_avd_grp_on[9];   // airspace groups 0..7 shown; [8] the range shows airspaces
 
 void mpm_avd_bbox(mpm_view* v);
+// The airports whose terrain patches the terrain overlay paints, handed to it one by one: with
+// the airport-terrain database configured, each airport inside the view's search box that its
+// class gate shows, and the view's target when it is an airport.
+void mpm_avd_terrain_objs(mpm_view* v);
 void mpm_avd_airspace_flags(mpm_view* v);
 void mpm_avd_draw_airspaces(mpm_view* v, GFX_ctx* ctx);
 // One airspace's outline in the line style; with a screen offset the canvas is moved by it.

@@ -1,0 +1,311 @@
+// The track vector and the fuel range rings of a navigation view on the kernel test double: the
+// vector's end point where GeographicLib's direct problem puts it, shown only when every input
+// holds, drawn in style 11 with its arrow head and only in route view states 0 and 2; the fuel
+// rings about the aircraft, carried downwind, in their styles and sizes; and the airports whose
+// terrain patches the terrain overlay paints.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "adb_hdr.h"
+#include "adb_srch.h"
+#include "adb_wpt.h"
+#include "mpm_avd.h"
+#include "mpm_decor.h"
+#include "mpm_disp.h"
+#include "mpm_draw.h"
+#include "mpm_fixture.h"
+#include "mpm_layers.h"
+#include "mpm_sty.h"
+#include "mpm_sty_sym.h"
+#include "mpm_trk_vec.h"
+#include "mpm_utl.h"
+#include "nav_fuel_rng.h"
+#include "nav_intf.h"
+#include "nav_intf_tst.h"
+#include "pvt_intf.h"
+#include "reg_pvg.h"
+
+namespace {
+
+// The polylines and circles drawn, with their points in bitmap coordinates.
+struct line_rec {
+  uint32_t code;
+  std::vector<int> pts;
+};
+struct circle_rec {
+  uint32_t code;
+  int x, y, r;
+};
+std::vector<line_rec> g_lines;
+std::vector<circle_rec> g_circles;
+
+}  // namespace
+
+extern "C" void __real_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t code,
+                                        uint8_t highlight);
+extern "C" void __wrap_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16_t* points, uint32_t code,
+                                        uint8_t highlight) {
+  line_rec r{code, {}};
+  for (int32_t i = 0; i < count; ++i) {
+    r.pts.push_back(points[2 * i] + ctx->org_x);
+    r.pts.push_back(points[2 * i + 1] + ctx->org_y);
+  }
+  g_lines.push_back(r);
+  __real_mpm_sty_polyline(ctx, count, points, code, highlight);
+}
+extern "C" void __real_mpm_sty_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t code,
+                                      uint8_t highlight);
+extern "C" void __wrap_mpm_sty_circle(GFX_ctx* ctx, int16_t cx, int16_t cy, int16_t r, uint32_t code,
+                                      uint8_t highlight) {
+  g_circles.push_back({code, cx + ctx->org_x, cy + ctx->org_y, r});
+  __real_mpm_sty_circle(ctx, cx, cy, r, code, highlight);
+}
+std::vector<uint32_t> g_apt_terrain;   // the airports handed to the terrain overlay, in order
+extern "C" void __wrap_mpm_taws_draw_apt_terrain(mpm_view*, uint32_t apt) { g_apt_terrain.push_back(apt); }
+extern "C" void __real_mpm_taws_draw_apt_terrain(mpm_view* v, uint32_t apt);
+extern "C" void __wrap_mpm_nrst_find(uint8_t) {}
+extern "C" void __real_mpm_nrst_find(uint8_t view_id);
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double DEG_TO_SCIR = 2147483648.0 / 180.0;
+int32_t scir(double deg) { return static_cast<int32_t>(std::llround(deg * DEG_TO_SCIR)); }
+
+uint32_t wpt(const char* ident) {
+  uint32_t first = 0x3FFFF;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident(ident, &first, &dup, list, &n);
+  return first;
+}
+
+kf::bytes load(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  return kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+class MpmOwnMarks : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
+    pvt_intf_init();
+    nav_intf_reset_mapping();
+    pvt = kf::pvt_build_region();
+    fix(PVT_THREE_D, 60.0f, 90.0f);
+    kf::rgn_set(6, load(ORL_DEMO_DB));
+    adb_hdr_read_dir();
+    adb_hdr_read_size_tbl();
+    adb_init_hdr_cache();
+    // A navigation map of 480 x 400 at 39 N 95 W, range index 12, drawn once.
+    id = open(1, 0, 9);
+    EXPECT_EQ(geometry(id, 480, 400).result, 0);
+    kf::bytes f(9, 0);
+    f[8] = id;
+    EXPECT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
+    EXPECT_EQ(ctrl(4, id).result, 0);
+    v = view(id);
+    v->ptr_active = 1;
+    v->ptr_lat = scir(39.0), v->ptr_lon = scir(-95.0);
+    v->prj.range_idx = 12;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+    ASSERT_TRUE(v->drawn);
+    ASSERT_GT(v->scale, 0.0f);
+    g_lines.clear();
+    g_circles.clear();
+  }
+  void TearDown() override {
+    pvt_intf_init();
+    nav_intf_reset_mapping();
+    MpmTest::TearDown();
+  }
+  // A fix of the state at 39 N 95 W, ground speed gs (m/s) on track trk (degrees).
+  void fix(uint16_t state, float gs, float trk_deg) {
+    kf::put_u16(pvt, PVT_OFS_FIX, state);
+    kf::put_f64(pvt, PVT_OFS_LAT, 39.0 * PI / 180.0);
+    kf::put_f64(pvt, PVT_OFS_LON, -95.0 * PI / 180.0);
+    kf::put_f32(pvt, PVT_OFS_GS, gs);
+    kf::put_u8(pvt, PVT_OFS_GS_VALID, 1);
+    kf::put_u8(pvt, PVT_OFS_MOTION_VALID, 1);
+    kf::put_f32(pvt, PVT_OFS_TRK, static_cast<float>(trk_deg * PI / 180.0));
+  }
+  // Where the position shows in the composed picture.
+  mpm_scrn shown(int32_t lat, int32_t lon) const {
+    const mpm_posn p{lat, lon};
+    mpm_scrn s{};
+    mpm_utl_posn_to_scrn(v, &p, &s);
+    return {static_cast<int16_t>(s.x + v->dsp_x - v->pan_x), static_cast<int16_t>(s.y + v->dsp_y - v->pan_y)};
+  }
+  uint8_t* pvt = nullptr;
+  uint8_t id = 0;
+  mpm_view* v = nullptr;
+};
+
+// GeographicLib's direct problem on WGS-84 (lat, lon in degrees).
+bool geod_direct(double lat, double lon, double azi, double dist, double* lat2, double* lon2) {
+  char cmd[160];
+  snprintf(cmd, sizeof cmd, "echo %.9f %.9f %.9f %.3f | GeodSolve -p 9", lat, lon, azi, dist);
+  FILE* p = popen(cmd, "r");
+  if (!p) return false;
+  double azi2 = 0;
+  const bool ok = fscanf(p, "%lf %lf %lf", lat2, lon2, &azi2) == 3;
+  return pclose(p) == 0 && ok;
+}
+
+TEST_F(MpmOwnMarks, TheTrackVectorEndsWhereTheDirectProblemPutsItAndOnlyWhenEveryInputHolds) {
+  v->terr.ch57[0] = 1;   // track vector on
+  v->terr.ch57[1] = 1;   // 60 s
+  mpm_trk_vec_updt(v);
+  ASSERT_EQ(v->trk_vec_flag, 1);
+  EXPECT_FLOAT_EQ(v->trk_vec_m, 3600.0f);
+  double lat2 = 0, lon2 = 0;
+  ASSERT_TRUE(geod_direct(39.0, -95.0, 90.0, 3600.0, &lat2, &lon2));
+  // Within a metre (107 semicircles of latitude; more of longitude at 39 N).
+  EXPECT_LE(std::abs(v->trk_vec_lat - scir(lat2)), 107);
+  EXPECT_LE(std::abs(v->trk_vec_lon - scir(lon2)) * std::cos(39.0 * PI / 180.0), 107.0);
+
+  // Each missing input leaves the end point on the aircraft (none without a fix: the position
+  // task gives neither position nor speed) and the flag clear.
+  struct row {
+    const char* what;
+    uint16_t state;
+    float gs;
+    uint8_t on, time;
+    float want_m;
+  } rows[] = {
+      {"no fix", PVT_NO_SOLN, 60.0f, 1, 1, 0.0f},
+      {"vector off", PVT_THREE_D, 60.0f, 0, 1, 3600.0f},
+      {"standing", PVT_THREE_D, 0.3f, 1, 1, 0.0f},
+      {"3 pixels or less", PVT_THREE_D, 1.0f, 1, 0, 30.0f},
+  };
+  for (const row& r : rows) {
+    fix(r.state, r.gs, 90.0f);
+    v->terr.ch57[0] = r.on, v->terr.ch57[1] = r.time;
+    mpm_trk_vec_updt(v);
+    EXPECT_EQ(v->trk_vec_flag, 0) << r.what;
+    EXPECT_FLOAT_EQ(v->trk_vec_m, r.want_m) << r.what;
+    const bool none = r.state == PVT_NO_SOLN;
+    EXPECT_LE(std::abs(v->trk_vec_lat - (none ? INT32_MIN : scir(39.0))), 1) << r.what;
+    EXPECT_LE(std::abs(v->trk_vec_lon - (none ? INT32_MIN : scir(-95.0))), 1) << r.what;
+  }
+  // The times of setting 3177; a stored index past them reads as its default.
+  const float times[] = {30, 60, 120, 300, 600, 1200, 60, 60};
+  for (uint8_t i = 0; i < 8; ++i) EXPECT_EQ(mpm_trk_vec_time(i == 7 ? 255 : i), times[i]) << int{i};
+}
+
+TEST_F(MpmOwnMarks, TheTrackVectorIsDrawnWithItsArrowHeadInRouteViewStatesZeroAndTwo) {
+  v->terr.ch57[0] = 1, v->terr.ch57[1] = 1;
+  mpm_trk_vec_updt(v);   // 3600 m east
+  ASSERT_EQ(v->trk_vec_flag, 1);
+  const mpm_scrn from = shown(scir(39.0), scir(-95.0)), to = shown(v->trk_vec_lat, v->trk_vec_lon);
+  ASSERT_GT(to.x - from.x, 100) << "far enough to see";
+  mpm_draw_track_vector(v, &v->out_ctx);
+  ASSERT_EQ(g_lines.size(), 2u);
+  EXPECT_EQ(g_lines[0].code, 11u);
+  EXPECT_EQ(g_lines[0].pts, (std::vector<int>{from.x, from.y, to.x, to.y}));
+  // The head: barbs 10 pixels back from the end, 45 degrees either side of east (first the one
+  // below, then the one above; 7.07 pixels each way, truncated).
+  EXPECT_EQ(g_lines[1].code, 73u);
+  const double b = 10 * std::sin(PI / 4);
+  const int back = static_cast<int>(to.x - b), below = static_cast<int>(to.y + b), above = static_cast<int>(to.y - b);
+  EXPECT_EQ(g_lines[1].pts, (std::vector<int>{back, below, to.x, to.y, back, above}));
+  EXPECT_EQ(v->out_ctx.fg_color, 0) << "the canvas's colours come back";
+
+  // The same as a line request of kind 1 from the display application.
+  g_lines.clear();
+  v->line_rqst[0] = 1, v->line_rqst[4] = 1;
+  mpm_draw_target_lines(v, &v->out_ctx);
+  ASSERT_EQ(g_lines.size(), 2u);
+  EXPECT_EQ(g_lines[0].pts, (std::vector<int>{from.x, from.y, to.x, to.y}));
+  v->line_rqst[0] = 0;
+
+  for (const uint8_t state : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}}) {
+    g_lines.clear();
+    v->rte_sel[0] = state;
+    mpm_draw_track_vector(v, &v->out_ctx);
+    EXPECT_EQ(g_lines.size(), state == 0 || state == 2 ? 2u : 0u) << int{state};
+  }
+  v->rte_sel[0] = 0;
+  g_lines.clear();
+  v->terr.ch57[0] = 0;   // switched off after the update check
+  mpm_draw_track_vector(v, &v->out_ctx);
+  EXPECT_TRUE(g_lines.empty());
+  EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(MpmOwnMarks, TheFuelRingsSitAboutTheAircraftCarriedDownwindInTheirStyles) {
+  uint8_t* nav = kf::nav_build_region();
+  kf::put_u8(nav, NAV_OFS_WIND, 1);
+  kf::put_f32(nav, NAV_OFS_WIND + 4, 0.0f);   // from the north
+  kf::put_f32(nav, NAV_OFS_WIND + 8, 1.0f);   // at 1 m/s
+  mpm_scrn_pt own{};
+  mpm_ownship_pt(v, &own);
+  const float s = v->scale;
+  // 3000 s of fuel with the reserve (2700 s) ahead: the reserve ring 300 m downwind (south), the
+  // total-range ring 3000 m.
+  nav_fuel_rng f{};
+  f.fuel = 3000.0f, f.fflow = 1.0f;
+  f.rng_rsrv = 6000.0f, f.rng_ttl = 9000.0f, f.time_rsrv = 300.0f, f.endurance = 3000.0f;
+  mpm_draw_fuel_rings_of(v, &v->out_ctx, &f);
+  ASSERT_EQ(g_circles.size(), 2u);
+  struct want {
+    uint32_t code;
+    float south_m, range_m;
+  } rings[] = {{'E', 300.0f, 6000.0f}, {'C', 3000.0f, 9000.0f}};
+  for (size_t i = 0; i < 2; ++i) {
+    const circle_rec& c = g_circles[i];
+    EXPECT_EQ(c.code, rings[i].code) << i;
+    EXPECT_LE(std::abs(c.x - own.x), 1) << i;
+    EXPECT_LE(std::abs(c.y - (own.y + static_cast<int>(rings[i].south_m / s))), 1) << i;
+    EXPECT_LE(std::abs(c.r - static_cast<int>(rings[i].range_m / s)), 1) << i;
+  }
+  // The reserve reached: the total-range ring alone, in style 'D'.
+  g_circles.clear();
+  f.rsrv_reached = 1, f.rng_rsrv = 0.0f, f.time_rsrv = 0.0f;
+  mpm_draw_fuel_rings_of(v, &v->out_ctx, &f);
+  ASSERT_EQ(g_circles.size(), 1u);
+  EXPECT_EQ(g_circles[0].code, uint32_t{'D'});
+  EXPECT_LE(std::abs(g_circles[0].y - (own.y + static_cast<int>(3000.0f / s))), 1);
+  // Without a wind the ring stays on the aircraft.
+  g_circles.clear();
+  kf::put_u8(nav, NAV_OFS_WIND, 0);
+  mpm_draw_fuel_rings_of(v, &v->out_ctx, &f);
+  ASSERT_EQ(g_circles.size(), 1u);
+  EXPECT_LE(std::abs(g_circles[0].x - own.x), 1);
+  EXPECT_LE(std::abs(g_circles[0].y - own.y), 1);
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmOwnMarks, TheAirportsOfTheViewGoToTheTerrainOverlayOnlyWithItsAirportDatabase) {
+  g_apt_terrain.clear();
+  mpm_avd_terrain_objs(v);
+  EXPECT_TRUE(g_apt_terrain.empty()) << "no airport-terrain database";
+  kf::rgn_status_set(23, 0);
+  mpm_avd_terrain_objs(v);
+  // The demo airport under the aircraft (XDM1) and the others in the 5 NM view's search box.
+  const uint32_t xdm1 = wpt("XDM1");
+  ASSERT_NE(xdm1, 0x3FFFFu);
+  ASSERT_FALSE(g_apt_terrain.empty());
+  EXPECT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), xdm1), 1);
+  for (uint32_t id : g_apt_terrain) EXPECT_EQ(adb_wpt_get_cls(id), ADB_CLS_APT) << id;
+  // A target airport outside the box is handed too, once.
+  const uint32_t far = wpt("XDM3");
+  ASSERT_NE(far, 0x3FFFFu);
+  ASSERT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), far), 0) << "XDM3 lies outside the 5 NM view";
+  v->tgt_kind = 0, v->tgt_wpt = far;
+  g_apt_terrain.clear();
+  mpm_avd_terrain_objs(v);
+  EXPECT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), far), 1);
+  EXPECT_TRUE(logged().empty());
+}
+
+}  // namespace
