@@ -186,4 +186,21 @@ TEST_F(ChtGuardTest, GeographicQueriesThatRunOutAnswerMinusOne) {
   EXPECT_EQ(y2, want_y);
 }
 
+TEST_F(ChtGuardTest, AnOpenThatRunsOutEndsThroughTheFatalExitAndTheCloseGivesItAllBack) {
+  ASSERT_EQ(cht_vec_close(), 1);
+  const int64_t live = g_live.load();
+  int64_t n = 1;
+  for (; n < MAX_POINTS; ++n) {
+    int32_t res = 0;
+    if (!with_failure_at(n, [&] { res = cht_vec_open("jeppesen.tfl", "jeppesen.tls", "lssdef.tcl", 0); })) break;
+    ASSERT_EQ(res, CHT_NO_MEMORY) << "failing allocation " << n;
+    ASSERT_EQ(g_fatals, int(n)) << n;
+    if (cht_vec_is_open()) ASSERT_EQ(cht_vec_close(), 1) << n;
+    ASSERT_EQ(g_live.load(), live) << "the tables read so far are given back; allocation " << n;
+  }
+  EXPECT_GT(n, 10) << "an open reads three files into tables";
+  ASSERT_LT(n, MAX_POINTS);
+  EXPECT_TRUE(cht_vec_is_open());
+}
+
 }  // namespace
