@@ -11,6 +11,7 @@
 // chart page asks them; the vector chart is geo-referenced, and its answers are checked against
 // the generator's chart.
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QTest>
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "chart_fixture.h"
 #include "chartdb.h"
 #include "fil_pvg.h"
+#include "fil_zip.h"
 #include "host_files.h"
 #include "host_test_proc.h"
 #include "host_trainer.h"
@@ -342,6 +344,38 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
   return host_test::png_is_ref(got, TRAINER_REF_DIR, name, out);
 }
 
+// Whether text lies in the writable memory (data, static buffers) of the loaded library whose
+// path holds lib; false also when no such library is loaded (*loaded tells).
+__attribute__((no_sanitize("address"))) bool in_range(const char* at, size_t size, const char* text) {
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; n && i + n <= size; ++i)
+    if (at[i] == text[0] && std::memcmp(at + i, text, n) == 0) return true;
+  return false;
+}
+bool in_library_data(const char* lib, const char* text, bool* loaded) {
+  struct ctx {
+    const char* lib;
+    const char* text;
+    bool found, loaded;
+  } c{lib, text, false, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* p) -> int {
+        auto* c = static_cast<ctx*>(p);
+        if (!info->dlpi_name || !std::strstr(info->dlpi_name, c->lib)) return 0;
+        c->loaded = true;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_W)) continue;
+          const auto* at = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+          c->found = c->found || in_range(at, ph.p_memsz, c->text);
+        }
+        return 0;
+      },
+      &c);
+  *loaded = c.loaded;
+  return c.found;
+}
+
 #ifndef CHART_SOURCE_RASTER
 // The vector airport diagram's extent at scale 1 as the generator draws it: the field's outline
 // (0, 0)-(1000, 500) in the box the renderer gives its 2-unit pen, two units out on every side.
@@ -479,6 +513,12 @@ TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram)
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
+#ifdef CHART_SOURCE_RASTER
+  // With the chart open, the chart service keeps no copy of the archives' password.
+  bool loaded = false;
+  EXPECT_FALSE(in_library_data("libchartsvc", fil_zip_chart_password(), &loaded));
+  EXPECT_TRUE(loaded);
+#endif
   const std::string err = testing::internal::GetCapturedStderr();
   if (HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
   EXPECT_EQ(err.find("CHARTS: not part of this trainer, idle"), std::string::npos) << err;
