@@ -148,6 +148,8 @@ TEST_F(ChtGuardTest, ADrawThatRunsOutEndsItsPaintAndTheNextDrawPaintsTheSame) {
   ASSERT_GE(first, 0);
   const std::vector<uint8_t> want = px;
   ASSERT_GT(std::count_if(want.begin(), want.end(), [](uint8_t v) { return v != 0; }), 200);
+  ASSERT_EQ(draw(id), first);
+  ASSERT_TRUE(px == want) << "two draws in a row paint the same";
   const int64_t live = g_live.load();
   int64_t n = 1;
   for (; n < MAX_POINTS; ++n) {
