@@ -11,6 +11,7 @@
 // chart page asks them; the vector chart is geo-referenced, and its answers are checked against
 // the generator's chart.
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QTest>
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "chart_fixture.h"
 #include "chartdb.h"
 #include "fil_pvg.h"
+#include "fil_zip.h"
 #include "host_files.h"
 #include "host_test_proc.h"
 #include "host_trainer.h"
@@ -117,6 +119,8 @@ struct actor_result {
 };
 actor_result g_res;
 std::atomic<bool> g_go{false}, g_done{false};
+// Only the status request that arms the raster source's check of its archives, then the check.
+std::atomic<bool> g_check_only{false};
 
 // A request to the chart task (task 17) as the chart client sends it, answered with exactly
 // want bytes; a message without an answer.
@@ -143,12 +147,17 @@ int32_t i32(const uint8_t* p) {
 
 // The database's status and cycle, the airport's other charts and NOTAMs, then the open of the
 // airport diagram (its handle is waited for by the test, in the chart region).
-void actor_job() {
-  actor_result& r = g_res;
+void ask_status() {
   uint8_t m[52] = {};
   m[0] = 0x0E, m[1] = 0x80;
   uint8_t sts = 0xFF;
-  if (ask(m, 5, &sts, 1)) r.db_sts = sts;
+  if (ask(m, 5, &sts, 1)) g_res.db_sts = sts;
+}
+
+void actor_job() {
+  actor_result& r = g_res;
+  uint8_t m[52] = {};
+  ask_status();
   // The chart date is the system's date, which a unit has once its time is known.
   uint32_t secs = 0;
   r.dated = SYS_get_date_time(&secs) != 0;
@@ -292,8 +301,12 @@ void actor_main() {
   TSK_pvg_set_proc_status(RUNNING);
   for (;;) {
     if (g_go.exchange(false)) {
-      actor_job();
-      if (g_res.opened) actor_render();
+      if (g_check_only) {
+        ask_status();
+      } else {
+        actor_job();
+        if (g_res.opened) actor_render();
+      }
       // The first status request armed the raster source's check of its archives, which the
       // next background tick (every 60 s) runs.
       for (uint32_t s = 0; s < SRC.check_s; ++s) suspend(1000);
@@ -342,6 +355,38 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
   return host_test::png_is_ref(got, TRAINER_REF_DIR, name, out);
 }
 
+// Whether text lies in the writable memory (data, static buffers) of the loaded library whose
+// path holds lib; false also when no such library is loaded (*loaded tells).
+__attribute__((no_sanitize("address"))) bool in_range(const char* at, size_t size, const char* text) {
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; n && i + n <= size; ++i)
+    if (at[i] == text[0] && std::memcmp(at + i, text, n) == 0) return true;
+  return false;
+}
+bool in_library_data(const char* lib, const char* text, bool* loaded) {
+  struct ctx {
+    const char* lib;
+    const char* text;
+    bool found, loaded;
+  } c{lib, text, false, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* p) -> int {
+        auto* c = static_cast<ctx*>(p);
+        if (!info->dlpi_name || !std::strstr(info->dlpi_name, c->lib)) return 0;
+        c->loaded = true;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_W)) continue;
+          const auto* at = reinterpret_cast<const char*>(info->dlpi_addr + ph.p_vaddr);
+          c->found = c->found || in_range(at, ph.p_memsz, c->text);
+        }
+        return 0;
+      },
+      &c);
+  *loaded = c.loaded;
+  return c.found;
+}
+
 #ifndef CHART_SOURCE_RASTER
 // The vector airport diagram's extent at scale 1 as the generator draws it: the field's outline
 // (0, 0)-(1000, 500) in the box the renderer gives its 2-unit pen, two units out on every side.
@@ -372,18 +417,23 @@ void view_point(double lat, double lon, double scale, double* x, double* y) {
 
 }  // namespace
 
-TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
-  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(SRC.unit)) << SRC.unit;
-  ASSERT_EQ(host_test::copy_unit(SRC.unit), "");
+// The demo unit of the chart source and a copy of the demo data card in the test's unit folder;
+// the card's path.
+std::string copy_unit_and_card() {
+  EXPECT_TRUE(fs::is_directory(SRC.unit)) << SRC.unit;
+  EXPECT_EQ(host_test::copy_unit(SRC.unit), "");
+  const std::string card = (fs::path(dir()) / "datacard1.img").string();
   std::error_code ec;
-  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
-  ASSERT_FALSE(ec) << ec.message();
+  fs::copy_file(DEMO_DATACARD, card, fs::copy_options::overwrite_existing, ec);
+  EXPECT_FALSE(ec) << ec.message();
   host_test::clear_settings();
   host_test::set_mfd1();
+  return card;
+}
 
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
+// The unit powered up in the window until the chart service runs, with the actor, on chart
+// databases the integrity task has verified.
+void boot_to_the_chart_service(CSimulatorWnd& w) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
@@ -404,6 +454,15 @@ TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram)
   }, START_MS));
   for (uint32_t row = CHART_ROW_FIRST; row <= CHART_ROW_LAST; ++row) EXPECT_EQ(hwm_rgn_row_sts(row), 0) << "row " << row;
 
+}
+
+TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  copy_unit_and_card();
+  ASSERT_FALSE(HasFailure());
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  ASSERT_NO_FATAL_FAILURE(boot_to_the_chart_service(w));
   g_done = false;
   g_go = true;
   ASSERT_TRUE(poll_until([] { return g_done.load(); }, START_MS + int(SRC.check_s) * 1000));
@@ -479,6 +538,12 @@ TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram)
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
+#ifdef CHART_SOURCE_RASTER
+  // With the chart open, the chart service keeps no copy of the archives' password.
+  bool loaded = false;
+  EXPECT_FALSE(in_library_data("libchartsvc", fil_zip_chart_password(), &loaded));
+  EXPECT_TRUE(loaded);
+#endif
   const std::string err = testing::internal::GetCapturedStderr();
   if (HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
   EXPECT_EQ(err.find("CHARTS: not part of this trainer, idle"), std::string::npos) << err;
@@ -486,3 +551,46 @@ TEST(CHART_TRAINER, ChartServiceAnswersFromTheDemoCardAndDrawsTheAirportDiagram)
   EXPECT_EQ(err.find("DB ERR"), std::string::npos) << err;
   EXPECT_EQ(err.find("cht_"), std::string::npos) << err;
 }
+
+#ifdef CHART_SOURCE_RASTER
+// A picture archive damaged on the card (one byte of its member's data changed): the check of
+// the archives that the first status request arms runs at the next tick of the background task,
+// fails and raises the database-error alert " DB ERR".
+TEST(CHART_TRAINER, ADamagedArchiveRaisesTheDatabaseAlertAfterTheBackgroundCheck) {
+  if (!have_tool("mcopy")) GTEST_SKIP() << "mtools is needed";
+  const std::string card = copy_unit_and_card();
+  ASSERT_FALSE(HasFailure());
+  const std::string zip = (fs::path(dir()) / "KMCI.ZIP").string(), in_card = "::/pv_tpc/charts/KMCI.ZIP";
+  std::string out;
+  ASSERT_EQ(host_cmd("mcopy -n -i " + sh_quote(card) + " " + in_card + " " + sh_quote(zip), &out), 0) << out;
+  {
+    std::fstream f(zip, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(0, std::ios::end);
+    const std::streamoff middle = f.tellg() / 2;
+    char b = 0;
+    f.seekg(middle);
+    f.get(b);
+    f.seekp(middle);
+    f.put(char(b ^ 0x5A));
+    ASSERT_TRUE(bool(f));
+  }
+  ASSERT_EQ(host_cmd("mcopy -o -i " + sh_quote(card) + " " + sh_quote(zip) + " " + in_card, &out), 0) << out;
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  ASSERT_NO_FATAL_FAILURE(boot_to_the_chart_service(w));
+  g_res = actor_result{};
+  g_check_only = true;
+  g_done = false;
+  g_go = true;
+  ASSERT_TRUE(poll_until([] { return g_done.load(); }, START_MS + int(SRC.check_s) * 1000));
+  g_check_only = false;
+  EXPECT_NE(g_res.db_sts, 0xFF) << "the status request was answered";
+  EXPECT_TRUE(g_res.db_alert);
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(err.find("cht_"), std::string::npos) << err;
+}
+#endif

@@ -632,14 +632,13 @@ cht_chart* cht_read_chart_file(const char* name, int32_t page_index, const char*
     *err = CHT_CF_DATA;
     return nullptr;
   }
-  cht_chart* chart = load_page(name, page_index, page_name, err);
+  std::unique_ptr<cht_chart> chart(load_page(name, page_index, page_name, err));
   if (!chart) return nullptr;
   cht_ctx_ensure_scratch(chart->point_need());
   const int32_t res = chart->prepare(1.0f, 1.0f);
   if (res != 1) {
-    delete chart;
     *err = res;
     return nullptr;
   }
-  return chart;
+  return chart.release();
 }

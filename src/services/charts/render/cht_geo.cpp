@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cht_bytes.h"
+#include "cht_guard.h"
 #include "cht_proj.h"
 #include "cht_vec.h"
 
@@ -134,7 +135,7 @@ bool cht_box_hit(int32_t x, int32_t y, const cht_ref_scale& s, const int32_t* b)
   return to_chart_x(b[0], s) <= x && x <= to_chart_x(b[2], s) && to_chart_y(b[3], s) <= y && y <= to_chart_y(b[1], s);
 }
 
-int32_t cht_vec_get_prop(int32_t id, const char* path, int32_t occurrence, int32_t nested, int32_t code,
+static int32_t vec_get_prop(int32_t id, const char* path, int32_t occurrence, int32_t nested, int32_t code,
                          uint8_t* buf, int32_t* size) {
   cht_chart* c = nullptr;
   int32_t res = chart_of(id, &c);
@@ -165,13 +166,13 @@ int32_t cht_vec_get_prop(int32_t id, const char* path, int32_t occurrence, int32
   return 1;
 }
 
-int32_t cht_vec_check_geo(int32_t id) {
+static int32_t vec_check_geo(int32_t id) {
   cht_chart* c = nullptr;
   const int32_t res = chart_of(id, &c);
   return res != 1 ? res : check_geo(c);
 }
 
-int32_t cht_vec_get_proj(int32_t id, int32_t* type, double* angles) {
+static int32_t vec_get_proj(int32_t id, int32_t* type, double* angles) {
   cht_chart* c = nullptr;
   int32_t res = chart_of(id, &c);
   if (res != 1) return res;
@@ -184,7 +185,7 @@ int32_t cht_vec_get_proj(int32_t id, int32_t* type, double* angles) {
   return 1;
 }
 
-int32_t cht_vec_get_box(int32_t id, int32_t which, cht_box* box) {
+static int32_t vec_get_box(int32_t id, int32_t which, cht_box* box) {
   cht_chart* c = nullptr;
   int32_t res = chart_of(id, &c);
   if (res != 1) return res;
@@ -203,7 +204,7 @@ int32_t cht_vec_get_box(int32_t id, int32_t which, cht_box* box) {
   return 1;
 }
 
-int32_t cht_vec_geo_to_xy(int32_t id, double lat, double lon, int32_t* x, int32_t* y) {
+static int32_t vec_geo_to_xy(int32_t id, double lat, double lon, int32_t* x, int32_t* y) {
   cht_chart* c = nullptr;
   int32_t res = chart_of(id, &c);
   if (res != 1) return res;
@@ -219,7 +220,7 @@ int32_t cht_vec_geo_to_xy(int32_t id, double lat, double lon, int32_t* x, int32_
   return inside ? 1 : CHT_GEO_OUTSIDE;
 }
 
-int32_t cht_vec_xy_to_geo(int32_t id, int32_t x, int32_t y, double* lat, double* lon) {
+static int32_t vec_xy_to_geo(int32_t id, int32_t x, int32_t y, double* lat, double* lon) {
   cht_chart* c = nullptr;
   int32_t res = chart_of(id, &c);
   if (res != 1) return res;
@@ -234,7 +235,7 @@ int32_t cht_vec_xy_to_geo(int32_t id, int32_t x, int32_t y, double* lat, double*
   return inside ? 1 : CHT_GEO_OUTSIDE;
 }
 
-int32_t cht_vec_locate(int32_t id, double a, double b, int32_t mode, int32_t* code) {
+static int32_t vec_locate(int32_t id, double a, double b, int32_t mode, int32_t* code) {
   cht_chart* c = nullptr;
   int32_t res = chart_of(id, &c);
   if (res != 1) return res;
@@ -276,4 +277,28 @@ int32_t cht_vec_locate(int32_t id, double a, double b, int32_t mode, int32_t* co
     }
   }
   return 1;
+}
+
+// The entries, each under the memory guard.
+int32_t cht_vec_get_prop(int32_t id, const char* path, int32_t occurrence, int32_t nested, int32_t code,
+                         uint8_t* buf, int32_t* size) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_get_prop(id, path, occurrence, nested, code, buf, size); });
+}
+int32_t cht_vec_check_geo(int32_t id) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_check_geo(id); });
+}
+int32_t cht_vec_get_proj(int32_t id, int32_t* type, double* angles) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_get_proj(id, type, angles); });
+}
+int32_t cht_vec_get_box(int32_t id, int32_t which, cht_box* box) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_get_box(id, which, box); });
+}
+int32_t cht_vec_geo_to_xy(int32_t id, double lat, double lon, int32_t* x, int32_t* y) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_geo_to_xy(id, lat, lon, x, y); });
+}
+int32_t cht_vec_xy_to_geo(int32_t id, int32_t x, int32_t y, double* lat, double* lon) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_xy_to_geo(id, x, y, lat, lon); });
+}
+int32_t cht_vec_locate(int32_t id, double a, double b, int32_t mode, int32_t* code) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_locate(id, a, b, mode, code); });
 }

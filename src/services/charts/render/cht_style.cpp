@@ -4,6 +4,7 @@
 #include "cht_style.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cht_blk.h"
@@ -108,7 +109,8 @@ cht_line_style* read_style(const std::vector<uint8_t>& b, uint32_t offset, const
     }
     case cht_line_style::SYMBOL: {
       if (room < RECORD_SYMBOL) break;
-      auto* s = new cht_symbol_style(name, kind, unit, first);
+      // Held until its symbol page is in: a load that runs out of memory leaves nothing behind.
+      std::unique_ptr<cht_symbol_style> s(new cht_symbol_style(name, kind, unit, first));
       s->spacing = rds32(p + 16);
       copy_name(s->page, p + 20, 8);
       s->kept = p[28];
@@ -117,13 +119,12 @@ cht_line_style* read_style(const std::vector<uint8_t>& b, uint32_t offset, const
       s->placement = p[37];
       s->flag = p[38];
       s->line_width = rds32(p + 40);
-      const int32_t res = cht_symbol_load(s, symbol_file);
+      const int32_t res = cht_symbol_load(s.get(), symbol_file);
       if (res != 1) {
-        delete s;
         *err = res;
         return nullptr;
       }
-      return s;
+      return s.release();
     }
     default:
       *err = CHT_STY_STYLE_INDEX;

@@ -2,6 +2,7 @@
 #include "cht_symbol.h"
 
 #include <cmath>
+#include <memory>
 
 #include "cht_chart_file.h"
 #include "cht_extent.h"
@@ -19,14 +20,14 @@ void anchor_point(const cht_box& b, uint8_t anchor, int32_t* x, int32_t* y) {
 
 // The style's page from the symbol file, moved by minus its anchor point and turned by the
 // style's angle about the centre of its box; null with the loader's error.
-cht_chart* placed_page(const cht_symbol_style* style, const char* symbol_file, int32_t* err) {
-  cht_chart* page = cht_read_chart_file(symbol_file, 0, style->page, err);
+std::unique_ptr<cht_chart> placed_page(const cht_symbol_style* style, const char* symbol_file, int32_t* err) {
+  std::unique_ptr<cht_chart> page(cht_read_chart_file(symbol_file, 0, style->page, err));
   if (!page) return nullptr;
   int32_t ax, ay;
-  anchor_point(cht_obj_extent(page), style->anchor, &ax, &ay);
+  anchor_point(cht_obj_extent(page.get()), style->anchor, &ax, &ay);
   page->move(-ax, -ay);
   if (style->angle != 0.0f) {
-    const cht_box b = cht_obj_extent(page);
+    const cht_box b = cht_obj_extent(page.get());
     const double rad = double(style->angle) * 0.01745329251994;
     page->rotate((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2, std::cos(rad), std::sin(rad), double(style->angle));
   }
@@ -38,18 +39,15 @@ cht_chart* placed_page(const cht_symbol_style* style, const char* symbol_file, i
 int32_t cht_symbol_load(cht_symbol_style* style, const char* symbol_file) {
   if (!style || !symbol_file) return -9;
   int32_t err = 1;
-  cht_chart* page = placed_page(style, symbol_file, &err);
+  std::unique_ptr<cht_chart> page = placed_page(style, symbol_file, &err);
   if (!page) return err;
   // The prepared copy is the same page read and placed again.
-  cht_chart* prepared = placed_page(style, symbol_file, &err);
-  if (!prepared) {
-    delete page;
-    return err;
-  }
+  std::unique_ptr<cht_chart> prepared = placed_page(style, symbol_file, &err);
+  if (!prepared) return err;
   delete style->symbol;
   delete style->prepared;
-  style->symbol = page;
-  style->prepared = prepared;
+  style->symbol = page.release();
+  style->prepared = prepared.release();
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "cht_chart_file.h"
 #include "cht_ctx.h"
 #include "cht_extent.h"
+#include "cht_guard.h"
 #include "cht_mf.h"
 
 namespace {
@@ -67,7 +68,7 @@ cht_chart* cht_vec_chart(int32_t id) {
   return i < renderer().charts.size() ? renderer().charts[i].chart : nullptr;
 }
 
-int32_t cht_vec_open(const char* font_file, const char* style_file, const char* symbol_file, int32_t reserved) {
+static int32_t vec_open(const char* font_file, const char* style_file, const char* symbol_file, int32_t reserved) {
   (void)reserved;
   Renderer& r = renderer();
   if (r.open) return CHT_VEC_OPEN;
@@ -94,7 +95,7 @@ int32_t cht_vec_open(const char* font_file, const char* style_file, const char* 
   return CHT_VEC_OK;
 }
 
-int32_t cht_vec_close(void) {
+static int32_t vec_close(void) {
   Renderer& r = renderer();
   if (!r.open) return CHT_VEC_NOT_OPEN;
   r.destroy_charts();
@@ -132,7 +133,7 @@ cht_chart* cht_load_image_chart(const char* file, int32_t* err) {
   return chart;
 }
 
-int32_t cht_vec_load(const char* file, int32_t page_index, const char* page_name, int32_t* id) {
+static int32_t vec_load(const char* file, int32_t page_index, const char* page_name, int32_t* id) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   if (!file || !id || page_index < 0 || (page_index == 0 && !page_name)) return CHT_VEC_BAD_ARG;
   int32_t err = 1;
@@ -147,7 +148,7 @@ int32_t cht_vec_load(const char* file, int32_t page_index, const char* page_name
   return CHT_VEC_OK;
 }
 
-int32_t cht_vec_unload_all(void) {
+static int32_t vec_unload_all(void) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   renderer().destroy_charts();
   return CHT_VEC_OK;
@@ -159,7 +160,7 @@ bool in_device_range(double v) { return v >= -32768.0 && v <= 32767.0; }
 
 }  // namespace
 
-int32_t cht_vec_draw(int32_t id, cht_mf_dc* dc, float sx, float sy, const cht_box* box, const int32_t* offset,
+static int32_t vec_draw(int32_t id, cht_mf_dc* dc, float sx, float sy, const cht_box* box, const int32_t* offset,
                      uint32_t flags) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   cht_chart* c = cht_vec_chart(id);
@@ -193,7 +194,7 @@ int32_t cht_vec_draw(int32_t id, cht_mf_dc* dc, float sx, float sy, const cht_bo
   return c->draw(&p);
 }
 
-int32_t cht_vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
+static int32_t vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   if (!x1 || !y1 || !x2 || !y2) return CHT_VEC_BAD_ARG;
   cht_chart* c = cht_vec_chart(id);
@@ -203,7 +204,7 @@ int32_t cht_vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, in
   return CHT_VEC_OK;
 }
 
-int32_t cht_vec_get_palette(int32_t id, uint8_t* colours, int32_t* count) {
+static int32_t vec_get_palette(int32_t id, uint8_t* colours, int32_t* count) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   if (!count) return CHT_VEC_BAD_ARG;
   cht_chart* c = cht_vec_chart(id);
@@ -217,11 +218,43 @@ int32_t cht_vec_get_palette(int32_t id, uint8_t* colours, int32_t* count) {
   return CHT_VEC_OK;
 }
 
-int32_t cht_vec_set_palette(int32_t id, const uint8_t* colours, int32_t count) {
+static int32_t vec_set_palette(int32_t id, const uint8_t* colours, int32_t count) {
   if (!renderer().open) return CHT_VEC_NOT_OPEN;
   if (!colours) return CHT_VEC_BAD_ARG;
   cht_chart* c = cht_vec_chart(id);
   if (!c) return CHT_VEC_NO_CHART;
   if (count < c->palette_loaded) return CHT_VEC_PALETTE;
   return c->palette.set(colours, uint32_t(count));
+}
+
+// The entries: each runs its work under the memory guard. A draw that runs out ends its paint
+// and empties the tool caches first, so the layer is left with no objects of the draw.
+int32_t cht_vec_open(const char* font_file, const char* style_file, const char* symbol_file, int32_t reserved) {
+  return cht_guarded(cht_ctx().load_err, [&] { return vec_open(font_file, style_file, symbol_file, reserved); });
+}
+int32_t cht_vec_close(void) {
+  return cht_guarded(cht_ctx().load_err, [] { return vec_close(); });
+}
+int32_t cht_vec_load(const char* file, int32_t page_index, const char* page_name, int32_t* id) {
+  return cht_guarded(cht_ctx().load_err, [&] { return vec_load(file, page_index, page_name, id); });
+}
+int32_t cht_vec_unload_all(void) {
+  return cht_guarded(cht_ctx().load_err, [] { return vec_unload_all(); });
+}
+int32_t cht_vec_draw(int32_t id, cht_mf_dc* dc, float sx, float sy, const cht_box* box, const int32_t* offset,
+                     uint32_t flags) {
+  const auto end_draw = [dc] {
+    if (dc) cht_mf_end_paint(dc);
+    cht_ctx_release_tools();
+  };
+  return cht_guarded(cht_ctx().draw_err, [&] { return vec_draw(id, dc, sx, sy, box, offset, flags); }, end_draw);
+}
+int32_t cht_vec_get_extent(int32_t id, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_get_extent(id, x1, y1, x2, y2); });
+}
+int32_t cht_vec_get_palette(int32_t id, uint8_t* colours, int32_t* count) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_get_palette(id, colours, count); });
+}
+int32_t cht_vec_set_palette(int32_t id, const uint8_t* colours, int32_t count) {
+  return cht_guarded(cht_ctx().setup_err, [&] { return vec_set_palette(id, colours, count); });
 }

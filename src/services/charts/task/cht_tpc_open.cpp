@@ -1,6 +1,7 @@
 // The raster source's chart open: the chart's archive found on either data card with the
 // archive password, its picture member read into the picture buffer as an 8-bit bitmap in the
-// display's colours. Only one picture is open at a time; a failed open leaves none.
+// display's colours. Only one picture is open at a time; a failed open leaves none. The archive
+// is closed as soon as its picture is read.
 #include "cht_tpc_open.h"
 
 #include <cstring>
@@ -34,11 +35,16 @@ void wipe(char* s, size_t n) {
   for (size_t i = 0; i < n; ++i) v[i] = 0;
 }
 
-void close_picture(void) {
+// The member and its archive closed; the archive's copy of the password is wiped with it.
+void close_archive(void) {
   if (g.entry > 0) fil_usr_close(g.entry);
   g.entry = 0;
   if (g.arch_open) fil_zip_close(&g.arch);
   g.arch_open = false;
+}
+
+void close_picture(void) {
+  close_archive();
   GFX_bm& p = *cht_tpc_picture();
   p.width = p.height = 0;
 }
@@ -99,6 +105,8 @@ int32_t cht_tpc_open_chrt(const char* name, const uint8_t*, uint8_t) {
     close_picture();
     return -1;
   }
+  // The picture is in its buffer: nothing more is read, so nothing keeps the password.
+  close_archive();
   return 1;
 }
 
