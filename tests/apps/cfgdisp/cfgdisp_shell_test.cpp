@@ -11,6 +11,7 @@
 #include "cfgdisp_shell.h"
 #include "fake_fixture.h"
 #include "iohub_pkt_intf.h"
+#include "iop_arfrm_cnfg.h"
 
 namespace {
 
@@ -62,6 +63,47 @@ TEST_F(CfgShell, WithoutAnIntegratedUnitOnlyTheSystemGroupsRemain) {
   EXPECT_TRUE(cdp_page_list_step_grp(ctx, 5));
   pg.handler = cfg_page_tbl[27].handler;
   EXPECT_FALSE(cdp_page_list_step_grp(ctx, 1));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The calibration group by airframe and feature item 51, with an integrated unit whose slot rows
+// hold unit type 3 (the stored record of integrated unit 0, tag 6118).
+TEST_F(CfgShell, CalibrationPagesFollowTheAirframeAndFeature51) {
+  set_lrus(0x300);
+  kf::bytes pxo(2428, 0xEE);
+  pxo[800] = 3;
+  kf::reg_set(6118, pxo);
+  uint8_t arfrm[64] = {};
+  const uint8_t* saved = iop_arfrm_cnfg;
+  iop_arfrm_cnfg = arfrm;
+  const struct {
+    uint8_t airframe, ftr51;
+    bool grp_on;
+    std::vector<uint8_t> rows;   // the enabled pages of group 14
+  } cases[] = {
+      {22, 1, true, {49}},                 // only AIRFRAME CALIBRATION
+      {22, 0, true, {47, 48, 49, 50}},     // every calibration page
+      {5, 0, true, {47, 48, 50}},          // all but AIRFRAME CALIBRATION
+      {5, 1, false, {47, 48, 49, 50}},     // the group off, its pages untouched
+  };
+  for (const auto& c : cases) {
+    arfrm[0] = c.airframe;
+    kf::ftr_set(51, c.ftr51);
+    cdp_page_list_init(ctx);
+    std::vector<uint8_t> rows;
+    for (uint8_t r = 47; r <= 50; ++r)
+      if (cdp_page_list_is_page_enabled(cfg_page_tbl[r].handler)) rows.push_back(r);
+    EXPECT_EQ(cdp_page_list_is_grp_enabled(14) != 0, c.grp_on) << int{c.airframe} << " " << int{c.ftr51};
+    EXPECT_EQ(rows, c.rows) << int{c.airframe} << " " << int{c.ftr51};
+  }
+  // Without unit type 3 on an integrated unit (nor types 1..3 in the second list) the group is off.
+  pxo[800] = 0xEE;
+  kf::reg_set(6118, pxo);
+  arfrm[0] = 22;
+  kf::ftr_set(51, 1);
+  cdp_page_list_init(ctx);
+  EXPECT_FALSE(cdp_page_list_is_grp_enabled(14));
+  iop_arfrm_cnfg = saved;
   EXPECT_TRUE(kf::kills().empty());
 }
 
