@@ -455,6 +455,53 @@ TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// Packets taken whole pass their validators first: the weather radar's configuration, the
+// display units' data packets (I/O process D, here a stand-in store) and the flight-control
+// units' status, each only when it holds every byte its store declares.
+TEST_F(CfgVariantsKf, CheckedPacketsHoldEveryDeclaredByte) {
+  EXPECT_EQ(iohub_dru_cnfg_verify(nullptr, 60, 60), 1u);
+  EXPECT_EQ(iop_kvr_data_pkt_verify("x", 59, 60), 2u);
+  EXPECT_EQ(iop_moq_status_verify("x", 32, 32), 0u);
+  uint8_t buf[64] = {};
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "no store of I/O process C";
+  EXPECT_FALSE(iop_kvr_unit_has_data(3, buf, sizeof buf)) << "no store of I/O process D";
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{291, 60}, {289, 32}, {290, 32}}), nullptr);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{338, 20}, {339, 20}}), nullptr);
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "never stored";
+  kf::bytes rdr(60);
+  for (size_t i = 0; i < rdr.size(); ++i) rdr[i] = static_cast<uint8_t>(i + 1);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 291, rdr);
+  ASSERT_TRUE(iohub_dru_get_cnfg_pkt(buf, sizeof buf));
+  EXPECT_EQ(memcmp(buf, rdr.data(), rdr.size()), 0);
+  EXPECT_EQ(buf[60], 0) << "nothing past the packet";
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, 59)) << "a buffer too small for the packet";
+  kf::iop_store_pkt(kf::IOP_STORE_C, 291, kf::bytes(rdr.begin(), rdr.end() - 1));
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "a short packet fails its check";
+  kf::iop_store_pkt(kf::IOP_STORE_C, 291, rdr, 0);
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "an invalid packet";
+
+  // Display units 3, 4, 5 read 338, 339, 340; another id falls back to 339.
+  kf::iop_store_pkt(kf::IOP_STORE_D, 338, kf::bytes(20, 0x33));
+  kf::iop_store_pkt(kf::IOP_STORE_D, 339, kf::bytes(20, 0x44));
+  ASSERT_TRUE(iop_kvr_unit_has_data(3, buf, sizeof buf));
+  EXPECT_EQ(buf[19], 0x33);
+  ASSERT_TRUE(iop_kvr_unit_has_data(9, buf, sizeof buf));
+  EXPECT_EQ(buf[0], 0x44);
+  EXPECT_TRUE(iop_kvr_unit_has_data(4, buf, sizeof buf));
+  EXPECT_FALSE(iop_kvr_unit_has_data(5, buf, sizeof buf)) << "packet 340 not in the store";
+
+  kf::bytes sts(32, 0);
+  sts[0] = 7;
+  kf::iop_store_pkt(kf::IOP_STORE_C, 290, sts);
+  uint8_t out = 0;
+  ASSERT_TRUE(iop_moq_get_status(1, &out));
+  EXPECT_EQ(out, 7);
+  EXPECT_FALSE(iop_moq_get_status(0, &out)) << "unit 0's packet never stored";
+  EXPECT_FALSE(iop_moq_get_status(2, &out));
+  EXPECT_FALSE(iop_moq_get_status(1, nullptr));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 }  // namespace
 
 // Stand-ins of the kernel's ARINC 429 channel calls: what the check opened, asked and closed.

@@ -1,0 +1,77 @@
+// Checked reads of the unit packets that the configuration pages take whole: the weather radar's
+// configuration (packet 291 of I/O process C), a display unit's data packet (338..340 of I/O
+// process D) and a flight-control unit's status (289 / 290 of I/O process C). Each packet passes
+// its validator before it is used; the validators here check that the stored packet holds every
+// byte its store declares for it, the fields' own ranges being the unit's.
+#include <cstring>
+
+#include "cfgdisp_variants.h"
+#include "iohub_pkt_intf.h"
+
+namespace {
+
+enum : uint16_t { DRU_CNFG_PKT = 291 };
+enum : uint32_t { VERIFY_OK = 0, VERIFY_NO_PKT = 1, VERIFY_SIZE = 2 };
+
+constexpr uint16_t KVR_PKTS[3] = {338, 339, 340};   // display units 0, 1, 2 (unit ids 3, 4, 5)
+constexpr uint16_t KVR_FALLBACK_PKT = 339;
+constexpr uint32_t KVR_FIRST_ID = 3;
+constexpr uint16_t MOQ_STS_PKTS[2] = {289, 290};
+
+uint32_t size_verify(const void* pkt, uint16_t len, uint16_t size) {
+  if (!pkt) return VERIFY_NO_PKT;
+  return len == size && size != 0 ? VERIFY_OK : VERIFY_SIZE;
+}
+
+struct store_calls {
+  bool (*info)(uint16_t, iohub_pkt_desc*);
+  bool (*status)(uint16_t, iohub_pkt_slot_sts*);
+  uint8_t (*get)(uint16_t, void*);
+};
+constexpr store_calls STORE_C = {iohub_c_pkt_get_info, iohub_c_pkt_get_status, iohub_c_pkt_get};
+constexpr store_calls STORE_D = {iohub_d_pkt_get_info, iohub_d_pkt_get_status, iohub_d_pkt_get};
+
+typedef uint32_t (*pkt_verify)(const void* pkt, uint16_t len, uint16_t size);
+
+// Reads the packet into a buffer of the largest packet size and hands the caller the packet's
+// declared bytes, at most cap of them; false when it is not stored, not valid, fails its check or
+// does not fit the caller's buffer.
+bool read_checked(const store_calls& s, uint16_t id, pkt_verify verify, void* out, uint16_t cap) {
+  iohub_pkt_desc d;
+  iohub_pkt_slot_sts st;
+  if (!out || !s.info(id, &d) || !s.status(id, &st)) return false;
+  if (d.size > IOP_PKT_DATA_MAX || d.size > cap) return false;
+  uint8_t buf[IOP_PKT_DATA_MAX];
+  if (s.get(id, buf) != 1) return false;
+  if (verify(buf, st.cur_size, d.size) != VERIFY_OK) return false;
+  memcpy(out, buf, d.size);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint32_t iohub_dru_cnfg_verify(const void* pkt, uint16_t len, uint16_t size) { return size_verify(pkt, len, size); }
+uint32_t iop_kvr_data_pkt_verify(const void* pkt, uint16_t len, uint16_t size) { return size_verify(pkt, len, size); }
+uint32_t iop_moq_status_verify(const void* pkt, uint16_t len, uint16_t size) { return size_verify(pkt, len, size); }
+
+bool iohub_dru_get_cnfg_pkt(void* buf, uint16_t cap) {
+  return read_checked(STORE_C, DRU_CNFG_PKT, iohub_dru_cnfg_verify, buf, cap);
+}
+
+bool iop_kvr_unit_has_data(uint32_t unit_id, void* buf, uint16_t cap) {
+  const uint32_t i = unit_id - KVR_FIRST_ID;
+  const uint16_t id = unit_id >= KVR_FIRST_ID && i < 3 ? KVR_PKTS[i] : KVR_FALLBACK_PKT;
+  return read_checked(STORE_D, id, iop_kvr_data_pkt_verify, buf, cap);
+}
+
+bool iop_moq_get_status(uint32_t unit, uint8_t* out) {
+  if (!out || unit > 1) return false;
+  uint8_t pkt[IOP_PKT_DATA_MAX];
+  if (!read_checked(STORE_C, MOQ_STS_PKTS[unit], iop_moq_status_verify, pkt, sizeof pkt)) return false;
+  *out = pkt[0];
+  return true;
+}
+
+}  // extern "C"
