@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cdp_low_ctx.h"
+#include "cdp_pg_popup.h"
 #include "cfgdisp.h"
 #include "cfgdisp_shell.h"
 #include "fake_fixture.h"
@@ -171,6 +172,50 @@ TEST_F(CfgShell, LivePortLookUpsReadTheUnitsStatusPacket) {
   EXPECT_FALSE(cdp_cnfg_get_port_live(26, 2, &p17, &out));
   EXPECT_FALSE(cdp_cnfg_get_port_live(6, 0, &port, &out)) << "integrated unit packet never stored";
   EXPECT_FALSE(cdp_cnfg_get_port_live(3, 0, &port, &out)) << "no packet 82 in the store";
+}
+
+// ENT, the FMS press and the outer knob on a selected field, left to the shell by the page, tell
+// a page whose selection-notice byte is set which field was selected before and which is now.
+TEST_F(CfgShell, AMovedSelectionIsToldToThePagesThatAskForIt) {
+  cdp_page_inst pg = cdp_page_tmplt;
+  pg.handler = cfg_page_tbl[5].handler;
+  ctx->cur = ctx->top = ctx->bottom = &pg;
+  auto key = [this](uint16_t code, int8_t count) {
+    ctx->msg->op = 0x803F;
+    ctx->msg->data[0] = static_cast<uint8_t>(count);
+    ctx->msg->data[2] = static_cast<uint8_t>(code);
+    ctx->msg->data[3] = static_cast<uint8_t>(code >> 8);
+    ctx->dspch_state = 1;
+    cdp_cnfg_dflt_key(ctx);
+  };
+  auto notices = [] {
+    std::vector<kf::sent> n;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == CFG_TASK && (s.data[0] | s.data[1] << 8) == 0x8039) n.push_back(s);
+    return n;
+  };
+  pg.fld_sel = 0xFF;
+  pg.crsr = 0x80;
+  kf::clear_sends();
+  key(33, 0);
+  key(57, 1);
+  EXPECT_TRUE(notices().empty()) << "the page did not ask";
+  pg.app_a[CDP_PAGE_SEL_NTFY] = 1;
+  key(33, 0);
+  key(57, 1);   // no field selected: the knob steps the group, no notice
+  pg.fld_sel = 2;
+  pg.crsr = 0;
+  key(40, 0);   // the cursor taken off the field, and nothing more
+  EXPECT_EQ(pg.crsr, 0x80);
+  key(57, 1);
+  const auto n = notices();
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].data.size(), 12u);
+  EXPECT_EQ(n[0].mode, 2u) << "first in the queue";
+  EXPECT_EQ(n[0].data[8], 0xFF);
+  EXPECT_EQ(n[1].data[8], 2);
+  EXPECT_EQ(n[1].data[9], pg.fld_sel);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(CfgShell, SystemSoftkeyCommands) {
