@@ -278,7 +278,7 @@ void key(cdp_ctx* ctx) {
 extern "C" void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_INIT_CALL) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    cdp_pg_swallow_hndlr(ctx);
     return;
   }
   if (!ctx->cur) return;
@@ -291,7 +291,7 @@ extern "C" void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx) {
   switch (op) {
     case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
     case CDP_OP_UPDATE: update(ctx, d); break;
-    case CDP_OP_KEY: key(ctx); break;
+    case CDP_OP_KEY: cdp_pg_list_key_hndlr(ctx); break;
     case CDP_OP_SKEY_PRESS: skey(ctx, d); break;
     case CDP_OP_CONFIRM_RESULT: answer(ctx, d); break;
     case CDP_OP_CLOSE: cdp_pg_close_hndlr(ctx); break;

@@ -503,7 +503,7 @@ void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]) {
 void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_INIT_CALL) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    cdp_pg_swallow_hndlr(ctx);
     return;
   }
   if (!ctx->cur) return;

@@ -476,7 +476,7 @@ void cdp_pg_test_key_hndlr(cdp_ctx* ctx) {
     case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
     case CDP_OP_UPDATE: update(ctx, d); break;
     case CDP_OP_KEY: key(ctx, d); break;
-    case CDP_OP_CLOSE: ctx->dspch_state = CDP_DSPCH_HANDLED; break;
+    case CDP_OP_CLOSE: cdp_pg_swallow_hndlr(ctx); break;
     default: break;
   }
 }
