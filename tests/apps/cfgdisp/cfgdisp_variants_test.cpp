@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "cdp_fld.h"
+#include "cfgdisp_upld.h"
 #include "cfgdisp_variants.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_pkt_intf.h"
@@ -500,6 +501,30 @@ TEST_F(CfgVariantsKf, CheckedPacketsHoldEveryDeclaredByte) {
   EXPECT_FALSE(iop_moq_get_status(2, &out));
   EXPECT_FALSE(iop_moq_get_status(1, nullptr));
   EXPECT_TRUE(kf::kills().empty());
+}
+
+// The radar's configuration CRC: the register over its stored 60 bytes (zlib's CRC-32 inverted),
+// the radar's own word in packet 293, or the stored one's on a unit of simulated units while the
+// radar is offline.
+TEST_F(CfgVariantsKf, RadarConfigurationCrcStoredOrReported) {
+  uint32_t crc = 0;
+  kf::bytes rec(60);
+  for (size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(3 * i + 1);
+  kf::reg_set(6200, rec);
+  ASSERT_TRUE(iohub_dru_stored_cnfg_crc(&crc));
+  EXPECT_EQ(~crc, cnfg_upld_crc32(rec.data(), 60)) << "zlib's CRC-32 of the record, not inverted";
+  const uint32_t stored = crc;
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{293, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 293, kf::bytes{0x78, 0x56, 0x34, 0x12});
+  ASSERT_TRUE(iohub_dru_cnfg_crc(&crc));
+  EXPECT_EQ(crc, 0x12345678u) << "the radar's own word";
+  kf::reg_hw_set(1, 1);
+  ASSERT_TRUE(iohub_dru_cnfg_crc(&crc));
+  EXPECT_EQ(crc, stored) << "simulated units, the radar offline";
+  kf::hsdb_set_online(0x400);
+  ASSERT_TRUE(iohub_dru_cnfg_crc(&crc));
+  EXPECT_EQ(crc, 0x12345678u) << "the radar online answers itself";
+  EXPECT_FALSE(iohub_dru_cnfg_crc(nullptr));
 }
 
 }  // namespace

@@ -147,6 +147,11 @@ uint32_t iop_moq_status_verify(const void* pkt, uint16_t len, uint16_t size);
 // others as 4) data packet 338..340 of I/O process D; a flight-control unit's status byte (the
 // first of packet 289 / 290). True when present, valid and within cap bytes of the buffer.
 bool iohub_dru_get_cnfg_pkt(void* buf, uint16_t cap);
+// The CRC-32 register (from 0xFFFFFFFF, not inverted) of the radar's stored 60-byte
+// configuration; the radar's own CRC (the word of packet 293), or the stored one's on a unit of
+// simulated units while the radar is offline.
+bool iohub_dru_stored_cnfg_crc(uint32_t* out);
+bool iohub_dru_cnfg_crc(uint32_t* out);
 bool iop_kvr_unit_has_data(uint32_t unit_id, void* buf, uint16_t cap);
 bool iop_moq_get_status(uint32_t unit, uint8_t* out);
 // True when the standard CRC-32 of a region's data in a region file (group item, region

@@ -261,18 +261,6 @@ void answer(cdp_ctx* ctx, cnfg_log_page* d) {
   d->list.first = 0;
 }
 
-// With a field selected the inner knob moves as the outer one; the key then goes to the field.
-void key(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  cdp_msg m = *ctx->msg;
-  const uint16_t code = uint16_t(m.data[2] | m.data[3] << 8);
-  if (p->fld_sel != CDP_FLD_NONE && code == 56) {
-    m.data[2] = 57;
-    m.data[3] = 0;
-  }
-  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, &m);
-}
-
 }  // namespace
 
 extern "C" void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx) {
