@@ -412,6 +412,21 @@ std::vector<std::pair<uint16_t, kf::bytes>> pkts_sent(uint16_t id) {
   return r;
 }
 
+TEST_F(CfgVariantsKf, ComRadioCommand34) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{537, 1}, {545, 1}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 545, kf::bytes{0});
+  EXPECT_TRUE(iohub_com_send_cmd34(1));
+  const auto sent = pkts_sent(545);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second, kf::bytes{34});
+  EXPECT_TRUE(pkts_sent(537).empty());
+  EXPECT_FALSE(iohub_com_send_cmd34(2));
+  ASSERT_EQ(kf::logs().size(), 1u);
+  EXPECT_EQ(file_of(kf::logs()[0]), "iohub_com_intf");
+  EXPECT_EQ(kf::logs()[0].line_nmbr, 1355u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{158, 1300, 1}, {159, 1300, 1}, {164, 16}, {48, 149}}), nullptr);
   EXPECT_TRUE(iop_moq_cmd_b(1, 2, 0));

@@ -72,6 +72,9 @@ uint32_t cdp_mngr_set_lighting(uint16_t item, uint8_t value);
 uint32_t iop_aud_msg_play_owner(uint32_t n);
 // The configuration manager's state byte at 124012 of its region; false when not attached.
 bool iohub_cnfg_mngr_get_byte(uint8_t* out);
+// The COM radio command (radio 0 or 1; the packet carries the data's first byte) and command 34.
+bool iohub_com_send_cmd(uint32_t radio, const uint8_t data[4]);
+bool iohub_com_send_cmd34(uint32_t radio);
 // System variables 5 (read) and 49 (written).
 int32_t sys_usr_get_var5(void* out);
 int32_t sys_usr_set_var49(uint32_t value);
