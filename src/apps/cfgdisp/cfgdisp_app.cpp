@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "cdp_cnvs_utl.h"
+#include "cdp_diag_intf.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_utl.h"
 #include "cdp_pg_popup.h"
@@ -70,6 +71,7 @@ void cdp_cnfg_init_hook(void) {
   iohub_c_pkt_reset_mapping();
   iohub_d_pkt_reset_mapping();
   cdp_cnfg_reset_rgns();
+  hwm_db_hdr_reset();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   GFX_set_zero_subst(0, GFX_SLASHED_ZERO_CODE);
   cdp_main_start_app();
@@ -82,9 +84,11 @@ void cdp_cnfg_init_hook(void) {
 }
 
 void cdp_cnfg_restart_hook(cdp_ctx* ctx) {
+  cdp_diag_intf_detach();
   cdp_main_clr_parked_page();
   cdp_cnfg_nav_box_restart();
   cdp_page_list_init(ctx);
+  cdp_fld_state_reset();
 }
 
 void cdp_cnfg_open_first_page(cdp_ctx* ctx) {
@@ -127,6 +131,11 @@ bool cdp_cnvs_utl_page_is_hidden(const cdp_page_inst* page) { return cdp_cnvs_ut
 void GFX_set_zero_subst(uint8_t on, uint8_t code) { GFX_set_slashed_zero(on, code); }
 void cdp_skey_toggle_sel(cdp_ctx* ctx, uint8_t row) { cdp_skey_toggle(ctx, row); }
 void cdp_fld_hold_btm_page(cdp_ctx* ctx) { cdp_main_park_btm_page(ctx); }
+// Neither reset has anything to drop here: the database headers are read from their regions at
+// every ask, and the data fields keep only their set-up (the type table, the pop-up pages, the
+// selection hooks), made once at start and kept across a restart.
+void hwm_db_hdr_reset(void) {}
+void cdp_fld_state_reset(void) {}
 
 // ---- the framework's application hooks ----
 

@@ -7,6 +7,7 @@
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld_list.h"
 #include "cdp_fld_utl.h"
+#include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_shell.h"
@@ -23,7 +24,9 @@ enum : uint16_t {
   KEY_INNER = 56,
   KEY_OUTER = 57,
   KEY_CODE_MAX = 0x3FFF,
+  OP_SEL_MOVED = 0x8039,
 };
+enum : uint32_t { SEL_MOVED_LEN = 12 };
 enum : uint8_t { NO_FLD = 0xFF, CRSR_OFF = 0x80 };
 enum : uint32_t { BANNER_FONT = 10, BANNER_FG = 0xFFFF, BANNER_BG = 12 };
 constexpr int16_t BANNER_X = 1005, BANNER_Y = 19, FULL_WIDTH = 1024;
@@ -48,11 +51,29 @@ void draw_banner(cdp_ctx* ctx) {
   GFX_text(&ctx->cnvs, font, "IN-AIR CONFIGURATION LOCKOUT", 0, 0);
 }
 
+// A page that asks for it hears, first in its queue, which field was selected before the key and
+// which is now.
+void notify_sel(cdp_ctx* ctx, uint8_t before) {
+  cdp_page_inst* p = ctx->cur;
+  if (!p->app_a[CDP_PAGE_SEL_NTFY]) return;
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = OP_SEL_MOVED;
+  m.page = cdp_main_page_ref(p);
+  m.data[0] = before;
+  m.data[1] = p->fld_sel;
+  cdp_main_send_msg_first(ctx, &m, SEL_MOVED_LEN);
+}
+
 void knob(cdp_ctx* ctx, bool inner) {
   cdp_page_inst* p = ctx->cur;
   const int8_t n = knob_count(ctx->msg);
   if (p->fld_sel != NO_FLD) {
-    if (!inner) cdp_fld_list_step_sel(ctx, p->fld_sel, n);
+    if (!inner) {
+      const uint8_t before = p->fld_sel;
+      cdp_fld_list_step_sel(ctx, p->fld_sel, n);
+      notify_sel(ctx, before);
+    }
     return;
   }
   const bool moved = inner ? cdp_page_list_step_page(ctx, n) : cdp_page_list_step_grp(ctx, n);
@@ -66,18 +87,22 @@ void dflt_key(cdp_ctx* ctx) {
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     return;
   }
+  const uint8_t before = p->fld_sel;
   switch (k) {
     case KEY_ENT:
       if (p->fld_sel != NO_FLD) cdp_fld_list_step_sel(ctx, p->fld_sel, 1);
+      notify_sel(ctx, before);
       break;
     case KEY_FMS_PRESS:
       if (p->fld_sel == NO_FLD) {
         if (p->fld_sel_aux != NO_FLD) cdp_fld_list_step_sel(ctx, p->fld_sel_aux, 0);
       } else if (p->crsr != CRSR_OFF) {
-        p->crsr = CRSR_OFF;
+        p->crsr = CRSR_OFF;   // the cursor is taken off the field, and that is all
+        break;
       } else {
         cdp_fld_list_sel_item(ctx, p->fld_sel);
       }
+      notify_sel(ctx, before);
       break;
     case KEY_INNER:
       knob(ctx, true);

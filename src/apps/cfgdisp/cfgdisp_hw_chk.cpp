@@ -1,11 +1,14 @@
 // File and hardware checks of the configuration pages: the hardware test file on a data card,
-// whose last four bytes are the CRC-32 of the bytes before them, the synchronisation test of an
-// ARINC 429 channel, and the hexadecimal digits of a value.
+// whose last four bytes are the CRC-32 of the bytes before them, the CRC-32 of one region's data
+// in a region file, the synchronisation test of an ARINC 429 channel, and the hexadecimal digits
+// of a value.
 #include <cstring>
 
 #include "cfgdisp_variants.h"
+#include "fil_pvg.h"
 #include "fil_usr_stubs.h"
 #include "hwm_arnc_pvg.h"
+#include "iop_rgn_file.h"
 #include "utl_crc.h"
 
 namespace {
@@ -55,6 +58,20 @@ extern "C" int32_t hwm_test_file_ok(uint16_t slot) {
   const int32_t r = check_open_file(h);
   fil_usr_close(h);
   return r;
+}
+
+// The kernel's file CRC runs over the region's data bytes and gives the CRC register without its
+// final inversion.
+extern "C" bool fil_item_crc_ok(const char* path, uint32_t item, uint32_t sub_item, uint32_t expected) {
+  if (!path) return false;
+  uint32_t data = 0, size = 0;
+  if (!iop_rgn_file_get_rgn(path, item, sub_item, &data, &size, nullptr) || size == 0) return false;
+  const int32_t h = FIL_vfs_open(path, OPEN_READ, 0);
+  if (h < 0) return false;
+  uint32_t reg = 0;
+  const int32_t r = FIL_vfs_crc32(h, data, data + size, &reg);
+  FIL_vfs_close(h);
+  return r == 0 && ~reg == expected;
 }
 
 extern "C" int32_t hwm_arnc_chnl_test(uint16_t chnl_word) {

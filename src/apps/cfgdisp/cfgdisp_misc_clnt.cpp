@@ -8,9 +8,13 @@
 #include "cht_intf.h"
 #include "hwm_usr.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_vah_intf.h"
+#include "iop_wyk12_intf.h"
+#include "mem_usr_share.h"
 #include "mon_log_intf.h"
+#include "prx_taws_intf.h"
 #include "sys_ftr_pvg.h"
 #include "tsk_pvg.h"
 #include "tsk_usr.h"
@@ -149,9 +153,19 @@ int32_t sys_usr_ftr_set(uint32_t item, const void* value) {
 // ---- region mappings ----
 
 void cdp_cnfg_reset_rgns(void) {
+  iohub_dru_reset_map();
   *iohub_cnfg_mngr_intf_desc.slot = nullptr;
   mon_intf_reset_mapping();
+  iop_wyk12_reset_mapping();
+  prx_taws_intf_reset_mapping();
   iop_vah_intf_init();
 }
+
+// This build's attach steps of the weather radar's, the data link's and the terrain-awareness
+// regions: each maps its region once and answers whether it is mapped.
+bool iohub_dru_intf_attach(void) { return iohub_dru_attach(); }
+bool wyk12_xm_audio_intf_attach(void) { return iop_wyk12_audio_attach(); }
+bool wyk12_xm_wx_intf_attach(void) { return iop_wyk12_wx_attach(); }
+bool prx_taws_intf_attach(void) { return mem_usr_share_attach(&prx_taws_intf_desc); }
 
 }  // extern "C"

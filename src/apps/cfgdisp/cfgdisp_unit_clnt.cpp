@@ -6,6 +6,7 @@
 
 #include "cfgdisp_variants.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iohub_com_intf.h"
 #include "iop_aud_msg_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
@@ -114,5 +115,17 @@ uint32_t cdp_mngr_set_lighting(uint16_t item, uint8_t value) {
 
 int32_t sys_usr_get_var5(void* out) { return sys_usr_var_ctrl(5, out); }
 int32_t sys_usr_set_var49(uint32_t value) { return sys_usr_var_ctrl(49, &value); }
+
+// A COM radio's command packet (537 / 545) holds one byte, the command: the data's first byte
+// goes out, the packet requested from every unit; another radio is reported and nothing is sent.
+bool iohub_com_send_cmd(uint32_t radio, const uint8_t data[4]) {
+  if (!data) return false;
+  return IOP_send_com_cmnd(radio, data[0]);
+}
+
+bool iohub_com_send_cmd34(uint32_t radio) {
+  const uint8_t data[4] = {34, 0, 0, 0};
+  return iohub_com_send_cmd(radio, data);
+}
 
 }  // extern "C"

@@ -673,6 +673,19 @@ TEST_F(CfgFileMngr, PasteOnlyAfterCopyAndOnAFolderRow) {
   EXPECT_EQ(d()->copy_chosen, 0);
 }
 
+// The FMS press selects the list through the shell's default handling, which tells the page: its
+// softkeys go to level 1 (COPY ... SYNC) at once, not only at the next key.
+TEST_F(CfgFileMngr, TheSoftkeyLevelFollowsTheSelectionTheShellMoves) {
+  open_fm();
+  ASSERT_EQ(fm->fld_sel, CDP_FLD_NONE);
+  EXPECT_EQ(fm->skey_menu_lvl, 0);
+  fm->fld_sel_aux = 0;   // the list, selected before
+  key(40);
+  ASSERT_EQ(fm->fld_sel, 0) << "the FMS press selects the list again";
+  EXPECT_EQ(fm->skey_menu_lvl, 1);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(CfgFileMngr, FolderCopiesAndTheirBounds) {
   ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/tree", 0), 0);
   ASSERT_EQ(FIL_vfs_mkdir("/mnt/sys_nand0/tree/sub", 0), 0);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "cdp_low_ctx.h"
+#include "cdp_pg_popup.h"
 #include "cfgdisp.h"
 #include "cfgdisp_shell.h"
 #include "fake_fixture.h"
 #include "iohub_pkt_intf.h"
+#include "iop_arfrm_cnfg.h"
 
 namespace {
 
@@ -62,6 +64,47 @@ TEST_F(CfgShell, WithoutAnIntegratedUnitOnlyTheSystemGroupsRemain) {
   EXPECT_TRUE(cdp_page_list_step_grp(ctx, 5));
   pg.handler = cfg_page_tbl[27].handler;
   EXPECT_FALSE(cdp_page_list_step_grp(ctx, 1));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The calibration group by airframe and feature item 51, with an integrated unit whose slot rows
+// hold unit type 3 (the stored record of integrated unit 0, tag 6118).
+TEST_F(CfgShell, CalibrationPagesFollowTheAirframeAndFeature51) {
+  set_lrus(0x300);
+  kf::bytes pxo(2428, 0xEE);
+  pxo[800] = 3;
+  kf::reg_set(6118, pxo);
+  uint8_t arfrm[64] = {};
+  const uint8_t* saved = iop_arfrm_cnfg;
+  iop_arfrm_cnfg = arfrm;
+  const struct {
+    uint8_t airframe, ftr51;
+    bool grp_on;
+    std::vector<uint8_t> rows;   // the enabled pages of group 14
+  } cases[] = {
+      {22, 1, true, {49}},                 // only AIRFRAME CALIBRATION
+      {22, 0, true, {47, 48, 49, 50}},     // every calibration page
+      {5, 0, true, {47, 48, 50}},          // all but AIRFRAME CALIBRATION
+      {5, 1, false, {47, 48, 49, 50}},     // the group off, its pages untouched
+  };
+  for (const auto& c : cases) {
+    arfrm[0] = c.airframe;
+    kf::ftr_set(51, c.ftr51);
+    cdp_page_list_init(ctx);
+    std::vector<uint8_t> rows;
+    for (uint8_t r = 47; r <= 50; ++r)
+      if (cdp_page_list_is_page_enabled(cfg_page_tbl[r].handler)) rows.push_back(r);
+    EXPECT_EQ(cdp_page_list_is_grp_enabled(14) != 0, c.grp_on) << int{c.airframe} << " " << int{c.ftr51};
+    EXPECT_EQ(rows, c.rows) << int{c.airframe} << " " << int{c.ftr51};
+  }
+  // Without unit type 3 on an integrated unit (nor types 1..3 in the second list) the group is off.
+  pxo[800] = 0xEE;
+  kf::reg_set(6118, pxo);
+  arfrm[0] = 22;
+  kf::ftr_set(51, 1);
+  cdp_page_list_init(ctx);
+  EXPECT_FALSE(cdp_page_list_is_grp_enabled(14));
+  iop_arfrm_cnfg = saved;
   EXPECT_TRUE(kf::kills().empty());
 }
 
@@ -129,6 +172,50 @@ TEST_F(CfgShell, LivePortLookUpsReadTheUnitsStatusPacket) {
   EXPECT_FALSE(cdp_cnfg_get_port_live(26, 2, &p17, &out));
   EXPECT_FALSE(cdp_cnfg_get_port_live(6, 0, &port, &out)) << "integrated unit packet never stored";
   EXPECT_FALSE(cdp_cnfg_get_port_live(3, 0, &port, &out)) << "no packet 82 in the store";
+}
+
+// ENT, the FMS press and the outer knob on a selected field, left to the shell by the page, tell
+// a page whose selection-notice byte is set which field was selected before and which is now.
+TEST_F(CfgShell, AMovedSelectionIsToldToThePagesThatAskForIt) {
+  cdp_page_inst pg = cdp_page_tmplt;
+  pg.handler = cfg_page_tbl[5].handler;
+  ctx->cur = ctx->top = ctx->bottom = &pg;
+  auto key = [this](uint16_t code, int8_t count) {
+    ctx->msg->op = 0x803F;
+    ctx->msg->data[0] = static_cast<uint8_t>(count);
+    ctx->msg->data[2] = static_cast<uint8_t>(code);
+    ctx->msg->data[3] = static_cast<uint8_t>(code >> 8);
+    ctx->dspch_state = 1;
+    cdp_cnfg_dflt_key(ctx);
+  };
+  auto notices = [] {
+    std::vector<kf::sent> n;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == CFG_TASK && (s.data[0] | s.data[1] << 8) == 0x8039) n.push_back(s);
+    return n;
+  };
+  pg.fld_sel = 0xFF;
+  pg.crsr = 0x80;
+  kf::clear_sends();
+  key(33, 0);
+  key(57, 1);
+  EXPECT_TRUE(notices().empty()) << "the page did not ask";
+  pg.app_a[CDP_PAGE_SEL_NTFY] = 1;
+  key(33, 0);
+  key(57, 1);   // no field selected: the knob steps the group, no notice
+  pg.fld_sel = 2;
+  pg.crsr = 0;
+  key(40, 0);   // the cursor taken off the field, and nothing more
+  EXPECT_EQ(pg.crsr, 0x80);
+  key(57, 1);
+  const auto n = notices();
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].data.size(), 12u);
+  EXPECT_EQ(n[0].mode, 2u) << "first in the queue";
+  EXPECT_EQ(n[0].data[8], 0xFF);
+  EXPECT_EQ(n[1].data[8], 2);
+  EXPECT_EQ(n[1].data[9], pg.fld_sel);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(CfgShell, SystemSoftkeyCommands) {

@@ -12,6 +12,7 @@
 
 #include "cfgdisp.h"
 #include "cfgdisp_upld.h"
+#include "cfgdisp_variants.h"
 #include "cfgdisp_xml_env.h"
 #include "fake_fixture.h"
 #include "host_files.h"
@@ -95,6 +96,26 @@ TEST_F(CfgUpldDesc, ADescriptionGivesTheTitleEntriesAndItems) {
   EXPECT_STREQ(d->entry[1].name, "MFD");
   EXPECT_EQ(d->entry[1].cfg_cnt, 0);
   EXPECT_EQ(d->entry[1].cfg_sel, 0);
+}
+
+// A region's data checked against an expected CRC-32: the regions of the Python-made file with
+// zlib's CRC of the bytes the script wrote.
+TEST_F(CfgUpldDesc, ARegionsDataMatchesItsExpectedCrc) {
+  ASSERT_NO_FATAL_FAILURE(make_rgn_file());
+  const char* path = "/mnt/card0/sw.rgn";
+  uint8_t boot[100], pfd[300];
+  for (uint32_t i = 0; i < sizeof boot; ++i) boot[i] = static_cast<uint8_t>(i);
+  for (uint32_t i = 0; i < sizeof pfd; ++i) pfd[i] = static_cast<uint8_t>((i * 7) & 255);
+  const uint32_t crc_boot = cnfg_upld_crc32(boot, sizeof boot), crc_pfd = cnfg_upld_crc32(pfd, sizeof pfd);
+  EXPECT_TRUE(fil_item_crc_ok(path, 0, 0, crc_boot));
+  EXPECT_TRUE(fil_item_crc_ok(path, 0, 1, cnfg_upld_crc32(reinterpret_cast<const uint8_t*>("abc"), 3)));
+  EXPECT_TRUE(fil_item_crc_ok(path, 1, 0, crc_pfd));
+  EXPECT_FALSE(fil_item_crc_ok(path, 0, 0, crc_boot ^ 1));
+  EXPECT_FALSE(fil_item_crc_ok(path, 1, 0, crc_boot)) << "another region's value";
+  EXPECT_FALSE(fil_item_crc_ok(path, 1, 1, crc_pfd)) << "no such region";
+  EXPECT_FALSE(fil_item_crc_ok("/mnt/card0/missing.rgn", 0, 0, crc_boot));
+  EXPECT_FALSE(fil_item_crc_ok(nullptr, 0, 0, crc_boot));
+  EXPECT_EQ(kf::open_files(), 0u);
 }
 
 TEST_F(CfgUpldDesc, WhatTheTableCannotHoldOrNamesOutsideTheCardIsIgnored) {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "cdp_fld.h"
+#include "cfgdisp_upld.h"
 #include "cfgdisp_variants.h"
 #include "hwm_arnc_pvg.h"
 #include "iohub_pkt_intf.h"
@@ -411,6 +412,21 @@ std::vector<std::pair<uint16_t, kf::bytes>> pkts_sent(uint16_t id) {
   return r;
 }
 
+TEST_F(CfgVariantsKf, ComRadioCommand34) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{537, 1}, {545, 1}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 545, kf::bytes{0});
+  EXPECT_TRUE(iohub_com_send_cmd34(1));
+  const auto sent = pkts_sent(545);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second, kf::bytes{34});
+  EXPECT_TRUE(pkts_sent(537).empty());
+  EXPECT_FALSE(iohub_com_send_cmd34(2));
+  ASSERT_EQ(kf::logs().size(), 1u);
+  EXPECT_EQ(file_of(kf::logs()[0]), "iohub_com_intf");
+  EXPECT_EQ(kf::logs()[0].line_nmbr, 1355u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{158, 1300, 1}, {159, 1300, 1}, {164, 16}, {48, 149}}), nullptr);
   EXPECT_TRUE(iop_moq_cmd_b(1, 2, 0));
@@ -453,6 +469,77 @@ TEST_F(CfgVariantsKf, FlightControlCommandsAndReaders) {
   EXPECT_EQ(b2[148], 0) << "nothing past the 148 bytes";
   EXPECT_EQ(extra, 0x99);
   EXPECT_TRUE(kf::kills().empty());
+}
+
+// Packets taken whole pass their validators first: the weather radar's configuration, the
+// display units' data packets (I/O process D, here a stand-in store) and the flight-control
+// units' status, each only when it holds every byte its store declares.
+TEST_F(CfgVariantsKf, CheckedPacketsHoldEveryDeclaredByte) {
+  EXPECT_EQ(iohub_dru_cnfg_verify(nullptr, 60, 60), 1u);
+  EXPECT_EQ(iop_kvr_data_pkt_verify("x", 59, 60), 2u);
+  EXPECT_EQ(iop_moq_status_verify("x", 32, 32), 0u);
+  uint8_t buf[64] = {};
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "no store of I/O process C";
+  EXPECT_FALSE(iop_kvr_unit_has_data(3, buf, sizeof buf)) << "no store of I/O process D";
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{291, 60}, {289, 32}, {290, 32}}), nullptr);
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{338, 20}, {339, 20}}), nullptr);
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "never stored";
+  kf::bytes rdr(60);
+  for (size_t i = 0; i < rdr.size(); ++i) rdr[i] = static_cast<uint8_t>(i + 1);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 291, rdr);
+  ASSERT_TRUE(iohub_dru_get_cnfg_pkt(buf, sizeof buf));
+  EXPECT_EQ(memcmp(buf, rdr.data(), rdr.size()), 0);
+  EXPECT_EQ(buf[60], 0) << "nothing past the packet";
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, 59)) << "a buffer too small for the packet";
+  kf::iop_store_pkt(kf::IOP_STORE_C, 291, kf::bytes(rdr.begin(), rdr.end() - 1));
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "a short packet fails its check";
+  kf::iop_store_pkt(kf::IOP_STORE_C, 291, rdr, 0);
+  EXPECT_FALSE(iohub_dru_get_cnfg_pkt(buf, sizeof buf)) << "an invalid packet";
+
+  // Display units 3, 4, 5 read 338, 339, 340; another id falls back to 339.
+  kf::iop_store_pkt(kf::IOP_STORE_D, 338, kf::bytes(20, 0x33));
+  kf::iop_store_pkt(kf::IOP_STORE_D, 339, kf::bytes(20, 0x44));
+  ASSERT_TRUE(iop_kvr_unit_has_data(3, buf, sizeof buf));
+  EXPECT_EQ(buf[19], 0x33);
+  ASSERT_TRUE(iop_kvr_unit_has_data(9, buf, sizeof buf));
+  EXPECT_EQ(buf[0], 0x44);
+  EXPECT_TRUE(iop_kvr_unit_has_data(4, buf, sizeof buf));
+  EXPECT_FALSE(iop_kvr_unit_has_data(5, buf, sizeof buf)) << "packet 340 not in the store";
+
+  kf::bytes sts(32, 0);
+  sts[0] = 7;
+  kf::iop_store_pkt(kf::IOP_STORE_C, 290, sts);
+  uint8_t out = 0;
+  ASSERT_TRUE(iop_moq_get_status(1, &out));
+  EXPECT_EQ(out, 7);
+  EXPECT_FALSE(iop_moq_get_status(0, &out)) << "unit 0's packet never stored";
+  EXPECT_FALSE(iop_moq_get_status(2, &out));
+  EXPECT_FALSE(iop_moq_get_status(1, nullptr));
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// The radar's configuration CRC: the register over its stored 60 bytes (zlib's CRC-32 inverted),
+// the radar's own word in packet 293, or the stored one's on a unit of simulated units while the
+// radar is offline.
+TEST_F(CfgVariantsKf, RadarConfigurationCrcStoredOrReported) {
+  uint32_t crc = 0;
+  kf::bytes rec(60);
+  for (size_t i = 0; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(3 * i + 1);
+  kf::reg_set(6200, rec);
+  ASSERT_TRUE(iohub_dru_stored_cnfg_crc(&crc));
+  EXPECT_EQ(~crc, cnfg_upld_crc32(rec.data(), 60)) << "zlib's CRC-32 of the record, not inverted";
+  const uint32_t stored = crc;
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{293, 4}}), nullptr);
+  kf::iop_store_pkt(kf::IOP_STORE_C, 293, kf::bytes{0x78, 0x56, 0x34, 0x12});
+  ASSERT_TRUE(iohub_dru_cnfg_crc(&crc));
+  EXPECT_EQ(crc, 0x12345678u) << "the radar's own word";
+  kf::reg_hw_set(1, 1);
+  ASSERT_TRUE(iohub_dru_cnfg_crc(&crc));
+  EXPECT_EQ(crc, stored) << "simulated units, the radar offline";
+  kf::hsdb_set_online(0x400);
+  ASSERT_TRUE(iohub_dru_cnfg_crc(&crc));
+  EXPECT_EQ(crc, 0x12345678u) << "the radar online answers itself";
+  EXPECT_FALSE(iohub_dru_cnfg_crc(nullptr));
 }
 
 }  // namespace

@@ -357,6 +357,11 @@ uint32_t cfg_sys_sts_manifest(const cfg_unit_row* rows, uint16_t count, cfg_mani
 // handlers of the configuration pages; both leave the message handled.
 void cdp_pg_close_hndlr(cdp_ctx* ctx);
 void cdp_pg_redraw_hndlr(cdp_ctx* ctx);
+// Marks the message handled and does nothing else.
+void cdp_pg_swallow_hndlr(cdp_ctx* ctx);
+// The key handler of list pages: with a field selected the inner knob is taken as the outer
+// knob; unless already handled the key goes to the selected field.
+void cdp_pg_list_key_hndlr(cdp_ctx* ctx);
 
 // The units online: those on the high-speed data bus and this display itself.
 uint32_t cfg_sys_lrus_online(void);

@@ -51,6 +51,10 @@ void cdp_skey_toggle_sel(cdp_ctx* ctx, uint8_t row);
 // Keeps the bottom page aside, off the stack; every restart forgets it.
 void cdp_fld_hold_btm_page(cdp_ctx* ctx);
 void GFX_set_zero_subst(uint8_t on, uint8_t code);
+// The resets of the database-header cache (at application start) and of the data fields' shared
+// state (at every restart).
+void hwm_db_hdr_reset(void);
+void cdp_fld_state_reset(void);
 
 // The number of video inputs of the display unit (this trainer has none).
 uint32_t hwm_usr_vid_in_count(void);

@@ -72,6 +72,9 @@ uint32_t cdp_mngr_set_lighting(uint16_t item, uint8_t value);
 uint32_t iop_aud_msg_play_owner(uint32_t n);
 // The configuration manager's state byte at 124012 of its region; false when not attached.
 bool iohub_cnfg_mngr_get_byte(uint8_t* out);
+// The COM radio command (radio 0 or 1; the packet carries the data's first byte) and command 34.
+bool iohub_com_send_cmd(uint32_t radio, const uint8_t data[4]);
+bool iohub_com_send_cmd34(uint32_t radio);
 // System variables 5 (read) and 49 (written).
 int32_t sys_usr_get_var5(void* out);
 int32_t sys_usr_set_var49(uint32_t value);
@@ -108,6 +111,10 @@ bool hwm_db_hdr_rgn_read(uint32_t kind, void* buf, uint32_t size);
 int32_t sys_usr_ftr_set(uint32_t item, const void* value);
 // Drops the region mappings that the next use maps again (at every application start).
 void cdp_cnfg_reset_rgns(void);
+bool iohub_dru_intf_attach(void);
+bool wyk12_xm_audio_intf_attach(void);
+bool wyk12_xm_wx_intf_attach(void);
+bool prx_taws_intf_attach(void);
 // The lightning sensor stream (under semaphore 25; fixed test data in the test-data mode): the
 // region's first two words, the last strike's bearing in radians (1e25 without one, 0 when the
 // region cannot be read), the sensor's text (terminated), the newest record (zeros when there is
@@ -134,6 +141,28 @@ bool iop_moq_get_blk1(uint32_t unit, uint8_t out[CFG_MOQ_BLK1]);
 bool iop_moq_get_blk2(uint32_t unit, uint8_t out[CFG_MOQ_BLK2], uint8_t* extra);
 bool iop_moq_send_pkt2(uint32_t unit, const void* data, uint16_t len);
 bool iop_moq_send_pkt3(uint32_t unit, const void* data, uint16_t len);
+// The packet validators of the packets below: 0 when the packet holds all size bytes its store
+// declares (len is the stored length), else a validator code (1 no packet, 2 a wrong length).
+uint32_t iohub_dru_cnfg_verify(const void* pkt, uint16_t len, uint16_t size);
+uint32_t iop_kvr_data_pkt_verify(const void* pkt, uint16_t len, uint16_t size);
+uint32_t iop_moq_status_verify(const void* pkt, uint16_t len, uint16_t size);
+// The weather radar's configuration packet 291 of I/O process C; a display unit's (ids 3..5,
+// others as 4) data packet 338..340 of I/O process D; a flight-control unit's status byte (the
+// first of packet 289 / 290). True when present, valid and within cap bytes of the buffer.
+bool iohub_dru_get_cnfg_pkt(void* buf, uint16_t cap);
+// The CRC-32 register (from 0xFFFFFFFF, not inverted) of the radar's stored 60-byte
+// configuration; the radar's own CRC (the word of packet 293), or the stored one's on a unit of
+// simulated units while the radar is offline.
+bool iohub_dru_stored_cnfg_crc(uint32_t* out);
+bool iohub_dru_cnfg_crc(uint32_t* out);
+bool iop_kvr_unit_has_data(uint32_t unit_id, void* buf, uint16_t cap);
+bool iop_moq_get_status(uint32_t unit, uint8_t* out);
+// True when the standard CRC-32 of a region's data in a region file (group item, region
+// sub_item) equals expected.
+bool fil_item_crc_ok(const char* path, uint32_t item, uint32_t sub_item, uint32_t expected);
+// Plays terrain-awareness alert n's message in its current phrase variant on the display that
+// sounds the alerts (iop_aud_msg_play_owner's result).
+uint32_t iop_aud_taws_preview(uint32_t n);
 // True while slewing is allowed: system variable 29 set, or one of bits 23..31 of the third key word.
 bool sys_usr_slew_ok(void);
 // The video-input data field (type 0x5B).

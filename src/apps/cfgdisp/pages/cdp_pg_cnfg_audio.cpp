@@ -337,7 +337,7 @@ void choice(cdp_ctx* ctx, cfg_audio_data* d) {
   } else if (sel >= CFG_AUD_FLD_TAWS && sel < CFG_AUD_FLDS) {
     const taws_row& t = TAWS[sel - CFG_AUD_FLD_TAWS];
     iop_aud_taws_set_var(t.alert, d->index[sel] ? 1 : 0);
-    iop_aud_msg_play_owner(iop_aud_taws_msg_of(t.alert));
+    iop_aud_taws_preview(t.alert);
   }
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
 }
@@ -351,6 +351,8 @@ uint8_t cfg_aud_voice(void) {
   if (REG_read(IOP_AUD_VOICE_TAG, &v, 1) < 0 || v > 1) v = 1;
   return v;
 }
+
+uint32_t iop_aud_taws_preview(uint32_t n) { return iop_aud_msg_play_owner(iop_aud_taws_msg_of(n)); }
 
 uint32_t iop_aud_taws_msg_of(uint32_t alert) {
   for (const taws_row& t : TAWS)

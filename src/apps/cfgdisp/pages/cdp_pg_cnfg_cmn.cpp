@@ -1,5 +1,6 @@
 // What the system pages of configuration mode share: the nine units with their labels and LRU
-// bits, the units online, the common close and draw handlers of the configuration pages, the
+// bits, the units online, the common close, draw, swallow and list-key handlers of the
+// configuration pages, the
 // drawing helpers of their frames (texts, titled boxes, indicators) and the unlock sequence of
 // the in-air lockout.
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_pal.h"
 #include "cdp_fld_txt.h"
+#include "cdp_fld_utl.h"
 #include "cfgdisp_pages.h"
 #include "sys_usr.h"
 #include "hwm_hsdb_pvg.h"
@@ -51,6 +53,22 @@ void cdp_pg_redraw_hndlr(cdp_ctx* ctx) {
     cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
   }
   ctx->dspch_state = CDP_DSPCH_HANDLED;
+}
+
+void cdp_pg_swallow_hndlr(cdp_ctx* ctx) { ctx->dspch_state = CDP_DSPCH_HANDLED; }
+
+// With a field selected the inner knob moves as the outer one; a key the page has not handled
+// then goes to the field, whose answer is the dispatch state.
+void cdp_pg_list_key_hndlr(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  if (!p || ctx->dspch_state == CDP_DSPCH_HANDLED) return;
+  cdp_msg m = *ctx->msg;
+  const uint16_t code = uint16_t(m.data[2] | m.data[3] << 8);
+  if (p->fld_sel != CDP_FLD_NONE && code == CDP_KEY_FMS_VAL) {
+    m.data[2] = CDP_KEY_FMS_CRSR;
+    m.data[3] = 0;
+  }
+  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, &m);
 }
 
 void cfg_pg_draw_text(cdp_ctx* ctx, int16_t x, int16_t y, uint32_t style, const char* text, int16_t box_w) {

@@ -261,24 +261,12 @@ void answer(cdp_ctx* ctx, cnfg_log_page* d) {
   d->list.first = 0;
 }
 
-// With a field selected the inner knob moves as the outer one; the key then goes to the field.
-void key(cdp_ctx* ctx) {
-  cdp_page_inst* p = ctx->cur;
-  cdp_msg m = *ctx->msg;
-  const uint16_t code = uint16_t(m.data[2] | m.data[3] << 8);
-  if (p->fld_sel != CDP_FLD_NONE && code == 56) {
-    m.data[2] = 57;
-    m.data[3] = 0;
-  }
-  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, &m);
-}
-
 }  // namespace
 
 extern "C" void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_INIT_CALL) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    cdp_pg_swallow_hndlr(ctx);
     return;
   }
   if (!ctx->cur) return;
@@ -291,7 +279,7 @@ extern "C" void cdp_pg_cnfg_log_hndlr(cdp_ctx* ctx) {
   switch (op) {
     case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
     case CDP_OP_UPDATE: update(ctx, d); break;
-    case CDP_OP_KEY: key(ctx); break;
+    case CDP_OP_KEY: cdp_pg_list_key_hndlr(ctx); break;
     case CDP_OP_SKEY_PRESS: skey(ctx, d); break;
     case CDP_OP_CONFIRM_RESULT: answer(ctx, d); break;
     case CDP_OP_CLOSE: cdp_pg_close_hndlr(ctx); break;

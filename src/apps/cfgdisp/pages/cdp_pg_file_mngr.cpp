@@ -253,6 +253,7 @@ void open(cdp_ctx* ctx) {
   cdp_skey_set_state(ctx, SK_PASTE, SK_OFF);
   p->fld_flags[FLD_LIST] = LIST_SELECTABLE;
   p->fld_sel = CDP_FLD_NONE;
+  p->app_a[CDP_PAGE_SEL_NTFY] = 1;   // a moved selection changes the softkey level (0x8039)
   {
     cdp_msg m{};
     m.op = CDP_OP_OPEN;   // the list's own state is made by its first drawing
@@ -502,7 +503,7 @@ void cfg_fm_attr_text(uint32_t attr, char out[CFG_FM_ATTR]) {
 void cdp_pg_file_mngr_hndlr(cdp_ctx* ctx) {
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_INIT_CALL) {
-    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    cdp_pg_swallow_hndlr(ctx);
     return;
   }
   if (!ctx->cur) return;

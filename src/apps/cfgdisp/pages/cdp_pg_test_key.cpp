@@ -209,7 +209,7 @@ int8_t first_crsr(const cfg_key_page* d) {
 
 // Writes the manual flag into this display's backlight record and applies it.
 void apply_bklt(cfg_key_page* d) {
-  const uint8_t mode = d->manual ? BKLT_MANUAL : 0;
+  const uint8_t mode = d->manual ? uint8_t{BKLT_MANUAL} : uint8_t{0};
   d->bklt[BKLT_DSPL_MODE] = d->bklt[BKLT_KEY_MODE] = mode;
   if (HWM_pvg_dspl_bklt_set_cnfg(nullptr, d->bklt, BKLT_THIS_UNIT) != 0)
     UTL_rpt_err(SRC, __LINE__, 0, "backlight configuration not applied");
@@ -476,7 +476,7 @@ void cdp_pg_test_key_hndlr(cdp_ctx* ctx) {
     case CDP_OP_DRAW: cdp_pg_redraw_hndlr(ctx); break;
     case CDP_OP_UPDATE: update(ctx, d); break;
     case CDP_OP_KEY: key(ctx, d); break;
-    case CDP_OP_CLOSE: ctx->dspch_state = CDP_DSPCH_HANDLED; break;
+    case CDP_OP_CLOSE: cdp_pg_swallow_hndlr(ctx); break;
     default: break;
   }
 }

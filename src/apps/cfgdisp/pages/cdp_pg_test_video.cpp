@@ -108,7 +108,7 @@ uint32_t to_video(cdp_ctx* ctx, cfg_vid_page* d, uint16_t op) {
   return to_video(ctx, d, &m);
 }
 
-void draw(cdp_ctx* ctx, cfg_vid_page* d) {
+void draw(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   if (p->full_fill) {
     cfg_pg_clear(ctx);
@@ -147,7 +147,7 @@ void open(cdp_ctx* ctx) {
   for (uint32_t k = 0; k < CFG_VID_ENTRIES; ++k) {
     int_fld& e = f->ent[k];
     const bool level = k < CFG_VID_LEVELS;
-    e.d.base = {0x52, LIST_STYLE, uint16_t(NUM_KIND | CDP_INT_NO_UNIT | (level ? 0 : CDP_INT_SIGNED)),
+    e.d.base = {0x52, LIST_STYLE, uint16_t(uint32_t{NUM_KIND} | uint32_t{CDP_INT_NO_UNIT} | (level ? 0u : uint32_t{CDP_INT_SIGNED})),
                 uint8_t(level ? 3 : 5), 0, 70, {}};
     e.d.min = level ? 0 : -int32_t(CFG_VID_GEOM_MAX);
     e.d.max = level ? int32_t(CFG_VID_LEVEL_MAX) : int32_t(CFG_VID_GEOM_MAX);
@@ -231,14 +231,14 @@ extern "C" void cdp_pg_test_video_hndlr(cdp_ctx* ctx) {
   switch (op) {
     case CDP_OP_DRAW:
       ctx->cur->full_fill = 1;
-      draw(ctx, d);
+      draw(ctx);
       cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_UPDATE);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_UPDATE:
       to_video(ctx, d, CDP_OP_UPDATE);
       settings_to_entries(d, ctx->cur->fld_sel);
-      draw(ctx, d);
+      draw(ctx);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_KEY: key(ctx, d); break;
