@@ -158,7 +158,7 @@ extern "C" float cdp_tex_draw_str_vert(uint32_t sel, const char* text, float x, 
     uint8_t code = static_cast<uint8_t>(*c);
     if (code == '0' && slash) {
       uint8_t on = 0;
-      if (sys_usr_ftr_get(GDI_USR_SLASH_ZERO_ITEM, &on) && on) code = GDI_USR_SLASHED_ZERO;
+      if (sys_usr_ftr_get(GDI_USR_SLASH_ZERO_ITEM, &on) == 0 && on) code = GDI_USR_SLASHED_ZERO;
     }
     const gdi_usr_fnt_glyph& g = f->glyph[code];
     const float a = scale * g.advance * f->width_factor;

@@ -186,4 +186,21 @@ TEST_F(TexFont, VerticalTextsAndTheirMeasures) {
   EXPECT_NE(cdp_tex_get_font(2), nullptr);
 }
 
+TEST_F(TexFont, VerticalZerosAreSlashedWhenTheFeatureItemSaysSo) {
+  make_store();
+  const gdi_usr_fnt_rec& f = *font(2);
+  ASSERT_NE(f.glyph['0'].left, f.glyph[GDI_USR_SLASHED_ZERO].left);
+  // The first vertex's texture column of a one-character text.
+  auto first_u = [&]() {
+    kf::clear_gdi_calls();
+    cdp_tex_draw_str_vert(2, "0", 0.0f, 0.0f, 10.0f);
+    const std::vector<kf::gdi_call> t = calls("tex_coord_pointer");
+    return t.empty() || t[0].f.empty() ? -1.0f : t[0].f[0];
+  };
+  kf::ftr_set(GDI_USR_SLASH_ZERO_ITEM, 0);
+  EXPECT_FLOAT_EQ(first_u(), f.glyph['0'].left);
+  kf::ftr_set(GDI_USR_SLASH_ZERO_ITEM, 1);
+  EXPECT_FLOAT_EQ(first_u(), f.glyph[GDI_USR_SLASHED_ZERO].left);
+}
+
 }  // namespace
