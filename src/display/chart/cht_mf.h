@@ -139,6 +139,16 @@ int32_t cht_mf_draw_raster(cht_mf_dc* dc, int32_t x, int32_t y, const void* info
 int32_t cht_mf_nop44(cht_mf_dc* dc);
 // The 8-bit image of a loaded raster (null for anything else).
 const GFX_bm* cht_mf_raster_image(const void* info);
+// A block of pixels to put (operation 43's descriptor form); 8-bit pixels are canvas palette
+// indexes, the only depth the canvas takes.
+struct cht_mf_bitmap {
+  int32_t width, height;
+  const uint8_t* pixels;
+  int32_t stride;  // bytes from one row to the next
+  const void* palette;
+  int32_t bpp;
+};
+int32_t cht_mf_put_bitmap(cht_mf_dc* dc, int32_t x, int32_t y, const cht_mf_bitmap* bm);
 
 // Files.
 int32_t cht_mf_file_open(const char* name, cht_mf_file** file);

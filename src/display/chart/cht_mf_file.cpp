@@ -58,10 +58,10 @@ int32_t load_source_calls(const char* name, uint8_t** data, uint32_t* size) {
     std::memcpy(*data, mem(), *size);
     return 0;
   }
-  // Raster names come from chart data: nothing is opened outside the chart directory.
-  if (!safe_file_name(name)) return CHT_MF_OPEN;
+  // Raster names come from chart data: nothing is opened outside the chart directory, or outside
+  // the card directory of a chart the task opened there.
   cht_mf_file* f = nullptr;
-  if (cht_mf_file_open(name, &f) != 1) return CHT_MF_OPEN;
+  if (cht_mf_file_open_own(name, &f) != 1) return CHT_MF_OPEN;
   uint32_t n = 0;
   int32_t code = 0;
   if (cht_mf_file_size(f, &n) != 1 || n == 0) code = CHT_MF_FAILED;
@@ -257,6 +257,22 @@ extern "C" int32_t cht_mf_draw_raster(cht_mf_dc* dc, int32_t x, int32_t y, const
   const uint16_t* cmap = c.cmap;
   c.cmap = nullptr;  // the image holds palette indexes already
   GFX_blt_bm(&c, &r->image, 0, 0, coord(x + c.org_x), coord(y + c.org_y), r->image.width, r->image.height);
+  c.cmap = cmap;
+  return 1;
+}
+
+extern "C" int32_t cht_mf_put_bitmap(cht_mf_dc* dc, int32_t x, int32_t y, const cht_mf_bitmap* bm) {
+  if (!dc || !bm || !bm->pixels || bm->width < 0 || bm->height < 0 || bm->width > 32767 || bm->height > 32767 ||
+      bm->stride < bm->width || bm->stride > 65535)
+    return fail(OP_DRAW_RASTER, CHT_MF_INVAL);
+  if (bm->bpp != 8) return fail(OP_DRAW_RASTER, CHT_MF_FORMAT);
+  if (bm->width == 0 || bm->height == 0) return 1;
+  GFX_ctx& c = dc->canvas;
+  const GFX_bm src{const_cast<uint8_t*>(bm->pixels), int16_t(bm->height), int16_t(bm->width), 8, 0,
+                   uint16_t(bm->stride)};
+  const uint16_t* cmap = c.cmap;
+  c.cmap = nullptr;  // the pixels are palette indexes already
+  GFX_blt_bm(&c, &src, 0, 0, coord(x + c.org_x), coord(y + c.org_y), src.width, src.height);
   c.cmap = cmap;
   return 1;
 }

@@ -4,11 +4,13 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cht_chart_file.h"
 #include "cht_ctx.h"
 #include "cht_extent.h"
+#include "cht_image.h"
 #include "cht_mf.h"
 
 namespace {
@@ -109,24 +111,20 @@ int32_t cht_vec_close(void) {
 }
 
 cht_chart* cht_load_image_chart(const char* file, int32_t* err) {
-  int32_t kind = 0;
-  void* info = nullptr;
-  const int32_t res = cht_mf_load_raster(file, &kind, &info);
+  auto img = std::make_unique<cht_image>();
+  img->name = file;
+  img->loaded = 1;
+  // No transparent colour: the picture is drawn whole.
+  const int32_t res = cht_image_load(img.get(), file, nullptr, nullptr, 0xFFFFFFFF);
   if (res != 1) {
     *err = CHT_CF_NOT_CHART;
     return nullptr;
   }
-  const GFX_bm* bm = cht_mf_raster_image(info);
-  const int32_t w = bm ? bm->width : 0, h = bm ? bm->height : 0;
-  cht_mf_free_raster(info);
+  const int32_t w = img->image.width, h = img->image.height;
   auto* chart = new cht_chart(file, 100);
-  auto* img = new cht_image();
   const int32_t corners[8] = {0, 0, 0, h, w, h, w, 0};
   std::memcpy(img->corners, corners, sizeof corners);
-  img->name = file;
-  img->transparent = 0xFFFFFFFF;  // none
-  img->width = w, img->height = h;
-  chart->add_child(img);
+  chart->add_child(img.release());
   cht_ctx_ensure_scratch(chart->point_need());
   *err = 1;
   return chart;
