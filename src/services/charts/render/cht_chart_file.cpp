@@ -584,7 +584,7 @@ int32_t find_page(cht_mf_file* f, uint32_t size, uint16_t pages, int32_t index, 
 
 // Loads the pictures of the chart's images from the chart file's directory; a picture that does
 // not load is recorded and its image left without pixels.
-void load_images(cht_group* g, const std::string& dir, const cht_palette& palette) {
+void load_images(cht_group* g, const std::string& dir, cht_palette& palette) {
   for (cht_obj* o : g->children) {
     if (o->class_code() == 14) {
       load_images(static_cast<cht_group*>(o), dir, palette);
@@ -592,13 +592,15 @@ void load_images(cht_group* g, const std::string& dir, const cht_palette& palett
     }
     if (o->class_code() != 16) continue;
     auto* img = static_cast<cht_image*>(o);
-    uint32_t colours[255];
-    int32_t count = int32_t(std::min<uint32_t>(palette.size(), 255));
+    uint32_t colours[256];
+    const int32_t had = int32_t(std::min<uint32_t>(palette.size(), 255));
+    int32_t count = had;
     for (int32_t i = 0; i < count; ++i) colours[i] = palette.colour(uint8_t(i));
     img->loaded = 1;
-    const int32_t res = cht_image_load(img, (dir + img->name).c_str(), count ? colours : nullptr, &count,
-                                       img->transparent);
+    const int32_t res = cht_image_load(img, (dir + img->name).c_str(), colours, &count, img->transparent);
     if (res != 1) cht_ctx().load_err.set(res, 17, 0);
+    // The picture's colours that the chart did not have are the chart's now.
+    for (int32_t i = had; i < count; ++i) palette.append(colours[i]);
   }
 }
 

@@ -268,17 +268,19 @@ void cht_image::unload() {
     cht_ctx_image_release();
   }
   raster = nullptr;
+  chart_colours = 0;
   image = cht_image_rec{};
 }
 
-int32_t cht_image_load(cht_image* img, const char* file, const uint32_t* palette, int32_t* palette_count,
+int32_t cht_image_load(cht_image* img, const char* file, uint32_t* palette, int32_t* palette_count,
                        uint32_t transparent) {
-  if (!img || !file) return BAD_ARGUMENT;
+  if (!img || !file || (palette && !palette_count)) return BAD_ARGUMENT;
   img->transparent = transparent;
   img->unload();
   int32_t kind = 0;
   void* info = nullptr;
-  const int32_t res = cht_mf_load_raster(file, &kind, &info);
+  const int32_t res = palette ? cht_mf_load_bitmap(file, palette, palette_count, &kind, &info)
+                              : cht_mf_load_raster(file, &kind, &info);
   if (res != 1) return res;
   const GFX_bm* bm = cht_mf_raster_image(info);
   if (!bm) {
@@ -289,13 +291,11 @@ int32_t cht_image_load(cht_image* img, const char* file, const uint32_t* palette
   r.width = bm->width, r.height = bm->height;
   r.pixels = bm->pixels;
   r.size = uint32_t(bm->stride) * uint32_t(bm->height);
-  r.palette = nullptr;
+  r.palette = nullptr;  // the draw hands the chart's colours to the put
   r.bpp = 8;
-  // The loader makes palette indexes of the display itself: the chart's colours stay as they are.
-  (void)palette_count;
-  const int32_t count = palette_count ? *palette_count : 0;
+  img->chart_colours = palette ? 1 : 0;
   // A colour the layer cannot look up leaves the image opaque; the caller records the answer.
-  const int32_t clear = cht_image_set_transparent(&r, transparent, palette, count);
+  const int32_t clear = cht_image_set_transparent(&r, transparent, palette, palette ? *palette_count : 0);
   if (clear != 1) r.transparent = -1;
   r.stride = bm->stride;
   if (cht_ctx_image_acquire() != 1) {
@@ -309,7 +309,7 @@ int32_t cht_image_load(cht_image* img, const char* file, const uint32_t* palette
 }
 
 cht_image* cht_image_init(int32_t x, int32_t y, const int32_t* size, const double* angle, const char* file,
-                          const uint32_t* palette, int32_t* palette_count, uint32_t transparent) {
+                          uint32_t* palette, int32_t* palette_count, uint32_t transparent) {
   auto* img = new (std::nothrow) cht_image();
   if (!img) return nullptr;
   if (file) img->name.assign(file, strnlen(file, 255));

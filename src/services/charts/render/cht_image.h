@@ -40,7 +40,7 @@ struct cht_blit_target {
 
 // The row stride of the record's depth and width, rounded up to an even number of bytes.
 int32_t cht_image_stride(const cht_image_rec& rec);
-// Turns the colour word (red in bits 0-7... as the chart stores it) into the record's transparent
+// Turns the colour word (red in bits 0-7, as the chart stores it) into the record's transparent
 // pixel value for its depth; 1 or an error (-9 no pixels or an unknown depth; an 8-bit image
 // with a palette answers the layer's palette look-up, which this layer refuses with -14).
 int32_t cht_image_set_transparent(cht_image_rec* rec, uint32_t colour, const uint32_t* palette, int32_t palette_size);
@@ -50,11 +50,12 @@ int32_t cht_image_set_transparent(cht_image_rec* rec, uint32_t colour, const uin
 int32_t cht_textured_blit(const cht_image_rec* rec, const cht_blit_target* target, cht_scan_buffers* set, int32_t n,
                           const int32_t* x, const int32_t* y, const int32_t* u, const int32_t* v, int32_t rop);
 
-// Loads the image file into the object: 1 or the error. The transparent colour is stored; the
-// palette buffer and its count are the chart's colours, which this loader does not extend.
-int32_t cht_image_load(cht_image* img, const char* file, const uint32_t* palette, int32_t* palette_count,
+// Loads the image file into the object: 1 or the error. The transparent colour is stored. With a
+// colour list (room for 256, *count used; the chart's colours) the pixels index it and the
+// picture's colours missing from it are appended; without one they are the display's indexes.
+int32_t cht_image_load(cht_image* img, const char* file, uint32_t* palette, int32_t* palette_count,
                        uint32_t transparent);
 // A new image object at (x, y) of the given size (or the image's own), turned about (x, y) by the
 // angle (radians) when given; a load failure is recorded and the object made all the same.
 cht_image* cht_image_init(int32_t x, int32_t y, const int32_t* size, const double* angle, const char* file,
-                          const uint32_t* palette, int32_t* palette_count, uint32_t transparent);
+                          uint32_t* palette, int32_t* palette_count, uint32_t transparent);

@@ -79,9 +79,18 @@ int32_t cht_image::draw(const cht_draw_parms* parms) {
   cht_blit_target target;
   target.dc = parms->dc;
   clip_box(*parms, &target);
+  // Pixels of the chart's colours are put in the colours of its palette now (a colour mode
+  // changes them).
+  uint32_t colours[256] = {};
+  cht_image_rec rec = image;
+  if (chart_colours) {
+    const cht_palette* pal = cht_ctx().palette ? cht_ctx().palette : s.chart ? &s.chart->palette : nullptr;
+    for (uint32_t i = 0; pal && i < pal->size() && i < 256; ++i) colours[i] = pal->colour(uint8_t(i));
+    rec.palette = colours;
+  }
   cht_mf_clear_error();
   if (!record_layer()) return 1;
-  if (!cht_rend_check(cht_textured_blit(&image, &target, cht_ctx_image_buffers(), 4, x, y, u, v, rop))) return 1;
+  if (!cht_rend_check(cht_textured_blit(&rec, &target, cht_ctx_image_buffers(), 4, x, y, u, v, rop))) return 1;
   if (flags & HIGHLIGHTED) outline(s, x, y);
   return 1;
 }

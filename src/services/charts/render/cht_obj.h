@@ -312,6 +312,7 @@ class cht_image : public cht_obj {
   int32_t width = 0, height = 0;
   cht_image_rec image;
   void* raster = nullptr;  // the loader's handle of the pixels, owned by the object
+  uint8_t chart_colours = 0;  // the pixels index the chart's palette (else the display's)
 };
 
 struct cht_ring {

@@ -309,3 +309,28 @@ TEST_F(ChtImageTest, TurnedPictureAgreesWithPillowsAffineTransform) {
   EXPECT_LE(edge_off, 1.0) << line;
   chart->children.clear();
 }
+
+// A picture loaded with the chart's colours indexes them, adds the colours the chart lacks, and
+// is put in the palette's colours of the draw, so that a colour mode's palette changes it.
+TEST_F(ChtImageTest, PictureOfTheChartsColoursFollowsItsPalette) {
+  write_picture("pic.bmp", 8, 4, "-draw 'point 0,0'");
+  uint32_t colours[256] = {0xFFFFFF, 0x0000FF};
+  int32_t count = 2;
+  std::unique_ptr<cht_image> img(cht_image_init(0, 0, nullptr, nullptr, "pic.bmp", colours, &count, 0xFFFFFFFF));
+  ASSERT_NE(img->image.pixels, nullptr);
+  EXPECT_EQ(count, 3) << "black was added";
+  EXPECT_EQ(colours[2], 0x000000u);
+  EXPECT_EQ(img->image.pixels[0], 2) << "the black pixel";
+  EXPECT_EQ(img->image.pixels[1], 0) << "white is the list's first colour";
+  chart->add_child(img.get());
+  cht_palette night;
+  night.set(reinterpret_cast<const uint8_t*>("\x00\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00"), 3);
+  cht_draw_parms p = parms;
+  p.box = {-100, -100, 100, 100};
+  cht_ctx_set_targets(&p, &night);
+  EXPECT_EQ(img->draw(&p), 1);
+  EXPECT_EQ(at(0, 0), uint8_t(colour(0xFFFFFF))) << "index 2 is white at night";
+  EXPECT_EQ(at(1, 0), uint8_t(colour(0x000000)));
+  cht_ctx_set_targets(&parms, &chart->palette);
+  chart->children.clear();
+}
