@@ -9,7 +9,9 @@
 // colours matches its reviewed reference. The chart shown, its extent and the conversions
 // between the aircraft's position and the view's pixels are asked through the chart client, as a
 // chart page asks them; the vector chart is geo-referenced, and its answers are checked against
-// the generator's chart.
+// the generator's chart. The vector diagram holds every kind of styled drawing: dashed, dotted
+// and symbol lines, slash, building and tick hatches, texts in both faces (one turned), the
+// tower's one-bit picture and a parking area with a round hole.
 #include <gtest/gtest.h>
 #include <link.h>
 

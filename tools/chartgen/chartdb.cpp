@@ -178,13 +178,26 @@ double demo_airport_west() { return -94.746; }
 double demo_airport_north() { return 39.31; }
 double demo_airport_east() { return -94.682; }
 
-// An airport diagram of solid primitives and one dashed boundary: the field's outline, two
-// runways, taxiways, the apron and a pond; geo-referenced.
+// The picture of the airport diagram's tower: a framed tower with its cab, 48 x 32 pixels.
+std::vector<uint8_t> demo_tower_picture() {
+  return bmp1_file(48, 32, [](int32_t x, int32_t y) {
+    const bool frame = x == 0 || y == 0 || x == 47 || y == 31;
+    const bool cab = y >= 4 && y <= 10 && x >= 14 && x <= 33 && !(y >= 6 && y <= 8 && x >= 16 && x <= 31 && x % 4 != 3);
+    const bool shaft = y > 10 && y <= 27 && x >= 20 + (27 - y) / 6 && x <= 27 - (27 - y) / 6;
+    const bool base = y >= 27 && y <= 28 && x >= 10 && x <= 37;
+    return frame || cab || shaft || base;
+  });
+}
+
+// An airport diagram: the field's outline, two runways, taxiways, the apron and a pond; a
+// dashed fence, a dotted boundary and a row of building symbols; grass hatched with slashes,
+// a terminal with building bands and a ramp with corner ticks; labels, the tower's picture and
+// a parking area with a round hole; geo-referenced.
 std::vector<uint8_t> demo_airport_chart() {
   Page p("KMCIAPT", 4);
   // Black, white, runway grey, pond blue, apron sand.
   const std::vector<uint32_t> palette{0x000000, 0xFFFFFF, 0x9E9E9E, 0xFFC896, 0x9BC8E4};
-  p.header(9, 1.0f, palette, 2, demo_airport_geo_props());
+  p.header(19, 1.0f, palette, 2, demo_airport_geo_props());
   ShapeAttrs field;
   field.pen_colour = 0, field.pen_width = 2, field.brush_colour = 1, field.brush_style = 0;
   p.rect({0, 0}, {1000, 500}, field);
@@ -206,6 +219,42 @@ std::vector<uint8_t> demo_airport_chart() {
   fence.pen_colour = 0, fence.pen_style = 7;
   p.poly(false, {{20, 480}, {980, 480}}, fence);
   p.circle({560, 300}, 30, rwy);
+  // Lines of the other styles: a dotted boundary and a row of building symbols.
+  ShapeAttrs dots;
+  dots.pen_colour = 0, dots.pen_style = 8;
+  p.poly(false, {{20, 20}, {430, 20}}, dots);
+  ShapeAttrs bldgs;
+  bldgs.pen_colour = 0, bldgs.pen_style = 11;
+  p.poly(false, {{680, 40}, {980, 40}, {980, 140}}, bldgs);
+  // Grass hatched with slashes, the terminal in building bands, the ramp with corner ticks.
+  ShapeAttrs grass;
+  grass.pen_colour = 0, grass.pen_width = 1, grass.brush_colour = 0, grass.brush_style = 15, grass.hatch_kind = 0;
+  grass.hatch_angle = 45;
+  p.poly(true, {{220, 160}, {400, 160}, {400, 240}, {220, 240}}, grass);
+  ShapeAttrs terminal;
+  terminal.pen_colour = 0, terminal.pen_width = 1, terminal.brush_colour = 0, terminal.brush_style = 15;
+  terminal.hatch_kind = 1, terminal.hatch_angle = 30;
+  p.rect({460, 140}, {600, 220}, terminal);
+  ShapeAttrs ramp;
+  ramp.pen_colour = 0, ramp.pen_width = 1, ramp.brush_colour = 0, ramp.brush_style = 15, ramp.hatch_kind = 3;
+  p.rect({620, 230}, {760, 330}, ramp);
+  // A parking area with a round hole: the outer ring less the ellipse.
+  ShapeAttrs park;
+  park.pen_colour = 0, park.pen_width = 1, park.brush_colour = 4, park.brush_style = 0;
+  p.multipoly({{false, 2, {{780, 230}, {960, 230}, {960, 350}, {780, 350}}}, {true, 4, {{840, 260}, {900, 320}}}},
+              park);
+  // Labels in the two faces and the tower's picture.
+  TextAttrs label;
+  label.colour = 0, label.height = -16, label.align = 24, label.font = 1;
+  p.text({200, 70}, "RWY 1L-19R", label);
+  TextAttrs bold = label;
+  bold.font = 2, bold.height = -20;
+  p.text({470, 250}, "TERMINAL", bold);
+  TextAttrs turned = label;
+  turned.angle = 90;
+  p.text({140, 420}, "TWY A", turned);
+  const Point tower[4] = {{300, 280}, {300, 312}, {348, 312}, {348, 280}};
+  p.image("kmcitwr.mpb", tower);
   return chart_file({p});
 }
 
@@ -266,6 +315,7 @@ bool write_demo_db(const std::string& dir, const std::string& font_src) {
   files.push_back({"jeppesen.tfl", font_list(list)});
   files.push_back({"jeppesen.tls", style_file(demo_styles())});
   files.push_back({"lssdef.tcl", chart_file(demo_symbol_pages())});
+  files.push_back({"kmcitwr.mpb", demo_tower_picture()});
 
   DbfTable apt;
   apt.fields = {{"F5_6", 'C', 4}, {"CHRT_IDX", 'N', 6}, {"J5_3", 'C', 3}, {"CLNK_IDX", 'N', 6}, {"F5_197", 'C', 3}};

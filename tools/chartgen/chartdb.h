@@ -51,6 +51,8 @@ bool write_demo_db(const std::string& dir, const std::string& font_src);
 double demo_begin_jd();
 double demo_end_jd();
 std::vector<uint8_t> demo_airport_chart();
+// The one-bit picture that the airport diagram places ("kmcitwr.mpb").
+std::vector<uint8_t> demo_tower_picture();
 // The corners of the airport diagram's main area (degrees): the field's outline spans them.
 double demo_airport_south();
 double demo_airport_west();

@@ -363,11 +363,17 @@ std::vector<Style> demo_styles() {
   slash.elements = {dash(12, 6, 2, 1, 0), dash(2, 6, 6, 0, 3)};
   Style dots = style(8, "dots", 2, 0, 2);
   dots.dotted[0] = 3, dots.dotted[1] = 5;
-  Style black = style(9, "lgbldgb", 3, 1, 0);
-  black.spacing = 40, black.page = "LGBLDGB", black.anchor = 0x11, black.line_width = 1;
-  Style white = style(10, "lgbldgw", 3, 1, 0);
-  white.spacing = 40, white.page = "LGBLDGW", white.anchor = 0x12, white.line_width = 1;
-  return {slash, dots, black, white};
+  // The building hatch's bands: solid strokes, a wide black one and a narrower white one.
+  Style black = style(9, "lgbldgb", 1, 0, 0);
+  black.elements = {dash(30000, 0, 4, 0, 0)};
+  Style white = style(10, "lgbldgw", 1, 0, 0);
+  white.elements = {dash(30000, 0, 2, 0, 0)};
+  // Rows of the two building symbols, sized in pixels.
+  Style bldg = style(11, "bldgsym", 3, 0, 0);
+  bldg.spacing = 40, bldg.page = "LGBLDGB", bldg.anchor = 0x11, bldg.line_width = 1;
+  Style bldg_w = style(12, "bldgsymw", 3, 0, 0);
+  bldg_w.spacing = 40, bldg_w.page = "LGBLDGW", bldg_w.anchor = 0x12, bldg_w.line_width = 1;
+  return {slash, dots, black, white, bldg, bldg_w};
 }
 
 std::vector<Page> demo_symbol_pages() {

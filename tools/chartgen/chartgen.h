@@ -99,6 +99,24 @@ class Page {
 // The chart file of the pages: the version, the CRC flag and the pages' revision (the first page's).
 std::vector<uint8_t> chart_file(const std::vector<Page>& pages, uint8_t version = 4);
 
+// A one-bit BMP file (bottom-up rows, the colour table black then white) of w x h pixels;
+// ink(x, y) true paints pixel (x, y) black.
+template <typename Ink>
+std::vector<uint8_t> bmp1_file(int32_t w, int32_t h, Ink ink) {
+  const uint32_t stride = (uint32_t(w) + 31) / 32 * 4, data = 14 + 40 + 8;
+  Bytes b;
+  b.u8('B').u8('M').u32(data + stride * uint32_t(h)).u32(0).u32(data);
+  b.u32(40).u32(uint32_t(w)).u32(uint32_t(h)).u16(1).u16(1).u32(0).u32(stride * uint32_t(h)).u32(2835).u32(2835);
+  b.u32(2).u32(2).u32(0x000000).u32(0xFFFFFF);
+  for (int32_t y = h - 1; y >= 0; --y) {
+    std::vector<uint8_t> row(stride, 0);
+    for (int32_t x = 0; x < w; ++x)
+      if (!ink(x, y)) row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+    b.raw(row);
+  }
+  return b.b;
+}
+
 struct FontEntry {
   uint8_t index;
   std::string face;
@@ -132,7 +150,8 @@ std::vector<uint8_t> style_file(const std::vector<Style>& styles);
 std::vector<uint8_t> sample_chart(uint8_t revision, bool geo, const std::string& image_name = "");
 std::vector<Prop> sample_geo_props();
 
-// The demo set: "slash", "lgbldgb" and "lgbldgw" among the styles, with their symbol pages.
+// The demo set: "slash" (dashes), "dots", the building hatch's "lgbldgb" and "lgbldgw" (solid
+// strokes) and two symbol styles, "bldgsym" and "bldgsymw", with their symbol pages.
 std::vector<Style> demo_styles();
 std::vector<Page> demo_symbol_pages();
 

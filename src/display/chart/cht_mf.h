@@ -133,12 +133,27 @@ int32_t cht_mf_pie(cht_mf_dc* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 
 // Rasters: the image kind (2) and a pointer to the BMP info header inside the raster's block.
 int32_t cht_mf_load_raster(const char* name, int32_t* kind, void** info);
+// The same with the pixels as indexes into the caller's colour list (red in the low byte, room
+// for 256, count entries used): a file colour takes an equal entry, else a new one while fewer
+// than 254 are used (the count grows), else the nearest.
+int32_t cht_mf_load_bitmap(const char* name, uint32_t* colours, int32_t* count, int32_t* kind, void** info);
 int32_t cht_mf_free_raster(void* info);
 int32_t cht_mf_nop42(cht_mf_dc* dc);
 int32_t cht_mf_draw_raster(cht_mf_dc* dc, int32_t x, int32_t y, const void* info);
 int32_t cht_mf_nop44(cht_mf_dc* dc);
 // The 8-bit image of a loaded raster (null for anything else).
 const GFX_bm* cht_mf_raster_image(const void* info);
+// A block of pixels to put (operation 43's descriptor form), 8 bits deep, the only depth the
+// canvas takes: without a palette the pixels are the display's palette indexes, with one they
+// index its 256 colours (red in the low byte).
+struct cht_mf_bitmap {
+  int32_t width, height;
+  const uint8_t* pixels;
+  int32_t stride;  // bytes from one row to the next
+  const void* palette;
+  int32_t bpp;
+};
+int32_t cht_mf_put_bitmap(cht_mf_dc* dc, int32_t x, int32_t y, const cht_mf_bitmap* bm);
 
 // Files.
 int32_t cht_mf_file_open(const char* name, cht_mf_file** file);

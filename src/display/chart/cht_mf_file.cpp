@@ -2,7 +2,10 @@
 // chart task's file calls, read whole or in pieces, and one-bit BMP images turned into 8-bit
 // images of palette indexes. Every size and offset a BMP file states is checked against the file
 // before it is used.
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "cht_mf.h"
 #include "cht_mf_int.h"
@@ -58,10 +61,10 @@ int32_t load_source_calls(const char* name, uint8_t** data, uint32_t* size) {
     std::memcpy(*data, mem(), *size);
     return 0;
   }
-  // Raster names come from chart data: nothing is opened outside the chart directory.
-  if (!safe_file_name(name)) return CHT_MF_OPEN;
+  // Raster names come from chart data: nothing is opened outside the chart directory, or outside
+  // the card directory of a chart the task opened there.
   cht_mf_file* f = nullptr;
-  if (cht_mf_file_open(name, &f) != 1) return CHT_MF_OPEN;
+  if (cht_mf_file_open_own(name, &f) != 1) return CHT_MF_OPEN;
   uint32_t n = 0;
   int32_t code = 0;
   if (cht_mf_file_size(f, &n) != 1 || n == 0) code = CHT_MF_FAILED;
@@ -75,8 +78,30 @@ int32_t load_source_calls(const char* name, uint8_t** data, uint32_t* size) {
   return code;
 }
 
-// Checks the BMP's header against the file and converts it; 0 or the failure code.
-int32_t convert(const uint8_t* file, uint32_t size, Raster** out) {
+// Where a file colour goes in the caller's colour list (red in the low byte; room for 256):
+// an equal entry, else a new entry while the list holds fewer than 254, else the nearest.
+uint8_t list_slot(uint32_t rgb, uint32_t* list, int32_t* count) {
+  for (int32_t i = 0; i < *count; ++i)
+    if ((list[i] & 0xFFFFFF) == rgb) return uint8_t(i);
+  if (*count < 254) {
+    list[*count] = rgb;
+    return uint8_t((*count)++);
+  }
+  auto part = [](uint32_t c, int s) { return int32_t((c >> s) & 0xFF); };
+  int32_t best = 0;
+  int64_t best_d = INT64_MAX;
+  for (int32_t i = 0; i < *count; ++i) {
+    const int64_t dr = part(list[i], 0) - part(rgb, 0), dg = part(list[i], 8) - part(rgb, 8),
+                  db = part(list[i], 16) - part(rgb, 16);
+    const int64_t d = dr * dr + dg * dg + db * db;
+    if (d < best_d) best = i, best_d = d;
+  }
+  return uint8_t(best);
+}
+
+// Checks the BMP's header against the file and converts it; 0 or the failure code. With a colour
+// list the pixels are indexes into it, else the display's palette indexes.
+int32_t convert(const uint8_t* file, uint32_t size, Raster** out, uint32_t* list = nullptr, int32_t* count = nullptr) {
   if (size < BMP_FILE_HDR + 16 || file[0] != 'B' || file[1] != 'M') return CHT_MF_FORMAT;
   const uint32_t data_ofs = rd32(file + 10), info_size = rd32(file + 14);
   if (info_size < BMP_INFO_MIN) return CHT_MF_FORMAT;  // the 12-byte core header among them
@@ -98,7 +123,8 @@ int32_t convert(const uint8_t* file, uint32_t size, Raster** out) {
   uint8_t index[2];
   for (int i = 0; i < 2; ++i) {
     const uint8_t* e = file + palette + 4 * i;  // blue, green, red
-    index[i] = uint8_t(colour(uint32_t(e[2]) | uint32_t(e[1]) << 8 | uint32_t(e[0]) << 16));
+    const uint32_t rgb = uint32_t(e[2]) | uint32_t(e[1]) << 8 | uint32_t(e[0]) << 16;
+    index[i] = list ? list_slot(rgb, list, count) : uint8_t(colour(rgb));
   }
   std::memset(px, index[0], size_t(dst_stride * rows));
   for (uint64_t row = 0; row < rows; ++row) {
@@ -222,19 +248,32 @@ extern "C" int32_t cht_mf_dir_length(const char* path) {
   return slash ? int32_t(slash - path + 1) : 0;
 }
 
-extern "C" int32_t cht_mf_load_raster(const char* name, int32_t* kind, void** info) {
-  if (!name || !kind || !info) return fail(OP_LOAD_RASTER, CHT_MF_INVAL);
+namespace {
+
+int32_t load(const char* name, uint32_t* list, int32_t* count, int32_t* kind, void** info) {
+  if (!name || !kind || !info || (list && (!count || *count < 0 || *count > 256))) return fail(OP_LOAD_RASTER, CHT_MF_INVAL);
   uint8_t* data = nullptr;
   uint32_t size = 0;
   int32_t code = load_source(name, &data, &size);
   if (code != 0) return fail(OP_LOAD_RASTER, code);
   Raster* r = nullptr;
-  code = convert(data, size, &r);
+  code = convert(data, size, &r, list, count);
   mal_free(data, pool());
   if (code != 0) return fail(OP_LOAD_RASTER, code);
   *kind = 2;
   *info = reinterpret_cast<uint8_t*>(r + 1) + BMP_FILE_HDR;
   return 1;
+}
+
+}  // namespace
+
+extern "C" int32_t cht_mf_load_raster(const char* name, int32_t* kind, void** info) {
+  return load(name, nullptr, nullptr, kind, info);
+}
+
+extern "C" int32_t cht_mf_load_bitmap(const char* name, uint32_t* colours, int32_t* count, int32_t* kind, void** info) {
+  if (!colours) return fail(OP_LOAD_RASTER, CHT_MF_INVAL);
+  return load(name, colours, count, kind, info);
 }
 
 extern "C" int32_t cht_mf_free_raster(void* info) {
@@ -257,6 +296,46 @@ extern "C" int32_t cht_mf_draw_raster(cht_mf_dc* dc, int32_t x, int32_t y, const
   const uint16_t* cmap = c.cmap;
   c.cmap = nullptr;  // the image holds palette indexes already
   GFX_blt_bm(&c, &r->image, 0, 0, coord(x + c.org_x), coord(y + c.org_y), r->image.width, r->image.height);
+  c.cmap = cmap;
+  return 1;
+}
+
+extern "C" int32_t cht_mf_put_bitmap(cht_mf_dc* dc, int32_t x, int32_t y, const cht_mf_bitmap* bm) {
+  if (!dc || !bm || !bm->pixels || bm->width < 0 || bm->height < 0 || bm->width > 32767 || bm->height > 32767 ||
+      bm->stride < bm->width || bm->stride > 65535)
+    return fail(OP_DRAW_RASTER, CHT_MF_INVAL);
+  if (bm->bpp != 8) return fail(OP_DRAW_RASTER, CHT_MF_FORMAT);
+  if (bm->width == 0 || bm->height == 0) return 1;
+  GFX_ctx& c = dc->canvas;
+  const uint16_t* cmap = c.cmap;
+  c.cmap = nullptr;  // the pixels are (or become) palette indexes
+  if (!bm->palette) {
+    const GFX_bm src{const_cast<uint8_t*>(bm->pixels), int16_t(bm->height), int16_t(bm->width), 8, 0,
+                     uint16_t(bm->stride)};
+    GFX_blt_bm(&c, &src, 0, 0, coord(x + c.org_x), coord(y + c.org_y), src.width, src.height);
+    c.cmap = cmap;
+    return 1;
+  }
+  // Pixels that index the descriptor's colours: each colour looked up once per call, the rows
+  // copied in pieces through a buffer of display indexes.
+  const auto* rgb = static_cast<const uint32_t*>(bm->palette);
+  int16_t index[256];
+  std::fill(std::begin(index), std::end(index), int16_t(-1));
+  constexpr int32_t PIECE = 512;
+  uint8_t piece[PIECE];
+  for (int32_t row = 0; row < bm->height; ++row) {
+    const uint8_t* s = bm->pixels + size_t(row) * size_t(bm->stride);
+    for (int32_t at = 0; at < bm->width; at += PIECE) {
+      const int32_t n = std::min(PIECE, bm->width - at);
+      for (int32_t i = 0; i < n; ++i) {
+        int16_t& k = index[s[at + i]];
+        if (k < 0) k = colour(rgb[s[at + i]]);
+        piece[i] = uint8_t(k);
+      }
+      const GFX_bm src{piece, 1, int16_t(n), 8, 0, uint16_t(PIECE)};
+      GFX_blt_bm(&c, &src, 0, 0, coord(x + at + c.org_x), coord(y + row + c.org_y), int16_t(n), 1);
+    }
+  }
   c.cmap = cmap;
   return 1;
 }

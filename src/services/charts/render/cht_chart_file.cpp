@@ -5,6 +5,7 @@
 // record; the chart process goes on.
 #include "cht_chart_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cht_blk.h"
 #include "cht_bytes.h"
 #include "cht_ctx.h"
+#include "cht_image.h"
 #include "cht_mf.h"
 
 namespace {
@@ -580,6 +582,28 @@ int32_t find_page(cht_mf_file* f, uint32_t size, uint16_t pages, int32_t index, 
   return 1;
 }
 
+// Loads the pictures of the chart's images from the chart file's directory; a picture that does
+// not load is recorded and its image left without pixels.
+void load_images(cht_group* g, const std::string& dir, cht_palette& palette) {
+  for (cht_obj* o : g->children) {
+    if (o->class_code() == 14) {
+      load_images(static_cast<cht_group*>(o), dir, palette);
+      continue;
+    }
+    if (o->class_code() != 16) continue;
+    auto* img = static_cast<cht_image*>(o);
+    uint32_t colours[256];
+    const int32_t had = int32_t(std::min<uint32_t>(palette.size(), 255));
+    int32_t count = had;
+    for (int32_t i = 0; i < count; ++i) colours[i] = palette.colour(uint8_t(i));
+    img->loaded = 1;
+    const int32_t res = cht_image_load(img, (dir + img->name).c_str(), colours, &count, img->transparent);
+    if (res != 1) cht_ctx().load_err.set(res, 17, 0);
+    // The picture's colours that the chart did not have are the chart's now.
+    for (int32_t i = had; i < count; ++i) palette.append(colours[i]);
+  }
+}
+
 cht_chart* load_page(const char* name, int32_t page_index, const char* page_name, int32_t* err) {
   cht_mf_file* f = nullptr;
   int32_t res = cht_mf_file_open_own(name, &f);
@@ -619,6 +643,8 @@ cht_chart* load_page(const char* name, int32_t page_index, const char* page_name
     *err = s.code;
     return nullptr;
   }
+  const int32_t dir = cht_mf_dir_length(name);
+  load_images(chart.get(), std::string(name, size_t(dir > 0 ? dir : 0)), chart->palette);
   *err = 1;
   return chart.release();
 }

@@ -279,8 +279,24 @@ class cht_text : public cht_obj {
   int32_t corners[8] = {};  // the text box's corners (x, y pairs), set with its extent
 };
 
+// A loaded image: its pixels as the drawing layer's loader made them.
+struct cht_image_rec {
+  int32_t width = 0, height = 0;
+  const uint8_t* pixels = nullptr;
+  uint32_t size = 0;
+  const void* palette = nullptr;
+  int32_t bpp = 0;           // 8, 15, 16, 24 or 32
+  int32_t transparent = -1;  // pixel value, -1 none
+  int32_t stride = 0;        // bytes per row, even
+};
+
 class cht_image : public cht_obj {
  public:
+  cht_image() = default;
+  ~cht_image() override;
+  int32_t draw(const cht_draw_parms* parms) override;
+  // Drops the loaded picture (the record is emptied).
+  void unload();
   cht_obj* clone() const override;
   cht_obj* hit_test(int32_t x, int32_t y, int32_t tx, int32_t ty) override;
   void move(int32_t dx, int32_t dy) override;
@@ -294,6 +310,9 @@ class cht_image : public cht_obj {
   uint32_t transparent = 0xFFFFFF;
   uint8_t loaded = 0;
   int32_t width = 0, height = 0;
+  cht_image_rec image;
+  void* raster = nullptr;  // the loader's handle of the pixels, owned by the object
+  uint8_t chart_colours = 0;  // the pixels index the chart's palette (else the display's)
 };
 
 struct cht_ring {

@@ -4,12 +4,14 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cht_chart_file.h"
 #include "cht_ctx.h"
 #include "cht_extent.h"
 #include "cht_guard.h"
+#include "cht_image.h"
 #include "cht_mf.h"
 
 namespace {
@@ -110,24 +112,31 @@ static int32_t vec_close(void) {
 }
 
 cht_chart* cht_load_image_chart(const char* file, int32_t* err) {
-  int32_t kind = 0;
-  void* info = nullptr;
-  const int32_t res = cht_mf_load_raster(file, &kind, &info);
+  auto img = std::make_unique<cht_image>();
+  img->name = file;
+  img->loaded = 1;
+  // No transparent colour: the picture is drawn whole, in its own colours, which become the
+  // chart's palette.
+  uint32_t colours[256];
+  int32_t count = 0;
+  const int32_t res = cht_image_load(img.get(), file, colours, &count, 0xFFFFFFFF);
   if (res != 1) {
     *err = CHT_CF_NOT_CHART;
     return nullptr;
   }
-  const GFX_bm* bm = cht_mf_raster_image(info);
-  const int32_t w = bm ? bm->width : 0, h = bm ? bm->height : 0;
-  cht_mf_free_raster(info);
+  const int32_t w = img->image.width, h = img->image.height;
   auto* chart = new cht_chart(file, 100);
-  auto* img = new cht_image();
+  uint8_t entries[4 * 256];
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t c = colours[i];
+    // Palette entries are red, green, blue and a spare byte.
+    entries[4 * i] = uint8_t(c), entries[4 * i + 1] = uint8_t(c >> 8), entries[4 * i + 2] = uint8_t(c >> 16);
+    entries[4 * i + 3] = 0;
+  }
+  chart->palette.set(entries, uint32_t(count));
   const int32_t corners[8] = {0, 0, 0, h, w, h, w, 0};
   std::memcpy(img->corners, corners, sizeof corners);
-  img->name = file;
-  img->transparent = 0xFFFFFFFF;  // none
-  img->width = w, img->height = h;
-  chart->add_child(img);
+  chart->add_child(img.release());
   cht_ctx_ensure_scratch(chart->point_need());
   *err = 1;
   return chart;

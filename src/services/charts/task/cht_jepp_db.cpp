@@ -80,9 +80,14 @@ int32_t draw_pool(void) { return cht_st().pool2 >= 0 ? cht_st().pool2 : cht_st()
 // ---- the drawing layer's hooks ----
 
 const char* hook_font_dir(void) { return cht_os_get_font_dir(); }
+// A face's file in the font folder: "Arial" is the list's first face, and a name gains ".jtf"
+// unless it has it, as the font list's names do.
 const char* hook_font_face(const char* face) {
   if (face && std::strcmp(face, "Arial") == 0 && g.font_cnt) return g.fonts[0];
-  return face;
+  if (!face || std::strstr(face, ".jtf")) return face;
+  static char file[sizeof g.fonts[0]];
+  if (std::snprintf(file, sizeof file, "%s.jtf", face) >= int(sizeof file)) return face;
+  return file;
 }
 int32_t hook_ppi(void) { return cht_os_get_ppi(); }
 int16_t hook_colour(uint32_t rgb) { return cht_os_get_color(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)); }

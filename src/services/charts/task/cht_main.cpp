@@ -12,6 +12,7 @@
 #include "sys_usr.h"
 #include "sys_usr_ftr.h"
 #include "tsk_usr.h"
+#include "ttf_text.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -49,6 +50,8 @@ void start_hooks(void) {
   cdp_empty_hook();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   cdp_set_slashed_zero(0);
+  // Chart texts are drawn in the TrueType faces of the chart database.
+  ttf_init();
   uint8_t zero = 0;
   sys_usr_ftr_get(CHT_SLASHED_ZERO_FTR, &zero);
   cdp_set_slashed_zero(zero);

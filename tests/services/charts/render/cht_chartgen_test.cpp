@@ -4,10 +4,14 @@
 // python3-crcmod checks the CRC of every file written.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
+#include "chartdb.h"
 #include "chartgen.h"
 #include "cht_ctx.h"
 #include "cht_geo.h"
+#include "cht_image.h"
+#include "cht_line.h"
 #include "cht_rend_fixture.h"
 #include "cht_vec.h"
 
@@ -56,12 +60,14 @@ TEST_F(ChtChartgenTest, GeneratedFilesCheckAndLoad) {
 
   ASSERT_EQ(cht_vec_open("jeppesen.tfl", "jeppesen.tls", "lssdef.tcl", 0), 1);
   EXPECT_EQ(cht_ctx().fonts.names[2], "DejaVuSans-Bold.jtf");
-  for (const char* name : {"slash", "dots", "lgbldgb", "lgbldgw"}) {
+  for (const char* name : {"slash", "dots", "lgbldgb", "lgbldgw", "bldgsym", "bldgsymw"}) {
     bool found = false;
     for (const cht_line_style* s : cht_ctx().styles.styles) found = found || (s && std::string(s->name) == name);
     EXPECT_TRUE(found) << name;
   }
-  const auto* black = static_cast<const cht_symbol_style*>(cht_ctx().styles.styles[9]);
+  // The building hatch's bands are strokes; the symbol rows draw the symbol pages.
+  for (int i : {9, 10}) EXPECT_EQ(cht_ctx().styles.styles[size_t(i)]->kind, cht_line_style::PATTERN) << i;
+  const auto* black = static_cast<const cht_symbol_style*>(cht_ctx().styles.styles[11]);
   ASSERT_TRUE(black && black->symbol);
   EXPECT_EQ(black->symbol->name, "LGBLDGB");
   for (uint8_t r : {uint8_t(2), uint8_t(4), uint8_t(5), uint8_t(6)}) {
@@ -90,6 +96,51 @@ TEST_F(ChtChartgenTest, GeneratedFilesCheckAndLoad) {
   cht_box main;
   ASSERT_EQ(cht_vec_get_box(id, 103, &main), 1);
   EXPECT_TRUE(main.x1 <= x && x <= main.x2 && main.y1 <= y && y <= main.y2);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo airport diagram with its styles and picture: every record loads, the picture beside
+// it among them, and the whole chart draws without a recorded failure.
+TEST_F(ChtChartgenTest, DemoAirportDiagramLoadsWithItsPictureAndDraws) {
+  write_chart_file("jeppesen.tfl", chartgen::font_list({{1, "DejaVuSans.jtf"}, {2, "DejaVuSans-Bold.jtf"}}));
+  write_chart_file("jeppesen.tls", chartgen::style_file(chartgen::demo_styles()));
+  write_chart_file("lssdef.tcl", chartgen::chart_file(chartgen::demo_symbol_pages()));
+  write_chart_file("kmciapt.tcl", chartgen::demo_airport_chart());
+  write_chart_file("kmcitwr.mpb", chartgen::demo_tower_picture());
+  const std::string info = "identify -format '%w %h %z' " + chart_dir() + "/kmcitwr.mpb 2>/dev/null";
+  FILE* p = popen(info.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[64] = {};
+  std::fgets(line, sizeof line, p);
+  pclose(p);
+  EXPECT_STREQ(line, "48 32 1") << "ImageMagick reads the picture as one bit deep";
+
+  ASSERT_EQ(cht_vec_open("jeppesen.tfl", "jeppesen.tls", "lssdef.tcl", 0), 1);
+  cht_ctx().load_err = cht_err_rec{};
+  int32_t id = 0;
+  ASSERT_EQ(cht_vec_load("kmciapt.tcl", 1, nullptr, &id), 1);
+  const cht_chart* c = cht_vec_chart(id);
+  ASSERT_EQ(c->children.size(), 19u);
+  const auto* img = static_cast<const cht_image*>(c->children.back());
+  ASSERT_EQ(img->record_type(), 17);
+  EXPECT_EQ(img->image.width, 48);
+  EXPECT_EQ(img->image.height, 32);
+  // No transparent colour given: white was asked for, which this layer cannot look up.
+  EXPECT_EQ(img->image.transparent, -1);
+  EXPECT_EQ(cht_ctx().load_err.code, -(31 * 256 + 14));
+
+  std::vector<uint8_t> px(1100 * 600);
+  GFX_bm bm{px.data(), 600, 1100, 8, 0, 1100};
+  cht_mf_dc dc{};
+  GFX_init_ctx(&dc.canvas, &bm, 0);
+  ASSERT_EQ(cht_mf_begin_paint(&dc), 1);
+  cht_rend_err() = cht_err_rec{};
+  EXPECT_EQ(cht_vec_draw(id, &dc, 1.0f, 1.0f, nullptr, nullptr, 12), 1);
+  EXPECT_EQ(cht_rend_err().code, 0);
+  cht_mf_end_paint(&dc);
 }
 
 }  // namespace
