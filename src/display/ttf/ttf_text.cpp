@@ -323,9 +323,13 @@ void free_slot(ttf_font* s, uint8_t n) {
 
 }  // namespace
 
+// Called once at each start of the process, after its start reset the pool table: the pool is
+// formatted afresh, and what the cache and FreeType held in it from an earlier start is dropped
+// with it (an index kept from that start would name another pool, or none).
 extern "C" void ttf_init(void) {
   mal_pool_cnfg cnfg{pool_lock, pool_unlock, g_pool_mem, sizeof g_pool_mem};
-  if (g.pool < 0) g.pool = mal_add_pool(&cnfg);
+  g.pool = mal_add_pool(&cnfg);
+  g.lib = nullptr;
   for (uint8_t i = 0; i < TTF_SLOT_CNT; ++i) free_slot(&g.slots[i], i);
   g.ppi = cdp_get_dspl_ppi();
   g.faces = nullptr;

@@ -5,6 +5,8 @@
 // values, and malformed files that fail the open. Outside tools read the written files back.
 #include <gtest/gtest.h>
 
+#include "ttf_text.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +65,7 @@ class VecDb : public ::testing::Test {
     kf::set_caller(CHT_MAIN_TSK);
     kf::ftr_set(CHT_SRC_FTR, CHT_SRC_VECTOR);
     ASSERT_EQ(0, cht_init());
+    ttf_init();   // as the task's start does: the demo charts carry texts
     cht_jepp_select();
     card_ = kf::host_path("/mnt/card0");
     ASSERT_TRUE(chartgen::write_demo_db(card_, FONTS));
