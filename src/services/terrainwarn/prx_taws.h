@@ -227,6 +227,8 @@ struct prx_taws_state {
   bool fpl_leg_ok;
   uint8_t nav_actv_leg, nav_leg_flag, nav_rte_state;
   bool fpl_within_2nm, fpl_within_03nm;
+  float dest_brg_deg;                  // bearing of the destination the scan chose (1e25 none)
+  uint32_t apts_log_time;              // cycle time of the last airport-cache lines
   // alerts
   bool latch_500, callout_marked;
   uint32_t next_pass;
@@ -353,6 +355,9 @@ void iop_taws_log_send_diag(const char* text);
 void prx_taws_log_alert(uint8_t code);
 void prx_taws_log_dep(void);
 void prx_taws_log_dep_hgt(void);
+// The destination line, and one line per airport-cache record.
+void prx_taws_log_dest(void);
+void prx_taws_log_apts(void);
 const char* prx_taws_alert_name(uint8_t code);
 
 // ---- phase, departure, destination and alerts (prx_taws_phase) ----

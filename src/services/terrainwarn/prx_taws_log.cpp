@@ -1,4 +1,5 @@
-// The log of terrain awareness: tab-separated lines of alerts, phase changes and the departure,
+// The log of terrain awareness: tab-separated lines of alerts, phase changes, the departure, the
+// destination and the airport cache,
 // written while logging is on, each sent as a debug packet of this unit to I/O process D and as
 // "TAWS:" text in 0x8022 chunks to the diagnostics terminal task.
 #include <cinttypes>
@@ -7,6 +8,7 @@
 
 #include "iohub_d_dbg_pkt_intf.h"
 #include "iohub_pkt_intf.h"
+#include "adb_apt.h"
 #include "prx_taws.h"
 #include "sys_usr.h"
 #include "utl_bytes.h"
@@ -76,6 +78,10 @@ void ident_of(uint32_t id, char* out7) {
   }
   adb_wpt_get_ident(id, out7);
 }
+
+// Metres in nautical miles and feet; the invalid value 1e25 stays as it is.
+float nm(float m) { return m < 1e24f ? m * NMI : m; }
+float ft(float m) { return m < 1e24f ? m * FT : m; }
 
 }  // namespace
 
@@ -184,6 +190,48 @@ extern "C" void prx_taws_log_dep(void) {
   snprintf(line + n, sizeof line - n, "\tDEP APT\tDep Apt Indx\t%" PRId32 "\tDep Apt\t%s\tDest Dist(nm)\t%f",
            static_cast<int32_t>(s.dep_apt), ident, s.dist_from_dep * NMI);
   iop_taws_log_line(line);
+}
+
+extern "C" void prx_taws_log_dest(void) {
+  const prx_taws_state& s = st();
+  if (!logging()) return;
+  char apt[7] = {}, rnwy[7] = {};
+  ident_of(s.dest_apt, apt);
+  ident_of(s.dest_rnwy, rnwy);
+  char line[LINE_SIZE];
+  const int n = time_prefix(line, sizeof line);
+  snprintf(line + n, sizeof line - n,
+           "\tDEST APT\tDest Apt Indx\t%" PRId32 "\tDest Apt\t%s\tDest Rnwy Indx\t%" PRId32
+           "\tDest Rnwy\t%s\tDist 2 Dest(nm)\t%f\tDist 2 Dest Rnwy(nm)\t%f\tHght Abv Apt Elev(ft)\t%f\tTrk\t%f"
+           "\tBrg 2 Dest\t%f",
+           static_cast<int32_t>(s.dest_apt), apt, static_cast<int32_t>(s.dest_rnwy), rnwy, nm(s.dest_dist),
+           nm(s.thr_dist), ft(s.hgt_abv_dest_apt), s.trk16 * 0.0000958738f * 57.29578f, s.dest_brg_deg);
+  iop_taws_log_line(line);
+}
+
+extern "C" void prx_taws_log_apts(void) {
+  const prx_taws_state& s = st();
+  if (!logging()) return;
+  for (int32_t k = 0; k < static_cast<int32_t>(TAWS_APT_CACHE); ++k) {
+    const prx_taws_apt_rec& r = s.apt_cache[k];
+    float nrst = TAWS_INVALID_F;
+    uint32_t end_id = TAWS_NO_ID;
+    for (int32_t j = 0; j < r.rnwy_cnt; ++j) {
+      const prx_taws_rnwy_ent& e = r.rnwy[j];
+      if (e.dist_b < nrst) nrst = e.dist_b, end_id = adb_rnwy_make_id(r.id, static_cast<uint32_t>(j), 0);
+      if (e.dist_a < nrst) nrst = e.dist_a, end_id = adb_rnwy_make_id(r.id, static_cast<uint32_t>(j), 1);
+    }
+    char apt[7] = {}, rnwy[7] = {};
+    ident_of(r.id, apt);
+    ident_of(end_id, rnwy);
+    char line[LINE_SIZE];
+    const int n = time_prefix(line, sizeof line);
+    snprintf(line + n, sizeof line - n,
+             "\tAPT RNWY\tApt%d Idx\t%" PRId32 "\tApt\t%s\tValid\t%d\tDist(nm)\t%f\tNum Rnwy\t%d\tNrst(nm)\t%f\tRnwy\t%s",
+             static_cast<int>(k), static_cast<int32_t>(r.id), apt, r.valid ? 1 : 0, nm(r.dist),
+             static_cast<int>(r.rnwy_cnt), nm(nrst), rnwy);
+    iop_taws_log_line(line);
+  }
 }
 
 extern "C" void prx_taws_log_dep_hgt(void) {

@@ -43,6 +43,7 @@ constexpr int32_t QUARTER_TURN16 = 0x4000;
 constexpr int32_t DEP_TURN16 = 20024;
 constexpr float SCORE_LIMIT = 2.0f;
 constexpr float NM_03 = 555.59674f;
+constexpr float DEG_PER_RAD = 57.29578f;
 constexpr float NO_LEG_DIST = 27779.836f;
 constexpr float SIXTY_DEG = 1.0471976f;
 constexpr float HOLD_TURN_S = 19.098593f;
@@ -441,7 +442,7 @@ extern "C" void prx_taws_scan_apts(bool choose) {
   prx_intf_get_nrst_list(SYS_diag_enbl() ? NRST_DIAG_LIST : NRST_APT_LIST, &l);
   const uint32_t n = l.count < 0 ? 0 : static_cast<uint32_t>(l.count) > CAND_MAX ? CAND_MAX : static_cast<uint32_t>(l.count);
   s.cand_cnt = 0;
-  float best = SCORE_LIMIT, best_dist = TAWS_INVALID_F, best_posn[2] = {0, 0};
+  float best = SCORE_LIMIT, best_dist = TAWS_INVALID_F, best_posn[2] = {0, 0}, best_brg = TAWS_INVALID_F;
   uint32_t winner = TAWS_NO_ID;
   float here[2];
   present(here);
@@ -466,6 +467,7 @@ extern "C" void prx_taws_scan_apts(bool choose) {
       best_dist = d;
       best_posn[0] = apt[0];
       best_posn[1] = apt[1];
+      best_brg = brg * DEG_PER_RAD;
     }
   }
   if (!choose) return;
@@ -474,6 +476,7 @@ extern "C" void prx_taws_scan_apts(bool choose) {
   s.hgt_abv_dest_apt = winner == TAWS_NO_ID ? TAWS_INVALID_F : s.gps_alt - adb_apt_get_elev(winner);
   s.dest_posn[0] = best_posn[0];
   s.dest_posn[1] = best_posn[1];
+  s.dest_brg_deg = best_brg;
 }
 
 extern "C" void prx_taws_select_dest(void) {
@@ -499,6 +502,7 @@ extern "C" void prx_taws_select_dest(void) {
   track_3nm_flags();
   prx_taws_update_phase();
   remember_thr();
+  if (s.dest_apt != s.prev_dest) prx_taws_log_dest();
 }
 
 extern "C" void prx_taws_update_phase(void) {

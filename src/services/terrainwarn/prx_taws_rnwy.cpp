@@ -18,6 +18,7 @@ constexpr float NM_5 = 9259.945f;
 constexpr float RAD_PER_SCIR = 1.462918079267163e-9f;
 constexpr float HALF_LEN_MARGIN = 10.0f;
 constexpr uint32_t CANDIDATES_CACHED = 2;
+constexpr uint32_t APTS_LOG_MS = 5000;
 
 prx_taws_state& st() { return *prx_taws_state_get(); }
 
@@ -81,6 +82,8 @@ bool load_rnwy(uint32_t apt, uint32_t j, prx_taws_rnwy_ent& e) {
 void consider(prx_taws_thr& best, int32_t rec, int32_t rnwy, uint8_t end, float d) {
   if (d < best.dist) best = {rec, rnwy, end, d};
 }
+
+void pick_dest_end(prx_taws_state& s);
 
 void forget_thr(prx_taws_state& s) {
   s.thr_dist = s.thr_hgt = TAWS_INVALID_F;
@@ -172,6 +175,17 @@ extern "C" void prx_taws_select_rnwy(void) {
   prx_taws_fill_apt_cache();
   prx_taws_load_rnwys();
   prx_taws_nrst_thr();
+  pick_dest_end(s);
+  if (s.dest_rnwy != TAWS_NO_ID && s.dest_rnwy != s.prev_rnwy) prx_taws_log_dest();
+  if (s.cycle_time - s.apts_log_time >= APTS_LOG_MS) {
+    s.apts_log_time = s.cycle_time;
+    prx_taws_log_apts();
+  }
+}
+
+namespace {
+
+void pick_dest_end(prx_taws_state& s) {
   s.over_dest_rnwy = false;
   const prx_taws_thr& t = s.dest_thr;
   if (s.dest_apt == TAWS_NO_ID || t.rec < 0 || t.rnwy < 0) {
@@ -195,3 +209,5 @@ extern "C" void prx_taws_select_rnwy(void) {
   s.kept_rnwy = t.rnwy;
   s.kept_end = t.end;
 }
+
+}  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "adb_apt.h"
 #include "adb_apt_img.h"
@@ -201,7 +203,7 @@ TEST_F(TawsRnwy, FlyingTheFlightPlansLastLegWithinTwoMilesOfItsAirportMakesItThe
   kf::put_u8(d, NAV_OFS_ACTV_LEG, 1);
   kf::put_u32(d, NAV_OFS_TO_WPT, apt_a);
   kf::put_u32(d, NAV_OFS_DEST_ID, apt_a);
-  kf::put_f32(d, NAV_OFS_LEGS + NAV_LEG_SIZE + NAV_LEG_OFS_LEN, 5000.0f);
+  kf::put_f32(d, uint32_t{NAV_OFS_LEGS} + NAV_LEG_SIZE + NAV_LEG_OFS_LEN, 5000.0f);
   kf::put_f32(d, NAV_OFS_ATK, 2000.0f);
   kf::put_f32(d, NAV_OFS_XTK, 1.5f * NM);
   kf::put_u32(d, NAV_OFS_ATK_TS, kf::ms());
@@ -225,6 +227,44 @@ TEST_F(TawsRnwy, FlyingTheFlightPlansLastLegWithinTwoMilesOfItsAirportMakesItThe
   kf::put_f32(d, NAV_OFS_ATK, 6000.0f);
   prx_taws_select_dest();
   EXPECT_EQ(s->dest_apt, TAWS_NO_ID);
+}
+
+// The text of the 0x8022 chunks to the terminal task, joined.
+std::string terminal_text() {
+  std::string t;
+  for (const kf::sent& m : kf::sends())
+    if (m.to == 29 && m.op() == 0x8022)
+      t.append(reinterpret_cast<const char*>(m.data.data() + 8), strnlen(reinterpret_cast<const char*>(m.data.data() + 8), 99));
+  return t;
+}
+
+TEST_F(TawsRnwy, TheLogHasTheDestinationWhenItsRunwayChangesAndTheCacheEveryFiveSeconds) {
+  s->log_enbl = 1;
+  candidates();
+  s->cycle_time = 20000;
+  s->prev_rnwy = TAWS_NO_ID;
+  kf::clear_sends();
+  prx_taws_select_rnwy();
+  std::string t = terminal_text();
+  char want[64];
+  snprintf(want, sizeof want, "\tDEST APT\tDest Apt Indx\t%u\t", apt_a);
+  EXPECT_NE(t.find(want), std::string::npos) << t;
+  snprintf(want, sizeof want, "\tDest Rnwy Indx\t%u\t", adb_rnwy_make_id(apt_a, 0, south));
+  EXPECT_NE(t.find(want), std::string::npos) << t;
+  for (const char* rec : {"\tAPT RNWY\tApt0 Idx\t", "\tAPT RNWY\tApt1 Idx\t", "\tAPT RNWY\tApt2 Idx\t"})
+    EXPECT_NE(t.find(rec), std::string::npos) << rec;
+  EXPECT_NE(t.find("\tNum Rnwy\t1\tNrst(nm)\t0.8"), std::string::npos) << "1.5 km to the southern end: " << t;
+  // Two seconds later, the same runway: no line; five seconds after the first, the cache again.
+  s->prev_rnwy = s->dest_rnwy;
+  s->cycle_time = 22000;
+  kf::clear_sends();
+  prx_taws_select_rnwy();
+  EXPECT_EQ(terminal_text(), "");
+  s->cycle_time = 25000;
+  prx_taws_select_rnwy();
+  t = terminal_text();
+  EXPECT_NE(t.find("APT RNWY"), std::string::npos);
+  EXPECT_EQ(t.find("DEST APT"), std::string::npos);
 }
 
 }  // namespace
