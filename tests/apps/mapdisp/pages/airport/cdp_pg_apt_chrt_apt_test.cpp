@@ -22,6 +22,7 @@
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
+#include "res_bank.h"
 
 using mfd::row;
 
@@ -228,6 +229,24 @@ TEST_F(AptChrtTab, EachBuildDrawsEachTabsBoxesAtTheirPlaces) {
   }
   const uint8_t dflt = 0;
   kf::var_set(12, &dflt, 1);
+}
+
+// Every softkey of the chart tab frame, the chart option level's among them, carries its label
+// text.
+TEST_F(AptChrtTab, EverySoftkeyOfTheFrameHasItsLabelText) {
+  open_tab(CDP_APT_TAB_INFO);
+  const struct {
+    uint8_t row;
+    const char* text;
+  } rows[] = {{50, "CHRT OPT"}, {51, "CHRT"},     {52, "INFO"},     {53, "DP"},       {54, "STAR"},     {55, "APR"},
+              {56, "WX"},       {57, "NOTAM"},    {58, "GO BACK"},  {59, "ALL"},      {60, "HEADER"},   {61, "PLAN"},
+              {62, "PROFILE"},  {63, "MINIMUMS"}, {64, "FIT WDTH"}, {65, "FULL SCN"}, {66, "BACK"}};
+  for (const auto& r : rows) {
+    const int16_t id = cdp_skey_get_label(ctx(), r.row);
+    const char* t = TXT_get_string(static_cast<uint16_t>(id));
+    ASSERT_NE(t, nullptr) << int(r.row) << " label " << id;
+    EXPECT_STREQ(t, r.text) << int(r.row) << " label " << id;
+  }
 }
 
 TEST_F(AptChrtTab, ChosenChartIsRememberedAndTheWxTabHasNoFullScreen) {
