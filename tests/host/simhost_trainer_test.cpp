@@ -93,6 +93,8 @@ constexpr int TITLE_BAND_H = 24, KNOB_HOLD_MS = 100;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
 // The navigation map's title band and the PAGE MENU popup over it with three items.
 constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 88};
+// The airport INFO view's PAGE MENU popup with five items.
+constexpr scrn_rect APT_MENU = {364, 227, 296, 136};
 constexpr scrn_rect NAV_BAR_AREA = {0, 0, 264, 56}, STS_AREA = {264, 0, 496, 56}, COM_BAR_AREA = {760, 0, 264, 56};
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
@@ -568,6 +570,30 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
         EXPECT_EQ(title_band(c), info_title) << "softkey bit " << bit;
         EXPECT_TRUE(area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp)) << "softkey bit " << bit << ": " << cmp;
       }
+      // MENU opens the view's page menu: the departure and destination airports and the three
+      // procedure views. Without a data-link receiver "Show Weather Page" is left out, and
+      // without charts neither "View NOTAMs" nor "Chart Mode On" is offered. A press that a
+      // busy kernel's key scan missed is made again; CLR closes the menu.
+      auto area_of = [&](const scrn_rect& r) {
+        std::vector<uint32_t> v;
+        for (int y = r.y; y < r.y + r.h; ++y)
+          for (int x = r.x; x < r.x + r.w; ++x) v.push_back(c.rgb(x, y));
+        return v;
+      };
+      ASSERT_TRUE(take_capture(&c));
+      const std::vector<uint32_t> no_menu = area_of(APT_MENU);
+      auto menu_shown = [&] { return take_capture(&c) && area_of(APT_MENU) != no_menu; };
+      for (int i = 0; i < 3 && !menu_shown(); ++i) {
+        host_test::press(w, MENU_BIT, BEZEL_HOLD_MS);
+        poll_until(menu_shown, 5000);
+      }
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_menu", APT_MENU, &cmp); }, 10000))
+          << cmp;
+      for (int i = 0; i < 3 && menu_shown(); ++i) {
+        host_test::turn(w, Qt::Key_Escape, KNOB_HOLD_MS);
+        poll_until([&] { return !menu_shown(); }, 5000);
+      }
+      EXPECT_FALSE(menu_shown()) << "CLR did not close the page menu";
     }
     // The knob finds the group's page in the INFO view from now on.
     titles.push_back(title_band(c));

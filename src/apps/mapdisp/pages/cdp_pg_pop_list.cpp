@@ -6,6 +6,7 @@
 
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_fld_struct.h"
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
@@ -259,8 +260,19 @@ void key(cdp_ctx* ctx, pop_data* d) {
   // Other keys (MENU among them) are left to the application's default handling.
 }
 
+// The window's background, drawn on a full draw: plain black (palette index 1). The popup's
+// window bitmap may still hold what an earlier popup drew there, which the rows alone would not
+// cover.
+struct bg_list {
+  cdp_fld_wndw_desc fill;
+  uint32_t pos;
+  uint32_t end;
+};
+const bg_list BG = {{50, 0x01, {}}, 0, CDP_FLD_LIST_END};
+
 void draw(cdp_ctx* ctx, pop_data* d) {
   cdp_page_inst* p = ctx->cur;
+  if (ctx->msg->op == CDP_OP_DRAW) cdp_fld_draw_all(ctx, ctx->msg, &BG, nullptr, nullptr, CDP_FLD_NONE);
   if (d->cnt) cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }

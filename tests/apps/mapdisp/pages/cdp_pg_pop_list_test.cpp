@@ -2,6 +2,7 @@
 // selectable rows, and the answers of ENT and CLR to the page below.
 #include <cstring>
 
+#include "cdp_mem.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
 #include "mfd_pages_fixture.h"
@@ -63,6 +64,34 @@ TEST_F(PopList, PageMenuWithoutMenuAnswersNothingButTheCancel) {
   key(CDP_KEY_ENT);
   EXPECT_TRUE(seen(0, CDP_OP_PAGE_MENU_CHOICE).empty());
   EXPECT_EQ(seen(0, CDP_OP_LIST_CANCEL).size(), 1u);
+}
+
+// The popup's window bitmap comes from the task's pool, which may still hold what an earlier
+// popup drew there: a full draw paints the window's background first, so nothing of that shows.
+TEST_F(PopList, AFullDrawCoversWhatThePoolHeldWithTheBackground) {
+  ctx()->top->menu_def = &MENU;
+  cdp_main_goto_page(ctx(), 0, row("PAGE MENU"), 0);
+  run();
+  cdp_page_inst* pm = ctx()->top;
+  ASSERT_NE(pm->bitmap, nullptr);
+  ASSERT_GT(pm->w, 0);
+  ASSERT_GT(pm->h, 0);
+  constexpr uint8_t LEFT_OVER = 0x55;
+  const size_t rows = static_cast<size_t>(pm->h);
+  const size_t stride = cdp_mem_bm_size(pm->w, pm->h) / rows;
+  memset(pm->bitmap, LEFT_OVER, stride * rows);
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_DRAW;
+  m.page = cdp_main_page_ref(pm);
+  queue(&m, sizeof m);
+  run();
+  size_t left = 0;
+  for (size_t y = 0; y < rows; ++y)
+    for (size_t x = 0; x < static_cast<size_t>(pm->w); ++x) left += pm->bitmap[y * stride + x] == LEFT_OVER;
+  EXPECT_EQ(left, 0u);
+  // The corners are the background, the rows' texts stand on it.
+  EXPECT_EQ(pm->bitmap[0], pm->bitmap[(rows - 1) * stride + pm->w - 1]);
 }
 
 // A list field of three texts with item 1 chosen.

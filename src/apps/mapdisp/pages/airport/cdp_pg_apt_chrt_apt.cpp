@@ -239,19 +239,24 @@ struct size_lay {
   int16_t x, y, w, h;
   uint32_t code;
   int16_t panel_x, panel_w;
-  int16_t box_y[5], box_h[5];      // AIRPORT, INFO, SCALE, then the two lower boxes
+  // AIRPORT, INFO, SCALE, then the two lower boxes: RUNWAYS and FREQUENCIES on the INFO tab,
+  // METAR and TAF (taller, the scale below them) on the WX tab.
+  int16_t box_y[2][5], box_h[2][5];
   int16_t id_y[3], id_w, line_w;
   int16_t smbl_x, smbl_y, use_x, use_y;
   int16_t frame_w, frame_h;
   int16_t list_y[2], rows, row_h;  // the WX tab's METAR and TAF lists
 };
 constexpr size_lay LAY[SIZES] = {
-    {151, 0, 873, 686, 0x1026, 597, 270, {24, 152, 536, 220, 378}, {104, 44, 74, 134, 134}, {54, 84, 114}, 40, 250, 712,
-     35, 762, 54, 590, 688, {234, 392}, 5, 19},
-    {279, 0, 745, 686, 0x0826, 497, 243, {20, 127, 598, 184, 391}, {87, 37, 62, 187, 187}, {45, 70, 95}, 36, 225, 600,
-     26, 645, 45, 491, 688, {195, 402}, 10, 16},
-    {279, 0, 745, 714, 0x0826, 497, 243, {20, 127, 598, 184, 391}, {87, 37, 62, 187, 187}, {45, 70, 95}, 36, 225, 600,
-     26, 645, 45, 491, 716, {195, 402}, 10, 16},
+    {151, 0, 873, 686, 0x1026, 597, 270,
+     {{24, 152, 536, 220, 378}, {24, 152, 536, 220, 378}}, {{104, 44, 74, 134, 134}, {104, 44, 74, 134, 134}},
+     {54, 84, 114}, 40, 250, 712, 35, 762, 54, 590, 688, {234, 392}, 5, 19},
+    {279, 0, 745, 686, 0x0826, 497, 243,
+     {{20, 127, 573, 184, 316}, {20, 127, 598, 184, 391}}, {{87, 37, 62, 112, 237}, {87, 37, 62, 187, 187}},
+     {45, 70, 95}, 36, 225, 600, 26, 645, 45, 491, 688, {195, 402}, 10, 16},
+    {279, 0, 745, 714, 0x0826, 497, 243,
+     {{20, 127, 598, 184, 316}, {20, 127, 598, 184, 391}}, {{87, 37, 62, 112, 262}, {87, 37, 62, 187, 187}},
+     {45, 70, 95}, 36, 225, 600, 26, 645, 45, 491, 716, {195, 402}, 10, 16},
 };
 constexpr uint16_t TXT_APT = 325, TXT_INFO = 2387, TXT_SCALE = 3666, TXT_RNWYS = 3627, TXT_FREQS = 1701,
                    TXT_METAR = 2780, TXT_TAF = 4009;
@@ -412,13 +417,17 @@ bool has_notams(uint32_t apt) {
   return cht_intf_get_notes(id, nullptr) >= 1;
 }
 
-// A point of the mapdisp panel in the runway box of build s (the larger builds' box is narrower
-// and lower).
+// A point of the mapdisp panel in the runway box of build s. The larger builds' box is narrower
+// and lower: its rows follow the runway selector's and the lighting frequency's places (y 251 and
+// 344 in mapdisp, 209 and 282 in the larger builds).
+constexpr int32_t RNWY_ROW_Y[2][2] = {{251, 344}, {209, 282}};
 uint32_t in_rnwy_box(uint8_t s, int32_t x, int32_t y) {
   const size_lay& f = LAY[0];
   const size_lay& t = LAY[s];
   const int32_t nx = t.panel_x + (x - f.panel_x) * t.panel_w / f.panel_w;
-  const int32_t ny = t.box_y[3] + (y - f.box_y[3]) * t.box_h[3] / f.box_h[3];
+  const int32_t* from = RNWY_ROW_Y[0];
+  const int32_t* to = RNWY_ROW_Y[s != 0];
+  const int32_t ny = to[0] + (y - from[0]) * (to[1] - to[0]) / (from[1] - from[0]);
   return pos_of(nx, ny);
 }
 
@@ -459,10 +468,11 @@ void build_panel(tab_data* d, uint8_t s) {
 void build(tab_data* d, uint8_t s) {
   const size_lay& l = LAY[s];
   const uint32_t c = l.code;
+  const uint8_t t = d->v.wx ? 1 : 0;
   d->nbg.fill = {{50, 0x21, {}}, pos_of(0, 0)};
   for (uint32_t i = 0; i < 5; ++i)
-    d->nbg.box[i] = {{88, uint16_t(l.panel_w), uint16_t(l.box_h[i]), 0x082F, {}, 0x080F, 18, {}},
-                     pos_of(l.panel_x, l.box_y[i])};
+    d->nbg.box[i] = {{88, uint16_t(l.panel_w), uint16_t(l.box_h[t][i]), 0x082F, {}, 0x080F, 18, {}},
+                     pos_of(l.panel_x, l.box_y[t][i])};
   d->nbg.frame = {{76, l.frame_w, uint16_t(l.frame_h), 0x4000 | 14, {}}, pos_of(-1, -1)};
   d->nbg.end = END;
   const bool big = s != 0;
@@ -515,7 +525,7 @@ void build(tab_data* d, uint8_t s) {
 // The places of the layout in force: chart window, bars, chart selection and scale.
 void apply_layout(tab_data* d) {
   cdp_apt_chrt_lay& l = d->v.lay;
-  cdp_apt_chrt_layout(CDP_APT_CHRT_APT, size_of(), d->v.full, d->v.strip, &l);
+  cdp_apt_chrt_layout(d->v.wx ? CDP_APT_CHRT_WX : CDP_APT_CHRT_APT, size_of(), d->v.full, d->v.strip, &l);
   cdp_apt_chrt_tab_place(&l, &d->chl, &d->vbar, &d->hbar, &d->scale_d);
   auto& pl = d->v.full ? d->fflds.list : d->nflds.list;
   pl.d.style = l.list_code;

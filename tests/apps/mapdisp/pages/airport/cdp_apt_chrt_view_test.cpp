@@ -29,6 +29,10 @@ TEST(AptChrtView, WindowsBarsListAndScalePerTabLayoutAndBuild) {
       {CDP_APT_CHRT_APPR, 1, true, false, 0, 36, 735, 630, 735, 629, 0, 676, 488, 0x0986, 205, 19, 208, 526, 17},
       {CDP_APT_CHRT_PROC, 1, true, true, 59, 36, 675, 630, 734, 629, 59, 676, 429, 0x0986, 205, 19, 208, 526, 17},
       {CDP_APT_CHRT_APT, 1, false, false, 0, 0, 479, 676, 479, 680, 0, 676, 483, 0x0826, 503, 152, 226, 509, 604},
+      // The weather chart tab's scale box lies below its taller METAR and TAF boxes.
+      {CDP_APT_CHRT_WX, 0, false, false, 0, 0, 574, 672, 574, 678, 0, 672, 580, 0x1026, 604, 182, 250, 611, 573},
+      {CDP_APT_CHRT_WX, 1, false, false, 0, 0, 479, 676, 479, 680, 0, 676, 483, 0x0826, 503, 152, 226, 509, 629},
+      {CDP_APT_CHRT_WX, 2, false, true, 59, 0, 420, 704, 479, 708, 59, 704, 424, 0x0826, 503, 152, 226, 509, 629},
       {CDP_APT_CHRT_APPR, 2, true, true, 59, 36, 676, 658, 735, 657, 59, 704, 429, 0x0986, 205, 19, 208, 526, 17},
       {CDP_APT_CHRT_PROC, 2, true, false, 0, 36, 734, 658, 734, 657, 0, 704, 488, 0x0986, 205, 19, 208, 526, 17},
       {CDP_APT_CHRT_APT, 2, false, false, 0, 0, 479, 704, 479, 708, 0, 704, 483, 0x0826, 503, 152, 226, 509, 629},
@@ -57,7 +61,7 @@ TEST(AptChrtView, WindowsBarsListAndScalePerTabLayoutAndBuild) {
     EXPECT_EQ(l.scale_byte, c.full ? 5 : 0);
   }
   cdp_apt_chrt_lay l{};
-  EXPECT_FALSE(cdp_apt_chrt_layout(3, 0, false, false, &l));
+  EXPECT_FALSE(cdp_apt_chrt_layout(4, 0, false, false, &l));
   EXPECT_FALSE(cdp_apt_chrt_layout(0, 3, false, false, &l));
 }
 

@@ -5,6 +5,7 @@
 // clamped and its titles terminated, and the WX tab's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_chrt_apt.h"
 #include "cdp_skey.h"
+#include "gfx.h"
 #include "cht_task_stand_in.h"
 #include "iop_wyk12_intf.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
+#include "res_bank.h"
 
 using mfd::row;
 
@@ -173,6 +176,77 @@ TEST_F(AptChrtTab, FullScreenWithTheStrip) {
   EXPECT_EQ(ctx()->top->fld_sel, 3);
   EXPECT_EQ(ctx()->top->fld_cnt, 7u);
   EXPECT_TRUE(kf::reg_has(3171));
+}
+
+// In each display build the panel's boxes below AIRPORT lie where that tab's table puts them:
+// down the boxes' right edge, from between AIRPORT and INFO on, the frame's colour runs from each
+// box's top to its bottom and nowhere else. The INFO tab's RUNWAYS box is lower than the WX tab's METAR box in the larger
+// builds and its FREQUENCIES box taller, with the scale below it.
+TEST_F(AptChrtTab, EachBuildDrawsEachTabsBoxesAtTheirPlaces) {
+  struct box {
+    int16_t y, h;
+  };
+  const struct {
+    uint8_t size, tab;
+    int16_t right;
+    box boxes[5];
+  } cases[] = {
+      {0, CDP_APT_TAB_INFO, 867, {{24, 104}, {152, 44}, {220, 134}, {378, 134}, {536, 74}}},
+      {0, CDP_APT_TAB_WX, 867, {{24, 104}, {152, 44}, {220, 134}, {378, 134}, {536, 74}}},
+      {1, CDP_APT_TAB_INFO, 740, {{20, 87}, {127, 37}, {184, 112}, {316, 237}, {573, 62}}},
+      {1, CDP_APT_TAB_WX, 740, {{20, 87}, {127, 37}, {184, 187}, {391, 187}, {598, 62}}},
+      {2, CDP_APT_TAB_INFO, 740, {{20, 87}, {127, 37}, {184, 112}, {316, 262}, {598, 62}}},
+      {2, CDP_APT_TAB_WX, 740, {{20, 87}, {127, 37}, {184, 187}, {391, 187}, {598, 62}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "build " << int(c.size) << " tab " << int(c.tab));
+    kf::var_set(12, &c.size, 1);
+    for (int i = 0; i < 8 && ctx()->top; ++i) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    open_tab(c.tab);
+    ASSERT_EQ(view().full, 0);
+    const cdp_page_inst* p = ctx()->top;
+    GFX_bm* scr = cdp_main_screen();
+    ASSERT_NE(scr, nullptr);
+    auto px = [&](int32_t y) { return scr->pixels[static_cast<size_t>(p->y + y) * scr->stride + p->x + c.right]; };
+    const auto ink = px(c.boxes[1].y + c.boxes[1].h / 2);
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    // The window's own frame takes its last two rows.
+    for (int32_t y = c.boxes[0].y + c.boxes[0].h + 1; y < p->h - 2; ++y) {
+      if (px(y) != ink) continue;
+      if (!runs.empty() && runs.back().second == y - 1)
+        runs.back().second = y;
+      else
+        runs.push_back({y, y});
+    }
+    std::vector<std::pair<int32_t, int32_t>> want;
+    for (const box& b : c.boxes)
+      if (&b != c.boxes) want.push_back({b.y, b.y + b.h});
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(runs, want);
+  }
+  const uint8_t dflt = 0;
+  kf::var_set(12, &dflt, 1);
+}
+
+// Every softkey of the chart tab frame, the chart option level's among them, carries its label
+// text.
+TEST_F(AptChrtTab, EverySoftkeyOfTheFrameHasItsLabelText) {
+  open_tab(CDP_APT_TAB_INFO);
+  const struct {
+    uint8_t row;
+    const char* text;
+  } rows[] = {{50, "CHRT OPT"}, {51, "CHRT"},     {52, "INFO"},     {53, "DP"},       {54, "STAR"},     {55, "APR"},
+              {56, "WX"},       {57, "NOTAM"},    {58, "GO BACK"},  {59, "ALL"},      {60, "HEADER"},   {61, "PLAN"},
+              {62, "PROFILE"},  {63, "MINIMUMS"}, {64, "FIT WDTH"}, {65, "FULL SCN"}, {66, "BACK"}};
+  for (const auto& r : rows) {
+    const int16_t id = cdp_skey_get_label(ctx(), r.row);
+    const char* t = TXT_get_string(static_cast<uint16_t>(id));
+    ASSERT_NE(t, nullptr) << int(r.row) << " label " << id;
+    EXPECT_STREQ(t, r.text) << int(r.row) << " label " << id;
+  }
 }
 
 TEST_F(AptChrtTab, ChosenChartIsRememberedAndTheWxTabHasNoFullScreen) {

@@ -15,7 +15,8 @@ struct cdp_fld_scale_state;
 enum : uint8_t {
   CDP_APT_CHRT_APPR = 0,   // the approach tab: its full-screen window is one pixel wider
   CDP_APT_CHRT_PROC = 1,   // the arrival and departure tabs
-  CDP_APT_CHRT_APT = 2,    // the airport and weather chart tabs
+  CDP_APT_CHRT_APT = 2,    // the airport chart tab (INFO)
+  CDP_APT_CHRT_WX = 3,     // the weather chart tab: its scale box lies lowest in the larger builds
 };
 
 // One layout's places (page window coordinates).

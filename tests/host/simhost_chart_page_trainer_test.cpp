@@ -1,0 +1,155 @@
+// The running trainer with charts as a pilot sees them: the demo unit with the chart feature on
+// (the demo data card's vector chart database) powered up on the offscreen host as
+// multi-function display 1, with its own power-up page and the chart service. The outer knob
+// opens the airport information group, INFO shows the group's INFO view of the airport it
+// follows (the nearest, once the proximity task has published it) and CHRT switches it to chart
+// mode: the airport chart tab of that airport, which the chart database does not hold, shows
+// "NONE" in its chart selection and its runway and frequency panel, and draws neither scroll
+// bars nor a scale. The panel and the softkey bar are compared with their reviewed reference
+// pictures.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "host_files.h"
+#include "host_trainer.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
+// each library, which only a difference of size would make a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::area_is_ref;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::SCR_H;
+using host_test::SCR_W;
+using host_test::take_capture;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t CHT_PROC = 25, RUNNING = 5;
+constexpr int START_MS = 60000, HOLD_MS = 300, KNOB_MS = 100;
+// How long a page is given to draw all of its picture (a loaded machine under a sanitizer is slow).
+constexpr int DRAW_MS = 60000;
+constexpr uint32_t TITLE_UPDATE_MS = 1000;
+// The airport page's CHRT and INFO softkeys (the fourth and fifth of the bar).
+constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1;
+
+constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
+constexpr scrn_rect TITLE_BAND = {151, 56, 873, 24};
+// The chart tab's page below its title band: the chart window with its frame, and the panel.
+constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
+// The tab's airport, chart selection, runway, frequency and scale boxes (right of its chart
+// window), and where its scroll bars would be drawn: the vertical one right of the chart window,
+// the horizontal one below it (each without the window's frame).
+constexpr scrn_rect PANEL_AREA = {744, 56, 278, 686}, VBAR_AREA = {725, 80, 14, 646}, HBAR_AREA = {152, 728, 572, 12};
+constexpr uint32_t CLEAR_RGB = 0x000000;
+
+bool all_clear(const capture& c, const scrn_rect& r) {
+  for (uint32_t v : c.area(r))
+    if (v != CLEAR_RGB) return false;
+  return true;
+}
+
+// A key that a busy kernel's key scan missed (the area not changed) is pressed again, at most
+// three times.
+bool press_changing(CSimulatorWnd& w, capture& c, uint32_t bit, const scrn_rect& area) {
+  if (!take_capture(&c)) return false;
+  const std::vector<uint32_t> before = c.area(area);
+  return host_test::press_until(w, bit, [&] { return take_capture(&c) && c.area(area) != before; }, 3, 8000, HOLD_MS);
+}
+
+}  // namespace
+
+TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheAirportChartTabOfAnAirportWithoutCharts) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_CHARTS_DIR)) << DEMO_UNIT_CHARTS_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_CHARTS_DIR), "");
+  std::error_code ec;
+  fs::copy_file(DEMO_DATACARD, fs::path(host_test::dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  host_test::clear_settings();
+  host_test::set_mfd1();
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w) || !pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+    w.close();
+    testing::internal::GetCapturedStderr();
+    FAIL() << "the unit did not power up";
+  }
+  capture c;
+  const std::string start = host_test::end_power_up_page(w, MFD_AREA, &c, START_MS, HOLD_MS);
+  EXPECT_EQ(start, "");
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(CHT_PROC) == RUNNING; }, START_MS))
+      << "chart process state " << TSK_pvg_proc_status(CHT_PROC);
+  // The airport group follows the nearest airport once the proximity task has published its
+  // first list of airports (the demo airport nearest the stored position, 39 N 95 W).
+  {
+    constexpr uint32_t PRX_SIZE = 0x57C, LIST5 = 12 + 200 + 5 * 128;
+    std::vector<uint8_t> prx(12 + PRX_SIZE);
+    EXPECT_TRUE(poll_until([&] {
+      return host_test::read_unit_file("/shr_mem/prx_intf.shr", prx.data(), static_cast<uint32_t>(prx.size())) &&
+             (prx[LIST5] | prx[LIST5 + 1] << 8) > 0;
+    }, START_MS));
+    // The pages' nearest airport (list 0) follows on the task's later cycles.
+    EXPECT_TRUE(host_test::kernel_time_passes(10000, 30000));
+  }
+  if (start.empty() && !::testing::Test::HasFailure()) {
+    // The first page takes keys from its first update on; the outer knob (the down arrow key)
+    // then opens the airport information group in its first view, a turn that a busy kernel
+    // missed being made again.
+    EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
+    ASSERT_TRUE(take_capture(&c));
+    const std::vector<uint32_t> first = c.area(TITLE_BAND);
+    bool moved = false;
+    for (int i = 0; i < 3 && !moved; ++i) {
+      host_test::turn(w, Qt::Key_Down, KNOB_MS);
+      moved = poll_until([&] { return take_capture(&c) && c.area(TITLE_BAND) != first; }, 8000);
+    }
+    EXPECT_TRUE(moved) << "the outer knob did not change the page";
+    EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
+    // INFO: the INFO view; CHRT: its chart mode, the airport chart tab.
+    EXPECT_TRUE(press_changing(w, c, SKEY_5_BIT, TITLE_BAND)) << "INFO did not switch the view";
+    EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
+    EXPECT_TRUE(press_changing(w, c, SKEY_4_BIT, TAB_AREA)) << "CHRT did not switch to chart mode";
+    // The panel: the airport's identifier, name and city, "NONE" in the chart selection, its
+    // runway and frequencies, an empty scale box.
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab", PANEL_AREA, &cmp); },
+                           DRAW_MS))
+        << cmp;
+    // The bar: CHRT OPT, CHRT and INFO selected, NOTAM inert (no NOTAM for the airport).
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab_skeys", BAR_AREA, &cmp); },
+                           DRAW_MS))
+        << cmp;
+    // No scroll bars.
+    EXPECT_TRUE(all_clear(c, VBAR_AREA));
+    EXPECT_TRUE(all_clear(c, HBAR_AREA));
+  }
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(err.find("CHARTS: not part of this trainer, idle"), std::string::npos) << err;
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
