@@ -81,7 +81,7 @@ constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 2
 constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 56, 278, 652};
 // The airport page's CHRT, INFO, WX and NOTAM softkeys (the fourth, fifth, ninth and tenth of
 // the bar) and how long a bezel key is held.
-constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
+constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_8_BIT = 25, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
 constexpr int BEZEL_HOLD_MS = 300;
 // The NEAREST AIRPORTS page's list panel (right of its map window).
 constexpr scrn_rect NRST_APT_AREA = {748, 80, 270, 616};
@@ -528,33 +528,13 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     ASSERT_TRUE(take_capture(&c));
     std::vector<std::vector<uint32_t>> titles{title_band(c)};
     EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
-    // The next group is the airport information group. Its page opens in the group's first view,
-    // APR: APPROACH INFORMATION of the airport it follows, the demo airport nearest the stored
-    // position, with its first approach, VECTORS, the approach's navaid and the approach's legs.
+    // The next group is the airport information group, AIRPORT INFORMATION: its INFO view of the
+    // airport it follows, the demo airport nearest the stored position, with its runways and
+    // frequencies, and the status line naming the view ("WPT - AIRPORT INFORMATION").
     {
-      std::string cmp;
-      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_appr", APT_APPR_AREA, &cmp); }, 10000))
-          << cmp;
-    }
-    // Its INFO softkey switches the group to its INFO view of the same airport. The key is held by the kernel's clock
-    // too; a press that a busy kernel's key scan missed (the title band still the approach
-    // page's) is made again, at most three times.
-    {
-      const sim_key_def* info = bezel_key(SKEY_5_BIT);
-      ASSERT_NE(info, nullptr);
-      ASSERT_TRUE(take_capture(&c));
-      const std::vector<uint32_t> appr_title = title_band(c);
-      auto switched = [&] { return take_capture(&c) && title_band(c) != appr_title; };
-      for (int i = 0; i < 3 && !switched(); ++i) {
-        host_test::press(w, SKEY_5_BIT, BEZEL_HOLD_MS);
-        poll_until(switched, 5000);
-      }
-      EXPECT_TRUE(switched()) << "INFO did not switch the view";
-      // The INFO view of the same airport, the one the approach view stored.
       std::string cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
           << cmp;
-      // The status line names the view now shown ("WPT - AIRPORT INFORMATION").
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_status", STS_AREA, &cmp); }, 10000))
           << cmp;
       // Without charts and without a data-link receiver CHRT, WX and NOTAM are inert: a press of
@@ -568,6 +548,32 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
         EXPECT_EQ(title_band(c), info_title) << "softkey bit " << bit;
         EXPECT_TRUE(area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp)) << "softkey bit " << bit << ": " << cmp;
       }
+    }
+    // A softkey switches the view and the status line's title follows: APR shows APPROACH
+    // INFORMATION of the same airport, with its first approach, VECTORS, the approach's navaid and
+    // the approach's legs; INFO brings the INFO view back. The keys are held by the kernel's clock
+    // too; a press that a busy kernel's key scan missed (the title band unchanged) is made again,
+    // at most three times.
+    auto switch_view = [&](uint32_t bit) {
+      ASSERT_TRUE(take_capture(&c));
+      const std::vector<uint32_t> before = title_band(c);
+      auto switched = [&] { return take_capture(&c) && title_band(c) != before; };
+      for (int i = 0; i < 3 && !switched(); ++i) {
+        host_test::press(w, bit, BEZEL_HOLD_MS);
+        poll_until(switched, 5000);
+      }
+      EXPECT_TRUE(switched()) << "softkey bit " << bit << " did not switch the view";
+    };
+    {
+      std::string cmp;
+      switch_view(SKEY_8_BIT);
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_appr", APT_APPR_AREA, &cmp); }, 10000))
+          << cmp;
+      switch_view(SKEY_5_BIT);
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
     }
     // The knob finds the group's page in the INFO view from now on.
     titles.push_back(title_band(c));

@@ -345,7 +345,11 @@ void open(cdp_ctx* ctx, uint8_t member) {
     const uint16_t t[6] = {member == CDP_WPT_FAC_NDB ? TXT_NDB : TXT_VOR, TXT_INFO, TXT_FREQ, TXT_NRST_APT, 0, 0};
     memcpy(d->bg_txt, t, sizeof t);
   }
-  cdp_fld_map_init_wpt(&d->map, v.id);
+  // A VOR shows in the VOR information mode, intersections and NDBs in the waypoint one.
+  if (member == CDP_WPT_FAC_VOR)
+    cdp_fld_map_init_wpt(&d->map, v.id);
+  else
+    cdp_fld_map_init_mrkr(&d->map, v.id);
   d->full_redraw = 1;
   draw_main(ctx);
   draw_dtl(ctx, d);
