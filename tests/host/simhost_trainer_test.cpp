@@ -324,7 +324,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
                           sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
               0) << out;
     // Between them the status box of a multi-function display without settings: ground speed,
-    // desired track, track and time en route, each invalid (underscores) without a position fix.
+    // desired track, track and time en route, each invalid (underscores) without a position fix,
+    // and below them the page shown, "MAP - NAVIGATION MAP".
     std::string cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "trainer_status_box", STS_AREA, &cmp); }, 10000))
         << cmp;
@@ -589,10 +590,22 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
           << cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_skeys", BAR_AREA, &cmp); }, 10000))
           << cmp;
-      // The FMS inner knob (the left and right arrow keys) steps the group's pages: six on, its
-      // last page, NEAREST AIRSPACES, has no alert without a position fix (three empty rows, no
-      // airspace, no facility: its FREQ softkey greyed).
-      for (int i = 0; i < 6; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
+      // The status line names the page shown, "NRST - NEAREST AIRPORTS", though the page sets no
+      // title of its own.
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
+      // The FMS inner knob (the left and right arrow keys) steps the group's pages: five on,
+      // NEAREST FREQUENCIES without a position fix has no centre and no station (empty ARTCC and
+      // FSS windows, "BRG" and "DIS" whole before their values; eight empty weather rows) and
+      // the status line names it; one more, its last page, NEAREST AIRSPACES, has no alert
+      // without a position fix (three empty rows, no airspace, no facility: its FREQ softkey
+      // greyed).
+      for (int i = 0; i < 5; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_freq", NRST_APT_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_freq_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_sua", NRST_APT_AREA, &cmp); }, 10000))
           << cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_sua_skeys", BAR_AREA, &cmp); }, 10000))
