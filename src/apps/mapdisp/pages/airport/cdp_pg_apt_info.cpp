@@ -264,8 +264,11 @@ void build_full(info_data* d, uint8_t size) {
     int16_t x, y;
     uint32_t code;
     uint8_t kind;
-  } infos[6] = {{762, 54, c, 0}, {604, 144, c, 1}, {604, 174, c, 4}, {837, 144, 0x5026, 2}, {817, 174, 0x9026, 3},
+  } infos[6] = {{762, 54, c, 0}, {837, 144, 0x5026, 2}, {604, 144, c, 1}, {604, 174, c, 4}, {817, 174, 0x9026, 3},
                 {604, 226, c, 5}};
+  // The elevation comes before the region on its line: the region's box of ten widest characters
+  // reaches into the elevation's box, and drawn later it clears only that box's blank left part,
+  // where drawn first the elevation's box would clear the end of the region's name.
   for (uint32_t i = 0; i < 6; ++i) {
     const uint32_t code = big ? (infos[i].code & ~0x1000u) | 0x0800u : infos[i].code;
     d->fapt.info[i] = {{94, code, infos[i].kind, {}}, plc(size, infos[i].x, infos[i].y)};
