@@ -24,6 +24,7 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
 #include "cht_intf.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr uint32_t END = CDP_FLD_LIST_END;
-constexpr uint16_t NO_FILL = 0x4000;   // a titled box drawn as its outline alone
 constexpr const char* SRC = "cdp_pg_apt_info";
 constexpr uint8_t SIZES = 3;
 constexpr uint32_t INFO_MAGIC = 0x4F464E49;   // "INFO"
@@ -110,11 +110,6 @@ struct full_bg {
   rec<cdp_fld_lbl_id_desc> x;
   uint32_t end;
 };
-// The AIRPORT box's outline alone, drawn again over the airport data.
-struct box_edge {
-  rec<cdp_fld_tab_box_desc> box;
-  uint32_t end;
-};
 struct small_bg {
   rec<cdp_fld_wndw_desc> fill;
   rec<cdp_fld_lbl_id_desc> title;
@@ -181,7 +176,6 @@ struct info_data {
   alignas(8) full_flds fflds;
   alignas(8) small_flds sflds;
   full_bg fbg;
-  box_edge apt_edge;
   small_bg sbg;
   full_apt fapt;
   small_apt sapt;
@@ -249,9 +243,6 @@ void build_full(info_data* d, uint8_t size) {
   d->fbg.frame = {{76, int16_t(pn.map_w + 2), uint16_t(pn.map_h + 2), 0x4000 | 14, {}}, pos_of(-1, -1)};
   d->fbg.x = {{86, c, 0, {}}, plc(size, 700, 326)};
   d->fbg.end = END;
-  d->apt_edge.box = d->fbg.box[0];
-  d->apt_edge.box.d.frame = uint16_t(d->apt_edge.box.d.frame | NO_FILL);
-  d->apt_edge.end = END;
   const int16_t id_w = big ? 36 : 40, line_w = static_cast<int16_t>(big ? 225 : 250);
   d->fflds.ident = {{95, c, id_w, 4, 0x201, {}}, big ? pos_of(503, 45) : pos_of(604, 54)};
   d->fflds.name = {{95, c, line_w, 25, 0x221, {}}, plc(size, 604, 84)};
@@ -330,8 +321,7 @@ void draw_apt_list(cdp_ctx* ctx, info_data* d) {
     cdp_fld_draw_all(ctx, ctx->msg, &d->fapt, st, nullptr, CDP_FLD_NONE);
     // The use text's box of eight widest characters reaches past the AIRPORT box's right edge:
     // the edge is drawn again over it.
-    void* edge[1] = {&d->bg_txt[0]};
-    cdp_fld_draw_all(ctx, ctx->msg, &d->apt_edge, edge, nullptr, CDP_FLD_NONE);
+    cdp_proc_draw_box_edge(ctx, &d->fbg.box[0].d, d->fbg.box[0].pos, &d->bg_txt[0]);
   }
 }
 
