@@ -21,6 +21,7 @@
 #include "cdp_fld_wpt.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_pg_wpt.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
@@ -222,6 +223,8 @@ void draw_dtl(cdp_ctx* ctx, page_data* d) {
   if (!vor) d->dtl_flags[2] = d->dtl_flags[4] = FLAG_HIDDEN;   // declination and VOR type
   if (vor) d->dtl_flags[7] = FLAG_HIDDEN;                       // the NDB's frequency
   cdp_fld_draw_all(ctx, ctx->msg, &d->ndtl, st, d->dtl_flags, CDP_FLD_NONE);
+  // The VOR class text's box of eight widest characters reaches past the first box's right edge.
+  if (vor) cdp_proc_draw_box_edge(ctx, &d->bg.box[0].d, d->bg.box[0].pos, &d->bg_txt[0]);
 }
 
 void draw_main(cdp_ctx* ctx) {
