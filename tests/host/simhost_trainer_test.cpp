@@ -81,7 +81,7 @@ constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 2
 constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 56, 278, 652};
 // The airport page's CHRT, INFO, WX and NOTAM softkeys (the fourth, fifth, ninth and tenth of
 // the bar) and how long a bezel key is held.
-constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
+constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_8_BIT = 25, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
 constexpr int BEZEL_HOLD_MS = 300;
 // The NEAREST AIRPORTS page's list panel (right of its map window).
 constexpr scrn_rect NRST_APT_AREA = {748, 80, 270, 616};
@@ -326,7 +326,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
                           sh_quote(std::string(TRAINER_REF_DIR) + "/trainer_bars.png") + " null:", &out),
               0) << out;
     // Between them the status box of a multi-function display without settings: ground speed,
-    // desired track, track and time en route, each invalid (underscores) without a position fix.
+    // desired track, track and time en route, each invalid (underscores) without a position fix,
+    // and below them the page shown, "MAP - NAVIGATION MAP".
     std::string cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "trainer_status_box", STS_AREA, &cmp); }, 10000))
         << cmp;
@@ -530,33 +531,13 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     ASSERT_TRUE(take_capture(&c));
     std::vector<std::vector<uint32_t>> titles{title_band(c)};
     EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
-    // The next group is the airport information group. Its page opens in the group's first view,
-    // APR: APPROACH INFORMATION of the airport it follows, the demo airport nearest the stored
-    // position, with its first approach, VECTORS, the approach's navaid and the approach's legs.
+    // The next group is the airport information group, AIRPORT INFORMATION: its INFO view of the
+    // airport it follows, the demo airport nearest the stored position, with its runways and
+    // frequencies, and the status line naming the view ("WPT - AIRPORT INFORMATION").
     {
-      std::string cmp;
-      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_appr", APT_APPR_AREA, &cmp); }, 10000))
-          << cmp;
-    }
-    // Its INFO softkey switches the group to its INFO view of the same airport. The key is held by the kernel's clock
-    // too; a press that a busy kernel's key scan missed (the title band still the approach
-    // page's) is made again, at most three times.
-    {
-      const sim_key_def* info = bezel_key(SKEY_5_BIT);
-      ASSERT_NE(info, nullptr);
-      ASSERT_TRUE(take_capture(&c));
-      const std::vector<uint32_t> appr_title = title_band(c);
-      auto switched = [&] { return take_capture(&c) && title_band(c) != appr_title; };
-      for (int i = 0; i < 3 && !switched(); ++i) {
-        host_test::press(w, SKEY_5_BIT, BEZEL_HOLD_MS);
-        poll_until(switched, 5000);
-      }
-      EXPECT_TRUE(switched()) << "INFO did not switch the view";
-      // The INFO view of the same airport, the one the approach view stored.
       std::string cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
           << cmp;
-      // The status line names the view now shown ("WPT - AIRPORT INFORMATION").
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_status", STS_AREA, &cmp); }, 10000))
           << cmp;
       // Without charts and without a data-link receiver CHRT, WX and NOTAM are inert: a press of
@@ -595,6 +576,32 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       }
       EXPECT_FALSE(menu_shown()) << "CLR did not close the page menu";
     }
+    // A softkey switches the view and the status line's title follows: APR shows APPROACH
+    // INFORMATION of the same airport, with its first approach, VECTORS, the approach's navaid and
+    // the approach's legs; INFO brings the INFO view back. The keys are held by the kernel's clock
+    // too; a press that a busy kernel's key scan missed (the title band unchanged) is made again,
+    // at most three times.
+    auto switch_view = [&](uint32_t bit) {
+      ASSERT_TRUE(take_capture(&c));
+      const std::vector<uint32_t> before = title_band(c);
+      auto switched = [&] { return take_capture(&c) && title_band(c) != before; };
+      for (int i = 0; i < 3 && !switched(); ++i) {
+        host_test::press(w, bit, BEZEL_HOLD_MS);
+        poll_until(switched, 5000);
+      }
+      EXPECT_TRUE(switched()) << "softkey bit " << bit << " did not switch the view";
+    };
+    {
+      std::string cmp;
+      switch_view(SKEY_8_BIT);
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_appr", APT_APPR_AREA, &cmp); }, 10000))
+          << cmp;
+      switch_view(SKEY_5_BIT);
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
+    }
     // The knob finds the group's page in the INFO view from now on.
     titles.push_back(title_band(c));
     // Two groups on, the nearest group's first page: NEAREST AIRPORTS without a position fix lists
@@ -609,10 +616,22 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
           << cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_skeys", BAR_AREA, &cmp); }, 10000))
           << cmp;
-      // The FMS inner knob (the left and right arrow keys) steps the group's pages: six on, its
-      // last page, NEAREST AIRSPACES, has no alert without a position fix (three empty rows, no
-      // airspace, no facility: its FREQ softkey greyed).
-      for (int i = 0; i < 6; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
+      // The status line names the page shown, "NRST - NEAREST AIRPORTS", though the page sets no
+      // title of its own.
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_apt_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
+      // The FMS inner knob (the left and right arrow keys) steps the group's pages: five on,
+      // NEAREST FREQUENCIES without a position fix has no centre and no station (empty ARTCC and
+      // FSS windows, "BRG" and "DIS" whole before their values; eight empty weather rows) and
+      // the status line names it; one more, its last page, NEAREST AIRSPACES, has no alert
+      // without a position fix (three empty rows, no airspace, no facility: its FREQ softkey
+      // greyed).
+      for (int i = 0; i < 5; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_freq", NRST_APT_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_freq_status", STS_AREA, &cmp); }, 10000))
+          << cmp;
+      EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_sua", NRST_APT_AREA, &cmp); }, 10000))
           << cmp;
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_sua_skeys", BAR_AREA, &cmp); }, 10000))

@@ -33,6 +33,11 @@ constexpr float TITLE_Y = 4, TITLE_H = 16;
 cdp_page_inst* g_sel_page = nullptr;
 uint8_t g_sel_before = 0xFF;
 
+// The group label and page title the status display was last given.
+uint16_t g_sent_txt = 0;
+char g_sent_title[CDP_PAGE_TITLE_SIZE] = {};
+bool g_title_sent = false;
+
 uint16_t key_code(const cdp_msg* m) { return static_cast<uint16_t>(m->data[2] | m->data[3] << 8); }
 
 bool is_skey_key(uint16_t code) {
@@ -56,6 +61,21 @@ void sel_moved(cdp_ctx* ctx) {
   ctx->cur = t;
   cdp_app_sel_ntfy(ctx);
   ctx->cur = was;
+}
+
+// The status display names the topmost page of a group: its group label and title go out
+// whenever another page comes up or the page changes its title, also for pages that set none.
+void sync_title(const cdp_ctx* ctx) {
+  const cdp_page_inst* t = cdp_mfd_title_page(ctx);
+  if (!t) return;
+  char title[CDP_PAGE_TITLE_SIZE] = {};
+  uint16_t txt = 0;
+  cdp_page_list_get_title(t, &txt, title);
+  if (g_title_sent && txt == g_sent_txt && strcmp(title, g_sent_title) == 0) return;
+  g_sent_txt = txt;
+  memcpy(g_sent_title, title, sizeof g_sent_title);
+  g_title_sent = true;
+  cdp_page_list_send_title(txt, g_sent_title);
 }
 
 }  // namespace
@@ -102,6 +122,7 @@ void cdp_app_reset(cdp_ctx* ctx) {
   ctx->app_flag = 1;
   g_sel_page = nullptr;
   g_sel_before = 0xFF;
+  g_title_sent = false;
   cdp_skey_set_map_setup(cdp_mfd_std_skey_setup);
   cdp_page_list_init(ctx);
   cdp_main_clr_parked_page();
@@ -134,6 +155,7 @@ void cdp_app_post_msg(cdp_ctx* ctx) {
     ctx->cur = was;
   }
   sel_moved(ctx);
+  sync_title(ctx);
 }
 
 void cdp_app_dflt_msg(cdp_ctx* ctx) {

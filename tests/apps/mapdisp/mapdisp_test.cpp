@@ -26,6 +26,7 @@
 #include "fld_stand_ins.h"
 #include "iop_arfrm_cnfg.h"
 #include "pvt_intf.h"
+#include "sys_usr.h"
 #include "tsk_usr.h"
 
 namespace {
@@ -273,6 +274,55 @@ TEST_F(Mfd, TheTitleBandIsDrawnOverTheTopPageWhileTheFlagIsSet) {
   kf::clear_gdi_calls();
   cdp_app_draw(ctx, 0);
   EXPECT_EQ(kf::gdi_calls().size(), 0u);
+}
+
+// The status display is told the group label and title of the topmost page of a group once for
+// each change of that page or its title, also for pages that set no title themselves; a popup on
+// top changes nothing.
+TEST_F(Mfd, TheStatusDisplayNamesTheTopGroupPageOnceForEachChange) {
+  cdp_app_reset(ctx);
+  kf::clear_sends();
+  constexpr uint32_t STS_TASK = 12;
+  auto told = [&] {
+    size_t n = 0;
+    for (const kf::sent& m : kf::sends()) n += m.to == STS_TASK && m.op() == CDP_OP_TITLE;
+    return n;
+  };
+  // The group label's text id in the system variable, and the title the last notice went with.
+  auto titles = [&] {
+    uint16_t id = 0;
+    sys_usr_get_titles(&id, nullptr);
+    char t[CDP_PAGE_TITLE_SIZE] = {};
+    cdp_page_list_get_title(cdp_mfd_title_page(ctx), nullptr, t);
+    return std::to_string(id) + " " + t;
+  };
+  auto row_of = [](const char* title) {
+    for (uint32_t r = 0; r < CDP_PAGE_CNT; ++r)
+      if (strcmp(cdp_page_list_rows[r].title, title) == 0) return r;
+    return uint32_t(CDP_PAGE_CNT);
+  };
+  open_row(0);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(titles(), "2745 NAVIGATION MAP");
+  EXPECT_EQ(told(), 1u);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(told(), 1u) << "nothing changed";
+  open_row(48);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(told(), 1u) << "a popup on top";
+  const uint32_t freq = row_of("NEAREST FREQUENCIES");
+  ASSERT_LT(freq, uint32_t(CDP_PAGE_CNT));
+  cdp_page_inst* p = open_row(freq);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(titles(), "11 NEAREST FREQUENCIES");
+  EXPECT_EQ(told(), 2u);
+  // A page's own title goes out with it and is not sent again.
+  cdp_page_list_set_title(p, 11, "NEAREST WX");
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(titles(), "11 NEAREST WX");
+  EXPECT_EQ(told(), 4u) << "the page's own notice and the one for the changed title";
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(told(), 4u);
 }
 
 // ---- keys ----

@@ -83,7 +83,8 @@ extern "C" void cdp_pg_apt_hndlr(cdp_ctx* ctx) {
   cdp_apt_grp_state_t& g = cdp_apt_grp_state;
   const uint16_t op = ctx->msg->op;
   if (op == CDP_OP_INIT_CALL) {
-    g.cur_view = CDP_APT_VIEW_INFO;
+    // The group is entered in its INFO view until a switch or an opening page chooses another.
+    g.cur_view = g.root_view = CDP_APT_VIEW_INFO;
     g.follow_nrst = 1;
     g.reopen_by_switch = 0;
     cdp_pg_apt_chrt(ctx);

@@ -24,6 +24,7 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
 #include "cht_intf.h"
@@ -264,8 +265,11 @@ void build_full(info_data* d, uint8_t size) {
     int16_t x, y;
     uint32_t code;
     uint8_t kind;
-  } infos[6] = {{762, 54, c, 0}, {604, 144, c, 1}, {604, 174, c, 4}, {837, 144, 0x5026, 2}, {817, 174, 0x9026, 3},
+  } infos[6] = {{762, 54, c, 0}, {837, 144, 0x5026, 2}, {604, 144, c, 1}, {604, 174, c, 4}, {817, 174, 0x9026, 3},
                 {604, 226, c, 5}};
+  // The elevation comes before the region on its line: the region's box of ten widest characters
+  // reaches into the elevation's box, and drawn later it clears only that box's blank left part,
+  // where drawn first the elevation's box would clear the end of the region's name.
   for (uint32_t i = 0; i < 6; ++i) {
     const uint32_t code = big ? (infos[i].code & ~0x1000u) | 0x0800u : infos[i].code;
     d->fapt.info[i] = {{94, code, infos[i].kind, {}}, plc(size, infos[i].x, infos[i].y)};
@@ -315,6 +319,9 @@ void draw_apt_list(cdp_ctx* ctx, info_data* d) {
     void* st[11] = {&d->v.apt, &d->v.apt, &d->v.apt, &d->v.apt, &d->v.apt, &d->v.apt, &d->v.apt,
                     &d->len,   &d->wid,   d->v.surf,  &d->map};
     cdp_fld_draw_all(ctx, ctx->msg, &d->fapt, st, nullptr, CDP_FLD_NONE);
+    // The use text's box of eight widest characters reaches past the AIRPORT box's right edge:
+    // the edge is drawn again over it.
+    cdp_proc_draw_box_edge(ctx, &d->fbg.box[0].d, d->fbg.box[0].pos, &d->bg_txt[0]);
   }
 }
 

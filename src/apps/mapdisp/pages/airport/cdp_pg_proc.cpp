@@ -612,6 +612,8 @@ void draw_live(cdp_ctx* ctx, proc_data* d) {
   if (d->v.small || (d->v.loading && !d->v.handed)) return;
   void* st[16] = {&d->v.sel.apt, &d->v.sel.apt, &d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->live, st, nullptr, CDP_FLD_NONE);
+  // The use text's box reaches past the AIRPORT box's right edge.
+  cdp_proc_draw_box_edge(ctx, &d->frame.box[0].d, d->frame.box[0].pos, &d->box_txt[0]);
 }
 
 void draw_frame(cdp_ctx* ctx, proc_data* d) {

@@ -147,6 +147,19 @@ extern "C" void cdp_proc_select_fld(cdp_ctx* ctx, uint8_t fld) {
   }
 }
 
+extern "C" void cdp_proc_draw_box_edge(cdp_ctx* ctx, const cdp_fld_tab_box_desc* box, uint32_t pos,
+                                       uint16_t* title_id) {
+  if (!ctx || !box || !title_id) return;
+  constexpr uint16_t NO_FILL = 0x4000;
+  struct {
+    cdp_fld_tab_box_desc d;
+    uint32_t pos, end;
+  } edge = {*box, pos, END};
+  edge.d.frame = uint16_t(edge.d.frame | NO_FILL);
+  void* st[1] = {title_id};
+  cdp_fld_draw_all(ctx, ctx->msg, &edge, st, nullptr, CDP_FLD_NONE);
+}
+
 extern "C" void cdp_proc_draw_flds(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);

@@ -144,6 +144,12 @@ struct page_data {
 
 constexpr int16_t CRS_BOX_W = 34, DST_BOX_W = 40;
 
+// A field code with its font slot (bits 10-13) the given number of sizes smaller.
+constexpr uint32_t smaller(uint32_t code, uint32_t steps) {
+  const uint32_t slot = (code >> 10) & 15;
+  return (code & ~(15u << 10)) | (slot > steps ? slot - steps : 0) << 10;
+}
+
 struct size_lay {
   int16_t x, y, w, h, map_w, map_h;
   uint16_t wx_rows, row_h;
@@ -218,7 +224,8 @@ uint8_t wx_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
   wx_row_set(row, NONE, "", 0);
   if (!d || r < 0) return 0;
   const cdp_nrst_wx_blk& w = d->v.wx;
-  if (uint32_t(r) >= w.count) return r < d->v.wx_rows ? 1 : 0;
+  // Rows after the entries are drawn empty; the cursor stops at the last entry.
+  if (uint32_t(r) >= w.count) return 0;
   const uint32_t id = w.id[r];
   switch (adb_db_wpt_cls(id)) {
     case ADB_CLS_APT: {
@@ -275,10 +282,13 @@ void build(page_data* d, uint8_t size) {
   // The labels stand by the frequency lists' x and above them.
   const int16_t lx = l.list_x, dy = int16_t(l.list_y[0] - 111), dy2 = int16_t(l.list_y[1] - 291);
   auto at = [&](int32_t x, int32_t y, int16_t yoff) { return pos_of(lx + (x - 634) * (big ? 9 : 10) / 10, y + yoff); };
-  d->lbl.brg1 = {{86, c, 0, {}}, at(634, 102, dy)};
-  d->lbl.brg2 = {{86, c, 0, {}}, at(634, 282, dy2)};
-  d->lbl.dis1 = {{86, c, 0, {}}, at(759, 102, dy)};
-  d->lbl.dis2 = {{86, c, 0, {}}, at(759, 282, dy2)};
+  // "BRG" and "DIS" two font sizes below the panel's text, so that each ends before the value
+  // after it.
+  const uint32_t lc = smaller(c, 2);
+  d->lbl.brg1 = {{86, lc, 0, {}}, at(634, 102, dy)};
+  d->lbl.brg2 = {{86, lc, 0, {}}, at(634, 282, dy2)};
+  d->lbl.dis1 = {{86, lc, 0, {}}, at(759, 102, dy)};
+  d->lbl.dis2 = {{86, lc, 0, {}}, at(759, 282, dy2)};
   d->lbl.name1 = {{102, c, int16_t(big ? 208 : 231), 20, 40, 0, 0}, at(634, 45, dy)};
   d->lbl.name2 = {{102, c, int16_t(big ? 208 : 231), 20, 40, 0, 0}, at(634, 225, dy2)};
   // Course and distance end at their positions, before the "DIS" label and the panel's edge;

@@ -21,6 +21,7 @@
 #include "cdp_fld_wpt.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_pg_wpt.h"
 #include "cdp_skey.h"
 #include "cdp_skey_std.h"
@@ -222,6 +223,8 @@ void draw_dtl(cdp_ctx* ctx, page_data* d) {
   if (!vor) d->dtl_flags[2] = d->dtl_flags[4] = FLAG_HIDDEN;   // declination and VOR type
   if (vor) d->dtl_flags[7] = FLAG_HIDDEN;                       // the NDB's frequency
   cdp_fld_draw_all(ctx, ctx->msg, &d->ndtl, st, d->dtl_flags, CDP_FLD_NONE);
+  // The VOR class text's box of eight widest characters reaches past the first box's right edge.
+  if (vor) cdp_proc_draw_box_edge(ctx, &d->bg.box[0].d, d->bg.box[0].pos, &d->bg_txt[0]);
 }
 
 void draw_main(cdp_ctx* ctx) {
@@ -345,7 +348,11 @@ void open(cdp_ctx* ctx, uint8_t member) {
     const uint16_t t[6] = {member == CDP_WPT_FAC_NDB ? TXT_NDB : TXT_VOR, TXT_INFO, TXT_FREQ, TXT_NRST_APT, 0, 0};
     memcpy(d->bg_txt, t, sizeof t);
   }
-  cdp_fld_map_init_wpt(&d->map, v.id);
+  // A VOR shows in the VOR information mode, intersections and NDBs in the waypoint one.
+  if (member == CDP_WPT_FAC_VOR)
+    cdp_fld_map_init_wpt(&d->map, v.id);
+  else
+    cdp_fld_map_init_mrkr(&d->map, v.id);
   d->full_redraw = 1;
   draw_main(ctx);
   draw_dtl(ctx, d);

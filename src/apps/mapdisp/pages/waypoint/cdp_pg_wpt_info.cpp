@@ -283,7 +283,7 @@ void open(cdp_ctx* ctx) {
   memset(d->dtl_flags, FLAG_SEL, sizeof d->dtl_flags);
   const uint16_t txt[6] = {TXT_TITLE, TXT_IDENT, TXT_LOC, TXT_BRG, TXT_DIS, TXT_MAP};
   memcpy(d->txt, txt, sizeof txt);
-  if (!v.small) cdp_fld_map_init_wpt(&d->map, NONE);
+  if (!v.small) cdp_fld_map_init_mrkr(&d->map, NONE);
   d->full_redraw = 1;
   // The open message opens the fields as they are drawn.
   draw_dtl(ctx, d);

@@ -873,7 +873,7 @@ void open(cdp_ctx* ctx) {
   const uint16_t bg[11] = {BOX_TXT[0], BOX_TXT[1], BOX_TXT[2], BOX_TXT[3], BOX_TXT[4], LBL_TXT[0],
                            LBL_TXT[1], LBL_TXT[2], LBL_TXT[3], LBL_TXT[4], LBL_TXT[5]};
   memcpy(d->bg_txt, bg, sizeof bg);
-  cdp_fld_map_init_wpt(&d->map, v.shown);
+  cdp_fld_map_init_mrkr(&d->map, v.shown);
   load(ctx, d);
   d->full_redraw = 1;
   draw_main(ctx);

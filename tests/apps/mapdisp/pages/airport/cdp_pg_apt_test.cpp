@@ -134,6 +134,10 @@ TEST_F(AptPage, StartUpFollowsTheNearestAirportAndResetsEveryTab) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"tAPR" + init, "tSTAR" + init, "tDP" + init, "tINFO" + init, "tWX" + init}));
   EXPECT_EQ(cdp_apt_grp_state.cur_view, CDP_APT_VIEW_INFO);
   EXPECT_EQ(cdp_apt_grp_state.cur_tab, CDP_APT_TAB_INFO);
+  // The page table's AIRPORT INFORMATION opens on its INFO view until a switch or an opener
+  // chooses another view; the stacked copy is always set by the page that stacks the group.
+  EXPECT_EQ(cdp_apt_grp_state.root_view, CDP_APT_VIEW_INFO);
+  EXPECT_EQ(open_root(), "INFO");
   EXPECT_EQ(cdp_apt_grp_state.follow_nrst, 1);
   EXPECT_EQ(cdp_apt_grp_state.reopen_by_switch, 0);
   for (uint8_t b : cdp_apt_grp_state.tab_mem) EXPECT_EQ(b, 0);

@@ -279,8 +279,15 @@ TEST_F(NrstFreq, TheWeatherListHasAtLeast8Or13Or14RowsByBuild) {
   kf::var_set(12, &s0, 1);
   open();
   // An airport's rows: its identifier, the first four characters of the frequency's name and the
-  // frequency; an id that is neither airport nor VOR: no frequency and "____"; beyond: empty.
+  // frequency; an id that is neither airport nor VOR: no frequency and "____"; beyond: empty, no
+  // item for the list to draw or to put the cursor on.
   alignas(8) uint8_t item[256] = {};
+  {
+    cdp_fld_list_desc d;
+    memcpy(&d, ctx()->top->fld_desc[4], sizeof d);
+    ctx()->cur = ctx()->top;
+    for (int32_t r = 0; r < 8; ++r) EXPECT_EQ(d.fill(ctx(), item, r), r < 3 ? 1 : 0) << r;
+  }
   const struct {
     int32_t r;
     uint32_t id;

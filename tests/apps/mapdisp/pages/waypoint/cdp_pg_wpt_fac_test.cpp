@@ -121,6 +121,29 @@ TEST_F(WptFac, EachPageSwitchesOffItsMapSoftkeys) {
   }
 }
 
+// Intersections and NDBs show their map in the waypoint information mode (the map shows through
+// the page's cut-out, the finer detail), a VOR in the VOR information mode.
+TEST_F(WptFac, EachPageOpensItsMapInItsInformationMode) {
+  struct {
+    const char* title;
+    uint32_t detail;
+    bool cut;
+  } const pages[] = {{"INTERSECTION INFORMATION", 129, true}, {"NDB INFORMATION", 129, true}, {"VOR INFORMATION", 133, false}};
+  for (const auto& pg : pages) {
+    open(pg.title);
+    int open_views = 0;
+    for (uint8_t i = 0; i < mpmf::VIEWS; ++i) {
+      const mpmf::view& mv = mpmf::view_at(i);
+      if (!mv.open || mv.owner != mfd::TASK) continue;
+      ++open_views;
+      EXPECT_EQ(mv.opts1, 0x0208408Cu) << pg.title;
+      EXPECT_EQ(mv.opts2, pg.detail) << pg.title;
+    }
+    EXPECT_EQ(open_views, 1) << pg.title;
+    EXPECT_EQ(ctx()->top->cut_w != 0, pg.cut) << pg.title;
+  }
+}
+
 TEST_F(WptFac, NdbAndVorShowTheNearestAirportWithinReach) {
   cdp_apt_set_sel_wpt(2, id("NDBA", 2));
   open("NDB INFORMATION");

@@ -551,6 +551,21 @@ TEST_F(WptUsr, TheMapSoftkeysTrafficTerrainStormscopeNexradAndLightningAreOff) {
   for (uint8_t r : {11, 13}) EXPECT_EQ(cdp_skey_get_state(ctx(), r), 0) << "TOPO and AIRWAYS stay, row " << int(r);
 }
 
+// The page's map is in the waypoint information mode: it shows through the page's cut-out with
+// the finer detail of that mode.
+TEST_F(WptUsr, TheMapOpensInTheWaypointInformationMode) {
+  open();
+  int open_views = 0;
+  for (uint8_t i = 0; i < mpmf::VIEWS; ++i) {
+    const mpmf::view& mv = mpmf::view_at(i);
+    if (!mv.open || mv.owner != mfd::TASK) continue;
+    ++open_views;
+    EXPECT_EQ(mv.opts2, 129u);
+  }
+  EXPECT_EQ(open_views, 1);
+  EXPECT_NE(ctx()->top->cut_w, 0);
+}
+
 TEST_F(WptUsr, NewWithTheMapPointerAsksTheMapToCreateIt) {
   open();
   ctx()->top->map_pan = 1;

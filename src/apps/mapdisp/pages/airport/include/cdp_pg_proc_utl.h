@@ -78,6 +78,10 @@ void cdp_proc_open_done(cdp_ctx* ctx, const void* map_desc, void* map_state);
 void cdp_proc_select_fld(cdp_ctx* ctx, uint8_t fld);
 // Draws the current page's registered fields.
 void cdp_proc_draw_flds(cdp_ctx* ctx);
+// Draws a titled box's outline again, without its fill, over values drawn inside it whose boxes
+// of widest characters reach past its edge: the box's descriptor and position word as its field
+// list holds them, and its title's text id.
+void cdp_proc_draw_box_edge(cdp_ctx* ctx, const cdp_fld_tab_box_desc* box, uint32_t pos, uint16_t* title_id);
 // The closing rule: in loading mode a page with no field selected closes; true when it did.
 bool cdp_proc_closing_rule(cdp_ctx* ctx, bool loading, bool small);
 // Closes the page (back to the one below).
