@@ -397,9 +397,12 @@ void mpm_tcas_bld_lbl(const uint8_t* t, char* text, uint8_t long_form, uint32_t 
   if (mpm_tcas_addr_to_nnum(utl_get_le32(t + 24), reg) && room()) n += snprintf(text + n, size - n, "%s", reg);
 }
 
+bool mpm_tcas_is_geo(void) { return g_geo; }
+
 void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
   g.ta_off_scale = 0;
   g_ndrawn = 0;
+  g_geo = false;
   if (!v || !c) return;
   if (!shown(v) || !mpm_ftr_class_gate(v, CLS_TRFC) || !mpm_tcas_is_avail() || !read_blk()) return;
   const float radius = static_cast<float>(basis(v)) * v->scale * 0.00053996f * 64.0f;

@@ -268,8 +268,7 @@ TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
   }
   // The boxes give the rate as counted: mode A after a count of 4.
   ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {});
-  mpm_strm_state(v)->count = 4;
-  mpm_strm_state(v)->reset_range = v->prj.range_idx;
+  *mpm_strm_state(v) = {0.0f, v->prj.range_idx, 4, 0, v->prj.range_idx};
   canvas c;
   mpm_strm_draw_pg_boxes(v, &c.ctx);
   EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, 12.0f);
