@@ -329,3 +329,49 @@ TEST_F(MpmDisp, TheNorthArrowTurnsBackByTheMapsRotationWithItsHubOnTheCentre) {
   square(0, &drawn);
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), PAPER), W * H);
 }
+
+// A rotated symbol is turned in the scratch canvas and blitted centred on the point with its own
+// colour translation: at 180 degrees it is the upright symbol turned twice; a symbol larger than
+// the scratch canvas draws nothing.
+TEST_F(MpmDisp, ARotatedSymbolIsTheUprightOneTurnedAndCentredOnThePoint) {
+  constexpr int W = 64, H = 64, X = 32, Y = 32;
+  constexpr uint8_t PAPER = 0xEE;
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  res_thread_attach();
+  const GFX_bm* bm = BMP_get_bm_def(183);
+  ASSERT_TRUE(bm && bm->pixels);
+  mpm_rot_scratch_init(bm);
+  auto draw = [&](int deg, uint16_t id) {
+    std::vector<uint8_t> px(size_t(W) * H, PAPER);
+    GFX_bm c{px.data(), H, W, 8, 0, W};
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &c, 0);
+    GFX_set_clip(&ctx, 0, 0, W, H);
+    mpm_draw_rot_sym(deg, &ctx, id, X, Y);
+    return px;
+  };
+  const std::vector<uint8_t> up = draw(0, 183), down = draw(180, 183);
+  // The upright one is the bitmap through its translation, centred on the point.
+  const uint16_t* xfrm = BMP_get_xfrm(183);
+  const int left = X - bm->width / 2, top = Y - bm->height / 2;
+  size_t same = 0, coloured = 0;
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x) {
+      const uint8_t byte = bm->pixels[size_t(y) * bm->stride + size_t(x) / 2];
+      const uint8_t v = (x & 1) ? byte >> 4 : byte & 0xF;
+      const uint8_t want = (xfrm[v] & 0x8000) ? PAPER : uint8_t(xfrm[v]);
+      same += up[size_t(top + y) * W + size_t(left + x)] == want;
+      coloured += want != PAPER;
+    }
+  EXPECT_EQ(same, size_t(bm->width) * bm->height);
+  EXPECT_GT(coloured, 100u);
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x)
+      ASSERT_EQ(down[size_t(top + y) * W + size_t(left + x)],
+                up[size_t(top + bm->height - 1 - y) * W + size_t(left + bm->width - 1 - x)])
+          << x << "," << y;
+  // Larger than the scratch canvas (symbol 181, 32 x 32): nothing.
+  EXPECT_EQ(draw(0, 181), std::vector<uint8_t>(size_t(W) * H, PAPER));
+}
