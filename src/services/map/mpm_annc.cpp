@@ -12,6 +12,7 @@
 #include "mpm_ovl.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
+#include "mpm_tcas.h"
 #include "mpm_xm_wx.h"
 #include "nav_geo.h"
 #include "nav_intf.h"
@@ -38,6 +39,7 @@ enum : uint32_t {
   SYM_NONE_C = 38,
 };
 constexpr float FT_PER_M = 3.2808f;
+constexpr uint32_t DEG_TO_WORD = 11930464;   // one degree as a binary angle
 
 const char* const ROSE_LBLS[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
 
@@ -77,16 +79,28 @@ void mpm_draw_north_arrow(mpm_view* v, GFX_ctx* c) {
   if (!v || !c || v->orient == 0 || v->north_up_forced) return;
   const bool small = v->trfc_page && ((v->dsp_w == 217 && v->dsp_h == 217) || (v->dsp_w == 302 && v->dsp_h == 218));
   if (!((v->dsp_w > 3 * mpm_lyt(3) && v->dsp_h > 177) || small)) return;
+  // The traffic page turns with the heading only while its traffic is placed geographically.
+  if (v->trfc_page && !mpm_tcas_is_geo()) return;
   const uint16_t arrow = small ? 63 : 62, hub = small ? 65 : 64;
   const GFX_bm* bm = BMP_get_bm_def(arrow);
-  const int32_t s = (bm ? bm->height / 2 : 0) - (small ? 12 : 15);
+  if (!bm || !bm->pixels) return;
+  const int32_t s = bm->height / 2 - (small ? 12 : 15);
   const int32_t dx = small ? -8 : 0;
   const int32_t dy = mpm_ptr_banner_shown(v) ? int32_t{BANNER_H} : (v->trfc_page || v->lightning_page) ? mpm_lyt(1) - (small ? 20 : 0) : 0;
-  const int32_t side = bm ? bm->height : 0;
-  const int32_t cx = v->dsp_x + s + dx + side / 2, cy = v->dsp_y + s + dy + side / 2;
-  const mpm_sym a{arrow, BMP_get_xfrm(arrow)}, hsym{hub, BMP_get_xfrm(hub)};
-  mpm_draw_sym(c, &a, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
-  mpm_draw_sym(c, &hsym, static_cast<int16_t>(cx), static_cast<int16_t>(cy));
+  // The arrow points to north: turned back by the map's rotation on a rotated map.
+  const int32_t deg = v->orient >= 1 && v->orient <= 3 ? 720 - static_cast<int32_t>(v->prj.rot_deg) : 360;
+  const uint32_t word = static_cast<uint32_t>(deg) * DEG_TO_WORD;
+  int16_t side = 0, margins[2] = {0, 0};
+  uint8_t mirror = 0;
+  mpm_rot_size(bm, static_cast<int16_t>(deg % 360), word, &side, &mirror, margins);
+  const int32_t x = v->dsp_x + s + dx, y = v->dsp_y + s + dy;
+  const uint16_t* keep = c->cmap;
+  c->cmap = BMP_get_xfrm(arrow);
+  GFX_blt_bm_xfrm(c, bm, margins[0], margins[1], side, side, static_cast<int16_t>(x + c->org_x),
+                  static_cast<int16_t>(y + c->org_y), mirror, static_cast<uint16_t>((word + 0x1FFFFFE0u) >> 16));
+  c->cmap = keep;
+  const mpm_sym hsym{hub, BMP_get_xfrm(hub)};
+  mpm_draw_sym(c, &hsym, static_cast<int16_t>(x + side / 2), static_cast<int16_t>(y + side / 2));
 }
 
 void mpm_draw_rose(mpm_view* v, GFX_ctx* c) {

@@ -165,15 +165,18 @@ void mpm_strm_draw_strikes(mpm_view* v, GFX_ctx* c) {
     }
   }
   st->count = counted;
-  if (mode == 'C' && counted > 0) *st = {0.0f, 0, 0, st->near25};
+  st->count_range = ri;
+  if (mode == 'C' && counted > 0) *st = {0.0f, 0, 0, st->near25, 0};
 }
 
 void mpm_strm_rate_step(mpm_view* v) {
   mpm_strm_view* st = mpm_strm_state(v);
   if (!st) return;
   if (v->prj.range_idx != st->reset_range) {
+    // The rate restarts from 0 at a new range; strikes the plotting has already counted at the
+    // new range (the lightning page counts and shows its rate in one pass) are kept.
     st->rate = 0.0f;
-    st->count = 0;
+    if (st->count_range != v->prj.range_idx) st->count = 0;
     st->reset_range = v->prj.range_idx;
   }
   const int32_t c = st->count * 3;

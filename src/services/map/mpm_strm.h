@@ -13,12 +13,14 @@ enum : uint32_t {
 };
 
 // The lightning state of a view: the filtered rate, the range index at its last reset, the
-// strikes counted by the last plotting and whether one lay within 25 nm.
+// strikes counted by the last plotting, whether one lay within 25 nm, and the range index that
+// plotting counted at (a count taken at the present range survives the rate's reset).
 struct mpm_strm_view {
   float rate;
   uint8_t reset_range;
   int32_t count;
   uint8_t near25;
+  uint8_t count_range;
 };
 
 // A plotted point of the last pass: projection pixels and the symbol.

@@ -90,6 +90,8 @@ extern "C" void mpm_sty_init(void) {
   for (uint8_t& r : reported) r = 0;
 }
 
+extern "C" const uint16_t* mpm_sty_identity(void) { return identity(); }
+
 extern "C" mpm_clr_pair mpm_sty_pair(uint32_t idx) { return mpm_clr_pairs[checked(idx, MPM_CLR_PAIRS_N, 0, LINE_PAIR)]; }
 
 extern "C" mpm_line_sty mpm_line_style(uint32_t code) {

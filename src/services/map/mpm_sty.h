@@ -47,6 +47,8 @@ struct mpm_area_sty {
 extern "C" {
 // Clears the once-only reports of indexes outside the tables (the task's initialisation).
 void mpm_sty_init(void);
+// The colour translation of bitmaps drawn without one: entry i is i.
+const uint16_t* mpm_sty_identity(void);
 mpm_clr_pair mpm_sty_pair(uint32_t idx);
 mpm_line_sty mpm_line_style(uint32_t code);
 int16_t mpm_lyt(uint32_t metric);        // for the display size of system variable 12

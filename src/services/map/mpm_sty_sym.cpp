@@ -25,9 +25,59 @@ bool project(const mpm_view* v, int32_t lat, int32_t lon, int32_t* x, int32_t* y
   return true;
 }
 
+constexpr uint32_t DEG_TO_WORD = 11930464;   // one degree as a binary angle
+constexpr int32_t SCRATCH_MAX = 64;          // side of the largest scratch canvas
+
+// The scratch canvas of rotated symbols.
+uint8_t g_scratch_px[SCRATCH_MAX * SCRATCH_MAX];
+GFX_bm g_scratch{};
+
+// A pixel value that the colour translation leaves undrawn, to clear the scratch canvas with.
+bool undrawn_value(const uint16_t* xfrm, uint8_t* out) {
+  for (uint32_t i = 256; i-- > 0;)
+    if (xfrm[i] & 0x8000) {
+      *out = static_cast<uint8_t>(i);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
+
+void mpm_rot_scratch_init(const GFX_bm* like) {
+  g_scratch = {};
+  if (!like || like->width <= 0 || like->height <= 0 || like->width > SCRATCH_MAX || like->height > SCRATCH_MAX) return;
+  g_scratch.pixels = g_scratch_px;
+  g_scratch.width = like->width, g_scratch.height = like->height;
+  g_scratch.bpp = 8, g_scratch.stride = like->width;
+}
+
+void mpm_draw_rot_sym(int32_t degrees, GFX_ctx* ctx, uint16_t id, int16_t x, int16_t y) {
+  if (!ctx || !g_scratch.pixels || id == NO_SYM) return;
+  const GFX_bm* bm = BMP_get_bm_def(id);
+  const uint16_t* xfrm = BMP_get_xfrm(id);
+  uint8_t clear = 0;
+  if (!bm || !bm->pixels || !xfrm || !undrawn_value(xfrm, &clear)) return;
+  degrees %= 360;
+  if (degrees < 0) degrees += 360;
+  const uint32_t word = static_cast<uint32_t>(degrees) * DEG_TO_WORD + 0x20000000u - 32u;
+  int16_t size = 0, margins[2] = {0, 0};
+  uint8_t mirror = 0;
+  mpm_rot_size(bm, static_cast<int16_t>(degrees), word, &size, &mirror, margins);
+  if (size <= 0 || size > g_scratch.width || size > g_scratch.height) return;
+  // The turned copy keeps the bitmap's own pixel values; the translation comes with the blit.
+  for (int32_t i = 0; i < g_scratch.width * g_scratch.height; ++i) g_scratch_px[i] = clear;
+  GFX_ctx s{};
+  GFX_init_ctx(&s, &g_scratch, 0);
+  GFX_set_clip(&s, 0, 0, g_scratch.width, g_scratch.height);
+  s.cmap = mpm_sty_identity();
+  GFX_blt_bm_xfrm(&s, bm, margins[0], margins[1], size, size, 0, 0, mirror, static_cast<uint16_t>(word >> 16));
+  GFX_bm turned = g_scratch;
+  turned.width = turned.height = size;
+  mpm_blit_sym(ctx, &turned, xfrm, x, y, 1);
+}
 
 void mpm_blit_sym(GFX_ctx* ctx, const GFX_bm* bm, const uint16_t* xfrm, int16_t x, int16_t y, uint8_t centred) {
   if (!bm || !bm->pixels) return;

@@ -26,6 +26,11 @@ void mpm_draw_sym(GFX_ctx* ctx, const mpm_sym* sym, int16_t x, int16_t y);
 // Size and margins of a copy of the bitmap rotated by whole degrees; mirror = transform bit 29.
 void mpm_rot_size(const GFX_bm* bm, int16_t degrees, uint32_t xfrm_word, int16_t* size, uint8_t* mirror,
                   int16_t* margins);
+// The scratch canvas of rotated symbols, sized as the bitmap (the traffic layer's start).
+void mpm_rot_scratch_init(const GFX_bm* like);
+// The symbol turned by whole degrees in the scratch canvas, then blitted centred on the point
+// with the symbol's colour translation; nothing when it does not fit the scratch canvas.
+void mpm_draw_rot_sym(int32_t degrees, GFX_ctx* ctx, uint16_t id, int16_t x, int16_t y);
 // The own-aircraft point of the view in the composed picture: its point in the slot picture less
 // the shown part's origin there, plus the view's window origin.
 void mpm_ownship_pt(const mpm_view* v, mpm_scrn_pt* out);

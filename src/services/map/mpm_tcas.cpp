@@ -121,6 +121,12 @@ uint16_t symbol_of(const mpm_view* v, const uint8_t* t, bool dir) {
   }
 }
 
+// An angle in radians as whole degrees 0..359.
+int32_t whole_deg(double a) {
+  int32_t d = static_cast<int32_t>(std::floor(a * 57.29577951308232)) % 360;
+  return d < 0 ? d + 360 : d;
+}
+
 bool g_geo;           // the traffic of the pass is geo-referenced
 uint8_t g_src_mode;   // the traffic source mode of the pass
 
@@ -198,10 +204,13 @@ void track_line(mpm_view* v, GFX_ctx* c, const uint8_t* t, int32_t x, int32_t y)
   c->pen_width = pw, c->pen_height = ph, c->line_mode = lm, c->fg_color = fg;
 }
 
-void draw_trgt(mpm_view* v, GFX_ctx* c, uint32_t idx, int32_t x, int32_t y, bool dir, bool tags) {
+// dir: the direction in whole degrees of a directional symbol, -1 for none.
+void draw_trgt(mpm_view* v, GFX_ctx* c, uint32_t idx, int32_t x, int32_t y, int32_t dir, bool tags) {
   const uint8_t* t = trgt(g_blk, idx);
-  uint16_t sym = symbol_of(v, t, dir);
-  if (!draw_vector(v, c, t, sym, x, y)) {
+  uint16_t sym = symbol_of(v, t, dir >= 0);
+  if (sym == 183 || sym == 184) {
+    mpm_draw_rot_sym(dir, c, sym, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  } else if (!draw_vector(v, c, t, sym, x, y)) {
     const mpm_sym s{sym, BMP_get_xfrm(sym)};
     mpm_draw_sym(c, &s, static_cast<int16_t>(x), static_cast<int16_t>(y));
   }
@@ -272,6 +281,7 @@ void mpm_tcas_init(mpm_view* v) {
   g.mode = iop_trfc_intf_get_mode();
   if (v) v->trfc_allowed = 0;
   mpm_tcas_updt_gnd_gate();
+  mpm_rot_scratch_init(BMP_get_bm_def(183));
 }
 
 bool mpm_tcas_is_avail(void) {
@@ -397,9 +407,12 @@ void mpm_tcas_bld_lbl(const uint8_t* t, char* text, uint8_t long_form, uint32_t 
   if (mpm_tcas_addr_to_nnum(utl_get_le32(t + 24), reg) && room()) n += snprintf(text + n, size - n, "%s", reg);
 }
 
+bool mpm_tcas_is_geo(void) { return g_geo; }
+
 void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
   g.ta_off_scale = 0;
   g_ndrawn = 0;
+  g_geo = false;
   if (!v || !c) return;
   if (!shown(v) || !mpm_ftr_class_gate(v, CLS_TRFC) || !mpm_tcas_is_avail() || !read_blk()) return;
   const float radius = static_cast<float>(basis(v)) * v->scale * 0.00053996f * 64.0f;
@@ -444,7 +457,7 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
         const int32_t x = s.x - v->pan_x + v->dsp_x, y = s.y - v->pan_y + v->dsp_y;
         const bool in_win = x >= v->dsp_x && x < v->dsp_x + v->dsp_w && y >= v->dsp_y && y < v->dsp_y + v->dsp_h;
         if (pg ? Rm >= d : in_win) {
-          draw_trgt(v, c, static_cast<uint32_t>(i), x, y, false, tags);
+          draw_trgt(v, c, static_cast<uint32_t>(i), x, y, -1, tags);
           drawn = true;
         }
       }
@@ -452,7 +465,7 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
         const double a = (static_cast<uint16_t>(utl_get_le16(t + 12) + static_cast<uint16_t>(g.hdg_ofst))) * 9.58738e-5 -
                          v->prj.rotation * 1.462918e-9;
         draw_trgt(v, c, static_cast<uint32_t>(i), cx + static_cast<int32_t>(R * std::sin(a)),
-                  cy - static_cast<int32_t>(R * std::cos(a)), true, true);
+                  cy - static_cast<int32_t>(R * std::cos(a)), whole_deg(a), true);
         drawn = true;
       }
     } else if (pg && t[7] && (g.sys_state < 4 || g.sys_state == 5 || !geo) && (d < Rm || cls == TA)) {
@@ -460,7 +473,7 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
       const bool ring = d >= Rm;
       const double r = ring ? R : R * d / Rm;
       draw_trgt(v, c, static_cast<uint32_t>(i), cx + static_cast<int32_t>(r * std::sin(a)),
-                cy - static_cast<int32_t>(r * std::cos(a)), ring, true);
+                cy - static_cast<int32_t>(r * std::cos(a)), ring ? whole_deg(a) : -1, true);
       if (ring) g.ta_off_scale = 1;
       drawn = true;
     }

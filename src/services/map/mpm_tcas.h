@@ -35,6 +35,8 @@ bool mpm_tcas_lmt_rng(mpm_view* v);
 // The range index that shows the first traffic advisory with a bearing (channel 61).
 void mpm_tcas_auto_rng(mpm_view* v);
 void mpm_tcas_updt_gnd_gate(void);
+// Whether the targets of the last drawing pass were placed geographically (by the heading).
+bool mpm_tcas_is_geo(void);
 bool mpm_tcas_gnd_gate(void);
 bool mpm_tcas_trgt_posn(const uint8_t* blk, uint32_t idx, mpm_posn* out);
 uint32_t mpm_tcas_addr_to_nnum(uint32_t addr, char* out);

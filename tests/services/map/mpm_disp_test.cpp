@@ -1,6 +1,6 @@
 // The view markers: the wind arrow's direction hysteresis, the pointer margins by display width,
 // the crosshair at the pointer target whatever the target's outcode, and the own-aircraft symbol
-// at the anchor with the symbol heading it is turned by.
+// at the anchor with the symbol heading it is turned by, and the north arrow of a rotated map.
 #include "mpm_disp.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "mpm_layers.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
+#include "mpm_tcas.h"
 #include "res_bank.h"
 #include "tsk_pvg.h"
 
@@ -261,4 +262,116 @@ TEST_F(MpmDisp, TheOwnAircraftSymbolTurnsByTheAngleAboutTheAnchor) {
     err = std::min(err, 360 - err);
     EXPECT_LE(err, 10) << "best cover at " << best << " degrees";
   }
+}
+
+
+// On a heading-up map turned 90 degrees (heading east) the north arrow is turned back a quarter
+// turn, so it points to the left, where north lies; on a north-up map there is none, and the
+// traffic page shows it only while its traffic is placed by the heading. The hub's corner lies on
+// the centre of the arrow's square (the hub has no hot spot of its own).
+TEST_F(MpmDisp, TheNorthArrowTurnsBackByTheMapsRotationWithItsHubOnTheCentre) {
+  constexpr int W = 480, H = 400;
+  constexpr uint8_t PAPER = 0xEE;
+  mpm_view v{};
+  v.dsp_w = W, v.dsp_h = H;
+  v.orient = 3;
+  // The colour maps as the running kernel fills them, transparent entries included.
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  res_thread_attach();
+  const GFX_bm* arrow = BMP_get_bm_def(62);
+  const GFX_bm* hub = BMP_get_bm_def(64);
+  ASSERT_TRUE(arrow && arrow->pixels && hub && hub->pixels);
+  const int n = std::min(arrow->width, arrow->height), at = arrow->height / 2 - 15;
+  // The square as drawn at the rotation.
+  auto square = [&](float rot_deg, std::vector<uint8_t>* whole) {
+    std::vector<uint8_t> px(size_t(W) * H, PAPER);
+    GFX_bm bm{px.data(), H, W, 8, 0, W};
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &bm, 0);
+    GFX_set_clip(&ctx, 0, 0, W, H);
+    v.prj.rot_deg = rot_deg;
+    mpm_draw_north_arrow(&v, &ctx);
+    if (whole) *whole = px;
+    std::vector<uint8_t> sq;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) sq.push_back(px[size_t(at + y) * W + size_t(at + x)]);
+    return sq;
+  };
+  // The hub is drawn over the arrow at the same place whatever the turn: its place is left out.
+  auto without_hub = [&](std::vector<uint8_t> sq) {
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        if (std::abs(x - n / 2) <= hub->width && std::abs(y - n / 2) <= hub->height) sq[size_t(y) * n + size_t(x)] = 0;
+    return sq;
+  };
+  std::vector<uint8_t> drawn;
+  const std::vector<uint8_t> upright = square(0, nullptr);
+  EXPECT_GT(std::count_if(upright.begin(), upright.end(), [](uint8_t p) { return p != PAPER && p != 0; }), 50);
+  const std::vector<uint8_t> east = square(90, &drawn);
+  std::vector<uint8_t> left(upright.size());
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) left[size_t(n - 1 - x) * n + size_t(y)] = upright[size_t(y) * n + size_t(x)];
+  EXPECT_EQ(without_hub(east), without_hub(left)) << "turned back a quarter turn";
+  const int hx = at + n / 2 + hub->width / 2, hy = at + n / 2 + hub->height / 2;
+  EXPECT_EQ(drawn[size_t(hy) * W + size_t(hx)], BMP_get_xfrm(64)[1]) << "the hub's middle";
+  // North up: no arrow.
+  v.orient = 0;
+  square(0, &drawn);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), PAPER), W * H);
+  // The traffic page whose last pass placed no target by the heading: no arrow.
+  v.orient = 3;
+  v.trfc_page = 1;
+  GFX_ctx none{};
+  mpm_tcas_draw_trgts(&v, &none);
+  ASSERT_FALSE(mpm_tcas_is_geo());
+  square(0, &drawn);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), PAPER), W * H);
+}
+
+// A rotated symbol is turned in the scratch canvas and blitted centred on the point with its own
+// colour translation: at 180 degrees it is the upright symbol turned twice; a symbol larger than
+// the scratch canvas draws nothing.
+TEST_F(MpmDisp, ARotatedSymbolIsTheUprightOneTurnedAndCentredOnThePoint) {
+  constexpr int W = 64, H = 64, X = 32, Y = 32;
+  constexpr uint8_t PAPER = 0xEE;
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  res_thread_attach();
+  const GFX_bm* bm = BMP_get_bm_def(183);
+  ASSERT_TRUE(bm && bm->pixels);
+  mpm_rot_scratch_init(bm);
+  auto draw = [&](int deg, uint16_t id) {
+    std::vector<uint8_t> px(size_t(W) * H, PAPER);
+    GFX_bm c{px.data(), H, W, 8, 0, W};
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &c, 0);
+    GFX_set_clip(&ctx, 0, 0, W, H);
+    mpm_draw_rot_sym(deg, &ctx, id, X, Y);
+    return px;
+  };
+  const std::vector<uint8_t> up = draw(0, 183), down = draw(180, 183);
+  // The upright one is the bitmap through its translation, centred on the point.
+  const uint16_t* xfrm = BMP_get_xfrm(183);
+  const int left = X - bm->width / 2, top = Y - bm->height / 2;
+  size_t same = 0, coloured = 0;
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x) {
+      const uint8_t byte = bm->pixels[size_t(y) * bm->stride + size_t(x) / 2];
+      const uint8_t v = (x & 1) ? byte >> 4 : byte & 0xF;
+      const uint8_t want = (xfrm[v] & 0x8000) ? PAPER : uint8_t(xfrm[v]);
+      same += up[size_t(top + y) * W + size_t(left + x)] == want;
+      coloured += want != PAPER;
+    }
+  EXPECT_EQ(same, size_t(bm->width) * bm->height);
+  EXPECT_GT(coloured, 100u);
+  for (int y = 0; y < bm->height; ++y)
+    for (int x = 0; x < bm->width; ++x)
+      ASSERT_EQ(down[size_t(top + y) * W + size_t(left + x)],
+                up[size_t(top + bm->height - 1 - y) * W + size_t(left + bm->width - 1 - x)])
+          << x << "," << y;
+  // Larger than the scratch canvas (symbol 181, 32 x 32): nothing.
+  EXPECT_EQ(draw(0, 181), std::vector<uint8_t>(size_t(W) * H, PAPER));
 }

@@ -155,16 +155,41 @@ TEST_F(MpmStrm, TheRateRestartsAtARangeChangeAndFollowsTheCount) {
     float after;
   } rows[] = {{12.0f, 10, 30.0f}, {40.0f, 10, 39.5f}, {30.0f, 10, 30.0f}, {0.4f, 0, 0.0f}, {5.0f, 0, 4.75f}};
   for (const row& r : rows) {
-    *st = {r.rate, v->prj.range_idx, r.count, 0};
+    *st = {r.rate, v->prj.range_idx, r.count, 0, v->prj.range_idx};
     mpm_strm_rate_step(v);
     EXPECT_FLOAT_EQ(st->rate, r.after) << r.rate << " " << r.count;
   }
-  *st = {40.0f, v->prj.range_idx, 10, 0};
+  *st = {40.0f, v->prj.range_idx, 10, 0, 0};
   v->prj.range_idx = 19;
   mpm_strm_rate_step(v);
   EXPECT_FLOAT_EQ(st->rate, 0.0f) << "a range change restarts from 0 with the count cleared";
   EXPECT_EQ(st->count, 0);
   EXPECT_EQ(+st->reset_range, 19);
+}
+
+// The lightning page counts its strikes and shows the rate in one pass: the first pass after a
+// range change keeps what it counted at the new range (the rate restarts from 0 and follows it at
+// once), while a count taken at the old range is dropped.
+TEST_F(MpmStrm, TheFirstPassAtANewRangeShowsTheRateOfItsOwnCount) {
+  mpm_view* v = map_view(2, 500.0f);
+  v->lightning_page = 1;
+  v->view_kind = 1;
+  mpm_strm_view* st = mpm_strm_state(v);
+  *st = {40.0f, 2, 7, 0, 2};
+  v->prj.range_idx = 1;
+  ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {rec_at(2000, {{brg(30), 5000, 5000}, {brg(50), 20000, 20000}})});
+  canvas c;
+  mpm_strm_draw_strikes(v, &c.ctx);
+  ASSERT_EQ(st->count, 2);
+  mpm_strm_draw_pg_boxes(v, &c.ctx);
+  EXPECT_FLOAT_EQ(st->rate, 6.0f) << "two strikes of the last 20 s at the new range";
+  EXPECT_EQ(+st->reset_range, 1);
+  // A count of the old range is not carried into the new one.
+  *st = {40.0f, 1, 7, 0, 1};
+  v->prj.range_idx = 2;
+  mpm_strm_rate_step(v);
+  EXPECT_FLOAT_EQ(st->rate, 0.0f);
+  EXPECT_EQ(st->count, 0);
 }
 
 TEST_F(MpmStrm, StrikePositionsAgreeWithGeodSolveWithinAPixel) {
@@ -243,8 +268,7 @@ TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
   }
   // The boxes give the rate as counted: mode A after a count of 4.
   ovlp::strm_produce(ovlp::strm_cnfg('O', 'A'), {});
-  mpm_strm_state(v)->count = 4;
-  mpm_strm_state(v)->reset_range = v->prj.range_idx;
+  *mpm_strm_state(v) = {0.0f, v->prj.range_idx, 4, 0, v->prj.range_idx};
   canvas c;
   mpm_strm_draw_pg_boxes(v, &c.ctx);
   EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, 12.0f);
