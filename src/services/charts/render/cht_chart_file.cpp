@@ -582,12 +582,15 @@ int32_t find_page(cht_mf_file* f, uint32_t size, uint16_t pages, int32_t index, 
   return 1;
 }
 
-// Loads the pictures of the chart's images from the chart file's directory; a picture that does
-// not load is recorded and its image left without pixels.
-void load_images(cht_group* g, const std::string& dir, cht_palette& palette) {
+// Loads the pictures of the chart's images from the chart file's directory; every code is
+// recorded. 1, or the code of the first picture that failed and left its image without pixels,
+// which fails the chart's load as other chart-data errors do.
+int32_t load_images(cht_group* g, const std::string& dir, cht_palette& palette) {
+  int32_t first_failure = 1;
   for (cht_obj* o : g->children) {
     if (o->class_code() == 14) {
-      load_images(static_cast<cht_group*>(o), dir, palette);
+      const int32_t res = load_images(static_cast<cht_group*>(o), dir, palette);
+      if (first_failure == 1) first_failure = res;
       continue;
     }
     if (o->class_code() != 16) continue;
@@ -599,9 +602,11 @@ void load_images(cht_group* g, const std::string& dir, cht_palette& palette) {
     img->loaded = 1;
     const int32_t res = cht_image_load(img, (dir + img->name).c_str(), colours, &count, img->transparent);
     if (res != 1) cht_ctx().load_err.set(res, 17, 0);
+    if (res < 0 && !img->image.pixels && first_failure == 1) first_failure = res;
     // The picture's colours that the chart did not have are the chart's now.
     for (int32_t i = had; i < count; ++i) palette.append(colours[i]);
   }
+  return first_failure;
 }
 
 cht_chart* load_page(const char* name, int32_t page_index, const char* page_name, int32_t* err) {
@@ -644,8 +649,9 @@ cht_chart* load_page(const char* name, int32_t page_index, const char* page_name
     return nullptr;
   }
   const int32_t dir = cht_mf_dir_length(name);
-  load_images(chart.get(), std::string(name, size_t(dir > 0 ? dir : 0)), chart->palette);
-  *err = 1;
+  res = load_images(chart.get(), std::string(name, size_t(dir > 0 ? dir : 0)), chart->palette);
+  *err = res;
+  if (res != 1) return nullptr;
   return chart.release();
 }
 

@@ -104,6 +104,22 @@ namespace {
 
 // The demo airport diagram with its styles and picture: every record loads, the picture beside
 // it among them, and the whole chart draws without a recorded failure.
+TEST_F(ChtChartgenTest, ADiagramWhosePictureIsMissingFailsItsLoadWithThePicturesCode) {
+  write_chart_file("jeppesen.tfl", chartgen::font_list({{1, "DejaVuSans.jtf"}, {2, "DejaVuSans-Bold.jtf"}}));
+  write_chart_file("jeppesen.tls", chartgen::style_file(chartgen::demo_styles()));
+  write_chart_file("lssdef.tcl", chartgen::chart_file(chartgen::demo_symbol_pages()));
+  write_chart_file("kmciapt.tcl", chartgen::demo_airport_chart());
+  std::remove((chart_dir() + "/kmcitwr.mpb").c_str());
+  ASSERT_EQ(cht_vec_open("jeppesen.tfl", "jeppesen.tls", "lssdef.tcl", 0), 1);
+  cht_ctx().load_err = cht_err_rec{};
+  int32_t id = 0;
+  const int32_t res = cht_vec_load("kmciapt.tcl", 1, nullptr, &id);
+  EXPECT_LT(res, 0);
+  EXPECT_EQ(cht_ctx().load_err.code, res) << "the picture's code, recorded";
+  EXPECT_EQ(cht_vec_chart(id), nullptr);
+  EXPECT_EQ(cht_vec_close(), 1) << "the renderer goes on";
+}
+
 TEST_F(ChtChartgenTest, DemoAirportDiagramLoadsWithItsPictureAndDraws) {
   write_chart_file("jeppesen.tfl", chartgen::font_list({{1, "DejaVuSans.jtf"}, {2, "DejaVuSans-Bold.jtf"}}));
   write_chart_file("jeppesen.tls", chartgen::style_file(chartgen::demo_styles()));
