@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chartdb.h"
 #include "cht_chart_writer.h"
 #include "cht_ctx.h"
 #include "cht_extent.h"
@@ -127,6 +128,7 @@ TEST_F(ChtVecTest, DrawChecksScalesBoxesAndCulls) {
   for (int v : {0, 0, 0, 100, 100, 100, 100, 0}) p.b.u16(uint16_t(v));
   p.b.text("a.bmp", 5);
   write_chart_file("img.tcl", chart_file({p}));
+  write_chart_file("a.bmp", chartgen::demo_tower_picture());   // a chart's picture must load
   ASSERT_EQ(cht_vec_open(nullptr, nullptr, nullptr, 0), 1);
   int32_t id = 0;
   ASSERT_EQ(cht_vec_load("img.tcl", 1, nullptr, &id), 1);
