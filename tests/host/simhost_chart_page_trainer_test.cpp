@@ -1,8 +1,8 @@
 // The running trainer with charts as a pilot sees them: the demo unit with the chart feature on
 // (the demo data card's vector chart database) powered up on the offscreen host as
 // multi-function display 1, with its own power-up page and the chart service. The outer knob
-// opens the airport information group, INFO shows the group's INFO view of the airport it
-// follows (the nearest, once the proximity task has published it) and CHRT switches it to chart
+// opens the airport information group on its INFO view of the airport it follows (the nearest,
+// once the proximity task has published it) and CHRT switches it to chart
 // mode: the airport chart tab of that airport, which the chart database does not hold, shows
 // "NONE" in its chart selection and its runway and frequency panel, and draws neither scroll
 // bars nor a scale. The panel and the softkey bar are compared with their reviewed reference
@@ -49,8 +49,8 @@ constexpr int START_MS = 60000, HOLD_MS = 300, KNOB_MS = 100;
 // How long a page is given to draw all of its picture (a loaded machine under a sanitizer is slow).
 constexpr int DRAW_MS = 60000;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
-// The airport page's CHRT and INFO softkeys (the fourth and fifth of the bar).
-constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1;
+// The airport page's CHRT softkey (the fourth of the bar).
+constexpr uint32_t SKEY_4_BIT = 24;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
 constexpr scrn_rect TITLE_BAND = {151, 56, 873, 24};
@@ -115,7 +115,7 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheAirportChartTabOfAnAirportWithou
   }
   if (start.empty() && !::testing::Test::HasFailure()) {
     // The first page takes keys from its first update on; the outer knob (the down arrow key)
-    // then opens the airport information group in its first view, a turn that a busy kernel
+    // then opens the airport information group in its INFO view, a turn that a busy kernel
     // missed being made again.
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
     ASSERT_TRUE(take_capture(&c));
@@ -127,9 +127,7 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheAirportChartTabOfAnAirportWithou
     }
     EXPECT_TRUE(moved) << "the outer knob did not change the page";
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
-    // INFO: the INFO view; CHRT: its chart mode, the airport chart tab.
-    EXPECT_TRUE(press_changing(w, c, SKEY_5_BIT, TITLE_BAND)) << "INFO did not switch the view";
-    EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
+    // The group opens on its INFO view; CHRT: its chart mode, the airport chart tab.
     EXPECT_TRUE(press_changing(w, c, SKEY_4_BIT, TAB_AREA)) << "CHRT did not switch to chart mode";
     // The panel: the airport's identifier, name and city, "NONE" in the chart selection, its
     // runway and frequencies, an empty scale box.
