@@ -2,13 +2,15 @@
 // boots on the offscreen host, and this program's own I/O process D (which the trainer does not
 // carry) stands in for a GPS, giving the position task's region a fix at 39 N 95 W. The map opens
 // at its default range, 5 NM (range index 12), centred on the aircraft, and draws the demo data
-// card's aviation database around it: the airport there with its runway and identifier. Six
-// steps of the range knob out, at 50 NM (range index 18), the map shows the airports and VORs
-// around with their identifiers, the two airways between their navaids with their names and the
-// airspaces. Then the aircraft moves east at 80 m/s with the track vector switched on for 10
-// minutes (settings 3074 and 3177): once the page has opened its view again, the symbol points
-// east and the vector with its arrow head reaches 26 NM ahead. Each page area equals its reviewed
-// reference, and the unit stays quiet: no fault line, no record for the error log.
+// card's aviation database around it over the demo basemap's land: the airport there with its
+// runway and identifier. Six steps of the range knob out, at 50 NM (range index 18), the map
+// shows the basemap's state borders, interstates and city names (LAWRENCE, KANSAS CITY) under
+// the airports and VORs around with their identifiers, the two airways between their navaids
+// with their names and the airspaces. Then the aircraft moves east at 80 m/s with the track
+// vector switched on for 10 minutes (settings 3074 and 3177): once the page has opened its view
+// again, the symbol points east and the vector with its arrow head reaches 26 NM ahead. Each
+// page area equals its reviewed reference, and the unit stays quiet: no fault line, no record
+// for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>

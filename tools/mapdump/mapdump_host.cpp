@@ -1,7 +1,8 @@
 // The kernel services that the map container reader and the map database call, as mapdump stands
 // in for them in a plain process: the image file as flash region 7 or 25, semaphores that are
 // always free (one thread), a registry that holds nothing (so the map database list is built from
-// the container) and fault reports on the standard error.
+// the container), fault reports on the standard error and no resource texts (a feature's category
+// text, which mapdump never asks for, reads empty).
 #include "mapdump_host.h"
 
 #include <cstdio>
@@ -51,6 +52,8 @@ int32_t REG_write(uint32_t, const void*, uint32_t) { return 0; }
 
 uint32_t TSK_pvg_reserve_smphr(uint32_t, int32_t) { return TSK_OK; }
 uint32_t TSK_pvg_release_smphr(uint32_t) { return TSK_OK; }
+
+const char* TXT_get_string(uint16_t) { return ""; }
 
 void UTL_rpt_err(const char* file, uint32_t line, uint32_t flags, const char* msg) {
   ++g_faults;

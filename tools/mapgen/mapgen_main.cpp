@@ -39,6 +39,7 @@ struct source {
   std::string desc;
   double south = 0, north = 0, west = 0, east = 0;
   uint16_t period[2] = {0, 0};     // packed begin and end dates; 0 for none
+  uint32_t disp_word = 0;          // the tile's display word
   std::vector<level_src> levels;   // highest first
   std::vector<feature_src> ftrs;
 };
@@ -78,6 +79,8 @@ source read_source(const char* path) {
     } else if (f[0] == "period" && f.size() == 3) {
       src.period[0] = packed_date(f[1], where);
       src.period[1] = packed_date(f[2], where);
+    } else if (f[0] == "display" && f.size() == 2) {
+      src.disp_word = static_cast<uint32_t>(std::stoul(f[1], nullptr, 16));
     } else if (f[0] == "region" && f.size() == 5) {
       src.south = std::stod(f[1]);
       src.north = std::stod(f[2]);
@@ -198,6 +201,7 @@ void encode_feature(const feature_src& f, uint8_t res, mapgen::tile_subdiv& sd, 
 mapgen::tile_desc tile_of(const source& s, mapgen::lbl_table& lbl) {
   mapgen::tile_desc d;
   d.id = s.id;
+  d.disp_word = s.disp_word;
   d.north = to_map(s.north);
   d.south = to_map(s.south);
   d.east = to_map(s.east);

@@ -253,7 +253,10 @@ void pointer_on_off(mpm_view* v, const uint8_t* io, chnl_out& o) {
 
 void pointer_step(mpm_view* v, uint8_t* io, chnl_out& o) {
   v->ptr_item = MPM_NO_WPT;
-  if (v->ptr_active && !v->pan_moved) o.level = update_check(v, o.level);
+  if (v->ptr_active && !v->pan_moved) {
+    if (mpm_pointer_step(v, le16(io), le16(io + 2)) == 2) o.redraw = true;
+    o.level = update_check(v, o.level);
+  }
   memset(io, 0, 16);
   if (v->ptr_active) {
     utl_put_le32(io, static_cast<uint32_t>(v->ptr_lat));

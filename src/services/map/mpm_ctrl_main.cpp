@@ -41,6 +41,10 @@ enum : uint32_t {
   ATTR24_OPTS_AT = 96,
   ATTR24_REF_AT = 100,
   ATTR24_CODE = 24,
+  BLOCK_STATE_AT = 8,
+  BLOCK_STATE_SIZE = 84,
+  BLOCK_FIRST = 38,
+  BLOCK_NEXT = 39,
   ITEM_SIZE = 100,
   TAG_TDB_STATUS = 3139,
   RGN_TERRAIN = 10,
@@ -96,6 +100,7 @@ uint32_t min_len(uint16_t code, const uint8_t* msg, uint32_t len) {
     case MPM_RQ_TILE_REF: return 6;
     case MPM_RQ_RGN_INFO: return 8;
     case MPM_RQ_ATTR24: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
+    case MPM_RQ_ATTR_KIND: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
   }
   return 2;
 }
@@ -128,6 +133,20 @@ void db_name(reply& r, const uint8_t* msg) {
   out[0] = mdb_get_db_name(utl_get_le16(msg + 6), text, size ? size : 1, &version) ? 1 : 0;
   utl_put_le16(out + 2, static_cast<uint16_t>(version));
   answer(r, 0, out, sizeof out);
+}
+
+// The first (38) or next (39) text record of a feature's label block, the block's state carried in
+// the request's 84 bytes and answered back.
+void label_block(reply& r, const uint8_t* msg) {
+  const uint32_t kind = utl_get_le32(msg + 4);
+  if (kind != BLOCK_FIRST && kind != BLOCK_NEXT) return refused(r, LINE_ATTR_SIZE, "label block request kind");
+  mdb_ftr_ref ref;
+  memcpy(ref.b, msg + ATTR24_REF_AT, sizeof ref.b);
+  uint8_t state[BLOCK_STATE_SIZE];
+  memcpy(state, msg + BLOCK_STATE_AT, sizeof state);
+  mdb_attr_val val{BLOCK_STATE_SIZE, utl_get_le32(msg + ATTR24_OPTS_AT), state};
+  const int32_t res = mdb_ftr_request(&ref, kind, &val);
+  answer(r, res, state, sizeof state);
 }
 
 void ctrl_rqst(reply& r, const uint8_t* msg) {
@@ -212,8 +231,8 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
       utl_put_le16(d + 6, static_cast<uint16_t>(b.year));
       return answer(r, 0, d, sizeof d);
     }
-    case MPM_RQ_FTR_ATTR:
-    case MPM_RQ_ATTR_KIND: return refused(r, LINE_NOT_SERVED, "no map database");
+    case MPM_RQ_ATTR_KIND: return label_block(r, msg);
+    case MPM_RQ_FTR_ATTR: return refused(r, LINE_NOT_SERVED, "attribute request with an answer pointer");
   }
   refused(r, LINE_BAD_CODE, "message code");
 }

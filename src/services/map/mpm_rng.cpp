@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "mdb_tile_get.h"
+#include "map_svc_rgn.h"
+#include "mpm_draw.h"
 #include "mpm_notify.h"
 #include "mpm_utl.h"
 #include "prx_taws_intf.h"
@@ -27,7 +29,7 @@ const char SRC[] = "mpm_ctrl";
 constexpr uint32_t LINE_LOCK_TABLES = 5504, LINE_LOCK_POINTER = 7115;
 constexpr int32_t LOCK_MS = 30, LOCK_TRIES = 1001;
 constexpr uint8_t RANGE_LAST = MPM_RANGES - 1;
-constexpr int32_t LAT_LIMIT = 0x3FFFFFFF;
+constexpr int32_t LAT_LIMIT = 0x3FFFFFFF, STEP_LAT_LIMIT = 0x3FFFFFFE;
 constexpr uint8_t ORIENT_NORTH_UP = 0;
 
 // Feet 0x80, nautical miles 0x88, metres 0x87, kilometres 0x82: the map fonts' unit glyphs.
@@ -157,6 +159,51 @@ uint8_t mpm_pointer_to(mpm_view* v, uint8_t recentre, uint8_t on, int32_t lat, i
   v->pan_x = static_cast<int16_t>(px);
   v->pan_y = static_cast<int16_t>(py);
   return 2;
+}
+
+namespace {
+
+// The pointer's screen point as a position, its latitude kept off the poles.
+void pointer_posn_from_point(mpm_view* v) {
+  const mpm_scrn s{v->ptr_sx, v->ptr_sy};
+  mpm_posn p{};
+  mpm_utl_pix_to_posn(v, &s, &p);
+  if (p.lat > STEP_LAT_LIMIT) p.lat = STEP_LAT_LIMIT;
+  if (p.lat < -STEP_LAT_LIMIT) p.lat = -STEP_LAT_LIMIT;
+  v->ptr_lat = p.lat;
+  v->ptr_lon = p.lon;
+}
+
+int16_t clamped(int32_t x, int32_t lo, int32_t hi) { return static_cast<int16_t>(x < lo ? lo : x > hi ? hi : x); }
+
+}  // namespace
+
+uint8_t mpm_pointer_step(mpm_view* v, int16_t dx, int16_t dy) {
+  if (!v || v->slot >= MPM_SLOTS) return 0;
+  const uint8_t lock = mpm_slots[v->slot].pic_smphr;
+  if (tsk_usr_reserve_avbl_smphr(lock) != 0) return 0;
+  uint8_t res = 0;
+  if (!v->pan_moved) {
+    // The margins of the slot picture (left, top, right, bottom) that the pointer stays within.
+    const int32_t lo_x = v->ptr_margin[0], lo_y = v->ptr_margin[1];
+    const int32_t hi_x = v->prj_w - 1 - v->ptr_margin[2], hi_y = v->prj_h - 1 - v->ptr_margin[3];
+    const int32_t x = v->ptr_sx + dx, y = v->ptr_sy + dy;
+    v->ptr_sx = clamped(x, -0x7FFF, 0x7FFF);
+    v->ptr_sy = clamped(y, -0x7FFF, 0x7FFF);
+    pointer_posn_from_point(v);
+    const bool inside = x >= lo_x && x <= hi_x && y >= lo_y && y <= hi_y;
+    if (inside && mpm_area_changed(v, v->ptr_lat, v->ptr_lon) == 0) {
+      res = 1;
+    } else {
+      v->ptr_sx = clamped(x, lo_x, hi_x > lo_x ? hi_x : lo_x);
+      v->ptr_sy = clamped(y, lo_y, hi_y > lo_y ? hi_y : lo_y);
+      pointer_posn_from_point(v);
+      v->pan_moved = 1;
+      res = 2;
+    }
+  }
+  tsk_usr_release_smphr(lock);
+  return res;
 }
 
 uint8_t mpm_fit_box(mpm_view* v, int32_t north, int32_t east, int32_t south, int32_t west) {

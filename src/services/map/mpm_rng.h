@@ -26,6 +26,11 @@ uint8_t mpm_fit_posn(mpm_view* v, double lat_rad, double lon_rad);
 uint8_t mpm_area_changed(mpm_view* v, int32_t lat, int32_t lon);
 // The pointer at the position (latitude limited to +-0x3FFFFFFF), re-centred when asked: 2.
 uint8_t mpm_pointer_to(mpm_view* v, uint8_t recentre, uint8_t on, int32_t lat, int32_t lon);
+// Moves the pointer by (dx, dy) pixels of the slot picture, its position taken back from the new
+// point, under the view's picture lock (tried without waiting): 0 the lock was busy or the picture
+// has been moved already, 1 the picture still holds the pointer within its pan margins over the
+// same map area, 2 the point was pushed back inside the margins and the picture moved (a redraw).
+uint8_t mpm_pointer_step(mpm_view* v, int16_t dx, int16_t dy);
 // The auto-zoom's manual override (set by the range channels while the auto-zoom is on).
 extern uint8_t mpm_az_manual_override;
 // The range the terrain alert asks for, when it asks: 0 nothing changed, 3 the index changed.

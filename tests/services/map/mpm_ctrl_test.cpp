@@ -8,6 +8,7 @@
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
 #include "mpm_fixture.h"
+#include "mpm_utl.h"
 #include "mpm_utl_intf.h"
 
 namespace {
@@ -351,6 +352,59 @@ TEST_F(MpmCtrl, DatabaseRequestsAnswerFromTheMapDatabaseList) {
       << "without a product file: the volume's description";
   mdb_clr_lists();
   mdb_img_init();
+}
+
+// Pointer steps (channel 8) move the pointer over the slot picture: a step that keeps it within
+// the pan margins only moves it (its position follows the point, the picture stays); one past a
+// margin pushes it back to the margin, marks the picture moved and asks for a redraw; while the
+// picture is moved, or without an active pointer, a step moves nothing.
+TEST_F(MpmCtrl, PointerStepsMoveThePointerAndAMarginMovesThePicture) {
+  const uint8_t id = open(0, 0, 9);
+  ASSERT_EQ(geometry(id, 480, 400).result, 0);
+  mpm_view* v = view(id);
+  v->ptr_active = 1;
+  const mpm_posn ctr{0x1BBBBBBB, static_cast<int32_t>(0xBC71C71Du)};   // 39 N, 95 W
+  for (float& s : v->range_tbl) s = 100.0f;
+  v->prj_w = 540;   // the slot picture: the display and 30 pixels round it
+  v->prj_h = 460;
+  ASSERT_TRUE(mpm_utl_set_prj(v, &ctr));
+  v->ptr_sx = static_cast<int16_t>(v->prj_w / 2);
+  v->ptr_sy = static_cast<int16_t>(v->prj_h / 2);
+  for (int16_t& m : v->ptr_margin) m = 20;
+  v->pan_moved = 0;
+  v->db_area_id = -1;   // as the last drawing left it: no map tile under the pointer
+  auto step = [&](int16_t dx, int16_t dy) {
+    kf::bytes a(4, 0);
+    utl_put_le16(a.data(), static_cast<uint16_t>(dx));
+    utl_put_le16(a.data() + 2, static_cast<uint16_t>(dy));
+    return ctrl(8, id, a);
+  };
+  const int16_t x0 = v->ptr_sx, y0 = v->ptr_sy;
+  answer a = step(10, 0);
+  EXPECT_EQ(a.result, 0);
+  EXPECT_EQ(v->ptr_sx, x0 + 10);
+  EXPECT_EQ(v->ptr_sy, y0);
+  EXPECT_EQ(v->pan_moved, 0);
+  EXPECT_NEAR(v->ptr_lat, ctr.lat, 4096) << "the same row";
+  EXPECT_GT(v->ptr_lon, ctr.lon) << "east of the centre";
+  ASSERT_EQ(a.data.size(), 16u);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(a.data.data())), v->ptr_lat);
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(a.data.data() + 4)), v->ptr_lon);
+  EXPECT_EQ(static_cast<int16_t>(utl_get_le16(a.data.data() + 8)), v->ptr_sx - v->pan_x);
+
+  step(0, -1000);   // past the top margin
+  EXPECT_EQ(v->ptr_sy, 20);
+  EXPECT_EQ(v->ptr_sx, x0 + 10);
+  EXPECT_EQ(v->pan_moved, 1);
+  EXPECT_GT(v->ptr_lat, ctr.lat) << "north of the centre";
+  const int16_t held = v->ptr_sx;
+  step(5, 5);
+  EXPECT_EQ(v->ptr_sx, held) << "the moved picture takes no step";
+  v->pan_moved = 0;
+  v->ptr_active = 0;
+  step(5, 5);
+  EXPECT_EQ(v->ptr_sx, held) << "no active pointer";
+  EXPECT_TRUE(fatal().empty());
 }
 
 }  // namespace

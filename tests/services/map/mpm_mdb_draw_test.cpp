@@ -152,6 +152,38 @@ TEST_F(MpmMdbDraw, AWideViewShowsTheWaterOfTheLakesAndTheGulf) {
   expect_reference_picture(ORL_OVL_REF, ORL_TEST_OUT, "mdb_basemap_wide", v->dsp_w, v->dsp_h, composed(v));
 }
 
+// With the demo airport diagrams in region 25 beside the basemap, the base map stays the map
+// under the aircraft at every detail, and the diagrams' tile joins it in the view's area list:
+// at 50 m and at 8 m a pixel the land is drawn, not the water under the products, and at 8 m
+// the runways of the airport at 39 N 95 W lie on it.
+TEST_F(MpmMdbDraw, WithTheAirportDiagramsTheBaseMapIsStillTheMapUnderTheAircraft) {
+  std::ifstream in(DEMO_RAMPGLIDE, std::ios::binary);
+  const kf::bytes diagrams((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(diagrams.empty()) << DEMO_RAMPGLIDE;
+  kf::rgn_set(25, diagrams);
+  mdb_img_updt_rgn_status();
+  mdb_lst_clear();
+  mdb_bld_db_lst_build();
+  const uint8_t id = map_view(50.0f);
+  mpm_view* v = view(id);
+  for (const float metres_per_px : {50.0f, 8.0f}) {
+    for (float& s : v->range_tbl) s = metres_per_px;
+    v->prj.range_idx = metres_per_px < 10.0f ? 2 : 12;   // 500 ft or 5 NM: the classes of each range
+    draw_and_compose(id);
+    ASSERT_TRUE(v->drawn);
+    EXPECT_EQ(v->db_area_id >> 13, 0) << "the basemap's tile is the database area, at " << metres_per_px;
+    bool diagrams_listed = false;
+    for (uint32_t i = 0; i < v->area_cnt && i < 4; ++i) diagrams_listed |= (v->areas[i].tile >> 13) == 1;
+    EXPECT_TRUE(diagrams_listed) << metres_per_px;
+    const std::vector<uint32_t> n = map_histogram(v);
+    EXPECT_EQ(n[13], 0u) << "no water, at " << metres_per_px;
+    EXPECT_GT(n[0], 480u * 300u / 2) << "black land, at " << metres_per_px;
+    if (metres_per_px < 10.0f) {
+      EXPECT_EQ(at(v, v->dsp_w / 2, v->dsp_h / 2 - 40), 7) << "a runway north of the centre";
+    }
+  }
+}
+
 bool has(const std::vector<std::string>& names, const std::string& n) {
   for (const std::string& s : names)
     if (s == n) return true;

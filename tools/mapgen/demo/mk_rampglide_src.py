@@ -19,6 +19,9 @@ DESC = "DEMO DATA - NOT FOR NAVIGATION AIRPORTS"
 PERIOD = ("2026-01-01", "2099-12-31")
 RUNWAY, RUNWAY_SUBTYPE = 0x8E, 0
 FT_PER_DEG_LAT = 364000.0
+# The diagrams are drawn over the base map: display word bit 1 makes their tile one that goes with
+# every other tile of a view, and never the map under the aircraft while the base map covers it.
+DISPLAY_WORD = 0x2
 SUFFIX = {0: "", 1: "L", 2: "R", 3: "C"}
 
 
@@ -65,6 +68,7 @@ def main():
         f.write("tile\t00000200\t0x200\t%s\n" % DESC)
         f.write("region\t%g\t%g\t%g\t%g\n" % (SOUTH, NORTH, WEST, EAST))
         f.write("period\t%s\t%s\n" % PERIOD)
+        f.write("display\t%X\n" % DISPLAY_WORD)
         for num, res, h, w in LEVELS:
             f.write("level\t%d\t%d\t%g\t%g\n" % (num, res, h, w))
         for kind, lvl, typ, sub, label, pts in rows:

@@ -1,10 +1,13 @@
-// Feature references, the point and map-tile attribute handlers and their dispatcher.
+// Feature references, the area, line, point and map-tile attribute handlers and their dispatcher.
 #include "mdb_ftr.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "mdb_area.h"
 #include "mdb_db_lst.h"
+#include "mdb_ftr_cat.h"
+#include "mdb_ftr_lbl.h"
 #include "mdb_img.h"
 #include "mdb_lbl.h"
 #include "mdb_lbl_prj.h"
@@ -53,6 +56,26 @@ void answer_text(mdb_attr_val* v, const char* text, uint32_t* flags, bool shaped
   }
   if (flags) *flags |= MDB_FTR_DONE;
 }
+
+// The position packed into bytes 9 to 15 of an area or line reference of kinds 3 and 13, widened
+// to 32 bits with its low 8 bits 0.
+void packed_position(const mdb_ftr_ref* r, int32_t* lat, int32_t* lon) {
+  *lat = static_cast<int32_t>(static_cast<uint32_t>(r->b[9]) << 24 | r->b[13] << 16 | r->b[12] << 8);
+  *lon = static_cast<int32_t>(static_cast<uint32_t>(r->b[10]) << 24 | r->b[15] << 16 | r->b[14] << 8);
+}
+
+// What an area or a line answers about itself; read says whether its key named one.
+struct shape_ftr {
+  uint16_t type;
+  uint8_t subtype;
+  bool read;
+  uint8_t cat_kind;   // the kind of its category texts
+  uint8_t lbl_kind;   // the kind of its label request
+  void* rec;          // the record read, for its label
+};
+
+int32_t shape_attr(const mdb_ftr_ref* ref, const shape_ftr& f, uint32_t* flags, uint32_t code, mdb_attr_val* val,
+                   mdb_tile_ctx* ctx);
 
 uint16_t ref_tile_idx(const mdb_ftr_ref* r) { return static_cast<uint16_t>(r->b[10] | r->b[11] << 8); }
 
@@ -158,6 +181,25 @@ int32_t mdb_tile_text(mdb_tile_ctx* ctx, char* text, uint32_t size, uint16_t idx
   return 0;
 }
 
+int32_t mdb_ftr_area_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
+  if (!ref || get32(ref->b) == 0 || (ref->b[8] != MDB_KIND_AREA && ref->b[8] != MDB_KIND_AREA_POS)) return 1;
+  mdb_area_rec a{};
+  a.key = get32(ref->b + 4);
+  const int32_t got = ctx ? mdb_area_get(ctx, &a, 0) : 1;
+  const bool read = got == 0 || got == 2;   // without its points
+  return shape_attr(ref, {a.type, a.subtype, read, MDB_KIND_AREA_POS, MDB_LBL_REQ_AREA, &a}, flags, code, val, ctx);
+}
+
+int32_t mdb_ftr_line_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
+  if (!ref || get32(ref->b) == 0 || (ref->b[8] != MDB_KIND_LINE && ref->b[8] != MDB_KIND_LINE_POS)) return 1;
+  mdb_line_rec l{};
+  l.key = get32(ref->b + 4);
+  l.road = 0xFFFFFFFFu;
+  const int32_t got = ctx ? mdb_line_get(ctx, &l, 0) : 1;
+  const bool read = got == 0 || got == 2;   // without its points
+  return shape_attr(ref, {l.type, l.subtype, read, MDB_KIND_LINE_POS, MDB_LBL_REQ_LINE, &l}, flags, code, val, ctx);
+}
+
 int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
   if (!ref || get32(ref->b) == 0 || ref->b[8] != MDB_KIND_POINT) return 1;
   mdb_pnt_rec p{};
@@ -187,6 +229,42 @@ int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t cod
     default: return 0;
   }
 }
+
+namespace {
+
+int32_t shape_attr(const mdb_ftr_ref* ref, const shape_ftr& f, uint32_t* flags, uint32_t code, mdb_attr_val* val,
+                   mdb_tile_ctx* ctx) {
+  switch (code) {
+    case 10: {
+      int32_t lat = NO_POS, lon = 0;
+      if (ref->b[8] == f.cat_kind) packed_position(ref, &lat, &lon);
+      answer_i32x2(val, lat, lon, flags);
+      return 0;
+    }
+    case 11: {
+      const char g[2] = {mdb_point_glyph(ref->b[8], f.type, f.subtype), 0};
+      answer_bytes(val, g, sizeof g, flags);
+      return 0;
+    }
+    case 24: {
+      char text[256] = "";
+      const uint32_t n = room(val) < sizeof text ? room(val) : sizeof text;
+      if (f.read && n > 0) mdb_lbl_read(ctx, f.rec, f.lbl_kind, val->opts, text, static_cast<uint16_t>(n));
+      answer_text(val, text, flags, false);
+      return 0;
+    }
+    case 25: {
+      const uint8_t b = f.read ? f.subtype : 255;
+      answer_bytes(val, &b, 1, flags);
+      return 0;
+    }
+    case 26: case 28: answer_text(val, f.read ? mdb_category_text(f.cat_kind, f.type) : "", flags, true); return 0;
+    case 27: answer_i16(val, f.read ? static_cast<int16_t>(f.type) : int16_t{-1}, flags); return 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
 
 int32_t mdb_ftr_tile_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
   if (!ref || get32(ref->b) == 0 || (ref->b[8] != MDB_KIND_TILE && ref->b[8] != MDB_KIND_TILE2)) return 1;
@@ -326,6 +404,8 @@ int32_t mdb_ftr_request(const mdb_ftr_ref* ref, uint32_t code, mdb_attr_val* val
     if (kind == MDB_KIND_TILE || kind == MDB_KIND_TILE2) r = mdb_ftr_tile_attr(ref, &flags, code, val, &g_shared);
     else if (mdb_tile_select(&g_shared, idx) != 0) r = 0;
     else if (kind == MDB_KIND_POINT) r = mdb_ftr_point_attr(ref, &flags, code, val, &g_shared);
+    else if (kind == MDB_KIND_AREA || kind == MDB_KIND_AREA_POS) r = mdb_ftr_area_attr(ref, &flags, code, val, &g_shared);
+    else if (kind == MDB_KIND_LINE || kind == MDB_KIND_LINE_POS) r = mdb_ftr_line_attr(ref, &flags, code, val, &g_shared);
   }
   TSK_pvg_release_smphr(MDB_LST_SMPHR);
   return r;

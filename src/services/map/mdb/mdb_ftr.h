@@ -40,6 +40,10 @@ void mdb_ftr_ref_of_tile(uint16_t tile_idx, mdb_ftr_ref* ref);
 uint32_t mdb_ftr_ref_tile_id(const mdb_ftr_ref* ref);
 
 // Handlers: (reference, flags, request code, value, tile context) -> result; 1 without an answer.
+// Areas (kinds 2, 3) and lines (kinds 12, 13) of the reference's key: their position (packed in
+// kinds 3 and 13), glyph, label, subtype, type and category texts.
+int32_t mdb_ftr_area_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
+int32_t mdb_ftr_line_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 int32_t mdb_ftr_tile_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 // The text after the tile's TRE header, at most size - 1 characters: 0 or 1.
