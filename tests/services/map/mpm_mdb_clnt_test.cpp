@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "mdb/mdb_demo_basemap.h"
 #include "fake_fixture.h"
 #include "mdb_db_lst.h"
 #include "mdb_ftr.h"
@@ -24,14 +25,7 @@ class MpmMdbClnt : public MpmTest {
  protected:
   void SetUp() override {
     MpmTest::SetUp();
-    std::ifstream in(DEMO_BASEMAP, std::ios::binary);
-    const kf::bytes img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(img.empty()) << DEMO_BASEMAP;
-    mdb_img_init();
-    kf::rgn_set(7, img);
-    mdb_img_updt_rgn_status();
-    mdb_lst_clear();
-    mdb_bld_db_lst_build();
+    ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
     // Task 33 answers with its request handlers, as the kernel would deliver the request.
     kf::set_replier(MDB_MAP_TSK, [this](const kf::bytes& rq, tsk_reply_type* rp) {
       ++served;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mdb/mdb_demo_basemap.h"
 #include "fake_fixture.h"
 #include "mdb_db_lst.h"
 #include "mdb_ftr_lbl.h"
@@ -35,14 +36,7 @@ class MpmMdbDraw : public MpmTest {
   void SetUp() override {
     MpmTest::SetUp();
     kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
-    std::ifstream in(DEMO_BASEMAP, std::ios::binary);
-    const kf::bytes img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(img.empty()) << DEMO_BASEMAP;
-    mdb_img_init();
-    kf::rgn_set(7, img);
-    mdb_img_updt_rgn_status();
-    mdb_lst_clear();
-    mdb_bld_db_lst_build();
+    ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
     ASSERT_GT(mdb_lst_tile_cnt(0), 0);
   }
   uint8_t map_view(float metres_per_px) {

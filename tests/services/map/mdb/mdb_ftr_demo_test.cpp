@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mdb_demo_basemap.h"
 #include "fake_fixture.h"
 #include "mdb_area.h"
 #include "mdb_db_lst.h"
@@ -28,14 +29,7 @@ class MdbFtrDemo : public FakeKernelTest {
  protected:
   void SetUp() override {
     FakeKernelTest::SetUp();
-    std::ifstream in(DEMO_BASEMAP, std::ios::binary);
-    const kf::bytes img((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(img.empty()) << DEMO_BASEMAP;
-    mdb_img_init();
-    kf::rgn_set(7, img);
-    mdb_img_updt_rgn_status();
-    mdb_lst_clear();
-    mdb_bld_db_lst_build();
+    ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
   }
   void TearDown() override {
     mdb_clr_lists();
