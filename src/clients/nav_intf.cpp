@@ -231,8 +231,8 @@ bool nav_intf_get_leg_dist(uint8_t n, float* out) {
     const uint8_t* l = leg(d, a);
     const float from[2] = {f32(d, NAV_OFS_SYNC_POSN), f32(d, NAV_OFS_SYNC_POSN + 4)};
     const float to[2] = {f32(l, NAV_LEG_OFS_END), f32(l, NAV_LEG_OFS_END + 4)};
-    float dir1 = 0, dir2 = 0;
-    nav_gc_crs_and_dst(from, to, out, &dir1, &dir2);
+    float dir1[2] = {0, 0}, dir2[2] = {0, 0};   // unit directions at both ends
+    nav_gc_crs_and_dst(from, to, out, dir1, dir2);
     return true;
   }
   if (n < u8(d, NAV_OFS_LEG_CNT) && n < NAV_LEG_MAX && u8(d, NAV_OFS_RTE_STATE)) {

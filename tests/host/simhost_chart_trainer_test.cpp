@@ -359,10 +359,15 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
 
 // Whether text lies in the writable memory (data, static buffers) of the loaded library whose
 // path holds lib; false also when no such library is loaded (*loaded tells).
+// Compared byte by byte in this function: the scan crosses the sanitizer's red zones between a
+// library's globals, which a library call such as memcmp would report.
 __attribute__((no_sanitize("address"))) bool in_range(const char* at, size_t size, const char* text) {
   const size_t n = std::strlen(text);
-  for (size_t i = 0; n && i + n <= size; ++i)
-    if (at[i] == text[0] && std::memcmp(at + i, text, n) == 0) return true;
+  for (size_t i = 0; n && i + n <= size; ++i) {
+    size_t k = 0;
+    while (k < n && at[i + k] == text[k]) ++k;
+    if (k == n) return true;
+  }
   return false;
 }
 bool in_library_data(const char* lib, const char* text, bool* loaded) {
