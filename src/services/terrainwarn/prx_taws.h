@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "adb_appr.h"
 #include "tsk_types.h"
 #include "tsk_usr.h"
 
@@ -125,6 +126,24 @@ struct prx_taws_rnwy_ent {
 };
 enum : uint32_t { TAWS_APT_CACHE = 3, TAWS_CACHE_RNWYS = 10 };
 // An airport of the cache with the runways loaded for it.
+// A record of the approach-area table of the destination: the final approach course from point
+// A (the final approach fix) to point B (the localizer or the landing threshold), with the
+// glide path above its reference point.
+enum : uint32_t { TAWS_APPR_RECS = 100 };
+enum : uint8_t { TAWS_APPR_UNUSED = 255, TAWS_GEOM_NONE = 0, TAWS_GEOM_NAVAID = 1, TAWS_GEOM_AREA = 2 };
+struct prx_taws_appr_rec {
+  uint8_t kind;          // 0 navaid approach, non-zero area navigation, 255 unused
+  float a[2];            // radians
+  float b[2];
+  uint8_t valid;
+  float tan_loc;
+  float thr_elev;        // m
+  float gs_ref[2];
+  uint8_t geom;          // TAWS_GEOM_*
+  float tan_gs;
+  float gp_ang;          // radians; 1e25 unused
+};
+
 struct prx_taws_apt_rec {
   bool valid;
   uint32_t id;
@@ -229,6 +248,11 @@ struct prx_taws_state {
   bool fpl_within_2nm, fpl_within_03nm;
   float dest_brg_deg;                  // bearing of the destination the scan chose (1e25 none)
   uint32_t apts_log_time;              // cycle time of the last airport-cache lines
+  // the destination's approach areas
+  uint32_t appr_apt;                   // the airport of the loaded table (0x3FFFF none)
+  uint32_t appr_cnt;
+  prx_taws_appr_rec appr[TAWS_APPR_RECS];
+  bool within_ils;
   // alerts
   bool latch_500, callout_marked;
   uint32_t next_pass;
@@ -253,6 +277,11 @@ enum : uint32_t { TAWS_FLTA_PTS = 18, TAWS_RGN_PTS = 10 };
 struct prx_taws_pt {
   int32_t lat, lon;   // units of pi / 2^30 rad
   int16_t elev;
+};
+// What the classification of a point worked out: its distance (m) and time (s) from the
+// aircraft, its height above the projected path (m) and its elevation (m).
+struct prx_taws_pt_eval {
+  float d, g, delta, h;
 };
 struct prx_taws_flta_list {
   int16_t cnt;
@@ -348,6 +377,19 @@ bool prx_taws_in_lz(const float* p, uint32_t* rnwy, uint32_t* apt);
 // The distance (m) from the present position to a position (radians).
 float prx_taws_dist_to(float lat, float lon);
 
+// ---- approach areas (prx_taws_appr) ----
+// The reference id of an approach split into its airport id (low 18 bits) and navaid index.
+void adb_ref_id_split(uint32_t ref, uint32_t* id, uint32_t* idx);
+// Whether the aircraft is inside an approach area of the destination (loaded for it when it
+// changed); writes the region's within_ils.
+bool prx_taws_in_appr_area(void);
+// One record of the table from an approach's summary (and, for area navigation, the first leg of
+// its missed-approach point): whether its geometry could be built.
+bool prx_taws_appr_geom_ils(prx_taws_appr_rec* rec, const adb_appr_info* appr);
+bool prx_taws_appr_geom_area(prx_taws_appr_rec* rec, const adb_appr_info* appr, const uint8_t* leg);
+// The table emptied (every record unused, no airport loaded).
+void prx_taws_appr_reset(void);
+
 // ---- log (prx_taws_log) ----
 void iop_taws_log_init(void);
 void iop_taws_log_line(const char* text);
@@ -358,6 +400,12 @@ void prx_taws_log_dep_hgt(void);
 // The destination line, and one line per airport-cache record.
 void prx_taws_log_dest(void);
 void prx_taws_log_apts(void);
+// The line of a classified point of list 0 (terrain) or 1 (obstacles); lz_apt is the airport
+// of the landing zone it lies in (0x3FFFF none) with the runway's index.
+void prx_taws_log_point(uint32_t list, int32_t idx, const prx_taws_pt& p, uint8_t code, const prx_taws_pt_eval& ev,
+                        uint32_t lz_apt, uint32_t lz_rnwy);
+// The approach-area test's line for a record the aircraft is abeam of.
+void prx_taws_log_within_ils(const prx_taws_appr_rec* rec, bool inside, float xtk, float d_loc, float d_gs);
 const char* prx_taws_alert_name(uint8_t code);
 
 // ---- phase, departure, destination and alerts (prx_taws_phase) ----

@@ -65,11 +65,11 @@ bool run_pass(uint8_t code) {
   }
   switch (s.phase) {
     case TAWS_PH_ARRIVAL:
-      // No approach areas are loaded here: an arrival always looks ahead.
-      prx_taws_flta(code);
+      if (prx_taws_in_appr_area()) clear_lists();
+      else prx_taws_flta(code);
       return true;
     case TAWS_PH_APPROACH:
-      if (s.hgt_abv_dest <= FT_200 && s.dist_to_dest <= NM_HALF) {
+      if ((s.hgt_abv_dest <= FT_200 && s.dist_to_dest <= NM_HALF) || prx_taws_in_appr_area()) {
         clear_lists();
         return true;
       }

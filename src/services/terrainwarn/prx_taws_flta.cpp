@@ -40,7 +40,7 @@ float wrap_pi(float a) {
   return a;
 }
 
-uint8_t classify_point(float x, const prx_taws_pt& p, bool obstacle, const float* k) {
+uint8_t classify_point(float x, const prx_taws_pt& p, bool obstacle, const float* k, prx_taws_pt_eval* ev) {
   const prx_taws_state& s = st();
   const float v = s.speed, vs = s.filt_vs;
   const float d = prx_taws_dist_to(static_cast<float>(p.lat) * PT_TO_RAD, static_cast<float>(p.lon) * PT_TO_RAD);
@@ -48,6 +48,7 @@ uint8_t classify_point(float x, const prx_taws_pt& p, bool obstacle, const float
   const float g = d / v;
   const float cc = s.gps_alt - h;
   const float delta = h - ((g - k[2]) * vs + s.gps_alt);
+  *ev = {d, g, delta, h};
   float q = (delta - k[1]) / k[0] + k[4];
   const float t = std::fmax(q + k[5], 30.0f);
   q = std::fmax(q, 15.0f);
@@ -217,19 +218,29 @@ extern "C" void prx_taws_flta_classify(float x, prx_taws_flta_list* lists) {
   k[5] = x / k[0] + 5.0f;
   const bool lz_applies = s.phase != TAWS_PH_EN_ROUTE && s.nrst_dist < NM_5;
   bool lz_any = false;
+  // The most recent landing-zone test of the pass, with the airport and runway it found: while
+  // it holds, every point is logged.
+  bool lz_last = false;
+  uint32_t lz_apt = TAWS_NO_ID, lz_rnwy = 0;
   for (uint32_t l = 0; l < 2; ++l)
     for (int16_t i = 0; i < lists[l].cnt; ++i) {
-      uint8_t code = classify_point(x, lists[l].pts[i], l == 1, k);
+      prx_taws_pt_eval ev{};
+      uint8_t code = classify_point(x, lists[l].pts[i], l == 1, k, &ev);
       if (lz_applies && is_low_clearance(code)) {
         const float p[2] = {static_cast<float>(lists[l].pts[i].lat) * PT_TO_RAD,
                             static_cast<float>(lists[l].pts[i].lon) * PT_TO_RAD};
         uint32_t rnwy = 0, apt = 0;
-        if (prx_taws_in_lz(p, &rnwy, &apt)) {
+        lz_last = prx_taws_in_lz(p, &rnwy, &apt);
+        if (lz_last) {
           code = TAWS_AL_NONE;
           lz_any = true;
+          lz_apt = apt;
+          lz_rnwy = rnwy;
         }
       }
       lists[l].alrt[i] = code;
+      if (code != TAWS_AL_NONE || lz_last)
+        prx_taws_log_point(l, i, lists[l].pts[i], code, ev, lz_last ? lz_apt : TAWS_NO_ID, lz_rnwy);
     }
   prx_taws_rgn_put_u8(TAWS_WITHIN_LZ, lz_any ? 1 : 0);
 }

@@ -1,13 +1,15 @@
 // The log of terrain awareness: tab-separated lines of alerts, phase changes, the departure, the
-// destination and the airport cache,
-// written while logging is on, each sent as a debug packet of this unit to I/O process D and as
-// "TAWS:" text in 0x8022 chunks to the diagnostics terminal task.
+// destination, the airport cache and the approach-area test, written while logging is on, each
+// sent as a debug packet of this unit to I/O process D and as "TAWS:" text in 0x8022 chunks to
+// the diagnostics terminal task.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "iohub_d_dbg_pkt_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_sensor_select.h"
+#include "nav_intf_tst.h"
 #include "adb_apt.h"
 #include "prx_taws.h"
 #include "sys_usr.h"
@@ -24,6 +26,7 @@ const char SRC_LOG[] = "iop_taws_log_intf";
 const char SRC_MAIN[] = "prx_taws_main";
 enum : uint32_t {
   LINE_BAD_UNIT = 127,
+  LINE_BAD_PT_ALERT = 2890,
   LINE_BAD_ALERT = 6002,
   LINE_BAD_PHASE = 6003,
   LINE_BAD_PHASE_CHG = 6429,
@@ -41,6 +44,7 @@ enum : uint32_t {
   LRU_MFD = 4,
 };
 
+constexpr double PT_TO_RAD = 2.9258520051200776e-09;
 constexpr float KT = 1.9438f, FT = 3.2808f, FPM = 196.85f, NMI = 0.00053996f;
 
 const char* const ALERT_NAMES[13] = {"NO TAWS", "NCR",  "EDRC", "PDA",  "IOIC", "ROCC", "ITIC",
@@ -68,8 +72,15 @@ const char* phase_name(uint8_t ph, uint32_t line) {
   return PHASE_NAMES[ph];
 }
 
-// The glide-slope deviation shown in the lines: no receiver's deviation is read here.
-float vdi() { return 0.0f; }
+// The glide-slope deviation of the navigation receiver that this side's selection names (1:
+// receiver 2, 2: receiver 3); 0 without one or when it is flagged.
+float vdi() {
+  const uint8_t side = usr_get_side_sel();
+  if (side != 1 && side != 2) return 0.0f;
+  nav_gs_vdi gs{};
+  NAV_get_gs_vdi(static_cast<uint8_t>(side + 1), &gs);
+  return gs.flag ? 0.0f : gs.dev;
+}
 
 void ident_of(uint32_t id, char* out7) {
   if (id == TAWS_NO_ID) {
@@ -154,7 +165,7 @@ extern "C" void prx_taws_log_alert(uint8_t code) {
            "\tALERT\tPhase\t%s\tLat\t%f\tLon\t%f\tVel(kt)\t%f\tAlt(ft)\t%f\tVS(fpm)\t%f\tVS_fltr(fpm)\t%f\tAlert\t%s"
            "\tHght Above Trn(ft)\t%f\tHght Above Dest(ft)\t%f\tDist 2 Dest(nm)\t%f\tVDI\t%f",
            ph, s.posn[0], s.posn[1], s.speed * KT, s.gps_alt * FT, s.raw_vs * FPM, s.filt_vs * FPM, name,
-           s.hgt_abv_trn * FT, s.hgt_abv_dest * FT, s.dist_to_dest * NMI, vdi());
+           ft(s.hgt_abv_trn), ft(s.hgt_abv_dest), nm(s.dist_to_dest), vdi());
   iop_taws_log_line(line);
   if (!s.callout_marked) return;
   const int m = time_prefix(line, sizeof line);
@@ -162,7 +173,7 @@ extern "C" void prx_taws_log_alert(uint8_t code) {
            "\tDFC ALERT\tPhase\t%s\tLat\t%f\tLon\t%f\tAlt(ft)\t%f\tVS(fpm)\t%f\tVS_fltr(fpm)\t%f\tAlert\t%s"
            "\tHght Above Trn(ft)\t%f\tHght Above Dest(ft)\t%f\tDist 2 Dest(nm)\t%f\tVDI\t%f",
            ph, s.posn[0], s.posn[1], s.gps_alt * FT, s.raw_vs * FPM, s.filt_vs * FPM, name, s.hgt_abv_trn * FT,
-           s.hgt_abv_dest * FT, s.dist_to_dest * NMI, vdi());
+           ft(s.hgt_abv_dest), nm(s.dist_to_dest), vdi());
   iop_taws_log_line(line);
 }
 
@@ -175,8 +186,8 @@ extern "C" void prx_taws_log_phase_chng(void) {
            "\tFPHASE CHG\tPhase\t%s\tLat\t%f\tLon\t%f\tVel(kt)\t%f\tAlt(ft)\t%f\tVS(fpm)\t%f\tVS_fltr(fpm)\t%f"
            "\tOn Ground\t%d\tHght Above Trn(ft)\t%f\tHght Above Dest(ft)\t%f\tDist 2 Dest(nm)\t%f\tVDI\t%f\tPDA Ang\t%f",
            phase_name(s.phase, LINE_BAD_PHASE_CHG), s.posn[0], s.posn[1], s.speed * KT, s.gps_alt * FT,
-           s.raw_vs * FPM, s.filt_vs * FPM, s.on_ground ? 1 : 0, s.hgt_abv_trn * FT, s.hgt_abv_dest * FT,
-           s.dist_to_dest * NMI, vdi(), 0.0);
+           s.raw_vs * FPM, s.filt_vs * FPM, s.on_ground ? 1 : 0, ft(s.hgt_abv_trn), ft(s.hgt_abv_dest),
+           nm(s.dist_to_dest), vdi(), 0.0);
   iop_taws_log_line(line);
 }
 
@@ -239,5 +250,49 @@ extern "C" void prx_taws_log_dep_hgt(void) {
   char line[LINE_SIZE];
   const int n = time_prefix(line, sizeof line);
   snprintf(line + n, sizeof line - n, "\tdprtr_h_abv(ft)\t%f", st().hgt_abv_dep * FT);
+  iop_taws_log_line(line);
+}
+
+extern "C" void prx_taws_log_within_ils(const prx_taws_appr_rec* rec, bool inside, float xtk, float d_loc,
+                                        float d_gs) {
+  const prx_taws_state& s = st();
+  if (!logging() || !rec) return;
+  char line[LINE_SIZE];
+  const int n = time_prefix(line, sizeof line);
+  snprintf(line + n, sizeof line - n,
+           "\tWITHIN_ILS\twithin?\t%d\tLat\t%f\tLon\t%f\tAlt(ft)\t%f\tLOC Lat\t%f\tLOC Lon\t%f\tProj XTK(ft)\t%f"
+           "\tGS Lat\t%f\tGS Lon\t%f\tHght Above Dest(ft)\t%f\tDist 2 LOC(nm)\t%f\ttan LOC Ang\t%f\tDist 2 GS(nm)\t%f"
+           "\ttan GS Ang\t%f",
+           inside ? 1 : 0, s.posn[0], s.posn[1], s.gps_alt * FT, rec->b[0], rec->b[1], xtk * FT, rec->gs_ref[0],
+           rec->gs_ref[1], ft(s.hgt_abv_dest), d_loc * NMI, rec->tan_loc, d_gs * NMI, rec->tan_gs);
+  iop_taws_log_line(line);
+}
+
+extern "C" void prx_taws_log_point(uint32_t list, int32_t idx, const prx_taws_pt& p, uint8_t code,
+                                   const prx_taws_pt_eval& ev, uint32_t lz_apt, uint32_t lz_rnwy) {
+  const prx_taws_state& s = st();
+  if (!logging()) return;
+  const char* name = prx_taws_alert_name(code);
+  if (!name) {
+    UTL_rpt_err(SRC_MAIN, LINE_BAD_PT_ALERT, 0, "alert code out of range");
+    return;
+  }
+  char within[40] = " ";
+  if (lz_apt != TAWS_NO_ID) {
+    char apt[7] = {}, near_end[7] = {}, far_end[7] = {};
+    ident_of(lz_apt, apt);
+    ident_of(adb_rnwy_make_id(lz_apt, lz_rnwy, 0), near_end);
+    ident_of(adb_rnwy_make_id(lz_apt, lz_rnwy, 1), far_end);
+    snprintf(within, sizeof within, "\tWithin Apt\t%s-%s-%s", apt, near_end, far_end);
+  }
+  char line[LINE_SIZE];
+  const int n = time_prefix(line, sizeof line);
+  snprintf(line + n, sizeof line - n,
+           "\t%s %s\t%d\tLat\t%f\tLon\t%f\tVel(kts)\t%f\tAlt(ft)\t%f\tVS Fltr(fpm)\t%f\tAlert\t%s"
+           "\tHght Above Trn(ft)\t%f\tTime 2 Trn\t%f\tDist 2 Trn(nm)\t%f\tClearance,curr(ft)\t%f"
+           "\tClearance,prjtd(ft)\t%f%s",
+           list ? "OBS" : "TRN", lz_apt != TAWS_NO_ID ? "WITHIN-LZ" : "FLTA", static_cast<int>(idx),
+           p.lat * PT_TO_RAD, p.lon * PT_TO_RAD, s.speed * KT, ev.h * FT, s.filt_vs * FPM, name, ev.delta * FT, ev.g,
+           ev.d * NMI, (s.gps_alt - ev.h) * FT, (s.filt_vs * ev.g + s.gps_alt - ev.h) * FT, within);
   iop_taws_log_line(line);
 }

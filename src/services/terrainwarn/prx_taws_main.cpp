@@ -212,6 +212,7 @@ extern "C" void prx_taws_init(void) {
   g.fpl_l3 = g.fpl_la = g.nav_actv_leg = 255;
   g.dep_apt = g.dest_apt = g.prev_dest = g.dest_rnwy = g.prev_rnwy = TAWS_NO_ID;
   g.dest_dist = g.dist_to_dest = g.hgt_abv_dest_apt = g.hgt_abv_dest = TAWS_INVALID_F;
+  prx_taws_appr_reset();
   prx_taws_log_init();
 }
 

@@ -199,7 +199,18 @@ TEST_F(TawsAlrt, ATerrainPointFiftyMetresAboveIsACautionAtOneMileAndAWarningAtFi
   point(0, 1, 1500.0f, 1050);
   point(0, 2, 3000.0f, 800);   // well below: no alert
   point(1, 0, 1500.0f, 1050);  // an obstacle
+  s->log_enbl = 1;
   prx_taws_flta(TAWS_AL_NONE);
+  // A line for each alerting point: 1852 m ahead 30 s away, 50 m (164 ft) above, no landing zone.
+  const std::string t = terminal_text();
+  EXPECT_NE(t.find("\tTRN FLTA\t0\tLat\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tAlert\tITIC\tHght Above Trn(ft)\t164.0"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tTime 2 Trn\t30."), std::string::npos) << t;
+  EXPECT_NE(t.find("\tClearance,curr(ft)\t-164.0"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tTRN FLTA\t1\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tOBS FLTA\t0\t"), std::string::npos) << t;
+  EXPECT_EQ(t.find("\tTRN FLTA\t2\t"), std::string::npos) << "no line for a point without alert";
+  EXPECT_EQ(t.find("WITHIN-LZ"), std::string::npos);
   const uint8_t* r = rgn();
   EXPECT_EQ(utl_get_le16(r + TAWS_TRN_CNT), 2);
   EXPECT_EQ(r[TAWS_TRN_ALRT], TAWS_AL_ITIC);
@@ -240,7 +251,18 @@ TEST_F(TawsAlrt, ALowClearancePointNearARunwayOfACandidateAirportIsNoAlert) {
   beside.lon = static_cast<int32_t>((s->posn[1] + 1600 / (6378137.0 * std::cos(s->posn[0]))) * PT_PER_RAD);
   beside.elev = 950;
   g_flta[0].cnt = 2;
+  s->log_enbl = 1;
+  kf::clear_sends();
   prx_taws_flta(TAWS_AL_NONE);
+  // The suppressed point is logged in the landing zone with its airport and runway ends; the
+  // next one's own test finds none.
+  const std::string t = terminal_text();
+  EXPECT_NE(t.find("\tTRN WITHIN-LZ\t0\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tAlert\tNO TAWS\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tWithin Apt\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tTRN FLTA\t1\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("\tAlert\tRTCC\t"), std::string::npos) << t;
+  s->log_enbl = 0;
   const uint8_t* r = rgn();
   ASSERT_EQ(utl_get_le16(r + TAWS_TRN_CNT), 1);
   EXPECT_EQ(r[TAWS_TRN_ALRT], TAWS_AL_RTCC);
