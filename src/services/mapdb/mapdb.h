@@ -92,9 +92,13 @@ void mdb_main_task(void);
 bool mdb_task_start(void);
 void mdb_handle_rqst(const uint8_t* msg, uint32_t sender);
 const mdb_hndl* mdb_hndl_get(uint32_t i);
-// The routines the handles use (the built-in ones when null).
+// The routines the handles use (those over the map tile reader when null).
 void mdb_ses_set_ops(const mdb_ses_ops* ops);
 const mdb_ses_ops* mdb_ses_get_ops(void);
+// The routines over the task's map tile reader, one tile context per handle; every context
+// closed.
+const mdb_ses_ops* mdb_ses_tile_ops(void);
+void mdb_ses_tile_reset(void);
 // Halves away from zero, then toward zero.
 int32_t mdb_round(float x);
 }

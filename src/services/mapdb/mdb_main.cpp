@@ -1,10 +1,12 @@
-// The map-database task's start and its requests: the handle table, the region of result slots
-// made as owner, and one answer per request (a bad handle, another task's handle, a payload of
-// the wrong length or an unknown sub-command answer their error at once and change no handle).
+// The map-database task's start and its requests: the map-database library with its database
+// list, the handle table, the region of result slots made as owner, and one answer per request
+// (a bad handle, another task's handle, a payload of the wrong length or an unknown sub-command
+// answer their error at once and change no handle).
 #include <cstring>
 
 #include "fil_usr_stubs.h"
 #include "mapdb.h"
+#include "mdb_db_lst.h"
 #include "mdb_img.h"
 #include "mem_pvg.h"
 #include "utl_bytes.h"
@@ -63,6 +65,8 @@ void slot_set_len(uint32_t h, uint32_t len, uint8_t valid) {
 }
 
 void free_hndl(mdb_hndl* h) {
+  // A map left open on the handle is closed with it: the next owner starts without it.
+  if (h->state == STATE_OPEN) mdb_ses_get_ops()->close_db(h);
   memset(h, 0, sizeof *h);
   h->owner = -1;
   h->state = STATE_FREE;
@@ -183,6 +187,9 @@ extern "C" const mdb_hndl* mdb_hndl_get(uint32_t i) { return i < MDB_HNDLS ? &g_
 
 extern "C" bool mdb_task_start(void) {
   mdb_img_updt_rgn_status();
+  // The map-database library afresh: its tile contexts closed, its database list built.
+  mdb_ses_tile_reset();
+  mdb_db_init();
   g_rgn = nullptr;
   void* p = mem_usr_share_owner_map(&g_desc);
   if (!mapped(p)) {

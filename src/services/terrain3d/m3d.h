@@ -68,7 +68,9 @@ bool m3d_terr_update(void);
 const m3d_view* m3d_view_get(void);
 const m3d_terr_rgn* m3d_work_get(void);
 float m3d_last_hgt(void);
+// Installs a source; none (nullptr) brings back the data card's terrain database (m3d_tdb).
 void m3d_set_terr_src(const m3d_terr_src* src);
+const m3d_terr_src* m3d_tdb_src(void);
 // The position vector at a radius: r (cos lat sin lon, sin lat, cos lat cos lon).
 void m3d_posn_vec(double lat, double lon, double r, double* out);
 // The terrain height under a position interpolated from the published grid; 0 outside it.

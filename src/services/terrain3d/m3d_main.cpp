@@ -6,6 +6,7 @@
 #include "fil_usr_stubs.h"
 #include "m3d.h"
 #include "mem_pvg.h"
+#include "tdb_state.h"
 #include "utl_bytes.h"
 #include "utl_posn.h"
 #include "utl_rpt.h"
@@ -150,6 +151,7 @@ extern "C" float m3d_math_get_terr_hgt(int32_t lat, int32_t lon) {
 extern "C" void m3d_main_task(void) {
   fil_usr_dyn_linker();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
+  tdb_init();   // the terrain databases read afresh
   m3d_terr_reset();
   uint32_t bits = 0;
   tsk_usr_wait_evnt(&bits);

@@ -22,9 +22,9 @@ constexpr int16_t NO_DATA = -32766;
 constexpr double TEX_SPAN = 99420.0;
 constexpr float COLOUR[4] = {0.47f, 0.3f, 0.057f, 1.0f};
 
-// The terrain database as the mesh reads it; until its tile reader is linked here none is
-// installed, no tile is found and no mesh is made.
+// The terrain database as the mesh reads it: the one installed, else the data card's.
 const m3d_terr_src* g_src = nullptr;
+const m3d_terr_src* src() { return g_src ? g_src : m3d_tdb_src(); }
 m3d_terr_rgn g_work;
 float g_last_hgt = 0;
 
@@ -48,7 +48,7 @@ void cross(const double* a, const double* b, double* out) {
 // The spacing and box of the grid; false (reported when the data are impossible) to stop.
 bool calc_grid(const m3d_view& v, grid* g) {
   int32_t ls = 0, cs = 0;
-  if (!g_src || !g_src->find_tile || !g_src->find_tile(v.scir, &ls, &cs)) return false;
+  if (!src()->find_tile || !src()->find_tile(v.scir, &ls, &cs)) return false;
   const int64_t b0 = 2 * int64_t{ls}, c0 = 2 * int64_t{cs};
   if (b0 <= 0 || c0 <= 0) {
     if (b0 < 0 || c0 < 0) UTL_rpt_err(SRC, LINE_BASE_STEP, 0, "negative terrain grid spacing");
@@ -97,7 +97,7 @@ bool sample(const grid& g, m3d_terr_rgn* w) {
     const int32_t lat = static_cast<int32_t>(g.box[2] + dlat / 100 + i * dlat / M3D_N);
     for (uint32_t j = 0; j < M3D_N; ++j) {
       const int32_t lon = static_cast<int32_t>(static_cast<uint32_t>(g.box[3]) + static_cast<uint32_t>(dlon / 100 + j * dlon / M3D_N));
-      const int16_t e = g_src->elev ? g_src->elev(lat, lon) : int16_t{-32767};
+      const int16_t e = src()->elev ? src()->elev(lat, lon) : int16_t{-32767};
       if (e < NO_DATA) return false;
       const uint32_t k = M3D_N * i + j;
       w->elev[k] = e;

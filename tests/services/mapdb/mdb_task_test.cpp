@@ -197,14 +197,16 @@ TEST_F(MdbTask, AnAreaOfSixHundredPointsDoesNotFitAndAnswersNine) {
   EXPECT_EQ(utl_get_le32(s + 8), 4088u);
 }
 
-TEST_F(MdbTask, WithoutAMapReaderTheBuiltInRoutinesFindNoDatabase) {
+TEST_F(MdbTask, WithoutAMapOnTheCardTheReaderFindsNoDatabase) {
   mdb_ses_set_ops(nullptr);
   const uint8_t h = open_hndl(30);
   uint8_t open[104] = {};
   memcpy(open, "BASEMAP", 7);
   EXPECT_EQ(rqst(30, h, MDB_SUB_OPEN, 104, open).result, 1);
+  // A walk without an open map is an error of the reader, and the slot holds no record.
   uint8_t lim[2] = {10, 0};
-  EXPECT_EQ(rqst(30, h, MDB_SUB_1ST_AREA, 2, lim).result, 3);
+  EXPECT_EQ(rqst(30, h, MDB_SUB_1ST_AREA, 2, lim).result, 1);
+  EXPECT_EQ(rgn()[h * MDB_SLOT_SIZE + 8], 40) << "the cleared head only";
 }
 
 TEST(MdbRound, HalvesGoAwayFromZero) {
