@@ -10,8 +10,11 @@
 #include "intf_libs.h"
 #include "iohub_cnfg_intf.h"
 #include "iohub_d_dbg_pkt_intf.h"
+#include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
+#include "iop_nav_intf.h"
+#include "iop_tcas_intf.h"
 #include "iop_zok_intf.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
@@ -96,6 +99,9 @@ void forget_client_regions() {
   prx_taws_intf_reset_mapping();
   prx_intf_reset_mapping();
   iop_zok_reset_mapping();
+  iop_trfc_reset_map();
+  iop_tcas_reset_mapping();
+  iop_vlc_intf_init();   // forgets the region and chooses the state packet again
   iohub_b_pkt_reset_mapping();
   iohub_c_pkt_reset_mapping();
   iohub_d_pkt_reset_mapping();
