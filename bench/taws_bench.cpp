@@ -172,7 +172,7 @@ void BM_MeshRecompute(benchmark::State& st) {
   const m3d_terr_rgn* w = m3d_work_get();
   auto floor = [&] {
     int32_t s = 0;
-    for (uint32_t k = 0; k < M3D_SAMPLES; ++k) s += TDB_get_tdb_elev(w->posn[k][0], w->posn[k][1]);
+    for (uint32_t k = 0; k < M3D_SAMPLES; ++k) s += TDB_get_elev_point(w->posn[k][0], w->posn[k][1], nullptr);
     g_sink = g_sink + s;
   };
   for (auto _ : st) {

@@ -16,7 +16,8 @@ bool tdb_tile(const int32_t* scir, int32_t* lat_step, int32_t* lon_step) {
   return true;
 }
 
-int16_t tdb_elev(int32_t lat, int32_t lon) { return TDB_get_tdb_elev(lat, lon); }
+// The elevation of the point itself (the quadrant under it decoded once for its neighbours).
+int16_t tdb_elev(int32_t lat, int32_t lon) { return TDB_get_elev_point(lat, lon, nullptr); }
 
 const m3d_terr_src TDB_SRC = {tdb_tile, tdb_elev};
 

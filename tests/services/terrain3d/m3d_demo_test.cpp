@@ -69,7 +69,7 @@ TEST_F(M3dDemo, TheMeshAroundTheDemoAirportHoldsTheDatabasesElevations) {
     memcpy(&lat, &r.posn[k][0], 4);
     memcpy(&lon, &r.posn[k][1], 4);
     memcpy(&e, &r.elev[k], 2);
-    EXPECT_EQ(e, TDB_get_tdb_elev(lat, lon)) << k;
+    EXPECT_EQ(e, TDB_get_elev_point(lat, lon, nullptr)) << k;
   }
   EXPECT_NEAR(m3d_math_get_terr_hgt(static_cast<int32_t>(39.0 * 2147483648.0 / 180),
                                     static_cast<int32_t>(-95.0 * 2147483648.0 / 180)),
