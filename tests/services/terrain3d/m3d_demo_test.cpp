@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "m3d.h"
+#include "m3d_request.h"
 #include "mem_pvg.h"
 #include "tdb_fixture.h"
 #include "tdb_taws.h"
@@ -35,16 +36,7 @@ class M3dDemo : public tdbt::TdbTest {
     m3d_set_terr_src(nullptr);
     m3d_start();
   }
-  static void request(double lat, double lon, float alt) {
-    uint8_t m[M3D_MSG_SIZE] = {};
-    m[0] = 0x01;
-    m[1] = 0x80;
-    memcpy(m + 4, &lat, 8);
-    memcpy(m + 12, &lon, 8);
-    memcpy(m + 20, &alt, 4);
-    m3d_handle_msg(m);
-    m3d_tick();
-  }
+  static void request(double lat, double lon, float alt) { m3d_request(lat, lon, alt); }
   static m3d_terr_rgn region() {
     static void* slot = nullptr;
     static const mem_usr_share_desc d = {"/shr_mem/m3d_terr_intf.shr", MEM_USR_SHARE_READER, M3D_RGN_SIZE, 0, &slot};

@@ -10,6 +10,7 @@
 
 #include "fake_fixture.h"
 #include "m3d.h"
+#include "m3d_request.h"
 #include "mem_pvg.h"
 #include "utl_posn.h"
 
@@ -45,16 +46,7 @@ class M3dTask : public FakeKernelTest {
     m3d_set_terr_src(nullptr);
     FakeKernelTest::TearDown();
   }
-  static void request(double lat, double lon, float alt) {
-    uint8_t m[M3D_MSG_SIZE] = {};
-    m[0] = 0x01;
-    m[1] = 0x80;
-    memcpy(m + 4, &lat, 8);
-    memcpy(m + 12, &lon, 8);
-    memcpy(m + 20, &alt, 4);
-    m3d_handle_msg(m);
-    m3d_tick();
-  }
+  static void request(double lat, double lon, float alt) { m3d_request(lat, lon, alt); }
   // A copy of the region as the view maps it (once per test); its data are not 8-byte aligned.
   static inline void* slot_ = nullptr;
   static const m3d_terr_rgn* rgn() {
