@@ -885,6 +885,39 @@ TEST_F(CfgSysPages, AudioPlayTestAndStop) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The test attenuations start at the entry's and are entered with the value knob within 0..63;
+// TEST plays with them, the message entry keeps its own.
+TEST_F(CfgSysPages, AudioTestAttenuationsAreEnteredWithinTheirRange) {
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  choose(CFG_AUD_FLD_MSG, 5);
+  auto* d = static_cast<cfg_audio_data*>(ctx()->top->data);
+  ASSERT_EQ(d->test_atten[0], 10);
+  ctx()->top->fld_sel = CFG_AUD_FLD_ATTEN1;
+  key(56, 3);
+  EXPECT_EQ(d->test_atten[0], 13);
+  ctx()->top->fld_sel = CFG_AUD_FLD_ATTEN2;
+  for (int i = 0; i < 5; ++i) key(56, 10);
+  EXPECT_EQ(d->test_atten[1], 63) << "no further than 63";
+  key(56, -1);
+  EXPECT_EQ(d->test_atten[1], 62);
+  EXPECT_EQ(d->atten[0], 10);
+  EXPECT_EQ(d->atten[1], 20);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_TEST;
+  key(33);
+  auto test = to_iop_b(0x801E);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].data[5], 13);
+  EXPECT_EQ(test[0].data[6], 62);
+  // Another message starts again at its entry's attenuations.
+  choose(CFG_AUD_FLD_MSG, 7);
+  EXPECT_EQ(d->test_atten[0], d->atten[0]);
+  EXPECT_EQ(d->test_ent[1], d->atten[1]);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgSysPages, AudioTonesAreFeaturesAndTawsVariantsPreviewOnTheOwnerOnly) {
   aural_tables();
   uint8_t* taws = kf::iop_build_region(PRX_TAWS_INTF_PATH, PRX_TAWS_INTF_SIZE);

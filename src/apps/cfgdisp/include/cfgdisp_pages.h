@@ -183,6 +183,8 @@ enum : uint32_t {
   CFG_AUD_FLD_VOICE,
   CFG_AUD_FLD_CLIP1,
   CFG_AUD_FLD_CLIP2,
+  CFG_AUD_FLD_ATTEN1,                      // the two test attenuations, 0..63
+  CFG_AUD_FLD_ATTEN2,
   CFG_AUD_FLD_PLAY,
   CFG_AUD_FLD_TEST,
   CFG_AUD_FLD_STOP,
@@ -200,13 +202,14 @@ struct cfg_audio_data {
   const char* taws_texts[CFG_AUD_TAWS_ROWS][2];
   uint8_t entry_ok;
   uint8_t atten[2], test_atten[2];
+  int32_t test_ent[2];   // the test attenuations' entry fields
   uint16_t play_cnt[2];
   uint8_t priority;
   uint16_t msg_play_cnt;
   uint32_t timeout;
   uint8_t taws_shown;
   uint16_t fld_ofs[CFG_AUD_FLDS];
-  alignas(8) uint8_t fields[CFG_AUD_FLDS * 32 + 8];
+  alignas(8) uint8_t fields[CFG_AUD_FLDS * 36 + 8];
 };
 
 // The self-tests of CDU STATUS, in the order of their indicators, and its six list fields (data
