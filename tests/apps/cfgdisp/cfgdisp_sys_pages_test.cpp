@@ -1039,6 +1039,20 @@ TEST_F(CfgSysPages, CduDeviceTestsCycleOutsideConfigurationModeOnly) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The EEPROM test passes on a unit whose configuration module's device opens; a failed test
+// stays failed while the page is open.
+TEST_F(CfgSysPages, CduEepromTestPassesWhenTheDeviceOpens) {
+  ASSERT_EQ(system(("mkdir -p " + kf::host_path("/dev") + " && : > " + kf::host_path("/dev/eeprom0")).c_str()), 0);
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  set_u8_var(28, 0);
+  update();   // no device test, then the EEPROM's
+  update();
+  EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_ON);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgSysPages, CduDataTypeOnOneDisplayOnlyAndTheRecordGoesBackWithItsFirstByte) {
   for (uint32_t tag : {6095u, 6096u, 6097u}) {
     kf::bytes rec(24, 0);
