@@ -157,6 +157,29 @@ TEST_F(UpldCnfg, TheLimitHoldsAtItsEdgeAndTheNestedArchiveGetsWhatIsLeft) {
   EXPECT_FALSE(sim_exists("/shr_mem/cfg/avtn_cfg.tkz"));
 }
 
+// The archive test reads every entry with the password: the right one passes, a wrong one and a
+// changed data byte do not.
+TEST_F(UpldCnfg, TheArchiveTestReadsEveryEntryWithItsPassword) {
+  start_registry();
+  const std::string pw = krnl_setting("cfg_arch_password_1");
+  src_file("cfg/a.ini", std::string(3000, 'a'));
+  src_file("cfg/b.ini", std::string(3000, 'b'));
+  ASSERT_NO_FATAL_FAILURE(make_arch(pw));
+  const char* arch = "/mnt/card0/avtn_cfg.tkz";
+  EXPECT_EQ(run([&] { return U.test_arch(arch, pw.c_str()); }), 0);
+  EXPECT_LT(run([&] { return U.test_arch(arch, "not the password"); }), 0);
+  EXPECT_LT(run([&] { return U.test_arch("/mnt/card0/none.tkz", pw.c_str()); }), 0);
+  EXPECT_LT(run([] { return U.test_arch(nullptr, nullptr); }), 0);
+  // One byte in the middle of the first entry's stored data changed.
+  std::string z = host_read(dir_ + "/a.tkz");
+  const auto u16 = [&](size_t at) { return size_t(uint8_t(z[at])) | size_t(uint8_t(z[at + 1])) << 8; };
+  const size_t data = 30 + u16(26) + u16(28), csize = u16(18) | u16(20) << 16;
+  ASSERT_LT(data + csize, z.size());
+  z[data + csize / 2] = static_cast<char>(z[data + csize / 2] ^ 0x40);
+  sim_put(arch, z);
+  EXPECT_LT(run([&] { return U.test_arch(arch, pw.c_str()); }), 0);
+}
+
 // Archives whose headers understate an entry's size (written by Python's zipfile, the size fields
 // of the local and central headers patched; unzip reads the patched size): the declared total
 // passes the check before unpacking, but no more than the declared bytes are inflated, and the
