@@ -14,6 +14,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "res_bank.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
 #include "prx_taws_intf.h"
@@ -442,6 +443,24 @@ std::string fields_of(uint64_t v) {
   snprintf(b, sizeof b, "%04u %02u %02u %02u %02u %02u", unsigned(v >> 52 & 0xFFF), unsigned(v >> 48 & 0xF),
            unsigned(v >> 43 & 0x1F), unsigned(v >> 38 & 0x1F), unsigned(v >> 32 & 0x3F), unsigned(v >> 26 & 0x3F));
   return b;
+}
+
+// The display units' product-data slots name them; another index is reported.
+TEST_F(CfgSysPages, DisplayUnitProductSlotsAndTheirNames) {
+  const struct {
+    int32_t unit;
+    uint32_t slot;
+    const char* name;
+  } rows[] = {{0, 74, "MFD 1"}, {1, 73, "PFD 1"}, {2, 75, "PFD 2"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(iohub_cdu_unit_to_prod_slot(r.unit), r.slot) << r.unit;
+    EXPECT_STREQ(TXT_get_string(iop_get_unit_name_txt(r.slot)), r.name) << r.unit;
+  }
+  EXPECT_TRUE(kf::logs().empty());
+  EXPECT_EQ(iohub_cdu_unit_to_prod_slot(3), 0u);
+  EXPECT_EQ(iohub_cdu_unit_to_prod_slot(-1), 0u);
+  EXPECT_EQ(kf::logs().size(), 2u);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(CfgSysPages, DateTimeWordAgreesWithGnuDate) {

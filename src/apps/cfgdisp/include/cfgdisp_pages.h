@@ -391,6 +391,9 @@ bool cdp_cnfg_get_unlock_seq(uint16_t out[CFG_UNLOCK_KEYS]);
 // ---- client calls of these pages ----
 // Resource text id of the name of product-data slot j (0..81); 0xFFFF when there is none.
 uint16_t iop_get_unit_name_txt(uint32_t slot);
+// The product-data slot of display unit index 0, 1, 2 (74, 73, 75); another index is reported
+// and gives 0.
+uint32_t iohub_cdu_unit_to_prod_slot(int32_t unit);
 // The date-time word of a UTC date and time in seconds since 1990-01-01: year in bits 52-63,
 // month 48-51, day 43-47, hour 38-42, minute 32-37, second 26-31.
 uint64_t iohub_c_utc_date_time_word(uint32_t seconds);
