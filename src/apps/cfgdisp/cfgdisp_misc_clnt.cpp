@@ -10,6 +10,7 @@
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_dru_intf.h"
 #include "iohub_pkt_intf.h"
+#include "iop_pyb_intf.h"
 #include "iop_vah_intf.h"
 #include "iop_wyk12_intf.h"
 #include "mem_usr_share.h"
@@ -32,6 +33,7 @@ enum : uint32_t {
   QUN_LINE_ACTV = 694,
   QUN_ACTV_B = 0,
   QUN_ACTV_C = 11,
+  PYB_CNFG_ITEM = 1,   // the exchange variant of the configuration
   VAH_PKT94 = 94,
   VAH_PKT95 = 95,
   RMT_PKT_A = 36,
@@ -99,6 +101,15 @@ void iop_qun_cnfg_actv(uint32_t unit) {
   if (!qun_unit_ok(unit, QUN_LINE_ACTV)) return;
   iohub_cnfg_mngr_rqst_5(static_cast<uint8_t>(iop_qun_data_unit_pkt(unit)), QUN_ACTV_B, QUN_ACTV_C, nullptr);
 }
+
+// ---- air data computers: the configuration item (the second of the two exchanged items) ----
+
+bool iop_pyb_get_cnfg(uint32_t unit, uint8_t* buf) {
+  if (!buf) return false;
+  return iop_pyb_get_item(buf, unit, PYB_CNFG_ITEM);
+}
+
+bool iop_pyb_set_cnfg(uint32_t unit, uint16_t value) { return iop_pyb_set_item(unit, PYB_CNFG_ITEM, value); }
 
 // ---- remote channels: channels 0 and 2 on the first port's packets, 1 and 3 on the second's ----
 

@@ -45,6 +45,13 @@ uint16_t iop_get_unit_name_txt(uint32_t slot) {
   return TXT_NONE;
 }
 
+uint32_t iohub_cdu_unit_to_prod_slot(int32_t unit) {
+  constexpr uint8_t SLOT[] = {74, 73, 75};   // MFD 1, PFD 1, PFD 2
+  if (unit >= 0 && unit < int32_t(sizeof SLOT)) return SLOT[unit];
+  UTL_rpt_err(SRC, __LINE__, 0, "display unit index");
+  return 0;
+}
+
 uint64_t iohub_c_utc_date_time_word(uint32_t seconds) {
   // The kernel's date routines count from 1989-12-31; these seconds from 1990-01-01.
   const date_type dt = utl_secs_to_date(seconds + KRNL_DAY_1);

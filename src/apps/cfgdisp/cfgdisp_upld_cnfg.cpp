@@ -67,7 +67,7 @@ bool dir_exists(const char* path) {
 void pick_password(char* out) {
   const char* forms[2] = {krnl_setting("cfg_arch_password_1"), krnl_setting("cfg_arch_password_2")};
   for (const char* pw : forms) {
-    if (pw && *pw && strlen(pw) < PASSWORD_SIZE && fil_zip_test_all(ARCH, pw) == ERR_OK) {
+    if (pw && *pw && strlen(pw) < PASSWORD_SIZE && fil_zip_test_arch(ARCH, pw) == ERR_OK) {
       strcpy(out, pw);
       return;
     }
@@ -248,3 +248,8 @@ cnfg_upld_show cnfg_upld_updt_tick(cnfg_upld_updt* u) {
 }
 
 }  // extern "C"
+
+extern "C" int32_t fil_zip_test_arch(const char* path, const char* password) {
+  if (!path) return ERR_INVAL;
+  return fil_zip_test_all(path, password);
+}

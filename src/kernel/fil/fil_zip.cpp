@@ -1188,7 +1188,10 @@ extern "C" int32_t fil_zip_read(fil_zip_ent* e, void* buf, uint32_t len) {
     e->failed = 1;   // the stream ended before the entry's size
     return ERR_INTEGRITY;
   }
-  if (had_left && !e->usize_left && !(e->opts & FIL_ZIP_OPT_NO_CHECK) && !e->skip_check) {
+  // An entry that declares no bytes is judged at every read too: its check value must be that of
+  // nothing, so a header that understates its data is not taken for an empty entry.
+  const bool ended = had_left ? !e->usize_left : c_usize(e) == 0;
+  if (ended && !(e->opts & FIL_ZIP_OPT_NO_CHECK) && !e->skip_check) {
     if (drain_mac(e) != ERR_OK || !integrity_ok(e)) {
       e->failed = 1;
       return ERR_INTEGRITY;

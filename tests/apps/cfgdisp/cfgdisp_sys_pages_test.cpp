@@ -14,6 +14,7 @@
 #include "cfgdisp.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "res_bank.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
 #include "prx_taws_intf.h"
@@ -442,6 +443,24 @@ std::string fields_of(uint64_t v) {
   snprintf(b, sizeof b, "%04u %02u %02u %02u %02u %02u", unsigned(v >> 52 & 0xFFF), unsigned(v >> 48 & 0xF),
            unsigned(v >> 43 & 0x1F), unsigned(v >> 38 & 0x1F), unsigned(v >> 32 & 0x3F), unsigned(v >> 26 & 0x3F));
   return b;
+}
+
+// The display units' product-data slots name them; another index is reported.
+TEST_F(CfgSysPages, DisplayUnitProductSlotsAndTheirNames) {
+  const struct {
+    int32_t unit;
+    uint32_t slot;
+    const char* name;
+  } rows[] = {{0, 74, "MFD 1"}, {1, 73, "PFD 1"}, {2, 75, "PFD 2"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(iohub_cdu_unit_to_prod_slot(r.unit), r.slot) << r.unit;
+    EXPECT_STREQ(TXT_get_string(iop_get_unit_name_txt(r.slot)), r.name) << r.unit;
+  }
+  EXPECT_TRUE(kf::logs().empty());
+  EXPECT_EQ(iohub_cdu_unit_to_prod_slot(3), 0u);
+  EXPECT_EQ(iohub_cdu_unit_to_prod_slot(-1), 0u);
+  EXPECT_EQ(kf::logs().size(), 2u);
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(CfgSysPages, DateTimeWordAgreesWithGnuDate) {
@@ -885,6 +904,39 @@ TEST_F(CfgSysPages, AudioPlayTestAndStop) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The test attenuations start at the entry's and are entered with the value knob within 0..63;
+// TEST plays with them, the message entry keeps its own.
+TEST_F(CfgSysPages, AudioTestAttenuationsAreEnteredWithinTheirRange) {
+  aural_tables();
+  start();
+  open_row(ROW_AUDIO);
+  choose(CFG_AUD_FLD_MSG, 5);
+  auto* d = static_cast<cfg_audio_data*>(ctx()->top->data);
+  ASSERT_EQ(d->test_atten[0], 10);
+  ctx()->top->fld_sel = CFG_AUD_FLD_ATTEN1;
+  key(56, 3);
+  EXPECT_EQ(d->test_atten[0], 13);
+  ctx()->top->fld_sel = CFG_AUD_FLD_ATTEN2;
+  for (int i = 0; i < 5; ++i) key(56, 10);
+  EXPECT_EQ(d->test_atten[1], 63) << "no further than 63";
+  key(56, -1);
+  EXPECT_EQ(d->test_atten[1], 62);
+  EXPECT_EQ(d->atten[0], 10);
+  EXPECT_EQ(d->atten[1], 20);
+  kf::clear_sends();
+  ctx()->top->fld_sel = CFG_AUD_FLD_TEST;
+  key(33);
+  auto test = to_iop_b(0x801E);
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0].data[5], 13);
+  EXPECT_EQ(test[0].data[6], 62);
+  // Another message starts again at its entry's attenuations.
+  choose(CFG_AUD_FLD_MSG, 7);
+  EXPECT_EQ(d->test_atten[0], d->atten[0]);
+  EXPECT_EQ(d->test_ent[1], d->atten[1]);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgSysPages, AudioTonesAreFeaturesAndTawsVariantsPreviewOnTheOwnerOnly) {
   aural_tables();
   uint8_t* taws = kf::iop_build_region(PRX_TAWS_INTF_PATH, PRX_TAWS_INTF_SIZE);
@@ -1003,6 +1055,20 @@ TEST_F(CfgSysPages, CduDeviceTestsCycleOutsideConfigurationModeOnly) {
   }
   EXPECT_EQ(seq, (std::vector<int>{1, 2, 3, 1, 2, 3, 1}));
   EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_FAIL) << "no EEPROM device in this unit";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// The EEPROM test passes on a unit whose configuration module's device opens; a failed test
+// stays failed while the page is open.
+TEST_F(CfgSysPages, CduEepromTestPassesWhenTheDeviceOpens) {
+  ASSERT_EQ(system(("mkdir -p " + kf::host_path("/dev") + " && : > " + kf::host_path("/dev/eeprom0")).c_str()), 0);
+  start();
+  open_row(ROW_CDU);
+  auto* d = data<cfg_cdu_data>();
+  set_u8_var(28, 0);
+  update();   // no device test, then the EEPROM's
+  update();
+  EXPECT_EQ(d->ind[CFG_CDU_EEPROM], CFG_IND_ON);
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

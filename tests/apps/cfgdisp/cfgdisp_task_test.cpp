@@ -8,9 +8,36 @@
 #include <vector>
 
 #include "cfgdisp.h"
+#include "cfgdisp_mnt.h"
 #include "cfgdisp_shell.h"
 #include "gdi_clr.h"
 #include "krnl_fake.h"
+
+// Two rows' handlers are wrapped at link time (the page table's references to them go through
+// these): the notices each gets at the task's starts are counted, then the page's own handler
+// runs.
+namespace {
+struct init_calls {
+  int count = 0, without_page = 0;
+  void note(const cdp_ctx* ctx) {
+    if (ctx->msg->op != CDP_OP_INIT_CALL) return;
+    ++count;
+    if (!ctx->cur) ++without_page;
+  }
+};
+init_calls g_oem_init, g_ethernet_init;
+}  // namespace
+
+extern "C" void __real_cdp_pg_oem_diag_hndlr(cdp_ctx* ctx);
+extern "C" void __real_cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx);
+extern "C" void __wrap_cdp_pg_oem_diag_hndlr(cdp_ctx* ctx) {
+  g_oem_init.note(ctx);
+  __real_cdp_pg_oem_diag_hndlr(ctx);
+}
+extern "C" void __wrap_cdp_pg_test_ethernet_hndlr(cdp_ctx* ctx) {
+  g_ethernet_init.note(ctx);
+  __real_cdp_pg_test_ethernet_hndlr(ctx);
+}
 
 namespace {
 
@@ -127,6 +154,29 @@ TEST_F(CfgTask, ReinitialiseWithAListOpenClosesEveryPageAndDropsTheQueue) {
   // The page list is built again: groups and pages by the enable rules.
   EXPECT_EQ(cdp_page_list_is_grp_enabled(1), 1);
   EXPECT_EQ(cdp_page_list_is_page_enabled(row(1)), 1);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
+// Every handler of the page table is told once at each start and at each re-initialise, with a
+// page to work on; no other message is taken for it.
+TEST_F(CfgTask, EveryHandlerIsToldOnceAtEachStartAndEachReinitialise) {
+  g_oem_init = {};
+  g_ethernet_init = {};
+  ASSERT_TRUE(start());
+  EXPECT_EQ(g_oem_init.count, 1);
+  EXPECT_EQ(g_ethernet_init.count, 1);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(kf::post(CFG_TASK, 0x1));   // ticks tell nothing
+  EXPECT_EQ(g_oem_init.count, 1);
+  ASSERT_TRUE(kf::post(CFG_TASK, 0x20000));
+  EXPECT_EQ(g_oem_init.count, 2);
+  EXPECT_EQ(g_ethernet_init.count, 2);
+  // A new start of the task.
+  kf::reset();
+  SetUp();
+  ASSERT_TRUE(start());
+  EXPECT_EQ(g_oem_init.count, 3);
+  EXPECT_EQ(g_ethernet_init.count, 3);
+  EXPECT_EQ(g_oem_init.without_page + g_ethernet_init.without_page, 0);
   EXPECT_TRUE(kf::kills().empty());
 }
 

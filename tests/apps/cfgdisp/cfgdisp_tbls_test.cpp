@@ -3,6 +3,7 @@
 // "CONTENTS" section of generated .ini files read as crudini reads them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,6 +87,32 @@ TEST_F(CfgTbls, LabelsAndAnalogTextsAtTheEndsOfTheirTables) {
   EXPECT_EQ(iop_anlg_kind_ok(9, 3), 0);
   EXPECT_EQ(iop_anlg_kind_ok(10, 0), 0);
   EXPECT_EQ(kf::logs().back().line_nmbr, 384u);
+}
+
+// The serial formats' direction kinds, as the format tables list them, and the fatal report of
+// a format beyond its table.
+TEST_F(CfgTbls, SerialFormatKindsAndTheirLimits) {
+  const uint8_t rs232[] = {3, 3, 2, 2, 2, 3, 3, 3, 3, 2, 2, 3, 3, 3, 3, 3, 3, 2, 1, 0, 0, 0, 0, 0};
+  const uint8_t rs485[] = {3, 2, 2, 2, 2, 3, 3, 2, 3, 3, 3, 3, 3, 2};
+  for (uint32_t f = 0; f < sizeof rs232; ++f) EXPECT_EQ(iop_pxo_frmt_c(f), rs232[f]) << f;
+  for (uint32_t f = 0; f < sizeof rs485; ++f) EXPECT_EQ(iop_pxo_frmt_d(f), rs485[f]) << f;
+  for (uint32_t f = 0; f < 7; ++f) EXPECT_EQ(iop_qun_frmt_idx(f), f);
+  EXPECT_TRUE(kf::kills().empty());
+  const struct {
+    uint32_t got, want;
+    const char* file;
+    uint32_t line;
+  } beyond[] = {{iop_pxo_frmt_c(24), 4, "iop_pxo_frmt_info_tbl", 6107},
+                {iop_pxo_frmt_d(14), 4, "iop_pxo_frmt_info_tbl", 6263},
+                {iop_qun_frmt_idx(7), 7, "iop_qun_frmt_info_tbl", 2205}};
+  ASSERT_EQ(kf::kills().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(beyond[i].got, beyond[i].want) << i;
+    // The report keeps the source name's first 20 characters.
+    EXPECT_EQ(std::string(kf::kills()[i].rec.file_name, strnlen(kf::kills()[i].rec.file_name, 20)),
+              std::string(beyond[i].file).substr(0, 20));
+    EXPECT_EQ(kf::kills()[i].rec.line_nmbr, beyond[i].line);
+  }
 }
 
 TEST_F(CfgTbls, TheContentsSectionReadsAsCrudiniReadsIt) {

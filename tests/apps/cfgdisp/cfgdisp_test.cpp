@@ -309,10 +309,11 @@ namespace {
 TEST(CfgFieldTypes, TheDispatchTableHoldsTheTypesOfThisBuild) {
   cdp_fld_type_build(cfg_fld_type_tbl, CFG_FLD_TYPES);
   const std::vector<std::pair<uint32_t, uint32_t>> sized = {
-      {0x28, 12}, {0x2A, 4},  {0x2E, 12}, {0x2F, 4},  {0x32, 8},  {0x30, 8},  {0x34, 16}, {0x35, 8},
-      {0x37, 12}, {0x3B, 4},  {0x3C, 8},  {0x3D, 16}, {0x41, 12}, {0x42, 28}, {0x43, 16}, {0x46, 16},
-      {0x47, 16}, {0x4A, 4},  {0x49, 12}, {0x4C, 12}, {0x4F, 8},  {0x51, 32}, {0x52, 32}, {0x54, 12},
-      {0x55, 12}, {0x56, 12}, {0x58, 20}, {0x5B, 4}, {0x61, 16}, {0x66, 16}, {0x67, 16}};
+      {0x28, 12}, {0x29, 16}, {0x2A, 4},  {0x2B, 20}, {0x2C, 16}, {0x2E, 12}, {0x2F, 4},  {0x32, 8},
+      {0x30, 8},  {0x34, 16}, {0x35, 8},  {0x37, 12}, {0x38, 8},  {0x39, 16}, {0x3B, 4},  {0x3C, 8},
+      {0x3D, 16}, {0x41, 12}, {0x42, 28}, {0x43, 16}, {0x46, 16}, {0x47, 16}, {0x4A, 4},  {0x49, 12},
+      {0x4C, 12}, {0x4F, 8},  {0x51, 32}, {0x52, 32}, {0x53, 16}, {0x54, 12}, {0x55, 12}, {0x56, 12},
+      {0x58, 20}, {0x5B, 4},  {0x5C, 16}, {0x61, 16}, {0x66, 16}, {0x67, 16}};
   std::vector<bool> listed(CDP_FLD_TYPE_CNT, false);
   for (const auto& [type, size] : sized) {
     const cdp_fld_type_ent* e = cdp_fld_type_get(type);
@@ -328,6 +329,12 @@ TEST(CfgFieldTypes, TheDispatchTableHoldsTheTypesOfThisBuild) {
   }
   EXPECT_EQ(cdp_fld_type_get(0x54)->handler, cdp_fld_type_get(0x66)->handler);
   EXPECT_NE(cdp_fld_type_get(0x34)->handler, cdp_fld_type_get(0x61)->handler);
+  // 41 rows, each of a listed type with its handler.
+  ASSERT_EQ(CFG_FLD_TYPES, 41u);
+  for (const cdp_fld_type_row& r : cfg_fld_type_tbl) {
+    EXPECT_NE(r.handler, nullptr) << r.type;
+    EXPECT_TRUE(r.type < CDP_FLD_TYPE_CNT && listed[r.type]) << r.type;
+  }
   for (uint32_t t = 0; t < CDP_FLD_TYPE_CNT; ++t)
     if (!listed[t]) {
       EXPECT_EQ(cdp_fld_type_get(t)->handler, nullptr) << t;

@@ -157,6 +157,69 @@ TEST_F(UpldCnfg, TheLimitHoldsAtItsEdgeAndTheNestedArchiveGetsWhatIsLeft) {
   EXPECT_FALSE(sim_exists("/shr_mem/cfg/avtn_cfg.tkz"));
 }
 
+// The archive test reads every entry with the password: the right one passes, a wrong one and a
+// changed data byte do not.
+TEST_F(UpldCnfg, TheArchiveTestReadsEveryEntryWithItsPassword) {
+  start_registry();
+  const std::string pw = krnl_setting("cfg_arch_password_1");
+  src_file("cfg/a.ini", std::string(3000, 'a'));
+  src_file("cfg/b.ini", std::string(3000, 'b'));
+  ASSERT_NO_FATAL_FAILURE(make_arch(pw));
+  const char* arch = "/mnt/card0/avtn_cfg.tkz";
+  EXPECT_EQ(run([&] { return U.test_arch(arch, pw.c_str()); }), 0);
+  EXPECT_LT(run([&] { return U.test_arch(arch, "not the password"); }), 0);
+  EXPECT_LT(run([&] { return U.test_arch("/mnt/card0/none.tkz", pw.c_str()); }), 0);
+  EXPECT_LT(run([] { return U.test_arch(nullptr, nullptr); }), 0);
+  // One byte in the middle of the first entry's stored data changed.
+  std::string z = host_read(dir_ + "/a.tkz");
+  const auto u16 = [&](size_t at) { return size_t(uint8_t(z[at])) | size_t(uint8_t(z[at + 1])) << 8; };
+  const size_t data = 30 + u16(26) + u16(28), csize = u16(18) | u16(20) << 16;
+  ASSERT_LT(data + csize, z.size());
+  z[data + csize / 2] = static_cast<char>(z[data + csize / 2] ^ 0x40);
+  sim_put(arch, z);
+  EXPECT_LT(run([&] { return U.test_arch(arch, pw.c_str()); }), 0);
+}
+
+// Archives whose headers understate an entry's size (written by Python's zipfile, the size fields
+// of the local and central headers patched; unzip reads the patched size): the declared total
+// passes the check before unpacking, but no more than the declared bytes are inflated, and the
+// entry's check value then fails it, a declared 0 as well, beyond the limit or within it.
+TEST_F(UpldCnfg, AnArchiveThatUnderstatesItsSizesIsHeldToTheLimitOnTheBytesInflated) {
+  start_registry();
+  // Headers: local "PK\3\4" (size at 22, name length at 26, name at 30), central "PK\1\2"
+  // (24, 28, 46).
+  const std::string py = R"(import struct, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+z.writestr('cfg/small.ini', 'small')
+z.writestr('cfg/big.bin', b'b' * int(sys.argv[2]))
+z.close()
+b = bytearray(open(sys.argv[1], 'rb').read())
+for sig, size_at, len_at, name_at in ((b'PK\3\4', 22, 26, 30), (b'PK\1\2', 24, 28, 46)):
+    i = b.find(sig)
+    while i >= 0:
+        n = struct.unpack_from('<H', b, i + len_at)[0]
+        if b[i + name_at:i + name_at + n] == b'cfg/big.bin':
+            struct.pack_into('<I', b, i + size_at, int(sys.argv[3]))
+        i = b.find(sig, i + 4)
+open(sys.argv[1], 'wb').write(b)
+)";
+  host_write(dir_ + "/lie.py", py);
+  struct {
+    uint32_t real, declared;
+  } cases[] = {{CNFG_UPLD_ARCH_LIMIT + 512 * 1024, 1000}, {CNFG_UPLD_ARCH_LIMIT * 2, 0}, {64 * 1024, 10}};
+  for (const auto& c : cases) {
+    run([] { U.remove_tree(); return 0; });
+    ASSERT_EQ(sh("/usr/bin/python3 lie.py lie.tkz " + std::to_string(c.real) + " " + std::to_string(c.declared)), 0);
+    ASSERT_EQ(sh("unzip -l lie.tkz | grep -q ' " + std::to_string(c.declared) + " .*cfg/big.bin'"), 0)
+        << "the archive declares " << c.declared << " bytes";
+    sim_put("/mnt/card0/avtn_cfg.tkz", host_read(dir_ + "/lie.tkz"));
+    EXPECT_LT(open_arch(), 0) << c.real;
+    // Nothing of the lying entry is left.
+    EXPECT_FALSE(sim_exists("/shr_mem/cfg/big.bin")) << c.real;
+  }
+  run([] { U.remove_tree(); return 0; });
+}
+
 TEST_F(UpldCnfg, NamesThatWouldLeaveTheFolderAreSkippedAndTheOthersStay) {
   start_registry();
   // Python's zipfile writes the names as given (no encryption: every password reads it).

@@ -412,6 +412,39 @@ std::vector<std::pair<uint16_t, kf::bytes>> pkts_sent(uint16_t id) {
   return r;
 }
 
+TEST_F(CfgVariantsKf, AirDataComputerConfigurationItem) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{113, 328, 1}, {114, 328, 1}, {115, 328, 1}, {116, 328, 1}}), nullptr);
+  // The second unit's answer of the configuration (code 9) is read; one of the other item (7) is not.
+  kf::bytes ans(328, 0);
+  ans[0] = 12;
+  ans[1] = 9;
+  ans[4] = 0x77;
+  ans[327] = 0x88;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 116, ans);
+  ans[1] = 7;
+  kf::iop_store_pkt(kf::IOP_STORE_B, 114, ans);
+  uint8_t out[324 + 4];
+  memset(out, 0xEE, sizeof out);
+  ASSERT_TRUE(iop_pyb_get_cnfg(1, out));
+  EXPECT_EQ(out[0], 0x77);
+  EXPECT_EQ(out[323], 0x88);
+  EXPECT_EQ(out[324], 0xEE) << "nothing past the 324 bytes";
+  EXPECT_FALSE(iop_pyb_get_cnfg(0, out)) << "an answer of the other item";
+  EXPECT_FALSE(iop_pyb_get_cnfg(2, out));
+  EXPECT_FALSE(iop_pyb_get_cnfg(1, nullptr));
+  // The value goes on the unit's send packet as request 8 with its two bytes.
+  kf::clear_sends();
+  EXPECT_TRUE(iop_pyb_set_cnfg(0, 0x1234));
+  const auto sent = pkts_sent(113);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, 6u);
+  EXPECT_EQ(sent[0].second, (kf::bytes{12, 8, 2, 0, 0x34, 0x12}));
+  EXPECT_TRUE(pkts_sent(115).empty());
+  EXPECT_FALSE(iop_pyb_set_cnfg(2, 1));
+  EXPECT_EQ(pkts_sent(115).size() + pkts_sent(113).size(), 1u);
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(CfgVariantsKf, ComRadioCommand34) {
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{537, 1}, {545, 1}}), nullptr);
   kf::iop_store_pkt(kf::IOP_STORE_C, 545, kf::bytes{0});

@@ -12,5 +12,5 @@ extern const tsk_hdr_type* const tsk_app_hdr_ptr;
 const tsk_hdr_type* const tsk_app_hdr_ptr = &tsk_upld_tst_hdr;
 TSK_EXPORT extern const upld_tst_fns upld_tst_lib_fns;
 const upld_tst_fns upld_tst_lib_fns = {cnfg_upld_open_arch, cnfg_upld_remove_tree, cnfg_upld_export,
-                                       cnfg_upld_updt_start, cnfg_upld_updt_tick};
+                                       cnfg_upld_updt_start, cnfg_upld_updt_tick, fil_zip_test_arch};
 }

@@ -12,6 +12,7 @@ struct upld_tst_fns {
   int32_t (*export_cnfg)(char*, uint32_t, float*);
   void (*updt_start)(cnfg_upld_updt*);
   cnfg_upld_show (*updt_tick)(cnfg_upld_updt*);
+  int32_t (*test_arch)(const char*, const char*);
 };
 
 extern "C" const upld_tst_fns upld_tst_lib_fns;

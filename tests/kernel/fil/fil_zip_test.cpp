@@ -675,6 +675,21 @@ TEST_F(ZipTest, ExtractionOfACorruptEntryLeavesNoFile) {
   EXPECT_EQ(get("/f.txt"), "<-24>");
 }
 
+// A header that declares no bytes for an entry with data: the entry does not read as empty.
+TEST_F(ZipTest, AnEntryWhoseHeadersDeclareNoBytesForItsDataIsCorrupt) {
+  const std::string t = text_data(10000);
+  add("/u.zip", {{"f.txt", t, false, 6}, {"empty", "", false, 6}});
+  std::string z = get("/u.zip");
+  const size_t c = rd32(z, z.size() - 22 + 16);
+  wr32(z, c + 24, 0);   // central size
+  wr32(z, 22, 0);       // and the local one
+  put("/u.zip", z);
+  EXPECT_EQ(fil_zip_extract_named("/u.zip", "f.txt", "/", nullptr, nullptr), ERR_INTEGRITY);
+  EXPECT_EQ(get("/f.txt"), "<-24>");
+  EXPECT_EQ(fil_zip_extract_named("/u.zip", "empty", "/", nullptr, nullptr), 0) << "a true empty entry";
+  EXPECT_EQ(get("/empty"), "");
+}
+
 // AE-2 entries carry no CRC (0 in both headers): the authentication code decides, and the
 // verification still answers the CRC of the data. An AE-1 entry's CRC is checked as before.
 TEST_F(ZipTest, AesEntriesWithoutACrcAreJudgedByTheirAuthenticationCode) {

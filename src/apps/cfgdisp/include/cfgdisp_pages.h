@@ -183,6 +183,8 @@ enum : uint32_t {
   CFG_AUD_FLD_VOICE,
   CFG_AUD_FLD_CLIP1,
   CFG_AUD_FLD_CLIP2,
+  CFG_AUD_FLD_ATTEN1,                      // the two test attenuations, 0..63
+  CFG_AUD_FLD_ATTEN2,
   CFG_AUD_FLD_PLAY,
   CFG_AUD_FLD_TEST,
   CFG_AUD_FLD_STOP,
@@ -200,13 +202,14 @@ struct cfg_audio_data {
   const char* taws_texts[CFG_AUD_TAWS_ROWS][2];
   uint8_t entry_ok;
   uint8_t atten[2], test_atten[2];
+  int32_t test_ent[2];   // the test attenuations' entry fields
   uint16_t play_cnt[2];
   uint8_t priority;
   uint16_t msg_play_cnt;
   uint32_t timeout;
   uint8_t taws_shown;
   uint16_t fld_ofs[CFG_AUD_FLDS];
-  alignas(8) uint8_t fields[CFG_AUD_FLDS * 32 + 8];
+  alignas(8) uint8_t fields[CFG_AUD_FLDS * 36 + 8];
 };
 
 // The self-tests of CDU STATUS, in the order of their indicators, and its six list fields (data
@@ -388,6 +391,9 @@ bool cdp_cnfg_get_unlock_seq(uint16_t out[CFG_UNLOCK_KEYS]);
 // ---- client calls of these pages ----
 // Resource text id of the name of product-data slot j (0..81); 0xFFFF when there is none.
 uint16_t iop_get_unit_name_txt(uint32_t slot);
+// The product-data slot of display unit index 0, 1, 2 (74, 73, 75); another index is reported
+// and gives 0.
+uint32_t iohub_cdu_unit_to_prod_slot(int32_t unit);
 // The date-time word of a UTC date and time in seconds since 1990-01-01: year in bits 52-63,
 // month 48-51, day 43-47, hour 38-42, minute 32-37, second 26-31.
 uint64_t iohub_c_utc_date_time_word(uint32_t seconds);

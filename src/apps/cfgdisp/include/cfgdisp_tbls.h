@@ -7,6 +7,9 @@ enum : uint32_t {
   IOHUB_CNFG_CONTENTS_ROWS = 27,
   IOHUB_CNFG_DESC_MAX = 100,    // characters of a configuration file's description
   IOHUB_CNFG_INI_VAL = 240,
+  CFG_FRMT_RS232_CNT = 24,
+  CFG_FRMT_RS485_CNT = 14,
+  CFG_FRMT_KIND_NONE = 4,       // a direction kind of 4 and above: no direction
 };
 
 extern "C" {
@@ -53,4 +56,10 @@ bool iohub_cnfg_ini_desc(const char* path, char* out, uint32_t size);
 const char* iohub_cnfg_contents_key(uint32_t row, uint8_t* code);
 // The text value of key in section (a group and an item joined by a point) of an .ini file.
 bool iop_ini_parser_get(const char* path, const char* sect, const char* key, char* val, uint32_t size);
+// The direction kind of an integrated unit's RS-232 (0..23) and RS-485 (0..13) format, and the
+// row of a data concentrator's RS-485 format (0..6); a format beyond its table is a fatal report
+// and gives kind 4 (none) or row 7.
+uint8_t iop_pxo_frmt_c(uint32_t code);
+uint8_t iop_pxo_frmt_d(uint32_t code);
+uint32_t iop_qun_frmt_idx(uint32_t code);
 }

@@ -184,6 +184,9 @@ bool cnfg_upld_rgn_check(cnfg_upld_desc* d, const cnfg_upld_rgn* item);
 // skipped (their names refused), the others stay; -13 too large, what was unpacked stays; any
 // other error removes the unpacked tree.
 int32_t cnfg_upld_open_arch(char* base, uint32_t size);
+// Opens the protected archive with the password and reads every entry through: 0 when each
+// reads correctly, else a negative error.
+int32_t fil_zip_test_arch(const char* path, const char* password);
 // Removes the unpacked tree "/shr_mem/cfg/" when it exists.
 void cnfg_upld_remove_tree(void);
 // Exports the system configuration store to "/mnt/card0/reg_export.zip": the registry backup's

@@ -100,6 +100,10 @@ bool iop_vah_get_pkt94(uint32_t unit, uint32_t* out);
 bool iop_qun_cnfg_is_rcvd(uint32_t unit, uint8_t* buf68);
 void iop_qun_cnfg_rqst(uint32_t unit);
 void iop_qun_cnfg_actv(uint32_t unit);
+// The air data computer's (unit 0 or 1) configuration item: the 324 bytes of its answer packet
+// when the answer is of that item, and the 16-bit value sent to it; false for another unit.
+bool iop_pyb_get_cnfg(uint32_t unit, uint8_t* buf324);
+bool iop_pyb_set_cnfg(uint32_t unit, uint16_t value);
 // A remote channel's packet and status (4 bytes); false for a channel above 3 or no valid packet.
 bool iop_rmt_get_pkt(uint32_t chnl, void* buf);
 bool iop_rmt_get_stat(uint32_t chnl, void* buf);

@@ -9,6 +9,7 @@
 #include "cdp_fld.h"
 #include "cdp_fld_sel.h"
 #include "cdp_fld_txt.h"
+#include "cdp_fld_int.h"
 #include "cdp_fld_utl.h"
 #include "cfgdisp.h"
 #include "cfgdisp_pages.h"
@@ -31,6 +32,8 @@ enum : uint32_t {
   TAWS_LEVEL_SHOWN = 2,
   CLIP_NONE_255 = 124,
   CLIP_NONE = 125,
+  NUM_KIND = 8,   // a plain number: no unit, no conversion
+  ATTEN_MAX = 63,
 };
 enum : uint16_t { KEY_ENT = 33, KEY_INNER = 56, KEY_OUTER = 57, OP_CHOICE = 0x8047 };
 
@@ -121,6 +124,10 @@ struct list_fld {
   cdp_fld_pick_list_desc d;
   uint32_t pos;
 };
+struct int_fld {
+  cdp_fld_int_rng_desc d;
+  uint32_t pos;
+};
 struct btn_fld {
   uint32_t type;
   uint8_t frame;
@@ -138,6 +145,9 @@ uint32_t pos_word(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_
 uint32_t u32_at(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t u16_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
+bool is_button(uint32_t f) { return f >= CFG_AUD_FLD_PLAY && f <= CFG_AUD_FLD_STOP; }
+bool is_atten(uint32_t f) { return f == CFG_AUD_FLD_ATTEN1 || f == CFG_AUD_FLD_ATTEN2; }
+
 uint16_t clip_item(uint8_t clip) { return clip <= 123 ? clip : clip == 255 ? uint16_t(CLIP_NONE_255) : uint16_t(CLIP_NONE); }
 
 void read_entry(cfg_audio_data* d) {
@@ -147,6 +157,7 @@ void read_entry(cfg_audio_data* d) {
   d->index[CFG_AUD_FLD_CLIP2] = clip_item(e[12]);
   d->atten[0] = d->test_atten[0] = e[1];
   d->atten[1] = d->test_atten[1] = e[13];
+  for (int c = 0; c < 2; ++c) d->test_ent[c] = d->test_atten[c];
   d->play_cnt[0] = u16_at(e + 2);
   d->play_cnt[1] = u16_at(e + 14);
   d->priority = e[24];
@@ -184,8 +195,10 @@ void build_fields(cfg_audio_data* d) {
   uint32_t at = 0;
   for (uint32_t f = 0; f < CFG_AUD_FLDS; ++f) {
     d->fld_ofs[f] = uint16_t(at);
-    at += (f >= CFG_AUD_FLD_PLAY && f <= CFG_AUD_FLD_STOP) ? sizeof(btn_fld) : sizeof(list_fld);
+    at += is_button(f) ? sizeof(btn_fld) : is_atten(f) ? sizeof(int_fld) : sizeof(list_fld);
   }
+  static_assert(2 * sizeof(int_fld) + 3 * sizeof(btn_fld) + (CFG_AUD_FLDS - 5) * sizeof(list_fld) + 4 <=
+                sizeof cfg_audio_data::fields);
   const uint32_t end = CDP_FLD_LIST_END;
   memcpy(d->fields + at, &end, 4);
   for (uint32_t i = 0; i < CFG_AUD_CLIPS; ++i) d->clip_texts[i] = CLIPS[i];
@@ -194,6 +207,15 @@ void build_fields(cfg_audio_data* d) {
   set_list(d, CFG_AUD_FLD_VOICE, VOICES, 2, 530, 99, 120);
   set_list(d, CFG_AUD_FLD_CLIP1, d->clip_texts, CFG_AUD_CLIPS + 2, 202, 153, 290);
   set_list(d, CFG_AUD_FLD_CLIP2, d->clip_texts, CFG_AUD_CLIPS + 2, 694, 153, 290);
+  for (uint32_t c = 0; c < 2; ++c) {
+    int_fld e{};
+    e.d.base = {0x52, FLD_STYLE, uint16_t(uint32_t{NUM_KIND} | uint32_t{CDP_INT_NO_UNIT}), 2, 0, 60, {}};
+    e.d.min = 0;
+    e.d.max = ATTEN_MAX;
+    e.d.step = 1;
+    e.pos = pos_word(c ? 940 : 448, 225);
+    memcpy(d->fields + d->fld_ofs[CFG_AUD_FLD_ATTEN1 + c], &e, sizeof e);
+  }
   for (uint32_t b = 0; b < 3; ++b) {
     btn_fld f{};
     f.type = 0x61;
@@ -246,13 +268,11 @@ void draw_frame(cdp_ctx* ctx, const cfg_audio_data* d) {
 void draw_vals(cdp_ctx* ctx, const cfg_audio_data* d) {
   char t[24];
   for (int c = 0; c < 2; ++c) {
-    const int16_t vx = c ? 694 : 202, ex = c ? 940 : 448;
+    const int16_t vx = c ? 694 : 202;
     snprintf(t, sizeof t, "%u", unsigned(d->play_cnt[c]));
     cfg_pg_draw_text(ctx, vx, 189, VAL_STYLE, t, 60);
     snprintf(t, sizeof t, "%u", unsigned(d->atten[c]));
     cfg_pg_draw_text(ctx, vx, 225, VAL_STYLE, t, 60);
-    snprintf(t, sizeof t, "%u", unsigned(d->test_atten[c]));
-    cfg_pg_draw_text(ctx, ex, 225, VAL_STYLE, t, 60);
   }
   snprintf(t, sizeof t, "%ums", unsigned(d->timeout));
   cfg_pg_draw_text(ctx, 202, 261, VAL_STYLE, t, 120);
@@ -290,8 +310,9 @@ void open(cdp_ctx* ctx) {
   build_fields(d);
   cdp_fld_utl_reg_flds(p, d->fields);
   for (uint32_t f = 0; f < CFG_AUD_FLDS; ++f)
-    p->fld_state[f] = (f >= CFG_AUD_FLD_PLAY && f <= CFG_AUD_FLD_STOP) ? static_cast<void*>(&d->btn[f - CFG_AUD_FLD_PLAY])
-                                                                       : static_cast<void*>(&d->index[f]);
+    p->fld_state[f] = is_button(f)  ? static_cast<void*>(&d->btn[f - CFG_AUD_FLD_PLAY])
+                      : is_atten(f) ? static_cast<void*>(&d->test_ent[f - CFG_AUD_FLD_ATTEN1])
+                                    : static_cast<void*>(&d->index[f]);
   d->index[CFG_AUD_FLD_VOICE] = cfg_aud_voice();
   read_settings(d);
   read_entry(d);
@@ -310,7 +331,18 @@ void key(cdp_ctx* ctx, cfg_audio_data* d) {
     return;
   }
   const uint8_t sel = p->fld_sel;
-  ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+  const uint8_t r = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+  ctx->dspch_state = r;
+  if (r == CDP_FLD_ENTERED && is_atten(sel)) {
+    // An accepted test attenuation; the field keeps it within 0..63.
+    const uint32_t c = sel - CFG_AUD_FLD_ATTEN1;
+    const int32_t v = d->test_ent[c];
+    if (v >= 0 && v <= ATTEN_MAX) d->test_atten[c] = uint8_t(v);
+    else d->test_ent[c] = d->test_atten[c];
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+    return;
+  }
   if (k != KEY_ENT) return;
   const uint32_t n = d->index[CFG_AUD_FLD_MSG], v = d->index[CFG_AUD_FLD_VOICE];
   switch (sel) {
