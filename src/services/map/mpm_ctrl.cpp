@@ -3,6 +3,7 @@
 // every view (0x8001). Each channel changes the view's state and stored settings and says, by its
 // update level, whether the view must be redrawn or only composed. Input that a channel cannot
 // take is logged, answered 3 and changes nothing.
+#include <cmath>
 #include <cstring>
 
 #include "hwm_usr.h"
@@ -16,6 +17,7 @@
 #include "mpm_trk_vec.h"
 #include "mpm_utl_intf.h"
 #include "mpm_xm_wx.h"
+#include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
 #include "utl_bytes.h"
@@ -73,7 +75,20 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
 }
 void scale_update(mpm_view*) {}
 void ptr_margins(mpm_view*) {}
-void fit_range(mpm_view*) {}
+
+// The smallest range that shows a position {f64 latitude, f64 longitude, radians} from the
+// aircraft, the projection centred on the aircraft first.
+void fit_posn(mpm_view* v, const uint8_t* io) {
+  double p[2], own[2];
+  memcpy(p, io, sizeof p);
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return;
+  if (pvt_intf_get_posn(0, own) && std::isfinite(own[0]) && std::isfinite(own[1])) {
+    constexpr double TO_SCIR = 2147483648.0 / M_PI;
+    v->prj.ctr_lat = static_cast<int32_t>(std::lround(own[0] * TO_SCIR));
+    v->prj.ctr_lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(own[1] * TO_SCIR))));
+  }
+  mpm_fit_posn(v, p[0], p[1]);
+}
 
 uint8_t ptr_sym_moving(const mpm_view* v) { return v->sym_family ? SYM_PTR_ALT : SYM_PTR; }
 
@@ -319,7 +334,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       io[0] = 0;   // the composed mark when a composition runs
       o.mark_out = io;
       return MPM_DONE;
-    case 1: fit_range(v); return MPM_DONE;
+    case 1:
+      if (mpm_fit_box(v, le32(io), le32(io + 4), le32(io + 8), le32(io + 12)) == 2) o.level = 2;
+      return MPM_DONE;
     case 2: pointer_on_off(v, io, o); return MPM_DONE;
     case 3: return mpm_view_set_geometry(v, io);
     case 4:
@@ -381,9 +398,15 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 19: v->site_idx = le16(io); mpm_notify_evnt(NOTIFY_PTR); return MPM_DONE;
     case 20: v->ptr_flag = b; return MPM_DONE;
     case 21: v->prj.range_ofst = b; return MPM_DONE;
-    case 22: memcpy(v->fit_sites, io, sizeof v->fit_sites); fit_range(v); return MPM_DONE;
+    case 22:
+      memcpy(v->fit_sites, io, sizeof v->fit_sites);
+      if (mpm_fit_target(v) == 2) o.level = 2;
+      return MPM_DONE;
     case 23: v->fit_kind = b; return MPM_DONE;
-    case 24: memcpy(v->fit_wpt, io, sizeof v->fit_wpt); fit_range(v); return MPM_DONE;
+    case 24:
+      memcpy(v->fit_wpt, io, sizeof v->fit_wpt);
+      if (mpm_fit_target(v) == 2) o.level = 2;
+      return MPM_DONE;
     case 25: set_byte(&v->sttng_3071, 3071, b); return MPM_DONE;
     case 26: v->sttng_3072 = le32(io); store4(3072, v->sttng_3072); return MPM_DONE;
     case 27:
@@ -414,7 +437,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       return MPM_DONE;
     case 37: pan_toggle(v, io, o); return MPM_DONE;
     case 38: v->ptr_info = b; return MPM_DONE;
-    case 39: v->ptr_tgt[0] = le32(io); v->ptr_tgt[1] = le32(io + 4); return MPM_DONE;
+    case 39:
+      if (mpm_pointer_target(v, le32(io), le32(io + 4)) == 2) o.level = 2;
+      return MPM_DONE;
     case 40:
       // The record comes from a display application: a mode the route layer has no drawing for
       // is refused and the route state kept.
@@ -516,7 +541,8 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       v->drawn = 0;
       v->recentre = 1;
       o.level = update_check(v, o.level);
-      fit_range(v);
+      fit_posn(v, io);
+      o.level = 2;
       return MPM_DONE;
   }
   return MPM_REFUSED;
