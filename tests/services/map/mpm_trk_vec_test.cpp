@@ -399,4 +399,55 @@ TEST_F(MpmOwnMarks, TheBoxFitChannelCentresThePointerOnTheBoxAndChangesTheRange)
   EXPECT_EQ(v->prj.range_idx, i);
 }
 
+// The update check at each update of a navigation map that follows the aircraft: a small move
+// only moves the shown part over the drawn picture (a new composition), leaving the picture's
+// anchor band asks for a new drawing, and so does losing the fix.
+TEST_F(MpmOwnMarks, TheUpdateCheckRedrawsOnlyWhenTheAircraftLeavesThePictureOrItsFixChanges) {
+  v->ptr_active = 0;
+  v->redraw_state = 2;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  ASSERT_TRUE(v->drawn);
+  ctrl(0, id);   // the first check sees the fix
+  v->redraw_state = 2;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  ctrl(0, id);
+  const uint32_t redraws = mpm_rdrw_count();
+  const uint32_t pt = v->own_pt;
+
+  // Still: nothing to draw again.
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), redraws);
+  EXPECT_EQ(v->own_pt, pt);
+
+  // About 20 pixels east (250 m at the view's scale of about 15 m a pixel, times 20).
+  const double step_deg = 20.0 * v->scale / (111320.0 * std::cos(39.0 * PI / 180.0));
+  kf::put_f64(pvt, PVT_OFS_LON, (-95.0 + step_deg) * PI / 180.0);
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), redraws) << "the picture still holds the aircraft";
+  EXPECT_NEAR(static_cast<int16_t>(v->own_pt & 0xFFFF) - static_cast<int16_t>(pt & 0xFFFF), 20, 2);
+  EXPECT_EQ(v->ptr_lon, scir(-95.0 + step_deg)) << "the pointer follows the aircraft";
+
+  // Beyond a quarter of the width from the picture's centre: a new drawing.
+  const double far_deg = (v->main_w / 4 + 10) * v->scale / (111320.0 * std::cos(39.0 * PI / 180.0));
+  kf::put_f64(pvt, PVT_OFS_LON, (-95.0 + far_deg) * PI / 180.0);
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), redraws + 1);
+
+  // The fix lost, then back: each a new drawing.
+  kf::put_f64(pvt, PVT_OFS_LON, -95.0 * PI / 180.0);
+  v->redraw_state = 2;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  ctrl(0, id);
+  const uint32_t before_loss = mpm_rdrw_count();
+  fix(1, 60.0f, 90.0f);
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), before_loss + 1);
+}
+
 }  // namespace
