@@ -88,10 +88,9 @@ bool left_anchor_band(const mpm_view* v, const mpm_scrn& s) {
 }
 
 // The update check of a view at an update: the level its picture needs (1 a new composition, 2
-// and above a new drawing). The orientation or the position's validity changed, the terrain
-// alert's range, and, while the drawing task leaves the slot alone, the aircraft that moved: the
-// shown part follows it over the drawn picture until it leaves the picture's anchor band or its
-// map area.
+// and above a new drawing). The orientation or the position's validity changed and, while the
+// drawing task leaves the slot alone, the aircraft that moved: the shown part follows it over the
+// drawn picture until it leaves the picture's anchor band or its map area.
 uint8_t update_check(mpm_view* v, uint8_t level) {
   mpm_trk_vec_updt(v);
   uint8_t u = level;
@@ -102,8 +101,6 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   const bool valid = own_fix_posn(&own);
   if (valid != (v->chk_posn_valid != 0)) r = true, u = 3;
   v->chk_posn_valid = valid;
-  const uint8_t terr = mpm_terrain_auto_range(v);
-  if (terr > u) u = terr;
   if (v->slot >= MPM_SLOTS) return u;
   const uint8_t lock = mpm_slots[v->slot].slot_smphr;
   if (tsk_usr_reserve_avbl_smphr(lock) != 0) return u ? u : 1;
