@@ -388,9 +388,9 @@ TEST_F(MpmOwnMarks, APointerTargetIsStoredAndWithThePointerInformationThePointer
   EXPECT_EQ(v->ptr_tgt[0], lat);
 }
 
-TEST_F(MpmOwnMarks, TheBoxFitChannelCentresThePointerOnTheBoxAndChangesTheRange) {
+TEST_F(MpmOwnMarks, TheBoxFitCentresThePointerOnTheBoxAndChangesTheRange) {
   const int32_t n = scir(39.5), e = scir(-94.0), s = scir(38.5), w = scir(-96.0);
-  EXPECT_EQ(ctrl(1, id, words({n, e, s, w})).result, 0);
+  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 2);
   EXPECT_NE(v->prj.range_idx, 12);
   EXPECT_EQ(v->ptr_lat, s + (n - s) / 2);
   EXPECT_EQ(v->ptr_lon, w + (e - w) / 2);
