@@ -28,7 +28,9 @@ uint32_t mdb_intf_map_rqst(const mdb_map_ctx* context, const mdb_map_query* quer
 // The result byte with the name (at most n - 1 characters) and the value; on a failed request
 // -1 with the name "None" (cut to n) and the value -1.
 int32_t mdb_intf_map_get_db_name(uint16_t db, char* out, uint16_t n, int16_t* value);
-// The reply status with the 51-byte record (out[0] = 0 when it failed, out[50] = 0 always).
+// The reply status with the 51-byte record (out[0] = 0 when it failed, out[50] = 0 always). The
+// map task reads the memory region (7 the basemap, 25 the airport diagrams) from the upper half of
+// value (the u16 at +6 of the request): value = region << 16.
 uint32_t mdb_intf_map_get_info(uint8_t* out, uint32_t value);
 // The two values; on failure each becomes {0, 0, -1 (i16)}.
 void mdb_intf_map_get_pair(uint32_t* a, uint32_t* b);

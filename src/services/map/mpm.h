@@ -163,6 +163,7 @@ struct mpm_view {
   uint8_t lightning_page;
   mpm_prj prj;
   uint8_t orient, orient_eff;
+  uint8_t chk_orient_eff, chk_posn_valid;   // what the last update check saw
   uint8_t slot;
   int16_t ptr_sx, ptr_sy;
   int32_t ptr_lat, ptr_lon;

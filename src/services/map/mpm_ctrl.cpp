@@ -3,9 +3,11 @@
 // every view (0x8001). Each channel changes the view's state and stored settings and says, by its
 // update level, whether the view must be redrawn or only composed. Input that a channel cannot
 // take is logged, answered 3 and changes nothing.
+#include <cmath>
 #include <cstring>
 
 #include "hwm_usr.h"
+#include "map_svc_rgn.h"
 #include "mpm.h"
 #include "mpm_ovl.h"
 #include "mpm_draw.h"
@@ -14,10 +16,13 @@
 #include "mpm_rte_state.h"
 #include "mpm_tcas.h"
 #include "mpm_trk_vec.h"
+#include "mpm_utl.h"
 #include "mpm_utl_intf.h"
 #include "mpm_xm_wx.h"
+#include "pvt_intf.h"
 #include "reg_pvg.h"
 #include "sys_usr.h"
+#include "tsk_usr.h"
 #include "utl_bytes.h"
 #include "utl_rpt.h"
 
@@ -65,15 +70,76 @@ void store4(uint32_t tag, int32_t v) { mpm_store_if_changed(tag, &v, 4); }
 int32_t le32(const uint8_t* p) { return static_cast<int32_t>(utl_get_le32(p)); }
 int16_t le16(const uint8_t* p) { return static_cast<int16_t>(utl_get_le16(p)); }
 
-// ---- least forms of the view steps that later drawing and range modules fill in ----
-// The update check: the track vector; nothing more to do while there is no drawing.
+// The aircraft's position in semicircles; false without a fix of 2 or better.
+bool own_fix_posn(mpm_posn* p) {
+  double r[2];
+  if (pvt_intf_get_fix() < 2 || !pvt_intf_get_posn(0, r) || !std::isfinite(r[0]) || !std::isfinite(r[1])) return false;
+  constexpr double TO_SCIR = 2147483648.0 / M_PI;
+  p->lat = static_cast<int32_t>(std::lround(r[0] * TO_SCIR));
+  p->lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(r[1] * TO_SCIR))));
+  return true;
+}
+
+// Whether the aircraft at its point s of the drawn picture has left the part that keeps it at its
+// anchor: the centre band of half the picture's width, the picture's rows.
+bool left_anchor_band(const mpm_view* v, const mpm_scrn& s) {
+  const int32_t half_band = v->main_w / 4;
+  return s.x < v->prj_w / 2 - half_band || s.x > v->prj_w / 2 + half_band || s.y < 0 || s.y >= v->prj_h;
+}
+
+// The update check of a view at an update: the level its picture needs (1 a new composition, 2
+// and above a new drawing). The orientation or the position's validity changed and, while the
+// drawing task leaves the slot alone, the aircraft that moved: the shown part follows it over the
+// drawn picture until it leaves the picture's anchor band or its map area.
 uint8_t update_check(mpm_view* v, uint8_t level) {
   mpm_trk_vec_updt(v);
-  return level;
+  uint8_t u = level;
+  bool r = false;
+  if (!v->ptr_active && !v->north_up_forced && v->orient_eff != v->chk_orient_eff) r = true, u = 3;
+  v->chk_orient_eff = v->orient_eff;
+  mpm_posn own{};
+  const bool valid = own_fix_posn(&own);
+  if (valid != (v->chk_posn_valid != 0)) r = true, u = 3;
+  v->chk_posn_valid = valid;
+  if (v->slot >= MPM_SLOTS) return u;
+  const uint8_t lock = mpm_slots[v->slot].slot_smphr;
+  if (tsk_usr_reserve_avbl_smphr(lock) != 0) return u ? u : 1;
+  if (v->pan_x >= 0 && v->pan_y >= 0 && valid && v->drawn) {
+    mpm_scrn s{};
+    mpm_utl_posn_to_scrn(v, &own, &s);
+    if (s.y < 0) s.y = 0;
+    const uint32_t pt = static_cast<uint16_t>(s.x) | static_cast<uint32_t>(static_cast<uint16_t>(s.y)) << 16;
+    if (pt != v->own_pt && u < 1) u = 1;   // the shown part follows the aircraft: a new composition
+    v->own_pt = pt;
+    if (!v->ptr_active && v->redraw_state != MPM_REDRAW_PENDING) {
+      v->ptr_lat = own.lat;
+      v->ptr_lon = own.lon;
+      v->ptr_sx = s.x;
+      v->ptr_sy = s.y;
+      if (left_anchor_band(v, s) || mpm_area_changed(v, own.lat, own.lon) != 0) r = true;
+    }
+  }
+  if (v->pan_x < 0 || v->pan_y < 0) r = true;
+  tsk_usr_release_smphr(lock);
+  if (r && u < 2) u = 2;
+  return u;
 }
 void scale_update(mpm_view*) {}
 void ptr_margins(mpm_view*) {}
-void fit_range(mpm_view*) {}
+
+// The smallest range that shows a position {f64 latitude, f64 longitude, radians} from the
+// aircraft, the projection centred on the aircraft first.
+void fit_posn(mpm_view* v, const uint8_t* io) {
+  double p[2], own[2];
+  memcpy(p, io, sizeof p);
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return;
+  if (pvt_intf_get_posn(0, own) && std::isfinite(own[0]) && std::isfinite(own[1])) {
+    constexpr double TO_SCIR = 2147483648.0 / M_PI;
+    v->prj.ctr_lat = static_cast<int32_t>(std::lround(own[0] * TO_SCIR));
+    v->prj.ctr_lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(own[1] * TO_SCIR))));
+  }
+  mpm_fit_posn(v, p[0], p[1]);
+}
 
 uint8_t ptr_sym_moving(const mpm_view* v) { return v->sym_family ? SYM_PTR_ALT : SYM_PTR; }
 
@@ -319,7 +385,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       io[0] = 0;   // the composed mark when a composition runs
       o.mark_out = io;
       return MPM_DONE;
-    case 1: fit_range(v); return MPM_DONE;
+    case 1: return MPM_DONE;   // the box fit (mpm_fit_box) is not yet taken from this channel
     case 2: pointer_on_off(v, io, o); return MPM_DONE;
     case 3: return mpm_view_set_geometry(v, io);
     case 4:
@@ -381,9 +447,15 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 19: v->site_idx = le16(io); mpm_notify_evnt(NOTIFY_PTR); return MPM_DONE;
     case 20: v->ptr_flag = b; return MPM_DONE;
     case 21: v->prj.range_ofst = b; return MPM_DONE;
-    case 22: memcpy(v->fit_sites, io, sizeof v->fit_sites); fit_range(v); return MPM_DONE;
+    case 22:
+      memcpy(v->fit_sites, io, sizeof v->fit_sites);
+      if (mpm_fit_target(v) == 2) o.level = 2;
+      return MPM_DONE;
     case 23: v->fit_kind = b; return MPM_DONE;
-    case 24: memcpy(v->fit_wpt, io, sizeof v->fit_wpt); fit_range(v); return MPM_DONE;
+    case 24:
+      memcpy(v->fit_wpt, io, sizeof v->fit_wpt);
+      if (mpm_fit_target(v) == 2) o.level = 2;
+      return MPM_DONE;
     case 25: set_byte(&v->sttng_3071, 3071, b); return MPM_DONE;
     case 26: v->sttng_3072 = le32(io); store4(3072, v->sttng_3072); return MPM_DONE;
     case 27:
@@ -414,7 +486,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       return MPM_DONE;
     case 37: pan_toggle(v, io, o); return MPM_DONE;
     case 38: v->ptr_info = b; return MPM_DONE;
-    case 39: v->ptr_tgt[0] = le32(io); v->ptr_tgt[1] = le32(io + 4); return MPM_DONE;
+    case 39:
+      if (mpm_pointer_target(v, le32(io), le32(io + 4)) == 2) o.level = 2;
+      return MPM_DONE;
     case 40:
       // The record comes from a display application: a mode the route layer has no drawing for
       // is refused and the route state kept.
@@ -516,7 +590,8 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       v->drawn = 0;
       v->recentre = 1;
       o.level = update_check(v, o.level);
-      fit_range(v);
+      fit_posn(v, io);
+      o.level = 2;
       return MPM_DONE;
   }
   return MPM_REFUSED;

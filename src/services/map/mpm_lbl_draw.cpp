@@ -67,8 +67,9 @@ void draw_one(const mpm_view* v, GFX_ctx* ctx, const mpm_lbl& e, const char* tex
     }
   }
   if (v->lbl_colour == 1) {
+    // The whole pair: a pair with a first colour draws its text on a box of it (airway names
+    // black on white), one without only the text.
     mpm_sty_apply_pair(ctx, e.colour);
-    ctx->bg_color = GFX_NONE;
   } else {
     ctx->fg_color = WHITE;
     ctx->bg_color = GFX_NONE;

@@ -3,12 +3,15 @@
 
 #include <cmath>
 
+#include "adb_freq_site.h"
+#include "adb_wpt.h"
 #include "mdb_tile_get.h"
 #include "map_svc_rgn.h"
 #include "mpm_draw.h"
 #include "mpm_notify.h"
 #include "mpm_utl.h"
 #include "prx_taws_intf.h"
+#include "pvt_intf.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_bin_ang.h"
@@ -221,6 +224,84 @@ uint8_t mpm_fit_box(mpm_view* v, int32_t north, int32_t east, int32_t south, int
   mpm_pointer_to(v, 1, 1, clat, clon);
   mpm_step_range(0, v);
   return 2;
+}
+
+namespace {
+
+constexpr int16_t NO_SITE = -1;
+constexpr uint32_t NO_WPT = 0x3FFFF;
+constexpr int32_t FIT_TARGET_MARGIN = 75;
+constexpr int32_t PTR_TARGET_MS = 5000;
+
+// The view's fit target: the communication site of the first (kind 1) or second (kind 2) table
+// at the view's site index, or the waypoint of its target record (kind 3); false without one.
+bool fit_target_posn(const mpm_view* v, int32_t* lat, int32_t* lon) {
+  if (v->fit_kind == 1 || v->fit_kind == 2) {
+    if (v->site_idx == NO_SITE) return false;
+    int16_t la = 0, lo = 0;
+    const uint32_t site = static_cast<uint16_t>(v->site_idx);
+    const bool ok = v->fit_kind == 1 ? adb_freq_site_get_posn(site, &la, &lo) : adb_freq_site2_get_posn(site, &la, &lo);
+    *lat = int32_t{la} * 65536;
+    *lon = int32_t{lo} * 65536;
+    return ok;
+  }
+  if (v->fit_kind == 3) {
+    if ((v->tgt_wpt & NO_WPT) == NO_WPT) return false;
+    int32_t p[2] = {};
+    adb_wpt_get_posn_int(v->tgt_wpt, p);
+    *lat = p[0];
+    *lon = p[1];
+    return true;
+  }
+  return false;
+}
+
+bool own_posn(int32_t* lat, int32_t* lon, double* lat_rad) {
+  double p[2];
+  if (!pvt_intf_get_posn(0, p) || !std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
+  const double to_scir = 2147483648.0 / M_PI;
+  *lat = static_cast<int32_t>(std::lround(p[0] * to_scir));
+  *lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(p[1] * to_scir))));
+  *lat_rad = p[0];
+  return true;
+}
+
+}  // namespace
+
+uint8_t mpm_fit_target(mpm_view* v) {
+  if (!v) return 0;
+  int32_t tlat = 0, tlon = 0, olat = 0, olon = 0;
+  double own_lat_rad = 0;
+  if (!fit_target_posn(v, &tlat, &tlon) || !own_posn(&olat, &olon, &own_lat_rad)) return 0;
+  // Twice the distance to the target, so that the aircraft and the target both show.
+  const double dlat = std::fabs(static_cast<double>(int64_t{olat} - tlat)) * 2 * MPM_M_PER_SCIR;
+  const double dlon = std::fabs(static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(olon) - static_cast<uint32_t>(tlon)))) *
+                      2 * MPM_M_PER_SCIR * std::cos(own_lat_rad);
+  const double main_px = v->main_h - 2 * v->edge_margin - FIT_TARGET_MARGIN;
+  const double alt_px = v->main_w - 2 * v->edge_margin - FIT_TARGET_MARGIN;
+  uint8_t i = 1;
+  while (i < RANGE_LAST && dlat > main_px * v->range_tbl[i]) ++i;
+  while (i < RANGE_LAST && dlon > alt_px * v->range_tbl[i]) ++i;
+  if (i != v->prj.range_idx) {
+    v->prj.range_idx = i;
+    mpm_step_range(0, v);
+  }
+  return 2;
+}
+
+uint8_t mpm_pointer_target(mpm_view* v, int32_t lat, int32_t lon) {
+  if (!v || v->slot >= MPM_SLOTS) return 0;
+  const uint8_t lock = mpm_slots[v->slot].pic_smphr;
+  if (tsk_usr_reserve_smphr(lock, PTR_TARGET_MS) != 0) return 0;
+  uint8_t res = 0;
+  if (!v->pan_moved) {
+    v->ptr_tgt[0] = lat;
+    v->ptr_tgt[1] = lon;
+    res = 1;
+    if (v->ptr_info) res = mpm_pointer_to(v, 1, 1, lat, lon);
+  }
+  tsk_usr_release_smphr(lock);
+  return res;
 }
 
 uint8_t mpm_terrain_range(const mpm_view* v, float d) {

@@ -24,6 +24,13 @@ uint8_t mpm_fit_posn(mpm_view* v, double lat_rad, double lon_rad);
 // 0 when the map tile under the position is the view's database area or one of its listed
 // areas (then the new database area), else 1.
 uint8_t mpm_area_changed(mpm_view* v, int32_t lat, int32_t lon);
+// The range that shows both the aircraft and the view's fit target (the site of the first or
+// second communication-site table at the view's site index, or the target record's waypoint, by
+// the fit kind): 2, or 0 without a target or an own position (nothing changed).
+uint8_t mpm_fit_target(mpm_view* v);
+// The pointer's target under the view's picture lock (5000 ms): 0 busy or the picture has been
+// moved, 1 stored, 2 the pointer moved onto it (with the pointer information shown).
+uint8_t mpm_pointer_target(mpm_view* v, int32_t lat, int32_t lon);
 // The pointer at the position (latitude limited to +-0x3FFFFFFF), re-centred when asked: 2.
 uint8_t mpm_pointer_to(mpm_view* v, uint8_t recentre, uint8_t on, int32_t lat, int32_t lon);
 // Moves the pointer by (dx, dy) pixels of the slot picture, its position taken back from the new

@@ -3,11 +3,17 @@
 // that get no label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "fake_fixture.h"
+#include "gfx.h"
+#include "mpm_fixture.h"
 #include "mpm_lbl.h"
+#include "mpm_layers.h"
+#include "mpm_lbl_draw.h"
+#include "mpm_sty.h"
 
 namespace {
 
@@ -165,6 +171,59 @@ TEST_F(MpmLblTest, HoldingPositionLinesGetNoLabel) {
   EXPECT_TRUE(mpm_lbl_line_text_wanted("TAXIWAY HOLDING POSITIONS"));
   EXPECT_TRUE(mpm_lbl_line_text_wanted("TAXIWAY A"));
   EXPECT_FALSE(mpm_lbl_line_text_wanted(nullptr));
+}
+
+// Held labels drawn on the map's black ground: in the view's colour pairs, an airway name (pair 1,
+// white and black) is black text on a white box, so that it reads over the black land.
+class MpmLblDraw : public MpmTest {
+ protected:
+  void SetUp() override {
+    MpmTest::SetUp();
+    mpm_sty_init();
+    mpm_lbl_init();
+    view.reset(new mpm_view{});
+    view->prj_w = W;
+    view->prj_h = H;
+    pixels.assign(W * H, 0);
+    bm = GFX_bm{pixels.data(), H, W, 8, 0, W};
+    GFX_init_ctx(&ctx, &bm, 0);
+  }
+  size_t count(uint8_t colour) const { return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), colour)); }
+  static constexpr int16_t W = 240, H = 60;
+  std::unique_ptr<mpm_view> view;
+  std::vector<uint8_t> pixels;
+  GFX_bm bm{};
+  GFX_ctx ctx{};
+};
+
+TEST_F(MpmLblDraw, AnAirwayNameInColourIsBlackOnAWhiteBoxOverTheBlackGround) {
+  const char* names[] = {"V4"};
+  const int16_t line[] = {10, 30, 230, 30};
+  view->lbl_colour = 1;
+  mpm_lbl_add_airways(view.get(), names, 1, line, 2);
+  ASSERT_EQ(held_items().size(), 1u);
+  mpm_lbl_draw(view.get(), &ctx);
+  EXPECT_TRUE(held_items().empty()) << "drawn and emptied";
+  // A white box with the name's black strokes inside it, nothing else but black.
+  int x0 = W, x1 = -1, y0 = H, y1 = -1;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (pixels[static_cast<size_t>(y) * W + x] == 16) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  ASSERT_GT(count(16), 30u) << "the name's box";
+  EXPECT_EQ(count(16) + count(0), pixels.size());
+  size_t strokes = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) strokes += pixels[static_cast<size_t>(y) * W + x] == 0;
+  EXPECT_GT(strokes, 10u) << "the text inside the box";
+
+  // Without the label colours every name is white, the box left out.
+  mpm_lbl_clear(view.get());
+  pixels.assign(W * H, 0);
+  view->lbl_colour = 0;
+  mpm_lbl_add_airways(view.get(), names, 1, line, 2);
+  mpm_lbl_draw(view.get(), &ctx);
+  EXPECT_GT(count(16), 10u);
+  EXPECT_LT(count(16), static_cast<size_t>((x1 - x0 + 1) * (y1 - y0 + 1)) / 2) << "only the strokes";
 }
 
 }  // namespace

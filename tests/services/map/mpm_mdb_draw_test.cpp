@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "mdb_ftr_lbl.h"
 #include "mdb_lbl.h"
 #include "mdb_tile.h"
+#include "mdb_tile_get.h"
+#include "mdb_tile_rec.h"
 #include "mdb_img.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
@@ -176,6 +179,92 @@ TEST_F(MpmMdbDraw, WithTheAirportDiagramsTheBaseMapIsStillTheMapUnderTheAircraft
       EXPECT_EQ(at(v, v->dsp_w / 2, v->dsp_h / 2 - 40), 7) << "a runway north of the centre";
     }
   }
+}
+
+// Every pixel of the view's drawing canvas, by palette index.
+std::vector<uint32_t> canvas_histogram(const GFX_ctx& ctx) {
+  std::vector<uint32_t> n(256, 0);
+  for (int y = 0; y < ctx.bm->height; ++y)
+    for (int x = 0; x < ctx.bm->width; ++x) ++n[ctx.bm->pixels[y * ctx.bm->stride + x]];
+  return n;
+}
+
+// A tile of the airport-diagram volume (region 25) draws only the airport surfaces (area type
+// 0x8E) in their own pass, any other tile every area type but them: with the basemap copied into
+// region 25, its tile there draws none of its lakes and sea in either pass, while the same tile
+// of region 7 draws them in the base pass and nothing in the surfaces' pass; the demo diagrams'
+// tile draws its surfaces in their pass.
+TEST_F(MpmMdbDraw, TilesOfTheAirportDiagramVolumeDrawOnlyTheirSurfacesAndTheOthersEveryOtherArea) {
+  const auto bytes_of = [](const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return kf::bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto use_rgn25 = [&](const char* path) {
+    const kf::bytes img = bytes_of(path);
+    ASSERT_FALSE(img.empty()) << path;
+    kf::rgn_set(25, img);
+    mdb_img_updt_rgn_status();
+    mdb_lst_clear();
+    mdb_bld_db_lst_build();
+  };
+  use_rgn25(DEMO_BASEMAP);
+  // The wide view over the lakes and the Gulf.
+  const uint8_t id = map_view(4000.0f);
+  mpm_view* v = view(id);
+  v->ptr_lat = scir(36.0);
+  v->ptr_lon = scir(-91.0);
+  draw_and_compose(id);
+  ASSERT_TRUE(v->drawn);
+  GFX_ctx& ctx = mpm_slots[v->slot].ctx;
+  // The basemap's tile there on either volume.
+  const uint16_t best = mdb_tile_best(scir(36.0), scir(-91.0), v->prj.finest_bits, 2, nullptr);
+  ASSERT_NE(best, 0xFFFF);
+  const auto on_volume = [&](uint32_t vol) {
+    for (uint16_t t = 0; t < mdb_lst_tile_cnt(vol); ++t) {
+      const auto idx = static_cast<uint16_t>(vol << 13 | t);
+      if (mdb_tile_id(idx) == mdb_tile_id(best)) return idx;
+    }
+    return uint16_t{0xFFFF};
+  };
+  const uint16_t base = on_volume(0), copy = on_volume(1);
+  ASSERT_NE(base, 0xFFFF);
+  ASSERT_NE(copy, 0xFFFF) << "the basemap's tile in region 25";
+  ASSERT_FALSE(mdb_tile_on_rgn25(base));
+  ASSERT_TRUE(mdb_tile_on_rgn25(copy));
+
+  const auto passes = [&](uint16_t tile) {
+    v->area_cnt = 1;
+    v->areas[0].level = 0;
+    v->areas[0].tile = tile;
+    ctx.bg_color = 99;
+    GFX_clear(&ctx);
+    mpm_mdb_draw_areas(v, &ctx);
+    const std::vector<uint32_t> base_pass = canvas_histogram(ctx);
+    ctx.bg_color = 99;
+    GFX_clear(&ctx);
+    mpm_mdb_draw_apt_areas(v, &ctx, 0);
+    return std::make_pair(base_pass, canvas_histogram(ctx));
+  };
+  const uint32_t all = static_cast<uint32_t>(ctx.bm->width) * static_cast<uint32_t>(ctx.bm->height);
+  const auto on_copy = passes(copy);
+  EXPECT_EQ(on_copy.first[99], all) << "no lake or sea of a region-25 tile in the base pass";
+  EXPECT_EQ(on_copy.second[99], all) << "and none in the surfaces' pass";
+  const auto on_base = passes(base);
+  EXPECT_GT(on_base.first[13], 2000u) << "the lakes and the Gulf of the region-7 tile";
+  EXPECT_EQ(on_base.second[99], all) << "a region-7 tile has no part in the surfaces' pass";
+
+  use_rgn25(DEMO_RAMPGLIDE);
+  const uint16_t diagrams = static_cast<uint16_t>(1u << 13);
+  ASSERT_TRUE(mdb_tile_on_rgn25(diagrams));
+  v->ptr_lat = scir(39.0);
+  v->ptr_lon = scir(-95.0);
+  for (float& sc : v->range_tbl) sc = 8.0f;
+  v->prj.range_idx = 2;
+  draw_and_compose(id);
+  const auto on_diagrams = passes(diagrams);
+  EXPECT_EQ(on_diagrams.first[99], all) << "the diagrams draw nothing in the base pass";
+  EXPECT_GT(on_diagrams.second[7], 100u) << "their runways and taxiways in the surfaces' pass";
+  EXPECT_EQ(on_diagrams.second[7] + on_diagrams.second[99], all);
 }
 
 bool has(const std::vector<std::string>& names, const std::string& n) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
+#include "mpm_rng.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
 #include "mpm_trk_vec.h"
@@ -29,6 +31,7 @@
 #include "nav_intf_tst.h"
 #include "pvt_intf.h"
 #include "reg_pvg.h"
+#include "tsk_usr.h"
 
 namespace {
 
@@ -306,6 +309,145 @@ TEST_F(MpmOwnMarks, TheAirportsOfTheViewGoToTheTerrainOverlayOnlyWithItsAirportD
   mpm_avd_terrain_objs(v);
   EXPECT_EQ(std::count(g_apt_terrain.begin(), g_apt_terrain.end(), far), 1);
   EXPECT_TRUE(logged().empty());
+}
+
+// A channel argument of 32-bit words.
+kf::bytes words(std::initializer_list<int32_t> w) {
+  kf::bytes b(4 * w.size(), 0);
+  size_t i = 0;
+  for (int32_t x : w) utl_put_le32(b.data() + 4 * i++, static_cast<uint32_t>(x));
+  return b;
+}
+
+TEST_F(MpmOwnMarks, FittingToTheTargetWaypointShowsItAndTheAircraftAtTheSmallestRange) {
+  uint32_t first = 0x3FFFF;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident("KMCI", &first, &dup, list, &n);
+  ASSERT_NE(first, 0x3FFFFu);
+  int32_t tgt[2] = {};
+  adb_wpt_get_posn_int(first, tgt);
+  const uint8_t before = v->prj.range_idx;
+
+  // Without a target nothing changes.
+  EXPECT_EQ(ctrl(23, id, {3}).result, 0);
+  EXPECT_EQ(ctrl(24, id, kf::bytes(140, 0)).result, 0);
+  EXPECT_EQ(v->prj.range_idx, before);
+
+  kf::bytes rec(20, 0);
+  utl_put_le32(rec.data() + 4, first);
+  EXPECT_EQ(ctrl(18, id, rec).result, 0);
+  EXPECT_EQ(ctrl(24, id, kf::bytes(140, 0)).result, 0);
+  const uint8_t i = v->prj.range_idx;
+  // Twice the distance each way must fit the view less its margins and 75 pixels.
+  const double dlat = std::fabs(static_cast<double>(int64_t{scir(39.0)} - tgt[0])) * 2 * MPM_M_PER_SCIR;
+  const double dlon = std::fabs(static_cast<double>(int64_t{scir(-95.0)} - tgt[1])) * 2 * MPM_M_PER_SCIR * std::cos(39.0 * PI / 180.0);
+  const double main_px = v->main_h - 2 * v->edge_margin - 75, alt_px = v->main_w - 2 * v->edge_margin - 75;
+  EXPECT_LE(dlat, main_px * v->range_tbl[i]);
+  EXPECT_LE(dlon, alt_px * v->range_tbl[i]);
+  EXPECT_TRUE(dlat > main_px * v->range_tbl[i - 1] || dlon > alt_px * v->range_tbl[i - 1]) << "the range below is too small";
+  EXPECT_NE(i, before) << "KMCI lies about 40 km away: more than range index 12 shows";
+  EXPECT_FLOAT_EQ(v->scale, v->range_tbl[i]);
+
+  // A site kind with the site index unset: no change.
+  v->prj.range_idx = before;
+  EXPECT_EQ(ctrl(19, id, {0xFF, 0xFF}).result, 0);
+  EXPECT_EQ(ctrl(23, id, {1}).result, 0);
+  EXPECT_EQ(ctrl(22, id, kf::bytes(48, 0)).result, 0);
+  EXPECT_EQ(v->prj.range_idx, before);
+}
+
+TEST_F(MpmOwnMarks, APointerTargetIsStoredAndWithThePointerInformationThePointerMovesOntoIt) {
+  const int32_t lat = scir(39.2), lon = scir(-94.8);
+  v->ptr_info = 0;
+  EXPECT_EQ(ctrl(39, id, words({lat, lon})).result, 0);
+  EXPECT_EQ(v->ptr_tgt[0], lat);
+  EXPECT_EQ(v->ptr_tgt[1], lon);
+  EXPECT_EQ(v->ptr_lat, scir(39.0)) << "the pointer stays";
+
+  v->ptr_info = 1;
+  EXPECT_EQ(mpm_pointer_target(v, lat, lon), 2);
+  EXPECT_EQ(v->ptr_lat, lat);
+  EXPECT_EQ(v->ptr_lon, lon);
+  EXPECT_EQ(v->ptr_active, 1);
+
+  // Once the picture has been moved the target waits for the next drawing.
+  v->pan_moved = 1;
+  EXPECT_EQ(mpm_pointer_target(v, scir(38.0), lon), 0);
+  EXPECT_EQ(v->ptr_tgt[0], lat);
+  v->pan_moved = 0;
+  // A picture lock held by the drawing task makes it busy.
+  const uint8_t lock = mpm_slots[v->slot].pic_smphr;
+  kf::set_caller(MPM_TSK_MAIN);
+  ASSERT_EQ(tsk_usr_reserve_smphr(lock, 0), 0u);
+  kf::set_caller(MPM_TSK_CTRL);
+  EXPECT_EQ(mpm_pointer_target(v, scir(38.0), lon), 0);
+  kf::set_caller(MPM_TSK_MAIN);
+  tsk_usr_release_smphr(lock);
+  kf::set_caller(MPM_TSK_CTRL);
+  EXPECT_EQ(v->ptr_tgt[0], lat);
+}
+
+TEST_F(MpmOwnMarks, TheBoxFitCentresThePointerOnTheBoxAndChangesTheRange) {
+  const int32_t n = scir(39.5), e = scir(-94.0), s = scir(38.5), w = scir(-96.0);
+  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 2);
+  EXPECT_NE(v->prj.range_idx, 12);
+  EXPECT_EQ(v->ptr_lat, s + (n - s) / 2);
+  EXPECT_EQ(v->ptr_lon, w + (e - w) / 2);
+  const uint8_t i = v->prj.range_idx;
+  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 0) << "the box as it is shown: nothing to change";
+  EXPECT_EQ(v->prj.range_idx, i);
+}
+
+// The update check at each update of a navigation map that follows the aircraft: a small move
+// only moves the shown part over the drawn picture (a new composition), leaving the picture's
+// anchor band asks for a new drawing, and so does losing the fix.
+TEST_F(MpmOwnMarks, TheUpdateCheckRedrawsOnlyWhenTheAircraftLeavesThePictureOrItsFixChanges) {
+  v->ptr_active = 0;
+  v->redraw_state = 2;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  ASSERT_TRUE(v->drawn);
+  ctrl(0, id);   // the first check sees the fix
+  v->redraw_state = 2;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  ctrl(0, id);
+  const uint32_t redraws = mpm_rdrw_count();
+  const uint32_t pt = v->own_pt;
+
+  // Still: nothing to draw again.
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), redraws);
+  EXPECT_EQ(v->own_pt, pt);
+
+  // About 20 pixels east (250 m at the view's scale of about 15 m a pixel, times 20).
+  const double step_deg = 20.0 * v->scale / (111320.0 * std::cos(39.0 * PI / 180.0));
+  kf::put_f64(pvt, PVT_OFS_LON, (-95.0 + step_deg) * PI / 180.0);
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), redraws) << "the picture still holds the aircraft";
+  EXPECT_NEAR(static_cast<int16_t>(v->own_pt & 0xFFFF) - static_cast<int16_t>(pt & 0xFFFF), 20, 2);
+  EXPECT_EQ(v->ptr_lon, scir(-95.0 + step_deg)) << "the pointer follows the aircraft";
+
+  // Beyond a quarter of the width from the picture's centre: a new drawing.
+  const double far_deg = (v->main_w / 4 + 10) * v->scale / (111320.0 * std::cos(39.0 * PI / 180.0));
+  kf::put_f64(pvt, PVT_OFS_LON, (-95.0 + far_deg) * PI / 180.0);
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), redraws + 1);
+
+  // The fix lost, then back: each a new drawing.
+  kf::put_f64(pvt, PVT_OFS_LON, -95.0 * PI / 180.0);
+  v->redraw_state = 2;
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_draw_views();
+  kf::set_caller(MPM_TSK_CTRL);
+  ctrl(0, id);
+  const uint32_t before_loss = mpm_rdrw_count();
+  fix(1, 60.0f, 90.0f);
+  EXPECT_EQ(ctrl(0, id).result, 0);
+  EXPECT_EQ(mpm_rdrw_count(), before_loss + 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "mdb_area.h"
 #include "mdb_db_lst.h"
@@ -224,8 +225,50 @@ int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t cod
       answer_bytes(val, g, sizeof g, flags);
       return 0;
     }
+    case 26: case 28: answer_text(val, mdb_category_text(MDB_KIND_POINT, p.type), flags, true); return 0;
     case 27: answer_i16(val, read ? static_cast<int16_t>(p.type) : int16_t{-1}, flags); return 0;
     case 5: case 33: answer_text(val, "", flags, false); return 0;
+    default: return 0;
+  }
+}
+
+int32_t mdb_ftr_class_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
+  if (!ref || get32(ref->b) == 0 || (ref->b[8] != MDB_KIND_CLASS && ref->b[8] != MDB_KIND_CLASS_NONE)) return 1;
+  const uint8_t kind = ref->b[8];
+  mdb_pnt_rec p{};
+  p.key = get32(ref->b + 4);
+  const bool read = kind == MDB_KIND_CLASS && ctx && mdb_point_get(ctx, &p) == 0;
+  switch (code) {
+    case 10:
+      if (read) answer_i32x2(val, p.lat, p.lon, flags);
+      return 0;
+    case 11:
+      if (read) {
+        const char g[2] = {mdb_point_glyph(kind, p.type, p.subtype), 0};
+        answer_bytes(val, g, sizeof g, flags);
+      }
+      return 0;
+    case 25:
+      if (read) answer_bytes(val, &p.subtype, 1, flags);
+      return 0;
+    case 27:
+      if (read) answer_i16(val, static_cast<int16_t>(p.type), flags);
+      return 0;
+    case 26: case 28:
+      if (read) answer_text(val, mdb_category_text(kind, p.type), flags, true);
+      return 0;
+    case 24: {
+      // The point's label, or its category text when it has none and the options ask for it; a
+      // class without a feature has no label.
+      char text[256] = "";
+      const uint32_t n = room(val) < sizeof text ? room(val) : sizeof text;
+      if (read && n > 0) mdb_lbl_read(ctx, &p, MDB_LBL_REQ_POINT, val->opts, text, static_cast<uint16_t>(n));
+      answer_text(val, text, flags, false);
+      return 0;
+    }
+    case 7: case 8:
+      if (flags) *flags |= MDB_FTR_DONE;
+      return 0;
     default: return 0;
   }
 }
@@ -377,16 +420,45 @@ void mdb_get_rgn25_dates(mdb_date* a, mdb_date* b) {
   }
 }
 
+namespace {
+
+// What a request answers when no handler supplies a value: by its code, in the answer buffer a
+// of n bytes (a value that does not fit is left out).
+void default_answer(uint32_t code, uint8_t* a, uint32_t n) {
+  const auto words = [&](std::initializer_list<uint32_t> w) {
+    if (n < 4 * w.size()) return;
+    uint32_t i = 0;
+    for (uint32_t x : w) put32(a + 4 * i++, x);
+  };
+  const auto half = [&](uint16_t v) {
+    if (n >= 2) a[0] = static_cast<uint8_t>(v), a[1] = static_cast<uint8_t>(v >> 8);
+  };
+  switch (code) {
+    case 4: case 31: words({0, 0xFFFFFFFFu, 0}); return;
+    case 10: case 37: words({static_cast<uint32_t>(NO_POS)}); return;
+    case 11: if (n >= 2) a[0] = '&', a[1] = 0; return;
+    case 15: half(9); return;
+    case 16: case 35: words({0}); return;
+    case 25: a[0] = 255; return;
+    case 27: half(0xFFFF); return;
+    case 30: half(1); return;
+    case 36: words({0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu}); return;
+    case 38: case 39:
+      // The label block's state: its text cleared (38 also the record count) and the read's
+      // result word 1, until a block is read.
+      if (code == 38 && n > 21) a[21] = 0;
+      if (n > 32) a[32] = 0;
+      if (n >= 32) put32(a + 28, 1);
+      return;
+    default: a[0] = 0; return;
+  }
+}
+
+}  // namespace
+
 int32_t mdb_ftr_request(const mdb_ftr_ref* ref, uint32_t code, mdb_attr_val* val) {
-  // Default answers.
   if (room(val) > 0) {
-    uint8_t* a = static_cast<uint8_t*>(val->answer);
-    const uint32_t n = room(val);
-    if ((code == 10 || code == 37) && n >= 4) put32(a, static_cast<uint32_t>(NO_POS));
-    else if (code == 27 && n >= 2) a[0] = a[1] = 0xFF;
-    else if (code == 11 && n >= 2) a[0] = '&', a[1] = 0;
-    else if (code == 25) a[0] = 255;
-    else a[0] = 0;
+    default_answer(code, static_cast<uint8_t*>(val->answer), room(val));
   }
   const bool no_feature = !ref || get32(ref->b) == 0;
   if (no_feature && code != 6) return 1;
@@ -404,6 +476,7 @@ int32_t mdb_ftr_request(const mdb_ftr_ref* ref, uint32_t code, mdb_attr_val* val
     if (kind == MDB_KIND_TILE || kind == MDB_KIND_TILE2) r = mdb_ftr_tile_attr(ref, &flags, code, val, &g_shared);
     else if (mdb_tile_select(&g_shared, idx) != 0) r = 0;
     else if (kind == MDB_KIND_POINT) r = mdb_ftr_point_attr(ref, &flags, code, val, &g_shared);
+    else if (kind == MDB_KIND_CLASS) r = mdb_ftr_class_attr(ref, &flags, code, val, &g_shared);
     else if (kind == MDB_KIND_AREA || kind == MDB_KIND_AREA_POS) r = mdb_ftr_area_attr(ref, &flags, code, val, &g_shared);
     else if (kind == MDB_KIND_LINE || kind == MDB_KIND_LINE_POS) r = mdb_ftr_line_attr(ref, &flags, code, val, &g_shared);
   }

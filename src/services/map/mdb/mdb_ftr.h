@@ -45,6 +45,10 @@ uint32_t mdb_ftr_ref_tile_id(const mdb_ftr_ref* ref);
 int32_t mdb_ftr_area_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 int32_t mdb_ftr_line_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
+// Point classes: kind 18 reads the point of the key (its position, glyph, subtype, type, category
+// texts and label, answered only when the point was read), kind 34 reads nothing; codes 7 and 8
+// are marked done without an answer.
+int32_t mdb_ftr_class_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 int32_t mdb_ftr_tile_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 // The text after the tile's TRE header, at most size - 1 characters: 0 or 1.
 int32_t mdb_tile_text(mdb_tile_ctx* ctx, char* text, uint32_t size, uint16_t tile_idx);

@@ -51,6 +51,8 @@ class MdbFtrTest : public FakeKernelTest {
     d.levels = {{0, 24, false}};
     mapgen::tile_subdiv s{0, 39 * DEG + DEG / 2, -94 * DEG - DEG / 2, 0x4000, 0x4000, true, 0, {}};
     s.kind[0] = pnt(0x2C, 16, -16);
+    const std::vector<uint8_t> other = pnt(0x75, -16, 16);   // a point code above 114
+    s.kind[0].insert(s.kind[0].end(), other.begin(), other.end());
     d.subdivs = {s};
     const mapgen::tile_files t = mapgen::write_tile(d);
     mapgen::cntr_opts o;
@@ -75,6 +77,17 @@ class MdbFtrTest : public FakeKernelTest {
     EXPECT_EQ(mdb_point_first(&c, &r), 0);
     mdb_tile_close(&c);
     return r.key;
+  }
+  // The keys of the tile's two points, in walk order.
+  std::vector<uint32_t> point_keys() {
+    mdb_tile_ctx c{};
+    EXPECT_EQ(mdb_tile_select(&c, 0), 0);
+    std::vector<uint32_t> keys;
+    mdb_pnt_rec r{};
+    for (int32_t got = mdb_point_first(&c, &r); got == 0 && keys.size() < 4; got = mdb_point_next(&c, &r))
+      keys.push_back(r.key);
+    mdb_tile_close(&c);
+    return keys;
   }
   std::string text_of(const mdb_ftr_ref& ref, uint32_t code, uint32_t opts = 0) {
     char t[64];
@@ -226,6 +239,89 @@ TEST(MdbFtrGlyphs, PointGlyphs) {
       {5, 114, 2, '&'}, {5, 200, 0, '%'}, {5, 50, 0, '&'}, {3, 0, 0, '&'},
   };
   for (const auto& c : cases) EXPECT_EQ(mdb_point_glyph(c.kind, c.code, c.variant), c.glyph) << int(c.kind) << " " << c.code;
+}
+
+TEST_F(MdbFtrTest, APointClassOfAPointAnswersWhatThePointGivesAndAStaleOneOnlyTheDefaults) {
+  const std::vector<uint32_t> keys = point_keys();
+  ASSERT_EQ(keys.size(), 2u);
+  mdb_ftr_ref ref;
+  const mdb_ftr_desc d{0x100, 0, 0, keys[1]};
+  ASSERT_EQ(mdb_ftr_ref_make(MDB_KIND_CLASS, &ref, &d), 0);
+  int32_t pos[2] = {};
+  mdb_attr_val pv{sizeof pos, 0, pos};
+  EXPECT_EQ(mdb_ftr_request(&ref, 10, &pv), 0);
+  EXPECT_EQ(pos[0], ((39 * DEG + DEG / 2) & ~0xFF) + (16 << 8));
+  EXPECT_EQ(pos[1], ((-94 * DEG - DEG / 2) & ~0xFF) - (16 << 8));
+  int16_t type = 0;
+  mdb_attr_val tv{sizeof type, 0, &type};
+  EXPECT_EQ(mdb_ftr_request(&ref, 27, &tv), 0);
+  EXPECT_EQ(type, 0x75);
+  uint8_t sub = 9;
+  mdb_attr_val sv{1, 0, &sub};
+  EXPECT_EQ(mdb_ftr_request(&ref, 25, &sv), 0);
+  EXPECT_EQ(sub, 0);
+  EXPECT_EQ(text_of(ref, 11), "%") << "the glyph of a code above 114";
+  EXPECT_EQ(text_of(ref, 26), "Other");
+  EXPECT_EQ(text_of(ref, 28, 0x1000), "OTHER");
+
+  // The first point's code has no category text; as a point (kind 5) it answers the same.
+  const mdb_ftr_desc first{0x100, 0, 0, keys[0]};
+  ASSERT_EQ(mdb_ftr_ref_make(MDB_KIND_CLASS, &ref, &first), 0);
+  EXPECT_EQ(text_of(ref, 26), "");
+  mdb_ftr_ref pnt_ref;
+  const mdb_ftr_desc second{0x100, 0, 0, keys[1]};
+  ASSERT_EQ(mdb_ftr_ref_make(MDB_KIND_POINT, &pnt_ref, &second), 0);
+  EXPECT_EQ(text_of(pnt_ref, 26), "Other");
+
+  // A key that names no point: only the defaults.
+  const mdb_ftr_desc stale{0x100, 0, 0, keys[1] + 7};
+  ASSERT_EQ(mdb_ftr_ref_make(MDB_KIND_CLASS, &ref, &stale), 0);
+  EXPECT_EQ(mdb_ftr_request(&ref, 10, &pv), 0);
+  EXPECT_EQ(static_cast<uint32_t>(pos[0]), 0xBFFFFFFFu);
+  EXPECT_EQ(mdb_ftr_request(&ref, 27, &tv), 0);
+  EXPECT_EQ(type, -1);
+  EXPECT_EQ(mdb_ftr_request(&ref, 25, &sv), 0);
+  EXPECT_EQ(sub, 255);
+  EXPECT_EQ(text_of(ref, 11), "&");
+}
+
+TEST(MdbFtrDefaults, EachCodeAnswersItsDefaultWithoutAFeature) {
+  struct row {
+    uint32_t code;
+    std::vector<uint8_t> want;   // the first bytes of the answer
+  } rows[] = {
+      {4, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
+      {31, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
+      {10, {0xFF, 0xFF, 0xFF, 0xBF}},
+      {37, {0xFF, 0xFF, 0xFF, 0xBF}},
+      {11, {'&', 0}},
+      {15, {9, 0}},
+      {16, {0, 0, 0, 0}},
+      {35, {0, 0, 0, 0}},
+      {25, {255}},
+      {27, {0xFF, 0xFF}},
+      {30, {1, 0}},
+      {36, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {24, {0}},
+  };
+  for (const row& r : rows) {
+    uint8_t a[84];
+    memset(a, 0xAA, sizeof a);
+    mdb_attr_val v{sizeof a, 0, a};
+    EXPECT_EQ(mdb_ftr_request(nullptr, r.code, &v), 1) << r.code;
+    EXPECT_EQ(std::vector<uint8_t>(a, a + r.want.size()), r.want) << r.code;
+  }
+  // The label block's state: byte 21 (38 only) and byte 32 cleared, the eighth word 1.
+  for (uint32_t code : {38u, 39u}) {
+    uint8_t a[84];
+    memset(a, 0xAA, sizeof a);
+    mdb_attr_val v{sizeof a, 0, a};
+    EXPECT_EQ(mdb_ftr_request(nullptr, code, &v), 1);
+    EXPECT_EQ(a[21], code == 38 ? 0 : 0xAA) << code;
+    EXPECT_EQ(a[32], 0) << code;
+    EXPECT_EQ(a[28] | a[29] << 8 | a[30] << 16 | a[31] << 24, 1) << code;
+    EXPECT_EQ(a[0], 0xAA) << code;
+  }
 }
 
 }  // namespace
