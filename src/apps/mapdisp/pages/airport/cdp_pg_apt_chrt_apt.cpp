@@ -665,13 +665,22 @@ void fetch_texts(tab_data* d) {
   d->taf_list.count = static_cast<uint16_t>(d->taf_lines);
 }
 
+// The chart task knows the window's chart by the number its lookup gave (0 or -1: none).
+int32_t chart_number(const tab_data* d) { return d->cht.handle; }
+
+// The chart task scales a chart to the window's width and height, given as height << 16 | width.
+int32_t wnd_size_word(const tab_data* d) {
+  return static_cast<int32_t>(uint32_t(uint16_t(d->v.lay.wnd_h)) << 16 | uint16_t(d->v.lay.wnd_w));
+}
+
 cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r) {
-  return {r->ref, cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, d->v.lay.wnd_w};
+  (void)r;
+  return {chart_number(d), cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, wnd_size_word(d)};
 }
 
 void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r || r->ref < 1) return;
+  if (!r || chart_number(d) < 1) return;
   const cht_chrt_hdr h = hdr_of(d, r);
   cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, false, &d->vbar, &d->hbar);
 }
@@ -883,7 +892,7 @@ void select_option(cdp_ctx* ctx, tab_data* d, uint8_t row) {
 
 void fit_width(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r || r->ref < 1) return;
+  if (!r || chart_number(d) < 1) return;
   const cht_chrt_hdr h = hdr_of(d, r);
   d->v.zoom = cdp_apt_chrt_tab_width_zoom(&h, d->v.zoom, d->v.lay.wnd_w);
   d->v.pan_x = d->v.pan_y = 0;
