@@ -354,6 +354,30 @@ TEST_F(ProcTab, LoadedChartFittedAndProfileOnlyWithAProfile) {
   EXPECT_EQ(cdp_skey_get_state(ctx(), 62), 1);
 }
 
+TEST_F(ProcTab, TheChartTaskIsAskedAboutTheLookedUpChartAtTheWindowsWholeSize) {
+  open_tab(CDP_APT_TAB_APR);
+  loaded(1, "CHT B");
+  // The chart task's lookup gave the window's chart another number than the list record holds.
+  utl_put_le32(cht.region() + CHT_OFS_OPEN_REQ, 377);
+  utl_put_le32(cht.region() + CHT_OFS_SHOWN_REF, 377);
+  to_page(CDP_CHT_EV_LOOKED_UP);
+  ASSERT_EQ(ctx()->top->handler, page());
+  const kf::bytes rect(16, 0);
+  cht.answer_code(0x800D, rect);
+  cht.log.clear();
+  const uint8_t fit = 64;
+  to_page(0x805D, &fit, 1);
+  // The tab's own request comes first, before the chart window shows the fitted chart.
+  const kf::bytes* rq = nullptr;
+  for (const kf::bytes& r : cht.log)
+    if (!rq && r.size() >= 24 && utl_get_le16(r.data()) == 0x800D) rq = &r;
+  ASSERT_NE(rq, nullptr);
+  EXPECT_EQ(utl_get_le32(rq->data() + 4), 377u);
+  const cdp_apt_proc_tab_view v = view();
+  EXPECT_EQ(utl_get_le32(rq->data() + 20), uint32_t(v.lay.wnd_h) << 16 | uint32_t(v.lay.wnd_w))
+      << "height << 16 | width, as the chart window field gives it";
+}
+
 TEST_F(ProcTab, NearestAirportsApproachChartAndFullScreenWindows) {
   open_tab(CDP_APT_TAB_APR);
   // 0x8072 with approach 1 (RN36R): the chart that shows it.
