@@ -446,10 +446,13 @@ void build_panel(tab_data* d, uint8_t s) {
   ld.rows = static_cast<uint16_t>(s == 0 ? FREQ_ROWS : s == 1 ? 9 : 10);
   ld.row_h = static_cast<uint16_t>(big ? 25 : FREQ_ROW_H);
   d->nflds.freqs = {ld, big ? pos_of(503, 327) : pos_of(604, 392)};
+  // The row's columns are placed for the 254-pixel list; in the larger builds' 227-pixel list
+  // they move left, so that the frequency and its cleared box end inside the FREQUENCIES box.
+  const int16_t smbl_x = big ? 92 : 103, ind_x = big ? 138 : 155, freq_x = big ? 160 : 185;
   d->fmembers.name = {{84, c, 100, 10}, pos_of(0, 16)};
-  d->fmembers.smbl = {{47}, pos_of(103, 2)};
-  d->fmembers.ind = {{84, c, 19, 1}, pos_of(155, 16)};
-  d->fmembers.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(185, 16)};
+  d->fmembers.smbl = {{47}, pos_of(smbl_x, 2)};
+  d->fmembers.ind = {{84, c, 19, 1}, pos_of(ind_x, 16)};
+  d->fmembers.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(freq_x, 16)};
   d->fmembers.end = END;
   d->fitem = {{{87, &d->fmembers}, pos_of(0, 0)}, END};
   d->xl = {{{86, c, 0, {}}, in_rnwy_box(s, 700, 282)}, END};

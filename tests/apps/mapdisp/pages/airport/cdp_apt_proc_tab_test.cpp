@@ -187,8 +187,8 @@ class ProcTab : public MfdTask {
       if (k.size() >= 12 && (k[8] | k[9] << 8) == 1 && (k[10] | k[11] << 8) == KEY_INNER) return true;
     return false;
   }
-  static void expect_page_picture(const char* name) {
-    apt_picture::expect_page_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name);
+  static void expect_page_picture(const char* name, int32_t page_h = apt_picture::PAGE_H) {
+    apt_picture::expect_page_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name, page_h);
   }
   void view_fpl_chart() {
     const uint16_t item = 0;
@@ -549,6 +549,29 @@ TEST_F(ProcTab, InfoTabShowsTheRunwaysAndFrequencies) {
   EXPECT_EQ(v.rnwy_idx, 0);
   EXPECT_EQ(v.freq_total, 6);
   EXPECT_EQ(ctx()->top->fld_flags[6], 3);
+}
+
+// The INFO chart tab of the two larger builds over XDM1: their own places, boxes and fonts (the
+// test double's screen has the smaller builds' 686 rows).
+TEST_F(ProcTab, TheLargerBuildsDrawTheInfoTabInTheirOwnLayouts) {
+  const struct {
+    uint8_t size;
+    const char* name;
+    int32_t page_h;
+  } cases[] = {{1, "apt_info_chrt_tab_l", 686}, {2, "apt_info_chrt_tab_xl", 686}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kf::var_set(12, &c.size, 1);
+    for (int i = 0; i < 8 && ctx()->top; ++i) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    open_tab(CDP_APT_TAB_INFO);
+    to_page(CDP_OP_UPDATE);
+    expect_page_picture(c.name, c.page_h);
+  }
+  const uint8_t dflt = 0;
+  kf::var_set(12, &dflt, 1);
 }
 
 }  // namespace
