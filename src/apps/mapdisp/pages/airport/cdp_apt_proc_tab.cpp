@@ -385,8 +385,7 @@ int32_t wnd_size_word(const tab_data* d) {
   return static_cast<int32_t>(uint32_t(uint16_t(d->v.lay.wnd_h)) << 16 | uint16_t(d->v.lay.wnd_w));
 }
 
-cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r, uint8_t section) {
-  (void)r;
+cht_chrt_hdr hdr_of(const tab_data* d, uint8_t section) {
   return {chart_number(d), section, d->v.zoom, wnd_size_word(d)};
 }
 
@@ -439,7 +438,7 @@ void mark_option(cdp_ctx* ctx, const tab_data* d) {
 void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || chart_number(d) < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r, cdp_apt_chrt_section(st(d).cur_option));
+  const cht_chrt_hdr h = hdr_of(d, cdp_apt_chrt_section(st(d).cur_option));
   cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, true, &d->vbar, &d->hbar);
 }
 
@@ -447,7 +446,7 @@ void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   const uint8_t section = cdp_apt_chrt_section(st(d).cur_option);
   if (!r || !cdp_apt_chrt_has_scale(section)) return;
-  const cht_chrt_hdr h = hdr_of(d, r, section);
+  const cht_chrt_hdr h = hdr_of(d, section);
   d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
   cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
@@ -458,7 +457,7 @@ void fit(cdp_ctx* ctx, tab_data* d) {
   if (!r || d->cht.handle < 1) return;
   st(d).fit_pending = 0;
   st(d).cur_option = CDP_APT_OPT_ALL;
-  const cht_chrt_hdr h = hdr_of(d, r, 1);
+  const cht_chrt_hdr h = hdr_of(d, 1);
   int32_t rect[4];
   cht_intf_get_chrt_rect(reinterpret_cast<uint8_t*>(rect), &h);
   const cdp_apt_chrt_fit f = cdp_apt_chrt_fit_new(rect, d->v.zoom, d->v.lay.wnd_w, d->v.lay.wnd_h);
@@ -800,7 +799,7 @@ void select_option(cdp_ctx* ctx, tab_data* d, uint8_t row) {
 void fit_width(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || chart_number(d) < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r, cdp_apt_chrt_section(st(d).cur_option));
+  const cht_chrt_hdr h = hdr_of(d, cdp_apt_chrt_section(st(d).cur_option));
   d->v.zoom = cdp_apt_chrt_tab_width_zoom(&h, d->v.zoom, d->v.lay.wnd_w);
   d->v.pan_x = d->v.pan_y = 0;
   store_mem(d);

@@ -676,15 +676,14 @@ int32_t wnd_size_word(const tab_data* d) {
   return static_cast<int32_t>(uint32_t(uint16_t(d->v.lay.wnd_h)) << 16 | uint16_t(d->v.lay.wnd_w));
 }
 
-cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r) {
-  (void)r;
+cht_chrt_hdr hdr_of(const tab_data* d) {
   return {chart_number(d), cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, wnd_size_word(d)};
 }
 
 void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || chart_number(d) < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r);
+  const cht_chrt_hdr h = hdr_of(d);
   cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, false, &d->vbar, &d->hbar);
 }
 
@@ -692,7 +691,7 @@ void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || !cdp_apt_chrt_has_scale(cdp_apt_chrt_section(mem(d).cur_option))) return;
   if (d->v.wx) d->scale_d = {80, 0, d->scale_d.w, 14, 4, 0, 1, 0, 15, 0};
-  const cht_chrt_hdr h = hdr_of(d, r);
+  const cht_chrt_hdr h = hdr_of(d);
   d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
   cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
@@ -896,7 +895,7 @@ void select_option(cdp_ctx* ctx, tab_data* d, uint8_t row) {
 void fit_width(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || chart_number(d) < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r);
+  const cht_chrt_hdr h = hdr_of(d);
   d->v.zoom = cdp_apt_chrt_tab_width_zoom(&h, d->v.zoom, d->v.lay.wnd_w);
   d->v.pan_x = d->v.pan_y = 0;
   store_mem(d);
