@@ -2,11 +2,11 @@
 // (the demo data card's vector chart database) powered up on the offscreen host as
 // multi-function display 1, with its own power-up page and the chart service. The outer knob
 // opens the airport information group on its INFO view of the airport it follows (the nearest,
-// once the proximity task has published it) and CHRT switches it to chart
-// mode: the airport chart tab of that airport, which the chart database does not hold, shows
-// "NONE" in its chart selection and its runway and frequency panel, and draws neither scroll
-// bars nor a scale. The panel and the softkey bar are compared with their reviewed reference
-// pictures.
+// once the proximity task has published it: the home field XDM1) and CHRT switches it to chart
+// mode: the airport chart tab of that airport shows the field's airport diagram, which the chart
+// service draws, in its chart window with the scroll bars and the scale beside it, the chart's
+// title in the chart selection and the runway and frequency panel. The tab and the softkey bar
+// are compared with their reviewed reference pictures.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -54,19 +54,9 @@ constexpr uint32_t SKEY_4_BIT = 24;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
 constexpr scrn_rect TITLE_BAND = {151, 56, 873, 24};
-// The chart tab's page below its title band: the chart window with its frame, and the panel.
+// The chart tab's page below its title band: the chart window with its frame and scroll bars,
+// and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
-// The tab's airport, chart selection, runway, frequency and scale boxes (right of its chart
-// window), and where its scroll bars would be drawn: the vertical one right of the chart window,
-// the horizontal one below it (each without the window's frame).
-constexpr scrn_rect PANEL_AREA = {744, 56, 278, 686}, VBAR_AREA = {725, 80, 14, 646}, HBAR_AREA = {152, 728, 572, 12};
-constexpr uint32_t CLEAR_RGB = 0x000000;
-
-bool all_clear(const capture& c, const scrn_rect& r) {
-  for (uint32_t v : c.area(r))
-    if (v != CLEAR_RGB) return false;
-  return true;
-}
 
 // A key that a busy kernel's key scan missed (the area not changed) is pressed again, at most
 // three times.
@@ -78,7 +68,7 @@ bool press_changing(CSimulatorWnd& w, capture& c, uint32_t bit, const scrn_rect&
 
 }  // namespace
 
-TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheAirportChartTabOfAnAirportWithoutCharts) {
+TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAirportChartTab) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_CHARTS_DIR)) << DEMO_UNIT_CHARTS_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_CHARTS_DIR), "");
@@ -129,19 +119,16 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheAirportChartTabOfAnAirportWithou
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
     // The group opens on its INFO view; CHRT: its chart mode, the airport chart tab.
     EXPECT_TRUE(press_changing(w, c, SKEY_4_BIT, TAB_AREA)) << "CHRT did not switch to chart mode";
-    // The panel: the airport's identifier, name and city, "NONE" in the chart selection, its
-    // runway and frequencies, an empty scale box.
+    // The whole tab: the airport diagram in its chart window, with the own-ship symbol where
+    // the aircraft stands, the chart's title in the chart selection, runway and frequency
+    // panel, the scale box.
     std::string cmp;
-    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab", PANEL_AREA, &cmp); },
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab", TAB_AREA, &cmp); },
                            DRAW_MS))
         << cmp;
-    // The bar: CHRT OPT, CHRT and INFO selected, NOTAM inert (no NOTAM for the airport).
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab_skeys", BAR_AREA, &cmp); },
                            DRAW_MS))
         << cmp;
-    // No scroll bars.
-    EXPECT_TRUE(all_clear(c, VBAR_AREA));
-    EXPECT_TRUE(all_clear(c, HBAR_AREA));
   }
 
   w.close();

@@ -152,23 +152,28 @@ double demo_end_jd() { return 2488068.5; }    // 2099-12-31
 
 namespace {
 
-// The airport diagram's geographic reference: a Mercator projection about the field's meridian,
-// the main area the field's outline, (0, 0)-(1000, 500) in chart units (reference units at
-// scale 1, y upwards), between the corners below; no plan view, no inset.
-std::vector<Prop> demo_airport_geo_props() {
+// An airport diagram's geographic reference: a Mercator projection about the field's meridian,
+// the main area the field's outline, (0, 0)-(w, h) in chart units (reference units at scale 1,
+// y upwards), between the corners given (degrees); no plan view, no inset.
+std::vector<Prop> airport_geo_props(double meridian, int32_t w, int32_t h, double south, double west, double north,
+                                    double east) {
   Bytes info;
   info.text("", 14).u8(0x10).u8(0);
   Bytes scale;
   scale.f32(1).f32(0).f32(0);
   Bytes proj;
   proj.u8(1).u8(0);
-  for (double a : {0.0, 0.0, -94.7139, 0.0, 0.0}) proj.raw(dms(a));
+  for (double a : {0.0, 0.0, meridian, 0.0, 0.0}) proj.raw(dms(a));
   proj.u32(0);
   Bytes main;
-  main.u32(0).u32(uint32_t(-500)).u32(1000).u32(0);
-  for (double a : {demo_airport_south(), demo_airport_west(), demo_airport_north(), demo_airport_east()})
-    main.raw(dms(a));
+  main.u32(0).u32(uint32_t(-h)).u32(uint32_t(w)).u32(0);
+  for (double a : {south, west, north, east}) main.raw(dms(a));
   return {{101, info.b}, {150, scale.b}, {102, proj.b}, {103, main.b}};
+}
+
+std::vector<Prop> demo_airport_geo_props() {
+  return airport_geo_props(-94.7139, 1000, 500, demo_airport_south(), demo_airport_west(), demo_airport_north(),
+                           demo_airport_east());
 }
 
 }  // namespace
@@ -280,6 +285,46 @@ std::vector<uint8_t> demo_approach_chart() {
   return chart_file({p});
 }
 
+// The trainer's home field (XDM1 of the demo aviation database, 39 N 95 W): its two runways, a
+// parallel taxiway and the apron, with their labels; geo-referenced at 5 m per chart unit, so
+// that the own-ship symbol of an aircraft on the field sits on the diagram.
+std::vector<uint8_t> demo_home_chart() {
+  Page p("XDM1APT", 4);
+  const std::vector<uint32_t> palette{0x000000, 0xFFFFFF, 0x9E9E9E, 0xFFC896, 0x9BC8E4};
+  // 800 x 700 chart units of 5 m about the field's reference point, north at y 0.
+  constexpr double ref_lat = 39.0, ref_lon = -95.0, half_lat = 1750.0 / 111250.0, half_lon = 2000.0 / 86470.0;
+  p.header(13, 1.0f, palette, 2,
+           airport_geo_props(ref_lon, 800, 700, ref_lat - half_lat, ref_lon - half_lon, ref_lat + half_lat,
+                             ref_lon + half_lon));
+  ShapeAttrs field;
+  field.pen_colour = 0, field.pen_width = 2, field.brush_colour = 1, field.brush_style = 0;
+  p.rect({0, 0}, {800, 700}, field);
+  ShapeAttrs rwy;
+  rwy.pen_colour = 0, rwy.pen_width = 1, rwy.brush_colour = 2, rwy.brush_style = 0;
+  // 18-36: 7500 ft north to south along the meridian; 9-27: 4000 ft across the north part.
+  p.poly(true, {{394, 119}, {406, 119}, {406, 581}, {394, 581}}, rwy);
+  p.poly(true, {{278, 266}, {522, 266}, {522, 274}, {278, 274}}, rwy);
+  ShapeAttrs twy;
+  twy.pen_colour = 0, twy.pen_width = 3;
+  p.poly(false, {{406, 140}, {460, 140}, {460, 560}, {406, 560}}, twy);
+  p.poly(false, {{460, 450}, {500, 450}}, twy);
+  ShapeAttrs apron;
+  apron.pen_colour = 0, apron.pen_width = 1, apron.brush_colour = 4, apron.brush_style = 0;
+  p.rect({500, 400}, {640, 500}, apron);
+  TextAttrs label;
+  label.colour = 0, label.height = -16, label.align = 24, label.font = 1;
+  p.text({400, 95}, "18", label);
+  p.text({400, 605}, "36", label);
+  p.text({255, 262}, "9", label);
+  p.text({545, 262}, "27", label);
+  p.text({545, 520}, "APRON", label);
+  TextAttrs bold = label;
+  bold.font = 2, bold.height = -20;
+  p.text({250, 45}, "XDM1 DEMO ALPHA FIELD", bold);
+  p.text({270, 680}, "DEMO DATA - NOT FOR NAVIGATION", label);
+  return chart_file({p});
+}
+
 std::vector<uint8_t> demo_abq_chart() {
   Page p("KABQAPT", 4);
   p.header(3, 1.0f, {0x000000, 0xFFFFFF, 0x9E9E9E}, 2);
@@ -319,13 +364,14 @@ bool write_demo_db(const std::string& dir, const std::string& font_src) {
 
   DbfTable apt;
   apt.fields = {{"F5_6", 'C', 4}, {"CHRT_IDX", 'N', 6}, {"J5_3", 'C', 3}, {"CLNK_IDX", 'N', 6}, {"F5_197", 'C', 3}};
-  apt.rows = {{"KABQ", "1", "K2", "0", "NAW"}, {"KMCI", "2", "K3", "1", "NAW"}};
+  apt.rows = {{"KABQ", "1", "K2", "0", "NAW"}, {"KMCI", "2", "K3", "1", "NAW"}, {"XDM1", "4", "Z1", "0", "NAW"}};
   DbfTable chr;
   chr.fields = {{"F5_6", 'C', 4},        {"CHART_TYPE", 'C', 2}, {"FILENAM_BA", 'C', 25}, {"PROC_ID", 'C', 60},
                 {"INDEX_NO", 'C', 18},   {"ACTION", 'C', 1},     {"DATE_EFF", 'C', 8}};
   chr.rows = {{"KABQ", "AP", "KABQAPT", "AIRPORT", "10-9", " ", "        "},
               {"KMCI", "AP", "KMCIAPT", "AIRPORT", "10-9", " ", "        "},
-              {"KMCI", "IL", "KMCIIL1L", "ILS OR LOC RWY 1L", "11-1", " ", "        "}};
+              {"KMCI", "IL", "KMCIIL1L", "ILS OR LOC RWY 1L", "11-1", " ", "        "},
+              {"XDM1", "AP", "XDM1APT", "AIRPORT", "10-9", " ", "        "}};
   DbfTable lnk;
   lnk.fields = {{"F5_6", 'C', 4}, {"ROUTE_ID", 'C', 10}, {"PROC_TYPE", 'C', 1}, {"FILNAM_FUT", 'C', 25}, {"FILNAM_CUR", 'C', 25}};
   lnk.rows = {{"KMCI", "I01L", "P", "", "KMCIIL1L"}};
@@ -351,7 +397,8 @@ bool write_demo_db(const std::string& dir, const std::string& font_src) {
   std::snprintf(begin, sizeof begin, "%.1f", demo_begin_jd());
   files.push_back({"charts.bin", chart_archive({{"kabqapt.tcl", demo_abq_chart()},
                                                 {"kmciapt.tcl", demo_airport_chart()},
-                                                {"kmciil1l.tcl", demo_approach_chart()}},
+                                                {"kmciil1l.tcl", demo_approach_chart()},
+                                                {"xdm1apt.tcl", demo_home_chart()}},
                                                begin)});
   // The list's first lines are the ten files the kernel checks, in its order.
   std::vector<std::pair<std::string, uint32_t>> crcs;

@@ -177,7 +177,9 @@ void status_box(cdp_ctx* ctx, const cdp_fld_cht_desc* d, const uint32_t* pos, co
   const int32_t x = cdp_fld_pos_x(pos) + d->w / 2 - tw / 2, cy = cdp_fld_pos_y(pos) + d->h / 2;
   const uint16_t a = cdp_fld_pal(night ? 16 : 0), b = cdp_fld_pal(night ? 0 : 16);
   cdp_fld_set_outline(c, a, b);
-  cdp_fld_set_fill(c, a, b);
+  // The box is filled in the pair's second colour, the light one by day, so that the text, in
+  // the first, reads on it.
+  cdp_fld_set_fill(c, b, a);
   GFX_rectangle(c, static_cast<int16_t>(x - 3), static_cast<int16_t>(cy - cdp_fld_fnt_ascent(font)),
                 static_cast<int16_t>(tw + 6), static_cast<int16_t>(cdp_fld_fnt_cell_h(font) + 2), 1);
   cdp_fld_set_outline(c, 0xFFFF, cdp_fld_pal(night ? 16 : 0));

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "cht_intf.h"
 #include "krnl_fake.h"
@@ -20,6 +21,7 @@ struct cht_task {
   answer_t all;                           // every other request
   bool answers_all = false;
   kf::bytes last;
+  std::vector<kf::bytes> log;             // every request, in order
   int calls = 0;
 
   // The chart task answers every request with data and status.
@@ -36,6 +38,7 @@ struct cht_task {
   void install() {
     kf::set_replier(CHT_TSK, [this](const kf::bytes& rq, tsk_reply_type* rp) {
       last = rq;
+      log.push_back(rq);
       ++calls;
       const uint16_t code = rq.size() >= 2 ? static_cast<uint16_t>(rq[0] | rq[1] << 8) : 0;
       const auto it = by_code.find(code);

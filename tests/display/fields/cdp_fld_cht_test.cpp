@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cdp_fld_cht.h"
+#include "cdp_fld_pal.h"
 #include "cdp_fld_txt.h"
 #include "fld_test_fixture.h"
 #include "tsk_usr.h"
@@ -177,6 +178,12 @@ TEST_F(ChartField, TheStatusTextsTellWhyNothingIsShown) {
     EXPECT_EQ(send(ev(CDP_FLD_EV_UPDATE)), CDP_FLD_TAKEN);
     pics[c.name] = shot();
     EXPECT_LT(count(0, 0, W - 1, H - 1, 0), W * H) << "a text is drawn";
+    if (c.db < 7 && c.run) {
+      // The box's light fill and its dark text both show in the middle of the text.
+      const int cx = X + d.w / 2, cy = Y + d.h / 2;
+      EXPECT_GT(count(cx - 12, cy - 6, cx + 12, cy - 1, uint8_t(cdp_fld_pal(16))), 0) << "the box's fill";
+      EXPECT_GT(count(cx - 12, cy - 6, cx + 12, cy - 1, uint8_t(cdp_fld_pal(0))), 0) << "the text";
+    }
   }
   EXPECT_NE(pics["LOADING"], pics["NOT AVAILABLE"]);
   EXPECT_NE(pics["NOT AVAILABLE"], pics["UNABLE"]);

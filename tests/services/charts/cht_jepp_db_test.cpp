@@ -107,6 +107,10 @@ TEST_F(VecDb, DemoDatabaseAnswersEveryRequest) {
   EXPECT_EQ(entry_text(tbl_, 0, 32), "ILS OR LOC RWY 1L, (11-1)");
   EXPECT_EQ(list("KMCI", 1), 0);
   EXPECT_EQ(list("KABQ", 3), 1);
+  // The trainer's home field has its airport diagram.
+  ASSERT_EQ(list("XDM1", 3), 1);
+  EXPECT_EQ(entry_text(tbl_, 0, 6), "XDM1APT");
+  EXPECT_EQ(tbl_[141], 1);
   // Three letters are searched with a blank: "KMC " is no airport; the empty identifier fails.
   EXPECT_EQ(list("KMC", 3), 0);
   EXPECT_EQ(list("____", 3), -1);
@@ -157,6 +161,11 @@ TEST_F(VecDb, DemoDatabaseAnswersEveryRequest) {
   EXPECT_LE(x2 - x1, 1010);
   EXPECT_GE(x2 - x1, 1000);
   EXPECT_GT(cht_jepp_open_chrt("kmciil1l", undated, ' '), 0);
+  const int32_t home = cht_jepp_open_chrt("XDM1APT", undated, ' ');
+  ASSERT_GT(home, 0);
+  ASSERT_EQ(cht_vec_get_extent(home, &x1, &y1, &x2, &y2), 1);
+  EXPECT_GE(x2 - x1, 800);
+  EXPECT_LE(x2 - x1, 810);
   EXPECT_EQ(cht_jepp_open_chrt("KMCIXXX", undated, ' '), -1);
   EXPECT_EQ(cht_jepp_open_err(), -31);
 }
@@ -406,7 +415,8 @@ crc = crcmod.mkCrcFun(0x1814141AB, initCrc=0, rev=False, xorOut=0)
 assert crc(b'123456789') == 0x3010BF7F
 rows = {n: list(DBF(d + n, encoding='latin-1', char_decode_errors='strict')) for n in
         ['airports.dbf', 'charts.dbf', 'chrtlink.dbf', 'ctypes.dbf', 'notams.dbf']}
-assert [r['F5_6'] for r in rows['airports.dbf']] == ['KABQ', 'KMCI'], rows['airports.dbf']
+assert [r['F5_6'] for r in rows['airports.dbf']] == ['KABQ', 'KMCI', 'XDM1'], rows['airports.dbf']
+assert rows['charts.dbf'][3]['FILENAM_BA'] == 'XDM1APT'
 assert rows['charts.dbf'][2]['PROC_ID'] == 'ILS OR LOC RWY 1L'
 assert rows['chrtlink.dbf'][0]['FILNAM_CUR'] == 'KMCIIL1L'
 assert rows['notams.dbf'][0]['TEXT'].rstrip('\x00') == 'TWY B CLOSED BTN TWY A AND TWY C.\n', rows['notams.dbf']

@@ -377,8 +377,16 @@ const cht_chrt_ent* sel_rec(const tab_data* d) {
   return &d->recs[i];
 }
 
-cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r, uint8_t section) {
-  return {r->ref, section, d->v.zoom, d->v.lay.wnd_w};
+// The chart task knows the window's chart by the number its lookup gave (0 or -1: none).
+int32_t chart_number(const tab_data* d) { return d->cht.handle; }
+
+// The chart task scales a chart to the window's width and height, given as height << 16 | width.
+int32_t wnd_size_word(const tab_data* d) {
+  return static_cast<int32_t>(uint32_t(uint16_t(d->v.lay.wnd_h)) << 16 | uint16_t(d->v.lay.wnd_w));
+}
+
+cht_chrt_hdr hdr_of(const tab_data* d, uint8_t section) {
+  return {chart_number(d), section, d->v.zoom, wnd_size_word(d)};
 }
 
 uint32_t wnd_size(const tab_data* d) {
@@ -429,8 +437,8 @@ void mark_option(cdp_ctx* ctx, const tab_data* d) {
 
 void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r || r->ref < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r, cdp_apt_chrt_section(st(d).cur_option));
+  if (!r || chart_number(d) < 1) return;
+  const cht_chrt_hdr h = hdr_of(d, cdp_apt_chrt_section(st(d).cur_option));
   cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, true, &d->vbar, &d->hbar);
 }
 
@@ -438,7 +446,7 @@ void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   const uint8_t section = cdp_apt_chrt_section(st(d).cur_option);
   if (!r || !cdp_apt_chrt_has_scale(section)) return;
-  const cht_chrt_hdr h = hdr_of(d, r, section);
+  const cht_chrt_hdr h = hdr_of(d, section);
   d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
   cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
@@ -449,7 +457,7 @@ void fit(cdp_ctx* ctx, tab_data* d) {
   if (!r || d->cht.handle < 1) return;
   st(d).fit_pending = 0;
   st(d).cur_option = CDP_APT_OPT_ALL;
-  const cht_chrt_hdr h = hdr_of(d, r, 1);
+  const cht_chrt_hdr h = hdr_of(d, 1);
   int32_t rect[4];
   cht_intf_get_chrt_rect(reinterpret_cast<uint8_t*>(rect), &h);
   const cdp_apt_chrt_fit f = cdp_apt_chrt_fit_new(rect, d->v.zoom, d->v.lay.wnd_w, d->v.lay.wnd_h);
@@ -474,7 +482,7 @@ void option_keys(cdp_ctx* ctx, tab_data* d) {
   const bool appr = d->member == CDP_APT_PROC_APPR;
   // The arrival and departure tabs ask for the profile even without charts.
   const bool ask = r ? true : !appr;
-  const bool prof = ask && cht_intf_rqst_8007(r ? r->ref : 0) != 0;
+  const bool prof = ask && cht_intf_rqst_8007(r ? chart_number(d) : 0) != 0;
   if (d->v.count > 0 && d->cht.geo_ref) {
     if (appr) mark_option(ctx, d);
     for (uint8_t k : {ROW_ALL, ROW_HEADER, ROW_PLAN, ROW_MIN, ROW_FIT}) cdp_skey_set_state(ctx, k, 0);
@@ -790,8 +798,8 @@ void select_option(cdp_ctx* ctx, tab_data* d, uint8_t row) {
 
 void fit_width(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r || r->ref < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r, cdp_apt_chrt_section(st(d).cur_option));
+  if (!r || chart_number(d) < 1) return;
+  const cht_chrt_hdr h = hdr_of(d, cdp_apt_chrt_section(st(d).cur_option));
   d->v.zoom = cdp_apt_chrt_tab_width_zoom(&h, d->v.zoom, d->v.lay.wnd_w);
   d->v.pan_x = d->v.pan_y = 0;
   store_mem(d);

@@ -446,10 +446,13 @@ void build_panel(tab_data* d, uint8_t s) {
   ld.rows = static_cast<uint16_t>(s == 0 ? FREQ_ROWS : s == 1 ? 9 : 10);
   ld.row_h = static_cast<uint16_t>(big ? 25 : FREQ_ROW_H);
   d->nflds.freqs = {ld, big ? pos_of(503, 327) : pos_of(604, 392)};
+  // The row's columns are placed for the 254-pixel list; in the larger builds' 227-pixel list
+  // they move left, so that the frequency and its cleared box end inside the FREQUENCIES box.
+  const int16_t smbl_x = big ? 92 : 103, ind_x = big ? 138 : 155, freq_x = big ? 160 : 185;
   d->fmembers.name = {{84, c, 100, 10}, pos_of(0, 16)};
-  d->fmembers.smbl = {{47}, pos_of(103, 2)};
-  d->fmembers.ind = {{84, c, 19, 1}, pos_of(155, 16)};
-  d->fmembers.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(185, 16)};
+  d->fmembers.smbl = {{47}, pos_of(smbl_x, 2)};
+  d->fmembers.ind = {{84, c, 19, 1}, pos_of(ind_x, 16)};
+  d->fmembers.freq = {{61, c, 0x424, 7, 3, 0, 0}, pos_of(freq_x, 16)};
   d->fmembers.end = END;
   d->fitem = {{{87, &d->fmembers}, pos_of(0, 0)}, END};
   d->xl = {{{86, c, 0, {}}, in_rnwy_box(s, 700, 282)}, END};
@@ -665,14 +668,22 @@ void fetch_texts(tab_data* d) {
   d->taf_list.count = static_cast<uint16_t>(d->taf_lines);
 }
 
-cht_chrt_hdr hdr_of(const tab_data* d, const cht_chrt_ent* r) {
-  return {r->ref, cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, d->v.lay.wnd_w};
+// The chart task knows the window's chart by the number its lookup gave (0 or -1: none).
+int32_t chart_number(const tab_data* d) { return d->cht.handle; }
+
+// The chart task scales a chart to the window's width and height, given as height << 16 | width.
+int32_t wnd_size_word(const tab_data* d) {
+  return static_cast<int32_t>(uint32_t(uint16_t(d->v.lay.wnd_h)) << 16 | uint16_t(d->v.lay.wnd_w));
+}
+
+cht_chrt_hdr hdr_of(const tab_data* d) {
+  return {chart_number(d), cdp_apt_chrt_section(mem(d).cur_option), d->v.zoom, wnd_size_word(d)};
 }
 
 void scroll_bars(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r || r->ref < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r);
+  if (!r || chart_number(d) < 1) return;
+  const cht_chrt_hdr h = hdr_of(d);
   cdp_apt_chrt_tab_bars(ctx, &h, &d->v.lay, d->v.pan_x, d->v.pan_y, false, &d->vbar, &d->hbar);
 }
 
@@ -680,7 +691,7 @@ void scale(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
   if (!r || !cdp_apt_chrt_has_scale(cdp_apt_chrt_section(mem(d).cur_option))) return;
   if (d->v.wx) d->scale_d = {80, 0, d->scale_d.w, 14, 4, 0, 1, 0, 15, 0};
-  const cht_chrt_hdr h = hdr_of(d, r);
+  const cht_chrt_hdr h = hdr_of(d);
   d->scale_st.extent = cdp_apt_chrt_scale_val(&h, d->v.apt, d->scale_st.pixels, d->cht.geo_ref != 0);
   cdp_apt_chrt_draw_scale(ctx, &d->scale_d, d->v.lay.scale_x, d->v.lay.scale_y, &d->scale_st);
 }
@@ -883,8 +894,8 @@ void select_option(cdp_ctx* ctx, tab_data* d, uint8_t row) {
 
 void fit_width(cdp_ctx* ctx, tab_data* d) {
   const cht_chrt_ent* r = sel_rec(d);
-  if (!r || r->ref < 1) return;
-  const cht_chrt_hdr h = hdr_of(d, r);
+  if (!r || chart_number(d) < 1) return;
+  const cht_chrt_hdr h = hdr_of(d);
   d->v.zoom = cdp_apt_chrt_tab_width_zoom(&h, d->v.zoom, d->v.lay.wnd_w);
   d->v.pan_x = d->v.pan_y = 0;
   store_mem(d);

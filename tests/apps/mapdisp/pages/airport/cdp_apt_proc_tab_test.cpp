@@ -187,8 +187,8 @@ class ProcTab : public MfdTask {
       if (k.size() >= 12 && (k[8] | k[9] << 8) == 1 && (k[10] | k[11] << 8) == KEY_INNER) return true;
     return false;
   }
-  static void expect_page_picture(const char* name) {
-    apt_picture::expect_page_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name);
+  static void expect_page_picture(const char* name, int32_t page_h = apt_picture::PAGE_H) {
+    apt_picture::expect_page_picture(PROC_TAB_REF_DIR, PROC_TAB_OUT_DIR, name, page_h);
   }
   void view_fpl_chart() {
     const uint16_t item = 0;
@@ -352,6 +352,30 @@ TEST_F(ProcTab, LoadedChartFittedAndProfileOnlyWithAProfile) {
   to_page(0x805D, &opt, 1);
   EXPECT_EQ(view().option, CDP_APT_OPT_ALL);
   EXPECT_EQ(cdp_skey_get_state(ctx(), 62), 1);
+}
+
+TEST_F(ProcTab, TheChartTaskIsAskedAboutTheLookedUpChartAtTheWindowsWholeSize) {
+  open_tab(CDP_APT_TAB_APR);
+  loaded(1, "CHT B");
+  // The chart task's lookup gave the window's chart another number than the list record holds.
+  utl_put_le32(cht.region() + CHT_OFS_OPEN_REQ, 377);
+  utl_put_le32(cht.region() + CHT_OFS_SHOWN_REF, 377);
+  to_page(CDP_CHT_EV_LOOKED_UP);
+  ASSERT_EQ(ctx()->top->handler, page());
+  const kf::bytes rect(16, 0);
+  cht.answer_code(0x800D, rect);
+  cht.log.clear();
+  const uint8_t fit = 64;
+  to_page(0x805D, &fit, 1);
+  // The tab's own request comes first, before the chart window shows the fitted chart.
+  const kf::bytes* rq = nullptr;
+  for (const kf::bytes& r : cht.log)
+    if (!rq && r.size() >= 24 && utl_get_le16(r.data()) == 0x800D) rq = &r;
+  ASSERT_NE(rq, nullptr);
+  EXPECT_EQ(utl_get_le32(rq->data() + 4), 377u);
+  const cdp_apt_proc_tab_view v = view();
+  EXPECT_EQ(utl_get_le32(rq->data() + 20), uint32_t(v.lay.wnd_h) << 16 | uint32_t(v.lay.wnd_w))
+      << "height << 16 | width, as the chart window field gives it";
 }
 
 TEST_F(ProcTab, NearestAirportsApproachChartAndFullScreenWindows) {
@@ -525,6 +549,29 @@ TEST_F(ProcTab, InfoTabShowsTheRunwaysAndFrequencies) {
   EXPECT_EQ(v.rnwy_idx, 0);
   EXPECT_EQ(v.freq_total, 6);
   EXPECT_EQ(ctx()->top->fld_flags[6], 3);
+}
+
+// The INFO chart tab of the two larger builds over XDM1: their own places, boxes and fonts (the
+// test double's screen has the smaller builds' 686 rows).
+TEST_F(ProcTab, TheLargerBuildsDrawTheInfoTabInTheirOwnLayouts) {
+  const struct {
+    uint8_t size;
+    const char* name;
+    int32_t page_h;
+  } cases[] = {{1, "apt_info_chrt_tab_l", 686}, {2, "apt_info_chrt_tab_xl", 686}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kf::var_set(12, &c.size, 1);
+    for (int i = 0; i < 8 && ctx()->top; ++i) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    open_tab(CDP_APT_TAB_INFO);
+    to_page(CDP_OP_UPDATE);
+    expect_page_picture(c.name, c.page_h);
+  }
+  const uint8_t dflt = 0;
+  kf::var_set(12, &dflt, 1);
 }
 
 }  // namespace

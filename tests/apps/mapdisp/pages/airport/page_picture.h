@@ -25,20 +25,22 @@ constexpr uint8_t RGB[32][3] = {{0, 0, 0},       {255, 255, 255}, {0, 40, 120}, 
                                 {100, 100, 100}, {110, 110, 110}, {120, 120, 120}, {130, 130, 130}, {140, 140, 140},
                                 {160, 160, 160}, {170, 170, 170}};
 
-inline void expect_page_picture(const std::string& ref_dir, const std::string& out_dir, const char* name) {
+// The largest build's pages are 714 rows high.
+inline void expect_page_picture(const std::string& ref_dir, const std::string& out_dir, const char* name,
+                                int32_t page_h = PAGE_H) {
   GFX_bm* s = cdp_main_screen();
   ASSERT_NE(s, nullptr);
   ASSERT_GE(s->width, PAGE_X + PAGE_W);
-  ASSERT_GE(s->height, PAGE_H);
-  std::vector<uint8_t> rgba(size_t(PAGE_W) * PAGE_H * 4);
-  for (int32_t y = 0; y < PAGE_H; ++y)
+  ASSERT_GE(s->height, page_h);
+  std::vector<uint8_t> rgba(size_t(PAGE_W) * size_t(page_h) * 4);
+  for (int32_t y = 0; y < page_h; ++y)
     for (int32_t x = 0; x < PAGE_W; ++x) {
       const uint8_t v = s->pixels[size_t(y) * s->stride + PAGE_X + x];
       uint8_t* o = &rgba[(size_t(y) * PAGE_W + x) * 4];
       memcpy(o, RGB[v & 31], 3);
       o[3] = 255;
     }
-  expect_reference_picture(ref_dir, out_dir, name, PAGE_W, PAGE_H, rgba);
+  expect_reference_picture(ref_dir, out_dir, name, PAGE_W, page_h, rgba);
 }
 
 }  // namespace apt_picture
