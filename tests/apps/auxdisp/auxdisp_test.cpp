@@ -10,6 +10,7 @@
 
 #include "afd_intf.h"
 #include "auxdisp.h"
+#include "cdp_mfd_pages.h"
 #include "fld_stand_ins.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
@@ -144,6 +145,39 @@ TEST_F(AuxDisplay, DirectToOpensAndPressedOnTopClosesAll) {
   update();
   key(AFD_KEY_PROC);
   EXPECT_EQ(top(), "");
+}
+
+// The windows shared with the multi-function display are its pages, each inside the 306 x 222
+// window: DIRECT TO, ACTIVE FLIGHT PLAN (its legs without a map) and PAGE MENU over a window.
+TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow) {
+  start();
+  const struct {
+    uint16_t key;
+    cdp_page_hndlr page;
+    const char* title;
+  } keys[] = {{AFD_KEY_DRCT, cdp_pg_direct_to_hndlr, "DIRECT TO"}, {AFD_KEY_FPL, cdp_pg_fpl_actv_hndlr, "ACTIVE FLIGHT PLAN"}};
+  for (const auto& k : keys) {
+    key(k.key);
+    ASSERT_NE(ctx()->top, nullptr) << k.title;
+    EXPECT_EQ(ctx()->top->handler, k.page) << k.title;
+    update();
+    const cdp_page_inst* p = ctx()->top;
+    EXPECT_GE(p->x, 0) << k.title;
+    EXPECT_GE(p->y, 0) << k.title;
+    EXPECT_LE(p->x + p->w, 306) << k.title;
+    EXPECT_LE(p->y + p->h, 222) << k.title;
+    EXPECT_EQ(afd_on(), 1) << k.title;
+    send_b(AFD_OP_WND, 0);
+  }
+  // MENU over REFERENCES, which hands it on to no page, opens PAGE MENU above it.
+  send_b(AFD_OP_WND, 3);
+  update();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "PAGE MENU");
+  EXPECT_EQ(depth(), 2u);
+  ASSERT_NE(ctx()->top, nullptr);
+  EXPECT_LE(ctx()->top->x + ctx()->top->w, 306);
+  EXPECT_LE(ctx()->top->y + ctx()->top->h, 222);
 }
 
 TEST_F(AuxDisplay, MenuOnSetupMenuOpensDemoSetupInDemoModeOnly) {
