@@ -65,7 +65,7 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
 constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, TAWS_PROC = 23, RUNNING = 5;
-constexpr uint32_t ENT_BIT = 53, MENU_BIT = 37;
+constexpr uint32_t ENT_BIT = 53, MENU_BIT = 37, FPL_BIT = 59;
 constexpr int START_MS = 60000;
 // Terrain awareness holds its status for this long after its start.
 constexpr uint32_t TAWS_HOLD_MS = 7000;
@@ -786,6 +786,27 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_setup_menu", AFD_ROWS, &cmp); }, 10000))
       << cmp;
   if (!cmp.empty() && cmp != "0") write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+
+  // FPL over it opens the multi-function display's ACTIVE FLIGHT PLAN page in its place, its legs
+  // in the window. A press that changed nothing is made again (at most three); one that opened
+  // the window is not, which would close it again.
+  const std::vector<uint32_t> setup = c.area(AFD_AREA);
+  const sim_key_def* fpl = bezel_key(FPL_BIT);
+  ASSERT_NE(fpl, nullptr);
+  QPoint d((fpl->rc.left + fpl->rc.right) / 2, (fpl->rc.top + fpl->rc.bottom) / 2);
+  auto fpl_shown = [&] {
+    return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_AREA) != setup && drawn_pixels(c, AFD_AREA) > 500;
+  };
+  for (int i = 0; i < 3 && !fpl_shown(); ++i) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, d);
+    QTest::qWait(300);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, d);
+    poll_until(fpl_shown, 5000);
+  }
+  ASSERT_TRUE(fpl_shown()) << "ACTIVE FLIGHT PLAN did not show";
+  cmp.clear();
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_active_fpl", AFD_AREA, &cmp); }, 10000))
+      << cmp;
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

@@ -32,6 +32,12 @@ void title_pg(cdp_ctx* ctx) {
   afd_pg_title_hndlr(ctx);
 }
 
+// A window that is a page of the multi-function display, run inside this application's window.
+template <cdp_page_hndlr H>
+void shared_pg(cdp_ctx* ctx) {
+  afd_shared_wnd(ctx, H);
+}
+
 // The one start-up call of a page handler, with no page behind it.
 void init_call(cdp_ctx* ctx, cdp_page_hndlr h) {
   cdp_msg m;
@@ -66,27 +72,27 @@ const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
     {afd_pg_nrst_hndlr, 0, "NEAREST AIRPORTS"},
     {afd_pg_radar_hndlr, 1, "RADAR TRIM"},
     {afd_pg_refs_hndlr, 1, "REFERENCES"},
-    {cdp_pg_actv_leg_hndlr, 1, "ACTIVATE LEG"},
-    {cdp_pg_confirm_hndlr, 1, "CONFIRM"},
-    {cdp_pg_direct_to_hndlr, 1, "DIRECT TO"},
-    {cdp_pg_dup_waas_hndlr, 1, "DUPLICATE WAAS CHANNEL"},
-    {cdp_pg_dup_wpt_hndlr, 1, "DUPLICATE WPT"},
-    {fpl_list_pg_hndlr, 1, "LIST PAGE"},
-    {cdp_pg_fpl_actv_hndlr, 1, "ACTIVE FLIGHT PLAN"},
+    {shared_pg<cdp_pg_actv_leg_hndlr>, 1, "ACTIVATE LEG"},
+    {shared_pg<cdp_pg_confirm_hndlr>, 1, "CONFIRM"},
+    {shared_pg<cdp_pg_direct_to_hndlr>, 1, "DIRECT TO"},
+    {shared_pg<cdp_pg_dup_waas_hndlr>, 1, "DUPLICATE WAAS CHANNEL"},
+    {shared_pg<cdp_pg_dup_wpt_hndlr>, 1, "DUPLICATE WPT"},
+    {shared_pg<fpl_list_pg_hndlr>, 1, "LIST PAGE"},
+    {shared_pg<cdp_pg_fpl_actv_hndlr>, 1, "ACTIVE FLIGHT PLAN"},
     {title_pg<11>, 1, "SELECT AIRWAY"},
     {title_pg<12>, 1, "FLIGHT PLAN CATALOG"},
-    {cdp_pg_closest_pt_hndlr, 1, "CLOSEST PT OF FPL"},
-    {cdp_pg_appr, 1, "SELECT APPROACH"},
-    {cdp_pg_arvl, 1, "SELECT ARRIVAL"},
-    {cdp_pg_dprt, 1, "SELECT DEPARTURE"},
-    {fpl_list2_pg_hndlr, 1, "LIST PAGE"},
+    {shared_pg<cdp_pg_closest_pt_hndlr>, 1, "CLOSEST PT OF FPL"},
+    {shared_pg<cdp_pg_appr>, 1, "SELECT APPROACH"},
+    {shared_pg<cdp_pg_arvl>, 1, "SELECT ARRIVAL"},
+    {shared_pg<cdp_pg_dprt>, 1, "SELECT DEPARTURE"},
+    {shared_pg<fpl_list2_pg_hndlr>, 1, "LIST PAGE"},
     {afd_pg_alrt_hndlr, 1, "ALERTS"},
-    {cdp_pg_page_menu_hndlr, 1, "PAGE MENU"},
+    {shared_pg<cdp_pg_page_menu_hndlr>, 1, "PAGE MENU"},
     {afd_pg_bklt_hndlr, 1, "PFD SETUP MENU"},
     {title_pg<21>, 1, "PROCEDURES"},
-    {cdp_pg_apt_hndlr, 1, "AIRPORT INFORMATION"},
-    {cdp_pg_wpt_info_hndlr, 1, "WAYPOINT INFORMATION"},
-    {cdp_pg_wpt_sel_hndlr, 1, "WAYPOINT SELECTION"},
+    {shared_pg<cdp_pg_apt_hndlr>, 1, "AIRPORT INFORMATION"},
+    {shared_pg<cdp_pg_wpt_info_hndlr>, 1, "WAYPOINT INFORMATION"},
+    {shared_pg<cdp_pg_wpt_sel_hndlr>, 1, "WAYPOINT SELECTION"},
 };
 
 namespace {
@@ -99,7 +105,7 @@ std::array<cdp_page_hndlr, CDP_PAGE_CNT> mfd_rows_by_title() {
   for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i) {
     const char* t = cdp_page_list_rows[i].title;
     if (strcmp(t, "LIST PAGE") == 0) {
-      r[i] = lists++ == 0 ? fpl_list_pg_hndlr : fpl_list2_pg_hndlr;
+      r[i] = afd_page_tbl[lists++ == 0 ? AFD_ROW_LIST : AFD_ROW_LIST2].handler;
       continue;
     }
     for (const afd_page_row& row : afd_page_tbl)
@@ -123,7 +129,7 @@ static const cdp_page_hndlr REFS[AFD_PAGE_CNT + 2] = {
     afd_page_tbl[12].handler, afd_page_tbl[13].handler, afd_page_tbl[14].handler, afd_page_tbl[15].handler,
     afd_page_tbl[16].handler, afd_page_tbl[17].handler, afd_page_tbl[18].handler, afd_page_tbl[19].handler,
     afd_page_tbl[20].handler, afd_page_tbl[21].handler, afd_page_tbl[22].handler, afd_page_tbl[23].handler,
-    afd_page_tbl[24].handler, afd_pg_adf_dme_hndlr,     cdp_pg_notam,
+    afd_page_tbl[24].handler, afd_pg_adf_dme_hndlr,     shared_pg<cdp_pg_notam>,
 };
 const cdp_page_hndlr* const cdp_app_page_refs = REFS;
 const uint32_t cdp_app_page_ref_cnt = AFD_PAGE_CNT + 2;

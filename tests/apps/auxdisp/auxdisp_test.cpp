@@ -153,14 +153,14 @@ TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow)
   start();
   const struct {
     uint16_t key;
-    cdp_page_hndlr page;
     const char* title;
-  } keys[] = {{AFD_KEY_DRCT, cdp_pg_direct_to_hndlr, "DIRECT TO"}, {AFD_KEY_FPL, cdp_pg_fpl_actv_hndlr, "ACTIVE FLIGHT PLAN"}};
+  } keys[] = {{AFD_KEY_DRCT, "DIRECT TO"}, {AFD_KEY_FPL, "ACTIVE FLIGHT PLAN"}};
   for (const auto& k : keys) {
     key(k.key);
     ASSERT_NE(ctx()->top, nullptr) << k.title;
-    EXPECT_EQ(ctx()->top->handler, k.page) << k.title;
+    EXPECT_EQ(top(), k.title);
     update();
+    EXPECT_EQ(ctx()->top->wnd_mode & 3, CDP_WND_SCREEN_BM) << k.title << " draws on the screen bitmap";
     const cdp_page_inst* p = ctx()->top;
     EXPECT_GE(p->x, 0) << k.title;
     EXPECT_GE(p->y, 0) << k.title;
@@ -176,6 +176,7 @@ TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow)
   EXPECT_EQ(top(), "PAGE MENU");
   EXPECT_EQ(depth(), 2u);
   ASSERT_NE(ctx()->top, nullptr);
+  EXPECT_EQ(ctx()->top->wnd_mode & 3, CDP_WND_SCREEN_BM);
   EXPECT_LE(ctx()->top->x + ctx()->top->w, 306);
   EXPECT_LE(ctx()->top->y + ctx()->top->h, 222);
 }
@@ -1063,3 +1064,4 @@ TEST(AuxAdf, DigitEntryKeepsEachDigitInItsRange) {
 }
 
 }  // namespace
+
