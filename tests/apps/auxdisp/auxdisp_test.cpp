@@ -922,6 +922,7 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
   start();
   send_b(AFD_OP_WND, 1);
   ASSERT_EQ(top(), "NEAREST AIRPORTS");
+  update();   // a window takes keys once its first update has shown it
   afd_nrst_data* d = afd_pg_nrst_data();
   ASSERT_NE(d, nullptr);
   update();
@@ -936,6 +937,25 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
 
 // The inner knob is claimed from the key task while the cursor is on the minimums altitude or the
 // numeric setting, and given back on leaving them and on close.
+// ENT on a listed airport opens the airport information window, the multi-function display's
+// page, over the list, which stays below it.
+TEST_F(AuxDisplay, EnterOnANearestAirportOpensItsInformation) {
+  start();
+  send_b(AFD_OP_WND, 1);
+  ASSERT_EQ(top(), "NEAREST AIRPORTS");
+  update();   // a window takes keys once its first update has shown it
+  afd_nrst_data* d = afd_pg_nrst_data();
+  ASSERT_NE(d, nullptr);
+  d->cnt = 1;
+  d->sel = 0;
+  d->ids[0] = 1234;
+  key(AFD_KEY_ENT);
+  EXPECT_EQ(top(), "AIRPORT INFORMATION");
+  EXPECT_EQ(depth(), 2u);
+  ASSERT_NE(ctx()->top->below, nullptr);
+  EXPECT_EQ(ctx()->top->below->handler, afd_row_hndlr(AFD_ROW_NRST));
+}
+
 TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {
   start();
   send_b(AFD_OP_WND, 3);
