@@ -3,6 +3,7 @@
 // count-down, and the ALERTS window's rows, styles and line wraps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "auxdisp.h"
 #include "cdp_mfd_pages.h"
 #include "fld_stand_ins.h"
+#include "gfx.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
@@ -179,6 +181,32 @@ TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow)
   EXPECT_EQ(ctx()->top->wnd_mode & 3, CDP_WND_SCREEN_BM);
   EXPECT_LE(ctx()->top->x + ctx()->top->w, 306);
   EXPECT_LE(ctx()->top->y + ctx()->top->h, 222);
+}
+
+// DIRECT TO with no waypoint shows its title whole, centred in the window and inside its own
+// rectangle; nothing else is drawn inside the cleared window's frame.
+TEST_F(AuxDisplay, DirectToShowsItsTitleCentredInsideItsRectangle) {
+  start();
+  key(AFD_KEY_DRCT);
+  update();
+  update();
+  ASSERT_EQ(top(), "DIRECT TO");
+  const cdp_page_inst* p = ctx()->top;
+  const GFX_bm* s = cdp_main_screen();
+  ASSERT_NE(s, nullptr);
+  const uint8_t bg = s->pixels[5 * s->stride + 150];
+  int x0 = 306, x1 = -1, y0 = 222, y1 = -1;
+  for (int y = 2; y < 220; ++y)
+    for (int x = 2; x < 304; ++x)
+      if (s->pixels[y * s->stride + x] != bg) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, 0) << "the title is drawn";
+  EXPECT_GE(x0, p->x);
+  EXPECT_LT(x1, p->x + p->w);
+  EXPECT_GE(y0, p->y) << "the title stands inside its rectangle";
+  EXPECT_LT(y1, p->y + p->h);
+  EXPECT_NEAR((x0 + x1) / 2.0, 153.0, 3.0) << "centred";
 }
 
 TEST_F(AuxDisplay, MenuOnSetupMenuOpensDemoSetupInDemoModeOnly) {
