@@ -14,7 +14,9 @@
 #include "cdp_mfd_pages.h"
 #include "fld_stand_ins.h"
 #include "gfx.h"
+#include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iop_aud_msg_intf.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
@@ -267,6 +269,17 @@ TEST_F(AuxDisplay, TimerKeyStepsTheModesAndOpensReferences) {
 }
 
 TEST_F(AuxDisplay, CountDownAtZeroRaisesTheTimerAlertAndCountsUp) {
+  // The unit's aural tables: message 38 of the default voice sounds from slot 7.
+  std::vector<uint8_t> slots(IOHUB_AUD_SLOTS_SIZE, 0xFF), msgs(IOHUB_AUD_MSGS_SIZE, 0);
+  slots[2 * AFD_AUD_TMR + 1] = 7;
+  ASSERT_EQ(REG_write(IOHUB_AUD_SLOTS_TAG, slots.data(), IOHUB_AUD_SLOTS_SIZE), 0);
+  ASSERT_EQ(REG_write(IOHUB_AUD_MSGS_TAG, msgs.data(), IOHUB_AUD_MSGS_SIZE), 0);
+  auto aural_slots = [] {
+    std::vector<uint8_t> v;
+    for (const kf::sent& m : kf::sends())
+      if (m.op() == IOP_AUD_MSG_NOTICE && m.data.size() > 4) v.push_back(m.data[4]);
+    return v;
+  };
   start();
   usr_set_put_2026_item(0, 0);
   usr_set_put_2026_mode(0, AFD_TMR_DOWN);
@@ -282,8 +295,10 @@ TEST_F(AuxDisplay, CountDownAtZeroRaisesTheTimerAlertAndCountsUp) {
   EXPECT_EQ(a.hdr[79], 4) << "cleared on view";
   EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
   EXPECT_EQ(usr_set_get_2026_item(0), 0u);
+  EXPECT_EQ(aural_slots(), std::vector<uint8_t>{7}) << "aural message 38 sounds once";
   second();
   EXPECT_EQ(usr_set_get_2026_item(0), 1u);
+  EXPECT_EQ(aural_slots().size(), 1u);
   EXPECT_EQ(usr_set_get_2026_item(1), 5u) << "a stopped timer stays";
 }
 
