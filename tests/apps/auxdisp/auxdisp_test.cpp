@@ -16,6 +16,8 @@
 #include "gfx.h"
 #include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iohub_dscrt_data_tbl.h"
+#include "iop_sensor_select.h"
 #include "iop_aud_msg_intf.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
@@ -735,6 +737,29 @@ TEST_F(AuxDisplay, RaisingABugCarriesTheFollowingBugsItsFlagsPush) {
   afd_ref_push(&f, 2, false);
   EXPECT_FLOAT_EQ(f.rows[1].value, 25);
   EXPECT_FLOAT_EQ(f.rows[0].value, 30) << "B has no 0x80: A stays";
+}
+
+// The gear-up value of Vy: every available gear discrete (26, 27, 28) set; none available or
+// one of them clear, not.
+TEST_F(AuxDisplay, GearUpConditionFollowsTheAvailableGearDiscretes) {
+  std::vector<kf::iop_pkt> pkts;
+  std::vector<uint16_t> ids;
+  for (uint32_t d : {26u, 27u, 28u}) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    if (iohub_dscrt_data_get_in_src(d, iop_utl_get_side(), &store, &id) && store == IOHUB_DSCRT_STORE_C) {
+      pkts.push_back({id, 1});
+      ids.push_back(id);
+    }
+  }
+  EXPECT_FALSE(sys_bug_gear_up()) << "no gear discrete available";
+  ASSERT_EQ(ids.size(), 3u) << "the gear discretes are packets of I/O process C";
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+  iohub_c_pkt_reset_mapping();
+  for (uint16_t id : ids) kf::iop_store_pkt(kf::IOP_STORE_C, id, {1});
+  EXPECT_TRUE(sys_bug_gear_up());
+  kf::iop_store_pkt(kf::IOP_STORE_C, ids[1], {0});
+  EXPECT_FALSE(sys_bug_gear_up()) << "the nose gear discrete clear";
 }
 
 TEST(AuxRefs, BugLimitsNeverAbove200NorBelowTheRecordMinimum) {
