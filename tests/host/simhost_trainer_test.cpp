@@ -65,7 +65,7 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr int SPL_X = 50, SPL_Y = 50, SPL_W = 512, SPL_H = 640;
 constexpr int BAR_H = 26, CELL_W = 85, CELLS = 12;
 constexpr uint32_t MNGR_PROC = 1, MFD_PROC = 2, SKEY_PROC = 3, PWRP_PROC = 9, MAP_PROC = 13, TAWS_PROC = 23, RUNNING = 5;
-constexpr uint32_t ENT_BIT = 53, MENU_BIT = 37;
+constexpr uint32_t ENT_BIT = 53, MENU_BIT = 37, FPL_BIT = 59, DRCT_BIT = 51;
 constexpr int START_MS = 60000;
 // Terrain awareness holds its status for this long after its start.
 constexpr uint32_t TAWS_HOLD_MS = 7000;
@@ -725,8 +725,9 @@ TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
 
 // The unit as primary flight display 1: after the power-up the auxiliary display application runs
 // as process 17 and the inset map as process 14, and MENU opens the PFD SETUP MENU window over
-// the primary display's lower right corner with its rows of the two displays, as the reviewed
-// reference picture shows it.
+// the primary display's lower right corner with its rows of the two displays; FPL then opens the
+// multi-function display's ACTIVE FLIGHT PLAN page in the window, and DRCT TO its DIRECT TO
+// popup, each as the reviewed reference pictures show them.
 TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
@@ -786,6 +787,45 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_setup_menu", AFD_ROWS, &cmp); }, 10000))
       << cmp;
   if (!cmp.empty() && cmp != "0") write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
+
+  // FPL over it opens the multi-function display's ACTIVE FLIGHT PLAN page in its place, its legs
+  // in the window. A press that changed nothing is made again (at most three); one that opened
+  // the window is not, which would close it again.
+  const std::vector<uint32_t> setup = c.area(AFD_AREA);
+  const sim_key_def* fpl = bezel_key(FPL_BIT);
+  ASSERT_NE(fpl, nullptr);
+  QPoint d((fpl->rc.left + fpl->rc.right) / 2, (fpl->rc.top + fpl->rc.bottom) / 2);
+  auto fpl_shown = [&] {
+    return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_AREA) != setup && drawn_pixels(c, AFD_AREA) > 500;
+  };
+  for (int i = 0; i < 3 && !fpl_shown(); ++i) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, d);
+    QTest::qWait(300);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, d);
+    poll_until(fpl_shown, 5000);
+  }
+  ASSERT_TRUE(fpl_shown()) << "ACTIVE FLIGHT PLAN did not show";
+  cmp.clear();
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_active_fpl", AFD_AREA, &cmp); }, 10000))
+      << cmp;
+
+  // DRCT TO over that opens the multi-function display's DIRECT TO popup in its place: with no
+  // flight plan it offers no waypoint and shows its title.
+  const std::vector<uint32_t> fpl_area = c.area(AFD_AREA);
+  const sim_key_def* drct = bezel_key(DRCT_BIT);
+  ASSERT_NE(drct, nullptr);
+  QPoint t((drct->rc.left + drct->rc.right) / 2, (drct->rc.top + drct->rc.bottom) / 2);
+  auto dto_shown = [&] { return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_AREA) != fpl_area; };
+  for (int i = 0; i < 3 && !dto_shown(); ++i) {
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, t);
+    QTest::qWait(300);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, t);
+    poll_until(dto_shown, 5000);
+  }
+  ASSERT_TRUE(dto_shown()) << "DIRECT TO did not show";
+  cmp.clear();
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_direct_to", AFD_AREA, &cmp); }, 10000))
+      << cmp;
 
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);

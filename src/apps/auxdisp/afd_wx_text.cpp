@@ -9,6 +9,7 @@
 
 #include "afd_wx_text.h"
 #include "auxdisp_draw.h"
+#include "cdp_fld.h"
 #include "gdi_text_blk.h"
 #include "iop_wyk12_intf.h"
 #include "tsk_usr.h"
@@ -40,6 +41,7 @@ enum : uint32_t {
   CODE_THUNDER = 4,
   CODE_RAIN = 12,
   LINE_W = 250,
+  RAW_FONT_CODE = 4134,
   SMPHR_MS = 5000,
   FRAME_TEXT = 22,
   RAW_LINES_MAX = 64,
@@ -172,10 +174,13 @@ bool afd_wx_metar_text_of(const afd_wx_prod* p, const char* ident, char* out, ui
   }
   memcpy(scratch, raw, raw_len);
   scratch[raw_len] = 0;
-  // The report laid out in lines of the window's width, then a new line.
-  const uint8_t* f = afd_font(AFD_CAP_TEXT);
+  // The report laid out in lines of the window's width in the second size of the report's font
+  // code, then a new line.
+  const cdp_fld_font_slot* slot = cdp_fld_get_font(RAW_FONT_CODE);
+  const uint8_t* f = slot && slot->font2 ? slot->font2 : afd_font(AFD_CAP_TEXT);
+  const uint32_t metrics = slot && slot->font2 ? cdp_fld_get_font_metrics(RAW_FONT_CODE, 0) : 0;
   std::vector<char> lay(raw_len + 2 * RAW_LINES_MAX + 2);
-  const int32_t raw_lines = gdi_layout_text_blk(scratch, f, 0, LINE_W, RAW_LINES_MAX, lay.data());
+  const int32_t raw_lines = gdi_layout_text_blk(scratch, f, metrics, LINE_W, RAW_LINES_MAX, lay.data());
   if (raw_lines < 0 || strlen(lay.data()) + 2 > out_size) return false;
   snprintf(out, out_size, "%s\n", lay.data());
   *lines = raw_lines;

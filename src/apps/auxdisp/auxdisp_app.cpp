@@ -9,10 +9,13 @@
 
 #include "adb_hdr.h"
 #include "auxdisp.h"
+#include "cdp_apt_sel.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_list.h"
 #include "cdp_fld_utl.h"
+#include "cdp_mfd_pages.h"
+#include "cdp_pg_popup.h"
 #include "fld_stand_ins.h"
 #include "gdi_clr.h"
 #include "gfx.h"
@@ -89,7 +92,7 @@ void close_all(cdp_ctx* ctx) {
 }
 
 // The direct-to window with no waypoint chosen yet.
-void open_direct_to(cdp_ctx* ctx) { open_row(ctx, AFD_ROW_DRCT); }
+void open_direct_to(cdp_ctx* ctx) { cdp_pg_direct_to_open(ctx, AFD_WPT_NONE, 255, 255); }
 
 // The window of an index of message 0x8013 (0 none: close all).
 cdp_page_hndlr wnd_of_index(uint8_t i) {
@@ -239,6 +242,8 @@ afd_app_state* afd_app(void) { return &g_app; }
 
 void afd_start_app(void) {
   cdp_main_start_app();
+  cdp_apt_clr_sel_wpt();
+  cdp_pg_fpl_actv_init();
   SYS_set_afd_on(0);
   g_app.key_lock = 0;
 }

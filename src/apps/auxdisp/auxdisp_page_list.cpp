@@ -1,10 +1,21 @@
 // The page list of the auxiliary display application: its page table of 25 windows and two groups
 // (the FMS group and the popup group 1), the handlers that messages may name, the per-page
 // settings that no window has, and the start-up of the list, which calls every handler once.
+// The windows it shares with the multi-function display are that display's pages; they find one
+// another by title in the multi-function display's page table, whose rows name here the windows
+// of this table with the same title and no page otherwise.
+#include <array>
 #include <cstring>
 
 #include "auxdisp.h"
+#include "cdp_mfd_pages.h"
 #include "cdp_page_list.h"
+#include "cdp_pg_apt.h"
+#include "cdp_pg_dup_waas.h"
+#include "cdp_pg_notam.h"
+#include "cdp_pg_popup.h"
+#include "cdp_pg_proc.h"
+#include "cdp_pg_wpt.h"
 #include "utl_rpt.h"
 
 namespace {
@@ -19,6 +30,12 @@ cdp_page_hndlr g_crnt[AFD_GRP_CNT];
 template <int R>
 void title_pg(cdp_ctx* ctx) {
   afd_pg_title_hndlr(ctx);
+}
+
+// A window that is a page of the multi-function display, run inside this application's window.
+template <cdp_page_hndlr H>
+void shared_pg(cdp_ctx* ctx) {
+  afd_shared_wnd(ctx, H);
 }
 
 // The one start-up call of a page handler, with no page behind it.
@@ -44,15 +61,10 @@ uint8_t chptr_of(cdp_page_hndlr h) {
   return CHPTR_NONE;
 }
 
-// The multi-function display's page list of the shared display code has no rows here: what
-// looks a page up by its row there finds none.
-const cdp_page_hndlr NO_MFD_PAGES[CDP_PAGE_CNT] = {};
-
 }  // namespace
 
 extern "C" {
 
-const cdp_page_hndlr* const cdp_app_page_hndlrs = NO_MFD_PAGES;
 void cdp_app_page_enbl_init(cdp_ctx*) {}
 
 const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
@@ -60,42 +72,67 @@ const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
     {afd_pg_nrst_hndlr, 0, "NEAREST AIRPORTS"},
     {afd_pg_radar_hndlr, 1, "RADAR TRIM"},
     {afd_pg_refs_hndlr, 1, "REFERENCES"},
-    {title_pg<4>, 1, "ACTIVATE LEG"},
-    {title_pg<5>, 1, "CONFIRM"},
-    {title_pg<6>, 1, "DIRECT TO"},
-    {title_pg<7>, 1, "DUPLICATE WAAS CHANNEL"},
-    {title_pg<8>, 1, "DUPLICATE WPT"},
-    {title_pg<9>, 1, "LIST PAGE"},
-    {title_pg<10>, 1, "ACTIVE FLIGHT PLAN"},
+    {shared_pg<cdp_pg_actv_leg_hndlr>, 1, "ACTIVATE LEG"},
+    {shared_pg<cdp_pg_confirm_hndlr>, 1, "CONFIRM"},
+    {shared_pg<cdp_pg_direct_to_hndlr>, 1, "DIRECT TO"},
+    {shared_pg<cdp_pg_dup_waas_hndlr>, 1, "DUPLICATE WAAS CHANNEL"},
+    {shared_pg<cdp_pg_dup_wpt_hndlr>, 1, "DUPLICATE WPT"},
+    {shared_pg<fpl_list_pg_hndlr>, 1, "LIST PAGE"},
+    {shared_pg<cdp_pg_fpl_actv_hndlr>, 1, "ACTIVE FLIGHT PLAN"},
     {title_pg<11>, 1, "SELECT AIRWAY"},
     {title_pg<12>, 1, "FLIGHT PLAN CATALOG"},
-    {title_pg<13>, 1, "CLOSEST PT OF FPL"},
-    {title_pg<14>, 1, "SELECT APPROACH"},
-    {title_pg<15>, 1, "SELECT ARRIVAL"},
-    {title_pg<16>, 1, "SELECT DEPARTURE"},
-    {title_pg<17>, 1, "LIST PAGE"},
+    {shared_pg<cdp_pg_closest_pt_hndlr>, 1, "CLOSEST PT OF FPL"},
+    {shared_pg<cdp_pg_appr>, 1, "SELECT APPROACH"},
+    {shared_pg<cdp_pg_arvl>, 1, "SELECT ARRIVAL"},
+    {shared_pg<cdp_pg_dprt>, 1, "SELECT DEPARTURE"},
+    {shared_pg<fpl_list2_pg_hndlr>, 1, "LIST PAGE"},
     {afd_pg_alrt_hndlr, 1, "ALERTS"},
-    {title_pg<19>, 1, "PAGE MENU"},
+    {shared_pg<cdp_pg_page_menu_hndlr>, 1, "PAGE MENU"},
     {afd_pg_bklt_hndlr, 1, "PFD SETUP MENU"},
     {title_pg<21>, 1, "PROCEDURES"},
-    {title_pg<22>, 1, "AIRPORT INFORMATION"},
-    {title_pg<23>, 1, "WAYPOINT INFORMATION"},
-    {title_pg<24>, 1, "WAYPOINT SELECTION"},
+    {shared_pg<cdp_pg_apt_hndlr>, 1, "AIRPORT INFORMATION"},
+    {shared_pg<cdp_pg_wpt_info_hndlr>, 1, "WAYPOINT INFORMATION"},
+    {shared_pg<cdp_pg_wpt_sel_hndlr>, 1, "WAYPOINT SELECTION"},
 };
+
+namespace {
+
+// The multi-function display's rows by title: the window of this table with that title, the
+// first list popup for the first "LIST PAGE" row and the second for the second.
+std::array<cdp_page_hndlr, CDP_PAGE_CNT> mfd_rows_by_title() {
+  std::array<cdp_page_hndlr, CDP_PAGE_CNT> r{};
+  uint32_t lists = 0;
+  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i) {
+    const char* t = cdp_page_list_rows[i].title;
+    if (strcmp(t, "LIST PAGE") == 0) {
+      r[i] = afd_page_tbl[lists++ == 0 ? AFD_ROW_LIST : AFD_ROW_LIST2].handler;
+      continue;
+    }
+    for (const afd_page_row& row : afd_page_tbl)
+      if (strcmp(row.title, t) == 0) r[i] = row.handler;
+  }
+  return r;
+}
+const std::array<cdp_page_hndlr, CDP_PAGE_CNT> MFD_ROWS = mfd_rows_by_title();
+
+}  // namespace
+
+const cdp_page_hndlr* const cdp_app_page_hndlrs = MFD_ROWS.data();
 
 const afd_grp_row afd_grp_tbl[AFD_GRP_CNT] = {{GRP_FMS, 0, TXT_FMS_GRP}, {GRP_POPUP, CHPTR_NONE, TXT_EMPTY}};
 
-static const cdp_page_hndlr REFS[AFD_PAGE_CNT + 1] = {
+// The table's windows, then those opened without a row: ADF/DME TUNING and the NOTAMS popup.
+static const cdp_page_hndlr REFS[AFD_PAGE_CNT + 2] = {
     afd_page_tbl[0].handler,  afd_page_tbl[1].handler,  afd_page_tbl[2].handler,  afd_page_tbl[3].handler,
     afd_page_tbl[4].handler,  afd_page_tbl[5].handler,  afd_page_tbl[6].handler,  afd_page_tbl[7].handler,
     afd_page_tbl[8].handler,  afd_page_tbl[9].handler,  afd_page_tbl[10].handler, afd_page_tbl[11].handler,
     afd_page_tbl[12].handler, afd_page_tbl[13].handler, afd_page_tbl[14].handler, afd_page_tbl[15].handler,
     afd_page_tbl[16].handler, afd_page_tbl[17].handler, afd_page_tbl[18].handler, afd_page_tbl[19].handler,
     afd_page_tbl[20].handler, afd_page_tbl[21].handler, afd_page_tbl[22].handler, afd_page_tbl[23].handler,
-    afd_page_tbl[24].handler, afd_pg_adf_dme_hndlr,
+    afd_page_tbl[24].handler, afd_pg_adf_dme_hndlr,     shared_pg<cdp_pg_notam>,
 };
 const cdp_page_hndlr* const cdp_app_page_refs = REFS;
-const uint32_t cdp_app_page_ref_cnt = AFD_PAGE_CNT + 1;
+const uint32_t cdp_app_page_ref_cnt = AFD_PAGE_CNT + 2;
 
 int32_t afd_hndlr_row(cdp_page_hndlr handler) {
   if (!handler) return -1;

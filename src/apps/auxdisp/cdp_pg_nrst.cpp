@@ -8,6 +8,7 @@
 #include "adb_apt.h"
 #include "auxdisp.h"
 #include "auxdisp_draw.h"
+#include "cdp_apt_sel.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "prx_intf.h"
@@ -128,6 +129,8 @@ void afd_pg_nrst_hndlr(cdp_ctx* ctx) {
       if (code == AFD_KEY_ENT && d->cnt) {
         d->info_open = 1;
         d->sel_apt = d->ids[d->sel];
+        // The airport pages show the chosen airport.
+        cdp_apt_set_sel_wpt(0, d->sel_apt);
         cdp_main_goto_page(ctx, 0, afd_row_hndlr(AFD_ROW_APT_INFO), 0);
         ctx->dspch_state = CDP_DSPCH_HANDLED;
       } else if ((code == AFD_KEY_FMS_INNER || code == AFD_KEY_FMS_OUTER) && d->cnt) {

@@ -16,6 +16,7 @@
 #include "iop_xpdr_intf.h"
 #include "mth.h"
 #include "reg_pvg.h"
+#include "spd_ref.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "usr_set.h"
@@ -286,7 +287,9 @@ afd_refs_data* afd_pg_refs_data(void) { return g_data; }
 
 bool sys_get_bug_by_name(const char* name, SYS_bug_type* out) { return sys_find_bug(name, out); }
 
-bool sys_bug_gear_up(void) { return false; }
+// The gear-up value of Vy applies while the gear discretes (26, 27, 28) that are available all
+// read set.
+bool sys_bug_gear_up(void) { return iop_gear_dscrt_set(); }
 
 bool sys_bug_chg_mark(uint32_t i, float value, float dflt) {
   const uint8_t set = reg_u8(TAG_CHANGED + i, 0);

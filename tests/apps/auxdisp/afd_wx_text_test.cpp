@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "afd_wx_text.h"
+#include "cdp_fld.h"
+#include "gfx.h"
 #include "krnl_fake.h"
 
 namespace {
@@ -137,6 +139,35 @@ TEST_F(WxText, ThunderFollowedByRainIsThundershowersOnce) {
   ASSERT_EQ(w.size(), 12u) << "the twelfth code is never joined";
   EXPECT_EQ(w[10], "THUNDER");
   EXPECT_EQ(w[11], "RAIN");
+}
+
+// With the display's field fonts the report is laid out in the second size of font code 4134:
+// every line of it at most 250 pixels wide in that font, and more than one line for a long
+// report.
+TEST_F(WxText, TheReportIsLaidOutInFontCode4134) {
+  cdp_fld_init_fonts();
+  const cdp_fld_font_slot* slot = cdp_fld_get_font(4134);
+  ASSERT_TRUE(slot && slot->font2);
+  stn s{"KAAA", "KAAA 291853Z 27010G20KT 10SM -SHRA BKN030CB OVC100 22/18 A2992 RMK AO2 SLP132 T02220183 10228 20172",
+        {}, {}};
+  s.decoded = 0;
+  const product p = make({s});
+  const result r = run(p, "KAAA");
+  ASSERT_TRUE(r.ok);
+  int32_t n = 0;
+  size_t at = 0;
+  while (at < r.text.size()) {
+    const size_t nl = r.text.find('\n', at);
+    const std::string line = r.text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+    if (!line.empty()) {
+      EXPECT_LE(GFX_text_width(slot->font2, line.c_str(), 0), 250) << line;
+      ++n;
+    }
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  EXPECT_GT(n, 1);
+  EXPECT_EQ(r.lines, n);
 }
 
 // The lines, their count and the report after the decoded text.

@@ -3,6 +3,7 @@
 // count-down, and the ALERTS window's rows, styles and line wraps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,8 +11,14 @@
 
 #include "afd_intf.h"
 #include "auxdisp.h"
+#include "cdp_mfd_pages.h"
 #include "fld_stand_ins.h"
+#include "gfx.h"
+#include "iohub_cnfg_file_intf.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iohub_dscrt_data_tbl.h"
+#include "iop_sensor_select.h"
+#include "iop_aud_msg_intf.h"
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
@@ -146,6 +153,66 @@ TEST_F(AuxDisplay, DirectToOpensAndPressedOnTopClosesAll) {
   EXPECT_EQ(top(), "");
 }
 
+// The windows shared with the multi-function display are its pages, each inside the 306 x 222
+// window: DIRECT TO, ACTIVE FLIGHT PLAN (its legs without a map) and PAGE MENU over a window.
+TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow) {
+  start();
+  const struct {
+    uint16_t key;
+    const char* title;
+  } keys[] = {{AFD_KEY_DRCT, "DIRECT TO"}, {AFD_KEY_FPL, "ACTIVE FLIGHT PLAN"}};
+  for (const auto& k : keys) {
+    key(k.key);
+    ASSERT_NE(ctx()->top, nullptr) << k.title;
+    EXPECT_EQ(top(), k.title);
+    update();
+    EXPECT_EQ(ctx()->top->wnd_mode & 3, CDP_WND_SCREEN_BM) << k.title << " draws on the screen bitmap";
+    const cdp_page_inst* p = ctx()->top;
+    EXPECT_GE(p->x, 0) << k.title;
+    EXPECT_GE(p->y, 0) << k.title;
+    EXPECT_LE(p->x + p->w, 306) << k.title;
+    EXPECT_LE(p->y + p->h, 222) << k.title;
+    EXPECT_EQ(afd_on(), 1) << k.title;
+    send_b(AFD_OP_WND, 0);
+  }
+  // MENU over REFERENCES, which hands it on to no page, opens PAGE MENU above it.
+  send_b(AFD_OP_WND, 3);
+  update();
+  key(AFD_KEY_MENU);
+  EXPECT_EQ(top(), "PAGE MENU");
+  EXPECT_EQ(depth(), 2u);
+  ASSERT_NE(ctx()->top, nullptr);
+  EXPECT_EQ(ctx()->top->wnd_mode & 3, CDP_WND_SCREEN_BM);
+  EXPECT_LE(ctx()->top->x + ctx()->top->w, 306);
+  EXPECT_LE(ctx()->top->y + ctx()->top->h, 222);
+}
+
+// DIRECT TO with no waypoint shows its title whole, centred in the window and inside its own
+// rectangle; nothing else is drawn inside the cleared window's frame.
+TEST_F(AuxDisplay, DirectToShowsItsTitleCentredInsideItsRectangle) {
+  start();
+  key(AFD_KEY_DRCT);
+  update();
+  update();
+  ASSERT_EQ(top(), "DIRECT TO");
+  const cdp_page_inst* p = ctx()->top;
+  const GFX_bm* s = cdp_main_screen();
+  ASSERT_NE(s, nullptr);
+  const uint8_t bg = s->pixels[5 * s->stride + 150];
+  int x0 = 306, x1 = -1, y0 = 222, y1 = -1;
+  for (int y = 2; y < 220; ++y)
+    for (int x = 2; x < 304; ++x)
+      if (s->pixels[y * s->stride + x] != bg) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, 0) << "the title is drawn";
+  EXPECT_GE(x0, p->x);
+  EXPECT_LT(x1, p->x + p->w);
+  EXPECT_GE(y0, p->y) << "the title stands inside its rectangle";
+  EXPECT_LT(y1, p->y + p->h);
+  EXPECT_NEAR((x0 + x1) / 2.0, 153.0, 3.0) << "centred";
+}
+
 TEST_F(AuxDisplay, MenuOnSetupMenuOpensDemoSetupInDemoModeOnly) {
   start();
   key(AFD_KEY_MENU);
@@ -204,6 +271,17 @@ TEST_F(AuxDisplay, TimerKeyStepsTheModesAndOpensReferences) {
 }
 
 TEST_F(AuxDisplay, CountDownAtZeroRaisesTheTimerAlertAndCountsUp) {
+  // The unit's aural tables: message 38 of the default voice sounds from slot 7.
+  std::vector<uint8_t> slots(IOHUB_AUD_SLOTS_SIZE, 0xFF), msgs(IOHUB_AUD_MSGS_SIZE, 0);
+  slots[2 * AFD_AUD_TMR + 1] = 7;
+  ASSERT_EQ(REG_write(IOHUB_AUD_SLOTS_TAG, slots.data(), IOHUB_AUD_SLOTS_SIZE), 0);
+  ASSERT_EQ(REG_write(IOHUB_AUD_MSGS_TAG, msgs.data(), IOHUB_AUD_MSGS_SIZE), 0);
+  auto aural_slots = [] {
+    std::vector<uint8_t> v;
+    for (const kf::sent& m : kf::sends())
+      if (m.op() == IOP_AUD_MSG_NOTICE && m.data.size() > 4) v.push_back(m.data[4]);
+    return v;
+  };
   start();
   usr_set_put_2026_item(0, 0);
   usr_set_put_2026_mode(0, AFD_TMR_DOWN);
@@ -219,8 +297,10 @@ TEST_F(AuxDisplay, CountDownAtZeroRaisesTheTimerAlertAndCountsUp) {
   EXPECT_EQ(a.hdr[79], 4) << "cleared on view";
   EXPECT_EQ(usr_set_get_2026_mode(0), AFD_TMR_UP);
   EXPECT_EQ(usr_set_get_2026_item(0), 0u);
+  EXPECT_EQ(aural_slots(), std::vector<uint8_t>{7}) << "aural message 38 sounds once";
   second();
   EXPECT_EQ(usr_set_get_2026_item(0), 1u);
+  EXPECT_EQ(aural_slots().size(), 1u);
   EXPECT_EQ(usr_set_get_2026_item(1), 5u) << "a stopped timer stays";
 }
 
@@ -659,6 +739,29 @@ TEST_F(AuxDisplay, RaisingABugCarriesTheFollowingBugsItsFlagsPush) {
   EXPECT_FLOAT_EQ(f.rows[0].value, 30) << "B has no 0x80: A stays";
 }
 
+// The gear-up value of Vy: every available gear discrete (26, 27, 28) set; none available or
+// one of them clear, not.
+TEST_F(AuxDisplay, GearUpConditionFollowsTheAvailableGearDiscretes) {
+  std::vector<kf::iop_pkt> pkts;
+  std::vector<uint16_t> ids;
+  for (uint32_t d : {26u, 27u, 28u}) {
+    uint8_t store = 0;
+    uint16_t id = 0;
+    if (iohub_dscrt_data_get_in_src(d, iop_utl_get_side(), &store, &id) && store == IOHUB_DSCRT_STORE_C) {
+      pkts.push_back({id, 1});
+      ids.push_back(id);
+    }
+  }
+  EXPECT_FALSE(sys_bug_gear_up()) << "no gear discrete available";
+  ASSERT_EQ(ids.size(), 3u) << "the gear discretes are packets of I/O process C";
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+  iohub_c_pkt_reset_mapping();
+  for (uint16_t id : ids) kf::iop_store_pkt(kf::IOP_STORE_C, id, {1});
+  EXPECT_TRUE(sys_bug_gear_up());
+  kf::iop_store_pkt(kf::IOP_STORE_C, ids[1], {0});
+  EXPECT_FALSE(sys_bug_gear_up()) << "the nose gear discrete clear";
+}
+
 TEST(AuxRefs, BugLimitsNeverAbove200NorBelowTheRecordMinimum) {
   afd_refs_data d = three_bugs(0, 0, 0);
   float lo = 0, hi = 0;
@@ -887,6 +990,7 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
   start();
   send_b(AFD_OP_WND, 1);
   ASSERT_EQ(top(), "NEAREST AIRPORTS");
+  update();   // a window takes keys once its first update has shown it
   afd_nrst_data* d = afd_pg_nrst_data();
   ASSERT_NE(d, nullptr);
   update();
@@ -901,6 +1005,25 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
 
 // The inner knob is claimed from the key task while the cursor is on the minimums altitude or the
 // numeric setting, and given back on leaving them and on close.
+// ENT on a listed airport opens the airport information window, the multi-function display's
+// page, over the list, which stays below it.
+TEST_F(AuxDisplay, EnterOnANearestAirportOpensItsInformation) {
+  start();
+  send_b(AFD_OP_WND, 1);
+  ASSERT_EQ(top(), "NEAREST AIRPORTS");
+  update();   // a window takes keys once its first update has shown it
+  afd_nrst_data* d = afd_pg_nrst_data();
+  ASSERT_NE(d, nullptr);
+  d->cnt = 1;
+  d->sel = 0;
+  d->ids[0] = 1234;
+  key(AFD_KEY_ENT);
+  EXPECT_EQ(top(), "AIRPORT INFORMATION");
+  EXPECT_EQ(depth(), 2u);
+  ASSERT_NE(ctx()->top->below, nullptr);
+  EXPECT_EQ(ctx()->top->below->handler, afd_row_hndlr(AFD_ROW_NRST));
+}
+
 TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {
   start();
   send_b(AFD_OP_WND, 3);
@@ -1029,3 +1152,4 @@ TEST(AuxAdf, DigitEntryKeepsEachDigitInItsRange) {
 }
 
 }  // namespace
+

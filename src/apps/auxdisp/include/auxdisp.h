@@ -54,7 +54,9 @@ enum : uint32_t {
   AFD_ROW_RADAR = 2,
   AFD_ROW_REFS = 3,
   AFD_ROW_DRCT = 6,
+  AFD_ROW_LIST = 9,
   AFD_ROW_FPL = 10,
+  AFD_ROW_LIST2 = 17,
   AFD_ROW_ALRT = 18,
   AFD_ROW_PAGE_MENU = 19,
   AFD_ROW_SETUP = 20,
@@ -248,6 +250,9 @@ int32_t afd_page_set_get2(const cdp_page_inst* page);
 void afd_page_set_put2(const cdp_page_inst* page, int32_t v);
 
 // ---- windows ----
+// A window that is a page of the multi-function display: the page runs in this application's
+// window, on the shared screen bitmap.
+void afd_shared_wnd(cdp_ctx* ctx, cdp_page_hndlr page);
 // The title windows of the rows whose window this build does not carry.
 void afd_pg_title_hndlr(cdp_ctx* ctx);
 // ADF/DME TUNING, a window without a row of the table.

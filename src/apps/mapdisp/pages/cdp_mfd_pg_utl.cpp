@@ -140,8 +140,14 @@ extern "C" void cdp_pg_text_pop_layout(cdp_ctx* ctx, uint8_t* list, uint32_t n, 
     t.box_w = static_cast<int16_t>(w - 2 * margin);
     t.max_len = max_len;
     memcpy(at, &t, 12);
-    const int32_t y = margin + static_cast<int32_t>(i) * row_h;
-    const uint32_t pos = static_cast<uint16_t>(margin) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+    // A line stands on its position's y, the font's ascent below the line's top, and is aligned
+    // on its x by its style: the box's left, middle or right.
+    const cdp_fld_font_slot* f = cdp_fld_get_font(t.style);
+    const int32_t asc = f && f->font2 ? cdp_fld_fnt_ascent(f->font2) : 0;
+    const uint32_t align = cdp_fld_get_txt_align(t.style);
+    const int32_t x = margin + (align == CDP_FLD_TXT_CENTRE ? t.box_w / 2 : align == CDP_FLD_TXT_START ? 0 : t.box_w);
+    const int32_t y = margin + static_cast<int32_t>(i) * row_h + asc;
+    const uint32_t pos = static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
     memcpy(at + 12, &pos, 4);
     at += 16;
   }

@@ -1,6 +1,7 @@
 // The ACTIVE FLIGHT PLAN page: a map window of the active flight plan (route 0) on the left and
 // its legs in the panel beside it, one row each of name, fix description, desired track and
-// distance, refreshed when the route changes. The cursor steps over the leg names with the FMS
+// distance, refreshed when the route changes. In a primary flight display's 306 x 222 window it
+// shows the legs alone. The cursor steps over the leg names with the FMS
 // outer knob; the map shows the whole route, or the leg under the cursor with the leg before
 // it. Also the activation of the active route's approach.
 #include <cstdio>
@@ -31,6 +32,8 @@ enum : uint32_t {
   ACTV_RTE = 0,
   UPDT_MS = 1000,
   SIZES = 3,
+  SIZE_SMALL_WND = SIZES,   // the 306 x 222 window of a primary flight display
+  SMALL_WND_W = 306,
   MAP_FLD_TYPE = 67,
   // Map view parts: the whole route while the cursor is off, the selected leg with the leg
   // before it while it is on.
@@ -90,10 +93,12 @@ struct size_geom {
   uint32_t code;
   int16_t cell_x[1 + DTL_CELLS], cell_w[1 + DTL_CELLS];
 };
-constexpr size_geom GEOM[SIZES] = {
+constexpr size_geom GEOM[SIZES + 1] = {
     {151, 0, 873, 686, 588, 686, 597, 30, 270, 650, 604, 54, 30, 21, 0x1026, {0, 80, 128, 182}, {80, 48, 54, 78}},
     {279, 0, 745, 686, 489, 686, 497, 26, 243, 654, 503, 45, 25, 26, 0x0826, {0, 80, 116, 166}, {78, 36, 48, 64}},
     {279, 0, 745, 714, 489, 714, 497, 26, 243, 682, 503, 45, 25, 27, 0x0826, {0, 80, 116, 166}, {78, 36, 48, 64}},
+    // No map: the box fills the window below the window's title, eight rows.
+    {0, 0, 306, 222, 0, 0, 2, 24, 302, 196, 6, 32, 23, 8, 0x0826, {0, 96, 144, 204}, {94, 46, 58, 92}},
 };
 
 struct fpl_data {
@@ -111,12 +116,14 @@ struct fpl_data {
   alignas(8) map_list mapf;
 };
 
-uint8_t size_of() {
+uint8_t size_of(const cdp_ctx* ctx) {
+  if (ctx->page_w <= SMALL_WND_W) return SIZE_SMALL_WND;
   const uint8_t s = SYS_get_dspl_size();
   return s < SIZES ? s : 0;
 }
 
-const size_geom& geom(const fpl_data* d) { return GEOM[d->size < SIZES ? d->size : 0]; }
+const size_geom& geom(const fpl_data* d) { return GEOM[d->size <= SIZE_SMALL_WND ? d->size : 0]; }
+bool has_map(const fpl_data* d) { return geom(d).map_w > 0; }
 
 fpl_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<fpl_data*>(ctx->cur->data) : nullptr; }
 
@@ -168,6 +175,7 @@ void build(fpl_data* d) {
   d->frame.fill = {{50, 0x21, {}}, pos_word(0, 0)};
   d->frame.map_frame = {{76, int16_t(g.map_w + 2), uint16_t(g.map_h + 2), 0x4000 | 14, {}}, pos_word(-1, -1)};
   d->frame.box = {{76, g.box_w, uint16_t(g.box_h), 0x4000 | 14, {}}, pos_word(g.box_x, g.box_y)};
+  if (g.map_w == 0) d->frame.map_frame = d->frame.box;   // no map window to frame
   d->frame.end = END;
   d->mapf = {{{MAP_FLD_TYPE, g.map_w, g.map_h, 0, 0, {}}, pos_word(0, 0)}, END};
 }
@@ -181,6 +189,7 @@ void layout(cdp_ctx* ctx, fpl_data* d) {
 }
 
 void draw_map(cdp_ctx* ctx, fpl_data* d) {
+  if (!has_map(d)) return;
   void* st[1] = {&d->map};
   cdp_fld_draw_all(ctx, ctx->msg, &d->mapf, st, nullptr, CDP_FLD_NONE);
 }
@@ -200,6 +209,7 @@ void draw_rows(cdp_ctx* ctx, fpl_data* d) {
 
 // The map shows the leg under the cursor (with the leg before it), or the whole route.
 void show_part(cdp_ctx* ctx, fpl_data* d, uint8_t force) {
+  if (!has_map(d)) return;
   cdp_page_inst* p = ctx->cur;
   if (p->fld_sel == CDP_FLD_NONE)
     cdp_fld_map_set_rte_part(&d->map, ACTV_RTE, PART_ALL, 0, force);
@@ -242,7 +252,7 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
   }
   if (op == CDP_OP_OPEN) {
     // One field a visible row.
-    const uint8_t size = size_of();
+    const uint8_t size = size_of(ctx);
     auto* d = static_cast<fpl_data*>(cdp_main_alloc_page_data(ctx, ctx->cur, sizeof(fpl_data), GEOM[size].rows));
     if (!d) return;
     memset(d, 0, sizeof *d);
@@ -254,7 +264,7 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
     udb_intf_rte_changed(ACTV_RTE, &d->chg);
     refill(ctx, d);
     // The map window shows the active flight plan, fitted to the whole route.
-    cdp_fld_map_init_rte_part(&d->map, ACTV_RTE, PART_ALL, 0);
+    if (has_map(d)) cdp_fld_map_init_rte_part(&d->map, ACTV_RTE, PART_ALL, 0);
     draw_map(ctx, d);
     // The first update draws the page whole.
     d->full_redraw = 1;
