@@ -78,6 +78,26 @@ void plot(mpm_view* v, GFX_ctx* c, int32_t x, int32_t y, uint16_t sym, int32_t l
   if (g_npts < MPM_STRM_PLOT_MAX) g_pts[g_npts++] = {static_cast<int16_t>(x), static_cast<int16_t>(y), sym, lat, lon};
 }
 
+// A value line of the status panel: in its font role where it fits between x and 2 pixels inside
+// the panel's right edge, else moved left as far as 2 pixels inside the left edge, else in the
+// smaller roles 6 and 5 (called with role 7): the larger fonts make the longer texts wider than
+// the panel.
+void panel_text(GFX_ctx* c, uint32_t role, const char* text, int32_t x, int32_t y, uint16_t colour, int32_t left,
+                int32_t right) {
+  const uint32_t roles[] = {role, 6, 5};
+  const int32_t lo = left + 2, hi = right - 2;
+  uint32_t r = role;
+  int32_t w = 0;
+  for (uint32_t k : roles) {
+    r = k;
+    w = mpm_ovl_text_width(r, text);
+    if (w <= hi - lo) break;
+  }
+  if (x + w > hi) x = hi - w;
+  if (x < lo) x = lo;
+  mpm_ovl_text(c, r, text, x, y, colour, 0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -297,29 +317,29 @@ void mpm_strm_draw_panel(mpm_view* v, GFX_ctx* c, uint32_t row) {
   const bool have = iop_strm_intf_get_cnfg(&cnfg);
   const mpm_strm_view* st = mpm_strm_state(v);
   if (!have || mpm_strm_is_failed(cnfg)) {
-    mpm_ovl_text(c, 7, "LIGHTNING", x0 - m5, top + 35, 12, 0);
-    mpm_ovl_text(c, 7, "FAILED", x0 - m5, top + 52, 12, 0);
+    panel_text(c, 7, "LIGHTNING", x0 - m5, top + 35, 12, x, right);
+    panel_text(c, 7, "FAILED", x0 - m5, top + 52, 12, x, right);
     return;
   }
   const char m = mode_of(cnfg);
   if (m == 'A') {
     mpm_ovl_text(c, 6, "MODE", x0 - m5, top + 35, 16, 0);
-    mpm_ovl_text(c, 7, v->sttng_3062 == 1 ? "STRK" : "CELL", x0 + 3, top + 35, 15, 0);
+    panel_text(c, 7, v->sttng_3062 == 1 ? "STRK" : "CELL", x0 + 3, top + 35, 15, x, right);
     if (v->prj.range_idx < 17 && st && st->near25) {
-      mpm_ovl_text(c, 7, "LTNG<25nm", x0 - m5, top + 52, 12, 0);
+      panel_text(c, 7, "LTNG<25nm", x0 - m5, top + 52, 12, x, right);
     } else {
       char rate[16];
       snprintf(rate, sizeof rate, "%i", st ? static_cast<int32_t>(st->rate) : 0);
       mpm_ovl_text(c, 6, "RATE", x0 - m5, top + 51, 16, 0);
-      mpm_ovl_text(c, 7, rate, x0 + 3, top + 52, 15, 0);
+      panel_text(c, 7, rate, x0 + 3, top + 52, 15, x, right);
     }
     return;
   }
   const char* l1 = m == 'B' ? "NOISE" : m == 'C' ? "STRIKE" : m == 'D' ? "WEATHER" : m == 'E' ? "PILOT" : nullptr;
   const char* l2 = m == 'B' ? "MONITOR" : m == 'C' ? "TEST" : m == 'D' ? "DEMO" : m == 'E' ? "SELF TEST" : nullptr;
   if (l1) {
-    mpm_ovl_text(c, 7, l1, x0 - m5, top + 35, 12, 0);
-    mpm_ovl_text(c, 7, l2, x0 - m5, top + 52, 12, 0);
+    panel_text(c, 7, l1, x0 - m5, top + 35, 12, x, right);
+    panel_text(c, 7, l2, x0 - m5, top + 52, 12, x, right);
   }
 }
 
