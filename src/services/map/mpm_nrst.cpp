@@ -9,6 +9,8 @@
 #include "adb_map.h"
 #include "adb_wpt.h"
 #include "dbm_smbl.h"
+#include "mpm_avd.h"
+#include "mpm_avd_pick.h"
 #include "mpm_draw.h"
 #include "mpm_mdb_ftr.h"
 #include "mpm_notify.h"
@@ -16,6 +18,7 @@
 #include "mpm_rte_state.h"
 #include "mpm_tcas.h"
 #include "nav_intf.h"
+#include "prx_nrst.h"
 #include "res_bank.h"
 #include "rte_intf.h"
 #include "tsk_usr.h"
@@ -25,6 +28,9 @@
 namespace {
 
 const char SRC[] = "mpm_nrst";
+constexpr double SEMI_TO_RAD = 3.14159265358979323846 / 2147483648.0;
+constexpr float USR_MIN_M = 1000.0f;
+constexpr float USR_PX = 14.0f;
 enum : uint32_t {
   LINE_NO_REF = 522,
   LINE_SMPHR = 516,
@@ -39,13 +45,16 @@ enum : uint32_t {
   CLS_RTE = 11,         // route-leg pseudo waypoints
   CLS_TRFC = 43,
   GATE_RTE = 1,
+  GATE_USR = 2,
   SYM_AREA = 37,
   SYM_LAST = 257,
   SYM_FALLBACK = 6,
   PRIO_TARGET = 0,
   PRIO_RTE = 16,
   PRIO_NO_RTE = 32,
+  PRIO_USR = 48,
   PRIO_OBST = 60,
+  PRIO_OBJ = 64,
   PRIO_TRFC = 90,
 };
 
@@ -88,6 +97,15 @@ void keep_first(mpm_view* v, const mpm_ptr_item& first) {
   tsk_usr_release_smphr(MPM_SMPHR_GEOM);
 }
 
+// The user waypoints near the pointer: within 14 pixels at the view's scale, at least 1000 m.
+void add_user_wpts(mpm_view* v, mpm_nrst_list* l) {
+  const float r = USR_PX * v->scale > USR_MIN_M ? USR_PX * v->scale : USR_MIN_M;
+  uint32_t ids[PRX_FIND_MAX];
+  const uint32_t n = prx_find_nrst(PRX_KIND_USER, static_cast<float>(v->ptr_lat * SEMI_TO_RAD),
+                                   static_cast<float>(v->ptr_lon * SEMI_TO_RAD), r, 0, ids);
+  for (uint32_t i = 0; i < n && i < PRX_FIND_MAX; ++i) mpm_nrst_add_wpt(v, l, ids[i], 1, PRIO_USR);
+}
+
 void search(mpm_view* v, mpm_nrst_list* l) {
   const mpm_scrn ptr{v->ptr_sx, v->ptr_sy};
   if (v->view_kind == 0) {
@@ -101,10 +119,16 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       udb_intf_get_rte_wpt_list(ri, &w);
       for (uint32_t i = 0; i < w.count && i < RTE_LEG_CNT_MAX; ++i) mpm_nrst_add_wpt(v, l, w.ids[i], 0, p);
     }
+    if (mpm_ftr_class_gate(v, GATE_USR) && mpm_nrst_admit(l, PRIO_USR)) add_user_wpts(v, l);
     mpm_ptr_item c;
     if (mpm_nrst_admit(l, PRIO_OBST) && mpm_taws_find_obst_at(v, &ptr, &c)) {
       c.prio = PRIO_OBST;
       if (mpm_nrst_beats2(l, c.prio, c.dist)) mpm_nrst_insert(l, &c);
+    }
+    if (mpm_nrst_admit(l, PRIO_OBJ)) {
+      uint16_t best = MPM_NRST_DIST2_MAX;
+      mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
+      if (mpm_avd_pick_obj(v, &ptr, &best, &r, nullptr)) mpm_nrst_add_wpt(v, l, r.id, 0, PRIO_OBJ);
     }
     // The traffic target replaces the first entry.
     if (((v->trfc_allowed && v->trfc_on) || v->trfc_page) && mpm_ftr_class_gate(v, CLS_TRFC) &&
@@ -112,7 +136,14 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       c.prio = PRIO_TRFC;
       l->e[0] = c;
     }
-    v->ptr_item = MPM_NO_WPT;   // no airspace found under the pointer
+    // The airspace under the pointer, when nothing else was found.
+    mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
+    if (l->e[0].kind != MPM_ITEM_NONE) r.kind = MPM_AVD_PICK_WPT;
+    if (mpm_avd_pick_airspace(v, &ptr, &r, &c)) {
+      c.prio = MPM_NRST_ASP_PRIO;
+      mpm_nrst_insert(l, &c);
+    }
+    v->ptr_item = r.kind == MPM_AVD_PICK_ASP ? r.id : MPM_NO_WPT;
   } else if (v->view_kind == 3) {
     mpm_ptr_item c;
     if (mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {
@@ -183,7 +214,7 @@ void mpm_nrst_add_wpt(mpm_view* v, mpm_nrst_list* l, uint32_t id, uint32_t kind_
   c.sym = dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg);
   c.xfrm = BMP_get_xfrm(c.sym);
   char ident[16] = {};
-  adb_wpt_get_db_ident(id, ident);
+  mpm_avd_ident(id, ident);   // database and user waypoints alike
   ident[sizeof ident - 1] = 0;
   memcpy(c.text, ident, strlen(ident) + 1);
   int32_t pos[2];

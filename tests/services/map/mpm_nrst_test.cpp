@@ -1,6 +1,7 @@
 // The items under the map pointer: the ranked list's admission and insertion rules, the 14-pixel
 // radius over the demo database's waypoints, the empty item kept after the pointer leaves every
 // item, the 0x8004 reply, and an unknown view that is logged and searches nothing.
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,7 +14,10 @@
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_nrst.h"
+#include "prx.h"
 #include "pvt_intf.h"
+#include "nav_intf_rqst.h"
+#include "udb_wpt_rgn.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 
@@ -50,7 +54,23 @@ class MpmNrst : public MpmTest {
   }
   void TearDown() override {
     pvt_intf_init();
+    udb_intf_reset_mapping();
     MpmTest::TearDown();
+  }
+  // The proximity region that the one-shot searches of the pointer read.
+  static void start_prx() {
+    kf::set_caller(38);
+    prx_init();
+    kf::set_caller(MPM_TSK_CTRL);
+    ASSERT_NE(prx_rgn, nullptr);
+  }
+  // The pointer on a position of the view.
+  static void point_at(mpm_view* v, int32_t lat, int32_t lon, int16_t dx = 0) {
+    const mpm_posn pos{lat, lon};
+    mpm_scrn s{};
+    ASSERT_EQ(mpm_utl_posn_to_scrn(v, &pos, &s) & 0xF, 0);
+    v->ptr_sx = static_cast<int16_t>(s.x + dx), v->ptr_sy = s.y;
+    v->ptr_lat = lat, v->ptr_lon = lon;
   }
   // A navigation-map view in slot 1 with its pointer on the position, drawn once.
   uint8_t view_at(int32_t lat, int32_t lon, uint8_t range) {
@@ -70,11 +90,11 @@ class MpmNrst : public MpmTest {
     kf::set_caller(MPM_TSK_CTRL);
     return id;
   }
-  static uint32_t find(const char* ident) {
+  static uint32_t find(const char* ident, uint8_t cls = ADB_CLS_VOR) {
     uint32_t id = MPM_NO_WPT;
     adb_wpt_list list;
     uint8_t dup = 0, cnt = 0;
-    adb_wpt_find_by_ident_cls(ADB_CLS_VOR, ident, &id, &dup, list, &cnt);
+    adb_wpt_find_by_ident_cls(cls, ident, &id, &dup, list, &cnt);
     return id;
   }
   static void search(uint8_t id) {
@@ -205,6 +225,73 @@ TEST_F(MpmNrst, AnUnknownViewIsLoggedSearchesNothingAndItsItemIsRefused) {
   EXPECT_EQ(logged(), (std::vector<std::string>{"mpm_nrst 682"}));
   EXPECT_TRUE(fatal().empty());
   EXPECT_EQ(rqst(MPM_RQ_ITEM, {77}).result, 3);
+}
+
+// Without a target or a route the pointer finds what lies under it: a navaid of the database, a
+// user waypoint (kind word 1), and where no waypoint is near, the airspace that holds it.
+TEST_F(MpmNrst, ThePointerFindsNavaidsUserWaypointsAndTheAirspaceUnderIt) {
+  start_prx();
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  const uint32_t dmv = find("DMV");
+  ASSERT_NE(dmv, uint32_t{MPM_NO_WPT});
+  int32_t p[2];
+  adb_wpt_get_posn_int(dmv, p);
+  const uint8_t id = view_at(p[0], p[1], 10);
+  mpm_view* v = view(id);
+  point_at(v, p[0], p[1], 5);
+  search(id);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 0);
+  EXPECT_EQ(utl_get_le32(k->ref), dmv);
+  EXPECT_EQ(k->kind_word, 0u);
+  EXPECT_STREQ(k->text, "DMV");
+  EXPECT_EQ(v->ptr_item, uint32_t{MPM_NO_WPT}) << "no airspace is picked under a waypoint";
+  // Beyond the 14 pixels of the search the navaid is not found.
+  point_at(v, p[0], p[1], 14);
+  search(id);
+  EXPECT_NE(utl_get_le32(mpm_nrst_stored(v)->ref), dmv);
+
+  // A user waypoint beside the navaid, nearer the pointer, wins over it (priority 48 before 64).
+  const int32_t ulat = p[0] + scir(0.0008), ulon = p[1];   // about 10 pixels north
+  udbr::build({udbr::at(7, "MYWPT", ulat, ulon)});
+  point_at(v, ulat, ulon, 1);
+  search(id);
+  k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 0);
+  EXPECT_EQ(utl_get_le32(k->ref), 7u);
+  EXPECT_EQ(k->kind_word, 1u);
+  EXPECT_STREQ(k->text, "MYWPT");
+  // Hidden with its class: the navaid again.
+  v->cls_mask[0] &= ~(1u << 2);
+  search(id);
+  EXPECT_EQ(utl_get_le32(mpm_nrst_stored(v)->ref), dmv);
+  v->cls_mask[0] |= 1u << 2;
+  udb_intf_reset_mapping();
+
+  // Inside the demo training area, 1 km north of its southern edge, no waypoint near: the
+  // airspace item.
+  const uint8_t id2 = view_at(scir(38.555), scir(-94.55), 10);
+  mpm_view* w = view(id2);
+  point_at(w, scir(38.56), scir(-94.55));
+  search(id2);
+  k = mpm_nrst_stored(w);
+  EXPECT_EQ(+k->kind, 6);
+  EXPECT_EQ(k->sym, 37);
+  EXPECT_EQ(k->lbl_dx, 8);
+  EXPECT_EQ(k->lbl_dy, -8);
+  EXPECT_STREQ(k->text, "");
+  EXPECT_EQ(utl_get_le32(k->ref), 2u);
+  EXPECT_EQ(w->ptr_item, 2u);
+  answer a = rqst(MPM_RQ_ITEM, {id2});
+  ASSERT_EQ(a.data.size(), 100u);
+  EXPECT_EQ(utl_get_le16(a.data.data()), 6) << "the area symbol is answered as 6";
+  EXPECT_EQ(static_cast<int32_t>(utl_get_le32(a.data.data() + 4)), scir(38.56));
+  // South of the edge, outside every airspace: nothing, and the view's airspace is none again.
+  point_at(w, scir(38.545), scir(-94.55));
+  search(id2);
+  EXPECT_EQ(+mpm_nrst_stored(w)->kind, 8);
+  EXPECT_EQ(w->ptr_item, uint32_t{MPM_NO_WPT});
+  EXPECT_TRUE(fatal().empty());
 }
 
 }  // namespace
