@@ -11,6 +11,9 @@
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "mdb/mdb_demo_basemap.h"
+#include "mdb_lbl.h"
+#include "mdb_lbl_prj.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_nrst.h"
@@ -292,6 +295,42 @@ TEST_F(MpmNrst, ThePointerFindsNavaidsUserWaypointsAndTheAirspaceUnderIt) {
   EXPECT_EQ(+mpm_nrst_stored(w)->kind, 8);
   EXPECT_EQ(w->ptr_item, uint32_t{MPM_NO_WPT});
   EXPECT_TRUE(fatal().empty());
+}
+
+// With setting 3067 on, the base map's lines and areas under the pointer: the interstate at one
+// of its points is a line item with its label; the land area only counts as found.
+TEST_F(MpmNrst, TheBaseMapsLinesUnderThePointerAreFoundWithSetting3067) {
+  ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
+  mdb_lbl_prj_install();   // the label shaping of the map task's start
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  // A point of I-70 in the demo basemap's source, 39.08 N 94.6 W.
+  const uint8_t id = view_at(scir(39.08), scir(-94.6), 12);
+  mpm_view* v = view(id);
+  point_at(v, scir(39.08), scir(-94.6), 3);
+  v->sttng_3067 = 0;
+  search(id);
+  EXPECT_EQ(+mpm_nrst_stored(v)->kind, 8) << "map features only with setting 3067";
+  v->sttng_3067 = 1;
+  search(id);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 4);
+  EXPECT_EQ(k->sym, 38);
+  EXPECT_STREQ(k->text, "I-70");
+  EXPECT_EQ(k->kind_word & 0xFF, 2u);
+  answer a = rqst(MPM_RQ_ITEM, {id});
+  ASSERT_EQ(a.data.size(), 100u);
+  EXPECT_EQ(utl_get_le16(a.data.data()), 38);
+  EXPECT_EQ(a.data[12 + 8], 13) << "a line reference with its position";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 28)), "I-70");
+  // Over the land only, far from every line: nothing.
+  const uint8_t id2 = view_at(scir(38.8), scir(-95.6), 12);
+  mpm_view* w = view(id2);
+  w->sttng_3067 = 1;
+  point_at(w, scir(38.8), scir(-95.6));
+  search(id2);
+  EXPECT_EQ(+mpm_nrst_stored(w)->kind, 8);
+  EXPECT_TRUE(fatal().empty());
+  mdb_lbl_set_shaping(nullptr);
 }
 
 }  // namespace

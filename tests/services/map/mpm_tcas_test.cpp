@@ -51,7 +51,7 @@ class MpmTcas : public MpmTest {
     mpm_tcas_init(nullptr);
   }
   void TearDown() override {
-    g_unit = true, g_hdg = true;
+    g_unit = true, g_hdg = true, g_hdg_scir = 0;
     pvt_intf_init();
     iop_tcas_reset_mapping();
     iop_trfc_reset_map();
