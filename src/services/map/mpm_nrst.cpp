@@ -256,7 +256,7 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       c.prio = MPM_NRST_ASP_PRIO;
       mpm_nrst_insert(l, &c);
     }
-    v->ptr_item = r.kind == MPM_AVD_PICK_ASP ? r.id : MPM_NO_WPT;
+    v->ptr_asp = r.kind == MPM_AVD_PICK_ASP ? r.id : MPM_NO_WPT;
   } else if (v->view_kind == 3) {
     mpm_ptr_item c;
     if (mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {
@@ -348,6 +348,7 @@ void mpm_nrst_add_wpt(mpm_view* v, mpm_nrst_list* l, uint32_t id, uint32_t kind_
 void mpm_nrst_init(mpm_view* v) {
   mpm_ptr_item* k = kept_of(v);
   if (k) mpm_nrst_empty(k);
+  if (v) v->ptr_asp = MPM_NO_WPT;
   g_last_ms = 0;
 }
 

@@ -1,6 +1,7 @@
 // The items under the map pointer: the ranked list's admission and insertion rules, the 14-pixel
 // radius over the demo database's waypoints, the empty item kept after the pointer leaves every
-// item, the 0x8004 reply, and an unknown view that is logged and searches nothing.
+// item, the 0x8004 reply, an unknown view that is logged and searches nothing, and the navaids,
+// user waypoints, airspaces and base-map lines that the search finds.
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -248,7 +249,7 @@ TEST_F(MpmNrst, ThePointerFindsNavaidsUserWaypointsAndTheAirspaceUnderIt) {
   EXPECT_EQ(utl_get_le32(k->ref), dmv);
   EXPECT_EQ(k->kind_word, 0u);
   EXPECT_STREQ(k->text, "DMV");
-  EXPECT_EQ(v->ptr_item, uint32_t{MPM_NO_WPT}) << "no airspace is picked under a waypoint";
+  EXPECT_EQ(v->ptr_asp, uint32_t{MPM_NO_WPT}) << "no airspace is picked under a waypoint";
   // Beyond the 14 pixels of the search the navaid is not found.
   point_at(v, p[0], p[1], 14);
   search(id);
@@ -276,6 +277,7 @@ TEST_F(MpmNrst, ThePointerFindsNavaidsUserWaypointsAndTheAirspaceUnderIt) {
   const uint8_t id2 = view_at(scir(38.555), scir(-94.55), 10);
   mpm_view* w = view(id2);
   point_at(w, scir(38.56), scir(-94.55));
+  w->ptr_item = 77;   // the clients' pointer item id (channel 46)
   search(id2);
   k = mpm_nrst_stored(w);
   EXPECT_EQ(+k->kind, 6);
@@ -284,7 +286,8 @@ TEST_F(MpmNrst, ThePointerFindsNavaidsUserWaypointsAndTheAirspaceUnderIt) {
   EXPECT_EQ(k->lbl_dy, -8);
   EXPECT_STREQ(k->text, "");
   EXPECT_EQ(utl_get_le32(k->ref), 2u);
-  EXPECT_EQ(w->ptr_item, 2u);
+  EXPECT_EQ(w->ptr_asp, 2u);
+  EXPECT_EQ(w->ptr_item, 77u) << "the clients' pointer item id is theirs";
   answer a = rqst(MPM_RQ_ITEM, {id2});
   ASSERT_EQ(a.data.size(), 100u);
   EXPECT_EQ(utl_get_le16(a.data.data()), 6) << "the area symbol is answered as 6";
@@ -293,7 +296,7 @@ TEST_F(MpmNrst, ThePointerFindsNavaidsUserWaypointsAndTheAirspaceUnderIt) {
   point_at(w, scir(38.545), scir(-94.55));
   search(id2);
   EXPECT_EQ(+mpm_nrst_stored(w)->kind, 8);
-  EXPECT_EQ(w->ptr_item, uint32_t{MPM_NO_WPT});
+  EXPECT_EQ(w->ptr_asp, uint32_t{MPM_NO_WPT});
   EXPECT_TRUE(fatal().empty());
 }
 
