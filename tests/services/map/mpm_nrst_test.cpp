@@ -16,12 +16,16 @@
 #include "mdb_lbl.h"
 #include "mdb_lbl_prj.h"
 #include "mpm_draw.h"
+#include "mpm_ovl.h"
+#include "mpm_sty.h"
 #include "mpm_fixture.h"
+#include "mpm_layers.h"
 #include "mpm_nrst.h"
 #include "prx.h"
 #include "pvt_intf.h"
 #include "nav_intf_rqst.h"
 #include "udb_wpt_rgn.h"
+#include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
 
@@ -334,6 +338,55 @@ TEST_F(MpmNrst, TheBaseMapsLinesUnderThePointerAreFoundWithSetting3067) {
   EXPECT_EQ(+mpm_nrst_stored(w)->kind, 8);
   EXPECT_TRUE(fatal().empty());
   mdb_lbl_set_shaping(nullptr);
+}
+
+// The pointer banner names the airspace under the pointer: its second text, its name with its
+// type's name, its ceiling and floor (a limit without its value is left empty).
+TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
+  adb_hdr_start();
+  const char ft = SYS_get_alt_units() == 29 ? '\x87' : '\x80';
+  const bool metres = ft == '\x87';
+  struct {
+    uint32_t id;
+    const char *name, *ceil, *flr;
+  } rows[] = {
+      {0, "DEMO CLASS C (CLASS )", metres ? " 1463\x87 msl" : " 4800\x80 msl", "Surface"},
+      {1, "DEMO RESTRICTED AREA (RESTRI)", "Unlimited", metres ? "  610\x87 msl" : " 2000\x80 msl"},
+      {2, "DEMO TRAINING AREA (TRAINI)", metres ? " 3048\x87 msl" : "10000\x80 msl", metres ? " 1219\x87 msl" : " 4000\x80 msl"},
+  };
+  for (const auto& r : rows) {
+    mpm_ptr_asp_txt t{};
+    ASSERT_TRUE(mpm_ptr_asp_txts(r.id, &t)) << r.id;
+    EXPECT_STREQ(t.ctrl, "DEMO DATA - NOT FOR NAVIGATION");
+    EXPECT_STREQ(t.name, r.name);
+    EXPECT_STREQ(t.ceil, r.ceil);
+    EXPECT_STREQ(t.flr, r.flr);
+  }
+  mpm_ptr_asp_txt none{};
+  EXPECT_FALSE(mpm_ptr_asp_txts(MPM_NO_WPT, &none));
+  EXPECT_FALSE(mpm_ptr_asp_txts(3, &none)) << "past the demo database's airspaces";
+  // Drawn in the banner's right part, and nothing there without an airspace.
+  const uint8_t id = view_at(LAT_39N, LON_95W, 10);
+  mpm_view* v = view(id);
+  const int32_t W = mpm_lyt(20);
+  auto right_part = [&](uint32_t asp) {
+    std::vector<uint8_t> px(1024 * 100, 0);
+    GFX_bm bm{};
+    bm.pixels = px.data(), bm.width = 1024, bm.height = 100, bm.stride = 1024, bm.bpp = 8;
+    GFX_ctx c{};
+    GFX_init_ctx(&c, &bm, 0);
+    GFX_set_clip(&c, 0, 0, 1024, 100);
+    v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = static_cast<int16_t>(W), v->dsp_h = 600;
+    v->ptr_asp = asp;
+    mpm_draw_ptr_banner(v, &c);
+    int n = 0;
+    for (int y = 0; y < 59; ++y)
+      for (int x = static_cast<int>(0.35 * W) + 7; x < static_cast<int>(0.84 * W) - 2; ++x) n += px[y * 1024 + x] == 15;
+    return n;
+  };
+  EXPECT_GT(right_part(2), 200);
+  EXPECT_EQ(right_part(MPM_NO_WPT), 0);
+  EXPECT_TRUE(fatal().empty());
 }
 
 }  // namespace
