@@ -196,6 +196,7 @@ struct mpm_view {
   uint8_t ptr_active;
   uint8_t view_kind;
   uint32_t ptr_item;
+  uint32_t ptr_asp;              // airspace under the pointer, of the last search (0x3FFFF none)
   char ptr_lbl[32];
   uint16_t ptr_lbl_txt, ptr_lbl_sym;
   uint8_t trfc_allowed, sttng_3064, trfc_on, trfc_page, cnfg_always;

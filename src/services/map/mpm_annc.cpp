@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adb_sua.h"
 #include "geo_cnvt.h"
 #include "geo_posn.h"
 #include "mpm_layers.h"
@@ -21,6 +22,7 @@
 #include "res_bank.h"
 #include "sys_usr.h"
 #include "utl.h"
+#include "utl_str_num.h"
 
 namespace {
 
@@ -44,6 +46,28 @@ constexpr uint32_t DEG_TO_WORD = 11930464;   // one degree as a binary angle
 const char* const ROSE_LBLS[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
 
 int32_t right(const mpm_view* v) { return v->dsp_x + v->dsp_w; }
+
+// An airspace limit of the banner: msl and agl limits as a flight level when flagged, else in the
+// altitude unit; other codes (surface, unlimited, ...) by the unit's name.
+void asp_limit_txt(uint8_t unit, uint8_t fl, float m, char* out, size_t n) {
+  out[0] = 0;
+  if (unit == ADB_SUA_MSL || unit == ADB_SUA_AGL) {
+    if (!(std::fabs(m) < 9.9e24f)) return;
+    if (fl) {
+      char t[16] = {};
+      utl_fmt_flt_lvl(m, t);
+      snprintf(out, n, "%s", t);
+      return;
+    }
+    const bool metres = SYS_get_alt_units() == MPM_UNITS_M;
+    const float v = metres ? m : m * FT_PER_M;
+    snprintf(out, n, unit == ADB_SUA_MSL ? "%5.0f%c msl" : "%5.0f%c agl", static_cast<double>(v), metres ? '\x87' : '\x80');
+    return;
+  }
+  char t[ADB_SUA_UNAME_LEN + 1] = {};
+  ADB_get_sua_alt_uname(unit, t);
+  snprintf(out, n, "%s", t);
+}
 
 }  // namespace
 
@@ -171,6 +195,28 @@ void mpm_item_name_txt(const char* name, char* out, uint32_t size) {
   snprintf(out, size, "%s", name);
 }
 
+bool mpm_ptr_asp_txts(uint32_t a, mpm_ptr_asp_txt* out) {
+  if (!out) return false;
+  memset(out, 0, sizeof *out);
+  if (a == 0x3FFFF || adb_sua_get_type(a) == ADB_SUA_NO_TYPE) return false;
+  char t[64] = {}, type[ADB_SUA_NAME_LEN + 1] = {};
+  uint8_t len = 0;
+  adb_sua_get_ctrl_txt(a, t, &len);
+  snprintf(out->ctrl, sizeof out->ctrl, "%s", t);
+  memset(t, 0, sizeof t);
+  adb_sua_get_name_txt(a, t, &len);
+  adb_sua_get_name(a, adb_sua_get_type(a), type);
+  size_t n = strnlen(type, sizeof type - 1);
+  while (n && type[n - 1] == ' ') type[--n] = 0;
+  snprintf(out->name, sizeof out->name, "%s (%.6s)", t, type);
+  adb_sua_alts alts{};
+  if (adb_sua_get_alts(a, &alts)) {
+    asp_limit_txt(alts.ceil_unit, alts.ceil_flag, alts.ceil, out->ceil, sizeof out->ceil);
+    asp_limit_txt(alts.flr_unit, alts.flr_flag, alts.flr, out->flr, sizeof out->flr);
+  }
+  return true;
+}
+
 bool mpm_ptr_banner_shown(const mpm_view* v) { return v && v->ptr_active && v->pan_mode && (v->cnfg_flags & 0x200000); }
 
 void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* c) {
@@ -232,8 +278,18 @@ void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* c) {
     mpm_ovl_text(c, 7, et, x0 + static_cast<int32_t>(0.35f * W) - mpm_lyt(14), y0 + 45, 15, 2);
   }
   // 7. The weather layer's texts, on a view that shows data-link weather, in the banner's right
-  // part (the airspace under the pointer is not drawn).
-  if (mpm_xm_wx_page(v) || mpm_xm_wx_ovl(v)) mpm_xm_wx_ptr_info(v, c);
+  // part; else the airspace under the pointer.
+  const bool wx = (mpm_xm_wx_page(v) || mpm_xm_wx_ovl(v)) && mpm_xm_wx_ptr_info(v, c);
+  mpm_ptr_asp_txt t{};
+  if (!wx && mpm_ptr_asp_txts(v->ptr_asp, &t)) {
+    const int32_t xa = x0 + static_cast<int32_t>(0.35f * W) + 7, xc = x0 + static_cast<int32_t>(0.78f * W);
+    mpm_ovl_text(c, 7, t.ctrl, xa, y0 + 22, 15, 0);
+    mpm_ovl_text(c, 7, t.name, xa, y0 + 45, 15, 0);
+    mpm_ovl_text(c, 7, t.ceil, xc, y0 + 22, 15, 1);
+    mpm_ovl_text(c, 7, t.flr, xc, y0 + 48, 15, 1);
+    const int32_t w = static_cast<int32_t>(0.84f * W) - static_cast<int32_t>(0.72f * W);
+    mpm_ovl_fill_rect(c, xc - w / 2, y0 + 29, w, 2, 15);
+  }
   // 8. The separators.
   for (float f : {0.35f, 0.84f}) {
     const int32_t x = x0 + static_cast<int32_t>(f * W);

@@ -9,13 +9,20 @@
 #include "adb_map.h"
 #include "adb_wpt.h"
 #include "dbm_smbl.h"
+#include "mpm_avd.h"
+#include "mpm_avd_pick.h"
 #include "mpm_draw.h"
+#include "mdb_ftr.h"
+#include "mdb_ftr_lbl.h"
+#include "mdb_lbl.h"
+#include "mdb_srch.h"
 #include "mpm_mdb_ftr.h"
 #include "mpm_notify.h"
 #include "mpm_ovl.h"
 #include "mpm_rte_state.h"
 #include "mpm_tcas.h"
 #include "nav_intf.h"
+#include "prx_nrst.h"
 #include "res_bank.h"
 #include "rte_intf.h"
 #include "tsk_usr.h"
@@ -25,6 +32,9 @@
 namespace {
 
 const char SRC[] = "mpm_nrst";
+constexpr double SEMI_TO_RAD = 3.14159265358979323846 / 2147483648.0;
+constexpr float USR_MIN_M = 1000.0f;
+constexpr float USR_PX = 14.0f;
 enum : uint32_t {
   LINE_NO_REF = 522,
   LINE_SMPHR = 516,
@@ -39,14 +49,25 @@ enum : uint32_t {
   CLS_RTE = 11,         // route-leg pseudo waypoints
   CLS_TRFC = 43,
   GATE_RTE = 1,
+  GATE_USR = 2,
   SYM_AREA = 37,
   SYM_LAST = 257,
   SYM_FALLBACK = 6,
   PRIO_TARGET = 0,
   PRIO_RTE = 16,
   PRIO_NO_RTE = 32,
+  PRIO_USR = 48,
   PRIO_OBST = 60,
+  PRIO_OBJ = 64,
   PRIO_TRFC = 90,
+  PRIO_PT = 96,
+  PRIO_LINE = 128,
+  PRIO_AREA = 144,
+  SYM_LINE = 38,
+  AREA_HIDDEN = 0x4B,   // counts as found, never an item
+  AREAS_AT = 8,
+  FTR_PTS_MAX = 2000,
+  NO_KEY = 0xFFFFFFFF,
 };
 
 mpm_ptr_item g_kept[MPM_VIEWS];
@@ -88,6 +109,115 @@ void keep_first(mpm_view* v, const mpm_ptr_item& first) {
   tsk_usr_release_smphr(MPM_SMPHR_GEOM);
 }
 
+// The points of one line or area record of the walk.
+alignas(8) uint8_t g_ftr_buf[sizeof(mdb_line_rec) + sizeof(mdb_pnt) * FTR_PTS_MAX];
+
+// A map feature candidate: its kind, the reference with the position, symbol and label.
+mpm_ptr_item ftr_item(mpm_view* v, uint8_t kind, uint8_t ref_kind, uint32_t key, int32_t lat, int32_t lon, uint16_t sym,
+                      uint16_t prio, uint16_t dist) {
+  mpm_ptr_item c;
+  mpm_nrst_empty(&c);
+  c.kind = kind;
+  c.kind_word = 2;
+  const mdb_ftr_desc d{v->tile_ctx.tile_id, lat, lon, key};
+  mdb_ftr_ref r;
+  mdb_ftr_ref_make(ref_kind, &r, &d);
+  memcpy(c.ref, r.b, sizeof c.ref);
+  c.sym = sym;
+  c.lbl_dx = 8;
+  c.lbl_dy = -8;
+  c.lat = lat;
+  c.lon = lon;
+  const mpm_posn pos{lat, lon};
+  mpm_scrn s{};
+  if (mpm_utl_posn_to_scrn(v, &pos, &s) & 0xF) s = {static_cast<int16_t>(0xC000), static_cast<int16_t>(0xC000)};
+  c.sx = s.x;
+  c.sy = s.y;
+  c.prio = prio;
+  c.dist = dist;
+  return c;
+}
+
+// The nearest line of the pointer query within the radius: true when one was found.
+bool add_line(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  auto* rec = reinterpret_cast<mdb_line_rec*>(g_ftr_buf);
+  mdb_seg_result seg[1];
+  memset(seg, 0xFF, sizeof seg);
+  if (mdb_lines_nearest(tc, p, rec, FTR_PTS_MAX, seg, 1) != 0 || seg[0].key == NO_KEY) return false;
+  const uint32_t d = static_cast<uint32_t>(static_cast<float>(seg[0].dist) / lat_px);
+  if (d >= MPM_NRST_DIST2_MAX || 2 * d * d >= MPM_NRST_DIST2_MAX) return false;
+  const uint16_t prio = static_cast<uint16_t>(PRIO_LINE - mpm_ftr_line_pass(seg[0].type, seg[0].subtype));
+  const uint16_t dist = static_cast<uint16_t>(2 * d * d);
+  if (mpm_nrst_admit(l, prio) && mpm_nrst_beats2(l, prio, dist)) {
+    mpm_ptr_item c = ftr_item(v, MPM_ITEM_LINE, MDB_KIND_LINE_POS, seg[0].key, seg[0].near.lat, seg[0].near.lon, SYM_LINE,
+                              prio, dist);
+    if (seg[0].lbl) mdb_lbl_text(tc, seg[0].lbl, c.text, MPM_ITEM_TEXT, MDB_LBL_PREFIX);
+    c.text[MPM_ITEM_TEXT - 1] = 0;
+    mpm_nrst_insert(l, &c);
+  }
+  return true;
+}
+
+// Up to 8 areas of the pointer query holding the pointer: true when one was found.
+bool add_areas(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p) {
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  auto* rec = reinterpret_cast<mdb_area_rec*>(g_ftr_buf);
+  uint32_t keys[AREAS_AT];
+  memset(keys, 0, sizeof keys);
+  const int32_t r = mdb_areas_at(tc, p, rec, FTR_PTS_MAX, keys, AREAS_AT);
+  if (r != 0 && r != 3) return false;
+  bool found = false;
+  uint16_t prio = 0;
+  for (uint32_t k : keys) {
+    if (k == 0 || k == NO_KEY) continue;
+    memset(rec, 0, sizeof(mdb_area_rec));
+    rec->key = k;
+    if (mdb_area_get(tc, rec, FTR_PTS_MAX) != 0) continue;
+    prio = found ? static_cast<uint16_t>(prio + 1) : static_cast<uint16_t>(PRIO_AREA - mpm_ftr_area_pass(rec->type, rec->subtype));
+    found = true;
+    if (!mpm_nrst_admit(l, prio)) break;
+    if (rec->type == AREA_HIDDEN) continue;
+    mpm_ptr_item c = ftr_item(v, MPM_ITEM_AREA, MDB_KIND_AREA_POS, k, v->ptr_lat, v->ptr_lon, SYM_AREA, prio, 0);
+    c.sx = v->ptr_sx;
+    c.sy = v->ptr_sy;
+    mdb_ftr_label(tc, rec, MDB_LBL_REQ_AREA, c.text, MPM_ITEM_TEXT, 0);
+    c.text[MPM_ITEM_TEXT - 1] = 0;
+    mpm_nrst_insert(l, &c);
+  }
+  return found;
+}
+
+// The lines and areas of the view's map tiles under the pointer, from the last tile of the
+// view's list to the first, until a tile in which something was found.
+void add_map_features(mpm_view* v, mpm_nrst_list* l) {
+  const float lat_px = v->prj.lat_per_px_f;
+  if (!(lat_px > 0.0f)) return;
+  const mdb_pnt p{v->ptr_lat, v->ptr_lon};
+  const uint32_t most = sizeof v->areas / sizeof v->areas[0];
+  const uint32_t n = v->area_cnt < most ? v->area_cnt : most;
+  for (uint32_t i = n; i-- > 0;) {
+    mdb_tile_ctx* tc = &v->tile_ctx;
+    if (v->areas[i].tile == 0xFFFF || mdb_tile_select(tc, v->areas[i].tile) != 0) continue;
+    mdb_level_for_res(tc, v->prj.detail_bits);
+    tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
+    uint8_t st = 0;
+    bool found = false;
+    if (mpm_ftr_next_query(2, v, &st)) found = add_line(v, l, p, lat_px) || found;
+    if (mpm_ftr_next_query(0, v, &st)) found = add_areas(v, l, p) || found;
+    if (found) break;
+  }
+}
+
+// The user waypoints near the pointer: within 14 pixels at the view's scale, at least 1000 m.
+void add_user_wpts(mpm_view* v, mpm_nrst_list* l) {
+  const float r = USR_PX * v->scale > USR_MIN_M ? USR_PX * v->scale : USR_MIN_M;
+  uint32_t ids[PRX_FIND_MAX];
+  const uint32_t n = prx_find_nrst(PRX_KIND_USER, static_cast<float>(v->ptr_lat * SEMI_TO_RAD),
+                                   static_cast<float>(v->ptr_lon * SEMI_TO_RAD), r, 0, ids);
+  for (uint32_t i = 0; i < n && i < PRX_FIND_MAX; ++i) mpm_nrst_add_wpt(v, l, ids[i], 1, PRIO_USR);
+}
+
 void search(mpm_view* v, mpm_nrst_list* l) {
   const mpm_scrn ptr{v->ptr_sx, v->ptr_sy};
   if (v->view_kind == 0) {
@@ -101,10 +231,16 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       udb_intf_get_rte_wpt_list(ri, &w);
       for (uint32_t i = 0; i < w.count && i < RTE_LEG_CNT_MAX; ++i) mpm_nrst_add_wpt(v, l, w.ids[i], 0, p);
     }
+    if (mpm_ftr_class_gate(v, GATE_USR) && mpm_nrst_admit(l, PRIO_USR)) add_user_wpts(v, l);
     mpm_ptr_item c;
     if (mpm_nrst_admit(l, PRIO_OBST) && mpm_taws_find_obst_at(v, &ptr, &c)) {
       c.prio = PRIO_OBST;
       if (mpm_nrst_beats2(l, c.prio, c.dist)) mpm_nrst_insert(l, &c);
+    }
+    if (mpm_nrst_admit(l, PRIO_OBJ)) {
+      uint16_t best = MPM_NRST_DIST2_MAX;
+      mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
+      if (mpm_avd_pick_obj(v, &ptr, &best, &r, nullptr)) mpm_nrst_add_wpt(v, l, r.id, 0, PRIO_OBJ);
     }
     // The traffic target replaces the first entry.
     if (((v->trfc_allowed && v->trfc_on) || v->trfc_page) && mpm_ftr_class_gate(v, CLS_TRFC) &&
@@ -112,7 +248,15 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       c.prio = PRIO_TRFC;
       l->e[0] = c;
     }
-    v->ptr_item = MPM_NO_WPT;   // no airspace found under the pointer
+    if (v->sttng_3067 && mpm_nrst_admit(l, PRIO_PT)) add_map_features(v, l);
+    // The airspace under the pointer, when nothing else was found.
+    mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
+    if (l->e[0].kind != MPM_ITEM_NONE) r.kind = MPM_AVD_PICK_WPT;
+    if (mpm_avd_pick_airspace(v, &ptr, &r, &c)) {
+      c.prio = MPM_NRST_ASP_PRIO;
+      mpm_nrst_insert(l, &c);
+    }
+    v->ptr_asp = r.kind == MPM_AVD_PICK_ASP ? r.id : MPM_NO_WPT;
   } else if (v->view_kind == 3) {
     mpm_ptr_item c;
     if (mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {
@@ -183,7 +327,7 @@ void mpm_nrst_add_wpt(mpm_view* v, mpm_nrst_list* l, uint32_t id, uint32_t kind_
   c.sym = dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg);
   c.xfrm = BMP_get_xfrm(c.sym);
   char ident[16] = {};
-  adb_wpt_get_db_ident(id, ident);
+  mpm_avd_ident(id, ident);   // database and user waypoints alike
   ident[sizeof ident - 1] = 0;
   memcpy(c.text, ident, strlen(ident) + 1);
   int32_t pos[2];
@@ -204,6 +348,7 @@ void mpm_nrst_add_wpt(mpm_view* v, mpm_nrst_list* l, uint32_t id, uint32_t kind_
 void mpm_nrst_init(mpm_view* v) {
   mpm_ptr_item* k = kept_of(v);
   if (k) mpm_nrst_empty(k);
+  if (v) v->ptr_asp = MPM_NO_WPT;
   g_last_ms = 0;
 }
 

@@ -73,6 +73,15 @@ uint32_t mpm_orient_box_txt(const mpm_view* v);
 void mpm_ptr_dist_txt(float metres, uint8_t units, char out[8]);
 void mpm_dur_txt(float seconds, char out[16]);
 void mpm_item_name_txt(const char* name, char* out, uint32_t size);
+// The banner's texts of an airspace: its second text, its name with its type's name (at most 35
+// characters), its ceiling and floor. False without the airspace.
+struct mpm_ptr_asp_txt {
+  char ctrl[32];
+  char name[36];
+  char ceil[24];
+  char flr[24];
+};
+bool mpm_ptr_asp_txts(uint32_t a, mpm_ptr_asp_txt* out);
 void mpm_draw_dur_lbl(mpm_view* v, GFX_ctx* c, float seconds, const mpm_scrn* pt, int32_t dist);
 
 // ---- top-of-descent marker (mpm_tod) ----

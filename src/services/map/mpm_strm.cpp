@@ -15,6 +15,7 @@
 #include "mpm_mdb_ftr.h"
 #include "mpm_ovl.h"
 #include "mpm_sty.h"
+#include "mpm_sty_ring.h"
 #include "mpm_sty_sym.h"
 #include "mth_fx.h"
 #include "nav_geo.h"
@@ -76,6 +77,26 @@ void plot(mpm_view* v, GFX_ctx* c, int32_t x, int32_t y, uint16_t sym, int32_t l
   const mpm_sym s{sym, BMP_get_xfrm(sym)};
   mpm_draw_sym(c, &s, static_cast<int16_t>(x - v->pan_x + v->dsp_x), static_cast<int16_t>(y - v->pan_y + v->dsp_y));
   if (g_npts < MPM_STRM_PLOT_MAX) g_pts[g_npts++] = {static_cast<int16_t>(x), static_cast<int16_t>(y), sym, lat, lon};
+}
+
+// A value line of the status panel: in its font role where it fits between x and 2 pixels inside
+// the panel's right edge, else moved left as far as 2 pixels inside the left edge, else in the
+// smaller roles 6 and 5 (called with role 7): the larger fonts make the longer texts wider than
+// the panel.
+void panel_text(GFX_ctx* c, uint32_t role, const char* text, int32_t x, int32_t y, uint16_t colour, int32_t left,
+                int32_t right) {
+  const uint32_t roles[] = {role, 6, 5};
+  const int32_t lo = left + 2, hi = right - 2;
+  uint32_t r = role;
+  int32_t w = 0;
+  for (uint32_t k : roles) {
+    r = k;
+    w = mpm_ovl_text_width(r, text);
+    if (w <= hi - lo) break;
+  }
+  if (x + w > hi) x = hi - w;
+  if (x < lo) x = lo;
+  mpm_ovl_text(c, r, text, x, y, colour, 0);
 }
 
 }  // namespace
@@ -239,7 +260,7 @@ void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* c) {
   if (!v || !c || !v->lightning_page) return;
   static const char* const LBL[5] = {"", "25\x88", "50\x88", "100\x88", "200\x88"};
   const uint8_t ri = v->prj.range_idx;
-  const char* lbl = ri < 5 ? LBL[ri] : "";
+  const char* lbl = ri >= 1 && ri < 5 ? LBL[ri] : nullptr;   // no label box without a label
   const int32_t cx = v->dsp_x + v->dsp_w / 2;
   const uint16_t lm = c->line_mode, fg = c->fg_color;
   const int16_t pw = c->pen_width, ph = c->pen_height;
@@ -248,26 +269,21 @@ void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* c) {
   if (v->layout_kind1 == 2) {
     const int32_t cy = v->dsp_y + v->dsp_h * 7 / 8;
     const float outer_m = ri == 2 ? 92599.452f : ri == 3 ? 185198.904f : ri == 4 ? NM200 : NM25;
-    for (float m : {outer_m, NM25}) {
-      if (!(v->scale > 0.0f)) break;
-      const int32_t r = static_cast<int32_t>(m / v->scale);
-      mpm_arc a{};
-      a.dir = 2, a.radius = r, a.cx = cx, a.cy = cy;
-      a.sx = cx - static_cast<int32_t>(r * 0.8660254f), a.sy = cy - r / 2;
-      a.ex = cx + static_cast<int32_t>(r * 0.8660254f), a.ey = cy - r / 2;
-      mpm_draw_arc_rec(v, c, &a);
-      mpm_ovl_text(c, 6, m == NM25 ? LBL[1] : lbl, a.ex + 4, a.ey, 16, 0);
-    }
+    if (v->scale > 0.0f)
+      mpm_draw_arc_ring(v, c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(outer_m / v->scale),
+                        static_cast<int16_t>(NM25 / v->scale), lbl, LBL[1]);
   } else {
     const int32_t cy = v->dsp_y + v->dsp_h / 2;
     const int32_t b = v->alt_size == 1 ? v->dsp_w : v->dsp_h;
     const int32_t r = b / 2;
-    GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(r), 0);
-    mpm_ovl_text(c, 6, lbl, cx + r * 7 / 10, cy - r * 7 / 10, 16, 1);
+    const int16_t x = static_cast<int16_t>(cx), y = static_cast<int16_t>(cy);
+    mpm_draw_rng_ring(c, x, y, static_cast<int16_t>(r), 0, 0);
+    mpm_draw_ring_lbl(c, x, y, static_cast<int16_t>(r), lbl);
     if (ri > 1 && ri < 5) {
-      GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(b / 4), 0);
-      mpm_ovl_text(c, 6, LBL[ri - 1], cx + b / 4 * 7 / 10, cy - b / 4 * 7 / 10, 16, 1);
+      mpm_draw_rng_ring(c, x, y, static_cast<int16_t>(b / 4), 0, 0);
+      mpm_draw_ring_lbl(c, x, y, static_cast<int16_t>(b / 4), LBL[ri - 1]);
     }
+    c->line_mode = 2;
     // Twelve hash marks: at the cardinal points and 30 degrees either side of them.
     c->pen_width = c->pen_height = 2;
     for (int32_t k = 0; k < 12; ++k) {
@@ -297,29 +313,29 @@ void mpm_strm_draw_panel(mpm_view* v, GFX_ctx* c, uint32_t row) {
   const bool have = iop_strm_intf_get_cnfg(&cnfg);
   const mpm_strm_view* st = mpm_strm_state(v);
   if (!have || mpm_strm_is_failed(cnfg)) {
-    mpm_ovl_text(c, 7, "LIGHTNING", x0 - m5, top + 35, 12, 0);
-    mpm_ovl_text(c, 7, "FAILED", x0 - m5, top + 52, 12, 0);
+    panel_text(c, 7, "LIGHTNING", x0 - m5, top + 35, 12, x, right);
+    panel_text(c, 7, "FAILED", x0 - m5, top + 52, 12, x, right);
     return;
   }
   const char m = mode_of(cnfg);
   if (m == 'A') {
     mpm_ovl_text(c, 6, "MODE", x0 - m5, top + 35, 16, 0);
-    mpm_ovl_text(c, 7, v->sttng_3062 == 1 ? "STRK" : "CELL", x0 + 3, top + 35, 15, 0);
+    panel_text(c, 7, v->sttng_3062 == 1 ? "STRK" : "CELL", x0 + 3, top + 35, 15, x, right);
     if (v->prj.range_idx < 17 && st && st->near25) {
-      mpm_ovl_text(c, 7, "LTNG<25nm", x0 - m5, top + 52, 12, 0);
+      panel_text(c, 7, "LTNG<25nm", x0 - m5, top + 52, 12, x, right);
     } else {
       char rate[16];
       snprintf(rate, sizeof rate, "%i", st ? static_cast<int32_t>(st->rate) : 0);
       mpm_ovl_text(c, 6, "RATE", x0 - m5, top + 51, 16, 0);
-      mpm_ovl_text(c, 7, rate, x0 + 3, top + 52, 15, 0);
+      panel_text(c, 7, rate, x0 + 3, top + 52, 15, x, right);
     }
     return;
   }
   const char* l1 = m == 'B' ? "NOISE" : m == 'C' ? "STRIKE" : m == 'D' ? "WEATHER" : m == 'E' ? "PILOT" : nullptr;
   const char* l2 = m == 'B' ? "MONITOR" : m == 'C' ? "TEST" : m == 'D' ? "DEMO" : m == 'E' ? "SELF TEST" : nullptr;
   if (l1) {
-    mpm_ovl_text(c, 7, l1, x0 - m5, top + 35, 12, 0);
-    mpm_ovl_text(c, 7, l2, x0 - m5, top + 52, 12, 0);
+    panel_text(c, 7, l1, x0 - m5, top + 35, 12, x, right);
+    panel_text(c, 7, l2, x0 - m5, top + 52, 12, x, right);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "mpm_ovl.h"
 #include "mpm_ramp.h"
 #include "mpm_sty.h"
+#include "mpm_sty_ring.h"
 #include "mpm_sty_sym.h"
 #include "mpm_layers.h"
 #include "mth.h"
@@ -565,30 +566,17 @@ void mpm_taws_draw_rings(mpm_view* v, GFX_ctx* c) {
   if (v->terr.layout_kind2) {
     const int32_t cy = v->dsp_y + v->dsp_h / 2;
     const int32_t b = v->alt_size == 1 ? v->dsp_w : v->dsp_h;
-    GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(b / 2), 0);
-    if (ri <= 8) mpm_ovl_text(c, 6, LBL[ri], cx + b / 2 * 7 / 10, cy - b / 2 * 7 / 10, 16, 1);
-    if (ri > 1) {
-      GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(b / 4), 0);
-      if (ri <= 8) mpm_ovl_text(c, 6, HALF[ri], cx + b / 4 * 7 / 10, cy - b / 4 * 7 / 10, 16, 1);
-    }
+    const int16_t x = static_cast<int16_t>(cx), y = static_cast<int16_t>(cy);
+    mpm_draw_rng_ring(c, x, y, static_cast<int16_t>(b / 2), 0, 0);
+    if (ri > 1) mpm_draw_rng_ring(c, x, y, static_cast<int16_t>(b / 4), 0, 0);
+    if (ri >= 1 && ri <= 8) mpm_draw_ring_lbl(c, x, y, static_cast<int16_t>(b / 2), LBL[ri]);
+    if (ri > 1 && ri <= 8) mpm_draw_ring_lbl(c, x, y, static_cast<int16_t>(b / 4), HALF[ri]);
   } else {
     const int32_t cy = v->dsp_y + v->dsp_h * 7 / 8;
     int32_t outer = 0, inner = 0;
-    if (mpm_taws_arc_radii(v, &outer, &inner)) {
-      // Arcs of 120 degrees about straight up.
-      for (int32_t r : {outer, inner}) {
-        if (r <= 0) continue;
-        mpm_arc a{};
-        a.dir = 2;
-        a.radius = r;
-        a.cx = cx, a.cy = cy;
-        a.sx = cx - static_cast<int32_t>(r * 0.8660254f), a.sy = cy - r / 2;
-        a.ex = cx + static_cast<int32_t>(r * 0.8660254f), a.ey = cy - r / 2;
-        mpm_draw_arc_rec(v, c, &a);
-      }
-      mpm_ovl_text(c, 6, LBL[ri], cx + static_cast<int32_t>(outer * 0.8660254f) + 4, cy - outer / 2, 16, 0);
-      if (ri > 4 && inner > 0) mpm_ovl_text(c, 6, "25\x88", cx + static_cast<int32_t>(inner * 0.8660254f) + 4, cy - inner / 2, 16, 0);
-    }
+    if (mpm_taws_arc_radii(v, &outer, &inner))
+      mpm_draw_arc_ring(v, c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(outer),
+                        static_cast<int16_t>(inner), LBL[ri], ri > 4 && inner > 0 ? "25\x88" : nullptr);
   }
   c->line_mode = lm, c->fg_color = fg;
 }

@@ -13,6 +13,7 @@
 #include "mth.h"
 #include "prx_taws_intf.h"
 #include "pvt_intf.h"
+#include "pvt_io_prj.h"
 #include "sys_usr.h"
 
 namespace {
@@ -88,8 +89,12 @@ uint32_t mpm_taws_dbg_rows(char rows[][2][48], uint32_t max) {
   row("HEIGHT ABOVE TERRAIN", t);
   float gs = 0.0f;
   const bool gs_ok = pvt_intf_get_gs(&gs) && valid(gs) && gs > 0.0f;
-  // The vertical speed has no reader in the map task: its place shows the blank.
-  snprintf(t, sizeof t, "%s / %s", BLANK, BLANK);
+  float vs = 1e25f, vs2 = 1e25f;
+  const bool vs_ok = pvt_intf_get_vert_spd(&vs, &vs2) && valid(vs);
+  if (gs_ok && vs_ok && valid(gs))
+    snprintf(t, sizeof t, "%-.0f KT / %-.0f FPM", static_cast<double>(gs * 1.9438f), static_cast<double>(vs * 196.85f));
+  else
+    snprintf(t, sizeof t, "%s / %s", BLANK, BLANK);
   row("VELOCITY / VS", t);
   rule();
   uint8_t type = 0;

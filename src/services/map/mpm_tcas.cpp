@@ -95,9 +95,12 @@ bool read_blk() {
   return g_blk[1] <= MPM_TCAS_TRGTS;
 }
 
-bool hdg_avail() {
-  int32_t h = 0;
-  return iop_ahrs_get_hdg_scir(1, &h);
+// The aircraft heading with magnetic variation (semicircles), false without a heading source.
+bool hdg_avail(int32_t* h = nullptr) {
+  int32_t x = 0;
+  const bool ok = iop_ahrs_get_hdg_scir(1, &x);
+  if (h) *h = x;
+  return ok;
 }
 
 void fmt_ident(const uint8_t* t, char out[9]) {
@@ -409,6 +412,17 @@ void mpm_tcas_bld_lbl(const uint8_t* t, char* text, uint8_t long_form, uint32_t 
 
 bool mpm_tcas_is_geo(void) { return g_geo; }
 
+void mpm_tcas_updt_hdg_ofst(uint32_t h) {
+  if (g_src_mode != 2) {
+    // The heading-reference correction (radians, within +-pi) as a binary angle.
+    const double corr = static_cast<double>(NAV_corr(0)) * 683565248.0;
+    h -= static_cast<uint32_t>(static_cast<int64_t>(corr));
+  }
+  g.hdg_ofst = static_cast<int16_t>(h >> 16);
+}
+
+int16_t mpm_tcas_hdg_ofst(void) { return g.hdg_ofst; }
+
 void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
   g.ta_off_scale = 0;
   g_ndrawn = 0;
@@ -418,7 +432,8 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
   const float radius = static_cast<float>(basis(v)) * v->scale * 0.00053996f * 64.0f;
   const uint32_t n_max = iop_tcas_get_max_trgts();
   mpm_tcas_updt_gnd_gate();
-  const bool geo = g_blk[6] && hdg_avail();
+  int32_t hdg = 0;
+  const bool geo = g_blk[6] && hdg_avail(&hdg);
   g_geo = geo;
   g_src_mode = iop_trfc_intf_get_mode();
   const uint32_t count = g_blk[1];
@@ -436,6 +451,8 @@ void mpm_tcas_draw_trgts(mpm_view* v, GFX_ctx* c) {
   if (count == 0) return;
   const int32_t R = basis(v) / 2 - small_ofs(v);
   const float Rm = static_cast<float>(R) * v->scale;
+  // The bearings are the traffic system's, relative to the aircraft's heading.
+  if (geo) mpm_tcas_updt_hdg_ofst(static_cast<uint32_t>(hdg));
   const int32_t cx = v->dsp_x + v->dsp_w / 2, cy = v->dsp_y + v->dsp_h / 2 + small_ofs(v);
   const bool pg = page(v);
   const uint8_t filt = v->sttng_3064;

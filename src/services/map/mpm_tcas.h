@@ -37,6 +37,10 @@ void mpm_tcas_auto_rng(mpm_view* v);
 void mpm_tcas_updt_gnd_gate(void);
 // Whether the targets of the last drawing pass were placed geographically (by the heading).
 bool mpm_tcas_is_geo(void);
+// The heading offset added to every target bearing, from the heading h (binary angle) the
+// bearings are relative to: h less the heading-reference correction, h itself in source mode 2.
+void mpm_tcas_updt_hdg_ofst(uint32_t h);
+int16_t mpm_tcas_hdg_ofst(void);
 bool mpm_tcas_gnd_gate(void);
 bool mpm_tcas_trgt_posn(const uint8_t* blk, uint32_t idx, mpm_posn* out);
 uint32_t mpm_tcas_addr_to_nnum(uint32_t addr, char* out);

@@ -11,7 +11,9 @@
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
+#include "mpm_ovl.h"
 #include "mpm_strm.h"
+#include "mpm_sty.h"
 #include "pvt_intf.h"
 #include "support/ovl_producers.h"
 #include "tsk_usr.h"
@@ -272,6 +274,35 @@ TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
   canvas c;
   mpm_strm_draw_pg_boxes(v, &c.ctx);
   EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, 12.0f);
+  EXPECT_TRUE(fatal().empty());
+}
+
+TEST_F(MpmStrm, EveryLineOfTheStatusPanelStaysInsideThePanel) {
+  mpm_view* v = map_view(12, 500.0f);
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = 480, v->dsp_h = 400;
+  const int32_t right = 480, left = right - mpm_lyt(3);
+  struct {
+    char status, mode;
+    uint8_t near25;
+  } cases[] = {{'O', 'A', 1}, {'O', 'A', 0}, {'F', 'A', 0}, {'O', 'B', 0}, {'O', 'C', 0}, {'O', 'D', 0}, {'O', 'E', 0}};
+  for (const auto& k : cases) {
+    ovlp::strm_produce(ovlp::strm_cnfg(k.status, k.mode), {});
+    *mpm_strm_state(v) = {7.0f, v->prj.range_idx, 0, k.near25, v->prj.range_idx};
+    canvas c;
+    mpm_strm_draw_panel(v, &c.ctx, 0);
+    size_t inside = 0, past = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const uint8_t p = c.px[y * 640 + x];
+        if (p != 12 && p != 15) continue;   // the panel's value texts
+        if (x >= left + 2 && x < right - 2) ++inside;
+        else ++past;
+      }
+    EXPECT_GT(inside, 20u) << k.status << k.mode << +k.near25;
+    EXPECT_EQ(past, 0u) << k.status << k.mode << +k.near25;
+  }
+  // "LTNG<25nm" is too wide for the panel in the value font: it is drawn in a smaller one.
+  EXPECT_GT(mpm_ovl_text_width(7, "LTNG<25nm"), mpm_lyt(3) - 4);
   EXPECT_TRUE(fatal().empty());
 }
 

@@ -14,6 +14,7 @@
 #include "mpm_ovl.h"
 #include "mpm_sty.h"
 #include "pvt_intf.h"
+#include "pvt_io_prj.h"
 #include "res_bank.h"
 
 namespace {
@@ -210,6 +211,37 @@ TEST_F(MpmTawsDbg, TheTableNeedsALargeViewAndShowsBlanksWithoutTheRegion) {
   v->dsp_w = 1024, v->dsp_h = 700;
   mpm_taws_draw_dbg(v, &ctx);
   EXPECT_GT(std::count(big.begin(), big.end(), 11), 100);
+}
+
+TEST_F(MpmTawsDbg, VelocityAndVerticalSpeedNeedAThreeDimensionalFixAndAGroundSpeed) {
+  pvt_intf_init();
+  uint8_t* pvt = kf::pvt_build_region();
+  auto velocity = [&]() {
+    char rows[40][2][48];
+    const uint32_t n = mpm_taws_dbg_rows(rows, 40);
+    for (uint32_t i = 0; i < n; ++i)
+      if (strcmp(rows[i][0], "VELOCITY / VS") == 0) return std::string(rows[i][1]);
+    return std::string("?");
+  };
+  struct {
+    uint16_t fix;
+    float gs, vs;
+    const char* want;
+  } cases[] = {
+      {PVT_THREE_D, 51.44f, 2.54f, "100 KT / 500 FPM"},
+      {PVT_THREE_D_DIFF, 51.44f, -5.08f, "100 KT / -1000 FPM"},
+      {2, 51.44f, 2.54f, "_____ / _____"},            // two-dimensional: no vertical speed
+      {PVT_THREE_D, 0.0f, 2.54f, "_____ / _____"},    // standing still
+      {PVT_THREE_D, 1e25f, 2.54f, "_____ / _____"},
+  };
+  for (const auto& k : cases) {
+    kf::put_u16(pvt, PVT_OFS_FIX, k.fix);
+    kf::put_f32(pvt, PVT_OFS_GS, k.gs);
+    kf::put_u8(pvt, PVT_OFS_GS_VALID, 1);
+    kf::put_f32(pvt, PVT_OFS_VEL_UP, k.vs);
+    EXPECT_EQ(velocity(), k.want) << k.fix << " " << k.gs << " " << k.vs;
+  }
+  pvt_intf_init();
 }
 
 }  // namespace

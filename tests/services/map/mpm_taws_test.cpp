@@ -241,4 +241,45 @@ TEST_F(MpmTaws, TheTerrainPageDrawsArcsUpToRange8AndTheGpsAltitudeRounded) {
   }
 }
 
+// The terrain page's rings in the range-ring pieces of the map's styles: the arc with its radial
+// ticks and its labels in bevelled panels above the arcs, and the 360-degree rings with their
+// label boxes up and to the right.
+TEST_F(MpmTaws, TheTerrainPageRingsHaveTheirTicksAndLabelBoxes) {
+  mpm_view* v = view(open(1, 0, 9));
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = 640, v->dsp_h = 480;
+  v->prj.range_idx = 6;
+  v->scale = 92599.45f / 200.0f;   // outer arc 200 pixels, inner 100
+  auto draw = [&](uint8_t layout, std::vector<uint8_t>* px) {
+    px->assign(640 * 480, 0);
+    GFX_bm bm{};
+    bm.pixels = px->data(), bm.width = 640, bm.height = 480, bm.stride = 640, bm.bpp = 8;
+    GFX_ctx c{};
+    GFX_init_ctx(&c, &bm, 0);
+    GFX_set_clip(&c, 0, 0, 640, 480);
+    v->terr.layout_kind2 = layout;
+    mpm_taws_draw_rings(v, &c);
+  };
+  auto count = [](const std::vector<uint8_t>& px, int x0, int y0, int x1, int y1, uint8_t colour) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += px[y * 640 + x] == colour;
+    return n;
+  };
+  std::vector<uint8_t> px;
+  draw(0, &px);
+  const int cx = 320, cy = 420;
+  // The tick at +30 degrees between the arcs: its middle point is drawn.
+  const int tx = cx + static_cast<int>(0.5 * 150), ty = cy - static_cast<int>(0.866025 * 150);
+  EXPECT_LT(count(px, tx - 1, ty - 1, tx + 1, ty + 1, 0), 9) << "no tick";
+  // The labels "50" and "25" sit in panels filled in colour 9 across the top of each arc.
+  EXPECT_GT(count(px, cx - 12, cy - 200 - 14, cx + 12, cy - 200 + 6, 9), 20) << "no outer label panel";
+  EXPECT_GT(count(px, cx - 12, cy - 100 - 14, cx + 12, cy - 100 + 6, 9), 20) << "no inner label panel";
+  // The 360-degree rings: radius 240 and 120 about the window's centre, boxes at 45 degrees.
+  draw(1, &px);
+  const int r45 = static_cast<int>(240 * 0.707106781), q45 = static_cast<int>(120 * 0.707106781);
+  EXPECT_GT(count(px, 320 + r45 - 10, 240 - r45 - 20, 320 + r45 + 10, 240 - r45, 9), 20) << "no outer ring box";
+  EXPECT_GT(count(px, 320 + q45 - 10, 240 - q45 - 20, 320 + q45 + 10, 240 - q45, 9), 20) << "no inner ring box";
+  EXPECT_TRUE(fatal().empty());
+}
+
 }  // namespace

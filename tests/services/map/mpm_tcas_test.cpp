@@ -20,11 +20,12 @@
 namespace {
 bool g_unit = true;
 bool g_hdg = true;
+int32_t g_hdg_scir = 0;
 }  // namespace
 // The unit configuration and the heading source are the tests'.
 extern "C" bool __wrap_iohub_cnfg_is_unit_grp_cnctd(void) { return g_unit; }
 extern "C" bool __wrap_iop_ahrs_get_hdg_scir(uint8_t, int32_t* out) {
-  if (out) *out = 0;
+  if (out) *out = g_hdg_scir;
   return g_hdg;
 }
 
@@ -38,7 +39,7 @@ class MpmTcas : public MpmTest {
  protected:
   void SetUp() override {
     MpmTest::SetUp();
-    g_unit = true, g_hdg = true;
+    g_unit = true, g_hdg = true, g_hdg_scir = 0;
     kf::set_msg_size(MPM_TSK_MAIN, MPM_MSG_SIZE);
     pvt_intf_init();
     uint8_t* d = kf::pvt_build_region();
@@ -50,7 +51,7 @@ class MpmTcas : public MpmTest {
     mpm_tcas_init(nullptr);
   }
   void TearDown() override {
-    g_unit = true, g_hdg = true;
+    g_unit = true, g_hdg = true, g_hdg_scir = 0;
     pvt_intf_init();
     iop_tcas_reset_mapping();
     iop_trfc_reset_map();
@@ -387,6 +388,40 @@ TEST_F(MpmTcas, Channel61TakesTheRangeOfTheFirstTrafficAdvisoryWithABearing) {
   EXPECT_EQ(+v->prj.range_idx, 5);
   // Through channel 61 the reply is the range index.
   EXPECT_EQ(ctrl(61, v->id).data.at(0), 5);
+}
+
+// The bearings of geo-referenced traffic are relative to the aircraft's heading: a target dead
+// ahead lies north with heading 0 and east with heading 90 on a north-up map.
+TEST_F(MpmTcas, TheHeadingOffsetTurnsRelativeBearingsToTheAircraftsHeading) {
+  mpm_view* v = trfc_view(false, 100.0f);
+  ovlp::tcas_blk b;
+  b.ref_lat = scir(39.0), b.ref_lon = scir(-95.0);
+  ovlp::tcas_trgt t;
+  t.cls = 0;
+  t.brg = 0;
+  t.range = 64;   // half a nautical mile, about 9 pixels at 100 m per pixel
+  b.trgts.push_back(t);
+  ovlp::tcas_produce(b, 0, 0, 3);
+  auto place = [&](double hdg_deg) {
+    g_hdg_scir = scir(hdg_deg);
+    canvas c;
+    mpm_tcas_draw_trgts(v, &c.ctx);
+    const std::vector<mpm_tcas_drawn> d = drawn();
+    EXPECT_EQ(d.size(), 1u) << hdg_deg;
+    return d.empty() ? mpm_tcas_drawn{} : d[0];
+  };
+  const mpm_tcas_drawn north = place(0.0);
+  EXPECT_TRUE(mpm_tcas_is_geo());
+  EXPECT_EQ(mpm_tcas_hdg_ofst(), 0);
+  const mpm_tcas_drawn east = place(90.0);
+  EXPECT_EQ(mpm_tcas_hdg_ofst(), 0x4000);
+  // East: right of the northern place and lower, by the 9 pixels of the range.
+  EXPECT_GE(east.x - north.x, 7);
+  EXPECT_GE(east.y - north.y, 7);
+  const mpm_tcas_drawn south = place(180.0);
+  EXPECT_NEAR(south.x, north.x, 1);
+  EXPECT_GE(south.y - north.y, 14);
+  EXPECT_TRUE(fatal().empty());
 }
 
 }  // namespace
