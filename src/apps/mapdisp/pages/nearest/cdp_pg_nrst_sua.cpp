@@ -239,6 +239,11 @@ void build(page_data* d, uint8_t size) {
 void limit_txt(uint8_t unit, uint8_t fl, float m, char* out, size_t n) {
   const bool metres = SYS_get_alt_units() == ALT_UNIT_METRES;
   if (fl) {
+    // A flight level without a value shows its blanks (it would overflow the conversion).
+    if (!(std::fabs(m) < 1e24f)) {
+      snprintf(out, n, "FL___");
+      return;
+    }
     char t[8] = {};
     utl_fmt_flt_lvl(m, t);
     snprintf(out, n, "%s", t);

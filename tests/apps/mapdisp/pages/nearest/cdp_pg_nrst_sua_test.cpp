@@ -267,6 +267,7 @@ TEST_F(NrstSua, LimitsShowInTheAltitudeUnitWithFlightLevelsAsTheyStandCeilingFir
       {ALT_M, {ADB_SUA_AGL, 0, 457.2f, ADB_SUA_MSL, 0, 3048.0f}, "3048\x87 msl", "457\x87 agl"},
       {ALT_FT, {ADB_SUA_SFC, 0, 0.0f, ADB_SUA_MSL, 1, 5486.4f}, "FL180", "SFC"},
       {ALT_M, {ADB_SUA_MSL, 1, 5486.4f, ADB_SUA_UNLTD, 0, 1e25f}, "UNLTD", "FL180"},
+      {ALT_FT, {ADB_SUA_MSL, 1, 1e25f, ADB_SUA_MSL, 0, 3048.0f}, "10000\x80 msl", "FL___"},
   };
   char uname[16] = {};
   ASSERT_TRUE(ADB_get_sua_alt_uname(ADB_SUA_SFC, uname));
