@@ -50,7 +50,7 @@ constexpr uint32_t PAGE_UPDATE_MS = 1000;
 // The multi-function display's title band, its page area below it (without the engine strip's
 // tab at its lower left, which belongs to an application this trainer does not have) and the
 // softkey bar.
-constexpr scrn_rect TITLE = {151, 56, 873, 24}, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
+constexpr scrn_rect TITLE = {151, 56, 873, 16}, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
 // The multi-function display's whole page window below the navigation bar, which the ENGINE page
 // fills, and the first softkey of the bar (ENGINE on the demo unit).
 constexpr scrn_rect MFD_WND = {0, 56, SCR_W, 686};

@@ -50,7 +50,7 @@ constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000;
 // The multi-function display's page title band and its softkey bar in the screen capture.
-constexpr host_test::scrn_rect NAV_TITLE = {151, 56, 873, 24}, BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
+constexpr host_test::scrn_rect NAV_TITLE = {151, 56, 873, 16}, BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
 // How long the kernel waits before a held power key that reads released counts as let go.
 constexpr uint32_t PWR_RELEASE_MS = 100;
 

@@ -53,7 +53,7 @@ constexpr uint32_t TITLE_UPDATE_MS = 1000;
 constexpr uint32_t SKEY_4_BIT = 24;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
-constexpr scrn_rect TITLE_BAND = {151, 56, 873, 24};
+constexpr scrn_rect TITLE_BAND = {151, 56, 873, 16};
 // The chart tab's page below its title band: the chart window with its frame and scroll bars,
 // and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};

@@ -54,7 +54,7 @@ constexpr uint32_t PWRP_PROC = 9, DBM_PROC = 20, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53, FPL_BIT = 59;
 constexpr int START_MS = 60000, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS = 15000;
 // The multi-function display's title band, which names the page on top, and its whole page area.
-constexpr scrn_rect FPL_TITLE = {151, 56, 873, 24}, FPL_PAGE = {151, 56, 873, 686};
+constexpr scrn_rect FPL_TITLE = {151, 56, 873, 16}, FPL_PAGE = {151, 56, 873, 686};
 
 // This program's I/O process D: reports itself running, writes route 0 as soon as the aviation database answers (a few
 // tries, 100 ms apart), has the database manager reload it once the manager's process runs

@@ -53,7 +53,7 @@ constexpr uint32_t PWRP_PROC = 9, IOHUB_B_PROC = 8, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000, KEY_TRIES = 6;
 // The navigation map's title band and the PAGE MENU popup over it.
-constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 88};
+constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16}, NAV_MENU = {364, 227, 296, 88};
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
 // This program's I/O process D: once process B runs, MFD 1's unit record names the keypad on

@@ -83,16 +83,17 @@ constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 5
 // the bar) and how long a bezel key is held.
 constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_8_BIT = 25, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
 constexpr int BEZEL_HOLD_MS = 300;
-// The NEAREST AIRPORTS page's list panel (right of its map window).
-constexpr scrn_rect NRST_APT_AREA = {748, 80, 270, 616};
+// The NEAREST AIRPORTS page's list panel (right of its map window), from below the title band,
+// with the first box's title tab.
+constexpr scrn_rect NRST_APT_AREA = {748, 72, 270, 624};
 constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
 // The rows of the multi-function display's page title at the top of its page area, and how long
 // a knob's key is held for one step (less than the twelve key reads after which a held knob
 // repeats), and the update period of the title pages.
-constexpr int TITLE_BAND_H = 24, KNOB_HOLD_MS = 100;
+constexpr int TITLE_BAND_H = 16, KNOB_HOLD_MS = 100;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
 // The navigation map's title band and the PAGE MENU popup over it with three items.
-constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24}, NAV_MENU = {364, 227, 296, 88};
+constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16}, NAV_MENU = {364, 227, 296, 88};
 // The airport INFO view's PAGE MENU popup with five items.
 constexpr scrn_rect APT_MENU = {364, 227, 296, 136};
 constexpr scrn_rect NAV_BAR_AREA = {0, 0, 264, 56}, STS_AREA = {264, 0, 496, 56}, COM_BAR_AREA = {760, 0, 264, 56};

@@ -63,7 +63,7 @@ constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, S
 // The engine page's window: the whole width of the display.
 constexpr scrn_rect ENGN_WND = {0, 56, SCR_W, 686};
 // The multi-function display's first page is the navigation map: its title band.
-constexpr scrn_rect NAV_TITLE = {151, 56, 873, 24};
+constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16};
 
 // What a unit's run checks.
 struct unit_run {

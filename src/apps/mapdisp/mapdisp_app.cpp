@@ -27,7 +27,19 @@ namespace {
 
 enum : uint32_t { TITLE_FONT = 2 };
 constexpr uint32_t BAND_COLOUR = 0xFF202050, TITLE_COLOUR = 0xFFFFFFFF;
-constexpr float TITLE_Y = 4, TITLE_H = 16;
+
+// The band lies over the top of every page of a group: the pages put their first titled boxes
+// with their tops at y 24 (mapdisp) or 20 (the larger builds), and a box's title tab rises half
+// its font's 16-pixel cell above that edge, so the band ends where the tabs begin. The title
+// text is centred in the band with a margin of a pixel or two.
+struct band_lay {
+  int16_t h;
+  float text_y, text_h;
+};
+constexpr uint8_t SIZES = 3;
+constexpr band_lay BAND[SIZES] = {{16, 2, 12}, {12, 1, 10}, {12, 1, 10}};
+
+const band_lay& band_of(uint8_t dspl_size) { return BAND[dspl_size < SIZES ? dspl_size : 0]; }
 
 // The selection of the top page when the message was taken, for the selection notice.
 cdp_page_inst* g_sel_page = nullptr;
@@ -97,7 +109,8 @@ extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
   char title[CDP_PAGE_TITLE_SIZE] = {};
   uint16_t txt = 0;
   cdp_page_list_get_title(t, &txt, title);
-  const float w = ctx->page_w, h = ctx->page_h, band = MFD_TITLE_BAND_H;
+  const band_lay& lay = band_of(ctx->dspl_size);
+  const float w = ctx->page_w, h = ctx->page_h, band = lay.h;
   gdi_usr_matrix_mode(GDI_PROJECTION);
   gdi_usr_load_identity();
   gdi_usr_ortho(h, 1.0f, 0.0f, 0.0f, w, 0.0f);   // y down: the device turns y over
@@ -111,10 +124,12 @@ extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
   gdi_usr_vertex3f(w, band, 0);
   gdi_usr_vertex3f(0, band, 0);
   gdi_usr_end();
-  const gdi_text_plc plc = {w / 2, TITLE_Y, TITLE_FONT, TITLE_H, BAND_COLOUR, TITLE_COLOUR, 0.5f, 0, 0};
+  const gdi_text_plc plc = {w / 2, lay.text_y, TITLE_FONT, lay.text_h, BAND_COLOUR, TITLE_COLOUR, 0.5f, 0, 0};
   gdi_draw_text_pxl(&plc, title);
   ctx->wnd_owner = nullptr;   // the next page drawn sets its own projection again
 }
+
+extern "C" int16_t cdp_mfd_title_band_h(uint8_t dspl_size) { return band_of(dspl_size).h; }
 
 extern "C" {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -264,7 +265,25 @@ TEST_F(Mfd, TheTitleBandIsDrawnOverTheTopPageWhileTheFlagIsSet) {
   std::vector<float> ys;
   for (const kf::gdi_call& c : kf::gdi_calls())
     if (c.name == "vertex3f") ys.push_back(c.f[1]);
-  EXPECT_EQ(ys, (std::vector<float>{0, 0, 24, 24}));   // the top 24 rows of the page area
+  EXPECT_EQ(ys, (std::vector<float>{0, 0, 16, 16}));   // the top 16 rows of the page area
+  // The band ends where the title tabs of the topmost boxes begin: their tops lie at y 24 in
+  // mapdisp and 20 in the larger builds, and a tab rises half its 16-pixel font cell above.
+  const struct {
+    uint8_t size;
+    int16_t box_top;
+  } builds[] = {{0, 24}, {1, 20}, {2, 20}};
+  const uint8_t was = ctx->dspl_size;
+  for (const auto& b : builds) {
+    EXPECT_EQ(cdp_mfd_title_band_h(b.size), b.box_top - 8) << "build " << int(b.size);
+    ctx->dspl_size = b.size;
+    kf::clear_gdi_calls();
+    cdp_app_draw(ctx, 0);
+    float bottom = 0;
+    for (const kf::gdi_call& c : kf::gdi_calls())
+      if (c.name == "vertex3f") bottom = std::max(bottom, c.f[1]);
+    EXPECT_EQ(bottom, float(b.box_top - 8)) << "build " << int(b.size);
+  }
+  ctx->dspl_size = was;
   // Over a popup the band keeps the title of the page below.
   cdp_page_inst* page = ctx->top;
   EXPECT_EQ(cdp_mfd_title_page(ctx), page);

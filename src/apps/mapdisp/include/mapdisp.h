@@ -22,7 +22,6 @@ enum : uint32_t {
   MFD_ENGN_ARFRM_ROWS = 16,
   MFD_ALRT_TMR = 2107,
   MFD_AUD_TMR = 38,
-  MFD_TITLE_BAND_H = 24,
 };
 
 enum : uint16_t {
@@ -121,6 +120,9 @@ void cdp_mfd_std_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
 // A map view notice; true when it was one (routed to its page, or logged when none exists).
 bool cdp_mfd_map_ntfy(cdp_ctx* ctx);
 void cdp_mfd_draw_title(cdp_ctx* ctx);
+// The title band's height in a display-size build (0 mapdisp, 1 mapdisp_l, 2 mapdisp_xl): it
+// ends above the title tabs of the pages' topmost boxes.
+int16_t cdp_mfd_title_band_h(uint8_t dspl_size);
 // The page whose title the band shows: the topmost page of a page group (popups have none).
 const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx);
 }

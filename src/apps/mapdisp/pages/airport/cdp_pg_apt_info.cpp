@@ -65,6 +65,11 @@ constexpr uint8_t MENU_DPRT = 0, MENU_DEST = 1, MENU_DP = 2, MENU_STAR = 3, MENU
 constexpr uint16_t MENU_TXT[CDP_APT_INFO_MENU] = {4289, 4291, 3779, 3775, 3774, 3782, 4292, 821, 2026};
 constexpr uint16_t LIST_ROWS[SIZES] = {7, 11, 12};
 constexpr uint16_t LIST_ROW_H[SIZES] = {30, 25, 25};
+// The frequency list's scroll bar, from the list's left edge: in mapdisp right of the frequency
+// column's widest text, against the FREQUENCIES box's right edge (placed from the rows' measured
+// extent it would stand past the box and the page's edge); the larger builds place it by the
+// rows' extent.
+constexpr int16_t LIST_BAR_X[SIZES] = {259, 0, 0};
 
 constexpr uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 
@@ -257,6 +262,7 @@ void build_full(info_data* d, uint8_t size) {
   ld.fill = cdp_pg_apt_info_freq_row;
   ld.rows = LIST_ROWS[size];
   ld.row_h = LIST_ROW_H[size];
+  ld.bar_x = LIST_BAR_X[size];
   d->fflds.list = {ld, big ? pos_of(503, 363) : pos_of(604, 436)};
   d->fflds.close = {{58}, pos_of(305, 221)};
   d->fflds.end = END;

@@ -156,12 +156,13 @@ void build(page_data* d, uint8_t size) {
   const uint32_t c = size ? 0x0826 : 0x1026;
   const uint8_t m = d->v.member, cls = cls_of(m);
   auto at = [&](int32_t x, int32_t y) { return pos_of(x + l.dx, y); };
-  const uint16_t pop = uint16_t(CDP_WPT_OPT_POPUP | CDP_WPT_OPT_RECENT | cls << CDP_WPT_OPT_CLS_SHIFT);
+  // The identifier, name and city are spelled in place (the field completes the text and tells
+  // the page on every change); a counter-clockwise inner-knob step opens WAYPOINT SELECTION.
   const uint16_t text_entry = uint16_t(CDP_WPT_OPT_IN_PLACE | CDP_WPT_OPT_RECENT | cls << CDP_WPT_OPT_CLS_SHIFT);
   const uint16_t show = uint16_t(ADB_CLS_ALL << CDP_WPT_OPT_CLS_SHIFT);
-  d->iflds.ident = {{95, c, 50, 5, pop, {}}, at(604, 54)};
+  d->iflds.ident = {{95, c, 50, 5, text_entry, {}}, at(604, 54)};
   d->iflds.end = END;
-  d->flds.ident = {{95, c, 40, 4, pop, {}}, at(604, 54)};
+  d->flds.ident = {{95, c, 40, 4, text_entry, {}}, at(604, 54)};
   d->flds.name = {{95, c, 250, 25, uint16_t(text_entry | CDP_WPT_KIND_NAME), {}}, at(604, 84)};
   d->flds.city = {{95, c, 250, 25, uint16_t(text_entry | CDP_WPT_KIND_CITY), {}}, at(604, 114)};
   d->flds.freq = {{61, c, 0x424, 7, 3, 0, 0}, at(604, 329)};

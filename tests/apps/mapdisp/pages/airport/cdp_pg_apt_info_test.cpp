@@ -18,6 +18,7 @@
 #include "cdp_fld_struct.h"
 #include "cdp_fld_utl.h"
 #include "cdp_skey.h"
+#include "gfx_bm.h"
 #include "mfd_pages_fixture.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
@@ -36,6 +37,7 @@ class AptInfo : public MfdTask {
   stand_in::prx_rgn prx;
   uint32_t apt = 0, other = 0;
   const char* type2 = "GROUND";   // the kind name of the third frequency
+  int extra_freqs = 0;              // plain frequencies after the three
   void SetUp() override {
     MfdTask::SetUp();
     prx_intf_reset_mapping();
@@ -64,7 +66,13 @@ class AptInfo : public MfdTask {
     adbt::vec txt = adbt::prefix_text("CLOSED", 0);
     f2.ext = {static_cast<uint8_t>(16 | 2 << 5), static_cast<uint8_t>(txt.size())};
     f2.ext.insert(f2.ext.end(), txt.begin(), txt.end());
-    d_detail(a, b, {f0, f1, f2});
+    std::vector<adbt::freq> fs = {f0, f1, f2};
+    for (int i = 0; i < extra_freqs; ++i) {
+      adbt::freq f;
+      f.code = uint32_t(1020 + 5 * i), f.type = 3;
+      fs.push_back(f);
+    }
+    d_detail(a, b, fs);
     kf::rgn_set(ADB_RGN, db.done());
     adb_init_hdr_cache();
     adb_hdr_start();
@@ -185,6 +193,31 @@ TEST_F(AptInfoLongName, AFrequencyNameStopsAtTheLastWholeCharacterThatFitsItsBox
   EXPECT_LE(GFX_text_width(font, name.c_str(), 0), 100) << name;
   EXPECT_GT(GFX_text_width(font, full.substr(0, name.size() + 1).c_str(), 0), 100) << name;
   EXPECT_STREQ(row_of(0).name, "ATIS");   // a short name stays whole
+}
+
+class AptInfoManyFreqs : public AptInfo {
+ protected:
+  void SetUp() override {
+    extra_freqs = 6;   // 9 frequencies and 2 landing aids: more rows than the list shows
+    AptInfo::SetUp();
+  }
+};
+
+// With more rows than the list shows, its scroll bar stands inside the FREQUENCIES box, against
+// its right edge and right of the frequencies' digits, along the list's seven rows.
+TEST_F(AptInfoManyFreqs, TheFrequencyListsScrollBarStandsInsideItsBox) {
+  open_info();
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ASSERT_EQ(view().total, 11);
+  GFX_bm* s = cdp_main_screen();
+  ASSERT_NE(s, nullptr);
+  constexpr int32_t PAGE_X = 151, LIST_TOP = 436, LIST_BOTTOM = 436 + 7 * 30, FRAME_X = 597 + 270;
+  auto px = [&](int32_t x, int32_t y) { return s->pixels[size_t(y) * s->stride + PAGE_X + x]; };
+  const uint8_t box_bg = px(FRAME_X - 2, LIST_BOTTOM + 4);
+  int bar = 0;
+  for (int32_t y = LIST_TOP; y < LIST_BOTTOM; ++y)
+    for (int32_t x = FRAME_X - 4; x < FRAME_X; ++x) bar += px(x, y) != box_bg;
+  EXPECT_GT(bar, 3 * 7 * 30) << "the bar along the list inside the frame";
 }
 
 TEST_F(AptInfo, PilotControlledLightingShowsItsFrequencyFieldOtherRunwaysHideIt) {

@@ -1,7 +1,8 @@
 // The INTERSECTION, NDB and VOR INFORMATION pages in the multi-function display's task over a
 // small waypoint database: each opens on its class's stored selection or the class's default
 // (then stored), the nearest airport within reach of an NDB or VOR, the VOR frequency's cursor
-// stop, GO BACK on a stacked page only, the return after a hand-over and the cancelled list popup.
+// stop, GO BACK on a stacked page only, the return after a hand-over and the cancelled list popup,
+// and the identifier spelled in place.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "adb_wpt_img.h"
 #include "cdp_apt_sel.h"
 #include "cdp_fld_utl.h"
+#include "cdp_fld_wpt.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_wpt.h"
 #include "cdp_skey.h"
@@ -27,7 +29,7 @@ namespace {
 
 constexpr int32_t DEG = 11930465;
 constexpr double RAD = M_PI / 180.0;
-constexpr uint16_t KEY_CLR = 32;
+constexpr uint16_t KEY_CLR = 32, KEY_ENT = 33, KEY_INNER = 56;
 constexpr uint32_t NONE = 0x3FFFF;
 
 class WptFac : public MfdTask {
@@ -80,6 +82,21 @@ class WptFac : public MfdTask {
   static uint8_t skey_state(uint8_t r) {
     ctx()->cur = ctx()->top;
     return cdp_skey_get_state(ctx(), r);
+  }
+  // A typed character to the top page, its queued answers run.
+  static void chr(char c) {
+    ctx()->top->shown = 1;
+    cdp_msg m;
+    memset(&m, 0, sizeof m);
+    m.op = 0x803F;
+    uint8_t* b = reinterpret_cast<uint8_t*>(&m);
+    b[CDP_FLD_KEY_STEPS] = 1;
+    const uint16_t code = CDP_KEY_CHAR, ch = static_cast<uint8_t>(c);
+    memcpy(b + CDP_FLD_KEY_CODE, &code, 2);
+    memcpy(b + CDP_FLD_KEY_CHR, &ch, 2);
+    queue(&m, sizeof m);
+    run();
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
   }
 };
 
@@ -223,6 +240,48 @@ TEST_F(WptFac, AfterAHandOverClrReturnsToThePreviousWaypoint) {
   queue(&c, sizeof c);
   run();
   EXPECT_EQ(ctx()->top->fld_sel, 0);
+}
+
+// The identifier is spelled in place on each page: every typed character completes the text and
+// shows the waypoint it names, ENT keeps it as the class's selection, and no popup comes up; a
+// counter-clockwise inner-knob step on the identifier offers WAYPOINT SELECTION.
+TEST_F(WptFac, TheIdentifierIsSpelledInPlaceAndACounterClockwiseKnobStepOffersTheSelection) {
+  add(1, "FIXBB", 2.2);
+  add(3, "VORB", 2.1);
+  kf::rgn_set(ADB_RGN, img.build());
+  adb_init_hdr_cache();
+  adb_hdr_start();
+  cdp_fld_wpt_set_pop_pages(row("WAYPOINT INFORMATION"), row("WAYPOINT SELECTION"), row("DUPLICATE WPT"));
+  struct {
+    const char* title;
+    uint8_t cls;
+    const char *from, *to;
+  } const pages[] = {{"INTERSECTION INFORMATION", 1, "FIXAA", "FIXBB"},
+                     {"NDB INFORMATION", 2, "NDBA", "NDBB"},
+                     {"VOR INFORMATION", 3, "VORA", "VORB"}};
+  for (const auto& pg : pages) {
+    cdp_apt_set_sel_wpt(pg.cls, id(pg.from, pg.cls));
+    open(pg.title);
+    ASSERT_EQ(view().id, id(pg.from, pg.cls)) << pg.title;
+    ctx()->top->fld_sel = 0;
+    for (const char* c = pg.to; *c; ++c) chr(*c);
+    EXPECT_EQ(ctx()->top->handler, row(pg.title)) << pg.title << ": no popup for a typed character";
+    EXPECT_EQ(view().id, id(pg.to, pg.cls)) << pg.title << " shows what the text names while it is spelled";
+    key(KEY_ENT);
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+    EXPECT_EQ(ctx()->top->handler, row(pg.title)) << pg.title;
+    EXPECT_EQ(cdp_apt_get_sel_wpt(pg.cls), id(pg.to, pg.cls)) << pg.title;
+    ctx()->top->fld_sel = 0;
+    ctx()->top->crsr = 0x80;
+    key(KEY_INNER, -1);
+    for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+    EXPECT_EQ(ctx()->top->handler, row("WAYPOINT SELECTION")) << pg.title;
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+    cdp_main_goto_page(ctx(), 1, nullptr, 0);
+    run();
+  }
+  cdp_fld_wpt_set_pop_pages(nullptr, nullptr, nullptr);
 }
 
 }  // namespace
