@@ -78,6 +78,10 @@ enum : uint32_t {
   UNIT_TRFC = 7,
   UNIT_STRM = 4,
 };
+// The stand-in runs at the I/O processes' priority, as the sensor's and the traffic system's
+// side would: it renews the regions while the map task draws, however long a loaded machine
+// makes a drawing, so the strikes' ages on the page are those of a fresh ring.
+constexpr uint8_t IOP_PRIO = 4;
 
 // The inner knob's steps from NAVIGATION MAP: TRAFFIC MAP, WEATHER RADAR, the lightning page,
 // WEATHER DATA LINK, the terrain page.
@@ -174,7 +178,8 @@ void fixture_main() {
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
-const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED)};
+const tsk_desc_type FIXTURE_DESCS[] = {
+    host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED, IOP_PRIO)};
 
 }  // namespace
 
