@@ -78,10 +78,11 @@ enum : uint32_t {
   UNIT_TRFC = 7,
   UNIT_STRM = 4,
 };
-// The stand-in runs at the I/O processes' priority, as the sensor's and the traffic system's
-// side would: it renews the regions while the map task draws, however long a loaded machine
-// makes a drawing, so the strikes' ages on the page are those of a fresh ring.
-constexpr uint8_t IOP_PRIO = 4;
+// The stand-in runs just above the map's drawing task (36) and below its request task (34) and
+// the display's application: it renews the regions while the map task draws, however long a
+// loaded machine makes a drawing, so the strikes' ages on the page are those of a fresh ring,
+// and it never holds up the display's requests to the map.
+constexpr uint8_t FIXTURE_PRIO = 35;
 
 // The inner knob's steps from NAVIGATION MAP: TRAFFIC MAP, WEATHER RADAR, the lightning page,
 // WEATHER DATA LINK, the terrain page.
@@ -179,7 +180,7 @@ void fixture_main() {
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
 const tsk_desc_type FIXTURE_DESCS[] = {
-    host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED, IOP_PRIO)};
+    host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED, FIXTURE_PRIO)};
 
 }  // namespace
 
