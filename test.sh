@@ -34,7 +34,24 @@ print_sanitizer_reports() {
     head -c 20000 "$f"
   done
 }
-# run_suite dir exclude-regex exclude-label cmake-options...
+# The trainer tests' run: at most eight jobs, whatever the machine's size, so that as many trainers
+# run side by side as on an eight-core machine (each takes several jobs: tests/CMakeLists.txt).
+trainer_jobs=$(( jobs < 8 ? jobs : 8 ))
+# run_ctest dir stage jobs ctest-options...: one run of ctest in a build, its sanitizer reports
+# shown when it fails.
+run_ctest() {
+  local dir=$1; shift
+  local stage=$1; shift
+  local j=$1; shift
+  if ! (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 "$@"); then
+    print_sanitizer_reports "$dir"
+    return 1
+  fi
+  end_stage "$stage $dir"
+}
+# run_suite dir exclude-regex exclude-label cmake-options...: the build, then its tests in two
+# runs: first all but the whole-host trainer tests, then those (label trainer), which mostly wait
+# on the booted unit's clock, a few side by side and nothing else beside them.
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
@@ -45,11 +62,8 @@ run_suite() {
   ninja -C "$dir"
   end_stage "build $dir"
   rm -rf "$dir/sanitizer-reports" && mkdir -p "$dir/sanitizer-reports"
-  if ! (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 ${exclude:+-E "$exclude"} ${exclude_label:+-LE "$exclude_label"}); then
-    print_sanitizer_reports "$dir"
-    return 1
-  fi
-  end_stage "tests $dir"
+  run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
+  run_ctest "$dir" "trainer tests" "$trainer_jobs" ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}
 }
 run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports

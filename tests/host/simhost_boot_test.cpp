@@ -49,6 +49,9 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000;
+// Of wall-clock time: each of a power-down's two steps (the scheduler stopped, the host waiting
+// for the next press), which a loaded machine can make last many seconds.
+constexpr int POWER_DOWN_MS = 30000;
 // The multi-function display's page title band and its softkey bar in the screen capture.
 constexpr host_test::scrn_rect NAV_TITLE = {151, 56, 873, 16}, BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
 // How long the kernel waits before a held power key that reads released counts as let go.
@@ -174,10 +177,10 @@ class DemoUnitBoot : public ::testing::Test {
   void power_down_by_key() {
     QPoint pwr = host_test::key_centre(sim_key_tbl[SIM_PWR_KEY_ROW].rc);
     QTest::mousePress(w_->view(), Qt::LeftButton, Qt::NoModifier, pwr);
-    bool off = pump_until([] { return TSK_sch_running == 0; }, 10000);
+    bool off = pump_until([] { return TSK_sch_running == 0; }, POWER_DOWN_MS);
     QTest::mouseRelease(w_->view(), Qt::LeftButton, Qt::NoModifier, pwr);
     ASSERT_TRUE(off);
-    ASSERT_TRUE(pump_until([] { return sim_awaiting_power_key(); }, 10000));
+    ASSERT_TRUE(pump_until([] { return sim_awaiting_power_key(); }, POWER_DOWN_MS));
   }
 
   // Switched off by the power key (the host then waits for the next press in the same window)
@@ -247,7 +250,7 @@ TEST_F(DemoUnitBoot, HoldingThePowerKeyFromOffBootsTheUnitOnceEachTime) {
   for (int n = 0; n < 10; ++n) {
     const bool by_menu = n % 2 == 1;
     SCOPED_TRACE(std::string(by_menu ? "File > Power-up" : "W held") + ", hold " + std::to_string(n + 1));
-    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0 && sim_awaiting_power_key(); }, 10000));
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0 && sim_awaiting_power_key(); }, POWER_DOWN_MS));
     const size_t from = console.text().size();
     uint32_t longest_release = 0;
     if (by_menu) {

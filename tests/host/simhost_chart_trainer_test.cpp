@@ -61,7 +61,7 @@ using host_test::pump_until;
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
 
-constexpr uint32_t CHT_PROC = 25, ACTOR_PROC = 9, ACTOR_TASK = 13, RUNNING = 5, DB_ALERT = 2043;
+constexpr uint32_t CHT_PROC = 25, CHT_BKGD_TASK = 18, ACTOR_PROC = 9, ACTOR_TASK = 13, RUNNING = 5, DB_ALERT = 2043;
 constexpr int START_MS = 60000;
 // The region table's rows of the chart databases: the vector database's files, then the raster
 // database's index.
@@ -149,11 +149,14 @@ int32_t i32(const uint8_t* p) {
 
 // The database's status and cycle, the airport's other charts and NOTAMs, then the open of the
 // airport diagram (its handle is waited for by the test, in the chart region).
+// The kernel's clock once the last status request was answered.
+uint32_t g_asked_ms = 0;
 void ask_status() {
   uint8_t m[52] = {};
   m[0] = 0x0E, m[1] = 0x80;
   uint8_t sts = 0xFF;
   if (ask(m, 5, &sts, 1)) g_res.db_sts = sts;
+  g_asked_ms = TSK_pvg_get_timer();
 }
 
 void actor_job() {
@@ -299,6 +302,25 @@ void actor_render() {
   }
 }
 
+// Whether the chart's background task has come back to its event wait from a wake-up after the
+// kernel's clock read from_ms: the check that a status request armed before then has run.
+bool bkgd_ran_since(uint32_t from_ms) {
+  const uint32_t s = tsk_lock();
+  const tsk_tcb_type* t = tsk_thrd[CHT_BKGD_TASK].tcb;
+  const bool ran = t && static_cast<int32_t>(t->evnt_ret_ms - from_ms) > 0 && (t->state & TSK_ST_EVNT);
+  tsk_unlock(s);
+  return ran;
+}
+
+bool db_alert_set() {
+  SYS_alrt_hdr_type hdr{};
+  hdr.id = DB_ALERT;
+  SYS_enter_krnl();
+  const bool set = SYS_pvg_alrt_id_is_set(&hdr, nullptr);
+  SYS_exit_krnl();
+  return set;
+}
+
 void actor_main() {
   TSK_pvg_set_proc_status(RUNNING);
   for (;;) {
@@ -310,13 +332,10 @@ void actor_main() {
         if (g_res.opened) actor_render();
       }
       // The first status request armed the raster source's check of its archives, which the
-      // next background tick (every 60 s) runs.
-      for (uint32_t s = 0; s < SRC.check_s; ++s) suspend(1000);
-      SYS_alrt_hdr_type hdr{};
-      hdr.id = DB_ALERT;
-      SYS_enter_krnl();
-      g_res.db_alert = SYS_pvg_alrt_id_is_set(&hdr, nullptr);
-      SYS_exit_krnl();
+      // next background tick (every 60 s) runs: waited for until the background task is back
+      // from it, at most check_s seconds.
+      for (uint32_t n = 0; n < SRC.check_s * 10 && !bkgd_ran_since(g_asked_ms); ++n) suspend(100);
+      g_res.db_alert = db_alert_set();
       g_done = true;
     }
     suspend(50);

@@ -78,15 +78,19 @@ enum : uint32_t {
   UNIT_TRFC = 7,
   UNIT_STRM = 4,
 };
+// The stand-in runs just above the map's drawing task (36) and below its request task (34) and
+// the display's application: it renews the regions while the map task draws, however long a
+// loaded machine makes a drawing, so the strikes' ages on the page are those of a fresh ring,
+// and it never holds up the display's requests to the map.
+constexpr uint8_t FIXTURE_PRIO = 35;
 
 // The inner knob's steps from NAVIGATION MAP: TRAFFIC MAP, WEATHER RADAR, the lightning page,
 // WEATHER DATA LINK, the terrain page.
 constexpr int STEP_TRFC = 1, STEP_STRM = 3, STEP_TERR = 5;
-// The sensor's records cannot be older than the kernel's clock: the lightning page is shown once
-// the oldest has its age.
-constexpr uint32_t STRM_SHOWN_MS = 130000;
-// The bound of that wait: a loaded machine keeps the kernel's clock behind the window's.
-constexpr int STRM_WAIT_MS = 240000;
+// The ring's empty slots are stamped older than every strike: the unit is up for less than the
+// oldest strike's age, so the older strikes' times lie before the kernel clock's zero, as they
+// do after its 32-bit wrap, and the page ages them across it.
+constexpr uint32_t STRM_EMPTY_AGE_MS = 190000;
 
 uint32_t brg32(double deg) { return static_cast<uint32_t>(std::llround(deg / 360.0 * 4294967296.0) & 0xFFFFFFFFll); }
 uint16_t brg16(double deg) { return static_cast<uint16_t>(std::lround(deg / 360.0 * 65536.0) & 0xFFFF); }
@@ -112,7 +116,7 @@ std::vector<uint8_t> strm_image(uint32_t now) {
     recs.push_back({LAT, LON, now - s.age_ms, {{brg32(s.brg_deg), m, m}}});
   }
   std::vector<uint8_t> img(IOP_STRM_INTF_SIZE);
-  ovlp::strm_layout(img.data(), ovlp::strm_cnfg('O', 'A'), recs);
+  ovlp::strm_layout(img.data(), ovlp::strm_cnfg('O', 'A'), recs, now - STRM_EMPTY_AGE_MS);
   return img;
 }
 
@@ -175,7 +179,8 @@ void fixture_main() {
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
-const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED)};
+const tsk_desc_type FIXTURE_DESCS[] = {
+    host_test::test_proc_desc(fixture_main, "OVL FIXTURE", 16384, PRIVILEGED, FIXTURE_PRIO)};
 
 }  // namespace
 
@@ -202,8 +207,6 @@ TEST(OvlTrainer, TheMapPagesShowTrafficLightningAndTerrainFromTheirProducers) {
     } pages[] = {{STEP_TRFC, "ovl_map_trfc_page"}, {STEP_STRM, "ovl_map_strm_page"}, {STEP_TERR, "ovl_map_terr_page"}};
     int at = 0;
     for (const auto& p : pages) {
-      if (p.step == STEP_STRM)
-        ASSERT_TRUE(poll_until([] { return g_krnl_ms.load() >= STRM_SHOWN_MS; }, STRM_WAIT_MS)) << g_krnl_ms.load();
       for (; at < p.step; ++at)
         ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page, step " << at;
       expect_area(p.name, PAGE, &c);

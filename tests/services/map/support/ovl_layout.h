@@ -32,11 +32,14 @@ inline uint32_t strm_cnfg(char status, char mode, bool top = false) {
 }
 
 // Writes the ring into r (IOP_STRM_INTF_SIZE bytes) with the records oldest first in slots 0..,
-// the newest index after the last.
-inline void strm_layout(uint8_t* r, uint32_t cnfg, const std::vector<strm_rec>& recs) {
+// the newest index after the last. The slots past the newest are the oldest of the ring, without
+// items, stamped empty_ms (0, as a sensor's ring starts).
+inline void strm_layout(uint8_t* r, uint32_t cnfg, const std::vector<strm_rec>& recs, uint32_t empty_ms = 0) {
   memset(r, 0, IOP_STRM_INTF_SIZE);
   utl_put_le32(r + STRM_CNFG_AT, cnfg);
   const size_t n = recs.size() < size_t{IOP_STRM_RECS} ? recs.size() : size_t{IOP_STRM_RECS};
+  for (size_t k = n; k < size_t{IOP_STRM_RECS}; ++k)
+    utl_put_le32(r + STRM_RECS_AT + IOP_STRM_REC_SIZE * k + 20, empty_ms);
   for (size_t k = 0; k < n; ++k) {
     uint8_t* p = r + STRM_RECS_AT + IOP_STRM_REC_SIZE * k;
     const strm_rec& s = recs[k];
@@ -50,7 +53,6 @@ inline void strm_layout(uint8_t* r, uint32_t cnfg, const std::vector<strm_rec>& 
       utl_put_le32(p + 32 + 12 * i, s.items[i].strike_m);
     }
   }
-  // Records past the newest are the oldest of the ring: time 0, no items.
   r[STRM_NEWEST_AT] = static_cast<uint8_t>(n ? n - 1 : size_t{IOP_STRM_RECS} - 1);
 }
 
