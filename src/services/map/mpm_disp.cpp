@@ -25,6 +25,8 @@
 #include "nav_intf_tst.h"
 #include "mth.h"
 #include "res_bank.h"
+#include "utl_rpt.h"
+#include "nav_intf.h"
 
 namespace {
 
@@ -40,7 +42,13 @@ constexpr double M_TO_SEMI = 107.17318796639678;
 enum : uint32_t { RING_RESERVE = 'E', RING_TOTAL = 'C', RING_TOTAL_ONLY = 'D' };
 enum : int16_t { GAP = 10, ARM = 25, WIDE = 350, NARROW_EXACT = 630, WIDE_MIN = 631 };
 enum : uint16_t { WHITE = 16, FRAME = 6, FILL = 5, EDGE = 9 };
-enum : uint16_t { ARROW_WIDE = 58, ARROW_NARROW = 59 };
+enum : uint16_t { ARROW_WIDE = 58, ARROW_NARROW = 59, ARROW_WIDE_DR = 60, ARROW_NARROW_DR = 61 };
+// Dead reckoning: the turned symbol goes through a square work bitmap of at most 40 pixels,
+// cleared to a colour that the copy leaves out, and carries "DR" over it.
+constexpr int32_t DR_SIDE_MAX = 40;
+constexpr uint16_t DR_CLEAR = 10, DR_TEXT = 12, DR_OUTLINE = 0;
+constexpr uint32_t DR_ROLE_OUTLINE = 9, DR_ROLE_TEXT = 1, LINE_DR_SIZE = 6530;
+const char SRC_DISP[] = "mpm_disp";
 enum : int32_t { L0 = 0, L1 = 1, L3 = 3, HDR_HEIGHT = 22 };
 // The selected item: no item, a map-database feature, no symbol, and its colour pairs.
 constexpr uint32_t ITEM_NONE = 0x3FFFF;
@@ -238,7 +246,8 @@ void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
   if (mpm_wind_arrow_dir(kt, dir, &shown)) {
     int32_t deg = 180 - static_cast<int32_t>(shown * -RAD_TO_DEG);
     deg += v->orient_eff ? 720 - static_cast<int32_t>(v->prj.rot_deg) : 360;
-    const uint16_t id = wide ? ARROW_WIDE : ARROW_NARROW;
+    const bool dr = nav_intf_get_aux_flag() != 0;
+    const uint16_t id = wide ? (dr ? ARROW_WIDE_DR : ARROW_WIDE) : (dr ? ARROW_NARROW_DR : ARROW_NARROW);
     const GFX_bm* bm = BMP_get_bm_def(id);
     if (bm) {
       const uint32_t word = static_cast<uint32_t>(deg) * DEG_TO_WORD;
@@ -260,7 +269,7 @@ void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
   if (font) {
     const int32_t tx = arrow_w ? x + arrow_w + (wide ? 51 : 45) : x + (wide ? 75 : 63);
     c->fill_mode = 3;
-    c->fg_color = WHITE;
+    c->fg_color = nav_intf_get_aux_flag() != 0 ? DR_TEXT : WHITE;
     c->bg_color = GFX_NONE;
     c->cur_x = static_cast<int16_t>(tx);
     c->cur_y = static_cast<int16_t>(y + bh - font_height(font) / 2);
@@ -340,6 +349,57 @@ int32_t mpm_sym_heading(mpm_view* v) {
   return deg < 0 ? deg + 360 : deg;
 }
 
+}  // extern "C"
+
+namespace {
+
+// The symbol in dead-reckoning mode: turned into the work bitmap, copied without its cleared
+// colour, and "DR" written over its middle, first as an outline, then in yellow.
+void draw_own_acft_dr(GFX_ctx* c, const GFX_bm* bm, uint16_t id, const int16_t* margins, int16_t size, uint8_t mirror,
+                      uint16_t turn, int16_t x, int16_t y) {
+  const int32_t side = bm->height;
+  if (side > DR_SIDE_MAX) {
+    UTL_rpt_err(SRC_DISP, LINE_DR_SIZE, UTL_RPT_FATAL, nullptr);
+    return;
+  }
+  static uint8_t work_px[DR_SIDE_MAX * DR_SIDE_MAX];
+  memset(work_px, DR_CLEAR, sizeof work_px);
+  GFX_bm work{};
+  work.pixels = work_px;
+  work.width = work.height = static_cast<int16_t>(side);
+  work.bpp = 8;
+  work.stride = static_cast<uint16_t>(side);
+  GFX_ctx wc{};
+  GFX_init_ctx(&wc, &work, 0);
+  wc.cmap = BMP_get_xfrm(id);
+  const int16_t n = size < side ? size : static_cast<int16_t>(side);
+  GFX_blt_bm_xfrm(&wc, bm, margins[0], margins[1], n, n, 0, 0, mirror, turn);
+  static uint16_t skip_clear[256];
+  memcpy(skip_clear, mpm_sty_identity(), sizeof skip_clear);
+  skip_clear[DR_CLEAR] = GFX_NONE;
+  const uint16_t* keep = c->cmap;
+  c->cmap = skip_clear;
+  GFX_blt_bm(c, &work, 0, 0, x, y, static_cast<int16_t>(side), static_cast<int16_t>(side));
+  c->cmap = keep;
+  const uint16_t fg = c->fg_color, bg = c->bg_color;
+  const int16_t cx = static_cast<int16_t>(x - c->org_x + side / 2), cy = static_cast<int16_t>(y - c->org_y + side / 2);
+  const uint32_t roles[2] = {DR_ROLE_OUTLINE, DR_ROLE_TEXT};
+  const uint16_t pens[2] = {DR_OUTLINE, DR_TEXT};
+  for (int k = 0; k < 2; ++k) {
+    const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(roles[k]));
+    if (!font) continue;
+    c->bg_color = GFX_NONE;
+    c->fg_color = pens[k];
+    GFX_xypt(c, cx, static_cast<int16_t>(cy + font_height(font) / 2));
+    GFX_text(c, font, "DR", 0, 1);
+  }
+  c->fg_color = fg, c->bg_color = bg;
+}
+
+}  // namespace
+
+extern "C" {
+
 void mpm_draw_own_acft(mpm_view* v, GFX_ctx* c, uint8_t sym_idx, int32_t angle) {
   if (!v || !c || sym_idx > 3) return;
   const bool small = small_traffic_window(v);
@@ -359,12 +419,17 @@ void mpm_draw_own_acft(mpm_view* v, GFX_ctx* c, uint8_t sym_idx, int32_t angle) 
   const int32_t h = size / 2, g = info ? info[1] : 0;
   const int32_t dx = static_cast<int32_t>((g - h) * std::sin(a3)), dy = static_cast<int32_t>((h - g) * std::cos(a3));
   const int32_t ax = v->anchor_x, ay = v->anchor_y + (small ? SMALL_DROP : 0);
+  const uint16_t turn = static_cast<uint16_t>((word + 0x1FFFFFE0u) >> 16);
+  const int16_t x = static_cast<int16_t>(ax + dx - h + c->org_x), y = static_cast<int16_t>(ay + dy - h + c->org_y);
+  if (nav_intf_get_aux_flag() != 0) {
+    draw_own_acft_dr(c, bm, id, margins, size, mirror, turn, x, y);
+    return;
+  }
   const uint16_t* keep = c->cmap;
   c->cmap = BMP_get_xfrm(id);
   // A strip of frames turned from 0 to 45 degrees: the frame for the angle, at the margin the
   // rotated size gives, is drawn turned by quarter turns and mirrored by the transform word.
-  GFX_blt_bm_xfrm(c, bm, margins[0], margins[1], size, size, static_cast<int16_t>(ax + dx - h + c->org_x),
-                  static_cast<int16_t>(ay + dy - h + c->org_y), mirror, static_cast<uint16_t>((word + 0x1FFFFFE0u) >> 16));
+  GFX_blt_bm_xfrm(c, bm, margins[0], margins[1], size, size, x, y, mirror, turn);
   c->cmap = keep;
 }
 

@@ -5,6 +5,7 @@
 #include "mpm_lbl_draw.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "mdb_ftr_lbl.h"
@@ -23,6 +24,8 @@ enum : int32_t { HDR_HEIGHT = 22, HDR_ASCENT = 24, TEXT_START = 2, GAP = 2, AWY_
 enum : uint8_t { KIND_WPT = 6, KIND_ITEM = 8, KIND_NONE = 10 };
 constexpr uint32_t MAP_TEXT_MAX = 64;
 constexpr uint16_t PRIO_BASE = 0x8000;
+constexpr uint8_t DIST_ROLE = 0;           // font role of the signed distances
+constexpr double NM_PER_M = 0.00053996;
 constexpr uint16_t WHITE = 16, BLACK = 0;
 constexpr uint8_t OUTLINE_ROLE[3] = {8, 9, 10};
 
@@ -157,6 +160,46 @@ uint8_t mpm_lbl_add_symbol(const mpm_view* v, uint16_t sym, uint8_t sym_cls, int
   put_text(&e, text);
   uint8_t cell;
   if (!mpm_lbl_room(v, e.x, e.y, prio, &cell)) return 0;
+  return static_cast<uint8_t>(mpm_lbl_insert(&e, cell, false, nullptr, nullptr));
+}
+
+void mpm_lbl_dist_text(float metres, char* out12) {
+  const int32_t nm = static_cast<int32_t>(std::lround(metres * NM_PER_M));
+  snprintf(out12, 12, metres > 0 ? "+%d" : "%d", static_cast<int>(nm));
+}
+
+void mpm_lbl_dist_anchor(int32_t w, int32_t x, int32_t y, int32_t ox, int32_t oy, int32_t* ax, int32_t* ay) {
+  // The slope towards the other point picks the side: falling gently, rising gently, else steep.
+  const int32_t dx = ox - x, dy = oy - y;
+  const double s = dx != 0 ? static_cast<double>(dy) / dx : 2.0;
+  if (s >= -1 && s < 0) {
+    *ax = x - w / 4, *ay = y + 5 * (w / 4);
+  } else if (s >= 0 && s < 1) {
+    *ax = x - w / 2, *ay = y - 2 * (w / 3);
+  } else {
+    *ax = x + w / 2, *ay = y + w / 3;
+  }
+}
+
+uint8_t mpm_lbl_add_distance(const mpm_view* v, float metres, int32_t x, int32_t y, int32_t ox, int32_t oy) {
+  if (!v || !(std::fabs(metres) < 9.9e24f)) return 0;
+  const uint8_t* font = font_of(DIST_ROLE);
+  if (!font) return 0;
+  char text[12];
+  mpm_lbl_dist_text(metres, text);
+  const int32_t w = GFX_text_width(font, text, 0), h = hdr16(font, HDR_HEIGHT);
+  int32_t ax = x, ay = y;
+  mpm_lbl_dist_anchor(w, x, y, ox, oy, &ax, &ay);
+  uint8_t cell;
+  if (!mpm_lbl_room(v, ax, ay, PRIO_BASE, &cell)) return 0;
+  mpm_lbl e{};
+  e.priority = PRIO_BASE;
+  e.font = DIST_ROLE;
+  e.kind = MPM_LBL_KIND_TEXT;
+  e.x = static_cast<int16_t>(ax);
+  e.y = static_cast<int16_t>(ay);
+  set_box(&e, ax - w / 2, ay - h, ax + w - w / 2, ay);
+  put_text(&e, text);
   return static_cast<uint8_t>(mpm_lbl_insert(&e, cell, false, nullptr, nullptr));
 }
 

@@ -41,6 +41,11 @@ uint32_t mpm_lbl_text_opts(uint8_t kind, uint8_t range_idx);
 // and above the point's mark of half size half; 1 when it was taken.
 uint8_t mpm_lbl_add_point(mpm_view* v, const mdb_pnt_rec* pnt, uint16_t tile, const mpm_ftr_lbl_sty* sty,
                           int16_t half);
+// The signed distance label: "+n" or "n" in whole nautical miles of the metres, beside the point
+// (x, y) on the side away from the other point (ox, oy); 1 when it was taken.
+uint8_t mpm_lbl_add_distance(const mpm_view* v, float metres, int32_t x, int32_t y, int32_t ox, int32_t oy);
+void mpm_lbl_dist_text(float metres, char* out12);
+void mpm_lbl_dist_anchor(int32_t text_w, int32_t x, int32_t y, int32_t ox, int32_t oy, int32_t* ax, int32_t* ay);
 // Offers the airway names along a polyline of n screen points (x, y pairs).
 void mpm_lbl_add_airways(const mpm_view* v, const char* const* names, uint32_t count, const int16_t* pts, uint32_t n);
 }

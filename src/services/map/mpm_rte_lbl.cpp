@@ -4,6 +4,7 @@
 // alternate above and below. The waypoint drawer is also the user-waypoint layer's.
 #include "mpm_rte_lbl.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "mpm_avd.h"
 #include "mpm_gc_line.h"
 #include "mpm_lbl_draw.h"
+#include "mpm_layers.h"
 #include "mpm_leg_sty.h"
 #include "mpm_mdb_ftr.h"
 #include "mpm_rte.h"
@@ -213,9 +215,87 @@ void draw_text(const mpm_view* v, GFX_ctx* ctx, uint8_t role, const char* text, 
   mpm_draw_lbl_box(v, ctx, nullptr, &r);
 }
 
+// The distance markers of the navigation task's active route: point count, first index and
+// per point its signed distance (metres, 0 none) and position (radians).
+enum : uint32_t { ACTV_OFS_CNT = 116, ACTV_OFS_FIRST = 125, ACTV_OFS_PTS = 212, ACTV_PT_SIZE = 72,
+                  ACTV_PTS_MAX = (NAV_ACTV_RTE_SIZE - ACTV_OFS_PTS) / ACTV_PT_SIZE, DIST_SYM = 7 };
+
+const uint8_t* actv_rte() {
+  static uint8_t rte[NAV_ACTV_RTE_SIZE];   // drawing task only; too large for its stack
+  nav_intf_get_actv_rte(rte);
+  return rte;
+}
+
+float f32_at(const uint8_t* p, uint32_t at) {
+  float f;
+  memcpy(&f, p + at, 4);
+  return f;
+}
+
+// Point j of the active route: its signed distance and screen point; false without a position.
+// The outcode of the point goes to *off when asked.
+bool dist_pt(const mpm_view* v, const uint8_t* rte, uint32_t j, float* dist, mpm_scrn* s, bool* off = nullptr) {
+  if (j >= ACTV_PTS_MAX) return false;
+  const uint32_t at = ACTV_OFS_PTS + j * ACTV_PT_SIZE;
+  *dist = f32_at(rte, at);
+  const float lat = f32_at(rte, at + 4), lon = f32_at(rte, at + 8);
+  if ((lat == 0 && lon == 0) || !std::isfinite(lat) || !std::isfinite(lon)) return false;
+  const mpm_posn p{static_cast<int32_t>(std::lround(lat * (2147483648.0 / PI_D))),
+                   static_cast<int32_t>(static_cast<int64_t>(std::llround(lon * (2147483648.0 / PI_D))))};
+  const bool out = mpm_utl_posn_to_scrn(v, &p, s) & 0xF;
+  if (off) *off = out;
+  return true;
+}
+
+void draw_dist_mark(const mpm_view* v, GFX_ctx* ctx, float dist, const mpm_scrn& at, const mpm_scrn& dir) {
+  mpm_blit_sym(ctx, BMP_get_bm_def(DIST_SYM), BMP_get_xfrm(DIST_SYM), at.x, at.y, 1);
+  mpm_lbl_add_distance(v, dist, at.x, at.y, dir.x, dir.y);
+}
+
 }  // namespace
 
 extern "C" {
+
+void mpm_draw_dist_mrkrs(mpm_view* v, GFX_ctx* ctx) {
+  if (!v || !ctx) return;
+  const uint8_t* rte = actv_rte();
+  uint32_t n = rte[ACTV_OFS_CNT];
+  if (n >= ACTV_PTS_MAX) n = ACTV_PTS_MAX - 1;
+  for (uint32_t i = rte[ACTV_OFS_FIRST]; i < n; ++i) {
+    float d = 0, unused = 0;
+    mpm_scrn at, dir;
+    bool off = true;
+    if (!dist_pt(v, rte, i + 1, &d, &at, &off) || off || d == 0 || !std::isfinite(d)) continue;
+    // The direction point: the point before for a distance back, the point after for one ahead;
+    // otherwise the marker's own point.
+    dir = at;
+    mpm_scrn other;
+    if (d < 0 && i >= 1 && dist_pt(v, rte, i, &unused, &other)) dir = other;
+    if (d > 0 && i + 1 < n && dist_pt(v, rte, i + 2, &unused, &other)) dir = other;
+    draw_dist_mark(v, ctx, d, at, dir);
+  }
+  mpm_lbl_draw(v, ctx);
+}
+
+void mpm_draw_dto_dist_mrkr(mpm_view* v, GFX_ctx* ctx) {
+  if (!v || !ctx) return;
+  const uint8_t* rte = actv_rte();
+  float d = 0;
+  mpm_scrn at;
+  bool off = true;
+  if (!dist_pt(v, rte, 0, &d, &at, &off) || off || d == 0 || !std::isfinite(d)) return;
+  mpm_scrn dir = at;
+  double o[2];
+  if (nav_intf_get_dto_orig(o)) {
+    const mpm_posn p{static_cast<int32_t>(std::lround(o[0] * (2147483648.0 / PI_D))),
+                     static_cast<int32_t>(static_cast<int64_t>(std::llround(o[1] * (2147483648.0 / PI_D))))};
+    mpm_scrn s;
+    mpm_utl_posn_to_scrn(v, &p, &s);
+    dir = s;
+  }
+  draw_dist_mark(v, ctx, d, at, dir);
+  mpm_lbl_draw(v, ctx);
+}
 
 uint8_t mpm_plc_lowest(uint8_t mask) {
   for (uint8_t c = 1; c <= MPM_PLC_BELOW_RIGHT; c = static_cast<uint8_t>(c << 1))
@@ -501,6 +581,7 @@ void mpm_draw_rte_lbls(mpm_view* v, GFX_ctx* ctx, uint32_t hl, uint8_t nav_state
   mpm_rte_lbls_build(v, rte, fpl, fpl ? st.actv_leg : uint8_t{MPM_SEG_NONE}, nav_state, &hl);
   if (v->rte_sel[1] != MPM_RTE_NONE && nav_state == NAV_DTO_OFF && v->rte_sel[0] != 1 && fpl) {
     mpm_draw_actv_wpt(v, ctx, hl);
+    mpm_draw_dto_dist_mrkr(v, ctx);
     return;
   }
   const uint8_t role = role_of(v, ROUTE_SYM_CLS);
@@ -538,6 +619,7 @@ void mpm_draw_rte_lbls(mpm_view* v, GFX_ctx* ctx, uint32_t hl, uint8_t nav_state
       ++i;
     }
   }
+  if (rte == 0) mpm_draw_dist_mrkrs(v, ctx);
   if (hl == MPM_RTE_WPT_NONE || hl == v->tgt_wpt) return;
   for (uint32_t i = 0; i < n; ++i) {
     mpm_rte_lbl& a = mpm_rte_lbls_g[i];

@@ -77,6 +77,10 @@ void mpm_draw_usr_wpts(mpm_view* v, GFX_ctx* ctx);
 void mpm_add_rnwy_segs(mpm_view* v, uint32_t apt);
 // Builds the route label table for route rte from leg `first` on (the pass's step of entries).
 void mpm_rte_lbls_build(mpm_view* v, uint8_t rte, bool fpl, uint8_t actv, uint8_t nav_state, uint32_t* hl);
+// The distance markers of the navigation task's active route (route 0), each with its signed
+// distance beside it, and the one of a direct-to; the held labels are drawn with them.
+void mpm_draw_dist_mrkrs(mpm_view* v, GFX_ctx* ctx);
+void mpm_draw_dto_dist_mrkr(mpm_view* v, GFX_ctx* ctx);
 // Resolves the placements of the table's entries against the route and each other.
 void mpm_rte_lbls_place(mpm_view* v, uint8_t role);
 }

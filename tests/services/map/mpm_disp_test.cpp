@@ -13,6 +13,9 @@
 #include "mpm_sty_sym.h"
 #include "mpm_tcas.h"
 #include "res_bank.h"
+#include "krnl_fake.h"
+#include "nav_intf_tst.h"
+#include "nav_intf.h"
 #include "tsk_pvg.h"
 
 namespace {
@@ -216,6 +219,69 @@ TEST_F(MpmDisp, TheSymbolHeadingWithoutHeadingOrTrackIsTheLastOneTurnedBackOnATr
 // upright symbol about the anchor, the one that covers the drawn symbol best lies within the
 // strip's 9-degree frames of the angle (a frame turned the wrong way, or the first frame at every
 // angle, misses by 20 degrees or more).
+TEST_F(MpmDisp, InDeadReckoningTheSymbolCarriesDrAndTheWindArrowItsOwnBitmap) {
+  constexpr int W = 80, H = 80, A = 40;
+  mpm_view v{};
+  v.dsp_w = 640, v.dsp_h = 480;
+  v.anchor_x = A, v.anchor_y = A;
+  TSK_sch_running = 0;
+  res_thread_attach();
+  TSK_sch_running = 1;
+  res_thread_attach();
+  nav_intf_reset_mapping();
+  uint8_t* nav = kf::nav_build_region();
+  // A valid wind of 10 m/s from the north.
+  kf::put_u8(nav, NAV_OFS_WIND, 1);
+  kf::put_f32(nav, NAV_OFS_WIND + 4, 0.0f);
+  kf::put_f32(nav, NAV_OFS_WIND + 8, 10.0f);
+  constexpr uint8_t PAPER = 0xEE;
+  auto draw = [&](uint8_t dr) {
+    kf::put_u8(nav, NAV_OFS_AUX, dr);
+    kf::nav_stamp();
+    std::vector<uint8_t> px(size_t(W) * H, PAPER);
+    GFX_bm bm{};
+    bm.width = W, bm.height = H, bm.bpp = 8, bm.stride = W, bm.pixels = px.data();
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &bm, 0);
+    mpm_draw_own_acft(&v, &ctx, 0, 30);
+    return px;
+  };
+  const std::vector<uint8_t> plain = draw(0), dr = draw(1);
+  int yellow = 0, changed = 0, cleared = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    yellow += dr[i] == 12;
+    cleared += dr[i] == 10;
+    changed += dr[i] != plain[i];
+    if (dr[i] != plain[i]) {
+      // Only the text differs, and only near the middle of the symbol.
+      const int x = int(i % W), y = int(i / W);
+      EXPECT_LE(std::abs(x - A), 16) << x << "," << y;
+      EXPECT_LE(std::abs(y - A), 16) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), 12), 0);
+  EXPECT_GT(yellow, 10) << "\"DR\" in yellow";
+  EXPECT_GT(changed, yellow) << "over its black outline";
+  EXPECT_EQ(cleared, 0) << "the work bitmap's cleared colour is never copied";
+
+  // The wind box: arrow bitmap 58 normally, 60 in dead reckoning (61 on narrow displays).
+  for (uint8_t mode : {0, 1}) {
+    kf::put_u8(nav, NAV_OFS_AUX, mode);
+    kf::nav_stamp();
+    std::vector<uint8_t> px(size_t(640) * 480, 0);
+    GFX_bm bm{};
+    bm.width = 640, bm.height = 480, bm.bpp = 8, bm.stride = 640, bm.pixels = px.data();
+    GFX_ctx ctx{};
+    GFX_init_ctx(&ctx, &bm, 0);
+    g_blts.clear();
+    mpm_draw_wind_box(&v, &ctx);
+    ASSERT_EQ(g_blts.size(), 1u) << int{mode};
+    EXPECT_EQ(g_blts[0].src, BMP_get_bm_def(mode ? 60 : 58)) << int{mode};
+    EXPECT_EQ(std::count(px.begin(), px.end(), 12) > 0, mode == 1) << "the speed in yellow";
+  }
+  nav_intf_reset_mapping();
+}
+
 TEST_F(MpmDisp, TheOwnAircraftSymbolTurnsByTheAngleAboutTheAnchor) {
   constexpr int W = 80, H = 80, A = 40;
   mpm_view v{};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adb_hdr.h"
+#include "adb_wpt.h"
 #include "adb_srch.h"
 #include "mpm_avd.h"
 #include "mpm_draw.h"
@@ -43,6 +44,25 @@ extern "C" void __wrap_mpm_sty_polyline(GFX_ctx* ctx, int32_t count, const int16
   __real_mpm_sty_polyline(ctx, count, points, code, highlight);
 }
 extern "C" void __wrap_mpm_nrst_find(uint8_t) {}
+
+namespace {
+
+// The signed distances offered to the label placement: metres, point and direction point.
+struct dist_lbl {
+  float metres;
+  int32_t x, y, ox, oy;
+};
+std::vector<dist_lbl> g_dists;
+
+}  // namespace
+
+extern "C" uint8_t __real_mpm_lbl_add_distance(const mpm_view* v, float metres, int32_t x, int32_t y, int32_t ox,
+                                               int32_t oy);
+extern "C" uint8_t __wrap_mpm_lbl_add_distance(const mpm_view* v, float metres, int32_t x, int32_t y, int32_t ox,
+                                               int32_t oy) {
+  g_dists.push_back({metres, x, y, ox, oy});
+  return __real_mpm_lbl_add_distance(v, metres, x, y, ox, oy);
+}
 
 namespace {
 
@@ -483,6 +503,90 @@ TEST_F(MpmRte, UserWaypointsOnTheRouteLeaveTheirLabelToTheRoute) {
   mpm_draw_usr_wpts(v, &v->out_ctx);
   EXPECT_EQ(held("USRA"), 1);
   EXPECT_EQ(held("USRB"), 1);
+}
+
+TEST_F(MpmRte, DistanceMarkersStandAtTheActiveRoutesPointsWithTheirSignedMiles) {
+  // The label text and its side of the point by the slope towards the direction point.
+  const struct {
+    float metres;
+    const char* text;
+  } texts[] = {{18519.89f, "+10"}, {-9259.9f, "-5"}, {700.0f, "+0"}, {-100.0f, "0"}, {2870.0f, "+2"}, {2700.0f, "+1"}};
+  for (const auto& t : texts) {
+    char out[12];
+    mpm_lbl_dist_text(t.metres, out);
+    EXPECT_STREQ(out, t.text) << t.metres;
+  }
+  const struct {
+    int32_t ox, oy, ax, ay;
+  } sides[] = {
+      {110, 95, 95, 125},    // slope -1/2: left of and below the point
+      {110, 90, 95, 125},    // slope -1
+      {110, 100, 90, 88},    // slope 0: left and above
+      {110, 104, 90, 88},    // slope 0.4
+      {110, 110, 110, 106},  // slope 1 and steeper: right
+      {110, 80, 110, 106},   // slope -2
+      {100, 130, 110, 106},  // vertical
+  };
+  for (const auto& c : sides) {
+    int32_t ax = 0, ay = 0;
+    mpm_lbl_dist_anchor(20, 100, 100, c.ox, c.oy, &ax, &ay);
+    EXPECT_EQ(ax, c.ax) << c.ox << "," << c.oy;
+    EXPECT_EQ(ay, c.ay) << c.ox << "," << c.oy;
+  }
+
+  // The navigation task's active route: DEMOC, DEMOA, DMV with -10 NM at DEMOA and +5 NM at
+  // DMV; the first index 0.
+  const uint32_t c = wpt("DEMOC"), a = wpt("DEMOA"), m = wpt("DMV");
+  store->route(0, {c, a, m});
+  navigate(1, a);
+  const uint32_t ids[3] = {c, a, m};
+  const float dists[3] = {0, -18519.89f, 9259.9f};
+  for (uint32_t j = 0; j < 3; ++j) {
+    int32_t p[2];
+    adb_wpt_get_posn_int(ids[j], p);
+    const uint32_t at = NAV_OFS_RTE_SYNC + 104 + 72 * j;
+    kf::put_f32(nav, at, dists[j]);
+    kf::put_f32(nav, at + 4, static_cast<float>(p[0] * (3.14159265358979323846 / 2147483648.0)));
+    kf::put_f32(nav, at + 8, static_cast<float>(p[1] * (3.14159265358979323846 / 2147483648.0)));
+  }
+  kf::put_u8(nav, NAV_OFS_RTE_SYNC + 8, 2);    // points 0..2
+  kf::put_u8(nav, NAV_OFS_RTE_SYNC + 17, 0);
+  kf::nav_stamp();
+  g_dists.clear();
+  mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  ASSERT_EQ(g_dists.size(), 2u);
+  const mpm_scrn sa = scrn(v, a), sm = scrn(v, m);
+  // -10 NM at DEMOA (i = 0) has no point before it to look back to: its own point.
+  EXPECT_FLOAT_EQ(g_dists[0].metres, -18519.89f);
+  EXPECT_NEAR(g_dists[0].x, sa.x, 1);
+  EXPECT_NEAR(g_dists[0].y, sa.y, 1);
+  EXPECT_EQ(g_dists[0].ox, g_dists[0].x);
+  EXPECT_EQ(g_dists[0].oy, g_dists[0].y);
+  // +5 NM at DMV, the route's last point: no point after it.
+  EXPECT_FLOAT_EQ(g_dists[1].metres, 9259.9f);
+  EXPECT_NEAR(g_dists[1].x, sm.x, 1);
+  EXPECT_NEAR(g_dists[1].y, sm.y, 1);
+  EXPECT_EQ(g_dists[1].ox, g_dists[1].x);
+
+  // Three points on: the marker at point 2 (-5 NM) looks back to point 1, the one at point 1
+  // (+10 NM) ahead to point 2; a point without a position or without a distance has none.
+  kf::put_u8(nav, NAV_OFS_RTE_SYNC + 8, 3);
+  kf::put_f32(nav, NAV_OFS_RTE_SYNC + 104 + 72 * 1, 18519.89f);
+  kf::put_f32(nav, NAV_OFS_RTE_SYNC + 104 + 72 * 2, -9259.9f);
+  kf::put_f32(nav, NAV_OFS_RTE_SYNC + 104 + 72 * 3, 1000.0f);   // at (0, 0): no position
+  kf::nav_stamp();
+  g_dists.clear();
+  v->redraw_state = MPM_REDRAW_PENDING;
+  draw();
+  ASSERT_EQ(g_dists.size(), 2u);
+  EXPECT_NEAR(g_dists[0].ox, sm.x, 1);
+  EXPECT_NEAR(g_dists[0].oy, sm.y, 1);
+  EXPECT_NEAR(g_dists[1].ox, sa.x, 1);
+  EXPECT_NEAR(g_dists[1].oy, sa.y, 1);
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(kf::kills().empty());
 }
 
 TEST_F(MpmRte, TheFlightPlanViewAt39N95WMatchesItsReference) {

@@ -69,6 +69,8 @@ void mpm_avd_draw_rnwys(mpm_view* v, GFX_ctx* ctx, uint32_t apt, bool forced);
 // the point dspl_px pixels from a towards b (at most b): false when there is no displaced part.
 void mpm_avd_rnwy_rect(int32_t ax, int32_t ay, int32_t bx, int32_t by, double half, int16_t* out8);
 bool mpm_avd_rnwy_dspl_end(int32_t ax, int32_t ay, int32_t bx, int32_t by, double dspl_px, int32_t* out);
+// A runway end's number: two digits and the letter (blank or '_' none); empty for number 1000.
+void mpm_avd_rnwy_num_text(int32_t num, char ltr, char* out4);
 
 // Geometry helpers: a position moved dist metres along a true course (radians); the length in
 // metres of a semicircle vector at a position and of three times the position's offset from the

@@ -23,6 +23,8 @@
 #include "adb_srch.h"
 #include "adb_wpt.h"
 #include "utl_bytes.h"
+#include "res_bank.h"
+#include "gfx_rmdr.h"
 
 namespace {
 
@@ -57,6 +59,26 @@ extern "C" void __wrap_mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const m
                                         mpm_lbl_box_rec* rec) {
   g_boxes.push_back({rec && rec->text ? rec->text : "", rec ? rec->box_pair : uint8_t{0}});
   __real_mpm_draw_lbl_box(v, ctx, anchor, rec);
+}
+
+namespace {
+
+// The stroke texts drawn, in order: text, angle and scale.
+struct stroke {
+  std::string text;
+  uint16_t angle;
+  int32_t scale;
+};
+std::vector<stroke> g_strokes;
+
+}  // namespace
+
+extern "C" int32_t __real_GFX_stroke_text(GFX_ctx* ctx, const uint8_t* font, const char* text, uint16_t angle,
+                                          int32_t scale);
+extern "C" int32_t __wrap_GFX_stroke_text(GFX_ctx* ctx, const uint8_t* font, const char* text, uint16_t angle,
+                                          int32_t scale) {
+  g_strokes.push_back({text ? text : "", angle, scale});
+  return __real_GFX_stroke_text(ctx, font, text, angle, scale);
 }
 
 namespace {
@@ -145,13 +167,14 @@ std::string differing(const std::string& out, const char* ref) {
 }
 
 TEST_F(MpmAvd, TheDemoViewsAt39N95WMatchTheirReferences) {
-  // Range index 12: the demo airport at the centre with its identifier; range index 18: the
-  // airspaces, the two airways between their navaids and the airports and VORs around.
+  // Range index 12: the demo airport at the centre with its identifier and its runway numbers
+  // beyond the ends; range index 18: the airspaces, the two airways between their navaids and the
+  // airports and VORs around; range index 9: the runway with its numbers inside as well.
   struct {
     uint8_t range;
     int min_colours;
     const char* name;
-  } views[] = {{12, 2, "avd_demo_39n95w_r12"}, {18, 5, "avd_demo_39n95w_r18"}};
+  } views[] = {{12, 2, "avd_demo_39n95w_r12"}, {18, 5, "avd_demo_39n95w_r18"}, {9, 2, "avd_demo_39n95w_r9"}};
   for (auto& c : views) {
     mpm_view* v = view(view_at(LAT_39N, LON_95W, c.range));
     draw();
@@ -243,6 +266,64 @@ TEST_F(MpmAvd, RunwaysOverlapSoftBeforeHardAndShortBeforeLong) {
   EXPECT_LT(60 * 32.666786 / v->prj.lat_per_px_f, 1.0);
   EXPECT_EQ(mpm_avd_rnwy_px_width(v, 60), 2);
   EXPECT_GT(mpm_avd_rnwy_px_width(v, 1000), 4);
+}
+
+TEST_F(MpmAvd, RunwayNumbersStandInsideWideRunwaysAndInBoxesBeyondTheirEnds) {
+  // Designators: two digits and the letter; a blank or '_' letter and number 1000 give none.
+  const struct {
+    int32_t num;
+    char ltr;
+    const char* text;
+  } texts[] = {{18, 'L', "18L"}, {9, ' ', "09"}, {9, '_', "09"}, {36, 'R', "36R"}, {1000, 'L', ""}};
+  for (const auto& t : texts) {
+    char out[4] = {'x', 'x', 'x', 'x'};
+    mpm_avd_rnwy_num_text(t.num, t.ltr, out);
+    EXPECT_STREQ(out, t.text) << t.num;
+  }
+  auto boxes_of = [](uint8_t pair) {
+    std::vector<std::string> out;
+    for (const lbl_box& b : g_boxes)
+      if (b.box_pair == pair) out.push_back(b.text);
+    return out;
+  };
+  // Range index 6 over the north threshold of the demo airport's 150-ft runway 18L/36R: the
+  // runway is wider than 4 pixels, so 18L stands inside it, read from the north (upside down on
+  // this north-up map), its length seven eighths of the width; its box lies beyond the end.
+  constexpr int32_t LAT_THR_18L = static_cast<int32_t>(39.0104 / 180.0 * 2147483648.0);
+  g_strokes.clear();
+  g_boxes.clear();
+  mpm_view* v = view(view_at(LAT_THR_18L, LON_95W, 6));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  const int16_t width = mpm_avd_rnwy_px_width(v, 150);
+  ASSERT_GT(width, 4);
+  ASSERT_EQ(g_strokes.size(), 2u);
+  EXPECT_EQ(g_strokes[0].text, "18L");
+  EXPECT_EQ(g_strokes[0].angle, 0x8000);
+  EXPECT_EQ(g_strokes[1].text, "36R") << "read from the south, at the far end outside the view";
+  EXPECT_EQ(g_strokes[1].angle, 0);
+  const uint8_t* font = FNT_get_fnt_hdr(mpm_fnt_role(3));
+  ASSERT_NE(font, nullptr);
+  GFX_ctx scratch{};
+  const double len = __real_GFX_stroke_text(&scratch, font, "18L", 0, 256) * g_strokes[0].scale / 256.0;
+  EXPECT_GT(len, 0.8 * width);
+  EXPECT_LE(len, 0.875 * width);
+  EXPECT_EQ(boxes_of(117), (std::vector<std::string>{"18L"})) << "a box outside the view is not placed";
+  const std::string out = save(v, "avd_demo_thr18l_r6");
+  EXPECT_EQ(differing(out, "avd_demo_thr18l_r6.png"), "0") << "differs from the reference: " << out;
+  EXPECT_EQ(rqst(MPM_RQ_CLOSE, {v->id}).result, 0);
+  // Range index 12: 2 pixels wide, no number inside; both ends' boxes. Range index 16: no runway.
+  for (uint8_t range : {12, 16}) {
+    g_strokes.clear();
+    g_boxes.clear();
+    v = view(view_at(LAT_39N, LON_95W, range));
+    draw();
+    ASSERT_TRUE(v->drawn);
+    EXPECT_TRUE(g_strokes.empty()) << int{range};
+    EXPECT_EQ(boxes_of(117), range == 12 ? (std::vector<std::string>{"18L", "36R"}) : std::vector<std::string>{})
+        << int{range};
+    EXPECT_EQ(rqst(MPM_RQ_CLOSE, {v->id}).result, 0);
+  }
 }
 
 TEST_F(MpmAvd, AVorOfClass2KeepsThePixelTrimAtEveryRange) {
