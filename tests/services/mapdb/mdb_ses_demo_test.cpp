@@ -66,7 +66,7 @@ class MdbSesDemo : public FakeKernelTest {
       const kf::reply_rec& r = kf::replies().back();
       rp->result = r.result;
       if (rp->buf && rp->size >= r.data.size()) {
-        memcpy(rp->buf, r.data.data(), r.data.size());
+        if (!r.data.empty()) memcpy(rp->buf, r.data.data(), r.data.size());
         rp->size = static_cast<uint32_t>(r.data.size());
       }
       return uint32_t{0};
