@@ -792,12 +792,13 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   // FPL over it opens the multi-function display's ACTIVE FLIGHT PLAN page in its place, its legs
   // in the window. A press that changed nothing is made again (at most three); one that opened
   // the window is not, which would close it again.
-  const std::vector<uint32_t> setup = c.area(AFD_AREA);
+  // The window is told from the setup menu without the level column, which follows the photocell.
+  const std::vector<uint32_t> setup = c.area(AFD_ROWS);
   const sim_key_def* fpl = bezel_key(FPL_BIT);
   ASSERT_NE(fpl, nullptr);
   QPoint d((fpl->rc.left + fpl->rc.right) / 2, (fpl->rc.top + fpl->rc.bottom) / 2);
   auto fpl_shown = [&] {
-    return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_AREA) != setup && drawn_pixels(c, AFD_AREA) > 500;
+    return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_ROWS) != setup && drawn_pixels(c, AFD_AREA) > 500;
   };
   for (int i = 0; i < 3 && !fpl_shown(); ++i) {
     QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, d);
