@@ -62,28 +62,30 @@ uint8_t tile_rsltn(mdb_hndl* h, uint8_t rsltn) {
   return is_open(c) ? mdb_level_for_res(c, rsltn) : 0;
 }
 
-int32_t tile_area(mdb_hndl* h, bool first, uint16_t limit, uint8_t* rec, uint32_t cap, uint32_t* n_pts) {
+// One step of a walk of areas or lines: the handle's filter and box into the context's walk, the
+// record filled up to the points that fit the caller's bytes.
+template <typename Rec, int32_t (*First)(mdb_tile_ctx*, Rec*, uint16_t), int32_t (*Next)(mdb_tile_ctx*, Rec*, uint16_t)>
+int32_t tile_walk(mdb_hndl* h, uint32_t kind, uint32_t head, bool first, uint16_t limit, uint8_t* rec, uint32_t cap,
+                  uint32_t* n_pts) {
   *n_pts = 0;
   mdb_tile_ctx* c = ctx_of(h);
   if (!is_open(c)) return NOT_OPEN;
-  set_walk(c, h, MDB_FILT_AREAS);
-  mdb_area_rec* r = reinterpret_cast<mdb_area_rec*>(rec);
-  const uint16_t max = fit(limit, AREA_HEAD, cap);
-  const int32_t res = first ? mdb_area_first(c, r, max) : mdb_area_next(c, r, max);
+  set_walk(c, h, kind);
+  Rec* r = reinterpret_cast<Rec*>(rec);
+  const uint16_t max = fit(limit, head, cap);
+  const int32_t res = first ? First(c, r, max) : Next(c, r, max);
   if (res == 0 || res == 2) *n_pts = r->cnt;
   return res;
 }
 
+int32_t tile_area(mdb_hndl* h, bool first, uint16_t limit, uint8_t* rec, uint32_t cap, uint32_t* n_pts) {
+  return tile_walk<mdb_area_rec, mdb_area_first, mdb_area_next>(h, MDB_FILT_AREAS, AREA_HEAD, first, limit, rec, cap,
+                                                                n_pts);
+}
+
 int32_t tile_line(mdb_hndl* h, bool first, uint16_t limit, uint8_t* rec, uint32_t cap, uint32_t* n_pts) {
-  *n_pts = 0;
-  mdb_tile_ctx* c = ctx_of(h);
-  if (!is_open(c)) return NOT_OPEN;
-  set_walk(c, h, MDB_FILT_LINES);
-  mdb_line_rec* r = reinterpret_cast<mdb_line_rec*>(rec);
-  const uint16_t max = fit(limit, LINE_HEAD, cap);
-  const int32_t res = first ? mdb_line_first(c, r, max) : mdb_line_next(c, r, max);
-  if (res == 0 || res == 2) *n_pts = r->cnt;
-  return res;
+  return tile_walk<mdb_line_rec, mdb_line_first, mdb_line_next>(h, MDB_FILT_LINES, LINE_HEAD, first, limit, rec, cap,
+                                                                n_pts);
 }
 
 // ftr holds the first 40 bytes of an area (kind 0) or a line (kind 2) record; opts are the
