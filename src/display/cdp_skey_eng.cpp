@@ -1,10 +1,10 @@
 // The press actions of the engine softkeys by engine kind: the engine display's pages, the lean
 // and systems menus, fuel on board and its steps, the systems pages of the airframe families,
-// the oxygen switch and the carbon-monoxide reset.
+// the oxygen switch and the carbon-monoxide reset. The application's own pages that some of
+// them open or close are reached through the page look-ups the caller gives.
 #include <cstring>
 #include <initializer_list>
 
-#include "cdp_page_list.h"
 #include "cdp_skey_std.h"
 #include "iohub_pkt_intf.h"
 #include "fuel_plan.h"
@@ -40,6 +40,7 @@ int32_t g_sys_row = -1;   // page-table row of the systems page the SYSTEM key r
 struct act {
   cdp_ctx* ctx;
   uint8_t row, sel, kind;
+  const cdp_skey_eng_pages* pages;   // the application's pages; null: none to open or close
   void select(uint8_t r) const { cdp_skey_set_sel(ctx, r, 1); }
   void deselect(uint8_t r) const { cdp_skey_set_sel(ctx, r, 0); }
   void state(uint8_t r, uint8_t s) const { cdp_skey_set_state(ctx, r, s); }
@@ -81,18 +82,16 @@ void fuel_abs(float litres) {
 
 uint8_t airframe() { return iop_arfrm_cnfg ? iop_arfrm_cnfg[0] : 38; }
 
-cdp_page_hndlr row_hndlr(int32_t row) {
-  return row >= 0 && row < static_cast<int32_t>(CDP_PAGE_CNT) ? cdp_app_page_hndlrs[row] : nullptr;
+cdp_page_hndlr row_hndlr(const act& a, int32_t row) { return a.pages && a.pages->row ? a.pages->row(row) : nullptr; }
+cdp_page_hndlr page_titled(const act& a, const char* title) {
+  return a.pages && a.pages->titled ? a.pages->titled(title) : nullptr;
 }
-cdp_page_hndlr page_titled(const char* title) {
-  for (uint32_t i = 0; i < CDP_PAGE_CNT; ++i)
-    if (strcmp(cdp_page_list_rows[i].title, title) == 0) return cdp_app_page_hndlrs[i];
-  return nullptr;
+void open(const act& a, cdp_page_hndlr h) {
+  if (a.pages && h) cdp_main_goto_page(a.ctx, -7, h, 0);
 }
-void open(cdp_ctx* ctx, cdp_page_hndlr h) {
-  if (h) cdp_main_goto_page(ctx, -7, h, 0);
+void back(const act& a) {
+  if (a.pages) cdp_main_goto_page(a.ctx, -8, nullptr, 0);
 }
-void back(cdp_ctx* ctx) { cdp_main_goto_page(ctx, -8, nullptr, 0); }
 
 void kind_0_2(const act& a) {
   if (a.row == 20) {
@@ -220,9 +219,9 @@ void kind_4_5(const act& a) {
 void kind_6_8_13(const act& a) {
   if (a.row == 20) {
     a.select(21);
-    open(a.ctx, page_titled("ENGINE"));
+    open(a, page_titled(a, "ENGINE"));
   } else if (a.row == 21) {
-    back(a.ctx);
+    back(a);
   } else if (a.row == 22) {
     iohub_d_send_pkt336();
   }
@@ -239,9 +238,9 @@ void kind_7(const act& a) {
   if (a.row == 20) {
     a.select(21);
     cdp_skey_set_sel(a.ctx, 22, oxygen() != 0 ? 1 : 0);
-    open(a.ctx, page_titled("ENGINE"));
+    open(a, page_titled(a, "ENGINE"));
   } else if (a.row == 21) {
-    back(a.ctx);
+    back(a);
   } else if (a.row == 22) {
     const uint8_t v = a.sel ? 1 : 0;
     REG_write(CDP_SKEY_TAG_OXYGEN, &v, 1);
@@ -290,11 +289,11 @@ void kind_11(const act& a) {
 
 void kind_12(const act& a) {
   if (a.row != 20) return;
-  cdp_page_hndlr syn = row_hndlr(ROW_SYNOPTIC);
+  cdp_page_hndlr syn = row_hndlr(a, ROW_SYNOPTIC);
   if (a.ctx->top && syn && a.ctx->top->handler == syn)
-    back(a.ctx);
+    back(a);
   else
-    open(a.ctx, row_hndlr(g_sys_row));
+    open(a, row_hndlr(a, g_sys_row));
 }
 
 void kind_14(const act& a) {
@@ -308,11 +307,25 @@ void kind_14(const act& a) {
   }
 }
 
+void menu(const act& a) {
+  const uint8_t row = a.row;
+  if (row == 20) {
+    open(a, row_hndlr(a, g_sys_row));
+  } else if (row >= 23 && row <= 28) {
+    g_sys_row = ROW_STATUS + (row - 23);
+    open(a, row_hndlr(a, g_sys_row));
+  } else if (row == 29) {
+    back(a);
+  } else if (row == 21 || row == 22 || (row >= 30 && row <= 44)) {
+    tsk_usr_send_msg(CDP_SKEY_ENGN_TASK, a.ctx->msg, ENGN_MS, 1);
+  }
+}
+
 }  // namespace
 
-extern "C" void cdp_skey_eng_act(cdp_ctx* ctx) {
+extern "C" void cdp_skey_eng_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages) {
   if (!ctx || !ctx->msg) return;
-  const act a = {ctx, ctx->msg->data[0], ctx->msg->data[2], cdp_skey_eng_kind()};
+  const act a = {ctx, ctx->msg->data[0], ctx->msg->data[2], cdp_skey_eng_kind(), pages};
   if (a.row < CDP_SKEY_ENG_ROW || a.row >= CDP_SKEY_STD_ROWS) return;
   switch (a.kind) {
     case 0: case 1: case 2: kind_0_2(a); break;
@@ -321,7 +334,7 @@ extern "C" void cdp_skey_eng_act(cdp_ctx* ctx) {
     case 6: case 8: case 13: kind_6_8_13(a); break;
     case 7: kind_7(a); break;
     case 9: kind_9(a); break;
-    case 10: cdp_skey_eng_menu(ctx); break;
+    case 10: menu(a); break;
     case 11: kind_11(a); break;
     case 12: kind_12(a); break;
     case 14: kind_14(a); break;
@@ -329,19 +342,9 @@ extern "C" void cdp_skey_eng_act(cdp_ctx* ctx) {
   }
 }
 
-extern "C" void cdp_skey_eng_menu(cdp_ctx* ctx) {
+extern "C" void cdp_skey_eng_menu_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages) {
   if (!ctx || !ctx->msg) return;
-  const uint8_t row = ctx->msg->data[0];
-  if (row == 20) {
-    open(ctx, row_hndlr(g_sys_row));
-  } else if (row >= 23 && row <= 28) {
-    g_sys_row = ROW_STATUS + (row - 23);
-    open(ctx, row_hndlr(g_sys_row));
-  } else if (row == 29) {
-    back(ctx);
-  } else if (row == 21 || row == 22 || (row >= 30 && row <= 44)) {
-    tsk_usr_send_msg(CDP_SKEY_ENGN_TASK, ctx->msg, ENGN_MS, 1);
-  }
+  menu({ctx, ctx->msg->data[0], ctx->msg->data[2], 10, pages});
 }
 
 extern "C" void cdp_skey_sys_page_sel(uint32_t key) {

@@ -27,7 +27,7 @@ enum : uint16_t {
   OP_SEL_MOVED = 0x8039,
 };
 enum : uint32_t { SEL_MOVED_LEN = 12 };
-enum : uint8_t { NO_FLD = 0xFF, CRSR_OFF = 0x80 };
+enum : uint8_t { NO_FLD = 0xFF, CRSR_OFF = 0x80, SKEY_ENG_FIRST = 20, SKEY_ENG_LAST = 49 };
 enum : uint32_t { BANNER_FONT = 10, BANNER_FG = 0xFFFF, BANNER_BG = 12 };
 constexpr int16_t BANNER_X = 1005, BANNER_Y = 19, FULL_WIDTH = 1024;
 
@@ -166,7 +166,11 @@ void cdp_cnfg_dflt_key(cdp_ctx* ctx) {
       dflt_key(ctx);
       break;
     case OP_SKEY_CMD:
-      if (ctx->cur->skey_std_cnt && ctx->msg->data[0] < 20) cdp_skey_cmn_proc_sys_key(ctx);
+      if (!ctx->cur->skey_std_cnt) break;
+      if (ctx->msg->data[0] < SKEY_ENG_FIRST)
+        cdp_skey_cmn_proc_sys_key(ctx);
+      else if (ctx->msg->data[0] <= SKEY_ENG_LAST)
+        cdp_skey_cmn_proc_eng_key(ctx);
       break;
     case CDP_OP_COVERED:
       if (ctx->cur->fld_cnt) {

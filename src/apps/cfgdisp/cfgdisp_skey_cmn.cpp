@@ -1,10 +1,12 @@
 // The common softkeys of the configuration application: the system commands of a page's
-// standard rows (the CAS scroll messages, the mutually exclusive selections) and the engine
-// commands that go on to the engine display. A command outside the table is reported and
+// standard rows (the CAS scroll messages, the mutually exclusive selections), the engine
+// commands by the engine display type (without the engine data page, which this application
+// has not) and the engine commands that go on to the engine display. A command outside the table is reported and
 // changes nothing.
 #include <cstring>
 
 #include "cdp_skey.h"
+#include "cdp_skey_std.h"
 #include "cfgdisp_shell.h"
 #include "tsk_usr.h"
 #include "utl_rpt.h"
@@ -18,6 +20,8 @@ enum : uint32_t {
   ENGN_TASK = 5,
   CAS_MS = 10000,
   FWD_MS = 60000,
+  ENG_FIRST = 20,
+  ENG_LAST = 49,
 };
 enum : uint16_t { OP_CAS_SCROLL = 0x8018 };
 
@@ -64,6 +68,13 @@ extern "C" void cdp_skey_cmn_proc_sys_key(cdp_ctx* ctx) {
       UTL_rpt_err(SRC, LINE_BAD_CMD, 0, "unknown system softkey command");
       return;
   }
+}
+
+extern "C" void cdp_skey_cmn_proc_eng_key(cdp_ctx* ctx) {
+  if (!ctx || !ctx->msg) return;
+  const uint8_t cmd = ctx->msg->data[0];
+  if (cmd < ENG_FIRST || cmd > ENG_LAST) return;
+  cdp_skey_eng_run(ctx, nullptr);   // no engine data page here
 }
 
 extern "C" void cdp_skey_cmn_fwd_eng_key(cdp_ctx* ctx) {

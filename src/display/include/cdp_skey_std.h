@@ -112,9 +112,20 @@ void cdp_skey_map_sync(cdp_ctx* ctx, uint8_t view);
 void cdp_skey_sync_map(cdp_ctx* ctx, uint8_t view);
 // The press (message 0x805D) of a common row 0..19 and of an engine row 20..49.
 void cdp_skey_cmn_act(cdp_ctx* ctx);
+// The engine rows act on the pages of the framework's page table.
 void cdp_skey_eng_act(cdp_ctx* ctx);
 // The engine menu of kind 10.
 void cdp_skey_eng_menu(cdp_ctx* ctx);
+// How the engine actions reach an application's engine data and systems pages: a page-table
+// row's handler and a page by its title (null when there is none).
+typedef struct cdp_skey_eng_pages {
+  cdp_page_hndlr (*row)(int32_t row);
+  cdp_page_hndlr (*titled)(const char* title);
+} cdp_skey_eng_pages;
+// The engine rows' press and the kind-10 menu with the application's page look-ups; without
+// them (null) every action but opening or closing a page.
+void cdp_skey_eng_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages);
+void cdp_skey_eng_menu_run(cdp_ctx* ctx, const cdp_skey_eng_pages* pages);
 // The systems page that the SYSTEM key reopens: keys 51..53 choose a page of the airframe-29
 // family; the start value follows the airframe byte.
 void cdp_skey_sys_page_sel(uint32_t key);

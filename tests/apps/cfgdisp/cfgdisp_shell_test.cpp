@@ -255,4 +255,66 @@ TEST_F(CfgShell, SystemSoftkeyCommands) {
   EXPECT_EQ(kf::sends()[2].data[8], 44);
 }
 
+// Engine commands reach the framework's engine actions by the engine display type, without the
+// engine data page: SYSTEM of kind 6 leaves the pages as they are where the other displays close
+// their engine page, while the messages to the engine display still go.
+TEST_F(CfgShell, EngineSoftkeyCommandsActByEngineTypeButOpenOrCloseNoPage) {
+  cdp_page_inst bottom = cdp_page_tmplt, top = cdp_page_tmplt;
+  bottom.handler = cfg_page_tbl[0].handler;
+  top.handler = cfg_page_tbl[11].handler;
+  bottom.above = &top;
+  top.below = &bottom;
+  ctx->bottom = &bottom;
+  ctx->cur = ctx->top = &top;
+  auto press = [this](uint8_t cmd) {
+    memset(ctx->msg, 0, sizeof *ctx->msg);
+    ctx->msg->op = 0x805D;
+    ctx->msg->data[0] = cmd;
+    ctx->msg->data[2] = 1;
+    cdp_cnfg_dflt_key(ctx);
+  };
+  auto ops_to = [](uint32_t task) {
+    std::vector<uint16_t> v;
+    for (const auto& s : kf::sends())
+      if (s.to == task) v.push_back(s.op());
+    return v;
+  };
+  const struct {
+    uint8_t kind, cmd;
+    std::vector<uint16_t> to_engine;
+  } cases[] = {
+      {3, 28, {0x802E}},   // cylinder select
+      {3, 29, {0x8032}},   // lean assist
+      {11, 23, {0x8035}},  // trend acknowledge
+      {11, 24, {0x802D}},  // capture
+      {3, 22, {0x8033}},   // the engine display's LEAN page
+      {6, 21, {}},         // the other displays close their engine page here
+      {6, 20, {}},         // and open it here
+      {12, 20, {}},        // the systems page
+      {10, 29, {}},        // the systems menu's BACK
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " command " << int(c.cmd));
+    kf::ftr_set(21, c.kind);
+    kf::clear_sends();
+    top.skey_std_cnt = 0;
+    press(c.cmd);
+    EXPECT_TRUE(kf::sends().empty()) << "a page without the common softkeys";
+    top.skey_std_cnt = 1;
+    press(c.cmd);
+    EXPECT_EQ(ops_to(5), c.to_engine);
+    EXPECT_TRUE(ops_to(CFG_TASK).empty()) << "no page opened or closed";
+    EXPECT_EQ(ctx->create_pend, 0);
+    EXPECT_EQ(ctx->top, &top);
+    EXPECT_EQ(bottom.above, &top);
+  }
+  // Commands 50 and above are no engine commands.
+  kf::ftr_set(21, 6);
+  kf::clear_sends();
+  press(50);
+  EXPECT_TRUE(kf::sends().empty());
+  EXPECT_TRUE(kf::kills().empty());
+  EXPECT_TRUE(kf::logs().empty());
+}
+
 }  // namespace

@@ -36,8 +36,11 @@ void cdp_cnfg_draw_nav_box(cdp_ctx* ctx);
 void cdp_cnfg_redraw_hook(cdp_ctx* ctx, uint32_t phase);
 
 // The system commands (0..19) of the common softkeys; 17 and above 18 are reported and change
-// nothing. The engine commands 21, 22 and 30..44 go on to the engine display unchanged.
+// nothing. The engine commands (20..49) act by the engine display type as on the other displays,
+// except that this application has no engine data page to open or close. The engine commands
+// 21, 22 and 30..44 go on to the engine display unchanged.
 void cdp_skey_cmn_proc_sys_key(cdp_ctx* ctx);
+void cdp_skey_cmn_proc_eng_key(cdp_ctx* ctx);
 void cdp_skey_cmn_fwd_eng_key(cdp_ctx* ctx);
 
 // Tells the FILE MANAGER and SYSTEM UPLOAD pages of a focus change.
