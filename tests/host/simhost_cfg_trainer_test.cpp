@@ -81,6 +81,9 @@ constexpr scrn_rect LGHT = {17, 40, 378, 300};
 // display's unit and the command entry, and the top of the OUTPUT box.
 constexpr int TERM_PAGE = 6;
 constexpr scrn_rect TERM = {17, 30, 990, 150};
+// SYSTEM SETUP's DISPLAY UNITS box: the units the airframe offers, each with its stored value.
+constexpr int SETUP_PAGE = 11;
+constexpr scrn_rect UNITS = {97, 180, 264, 275};
 // MANIFEST CONFIGURATION, the last page of SYSTEM: its box's caption, the system's part number
 // and version, the column labels and the first rows.
 constexpr scrn_rect MAN = {17, 30, 680, 330};
@@ -184,7 +187,25 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   ASSERT_TRUE(take_capture(&term));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_term_top", TERM.w, TERM.h, term.rgba(TERM));
 
-  ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - TERM_PAGE)) << "a turn did not move the page";
+  ASSERT_TRUE(host_test::turn_pages(w, SETUP_PAGE - TERM_PAGE)) << "a turn did not move the page";
+  capture setup;
+  // The values of DIS, SPD and ALT, VS lit at the right of their rows.
+  const auto setup_shown = [&] {
+    if (!take_capture(&setup)) return false;
+    for (int y = 276; y < 322; ++y)
+      for (int x = 280; x < 350; ++x)
+        if (!same_px(setup, x, y, 600, 740)) return true;
+    return false;
+  };
+  const bool setup_ok = poll_until(setup_shown, 5000);
+  if (!setup_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_setup.bmp", setup.bytes);
+  ASSERT_TRUE(setup_ok) << "SYSTEM SETUP";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&setup));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_setup_units", UNITS.w, UNITS.h,
+                           setup.rgba(UNITS));
+
+  ASSERT_TRUE(host_test::turn_pages(w, SYSTEM_PAGES - 1 - SETUP_PAGE)) << "a turn did not move the page";
   capture man;
   // The column label "PART NUMBER" lit.
   const auto man_shown = [&] {

@@ -7,6 +7,7 @@ enum : uint32_t {
   IOP_ARFRM_CNFG_SIZE = 7724,        // bytes of the record; every item at its fixed offset
   IOP_ARFRM_CNFG_SPLSH_TAG = 6263,   // member name of the custom splash picture, 40 bytes
   IOP_ARFRM_CNFG_SPLSH_SIZE = 40,
+  IOP_ARFRM_CNFG_FILL = 0xCC,        // the bytes of an item that could not be read
 };
 
 extern "C" {

@@ -786,6 +786,69 @@ TEST_F(CfgSysPages, SetupOnOffFieldsAndEntriesGoToTheirOwners) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The airframe's availability bytes (item 6268, one per option, in the lists' order): a list
+// offers the options whose byte has the configuration role's bit 1; bit 2 is the other
+// displays'. A data-bar field on an option not offered moves to the first offered one and is
+// stored so; the defaults take only what is offered.
+TEST_F(CfgSysPages, SetupOffersWhatTheAirframeAllowsThisRole) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> avail;   // 34 bytes
+    std::vector<std::string> fuel;
+    uint16_t weights;
+    uint8_t bar_moved_to;          // field 1 held BRG, field 3 END: neither offered
+    uint8_t dist_after_dflts;      // stored METRIC (21) before the defaults
+    uint8_t fd_allowed_dflt;
+    uint8_t temp_after_dflts;      // FAHRENHEIT (10) stored; the airframe's unit is CELSIUS
+  } cases[] = {
+      {"nautical, celsius, single cue",
+       {2, 1, 3, 3, 1, 0, 3, 0, 1, 2, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0,
+        2, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1},
+       {"GALLONS", "KILOGRAMS", "POUNDS"}, 0, 1, 30, 0, 4},
+      {"metric only, cross pointer",
+       {1, 0, 3, 3, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+       {"GALLONS", "IMP GALS", "KILOGRAMS", "LITERS", "POUNDS"}, 2, 2, 21, 1, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    kf::bytes avail(64, 0);
+    std::copy(c.avail.begin(), c.avail.end(), avail.begin());
+    kf::reg_set(6268, avail);
+    kf::reg_set(3001, kf::bytes{21});   // METRIC
+    kf::reg_set(3007, kf::bytes{10});   // FAHRENHEIT
+    kf::reg_set(3040, kf::bytes{0});    // BRG
+    kf::reg_set(3041, kf::bytes{15});   // XTK
+    kf::reg_set(3042, kf::bytes{3});    // END
+    kf::ftr_set(6, 4);                  // the airframe's temperature unit: CELSIUS
+    start();
+    open_row(ROW_SETUP);
+    auto* d = data<cfg_setup_data>();
+    std::vector<std::string> fuel;
+    for (uint32_t k = 0; k < d->offer_cnt[CFG_SETUP_FUEL]; ++k) fuel.push_back(d->texts[CFG_SETUP_FUEL][k]);
+    EXPECT_EQ(fuel, c.fuel);
+    EXPECT_EQ(d->offer_cnt[CFG_SETUP_WEIGHT], c.weights);
+    EXPECT_EQ(d->offer_cnt[CFG_SETUP_POSN], 4u);
+    // The current distance unit shows as no option when it is not offered.
+    EXPECT_EQ(d->index[CFG_SETUP_DIS_SPD], c.dist_after_dflts == 21 ? 0u : d->offer_cnt[CFG_SETUP_DIS_SPD]);
+    EXPECT_EQ(reg_u8(3040), c.bar_moved_to);
+    EXPECT_EQ(reg_u8(3041), 15) << "XTK is offered";
+    EXPECT_EQ(reg_u8(3042), c.bar_moved_to);
+    // DIS (case 1), DTK, ESA (case 1), ETE, GS, TRK, XTK.
+    EXPECT_EQ(d->index[CFG_SETUP_FIELD_1 + 1], c.bar_moved_to == 1 ? 6u : 4u) << "XTK among the offered";
+    // The list's positions are the offered options: the second fuel option is the second offered.
+    choose(CFG_SETUP_FUEL, 1);
+    EXPECT_EQ(reg_u8(3003), c.fuel[1] == "KILOGRAMS" ? 19 : 16);
+    softkey(0);   // DFLTS
+    EXPECT_EQ(reg_u8(3001), c.dist_after_dflts);
+    EXPECT_EQ(reg_u8(3182), c.fd_allowed_dflt);
+    EXPECT_EQ(reg_u8(3007), c.temp_after_dflts);
+    EXPECT_TRUE(kf::kills().empty()) << fault();
+  }
+}
+
 TEST_F(CfgSysPages, SetupHidesTheArrivalAlertWithoutItsFeatureAndSynchronizationWithoutPfd2) {
   start();
   open_row(ROW_SETUP);

@@ -147,11 +147,14 @@ enum : uint32_t {
   CFG_SETUP_LOAD_MS = 1000,
 };
 
-// SYSTEM SETUP page data: each list's option index (its option count when the current value is
-// none of them), the option texts the list fields show, and the fuel-type propagation (step 0
+// SYSTEM SETUP page data: each list's index among its offered options (their count when the
+// current value is none of them), which options the airframe offers, the option texts the list fields show, and the fuel-type propagation (step 0
 // idle, 1..4 the unit being sent to).
 struct cfg_setup_data {
-  uint16_t index[CFG_SETUP_LISTS];
+  uint16_t index[CFG_SETUP_LISTS];        // into the offered options
+  uint8_t offer[CFG_SETUP_LISTS][CFG_SETUP_OPTS_MAX];   // the offered options' table indexes
+  uint8_t offer_cnt[CFG_SETUP_LISTS];
+  uint8_t role;                           // the availability bit of this display's role
   const char* texts[CFG_SETUP_LISTS][CFG_SETUP_OPTS_MAX + 1];
   uint8_t nav_angle;
   uint8_t cdi;

@@ -22,6 +22,7 @@
 #include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
 #include "iohub_cnfg_mngr_intf.h"
+#include "iop_arfrm_cnfg.h"
 #include "iop_sensor_select.h"
 #include "nav_intf.h"
 #include "nav_sync.h"
@@ -54,6 +55,15 @@ enum : uint32_t {
   TAG_DATA_BAR = 3040,
   FUEL_UNIT = 23,
   PROP_TIMEOUT_MS = 30000,
+  TAG_AVAIL = 6268,         // the airframe's availability bytes, one per option
+  ROLE_CNFG = 1,            // the availability bit in configuration mode
+  ROLE_OTHER = 2,           // and in the other modes
+  MODE_CNFG = 2,
+  FTR_TEMP = 6,             // the airframe's default units
+  FTR_FFLOW = 3,
+  FTR_FUEL = 4,
+  FTR_POSN = 5,
+  FTR_WGHT = 55,
 };
 enum : uint16_t {
   OP_CHOICE = 0x8047,
@@ -105,7 +115,7 @@ constexpr option SPACING[] = {{"8.33 kHz", 0, 0}, {"25.0 kHz", 1, 0}};
 constexpr option SURFACE[] = {{"ANY", 3, 0}, {"HARD ONLY", 0, 0}, {"HARD/SOFT", 1, 0}, {"WATER", 2, 0}};
 constexpr float MIN_LEN_MAX = 7620.093f;   // 25,000 ft
 constexpr float SUA_BUFFER_DFLT = 60.96f;  // 200 ft
-enum : uint32_t { FTR_WATER = 39, ALT_KIND = 0 };
+enum : uint32_t { FTR_WATER = 39, ALT_KIND = 0, SURFACE_WATER = 3 };
 
 struct setting {
   const char* label;
@@ -127,6 +137,65 @@ constexpr setting SETTINGS[CFG_SETUP_LISTS] = {
     {"RNWY SURFACE", 673, 385, 913, OPTS(SURFACE)},
 };
 #undef OPTS
+
+// The first availability byte of a list's options (in the order of its table), -1 for a list
+// whose options are always offered. The two flight-director lists share their bytes.
+constexpr int8_t NO_BYTE = -1;
+int8_t avail_base(uint32_t list) {
+  switch (list) {
+    case CFG_SETUP_DIS_SPD: return 0;
+    case CFG_SETUP_ALT_VS: return 2;
+    case CFG_SETUP_TEMP: return 4;
+    case CFG_SETUP_FUEL: return 6;
+    case CFG_SETUP_WEIGHT: return 11;
+    case CFG_SETUP_POSN: return 13;
+    case CFG_SETUP_VOICE: return 17;
+    case CFG_SETUP_FD_ACTIVE:
+    case CFG_SETUP_FD_ALLOWED: return 19;
+    default: return NO_BYTE;
+  }
+}
+// The data-bar options' bytes after the lists' 22: DTK, ETE, GS and TRK have none.
+constexpr int8_t BAR_AVAIL[16] = {22, 23, NO_BYTE, 24, 25, 26, NO_BYTE, 27,
+                                  28, NO_BYTE, 29, 30, 31, NO_BYTE, 32, 33};
+
+bool is_bar(uint32_t list) { return list >= CFG_SETUP_FIELD_1 && list < CFG_SETUP_FIELD_1 + CFG_SETUP_BAR_FIELDS; }
+
+// Whether the airframe offers option k of a list to a display of this role. An airframe whose
+// availability item could not be read (its bytes the cache's fill) restricts nothing.
+bool offered(uint32_t list, uint32_t k, uint8_t role) {
+  if (list == CFG_SETUP_SURFACE && k == SURFACE_WATER) {
+    uint8_t water = 0;
+    return sys_usr_ftr_get(FTR_WATER, &water) == 0 && water;
+  }
+  const int8_t b = is_bar(list) ? (k < 16 ? BAR_AVAIL[k] : NO_BYTE)
+                                : (avail_base(list) == NO_BYTE ? NO_BYTE : int8_t(avail_base(list) + k));
+  if (b == NO_BYTE) return true;
+  uint32_t width = 0;
+  const uint8_t* avail = sys_arfrm_cnfg_field(TAG_AVAIL, &width);
+  if (!avail || uint32_t(b) >= width || avail[b] == IOP_ARFRM_CNFG_FILL) return true;
+  return (avail[b] & role) != 0;
+}
+
+// The options a list offers, as indexes into its table.
+void build_offers(cfg_setup_data* d) {
+  for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) {
+    const setting& s = SETTINGS[i];
+    uint8_t n = 0;
+    for (uint32_t k = 0; k < s.cnt && n < CFG_SETUP_OPTS_MAX; ++k)
+      if (offered(i, k, d->role)) d->offer[i][n++] = uint8_t(k);
+    d->offer_cnt[i] = n;
+    for (uint32_t k = 0; k < n; ++k) d->texts[i][k] = s.opts[d->offer[i][k]].text;
+    d->texts[i][n] = "";
+  }
+}
+
+// The offered option of a list by its table index; null when it is not offered.
+const option* offered_opt(const cfg_setup_data* d, uint32_t list, uint32_t k) {
+  for (uint32_t n = 0; n < d->offer_cnt[list]; ++n)
+    if (d->offer[list][n] == k) return &SETTINGS[list].opts[k];
+  return nullptr;
+}
 
 // Which boxes and rows a page shows: always, with the arrival alert, with SYNCHRONIZATION, or
 // moved up without the arrival alert.
@@ -237,44 +306,57 @@ uint8_t read_u8(uint32_t tag, uint8_t dflt) {
   return v;
 }
 
-// The index of the option whose first code is a (and second b when `both`); count when none.
-uint16_t index_of(const setting& s, uint8_t a, uint8_t b, bool both) {
-  for (uint16_t i = 0; i < s.cnt; ++i)
-    if (s.opts[i].a == a && (!both || s.opts[i].b == b)) return i;
+// The position among a list's offered options of the one whose code is a; their count when no
+// offered option has it.
+uint16_t index_of(const cfg_setup_data* d, uint32_t list, uint8_t a) {
+  const setting& s = SETTINGS[list];
+  for (uint16_t n = 0; n < d->offer_cnt[list]; ++n)
+    if (s.opts[d->offer[list][n]].a == a) return n;
+  return d->offer_cnt[list];
+}
+
+// The table index of a code among a list's options; the option count when none has it.
+uint32_t option_of(uint32_t list, uint8_t a) {
+  const setting& s = SETTINGS[list];
+  for (uint32_t k = 0; k < s.cnt; ++k)
+    if (s.opts[k].a == a) return k;
   return s.cnt;
 }
 
 // Every setting's current value as its option index (count: a value no option has, shown empty).
 void refresh(cfg_setup_data* d) {
+  build_offers(d);
+  auto* f = reinterpret_cast<list_fld*>(d->fields);
+  for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) f[i].d.cnt = d->offer_cnt[i];
   uint16_t* ix = d->index;
   const uint8_t fmt = SYS_get_time_frmt();
   ix[CFG_SETUP_TIME_FMT] = fmt == 0 ? 2 : SYS_get_time_dspl() ? 0 : 1;
   ix[CFG_SETUP_NAV_ANGLE] = d->nav_angle;
-  ix[CFG_SETUP_DIS_SPD] = index_of(SETTINGS[CFG_SETUP_DIS_SPD], SYS_get_dist_units(), 0, false);
-  ix[CFG_SETUP_ALT_VS] = index_of(SETTINGS[CFG_SETUP_ALT_VS], SYS_get_alt_units(), 0, false);
-  ix[CFG_SETUP_TEMP] = index_of(SETTINGS[CFG_SETUP_TEMP], SYS_get_temp_units(), 0, false);
-  ix[CFG_SETUP_FUEL] = index_of(SETTINGS[CFG_SETUP_FUEL], SYS_get_fuel_units(), 0, false);
-  ix[CFG_SETUP_WEIGHT] = index_of(SETTINGS[CFG_SETUP_WEIGHT], SYS_get_wght_units(), 0, false);
-  ix[CFG_SETUP_POSN] = index_of(SETTINGS[CFG_SETUP_POSN], SYS_get_posn_frmt(), 0, false);
-  ix[CFG_SETUP_FUEL_TYPE] = index_of(SETTINGS[CFG_SETUP_FUEL_TYPE], SYS_get_fuel_type(), 0, false);
-  ix[CFG_SETUP_VOICE] = index_of(SETTINGS[CFG_SETUP_VOICE], read_u8(TAG_VOICE, 1), 0, false);
-  ix[CFG_SETUP_FD_ACTIVE] = index_of(SETTINGS[CFG_SETUP_FD_ACTIVE], read_u8(TAG_FD_ACTIVE, 0), 0, false);
-  ix[CFG_SETUP_FD_ALLOWED] = index_of(SETTINGS[CFG_SETUP_FD_ALLOWED], read_u8(TAG_FD_ALLOWED, 2), 0, false);
+  ix[CFG_SETUP_DIS_SPD] = index_of(d, CFG_SETUP_DIS_SPD, SYS_get_dist_units());
+  ix[CFG_SETUP_ALT_VS] = index_of(d, CFG_SETUP_ALT_VS, SYS_get_alt_units());
+  ix[CFG_SETUP_TEMP] = index_of(d, CFG_SETUP_TEMP, SYS_get_temp_units());
+  ix[CFG_SETUP_FUEL] = index_of(d, CFG_SETUP_FUEL, SYS_get_fuel_units());
+  ix[CFG_SETUP_WEIGHT] = index_of(d, CFG_SETUP_WEIGHT, SYS_get_wght_units());
+  ix[CFG_SETUP_POSN] = index_of(d, CFG_SETUP_POSN, SYS_get_posn_frmt());
+  ix[CFG_SETUP_FUEL_TYPE] = index_of(d, CFG_SETUP_FUEL_TYPE, SYS_get_fuel_type());
+  ix[CFG_SETUP_VOICE] = index_of(d, CFG_SETUP_VOICE, read_u8(TAG_VOICE, 1));
+  ix[CFG_SETUP_FD_ACTIVE] = index_of(d, CFG_SETUP_FD_ACTIVE, read_u8(TAG_FD_ACTIVE, 0));
+  ix[CFG_SETUP_FD_ALLOWED] = index_of(d, CFG_SETUP_FD_ALLOWED, read_u8(TAG_FD_ALLOWED, 2));
   for (uint32_t n = 0; n < CFG_SETUP_BAR_FIELDS; ++n) {
-    const setting& s = SETTINGS[CFG_SETUP_FIELD_1 + n];
-    uint16_t i = index_of(s, usr_set_get_u8(n), 0, false);
-    // A code no option has becomes the first option, stored again.
-    if (i >= s.cnt) {
+    const uint32_t list = CFG_SETUP_FIELD_1 + n;
+    uint16_t i = index_of(d, list, usr_set_get_u8(n));
+    // A code the airframe does not offer becomes the first offered option, stored again.
+    if (i >= d->offer_cnt[list] && d->offer_cnt[list] > 0) {
       i = 0;
-      usr_set_set_data_bar(n, s.opts[0].a);
+      usr_set_set_data_bar(n, SETTINGS[list].opts[d->offer[list][0]].a);
     }
-    ix[CFG_SETUP_FIELD_1 + n] = i;
+    ix[list] = i;
   }
   ix[CFG_SETUP_CDI] = d->cdi;
   ix[CFG_SETUP_SPACING] = cdp_freq_get_com_spcng() ? 1 : 0;
   usr_arspc_alt crit{};
   usr_set_get_3026(&crit);
-  ix[CFG_SETUP_SURFACE] = index_of(SETTINGS[CFG_SETUP_SURFACE], crit.mode, 0, false);
+  ix[CFG_SETUP_SURFACE] = index_of(d, CFG_SETUP_SURFACE, crit.mode);
   d->min_len = crit.alt_m;
   d->time_ofst_h = float(SYS_get_utc_time_ofst()) / 3600.0f;
   // The variation of the heading reference; after a change of the angle the one shown stays a while.
@@ -305,8 +387,10 @@ void refresh(cfg_setup_data* d) {
 // The surface code shown (HARD/SOFT when none is).
 uint8_t surface_of(const cfg_setup_data* d) {
   const uint16_t i = d->index[CFG_SETUP_SURFACE];
-  return i < SETTINGS[CFG_SETUP_SURFACE].cnt ? SURFACE[i].a : SURFACE[2].a;
+  return i < d->offer_cnt[CFG_SETUP_SURFACE] ? SURFACE[d->offer[CFG_SETUP_SURFACE][i]].a : SURFACE[2].a;
 }
+
+bool ftr(uint32_t item, uint8_t* v) { return sys_usr_ftr_get(item, v) == 0; }
 
 void store_fd_allowed(uint8_t code) {
   REG_write(TAG_FD_ALLOWED, &code, 1);
@@ -316,8 +400,8 @@ void store_fd_allowed(uint8_t code) {
 // Stores the chosen option of a setting; false when nothing changed (the fuel type already set).
 void apply(cdp_ctx* ctx, cfg_setup_data* d, uint32_t which, uint16_t i) {
   const setting& s = SETTINGS[which];
-  if (i >= s.cnt) return;
-  const option& o = s.opts[i];
+  if (i >= d->offer_cnt[which]) return;
+  const option& o = s.opts[d->offer[which][i]];
   switch (which) {
     case CFG_SETUP_TIME_FMT:
       SYS_set_time_frmt(o.a);
@@ -376,13 +460,35 @@ void restore_defaults(cfg_setup_data* d) {
   SYS_set_utc_time_ofst(0);
   d->nav_angle = 0;
   nav_intf_set_nav_angle(0);
-  SYS_set_dist_units(30);
-  SYS_set_speed_units(23);
-  SYS_set_alt_units(12);
-  SYS_set_vspd_units(11);
-  const uint8_t female = 1;
-  REG_write(TAG_VOICE, &female, 1);
-  store_fd_allowed(2);
+  build_offers(d);
+  if (offered_opt(d, CFG_SETUP_DIS_SPD, 1)) {   // NAUTICAL
+    SYS_set_dist_units(30);
+    SYS_set_speed_units(23);
+  }
+  if (offered_opt(d, CFG_SETUP_ALT_VS, 0)) {    // FEET
+    SYS_set_alt_units(12);
+    SYS_set_vspd_units(11);
+  }
+  // The airframe's own units where it gives them and offers them.
+  uint8_t v = 0, flow = 0;
+  if (ftr(FTR_TEMP, &v) && offered_opt(d, CFG_SETUP_TEMP, option_of(CFG_SETUP_TEMP, v))) SYS_set_temp_units(v);
+  if (ftr(FTR_FUEL, &v) && ftr(FTR_FFLOW, &flow) && offered_opt(d, CFG_SETUP_FUEL, option_of(CFG_SETUP_FUEL, v))) {
+    SYS_set_fuel_units(v);
+    SYS_set_fflow_units(flow);
+  }
+  if (ftr(FTR_WGHT, &v) && offered_opt(d, CFG_SETUP_WEIGHT, option_of(CFG_SETUP_WEIGHT, v))) SYS_set_wght_units(v);
+  if (ftr(FTR_POSN, &v) && offered_opt(d, CFG_SETUP_POSN, option_of(CFG_SETUP_POSN, v))) sys_usr_set_posn_frmt(v);
+  if (offered_opt(d, CFG_SETUP_VOICE, 1)) {   // FEMALE
+    const uint8_t female = 1;
+    REG_write(TAG_VOICE, &female, 1);
+  }
+  if (d->role == ROLE_CNFG) {
+    // ANY, else X POINTR when only it of the two is offered, else SNGL CUE.
+    const bool any = offered_opt(d, CFG_SETUP_FD_ALLOWED, 2) != nullptr;
+    const bool sngl = offered_opt(d, CFG_SETUP_FD_ALLOWED, 0) != nullptr;
+    const bool xptr = offered_opt(d, CFG_SETUP_FD_ALLOWED, 1) != nullptr;
+    store_fd_allowed(any ? 2 : !sngl && xptr ? 1 : 0);
+  }
   const uint8_t bar[CFG_SETUP_BAR_FIELDS] = {9, 2, 13, 6};   // GS, DTK, TRK, ETE
   for (uint32_t n = 0; n < CFG_SETUP_BAR_FIELDS; ++n) usr_set_set_data_bar(n, bar[n]);
   cdp_freq_set_com_spcng(1);
@@ -545,6 +651,7 @@ void toggled(cdp_ctx* ctx, cfg_setup_data* d, uint32_t f) {
 }
 
 void build_fields(cfg_setup_data* d) {
+  build_offers(d);
   auto* f = reinterpret_cast<list_fld*>(d->fields);
   for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) {
     const setting& s = SETTINGS[i];
@@ -552,15 +659,12 @@ void build_fields(cfg_setup_data* d) {
     f[i].d.type = 0x42;
     f[i].d.style = LIST_STYLE;
     f[i].d.box_w = list_w(i);
-    f[i].d.cnt = s.cnt;
-    // The texts of the options, in the page data: the field takes a table of text pointers.
-    for (uint32_t k = 0; k < s.cnt; ++k) d->texts[i][k] = s.opts[k].text;
-    d->texts[i][s.cnt] = "";
+    // The texts of the offered options, in the page data: the field takes a table of text
+    // pointers.
+    f[i].d.cnt = d->offer_cnt[i];
     f[i].d.items = d->texts[i];
     f[i].pos = uint32_t(uint16_t(s.vx)) | uint32_t(uint16_t(s.ly)) << 16;
   }
-  uint8_t water = 0;
-  if (sys_usr_ftr_get(FTR_WATER, &water) != 0 || !water) f[CFG_SETUP_SURFACE].d.cnt = int16_t(SETTINGS[CFG_SETUP_SURFACE].cnt - 1);
   for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i)
     if (shifted_list(i)) f[i].pos += uint32_t(uint16_t(shift_of(d, SHOW_SHIFTED))) << 16;
   // The numbers: metres stored, shown in the altitude or distance unit; the offset in hours.
@@ -612,6 +716,7 @@ void open(cdp_ctx* ctx) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   d->cdi = 3;
+  d->role = SYS_get_mode() == MODE_CNFG ? uint8_t{ROLE_CNFG} : uint8_t{ROLE_OTHER};
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CFG_PAGE_W, CFG_PAGE_H, CDP_WND_SCREEN_BM);
   uint8_t arvl = 0;
   d->arvl_shown = sys_usr_ftr_get(FTR_ARRIVAL, &arvl) >= 0 && arvl ? 1 : 0;
