@@ -297,8 +297,27 @@ bool step(list_data* d, int32_t n) {
   return true;
 }
 
+// Without the list's style bit 0x80 (descriptor flag bit 2) a key other than ENT goes to the
+// highlighted item first; true when the item took it (the list then does nothing more).
+bool item_took(cdp_ctx* ctx, list_data* d, uint16_t code) {
+  if (d->k != kind::rich || !(desc_a(d)->flags & CFG_LIST_A_NO_STYLE80) || code == KEY_ENT) return false;
+  const uint32_t r = d->hl >= d->first ? uint32_t(d->hl - d->first) : d->rows;
+  if (r >= d->rows || fill_item(d, d->hl, r + 1, static_cast<int16_t>(d->row_h - 2)) != ITEM_ON) return false;
+  const int16_t top = static_cast<int16_t>(ITEM_TOP + r * (d->row_h + 1));
+  const uint8_t focus = ctx->fld_actv, lit = ctx->focus_val;
+  ctx->fld_actv = ctx->focus_val = 1;
+  const uint32_t res = cdp_fld_call_at(ctx, slot_desc(d, r + 1), ITEM_X, top, slot_state(d, r + 1), ctx->msg);
+  ctx->fld_actv = focus;
+  ctx->focus_val = lit;
+  if (res == CDP_FLD_NOT_TAKEN) return false;
+  ctx->cnvs.dirty = 1;
+  ctx->dspch_state = CDP_DSPCH_HANDLED;
+  return true;
+}
+
 void key(cdp_ctx* ctx, list_data* d) {
   const uint16_t code = key_code(ctx->msg);
+  if (item_took(ctx, d, code)) return;
   switch (code) {
     case KEY_CLR:
     case KEY_FMS_PRESS:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cdp_fld_sel.h"
 #include "cdp_pg_popup.h"
 #include "cdp_skey.h"
 #include "cfgdisp.h"
@@ -287,6 +288,42 @@ TEST_F(CfgPopup, RichListKeepsDisabledItemsOutOfReach) {
   key(40);
   EXPECT_EQ(own(CFG_OP_LIST_LEFT).size(), 3u);
   EXPECT_EQ(stack_size(), 1);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// Items that take keys themselves: with descriptor flag bit 2 (the list field without its style
+// bit 0x80) a key other than ENT goes to the highlighted item first, and the highlight moves only
+// on the keys the item leaves; without it the list moves on every knob key.
+TEST_F(CfgPopup, RichListGivesKeysToTheHighlightedItemFirstWithFlagBit2) {
+  // Three spinner items (type 0x36: the value knob steps their index and tells the page, 0x801E).
+  cdp_fld_spinner_desc spin = {0x36, 0x8026, 60, 8, [](uint32_t) -> const char* { return "ITEM"; }};
+  uint8_t tmplt[CFG_LIST_ITEM_TMPLT] = {};
+  memcpy(tmplt, &spin, sizeof spin);
+  const uint32_t values[3] = {3, 3, 3};   // three choices each, index 0
+  const struct {
+    uint16_t flags;
+    size_t steps_told;     // 0x801E from the item after the value knob
+    size_t moves;          // 0x8045 from the list after the value knob
+  } cases[] = {{CFG_LIST_A_SHARED | CFG_LIST_A_NO_STYLE80, 1, 0}, {CFG_LIST_A_SHARED, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    cfg_list_a_state st = {3, 0, tmplt, values, nullptr};
+    const cfg_list_a_desc d = {CFG_LIST_CODE_A, c.flags, 0};
+    ask_list(CFG_ROW_LIST_A, CFG_OP_LIST_A, &d, &st, 80, 100, status_ref());
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_A));
+    kf::clear_sends();
+    key(56, 1);
+    EXPECT_EQ(own(0x801E).size(), c.steps_told);
+    EXPECT_EQ(own(CFG_OP_LIST_MOVED).size(), c.moves);
+    // The cursor knob is the list's either way; ENT chooses the highlighted item.
+    key(57, 1);
+    EXPECT_EQ(own(CFG_OP_LIST_MOVED).size(), c.moves + 1);
+    key(33);
+    const auto chosen = own(CFG_OP_LIST_CHOSEN);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(u16(chosen[0], 10), c.moves + 1);
+    EXPECT_EQ(stack_size(), 1);
+  }
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

@@ -33,7 +33,7 @@ enum : uint32_t {
 // First-list descriptor flags.
 enum : uint16_t {
   CFG_LIST_A_SHARED = 0x1,      // one item template for all items, else one per item
-  CFG_LIST_A_NO_STYLE80 = 0x4,
+  CFG_LIST_A_NO_STYLE80 = 0x4,  // keys but ENT go to the highlighted item before the list
   CFG_LIST_A_CONFINE = 0x8,     // confined to the requesting page's vertical extent
   CFG_LIST_A_ROWS_SHIFT = 5,    // bits 5..9 visible rows, 0 meaning 10
   CFG_LIST_A_CENTRE = 0x400,    // the current item centred in the first view
