@@ -59,6 +59,7 @@ enum : uint32_t {
   PRIO_USR = 48,
   PRIO_OBST = 60,
   PRIO_OBJ = 64,
+  PRIO_AWY = 68,
   PRIO_TRFC = 90,
   PRIO_PT = 96,
   PRIO_LINE = 128,
@@ -218,6 +219,21 @@ void add_user_wpts(mpm_view* v, mpm_nrst_list* l) {
   for (uint32_t i = 0; i < n && i < PRX_FIND_MAX; ++i) mpm_nrst_add_wpt(v, l, ids[i], 1, PRIO_USR);
 }
 
+// The airway segment under the pointer, or the airway point nearest it.
+void add_airway(mpm_view* v, mpm_nrst_list* l, const mpm_scrn& ptr) {
+  uint16_t best = MPM_NRST_DIST2_MAX;
+  mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
+  mpm_ptr_item c;
+  if (!mpm_avd_pick_awy(v, &ptr, &best, &r, &c, nullptr)) return;
+  if (r.kind == MPM_AVD_PICK_WPT) {
+    mpm_nrst_add_wpt(v, l, r.id, 0, PRIO_AWY);
+    return;
+  }
+  c.prio = PRIO_AWY;
+  c.dist = best;
+  if (mpm_nrst_beats2(l, c.prio, c.dist)) mpm_nrst_insert(l, &c);
+}
+
 void search(mpm_view* v, mpm_nrst_list* l) {
   const mpm_scrn ptr{v->ptr_sx, v->ptr_sy};
   if (v->view_kind == 0) {
@@ -242,6 +258,7 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
       if (mpm_avd_pick_obj(v, &ptr, &best, &r, nullptr)) mpm_nrst_add_wpt(v, l, r.id, 0, PRIO_OBJ);
     }
+    if (mpm_nrst_admit(l, PRIO_AWY)) add_airway(v, l, ptr);
     // The traffic target replaces the first entry.
     if (((v->trfc_allowed && v->trfc_on) || v->trfc_page) && mpm_ftr_class_gate(v, CLS_TRFC) &&
         mpm_nrst_admit(l, PRIO_TRFC) && mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {
