@@ -62,12 +62,15 @@ enum : uint32_t {
   PRIO_AWY = 68,
   PRIO_TRFC = 90,
   PRIO_PT = 96,
+  PRIO_PT_RTE = 112,
   PRIO_LINE = 128,
   PRIO_AREA = 144,
   SYM_LINE = 38,
   AREA_HIDDEN = 0x4B,   // counts as found, never an item
   AREAS_AT = 8,
   FTR_PTS_MAX = 2000,
+  PTS_NEAR = 4,         // the nearest points of a tile compared
+  SYM_NONE = 0xFFFF,    // the base map's points are drawn without a bitmap
   NO_KEY = 0xFFFFFFFF,
 };
 
@@ -139,6 +142,33 @@ mpm_ptr_item ftr_item(mpm_view* v, uint8_t kind, uint8_t ref_kind, uint32_t key,
   return c;
 }
 
+// The points of the pointer query nearest the pointer, each within the radius a candidate with
+// its label: true when one lay within the radius.
+bool add_points(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  mdb_pnt_rec rec{};
+  mdb_pnt_result near[PTS_NEAR];
+  if (mdb_points_nearest(tc, p, &rec, near, PTS_NEAR) != 0) return false;
+  const uint16_t prio = v->rte_sel[0] != 0 ? uint16_t{PRIO_PT_RTE} : uint16_t{PRIO_PT};
+  bool found = false;
+  for (const mdb_pnt_result& n : near) {
+    if (n.key == 0) continue;
+    const uint32_t d = static_cast<uint32_t>(static_cast<float>(n.dist) / lat_px);
+    if (d >= MPM_NRST_DIST2_MAX || 2 * d * d >= MPM_NRST_DIST2_MAX) continue;
+    found = true;
+    const uint16_t dist = static_cast<uint16_t>(2 * d * d);
+    if (!mpm_nrst_admit(l, prio) || !mpm_nrst_beats2(l, prio, dist)) continue;
+    memset(&rec, 0, sizeof rec);
+    rec.key = n.key;
+    if (mdb_point_get(tc, &rec) != 0) continue;
+    mpm_ptr_item c = ftr_item(v, MPM_ITEM_PT, MDB_KIND_POINT, n.key, n.lat, n.lon, SYM_NONE, prio, dist);
+    mdb_ftr_label(tc, &rec, MDB_LBL_REQ_POINT, c.text, MPM_ITEM_TEXT, 0);
+    c.text[MPM_ITEM_TEXT - 1] = 0;
+    mpm_nrst_insert(l, &c);
+  }
+  return found;
+}
+
 // The nearest line of the pointer query within the radius: true when one was found.
 bool add_line(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
   mdb_tile_ctx* tc = &v->tile_ctx;
@@ -189,8 +219,8 @@ bool add_areas(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p) {
   return found;
 }
 
-// The lines and areas of the view's map tiles under the pointer, from the last tile of the
-// view's list to the first, until a tile in which something was found.
+// The points, lines and areas of the view's map tiles under the pointer, from the last tile of
+// the view's list to the first, until a tile in which something was found.
 void add_map_features(mpm_view* v, mpm_nrst_list* l) {
   const float lat_px = v->prj.lat_per_px_f;
   if (!(lat_px > 0.0f)) return;
@@ -204,6 +234,7 @@ void add_map_features(mpm_view* v, mpm_nrst_list* l) {
     tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
     uint8_t st = 0;
     bool found = false;
+    if (mpm_ftr_next_query(4, v, &st)) found = add_points(v, l, p, lat_px) || found;
     if (mpm_ftr_next_query(2, v, &st)) found = add_line(v, l, p, lat_px) || found;
     if (mpm_ftr_next_query(0, v, &st)) found = add_areas(v, l, p) || found;
     if (found) break;

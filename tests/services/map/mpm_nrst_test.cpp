@@ -344,6 +344,48 @@ TEST_F(MpmNrst, TheBaseMapsLinesUnderThePointerAreFoundWithSetting3067) {
   mdb_lbl_set_shaping(nullptr);
 }
 
+// With setting 3067 on, a city of the base map under the pointer is a point item (kind 3) with
+// its name and a point reference; it wins over the interstate beside it (priority 96 before the
+// lines'); 10 pixels away (2 x 10 x 10 squared pixels) it is no longer found.
+TEST_F(MpmNrst, ACityOfTheBaseMapUnderThePointerIsAPointItemWithItsName) {
+  ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
+  mdb_lbl_prj_install();
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  // Lawrence in the demo basemap's source, 38.97167 N 95.23525 W.
+  const int32_t lat = scir(38.97167), lon = scir(-95.23525);
+  const uint8_t id = view_at(lat, lon, 12);
+  mpm_view* v = view(id);
+  v->sttng_3067 = 1;
+  const auto point_east = [&](int16_t dx) {
+    point_at(v, lat, lon, dx);
+    const mpm_scrn s{v->ptr_sx, v->ptr_sy};
+    mpm_posn p{};
+    mpm_utl_pix_to_posn(v, &s, &p);
+    v->ptr_lat = p.lat, v->ptr_lon = p.lon;
+  };
+  point_east(2);
+  search(id);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  ASSERT_EQ(+k->kind, 3);
+  EXPECT_STREQ(k->text, "LAWRENCE");
+  EXPECT_EQ(k->kind_word & 0xFF, 2u);
+  EXPECT_NEAR(k->lat, lat, 3000);
+  EXPECT_NEAR(k->lon, lon, 3000);
+  answer a = rqst(MPM_RQ_ITEM, {id});
+  ASSERT_EQ(a.data.size(), 100u);
+  EXPECT_EQ(a.data[12 + 8], 5) << "a point reference";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 28)), "LAWRENCE");
+  point_east(10);
+  search(id);
+  EXPECT_NE(+mpm_nrst_stored(v)->kind, 3);
+  v->sttng_3067 = 0;
+  point_east(2);
+  search(id);
+  EXPECT_NE(+mpm_nrst_stored(v)->kind, 3) << "map features only with setting 3067";
+  EXPECT_TRUE(fatal().empty());
+  mdb_lbl_set_shaping(nullptr);
+}
+
 // The pointer banner names the airspace under the pointer: its second text, its name with its
 // type's name, its ceiling and floor (a limit without its value is left empty).
 TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
