@@ -273,7 +273,7 @@ bool mpm_avd_pick_awy(mpm_view* v, const mpm_scrn* ptr, uint16_t* best, mpm_avd_
   if (!v || !ptr || !best || !res) return false;
   const uint8_t adm = mpm_avd_awy_admitted(v);
   if (!adm || v->awy_overflow || *best == 0) return false;
-  static awy_pick k;   // the drawing task's; too large for its stack
+  awy_pick k;
   memset(&k, 0, sizeof k);
   k.v = v;
   k.ptr = *ptr;
