@@ -435,6 +435,40 @@ TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
   EXPECT_TRUE(fatal().empty());
 }
 
+// Channel 12 after a pointer move sends the drawing task the nearest trigger of the view when its
+// pointer is active, and the drawing task's search then keeps what lies under the pointer.
+TEST_F(MpmNrst, ChannelTwelveHasTheDrawingTaskSearchUnderAnActivePointer) {
+  start_prx();
+  const uint32_t dmv = find("DMV");
+  ASSERT_NE(dmv, uint32_t{MPM_NO_WPT});
+  int32_t p[2];
+  adb_wpt_get_posn_int(dmv, p);
+  const uint8_t id = view_at(p[0], p[1], 10);
+  mpm_view* v = view(id);
+  point_at(v, p[0], p[1], 5);
+  const auto triggers = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.to == MPM_TSK_MAIN && s.op() == MPM_RQ_DRAW;
+    return n;
+  };
+  v->ptr_active = 0;
+  kf::clear_sends();
+  EXPECT_EQ(ctrl(12, id).result, 0);
+  EXPECT_EQ(triggers(), 0u) << "no search without an active pointer";
+  v->ptr_active = 1;
+  EXPECT_EQ(ctrl(12, id).result, 0);
+  ASSERT_EQ(triggers(), 1u);
+  EXPECT_EQ(+mpm_nrst_stored(v)->kind, 8) << "the search is the drawing task's";
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_main_take_msgs();
+  kf::set_caller(MPM_TSK_CTRL);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 0);
+  EXPECT_EQ(utl_get_le32(k->ref), dmv);
+  EXPECT_EQ(v->redraw_state, MPM_REDRAW_IDLE);
+  EXPECT_TRUE(fatal().empty());
+}
+
 // Between two points of an airway the pointer finds the segment: kind 2 with the airway's name,
 // the segment's ends, altitudes and length in its data, at the point of the segment nearest the
 // pointer; near an end the end is the item; off the airway nothing. With the airway hidden or
