@@ -14,6 +14,7 @@
 #include "adb_awy.h"
 #include "adb_wpt.h"
 #include "avd/mpm_avd.h"
+#include "mpm_gc_line.h"
 #include "mpm_mdb_ftr.h"
 #include "mpm_nrst.h"
 #include "mpm_ovl.h"
@@ -219,6 +220,29 @@ void mea_value(float m, bool fl, char* out, size_t n) {
   snprintf(out, n, "%.0f%c", static_cast<double>(v), metres ? '\x87' : '\x80');
 }
 
+// A great-circle segment clipped to the view in a line style. Drawn while the pointer's box is
+// composed, so it leaves the label placement's segment list to the drawing task.
+void draw_gc_seg(mpm_view* v, GFX_ctx* ctx, const mpm_posn& a, const mpm_posn& b, uint32_t code) {
+  static mpm_posn line[MPM_GC_PTS_MAX];   // the request task's
+  alignas(8) static uint8_t buf[4 + 8 * MPM_GC_PTS_MAX + 4 + 4 * 4 * MPM_GC_PTS_MAX];
+  const uint32_t n = mpm_gc_split(&a, &b, line, MPM_GC_PTS_MAX);
+  if (n < 2) return;
+  const uint16_t cnt = static_cast<uint16_t>(n);
+  memcpy(buf, &cnt, 2);
+  for (uint32_t i = 0; i < n; ++i) {
+    memcpy(buf + 4 + 8 * i, &line[i].lat, 4);
+    memcpy(buf + 8 + 8 * i, &line[i].lon, 4);
+  }
+  const uint8_t* out = mpm_utl_clip_shape(v, buf, static_cast<int16_t>(sizeof buf), 0, 1);
+  uint16_t k = 0;
+  if (out) memcpy(&k, out, 2);
+  if (k < 2) return;
+  int16_t xy[2 * MPM_GC_PTS_MAX];
+  const uint32_t m = k < MPM_GC_PTS_MAX ? k : uint32_t{MPM_GC_PTS_MAX};
+  memcpy(xy, out + 2, 4 * m);
+  mpm_sty_polyline(ctx, static_cast<int32_t>(m), xy, code, 0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -402,7 +426,7 @@ void mpm_avd_draw_awy_info(mpm_view* v, GFX_ctx* ctx, const mpm_ptr_item* box, c
   if (!v || !ctx || !box || !seg) return;
   const bool low = (seg->cls & (CLS_LOW | CLS_HIGH)) == CLS_LOW;
   const mpm_posn a = posn_of(seg->wpt[0]), b = posn_of(seg->wpt[1]);
-  mpm_draw_gc_line(v, ctx, &a, &b, low ? 'U' : 'T', nullptr, 0);
+  draw_gc_seg(v, ctx, a, b, low ? 'U' : 'T');
   mpm_avd_draw_obj(v, ctx, seg->wpt[0], MPM_AVD_SYM_BOX);
   mpm_avd_draw_obj(v, ctx, seg->wpt[1], MPM_AVD_SYM_BOX);
   // The box beside the anchor, away from the segment's direction on screen.

@@ -523,6 +523,10 @@ TEST_F(MpmNrst, BetweenTwoAirwayPointsThePointerFindsTheSegment) {
         if (x > k->sx + 10 && y < k->sy - 10) ++up_right;
         if (x < k->sx - 10 && y > k->sy + 10) ++down_left;
       }
+    int near_item = 0;
+    for (int y = k->sy - 2; y <= k->sy + 2; ++y)
+      for (int x = k->sx - 2; x <= k->sx + 2; ++x) near_item += px[y * 480 + x] != 0;
+    EXPECT_GT(near_item, 0) << "the segment runs through the item's point";
     EXPECT_GT(up_right, 100) << "the box";
     EXPECT_LT(down_left, up_right / 4) << "the box is not below and left of the item";
   }
