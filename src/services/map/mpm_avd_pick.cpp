@@ -426,9 +426,15 @@ void mpm_avd_draw_awy_info(mpm_view* v, GFX_ctx* ctx, const mpm_ptr_item* box, c
   if (!v || !ctx || !box || !seg) return;
   const bool low = (seg->cls & (CLS_LOW | CLS_HIGH)) == CLS_LOW;
   const mpm_posn a = posn_of(seg->wpt[0]), b = posn_of(seg->wpt[1]);
+  // The segment and its ends in the view's picture coordinates, moved onto the shown part.
+  const int16_t org_x = ctx->org_x, org_y = ctx->org_y;
+  ctx->org_x = static_cast<int16_t>(org_x + v->dsp_x - v->pan_x);
+  ctx->org_y = static_cast<int16_t>(org_y + v->dsp_y - v->pan_y);
   draw_gc_seg(v, ctx, a, b, low ? 'U' : 'T');
   mpm_avd_draw_obj(v, ctx, seg->wpt[0], MPM_AVD_SYM_BOX);
   mpm_avd_draw_obj(v, ctx, seg->wpt[1], MPM_AVD_SYM_BOX);
+  ctx->org_x = org_x;
+  ctx->org_y = org_y;
   // The box beside the anchor, away from the segment's direction on screen.
   char text[160];
   mpm_avd_awy_info_txt(seg, text, sizeof text);

@@ -513,19 +513,21 @@ TEST_F(MpmNrst, BetweenTwoAirwayPointsThePointerFindsTheSegment) {
     GFX_ctx c{};
     GFX_init_ctx(&c, &bm, 0);
     GFX_set_clip(&c, 0, 0, 480, 400);
-    v->dsp_x = v->dsp_y = 0, v->dsp_w = 480, v->dsp_h = 400, v->pan_x = v->pan_y = 0;
+    // The shown part of the picture is moved on the display: 20 - 30 pixels across, 10 - 40 down.
+    v->dsp_x = 20, v->dsp_y = 10, v->dsp_w = 460, v->dsp_h = 390, v->pan_x = 30, v->pan_y = 40;
     v->ptr_moved = 0;
     mpm_draw_pointer_info(v, &c);
+    const int ix = k->sx - 10, iy = k->sy - 30;   // the item on the display
     int up_right = 0, down_left = 0;
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 480; ++x) {
         if (!px[y * 480 + x]) continue;
-        if (x > k->sx + 10 && y < k->sy - 10) ++up_right;
-        if (x < k->sx - 10 && y > k->sy + 10) ++down_left;
+        if (x > ix + 10 && y < iy - 10) ++up_right;
+        if (x < ix - 10 && y > iy + 10) ++down_left;
       }
     int near_item = 0;
-    for (int y = k->sy - 2; y <= k->sy + 2; ++y)
-      for (int x = k->sx - 2; x <= k->sx + 2; ++x) near_item += px[y * 480 + x] != 0;
+    for (int y = iy - 2; y <= iy + 2; ++y)
+      for (int x = ix - 2; x <= ix + 2; ++x) near_item += px[y * 480 + x] != 0;
     EXPECT_GT(near_item, 0) << "the segment runs through the item's point";
     EXPECT_GT(up_right, 100) << "the box";
     EXPECT_LT(down_left, up_right / 4) << "the box is not below and left of the item";
