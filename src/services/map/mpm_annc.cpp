@@ -238,7 +238,7 @@ void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* c) {
   int32_t lat = v->ptr_lat, lon = v->ptr_lon;
   if (it && it->kind != MPM_ITEM_NONE && it->kind != MPM_ITEM_ASP && it->kind < 9) {
     mpm_item_name_txt(it->text, name, sizeof name);
-    sym = it->sym;
+    sym = it->kind == MPM_ITEM_AWY ? uint16_t{SYM_NONE_A} : it->sym;   // an airway segment: the area symbol
     lat = it->lat, lon = it->lon;
   } else {
     snprintf(name, sizeof name, "%s", TXT_get_string(TXT_MAP_PTR) ? TXT_get_string(TXT_MAP_PTR) : "");

@@ -425,7 +425,10 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       o.level = 2;
       o.redraw = true;
       return MPM_DONE;
-    case 12: return MPM_DONE;   // the nearest search comes with the drawing task
+    case 12:
+      // The drawing task searches what lies under an active pointer.
+      if (v->ptr_active) mpm_rqst_redraw(1, v);
+      return MPM_DONE;
     case 13:
       set_byte(&v->sttng_3066, 3066, b);
       o.level = update_check(v, o.level);

@@ -11,6 +11,7 @@
 
 #include "adb_freq_site.h"
 #include "map_svc_rgn.h"
+#include "mpm_avd_pick.h"
 #include "mpm_disp.h"
 #include "mpm_layers.h"
 #include "mpm_nrst.h"
@@ -354,7 +355,13 @@ void mpm_draw_pointer_info(mpm_view* v, GFX_ctx* c) {
       draw_item_sym(c, it, x, y);
       draw_info_box(v, c, it, x, y, PTR_OBST_FONT_ROLE, true);
       return;
-    default: return;   // airway segments: their information box is the airway layer's
+    case MPM_ITEM_AWY: {
+      mpm_avd_awy_seg seg;
+      memcpy(&seg, it.data, sizeof seg);
+      mpm_avd_draw_awy_info(v, c, &it, &seg);
+      return;
+    }
+    default: return;
   }
 }
 

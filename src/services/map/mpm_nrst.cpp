@@ -59,14 +59,18 @@ enum : uint32_t {
   PRIO_USR = 48,
   PRIO_OBST = 60,
   PRIO_OBJ = 64,
+  PRIO_AWY = 68,
   PRIO_TRFC = 90,
   PRIO_PT = 96,
+  PRIO_PT_RTE = 112,
   PRIO_LINE = 128,
   PRIO_AREA = 144,
   SYM_LINE = 38,
   AREA_HIDDEN = 0x4B,   // counts as found, never an item
   AREAS_AT = 8,
   FTR_PTS_MAX = 2000,
+  PTS_NEAR = 4,         // the nearest points of a tile compared
+  SYM_NONE = 0xFFFF,    // the base map's points are drawn without a bitmap
   NO_KEY = 0xFFFFFFFF,
 };
 
@@ -138,6 +142,33 @@ mpm_ptr_item ftr_item(mpm_view* v, uint8_t kind, uint8_t ref_kind, uint32_t key,
   return c;
 }
 
+// The points of the pointer query nearest the pointer, each within the radius a candidate with
+// its label: true when one lay within the radius.
+bool add_points(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
+  mdb_tile_ctx* tc = &v->tile_ctx;
+  mdb_pnt_rec rec{};
+  mdb_pnt_result near[PTS_NEAR];
+  if (mdb_points_nearest(tc, p, &rec, near, PTS_NEAR) != 0) return false;
+  const uint16_t prio = v->rte_sel[0] != 0 ? uint16_t{PRIO_PT_RTE} : uint16_t{PRIO_PT};
+  bool found = false;
+  for (const mdb_pnt_result& n : near) {
+    if (n.key == 0) continue;
+    const uint32_t d = static_cast<uint32_t>(static_cast<float>(n.dist) / lat_px);
+    if (d >= MPM_NRST_DIST2_MAX || 2 * d * d >= MPM_NRST_DIST2_MAX) continue;
+    found = true;
+    const uint16_t dist = static_cast<uint16_t>(2 * d * d);
+    if (!mpm_nrst_admit(l, prio) || !mpm_nrst_beats2(l, prio, dist)) continue;
+    memset(&rec, 0, sizeof rec);
+    rec.key = n.key;
+    if (mdb_point_get(tc, &rec) != 0) continue;
+    mpm_ptr_item c = ftr_item(v, MPM_ITEM_PT, MDB_KIND_POINT, n.key, n.lat, n.lon, SYM_NONE, prio, dist);
+    mdb_ftr_label(tc, &rec, MDB_LBL_REQ_POINT, c.text, MPM_ITEM_TEXT, 0);
+    c.text[MPM_ITEM_TEXT - 1] = 0;
+    mpm_nrst_insert(l, &c);
+  }
+  return found;
+}
+
 // The nearest line of the pointer query within the radius: true when one was found.
 bool add_line(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
   mdb_tile_ctx* tc = &v->tile_ctx;
@@ -188,8 +219,8 @@ bool add_areas(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p) {
   return found;
 }
 
-// The lines and areas of the view's map tiles under the pointer, from the last tile of the
-// view's list to the first, until a tile in which something was found.
+// The points, lines and areas of the view's map tiles under the pointer, from the last tile of
+// the view's list to the first, until a tile in which something was found.
 void add_map_features(mpm_view* v, mpm_nrst_list* l) {
   const float lat_px = v->prj.lat_per_px_f;
   if (!(lat_px > 0.0f)) return;
@@ -203,6 +234,7 @@ void add_map_features(mpm_view* v, mpm_nrst_list* l) {
     tc->iter.query = mdb_box{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
     uint8_t st = 0;
     bool found = false;
+    if (mpm_ftr_next_query(4, v, &st)) found = add_points(v, l, p, lat_px) || found;
     if (mpm_ftr_next_query(2, v, &st)) found = add_line(v, l, p, lat_px) || found;
     if (mpm_ftr_next_query(0, v, &st)) found = add_areas(v, l, p) || found;
     if (found) break;
@@ -216,6 +248,21 @@ void add_user_wpts(mpm_view* v, mpm_nrst_list* l) {
   const uint32_t n = prx_find_nrst(PRX_KIND_USER, static_cast<float>(v->ptr_lat * SEMI_TO_RAD),
                                    static_cast<float>(v->ptr_lon * SEMI_TO_RAD), r, 0, ids);
   for (uint32_t i = 0; i < n && i < PRX_FIND_MAX; ++i) mpm_nrst_add_wpt(v, l, ids[i], 1, PRIO_USR);
+}
+
+// The airway segment under the pointer, or the airway point nearest it.
+void add_airway(mpm_view* v, mpm_nrst_list* l, const mpm_scrn& ptr) {
+  uint16_t best = MPM_NRST_DIST2_MAX;
+  mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
+  mpm_ptr_item c;
+  if (!mpm_avd_pick_awy(v, &ptr, &best, &r, &c, nullptr)) return;
+  if (r.kind == MPM_AVD_PICK_WPT) {
+    mpm_nrst_add_wpt(v, l, r.id, 0, PRIO_AWY);
+    return;
+  }
+  c.prio = PRIO_AWY;
+  c.dist = best;
+  if (mpm_nrst_beats2(l, c.prio, c.dist)) mpm_nrst_insert(l, &c);
 }
 
 void search(mpm_view* v, mpm_nrst_list* l) {
@@ -242,6 +289,7 @@ void search(mpm_view* v, mpm_nrst_list* l) {
       mpm_avd_pick_res r{MPM_AVD_PICK_NONE, 0, MPM_NO_WPT};
       if (mpm_avd_pick_obj(v, &ptr, &best, &r, nullptr)) mpm_nrst_add_wpt(v, l, r.id, 0, PRIO_OBJ);
     }
+    if (mpm_nrst_admit(l, PRIO_AWY)) add_airway(v, l, ptr);
     // The traffic target replaces the first entry.
     if (((v->trfc_allowed && v->trfc_on) || v->trfc_page) && mpm_ftr_class_gate(v, CLS_TRFC) &&
         mpm_nrst_admit(l, PRIO_TRFC) && mpm_tcas_find_trgt_at(v, &ptr, nullptr, &c)) {

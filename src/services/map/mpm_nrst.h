@@ -9,6 +9,7 @@
 enum : uint32_t {
   MPM_ITEM_WPT = 0,
   MPM_ITEM_TRFC = 1,
+  MPM_ITEM_AWY = 2,     // an airway segment; its data holds the segment
   MPM_ITEM_PT = 3,
   MPM_ITEM_LINE = 4,
   MPM_ITEM_AREA = 5,

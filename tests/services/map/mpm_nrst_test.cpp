@@ -1,7 +1,8 @@
 // The items under the map pointer: the ranked list's admission and insertion rules, the 14-pixel
 // radius over the demo database's waypoints, the empty item kept after the pointer leaves every
 // item, the 0x8004 reply, an unknown view that is logged and searches nothing, and the navaids,
-// user waypoints, airspaces and base-map lines that the search finds.
+// user waypoints, airspaces and base-map lines that the search finds, and the airway segment
+// under the pointer with its information box.
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adb_awy.h"
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
@@ -20,6 +22,8 @@
 #include "mpm_sty.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
+#include "mpm_avd.h"
+#include "mpm_avd_pick.h"
 #include "mpm_nrst.h"
 #include "prx.h"
 #include "pvt_intf.h"
@@ -340,6 +344,48 @@ TEST_F(MpmNrst, TheBaseMapsLinesUnderThePointerAreFoundWithSetting3067) {
   mdb_lbl_set_shaping(nullptr);
 }
 
+// With setting 3067 on, a city of the base map under the pointer is a point item (kind 3) with
+// its name and a point reference; it wins over the interstate beside it (priority 96 before the
+// lines'); 10 pixels away (2 x 10 x 10 squared pixels) it is no longer found.
+TEST_F(MpmNrst, ACityOfTheBaseMapUnderThePointerIsAPointItemWithItsName) {
+  ASSERT_TRUE(load_demo_basemap()) << DEMO_BASEMAP;
+  mdb_lbl_prj_install();
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  // Lawrence in the demo basemap's source, 38.97167 N 95.23525 W.
+  const int32_t lat = scir(38.97167), lon = scir(-95.23525);
+  const uint8_t id = view_at(lat, lon, 12);
+  mpm_view* v = view(id);
+  v->sttng_3067 = 1;
+  const auto point_east = [&](int16_t dx) {
+    point_at(v, lat, lon, dx);
+    const mpm_scrn s{v->ptr_sx, v->ptr_sy};
+    mpm_posn p{};
+    mpm_utl_pix_to_posn(v, &s, &p);
+    v->ptr_lat = p.lat, v->ptr_lon = p.lon;
+  };
+  point_east(2);
+  search(id);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  ASSERT_EQ(+k->kind, 3);
+  EXPECT_STREQ(k->text, "LAWRENCE");
+  EXPECT_EQ(k->kind_word & 0xFF, 2u);
+  EXPECT_NEAR(k->lat, lat, 3000);
+  EXPECT_NEAR(k->lon, lon, 3000);
+  answer a = rqst(MPM_RQ_ITEM, {id});
+  ASSERT_EQ(a.data.size(), 100u);
+  EXPECT_EQ(a.data[12 + 8], 5) << "a point reference";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.data.data() + 28)), "LAWRENCE");
+  point_east(10);
+  search(id);
+  EXPECT_NE(+mpm_nrst_stored(v)->kind, 3);
+  v->sttng_3067 = 0;
+  point_east(2);
+  search(id);
+  EXPECT_NE(+mpm_nrst_stored(v)->kind, 3) << "map features only with setting 3067";
+  EXPECT_TRUE(fatal().empty());
+  mdb_lbl_set_shaping(nullptr);
+}
+
 // The pointer banner names the airspace under the pointer: its second text, its name with its
 // type's name, its ceiling and floor (a limit without its value is left empty).
 TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
@@ -387,6 +433,235 @@ TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
   EXPECT_GT(right_part(2), 200);
   EXPECT_EQ(right_part(MPM_NO_WPT), 0);
   EXPECT_TRUE(fatal().empty());
+}
+
+// Channel 12 after a pointer move sends the drawing task the nearest trigger of the view when its
+// pointer is active, and the drawing task's search then keeps what lies under the pointer.
+TEST_F(MpmNrst, ChannelTwelveHasTheDrawingTaskSearchUnderAnActivePointer) {
+  start_prx();
+  const uint32_t dmv = find("DMV");
+  ASSERT_NE(dmv, uint32_t{MPM_NO_WPT});
+  int32_t p[2];
+  adb_wpt_get_posn_int(dmv, p);
+  const uint8_t id = view_at(p[0], p[1], 10);
+  mpm_view* v = view(id);
+  point_at(v, p[0], p[1], 5);
+  const auto triggers = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.to == MPM_TSK_MAIN && s.op() == MPM_RQ_DRAW;
+    return n;
+  };
+  v->ptr_active = 0;
+  kf::clear_sends();
+  EXPECT_EQ(ctrl(12, id).result, 0);
+  EXPECT_EQ(triggers(), 0u) << "no search without an active pointer";
+  v->ptr_active = 1;
+  EXPECT_EQ(ctrl(12, id).result, 0);
+  ASSERT_EQ(triggers(), 1u);
+  EXPECT_EQ(+mpm_nrst_stored(v)->kind, 8) << "the search is the drawing task's";
+  kf::set_caller(MPM_TSK_MAIN);
+  mpm_main_take_msgs();
+  kf::set_caller(MPM_TSK_CTRL);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  EXPECT_EQ(+k->kind, 0);
+  EXPECT_EQ(utl_get_le32(k->ref), dmv);
+  EXPECT_EQ(v->redraw_state, MPM_REDRAW_IDLE);
+  EXPECT_TRUE(fatal().empty());
+}
+
+// Between two points of an airway the pointer finds the segment: kind 2 with the airway's name,
+// the segment's ends, altitudes and length in its data, at the point of the segment nearest the
+// pointer; near an end the end is the item; off the airway nothing. With the airway hidden or
+// the airway tables overflowed nothing is picked.
+TEST_F(MpmNrst, BetweenTwoAirwayPointsThePointerFindsTheSegment) {
+  start_prx();
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  const uint32_t a = find("DEMOA", ADB_CLS_INT), d = find("DEMOD", ADB_CLS_INT);
+  ASSERT_NE(a, uint32_t{MPM_NO_WPT});
+  ASSERT_NE(d, uint32_t{MPM_NO_WPT});
+  // V901 runs DEMOA (39.15 N 95.0 W) to DEMOD (39.05 N 94.85 W); its middle.
+  const int32_t mlat = scir(39.1), mlon = scir(-94.925);
+  const uint8_t id = view_at(mlat, mlon, 10);
+  mpm_view* v = view(id);
+  v->cls_mask[1] |= 3u << 6;   // the airway classes 38 and 39, as the map page enables them
+  ASSERT_NE(mpm_avd_awy_admitted(v), 0) << "airways are shown at this range";
+  point_at(v, mlat, mlon, 3);
+  search(id);
+  const mpm_ptr_item* k = mpm_nrst_stored(v);
+  ASSERT_EQ(+k->kind, 2);
+  EXPECT_STREQ(k->text, "V901");
+  EXPECT_EQ(k->sym, 38);
+  mpm_avd_awy_seg seg;
+  memcpy(&seg, k->data, sizeof seg);
+  EXPECT_EQ(seg.wpt[0], a);
+  EXPECT_EQ(seg.wpt[1], d);
+  EXPECT_EQ(+seg.count, 1);
+  EXPECT_EQ(+seg.cls, 2) << "V901 is a high airway";
+  EXPECT_NEAR(seg.mea[0], 3000 / 3.28084, 1.0) << "3000 ft one way";
+  EXPECT_NEAR(seg.mea[1], 18000 / 3.28084, 1.0) << "18000 ft the other";
+  EXPECT_NEAR(seg.len, 16880, 200) << "about 9.1 NM";
+  // The item stands on the segment, 3 pixels or less from the pointer.
+  const int32_t dx = k->sx - v->ptr_sx, dy = k->sy - v->ptr_sy;
+  EXPECT_LE(dx * dx + dy * dy, 10);
+  EXPECT_EQ(v->ptr_asp, uint32_t{MPM_NO_WPT}) << "no airspace under an airway";
+  // The pointer's information box: the segment between its ends in the selected style and the
+  // box up and to the right of the item, away from the line falling to the south-east.
+  {
+    std::vector<uint8_t> px(480 * 400, 0);
+    GFX_bm bm{};
+    bm.pixels = px.data(), bm.width = 480, bm.height = 400, bm.stride = 480, bm.bpp = 8;
+    GFX_ctx c{};
+    GFX_init_ctx(&c, &bm, 0);
+    GFX_set_clip(&c, 0, 0, 480, 400);
+    // The shown part of the picture is moved on the display: 20 - 30 pixels across, 10 - 40 down.
+    v->dsp_x = 20, v->dsp_y = 10, v->dsp_w = 460, v->dsp_h = 390, v->pan_x = 30, v->pan_y = 40;
+    v->ptr_moved = 0;
+    mpm_draw_pointer_info(v, &c);
+    const int ix = k->sx - 10, iy = k->sy - 30;   // the item on the display
+    int up_right = 0, down_left = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 480; ++x) {
+        if (!px[y * 480 + x]) continue;
+        if (x > ix + 10 && y < iy - 10) ++up_right;
+        if (x < ix - 10 && y > iy + 10) ++down_left;
+      }
+    int near_item = 0;
+    for (int y = iy - 2; y <= iy + 2; ++y)
+      for (int x = ix - 2; x <= ix + 2; ++x) near_item += px[y * 480 + x] != 0;
+    EXPECT_GT(near_item, 0) << "the segment runs through the item's point";
+    EXPECT_GT(up_right, 100) << "the box";
+    EXPECT_LT(down_left, up_right / 4) << "the box is not below and left of the item";
+  }
+
+  // The pointer moved east of the middle, its position with it: 13 pixels east lie within 14
+  // pixels of the line (which falls to the south-east), 30 pixels east do not; 4 pixels east of
+  // DEMOD the end is the airway's item when the aviation objects are not searched.
+  const auto move_east = [&](int32_t lat, int32_t lon, int16_t dx) {
+    point_at(v, lat, lon, dx);
+    const mpm_scrn s{v->ptr_sx, v->ptr_sy};
+    mpm_posn p{};
+    mpm_utl_pix_to_posn(v, &s, &p);
+    v->ptr_lat = p.lat, v->ptr_lon = p.lon;
+  };
+  struct {
+    const char* what;
+    int16_t dx;
+    uint8_t kind;
+  } rows[] = {
+      {"13 pixels east of the middle", 13, 2},
+      {"30 pixels east of the middle", 30, 8},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    move_east(mlat, mlon, r.dx);
+    search(id);
+    EXPECT_EQ(+mpm_nrst_stored(v)->kind, r.kind);
+  }
+  int32_t pd[2];
+  adb_wpt_get_posn_int(d, pd);
+  const uint8_t id2 = view_at(pd[0], pd[1], 10);
+  v = view(id2);
+  v->cls_mask[1] |= 3u << 6;
+  move_east(pd[0], pd[1], 4);
+  {
+    uint16_t best = MPM_NRST_DIST2_MAX;
+    mpm_avd_pick_res res{MPM_AVD_PICK_NONE, 0, 0};
+    const mpm_scrn ptr{v->ptr_sx, v->ptr_sy};
+    mpm_avd_awy_seg seg{};
+    mpm_ptr_item box;
+    ASSERT_TRUE(mpm_avd_pick_awy(v, &ptr, &best, &res, &box, &seg));
+    EXPECT_EQ(+res.kind, 0);
+    EXPECT_EQ(res.id, d);
+    EXPECT_LE(best, 17);
+    EXPECT_STREQ(box.text, "DEMOD");
+  }
+  v = view(id);
+  // Hidden airways or an overflowed airway table: the segment is not picked.
+  point_at(v, mlat, mlon, 3);
+  v->cls_mask[1] &= ~(1u << (39 - 32));
+  search(id);
+  EXPECT_NE(+mpm_nrst_stored(v)->kind, 2) << "high airways hidden";
+  v->cls_mask[1] |= 1u << (39 - 32);
+  v->awy_overflow = 1;
+  uint16_t best = MPM_NRST_DIST2_MAX;
+  mpm_avd_pick_res res{MPM_AVD_PICK_NONE, 0, 0};
+  const mpm_scrn ptr{v->ptr_sx, v->ptr_sy};
+  EXPECT_FALSE(mpm_avd_pick_awy(v, &ptr, &best, &res, nullptr, nullptr));
+  v->awy_overflow = 0;
+  EXPECT_TRUE(mpm_avd_pick_awy(v, &ptr, &best, &res, nullptr, nullptr));
+  EXPECT_EQ(+res.kind, 2);
+  EXPECT_LT(best, 196);
+  EXPECT_TRUE(fatal().empty());
+}
+
+// The information box of a picked segment: the minimum enroute altitudes of both ways (equal, or
+// each with its arrow; flight levels; metres; a code or differing airways: "See Chart"), the
+// airways' names on up to three lines, and the ends with the length between them.
+TEST_F(MpmNrst, TheAirwayBoxShowsItsAltitudesNamesAndLength) {
+  const uint32_t a = find("DEMOA", ADB_CLS_INT), d = find("DEMOD", ADB_CLS_INT);
+  uint32_t v901 = 0xFFFFFFFF, j902 = 0xFFFFFFFF;
+  for (uint32_t i = 0; i < adb_awy_cnt(); ++i) {
+    char nm[8];
+    mpm_avd_awy_name(i, nm);
+    if (strcmp(nm, "V901") == 0) v901 = i;
+    if (strcmp(nm, "J902") == 0) j902 = i;
+  }
+  ASSERT_NE(v901, 0xFFFFFFFFu);
+  ASSERT_NE(j902, 0xFFFFFFFFu);
+  const float ft = 1 / 3.2808f;
+  const uint8_t units = SYS_get_alt_units();
+  SYS_set_alt_units(12);
+  struct {
+    float mea0, mea1;
+    uint8_t fl0, fl1, differs;
+    const char* text;
+  } rows[] = {
+      {3000 * ft, 3000 * ft, 0, 0, 0, "MEA 3000\x80"},
+      {3000 * ft, 18000 * ft, 0, 0, 0, "\x01" "3000\x80 MEA 18000\x80\x02"},
+      {18000 * ft, 18000 * ft, 1, 1, 0, "MEA FL180"},
+      {18000 * ft, 18000 * ft, 0, 1, 0, "\x01" "18000\x80 MEA FL180\x02"},
+      {3000 * ft, 9, 0, 0, 0, "MEA - See Chart"},
+      {3000 * ft, 3000 * ft, 0, 0, 1, "MEA - See Chart"},
+  };
+  for (const auto& r : rows) {
+    mpm_avd_awy_seg s{};
+    s.mea[0] = r.mea0, s.mea[1] = r.mea1;
+    s.mea_fl[0] = r.fl0, s.mea_fl[1] = r.fl1, s.differs = r.differs;
+    char t[64];
+    mpm_avd_awy_mea_txt(&s, t, sizeof t);
+    EXPECT_STREQ(t, r.text) << r.text;
+  }
+  SYS_set_alt_units(29);
+  mpm_avd_awy_seg s{};
+  s.mea[0] = s.mea[1] = 914.4f;
+  char t[200];
+  mpm_avd_awy_mea_txt(&s, t, sizeof t);
+  EXPECT_STREQ(t, "MEA 914\x87") << "metres stay metres";
+  SYS_set_alt_units(units);
+
+  // Two airways on one segment with its ends and 9.1 NM; then twelve names and more.
+  s = mpm_avd_awy_seg{};
+  s.wpt[0] = a, s.wpt[1] = d, s.len = 16880, s.mea[0] = s.mea[1] = 3000 * ft, s.count = 2;
+  s.awy[0] = v901, s.awy[1] = j902;
+  const uint8_t du = SYS_get_dist_units();
+  SYS_set_dist_units(0);
+  SYS_set_alt_units(12);
+  mpm_avd_awy_info_txt(&s, t, sizeof t);
+  EXPECT_STREQ(t, "MEA 3000\x80\nV901-J902\nDEMOA 9.1\x88 DEMOD");
+  char names[MPM_ITEM_TEXT];
+  mpm_avd_awy_names(&s, names, sizeof names);
+  EXPECT_STREQ(names, "V901-J902");
+  s.count = 12;
+  for (uint32_t i = 0; i < 12; ++i) s.awy[i] = i % 2 ? j902 : v901;
+  s.overflow = 1;
+  mpm_avd_awy_info_txt(&s, t, sizeof t);
+  EXPECT_STREQ(t, "MEA 3000\x80\nV901-J902-V901-J902-V901\nJ902-V901-J902-V901-J902\nV901-J902...\nDEMOA 9.1\x88 DEMOD");
+  SYS_set_dist_units(21);
+  s.count = 1, s.overflow = 0, s.len = 1200000;
+  mpm_avd_awy_info_txt(&s, t, sizeof t);
+  EXPECT_STREQ(t, "MEA 3000\x80\nV901\nDEMOA 1200\x82 DEMOD") << "1000 km or more without a decimal";
+  SYS_set_dist_units(du);
+  SYS_set_alt_units(units);
 }
 
 }  // namespace

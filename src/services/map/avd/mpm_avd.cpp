@@ -142,7 +142,7 @@ void awy_name(uint32_t awy, char* out) {
 uint8_t awy_cls_bits(uint8_t type) { return type == 1 ? CLS_HIGH : type == 2 ? CLS_LOW : CLS_LOW | CLS_HIGH; }
 
 // The admitted airway classes of the view (all airways are shown: mode 1).
-uint8_t admitted(const mpm_view* v) {
+uint8_t admitted_cls(const mpm_view* v) {
   uint8_t a = 0;
   if (gate(v, 38, 24, mpm_class_settings[38].declutter)) a |= CLS_LOW;
   if (gate(v, 39, mpm_class_settings[39].for_dflt, mpm_class_settings[39].declutter)) a |= CLS_HIGH;
@@ -323,10 +323,57 @@ bool mpm_avd_awy_add_seg(uint32_t wpt_a, uint32_t wpt_b, uint8_t cls, uint32_t a
   return false;
 }
 
+uint8_t mpm_avd_awy_admitted(const mpm_view* v) {
+  if (!v || v->prj.range_idx > MPM_AVD_RANGE_LAST) return 0;
+  return admitted_cls(v);
+}
+
+uint8_t mpm_avd_awy_cls_bits(uint8_t type) { return awy_cls_bits(type); }
+
+void mpm_avd_awy_name(uint32_t awy, char* out) { awy_name(awy, out); }
+
+void mpm_avd_walk_awy_segs(const mpm_avd_box* b, uint8_t adm, mpm_avd_seg_fn fn, void* ctx) {
+  if (!b || !fn || !adm) return;
+  const int32_t s = b->south >> 14, n = b->north >> 14, w = b->west >> 14, e = b->east >> 14;
+  uint32_t rows = 0;
+  for (int32_t row = floor_cell(s); row <= n && rows++ < ROW_GUARD; row += CELL) {
+    const int32_t spans[2][2] = {{w, e >= w ? e : GRID_LON_MAX}, {GRID_LON_MIN, e}};
+    for (int k = 0; k < (e >= w ? 1 : 2); ++k) {
+      int32_t lon = floor_cell(spans[k][0]);
+      for (uint32_t guard = 0; lon <= spans[k][1] && guard < ROW_GUARD; ++guard) {
+        int32_t span = 0;
+        uint32_t cnt = 0, first = 0;
+        ADB_get_awy_rgn(row, lon, spans[k][1], &span, &cnt, &first);
+        if (span <= 0) break;
+        for (uint32_t i = 0; i < cnt && first != ADB_GRID_NO_IDX; ++i) {
+          const uint32_t awy = ADB_get_awy_idx(first + i);
+          adb_awy_rec r;
+          if (!adb_awy_get_ident(awy, &r)) continue;
+          const uint8_t bits = awy_cls_bits(r.type);
+          if (!(bits & adm)) continue;
+          adb_awy_ent prev{}, cur{};
+          uint32_t at = adb_awy_first_wpt(r.first, &prev);
+          for (uint32_t steps = 0; at != ADB_AWY_NONE && steps < MPM_AVD_SEGS_MAX; ++steps) {
+            adb_awy_ent alt{};
+            if (!ADB_get_awy_wpt(at + 1, &alt) || alt.kind != ADB_AWY_ALT) alt.kind = ADB_AWY_NO_ENT;
+            const uint32_t next = adb_awy_next_wpt(at, false, &cur);
+            if (next == ADB_AWY_NONE) break;
+            const mpm_posn pa = posn_of(prev.u.wpt), pb = posn_of(cur.u.wpt);
+            if (box_meets(pa, pb, *b)) fn(awy, bits, prev.u.wpt, cur.u.wpt, &alt, ctx);
+            prev = cur;
+            at = next;
+          }
+        }
+        lon += span;
+      }
+    }
+  }
+}
+
 void mpm_avd_collect_awys(mpm_view* v) {
   mpm_avd_awys_clear();
   v->awy_overflow = 0;
-  const uint8_t adm = admitted(v);
+  const uint8_t adm = admitted_cls(v);
   if (!adm || v->prj.range_idx > MPM_AVD_RANGE_LAST) return;
   const mpm_prj& p = v->prj;
   const int32_t s = p.south >> 14, n = p.north >> 14, w = p.west >> 14, e = p.east >> 14;

@@ -7,6 +7,8 @@
 #include "mpm.h"
 #include "mpm_utl.h"
 
+struct adb_awy_ent;
+
 enum : uint32_t {
   MPM_AVD_PTS_MAX = 1000,
   MPM_AVD_SEGS_MAX = 2000,
@@ -94,6 +96,17 @@ void mpm_avd_awys_clear(void);
 bool mpm_avd_awy_add_seg(uint32_t wpt_a, uint32_t wpt_b, uint8_t cls, uint32_t awy, bool* known);
 void mpm_avd_collect_awys(mpm_view* v);
 void mpm_avd_draw_awys(mpm_view* v, GFX_ctx* ctx);
+// The airway classes the view admits (1 low, 2 high), none beyond the layer's last range; an
+// airway's class bits by its type; an airway's name without trailing blanks (room for 8 bytes).
+uint8_t mpm_avd_awy_admitted(const mpm_view* v);
+uint8_t mpm_avd_awy_cls_bits(uint8_t type);
+void mpm_avd_awy_name(uint32_t awy, char* out);
+// Calls fn with each segment of an admitted airway in the grid cells of the box whose bounds meet
+// the box: the airway, its class bits, both waypoint ids and the altitude entry that follows the
+// first waypoint (kind 5 when there is none). Bounded by the segment table's size per airway.
+typedef void (*mpm_avd_seg_fn)(uint32_t awy, uint8_t bits, uint32_t wa, uint32_t wb, const struct adb_awy_ent* alt,
+                               void* ctx);
+void mpm_avd_walk_awy_segs(const mpm_avd_box* b, uint8_t adm, mpm_avd_seg_fn fn, void* ctx);
 // The trim radius (metres) of an airway point at the view's scale: the pixel trim and, for some
 // VORs at wide ranges, the preferred trim (0 none).
 float mpm_avd_trim_radius(const mpm_view* v, uint32_t wpt, float* preferred);
