@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "adb_freq_site.h"
+#include "adb_wpt.h"
 #include "map_svc_rgn.h"
+#include "mdb_ftr_pos.h"
 #include "mpm_avd_pick.h"
 #include "mpm_disp.h"
 #include "mpm_layers.h"
@@ -100,6 +102,13 @@ bool fit_target(const mpm_view* v, int32_t* lat, int32_t* lon) {
     *lat = int32_t{la} << 16;
     *lon = int32_t{lo} << 16;
     return ok;
+  }
+  if (v->fit_kind == 3) {
+    if ((v->tgt_wpt & 0x3FFFF) == 0x3FFFF) return false;
+    int32_t p[2] = {MDB_POS_NONE, 0};
+    adb_wpt_get_posn_int(v->tgt_wpt, p);
+    *lat = p[0], *lon = p[1];
+    return p[0] != MDB_POS_NONE;
   }
   return false;
 }
@@ -201,6 +210,12 @@ uint32_t mpm_line_rqst_ends(mpm_view* v, const uint8_t* r, int32_t* kind, int32_
         if (!fit_target(v, &to[0], &to[1])) return n;
         if (!own_posn(&from[0], &from[1])) continue;
         break;
+      case 7: {
+        int32_t t[2];
+        if (!mdb_ftr_get_pos(v->tgt_rec, t) || !own_posn(&from[0], &from[1])) continue;
+        to[0] = t[0], to[1] = t[1];
+        break;
+      }
       default:
         continue;
     }

@@ -280,7 +280,7 @@ void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
 
 void mpm_draw_item(mpm_view* v, GFX_ctx* c, uint8_t kind, uint32_t id) {
   if (!v || !c || id == ITEM_NONE) return;
-  // Map-database features have no position reader here: only aviation-database items show.
+  // Map-database features have no symbol or identifier reader here: only aviation-database items show.
   if (kind == ITEM_KIND_FTR) return;
   int32_t p[2] = {NONE, 0};
   adb_wpt_get_posn_int(id, p);

@@ -20,6 +20,7 @@
 #include "mpm_mdb_ftr.h"
 #include "mpm_rte.h"
 #include "mpm_rte_state.h"
+#include "mpm_rose.h"
 #include "mpm_sty.h"
 #include "mpm_sty_sym.h"
 #include "mpm_utl.h"
@@ -61,6 +62,14 @@ enum : uint8_t {
   NAV_DTO_OFF = 3,
 };
 constexpr uint16_t SYM_PSEUDO = 162, SYM_NONE = 0xFFFF;
+// The symbols that carry the station's compass rose.
+constexpr uint16_t SYM_VOR = 166, SYM_VOR_DME = 167, SYM_VORTAC = 170;
+// The rose: 10 NM about the station, drawn from range index 10 on, labelled up to index 18.
+constexpr int32_t ROSE_RADIUS = 1984835;
+constexpr uint8_t ROSE_RANGE_MIN = 10, ROSE_LBL_RANGE_MAX = 18;
+constexpr double RAD_TO_ROSE_WORD = 683565248.0;
+constexpr uint16_t ROSE_COLOUR = 15;
+constexpr uint32_t ROSE_CIRCLE_STYLE = 'A';
 constexpr uint32_t LBL_FLAGS = 0x80000002u;
 enum : int32_t { HDR_HEIGHT = 22, HDR_ASCENT = 24, TRFC_DY = 20 };
 
@@ -374,6 +383,7 @@ void mpm_draw_wpt(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags, uint8_t
   if (v->trfc_page) s.y = static_cast<int16_t>(s.y + TRFC_DY);
   const uint16_t sym = dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg);
   if (sym != SYM_NONE && (flags & (MPM_WPT_SYM | MPM_WPT_FORCED))) {
+    if (sym == SYM_VOR || sym == SYM_VOR_DME || sym == SYM_VORTAC) mpm_draw_vor_rose(v, ctx, pos.lat, pos.lon, id);
     const mpm_sym m{sym, BMP_get_xfrm(sym)};
     mpm_draw_sym(ctx, &m, s.x, s.y);
   }
@@ -399,6 +409,29 @@ void mpm_draw_wpt(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags, uint8_t
     draw_text(v, ctx, role, text, x, y, true, PAIR_RTE_TEXT, PAIR_RTE_BOX);
   else
     draw_text(v, ctx, role, text, x, y, false, PAIR_PLAIN, PAIR_PLAIN);
+}
+
+void mpm_draw_vor_rose(mpm_view* v, GFX_ctx* ctx, int32_t lat, int32_t lon, uint32_t id) {
+  if (!v || !ctx || v->prj.range_idx < ROSE_RANGE_MIN) return;
+  const uint16_t lm = ctx->line_mode, fg = ctx->fg_color, bg = ctx->bg_color;
+  const int16_t pw = ctx->pen_width, ph = ctx->pen_height;
+  ctx->line_mode = 2;
+  ctx->fg_color = ctx->bg_color = ROSE_COLOUR;
+  ctx->pen_width = ctx->pen_height = 2;
+  const mpm_rose_prm prm{36, 12, 1820, 5461};
+  mpm_rose_set_prm(&prm);
+  mpm_rose_bld_num_lbls();
+  const mpm_geo_circle circle{ROSE_RADIUS, lat, lon};
+  mpm_sty_circle_sc(v, ctx, &circle, ROSE_CIRCLE_STYLE, 0);
+  // Magnetic north of the station, as the map is turned; a variation without value counts as 0.
+  const double var = adb_wpt_get_mag_var(id);
+  const int32_t var_word = std::fabs(var) < 7.0 ? static_cast<int32_t>(var * RAD_TO_ROSE_WORD) : 0;
+  const uint16_t start = static_cast<uint16_t>((static_cast<uint32_t>(var_word) - static_cast<uint32_t>(v->prj.rotation)) >> 16);
+  const mpm_rose_geo rose{ROSE_RADIUS, lat, lon};
+  mpm_rose_draw_ticks_m(v, ctx, &rose, start);
+  if (int32_t{v->prj.range_idx} <= ROSE_LBL_RANGE_MAX - int32_t{v->prj.range_ofst}) mpm_rose_draw_lbls_m(v, ctx, &rose, start);
+  mpm_rose_draw_pointer(v, ctx, &rose, start);
+  ctx->line_mode = lm, ctx->fg_color = fg, ctx->bg_color = bg, ctx->pen_width = pw, ctx->pen_height = ph;
 }
 
 void mpm_draw_lbl_at(mpm_view* v, GFX_ctx* ctx, const char* text, int32_t lat, int32_t lon, uint8_t mask,

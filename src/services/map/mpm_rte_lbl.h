@@ -63,6 +63,9 @@ uint8_t mpm_plc_lowest(uint8_t mask);
 
 // The waypoint drawer: symbol and label of waypoint id by the drawing flags; *lbl in/out the
 // label byte of the map label placement.
+// The station's compass rose (from range index 10 on): a 10-NM circle, ticks turned to its
+// magnetic north with the numbers up to range index 18, and a pointer line to magnetic north.
+void mpm_draw_vor_rose(mpm_view* v, GFX_ctx* ctx, int32_t lat, int32_t lon, uint32_t id);
 void mpm_draw_wpt(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags, uint8_t* lbl, uint8_t selected, uint8_t mask);
 // A route label at its placement (margin 10), boxed, in the selected or the route colours.
 void mpm_draw_lbl_at(mpm_view* v, GFX_ctx* ctx, const char* text, int32_t lat, int32_t lon, uint8_t mask,

@@ -2,7 +2,9 @@
 // the test over the demo database: the styles of an en-route flight plan's legs with the active
 // leg last, a hold computed from its leg, an arc record that is no arc, route labels sharing a
 // placement, alternating above and below where every box crosses the route, parallel-track
-// companions up to the full table, and the route view against its reference picture.
+// companions up to the full table, a VOR's compass rose turned to its magnetic north, and the
+// route view against its reference picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -22,7 +24,9 @@
 #include "mpm_rte.h"
 #include "mpm_rte_lbl.h"
 #include "mpm_rte_state.h"
+#include "mpm_rose.h"
 #include "mpm_sty.h"
+#include "mpm_utl.h"
 #include "nav_intf.h"
 #include "pvt_intf.h"
 #include "res_bank.h"
@@ -587,6 +591,82 @@ TEST_F(MpmRte, DistanceMarkersStandAtTheActiveRoutesPointsWithTheirSignedMiles) 
   EXPECT_NEAR(g_dists[1].oy, sa.y, 1);
   EXPECT_TRUE(logged().empty());
   EXPECT_TRUE(kf::kills().empty());
+}
+
+// A station's rose on a canvas of the view's size: 10 NM about the station, its pointer on the
+// station's magnetic north, ticks every 10 degrees from there, numbers only up to range index 18
+// less the range offset, nothing below range index 10.
+TEST_F(MpmRte, AVorCarriesItsCompassRoseTurnedToItsMagneticNorth) {
+  const uint32_t dmv = wpt("DMV");
+  ASSERT_NE(dmv, 0x3FFFFu);
+  int32_t at[2] = {};
+  adb_wpt_get_posn_int(dmv, at);
+  mpm_view* v = view(view_at(at[0], at[1], 18));
+  draw();
+  ASSERT_TRUE(v->drawn);
+  ASSERT_GT(v->prj.lat_per_px, 0);
+  const int32_t p = 1984835 / v->prj.lat_per_px;
+  ASSERT_GT(p, 40) << "the rose is large enough to sample";
+  const mpm_posn c{at[0], at[1]};
+  mpm_pix ctr{};
+  mpm_utl_posn_to_pix(&c, &ctr, 0, &v->prj);
+  // A map turned by 30 degrees: the station's 1.5 degrees east put its north 28.5 degrees left of up.
+  v->prj.rotation = 0x15555555;
+  const double var = adb_wpt_get_mag_var(dmv);
+  ASSERT_NEAR(var * 180 / 3.14159265358979323846, 1.5, 1e-3);
+  const double north = var - v->prj.rotation * 3.14159265358979323846 / 2147483648.0;
+
+  const int w = v->prj_w, h = v->prj_h;
+  std::vector<uint8_t> px;
+  GFX_bm bm{};
+  GFX_ctx ctx{};
+  auto paint = [&](uint8_t range, uint8_t ofst) {
+    px.assign(static_cast<size_t>(w * h), 0);
+    bm = GFX_bm{px.data(), static_cast<int16_t>(h), static_cast<int16_t>(w), 8, 0, static_cast<uint16_t>(w)};
+    GFX_init_ctx(&ctx, &bm, 0);
+    v->prj.range_idx = range;
+    v->prj.range_ofst = ofst;
+    mpm_draw_vor_rose(v, &ctx, at[0], at[1], dmv);
+    size_t lit = 0;
+    for (uint8_t b : px) lit += b != 0;
+    return lit;
+  };
+  // The colour at a radius (in units of p) along a bearing (radians) from the station, with the
+  // pen's 2 x 2 dot: the brightest of the four pixels.
+  auto colour_at = [&](double r, double a) {
+    const int x = static_cast<int>(std::lround(ctr.x + r * p * std::sin(a)));
+    const int y = static_cast<int>(std::lround(ctr.y - r * p * std::cos(a)));
+    uint8_t best = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h) best = std::max(best, px[(y + dy) * w + x + dx]);
+    return best;
+  };
+
+  EXPECT_EQ(paint(9, 0), 0u) << "no rose below range index 10";
+  const size_t with_numbers = paint(18, 0);
+  ASSERT_GT(with_numbers, 0u);
+  EXPECT_EQ(colour_at(0.5, north), 21) << "the pointer line to magnetic north";
+  EXPECT_EQ(colour_at(0.5, north + 3.14159265358979323846 / 2), 0) << "the pointer is one radial";
+  // The pointer's bearing from its pixels between 0.2 p and 0.7 p (nothing else is drawn there).
+  double sx = 0, sy = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = x - ctr.x, dy = ctr.y - y, r = std::hypot(dx, dy);
+      if (px[y * w + x] == 21 && r > 0.2 * p && r < 0.7 * p) sx += dx, sy += dy;
+    }
+  EXPECT_NEAR(std::atan2(sx, sy) * 180 / 3.14159265358979323846, -28.5, 0.5) << "the variation turns the pointer";
+  constexpr double TEN_DEG = 3.14159265358979323846 / 18;
+  for (int k = 0; k < 36; ++k) {
+    EXPECT_EQ(colour_at(0.94, north + k * TEN_DEG), 21) << "long tick at " << k * 10 << " degrees";
+    EXPECT_EQ(colour_at(0.975, north + (k + 0.5) * TEN_DEG), 21) << "short tick at " << k * 10 + 5 << " degrees";
+  }
+  EXPECT_LT(paint(18, 1), with_numbers) << "with range offset 1 the numbers go at range index 18";
+  EXPECT_EQ(paint(17, 1), with_numbers) << "and come back at 17";
+  EXPECT_EQ(paint(10, 0), with_numbers) << "every range index from 10 on draws the same rose at one scale";
+  for (int i = 0; i < 12; ++i)
+    EXPECT_STREQ(mpm_rose_lbl(static_cast<uint32_t>(i)), (std::vector<const char*>{" 0", "3", "6", "9", "12", "15", "18", "21", "24", "27", "30", "33"})[i]);
+  EXPECT_TRUE(fatal().empty());
 }
 
 TEST_F(MpmRte, TheFlightPlanViewAt39N95WMatchesItsReference) {

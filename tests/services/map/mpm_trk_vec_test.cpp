@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -448,6 +449,55 @@ TEST_F(MpmOwnMarks, TheUpdateCheckRedrawsOnlyWhenTheAircraftLeavesThePictureOrIt
   fix(1, 60.0f, 90.0f);
   EXPECT_EQ(ctrl(0, id).result, 0);
   EXPECT_EQ(mpm_rdrw_count(), before_loss + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines from the aircraft to the view's target: kind 7 to the target record's position,
+// kind 6 with fit kind 3 to its waypoint; no target, or a map feature without a map database,
+// gives no line and no report.
+TEST_F(MpmOwnMarks, TheTargetLinesFromTheAircraftEndAtTheViewsTarget) {
+  uint32_t kmci = 0x3FFFF;
+  adb_wpt_list list;
+  uint8_t dup = 0, n = 0;
+  adb_wpt_find_by_ident("KMCI", &kmci, &dup, list, &n);
+  ASSERT_NE(kmci, 0x3FFFFu);
+  int32_t tgt[2] = {};
+  adb_wpt_get_posn_int(kmci, tgt);
+  struct row {
+    uint8_t line_kind, fit_kind;
+    bool target;
+    uint8_t ref_kind;
+    uint32_t lines;
+  };
+  const row rows[] = {
+      {7, 0, true, 0, 1}, {6, 3, true, 0, 1}, {7, 0, false, 0, 0}, {6, 3, false, 0, 0}, {7, 0, true, 2, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "line kind " << int{r.line_kind} << ", fit kind " << int{r.fit_kind}
+                                      << (r.target ? ", target" : ", no target") << ", reference kind " << int{r.ref_kind});
+    kf::bytes rec(20, 0);
+    rec[0] = r.ref_kind;
+    utl_put_le32(rec.data() + 4, r.target ? kmci : 0x3FFFFu);
+    ASSERT_EQ(ctrl(18, id, rec).result, 0);
+    v->fit_kind = r.fit_kind;
+    memset(v->line_rqst, 0, sizeof v->line_rqst);
+    v->line_rqst[0] = r.line_kind;
+    v->line_rqst[4] = 1;
+    int32_t kind = 0, ends[2][4] = {};
+    ASSERT_EQ(mpm_target_line_ends(v, &kind, ends), r.lines);
+    EXPECT_EQ(kind, r.line_kind);
+    if (r.lines) {
+      EXPECT_NEAR(ends[0][0], scir(39.0), 1) << "from the aircraft";
+      EXPECT_NEAR(ends[0][1], scir(-95.0), 1);
+      EXPECT_EQ(ends[0][2], tgt[0]) << "to the target";
+      EXPECT_EQ(ends[0][3], tgt[1]);
+    }
+  }
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(fatal().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Attribute requests of map points and map tiles through the dispatcher, over a container with a
 // product subfile: references, stale point references, tile numbers, flags, texts and product
-// names, and the defaults of a reference without a tile.
+// names, the defaults of a reference without a tile, and the position of a waypoint reference
+// that names a map feature.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "map_tile.h"
 #include "mdb_db_lst.h"
 #include "mdb_ftr.h"
+#include "mdb_ftr_pos.h"
 #include "mdb_img.h"
 #include "mdb_pnt.h"
 #include "mdb_tile_get.h"
@@ -134,6 +136,27 @@ TEST_F(MdbFtrTest, PointReferencesLiveAndStale) {
   EXPECT_EQ(mdb_ftr_request(&ref, 10, &v), 1);
   EXPECT_EQ(static_cast<uint32_t>(pos[0]), 0xBFFFFFFFu);
   EXPECT_EQ(mdb_ftr_ref_make(7, &ref, &d), 1) << "no reference of another kind";
+}
+
+TEST_F(MdbFtrTest, AWaypointReferenceToAMapFeatureHasThePointsPosition) {
+  const uint32_t key = point_key();
+  mdb_ftr_ref ref;
+  const mdb_ftr_desc d{0x100, 0, 0, key};
+  ASSERT_EQ(mdb_ftr_ref_make(MDB_KIND_POINT, &ref, &d), 0);
+  uint8_t wpt[MDB_WPT_REF_SIZE] = {2};   // kind 2: the feature reference from the fourth byte
+  memcpy(wpt + 4, ref.b, sizeof ref.b);
+  int32_t pos[2] = {};
+  ASSERT_TRUE(mdb_ftr_get_pos(wpt, pos));
+  EXPECT_EQ(pos[0], ((39 * DEG + DEG / 2) & ~0xFF) - (16 << 8));
+  EXPECT_EQ(pos[1], ((-94 * DEG - DEG / 2) & ~0xFF) + (16 << 8));
+  // A point that is gone and a tile that is not listed have no position.
+  for (const mdb_ftr_desc& bad : {mdb_ftr_desc{0x100, 0, 0, key + 5}, mdb_ftr_desc{0x999, 0, 0, key}}) {
+    mdb_ftr_ref_make(MDB_KIND_POINT, &ref, &bad);
+    memcpy(wpt + 4, ref.b, sizeof ref.b);
+    EXPECT_FALSE(mdb_ftr_get_pos(wpt, pos));
+    EXPECT_EQ(pos[0], MDB_POS_NONE);
+  }
+  EXPECT_FALSE(mdb_ftr_get_pos(nullptr, pos));
 }
 
 TEST_F(MdbFtrTest, TileAttributes) {
