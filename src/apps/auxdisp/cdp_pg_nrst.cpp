@@ -129,8 +129,9 @@ void afd_pg_nrst_hndlr(cdp_ctx* ctx) {
       if (code == AFD_KEY_ENT && d->cnt) {
         d->info_open = 1;
         d->sel_apt = d->ids[d->sel];
-        // The airport pages show the chosen airport.
+        // The airport pages show the chosen airport, in their information view.
         cdp_apt_set_sel_wpt(0, d->sel_apt);
+        cdp_apt_grp_state.stk_view = CDP_APT_VIEW_INFO;
         cdp_main_goto_page(ctx, 0, afd_row_hndlr(AFD_ROW_APT_INFO), 0);
         ctx->dspch_state = CDP_DSPCH_HANDLED;
       } else if ((code == AFD_KEY_FMS_INNER || code == AFD_KEY_FMS_OUTER) && d->cnt) {

@@ -11,7 +11,11 @@
 
 #include "afd_intf.h"
 #include "auxdisp.h"
+#include "cdp_apt_sel.h"
+#include "cdp_fld.h"
+#include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_pg_apt_info.h"
 #include "fld_stand_ins.h"
 #include "gfx.h"
 #include "iohub_cnfg_file_intf.h"
@@ -22,6 +26,7 @@
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
+#include "sys_pvg.h"
 #include "iop_xpdr_intf.h"
 #include "utl_val_rdr.h"
 #include "tsk_types.h"
@@ -1008,6 +1013,14 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
 // ENT on a listed airport opens the airport information window, the multi-function display's
 // page, over the list, which stays below it.
 TEST_F(AuxDisplay, EnterOnANearestAirportOpensItsInformation) {
+  // This display is a primary display, as these windows' displays are.
+  struct this_lru {
+    explicit this_lru(uint32_t v) { SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &v); }
+    ~this_lru() {
+      uint32_t none = 0;
+      SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &none);
+    }
+  } pfd1(1);
   start();
   send_b(AFD_OP_WND, 1);
   ASSERT_EQ(top(), "NEAREST AIRPORTS");
@@ -1022,6 +1035,37 @@ TEST_F(AuxDisplay, EnterOnANearestAirportOpensItsInformation) {
   EXPECT_EQ(depth(), 2u);
   ASSERT_NE(ctx()->top->below, nullptr);
   EXPECT_EQ(ctx()->top->below->handler, afd_row_hndlr(AFD_ROW_NRST));
+  // The window is the airport page's information view in its small layout, with its own data
+  // although it runs under this application's handler, drawn inside the window.
+  update();
+  cdp_apt_info_view v{};
+  ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.small, 1);
+  EXPECT_EQ(v.stacked, 1);
+  EXPECT_EQ(v.apt, cdp_apt_get_sel_wpt(0));
+  const cdp_page_inst* p = ctx()->top;
+  EXPECT_EQ(p->wnd_mode & 3, CDP_WND_SCREEN_BM);
+  EXPECT_LE(p->x + p->w, 306);
+  EXPECT_LE(p->y + p->h, 222);
+  // CLR goes back to the list.
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "NEAREST AIRPORTS");
+}
+
+// Every field type of this build steps a field list over its descriptor as the framework lays it
+// out, so the shared pages' lists (the leg lists, the groups) are walked field by field.
+TEST_F(AuxDisplay, FieldListsStepOverEachDescriptorAsTheFrameworkLaysItOut) {
+  start();
+  send_b(AFD_OP_WND, 3);
+  ASSERT_EQ(top(), "REFERENCES");
+  uint32_t types = 0;
+  for (const cdp_fld_type_row& r : cdp_fld_mfd_type_tbl) {
+    const cdp_fld_type_ent* e = cdp_fld_type_get(r.type);
+    if (!e->handler) continue;
+    ++types;
+    EXPECT_EQ(e->hdr_size, r.hdr_size) << "type " << r.type;
+  }
+  EXPECT_EQ(types, 38u);
 }
 
 TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {

@@ -119,6 +119,17 @@ extern "C" uint32_t cdp_usr_wpt_create_rqst(cdp_ctx* ctx, int32_t lat, int32_t l
   return r;
 }
 
+namespace {
+cdp_page_hndlr (*g_inner_of)(cdp_page_hndlr) = nullptr;
+}
+
+extern "C" void cdp_pg_set_inner_of(cdp_page_hndlr (*inner_of)(cdp_page_hndlr)) { g_inner_of = inner_of; }
+
+extern "C" bool cdp_pg_is(const cdp_page_inst* p, cdp_page_hndlr own) {
+  if (!p || !p->handler || !own) return false;
+  return p->handler == own || (g_inner_of && g_inner_of(p->handler) == own);
+}
+
 extern "C" void cdp_pg_demo_setup_common(cdp_ctx* ctx) {
   // The demo starts from an empty flight-plan page state and a fresh draw of the top page.
   cdp_pg_fpl_actv_init();

@@ -150,6 +150,13 @@ static_assert(sizeof(cdp_sel_list_desc) == 28 && offsetof(cdp_sel_list_desc, ite
 static_assert(offsetof(cdp_usr_wpt_create_msg, name) == 20);
 
 extern "C" {
+// ---- page identity ----
+// Whether a page instance runs the page handler `own`: under that handler, or under a handler of
+// an application that runs these pages inside windows of its own and names, through the function
+// it sets here, the page each of its handlers runs (null: none does).
+bool cdp_pg_is(const cdp_page_inst* p, cdp_page_hndlr own);
+void cdp_pg_set_inner_of(cdp_page_hndlr (*inner_of)(cdp_page_hndlr handler));
+
 // ---- page handlers ----
 void cdp_pg_page_menu_hndlr(cdp_ctx* ctx);
 void fpl_list_pg_hndlr(cdp_ctx* ctx);
