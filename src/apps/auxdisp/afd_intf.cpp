@@ -9,6 +9,7 @@
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_nav_intf.h"
+#include "iop_pxo_cnfg_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -76,7 +77,16 @@ bool afd_adf_present(uint32_t unit) {
   return false;
 }
 
-bool afd_dme_present(uint32_t unit) { return unit < 2 && iohub_cnfg_is_unit_type_cnctd_b(UNIT_DME1 + unit); }
+// A DME is present when either integrated unit's stored configuration takes it as its DME source,
+// or when it is connected as a unit of its own.
+bool afd_dme_present(uint32_t unit) {
+  if (unit > 1) return false;
+  for (uint32_t idx = 0; idx < 2; ++idx) {
+    uint8_t src = 0;
+    if (iop_pxo_cnfg_get_byte(idx, true, &src) && src == unit + 1) return true;
+  }
+  return iohub_cnfg_is_unit_type_cnctd_b(UNIT_DME1 + unit);
+}
 
 void afd_adf_get_tuning(uint32_t unit, afd_adf_rec* r) {
   if (!r || unit > 1) return;

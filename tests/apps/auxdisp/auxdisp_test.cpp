@@ -594,6 +594,34 @@ TEST_F(AuxDisplay, OnlyAdf2PresentBothRowsReadAdf) {
   EXPECT_EQ(d->crsr, 3) << "the first field of the first present unit";
 }
 
+// A DME is present when it is connected as a unit of its own, or when an integrated unit's stored
+// configuration takes it as its DME source (byte 1228: 1 DME1, 2 DME2).
+TEST_F(AuxDisplay, ADmeIsPresentByItsUnitTypeOrAsAnIntegratedUnitsDmeSource) {
+  const struct {
+    uint8_t unit, src;        // the integrated unit and its stored DME source
+    std::vector<uint8_t> types;
+    bool dme1, dme2;
+  } cases[] = {
+      {0, 0, {}, false, false},  {0, 1, {}, true, false},  {1, 2, {}, false, true},
+      {1, 3, {}, false, false},  {0, 0, {9}, false, true}, {1, 1, {8}, true, false},
+  };
+  for (const auto& c : cases) {
+    kf::bytes u0(2428, 0), u1(2428, 0);
+    int row = 0;
+    for (uint8_t t : c.types) u0[760 + 8 * row++ + 1] = t;
+    (c.unit == 0 ? u0 : u1)[1228] = c.src;
+    kf::reg_set(6118, u0);
+    kf::reg_set(6119, u1);
+    EXPECT_EQ(afd_dme_present(0), c.dme1) << "unit " << int(c.unit) << " source " << int(c.src);
+    EXPECT_EQ(afd_dme_present(1), c.dme2) << "unit " << int(c.unit) << " source " << int(c.src);
+  }
+  EXPECT_FALSE(afd_dme_present(2));
+  // A stored record that cannot be read names no source.
+  kf::reg_del(6118);
+  kf::reg_del(6119);
+  EXPECT_FALSE(afd_dme_present(0));
+}
+
 // A change is sent at the next update: the tags and the packets of every present unit.
 TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
   cnctd({5, 8});
