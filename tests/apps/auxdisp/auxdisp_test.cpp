@@ -1181,6 +1181,51 @@ TEST_F(AuxDisplay, DemoEntriesAreStoredInTheirSettings) {
   EXPECT_FALSE(afd_demo_store(nullptr, 0, 1)) << "the section is no setting";
 }
 
+// HEADING in radians with the variation of the heading reference removed; HPL FD, HPL WAAS and
+// VPL WAAS in their places of one record; DATE from the kernel's seconds (0 s is 1989-12-31).
+TEST_F(AuxDisplay, DemoHeadingProtectionLevelsAndDateAreStored) {
+  ASSERT_TRUE(afd_demo_store(nullptr, 2, 90.0));
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2)) << "no navigation data: no variation";
+  uint8_t* nav = kf::nav_build_region();
+  ASSERT_NE(nav, nullptr);
+  kf::put_f32(nav, 128, 0.1f);   // magnetic variation
+  nav[126] = 1;                  // magnetic headings
+  ASSERT_TRUE(afd_demo_store(nullptr, 2, 90.0));
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2) - 0.1f);
+  nav[126] = 0;                  // true headings
+  ASSERT_TRUE(afd_demo_store(nullptr, 2, 180.0));
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI));
+
+  ASSERT_TRUE(afd_demo_store(nullptr, 10, 25.0));
+  ASSERT_TRUE(afd_demo_store(nullptr, 11, 40.0));
+  ASSERT_TRUE(afd_demo_store(nullptr, 12, 50.0));
+  const kf::bytes lvl = kf::reg_get(2112);
+  ASSERT_EQ(lvl.size(), 16u);
+  float f[3];
+  memcpy(f, lvl.data(), sizeof f);
+  EXPECT_FLOAT_EQ(f[0], 25.0f);
+  EXPECT_FLOAT_EQ(f[1], 40.0f);
+  EXPECT_FLOAT_EQ(f[2], 50.0f);
+
+  const struct {
+    double secs;
+    uint8_t month, day;
+    uint16_t year;
+  } dates[] = {{86400.0, 1, 1, 1990}, {3653.0 * 86400, 1, 1, 2000}, {3653.0 * 86400 + 59 * 86400, 2, 29, 2000}};
+  for (const auto& c : dates) {
+    ASSERT_TRUE(afd_demo_store(nullptr, 19, c.secs));
+    const kf::bytes d = kf::reg_get(2113);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[0], c.month) << c.secs;
+    EXPECT_EQ(d[1], c.day) << c.secs;
+    EXPECT_EQ(d[2] | d[3] << 8, c.year) << c.secs;
+  }
+  EXPECT_FALSE(afd_demo_store(nullptr, 19, -1.0)) << "no date before the clock's start";
+  // WAYPOINT without a waypoint changes no position.
+  EXPECT_FALSE(afd_demo_store(nullptr, 5, AFD_WPT_NONE));
+  EXPECT_TRUE(kf::reg_get(2051).empty());
+}
+
 TEST_F(AuxDisplay, ReferenceSettingAndFuelRemaining) {
   float v = 0;
   EXPECT_FALSE(afd_ref_get_2102(&v));
