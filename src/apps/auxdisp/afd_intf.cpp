@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "afd_intf.h"
+#include "adb_apt.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
@@ -31,6 +32,7 @@ enum : uint32_t {
   UNIT_ADF1_LTD = 10,
   UNIT_ADF2_LTD = 11,
   UNIT_DME1 = 8,
+  APT_RNWY_BYTE = 24,
   PROD_RADAR = 19,
   RADAR_ITEM = 11,
   RADAR_REC = 60,
@@ -216,6 +218,25 @@ float afd_fuel_rmng(void) {
 
 double afd_radar_trim_degrees(int16_t word) {
   return std::round(word * 0.0054931640625 / 0.05) * 0.05;
+}
+
+uint8_t afd_apt_rnwy_byte(uint32_t wpt) {
+  adb_apt_dtl h{};
+  return adb_apt_read_rec(wpt, &h) ? h.rec[APT_RNWY_BYTE] : 0;
+}
+
+uint32_t afd_apt_longest_rnwy(uint32_t apt) {
+  uint32_t best = 0;
+  float longest = -1;
+  const uint32_t cnt = adb_apt_get_rnwy_cnt(apt);
+  for (uint32_t j = 0; j < cnt; ++j) {
+    adb_rnwy_info info{};
+    if (adb_apt_get_rnwy_info(apt, j, &info) && info.len < 1e24f && info.len > longest) {
+      longest = info.len;
+      best = j;
+    }
+  }
+  return best;
 }
 
 }  // extern "C"

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "adb_apt.h"
+#include "adb_apt_img.h"
+#include "adb_hdr.h"
 #include "afd_intf.h"
 #include "auxdisp.h"
 #include "cdp_apt_sel.h"
@@ -620,6 +623,43 @@ TEST_F(AuxDisplay, ADmeIsPresentByItsUnitTypeOrAsAnIntegratedUnitsDmeSource) {
   kf::reg_del(6118);
   kf::reg_del(6119);
   EXPECT_FALSE(afd_dme_present(0));
+}
+
+// A row of NEAREST AIRPORTS names the runway whose index the airport's record holds at byte 24,
+// and gives the length, width and surface of the airport's longest runway.
+TEST_F(AuxDisplay, NearestRowNamesTheRecordsRunwayAndTheLongestRunwaysSize) {
+  adbt::apt_db db;
+  const uint32_t apt = db.airport(465288576, -1133394816);
+  adbt::rnwy a, b, c;
+  a.num = 9, a.len_ft = 3000, a.wid_ft = 60, a.surf = 1;
+  b.num = 18, b.sfx = 1, b.len_ft = 7000, b.wid_ft = 150, b.surf = 2;
+  c.num = 4, c.len_ft = 5000, c.wid_ft = 100, c.surf = 1;
+  db.detail(apt, {{ADB_LIST_RNWY, adbt::rnwy_list({a, b, c}, db.sizes)}});
+  const struct {
+    uint8_t byte24;
+    const char* rnwy;
+  } cases[] = {{0, "09-27"}, {2, "04-22"}, {3, ""}};   // 3: no such runway
+  for (const auto& cs : cases) {
+    db.rec(apt)[24] = cs.byte24;
+    kf::rgn_set(ADB_RGN, db.done());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    EXPECT_EQ(afd_apt_rnwy_byte(apt), cs.byte24);
+    EXPECT_EQ(afd_apt_longest_rnwy(apt), 1u);
+    afd_nrst_data d{};
+    d.cnt = 1;
+    d.ids[0] = apt;
+    afd_nrst_fmt_row(&d, 0);
+    EXPECT_STREQ(d.rows[0].rnwy, cs.rnwy) << int(cs.byte24);
+    EXPECT_NEAR(d.rows[0].len, 7000 * 0.3048f, 1.0f);
+    EXPECT_NEAR(d.rows[0].wid, 150 * 0.3048f, 0.5f);
+    EXPECT_EQ(d.rows[0].surf, 2);
+  }
+  EXPECT_EQ(afd_apt_rnwy_byte(AFD_WPT_NONE), 0) << "no airport";
+  afd_nrst_data none{};
+  none.ids[0] = AFD_WPT_NONE;
+  afd_nrst_fmt_row(&none, 0);
+  EXPECT_STREQ(none.rows[0].ident, "");
 }
 
 // A change is sent at the next update: the tags and the packets of every present unit.
