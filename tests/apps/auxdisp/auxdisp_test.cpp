@@ -195,6 +195,59 @@ TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow)
   EXPECT_LE(ctx()->top->y + ctx()->top->h, 222);
 }
 
+// On this primary display PAGE MENU stands at (5, 7) in the window, 296 wide, with 29-pixel rows
+// of which three are in view; the FMS knob scrolls the rows with the selection.
+TEST_F(AuxDisplay, PageMenuShowsThreeRowsAndScrollsWithTheSelection) {
+  struct this_lru {
+    explicit this_lru(uint32_t v) { SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &v); }
+    ~this_lru() {
+      uint32_t none = 0;
+      SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &none);
+    }
+  } pfd1(1);
+  start();
+  send_b(AFD_OP_WND, 3);
+  ASSERT_EQ(top(), "REFERENCES");
+  update();
+  // A menu of six items on the window below (the fifth greyed out).
+  static const uint16_t txt[6] = {2067, 2068, 2069, 2070, 2071, 2072};
+  static const uint8_t flags[6] = {3, 3, 3, 3, 2, 3};
+  static cdp_pg_menu_def def = {txt, 0, flags, 6, {0, 0}};
+  ctx()->top->menu_def = &def;
+  key(AFD_KEY_MENU);
+  ASSERT_EQ(top(), "PAGE MENU");
+  update();
+  const cdp_page_inst* p = ctx()->top;
+  uint8_t first = 0, vis = 0, cnt = 0;
+  ASSERT_TRUE(cdp_pg_page_menu_view_of(p, &first, &vis, &cnt));
+  ASSERT_EQ(cnt, 6);
+  EXPECT_EQ(vis, 3);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(p->x, 5);
+  EXPECT_EQ(p->y, 7);
+  EXPECT_EQ(p->w, 296);
+  EXPECT_EQ(p->h, 3 * 29 + 14);
+  // Stepping down past the last row in view brings the selection's row in, one row at a time;
+  // stepping back up to the first row in view scrolls back.
+  for (int i = 0; i < 3; ++i) {
+    uint8_t k[4] = {1, 0, static_cast<uint8_t>(AFD_KEY_FMS_INNER), static_cast<uint8_t>(AFD_KEY_FMS_INNER >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  }
+  ASSERT_TRUE(cdp_pg_page_menu_view_of(ctx()->top, &first, &vis, &cnt));
+  ASSERT_NE(ctx()->top->fld_sel, CDP_FLD_NONE);
+  EXPECT_GE(ctx()->top->fld_sel, first);
+  EXPECT_LT(ctx()->top->fld_sel, first + vis);
+  EXPECT_GT(first, 0) << "the rows scrolled";
+  for (int i = 0; i < 16; ++i) {
+    uint8_t k[4] = {0xFF, 0, static_cast<uint8_t>(AFD_KEY_FMS_INNER), static_cast<uint8_t>(AFD_KEY_FMS_INNER >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  }
+  ASSERT_TRUE(cdp_pg_page_menu_view_of(ctx()->top, &first, &vis, &cnt));
+  EXPECT_EQ(first, 0);
+  EXPECT_GE(ctx()->top->fld_sel, first);
+  EXPECT_LT(ctx()->top->fld_sel, first + vis);
+}
+
 // DIRECT TO with no waypoint shows its title whole, centred in the window and inside its own
 // rectangle; nothing else is drawn inside the cleared window's frame.
 TEST_F(AuxDisplay, DirectToShowsItsTitleCentredInsideItsRectangle) {
