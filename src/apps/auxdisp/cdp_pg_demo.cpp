@@ -50,6 +50,11 @@ void draw(cdp_ctx* ctx, afd_demo_data* d) {
     const uint16_t clr = d->fld[f] == AFD_FLD_ON ? afd_clr(AFD_CLR_TEXT) : afd_clr(AFD_CLR_FRAME);
     afd_text(ctx, LABELS[f], 8, y, d->crsr == f ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
     if (f == FLD_GROUP) afd_text(ctx, SECTION_TXT[d->section % SECTIONS], 150, y, clr, AFD_CAP_TEXT);
+    if (f == FLD_HEADING) {
+      char h[8];
+      snprintf(h, sizeof h, "%03d\xB0", static_cast<int>(std::lround(d->hdg_deg)));
+      afd_text(ctx, h, 150, y, clr, AFD_CAP_TEXT);
+    }
     y = static_cast<int16_t>(y + 20);
   }
   afd_text(ctx, "Press the FMS CRSR knob to return to base page", 8, AFD_WND_H - 20, afd_clr(AFD_CLR_FRAME),
@@ -134,6 +139,16 @@ void store_heading(double deg) {
   demo_set_2050(ref == HDG_REF_TRUE ? 0 : 1, static_cast<float>(deg * M_PI / 180.0), NAV_corr(ref));
 }
 
+// The stored heading in degrees with the heading reference's variation added back; 360 for a
+// stored value of 0 or less.
+float shown_heading() {
+  const uint8_t ref = NAV_hdg_ref();
+  const float rad = demo_get_2050(ref == HDG_REF_TRUE ? 0 : 1, NAV_corr(ref));
+  if (!(rad > 0)) return 360.0f;
+  const float deg = std::fmod(rad * static_cast<float>(180.0 / M_PI), 360.0f);
+  return deg > 0 ? deg : 360.0f;
+}
+
 // The position of a waypoint as a new position; nothing for no waypoint or one without a position.
 bool store_wpt_posn(uint32_t wpt) {
   if (wpt == AFD_WPT_NONE) return false;
@@ -151,8 +166,15 @@ bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
   const float f = static_cast<float>(v);
   const uint8_t b = static_cast<uint8_t>(v);
   switch (fld) {
-    case 1: demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL); break;
-    case 2: store_heading(v); break;
+    case 1:
+      // The manual track mode takes the heading shown.
+      if (b == 0 && g_data) store_heading(g_data->hdg_deg);
+      demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL);
+      break;
+    case 2:
+      store_heading(v);
+      if (g_data) g_data->hdg_deg = shown_heading();
+      break;
     case 3: demo_set_2054(f); break;
     case 5: return store_wpt_posn(static_cast<uint32_t>(v));
     case 10:
@@ -211,6 +233,7 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
       memset(d, 0, sizeof *d);
       cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, AFD_WND_W, AFD_WND_H, CDP_WND_SCREEN_BM);
       p->fld_sel = CDP_FLD_NONE;
+      d->hdg_deg = shown_heading();
       afd_demo_fld_states(d);
       cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
       ctx->dspch_state = CDP_DSPCH_HANDLED;

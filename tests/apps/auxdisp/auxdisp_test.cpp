@@ -1274,6 +1274,34 @@ TEST_F(AuxDisplay, DemoEntriesAreStoredInTheirSettings) {
   EXPECT_FALSE(afd_demo_store(nullptr, 0, 1)) << "the section is no setting";
 }
 
+// HEADING shows the stored heading in degrees (360 for 0 or less); choosing the manual track mode
+// stores the heading shown.
+TEST_F(AuxDisplay, DemoHeadingShownAndTakenByTheManualTrackMode) {
+  set_var8(VAR_MODE, 4);
+  const struct {
+    float stored;
+    float shown;
+  } cases[] = {{static_cast<float>(M_PI / 2), 90.0f}, {0.0f, 360.0f}, {-1.0f, 360.0f}};
+  start();
+  for (const auto& c : cases) {
+    kf::reg_set(2050, kf::f32_bytes(c.stored));
+    send_b(AFD_OP_WND, 5);
+    ASSERT_EQ(top(), "DEMO SETUP PAGE");
+    afd_demo_data* d = afd_pg_demo_data();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->hdg_deg, c.shown, 1e-3) << c.stored;
+    send_b(AFD_OP_WND, 0);
+    ASSERT_EQ(top(), "");
+  }
+  send_b(AFD_OP_WND, 5);
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  d->hdg_deg = 270.0f;
+  ASSERT_TRUE(afd_demo_store(nullptr, 1, 0));
+  EXPECT_EQ(kf::reg_get(2053).at(0), 2);
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(3 * M_PI / 2));
+}
+
 // HEADING in radians with the variation of the heading reference removed; HPL FD, HPL WAAS and
 // VPL WAAS in their places of one record; DATE from the kernel's seconds (0 s is 1989-12-31).
 TEST_F(AuxDisplay, DemoHeadingProtectionLevelsAndDateAreStored) {

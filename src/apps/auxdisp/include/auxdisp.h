@@ -195,6 +195,7 @@ struct afd_demo_data {
   uint8_t fld[AFD_DEMO_FLDS];
   uint8_t crsr;
   uint8_t fail_unit;   // the failure unit's index in tag 2116
+  float hdg_deg;       // HEADING: degrees 1..360 with the heading reference's variation
 };
 
 // The NEAREST AIRPORTS window's state: the list within 200 NM (ids, distance m, bearing rad) and
