@@ -154,6 +154,8 @@ enum : uint32_t {
   LINE_BYTE21 = 1178,
   STS_VALID_OFS = 24,
   BYTE21_OFS = 21,
+  LINE_GET_BYTE = 788,
+  DME_SRC_OFS = 1228,
   RQST_PARAM = 11,
   STATES = 6,
 };
@@ -198,6 +200,15 @@ extern "C" bool iop_pxo_cnfg_get_byte21(uint32_t idx, uint8_t* out) {
   alignas(4) uint8_t buf[IOP_PXO_CNFG_SIZE] = {};
   bool read = iop_pxo_cnfg_get_pkt(idx, buf);
   *out = buf[BYTE21_OFS];
+  return read;
+}
+
+extern "C" bool iop_pxo_cnfg_get_byte(uint32_t idx, bool from_file, uint8_t* out) {
+  if (!idx_ok_or_fatal(idx, LINE_GET_BYTE) || !out) return false;
+  alignas(4) uint8_t buf[IOP_PXO_CNFG_SIZE] = {};
+  const bool read = from_file ? iohub_cnfg_file_read_pxo_cnfg(static_cast<uint8_t>(idx), buf) == ERR_OK
+                              : iop_pxo_cnfg_get_pkt(idx, buf);
+  *out = buf[DME_SRC_OFS];
   return read;
 }
 

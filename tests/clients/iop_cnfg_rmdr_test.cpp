@@ -161,6 +161,27 @@ TEST_F(CnfgRmdr, IntegratedUnitPacketsStatusPingStateAndGlideSlope) {
                                                "iop_pxo_cnfg_intf 1178"}));
 }
 
+// The DME-source byte at 1228 from the unit's stored record or from the one it reports.
+TEST_F(CnfgRmdr, DmeSourceByteFromTheStoredOrTheReportedRecord) {
+  kf::bytes stored(2428, 0), rptd(2428, 0);
+  stored[1228] = 2;
+  rptd[1228] = 1;
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{6, 2428}, {9, 2428}}), nullptr);
+  kf::reg_set(iohub_cnfg_file_get_reg_id(1), stored);
+  kf::iop_store_pkt(kf::IOP_STORE_B, 6, rptd);
+  uint8_t b = 0xFF;
+  EXPECT_TRUE(iop_pxo_cnfg_get_byte(1, true, &b));
+  EXPECT_EQ(b, 2);
+  EXPECT_TRUE(iop_pxo_cnfg_get_byte(0, false, &b));
+  EXPECT_EQ(b, 1);
+  EXPECT_FALSE(iop_pxo_cnfg_get_byte(0, true, &b)) << "no stored record of unit 0";
+  EXPECT_EQ(b, 0);
+  EXPECT_FALSE(iop_pxo_cnfg_get_byte(1, false, &b)) << "unit 1 reported none";
+  EXPECT_TRUE(fatal().empty());
+  EXPECT_FALSE(iop_pxo_cnfg_get_byte(2, true, &b));
+  EXPECT_EQ(fatal(), (std::vector<std::string>{"iop_pxo_cnfg_intf 788"}));
+}
+
 TEST_F(CnfgRmdr, EngineUnitPacketsInputKindTextsAndUnitNames) {
   EXPECT_EQ(iop_zok_cnfg_unit_pkt(0), 12u);
   EXPECT_EQ(iop_zok_cnfg_unit_pkt(2), 14u);

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "afd_intf.h"
+#include "adb_apt.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iohub_cnfg_unit_intf.h"
 #include "iohub_pkt_intf.h"
 #include "iop_nav_intf.h"
+#include "iop_pxo_cnfg_intf.h"
 #include "iop_unit_cnfg_intf.h"
 #include "reg_pvg.h"
 #include "reg_usr.h"
@@ -30,6 +32,7 @@ enum : uint32_t {
   UNIT_ADF1_LTD = 10,
   UNIT_ADF2_LTD = 11,
   UNIT_DME1 = 8,
+  APT_RNWY_BYTE = 24,
   PROD_RADAR = 19,
   RADAR_ITEM = 11,
   RADAR_REC = 60,
@@ -76,7 +79,16 @@ bool afd_adf_present(uint32_t unit) {
   return false;
 }
 
-bool afd_dme_present(uint32_t unit) { return unit < 2 && iohub_cnfg_is_unit_type_cnctd_b(UNIT_DME1 + unit); }
+// A DME is present when either integrated unit's stored configuration takes it as its DME source,
+// or when it is connected as a unit of its own.
+bool afd_dme_present(uint32_t unit) {
+  if (unit > 1) return false;
+  for (uint32_t idx = 0; idx < 2; ++idx) {
+    uint8_t src = 0;
+    if (iop_pxo_cnfg_get_byte(idx, true, &src) && src == unit + 1) return true;
+  }
+  return iohub_cnfg_is_unit_type_cnctd_b(UNIT_DME1 + unit);
+}
 
 void afd_adf_get_tuning(uint32_t unit, afd_adf_rec* r) {
   if (!r || unit > 1) return;
@@ -206,6 +218,25 @@ float afd_fuel_rmng(void) {
 
 double afd_radar_trim_degrees(int16_t word) {
   return std::round(word * 0.0054931640625 / 0.05) * 0.05;
+}
+
+uint8_t afd_apt_rnwy_byte(uint32_t wpt) {
+  adb_apt_dtl h{};
+  return adb_apt_read_rec(wpt, &h) ? h.rec[APT_RNWY_BYTE] : 0;
+}
+
+uint32_t afd_apt_longest_rnwy(uint32_t apt) {
+  uint32_t best = 0;
+  float longest = -1;
+  const uint32_t cnt = adb_apt_get_rnwy_cnt(apt);
+  for (uint32_t j = 0; j < cnt; ++j) {
+    adb_rnwy_info info{};
+    if (adb_apt_get_rnwy_info(apt, j, &info) && info.len < 1e24f && info.len > longest) {
+      longest = info.len;
+      best = j;
+    }
+  }
+  return best;
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 
 #include "afd_wx_text.h"
 #include "auxdisp_draw.h"
+#include "cdp_apt_wx.h"
 #include "cdp_fld.h"
 #include "gdi_text_blk.h"
 #include "iop_wyk12_intf.h"
@@ -136,11 +137,9 @@ void decode(text_buf& t, const afd_wx_prod& p, const uint8_t* r) {
 
 extern "C" {
 
-int32_t afd_wx_find_stn(const afd_wx_prod* p, const char* ident) {
-  if (!p || !p->recs || !ident) return -1;
-  for (uint32_t i = 0; i < p->cnt; ++i)
-    if (memcmp(p->recs + REC * i, ident, 4) == 0) return static_cast<int32_t>(i);
-  return -1;
+int32_t afd_wx_find_stn(const afd_wx_prod* p, const adb_apt_info* apt) {
+  if (!p || !p->recs || !apt) return -1;
+  return cdp_apt_wx_find_stn(p->recs, REC, apt, p->cnt);
 }
 
 bool afd_wx_prod_view(const uint8_t* data, uint32_t size, uint32_t blk0, uint32_t blk1, afd_wx_prod* out) {
@@ -158,12 +157,12 @@ bool afd_wx_prod_view(const uint8_t* data, uint32_t size, uint32_t blk0, uint32_
   return true;
 }
 
-bool afd_wx_metar_text_of(const afd_wx_prod* p, const char* ident, char* out, uint32_t out_size, char* scratch,
+bool afd_wx_metar_text_of(const afd_wx_prod* p, const adb_apt_info* apt, char* out, uint32_t out_size, char* scratch,
                           uint32_t scratch_size, int32_t* lines) {
   if (!p || !out || !scratch || !lines || out_size == 0 || scratch_size == 0) return false;
   out[0] = 0;
   scratch[0] = 0;
-  const int32_t n = afd_wx_find_stn(p, ident);
+  const int32_t n = afd_wx_find_stn(p, apt);
   if (n < 0) return false;
   const uint8_t* r = p->recs + REC * static_cast<uint32_t>(n);
   const uint32_t raw_len = utl_get_le32(r + OFS_RAW_LEN);
@@ -199,7 +198,7 @@ bool afd_wx_metar_text_of(const afd_wx_prod* p, const char* ident, char* out, ui
   return true;
 }
 
-bool afd_wx_metar_text(const char* ident, uint32_t prod, char* out, uint32_t out_size, char* scratch,
+bool afd_wx_metar_text(const adb_apt_info* apt, uint32_t prod, char* out, uint32_t out_size, char* scratch,
                        uint32_t scratch_size, int32_t* lines) {
   if (prod >= IOP_WYK12_PRODS || iop_wyk12_wx_get_prod_state(prod) == 0) return false;
   const uint32_t smphr = iop_wyk12_get_prod_id(prod);
@@ -210,7 +209,7 @@ bool afd_wx_metar_text(const char* ident, uint32_t prod, char* out, uint32_t out
   afd_wx_prod p{};
   if (iop_wyk12_wx_get_prod_data(prod, &data) && iop_wyk12_get_prod_loc(prod, &size) >= 0 &&
       afd_wx_prod_view(data, size, iop_wyk12_wx_get_prod_blk(prod, 0), iop_wyk12_wx_get_prod_blk(prod, 1), &p))
-    ok = afd_wx_metar_text_of(&p, ident, out, out_size, scratch, scratch_size, lines);
+    ok = afd_wx_metar_text_of(&p, apt, out, out_size, scratch, scratch_size, lines);
   tsk_usr_release_smphr(smphr);
   return ok;
 }

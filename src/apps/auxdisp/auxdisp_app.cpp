@@ -70,11 +70,18 @@ void clr_init() {
     cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
 }
 
+// The size a field list steps over for each descriptor is that of the descriptor as this build
+// lays it out: the list, spinner and group descriptors hold pointers, which are wider here than
+// the sizes above count, so those take the framework's size, as the shared pages' lists do.
+uint8_t step_size(const type_size& t, const cdp_fld_type_row& r) {
+  return static_cast<uint8_t>(r.hdr_size > t.size ? r.hdr_size : t.size);
+}
+
 void build_fld_types() {
   std::vector<cdp_fld_type_row> rows;
   for (const type_size& t : FLD_TYPES)
     for (const cdp_fld_type_row& r : cdp_fld_mfd_type_tbl)
-      if (r.type == t.type) rows.push_back({t.type, r.handler, t.size});
+      if (r.type == t.type) rows.push_back({t.type, r.handler, step_size(t, r)});
   cdp_fld_type_build(rows.data(), static_cast<uint32_t>(rows.size()));
 }
 

@@ -38,6 +38,30 @@ void shared_pg(cdp_ctx* ctx) {
   afd_shared_wnd(ctx, H);
 }
 
+// The shared windows and the pages they run, so that a page knows itself under this
+// application's handler.
+struct shared_row {
+  cdp_page_hndlr row, inner;
+};
+template <cdp_page_hndlr H>
+constexpr shared_row shared() {
+  return {shared_pg<H>, H};
+}
+constexpr shared_row SHARED[] = {
+    shared<cdp_pg_actv_leg_hndlr>(),  shared<cdp_pg_confirm_hndlr>(),    shared<cdp_pg_direct_to_hndlr>(),
+    shared<cdp_pg_dup_waas_hndlr>(),  shared<cdp_pg_dup_wpt_hndlr>(),    shared<fpl_list_pg_hndlr>(),
+    shared<cdp_pg_fpl_actv_hndlr>(),  shared<cdp_pg_closest_pt_hndlr>(), shared<cdp_pg_appr>(),
+    shared<cdp_pg_arvl>(),            shared<cdp_pg_dprt>(),             shared<fpl_list2_pg_hndlr>(),
+    shared<cdp_pg_page_menu_hndlr>(), shared<cdp_pg_apt_hndlr>(),        shared<cdp_pg_wpt_info_hndlr>(),
+    shared<cdp_pg_wpt_sel_hndlr>(),   shared<cdp_pg_notam>(),
+};
+
+cdp_page_hndlr inner_of(cdp_page_hndlr h) {
+  for (const shared_row& r : SHARED)
+    if (r.row == h) return r.inner;
+  return nullptr;
+}
+
 // The one start-up call of a page handler, with no page behind it.
 void init_call(cdp_ctx* ctx, cdp_page_hndlr h) {
   cdp_msg m;
@@ -82,15 +106,15 @@ const afd_page_row afd_page_tbl[AFD_PAGE_CNT] = {
     {title_pg<11>, 1, "SELECT AIRWAY"},
     {title_pg<12>, 1, "FLIGHT PLAN CATALOG"},
     {shared_pg<cdp_pg_closest_pt_hndlr>, 1, "CLOSEST PT OF FPL"},
-    {title_pg<14>, 1, "SELECT APPROACH"},
-    {title_pg<15>, 1, "SELECT ARRIVAL"},
-    {title_pg<16>, 1, "SELECT DEPARTURE"},
+    {shared_pg<cdp_pg_appr>, 1, "SELECT APPROACH"},
+    {shared_pg<cdp_pg_arvl>, 1, "SELECT ARRIVAL"},
+    {shared_pg<cdp_pg_dprt>, 1, "SELECT DEPARTURE"},
     {shared_pg<fpl_list2_pg_hndlr>, 1, "LIST PAGE"},
     {afd_pg_alrt_hndlr, 1, "ALERTS"},
     {shared_pg<cdp_pg_page_menu_hndlr>, 1, "PAGE MENU"},
     {afd_pg_bklt_hndlr, 1, "PFD SETUP MENU"},
     {title_pg<21>, 1, "PROCEDURES"},
-    {title_pg<22>, 1, "AIRPORT INFORMATION"},
+    {shared_pg<cdp_pg_apt_hndlr>, 1, "AIRPORT INFORMATION"},
     {shared_pg<cdp_pg_wpt_info_hndlr>, 1, "WAYPOINT INFORMATION"},
     {shared_pg<cdp_pg_wpt_sel_hndlr>, 1, "WAYPOINT SELECTION"},
 };
@@ -152,6 +176,7 @@ cdp_page_hndlr afd_row_hndlr(uint32_t row) {
 void cdp_page_list_init_app(cdp_ctx* ctx) {
   memset(g_crnt, 0, sizeof g_crnt);
   cdp_main_set_chptr_fn(chptr_of);
+  cdp_pg_set_inner_of(inner_of);
   for (uint32_t i = 0; i < AFD_PAGE_CNT; ++i) init_call(ctx, afd_page_tbl[i].handler);
 }
 

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adb_wpt.h"
 #include "auxdisp.h"
 #include "auxdisp_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "demo_sttng.h"
+#include "nav_intf.h"
 #include "prx_intf.h"
 #include "pvt_intf.h"
+#include "utl.h"
 #include "utl_bytes.h"
 
 namespace {
@@ -26,6 +29,7 @@ enum : uint32_t {
   FLD_TIME = 20,
   SECTIONS = 4,
   TRK_MANUAL = 2,   // tag 2053 of the manual heading (list position 0)
+  HDG_REF_TRUE = 1, // heading reference code of true headings
 };
 // The section of each field (field 0 belongs to all).
 constexpr uint8_t SECTION_OF[AFD_DEMO_FLDS] = {255, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3};
@@ -46,6 +50,11 @@ void draw(cdp_ctx* ctx, afd_demo_data* d) {
     const uint16_t clr = d->fld[f] == AFD_FLD_ON ? afd_clr(AFD_CLR_TEXT) : afd_clr(AFD_CLR_FRAME);
     afd_text(ctx, LABELS[f], 8, y, d->crsr == f ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
     if (f == FLD_GROUP) afd_text(ctx, SECTION_TXT[d->section % SECTIONS], 150, y, clr, AFD_CAP_TEXT);
+    if (f == FLD_HEADING) {
+      char h[8];
+      snprintf(h, sizeof h, "%03d\xB0", static_cast<int>(std::lround(d->hdg_deg)));
+      afd_text(ctx, h, 150, y, clr, AFD_CAP_TEXT);
+    }
     y = static_cast<int16_t>(y + 20);
   }
   afd_text(ctx, "Press the FMS CRSR knob to return to base page", 8, AFD_WND_H - 20, afd_clr(AFD_CLR_FRAME),
@@ -122,13 +131,68 @@ void afd_demo_set_posn(double lat, double lon) {
   demo_set_2051(posn);
 }
 
+namespace {
+
+// A heading in degrees, stored in radians with the variation of the heading reference removed.
+void store_heading(double deg) {
+  const uint8_t ref = NAV_hdg_ref();
+  demo_set_2050(ref == HDG_REF_TRUE ? 0 : 1, static_cast<float>(deg * M_PI / 180.0), NAV_corr(ref));
+}
+
+// The stored heading in degrees with the heading reference's variation added back; 360 for a
+// stored value of 0 or less.
+float shown_heading() {
+  const uint8_t ref = NAV_hdg_ref();
+  const float rad = demo_get_2050(ref == HDG_REF_TRUE ? 0 : 1, NAV_corr(ref));
+  if (!(rad > 0)) return 360.0f;
+  const float deg = std::fmod(rad * static_cast<float>(180.0 / M_PI), 360.0f);
+  return deg > 0 ? deg : 360.0f;
+}
+
+// The position of a waypoint as a new position; nothing for no waypoint or one without a position.
+bool store_wpt_posn(uint32_t wpt) {
+  if (wpt == AFD_WPT_NONE) return false;
+  double posn[2];
+  adb_wpt_get_posn(0, wpt, posn);
+  if (!(std::fabs(posn[0]) <= M_PI / 2 && std::fabs(posn[1]) <= M_PI)) return false;
+  afd_demo_set_posn(posn[0], posn[1]);
+  return true;
+}
+
+}  // namespace
+
 bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
   if (!std::isfinite(v)) return false;
   const float f = static_cast<float>(v);
   const uint8_t b = static_cast<uint8_t>(v);
   switch (fld) {
-    case 1: demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL); break;
+    case 1:
+      // The manual track mode takes the heading shown.
+      if (b == 0 && g_data) store_heading(g_data->hdg_deg);
+      demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL);
+      break;
+    case 2:
+      store_heading(v);
+      if (g_data) g_data->hdg_deg = shown_heading();
+      break;
     case 3: demo_set_2054(f); break;
+    case 5: return store_wpt_posn(static_cast<uint32_t>(v));
+    case 10:
+    case 11:
+    case 12: {
+      float lvl[4];
+      demo_get_2112(lvl);
+      lvl[fld - 10] = f;
+      demo_set_2112(lvl);
+      break;
+    }
+    case 19: {
+      if (v < 0 || v > 4294967295.0) return false;
+      const date_type dt = utl_secs_to_date(static_cast<uint32_t>(v));
+      uint8_t rec[4] = {dt.month, dt.day, static_cast<uint8_t>(dt.year), static_cast<uint8_t>(dt.year >> 8)};
+      demo_set_2113(rec);
+      break;
+    }
     case 6: demo_set_2048(f); break;
     case 7: demo_set_2055(f); break;
     case 8: demo_set_2049(b); break;
@@ -169,6 +233,7 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
       memset(d, 0, sizeof *d);
       cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, AFD_WND_W, AFD_WND_H, CDP_WND_SCREEN_BM);
       p->fld_sel = CDP_FLD_NONE;
+      d->hdg_deg = shown_heading();
       afd_demo_fld_states(d);
       cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
       ctx->dspch_state = CDP_DSPCH_HANDLED;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "adb_apt.h"
+#include "afd_intf.h"
 #include "auxdisp.h"
 #include "auxdisp_draw.h"
 #include "cdp_apt_sel.h"
@@ -33,33 +34,33 @@ void draw(cdp_ctx* ctx, afd_nrst_data* d) {
   int16_t y = 30;
   for (uint32_t n = d->top; n < d->cnt && n < d->top + ROWS_SHOWN; ++n, y = static_cast<int16_t>(y + ROW_H)) {
     char s[48];
-    snprintf(s, sizeof s, "%-6s %5.1f\x88 %03d\xB0 %s", d->rows[n].ident, d->dist[n] / M_PER_NM,
-             static_cast<int>(std::lround(d->brg[n] * 180.0 / M_PI + 360)) % 360, d->rows[n].rnwy);
+    snprintf(s, sizeof s, "%-6s %5.1f\x88 %03d\xB0 %s%s", d->rows[n].ident, d->dist[n] / M_PER_NM,
+             static_cast<int>(std::lround(d->brg[n] * 180.0 / M_PI + 360)) % 360, d->rows[n].rnwy[0] ? "RNWY " : "",
+             d->rows[n].rnwy);
     afd_text(ctx, s, 8, y, d->sel == n ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
   }
 }
 
-void fmt_row(afd_nrst_data* d, uint32_t n) {
+}  // namespace
+
+extern "C" void afd_nrst_fmt_row(afd_nrst_data* d, uint32_t n) {
+  if (!d || n >= AFD_NRST_MAX) return;
   afd_nrst_row& r = d->rows[n];
   memset(&r, 0, sizeof r);
   const uint32_t apt = d->ids[n];
   if (apt == AFD_WPT_NONE) return;
   adb_wpt_get_ident(apt, r.ident);
-  // The longest runway of the airport's list.
-  float longest = -1;
+  // The runway the airport's record names, and the size of its longest runway.
   const uint32_t cnt = adb_apt_get_rnwy_cnt(apt);
-  for (uint32_t j = 0; j < cnt; ++j) {
-    adb_rnwy_info info{};
-    if (adb_apt_get_rnwy_info(apt, j, &info) && info.len < 1e24f && info.len > longest) {
-      longest = info.len;
-      r.len = info.len;
-      r.wid = info.wid;
-      adb_apt_rnwy_dsgn_txt(apt, j, r.rnwy);
-    }
+  const uint8_t named = afd_apt_rnwy_byte(apt);
+  if (named < cnt) adb_apt_rnwy_dsgn_txt(apt, named, r.rnwy);
+  adb_rnwy_info info{};
+  if (cnt && adb_apt_get_rnwy_info(apt, afd_apt_longest_rnwy(apt), &info)) {
+    r.len = info.len;
+    r.wid = info.wid;
+    r.surf = info.surf;
   }
 }
-
-}  // namespace
 
 extern "C" {
 
@@ -92,7 +93,7 @@ void afd_pg_nrst_hndlr(cdp_ctx* ctx) {
       p->fld_sel = CDP_FLD_NONE;
       d->sel_apt = AFD_WPT_NONE;
       prx_intf_get_nrst_dist_brg(LIST_APT, d);
-      for (uint32_t n = 0; n < d->cnt; ++n) fmt_row(d, n);
+      for (uint32_t n = 0; n < d->cnt; ++n) afd_nrst_fmt_row(d, n);
       cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
@@ -101,7 +102,7 @@ void afd_pg_nrst_hndlr(cdp_ctx* ctx) {
       if (!p || !d) break;
       if (m->op == CDP_OP_UPDATE) {
         prx_intf_get_nrst_dist_brg(LIST_APT, d);
-        for (uint32_t n = 0; n < d->cnt; ++n) fmt_row(d, n);
+        for (uint32_t n = 0; n < d->cnt; ++n) afd_nrst_fmt_row(d, n);
         if (d->cnt == 0) d->sel_apt = AFD_WPT_NONE;
         if (d->sel >= d->cnt) d->sel = d->cnt ? static_cast<uint8_t>(d->cnt - 1) : 0;
       }
@@ -129,8 +130,9 @@ void afd_pg_nrst_hndlr(cdp_ctx* ctx) {
       if (code == AFD_KEY_ENT && d->cnt) {
         d->info_open = 1;
         d->sel_apt = d->ids[d->sel];
-        // The airport pages show the chosen airport.
+        // The airport pages show the chosen airport, in their information view.
         cdp_apt_set_sel_wpt(0, d->sel_apt);
+        cdp_apt_grp_state.stk_view = CDP_APT_VIEW_INFO;
         cdp_main_goto_page(ctx, 0, afd_row_hndlr(AFD_ROW_APT_INFO), 0);
         ctx->dspch_state = CDP_DSPCH_HANDLED;
       } else if ((code == AFD_KEY_FMS_INNER || code == AFD_KEY_FMS_OUTER) && d->cnt) {

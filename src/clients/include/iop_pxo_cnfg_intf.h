@@ -63,6 +63,9 @@ void iop_pxo_cnfg_rqst_1(uint32_t idx);
 void iop_pxo_cnfg_rqst_0(uint32_t idx);
 // Byte 21 of the unit's reported configuration; another index is fatal.
 bool iop_pxo_cnfg_get_byte21(uint32_t idx, uint8_t* out);
+// The DME-source byte (offset 1228) of the unit's stored record (from_file) or of the one it
+// reports: true when the record was read; another index is fatal.
+bool iop_pxo_cnfg_get_byte(uint32_t idx, bool from_file, uint8_t* out);
 // Store B packet 163 / 165 into rec (IOP_PXO_STATE_PKT_SIZE bytes): whether its byte 0 is
 // 3 + 2 x state (states 0..5; another counts as 0). False when unread or for another index.
 bool iop_pxo_state_pkt_is(uint32_t idx, uint32_t state, void* rec);

@@ -4,6 +4,7 @@
 // counts or offsets do not fit their size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -85,13 +86,27 @@ struct result {
   int32_t lines;
 };
 
+// The station key: an airport's information record with this identifier at 39 N 95 W, the
+// identifier as the database fills it (six places of spaces, a zero behind the last character).
+adb_apt_info key(const char* id) {
+  adb_apt_info a{};
+  memset(a.ident, ' ', 6);
+  const size_t n = strlen(id) < 6 ? strlen(id) : 6;
+  memcpy(a.ident, id, n);
+  a.ident[n] = 0;
+  a.lat = 39.0 * M_PI / 180;
+  a.lon = -95.0 * M_PI / 180;
+  return a;
+}
+
 result run(const product& p, const char* id, uint32_t out_size = 4096, uint32_t scratch_size = 2048) {
+  const adb_apt_info apt = key(id);
   afd_wx_prod v{};
   if (!afd_wx_prod_view(p.data.data(), static_cast<uint32_t>(p.data.size()), p.blk0, p.blk1, &v))
     return {false, "", 0};
   std::vector<char> out(out_size), scratch(scratch_size);
   int32_t lines = 0;
-  const bool ok = afd_wx_metar_text_of(&v, id, out.data(), out_size, scratch.data(), scratch_size, &lines);
+  const bool ok = afd_wx_metar_text_of(&v, &apt, out.data(), out_size, scratch.data(), scratch_size, &lines);
   return {ok, out.data(), lines};
 }
 
@@ -307,6 +322,29 @@ TEST_F(WxText, ProductsThatDoNotFitAreRefused) {
   EXPECT_FALSE(run(p, "KZZZ").ok) << "no such station";
 }
 
+// The station key is the airport's record: a 4-character identifier matches its station, a
+// 3-character one the station whose last three characters it is when that station's identifier
+// names no airport of the database; an airport outside the service's coverage has none.
+TEST_F(WxText, TheStationIsTheAirportRecordsOwn) {
+  stn a{"KAAA", "KAAA 291853Z 27010KT 10SM SKC 22/18 A2992", {}, {{0, 2, 0}}};
+  stn b{"KBBB", "KBBB 291853Z 27010KT 10SM SKC 22/18 A2992", {}, {{0, 2, 0}}};
+  product p = make({a, b});
+  afd_wx_prod v{};
+  ASSERT_TRUE(afd_wx_prod_view(p.data.data(), static_cast<uint32_t>(p.data.size()), p.blk0, p.blk1, &v));
+  adb_apt_info k = key("KBBB");
+  EXPECT_EQ(afd_wx_find_stn(&v, &k), 1);
+  k = key("BBB");
+  EXPECT_EQ(afd_wx_find_stn(&v, &k), 1) << "three characters within a station naming no airport";
+  k = key("BB");
+  EXPECT_EQ(afd_wx_find_stn(&v, &k), -1);
+  k = key("KCCC");
+  EXPECT_EQ(afd_wx_find_stn(&v, &k), -1);
+  k = key("KAAA");
+  k.lat = -30.0 * M_PI / 180;   // far outside the coverage
+  EXPECT_EQ(afd_wx_find_stn(&v, &k), -1);
+  EXPECT_EQ(afd_wx_find_stn(&v, nullptr), -1);
+}
+
 // The product in the data-link region: under its semaphore, released on every exit.
 TEST_F(WxText, TheProductIsReadUnderItsSemaphoreReleasedOnEveryExit) {
   constexpr uint32_t PROD = 7, PROD_OFS = 3363658, SMPHR = 50, BLK_TBL = 492;
@@ -323,20 +361,21 @@ TEST_F(WxText, TheProductIsReadUnderItsSemaphoreReleasedOnEveryExit) {
   place(p);
   std::vector<char> out(4096), scratch(2048);
   int32_t lines = 0;
-  EXPECT_FALSE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines))
+  const adb_apt_info stn_KAAA = key("KAAA"), stn_KZZZ = key("KZZZ");
+  EXPECT_FALSE(afd_wx_metar_text(&stn_KAAA, PROD, out.data(), 4096, scratch.data(), 2048, &lines))
       << "the product is not available";
   rgn[20 * PROD] = 1;   // its state: available
-  EXPECT_TRUE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_TRUE(afd_wx_metar_text(&stn_KAAA, PROD, out.data(), 4096, scratch.data(), 2048, &lines));
   EXPECT_NE(std::string(out.data()).find("THUNDERSHOWERS"), std::string::npos);
   EXPECT_EQ(kf::smphr_holder(SMPHR), -1) << "released after the text";
-  EXPECT_FALSE(afd_wx_metar_text("KZZZ", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_FALSE(afd_wx_metar_text(&stn_KZZZ, PROD, out.data(), 4096, scratch.data(), 2048, &lines));
   EXPECT_EQ(kf::smphr_holder(SMPHR), -1) << "released when the station is missing";
   p.data[3] = 200;   // more records than the product holds
   place(p);
-  EXPECT_FALSE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_FALSE(afd_wx_metar_text(&stn_KAAA, PROD, out.data(), 4096, scratch.data(), 2048, &lines));
   EXPECT_EQ(kf::smphr_holder(SMPHR), -1) << "released when the product does not fit";
   kf::smphr_hold(SMPHR, 9);
-  EXPECT_FALSE(afd_wx_metar_text("KAAA", PROD, out.data(), 4096, scratch.data(), 2048, &lines));
+  EXPECT_FALSE(afd_wx_metar_text(&stn_KAAA, PROD, out.data(), 4096, scratch.data(), 2048, &lines));
   EXPECT_EQ(kf::smphr_holder(SMPHR), 9) << "another's semaphore is left alone";
 }
 

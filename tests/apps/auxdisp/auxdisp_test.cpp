@@ -9,9 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "adb_apt.h"
+#include "adb_apt_img.h"
+#include "adb_hdr.h"
 #include "afd_intf.h"
 #include "auxdisp.h"
+#include "cdp_apt_sel.h"
+#include "cdp_fld.h"
+#include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_pg_apt_info.h"
 #include "fld_stand_ins.h"
 #include "gfx.h"
 #include "iohub_cnfg_file_intf.h"
@@ -22,6 +29,7 @@
 #include "iohub_pkt_intf.h"
 #include "krnl_fake.h"
 #include "sys_alrt_pvg.h"
+#include "sys_pvg.h"
 #include "iop_xpdr_intf.h"
 #include "utl_val_rdr.h"
 #include "tsk_types.h"
@@ -185,6 +193,59 @@ TEST_F(AuxDisplay, SharedWindowsAreTheMultiFunctionDisplaysPagesInsideTheWindow)
   EXPECT_EQ(ctx()->top->wnd_mode & 3, CDP_WND_SCREEN_BM);
   EXPECT_LE(ctx()->top->x + ctx()->top->w, 306);
   EXPECT_LE(ctx()->top->y + ctx()->top->h, 222);
+}
+
+// On this primary display PAGE MENU stands at (5, 7) in the window, 296 wide, with 29-pixel rows
+// of which three are in view; the FMS knob scrolls the rows with the selection.
+TEST_F(AuxDisplay, PageMenuShowsThreeRowsAndScrollsWithTheSelection) {
+  struct this_lru {
+    explicit this_lru(uint32_t v) { SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &v); }
+    ~this_lru() {
+      uint32_t none = 0;
+      SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &none);
+    }
+  } pfd1(1);
+  start();
+  send_b(AFD_OP_WND, 3);
+  ASSERT_EQ(top(), "REFERENCES");
+  update();
+  // A menu of six items on the window below (the fifth greyed out).
+  static const uint16_t txt[6] = {2067, 2068, 2069, 2070, 2071, 2072};
+  static const uint8_t flags[6] = {3, 3, 3, 3, 2, 3};
+  static cdp_pg_menu_def def = {txt, 0, flags, 6, {0, 0}};
+  ctx()->top->menu_def = &def;
+  key(AFD_KEY_MENU);
+  ASSERT_EQ(top(), "PAGE MENU");
+  update();
+  const cdp_page_inst* p = ctx()->top;
+  uint8_t first = 0, vis = 0, cnt = 0;
+  ASSERT_TRUE(cdp_pg_page_menu_view_of(p, &first, &vis, &cnt));
+  ASSERT_EQ(cnt, 6);
+  EXPECT_EQ(vis, 3);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(p->x, 5);
+  EXPECT_EQ(p->y, 7);
+  EXPECT_EQ(p->w, 296);
+  EXPECT_EQ(p->h, 3 * 29 + 14);
+  // Stepping down past the last row in view brings the selection's row in, one row at a time;
+  // stepping back up to the first row in view scrolls back.
+  for (int i = 0; i < 3; ++i) {
+    uint8_t k[4] = {1, 0, static_cast<uint8_t>(AFD_KEY_FMS_INNER), static_cast<uint8_t>(AFD_KEY_FMS_INNER >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  }
+  ASSERT_TRUE(cdp_pg_page_menu_view_of(ctx()->top, &first, &vis, &cnt));
+  ASSERT_NE(ctx()->top->fld_sel, CDP_FLD_NONE);
+  EXPECT_GE(ctx()->top->fld_sel, first);
+  EXPECT_LT(ctx()->top->fld_sel, first + vis);
+  EXPECT_GT(first, 0) << "the rows scrolled";
+  for (int i = 0; i < 16; ++i) {
+    uint8_t k[4] = {0xFF, 0, static_cast<uint8_t>(AFD_KEY_FMS_INNER), static_cast<uint8_t>(AFD_KEY_FMS_INNER >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  }
+  ASSERT_TRUE(cdp_pg_page_menu_view_of(ctx()->top, &first, &vis, &cnt));
+  EXPECT_EQ(first, 0);
+  EXPECT_GE(ctx()->top->fld_sel, first);
+  EXPECT_LT(ctx()->top->fld_sel, first + vis);
 }
 
 // DIRECT TO with no waypoint shows its title whole, centred in the window and inside its own
@@ -587,6 +648,71 @@ TEST_F(AuxDisplay, OnlyAdf2PresentBothRowsReadAdf) {
   for (int f = 0; f < 3; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_HIDDEN) << f;
   for (int f = 3; f < 6; ++f) EXPECT_EQ(d->fld[f], AFD_FLD_ON) << f;
   EXPECT_EQ(d->crsr, 3) << "the first field of the first present unit";
+}
+
+// A DME is present when it is connected as a unit of its own, or when an integrated unit's stored
+// configuration takes it as its DME source (byte 1228: 1 DME1, 2 DME2).
+TEST_F(AuxDisplay, ADmeIsPresentByItsUnitTypeOrAsAnIntegratedUnitsDmeSource) {
+  const struct {
+    uint8_t unit, src;        // the integrated unit and its stored DME source
+    std::vector<uint8_t> types;
+    bool dme1, dme2;
+  } cases[] = {
+      {0, 0, {}, false, false},  {0, 1, {}, true, false},  {1, 2, {}, false, true},
+      {1, 3, {}, false, false},  {0, 0, {9}, false, true}, {1, 1, {8}, true, false},
+  };
+  for (const auto& c : cases) {
+    kf::bytes u0(2428, 0), u1(2428, 0);
+    int row = 0;
+    for (uint8_t t : c.types) u0[760 + 8 * row++ + 1] = t;
+    (c.unit == 0 ? u0 : u1)[1228] = c.src;
+    kf::reg_set(6118, u0);
+    kf::reg_set(6119, u1);
+    EXPECT_EQ(afd_dme_present(0), c.dme1) << "unit " << int(c.unit) << " source " << int(c.src);
+    EXPECT_EQ(afd_dme_present(1), c.dme2) << "unit " << int(c.unit) << " source " << int(c.src);
+  }
+  EXPECT_FALSE(afd_dme_present(2));
+  // A stored record that cannot be read names no source.
+  kf::reg_del(6118);
+  kf::reg_del(6119);
+  EXPECT_FALSE(afd_dme_present(0));
+}
+
+// A row of NEAREST AIRPORTS names the runway whose index the airport's record holds at byte 24,
+// and gives the length, width and surface of the airport's longest runway.
+TEST_F(AuxDisplay, NearestRowNamesTheRecordsRunwayAndTheLongestRunwaysSize) {
+  adbt::apt_db db;
+  const uint32_t apt = db.airport(465288576, -1133394816);
+  adbt::rnwy a, b, c;
+  a.num = 9, a.len_ft = 3000, a.wid_ft = 60, a.surf = 1;
+  b.num = 18, b.sfx = 1, b.len_ft = 7000, b.wid_ft = 150, b.surf = 2;
+  c.num = 4, c.len_ft = 5000, c.wid_ft = 100, c.surf = 1;
+  db.detail(apt, {{ADB_LIST_RNWY, adbt::rnwy_list({a, b, c}, db.sizes)}});
+  const struct {
+    uint8_t byte24;
+    const char* rnwy;
+  } cases[] = {{0, "09-27"}, {2, "04-22"}, {3, ""}};   // 3: no such runway
+  for (const auto& cs : cases) {
+    db.rec(apt)[24] = cs.byte24;
+    kf::rgn_set(ADB_RGN, db.done());
+    adb_init_hdr_cache();
+    adb_hdr_start();
+    EXPECT_EQ(afd_apt_rnwy_byte(apt), cs.byte24);
+    EXPECT_EQ(afd_apt_longest_rnwy(apt), 1u);
+    afd_nrst_data d{};
+    d.cnt = 1;
+    d.ids[0] = apt;
+    afd_nrst_fmt_row(&d, 0);
+    EXPECT_STREQ(d.rows[0].rnwy, cs.rnwy) << int(cs.byte24);
+    EXPECT_NEAR(d.rows[0].len, 7000 * 0.3048f, 1.0f);
+    EXPECT_NEAR(d.rows[0].wid, 150 * 0.3048f, 0.5f);
+    EXPECT_EQ(d.rows[0].surf, 2);
+  }
+  EXPECT_EQ(afd_apt_rnwy_byte(AFD_WPT_NONE), 0) << "no airport";
+  afd_nrst_data none{};
+  none.ids[0] = AFD_WPT_NONE;
+  afd_nrst_fmt_row(&none, 0);
+  EXPECT_STREQ(none.rows[0].ident, "");
 }
 
 // A change is sent at the next update: the tags and the packets of every present unit.
@@ -1008,6 +1134,14 @@ TEST_F(AuxDisplay, NoAirportWithin200ShowsTheEmptyList) {
 // ENT on a listed airport opens the airport information window, the multi-function display's
 // page, over the list, which stays below it.
 TEST_F(AuxDisplay, EnterOnANearestAirportOpensItsInformation) {
+  // This display is a primary display, as these windows' displays are.
+  struct this_lru {
+    explicit this_lru(uint32_t v) { SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &v); }
+    ~this_lru() {
+      uint32_t none = 0;
+      SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &none);
+    }
+  } pfd1(1);
   start();
   send_b(AFD_OP_WND, 1);
   ASSERT_EQ(top(), "NEAREST AIRPORTS");
@@ -1022,6 +1156,37 @@ TEST_F(AuxDisplay, EnterOnANearestAirportOpensItsInformation) {
   EXPECT_EQ(depth(), 2u);
   ASSERT_NE(ctx()->top->below, nullptr);
   EXPECT_EQ(ctx()->top->below->handler, afd_row_hndlr(AFD_ROW_NRST));
+  // The window is the airport page's information view in its small layout, with its own data
+  // although it runs under this application's handler, drawn inside the window.
+  update();
+  cdp_apt_info_view v{};
+  ASSERT_TRUE(cdp_pg_apt_info_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.small, 1);
+  EXPECT_EQ(v.stacked, 1);
+  EXPECT_EQ(v.apt, cdp_apt_get_sel_wpt(0));
+  const cdp_page_inst* p = ctx()->top;
+  EXPECT_EQ(p->wnd_mode & 3, CDP_WND_SCREEN_BM);
+  EXPECT_LE(p->x + p->w, 306);
+  EXPECT_LE(p->y + p->h, 222);
+  // CLR goes back to the list.
+  key(AFD_KEY_CLR);
+  EXPECT_EQ(top(), "NEAREST AIRPORTS");
+}
+
+// Every field type of this build steps a field list over its descriptor as the framework lays it
+// out, so the shared pages' lists (the leg lists, the groups) are walked field by field.
+TEST_F(AuxDisplay, FieldListsStepOverEachDescriptorAsTheFrameworkLaysItOut) {
+  start();
+  send_b(AFD_OP_WND, 3);
+  ASSERT_EQ(top(), "REFERENCES");
+  uint32_t types = 0;
+  for (const cdp_fld_type_row& r : cdp_fld_mfd_type_tbl) {
+    const cdp_fld_type_ent* e = cdp_fld_type_get(r.type);
+    if (!e->handler) continue;
+    ++types;
+    EXPECT_EQ(e->hdr_size, r.hdr_size) << "type " << r.type;
+  }
+  EXPECT_EQ(types, 38u);
 }
 
 TEST_F(AuxDisplay, ReferencesClaimTheInnerKnobOnTheAltitudeFields) {
@@ -1107,6 +1272,79 @@ TEST_F(AuxDisplay, DemoEntriesAreStoredInTheirSettings) {
   EXPECT_EQ(kf::reg_get(2116).at(0), 1) << "the chosen unit failed";
   EXPECT_FALSE(afd_demo_store(nullptr, 3, std::nan(""))) << "no number: nothing stored";
   EXPECT_FALSE(afd_demo_store(nullptr, 0, 1)) << "the section is no setting";
+}
+
+// HEADING shows the stored heading in degrees (360 for 0 or less); choosing the manual track mode
+// stores the heading shown.
+TEST_F(AuxDisplay, DemoHeadingShownAndTakenByTheManualTrackMode) {
+  set_var8(VAR_MODE, 4);
+  const struct {
+    float stored;
+    float shown;
+  } cases[] = {{static_cast<float>(M_PI / 2), 90.0f}, {0.0f, 360.0f}, {-1.0f, 360.0f}};
+  start();
+  for (const auto& c : cases) {
+    kf::reg_set(2050, kf::f32_bytes(c.stored));
+    send_b(AFD_OP_WND, 5);
+    ASSERT_EQ(top(), "DEMO SETUP PAGE");
+    afd_demo_data* d = afd_pg_demo_data();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->hdg_deg, c.shown, 1e-3) << c.stored;
+    send_b(AFD_OP_WND, 0);
+    ASSERT_EQ(top(), "");
+  }
+  send_b(AFD_OP_WND, 5);
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  d->hdg_deg = 270.0f;
+  ASSERT_TRUE(afd_demo_store(nullptr, 1, 0));
+  EXPECT_EQ(kf::reg_get(2053).at(0), 2);
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(3 * M_PI / 2));
+}
+
+// HEADING in radians with the variation of the heading reference removed; HPL FD, HPL WAAS and
+// VPL WAAS in their places of one record; DATE from the kernel's seconds (0 s is 1989-12-31).
+TEST_F(AuxDisplay, DemoHeadingProtectionLevelsAndDateAreStored) {
+  ASSERT_TRUE(afd_demo_store(nullptr, 2, 90.0));
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2)) << "no navigation data: no variation";
+  uint8_t* nav = kf::nav_build_region();
+  ASSERT_NE(nav, nullptr);
+  kf::put_f32(nav, 128, 0.1f);   // magnetic variation
+  nav[126] = 1;                  // magnetic headings
+  ASSERT_TRUE(afd_demo_store(nullptr, 2, 90.0));
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI / 2) - 0.1f);
+  nav[126] = 0;                  // true headings
+  ASSERT_TRUE(afd_demo_store(nullptr, 2, 180.0));
+  EXPECT_FLOAT_EQ(kf::reg_get_f32(2050), static_cast<float>(M_PI));
+
+  ASSERT_TRUE(afd_demo_store(nullptr, 10, 25.0));
+  ASSERT_TRUE(afd_demo_store(nullptr, 11, 40.0));
+  ASSERT_TRUE(afd_demo_store(nullptr, 12, 50.0));
+  const kf::bytes lvl = kf::reg_get(2112);
+  ASSERT_EQ(lvl.size(), 16u);
+  float f[3];
+  memcpy(f, lvl.data(), sizeof f);
+  EXPECT_FLOAT_EQ(f[0], 25.0f);
+  EXPECT_FLOAT_EQ(f[1], 40.0f);
+  EXPECT_FLOAT_EQ(f[2], 50.0f);
+
+  const struct {
+    double secs;
+    uint8_t month, day;
+    uint16_t year;
+  } dates[] = {{86400.0, 1, 1, 1990}, {3653.0 * 86400, 1, 1, 2000}, {3653.0 * 86400 + 59 * 86400, 2, 29, 2000}};
+  for (const auto& c : dates) {
+    ASSERT_TRUE(afd_demo_store(nullptr, 19, c.secs));
+    const kf::bytes d = kf::reg_get(2113);
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[0], c.month) << c.secs;
+    EXPECT_EQ(d[1], c.day) << c.secs;
+    EXPECT_EQ(d[2] | d[3] << 8, c.year) << c.secs;
+  }
+  EXPECT_FALSE(afd_demo_store(nullptr, 19, -1.0)) << "no date before the clock's start";
+  // WAYPOINT without a waypoint changes no position.
+  EXPECT_FALSE(afd_demo_store(nullptr, 5, AFD_WPT_NONE));
+  EXPECT_TRUE(kf::reg_get(2051).empty());
 }
 
 TEST_F(AuxDisplay, ReferenceSettingAndFuelRemaining) {

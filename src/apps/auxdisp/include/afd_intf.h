@@ -66,4 +66,9 @@ bool afd_ref_get_2102(float* out);
 void afd_ref_set_2102(float v);
 // Fuel on board: tag 10009 (fuel at start) less the fuel used, not below 0; invalid without it.
 float afd_fuel_rmng(void);
+// Byte 24 of the airport's database record, the index of the runway its nearest row names; 0
+// for a waypoint that is not an airport.
+uint8_t afd_apt_rnwy_byte(uint32_t wpt);
+// The index of the airport's longest runway of a known length (0 without a runway list).
+uint32_t afd_apt_longest_rnwy(uint32_t apt);
 }

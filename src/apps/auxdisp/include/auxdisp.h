@@ -195,6 +195,7 @@ struct afd_demo_data {
   uint8_t fld[AFD_DEMO_FLDS];
   uint8_t crsr;
   uint8_t fail_unit;   // the failure unit's index in tag 2116
+  float hdg_deg;       // HEADING: degrees 1..360 with the heading reference's variation
 };
 
 // The NEAREST AIRPORTS window's state: the list within 200 NM (ids, distance m, bearing rad) and
@@ -202,8 +203,9 @@ struct afd_demo_data {
 enum : uint32_t { AFD_NRST_MAX = 25 };
 struct afd_nrst_row {
   char ident[8];
-  char rnwy[16];
-  float len, wid;
+  char rnwy[16];       // the runway that the airport's record names
+  float len, wid;      // the longest runway's
+  uint8_t surf;
 };
 struct afd_nrst_data {
   uint8_t cnt;
@@ -327,6 +329,8 @@ void afd_demo_set_pc_time(cdp_ctx* ctx, uint8_t on);
 bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v);
 void afd_pg_nrst_hndlr(cdp_ctx* ctx);
 afd_nrst_data* afd_pg_nrst_data(void);
+// Row n of the list: identifier, the named runway's designator, the longest runway's size.
+void afd_nrst_fmt_row(afd_nrst_data* d, uint32_t n);
 // Nearest list n of the proximity region with distance and bearing, at most 25 entries, those
 // beyond 200 NM dropped from the end; empty without the region or a position.
 void prx_intf_get_nrst_dist_brg(uint32_t list, afd_nrst_data* d);

@@ -34,6 +34,12 @@ void put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 
 }  // namespace
 
+extern "C" bool cdp_pg_flight_placement(void) {
+  const uint8_t mode = SYS_get_mode();
+  return mode != MODE_A && mode != MODE_B &&
+         ((SYS_get_this_lru() & LRU_FLIGHT_DSPL) != 0 || SYS_get_state() == STATE_ONE);
+}
+
 extern "C" void cdp_pg_rqst_updt(cdp_ctx* ctx) {
   ctx->redraw = 1;
   cdp_main_send_op_first(ctx, ctx->cur, CDP_OP_PAGE_UPDT);
@@ -72,9 +78,7 @@ extern "C" uint32_t cdp_open_msg_popup(cdp_ctx* ctx, uint8_t kind, const char* t
   m.op = CDP_OP_CONFIRM_CREATE;
   m.page = cdp_main_page_ref(cdp_main_find_page(ctx, h));
   m.kind = kind;
-  const uint8_t mode = SYS_get_mode();
-  const bool pfd = mode != MODE_A && mode != MODE_B &&
-                   ((SYS_get_this_lru() & LRU_FLIGHT_DSPL) != 0 || SYS_get_state() == STATE_ONE);
+  const bool pfd = cdp_pg_flight_placement();
   m.x = pfd ? PFD_X : MFD_X;
   m.centre_y = pfd ? PFD_CY : MFD_CY;
   m.attr = POPUP_ATTR;
@@ -117,6 +121,17 @@ extern "C" uint32_t cdp_usr_wpt_create_rqst(cdp_ctx* ctx, int32_t lat, int32_t l
   uint32_t r = cdp_main_send_msg_first(ctx, &m, sizeof m);
   if (!ctx->top || ctx->top->handler != h) r = cdp_main_goto_page(ctx, 0, h, 0);
   return r;
+}
+
+namespace {
+cdp_page_hndlr (*g_inner_of)(cdp_page_hndlr) = nullptr;
+}
+
+extern "C" void cdp_pg_set_inner_of(cdp_page_hndlr (*inner_of)(cdp_page_hndlr)) { g_inner_of = inner_of; }
+
+extern "C" bool cdp_pg_is(const cdp_page_inst* p, cdp_page_hndlr own) {
+  if (!p || !p->handler || !own) return false;
+  return p->handler == own || (g_inner_of && g_inner_of(p->handler) == own);
 }
 
 extern "C" void cdp_pg_demo_setup_common(cdp_ctx* ctx) {

@@ -415,7 +415,7 @@ extern "C" uint8_t cdp_pg_dup_waas_row_cb(cdp_ctx* ctx, void* row, int32_t index
 }
 
 extern "C" bool cdp_pg_dup_waas_view_of(const cdp_page_inst* page, cdp_dup_waas_view* out) {
-  const waas_data* d = page && page->handler == cdp_pg_dup_waas_hndlr ? data_of(page) : nullptr;
+  const waas_data* d = page && cdp_pg_is(page, cdp_pg_dup_waas_hndlr) ? data_of(page) : nullptr;
   if (!d || !out) return false;
   *out = {d->inset, d->cnt, d->ids, d->channel, d->crs, d->dist, d->list.crsr};
   return true;

@@ -30,6 +30,12 @@ enum : uint32_t {
   KIND_LIST = 66,
   KIND_MENU = 60,
   MENU_SHARED_STATE = 0x1,
+  // PAGE MENU with the flight display placement: 29-pixel rows, three in view, at (5, 7).
+  FLT_PITCH = 29,
+  FLT_MARGIN = 7,
+  FLT_VIS = 3,
+  FLT_X = 5,
+  FLT_Y = 7,
 };
 
 enum class pop_kind : uint8_t { page_menu, list, menu };
@@ -45,7 +51,9 @@ struct pop_data {
   pop_kind kind;
   uint8_t cnt;
   uint8_t built;
-  uint8_t rsvd;
+  uint8_t top;                      // the first row in view
+  uint8_t vis;                      // rows in view
+  int16_t pitch, margin;            // row pitch and the margin above the first row
   int16_t x, y, w, h;
   cdp_page_inst* answer;            // the page below: it receives the answer
   const void* fld_desc;             // list and menu: the field that asked
@@ -68,6 +76,8 @@ pop_data* alloc_data(cdp_ctx* ctx, pop_kind kind) {
   memset(d, 0, sizeof *d);
   d->kind = kind;
   d->answer = p->below;
+  d->pitch = ROW_H;
+  d->margin = MARGIN;
   return d;
 }
 
@@ -86,8 +96,30 @@ void add_text_row(pop_data* d, uint8_t* at, uint32_t row, const char* text, uint
   // box, the font's ascent below the row's top.
   const cdp_fld_font_slot* f = cdp_fld_get_font(ROW_STYLE);
   const int32_t asc = f && f->font2 ? cdp_fld_fnt_ascent(f->font2) : 0;
-  const uint32_t pos = pos_word(MARGIN + t.box_w / 2, MARGIN + static_cast<int32_t>(row) * ROW_H + asc);
+  const uint32_t pos = pos_word(MARGIN + t.box_w / 2, d->margin + static_cast<int32_t>(row) * d->pitch + asc);
   memcpy(at + 12, &pos, 4);
+}
+
+// The text rows placed from the first row in view (the page menu's rows are 16 bytes each).
+void place_rows(pop_data* d) {
+  const cdp_fld_font_slot* f = cdp_fld_get_font(ROW_STYLE);
+  const int32_t asc = f && f->font2 ? cdp_fld_fnt_ascent(f->font2) : 0;
+  for (uint32_t row = 0; row < d->cnt; ++row) {
+    const int32_t in_view = static_cast<int32_t>(row) - d->top;
+    const uint32_t pos = pos_word(MARGIN + (d->w - 2 * MARGIN) / 2, d->margin + in_view * d->pitch + asc);
+    memcpy(d->list + 16 * row + 12, &pos, 4);
+  }
+}
+
+// Keeps the selected row in view; true when the rows moved.
+bool scroll_to_sel(const cdp_page_inst* p, pop_data* d) {
+  if (d->vis >= d->cnt || p->fld_sel == CDP_FLD_NONE) return false;
+  const uint8_t sel = p->fld_sel, old = d->top;
+  if (sel < d->top) d->top = sel;
+  if (sel >= d->top + d->vis) d->top = static_cast<uint8_t>(sel - d->vis + 1);
+  if (d->top == old) return false;
+  place_rows(d);
+  return true;
 }
 
 // Registers the rows, places the window and selects the first selectable row at or after sel.
@@ -95,7 +127,9 @@ void finish(cdp_ctx* ctx, pop_data* d, uint8_t* end, const uint8_t* flags, uint3
   const uint32_t w_end = CDP_FLD_LIST_END;
   memcpy(end, &w_end, 4);
   cdp_page_inst* p = ctx->cur;
-  d->h = static_cast<int16_t>(2 * MARGIN + (d->cnt ? d->cnt : 1) * ROW_H);
+  if (!d->vis || d->vis > d->cnt) d->vis = d->cnt;
+  const int32_t shown = d->vis ? d->vis : 1;
+  d->h = static_cast<int16_t>(2 * d->margin + shown * d->pitch);
   if (d->x + d->w > ctx->page_w) d->x = static_cast<int16_t>(ctx->page_w > d->w ? ctx->page_w - d->w : 0);
   if (d->y + d->h > ctx->page_h) d->y = static_cast<int16_t>(ctx->page_h > d->h ? ctx->page_h - d->h : 0);
   if (d->x < 0) d->x = 0;
@@ -114,6 +148,7 @@ void finish(cdp_ctx* ctx, pop_data* d, uint8_t* end, const uint8_t* flags, uint3
       break;
     }
   }
+  if (d->kind == pop_kind::page_menu) scroll_to_sel(p, d);
   d->built = 1;
   ctx->redraw = 1;
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
@@ -128,6 +163,15 @@ void build_page_menu(cdp_ctx* ctx, pop_data* d) {
   d->x = static_cast<int16_t>((ctx->page_w - MENU_W) / 2);
   d->y = static_cast<int16_t>(ctx->page_h / 4);
   d->cnt = 0;
+  d->top = 0;
+  d->vis = 0;
+  if (cdp_pg_flight_placement()) {
+    d->x = FLT_X;
+    d->y = FLT_Y;
+    d->pitch = FLT_PITCH;
+    d->margin = FLT_MARGIN;
+    d->vis = FLT_VIS;
+  }
   uint8_t* at = d->list;
   for (uint32_t i = 0; def && def->txt && def->flags && i < def->cnt && d->cnt < ITEM_MAX; ++i) {
     if (def->flags[i] != FLAG_SEL && def->flags[i] != FLAG_GREY) continue;
@@ -248,6 +292,7 @@ void key(cdp_ctx* ctx, pop_data* d) {
   const uint16_t code = cdp_fld_key_code(ctx->msg);
   if (code == CDP_KEY_FMS_VAL || code == CDP_KEY_FMS_CRSR) {
     step(p, d, cdp_fld_key_steps(ctx->msg));
+    if (d->kind == pop_kind::page_menu) scroll_to_sel(p, d);
     ctx->redraw = 1;
     cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
     ctx->dspch_state = CDP_DSPCH_HANDLED;
@@ -273,7 +318,15 @@ const bg_list BG = {{50, 0x01, {}}, 0, CDP_FLD_LIST_END};
 void draw(cdp_ctx* ctx, pop_data* d) {
   cdp_page_inst* p = ctx->cur;
   if (ctx->msg->op == CDP_OP_DRAW) cdp_fld_draw_all(ctx, ctx->msg, &BG, nullptr, nullptr, CDP_FLD_NONE);
-  if (d->cnt) cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  if (!d->cnt) {
+    ctx->dspch_state = CDP_DSPCH_HANDLED;
+    return;
+  }
+  // Only the rows in view are drawn.
+  uint8_t mask[ITEM_MAX];
+  for (uint32_t i = 0; i < d->cnt; ++i)
+    mask[i] = i >= d->top && i < static_cast<uint32_t>(d->top + d->vis) ? p->fld_flags[i] : uint8_t{0};
+  cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, mask, p->fld_sel);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -306,5 +359,15 @@ void pop_hndlr(cdp_ctx* ctx, pop_kind kind) {
 }  // namespace
 
 extern "C" void cdp_pg_page_menu_hndlr(cdp_ctx* ctx) { pop_hndlr(ctx, pop_kind::page_menu); }
+
+extern "C" bool cdp_pg_page_menu_view_of(const cdp_page_inst* p, uint8_t* top, uint8_t* vis, uint8_t* cnt) {
+  if (!cdp_pg_is(p, cdp_pg_page_menu_hndlr) || !p->data) return false;
+  const auto* d = static_cast<const pop_data*>(p->data);
+  if (d->kind != pop_kind::page_menu || !d->built) return false;
+  if (top) *top = d->top;
+  if (vis) *vis = d->vis;
+  if (cnt) *cnt = d->cnt;
+  return true;
+}
 extern "C" void fpl_list_pg_hndlr(cdp_ctx* ctx) { pop_hndlr(ctx, pop_kind::list); }
 extern "C" void fpl_list2_pg_hndlr(cdp_ctx* ctx) { pop_hndlr(ctx, pop_kind::menu); }

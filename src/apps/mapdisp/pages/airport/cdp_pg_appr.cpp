@@ -5,6 +5,7 @@
 // plan, with the GPS-approval and course-reversal questions; in information mode (the airport
 // page's APR view) it only shows. The lists are rebuilt from the databases at every change.
 #include "cdp_pg_appr.h"
+#include "cdp_mfd_pages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -245,7 +246,7 @@ uint8_t size_of() {
 
 appr_data* data_of(const cdp_page_inst* p) {
   if (!p || !p->data) return nullptr;
-  if (p->handler != cdp_pg_appr && p->handler != cdp_pg_apt_hndlr) return nullptr;
+  if (!cdp_pg_is(p, cdp_pg_appr) && !cdp_pg_is(p, cdp_pg_apt_hndlr)) return nullptr;
   auto* d = static_cast<appr_data*>(p->data);
   return d->magic == APPR_MAGIC ? d : nullptr;
 }

@@ -270,7 +270,7 @@ uint8_t size_of() {
 }
 
 tab_data* data_of(const cdp_page_inst* p) {
-  if (!p || p->handler != cdp_pg_apt_hndlr || !p->data) return nullptr;
+  if (!p || !cdp_pg_is(p, cdp_pg_apt_hndlr) || !p->data) return nullptr;
   auto* d = static_cast<tab_data*>(p->data);
   return d->magic == TAB_MAGIC ? d : nullptr;
 }

@@ -202,7 +202,7 @@ uint8_t size_of() {
 }
 
 info_data* data_of(const cdp_page_inst* p) {
-  if (!p || p->handler != cdp_pg_apt_hndlr || !p->data) return nullptr;
+  if (!p || !cdp_pg_is(p, cdp_pg_apt_hndlr) || !p->data) return nullptr;
   auto* d = static_cast<info_data*>(p->data);
   return d->magic == INFO_MAGIC ? d : nullptr;
 }

@@ -148,7 +148,7 @@ uint8_t size_of() {
 }
 
 wx_data* data_of(const cdp_page_inst* p) {
-  if (!p || p->handler != cdp_pg_apt_hndlr || !p->data) return nullptr;
+  if (!p || !cdp_pg_is(p, cdp_pg_apt_hndlr) || !p->data) return nullptr;
   auto* d = static_cast<wx_data*>(p->data);
   return d->magic == WX_MAGIC ? d : nullptr;
 }

@@ -107,7 +107,7 @@ uint8_t size_of() {
 }
 
 notam_data* data_of(const cdp_page_inst* p) {
-  if (!p || p->handler != cdp_pg_notam || !p->data) return nullptr;
+  if (!p || !cdp_pg_is(p, cdp_pg_notam) || !p->data) return nullptr;
   auto* d = static_cast<notam_data*>(p->data);
   return d->magic == NOTAM_MAGIC ? d : nullptr;
 }

@@ -5,6 +5,7 @@
 // map. In loading mode LOAD? puts the selection into the target flight plan; in information mode
 // (the airport page's STAR and DP views) the page only shows.
 #include "cdp_pg_proc.h"
+#include "cdp_mfd_pages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -180,7 +181,7 @@ uint8_t size_of() {
 
 proc_data* data_of(const cdp_page_inst* p) {
   if (!p || !p->data) return nullptr;
-  if (p->handler != cdp_pg_arvl && p->handler != cdp_pg_dprt && p->handler != cdp_pg_apt_hndlr) return nullptr;
+  if (!cdp_pg_is(p, cdp_pg_arvl) && !cdp_pg_is(p, cdp_pg_dprt) && !cdp_pg_is(p, cdp_pg_apt_hndlr)) return nullptr;
   auto* d = static_cast<proc_data*>(p->data);
   return d->magic == PROC_MAGIC ? d : nullptr;
 }

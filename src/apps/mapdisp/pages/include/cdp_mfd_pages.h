@@ -150,8 +150,22 @@ static_assert(sizeof(cdp_sel_list_desc) == 28 && offsetof(cdp_sel_list_desc, ite
 static_assert(offsetof(cdp_usr_wpt_create_msg, name) == 20);
 
 extern "C" {
+// ---- page identity ----
+// Whether a page instance runs the page handler `own`: under that handler, or under a handler of
+// an application that runs these pages inside windows of its own and names, through the function
+// it sets here, the page each of its handlers runs (null: none does).
+bool cdp_pg_is(const cdp_page_inst* p, cdp_page_hndlr own);
+void cdp_pg_set_inner_of(cdp_page_hndlr (*inner_of)(cdp_page_hndlr handler));
+
+// Whether popups take their flight display placement: a system mode other than 8 and 2, and this
+// display a primary flight display or the system in state 1.
+bool cdp_pg_flight_placement(void);
+
 // ---- page handlers ----
 void cdp_pg_page_menu_hndlr(cdp_ctx* ctx);
+// PAGE MENU's rows: the first row in view and how many are in view (all of them unless the
+// flight display placement holds it to three); false when the page is no PAGE MENU.
+bool cdp_pg_page_menu_view_of(const cdp_page_inst* p, uint8_t* top, uint8_t* vis, uint8_t* cnt);
 void fpl_list_pg_hndlr(cdp_ctx* ctx);
 void fpl_list2_pg_hndlr(cdp_ctx* ctx);
 void cdp_pg_actv_leg_hndlr(cdp_ctx* ctx);

@@ -126,7 +126,7 @@ struct page_data {
 };
 
 page_data* data_of(const cdp_page_inst* p) {
-  if (!p || p->handler != cdp_pg_dup_wpt_hndlr || !p->data) return nullptr;
+  if (!p || !cdp_pg_is(p, cdp_pg_dup_wpt_hndlr) || !p->data) return nullptr;
   auto* d = static_cast<page_data*>(p->data);
   return d->magic == MAGIC ? d : nullptr;
 }
