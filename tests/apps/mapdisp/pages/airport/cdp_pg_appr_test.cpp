@@ -213,6 +213,27 @@ TEST_F(ApprPage, AChannelOfOneApproachSelectsItsAirportAndApproach) {
   EXPECT_EQ(appr->fld_sel, CDP_APPR_FLD_TRANS);
 }
 
+// Only one to five decimal digits make a channel: any other entry is no channel and ENT leaves the
+// airport, the approach and the page as they were (no channel search, no duplicate popup).
+TEST_F(ApprPage, AnEntryThatIsNotOneToFiveDigitsIsNoChannel) {
+  open_loading();
+  const uint32_t xdm3 = find_wpt(ADB_CLS_APT, "XDM3");
+  proc_load(xdm3, 255, 255);
+  cdp_page_inst* appr = ctx()->top;
+  const uint32_t remembered = cdp_apt_get_sel_wpt(0);
+  for (const char* text : {"7a234", "712345", "_7123", "71 23", "-7123", "_____"}) {
+    SCOPED_TRACE(text);
+    appr->fld_sel = CDP_APPR_FLD_CHNL;
+    appr->crsr = 4;
+    snprintf(appr->fld_edit, sizeof appr->fld_edit, "%s", text);
+    key(KEY_ENT);
+    ASSERT_EQ(ctx()->top, appr) << "no popup opened";
+    EXPECT_EQ(view().sel.apt, xdm3);
+    EXPECT_EQ(view().dup_pend, 0);
+    EXPECT_EQ(cdp_apt_get_sel_wpt(0), remembered);
+  }
+}
+
 TEST_F(ApprPage, ADuplicateChannelOpensThePopupAndOnlyThePageThatAskedTakesItsAnswer) {
   open_loading();
   proc_load(find_wpt(ADB_CLS_APT, "XDM3"), 255, 255);
