@@ -256,7 +256,7 @@ void build_full(info_data* d, uint8_t size) {
   d->fflds.pcl = {{61, c, 0x424, 7, 3, 0, 0}, plc(size, 732, 388)};
   cdp_fld_list_desc ld{};
   ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED;
+  ld.opts = CDP_LIST_BAR_NEEDED | 1;   // an unneeded bar's area takes the box's fill (palette 1)
   ld.item_size = sizeof(cdp_apt_freq_row);
   ld.item = &d->item;
   ld.fill = cdp_pg_apt_info_freq_row;
@@ -329,6 +329,12 @@ void draw_apt_list(cdp_ctx* ctx, info_data* d) {
     // the edge is drawn again over it.
     cdp_proc_draw_box_edge(ctx, &d->fbg.box[0].d, d->fbg.box[0].pos, &d->bg_txt[0]);
   }
+}
+
+// The frequency list's scroll bar stands on the FREQUENCIES box's right edge, and the rows'
+// frequency fields clear out past it: the edge is drawn again over the list.
+void draw_freq_box_edge(cdp_ctx* ctx, info_data* d) {
+  if (!d->v.small) cdp_proc_draw_box_edge(ctx, &d->fbg.box[2].d, d->fbg.box[2].pos, &d->bg_txt[2]);
 }
 
 uint8_t run_map(cdp_ctx* ctx, info_data* d) {
@@ -538,6 +544,7 @@ void open(cdp_ctx* ctx) {
   d->full_redraw = 1;
   draw_flds(ctx);
   draw_apt_list(ctx, d);
+  draw_freq_box_edge(ctx, d);
   skeys(ctx, d);
   load(ctx, d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
@@ -569,6 +576,7 @@ void update(cdp_ctx* ctx, info_data* d) {
   }
   draw_apt_list(ctx, d);
   draw_flds(ctx);
+  draw_freq_box_edge(ctx, d);
   chart_skeys(ctx, d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
@@ -625,6 +633,10 @@ void keys(cdp_ctx* ctx, info_data* d) {
     return close_page(ctx);
   if (code == KEY_MENU) menu_flags(d);
   if (!d->v.freq_pend && ctx->dspch_state != CDP_DSPCH_HANDLED) ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+  // The list's rows, drawn again by a step along it, by the cursor leaving or reaching it, or by
+  // the cursor going off, cover the FREQUENCIES box's edge: the update that follows draws it again.
+  if (!d->v.small && !d->v.freq_pend && (p->fld_sel == FLD_LIST || code == KEY_OUTER || code == KEY_FMS))
+    post_updt(ctx);
   if (code == KEY_INNER && (p->fld_sel == FLD_IDENT || p->fld_sel == FLD_RNWY)) {
     if (p->fld_sel == FLD_RNWY) {
       d->v.rnwy_idx = static_cast<int16_t>(d->rnwy_val.index);

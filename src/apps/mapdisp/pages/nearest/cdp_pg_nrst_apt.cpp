@@ -243,15 +243,15 @@ void build(page_data* d, uint8_t size) {
   d->appr_item = {{{87, &d->pm}, pos_of(0, 0)}, END};
   const uint16_t apt_h = big ? 25 : 30;
   d->flds.apts = {list_desc(&d->apt_item, sizeof(apt_row), apt_row_fill, CDP_NRST_APT_WND_ROWS, apt_h,
-                            CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST),
+                            CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | cdp_nrst::LIST_BOX_FILL),
                   at(604, 38)};
   d->flds.rnwy = {{54, c, 70, 7, rnwy_txt}, at(614, 340)};
   d->flds.freqs = {list_desc(&d->freq_item, sizeof(cdp_apt_freq_row), freq_row_fill, l.freq_rows, l.row_h,
-                             CDP_LIST_BAR_NEEDED),
+                             CDP_LIST_BAR_NEEDED | cdp_nrst::LIST_BOX_FILL),
                    at(604, 422)};
   d->flds.freq_none = {{84, c, w4, 4}, at(604, 438)};
   d->flds.apprs = {list_desc(&d->appr_item, sizeof(appr_row), appr_row_fill, l.appr_rows, l.row_h,
-                             CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST),
+                             CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | cdp_nrst::LIST_BOX_FILL),
                    at(604, 550)};
   d->flds.appr_none = {{84, c, w4, 4}, at(604, 566)};
   d->flds.empty = {{84, c, 0, 16}, at(604, 54)};

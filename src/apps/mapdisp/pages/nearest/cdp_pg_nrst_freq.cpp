@@ -276,7 +276,7 @@ void build(page_data* d, uint8_t size) {
   d->flds.fss_freqs = {cdp_nrst::list_desc(&d->fss_item, sizeof(site_row), fss_row_fill, 2, l.row_h, 0),
                        pos_of(l.list_x, l.list_y[1])};
   d->flds.wx = {cdp_nrst::list_desc(&d->wx_item, sizeof(wx_row), wx_row_fill, l.wx_rows, l.row_h,
-                                    CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST),
+                                    CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | cdp_nrst::LIST_BOX_FILL),
                 pos_of(l.wx_x, l.wx_y)};
   d->flds.end = END;
   // The labels stand by the frequency lists' x and above them.

@@ -207,10 +207,10 @@ void build(page_data* d, uint8_t size) {
   d->fm.end = END;
   d->freq_item = {{{87, &d->fm}, pos_of(0, 0)}, END};
   d->flds.alrts = {cdp_nrst::list_desc(&d->alrt_item, sizeof(alrt_row), alrt_row_fill, 3, l.alrt_h,
-                                       CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST),
+                                       CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | cdp_nrst::LIST_BOX_FILL),
                    pos_of(px, big ? 31 : 38)};
   d->flds.freqs = {cdp_nrst::list_desc(&d->freq_item, sizeof(cdp_apt_freq_row), freq_row_fill, l.freq_rows, l.freq_h,
-                                       CDP_LIST_BAR_NEEDED),
+                                       CDP_LIST_BAR_NEEDED | cdp_nrst::LIST_BOX_FILL),
                    pos_of(px, l.list2_y)};
   d->flds.end = END;
   const uint16_t show = uint16_t(ADB_CLS_ALL << CDP_WPT_OPT_CLS_SHIFT);

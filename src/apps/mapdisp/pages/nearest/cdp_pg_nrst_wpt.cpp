@@ -244,7 +244,7 @@ void build(page_data* d, uint8_t size) {
   d->item = {{{87, &d->members}, pos_of(0, 0)}, END};
   cdp_fld_list_desc ld{};
   ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST;
+  ld.opts = CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | 1;   // an unneeded bar's area takes the box's fill (palette 1)
   ld.item_size = sizeof(wpt_row);
   ld.item = &d->item;
   ld.fill = row_fill;

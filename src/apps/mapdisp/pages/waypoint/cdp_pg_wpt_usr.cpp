@@ -771,7 +771,7 @@ void build(page_data* d, uint8_t size) {
   d->flds.rad2 = {{40, c, 288, 0}, at(759, 356)};
   cdp_fld_list_desc ld{};
   ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST;
+  ld.opts = CDP_LIST_BAR_NEEDED | CDP_LIST_KEYS_FIRST | 1;   // an unneeded bar's area takes the box's fill (palette 1)
   ld.item_size = sizeof(usr_row);
   ld.item = &d->item;
   ld.fill = row_fill;

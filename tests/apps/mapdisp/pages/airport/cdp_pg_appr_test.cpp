@@ -57,6 +57,38 @@ TEST_F(ApprPage, TheTransitionOfTheHandOverAndTheCursorOnTheTransitionList) {
   EXPECT_EQ(v.prvw.part[0], 0x80);
 }
 
+// A hand-over's approach index at or beyond the airport's two approaches selects the first, with
+// the cursor on the identifier; a transition index that no transition has selects VECTORS (with no
+// course-reversal mark).
+TEST_F(ApprPage, HandOverIndexesBeyondTheListsSelectTheFirstItem) {
+  struct {
+    uint8_t proc, trans;
+    int16_t appr, sel_trans;
+    uint8_t fld;
+  } const cases[] = {
+      {2, 0, 0, 0, CDP_APPR_FLD_IDENT},
+      {200, 0x80, 0, 0, CDP_APPR_FLD_IDENT},
+      {1, 5, 1, 0, CDP_APPR_FLD_APPRS},
+      {0, 0x85, 0, 0, CDP_APPR_FLD_APPRS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.proc) + "/" + std::to_string(c.trans));
+    if (ctx()->top->handler == page()) {
+      cdp_main_goto_page(ctx(), 1, nullptr, 0);
+      run();
+    }
+    open_loading();
+    proc_load(apt, c.proc, c.trans);
+    const cdp_appr_view v = view();
+    ASSERT_EQ(v.appr_cnt, 2);
+    EXPECT_EQ(v.sel.apt, apt);
+    EXPECT_EQ(v.sel.appr, c.appr);
+    EXPECT_EQ(v.sel.trans, c.sel_trans);
+    EXPECT_EQ(v.sel.flag, 0);
+    EXPECT_EQ(ctx()->top->fld_sel, c.fld);
+  }
+}
+
 TEST_F(ApprPage, NoAirportPutsTheCursorOnTheIdentifierWithNoneLists) {
   for (uint32_t a : {NONE, find_wpt(ADB_CLS_VOR, "DMV")}) {
     SCOPED_TRACE(a);
@@ -211,6 +243,27 @@ TEST_F(ApprPage, AChannelOfOneApproachSelectsItsAirportAndApproach) {
   EXPECT_EQ(v.sel.trans, 0);
   EXPECT_EQ(cdp_apt_get_sel_wpt(0), apt);
   EXPECT_EQ(appr->fld_sel, CDP_APPR_FLD_TRANS);
+}
+
+// Only one to five decimal digits make a channel: any other entry is no channel and ENT leaves the
+// airport, the approach and the page as they were (no channel search, no duplicate popup).
+TEST_F(ApprPage, AnEntryThatIsNotOneToFiveDigitsIsNoChannel) {
+  open_loading();
+  const uint32_t xdm3 = find_wpt(ADB_CLS_APT, "XDM3");
+  proc_load(xdm3, 255, 255);
+  cdp_page_inst* appr = ctx()->top;
+  const uint32_t remembered = cdp_apt_get_sel_wpt(0);
+  for (const char* text : {"7a234", "712345", "_7123", "71 23", "-7123", "_____"}) {
+    SCOPED_TRACE(text);
+    appr->fld_sel = CDP_APPR_FLD_CHNL;
+    appr->crsr = 4;
+    snprintf(appr->fld_edit, sizeof appr->fld_edit, "%s", text);
+    key(KEY_ENT);
+    ASSERT_EQ(ctx()->top, appr) << "no popup opened";
+    EXPECT_EQ(view().sel.apt, xdm3);
+    EXPECT_EQ(view().dup_pend, 0);
+    EXPECT_EQ(cdp_apt_get_sel_wpt(0), remembered);
+  }
 }
 
 TEST_F(ApprPage, ADuplicateChannelOpensThePopupAndOnlyThePageThatAskedTakesItsAnswer) {

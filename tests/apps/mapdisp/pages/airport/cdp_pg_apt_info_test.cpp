@@ -220,6 +220,57 @@ TEST_F(AptInfoManyFreqs, TheFrequencyListsScrollBarStandsInsideItsBox) {
   EXPECT_GT(bar, 3 * 7 * 30) << "the bar along the list inside the frame";
 }
 
+// Beside the frequency list the FREQUENCIES box keeps its right edge, and the strip a scroll bar
+// would take is the box's own fill while the rows fit: at open, and after the cursor steps along
+// the list, whose rows are drawn again. With more rows than fit, the bar stands there under the edge.
+struct freq_box_probe {
+  static constexpr int32_t PAGE_X = 151, LIST_TOP = 436, LIST_BOTTOM = 436 + 7 * 30, FRAME_X = 597 + 270;
+  static uint8_t px(int32_t x, int32_t y) {
+    GFX_bm* s = cdp_main_screen();
+    return s->pixels[size_t(y) * s->stride + PAGE_X + x];
+  }
+  // Rows of the list beside which the edge column differs from the edge above the list.
+  static int broken_edge_rows() {
+    const uint8_t edge = px(FRAME_X, LIST_TOP - 4);
+    int n = 0;
+    for (int32_t y = LIST_TOP; y < LIST_BOTTOM; ++y) n += px(FRAME_X, y) != edge;
+    return n;
+  }
+  // Pixels of the bar's strip inside the edge that differ from the box's fill.
+  static int strip_not_fill() {
+    const uint8_t fill = px(FRAME_X - 2, LIST_TOP - 4);
+    int n = 0;
+    for (int32_t y = LIST_TOP; y < LIST_BOTTOM; ++y)
+      for (int32_t x = FRAME_X - 4; x < FRAME_X; ++x) n += px(x, y) != fill;
+    return n;
+  }
+};
+
+TEST_F(AptInfo, TheFrequencyBoxKeepsItsRightEdgeAndFillBesideAListThatFits) {
+  open_info();
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ASSERT_NE(cdp_main_screen(), nullptr);
+  ASSERT_EQ(view().total, 5);
+  ASSERT_NE(freq_box_probe::px(freq_box_probe::FRAME_X, freq_box_probe::LIST_TOP - 4),
+            freq_box_probe::px(freq_box_probe::FRAME_X - 2, freq_box_probe::LIST_TOP - 4))
+      << "the edge stands out from the box's fill";
+  EXPECT_EQ(freq_box_probe::broken_edge_rows(), 0);
+  EXPECT_EQ(freq_box_probe::strip_not_fill(), 0);
+  ctx()->top->fld_sel = 5;
+  to_page(CDP_OP_UPDATE);
+  key(56, 1);
+  run();
+  EXPECT_EQ(freq_box_probe::broken_edge_rows(), 0) << "after a step along the list";
+  EXPECT_EQ(freq_box_probe::strip_not_fill(), 0) << "after a step along the list";
+}
+
+TEST_F(AptInfoManyFreqs, TheScrollBarLeavesTheFrequencyBoxItsRightEdge) {
+  open_info();
+  for (int i = 0; i < 20 && kf::queued(mfd::TASK) > 0; ++i) run();
+  ASSERT_EQ(view().total, 11);
+  EXPECT_EQ(freq_box_probe::broken_edge_rows(), 0);
+}
+
 TEST_F(AptInfo, PilotControlledLightingShowsItsFrequencyFieldOtherRunwaysHideIt) {
   open_info();
   run();

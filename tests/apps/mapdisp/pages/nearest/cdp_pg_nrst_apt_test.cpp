@@ -19,6 +19,7 @@
 #include "cdp_pg_nrst.h"
 #include "cdp_skey.h"
 #include "mfd_pages_fixture.h"
+#include "gfx_bm.h"
 #include "mpm_task_fake.h"
 #include "prx_intf.h"
 #include "prx_rgn_writer.h"
@@ -202,6 +203,29 @@ TEST_F(NrstApt, WithoutAFixTheListIsEmptyTheNameBlankAndAptInert) {
   EXPECT_EQ(skey_state(CDP_NRST_SKEY_APT), 0);
   skey(CDP_NRST_SKEY_APT);
   EXPECT_EQ(ctx()->top->fld_sel, CDP_NRST_FLD_APT);
+}
+
+// Lists that need no scroll bar leave its strip at the boxes' right edges in the boxes' own fill:
+// the empty airport list, and the frequency and approach lists of no airport.
+TEST_F(NrstApt, ListsThatNeedNoScrollBarLeaveItsStripInTheBoxFill) {
+  fix(PVT_NO_SOLN, 0, 0);
+  open();
+  drain();
+  ASSERT_EQ(view().list.count, 0);
+  GFX_bm* s = cdp_main_screen();
+  ASSERT_NE(s, nullptr);
+  constexpr int32_t PAGE_X = 151, STRIP_X = 604 + 256, STRIP_W = 5, FILL_X = 597 + 270 - 2;
+  auto px = [&](int32_t x, int32_t y) { return s->pixels[size_t(y) * s->stride + PAGE_X + x]; };
+  struct {
+    const char* list;
+    int32_t top, bottom;
+  } const strips[] = {{"airports", 45, 180}, {"frequencies", 430, 505}, {"approaches", 558, 635}};
+  for (const auto& st : strips) {
+    int off = 0;
+    for (int32_t y = st.top; y < st.bottom; ++y)
+      for (int32_t x = STRIP_X; x < STRIP_X + STRIP_W; ++x) off += px(x, y) != px(FILL_X, y);
+    EXPECT_EQ(off, 0) << st.list;
+  }
 }
 
 TEST_F(NrstApt, TheCursorFollowsItsAirportWhenItBecomesTheFirst) {

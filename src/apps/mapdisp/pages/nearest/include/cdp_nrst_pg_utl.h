@@ -12,6 +12,9 @@ namespace cdp_nrst {
 
 constexpr uint32_t pos_of(int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; }
 
+// The list option that gives an unneeded scroll bar's area the boxes' fill (palette 1).
+constexpr uint16_t LIST_BOX_FILL = 1;
+
 #pragma pack(push, 1)
 // A field of a field list: its descriptor and its position.
 template <class D>
