@@ -148,14 +148,21 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   // FILE MANAGER, five pages from the first: the volume, the path and the first rows of the flash.
   ASSERT_TRUE(host_test::turn_pages(w, FILE_MNGR_PAGE - LGHT_PAGE)) << "a turn did not move the page";
   capture files;
-  // The volume's name lit right of its label.
-  const auto fm_shown = [&] {
-    if (!take_capture(&files)) return false;
-    for (int y = 48; y < 64; ++y)
-      for (int x = 160; x < 260; ++x)
+  // The volume's name lit right of its label, and the list's "." row written (the list is read
+  // after the page opens, later on a busy machine: until then its rows are one grey field).
+  const auto lit_in = [&](int y0, int y1, int x0, int x1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
         if (!same_px(files, x, y, 600, 300)) return true;
     return false;
   };
+  const auto text_in = [&](int y0, int y1, int x0, int x1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!same_px(files, x, y, x0, y0)) return true;
+    return false;
+  };
+  const auto fm_shown = [&] { return take_capture(&files) && lit_in(48, 64, 160, 260) && text_in(95, 111, 20, 100); };
   const bool fm_ok = poll_until(fm_shown, 5000);
   if (!fm_ok) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_file_mngr.bmp", files.bytes);
   ASSERT_TRUE(fm_ok) << "FILE MANAGER";
@@ -163,11 +170,7 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   ASSERT_TRUE(take_capture(&files));
   expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_file_mngr_top", FM.w, FM.h,
                            files.rgba(FM));
-  // The flash's first entry is listed below them.
-  bool third_row = false;
-  for (int y = 150; y < 170 && !third_row; ++y)
-    for (int x = 20; x < 300 && !third_row; ++x) third_row = !same_px(files, x, y, 600, 300);
-  EXPECT_TRUE(third_row) << "no entry of the flash listed";
+  EXPECT_TRUE(lit_in(150, 170, 20, 300)) << "no entry of the flash listed";
 
   // To the last page of SYSTEM and one turn more: the knob cannot move, the box shows.
   ASSERT_TRUE(host_test::turn_pages(w, TERM_PAGE - FILE_MNGR_PAGE)) << "a turn did not move the page";
