@@ -5,8 +5,11 @@
 // once the proximity task has published it: the home field XDM1) and CHRT switches it to chart
 // mode: the airport chart tab of that airport shows the field's airport diagram, which the chart
 // service draws, in its chart window with the scroll bars and the scale beside it, the chart's
-// title in the chart selection and the runway and frequency panel. The tab and the softkey bar
-// are compared with their reviewed reference pictures.
+// title in the chart selection and the runway and frequency panel. The unit has the engine
+// display's thumbnail feature: the chart window leaves the 59-pixel strip at the page's left
+// free, in whose lower part the engine display's tab stands (black: the engine display is not
+// part of this trainer). The tab and the softkey bar are compared with their reviewed reference
+// pictures.
 #include <gtest/gtest.h>
 
 #include <QTest>
