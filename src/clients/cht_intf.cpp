@@ -288,6 +288,12 @@ uint8_t cht_intf_get_chrt_posn(const cht_chrt_hdr* hdr, const int32_t* abcd, int
   return reply[0];
 }
 
+void cht_intf_posn_words(double lat, double lon, int32_t* abcd) {
+  if (!abcd) return;
+  const double posn[2] = {lat, lon};
+  memcpy(abcd, posn, sizeof posn);
+}
+
 uint8_t cht_intf_get_chrt_conv(const cht_chrt_hdr* hdr, double* out2, int32_t a) {
   if (!out2) return 0;
   out2[0] = out2[1] = 0.0;

@@ -1,12 +1,17 @@
 // The running trainer with charts as a pilot sees them: the demo unit with the chart feature on
 // (the demo data card's vector chart database) powered up on the offscreen host as
-// multi-function display 1, with its own power-up page and the chart service. The outer knob
+// multi-function display 1, with its own power-up page and the chart service. This program's own
+// I/O process D (which the trainer does not carry) stands in for a GPS receiver and an attitude
+// unit: a fix on the home field's reference point and a heading of 90 degrees. The outer knob
 // opens the airport information group on its INFO view of the airport it follows (the nearest,
 // once the proximity task has published it: the home field XDM1) and CHRT switches it to chart
 // mode: the airport chart tab of that airport shows the field's airport diagram, which the chart
 // service draws, in its chart window with the scroll bars and the scale beside it, the chart's
-// title in the chart selection and the runway and frequency panel. The tab and the softkey bar
-// are compared with their reviewed reference pictures.
+// title in the chart selection and the runway and frequency panel. The unit has the engine
+// display's thumbnail feature: the chart window leaves the 59-pixel strip at the page's left
+// free, in whose lower part the engine display's tab stands (black: the engine display is not
+// part of this trainer). The tab and the softkey bar are compared with their reviewed reference
+// pictures.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -15,11 +20,17 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <cmath>
+
 #include "CSimulatorWnd.h"
 #include "host_files.h"
+#include "host_test_proc.h"
 #include "host_trainer.h"
+#include "task_fixture.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
+#include "tsk_types.h"
 
 // The font library keeps its caches until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -58,6 +69,39 @@ constexpr scrn_rect TITLE_BAND = {151, 56, 873, 16};
 // and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
 
+enum : uint32_t {
+  IOHUB_D_PROC = 12,
+  IOHUB_D_TASK = 28,
+  PRIVILEGED = 2,
+  // The fix and the heading are renewed four times a second for ten minutes of the kernel's
+  // clock; the test is over long before.
+  RENEW_MS = 250,
+  RENEWALS = 2400,
+};
+// The aircraft stands on the home field's reference point heading east.
+constexpr double HOME_LAT = 39.0 * M_PI / 180.0, HOME_LON = -95.0 * M_PI / 180.0;
+constexpr int32_t HDG_EAST_SCIR = 0x40000000;
+
+std::atomic<bool> g_fixed{false};   // the fix and the heading stand
+
+// This program's I/O process D: reports itself running (the start goes on only once every process
+// runs), stands in for a GPS receiver and an attitude unit with a fix and a heading, then waits
+// for ever as the idle process would.
+void fixture_main() {
+  TSK_pvg_set_proc_status(RUNNING);
+  for (uint32_t i = 0; i < RENEWALS; ++i) {
+    if (fixture_posn_fix(HOME_LAT, HOME_LON) && fixture_ahrs_hdg(HDG_EAST_SCIR)) g_fixed.store(true);
+    TSK_pvg_suspend(RENEW_MS);
+  }
+  for (;;) {
+    uint32_t bits = 0;
+    TSK_pvg_wait_evnt(&bits);
+  }
+}
+
+const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
+const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "GPS FIXTURE", 16384, PRIVILEGED)};
+
 // A key that a busy kernel's key scan missed (the area not changed) is pressed again, at most
 // three times.
 bool press_changing(CSimulatorWnd& w, capture& c, uint32_t bit, const scrn_rect& area) {
@@ -67,6 +111,12 @@ bool press_changing(CSimulatorWnd& w, capture& c, uint32_t bit, const scrn_rect&
 }
 
 }  // namespace
+
+extern "C" {
+extern const tsk_hdr_type tsk_iohub_d_hdr;
+const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TASK, FIXTURE_IDS, FIXTURE_DESCS,
+                                      "8.20au", "TEST", "GPS FIXTURE"};
+}
 
 TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAirportChartTab) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
@@ -91,6 +141,7 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
   EXPECT_EQ(start, "");
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(CHT_PROC) == RUNNING; }, START_MS))
       << "chart process state " << TSK_pvg_proc_status(CHT_PROC);
+  EXPECT_TRUE(poll_until([] { return g_fixed.load(); }, START_MS)) << "no position fix or heading";
   // The airport group follows the nearest airport once the proximity task has published its
   // first list of airports (the demo airport nearest the stored position, 39 N 95 W).
   {
@@ -120,8 +171,8 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
     // The group opens on its INFO view; CHRT: its chart mode, the airport chart tab.
     EXPECT_TRUE(press_changing(w, c, SKEY_4_BIT, TAB_AREA)) << "CHRT did not switch to chart mode";
     // The whole tab: the airport diagram in its chart window, with the own-ship symbol where
-    // the aircraft stands, the chart's title in the chart selection, runway and frequency
-    // panel, the scale box.
+    // the aircraft stands (on runway 18-36 at the field's reference point, nose east), the
+    // chart's title in the chart selection, runway and frequency panel, the scale box.
     std::string cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "chart_apt_info_tab", TAB_AREA, &cmp); },
                            DRAW_MS))

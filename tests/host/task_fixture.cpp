@@ -15,6 +15,7 @@
 #include "adb_hdr.h"
 #include "adb_srch.h"
 #include "adb_wpt.h"
+#include "iohub_pkt_intf.h"
 #include "iop_wyk12_intf.h"
 #include "mdb_intf.h"
 #include "pvt_intf.h"
@@ -217,6 +218,37 @@ bool write_solution(double lat, double lon, const solution_motion* motion) {
 }  // namespace
 
 bool fixture_posn_fix(double lat, double lon) { return write_solution(lat, lon, nullptr); }
+
+namespace {
+void* g_pkt_b;
+const mem_usr_share_desc PKT_B_DESC = {IOHUB_B_PKT_PATH, MEM_USR_SHARE_READER, IOHUB_B_PKT_SIZE, 0, &g_pkt_b};
+constexpr uint16_t PKT_HDG = 96;
+}  // namespace
+
+bool fixture_ahrs_hdg(int32_t hdg_scir) {
+  if (!mem_usr_share_attach(&PKT_B_DESC) || !is_mapping(g_pkt_b)) return false;
+  uint8_t* d = static_cast<uint8_t*>(g_pkt_b);
+  constexpr iohub_pkt_layout L = IOHUB_B_PKT_LAYOUT;
+  uint16_t slot;
+  memcpy(&slot, d + L.slot_of_id + 2 * PKT_HDG, sizeof slot);
+  if (slot >= L.slots) return false;
+  iohub_pkt_desc desc;
+  memcpy(&desc, d + L.desc + IOHUB_PKT_DESC_SIZE * slot, sizeof desc);
+  if (desc.size != sizeof hdg_scir || desc.data_ofst + desc.size > L.desc - L.data) return false;
+  if (tsk_usr_reserve_smphr(IOHUB_B_PKT_SMPHR, -1) != 0) return false;
+  memcpy(d + L.data + desc.data_ofst, &hdg_scir, sizeof hdg_scir);
+  iohub_pkt_slot_sts st;
+  uint8_t* sp = d + L.status + IOHUB_PKT_STS_SIZE * slot;
+  memcpy(&st, sp, sizeof st);
+  st.blocked = 0;
+  st.state = 1;
+  st.stored = 1;
+  st.cur_size = desc.size;
+  st.store_ms = tsk_usr_get_timer();
+  memcpy(sp, &st, sizeof st);
+  tsk_usr_release_smphr(IOHUB_B_PKT_SMPHR);
+  return true;
+}
 
 bool fixture_posn_fix_3d(double lat, double lon, float alt_m, float trk, float gs) {
   const solution_motion motion = {alt_m, trk, gs};

@@ -51,6 +51,11 @@ __attribute__((visibility("default"))) uint32_t fixture_datalink_present(void);
 // so its position task keeps the region without one and renews only its time). False while the
 // region is not there.
 __attribute__((visibility("default"))) bool fixture_posn_fix(double lat, double lon);
+// Packet store B's heading packet (96, the first attitude unit's heading in semicircles) stored
+// valid at the kernel's present time under the store's semaphore, as I/O process B stores a
+// packet received from the attitude unit (the unit has none). False while the store is not
+// there or has no slot of the packet's size.
+__attribute__((visibility("default"))) bool fixture_ahrs_hdg(int32_t hdg_scir);
 // A configuration tag written with its backup, as the configuration loaders store one (a tag
 // that the start restores from its backup keeps the value only so).
 __attribute__((visibility("default"))) int32_t fixture_tag_write_bkup(uint32_t tag, const void* data, uint32_t size);

@@ -113,6 +113,9 @@ void cht_intf_get_chrt_rect(uint8_t* out16, const cht_chrt_hdr* hdr);
 // The database status; 13 when the send timed out, 10 for any other failed request.
 uint8_t cht_intf_get_db_sts(void);
 uint8_t cht_intf_get_chrt_posn(const cht_chrt_hdr* hdr, const int32_t* abcd, int16_t* out_xy);
+// The request words A to D of a geographic position for cht_intf_get_chrt_posn: latitude and
+// longitude in radians as two 64-bit floating-point values, as the chart task reads them.
+void cht_intf_posn_words(double lat, double lon, int32_t* abcd);
 uint8_t cht_intf_get_chrt_conv(const cht_chrt_hdr* hdr, double* out2, int32_t a);
 // Charts available (asked until the chart task answers nonzero, then remembered).
 uint8_t cht_intf_chk_avbl(void);

@@ -28,7 +28,6 @@ constexpr uint8_t DB_STS_NO_DATA = 7;
 constexpr uint16_t TXT_NO_DATA = 2923;
 constexpr uint32_t STATUS_FONT = 14;
 constexpr double ZOOM_MIN = 1.0, ZOOM_MAX = 3.0;
-constexpr double RAD_TO_SCIR = 2147483648.0 / 3.14159265358979323846;
 const uint16_t SYM_GEO[3] = {66, 68, 70}, SYM_MARK[3] = {81, 79, 80};
 
 enum : uint16_t { KEY_CENTRE = 45, KEY_PAN_FIRST = 46, KEY_PAN_LAST = 53, KEY_RNG = 60 };
@@ -239,7 +238,8 @@ bool draw_own_ship(cdp_ctx* ctx, const cdp_fld_cht_state* st, const uint32_t* po
   int32_t hdg = 0;
   if (!pvt_intf_get_posn(0, p) || nav_intf_get_aux_flag() != 0 || !iop_ahrs_get_hdg_scir(1, &hdg)) return false;
   const cht_chrt_hdr h = hdr_of(st);
-  const int32_t abcd[4] = {static_cast<int32_t>(p[0] * RAD_TO_SCIR), static_cast<int32_t>(p[1] * RAD_TO_SCIR), 0, 0};
+  int32_t abcd[4];
+  cht_intf_posn_words(p[0], p[1], abcd);
   int16_t xy[2];
   if (!cht_intf_get_chrt_posn(&h, abcd, xy)) return false;
   if (!st->extent[0] && !st->extent[1] && !st->extent[2] && !st->extent[3]) return false;
@@ -263,9 +263,14 @@ bool draw_own_ship(cdp_ctx* ctx, const cdp_fld_cht_state* st, const uint32_t* po
   const int32_t px = cdp_fld_pos_x(pos) + l.cx + st->pan_x + xy[0], py = cdp_fld_pos_y(pos) + l.cy + st->pan_y + xy[1];
   const int16_t sx = static_cast<int16_t>(bm->width >= bm->height ? frame * s : 0);
   const int16_t sy = static_cast<int16_t>(bm->width >= bm->height ? 0 : frame * s);
+  // The strip's few-bit pixels go through the bitmap's own colour map (a blit without one copies
+  // only 8-bit sources); the canvas keeps the map it had for what is drawn after.
+  const uint16_t* const cmap = c->cmap;
+  c->cmap = bm->bpp <= 8 ? BMP_get_xfrm(id) : nullptr;
   GFX_blt_bm_xfrm(c, bm, sx, sy, static_cast<int16_t>(s), static_cast<int16_t>(s),
                   static_cast<int16_t>(px + ox - s / 2 + c->org_x), static_cast<int16_t>(py + oy - s / 2 + c->org_y),
                   static_cast<uint8_t>((u >> 29) & 1), static_cast<uint16_t>((u + 0x1FFFFFE0u) >> 16));
+  c->cmap = cmap;
   return true;
 }
 

@@ -182,9 +182,8 @@ extern "C" double cdp_apt_chrt_scale_val(const cht_chrt_hdr* hdr, uint32_t apt, 
   if (!hdr || !geo_ref) return -1.0;
   adb_apt_info a;
   adb_apt_get_info(apt, &a);
-  int32_t sc[2];
-  geo_posn_rad_to_scir(sc, a.lat, a.lon);
-  const int32_t abcd[4] = {sc[0], sc[1], 0, 0};
+  int32_t abcd[4];
+  cht_intf_posn_words(a.lat, a.lon, abcd);
   int16_t xy[2] = {0, 0};
   cht_intf_get_chrt_posn(hdr, abcd, xy);
   double p[2] = {0, 0}, q[2] = {0, 0};

@@ -6,6 +6,7 @@
 // asks for; the full-screen windows and the list without charts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "adb_hdr.h"
 #include "adb_wpt.h"
+#include "cdp_apt_chrt_view.h"
 #include "cdp_apt_proc_tab.h"
 #include "cdp_fld_cht.h"
 #include "cdp_mfd_pages.h"
@@ -376,6 +378,38 @@ TEST_F(ProcTab, TheChartTaskIsAskedAboutTheLookedUpChartAtTheWindowsWholeSize) {
   const cdp_apt_proc_tab_view v = view();
   EXPECT_EQ(utl_get_le32(rq->data() + 20), uint32_t(v.lay.wnd_h) << 16 | uint32_t(v.lay.wnd_w))
       << "height << 16 | width, as the chart window field gives it";
+}
+
+TEST_F(ProcTab, TheScaleLocatesTheAirportByItsLatitudeAndLongitudeInRadians) {
+  // The chart task reads the position of a position-to-point request as two 64-bit floats in
+  // radians at 24 and 32; the scale is the distance between the conversions of the airport's
+  // point and the point the reference length below it.
+  adb_apt_info a;
+  adb_apt_get_info(apt, &a);
+  kf::bytes pt(24, 0);
+  pt[0] = 1;
+  utl_put_le16(pt.data() + 2, 120);
+  utl_put_le16(pt.data() + 4, 200);
+  cht.answer_code(0x800F, pt);
+  kf::bytes conv(24, 0);
+  const double first[2] = {1500.0, 0.0};
+  memcpy(conv.data() + 8, first, sizeof first);
+  cht.answer_code(0x8010, conv);
+  cht.log.clear();
+  const cht_chrt_hdr hdr = {377, 1, 1.0, 672 << 16 | 515};
+  EXPECT_DOUBLE_EQ(cdp_apt_chrt_scale_val(&hdr, apt, 248, true), 0.0) << "both conversions gave the same point";
+  ASSERT_EQ(cht.log.size(), 3u);
+  const kf::bytes& rq = cht.log[0];
+  ASSERT_EQ(utl_get_le16(rq.data()), 0x800F);
+  double lat = 0, lon = 0;
+  memcpy(&lat, rq.data() + 24, 8);
+  memcpy(&lon, rq.data() + 32, 8);
+  EXPECT_DOUBLE_EQ(lat, a.lat);
+  EXPECT_DOUBLE_EQ(lon, a.lon);
+  EXPECT_NEAR(lat, 39.0 * M_PI / 180.0, 1e-6);
+  // The two conversions ask for the located point and the one the reference length below it.
+  EXPECT_EQ(utl_get_le32(cht.log[1].data() + 40), 200u << 16 | 120u);
+  EXPECT_EQ(utl_get_le32(cht.log[2].data() + 40), 448u << 16 | 120u);
 }
 
 TEST_F(ProcTab, NearestAirportsApproachChartAndFullScreenWindows) {
