@@ -101,6 +101,8 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   const bool valid = own_fix_posn(&own);
   if (valid != (v->chk_posn_valid != 0)) r = true, u = 3;
   v->chk_posn_valid = valid;
+  const uint8_t terr = mpm_terrain_auto_range(v);
+  if (terr > u) u = terr;
   if (v->slot >= MPM_SLOTS) return u;
   const uint8_t lock = mpm_slots[v->slot].slot_smphr;
   if (tsk_usr_reserve_avbl_smphr(lock) != 0) return u ? u : 1;
