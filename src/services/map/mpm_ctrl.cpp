@@ -118,6 +118,11 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
       v->ptr_lon = own.lon;
       v->ptr_sx = s.x;
       v->ptr_sy = s.y;
+      if (mpm_auto_zoom(v) == 2) {
+        r = true;
+        u = 3;
+        if (v->prj.range_idx > 18) mpm_notify_evnt(NOTIFY_RANGE_IN);
+      }
       if (left_anchor_band(v, s) || mpm_area_changed(v, own.lat, own.lon) != 0) r = true;
     }
   }
@@ -548,6 +553,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 55: set_byte(&v->sttng_3064, 3064, b); return MPM_DONE;
     case 56:
       v->az_suspend = b;
+      if (b == 0 && v->auto_zoom) mpm_az_manual_override = 0;
       io[0] = 0;
       return MPM_DONE;
     case 57: {
@@ -587,7 +593,10 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 63: mpm_notify_evnt(NOTIFY_PTR); return MPM_DONE;
     case 64:
     case 65:
-      if (range_step(v, b, ch == 64)) o.level = 2;
+      if (range_step(v, b, ch == 64)) {
+        o.level = 2;
+        if (v->auto_zoom) mpm_az_override_begin();
+      }
       io[1] = v->prj.range_idx;
       return MPM_DONE;
     case 66:
