@@ -411,6 +411,40 @@ TEST_F(MpmOwnMarks, TheBoxFitChannelCentresThePointerOnTheBox) {
   EXPECT_EQ(v->prj.range_idx, i);
 }
 
+// A track-up map turns with the track: the update check asks for a new drawing once the track
+// is more than a degree off the drawn picture's rotation, not for a smaller turn; a north-up map
+// never does.
+TEST_F(MpmOwnMarks, ATrackUpMapIsDrawnAgainWhenTheTrackTurnsMoreThanADegree) {
+  const auto draw = [&] {
+    v->redraw_state = 2;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+  };
+  struct turn {
+    uint8_t orient;
+    float trk_deg;
+    bool redraw;
+  };
+  const turn cases[] = {{1, 90.5f, false}, {1, 91.5f, true}, {1, 88.0f, true}, {0, 120.0f, false}};
+  for (const turn& c : cases) {
+    v->ptr_active = 0;
+    v->orient = c.orient;
+    fix(PVT_THREE_D, 60.0f, 90.0f);
+    draw();
+    ctrl(0, id);   // the orientation seen once
+    draw();
+    ASSERT_TRUE(v->drawn);
+    if (c.orient == 1) {
+      EXPECT_NEAR(v->prj.rotation * 180.0 / 2147483648.0, 90.0, 0.01) << "drawn on the track";
+    }
+    const uint32_t redraws = mpm_rdrw_count();
+    fix(PVT_THREE_D, 60.0f, c.trk_deg);
+    EXPECT_EQ(ctrl(0, id).result, 0);
+    EXPECT_EQ(mpm_rdrw_count(), redraws + (c.redraw ? 1 : 0)) << "orientation " << int(c.orient) << ", track " << c.trk_deg;
+  }
+}
+
 // The update check at each update of a navigation map that follows the aircraft: a small move
 // only moves the shown part over the drawn picture (a new composition), leaving the picture's
 // anchor band asks for a new drawing, and so does losing the fix.
