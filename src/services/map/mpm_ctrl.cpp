@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hwm_usr.h"
+#include "map_snsr.h"
 #include "map_svc_rgn.h"
 #include "mpm.h"
 #include "mpm_ovl.h"
@@ -149,6 +150,23 @@ bool obs_moved(mpm_view* v) {
   return true;
 }
 
+// A view that paints the terrain relative to the aircraft: its terrain overlay allowed and on,
+// the terrain page, or the configure flag 0x20000 with setting 3142.
+bool terrain_view(const mpm_view* v) {
+  return (v->terr.terr_allowed && v->terr.terr_on) || v->terr.terr_page || ((v->cnfg_flags & 0x20000u) && v->sttng_3142);
+}
+
+// The GPS altitude moved past the terrain layer's threshold from the one of the last drawing, or
+// its validity changed: the terrain colours are stale.
+bool terrain_alt_stale(const mpm_view* v) {
+  if (!terrain_view(v) || v->redraw_state == MPM_REDRAW_PENDING) return false;
+  float alt = 1e25f;
+  uint8_t valid = 0;
+  pvt_get_gps_alt(&alt, &valid);
+  if ((valid != 0) != (mpm_gps_alt_valid != 0)) return true;
+  return valid && std::fabs(alt - mpm_gps_alt) > static_cast<float>(mpm_taws_alt_thrsh());
+}
+
 // The update check of a view at an update: the level its picture needs (1 a new composition, 2
 // and above a new drawing). The orientation or the position's validity changed and, while the
 // drawing task leaves the slot alone, the aircraft that moved: the shown part follows it over the
@@ -200,7 +218,7 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   }
   if (v->pan_x < 0 || v->pan_y < 0) r = true;
   tsk_usr_release_smphr(lock);
-  if (r && u < 2) u = 2;
+  if ((r || terrain_alt_stale(v)) && u < 2) u = 2;
   return u;
 }
 void scale_update(mpm_view*) {}

@@ -19,6 +19,7 @@
 #include "mpm_decor.h"
 #include "mpm_disp.h"
 #include "mpm_draw.h"
+#include "mpm_ovl.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
 #include "mpm_rng.h"
@@ -443,6 +444,37 @@ TEST_F(MpmOwnMarks, ATrackUpMapIsDrawnAgainWhenTheTrackTurnsMoreThanADegree) {
     EXPECT_EQ(ctrl(0, id).result, 0);
     EXPECT_EQ(mpm_rdrw_count(), redraws + (c.redraw ? 1 : 0)) << "orientation " << int(c.orient) << ", track " << c.trk_deg;
   }
+}
+
+// With the terrain overlay on, the terrain's colours follow the aircraft's GPS altitude: a climb
+// beyond the terrain layer's threshold since the last drawing asks for a new one, a smaller one
+// does not; without the overlay neither does.
+TEST_F(MpmOwnMarks, TheTerrainOverlayIsDrawnAgainWhenTheGpsAltitudeMovesPastItsThreshold) {
+  struct climb {
+    bool overlay;
+    float metres;
+    bool redraw;
+  };
+  const float t = mpm_taws_alt_thrsh();
+  ASSERT_TRUE(t == 7.0f || t == 15.0f);
+  const climb cases[] = {{true, t - 2.0f, false}, {true, t + 1.0f, true}, {true, -t - 1.0f, true}, {false, 50.0f, false}};
+  for (const climb& c : cases) {
+    v->ptr_active = 0;
+    v->terr.terr_allowed = v->terr.terr_on = c.overlay ? 1 : 0;
+    kf::put_f32(pvt, PVT_OFS_ALT, 1000.0f);
+    v->redraw_state = 2;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+    ctrl(0, id);
+    ASSERT_TRUE(v->drawn);
+    ASSERT_EQ(mpm_gps_alt_valid, 1);
+    const uint32_t redraws = mpm_rdrw_count();
+    kf::put_f32(pvt, PVT_OFS_ALT, 1000.0f + c.metres);
+    EXPECT_EQ(ctrl(0, id).result, 0);
+    EXPECT_EQ(mpm_rdrw_count(), redraws + (c.redraw ? 1 : 0)) << "overlay " << c.overlay << ", climb " << c.metres;
+  }
+  v->terr.terr_allowed = v->terr.terr_on = 0;
 }
 
 // The update check at each update of a navigation map that follows the aircraft: a small move
