@@ -167,6 +167,25 @@ bool terrain_alt_stale(const mpm_view* v) {
   return valid && std::fabs(alt - mpm_gps_alt) > static_cast<float>(mpm_taws_alt_thrsh());
 }
 
+enum : uint8_t { KIND_LTNG_PAGE = 1, KIND_TRFC_PAGE = 3, NOTIFY_RANGE_SET = 5 };
+
+// The traffic and lightning pages draw no route while they have nothing to orient it by: the
+// route view state goes to 3 when the fix or both heading and track are lost, back to 0 when
+// they return. True when it changed.
+bool page_route_state(mpm_view* v, bool fix_valid, bool has_hdg, bool has_trk) {
+  if (v->view_kind != KIND_LTNG_PAGE && v->view_kind != KIND_TRFC_PAGE) return false;
+  const bool oriented = fix_valid && (has_hdg || has_trk);
+  if (v->rte_sel[0] == RTE_STATE_HIDDEN && oriented) {
+    v->rte_sel[0] = 0;
+    return true;
+  }
+  if (v->rte_sel[0] == 0 && !oriented) {
+    v->rte_sel[0] = RTE_STATE_HIDDEN;
+    return true;
+  }
+  return false;
+}
+
 // The update check of a view at an update: the level its picture needs (1 a new composition, 2
 // and above a new drawing). The orientation or the position's validity changed and, while the
 // drawing task leaves the slot alone, the aircraft that moved: the shown part follows it over the
@@ -190,6 +209,15 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   }
   if (has_hdg) g_seen.hdg = hdg;
   g_seen.rot = v->prj.rotation;
+  if (v->view_kind == KIND_TRFC_PAGE) {
+    mpm_tcas_chk_mode_chg();
+    if (mpm_tcas_lmt_rng(v)) {
+      mpm_step_range(0, v);
+      u = 3;
+      mpm_notify_evnt(NOTIFY_RANGE_SET);
+    }
+  }
+  if (page_route_state(v, valid, has_hdg, has_trk)) r = true, u = 3;
   const uint8_t terr = mpm_terrain_auto_range(v);
   if (terr > u) u = terr;
   if (v->slot >= MPM_SLOTS) return u;

@@ -477,6 +477,26 @@ TEST_F(MpmOwnMarks, TheTerrainOverlayIsDrawnAgainWhenTheGpsAltitudeMovesPastItsT
   v->terr.terr_allowed = v->terr.terr_on = 0;
 }
 
+// The lightning and traffic pages hide the route (route view state 3) while the fix or both
+// heading and track are lost, and show it again (0) when they return, each change a new drawing;
+// a navigation map keeps its route state.
+TEST_F(MpmOwnMarks, TheLightningAndTrafficPagesHideTheRouteWithoutAFixOrTrack) {
+  for (const uint8_t kind : {1, 3, 0}) {
+    v->view_kind = kind;
+    v->rte_sel[0] = 0;
+    v->drawn = 1;
+    const uint32_t redraws = mpm_rdrw_count();
+    fix(1, 60.0f, 90.0f);   // no fix
+    ctrl(0, id);
+    EXPECT_EQ(v->rte_sel[0], kind ? 3 : 0) << "kind " << int(kind);
+    v->drawn = 1;
+    fix(PVT_THREE_D, 60.0f, 90.0f);   // a fix with a track while moving
+    ctrl(0, id);
+    EXPECT_EQ(v->rte_sel[0], 0) << "kind " << int(kind);
+    EXPECT_GE(mpm_rdrw_count(), redraws + (kind ? 2 : 0)) << "kind " << int(kind);
+  }
+}
+
 // The update check at each update of a navigation map that follows the aircraft: a small move
 // only moves the shown part over the drawn picture (a new composition), leaving the picture's
 // anchor band asks for a new drawing, and so does losing the fix.
