@@ -562,18 +562,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
           for (int x = r.x; x < r.x + r.w; ++x) v.push_back(c.rgb(x, y));
         return v;
       };
-      // The page's map under the menu settles first: the softkeys' updates fit it to the
-      // airport again, and its new drawing comes a moment later. It has settled when a second
-      // of the kernel's time leaves it unchanged.
       ASSERT_TRUE(take_capture(&c));
-      std::vector<uint32_t> no_menu = area_of(APT_MENU);
-      for (int i = 0; i < 10; ++i) {
-        EXPECT_TRUE(host_test::kernel_time_passes(1000, 10000));
-        ASSERT_TRUE(take_capture(&c));
-        const std::vector<uint32_t> now = area_of(APT_MENU);
-        if (now == no_menu) break;
-        no_menu = now;
-      }
+      const std::vector<uint32_t> no_menu = area_of(APT_MENU);
       auto menu_shown = [&] { return take_capture(&c) && area_of(APT_MENU) != no_menu; };
       for (int i = 0; i < 3 && !menu_shown(); ++i) {
         host_test::press(w, MENU_BIT, BEZEL_HOLD_MS);
@@ -581,11 +571,9 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       }
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_menu", APT_MENU, &cmp); }, 10000))
           << cmp;
-      // Closing the menu opens the page's map view again, fitted to the runway once more: its
-      // drawing on a busy machine can take a while.
       for (int i = 0; i < 3 && menu_shown(); ++i) {
         host_test::turn(w, Qt::Key_Escape, KNOB_HOLD_MS);
-        poll_until([&] { return !menu_shown(); }, 15000);
+        poll_until([&] { return !menu_shown(); }, 5000);
       }
       EXPECT_FALSE(menu_shown()) << "CLR did not close the page menu";
     }
