@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "hwm_usr.h"
+#include "map_snsr.h"
 #include "map_svc_rgn.h"
 #include "mpm.h"
 #include "mpm_ovl.h"
@@ -14,6 +15,7 @@
 #include "mpm_rng.h"
 #include "mpm_notify.h"
 #include "mpm_rte_state.h"
+#include "nav_intf.h"
 #include "mpm_tcas.h"
 #include "mpm_trk_vec.h"
 #include "mpm_utl.h"
@@ -87,6 +89,103 @@ bool left_anchor_band(const mpm_view* v, const mpm_scrn& s) {
   return s.x < v->prj_w / 2 - half_band || s.x > v->prj_w / 2 + half_band || s.y < 0 || s.y >= v->prj_h;
 }
 
+// What the last update check saw of the aircraft, for every view.
+struct last_seen {
+  int32_t hdg = 0, rot = 0;
+  float obs = 0.0f;
+} g_seen;
+
+enum : uint8_t { ORIENT_NORTH = 0, ORIENT_TRK = 1, ORIENT_DTK = 2, ORIENT_HDG = 3 };
+constexpr int32_t ROT_ERR_LIMIT = 11930464;   // 1 degree in semicircles
+constexpr float OBS_MOVED = 0.013962634f;      // 0.8 degree in radians
+constexpr uint8_t NAV_MODE_OBS = 1, RTE_STATE_HIDDEN = 3;
+
+// The rotation the view's orientation asks for now against the drawn picture's rotation
+// (semicircles); rotating: whether the view turns with the track or the heading.
+int32_t rotation_error(mpm_view* v, bool* rotating) {
+  const int32_t rot = v->prj.rotation;
+  *rotating = false;
+  int32_t a = 0;
+  if (v->view_kind == 1) {
+    *rotating = true;
+    if (v->ptr_active || v->north_up_forced) return 0;
+    mpm_utl_get_rot(v, &a);
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(rot));
+  }
+  if (v->orient == ORIENT_NORTH || v->north_up_forced) return 0;
+  *rotating = true;
+  int32_t trk = 0, dtk = 0, hdg = 0;
+  const bool has_trk = mpm_utl_moving_track(&trk), has_dtk = mpm_utl_desired_track(&dtk);
+  if (has_trk && (v->orient == ORIENT_TRK || (v->orient == ORIENT_HDG && v->orient_eff == ORIENT_TRK) ||
+                  (v->orient == ORIENT_DTK && !has_dtk)))
+    a = trk;
+  else if (v->orient == ORIENT_DTK && has_dtk)
+    a = dtk;
+  else if (mpm_utl_heading(&hdg))
+    a = hdg;
+  else
+    return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(rot));
+}
+
+// The drawn picture no longer matches the orientation: the desired track moved away from a
+// desired-track-up view's rotation, or a turning view's rotation is more than a degree off.
+bool rotation_stale(const mpm_view* v, int32_t err, bool rotating) {
+  int32_t dtk = 0;
+  if (v->view_kind != 1 && v->orient == ORIENT_DTK && !v->north_up_forced && mpm_utl_desired_track(&dtk) &&
+      dtk != v->prj.rotation)
+    return true;
+  const int64_t e = err < 0 ? -int64_t{err} : int64_t{err};
+  return rotating && e > ROT_ERR_LIMIT;
+}
+
+// In OBS mode a flight plan's drawn course follows the selected course.
+bool obs_moved(mpm_view* v) {
+  if (v->rte_sel[0] == 1 || v->rte_sel[0] == RTE_STATE_HIDDEN || v->rte_rec[0] != MPM_RTE_MODE_FPL) return false;
+  if (NAV_get_mode() != NAV_MODE_OBS) return false;
+  float obs = 0.0f;
+  if (!NAV_get_obs(&obs) || !std::isfinite(obs)) return false;
+  if (std::fabs(obs - g_seen.obs) <= OBS_MOVED) return false;
+  g_seen.obs = obs;
+  return true;
+}
+
+// A view that paints the terrain relative to the aircraft: its terrain overlay allowed and on,
+// the terrain page, or the configure flag 0x20000 with setting 3142.
+bool terrain_view(const mpm_view* v) {
+  return (v->terr.terr_allowed && v->terr.terr_on) || v->terr.terr_page || ((v->cnfg_flags & 0x20000u) && v->sttng_3142);
+}
+
+// The GPS altitude moved past the terrain layer's threshold from the one of the last drawing, or
+// its validity changed: the terrain colours are stale.
+bool terrain_alt_stale(const mpm_view* v) {
+  if (!terrain_view(v) || v->redraw_state == MPM_REDRAW_PENDING) return false;
+  float alt = 1e25f;
+  uint8_t valid = 0;
+  pvt_get_gps_alt(&alt, &valid);
+  if ((valid != 0) != (mpm_gps_alt_valid != 0)) return true;
+  return valid && std::fabs(alt - mpm_gps_alt) > static_cast<float>(mpm_taws_alt_thrsh());
+}
+
+enum : uint8_t { KIND_LTNG_PAGE = 1, KIND_TRFC_PAGE = 3, NOTIFY_RANGE_SET = 5 };
+
+// The traffic and lightning pages draw no route while they have nothing to orient it by: the
+// route view state goes to 3 when the fix or both heading and track are lost, back to 0 when
+// they return. True when it changed.
+bool page_route_state(mpm_view* v, bool fix_valid, bool has_hdg, bool has_trk) {
+  if (v->view_kind != KIND_LTNG_PAGE && v->view_kind != KIND_TRFC_PAGE) return false;
+  const bool oriented = fix_valid && (has_hdg || has_trk);
+  if (v->rte_sel[0] == RTE_STATE_HIDDEN && oriented) {
+    v->rte_sel[0] = 0;
+    return true;
+  }
+  if (v->rte_sel[0] == 0 && !oriented) {
+    v->rte_sel[0] = RTE_STATE_HIDDEN;
+    return true;
+  }
+  return false;
+}
+
 // The update check of a view at an update: the level its picture needs (1 a new composition, 2
 // and above a new drawing). The orientation or the position's validity changed and, while the
 // drawing task leaves the slot alone, the aircraft that moved: the shown part follows it over the
@@ -101,6 +200,26 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   const bool valid = own_fix_posn(&own);
   if (valid != (v->chk_posn_valid != 0)) r = true, u = 3;
   v->chk_posn_valid = valid;
+  bool rotating = false;
+  const int32_t rot_err = rotation_error(v, &rotating);
+  int32_t hdg = 0, trk = 0;
+  const bool has_hdg = mpm_utl_heading(&hdg), has_trk = mpm_utl_moving_track(&trk);
+  if ((has_hdg && hdg != g_seen.hdg) || (has_trk && v->prj.rotation != g_seen.rot)) {
+    if (u < 1) u = 1;   // the aircraft symbol turns: a new composition
+  }
+  if (has_hdg) g_seen.hdg = hdg;
+  g_seen.rot = v->prj.rotation;
+  if (v->view_kind == KIND_TRFC_PAGE) {
+    mpm_tcas_chk_mode_chg();
+    if (mpm_tcas_lmt_rng(v)) {
+      mpm_step_range(0, v);
+      u = 3;
+      mpm_notify_evnt(NOTIFY_RANGE_SET);
+    }
+  }
+  if (page_route_state(v, valid, has_hdg, has_trk)) r = true, u = 3;
+  const uint8_t terr = mpm_terrain_auto_range(v);
+  if (terr > u) u = terr;
   if (v->slot >= MPM_SLOTS) return u;
   const uint8_t lock = mpm_slots[v->slot].slot_smphr;
   if (tsk_usr_reserve_avbl_smphr(lock) != 0) return u ? u : 1;
@@ -116,12 +235,18 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
       v->ptr_lon = own.lon;
       v->ptr_sx = s.x;
       v->ptr_sy = s.y;
+      if (rotation_stale(v, rot_err, rotating) || obs_moved(v)) r = true;
+      if (mpm_auto_zoom(v) == 2) {
+        r = true;
+        u = 3;
+        if (v->prj.range_idx > 18) mpm_notify_evnt(NOTIFY_RANGE_IN);
+      }
       if (left_anchor_band(v, s) || mpm_area_changed(v, own.lat, own.lon) != 0) r = true;
     }
   }
   if (v->pan_x < 0 || v->pan_y < 0) r = true;
   tsk_usr_release_smphr(lock);
-  if (r && u < 2) u = 2;
+  if ((r || terrain_alt_stale(v)) && u < 2) u = 2;
   return u;
 }
 void scale_update(mpm_view*) {}
@@ -547,6 +672,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 55: set_byte(&v->sttng_3064, 3064, b); return MPM_DONE;
     case 56:
       v->az_suspend = b;
+      if (b == 0 && v->auto_zoom) mpm_az_manual_override = 0;
       io[0] = 0;
       return MPM_DONE;
     case 57: {
@@ -586,7 +712,10 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
     case 63: mpm_notify_evnt(NOTIFY_PTR); return MPM_DONE;
     case 64:
     case 65:
-      if (range_step(v, b, ch == 64)) o.level = 2;
+      if (range_step(v, b, ch == 64)) {
+        o.level = 2;
+        if (v->auto_zoom) mpm_az_override_begin();
+      }
       io[1] = v->prj.range_idx;
       return MPM_DONE;
     case 66:

@@ -17,6 +17,7 @@
 #include "mpm_lbl.h"
 #include "mpm_mdb_ftr.h"
 #include "mpm_ramp.h"
+#include "mpm_rng.h"
 #include "intf_libs.h"
 #include "map_svc_rgn.h"
 #include "pvt_intf.h"
@@ -95,6 +96,7 @@ void mpm_init(void) {
 
   g_last = {};
   g_last.wpt_idx = 0xFF;
+  mpm_az_reset();
 }
 
 void mpm_lib_init(void) {

@@ -49,11 +49,13 @@ void mpm_mdb_ftr_draw(mpm_view* v, GFX_ctx* ctx) {
   mpm_taws_draw_terrain(v, ctx);
   if (v->area_cnt == 0) {
     mpm_draw_grid_pass(v, ctx);
+    mpm_mdb_draw_tile_outlines(v, ctx);
   } else {
     const uint8_t last = last_level(v);
     for (uint32_t level = 0; level <= last; ++level) {
       mpm_mdb_draw_apt_areas(v, ctx, static_cast<uint8_t>(level));
       if (level == last) mpm_draw_grid_pass(v, ctx);
+      if (level == 0) mpm_mdb_draw_tile_outlines(v, ctx);
       mpm_mdb_draw_lines_pts(v, ctx, static_cast<uint8_t>(level));
     }
   }

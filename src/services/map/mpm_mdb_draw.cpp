@@ -11,6 +11,7 @@
 #include "mdb_area.h"
 #include "mdb_pnt.h"
 #include "mdb_tile.h"
+#include "mdb_tile_get.h"
 #include "mdb_tile_rec.h"
 #include "mpm_lbl_draw.h"
 #include "mpm_mdb_ftr.h"
@@ -183,6 +184,55 @@ uint32_t listed(const mpm_view* v) {
   return v->area_cnt < most ? v->area_cnt : most;
 }
 
+// ---- outlines of the map tiles that the view does not draw ----
+
+// Tiles of this kind are the detailed maps whose place the base map shows by their outline.
+constexpr uint8_t OUTLINED_KIND = 3;
+constexpr uint8_t CLS_TILE_OUTLINES = 22;
+constexpr uint32_t INFO_FINEST = 1, INFO_KIND = 10, INFO_BOUNDS = 28;
+constexpr double M_PER_SCIR = 0.009330691929342825;
+// The outline's pen: a dim grey that stands out from the black land and the blue water alike
+// without being taken for a border or a road.
+constexpr uint8_t OUTLINE_COLOUR = 6;
+
+bool in_area_list(const mpm_view* v, uint16_t tile) {
+  for (uint32_t i = 0; i < listed(v); ++i)
+    if (v->areas[i].tile == tile) return true;
+  return false;
+}
+
+int32_t info_i32(const uint8_t* info, uint32_t at) {
+  int32_t x;
+  memcpy(&x, info + at, 4);
+  return x;
+}
+
+// Whether the class range setting asks for the outline of a tile this many metres high.
+bool outline_wanted(const mpm_view* v, int64_t tile_h, int64_t view_h) {
+  const uint8_t s = v->cls_range[CLS_TILE_OUTLINES];
+  const int32_t e = s == MPM_RANGE_DFLT ? mpm_class_settings[CLS_TILE_OUTLINES].for_dflt : s;
+  return v->prj.range_idx > e || (s == MPM_RANGE_DFLT && tile_h < view_h / 2);
+}
+
+// The tile's coverage rectangle as a polyline.
+void draw_tile_rect(mpm_view* v, GFX_ctx* ctx, uint16_t tile) {
+  const uint8_t* out = mpm_utl_prod_rect(v, tile, g_buf, static_cast<int16_t>(BUF_SIZE));
+  if (!out) return;
+  uint16_t n;
+  memcpy(&n, out, 2);
+  if (n < 2) return;
+  auto* pts = reinterpret_cast<int16_t*>(const_cast<uint8_t*>(out) + 2);
+  if (n == 5)
+    for (int k = 0; k < 2; ++k) {
+      const int16_t t = pts[2 + k];
+      pts[2 + k] = pts[6 + k];
+      pts[6 + k] = t;
+    }
+  ctx->fg_color = OUTLINE_COLOUR;
+  ctx->line_width = 1;
+  GFX_polyline(ctx, n, pts, 0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -233,4 +283,26 @@ void mpm_mdb_draw_land(mpm_view* v, GFX_ctx* ctx, uint16_t first_area) {
   }
 }
 
+void mpm_mdb_draw_tile_outlines(mpm_view* v, GFX_ctx* ctx) {
+  if (!v || !ctx || !v->sttng_3067) return;
+  const saved_pen keep(ctx);
+  const auto view_h = static_cast<int64_t>(v->scale * v->dsp_h);
+  const mdb_box view{v->prj.north, v->prj.east, v->prj.south, v->prj.west};
+  uint32_t guard = 0;
+  for (uint16_t t = mdb_tile_next(0xFFFF, 3); t != 0xFFFF && guard < 0x10000; t = mdb_tile_next(t, 3), ++guard) {
+    uint8_t info[MDB_TILE_INFO_SIZE];
+    if (!mdb_tile_usable(t) || mdb_tile_info_copy(t, info) != 0 || info[INFO_KIND] != OUTLINED_KIND) continue;
+    if (in_area_list(v, t)) continue;
+    const mdb_box box{info_i32(info, INFO_BOUNDS), info_i32(info, INFO_BOUNDS + 4), info_i32(info, INFO_BOUNDS + 8),
+                      info_i32(info, INFO_BOUNDS + 12)};
+    if (!mdb_box_meets(box, view)) continue;
+    const auto tile_h = static_cast<int64_t>((int64_t{box.north} - box.south) * M_PER_SCIR);
+    if (!outline_wanted(v, tile_h, view_h)) continue;
+    // A tile coarser than the view's detail has nothing more to show than the view.
+    if (info[INFO_FINEST] < v->prj.detail_bits) continue;
+    draw_tile_rect(v, ctx, t);
+  }
+}
+
 }  // extern "C"
+

@@ -20,4 +20,9 @@ void mpm_mdb_draw_lines_pts(mpm_view* v, GFX_ctx* ctx, uint8_t level);
 // aside): the products mark their land with land areas (type 0x4B) over the water, not their
 // water with sea areas, so a product's ground is its land areas, drawn here whatever their class.
 void mpm_mdb_draw_land(mpm_view* v, GFX_ctx* ctx, uint16_t first_area);
+// With setting 3067: the coverage rectangles of the detailed map tiles (tile kind 3) that meet
+// the view but are not in its area list, at the ranges their class setting (class 22) gives, so
+// that the pilot sees where a more detailed map lies. A tile coarser than the view's detail is
+// left out. No map product here tells a boundary line of its own, so the rectangle is the outline.
+void mpm_mdb_draw_tile_outlines(mpm_view* v, GFX_ctx* ctx);
 }

@@ -336,6 +336,9 @@ uint8_t mpm_terrain_auto_range(mpm_view* v) {
     }
   }
   if (v->terr_ar_latched || quiet_state(s) || v->range_changed) return 0;
+  // Only an alert with a threat's distance asks for a range: a unit that is not available, has
+  // failed or is testing gives none, and would otherwise drive the map to its largest range.
+  if (!(d < DIST_NONE)) return 0;
   // Which display side a view belongs to is not known yet here: every view counts as this side's.
   if (!v->terr.terr_page && !v->auto_zoom) return 0;
   v->terr_ar_active = 1;

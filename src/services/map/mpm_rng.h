@@ -40,6 +40,12 @@ uint8_t mpm_pointer_to(mpm_view* v, uint8_t recentre, uint8_t on, int32_t lat, i
 uint8_t mpm_pointer_step(mpm_view* v, int16_t dx, int16_t dy);
 // The auto-zoom's manual override (set by the range channels while the auto-zoom is on).
 extern uint8_t mpm_az_manual_override;
+// The range keys' choice holds the automatic range from now for the view's hold time.
+void mpm_az_override_begin(void);
+// Forgets what the automatic range remembered (the map task's start).
+void mpm_az_reset(void);
+// The automatic range towards the active waypoint: 2 when it set a new range index, else 0.
+uint8_t mpm_auto_zoom(mpm_view* v);
 // The range the terrain alert asks for, when it asks: 0 nothing changed, 3 the index changed.
 uint8_t mpm_terrain_auto_range(mpm_view* v);
 // The range index the terrain alert at distance d (metres) asks for.

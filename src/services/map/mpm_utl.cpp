@@ -225,6 +225,7 @@ float mpm_utl_tbl_b(uint8_t i) { return TBL_B[SYS_get_dspl_size() == 0 ? 0 : 1][
 
 extern "C" bool mpm_utl_heading(int32_t* angle) { return heading(angle); }
 extern "C" bool mpm_utl_moving_track(int32_t* angle) { return moving_track(angle); }
+extern "C" bool mpm_utl_desired_track(int32_t* angle) { return desired_track(angle); }
 
 extern "C" bool mpm_utl_get_rot(mpm_view* v, int32_t* angle) {
   const uint8_t before = v->orient_eff;

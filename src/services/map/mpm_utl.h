@@ -53,5 +53,7 @@ bool mpm_utl_get_rot(mpm_view* v, int32_t* angle);
 // The heading (semicircles) when one exists; the ground track when it is valid while moving.
 bool mpm_utl_heading(int32_t* angle);
 bool mpm_utl_moving_track(int32_t* angle);
+// The desired track (semicircles) when the navigation task gives one.
+bool mpm_utl_desired_track(int32_t* angle);
 void mpm_utl_set_spd(mpm_view* v);
 }

@@ -267,6 +267,101 @@ TEST_F(MpmMdbDraw, TilesOfTheAirportDiagramVolumeDrawOnlyTheirSurfacesAndTheOthe
   EXPECT_EQ(on_diagrams.second[7] + on_diagrams.second[99], all);
 }
 
+// The outline of a detailed map tile (tile kind 3) that the view does not draw: the basemap's
+// tile given kind 3 in its record, drawn over a cleared canvas of the wide view as its coverage
+// rectangle in grey 6, with its north and south edges on the rows its bounds project to; none
+// without setting 3067, for a tile of the view's area list, for another kind, for a tile coarser
+// than the view's detail, or below the range its class setting (class 22) gives.
+TEST_F(MpmMdbDraw, TheOutlineOfADetailedTileOutsideTheAreaListIsItsCoverageRectangle) {
+  const uint8_t id = map_view(4000.0f);
+  mpm_view* v = view(id);
+  draw_and_compose(id);
+  ASSERT_TRUE(v->drawn);
+  const uint16_t tile = mdb_tile_next(0xFFFF, 3);
+  ASSERT_NE(tile, 0xFFFF);
+  auto* rec = const_cast<uint8_t*>(mdb_tile_rec(tile));
+  ASSERT_NE(rec, nullptr);
+  uint8_t* kind = rec + MDB_TILE_INFO_AT + 10;
+  const uint8_t old_kind = *kind;
+  *kind = 3;
+  uint8_t info[MDB_TILE_INFO_SIZE];
+  ASSERT_EQ(mdb_tile_info_copy(tile, info), 0);
+  GFX_ctx& ctx = mpm_slots[v->slot].ctx;
+  const uint32_t all = static_cast<uint32_t>(ctx.bm->width) * static_cast<uint32_t>(ctx.bm->height);
+  const auto outline = [&]() {
+    ctx.bg_color = 99;
+    GFX_clear(&ctx);
+    mpm_mdb_draw_tile_outlines(v, &ctx);
+    return all - canvas_histogram(ctx)[99];
+  };
+  const auto keep_list = std::make_pair(v->area_cnt, v->areas[0]);
+  v->area_cnt = 0;
+  v->sttng_3067 = 1;
+  v->cls_range[22] = MPM_RANGE_DFLT;   // reads as 1: every range index above it
+  v->prj.range_idx = 12;
+  v->prj.detail_bits = info[1];
+  const uint32_t drawn = outline();
+  EXPECT_GT(drawn, 200u) << "the rectangle's edges";
+  EXPECT_EQ(drawn, canvas_histogram(ctx)[6]) << "all of it in the outline's grey";
+  // Its north and south edges where the tile's bounds fall in the view.
+  int32_t north, south;
+  memcpy(&north, info + 28, 4);
+  memcpy(&south, info + 36, 4);
+  uint32_t edges = 0;
+  for (const int32_t lat : {north, south}) {
+    mpm_posn p{lat, v->prj.ctr_lon};
+    mpm_scrn sc{};
+    mpm_utl_posn_to_scrn(v, &p, &sc);
+    if (sc.y < 2 || sc.y >= ctx.bm->height - 2) continue;
+    ++edges;
+    uint32_t row = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int x = 0; x < ctx.bm->width; ++x) row += ctx.bm->pixels[(sc.y + dy) * ctx.bm->stride + x] == 6;
+    EXPECT_GT(row, static_cast<uint32_t>(ctx.bm->width) / 4) << "an edge along row " << sc.y;
+  }
+  EXPECT_GE(edges, 1u) << "the view shows an edge of the tile";
+
+  struct no_outline {
+    const char* why;
+    void (*set)(mpm_view*, uint8_t*, uint16_t);
+  };
+  const no_outline cases[] = {
+      {"setting 3067 off", [](mpm_view* w, uint8_t*, uint16_t) { w->sttng_3067 = 0; }},
+      {"a tile of the area list",
+       [](mpm_view* w, uint8_t*, uint16_t t) {
+         w->area_cnt = 1;
+         w->areas[0].level = 0;
+         w->areas[0].tile = t;
+       }},
+      {"a tile of kind 0", [](mpm_view*, uint8_t* k, uint16_t) { *k = 0; }},
+      {"a tile coarser than the view's detail", [](mpm_view* w, uint8_t*, uint16_t) { ++w->prj.detail_bits; }},
+      {"the class setting at the range index", [](mpm_view* w, uint8_t*, uint16_t) { w->cls_range[22] = 12; }},
+  };
+  for (const no_outline& c : cases) {
+    v->area_cnt = 0;
+    v->sttng_3067 = 1;
+    v->cls_range[22] = MPM_RANGE_DFLT;
+    v->prj.detail_bits = info[1];
+    *kind = 3;
+    c.set(v, kind, tile);
+    EXPECT_EQ(outline(), 0u) << c.why;
+  }
+  // One range index above its setting, the outline is back.
+  v->area_cnt = 0;
+  v->prj.detail_bits = info[1];
+  *kind = 3;
+  v->cls_range[22] = 11;
+  EXPECT_EQ(outline(), drawn);
+  // The default setting at range index 1: only a tile lower than half the view's height.
+  v->cls_range[22] = MPM_RANGE_DFLT;
+  v->prj.range_idx = 1;
+  const auto tile_h = static_cast<double>(int64_t{north} - south) * 0.009330691929342825;
+  EXPECT_EQ(outline() > 0, tile_h < v->scale * v->dsp_h / 2) << tile_h << " m high";
+  *kind = old_kind;
+  v->area_cnt = keep_list.first;
+  v->areas[0] = keep_list.second;
+}
+
 bool has(const std::vector<std::string>& names, const std::string& n) {
   for (const std::string& s : names)
     if (s == n) return true;

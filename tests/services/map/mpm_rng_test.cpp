@@ -152,6 +152,32 @@ TEST_F(MpmRngTest, TerrainWarningSetsTheRangeOnce) {
   g_alrt_dist = 1e25f;
 }
 
+TEST_F(MpmRngTest, AnAlertWithoutAThreatDistanceKeepsTheRange) {
+  // A terrain unit that is not available (5), has failed or is not attached (6), is testing (7)
+  // or failed for good (8) gives no distance: neither the terrain page nor an auto-zoom view may
+  // take the largest range from it. A warning without a distance is the same.
+  mpm_set_range_tables(view.get(), 0);
+  for (uint8_t terr_page : {0, 1})
+    for (uint8_t st : {4, 5, 6, 7, 8}) {
+      view->terr.terr_page = terr_page;
+      view->auto_zoom = 1;
+      view->prj.range_idx = 5;
+      view->terr_ar_latched = 0;
+      view->range_changed = 0;
+      g_alrt_state = st;
+      g_alrt_dist = 1e25f;
+      EXPECT_EQ(mpm_terrain_auto_range(view.get()), 0) << int(st) << " page " << int(terr_page);
+      EXPECT_EQ(view->prj.range_idx, 5) << int(st) << " page " << int(terr_page);
+    }
+  g_alrt_state = 4;
+  g_alrt_dist = 5000.0f;
+  view->terr.terr_page = 0;
+  EXPECT_EQ(mpm_terrain_auto_range(view.get()), 3) << "the same view takes the range of a warning with a distance";
+  EXPECT_EQ(view->prj.range_idx, 13);
+  g_alrt_state = 1;
+  g_alrt_dist = 1e25f;
+}
+
 }  // namespace
 
 namespace {

@@ -20,6 +20,7 @@
 #include "mpm_decor.h"
 #include "mpm_disp.h"
 #include "mpm_draw.h"
+#include "mpm_ovl.h"
 #include "mpm_fixture.h"
 #include "mpm_layers.h"
 #include "mpm_rng.h"
@@ -398,6 +399,91 @@ TEST_F(MpmOwnMarks, TheBoxFitCentresThePointerOnTheBoxAndChangesTheRange) {
   const uint8_t i = v->prj.range_idx;
   EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 0) << "the box as it is shown: nothing to change";
   EXPECT_EQ(v->prj.range_idx, i);
+}
+
+// A track-up map turns with the track: the update check asks for a new drawing once the track
+// is more than a degree off the drawn picture's rotation, not for a smaller turn; a north-up map
+// never does.
+TEST_F(MpmOwnMarks, ATrackUpMapIsDrawnAgainWhenTheTrackTurnsMoreThanADegree) {
+  const auto draw = [&] {
+    v->redraw_state = 2;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+  };
+  struct turn {
+    uint8_t orient;
+    float trk_deg;
+    bool redraw;
+  };
+  const turn cases[] = {{1, 90.5f, false}, {1, 91.5f, true}, {1, 88.0f, true}, {0, 120.0f, false}};
+  for (const turn& c : cases) {
+    v->ptr_active = 0;
+    v->orient = c.orient;
+    fix(PVT_THREE_D, 60.0f, 90.0f);
+    draw();
+    ctrl(0, id);   // the orientation seen once
+    draw();
+    ASSERT_TRUE(v->drawn);
+    if (c.orient == 1) {
+      EXPECT_NEAR(v->prj.rotation * 180.0 / 2147483648.0, 90.0, 0.01) << "drawn on the track";
+    }
+    const uint32_t redraws = mpm_rdrw_count();
+    fix(PVT_THREE_D, 60.0f, c.trk_deg);
+    EXPECT_EQ(ctrl(0, id).result, 0);
+    EXPECT_EQ(mpm_rdrw_count(), redraws + (c.redraw ? 1 : 0)) << "orientation " << int(c.orient) << ", track " << c.trk_deg;
+  }
+}
+
+// With the terrain overlay on, the terrain's colours follow the aircraft's GPS altitude: a climb
+// beyond the terrain layer's threshold since the last drawing asks for a new one, a smaller one
+// does not; without the overlay neither does.
+TEST_F(MpmOwnMarks, TheTerrainOverlayIsDrawnAgainWhenTheGpsAltitudeMovesPastItsThreshold) {
+  struct climb {
+    bool overlay;
+    float metres;
+    bool redraw;
+  };
+  const float t = mpm_taws_alt_thrsh();
+  ASSERT_TRUE(t == 7.0f || t == 15.0f);
+  const climb cases[] = {{true, t - 2.0f, false}, {true, t + 1.0f, true}, {true, -t - 1.0f, true}, {false, 50.0f, false}};
+  for (const climb& c : cases) {
+    v->ptr_active = 0;
+    v->terr.terr_allowed = v->terr.terr_on = c.overlay ? 1 : 0;
+    kf::put_f32(pvt, PVT_OFS_ALT, 1000.0f);
+    v->redraw_state = 2;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+    ctrl(0, id);
+    ASSERT_TRUE(v->drawn);
+    ASSERT_EQ(mpm_gps_alt_valid, 1);
+    const uint32_t redraws = mpm_rdrw_count();
+    kf::put_f32(pvt, PVT_OFS_ALT, 1000.0f + c.metres);
+    EXPECT_EQ(ctrl(0, id).result, 0);
+    EXPECT_EQ(mpm_rdrw_count(), redraws + (c.redraw ? 1 : 0)) << "overlay " << c.overlay << ", climb " << c.metres;
+  }
+  v->terr.terr_allowed = v->terr.terr_on = 0;
+}
+
+// The lightning and traffic pages hide the route (route view state 3) while the fix or both
+// heading and track are lost, and show it again (0) when they return, each change a new drawing;
+// a navigation map keeps its route state.
+TEST_F(MpmOwnMarks, TheLightningAndTrafficPagesHideTheRouteWithoutAFixOrTrack) {
+  for (const uint8_t kind : {1, 3, 0}) {
+    v->view_kind = kind;
+    v->rte_sel[0] = 0;
+    v->drawn = 1;
+    const uint32_t redraws = mpm_rdrw_count();
+    fix(1, 60.0f, 90.0f);   // no fix
+    ctrl(0, id);
+    EXPECT_EQ(v->rte_sel[0], kind ? 3 : 0) << "kind " << int(kind);
+    v->drawn = 1;
+    fix(PVT_THREE_D, 60.0f, 90.0f);   // a fix with a track while moving
+    ctrl(0, id);
+    EXPECT_EQ(v->rte_sel[0], 0) << "kind " << int(kind);
+    EXPECT_GE(mpm_rdrw_count(), redraws + (kind ? 2 : 0)) << "kind " << int(kind);
+  }
 }
 
 // The update check at each update of a navigation map that follows the aircraft: a small move
