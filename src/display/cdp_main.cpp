@@ -233,10 +233,15 @@ extern "C" void* cdp_main_alloc_page_data(cdp_ctx* ctx, cdp_page_inst* page, uin
     data = cdp_mem_alloc_for_ptrs(ctx, data_size);
     page->data = data;
   }
+  // The field arrays start empty: a page that registers no field list (or a shorter one) has no
+  // stale descriptors or flags of an earlier page for the field steps to walk.
   page->fld_desc = static_cast<void**>(cdp_mem_alloc_for_ptrs(ctx, (nfields + 1) * sizeof(void*)));
+  if (page->fld_desc) memset(page->fld_desc, 0, (nfields + 1) * sizeof(void*));
   if (nfields > 0) {
     page->fld_state = static_cast<void**>(cdp_mem_alloc_for_ptrs(ctx, nfields * sizeof(void*)));
+    if (page->fld_state) memset(page->fld_state, 0, nfields * sizeof(void*));
     page->fld_flags = static_cast<uint8_t*>(cdp_mem_alloc(ctx, nfields));
+    if (page->fld_flags) memset(page->fld_flags, 0, nfields);
   }
   page->fld_cnt = static_cast<uint8_t>(nfields);
   page->fld_sel_aux = 0;

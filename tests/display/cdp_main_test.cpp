@@ -377,6 +377,25 @@ TEST_F(DisplayTask, PagesAndTheirArraysOfPointersStartOnAPointerBoundary) {
   EXPECT_TRUE(kf::kills().empty());
 }
 
+// Pool memory given back by an earlier page holds its bytes: a page's field arrays start empty
+// all the same, so a page that registers fewer fields than it asked for has no stale ones.
+TEST_F(DisplayTask, APagesFieldArraysStartEmptyOnReusedPoolMemory) {
+  ASSERT_TRUE(start());
+  cdp_page_inst* a = ctx()->top;
+  uint8_t* mark = cdp_mem_next_free();
+  void* used = cdp_mem_alloc(ctx(), 512);
+  ASSERT_NE(used, nullptr);
+  memset(used, 0xAB, 512);
+  cdp_mem_free_to(mark);
+  cdp_main_alloc_page_data(ctx(), a, 6, 8);
+  for (uint32_t i = 0; i <= 8; ++i) EXPECT_EQ(a->fld_desc[i], nullptr) << i;
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(a->fld_state[i], nullptr) << i;
+    EXPECT_EQ(a->fld_flags[i], 0) << i;
+  }
+  EXPECT_TRUE(kf::kills().empty());
+}
+
 TEST_F(DisplayTask, OneSecondWorkCatchesUpOneSecondPerTick) {
   ASSERT_TRUE(start());
   kf::set_ms(kf::ms() + 3500);

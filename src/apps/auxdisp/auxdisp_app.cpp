@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "adb_hdr.h"
+#include "afd_wx_text.h"
 #include "auxdisp.h"
 #include "cdp_apt_sel.h"
+#include "cdp_apt_wx.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_list.h"
@@ -268,6 +270,8 @@ void afd_app_init(void) {
   intf_libs_init();
   GFX_set_slashed_zero(0, '0');
   afd_start_app();
+  // The airport information window's weather view shows this application's decoded text.
+  cdp_apt_wx_set_metar_fn(afd_wx_metar_text);
   iop_arfrm_cnfg_load_cache();
   uint8_t f[4] = {};
   sys_usr_ftr_get(FTR_SLASHED_ZERO, f);

@@ -10,6 +10,7 @@
 #include "auxdisp_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "gfx.h"
 #include "sys_usr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
@@ -34,7 +35,7 @@ enum : uint32_t {
   MODES = 4,
   SRCS = 3,
   VOL_MAX = 100,
-  FREQ_STEP = 500,
+  EDIT_BAR_DY = 18,
 };
 
 const char* const MODE_TXT[MODES] = {"ANT", "ADF", "ADF/BFO", "ANT/BFO"};
@@ -95,6 +96,22 @@ void send_pending(afd_adf_dme_data* d) {
     if (d->present[2 + u]) afd_dme_send(u, d->dme[u].freq, d->dme[u].src, true);
 }
 
+// A bar under the digit at the edit position of the text "DDDD.D" as drawn (leading zeros left
+// out: the text drawn may be shorter).
+void mark_edit_digit(cdp_ctx* ctx, const char* shown, uint8_t pos, int16_t y) {
+  const int32_t lead = 6 - static_cast<int32_t>(strlen(shown));
+  const int32_t at = static_cast<int32_t>(pos) - lead;
+  if (at < 0) return;
+  char pre[8] = {}, dig[2] = {shown[at], 0};
+  memcpy(pre, shown, static_cast<size_t>(at));
+  GFX_ctx* c = &ctx->cnvs;
+  c->fill_mode = 3;
+  c->fill_fg = afd_clr(AFD_CLR_TITLE);
+  const int32_t x = X_FREQ + afd_text_w(pre, AFD_CAP_TEXT);
+  GFX_fill_rect(c, static_cast<int16_t>(x), static_cast<int16_t>(y + EDIT_BAR_DY),
+                static_cast<int16_t>(afd_text_w(dig, AFD_CAP_TEXT)), 2);
+}
+
 void draw(cdp_ctx* ctx, afd_adf_dme_data* d) {
   afd_draw_frame(ctx, d->title);
   int16_t y = ROW_Y0;
@@ -116,6 +133,7 @@ void draw(cdp_ctx* ctx, afd_adf_dme_data* d) {
       snprintf(s, sizeof s, "%.1f", r.stby / 1000.0);
       afd_text(ctx, s, X_FREQ, static_cast<int16_t>(y + ROW_H), d->crsr == 3 * u ? afd_clr(AFD_CLR_TITLE) : clr,
                AFD_CAP_TEXT);
+      if (d->editing && d->crsr == 3 * u) mark_edit_digit(ctx, s, d->edit_pos[u], static_cast<int16_t>(y + ROW_H));
       afd_text(ctx, r.mode < MODES ? MODE_TXT[r.mode] : "", X_MODE, y,
                d->crsr == 3 * u + 1 ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
       snprintf(s, sizeof s, "%u%%", r.vol);
@@ -166,6 +184,36 @@ void move_crsr(afd_adf_dme_data* d, int8_t steps) {
 
 int32_t wrap(int32_t v, int32_t n) { return ((v % n) + n) % n; }
 
+// The frequency text "DDDD.D" of a frequency in Hz, and back.
+void freq_text(uint32_t hz, char (&t)[8]) {
+  snprintf(t, sizeof t, "%04u.%u", (hz / 1000) % 10000, (hz % 1000) / 100);
+}
+uint32_t freq_of_text(const char* t) {
+  uint32_t khz = 0;
+  for (int i = 0; i < 4; ++i) khz = khz * 10 + static_cast<uint32_t>(t[i] - '0');
+  return khz * 1000 + static_cast<uint32_t>(t[5] - '0') * 100;
+}
+
+// The digit under the edit position moved by knob steps; the result kept an entry of the range.
+uint32_t step_digit(uint32_t hz, uint8_t pos, int8_t steps) {
+  char t[8];
+  freq_text(hz, t);
+  if (!afd_adf_freq_digit(t, pos, steps, afd_adf_limited())) return hz;
+  return afd_adf_freq_entry(freq_of_text(t));
+}
+
+// The edit position moved over the digits of the text (the point is skipped), at the ends kept.
+uint8_t move_edit_pos(uint8_t pos, int8_t steps) {
+  static const uint8_t DIGITS[] = {0, 1, 2, 3, 5};
+  int32_t i = pos == 5 ? 4 : pos > 3 ? 0 : pos;
+  i += steps;
+  if (i < 0) i = 0;
+  if (i > 4) i = 4;
+  return DIGITS[i];
+}
+
+bool on_freq(const afd_adf_dme_data* d) { return d->crsr < 6 && d->crsr % 3 == 0; }
+
 // The inner knob on the selected field.
 void knob(afd_adf_dme_data* d, int8_t steps) {
   const uint32_t f = d->crsr;
@@ -174,8 +222,7 @@ void knob(afd_adf_dme_data* d, int8_t steps) {
   if (u < 2) {
     afd_adf_rec& r = d->adf[u];
     if (f % 3 == 0) {
-      const int64_t hz = static_cast<int64_t>(r.stby) + static_cast<int64_t>(steps) * FREQ_STEP;
-      r.stby = afd_adf_freq_entry(hz < 0 ? 0 : static_cast<uint32_t>(hz));
+      r.stby = step_digit(r.stby, d->edit_pos[u], steps);
     } else if (f % 3 == 1) {
       r.mode = static_cast<uint8_t>(wrap(r.mode + steps, MODES));
     } else {
@@ -194,11 +241,30 @@ void key(cdp_ctx* ctx, afd_adf_dme_data* d) {
   const cdp_msg* m = ctx->msg;
   const uint16_t code = utl_get_le16(m->data + (CDP_MSG_KEY_CODE - 8));
   const int8_t steps = static_cast<int8_t>(m->data[0]);
+  if (d->editing && !on_freq(d)) d->editing = 0;
   switch (code) {
     case AFD_KEY_FMS_INNER: knob(d, steps); break;
-    case AFD_KEY_FMS_OUTER: move_crsr(d, steps); break;
+    case AFD_KEY_FMS_OUTER:
+      if (d->editing) {
+        uint8_t& pos = d->edit_pos[unit_of(d->crsr)];
+        pos = move_edit_pos(pos, steps);
+      } else {
+        move_crsr(d, steps);
+      }
+      break;
+    case AFD_KEY_FMS_PRESS:
+      // The cursor on a standby frequency: the outer knob then moves the edit position.
+      if (!on_freq(d) && !d->editing) return;
+      d->editing = d->editing ? 0 : 1;
+      break;
     case AFD_KEY_ENT:
-      if (d->crsr < 6 && d->crsr % 3 == 0) {
+      if (d->editing) {
+        // The entry completed: the cursor leaves the text.
+        d->editing = 0;
+        afd_adf_rec& r = d->adf[unit_of(d->crsr)];
+        r.stby = afd_adf_freq_entry(r.stby);
+        d->pending = 1;
+      } else if (on_freq(d)) {
         afd_adf_rec& r = d->adf[unit_of(d->crsr)];
         const uint32_t a = r.active;
         r.active = r.stby;
@@ -207,6 +273,10 @@ void key(cdp_ctx* ctx, afd_adf_dme_data* d) {
       }
       break;
     case AFD_KEY_CLR:
+      if (d->editing) {
+        d->editing = 0;
+        break;
+      }
       if (d->crsr == AFD_CRSR_NONE || d->crsr < FLDS) afd_pop_wnd(ctx);
       return;
     default:

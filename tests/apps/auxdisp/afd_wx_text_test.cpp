@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "afd_wx_text.h"
+#include "auxdisp.h"
+#include "cdp_apt_wx.h"
 #include "cdp_fld.h"
 #include "gfx.h"
+#include "iop_wyk12_intf.h"
 #include "krnl_fake.h"
 
 namespace {
@@ -380,3 +383,46 @@ TEST_F(WxText, TheProductIsReadUnderItsSemaphoreReleasedOnEveryExit) {
 }
 
 }  // namespace
+
+// The airport information window's weather view: after the application's start its METAR text
+// is this application's decoded text, not the multi-function display's.
+TEST_F(WxText, TheAirportWindowsWeatherViewShowsThisApplicationsText) {
+  kf::set_caller(1);
+  iop_wyk12_reset_mapping();
+  uint8_t* rgn = kf::iop_build_region(IOP_WYK12_WX_PATH, IOP_WYK12_WX_SIZE);
+  ASSERT_NE(rgn, nullptr);
+  // A report long enough to be laid out in more than one line of either width.
+  stn s{"KAAA",
+        "KAAA 291853Z 27010G20KT 10SM -TSRA FEW020 SCT045 BKN080CB OVC250 22/18 A2992 RMK AO2 TSB44 OCNL LTGIC",
+        {1, 4, 12},
+        {{20, 3, 0}, {45, 4, 0}, {80, 5, 1}, {250, 6, 0}}};
+  s.gust = 20;
+  const product p = make({s});
+  constexpr uint32_t PROD = CDP_APT_WX_METAR_A;
+  uint32_t size = 0;
+  const int32_t at = iop_wyk12_get_prod_loc(PROD, &size);
+  ASSERT_GE(at, 0);
+  memcpy(rgn + at, p.data.data(), p.data.size());
+  memcpy(rgn + 492 + 112 * PROD, &p.blk0, 4);
+  memcpy(rgn + 492 + 112 * PROD + 6, &p.blk1, 4);
+  rgn[20 * PROD] = rgn[20 * PROD + 2] = rgn[20 * PROD + 16] = rgn[20 * PROD + 17] = 1;
+  const adb_apt_info apt = key("KAAA");
+  auto text_of = [&](cdp_apt_wx_metar_fn fn, std::string* t) {
+    std::vector<char> out(CDP_APT_WX_TEXT), scratch(CDP_APT_WX_TEXT);
+    int32_t lines = 0;
+    const bool ok = fn(&apt, PROD, out.data(), CDP_APT_WX_TEXT, scratch.data(), CDP_APT_WX_TEXT, &lines);
+    *t = out.data();
+    return ok;
+  };
+  std::string own, mfd, shown;
+  ASSERT_TRUE(text_of(afd_wx_metar_text, &own));
+  ASSERT_TRUE(text_of(cdp_apt_wx_metar, &mfd));
+  ASSERT_NE(own, mfd) << "the two builds lay the report out differently";
+  afd_app_init();
+  ASSERT_TRUE(text_of(cdp_apt_wx_app_metar, &shown));
+  EXPECT_EQ(shown, own);
+  EXPECT_NE(shown.find("  THUNDERSHOWERS\n"), std::string::npos) << shown;
+  cdp_apt_wx_set_metar_fn(nullptr);
+  ASSERT_TRUE(text_of(cdp_apt_wx_app_metar, &shown));
+  EXPECT_EQ(shown, mfd) << "nullptr restores the multi-function display's builder";
+}

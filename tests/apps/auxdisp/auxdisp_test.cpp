@@ -715,6 +715,65 @@ TEST_F(AuxDisplay, NearestRowNamesTheRecordsRunwayAndTheLongestRunwaysSize) {
   EXPECT_STREQ(none.rows[0].ident, "");
 }
 
+// The inner knob on a standby frequency moves the digit under the edit position within its
+// range; with the cursor active on the text the outer knob moves the edit position, ENT ends the
+// entry, and ENT again swaps active and standby.
+TEST_F(AuxDisplay, AdfFrequencyIsEnteredDigitByDigit) {
+  cnctd({10});   // ADF1 of the kind that ends at 1749.5 kHz
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->crsr, 0);
+  ASSERT_EQ(d->adf[0].stby, 190000u);
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  };
+  const struct {
+    uint16_t code;
+    int8_t steps;
+    uint32_t stby;
+    uint8_t pos, editing;
+  } steps[] = {
+      {AFD_KEY_FMS_INNER, 1, 1190000, 0, 0},    // "0190.0": the first digit 0 -> 1
+      {AFD_KEY_FMS_INNER, 1, 190000, 0, 0},     // and back, wrapping over 0..1 ("019" kept)
+      {AFD_KEY_FMS_PRESS, 1, 190000, 0, 1},     // the cursor on the text
+      {AFD_KEY_FMS_OUTER, 1, 190000, 1, 1},     // the edit position on the second digit
+      {AFD_KEY_FMS_INNER, 3, 490000, 1, 1},     // 1..9 after a leading 0: 1 -> 4; "04" frees the third
+      {AFD_KEY_FMS_OUTER, -1, 490000, 0, 1},
+      {AFD_KEY_FMS_INNER, 1, 1490000, 0, 1},    // "1490.0"
+      {AFD_KEY_FMS_OUTER, 1, 1490000, 1, 1},
+      {AFD_KEY_FMS_INNER, 3, 1749500, 1, 1},    // "1790.0" is beyond the limit: 1749.5
+      {AFD_KEY_FMS_OUTER, 9, 1749500, 5, 1},    // past the point to the tenths, kept at the end
+      {AFD_KEY_FMS_INNER, 1, 1749000, 5, 1},    // the tenths toggle 5 -> 0
+      {AFD_KEY_FMS_OUTER, -1, 1749000, 3, 1},   // back over the point
+      {AFD_KEY_FMS_INNER, -10, 1749000, 3, 1},  // ten steps wrap the digit round
+      {AFD_KEY_ENT, 1, 1749000, 3, 0},          // the entry ends
+  };
+  for (const auto& st : steps) {
+    turn(st.code, st.steps);
+    EXPECT_EQ(d->adf[0].stby, st.stby) << "key " << st.code << " steps " << int(st.steps);
+    EXPECT_EQ(d->edit_pos[0], st.pos) << "key " << st.code << " steps " << int(st.steps);
+    EXPECT_EQ(d->editing, st.editing) << "key " << st.code << " steps " << int(st.steps);
+  }
+  const uint32_t active = d->adf[0].active;
+  kf::clear_sends();
+  key(AFD_KEY_ENT);
+  EXPECT_EQ(d->adf[0].active, 1749000u) << "ENT swaps active and standby";
+  EXPECT_EQ(d->adf[0].stby, active);
+  std::vector<pkt_sent> p = c_pkts();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].id, 235);
+  EXPECT_EQ(p[0].data[0] | p[0].data[1] << 8 | p[0].data[2] << 16, 1749000);
+  // The press elsewhere than on a frequency does nothing to the entry.
+  turn(AFD_KEY_FMS_OUTER, 1);
+  ASSERT_EQ(d->crsr, 1);
+  turn(AFD_KEY_FMS_PRESS, 1);
+  EXPECT_EQ(d->editing, 0);
+}
+
 // A change is sent at the next update: the tags and the packets of every present unit.
 TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
   cnctd({5, 8});

@@ -122,7 +122,9 @@ struct afd_bklt_data {
 };
 
 // The ADF/DME TUNING window's state: units present (ADF1, ADF2, DME1, DME2) and valid, their
-// records, a change waiting to be sent, field states, cursor, title and row labels.
+// records, a change waiting to be sent, field states, cursor, title and row labels; the edit
+// position of each standby frequency text ("DDDD.D": 0..3, 5 the tenths) and whether the cursor
+// is active on it.
 struct afd_adf_dme_data {
   uint8_t present[4];
   uint8_t valid[4];
@@ -134,6 +136,8 @@ struct afd_adf_dme_data {
   char title[16];
   char label[4][6];
   uint32_t last_chk;
+  uint8_t edit_pos[2];
+  uint8_t editing;
 };
 
 // The REFERENCES window: fields, bug rows and state.

@@ -382,6 +382,17 @@ extern "C" bool cdp_apt_wx_taf(const adb_apt_info* apt, uint32_t prod, char* out
   return true;
 }
 
+namespace {
+cdp_apt_wx_metar_fn g_metar_fn = cdp_apt_wx_metar;
+}
+
+extern "C" void cdp_apt_wx_set_metar_fn(cdp_apt_wx_metar_fn fn) { g_metar_fn = fn ? fn : cdp_apt_wx_metar; }
+
+extern "C" bool cdp_apt_wx_app_metar(const adb_apt_info* apt, uint32_t prod, char* out, uint32_t out_size, char* raw,
+                                     uint32_t raw_size, int32_t* lines) {
+  return g_metar_fn(apt, prod, out, out_size, raw, raw_size, lines);
+}
+
 extern "C" void cdp_apt_wx_fetch(uint32_t apt, char* metar, int32_t* metar_lines, char* taf, int32_t* taf_lines,
                                  char* scratch) {
   if (!metar || !metar_lines || !taf || !taf_lines || !scratch) return;
@@ -398,8 +409,8 @@ extern "C" void cdp_apt_wx_fetch(uint32_t apt, char* metar, int32_t* metar_lines
   adb_apt_get_info(apt, &info);
   const uint32_t T = CDP_APT_WX_TEXT;
   const bool m = iop_wyk12_wx_get_prod_byte16(CDP_APT_WX_METAR_A) != 0 &&
-                 (cdp_apt_wx_metar(&info, CDP_APT_WX_METAR_A, metar, T, scratch, T, metar_lines) ||
-                  cdp_apt_wx_metar(&info, CDP_APT_WX_METAR_B, metar, T, scratch, T, metar_lines));
+                 (cdp_apt_wx_app_metar(&info, CDP_APT_WX_METAR_A, metar, T, scratch, T, metar_lines) ||
+                  cdp_apt_wx_app_metar(&info, CDP_APT_WX_METAR_B, metar, T, scratch, T, metar_lines));
   if (!m) none(metar, metar_lines);
   const bool t = iop_wyk12_wx_get_prod_byte16(CDP_APT_WX_TAF_A) != 0 &&
                  (cdp_apt_wx_taf(&info, CDP_APT_WX_TAF_A, taf, T, scratch, T, taf_lines) ||

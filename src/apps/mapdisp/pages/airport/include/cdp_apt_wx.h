@@ -44,6 +44,15 @@ int32_t cdp_apt_wx_find_stn(const uint8_t* recs, uint32_t rec_size, const adb_ap
 // bad or too long. raw is the work buffer.
 bool cdp_apt_wx_metar(const adb_apt_info* apt, uint32_t prod, char* out, uint32_t out_size, char* raw,
                       uint32_t raw_size, int32_t* lines);
+// A METAR text builder of the signature of cdp_apt_wx_metar.
+typedef bool (*cdp_apt_wx_metar_fn)(const adb_apt_info* apt, uint32_t prod, char* out, uint32_t out_size, char* raw,
+                                    uint32_t raw_size, int32_t* lines);
+// The METAR builder of this application's airport pages: an application whose pages decode
+// the report in their own way sets its own; nullptr restores cdp_apt_wx_metar.
+void cdp_apt_wx_set_metar_fn(cdp_apt_wx_metar_fn fn);
+// The METAR text of the airport from product prod by the application's builder (as above).
+bool cdp_apt_wx_app_metar(const adb_apt_info* apt, uint32_t prod, char* out, uint32_t out_size, char* raw,
+                          uint32_t raw_size, int32_t* lines);
 // The TAF text of the airport from product prod, split at every "FM" and wrapped; as above.
 bool cdp_apt_wx_taf(const adb_apt_info* apt, uint32_t prod, char* out, uint32_t out_size, char* work,
                     uint32_t work_size, int32_t* lines);
