@@ -35,6 +35,7 @@
 #include "cdp_pg_apt.h"
 #include "cdp_pg_apt_info.h"
 #include "cdp_pg_popup.h"
+#include "cdp_pg_proc_utl.h"
 #include "cdp_skey.h"
 #include "iop_wyk12_intf.h"
 #include "nav_intf.h"
@@ -439,7 +440,7 @@ void build_panel(tab_data* d, uint8_t s) {
   d->nflds.pcl = {{61, c, 0x424, 7, 3, 0, 0}, big ? pos_of(618, 282) : pos_of(732, 344)};
   cdp_fld_list_desc ld{};
   ld.type = 100;
-  ld.opts = CDP_LIST_BAR_NEEDED;
+  ld.opts = CDP_LIST_BAR_NEEDED | 1;   // an unneeded bar's area takes the box's fill (palette 1)
   ld.item_size = sizeof(cdp_apt_freq_row);
   ld.item = &d->fitem;
   ld.fill = freq_row;
@@ -840,6 +841,13 @@ void draw_apt_list(cdp_ctx* ctx, tab_data* d) { cdp_apt_chrt_tab_draw_apt(ctx, d
 
 void draw_chrt_wnd(cdp_ctx* ctx, tab_data* d) { cdp_apt_chrt_tab_draw_wnd(ctx, &d->chl, &d->cht); }
 
+// The boxes' rows (the airport's name and type, the frequency list and its scroll bar) clear out
+// over their boxes' right edges: the edges are drawn again over them.
+void draw_box_edges(cdp_ctx* ctx, tab_data* d) {
+  if (d->v.full) return;
+  for (int i = 0; i < 5; ++i) cdp_proc_draw_box_edge(ctx, &d->nbg.box[i].d, d->nbg.box[i].pos, &d->bg_txt[i]);
+}
+
 void update(cdp_ctx* ctx, tab_data* d) {
   cdp_page_inst* p = ctx->cur;
   if (d->full_redraw) {
@@ -865,6 +873,7 @@ void update(cdp_ctx* ctx, tab_data* d) {
   draw_apt_list(ctx, d);
   draw_chrt_wnd(ctx, d);
   cdp_fld_draw_list(ctx, ctx->msg, p->fld_desc, p->fld_state, p->fld_flags, p->fld_sel);
+  draw_box_edges(ctx, d);
   ctx->dspch_state = CDP_DSPCH_HANDLED;
 }
 
@@ -1017,6 +1026,9 @@ void keys(cdp_ctx* ctx, tab_data* d) {
     scale(ctx, d);
   } else if (ctx->dspch_state == CDP_DSPCH_DELIVER) {
     ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, p, ctx->msg);
+    // A step along the frequency list draws its rows again over the box's edge: the update that
+    // follows draws the edge again.
+    if (!d->v.wx && !d->v.full && p->fld_sel == FLD_FREQS) post_updt(ctx);
     if (code == KEY_INNER && !d->v.wx && !d->v.full && p->fld_sel == FLD_RNWY) {
       d->v.rnwy_idx = static_cast<int16_t>(d->rnwy_val.index);
       rnwy_refresh(d);

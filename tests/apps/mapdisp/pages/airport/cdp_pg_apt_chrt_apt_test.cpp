@@ -293,3 +293,34 @@ TEST_F(AptChrtTab, ChartListClampedAndTitlesTerminated) {
 }
 
 }  // namespace
+
+// The rows of the AIRPORT box and the frequency list clear out over their boxes' right edges:
+// each box keeps its whole edge, on the INFO and the WX tab, at open and after a step along the
+// frequency list.
+TEST_F(AptChrtTab, EveryBoxKeepsItsWholeRightEdgeBesideItsRows) {
+  constexpr int32_t RIGHT = 867;
+  const int16_t boxes[5][2] = {{24, 104}, {152, 44}, {220, 134}, {378, 134}, {536, 74}};
+  const auto broken_rows = [&] {
+    const cdp_page_inst* p = ctx()->top;
+    GFX_bm* scr = cdp_main_screen();
+    if (!p || !scr) return -1;
+    auto px = [&](int32_t y) { return scr->pixels[static_cast<size_t>(p->y + y) * scr->stride + p->x + RIGHT]; };
+    const auto ink = px(boxes[1][0] + boxes[1][1] / 2);
+    int n = 0;
+    for (const auto& b : boxes)
+      for (int32_t y = b[0]; y <= b[0] + b[1]; ++y) n += px(y) != ink;
+    return n;
+  };
+  for (uint8_t tab : {CDP_APT_TAB_INFO, CDP_APT_TAB_WX}) {
+    SCOPED_TRACE(testing::Message() << "tab " << int(tab));
+    open_tab(tab);
+    ASSERT_EQ(view().full, 0);
+    EXPECT_EQ(broken_rows(), 0) << "at open";
+    if (tab != CDP_APT_TAB_INFO) continue;
+    ctx()->top->fld_sel = 6;
+    to_page(CDP_OP_UPDATE);
+    key(56, 1);
+    run();
+    EXPECT_EQ(broken_rows(), 0) << "after a step along the frequency list";
+  }
+}
