@@ -849,6 +849,61 @@ TEST_F(CfgSysPages, SetupOffersWhatTheAirframeAllowsThisRole) {
   }
 }
 
+// A stored unit that no offered option has: its list shows no text (the field elsewhere shows
+// "NONE" for an index past its items), and the list opened from it offers only the offered
+// options, so the knob's far end is the last of them and ENT stores it.
+TEST_F(CfgSysPages, SetupShowsAUnitNotOfferedAsNoTextAndItsListOnlyTheOffered) {
+  // Whether any pixel of a value at the right of a DISPLAY UNITS row (its label at y) is lit.
+  const auto value_lit = [](int y) {
+    const uint8_t bg = px(260, y - 8);
+    for (int yy = y - 17; yy < y + 3; ++yy)
+      for (int x = 280; x < 356; ++x)
+        if (px(x, yy) != bg) return true;
+    return false;
+  };
+  const struct {
+    const char* name;
+    uint8_t stored;          // tag 3007
+    uint8_t celsius_avail;   // the airframe's bytes of CELSIUS and FAHRENHEIT
+    uint8_t fahrenheit_avail;
+    uint8_t last_offered;    // the code stored by the list's last option
+  } cases[] = {
+      {"a code no option has", 0, 3, 3, 10},
+      {"FAHRENHEIT, not offered", 10, 3, 0, 4},
+  };
+  constexpr int TEMP_Y = 345, FUEL_Y = 375;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    kf::bytes avail(64, 3);
+    avail[4] = c.celsius_avail;
+    avail[5] = c.fahrenheit_avail;
+    kf::reg_set(6268, avail);
+    kf::reg_set(3007, kf::bytes{c.stored});
+    kf::reg_set(3003, kf::bytes{13});   // GALLONS
+    start();
+    open_row(ROW_SETUP);
+    update();
+    cdp_page_inst* setup = ctx()->top;
+    auto* d = data<cfg_setup_data>();
+    ASSERT_EQ(d->index[CFG_SETUP_TEMP], d->offer_cnt[CFG_SETUP_TEMP]);
+    EXPECT_FALSE(value_lit(TEMP_Y)) << "the unit not offered shows no text";
+    EXPECT_TRUE(value_lit(FUEL_Y)) << "GALLONS";
+    setup->fld_sel = CFG_SETUP_TEMP;
+    key(56, 1);
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_B)) << fault();
+    update();
+    key(56, 10);   // to the far end of the list
+    key(33);
+    ASSERT_EQ(ctx()->top, setup);
+    EXPECT_EQ(reg_u8(3007), c.last_offered);
+    update();
+    EXPECT_TRUE(value_lit(TEMP_Y)) << "the chosen unit";
+    EXPECT_TRUE(kf::kills().empty()) << fault();
+  }
+}
+
 TEST_F(CfgSysPages, SetupHidesTheArrivalAlertWithoutItsFeatureAndSynchronizationWithoutPfd2) {
   start();
   open_row(ROW_SETUP);

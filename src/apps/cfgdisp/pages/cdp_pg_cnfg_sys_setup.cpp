@@ -323,11 +323,23 @@ uint32_t option_of(uint32_t list, uint8_t a) {
   return s.cnt;
 }
 
+// A list whose current value the airframe does not offer shows the empty text that follows its
+// offered options' texts: its field counts that text as an item while the page shows it.
+void show_lists(cfg_setup_data* d) {
+  auto* f = reinterpret_cast<list_fld*>(d->fields);
+  for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i)
+    f[i].d.cnt = int16_t(d->offer_cnt[i] + (d->index[i] >= d->offer_cnt[i] ? 1 : 0));
+}
+
+// The LIST PAGE opened from a field takes its item count as it opens: only the offered options,
+// never the empty text. The next draw of this page counts the empty text again.
+void offer_only(cfg_setup_data* d, uint32_t list) {
+  reinterpret_cast<list_fld*>(d->fields)[list].d.cnt = int16_t(d->offer_cnt[list]);
+}
+
 // Every setting's current value as its option index (count: a value no option has, shown empty).
 void refresh(cfg_setup_data* d) {
   build_offers(d);
-  auto* f = reinterpret_cast<list_fld*>(d->fields);
-  for (uint32_t i = 0; i < CFG_SETUP_LISTS; ++i) f[i].d.cnt = d->offer_cnt[i];
   uint16_t* ix = d->index;
   const uint8_t fmt = SYS_get_time_frmt();
   ix[CFG_SETUP_TIME_FMT] = fmt == 0 ? 2 : SYS_get_time_dspl() ? 0 : 1;
@@ -382,6 +394,7 @@ void refresh(cfg_setup_data* d) {
   d->on[TGL_BARO] = usr_set_get_baro_alrt() ? 1 : 0;
   d->baro_alt = usr_set_get_baro_alt();
   for (uint32_t t = 0; t < CFG_SETUP_TOGGLES; ++t) d->tgl[t].ref = d->on[t] ? "ON" : "OFF";
+  show_lists(d);
 }
 
 // The surface code shown (HARD/SOFT when none is).
@@ -789,6 +802,7 @@ void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx) {
   if (!d) return;
   switch (op) {
     case CDP_OP_DRAW:
+      show_lists(d);
       cdp_pg_redraw_hndlr(ctx);
       break;
     case CDP_OP_UPDATE:
@@ -807,7 +821,9 @@ void cdp_pg_cnfg_sys_setup_hndlr(cdp_ctx* ctx) {
         break;
       }
       const uint8_t sel = ctx->cur->fld_sel;
+      const auto pages_pend = ctx->create_pend;
       ctx->dspch_state = cdp_fld_utl_proc_msg(ctx, ctx->cur, ctx->msg);
+      if (sel < CFG_SETUP_LISTS && ctx->create_pend != pages_pend) offer_only(d, sel);
       if (ctx->dspch_state == CDP_FLD_ENTERED && sel >= CFG_SETUP_MIN_LEN && sel < CFG_SETUP_BARO_ON) {
         number_entered(ctx, d, sel);
         ctx->dspch_state = CDP_DSPCH_HANDLED;
