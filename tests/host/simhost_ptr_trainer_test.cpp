@@ -3,8 +3,8 @@
 // carry) stands in for a GPS, giving the position task's region a fix at 39 N 95 W on the demo
 // data card's airport XDM1. The map opens at 5 NM centred on the aircraft. A press of the
 // joystick starts panning: the pointer shows over the airport, with the pointer banner above the
-// map. Moved right, the banner names the airport under the pointer (its symbol and identifier);
-// further right, off the field, it names no item. Another press ends panning, and the map is
+// map, and the banner names the airport under the pointer (its symbol and identifier). Moved
+// right, off the field, it names no item. Another press ends panning, and the map is
 // centred on the aircraft again. How far one move goes depends on the key repeat of a busy
 // kernel, so the pointer is moved a move at a time, each confirmed by the screen, until the
 // banner shows what is wanted, bounded in moves and in time; only the banner's item line, the
@@ -159,7 +159,8 @@ TEST(PtrTrainer, ThePanPointerStartsOverTheHomeFieldNamesItAndMovesOffIt) {
     EXPECT_NEAR(p.y, apt.y, AT_APT_PX);
 
     // The banner names the airport under the pointer, its identifier beside its symbol.
-    EXPECT_TRUE(move_right_until_item(w, &c, "ptr_banner_apt", &p)) << "the banner did not name the airport";
+    EXPECT_TRUE(poll_until([&] { return banner_item_is(&c, "ptr_banner_apt"); }, MOVE_WAIT_MS))
+        << "the banner did not name the airport under the pointer";
     // Further right, off the airport: the banner names no item, the pointer is right of the field.
     EXPECT_TRUE(move_right_until_item(w, &c, "ptr_banner_no_item", &p)) << "the pointer did not leave the airport";
     EXPECT_GT(p.x, apt.x + AT_APT_PX);
