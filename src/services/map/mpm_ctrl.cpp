@@ -411,6 +411,10 @@ void pan_toggle(mpm_view* v, uint8_t* io, chnl_out& o) {
     v->ptr_sym = ptr_sym_moving(v);
     v->ch33[2] = v->ptr_lat;
     v->ch33[3] = v->ptr_lon;
+    // In pan mode the slot picture is twice the display, so that the pointer moves by composing
+    // alone: the view is drawn again at that size, and the client, which shows its view loading
+    // on this channel, gets the new picture with the pointer on it.
+    o.level = 2;
   } else if (!v->ptr_info) {
     v->ptr_active = 0;
     v->ptr_sym = MPM_SYM_PTR;

@@ -453,6 +453,9 @@ void mpm_nrst_find(uint8_t view_id) {
     const mpm_ptr_item* k = kept_of(v);
     if (l.e[0].kind != MPM_ITEM_NONE || (k && k->kind != MPM_ITEM_NONE)) keep_first(v, l.e[0]);
     v->redraw_state = MPM_REDRAW_IDLE;
+    // The banner and the information box show the kept item: the next update composes the view
+    // anew, though its picture has not been drawn again.
+    v->new_drawing = 1;
     mpm_notify_evnt(NOTIFY_ITEM);
     tsk_usr_release_smphr(ptr_smphr(v));
   }

@@ -246,6 +246,20 @@ TEST_F(MpmCtrl, AResentControlWhoseReplyWasLostIsAppliedOnce) {
   EXPECT_EQ(view(id)->prj.range_idx, 12);
 }
 
+// Pan mode on and off each draw the view again: on, the slot picture becomes twice the display
+// (and the client, showing the view loading meanwhile, gets a picture with the pointer on it);
+// off, the pointer returns to the aircraft.
+TEST_F(MpmCtrl, PanModeOnAndOffDrawTheViewAgain) {
+  const uint8_t id = open(0, 0, 9);
+  for (const uint8_t mode : {1, 0, 1}) {
+    const uint32_t before = mpm_rdrw_count();
+    const answer a = ctrl(37, id, {0});
+    EXPECT_EQ(a.data, (kf::bytes{mode}));
+    EXPECT_EQ(view(id)->ptr_active, mode);
+    EXPECT_EQ(mpm_rdrw_count() - before, 1u) << "pan mode " << int(mode);
+  }
+}
+
 TEST_F(MpmCtrl, PointerSymbolsOfEveryView) {
   const uint8_t a = open(0, 0, 9);
   const uint8_t b = open(1, 1, 9);

@@ -451,6 +451,8 @@ TEST_F(MpmNrst, ChannelTwelveHasTheDrawingTaskSearchUnderAnActivePointer) {
     for (const kf::sent& s : kf::sends()) n += s.to == MPM_TSK_MAIN && s.op() == MPM_RQ_DRAW;
     return n;
   };
+  ctrl(0, id);   // the drawn picture composed: the next update has nothing new
+  EXPECT_EQ(ctrl(0, id).data, (kf::bytes{0}));
   v->ptr_active = 0;
   kf::clear_sends();
   EXPECT_EQ(ctrl(12, id).result, 0);
@@ -466,6 +468,8 @@ TEST_F(MpmNrst, ChannelTwelveHasTheDrawingTaskSearchUnderAnActivePointer) {
   EXPECT_EQ(+k->kind, 0);
   EXPECT_EQ(utl_get_le32(k->ref), dmv);
   EXPECT_EQ(v->redraw_state, MPM_REDRAW_IDLE);
+  // The next update composes the view, so that the banner and the information box show the item.
+  EXPECT_EQ(ctrl(0, id).data, (kf::bytes{1}));
   EXPECT_TRUE(fatal().empty());
 }
 
