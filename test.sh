@@ -88,8 +88,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan \
 # trainer's page, which a loaded machine here kept from showing within the test's bound, and the
 # trainer tests whose key presses are confirmed by the screen within bounds that the slowed unit
 # missed here (SYSTEM UPLOAD's file choice, the primary display's windows), and the pair of
-# trainers' baro test, whose delay compares the two slowed units' clocks within a look.
+# trainers' baro test, whose delay compares the two slowed units' clocks within a look, and the map
+# pointer's trainer test, whose pointer moves press by press within bounds and whose pan mode ends
+# by itself a minute after the last key.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan" \
-  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 echo "All tests passed."
