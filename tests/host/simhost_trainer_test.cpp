@@ -211,6 +211,30 @@ int drawn_pixels(const capture& c, const scrn_rect& r) {
   return n;
 }
 
+// The pixels of the area, row by row.
+std::vector<uint32_t> area_pixels(const capture& c, const scrn_rect& r) {
+  std::vector<uint32_t> v;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) v.push_back(c.rgb(x, y));
+  return v;
+}
+
+// The area once the picture in it has settled: the map under a page menu is drawn by the map task
+// in its own time, so the area is taken when two captures 2 s of kernel time apart agree (at most
+// ten rounds).
+std::vector<uint32_t> settled_area(capture* c, const scrn_rect& r) {
+  std::vector<uint32_t> last;
+  if (take_capture(c)) last = area_pixels(*c, r);
+  for (int i = 0; i < 10; ++i) {
+    host_test::kernel_time_passes(2000, 20000);
+    if (!take_capture(c)) continue;
+    std::vector<uint32_t> now = area_pixels(*c, r);
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
+}
+
 // True once the multi-function display has drawn its page: its title band's first row is not
 // the clear colour.
 bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
@@ -338,6 +362,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   // at the tenth, SHW CHRT not available on this unit without charts). MENU opens its page menu
   // with the map setup, declutter and measurement items, and neither the lightning item (no
   // lightning sensor) nor "Show Chart". Each area as the reviewed reference pictures show it.
+  // The map under the menu's place, drawn around the stored position without a position fix.
+  std::vector<uint32_t> no_nav_menu;
   {
     std::string cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
@@ -349,13 +375,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     QPoint m((menu->rc.left + menu->rc.right) / 2, (menu->rc.top + menu->rc.bottom) / 2);
     // A press that a busy kernel's key scan missed is made again (at most three presses); one
     // that opened the menu is not repeated, which would close it.
-    auto menu_shown = [&] {
-      if (!take_capture(&c)) return false;
-      for (int y = NAV_MENU.y; y < NAV_MENU.y + NAV_MENU.h; ++y)
-        for (int x = NAV_MENU.x; x < NAV_MENU.x + NAV_MENU.w; ++x)
-          if (c.rgb(x, y) != CLEAR_RGB) return true;
-      return false;
-    };
+    no_nav_menu = settled_area(&c, NAV_MENU);
+    auto menu_shown = [&] { return take_capture(&c) && area_pixels(c, NAV_MENU) != no_nav_menu; };
     for (int i = 0; i < 3 && !menu_shown(); ++i) {
       QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, m);
       QTest::qWait(300);
@@ -498,14 +519,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     // popup is on top. A press that a busy kernel's key scan missed is made again (at most three
     // presses). Then the map page takes keys again at its next update.
     {
-      // Without a position fix the map draws nothing where the menu was.
-      auto menu_closed = [&] {
-        if (!take_capture(&c)) return false;
-        for (int y = NAV_MENU.y; y < NAV_MENU.y + NAV_MENU.h; ++y)
-          for (int x = NAV_MENU.x; x < NAV_MENU.x + NAV_MENU.w; ++x)
-            if (c.rgb(x, y) != CLEAR_RGB) return false;
-        return true;
-      };
+      // The map shows again where the menu was.
+      auto menu_closed = [&] { return take_capture(&c) && area_pixels(c, NAV_MENU) == no_nav_menu; };
       for (int i = 0; i < 3 && !menu_closed(); ++i) {
         turn(Qt::Key_Escape);
         poll_until(menu_closed, 5000);
@@ -556,14 +571,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       // procedure views. Without a data-link receiver "Show Weather Page" is left out, and
       // without charts neither "View NOTAMs" nor "Chart Mode On" is offered. A press that a
       // busy kernel's key scan missed is made again; CLR closes the menu.
-      auto area_of = [&](const scrn_rect& r) {
-        std::vector<uint32_t> v;
-        for (int y = r.y; y < r.y + r.h; ++y)
-          for (int x = r.x; x < r.x + r.w; ++x) v.push_back(c.rgb(x, y));
-        return v;
-      };
-      ASSERT_TRUE(take_capture(&c));
-      const std::vector<uint32_t> no_menu = area_of(APT_MENU);
+      auto area_of = [&](const scrn_rect& r) { return area_pixels(c, r); };
+      const std::vector<uint32_t> no_menu = settled_area(&c, APT_MENU);
       auto menu_shown = [&] { return take_capture(&c) && area_of(APT_MENU) != no_menu; };
       for (int i = 0; i < 3 && !menu_shown(); ++i) {
         host_test::press(w, MENU_BIT, BEZEL_HOLD_MS);

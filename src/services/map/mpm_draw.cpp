@@ -191,8 +191,10 @@ void draw_view(mpm_view* v) {
   if (!take_locks(s)) return;   // the request stays pending
   GFX_ctx* ctx = &s.ctx;
   mpm_canvas_reset(ctx);
-  double p[2];
-  if (pvt_intf_get_posn(0, p)) {
+  // Without a fix the present position is the stored one: the map still shows where the unit is.
+  double p[2] = {NAN, NAN};
+  pvt_intf_get_posn(0, p);
+  if (std::isfinite(p[0]) && std::isfinite(p[1])) {
     geo_rad_to_scir(&g_own.lat, p[0]);
     geo_rad_to_scir(&g_own.lon, p[1]);
   }

@@ -2,6 +2,7 @@
 // the restart of a drawing in progress, nearest triggers collapsed per view, the projection size
 // of a drawing, and the composition of the shown part into the map region, with the composed
 // mark that tells the client whether the region holds its picture.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -356,3 +357,30 @@ TEST_F(MpmDraw, TheWeatherHighlightWaitsForNoLock) {
 }
 
 }  // namespace
+
+// Without a fix the present position is the stored one (here the default, 39 N 95 W): the drawing
+// is centred on it, and the pointer, inactive, follows it; a map centred on a waypoint shows its
+// surroundings all the same.
+TEST_F(MpmDraw, WithoutAFixTheDrawingIsCentredOnTheStoredPosition) {
+  ASSERT_LT(pvt_intf_get_fix(), 2);
+  double stored[2] = {0, 0};
+  pvt_intf_get_posn(0, stored);
+  const double to_scir = 2147483648.0 / M_PI;
+  const uint8_t id = enabled_view(1, 200, 100);
+  mpm_view* v = view(id);
+  draw_as_main();
+  EXPECT_NEAR(v->prj.ctr_lat, stored[0] * to_scir, 2.0);
+  EXPECT_NEAR(v->prj.ctr_lon, stored[1] * to_scir, 2.0);
+  EXPECT_NEAR(v->ptr_lat, stored[0] * to_scir, 2.0);
+  EXPECT_NEAR(v->ptr_lon, stored[1] * to_scir, 2.0);
+
+  // With the pointer active the drawing is centred on the pointer instead.
+  const int32_t lat = static_cast<int32_t>(0.70 * to_scir), lon = static_cast<int32_t>(-1.60 * to_scir);
+  v->ptr_active = 1;
+  v->ptr_lat = lat;
+  v->ptr_lon = lon;
+  v->redraw_state = 2;
+  draw_as_main();
+  EXPECT_EQ(v->prj.ctr_lat, lat);
+  EXPECT_EQ(v->prj.ctr_lon, lon);
+}
