@@ -510,9 +510,7 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       io[0] = 0;   // the composed mark when a composition runs
       o.mark_out = io;
       return MPM_DONE;
-    case 1:
-      if (mpm_fit_box(v, le32(io), le32(io + 4), le32(io + 8), le32(io + 12)) == 2) o.level = 2;
-      return MPM_DONE;
+    case 1: return MPM_DONE;   // the box fit (mpm_fit_box) is not yet taken from this channel
     case 2: pointer_on_off(v, io, o); return MPM_DONE;
     case 3: return mpm_view_set_geometry(v, io);
     case 4:

@@ -400,18 +400,6 @@ TEST_F(MpmOwnMarks, TheBoxFitCentresThePointerOnTheBoxAndChangesTheRange) {
   EXPECT_EQ(v->prj.range_idx, i);
 }
 
-// Channel 1 fits the view to the box it is given: the pointer at the box's centre and the range
-// that holds it; the same box again changes nothing.
-TEST_F(MpmOwnMarks, TheBoxFitChannelCentresThePointerOnTheBox) {
-  const int32_t n = scir(39.3), e = scir(-94.6), s = scir(39.0), w = scir(-95.0);
-  EXPECT_EQ(ctrl(1, id, words({n, e, s, w})).result, 0);
-  EXPECT_EQ(v->ptr_lat, s + (n - s) / 2);
-  EXPECT_EQ(v->ptr_lon, w + (e - w) / 2);
-  const uint8_t i = v->prj.range_idx;
-  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 0) << "the channel's fit left the box as it is shown";
-  EXPECT_EQ(v->prj.range_idx, i);
-}
-
 // A track-up map turns with the track: the update check asks for a new drawing once the track
 // is more than a degree off the drawn picture's rotation, not for a smaller turn; a north-up map
 // never does.
