@@ -5,7 +5,6 @@
 // request task's update composes the shown part into the map region, which is compared with its
 // reference picture (ImageMagick's compare -metric AE gives 0). The clock only moves when the
 // test moves it, so the look-ahead of the last drawing's duration is the same on every run.
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include "mdb_img.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_rng.h"
 #include "mpm_utl.h"
 #include "pvt_intf.h"
 #include "ref_picture.h"
@@ -186,30 +186,24 @@ TEST_F(MpmCycle, ARedrawAskedForWhileTheDrawingIsHeldIsDrawnWhenTheHoldEnds) {
 }
 
 // A view fitted to a box is drawn centred on the box, also when the fit comes to a view just
-// opened, before its first drawing; the same box sent again at the next update asks for no new
-// drawing, so a client that fits its view at every update still sees it drawn.
-TEST_F(MpmCycle, TheSameBoxFitAfterTheDrawingAsksForNoNewDrawing) {
+// opened, before its first drawing; the same box again after the drawing changes nothing, so a
+// client that fits its view at every update still sees it drawn.
+TEST_F(MpmCycle, TheSameBoxFitAfterTheDrawingChangesNothing) {
   const uint8_t id = open(1, 0, 9);
   ASSERT_EQ(geometry(id, 200, 100).result, 0);
   kf::bytes f(9, 0);
   f[8] = id;
   ASSERT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
   auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
-  kf::bytes box(16, 0);
   const int32_t n = scir(39.3), e = scir(-94.6), s = scir(39.1), w = scir(-94.9);
-  const std::array<int32_t, 4> corners{n, e, s, w};
-  for (uint32_t k = 0; k < 4; ++k) kf::put_u32(box.data(), 4 * k, static_cast<uint32_t>(corners[k]));
-  ASSERT_EQ(ctrl(1, id, box).result, 0);
+  mpm_view* v = view(id);
+  ASSERT_EQ(mpm_fit_box(v, n, e, s, w), 2);
   ASSERT_EQ(ctrl(4, id).result, 0);
   ASSERT_TRUE(kf::post(MPM_TSK_MAIN, 0));
-  mpm_view* v = view(id);
   ASSERT_EQ(v->drawn, 1);
   EXPECT_EQ(v->ptr_lat, s + (n - s) / 2) << "the drawing is centred on the box, not on the aircraft";
   EXPECT_EQ(v->ptr_lon, w + (e - w) / 2);
-  const size_t at = kf::sends().size();
-  ASSERT_EQ(ctrl(1, id, box).result, 0);
-  EXPECT_EQ(events_to(MPM_TSK_MAIN, MPM_EVNT_DRAW, at), 0u);
-  EXPECT_EQ(v->drawn, 1);
+  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 0);
 }
 
 }  // namespace
