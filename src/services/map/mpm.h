@@ -283,7 +283,8 @@ void mpm_init(void);
 void mpm_start_main(void);
 void mpm_start_ctrl(void);
 void mpm_main_restart(void);
-// Sets mpm_ctrl_busy and restarts the drawing task when it is busy; mpm_ctrl_done clears it.
+// Sets mpm_ctrl_busy and restarts the drawing task when it is busy; mpm_ctrl_done clears it and
+// sends the drawing task a redraw event when a view is still pending.
 void mpm_ctrl_hold_main(void);
 void mpm_ctrl_done(void);
 

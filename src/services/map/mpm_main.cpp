@@ -14,6 +14,13 @@ namespace {
 const char SRC[] = "mpm_main";
 enum : uint32_t { LINE_RESTART_FAILED = 385, LINE_NO_GEOM_LOCK = 393, RESTART_AND_START = 1 };
 
+// True when an enabled view waits for its drawing.
+bool any_view_pending() {
+  for (mpm_view* v = mpm_view_get(MPM_ALL_IDS); v; v = mpm_view_next(v->id))
+    if (v->enabled && v->redraw_state == MPM_REDRAW_PENDING) return true;
+  return false;
+}
+
 }  // namespace
 
 extern "C" void mpm_main_task(void) {
@@ -54,4 +61,10 @@ extern "C" void mpm_ctrl_hold_main(void) {
   if (mpm_main_busy) mpm_main_restart();
 }
 
-extern "C" void mpm_ctrl_done(void) { mpm_ctrl_busy = 0; }
+// The drawing task drops a redraw event that comes while the request task holds it, and a
+// restart of the task drops the events it had not yet taken: a view left pending is asked for
+// again here, or it would wait for the next redraw request of any view.
+extern "C" void mpm_ctrl_done(void) {
+  mpm_ctrl_busy = 0;
+  if (any_view_pending()) tsk_usr_send_evnt(MPM_TSK_MAIN, MPM_EVNT_DRAW);
+}

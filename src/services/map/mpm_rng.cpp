@@ -220,9 +220,11 @@ uint8_t mpm_fit_box(mpm_view* v, int32_t north, int32_t east, int32_t south, int
   while (i < RANGE_LAST && h > main_px * v->range_tbl[i]) ++i;
   while (i < RANGE_LAST && w > alt_px * v->range_tbl[i]) ++i;
   if (i == v->prj.range_idx && clat == v->ptr_lat && clon == v->ptr_lon) return 0;
+  // The range first: setting it lets go of the pointer, which must stay on the box's centre so
+  // that the drawing centres there and the same box again is seen as shown.
   v->prj.range_idx = i;
-  mpm_pointer_to(v, 1, 1, clat, clon);
   mpm_step_range(0, v);
+  mpm_pointer_to(v, 1, 1, clat, clon);
   return 2;
 }
 

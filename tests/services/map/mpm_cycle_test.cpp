@@ -17,6 +17,7 @@
 #include "mdb_img.h"
 #include "mpm_draw.h"
 #include "mpm_fixture.h"
+#include "mpm_rng.h"
 #include "mpm_utl.h"
 #include "pvt_intf.h"
 #include "ref_picture.h"
@@ -155,6 +156,54 @@ TEST_F(MpmCycle, TheDrawingWaitsWhileTheRequestTaskIsBusy) {
   EXPECT_EQ(v->redraw_state, MPM_REDRAW_IDLE);
   EXPECT_EQ(v->drawn, 1);
   EXPECT_EQ(ctrl(0, id).data, (kf::bytes{1}));
+}
+
+// A redraw asked for while the request task holds the drawing task is drawn once the request
+// task is done, without another redraw request: the held task dropped its event.
+TEST_F(MpmCycle, ARedrawAskedForWhileTheDrawingIsHeldIsDrawnWhenTheHoldEnds) {
+  const uint8_t id = open(1, 0, 9);
+  ASSERT_EQ(geometry(id, 200, 100).result, 0);
+  kf::bytes f(9, 0);
+  f[8] = id;
+  ASSERT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
+  mpm_view* v = view(id);
+  mpm_ctrl_hold_main();
+  ASSERT_EQ(ctrl(4, id).result, 0);
+  ASSERT_TRUE(kf::post(MPM_TSK_MAIN, 0)) << "the held drawing task takes the event and leaves the view";
+  ASSERT_EQ(v->redraw_state, MPM_REDRAW_PENDING);
+  const size_t at = kf::sends().size();
+  mpm_ctrl_done();
+  EXPECT_EQ(events_to(MPM_TSK_MAIN, MPM_EVNT_DRAW, at), 1u);
+  ASSERT_TRUE(kf::post(MPM_TSK_MAIN, 0));
+  EXPECT_EQ(v->redraw_state, MPM_REDRAW_IDLE);
+  EXPECT_EQ(v->drawn, 1);
+  EXPECT_EQ(ctrl(0, id).data, (kf::bytes{1}));
+
+  const size_t idle = kf::sends().size();
+  mpm_ctrl_hold_main();
+  mpm_ctrl_done();
+  EXPECT_EQ(events_to(MPM_TSK_MAIN, MPM_EVNT_DRAW, idle), 0u) << "nothing pending, nothing asked for";
+}
+
+// A view fitted to a box is drawn centred on the box, also when the fit comes to a view just
+// opened, before its first drawing; the same box again after the drawing changes nothing, so a
+// client that fits its view at every update still sees it drawn.
+TEST_F(MpmCycle, TheSameBoxFitAfterTheDrawingChangesNothing) {
+  const uint8_t id = open(1, 0, 9);
+  ASSERT_EQ(geometry(id, 200, 100).result, 0);
+  kf::bytes f(9, 0);
+  f[8] = id;
+  ASSERT_EQ(rqst(MPM_RQ_CNFG, f).data, (kf::bytes{0}));
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  const int32_t n = scir(39.3), e = scir(-94.6), s = scir(39.1), w = scir(-94.9);
+  mpm_view* v = view(id);
+  ASSERT_EQ(mpm_fit_box(v, n, e, s, w), 2);
+  ASSERT_EQ(ctrl(4, id).result, 0);
+  ASSERT_TRUE(kf::post(MPM_TSK_MAIN, 0));
+  ASSERT_EQ(v->drawn, 1);
+  EXPECT_EQ(v->ptr_lat, s + (n - s) / 2) << "the drawing is centred on the box, not on the aircraft";
+  EXPECT_EQ(v->ptr_lon, w + (e - w) / 2);
+  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 0);
 }
 
 }  // namespace
