@@ -180,7 +180,12 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
   // The unit is multi-function display 1.
   host_test::set_mfd1();
   set_setting("TestMode", 0);
-  set_setting("DatacardIn", 0);
+  // The demo data card in the first slot, as run.sh gives it: the map of the page shows the
+  // route over the card's basemap.
+  std::error_code card_ec;
+  fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, card_ec);
+  ASSERT_FALSE(card_ec) << card_ec.message();
+  set_setting("DatacardIn", 1);
   set_setting("DatacardIn2", 0);
 
   // A stand-in prediction tool in the working directory, so that the window offers its command.
