@@ -67,6 +67,8 @@ constexpr int JOY_HOLD_MS = 150, MOVES = 12, MOVE_WAIT_MS = 10000, PRESSES = 3;
 constexpr uint32_t PTR_CLR = 0xFF00FF, APT_CLR = 0xFF8000;
 constexpr scrn_rect MAP_BELOW_BANNER = {151, 56 + 59, 873, 686 - 59};
 constexpr scrn_rect BANNER_ITEM = {153, 72, 290, 10};
+// The banner's middle part, the line of the name of the airspace under the pointer.
+constexpr scrn_rect BANNER_ASP_NAME = {465, 90, 200, 12};
 // How far the pointer's centre may lie from the airport symbol's when it starts over it.
 constexpr double AT_APT_PX = 3.0;
 
@@ -103,6 +105,13 @@ bool blank(const capture& c, const scrn_rect& r) {
   for (uint32_t px : c.area(r))
     if (px != 0) return false;
   return true;
+}
+
+// Whether an area of the capture holds a pixel of the banner's cyan text.
+bool has_cyan(const capture& c, const scrn_rect& r) {
+  for (uint32_t px : c.area(r))
+    if ((px >> 16 & 0xFF) < 0x60 && (px >> 8 & 0xFF) > 0xA0 && (px & 0xFF) > 0xA0) return true;
+  return false;
 }
 
 struct point {
@@ -164,6 +173,9 @@ TEST(PtrTrainer, ThePanPointerStartsOverTheHomeFieldNamesItAndMovesOffIt) {
     // Further right, off the airport: the banner names no item, the pointer is right of the field.
     EXPECT_TRUE(move_right_until_item(w, &c, "ptr_banner_no_item", &p)) << "the pointer did not leave the airport";
     EXPECT_GT(p.x, apt.x + AT_APT_PX);
+    // The field lies in an airspace: the banner's middle part names it.
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && has_cyan(c, BANNER_ASP_NAME); }, map_trainer::DRAW_WAIT_MS))
+        << "the banner did not name the airspace under the pointer";
     EXPECT_NEAR(p.y, apt.y, AT_APT_PX);
 
     // Panning off: the pointer and its banner go, and the map is centred on the aircraft again.

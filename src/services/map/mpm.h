@@ -277,6 +277,9 @@ extern void* mpm_rgn;   // the map region's data once mapped
 extern const mem_usr_share_desc mpm_rgn_desc;
 
 void mpm_lib_init(void);
+// The aviation database state of the map process: the header cache, the client libraries' view
+// of the header, its name tables and the airspace index's table counts.
+void mpm_adb_init(void);
 // The map process's first work: the kernel's dynamic-link service, then the start-up.
 void mpm_proc_start(void);
 void mpm_init(void);

@@ -99,6 +99,15 @@ void mpm_init(void) {
   mpm_az_reset();
 }
 
+void mpm_adb_init(void) {
+  adb_init_hdr_cache();
+  intf_libs_init();
+  // The pointer banner reads an airspace's texts by the index over both airspace tables, and
+  // its type's name from the header's name tables.
+  adb_hdr_fill_names();
+  adb_hdr_set_cnt40();
+}
+
 void mpm_lib_init(void) {
   mpm_svc_rgn_reset_all();
   cdp_empty_hook();
@@ -112,8 +121,7 @@ void mpm_lib_init(void) {
   iop_src_sel_init();
   tsk_usr_set_proc_status(MPM_ST_RUNNING);
 
-  adb_init_hdr_cache();
-  intf_libs_init();
+  mpm_adb_init();
   tdb_init();
 
   prx_init();

@@ -435,6 +435,26 @@ TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
   EXPECT_TRUE(fatal().empty());
 }
 
+// On the map process's own aviation database state, as its start-up leaves it, the airspace that
+// the pointer search picks has its texts for the banner: the search's airspace index and the
+// index the banner reads by agree.
+TEST_F(MpmNrst, TheMapProcessReadsTheTextsOfTheAirspaceItsSearchPicked) {
+  auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
+  mpm_adb_init();
+  const uint8_t id = view_at(scir(38.555), scir(-94.55), 10);
+  mpm_view* v = view(id);
+  point_at(v, scir(38.56), scir(-94.55));
+  search(id);
+  ASSERT_EQ(+mpm_nrst_stored(v)->kind, 6);
+  mpm_ptr_asp_txt t{};
+  ASSERT_TRUE(mpm_ptr_asp_txts(v->ptr_asp, &t)) << v->ptr_asp;
+  EXPECT_STREQ(t.ctrl, "DEMO DATA - NOT FOR NAVIGATION");
+  EXPECT_STREQ(t.name, "DEMO TRAINING AREA (TRAINI)");
+  EXPECT_NE(t.ceil[0], 0);
+  EXPECT_NE(t.flr[0], 0);
+  EXPECT_TRUE(fatal().empty());
+}
+
 // Channel 12 after a pointer move sends the drawing task the nearest trigger of the view when its
 // pointer is active, and the drawing task's search then keeps what lies under the pointer.
 TEST_F(MpmNrst, ChannelTwelveHasTheDrawingTaskSearchUnderAnActivePointer) {
