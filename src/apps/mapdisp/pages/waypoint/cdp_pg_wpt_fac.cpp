@@ -79,6 +79,11 @@ struct int_main {
   rec<cdp_fld_wpt_entry_desc> ident;
   uint32_t end;
 };
+// An NDB's frequency is shown in the detail list, so its main list stops after the city.
+struct ndb_main {
+  rec<cdp_fld_wpt_entry_desc> ident, name, city;
+  uint32_t end;
+};
 struct int_dtl {
   rec<cdp_fld_angle_desc> rad;
   rec<cdp_fld_num_desc> dst;
@@ -125,6 +130,7 @@ struct page_data {
   uint8_t dtl_flags[16];
   alignas(8) main_flds flds;
   alignas(8) int_main iflds;
+  alignas(8) ndb_main nflds;
   alignas(8) int_dtl idtl;
   alignas(8) nav_dtl ndtl;
   bg_flds bg;
@@ -167,6 +173,7 @@ void build(page_data* d, uint8_t size) {
   d->flds.city = {{95, c, 250, 25, uint16_t(text_entry | CDP_WPT_KIND_CITY), {}}, at(604, 114)};
   d->flds.freq = {{61, c, 0x424, 7, 3, 0, 0}, at(604, 329)};
   d->flds.end = END;
+  d->nflds = {d->flds.ident, d->flds.name, d->flds.city, END};
   d->idtl.rad = {{40, c, 288, 0}, at(704, 280)};
   d->idtl.dst = {{70, c, 2, 5, 1, 0, {}}, at(704, 310)};
   d->idtl.rgn = {{94, c, 1, {}}, at(604, 122)};
@@ -323,6 +330,8 @@ void open(cdp_ctx* ctx, uint8_t member) {
   build(d, size);
   if (isect)
     cdp_fld_utl_reg_flds(p, &d->iflds);
+  else if (member == CDP_WPT_FAC_NDB)
+    cdp_fld_utl_reg_flds(p, &d->nflds);
   else
     cdp_fld_utl_reg_flds(p, &d->flds);
   for (uint32_t i = 0; i < nflds && i < p->fld_cnt; ++i) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "adb_hdr.h"
 #include "adb_wpt.h"
@@ -120,6 +121,22 @@ TEST_F(WptFac, EachPageOpensOnItsStoredSelectionOrTheClassDefaultThenStored) {
   cdp_apt_set_sel_wpt(2, id("NDBB", 2));
   open("NDB INFORMATION");
   EXPECT_EQ(view().id, id("NDBB", 2));
+}
+
+// Each member registers a main list that fits the fields it allocates: opening the page leaves
+// no fault report behind.
+TEST_F(WptFac, EachPageOpensWithoutAFaultReport) {
+  const struct {
+    const char* title;
+    uint32_t flds;
+  } pages[] = {{"INTERSECTION INFORMATION", 1}, {"NDB INFORMATION", 3}, {"VOR INFORMATION", 4}};
+  for (const auto& pg : pages) {
+    SCOPED_TRACE(pg.title);
+    open(pg.title);
+    EXPECT_EQ(ctx()->top->fld_cnt, pg.flds);
+    EXPECT_TRUE(kf::kills().empty());
+    ASSERT_TRUE(kf::logs().empty()) << std::string(kf::logs().back().msg, strnlen(kf::logs().back().msg, 100));
+  }
 }
 
 TEST_F(WptFac, EachPageSwitchesOffItsMapSoftkeys) {
