@@ -441,6 +441,7 @@ TEST_F(MpmNrst, TheBannerShowsTheAirspaceUnderThePointer) {
 TEST_F(MpmNrst, TheMapProcessReadsTheTextsOfTheAirspaceItsSearchPicked) {
   auto scir = [](double deg) { return static_cast<int32_t>(std::lround(deg / 180.0 * 2147483648.0)); };
   mpm_adb_init();
+  start_prx();   // the map process's start-up starts the proximity region after the database
   const uint8_t id = view_at(scir(38.555), scir(-94.55), 10);
   mpm_view* v = view(id);
   point_at(v, scir(38.56), scir(-94.55));
