@@ -381,6 +381,6 @@ TEST_F(MpmDraw, WithoutAFixTheDrawingIsCentredOnTheStoredPosition) {
   v->ptr_lon = lon;
   v->redraw_state = 2;
   draw_as_main();
-  EXPECT_EQ(v->prj.ctr_lat, lat);
-  EXPECT_EQ(v->prj.ctr_lon, lon);
+  EXPECT_EQ(+v->prj.ctr_lat, lat);
+  EXPECT_EQ(+v->prj.ctr_lon, lon);
 }

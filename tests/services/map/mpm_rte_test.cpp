@@ -604,7 +604,7 @@ TEST_F(MpmRte, AVorCarriesItsCompassRoseTurnedToItsMagneticNorth) {
   mpm_view* v = view(view_at(at[0], at[1], 18));
   draw();
   ASSERT_TRUE(v->drawn);
-  ASSERT_GT(v->prj.lat_per_px, 0);
+  ASSERT_GT(+v->prj.lat_per_px, 0);
   const int32_t p = 1984835 / v->prj.lat_per_px;
   ASSERT_GT(p, 40) << "the rose is large enough to sample";
   const mpm_posn c{at[0], at[1]};
