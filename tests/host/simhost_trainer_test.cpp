@@ -363,7 +363,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   // with the map setup, declutter and measurement items, and neither the lightning item (no
   // lightning sensor) nor "Show Chart". Each area as the reviewed reference pictures show it.
   // The map under the menu's place, drawn around the stored position without a position fix.
-  std::vector<uint32_t> no_nav_menu, nav_menu_px;
+  std::vector<uint32_t> no_nav_menu;
   {
     std::string cmp;
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
@@ -386,7 +386,6 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_menu", NAV_MENU, &cmp); }, 10000))
         << cmp;
     if (!cmp.empty() && cmp != "0") write_host(fs::path(TRAINER_PICTURE_DIR) / "trainer_last_capture.bmp", c.bytes);
-    nav_menu_px = area_pixels(c, NAV_MENU);
   }
 
   // The map task runs as process 13 with its three tasks and its 1 MB map region.
@@ -520,9 +519,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     // popup is on top. A press that a busy kernel's key scan missed is made again (at most three
     // presses). Then the map page takes keys again at its next update.
     {
-      // The menu's picture is gone from its place (the map under it is drawn again in the map
-      // task's own time, its dashed lines not always in the phase they had before the menu).
-      auto menu_closed = [&] { return take_capture(&c) && area_pixels(c, NAV_MENU) != nav_menu_px; };
+      // The map shows again where the menu was.
+      auto menu_closed = [&] { return take_capture(&c) && area_pixels(c, NAV_MENU) == no_nav_menu; };
       for (int i = 0; i < 3 && !menu_closed(); ++i) {
         turn(Qt::Key_Escape);
         poll_until(menu_closed, 5000);
