@@ -121,6 +121,22 @@ inline bool kernel_time_passes(uint32_t ms, int bound_ms, int poll_ms = POLL_MS)
   return poll_until([&] { return tsk_ms_counter - from >= ms; }, bound_ms, poll_ms);
 }
 
+// The area once the picture in it has settled: a map under a popup is drawn by the map task in
+// its own time, so the area is taken when two captures 2 s of kernel time apart agree (at most
+// ten rounds).
+inline std::vector<uint32_t> settled_area(capture* c, const scrn_rect& r) {
+  std::vector<uint32_t> last;
+  if (take_capture(c)) last = c->area(r);
+  for (int i = 0; i < 10; ++i) {
+    kernel_time_passes(2000, 20000);
+    if (!take_capture(c)) continue;
+    std::vector<uint32_t> now = c->area(r);
+    if (now == last) break;
+    last = std::move(now);
+  }
+  return last;
+}
+
 inline QPoint key_centre(const sim_rect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
 inline const sim_key_def* bezel_key(uint32_t bit) {

@@ -54,7 +54,6 @@ constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000, KEY_TRIES = 6;
 // The navigation map's title band and the PAGE MENU popup over it.
 constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16}, NAV_MENU = {364, 227, 296, 88};
-constexpr uint32_t CLEAR_RGB = 0x000000;
 
 // This program's I/O process D: once process B runs, MFD 1's unit record names the keypad on
 // port 0 (formats 2 both ways, the link's baud and parity codes) and process B's task restarts
@@ -141,14 +140,10 @@ TEST(RmtTrainer, TheKeypadsMenuKeyOpensThePageMenuAsTheBezelsDoes) {
         << cmp;
 
     // The keypad's MENU: pressed again (at most six times: a loaded machine can drop a short
-    // press) while no popup shows; a press that opened it is not repeated, which would close it.
-    auto menu_shown = [&] {
-      if (!take_capture(&c)) return false;
-      for (int y = NAV_MENU.y; y < NAV_MENU.y + NAV_MENU.h; ++y)
-        for (int x = NAV_MENU.x; x < NAV_MENU.x + NAV_MENU.w; ++x)
-          if (c.rgb(x, y) != CLEAR_RGB) return true;
-      return false;
-    };
+    // press) while no popup shows, judged against the settled map under it; a press that opened
+    // it is not repeated, which would close it.
+    const std::vector<uint32_t> no_menu = host_test::settled_area(&c, NAV_MENU);
+    auto menu_shown = [&] { return take_capture(&c) && c.area(NAV_MENU) != no_menu; };
     const std::string press = line_dir + "/PRESS";
     for (int i = 0; i < KEY_TRIES && !menu_shown(); ++i) {
       std::ofstream(press) << "MENU\n";

@@ -56,6 +56,7 @@ using host_test::scrn_rect;
 using host_test::SCR_H;
 using host_test::SCR_W;
 using host_test::set_setting;
+using host_test::settled_area;
 using host_test::take_capture;
 using host_test::write_host;
 
@@ -211,30 +212,6 @@ int drawn_pixels(const capture& c, const scrn_rect& r) {
   return n;
 }
 
-// The pixels of the area, row by row.
-std::vector<uint32_t> area_pixels(const capture& c, const scrn_rect& r) {
-  std::vector<uint32_t> v;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) v.push_back(c.rgb(x, y));
-  return v;
-}
-
-// The area once the picture in it has settled: the map under a page menu is drawn by the map task
-// in its own time, so the area is taken when two captures 2 s of kernel time apart agree (at most
-// ten rounds).
-std::vector<uint32_t> settled_area(capture* c, const scrn_rect& r) {
-  std::vector<uint32_t> last;
-  if (take_capture(c)) last = area_pixels(*c, r);
-  for (int i = 0; i < 10; ++i) {
-    host_test::kernel_time_passes(2000, 20000);
-    if (!take_capture(c)) continue;
-    std::vector<uint32_t> now = area_pixels(*c, r);
-    if (now == last) break;
-    last = std::move(now);
-  }
-  return last;
-}
-
 // True once the multi-function display has drawn its page: its title band's first row is not
 // the clear colour.
 bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
@@ -376,7 +353,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     // A press that a busy kernel's key scan missed is made again (at most three presses); one
     // that opened the menu is not repeated, which would close it.
     no_nav_menu = settled_area(&c, NAV_MENU);
-    auto menu_shown = [&] { return take_capture(&c) && area_pixels(c, NAV_MENU) != no_nav_menu; };
+    auto menu_shown = [&] { return take_capture(&c) && c.area(NAV_MENU) != no_nav_menu; };
     for (int i = 0; i < 3 && !menu_shown(); ++i) {
       QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, m);
       QTest::qWait(300);
@@ -520,7 +497,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     // presses). Then the map page takes keys again at its next update.
     {
       // The map shows again where the menu was.
-      auto menu_closed = [&] { return take_capture(&c) && area_pixels(c, NAV_MENU) == no_nav_menu; };
+      auto menu_closed = [&] { return take_capture(&c) && c.area(NAV_MENU) == no_nav_menu; };
       for (int i = 0; i < 3 && !menu_closed(); ++i) {
         turn(Qt::Key_Escape);
         poll_until(menu_closed, 5000);
@@ -571,7 +548,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       // procedure views. Without a data-link receiver "Show Weather Page" is left out, and
       // without charts neither "View NOTAMs" nor "Chart Mode On" is offered. A press that a
       // busy kernel's key scan missed is made again; CLR closes the menu.
-      auto area_of = [&](const scrn_rect& r) { return area_pixels(c, r); };
+      auto area_of = [&](const scrn_rect& r) { return c.area(r); };
       const std::vector<uint32_t> no_menu = settled_area(&c, APT_MENU);
       auto menu_shown = [&] { return take_capture(&c) && area_of(APT_MENU) != no_menu; };
       for (int i = 0; i < 3 && !menu_shown(); ++i) {
