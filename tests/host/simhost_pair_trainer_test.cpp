@@ -241,9 +241,10 @@ TEST(PairTrainer, TheBaroKnobOnEitherBezelSetsTheSharedBaroSettingOnTheOtherDisp
                       << pair.log_text(from) << "--\n" << pair.log_text(to);
     // The change's time on the other display's clock is the time its watcher last published
     // before the change was seen: the delay measured is never shorter than the true one by more
-    // than a look.
-    const uint32_t delay = pair.view(to).log[got].ms - changed.peer_ms;
-    EXPECT_LE(delay, SHARE_MS + LOOK_MS) << pair.log_text(from) << "--\n" << pair.log_text(to);
+    // than a look, and falls below zero when the other display took the value before this
+    // display's own watcher looked (its looks lag on a loaded machine).
+    const int64_t delay = int64_t{pair.view(to).log[got].ms} - int64_t{changed.peer_ms};
+    EXPECT_LE(delay, int64_t{SHARE_MS + LOOK_MS}) << pair.log_text(from) << "--\n" << pair.log_text(to);
     EXPECT_EQ(last_value(pair, to), last_value(pair, from));
   }
 }
