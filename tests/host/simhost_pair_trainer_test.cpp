@@ -145,7 +145,9 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   ASSERT_TRUE(back_times(pair, 0, &on, &clr, &alert_clr)) << pair.log_text(MFD);
   // The watcher starts with the unit's own start: on a slow machine the bus may hear the flight
   // display before the watcher's first look, and then the log does not hold when hearing began.
-  if (!heard(pair.view(MFD).log[0])) EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  if (!heard(pair.view(MFD).log[0])) {
+    EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
+  }
   EXPECT_LE(clr - on, BACK_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
 
   // The status packets, each once a second of the sending unit.
