@@ -12,6 +12,7 @@
 #include "mpm.h"
 #include "mpm_ovl.h"
 #include "mpm_draw.h"
+#include "mpm_layers.h"
 #include "mpm_rng.h"
 #include "mpm_notify.h"
 #include "mpm_rte_state.h"
@@ -204,10 +205,13 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   const int32_t rot_err = rotation_error(v, &rotating);
   int32_t hdg = 0, trk = 0;
   const bool has_hdg = mpm_utl_heading(&hdg), has_trk = mpm_utl_moving_track(&trk);
-  if ((has_hdg && hdg != g_seen.hdg) || (has_trk && v->prj.rotation != g_seen.rot)) {
-    if (u < 1) u = 1;   // the aircraft symbol turns: a new composition
+  // The aircraft symbol turns by the heading it shows on this view (the track without a
+  // heading, none where the map turns with it): a new composition.
+  const int32_t sym_hdg = mpm_sym_heading(v);
+  if (sym_hdg != g_seen.hdg || (has_trk && v->prj.rotation != g_seen.rot)) {
+    if (u < 1) u = 1;
   }
-  if (has_hdg) g_seen.hdg = hdg;
+  g_seen.hdg = sym_hdg;
   g_seen.rot = v->prj.rotation;
   if (v->view_kind == KIND_TRFC_PAGE) {
     mpm_tcas_chk_mode_chg();
@@ -514,7 +518,9 @@ uint8_t run_chnl(uint16_t ch, mpm_view* v, uint8_t* io, chnl_out& o) {
       io[0] = 0;   // the composed mark when a composition runs
       o.mark_out = io;
       return MPM_DONE;
-    case 1: return MPM_DONE;   // the box fit (mpm_fit_box) is not yet taken from this channel
+    case 1:
+      if (mpm_fit_box(v, le32(io), le32(io + 4), le32(io + 8), le32(io + 12)) == 2) o.level = 2;
+      return MPM_DONE;
     case 2: pointer_on_off(v, io, o); return MPM_DONE;
     case 3: return mpm_view_set_geometry(v, io);
     case 4:

@@ -401,6 +401,18 @@ TEST_F(MpmOwnMarks, TheBoxFitCentresThePointerOnTheBoxAndChangesTheRange) {
   EXPECT_EQ(v->prj.range_idx, i);
 }
 
+// Channel 1 fits the view to the box it is given: the pointer at the box's centre and the range
+// that holds it; the same box again changes nothing.
+TEST_F(MpmOwnMarks, TheBoxFitChannelCentresThePointerOnTheBox) {
+  const int32_t n = scir(39.3), e = scir(-94.6), s = scir(39.0), w = scir(-95.0);
+  EXPECT_EQ(ctrl(1, id, words({n, e, s, w})).result, 0);
+  EXPECT_EQ(v->ptr_lat, s + (n - s) / 2);
+  EXPECT_EQ(v->ptr_lon, w + (e - w) / 2);
+  const uint8_t i = v->prj.range_idx;
+  EXPECT_EQ(mpm_fit_box(v, n, e, s, w), 0) << "the channel's fit left the box as it is shown";
+  EXPECT_EQ(v->prj.range_idx, i);
+}
+
 // A track-up map turns with the track: the update check asks for a new drawing once the track
 // is more than a degree off the drawn picture's rotation, not for a smaller turn; a north-up map
 // never does.
@@ -433,6 +445,39 @@ TEST_F(MpmOwnMarks, ATrackUpMapIsDrawnAgainWhenTheTrackTurnsMoreThanADegree) {
     EXPECT_EQ(ctrl(0, id).result, 0);
     EXPECT_EQ(mpm_rdrw_count(), redraws + (c.redraw ? 1 : 0)) << "orientation " << int(c.orient) << ", track " << c.trk_deg;
   }
+}
+
+// Without a heading source the aircraft symbol of a north-up map points along the track: a turn
+// of the track turns the symbol, so the update check composes the view again (the map itself
+// stays as drawn); an unchanged track composes nothing.
+TEST_F(MpmOwnMarks, WithoutAHeadingATrackTurnTurnsTheSymbolOfANorthUpMap) {
+  v->ptr_active = 0;
+  v->orient = 0;
+  fix(PVT_THREE_D, 60.0f, 90.0f);
+  for (int i = 0; i < 2; ++i) {
+    v->redraw_state = 2;
+    kf::set_caller(MPM_TSK_MAIN);
+    mpm_draw_views();
+    kf::set_caller(MPM_TSK_CTRL);
+    ctrl(0, id);   // the fix and orientation seen, the new drawing composed
+  }
+  ASSERT_TRUE(v->drawn);
+  // Channel 0 answers the composed mark: 1 when the update composed the view.
+  const auto composed = [&] {
+    const answer a = ctrl(0, id);
+    return !a.data.empty() && a.data[0] == 1;
+  };
+  int32_t hdg = 0;
+  ASSERT_FALSE(mpm_utl_heading(&hdg)) << "the fixture has no heading source";
+  EXPECT_EQ(mpm_sym_heading(v), 90);
+  EXPECT_FALSE(composed()) << "nothing turned: nothing to compose";
+
+  const uint32_t redraws = mpm_rdrw_count();
+  fix(PVT_THREE_D, 60.0f, 120.0f);
+  EXPECT_EQ(mpm_sym_heading(v), 120);
+  EXPECT_TRUE(composed()) << "the symbol turned with the track";
+  EXPECT_EQ(mpm_rdrw_count(), redraws) << "a north-up map is not drawn again for a turn";
+  EXPECT_FALSE(composed());
 }
 
 // With the terrain overlay on, the terrain's colours follow the aircraft's GPS altitude: a climb

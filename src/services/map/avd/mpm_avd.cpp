@@ -488,7 +488,8 @@ void mpm_avd_draw_awys(mpm_view* v, GFX_ctx* ctx) {
       const mpm_posn a2 = toward(a, b, da), b2 = toward(b, a, db);
       int16_t pts[2 * MPM_GC_PTS_MAX];
       const uint32_t n = mpm_draw_gc_line(v, ctx, &a2, &b2, pass == CLS_LOW ? 'S' : 'R', pts, MPM_GC_PTS_MAX);
-      const bool differs = i == 0 || memcmp(g.awy, t.seg[i - 1].awy, sizeof g.awy) != 0;
+      // The table's first entry differs from none: only the countdown offers it a name.
+      const bool differs = i > 0 && memcmp(g.awy, t.seg[i - 1].awy, sizeof g.awy) != 0;
       if ((differs || countdown == 0) && g.names <= MPM_AVD_NAMES && g.names) {
         char joined[MPM_AVD_NAMES * 7 + 1] = {};
         for (uint32_t j = 0; j < g.names; ++j) {

@@ -2,6 +2,7 @@
 // 95 W, range 12, against its reference picture (ImageMagick's compare), nothing at range index
 // 25, the airway tables' shared segments, names and overflow, the airspace styles drawn twice,
 // the label sizes read from the settings, and the frequency boxes of the selected item.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -63,6 +64,20 @@ extern "C" void __wrap_mpm_draw_lbl_box(const mpm_view* v, GFX_ctx* ctx, const m
 
 namespace {
 
+std::vector<std::string> g_awy_names;   // the airway name labels offered, in order
+
+}  // namespace
+
+extern "C" void __real_mpm_lbl_add_airways(mpm_view* v, const char* const* names, uint32_t count, const int16_t* pts,
+                                           uint32_t n);
+extern "C" void __wrap_mpm_lbl_add_airways(mpm_view* v, const char* const* names, uint32_t count, const int16_t* pts,
+                                           uint32_t n) {
+  for (uint32_t i = 0; i < count; ++i) g_awy_names.push_back(names[i] ? names[i] : "");
+  __real_mpm_lbl_add_airways(v, names, count, pts, n);
+}
+
+namespace {
+
 // The stroke texts drawn, in order: text, angle and scale.
 struct stroke {
   std::string text;
@@ -103,6 +118,7 @@ class MpmAvd : public MpmTest {
     adb_init_hdr_cache();
     g_styles.clear();
     g_boxes.clear();
+    g_awy_names.clear();
   }
   void TearDown() override {
     pvt_intf_init();
@@ -195,6 +211,40 @@ TEST_F(MpmAvd, AtRangeIndex25NoSymbolAndNoAirwayIsDrawn) {
   EXPECT_EQ(colours(v), 1) << "the background alone";
   EXPECT_EQ(mpm_avd_awys_g.seg_cnt, 0u);
   EXPECT_TRUE(g_styles.empty());
+}
+
+// Name labels along the airways: a segment is offered its name when its airways differ from the
+// table entry before it, or when the countdown (2 at the start, set to 2 by each offer, lowered by
+// each drawn segment through both passes) has run out. The demo table holds V901 (high) in three
+// segments, then J902 (low) in two; the low pass draws first. The table's first entry differs
+// from none, so V901's first segment waits for the countdown like the rest of its run.
+TEST_F(MpmAvd, AirwayNamesAreOfferedWhereTheAirwaysChangeAndOnEveryThirdSegmentOfARun) {
+  struct {
+    const char* what;
+    bool low;
+    std::vector<std::string> offered;
+  } cases[] = {
+      // J902 differs from V901's last segment; J902's two segments run the countdown out, so
+      // V901's first segment is named, and its third one.
+      {"both classes", true, {"J902", "V901", "V901"}},
+      // V901 alone: its first segment is the table's first entry and the countdown starts at 2,
+      // so only its third segment is named.
+      {"high airways only", false, {"V901"}},
+  };
+  for (const auto& c : cases) {
+    g_awy_names.clear();
+    mpm_view* v = view(view_at(LAT_39N, LON_95W, 18));
+    if (!c.low) v->cls_mask[1] &= ~(1u << 6);   // class 38, the low airways
+    draw();
+    ASSERT_TRUE(v->drawn) << c.what;
+    const mpm_avd_awys& t = mpm_avd_awys_g;
+    ASSERT_EQ(t.seg_cnt, c.low ? 5u : 3u) << c.what;
+    char nm[8] = {};
+    mpm_avd_awy_name(t.seg[0].awy[0], nm);
+    ASSERT_STREQ(nm, "V901") << c.what;
+    EXPECT_EQ(g_awy_names, c.offered) << c.what;
+    EXPECT_EQ(rqst(MPM_RQ_CLOSE, {v->id}).result, 0);
+  }
 }
 
 TEST_F(MpmAvd, ASharedSegmentCarriesItsAirwaysAndAFifthIsCountedNotNamed) {
