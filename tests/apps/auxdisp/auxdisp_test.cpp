@@ -774,6 +774,81 @@ TEST_F(AuxDisplay, AdfFrequencyIsEnteredDigitByDigit) {
   EXPECT_EQ(d->editing, 0);
 }
 
+// The standby frequency is drawn in the entry's four-digit form with a bar under the edit
+// position, and the glyph the inner knob changes is the one above the bar, the leading zero too.
+TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
+  cnctd({5});
+  afd_adf_rec r{1799500, 415500, 1, 50, {0, 0}};
+  kf::reg_set(10012, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->crsr, 0);
+  ASSERT_EQ(d->adf[0].stby, 415500u);
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+    update();
+  };
+  const GFX_bm* scr = cdp_main_screen();
+  ASSERT_NE(scr, nullptr);
+  const uint8_t bg = scr->pixels[150 * scr->stride + 153];
+  // The standby row of ADF1 (window rows 61..100), the columns of the frequency texts.
+  enum { Y0 = 61, Y1 = 100, X0 = 60, X1 = 150 };
+  const auto band = [&] {
+    std::vector<uint8_t> v;
+    for (int y = Y0; y < Y1; ++y) v.insert(v.end(), scr->pixels + y * scr->stride + X0, scr->pixels + y * scr->stride + X1);
+    return v;
+  };
+  // The bar: the lowest drawn row of the band, one run of columns.
+  const auto bar = [&](int& bx0, int& bx1) {
+    for (int y = Y1 - 1; y >= Y0; --y) {
+      bx0 = X1, bx1 = -1;
+      for (int x = X0; x < X1; ++x)
+        if (scr->pixels[y * scr->stride + x] != bg) bx0 = std::min(bx0, x), bx1 = std::max(bx1, x);
+      if (bx1 < 0) continue;
+      for (int x = bx0; x <= bx1; ++x)
+        if (scr->pixels[y * scr->stride + x] == bg) return false;
+      return true;
+    }
+    return false;
+  };
+  turn(AFD_KEY_FMS_PRESS, 1);
+  ASSERT_EQ(d->editing, 1);
+  const struct {
+    uint8_t pos;
+    uint32_t after;   // the standby frequency after one step up
+  } digits[] = {{0, 1415500}, {1, 515500}, {2, 425500}, {3, 416500}, {5, 415000}};
+  int last_x = -1;
+  for (const auto& dg : digits) {
+    ASSERT_EQ(d->edit_pos[0], dg.pos);
+    int bx0 = 0, bx1 = 0;
+    ASSERT_TRUE(bar(bx0, bx1)) << "a bar under position " << int(dg.pos);
+    EXPECT_GT(bx0, last_x) << "the bar moves right with the position";
+    last_x = bx1;
+    const std::vector<uint8_t> before = band();
+    turn(AFD_KEY_FMS_INNER, 1);
+    ASSERT_EQ(d->adf[0].stby, dg.after) << "position " << int(dg.pos);
+    const std::vector<uint8_t> after = band();
+    int cx0 = X1, cx1 = -1;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) {
+        const int x = X0 + static_cast<int>(i % (X1 - X0));
+        cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
+      }
+    ASSERT_GE(cx1, 0) << "the step shows, position " << int(dg.pos);
+    EXPECT_GE(cx0, bx0) << "only the glyph above the bar changes, position " << int(dg.pos);
+    // (A digit's ink may reach one column past its advance, the bar's width.)
+    EXPECT_LE(cx1, bx1 + 1) << "only the glyph above the bar changes, position " << int(dg.pos);
+    turn(AFD_KEY_FMS_INNER, -1);
+    ASSERT_EQ(d->adf[0].stby, 415500u);
+    EXPECT_EQ(band(), before) << "the step back restores the text, position " << int(dg.pos);
+    turn(AFD_KEY_FMS_OUTER, 1);
+  }
+}
+
 // A change is sent at the next update: the tags and the packets of every present unit.
 TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
   cnctd({5, 8});
