@@ -1221,6 +1221,96 @@ TEST_F(AuxDisplay, DemoSetupShowsTheChosenSectionsFieldsOnly) {
   EXPECT_EQ(top(), "");
 }
 
+// The demo window's values beside their labels, the failure units of the chosen group, and the
+// inner knob on the list fields storing them at once.
+TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
+  set_var8(VAR_MODE, 4);
+  kf::reg_set(2115, {4});
+  std::vector<uint8_t> flags(60, 0);
+  flags[19] = 1;   // ADF2 failed
+  kf::reg_set(2116, flags);
+  kf::reg_set(2113, {4, 3, 0xD5, 0x07});
+  const float lvl[4] = {15.0f, 8.0f, 10.0f, 0.0f};
+  kf::reg_set(2112, kf::bytes(reinterpret_cast<const uint8_t*>(lvl), reinterpret_cast<const uint8_t*>(lvl) + sizeof lvl));
+  kf::reg_set(2114, {0});
+  kf::reg_set(2104, {0});
+  kf::reg_set(2053, {1});
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  const auto text = [&](uint8_t fld) {
+    char t[32] = {};
+    return afd_demo_value_text(d, fld, t, sizeof t) ? std::string(t) : std::string("-");
+  };
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  };
+  const struct {
+    uint8_t fld;
+    const char* shown;
+  } values[] = {{0, "POS/VEL"}, {10, "15.0m"}, {11, "8.0m"}, {12, "10.0m"}, {13, "4"}, {14, "ADF1"},
+                {15, "NORMAL"}, {18, "OFF"},   {19, "3-APR-2005"}, {3, "-"}};
+  for (const auto& v : values) EXPECT_EQ(text(v.fld), v.shown) << int(v.fld);
+
+  // SIMULATE FAILURE: the item chooses ADF2 and shows its byte; the status turned is stored.
+  turn(AFD_KEY_FMS_INNER, 2);
+  ASSERT_EQ(d->section, 2);
+  turn(AFD_KEY_FMS_OUTER, 2);
+  ASSERT_EQ(d->crsr, 14);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(text(14), "ADF2");
+  EXPECT_EQ(text(15), "FAILED");
+  EXPECT_EQ(d->fail_unit, 19);
+  turn(AFD_KEY_FMS_INNER, -2);
+  EXPECT_EQ(text(14), "CAS ALRTS") << "the item wraps within its group";
+  turn(AFD_KEY_FMS_INNER, 2);
+  turn(AFD_KEY_FMS_OUTER, 1);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2116).at(19), 0) << "the status is stored at once";
+  EXPECT_EQ(text(15), "NORMAL");
+  // The group turned on from 4 wraps to 0 and is stored; its first unit is chosen.
+  turn(AFD_KEY_FMS_OUTER, -2);
+  ASSERT_EQ(d->crsr, 13);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2115), std::vector<uint8_t>{0});
+  EXPECT_EQ(text(14), "PXO1");
+  turn(AFD_KEY_FMS_INNER, 2);
+  EXPECT_EQ(text(14), "ENG") << "group 2 holds one unit";
+  EXPECT_EQ(d->fail_unit, 16);
+
+  // OTHER: PC DATE/TIME turned on is stored and leaves DATE and TIME disabled.
+  turn(AFD_KEY_FMS_OUTER, -1);
+  ASSERT_EQ(d->crsr, 0);
+  turn(AFD_KEY_FMS_INNER, 1);
+  ASSERT_EQ(d->section, 3);
+  turn(AFD_KEY_FMS_OUTER, 3);
+  ASSERT_EQ(d->crsr, 18);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2114), std::vector<uint8_t>{1});
+  EXPECT_EQ(text(18), "ON");
+  EXPECT_EQ(d->fld[19], AFD_FLD_DISABLED);
+
+  // GPS: RECEIVER toggled and stored; POS/VEL: TRK MODE turned to the manual mode (list
+  // position 0) frees HEADING, which the knob then steps a degree at a time.
+  afd_demo_set_section(ctx(), 1);
+  d->crsr = 9;
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2104), std::vector<uint8_t>{1});
+  afd_demo_set_section(ctx(), 0);
+  EXPECT_EQ(d->fld[2], AFD_FLD_DISABLED);
+  d->crsr = 1;
+  turn(AFD_KEY_FMS_INNER, 1);   // list position 2 -> 0
+  EXPECT_EQ(kf::reg_get(2053), std::vector<uint8_t>{2});
+  EXPECT_EQ(d->fld[2], AFD_FLD_ON);
+  const long before = std::lround(d->hdg_deg);
+  d->crsr = 2;
+  turn(AFD_KEY_FMS_INNER, 5);
+  EXPECT_EQ(std::lround(d->hdg_deg), before + 5 > 360 ? before + 5 - 360 : before + 5);
+}
+
 TEST_F(AuxDisplay, DemoPositionGoesToThePositionTaskAndAsksAirspacesAnew) {
   kf::clear_sends();
   afd_demo_set_posn(0.68, -1.66);
