@@ -1022,6 +1022,31 @@ TEST_F(AuxDisplay, GearUpConditionFollowsTheAvailableGearDiscretes) {
   EXPECT_FALSE(sys_bug_gear_up()) << "the nose gear discrete clear";
 }
 
+// A bug row in whole knots; a stored value that is no speed (an unreadable or erased record)
+// shows blanks instead of an undefined rounding.
+TEST(AuxRefs, ARowShowsWholeKnotsOrBlanksForAValueThatIsNoSpeed) {
+  const struct {
+    float value;
+    char marker;
+    uint8_t shown;
+    const char* text;
+  } rows[] = {{30.87f, '*', 1, "Vr            60* ON"},
+              {0.0f, ' ', 0, "Vr             0  OFF"},
+              {std::nanf(""), ' ', 1, "Vr           ___  ON"},
+              {9.9e24f, ' ', 1, "Vr           ___  ON"},
+              {-INFINITY, 0, 1, "Vr           ___  ON"}};
+  for (const auto& r : rows) {
+    afd_ref_row row{};
+    snprintf(row.name, sizeof row.name, "Vr");
+    row.value = r.value;
+    row.marker = r.marker;
+    row.shown = r.shown;
+    char t[40];
+    afd_ref_row_text(&row, t, sizeof t);
+    EXPECT_STREQ(t, r.text) << r.value;
+  }
+}
+
 TEST(AuxRefs, BugLimitsNeverAbove200NorBelowTheRecordMinimum) {
   afd_refs_data d = three_bugs(0, 0, 0);
   float lo = 0, hi = 0;

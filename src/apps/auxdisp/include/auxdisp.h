@@ -331,6 +331,9 @@ void afd_demo_set_section(cdp_ctx* ctx, uint8_t section);
 // A new position (radians): to the position task, the airspaces asked anew, stored.
 void afd_demo_set_posn(double lat, double lon);
 void afd_demo_set_pc_time(cdp_ctx* ctx, uint8_t on);
+// A reference bug's row as REFERENCES shows it: name, whole knots ("___" for a value that is no
+// speed), the changed marker and the shown flag.
+void afd_ref_row_text(const afd_ref_row* r, char* out, uint32_t size);
 // The failure group's unit list: the group of tag 2116's unit index, the unit at place, its byte.
 void afd_demo_sel_fail_unit(afd_demo_data* d, uint8_t grp, uint8_t place);
 // The value text that field fld shows beside its label; false for a field shown by label only.
