@@ -10,6 +10,8 @@
 #include "auxdisp_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_fld_wpt.h"
+#include "cdp_pg_wpt.h"
 #include "demo_sttng.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
@@ -24,6 +26,7 @@ enum : uint32_t {
   FLD_TRK_MODE = 1,
   FLD_HEADING = 2,
   FLD_POSN = 4,
+  FLD_WPT = 5,
   FLD_RCVR = 9,
   FLD_HPL_FD = 10,
   FLD_VPL_WAAS = 12,
@@ -67,6 +70,32 @@ uint8_t wrap_step(uint32_t at, int32_t steps, uint32_t n) {
 }
 
 afd_demo_data* g_data = nullptr;
+// The waypoint of the last window, offered again at the next open.
+uint32_t g_last_wpt = AFD_WPT_NONE;
+
+// WAYPOINT SELECTION over the window, its choice written into the window's waypoint; the
+// popup then tells the window (op 0x802C).
+void choose_wpt(cdp_ctx* ctx, afd_demo_data* d, int16_t y) {
+  cdp_fld_wpt_sel_rqst m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_WPT_EV_SEL_RQST;
+  m.x = static_cast<int16_t>(150 + (ctx->cur ? ctx->cur->x : 0));
+  m.y = static_cast<int16_t>(y + (ctx->cur ? ctx->cur->y : 0));
+  m.recent = 1;
+  m.cls = ADB_CLS_ALL;
+  m.state = &d->wpt;
+  m.opener = cdp_main_page_ref(ctx->cur);
+  cdp_main_send_msg_first(ctx, &m, sizeof m);
+  cdp_main_goto_page(ctx, 0, afd_row_hndlr(AFD_ROW_WPT_SEL), 0);
+}
+
+// The row of a field as drawn: the fields shown before it, 20 pixels apart from y 28.
+int16_t fld_y(const afd_demo_data* d, uint32_t fld) {
+  int16_t y = 28;
+  for (uint32_t f = 0; f < fld && f < AFD_DEMO_FLDS; ++f)
+    if (d->fld[f] != AFD_FLD_HIDDEN) y = static_cast<int16_t>(y + 20);
+  return y;
+}
 
 void draw(cdp_ctx* ctx, afd_demo_data* d) {
   afd_draw_frame(ctx, "DEMO SETUP PAGE");
@@ -99,6 +128,7 @@ void knob(cdp_ctx* ctx, afd_demo_data* d, int8_t steps) {
       afd_demo_store(ctx, FLD_HEADING, h > 0 ? h : 360.0);
       break;
     }
+    case FLD_WPT: choose_wpt(ctx, d, fld_y(d, FLD_WPT)); break;
     case FLD_RCVR: afd_demo_store(ctx, FLD_RCVR, demo_get_2104() ? 0 : 1); break;
     case FLD_FAIL_GRP: afd_demo_store(ctx, FLD_FAIL_GRP, wrap_step(d->fail_grp, steps, FAIL_GRPS)); break;
     case FLD_FAIL_ITEM:
@@ -196,6 +226,16 @@ bool afd_demo_value_text(const afd_demo_data* d, uint8_t fld, char* out, uint32_
     case FLD_FAIL_ITEM: snprintf(out, size, "%s", d->fail_unit < sizeof FAIL_UNIT_TXT / sizeof *FAIL_UNIT_TXT ? FAIL_UNIT_TXT[d->fail_unit] : ""); return true;
     case FLD_FAIL_STATUS: snprintf(out, size, "%s", d->fail_state ? "FAILED" : "NORMAL"); return true;
     case FLD_PC_TIME: snprintf(out, size, "%s", demo_get_2114() ? "ON" : "OFF"); return true;
+    case FLD_WPT: {
+      if (d->wpt == AFD_WPT_NONE) {
+        snprintf(out, size, "%s", "______");
+        return true;
+      }
+      char id[16] = {};
+      adb_wpt_get_db_ident(d->wpt, id);
+      snprintf(out, size, "%.6s", id);
+      return true;
+    }
     case FLD_DATE: {
       uint8_t dt[4];
       demo_get_2113(dt);
@@ -333,6 +373,7 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
       cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, AFD_WND_W, AFD_WND_H, CDP_WND_SCREEN_BM);
       p->fld_sel = CDP_FLD_NONE;
       d->hdg_deg = shown_heading();
+      d->wpt = g_last_wpt;
       afd_demo_sel_fail_unit(d, demo_get_2115(), 0);
       afd_demo_fld_states(d);
       cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
@@ -353,7 +394,19 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
     case CDP_OP_KEY:
       if (p && d) key(ctx, d);
       break;
+    case CDP_OP_INIT_CALL:
+      // Each start of the application offers no waypoint at first.
+      g_last_wpt = AFD_WPT_NONE;
+      break;
+    case CDP_OP_WPT_DONE:
+      // The waypoint chosen: its position becomes the new position.
+      if (!p || !d) break;
+      afd_demo_store(ctx, FLD_WPT, d->wpt);
+      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
     case CDP_OP_CLOSE:
+      if (d) g_last_wpt = d->wpt;
       g_data = nullptr;
       break;
     default:

@@ -19,6 +19,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_apt_info.h"
+#include "cdp_pg_wpt.h"
 #include "fld_stand_ins.h"
 #include "gfx.h"
 #include "iohub_cnfg_file_intf.h"
@@ -1334,6 +1335,56 @@ TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
   d->crsr = 2;
   turn(AFD_KEY_FMS_INNER, 5);
   EXPECT_EQ(std::lround(d->hdg_deg), before + 5 > 360 ? before + 5 - 360 : before + 5);
+}
+
+// WAYPOINT: the inner knob opens WAYPOINT SELECTION over the window for the window's waypoint;
+// the waypoint it gives back (op 0x802C) becomes the new position, and the next open offers it.
+TEST_F(AuxDisplay, DemoWaypointIsChosenInTheSelectionAndBecomesThePosition) {
+  adbt::apt_db db;
+  const uint32_t apt = db.airport(465288576, -1133394816);
+  kf::rgn_set(ADB_RGN, db.done());
+  set_var8(VAR_MODE, 4);
+  kf::reg_set(2053, {1});
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  char t[16] = {};
+  ASSERT_TRUE(afd_demo_value_text(d, 5, t, sizeof t));
+  EXPECT_STREQ(t, "______") << "no waypoint yet";
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  };
+  turn(AFD_KEY_FMS_OUTER, 3);   // GROUP, TRK MODE, AIR SPEED, POSITION... HEADING is disabled
+  turn(AFD_KEY_FMS_OUTER, 1);
+  ASSERT_EQ(d->crsr, 5);
+  turn(AFD_KEY_FMS_INNER, 1);
+  ASSERT_EQ(top(), "WAYPOINT SELECTION");
+  cdp_wpt_sel_view v{};
+  ASSERT_TRUE(cdp_pg_wpt_sel_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.target, &d->wpt) << "the selection writes the window's waypoint";
+  // The selection's answer, as it gives it: the waypoint written, the popup closed, 0x802C.
+  kf::clear_sends();
+  ASSERT_TRUE(cdp_wpt_pop_put(ctx(), v.opener, v.target, apt));
+  key(AFD_KEY_CLR);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  send(CDP_OP_WPT_DONE);
+  bool posn = false;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 40 && s.op() == 0x8008) posn = true;
+  EXPECT_TRUE(posn) << "the waypoint's position goes to the position task";
+  ASSERT_EQ(kf::reg_get(2051).size(), 16u);
+  double p[2];
+  memcpy(p, kf::reg_get(2051).data(), sizeof p);
+  EXPECT_NEAR(p[0], 465288576 * M_PI / 2147483648.0, 1e-4);
+  EXPECT_NEAR(p[1], -1133394816 * M_PI / 2147483648.0, 1e-4);
+  // Closed and opened again: the same waypoint is offered.
+  send_b(AFD_OP_WND, 0);
+  send_b(AFD_OP_WND, 5);
+  ASSERT_NE(afd_pg_demo_data(), nullptr);
+  EXPECT_EQ(afd_pg_demo_data()->wpt, apt);
 }
 
 TEST_F(AuxDisplay, DemoPositionGoesToThePositionTaskAndAsksAirspacesAnew) {

@@ -62,6 +62,7 @@ enum : uint32_t {
   AFD_ROW_SETUP = 20,
   AFD_ROW_PROC = 21,
   AFD_ROW_APT_INFO = 22,
+  AFD_ROW_WPT_SEL = 24,
 };
 
 // User timer modes (registry tag 2026).
@@ -203,6 +204,7 @@ struct afd_demo_data {
   uint8_t fail_grp;    // SIM FAIL GRP: the failure group 0..4
   uint8_t fail_place;  // SIM FAIL ITEM: the unit's place in its group
   uint8_t fail_state;  // SIM FAIL STATUS: the unit's failure byte (1 failed)
+  uint32_t wpt;        // WAYPOINT: the waypoint whose position a choice makes the new position
 };
 
 // The NEAREST AIRPORTS window's state: the list within 200 NM (ids, distance m, bearing rad) and
