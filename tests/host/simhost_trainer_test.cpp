@@ -714,33 +714,33 @@ TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
 }
 
-// The unit as primary flight display 1: after the power-up the auxiliary display application runs
-// as process 17 and the inset map as process 14, and MENU opens the PFD SETUP MENU window over
-// the primary display's lower right corner with its rows of the two displays; FPL then opens the
-// multi-function display's ACTIVE FLIGHT PLAN page in the window, and DRCT TO its DIRECT TO
-// popup, each as the reviewed reference pictures show them.
-TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
-  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+constexpr uint32_t AFD_PROC = 17, INST_PROC = 14;
+// The auxiliary window over the primary display's lower right corner.
+constexpr scrn_rect AFD_AREA = {708, 490, 306, 222};
+// The window without its level column: the display's level follows its photocell.
+constexpr scrn_rect AFD_ROWS = {708, 490, 218, 222};
+
+// A fresh copy of the demo unit as primary flight display 1 (the host's "PFD Mode") with the
+// demo data card beside it, as run.sh sets it up (the card carries the terrain databases); demo
+// mode is the host's DemoMode setting.
+void set_up_pfd1(int demo_mode) {
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  constexpr uint32_t AFD_PROC = 17, INST_PROC = 14;
-  constexpr scrn_rect AFD_AREA = {708, 490, 306, 222};
-  // The window without its level column: the display's level follows its photocell.
-  constexpr scrn_rect AFD_ROWS = {708, 490, 218, 222};
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   std::error_code ec;
-  // The host's "PFD Mode".
   set_setting("Sys_ID_1", 0);
   set_setting("Sys_ID_2", 0);
   set_setting("Sys_ID_3", 0);
   set_setting("TestMode", 0);
-  // The demo data card beside it, as run.sh sets it up: it carries the terrain databases.
+  set_setting("DemoMode", demo_mode);
   fs::copy_file(DEMO_DATACARD, fs::path(dir()) / "datacard1.img", fs::copy_options::overwrite_existing, ec);
   ASSERT_FALSE(ec) << ec.message();
   set_setting("DatacardIn", 1);
   set_setting("DatacardIn2", 0);
+}
 
-  testing::internal::CaptureStderr();
-  CSimulatorWnd w({"simhost"}, true);
+// The unit powered up and its power-up page ended with ENT (held until it has ended), until the
+// auxiliary display application runs as process 17 and the inset map as process 14.
+void run_pfd1(CSimulatorWnd& w) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
@@ -749,7 +749,6 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
                          START_MS))
       << "process states " << TSK_pvg_proc_status(MNGR_PROC) << " " << TSK_pvg_proc_status(PWRP_PROC) << " "
       << TSK_pvg_proc_status(AFD_PROC);
-  // ENT ends the power-up page, held until it has ended.
   if (TSK_pvg_proc_status(PWRP_PROC) == RUNNING) {
     ASSERT_NE(bezel_key(ENT_BIT), nullptr);
     const bool ended =
@@ -759,6 +758,19 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(AFD_PROC) == RUNNING && TSK_pvg_proc_status(INST_PROC) == RUNNING; },
                          START_MS))
       << "process states " << TSK_pvg_proc_status(AFD_PROC) << " " << TSK_pvg_proc_status(INST_PROC);
+}
+
+// The unit as primary flight display 1: after the power-up the auxiliary display application runs
+// as process 17 and the inset map as process 14, and MENU opens the PFD SETUP MENU window over
+// the primary display's lower right corner with its rows of the two displays; FPL then opens the
+// multi-function display's ACTIVE FLIGHT PLAN page in the window, and DRCT TO its DIRECT TO
+// popup, each as the reviewed reference pictures show them.
+TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_NO_FATAL_FAILURE(set_up_pfd1(0));
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  ASSERT_NO_FATAL_FAILURE(run_pfd1(w));
 
   // MENU opens the window; a press that a busy kernel's key scan missed is made again (at most
   // three presses), one that opened it is not repeated, which would close it.
@@ -825,4 +837,52 @@ TEST(PfdTrainer, MenuOpensThePfdSetupMenuWindow) {
   EXPECT_EQ(err.find("AFD: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("INST: not part of this trainer, idle"), std::string::npos);
   EXPECT_EQ(err.find("auxdisp"), std::string::npos) << err;
+}
+
+// In demo mode (the host's DemoMode setting) MENU opens PFD SETUP MENU and MENU on it the DEMO
+// SETUP PAGE with its first section, as the reviewed picture shows it; the outer knob's cursor
+// and the inner knob then choose the SIMULATE FAILURE section with its failure units; MENU
+// closes the window.
+TEST(PfdTrainer, InDemoModeMenuOnTheSetupMenuOpensTheDemoSetupPage) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_NO_FATAL_FAILURE(set_up_pfd1(1));
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  ASSERT_NO_FATAL_FAILURE(run_pfd1(w));
+  EXPECT_EQ(SYS_get_mode(), 4);
+  capture c;
+  auto shown = [&] { return SYS_get_afd_on() != 0 && take_capture(&c) && drawn_pixels(c, AFD_AREA) > 2000; };
+  ASSERT_TRUE(host_test::press_until(w, MENU_BIT, shown, 3, 5000)) << "the setup menu did not show";
+  const std::vector<uint32_t> setup = c.area(AFD_ROWS);
+  auto demo_shown = [&] { return SYS_get_afd_on() != 0 && take_capture(&c) && c.area(AFD_ROWS) != setup; };
+  ASSERT_TRUE(host_test::press_until(w, MENU_BIT, demo_shown, 3, 5000)) << "DEMO SETUP PAGE did not show";
+  std::string cmp;
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_demo_setup", AFD_AREA, &cmp); }, 10000))
+      << cmp;
+  // Two inner-knob steps (the Right key) on GROUP: SIMULATE FAILURE, the stored failure group's
+  // first unit. A turn that a busy kernel missed is made again (at most three turns a step); one
+  // that changed the section is not.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(take_capture(&c));
+    const std::vector<uint32_t> before = c.area(AFD_AREA);
+    auto moved = [&] { return take_capture(&c) && c.area(AFD_AREA) != before; };
+    for (int t = 0; t < 3 && !moved(); ++t) {
+      host_test::turn(w, Qt::Key_Right, KNOB_HOLD_MS);
+      poll_until(moved, 5000);
+    }
+    ASSERT_TRUE(moved()) << "the inner knob did not change the section";
+  }
+  cmp.clear();
+  EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pfd_demo_setup_fail", AFD_AREA, &cmp); }, 10000))
+      << cmp;
+  ASSERT_TRUE(host_test::press_until(w, MENU_BIT, [] { return SYS_get_afd_on() == 0; }, 3, 5000))
+      << "MENU left the window open";
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  // Neither the window's application nor the inset map reports a fault (the inset's settings wait
+  // for its map view).
+  EXPECT_EQ(err.find("CDP_afd"), std::string::npos) << err;
+  EXPECT_EQ(err.find("CDP_inst"), std::string::npos) << err;
 }

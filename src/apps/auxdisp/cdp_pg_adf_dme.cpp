@@ -96,14 +96,21 @@ void send_pending(afd_adf_dme_data* d) {
     if (d->present[2 + u]) afd_dme_send(u, d->dme[u].freq, d->dme[u].src, true);
 }
 
-// A bar under the digit at the edit position of the text "DDDD.D" as drawn (leading zeros left
-// out: the text drawn may be shorter).
+// The frequency text "DDDD.D" of a frequency in Hz (the form the digit entry works on), and back.
+void freq_text(uint32_t hz, char (&t)[8]) {
+  snprintf(t, sizeof t, "%04u.%u", (hz / 1000) % 10000, (hz % 1000) / 100);
+}
+uint32_t freq_of_text(const char* t) {
+  uint32_t khz = 0;
+  for (int i = 0; i < 4; ++i) khz = khz * 10 + static_cast<uint32_t>(t[i] - '0');
+  return khz * 1000 + static_cast<uint32_t>(t[5] - '0') * 100;
+}
+
+// A bar under the character at the edit position of the frequency text as drawn at X_FREQ.
 void mark_edit_digit(cdp_ctx* ctx, const char* shown, uint8_t pos, int16_t y) {
-  const int32_t lead = 6 - static_cast<int32_t>(strlen(shown));
-  const int32_t at = static_cast<int32_t>(pos) - lead;
-  if (at < 0) return;
-  char pre[8] = {}, dig[2] = {shown[at], 0};
-  memcpy(pre, shown, static_cast<size_t>(at));
+  if (pos >= strlen(shown)) return;
+  char pre[8] = {}, dig[2] = {shown[pos], 0};
+  memcpy(pre, shown, pos);
   GFX_ctx* c = &ctx->cnvs;
   c->fill_mode = 3;
   c->fill_fg = afd_clr(AFD_CLR_TITLE);
@@ -130,10 +137,13 @@ void draw(cdp_ctx* ctx, afd_adf_dme_data* d) {
       const afd_adf_rec& r = d->adf[u];
       snprintf(s, sizeof s, "%.1f", r.active / 1000.0);
       afd_text(ctx, s, X_FREQ, y, clr, AFD_CAP_TEXT);
-      snprintf(s, sizeof s, "%.1f", r.stby / 1000.0);
-      afd_text(ctx, s, X_FREQ, static_cast<int16_t>(y + ROW_H), d->crsr == 3 * u ? afd_clr(AFD_CLR_TITLE) : clr,
-               AFD_CAP_TEXT);
-      if (d->editing && d->crsr == 3 * u) mark_edit_digit(ctx, s, d->edit_pos[u], static_cast<int16_t>(y + ROW_H));
+      // The standby frequency in the entry's own form, every digit the knob can reach drawn; the
+      // digit the inner knob changes is marked while the field is selected.
+      char t[8];
+      freq_text(r.stby, t);
+      const bool sel = d->crsr == 3 * u;
+      afd_text(ctx, t, X_FREQ, static_cast<int16_t>(y + ROW_H), sel ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
+      if (sel) mark_edit_digit(ctx, t, d->edit_pos[u], static_cast<int16_t>(y + ROW_H));
       afd_text(ctx, r.mode < MODES ? MODE_TXT[r.mode] : "", X_MODE, y,
                d->crsr == 3 * u + 1 ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
       snprintf(s, sizeof s, "%u%%", r.vol);
@@ -183,16 +193,6 @@ void move_crsr(afd_adf_dme_data* d, int8_t steps) {
 }
 
 int32_t wrap(int32_t v, int32_t n) { return ((v % n) + n) % n; }
-
-// The frequency text "DDDD.D" of a frequency in Hz, and back.
-void freq_text(uint32_t hz, char (&t)[8]) {
-  snprintf(t, sizeof t, "%04u.%u", (hz / 1000) % 10000, (hz % 1000) / 100);
-}
-uint32_t freq_of_text(const char* t) {
-  uint32_t khz = 0;
-  for (int i = 0; i < 4; ++i) khz = khz * 10 + static_cast<uint32_t>(t[i] - '0');
-  return khz * 1000 + static_cast<uint32_t>(t[5] - '0') * 100;
-}
 
 // The digit under the edit position moved by knob steps; the result kept an entry of the range.
 uint32_t step_digit(uint32_t hz, uint8_t pos, int8_t steps) {

@@ -10,6 +10,8 @@
 #include "auxdisp_draw.h"
 #include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
+#include "cdp_fld_wpt.h"
+#include "cdp_pg_wpt.h"
 #include "demo_sttng.h"
 #include "nav_intf.h"
 #include "prx_intf.h"
@@ -24,6 +26,13 @@ enum : uint32_t {
   FLD_TRK_MODE = 1,
   FLD_HEADING = 2,
   FLD_POSN = 4,
+  FLD_WPT = 5,
+  FLD_RCVR = 9,
+  FLD_HPL_FD = 10,
+  FLD_VPL_WAAS = 12,
+  FLD_FAIL_GRP = 13,
+  FLD_FAIL_ITEM = 14,
+  FLD_FAIL_STATUS = 15,
   FLD_PC_TIME = 18,
   FLD_DATE = 19,
   FLD_TIME = 20,
@@ -40,7 +49,53 @@ const char* const LABELS[AFD_DEMO_FLDS] = {
     "SIM FAIL ITEM", "SIM FAIL STATUS", "FUEL ONBOARD", "FUEL FLOW",    "PC DATE/TIME", "DATE",    "TIME",
 };
 
+// The simulated failure units by group; a unit's byte in tag 2116 is its group's first index
+// plus its place.
+constexpr uint8_t FAIL_GRPS = 5;
+constexpr uint8_t FAIL_GRP_CNT[FAIL_GRPS] = {10, 6, 1, 1, 10};
+constexpr uint8_t FAIL_GRP_FIRST[FAIL_GRPS] = {0, 10, 16, 17, 18};
+const char* const FAIL_UNIT_TXT[] = {
+    "PXO1", "PXO2", "COM1", "COM2", "NAV1", "NAV2", "GS1",   "GS2",   "GPS1",    "GPS2",        // group 0
+    "VAH1", "VAH2", "PYB1", "PYB2", "KAZ1", "KAZ2",                                              // group 1
+    "ENG",                                                                                        // group 2
+    "MOQ",                                                                                        // group 3
+    "ADF1", "ADF2", "DME1", "DME2", "RBN1", "RBN2", "DRU",   "WYK12", "TRFC ",   "CAS ALRTS",   // group 4
+};
+const char* const MONTH_TXT[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                   "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A step of a list of n positions, wrapping round.
+uint8_t wrap_step(uint32_t at, int32_t steps, uint32_t n) {
+  return static_cast<uint8_t>(((static_cast<int32_t>(at % n) + steps % static_cast<int32_t>(n)) + static_cast<int32_t>(n)) % n);
+}
+
 afd_demo_data* g_data = nullptr;
+// The waypoint of the last window, offered again at the next open.
+uint32_t g_last_wpt = AFD_WPT_NONE;
+
+// WAYPOINT SELECTION over the window, its choice written into the window's waypoint; the
+// popup then tells the window (op 0x802C).
+void choose_wpt(cdp_ctx* ctx, afd_demo_data* d, int16_t y) {
+  cdp_fld_wpt_sel_rqst m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_WPT_EV_SEL_RQST;
+  m.x = static_cast<int16_t>(150 + (ctx->cur ? ctx->cur->x : 0));
+  m.y = static_cast<int16_t>(y + (ctx->cur ? ctx->cur->y : 0));
+  m.recent = 1;
+  m.cls = ADB_CLS_ALL;
+  m.state = &d->wpt;
+  m.opener = cdp_main_page_ref(ctx->cur);
+  cdp_main_send_msg_first(ctx, &m, sizeof m);
+  cdp_main_goto_page(ctx, 0, afd_row_hndlr(AFD_ROW_WPT_SEL), 0);
+}
+
+// The row of a field as drawn: the fields shown before it, 20 pixels apart from y 28.
+int16_t fld_y(const afd_demo_data* d, uint32_t fld) {
+  int16_t y = 28;
+  for (uint32_t f = 0; f < fld && f < AFD_DEMO_FLDS; ++f)
+    if (d->fld[f] != AFD_FLD_HIDDEN) y = static_cast<int16_t>(y + 20);
+  return y;
+}
 
 void draw(cdp_ctx* ctx, afd_demo_data* d) {
   afd_draw_frame(ctx, "DEMO SETUP PAGE");
@@ -49,16 +104,40 @@ void draw(cdp_ctx* ctx, afd_demo_data* d) {
     if (d->fld[f] == AFD_FLD_HIDDEN) continue;
     const uint16_t clr = d->fld[f] == AFD_FLD_ON ? afd_clr(AFD_CLR_TEXT) : afd_clr(AFD_CLR_FRAME);
     afd_text(ctx, LABELS[f], 8, y, d->crsr == f ? afd_clr(AFD_CLR_TITLE) : clr, AFD_CAP_TEXT);
-    if (f == FLD_GROUP) afd_text(ctx, SECTION_TXT[d->section % SECTIONS], 150, y, clr, AFD_CAP_TEXT);
-    if (f == FLD_HEADING) {
-      char h[8];
-      snprintf(h, sizeof h, "%03d\xB0", static_cast<int>(std::lround(d->hdg_deg)));
-      afd_text(ctx, h, 150, y, clr, AFD_CAP_TEXT);
-    }
+    char v[24];
+    if (afd_demo_value_text(d, static_cast<uint8_t>(f), v, sizeof v)) afd_text(ctx, v, 150, y, clr, AFD_CAP_TEXT);
     y = static_cast<int16_t>(y + 20);
   }
   afd_text(ctx, "Press the FMS CRSR knob to return to base page", 8, AFD_WND_H - 20, afd_clr(AFD_CLR_FRAME),
            AFD_CAP_TEXT);
+}
+
+// The inner knob on the selected field: the list fields step and are stored at once; the
+// failure item only chooses the unit whose status is shown.
+void knob(cdp_ctx* ctx, afd_demo_data* d, int8_t steps) {
+  switch (d->crsr) {
+    case FLD_GROUP: afd_demo_set_section(ctx, wrap_step(d->section, steps, SECTIONS)); break;
+    case FLD_TRK_MODE: {
+      const uint8_t trk = demo_get_2053();
+      const uint8_t pos = trk == TRK_MANUAL ? 0 : trk == 0 ? 1 : 2;
+      afd_demo_store(ctx, FLD_TRK_MODE, wrap_step(pos, steps, 3));
+      break;
+    }
+    case FLD_HEADING: {
+      const double h = std::fmod(std::lround(d->hdg_deg) + steps + 3600.0, 360.0);
+      afd_demo_store(ctx, FLD_HEADING, h > 0 ? h : 360.0);
+      break;
+    }
+    case FLD_WPT: choose_wpt(ctx, d, fld_y(d, FLD_WPT)); break;
+    case FLD_RCVR: afd_demo_store(ctx, FLD_RCVR, demo_get_2104() ? 0 : 1); break;
+    case FLD_FAIL_GRP: afd_demo_store(ctx, FLD_FAIL_GRP, wrap_step(d->fail_grp, steps, FAIL_GRPS)); break;
+    case FLD_FAIL_ITEM:
+      afd_demo_sel_fail_unit(d, d->fail_grp, wrap_step(d->fail_place, steps, FAIL_GRP_CNT[d->fail_grp]));
+      break;
+    case FLD_FAIL_STATUS: afd_demo_store(ctx, FLD_FAIL_STATUS, d->fail_state ? 0 : 1); break;
+    case FLD_PC_TIME: afd_demo_store(ctx, FLD_PC_TIME, demo_get_2114() ? 0 : 1); break;
+    default: break;
+  }
 }
 
 void key(cdp_ctx* ctx, afd_demo_data* d) {
@@ -67,15 +146,17 @@ void key(cdp_ctx* ctx, afd_demo_data* d) {
   const int8_t steps = static_cast<int8_t>(m->data[0]);
   switch (code) {
     case AFD_KEY_FMS_INNER:
-      if (d->crsr == FLD_GROUP) afd_demo_set_section(ctx, static_cast<uint8_t>((d->section + steps + SECTIONS * 8) % SECTIONS));
+      knob(ctx, d, steps);
       break;
     case AFD_KEY_FMS_OUTER: {
+      // One usable field on for each step of the knob.
       int32_t c = d->crsr;
       const int32_t dir = steps < 0 ? -1 : 1;
-      for (uint32_t tries = 0; tries < AFD_DEMO_FLDS; ++tries) {
-        c = (c + dir + AFD_DEMO_FLDS) % AFD_DEMO_FLDS;
-        if (d->fld[c] == AFD_FLD_ON) break;
-      }
+      for (int32_t n = steps < 0 ? -steps : steps; n > 0; --n)
+        for (uint32_t tries = 0; tries < AFD_DEMO_FLDS; ++tries) {
+          c = (c + dir + AFD_DEMO_FLDS) % AFD_DEMO_FLDS;
+          if (d->fld[c] == AFD_FLD_ON) break;
+        }
       d->crsr = static_cast<uint8_t>(c);
       break;
     }
@@ -113,6 +194,58 @@ void afd_demo_fld_states(afd_demo_data* d) {
   if (d->section == 0 && trk != TRK_MANUAL) d->fld[FLD_HEADING] = AFD_FLD_DISABLED;
   if (d->section == 3 && pc_time) d->fld[FLD_DATE] = d->fld[FLD_TIME] = AFD_FLD_DISABLED;
   if (d->crsr >= AFD_DEMO_FLDS || d->fld[d->crsr] != AFD_FLD_ON) d->crsr = FLD_GROUP;
+}
+
+void afd_demo_sel_fail_unit(afd_demo_data* d, uint8_t grp, uint8_t place) {
+  if (!d) return;
+  d->fail_grp = grp < FAIL_GRPS ? grp : 0;
+  d->fail_place = place < FAIL_GRP_CNT[d->fail_grp] ? place : 0;
+  d->fail_unit = static_cast<uint8_t>(FAIL_GRP_FIRST[d->fail_grp] + d->fail_place);
+  uint8_t flags[DEMO_FAIL_FLAGS];
+  demo_get_2116(flags);
+  d->fail_state = flags[d->fail_unit];
+}
+
+bool afd_demo_value_text(const afd_demo_data* d, uint8_t fld, char* out, uint32_t size) {
+  if (!d || !out || size == 0) return false;
+  switch (fld) {
+    case FLD_GROUP: snprintf(out, size, "%s", SECTION_TXT[d->section % SECTIONS]); return true;
+    case FLD_HEADING: snprintf(out, size, "%03d\xB0", static_cast<int>(std::lround(d->hdg_deg))); return true;
+    case FLD_HPL_FD:
+    case FLD_HPL_FD + 1:
+    case FLD_VPL_WAAS: {
+      // The protection levels in metres.
+      float lvl[4];
+      demo_get_2112(lvl);
+      const float v = lvl[fld - FLD_HPL_FD];
+      if (!std::isfinite(v)) return false;
+      snprintf(out, size, "%.1fm", static_cast<double>(v));
+      return true;
+    }
+    case FLD_FAIL_GRP: snprintf(out, size, "%u", d->fail_grp); return true;
+    case FLD_FAIL_ITEM: snprintf(out, size, "%s", d->fail_unit < sizeof FAIL_UNIT_TXT / sizeof *FAIL_UNIT_TXT ? FAIL_UNIT_TXT[d->fail_unit] : ""); return true;
+    case FLD_FAIL_STATUS: snprintf(out, size, "%s", d->fail_state ? "FAILED" : "NORMAL"); return true;
+    case FLD_PC_TIME: snprintf(out, size, "%s", demo_get_2114() ? "ON" : "OFF"); return true;
+    case FLD_WPT: {
+      if (d->wpt == AFD_WPT_NONE) {
+        snprintf(out, size, "%s", "______");
+        return true;
+      }
+      char id[16] = {};
+      adb_wpt_get_db_ident(d->wpt, id);
+      snprintf(out, size, "%.6s", id);
+      return true;
+    }
+    case FLD_DATE: {
+      uint8_t dt[4];
+      demo_get_2113(dt);
+      const int year = dt[2] | dt[3] << 8;
+      if (dt[0] < 1 || dt[0] > 12 || dt[1] < 1 || dt[1] > 31) return false;
+      snprintf(out, size, "%d-%s-%d", dt[1], MONTH_TXT[dt[0] - 1], year);
+      return true;
+    }
+    default: return false;
+  }
 }
 
 void afd_demo_set_section(cdp_ctx* ctx, uint8_t section) {
@@ -197,7 +330,12 @@ bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
     case 7: demo_set_2055(f); break;
     case 8: demo_set_2049(b); break;
     case 9: demo_set_2104(b); break;
-    case 13: demo_set_2115(b); break;
+    case 13:
+      if (b >= FAIL_GRPS) return false;
+      demo_set_2115(b);
+      // The unit list of the new group, its first unit chosen.
+      afd_demo_sel_fail_unit(g_data, b, 0);
+      break;
     case 15: {
       uint8_t flags[DEMO_FAIL_FLAGS];
       demo_get_2116(flags);
@@ -205,6 +343,7 @@ bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
       if (unit >= DEMO_FAIL_FLAGS) return false;
       flags[unit] = b ? 1 : 0;
       demo_set_2116(flags);
+      if (g_data) g_data->fail_state = flags[unit];
       break;
     }
     case 16: demo_set_2058(f); break;
@@ -234,6 +373,8 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
       cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, AFD_WND_W, AFD_WND_H, CDP_WND_SCREEN_BM);
       p->fld_sel = CDP_FLD_NONE;
       d->hdg_deg = shown_heading();
+      d->wpt = g_last_wpt;
+      afd_demo_sel_fail_unit(d, demo_get_2115(), 0);
       afd_demo_fld_states(d);
       cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
@@ -244,6 +385,7 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
       break;
     case CDP_OP_UPDATE:
       if (!p || !d) break;
+      afd_demo_sel_fail_unit(d, d->fail_grp, d->fail_place);
       afd_demo_fld_states(d);
       cdp_cnvs_utl_sel_page(ctx, p);
       draw(ctx, d);
@@ -252,7 +394,19 @@ void afd_pg_demo_hndlr(cdp_ctx* ctx) {
     case CDP_OP_KEY:
       if (p && d) key(ctx, d);
       break;
+    case CDP_OP_INIT_CALL:
+      // Each start of the application offers no waypoint at first.
+      g_last_wpt = AFD_WPT_NONE;
+      break;
+    case CDP_OP_WPT_DONE:
+      // The waypoint chosen: its position becomes the new position.
+      if (!p || !d) break;
+      afd_demo_store(ctx, FLD_WPT, d->wpt);
+      cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
+      ctx->dspch_state = CDP_DSPCH_HANDLED;
+      break;
     case CDP_OP_CLOSE:
+      if (d) g_last_wpt = d->wpt;
       g_data = nullptr;
       break;
     default:

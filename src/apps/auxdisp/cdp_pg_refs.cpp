@@ -100,6 +100,14 @@ uint8_t reg_u8(uint32_t tag, uint8_t dflt) {
 }
 void put_u8(uint32_t tag, uint8_t v) { REG_write(tag, &v, 1); }
 
+// A stored speed in whole knots; false for a value that is no speed (not finite, or beyond any
+// speed a bug can hold), whose rounding would not be defined.
+bool whole_knots(float ms, long* kt) {
+  if (!std::isfinite(ms) || std::fabs(ms) > 10000.0f) return false;
+  *kt = std::lround(ms * KT_PER_MS);
+  return true;
+}
+
 void add_group(afd_refs_data* d, uint32_t flag, const char* header) {
   bool any = false;
   for (uint32_t i = 0; i < AFD_REF_BUGS && d->cnt < AFD_REF_ROWS; ++i) {
@@ -186,8 +194,7 @@ void draw(cdp_ctx* ctx, afd_refs_data* d) {
       afd_text(ctx, r.name, 8, y, lbl, AFD_CAP_TEXT);
       continue;
     }
-    snprintf(s, sizeof s, "%-12s %3d%c %s", r.name, static_cast<int>(std::lround(r.value * KT_PER_MS)), r.marker,
-             r.shown ? "ON" : "OFF");
+    afd_ref_row_text(&r, s, sizeof s);
     afd_text(ctx, s, 8, y, clr, AFD_CAP_TEXT);
   }
   static const char* const SRC[3] = {"OFF", "BARO", "RAD ALT"};
@@ -291,10 +298,23 @@ bool sys_get_bug_by_name(const char* name, SYS_bug_type* out) { return sys_find_
 // read set.
 bool sys_bug_gear_up(void) { return iop_gear_dscrt_set(); }
 
+void afd_ref_row_text(const afd_ref_row* r, char* out, uint32_t size) {
+  if (!out || size == 0) return;
+  if (!r) {
+    out[0] = 0;
+    return;
+  }
+  long kt = 0;
+  char v[8] = "___";
+  if (whole_knots(r->value, &kt)) snprintf(v, sizeof v, "%3ld", kt);
+  snprintf(out, size, "%-12s %s%c %s", r->name, v, r->marker ? r->marker : ' ', r->shown ? "ON" : "OFF");
+}
+
 bool sys_bug_chg_mark(uint32_t i, float value, float dflt) {
   const uint8_t set = reg_u8(TAG_CHANGED + i, 0);
   if (!set) return false;
-  if (std::lround(value * KT_PER_MS) == std::lround(dflt * KT_PER_MS)) {
+  long kt = 0, dflt_kt = 0;
+  if (whole_knots(value, &kt) && whole_knots(dflt, &dflt_kt) && kt == dflt_kt) {
     put_u8(TAG_CHANGED + i, 0);
     return false;
   }

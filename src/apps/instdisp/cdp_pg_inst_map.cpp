@@ -121,6 +121,14 @@ uint32_t to_field(cdp_ctx* ctx, inst_page_data* d, const cdp_msg* m) {
   return cdp_fld_map_evnt(ctx, &d->desc, &d->pos, &d->st, m);
 }
 
+// The map field's own open: it asks the map task for the field's view.
+void open_field(cdp_ctx* ctx, inst_page_data* d) {
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_FLD_EV_OPEN;
+  to_field(ctx, d, &m);
+}
+
 void draw_field(cdp_ctx* ctx, inst_page_data* d) {
   cdp_msg m;
   memset(&m, 0, sizeof m);
@@ -187,6 +195,23 @@ void apply_mode(cdp_ctx* ctx, inst_page_data* d) {
   send_settings(ctx, d);
 }
 
+// The record's settings as the page opens: in the second map mode through the mode, else sent.
+// While the page's own map view is not up (the map task not serving yet), no view would take
+// them: they wait for the view, which the periodic draw opens again.
+void send_when_viewed(cdp_ctx* ctx, inst_page_data* d) {
+  if (!cdp_fld_map_is_current(&d->st)) {
+    d->sttg_pend = 1;
+    return;
+  }
+  d->sttg_pend = 0;
+  uint8_t rec[INST_REC_SIZE];
+  inst_map_rec_read(rec);
+  if (rec[INST_REC_MODE] == MODE_2)
+    apply_mode(ctx, d);
+  else
+    send_settings(ctx, d);
+}
+
 void open(cdp_ctx* ctx, cdp_page_inst* p) {
   auto* d = static_cast<inst_page_data*>(cdp_main_alloc_page_data(ctx, p, sizeof(inst_page_data), 0));
   memset(d, 0, sizeof *d);
@@ -202,13 +227,9 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   set_window(ctx, d);
   g_mode = {NORMAL_MEM, MODE2_MEM, PREV_MODE};
   p->fld_sel = CDP_FLD_NONE;
+  open_field(ctx, d);
   draw_field(ctx, d);
-  uint8_t rec[INST_REC_SIZE];
-  inst_map_rec_read(rec);
-  if (rec[INST_REC_MODE] == MODE_2)
-    apply_mode(ctx, d);
-  else
-    send_settings(ctx, d);
+  send_when_viewed(ctx, d);
   d->svc_lvl = iop_wyk12_wx_get_svc_lvl();
   cdp_main_send_op_first(ctx, p, CDP_OP_DRAW);
 }
@@ -238,6 +259,7 @@ void update(cdp_ctx* ctx, inst_page_data* d) {
     d->svc_lvl = lvl;
   }
   draw_field(ctx, d);
+  if (d->sttg_pend) send_when_viewed(ctx, d);
 }
 
 bool read_tag(uint32_t tag, void* out, uint32_t n) { return REG_read(tag, out, n) == ERR_OK; }

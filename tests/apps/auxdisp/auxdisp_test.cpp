@@ -19,6 +19,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
 #include "cdp_pg_apt_info.h"
+#include "cdp_pg_wpt.h"
 #include "fld_stand_ins.h"
 #include "gfx.h"
 #include "iohub_cnfg_file_intf.h"
@@ -774,6 +775,81 @@ TEST_F(AuxDisplay, AdfFrequencyIsEnteredDigitByDigit) {
   EXPECT_EQ(d->editing, 0);
 }
 
+// The standby frequency is drawn in the entry's four-digit form with a bar under the edit
+// position, and the glyph the inner knob changes is the one above the bar, the leading zero too.
+TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
+  cnctd({5});
+  afd_adf_rec r{1799500, 415500, 1, 50, {0, 0}};
+  kf::reg_set(10012, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
+  start();
+  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+  send_b(AFD_OP_WND, 4);
+  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->crsr, 0);
+  ASSERT_EQ(d->adf[0].stby, 415500u);
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+    update();
+  };
+  const GFX_bm* scr = cdp_main_screen();
+  ASSERT_NE(scr, nullptr);
+  const uint8_t bg = scr->pixels[150 * scr->stride + 153];
+  // The standby row of ADF1 (window rows 61..100), the columns of the frequency texts.
+  enum { Y0 = 61, Y1 = 100, X0 = 60, X1 = 150 };
+  const auto band = [&] {
+    std::vector<uint8_t> v;
+    for (int y = Y0; y < Y1; ++y) v.insert(v.end(), scr->pixels + y * scr->stride + X0, scr->pixels + y * scr->stride + X1);
+    return v;
+  };
+  // The bar: the lowest drawn row of the band, one run of columns.
+  const auto bar = [&](int& bx0, int& bx1) {
+    for (int y = Y1 - 1; y >= Y0; --y) {
+      bx0 = X1, bx1 = -1;
+      for (int x = X0; x < X1; ++x)
+        if (scr->pixels[y * scr->stride + x] != bg) bx0 = std::min(bx0, x), bx1 = std::max(bx1, x);
+      if (bx1 < 0) continue;
+      for (int x = bx0; x <= bx1; ++x)
+        if (scr->pixels[y * scr->stride + x] == bg) return false;
+      return true;
+    }
+    return false;
+  };
+  turn(AFD_KEY_FMS_PRESS, 1);
+  ASSERT_EQ(d->editing, 1);
+  const struct {
+    uint8_t pos;
+    uint32_t after;   // the standby frequency after one step up
+  } digits[] = {{0, 1415500}, {1, 515500}, {2, 425500}, {3, 416500}, {5, 415000}};
+  int last_x = -1;
+  for (const auto& dg : digits) {
+    ASSERT_EQ(d->edit_pos[0], dg.pos);
+    int bx0 = 0, bx1 = 0;
+    ASSERT_TRUE(bar(bx0, bx1)) << "a bar under position " << int(dg.pos);
+    EXPECT_GT(bx0, last_x) << "the bar moves right with the position";
+    last_x = bx1;
+    const std::vector<uint8_t> before = band();
+    turn(AFD_KEY_FMS_INNER, 1);
+    ASSERT_EQ(d->adf[0].stby, dg.after) << "position " << int(dg.pos);
+    const std::vector<uint8_t> after = band();
+    int cx0 = X1, cx1 = -1;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) {
+        const int x = X0 + static_cast<int>(i % (X1 - X0));
+        cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
+      }
+    ASSERT_GE(cx1, 0) << "the step shows, position " << int(dg.pos);
+    EXPECT_GE(cx0, bx0) << "only the glyph above the bar changes, position " << int(dg.pos);
+    // (A digit's ink may reach one column past its advance, the bar's width.)
+    EXPECT_LE(cx1, bx1 + 1) << "only the glyph above the bar changes, position " << int(dg.pos);
+    turn(AFD_KEY_FMS_INNER, -1);
+    ASSERT_EQ(d->adf[0].stby, 415500u);
+    EXPECT_EQ(band(), before) << "the step back restores the text, position " << int(dg.pos);
+    turn(AFD_KEY_FMS_OUTER, 1);
+  }
+}
+
 // A change is sent at the next update: the tags and the packets of every present unit.
 TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
   cnctd({5, 8});
@@ -945,6 +1021,31 @@ TEST_F(AuxDisplay, GearUpConditionFollowsTheAvailableGearDiscretes) {
   EXPECT_TRUE(sys_bug_gear_up());
   kf::iop_store_pkt(kf::IOP_STORE_C, ids[1], {0});
   EXPECT_FALSE(sys_bug_gear_up()) << "the nose gear discrete clear";
+}
+
+// A bug row in whole knots; a stored value that is no speed (an unreadable or erased record)
+// shows blanks instead of an undefined rounding.
+TEST(AuxRefs, ARowShowsWholeKnotsOrBlanksForAValueThatIsNoSpeed) {
+  const struct {
+    float value;
+    char marker;
+    uint8_t shown;
+    const char* text;
+  } rows[] = {{30.87f, '*', 1, "Vr            60* ON"},
+              {0.0f, ' ', 0, "Vr             0  OFF"},
+              {std::nanf(""), ' ', 1, "Vr           ___  ON"},
+              {9.9e24f, ' ', 1, "Vr           ___  ON"},
+              {-INFINITY, 0, 1, "Vr           ___  ON"}};
+  for (const auto& r : rows) {
+    afd_ref_row row{};
+    snprintf(row.name, sizeof row.name, "Vr");
+    row.value = r.value;
+    row.marker = r.marker;
+    row.shown = r.shown;
+    char t[40];
+    afd_ref_row_text(&row, t, sizeof t);
+    EXPECT_STREQ(t, r.text) << r.value;
+  }
 }
 
 TEST(AuxRefs, BugLimitsNeverAbove200NorBelowTheRecordMinimum) {
@@ -1144,6 +1245,146 @@ TEST_F(AuxDisplay, DemoSetupShowsTheChosenSectionsFieldsOnly) {
   // MENU closes the window.
   key(AFD_KEY_MENU);
   EXPECT_EQ(top(), "");
+}
+
+// The demo window's values beside their labels, the failure units of the chosen group, and the
+// inner knob on the list fields storing them at once.
+TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
+  set_var8(VAR_MODE, 4);
+  kf::reg_set(2115, {4});
+  std::vector<uint8_t> flags(60, 0);
+  flags[19] = 1;   // ADF2 failed
+  kf::reg_set(2116, flags);
+  kf::reg_set(2113, {4, 3, 0xD5, 0x07});
+  const float lvl[4] = {15.0f, 8.0f, 10.0f, 0.0f};
+  kf::reg_set(2112, kf::bytes(reinterpret_cast<const uint8_t*>(lvl), reinterpret_cast<const uint8_t*>(lvl) + sizeof lvl));
+  kf::reg_set(2114, {0});
+  kf::reg_set(2104, {0});
+  kf::reg_set(2053, {1});
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  const auto text = [&](uint8_t fld) {
+    char t[32] = {};
+    return afd_demo_value_text(d, fld, t, sizeof t) ? std::string(t) : std::string("-");
+  };
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  };
+  const struct {
+    uint8_t fld;
+    const char* shown;
+  } values[] = {{0, "POS/VEL"}, {10, "15.0m"}, {11, "8.0m"}, {12, "10.0m"}, {13, "4"}, {14, "ADF1"},
+                {15, "NORMAL"}, {18, "OFF"},   {19, "3-APR-2005"}, {3, "-"}};
+  for (const auto& v : values) EXPECT_EQ(text(v.fld), v.shown) << int(v.fld);
+
+  // SIMULATE FAILURE: the item chooses ADF2 and shows its byte; the status turned is stored.
+  turn(AFD_KEY_FMS_INNER, 2);
+  ASSERT_EQ(d->section, 2);
+  turn(AFD_KEY_FMS_OUTER, 2);
+  ASSERT_EQ(d->crsr, 14);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(text(14), "ADF2");
+  EXPECT_EQ(text(15), "FAILED");
+  EXPECT_EQ(d->fail_unit, 19);
+  turn(AFD_KEY_FMS_INNER, -2);
+  EXPECT_EQ(text(14), "CAS ALRTS") << "the item wraps within its group";
+  turn(AFD_KEY_FMS_INNER, 2);
+  turn(AFD_KEY_FMS_OUTER, 1);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2116).at(19), 0) << "the status is stored at once";
+  EXPECT_EQ(text(15), "NORMAL");
+  // The group turned on from 4 wraps to 0 and is stored; its first unit is chosen.
+  turn(AFD_KEY_FMS_OUTER, -2);
+  ASSERT_EQ(d->crsr, 13);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2115), std::vector<uint8_t>{0});
+  EXPECT_EQ(text(14), "PXO1");
+  turn(AFD_KEY_FMS_INNER, 2);
+  EXPECT_EQ(text(14), "ENG") << "group 2 holds one unit";
+  EXPECT_EQ(d->fail_unit, 16);
+
+  // OTHER: PC DATE/TIME turned on is stored and leaves DATE and TIME disabled.
+  turn(AFD_KEY_FMS_OUTER, -1);
+  ASSERT_EQ(d->crsr, 0);
+  turn(AFD_KEY_FMS_INNER, 1);
+  ASSERT_EQ(d->section, 3);
+  turn(AFD_KEY_FMS_OUTER, 3);
+  ASSERT_EQ(d->crsr, 18);
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2114), std::vector<uint8_t>{1});
+  EXPECT_EQ(text(18), "ON");
+  EXPECT_EQ(d->fld[19], AFD_FLD_DISABLED);
+
+  // GPS: RECEIVER toggled and stored; POS/VEL: TRK MODE turned to the manual mode (list
+  // position 0) frees HEADING, which the knob then steps a degree at a time.
+  afd_demo_set_section(ctx(), 1);
+  d->crsr = 9;
+  turn(AFD_KEY_FMS_INNER, 1);
+  EXPECT_EQ(kf::reg_get(2104), std::vector<uint8_t>{1});
+  afd_demo_set_section(ctx(), 0);
+  EXPECT_EQ(d->fld[2], AFD_FLD_DISABLED);
+  d->crsr = 1;
+  turn(AFD_KEY_FMS_INNER, 1);   // list position 2 -> 0
+  EXPECT_EQ(kf::reg_get(2053), std::vector<uint8_t>{2});
+  EXPECT_EQ(d->fld[2], AFD_FLD_ON);
+  const long before = std::lround(d->hdg_deg);
+  d->crsr = 2;
+  turn(AFD_KEY_FMS_INNER, 5);
+  EXPECT_EQ(std::lround(d->hdg_deg), before + 5 > 360 ? before + 5 - 360 : before + 5);
+}
+
+// WAYPOINT: the inner knob opens WAYPOINT SELECTION over the window for the window's waypoint;
+// the waypoint it gives back (op 0x802C) becomes the new position, and the next open offers it.
+TEST_F(AuxDisplay, DemoWaypointIsChosenInTheSelectionAndBecomesThePosition) {
+  adbt::apt_db db;
+  const uint32_t apt = db.airport(465288576, -1133394816);
+  kf::rgn_set(ADB_RGN, db.done());
+  set_var8(VAR_MODE, 4);
+  kf::reg_set(2053, {1});
+  start();
+  send_b(AFD_OP_WND, 5);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  afd_demo_data* d = afd_pg_demo_data();
+  ASSERT_NE(d, nullptr);
+  char t[16] = {};
+  ASSERT_TRUE(afd_demo_value_text(d, 5, t, sizeof t));
+  EXPECT_STREQ(t, "______") << "no waypoint yet";
+  const auto turn = [](uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+    send(CDP_OP_KEY, k, sizeof k);
+  };
+  turn(AFD_KEY_FMS_OUTER, 3);   // GROUP, TRK MODE, AIR SPEED, POSITION... HEADING is disabled
+  turn(AFD_KEY_FMS_OUTER, 1);
+  ASSERT_EQ(d->crsr, 5);
+  turn(AFD_KEY_FMS_INNER, 1);
+  ASSERT_EQ(top(), "WAYPOINT SELECTION");
+  cdp_wpt_sel_view v{};
+  ASSERT_TRUE(cdp_pg_wpt_sel_view_of(ctx()->top, &v));
+  EXPECT_EQ(v.target, &d->wpt) << "the selection writes the window's waypoint";
+  // The selection's answer, as it gives it: the waypoint written, the popup closed, 0x802C.
+  kf::clear_sends();
+  ASSERT_TRUE(cdp_wpt_pop_put(ctx(), v.opener, v.target, apt));
+  key(AFD_KEY_CLR);
+  ASSERT_EQ(top(), "DEMO SETUP PAGE");
+  send(CDP_OP_WPT_DONE);
+  bool posn = false;
+  for (const kf::sent& s : kf::sends())
+    if (s.to == 40 && s.op() == 0x8008) posn = true;
+  EXPECT_TRUE(posn) << "the waypoint's position goes to the position task";
+  ASSERT_EQ(kf::reg_get(2051).size(), 16u);
+  double p[2];
+  memcpy(p, kf::reg_get(2051).data(), sizeof p);
+  EXPECT_NEAR(p[0], 465288576 * M_PI / 2147483648.0, 1e-4);
+  EXPECT_NEAR(p[1], -1133394816 * M_PI / 2147483648.0, 1e-4);
+  // Closed and opened again: the same waypoint is offered.
+  send_b(AFD_OP_WND, 0);
+  send_b(AFD_OP_WND, 5);
+  ASSERT_NE(afd_pg_demo_data(), nullptr);
+  EXPECT_EQ(afd_pg_demo_data()->wpt, apt);
 }
 
 TEST_F(AuxDisplay, DemoPositionGoesToThePositionTaskAndAsksAirspacesAnew) {

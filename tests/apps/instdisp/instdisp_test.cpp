@@ -70,6 +70,10 @@ TEST_F(InsetMap, StartsOnItsPageWithTheTickAndTheWindow) {
   EXPECT_EQ(kf::proc_status(INST_PROC), 5u);
   ASSERT_GE(ctx()->stg_wnd, 0);
   EXPECT_EQ(kf::wnd(ctx()->stg_wnd).ident, 41);
+  // The map field's view is asked for as the page opens.
+  ASSERT_NE(inst_page(), nullptr);
+  ASSERT_NE(inst_page()->st.view_id, CDP_MAP_NO_VIEW);
+  EXPECT_TRUE(mpmf::view_at(inst_page()->st.view_id & 7).open);
 }
 
 TEST_F(InsetMap, ViewSizeFollowsTheSystemState) {
@@ -120,6 +124,41 @@ TEST_F(InsetMap, SettingsGoToAllViewsAsTheirControls) {
   ASSERT_FALSE(s.empty());
   EXPECT_EQ(s.back().channel, 61);
   EXPECT_EQ(rec()[INST_REC_REDRAW], 0);
+}
+
+// A map task that does not yet serve the page's view when the page opens: the record's settings
+// wait for the view (no view would take them) and go out once the periodic draw has it up.
+TEST_F(InsetMap, SettingsWaitForThePagesViewWhenTheMapTaskIsNotServingYet) {
+  kf::bytes r(INST_REC_SIZE, 0);
+  r[3] = 7;
+  kf::reg_set(INST_TAG_REC, r);
+  mpmf::busy(1000);   // the map task takes no request while the page starts
+  start();
+  ASSERT_NE(inst_page(), nullptr);
+  ASSERT_EQ(inst_page()->st.view_id, CDP_MAP_NO_VIEW);
+  const auto to_all = [] {
+    std::vector<uint16_t> v;
+    for (const mpmf::ctrl& c : mpmf::ctrls())
+      if (c.value == INST_VIEW_ALL) v.push_back(c.channel);
+    return v;
+  };
+  // Reports of the map client (a control that no view took is one).
+  const auto map_reports = [] {
+    size_t n = 0;
+    for (const HWM_err_rprt_type& l : kf::logs()) n += strcmp(l.file_name, "mpm_intf") == 0;
+    return n;
+  };
+  EXPECT_TRUE(to_all().empty()) << "nothing sent while no view is up";
+  EXPECT_EQ(map_reports(), 0u) << "nor reported";
+  // The map task serves; the field's next try at its view comes a second later.
+  mpmf::busy(0);
+  kf::set_ms(kf::ms() + 1000);
+  send(CDP_OP_UPDATE);
+  ASSERT_NE(inst_page()->st.view_id, CDP_MAP_NO_VIEW);
+  EXPECT_EQ(to_all(), (std::vector<uint16_t>{49, 52, 27, 59, 36, 45, 54, 56, 60}));
+  EXPECT_EQ(map_reports(), 0u) << "and nothing reported";
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(to_all().size(), 9u) << "sent once";
 }
 
 TEST_F(InsetMap, TagNotifiedInModeTwoOrUnreadableSendsNothing) {

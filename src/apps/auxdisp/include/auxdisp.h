@@ -62,6 +62,7 @@ enum : uint32_t {
   AFD_ROW_SETUP = 20,
   AFD_ROW_PROC = 21,
   AFD_ROW_APT_INFO = 22,
+  AFD_ROW_WPT_SEL = 24,
 };
 
 // User timer modes (registry tag 2026).
@@ -200,6 +201,10 @@ struct afd_demo_data {
   uint8_t crsr;
   uint8_t fail_unit;   // the failure unit's index in tag 2116
   float hdg_deg;       // HEADING: degrees 1..360 with the heading reference's variation
+  uint8_t fail_grp;    // SIM FAIL GRP: the failure group 0..4
+  uint8_t fail_place;  // SIM FAIL ITEM: the unit's place in its group
+  uint8_t fail_state;  // SIM FAIL STATUS: the unit's failure byte (1 failed)
+  uint32_t wpt;        // WAYPOINT: the waypoint whose position a choice makes the new position
 };
 
 // The NEAREST AIRPORTS window's state: the list within 200 NM (ids, distance m, bearing rad) and
@@ -328,6 +333,13 @@ void afd_demo_set_section(cdp_ctx* ctx, uint8_t section);
 // A new position (radians): to the position task, the airspaces asked anew, stored.
 void afd_demo_set_posn(double lat, double lon);
 void afd_demo_set_pc_time(cdp_ctx* ctx, uint8_t on);
+// A reference bug's row as REFERENCES shows it: name, whole knots ("___" for a value that is no
+// speed), the changed marker and the shown flag.
+void afd_ref_row_text(const afd_ref_row* r, char* out, uint32_t size);
+// The failure group's unit list: the group of tag 2116's unit index, the unit at place, its byte.
+void afd_demo_sel_fail_unit(afd_demo_data* d, uint8_t grp, uint8_t place);
+// The value text that field fld shows beside its label; false for a field shown by label only.
+bool afd_demo_value_text(const afd_demo_data* d, uint8_t fld, char* out, uint32_t size);
 // A completed entry of field fld stored in its demo setting (track mode by its list position;
 // the failure status in the chosen unit's byte); false for a field this build does not store.
 bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v);

@@ -43,6 +43,7 @@ struct inst_page_data {
   uint8_t range;       // the page's range byte
   uint8_t view_kind;   // 4 normal, 12 the second map mode
   uint8_t svc_lvl;     // the data-link weather service level last seen
+  uint8_t sttg_pend;   // the record's settings wait for the page's map view to come up
 };
 
 // The value of view property 19 kept for each map mode, and the previous mode.
