@@ -247,7 +247,10 @@ TEST(PairTrainer, TheBaroKnobOnEitherBezelSetsTheSharedBaroSettingOnTheOtherDisp
     // display's own watcher looked (its looks lag on a loaded machine).
     const int64_t delay = int64_t{pair.view(to).log[got].ms} - int64_t{changed.peer_ms};
     EXPECT_LE(delay, int64_t{SHARE_MS + LOOK_MS}) << pair.log_text(from) << "--\n" << pair.log_text(to);
-    EXPECT_EQ(last_value(pair, to), last_value(pair, from));
+    // A turn made again for a missed scan can land late and change the setting once more: the
+    // other display follows that too.
+    EXPECT_TRUE(pair.wait_for([&] { return last_value(pair, to) == last_value(pair, from); }, LOSS_BOUND_MS))
+        << pair.log_text(from) << "--\n" << pair.log_text(to);
   }
 }
 
