@@ -46,6 +46,27 @@ uint32_t op_send_one(uint32_t, uint32_t) {
   return static_cast<uint32_t>(IOP_pvg_sk_send_swi(g_h_peer, &x));
 }
 
+// The set-up, made by the tasks themselves: the stack started, each owner's sockets taken, the
+// waiter accepting on A and the peer connecting to it, the handshake delivered as the socket
+// task delivers it.
+uint32_t op_net_init(uint32_t, uint32_t) {
+  iop_net_init();
+  return 0;
+}
+uint32_t op_take_a_and_b(uint32_t, uint32_t) {
+  g_h_a = IOP_pvg_sk_create_id(SOCK_A);
+  g_h_b = IOP_pvg_sk_create_id(SOCK_B);
+  return g_h_a && g_h_b ? 0 : 1;
+}
+uint32_t op_accept_a(uint32_t, uint32_t) { return static_cast<uint32_t>(IOP_pvg_sk_accept(g_h_a, nullptr, 5000)); }
+uint32_t op_connect_peer(uint32_t, uint32_t) {
+  g_h_peer = IOP_pvg_sk_create_id(SOCK_PEER);
+  if (!g_h_peer) return 1;
+  const int32_t r = IOP_pvg_sk_connect(g_h_peer, 0);
+  iop_sk_step();
+  return r == ERR_TIMEOUT ? 0 : 2;
+}
+
 uint32_t op_hold_b(uint32_t, uint32_t) { return tsk_sem_reserve_obj(&iop_sock[SOCK_B].sem, -1); }
 uint32_t op_release_b(uint32_t, uint32_t) { return tsk_sem_release_obj(&iop_sock[SOCK_B].sem); }
 
@@ -55,28 +76,16 @@ class SockWaitTest : public CmdActorTest {
     CmdActorTest::SetUp();
     ASSERT_NE(plat_simmem_map(MEM, 0x1000), nullptr);
   }
-  void TearDown() override {
-    iop_sk_act_as(-1);
-    CmdActorTest::TearDown();
-  }
-  // The pair connected over loopback, made from the host side as the sockets' owners.
+  // The pair connected over loopback.
   void connect_pair() {
-    iop_net_init();
-    iop_sk_act_as(static_cast<int32_t>(SENDER));
-    g_h_peer = IOP_pvg_sk_create_id(SOCK_PEER);
-    iop_sk_act_as(static_cast<int32_t>(WAITER));
-    g_h_a = IOP_pvg_sk_create_id(SOCK_A);
-    g_h_b = IOP_pvg_sk_create_id(SOCK_B);
-    ASSERT_NE(g_h_peer, 0u);
-    ASSERT_NE(g_h_a, 0u);
-    ASSERT_NE(g_h_b, 0u);
-    EXPECT_EQ(IOP_pvg_sk_accept(g_h_a, nullptr, 0), ERR_TIMEOUT);
-    iop_sk_act_as(static_cast<int32_t>(SENDER));
-    EXPECT_EQ(IOP_pvg_sk_connect(g_h_peer, 0), ERR_TIMEOUT);
-    iop_sk_act_as(-1);
-    iop_sk_step();
-    ASSERT_EQ(iop_sock[SOCK_A].tcb.state, TCP_ESTAB);
-    ASSERT_EQ(iop_sock[SOCK_PEER].tcb.state, TCP_ESTAB);
+    ASSERT_EQ(run(HOLDER, op_net_init), 0u);
+    ASSERT_EQ(run(WAITER, op_take_a_and_b), 0u);
+    post(WAITER, op_accept_a);
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(run(SENDER, op_connect_peer), 0u);
+    ASSERT_TRUE(finished(WAITER, 2));
+    ASSERT_EQ(g_krnl_actor[WAITER].result.load(), 0u);
+    ASSERT_EQ(under_lock([] { return iop_sock[SOCK_PEER].tcb.state; }), TCP_ESTAB);
   }
 };
 
@@ -105,15 +114,15 @@ TEST_F(SockWaitTest, DataDeliveredWhileTheWaiterLetsGoOfItsSocketsEndsTheWaitAtO
   // B released: the waiter finds nothing yet and lets go of A on its way into the wait; the
   // sender, handed A, runs first and makes it readable.
   ASSERT_EQ(run(HOLDER, op_release_b), TSK_OK);
-  ASSERT_TRUE(finished(SENDER, 1));
+  ASSERT_TRUE(finished(SENDER, 2));
   EXPECT_EQ(g_krnl_actor[SENDER].result.load(), 1u);
   // No tick has run: the wait ended on the change itself.
-  ASSERT_TRUE(finished(WAITER, 1)) << "the wait missed the change made while it let go of its sockets";
+  ASSERT_TRUE(finished(WAITER, 3)) << "the wait missed the change made while it let go of its sockets";
   EXPECT_EQ(g_wait_result, 0);
   EXPECT_EQ(g_wait.result[0], 0);
   EXPECT_EQ(g_wait.result[1], ERR_WAIT_ABORT);
   EXPECT_EQ(g_wait_ended_at, t0);
-  EXPECT_EQ(iop_sock_unread(&iop_sock[SOCK_A]), 1u);
+  EXPECT_EQ(under_lock([] { return iop_sock_unread(&iop_sock[SOCK_A]); }), 1u);
 }
 
 }  // namespace
