@@ -227,10 +227,33 @@ bool writable_color(const gfx_surface* s) {
   return s && s->data() && gfx_is_surface_color(s->format()) && !s->locked();
 }
 
-// Converts one row of w pixels from s (format sf) into d (format df).
-void convert_row(uint8_t* d, gfx_format df, const uint8_t* s, gfx_format sf, const gfx_palette_entry* pal, uint32_t w) {
+// Palette indexes into 32-bit pixels: the pixel of every index, made once for a whole copy.
+struct index_table {
+  bool used = false;
+  uint32_t px[256];
+};
+
+bool is_index_to_argb(gfx_format df, gfx_format sf, const gfx_palette_entry* pal) {
+  return sf == GFX_FMT_P8 && pal && (df == GFX_FMT_A8R8G8B8 || df == GFX_FMT_X8R8G8B8);
+}
+
+void make_index_table(index_table* t, gfx_format df, const gfx_palette_entry* pal) {
+  const uint32_t alpha = df == GFX_FMT_X8R8G8B8 ? 0xFF000000u : 0u;
+  for (uint32_t i = 0; i < 256; ++i) {
+    const gfx_palette_entry& e = pal[i];
+    t->px[i] = alpha | uint32_t(e.flags) << 24 | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+  }
+  t->used = true;
+}
+
+// Converts one row of w pixels from s (format sf) into d (format df); palette indexes through
+// idx when the caller made it.
+void convert_row(uint8_t* d, gfx_format df, const uint8_t* s, gfx_format sf, const gfx_palette_entry* pal, uint32_t w,
+                 const index_table* idx = nullptr) {
   uint32_t db = gfx_bytes_per_pixel(df), sb = gfx_bytes_per_pixel(sf);
-  if (sf == df) {
+  if (idx && idx->used) {
+    for (uint32_t x = 0; x < w; ++x) memcpy(d + 4 * x, &idx->px[s[x]], 4);
+  } else if (sf == df) {
     memcpy(d, s, size_t(w) * db);
   } else if (df == GFX_FMT_X8R8G8B8 && sf == GFX_FMT_A8R8G8B8) {
     for (uint32_t x = 0; x < w; ++x) {
@@ -259,16 +282,19 @@ void convert_rows(uint8_t* dst, int32_t dst_pitch, gfx_format df, const uint8_t*
                   const gfx_palette_entry* pal, uint32_t w, uint32_t h, bool* changed = nullptr) {
   const size_t row_bytes = size_t(w) * gfx_bytes_per_pixel(df);
   std::vector<uint8_t> row(changed && sf != df ? row_bytes : 0);
+  index_table idx;
+  // Worth making only when it serves more pixels than it has entries.
+  if (is_index_to_argb(df, sf, pal) && uint64_t(w) * h > 256) make_index_table(&idx, df, pal);
   for (uint32_t y = 0; y < h; ++y) {
     uint8_t* d = dst + size_t(y) * dst_pitch;
     const uint8_t* s = src + size_t(y) * src_pitch;
     if (!changed) {
-      convert_row(d, df, s, sf, pal, w);
+      convert_row(d, df, s, sf, pal, w, &idx);
       continue;
     }
     const uint8_t* want = s;
     if (sf != df) {
-      convert_row(row.data(), df, s, sf, pal, w);
+      convert_row(row.data(), df, s, sf, pal, w, &idx);
       want = row.data();
     }
     if (memcmp(d, want, row_bytes) != 0) {

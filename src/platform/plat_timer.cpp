@@ -1,7 +1,8 @@
 // 1 ms timer thread on timerfd. The plain timer reads a periodic timerfd. The timer with an
 // owner that arms its wake-ups keeps the same 1 ms grid but is one-shot: after each batch of
-// expirations it is armed for the next grid point, and its owner may push that back while the
-// next expirations can do nothing; on waking it runs every grid point passed since the last.
+// expirations its owner may arm it for a later point while the next expirations can do nothing,
+// else it is armed for the next grid point; on waking it runs every grid point passed since the
+// last.
 #include "plat_timer.h"
 #include "plat_thread.h"
 
@@ -23,6 +24,7 @@ struct plat_timer {
   void* arg;
   int64_t base_ns = 0;                // the grid's origin (CLOCK_MONOTONIC)
   std::atomic<uint64_t> passed{0};    // grid points run (or dropped) so far
+  std::atomic<uint32_t> arms{0};      // wake-ups armed so far
   char name[16];
 };
 
@@ -38,6 +40,7 @@ static int64_t mono_ns() {
 static void arm_at(plat_timer* t, uint64_t at) {
   int64_t ns = t->base_ns + static_cast<int64_t>(at) * MS;
   struct itimerspec its{{0, 0}, {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}};
+  t->arms.fetch_add(1);
   timerfd_settime(t->fd, TFD_TIMER_ABSTIME, &its, nullptr);
 }
 
@@ -81,8 +84,11 @@ static void armed_loop(plat_timer* t) {
       if (!t->on_expiry(t->arg)) t->stop.store(1);
     }
     if (t->stop.load()) break;
-    arm_at(t, t->passed.load() + 1);
+    // The owner arms the wake-up it wants (once the kernel is idle, usually later than the next
+    // point); when nobody armed one meanwhile, the next point it is.
+    const uint32_t arms = t->arms.load();
     t->after_batch(t, t->arg);
+    if (t->arms.load() == arms) arm_at(t, t->passed.load() + 1);
   }
 }
 

@@ -7,8 +7,9 @@ struct plat_timer;
 // Calls on_expiry once per elapsed millisecond until stopped; on_expiry returns false to stop.
 plat_timer* plat_timer_start(const char* name, bool (*on_expiry)(void* arg), void* arg);
 // The same 1 ms grid of expirations, with wake-ups that its owner may put off: after each batch
-// of expirations the thread is armed for the next one and calls after_batch, which may call
-// plat_timer_wake_at; on waking it runs every expiration it slept through, in order.
+// of expirations the thread calls after_batch, which may call plat_timer_wake_at, and is armed for
+// the next one when nothing armed it meanwhile; on waking it runs every expiration it slept
+// through, in order.
 plat_timer* plat_timer_start_armed(const char* name, bool (*on_expiry)(void* arg),
                                    void (*after_batch)(plat_timer* t, void* arg), void* arg);
 // Arms the next wake-up of an armed timer for the n-th expiration from those run so far (1:

@@ -371,9 +371,15 @@ bool matches_ref(const std::vector<uint8_t>& bm, int w, int h, const uint8_t (*p
                  std::string* out) {
   const fs::path ppm = fs::path(dir()) / (std::string(name) + ".ppm");
   if (!write_ppm(bm, w, h, pal, ppm)) return false;
-  const std::string got = (fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png")).string();
+  // Made in the test's own directory, so that runs side by side do not read each other's; kept
+  // beside the test program when it differs.
+  const std::string got = (fs::path(dir()) / (std::string(name) + "_got.png")).string();
   if (host_cmd("convert " + sh_quote(ppm.string()) + " " + sh_quote(got), out) != 0) return false;
-  return host_test::png_is_ref(got, TRAINER_REF_DIR, name, out);
+  if (host_test::png_is_ref(got, TRAINER_REF_DIR, name, out)) return true;
+  std::error_code ec;
+  fs::copy_file(got, fs::path(TRAINER_PICTURE_DIR) / (std::string(name) + "_got.png"),
+                fs::copy_options::overwrite_existing, ec);
+  return false;
 }
 
 // Whether text lies in the writable memory (data, static buffers) of the loaded library whose

@@ -337,6 +337,34 @@ TEST_F(GfxFixture, LoadsConvertEveryFormat) {
   }
 }
 
+// A whole picture of palette indexes (every index, more pixels than the palette has entries)
+// takes each pixel's colour from its own entry, the flags byte as alpha or opaque.
+TEST_F(GfxFixture, LargeIndexedLoadsTakeEveryPixelFromItsOwnEntry) {
+  gfx_palette_entry pal[256];
+  for (uint32_t i = 0; i < 256; ++i)
+    pal[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i ^ 0x5A)};
+  constexpr uint32_t W = 64, H = 9;
+  uint8_t img[H][W];
+  for (uint32_t y = 0; y < H; ++y)
+    for (uint32_t x = 0; x < W; ++x) img[y][x] = uint8_t(y * W + x * 3 + y);
+  for (gfx_format f : {GFX_FMT_A8R8G8B8, GFX_FMT_X8R8G8B8}) {
+    gfx_surface* s = nullptr;
+    ASSERT_EQ(dev->create_offscreen_plain_surface(W, H, f, GFX_POOL_SCRATCH, &s), GFX_OK);
+    gfx_rect rc{0, 0, int32_t(W), int32_t(H)};
+    ASSERT_EQ(gfx_load_surface_from_memory(s, &rc, img, GFX_FMT_P8, W, pal, &rc, GFX_FILTER_NONE), GFX_OK);
+    for (uint32_t y = 0; y < H; ++y)
+      for (uint32_t x = 0; x < W; ++x) {
+        const gfx_palette_entry& e = pal[img[y][x]];
+        const uint32_t a = f == GFX_FMT_X8R8G8B8 ? 0xFFu : e.flags;
+        const uint32_t want = a << 24 | uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+        uint32_t got;
+        memcpy(&got, s->data() + size_t(y) * s->pitch() + 4 * x, 4);
+        ASSERT_EQ(got, want) << "format " << f << " at " << x << ", " << y;
+      }
+    s->release();
+  }
+}
+
 TEST_F(GfxFixture, LoadTakesTheSourceRectangleAndPitch) {
   // A 6 x 3 image with a padded pitch of 32 bytes; the rectangle (2, 1)-(5, 3) goes to (10, 20).
   uint32_t img[3][8] = {};

@@ -22,7 +22,9 @@ const char SRC[] = "iop_net_socket";
 enum : uint32_t {
   LOCK_MS = 10000,
   TIMER_LOCK_MS = 5,
-  WAIT_SLICE_MS = 10,
+  // A waiter looks at its sockets again after this long even unwoken: every status change wakes
+  // it, so the look only bounds a wake that was never sent.
+  WAIT_SLICE_MS = 100,
   HANDLE_BASE = 0x7F5C0000u,
   HANDLE_STRIDE = 0x100,
   IDLE_TURNS_MAX = 2000000,
@@ -86,6 +88,31 @@ IOP_sk_addr_type addr_rec(uint32_t addr, uint16_t port) {
 }
 
 uint32_t now() { return tsk_ms_counter; }
+
+// The status word is written under the socket's lock and read there, but also by a waiter that
+// looks at it again with the kernel locked: both through atomic access.
+uint16_t status_get(const iop_sock_type* s) { return __atomic_load_n(&s->status, __ATOMIC_ACQUIRE); }
+void status_set(iop_sock_type* s, uint16_t v) { __atomic_store_n(&s->status, v, __ATOMIC_RELEASE); }
+
+// True when a socket shows a wanted bit or has lost every alive bit.
+bool any_settled(iop_sock_type* const* socks, uint32_t n, const uint16_t* wanted, const uint16_t* alive) {
+  for (uint32_t i = 0; i < n; ++i) {
+    uint16_t st = status_get(socks[i]);
+    if ((st & wanted[i]) || !(st & alive[i])) return true;
+  }
+  return false;
+}
+
+// Joins the sockets' wait queue for at most ms unless a socket settled since the caller looked.
+// The look and the joining are made in one hold of the kernel lock: a status change made after
+// the caller let go of its sockets (a better task handed their semaphore may run at once and
+// change them) either shows here or wakes the queue after this task is in it.
+void join_wait_unless_settled(iop_sock_type* const* socks, uint32_t n, const uint16_t* wanted, const uint16_t* alive,
+                              int32_t ms) {
+  uint32_t saved = tsk_lock();
+  if (!any_settled(socks, n, wanted, alive)) tsk_wait_q_wait(&g_wait_q, nullptr, 0, ms);
+  tsk_unlock(saved);
+}
 
 int32_t g_act_as = -1;
 
@@ -166,11 +193,7 @@ int32_t wait_status(iop_sock_type** socks, uint32_t n, const uint16_t* wanted, c
   uint32_t start_us = TSK_pvg_get_us_timer();
   bool timed_out = false;
   for (uint32_t turns = 0;; ++turns) {
-    bool done = false;
-    for (uint32_t i = 0; i < n; ++i) {
-      uint16_t st = socks[i]->status;
-      if ((st & wanted[i]) || !(st & alive[i])) done = true;
-    }
+    bool done = any_settled(socks, n, wanted, alive);
     uint32_t spent = now() - start;
     if (timeout >= 0 && spent >= static_cast<uint32_t>(timeout)) timed_out = true;
     if (done || timed_out || turns >= IDLE_TURNS_MAX) break;
@@ -183,7 +206,7 @@ int32_t wait_status(iop_sock_type** socks, uint32_t n, const uint16_t* wanted, c
     if (timeout >= 0 && static_cast<uint32_t>(timeout) - spent < slice) slice = static_cast<uint32_t>(timeout) - spent;
     if (tsk_caller_is_sched_task()) {
       for (uint32_t i = 0; i < n; ++i) iop_sock_unlock(socks[i], held[i]);
-      tsk_wait_q_wait(&g_wait_q, nullptr, 0, static_cast<int32_t>(slice ? slice : 1));
+      join_wait_unless_settled(socks, n, wanted, alive, static_cast<int32_t>(slice ? slice : 1));
       for (uint32_t i = 0; i < n; ++i) iop_sock_lock(socks[i], -1, &held[i]);
     } else if (iop_net_link_get() && iop_net_link_get()->idle) {
       iop_net_link_get()->idle();
@@ -205,10 +228,11 @@ int32_t wait_status(iop_sock_type** socks, uint32_t n, const uint16_t* wanted, c
     } else if (us > s->stats.wait_other_us) {
       s->stats.wait_other_us = us;
     }
-    if (s->status & wanted[i]) {
+    uint16_t st = status_get(s);
+    if (st & wanted[i]) {
       results[i] = 0;
       r = 0;
-    } else if (s->status & alive[i]) {
+    } else if (st & alive[i]) {
       results[i] = timed_out ? ERR_TIMEOUT : ERR_WAIT_ABORT;
     } else {
       results[i] = ERR_WAIT_ABORT;
@@ -248,7 +272,7 @@ void sock_free(iop_sock_type* s) {
   s->remote = IOP_sk_addr_type{};
   s->local.proto = s->remote.proto = 255;
   tcp_tcb_init(s);
-  s->status = IOP_SK_CLOSED;
+  status_set(s, IOP_SK_CLOSED);
 }
 
 int32_t close_locked(iop_sock_type* s, int32_t timeout, bool* held) {
@@ -289,8 +313,9 @@ extern "C" void iop_sock_unlock(iop_sock_type* s, bool held) {
 }
 
 extern "C" void iop_sock_status_update(iop_sock_type* s) {
-  s->status = status_of(s);
-  if (s->waiting && ((s->status & s->wanted) || !(s->status & s->alive)) && TSK_sch_running)
+  const uint16_t st = status_of(s);
+  status_set(s, st);
+  if (s->waiting && ((st & s->wanted) || !(st & s->alive)) && TSK_sch_running)
     tsk_wait_q_wake(&g_wait_q, IOP_SK_CNT);
 }
 
@@ -334,7 +359,7 @@ extern "C" uint32_t iop_sk_create_for(uint32_t task, uint32_t number) {
     s->waiting = false;
     s->stats = IOP_sk_stats_type{};
     tcp_tcb_init(s);
-    s->status = IOP_SK_CLOSED;
+    status_set(s, IOP_SK_CLOSED);
     h = handle_of(s);
   }
   iop_sock_unlock(s, held);
@@ -500,7 +525,7 @@ namespace {
 
 void status_rec(const iop_sock_type* s, IOP_sk_status_type* o) {
   *o = IOP_sk_status_type{};
-  o->status = s->status;
+  o->status = status_get(s);
   uint32_t un = tcp_unacked(s);
   o->unacked = static_cast<uint16_t>(un > 0xFFFF ? 0xFFFF : un);
   o->queued = s->tcb.queued;
