@@ -395,7 +395,7 @@ __attribute__((no_sanitize("address"))) bool in_range(const char* at, size_t siz
   }
   return false;
 }
-bool in_library_data(const char* lib, const char* text, bool* loaded) {
+[[maybe_unused]] bool in_library_data(const char* lib, const char* text, bool* loaded) {
   struct ctx {
     const char* lib;
     const char* text;
