@@ -53,10 +53,10 @@ std::vector<uint8_t> encode_poly(uint8_t type, uint32_t lbl_word, unit_pnt centr
 }
 
 std::vector<uint8_t> encode_ext(int kind, uint8_t type, uint8_t subtype, uint32_t lbl, unit_pnt centre,
-                                const std::vector<unit_pnt>& pts) {
+                                const std::vector<unit_pnt>& pts, const std::vector<uint8_t>& field_a) {
   if (kind < 0 || kind > 2 || subtype >= 32 || lbl >= (1u << 22)) throw std::runtime_error("extended record out of range");
   if (pts.empty() || (kind < 2 && pts.size() < 2)) throw std::runtime_error("too few points for an extended record");
-  std::vector<uint8_t> b = {type, static_cast<uint8_t>(subtype | (lbl ? 0x20 : 0))};
+  std::vector<uint8_t> b = {type, static_cast<uint8_t>(subtype | (lbl ? 0x20 : 0) | (field_a.empty() ? 0 : 0x80))};
   put_offsets(b, centre, pts[0]);
   if (kind < 2) {
     std::vector<int32_t> dlon, dlat;
@@ -70,6 +70,7 @@ std::vector<uint8_t> encode_ext(int kind, uint8_t type, uint8_t subtype, uint32_
     b.insert(b.end(), s.begin(), s.end());
   }
   if (lbl) put_label(b, lbl);
+  b.insert(b.end(), field_a.begin(), field_a.end());
   return b;
 }
 

@@ -21,8 +21,9 @@ std::vector<uint8_t> encode_poly(uint8_t type, uint32_t lbl_word, unit_pnt centr
 
 // Extended records (FORMAT.md section 2.2): kind 0 areas, 1 lines, 2 points; type is the low
 // byte (the feature type less 0x80, 0x40 or 0x100), subtype below 32; a label offset of 0 writes
-// no label. Lines and areas take at least two points, points one.
+// no label. Lines and areas take at least two points, points one. A non-empty field_a is the
+// record's extra field A, written as it stands after the label (flag bit 7).
 std::vector<uint8_t> encode_ext(int kind, uint8_t type, uint8_t subtype, uint32_t lbl, unit_pnt centre,
-                                const std::vector<unit_pnt>& pts);
+                                const std::vector<unit_pnt>& pts, const std::vector<uint8_t>& field_a = {});
 
 }  // namespace mapgen

@@ -102,10 +102,12 @@ int32_t read_ext_object(mdb_tile_ctx* c, uint32_t kind, uint32_t k, uint16_t max
   f->subtype = x.subtype;
   f->lbl_word = x.lbl;
   if (!mdb_type_filter_pass(c->iter.active, f->type, f->subtype)) return 3;
+  if (x.has_extra) c->ftr_extra = x.extra;
   return decode(c, x.stream_pos, x.stream_len, MDB_BITS_OWN_DESC, x.lat0, x.lon0, max, f);
 }
 
 int32_t read_any(mdb_tile_ctx* c, uint32_t kind, uint32_t word, uint16_t max, feature* f, bool* past) {
+  c->ftr_extra = mdb_ext_rec{};
   return (word & MDB_ITER_EXT) ? read_ext_object(c, kind, word & MDB_ITER_OBJ, max, f, past)
                                : read_object(c, kind, word & MDB_ITER_OBJ, max, f, past);
 }

@@ -53,12 +53,6 @@ uint16_t mdb_bits_decode(mdb_bits_state* st, mdb_pnt* pnts, uint16_t* cnt, uint1
 // Length code of 1 to 4 bytes at *pos (which advances): 0 or 1.
 int32_t mdb_varlen(mdb_img_file* f, uint32_t* pos, uint32_t* value);
 
-struct mdb_ext_rec {
-  uint8_t cls;
-  uint32_t unit;
-  uint32_t value;
-  uint32_t value2;
-};
 // Extra field A of an extended record at *pos (kind code 2 area, 12 line, 18 point): 0 or 1.
 int32_t mdb_ext_value(mdb_tile_ctx* ctx, uint32_t kind_code, uint8_t type, uint8_t subtype, uint32_t* pos,
                       mdb_ext_rec* out);

@@ -73,6 +73,7 @@ struct shape_ftr {
   uint8_t cat_kind;   // the kind of its category texts
   uint8_t lbl_kind;   // the kind of its label request
   void* rec;          // the record read, for its label
+  mdb_ext_rec extra;  // its extra field A (class 0 for none)
 };
 
 int32_t shape_attr(const mdb_ftr_ref* ref, const shape_ftr& f, uint32_t* flags, uint32_t code, mdb_attr_val* val,
@@ -182,13 +183,71 @@ int32_t mdb_tile_text(mdb_tile_ctx* ctx, char* text, uint32_t size, uint16_t idx
   return 0;
 }
 
+namespace {
+
+// The label block walk as the 84-byte answer buffer carries it: block index, position, record
+// count and number, the current record's end, its kind, whether its text goes on, its class, the
+// text bytes copied, the result word and the text.
+enum : uint32_t { BLK_IDX = 0, BLK_POS = 4, BLK_CNT = 8, BLK_NUM = 12, BLK_END = 16, BLK_KIND = 20, BLK_MORE = 21,
+                  BLK_CLS = 22, BLK_COPIED = 24 };
+constexpr uint32_t CLS_LBL_BLOCK = 12;
+
+void blk_load(const uint8_t* a, mdb_lbl_blk_state* st) {
+  st->blk = get32(a + BLK_IDX);
+  st->pos = get32(a + BLK_POS);
+  st->cnt = get32(a + BLK_CNT);
+  st->num = get32(a + BLK_NUM);
+  st->end = get32(a + BLK_END);
+  st->kind = a[BLK_KIND];
+  st->more = a[BLK_MORE] != 0;
+  st->cls = a[BLK_CLS];
+  st->copied = get32(a + BLK_COPIED);
+}
+
+void blk_store(const mdb_lbl_blk_state& st, int32_t result, uint8_t* a) {
+  put32(a + BLK_IDX, st.blk);
+  put32(a + BLK_POS, st.pos);
+  put32(a + BLK_CNT, st.cnt);
+  put32(a + BLK_NUM, st.num);
+  put32(a + BLK_END, st.end);
+  a[BLK_KIND] = st.kind;
+  a[BLK_MORE] = st.more ? 1 : 0;
+  a[BLK_CLS] = st.cls;
+  a[BLK_CLS + 1] = 0;
+  put32(a + BLK_COPIED, st.copied);
+  put32(a + MDB_BLK_RESULT_AT, static_cast<uint32_t>(result));
+}
+
+}  // namespace
+
+int32_t mdb_ftr_extra(const mdb_ext_rec* extra, uint32_t code, mdb_attr_val* val, uint32_t* flags, mdb_tile_ctx* ctx) {
+  if (!extra || extra->cls == 0) return 0;
+  if (code == 2) {
+    answer_bytes(val, &extra->cls, 1, flags);
+    return 0;
+  }
+  if ((code != 38 && code != 39) || extra->cls != CLS_LBL_BLOCK || room(val) < MDB_BLK_STATE_SIZE || !ctx) return 0;
+  uint8_t* a = static_cast<uint8_t*>(val->answer);
+  mdb_lbl_blk_state st{};
+  if (code == 39) blk_load(a, &st);
+  st.blk = code == 38 ? extra->value : st.blk;
+  st.text = reinterpret_cast<char*>(a + MDB_BLK_TEXT_AT);
+  st.text_size = MDB_BLK_STATE_SIZE - MDB_BLK_TEXT_AT;
+  const int32_t r = code == 38 ? mdb_lbl_block_first(ctx, &st) : mdb_lbl_block_next(ctx, &st);
+  if (r != 0) st.text[0] = 0;
+  blk_store(st, r, a);
+  if (flags) *flags |= MDB_FTR_DONE;
+  return 0;
+}
+
 int32_t mdb_ftr_area_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
   if (!ref || get32(ref->b) == 0 || (ref->b[8] != MDB_KIND_AREA && ref->b[8] != MDB_KIND_AREA_POS)) return 1;
   mdb_area_rec a{};
   a.key = get32(ref->b + 4);
   const int32_t got = ctx ? mdb_area_get(ctx, &a, 0) : 1;
   const bool read = got == 0 || got == 2;   // without its points
-  return shape_attr(ref, {a.type, a.subtype, read, MDB_KIND_AREA_POS, MDB_LBL_REQ_AREA, &a}, flags, code, val, ctx);
+  const mdb_ext_rec extra = read ? ctx->ftr_extra : mdb_ext_rec{};
+  return shape_attr(ref, {a.type, a.subtype, read, MDB_KIND_AREA_POS, MDB_LBL_REQ_AREA, &a, extra}, flags, code, val, ctx);
 }
 
 int32_t mdb_ftr_line_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
@@ -198,7 +257,8 @@ int32_t mdb_ftr_line_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code
   l.road = 0xFFFFFFFFu;
   const int32_t got = ctx ? mdb_line_get(ctx, &l, 0) : 1;
   const bool read = got == 0 || got == 2;   // without its points
-  return shape_attr(ref, {l.type, l.subtype, read, MDB_KIND_LINE_POS, MDB_LBL_REQ_LINE, &l}, flags, code, val, ctx);
+  const mdb_ext_rec extra = read ? ctx->ftr_extra : mdb_ext_rec{};
+  return shape_attr(ref, {l.type, l.subtype, read, MDB_KIND_LINE_POS, MDB_LBL_REQ_LINE, &l, extra}, flags, code, val, ctx);
 }
 
 int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx) {
@@ -238,6 +298,7 @@ int32_t mdb_ftr_class_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t cod
   mdb_pnt_rec p{};
   p.key = get32(ref->b + 4);
   const bool read = kind == MDB_KIND_CLASS && ctx && mdb_point_get(ctx, &p) == 0;
+  const mdb_ext_rec extra = read ? ctx->ftr_extra : mdb_ext_rec{};
   switch (code) {
     case 10:
       if (read) answer_i32x2(val, p.lat, p.lon, flags);
@@ -269,7 +330,7 @@ int32_t mdb_ftr_class_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t cod
     case 7: case 8:
       if (flags) *flags |= MDB_FTR_DONE;
       return 0;
-    default: return 0;
+    default: return mdb_ftr_extra(&extra, code, val, flags, ctx);
   }
 }
 
@@ -303,7 +364,9 @@ int32_t shape_attr(const mdb_ftr_ref* ref, const shape_ftr& f, uint32_t* flags, 
     }
     case 26: case 28: answer_text(val, f.read ? mdb_category_text(f.cat_kind, f.type) : "", flags, true); return 0;
     case 27: answer_i16(val, f.read ? static_cast<int16_t>(f.type) : int16_t{-1}, flags); return 0;
-    default: return 0;
+    default:
+      // Only a feature with a classed extra value answers more.
+      return f.extra.cls >= 2 ? mdb_ftr_extra(&f.extra, code, val, flags, ctx) : 0;
   }
 }
 

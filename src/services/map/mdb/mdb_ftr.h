@@ -50,6 +50,13 @@ int32_t mdb_ftr_point_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t cod
 // are marked done without an answer.
 int32_t mdb_ftr_class_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
 int32_t mdb_ftr_tile_attr(const mdb_ftr_ref* ref, uint32_t* flags, uint32_t code, mdb_attr_val* val, mdb_tile_ctx* ctx);
+// Answers from a feature's extra field A: code 2 its class byte; codes 38 (first) and 39 (next)
+// with a label block index (class 12) the block's text records, the block's walk carried in the
+// 84-byte answer buffer (MDB_BLK_* offsets) with the read's result in its eighth word. 0 with the
+// done bit set when answered; 0 without it for a code or class it does not answer.
+constexpr uint32_t MDB_BLK_STATE_SIZE = 84;
+constexpr uint32_t MDB_BLK_RESULT_AT = 28, MDB_BLK_TEXT_AT = 32;
+int32_t mdb_ftr_extra(const mdb_ext_rec* extra, uint32_t code, mdb_attr_val* val, uint32_t* flags, mdb_tile_ctx* ctx);
 // The text after the tile's TRE header, at most size - 1 characters: 0 or 1.
 int32_t mdb_tile_text(mdb_tile_ctx* ctx, char* text, uint32_t size, uint16_t tile_idx);
 // The glyph of a point (kinds 5 and 18; others '&').

@@ -81,10 +81,12 @@ int32_t read_ext_object(mdb_tile_ctx* c, uint32_t k, mdb_pnt_rec* r) {
   r->pprop = MDB_NO_OFST;
   r->lat = x.lat0;
   r->lon = x.lon0;
+  if (x.has_extra) c->ftr_extra = x.extra;
   return 0;
 }
 
 int32_t read_any(mdb_tile_ctx* c, uint32_t word, mdb_pnt_rec* r) {
+  c->ftr_extra = mdb_ext_rec{};
   return (word & MDB_ITER_EXT) ? read_ext_object(c, obj_of(word), r) : read_object(c, obj_of(word), r);
 }
 

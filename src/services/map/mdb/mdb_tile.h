@@ -50,6 +50,15 @@ struct mdb_srt_rec {
   uint32_t a, b;
 };
 
+// Extra field A of an extended record: its class (1 none of the classes below, 2 and 3 measured
+// values, 5 a range, 12 a label block index, 13 a colour pair; 0 no extra field), unit and values.
+struct mdb_ext_rec {
+  uint8_t cls;
+  uint32_t unit;
+  uint32_t value;
+  uint32_t value2;
+};
+
 struct mdb_tile_ctx {
   char name[11];
   char sort_name[11];
@@ -146,8 +155,10 @@ struct mdb_tile_ctx {
   uint32_t net_val_37;
   mdb_srt_rec sort;
 
-  // The feature walk.
+  // The feature walk, and the extra field A of the feature it read last (class 0 for a feature
+  // without one).
   mdb_iter_state iter;
+  mdb_ext_rec ftr_extra;
 };
 
 // Opens a subfile of the tile through its tile record's hint: 0 or 1.
