@@ -269,7 +269,7 @@ void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
   if (font) {
     const int32_t tx = arrow_w ? x + arrow_w + (wide ? 51 : 45) : x + (wide ? 75 : 63);
     c->fill_mode = 3;
-    c->fg_color = nav_intf_get_aux_flag() != 0 ? DR_TEXT : WHITE;
+    c->fg_color = nav_intf_get_aux_flag() != 0 ? DR_TEXT : uint16_t{WHITE};
     c->bg_color = GFX_NONE;
     c->cur_x = static_cast<int16_t>(tx);
     c->cur_y = static_cast<int16_t>(y + bh - font_height(font) / 2);

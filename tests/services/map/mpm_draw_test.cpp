@@ -309,7 +309,7 @@ TEST_F(MpmDraw, TheShownPartKeepsThePointerInsideItsMargins) {
       {"near the top", 0, -47, 0, 0, 0, -47 - 8 + 50, 1},
       {"near the bottom", 0, 47, 0, 0, 0, 47 + 6 - 50, 1},
       {"the display origin moved", 0, 0, 7, 3, 7, 3, 1},
-      {"the top edge of the picture", 0, -py, 0, 0, 0, -(py - 50), 1},   // pan y limited to 0
+      {"the top edge of the picture", 0, int16_t(-py), 0, 0, 0, int16_t(-(py - 50)), 1},   // pan y limited to 0
       {"past the picture's right side", 125, 0, 0, 0, 125 + 12 - 100, 0, 0},
   };
   for (const row& r : rows) {
