@@ -168,15 +168,6 @@ bool waypoint_box(const NAV_state_type& st, rte_ext_box* box) {
   return true;
 }
 
-bool own_posn(mpm_posn* p) {
-  double r[2];
-  if (pvt_intf_get_fix() < 2 || !pvt_intf_get_posn(0, r) || !std::isfinite(r[0]) || !std::isfinite(r[1])) return false;
-  constexpr double TO_SCIR = 2147483648.0 / M_PI;
-  p->lat = static_cast<int32_t>(std::lround(r[0] * TO_SCIR));
-  p->lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(r[1] * TO_SCIR))));
-  return true;
-}
-
 }  // namespace
 
 void mpm_az_override_begin(void) {
@@ -227,7 +218,7 @@ uint8_t mpm_auto_zoom(mpm_view* v) {
   const uint8_t cur = v->prj.range_idx;
   uint8_t f = cur < LOWEST ? LOWEST : cur > HIGHEST ? HIGHEST : cur;
   mpm_posn own{};
-  if (!mpm_az_manual_override && g_az.last_on_grnd == 0 && own_posn(&own)) {
+  if (!mpm_az_manual_override && g_az.last_on_grnd == 0 && mpm_utl_fix_posn(&own)) {
     if (north_up(v)) {
       f = search_north_up(v, f, to_far_corner(box, own), lim);
     } else {

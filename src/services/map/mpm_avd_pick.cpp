@@ -78,17 +78,6 @@ void pointer_rad(const mpm_view* v, float* out) {
   out[1] = static_cast<float>(v->ptr_lon * SEMI_TO_RAD);
 }
 
-mpm_posn posn_of(uint32_t wpt) {
-  int32_t p[2];
-  adb_wpt_get_posn_int(wpt, p);
-  return {p[0], p[1]};
-}
-
-void to_rad(const mpm_posn& p, float* out) {
-  out[0] = static_cast<float>(p.lat * SEMI_TO_RAD);
-  out[1] = static_cast<float>(p.lon * SEMI_TO_RAD);
-}
-
 // The pixel trims of a segment's ends: the preferred trims when both ends have one and the
 // segment is longer than their sum.
 void seg_trims(const mpm_view* v, uint32_t wa, uint32_t wb, float len, float* ta, float* tb) {
@@ -176,11 +165,11 @@ void test_seg(uint32_t awy, uint8_t bits, uint32_t wa, uint32_t wb, const adb_aw
   }
   if (end) return;
   // The point of the segment's great circle nearest the pointer, between its trimmed ends.
-  const mpm_posn pa = posn_of(wa), pb = posn_of(wb), pp{k.v->ptr_lat, k.v->ptr_lon};
+  const mpm_posn pa = mpm_avd_wpt_posn(wa), pb = mpm_avd_wpt_posn(wb), pp{k.v->ptr_lat, k.v->ptr_lon};
   float a[2], b[2], x[2];
-  to_rad(pa, a);
-  to_rad(pb, b);
-  to_rad(pp, x);
+  mpm_avd_posn_rad(&pa, a);
+  mpm_avd_posn_rad(&pb, b);
+  mpm_avd_posn_rad(&pp, x);
   float len = 0, c1 = 0, c2 = 0;
   nav_ell_inverse(b, a, &len, &c1, &c2);
   nav_proj_type pr{};
@@ -425,7 +414,7 @@ void mpm_avd_awy_info_txt(const mpm_avd_awy_seg* seg, char* out, uint32_t size) 
 void mpm_avd_draw_awy_info(mpm_view* v, GFX_ctx* ctx, const mpm_ptr_item* box, const mpm_avd_awy_seg* seg) {
   if (!v || !ctx || !box || !seg) return;
   const bool low = (seg->cls & (CLS_LOW | CLS_HIGH)) == CLS_LOW;
-  const mpm_posn a = posn_of(seg->wpt[0]), b = posn_of(seg->wpt[1]);
+  const mpm_posn a = mpm_avd_wpt_posn(seg->wpt[0]), b = mpm_avd_wpt_posn(seg->wpt[1]);
   // The segment and its ends in the view's picture coordinates, moved onto the shown part.
   const int16_t org_x = ctx->org_x, org_y = ctx->org_y;
   ctx->org_x = static_cast<int16_t>(org_x + v->dsp_x - v->pan_x);

@@ -73,15 +73,6 @@ void store4(uint32_t tag, int32_t v) { mpm_store_if_changed(tag, &v, 4); }
 int32_t le32(const uint8_t* p) { return static_cast<int32_t>(utl_get_le32(p)); }
 int16_t le16(const uint8_t* p) { return static_cast<int16_t>(utl_get_le16(p)); }
 
-// The aircraft's position in semicircles; false without a fix of 2 or better.
-bool own_fix_posn(mpm_posn* p) {
-  double r[2];
-  if (pvt_intf_get_fix() < 2 || !pvt_intf_get_posn(0, r) || !std::isfinite(r[0]) || !std::isfinite(r[1])) return false;
-  constexpr double TO_SCIR = 2147483648.0 / M_PI;
-  p->lat = static_cast<int32_t>(std::lround(r[0] * TO_SCIR));
-  p->lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(r[1] * TO_SCIR))));
-  return true;
-}
 
 // Whether the aircraft at its point s of the drawn picture has left the part that keeps it at its
 // anchor: the centre band of half the picture's width, the picture's rows.
@@ -198,7 +189,7 @@ uint8_t update_check(mpm_view* v, uint8_t level) {
   if (!v->ptr_active && !v->north_up_forced && v->orient_eff != v->chk_orient_eff) r = true, u = 3;
   v->chk_orient_eff = v->orient_eff;
   mpm_posn own{};
-  const bool valid = own_fix_posn(&own);
+  const bool valid = mpm_utl_fix_posn(&own);
   if (valid != (v->chk_posn_valid != 0)) r = true, u = 3;
   v->chk_posn_valid = valid;
   bool rotating = false;

@@ -223,6 +223,15 @@ int32_t mpm_utl_small_margin(const mpm_view* v) { return small_window_margin(v);
 bool mpm_utl_derive_scale(mpm_view* v, uint8_t ri) { return derive_scale(v, ri, small_window_margin(v)); }
 float mpm_utl_tbl_b(uint8_t i) { return TBL_B[SYS_get_dspl_size() == 0 ? 0 : 1][i < 9 ? i : 8]; }
 
+bool mpm_utl_fix_posn(mpm_posn* p) {
+  double r[2];
+  if (pvt_intf_get_fix() < 2 || !pvt_intf_get_posn(0, r) || !std::isfinite(r[0]) || !std::isfinite(r[1])) return false;
+  constexpr double TO_SCIR = 2147483648.0 / M_PI;
+  p->lat = static_cast<int32_t>(std::lround(r[0] * TO_SCIR));
+  p->lon = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(std::llround(r[1] * TO_SCIR))));
+  return true;
+}
+
 extern "C" bool mpm_utl_heading(int32_t* angle) { return heading(angle); }
 extern "C" bool mpm_utl_moving_track(int32_t* angle) { return moving_track(angle); }
 extern "C" bool mpm_utl_desired_track(int32_t* angle) { return desired_track(angle); }

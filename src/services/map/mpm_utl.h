@@ -31,6 +31,8 @@ int32_t mpm_utl_small_margin(const mpm_view* v);
 bool mpm_utl_derive_scale(mpm_view* v, uint8_t ri);
 // Entry i of the terrain page's range table B of the display size.
 float mpm_utl_tbl_b(uint8_t i);
+// The aircraft's position in semicircles; false without a fix of 2 or better or a finite position.
+bool mpm_utl_fix_posn(mpm_posn* p);
 
 extern "C" {
 // Sets up the view's projection record and bounds about the centre; false (non-fatal report,

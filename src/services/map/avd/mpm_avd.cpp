@@ -105,16 +105,6 @@ uint32_t pt_of(uint32_t wpt, bool* full) {
   return NO_PT;
 }
 
-mpm_posn posn_of(uint32_t wpt) {
-  int32_t p[2];
-  adb_wpt_get_posn_int(wpt, p);
-  return {p[0], p[1]};
-}
-
-void to_rad(const mpm_posn& p, float* out) {
-  out[0] = static_cast<float>(p.lat * SEMI_TO_RAD);
-  out[1] = static_cast<float>(p.lon * SEMI_TO_RAD);
-}
 mpm_posn to_semi(const float* r) {
   return {static_cast<int32_t>(std::lround(std::fmax(-2147483647.0, std::fmin(2147483647.0, r[0] / SEMI_TO_RAD)))),
           static_cast<int32_t>(static_cast<int64_t>(std::llround(r[1] / SEMI_TO_RAD)))};
@@ -164,8 +154,8 @@ bool box_meets(const mpm_posn& a, const mpm_posn& b, const mpm_avd_box& box) {
 // Moves a position dist metres along the great circle towards another one.
 mpm_posn toward(const mpm_posn& from, const mpm_posn& to, float dist) {
   float p[2], q[2], d, a1, a2, out[2];
-  to_rad(from, p);
-  to_rad(to, q);
+  mpm_avd_posn_rad(&from, p);
+  mpm_avd_posn_rad(&to, q);
   nav_ell_inverse(q, p, &d, &a1, &a2);
   nav_direct(p, dist, a1, out);
   return to_semi(out);
@@ -173,8 +163,8 @@ mpm_posn toward(const mpm_posn& from, const mpm_posn& to, float dist) {
 
 float gc_dist(const mpm_posn& a, const mpm_posn& b) {
   float p[2], q[2], d, a1, a2;
-  to_rad(a, p);
-  to_rad(b, q);
+  mpm_avd_posn_rad(&a, p);
+  mpm_avd_posn_rad(&b, q);
   nav_ell_inverse(q, p, &d, &a1, &a2);
   return d;
 }
@@ -206,7 +196,7 @@ void mpm_avd_draw_obj(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags) {
   const mpm_sym_cls& row = mpm_sym_cls_tbl[sc];
   const uint8_t size = mpm_lbl_text_size(v, row.lbl_cls);
   const uint16_t sym = dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg);
-  const mpm_posn p = posn_of(id);
+  const mpm_posn p = mpm_avd_wpt_posn(id);
   if (p.lat == static_cast<int32_t>(0x80000000u) || p.lat == 0x7FFFFFFF) return;
   mpm_scrn s;
   if (mpm_utl_posn_to_scrn(v, &p, &s) & 0xF) return;
@@ -272,7 +262,7 @@ void mpm_avd_terrain_objs(mpm_view* v) {
     const mpm_class_row& cr = mpm_class_settings[row.ftr_cls];
     if (!gate(v, row.ftr_cls, cr.for_dflt, cr.declutter) && id != v->tgt_wpt) return;
     // The grid cells reach past the box; their airports beyond it are not shown.
-    const mpm_posn p = posn_of(id);
+    const mpm_posn p = mpm_avd_wpt_posn(id);
     if (!box_meets(p, p, mpm_avd_bbox_g)) return;
     tgt_done = tgt_done || id == v->tgt_wpt;
     mpm_taws_draw_apt_terrain(v, id);
@@ -358,7 +348,7 @@ void mpm_avd_walk_awy_segs(const mpm_avd_box* b, uint8_t adm, mpm_avd_seg_fn fn,
             if (!ADB_get_awy_wpt(at + 1, &alt) || alt.kind != ADB_AWY_ALT) alt.kind = ADB_AWY_NO_ENT;
             const uint32_t next = adb_awy_next_wpt(at, false, &cur);
             if (next == ADB_AWY_NONE) break;
-            const mpm_posn pa = posn_of(prev.u.wpt), pb = posn_of(cur.u.wpt);
+            const mpm_posn pa = mpm_avd_wpt_posn(prev.u.wpt), pb = mpm_avd_wpt_posn(cur.u.wpt);
             if (box_meets(pa, pb, *b)) fn(awy, bits, prev.u.wpt, cur.u.wpt, &alt, ctx);
             prev = cur;
             at = next;
@@ -398,7 +388,7 @@ void mpm_avd_collect_awys(mpm_view* v) {
           for (uint32_t steps = 0; at != ADB_AWY_NONE && steps < MPM_AVD_SEGS_MAX; ++steps) {
             const uint32_t next = adb_awy_next_wpt(at, false, &cur);
             if (next == ADB_AWY_NONE) break;
-            const mpm_posn pa = posn_of(prev.u.wpt), pb = posn_of(cur.u.wpt);
+            const mpm_posn pa = mpm_avd_wpt_posn(prev.u.wpt), pb = mpm_avd_wpt_posn(cur.u.wpt);
             if (box_meets(pa, pb, mpm_avd_bbox_g)) {
               bool known = false;
               if (!mpm_avd_awy_add_seg(prev.u.wpt, cur.u.wpt, bits, awy, &known)) {
@@ -478,7 +468,7 @@ void mpm_avd_draw_awys(mpm_view* v, GFX_ctx* ctx) {
       const uint8_t dc = g.cls == CLS_LOW ? CLS_LOW : CLS_HIGH;
       if (dc != pass) continue;
       const uint32_t wa = t.pt_wpt[g.a], wb = t.pt_wpt[g.b];
-      mpm_posn a = posn_of(wa), b = posn_of(wb);
+      mpm_posn a = mpm_avd_wpt_posn(wa), b = mpm_avd_wpt_posn(wb);
       const float len = gc_dist(a, b);
       float pa = 0, pb = 0;
       const float ta = mpm_avd_trim_radius(v, wa, &pa), tb = mpm_avd_trim_radius(v, wb, &pb);

@@ -82,6 +82,9 @@ void mpm_avd_offset_posn(const mpm_posn* p, float dist, float crs, mpm_posn* out
 void mpm_avd_pix_dist(const mpm_view* v, int32_t dlat, int32_t dlon, const mpm_posn* p, float* out, float* out2);
 void mpm_avd_max_ofs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y, int32_t* ox, int32_t* oy);
 int32_t mpm_avd_fx_mul16(int16_t a, int32_t b);
+// A waypoint's position in semicircles; a position as float radians (latitude, longitude).
+mpm_posn mpm_avd_wpt_posn(uint32_t wpt);
+void mpm_avd_posn_rad(const mpm_posn* p, float* out);
 
 uint8_t mpm_avd_sym_class(uint32_t id);
 void mpm_avd_draw_obj(mpm_view* v, GFX_ctx* ctx, uint32_t id, uint8_t flags);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "mpm_avd.h"
+#include "adb_wpt.h"
 #include "nav_geo.h"
 
 namespace {
@@ -57,3 +58,14 @@ int32_t mpm_avd_fx_mul16(int16_t a, int32_t b) {
 }
 
 }  // extern "C"
+
+mpm_posn mpm_avd_wpt_posn(uint32_t wpt) {
+  int32_t p[2];
+  adb_wpt_get_posn_int(wpt, p);
+  return {p[0], p[1]};
+}
+
+void mpm_avd_posn_rad(const mpm_posn* p, float* out) {
+  out[0] = static_cast<float>(p->lat * SEMI_TO_RAD);
+  out[1] = static_cast<float>(p->lon * SEMI_TO_RAD);
+}
