@@ -75,9 +75,17 @@ class AuxDisplay : public ::testing::Test {
     kf::post(AFD_TASK, 0x2);
   }
   static void send_b(uint16_t op, uint8_t b) { send(op, &b, 1); }
-  static void key(uint16_t code) {
-    uint8_t k[4] = {1, 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
+  // A key pressed, or a knob turned by steps (negative: the other way).
+  static void turn(uint16_t code, int8_t steps) {
+    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
     send(CDP_OP_KEY, k, sizeof k);
+  }
+  static void key(uint16_t code) { turn(code, 1); }
+  // ADF/DME TUNING opened with the ADF's packet present; its page data.
+  static afd_adf_dme_data* open_adf_dme() {
+    kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
+    send_b(AFD_OP_WND, 4);
+    return afd_pg_adf_dme_data();
   }
   static void update() { send(CDP_OP_UPDATE); }
   static std::string top() {
@@ -722,16 +730,10 @@ TEST_F(AuxDisplay, NearestRowNamesTheRecordsRunwayAndTheLongestRunwaysSize) {
 TEST_F(AuxDisplay, AdfFrequencyIsEnteredDigitByDigit) {
   cnctd({10});   // ADF1 of the kind that ends at 1749.5 kHz
   start();
-  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
-  send_b(AFD_OP_WND, 4);
-  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  afd_adf_dme_data* d = open_adf_dme();
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->crsr, 0);
   ASSERT_EQ(d->adf[0].stby, 190000u);
-  const auto turn = [](uint16_t code, int8_t steps) {
-    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
-    send(CDP_OP_KEY, k, sizeof k);
-  };
   const struct {
     uint16_t code;
     int8_t steps;
@@ -782,15 +784,12 @@ TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
   afd_adf_rec r{1799500, 415500, 1, 50, {0, 0}};
   kf::reg_set(10012, kf::bytes(reinterpret_cast<uint8_t*>(&r), reinterpret_cast<uint8_t*>(&r) + sizeof r));
   start();
-  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
-  send_b(AFD_OP_WND, 4);
-  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  afd_adf_dme_data* d = open_adf_dme();
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->crsr, 0);
   ASSERT_EQ(d->adf[0].stby, 415500u);
-  const auto turn = [](uint16_t code, int8_t steps) {
-    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
-    send(CDP_OP_KEY, k, sizeof k);
+  const auto turn_and_draw = [](uint16_t code, int8_t steps) {
+    turn(code, steps);
     update();
   };
   const GFX_bm* scr = cdp_main_screen();
@@ -816,7 +815,7 @@ TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
     }
     return false;
   };
-  turn(AFD_KEY_FMS_PRESS, 1);
+  turn_and_draw(AFD_KEY_FMS_PRESS, 1);
   ASSERT_EQ(d->editing, 1);
   const struct {
     uint8_t pos;
@@ -830,7 +829,7 @@ TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
     EXPECT_GT(bx0, last_x) << "the bar moves right with the position";
     last_x = bx1;
     const std::vector<uint8_t> before = band();
-    turn(AFD_KEY_FMS_INNER, 1);
+    turn_and_draw(AFD_KEY_FMS_INNER, 1);
     ASSERT_EQ(d->adf[0].stby, dg.after) << "position " << int(dg.pos);
     const std::vector<uint8_t> after = band();
     int cx0 = X1, cx1 = -1;
@@ -843,10 +842,10 @@ TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
     EXPECT_GE(cx0, bx0) << "only the glyph above the bar changes, position " << int(dg.pos);
     // (A digit's ink may reach one column past its advance, the bar's width.)
     EXPECT_LE(cx1, bx1 + 1) << "only the glyph above the bar changes, position " << int(dg.pos);
-    turn(AFD_KEY_FMS_INNER, -1);
+    turn_and_draw(AFD_KEY_FMS_INNER, -1);
     ASSERT_EQ(d->adf[0].stby, 415500u);
     EXPECT_EQ(band(), before) << "the step back restores the text, position " << int(dg.pos);
-    turn(AFD_KEY_FMS_OUTER, 1);
+    turn_and_draw(AFD_KEY_FMS_OUTER, 1);
   }
 }
 
@@ -854,10 +853,8 @@ TEST_F(AuxDisplay, TheMarkedDigitOfTheStandbyFrequencyIsTheOneTheKnobChanges) {
 TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
   cnctd({5, 8});
   start();
-  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
   kf::iop_store_pkt(kf::IOP_STORE_C, 213, kf::bytes(4, 1));
-  send_b(AFD_OP_WND, 4);
-  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  afd_adf_dme_data* d = open_adf_dme();
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->title, "ADF/DME TUNING");
   update();
@@ -896,9 +893,7 @@ TEST_F(AuxDisplay, PendingTuningIsSentAtTheNextUpdateAndOnClose) {
 TEST_F(AuxDisplay, AnInvalidUnitIsCoveredAndATuningNoticeReloads) {
   cnctd({5, 6});
   start();
-  kf::iop_store_pkt(kf::IOP_STORE_C, 229, kf::bytes(4, 1));
-  send_b(AFD_OP_WND, 4);
-  afd_adf_dme_data* d = afd_pg_adf_dme_data();
+  afd_adf_dme_data* d = open_adf_dme();
   ASSERT_NE(d, nullptr);
   kf::set_ms(kf::ms() + 3000);
   update();
@@ -1270,10 +1265,6 @@ TEST_F(AuxDisplay, DemoValuesShowAndTheKnobStoresTheListFields) {
     char t[32] = {};
     return afd_demo_value_text(d, fld, t, sizeof t) ? std::string(t) : std::string("-");
   };
-  const auto turn = [](uint16_t code, int8_t steps) {
-    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
-    send(CDP_OP_KEY, k, sizeof k);
-  };
   const struct {
     uint8_t fld;
     const char* shown;
@@ -1353,10 +1344,6 @@ TEST_F(AuxDisplay, DemoWaypointIsChosenInTheSelectionAndBecomesThePosition) {
   char t[16] = {};
   ASSERT_TRUE(afd_demo_value_text(d, 5, t, sizeof t));
   EXPECT_STREQ(t, "______") << "no waypoint yet";
-  const auto turn = [](uint16_t code, int8_t steps) {
-    uint8_t k[4] = {static_cast<uint8_t>(steps), 0, static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
-    send(CDP_OP_KEY, k, sizeof k);
-  };
   turn(AFD_KEY_FMS_OUTER, 3);   // GROUP, TRK MODE, AIR SPEED, POSITION... HEADING is disabled
   turn(AFD_KEY_FMS_OUTER, 1);
   ASSERT_EQ(d->crsr, 5);
