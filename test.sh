@@ -5,8 +5,10 @@
 # sanitizers' reports and for backtraces, at a third of the disk that full debug information takes.
 set -euo pipefail
 cd "$(dirname "$0")"
-# The time each stage took, printed at the end.
+# The time each stage took, printed at the end. A build's trainer tests run beside the next
+# build and its other tests, so stages overlap: each is timed from its own start to its own end.
 stages=()
+run_start=$SECONDS
 stage_start=$SECONDS
 end_stage() {
   stages+=("$(printf '%-28s %5d s' "$1" $((SECONDS - stage_start)))")
@@ -43,15 +45,63 @@ run_ctest() {
   local dir=$1; shift
   local stage=$1; shift
   local j=$1; shift
-  if ! (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 "$@"); then
+  if ! (cd "$dir" && ${beside_trainers[@]+"${beside_trainers[@]}"} ctest --output-on-failure --no-tests=error -j "$j" \
+          --timeout 300 "$@"); then
     print_sanitizer_reports "$dir"
     return 1
   fi
   end_stage "$stage $dir"
 }
+# The whole-host trainer tests of one build run in the background, their output kept in the
+# build's trainer-tests.log and shown once they end, while the next build is made and its other
+# tests run. Those mostly wait on the booted unit's clock and screen, and only one build's trainer
+# tests run at a time; what runs beside them runs at a lower priority (beside_trainers), so that
+# the trainers' units keep their pace.
+trainer_pid=""
+trainer_dir=""
+beside_trainers=()
+stop_trainers() {
+  [ -n "$trainer_pid" ] || return 0
+  kill -- -"$trainer_pid" 2>/dev/null || kill "$trainer_pid" 2>/dev/null || true
+}
+trap stop_trainers EXIT
+# start_trainers dir exclude-regex exclude-label
+start_trainers() {
+  local dir=$1 exclude=$2 exclude_label=$3
+  trainer_dir=$dir
+  rm -f "$dir/trainer-tests.secs"
+  set -m
+  (
+    start=$SECONDS
+    rc=0
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$trainer_jobs" --timeout 300 \
+       ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}) || rc=$?
+    echo $((SECONDS - start)) > "$dir/trainer-tests.secs"
+    exit $rc
+  ) > "$dir/trainer-tests.log" 2>&1 &
+  trainer_pid=$!
+  set +m
+  beside_trainers=(nice -n 10)
+}
+# finish_trainers: waits for the trainer tests in the background, shows their output, and fails
+# when they failed.
+finish_trainers() {
+  [ -n "$trainer_pid" ] || return 0
+  local rc=0
+  wait "$trainer_pid" || rc=$?
+  trainer_pid=""
+  beside_trainers=()
+  cat "$trainer_dir/trainer-tests.log"
+  if [ "$rc" -ne 0 ]; then
+    print_sanitizer_reports "$trainer_dir"
+    return 1
+  fi
+  stages+=("$(printf '%-28s %5d s' "trainer tests $trainer_dir" "$(cat "$trainer_dir/trainer-tests.secs")")")
+  end_stage "wait for trainer tests"
+}
 # run_suite dir exclude-regex exclude-label cmake-options...: the build, then its tests in two
-# runs: first all but the whole-host trainer tests, then those (label trainer), which mostly wait
-# on the booted unit's clock, a few side by side and nothing else beside them.
+# runs: first all but the whole-host trainer tests, then those (label trainer), in the background
+# once the last build's trainer tests have ended.
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
@@ -59,11 +109,12 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${launcher[@]+"${launcher[@]}"} "$@" >/dev/null
-  ninja -C "$dir"
+  ${beside_trainers[@]+"${beside_trainers[@]}"} ninja -C "$dir"
   end_stage "build $dir"
   rm -rf "$dir/sanitizer-reports" && mkdir -p "$dir/sanitizer-reports"
   run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
-  run_ctest "$dir" "trainer tests" "$trainer_jobs" ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}
+  finish_trainers
+  start_trainers "$dir" "$exclude" "$exclude_label"
 }
 run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
@@ -93,5 +144,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan \
 # by itself a minute after the last key.
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan" \
   run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+finish_trainers
 printf '%s\n' "Time of each stage:" "${stages[@]}"
+printf '%-28s %5d s\n' "whole run" $((SECONDS - run_start))
 echo "All tests passed."
