@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,6 +81,55 @@ inline void expect_area(const std::string& name, const scrn_rect& r, capture* c)
   std::string cmp;
   const bool same = poll_until([&] { return take_capture(c) && host_test::area_is_ref(*c, name, r, &cmp); }, DRAW_WAIT_MS);
   EXPECT_TRUE(same) << name << ": " << cmp;
+}
+
+// A reviewed reference picture's pixels (0xRRGGBB, row by row from its top), read through
+// ImageMagick; empty when it cannot be read.
+inline std::vector<uint32_t> ref_pixels(const std::string& name) {
+  const fs::path raw = fs::path(dir()) / (name + "_ref.rgb");
+  std::string out;
+  const std::string png = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
+  if (host_cmd("convert " + sh_quote(png) + " -alpha off -depth 8 rgb:" +
+                          sh_quote(raw.string()), &out) != 0)
+    return {};
+  std::vector<uint32_t> px;
+  if (FILE* f = std::fopen(raw.c_str(), "rb")) {
+    uint8_t p[3];
+    while (std::fread(p, 1, 3, f) == 3) px.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    std::fclose(f);
+  }
+  return px;
+}
+
+// Whether the area of the capture shows its reviewed reference but for the phase of the dashed
+// outlines inside dash_box (in the area's coordinates). The map draws its dashes on from where
+// its last drawing left them, so a view drawn again after other drawings may show a runway's
+// dashes shifted along its outline: inside the box a pixel may differ only where both pictures
+// have one of the outline's colours (the dash colours and the ground behind the gaps). Every
+// other pixel must be the same. *out says where a picture differs.
+inline bool area_is_ref_but_dash_phase(const capture& c, const std::string& name, const scrn_rect& r,
+                                       const scrn_rect& dash_box, const std::vector<uint32_t>& outline_colours,
+                                       std::string* out) {
+  const std::vector<uint32_t> ref = ref_pixels(name), got = c.area(r);
+  if (ref.size() != got.size()) {
+    *out = "the reference " + name + " has " + std::to_string(ref.size()) + " pixels, the area " +
+           std::to_string(got.size());
+    return false;
+  }
+  auto outline = [&](uint32_t px) {
+    return std::find(outline_colours.begin(), outline_colours.end(), px) != outline_colours.end();
+  };
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == ref[i]) continue;
+    const int x = static_cast<int>(i % static_cast<size_t>(r.w)), y = static_cast<int>(i / static_cast<size_t>(r.w));
+    const bool in_box = x >= dash_box.x && x < dash_box.x + dash_box.w && y >= dash_box.y && y < dash_box.y + dash_box.h;
+    if (in_box && outline(got[i]) && outline(ref[i])) continue;
+    char at[96];
+    std::snprintf(at, sizeof at, "pixel %d,%d is %06X, its reference %06X", x, y, got[i], ref[i]);
+    *out = at;
+    return false;
+  }
+  return true;
 }
 
 // The end of a test program's own process once its work is done: it waits for events for ever,

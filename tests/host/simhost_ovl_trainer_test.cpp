@@ -54,6 +54,10 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double LAT = 39.0 * PI / 180.0, LON = -95.0 * PI / 180.0;
 constexpr float ALT_M = 320.0f, GS_MPS = 5.0f;
 constexpr double NM_M = 1852.0;
+// NAVIGATION MAP's home-field runway with its two end labels (in the page area's coordinates), and
+// the colours of their dashed outlines: the dashes black and white, the ground yellow in the gaps.
+constexpr scrn_rect RUNWAY_BOX = {355, 212, 40, 215};
+const std::vector<uint32_t> RUNWAY_OUTLINE = {0x000000, 0xFFFFFF, 0xFFFF00};
 
 enum : uint32_t {
   IOHUB_D_PROC = 12,
@@ -211,9 +215,16 @@ TEST(OvlTrainer, TheMapPagesShowTrafficLightningAndTerrainFromTheirProducers) {
         ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page, step " << at;
       expect_area(p.name, PAGE, &c);
     }
-    // Back to NAVIGATION MAP, which opens its view again with the settings stored.
+    // Back to NAVIGATION MAP, which opens its view again with the settings stored. Its map is
+    // drawn after the other pages' maps, so the home field's runway and its labels may show their
+    // dashed outlines in another phase.
     for (; at > 0; --at)
       ASSERT_TRUE(map_trainer::step(w, Qt::Key_Left, &c)) << "the inner knob did not change the page, step " << at;
-    expect_area("ovl_nav_map_page", PAGE, &c);
+    std::string cmp;
+    const bool same = poll_until([&] {
+      return take_capture(&c) && map_trainer::area_is_ref_but_dash_phase(c, "ovl_nav_map_page", PAGE, RUNWAY_BOX,
+                                                                          RUNWAY_OUTLINE, &cmp);
+    }, DRAW_WAIT_MS);
+    EXPECT_TRUE(same) << "ovl_nav_map_page: " << cmp;
   });
 }
