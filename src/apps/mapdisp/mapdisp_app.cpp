@@ -187,8 +187,10 @@ void cdp_app_dflt_msg(cdp_ctx* ctx) {
   }
 }
 
-// A focus change redraws the page stack (the selected field shows the new focus).
-void cdp_app_focus(cdp_ctx* ctx, cdp_page_inst*) { ctx->redraw = 1; }
+// A focus change comes twice a second with the display's phase. The framework has already
+// updated and redrawn the top page's selected field, and whatever flashes draws itself on the
+// blink messages that follow, so a page with nothing selected is not composed again for it.
+void cdp_app_focus(cdp_ctx*, cdp_page_inst*) {}
 
 void cdp_app_draw(cdp_ctx* ctx, uint32_t phase) {
   if (phase == 0 && ctx->app_flag == 1) cdp_mfd_draw_title(ctx);

@@ -450,6 +450,29 @@ TEST_F(Mfd, TheFmsKnobsStepPagesAndGroupsWhileNothingIsSelected) {
   EXPECT_EQ(op_of(queue()[0]), MFD_OP_SEL_NTFY);
 }
 
+// The display's phase messages come twice a second: on a page with nothing selected they only
+// ask the page to flash (the blink messages draw what flashes), the page stack is not composed
+// again for them.
+TEST_F(Mfd, PhaseMessagesOnAPageWithNothingSelectedOnlyAskItToFlash) {
+  cdp_app_reset(ctx);
+  cdp_page_inst* map = open_row(0);
+  ASSERT_EQ(map->fld_sel, CDP_FLD_NONE);
+  const struct {
+    uint16_t phase, blink;
+  } phases[] = {{CDP_OP_FOCUS_GAINED, CDP_OP_BLINK_ON}, {CDP_OP_FOCUS_LOST, CDP_OP_BLINK_OFF}};
+  for (const auto& ph : phases) {
+    drain();
+    ctx->redraw = 0;
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = ph.phase;
+    cdp_main_dspch_msg(ctx);
+    EXPECT_EQ(ctx->redraw, 0) << "phase " << std::hex << ph.phase;
+    bool asked = false;
+    for (const kf::bytes& b : queue()) asked |= op_of(b) == ph.blink && u32_at(b, 4) == cdp_main_page_ref(map);
+    EXPECT_TRUE(asked) << "phase " << std::hex << ph.phase;
+  }
+}
+
 TEST_F(Mfd, MenuOpensThePageMenuOrClosesAPopupForThePageBelow) {
   cdp_app_reset(ctx);
   cdp_page_inst* below = open_row(0);
