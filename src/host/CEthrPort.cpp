@@ -34,6 +34,13 @@ bool resolve(const std::string& name, in_addr* out) {
   return true;
 }
 
+// A short wait of a spinning loop: the processor's hint where there is one.
+void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 bool is_loopback(in_addr a) { return (ntohl(a.s_addr) >> 24) == 127; }
 
 void local_time_text(char* out, size_t size) {
@@ -229,6 +236,58 @@ int CEthrPort::open_rx_socket() {
   return fd;
 }
 
+bool CEthrPort::wait_rx(uint32_t ms) {
+  // The next frame of an exchange usually lands within a few microseconds: the ring is watched
+  // for that long before the caller sleeps on the event.
+  if (rx_ring_) {
+    uint32_t w = rx_ring_->write_index();
+    auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_WAIT_SPIN_US);
+    do {
+      if (rx_ring_->write_index() != w) {
+        rx_evt_.wait(0);   // the arrival's signal is taken with it
+        return true;
+      }
+      spin_pause();
+    } while (std::chrono::steady_clock::now() < end);
+  }
+  return rx_evt_.wait(ms);
+}
+
+// The next frame of the adapter into buf: its length, 0 when none came (read again), -1 when the
+// capture ended. After a frame the adapter is read without waiting for a short while, so that
+// the frames of a burst are taken as they land and the sending side's stack does not have to
+// wake this thread for each of them.
+int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
+  char err[256];
+  void* hdr = nullptr;
+  const uint8_t* data = nullptr;
+  int r = api->next_ex(pcap_, &hdr, &data);
+  if (r < 0) return -1;
+  if (r == 0 || !hdr || !data) {
+    if (!rx_lingering_) {
+      usleep(5000);
+    } else if (std::chrono::steady_clock::now() >= rx_linger_end_) {
+      rx_lingering_ = false;
+      api->setnonblock(pcap_, 0, err);
+    } else {
+      spin_pause();
+    }
+    return 0;
+  }
+  if (api->setnonblock) {
+    if (!rx_lingering_) rx_lingering_ = api->setnonblock(pcap_, 1, err) == 0;
+    rx_linger_end_ = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_LINGER_US);
+  }
+  uint32_t caplen;
+  memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
+  if (caplen > FRAME_MAX) {
+    ++rx_dropped_;
+    return 0;
+  }
+  memcpy(buf, data, caplen);
+  return static_cast<int32_t>(caplen);
+}
+
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
@@ -238,22 +297,10 @@ void CEthrPort::rx_main() {
     char peer[INET_ADDRSTRLEN] = "0.0.0.0";
     if (fd < 0) {
       if (!pcap_ || !api) break;
-      void* hdr = nullptr;
-      const uint8_t* data = nullptr;
-      int r = api->next_ex(pcap_, &hdr, &data);
-      if (r < 0) break;
-      if (r == 0 || !hdr || !data) {
-        usleep(5000);
-        continue;
-      }
-      uint32_t caplen;
-      memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
-      if (caplen > FRAME_MAX) {
-        ++rx_dropped_;
-        continue;
-      }
-      memcpy(buf, data, caplen);
-      len = caplen;
+      int32_t n = adapter_frame(api, buf);
+      if (n < 0) break;
+      if (n == 0) continue;
+      len = static_cast<uint32_t>(n);
     } else {
       sockaddr_in from{};
       socklen_t fl = sizeof from;
@@ -297,9 +344,7 @@ bool CEthrPort::frame_soon() {
   auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(TX_LINGER_US);
   do {
     if (tx_ring_->front() || tx_stop_) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();   // a spinning loop's hint to the processor
-#endif
+    spin_pause();
   } while (std::chrono::steady_clock::now() < end);
   return false;
 }

@@ -4,6 +4,7 @@
 // both directions. The serial ports' datagram links ride on the same class.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,8 @@ class ethr_ring {
   const ethr_ring_entry* front() const;
   void pop();
   uint32_t count() const;
+  // Moves on with every push: a change tells a reader that a frame arrived.
+  uint32_t write_index() const { return w_.load(); }
 
  private:
   ethr_ring_entry* e_;
@@ -55,7 +58,7 @@ class ethr_event {
 class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
-  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100 };
+  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100, RX_LINGER_US = 200, RX_WAIT_SPIN_US = 50 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -71,7 +74,7 @@ class CEthrPort {
   // One received frame: its length, 0 none, -1 longer than size (lost), -2 receive side stopped.
   int32_t receive(void* buf, uint32_t size);
   // Waits up to ms for a frame to arrive.
-  bool wait_rx(uint32_t ms) { return rx_evt_.wait(ms); }
+  bool wait_rx(uint32_t ms);
   bool is_adapter() const { return mode_ == MODE_ADAPTER; }
   int mode() const { return mode_; }
   uint16_t rx_port() const { return rx_port_; }
@@ -87,6 +90,7 @@ class CEthrPort {
   void rx_main();
   void tx_main();
   bool frame_soon();
+  int32_t adapter_frame(const struct sim_pcap_api* api, uint8_t* buf);
   int open_rx_socket();
 
   int mode_;
@@ -101,6 +105,8 @@ class CEthrPort {
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
   bool tx_sent_ = false;             // the transmit thread sent a frame since it last slept
+  bool rx_lingering_ = false;        // the adapter is read without waiting until rx_linger_end_
+  std::chrono::steady_clock::time_point rx_linger_end_;
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
   std::atomic<int> rx_fd_{-1};
   void* pcap_ = nullptr;            // capture handle (mode 4)
