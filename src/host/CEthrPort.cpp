@@ -77,6 +77,11 @@ const ethr_ring_entry* ethr_ring::front() const {
   return r == w_.load() ? nullptr : &e_[r];
 }
 
+const ethr_ring_entry* ethr_ring::peek(uint32_t k) const {
+  uint32_t r = r_.load(std::memory_order_relaxed);
+  return k < ((w_.load() - r) & mask_) ? &e_[(r + k) & mask_] : nullptr;
+}
+
 void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_); }
 
 uint32_t ethr_ring::count() const { return (w_.load() - r_.load()) & mask_; }
@@ -349,6 +354,27 @@ bool CEthrPort::frame_soon() {
   return false;
 }
 
+// Sends the frames queued at the front of the ring in one call on the capture's socket, as the
+// library's own send would send each of them: the number sent (0 when fewer than two are queued
+// or the call failed; the frames then go one at a time).
+uint32_t CEthrPort::send_adapter_run(const sim_pcap_api* api) {
+  int s = api->fileno ? api->fileno(pcap_) : -1;
+  if (s < 0) return 0;
+  mmsghdr m[TX_RUN_MAX];
+  iovec v[TX_RUN_MAX];
+  uint32_t n = 0;
+  for (const ethr_ring_entry* e; n < TX_RUN_MAX && (e = tx_ring_->peek(n)); ++n) {
+    v[n].iov_base = const_cast<uint8_t*>(e->data);
+    v[n].iov_len = e->len;
+    m[n] = mmsghdr{};
+    m[n].msg_hdr.msg_iov = &v[n];
+    m[n].msg_hdr.msg_iovlen = 1;
+  }
+  if (n < 2) return 0;
+  int r = sendmmsg(s, m, n, 0);
+  return r > 0 ? static_cast<uint32_t>(r) : 0;
+}
+
 void CEthrPort::tx_main() {
   int fd = -1;
   if (mode_ != MODE_ADAPTER && dest_ != "NONE" && dest_ok_) fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -361,6 +387,7 @@ void CEthrPort::tx_main() {
     }
     if (fd < 0 && !(pcap_ && api) && !logging) break;
     if (!frame_soon()) tx_evt_.wait(1000);
+    uint32_t sent_ahead = 0;   // frames at the front already sent as one run
     while (tx_ring_) {
       const ethr_ring_entry* e = tx_ring_->front();
       if (!e) break;
@@ -370,7 +397,10 @@ void CEthrPort::tx_main() {
             errno == EINTR)
           tx_stop_ = true;
       } else if (pcap_ && api) {
-        if (api->sendpacket(pcap_, e->data, static_cast<int>(e->len)) != 0) {
+        if (!sent_ahead) sent_ahead = send_adapter_run(api);
+        if (sent_ahead) {
+          --sent_ahead;
+        } else if (api->sendpacket(pcap_, e->data, static_cast<int>(e->len)) != 0) {
           usleep(1000);
           api->sendpacket(pcap_, e->data, static_cast<int>(e->len));
         }

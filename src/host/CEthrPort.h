@@ -33,6 +33,8 @@ class ethr_ring {
   const ethr_ring_entry* front() const;
   void pop();
   uint32_t count() const;
+  // The k-th oldest entry, or null when fewer are queued.
+  const ethr_ring_entry* peek(uint32_t k) const;
   // Moves on with every push: a change tells a reader that a frame arrived.
   uint32_t write_index() const { return w_.load(); }
 
@@ -58,7 +60,8 @@ class ethr_event {
 class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
-  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100, RX_LINGER_US = 200, RX_WAIT_SPIN_US = 50 };
+  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100, RX_LINGER_US = 200, RX_WAIT_SPIN_US = 50,
+                   TX_RUN_MAX = 32 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -91,6 +94,7 @@ class CEthrPort {
   void tx_main();
   bool frame_soon();
   int32_t adapter_frame(const struct sim_pcap_api* api, uint8_t* buf);
+  uint32_t send_adapter_run(const struct sim_pcap_api* api);
   int open_rx_socket();
 
   int mode_;
