@@ -3,6 +3,9 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -137,6 +140,8 @@ CEthrPort::CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port)
       if (!pcap_) {
         last_err_ = ENODEV;
         fprintf(stderr, "simhost: adapter %s: %s\n", dest_.c_str(), err);
+      } else {
+        open_rx_wait(api);
       }
     }
   } else if (mode_ == MODE_NONE) {
@@ -161,10 +166,14 @@ CEthrPort::~CEthrPort() {
   // A blocked receive ends at once when its socket is shut down.
   int fd = rx_fd_.load();
   if (fd >= 0) shutdown(fd, SHUT_RDWR);
-  if (pcap_) {
+  if (rx_wake_fd_ >= 0) {
+    uint64_t one = 1;
+    if (write(rx_wake_fd_, &one, sizeof one) != sizeof one) perror("simhost: adapter stop");
+  } else if (pcap_) {
     if (const sim_pcap_api* api = sim_pcap()) api->breakloop(pcap_);
   }
   if (rx_thr_.joinable()) rx_thr_.join();
+  if (rx_wake_fd_ >= 0) close(rx_wake_fd_);
   if (pcap_) {
     if (const sim_pcap_api* api = sim_pcap()) api->close(pcap_);
   }
@@ -258,31 +267,49 @@ bool CEthrPort::wait_rx(uint32_t ms) {
   return rx_evt_.wait(ms);
 }
 
-// The next frame of the adapter into buf: its length, 0 when none came (read again), -1 when the
-// capture ended. After a frame the adapter is read without waiting for a short while, so that
-// the frames of a burst are taken as they land and the sending side's stack does not have to
-// wake this thread for each of them.
-int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
+// Reads of the adapter that return at once when no frame waits, and an event of the port's own
+// that ends the receive thread's wait for the capture at its stop. The capture's socket itself
+// stays blocking, so that a send waits for room as before. Without these the reads wait up to
+// the capture's read time-out and the library's break ends that wait.
+void CEthrPort::open_rx_wait(const sim_pcap_api* api) {
   char err[256];
+  int cap = api->fileno ? api->fileno(pcap_) : -1;
+  if (!api->setnonblock || cap < 0) return;
+  int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) return;
+  if (api->setnonblock(pcap_, 1, err) != 0) {
+    close(fd);
+    return;
+  }
+  int fl = fcntl(cap, F_GETFL);
+  if (fl >= 0) fcntl(cap, F_SETFL, fl & ~O_NONBLOCK);
+  rx_wake_fd_ = fd;
+}
+
+// The next frame of the adapter into buf: its length, 0 when none came (read again), -1 when the
+// capture ended. After a frame the adapter is read again without waiting for a short while, so
+// that the frames of a burst are taken as they land and the sending side's stack does not have
+// to wake this thread for each of them; then the thread waits for the capture (or its stop) up
+// to the capture's read time-out.
+int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
   void* hdr = nullptr;
   const uint8_t* data = nullptr;
   int r = api->next_ex(pcap_, &hdr, &data);
   if (r < 0) return -1;
   if (r == 0 || !hdr || !data) {
-    if (!rx_lingering_) {
+    if (rx_wake_fd_ < 0) {
       usleep(5000);
-    } else if (std::chrono::steady_clock::now() >= rx_linger_end_) {
-      rx_lingering_ = false;
-      api->setnonblock(pcap_, 0, err);
-    } else {
+    } else if (rx_lingering_ && std::chrono::steady_clock::now() < rx_linger_end_) {
       spin_pause();
+    } else {
+      rx_lingering_ = false;
+      pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
+      if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
     }
     return 0;
   }
-  if (api->setnonblock) {
-    if (!rx_lingering_) rx_lingering_ = api->setnonblock(pcap_, 1, err) == 0;
-    rx_linger_end_ = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_LINGER_US);
-  }
+  rx_lingering_ = true;
+  rx_linger_end_ = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_LINGER_US);
   uint32_t caplen;
   memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
   if (caplen > FRAME_MAX) {

@@ -61,7 +61,7 @@ class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
   enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100, RX_LINGER_US = 200, RX_WAIT_SPIN_US = 50,
-                   TX_RUN_MAX = 32 };
+                   TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -93,6 +93,7 @@ class CEthrPort {
   void rx_main();
   void tx_main();
   bool frame_soon();
+  void open_rx_wait(const struct sim_pcap_api* api);
   int32_t adapter_frame(const struct sim_pcap_api* api, uint8_t* buf);
   uint32_t send_adapter_run(const struct sim_pcap_api* api);
   int open_rx_socket();
@@ -109,6 +110,7 @@ class CEthrPort {
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
   bool tx_sent_ = false;             // the transmit thread sent a frame since it last slept
+  int rx_wake_fd_ = -1;              // ends the receive thread's wait for the adapter (its stop)
   bool rx_lingering_ = false;        // the adapter is read without waiting until rx_linger_end_
   std::chrono::steady_clock::time_point rx_linger_end_;
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
