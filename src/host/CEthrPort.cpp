@@ -300,7 +300,9 @@ int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
     if (rx_wake_fd_ < 0) {
       usleep(5000);
     } else if (rx_lingering_ && std::chrono::steady_clock::now() < rx_linger_end_) {
-      spin_pause();
+      // Each empty read looks at the capture's socket under the lock that the arriving frames
+      // take too: the looks are spaced out.
+      for (uint32_t i = 0; i < RX_LINGER_PAUSES; ++i) spin_pause();
     } else {
       rx_lingering_ = false;
       pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};

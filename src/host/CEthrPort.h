@@ -61,7 +61,7 @@ class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
   enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100, RX_LINGER_US = 200, RX_WAIT_SPIN_US = 50,
-                   TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
+                   TX_RUN_MAX = 32, RX_WAIT_MS = 1000, RX_LINGER_PAUSES = 16 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
