@@ -251,11 +251,14 @@ int CEthrPort::open_rx_socket() {
 }
 
 bool CEthrPort::wait_rx(uint32_t ms) {
-  // The next frame of an exchange usually lands within a few microseconds: the ring is watched
-  // for that long before the caller sleeps on the event.
-  if (rx_ring_) {
+  // While frames are flowing the next one of an exchange usually lands within a few
+  // microseconds: the ring is watched for that long before the caller sleeps on the event. An
+  // idle port is not watched.
+  auto now = std::chrono::steady_clock::now();
+  int64_t since = now.time_since_epoch().count() - rx_last_.load(std::memory_order_relaxed);
+  if (rx_ring_ && since < std::chrono::nanoseconds(std::chrono::milliseconds(RX_FLOWING_MS)).count()) {
     uint32_t w = rx_ring_->write_index();
-    auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_WAIT_SPIN_US);
+    auto end = now + std::chrono::microseconds(RX_WAIT_SPIN_US);
     do {
       if (rx_ring_->write_index() != w) {
         rx_evt_.wait(0);   // the arrival's signal is taken with it
@@ -354,6 +357,7 @@ void CEthrPort::rx_main() {
     }
     uint32_t cnt = ++rx_cnt_;
     rx_ring_->push(buf, len, tick_ms());
+    rx_last_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     rx_evt_.signal();
     std::lock_guard<std::mutex> l(log_mtx_);
     if (log_) {

@@ -60,8 +60,13 @@ class ethr_event {
 class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
-  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100, RX_LINGER_US = 200, RX_WAIT_SPIN_US = 50,
-                   TX_RUN_MAX = 32, RX_WAIT_MS = 1000, RX_LINGER_PAUSES = 16 };
+  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514 };
+  // Waiting while frames flow: how long the transmit thread looks for the next frame after one,
+  // the receive thread reads the adapter after one (with pauses between empty reads), and a
+  // wait for a received frame watches the ring; frames flow when one came in the last 2 ms.
+  enum : uint32_t { TX_LINGER_US = 100, RX_LINGER_US = 200, RX_LINGER_PAUSES = 16, RX_WAIT_SPIN_US = 50, RX_FLOWING_MS = 2 };
+  // Frames sent in one call at most; the receive thread's wait for the adapter.
+  enum : uint32_t { TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -114,6 +119,7 @@ class CEthrPort {
   bool rx_lingering_ = false;        // the adapter is read without waiting until rx_linger_end_
   std::chrono::steady_clock::time_point rx_linger_end_;
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
+  std::atomic<int64_t> rx_last_{0};   // when the last frame arrived (steady clock, ns)
   std::atomic<int> rx_fd_{-1};
   void* pcap_ = nullptr;            // capture handle (mode 4)
   FILE* log_ = nullptr;
