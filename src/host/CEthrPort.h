@@ -64,7 +64,13 @@ class CEthrPort {
   // Waiting while frames flow: how long the transmit thread looks for the next frame after one,
   // the receive thread reads the adapter after one (with pauses between empty reads), and a
   // wait for a received frame watches the ring; frames flow when one came in the last 2 ms.
-  enum : uint32_t { TX_LINGER_US = 100, RX_LINGER_US = 200, RX_LINGER_PAUSES = 16, RX_WAIT_SPIN_US = 50, RX_FLOWING_MS = 2 };
+  enum : uint32_t {
+    TX_LINGER_US = 100,
+    RX_LINGER_US = 200,
+    RX_LINGER_PAUSES = 16,
+    RX_WAIT_SPIN_US = 50,
+    RX_FLOWING_MS = 2,
+  };
   // Frames sent in one call at most; the receive thread's wait for the adapter.
   enum : uint32_t { TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
 
