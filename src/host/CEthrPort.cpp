@@ -3,6 +3,9 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -32,6 +35,13 @@ bool resolve(const std::string& name, in_addr* out) {
   *out = reinterpret_cast<const sockaddr_in*>(res->ai_addr)->sin_addr;
   freeaddrinfo(res);
   return true;
+}
+
+// A short wait of a spinning loop: the processor's hint where there is one.
+void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
 }
 
 bool is_loopback(in_addr a) { return (ntohl(a.s_addr) >> 24) == 127; }
@@ -68,6 +78,11 @@ bool ethr_ring::push(const void* data, uint32_t len, uint32_t tick) {
 const ethr_ring_entry* ethr_ring::front() const {
   uint32_t r = r_.load(std::memory_order_relaxed);
   return r == w_.load() ? nullptr : &e_[r];
+}
+
+const ethr_ring_entry* ethr_ring::peek(uint32_t k) const {
+  uint32_t r = r_.load(std::memory_order_relaxed);
+  return k < ((w_.load() - r) & mask_) ? &e_[(r + k) & mask_] : nullptr;
 }
 
 void ethr_ring::pop() { r_.store((r_.load(std::memory_order_relaxed) + 1) & mask_); }
@@ -125,6 +140,8 @@ CEthrPort::CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port)
       if (!pcap_) {
         last_err_ = ENODEV;
         fprintf(stderr, "simhost: adapter %s: %s\n", dest_.c_str(), err);
+      } else {
+        open_rx_wait(api);
       }
     }
   } else if (mode_ == MODE_NONE) {
@@ -149,10 +166,14 @@ CEthrPort::~CEthrPort() {
   // A blocked receive ends at once when its socket is shut down.
   int fd = rx_fd_.load();
   if (fd >= 0) shutdown(fd, SHUT_RDWR);
-  if (pcap_) {
+  if (rx_wake_fd_ >= 0) {
+    uint64_t one = 1;
+    if (write(rx_wake_fd_, &one, sizeof one) != sizeof one) perror("simhost: adapter stop");
+  } else if (pcap_) {
     if (const sim_pcap_api* api = sim_pcap()) api->breakloop(pcap_);
   }
   if (rx_thr_.joinable()) rx_thr_.join();
+  if (rx_wake_fd_ >= 0) close(rx_wake_fd_);
   if (pcap_) {
     if (const sim_pcap_api* api = sim_pcap()) api->close(pcap_);
   }
@@ -229,6 +250,81 @@ int CEthrPort::open_rx_socket() {
   return fd;
 }
 
+bool CEthrPort::wait_rx(uint32_t ms) {
+  // While frames are flowing the next one of an exchange usually lands within a few
+  // microseconds: the ring is watched for that long before the caller sleeps on the event. An
+  // idle port is not watched.
+  auto now = std::chrono::steady_clock::now();
+  int64_t since = now.time_since_epoch().count() - rx_last_.load(std::memory_order_relaxed);
+  if (rx_ring_ && since < std::chrono::nanoseconds(std::chrono::milliseconds(RX_FLOWING_MS)).count()) {
+    uint32_t w = rx_ring_->write_index();
+    auto end = now + std::chrono::microseconds(RX_WAIT_SPIN_US);
+    do {
+      if (rx_ring_->write_index() != w) {
+        rx_evt_.wait(0);   // the arrival's signal is taken with it
+        return true;
+      }
+      spin_pause();
+    } while (std::chrono::steady_clock::now() < end);
+  }
+  return rx_evt_.wait(ms);
+}
+
+// Reads of the adapter that return at once when no frame waits, and an event of the port's own
+// that ends the receive thread's wait for the capture at its stop. The capture's socket itself
+// stays blocking, so that a send waits for room as before. Without these the reads wait up to
+// the capture's read time-out and the library's break ends that wait.
+void CEthrPort::open_rx_wait(const sim_pcap_api* api) {
+  char err[256];
+  int cap = api->fileno ? api->fileno(pcap_) : -1;
+  if (!api->setnonblock || cap < 0) return;
+  int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) return;
+  if (api->setnonblock(pcap_, 1, err) != 0) {
+    close(fd);
+    return;
+  }
+  int fl = fcntl(cap, F_GETFL);
+  if (fl >= 0) fcntl(cap, F_SETFL, fl & ~O_NONBLOCK);
+  rx_wake_fd_ = fd;
+}
+
+// The next frame of the adapter into buf: its length, 0 when none came (read again), -1 when the
+// capture ended. After a frame the adapter is read again without waiting for a short while, so
+// that the frames of a burst are taken as they land and the sending side's stack does not have
+// to wake this thread for each of them; then the thread waits for the capture (or its stop) up
+// to the capture's read time-out.
+int32_t CEthrPort::adapter_frame(const sim_pcap_api* api, uint8_t* buf) {
+  void* hdr = nullptr;
+  const uint8_t* data = nullptr;
+  int r = api->next_ex(pcap_, &hdr, &data);
+  if (r < 0) return -1;
+  if (r == 0 || !hdr || !data) {
+    if (rx_wake_fd_ < 0) {
+      usleep(5000);
+    } else if (rx_lingering_ && std::chrono::steady_clock::now() < rx_linger_end_) {
+      // Each empty read looks at the capture's socket under the lock that the arriving frames
+      // take too: the looks are spaced out.
+      for (uint32_t i = 0; i < RX_LINGER_PAUSES; ++i) spin_pause();
+    } else {
+      rx_lingering_ = false;
+      pollfd p[2] = {{api->fileno(pcap_), POLLIN, 0}, {rx_wake_fd_, POLLIN, 0}};
+      if (poll(p, 2, RX_WAIT_MS) == 0) usleep(5000);
+    }
+    return 0;
+  }
+  rx_lingering_ = true;
+  rx_linger_end_ = std::chrono::steady_clock::now() + std::chrono::microseconds(RX_LINGER_US);
+  uint32_t caplen;
+  memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
+  if (caplen > FRAME_MAX) {
+    ++rx_dropped_;
+    return 0;
+  }
+  memcpy(buf, data, caplen);
+  return static_cast<int32_t>(caplen);
+}
+
 void CEthrPort::rx_main() {
   int fd = rx_fd_.load();
   const sim_pcap_api* api = mode_ == MODE_ADAPTER ? sim_pcap() : nullptr;
@@ -238,22 +334,10 @@ void CEthrPort::rx_main() {
     char peer[INET_ADDRSTRLEN] = "0.0.0.0";
     if (fd < 0) {
       if (!pcap_ || !api) break;
-      void* hdr = nullptr;
-      const uint8_t* data = nullptr;
-      int r = api->next_ex(pcap_, &hdr, &data);
-      if (r < 0) break;
-      if (r == 0 || !hdr || !data) {
-        usleep(5000);
-        continue;
-      }
-      uint32_t caplen;
-      memcpy(&caplen, static_cast<uint8_t*>(hdr) + sizeof(timeval), 4);
-      if (caplen > FRAME_MAX) {
-        ++rx_dropped_;
-        continue;
-      }
-      memcpy(buf, data, caplen);
-      len = caplen;
+      int32_t n = adapter_frame(api, buf);
+      if (n < 0) break;
+      if (n == 0) continue;
+      len = static_cast<uint32_t>(n);
     } else {
       sockaddr_in from{};
       socklen_t fl = sizeof from;
@@ -273,6 +357,7 @@ void CEthrPort::rx_main() {
     }
     uint32_t cnt = ++rx_cnt_;
     rx_ring_->push(buf, len, tick_ms());
+    rx_last_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     rx_evt_.signal();
     std::lock_guard<std::mutex> l(log_mtx_);
     if (log_) {
@@ -297,11 +382,30 @@ bool CEthrPort::frame_soon() {
   auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(TX_LINGER_US);
   do {
     if (tx_ring_->front() || tx_stop_) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();   // a spinning loop's hint to the processor
-#endif
+    spin_pause();
   } while (std::chrono::steady_clock::now() < end);
   return false;
+}
+
+// Sends the frames queued at the front of the ring in one call on the capture's socket, as the
+// library's own send would send each of them: the number sent (0 when fewer than two are queued
+// or the call failed; the frames then go one at a time).
+uint32_t CEthrPort::send_adapter_run(const sim_pcap_api* api) {
+  int s = api->fileno ? api->fileno(pcap_) : -1;
+  if (s < 0) return 0;
+  mmsghdr m[TX_RUN_MAX];
+  iovec v[TX_RUN_MAX];
+  uint32_t n = 0;
+  for (const ethr_ring_entry* e; n < TX_RUN_MAX && (e = tx_ring_->peek(n)); ++n) {
+    v[n].iov_base = const_cast<uint8_t*>(e->data);
+    v[n].iov_len = e->len;
+    m[n] = mmsghdr{};
+    m[n].msg_hdr.msg_iov = &v[n];
+    m[n].msg_hdr.msg_iovlen = 1;
+  }
+  if (n < 2) return 0;
+  int r = sendmmsg(s, m, n, 0);
+  return r > 0 ? static_cast<uint32_t>(r) : 0;
 }
 
 void CEthrPort::tx_main() {
@@ -316,6 +420,7 @@ void CEthrPort::tx_main() {
     }
     if (fd < 0 && !(pcap_ && api) && !logging) break;
     if (!frame_soon()) tx_evt_.wait(1000);
+    uint32_t sent_ahead = 0;   // frames at the front already sent as one run
     while (tx_ring_) {
       const ethr_ring_entry* e = tx_ring_->front();
       if (!e) break;
@@ -325,7 +430,10 @@ void CEthrPort::tx_main() {
             errno == EINTR)
           tx_stop_ = true;
       } else if (pcap_ && api) {
-        if (api->sendpacket(pcap_, e->data, static_cast<int>(e->len)) != 0) {
+        if (!sent_ahead) sent_ahead = send_adapter_run(api);
+        if (sent_ahead) {
+          --sent_ahead;
+        } else if (api->sendpacket(pcap_, e->data, static_cast<int>(e->len)) != 0) {
           usleep(1000);
           api->sendpacket(pcap_, e->data, static_cast<int>(e->len));
         }

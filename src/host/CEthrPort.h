@@ -4,6 +4,7 @@
 // both directions. The serial ports' datagram links ride on the same class.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,10 @@ class ethr_ring {
   const ethr_ring_entry* front() const;
   void pop();
   uint32_t count() const;
+  // The k-th oldest entry, or null when fewer are queued.
+  const ethr_ring_entry* peek(uint32_t k) const;
+  // Moves on with every push: a change tells a reader that a frame arrived.
+  uint32_t write_index() const { return w_.load(); }
 
  private:
   ethr_ring_entry* e_;
@@ -55,7 +60,19 @@ class ethr_event {
 class CEthrPort {
  public:
   enum : int { MODE_NONE = 0, MODE_FILE = 1, MODE_UDP = 2, MODE_LOOPBACK = 3, MODE_ADAPTER = 4 };
-  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514, TX_LINGER_US = 100 };
+  enum : uint32_t { RX_RING = 2048, TX_RING = 512, FRAME_MAX = 1514 };
+  // Waiting while frames flow: how long the transmit thread looks for the next frame after one,
+  // the receive thread reads the adapter after one (with pauses between empty reads), and a
+  // wait for a received frame watches the ring; frames flow when one came in the last 2 ms.
+  enum : uint32_t {
+    TX_LINGER_US = 100,
+    RX_LINGER_US = 200,
+    RX_LINGER_PAUSES = 16,
+    RX_WAIT_SPIN_US = 50,
+    RX_FLOWING_MS = 2,
+  };
+  // Frames sent in one call at most; the receive thread's wait for the adapter.
+  enum : uint32_t { TX_RUN_MAX = 32, RX_WAIT_MS = 1000 };
 
   CEthrPort(const char* text, uint16_t rx_port, uint16_t tx_port);
   virtual ~CEthrPort();
@@ -71,7 +88,7 @@ class CEthrPort {
   // One received frame: its length, 0 none, -1 longer than size (lost), -2 receive side stopped.
   int32_t receive(void* buf, uint32_t size);
   // Waits up to ms for a frame to arrive.
-  bool wait_rx(uint32_t ms) { return rx_evt_.wait(ms); }
+  bool wait_rx(uint32_t ms);
   bool is_adapter() const { return mode_ == MODE_ADAPTER; }
   int mode() const { return mode_; }
   uint16_t rx_port() const { return rx_port_; }
@@ -87,6 +104,9 @@ class CEthrPort {
   void rx_main();
   void tx_main();
   bool frame_soon();
+  void open_rx_wait(const struct sim_pcap_api* api);
+  int32_t adapter_frame(const struct sim_pcap_api* api, uint8_t* buf);
+  uint32_t send_adapter_run(const struct sim_pcap_api* api);
   int open_rx_socket();
 
   int mode_;
@@ -101,7 +121,11 @@ class CEthrPort {
   ethr_event rx_evt_, tx_evt_;
   std::atomic<bool> rx_stop_{true}, tx_stop_{true};
   bool tx_sent_ = false;             // the transmit thread sent a frame since it last slept
+  int rx_wake_fd_ = -1;              // ends the receive thread's wait for the adapter (its stop)
+  bool rx_lingering_ = false;        // the adapter is read without waiting until rx_linger_end_
+  std::chrono::steady_clock::time_point rx_linger_end_;
   std::atomic<uint32_t> rx_cnt_{0}, tx_cnt_{0}, rx_dropped_{0};
+  std::atomic<int64_t> rx_last_{0};   // when the last frame arrived (steady clock, ns)
   std::atomic<int> rx_fd_{-1};
   void* pcap_ = nullptr;            // capture handle (mode 4)
   FILE* log_ = nullptr;

@@ -62,6 +62,8 @@ void load_locked() {
          bind_fn(g_api.findalldevs, "pcap_findalldevs") && bind_fn(g_api.freealldevs, "pcap_freealldevs") &&
          bind_fn(g_api.breakloop, "pcap_breakloop");
     bind_fn(g_api.setmintocopy, "pcap_setmintocopy");
+    bind_fn(g_api.setnonblock, "pcap_setnonblock");
+    bind_fn(g_api.fileno, "pcap_fileno");
     bool steps = bind_fn(g_api.create, "pcap_create") && bind_fn(g_api.set_snaplen, "pcap_set_snaplen") &&
                  bind_fn(g_api.set_promisc, "pcap_set_promisc") && bind_fn(g_api.set_timeout, "pcap_set_timeout") &&
                  bind_fn(g_api.set_immediate_mode, "pcap_set_immediate_mode") &&

@@ -15,6 +15,8 @@ struct sim_pcap_api {
   void (*freealldevs)(void* list);
   void (*breakloop)(void* p);               // wakes a blocked read
   int (*setmintocopy)(void* p, int size);   // absent on most builds
+  int (*setnonblock)(void* p, int on, char* errbuf);   // reads that return at once (null when absent)
+  int (*fileno)(void* p);   // the capture's socket (null when absent)
   // Opening in steps, for a handle that hands over each frame as it arrives (null when absent).
   void* (*create)(const char* dev, char* errbuf);
   int (*set_snaplen)(void* p, int snaplen);

@@ -358,6 +358,28 @@ TEST_F(HostEthrTest, ControllerResumeAfterSuspendDoesNothing) {
 
 // ---- adapters and the capture library ----
 
+// The transmit thread sends the frames queued behind the oldest one as one run: the ring shows
+// them oldest first, across its wrap-around, and no further than it holds.
+TEST(HostEthrRing, QueuedEntriesAreSeenOldestFirstAcrossTheWrap) {
+  ethr_ring ring(8);
+  uint8_t b = 0;
+  for (int i = 0; i < 6; ++i, ++b) ASSERT_TRUE(ring.push(&b, 1, 0));
+  for (int i = 0; i < 5; ++i) ring.pop();   // the next pushes wrap round to the start
+  for (int i = 0; i < 6; ++i, ++b) ASSERT_TRUE(ring.push(&b, 1, 0));
+  EXPECT_FALSE(ring.push(&b, 1, 0)) << "seven entries fill a ring of eight";
+  ASSERT_EQ(ring.count(), 7u);
+  for (uint32_t k = 0; k < 7; ++k) {
+    const ethr_ring_entry* e = ring.peek(k);
+    ASSERT_NE(e, nullptr) << k;
+    EXPECT_EQ(e->data[0], 5 + k) << k;
+  }
+  EXPECT_EQ(ring.peek(7), nullptr);
+  EXPECT_EQ(ring.peek(0), ring.front());
+  ring.pop();
+  EXPECT_EQ(ring.peek(0)->data[0], 6);
+  EXPECT_EQ(ring.peek(6), nullptr);
+}
+
 TEST(HostPcap, MissingLibraryIsReportedOnceAndTheRestRuns) {
   const char* none[] = {"libno-such-pcap.so"};
   sim_pcap_set_names(none, 1);
