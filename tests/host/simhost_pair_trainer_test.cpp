@@ -41,6 +41,14 @@ constexpr uint32_t TAG_LRUS = 6005, PAIR_LRUS = MFD1_BIT | PFD1_BIT;
 // bus lost it) and cleared more than 4,000 ms after the last pass that did not (between 3,500
 // and 4,500 ms after the bus heard it again).
 constexpr uint32_t WATCH_MS = 500, OFFLINE_MS = 1000, BACK_MS = 4000, SLACK_MS = 150, LOOK_MS = 10;
+// How late a watch pass may come. A sanitizer slows the unit's tasks so far that on a loaded
+// machine the watch can miss a pass now and then (seen under ThreadSanitizer: a bit cleared one
+// pass late): there one pass more.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t LATE_MS = SLACK_MS + WATCH_MS;
+#else
+constexpr uint32_t LATE_MS = SLACK_MS;
+#endif
 // Wall-clock bounds: a boot, the bus finding the other unit and the watch settling, a loss.
 constexpr int BOOT_BOUND_MS = 180000, SETTLE_BOUND_MS = 120000, LOSS_BOUND_MS = 60000;
 constexpr uint32_t CAPTURE_MS = 8000;
@@ -148,7 +156,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   if (!heard(pair.view(MFD).log[0])) {
     EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
   }
-  EXPECT_LE(clr - on, BACK_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
+  EXPECT_LE(clr - on, BACK_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
 
   // The status packets, each once a second of the sending unit.
   ASSERT_TRUE(pair.kernel_time_passes(MFD, CAPTURE_MS, LOSS_BOUND_MS));
@@ -173,7 +181,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   ASSERT_GE(set, lost) << pair.log_text(MFD);
   const uint32_t silent = pair.view(MFD).log[set].ms - pair.view(MFD).log[lost].ms;
   EXPECT_GT(silent, OFFLINE_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
-  EXPECT_LE(silent, OFFLINE_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
+  EXPECT_LE(silent, OFFLINE_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
   // The watch raises the alert in the pass that marks the display (registry sharing raises and
   // clears the same alert by the display's tables, which may come earlier).
   const int32_t alert =
@@ -188,7 +196,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << pair.log_text(MFD);
   ASSERT_TRUE(back_times(pair, before_return, &on, &clr, &alert_clr)) << pair.log_text(MFD);
   EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
-  EXPECT_LE(clr - on, BACK_MS + WATCH_MS + SLACK_MS) << pair.log_text(MFD);
+  EXPECT_LE(clr - on, BACK_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
   EXPECT_LE(alert_clr - clr, SLACK_MS) << pair.log_text(MFD);
 }
 
