@@ -101,35 +101,56 @@ inline std::vector<uint32_t> ref_pixels(const std::string& name) {
   return px;
 }
 
+// A box of a map picture (in the area's coordinates) that holds dashed lines, and the colours of
+// their dashes and of what shows in their gaps.
+struct dash_box {
+  scrn_rect box;
+  std::vector<uint32_t> colours;
+};
+
 // Whether the area of the capture shows its reviewed reference but for the phase of the dashed
-// outlines inside dash_box (in the area's coordinates). The map draws its dashes on from where
-// its last drawing left them, so a view drawn again after other drawings may show a runway's
-// dashes shifted along its outline: inside the box a pixel may differ only where both pictures
-// have one of the outline's colours (the dash colours and the ground behind the gaps). Every
-// other pixel must be the same. *out says where a picture differs.
+// lines inside the given boxes. The map draws its dashes on from where its last drawing left them,
+// so a view drawn again after other drawings may show its dashes shifted along their lines: inside
+// a box a pixel may differ only where both pictures have one of that box's colours. Every other
+// pixel must be the same. *out says where a picture differs.
 inline bool area_is_ref_but_dash_phase(const capture& c, const std::string& name, const scrn_rect& r,
-                                       const scrn_rect& dash_box, const std::vector<uint32_t>& outline_colours,
-                                       std::string* out) {
+                                       const std::vector<dash_box>& dashed, std::string* out) {
   const std::vector<uint32_t> ref = ref_pixels(name), got = c.area(r);
   if (ref.size() != got.size()) {
     *out = "the reference " + name + " has " + std::to_string(ref.size()) + " pixels, the area " +
            std::to_string(got.size());
     return false;
   }
-  auto outline = [&](uint32_t px) {
-    return std::find(outline_colours.begin(), outline_colours.end(), px) != outline_colours.end();
+  auto dash_shift = [&](int x, int y, uint32_t a, uint32_t b) {
+    for (const dash_box& d : dashed) {
+      const scrn_rect& k = d.box;
+      if (x < k.x || x >= k.x + k.w || y < k.y || y >= k.y + k.h) continue;
+      const auto& col = d.colours;
+      if (std::find(col.begin(), col.end(), a) != col.end() && std::find(col.begin(), col.end(), b) != col.end())
+        return true;
+    }
+    return false;
   };
   for (size_t i = 0; i < got.size(); ++i) {
     if (got[i] == ref[i]) continue;
     const int x = static_cast<int>(i % static_cast<size_t>(r.w)), y = static_cast<int>(i / static_cast<size_t>(r.w));
-    const bool in_box = x >= dash_box.x && x < dash_box.x + dash_box.w && y >= dash_box.y && y < dash_box.y + dash_box.h;
-    if (in_box && outline(got[i]) && outline(ref[i])) continue;
+    if (dash_shift(x, y, got[i], ref[i])) continue;
     char at[96];
     std::snprintf(at, sizeof at, "pixel %d,%d is %06X, its reference %06X", x, y, got[i], ref[i]);
     *out = at;
     return false;
   }
   return true;
+}
+
+// Waits until the area of the screen shows its reviewed reference but for the phase of the dashed
+// lines in the given boxes, at most DRAW_WAIT_MS.
+inline void expect_area_but_dash_phase(const std::string& name, const scrn_rect& r,
+                                       const std::vector<dash_box>& dashed, capture* c) {
+  std::string cmp;
+  const bool same = host_test::poll_until(
+      [&] { return take_capture(c) && area_is_ref_but_dash_phase(*c, name, r, dashed, &cmp); }, DRAW_WAIT_MS);
+  EXPECT_TRUE(same) << name << ": " << cmp;
 }
 
 // The end of a test program's own process once its work is done: it waits for events for ever,

@@ -56,8 +56,7 @@ constexpr float ALT_M = 320.0f, GS_MPS = 5.0f;
 constexpr double NM_M = 1852.0;
 // NAVIGATION MAP's home-field runway with its two end labels (in the page area's coordinates), and
 // the colours of their dashed outlines: the dashes black and white, the ground yellow in the gaps.
-constexpr scrn_rect RUNWAY_BOX = {355, 212, 40, 215};
-const std::vector<uint32_t> RUNWAY_OUTLINE = {0x000000, 0xFFFFFF, 0xFFFF00};
+const map_trainer::dash_box RUNWAY = {{355, 212, 40, 215}, {0x000000, 0xFFFFFF, 0xFFFF00}};
 
 enum : uint32_t {
   IOHUB_D_PROC = 12,
@@ -220,11 +219,6 @@ TEST(OvlTrainer, TheMapPagesShowTrafficLightningAndTerrainFromTheirProducers) {
     // dashed outlines in another phase.
     for (; at > 0; --at)
       ASSERT_TRUE(map_trainer::step(w, Qt::Key_Left, &c)) << "the inner knob did not change the page, step " << at;
-    std::string cmp;
-    const bool same = poll_until([&] {
-      return take_capture(&c) && map_trainer::area_is_ref_but_dash_phase(c, "ovl_nav_map_page", PAGE, RUNWAY_BOX,
-                                                                          RUNWAY_OUTLINE, &cmp);
-    }, DRAW_WAIT_MS);
-    EXPECT_TRUE(same) << "ovl_nav_map_page: " << cmp;
+    map_trainer::expect_area_but_dash_phase("ovl_nav_map_page", PAGE, {RUNWAY}, &c);
   });
 }

@@ -66,6 +66,11 @@ enum : uint32_t {
 
 // The legend panel at the right of the page area: one column of rows here.
 constexpr scrn_rect LEGEND = {PAGE.x + PAGE.w - 100, PAGE.y, 100, 400};
+// The page's dashed weather outlines (in the page area's coordinates), each with its colour on
+// the map's black: the dotted orange box, the dashed yellow triangle and the dashed cyan line.
+const std::vector<map_trainer::dash_box> WX_DASHED = {{{468, 189, 101, 106}, {0x000000, 0xFFB449}},
+                                                      {{485, 408, 113, 102}, {0x000000, 0xFFFF00}},
+                                                      {{180, 457, 163, 85}, {0x000000, 0x00C0C0}}};
 // The inner knob's steps from NAVIGATION MAP: TRAFFIC MAP, WEATHER RADAR, the lightning page,
 // WEATHER DATA LINK.
 constexpr int STEPS_TO_DL_WX = 4;
@@ -214,7 +219,9 @@ TEST(WxTrainer, TheWeatherDataLinkPageShowsTheReceiversProductsLegendAndStatus) 
       ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not change the page, step " << i;
     // The page is the one the map trainer test knows without a receiver.
     expect_area("map_dl_wx_title", TITLE, &c);
-    expect_area("wx_dl_wx_page", PAGE, &c);
+    // The page's map is drawn again as the products come in, and how many drawings came before
+    // this one decides where the dashes of the weather areas' outlines stand.
+    map_trainer::expect_area_but_dash_phase("wx_dl_wx_page", PAGE, WX_DASHED, &c);
     expect_area("wx_dl_wx_legend", LEGEND, &c);
     expect_area("wx_dl_wx_skeys", BAR, &c);
   });
