@@ -89,8 +89,7 @@ inline std::vector<uint32_t> ref_pixels(const std::string& name) {
   const fs::path raw = fs::path(dir()) / (name + "_ref.rgb");
   std::string out;
   const std::string png = std::string(TRAINER_REF_DIR) + "/" + name + ".png";
-  if (host_cmd("convert " + sh_quote(png) + " -alpha off -depth 8 rgb:" +
-                          sh_quote(raw.string()), &out) != 0)
+  if (host_cmd("convert " + sh_quote(png) + " -alpha off -depth 8 rgb:" + sh_quote(raw.string()), &out) != 0)
     return {};
   std::vector<uint32_t> px;
   if (FILE* f = std::fopen(raw.c_str(), "rb")) {
