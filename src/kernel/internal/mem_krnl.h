@@ -189,6 +189,9 @@ mem_page* mem_page_alloc(void);
 mem_page* mem_pages_alloc(uint32_t count, uint32_t alignment);
 // Takes the run of count frames at a page-aligned host address out of the free pool.
 mem_page* mem_pages_claim(uint32_t addr, uint32_t count);
+// Finds a run of count free frames and takes it in one hold of the lock, without reclaiming
+// or sleeping and without the fill: the first descriptor, null when no such run is free.
+mem_page* mem_pages_take_free_run(uint32_t count);
 // Refills the frame with 0xCC and returns it to the free pool.
 void mem_page_free(mem_page* pg);
 // Descriptor of a page-aligned host address inside RAM; null otherwise.
@@ -470,6 +473,9 @@ void mem_cache_invalidate(mem_mapping* m);
 // Moves a cached page onto the free or reclaimable frame at addr (contiguity of mapped files);
 // the new descriptor, null when the frame cannot be had.
 mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr);
+// Moves a cached page onto a frame the caller took out of the pool (mem_pages_take_free_run);
+// the new descriptor, null when the page cannot move (the frame stays the caller's).
+mem_page* mem_cache_move_page_onto(mem_page* pg, mem_page* to);
 
 // Address translation through the page tables of an address space.
 enum : uint32_t {

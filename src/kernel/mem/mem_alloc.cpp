@@ -236,6 +236,16 @@ extern "C" mem_page* mem_pages_claim(uint32_t addr, uint32_t count) {
   return d;
 }
 
+extern "C" mem_page* mem_pages_take_free_run(uint32_t count) {
+  if (!count || !mem_pool.total) return nullptr;
+  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
+  if (!mem_guard_take(&g)) return run_lock_failed(__LINE__);
+  int32_t idx = mem_frames_find(count, MEM_PAGE);
+  mem_page* first = idx < 0 ? nullptr : take_run(static_cast<uint32_t>(idx), count);
+  mem_guard_give(&g);
+  return first;
+}
+
 extern "C" void mem_page_free(mem_page* pg) {
   if (!is_desc(pg)) {
     UTL_rpt_err(SRC, __LINE__, UTL_RPT_FATAL, "freed frame has no descriptor");

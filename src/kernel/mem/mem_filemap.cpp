@@ -71,32 +71,40 @@ static uint32_t cached_addr(mem_mapping* m, uint32_t index, int32_t* refs) {
   return a;
 }
 
-static int32_t move_page(mem_mapping* m, uint32_t index, uint32_t to) {
+// The cached page of a mapping that may move: none when not cached, or when some area maps it
+// already (its entries would point at the old frame).
+static mem_page* movable_page(mem_mapping* m, uint32_t index) {
   mem_page* pg = mem_cache_find(m, index);
-  if (!pg) return ERR_NOMEM;
+  if (!pg) return nullptr;
   mem_cache_put(pg);
-  // A page that some area maps already cannot move: its entries would point at the old frame.
   if (pg->ref_cnt != 1) {
     UTL_rpt_err(SRC, __LINE__, 0, "page to move is mapped elsewhere");
-    return ERR_NOMEM;
+    return nullptr;
   }
+  return pg;
+}
+
+static int32_t move_page(mem_mapping* m, uint32_t index, uint32_t to) {
+  mem_page* pg = movable_page(m, index);
+  if (!pg) return ERR_NOMEM;
   return mem_cache_move_page(pg, to) ? ERR_OK : ERR_NOMEM;
 }
 
 // Moves pages first..first+n-1 onto a run of n free frames: 0, or -26 when no such run can be
-// had or a page cannot move.
+// had or a page cannot move. The run is taken out of the pool as a whole before the first move:
+// a move can wait for the page cache, and what runs meanwhile allocates frames too. Frames of
+// the run that a failed move leaves unused go back to the pool.
 static int32_t move_range(mem_mapping* m, uint32_t first, uint32_t n) {
-  mem_guard g{TSK_MEM_ALLOC_SMPHR, false};
-  if (!mem_guard_take(&g)) return ERR_NOMEM;
-  int32_t idx = mem_frames_find(n, MEM_PAGE);
-  mem_guard_give(&g);
-  if (idx < 0) return ERR_NOMEM;
-  uint32_t base = mem_pool.base + static_cast<uint32_t>(idx) * MEM_PAGE;
-  for (uint32_t k = 0; k < n; ++k) {
-    int32_t r = move_page(m, first + k, base + k * MEM_PAGE);
-    if (r != ERR_OK) return r;
+  mem_page* run = mem_pages_take_free_run(n);
+  if (!run) return ERR_NOMEM;
+  uint32_t k = 0;
+  for (; k < n; ++k) {
+    mem_page* pg = movable_page(m, first + k);
+    if (!pg || !mem_cache_move_page_onto(pg, run + k)) break;
   }
-  return ERR_OK;
+  if (k == n) return ERR_OK;
+  for (uint32_t left = k; left < n; ++left) mem_page_free(run + left);
+  return ERR_NOMEM;
 }
 
 int32_t mem_filemap_contig(mem_area* a) {

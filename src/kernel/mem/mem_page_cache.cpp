@@ -471,6 +471,32 @@ extern "C" uint32_t mem_page_cache_shrink(uint32_t pages) { return mem_cache_shr
 
 // ---- moving a page (contiguity of mapped files) ----
 
+// The move itself, onto a frame that is ours: the contents, the descriptor's state and its
+// places in the mapping's lists, the hash and the LRU pass to `to`; the old frame is freed.
+// Under the page cache's hold, which it gives back.
+static mem_page* settle_move(mem_hold* h, mem_page* pg, mem_page* to) {
+  memcpy(mem_host_ptr(to->addr), mem_host_ptr(pg->addr), MEM_PAGE);
+  mem_mapping* m = pg->owner;
+  bool dirty = pg->flags & MEM_PG_DIRTY;
+  to->index = pg->index;
+  to->flags = pg->flags;
+  to->ref_cnt.store(pg->ref_cnt.exchange(0, std::memory_order_acq_rel), std::memory_order_release);
+  to->buffers = pg->buffers;
+  uint32_t idx = pg->index;
+  unlink_page(pg);
+  if (m) {
+    to->owner = m;
+    l_add_tail(&to->owner_link, dirty ? &m->dirty : &m->clean);
+    l_add_tail(&to->hash_link, &g_hash[bucket(m, idx)]);
+    l_add_tail(&to->lru_link, &g_inactive);
+    ++m->nrpages;
+  }
+  pg->buffers = nullptr;
+  mem_hold_give(h);
+  mem_page_free(pg);
+  return to;
+}
+
 mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr) {
   mem_page* to = mem_page_desc(addr);
   if (!to || mem_is_err(pg) || to == pg) return nullptr;
@@ -492,24 +518,12 @@ mem_page* mem_cache_move_page(mem_page* pg, uint32_t addr) {
     mem_hold_give(&h);
     return nullptr;
   }
-  memcpy(mem_host_ptr(to->addr), mem_host_ptr(pg->addr), MEM_PAGE);
-  mem_mapping* m = pg->owner;
-  bool dirty = pg->flags & MEM_PG_DIRTY;
-  to->index = pg->index;
-  to->flags = pg->flags;
-  to->ref_cnt.store(pg->ref_cnt.exchange(0, std::memory_order_acq_rel), std::memory_order_release);
-  to->buffers = pg->buffers;
-  uint32_t idx = pg->index;
-  unlink_page(pg);
-  if (m) {
-    to->owner = m;
-    l_add_tail(&to->owner_link, dirty ? &m->dirty : &m->clean);
-    l_add_tail(&to->hash_link, &g_hash[bucket(m, idx)]);
-    l_add_tail(&to->lru_link, &g_inactive);
-    ++m->nrpages;
-  }
-  pg->buffers = nullptr;
-  mem_hold_give(&h);
-  mem_page_free(pg);
-  return to;
+  return settle_move(&h, pg, to);
+}
+
+mem_page* mem_cache_move_page_onto(mem_page* pg, mem_page* to) {
+  if (!to || mem_is_err(pg) || to == pg || to->flags != MEM_PG_ALLOC || to->owner) return nullptr;
+  mem_hold h{TSK_MEM_PAGE_CACHE_SMPHR, false};
+  mem_hold_take(&h, -1);
+  return settle_move(&h, pg, to);
 }

@@ -7,6 +7,7 @@
 #include "fil_fixture.h"
 #include "hwm_krnl.h"
 #include "krnl_fixture.h"
+#include "mem_fixture.h"
 #include "mem_krnl.h"
 #include "tsk_krnl.h"
 #include "utl_rpt.h"
@@ -169,6 +170,72 @@ TEST_F(VmaTest, FileWithAHoleBecomesContiguous) {
   EXPECT_EQ(get("/shr_mem/hole"), std::string(4096 + 10, '\0') + "z");
   EXPECT_EQ(mem_unmap(static_cast<uint32_t>(m), 2 * 4096), 0);
   mem_page_free(below);
+}
+
+// A file whose pages lie in three places. Writing it with a taken frame after each of its first
+// two pages puts them so.
+class ScatteredFile : public VmaTest {
+ protected:
+  static constexpr uint32_t PAGES = 4;
+  int32_t h = 0;
+  std::string text;
+  mem_page* gaps[2] = {};
+  void SetUp() override {
+    VmaTest::SetUp();
+    h = FIL_vfs_open("/shr_mem/three", 14, 0x777);
+    ASSERT_GT(h, 0);
+    for (uint32_t k = 0; k < PAGES; ++k) text += std::string(4096, static_cast<char>('a' + k));
+    for (uint32_t k = 0; k < 2; ++k) {
+      ASSERT_EQ(FIL_vfs_write(h, text.data() + k * 4096, 4096), 4096);
+      gaps[k] = mem_page_alloc();
+      ASSERT_FALSE(mem_is_err(gaps[k]));
+    }
+    ASSERT_EQ(FIL_vfs_write(h, text.data() + 2 * 4096, 2 * 4096), 2 * 4096);
+    for (uint32_t k = 0; k < 2; ++k)
+      ASSERT_NE(addr_of(k) + 4096, addr_of(k + 1)) << "page " << k << " must lie apart from the next";
+    tsk_cur_proc = 0;
+  }
+  uint32_t addr_of(uint32_t index) {
+    mem_page* pg = mem_cache_find(inode_of("/shr_mem/three")->mapping, index);
+    if (!pg) return 0;
+    uint32_t a = pg->addr;
+    mem_cache_put(pg);
+    return a;
+  }
+};
+
+// Pages that come from more than two places move onto one run of free frames; their old frames
+// go back to the pool, so the mapping costs no frame beyond its table.
+TEST_F(ScatteredFile, MovesOntoOneFreeRunAndGivesItsOldFramesBack) {
+  uint32_t old[PAGES];
+  for (uint32_t k = 0; k < PAGES; ++k) old[k] = addr_of(k);
+  const uint32_t free_before = mem_free_bytes();
+  int32_t m = FIL_vfs_mmap(h, 0, PAGES * 4096, 0, MEM_PROT_READ, MEM_MMAP_SHARED | MEM_MMAP_POPULATE);
+  ASSERT_GT(m, 0);
+  for (uint32_t k = 0; k < PAGES; ++k) {
+    EXPECT_EQ(addr_of(k), static_cast<uint32_t>(m) + k * 4096) << "page " << k;
+    EXPECT_EQ(mem_page_desc(old[k])->flags, 0) << "old frame of page " << k;
+  }
+  EXPECT_TRUE(std::string(static_cast<const char*>(mem_host_ptr(static_cast<uint32_t>(m))), PAGES * 4096) == text)
+      << "the mapping shows the file";
+  EXPECT_LE(free_before - mem_free_bytes(), 4096u) << "at most a page table's frame";
+  EXPECT_EQ(mem_unmap(static_cast<uint32_t>(m), PAGES * 4096), 0);
+  EXPECT_EQ(get("/shr_mem/three"), text);
+}
+
+// A page that another area maps cannot move: the mapping fails with a report, and the frames
+// taken for the run that it leaves unused go back to the pool.
+TEST_F(ScatteredFile, APageMappedElsewhereFailsTheMoveAndTheUnusedRunGoesBack) {
+  int32_t one = FIL_vfs_mmap(h, 0, 4096, 4096, MEM_PROT_READ, MEM_MMAP_SHARED | MEM_MMAP_POPULATE);
+  ASSERT_GT(one, 0);
+  const uint32_t free_before = mem_free_bytes();
+  Reports reports;
+  EXPECT_LT(FIL_vfs_mmap(h, 0, PAGES * 4096, 0, MEM_PROT_READ, MEM_MMAP_SHARED | MEM_MMAP_POPULATE), 0);
+  EXPECT_EQ(mem_free_bytes(), free_before);
+  EXPECT_GE(reports.count(), 1u);
+  EXPECT_TRUE(std::string(static_cast<const char*>(mem_host_ptr(static_cast<uint32_t>(one))), 4096) == text.substr(4096, 4096))
+      << "the other area still shows page 1";
+  EXPECT_EQ(get("/shr_mem/three"), text);
 }
 
 TEST_F(VmaTest, FileMapRules) {
