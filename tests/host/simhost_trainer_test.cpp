@@ -95,8 +95,9 @@ constexpr int TITLE_BAND_H = 16, KNOB_HOLD_MS = 100;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
 // The navigation map's title band and the PAGE MENU popup over it with three items.
 constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16}, NAV_MENU = {364, 227, 296, 88};
-// The airport INFO view's PAGE MENU popup with five items.
-constexpr scrn_rect APT_MENU = {364, 227, 296, 136};
+// The airport INFO view's PAGE MENU popup with five items, and its four rows below the first,
+// whose selection flashes.
+constexpr scrn_rect APT_MENU = {364, 227, 296, 136}, APT_MENU_LOWER_ROWS = {364, 259, 296, 96};
 constexpr scrn_rect NAV_BAR_AREA = {0, 0, 264, 56}, STS_AREA = {264, 0, 496, 56}, COM_BAR_AREA = {760, 0, 264, 56};
 constexpr uint32_t CLEAR_RGB = 0x000000;
 
@@ -557,10 +558,12 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       }
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_menu", APT_MENU, &cmp); }, 10000))
           << cmp;
-      // CLR closes it: the menu's picture is gone from its place (the map under it is drawn again
-      // in the map task's own time, its dashed lines not always in the phase they had before).
-      const std::vector<uint32_t> menu_px = area_of(APT_MENU);
-      auto menu_gone = [&] { return take_capture(&c) && area_of(APT_MENU) != menu_px; };
+      // CLR closes it: the menu's rows are gone from their place (the map under them is drawn
+      // again in the map task's own time, its dashed lines not always in the phase they had
+      // before). The rows below the selected one are watched, which stay as they are while the
+      // menu is open: the selection flashes.
+      const std::vector<uint32_t> menu_px = area_of(APT_MENU_LOWER_ROWS);
+      auto menu_gone = [&] { return take_capture(&c) && area_of(APT_MENU_LOWER_ROWS) != menu_px; };
       for (int i = 0; i < 3 && !menu_gone(); ++i) {
         host_test::turn(w, Qt::Key_Escape, KNOB_HOLD_MS);
         poll_until(menu_gone, 5000);
