@@ -207,9 +207,9 @@ extern "C" void cdp_skey_move_hl(cdp_ctx* ctx, int32_t dir) {
   }
 }
 
-extern "C" void cdp_skey_send_bar(cdp_ctx* ctx) {
+extern "C" bool cdp_skey_send_bar(cdp_ctx* ctx) {
   cdp_page_inst* t = ctx->top;
-  if (!t) return;
+  if (!t) return true;
   // The queue takes whole display messages: the bar is built in one.
   union {
     cdp_msg whole;
@@ -236,7 +236,7 @@ extern "C" void cdp_skey_send_bar(cdp_ctx* ctx) {
   }
   m.hl_actv = t->skey_hl_actv;
   m.hl_slot = t->skey_hl_slot;
-  tsk_usr_send_msg(CDP_SKEY_APP_TASK, &u, 1, 1);
+  return tsk_usr_send_msg(CDP_SKEY_APP_TASK, &u, 1, 1) == TSK_OK;
 }
 
 extern "C" void cdp_skey_proc_key(cdp_ctx* ctx) {

@@ -161,12 +161,15 @@ void cdp_app_pre_msg(cdp_ctx* ctx) {
   if (is_skey_key(key_code(ctx->msg))) cdp_skey_proc_key(ctx);
 }
 
+// The top page's changed softkeys go to the softkey application after each message. A bar that
+// its queue did not take (a burst of changes fills this task's share of it) stays to be sent
+// after the next message: otherwise the bar would keep the softkeys of the page before.
 void cdp_app_post_msg(cdp_ctx* ctx) {
   if (ctx->top && ctx->top->skey_dirty) {
     ctx->top->skey_dirty = 0;
     cdp_page_inst* was = ctx->cur;
     ctx->cur = ctx->top;
-    cdp_skey_send_bar(ctx);
+    if (!cdp_skey_send_bar(ctx)) ctx->top->skey_dirty = 1;
     ctx->cur = was;
   }
   sel_moved(ctx);

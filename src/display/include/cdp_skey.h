@@ -111,8 +111,9 @@ void cdp_skey_set_sel(cdp_ctx* ctx, uint8_t row, uint8_t on);
 void cdp_skey_toggle(cdp_ctx* ctx, uint8_t row);
 void cdp_skey_hide_row(cdp_ctx* ctx, uint8_t row);
 void cdp_skey_reset_menu(cdp_ctx* ctx);
-// Sends the top page's bar to the softkey application; nothing without a top page.
-void cdp_skey_send_bar(cdp_ctx* ctx);
+// Sends the top page's bar to the softkey application; nothing without a top page. False when
+// the application's queue did not take it (its share of the queue for this sender is full).
+bool cdp_skey_send_bar(cdp_ctx* ctx);
 // The softkey key of the current key message (15..26, 70..72).
 void cdp_skey_proc_key(cdp_ctx* ctx);
 // The highlight: the first qualifying slot from start (wrapping), or a step by dir (no wrap).

@@ -473,6 +473,31 @@ TEST_F(Mfd, PhaseMessagesOnAPageWithNothingSelectedOnlyAskItToFlash) {
   }
 }
 
+// A bar that the softkey application's queue does not take in time (this task's share of it
+// full) is sent again after the next message, until it is taken: the bar never keeps the
+// softkeys of the page before.
+TEST_F(Mfd, ABarTheSoftkeyQueueDidNotTakeIsSentAgainAfterTheNextMessage) {
+  cdp_app_reset(ctx);
+  cdp_page_inst* map = open_row(0);
+  auto bars = [] {
+    size_t n = 0;
+    for (const kf::sent& s : kf::sends()) n += s.to == CDP_SKEY_APP_TASK && s.op() == CDP_OP_SKEY_BAR_MSG;
+    return n;
+  };
+  kf::set_msg_size(CDP_SKEY_APP_TASK, CDP_MSG_SIZE);
+  kf::clear_sends();
+  map->skey_dirty = 1;
+  kf::inject_send(TSK_TIMEOUT);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(bars(), 1u);
+  EXPECT_EQ(kf::queued(CDP_SKEY_APP_TASK), 0u);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(bars(), 2u);
+  EXPECT_EQ(kf::queued(CDP_SKEY_APP_TASK), 1u);
+  cdp_app_post_msg(ctx);
+  EXPECT_EQ(bars(), 2u) << "a bar that was taken is not sent again";
+}
+
 TEST_F(Mfd, MenuOpensThePageMenuOrClosesAPopupForThePageBelow) {
   cdp_app_reset(ctx);
   cdp_page_inst* below = open_row(0);
