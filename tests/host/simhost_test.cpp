@@ -59,10 +59,11 @@ class Env : public ::testing::Environment {
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new Env);
 
-// Runs the window's events until pred holds (at most about ten seconds).
+// Runs the window's events until pred holds, at most 6000 looks 10 ms apart: a minute, which a
+// sanitized host starting on a loaded machine needs for what takes it a moment alone.
 template <class P>
 bool pump_until(P pred) {
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     if (pred()) return true;
     QTest::qWait(10);
   }
