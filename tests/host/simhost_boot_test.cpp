@@ -77,11 +77,22 @@ std::string states() {
 // tens of milliseconds apart, which the toolkit does not mark as repeats.
 // Returns the longest of those releases as the kernel's clock measured it: every key read that
 // found the key released lies within it. A busy machine can hold this thread up past the kernel's
-// let-go time, and then the kernel has rightly seen the key let go and pressed again.
+// let-go time, and then the kernel has rightly seen the key let go and pressed again. A release
+// whose reads this thread could not follow counts as longer than any let-go time.
 bool power_key_read_held();
 
+// Waits (bounded) until the kernel's last key read found the power key as held says.
+bool power_key_read_as(bool held) {
+  constexpr int SEEN_MS = 10000;
+  for (int k = 0; k < SEEN_MS; ++k) {
+    if (power_key_read_held() == held) return true;
+    QTest::qWait(1);
+  }
+  return false;
+}
+
 uint32_t hold_w(CSimulatorWnd& w, int ms) {
-  constexpr int DELAY_MS = 500, RATE_MS = 100, GAP_MS = 50, SEEN_MS = 1000;
+  constexpr int DELAY_MS = 500, RATE_MS = 100, GAP_MS = 50;
   uint32_t longest = 0;
   QTest::keyPress(&w, Qt::Key_W);
   QTest::qWait(DELAY_MS);
@@ -89,16 +100,18 @@ uint32_t hold_w(CSimulatorWnd& w, int ms) {
     const uint32_t before = tsk_ms_counter.load();
     QTest::keyRelease(&w, Qt::Key_W);
     QTest::qWait(GAP_MS);
+    // The window hands the kernel the press only once the kernel has read the release; between
+    // the power-up key capture and the scheduler's first key read the kernel reads no keys, and
+    // the release lasts on. The key block still shows the last read before the release until the
+    // kernel reads again, so the press counts as seen only after a read found the release.
+    bool followed = power_key_read_as(false);
     QTest::keyPress(&w, Qt::Key_W);
-    // The window hands the kernel the press only once the kernel has read the release (and
-    // this thread has run the hand-over): the gap ends when the kernel's key block shows the
-    // key held again. That holds while the unit starts, too: between the power-up key capture
-    // and the scheduler's first key read the kernel reads no keys, and the release lasts on.
-    for (int k = 0; k < SEEN_MS && !power_key_read_held(); ++k) QTest::qWait(1);
+    followed = power_key_read_as(true) && followed;
     // The scheduler starts the kernel's clock again from 0: a release that spans that start
     // lasted, on the kernel's clock, at most the time since.
     const uint32_t now = tsk_ms_counter.load();
-    longest = std::max(longest, now >= before ? now - before : now);
+    const uint32_t release = !followed ? UINT32_MAX : now >= before ? now - before : now;
+    longest = std::max(longest, release);
     QTest::qWait(RATE_MS - GAP_MS);
   }
   QTest::keyRelease(&w, Qt::Key_W);
