@@ -18,10 +18,13 @@ tools/install-deps.sh
 end_stage "install"
 jobs=$(nproc)
 # The compiler cache, where there is one: paths are taken relative to the tree, so that another
-# clone of the same sources finds its objects too.
+# clone of the same sources finds its objects too. The test programs build against a precompiled
+# header, which the cache takes only when told that the header's macros and a header made moments
+# before the compile are in order.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 df -h . | tail -n 1 | awk '{print "Disk free for the builds: " $4}'

@@ -114,7 +114,7 @@ class PwrpList : public ::testing::Test {
   // The default profile and n more of the pilot's own.
   static void profiles(uint32_t n) {
     for (uint32_t i = 0; i < n; ++i) {
-      char name[8];
+      char name[16];
       snprintf(name, sizeof name, "P%02u", i);
       fs::create_directories(kf::host_path((std::string(USR_PROF_DIR) + "/" + name).c_str()));
     }
