@@ -394,6 +394,7 @@ NORMAL, CNFG, TEST, ALL_MODES = 0x1, 0x2, 0x8, 0x7F
 OWN = {PFD1: (30, 255, 255), MFD1: (255, 30, 255), PFD2: (255, 255, 30)}
 PIL_SHARED = (30, 60, 255)        # pilot-side rows: PFD 1 first, then MFD 1
 HUX2_SHARED = (255, 60, 30)       # PFD 2 first, then MFD 1
+MFD1_FIRST = (60, 30, 90)         # MFD 1 first, then PFD 1, then PFD 2
 
 # The discrete-input rows whose time-out is sixteen periods (39 rows of the display's own
 # discrete inputs).
@@ -499,7 +500,7 @@ def c_pass_rows(rows, names):
         put(220 + gps, 4, src=unit, dst=DSPLS, rx="iop_gps_rx_hndlr")                # status
     # Weather radar.
     put(206, 52, period=250, src=DRU, dst=DSPLS, modes=ALL_MODES, rx="iohub_dru_rx_hndlr", tmo="iohub_dru_tmo_hndlr")
-    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=OWN[MFD1], tx="iohub_dru_tx_hndlr")
+    put(207, 28, period=250, src=DSPLS, dst=DRU | DSPLS, modes=NORMAL | TEST, prio=MFD1_FIRST, tx="iohub_dru_tx_hndlr")
     put(209, 1044, 1, src=DRU, dst=MFD1, modes=NORMAL | TEST, flags=0x1, rx="iohub_dru_rx_hndlr")
     put(223, 20, src=DSPLS, dst=DRU, modes=CNFG)
     put(224, 1016, src=DSPLS, dst=DRU, modes=CNFG)

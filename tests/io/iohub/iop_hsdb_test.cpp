@@ -328,8 +328,9 @@ TEST_F(hsdb, FrameWithMoreAcceptedPacketsThanTheQueueIsDropped) {
   EXPECT_EQ(252u, iohub_fake::count("upld_rx", 0));
 }
 
-// The registry-sharing tag tables go from their one producer to the other two displays: the table
-// check has nothing to say about them on any display, of either store. A row shared by two
+// The registry-sharing tag tables go from their one producer to the other two displays, and every
+// periodic row that several displays produce gives each of them a priority: the table check has
+// nothing to say on any display, of either store. A row shared by two
 // producers of which one does not hear the other is reported on the producing display.
 TEST_F(hsdb, TableCheckReportsOnlySharedRowsWhoseProducersDoNotHearEachOther) {
   for (uint32_t unit : {1u, 4u, 2u}) {
@@ -340,6 +341,8 @@ TEST_F(hsdb, TableCheckReportsOnlySharedRowsWhoseProducersDoNotHearEachOther) {
     start_b();
     start_c();
     std::vector<std::string> r = reports("iop_hsdb", 1558);
+    EXPECT_TRUE(r.empty()) << r[0];
+    r = reports("iop_hsdb", 1584);
     EXPECT_TRUE(r.empty()) << r[0];
   }
   TearDown();
