@@ -2,7 +2,8 @@
 // the window's events bounded in tries and in time, bezel keys and knob keys held by the
 // kernel's clock as well as by the window's, the trainer's nonvolatile memory made from a demo
 // unit, the fault lines of the error output, and areas of a capture compared by ImageMagick with
-// their reviewed reference pictures, and the running unit's files read from the test's thread.
+// their reviewed reference pictures, and the running unit's files read for the test's thread
+// (host_unit_reader.h).
 #pragma once
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "host_page_turn.h"
 #include "host_power_key.h"
 #include "host_test_env.h"
+#include "host_unit_reader.h"
 #include "tsk_krnl.h"
 #include "tsk_pvg.h"
 
@@ -31,6 +33,10 @@ constexpr int SCR_W = CAP_W, SCR_H = CAP_H, BMP_HDR = 54;
 // twelve key reads after which a held knob repeats), and how long a key waits for the kernel's
 // clock to pass its hold.
 constexpr int POLL_MS = 20, KEY_HOLD_MS = 300, KNOB_HOLD_MS = 100, HOLD_BOUND_MS = 5000;
+// The bound on holding ENT until the power-up page has ended: a unit slowed by a sanitizer beside
+// another trainer can take many seconds to read the key and end the page. A bound, not a timing:
+// the hold ends as soon as the page has.
+constexpr int PWRP_END_BOUND_MS = 60000;
 
 struct scrn_rect {
   int x, y, w, h;
@@ -72,30 +78,6 @@ struct capture {
 };
 
 inline bool take_capture(capture* c) { return capture_screen(&c->bytes); }
-
-// A file of the running unit opened from the test's thread, which is none of the kernel's tasks:
-// by the kernel's own open, in no process's file table, so that no task's handles are touched.
-// Its size in *size; false when it does not open.
-inline bool unit_file_size(const char* path, int64_t* size, uint32_t flags = FIL_O_READ) {
-  int32_t err = 0;
-  fil_file* f = fil_vfs_open_krnl(path, flags, &err);
-  *size = f ? int64_t{fil_vfs_size_krnl(f)} : int64_t{err};
-  if (f) fil_vfs_close_krnl(f);
-  return f != nullptr;
-}
-
-// The first len bytes of a file of the running unit, read from the test's thread as
-// unit_file_size opens it; false when it does not open or reads short, or (exact) when its size
-// is not len.
-inline bool read_unit_file(const char* path, void* buf, uint32_t len, bool exact = true) {
-  int32_t err = 0;
-  fil_file* f = fil_vfs_open_krnl(path, FIL_O_READ, &err);
-  if (!f) return false;
-  const bool whole = (!exact || fil_vfs_size_krnl(f) == len) &&
-                     fil_vfs_read_krnl(f, buf, len, 0) == static_cast<int32_t>(len);
-  fil_vfs_close_krnl(f);
-  return whole;
-}
 
 inline bool write_host(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
   std::ofstream f(p, std::ios::binary);

@@ -30,6 +30,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 // Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
 // each library, which only a difference of size would make a fault.
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+// The unit's files that the tests look into are read by this program's own I/O process D.
+HOST_UNIT_READER_AS_IOHUB_D()
 
 namespace fs = std::filesystem;
 

@@ -85,18 +85,15 @@ constexpr int32_t HDG_EAST_SCIR = 0x40000000;
 std::atomic<bool> g_fixed{false};   // the fix and the heading stand
 
 // This program's I/O process D: reports itself running (the start goes on only once every process
-// runs), stands in for a GPS receiver and an attitude unit with a fix and a heading, then waits
-// for ever as the idle process would.
+// runs), stands in for a GPS receiver and an attitude unit with a fix and a heading, and reads the
+// unit's files for the test's thread.
 void fixture_main() {
   TSK_pvg_set_proc_status(RUNNING);
   for (uint32_t i = 0; i < RENEWALS; ++i) {
     if (fixture_posn_fix(HOME_LAT, HOME_LON) && fixture_ahrs_hdg(HDG_EAST_SCIR)) g_fixed.store(true);
-    TSK_pvg_suspend(RENEW_MS);
+    host_test::unit_reader_suspend(RENEW_MS);
   }
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-  }
+  for (;;) host_test::unit_reader_suspend(RENEW_MS);
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};

@@ -208,7 +208,8 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
 
   // ENT ends the power-up page, held until it has ended.
   const bool ended =
-      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
+      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                host_test::PWRP_END_BOUND_MS);
   ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   // The database manager runs (a slowed machine may still be in its start).
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(DBM_PROC) == RUNNING; }, START_MS))

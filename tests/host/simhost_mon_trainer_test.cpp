@@ -187,15 +187,12 @@ void look() {
 
 // This program's I/O process D: reports itself running (the start goes on only once every process
 // runs), then stores the tables on the first boot and looks for their effect on the second, then
-// waits for ever as the idle process would.
+// reads the unit's files for the test's thread.
 void fixture_main() {
   TSK_pvg_set_proc_status(RUNNING);
   if (g_boots.fetch_add(1) == 0) store_tables();
   else look();
-  for (;;) {
-    uint32_t bits = 0;
-    TSK_pvg_wait_evnt(&bits);
-  }
+  for (;;) host_test::unit_reader_suspend(LOOK_MS);
 }
 
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};

@@ -132,7 +132,8 @@ TEST(RmtTrainer, TheKeypadsMenuKeyOpensThePageMenuAsTheBezelsDoes) {
     EXPECT_EQ(g_restart.load(), 0u) << "process B's task did not restart";
 
     const bool ended =
-        host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
+        host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                  host_test::PWRP_END_BOUND_MS);
     ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
     capture c;
     std::string cmp;

@@ -40,6 +40,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 // Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
 // each library, which only a difference of size would make a fault.
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+// The unit's files that the tests look into are read by this program's own I/O process D.
+HOST_UNIT_READER_AS_IOHUB_D()
 
 namespace fs = std::filesystem;
 
@@ -282,7 +284,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   // so that a kernel kept from its key scans by a busy machine still sees the press.
   ASSERT_NE(bezel_key(ENT_BIT), nullptr);
   const bool ended =
-      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
+      host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                host_test::PWRP_END_BOUND_MS);
   EXPECT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   EXPECT_EQ(TSK_pvg_proc_status(MNGR_PROC), RUNNING);
 
@@ -708,7 +711,8 @@ TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
     ASSERT_TRUE(host_test::press_until(w, CLR_BIT, [&] { return !list_shown(); }, 3, 5000)) << "CLR left the list open";
     EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "pwrp_profile_hint", BELOW_BOX, &cmp); }, 10000))
         << cmp;
-    EXPECT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000))
+    EXPECT_TRUE(host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                          host_test::PWRP_END_BOUND_MS))
         << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   }();
   w.close();
@@ -755,7 +759,8 @@ void run_pfd1(CSimulatorWnd& w) {
   if (TSK_pvg_proc_status(PWRP_PROC) == RUNNING) {
     ASSERT_NE(bezel_key(ENT_BIT), nullptr);
     const bool ended =
-        host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; }, 10000);
+        host_test::hold_key_until(w, ENT_BIT, [] { return TSK_pvg_proc_status(PWRP_PROC) != RUNNING; },
+                                  host_test::PWRP_END_BOUND_MS);
     ASSERT_TRUE(ended) << "process 9 state " << TSK_pvg_proc_status(PWRP_PROC);
   }
   EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(AFD_PROC) == RUNNING && TSK_pvg_proc_status(INST_PROC) == RUNNING; },
