@@ -101,17 +101,20 @@ inline std::vector<uint32_t> ref_pixels(const std::string& name) {
 }
 
 // A box of a map picture (in the area's coordinates) that holds dashed lines, and the colours of
-// their dashes and of what shows in their gaps.
+// what shows in their gaps (first) and of their dashes.
+constexpr size_t DASH_KEPT_PCT = 70;
 struct dash_box {
   scrn_rect box;
   std::vector<uint32_t> colours;
 };
 
 // Whether the area of the capture shows its reviewed reference but for the phase of the dashed
-// lines inside the given boxes. The map draws its dashes on from where its last drawing left them,
-// so a view drawn again after other drawings may show its dashes shifted along their lines: inside
-// a box a pixel may differ only where both pictures have one of that box's colours. Every other
-// pixel must be the same. *out says where a picture differs.
+// lines inside the given boxes. The map draws its dashes and hatches on from where its last drawing
+// left them, so a view drawn again after other drawings may show them shifted along their lines:
+// inside a box a pixel may differ only where both pictures have one of that box's colours, and
+// each of those colours but the first (the ground) keeps at least DASH_KEPT_PCT of its reference's
+// pixels in the box, so that a line left out is still seen. Every other pixel must be the same.
+// *out says where a picture differs.
 inline bool area_is_ref_but_dash_phase(const capture& c, const std::string& name, const scrn_rect& r,
                                        const std::vector<dash_box>& dashed, std::string* out) {
   const std::vector<uint32_t> ref = ref_pixels(name), got = c.area(r);
@@ -139,6 +142,22 @@ inline bool area_is_ref_but_dash_phase(const capture& c, const std::string& name
     *out = at;
     return false;
   }
+  auto count_in = [&r](const std::vector<uint32_t>& px, const scrn_rect& k, uint32_t colour) {
+    size_t n = 0;
+    for (int y = k.y; y < k.y + k.h; ++y)
+      for (int x = k.x; x < k.x + k.w; ++x) n += px[static_cast<size_t>(y) * r.w + x] == colour;
+    return n;
+  };
+  for (const dash_box& d : dashed)
+    for (size_t k = 1; k < d.colours.size(); ++k) {
+      const size_t want = count_in(ref, d.box, d.colours[k]), have = count_in(got, d.box, d.colours[k]);
+      if (have * 100 >= want * DASH_KEPT_PCT) continue;
+      char at[128];
+      std::snprintf(at, sizeof at, "the box at %d,%d has %zu pixels of %06X, its reference %zu", d.box.x, d.box.y, have,
+                    d.colours[k], want);
+      *out = at;
+      return false;
+    }
   return true;
 }
 

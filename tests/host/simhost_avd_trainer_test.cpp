@@ -133,20 +133,25 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TA
                                       "8.20au", "TEST", "GPS FIXTURE"};
 }
 
+// The lines whose dash or hatch phase follows what the map drew before: the home field's runway
+// at 12 nm, and the hatched edge of the area at the lower right at 50 nm.
+const map_trainer::dash_box RUNWAY_R12 = {{374, 230, 10, 178}, {0x000000, 0xFFFFFF}};
+const map_trainer::dash_box HATCH_R18 = {{655, 562, 70, 100}, {0x000000, 0x3080FF}};
+
 TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   map_trainer::run_on_demo_unit([](CSimulatorWnd& w) {
     ASSERT_TRUE(poll_until([] { return g_fixed.load(); }, PAGE_WAIT_MS)) << "no position fix";
     capture c;
-    map_trainer::expect_area("avd_nav_map_r12", PAGE, &c);
+    map_trainer::expect_area_but_dash_phase("avd_nav_map_r12", PAGE, {RUNWAY_R12}, &c);
     for (int i = 0; i < STEPS_TO_50NM; ++i) ASSERT_TRUE(range_out(w, &c)) << "the range knob did not step, step " << i;
-    map_trainer::expect_area("avd_nav_map_r18", PAGE, &c);
+    map_trainer::expect_area_but_dash_phase("avd_nav_map_r18", PAGE, {HATCH_R18}, &c);
     // In motion with the track vector on; the page opens its view again with the settings stored
     // when the inner knob leaves it and comes back.
     g_move.store(true);
     ASSERT_TRUE(poll_until([] { return g_moving.load(); }, PAGE_WAIT_MS)) << "the settings not stored";
     ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not leave the page";
     ASSERT_TRUE(map_trainer::step(w, Qt::Key_Left, &c)) << "the inner knob did not come back";
-    map_trainer::expect_area("avd_nav_map_trk_vec", PAGE, &c);
+    map_trainer::expect_area_but_dash_phase("avd_nav_map_trk_vec", PAGE, {HATCH_R18}, &c);
   });
 }
