@@ -71,17 +71,30 @@ TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
   // Status 75: the configuring start was halted before it had configured the unit (the
   // generator carries no other process); it is run again, as the build does.
   int made = 75;
+#ifdef DEMO_LDR_CARD
+  // The loader card as the build makes it, new: its loader's first run writes to it.
+  const std::string card = dir() + "/ldr_card.img";
+  setenv("PATH", ("/usr/sbin:/sbin:" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")).c_str(), 1);
+  ASSERT_EQ(run({"/bin/bash", MK_DATACARD, card, DEMO_LDR_CONTENT}), 0);
+  const std::string card_before = read_file(card);
+  ASSERT_FALSE(card_before.empty());
+#endif
   for (int attempt = 0; attempt < 3 && made == 75; ++attempt) {
 #ifdef DEMO_LDR_CARD
     // With the loader card the unit's first start copies the demo aviation database into its
     // system flash and checks it; the next start then neither verifies it again nor raises the
     // database alert.
-    made = run({MK_DEMO_UNIT, dir() + "/nonvol", DEMO_LDR_CARD}, log);
+    made = run({MK_DEMO_UNIT, dir() + "/nonvol", card}, log);
 #else
     made = run({MK_DEMO_UNIT, dir() + "/nonvol"}, log);
 #endif
   }
   ASSERT_EQ(made, 0) << read_file(log);
+#ifdef DEMO_LDR_CARD
+  // The card loader writes to the card it reads: the unit boots with a copy of it, and the image,
+  // an input of every unit that the build makes from it (some side by side), is left as it was.
+  EXPECT_TRUE(read_file(card) == card_before);
+#endif
   // The new unit's flash sets its defective blocks aside without a fault; none wears out.
   EXPECT_EQ(read_file(log).find("flash block retired as bad"), std::string::npos) << read_file(log);
   // The archive that the generating start writes is not tested there before it exists.

@@ -9,7 +9,9 @@
 // With a loader card image, the unit boots with that card inserted and the card loader's
 // questions are answered YES, so that what the card carries (the demo aviation database) is
 // copied into the unit's system flash as a pilot would load it, and verified there before the
-// unit is powered down.
+// unit is powered down. The card inserted is a copy of the image in the scratch directory: the
+// card loader writes to its card, and the image is an input of every unit made from it, some
+// made side by side.
 // The unit's first process is the generator's own: it puts the system archive into the system
 // flash ("/mnt/sys_nand0/sys_files.tkz", which every unit carries and whose entries the
 // integrity task verifies once a start), configures the demo's splash picture (the archive into
@@ -622,6 +624,18 @@ int make_unit(const std::string& card, const fs::path& out, const fs::path& work
   return rc;
 }
 
+// The loader card that the unit boots with: a copy of the image given, in the work directory;
+// empty when it cannot be made.
+std::string copy_of_card(const std::string& card, const fs::path& work) {
+  std::error_code ec;
+  const fs::path copy = work / "ldr_card.img";
+  if (!fs::copy_file(card, copy, fs::copy_options::overwrite_existing, ec)) {
+    fprintf(stderr, "mk_demo_unit: cannot copy the loader card %s: %s\n", card.c_str(), ec.message().c_str());
+    return std::string();
+  }
+  return copy.string();
+}
+
 int main(int argc, char** argv) {
   std::error_code ec;
   const fs::path start_dir = fs::current_path(ec);
@@ -684,6 +698,10 @@ int main(int argc, char** argv) {
   if (!fs::create_directories(work, ec) || chdir(work.c_str()) != 0) {
     fprintf(stderr, "mk_demo_unit: cannot make %s\n", work.c_str());
     return 1;
+  }
+  if (!card.empty() && !check_only) {
+    card = copy_of_card(card, work);
+    if (card.empty()) return 1;
   }
   // A screen that holds the whole bezel, so that the window is not scaled down; only the
   // scratch directory's settings are touched, never the user's.
