@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CSettingsDlg.h"
+#include "host_own_processor.h"
 
 namespace host_test {
 
@@ -32,6 +33,7 @@ class Env : public ::testing::Environment {
  public:
   Env(int w, int h) : w_(w), h_(h) {}
   void SetUp() override {
+    take_own_processor();
     char tmpl[] = "/tmp/simhost_dlg_test_XXXXXX";
     dir() = mkdtemp(tmpl);
     ASSERT_EQ(chdir(dir().c_str()), 0);

@@ -37,6 +37,7 @@
 #include <string>
 
 #include "CSimulatorWnd.h"
+#include "host_own_processor.h"
 #include "host_test_proc.h"
 #include "host_trainer.h"
 #include "hwm_hsdb_pvg.h"
@@ -233,6 +234,7 @@ inline void pair_run_command(CSimulatorWnd& w, pair_view& v) {
   v.state = PAIR_STARTING;
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("ORL_ETHR_UDP_OFFSET", std::to_string(port_offset).c_str(), 1);
+  take_own_processor();
   char tmpl[] = "/tmp/simhost_pair_XXXXXX";
   if (!mkdtemp(tmpl) || chdir(tmpl) != 0) _exit(10);
   dir() = tmpl;
