@@ -39,9 +39,11 @@ print_sanitizer_reports() {
     head -c 20000 "$f"
   done
 }
-# The trainer tests' run: at most eight jobs, whatever the machine's size, so that as many trainers
-# run side by side as on an eight-core machine (each takes several jobs: tests/CMakeLists.txt).
-trainer_jobs=$(( jobs < 8 ? jobs : 8 ))
+# The trainer tests side by side in each build's background run: four, as on an eight-core
+# machine, and fewer on a smaller one (each takes ORL_TRAINER_JOBS = 4 of ctest's parallel jobs:
+# tests/CMakeLists.txt).
+side_by_side=$(( jobs >= 8 ? 4 : (jobs + 1) / 2 ))
+trainer_jobs=$(( side_by_side * 4 ))
 # run_ctest dir stage jobs ctest-options...: one run of ctest in a build, its sanitizer reports
 # shown when it fails.
 run_ctest() {
@@ -55,23 +57,24 @@ run_ctest() {
   fi
   end_stage "$stage $dir"
 }
-# The whole-host trainer tests of one build run in the background, their output kept in the
-# build's trainer-tests.log and shown once they end, while the next build is made and its other
-# tests run. Those mostly wait on the booted unit's clock and screen, and only one build's trainer
-# tests run at a time; what runs beside them runs at a lower priority (beside_trainers), so that
-# the trainers' units keep their pace.
-trainer_pid=""
-trainer_dir=""
+# The whole-host trainer tests of each build run in the background, their output kept in the
+# build's trainer-tests.log and shown once every build's have ended, while the next builds are
+# made and their other tests and trainer tests run. Those mostly wait on the booted unit's clock
+# and screen, each unit on a processor of its own; the builds and the other tests run beside
+# them at a lower priority (beside_trainers), so that the trainers' units keep their pace.
+trainer_pids=()
+trainer_dirs=()
 beside_trainers=()
 stop_trainers() {
-  [ -n "$trainer_pid" ] || return 0
-  kill -- -"$trainer_pid" 2>/dev/null || kill "$trainer_pid" 2>/dev/null || true
+  local pid
+  for pid in ${trainer_pids[@]+"${trainer_pids[@]}"}; do
+    kill -- -"$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true
+  done
 }
 trap stop_trainers EXIT
 # start_trainers dir exclude-regex exclude-label
 start_trainers() {
   local dir=$1 exclude=$2 exclude_label=$3
-  trainer_dir=$dir
   rm -f "$dir/trainer-tests.secs"
   set -m
   (
@@ -82,41 +85,45 @@ start_trainers() {
     echo $((SECONDS - start)) > "$dir/trainer-tests.secs"
     exit $rc
   ) > "$dir/trainer-tests.log" 2>&1 &
-  trainer_pid=$!
+  trainer_pids+=($!)
+  trainer_dirs+=("$dir")
   set +m
   beside_trainers=(nice -n 10)
 }
-# finish_trainers: waits for the trainer tests in the background, shows their output, and fails
-# when they failed.
+# finish_trainers: waits for every build's trainer tests in the background, shows their output,
+# and fails when any failed.
 finish_trainers() {
-  [ -n "$trainer_pid" ] || return 0
-  local rc=0
-  wait "$trainer_pid" || rc=$?
-  trainer_pid=""
+  local i rc failed=0
+  for i in "${!trainer_pids[@]}"; do
+    rc=0
+    wait "${trainer_pids[$i]}" || rc=$?
+    cat "${trainer_dirs[$i]}/trainer-tests.log"
+    if [ "$rc" -ne 0 ]; then
+      print_sanitizer_reports "${trainer_dirs[$i]}"
+      failed=1
+    else
+      stages+=("$(printf '%-28s %5d s' "trainer tests ${trainer_dirs[$i]}" "$(cat "${trainer_dirs[$i]}/trainer-tests.secs")")")
+    fi
+  done
+  trainer_pids=()
+  trainer_dirs=()
   beside_trainers=()
-  cat "$trainer_dir/trainer-tests.log"
-  if [ "$rc" -ne 0 ]; then
-    print_sanitizer_reports "$trainer_dir"
-    return 1
-  fi
-  stages+=("$(printf '%-28s %5d s' "trainer tests $trainer_dir" "$(cat "$trainer_dir/trainer-tests.secs")")")
+  [ "$failed" -eq 0 ] || return 1
   end_stage "wait for trainer tests"
 }
 # run_suite dir exclude-regex exclude-label cmake-options...: the build, then its tests in two
-# runs: first all but the whole-host trainer tests, then those (label trainer), in the background
-# once the last build's trainer tests have ended.
+# runs: first all but the whole-host trainer tests, then those (label trainer), in the background.
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
   local exclude_label=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON \
+  cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON -DORL_TRAINER_JOBS=4 \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${launcher[@]+"${launcher[@]}"} "$@" >/dev/null
   ${beside_trainers[@]+"${beside_trainers[@]}"} ninja -C "$dir"
   end_stage "build $dir"
   rm -rf "$dir/sanitizer-reports" && mkdir -p "$dir/sanitizer-reports"
   run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
-  finish_trainers
   start_trainers "$dir" "$exclude" "$exclude_label"
 }
 run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
