@@ -61,7 +61,8 @@ run_ctest() {
 # build's trainer-tests.log and shown once every build's have ended, while the next builds are
 # made and their other tests and trainer tests run. Those mostly wait on the booted unit's clock
 # and screen, each unit on a processor of its own; the builds and the other tests run beside
-# them at a lower priority (beside_trainers), so that the trainers' units keep their pace.
+# them at a lower priority (beside_trainers), so that the trainers' units keep their pace. The
+# trainer tests that need nothing beside them (label trainer_alone) run last, one at a time.
 trainer_pids=()
 trainer_dirs=()
 beside_trainers=()
@@ -81,7 +82,7 @@ start_trainers() {
     start=$SECONDS
     rc=0
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$trainer_jobs" --timeout 300 \
-       ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}) || rc=$?
+       ${exclude:+-E "$exclude"} -L trainer -LE "alone${exclude_label:+|$exclude_label}") || rc=$?
     echo $((SECONDS - start)) > "$dir/trainer-tests.secs"
     exit $rc
   ) > "$dir/trainer-tests.log" 2>&1 &
@@ -111,6 +112,11 @@ finish_trainers() {
   [ "$failed" -eq 0 ] || return 1
   end_stage "wait for trainer tests"
 }
+# run_alone_trainers dir exclude-regex: the build's trainer tests that run with nothing beside them.
+run_alone_trainers() {
+  local dir=$1 exclude=$2
+  run_ctest "$dir" "alone trainer tests" 1 ${exclude:+-E "$exclude"} -L trainer_alone
+}
 # run_suite dir exclude-regex exclude-label cmake-options...: the build, then its tests in two
 # runs: first all but the whole-host trainer tests, then those (label trainer), in the background.
 run_suite() {
@@ -128,8 +134,9 @@ run_suite() {
 }
 run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:log_path=$reports/asan \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan \
+asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
+ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
   run_suite build-san "" "" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
@@ -152,9 +159,14 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan \
 # trainers' baro test, whose delay compares the two slowed units' clocks within a look, and the map
 # pointer's trainer test, whose pointer moves press by press within bounds and whose pan mode ends
 # by itself a minute after the last key.
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan" \
-  run_suite build-tsan 'PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.' in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
+tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.'
+TSAN_OPTIONS=$tsan_options \
+  run_suite build-tsan "$tsan_exclude" in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 finish_trainers
+run_alone_trainers build ""
+ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options run_alone_trainers build-san ""
+TSAN_OPTIONS=$tsan_options run_alone_trainers build-tsan "$tsan_exclude"
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 printf '%-28s %5d s\n' "whole run" $((SECONDS - run_start))
 echo "All tests passed."
