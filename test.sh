@@ -44,6 +44,9 @@ print_sanitizer_reports() {
 # tests/CMakeLists.txt).
 side_by_side=$(( jobs >= 8 ? 4 : (jobs + 1) / 2 ))
 trainer_jobs=$(( side_by_side * 4 ))
+# Under ThreadSanitizer half as many: a unit slowed by the sanitizer once stalled in its second
+# boot with four side by side, where two side by side have kept their bounds.
+tsan_trainer_jobs=$(( side_by_side > 1 ? side_by_side / 2 * 4 : 4 ))
 # run_ctest dir stage jobs ctest-options...: one run of ctest in a build, its sanitizer reports
 # shown when it fails.
 run_ctest() {
@@ -73,15 +76,15 @@ stop_trainers() {
   done
 }
 trap stop_trainers EXIT
-# start_trainers dir exclude-regex exclude-label
+# start_trainers dir exclude-regex exclude-label jobs
 start_trainers() {
-  local dir=$1 exclude=$2 exclude_label=$3
+  local dir=$1 exclude=$2 exclude_label=$3 j=$4
   rm -f "$dir/trainer-tests.secs"
   set -m
   (
     start=$SECONDS
     rc=0
-    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$trainer_jobs" --timeout 300 \
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 \
        ${exclude:+-E "$exclude"} -L trainer -LE "alone${exclude_label:+|$exclude_label}") || rc=$?
     echo $((SECONDS - start)) > "$dir/trainer-tests.secs"
     exit $rc
@@ -117,12 +120,14 @@ run_alone_trainers() {
   local dir=$1 exclude=$2
   run_ctest "$dir" "alone trainer tests" 1 ${exclude:+-E "$exclude"} -L trainer_alone
 }
-# run_suite dir exclude-regex exclude-label cmake-options...: the build, then its tests in two
-# runs: first all but the whole-host trainer tests, then those (label trainer), in the background.
+# run_suite dir exclude-regex exclude-label trainer-jobs cmake-options...: the build, then its
+# tests in two runs: first all but the whole-host trainer tests, then those (label trainer), in the
+# background.
 run_suite() {
   local dir=$1; shift
   local exclude=$1; shift
   local exclude_label=$1; shift
+  local trainer_j=$1; shift
   cmake -S . -B "$dir" -G Ninja -DORL_TESTS=ON -DORL_TRAINER_JOBS=4 \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${launcher[@]+"${launcher[@]}"} "$@" >/dev/null
@@ -130,14 +135,14 @@ run_suite() {
   end_stage "build $dir"
   rm -rf "$dir/sanitizer-reports" && mkdir -p "$dir/sanitizer-reports"
   run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
-  start_trainers "$dir" "$exclude" "$exclude_label"
+  start_trainers "$dir" "$exclude" "$exclude_label" "$trainer_j"
 }
-run_suite build "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
-  run_suite build-san "" "" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
 # in the other two builds. The whole start sequence of the host program takes minutes there and
@@ -162,7 +167,7 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
 tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.'
 TSAN_OPTIONS=$tsan_options \
-  run_suite build-tsan "$tsan_exclude" in_turn -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+  run_suite build-tsan "$tsan_exclude" in_turn "$tsan_trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 finish_trainers
 run_alone_trainers build ""
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options run_alone_trainers build-san ""
