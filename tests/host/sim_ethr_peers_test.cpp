@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "host_test_ports.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
@@ -100,8 +101,7 @@ int trainer(bool swapped, uint32_t offset) {
 }
 
 TEST(TwoTrainers, ExchangeBusFramesOverUdpOnLoopback) {
-  // Ports of this test: clear of the trainer's own and of the other port tests.
-  const uint32_t offset = 33000 + static_cast<uint32_t>(getpid() % 500) * 8;
+  const uint32_t offset = host_test::port_offset_in(host_test::ETHR_PEERS_BASE);
   pid_t a = fork();
   if (a == 0) _exit(trainer(false, offset));
   pid_t b = fork();

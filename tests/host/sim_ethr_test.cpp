@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CEthrPort.h"
+#include "host_test_ports.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_krnl.h"
 #include "mem_krnl.h"
@@ -31,8 +32,7 @@
 
 namespace {
 
-// UDP ports of this test program, clear of the trainer's own (5001 to 6004).
-constexpr uint32_t kOffset = 31000;
+constexpr uint32_t kOffset = host_test::ETHR_TEST_OFFSET;
 
 struct udp_sock {
   int fd = -1;

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "host_test_ports.h"
 #include "hwm_ethr_krnl.h"
 #include "hwm_hsdb_krnl.h"
 #include "hwm_krnl.h"
@@ -122,8 +123,7 @@ int unit(bool swapped, uint32_t offset, shared_state* sh) {
 }
 
 TEST(TwoKernels, ExchangeBusMessagesOverUdpOnLoopback) {
-  // Ports of this test: clear of the trainer's own and of the other port tests.
-  const uint32_t offset = 37000 + static_cast<uint32_t>(getpid() % 500) * 8;
+  const uint32_t offset = host_test::port_offset_in(host_test::HSDB_PEERS_BASE);
   void* mem = mmap(nullptr, sizeof(shared_state), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(mem, MAP_FAILED);
   auto* sh = new (mem) shared_state{};

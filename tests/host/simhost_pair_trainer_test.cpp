@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_test_ports.h"
 #include "host_trainer_pair.h"
 #include "hsdb_capture.h"
 #include "reg_pvg.h"
@@ -100,8 +101,7 @@ bool back_times(trainer_pair& p, uint32_t from, uint32_t* heard_at, uint32_t* cl
 
 std::string sh(const std::string& s) { return "'" + s + "'"; }
 
-// Ports of a test: clear of the trainer's own and of the other port tests.
-uint32_t port_offset() { return 42000 + static_cast<uint32_t>(getpid() % 500) * 8; }
+uint32_t port_offset() { return host_test::port_offset_in(host_test::PAIR_TRAINER_BASE); }
 
 float as_float(uint32_t bits) {
   float f = 0;
@@ -121,6 +121,13 @@ int baro_up_row() {
 uint32_t last_value(trainer_pair& p, int slot) {
   const uint32_t n = p.view(slot).events.load();
   return n ? p.view(slot).log[n - 1].value : 0;
+}
+
+// A failure's message where the bus is in question: the multi-function display's log and the
+// end of both units' consoles, where a port that could not be opened is reported.
+std::string log_and_consoles(trainer_pair& p) {
+  return p.log_text(MFD) + "multi-function display's console:\n" + p.console_tail(MFD) +
+         "\nflight display's console:\n" + p.console_tail(PFD);
 }
 
 // Both displays hear each other on the bus.
@@ -148,7 +155,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
       << "states " << pair.view(MFD).state << " " << pair.view(PFD).state;
 
   // Both up and heard: the flight display's bit clears in the multi-function display.
-  ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << pair.log_text(MFD);
+  ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << log_and_consoles(pair);
   uint32_t on = 0, clr = 0, alert_clr = 0;
   ASSERT_TRUE(back_times(pair, 0, &on, &clr, &alert_clr)) << pair.log_text(MFD);
   // The watcher starts with the unit's own start: on a slow machine the bus may hear the flight
@@ -193,7 +200,7 @@ TEST(PairTrainer, StatusPacketsOnTheBusAndTheFlightDisplaysLossAndReturnInTheUni
   const uint32_t before_return = pair.view(MFD).events.load();
   ASSERT_TRUE(pair.start(PFD, PFD1, DEMO_UNIT_DIR));
   ASSERT_TRUE(pair.wait_for([&] { return watching(PFD); }, BOOT_BOUND_MS)) << "state " << pair.view(PFD).state;
-  ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << pair.log_text(MFD);
+  ASSERT_TRUE(pair.wait_for([&] { return settled(pair); }, SETTLE_BOUND_MS)) << log_and_consoles(pair);
   ASSERT_TRUE(back_times(pair, before_return, &on, &clr, &alert_clr)) << pair.log_text(MFD);
   EXPECT_GT(clr - on, BACK_MS - WATCH_MS - LOOK_MS) << pair.log_text(MFD);
   EXPECT_LE(clr - on, BACK_MS + WATCH_MS + LATE_MS) << pair.log_text(MFD);
@@ -221,7 +228,7 @@ TEST(PairTrainer, TheBaroKnobOnEitherBezelSetsTheSharedBaroSettingOnTheOtherDisp
   for (int s : {MFD, PFD})
     ASSERT_TRUE(pair.command(s, host_test::PAIR_CMD_END_PWRP, 0, PWRP_BOUND_MS)) << pair.console_tail(s);
   ASSERT_TRUE(pair.wait_for([&] { return both_on_the_bus(pair); }, SETTLE_BOUND_MS))
-      << pair.log_text(MFD) << "--\n" << pair.log_text(PFD);
+      << log_and_consoles(pair) << "--\n" << pair.log_text(PFD);
 
   for (const auto& [from, to] : {std::pair<int, int>{MFD, PFD}, {PFD, MFD}}) {
     SCOPED_TRACE(from == MFD ? "turned on MFD 1" : "turned on PFD 1");
