@@ -417,6 +417,9 @@ static bool on_timer_event(void*) {
   if (g_timer_stop.load()) return false;
   if (!g_timer_id.load()) g_timer_id.store(plat_self_id());
   if (!tsk_port_started || !tsk_dispatched) return true;
+  // Awake: the thread arms its next wake-up itself once these ticks have run (after_ticks), so
+  // the tasks that its ticks make ready need not bring it back to the next tick.
+  g_quiet.store(false, std::memory_order_relaxed);
   run_ticks(tsk_win_ticks_due(SIM_get_timescale()));
   return true;
 }
