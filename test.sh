@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and under ThreadSanitizer. Each build has its own directory with the tests switched on; a
-# suite that finds no tests fails. The test builds carry line tables only (-g1): enough for the
-# sanitizers' reports and for backtraces, at a third of the disk that full debug information takes.
+# Builds and runs every test under ThreadSanitizer, then without a sanitizer, then under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Each build has its own directory with the tests
+# switched on; a suite that finds no tests fails. The test builds carry line tables only (-g1):
+# enough for the sanitizers' reports and for backtraces, at a third of the disk that full debug
+# information takes.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The time each stage took, printed at the end. A build's trainer tests run beside the next
@@ -64,8 +65,7 @@ run_ctest() {
 # build's trainer-tests.log and shown once every build's have ended, while the next builds are
 # made and their other tests and trainer tests run. Those mostly wait on the booted unit's clock
 # and screen, each unit on a processor of its own; the builds and the other tests run beside
-# them at a lower priority (beside_trainers), so that the trainers' units keep their pace. The
-# trainer tests that need nothing beside them (label trainer_alone) run last, one at a time.
+# them at a lower priority (beside_trainers), so that the trainers' units keep their pace.
 trainer_pids=()
 trainer_dirs=()
 beside_trainers=()
@@ -85,7 +85,7 @@ start_trainers() {
     start=$SECONDS
     rc=0
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$j" --timeout 300 \
-       ${exclude:+-E "$exclude"} -L trainer -LE "alone${exclude_label:+|$exclude_label}") || rc=$?
+       ${exclude:+-E "$exclude"} -L trainer ${exclude_label:+-LE "$exclude_label"}) || rc=$?
     echo $((SECONDS - start)) > "$dir/trainer-tests.secs"
     exit $rc
   ) > "$dir/trainer-tests.log" 2>&1 &
@@ -115,11 +115,6 @@ finish_trainers() {
   [ "$failed" -eq 0 ] || return 1
   end_stage "wait for trainer tests"
 }
-# run_alone_trainers dir exclude-regex: the build's trainer tests that run with nothing beside them.
-run_alone_trainers() {
-  local dir=$1 exclude=$2
-  run_ctest "$dir" "alone trainer tests" 1 ${exclude:+-E "$exclude"} -L trainer_alone
-}
 # run_suite dir exclude-regex exclude-label trainer-jobs cmake-options...: the build, then its
 # tests in two runs: first all but the whole-host trainer tests, then those (label trainer), in the
 # background.
@@ -137,12 +132,8 @@ run_suite() {
   run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
   start_trainers "$dir" "$exclude" "$exclude_label" "$trainer_j"
 }
-run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-reports=$PWD/build-san/sanitizer-reports
-asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
-ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
-  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+# The ThreadSanitizer build first: its trainer tests take the longest, and run beside the other
+# two builds and their tests.
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
 # in the other two builds. The whole start sequence of the host program takes minutes there and
@@ -168,10 +159,13 @@ tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:supp
 tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.'
 TSAN_OPTIONS=$tsan_options \
   run_suite build-tsan "$tsan_exclude" in_turn "$tsan_trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
+run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+reports=$PWD/build-san/sanitizer-reports
+asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
+ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
+  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 finish_trainers
-run_alone_trainers build ""
-ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options run_alone_trainers build-san ""
-TSAN_OPTIONS=$tsan_options run_alone_trainers build-tsan "$tsan_exclude"
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 printf '%-28s %5d s\n' "whole run" $((SECONDS - run_start))
 echo "All tests passed."
