@@ -4,17 +4,24 @@
 // is taken over 30 s of the window's event loop in three states: before power (the host waiting
 // for the power key), at the splash (the power-up page waiting for ENT) and on the first page
 // (the multi-function display's application). Each is printed as a share of one core next to
-// the 2 % target, with the threads that used the most of it (from /proc/self/task).
+// the 2 % target, with the threads that used the most of it (from /proc/self/task). The kernel's
+// tick thread is set beside its floor: a bare thread on the same processor that sleeps on an armed
+// timer as often as the tick thread slept in the state, and at each wake-up wakes a waiting thread
+// through a semaphore, as a tick wakes a task.
 #include <QApplication>
 #include <QEventLoop>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <dirent.h>
+#include <semaphore.h>
+#include <sys/timerfd.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CSimulatorWnd.h"
@@ -41,6 +49,9 @@ constexpr int MEASURE_MS = 30000;
 constexpr int SETTLE_MS = 5000;
 constexpr uint32_t MFD_APP_PROC = 4, MNGR_PROC = 1, PWRP_PROC = 9, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
+// How long the tick thread's floor runs, and the name of the tick thread.
+constexpr int FLOOR_MS = 10000;
+constexpr const char* TICK_THREAD = "timer_irq";
 
 // CPU seconds of the whole process, user and system.
 double process_cpu_s() {
@@ -80,6 +91,74 @@ std::map<int, thread_cpu> threads_cpu() {
   return out;
 }
 
+// The times a thread of the process has gone to sleep (its voluntary context switches).
+uint64_t thread_sleeps(int tid) {
+  std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string key;
+  uint64_t n = 0;
+  while (f >> key) {
+    if (key == "voluntary_ctxt_switches:") {
+      f >> n;
+      break;
+    }
+  }
+  return n;
+}
+
+int tick_thread_id(const std::map<int, thread_cpu>& threads) {
+  for (const auto& [tid, t] : threads)
+    if (t.name == TICK_THREAD) return tid;
+  return 0;
+}
+
+double thread_cpu_s() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The tick thread's floor: the share of one core that a bare thread takes when it wakes
+// wakes_per_s times a second from an armed timer (timerfd, armed at each wake-up for the next
+// one) and posts a semaphore to a thread waiting on it. Both threads are made here, so they
+// run on the processors of the calling thread, which are the unit's. Over FLOOR_MS.
+double bare_timer_pct(double wakes_per_s) {
+  if (wakes_per_s < 1) return 0;
+  const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+  if (fd < 0) return -1;
+  sem_t sem;
+  sem_init(&sem, 0, 0);
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    while (sem_wait(&sem) == 0 && !done.load()) {
+    }
+  });
+  double pct = 0;
+  std::thread ticker([&] {
+    const int64_t period_ns = static_cast<int64_t>(1e9 / wakes_per_s);
+    const int64_t wakes = static_cast<int64_t>(wakes_per_s * FLOOR_MS / 1000);
+    timespec base{};
+    clock_gettime(CLOCK_MONOTONIC, &base);
+    const int64_t base_ns = int64_t(base.tv_sec) * 1000000000 + base.tv_nsec;
+    const double c0 = thread_cpu_s();
+    for (int64_t k = 1; k <= wakes; ++k) {
+      const int64_t at = base_ns + k * period_ns;
+      itimerspec its{{0, 0}, {static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)}};
+      timerfd_settime(fd, TFD_TIMER_ABSTIME, &its, nullptr);
+      uint64_t n = 0;
+      if (read(fd, &n, sizeof n) != sizeof n) break;
+      sem_post(&sem);
+    }
+    pct = 100.0 * (thread_cpu_s() - c0) / (FLOOR_MS / 1000.0);
+  });
+  ticker.join();
+  done.store(true);
+  sem_post(&sem);
+  waiter.join();
+  sem_destroy(&sem);
+  close(fd);
+  return pct;
+}
+
 // Runs the window's event loop for ms, as the application's own loop runs it.
 void run_events(int ms) {
   QEventLoop loop;
@@ -100,12 +179,15 @@ bool run_until(P pred, int ms) {
 // Measures the process over MEASURE_MS of the event loop and prints the state's line.
 double measure(const char* state) {
   auto t0 = threads_cpu();
+  const int tick = tick_thread_id(t0);
+  const uint64_t sleeps0 = tick ? thread_sleeps(tick) : 0;
   double c0 = process_cpu_s();
   auto w0 = clk::now();
   run_events(MEASURE_MS);
   double wall = std::chrono::duration<double>(clk::now() - w0).count();
   double pct = 100.0 * (process_cpu_s() - c0) / wall;
   auto t1 = threads_cpu();
+  const double tick_wakes = tick ? static_cast<double>(thread_sleeps(tick) - sleeps0) / wall : 0;
   printf("%-12s %6.2f %% of a core over %.1f s   target %.1f %%   %s\n", state, pct, wall, TARGET_PCT,
          pct <= TARGET_PCT ? "met" : "NOT MET");
   // The busiest threads over the same time.
@@ -119,6 +201,11 @@ double measure(const char* state) {
   }
   std::sort(busy.rbegin(), busy.rend());
   for (size_t k = 0; k < busy.size() && k < 6; ++k) printf("    %6.2f %%  %s\n", busy[k].first, busy[k].second.c_str());
+  if (tick && t0.count(tick) && t1.count(tick)) {
+    const double tick_pct = 100.0 * static_cast<double>(t1[tick].ticks - t0[tick].ticks) / hz / wall;
+    printf("    tick thread %.2f %% at %.0f wake-ups a second; floor, a bare timer thread waking as often: %.2f %%\n",
+           tick_pct, tick_wakes, bare_timer_pct(tick_wakes));
+  }
   fflush(stdout);
   return pct;
 }
