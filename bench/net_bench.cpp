@@ -6,7 +6,9 @@
 // host's adapter port (through the capture library) and, taking turns with it, Linux to Linux on
 // the same pair with that end lent to a namespace of a child of its own. The ratios are the
 // stack's rates over Linux's in the same repetition, min and median of the repetitions; every
-// transfer carries the same 8 MB pattern and its receiver compares every byte with it.
+// transfer carries the same 32 MB pattern and its receiver compares every byte with it. A
+// transfer takes about a tenth of a second: long enough that a hiccup of a few milliseconds in
+// the machine's scheduling moves its rate little.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/if.h>
@@ -46,7 +48,7 @@
 namespace {
 
 constexpr uint32_t MEM = 0x5F000000u;
-constexpr uint32_t BYTES = 8u << 20;
+constexpr uint32_t BYTES = 32u << 20;
 constexpr int REPS = 5;
 constexpr double TARGET = 0.5;   // the stack's veth rates over Linux to Linux on the pair
 int g_tap = -1;
@@ -350,7 +352,7 @@ void ratio_line(const char* what, const double* unit, const double* floor, doubl
 bool all_whole(const double* v, const char* what) {
   bool ok = !g_mismatch;
   for (int r = 0; r < REPS; ++r) ok = ok && v[r] > 0;
-  if (!ok) fprintf(stderr, "net_bench: FAILED: %s did not deliver the 8 MB pattern unchanged\n", what);
+  if (!ok) fprintf(stderr, "net_bench: FAILED: %s did not deliver the 32 MB pattern unchanged\n", what);
   return ok;
 }
 
@@ -443,7 +445,7 @@ int main(int, char** argv) {
   if (!all_whole(in, "Linux to unit (veth)") || !all_whole(out, "unit to Linux (veth)") ||
       !all_whole(ref, "Linux to Linux (veth)"))
     return 1;
-  printf("\nfloors: Linux's TCP moving the same 8 MB socket to socket, on the namespace's loopback (TAP rows) and\n"
+  printf("\nfloors: Linux's TCP moving the same 32 MB socket to socket, on the namespace's loopback (TAP rows) and\n"
          "        on the same veth pair with the unit's end in a child's namespace (veth rows)\n");
   printf("ratios (the stack's rate / the floor's rate in the same repetition):\n");
   ratio_line("TAP: Linux to unit / Linux to Linux on lo", tap_in, tap_ref, 0);
