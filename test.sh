@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test under ThreadSanitizer, then without a sanitizer, then under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Each build has its own directory with the tests
-# switched on; a suite that finds no tests fails. The test builds carry line tables only (-g1):
-# enough for the sanitizers' reports and for backtraces, at a third of the disk that full debug
-# information takes.
+# Builds and runs every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and under ThreadSanitizer. Each build has its own directory with the tests switched on; a
+# suite that finds no tests fails. The test builds carry line tables only (-g1): enough for the
+# sanitizers' reports and for backtraces, at a third of the disk that full debug information takes.
 set -euo pipefail
 cd "$(dirname "$0")"
 # The time each stage took, printed at the end. A build's trainer tests run beside the next
@@ -132,8 +131,15 @@ run_suite() {
   run_ctest "$dir" "tests" "$jobs" ${exclude:+-E "$exclude"} -LE "trainer${exclude_label:+|$exclude_label}"
   start_trainers "$dir" "$exclude" "$exclude_label" "$trainer_j"
 }
-# The ThreadSanitizer build first: its trainer tests take the longest, and run beside the other
-# two builds and their tests.
+run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+reports=$PWD/build-san/sanitizer-reports
+asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
+ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
+  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
+# The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
+# them. Beside the plain build's compiles, a unit under the sanitizer once took over a minute to
+# reach its power-up page.
 # Under ThreadSanitizer a signal reaches its handler only at the sanitizer's own points, never
 # inside the project's code: preemption at a safe point cannot be seen there, and its test runs
 # in the other two builds. The whole start sequence of the host program takes minutes there and
@@ -159,12 +165,6 @@ tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:supp
 tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.'
 TSAN_OPTIONS=$tsan_options \
   run_suite build-tsan "$tsan_exclude" in_turn "$tsan_trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
-run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-reports=$PWD/build-san/sanitizer-reports
-asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
-ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
-  run_suite build-san "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 finish_trainers
 printf '%s\n' "Time of each stage:" "${stages[@]}"
 printf '%-28s %5d s\n' "whole run" $((SECONDS - run_start))
