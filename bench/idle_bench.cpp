@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <dirent.h>
 #include <semaphore.h>
+#include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <time.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
