@@ -7,7 +7,8 @@
 // the 2 % target, with the threads that used the most of it (from /proc/self/task). The kernel's
 // tick thread is set beside its floor: a bare thread on the same processor that sleeps on an armed
 // timer as often as the tick thread slept in the state, and at each wake-up wakes a waiting thread
-// through a semaphore, as a tick wakes a task.
+// through a semaphore, as a tick wakes a task. The whole process is set beside the cost of its
+// threads' wake-ups alone: every thread's sleeps in the state, each at what one costs that pair.
 #include <QApplication>
 #include <QEventLoop>
 #include <QSettings>
@@ -117,22 +118,30 @@ double thread_cpu_s() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The tick thread's floor: the share of one core that a bare thread takes when it wakes
-// wakes_per_s times a second from an armed timer (timerfd, armed at each wake-up for the next
-// one) and posts a semaphore to a thread waiting on it. Both threads are made here, so they
-// run on the processors of the calling thread, which are the unit's. Over FLOOR_MS.
-double bare_timer_pct(double wakes_per_s) {
-  if (wakes_per_s < 1) return 0;
+// The floors, from a bare thread that wakes wakes_per_s times a second from an armed timer
+// (timerfd, armed at each wake-up for the next one) and posts a semaphore to a thread waiting
+// on it. Both threads are made here, so they run on the processors of the calling thread, which
+// are the unit's. Over FLOOR_MS.
+struct bare_floor {
+  double timer_pct = 0;   // the timer thread's share of one core
+  double sleep_us = 0;    // CPU time of both threads per time one of them slept and was woken
+};
+bare_floor bare_timer(double wakes_per_s) {
+  if (wakes_per_s < 1) return {};
   const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return {-1, -1};
   sem_t sem;
   sem_init(&sem, 0, 0);
   std::atomic<bool> done{false};
+  double waiter_s = 0;
   std::thread waiter([&] {
+    const double c0 = thread_cpu_s();
     while (sem_wait(&sem) == 0 && !done.load()) {
     }
+    waiter_s = thread_cpu_s() - c0;
   });
-  double pct = 0;
+  double ticker_s = 0;
+  int64_t woken = 0;
   std::thread ticker([&] {
     const int64_t period_ns = static_cast<int64_t>(1e9 / wakes_per_s);
     const int64_t wakes = static_cast<int64_t>(wakes_per_s * FLOOR_MS / 1000);
@@ -147,8 +156,9 @@ double bare_timer_pct(double wakes_per_s) {
       uint64_t n = 0;
       if (read(fd, &n, sizeof n) != sizeof n) break;
       sem_post(&sem);
+      woken = k;
     }
-    pct = 100.0 * (thread_cpu_s() - c0) / (FLOOR_MS / 1000.0);
+    ticker_s = thread_cpu_s() - c0;
   });
   ticker.join();
   done.store(true);
@@ -156,7 +166,10 @@ double bare_timer_pct(double wakes_per_s) {
   waiter.join();
   sem_destroy(&sem);
   close(fd);
-  return pct;
+  bare_floor out;
+  out.timer_pct = 100.0 * ticker_s / (FLOOR_MS / 1000.0);
+  if (woken > 0) out.sleep_us = 1e6 * (ticker_s + waiter_s) / (2.0 * static_cast<double>(woken));
+  return out;
 }
 
 // Runs the window's event loop for ms, as the application's own loop runs it.
@@ -180,14 +193,25 @@ bool run_until(P pred, int ms) {
 double measure(const char* state) {
   auto t0 = threads_cpu();
   const int tick = tick_thread_id(t0);
-  const uint64_t sleeps0 = tick ? thread_sleeps(tick) : 0;
+  std::map<int, uint64_t> sleeps0;
+  for (const auto& [tid, t] : t0) sleeps0[tid] = thread_sleeps(tid);
   double c0 = process_cpu_s();
   auto w0 = clk::now();
   run_events(MEASURE_MS);
   double wall = std::chrono::duration<double>(clk::now() - w0).count();
   double pct = 100.0 * (process_cpu_s() - c0) / wall;
   auto t1 = threads_cpu();
-  const double tick_wakes = tick ? static_cast<double>(thread_sleeps(tick) - sleeps0) / wall : 0;
+  // Sleeps over the time, of every thread that lived through it.
+  double all_sleeps = 0, tick_sleeps = 0;
+  for (const auto& [tid, t] : t1) {
+    auto it = sleeps0.find(tid);
+    if (it == sleeps0.end()) continue;
+    const uint64_t now = thread_sleeps(tid);
+    const double n = now > it->second ? static_cast<double>(now - it->second) : 0;
+    all_sleeps += n;
+    if (tid == tick) tick_sleeps = n;
+  }
+  const double tick_wakes = tick_sleeps / wall, all_wakes = all_sleeps / wall;
   printf("%-12s %6.2f %% of a core over %.1f s   target %.1f %%   %s\n", state, pct, wall, TARGET_PCT,
          pct <= TARGET_PCT ? "met" : "NOT MET");
   // The busiest threads over the same time.
@@ -203,8 +227,13 @@ double measure(const char* state) {
   for (size_t k = 0; k < busy.size() && k < 6; ++k) printf("    %6.2f %%  %s\n", busy[k].first, busy[k].second.c_str());
   if (tick && t0.count(tick) && t1.count(tick)) {
     const double tick_pct = 100.0 * static_cast<double>(t1[tick].ticks - t0[tick].ticks) / hz / wall;
+    const bare_floor bare = bare_timer(tick_wakes);
     printf("    tick thread %.2f %% at %.0f wake-ups a second; floor, a bare timer thread waking as often: %.2f %%\n",
-           tick_pct, tick_wakes, bare_timer_pct(tick_wakes));
+           tick_pct, tick_wakes, bare.timer_pct);
+    // What the threads' sleeping and waking alone costs: as many wake-ups at what one costs the
+    // bare pair.
+    printf("    all threads %.0f wake-ups a second; floor, bare threads waking as often (%.1f us each): %.2f %%\n",
+           all_wakes, bare.sleep_us, all_wakes * bare.sleep_us / 1e4);
   }
   fflush(stdout);
   return pct;
