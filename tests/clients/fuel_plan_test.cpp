@@ -17,6 +17,7 @@
 #include "fuel_stand_ins.h"
 #include "iop_arfrm_cnfg.h"
 #include "nav_intf.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -252,7 +253,8 @@ TEST_F(SunTimes, AgreeWithTheAlmanacWithinThreeMinutes) {
   cases.push_back({2026, 12, 21, -10, 80});
   cases.push_back({2026, 3, 20, 0, 179.9});
   cases.push_back({2026, 3, 20, 0, -179.9});
-  const std::string in = testing::TempDir() + "sun_in.txt";
+  test_tmp_dir tmp;
+  const std::string in = tmp.file("sun_in.txt");
   FILE* f = fopen(in.c_str(), "w");
   ASSERT_NE(f, nullptr);
   for (const auto& c : cases) fprintf(f, "%d %d %d %.6f %.6f\n", c.y, c.m, c.d, c.lat, c.lon);

@@ -27,6 +27,7 @@
 #include "hwm_krnl.h"
 #include "sim_rqst.h"
 #include "tsk_pvg.h"
+#include "test_tmp_dir.h"
 
 // The font library keeps its caches until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -310,7 +311,8 @@ TEST(SimBoot, PowerKeyBootsAndAPowerCycleWaitsForTheNextPress) {
     return console_text_mismatches(pic, "Initializing System") == 0;
   });
   if (!shown) {
-    std::string out = testing::TempDir() + "boot_console.png";
+    test_tmp_dir tmp(test_tmp_dir::KEEP);
+    std::string out = tmp.file("boot_console.png");
     pic.save(QString::fromStdString(out));
     ADD_FAILURE() << "the boot console does not show \"Initializing System\"; picture in " << out;
   }

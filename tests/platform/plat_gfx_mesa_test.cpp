@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gfx_scenes.h"
+#include "test_tmp_dir.h"
 
 // Mesa keeps a few allocations of its own (screen and framebuffer state) until the process
 // ends; the leak checker of sanitizer builds is told about them, and only about them.
@@ -47,7 +48,8 @@ TEST_P(GfxMesa, AgreesWithOsmesa) {
   EXPECT_LE(diff, allowed) << s.name << ": " << diff << " of " << a.px.size() << " pixels differ by more than "
                            << s.tolerance;
   if (diff > allowed) {
-    std::string base = ::testing::TempDir() + "gfx_mesa_" + s.name;
+    test_tmp_dir tmp(test_tmp_dir::KEEP);
+    std::string base = tmp.file("gfx_mesa_" + s.name);
     save(a, base + "_device.png");
     save(b, base + "_mesa.png");
     ADD_FAILURE() << "pictures written to " << base << "_{device,mesa}.png";

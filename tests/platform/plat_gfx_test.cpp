@@ -16,6 +16,7 @@
 #include "gfx_scenes.h"
 #include "plat_gfx.h"
 #include "plat_gfx_int.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -425,7 +426,8 @@ TEST_F(GfxFixture, SavesABitmapThatImageMagickReads) {
   dev->color_fill(rt, nullptr, 0xFF000000);
   dev->color_fill(rt, &top, 0xFF102030);
   dev->color_fill(rt, &(const gfx_rect&)gfx_rect{0, 0, 1, 1}, 0xFFFF0000);
-  std::string path = ::testing::TempDir() + "gfx_save_test.bmp";
+  test_tmp_dir tmp;
+  std::string path = tmp.file("gfx_save_test.bmp");
   gfx_rect part{0, 0, 7, 5};   // 7 columns: rows are padded from 21 to 24 bytes
   ASSERT_EQ(gfx_save_surface_to_bmp(path.c_str(), rt, &part), GFX_OK);
   std::ifstream f(path, std::ios::binary);

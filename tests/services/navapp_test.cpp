@@ -22,6 +22,7 @@
 #include "pvt_io_prj.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -334,7 +335,8 @@ TEST(nav_sctr, AgreesWithNumpyInSinglePrecision) {
   in.push_back({5.144562f, 0.0f});    // just under 10 kt: no sample
   in.push_back({5.1445622f, 0.0f});
 
-  std::string path = ::testing::TempDir() + "nav_sctr_samples.txt";
+  test_tmp_dir tmp;
+  std::string path = tmp.file("nav_sctr_samples.txt");
   FILE* f = fopen(path.c_str(), "w");
   ASSERT_NE(f, nullptr);
   nav_sctr_reset();

@@ -18,6 +18,7 @@
 #include "gfx.h"
 #include "iop_wyk12_intf.h"
 #include "krnl_fake.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -240,7 +241,8 @@ TEST_F(WxText, WeatherAndCloudsAgreeWithPymetar) {
       {"KA08", "KA08 291853Z 27010KT 10SM -TSRA BKN040TCU 22/18 A2992", {1, 4, 12}, {{40, 5, 2}}},
       {"KA09", "KA09 291853Z 27010KT 10SM RA SKC 22/18 A2992", {12}, {{0, 2, 0}}},
   };
-  const std::string in = ::testing::TempDir() + "wx_reports.txt";
+  test_tmp_dir tmp;
+  const std::string in = tmp.file("wx_reports.txt");
   {
     std::ofstream f(in);
     for (const stn& s : ss) f << s.raw << "\n";

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fld_test_fixture.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST(NumFormat, RandomValuesMatchPrintfRules) {
     snprintf(line, sizeof line, "%.17g %u %d %u\n", double(v), unsigned(w), int(dec), unsigned(flags));
     in << line;
   }
-  const std::string in_path = testing::TempDir() + "num_fmt_in.txt";
+  test_tmp_dir tmp;
+  const std::string in_path = tmp.file("num_fmt_in.txt");
   std::ofstream(in_path) << in.str();
   const char* script =
       "import sys\n"
@@ -97,7 +99,7 @@ TEST(NumFormat, RandomValuesMatchPrintfRules) {
       "        t = t.rstrip(' ')\n"
       "        if t[:1] in '+-' and t[1:] and all(c in '0.e+' for c in t[1:]): t = t[1:]\n"
       "    print(t)\n";
-  const std::string py_path = testing::TempDir() + "num_fmt.py";
+  const std::string py_path = tmp.file("num_fmt.py");
   std::ofstream(py_path) << script;
   FILE* p = popen(("python3 " + py_path + " " + in_path).c_str(), "r");
   ASSERT_NE(p, nullptr);

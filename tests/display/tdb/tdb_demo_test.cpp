@@ -13,6 +13,7 @@
 #include "hwm_usr.h"
 #include "tdb_fixture.h"
 #include "tdb_write.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST_F(TdbDemo, EveryDatabaseSaysItIsDemoDataInItsHeaderRecord) {
 TEST_F(TdbDemo, TerrainAgreesWithGdallocationinfoOnItsGrid) {
   const std::string tif = std::string(DEMO_TERRAIN_DIR) + "/work/elev.tif";
   ASSERT_TRUE(fs::exists(tif));
-  const std::string pts = ::testing::TempDir() + "/demo_pts.txt";
+  test_tmp_dir tmp;
+  const std::string pts = tmp.file("demo_pts.txt");
   std::vector<std::pair<int32_t, int32_t>> at;
   {
     std::ofstream f(pts);
@@ -173,8 +175,8 @@ TEST_F(TdbDemo, DemoAirportsHaveTheirFieldElevation) {
 }
 
 TEST_F(TdbDemo, ASecondRunOfTheGeneratorGivesTheSameBytes) {
-  const fs::path out = fs::path(::testing::TempDir()) / "demo_terrain_again";
-  fs::remove_all(out);
+  test_tmp_dir tmp;
+  const fs::path out = fs::path(tmp.path()) / "demo_terrain_again";
   int st = -1;
   sh_out("/usr/bin/python3 '" TDBGEN_DIR "/mk_demo_terrain.py' '" TDBGEN_EXE "' '" DEMO_ADB_SRC "' '" DEMO_ADB_SYNTH
          "' '" + out.string() + "' 2>&1",
@@ -190,8 +192,8 @@ TEST_F(TdbDemo, ASecondRunOfTheGeneratorGivesTheSameBytes) {
 // read invalid from the written database, those east of 123.9 W land and keep their elevations.
 TEST_F(TdbTest, TheGeneratorsLandMaskLeavesNoDataOverTheSea) {
   constexpr int COLS = 240, ROWS = 120;
-  const fs::path dir = fs::path(::testing::TempDir()) / "demo_land_mask";
-  fs::remove_all(dir);
+  test_tmp_dir tmp;
+  const fs::path dir = fs::path(tmp.path()) / "demo_land_mask";
   fs::create_directories(dir);
   auto value = [](int r, int c) { return 20 + (r * 7 + c * 3) % 50; };  // row 0 is the southern one
   {

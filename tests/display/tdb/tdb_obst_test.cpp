@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "tdb_fixture.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ TEST_F(TdbObst, RectanglesGiveTheObstaclesInsideThem) {
 }
 
 TEST_F(TdbObst, RectanglesAgreeWithSqlitesIntegerRTree) {
-  const std::string dir = ::testing::TempDir();
+  test_tmp_dir tmp;
+  const std::string& dir = tmp.path();
   const std::string sql = dir + "/tdb_obst.sql";
   {
     std::ofstream f(sql);

@@ -7,6 +7,7 @@
 
 #include "tdb_fixture.h"
 #include "tdb_grid.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ using TdbOutside = TdbTest;
 TEST_F(TdbOutside, ElevTifAgreesWithGdallocationinfo) {
   const std::string tif = TDB_ELEV_TIF;
   ASSERT_TRUE(std::ifstream(tif).good()) << tif << " is fetched at build time by tools/tdbgen/fetch_terra_elev.sh";
-  const std::string dir = ::testing::TempDir();
+  test_tmp_dir tmp;
+  const std::string& dir = tmp.path();
   sh_out("gdal_translate -q -of AAIGrid '" + tif + "' '" + dir + "/elev.asc'");
   const auto g = tdbgen::read_ascii_grid(dir + "/elev.asc");
   ASSERT_EQ(g.ncols, 95u);
@@ -96,7 +98,8 @@ TEST_F(TdbOutside, ElevTifAgreesWithGdallocationinfo) {
 }
 
 TEST_F(TdbOutside, MatplotlibSampleGridsReadBack) {
-  const std::string dir = ::testing::TempDir();
+  test_tmp_dir tmp;
+  const std::string& dir = tmp.path();
   sh_out("/usr/bin/python3 '" TDB_TEST_DIR "/npz_to_asc.py' /usr/share/matplotlib/mpl-data/sample_data '" + dir + "'");
   const auto jb = tdbgen::read_ascii_grid(dir + "/jacksboro.asc");
   EXPECT_EQ(jb.nrows * jb.ncols, 344u * 403u);

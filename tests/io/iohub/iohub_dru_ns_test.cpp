@@ -30,6 +30,7 @@
 #include "sys_pvg.h"
 #include "tsk_pvg.h"
 #include "utl_bytes.h"
+#include "test_tmp_dir.h"
 
 // The host's port code is compiled into this programme beside the kernel library, which holds
 // some of the same globals; only a global of two different sizes would be a fault.
@@ -221,7 +222,8 @@ TEST_F(DruOnTheKernelsBus, CraftedStatusAndRadialsReachTheRegionAndTheRecording)
   // The recording, walked by python3's struct: each record {uint32 L, L bytes} is one radial
   // packet as sent, in order.
   ASSERT_EQ(0, command(4));
-  const std::string dir = ::testing::TempDir();
+  test_tmp_dir tmp;
+  const std::string& dir = tmp.path();
   const std::string rec_path = dir + "/dru_rec.bin", want_path = dir + "/dru_want.bin";
   std::ofstream(rec_path, std::ios::binary) << g_file;
   {

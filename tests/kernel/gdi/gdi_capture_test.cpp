@@ -9,6 +9,7 @@
 #include "hwm_dspl_fil_intf.h"
 #include "hwm_krnl.h"
 #include "utl_err.h"
+#include "test_tmp_dir.h"
 
 static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 static uint32_t le16(const uint8_t* p) { return p[0] | p[1] << 8; }
@@ -101,7 +102,8 @@ TEST_F(GdiCaptureTest, ImageMagickReadsTheCapture) {
   paint_marks();
   ASSERT_EQ(gdi_pvg_capture_screen(), 2359350);
   std::vector<uint8_t> img = read_all();
-  std::string path = ::testing::TempDir() + "gdi_capture_test.bmp";
+  test_tmp_dir tmp;
+  std::string path = tmp.file("gdi_capture_test.bmp");
   FILE* f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(fwrite(img.data(), 1, img.size(), f), img.size());

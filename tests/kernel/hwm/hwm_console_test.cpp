@@ -15,6 +15,7 @@
 #include "hwm_krnl.h"
 #include "plat_gfx.h"
 #include "utl_rpt.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -249,7 +250,8 @@ TEST(ConsoleFont, EveryPrintableGlyphIsInkedDistinctAndInsideItsCell) {
 }
 
 TEST(ConsoleFont, TheGeneratorReproducesTheTable) {
-  std::string out = testing::TempDir() + "console_font.cpp";
+  test_tmp_dir tmp;
+  std::string out = tmp.file("console_font.cpp");
   std::string cmd = std::string(GEN_CONSOLE_FONT) + " " + DEJAVU_MONO + " " + out;
   ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
   auto slurp = [](const std::string& p) {

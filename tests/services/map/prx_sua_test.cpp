@@ -17,6 +17,7 @@
 #include "prx.h"
 #include "prx_sua.h"
 #include "pvt_intf.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ bool shapely_lattice(const pts& outline, int32_t south, int32_t west, int32_t h,
   if (wrap) py << "    x = x + 360 if x < 0 else x\n";
   py << "    p = Point(x, y)\n    print(2 if poly.exterior.distance(p) < 1.5 / " << UNITS_PER_DEG
      << " else (1 if poly.contains(p) else 0))\n";
-  const std::string dir = ::testing::TempDir();
+  test_tmp_dir tmp;
+  const std::string& dir = tmp.path();
   std::ofstream(dir + "/" + name + ".py") << py.str();
   out->clear();
   {

@@ -15,6 +15,7 @@
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
 #include "mdb_tile.h"
+#include "test_tmp_dir.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ TEST_F(MdbDbLstTest, CrcOfTheCheckAgreesWithCrcmod) {
     // Sector 0 whole and 32 bytes of every other header and directory sector, as crcmod sees them.
     std::vector<uint8_t> fed(img.begin(), img.begin() + 512);
     for (uint32_t s = 1; s < sum.sctrs; ++s) fed.insert(fed.end(), img.begin() + s * 512, img.begin() + s * 512 + 32);
-    const std::string path = ::testing::TempDir() + "mdb_crc_in.bin";
+    test_tmp_dir tmp;
+    const std::string path = tmp.file("mdb_crc_in.bin");
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
     fwrite(fed.data(), 1, fed.size(), f);
