@@ -200,8 +200,12 @@ TEST_F(CfgLighting, DisplayUnitRecordIsWrittenAtEveryChange) {
     last_rec(rec);
     const auto rq = rqsts();
     EXPECT_EQ(rq.back().product, 3);
-    if (e.min >= 0) EXPECT_EQ(rec[e.chnl].min, e.min);
-    if (e.ovrd >= 0) EXPECT_EQ(rec[0].photo_ovrd, e.ovrd);
+    if (e.min >= 0) {
+      EXPECT_EQ(rec[e.chnl].min, e.min);
+    }
+    if (e.ovrd >= 0) {
+      EXPECT_EQ(rec[0].photo_ovrd, e.ovrd);
+    }
     EXPECT_EQ(rec[0].resp_time, 3) << "the rest as read";
   }
   EXPECT_FLOAT_EQ(d()->min[0], 12.35f);

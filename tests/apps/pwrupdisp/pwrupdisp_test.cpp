@@ -348,7 +348,9 @@ TEST_F(Pwrp, TheTerrainAndObstacleLinesReadTheirHeaderRecords) {
                        day{2009, 2, 28, 1, &pwrp_style_attention}, day{2009, 3, 15, 0, &pwrp_style_attention}}) {
     SCOPED_TRACE(testing::Message() << t.y << "-" << t.m << "-" << t.d << " valid " << int{t.valid});
     set_today(t.y, t.m, t.d, t.valid);
-    if (!started) ASSERT_TRUE(started = start());
+    if (!started) {
+      ASSERT_TRUE(started = start());
+    }
     update();
     const pwrp_page_data* d = cdp_pg_pwrp_data();
     EXPECT_STREQ(d->lines[6].text, "Terrain 2.00");

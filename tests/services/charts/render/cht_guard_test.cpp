@@ -197,7 +197,9 @@ TEST_F(ChtGuardTest, AnOpenThatRunsOutEndsThroughTheFatalExitAndTheCloseGivesItA
     if (!with_failure_at(n, [&] { res = cht_vec_open("jeppesen.tfl", "jeppesen.tls", "lssdef.tcl", 0); })) break;
     ASSERT_EQ(res, CHT_NO_MEMORY) << "failing allocation " << n;
     ASSERT_EQ(g_fatals, int(n)) << n;
-    if (cht_vec_is_open()) ASSERT_EQ(cht_vec_close(), 1) << n;
+    if (cht_vec_is_open()) {
+      ASSERT_EQ(cht_vec_close(), 1) << n;
+    }
     ASSERT_EQ(g_live.load(), live) << "the tables read so far are given back; allocation " << n;
   }
   EXPECT_GT(n, 10) << "an open reads three files into tables";

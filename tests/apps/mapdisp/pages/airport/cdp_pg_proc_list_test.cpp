@@ -99,14 +99,15 @@ TEST(ProcList, TheChecksAreKermitCrcsOfTheNormalisedLegRecords) {
     // The normalised leg: IF and the fix-leg types with geometry become TF; flags and
     // constraints cleared; the altitude kind "none".
     const bool as_tf = type == RTE_LEG_CF || type == RTE_LEG_HF || type == RTE_LEG_PI || type == RTE_LEG_IF;
-    EXPECT_EQ(norm[0], as_tf ? RTE_LEG_TF : type);
+    EXPECT_EQ(norm[0], as_tf ? uint8_t{RTE_LEG_TF} : uint8_t(type));
     for (uint32_t at : {1u, 3u, 4u, 7u, 8u, 9u}) EXPECT_EQ(norm[at], 0) << at;
     EXPECT_EQ(norm[6], 4);
     for (uint32_t at = 12; at < 24; ++at) EXPECT_EQ(norm[at], 0) << at;
     EXPECT_EQ(norm[5], legs[5]);
     EXPECT_EQ(memcmp(norm + 24, legs.data() + 24, 4), 0) << "the fix stays";
-    if (type != RTE_LEG_IF && as_tf)
+    if (type != RTE_LEG_IF && as_tf) {
       for (uint32_t at = 28; at < 48; ++at) EXPECT_EQ(norm[at], 0) << at;
+    }
     EXPECT_EQ(fix, crcmod_of("kermit", hex(id16, 16)));
     EXPECT_EQ(one, crcmod_of("kermit", hex(norm, 48)));
     EXPECT_EQ(two, crcmod_of("kermit", hex(norm, 48) + hex(next_norm, 48)));
