@@ -145,7 +145,8 @@ extern "C" bool mon_log_intf_get_entry(uint32_t index, uint8_t log, uint8_t* ent
 
 extern "C" bool mon_log_intf_add(uint16_t item, uint8_t byte12, uint8_t kind, uint8_t n, const uint32_t* values,
                                  const uint8_t* bytes) {
-  if (n > MON_LOG_ADD_MAX) n = MON_LOG_ADD_MAX;
+  // A record holds ten values at most: more are refused whole, never cut and sent as if complete.
+  if (n > MON_LOG_ADD_MAX) return false;
   if (n && (!values || !bytes)) return false;
   uint8_t rq[MON_LOG_RQST_SIZE] = {};
   utl_put_le16(rq, MON_LOG_ADD);

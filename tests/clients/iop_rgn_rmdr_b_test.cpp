@@ -393,6 +393,19 @@ TEST_F(Monitor, RequestsToTheMonitorTask) {
   EXPECT_EQ(rqsts[1][6], 2);
   EXPECT_EQ(utl_get_le32(rqsts[1].data() + 20), 8u);
   EXPECT_EQ(rqsts[1][57], 10);
+  // Ten values fill a record; eleven are refused whole and nothing is sent.
+  {
+    uint32_t many[11];
+    uint8_t kinds[11];
+    for (uint32_t i = 0; i < 11; ++i) many[i] = 100 + i, kinds[i] = static_cast<uint8_t>(i);
+    EXPECT_TRUE(mon_log_intf_add(2, 0, 0, 10, many, kinds));
+    ASSERT_EQ(rqsts.size(), 3u);
+    EXPECT_EQ(rqsts[2][6], 10);
+    EXPECT_EQ(utl_get_le32(rqsts[2].data() + 16 + 4 * 9), 109u);
+    EXPECT_FALSE(mon_log_intf_add(3, 0, 0, 11, many, kinds));
+    EXPECT_EQ(rqsts.size(), 3u) << "a cut record was sent";
+    rqsts.pop_back();
+  }
 
   uint8_t e[64] = {};
   EXPECT_TRUE(mon_log_intf_get_entry(0x10203, 2, e));
