@@ -18,6 +18,12 @@ enum : uint32_t {
   OBST_CELL_W = 12,
   OBST_BIAS = 16,
   BIAS_SIZE = 2,
+  // The obstacle grid: 90 and 180 degrees in the databases' angle units, and the cell table
+  // (10 bytes a cell, row by row from the south pole) that follows the header.
+  LAT_90 = 536868000,
+  LON_180 = 1073736000,
+  OBST_CELL_TBL = 172,
+  OBST_CELL_REC = 10,
 };
 
 // The empty quadrant rectangle: south above north, west above east.
@@ -39,6 +45,16 @@ int16_t read_bias(uint32_t type, bool* ok) {
     return 0;
   }
   return static_cast<int16_t>(utl_get_le16(b));
+}
+
+// Cells as the writer makes them: a whole fraction of 90 degrees of latitude and of 180 of
+// longitude, few enough that the whole grid's cell table lies within the database's 32-bit
+// offsets. Anything else (a cell of a few units would have a query walk millions of rows) is a
+// damaged header.
+bool obst_cells_ok(uint32_t cell_h, uint32_t cell_w) {
+  if (cell_h == 0 || cell_w == 0 || LAT_90 % cell_h != 0 || LON_180 % cell_w != 0) return false;
+  const uint64_t cells = static_cast<uint64_t>(2 * LAT_90 / cell_h) * (2 * LON_180 / cell_w);
+  return OBST_CELL_TBL + cells * OBST_CELL_REC <= UINT32_MAX;
 }
 
 }  // namespace
@@ -63,7 +79,7 @@ extern "C" uint32_t tdb_read_adv(uint32_t type, void* buf, uint32_t len, uint32_
 extern "C" uint32_t tdb_read_obst_hdr(uint8_t* out20) {
   const uint32_t r = tdb_read_db(TDB_OBSTACLES, out20, TDB_OBST_HDR_SIZE, TDB_HDR_OFST);
   if (r != 0) return r;
-  if (utl_get_le32(out20 + OBST_CELL_H) == 0 || utl_get_le32(out20 + OBST_CELL_W) == 0) return TDB_OBST_HDR_BAD;
+  if (!obst_cells_ok(utl_get_le32(out20 + OBST_CELL_H), utl_get_le32(out20 + OBST_CELL_W))) return TDB_OBST_HDR_BAD;
   return 0;
 }
 

@@ -50,8 +50,9 @@ TEST_F(TdbState, HeadersGiveTheBiasesAndAMissingObstacleHeaderStatusSeven) {
   kf::rgn_set(10, db(200, 0xFFF6));   // -10
   kf::rgn_set(23, db(200, 25));
   kf::bytes obst = db(200, 0);
-  utl_put_le32(obst.data() + TDB_HDR_OFST + 8, 3);
-  utl_put_le32(obst.data() + TDB_HDR_OFST + 12, 4);
+  constexpr uint32_t DEG = 5965200;   // the databases' angle units of one degree
+  utl_put_le32(obst.data() + TDB_HDR_OFST + 8, 5 * DEG);    // cells of 5 by 2 degrees
+  utl_put_le32(obst.data() + TDB_HDR_OFST + 12, 2 * DEG);
   utl_put_le16(obst.data() + TDB_HDR_OFST + 16, 7);
   kf::rgn_set(21, obst);
   tdb_init();
@@ -65,10 +66,24 @@ TEST_F(TdbState, HeadersGiveTheBiasesAndAMissingObstacleHeaderStatusSeven) {
   EXPECT_EQ(tdb_state()->quad_west, 1073736000);
   EXPECT_EQ(tdb_state()->quad_east, -1073736000);
 
-  // A header whose cell width is 0 is refused.
+  // Headers whose cells the writer never makes are refused: a cell width of 0, cells that are no
+  // whole fraction of 90 degrees high or 180 degrees wide, and cells so small (a few units) that
+  // the grid's cell table would lie past the database's 32-bit offsets.
+  uint8_t hdr[TDB_OBST_HDR_SIZE];
+  const struct {
+    const char* what;
+    uint32_t h, w;
+  } bad[] = {{"no width", 5 * DEG, 0}, {"7 degrees high", 7 * DEG, 2 * DEG}, {"7 degrees wide", 5 * DEG, 7 * DEG},
+             {"3 by 4 units", 3, 4}, {"one unit", 1, 1}};
+  for (const auto& c : bad) {
+    utl_put_le32(obst.data() + TDB_HDR_OFST + 8, c.h);
+    utl_put_le32(obst.data() + TDB_HDR_OFST + 12, c.w);
+    kf::rgn_set(21, obst);
+    EXPECT_EQ(tdb_read_obst_hdr(hdr), 4u) << c.what;
+  }
+  utl_put_le32(obst.data() + TDB_HDR_OFST + 8, 5 * DEG);
   utl_put_le32(obst.data() + TDB_HDR_OFST + 12, 0);
   kf::rgn_set(21, obst);
-  uint8_t hdr[TDB_OBST_HDR_SIZE];
   EXPECT_EQ(tdb_read_obst_hdr(hdr), 4u);
   tdb_read_hdrs();
   EXPECT_EQ(tdb_state()->status, TDB_STATUS_NO_OBST);

@@ -212,7 +212,11 @@ TEST_F(TdbObst, SmallBuffersAndDamagedDatabasesSetStatusSeven) {
   } cases[] = {{"1281 records", cell + 4, 1281, 17},
                {"records past the file", cell, 0xFFFFFF00u, 1},
                {"cell width 0", 164, 0, 4},
-               {"negative cell height", 160, 0xFFFFFFFFu, 4}};
+               {"negative cell height", 160, 0xFFFFFFFFu, 4},
+               // Cells the writer never makes: one unit high (a query would walk a row per unit),
+               // and 7 degrees wide (no whole fraction of 180 degrees).
+               {"cell height of one unit", 160, 1, 4},
+               {"cell width of 7 degrees", 164, 7 * DEG, 4}};
   for (const auto& c : cases) {
     auto d = db;
     utl_put_le32(d.data() + c.at, c.value);
