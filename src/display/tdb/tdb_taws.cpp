@@ -92,6 +92,19 @@ bool band_usable(const tdb_tile_hdr& h) {
   return h.blk_h && h.blk_w && h.spc_lat && h.spc_lon && h.rows >= 2 && h.cols >= 2;
 }
 
+// A band as the writer makes it (its stored header, blocks not yet halved): 2 to 120 sample rows
+// and columns a block, an even number of each (a quadrant holds half of them), and blocks of at
+// most 2^30 units that are whole multiples of their sample spacing. Sampling any other band could
+// index past the quadrant grid, or its quadrant's rectangle wrap around the circle: it is not used.
+bool band_sound(const tdb_tile_hdr& h) {
+  constexpr uint32_t MAX_SAMPLES = 2 * TDB_QUAD_DIM, MAX_BLK = 1u << 30;
+  const bool samples = h.rows >= 2 && h.rows <= MAX_SAMPLES && h.rows % 2 == 0 && h.cols >= 2 &&
+                       h.cols <= MAX_SAMPLES && h.cols % 2 == 0;
+  const bool blocks = h.spc_lat && h.spc_lon && h.blk_h && h.blk_w && h.blk_h <= MAX_BLK && h.blk_w <= MAX_BLK &&
+                      h.blk_h % h.spc_lat == 0 && h.blk_w % h.spc_lon == 0;
+  return samples && blocks;
+}
+
 bool inside_band(const tdb_tile_hdr& h, int32_t lat, int32_t lon) {
   return h.south <= lat && lat < h.north && h.west <= lon && lon < h.east;
 }
@@ -312,14 +325,16 @@ uint32_t tdb_find_tile(uint32_t layer, int32_t lat, int32_t lon, tdb_tile_hdr* o
     }
     tdb_parse_band(b, &h);
     if (!(h.south <= lat && lat < h.north)) continue;
+    if (!band_sound(h)) {
+      // Nothing of a damaged band is used: callers see no band grid at all.
+      empty_band_cache();
+      *out = tdb_tile_hdr{};
+      return TDB_ERR_NO_GRID;
+    }
     h.blk_h /= 2;
     h.blk_w /= 2;
     r = h.west <= lon && lon < h.east ? 0u : static_cast<uint32_t>(TDB_ERR_NO_GRID);
-    if (h.blk_h && h.blk_w && h.spc_lat && h.spc_lon) {
-      put_band(s.band_cache, h, layer);
-    } else {
-      empty_band_cache();
-    }
+    put_band(s.band_cache, h, layer);
     *out = h;
     return r;
   }
@@ -333,8 +348,9 @@ uint32_t tdb_read_quadrant(uint32_t layer, int32_t lat, int32_t lon, int16_t* bu
   if (!buf) return TDB_ERR_CAPACITY;
   const uint32_t found = tdb_find_tile(layer, lat, lon, &h);
   if (found != 0 && found != TDB_ERR_NO_GRID) return found;
+  if (!band_usable(h)) return TDB_ERR_NO_GRID;   // a damaged band: no grid to fill
   const uint32_t rows = h.rows / 2u, cols = h.cols / 2u;
-  if (found == TDB_ERR_NO_GRID || !band_usable(h)) return fill_missing(buf, capacity, sink, user, rows, cols, res);
+  if (found == TDB_ERR_NO_GRID) return fill_missing(buf, capacity, sink, user, rows, cols, res);
   const uint32_t ofst = blk_offset(h, lat, lon);
   tdb_blk_rec blk;
   const uint32_t r = read_blk(ofst, &blk, nullptr);

@@ -227,6 +227,45 @@ TEST_F(TdbTaws, DamagedOffsetsAndLengthsGiveInvalidSamples) {
   }
 }
 
+// Bands that the writer never makes are not used: their samples could lie past the 60 x 60
+// quadrant grid, or the quadrant's rectangle wrap around the circle. Every point of them is
+// invalid, the same before and after the caches are cleared, and their quadrants have no grid.
+TEST_F(TdbTaws, DamagedBandGeometryIsNotUsable) {
+  const uint32_t tbl = utl_get_le32(terrain_db().data() + 156 + 20);
+  const struct {
+    const char* what;
+    uint32_t at, size, value;
+  } cases[] = {
+      {"122 rows", 36, 2, 122},
+      {"65534 columns", 38, 2, 65534},
+      {"odd rows", 36, 2, 119},
+      {"one column", 38, 2, 1},
+      {"block height above 2^30", 16, 4, (1u << 30) + 2 * S},
+      {"block width near 2^32", 20, 4, 0xFFFFF000u},
+      {"block width no multiple of the spacing", 20, 4, BLK + 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto db = terrain_db();
+    if (c.size == 2)
+      utl_put_le16(db.data() + tbl + c.at, static_cast<uint16_t>(c.value));
+    else
+      utl_put_le32(db.data() + tbl + c.at, c.value);
+    install(&db, nullptr, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(elev_at(500, WEST + 500), TDB_ELEV_INVALID) << "pass " << pass;
+      EXPECT_EQ(elev_at(BLK - 500, WEST + BLK - 500), TDB_ELEV_INVALID) << "pass " << pass;
+      EXPECT_EQ(TDB_get_tdb_elev(2 * 500, 2 * (WEST + 500)), TDB_ELEV_INVALID) << "pass " << pass;
+      std::vector<int16_t> grid(TDB_QUAD_DIM * TDB_QUAD_DIM);
+      EXPECT_EQ(tdb_read_quadrant(1, 500, WEST + 500, grid.data(), static_cast<uint32_t>(grid.size()), nullptr, 0,
+                                  nullptr),
+                13u)
+          << "pass " << pass;
+      tdb_clear_cache();
+    }
+  }
+}
+
 // ---- airport terrain ----
 
 tdbgen::apt_grid apt(const char* key, int32_t south, uint16_t rows, uint16_t cols, int32_t base) {
