@@ -12,6 +12,7 @@
 #include "udb_ntfy.h"
 #include "udb_rgn.h"
 #include "utl_bytes.h"
+#include "utl_rpt_err.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ enum : uint32_t {
 };
 
 const double SEMICIRCLES_PER_RAD = 683565275.5764301;
+const char SRC[] = "udb_wpt";
+enum : uint32_t { LINE_DUP_IDENT = 168, RPT_LOGGED = 0 };
 
 uint8_t* rgn() { return udb_rgn(); }
 uint8_t* slot(uint32_t id) { return rgn() + UDB_RGN_WPTS + id * UDB_WPT_BYTES; }
@@ -160,12 +163,26 @@ uint32_t udb_wpt_find_pos(const uint8_t* key, bool* found) {
   return lo;
 }
 
+// A stored waypoint whose identifier an earlier slot already holds: its slot and tag become free,
+// and the repair is logged. Identifiers name one waypoint each.
+void free_duplicate(uint32_t id) {
+  memset(slot(id), 0xFF, UDB_WPT_BYTES);
+  utl_put_le16(slot(id) + ST_OWN_ID, UDB_WPT_FREE_ID);
+  REG_write_or_assert(UDB_TAG_WPT_BASE + id, slot(id), UDB_WPT_BYTES);
+  UTL_rpt_err(SRC, LINE_DUP_IDENT, RPT_LOGGED, "duplicate user waypoint freed");
+}
+
 void udb_wpt_rebuild_list() {
   set_count(0);
   for (uint32_t id = 0; id < UDB_WPT_SLOTS; ++id) {
     if (!in_use(id)) continue;
     bool found = false;
-    list_insert(udb_wpt_find_pos(slot(id) + ST_KEY, &found), id);
+    const uint32_t p = udb_wpt_find_pos(slot(id) + ST_KEY, &found);
+    if (found) {
+      free_duplicate(id);
+      continue;
+    }
+    list_insert(p, id);
   }
   uint32_t p = count();
   for (uint32_t id = 0; id < UDB_WPT_SLOTS; ++id)

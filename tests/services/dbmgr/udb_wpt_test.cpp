@@ -122,6 +122,46 @@ TEST_F(UdbWpt, LoadKeepsSlotsThatHoldTheirOwnIdAndRepairsTheOthers) {
   EXPECT_NE(utl_get_le32(d + UDB_RGN_RTE_STAMPS + 4 * 3), 0u);
 }
 
+// Two stored records of one identifier: the first slot keeps it, the later one is freed (its tag
+// too) and the repair is logged; the same when another writer stores the duplicate later.
+TEST_F(UdbWpt, ADuplicateIdentifierKeepsTheFirstSlotAndFreesTheOther) {
+  kf::reset();
+  kf::set_caller(20);
+  auto rec = [](uint16_t id, const char* ident) {
+    bytes r(UDB_WPT_BYTES, 0);
+    utl_put_le16(r.data() + 52, id);
+    adb_key_encode(ident, r.data());
+    return r;
+  };
+  kf::reg_set(UDB_TAG_WPT_BASE + 2, rec(2, "TWIN"));
+  kf::reg_set(UDB_TAG_WPT_BASE + 6, rec(6, "TWIN"));
+  kf::reg_set(UDB_TAG_WPT_BASE + 9, rec(9, "OTHER"));
+  ASSERT_TRUE(udb_init());
+  d = udb_rgn();
+  udb_intf_reset_mapping();
+  EXPECT_EQ(idents(), (std::vector<std::string>{"OTHER", "TWIN"}));
+  EXPECT_EQ(list(1), 2u);
+  EXPECT_EQ(utl_get_le16(slot(6) + 52), UDB_WPT_FREE_ID);
+  EXPECT_EQ(utl_get_le16(kf::reg_get(UDB_TAG_WPT_BASE + 6).data() + 52), UDB_WPT_FREE_ID);
+  ASSERT_EQ(kf::logs().size(), 1u);
+  EXPECT_STREQ(kf::logs()[0].file_name, "udb_wpt");
+  // Every free id stays in the free part of the list exactly once.
+  std::vector<int> seen(UDB_WPT_SLOTS, 0);
+  for (uint32_t p = 0; p < UDB_WPT_SLOTS; ++p) ++seen[list(p)];
+  for (uint32_t id = 0; id < UDB_WPT_SLOTS; ++id) ASSERT_EQ(seen[id], 1) << id;
+
+  // Another writer stores a third "TWIN" in slot 8: the reload frees it as well.
+  kf::reg_set(UDB_TAG_WPT_BASE + 8, rec(8, "TWIN"));
+  udb_wpt_reload();
+  EXPECT_EQ(idents(), (std::vector<std::string>{"OTHER", "TWIN"}));
+  EXPECT_EQ(utl_get_le16(slot(8) + 52), UDB_WPT_FREE_ID);
+  EXPECT_EQ(kf::logs().size(), 2u);
+  uint32_t id = 0;
+  const bytes b = rqst("TWIN");
+  EXPECT_EQ(udb_wpt_create(b.data(), &id), UDB_WPT_USED);
+  EXPECT_EQ(id, 2u);
+}
+
 TEST_F(UdbWpt, ListIsInIdentifierOrderLettersBeforeDigitsShortBeforeLong) {
   for (const char* s : {"ZZZ", "1AB", "ABA", "AB", "A9", "A"}) create(s);
   EXPECT_EQ(idents(), (std::vector<std::string>{"A", "AB", "ABA", "A9", "ZZZ", "1AB"}));
