@@ -89,6 +89,8 @@ extern "C" void udb_intf_wpt_create(const udb_wpt_rec* rec, uint32_t* id, uint32
       st = failure_of(x);
     } else if (x.status) {
       st = static_cast<uint32_t>(x.status);
+      // An identifier in use answers the id of the waypoint that has it.
+      if (st == UDB_WPT_EXISTS && x.size == sizeof rp) new_id = utl_get_le32(rp);
     } else if (x.size != sizeof rp) {
       st = UDB_WPT_SHORT_RPLY;
     } else {

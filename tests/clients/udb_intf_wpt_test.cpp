@@ -226,6 +226,21 @@ TEST_F(UdbWpt, CreateSendsTheRecordAndTakesTheNewId) {
   EXPECT_TRUE(logged().empty());
 }
 
+TEST_F(UdbWpt, CreateOfAnExistingIdentifierGivesItsWaypointsIdAndStatus8) {
+  kf::reply_set(UDB_TSK, {0x2B, 0, 0, 0}, 8);
+  const udb_wpt_rec r = rec_of("OLD1");
+  uint32_t id = 0, status = 0;
+  udb_intf_wpt_create(&r, &id, &status);
+  EXPECT_EQ(id, 43u);
+  EXPECT_EQ(status, 8u);
+  EXPECT_TRUE(logged().empty());
+  // Without the id in the reply there is none to give.
+  kf::reply_set(UDB_TSK, {0x2B, 0}, 8);
+  udb_intf_wpt_create(&r, &id, &status);
+  EXPECT_EQ(id, 0x3FFFFu);
+  EXPECT_EQ(status, 8u);
+}
+
 TEST_F(UdbWpt, CreateFailuresGiveNoIdAndTheirStatus) {
   const udb_wpt_rec r = rec_of("NEW1");
   const struct {

@@ -135,7 +135,7 @@ void fixture_wpt_schd_rqsts(uint32_t* out) {
   udb_intf_wpt_get_posn(id, back);
   out[1] = std::fabs(back[0] - posn[0]) < 1e-8 && std::fabs(back[1] - posn[1]) < 1e-8;
   udb_intf_wpt_create(&rec, &again, &out[2]);
-  out[3] = again == ADB_WPT_NO_ID;   // the client gives no id with a failure status
+  out[3] = again == id;   // an identifier in use: status 8 with the id of the waypoint that has it
   snprintf(rec.cmnt, sizeof rec.cmnt, "%s", "TRAINER COMMENT");
   out[4] = udb_intf_wpt_modify(id, &rec);
   snprintf(rec.ident, sizeof rec.ident, "%s", "TRNR2");

@@ -33,6 +33,7 @@ enum : uint32_t {
   UDB_WPT_MODIFY = 0x8016,
   UDB_WPT_RENAME = 0x8017,
   UDB_WPT_SHORT_RPLY = 11,         // create: status 0 with a short reply
+  UDB_WPT_EXISTS = 8,              // create: the identifier exists; the id answered is its waypoint's
   UDB_WPT_RADIAL_TXT_SIZE = 32,
 };
 

@@ -587,6 +587,10 @@ void create_now(cdp_ctx* ctx, page_data* d) {
     v.free_cnt = v.used >= CDP_USR_WPT_CAP ? 0 : uint16_t(CDP_USR_WPT_CAP - v.used);
     v.shown = id;
     scroll_to(d, r.ident);
+  } else if (id != NONE && status == UDB_WPT_EXISTS) {
+    // The identifier was made meanwhile by another writer: its waypoint is the one shown.
+    v.shown = id;
+    scroll_to(d, r.ident);
   } else {
     UTL_rpt_err(SRC, __LINE__, 0, "user waypoint not created");
     v.shown = stored_sel();

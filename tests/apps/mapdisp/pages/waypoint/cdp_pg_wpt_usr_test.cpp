@@ -40,6 +40,8 @@ namespace {
 
 std::map<uint32_t, uint8_t> g_fpl;   // user waypoint -> stored flight plan using it
 uint32_t g_creates = 0, g_deletes = 0, g_modifies = 0, g_renames = 0;
+// Another writer makes the identifier just before the page's create: the manager answers status 8.
+bool g_made_meanwhile = false;
 
 double rad_of(int32_t sc) { return sc * M_PI / 2147483648.0; }
 int32_t sc_of(double r) { return static_cast<int32_t>(std::lround(r / M_PI * 2147483648.0)); }
@@ -74,7 +76,7 @@ void __wrap_udb_intf_wpt_create(const udb_wpt_rec* rec, uint32_t* id, uint32_t* 
   w.push_back(from_rec(rec));
   put_sorted(w);
   *id = udb_intf_wpt_find(rec->ident);
-  *status = 0;
+  *status = g_made_meanwhile ? 8 : 0;
 }
 uint32_t __wrap_udb_intf_wpt_delete(uint32_t id) {
   ++g_deletes;
@@ -125,6 +127,7 @@ class WptUsr : public MfdTask {
     memset(&cdp_apt_grp_state, 0, sizeof cdp_apt_grp_state);
     g_fpl.clear();
     g_creates = g_deletes = g_modifies = g_renames = 0;
+    g_made_meanwhile = false;
     img.rgns = {"K3CENTRAL"};
     add(0, "KAPT", 0.2, 0.2);
     add(3, "VORA", 0.5, 0.0);
@@ -263,6 +266,22 @@ TEST_F(WptUsr, ANewIdentifierAsksToCreateItAndYesCreatesItAtThePresentPositionFr
   type_ent("");
   EXPECT_EQ(notice(), "User waypoints cannot be created with blank identifiers.");
   EXPECT_EQ(g_creates, 1u);
+}
+
+// The identifier was made by another writer between the page's look-up and its create: the
+// manager answers status 8 with that waypoint's id, and the page shows it.
+TEST_F(WptUsr, ACreateAnsweredWithAnExistingIdentifierShowsItsWaypoint) {
+  open();
+  type_ent("NEWWP");
+  EXPECT_EQ(notice(), "Are you sure you want to create the new user waypoint NEWWP?");
+  g_made_meanwhile = true;
+  const size_t logs = kf::logs().size();
+  answer(CDP_USR_ASK_CREATE, true);
+  ASSERT_EQ(g_creates, 1u);
+  const uint32_t w = usr("NEWWP");
+  ASSERT_NE(w, NONE);
+  EXPECT_EQ(view().shown, w);
+  EXPECT_EQ(kf::logs().size(), logs) << "no fault: the waypoint exists";
 }
 
 TEST_F(WptUsr, TheCreatePathWaitsForTheIdentifierFieldToNameNoUserWaypoint) {
