@@ -28,7 +28,9 @@ const char OWN_PN[] = "417-K4853-6A";
 const char OWN_VER[] = "8.20au";
 const char OWN_PROD_DFLT[] = "KVR7X";
 const char OWN_TITLE[] = "KVRXX System Software";
-const char NOTICE[] = "Licensed software; all rights reserved";
+// The notice ends within its field: the serial number follows it in the record.
+const char NOTICE[] = "Licensed; all rights reserved";
+static_assert(sizeof NOTICE <= sizeof iop_prod_info::notice);
 
 // Information and status packets of store D by product; the products not listed have none.
 struct prod_row {

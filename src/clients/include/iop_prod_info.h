@@ -1,6 +1,6 @@
 // Product information of this display and of the other units: the 116-byte information record
-// (part number, software version, product string, title, notice, LRU bit), the product table of
-// information and status packets in store D, and the product-data region.
+// (part number, software version, product string, title, notice, serial number, LRU bit), the
+// product table of information and status packets in store D, and the product-data region.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,8 @@ struct iop_prod_info {
   char ver[8];
   char prod[12];
   char title[28];
-  char notice[44];
+  char notice[32];
+  char serial[12];
   uint32_t lru;
   uint32_t zero;
 };
@@ -30,6 +31,7 @@ struct iop_prod_info {
 static_assert(sizeof(iop_prod_info) == IOP_PROD_INFO_SIZE);
 static_assert(offsetof(iop_prod_info, ver) == 16 && offsetof(iop_prod_info, prod) == 24);
 static_assert(offsetof(iop_prod_info, title) == 36 && offsetof(iop_prod_info, notice) == 64);
+static_assert(offsetof(iop_prod_info, serial) == 96);
 static_assert(offsetof(iop_prod_info, lru) == 108 && offsetof(iop_prod_info, zero) == 112);
 
 extern "C" {

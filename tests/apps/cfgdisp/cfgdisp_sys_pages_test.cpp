@@ -4,6 +4,7 @@
 // system date and time, the date-time packet checked against GNU date).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -17,6 +18,7 @@
 #include "res_bank.h"
 #include "iohub_cnfg_mngr_intf.h"
 #include "iop_prod_info.h"
+#include "mdb_intf.h"
 #include "prx_taws_intf.h"
 #include "sys_pilot_prof_pvg.h"
 #include "sys_usr_ftr.h"
@@ -175,6 +177,7 @@ TEST_F(CfgSysPages, UnitListSortedByNameWithStatusAndBlanksForAnUnreadableRecord
   pd[12] = 1;   // PFD1 by its port id: no record readable
   pd[14] = 1;   // PFD2 likewise
   pd[20] = 2;   // not a reporting unit
+  pd[74] = 1;   // this display by its product-data slot as well
   ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{48, 24}}), nullptr);
   kf::bytes info(24, 0);
   memcpy(info.data(), "011-00123-00", 12);
@@ -182,19 +185,25 @@ TEST_F(CfgSysPages, UnitListSortedByNameWithStatusAndBlanksForAnUnreadableRecord
   kf::iop_store_pkt(kf::IOP_STORE_D, 48, info);
   start();
   auto* d = data<cfg_sys_sts_data>();
-  ASSERT_EQ(d->count, 5u);
-  // Unnamed first, then "MFD 1" (port id 13 and slot 74), "PFD 1", "PFD 2".
-  const uint8_t slots[] = {1, 13, 74, 12, 14};
-  const char* status[] = {"UNKNOWN", "OK", "OK", "UNKNOWN", "UNKNOWN"};
-  for (uint32_t i = 0; i < 5; ++i) {
+  ASSERT_EQ(d->count, 4u);
+  // Unnamed first, then "MFD 1" once (by its port id 13, though slot 74 names it too), "PFD 1",
+  // "PFD 2".
+  const uint8_t slots[] = {1, 13, 12, 14};
+  const char* status[] = {"UNKNOWN", "OK", "UNKNOWN", "UNKNOWN"};
+  for (uint32_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE((d->rows[i].slot == slots[i]) || (i == 1 && d->rows[i].slot == 74) || (i == 2 && d->rows[i].slot == 13));
+    EXPECT_EQ(d->rows[i].slot, slots[i]);
     EXPECT_STREQ(std::string(d->rows[i].status, strnlen(d->rows[i].status, 8)).c_str(), status[i]);
   }
   EXPECT_STREQ(d->rows[0].pn, "011-00123-00");
   EXPECT_EQ(std::string(d->rows[1].pn, 12), "417-K4853-6A");
+  // This display's notice ends within its copyright field: nothing of it in the serial number.
+  const cfg_unit_row& own = d->rows[1];
+  EXPECT_GT(strnlen(own.copyright, sizeof own.copyright), 0u);
+  EXPECT_LT(strnlen(own.copyright, sizeof own.copyright), sizeof own.copyright);
+  EXPECT_EQ(strnlen(own.serial, sizeof own.serial), 0u);
   // PFD1's record cannot be read: single blanks and zeros, its name and status kept.
-  const cfg_unit_row& pfd1 = d->rows[3];
+  const cfg_unit_row& pfd1 = d->rows[2];
   EXPECT_STREQ(pfd1.pn, " ");
   EXPECT_STREQ(pfd1.ver, " ");
   EXPECT_STREQ(pfd1.desc, " ");
@@ -227,6 +236,30 @@ TEST_F(CfgSysPages, DatabaseRowsOnlyWhileThisDisplayIsSelected) {
   d->list.crsr = 0;
   update();
   EXPECT_EQ(d->db_shown, 0);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// The map task names its databases in texts of up to 50 characters; the RAMPGLIDE row shows the
+// first and the last word of its name, whatever their length.
+TEST_F(CfgSysPages, MapDatabaseRowsTakeTheWholeName) {
+  kf::set_replier(MDB_MAP_TSK, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
+    const uint16_t db = uint16_t(rq[6] | rq[7] << 8);
+    const char* name = db == 25 ? "DEMOGRAPHIC SAFETYTAXI RAMP AND GLIDE NAVIGATIONAL" : "DEMO BASEMAP 1.00";
+    uint8_t out[56] = {1, 0, 100, 0};
+    memcpy(out + 4, name, strlen(name));
+    const uint32_t k = std::min<uint32_t>(sizeof out, rp->size);
+    memcpy(rp->buf, out, k);
+    rp->size = k;
+    rp->result = 0;
+    return 0u;
+  });
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  ASSERT_NE(pd, nullptr);
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  kf::set_replier(MDB_MAP_TSK, nullptr);
+  EXPECT_STREQ(d->db_text[3], "DEMO BASEMAP 1.00");
+  EXPECT_STREQ(d->db_text[4], "DEMOGRAPHIC NAVIGATIONAL");
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

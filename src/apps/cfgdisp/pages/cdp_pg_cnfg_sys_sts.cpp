@@ -51,6 +51,7 @@ enum : uint32_t {
   MDB_BASEMAP = 7,
   MDB_RAMPGLIDE = 25,
   DB_NAME_MAX = 30,
+  MAP_NAME_LIMIT = 51,   // the longest name text the map task gives, its end included
 };
 enum : uint16_t { KEY_RELEASE_BITS = 0xC000 };
 enum : uint8_t { FLD_SHOWN = 2, FLD_SELECTABLE = 3 };
@@ -170,11 +171,16 @@ void fill_row(cfg_unit_row& r, uint32_t slot) {
   strncpy(r.status, t, sizeof r.status);
 }
 
+// Every reporting unit once: this display, known by its port id and by its product-data slot,
+// is listed at its port id (the slot by which its database rows show).
 uint16_t build_list(cfg_unit_row* rows) {
   uint16_t n = 0;
+  bool own_listed = false;
   for (uint32_t j = 0; j < CFG_UNIT_ROWS; ++j) {
-    if (iop_prod_data_get_byte(j) != 1 && !is_own(j)) continue;
-    fill_row(rows[n++], j);
+    const bool own = is_own(j);
+    if (own ? own_listed : iop_prod_data_get_byte(j) != 1) continue;
+    fill_row(rows[n++], own ? iohub_cdu_unit_to_port_id(own_unit()) : j);
+    own_listed = own_listed || own;
   }
   utl_shell_sort(rows, n, sizeof(cfg_unit_row), by_name);
   return n;
@@ -234,14 +240,15 @@ void fill_db_texts(cfg_sys_sts_data* d) {
     first_word(name, full, DB_NAME_MAX);
     snprintf(d->db_text[2], CFG_DB_TEXT, "%s %04d", name, cycle);
   }
-  char map[DB_NAME_MAX + 1] = {};
+  // A map database's name whole: its last word is shown.
+  char map[MAP_NAME_LIMIT] = {};
   int16_t value = -1;
   if (mdb_intf_map_get_db_name(MDB_BASEMAP, map, sizeof map, &value) >= 0 && value != -1 && strcmp(map, "None") != 0)
     snprintf(d->db_text[3], CFG_DB_TEXT, "%s", map);
   value = -1;
   memset(map, 0, sizeof map);
   if (mdb_intf_map_get_db_name(MDB_RAMPGLIDE, map, sizeof map, &value) >= 0 && value != -1 && strcmp(map, "None") != 0) {
-    char word[DB_NAME_MAX + 1] = {}, last[8] = {};
+    char word[DB_NAME_MAX + 1] = {}, last[DB_NAME_MAX + 1] = {};
     first_word(word, map, DB_NAME_MAX);
     const char* blank = strrchr(map, ' ');
     snprintf(last, sizeof last, "%s", blank ? blank + 1 : map);
