@@ -29,7 +29,7 @@ enum : int32_t {
   SHOW_MS = 5001,
   KEY_SHIFT_MS = 10000,
 };
-enum : uint32_t { RECT_FILL = 1, RECT_BEVEL = 2 };
+enum : uint32_t { RECT_FILL = 1, RECT_BEVEL = 2, TEXT_FROM_POINT = 2 };
 
 uint8_t g_box_enbl = 1;
 uint8_t g_shown = 0;
@@ -108,7 +108,7 @@ void draw_names(GFX_ctx* c, const box_layout& b) {
     c->bg_color = clr(b.groups[i] == b.grp ? 6 : 14);
     c->cur_x = static_cast<int16_t>(x);
     c->cur_y = static_cast<int16_t>(NAME_Y);
-    if (font) GFX_text(c, font, t, 0, 0);
+    if (font) GFX_text(c, font, t, 0, TEXT_FROM_POINT);
     x += CHAR_W * static_cast<int32_t>(strlen(t)) + GRP_GAP;
   }
 }

@@ -198,6 +198,16 @@ TEST_F(CfgTask, NavigationBoxComesWithAPageAndGoesAfterItsTime) {
   EXPECT_EQ(px(694 + 122 + 3, 687 + 25), current);
   for (int i = 1; i < 13; ++i) EXPECT_EQ(px(694 + 122 + 15 * i + 3, 687 + 25), black) << i;
   EXPECT_NE(px(694 + 122 + 15 * 12 + 3, 687 + 25), px(694 + 122 + 15 * 12 + 7, 687 + 25)) << "a marker's edge";
+  // The group names start 20 pixels in, the current one ("SYSTEM") on entry 6: nothing of it
+  // before its start.
+  auto current_cols = [&](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = 687 + 13; y < 687 + 42; ++y) n += px(694 + x, y) == current;
+    return n;
+  };
+  EXPECT_EQ(current_cols(10, 20), 0);
+  EXPECT_GT(current_cols(20, 30), 0);
   // 5001 ms after its mark the box goes and the page under it is drawn again.
   kf::set_ms(kf::ms() + 5001);
   queue_op(CDP_OP_DRAW, ctx()->top);
