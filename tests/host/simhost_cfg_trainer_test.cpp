@@ -54,15 +54,23 @@ bool box_lit(const capture& c) {
   return p[0] | p[1] | p[2];
 }
 
-// The in-air banner at the top right (no on-ground decision on the offscreen host): drawn after
-// each periodic update, so a capture right after another redraw may lack it.
-bool banner_lit(const capture& c) {
-  for (int y = 5; y < 30; ++y)
-    for (int x = 700; x < 1020; ++x) {
+// The corner right of the page title where the in-air banner stands while the lockout holds
+// (SYSTEM STATUS and most pages leave it dark otherwise).
+bool banner_corner_lit(const capture& c) {
+  for (int y = 3; y < 29; ++y)
+    for (int x = 860; x < 1003; ++x) {
       const uint8_t* p = c.at(x, y);
       if (p[0] | p[1] | p[2]) return true;
     }
   return false;
+}
+
+// An area of one colour.
+bool plain(const capture& c, const scrn_rect& r) {
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x)
+      if (memcmp(c.at(x, y), c.at(r.x, r.y), 3) != 0) return false;
+  return true;
 }
 
 bool same_px(const capture& c, int x0, int y0, int x1, int y1) { return memcmp(c.at(x0, y0), c.at(x1, y1), 3) == 0; }
@@ -228,12 +236,11 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
   bool shown = false;
   for (int tries = 0; tries < 5 && !shown; ++tries) {
     inner_turn(w, 1);
-    shown = poll_until([&] { return take_capture(&with) && box_lit(with) && banner_lit(with); }, 2000);
+    shown = poll_until([&] { return take_capture(&with) && box_lit(with); }, 2000);
   }
   ASSERT_TRUE(shown) << "no navigation box";
   // Its time passes, the next redraw takes it away.
-  ASSERT_TRUE(poll_until([&] { return take_capture(&without) && !box_lit(without) && banner_lit(without); },
-                         3 * BOX_GONE_MS));
+  ASSERT_TRUE(poll_until([&] { return take_capture(&without) && !box_lit(without); }, 3 * BOX_GONE_MS));
 
   const fs::path a = fs::path(dir()) / "with.bmp", b = fs::path(dir()) / "without.bmp";
   const std::string diff = (fs::path(dir()) / "diff.png").string();
@@ -259,6 +266,73 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
     write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_with.bmp", with.bytes);
     write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_trainer_without.bmp", without.bytes);
   }
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+}
+
+
+// SYSTEM STATUS of the demo unit on the bench: no air data, so the unit is on the ground and no
+// in-air lockout banner shows; this display is listed once; its notice stays in the COPYRIGHT
+// row (the SERIAL NUMBER row under it is empty); the navigation box names its groups whole, the
+// current one ("SYSTEM") from 20 pixels into the box.
+TEST(CfgTrainer, SystemStatusOnTheBenchShowsEachTextInItsPlace) {
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+  host_test::set_mfd1();
+  set_setting("TestMode", 0);
+  set_setting("DatacardIn", 0);
+  set_setting("DatacardIn2", 0);
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+  QTest::keyPress(&w, Qt::Key_F12);
+  ASSERT_TRUE(power_up(w));
+  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
+  QTest::keyRelease(&w, Qt::Key_F12);
+  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+
+  // The page's values written: this display's part number in the DATA box.
+  capture sts;
+  constexpr scrn_rect PART_NUMBER = {453, 178, 200, 20};
+  ASSERT_TRUE(poll_until([&] { return take_capture(&sts) && !plain(sts, PART_NUMBER); }, 10000)) << "SYSTEM STATUS";
+  // Several periodic updates (one a second) later the corner is still dark.
+  ASSERT_TRUE(host_test::kernel_time_passes(3000, 60000));
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(take_capture(&sts));
+    EXPECT_FALSE(banner_corner_lit(sts)) << "in-air lockout banner, capture " << i;
+    host_test::kernel_time_passes(400, 20000);
+  }
+  constexpr scrn_rect COPYRIGHT = {453, 294, 300, 26}, SERIAL = {453, 324, 300, 27};
+  constexpr scrn_rect SECOND_UNIT = {30, 210, 140, 13};   // the LRU list's second row
+  EXPECT_FALSE(plain(sts, COPYRIGHT)) << "no notice in the COPYRIGHT row";
+  EXPECT_TRUE(plain(sts, SERIAL)) << "text in the SERIAL NUMBER row";
+  EXPECT_TRUE(plain(sts, SECOND_UNIT)) << "a second unit listed";
+
+  // The navigation box: turned back at the group's first page the inner knob cannot move and
+  // the box shows (a turn the page was not ready for is made again, a few times at most).
+  capture box;
+  bool shown = false;
+  for (int tries = 0; tries < 5 && !shown; ++tries) {
+    QTest::keyPress(&w, Qt::Key_Left);
+    QTest::qWait(60);
+    QTest::keyRelease(&w, Qt::Key_Left);
+    shown = poll_until([&] { return take_capture(&box) && box_lit(box); }, 2000);
+  }
+  ASSERT_TRUE(shown) << "no navigation box";
+  // The current page's marker (the first) is filled in the current group's colour; the names'
+  // row holds that colour from 20 pixels in (where "SYSTEM" begins) and none before.
+  const uint8_t* current = box.at(694 + 122 + 3, 687 + 25);
+  const auto current_cols = [&](int x0, int x1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = 687 + 13; y < 687 + 42; ++y) n += memcmp(box.at(694 + x, y), current, 3) == 0;
+    return n;
+  };
+  EXPECT_EQ(current_cols(10, 20), 0) << "a group name begins before its place";
+  EXPECT_GT(current_cols(20, 30), 0) << "the current group's name not from its place";
+  if (HasFailure()) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_sys_status_bench.bmp", box.bytes);
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
 }

@@ -1,6 +1,7 @@
-// The in-air configuration lockout: edits of the unit pages are refused while the unit is not
-// known to be on the ground, outside test mode, until the SYSTEM STATUS page's unlock sequence
-// clears the enable for the rest of the task's run.
+// The in-air configuration lockout: edits of the unit pages are refused while the on-ground
+// decision says the aircraft is in the air, outside test mode, until the SYSTEM STATUS page's
+// unlock sequence clears the enable for the rest of the task's run. Without air data the
+// decision in configuration mode is on the ground, so a unit on the bench is not locked out.
 #include "cfgdisp_shell.h"
 #include "iop_utl.h"
 #include "sys_usr.h"
@@ -14,6 +15,6 @@ extern "C" void cdp_cnfg_set_lockout_enbl(uint8_t on) { g_enabled = on; }
 extern "C" bool cdp_cnfg_is_in_air_lockout(void) {
   if (!g_enabled || SYS_get_mode() == MODE_TEST) return false;
   uint8_t on_ground = 0;
-  const bool decided = iop_get_on_grnd(&on_ground) == 1;
-  return !(decided && on_ground);
+  iop_get_on_grnd(&on_ground);
+  return !on_ground;
 }

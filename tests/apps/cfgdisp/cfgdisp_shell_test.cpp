@@ -117,9 +117,13 @@ TEST_F(CfgShell, EmptyGroupsArePruned) {
   EXPECT_TRUE(cdp_page_list_is_grp_enabled(8));
 }
 
-TEST_F(CfgShell, LockoutHoldsUnlessKnownOnTheGroundOrInTestMode) {
+TEST_F(CfgShell, LockoutFollowsTheOnGroundDecisionOutsideTestMode) {
+  // Without air data the decision is on the ground in configuration mode, in the air otherwise.
   set_mode(2);
-  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout()) << "no on-ground decision: counts as airborne";
+  EXPECT_FALSE(cdp_cnfg_is_in_air_lockout()) << "no air data in configuration mode: on the ground";
+  set_mode(1);
+  EXPECT_TRUE(cdp_cnfg_is_in_air_lockout()) << "no air data in normal mode: in the air";
+  set_mode(2);
   gear(1);
   EXPECT_FALSE(cdp_cnfg_is_in_air_lockout());
   gear(0);
