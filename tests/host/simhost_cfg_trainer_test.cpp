@@ -296,7 +296,7 @@ TEST(CfgTrainer, SystemStatusOnTheBenchShowsEachTextInItsPlace) {
   // The page's values written: this display's part number in the DATA box.
   capture sts;
   constexpr scrn_rect PART_NUMBER = {453, 178, 200, 20};
-  ASSERT_TRUE(poll_until([&] { return take_capture(&sts) && !plain(sts, PART_NUMBER); }, 10000)) << "SYSTEM STATUS";
+  ASSERT_TRUE(poll_until([&] { return take_capture(&sts) && !plain(sts, PART_NUMBER); }, START_MS)) << "SYSTEM STATUS";
   // Several periodic updates (one a second) later the corner is still dark.
   ASSERT_TRUE(host_test::kernel_time_passes(3000, 60000));
   for (int i = 0; i < 4; ++i) {
