@@ -621,8 +621,8 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       // NEAREST FREQUENCIES without a position fix has no centre and no station (empty ARTCC and
       // FSS windows, "BRG" and "DIS" whole before their values; eight empty weather rows) and
       // the status line names it; one more, its last page, NEAREST AIRSPACES, has no alert
-      // without a position fix (three empty rows, no airspace, no facility: its FREQ softkey
-      // greyed).
+      // without a position fix (three empty rows, blank to their row numbers, no airspace, no
+      // facility: its FREQ softkey greyed).
       for (int i = 0; i < 5; ++i) EXPECT_TRUE(step(Qt::Key_Right, nullptr)) << "the inner knob did not change the page";
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nrst_freq", NRST_APT_AREA, &cmp); }, 10000))
           << cmp;

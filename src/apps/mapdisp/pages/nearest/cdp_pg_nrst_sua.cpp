@@ -54,7 +54,7 @@ constexpr uint8_t STS_NONE = 4;
 constexpr uint16_t KEY_MENU = 29, KEY_ENT = 33;
 constexpr uint16_t OP_MAP_EV_A = 0x8005, OP_MAP_EV_B = 0x8006, OP_MAP_EV_C = 0x8048, OP_MAP_EV_D = 0x8049,
                    OP_MAP_EV_E = 0x804A, OP_MENU = 0x804D, OP_SKEY = 0x805D, OP_FLD_NOTE = 0x8047;
-constexpr uint32_t MAP_FLD_TYPE = 67;
+constexpr uint32_t MAP_FLD_TYPE = 67, TYPE_INDIR = 59;
 constexpr uint8_t ALT_UNIT_METRES = 29;
 constexpr char GLYPH_M = '\x87', GLYPH_FT = '\x80';
 constexpr float FT_PER_M = 3.2808f;
@@ -67,7 +67,7 @@ constexpr uint8_t TIME_MIN_SEC = 39;
 
 #pragma pack(push, 1)
 struct alrt_members {
-  rec<cdp_fld_int_desc> num;
+  rec<bare_desc> num;                // indirect: the row number, none on an empty row
   rec<cdp_fld_txt_desc> txt;
   rec<cdp_fld_lbl_id_desc> sts;
   rec<line_desc> time;
@@ -107,6 +107,7 @@ const uint8_t ROW_MEMBER[1] = {1};
 struct alrt_row {
   cdp_fld_grp_state grp;
   void* vals[4];
+  cdp_fld_indir_state num_ind;  // the row number's format, none on a row without an airspace
   int32_t num;
   char txt[CDP_NRST_SUA_TXT + 1];
   uint16_t sts;
@@ -118,6 +119,7 @@ struct page_data {
   cdp_nrst_sua_view v;
   uint32_t shown;              // the airspace whose details were computed last
   uint8_t full_redraw;
+  cdp_fld_int_desc num_fmt;    // the row number of a row with an airspace
   cdp_fld_map_state map;
   alrt_row row;
   cdp_apt_freq_row freq_row;
@@ -151,9 +153,12 @@ page_data* data_of(const cdp_page_inst* p) {
 
 // ---- rows ----
 
-void alrt_row_set(alrt_row* row, const cdp_nrst_sua_view* v, int32_t r) {
+// Row r of the alert list; an empty row (no airspace) shows nothing, not even its number. The
+// number's format is the page's (num_fmt), none without a page.
+void alrt_row_set(alrt_row* row, const cdp_nrst_sua_view* v, int32_t r, const cdp_fld_int_desc* num_fmt) {
   row->grp = {0, ROW_POS, ROW_MEMBER, row->vals};
-  row->vals[0] = &row->num;
+  row->num_ind = {1, 1, 0, 0, nullptr, &row->num};
+  row->vals[0] = &row->num_ind;
   row->vals[1] = row->txt;
   row->vals[2] = &row->sts;
   row->vals[3] = row->time;
@@ -162,6 +167,7 @@ void alrt_row_set(alrt_row* row, const cdp_nrst_sua_view* v, int32_t r) {
   row->sts = TXT_EMPTY;
   row->time[0] = 0;
   if (!v || r < 0 || r >= v->count || v->id[r] == NONE) return;
+  row->num_ind.desc = num_fmt;
   snprintf(row->txt, sizeof row->txt, "%s", v->txt[r]);
   row->sts = v->sts[r] <= STS_NONE ? STS_TXT[v->sts[r]] : TXT_EMPTY;
   // A time field's text, shown only for the airspaces ahead.
@@ -176,7 +182,7 @@ uint8_t alrt_row_fill(cdp_ctx* ctx, void* item, int32_t r) {
   auto* row = static_cast<alrt_row*>(item);
   page_data* d = ctx ? data_of(ctx->cur) : nullptr;
   if (!row) return 0;
-  alrt_row_set(row, d ? &d->v : nullptr, r);
+  alrt_row_set(row, d ? &d->v : nullptr, r, d ? &d->num_fmt : nullptr);
   return d && r >= 0 && r < d->v.count ? 1 : 0;
 }
 
@@ -194,7 +200,8 @@ void build(page_data* d, uint8_t size) {
   const bool big = size != 0;
   const int16_t px = l.px, dx = int16_t(px - 604);
   auto at = [&](int32_t x, int32_t y) { return pos_of(x + dx, y); };
-  d->am.num = {{71, c, CDP_INT_NO_UNIT, 2, 0, 0, {}}, pos_of(7, 16)};
+  d->num_fmt = {71, c, CDP_INT_NO_UNIT, 2, 0, 0, {}};
+  d->am.num = {{TYPE_INDIR}, pos_of(7, 16)};
   d->am.txt = {{102, c, int16_t(big ? 180 : 200), 20, int16_t(l.alrt_h - 20), 0, 0}, pos_of(17, 0)};
   d->am.sts = {{86, c, 0, {}}, pos_of(17, int16_t(l.alrt_h - 15))};
   d->am.time = {{84, c, 60, 8}, pos_of(big ? 175 : 194, int16_t(l.alrt_h - 15))};
@@ -365,7 +372,7 @@ void open(cdp_ctx* ctx) {
   memset(d->dtl_flags, FLAG_SEL, sizeof d->dtl_flags);
   const uint16_t bg[4] = {TXT_SUA_ALERTS, TXT_AGENCY, TXT_LIMITS, TXT_FREQS};
   memcpy(d->bg_txt, bg, sizeof bg);
-  alrt_row_set(&d->row, nullptr, 0);
+  alrt_row_set(&d->row, nullptr, 0, nullptr);
   cdp_fld_map_init_wpt(&d->map, NONE);
   d->full_redraw = 1;
   draw_main(ctx);

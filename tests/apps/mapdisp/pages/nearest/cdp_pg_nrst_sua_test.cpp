@@ -178,7 +178,8 @@ class NrstSua : public MfdTask {
     ctx()->cur = ctx()->top;
     return cdp_skey_get_state(ctx(), r);
   }
-  // The values row r of the alert list shows: text, status text and time.
+  // The values row r of the alert list shows: its number (-1: none shown), text, status text and
+  // time.
   struct shown_row {
     int32_t num;
     std::string txt, sts, time;
@@ -191,7 +192,9 @@ class NrstSua : public MfdTask {
     d.fill(ctx(), item, r);
     const auto* g = reinterpret_cast<const cdp_fld_grp_state*>(item);
     shown_row out{};
-    memcpy(&out.num, g->states[0], 4);
+    const auto* num = static_cast<const cdp_fld_indir_state*>(g->states[0]);
+    out.num = -1;
+    if (num->desc) memcpy(&out.num, num->state, 4);
     out.txt = static_cast<const char*>(g->states[1]);
     uint16_t id = 0;
     memcpy(&id, g->states[2], 2);
@@ -216,7 +219,7 @@ TEST_F(NrstSua, AlertRowsShowTheirStatusWithATimeOnlyAheadAndAtLeastThreeRows) {
   EXPECT_EQ(r0.time, "01:35");
   for (int32_t r = 1; r < 3; ++r) {
     const shown_row e = alert_row(r);
-    EXPECT_EQ(e.num, r + 1);
+    EXPECT_EQ(e.num, -1) << "an empty row shows no number";
     EXPECT_EQ(e.txt, "");
     EXPECT_EQ(e.sts, "");
     EXPECT_EQ(e.time, "");
@@ -254,7 +257,10 @@ TEST_F(NrstSua, AlertRowsShowTheirStatusWithATimeOnlyAheadAndAtLeastThreeRows) {
   EXPECT_EQ(v.sel, NONE);
   EXPECT_EQ(std::string(v.name1), "___");
   EXPECT_EQ(std::string(v.ceil_txt), "______\x80");
-  EXPECT_EQ(alert_row(0).txt, "");
+  for (int32_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(alert_row(r).num, -1) << r;
+    EXPECT_EQ(alert_row(r).txt, "") << r;
+  }
 }
 
 TEST_F(NrstSua, LimitsShowInTheAltitudeUnitWithFlightLevelsAsTheyStandCeilingFirst) {
