@@ -127,10 +127,13 @@ const press_row MAP_ROWS[] = {
 };
 
 // The nearest group's softkeys, reached with the outer knob through the waypoint and auxiliary
-// groups. Without a position fix every list is empty: the list keys are shown but not selectable.
+// groups. Without a position fix every list is empty: the list keys are shown but not selectable,
+// but for ALERTS, whose list always has three rows.
 const press_row NRST_ROWS[] = {
     {"AIRPORT INFORMATION", OUTER, bar_is::new_level, "....1.......", 0},
-    {"the auxiliary group", OUTER, bar_is::new_level, "............", 0},
+    {"the auxiliary group", OUTER, bar_is::new_level, "............", 2},
+    {"MAP on an auxiliary page", 3, bar_is::new_level, nullptr, 0},
+    {"BACK", 11, bar_is::level_of, "............", 2},
     {"NEAREST AIRPORTS", OUTER, bar_is::new_level, "............", 1},
     {"APT without an airport", 5, bar_is::untouched, nullptr, 0},
     {"RNWY without an airport", 6, bar_is::untouched, nullptr, 0},
@@ -157,6 +160,7 @@ const press_row NRST_ROWS[] = {
     {"FSS without a station", 7, bar_is::untouched, nullptr, 0},
     {"NEAREST AIRSPACES", KNOB, bar_is::new_level, "............", 0},
     {"FREQ without an airspace", 8, bar_is::untouched, nullptr, 0},
+    {"ALERTS puts the cursor on the alert list", 7, bar_is::page_changes, "............", 0},
 };
 
 // The waypoint group's softkeys. The airport view's tabs are chosen one at a time; its map
