@@ -16,6 +16,7 @@
 #include "cdp_test_app.h"
 #include "fake_fixture.h"
 #include "gdi_text_blk.h"
+#include "res_bank.h"
 #include "tsk_usr.h"
 #include "utl.h"
 
@@ -180,6 +181,16 @@ TEST_F(Confirm, OneButtonKindIsCentredWithoutOr) {
   ASSERT_EQ(popup->fld_cnt, 1);
   EXPECT_EQ(pos_x(popup->fld_desc[0], 16), 148u);
   EXPECT_EQ(*static_cast<uint16_t*>(popup->fld_state[0]), 3012);
+}
+
+// Every button of every kind shows its word: each label is a text of the resource library.
+TEST(ConfirmLabels, EveryButtonLabelIsAResourceText) {
+  const struct {
+    uint16_t id;
+    const char* text;
+  } labels[] = {{4491, "YES"}, {2935, "NO"},   {3012, "OK"},     {732, "CANCEL"},
+                {219, "ACTIVATE"}, {1258, "EDIT"}, {3422, "REMOVE"}, {3476, "REVERT"}};
+  for (const auto& l : labels) EXPECT_STREQ(TXT_get_string(l.id), l.text) << l.id;
 }
 
 TEST_F(Confirm, MenuClosesWithoutAResultAndPassesTheKeyOn) {
