@@ -62,7 +62,7 @@ void BM_radar_full_redraw(benchmark::State& st) {
     gdi_usr_enable_client_state(GDI_COLOR_ARRAY);
     const size_t verts = v.size() / 3;
     for (size_t at = 0; at < verts; at += CDP_RDR_BATCH) {
-      const int32_t n = static_cast<int32_t>(verts - at < CDP_RDR_BATCH ? verts - at : CDP_RDR_BATCH);
+      const int32_t n = static_cast<int32_t>(verts - at < CDP_RDR_BATCH ? verts - at : uint32_t{CDP_RDR_BATCH});
       gdi_usr_vertex_pointer(3, GDI_FLOAT, 0, n, v.data() + 3 * at);
       gdi_usr_color_pointer(4, GDI_FLOAT, 0, n, c.data() + 4 * at);
       gdi_usr_draw_arrays(GDI_QUADS, 0, n);

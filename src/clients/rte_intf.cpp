@@ -467,7 +467,7 @@ uint8_t udb_intf_get_rte_seg_leg_cnt(uint8_t n, uint8_t j) {
 }
 
 uint8_t udb_rte_find_leg_type3(uint8_t n) {
-  return first_leg(n, [](const uint8_t* s) { return s[RTE_SLOT_LEG + RTE_LEG_OFS_TYPE] == RTE_LEG_CF; });
+  return first_leg(n, [](const uint8_t* s) { return s[static_cast<uint32_t>(RTE_SLOT_LEG) + static_cast<uint32_t>(RTE_LEG_OFS_TYPE)] == RTE_LEG_CF; });
 }
 
 uint32_t udb_intf_get_rte_appr_apt(uint8_t n) {

@@ -143,7 +143,7 @@ extern "C" uint32_t hwm_get_prod_data(uint32_t board, char* part, uint32_t part_
   const uint32_t r = read_board_rec(board, part, part_size, rev, rev_size, serial, serial_size, desc, desc_size, date1,
                                     date2, code, code_size);
   if (board > 2) return PROD_BAD_BOARD;
-  return r == 0 ? 0 : PROD_READ_FAILED;
+  return r == 0 ? 0 : static_cast<int32_t>(PROD_READ_FAILED);
 }
 
 extern "C" uint32_t hwm_get_db_hdr(uint32_t rec, char* text1, uint32_t size1, char* text2, uint32_t size2, char* text3,

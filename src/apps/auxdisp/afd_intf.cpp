@@ -67,7 +67,7 @@ uint32_t afd_adf_limit(void) { return afd_adf_limited() ? ADF_LIMIT_TYPED : ADF_
 
 uint32_t afd_adf_freq_entry(uint32_t hz) {
   const uint32_t lim = afd_adf_limit();
-  uint32_t v = static_cast<uint32_t>(std::lround(static_cast<double>(hz) / ADF_STEP)) * ADF_STEP;
+  uint32_t v = static_cast<uint32_t>(std::lround(static_cast<double>(hz) / static_cast<double>(ADF_STEP))) * ADF_STEP;
   if (v < ADF_MIN) v = ADF_MIN;
   if (v > lim) v = lim;
   return v;

@@ -189,7 +189,7 @@ void move_crsr(afd_adf_dme_data* d, int8_t steps) {
     }
     if (k >= 0 && d->fld[k] == AFD_FLD_ON) c = k;
   }
-  d->crsr = c >= 0 ? static_cast<uint8_t>(c) : AFD_CRSR_NONE;
+  d->crsr = c >= 0 ? static_cast<uint8_t>(c) : uint8_t{AFD_CRSR_NONE};
 }
 
 int32_t wrap(int32_t v, int32_t n) { return ((v % n) + n) % n; }
@@ -227,7 +227,7 @@ void knob(afd_adf_dme_data* d, int8_t steps) {
       r.mode = static_cast<uint8_t>(wrap(r.mode + steps, MODES));
     } else {
       const int32_t v = r.vol + steps;
-      r.vol = static_cast<uint8_t>(v < 0 ? 0 : v > static_cast<int32_t>(VOL_MAX) ? VOL_MAX : v);
+      r.vol = static_cast<uint8_t>(v < 0 ? 0 : v > static_cast<int32_t>(VOL_MAX) ? static_cast<int32_t>(VOL_MAX) : v);
     }
   } else {
     afd_dme_rec& r = d->dme[u - 2];

@@ -69,7 +69,7 @@ void build_rows(afd_alrt_data* d) {
   sys_usr_ftr_get(FTR_ALL_CLASSES, f0);
   const bool all = f0[0] == 1;
   for (int pass = 0; pass < 2; ++pass)
-    for (uint8_t c = all ? 0 : CLASS_DFLT; c <= (all ? CLASS_CNT - 1 : CLASS_DFLT); ++c)
+    for (uint32_t c = all ? 0u : uint32_t{CLASS_DFLT}; c <= (all ? uint32_t{CLASS_CNT} - 1 : uint32_t{CLASS_DFLT}); ++c)
       if (!fetch_class(d, c, pass == 1)) return;
 }
 
@@ -118,7 +118,7 @@ void row_seen(afd_alrt_data* d, uint32_t n) {
 
 void draw_rows(cdp_ctx* ctx, afd_alrt_data* d) {
   int16_t y = LIST_Y;
-  for (uint32_t n = d->top; n < d->cnt && y < AFD_WND_H - ROW_H; ++n) {
+  for (uint32_t n = d->top; n < d->cnt && y < static_cast<int32_t>(AFD_WND_H) - static_cast<int32_t>(ROW_H); ++n) {
     row_seen(d, n);
     const uint16_t clr = d->marks[n] ? afd_clr(AFD_CLR_TEXT) : afd_clr(AFD_CLR_FRAME);
     const afd_alrt_row& r = d->rows[n];
@@ -146,7 +146,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
   if (SYS_alrt_cnt(CLASS_ALL, -1, 1) > AFD_ALRT_ROWS) UTL_rpt_err("cdp_pg_alrt.c", 854, 0, nullptr);
   build_rows(d);
   if (d->cnt) d->sel = 0;
-  p->fld_sel = d->cnt ? 0 : CDP_FLD_NONE;
+  p->fld_sel = d->cnt ? uint8_t{0} : uint8_t{CDP_FLD_NONE};
   cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);
 }
 

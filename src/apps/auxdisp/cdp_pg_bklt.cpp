@@ -160,7 +160,7 @@ void move_crsr(afd_bklt_data* d, int8_t steps) {
     }
     if (k >= 0 && d->fld[k] == AFD_FLD_ON) c = k;
   }
-  d->crsr = c >= 0 ? static_cast<uint8_t>(c) : AFD_CRSR_NONE;
+  d->crsr = c >= 0 ? static_cast<uint8_t>(c) : uint8_t{AFD_CRSR_NONE};
 }
 
 void key(cdp_ctx* ctx, afd_bklt_data* d) {
@@ -211,8 +211,8 @@ int32_t afd_bklt_step(int32_t level) {
 }
 
 static int32_t clamp_level(int32_t v, bool key) {
-  const int32_t lo = key ? 0 : LVL_DSPL_MIN;
-  return v < lo ? lo : v > static_cast<int32_t>(LVL_MAX) ? LVL_MAX : v;
+  const int32_t lo = key ? 0 : static_cast<int32_t>(LVL_DSPL_MIN);
+  return v < lo ? lo : v > static_cast<int32_t>(LVL_MAX) ? static_cast<int32_t>(LVL_MAX) : v;
 }
 
 static int32_t round_to(int32_t v, int32_t step) {

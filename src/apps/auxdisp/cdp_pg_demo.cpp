@@ -302,7 +302,7 @@ bool afd_demo_store(cdp_ctx* ctx, uint8_t fld, double v) {
     case 1:
       // The manual track mode takes the heading shown.
       if (b == 0 && g_data) store_heading(g_data->hdg_deg);
-      demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : TRK_MANUAL);
+      demo_set_2053(b == 1 ? 0 : b == 2 ? 1 : static_cast<int32_t>(TRK_MANUAL));
       break;
     case 2:
       store_heading(v);

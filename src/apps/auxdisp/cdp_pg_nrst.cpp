@@ -70,7 +70,7 @@ void prx_intf_get_nrst_dist_brg(uint32_t list, afd_nrst_data* d) {
   prx_nrst_list l{};
   float dist[PRX_LIST_MAX], crs[PRX_LIST_MAX];
   prx_intf_get_nrst_dst(list, &l, dist, crs);
-  int32_t n = l.count < 0 ? 0 : l.count > static_cast<int32_t>(AFD_NRST_MAX) ? AFD_NRST_MAX : l.count;
+  int32_t n = l.count < 0 ? 0 : l.count > static_cast<int32_t>(AFD_NRST_MAX) ? static_cast<int32_t>(AFD_NRST_MAX) : l.count;
   while (n > 0 && !(dist[n - 1] <= NM_200)) --n;
   d->cnt = static_cast<uint8_t>(n);
   for (uint32_t i = 0; i < AFD_NRST_MAX; ++i) {

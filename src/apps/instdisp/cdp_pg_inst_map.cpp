@@ -96,7 +96,7 @@ int32_t find_id(const tag_id* t, size_t n, uint32_t tag) {
 // A control for all views with the argument bytes.
 void send(uint16_t ch, const uint8_t* a, size_t n) {
   uint8_t args[ARGS] = {};
-  if (a) memcpy(args, a, n < ARGS ? n : ARGS);
+  if (a) memcpy(args, a, n < ARGS ? n : size_t{ARGS});
   mpm_intf_send_ctrl(ch, INST_VIEW_ALL, args);
 }
 void send_b(uint16_t ch, uint8_t b) { send(ch, &b, 1); }
@@ -106,7 +106,8 @@ uint32_t rec_tag() { return SYS_get_this_lru() == LRU_PFD2 ? INST_TAG_REC_PFD2 :
 // The window and view size by the system state.
 void set_window(cdp_ctx* ctx, inst_page_data* d) {
   const bool big = SYS_get_state() == 1;
-  const int16_t ww = big ? INST_WND_W : SMALL_WND, wh = big ? INST_WND_H : SMALL_WND;
+  const int16_t ww = static_cast<int16_t>(big ? int32_t{INST_WND_W} : int32_t{SMALL_WND}),
+                wh = static_cast<int16_t>(big ? int32_t{INST_WND_H} : int32_t{SMALL_WND});
   cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, ww, wh, CDP_WND_SCREEN_BM);
   d->desc.w = big ? BIG_W : SMALL;
   d->desc.h = big ? BIG_H : SMALL;

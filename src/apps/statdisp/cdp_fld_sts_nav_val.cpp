@@ -140,7 +140,7 @@ bool fmt_invalid(const sts_nav_val* v) {
 
 extern "C" {
 
-const char* sts_kind_lbl(uint8_t kind) { return LABELS[kind < STS_KINDS ? kind : STS_XTK]; }
+const char* sts_kind_lbl(uint8_t kind) { return LABELS[kind < STS_KINDS ? uint32_t{kind} : uint32_t{STS_XTK}]; }
 
 void cdp_fld_sts_nav_reset(sts_val_cache* c) {
   for (uint32_t k = 0; k < STS_KINDS; ++k) {

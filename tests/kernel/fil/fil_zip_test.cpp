@@ -788,7 +788,7 @@ TEST_F(ZipTest, StreamedArchivesOfBsdtarReadThroughTheFileCalls) {
   const std::string t = text_data(120000), r = noise(30000, 5);
   host_write(d + "/text.txt", t);
   host_write(d + "/noise.bin", r);
-  const std::string pw = "Kt\xc3\xa9 x \xc3\xbc9";
+  const std::string pw = "Kt\xc3\xa9 x \xc3\xbc" "9";
   const std::string env = "cd " + d + " && LC_ALL=C.UTF-8 bsdtar --format zip ";
   ASSERT_EQ(system((env + "--options zip:encryption=aes256 --passphrase '" + pw + "' -cf aes.zip text.txt noise.bin").c_str()), 0);
   ASSERT_EQ(system((env + "-cf plain.zip text.txt").c_str()), 0);

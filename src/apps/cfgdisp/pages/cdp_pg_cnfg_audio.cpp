@@ -337,7 +337,7 @@ void key(cdp_ctx* ctx, cfg_audio_data* d) {
     // An accepted test attenuation; the field keeps it within 0..63.
     const uint32_t c = sel - CFG_AUD_FLD_ATTEN1;
     const int32_t v = d->test_ent[c];
-    if (v >= 0 && v <= ATTEN_MAX) d->test_atten[c] = uint8_t(v);
+    if (v >= 0 && v <= static_cast<int32_t>(ATTEN_MAX)) d->test_atten[c] = uint8_t(v);
     else d->test_ent[c] = d->test_atten[c];
     ctx->dspch_state = CDP_DSPCH_HANDLED;
     cdp_main_send_op_first(ctx, p, CDP_OP_UPDATE);

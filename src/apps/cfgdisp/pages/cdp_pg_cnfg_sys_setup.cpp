@@ -240,7 +240,7 @@ struct number {
 };
 constexpr number NUMBERS[CFG_SETUP_NUMS] = {
     {913, 415, 0, 5, 0, 0.0f, 7620.093f, 100.0f, SHOW_ALWAYS},
-    {349, 160, PLAIN_KIND | CDP_INT_NO_UNIT, 6, 2, -24.0f, 24.0f, 0.25f, SHOW_ALWAYS},
+    {349, 160, static_cast<uint16_t>(static_cast<uint32_t>(PLAIN_KIND) | CDP_INT_NO_UNIT), 6, 2, -24.0f, 24.0f, 0.25f, SHOW_ALWAYS},
     {349, 500, 0, 5, 0, 0.0f, 15240.0f, 100.0f, SHOW_ALWAYS},
     {631, 70, 0, 5, 0, 0.0f, 10000.0f, 100.0f, SHOW_ALWAYS},
     {631, 375, DIST_KIND, 5, 1, 0.0f, 185200.0f, 0.1f, SHOW_ARVL}};

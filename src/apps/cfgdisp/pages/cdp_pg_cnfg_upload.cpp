@@ -35,6 +35,9 @@
 
 namespace {
 
+// The longest texts of the stored paths and titles (their fields less the terminator).
+constexpr int BASE_MAX = CNFG_UPLD_PATH - 1, TITLE_MAX = CNFG_UPLD_TITLE - 1;
+
 const char SRC[] = "cdp_pg_cnfg_upload";
 
 enum : uint32_t {
@@ -143,7 +146,7 @@ bool each_entry(const char* dir, F fn) {
 
 void scan_sources(cnfg_upld_page* d) {
   char dir[CNFG_UPLD_PATH + 8];
-  snprintf(dir, sizeof dir, "%s/cfg", d->desc.base);
+  snprintf(dir, sizeof dir, "%.*s/cfg", BASE_MAX, d->desc.base);
   d->src_cnt = 0;
   bool ini = false;
   each_entry(dir, [&](const char* name, bool is_dir) {
@@ -211,7 +214,7 @@ void choose_source(cdp_ctx* ctx, cnfg_upld_page* d) {
   if (s >= d->src_cnt) return;
   char dir[CNFG_UPLD_PATH * 2];
   if (d->src_dir[s]) {
-    snprintf(dir, sizeof dir, "%s/cfg/%s", d->desc.base, d->src[s]);
+    snprintf(dir, sizeof dir, "%.*s/cfg/%.*s", BASE_MAX, d->desc.base, TITLE_MAX, d->src[s]);
     each_entry(dir, [&](const char* name, bool is_dir) {
       if (is_dir) return;
       if (!ends_with(name, ".xml") && ends_with(name, ".ini")) {
@@ -224,7 +227,7 @@ void choose_source(cdp_ctx* ctx, cnfg_upld_page* d) {
         char* path = d->dsc[d->found];
         if (snprintf(path, CNFG_UPLD_PATH, "%s/%s", dir, name) >= static_cast<int>(CNFG_UPLD_PATH)) return;
         if (cnfg_upld_read_desc(&d->desc, path) == 0 && d->desc.title[0])
-          snprintf(d->name[d->found], CNFG_UPLD_TITLE, "%s", d->desc.title);
+          snprintf(d->name[d->found], CNFG_UPLD_TITLE, "%.*s", TITLE_MAX, d->desc.title);
         else
           snprintf(d->name[d->found], CNFG_UPLD_TITLE, "%s", name);
         ++d->found;
@@ -233,7 +236,7 @@ void choose_source(cdp_ctx* ctx, cnfg_upld_page* d) {
     cnfg_upld_desc_close(&d->desc);
     d->desc.entry_cnt = 0;
   } else {
-    snprintf(dir, sizeof dir, "%s/cfg", d->desc.base);
+    snprintf(dir, sizeof dir, "%.*s/cfg", BASE_MAX, d->desc.base);
     bool too_long = false;
     each_entry(dir, [&](const char* name, bool is_dir) {
       if (is_dir || !ends_with(name, ".ini") || d->found >= CNFG_UPLD_LIST_MAX) return;

@@ -234,7 +234,7 @@ int32_t cht_jepp_chrt_list(const char* ident, uint8_t kind, uint8_t* tbl) {
     if (!cht_rev_keep(rec.p, ct.f[CHT_F_CH_DATE], action, cd, &rev)) continue;
     char name[CHART_NAME_MAX + 1];
     const cht_dbf_fld& ff = ct.f[CHT_F_CH_FILE];
-    const uint32_t nl = ff.len < CHART_NAME_MAX ? ff.len : CHART_NAME_MAX;
+    const uint32_t nl = ff.len < CHART_NAME_MAX ? uint32_t{ff.len} : uint32_t{CHART_NAME_MAX};
     std::memcpy(name, rec.p + ff.ofs, nl);
     name[nl] = 0;
     if (char* b = std::strchr(name, ' ')) *b = 0;
