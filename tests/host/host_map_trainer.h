@@ -1,8 +1,8 @@
 // What the map trainer tests share: the demo unit as run.sh sets it up (multi-function display 1
 // with the demo data card) booted on the offscreen host to its first page, NAVIGATION MAP; a run
 // on it that must leave the unit quiet (no fault line, no record for the error log); the FMS
-// inner knob's steps through the map page group; and a page's pictures (its title band, page
-// area and softkeys) against their reviewed references.
+// inner knob's steps through the map page group; and a page's pictures (its title in the status
+// box, page area and softkeys) against their reviewed references.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -48,10 +48,10 @@ constexpr int START_MS = 60000;
 constexpr int KNOB_HOLD_MS = 100, PAGE_WAIT_MS = 30000, DRAW_WAIT_MS = 60000, TURNS = 3;
 constexpr uint32_t PAGE_UPDATE_MS = 1000;
 
-// The multi-function display's title band, its page area below it (without the engine strip's
-// tab at its lower left, which belongs to an application this trainer does not have) and the
-// softkey bar.
-constexpr scrn_rect TITLE = {151, 56, 873, 16}, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
+// The page's title (the status box's lower row), the multi-function display's page area (without
+// its top rows, which the page-top pictures hold, and without the engine strip's tab at its lower
+// left, which belongs to an application this trainer does not have) and the softkey bar.
+constexpr scrn_rect TITLE = host_test::PAGE_TITLE, PAGE = {209, 80, 815, 662}, BAR = {0, SCR_H - 26, SCR_W, 26};
 // The multi-function display's whole page window below the navigation bar, which the ENGINE page
 // fills, and the first softkey of the bar (ENGINE on the demo unit).
 constexpr scrn_rect MFD_WND = {0, 56, SCR_W, 686};
@@ -181,8 +181,8 @@ inline void expect_area_but_dash_phase(const std::string& name, const scrn_rect&
 }
 
 // One step of the inner knob: once the page on top has had an update (a page takes keys from its
-// first update on), the knob turns and the title band changes. A turn that a busy kernel's key
-// scan missed, the title band unchanged, is made again (at most TURNS turns).
+// first update on), the knob turns and the page's title changes. A turn that a busy kernel's key
+// scan missed, the title unchanged, is made again (at most TURNS turns).
 inline bool step(CSimulatorWnd& w, Qt::Key key, capture* c) {
   const uint32_t at = tsk_ms_counter;
   poll_until([&] { return tsk_ms_counter - at >= PAGE_UPDATE_MS + 500; }, PAGE_WAIT_MS);
@@ -225,7 +225,8 @@ inline void boot_to_first_page(CSimulatorWnd& w) {
   ASSERT_TRUE(ended) << "power-up page process state " << TSK_pvg_proc_status(PWRP_PROC);
   capture c;
   ASSERT_TRUE(poll_until([&] {
-    return TSK_pvg_proc_status(MFD_PROC) == RUNNING && take_capture(&c) && c.rgb(TITLE.x + TITLE.w / 2, TITLE.y) != 0;
+    return TSK_pvg_proc_status(MFD_PROC) == RUNNING && take_capture(&c) && host_test::page_titled(c) &&
+           c.area(PAGE) != std::vector<uint32_t>(static_cast<size_t>(PAGE.w) * PAGE.h, 0);
   }, START_MS)) << "display process state " << TSK_pvg_proc_status(MFD_PROC);
 }
 

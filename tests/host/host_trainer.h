@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -78,6 +79,32 @@ struct capture {
 };
 
 inline bool take_capture(capture* c) { return capture_screen(&c->bytes); }
+
+// The status box's lower row along the top of the screen, where a multi-function display names
+// its page ("MAP - NAVIGATION MAP"): the one title of a page. Its text line lies inside the row's
+// frame; the row is titled once a pixel of the line is lit.
+constexpr scrn_rect PAGE_TITLE = {264, 27, 496, 29}, PAGE_TITLE_TEXT = {272, 30, 480, 22};
+inline bool page_titled(const capture& c) {
+  for (uint32_t px : c.area(PAGE_TITLE_TEXT))
+    if (px != 0) return true;
+  return false;
+}
+
+// The top rows of the multi-function display's page area, where each page has its first boxes;
+// and the first of them that a band lies across (this share or more of the row one colour other
+// than the black of the pages' ground), or -1. The page's title is the status box's: no band
+// names it again over the page.
+constexpr scrn_rect PAGE_TOP = {151, 56, 873, 50};
+constexpr size_t BAND_PCT = 75;
+inline int page_top_band_row(const capture& c) {
+  for (int y = PAGE_TOP.y; y < PAGE_TOP.y + PAGE_TOP.h; ++y) {
+    std::map<uint32_t, size_t> count;
+    for (int x = PAGE_TOP.x; x < PAGE_TOP.x + PAGE_TOP.w; ++x) ++count[c.rgb(x, y)];
+    for (const auto& [rgb, n] : count)
+      if (rgb != 0 && n * 100 >= static_cast<size_t>(PAGE_TOP.w) * BAND_PCT) return y;
+  }
+  return -1;
+}
 
 inline bool write_host(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
   std::ofstream f(p, std::ios::binary);
@@ -239,8 +266,8 @@ inline bool png_is_ref(const std::string& png, const std::string& ref_dir, const
 
 // The multi-function display's first page on a unit just powered up: ENT ends the power-up page
 // (a press that a busy kernel's key scan missed is made again, at most three presses), then the
-// display's process runs and the top row of its area has drawn. What did not come, or nothing;
-// *c the last capture.
+// display's process runs, the status box names its page and its area has drawn. What did not
+// come, or nothing; *c the last capture.
 inline std::string end_power_up_page(CSimulatorWnd& w, const scrn_rect& mfd_area, capture* c, int start_ms = 60000,
                                      int hold_ms = KEY_HOLD_MS) {
   constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9, ENT_BIT = 53;
@@ -251,8 +278,8 @@ inline std::string end_power_up_page(CSimulatorWnd& w, const scrn_rect& mfd_area
     poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) != PROC_RUNNING; }, 10000);
   }
   const bool page = poll_until([&] {
-    return TSK_pvg_proc_status(MFD_PROC) == PROC_RUNNING && take_capture(c) &&
-           c->rgb(mfd_area.x + mfd_area.w / 2, mfd_area.y) != 0;
+    return TSK_pvg_proc_status(MFD_PROC) == PROC_RUNNING && take_capture(c) && page_titled(*c) &&
+           c->area(mfd_area) != std::vector<uint32_t>(static_cast<size_t>(mfd_area.w) * mfd_area.h, 0);
   }, start_ms);
   return page ? std::string() : "display process state " + std::to_string(TSK_pvg_proc_status(MFD_PROC));
 }

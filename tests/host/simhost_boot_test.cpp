@@ -54,8 +54,8 @@ constexpr int START_MS = 60000;
 // Of wall-clock time: each of a power-down's two steps (the scheduler stopped, the host waiting
 // for the next press), which a loaded machine can make last many seconds.
 constexpr int POWER_DOWN_MS = 30000;
-// The multi-function display's page title band and its softkey bar in the screen capture.
-constexpr host_test::scrn_rect NAV_TITLE = {151, 56, 873, 16}, BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
+// The multi-function display's page title (in the status box) and its softkey bar in the capture.
+constexpr host_test::scrn_rect NAV_TITLE = host_test::PAGE_TITLE, BAR_AREA = {0, host_test::SCR_H - 26, host_test::SCR_W, 26};
 // How long the kernel waits before a held power key that reads released counts as let go.
 constexpr uint32_t PWR_RELEASE_MS = 100;
 
@@ -240,7 +240,7 @@ TEST_F(DemoUnitBoot, TenMoreStartsOnTheSameUnitEachReachTheFirstPageToo) { boots
 // Holding the power key from off boots the unit once: the hold is the press that switches it on,
 // never a second press that switches it off again.
 // A unit powered down and up again in one window draws its first page as the first start did:
-// the navigation map's title band (texture text, filtered) and its softkey bar, each against the
+// the navigation map's page title in the status box and its softkey bar, each against the
 // reviewed pictures of the first start.
 TEST_F(DemoUnitBoot, EveryStartInOneWindowShowsTheSameFirstPage) {
   ASSERT_NO_FATAL_FAILURE(open_window());

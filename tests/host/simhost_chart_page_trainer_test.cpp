@@ -64,8 +64,8 @@ constexpr uint32_t TITLE_UPDATE_MS = 1000;
 constexpr uint32_t SKEY_4_BIT = 24;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
-constexpr scrn_rect TITLE_BAND = {151, 56, 873, 16};
-// The chart tab's page below its title band: the chart window with its frame and scroll bars,
+constexpr scrn_rect PAGE_TITLE_ROW = host_test::PAGE_TITLE;
+// The chart tab's page below its top rows: the chart window with its frame and scroll bars,
 // and the panel.
 constexpr scrn_rect TAB_AREA = {151, 80, 873, 662};
 
@@ -157,11 +157,11 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
     // missed being made again.
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
     ASSERT_TRUE(take_capture(&c));
-    const std::vector<uint32_t> first = c.area(TITLE_BAND);
+    const std::vector<uint32_t> first = c.area(PAGE_TITLE_ROW);
     bool moved = false;
     for (int i = 0; i < 3 && !moved; ++i) {
       host_test::turn(w, Qt::Key_Down, KNOB_MS);
-      moved = poll_until([&] { return take_capture(&c) && c.area(TITLE_BAND) != first; }, 8000);
+      moved = poll_until([&] { return take_capture(&c) && c.area(PAGE_TITLE_ROW) != first; }, 8000);
     }
     EXPECT_TRUE(moved) << "the outer knob did not change the page";
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));

@@ -2,7 +2,7 @@
 // of two legs (the demo database's XDM1 and XDM2) in its registry tag, written by this program's
 // own I/O process D (which the trainer does not carry) before the database manager's start loads
 // it, and which answers the request to reload it. After ENT on the power-up page, the FPL key
-// opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title band, then the
+// opens the ACTIVE FLIGHT PLAN page of the multi-function display: its title in the status box, then the
 // whole page with the map window of the route and the two legs beside it (reviewed reference
 // pictures). The route, waypoint and scheduled-message requests of the pages, sent through their
 // clients by that process, are each answered on the kernel. The database manager runs: the console has no idle line of its process. The
@@ -53,8 +53,9 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t PWRP_PROC = 9, DBM_PROC = 20, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53, FPL_BIT = 59;
 constexpr int START_MS = 60000, KEY_HOLD_MS = 150, KEY_TRIES = 3, PAGE_WAIT_MS = 15000;
-// The multi-function display's title band, which names the page on top, and its whole page area.
-constexpr scrn_rect FPL_TITLE = {151, 56, 873, 16}, FPL_PAGE = {151, 56, 873, 686};
+// The multi-function display's page title (in the status box), which names the page on top, and
+// its whole page area.
+constexpr scrn_rect FPL_TITLE = host_test::PAGE_TITLE, FPL_PAGE = {151, 56, 873, 686};
 
 // This program's I/O process D: reports itself running, writes route 0 as soon as the aviation database answers (a few
 // tries, 100 ms apart), has the database manager reload it once the manager's process runs
@@ -230,7 +231,7 @@ TEST(FplTrainer, TheStoredFlightPlanShowsBothLegsOnTheActiveFlightPlanPage) {
 
   // FPL opens the page. The key is held by the kernel's clock as well as by the window's, and a
   // press that a busy kernel's key scan missed is made again (three presses at most) until the
-  // title band names the page.
+  // status box names the page.
   capture c;
   auto title_shown = [&] {
     return take_capture(&c) &&

@@ -6,7 +6,7 @@
 // navigation map as it is. Without a position fix, a traffic system, a
 // radar, a lightning sensor or a data-link receiver, the pages show their empty forms. Each page
 // is captured from the kernel's screen capture and compared with its reviewed reference picture
-// (ImageMagick, no pixel differing): its title band, its page area and its softkeys. The first
+// (ImageMagick, no pixel differing): its title in the status box, its page area and its softkeys. The first
 // softkey, ENGINE, opens the ENGINE page over the whole window and brings the map back. The unit
 // stays quiet meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST(MapTrainer, TheInnerKnobStepsThroughTheMapPagesAndBack) {
         expect_page(MAP_PAGES[0], &c);
       }
     }
-    // Back, page by page, each page's title band again, to the first page.
+    // Back, page by page, each page's title again, to the first page.
     for (int i = MAP_PAGE_CNT - 2; i >= 0; --i) {
       SCOPED_TRACE(MAP_PAGES[i]);
       ASSERT_TRUE(step(w, Qt::Key_Left, &c)) << "the inner knob did not change the page";
@@ -95,7 +95,7 @@ TEST(MapTrainer, TheEngineKeyOpensTheEnginePageAndItsEngineKeyBringsTheMapBack) 
     capture c;
     expect_page("nav_map", &c);
     const std::vector<uint32_t> map_title = c.area(TITLE);
-    // The ENGINE page covers the title band; a press a busy kernel missed is made again.
+    // The ENGINE page has a title of its own; a press a busy kernel missed is made again.
     const bool opened = host_test::press_until(
         w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(TITLE) != map_title; }, TURNS, PAGE_WAIT_MS, SKEY_HOLD_MS);
     ASSERT_TRUE(opened) << "softkey 1 did not change the page";

@@ -62,11 +62,11 @@ constexpr uint32_t JOY_PRESS_BIT = 54, JOY_RIGHT_BIT = 58;
 constexpr int JOY_HOLD_MS = 150, MOVES = 12, MOVE_WAIT_MS = 10000, PRESSES = 3;
 // The pointer symbol's colour and the airport symbol's; the part of the map window below the
 // pointer banner (the banner takes the window's top 59 rows), where the two symbols are looked
-// for; the lower part of the banner's item line (the title band covers its top): the item's
-// symbol and name, the same wherever the pointer is on the item.
+// for; the banner's item line from the window's first row: the item's symbol and name, the same
+// wherever the pointer is on the item.
 constexpr uint32_t PTR_CLR = 0xFF00FF, APT_CLR = 0xFF8000;
 constexpr scrn_rect MAP_BELOW_BANNER = {151, 56 + 59, 873, 686 - 59};
-constexpr scrn_rect BANNER_ITEM = {153, 72, 290, 10};
+constexpr scrn_rect BANNER_ITEM = {153, 56, 290, 26};
 // The banner's middle part, the line of the name of the airspace under the pointer.
 constexpr scrn_rect BANNER_ASP_NAME = {465, 90, 200, 12};
 // How far the pointer's centre may lie from the airport symbol's when it starts over it.

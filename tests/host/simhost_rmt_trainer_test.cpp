@@ -52,8 +52,8 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920,
 constexpr uint32_t PWRP_PROC = 9, IOHUB_B_PROC = 8, RUNNING = 5;
 constexpr uint32_t ENT_BIT = 53;
 constexpr int START_MS = 60000, KEY_TRIES = 6;
-// The navigation map's title band and the PAGE MENU popup over it.
-constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16}, NAV_MENU = {364, 227, 296, 88};
+// The navigation map's page title (in the status box) and the PAGE MENU popup over the map.
+constexpr scrn_rect NAV_TITLE = host_test::PAGE_TITLE, NAV_MENU = {364, 227, 296, 88};
 
 // This program's I/O process D: once process B runs, MFD 1's unit record names the keypad on
 // port 0 (formats 2 both ways, the link's baud and parity codes) and process B's task restarts

@@ -86,17 +86,17 @@ constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 5
 // the bar) and how long a bezel key is held.
 constexpr uint32_t SKEY_4_BIT = 24, SKEY_5_BIT = 1, SKEY_8_BIT = 25, SKEY_9_BIT = 2, SKEY_10_BIT = 10;
 constexpr int BEZEL_HOLD_MS = 300;
-// The NEAREST AIRPORTS page's list panel (right of its map window), from below the title band,
-// with the first box's title tab.
+// The NEAREST AIRPORTS page's list panel (right of its map window), from its sixteenth row, with
+// the first box's title tab.
 constexpr scrn_rect NRST_APT_AREA = {748, 72, 270, 624};
 constexpr scrn_rect BAR_AREA = {0, SCR_H - BAR_H, SCR_W, BAR_H};
-// The rows of the multi-function display's page title at the top of its page area, and how long
-// a knob's key is held for one step (less than the twelve key reads after which a held knob
-// repeats), and the update period of the title pages.
-constexpr int TITLE_BAND_H = 16, KNOB_HOLD_MS = 100;
+// How long a knob's key is held for one step (less than the twelve key reads after which a held
+// knob repeats), and the update period of the title pages.
+constexpr int KNOB_HOLD_MS = 100;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
-// The navigation map's title band and the PAGE MENU popup over it with three items.
-constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16}, NAV_MENU = {364, 227, 296, 88};
+// The navigation map's page title (in the status box) and the PAGE MENU popup over the map with
+// three items.
+constexpr scrn_rect NAV_TITLE = host_test::PAGE_TITLE, NAV_MENU = {364, 227, 296, 88};
 // The airport INFO view's PAGE MENU popup with five items, and its four rows below the first,
 // whose selection flashes.
 constexpr scrn_rect APT_MENU = {364, 227, 296, 136}, APT_MENU_LOWER_ROWS = {364, 259, 296, 96};
@@ -215,9 +215,14 @@ int drawn_pixels(const capture& c, const scrn_rect& r) {
   return n;
 }
 
-// True once the multi-function display has drawn its page: its title band's first row is not
-// the clear colour.
-bool mfd_page_drawn(const capture& c) { return c.rgb(MFD_AREA.x + MFD_AREA.w / 2, MFD_AREA.y) != CLEAR_RGB; }
+// True once the multi-function display has drawn its page: the status box names it and its area
+// is not all the clear colour.
+bool mfd_page_drawn(const capture& c) {
+  if (!host_test::page_titled(c)) return false;
+  for (uint32_t px : c.area(MFD_AREA))
+    if (px != CLEAR_RGB) return true;
+  return false;
+}
 
 // The trainer's working directory as run.sh makes it: the nonvolatile memory a copy of the demo
 // unit, the unit multi-function display 1 (the host's "MFD Mode") in the normal mode, and the
@@ -339,7 +344,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
         << cmp;
   }
 
-  // The first page is the NAVIGATION MAP: its title band, and its softkeys in the bar ("DCLTR"
+  // The first page is the NAVIGATION MAP: its page title, and its softkeys in the bar ("DCLTR"
   // at the tenth, SHW CHRT not available on this unit without charts). MENU opens its page menu
   // with the map setup, declutter and measurement items, and neither the lightning item (no
   // lightning sensor) nor "Show Chart". Each area as the reviewed reference pictures show it.
@@ -486,14 +491,9 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
   }
 
   // The FMS outer knob (the down and up arrow keys) steps the multi-function display from its
-  // first page to the next group's page and back: the page's title band changes and returns.
+  // first page to the next group's page and back: the page's title changes and returns.
   if (page) {
-    auto title_band = [](const capture& k) {
-      std::vector<uint32_t> v;
-      for (int y = MFD_AREA.y; y < MFD_AREA.y + TITLE_BAND_H; ++y)
-        for (int x = MFD_AREA.x; x < MFD_AREA.x + MFD_AREA.w; ++x) v.push_back(k.rgb(x, y));
-      return v;
-    };
+    auto page_title = [](const capture& k) { return k.area(NAV_TITLE); };
     // A key is held for the hold time by the kernel's clock as well as by the window's.
     auto turn = [&w](Qt::Key key) { host_test::turn(w, key, KNOB_HOLD_MS); };
     // CLR (the Escape key) closes the page menu that is still open; a knob steps no page while a
@@ -510,14 +510,14 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     }
     // A step waits until the page has had its first update (a page takes keys from then on; a
     // title page updates every second), turns the knob and waits for the page it leads to: a
-    // given title band, or any other than the one before. A turn that a busy kernel missed, or
+    // given page title, or any other than the one before. A turn that a busy kernel missed, or
     // that came before the page took keys, is made again (at most three turns).
     auto step = [&](Qt::Key key, const std::vector<uint32_t>* want) {
       const uint32_t at = tsk_ms_counter;
       poll_until([&] { return tsk_ms_counter - at >= TITLE_UPDATE_MS + 500; }, 10000);
       if (!take_capture(&c)) return false;
-      const std::vector<uint32_t> before = title_band(c);
-      auto arrived = [&] { return take_capture(&c) && (want ? title_band(c) == *want : title_band(c) != before); };
+      const std::vector<uint32_t> before = page_title(c);
+      auto arrived = [&] { return take_capture(&c) && (want ? page_title(c) == *want : page_title(c) != before); };
       for (int i = 0; i < 3; ++i) {
         turn(key);
         if (poll_until(arrived, 8000)) return true;
@@ -526,7 +526,7 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       return false;
     };
     ASSERT_TRUE(take_capture(&c));
-    std::vector<std::vector<uint32_t>> titles{title_band(c)};
+    std::vector<std::vector<uint32_t>> titles{page_title(c)};
     EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
     // The next group is the airport information group, AIRPORT INFORMATION: its INFO view of the
     // airport it follows, the demo airport nearest the stored position, with its runways and
@@ -538,14 +538,14 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
       EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "apt_info_status", STS_AREA, &cmp); }, 10000))
           << cmp;
       // Without charts and without a data-link receiver CHRT, WX and NOTAM are inert: a press of
-      // each leaves the view as it is (the title band and the panel) after a title page's update.
+      // each leaves the view as it is (the page title and the panel) after a title page's update.
       ASSERT_TRUE(take_capture(&c));
-      const std::vector<uint32_t> info_title = title_band(c);
+      const std::vector<uint32_t> info_title = page_title(c);
       for (const uint32_t bit : {SKEY_4_BIT, SKEY_9_BIT, SKEY_10_BIT}) {
         host_test::press(w, bit, BEZEL_HOLD_MS);
         EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
         ASSERT_TRUE(take_capture(&c));
-        EXPECT_EQ(title_band(c), info_title) << "softkey bit " << bit;
+        EXPECT_EQ(page_title(c), info_title) << "softkey bit " << bit;
         EXPECT_TRUE(area_is_ref(c, "apt_info", APT_INFO_AREA, &cmp)) << "softkey bit " << bit << ": " << cmp;
       }
       // MENU opens the view's page menu: the departure and destination airports and the three
@@ -576,12 +576,12 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
     // A softkey switches the view and the status line's title follows: APR shows APPROACH
     // INFORMATION of the same airport, with its first approach, VECTORS, the approach's navaid and
     // the approach's legs; INFO brings the INFO view back. The keys are held by the kernel's clock
-    // too; a press that a busy kernel's key scan missed (the title band unchanged) is made again,
+    // too; a press that a busy kernel's key scan missed (the page title unchanged) is made again,
     // at most three times.
     auto switch_view = [&](uint32_t bit) {
       ASSERT_TRUE(take_capture(&c));
-      const std::vector<uint32_t> before = title_band(c);
-      auto switched = [&] { return take_capture(&c) && title_band(c) != before; };
+      const std::vector<uint32_t> before = page_title(c);
+      auto switched = [&] { return take_capture(&c) && page_title(c) != before; };
       for (int i = 0; i < 3 && !switched(); ++i) {
         host_test::press(w, bit, BEZEL_HOLD_MS);
         poll_until(switched, 5000);
@@ -600,12 +600,12 @@ TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsT
           << cmp;
     }
     // The knob finds the group's page in the INFO view from now on.
-    titles.push_back(title_band(c));
+    titles.push_back(page_title(c));
     // Two groups on, the nearest group's first page: NEAREST AIRPORTS without a position fix lists
     // no airport ("NONE WITHIN 200" with the NM glyph, blank name and city) and its APT softkey is
     // greyed. Then back, group by group, to the first page.
     EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
-    titles.push_back(title_band(c));
+    titles.push_back(page_title(c));
     EXPECT_TRUE(step(Qt::Key_Down, nullptr)) << "the outer knob did not change the page";
     {
       std::string cmp;

@@ -62,8 +62,8 @@ constexpr int DRAW_MS = 60000;
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
 // The engine page's window: the whole width of the display.
 constexpr scrn_rect ENGN_WND = {0, 56, SCR_W, 686};
-// The multi-function display's first page is the navigation map: its title band.
-constexpr scrn_rect NAV_TITLE = {151, 56, 873, 16};
+// The multi-function display's first page is the navigation map: its page title (status box).
+constexpr scrn_rect NAV_TITLE = host_test::PAGE_TITLE;
 
 // What a unit's run checks.
 struct unit_run {
@@ -90,7 +90,7 @@ struct unit_run {
 // panel, compared once the glide has ended.
 void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
   std::string cmp;
-  // The first page is the NAVIGATION MAP, its title band as on the demo unit.
+  // The first page is the NAVIGATION MAP, its page title as on the demo unit.
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, "nav_map_title", NAV_TITLE, &cmp); }, 10000))
       << cmp;
   // On the systems airframes the bar reads SYSTEM first (the systems menu), then MAP, DCLTR,
@@ -100,13 +100,15 @@ void check_first_page(CSimulatorWnd& w, capture& c, const unit_run& u) {
                            10000))
         << cmp;
   }
-  // The page opens over the map's title band; a press a busy kernel missed is made again.
+  // The page has a title of its own; a press a busy kernel missed is made again.
   const std::vector<uint32_t> map_title = c.area(NAV_TITLE);
   EXPECT_TRUE(host_test::press_until(
       w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(NAV_TITLE) != map_title; }, 3, DRAW_MS, HOLD_MS))
       << "the first softkey did not change the page";
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.page_ref, u.page_area, &cmp); }, DRAW_MS))
       << cmp;
+  // The status box names the page; no band lies over the page's own top rows.
+  EXPECT_EQ(host_test::page_top_band_row(c), -1) << "a band lies across the page's top";
   EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, u.skeys_ref, BAR_AREA, &cmp); }, DRAW_MS))
       << cmp;
   if (u.assist_bit == NO_KEY || ::testing::Test::HasFailure()) return;

@@ -1,6 +1,6 @@
 // The multi-function display application's hooks into the display framework: its reset and first
 // page, the softkeys around each message, the default handling of keys, softkey presses and map
-// notices, the selection notice, the title band over the top page, and its own steps of the
+// notices, the selection notice, the page names for the status box, and its own steps of the
 // start-up list (the basic modules and the application start).
 #include <cstring>
 
@@ -12,34 +12,16 @@
 #include "cdp_fld_utl.h"
 #include "cdp_fld_wpt.h"
 #include "cdp_main.h"
-#include "gdi_draw_util.h"
 #include "cdp_page_list.h"
 #include "cdp_pg_popup.h"
 #include "cdp_pg_wpt.h"
 #include "cdp_skey_std.h"
 #include "fld_stand_ins.h"
-#include "gdi_usr.h"
 #include "iop_arfrm_cnfg.h"
 #include "cdp_mfd_pages.h"
 #include "mapdisp.h"
 
 namespace {
-
-enum : uint32_t { TITLE_FONT = 2 };
-constexpr uint32_t BAND_COLOUR = 0xFF202050, TITLE_COLOUR = 0xFFFFFFFF;
-
-// The band lies over the top of every page of a group: the pages put their first titled boxes
-// with their tops at y 24 (mapdisp) or 20 (the larger builds), and a box's title tab rises half
-// its font's 16-pixel cell above that edge, so the band ends where the tabs begin. The title
-// text is centred in the band with a margin of a pixel or two.
-struct band_lay {
-  int16_t h;
-  float text_y, text_h;
-};
-constexpr uint8_t SIZES = 3;
-constexpr band_lay BAND[SIZES] = {{16, 2, 12}, {12, 1, 10}, {12, 1, 10}};
-
-const band_lay& band_of(uint8_t dspl_size) { return BAND[dspl_size < SIZES ? dspl_size : 0]; }
 
 // The selection of the top page when the message was taken, for the selection notice.
 cdp_page_inst* g_sel_page = nullptr;
@@ -99,37 +81,6 @@ extern "C" const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx) {
   }
   return nullptr;
 }
-
-// The page group's title band over the top page, in the composition window (y down from the
-// top of the page area): a dark band the width of the page with the title of the topmost page of
-// a group centred on it.
-extern "C" void cdp_mfd_draw_title(cdp_ctx* ctx) {
-  const cdp_page_inst* t = cdp_mfd_title_page(ctx);
-  if (!t) return;
-  char title[CDP_PAGE_TITLE_SIZE] = {};
-  uint16_t txt = 0;
-  cdp_page_list_get_title(t, &txt, title);
-  const band_lay& lay = band_of(ctx->dspl_size);
-  const float w = ctx->page_w, h = ctx->page_h, band = lay.h;
-  gdi_usr_matrix_mode(GDI_PROJECTION);
-  gdi_usr_load_identity();
-  gdi_usr_ortho(h, 1.0f, 0.0f, 0.0f, w, 0.0f);   // y down: the device turns y over
-  gdi_usr_matrix_mode(GDI_MODELVIEW);
-  gdi_usr_load_identity();
-  gdi_usr_viewport(0, 0, ctx->page_w, ctx->page_h);
-  gdi_usr_color_u32(BAND_COLOUR);
-  gdi_usr_begin(GDI_QUADS);
-  gdi_usr_vertex3f(0, 0, 0);
-  gdi_usr_vertex3f(w, 0, 0);
-  gdi_usr_vertex3f(w, band, 0);
-  gdi_usr_vertex3f(0, band, 0);
-  gdi_usr_end();
-  const gdi_text_plc plc = {w / 2, lay.text_y, TITLE_FONT, lay.text_h, BAND_COLOUR, TITLE_COLOUR, 0.5f, 0, 0};
-  gdi_draw_text_pxl(&plc, title);
-  ctx->wnd_owner = nullptr;   // the next page drawn sets its own projection again
-}
-
-extern "C" int16_t cdp_mfd_title_band_h(uint8_t dspl_size) { return band_of(dspl_size).h; }
 
 extern "C" {
 
@@ -195,9 +146,12 @@ void cdp_app_dflt_msg(cdp_ctx* ctx) {
 // blink messages that follow, so a page with nothing selected is not composed again for it.
 void cdp_app_focus(cdp_ctx*, cdp_page_inst*) {}
 
-void cdp_app_draw(cdp_ctx* ctx, uint32_t phase) {
-  if (phase == 0 && ctx->app_flag == 1) cdp_mfd_draw_title(ctx);
-}
+// Nothing lies over the pages of this display. Every page's window begins on the first row of
+// the page area, and so do its own boxes there (a map view's orientation box and pointer banner,
+// the radar's mode and stabilisation boxes, the lightning mode box, the synoptic readouts); the
+// page's group and title are shown once, in the status box's lower row (sync_title above). The
+// title flag that the full ENGINE page clears while it is shown therefore draws nothing either way.
+void cdp_app_draw(cdp_ctx*, uint32_t) {}
 
 // The application's start values: the engine page of each airframe and the systems page that
 // the SYSTEM key reopens.

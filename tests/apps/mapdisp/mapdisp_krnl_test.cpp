@@ -1,15 +1,13 @@
 // The multi-function display's task library on the kernel: the display manager runs the power-up
 // page application, ENT on the bezel ends it, the manager starts process 2 by its image name, and
 // the display shows its first page, the NAVIGATION MAP (its map window empty: this kernel runs no
-// map task), with the page title band over it, read back from the screen and compared with a
-// reference picture by ImageMagick; the titles' letters stand apart.
-#include <cmath>
+// map task), read back from the screen and compared with a reference picture by ImageMagick;
+// nothing lies over the top of its pages (the status box names the page).
 #include <string>
 #include <vector>
 
 #include "cdp_mngr_krnl_fixture.h"
 #include "ref_picture.h"
-#include "res_bank.h"
 
 extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
 
@@ -50,52 +48,18 @@ bool read_screen(std::vector<uint8_t>* rgba) {
   return true;
 }
 
-// The title band on the screen: the rows of the page area's top and the columns it shows.
-constexpr int32_t BAND_X = 151, BAND_Y = 56, BAND_H = 24;
-// The title's texture font is built from the resource font of cap height 12 and drawn 16 pixels
-// high.
-constexpr int32_t TITLE_CAP = 12;
-constexpr float TITLE_SCALE = 16.0f;
-// Red of a pixel at least half covered by the white title over the band's dark blue.
-constexpr uint8_t HALF_INK_RED = (0x20 + 0xFF + 1) / 2;
+// The top rows of the page area on the screen, where each page has its first boxes.
+constexpr int32_t PAGE_X = 151, PAGE_Y = 56, PAGE_TOP_H = 24;
 
-struct ink_run {
-  int32_t x0, x1;   // first and last column
-};
-
-// The band's columns with a pixel at least half covered by the title, as runs of columns.
-std::vector<ink_run> title_ink_runs(const std::vector<uint8_t>& rgba) {
-  std::vector<ink_run> runs;
-  bool in_run = false;
-  for (int32_t x = BAND_X; x < SCR_W; ++x) {
-    bool ink = false;
-    for (int32_t y = BAND_Y; y < BAND_Y + BAND_H; ++y) ink |= rgba[(static_cast<size_t>(y) * SCR_W + x) * 4] >= HALF_INK_RED;
-    if (ink && !in_run) runs.push_back({x, x});
-    if (ink) runs.back().x1 = x;
-    in_run = ink;
-  }
-  return runs;
-}
-
-// What the title shows of each letter: a run of its own for every letter, no wider than the
-// letter's ink magnified, which a pixel takes only when its centre lies on the ink (the
-// filter's half-way point is the ink's edge). Touching letters make fewer runs; a mark of the
-// glyph beside it in the font's texture widens a letter's run.
-void expect_title_letters_apart(const std::vector<uint8_t>& rgba, const std::string& title) {
-  const uint8_t* f = FNT_get_fnt_hdr(FNT_pick_font(0, TITLE_CAP, 2));
-  ASSERT_NE(f, nullptr);
-  std::string letters;
-  for (char c : title)
-    if (c != ' ') letters += c;
-  const std::vector<ink_run> runs = title_ink_runs(rgba);
-  std::string seen;
-  for (const ink_run& r : runs) seen += "[" + std::to_string(r.x0) + ", " + std::to_string(r.x1) + "] ";
-  ASSERT_EQ(runs.size(), letters.size()) << title << ": ink runs " << seen;
-  for (size_t i = 0; i < letters.size(); ++i) {
-    const int32_t ink_w = f[36 + 4 * (static_cast<uint8_t>(letters[i]) - f[34]) + 3];
-    const int32_t widest = static_cast<int32_t>(std::ceil(ink_w * TITLE_SCALE / TITLE_CAP));
-    EXPECT_LE(runs[i].x1 - runs[i].x0 + 1, widest) << title << " letter " << i << " '" << letters[i] << "': " << seen;
-  }
+// The pixels of the page area's top rows that are not black, the pages' ground here.
+int32_t lit_in_page_top(const std::vector<uint8_t>& rgba) {
+  int32_t n = 0;
+  for (int32_t y = PAGE_Y; y < PAGE_Y + PAGE_TOP_H; ++y)
+    for (int32_t x = PAGE_X; x < SCR_W; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * SCR_W + x) * 4];
+      n += (p[0] | p[1] | p[2]) != 0;
+    }
+  return n;
 }
 
 }  // namespace
@@ -138,7 +102,7 @@ class MfdOnKernel : public MngrOnKernel {
   }
 };
 
-TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTitleBand) {
+TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPage) {
   NEED_TOOLS();
   ASSERT_NE(&tsk_app_hdr, nullptr) << "the kernel's reference to the display's header is not bound";
   const uint32_t reports_before = hwm_err_rpt_count();
@@ -149,22 +113,23 @@ TEST_F(MfdOnKernel, AfterEntOnThePowerUpPageTheDisplayShowsItsFirstPageWithTheTi
 
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(read_screen(&rgba));
-  expect_reference_picture(MAPDISP_REF_DIR, MAPDISP_GOT_DIR, "mfd_title_band", SCR_W, SCR_H, rgba);
+  expect_reference_picture(MAPDISP_REF_DIR, MAPDISP_GOT_DIR, "mfd_first_page", SCR_W, SCR_H, rgba);
 }
 
-// The first page's title and, after the rightmost softkey, the checklist's: every letter apart
-// from the next and nothing of another glyph beside it.
-TEST_F(MfdOnKernel, PageTitlesShowEveryLetterApart) {
+// Nothing is drawn over the top of the pages: the first page's empty map window and, after the
+// rightmost softkey, the CHECKLIST page (its title at the page's centre) leave the page area's
+// top rows black.
+TEST_F(MfdOnKernel, NothingLiesOverTheTopOfThePages) {
   NEED_TOOLS();
   bring_up_first_page();
   if (HasFatalFailure()) return;
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(read_screen(&rgba));
-  expect_title_letters_apart(rgba, "NAVIGATION MAP");
+  EXPECT_EQ(lit_in_page_top(rgba), 0) << "NAVIGATION MAP";
   press_key(KEY_SOFT_12_BIT);
   step(500);
   ASSERT_TRUE(read_screen(&rgba));
-  expect_title_letters_apart(rgba, "CHECKLIST");
+  EXPECT_EQ(lit_in_page_top(rgba), 0) << "CHECKLIST";
 }
 
 // A power-up that ends reverted runs no display application; when reversion ends the display's

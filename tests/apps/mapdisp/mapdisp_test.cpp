@@ -253,46 +253,23 @@ TEST_F(Mfd, EnginePagesAndTheTitleFlag) {
   EXPECT_EQ(ctx->app_flag, 1);
 }
 
-TEST_F(Mfd, TheTitleBandIsDrawnOverTheTopPageWhileTheFlagIsSet) {
+// Nothing is drawn over the pages, before or after they are composed and with the title flag
+// either way: every page's own boxes begin on the page area's first row, and the page is named
+// by the status box alone. Over a popup the named page stays the page below.
+TEST_F(Mfd, NothingIsDrawnOverThePagesAndThePageNamedIsTheTopGroupPage) {
   cdp_app_reset(ctx);
   open_row(6);
-  ctx->app_flag = 1;
-  kf::clear_gdi_calls();
-  cdp_app_draw(ctx, 1);
-  EXPECT_EQ(kf::gdi_count("begin"), 0u);   // only after the pages
-  cdp_app_draw(ctx, 0);
-  ASSERT_EQ(kf::gdi_count("begin"), 1u);
-  std::vector<float> ys;
-  for (const kf::gdi_call& c : kf::gdi_calls())
-    if (c.name == "vertex3f") ys.push_back(c.f[1]);
-  EXPECT_EQ(ys, (std::vector<float>{0, 0, 16, 16}));   // the top 16 rows of the page area
-  // The band ends where the title tabs of the topmost boxes begin: their tops lie at y 24 in
-  // mapdisp and 20 in the larger builds, and a tab rises half its 16-pixel font cell above.
-  const struct {
-    uint8_t size;
-    int16_t box_top;
-  } builds[] = {{0, 24}, {1, 20}, {2, 20}};
-  const uint8_t was = ctx->dspl_size;
-  for (const auto& b : builds) {
-    EXPECT_EQ(cdp_mfd_title_band_h(b.size), b.box_top - 8) << "build " << int(b.size);
-    ctx->dspl_size = b.size;
-    kf::clear_gdi_calls();
-    cdp_app_draw(ctx, 0);
-    float bottom = 0;
-    for (const kf::gdi_call& c : kf::gdi_calls())
-      if (c.name == "vertex3f") bottom = std::max(bottom, c.f[1]);
-    EXPECT_EQ(bottom, float(b.box_top - 8)) << "build " << int(b.size);
-  }
-  ctx->dspl_size = was;
-  // Over a popup the band keeps the title of the page below.
+  for (uint8_t flag : {1, 0})
+    for (uint32_t phase : {1u, 0u}) {
+      ctx->app_flag = flag;
+      kf::clear_gdi_calls();
+      cdp_app_draw(ctx, phase);
+      EXPECT_EQ(kf::gdi_calls().size(), 0u) << "flag " << int(flag) << ", phase " << phase;
+    }
   cdp_page_inst* page = ctx->top;
   EXPECT_EQ(cdp_mfd_title_page(ctx), page);
   open_row(48);
   EXPECT_EQ(cdp_mfd_title_page(ctx), page);
-  ctx->app_flag = 0;
-  kf::clear_gdi_calls();
-  cdp_app_draw(ctx, 0);
-  EXPECT_EQ(kf::gdi_calls().size(), 0u);
 }
 
 // The status display is told the group label and title of the topmost page of a group once for

@@ -1,6 +1,6 @@
 // The ENGINE page of an airframe without an engine page family: the page background, a red
 // cross corner to corner and "CONFIGURATION" over "INVALID" at the top centre; in the
-// multi-function display it is the full page with the engine softkeys, without the title band,
+// multi-function display it is the full page with the engine softkeys, with the title flag clear,
 // and marks the engine page as shown while it is open.
 #include "cdp_cnvs_draw.h"
 #include "cdp_cnvs_utl.h"
@@ -34,7 +34,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p) {
     cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CDP_ENGN_FULL_W, CDP_ENGN_FULL_H, CDP_WND_CMP);
     SYS_set_engn_pg_full(1);
     cdp_skey_init_page(ctx, nullptr, 0, CDP_ENGN_SKEY_LVL, 1);
-    ctx->app_flag = 0;   // no title band over the page's own top lines
+    ctx->app_flag = 0;   // the title flag is clear while the full page is shown
   } else {
     cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CDP_ENGN_STRIP_W, CDP_ENGN_STRIP_H, CDP_WND_CMP);
   }

@@ -383,7 +383,7 @@ void open(cdp_ctx* ctx) {
     cdp_skey_init_page(ctx, OWN_SKEYS, 3, CDP_ENGN_SKEY_LVL, 1);
     if (d->is_sr22f) set_row_state(p, CDP_SR2X_ROW_ASSIST, NOT_SELECTABLE);
     if (!d->init_page_3) set_row_state(p, CDP_SR2X_ROW_FUEL, NOT_SELECTABLE);
-    ctx->app_flag = 0;   // no title band over the page
+    ctx->app_flag = 0;   // the title flag is clear while the full page is shown
   } else {
     cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, CDP_ENGN_STRIP_W, CDP_ENGN_STRIP_H, CDP_WND_CMP);
     if (d->init_page_3) SYS_set_engn_pg_full(1);

@@ -1,7 +1,7 @@
 // The multi-function display's application: its hooks into the display framework, the keys its
 // pages leave undecided, the one-second user timers and departure time, the page table's
 // handlers with the configuration's enabled pages, the engine page table, the palette index
-// map, the map softkey setup, the map view's notices and the title band.
+// map, the map softkey setup, the map view's notices and the page named to the status box.
 #pragma once
 #include <cstdint>
 
@@ -107,7 +107,7 @@ void cdp_mfd_enbl_pages(void);
 // The handler of a page-table row (null outside 0..74).
 cdp_page_hndlr cdp_mfd_row_hndlr(uint32_t row);
 
-// ---- palette, softkeys, map notices, title band ----
+// ---- palette, softkeys, map notices, page title ----
 void cdp_clr_init(void);
 // The palette's black and white of the built-in colours (as cdp_clr_init found them).
 uint8_t cdp_clr_black(void);
@@ -119,10 +119,7 @@ void cdp_mfd_engn_skey_setup(cdp_skey_row* rows);
 void cdp_mfd_std_skey_setup(cdp_ctx* ctx, cdp_skey_row* rows);
 // A map view notice; true when it was one (routed to its page, or logged when none exists).
 bool cdp_mfd_map_ntfy(cdp_ctx* ctx);
-void cdp_mfd_draw_title(cdp_ctx* ctx);
-// The title band's height in a display-size build (0 mapdisp, 1 mapdisp_l, 2 mapdisp_xl): it
-// ends above the title tabs of the pages' topmost boxes.
-int16_t cdp_mfd_title_band_h(uint8_t dspl_size);
-// The page whose title the band shows: the topmost page of a page group (popups have none).
+// The page whose group and title the status box shows: the topmost page of a page group (popups
+// have none).
 const cdp_page_inst* cdp_mfd_title_page(const cdp_ctx* ctx);
 }

@@ -62,8 +62,8 @@ extern "C" void cdp_syn_page_fmt(char* out, uint32_t size, const char* format, b
 extern "C" void cdp_syn_page_fill_black(cdp_ctx* ctx) {
   cdp_page_inst* p = ctx->cur;
   if (!p) return;
-  // The page's own window first: the fill opens the page's drawing, and the title band drawn
-  // since the page last drew leaves the projection of the whole window behind.
+  // The page's own window first: the fill opens the page's drawing, and whatever the display
+  // drew since the page last drew may have left the projection of the whole window behind.
   cdp_cnvs_utl_sel_page(ctx, p);
   gdi_usr_color_u32(BLACK);
   gdi_usr_begin(GDI_PRIM_QUADS);

@@ -20,6 +20,7 @@
 #include "fake_fixture.h"
 #include "fld_stand_ins.h"
 #include "gdi_call_record.h"
+#include "gdi_usr.h"
 #include "iohub_pkt_intf.h"
 #include "iop_arfrm_cnfg.h"
 #include "iop_eau_data_tbl.h"
@@ -158,17 +159,28 @@ TEST_P(SynPicture, RecordsTheDrawingWithMixedInputs) {
   write_calls("mixed");
 }
 
-// The display's redraw draws the page group's title band between two updates, in the projection
-// of the whole window; the page's next update still fills and draws in its own window (a fill in
-// the whole window's projection left the right of the page uncleared, so that every update
-// blended the aircraft's edge over the last one).
-TEST_P(SynPicture, AfterTheTitleBandThePageDrawsFromTheStartInItsOwnWindow) {
+// A drawing in the projection of the whole window, as the display's composition leaves behind
+// between two updates of a page.
+void draw_in_whole_window(cdp_ctx* ctx) {
+  gdi_usr_matrix_mode(GDI_PROJECTION);
+  gdi_usr_load_identity();
+  gdi_usr_ortho(float(ctx->page_h), 1.0f, 0.0f, 0.0f, float(ctx->page_w), 0.0f);
+  gdi_usr_matrix_mode(GDI_MODELVIEW);
+  gdi_usr_load_identity();
+  gdi_usr_viewport(0, 0, ctx->page_w, ctx->page_h);
+  ctx->wnd_owner = nullptr;
+}
+
+// After a drawing in the projection of the whole window, the page's next update still fills and
+// draws in its own window (a fill in the whole window's projection left the right of the page
+// uncleared, so that every update blended the aircraft's edge over the last one).
+TEST_P(SynPicture, AfterADrawingInTheWholeWindowThePageDrawsFromTheStartInItsOwnWindow) {
   kf::iop_build_store(kf::IOP_STORE_C, {});
   iohub_c_pkt_reset_mapping();
   iop_zok_reset_mapping();
   open_and_draw();
   kf::clear_gdi_calls();
-  cdp_mfd_draw_title(ctx);
+  draw_in_whole_window(ctx);
   const std::vector<int64_t> whole = {0, 0, ctx->page_w, ctx->page_h}, own = {page->x, page->y, page->w, page->h};
   auto last_viewport_before_first_begin = [] {
     std::vector<int64_t> vp;
@@ -178,7 +190,6 @@ TEST_P(SynPicture, AfterTheTitleBandThePageDrawsFromTheStartInItsOwnWindow) {
     }
     return vp;
   };
-  ASSERT_EQ(last_viewport_before_first_begin(), whole) << "the title band is drawn in the whole window";
   ASSERT_NE(own, whole);
   kf::clear_gdi_calls();
   send(CDP_OP_UPDATE);
