@@ -43,11 +43,13 @@ ninja -C build-run simhost demo_datacard demo_waves demo_unit
 mkdir -p build-run/demo
 cd build-run/demo
 export XDG_CONFIG_HOME="$PWD/config"
-# A demo folder without settings yet starts as multi-function display 1 (the host's "MFD Mode"):
-# the flight display's application is not part of this system. Stored settings are kept.
+# A demo folder without settings yet starts with config/simhost_demo.ini: multi-function display 1
+# (the host's "MFD Mode"; the flight display's application is not part of this system), and as
+# its files only those that the demo folder holds (the basemap and the top data card; no bottom
+# card inserted). Stored settings are kept.
 settings="$XDG_CONFIG_HOME/TAVRIK International/simhost.ini"
 if [ ! -e "$settings" ]; then
   mkdir -p "$(dirname "$settings")"
-  printf '[Simulator Settings\\Default]\nSys_ID_1=0\nSys_ID_2=0\nSys_ID_3=1\n' > "$settings"
+  cp ../../config/simhost_demo.ini "$settings"
 fi
 exec ../src/host/simhost "$@"

@@ -4,6 +4,7 @@
 // limit, OK and Cancel, and the queries of kernel threads served without the window thread.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -419,3 +420,37 @@ TEST_F(SettingsDialog, BrowseAsksForTheRightFileAndStoresFolderOrFile) {
 }
 
 }  // namespace
+
+#if defined(DEMO_SETTINGS) && defined(DEMO_DIR)
+// The demo folder's first settings (what run.sh stores there when it has none): every file that
+// the dialog lists is one that the demo folder holds, and a data card is inserted only when its
+// image is there; the unit is multi-function display 1.
+TEST(SettingsStore, TheDemoFoldersFirstSettingsNameOnlyItsOwnFiles) {
+  clear_settings();
+  QDir().mkpath(QFileInfo(settings_file()).path());
+  ASSERT_TRUE(QFile::copy(DEMO_SETTINGS, settings_file()));
+  CSettingsDlg s;
+  s.SelectProfile(false, 0);
+  EXPECT_EQ(s.num("Sys_ID_3"), 1);
+  CSettingsDlgWnd d(s, nullptr);
+  d.OnInitDialog();
+  const QDir demo(DEMO_DIR);
+  const struct {
+    int edit;
+    int inserted;   // its "Inserted" checkbox, 0 for none
+  } files[] = {{1011, 0}, {1014, 0}, {1016, 0}, {1026, 0}, {1024, 0}, {1028, 0}, {1012, 1018}, {1017, 1023}};
+  int named = 0;
+  for (const auto& f : files) {
+    const QString path = ctl<QLineEdit>(d, f.edit)->text();
+    SCOPED_TRACE(path.toStdString());
+    const bool there = !path.isEmpty() && QFileInfo(demo.filePath(path)).isFile();
+    EXPECT_TRUE(path.isEmpty() || there) << "edit " << f.edit << " names a file the demo folder lacks";
+    if (f.inserted) {
+      EXPECT_EQ(ctl<QCheckBox>(d, f.inserted)->isChecked(), there) << "checkbox " << f.inserted;
+    }
+    named += there;
+  }
+  // The basemap and the top data card, which the demo folder holds.
+  EXPECT_EQ(named, 2);
+}
+#endif

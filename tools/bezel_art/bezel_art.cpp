@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "bezel_layout.h"
 #include "bezel_raster.h"
 #include "sim_bezel.h"
 
@@ -38,10 +39,8 @@ const char* key_label(const sim_key_def& k) {
   return nullptr;
 }
 
-QRectF cap_rect(const sim_rect& r) { return QRectF(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1); }
-
 void draw_key(QPainter& p, const sim_key_def& k) {
-  QRectF r = cap_rect(k.rc);
+  QRectF r = bezel_cap_rect(k.rc);
   // Shadow, cap, top light.
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(8, 9, 10, 200));
@@ -131,33 +130,10 @@ QImage draw_design(uint16_t model) {
   p.setPen(QColor(0xb8, 0xbd, 0xc4));
   p.drawText(QRectF(SIM_SCR_L, 862, SIM_SCR_R - SIM_SCR_L, 30), Qt::AlignCenter, "ORLENTA");
 
-  // Knobs: one per bit position, from the union of its zones; concentric pairs share a centre.
-  std::map<int, QRectF> zones;
-  for (int i = 0; i < SIM_KNOB_CNT; ++i) {
-    const sim_knob_def& k = sim_knob_tbl[i];
-    if (!(k.mask & model)) continue;
-    QRectF r = cap_rect(k.rc);
-    zones[k.pos] = zones.count(k.pos) ? zones[k.pos].united(r) : r;
-  }
-  std::vector<std::pair<QPointF, double>> outer, inner;
-  for (auto& [pos, r] : zones) {
-    bool is_inner = false, is_outer = false;
-    for (auto& [pos2, r2] : zones) {
-      if (pos2 == pos || std::abs(r2.center().x() - r.center().x()) > 2) continue;
-      if (std::abs(r2.top() - r.bottom()) <= 1) is_inner = true;
-      if (std::abs(r.top() - r2.bottom()) <= 1) is_outer = true;
-    }
-    if (is_inner)
-      inner.push_back({QPointF(r.center().x(), r.bottom()), 13});
-    else if (is_outer)
-      outer.push_back({QPointF(r.center().x(), r.top()), 25});
-    else
-      outer.push_back({r.center(), 15});
-  }
-  for (auto& [c, rad] : outer) draw_knob(p, c, rad, false);
-  for (auto& [c, rad] : inner) draw_knob(p, c, rad, true);
+  // Knobs, outer before inner, then the key caps.
+  for (const bezel_knob_shape& k : bezel_knobs(model)) draw_knob(p, k.c, k.radius, k.inner);
   for (int i = 0; i < SIM_KEY_CNT; ++i)
-    if (sim_key_tbl[i].mask & model) draw_key(p, sim_key_tbl[i]);
+    if (bezel_key_has_cap(sim_key_tbl[i], model)) draw_key(p, sim_key_tbl[i]);
   p.end();
   return img;
 }
