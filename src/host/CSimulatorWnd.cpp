@@ -600,14 +600,22 @@ QImage CSimulatorWnd::grab_client() {
 void CSimulatorWnd::compose_done() {
   const uint32_t* k = input_.keys();
   uint64_t kn = input_.knobs();
-  bool changed = kn != knobs_.load();
+  const uint64_t was_kn = knobs_.load();
+  bool changed = kn != was_kn;
+  bool pressed = (kn & ~was_kn) != 0;
   for (int i = 0; i < 3; ++i) {
-    changed |= k[i] != keys_[i].load();
+    const uint32_t was = keys_[i].load();
+    changed |= k[i] != was;
+    pressed |= (k[i] & ~was) != 0;
     keys_[i].store(k[i]);
   }
   knobs_.store(kn);
   // A change counts once the words that hold it are published.
-  if (changed) change_seq_.fetch_add(1);
+  if (changed) {
+    std::lock_guard<std::mutex> l(read_mtx_);
+    reads_needed_ = pressed ? PRESS_READS : 1;
+    change_seq_.fetch_add(1);
+  }
   // The bezel's highlights are the window's own drawing, before and after the kernel draws.
   if (view_) view_->update();
   if (!trainer_ && panes_[2]) {
@@ -620,7 +628,22 @@ void CSimulatorWnd::compose_done() {
   }
 }
 
-bool CSimulatorWnd::change_unread() const { return hold_until_read_ && read_seq_.load() < change_seq_.load(); }
+bool CSimulatorWnd::change_unread() const {
+  if (!hold_until_read_) return false;
+  std::lock_guard<std::mutex> l(read_mtx_);
+  return read_seq_ < change_seq_.load() || reads_of_seq_ < reads_needed_;
+}
+
+// A read of the key words that fetched the words of change seq (or newer ones).
+void CSimulatorWnd::count_read(uint32_t seq) {
+  std::lock_guard<std::mutex> l(read_mtx_);
+  if (seq > read_seq_) {
+    read_seq_ = seq;
+    reads_of_seq_ = 1;
+  } else if (seq == read_seq_ && reads_of_seq_ < PRESS_READS) {
+    ++reads_of_seq_;
+  }
+}
 
 // Input waits, in its order, while the kernel has not read the last change of the words: a click
 // or key however short reaches the kernel, and so does a release between two presses.
@@ -1028,7 +1051,7 @@ void CSimulatorWnd::get_rqst_item(uint32_t rqst, uint32_t item, void* out) {
       auto* k = static_cast<uint32_t*>(out);
       uint32_t seq = change_seq_.load();
       for (int i = 0; i < 3; ++i) k[i] = keys_[i].load();
-      if (read_seq_.load() < seq) read_seq_.store(seq);
+      count_read(seq);
       if (input_waiting_.exchange(false)) {
         auto alive = alive_;
         QMetaObject::invokeMethod(

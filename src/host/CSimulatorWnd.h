@@ -212,8 +212,16 @@ class CSimulatorWnd : public QMainWindow, public sim_wnd_if {
   };
   void enqueue_or_apply(const input_event& e);
   void apply(const input_event& e);
+  // A change that presses a key or turns a knob is held for two reads: the display manager's key
+  // scan takes a new press only when its read after the debounce still finds it. Any other change
+  // is held for one read.
+  static constexpr uint32_t PRESS_READS = 2;
+  void count_read(uint32_t seq);
   std::atomic<uint32_t> change_seq_{0};
-  std::atomic<uint32_t> read_seq_{0};
+  mutable std::mutex read_mtx_;   // the three below
+  uint32_t read_seq_ = 0;         // the newest change a read has fetched
+  uint32_t reads_of_seq_ = 0;     // how many reads have fetched it
+  uint32_t reads_needed_ = 0;     // how many reads the newest change is held for
   std::atomic<bool> input_waiting_{false};
   bool hold_until_read_ = false;
   std::deque<input_event> pending_input_;

@@ -35,6 +35,7 @@ extern "C" uint32_t hwm_usr_read_palette(uint8_t* out, uint32_t count) {
 }
 extern "C" int32_t hwm_usr_log_err(const void* rec) { return HWM_pvg_log_err(rec); }
 extern "C" bool hwm_usr_read_keys(uint32_t* keys) { return HWM_pvg_read_keys(keys); }
+extern "C" bool hwm_usr_peek_keys(uint32_t* keys) { return HWM_pvg_peek_keys(keys); }
 
 // ---- production data ----
 

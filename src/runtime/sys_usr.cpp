@@ -182,7 +182,7 @@ extern "C" uint8_t SYS_get_mode(void) { return get_var<uint8_t>(28); }
 extern "C" uint8_t sys_usr_get_var29_keys(void) {
   uint8_t v = get_var<uint8_t>(29);
   uint32_t keys[3] = {};
-  hwm_usr_read_keys(keys);
+  hwm_usr_peek_keys(keys);
   // Bits 23..26 and 28..31 of the second word; bit 27 is not one of them.
   if (keys[1] & 0xF7800000u) return 1;
   return v;

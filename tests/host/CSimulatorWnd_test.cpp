@@ -58,6 +58,38 @@ TEST(SimulatorWndPilot, AShortClickOrKeyIsKeptUntilTheKernelHasReadIt) {
   EXPECT_EQ(read_keys0(), 0u);
 }
 
+// The display manager's key scan takes a new press only when its read after the debounce still
+// finds it: an instant press is held through two reads, its release then through one, so that the
+// next instant press follows at the next read.
+TEST(SimulatorWndPilot, AnInstantPressIsHeldThroughTheScansReadAndItsReadAfterTheDebounce) {
+  clear_settings();
+  CSimulatorWnd w({"simhost"}, false);
+  w.set_hold_until_read(true);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QPoint f1 = centre(sim_key_tbl[18].rc);
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    QTest::mousePress(w.view(), Qt::LeftButton, Qt::NoModifier, f1);
+    QTest::mouseRelease(w.view(), Qt::LeftButton, Qt::NoModifier, f1);
+    QTest::keyPress(&w, Qt::Key_F2);   // typed in the same instant: a second change, after the release
+    QTest::keyRelease(&w, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(read_keys0(), 1u) << "the scan's read";
+    QApplication::processEvents();
+    EXPECT_EQ(read_keys0(), 1u) << "the read after the debounce";
+    QApplication::processEvents();
+    EXPECT_EQ(read_keys0(), 0u) << "the release";
+    QApplication::processEvents();
+    EXPECT_EQ(read_keys0(), 1u << 8) << "F2, at the next read";
+    QApplication::processEvents();
+    EXPECT_EQ(read_keys0(), 1u << 8);
+    QApplication::processEvents();
+    EXPECT_EQ(read_keys0(), 0u);
+    QApplication::processEvents();
+  }
+}
+
 // A key pressed again before the kernel has read its release: the kernel sees the first press,
 // the release and the second press, one after the other, by mouse and by keyboard.
 TEST(SimulatorWndPilot, APressAgainBeforeTheReleaseWasReadIsSeenAsASecondPress) {

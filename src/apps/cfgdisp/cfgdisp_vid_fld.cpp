@@ -108,7 +108,7 @@ extern "C" bool sys_usr_slew_ok(void) {
   sys_usr_var_ctrl(SLEW_VAR, v);
   if (v[0]) return true;
   uint32_t keys[3] = {};
-  return hwm_usr_read_keys(keys) && (keys[2] & SLEW_KEY_BITS) != 0;
+  return hwm_usr_peek_keys(keys) && (keys[2] & SLEW_KEY_BITS) != 0;
 }
 
 extern "C" uint32_t cfg_fld_video_evnt(cdp_ctx*, const void*, const uint32_t* pos, void* state, const cdp_msg* msg) {

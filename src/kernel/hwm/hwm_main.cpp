@@ -74,15 +74,10 @@ static bool power_key_step(bool pressed) {
   return false;
 }
 
-extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
-  sim_host_rqst(SIM_RQST_READ_KEYS);
-  uint32_t host[3] = {0, 0, 0};
-  uint64_t knobs = 0;
-  if (const sim_key_blk* k = host_keys()) {
-    for (int i = 0; i < 3; ++i) host[i] = k->keys[i];
-    knobs = static_cast<uint64_t>(k->knob_hi) << 32 | k->knob_lo;
-  }
-  uint32_t out[3] = {host[0], host[1], host[2]};
+// The key words of the host's block as the unit's keys: the host's words with the key remap of
+// the unit model applied.
+static void unit_keys(const uint32_t* host, uint32_t* out) {
+  memcpy(out, host, 3 * sizeof *out);
   uint32_t model = hwm_unit_model();
   if (model == 22 || model == 46) {
     // Sources are tested in the host's words, so no pair sees the result of an earlier one.
@@ -92,12 +87,36 @@ extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
       out[p[1] / 32] |= 1u << (p[1] % 32);
     }
   }
+}
+
+extern "C" bool HWM_pvg_read_keys(uint32_t* keys) {
+  sim_host_rqst(SIM_RQST_READ_KEYS);
+  uint32_t host[3] = {0, 0, 0};
+  uint64_t knobs = 0;
+  if (const sim_key_blk* k = host_keys()) {
+    for (int i = 0; i < 3; ++i) host[i] = k->keys[i];
+    knobs = static_cast<uint64_t>(k->knob_hi) << 32 | k->knob_lo;
+  }
+  uint32_t out[3];
+  unit_keys(host, out);
   if (keys) memcpy(keys, out, sizeof out);
   uint32_t s = tsk_lock();
   knob_step(knobs);
   bool pwrdn = power_key_step((out[0] & PWR_KEY) != 0);
   tsk_unlock(s);
   if (pwrdn) hwm_pwrdn(0);
+  return (out[0] | out[1] | out[2]) != 0;
+}
+
+// The keys as the last read fetched them: no request to the host, which holds a press until it
+// has been read, and no step of the knobs or the power key, which belong to the key scans.
+extern "C" bool HWM_pvg_peek_keys(uint32_t* keys) {
+  uint32_t host[3] = {0, 0, 0};
+  if (const sim_key_blk* k = host_keys())
+    for (int i = 0; i < 3; ++i) host[i] = k->keys[i];
+  uint32_t out[3];
+  unit_keys(host, out);
+  if (keys) memcpy(keys, out, sizeof out);
   return (out[0] | out[1] | out[2]) != 0;
 }
 

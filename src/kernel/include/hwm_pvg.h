@@ -17,6 +17,10 @@ void HWM_run_ended(void);
 // ---- keys and knobs ----
 // True when any key bit is set after remapping; keys (three words) may be null.
 bool HWM_pvg_read_keys(uint32_t* keys);
+// The same keys as the last read fetched them, without reading the host again: for a task that
+// only asks whether a key is held, so that its asking neither takes a press from the key scans
+// nor steps the knobs or the power key.
+bool HWM_pvg_peek_keys(uint32_t* keys);
 // True when any of the host's 96 key bits is set (not remapped); false without a host.
 bool HWM_pvg_key_pressed(void);
 // True when any of the 20 accumulators was non-zero; they are copied to acc (may be null) and cleared.

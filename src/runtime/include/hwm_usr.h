@@ -17,6 +17,8 @@ int32_t hwm_usr_get_rgb(uint32_t index, uint8_t* r, uint8_t* g, uint8_t* b);
 uint32_t hwm_usr_read_palette(uint8_t* out, uint32_t count);
 int32_t hwm_usr_log_err(const void* rec);
 bool hwm_usr_read_keys(uint32_t* keys);
+// The keys as the last key scan read them (HWM_pvg_peek_keys): for asking whether a key is held.
+bool hwm_usr_peek_keys(uint32_t* keys);
 
 // Date of a production record as handed to callers.
 struct hwm_prod_date {

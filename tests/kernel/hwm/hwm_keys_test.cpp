@@ -1,6 +1,7 @@
 // Keys and knobs as the kernel reads them from a host block that the test fills.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "hwm_krnl.h"
@@ -145,6 +146,79 @@ TEST_F(HwmKeys, AReleaseUnderWayWhenTheClockRestartsIsTimedOnTheNewClock) {
   tsk_ms_counter = 100;
   HWM_pvg_read_keys(nullptr);
   EXPECT_EQ(hwm_pwr_key_state(), 2u);
+}
+
+// A task that only asks whether a key is held peeks: it sees the keys of the last read, remapped,
+// without a request to the host (which holds a press until it has been read) and without a step
+// of the knobs or the power key.
+std::atomic<int> g_key_reads{0};
+uint32_t count_key_reads(uint32_t rqst) {
+  if (rqst == 2) ++g_key_reads;
+  return 204;
+}
+
+TEST_F(HwmKeys, APeekSeesTheLastReadsKeysAndNeitherReadsNorStepsAnything) {
+  sim_fake_rqst_set(count_key_reads);
+  g_key_reads = 0;
+  hwm_set_unit_model(22);
+  g_keys->keys[0] = (1u << 20) | 0x80;
+  g_keys->knob_lo = 3;
+  uint32_t k[3] = {};
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(HWM_pvg_peek_keys(k));
+  EXPECT_EQ(k[0], (1u << 11) | 0x80u) << "remapped as a read remaps";
+  EXPECT_EQ(g_key_reads.load(), 0);
+  int8_t acc[20];
+  EXPECT_FALSE(HWM_pvg_read_knobs(acc)) << "a peek turned a knob";
+  EXPECT_EQ(hwm_pwr_key_state(), 0u) << "a peek pressed the power key";
+  EXPECT_TRUE(HWM_pvg_read_keys(nullptr));
+  EXPECT_EQ(g_key_reads.load(), 1);
+  EXPECT_TRUE(HWM_pvg_read_knobs(acc));
+  EXPECT_EQ(hwm_pwr_key_state(), 1u);
+  sim_fake_rqst_set(nullptr);
+}
+
+// Holds of the power key as a pilot gives them, about 1.2 s each with 0.5 s to 10 s between them,
+// the unit switching on and off in turn, the key read by the driven clock: from off, the boot
+// thread's reads every 50 ms see the press (the unit boots: the keys reset, the clock starts again
+// from 0, the key scans read every 40 ms while it is still held); once let go for 100 ms the key
+// is armed, so that the next hold, from on, powers the unit down at its first read.
+TEST_F(HwmKeys, EveryPowerKeyHoldSwitchesTheUnitOnAndOff) {
+  const uint32_t gaps_ms[] = {500, 700, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 10000,
+                              500, 10000, 600, 9000, 800, 7000, 1200, 5000, 2500, 500};
+  constexpr uint32_t HOLD_MS = 1200, SCAN_MS = 40, BOOT_POLL_MS = 50;
+  uint32_t now = 0;
+  bool on = false;
+  TSK_sch_running = 0;
+  for (size_t i = 0; i < sizeof gaps_ms / sizeof gaps_ms[0]; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t step = on ? SCAN_MS : BOOT_POLL_MS;
+    for (uint32_t t = 0; t < gaps_ms[i]; t += step) {
+      tsk_ms_counter = now += step;
+      HWM_pvg_read_keys(nullptr);
+    }
+    if (on) {
+      // The press at the next scan powers down: armed, and the unit running.
+      EXPECT_EQ(hwm_pwr_key_state(), 2u) << "a hold from on would not power down";
+      TSK_sch_running = 0;
+      hwm_keys_reset();   // the power-down's end; its own reads wait for the release
+      on = false;
+      continue;
+    }
+    g_keys->keys[0] = 0x80;
+    tsk_ms_counter = now += BOOT_POLL_MS;
+    HWM_pvg_read_keys(nullptr);
+    EXPECT_EQ(hwm_pwr_key_state(), 1u) << "the boot thread did not see the press";
+    hwm_keys_reset();
+    TSK_sch_running = 1;
+    now = 0;   // the scheduler's clock starts again
+    for (uint32_t t = BOOT_POLL_MS; t < HOLD_MS; t += SCAN_MS) {
+      tsk_ms_counter = now += SCAN_MS;
+      HWM_pvg_read_keys(nullptr);
+    }
+    g_keys->keys[0] = 0;
+    on = true;
+  }
+  TSK_sch_running = 0;
 }
 
 TEST_F(HwmKeys, PowerUpKeyStateIsTheStableReading) {

@@ -1259,6 +1259,8 @@ bool HWM_pvg_read_keys(uint32_t* keys) {
   return st().keys[0] || st().keys[1] || st().keys[2];
 }
 
+bool HWM_pvg_peek_keys(uint32_t* keys) { return HWM_pvg_read_keys(keys); }
+
 bool HWM_pvg_read_knobs(int8_t* acc) {
   bool any = false;
   for (int8_t v : st().knobs) any = any || v != 0;
