@@ -2,9 +2,8 @@
 // display 1 with the demo data card), powered up on the offscreen host. A press and its release
 // given in the same instant, as a quick click or a key typed by a tool gives them, reach the unit
 // as one press: ENT ends the power-up page, and the navigation map's DCLTR softkey, by mouse and
-// by its keyboard key F10, steps the map's declutter level at every press. The power key
-// held about a second and a quarter switches a running unit off and a unit that is off on, at
-// every hold.
+// by its keyboard key F10, steps the map's declutter level at every press. The power key held
+// 1.2 s switches a running unit off and a unit that is off on, at every hold.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -112,7 +111,7 @@ TEST(PressTrainer, AnInstantSoftkeyKeyStepsTheDeclutterLevelAtEveryPress) {
 }
 
 // One instant ENT click ends the power-up page, at each of three power-ups; between them the power
-// key held a second and a quarter switches the running unit off and the unit that is off on.
+// key held 1.2 s switches the running unit off and the unit that is off on.
 TEST(PressTrainer, InstantEntEndsThePowerUpPageAndEveryPowerKeyHoldSwitches) {
   ASSERT_TRUE(std::filesystem::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   map_trainer::set_up_demo_unit();
