@@ -4,9 +4,11 @@
 // and highways, white interstates, city marks and city names; a wider view with the Great Lakes'
 // and the Gulf's water; the class settings that decide which features are fetched and named;
 // and the city names held by the label placement, read back from their tile, none overlapping.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <string>
@@ -149,6 +151,40 @@ TEST_F(MpmMdbDraw, AWideViewShowsTheWaterOfTheLakesAndTheGulf) {
   expect_reference_picture(ORL_OVL_REF, ORL_TEST_OUT, "mdb_basemap_wide", v->dsp_w, v->dsp_h, composed(v));
 }
 
+// The longest straight edge between land (0) and water (13) along a row or a column of the
+// composed picture: a coastline is never straight for long, the edge of a tile's data is.
+uint32_t longest_straight_shore(const std::function<uint8_t(int, int)>& px, int w, int h) {
+  auto shore = [](uint8_t a, uint8_t b) { return (a == 0 && b == 13) || (a == 13 && b == 0); };
+  uint32_t longest = 0;
+  for (int x = 1; x < w; ++x)
+    for (int y = 0, run = 0; y < h; ++y) {
+      run = shore(px(x - 1, y), px(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, static_cast<uint32_t>(run));
+    }
+  for (int y = 1; y < h; ++y)
+    for (int x = 0, run = 0; x < w; ++x) {
+      run = shore(px(x, y - 1), px(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, static_cast<uint32_t>(run));
+    }
+  return longest;
+}
+
+// At the map's largest range (range index 28, 2000 NM) around 39 N 95 W, at 10 km a pixel, the
+// demo basemap reaches every edge of the view: its land, the water of the Gulf of Mexico and the
+// Atlantic, and no straight edge between land and water where its data would end.
+TEST_F(MpmMdbDraw, AtTheLargestRangeTheDemoBasemapReachesEveryEdgeOfTheView) {
+  const uint8_t id = map_view(10000.0f);
+  mpm_view* v = view(id);
+  v->prj.range_idx = MPM_RANGES - 1;
+  draw_and_compose(id);
+  ASSERT_TRUE(v->drawn);
+  const std::vector<uint32_t> n = map_histogram(v);
+  const uint32_t all = 480u * (400u - 62u);
+  EXPECT_GT(n[0], all / 3) << "land";
+  EXPECT_GT(n[13], all / 20) << "water";
+  EXPECT_LT(longest_straight_shore([&](int x, int y) { return at(v, x, y); }, v->dsp_w, v->dsp_h), 40u);
+}
+
 // With the demo airport diagrams in region 25 beside the basemap, the base map stays the map
 // under the aircraft at every detail, and the diagrams' tile joins it in the view's area list:
 // at 50 m and at 8 m a pixel the land is drawn, not the water under the products, and at 8 m
@@ -268,12 +304,13 @@ TEST_F(MpmMdbDraw, TilesOfTheAirportDiagramVolumeDrawOnlyTheirSurfacesAndTheOthe
 }
 
 // The outline of a detailed map tile (tile kind 3) that the view does not draw: the basemap's
-// tile given kind 3 in its record, drawn over a cleared canvas of the wide view as its coverage
-// rectangle in grey 6, with its north and south edges on the rows its bounds project to; none
-// without setting 3067, for a tile of the view's area list, for another kind, for a tile coarser
-// than the view's detail, or below the range its class setting (class 22) gives.
+// tile given kind 3 in its record, drawn over a cleared canvas of a view wide enough to hold the
+// whole tile as its coverage rectangle in grey 6, with its north and south edges on the rows its
+// bounds project to; none without setting 3067, for a tile of the view's area list, for another
+// kind, for a tile coarser than the view's detail, or below the range its class setting (class
+// 22) gives.
 TEST_F(MpmMdbDraw, TheOutlineOfADetailedTileOutsideTheAreaListIsItsCoverageRectangle) {
-  const uint8_t id = map_view(4000.0f);
+  const uint8_t id = map_view(20000.0f);
   mpm_view* v = view(id);
   draw_and_compose(id);
   ASSERT_TRUE(v->drawn);

@@ -19,10 +19,13 @@ import unicodedata
 from shapely.geometry import LineString, MultiLineString, Point, box, shape
 from shapely.ops import linemerge, unary_union
 
-SOUTH, NORTH, WEST, EAST = 29.0, 45.0, -104.0, -84.0
+# The region reaches 32 degrees of latitude and 40 of longitude beyond 37 N 94 W on every side, so
+# that the map's largest range around the demo area still shows land and sea to the window's edges.
+SOUTH, NORTH, WEST, EAST = 5.0, 69.0, -134.0, -54.0
 # Level number, resolution, cell height and width in degrees (highest level first; the top
-# level holds no features).
-LEVELS = [(2, 18, 16.0, 20.0), (1, 20, 8.0, 10.0), (0, 22, 2.0, 2.0)]
+# level holds no features). The cells of the lower levels fall on the same grid as in the first
+# demo region (29 N to 45 N, 104 W to 84 W), so that what the map shows there stays as it was.
+LEVELS = [(2, 18, 64.0, 80.0), (1, 20, 8.0, 10.0), (0, 22, 2.0, 2.0)]
 DESC = "DEMO DATA - NOT FOR NAVIGATION BASEMAP"
 LAND, LAKE, COUNTRY, STATE = 0x4B, 0x3C, 0x1E, 0x1C
 INTERSTATE, US_HWY = 0x01, 0x02
@@ -49,6 +52,10 @@ ROADS = [
                        (-92.2, 38.6)]),
 ]
 MAX_POINTS = 250
+# The first demo region, where every lake is kept; beyond it only lakes of at least LAKE_MIN_AREA
+# square degrees (the Great Lakes and the other large ones), so that the wide ranges stay quick.
+FIRST_REGION = (29.0, 45.0, -104.0, -84.0)
+LAKE_MIN_AREA = 0.5
 
 
 def ogr_geojson(src, layer=None):
@@ -147,7 +154,9 @@ def main():
     npm, gshhs, out = sys.argv[1], sys.argv[2], sys.argv[3]
     region = box(WEST, SOUTH, EAST, NORTH)
     land = [g.intersection(region) for g in ogr_geojson(os.path.join(gshhs, "c", "GSHHS_c_L1.shp"))]
-    lakes = [g.intersection(region) for g in ogr_geojson(os.path.join(gshhs, "l", "GSHHS_l_L2.shp"))]
+    first = box(FIRST_REGION[2], FIRST_REGION[0], FIRST_REGION[3], FIRST_REGION[1])
+    lakes = [g.intersection(region) for g in ogr_geojson(os.path.join(gshhs, "l", "GSHHS_l_L2.shp"))
+             if g.intersects(first) or g.area >= LAKE_MIN_AREA]
     coast = unary_union([g.boundary for g in ogr_geojson(os.path.join(npm, "world-atlas", "land-50m.json"), "land")])
     countries = unary_union([g.boundary for g in ogr_geojson(os.path.join(npm, "world-atlas", "countries-50m.json"),
                                                              "countries")])

@@ -57,7 +57,8 @@ TEST_F(MdbSrchDemo, AreasLinesAndPointsFoundAgreeWithShapely) {
   FILE* f = fdopen(fd, "w");
   std::mt19937 rng(6061);
   std::uniform_real_distribution<double> lat(29.5, 44.5), lon(-103.5, -84.5);
-  const mdb_box whole = ctx.iter.query = mdb_box{units(45), units(-84), units(29), units(-104)};
+  // The query box is the whole tile, so that no feature that shapely finds lies outside it.
+  const mdb_box whole = ctx.iter.query = mdb_box{units(69), units(-54), units(5), units(-134)};
   uint32_t found_areas = 0;
   for (int i = 0; i < PROBES; ++i) {
     const mdb_pnt p{units(lat(rng)), units(lon(rng))};
