@@ -162,13 +162,85 @@ inline bool area_is_ref_but_dash_phase(const capture& c, const std::string& name
 }
 
 // Waits until the area of the screen shows its reviewed reference but for the phase of the dashed
-// lines in the given boxes, at most DRAW_WAIT_MS.
+// lines in the given boxes, at most DRAW_WAIT_MS. A differing area is kept beside the test
+// program (name_got.png), for a person to look at.
 inline void expect_area_but_dash_phase(const std::string& name, const scrn_rect& r,
                                        const std::vector<dash_box>& dashed, capture* c) {
   std::string cmp;
   const bool same = host_test::poll_until(
       [&] { return take_capture(c) && area_is_ref_but_dash_phase(*c, name, r, dashed, &cmp); }, DRAW_WAIT_MS);
   EXPECT_TRUE(same) << name << ": " << cmp;
+  if (same) return;
+  const fs::path screen = fs::path(dir()) / (name + "_screen.bmp");
+  const std::string crop = std::to_string(r.w) + "x" + std::to_string(r.h) + "+" + std::to_string(r.x) + "+" +
+                           std::to_string(r.y);
+  std::string out;
+  if (write_host(screen, c->bytes))
+    host_cmd("convert " + sh_quote(screen.string()) + " -crop " + crop + " +repage -alpha off " +
+                 sh_quote((fs::path(TRAINER_PICTURE_DIR) / (name + "_got.png")).string()),
+             &out);
+}
+
+// The range box in the lower right corner of the page area.
+constexpr scrn_rect RANGE_BOX = {PAGE.x + PAGE.w - 70, PAGE.y + PAGE.h - 28, 70, 28};
+
+// One step of the range knob out (the keypad's minus key): the range box changes. A turn that a
+// busy kernel's key scan missed is made again (at most TURNS turns).
+inline bool range_out(CSimulatorWnd& w, capture* c) {
+  if (!take_capture(c)) return false;
+  const std::vector<uint32_t> before = c->area(RANGE_BOX);
+  auto moved = [&] { return take_capture(c) && c->area(RANGE_BOX) != before; };
+  for (int i = 0; i < TURNS; ++i) {
+    QTest::keyPress(&w, Qt::Key_Minus, Qt::KeypadModifier);
+    host_test::hold_by_kernel_clock(KNOB_HOLD_MS);
+    QTest::keyRelease(&w, Qt::Key_Minus, Qt::KeypadModifier);
+    if (poll_until(moved, PAGE_WAIT_MS)) return true;
+  }
+  return false;
+}
+
+// The base map's land and water as the navigation map draws them, and the colour of the texts
+// that say what the map lacks (NO GPS POSITION).
+constexpr uint32_t MAP_LAND = 0x000000, MAP_WATER = 0x0000FF, MAP_MSG = 0xFFFF00;
+
+// What a map picture shows: its pixels of land, of water and of anything else (features and
+// texts but the message colour) between its top and bottom BOX_ROWS rows (which hold the
+// orientation and range boxes), and its longest straight edge between land and water along a row
+// or a column, with where that edge starts. A coastline is never straight for long; the edge of
+// a map tile's data is.
+constexpr int BOX_ROWS = 30;
+struct map_look {
+  size_t land = 0, water = 0, features = 0;
+  int straight = 0, at_x = 0, at_y = 0;
+  bool along_column = false;
+};
+
+inline map_look look_at_map(const std::vector<uint32_t>& px, const scrn_rect& r) {
+  map_look m;
+  auto pixel = [&](int x, int y) { return px[static_cast<size_t>(y) * r.w + x]; };
+  auto shore = [](uint32_t a, uint32_t b) {
+    return (a == MAP_LAND && b == MAP_WATER) || (a == MAP_WATER && b == MAP_LAND);
+  };
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) {
+      const uint32_t p = pixel(x, y);
+      m.land += p == MAP_LAND;
+      m.water += p == MAP_WATER;
+      const bool inner = y >= BOX_ROWS && y < r.h - BOX_ROWS;
+      m.features += inner && p != MAP_LAND && p != MAP_WATER && p != MAP_MSG;
+    }
+  // Edges between neighbouring columns, run down the rows; then between rows, run along them.
+  for (int x = 1; x < r.w; ++x)
+    for (int y = 0, run = 0; y < r.h; ++y) {
+      run = shore(pixel(x - 1, y), pixel(x, y)) ? run + 1 : 0;
+      if (run > m.straight) m = {m.land, m.water, m.features, run, x, y - run + 1, true};
+    }
+  for (int y = 1; y < r.h; ++y)
+    for (int x = 0, run = 0; x < r.w; ++x) {
+      run = shore(pixel(x, y - 1), pixel(x, y)) ? run + 1 : 0;
+      if (run > m.straight) m = {m.land, m.water, m.features, run, x - run + 1, y, false};
+    }
+  return m;
 }
 
 // The end of a test program's own process once its work is done: it waits for events for ever,

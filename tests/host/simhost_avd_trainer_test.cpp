@@ -38,17 +38,12 @@ namespace {
 
 using host_test::capture;
 using host_test::poll_until;
-using host_test::scrn_rect;
 using host_test::take_capture;
 using map_trainer::DRAW_WAIT_MS;
-using map_trainer::KNOB_HOLD_MS;
 using map_trainer::PAGE;
 using map_trainer::PAGE_WAIT_MS;
-using map_trainer::TURNS;
 
-// The range box in the lower right corner of the page area, and the range knob's steps from
-// 5 NM to 50 NM (range index 18).
-constexpr scrn_rect RANGE_BOX = {PAGE.x + PAGE.w - 70, PAGE.y + PAGE.h - 28, 70, 28};
+// The range knob's steps from 5 NM to 50 NM (range index 18).
 constexpr int STEPS_TO_50NM = 6;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
@@ -110,21 +105,6 @@ void fixture_main() {
 const int32_t FIXTURE_IDS[] = {IOHUB_D_TASK};
 const tsk_desc_type FIXTURE_DESCS[] = {host_test::test_proc_desc(fixture_main, "GPS FIXTURE", 16384, PRIVILEGED)};
 
-// One step of the range knob out (the keypad's minus key): the range box changes. A turn that a
-// busy kernel's key scan missed is made again (at most TURNS turns).
-bool range_out(CSimulatorWnd& w, capture* c) {
-  if (!take_capture(c)) return false;
-  const std::vector<uint32_t> before = c->area(RANGE_BOX);
-  auto moved = [&] { return take_capture(c) && c->area(RANGE_BOX) != before; };
-  for (int i = 0; i < TURNS; ++i) {
-    QTest::keyPress(&w, Qt::Key_Minus, Qt::KeypadModifier);
-    host_test::hold_by_kernel_clock(KNOB_HOLD_MS);
-    QTest::keyRelease(&w, Qt::Key_Minus, Qt::KeypadModifier);
-    if (poll_until(moved, PAGE_WAIT_MS)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -144,7 +124,7 @@ TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
     ASSERT_TRUE(poll_until([] { return g_fixed.load(); }, PAGE_WAIT_MS)) << "no position fix";
     capture c;
     map_trainer::expect_area_but_dash_phase("avd_nav_map_r12", PAGE, {RUNWAY_R12}, &c);
-    for (int i = 0; i < STEPS_TO_50NM; ++i) ASSERT_TRUE(range_out(w, &c)) << "the range knob did not step, step " << i;
+    for (int i = 0; i < STEPS_TO_50NM; ++i) ASSERT_TRUE(map_trainer::range_out(w, &c)) << "the range knob did not step, step " << i;
     map_trainer::expect_area_but_dash_phase("avd_nav_map_r18", PAGE, {HATCH_R18}, &c);
     // In motion with the track vector on; the page opens its view again with the settings stored
     // when the inner knob leaves it and comes back.

@@ -7,8 +7,10 @@
 // radar, a lightning sensor or a data-link receiver, the pages show their empty forms. Each page
 // is captured from the kernel's screen capture and compared with its reviewed reference picture
 // (ImageMagick, no pixel differing): its title in the status box, its page area and its softkeys. The first
-// softkey, ENGINE, opens the ENGINE page over the whole window and brings the map back. The unit
-// stays quiet meanwhile: no fault line, no record for the error log.
+// softkey, ENGINE, opens the ENGINE page over the whole window and brings the map back. The range
+// knob steps the navigation map out to its largest range, each step showing the basemap's land,
+// sea and features to the window's edges. The unit stays quiet meanwhile: no fault line, no
+// record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -112,5 +114,50 @@ TEST(MapTrainer, TheEngineKeyOpensTheEnginePageAndItsEngineKeyBringsTheMapBack) 
     EXPECT_TRUE(host_test::press_until(
         w, SKEY_1_BIT, [&] { return take_capture(&c) && c.area(TITLE) == map_title; }, TURNS, PAGE_WAIT_MS, SKEY_HOLD_MS))
         << "the navigation map did not come back";
+  });
+}
+
+// The range knob from the default 5 NM out to the largest range, 2000 NM (range index 28), step
+// by step: once the range box shows the step and the picture has settled, the map window shows
+// the basemap's land and its features at every step, never one field of water, and no straight
+// edge between land and water where the basemap's data would end (a coastline is never straight
+// for SHORE_STRAIGHT_MAX pixels along a row or a column); at the two largest ranges, whose views
+// reach the Gulf of Mexico and the Atlantic, the basemap's sea as well. A map task slowed down by
+// a loaded machine is given DRAW_WAIT_MS to show it.
+constexpr int STEPS_TO_LARGEST = 28 - 12, SHORE_STRAIGHT_MAX = 60;
+constexpr size_t FEATURES_MIN = 50;
+TEST(MapTrainer, EveryRangeOutToTheLargestShowsTheBasemapsLandAndSea) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    expect_page("nav_map", &c);
+    const size_t all = static_cast<size_t>(map_trainer::PAGE.w) * map_trainer::PAGE.h;
+    for (int i = 1; i <= STEPS_TO_LARGEST; ++i) {
+      SCOPED_TRACE("range index " + std::to_string(12 + i));
+      ASSERT_TRUE(map_trainer::range_out(w, &c)) << "the range knob did not step";
+      const bool wide = i > STEPS_TO_LARGEST - 2;
+      auto shows_the_basemap = [&](const map_trainer::map_look& m) {
+        return m.land > all / 5 && m.features >= FEATURES_MIN && (!wide || m.water > all / 50) &&
+               m.straight < SHORE_STRAIGHT_MAX;
+      };
+      map_trainer::map_look m =
+          map_trainer::look_at_map(host_test::settled_area(&c, map_trainer::PAGE), map_trainer::PAGE);
+      if (!shows_the_basemap(m))
+        poll_until([&] {
+          if (!take_capture(&c)) return false;
+          m = map_trainer::look_at_map(c.area(map_trainer::PAGE), map_trainer::PAGE);
+          return shows_the_basemap(m);
+        }, DRAW_WAIT_MS);
+      EXPECT_GT(m.land, all / 5) << "land";
+      EXPECT_GE(m.features, FEATURES_MIN) << "features";
+      if (wide) {
+        EXPECT_GT(m.water, all / 50) << "sea";
+      }
+      EXPECT_LT(m.straight, SHORE_STRAIGHT_MAX)
+          << "a straight edge of water along a " << (m.along_column ? "column" : "row") << " from " << m.at_x << ","
+          << m.at_y << " (in the map window)";
+      if (::testing::Test::HasFailure())
+        host_test::write_host(std::string(TRAINER_PICTURE_DIR) + "/nav_map_range_" + std::to_string(12 + i) + "_screen.bmp",
+                              c.bytes);
+    }
   });
 }
