@@ -229,16 +229,23 @@ inline map_look look_at_map(const std::vector<uint32_t>& px, const scrn_rect& r)
       const bool inner = y >= BOX_ROWS && y < r.h - BOX_ROWS;
       m.features += inner && p != MAP_LAND && p != MAP_WATER && p != MAP_MSG;
     }
+  auto keep_longest = [&m](int run, int x, int y, bool along_column) {
+    if (run <= m.straight) return;
+    m.straight = run;
+    m.at_x = x;
+    m.at_y = y;
+    m.along_column = along_column;
+  };
   // Edges between neighbouring columns, run down the rows; then between rows, run along them.
   for (int x = 1; x < r.w; ++x)
     for (int y = 0, run = 0; y < r.h; ++y) {
       run = shore(pixel(x - 1, y), pixel(x, y)) ? run + 1 : 0;
-      if (run > m.straight) m = {m.land, m.water, m.features, run, x, y - run + 1, true};
+      keep_longest(run, x, y - run + 1, true);
     }
   for (int y = 1; y < r.h; ++y)
     for (int x = 0, run = 0; x < r.w; ++x) {
       run = shore(pixel(x, y - 1), pixel(x, y)) ? run + 1 : 0;
-      if (run > m.straight) m = {m.land, m.water, m.features, run, x - run + 1, y, false};
+      keep_longest(run, x - run + 1, y, false);
     }
   return m;
 }
