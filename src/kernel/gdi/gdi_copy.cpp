@@ -168,6 +168,40 @@ extern "C" int32_t gdi_pvg_copy_buffers(void) {
 
 // ---- composition ----
 
+enum : uint32_t { GIVEN_UP_COLOUR = 0xFF000000u };
+enum : int32_t { GIVEN_UP_MAX = 4 * GDI_AREA_MAX };
+
+// The screen rectangles that proc's last composition showed and this one (rgn) does not, and that
+// lie in the area of no other process with a window, cleared to black: a rectangle handed to a
+// process that draws nothing shows nothing of the picture it held. True when something was
+// cleared; rgn is remembered for the next composition.
+static bool clear_given_up(uint32_t proc, const gdi_scrn_rect* rgn, int32_t n) {
+  gdi_pvg_wdw_set& set = gdi_wdw_sets[proc];
+  gdi_scrn_rect lost[GIVEN_UP_MAX];
+  int32_t m = set.shown_cnt;
+  memcpy(lost, set.shown, sizeof(gdi_scrn_rect) * static_cast<size_t>(m));
+  m = gdi_scrn_rect_sub(lost, m, GIVEN_UP_MAX, rgn, n);
+  for (uint32_t p = 0; p < static_cast<uint32_t>(GDI_SET_CNT) && m > 0; ++p) {
+    if (p == proc || !gdi_wdw_of(p, gdi_wdw_sets[p].active)) continue;
+    gdi_scrn_rect other[GDI_AREA_MAX];
+    m = gdi_scrn_rect_sub(lost, m, GIVEN_UP_MAX, other, gdi_scrn_area_get(p, other, GDI_AREA_MAX));
+  }
+  set.shown_cnt = n < GDI_AREA_MAX ? n : GDI_AREA_MAX;
+  memcpy(set.shown, rgn, sizeof(gdi_scrn_rect) * static_cast<size_t>(set.shown_cnt));
+  bool cleared = false;
+  gdi_dev_guard g;
+  gfx_surface* bb = nullptr;
+  for (int32_t i = 0; i < m; ++i) {
+    const gdi_scrn_rect& r = lost[i];
+    if (r.w <= 0 || r.h <= 0) continue;
+    if (!bb && (!gdi_dev.dev || gdi_dev.dev->get_back_buffer(&bb) != GFX_OK)) return cleared;
+    const gfx_rect rc = {r.x + GDI_SCR_X, r.y + GDI_SCR_Y, r.x + r.w + GDI_SCR_X, r.y + r.h + GDI_SCR_Y};
+    cleared |= gdi_dev.dev->color_fill(bb, &rc, GIVEN_UP_COLOUR) == GFX_OK;
+  }
+  if (bb) bb->release();
+  return cleared;
+}
+
 static void compose(uint32_t proc) {
   gdi_scrn_rect rgn[GDI_AREA_MAX];
   int32_t n = gdi_scrn_area_get(proc, rgn, GDI_AREA_MAX);
@@ -180,6 +214,7 @@ static void compose(uint32_t proc) {
     gdi_pvg_copy_rec c = {rgn[i].x, rgn[i].y, rgn[i].h, 0, rgn[i].src_x, rgn[i].src_y, rgn[i].w};
     changed |= copy_rect(on, act, c);
   }
+  changed |= clear_given_up(proc, rgn, n);
   // A frame that shows nothing new is not presented again.
   if (changed)
     gdi_paint_rqst();

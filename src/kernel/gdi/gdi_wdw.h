@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gdi_krnl.h"
+#include "gdi_scrn_area.h"
 #include "tsk_types.h"
 #include "gdi_state.h"
 #include "plat_gfx.h"
@@ -46,6 +47,8 @@ struct gdi_pvg_wdw_set {
   int32_t cnt;                   // 0..8
   int32_t active;                // source of composition and of copies between processes
   int32_t current;               // target of every drawing call
+  gdi_scrn_rect shown[GDI_AREA_MAX];   // the screen rectangles its last composition showed
+  int32_t shown_cnt;
 };
 
 // Window sets, pool and manager state (kernel-wide; touched under the drawing lock).

@@ -276,3 +276,44 @@ TEST_F(GdiWinTest, CompositionKeepsTheWindowPlaceOfEachArea) {
   EXPECT_EQ(back_px(121 + 150, 40 + 56), 0u) << "left of the area";
   EXPECT_EQ(back_px(121 + 151, 40 + 55), 0u) << "above the area";
 }
+
+// The full engine page of a multi-function display (system variable 59 set) gives process 2 the
+// whole page area, the engine strip's included; when it closes the strip goes back to the engine
+// strip's process 4. Without a window of its own there, what the page drew is cleared at process
+// 2's next composition; a process 4 with a window keeps the rectangle to draw over.
+TEST_F(GdiWinTest, AScreenAreaGivenUpIsClearedUnlessAProcessWithAWindowTakesIt) {
+  for (const bool strip_has_window : {false, true}) {
+    SCOPED_TRACE(strip_has_window ? "the strip's process has a window" : "no window for the strip");
+    gdi_wdw_destroy_all();
+    gdi_wdw_reset_sets();
+    uint32_t mfd1 = 4;
+    SYS_pvg_var_ctrl(SYS_VAR_SET_THIS_LRU, &mfd1);
+    set_state(SYS_STNDRD_STATE);
+    make_onscreen();
+    alloc({2, 4});
+    if (strip_has_window) {
+      as(4);
+      ASSERT_EQ(make(152, 686), 0);
+    }
+    as(2);
+    ASSERT_EQ(make(1024, 768), 0);
+    uint8_t full = 1;
+    SYS_pvg_var_ctrl(59, &full);
+    put(0, 0, 200, 10, coord_block(200, 10));
+    gdi_pvg_update_display_wdw();
+    ASSERT_EQ(back_px(121 + 5, 40 + 56 + 5), coord(5, 5)) << "the full page shows over the strip";
+    full = 0;
+    SYS_pvg_var_ctrl(59, &full);
+    put(0, 0, 200, 10, coord_block(200, 10));
+    const int paints = paints_;
+    gdi_pvg_update_display_wdw();
+    EXPECT_EQ(back_px(121 + 160, 40 + 56 + 5), coord(160, 5)) << "the page area still shows";
+    if (strip_has_window) {
+      EXPECT_EQ(back_px(121 + 5, 40 + 56 + 5), coord(5, 5)) << "kept for the strip's process";
+    } else {
+      EXPECT_EQ(back_px(121 + 5, 40 + 56 + 5), 0u) << "the strip given up still shows the page";
+      EXPECT_EQ(back_px(121 + 150, 40 + 56 + 9), 0u);
+      EXPECT_EQ(paints_, paints + 1) << "the cleared strip is presented";
+    }
+  }
+}
