@@ -14,6 +14,7 @@
 #include "cdp_gauge_zone.h"
 #include "cdp_mngr_intf.h"
 #include "cdp_mem.h"
+#include "cdp_skey.h"
 #include "fil_usr_stubs.h"
 #include "gdi_usr.h"
 #include "iohub_cdu_unit_intf.h"
@@ -446,6 +447,7 @@ extern "C" void cdp_main_dspch_msg(cdp_ctx* ctx) {
       ctx->redraw = 1;
       break;
     case CDP_OP_UNCOVERED:
+      cdp_skey_show_again(ctx);
       if (ctx->dspch_state == CDP_DSPCH_DELIVER) cdp_main_send_op(ctx, ctx->cur, CDP_OP_DRAW);
       break;
     case CDP_OP_UPDATE:

@@ -182,6 +182,12 @@ extern "C" void cdp_skey_reset_menu(cdp_ctx* ctx) {
   ctx->top->skey_menu_lvl = ctx->top->skey_std_cnt ? 0 : CDP_SKEY_LVL_OWN;
 }
 
+extern "C" void cdp_skey_show_again(cdp_ctx* ctx) {
+  cdp_page_inst* p = ctx->cur;
+  if (!p || !on_top(ctx) || !p->skey_rows) return;
+  fill_slots(p, p->skey_menu_lvl);
+}
+
 extern "C" void cdp_skey_find_hl(cdp_ctx* ctx, uint8_t start) {
   cdp_page_inst* p = ctx->cur;
   if (!p) return;

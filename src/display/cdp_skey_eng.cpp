@@ -86,8 +86,17 @@ cdp_page_hndlr row_hndlr(const act& a, int32_t row) { return a.pages && a.pages-
 cdp_page_hndlr page_titled(const act& a, const char* title) {
   return a.pages && a.pages->titled ? a.pages->titled(title) : nullptr;
 }
+// The level the pressed key was shown on, 0xFF when the message is no key press.
+uint8_t pressed_level(const cdp_ctx* ctx) {
+  return ctx->msg && ctx->msg->op == CDP_OP_SKEY_PRESS ? ctx->msg->data[4] : uint8_t{0xFF};
+}
+// The page opened brings its own menu: the opener's bar goes back to the level its key was
+// pressed on, so that it shows its own keys again once the page closes.
 void open(const act& a, cdp_page_hndlr h) {
-  if (a.pages && h) cdp_main_goto_page(a.ctx, -7, h, 0);
+  if (!a.pages || !h) return;
+  const uint8_t level = pressed_level(a.ctx);
+  if (level != 0xFF) cdp_skey_set_menu(a.ctx, level);
+  cdp_main_goto_page(a.ctx, -7, h, 0);
 }
 void back(const act& a) {
   if (a.pages) cdp_main_goto_page(a.ctx, -8, nullptr, 0);

@@ -111,6 +111,9 @@ void cdp_skey_set_sel(cdp_ctx* ctx, uint8_t row, uint8_t on);
 void cdp_skey_toggle(cdp_ctx* ctx, uint8_t row);
 void cdp_skey_hide_row(cdp_ctx* ctx, uint8_t row);
 void cdp_skey_reset_menu(cdp_ctx* ctx);
+// The current page on top again (a page above it closed): its slots from its own level, and the
+// bar sent again after the message, so that the bar no longer shows the keys of the closed page.
+void cdp_skey_show_again(cdp_ctx* ctx);
 // Sends the top page's bar to the softkey application; nothing without a top page. False when
 // the application's queue did not take it (its share of the queue for this sender is full).
 bool cdp_skey_send_bar(cdp_ctx* ctx);
