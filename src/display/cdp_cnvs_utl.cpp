@@ -4,6 +4,8 @@
 // be seen at all and which page covers everything below it.
 #include "cdp_cnvs_utl.h"
 
+#include <cstring>
+
 #include "cdp_mem.h"
 #include "gdi_usr.h"
 #include "utl_rpt.h"
@@ -48,7 +50,10 @@ extern "C" void cdp_cnvs_utl_set_page_wnd(cdp_ctx* ctx, int16_t x, int16_t y, in
       p->window = ctx->cmp_wnd;
       break;
     default:
+      // The pool hands back the memory of pages closed before: the bitmap starts cleared, so
+      // that what the page does not draw shows nothing of theirs.
       p->bitmap = static_cast<uint8_t*>(cdp_mem_alloc_bm(ctx, w, h));
+      if (p->bitmap) memset(p->bitmap, 0, cdp_mem_bm_size(w, h));
       p->window = ctx->windowed && ctx->cmp_wnd != -1 ? new_window(w, h, CDP_WND_ID_OWN_BM) : -1;
       break;
   }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "cdp_test_ctx.h"
@@ -82,6 +84,21 @@ TEST_F(Surfaces, AnOwnBitmapComesFromThePoolAndAWindowOnlyWhenComposing) {
   EXPECT_EQ(w.kind, 1);
   EXPECT_EQ(w.w, 300);
   EXPECT_EQ(w.h, 40);
+}
+
+// The pool hands a page the memory of pages closed before it: its own bitmap starts cleared, so
+// that what the page does not draw shows nothing of theirs.
+TEST_F(Surfaces, AnOwnBitmapStartsClearedOverTheMemoryOfAClosedPage) {
+  test_ctx t;
+  cdp_page_inst* p = push(t);
+  uint8_t* free_before = cdp_mem_next_free();
+  const uint32_t bytes = cdp_mem_bm_size(300, 40);
+  memset(cdp_mem_alloc(t.ctx, bytes), 0xA5, bytes);   // a closed popup's picture
+  cdp_mem_free_to(free_before);
+  cdp_cnvs_utl_set_page_wnd(t.ctx, 10, 20, 300, 40, CDP_WND_OWN_BM);
+  ASSERT_EQ(p->bitmap, free_before);
+  const uint8_t* bm = static_cast<const uint8_t*>(p->bitmap);
+  EXPECT_EQ(std::count(bm, bm + bytes, 0), static_cast<std::ptrdiff_t>(bytes));
 }
 
 TEST_F(Surfaces, WindowModesTakeTheTasksWindowsOrAWindowOfTheirOwn) {
