@@ -108,19 +108,32 @@ struct dash_box {
   std::vector<uint32_t> colours;
 };
 
-// Whether the area of the capture shows its reviewed reference but for the phase of the dashed
-// lines inside the given boxes. The map draws its dashes and hatches on from where its last drawing
+// Whether the area of the capture shows its reviewed reference (or, below, the pixels it had
+// before) but for the phase of the dashed lines inside the given boxes. The map draws its dashes and hatches on from where its last drawing
 // left them, so a view drawn again after other drawings may show them shifted along their lines:
 // inside a box a pixel may differ only where both pictures have one of that box's colours, and
 // each of those colours but the first (the ground) keeps at least DASH_KEPT_PCT of its reference's
 // pixels in the box, so that a line left out is still seen. Every other pixel must be the same.
 // *out says where a picture differs.
+inline bool area_is_but_dash_phase(const capture& c, const std::vector<uint32_t>& ref, const scrn_rect& r,
+                                   const std::vector<dash_box>& dashed, std::string* out);
 inline bool area_is_ref_but_dash_phase(const capture& c, const std::string& name, const scrn_rect& r,
                                        const std::vector<dash_box>& dashed, std::string* out) {
-  const std::vector<uint32_t> ref = ref_pixels(name), got = c.area(r);
-  if (ref.size() != got.size()) {
+  const std::vector<uint32_t> ref = ref_pixels(name);
+  if (ref.size() != static_cast<size_t>(r.w) * r.h) {
     *out = "the reference " + name + " has " + std::to_string(ref.size()) + " pixels, the area " +
-           std::to_string(got.size());
+           std::to_string(static_cast<size_t>(r.w) * r.h);
+    return false;
+  }
+  return area_is_but_dash_phase(c, ref, r, dashed, out);
+}
+
+// The same against pixels the area had before (row by row from its top).
+inline bool area_is_but_dash_phase(const capture& c, const std::vector<uint32_t>& ref, const scrn_rect& r,
+                                   const std::vector<dash_box>& dashed, std::string* out) {
+  const std::vector<uint32_t> got = c.area(r);
+  if (ref.size() != got.size()) {
+    *out = "the area had " + std::to_string(ref.size()) + " pixels, has " + std::to_string(got.size());
     return false;
   }
   auto dash_shift = [&](int x, int y, uint32_t a, uint32_t b) {

@@ -7,14 +7,18 @@
 // radar, a lightning sensor or a data-link receiver, the pages show their empty forms. Each page
 // is captured from the kernel's screen capture and compared with its reviewed reference picture
 // (ImageMagick, no pixel differing): its title in the status box, its page area and its softkeys. The first
-// softkey, ENGINE, opens the ENGINE page over the whole window and brings the map back. The range
-// knob steps the navigation map out to its largest range, each step showing the basemap's land,
-// sea and features to the window's edges. The unit stays quiet meanwhile: no fault line, no
-// record for the error log.
+// softkey, ENGINE, opens the ENGINE page over the whole window and brings the map back; the map
+// is then as it was, its softkeys too, and so after CHKLIST and back. The small popups draw only
+// themselves, and the map is whole on the first screen without them. The range knob steps the
+// navigation map out to its largest range, each step showing the basemap's land, sea and features
+// to the window's edges. The unit stays quiet meanwhile: no fault line, no record for the error
+// log.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,7 @@ using host_test::capture;
 using host_test::poll_until;
 using host_test::scrn_rect;
 using host_test::take_capture;
+namespace fs = std::filesystem;
 
 const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
@@ -48,12 +53,33 @@ using map_trainer::step;
 using map_trainer::TITLE;
 using map_trainer::TURNS;
 
-// The eleventh softkey of the bar (SHW CHRT on the navigation map).
-constexpr uint32_t SKEY_11_BIT = 18;
+// The eleventh and twelfth softkeys of the bar (SHW CHRT and CHKLIST on the navigation map).
+constexpr uint32_t SKEY_11_BIT = 18, SKEY_12_BIT = 26;
+// The bezel keys MENU, DIRECT-TO, ENT and CLR.
+constexpr uint32_t MENU_BIT = 37, DRCT_BIT = 51, ENT_BIT = 53, CLR_BIT = 36;
+// The navigation map's PAGE MENU popup (three items), and a small popup of a title row over the
+// middle of the page window (DIRECT TO without a waypoint, MAP SETUP).
+constexpr scrn_rect NAV_MENU = {364, 227, 296, 88}, SMALL_POP = {364, 379, 296, 40};
+// The demo airport's runway under the navigation map's centre, in the page window's coordinates:
+// its dashes may show in another phase when the map is drawn again.
+const map_trainer::dash_box RUNWAY = {{564, 236, 40, 215}, {0x000000, 0xFFFFFF, 0xFFFF00}};
 
 // The group's pages in the order of the inner knob, as the demo unit shows them.
 const char* const MAP_PAGES[] = {"nav_map", "map_trfc", "map_wx_rdr", "map_strm", "map_dl_wx", "map_terr"};
 constexpr int MAP_PAGE_CNT = sizeof MAP_PAGES / sizeof MAP_PAGES[0];
+
+// Where the capture's area first differs from the pixels it had, as text; empty when it does not.
+std::string first_difference(const capture& c, const scrn_rect& r, const std::vector<uint32_t>& had) {
+  const std::vector<uint32_t> now = c.area(r);
+  for (size_t i = 0; i < now.size() && i < had.size(); ++i) {
+    if (now[i] == had[i]) continue;
+    char at[96];
+    std::snprintf(at, sizeof at, "pixel %d,%d is %06X, was %06X; ", r.x + static_cast<int>(i % r.w),
+                  r.y + static_cast<int>(i / r.w), now[i], had[i]);
+    return at;
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -158,6 +184,99 @@ TEST(MapTrainer, EveryRangeOutToTheLargestShowsTheBasemapsLandAndSea) {
       if (::testing::Test::HasFailure())
         host_test::write_host(std::string(TRAINER_PICTURE_DIR) + "/nav_map_range_" + std::to_string(12 + i) + "_screen.bmp",
                               c.bytes);
+    }
+  });
+}
+
+// ENGINE and ENGINE again, and CHKLIST and CHKLIST again, leave the navigation map as it was
+// before: the whole page window (the engine page's strip at its left included, where the map
+// draws nothing) and its softkeys ENGINE, MAP, DCLTR, SHW CHRT and CHKLIST.
+TEST(MapTrainer, TheEngineAndChecklistPagesLeaveTheMapAsItWasWhenTheyClose) {
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    expect_page("nav_map", &c);
+    const std::vector<uint32_t> map_title = c.area(TITLE), map_wnd = host_test::settled_area(&c, MFD_WND),
+                                map_bar = c.area(BAR);
+    auto map_title_shown = [&] { return take_capture(&c) && c.area(TITLE) == map_title; };
+    std::string cmp;
+    auto map_as_before = [&] {
+      return take_capture(&c) && map_trainer::area_is_but_dash_phase(c, map_wnd, MFD_WND, {RUNWAY}, &cmp) &&
+             c.area(BAR) == map_bar;
+    };
+    for (const uint32_t bit : {SKEY_1_BIT, SKEY_12_BIT}) {
+      SCOPED_TRACE(bit == SKEY_1_BIT ? "ENGINE" : "CHKLIST");
+      // The page opened covers the map's window; its first softkey draws in the bar. A press a
+      // busy kernel missed is made again.
+      ASSERT_TRUE(host_test::press_until(
+          w, bit, [&] { return take_capture(&c) && c.area(MFD_WND) != map_wnd; }, TURNS, PAGE_WAIT_MS, SKEY_HOLD_MS))
+          << "the softkey did not open its page";
+      ASSERT_TRUE(host_test::kernel_time_passes(2 * map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+      ASSERT_TRUE(host_test::press_until(w, bit, map_title_shown, TURNS, PAGE_WAIT_MS, SKEY_HOLD_MS))
+          << "the navigation map did not come back";
+      EXPECT_TRUE(poll_until(map_as_before, DRAW_WAIT_MS))
+          << "the map page is not as it was: " << cmp << "; " << first_difference(c, BAR, map_bar);
+      if (HasFailure()) {
+        host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / "map_after_page_screen.bmp", c.bytes);
+        return;
+      }
+    }
+  });
+}
+
+// The small popups over the navigation map, DIRECT TO (without a waypoint to offer) and MAP
+// SETUP, each opened after PAGE MENU has been shown and closed: each shows its reviewed picture,
+// with nothing in it of the page menu drawn before in the same memory, and the first screen
+// without the popup shows the map page whole, as it was before the popup.
+TEST(MapTrainer, ThePopupsDrawOnlyThemselvesAndTheMapIsWholeWhenTheyClose) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    expect_page("nav_map", &c);
+    const std::vector<uint32_t> map_wnd = host_test::settled_area(&c, MFD_WND), no_menu = c.area(NAV_MENU),
+                                no_pop = c.area(SMALL_POP);
+    std::string cmp;
+    auto map_whole = [&] { return map_trainer::area_is_but_dash_phase(c, map_wnd, MFD_WND, {RUNWAY}, &cmp); };
+    auto menu_shown = [&] { return take_capture(&c) && c.area(NAV_MENU) != no_menu; };
+    auto pop_shown = [&] { return take_capture(&c) && c.area(SMALL_POP) != no_pop; };
+    auto open_menu = [&] {
+      ASSERT_TRUE(host_test::press_until(w, MENU_BIT, menu_shown, TURNS, PAGE_WAIT_MS)) << "PAGE MENU did not show";
+      ASSERT_TRUE(host_test::kernel_time_passes(map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+    };
+    const struct {
+      const char* name;
+      bool from_menu;   // the popup is PAGE MENU's first item, chosen with ENT; else DIRECT-TO opens it
+    } pops[] = {{"nav_map_dto_pop", false}, {"nav_map_setup_pop", true}};
+    for (const auto& pop : pops) {
+      SCOPED_TRACE(pop.name);
+      // PAGE MENU first, with its highlight bar, closed by CLR.
+      open_menu();
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(host_test::press_until(w, CLR_BIT, [&] { return take_capture(&c) && c.area(NAV_MENU) == no_menu; },
+                                         TURNS, PAGE_WAIT_MS))
+          << "PAGE MENU did not close";
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && map_whole(); }, DRAW_WAIT_MS))
+          << "the map page is not whole once PAGE MENU has gone: " << cmp;
+      ASSERT_TRUE(host_test::kernel_time_passes(map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+      if (pop.from_menu) {
+        open_menu();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(host_test::press_until(w, ENT_BIT, pop_shown, TURNS, PAGE_WAIT_MS)) << "the popup did not show";
+      } else {
+        ASSERT_TRUE(host_test::press_until(w, DRCT_BIT, pop_shown, TURNS, PAGE_WAIT_MS)) << "the popup did not show";
+      }
+      map_trainer::expect_area(pop.name, SMALL_POP, &c);
+      ASSERT_TRUE(host_test::kernel_time_passes(map_trainer::PAGE_UPDATE_MS, PAGE_WAIT_MS));
+      ASSERT_TRUE(take_capture(&c));
+      const std::vector<uint32_t> pop_area = c.area(SMALL_POP);
+      // The first capture in which the popup has gone shows the map page whole.
+      ASSERT_TRUE(host_test::press_until(w, CLR_BIT, [&] { return take_capture(&c) && c.area(SMALL_POP) != pop_area; },
+                                         TURNS, PAGE_WAIT_MS))
+          << "the popup did not close";
+      EXPECT_TRUE(map_whole()) << "the map page is not whole once the popup has gone: " << cmp;
+      if (HasFailure()) {
+        host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / (std::string(pop.name) + "_closed_screen.bmp"), c.bytes);
+        return;
+      }
     }
   });
 }
