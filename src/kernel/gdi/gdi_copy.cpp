@@ -175,13 +175,19 @@ enum : int32_t { GIVEN_UP_MAX = 4 * GDI_AREA_MAX };
 // lie in the area of no other process with a window, cleared to black: a rectangle handed to a
 // process that draws nothing shows nothing of the picture it held. True when something was
 // cleared; rgn is remembered for the next composition.
+static bool any_area(const gdi_scrn_rect* r, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if (r[i].w > 0 && r[i].h > 0) return true;
+  return false;
+}
+
 static bool clear_given_up(uint32_t proc, const gdi_scrn_rect* rgn, int32_t n) {
   gdi_pvg_wdw_set& set = gdi_wdw_sets[proc];
   gdi_scrn_rect lost[GIVEN_UP_MAX];
   int32_t m = set.shown_cnt;
   memcpy(lost, set.shown, sizeof(gdi_scrn_rect) * static_cast<size_t>(m));
   m = gdi_scrn_rect_sub(lost, m, GIVEN_UP_MAX, rgn, n);
-  for (uint32_t p = 0; p < static_cast<uint32_t>(GDI_SET_CNT) && m > 0; ++p) {
+  for (uint32_t p = 0; p < static_cast<uint32_t>(GDI_SET_CNT) && any_area(lost, m); ++p) {
     if (p == proc || !gdi_wdw_of(p, gdi_wdw_sets[p].active)) continue;
     gdi_scrn_rect other[GDI_AREA_MAX];
     m = gdi_scrn_rect_sub(lost, m, GIVEN_UP_MAX, other, gdi_scrn_area_get(p, other, GDI_AREA_MAX));
