@@ -155,6 +155,24 @@ TEST_F(Skey, SettersChangeOnlyTheTopPageAndMarkTheBarOnChange) {
   EXPECT_EQ(cdp_skey_get_label(ctx, 200), -1);
 }
 
+// A page under another keeps the slots of the level it showed; on top again (the page above it
+// closed) its slots come from its own level and its bar is to be sent again.
+TEST_F(Skey, APageOnTopAgainShowsTheSlotsOfItsOwnLevel) {
+  cdp_page_inst* above = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
+  *above = cdp_page_tmplt;
+  ctx->top = above;
+  cdp_skey_set_menu(ctx, 14);
+  page->skey_dirty = 0;
+  cdp_skey_show_again(ctx);
+  EXPECT_EQ(slot(0)->label, 100) << "not on top: the slots stay";
+  EXPECT_EQ(page->skey_dirty, 0);
+  ctx->top = page;
+  cdp_skey_show_again(ctx);
+  EXPECT_EQ(slot(0)->label, 107);
+  EXPECT_EQ(slot(1), nullptr);
+  EXPECT_EQ(page->skey_dirty, 1);
+}
+
 TEST_F(Skey, HideRowRefillsLevelZero) {
   cdp_page_inst* p2 = static_cast<cdp_page_inst*>(cdp_mem_alloc(ctx, sizeof(cdp_page_inst)));
   *p2 = cdp_page_tmplt;
