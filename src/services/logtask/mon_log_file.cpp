@@ -1,5 +1,7 @@
 // The maintenance log as a text file on the data card: a line per section and a line per
-// record, oldest first, with tab-separated date, time, kind and values, ended by CR LF.
+// record, oldest first, with tab-separated date, time, kind and values, ended by CR LF. A save
+// writes a work file beside the log, brings it to the card and only then renames it over the
+// log, so that a power loss during a save leaves the last completed log whole.
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@ namespace {
 const char SRC[] = "mon_log_file.c";
 enum : uint32_t {
   LINE_WRITE = 412,
+  LINE_RENAME = 413,
   OPEN_FLAGS = 14,   // read, write, create
   OPEN_MODE = 1809,
   VAL_CHARS = 19,
@@ -80,8 +83,11 @@ std::string record_line(const uint8_t* rec) {
 
 }  // namespace
 
-extern "C" int32_t mon_log_save_to_card(const mon_log_store* st) {
-  const int32_t h = FIL_vfs_open(MON_LOG_FILE_PATH, OPEN_FLAGS, OPEN_MODE);
+namespace {
+
+// Writes the whole log into the file at path (its older bytes cut away); 0 or the first error.
+int32_t write_log_file(const mon_log_store* st, const char* path) {
+  const int32_t h = FIL_vfs_open(path, OPEN_FLAGS, OPEN_MODE);
   if (h < 0) return static_cast<int32_t>(MON_LOG_FILE_OPEN_FAILED);
   int32_t err = 0;
   uint64_t written = 0;
@@ -127,4 +133,21 @@ extern "C" int32_t mon_log_save_to_card(const mon_log_store* st) {
   }
   const int32_t c = FIL_vfs_close(h);
   return err < 0 ? err : c;
+}
+
+}  // namespace
+
+extern "C" int32_t mon_log_save_to_card(const mon_log_store* st) {
+  // A work file that a cut save left is written over like any older file.
+  const int32_t w = write_log_file(st, MON_LOG_WORK_PATH);
+  if (w < 0) return w;
+  // The new log is on the card before it takes the old one's name.
+  const int32_t s = FIL_vfs_sync_all();
+  if (s < 0) {
+    UTL_rpt_err(SRC, LINE_WRITE, 0, "maintenance log file not brought to the card");
+    return s;
+  }
+  const int32_t r = FIL_vfs_rename(MON_LOG_WORK_PATH, MON_LOG_FILE_PATH);
+  if (r < 0) UTL_rpt_err(SRC, LINE_RENAME, 0, "maintenance log file not renamed over the last one");
+  return r;
 }

@@ -18,6 +18,8 @@ enum : uint32_t {
   MON_LOG_FILE_OPEN_FAILED = static_cast<uint32_t>(-24),
 };
 #define MON_LOG_FILE_PATH "/mnt/card0/maint_log.dat"
+// The work file beside it that a save writes whole before it takes the log's name.
+#define MON_LOG_WORK_PATH "/mnt/card0/maint_log.new"
 
 // The record header as an add request and the store carry it.
 struct mon_log_hdr {

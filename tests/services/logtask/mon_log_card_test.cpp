@@ -2,11 +2,14 @@
 // mkfs.fat, a full log (every one of the 1000 blocks filled) written by the log's file writer, and
 // the image read back by mtools and checked by fsck.fat. The log task's save request (0x8008, as
 // the MAINTENANCE LOG page sends it) writes the same file: unwritten data until the sync, then the
-// file read by mcopy and a clean volume.
+// file read by mcopy and a clean volume. A save cut by a power loss at any point leaves the last
+// completed log whole, and the next save writes over what the cut left.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -156,6 +159,22 @@ std::string mcopy_out(const std::string& img, const std::string& name) {
   return WEXITSTATUS(st) == 0 ? s : "<mcopy " + std::to_string(WEXITSTATUS(st)) + ">";
 }
 
+// fsck.fat found nothing worse than clusters that a cut left allocated and unreached.
+bool only_lost_clusters(const std::string& report) {
+  size_t at = 0;
+  while (at < report.size()) {
+    size_t end = report.find('\n', at);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(at, end - at);
+    at = end + 1;
+    auto has = [&](const char* t) { return line.find(t) != std::string::npos; };
+    if (!line.empty() && !has("fsck.fat ") && !has("unused cluster") && !has("Leaving filesystem unchanged") &&
+        !has(" files, "))
+      return false;
+  }
+  return true;
+}
+
 class MonLogCard : public CardTest {};
 
 TEST_F(MonLogCard, FullLogOnAFatCardReadsBackByteForByteAndTheVolumeStaysSound) {
@@ -216,6 +235,69 @@ TEST_F(MonLogCard, TheLogTasksSaveRequestWritesTheFileThatMcopyReadsAfterTheSync
   log_handle_msg(save, 9);
   ASSERT_EQ(FIL_vfs_sync_all(), 0);
   EXPECT_EQ(mcopy_out(img_, "maint_log.dat"), before);
+}
+
+TEST_F(MonLogCard, ASaveCutByAPowerLossLeavesTheOldLogOrTheNewOneAndTheNextSaveSucceeds) {
+  make_image(16, 4096, "-s 1");
+  boot();
+  ASSERT_TRUE(hwm_card_mounted(0));
+  auto st = std::make_unique<mon_log_store>();
+  const uint16_t starts[MON_LOG_SECTIONS] = {0, 100, 200, 300, 400, 500, 600, 700};
+  const std::string old_log = fill(st.get(), starts, 300);
+  ASSERT_GE(mon_log_save_to_card(st.get()), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  ASSERT_EQ(mcopy_out(img_, "maint_log.dat"), old_log);
+  std::string baseline;
+  {
+    std::ifstream in(img_, std::ios::binary);
+    baseline.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string new_log = fill(st.get(), starts, 260);
+  ASSERT_NE(new_log, old_log);
+  ASSERT_GT(new_log.size(), 4u * 32768);
+  auto restore = [&] {
+    std::ofstream out(img_, std::ios::binary | std::ios::trunc);
+    out.write(baseline.data(), static_cast<std::streamsize>(baseline.size()));
+  };
+  // The uncut save counts the card's sector writes.
+  restore();
+  boot();
+  const uint64_t w0 = hwm_simdev_card_writes();
+  ASSERT_GE(mon_log_save_to_card(st.get()), 0);
+  ASSERT_EQ(FIL_vfs_sync_all(), 0);
+  const uint64_t total = hwm_simdev_card_writes() - w0;
+  ASSERT_GT(total, 80u);
+
+  const uint32_t CUTS = 40;
+  std::string failed;
+  uint32_t n_failed = 0;
+  for (uint32_t i = 1; i <= CUTS; ++i) {
+    const uint64_t cut = total * i / (CUTS + 1);
+    restore();
+    boot();
+    hwm_simdev_card_cut_after(static_cast<int64_t>(cut));
+    mon_log_save_to_card(st.get());
+    FIL_vfs_sync_all();
+    for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+    hwm_simdev_card_cut_after(-1);
+    // The unit starts again on the card as the cut left it.
+    boot();
+    std::string why;
+    const std::string after_cut = get("/mnt/card0/maint_log.dat");
+    if (after_cut != old_log && after_cut != new_log)
+      why = "the log holds neither save (" + std::to_string(after_cut.size()) + " bytes)";
+    if (why.empty() && (mon_log_save_to_card(st.get()) < 0 || FIL_vfs_sync_all() != 0)) why = "the next save fails";
+    if (why.empty() && get("/mnt/card0/maint_log.dat") != new_log) why = "the next save does not read back";
+    for (uint32_t p = 0; p < FIL_PROC_CNT; ++p) fil_close_proc_files(p);
+    if (why.empty() && mcopy_out(img_, "maint_log.dat") != new_log) why = "mcopy reads another log";
+    std::string report;
+    if (why.empty() && fsck(&report) != 0 && !only_lost_clusters(report)) why = "fsck.fat: " + report;
+    if (!why.empty()) {
+      ++n_failed;
+      failed += "cut after " + std::to_string(cut) + " of " + std::to_string(total) + " sectors: " + why + "\n";
+    }
+  }
+  EXPECT_EQ(n_failed, 0u) << n_failed << " of " << CUTS << " cut points failed:\n" << failed;
 }
 
 }  // namespace

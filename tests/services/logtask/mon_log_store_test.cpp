@@ -289,11 +289,16 @@ TEST_F(MonLogStore, WriteErrorsOfTheFileAreReturnedAndReported) {
   mkdir(kf::host_path("/mnt").c_str(), 0755);
   mkdir(kf::host_path("/mnt/card0").c_str(), 0755);
   add(0x1, 1);
-  kf::fail_write(MON_LOG_FILE_PATH);
+  ASSERT_EQ(mon_log_save_to_card(st.get()), 0);
+  const std::string saved = file();
+  // The new log is written beside the last one, which stays as it was when the writing fails.
+  add(0x2, 1);
+  kf::fail_write(MON_LOG_WORK_PATH);
   const size_t logs = kf::logs().size();
   EXPECT_LT(mon_log_save_to_card(st.get()), 0);
   EXPECT_EQ(kf::logs().size(), logs + 1) << "one report, not one per line";
   EXPECT_EQ(kf::open_files(), 0u) << "the file is closed";
+  EXPECT_EQ(file(), saved);
 }
 
 TEST_F(MonLogStore, FileThatCannotBeOpened) {
