@@ -41,6 +41,11 @@ void udb_lock::yield() {
   taken_ = tsk_usr_reserve_smphr(n_, UDB_SMPHR_MS) == 0;
 }
 
+bool udb_lock::held_or_report(const char* src, uint32_t line) const {
+  if (!taken_) UTL_rpt_err(src, line, 0, "user database lock not had: region not written");
+  return taken_;
+}
+
 uint8_t* udb_rgn() { return g_data; }
 
 bool udb_init() {

@@ -48,13 +48,19 @@ bool udb_tag_stamps(uint32_t first, uint32_t last, uint32_t* out);
 // Word 1 of one tag's header (0 when the registry does not answer).
 uint32_t udb_tag_stamp(uint32_t tag);
 
-// Semaphore n for the length of a scope, released only when it was taken.
+// Semaphore n for the length of a scope, released only when it was taken. A reservation that
+// timed out leaves the lock not held: the region is then not written.
 class udb_lock {
  public:
   explicit udb_lock(uint32_t n);
   ~udb_lock();
-  // Gives the semaphore up and takes it again, so that readers are not held off by a long scan.
+  // Gives the semaphore up and takes it again, so that readers are not held off by a long scan;
+  // when the new reservation times out the lock is no longer held and the scan stops writing.
   void yield();
+  bool held() const { return taken_; }
+  // held(); when not held, one report (severity 0) from src at line that the region write was
+  // skipped.
+  bool held_or_report(const char* src, uint32_t line) const;
   udb_lock(const udb_lock&) = delete;
   udb_lock& operator=(const udb_lock&) = delete;
 

@@ -35,6 +35,8 @@ enum : uint32_t {
   NAME5 = 5,
 };
 const float HOLD_VECTOR_DIST_M = 9259.945f;
+const char SRC[] = "udb_rte_appr";
+enum : uint32_t { LINE_NOT_HELD = 167 };
 enum : uint8_t { T_IF = 14, T_TYPE_NONE = 24 };
 
 udb_rte_work g_appr_work;
@@ -166,6 +168,7 @@ uint32_t udb_rte_load_appr(uint32_t r, uint32_t apt, uint8_t a, uint8_t t) {
   uint32_t status;
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
     status = udb_rte_load_appr_work(w, r, apt, a, t);
     if (status == UDB_RTE_OK) udb_rte_store(w, r, true);

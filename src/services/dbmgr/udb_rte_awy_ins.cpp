@@ -15,7 +15,8 @@
 
 namespace {
 
-enum : uint32_t { NO_IDX = 255 };
+const char SRC[] = "udb_rte_awy_ins";
+enum : uint32_t { LINE_NOT_HELD = 127, NO_IDX = 255 };
 
 udb_rte_work g_awy_work;
 
@@ -126,6 +127,7 @@ uint32_t udb_rte_insert_awy(uint32_t r, uint32_t l, uint32_t entry, uint32_t exi
   uint32_t status = UDB_RTE_OK;
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
     const uint32_t entry_wpt = udb_awy_pt_wpt(entry), exit_wpt = udb_awy_pt_wpt(exit);
     if (l > w->cnt() || entry_wpt == UDB_PT_NONE || exit_wpt == UDB_PT_NONE ||

@@ -19,7 +19,8 @@
 
 namespace {
 
-enum : uint32_t { NO_IDX = 255, TEXT_FIELD = 48 };
+const char SRC[] = "udb_rte_ops";
+enum : uint32_t { LINE_NOT_HELD = 120, NO_IDX = 255, TEXT_FIELD = 48 };
 
 udb_rte_work g_work;
 udb_rte_work g_old;
@@ -121,6 +122,7 @@ void invert_legs(udb_rte_work* w, uint32_t r) {
 uint32_t udb_rte_copy(uint32_t src, uint32_t dst, bool invert) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(src, false)) return UDB_RTE_OK;
     if (dst == 0) {
       udb_rte_work r0;
@@ -145,6 +147,7 @@ uint32_t udb_rte_copy(uint32_t src, uint32_t dst, bool invert) {
 uint32_t udb_rte_clear(uint32_t r) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     udb_rte_make_empty(&g_work, r);
     udb_rte_store(&g_work, r, true);
   }
@@ -155,6 +158,7 @@ uint32_t udb_rte_clear(uint32_t r) {
 uint32_t udb_rte_rename(uint32_t r, const uint8_t* text) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(r, false)) return UDB_RTE_OK;
     char name[UDB_RTE_NAME_LEN + 1] = {};
     memcpy(name, text, strnlen(reinterpret_cast<const char*>(text), UDB_RTE_NAME_LEN));
@@ -167,6 +171,7 @@ uint32_t udb_rte_rename(uint32_t r, const uint8_t* text) {
 
 uint32_t udb_rte_set_leg_alt(uint32_t r, uint32_t l, uint16_t value, uint8_t flag) {
   udb_lock lock(TSK_UDB_RTE_SMPHR);
+  if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
   if (!working(r, false) || g_work.cnt() < 2 || l + 1 >= g_work.cnt()) return UDB_RTE_OK;
   uint8_t* s = g_work.slot(l);
   s[UDB_SLOT_ALT_SET] = 1;
@@ -179,6 +184,7 @@ uint32_t udb_rte_set_leg_alt(uint32_t r, uint32_t l, uint16_t value, uint8_t fla
 uint32_t udb_rte_insert_wpt(uint32_t r, uint32_t l, uint32_t wpt, uint8_t flags, bool user_mod) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     working(r, true);
     if (g_work.cnt() >= UDB_RTE_LEGS_MAX) return UDB_RTE_FULL;
     if (l > g_work.cnt()) return UDB_RTE_BEYOND;
@@ -197,6 +203,7 @@ uint32_t udb_rte_insert_wpt(uint32_t r, uint32_t l, uint32_t wpt, uint8_t flags,
 uint32_t udb_rte_delete_leg(uint32_t r, uint32_t l, bool user_mod) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (working(r, false) && l < g_work.cnt()) {
       if (delete_refused(&g_work, l)) return UDB_RTE_REFUSED;
       if (user_mod && l > 0 && (g_work.leg(l)[UDB_LEG_FLAGS] & UDB_LEG_BIT3))
@@ -220,6 +227,7 @@ uint32_t udb_rte_delete_leg(uint32_t r, uint32_t l, bool user_mod) {
 uint32_t udb_rte_remove_awy(uint32_t r, uint32_t l) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(r, false)) return UDB_RTE_OK;
     if (l < g_work.cnt() && g_work.awy_pt(l) != UDB_PT_NONE) {
       const uint32_t rounds = udb_rte_seg_leg_cnt(g_work.b, l);
@@ -242,6 +250,7 @@ uint32_t udb_rte_remove_awy(uint32_t r, uint32_t l) {
 uint32_t udb_rte_replace_leg(uint32_t r, uint32_t l, const uint8_t* leg48) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(r, false) || l >= g_work.cnt()) return UDB_RTE_OK;
     const bool has_next = l + 1 < g_work.cnt();
     uint8_t next_awy[UDB_AWY_REF] = {};
@@ -275,6 +284,7 @@ uint32_t udb_rte_reload(uint32_t r) {
 uint32_t udb_rte_remove_appr(uint32_t r) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(r, false)) return UDB_RTE_OK;
     udb_rte_rm_appr(&g_work);
     udb_rte_store(&g_work, r, true);
@@ -286,6 +296,7 @@ uint32_t udb_rte_remove_appr(uint32_t r) {
 uint32_t udb_rte_remove_dprt(uint32_t r) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(r, false)) return UDB_RTE_OK;
     udb_rte_rm_dprt(&g_work, r);
     udb_rte_store(&g_work, r, true);
@@ -297,6 +308,7 @@ uint32_t udb_rte_remove_dprt(uint32_t r) {
 uint32_t udb_rte_remove_arvl(uint32_t r) {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!working(r, false)) return UDB_RTE_OK;
     udb_rte_rm_arvl(&g_work);
     udb_rte_store(&g_work, r, true);

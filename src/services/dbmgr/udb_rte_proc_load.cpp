@@ -182,12 +182,17 @@ uint32_t udb_rte_load_arvl_work(udb_rte_work* w, uint32_t r, const udb_proc_sel&
 
 namespace {
 
-// A loader on route r's working copy under semaphore 47, stored when it ended with 0.
+const char SRC[] = "udb_rte_proc_load";
+enum : uint32_t { LINE_NOT_HELD = 190 };
+
+// A loader on route r's working copy under semaphore 47, stored when it ended with 0; nothing
+// is changed when the semaphore was not had.
 uint32_t load_and_store(uint32_t r, const udb_proc_sel& s, uint32_t (*load)(udb_rte_work*, uint32_t, const udb_proc_sel&)) {
   udb_rte_work* w = &g_load_work;
   uint32_t status;
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_RTE_REFUSED;
     if (!udb_rte_get(r, w)) udb_rte_make_empty(w, r);
     status = load(w, r, s);
     if (status == UDB_RTE_OK) udb_rte_store(w, r, true);

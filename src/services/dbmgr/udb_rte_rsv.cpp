@@ -46,6 +46,8 @@ enum : uint32_t {
   APPR_APT_REF = 108,
   APPR_ANCHOR_REF = 116,
 };
+const char SRC[] = "udb_rte_rsv";
+enum : uint32_t { LINE_NOT_HELD = 325 };
 enum : uint8_t { CLS_RNWY = 5, CLS_SUB1 = 6, CLS_SUB2 = 7, CLS_NAVAID = 8 };
 
 udb_rte_work g_rsv_work;
@@ -324,6 +326,7 @@ udb_rsv_flags udb_rte_reresolve_all() {
   g_flags = udb_rsv_flags{};
   if (!udb_rgn()) return g_flags;
   udb_lock lock(TSK_UDB_RTE_SMPHR);
+  if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return g_flags;
   for (uint32_t r = 0; r < UDB_RTE_SLOTS; ++r)
     if (udb_rte_get(r, &g_rsv_work)) resolve_route(&g_rsv_work, r);
   return g_flags;

@@ -13,7 +13,8 @@
 
 namespace {
 
-enum : uint32_t { RELOADS_PER_HOLD = 16, STORE_CNT = 2 };
+const char SRC[] = "udb_rte_store";
+enum : uint32_t { LINE_NOT_HELD = 61, RELOADS_PER_HOLD = 16, STORE_CNT = 2 };
 
 uint8_t* slot(uint32_t r) { return udb_rgn() + UDB_RGN_RTES + r * UDB_RTE_BYTES; }
 void set_stamp(uint32_t r, uint32_t v) { utl_put_le32(udb_rgn() + UDB_RGN_RTE_STAMPS + 4 * r, v); }
@@ -41,6 +42,7 @@ void reload_locked(uint32_t r) {
 void udb_rte_load() {
   if (!udb_rgn()) return;
   udb_lock lock(TSK_UDB_RTE_SMPHR);
+  if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return;
   for (uint32_t r = 0; r < UDB_RTE_KEPT; ++r) {
     uint8_t* s = slot(r);
     if (REG_read_or_assert(udb_rte_tag(r), s, UDB_RTE_BYTES) != 0 || (s[0] != r && s[0] != UDB_RTE_EMPTY))
@@ -56,7 +58,7 @@ void udb_rte_load() {
 void udb_rte_reload_slot(uint32_t r) {
   if (!udb_rgn() || r >= UDB_RTE_KEPT) return;
   udb_lock lock(TSK_UDB_RTE_SMPHR);
-  reload_locked(r);
+  if (lock.held_or_report(SRC, LINE_NOT_HELD)) reload_locked(r);
 }
 
 void udb_rte_reload_changed() {
@@ -65,12 +67,16 @@ void udb_rte_reload_changed() {
   {
     udb_lock lock(TSK_UDB_RTE_SMPHR);
     uint32_t stamps[UDB_RTE_KEPT - 1];
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return;
     if (!udb_tag_stamps(udb_rte_tag(1), udb_rte_tag(UDB_RTE_KEPT - 1), stamps)) return;
     for (uint32_t r = 1; r < UDB_RTE_KEPT; ++r) {
       if (stamps[r - 1] == stamp(r)) continue;
       reload_locked(r);
       if (r < first) first = r;
-      if (++reloads % RELOADS_PER_HOLD == 0) lock.yield();
+      if (++reloads % RELOADS_PER_HOLD == 0) {
+        lock.yield();
+        if (!lock.held_or_report(SRC, LINE_NOT_HELD)) break;
+      }
     }
   }
   if (reloads) udb_ntfy_chng(UDB_NTFY_RTE_CHNG, &first);

@@ -12,22 +12,32 @@
 #include "tsk_smphr.h"
 #include "tsk_usr.h"
 #include "utl_bytes.h"
+#include "utl_rpt.h"
 
 namespace {
 
+const char SRC[] = "udb_schd";
 enum : int32_t { SMPHR_MS = 60000 };
+enum : uint32_t { LINE_NOT_HELD = 212 };
 enum : int64_t { TIME_MIN = -static_cast<int64_t>(UDB_SCHD_UNSET), TIME_MAX = UDB_SCHD_UNSET - 1 };
 
 udb_schd_rec g_tbl[UDB_SCHD_CNT];
 uint32_t g_last_save = 0;
 bool g_running = false;
 
-// Semaphore 48 for the length of one operation on the table; released only when taken.
+// Semaphore 48 for the length of one operation on the table; released only when taken. A
+// reservation that timed out leaves the table as it is.
 class schd_lock {
  public:
   schd_lock() : taken_(tsk_usr_reserve_smphr(TSK_UDB_SCHD_SMPHR, SMPHR_MS) == 0) {}
   ~schd_lock() {
     if (taken_) tsk_usr_release_smphr(TSK_UDB_SCHD_SMPHR);
+  }
+  bool held() const { return taken_; }
+  // held(); when not held, one report (severity 0) that the table was not written.
+  bool held_or_report() const {
+    if (!taken_) UTL_rpt_err(SRC, LINE_NOT_HELD, 0, "scheduler lock not had: table not written");
+    return taken_;
   }
   schd_lock(const schd_lock&) = delete;
   schd_lock& operator=(const schd_lock&) = delete;
@@ -157,6 +167,7 @@ udb_schd_rec udb_schd_dflt_rec() {
 
 void udb_schd_load() {
   schd_lock lock;
+  if (!lock.held_or_report()) return;
   g_last_save = 0;
   g_running = false;
   uint8_t tag[UDB_SCHD_CNT * UDB_SCHD_REC_BYTES];
@@ -168,7 +179,7 @@ void udb_schd_load() {
 void udb_schd_power_on() {
   schd_lock lock;
   uint32_t now = 0;
-  if (SYS_get_date_time(&now) == 0) return;
+  if (!lock.held_or_report() || SYS_get_date_time(&now) == 0) return;
   for (udb_schd_rec& r : g_tbl) {
     if (!is_set(r.rem)) {
       if ((r.type == UDB_SCHD_AT_TIME || r.type == UDB_SCHD_ONCE) && has_text(r)) r.rem = 0;
@@ -182,7 +193,7 @@ void udb_schd_power_on() {
 void udb_schd_tick() {
   schd_lock lock;
   uint32_t now = 0;
-  if (!g_running || !now_if_set(&now)) return;
+  if (!g_running || !lock.held_or_report() || !now_if_set(&now)) return;
   for (uint32_t i = 0; i < UDB_SCHD_CNT; ++i) tick_rec(i, now);
   if (static_cast<int64_t>(now) > static_cast<int64_t>(g_last_save) + UDB_SCHD_SAVE_SECS) {
     g_last_save = now;
@@ -215,6 +226,7 @@ uint32_t udb_schd_read(uint32_t i, uint8_t* out) {
 uint32_t udb_schd_write(uint32_t i, const uint8_t* rec) {
   if (i >= UDB_SCHD_CNT || rec[36] >= UDB_SCHD_TYPES) return UDB_SCHD_BAD;
   schd_lock lock;
+  if (!lock.held_or_report()) return UDB_SCHD_BAD;
   g_tbl[i] = decode(rec);
   save();
   return UDB_SCHD_OK;
@@ -223,6 +235,7 @@ uint32_t udb_schd_write(uint32_t i, const uint8_t* rec) {
 uint32_t udb_schd_del(uint32_t i) {
   if (i >= UDB_SCHD_CNT || i >= udb_schd_cnt()) return UDB_SCHD_BAD;
   schd_lock lock;
+  if (!lock.held_or_report()) return UDB_SCHD_BAD;
   for (uint32_t k = i; k + 1 < UDB_SCHD_CNT; ++k) g_tbl[k] = g_tbl[k + 1];
   g_tbl[UDB_SCHD_CNT - 1] = udb_schd_dflt_rec();
   return UDB_SCHD_OK;

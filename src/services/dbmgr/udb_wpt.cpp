@@ -40,7 +40,10 @@ enum : uint32_t {
 
 const double SEMICIRCLES_PER_RAD = 683565275.5764301;
 const char SRC[] = "udb_wpt";
-enum : uint32_t { LINE_DUP_IDENT = 168, RPT_LOGGED = 0 };
+enum : uint32_t { LINE_DUP_IDENT = 168, LINE_NOT_HELD = 169, RPT_LOGGED = 0 };
+
+// Set when a scan lost the semaphore after changing slots: the next reload rebuilds the list.
+bool g_list_stale = false;
 
 uint8_t* rgn() { return udb_rgn(); }
 uint8_t* slot(uint32_t id) { return rgn() + UDB_RGN_WPTS + id * UDB_WPT_BYTES; }
@@ -192,6 +195,7 @@ void udb_wpt_rebuild_list() {
 void udb_wpt_load() {
   if (!rgn()) return;
   udb_lock lock(TSK_UDB_WPT_SMPHR);
+  if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return;
   set_count(0);
   uint32_t repairs = 0;
   for (uint32_t id = 0; id < UDB_WPT_SLOTS; ++id) {
@@ -200,8 +204,15 @@ void udb_wpt_load() {
     if (!read) memset(slot(id), 0xFF, UDB_WPT_BYTES);
     utl_put_le16(slot(id) + ST_OWN_ID, UDB_WPT_FREE_ID);
     REG_write_or_assert(UDB_TAG_WPT_BASE + id, slot(id), UDB_WPT_BYTES);
-    if (++repairs % REPAIRS_PER_HOLD == 0) lock.yield();
+    if (++repairs % REPAIRS_PER_HOLD == 0) {
+      lock.yield();
+      if (!lock.held_or_report(SRC, LINE_NOT_HELD)) {
+        g_list_stale = true;
+        return;
+      }
+    }
   }
+  g_list_stale = false;
   udb_wpt_rebuild_list();
   uint32_t stamps[UDB_WPT_SLOTS] = {};
   udb_tag_stamps(UDB_TAG_WPT_BASE, UDB_TAG_WPT_BASE + UDB_WPT_SLOTS - 1, stamps);
@@ -214,6 +225,7 @@ void udb_wpt_reload() {
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
     static uint32_t stamps[UDB_WPT_SLOTS];
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return;
     if (!udb_tag_stamps(UDB_TAG_WPT_BASE, UDB_TAG_WPT_BASE + UDB_WPT_SLOTS - 1, stamps)) return;
     for (uint32_t id = 0; id < UDB_WPT_SLOTS; ++id) {
       if (stamps[id] == stamp(id)) continue;
@@ -223,9 +235,16 @@ void udb_wpt_reload() {
         utl_put_le16(slot(id) + ST_OWN_ID, UDB_WPT_FREE_ID);
       }
       set_stamp(id, stamps[id]);
-      if (++reloads % REPAIRS_PER_HOLD == 0) lock.yield();
+      if (++reloads % REPAIRS_PER_HOLD == 0) {
+        lock.yield();
+        if (!lock.held_or_report(SRC, LINE_NOT_HELD)) {
+          g_list_stale = true;
+          return;
+        }
+      }
     }
-    if (reloads) udb_wpt_rebuild_list();
+    if (reloads || g_list_stale) udb_wpt_rebuild_list();
+    g_list_stale = false;
   }
   if (reloads) udb_ntfy_chng(UDB_NTFY_WPT_CHNG, nullptr);
 }
@@ -240,6 +259,7 @@ uint32_t udb_wpt_create(const uint8_t* rqst, uint32_t* id) {
   if (!rgn()) return UDB_WPT_FULL;
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_WPT_BAD;
     if (count() >= UDB_WPT_SLOTS) return UDB_WPT_FULL;
     bool found = false;
     const uint32_t p = udb_wpt_find_pos(rec + ST_KEY, &found);
@@ -268,7 +288,7 @@ uint32_t udb_wpt_modify(uint32_t id, const uint8_t* rqst) {
   uint32_t status = UDB_WPT_OK;
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
-    if (!in_use(id)) return UDB_WPT_BAD;
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD) || !in_use(id)) return UDB_WPT_BAD;
     if (key_cmp(slot(id) + ST_KEY, rec + ST_KEY) != 0) {
       // A new identifier needs its new place in the list.
       status = rename_locked(id, rec);
@@ -289,7 +309,7 @@ uint32_t udb_wpt_rename(uint32_t id, const uint8_t* rqst) {
   uint32_t status;
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
-    status = rename_locked(id, rec);
+    status = lock.held_or_report(SRC, LINE_NOT_HELD) ? rename_locked(id, rec) : uint32_t{UDB_WPT_BAD};
   }
   if (status == UDB_WPT_OK) udb_ntfy_chng(UDB_NTFY_WPT_CHNG, &id);
   return status;
@@ -300,6 +320,7 @@ uint32_t udb_wpt_delete(uint32_t id) {
   if (!rgn()) return UDB_WPT_OK;
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_WPT_BAD;
     const uint32_t p = list_pos_of(id);
     if (p == UDB_WPT_NOT_IN_LIST) return UDB_WPT_OK;
     list_remove(p);

@@ -4,9 +4,14 @@
 // renaming, clearing and replacing a leg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "rte_intf.h"
+#include "tsk_smphr.h"
+#include "udb_rgn.h"
 #include "udb_rte_ops.h"
 #include "udb_rte_support.h"
 
@@ -256,6 +261,46 @@ TEST_F(UdbRte, LegFlagPassMarksOpenLegsBeforeFixLegs) {
   udb_rte_leg_pass(&w);
   const uint8_t want[] = {8, 0, 8, 0, 0, 0, 0};
   for (uint32_t j = 0; j < 7; ++j) EXPECT_EQ(w.leg(j)[UDB_LEG_FLAGS] & UDB_LEG_BIT3, want[j]) << j;
+}
+
+}  // namespace
+
+namespace {
+
+// Another task holds semaphore 47 past the 60 s reservation: the route requests answer refused
+// with one report each and change neither the region's route slots nor the route tags.
+TEST_F(UdbRte, ATimedOutReservationChangesNoRouteAndAnswersRefusedWithAReport) {
+  put_route(5, plain(3));
+  kf::clear_sends();
+  const uint8_t* d = udb_rgn();
+  const std::vector<uint8_t> region(d, d + UDB_RGN_SIZE);
+  const std::vector<uint8_t> tag5 = kf::reg_get(udb_rte_tag(5)), tag6 = kf::reg_get(udb_rte_tag(6));
+  kf::smphr_hold(TSK_UDB_RTE_SMPHR, 5);
+  const size_t logs0 = kf::logs().size();
+  uint8_t name[48] = "RENAMED";
+  struct request {
+    const char* what;
+    uint32_t got;
+  };
+  const request REQUESTS[] = {
+      {"insert", udb_rte_insert_wpt(5, 1, 0x77, 0, false)},
+      {"delete", udb_rte_delete_leg(5, 0, false)},
+      {"rename", udb_rte_rename(5, name)},
+      {"copy", udb_rte_copy(5, 6, true)},
+      {"clear", udb_rte_clear(5)},
+      {"altitude", udb_rte_set_leg_alt(5, 0, 4500, 1)},
+  };
+  for (const request& r : REQUESTS) EXPECT_EQ(r.got, UDB_RTE_REFUSED) << r.what;
+  ASSERT_EQ(kf::logs().size(), logs0 + std::size(REQUESTS));
+  for (size_t i = logs0; i < kf::logs().size(); ++i) EXPECT_STREQ(kf::logs()[i].file_name, "udb_rte_ops");
+  EXPECT_TRUE(std::equal(region.begin(), region.end(), d));
+  EXPECT_EQ(kf::reg_get(udb_rte_tag(5)), tag5);
+  EXPECT_EQ(kf::reg_get(udb_rte_tag(6)), tag6);
+  EXPECT_TRUE(kf::sends().empty());
+
+  kf::smphr_hold(TSK_UDB_RTE_SMPHR, -1);
+  EXPECT_EQ(udb_rte_insert_wpt(5, 1, 0x77, 0, false), UDB_RTE_OK);
+  EXPECT_EQ(route(5).cnt(), 4u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // registry tag, and records that do not make sense.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -284,6 +285,33 @@ TEST_F(UdbSchd, EveryAccessHoldsSemaphore48) {
     EXPECT_EQ(r.timeout, 60000);
   }
   EXPECT_EQ(kf::smphr_holder(48), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Another task holds semaphore 48 past the 60 s reservation: a write or a delete answers 7 with
+// one report and the table stays as it was, and the tick neither counts down nor saves.
+TEST_F(UdbSchd, ATimedOutReservationChangesNoRecordAndAnswersFailureWithAReport) {
+  start();
+  write(0, rec_bytes(static_cast<int32_t>(T0), 100, "KEEP", 100, UDB_SCHD_ONCE));
+  const std::vector<uint8_t> table(reinterpret_cast<const uint8_t*>(udb_schd_table()),
+                                   reinterpret_cast<const uint8_t*>(udb_schd_table() + UDB_SCHD_CNT));
+  const bytes tag = kf::reg_get(UDB_SCHD_TAG);
+  kf::smphr_hold(48, 5);
+  const size_t logs0 = kf::logs().size();
+  const bytes other = rec_bytes(static_cast<int32_t>(T0), 5, "OTHER", 5, UDB_SCHD_PERIODIC);
+  EXPECT_EQ(udb_schd_write(0, other.data()), UDB_SCHD_BAD);
+  EXPECT_EQ(udb_schd_del(0), UDB_SCHD_BAD);
+  ASSERT_EQ(kf::logs().size(), logs0 + 2);
+  EXPECT_STREQ(kf::logs().back().file_name, "udb_schd");
+  EXPECT_TRUE(std::equal(table.begin(), table.end(), reinterpret_cast<const uint8_t*>(udb_schd_table())));
+  EXPECT_EQ(kf::reg_get(UDB_SCHD_TAG), tag);
+
+  kf::smphr_hold(48, -1);
+  EXPECT_EQ(udb_schd_del(0), UDB_SCHD_OK);
+  EXPECT_EQ(udb_schd_cnt(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // writer, and the route slots' load and reload. Records are read back through the clients.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "krnl_fake.h"
 #include "mpm_intf.h"
 #include "nav_intf_rqst.h"
+#include "tsk_smphr.h"
 #include "udb_intf_wpt.h"
 #include "udb_rgn.h"
 #include "udb_rte_store.h"
@@ -400,6 +402,52 @@ TEST_F(UdbWpt, ChangedRouteTagsAreReloadedKeepingTheStoreCounter) {
   EXPECT_EQ(d[UDB_RGN_RTES], UDB_RTE_EMPTY);
   udb_rte_reload_slot(0);
   EXPECT_EQ(d[UDB_RGN_RTES], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Another task holds semaphore 49 past the 60 s reservation: every request that would change a
+// waypoint answers failure with one report and leaves the region, the tags and the readers as
+// they were; once the semaphore is free the requests work again.
+TEST_F(UdbWpt, ATimedOutReservationChangesNothingAndAnswersFailureWithAReport) {
+  const uint32_t alpha = create("ALPHA");
+  kf::clear_sends();
+  const std::vector<uint8_t> region(d, d + UDB_RGN_SIZE);
+  const bytes tag = kf::reg_get(UDB_TAG_WPT_BASE + alpha);
+  kf::smphr_hold(TSK_UDB_WPT_SMPHR, 5);
+  const size_t logs0 = kf::logs().size();
+  uint32_t id = 0;
+  const bytes bravo = rqst("BRAVO");
+  struct request {
+    const char* what;
+    uint32_t (*run)(uint32_t alpha, const uint8_t* rq, uint32_t* id);
+  };
+  const request REQUESTS[] = {
+      {"create", [](uint32_t, const uint8_t* rq, uint32_t* out) { return udb_wpt_create(rq, out); }},
+      {"modify", [](uint32_t a, const uint8_t* rq, uint32_t*) { return udb_wpt_modify(a, rq); }},
+      {"rename", [](uint32_t a, const uint8_t* rq, uint32_t*) { return udb_wpt_rename(a, rq); }},
+      {"delete", [](uint32_t a, const uint8_t*, uint32_t*) { return udb_wpt_delete(a); }},
+  };
+  size_t n = 0;
+  for (const request& r : REQUESTS) {
+    EXPECT_EQ(r.run(alpha, bravo.data(), &id), UDB_WPT_BAD) << r.what;
+    ++n;
+    ASSERT_EQ(kf::logs().size(), logs0 + n) << r.what;
+    EXPECT_STREQ(kf::logs().back().file_name, "udb_wpt") << r.what;
+    EXPECT_TRUE(std::equal(region.begin(), region.end(), d)) << r.what;
+  }
+  udb_wpt_reload();
+  EXPECT_TRUE(std::equal(region.begin(), region.end(), d));
+  EXPECT_EQ(kf::reg_get(UDB_TAG_WPT_BASE + alpha), tag);
+  EXPECT_TRUE(kf::sends().empty());
+  EXPECT_EQ(kf::smphr_holder(TSK_UDB_WPT_SMPHR), 5);
+
+  kf::smphr_hold(TSK_UDB_WPT_SMPHR, -1);
+  create("BRAVO");
+  EXPECT_EQ(idents(), (std::vector<std::string>{"ALPHA", "BRAVO"}));
+  EXPECT_EQ(kf::smphr_holder(TSK_UDB_WPT_SMPHR), -1);
 }
 
 }  // namespace
