@@ -222,6 +222,7 @@ void udb_wpt_load() {
 void udb_wpt_reload() {
   if (!rgn()) return;
   uint32_t reloads = 0;
+  bool rebuilt = false;
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
     static uint32_t stamps[UDB_WPT_SLOTS];
@@ -243,10 +244,11 @@ void udb_wpt_reload() {
         }
       }
     }
-    if (reloads || g_list_stale) udb_wpt_rebuild_list();
+    rebuilt = reloads || g_list_stale;
+    if (rebuilt) udb_wpt_rebuild_list();
     g_list_stale = false;
   }
-  if (reloads) udb_ntfy_chng(UDB_NTFY_WPT_CHNG, nullptr);
+  if (rebuilt) udb_ntfy_chng(UDB_NTFY_WPT_CHNG, nullptr);
 }
 
 uint32_t udb_wpt_create(const uint8_t* rqst, uint32_t* id) {

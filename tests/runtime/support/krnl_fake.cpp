@@ -86,6 +86,7 @@ struct state {
   uint32_t suspends = 0;
   int32_t holder[TSK_SMPHR_CNT];
   std::vector<smphr_rsv> smphr_rsvs;
+  void (*on_release)(uint32_t n) = nullptr;
   std::map<uint32_t, bytes> reg, reg_dflt;
   std::map<uint32_t, std::pair<int32_t, int>> reg_rd_inj, reg_wr_inj;
   std::map<uint32_t, uint16_t> reg_ver;
@@ -383,6 +384,7 @@ uint32_t suspends() { return st().suspends; }
 int32_t smphr_holder(uint32_t n) { return st().holder[n]; }
 void smphr_hold(uint32_t n, int32_t holder) { st().holder[n] = holder; }
 const std::vector<smphr_rsv>& smphr_reserves() { return st().smphr_rsvs; }
+void smphr_on_release(void (*fn)(uint32_t n)) { st().on_release = fn; }
 
 void reg_set(uint32_t tag, const bytes& v) {
   st().reg[tag] = v;
@@ -663,6 +665,7 @@ uint32_t TSK_pvg_release_smphr(uint32_t n) {
     return TSK_NOT_HOLDER;
   }
   h = -1;
+  if (st().on_release) st().on_release(n);
   return TSK_OK;
 }
 

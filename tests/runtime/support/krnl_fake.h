@@ -118,6 +118,9 @@ struct smphr_rsv {
 };
 // Every reservation asked for so far, with its time-out.
 const std::vector<smphr_rsv>& smphr_reserves();
+// Called after every release of a semaphore (null: none), so that a test can let another task
+// take it between a release and the next reservation.
+void smphr_on_release(void (*fn)(uint32_t n));
 
 // ---- registry ----
 void reg_set(uint32_t tag, const bytes& v);

@@ -451,3 +451,41 @@ TEST_F(UdbWpt, ATimedOutReservationChangesNothingAndAnswersFailureWithAReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reload of many changed tags gives the semaphore up every 32 records; when another task takes
+// it meanwhile, the scan stops with one report and writes no further slot. The next reload brings
+// in the rest and rebuilds the list.
+TEST_F(UdbWpt, AReloadThatCannotRetakeTheSemaphoreStopsWriting) {
+  const char* NAMES = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const uint32_t N = 40;
+  for (uint32_t id = 0; id < N; ++id) {
+    bytes r(UDB_WPT_BYTES, 0);
+    utl_put_le16(r.data() + 52, static_cast<uint16_t>(id));
+    const char ident[] = {'W', NAMES[id / 26], NAMES[id % 26], 0};
+    adb_key_encode(ident, r.data());
+    kf::reg_set(UDB_TAG_WPT_BASE + id, r);
+  }
+  kf::clear_sends();
+  const size_t logs0 = kf::logs().size();
+  kf::smphr_on_release([](uint32_t n) {
+    if (n == TSK_UDB_WPT_SMPHR) kf::smphr_hold(n, 5);
+  });
+  udb_wpt_reload();
+  kf::smphr_on_release(nullptr);
+  ASSERT_EQ(kf::logs().size(), logs0 + 1);
+  EXPECT_STREQ(kf::logs().back().file_name, "udb_wpt");
+  for (uint32_t id = 0; id < N; ++id)
+    EXPECT_EQ(utl_get_le16(slot(id) + 52), id < 32 ? id : uint32_t{UDB_WPT_FREE_ID}) << id;
+  EXPECT_EQ(cnt(), 0u);
+  EXPECT_TRUE(kf::sends().empty());
+
+  kf::smphr_hold(TSK_UDB_WPT_SMPHR, -1);
+  udb_wpt_reload();
+  EXPECT_EQ(cnt(), N);
+  for (uint32_t id = 0; id < N; ++id) EXPECT_EQ(utl_get_le16(slot(id) + 52), id) << id;
+  EXPECT_EQ(kf::smphr_holder(TSK_UDB_WPT_SMPHR), -1);
+}
+
+}  // namespace
