@@ -261,8 +261,8 @@ uint32_t udb_wpt_create(const uint8_t* rqst, uint32_t* id) {
   if (!rgn()) return UDB_WPT_FULL;
   {
     udb_lock lock(TSK_UDB_WPT_SMPHR);
-    if (!lock.held_or_report(SRC, LINE_NOT_HELD)) return UDB_WPT_BAD;
-    if (count() >= UDB_WPT_SLOTS) return UDB_WPT_FULL;
+    // Not had, the region is as unusable as when it is not mapped.
+    if (!lock.held_or_report(SRC, LINE_NOT_HELD) || count() >= UDB_WPT_SLOTS) return UDB_WPT_FULL;
     bool found = false;
     const uint32_t p = udb_wpt_find_pos(rec + ST_KEY, &found);
     if (found) {

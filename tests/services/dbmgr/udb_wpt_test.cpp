@@ -423,21 +423,24 @@ TEST_F(UdbWpt, ATimedOutReservationChangesNothingAndAnswersFailureWithAReport) {
   struct request {
     const char* what;
     uint32_t (*run)(uint32_t alpha, const uint8_t* rq, uint32_t* id);
+    uint32_t status;
   };
+  // A create answers as when the region is not there: status 9, no id.
   const request REQUESTS[] = {
-      {"create", [](uint32_t, const uint8_t* rq, uint32_t* out) { return udb_wpt_create(rq, out); }},
-      {"modify", [](uint32_t a, const uint8_t* rq, uint32_t*) { return udb_wpt_modify(a, rq); }},
-      {"rename", [](uint32_t a, const uint8_t* rq, uint32_t*) { return udb_wpt_rename(a, rq); }},
-      {"delete", [](uint32_t a, const uint8_t*, uint32_t*) { return udb_wpt_delete(a); }},
+      {"create", [](uint32_t, const uint8_t* rq, uint32_t* out) { return udb_wpt_create(rq, out); }, UDB_WPT_FULL},
+      {"modify", [](uint32_t a, const uint8_t* rq, uint32_t*) { return udb_wpt_modify(a, rq); }, UDB_WPT_BAD},
+      {"rename", [](uint32_t a, const uint8_t* rq, uint32_t*) { return udb_wpt_rename(a, rq); }, UDB_WPT_BAD},
+      {"delete", [](uint32_t a, const uint8_t*, uint32_t*) { return udb_wpt_delete(a); }, UDB_WPT_BAD},
   };
   size_t n = 0;
   for (const request& r : REQUESTS) {
-    EXPECT_EQ(r.run(alpha, bravo.data(), &id), UDB_WPT_BAD) << r.what;
+    EXPECT_EQ(r.run(alpha, bravo.data(), &id), r.status) << r.what;
     ++n;
     ASSERT_EQ(kf::logs().size(), logs0 + n) << r.what;
     EXPECT_STREQ(kf::logs().back().file_name, "udb_wpt") << r.what;
     EXPECT_TRUE(std::equal(region.begin(), region.end(), d)) << r.what;
   }
+  EXPECT_EQ(id, UDB_WPT_ID_NONE);
   udb_wpt_reload();
   EXPECT_TRUE(std::equal(region.begin(), region.end(), d));
   EXPECT_EQ(kf::reg_get(UDB_TAG_WPT_BASE + alpha), tag);
