@@ -4,8 +4,8 @@
 // chapter, the inner knob from page to page within its group) while the cursor is off, and the
 // outer knob moves the selection while it is on; MENU opens the page menu (or, on a popup,
 // closes the popup and hands MENU to the page below), DRCT TO opens DIRECT TO, and FPL brings up
-// the flight plan chapter at its ACTIVE FLIGHT PLAN page. Every move of a selection is told to the
-// page (0x8039).
+// the flight plan chapter at its ACTIVE FLIGHT PLAN page and, pressed again there, takes it
+// away. Every move of a selection is told to the page (0x8039).
 #include <cstring>
 
 #include "cdp_fld_list.h"
@@ -93,8 +93,16 @@ void menu_key(cdp_ctx* ctx) {
 }
 
 // FPL: the ACTIVE FLIGHT PLAN page, by a chapter switch (a flight plan page already open below
-// comes back to the top instead of opening twice).
-void fpl_key(cdp_ctx* ctx) { cdp_main_goto_page(ctx, MOVE_CHPTR, cdp_mfd_row_hndlr(MFD_ROW_FPL_ACTV), 0); }
+// comes back to the top instead of opening twice). Pressed again while that page is on top over
+// another page, it closes the page, back to the page before.
+void fpl_key(cdp_ctx* ctx) {
+  const cdp_page_hndlr fpl = cdp_mfd_row_hndlr(MFD_ROW_FPL_ACTV);
+  if (ctx->top && ctx->top->handler == fpl && ctx->top->below) {
+    cdp_main_goto_page(ctx, 1, nullptr, 0);
+    return;
+  }
+  cdp_main_goto_page(ctx, MOVE_CHPTR, fpl, 0);
+}
 
 }  // namespace
 

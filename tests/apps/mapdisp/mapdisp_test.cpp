@@ -555,6 +555,26 @@ TEST_F(Mfd, FplOpensTheActiveFlightPlanPageOnceAndBringsItBackToTheTop) {
   EXPECT_TRUE(closes_popup);
 }
 
+// Pressed again on the page, FPL takes it away, back to the page it was opened over; as the only
+// page it stays.
+TEST_F(Mfd, FplOnTheActiveFlightPlanPageReturnsToThePageBefore) {
+  cdp_app_reset(ctx);
+  cdp_page_inst* map = open_row(0);
+  cdp_page_inst* fpl = push(cdp_app_page_hndlrs[MFD_ROW_FPL_ACTV]);
+  drain();
+  dflt_key(MFD_KEY_FPL);
+  EXPECT_EQ(ctx->dspch_state, CDP_DSPCH_HANDLED);
+  bool closes_fpl = false, uncovers_map = false, opens = false;
+  for (const kf::bytes& b : queue()) {
+    closes_fpl |= op_of(b) == CDP_OP_CLOSE && u32_at(b, 4) == cdp_main_page_ref(fpl);
+    uncovers_map |= op_of(b) == CDP_OP_UNCOVERED && u32_at(b, 4) == cdp_main_page_ref(map);
+    opens |= op_of(b) == CDP_OP_OPEN;
+  }
+  EXPECT_TRUE(closes_fpl);
+  EXPECT_TRUE(uncovers_map);
+  EXPECT_FALSE(opens);
+}
+
 TEST_F(Mfd, ASelectionMovedOnANoticePageIsToldToThePage) {
   cdp_page_inst* p = push(cdp_app_page_hndlrs[6]);
   field_page f;

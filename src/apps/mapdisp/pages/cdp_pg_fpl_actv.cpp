@@ -3,7 +3,8 @@
 // distance, refreshed when the route changes. In a primary flight display's 306 x 222 window it
 // shows the legs alone. The cursor steps over the leg names with the FMS
 // outer knob; the map shows the whole route, or the leg under the cursor with the leg before
-// it. Also the activation of the active route's approach.
+// it. CLR takes the full page away, back to the page it was opened over. Also the activation of
+// the active route's approach.
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "cdp_fld_txt.h"
 #include "cdp_fld_utl.h"
 #include "cdp_mfd_pages.h"
+#include "cdp_skey.h"
 #include "rte_intf.h"
 #include "sys_usr.h"
 #include "udb_rte_edit.h"
@@ -117,7 +119,7 @@ struct fpl_data {
 };
 
 uint8_t size_of(const cdp_ctx* ctx) {
-  if (ctx->page_w <= SMALL_WND_W) return SIZE_SMALL_WND;
+  if (ctx->page_w <= static_cast<int32_t>(SMALL_WND_W)) return SIZE_SMALL_WND;
   const uint8_t s = SYS_get_dspl_size();
   return s < SIZES ? s : 0;
 }
@@ -126,6 +128,12 @@ const size_geom& geom(const fpl_data* d) { return GEOM[d->size <= SIZE_SMALL_WND
 bool has_map(const fpl_data* d) { return geom(d).map_w > 0; }
 
 fpl_data* data_of(cdp_ctx* ctx) { return ctx->cur ? static_cast<fpl_data*>(ctx->cur->data) : nullptr; }
+
+// CLR on the full page opened over another page takes it away, back to the page before; the
+// small window's keys are its application's.
+bool closes_on_clr(const cdp_ctx* ctx, const fpl_data* d) {
+  return cdp_fld_key_code(ctx->msg) == CDP_KEY_CLR && d->size != SIZE_SMALL_WND && ctx->cur->below;
+}
 
 // The texts of the visible rows from the row record; rows past the legs are hidden.
 void fill_texts(cdp_ctx* ctx, fpl_data* d) {
@@ -258,8 +266,10 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
     memset(d, 0, sizeof *d);
     d->size = size;
     const size_geom& g = geom(d);
-    // A full page beside the function column: it draws into the screen bitmap.
+    // A full page beside the function column: it draws into the screen bitmap. As a page of the
+    // multi-function display it carries the standard softkeys; the small window has none.
     cdp_cnvs_utl_set_page_wnd(ctx, g.x, g.y, g.w, g.h, CDP_WND_SCREEN_BM);
+    if (size != SIZE_SMALL_WND) cdp_skey_init_page(ctx, nullptr, 0, 0, 1);
     layout(ctx, d);
     udb_intf_rte_changed(ACTV_RTE, &d->chg);
     refill(ctx, d);
@@ -293,6 +303,11 @@ extern "C" void cdp_pg_fpl_actv_hndlr(cdp_ctx* ctx) {
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
     case CDP_OP_KEY:
+      if (closes_on_clr(ctx, d)) {
+        cdp_main_goto_page(ctx, 1, nullptr, 0);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+        break;
+      }
       if (cdp_fld_key_code(ctx->msg) != CDP_KEY_FMS_CRSR) break;
       step(ctx, d, cdp_fld_key_steps(ctx->msg));
       show_part(ctx, d, 0);

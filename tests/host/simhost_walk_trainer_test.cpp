@@ -1,0 +1,234 @@
+// The ways back on the running trainer: the demo unit as run.sh sets it up (multi-function
+// display 1 with the demo data card), powered up on the offscreen host to NAVIGATION MAP. FPL
+// opens ACTIVE FLIGHT PLAN with the standard softkeys (MAP brings up the map keys and BACK takes
+// them away, as on the navigation map), and FPL again or CLR returns to the page before; the
+// outer knob moves the page's cursor and leaves the way back as it was. The walk: from the first
+// page of each of the four page groups (MAP, WPT, AUX, NRST), each bezel key and each softkey
+// pressed in turn, and where it opened something, the way back the pages give (CLR, or the key
+// again where it toggles a page) until the page before shows again with nothing over it: its
+// page area as it was, or, where the key left the picture changed, the inner knob still stepping
+// from it to the next page of the group and back. A page is told by the status box's title row
+// (group and page title) and the title band. The unit stays quiet meanwhile: no fault line, no
+// record for the error log.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CSimulatorWnd.h"
+#include "host_map_trainer.h"
+#include "host_trainer.h"
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::scrn_rect;
+using host_test::take_capture;
+using map_trainer::BAR;
+using map_trainer::PAGE;
+using map_trainer::PAGE_UPDATE_MS;
+using map_trainer::PAGE_WAIT_MS;
+using map_trainer::run_on_demo_unit;
+using map_trainer::TITLE;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+// The status box's title row: the page group's name and the page's title.
+constexpr scrn_rect STS_TITLE = {264, 28, 496, 28};
+// The bezel keys FPL and CLR, the third softkey (MAP on a page with the standard keys) and the
+// eleventh (BACK in the map keys' row).
+constexpr uint32_t FPL_BIT = 59, CLR_BIT = 36, SKEY_MAP_BIT = 16, SKEY_BACK_BIT = 18;
+// How long a press is held, how long the kernel's clock runs on after it before the screen is
+// judged (a page takes a key at its next message and draws at its next update), and how many
+// presses a way back is given (a press a busy kernel's key scan missed is made again).
+constexpr int HOLD_MS = 300, TRIES = 3;
+constexpr uint32_t SETTLE_MS = PAGE_UPDATE_MS + 200;
+
+// A key of the walk and whether its way back starts with the key again (a key that toggles a
+// page or the cursor: FPL, the FMS knob press, a softkey that opens a page) rather than with CLR.
+struct key {
+  const char* name;
+  uint32_t bit;
+  bool again_first;
+};
+const key BEZEL_KEYS[] = {{"DRCT TO", 51, false}, {"MENU", 37, false}, {"FPL", 59, true},       {"PROC", 45, false},
+                          {"CLR", 36, false},     {"ENT", 53, false},  {"FMS press", 32, true}};
+const key SOFTKEYS[] = {{"SOFT 1", 0, true},   {"SOFT 2", 8, true},   {"SOFT 3", 16, true},  {"SOFT 4", 24, true},
+                        {"SOFT 5", 1, true},   {"SOFT 6", 9, true},   {"SOFT 7", 17, true},  {"SOFT 8", 25, true},
+                        {"SOFT 9", 2, true},   {"SOFT 10", 10, true}, {"SOFT 11", 18, true}, {"SOFT 12", 26, true}};
+
+// What names the page on the screen: the status box's title row and the title band.
+struct page_id {
+  std::vector<uint32_t> sts, title;
+  bool operator==(const page_id&) const = default;
+};
+
+page_id page_of(const capture& c) { return {c.area(STS_TITLE), c.area(TITLE)}; }
+
+bool shows(const page_id& want, capture* c) { return take_capture(c) && page_of(*c) == want; }
+
+// Lets the kernel's clock run on after a key, for the page to take it and draw.
+void settle() { host_test::kernel_time_passes(SETTLE_MS, PAGE_WAIT_MS); }
+
+void keep_screen(const capture& c, const std::string& name) {
+  if (!c.bytes.empty()) host_test::write_host(fs::path(TRAINER_PICTURE_DIR) / ("walk_" + name + ".bmp"), c.bytes);
+}
+
+// Presses the key until the screen shows the page (TRIES presses at most).
+bool press_until_page(CSimulatorWnd& w, uint32_t bit, const page_id& want, capture* c) {
+  return host_test::press_until(w, bit, [&] { return shows(want, c); }, TRIES, PAGE_WAIT_MS, HOLD_MS);
+}
+
+// Presses the key until the page named on the screen differs from the one given.
+bool press_until_other(CSimulatorWnd& w, uint32_t bit, const page_id& from, capture* c) {
+  return host_test::press_until(
+      w, bit, [&] { return take_capture(c) && page_of(*c) != from; }, TRIES, PAGE_WAIT_MS, HOLD_MS);
+}
+
+// A knob turn until the page named on the screen is another than from (or, with back, is from
+// again), TRIES turns at most.
+bool turn_until(CSimulatorWnd& w, Qt::Key k, const page_id& from, bool back, capture* c) {
+  for (int i = 0; i < TRIES; ++i) {
+    settle();
+    host_test::turn(w, k);
+    if (poll_until([&] { return take_capture(c) && (page_of(*c) == from) == back; }, PAGE_WAIT_MS)) return true;
+  }
+  return false;
+}
+
+// The inner knob steps to another page of the group and back: the page on top is a page of a
+// group with nothing over it.
+bool inner_knob_steps(CSimulatorWnd& w, const page_id& home, capture* c) {
+  return turn_until(w, Qt::Key_Right, home, false, c) && turn_until(w, Qt::Key_Left, home, true, c);
+}
+
+// Whether the page before is back on top with nothing over it: the screen names it and shows its
+// page area as before, or (where the key left the page's picture changed) the inner knob steps
+// from it to another page and back.
+bool page_back(CSimulatorWnd& w, const page_id& home, const std::vector<uint32_t>& page_before, capture* c) {
+  if (!shows(home, c)) return false;
+  if (c->area(PAGE) == page_before) return true;
+  return inner_knob_steps(w, home, c);
+}
+
+// The way back after a key that opened something: CLR, or the key again where it toggles what
+// it opened (each tried after the other).
+bool way_back(CSimulatorWnd& w, const key& k, const page_id& home, const std::vector<uint32_t>& page_before,
+              capture* c) {
+  const uint32_t first = k.again_first ? k.bit : CLR_BIT, second = k.again_first ? CLR_BIT : k.bit;
+  for (uint32_t back : {first, second}) {
+    host_test::press(w, back, HOLD_MS);
+    settle();
+    if (page_back(w, home, page_before, c)) return true;
+  }
+  return false;
+}
+
+// Each key in turn on the group's first page, with its way back where it opened something: a
+// page in place of the group's (the screen names another), or, for a bezel key, anything over
+// the page. A softkey that changed only the softkeys or the picture of the page (a softkey
+// level, an overlay, a declutter step) left the page where it was.
+void walk(CSimulatorWnd& w, const std::string& grp, const page_id& home, capture* c) {
+  struct walk_key {
+    key k;
+    bool bezel;
+  };
+  std::vector<walk_key> keys;
+  for (const key& k : BEZEL_KEYS) keys.push_back({k, true});
+  for (const key& k : SOFTKEYS) keys.push_back({k, false});
+  settle();
+  for (const walk_key& wk : keys) {
+    SCOPED_TRACE(grp + ", " + wk.k.name);
+    ASSERT_TRUE(take_capture(c));
+    const std::vector<uint32_t> page_before = c->area(PAGE), bar_before = c->area(BAR);
+    host_test::press(w, wk.k.bit, HOLD_MS);
+    settle();
+    ASSERT_TRUE(take_capture(c));
+    const bool other_page = page_of(*c) != home;
+    const bool covered = wk.bezel && (c->area(PAGE) != page_before || c->area(BAR) != bar_before);
+    if (!other_page && !covered) continue;
+    const bool back = way_back(w, wk.k, home, page_before, c);
+    if (!back) keep_screen(*c, grp + "_" + wk.k.name);
+    ASSERT_TRUE(back) << "neither CLR nor the key again returned to the page";
+    settle();
+  }
+}
+
+}  // namespace
+
+TEST(WalkTrainer, FplOpensTheActiveFlightPlanAndFplOrClrReturnsToTheNavigationMap) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  run_on_demo_unit([](CSimulatorWnd& w) {
+    capture c;
+    settle();
+    ASSERT_TRUE(take_capture(&c));
+    const page_id map = page_of(c);
+    // FPL opens ACTIVE FLIGHT PLAN, FPL again returns to the map.
+    ASSERT_TRUE(press_until_other(w, FPL_BIT, map, &c)) << "FPL did not open a page";
+    const page_id fpl = page_of(c);
+    settle();
+    EXPECT_TRUE(press_until_page(w, FPL_BIT, map, &c)) << "FPL again did not return to the navigation map";
+    keep_screen(c, "fpl_again");
+    // FPL, then CLR.
+    ASSERT_TRUE(press_until_page(w, FPL_BIT, fpl, &c));
+    settle();
+    EXPECT_TRUE(press_until_page(w, CLR_BIT, map, &c)) << "CLR did not return to the navigation map";
+    keep_screen(c, "fpl_clr");
+    // FPL, the outer knob (the page's cursor), then FPL.
+    ASSERT_TRUE(press_until_page(w, FPL_BIT, fpl, &c));
+    settle();
+    host_test::turn(w, Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(shows(fpl, &c)) << "the outer knob left the page";
+    EXPECT_TRUE(press_until_page(w, FPL_BIT, map, &c)) << "FPL after the outer knob did not return to the map";
+
+    // On the flight plan page MAP brings up the map keys, and BACK in their row the page's own
+    // keys again.
+    ASSERT_TRUE(press_until_page(w, FPL_BIT, fpl, &c));
+    settle();
+    const std::vector<uint32_t> fpl_bar = c.area(BAR);
+    EXPECT_TRUE(host_test::press_until(
+        w, SKEY_MAP_BIT, [&] { return take_capture(&c) && c.area(BAR) != fpl_bar; }, TRIES, PAGE_WAIT_MS, HOLD_MS))
+        << "MAP did nothing on the flight plan page";
+    keep_screen(c, "fpl_map_keys");
+    settle();
+    EXPECT_TRUE(host_test::press_until(
+        w, SKEY_BACK_BIT, [&] { return take_capture(&c) && c.area(BAR) == fpl_bar; }, TRIES, PAGE_WAIT_MS, HOLD_MS))
+        << "BACK did not bring the page's keys back";
+    EXPECT_TRUE(press_until_page(w, CLR_BIT, map, &c)) << "CLR did not return to the navigation map";
+  });
+}
+
+// From the first page of each group: the outer knob steps there from the navigation map.
+class WalkGroup : public ::testing::TestWithParam<int> {};
+
+TEST_P(WalkGroup, EveryKeyOnTheGroupsFirstPageHasAWayBack) {
+  if (!have_tool("convert")) GTEST_SKIP() << "ImageMagick is needed";
+  static const char* const GROUPS[] = {"MAP", "WPT", "AUX", "NRST"};
+  const int g = GetParam();
+  run_on_demo_unit([g](CSimulatorWnd& w) {
+    capture c;
+    settle();
+    ASSERT_TRUE(take_capture(&c));
+    page_id home = page_of(c);
+    for (int i = 0; i < g; ++i) {
+      ASSERT_TRUE(turn_until(w, Qt::Key_Down, home, false, &c)) << "the outer knob did not step to the next group";
+      settle();
+      ASSERT_TRUE(take_capture(&c));
+      home = page_of(c);
+    }
+    walk(w, GROUPS[g], home, &c);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, WalkGroup, ::testing::Values(0, 1, 2, 3));
