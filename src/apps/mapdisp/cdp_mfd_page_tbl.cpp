@@ -1,6 +1,6 @@
 // The page table's handlers of the multi-function display: the popup and flight-plan pages of
 // their own module, the CONFIRM popup, and for every other row a title page that draws its title
-// over the whole page area and takes no entry. Also the pages that the configured airframe
+// over the whole page area and takes no entry (a popup's closes on CLR or the FMS knob press). Also the pages that the configured airframe
 // enables.
 #include <array>
 #include <cstring>
@@ -74,6 +74,13 @@ void draw_title_page(cdp_ctx* ctx, const cdp_page_inst* p) {
   ctx->cnvs.dirty = 1;
 }
 
+// A popup title page closes on CLR or the FMS knob press, as every popup does; a page of a group
+// leaves its keys to the application.
+bool closes_popup(const cdp_ctx* ctx, const cdp_page_inst* p) {
+  const uint16_t code = static_cast<uint16_t>(ctx->msg->data[2] | ctx->msg->data[3] << 8);
+  return cdp_page_is_popup(p) && (code == MFD_KEY_CLR || code == MFD_KEY_FMS_PRESS);
+}
+
 void title_page(cdp_ctx* ctx, uint32_t row) {
   cdp_page_inst* p = ctx->cur;
   switch (ctx->msg->op) {
@@ -90,8 +97,14 @@ void title_page(cdp_ctx* ctx, uint32_t row) {
       draw_title_page(ctx, p);
       ctx->dspch_state = CDP_DSPCH_HANDLED;
       break;
+    case CDP_OP_KEY:
+      if (p && closes_popup(ctx, p)) {
+        cdp_main_goto_page(ctx, 1, nullptr, 0);
+        ctx->dspch_state = CDP_DSPCH_HANDLED;
+      }
+      break;   // other keys: the application's default handling
     default:
-      break;   // keys and the rest: the application's default handling
+      break;
   }
 }
 

@@ -187,6 +187,45 @@ TEST_F(Mfd, TitlePagesDrawTheirTitleAndLeaveKeysToTheApplication) {
   EXPECT_EQ(q->skey_std_cnt, 0);
 }
 
+// CLR and the FMS knob press close a popup title page (AIRSPACE INFORMATION, opened by a map
+// notice), as every popup; on a page of a group they stay the application's.
+TEST_F(Mfd, APopupTitlePageClosesOnClrOrTheFmsPress) {
+  cdp_app_reset(ctx);
+  cdp_page_inst* map = open_row(0);
+  const struct {
+    uint32_t row;
+    uint16_t code;
+    bool closes;
+  } cases[] = {{MFD_ROW_ARSPC_INFO, MFD_KEY_CLR, true},
+               {MFD_ROW_ARSPC_INFO, MFD_KEY_FMS_PRESS, true},
+               {MFD_ROW_ARSPC_INFO, MFD_KEY_ENT, false},
+               {13, MFD_KEY_CLR, false}};   // "UTILITY", group 2
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " key " << c.code);
+    drain();
+    cdp_page_inst* p = open_row(c.row);
+    drain();
+    memset(ctx->msg, 0, CDP_MSG_SIZE);
+    ctx->msg->op = CDP_OP_KEY;
+    ctx->msg->data[0] = 1;
+    memcpy(ctx->msg->data + 2, &c.code, 2);
+    ctx->cur = p;
+    ctx->dspch_state = CDP_DSPCH_DELIVER;
+    p->handler(ctx);
+    bool closed = false, uncovered = false;
+    for (const kf::bytes& b : queue()) {
+      closed |= op_of(b) == CDP_OP_CLOSE && u32_at(b, 4) == cdp_main_page_ref(p);
+      uncovered |= op_of(b) == CDP_OP_UNCOVERED && u32_at(b, 4) == cdp_main_page_ref(map);
+    }
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(uncovered, c.closes);
+    EXPECT_EQ(ctx->dspch_state, c.closes ? CDP_DSPCH_HANDLED : CDP_DSPCH_DELIVER);
+    // Off the stack again for the next case.
+    ctx->top = ctx->cur = map;
+    map->above = nullptr;
+  }
+}
+
 TEST_F(Mfd, TheAirframeEnablesItsSystemsPages) {
   const struct {
     uint8_t arfrm;
