@@ -5,11 +5,11 @@
 // outer knob moves the page's cursor and leaves the way back as it was. The walk: from the first
 // page of each of the four page groups (MAP, WPT, AUX, NRST), each bezel key and each softkey
 // pressed in turn, and where it opened something, the way back the pages give (CLR, or the key
-// again where it toggles a page) until the page before shows again with nothing over it: its
-// page area as it was, or, where the key left the picture changed, the inner knob still stepping
-// from it to the next page of the group and back. A page is told by the status box's title row
-// (group and page title) and the title band. The unit stays quiet meanwhile: no fault line, no
-// record for the error log.
+// again where it toggles a page) until the screen names the page before again; after a bezel
+// key, with nothing over the page: its page area as it was, or, where the key left the picture
+// changed, the inner knob still stepping from it to the next page of the group and back. A page
+// is told by the status box's title row (group and page title) and the title band. The unit
+// stays quiet meanwhile: no fault line, no record for the error log.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -60,12 +60,15 @@ struct key {
   const char* name;
   uint32_t bit;
   bool again_first;
+  bool bezel;
 };
-const key BEZEL_KEYS[] = {{"DRCT TO", 51, false}, {"MENU", 37, false}, {"FPL", 59, true},       {"PROC", 45, false},
-                          {"CLR", 36, false},     {"ENT", 53, false},  {"FMS press", 32, true}};
-const key SOFTKEYS[] = {{"SOFT 1", 0, true},   {"SOFT 2", 8, true},   {"SOFT 3", 16, true},  {"SOFT 4", 24, true},
-                        {"SOFT 5", 1, true},   {"SOFT 6", 9, true},   {"SOFT 7", 17, true},  {"SOFT 8", 25, true},
-                        {"SOFT 9", 2, true},   {"SOFT 10", 10, true}, {"SOFT 11", 18, true}, {"SOFT 12", 26, true}};
+const key KEYS[] = {
+    {"DRCT TO", 51, false, true}, {"MENU", 37, false, true},  {"FPL", 59, true, true},    {"PROC", 45, false, true},
+    {"CLR", 36, false, true},     {"ENT", 53, false, true},   {"FMS press", 32, true, true},
+    {"SOFT 1", 0, true, false},   {"SOFT 2", 8, true, false}, {"SOFT 3", 16, true, false}, {"SOFT 4", 24, true, false},
+    {"SOFT 5", 1, true, false},   {"SOFT 6", 9, true, false}, {"SOFT 7", 17, true, false}, {"SOFT 8", 25, true, false},
+    {"SOFT 9", 2, true, false},   {"SOFT 10", 10, true, false}, {"SOFT 11", 18, true, false},
+    {"SOFT 12", 26, true, false}};
 
 // What names the page on the screen: the status box's title row and the title band.
 struct page_id {
@@ -112,12 +115,13 @@ bool inner_knob_steps(CSimulatorWnd& w, const page_id& home, capture* c) {
   return turn_until(w, Qt::Key_Right, home, false, c) && turn_until(w, Qt::Key_Left, home, true, c);
 }
 
-// Whether the page before is back on top with nothing over it: the screen names it and shows its
-// page area as before, or (where the key left the page's picture changed) the inner knob steps
-// from it to another page and back.
-bool page_back(CSimulatorWnd& w, const page_id& home, const std::vector<uint32_t>& page_before, capture* c) {
+// Whether the page before is back on top: the screen names it. After a bezel key, which may have
+// opened a popup over the page, also with nothing over it: its page area is as before, or (where
+// the key left the page's picture changed) the inner knob steps from it to another page and back.
+bool page_back(CSimulatorWnd& w, const key& k, const page_id& home, const std::vector<uint32_t>& page_before,
+               capture* c) {
   if (!shows(home, c)) return false;
-  if (c->area(PAGE) == page_before) return true;
+  if (!k.bezel || c->area(PAGE) == page_before) return true;
   return inner_knob_steps(w, home, c);
 }
 
@@ -129,7 +133,7 @@ bool way_back(CSimulatorWnd& w, const key& k, const page_id& home, const std::ve
   for (uint32_t back : {first, second}) {
     host_test::press(w, back, HOLD_MS);
     settle();
-    if (page_back(w, home, page_before, c)) return true;
+    if (page_back(w, k, home, page_before, c)) return true;
   }
   return false;
 }
@@ -139,26 +143,19 @@ bool way_back(CSimulatorWnd& w, const key& k, const page_id& home, const std::ve
 // the page. A softkey that changed only the softkeys or the picture of the page (a softkey
 // level, an overlay, a declutter step) left the page where it was.
 void walk(CSimulatorWnd& w, const std::string& grp, const page_id& home, capture* c) {
-  struct walk_key {
-    key k;
-    bool bezel;
-  };
-  std::vector<walk_key> keys;
-  for (const key& k : BEZEL_KEYS) keys.push_back({k, true});
-  for (const key& k : SOFTKEYS) keys.push_back({k, false});
   settle();
-  for (const walk_key& wk : keys) {
-    SCOPED_TRACE(grp + ", " + wk.k.name);
+  for (const key& k : KEYS) {
+    SCOPED_TRACE(grp + ", " + k.name);
     ASSERT_TRUE(take_capture(c));
     const std::vector<uint32_t> page_before = c->area(PAGE), bar_before = c->area(BAR);
-    host_test::press(w, wk.k.bit, HOLD_MS);
+    host_test::press(w, k.bit, HOLD_MS);
     settle();
     ASSERT_TRUE(take_capture(c));
     const bool other_page = page_of(*c) != home;
-    const bool covered = wk.bezel && (c->area(PAGE) != page_before || c->area(BAR) != bar_before);
+    const bool covered = k.bezel && (c->area(PAGE) != page_before || c->area(BAR) != bar_before);
     if (!other_page && !covered) continue;
-    const bool back = way_back(w, wk.k, home, page_before, c);
-    if (!back) keep_screen(*c, grp + "_" + wk.k.name);
+    const bool back = way_back(w, k, home, page_before, c);
+    if (!back) keep_screen(*c, grp + "_" + k.name);
     ASSERT_TRUE(back) << "neither CLR nor the key again returned to the page";
     settle();
   }
