@@ -290,6 +290,31 @@ TEST_F(CfgSysPages, DatabaseRowsReadTheTerrainAndObstacleHeaders) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The aviation database's row: this process reads the database's header itself (the shell
+// starts no display application's client libraries), so the row shows its name's first word and
+// its cycle, as the power-up page does; before, it said NOT AVAILABLE with a database loaded.
+TEST_F(CfgSysPages, DatabaseRowsShowTheAviationDatabasesCycle) {
+  FILE* f = fopen(DEMO_ADB, "rb");
+  ASSERT_NE(f, nullptr) << DEMO_ADB;
+  kf::bytes head(8192);
+  head.resize(fread(head.data(), 1, head.size(), f));
+  fclose(f);
+  ASSERT_EQ(head.size(), 8192u);
+  uint8_t* pd = kf::iop_build_region(IOP_PROD_DATA_PATH, IOP_PROD_DATA_SIZE);
+  pd[1] = 1;
+  kf::rgn_set(6, head);
+  start();
+  auto* d = data<cfg_sys_sts_data>();
+  update();
+  for (int16_t r = 0; r < d->count; ++r)
+    if (d->rows[r].slot == 13) d->list.crsr = r;
+  update();
+  ASSERT_EQ(d->db_shown, 1);
+  const int cycle = head[129] | head[130] << 8;
+  EXPECT_EQ(std::string(d->db_text[2]), "DEMO " + std::to_string(cycle));
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 cfg_manifest manifest() {
   const kf::bytes b = kf::reg_get(CFG_MANIFEST_TAG);
   cfg_manifest m{};

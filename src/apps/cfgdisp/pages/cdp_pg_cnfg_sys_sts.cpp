@@ -231,6 +231,9 @@ void fill_db_texts(cfg_sys_sts_data* d) {
     fixed_text(d->db_text[0], reinterpret_cast<const char*>(bb), 16);
     fixed_text(d->db_text[1], reinterpret_cast<const char*>(bb + 16), 8);
   }
+  // This process's reading of the aviation database's header: the configuration shell starts
+  // no display application's client libraries, so the header is read here until it is found.
+  if (adb_hdr_get_state() != ADB_HDR_PRESENT) adb_hdr_check();
   int16_t cycle = CHT_NONE;
   adb_date dates[3] = {};
   char name[DB_NAME_MAX + 1] = {};
