@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -719,6 +720,54 @@ TEST(PowerUpTrainer, TheFmsKeyOpensThePilotProfileListAndClrClosesIt) {
   EXPECT_EQ(TSK_sch_running, 0);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
+
+// The demo aviation database has not expired on the day the trainer is built: the database the
+// unit loaded from its loader card (its system flash's "/mnt/sys_nand0/avtn_db.bin", whose header
+// the power-up page's "Aviation  Expires" line reads) names the 28-day cycle of the build's day,
+// its effective date on or before today and its expiry date on or after it (before, the committed
+// database's 29-JAN-2026). The page draws every dated line in the attention style while the
+// unit's date is not known (this trainer has no date source), so the page's colours cannot say it.
+TEST(PowerUpTrainer, TheDemoAviationDatabasesCycleIsTheBuildDays) {
+  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_NO_FATAL_FAILURE(set_up_as_run_sh());
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  uint8_t head[146] = {};
+  bool read = false;
+  [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
+    ASSERT_TRUE(power_up(w));
+    ASSERT_TRUE(poll_until([] { return TSK_pvg_proc_status(PWRP_PROC) == RUNNING; }, START_MS));
+    read = host_test::read_unit_file("/mnt/sys_nand0/avtn_db.bin", head, sizeof head, false);
+  }();
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+  ASSERT_TRUE(read) << "the unit's aviation database did not read";
+  // The cycle record at 129: the cycle number, then the effective and the expiry date (a byte
+  // month, a byte day, a 16-bit year each), as days since the epoch.
+  auto day_at = [&](int at) {
+    std::tm t{};
+    t.tm_year = (head[at + 2] | head[at + 3] << 8) - 1900;
+    t.tm_mon = head[at] - 1;
+    t.tm_mday = head[at + 1];
+    t.tm_hour = 12;
+    return static_cast<long>(timegm(&t) / 86400);
+  };
+  const long effective = day_at(131), expiry = day_at(135);
+  // The build's day: SOURCE_DATE_EPOCH's in a reproducible build, else today (UTC).
+  const char* epoch = getenv("SOURCE_DATE_EPOCH");
+  const long today = static_cast<long>((epoch ? std::strtoll(epoch, nullptr, 10) : std::time(nullptr)) / 86400);
+  EXPECT_EQ(expiry - effective, 28);
+  EXPECT_LE(effective, today);
+  EXPECT_LE(today, expiry) << "the demo aviation database has expired";
+  const int cycle = head[129] | head[130] << 8;
+  EXPECT_EQ(cycle / 100, (head[133] | head[134] << 8) % 100) << cycle;
 }
 
 constexpr uint32_t AFD_PROC = 17, INST_PROC = 14;
