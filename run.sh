@@ -37,16 +37,18 @@ tools/install-deps.sh
 # and nothing of theirs (build/demo among them) is touched here.
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=OFF -DORL_BENCH=OFF >/dev/null
 # The trainer runs in its own working directory: its nonvolatile memory ("nonvol/") and its
-# settings profile live there and survive between runs. The demo unit's configured
-# nonvolatile memory goes into it only when it has none yet, so stored data is never replaced.
+# settings profile live there and survive between runs. Each demo airframe's configured unit
+# goes into "nonvol/<airframe>" only when that folder is not there yet, so stored data is never
+# replaced.
 ninja -C build-run simhost demo_datacard demo_waves demo_unit
 mkdir -p build-run/demo
 cd build-run/demo
 export XDG_CONFIG_HOME="$PWD/config"
 # A demo folder without settings yet starts with config/simhost_demo.ini: multi-function display 1
-# (the host's "MFD Mode"; the flight display's application is not part of this system), and as
-# its files only those that the demo folder holds (the basemap and the top data card; no bottom
-# card inserted). Stored settings are kept.
+# (the host's "MFD Mode"; the flight display's application is not part of this system), the piston
+# demo unit's folder of nonvol/ as its airframe (the Airframe menu offers the others), and as its
+# files only those that the demo folder holds (the basemap and the top data card; no bottom card
+# inserted). Stored settings are kept.
 settings="$XDG_CONFIG_HOME/TAVRIK International/simhost.ini"
 if [ ! -e "$settings" ]; then
   mkdir -p "$(dirname "$settings")"

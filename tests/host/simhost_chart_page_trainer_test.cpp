@@ -11,7 +11,8 @@
 // display's thumbnail feature: the chart window leaves the 59-pixel strip at the page's left
 // free, in whose lower part the engine display's tab stands (black: the engine display is not
 // part of this trainer). The tab and the softkey bar are compared with their reviewed reference
-// pictures.
+// pictures. Built with CHART_FROM_MAP (a program of its own, as each process boots one unit),
+// the navigation map's SHW CHRT opens the same tab of the airport the pages follow.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -60,8 +61,9 @@ constexpr int START_MS = 60000, HOLD_MS = 300, KNOB_MS = 100;
 // How long a page is given to draw all of its picture (a loaded machine under a sanitizer is slow).
 constexpr int DRAW_MS = 60000;
 constexpr uint32_t TITLE_UPDATE_MS = 1000;
-// The airport page's CHRT softkey (the fourth of the bar).
-constexpr uint32_t SKEY_4_BIT = 24;
+// The airport page's CHRT softkey (the fourth of the bar), the navigation map's SHW CHRT (the
+// eleventh).
+constexpr uint32_t SKEY_4_BIT = 24, SKEY_11_BIT = 18;
 
 constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, BAR_AREA = {0, SCR_H - 26, SCR_W, 26};
 constexpr scrn_rect PAGE_TITLE_ROW = host_test::PAGE_TITLE;
@@ -115,7 +117,11 @@ const tsk_hdr_type tsk_iohub_d_hdr = {TSK_HDR_MAGIC, IOHUB_D_PROC, 1, IOHUB_D_TA
                                       "8.20au", "TEST", "GPS FIXTURE"};
 }
 
+#if defined(CHART_FROM_MAP)
+TEST(ChartPageTrainer, ShwChrtOnTheNavigationMapShowsTheHomeFieldsAirportDiagramInTheAirportChartTab) {
+#else
 TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAirportChartTab) {
+#endif
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_CHARTS_DIR)) << DEMO_UNIT_CHARTS_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_CHARTS_DIR), "");
@@ -152,6 +158,12 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
     EXPECT_TRUE(host_test::kernel_time_passes(10000, 30000));
   }
   if (start.empty() && !::testing::Test::HasFailure()) {
+#if defined(CHART_FROM_MAP)
+    // The first page, the navigation map, takes keys from its first update on; SHW CHRT opens
+    // the airport information group in its chart mode on the airport chart tab.
+    EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
+    EXPECT_TRUE(press_changing(w, c, SKEY_11_BIT, TAB_AREA)) << "SHW CHRT did not open the chart";
+#else
     // The first page takes keys from its first update on; the outer knob (the down arrow key)
     // then opens the airport information group in its INFO view, a turn that a busy kernel
     // missed being made again.
@@ -167,6 +179,7 @@ TEST(ChartPageTrainer, ChrtOnTheInfoViewShowsTheHomeFieldsAirportDiagramInTheAir
     EXPECT_TRUE(host_test::kernel_time_passes(TITLE_UPDATE_MS + 500, 10000));
     // The group opens on its INFO view; CHRT: its chart mode, the airport chart tab.
     EXPECT_TRUE(press_changing(w, c, SKEY_4_BIT, TAB_AREA)) << "CHRT did not switch to chart mode";
+#endif
     // The whole tab: the airport diagram in its chart window, with the own-ship symbol where
     // the aircraft stands (on runway 18-36 at the field's reference point, nose east), the
     // chart's title in the chart selection, runway and frequency panel, the scale box.

@@ -1,7 +1,7 @@
-// The running trainer with a remote keypad on its first serial port: the demo unit boots on the
-// offscreen host as multi-function display 1, whose unit record (registry tag 6096) this
-// program's own I/O process D rewrites to name the keypad (link code 2) on port 0, restarting
-// I/O process B so that it takes the port up. The host's COM1 is one end of a socat pty pair
+// The running trainer with a remote keypad on its first serial port: the demo unit (as it comes
+// from the factory, without charts) boots on the offscreen host as multi-function display 1,
+// whose unit record (registry tag 6096) this program's own I/O process D rewrites to name the
+// keypad (link code 2) on port 0, restarting I/O process B so that it takes the port up. The host's COM1 is one end of a socat pty pair
 // (ORL_COM1); a python3-serial peer on the other end is the keypad. Its key record for MENU
 // (message 0x7801) opens the navigation map's PAGE MENU popup just as the bezel's MENU key does
 // (the reviewed reference picture of the bezel's popup).

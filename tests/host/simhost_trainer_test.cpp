@@ -226,10 +226,11 @@ bool mfd_page_drawn(const capture& c) {
 }
 
 // The trainer's working directory as run.sh makes it: the nonvolatile memory a copy of the demo
-// unit, the unit multi-function display 1 (the host's "MFD Mode") in the normal mode, and the
-// demo data card beside it, which carries the terrain databases.
-void set_up_as_run_sh() {
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
+// unit (or of another unit the build made), the unit multi-function display 1 (the host's "MFD
+// Mode") in the normal mode, and the demo data card beside it, which carries the terrain
+// databases.
+void set_up_as_run_sh(const char* unit = DEMO_UNIT_DIR) {
+  ASSERT_EQ(host_test::copy_unit(unit), "");
   host_test::set_mfd1();
   set_setting("TestMode", 0);
   std::error_code ec;
@@ -241,12 +242,14 @@ void set_up_as_run_sh() {
 
 }  // namespace
 
+// On the demo unit as it comes from the factory (configured for no airframe, without charts),
+// whose pages the reference pictures show.
 TEST(RunningTrainer, PowerKeyBringsUpTheSplashPictureAndTheSoftkeyBarAndEntEndsThePowerUpPage) {
   if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
+  ASSERT_TRUE(fs::is_directory(DEMO_FACTORY_UNIT_DIR)) << DEMO_FACTORY_UNIT_DIR;
   std::vector<uint8_t> pic = splash_rgb(DEMO_SPLASH_TGA);
   ASSERT_EQ(pic.size(), size_t{SPL_W} * SPL_H * 3);
-  ASSERT_NO_FATAL_FAILURE(set_up_as_run_sh());
+  ASSERT_NO_FATAL_FAILURE(set_up_as_run_sh(DEMO_FACTORY_UNIT_DIR));
 
   testing::internal::CaptureStderr();
   CSimulatorWnd w({"simhost"}, true);

@@ -135,26 +135,33 @@ TEST(DemoUnit, BootsInTheNormalModeWithItsConfigurationToTheProcessManager) {
   EXPECT_EQ(TSK_sch_running, 0);
 }
 
-TEST(DemoUnit, InstallGoesIntoAnEmptyDemoDirectoryOnlyAndKeepsStoredData) {
+TEST(DemoUnit, InstallAddsAMissingAirframeFolderOnlyAndKeepsStoredData) {
   fs::path made = fs::path(dir()) / "made";
   fs::create_directories(made / "unknown");
   std::ofstream(made / "unknown" / "eeprom0") << "factory";
-  auto install = [&](const fs::path& nonvol) {
-    return run({CMAKE_EXE, "-DUNIT=" + made.string(), "-DNONVOL=" + nonvol.string(), "-P", INSTALL_DEMO_UNIT});
+  auto install = [&](const fs::path& nonvol, const std::string& name) {
+    return run({CMAKE_EXE, "-DUNIT=" + made.string(), "-DNONVOL=" + nonvol.string(), "-DNAME=" + name, "-P",
+                INSTALL_DEMO_UNIT});
   };
-  // A demo directory that has no nonvolatile memory yet gets the demo unit's.
+  // A demo directory that has no nonvolatile memory yet gets the made unit as the folder named.
   fs::path fresh = fs::path(dir()) / "fresh" / "nonvol";
-  ASSERT_EQ(install(fresh), 0);
-  EXPECT_EQ(read_file(fresh / "unknown" / "eeprom0"), "factory");
-  // A pilot's stored data stays as it is, files of other airframes included.
+  ASSERT_EQ(install(fresh, "Airframe 03 piston"), 0);
+  EXPECT_EQ(read_file(fresh / "Airframe 03 piston" / "eeprom0"), "factory");
+  EXPECT_FALSE(fs::exists(fresh / "unknown"));
+  // A pilot's stored data stays as it is, files of other airframes included; a folder not there
+  // yet is added beside them.
   fs::path used = fs::path(dir()) / "used" / "nonvol";
   fs::create_directories(used / "unknown");
   std::ofstream(used / "unknown" / "eeprom0") << "pilot";
   fs::create_directories(used / "other");
-  ASSERT_EQ(install(used), 0);
+  ASSERT_EQ(install(used, "unknown"), 0);
+  ASSERT_EQ(install(used, "other"), 0);
   EXPECT_EQ(read_file(used / "unknown" / "eeprom0"), "pilot");
   EXPECT_FALSE(fs::exists(used / "unknown" / "sys_nand0"));
   EXPECT_TRUE(fs::is_empty(used / "other"));
+  ASSERT_EQ(install(used, "Airframe 23 piston"), 0);
+  EXPECT_EQ(read_file(used / "Airframe 23 piston" / "eeprom0"), "factory");
+  EXPECT_EQ(read_file(used / "unknown" / "eeprom0"), "pilot");
 }
 
 // A registry items file whose line is not a tag and an even number of hexadecimal digits stops
