@@ -3,6 +3,7 @@
 // carbon-monoxide reset.
 #include <cstring>
 
+#include "cdp_fld_map.h"
 #include "cdp_page_list.h"
 #include "cdp_skey_std.h"
 #include "iohub_pkt_intf.h"
@@ -41,7 +42,11 @@ const overlay_key* key_of(uint8_t row) {
   return nullptr;
 }
 
-void send_flag(uint16_t channel, uint8_t v) { mpm_intf_send_ctrl(channel, MPM_ALL_VIEWS, &v); }
+// A page without a map view (a title page) has the overlay keys too: there the keys keep only
+// their record, as the map task has no view to take the setting.
+void send_flag(uint16_t channel, uint8_t v) {
+  if (cdp_fld_map_any_view()) mpm_intf_send_ctrl(channel, MPM_ALL_VIEWS, &v);
+}
 
 // The overlay key's new flag in the record and the views; turning one on turns its exclusive
 // partners off in the rows, the record and the views.
@@ -65,8 +70,10 @@ void overlay_act(cdp_ctx* ctx, const overlay_key& k, uint8_t on) {
   for (uint32_t i = 0; i < n; ++i) send_flag(cleared[i]->channel, 0);
 }
 
-// Next airway mode 0 -> 1 -> 2 -> 3 -> 0 from the map's own; nothing when the map does not say.
+// Next airway mode 0 -> 1 -> 2 -> 3 -> 0 from the map's own; nothing when the map does not say
+// or has no view to say it.
 void airways_act(cdp_ctx* ctx) {
+  if (!cdp_fld_map_any_view()) return;
   uint8_t mode = 0;
   if (mpm_intf_get_view_prop(PROP_AIRWAYS, MPM_ALL_VIEWS, &mode) != MPM_OK) return;
   uint8_t next = mode >= 3 ? 0 : static_cast<uint8_t>(mode + 1);

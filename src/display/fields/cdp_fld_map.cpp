@@ -856,6 +856,12 @@ extern "C" void cdp_fld_map_init(void) {
   }
 }
 
+extern "C" bool cdp_fld_map_any_view(void) {
+  for (uint8_t n : cdp_fld_map_g.slot_cnt)
+    if (n) return true;
+  return false;
+}
+
 extern "C" bool cdp_fld_map_is_current(const cdp_fld_map_state* st) { return st && current(st); }
 
 extern "C" uint32_t cdp_fld_map_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state,

@@ -132,6 +132,8 @@ extern "C" {
 extern cdp_fld_map_globals cdp_fld_map_g;
 // The application's start: slot counters cleared, the pan step table filled, no fit.
 void cdp_fld_map_init(void);
+// Whether one of the task's map fields has a view of the map task open.
+bool cdp_fld_map_any_view(void);
 uint32_t cdp_fld_map_evnt(cdp_ctx* ctx, const void* desc, const uint32_t* pos, void* state, const cdp_msg* msg);
 
 // ---- page operations ----

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "cdp_fld_map.h"
 #include "cdp_mem.h"
 #include "cdp_test_ctx.h"
 #include "fake_fixture.h"
@@ -31,6 +32,8 @@ struct map_task {
     mpm_init();
     uint8_t got = 255;
     if (mpm_view_open(0, 0, 9, &got) == 0) id = got;
+    cdp_fld_map_init();
+    if (id != 255) cdp_fld_map_g.slot_cnt[0] = 1;   // the display's map field holds the view
     kf::set_replier(MAP_TASK, [](const kf::bytes& rq, tsk_reply_type* rp) -> uint32_t {
       uint8_t rply[MPM_CTRL_IO_MAX];
       uint32_t n = 0;
@@ -206,6 +209,24 @@ TEST_F(SkeyStd, TerrainOnTurnsNexradOffInTheRowTheRecordAndTheMap) {
   EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 0, 0, 0}));
   EXPECT_EQ(map.view()->lightning_on, 0);
   EXPECT_EQ(kf::reg_get(3063), (kf::bytes{0}));
+}
+
+// A page without a map view (a title page) has the overlay keys too: they keep their record and
+// ask the map task nothing, as it has no view to take the setting.
+TEST_F(SkeyStd, OverlayAndAirwayKeysOnAPageWithoutAMapViewKeepTheRecordAndAskTheMapNothing) {
+  mpm_view_close(map.id);
+  cdp_fld_map_init();
+  kf::reg_set(CDP_SKEY_TAG_OVERLAYS, {1, 0, 0, 1, 0, 0, 0, 0});   // NEXRAD and TOPO on
+  open(0);
+  ASSERT_TRUE(press(12));
+  EXPECT_EQ(row(12).sel, 1);
+  EXPECT_EQ(row(15).sel, 0);
+  EXPECT_EQ(kf::reg_get(CDP_SKEY_TAG_OVERLAYS), (kf::bytes{0, 0, 1, 1, 0, 0, 0, 0}));
+  EXPECT_TRUE(to(MAP_TASK).empty());
+  const int16_t label = row(13).label;
+  ASSERT_TRUE(press(13));
+  EXPECT_EQ(row(13).label, label);
+  EXPECT_TRUE(to(MAP_TASK).empty());
 }
 
 TEST_F(SkeyStd, AirwaysFourTimesIsBackToItsModeAndLabel) {
