@@ -63,7 +63,7 @@ extern "C" uint16_t cdp_pg_appr_leg_checks(const uint8_t* legs, uint32_t n, uint
   memcpy(leg, legs, sizeof leg);
   if (fix_leg_as_tf(leg[RTE_LEG_OFS_TYPE])) {
     leg[RTE_LEG_OFS_TYPE] = RTE_LEG_TF;
-    memset(leg + RTE_LEG_OFS_28, 0, CDP_PROC_LEG_SIZE - RTE_LEG_OFS_28);
+    memset(leg + RTE_LEG_OFS_28, 0, static_cast<size_t>(CDP_PROC_LEG_SIZE) - static_cast<size_t>(RTE_LEG_OFS_28));
   }
   uint8_t id[CDP_APPR_FIX_CHK_SIZE];
   memcpy(id, leg + RTE_LEG_OFS_ALT_KIND, 4);
