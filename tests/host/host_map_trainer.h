@@ -40,7 +40,14 @@ using host_test::take_capture;
 using host_test::write_host;
 
 constexpr uint32_t MFD_PROC = 2, PWRP_PROC = 9, RUNNING = 5, ENT_BIT = 53;
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the unit's start, which checks the demo card's databases (the chart
+// databases among them) before its first applications run, took over a minute to reach the
+// power-up page with two units side by side; the other two builds keep the minute.
+constexpr int START_MS = 150000;
+#else
 constexpr int START_MS = 60000;
+#endif
 // How long a knob's key is held for one step (by the window's clock and the kernel's), how long a
 // page is given to show after a turn and to draw all of its picture (the map task draws the view
 // of a page anew, which on a loaded machine under a sanitizer takes many seconds), how many turns
