@@ -108,27 +108,39 @@ void inner_turn(CSimulatorWnd& w, int n) {
   }
 }
 
-}  // namespace
-
-TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
-  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+// A copy of the demo unit as multi-function display 1 in the normal mode, without data cards.
+void set_up_bench_unit() {
   ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
   ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
   host_test::set_mfd1();
   set_setting("TestMode", 0);
   set_setting("DatacardIn", 0);
   set_setting("DatacardIn2", 0);
+}
 
-  CSimulatorWnd w({"simhost"}, true);
-  w.show();
+// The unit powered up with the rightmost softkey (F12, key bit 26) held until the configuration
+// application (process 15) runs.
+void power_up_in_configuration_mode(CSimulatorWnd& w) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  // The rightmost softkey (F12, key bit 26) is held through the power-up.
   QTest::keyPress(&w, Qt::Key_F12);
   ASSERT_TRUE(power_up(w));
   const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
   QTest::keyRelease(&w, Qt::Key_F12);
   ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+}
+
+}  // namespace
+
+TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_bench_unit();
+  if (HasFatalFailure()) return;
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  power_up_in_configuration_mode(w);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(SYS_get_mode(), MODE_CONFIG);
 
   // SYSTEM STATUS: the indicator of MFD1 (at (81, 54)) lit, those of PFD1 and PFD2 dark.
@@ -276,22 +288,13 @@ TEST(CfgTrainer, ConfigurationKeyAtPowerStartsTheShellAndItsBoxComesAndGoes) {
 // row (the SERIAL NUMBER row under it is empty); the navigation box names its groups whole, the
 // current one ("SYSTEM") from 20 pixels into the box.
 TEST(CfgTrainer, SystemStatusOnTheBenchShowsEachTextInItsPlace) {
-  ASSERT_TRUE(fs::is_directory(DEMO_UNIT_DIR)) << DEMO_UNIT_DIR;
-  ASSERT_EQ(host_test::copy_unit(DEMO_UNIT_DIR), "");
-  host_test::set_mfd1();
-  set_setting("TestMode", 0);
-  set_setting("DatacardIn", 0);
-  set_setting("DatacardIn2", 0);
+  set_up_bench_unit();
+  if (HasFatalFailure()) return;
 
   CSimulatorWnd w({"simhost"}, true);
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  ASSERT_TRUE(pump_until([] { return TSK_sch_running == 0; }, 5000));
-  QTest::keyPress(&w, Qt::Key_F12);
-  ASSERT_TRUE(power_up(w));
-  const bool cfg = poll_until([] { return TSK_pvg_proc_status(CFG_PROC) == RUNNING; }, START_MS);
-  QTest::keyRelease(&w, Qt::Key_F12);
-  ASSERT_TRUE(cfg) << "process 15 state " << TSK_pvg_proc_status(CFG_PROC);
+  power_up_in_configuration_mode(w);
+  if (HasFatalFailure()) return;
 
   // The page's values written: this display's part number in the DATA box.
   capture sts;
