@@ -135,10 +135,11 @@ run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-# The softkeys of the waypoint group's pages: the bar that BACK brings back is compared with the
-# look it had before, which the unit slowed by AddressSanitizer beside the other trainers once
-# showed before its slots had all been drawn again; that test runs in the other two builds.
-san_exclude='SoftkeyTrainer\.EachWaypointGroup'
+# The softkey walks of the page groups: the bar that BACK brings back is compared with the look
+# it had before, which the unit slowed by AddressSanitizer beside the other trainers showed before
+# its slots had all been drawn again (the nearest and the waypoint group's walks, each once); these
+# tests run in the other two builds.
+san_exclude='SoftkeyTrainer\.'
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
   run_suite build-san "$san_exclude" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
