@@ -233,7 +233,9 @@ void walk(const press_row (&rows)[N]) {
       EXPECT_TRUE(poll_until(shows, DRAW_WAIT_MS))
           << "softkey " << r.skey << ": chosen keys " << chosen_keys(c) << ", the bar "
           << (c.area(BAR) == before ? "unchanged" : "changed");
-      if (r.mark && r.bar != bar_is::level_of) marks[r.mark] = c.area(BAR);
+      // A bar to come back to is remembered once all its keys are drawn: a slowed unit shows
+      // the chosen keys before it has drawn every label.
+      if (r.mark && r.bar != bar_is::level_of) marks[r.mark] = host_test::settled_area(&c, BAR);
     }
   });
 }
