@@ -135,11 +135,7 @@ run_suite build "" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 reports=$PWD/build-san/sanitizer-reports
 asan_options=detect_leaks=1:abort_on_error=1:log_path=$reports/asan
 ubsan_options=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
-# The softkey walks of the page groups: the bar that BACK brings back is compared with the look
-# it had before, which the unit slowed by AddressSanitizer beside the other trainers showed before
-# its slots had all been drawn again (the nearest and the waypoint group's walks, each once); these
-# tests run in the plain build.
-san_exclude='SoftkeyTrainer\.'
+san_exclude=''
 ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
   run_suite build-san "$san_exclude" "" "$trainer_jobs" -DCMAKE_BUILD_TYPE=Debug -DORL_SANITIZE=ON -DORL_BENCH=OFF
 # The ThreadSanitizer build last: its trainer tests, the slowest units, run with no build beside
@@ -169,7 +165,7 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 # slowed unit, still verifying the chart databases after its start, did not draw within the test's
 # bound (the airport page's CHRT, from the same test source, runs here), and the softkey walks of
 # the page groups, whose bar that BACK brings back the slowed unit showed before all its slots were
-# drawn again, as under AddressSanitizer.
+# drawn again.
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
 tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap|SoftkeyTrainer\.'
 TSAN_OPTIONS=$tsan_options \
