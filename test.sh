@@ -163,11 +163,9 @@ ASAN_OPTIONS=$asan_options UBSAN_OPTIONS=$ubsan_options \
 # pointer's trainer test, whose pointer moves press by press within bounds and whose pan mode ends
 # by itself a minute after the last key. So does SHW CHRT on the navigation map, whose chart the
 # slowed unit, still verifying the chart databases after its start, did not draw within the test's
-# bound (the airport page's CHRT, from the same test source, runs here), and the softkey walks of
-# the page groups, whose bar that BACK brings back the slowed unit showed before all its slots were
-# drawn again.
+# bound (the airport page's CHRT, from the same test source, runs here).
 tsan_options="halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=0:suppressions=$PWD/tests/tsan.supp:log_path=$PWD/build-tsan/sanitizer-reports/tsan"
-tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap|SoftkeyTrainer\.'
+tsan_exclude='PlatThread\.PreemptionAtSafePointOnly|SimStart\.|DemoUnit\.BootsInTheNormalMode|DemoUnitBoot\.|NetshareOnKernel\.|MonTrainer\.|FplTrainer\.|WxTrainer\.|CfgUploadTrainer\.|PfdTrainer\.|PairTrainer\.TheBaroKnob|PtrTrainer\.|ChartPageTrainer\.ShwChrtOnTheNavigationMap'
 TSAN_OPTIONS=$tsan_options \
   run_suite build-tsan "$tsan_exclude" in_turn "$tsan_trainer_jobs" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TSAN=ON -DORL_BENCH=OFF
 finish_trainers
