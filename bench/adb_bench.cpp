@@ -141,8 +141,8 @@ void BM_apt_get_info_25(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_find_by_ident)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_apt_get_info_25)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_by_ident)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_apt_get_info_25)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -52,7 +52,7 @@ void BM_alerts_open(benchmark::State& st) {
     bench_floor::report(st, p, "ALERTS open, 250 alerts / 500 getter calls", 0);
   }
 }
-BENCHMARK(BM_alerts_open)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_alerts_open)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));
 
 void BM_refs_update(benchmark::State& st) {
   kf::reset();
@@ -78,7 +78,7 @@ void BM_refs_update(benchmark::State& st) {
     bench_floor::report(st, p, "REFERENCES update, 30 bugs / their 30 records", 0);
   }
 }
-BENCHMARK(BM_refs_update)->UseManualTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_refs_update)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));
 
 }  // namespace
 

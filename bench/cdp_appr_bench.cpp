@@ -110,7 +110,7 @@ void BM_appr_hilite(benchmark::State& st) {
   kf::reset();
 }
 
-BENCHMARK(BM_appr_hilite)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_appr_hilite)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -89,7 +89,7 @@ void BM_metar_text(benchmark::State& st) {
   iop_wyk12_reset_mapping();
   kf::reset();
 }
-BENCHMARK(BM_metar_text)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_metar_text)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

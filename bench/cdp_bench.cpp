@@ -87,7 +87,7 @@ void BM_redraw_three_pages(benchmark::State& st) {
   }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * 3 * W * H);
 }
-BENCHMARK(BM_redraw_three_pages)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_redraw_three_pages)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

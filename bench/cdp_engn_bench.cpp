@@ -96,7 +96,7 @@ void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what
   kf::reset();
 }
 void BM_sr22t_update(benchmark::State& st) { update_against_replay(st, SR22T, "SR22T"); }
-BENCHMARK(BM_sr22t_update)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sr22t_update)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_family_update(benchmark::State& st) {
   static const char* const NAMES[] = {"", "DA40", "", "", "", "", "", "", "PA-32", "", "", "", "", "", "", "M20M",
@@ -104,7 +104,7 @@ void BM_family_update(benchmark::State& st) {
   const uint8_t id = static_cast<uint8_t>(st.range(0));
   update_against_replay(st, id, id < sizeof NAMES / sizeof NAMES[0] ? NAMES[id] : "");
 }
-BENCHMARK(BM_family_update)->Arg(23)->Arg(1)->Arg(27)->Arg(25)->Arg(8)->Iterations(1)->Repetitions(5)->UseManualTime()
+BENCHMARK(BM_family_update)->Arg(23)->Arg(1)->Arg(27)->Arg(25)->Arg(8)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

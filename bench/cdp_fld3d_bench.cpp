@@ -245,7 +245,7 @@ void BM_gauge_page(benchmark::State& st) {
                         0);
   }
 }
-BENCHMARK(BM_gauge_page)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_gauge_page)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_flight_page(benchmark::State& st) {
   bench_fld_scene s(false);
@@ -274,7 +274,7 @@ void BM_flight_page(benchmark::State& st) {
     bench_floor::report(st, p, "flight page / replaying its " + std::to_string(ops.size()) + " drawing calls", 0);
   }
 }
-BENCHMARK(BM_flight_page)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_flight_page)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -66,7 +66,7 @@ void BM_draw_sixty_fields(benchmark::State& st) {
     bench_floor::report(st, p, "60 numeric and text fields through the field frame / their texts drawn directly", 0);
   }
 }
-BENCHMARK(BM_draw_sixty_fields)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw_sixty_fields)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

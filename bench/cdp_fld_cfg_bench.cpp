@@ -140,7 +140,7 @@ void BM_configuration_page_of_sixty_fields(benchmark::State& st) {
   }
   st.counters["text_calls"] = static_cast<double>(g_calls.size());
 }
-BENCHMARK(BM_configuration_page_of_sixty_fields)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_configuration_page_of_sixty_fields)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -113,7 +113,7 @@ void BM_engine_page_of_twelve_gauges(benchmark::State& st) {
   }
   st.counters["vertex_lists"] = static_cast<double>(s.prims.size());
 }
-BENCHMARK(BM_engine_page_of_twelve_gauges)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_engine_page_of_twelve_gauges)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -166,7 +166,7 @@ void BM_key_bit_to_owner(benchmark::State& st) {
     st.counters["x_scan"] = p.work_ns / SCAN_NS;
   }
 }
-BENCHMARK(BM_key_bit_to_owner)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_key_bit_to_owner)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

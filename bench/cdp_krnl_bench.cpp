@@ -172,7 +172,7 @@ void BM_key_to_display_update(benchmark::State& st) {
     bench_floor::report(st, pr, "key message to display update / two-task event ping-pong", 0);
   }
 }
-BENCHMARK(BM_key_to_display_update)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_key_to_display_update)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -175,8 +175,8 @@ void BM_chart_field_redraw_600x400(benchmark::State& st) {
   kf::reset();
 }
 
-BENCHMARK(BM_map_field_draw_1024x686)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_chart_field_redraw_600x400)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_map_field_draw_1024x686)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_chart_field_redraw_600x400)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -145,8 +145,8 @@ void BM_nav_map_update_873x686(benchmark::State& st) {
   nav_intf_reset_mapping();
 }
 
-BENCHMARK(BM_radar_full_redraw)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_nav_map_update_873x686)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_radar_full_redraw)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nav_map_update_873x686)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -388,8 +388,8 @@ void BM_mngr_start(benchmark::State& st, bool with_sys) {
     it->floor_ms.push_back(r.floor_ns * 1e-6);
   }
 }
-BENCHMARK_CAPTURE(BM_mngr_start, demo_unit, false)->Iterations(1)->Repetitions(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_mngr_start, with_system_archive, true)->Iterations(1)->Repetitions(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_mngr_start, demo_unit, false)->Iterations(1)->Repetitions(bench_floor::reps(7))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_mngr_start, with_system_archive, true)->Iterations(1)->Repetitions(bench_floor::reps(7))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void print_timings() {
   if (timings().empty()) return;
@@ -408,9 +408,10 @@ void print_timings() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  bench_floor::failure_count rep;
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&rep);
   print_timings();
   bench_floor::print_targets();
   benchmark::Shutdown();
-  return 0;
+  return bench_floor::exit_status(ran);
 }

@@ -107,7 +107,7 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
   pvt_intf_init();
 }
 
-BENCHMARK(BM_nrst_apt_refresh)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_nrst_apt_refresh)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,7 +72,7 @@ void BM_ecs_update(benchmark::State& st) {
   iop_arfrm_cnfg = saved;
   kf::reset();
 }
-BENCHMARK(BM_ecs_update)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ecs_update)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

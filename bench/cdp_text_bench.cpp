@@ -45,7 +45,7 @@ void BM_layout_text_block(benchmark::State& st) {
     bench_floor::report(st, p, "gdi_layout_text_blk of 180 bytes / one GFX_text_width pass", 0);
   }
 }
-BENCHMARK(BM_layout_text_block)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_layout_text_block)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_draw_tex_font_text(benchmark::State& st) {
   kf::reset();
@@ -88,7 +88,7 @@ void BM_draw_tex_font_text(benchmark::State& st) {
   cdp_mngr_intf_reset();
   kf::reset();
 }
-BENCHMARK(BM_draw_tex_font_text)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw_tex_font_text)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The configuration application's periodic update against its floor: one 0x8064 of the SYSTEM
 // STATUS page while the navigation box is shown (the page's update, the box drawn over it and the
-// screen copied into window 41), and one of SYSTEM STATUS with all 82 units listed (the list
-// rebuilt, sorted and drawn with the selected unit's data), each delivered to the running task on
+// screen copied into window 41), and one of SYSTEM STATUS with every unit listed (82 slots, the
+// own display in two of them; the list rebuilt, sorted and drawn with the selected unit's data),
+// each delivered to the running task on
 // the kernel test double, against a memcpy of the 1024 x 768 screen's bytes; and one of
 // LIGHTING CONFIGURATION with both graphs. Each update's share
 // of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
@@ -87,22 +88,23 @@ void BM_update_with_box(benchmark::State& st) {
     if (!cdp_cnfg_nav_box_shown()) st.SkipWithError("the box went away while measured");
   }
 }
-BENCHMARK(BM_update_with_box)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_update_with_box)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_sys_status_82_units(benchmark::State& st) {
+void BM_sys_status_all_units(benchmark::State& st) {
   scene s(true);
   const auto* d = s.ok ? static_cast<const cfg_sys_sts_data*>(cdp_main_ctx()->top->data) : nullptr;
-  if (!d || d->count != CFG_UNIT_ROWS) {
-    st.SkipWithError("SYSTEM STATUS did not list the 82 units");
+  // Every slot holds a unit; the own display's two slots are one row.
+  if (!d || d->count != CFG_UNIT_ROWS - 1) {
+    bench_floor::fail(st, "SYSTEM STATUS did not list the 81 units: " + std::to_string(d ? d->count : -1));
     return;
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 82 units / memcpy of the canvas", 0);
+    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / memcpy of the canvas", 0);
     bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
   }
 }
-BENCHMARK(BM_sys_status_82_units)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sys_status_all_units)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One 0x8064 of LIGHTING CONFIGURATION on this display: both records read, the readings taken,
 // and both graphs drawn with every line and a point of each curve marked.
@@ -142,7 +144,7 @@ void BM_lighting_graphs(benchmark::State& st) {
     bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
   }
 }
-BENCHMARK(BM_lighting_graphs)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lighting_graphs)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // SAVE LOG of 100 valid records whose traces decode to the full 64 entries, against opening,
 // writing the same report text at once and closing; both remove what they wrote.
@@ -197,7 +199,7 @@ void BM_save_log_100(benchmark::State& st) {
   }
   kf::reset();
 }
-BENCHMARK(BM_save_log_100)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_save_log_100)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -321,9 +321,9 @@ void BM_region_hatch_vs_box_hatch(benchmark::State& st) {
   if (oi) cht_mf_delete_obj(inner);
 }
 
-BENCHMARK(BM_draw_dashes_and_hatches)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_region_hatch_vs_box_hatch)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_draw_10k_solid)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(
+BENCHMARK(BM_draw_dashes_and_hatches)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_region_hatch_vs_box_hatch)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_draw_10k_solid)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
 }  // namespace

@@ -100,7 +100,7 @@ void BM_raster_open_and_draw(benchmark::State& state) {
     bench_floor::report(state, p, "raster chart open and draw / PBKDF2 + AES + HMAC + inflate", 0);
   }
 }
-BENCHMARK(BM_raster_open_and_draw)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raster_open_and_draw)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

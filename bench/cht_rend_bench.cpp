@@ -141,7 +141,7 @@ void BM_load_1mb_chart(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_load_1mb_chart)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_1mb_chart)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

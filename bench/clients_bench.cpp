@@ -151,8 +151,8 @@ void BM_rle_decode_257_radials(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_ini_loader_40_rows)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_rle_decode_257_radials)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ini_loader_40_rows)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_rle_decode_257_radials)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -132,7 +132,7 @@ void BM_entry_pos_20_blocks(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_entry_pos_20_blocks)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entry_pos_20_blocks)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Route 0 of 100 track-to-fix legs through 20 intersections and 2 airports of a small database,
 // in the route store, with the navigation external data region.
@@ -213,7 +213,7 @@ void BM_nav_ext_build_100_legs(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_nav_ext_build_100_legs)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_nav_ext_build_100_legs)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 // The document library's load of a 1 MB upload description in 256-byte chunks, against a floor
-// that reads the same bytes through the same read callback in the same chunks and counts the
-// tags' opening brackets. Both use in-memory callbacks (the file a string, allocations from the
-// C heap). Run by hand (./bench/dom_bench).
+// that reads the same bytes through the same read callback in the same chunks into libxml2's push
+// parser, which builds its tree of the same document. Both use in-memory callbacks (the file a
+// string, allocations from the C heap); the two trees must hold the same elements and attributes.
+// Run by hand (./bench/dom_bench).
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -55,36 +58,75 @@ void make_doc() {
   g_doc += "</table></body></html>\n";
 }
 
-size_t g_sink = 0;
+// Elements and attributes of a tree.
+struct tree_count {
+  size_t elems = 0, attrs = 0;
+  bool operator==(const tree_count&) const = default;
+};
+
+// The library's sibling lists are rings.
+void count_dom(const dom_node* first, tree_count* c) {
+  const dom_node* n = first;
+  while (n) {
+    if (n->type == DOM_ELEM) {
+      ++c->elems;
+      for (const dom_node* a = n->attr; a; a = a->next == n->attr ? nullptr : a->next) ++c->attrs;
+      count_dom(n->child, c);
+    }
+    n = n->next == first ? nullptr : n->next;
+  }
+}
+
+void count_xml(const xmlNode* n, tree_count* c) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    ++c->elems;
+    for (const xmlAttr* a = n->properties; a; a = a->next) ++c->attrs;
+    count_xml(n->children, c);
+  }
+}
+
+tree_count g_dom, g_xml;   // the trees of the last load of each
 
 void load_once() {
   dom_doc* d = dom_doc_create(&OPS, DOM_F_TRIM);
-  if (dom_doc_load(d, "/mnt/card0/upload.xml", CHUNK) != 0 || !d->root) abort();
-  g_sink += d->root->child != nullptr;
+  g_dom = {};
+  if (dom_doc_load(d, "/mnt/card0/upload.xml", CHUNK) == 0 && d->root) count_dom(d->root, &g_dom);
   dom_doc_delete(d);
 }
 
 void floor_once() {
   char buf[CHUNK];
   const int32_t h = b_open(nullptr, "/mnt/card0/upload.xml", 1);
-  size_t tags = 0;
+  xmlParserCtxtPtr x = xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, "upload.xml");
+  xmlCtxtUseOptions(x, XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+  bool ok = true;
   for (;;) {
     const int32_t n = b_read(nullptr, h, buf, CHUNK);
-    for (int32_t i = 0; i < n; ++i) tags += buf[i] == '<';
-    if (n < static_cast<int32_t>(CHUNK)) break;
+    const bool last = n < static_cast<int32_t>(CHUNK);
+    ok &= xmlParseChunk(x, buf, n, last) == 0;
+    if (last) break;
   }
   b_close(nullptr, h);
-  g_sink += tags;
+  g_xml = {};
+  if (ok && x->wellFormed && x->myDoc) count_xml(xmlDocGetRootElement(x->myDoc), &g_xml);
+  xmlFreeDoc(x->myDoc);
+  xmlFreeParserCtxt(x);
 }
 
 void BM_DomLoad(benchmark::State& st) {
   if (g_doc.empty()) make_doc();
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(load_once, floor_once, 5, 3);
-    bench_floor::report(st, p, "1 MB description in 256-byte chunks / read and count '<'", 0);
+    bench_floor::report(st, p, "1 MB description in 256-byte chunks / libxml2 tree", 0);
   }
+  if (!bench_floor::check(st, g_dom.elems > 1000, "the description did not load")) return;
+  bench_floor::check(st, g_dom == g_xml,
+                     "the trees differ: " + std::to_string(g_dom.elems) + " elements, " + std::to_string(g_dom.attrs) +
+                         " attributes against libxml2's " + std::to_string(g_xml.elems) + ", " +
+                         std::to_string(g_xml.attrs));
 }
-BENCHMARK(BM_DomLoad)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DomLoad)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

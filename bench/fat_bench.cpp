@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_floor.h"
 #include "fil_fat.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
@@ -179,7 +180,7 @@ void BM_floor_write(benchmark::State& st) {
 }
 
 // Keeps the throughput of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench_floor::failure_count {
  public:
   std::map<std::string, double> rate;
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -188,7 +189,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = r.benchmark_name();
       if (it != r.counters.end()) rate[name.substr(0, name.find('/'))] = it->second.value;
     }
-    ConsoleReporter::ReportRuns(runs);
+    failure_count::ReportRuns(runs);
   }
 };
 
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
   }
   RatioReporter rep;
   printf("floor: pread and pwrite of the file's bytes in the image in 64 KiB pieces\n");
-  benchmark::RunSpecifiedBenchmarks(&rep);
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&rep);
   auto ratio = [&](const char* a, const char* b) {
     if (rep.rate.count(a) && rep.rate.count(b) && rep.rate[b] > 0)
       printf("%-14s / %-14s = %.2f\n", a, b, rep.rate[a] / rep.rate[b]);
@@ -218,5 +219,5 @@ int main(int argc, char** argv) {
   fil_close_proc_files(0);
   hwm_simdev_close_all();
   sh("rm -rf " + g_dir);
-  return g_failed ? 1 : 0;
+  return g_failed ? 1 : bench_floor::exit_status(ran);
 }

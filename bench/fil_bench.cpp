@@ -121,8 +121,8 @@ void BM_mapped_copy(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_vfs_read)->Arg(512)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(3)->UseManualTime();
-BENCHMARK(BM_vfs_write)->Arg(512)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(3)->UseManualTime();
+BENCHMARK(BM_vfs_read)->Arg(512)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime();
+BENCHMARK(BM_vfs_write)->Arg(512)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime();
 BENCHMARK(BM_mapped_copy)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -128,7 +128,7 @@ void BM_compose_all_windows(benchmark::State& st) {
   }
   st.SetBytesProcessed(static_cast<int64_t>(s.bytes_per_frame));
 }
-BENCHMARK(BM_compose_all_windows)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compose_all_windows)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

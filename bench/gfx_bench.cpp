@@ -158,10 +158,10 @@ void BM_frame_device_vs_osmesa(benchmark::State& st) {
     g_frame_share.push_back(cpu_s * 60.0);
   }
 }
-BENCHMARK(BM_frame_device_vs_osmesa)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frame_device_vs_osmesa)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Keeps the items-per-second figure of every run for the ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
+class ratio_reporter : public bench_floor::failure_count {
  public:
   std::map<std::string, double> rate;
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -169,7 +169,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
       auto it = r.counters.find("items_per_second");
       if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
     }
-    ConsoleReporter::ReportRuns(runs);
+    failure_count::ReportRuns(runs);
   }
 };
 
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
   setenv("LP_NUM_THREADS", "1", 1);   // Mesa's rasteriser on the calling thread alone
   benchmark::Initialize(&argc, argv);
   ratio_reporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&rep);
   printf("\nratios (pixels or triangles per second):\n");
   // Floors: what the development machine reached, less 40 %. A software pixel with bilinear
   // texturing and blending costs about eighty times a memset byte group.
@@ -222,5 +222,5 @@ int main(int argc, char** argv) {
            v[v.size() / 2] <= SHARE_TARGET ? "met" : "NOT MET");
   }
   benchmark::Shutdown();
-  return 0;
+  return bench_floor::exit_status(ran);
 }

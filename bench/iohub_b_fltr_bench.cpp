@@ -131,7 +131,7 @@ void BM_iohub_b_air_tick(benchmark::State& st) {
   }
   st.counters["words"] = WORDS;
 }
-BENCHMARK(BM_iohub_b_air_tick)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_iohub_b_air_tick)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -176,7 +176,7 @@ void BM_iohub_b_tick(benchmark::State& st) {
   st.counters["tx_rows"] = double(s.tx_ids.size());
   st.counters["rx_pkts"] = double(s.rx_ids.size());
 }
-BENCHMARK(BM_iohub_b_tick)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_iohub_b_tick)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

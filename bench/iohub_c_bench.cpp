@@ -99,7 +99,7 @@ void BM_iohub_c_tick(benchmark::State& st) {
   st.counters["rows"] = double(s.due.size());
   st.counters["bytes"] = double(s.bytes);
 }
-BENCHMARK(BM_iohub_c_tick)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_iohub_c_tick)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The weather radar's 257 radials of one turn taken into the radar region (index, checks, copy
 // under semaphore 17) and recorded on the card, against memcpy of the same bytes into a buffer
@@ -182,7 +182,7 @@ void BM_dru_radials(benchmark::State& st) {
     bench_floor::report(st, p, "257 radials into the radar region and the card / memcpy and write(2)", 0);
   }
 }
-BENCHMARK(BM_dru_radials)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_dru_radials)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

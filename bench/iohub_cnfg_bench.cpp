@@ -102,7 +102,7 @@ void BM_airframe_load(benchmark::State& st) {
   if (g_failed) st.SkipWithError("the load did not end DONE");
   st.counters["bytes"] = double(text.size());
 }
-BENCHMARK(BM_airframe_load)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_airframe_load)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The integrated unit's complete file: its 368 keys, the 3 x 145 input types and the fuel type.
 std::string complete_pxo_file(uint32_t* keys) {
@@ -177,7 +177,7 @@ void BM_pxo_load(benchmark::State& st) {
   if (g_failed) st.SkipWithError("the load did not reach APPLY or the chain did not end DONE");
   st.counters["bytes"] = double(text.size());
 }
-BENCHMARK(BM_pxo_load)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pxo_load)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

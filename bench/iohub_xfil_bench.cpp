@@ -162,7 +162,7 @@ void BM_xfil_cycle(benchmark::State& st) {
   st.counters["asked"] = s.asked;
   st.counters["taken"] = s.taken;
 }
-BENCHMARK(BM_xfil_cycle)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_xfil_cycle)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

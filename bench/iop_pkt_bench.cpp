@@ -109,7 +109,7 @@ void BM_pkt_reads(benchmark::State& st) {
     bench_floor::report(st, large, "store C whole read, 1300 bytes / semaphore 18 + memcpy", 0);
   }
 }
-BENCHMARK(BM_pkt_reads)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pkt_reads)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_floor.h"
 #include "fil_jffs.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
@@ -30,7 +31,7 @@ extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
 namespace {
 
 constexpr uint32_t kFileBytes = 1u << 20;   // a normal file holds 1052672 bytes at most
-constexpr int kReps = 5;
+const int kReps = bench_floor::reps(5);
 constexpr double kTarget = 1.5;   // flash time / floor time
 
 using clk = std::chrono::steady_clock;

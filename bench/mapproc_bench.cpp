@@ -242,7 +242,7 @@ void BM_map_property(benchmark::State& st) {
                         "0x8003 through task 33 / bare request and reply of the same size", 0);
   }
 }
-BENCHMARK(BM_map_property)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_map_property)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -121,7 +121,7 @@ void BM_BasemapWalk(benchmark::State& st) {
   close(fd);
   mdb_tile_close(&ctx);
 }
-BENCHMARK(BM_BasemapWalk)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_BasemapWalk)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 
 }  // namespace
 

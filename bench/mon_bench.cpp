@@ -141,7 +141,7 @@ void BM_log_file(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_engine_pass)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_log_file)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_engine_pass)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_log_file)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

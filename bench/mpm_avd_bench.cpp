@@ -149,8 +149,8 @@ void BM_avd_layer_r12(benchmark::State& st) {
 void BM_avd_layer_r18(benchmark::State& st) {
   BM_avd_layer(st, 18, "aviation layer 39N 95W range 18 / record walk");
 }
-BENCHMARK(BM_avd_layer_r12)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_avd_layer_r18)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_avd_layer_r12)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_avd_layer_r18)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_gc_split(benchmark::State& st) {
   constexpr double D = 2147483648.0 / 180;
@@ -202,7 +202,7 @@ void BM_gc_split(benchmark::State& st) {
     bench_floor::report(st, r, "mpm_gc_split of 64 long legs / GeographicLib line", 0);
   }
 }
-BENCHMARK(BM_gc_split)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_gc_split)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -129,12 +129,12 @@ void BM_taws_demo_terrain(benchmark::State& st) {
   // 300 m: the demo terrain around 39 N 95 W (about 250 to 350 m) is red or yellow.
   run_terrain(st, demo_terrain_db(), 300.0f, "demo terrain painting 1024 x 686 range 12 / quadrant decode with lookup");
 }
-BENCHMARK(BM_taws_demo_terrain)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_taws_demo_terrain)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_taws_terrain(benchmark::State& st) {
   run_terrain(st, terrain_db(), 2500.0f, "terrain painting 1024 x 686 range 12 / quadrant decode with lookup");
 }
-BENCHMARK(BM_taws_terrain)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_taws_terrain)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

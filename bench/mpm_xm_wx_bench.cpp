@@ -112,7 +112,7 @@ void BM_nexrad(benchmark::State& st) {
   }
   kf::reset();
 }
-BENCHMARK(BM_nexrad)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_nexrad)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

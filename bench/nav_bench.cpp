@@ -168,9 +168,9 @@ void BM_direct(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_get_state)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_get_dst)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_geodesic)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_direct)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_get_state)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_get_dst)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_geodesic)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_direct)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -285,7 +285,7 @@ void BM_nav_requests(benchmark::State& st) {
     bench_floor::targets().push_back({"one adoption of block 9004 / memcpy of its 13528 bytes", am / cm, 0});
   }
 }
-BENCHMARK(BM_nav_requests)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_nav_requests)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

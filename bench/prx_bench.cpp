@@ -112,7 +112,7 @@ void BM_get_nrst_dst_25(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_get_nrst_dst_25)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_get_nrst_dst_25)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

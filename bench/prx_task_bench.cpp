@@ -72,7 +72,7 @@ void BM_AirportListRebuild(benchmark::State& st) {
   };
   for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 50), "airport list rebuild / scan with partial_sort", 0);
 }
-BENCHMARK(BM_AirportListRebuild)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_AirportListRebuild)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 
 }  // namespace
 

@@ -62,7 +62,7 @@ void BM_text_fields_vs_memset(benchmark::State& st) {
   };
   for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 20), "60 text fields / memset", 0);
 }
-BENCHMARK(BM_text_fields_vs_memset)->Iterations(1)->Repetitions(5)->UseManualTime();
+BENCHMARK(BM_text_fields_vs_memset)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime();
 
 // The floor maps the same colour indexes, already one to a byte, through the same table with the
 // same transparency onto a second page at the same places, in a plain loop; both pages must end
@@ -118,7 +118,7 @@ void BM_symbol_copies_vs_mapped_loop(benchmark::State& st) {
   for (auto _ : st)
     bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 50), "20 symbol copies / mapped loop", 4.0);
 }
-BENCHMARK(BM_symbol_copies_vs_mapped_loop)->Iterations(1)->Repetitions(5)->UseManualTime();
+BENCHMARK(BM_symbol_copies_vs_mapped_loop)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime();
 
 }  // namespace
 

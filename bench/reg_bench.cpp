@@ -129,9 +129,9 @@ void BM_utl_crc32_calc(benchmark::State& st) {
   }
 }
 
-BENCHMARK(BM_reg_write)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
-BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
-BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(5)->UseManualTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_reg_write)->Arg(0)->Arg(2)->Arg(1)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_reg_read)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->ReportAggregatesOnly(true);
+BENCHMARK(BM_utl_crc32_calc)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->ReportAggregatesOnly(true);
 
 // `reg_bench --writes N`: N cached 12-byte writes (two patterns taking turns) and nothing else,
 // for instruction counts under valgrind --tool=callgrind (toggle collection on reg_write).

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_floor.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "fil_usr.h"
@@ -38,7 +39,7 @@ extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
 namespace {
 
 const rt_tst_fns& Z = rt_tst_lib_fns;
-constexpr int kRounds = 5;
+const int kRounds = bench_floor::reps(5);
 constexpr uint32_t kFiles = 40, kFileBytes = 1250000;   // 50 MB in 4 directories
 constexpr uint32_t EV_JOB = 0x100;
 
@@ -203,7 +204,10 @@ int main() {
         FIL_vfs_close(h);
       }
     });
-    if (same != kFiles) printf("extracted files differ: %u of %u equal\n", same, kFiles);
+    if (same != kFiles) {
+      printf("extracted files differ: %u of %u equal\n", same, kFiles);
+      ok = false;
+    }
   }
 
   // MAL pairs against malloc/free: the same sizes, allocated in blocks of 64 and freed in a

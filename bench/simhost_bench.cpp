@@ -66,6 +66,6 @@ static void BM_PaintAndPresent(benchmark::State& st) {
     st.counters["frames_per_s"] = 1e9 / p.work_ns;
   }
 }
-BENCHMARK(BM_PaintAndPresent)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintAndPresent)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -83,7 +83,7 @@ void BM_QuadrantDecode(benchmark::State& st) {
   };
   for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 200), "60 x 60 quadrant decode / CharLS", 0);
 }
-BENCHMARK(BM_QuadrantDecode)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_QuadrantDecode)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_floor.h"
 #include "krnl_boot.h"
 #include "mem_krnl.h"
 #include "plat_thread.h"
@@ -488,7 +489,7 @@ bool drive(benchmark::State& st, Run run, const TripResult& floor, TripResult* k
 void floor_bench(benchmark::State& st, bool payload, TripResult* keep) {
   PinToOne pin(st.range(0) != 0);
   if (st.range(0) && !pin.pinned()) {
-    st.SkipWithError("could not pin to one processor");
+    bench_floor::skip(st, "could not pin to one processor");
     return;
   }
   FloorPair pair(payload);
@@ -531,7 +532,7 @@ void BM_kernel_event_pingpong(benchmark::State& st) {
   bool better = st.range(0) != 0, pinned = st.range(1) != 0;
   PinToOne pin(pinned);
   if (pinned && !pin.pinned()) {
-    st.SkipWithError("could not pin to one processor");
+    bench_floor::skip(st, "could not pin to one processor");
     return;
   }
   KernelSession k(better ? 40 : 50);
@@ -545,7 +546,7 @@ void BM_kernel_request_reply(benchmark::State& st) {
   bool pinned = st.range(0) != 0;
   PinToOne pin(pinned);
   if (pinned && !pin.pinned()) {
-    st.SkipWithError("could not pin to one processor");
+    bench_floor::skip(st, "could not pin to one processor");
     return;
   }
   KernelSession k;
@@ -659,8 +660,9 @@ void print_summary() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  bench_floor::failure_count rep;
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&rep);
   print_summary();
   benchmark::Shutdown();
-  return 0;
+  return bench_floor::exit_status(ran);
 }

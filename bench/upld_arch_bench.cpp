@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_floor.h"
 #include "fil_krnl.h"
 #include "fil_pvg.h"
 #include "krnl_boot.h"
@@ -36,7 +37,7 @@ namespace {
 
 const rt_tst_fns& Z = rt_tst_lib_fns;
 const upld_tst_fns& U = upld_tst_lib_fns;
-constexpr int kRounds = 7;
+const int kRounds = bench_floor::reps(7);
 constexpr uint32_t kFiles = 24, kFileBytes = 120000;   // 2.9 MB of configuration text
 constexpr uint32_t EV_JOB = 0x100;
 

@@ -220,7 +220,7 @@ void BM_zip_read_aes256_deflate(benchmark::State& st) {
 void BM_7z_x(benchmark::State& st) {
   Fixture& f = fx();
   if (!f.by_7z) {
-    st.SkipWithError("7z is not installed");
+    bench_floor::skip(st, "7z is not installed");
     return;
   }
   std::string cmd = "7z x -so -p'" + std::string(kPass) + "' '" + f.dir + "/big.zip' > /dev/null 2>&1";
@@ -235,7 +235,7 @@ void BM_7z_x(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_zip_read_aes256_deflate)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_zip_read_aes256_deflate)->Arg(4096)->Arg(65536)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_7z_x)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return bench_floor::main(argc, argv); }

@@ -24,6 +24,8 @@ packages+=(iproute2 util-linux)
 packages+=(ethtool iputils-ping iputils-arping)
 # The host's sound and joystick (SDL2) and the makers of its aural-alert wave files.
 packages+=(libsdl2-dev sox espeak-ng)
+# The document library's benchmark floor: libxml2 building its tree of the same description.
+packages+=(libxml2-dev)
 # The geodesy's oracles: GeodSolve for the tests, GeographicLib's geodesics for the benchmark.
 packages+=(geographiclib-tools libgeographiclib-dev)
 # The position formats' grid oracles: GeoConvert (geographiclib-tools above) and cs2cs.
