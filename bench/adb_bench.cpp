@@ -113,7 +113,7 @@ void BM_find_by_ident(benchmark::State& st) {
     if (!check(st, first == found && same_reads(scene::reads_of(find), reads),
                "adb_wpt_find_by_ident found another record or made other reads than the floor"))
       return;
-    bench_floor::report(st, p, "adb_wpt_find_by_ident / its " + std::to_string(reads.size()) + " region reads", 0);
+    bench_floor::report(st, p, "adb_wpt_find_by_ident / its " + std::to_string(reads.size()) + " region reads", 11);
   }
 }
 
@@ -137,7 +137,7 @@ void BM_apt_get_info_25(benchmark::State& st) {
     if (!check(st, memcmp(&info, &first_info, sizeof info) == 0 && same_reads(scene::reads_of(get), reads),
                "adb_apt_get_info gave another summary or made other reads than the floor"))
       return;
-    bench_floor::report(st, p, "25 adb_apt_get_info / their " + std::to_string(reads.size()) + " region reads", 0);
+    bench_floor::report(st, p, "25 adb_apt_get_info / their " + std::to_string(reads.size()) + " region reads", 11);
   }
 }
 

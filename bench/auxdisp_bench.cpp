@@ -49,7 +49,7 @@ void BM_alerts_open(benchmark::State& st) {
   }
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, p, "ALERTS open, 250 alerts / 500 getter calls", 0);
+    bench_floor::report(st, p, "ALERTS open, 250 alerts / 500 getter calls", 7);
   }
 }
 BENCHMARK(BM_alerts_open)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));
@@ -75,7 +75,7 @@ void BM_refs_update(benchmark::State& st) {
   };
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 200);
-    bench_floor::report(st, p, "REFERENCES update, 30 bugs / their 30 records", 0);
+    bench_floor::report(st, p, "REFERENCES update, 30 bugs / their 30 records", 6.5);
   }
 }
 BENCHMARK(BM_refs_update)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(3));

@@ -164,7 +164,7 @@ static void BM_PowerKeyToProcessManager(benchmark::State& st) {
     mngr_ms += to_mngr;
     console_ms += to_text;
     if (to_text > 0)
-      bench_floor::targets().push_back({"power key to process manager / to first console text", to_mngr / to_text, 0});
+      bench_floor::targets().push_back({"power key to process manager / to first console text", to_mngr / to_text, 4});
   }
   if (st.iterations() && console_ms > 0) {
     st.counters["console_ms"] = console_ms / static_cast<double>(st.iterations());

@@ -105,7 +105,7 @@ void BM_appr_hilite(benchmark::State& st) {
   };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, r, "approach list highlight step / the route requests and leg rows alone", 0);
+    bench_floor::report(st, r, "approach list highlight step / the route requests and leg rows alone", 700);
   }
   kf::reset();
 }

@@ -90,7 +90,7 @@ void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what
         },
         21, 100);
     bench_floor::report(st, p, std::string(what) + " ENGINE page 0x8064 / replaying its " + std::to_string(ops.size()) +
-                                   " drawing calls", 0);
+                                   " drawing calls", 11);
   }
   iop_arfrm_cnfg = saved;
   kf::reset();

@@ -242,7 +242,7 @@ void BM_gauge_page(benchmark::State& st) {
                         p,
                         "gauge page / replaying its " + std::to_string(gfx.size()) + " raster and " +
                             std::to_string(ops.size()) + " drawing calls",
-                        0);
+                        2.5);
   }
 }
 BENCHMARK(BM_gauge_page)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -271,7 +271,7 @@ void BM_flight_page(benchmark::State& st) {
           kf::clear_gdi_calls();
         },
         21, 100);
-    bench_floor::report(st, p, "flight page / replaying its " + std::to_string(ops.size()) + " drawing calls", 0);
+    bench_floor::report(st, p, "flight page / replaying its " + std::to_string(ops.size()) + " drawing calls", 2.0);
   }
 }
 BENCHMARK(BM_flight_page)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -63,7 +63,7 @@ void BM_draw_sixty_fields(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.draw_fields(); }, [&] { s.floor(); }, 21, 50);
-    bench_floor::report(st, p, "60 numeric and text fields through the field frame / their texts drawn directly", 0);
+    bench_floor::report(st, p, "60 numeric and text fields through the field frame / their texts drawn directly", 2.0);
   }
 }
 BENCHMARK(BM_draw_sixty_fields)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -136,7 +136,7 @@ void BM_configuration_page_of_sixty_fields(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.draw_fields(); }, [&] { s.floor(); }, 21, 50);
-    bench_floor::report(st, p, "configuration page of 60 fields through the field frame / its texts by GFX_text", 0);
+    bench_floor::report(st, p, "configuration page of 60 fields through the field frame / its texts by GFX_text", 2.2);
   }
   st.counters["text_calls"] = static_cast<double>(g_calls.size());
 }

@@ -109,7 +109,7 @@ void BM_engine_page_of_twelve_gauges(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.fields(); }, [&] { s.floor(); }, 21, 50);
-    bench_floor::report(st, p, "12 engine gauges through the field frame / their vertex lists emitted directly", 0);
+    bench_floor::report(st, p, "12 engine gauges through the field frame / their vertex lists emitted directly", 9.5);
   }
   st.counters["vertex_lists"] = static_cast<double>(s.prims.size());
 }

@@ -169,7 +169,7 @@ void BM_key_to_display_update(benchmark::State& st) {
       }
     }
     bench_floor::paired pr{bench_floor::median(key), bench_floor::median(ping)};
-    bench_floor::report(st, pr, "key message to display update / two-task event ping-pong", 0);
+    bench_floor::report(st, pr, "key message to display update / two-task event ping-pong", 2.5);
   }
 }
 BENCHMARK(BM_key_to_display_update)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

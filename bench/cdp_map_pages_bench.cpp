@@ -137,7 +137,7 @@ void BM_nav_map_update_873x686(benchmark::State& st) {
   }
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, r, "navigation map update on a new 873 x 686 view (0x8006) / memcpy of its bytes", 0);
+    bench_floor::report(st, r, "navigation map update on a new 873 x 686 view (0x8006) / memcpy of its bytes", 12);
   }
   kf::reset();
   mpm_intf_rst_ptr();

@@ -372,8 +372,8 @@ void BM_mngr_start(benchmark::State& st, bool with_sys) {
   static int round = 0;
   const std::string what = with_sys ? "manager start, splash and system archive / 7z's work"
                                     : "manager start, demo unit's splash archive / 7z's work";
-  // The goal is set for the full system archive; the splash alone is shown without one.
-  const double target = with_sys ? 1.3 : 0;
+  // The goal is set for the full system archive; the splash alone is kept from slowing.
+  const double target = with_sys ? 1.3 : 5;
   for (auto _ : st) {
     result r = one_round(with_sys, round++ % 2 == 1);
     if (!r.error.empty()) {

@@ -100,7 +100,7 @@ void BM_nrst_apt_refresh(benchmark::State& st) {
   };
   for (auto _ : st) {
     bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 20);
-    bench_floor::report(st, p, "nearest airports refresh with 25 airports / the same client reads made directly", 0);
+    bench_floor::report(st, p, "nearest airports refresh with 25 airports / the same client reads made directly", 140);
   }
   kf::reset();
   prx_intf_reset_mapping();

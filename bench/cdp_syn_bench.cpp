@@ -67,7 +67,7 @@ void BM_ecs_update(benchmark::State& st) {
           kf::clear_gdi_calls();
         },
         21, 200);
-    bench_floor::report(st, p, "ECS page 0x8064 / replaying its " + std::to_string(ops.size()) + " drawing calls", 0);
+    bench_floor::report(st, p, "ECS page 0x8064 / replaying its " + std::to_string(ops.size()) + " drawing calls", 3.5);
   }
   iop_arfrm_cnfg = saved;
   kf::reset();

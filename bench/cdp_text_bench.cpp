@@ -42,7 +42,7 @@ void BM_layout_text_block(benchmark::State& st) {
           benchmark::ClobberMemory();
         },
         [&] { benchmark::DoNotOptimize(GFX_text_width(font, TEXT180, 0)); }, 21, 2000);
-    bench_floor::report(st, p, "gdi_layout_text_blk of 180 bytes / one GFX_text_width pass", 0);
+    bench_floor::report(st, p, "gdi_layout_text_blk of 180 bytes / one GFX_text_width pass", 20);
   }
 }
 BENCHMARK(BM_layout_text_block)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -83,7 +83,7 @@ void BM_draw_tex_font_text(benchmark::State& st) {
           benchmark::ClobberMemory();
         },
         21, 2000);
-    bench_floor::report(st, p, "cdp_mngr_intf_draw_str of 40 characters / writing their vertices", 0);
+    bench_floor::report(st, p, "cdp_mngr_intf_draw_str of 40 characters / writing their vertices", 7.5);
   }
   cdp_mngr_intf_reset();
   kf::reset();

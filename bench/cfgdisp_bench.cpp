@@ -83,8 +83,8 @@ void BM_update_with_box(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of a page with the box / memcpy of the canvas", 0);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    bench_floor::report(st, p, "0x8064 of a page with the box / memcpy of the canvas", 110);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
     if (!cdp_cnfg_nav_box_shown()) st.SkipWithError("the box went away while measured");
   }
 }
@@ -100,8 +100,8 @@ void BM_sys_status_all_units(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / memcpy of the canvas", 0);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    bench_floor::report(st, p, "0x8064 of SYSTEM STATUS, 81 units / memcpy of the canvas", 130);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_sys_status_all_units)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -140,8 +140,8 @@ void BM_lighting_graphs(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.work(); }, [&] { s.floor(); }, 21, 10);
-    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / memcpy of the canvas", 0);
-    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+    bench_floor::report(st, p, "0x8064 of LIGHTING CONFIGURATION, both graphs / memcpy of the canvas", 120);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0.05});
   }
 }
 BENCHMARK(BM_lighting_graphs)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -195,7 +195,7 @@ void BM_save_log_100(benchmark::State& st) {
   };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(save, floor, 11, 5);
-    bench_floor::report(st, p, "SAVE LOG, 100 records with traces / one write of the report", 0);
+    bench_floor::report(st, p, "SAVE LOG, 100 records with traces / one write of the report", 18);
   }
   kf::reset();
 }

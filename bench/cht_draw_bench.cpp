@@ -162,7 +162,7 @@ void BM_draw_10k_solid(benchmark::State& st) {
     st.counters["inked_px"] = double(inked);
     bench_floor::paired p = bench_floor::time_paired([&] { sc.draw_ours(zoom); }, [&] { sc.draw_cairo(zoom); },
                                                      kRounds, 1);
-    bench_floor::report(st, p, "draw 10,000 solid primitives at zoom " + std::to_string(int(zoom)) + " / libcairo", 0);
+    bench_floor::report(st, p, "draw 10,000 solid primitives at zoom " + std::to_string(int(zoom)) + " / libcairo", 0.5);
   }
 }
 
@@ -287,7 +287,7 @@ void BM_draw_dashes_and_hatches(benchmark::State& st) {
   }
   for (auto _ : st) {
     bench_floor::paired p = bench_floor::time_paired([&] { sc.draw_ours(); }, [&] { sc.draw_cairo(); }, kRounds, 1);
-    bench_floor::report(st, p, "draw 3,000 dashed lines and 300 region-form hatches / libcairo", 0);
+    bench_floor::report(st, p, "draw 3,000 dashed lines and 300 region-form hatches / libcairo", 2.5);
   }
 }
 
@@ -314,7 +314,7 @@ void BM_region_hatch_vs_box_hatch(benchmark::State& st) {
   for (auto _ : st) {
     bench_floor::paired p = bench_floor::time_paired([&] { cht_fill_hatch(sc.chart.get(), &region, outer, b); },
                                                      [&] { cht_fill_hatch(sc.chart.get(), &box, outer, b); }, kRounds, 1);
-    bench_floor::report(st, p, "region-form hatch / box-form hatch of the same area", 0);
+    bench_floor::report(st, p, "region-form hatch / box-form hatch of the same area", 0.3);
   }
   cht_mf_end_paint(&sc.dc);
   if (oo) cht_mf_delete_obj(outer);

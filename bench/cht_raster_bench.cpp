@@ -97,7 +97,7 @@ void BM_raster_open_and_draw(benchmark::State& state) {
     const auto work = [&] { open_and_draw(f); };
     const auto floor = [&] { benchmark::DoNotOptimize(bench_zip_floor::extract_members(ARCHIVE, password, members)); };
     const bench_floor::paired p = bench_floor::time_paired(work, floor, 9, 5);
-    bench_floor::report(state, p, "raster chart open and draw / PBKDF2 + AES + HMAC + inflate", 0);
+    bench_floor::report(state, p, "raster chart open and draw / PBKDF2 + AES + HMAC + inflate", 4.5);
   }
 }
 BENCHMARK(BM_raster_open_and_draw)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // The chart task's open of a vector chart (the render task's part of request 0x8006 up to its
-// open-done notice 0x4000000; the main task's 200 ms hold is left out): the demo database's
-// largest chart taken out of charts.bin into the chart memory file and loaded by the renderer,
-// then closed again. Its floor is the least work the same entry needs: zlib inflating it and the
+// open-done notice 0x4000000; the main task's 200 ms hold is left out): a chart taken out of
+// charts.bin into the chart memory file and loaded by the renderer, then closed again. The chart
+// is the demo database's airport diagram made the size of a full chart: the 1 MB chart of the
+// renderer's benchmark put in its entry of the demo's charts.bin, which the database's tables
+// list as before. Its floor is the least work the same entry needs: zlib inflating it and the
 // CRC-32Q over the inflated bytes. On the kernel test double with the demo database that
 // tools/chartgen writes; run by hand (./bench/cht_task_bench).
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_big_chart.h"
 #include "bench_floor.h"
 #include "chartdb.h"
 #include "cht_jepp_db.h"
@@ -33,6 +36,8 @@ struct rgn_file {
   uint32_t rgn;
   const char* name;
 };
+const char CHART[] = "KMCIAPT", ENTRY[] = "kmciapt.tcl";
+
 const rgn_file FILES[] = {{26, "airports.dbf"}, {27, "charts.bin"}, {28, "charts.dbf"},   {29, "charts.ini"},
                           {30, "chrtlink.dbf"}, {31, "ctypes.dbf"}, {32, "jeppesen.tfl"}, {33, "jeppesen.tls"},
                           {34, "lssdef.tcl"},   {35, "notams.dbf"}, {36, "notams.dbt"},   {37, "crcfiles.txt"}};
@@ -54,7 +59,7 @@ struct scene {
     cht_jepp_select();
     cht_st().ops = cht_vec_get_ops();
     const std::string card = kf::host_path("/mnt/card0");
-    if (!chartgen::write_demo_db(card, FONTS)) return;
+    if (!chartgen::write_demo_db(card, FONTS) || !enlarge_chart(card + "/charts/charts.bin")) return;
     for (const rgn_file& f : FILES)
       if (!kf::rgn_file(f.rgn, card + "/charts/" + f.name)) return;
     cht_st().date = date_type{12, 29, 2026};
@@ -68,24 +73,56 @@ struct scene {
     cht_jepp_close();
     kf::reset();
   }
-  // The largest chart by its 40-byte directory entry: name (26), data offset, compressed and
-  // inflated sizes; the chart's name is its file's name in capitals without ".tcl".
-  bool find_entry() {
-    if (bin.size() < 16) return false;
-    const uint32_t count = le32(&bin[8]), dir = le32(&bin[12]);
-    for (uint32_t i = 0; i < count && size_t(dir) + 40 * (i + 1) <= bin.size(); ++i) {
-      const uint8_t* e = &bin[dir + 40 * i];
-      const uint32_t o = le32(e + 26), c = le32(e + 30), u = le32(e + 34);
-      if (u <= usize || size_t(o) + c > bin.size()) continue;
-      std::string name(reinterpret_cast<const char*>(e), strnlen(reinterpret_cast<const char*>(e), 26));
-      if (name.size() < 5 || name.compare(name.size() - 4, 4, ".tcl") != 0) continue;
-      ofst = o, csize = c, usize = u;
-      chart.clear();
-      for (size_t k = 0; k + 4 < name.size(); ++k) chart += char(std::toupper(static_cast<unsigned char>(name[k])));
+  // The archive's entries by their 40-byte directory entries: name (26), data offset, compressed
+  // and inflated sizes.
+  static bool entries(const std::vector<uint8_t>& b, std::vector<chartgen::ArchiveEntry>* out) {
+    if (b.size() < 28) return false;
+    const uint32_t count = le32(&b[8]), dir = le32(&b[12]);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (size_t(dir) + 40 * (i + 1) > b.size()) return false;
+      const uint8_t* e = &b[dir + 40 * i];
+      const uint32_t o = le32(e + 26), c = le32(e + 30);
+      uLongf u = le32(e + 34);
+      if (size_t(o) + c > b.size()) return false;
+      chartgen::ArchiveEntry a;
+      a.name.assign(reinterpret_cast<const char*>(e), strnlen(reinterpret_cast<const char*>(e), 26));
+      a.data.resize(u);
+      if (uncompress(a.data.data(), &u, &b[o], c) != Z_OK || u != a.data.size()) return false;
+      a.unused = e[38], a.revision = e[39];
+      out->push_back(a);
     }
-    return usize > 0;
+    return true;
   }
-  std::string chart;   // the largest chart's name
+  // Writes charts.bin again with the big chart in the airport diagram's entry.
+  static bool enlarge_chart(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<chartgen::ArchiveEntry> es;
+    if (!entries(b, &es)) return false;
+    std::vector<std::string> texts;
+    bool found = false;
+    for (chartgen::ArchiveEntry& e : es)
+      if (e.name == ENTRY) e.data = bench_big_chart::big_chart(&texts), found = true;
+    const std::string begin(reinterpret_cast<const char*>(&b[16]), strnlen(reinterpret_cast<const char*>(&b[16]), 11));
+    const std::vector<uint8_t> out = chartgen::chart_archive(es, begin);
+    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+    o.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+    return found && bool(o);
+  }
+  // The chart's entry in the archive.
+  bool find_entry() {
+    std::vector<chartgen::ArchiveEntry> es;
+    if (!entries(bin, &es)) return false;
+    const uint32_t count = le32(&bin[8]), dir = le32(&bin[12]);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* e = &bin[dir + 40 * i];
+      if (std::strncmp(reinterpret_cast<const char*>(e), ENTRY, 26) != 0) continue;
+      ofst = le32(e + 26), csize = le32(e + 30), usize = le32(e + 34);
+      return true;
+    }
+    return false;
+  }
+  std::string chart = CHART;
 };
 
 void BM_vector_open(benchmark::State& st) {
@@ -110,8 +147,8 @@ void BM_vector_open(benchmark::State& st) {
   };
   for (auto _ : st) {
     st.counters["inflated_bytes"] = double(sc.usize);
-    bench_floor::paired p = bench_floor::time_paired(open, floor, kRounds, 20);
-    bench_floor::report(st, p, "vector chart open (0x8006 to 0x4000000) / inflate + CRC-32Q", 0);
+    bench_floor::paired p = bench_floor::time_paired(open, floor, kRounds, 3);
+    bench_floor::report(st, p, "vector chart open (0x8006 to 0x4000000) / inflate + CRC-32Q", 6);
   }
   bench_floor::check(st, opened > 0, "the chart did not open in every round");
   bench_floor::check(st, inflated, "the floor did not inflate the chart's entry");

@@ -104,7 +104,7 @@ void BM_ini_loader_40_rows(benchmark::State& st) {
     if (!check(st, memcmp(sc.rec, floor_rec, sizeof floor_rec) == 0 && floor_rec[ROWS - 1] == 3009,
                "the loader's record differs from the floor's"))
       return;
-    bench_floor::report(st, p, "ini loader, 40 rows / per row a file read and a scan", 0);
+    bench_floor::report(st, p, "ini loader, 40 rows / per row a file read and a scan", 3);
   }
 }
 
@@ -147,7 +147,7 @@ void BM_rle_decode_257_radials(benchmark::State& st) {
     std::fill(floor_out.begin(), floor_out.end(), 0xEE);
     bench_floor::paired p = bench_floor::time_paired(decode, plain, kRounds, 20);
     if (!check(st, out == floor_out, "the decoded radials differ from the floor's")) return;
-    bench_floor::report(st, p, "rle decode of 257 radials / a plain decoding loop", 0);
+    bench_floor::report(st, p, "rle decode of 257 radials / a plain decoding loop", 0.5);
   }
 }
 

@@ -128,7 +128,7 @@ void BM_entry_pos_20_blocks(benchmark::State& st) {
     if (!check(st, p.offset == q.offset && p.size == q.size && q.offset != 0,
                "the reader's entry position differs from the floor's"))
       return;
-    bench_floor::report(st, r, "upld_rgn_entry_pos, 20 blocks / plain scan, same calls", 0);
+    bench_floor::report(st, r, "upld_rgn_entry_pos, 20 blocks / plain scan, same calls", 1.5);
   }
 }
 
@@ -209,7 +209,7 @@ void BM_nav_ext_build_100_legs(benchmark::State& st) {
     if (!check(st, same_reads && memcmp(d, digest.data(), NAV_EXT_INTF_SIZE) == 0,
                "the builder read other records or gave another digest"))
       return;
-    bench_floor::report(st, r, "nav_ext_build, 100 legs / its " + std::to_string(reads.size()) + " reads + route + copy", 0);
+    bench_floor::report(st, r, "nav_ext_build, 100 legs / its " + std::to_string(reads.size()) + " reads + route + copy", 14);
   }
 }
 

@@ -131,8 +131,8 @@ void BM_InsertInto99Legs(benchmark::State& st) {
       }
     }
     if (!check(st, bad == 0, "an insert into the 99-leg route was not answered 0")) return;
-    bench_floor::report(st, {bench_floor::median(w), bench_floor::median(f)}, "0x800D insert into 99 legs, median", 0);
-    bench_floor::report(st, {pct(w, 0.99), pct(f, 0.99)}, "0x800D insert into 99 legs, 99th percentile", 0);
+    bench_floor::report(st, {bench_floor::median(w), bench_floor::median(f)}, "0x800D insert into 99 legs, median", 2.2);
+    bench_floor::report(st, {pct(w, 0.99), pct(f, 0.99)}, "0x800D insert into 99 legs, 99th percentile", 2.8);
   }
 }
 BENCHMARK(BM_InsertInto99Legs)->UseManualTime()->Iterations(1);
@@ -173,7 +173,7 @@ void BM_ReresolveHundredRoutes(benchmark::State& st) {
         if (utl_get_le32(udb_rgn() + UDB_RGN_RTES + at) != utl_get_le32(before.data() + at)) same = false;
       }
     if (!check(st, same, "the re-resolution changed a leg of an unchanged database")) return;
-    bench_floor::report(st, p, "re-resolution of 100 full routes", 0);
+    bench_floor::report(st, p, "re-resolution of 100 full routes", 1.5);
   }
   benchmark::DoNotOptimize(sink);
 }

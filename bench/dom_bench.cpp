@@ -118,7 +118,7 @@ void BM_DomLoad(benchmark::State& st) {
   if (g_doc.empty()) make_doc();
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(load_once, floor_once, 5, 3);
-    bench_floor::report(st, p, "1 MB description in 256-byte chunks / libxml2 tree", 0);
+    bench_floor::report(st, p, "1 MB description in 256-byte chunks / libxml2 tree", 1.5);
   }
   if (!bench_floor::check(st, g_dom.elems > 1000, "the description did not load")) return;
   bench_floor::check(st, g_dom == g_xml,

@@ -209,13 +209,14 @@ int main(int argc, char** argv) {
   RatioReporter rep;
   printf("floor: pread and pwrite of the file's bytes in the image in 64 KiB pieces\n");
   const size_t ran = benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* a, const char* b) {
-    if (rep.rate.count(a) && rep.rate.count(b) && rep.rate[b] > 0)
-      printf("%-14s / %-14s = %.2f\n", a, b, rep.rate[a] / rep.rate[b]);
+  auto ratio = [&](const char* a, const char* b, double target) {
+    if (!rep.rate.count(a) || !rep.rate.count(b) || rep.rate[b] <= 0) return;
+    const double r = rep.rate[a] / rep.rate[b];
+    printf("%-14s / %-14s = %.2f  target >= %.2f  %s\n", a, b, r, target, r >= target ? "met" : "NOT MET");
   };
   printf("\nThroughput ratios (above 1: the kernel is faster):\n");
-  ratio("BM_card_read", "BM_floor_read");
-  ratio("BM_card_write", "BM_floor_write");
+  ratio("BM_card_read", "BM_floor_read", 0.07);
+  ratio("BM_card_write", "BM_floor_write", 0.04);
   fil_close_proc_files(0);
   hwm_simdev_close_all();
   sh("rm -rf " + g_dir);

@@ -70,7 +70,7 @@ void BM_vfs_read(benchmark::State& st) {
           }
         },
         9, 2);
-    bench_floor::report(st, p, "FIL_vfs_read 4 MB in pieces of " + std::to_string(n) + " B / memcpy", 0);
+    bench_floor::report(st, p, "FIL_vfs_read 4 MB in pieces of " + std::to_string(n) + " B / memcpy", n <= 512 ? 10 : n <= 4096 ? 3 : 2);
   }
 }
 
@@ -98,7 +98,7 @@ void BM_vfs_write(benchmark::State& st) {
           }
         },
         9, 2);
-    bench_floor::report(st, p, "FIL_vfs_write 4 MB in pieces of " + std::to_string(n) + " B / memcpy", 0);
+    bench_floor::report(st, p, "FIL_vfs_write 4 MB in pieces of " + std::to_string(n) + " B / memcpy", n <= 512 ? 10 : n <= 4096 ? 3 : 2);
   }
 }
 

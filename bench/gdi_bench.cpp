@@ -123,7 +123,7 @@ void BM_compose_all_windows(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.frame(); }, [&] { f.frame(); }, 21, 20);
-    bench_floor::report(st, p, "composition of all windows / memcpy of the same rows", 0);
+    bench_floor::report(st, p, "composition of all windows / memcpy of the same rows", 1.6);
     st.counters["frames_per_s"] = 1e9 / p.work_ns;
   }
   st.SetBytesProcessed(static_cast<int64_t>(s.bytes_per_frame));

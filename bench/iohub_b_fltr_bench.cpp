@@ -127,7 +127,7 @@ void BM_iohub_b_air_tick(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.tick(); }, [&] { s.floor(); }, 21, 40);
-    bench_floor::report(st, p, "B tick: 75 ARINC words and five filters x 2 sources / plain unpack and biquads", 0);
+    bench_floor::report(st, p, "B tick: 75 ARINC words and five filters x 2 sources / plain unpack and biquads", 42);
   }
   st.counters["words"] = WORDS;
 }

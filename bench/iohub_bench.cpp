@@ -168,7 +168,7 @@ void BM_iohub_b_tick(benchmark::State& st) {
       g_failed = 1;
       return;
     }
-    bench_floor::report(st, p, "B tick, every transmit row due, a full frame in / floor", 0);
+    bench_floor::report(st, p, "B tick, every transmit row due, a full frame in / floor", 60);
     bench_floor::paired share{p.work_ns, double(PERIOD_NS)};
     bench_floor::targets().push_back({"B tick's share of its 25 ms period (CPU share 889/10000)", share.ratio(),
                                       CPU_SHARE});

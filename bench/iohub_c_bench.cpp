@@ -94,7 +94,7 @@ void BM_iohub_c_tick(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.tick(); }, [&] { s.floor(); }, 21, 40);
-    bench_floor::report(st, p, "C tick, every published row due / memcpy of its bytes in and out", 0);
+    bench_floor::report(st, p, "C tick, every published row due / memcpy of its bytes in and out", 370);
   }
   st.counters["rows"] = double(s.due.size());
   st.counters["bytes"] = double(s.bytes);
@@ -179,7 +179,7 @@ void BM_dru_radials(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.turn(); }, [&] { s.floor(); }, 11, 4);
-    bench_floor::report(st, p, "257 radials into the radar region and the card / memcpy and write(2)", 0);
+    bench_floor::report(st, p, "257 radials into the radar region and the card / memcpy and write(2)", 1.7);
   }
 }
 BENCHMARK(BM_dru_radials)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

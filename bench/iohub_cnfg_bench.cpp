@@ -97,7 +97,7 @@ void BM_airframe_load(benchmark::State& st) {
   auto floor = [&] { sink = sink + split(text).pairs; };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(load, floor, 11, 5);
-    bench_floor::report(st, p, "airframe file load (1,893 keys) / one split of its bytes", 0);
+    bench_floor::report(st, p, "airframe file load (1,893 keys) / one split of its bytes", 61);
   }
   if (g_failed) st.SkipWithError("the load did not end DONE");
   st.counters["bytes"] = double(text.size());
@@ -162,7 +162,7 @@ void BM_pxo_load(benchmark::State& st) {
   auto floor = [&] { sink = sink + split(text).pairs; };
   for (auto _ : st) {
     auto p = bench_floor::time_paired(load, floor, 11, 5);
-    bench_floor::report(st, p, "integrated unit file load (804 keys into 2,428 bytes) / one split of its bytes", 0);
+    bench_floor::report(st, p, "integrated unit file load (804 keys into 2,428 bytes) / one split of its bytes", 70);
   }
   // The whole chain on the manager's 25 ms tick, the unit's answer stood in for by register 1.
   cnfg_mngr_start_rqst(1, 6, 0, 11, sel, reinterpret_cast<const uint8_t*>(PXO_PATH), static_cast<uint32_t>(strlen(PXO_PATH)));

@@ -156,7 +156,7 @@ void BM_xfil_cycle(benchmark::State& st) {
   }
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { s.cycle(); }, [&] { s.floor(); }, 7, 2);
-    bench_floor::report(st, p, "one sharing cycle of 3,356 entries / memcpy of the table and item bytes", 0);
+    bench_floor::report(st, p, "one sharing cycle of 3,356 entries / memcpy of the table and item bytes", 2400);
   }
   st.counters["entries"] = ENTRIES;
   st.counters["asked"] = s.asked;

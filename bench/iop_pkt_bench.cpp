@@ -105,8 +105,8 @@ void BM_pkt_reads(benchmark::State& st) {
     }
     bench_floor::paired small{bench_floor::median(read[0]), bench_floor::median(copy[0])};
     bench_floor::paired large{bench_floor::median(read[1]), bench_floor::median(copy[1])};
-    bench_floor::report(st, small, "store C whole read, 8 bytes / semaphore 18 + memcpy", 0);
-    bench_floor::report(st, large, "store C whole read, 1300 bytes / semaphore 18 + memcpy", 0);
+    bench_floor::report(st, small, "store C whole read, 8 bytes / semaphore 18 + memcpy", 2.1);
+    bench_floor::report(st, large, "store C whole read, 1300 bytes / semaphore 18 + memcpy", 2.0);
   }
 }
 BENCHMARK(BM_pkt_reads)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

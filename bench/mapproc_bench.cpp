@@ -239,7 +239,7 @@ void BM_map_property(benchmark::State& st) {
       floor.push_back(p);
     }
     bench_floor::report(st, {bench_floor::median(prop), bench_floor::median(floor)},
-                        "0x8003 through task 33 / bare request and reply of the same size", 0);
+                        "0x8003 through task 33 / bare request and reply of the same size", 2.2);
   }
 }
 BENCHMARK(BM_map_property)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

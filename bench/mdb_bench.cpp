@@ -113,7 +113,7 @@ void BM_BasemapWalk(benchmark::State& st) {
       if (pread(fd, piece.data(), SCTR, static_cast<off_t>(at)) == SCTR) sum += piece[at % SCTR];
   };
   for (auto _ : st)
-    bench_floor::report(st, bench_floor::time_paired(ours, floor, 9, 20), "basemap walk with points / pread of its sectors", 0);
+    bench_floor::report(st, bench_floor::time_paired(ours, floor, 9, 20), "basemap walk with points / pread of its sectors", 18);
   st.counters["features"] = static_cast<double>(last.features);
   st.counters["points"] = static_cast<double>(last.points);
   st.counters["sectors"] = static_cast<double>(sctrs.size());

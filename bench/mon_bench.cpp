@@ -85,7 +85,7 @@ void BM_engine_pass(benchmark::State& st) {
   };
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(pass, floor, kRounds, 1);
-    bench_floor::report(st, p, "engine pass, 1000 alerts x 10 nodes", 0);
+    bench_floor::report(st, p, "engine pass, 1000 alerts x 10 nodes", 9.5);
     st.counters["cycle_share"] = p.work_ns / 175e6;
   }
   benchmark::DoNotOptimize(sink);
@@ -132,7 +132,7 @@ void BM_log_file(benchmark::State& st) {
   };
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 1);
-    bench_floor::report(st, p, "log file of 1000 full blocks vs one write", 0);
+    bench_floor::report(st, p, "log file of 1000 full blocks vs one write", 190);
     st.counters["file_bytes"] = static_cast<double>(bytes.size());
   }
   if (host_file(MON_LOG_FILE_PATH) != bytes || host_file(FLOOR_PATH) != bytes)

@@ -138,7 +138,7 @@ void BM_avd_layer(benchmark::State& st, uint8_t range, const char* what) {
   auto floor = [&] { sink = sink + walk_records(v); };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 20);
-    bench_floor::report(st, r, what, 0);
+    bench_floor::report(st, r, what, 7);
   }
   kf::reset();
 }
@@ -199,7 +199,7 @@ void BM_gc_split(benchmark::State& st) {
   };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 20);
-    bench_floor::report(st, r, "mpm_gc_split of 64 long legs / GeographicLib line", 0);
+    bench_floor::report(st, r, "mpm_gc_split of 64 long legs / GeographicLib line", 3.8);
   }
 }
 BENCHMARK(BM_gc_split)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -120,7 +120,7 @@ void run_terrain(benchmark::State& st, const std::vector<uint8_t>& db, float alt
   auto floor = [&] { sink = sink + decode_quadrants(v); };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 5);
-    bench_floor::report(st, r, label, 0);
+    bench_floor::report(st, r, label, 8.5);
   }
   kf::reset();
 }

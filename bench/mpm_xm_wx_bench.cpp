@@ -108,7 +108,7 @@ void BM_nexrad(benchmark::State& st) {
   };
   for (auto _ : st) {
     bench_floor::paired r = bench_floor::time_paired(work, floor, 7, 5);
-    bench_floor::report(st, r, "NEXRAD 1024 x 686 range 20 / run-length rows expanded with memset", 0);
+    bench_floor::report(st, r, "NEXRAD 1024 x 686 range 20 / run-length rows expanded with memset", 16);
   }
   kf::reset();
 }

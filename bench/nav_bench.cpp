@@ -62,7 +62,7 @@ void BM_get_state(benchmark::State& st) {
   for (auto _ : st) {
     auto p = bench_floor::time_paired([&] { NAV_get_state(&s); benchmark::DoNotOptimize(s); },
                                       [&] { copy_state(r.d, &f); benchmark::DoNotOptimize(f); }, 21, 20000);
-    bench_floor::report(st, p, "NAV_get_state / bare copy of its bytes", 0);
+    bench_floor::report(st, p, "NAV_get_state / bare copy of its bytes", 2.8);
   }
 }
 
@@ -85,7 +85,7 @@ void BM_get_dst(benchmark::State& st) {
           benchmark::DoNotOptimize(f);
         },
         21, 20000);
-    bench_floor::report(st, p, "NAV_get_dst / bare copy of its bytes", 0);
+    bench_floor::report(st, p, "NAV_get_dst / bare copy of its bytes", 45);
   }
 }
 

@@ -280,9 +280,9 @@ void BM_nav_requests(benchmark::State& st) {
     }
     double pm = bench_floor::median(ping), cm = bench_floor::median(copy), am = bench_floor::median(adopt);
     // The benchmark's time is the scale request's; the adoption's two ratios go to the summary.
-    bench_floor::report(st, {bench_floor::median(scale), pm}, "0x8008 until NAV_get_setup sees it / message hand-off", 0);
-    bench_floor::targets().push_back({"one adoption of block 9004 / two-task message hand-off", am / pm, 0});
-    bench_floor::targets().push_back({"one adoption of block 9004 / memcpy of its 13528 bytes", am / cm, 0});
+    bench_floor::report(st, {bench_floor::median(scale), pm}, "0x8008 until NAV_get_setup sees it / message hand-off", 2.3);
+    bench_floor::targets().push_back({"one adoption of block 9004 / two-task message hand-off", am / pm, 2.3});
+    bench_floor::targets().push_back({"one adoption of block 9004 / memcpy of its 13528 bytes", am / cm, 1500});
   }
 }
 BENCHMARK(BM_nav_requests)->Iterations(1)->Repetitions(bench_floor::reps(3))->UseManualTime()->Unit(benchmark::kMicrosecond);

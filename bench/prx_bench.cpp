@@ -108,7 +108,7 @@ void BM_get_nrst_dst_25(benchmark::State& st) {
   };
   for (auto _ : st) {
     bench_floor::paired p = bench_floor::time_paired(get, floor, kRounds, 200);
-    bench_floor::report(st, p, "prx_intf_get_nrst_dst of 25 ids / 25 preads of their records", 0);
+    bench_floor::report(st, p, "prx_intf_get_nrst_dst of 25 ids / 25 preads of their records", 3.2);
   }
 }
 

@@ -70,7 +70,7 @@ void BM_AirportListRebuild(benchmark::State& st) {
     std::partial_sort(d.begin(), d.begin() + 31, d.end());
     benchmark::DoNotOptimize(d[0]);
   };
-  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 50), "airport list rebuild / scan with partial_sort", 0);
+  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 50), "airport list rebuild / scan with partial_sort", 2.1);
 }
 BENCHMARK(BM_AirportListRebuild)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 

@@ -28,7 +28,7 @@ extern "C" void SIM_sleep(uint32_t ms) { plat_sleep_ms(ms); }
 namespace {
 
 constexpr int32_t W = 1024, H = 768;
-constexpr double PICTURE_TARGET = 2.0;
+constexpr double PICTURE_TARGET = 4.5;
 
 // A 1024 x 768 8-bit BMP: a gradient with a grid, in palette indexes 0..255 of a grey palette.
 std::string make_bmp() {

@@ -60,7 +60,7 @@ void BM_text_fields_vs_memset(benchmark::State& st) {
     std::memset(floor_dst.data(), 3, floor_dst.size());
     benchmark::DoNotOptimize(floor_dst.data());
   };
-  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 20), "60 text fields / memset", 0);
+  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(work, floor, 15, 20), "60 text fields / memset", 150);
 }
 BENCHMARK(BM_text_fields_vs_memset)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime();
 

@@ -105,11 +105,13 @@ double tool_s(const std::string& dir, const std::string& work, const std::string
   return busy - (now_s() - t0);
 }
 
-void print_ratio(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
+// Rates: our rate over the tool's, at least the target.
+void print_ratio(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs, double target) {
   std::vector<double> r;
   for (size_t i = 0; i < ours.size(); ++i) r.push_back(ours[i] / theirs[i]);
-  printf("%-34s ours %7.1f MB/s  tool %7.1f MB/s  ratio min %.2f median %.2f\n", what, median(ours), median(theirs),
-         *std::min_element(r.begin(), r.end()), median(r));
+  const double mid = median(r);
+  printf("%-34s ours %7.1f MB/s  tool %7.1f MB/s  ratio min %.2f median %.2f  target >= %.2f  %s\n", what,
+         median(ours), median(theirs), *std::min_element(r.begin(), r.end()), mid, target, mid >= target ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -251,16 +253,18 @@ int main() {
 
   printf("\n%.1f MB tree of %u files, %d rounds\n", mb, kFiles, kRounds);
   if (ok) {
-    print_ratio("zip (runtime vs 7z a, one thread)", zip_ours, zip_7z);
-    print_ratio("extract (runtime vs unzip)", unz_ours, unz_tool);
+    print_ratio("zip (runtime vs 7z a, one thread)", zip_ours, zip_7z, 0.6);
+    print_ratio("extract (runtime vs unzip)", unz_ours, unz_tool, 1.3);
     printf("(the tools' times less their start-up, timed as the same command doing no work)\n");
   } else {
     printf("zip rounds did not complete\n");
   }
   std::vector<double> r;
   for (size_t i = 0; i < mal_ns.size(); ++i) r.push_back(mal_ns[i] / libc_ns[i]);
-  printf("%-34s mal %6.1f ns  malloc %6.1f ns  time ratio min %.2f median %.2f\n", "alloc+free pair (MAL vs glibc)",
-         median(mal_ns), median(libc_ns), *std::min_element(r.begin(), r.end()), median(r));
+  const double mal_target = 2.7;
+  printf("%-34s mal %6.1f ns  malloc %6.1f ns  time ratio min %.2f median %.2f  target <= %.1f  %s\n",
+         "alloc+free pair (MAL vs glibc)", median(mal_ns), median(libc_ns), *std::min_element(r.begin(), r.end()),
+         median(r), mal_target, median(r) <= mal_target ? "met" : "NOT MET");
   sh("/tmp", "rm -rf '" + dir + "'");
   fflush(stdout);
   _exit(ok ? 0 : 1);

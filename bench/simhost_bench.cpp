@@ -62,7 +62,7 @@ static void BM_PaintAndPresent(benchmark::State& st) {
           q.drawImage(QRect(0, 0, 1100, 784), painted);
         },
         9, 5);
-    bench_floor::report(st, p, "paint and present / scaled blit of the painted image", 0);
+    bench_floor::report(st, p, "paint and present / scaled blit of the painted image", 3.6);
     st.counters["frames_per_s"] = 1e9 / p.work_ns;
   }
 }

@@ -144,8 +144,8 @@ void BM_CycleWithFullForwardLook(benchmark::State& st) {
     if (!check(st, s->status == TAWS_STS_AVAIL, "not available")) return;
     const uint8_t* r = prx_taws_rgn();
     if (!check(st, r && (r[TAWS_TRN_CNT] || r[TAWS_OBS_CNT]), "no alerting point published")) return;
-    bench_floor::report(st, pr, "cycle with a full forward look vs the search alone", 0);
-    bench_floor::report(st, {pr.work_ns, 1e3}, "  its share of the 1000-ms period, parts per million", 0);
+    bench_floor::report(st, pr, "cycle with a full forward look vs the search alone", 2.5);
+    bench_floor::report(st, {pr.work_ns, 1e3}, "  its share of the 1000-ms period, parts per million", 250);
     kf::clear_sends();
   }
   (void)alt;
@@ -178,7 +178,7 @@ void BM_MeshRecompute(benchmark::State& st) {
   for (auto _ : st) {
     const bench_floor::paired pr = bench_floor::time_paired(work, floor, 21, 5);
     if (!check(st, made && w->box[0] != 0, "the mesh was not made")) return;
-    bench_floor::report(st, pr, "mesh recompute vs its 2500 elevation look-ups", 0);
+    bench_floor::report(st, pr, "mesh recompute vs its 2500 elevation look-ups", 1.7);
   }
 }
 BENCHMARK(BM_MeshRecompute)->UseManualTime()->Iterations(1);

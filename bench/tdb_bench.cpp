@@ -81,7 +81,7 @@ void BM_QuadrantDecode(benchmark::State& st) {
     charls::jpegls_decoder::decode(q.jls[j++ % QUADS], jout);
     benchmark::DoNotOptimize(jout.data());
   };
-  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 200), "60 x 60 quadrant decode / CharLS", 0);
+  for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 200), "60 x 60 quadrant decode / CharLS", 0.8);
 }
 BENCHMARK(BM_QuadrantDecode)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 

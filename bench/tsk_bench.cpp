@@ -617,12 +617,14 @@ BENCHMARK(BM_floor_sem_request_reply)->ArgName("pinned")->Arg(0)->Arg(1)->UseMan
 BENCHMARK(BM_kernel_request_reply)->ArgName("pinned")->Arg(0)->Arg(1)->UseManualTime()->Iterations(kBatches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_kernel_tick_lateness)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void print_row(const char* what, const TripResult& floor, const TripResult& kern) {
+void print_row(const char* what, const TripResult& floor, const TripResult& kern, double target) {
   if (std::isnan(kern.ns)) return;
   std::printf("  %-34s %8.2f us %8.0f/s %5.1f csw", what, kern.ns * 1e-3, 1e9 / kern.ns, kern.csw);
-  if (!std::isnan(floor.ns))
-    std::printf("   floor %6.2f us %8.0f/s %5.1f csw   kernel/floor %5.2f", floor.ns * 1e-3, 1e9 / floor.ns, floor.csw,
-                kern.ns / floor.ns);
+  if (!std::isnan(floor.ns)) {
+    const double r = kern.ns / floor.ns;
+    std::printf("   floor %6.2f us %8.0f/s %5.1f csw   kernel/floor %5.2f  target <= %.1f  %s", floor.ns * 1e-3,
+                1e9 / floor.ns, floor.csw, r, target, r <= target ? "met" : "NOT MET");
+  }
   std::printf("\n");
 }
 
@@ -639,9 +641,11 @@ void print_summary() {
               "threads handing over through a semaphore pair, measured in this run\n");
   for (int pinned = 1; pinned >= 0; --pinned) {
     std::printf(pinned ? " both sides pinned to one processor:\n" : " free to spread over the processors (unpinned):\n");
-    print_row("event ping-pong, equal priorities", g_sum.floor_event[pinned], g_sum.kern_event[pinned][0]);
-    print_row("event ping-pong, receiver better", g_sum.floor_event[pinned], g_sum.kern_event[pinned][1]);
-    print_row("request/reply, 16 bytes each way", g_sum.floor_rqst[pinned], g_sum.kern_rqst[pinned]);
+    // Pinned, every trip is two switches of one processor, which the floor's threads make too;
+    // free, both sides mostly wait for a wake-up on another processor.
+    print_row("event ping-pong, equal priorities", g_sum.floor_event[pinned], g_sum.kern_event[pinned][0], pinned ? 2.2 : 1.8);
+    print_row("event ping-pong, receiver better", g_sum.floor_event[pinned], g_sum.kern_event[pinned][1], pinned ? 2.2 : 1.8);
+    print_row("request/reply, 16 bytes each way", g_sum.floor_rqst[pinned], g_sum.kern_rqst[pinned], pinned ? 3.7 : 1.8);
   }
   print_target("event ping-pong, equal priorities, pinned", g_sum.kern_event[1][0]);
   print_target("event ping-pong, receiver better, pinned", g_sum.kern_event[1][1]);

@@ -163,8 +163,10 @@ int main() {
   std::vector<double> ratio;
   for (size_t i = 0; i < ours.size(); ++i) ratio.push_back(ours[i] / floor[i]);
   printf("archive %zu bytes, %u entries, %.1f MB unpacked\n", arch.size(), kFiles, kFiles * double(kFileBytes) / 1e6);
-  printf("unpack %.1f ms, read alone %.1f ms, ratio min %.2f median %.2f\n", median(ours) * 1e3, median(floor) * 1e3,
-         *std::min_element(ratio.begin(), ratio.end()), median(ratio));
+  const double target = 3.1;
+  printf("unpack %.1f ms, read alone %.1f ms, ratio min %.2f median %.2f  target <= %.1f  %s\n", median(ours) * 1e3,
+         median(floor) * 1e3, *std::min_element(ratio.begin(), ratio.end()), median(ratio), target,
+         median(ratio) <= target ? "met" : "NOT MET");
   system(("rm -rf " + dir).c_str());
   return 0;
 }
