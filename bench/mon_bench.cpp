@@ -1,14 +1,17 @@
 // The monitor and the log task against their floors, on the kernel test double: the worst engine
 // pass (1000 alerts of ten nodes, every alert due) against a plain loop making the same 10,000
 // registry reads and comparisons on the same value, with the pass's share of the 175-ms cycle
-// beside it; and the maintenance log file of a full log (1000 blocks) against one write of the
-// same bytes through the same file calls. The second fails when the file differs from those
-// bytes. Run by hand (./bench/mon_bench).
+// beside it; and the maintenance log file of a full log (1000 blocks) against a floor that takes
+// the same records through the same query, makes their lines with gmtime_r and snprintf and
+// writes them with one write through the same file calls. The second fails when the two files
+// differ. Run by hand (./bench/mon_bench).
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
+#include <cinttypes>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -98,6 +101,43 @@ std::string host_file(const char* path) {
   return ss.str();
 }
 
+// The floor's text of the log: a title per section and a line per record, oldest first.
+void plain_log_text(const mon_log_store* s, std::string* out) {
+  const time_t EPOCH_1990 = 631152000;
+  out->clear();
+  uint8_t rec[MON_LOG_REC_SIZE];
+  char line[512];
+  for (uint32_t sec = 0; sec < MON_LOG_SECTIONS; ++sec) {
+    snprintf(line, sizeof line, "-- SECTION %u --\r\n", sec);
+    *out += line;
+    mon_log_cursor cur{};
+    for (uint32_t k = 0; mon_log_get_nth_cur(s, sec, k, &cur, rec) == MON_LOG_FOUND; ++k) {
+      const time_t t = EPOCH_1990 + time_t(utl_get_le32(rec + 4));
+      struct tm c;
+      gmtime_r(&t, &c);
+      int n = snprintf(line, sizeof line, "%u\t%02d/%02d/%02d\t%02d:%02d:%02d\t%u\t", utl_get_le16(rec), c.tm_mon + 1,
+                       c.tm_mday, c.tm_year + 1900, c.tm_hour, c.tm_min, c.tm_sec, rec[3]);
+      for (uint32_t i = 0; i < rec[2] && i < MON_LOG_MAX_VALS; ++i) {
+        const uint8_t* v = rec + 12 + 4 * i;
+        const char* tab = i ? "\t" : "";
+        float f;
+        switch (rec[52 + i]) {
+          case 0: n += snprintf(line + n, sizeof line - n, "%s%u", tab, v[0]); break;
+          case 1: n += snprintf(line + n, sizeof line - n, "%s%" PRId32, tab, int32_t(utl_get_le32(v))); break;
+          case 2:
+            memcpy(&f, v, 4);
+            n += snprintf(line + n, sizeof line - n, "%s%0.5f", tab, double(f));
+            break;
+          case 3: n += snprintf(line + n, sizeof line - n, "%s%d", tab, int(int16_t(utl_get_le16(v)))); break;
+          default: n += snprintf(line + n, sizeof line - n, "%s", tab); break;
+        }
+      }
+      *out += line;
+      *out += "\r\n";
+    }
+  }
+}
+
 void BM_log_file(benchmark::State& st) {
   kf::reset();
   kf::set_caller(45);
@@ -121,22 +161,24 @@ void BM_log_file(benchmark::State& st) {
     st.SkipWithError("the log file was not written");
     return;
   }
-  const std::string bytes = host_file(MON_LOG_FILE_PATH);
   const char* const FLOOR_PATH = "/mnt/card0/floor.dat";
   auto work = [&] { mon_log_save_to_card(s.get()); };
+  std::string text;
   auto floor = [&] {
+    plain_log_text(s.get(), &text);
     const int32_t h = FIL_vfs_open(FLOOR_PATH, 14, 1809);   // read, write, create: as the log file
     if (h < 0) return;
-    FIL_vfs_write(h, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FIL_vfs_write(h, text.data(), static_cast<uint32_t>(text.size()));
     FIL_vfs_close(h);
   };
   for (auto _ : st) {
     const bench_floor::paired p = bench_floor::time_paired(work, floor, kRounds, 1);
-    bench_floor::report(st, p, "log file of 1000 full blocks vs one write", 190);
-    st.counters["file_bytes"] = static_cast<double>(bytes.size());
+    bench_floor::report(st, p, "log file of 1000 full blocks / its lines by snprintf in one write", 1.8);
+    st.counters["file_bytes"] = static_cast<double>(text.size());
   }
-  if (host_file(MON_LOG_FILE_PATH) != bytes || host_file(FLOOR_PATH) != bytes)
-    st.SkipWithError("the file differs from its bytes");
+  const std::string bytes = host_file(MON_LOG_FILE_PATH);
+  bench_floor::check(st, bytes.size() > 100000 && host_file(FLOOR_PATH) == bytes,
+                     "the log file differs from the floor's (" + std::to_string(bytes.size()) + " bytes)");
 }
 
 }  // namespace
