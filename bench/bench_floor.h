@@ -51,6 +51,11 @@ inline void fail(const std::string& why) {
 }
 inline void skip(benchmark::State& st, const std::string& why) { st.SkipWithError((SKIPPED + why).c_str()); }
 
+// Whether a program the benchmark runs is on the PATH (or in /usr/sbin, /sbin).
+inline bool have_tool(const std::string& name) {
+  return system(("PATH=/usr/sbin:/sbin:$PATH command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // Fails the benchmark unless `ok`; returns `ok`.
 inline bool check(benchmark::State& st, bool ok, const std::string& why) {
   if (!ok) fail(st, why);

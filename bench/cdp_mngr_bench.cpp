@@ -124,6 +124,7 @@ struct archives {
   std::string splash, sys;   // bytes
   size_t splash_member_bytes = 0;
   std::string error;
+  bool missing_tool = false;   // error names tools the machine lacks
 
   archives() {
     char t[] = "/tmp/cdp_mngr_benchXXXXXX";
@@ -132,7 +133,8 @@ struct archives {
       return;
     }
     dir = t;
-    if (!have_tool("7z") || !have_tool("convert")) {
+    if (!bench_floor::have_tool("7z") || !bench_floor::have_tool("convert")) {
+      missing_tool = true;
       error = "7z (p7zip-full) and convert (imagemagick) are needed";
       return;
     }
@@ -354,6 +356,10 @@ std::vector<timing>& timings() {
 
 void BM_mngr_start(benchmark::State& st, bool with_sys) {
   archives& a = arch();
+  if (a.missing_tool) {
+    bench_floor::skip(st, a.error);
+    return;
+  }
   if (!a.error.empty()) {
     st.SkipWithError(a.error.c_str());
     return;

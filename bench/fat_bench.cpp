@@ -202,6 +202,10 @@ BENCHMARK(BM_floor_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (!bench_floor::have_tool("mkfs.fat") || !bench_floor::have_tool("mcopy")) {
+    printf("fat_bench: skipped: mkfs.fat (dosfstools) and mcopy (mtools) are needed\n");
+    return 0;
+  }
   if (!setup()) {
     fprintf(stderr, "fat_bench: no card image (mkfs.fat and mtools are needed)\n");
     return 1;

@@ -108,6 +108,10 @@ struct Card {
 
 void BM_PictureStep(benchmark::State& state) {
   static Card card;
+  if (!bench_floor::have_tool("zip")) {
+    bench_floor::skip(state, "zip is needed");
+    return;
+  }
   if (card.s.count != 1 || card.dir.size() != 1) {
     bench_floor::fail(state, "the archive did not open");
     return;

@@ -117,6 +117,10 @@ void print_ratio(const char* what, const std::vector<double>& ours, const std::v
 }  // namespace
 
 int main() {
+  if (!bench_floor::have_tool("7z") || !bench_floor::have_tool("unzip")) {
+    printf("rt_tst_bench: skipped: 7z (p7zip-full) and unzip are needed\n");
+    return 0;
+  }
   char t[] = "/tmp/rt_tst_benchXXXXXX";
   const std::string dir = mkdtemp(t);
   std::vector<std::string> data(kFiles);

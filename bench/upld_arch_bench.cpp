@@ -102,6 +102,10 @@ int main() {
   char t[] = "/tmp/upld_arch_benchXXXXXX";
   const std::string dir = mkdtemp(t);
   const std::string pw = krnl_setting("cfg_arch_password_1");
+  if (!bench_floor::have_tool("7z")) {
+    printf("upld_arch_bench: skipped: 7z (p7zip-full) is needed\n");
+    return 0;
+  }
   if (pw.empty()) {
     printf("no archive password in the kernel settings\n");
     return 1;
