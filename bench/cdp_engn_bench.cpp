@@ -92,6 +92,16 @@ void update_against_replay(benchmark::State& st, uint8_t arfrm, const char* what
     bench_floor::report(st, p, std::string(what) + " ENGINE page 0x8064 / replaying its " + std::to_string(ops.size()) +
                                    " drawing calls", 11);
   }
+  // The update's calls again, and the replay's, are the recorded ones.
+  kf::clear_gdi_calls();
+  send(CDP_OP_UPDATE);
+  const std::vector<op> again = record();
+  kf::clear_gdi_calls();
+  replay(ops);
+  const std::vector<op> replayed = record();
+  kf::clear_gdi_calls();
+  bench_floor::check(st, !ops.empty() && gdi_replay::same_calls(again, ops) && gdi_replay::same_calls(replayed, ops),
+                     "the update's drawing calls and their replay differ");
   iop_arfrm_cnfg = saved;
   kf::reset();
 }

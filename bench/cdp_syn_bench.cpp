@@ -69,6 +69,16 @@ void BM_ecs_update(benchmark::State& st) {
         21, 200);
     bench_floor::report(st, p, "ECS page 0x8064 / replaying its " + std::to_string(ops.size()) + " drawing calls", 3.5);
   }
+  // The update's calls again, and the replay's, are the recorded ones.
+  kf::clear_gdi_calls();
+  send(CDP_OP_UPDATE);
+  const std::vector<op> again = record();
+  kf::clear_gdi_calls();
+  replay(ops);
+  const std::vector<op> replayed = record();
+  kf::clear_gdi_calls();
+  bench_floor::check(st, !ops.empty() && gdi_replay::same_calls(again, ops) && gdi_replay::same_calls(replayed, ops),
+                     "the update's drawing calls and their replay differ");
   iop_arfrm_cnfg = saved;
   kf::reset();
 }

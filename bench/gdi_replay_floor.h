@@ -44,6 +44,22 @@ inline std::vector<op> record() {
   return v;
 }
 
+// Whether two recordings make the same replayable calls with the same arguments.
+inline bool same_calls(const std::vector<op>& x, const std::vector<op>& y) {
+  auto next = [](const std::vector<op>& v, size_t i) {
+    while (i < v.size() && v[i].k == OTHER) ++i;
+    return i;
+  };
+  size_t i = next(x, 0), j = next(y, 0);
+  for (; i < x.size() && j < y.size(); i = next(x, i + 1), j = next(y, j + 1)) {
+    const op &a = x[i], &b = y[j];
+    if (a.k != b.k || a.a != b.a || a.b != b.b) return false;
+    for (int k = 0; k < 4; ++k)
+      if (a.f[k] != b.f[k]) return false;
+  }
+  return i == x.size() && j == y.size();
+}
+
 inline void replay(const std::vector<op>& ops) {
   for (const op& o : ops) {
     switch (o.k) {

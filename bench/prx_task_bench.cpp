@@ -71,6 +71,9 @@ void BM_AirportListRebuild(benchmark::State& st) {
     benchmark::DoNotOptimize(d[0]);
   };
   for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 50), "airport list rebuild / scan with partial_sort", 2.1);
+  // Both find the same nearest airport.
+  bench_floor::check(st, prx_rgn->nrst_list[0].count > 0 && prx_rgn->nrst_list[0].id[0] == d[0].second,
+                     "the list's nearest airport is not the scan's");
 }
 BENCHMARK(BM_AirportListRebuild)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr uint32_t DIM = 60, QUADS = 16, RGN_APT = 23, STREAMS_AT = 256;
+// The header's elevation, which the reader takes off every decoded grid value.
+constexpr int32_t HDR_ELEV = 1000;
 
 struct quads {
   std::vector<tdb_apt_rec> recs;
@@ -46,7 +48,7 @@ const quads& setup() {
   kf::reset();
   kf::set_caller(9);
   kf::bytes img(STREAMS_AT, 0);
-  utl_put_le16(img.data() + TDB_HDR_OFST, 1000);
+  utl_put_le16(img.data() + TDB_HDR_OFST, HDR_ELEV);
   for (uint32_t i = 0; i < QUADS; ++i) {
     const auto raw = terrain(i);
     const auto s = tdbgen::encode_grid(raw, DIM, DIM, 0);
@@ -82,6 +84,15 @@ void BM_QuadrantDecode(benchmark::State& st) {
     benchmark::DoNotOptimize(jout.data());
   };
   for (auto _ : st) bench_floor::report(st, bench_floor::time_paired(ours, theirs, 9, 200), "60 x 60 quadrant decode / CharLS", 0.8);
+  // Every quadrant decodes to CharLS's elevations less the header's.
+  for (uint32_t k = 0; k < QUADS; ++k) {
+    const uint32_t r = tdb_decode_blk(TDB_QUAD_APT, out.data(), DIM * DIM, nullptr, 0, nullptr, nullptr, &q.recs[k], nullptr);
+    charls::jpegls_decoder::decode(q.jls[k], jout);
+    if (!bench_floor::check(st, r == 0 && std::equal(out.begin(), out.end(), jout.begin(),
+                                                        [](int16_t a, uint16_t b) { return a + HDR_ELEV == b; }),
+                            "quadrant " + std::to_string(k) + " decodes to other elevations than CharLS's"))
+      return;
+  }
 }
 BENCHMARK(BM_QuadrantDecode)->UseManualTime()->Iterations(1)->Repetitions(bench_floor::reps(5));
 
