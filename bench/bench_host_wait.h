@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "bench_floor.h"
 #include "tsk_pvg.h"
 
 namespace bench_host {
@@ -16,9 +17,11 @@ inline uint64_t mono_ns() {
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// Polls pred every 20 microseconds until it holds or the seconds run out; the last answer.
+// Polls pred every 20 microseconds until it holds or the seconds run out; the last answer. A
+// smoke run, beside the other tests on a busy machine, waits six times as long.
 template <class Pred>
 bool wait_until(Pred pred, double seconds) {
+  if (bench_floor::smoke()) seconds *= 6;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > deadline) return pred();

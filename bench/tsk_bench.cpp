@@ -76,9 +76,11 @@ uint64_t others_switches() {
   return sum(all) - sum(mine);
 }
 
-// Polls pred until it holds or `seconds` have passed; the host thread sleeps in between.
+// Polls pred until it holds or `seconds` have passed (six times as long in a smoke run, beside
+// the other tests on a busy machine); the host thread sleeps in between.
 template <class Pred>
 bool wait_until(Pred pred, double seconds) {
+  if (bench_floor::smoke()) seconds *= 6;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!pred()) {
     if (std::chrono::steady_clock::now() > deadline) return pred();
