@@ -44,11 +44,6 @@ inline int& failures() {
 }
 
 inline void fail(benchmark::State& st, const std::string& why) { st.SkipWithError(why.c_str()); }
-// A failure outside a benchmark's run (a program of its own, a check after the runs).
-inline void fail(const std::string& why) {
-  ++failures();
-  fprintf(stderr, "FAILED: %s\n", why.c_str());
-}
 inline void skip(benchmark::State& st, const std::string& why) { st.SkipWithError((SKIPPED + why).c_str()); }
 
 // Whether a program the benchmark runs is on the PATH (or in /usr/sbin, /sbin).
