@@ -2,8 +2,9 @@
 // in the card's archive, inflated, read by the bitmap reader and widened to the screen's 32-bit
 // pixels (cdp_pg_pwrp_load_img), against its floor: zlib's inflate of the same entry bytes, a
 // plain read of the BMP's header, its palette's colours matched to the nearest of the display
-// palette's and its rows widened through them, bottom row last; the two pictures must be equal. The share of the page's 40 ms update is printed beside
-// the ratio, not checked. The file calls come from the host thread on the RAM file system.
+// palette's and its rows widened through them, bottom row last; the two pictures must be equal.
+// The share of the page's 40 ms update is printed beside the ratio, not checked. The file calls
+// come from the host thread on the RAM file system.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 

@@ -2,8 +2,9 @@
 // the demo data card's terrain and airport-terrain databases, with an obstacle database of towers
 // along the corridor written by the terrain tools: one cycle with a full forward look (the
 // databases' search of a low, fast corridor, every point classified and the alerting ones
-// published) against the same search call alone on the same corridor, with the cycle's share of its 1000-ms period beside it (never checked); and a mesh
-// recompute of 50 x 50 samples against its 2500 elevation look-ups alone in the same database.
+// published) against the same search call alone on the same corridor, with the cycle's share of
+// its 1000-ms period beside it, in parts per million; and a mesh recompute of 50 x 50 samples
+// against its 2500 elevation look-ups alone in the same database.
 // The benchmark fails when the search finds fewer than 18 terrain and 18 obstacle points, the
 // cycle publishes no alerting point or the mesh is not made. Run by hand (./bench/taws_bench).
 #include <benchmark/benchmark.h>
