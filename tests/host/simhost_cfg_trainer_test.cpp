@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,12 @@ constexpr scrn_rect TERM = {17, 30, 990, 150};
 // SYSTEM SETUP's DISPLAY UNITS box: the units the airframe offers, each with its stored value.
 constexpr int SETUP_PAGE = 11;
 constexpr scrn_rect UNITS = {97, 180, 264, 275};
+// SYSTEM DATA PATH CONFIGURATION: its headings and the first rows of the high-speed data bus
+// view, one per present unit with its expected and its actual route.
+constexpr int DPATH_PAGE = 10;
+constexpr scrn_rect DPATH = {17, 16, 990, 200};
+// The inside of the first row's lamp (12 x 12 at (192, 89) within its outline).
+constexpr int DPATH_LAMP_X = 193, DPATH_LAMP_Y = 90;
 // MANIFEST CONFIGURATION, the last page of SYSTEM: its box's caption, the system's part number
 // and version, the column labels and the first rows.
 constexpr scrn_rect MAN = {17, 30, 680, 330};
@@ -336,6 +343,59 @@ TEST(CfgTrainer, SystemStatusOnTheBenchShowsEachTextInItsPlace) {
   EXPECT_EQ(current_cols(10, 20), 0) << "a group name begins before its place";
   EXPECT_GT(current_cols(20, 30), 0) << "the current group's name not from its place";
   if (HasFailure()) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_sys_status_bench.bmp", box.bytes);
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+}
+
+// SYSTEM DATA PATH CONFIGURATION, ten pages on in SYSTEM: the third softkey (F3) shows the
+// high-speed data bus view, a row per present unit with the route the airframe expects of it
+// and the one the bus reports (a reference picture).
+TEST(CfgTrainer, DataPathPageListsTheBusRoutesOfThePresentUnits) {
+  if (!have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  set_up_bench_unit();
+  if (HasFatalFailure()) return;
+
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  power_up_in_configuration_mode(w);
+  if (HasFatalFailure()) return;
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(host_test::turn_pages(w, DPATH_PAGE)) << "a turn did not move the page";
+  capture dp;
+  // The heading "STATUS" lit.
+  const auto lit_in = [&](int y0, int y1, int x0, int x1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!same_px(dp, x, y, 600, 740)) return true;
+    return false;
+  };
+  ASSERT_TRUE(poll_until([&] { return take_capture(&dp) && lit_in(50, 68, 368, 440); }, 5000))
+      << "SYSTEM DATA PATH CONFIGURATION";
+  QTest::qWait(PAGE_READY_MS);
+  QTest::keyPress(&w, Qt::Key_F3);
+  QTest::qWait(60);
+  QTest::keyRelease(&w, Qt::Key_F3);
+  // The "CHANNEL" heading goes in the bus view.
+  const bool hsdb = poll_until([&] { return take_capture(&dp) && !lit_in(50, 68, 92, 200); }, 5000);
+  if (!hsdb) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_dpath.bmp", dp.bytes);
+  ASSERT_TRUE(hsdb) << "no bus view";
+  QTest::qWait(PAGE_READY_MS);
+  ASSERT_TRUE(take_capture(&dp));
+  expect_reference_picture(CFG_TRAINER_REF_DIR, TRAINER_PICTURE_DIR, "cfg_dpath_hsdb", DPATH.w, DPATH.h,
+                           dp.rgba(DPATH));
+  // The demo unit's bus has no route of its one present unit: ImageMagick reads its lamp as one
+  // colour, black.
+  const fs::path page = fs::path(dir()) / "dpath.bmp";
+  ASSERT_TRUE(write_host(page, dp.bytes));
+  std::string hist;
+  ASSERT_EQ(host_cmd("convert " + sh_quote(page.string()) + " -crop 10x10+" + std::to_string(DPATH_LAMP_X) + "+" +
+                         std::to_string(DPATH_LAMP_Y) + " -format %c histogram:info:",
+                     &hist),
+            0)
+      << hist;
+  EXPECT_EQ(std::count(hist.begin(), hist.end(), '\n'), 1) << hist;
+  EXPECT_NE(hist.find("(0,0,0)"), std::string::npos) << hist;
+  if (HasFailure()) write_host(fs::path(TRAINER_PICTURE_DIR) / "cfg_dpath.bmp", dp.bytes);
   w.close();
   EXPECT_EQ(TSK_sch_running, 0);
 }

@@ -10,6 +10,7 @@
 #include "cfgdisp_mnt.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
+#include "cfgdisp_unit.h"
 #include "cfgdisp_upld.h"
 #include "gdi_clr.h"
 #include "gfx.h"
@@ -89,6 +90,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 3: return cdp_pg_cnfg_audio_hndlr;
     case 4: return cdp_pg_cnfg_upload_hndlr;
     case 9: return cdp_pg_cnfg_system_hndlr;
+    case 10: return cdp_pg_cnfg_dpath_hndlr;
     case 11: return cdp_pg_cnfg_sys_setup_hndlr;
     case 14: return cdp_pg_cnfg_cdu_sts_hndlr;
     // Maintenance pages.

@@ -1,9 +1,11 @@
 // The port format, label and contents tables of the configuration pages: format codes of the
 // eight port format tables, input and output channel labels, and the products that a unit
 // configuration file's "CONTENTS" section holds, each as a text id of the resource library.
-// Format codes are looked up by key, from the last row to the first; a code a table does not
-// hold gives its last row, "UNKNOWN", with a report.
+// The ARINC 429 and RS-232 channels are named by their number. Format codes are looked up by
+// key, from the last row to the first; a code a table does not hold gives its last row,
+// "UNKNOWN", with a report.
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,6 +129,13 @@ uint16_t iohub_cnfg_lbl_pxo_out(uint32_t key) { return label(LBL_PXO_OUT, key); 
 uint16_t iohub_cnfg_lbl_chnl5(uint32_t key) { return label(LBL_CHNL5, key); }
 uint16_t iohub_cnfg_lbl_qun_in(uint32_t key) { return label(LBL_QUN_IN, key); }
 uint16_t iohub_cnfg_lbl_chnl16(uint32_t key) { return label(LBL_CHNL16, key); }
+
+void iop_a429_chnl_name(uint32_t chnl, char* out, uint32_t size) {
+  if (out && size) snprintf(out, size, "A429 IN %u", unsigned(chnl + 1));
+}
+void iop_rs232_chnl_name(uint32_t chnl, char* out, uint32_t size) {
+  if (out && size) snprintf(out, size, "RS-232 %u", unsigned(chnl + 1));
+}
 
 uint32_t iohub_cnfg_ini_contents(const char* path, uint8_t* out) {
   if (!path || !out) return 0;

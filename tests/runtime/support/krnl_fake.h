@@ -365,6 +365,9 @@ void hsdb_stats_set(const bytes& v);
 void ethr_stats_set(uint32_t port, const bytes& v);
 // The units online (HWM_pvg_hsdb_get_lrus_online: the real ones and the simulated ones).
 void hsdb_set_online(uint32_t real);
+// A router entry for a unit bit with the union of its direct masks (hsdb_set_online clears them;
+// a bit without one answers HWM_HSDB_ERR_NO_ENTRY).
+void hsdb_set_router(uint32_t unit_bit, uint32_t direct_all);
 uint32_t hsdb_sim_online();
 // The next n puts (or gets) answer r without sending (or delivering) anything.
 void hsdb_inject_put(int32_t r, int n = 1);

@@ -1,8 +1,10 @@
 // The high-speed data bus on the kernel test double: frames that tasks put are logged (and handed
 // to a bus stand-in when one is set), frames queued by the test are delivered to the pipe's
-// next get, and the online mask is the test's real units plus the simulated ones.
+// next get, the online mask is the test's real units plus the simulated ones, and the router
+// entries are the ones the test has set.
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "hwm_ethr_pvg.h"
@@ -26,6 +28,7 @@ struct bus {
   int32_t put_r = 0, get_r = 0;
   int put_n = 0, get_n = 0;
   void (*on_put)(const hsdb_frame&) = nullptr;
+  std::map<uint32_t, uint32_t> routes;   // unit bit -> the union of its direct masks
 };
 
 bus& b() {
@@ -67,6 +70,11 @@ void hsdb_set_online(uint32_t real) {
   b().puts.clear();
   b().put_n = b().get_n = 0;
   b().on_put = nullptr;
+  b().routes.clear();
+}
+void hsdb_set_router(uint32_t unit_bit, uint32_t direct_all) {
+  std::lock_guard<std::mutex> l(b().mu);
+  b().routes[unit_bit] = direct_all;
 }
 uint32_t hsdb_sim_online() { return b().sim; }
 void hsdb_inject_put(int32_t r, int n) {
@@ -131,7 +139,19 @@ uint32_t HWM_pvg_hsdb_set_sim_lrus_online(uint32_t mask) {
   return mask;
 }
 
-int32_t HWM_pvg_hsdb_get_router_entry(uint32_t, HWM_hsdb_router_entry_type*) { return HWM_HSDB_ERR_NO_ENTRY; }
+int32_t HWM_pvg_hsdb_get_router_entry(uint32_t unit_bit, HWM_hsdb_router_entry_type* out) {
+  std::lock_guard<std::mutex> l(b().mu);
+  const auto it = b().routes.find(unit_bit);
+  if (it == b().routes.end()) return HWM_HSDB_ERR_NO_ENTRY;
+  if (!out) return HWM_HSDB_ERR_BAD;
+  memset(out, 0, sizeof *out);
+  out->hops = 1;
+  out->rec.unit = unit_bit;
+  out->rec.direct_all = it->second;
+  out->rec.port_cnt = 1;
+  out->rec.direct[0] = it->second;
+  return 0;
+}
 // The bus counters (107 words) and each Ethernet port's (24 words) that the tests set; none until set.
 namespace {
 std::mutex g_stats_mu;

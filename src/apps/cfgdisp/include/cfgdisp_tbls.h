@@ -41,6 +41,9 @@ uint16_t iohub_cnfg_lbl_pxo_out(uint32_t key);
 uint16_t iohub_cnfg_lbl_chnl5(uint32_t key);
 uint16_t iohub_cnfg_lbl_qun_in(uint32_t key);
 uint16_t iohub_cnfg_lbl_chnl16(uint32_t key);
+// The name of ARINC 429 input or RS-232 channel chnl (0 the first): "A429 IN 1", "RS-232 1".
+void iop_a429_chnl_name(uint32_t chnl, char* out, uint32_t size);
+void iop_rs232_chnl_name(uint32_t chnl, char* out, uint32_t size);
 // Analog input functions, ADF selections and output functions by code; "UNKNOWN" with a report
 // past the table. Whether input function func allows kind (0..4); an unknown function is reported.
 uint16_t iop_anlg_txt_in(uint32_t code);

@@ -22,6 +22,7 @@
 #include "cfgdisp_pages.h"
 #include "cfgdisp_popup.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_unit.h"
 #include "cfgdisp_variants.h"
 #include "hwm_pvg.h"
 #include "iohub_cnfg_mngr_intf.h"
@@ -66,7 +67,7 @@ enum : uint16_t {
   TXT_SET_ACTV = 1428,
   TXT_ACTV_SET = 1429,
 };
-enum : uint8_t { SK_SET_ACTV = 0, SK_ACTV_SET = 1, SK_USABLE = 0, SK_LOCKED = 1, SK_SHOWN = 2, ANS_YES = 1 };
+enum : uint8_t { SK_SET_ACTV = CFG_UNIT_SK_SET_ACTV, SK_ACTV_SET = CFG_UNIT_SK_ACTV_SET, SK_USABLE = 0, SK_LOCKED = 1, SK_SHOWN = 2 };
 
 // The status texts of a remote unit.
 enum : uint16_t { STS_NONE = 0, STS_REQUESTING = 1, STS_CONFIGURING = 2 };
@@ -879,18 +880,13 @@ void skey(cdp_ctx* ctx, cfg_lght_data* d) {
   }
   if (!remote(d) || cdp_cnfg_is_in_air_lockout()) return;
   if (d->changed) write_rmt(d);
-  if (k == SK_SET_ACTV)
-    cdp_cnfg_ask_cnfrm(ctx, 1, "Activate parameter settings?", 0);
-  else
-    cdp_cnfg_ask_cnfrm(ctx, 1, "Copy active settings?", 1);
+  cdp_pg_cnfg_prompt_set_actv(ctx, k, CFG_UNIT_Q_ACTV, CFG_UNIT_Q_COPY);
 }
 
 void answer(cdp_ctx* ctx, cfg_lght_data* d) {
   ctx->dspch_state = CDP_DSPCH_HANDLED;
-  const uint8_t tag = ctx->msg->data[1];
-  if (ctx->msg->data[0] != ANS_YES || tag > 1 || !remote(d)) return;
-  iohub_cnfg_mngr_rqst_5(product(d), tag, CFG_LGHT_ITEM, nullptr);
-  cdp_cnfg_open_prgrs(ctx, 1, 0, "", 0.0f, nullptr);
+  if (!remote(d)) return;
+  cdp_pg_cnfg_answer_set_actv(ctx, product(d), CFG_LGHT_ITEM, CFG_UNIT_Q_ACTV, CFG_UNIT_Q_COPY);
 }
 
 void close(cdp_ctx* ctx, cfg_lght_data* d) {

@@ -1,0 +1,86 @@
+// What the unit configuration pages share: the softkey rows and question numbers of the
+// SET>ACTV / ACTV>SET transfer, and its one prompt and answer.
+#pragma once
+#include <cstdint>
+
+#include "cdp_fld_struct.h"
+#include "cdp_main.h"
+
+enum : uint8_t {
+  CFG_UNIT_SK_SET_ACTV = 0,    // "SET>ACTV": the SET copy into the unit
+  CFG_UNIT_SK_ACTV_SET = 1,    // "ACTV>SET": the unit's active settings into SET
+  CFG_UNIT_Q_ACTV = 0,         // the question numbers most pages use
+  CFG_UNIT_Q_COPY = 1,
+  CFG_UNIT_ITEM_ALL = 11,      // the item of a unit's whole parameter set
+  CFG_UNIT_ANS_OK = 1,
+};
+
+extern "C" {
+// Softkey row 0 asks "Activate parameter settings?" with question q_actv, row 1 "Copy active
+// settings?" with q_copy (kind 1: OK, CANCEL), and an update of the page is queued. Another row
+// asks nothing and gives false.
+bool cdp_pg_cnfg_prompt_set_actv(cdp_ctx* ctx, uint8_t row, uint8_t q_actv, uint8_t q_copy);
+// The confirmation's answer (the current message): OK to q_actv asks the manager to set the SET
+// copy of product's item into the unit (action 5, flag 0), OK to q_copy to take the unit's
+// settings over (flag 1); either opens the PROGRESS page (kind 1). Any other answer, or a question
+// the page did not ask, sends nothing and gives false.
+bool cdp_pg_cnfg_answer_set_actv(cdp_ctx* ctx, uint8_t product, uint8_t item, uint8_t q_actv, uint8_t q_copy);
+}
+
+// ---- SYSTEM DATA PATH CONFIGURATION ----
+// The five views in softkey order, the units the page counts and its table.
+enum : uint32_t {
+  CFG_DPATH_A429 = 0,
+  CFG_DPATH_CAN = 1,
+  CFG_DPATH_HSDB = 2,
+  CFG_DPATH_RS232 = 3,
+  CFG_DPATH_RS485 = 4,
+  CFG_DPATH_VIEWS = 5,
+  CFG_DPATH_BITS = 16,          // unit bits 0..15 of the present-unit set
+  CFG_DPATH_ROUTES = 32,        // one expected route word per unit bit (registry 6311)
+  CFG_DPATH_TAG_ROUTES = 6311,
+  CFG_DPATH_NAME = 6,
+  CFG_DPATH_LABEL = 15,
+  CFG_DPATH_CONFIG = 14,
+  CFG_DPATH_STATUS = 40,
+  CFG_DPATH_VIS_ROWS = 21,
+};
+
+// The units present, in bit order: display units (bits 0..2), integrated avionics units (8, 9),
+// data concentrators (12, 13), and every present bit 0..15.
+struct cfg_dpath_units {
+  uint8_t du[3], pxo[2], qun[2], all[CFG_DPATH_BITS];
+  uint8_t n_du, n_pxo, n_qun, n_all;
+};
+
+// One row of the table, each text terminated.
+struct cfg_dpath_row {
+  char name[CFG_DPATH_NAME + 1];
+  char label[CFG_DPATH_LABEL + 1];
+  uint16_t lamp;
+  char config[CFG_DPATH_CONFIG + 1];
+  char status[CFG_DPATH_STATUS + 1];
+};
+
+// The page data.
+struct cfg_dpath_data {
+  uint8_t view;
+  cdp_fld_list_state list;
+  cfg_dpath_units units;
+  uint32_t routes[CFG_DPATH_ROUTES];
+  cfg_dpath_row row;
+  char crsr_name[CFG_DPATH_NAME + 2];
+  alignas(8) uint8_t fields[64];
+};
+
+extern "C" {
+void cdp_pg_cnfg_dpath_hndlr(cdp_ctx* ctx);
+// The units of a present-unit set.
+void cfg_dpath_count(uint32_t present, cfg_dpath_units* out);
+// The number of rows of a view (0 for another view).
+uint16_t cfg_dpath_rows(const cfg_dpath_units* u, uint32_t view);
+// Row index of a view: the defaults ("LRU", no label, lamp 33, "---", "---"), then the unit's
+// channel with its configuration and status. False (defaults only) for a row outside the view.
+bool cfg_dpath_fill(const cfg_dpath_units* u, uint32_t view, int32_t index, const uint32_t* routes,
+                    cfg_dpath_row* out);
+}

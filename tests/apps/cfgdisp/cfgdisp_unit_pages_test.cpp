@@ -1,0 +1,305 @@
+// The unit configuration pages on the kernel test double: the SET>ACTV / ACTV>SET prompt that
+// they share, and SYSTEM DATA PATH CONFIGURATION with its rows per present unit, its channel and
+// route lamps and its views.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "cdp_pg_popup.h"
+#include "cfgdisp_pages.h"
+#include "cfgdisp_shell.h"
+#include "cfgdisp_unit.h"
+#include "cfgdisp_unit_fixture.h"
+#include "hwm_arnc_pvg.h"
+#include "sys_usr.h"
+
+// The kernel's ARINC 429 channel calls, which the application links and these pages never make.
+extern "C" int32_t HWM_pvg_arnc_open(const HWM_arnc_open_type*) { return HWM_ARNC_ERR_CHNL; }
+extern "C" int32_t HWM_pvg_arnc_close(uint32_t) { return 0; }
+extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return 0; }
+
+namespace {
+
+enum : uint32_t { ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
+enum : uint16_t { KEY_FMS = 40, KEY_INNER = 56 };
+constexpr uint32_t BIT_DU0 = 1u << 0, BIT_PXO1 = 1u << 8, BIT_PXO2 = 1u << 9, BIT_QUN1 = 1u << 12;
+
+std::string name_of(uint32_t bit) {
+  char n[8] = "";
+  sys_usr_get_lru_name(1u << bit, n, int32_t(sizeof n));
+  return n;
+}
+
+// ---- the shared prompt ----
+
+class CfgUnitPrompt : public CfgUnitPage {
+ protected:
+  // Runs f with msg as the page's current message.
+  template <typename F>
+  bool with_msg(cdp_msg msg, F f) {
+    cdp_ctx* c = ctx();
+    cdp_page_inst* cur = c->cur;
+    cdp_msg* was = c->msg;
+    c->cur = page;
+    c->msg = &msg;
+    const bool r = f(c);
+    c->msg = was;
+    c->cur = cur;
+    run();
+    return r;
+  }
+};
+
+TEST_F(CfgUnitPrompt, EachTransferRowAsksItsQuestionWithThePagesNumber) {
+  open(ROW_DPATH);
+  struct ask {
+    uint8_t row, q_actv, q_copy;
+    bool asked;
+    const char* text;
+    uint8_t tag;
+  };
+  const ask ASKS[] = {{0, 0, 1, true, "Activate parameter settings?", 0},
+                      {1, 0, 1, true, "Copy active settings?", 1},
+                      {0, 1, 2, true, "Activate parameter settings?", 1},
+                      {1, 1, 2, true, "Copy active settings?", 2},
+                      {2, 0, 1, false, "", 0},
+                      {7, 1, 2, false, "", 0}};
+  for (const ask& a : ASKS) {
+    SCOPED_TRACE(int(a.row) * 10 + a.q_actv);
+    cdp_msg m{};
+    const bool r = with_msg(m, [&](cdp_ctx* c) { return cdp_pg_cnfg_prompt_set_actv(c, a.row, a.q_actv, a.q_copy); });
+    EXPECT_EQ(r, a.asked);
+    if (!a.asked) {
+      EXPECT_EQ(ctx()->top, page) << "nothing asked";
+      continue;
+    }
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_CONFIRM));
+    EXPECT_STREQ(cdp_pg_confirm_text_buf(), a.text);
+    back();
+    ASSERT_EQ(ctx()->top, page);
+  }
+}
+
+TEST_F(CfgUnitPrompt, OnlyOkToAQuestionOfThePageSendsActionFiveAndFollowsIt) {
+  open(ROW_DPATH);
+  struct reply {
+    uint8_t choice, question;
+    bool sent;
+    uint8_t flag;
+  };
+  // The page's questions are 1 (activate) and 2 (copy); CANCEL (0), CLR (2) and a question it
+  // did not ask send nothing and open no PROGRESS page.
+  const reply REPLIES[] = {{1, 1, true, 0}, {1, 2, true, 1}, {0, 1, false, 0},
+                           {2, 2, false, 0}, {1, 0, false, 0}, {1, 3, false, 0}};
+  for (const reply& r : REPLIES) {
+    SCOPED_TRACE(int(r.choice) * 10 + r.question);
+    kf::clear_sends();
+    cdp_msg m{};
+    m.op = CDP_OP_CONFIRM_RESULT;
+    m.data[0] = r.choice;
+    m.data[1] = r.question;
+    const bool got = with_msg(m, [](cdp_ctx* c) { return cdp_pg_cnfg_answer_set_actv(c, 15, CFG_UNIT_ITEM_ALL, 1, 2); });
+    EXPECT_EQ(got, r.sent);
+    const auto rq = rqsts();
+    if (!r.sent) {
+      EXPECT_TRUE(rq.empty());
+      EXPECT_EQ(ctx()->top, page) << "no PROGRESS page";
+      continue;
+    }
+    ASSERT_EQ(rq.size(), 1u);
+    EXPECT_EQ(rq[0].action, 5);
+    EXPECT_EQ(rq[0].product, 15);
+    EXPECT_EQ(rq[0].side, r.flag);
+    EXPECT_EQ(rq[0].unit, CFG_UNIT_ITEM_ALL);
+    EXPECT_EQ(rq[0].len, 0u);
+    ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+    back();
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- SYSTEM DATA PATH CONFIGURATION ----
+
+TEST(CfgDataPathRows, EachViewCountsItsChannelsOfThePresentUnits) {
+  struct count {
+    uint32_t present;
+    uint16_t a429, can, hsdb, rs232, rs485;
+  };
+  const count COUNTS[] = {
+      {0, 0, 0, 0, 0, 0},
+      // One of each: 2 + 8 + 24 ARINC 429, 2 CAN, 2 + 8 RS-232, 5 + 16 RS-485.
+      {BIT_DU0 | BIT_PXO1 | BIT_QUN1, 34, 2, 3, 10, 21},
+      // Three displays, both integrated units and both concentrators, and a unit bit (5) that only
+      // the bus view lists.
+      {0x7u | BIT_PXO1 | BIT_PXO2 | BIT_QUN1 | (1u << 13) | (1u << 5), 70, 4, 8, 22, 42},
+      // No concentrator: exactly 5 RS-485 rows per integrated unit.
+      {BIT_PXO1 | BIT_PXO2, 16, 4, 2, 16, 10},
+      // Bits above 15 are not units of this page.
+      {BIT_DU0 | (1u << 20), 2, 0, 1, 2, 0},
+  };
+  for (const count& c : COUNTS) {
+    SCOPED_TRACE(c.present);
+    cfg_dpath_units u;
+    cfg_dpath_count(c.present, &u);
+    EXPECT_EQ(cfg_dpath_rows(&u, CFG_DPATH_A429), c.a429);
+    EXPECT_EQ(cfg_dpath_rows(&u, CFG_DPATH_CAN), c.can);
+    EXPECT_EQ(cfg_dpath_rows(&u, CFG_DPATH_HSDB), c.hsdb);
+    EXPECT_EQ(cfg_dpath_rows(&u, CFG_DPATH_RS232), c.rs232);
+    EXPECT_EQ(cfg_dpath_rows(&u, CFG_DPATH_RS485), c.rs485);
+    EXPECT_EQ(cfg_dpath_rows(&u, CFG_DPATH_VIEWS), 0);
+  }
+}
+
+class CfgDataPath : public CfgUnitPage {
+ protected:
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    // PXO 1's RS-485 channels 1, 2 configured, 3 not; the concentrator's first ARINC 429 input
+    // (port 17) configured.
+    kf::bytes ports(CFG_PORTS_SIZE, 0);
+    ports[PXO1_PORTS + PXO1_RS485 + 0] = 1;
+    ports[PXO1_PORTS + PXO1_RS485 + 1] = 2;
+    ports[QUN1_PORTS + 17] = 1;
+    kf::reg_set(TAG_PORTS, ports);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{85, 23}, {349, 56}}), nullptr);
+  }
+  // PXO 1's reported protocols: RS-485 channel 1 with data, the others without.
+  static void pxo1_reports() {
+    kf::bytes live(23, 0);
+    live[PXO1_RS485 + 0] = 1;
+    kf::iop_store_pkt(kf::IOP_STORE_D, 85, live);
+  }
+};
+
+TEST_F(CfgDataPath, ChannelRowsShowWhetherConfiguredAndWhetherDataArrive) {
+  cfg_dpath_units u;
+  cfg_dpath_count(BIT_PXO1 | BIT_QUN1, &u);
+  struct want {
+    int32_t index;
+    const char* label;
+    const char* config;
+    const char* status;
+    uint16_t lamp;
+  };
+  // Before PXO 1 reports: the configuration alone, lamps black.
+  {
+    cfg_dpath_row r;
+    ASSERT_TRUE(cfg_dpath_fill(&u, CFG_DPATH_RS485, 0, nullptr, &r));
+    EXPECT_STREQ(r.config, "TRUE");
+    EXPECT_STREQ(r.status, "---");
+    EXPECT_EQ(r.lamp, CFG_IND_OFF);
+  }
+  pxo1_reports();
+  const want WANT[] = {
+      {0, "CHNL 1", "TRUE", "TRUE", CFG_IND_ON},
+      {1, "CHNL 2", "TRUE", "FALSE", CFG_IND_FAIL},    // configured, no data
+      {2, "CHNL 3", "FALSE", "FALSE", CFG_IND_ON},     // neither
+      {5, "CHNL 1", "FALSE", "---", CFG_IND_OFF},      // the concentrator has not reported
+  };
+  for (const want& w : WANT) {
+    SCOPED_TRACE(w.index);
+    cfg_dpath_row r;
+    ASSERT_TRUE(cfg_dpath_fill(&u, CFG_DPATH_RS485, w.index, nullptr, &r));
+    EXPECT_EQ(r.name, name_of(w.index < 5 ? 8 : 12));
+    EXPECT_STREQ(r.label, w.label);
+    EXPECT_STREQ(r.config, w.config);
+    EXPECT_STREQ(r.status, w.status);
+    EXPECT_EQ(r.lamp, w.lamp);
+  }
+  // The concentrator's ARINC 429 rows start at its port 17, after PXO 1's eight.
+  cfg_dpath_row r;
+  ASSERT_TRUE(cfg_dpath_fill(&u, CFG_DPATH_A429, 8, nullptr, &r));
+  EXPECT_STREQ(r.label, "A429 IN 1");
+  EXPECT_STREQ(r.config, "TRUE");
+  ASSERT_TRUE(cfg_dpath_fill(&u, CFG_DPATH_A429, 8 + 23, nullptr, &r));
+  EXPECT_STREQ(r.label, "A429 IN 24");
+  // Rows outside the view: the defaults only.
+  for (int32_t i : {-1, 21, 5000}) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(cfg_dpath_fill(&u, CFG_DPATH_RS485, i, nullptr, &r));
+    EXPECT_STREQ(r.name, "LRU");
+    EXPECT_STREQ(r.label, "");
+    EXPECT_EQ(r.lamp, CFG_IND_OFF);
+    EXPECT_STREQ(r.config, "---");
+    EXPECT_STREQ(r.status, "---");
+  }
+}
+
+TEST_F(CfgDataPath, BusRouteIsGoodExactlyWhenItHoldsEveryExpectedUnit) {
+  cfg_dpath_units u;
+  cfg_dpath_count(BIT_DU0 | (1u << 1) | BIT_PXO1 | BIT_PXO2, &u);
+  uint32_t routes[CFG_DPATH_ROUTES] = {};
+  routes[0] = BIT_PXO1;
+  routes[1] = BIT_PXO1;
+  routes[8] = BIT_DU0 | BIT_PXO2;
+  kf::hsdb_set_router(BIT_DU0, BIT_PXO1 | BIT_PXO2);   // more than expected: good
+  kf::hsdb_set_router(1u << 1, 0);                       // nothing connected
+  kf::hsdb_set_router(BIT_PXO1, BIT_DU0);                // PXO 2 missing
+  struct want {
+    int32_t index;
+    const char* config;
+    std::string status;
+    uint16_t lamp;
+  };
+  const want WANT[] = {
+      {0, "0x00000100", "0x00000300 = " + name_of(8) + ", " + name_of(9), CFG_IND_ON},
+      {1, "0x00000100", "0x00000000 = NO LRUs CONNECTED", CFG_IND_FAIL},
+      {2, "0x00000201", "0x00000001 = " + name_of(0), CFG_IND_FAIL},
+      {3, "0x00000000", "---", CFG_IND_OFF},   // no router entry
+  };
+  for (const want& w : WANT) {
+    SCOPED_TRACE(w.index);
+    cfg_dpath_row r;
+    ASSERT_TRUE(cfg_dpath_fill(&u, CFG_DPATH_HSDB, w.index, routes, &r));
+    EXPECT_STREQ(r.label, "");
+    EXPECT_STREQ(r.config, w.config);
+    EXPECT_EQ(r.status, w.status);
+    EXPECT_EQ(r.lamp, w.lamp);
+  }
+  // Sixteen units on the route: the text is cut to its 40 characters.
+  kf::hsdb_set_router(BIT_DU0, 0xFFFF);
+  cfg_dpath_row r;
+  memset(&r, 0x5A, sizeof r);
+  ASSERT_TRUE(cfg_dpath_fill(&u, CFG_DPATH_HSDB, 0, routes, &r));
+  EXPECT_EQ(strlen(r.status), size_t(CFG_DPATH_STATUS));
+  EXPECT_EQ(std::string(r.status).rfind("0x0000FFFF = " + name_of(0) + ", ", 0), 0u) << r.status;
+}
+
+TEST_F(CfgDataPath, PageChangesViewBySoftkeyAndCountsUnitsOnlyAtAFullRedraw) {
+  set_present(BIT_DU0 | BIT_PXO1);
+  open(ROW_DPATH);
+  auto* d = data<cfg_dpath_data>();
+  EXPECT_EQ(d->view, CFG_DPATH_A429);
+  EXPECT_EQ(d->list.count, 10);
+  softkey(CFG_DPATH_HSDB);
+  update();
+  EXPECT_EQ(d->view, CFG_DPATH_HSDB);
+  EXPECT_EQ(d->list.count, 2);
+  // A unit that appears is counted at the next full redraw, not at an update.
+  set_present(BIT_DU0 | BIT_PXO1 | BIT_QUN1);
+  update();
+  EXPECT_EQ(d->list.count, 2);
+  redraw();
+  EXPECT_EQ(d->list.count, 3);
+  // The cursor on the table: the inner knob scrolls it like the outer one; a view change returns
+  // to the first row.
+  key(KEY_FMS);
+  ASSERT_EQ(page->fld_sel, 0);
+  key(KEY_INNER, 2);
+  EXPECT_EQ(d->list.crsr, 2);
+  softkey(CFG_DPATH_RS485);
+  update();
+  EXPECT_EQ(d->view, CFG_DPATH_RS485);
+  EXPECT_EQ(d->list.count, 21);
+  EXPECT_EQ(d->list.crsr, 0);
+  // A row of the bar that the page does not have changes nothing.
+  softkey(7);
+  update();
+  EXPECT_EQ(d->view, CFG_DPATH_RS485);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+  for (const HWM_err_rprt_type& r : kf::logs())
+    EXPECT_NE(std::string(r.file_name, strnlen(r.file_name, 21)).rfind("cdp_pg_cnfg", 0), 0u) << r.line_nmbr;
+}
+
+}  // namespace
