@@ -212,6 +212,14 @@ extern "C" bool iop_pxo_cnfg_get_byte(uint32_t idx, bool from_file, uint8_t* out
   return read;
 }
 
+extern "C" bool iop_pxo_cnfg_get_fc_rec(uint32_t idx, void* out) {
+  if (idx > 1 || !out) return false;
+  alignas(4) uint8_t buf[IOP_PXO_CNFG_SIZE] = {};
+  if (!iop_pxo_cnfg_get_pkt(idx, buf)) return false;
+  memcpy(out, buf + IOP_PXO_OFS_BLOCK8, IOP_PXO_FC_REC_SIZE);
+  return true;
+}
+
 extern "C" bool iop_pxo_state_pkt_is(uint32_t idx, uint32_t state, void* rec) {
   if (idx > 1 || !rec) return false;
   if (iohub_b_pkt_get(idx == 0 ? IOP_PXO_STATE_PKT_0 : IOP_PXO_STATE_PKT_1, rec) != 1) return false;

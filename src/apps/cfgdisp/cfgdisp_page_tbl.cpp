@@ -105,6 +105,9 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 18: return cdp_pg_test_video_hndlr;
     case 43: return cdp_pg_rmt_sts_hndlr;
     case 20: return cdp_pg_cnfg_arfrm;
+    // Unit pages.
+    case 36: return cdp_pg_cnfg_inputs_hndlr;
+    case 46: return cdp_pg_cnfg_stec_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;
     case CFG_ROW_LIST_B: return cdp_cnfg_list_b_pg;

@@ -34,6 +34,7 @@ enum : uint32_t {
   IOP_PXO_PKT_UNIT1 = 9,
   IOP_PXO_NO_IDX = 2,
   IOP_PXO_NO_UNIT = 30,
+  IOP_PXO_FC_REC_SIZE = 16,
 };
 static_assert(IOP_PXO_OFS_WORDS + 2 * IOP_PXO_WORD_TBLS * IOP_PXO_WORDS == 2108);
 
@@ -66,6 +67,9 @@ bool iop_pxo_cnfg_get_byte21(uint32_t idx, uint8_t* out);
 // The DME-source byte (offset 1228) of the unit's stored record (from_file) or of the one it
 // reports: true when the record was read; another index is fatal.
 bool iop_pxo_cnfg_get_byte(uint32_t idx, bool from_file, uint8_t* out);
+// The 16-byte autopilot gain block (offset 1212) of the configuration unit index 0 / 1 reports:
+// false, out untouched, when the record was not read or for another index.
+bool iop_pxo_cnfg_get_fc_rec(uint32_t idx, void* out);
 // Store B packet 163 / 165 into rec (IOP_PXO_STATE_PKT_SIZE bytes): whether its byte 0 is
 // 3 + 2 x state (states 0..5; another counts as 0). False when unread or for another index.
 bool iop_pxo_state_pkt_is(uint32_t idx, uint32_t state, void* rec);

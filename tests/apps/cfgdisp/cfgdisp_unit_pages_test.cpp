@@ -1,8 +1,10 @@
 // The unit configuration pages on the kernel test double: the SET>ACTV / ACTV>SET prompt that
-// they share, and SYSTEM DATA PATH CONFIGURATION with its rows per present unit, its channel and
-// route lamps and its views.
+// they share; SYSTEM DATA PATH CONFIGURATION with its rows per present unit, its channel and
+// route lamps and its views; the attitude and air-data monitor; the autopilot gain page writing
+// both integrated units one after the other.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -21,8 +23,8 @@ extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return 0; }
 
 namespace {
 
-enum : uint32_t { ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
-enum : uint16_t { KEY_FMS = 40, KEY_INNER = 56 };
+enum : uint32_t { ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
+enum : uint16_t { KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
 constexpr uint32_t BIT_DU0 = 1u << 0, BIT_PXO1 = 1u << 8, BIT_PXO2 = 1u << 9, BIT_QUN1 = 1u << 12;
 
 std::string name_of(uint32_t bit) {
@@ -300,6 +302,179 @@ TEST_F(CfgDataPath, PageChangesViewBySoftkeyAndCountsUnitsOnlyAtAFullRedraw) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
   for (const HWM_err_rprt_type& r : kf::logs())
     EXPECT_NE(std::string(r.file_name, strnlen(r.file_name, 21)).rfind("cdp_pg_cnfg", 0), 0u) << r.line_nmbr;
+}
+
+// ---- INPUTS CONFIGURATION ----
+
+class CfgInputs : public CfgUnitPage {
+ protected:
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    std::vector<kf::iop_pkt> pkts;
+    for (uint16_t id : {96, 97, 98, 99, 100, 101, 70, 71, 64, 65}) pkts.push_back({id, 4});
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, pkts), nullptr);
+  }
+  static void put_u32(uint16_t id, uint32_t v) {
+    kf::iop_store_pkt(kf::IOP_STORE_B, id, kf::bytes(reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4));
+  }
+  static void put_f32(uint16_t id, float v) {
+    uint32_t u;
+    memcpy(&u, &v, 4);
+    put_u32(id, u);
+  }
+};
+
+TEST_F(CfgInputs, EachSensorShowsItsValuesAndUnreadItemsAsInvalid) {
+  const float corr = 45.5f;
+  kf::var_set(4, &corr, sizeof corr);
+  enum { HDG, ROLL, PTCH, IAS = 7, BALT = 9, PALT = 11 };
+  // The first sensor: heading a quarter turn, roll an eighth to the left, pressure altitude
+  // 1000 m, no pitch and no airspeed; the second sensor: a pitch and an airspeed, no altitude.
+  put_u32(96, 0x40000000u);
+  put_u32(100, uint32_t(-0x20000000));
+  put_f32(70, 1000.0f);
+  put_u32(99, 0x08000000u);
+  put_f32(65, 51.4f);
+  float v[2][CFG_INPUTS_ITEMS];
+  cfg_inputs_read(0, v[0]);
+  cfg_inputs_read(1, v[1]);
+  EXPECT_NEAR(v[0][HDG], M_PI / 2, 1e-6);
+  EXPECT_NEAR(v[0][ROLL], -M_PI / 4, 1e-6);
+  EXPECT_FLOAT_EQ(v[0][PTCH], 6.2831855f) << "an unread angle is 2 pi";
+  EXPECT_FLOAT_EQ(v[0][IAS], 9.9e24f);
+  EXPECT_FLOAT_EQ(v[0][PALT], 1000.0f);
+  EXPECT_FLOAT_EQ(v[0][BALT], 1045.5f) << "the pressure altitude with the correction";
+  EXPECT_NEAR(v[1][PTCH], M_PI / 16, 1e-6);
+  EXPECT_FLOAT_EQ(v[1][IAS], 51.4f);
+  EXPECT_FLOAT_EQ(v[1][PALT], 9.9e24f);
+  EXPECT_FLOAT_EQ(v[1][BALT], 9.9e24f) << "invalid with the pressure altitude";
+  EXPECT_FLOAT_EQ(v[1][HDG], 6.2831855f);
+  // A pressure altitude that is not a number is invalid, and so is the one it would correct.
+  put_f32(70, std::nanf(""));
+  cfg_inputs_read(0, v[0]);
+  EXPECT_FLOAT_EQ(v[0][PALT], 9.9e24f);
+  EXPECT_FLOAT_EQ(v[0][BALT], 9.9e24f);
+}
+
+TEST_F(CfgInputs, PageRefreshesAtEveryTickAndTakesNoField) {
+  put_f32(70, 500.0f);
+  open(ROW_INPUTS);
+  auto* d = data<cfg_inputs_data>();
+  EXPECT_EQ(page->fld_cnt, 0);
+  EXPECT_EQ(page->tick_reload, 1) << "an update every 66 ms tick";
+  EXPECT_FLOAT_EQ(d->val[0][11], 500.0f);
+  put_f32(70, 600.0f);
+  update();
+  EXPECT_FLOAT_EQ(d->val[0][11], 600.0f);
+  key(KEY_FMS);
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- S-TEC CONFIGURATION ----
+
+class CfgStec : public CfgUnitPage {
+ protected:
+  enum : uint32_t { TAG_PXO1 = 6118, TAG_PXO2 = 6119, GAIN_OFS = 1212 };
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    mngr = kf::iop_build_cnfg_mngr();
+    ASSERT_NE(mngr, nullptr);
+    kf::reg_set(TAG_PXO1, pxo_rec(2.5f, 1.25f, 0x11));
+    kf::reg_set(TAG_PXO2, pxo_rec(7.0f, 8.0f, 0x22));
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{6, 2428}, {9, 2428}}), nullptr);
+    // Only PXO 1 reports its configuration.
+    kf::iop_store_pkt(kf::IOP_STORE_B, 6, pxo_rec(3.0f, 4.0f, 0x33));
+  }
+  static kf::bytes pxo_rec(float pitch, float roll, uint8_t rest) {
+    kf::bytes b(2428, 0);
+    memcpy(&b[GAIN_OFS], &pitch, 4);
+    memcpy(&b[GAIN_OFS + 4], &roll, 4);
+    for (uint32_t i = 8; i < 16; ++i) b[GAIN_OFS + i] = uint8_t(rest + i);
+    return b;
+  }
+  // The manager's state byte, as I/O process B keeps it.
+  void mngr_state(uint8_t s) { kf::put_u8(mngr, IOHUB_CNFG_MNGR_STATE_OFS, s); }
+  std::vector<iohub_cnfg_mngr_rqst> stores() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const iohub_cnfg_mngr_rqst& r : rqsts())
+      if (r.action == 4) out.push_back(r);
+    return out;
+  }
+  uint8_t* mngr = nullptr;
+};
+
+TEST_F(CfgStec, EditingPxo1CopiesTheBlockToPxo2AndWritesBothInTurn) {
+  mngr_state(0);
+  open(ROW_STEC);
+  auto* d = data<cfg_stec_data>();
+  EXPECT_FLOAT_EQ(d->set[0].pitch, 2.5f);
+  EXPECT_FLOAT_EQ(d->set[1].roll, 8.0f);
+  EXPECT_FLOAT_EQ(d->active[0].roll, 4.0f);
+  EXPECT_EQ(d->shown[0], 3) << "PXO 1's ACTIVE values shown";
+  EXPECT_EQ(d->shown[4], 0) << "PXO 2 reports nothing: its ACTIVE values hidden";
+  EXPECT_EQ(page->fld_cnt, CFG_STEC_FLDS);
+  kf::clear_sends();
+  // PXO 1's pitch gain entered: PXO 2's SET block is PXO 1's at once.
+  page->fld_sel = 0;
+  d->set[0].pitch = 3.75f;
+  key(KEY_INNER, 0);
+  EXPECT_FLOAT_EQ(d->set[1].pitch, 3.75f);
+  EXPECT_EQ(memcmp(&d->set[1], &d->set[0], sizeof d->set[0]), 0);
+  update();
+  auto st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].product, 6);
+  EXPECT_EQ(st[0].side, 1);
+  EXPECT_EQ(st[0].unit, CFG_STEC_ITEM);
+  ASSERT_EQ(st[0].len, uint32_t(CFG_STEC_BLK));
+  float pitch;
+  memcpy(&pitch, st[0].data, 4);
+  EXPECT_FLOAT_EQ(pitch, 3.75f);
+  EXPECT_EQ(st[0].data[8], 0x11 + 8) << "the further bytes carried";
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  // PXO 2 waits for the PROGRESS page to have closed and for the manager to be idle.
+  mngr_state(0);
+  update();
+  EXPECT_EQ(stores().size(), 1u) << "the PROGRESS page is open";
+  mngr_state(7);
+  back();
+  ASSERT_EQ(ctx()->top, page);
+  update();
+  EXPECT_EQ(stores().size(), 1u) << "the manager is not idle";
+  mngr_state(0);
+  update();
+  st = stores();
+  ASSERT_EQ(st.size(), 2u);
+  EXPECT_EQ(st[1].product, 7);
+  EXPECT_EQ(st[1].side, 1);
+  EXPECT_EQ(st[1].unit, CFG_STEC_ITEM);
+  EXPECT_EQ(memcmp(st[1].data, st[0].data, CFG_STEC_BLK), 0);
+  back();
+  update();
+  EXPECT_EQ(stores().size(), 2u) << "nothing more";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgStec, InTheAirTheInnerKnobOnlyMovesTheCursor) {
+  mngr_state(0);
+  open(ROW_STEC);
+  auto* d = data<cfg_stec_data>();
+  // Gear up: in the air.
+  std::vector<kf::iop_pkt> pkts;
+  for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+  for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+  cdp_cnfg_set_lockout_enbl(1);
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  page->fld_sel = 0;
+  kf::clear_sends();
+  key(KEY_INNER, 1);
+  EXPECT_EQ(page->fld_sel, 1) << "taken as the outer knob";
+  update();
+  EXPECT_FLOAT_EQ(d->set[0].pitch, 2.5f);
+  EXPECT_TRUE(stores().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 }  // namespace

@@ -84,3 +84,47 @@ uint16_t cfg_dpath_rows(const cfg_dpath_units* u, uint32_t view);
 bool cfg_dpath_fill(const cfg_dpath_units* u, uint32_t view, int32_t index, const uint32_t* routes,
                     cfg_dpath_row* out);
 }
+
+// ---- INPUTS CONFIGURATION (the attitude and air-data monitor) ----
+enum : uint32_t {
+  CFG_INPUTS_ITEMS = 15,        // per sensor, in the order of the monitor's rows
+  CFG_INPUTS_ANGLES = 3,        // the first three are angles
+};
+// The values of both sensors: angles in radians (2 pi unread), the rest in stored units
+// (9.9e24 unread).
+struct cfg_inputs_data {
+  float val[2][CFG_INPUTS_ITEMS];
+  uint8_t vals_desc[CFG_INPUTS_ITEMS * 2 * 20 + 8];
+  uint8_t caps_done;
+};
+
+// ---- S-TEC CONFIGURATION (the autopilot gains of both integrated avionics units) ----
+enum : uint32_t {
+  CFG_STEC_ITEM = 8,
+  CFG_STEC_BLK = 16,
+  CFG_STEC_FLDS = 2,            // PXO 1's SET pitch and roll
+  CFG_STEC_IDLE = 0,
+  CFG_STEC_WRITE_1 = 1,         // PXO 1's block to be written
+  CFG_STEC_WRITE_2 = 2,         // PXO 2's block to be written once the manager is idle again
+};
+struct cfg_stec_blk {
+  float pitch;                  // degrees per volt
+  float roll;
+  uint8_t rest[8];              // the unit's own, carried unchanged
+};
+static_assert(sizeof(cfg_stec_blk) == CFG_STEC_BLK);
+struct cfg_stec_data {
+  cfg_stec_blk set[2], active[2];   // PXO 1, PXO 2
+  uint8_t active_ok[2];
+  uint8_t shown[6];                 // PXO 1 ACTIVE pitch, roll, PXO 2 SET pitch, roll, ACTIVE pitch, roll
+  uint8_t write;
+  alignas(8) uint8_t fields[CFG_STEC_FLDS * 40 + 8];
+  alignas(8) uint8_t vals_desc[6 * 20 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_inputs_hndlr(cdp_ctx* ctx);
+void cdp_pg_cnfg_stec_hndlr(cdp_ctx* ctx);
+// Reads the fifteen values of a sensor (0 first, 1 second) as the monitor shows them.
+void cfg_inputs_read(uint32_t sensor, float out[CFG_INPUTS_ITEMS]);
+}
