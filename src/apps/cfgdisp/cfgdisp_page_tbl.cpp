@@ -107,6 +107,7 @@ constexpr cdp_page_hndlr h(uint32_t row) {
     case 20: return cdp_pg_cnfg_arfrm;
     // Unit pages.
     case 36: return cdp_pg_cnfg_inputs_hndlr;
+    case 41: return cdp_pg_cnfg_hux_hndlr;
     case 46: return cdp_pg_cnfg_stec_hndlr;
     case CFG_ROW_CONFIRM: return cdp_pg_cnfrm;
     case CFG_ROW_LIST_A: return cdp_cnfg_list_a_pg;

@@ -1,7 +1,7 @@
 // The unit configuration pages on the kernel test double: the SET>ACTV / ACTV>SET prompt that
 // they share; SYSTEM DATA PATH CONFIGURATION with its rows per present unit, its channel and
 // route lamps and its views; the attitude and air-data monitor; the autopilot gain page writing
-// both integrated units one after the other.
+// both integrated units one after the other; the audio panel page with its levels and options.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,8 +23,8 @@ extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return 0; }
 
 namespace {
 
-enum : uint32_t { ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
-enum : uint16_t { KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
+enum : uint32_t { ROW_HUX = 41, ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
+enum : uint16_t { KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
 constexpr uint32_t BIT_DU0 = 1u << 0, BIT_PXO1 = 1u << 8, BIT_PXO2 = 1u << 9, BIT_QUN1 = 1u << 12;
 
 std::string name_of(uint32_t bit) {
@@ -475,6 +475,201 @@ TEST_F(CfgStec, InTheAirTheInnerKnobOnlyMovesTheCursor) {
   EXPECT_FLOAT_EQ(d->set[0].pitch, 2.5f);
   EXPECT_TRUE(stores().empty());
   EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- HUX CONFIGURATION ----
+
+class CfgHux : public CfgUnitPage {
+ protected:
+  enum : uint32_t { TAG_A = 6105, TAG_B = 6249, TAG2_A = 6106, TAG2_B = 6250 };
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    ASSERT_NE(kf::iop_build_cnfg_mngr(), nullptr);
+    rec.assign(CFG_HUX_REC, 0);
+    rec[cfg_hux_level_ofs(0)] = 0xF0;   // MUSIC #1 -16
+    rec[cfg_hux_level_ofs(16)] = 200;   // CHIME INHBT TIME, unsigned
+    rec[cfg_hux_option_ofs(0)] = 1;     // DISABLE COM3 on
+    rec[cfg_hux_option_ofs(1)] = 2;     // DISABLE TEL: neither on nor off
+    store_panel(TAG_A, TAG_B, rec);
+  }
+  // The stored form of a panel's record: its first 32 bytes from byte 4 of the first tag, the
+  // rest as the second.
+  static void store_panel(uint32_t tag_a, uint32_t tag_b, const kf::bytes& r) {
+    kf::bytes a(36, 0), b(32, 0);
+    memcpy(&a[4], r.data(), 32);
+    memcpy(b.data(), r.data() + 32, 32);
+    kf::reg_set(tag_a, a);
+    kf::reg_set(tag_b, b);
+  }
+  std::vector<iohub_cnfg_mngr_rqst> stores() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const iohub_cnfg_mngr_rqst& r : rqsts())
+      if (r.action == 4) out.push_back(r);
+    return out;
+  }
+  void choose_unit(uint16_t item) {
+    page->fld_sel = CFG_HUX_FLD_UNIT;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  kf::bytes rec;
+};
+
+TEST_F(CfgHux, LevelsShowTheSetRecordAndEntStoresItWhole) {
+  open(ROW_HUX);
+  auto* d = data<cfg_hux_data>();
+  EXPECT_EQ(d->view, CFG_HUX_VIEW_LEVELS);
+  EXPECT_EQ(d->product, 8);
+  EXPECT_EQ(d->set_lvl[0], -16);
+  EXPECT_EQ(d->set_lvl[16], 200);
+  EXPECT_FALSE(d->active_ok) << "the panel has not answered";
+  EXPECT_EQ(page->fld_flags[CFG_HUX_LEVELS], 3);
+  EXPECT_EQ(page->fld_flags[CFG_HUX_LEVELS + 1], 0) << "no field past the levels";
+  // ENT on a level without an edit stores the record as it is; with a new value, its low byte.
+  kf::clear_sends();
+  page->fld_sel = 1;
+  key(KEY_ENT);
+  auto st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].product, 8);
+  EXPECT_EQ(st[0].side, 0);
+  EXPECT_EQ(st[0].unit, CFG_UNIT_ITEM_ALL);
+  ASSERT_EQ(st[0].len, uint32_t(CFG_HUX_REC));
+  EXPECT_EQ(kf::bytes(st[0].data, st[0].data + CFG_HUX_REC), rec);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_PROGRESS));
+  back();
+  page->fld_sel = 2;
+  d->set_lvl[1] = -7;
+  update();
+  EXPECT_EQ(d->set_lvl[1], -7) << "the field under the cursor is not refreshed";
+  kf::clear_sends();
+  key(KEY_ENT);
+  st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].data[cfg_hux_level_ofs(1)], uint8_t(-7));
+  back();
+  // ENT on the unit field stores nothing.
+  kf::clear_sends();
+  page->fld_sel = CFG_HUX_FLD_UNIT;
+  key(KEY_ENT);
+  EXPECT_TRUE(stores().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgHux, OptionEntStoresTheOppositeOfWhatItsLampShows) {
+  open(ROW_HUX);
+  auto* d = data<cfg_hux_data>();
+  page->fld_sel = 3;
+  softkey(3);   // OPTIONS
+  update();
+  EXPECT_EQ(d->view, CFG_HUX_VIEW_OPTIONS);
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE) << "the cursor starts off";
+  EXPECT_EQ(d->product, 8);
+  EXPECT_EQ(d->set_lamp[0], CFG_IND_ON);
+  EXPECT_EQ(d->set_lamp[1], CFG_IND_OFF) << "a stored 2 shows off";
+  struct ent {
+    uint8_t option;
+    uint8_t stored;
+  };
+  for (const ent& e : {ent{0, 0}, ent{1, 1}, ent{2, 1}}) {
+    SCOPED_TRACE(int(e.option));
+    kf::clear_sends();
+    page->fld_sel = uint8_t(1 + e.option);
+    key(KEY_ENT);
+    const auto st = stores();
+    ASSERT_EQ(st.size(), 1u);
+    EXPECT_EQ(st[0].data[cfg_hux_option_ofs(e.option)], e.stored);
+    back();
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgHux, MusicFeatureKeepsTwoOptionsShownButNotSelectable) {
+  kf::ftr_set(CFG_HUX_FTR_MUSIC, 1);
+  open(ROW_HUX);
+  softkey(3);
+  update();
+  EXPECT_EQ(page->fld_flags[1 + 8], 2) << "DISABLE MUSIC";
+  EXPECT_EQ(page->fld_flags[1 + 24], 2) << "ALLOW MUSIC MUTE";
+  EXPECT_EQ(page->fld_flags[1 + 9], 3);
+  kf::clear_sends();
+  page->fld_sel = 1 + 8;
+  key(KEY_ENT);
+  EXPECT_TRUE(stores().empty());
+}
+
+TEST_F(CfgHux, TheOtherUnitTakesEveryLaterStoreAndTransfer) {
+  kf::bytes two(CFG_HUX_REC, 0);
+  two[cfg_hux_level_ofs(0)] = 5;
+  store_panel(TAG2_A, TAG2_B, two);
+  open(ROW_HUX);
+  auto* d = data<cfg_hux_data>();
+  choose_unit(1);
+  EXPECT_EQ(d->product, 9);
+  update();
+  EXPECT_EQ(d->set_lvl[0], 5);
+  kf::clear_sends();
+  page->fld_sel = 1;
+  key(KEY_ENT);
+  ASSERT_EQ(stores().size(), 1u);
+  EXPECT_EQ(stores()[0].product, 9);
+  back();
+  softkey(CFG_UNIT_SK_SET_ACTV);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_CONFIRM));
+  back();
+  kf::clear_sends();
+  answer(1, CFG_UNIT_Q_ACTV);
+  auto rq = rqsts();
+  ASSERT_EQ(rq.size(), 1u);
+  EXPECT_EQ(rq[0].action, 5);
+  EXPECT_EQ(rq[0].product, 9);
+  EXPECT_EQ(rq[0].side, 0);
+  back();
+  // What the page did not produce is logged and changes nothing: a list result for a level, a
+  // softkey row and a question it does not have.
+  const size_t logged = kf::logs().size();
+  kf::clear_sends();
+  page->fld_sel = 2;
+  cdp_msg m{};
+  m.op = 0x8047;
+  m.page = cdp_main_page_ref(page);
+  kf::push_msg(CFG_TASK, msg_bytes(m));
+  run();
+  softkey(6);
+  answer(1, 2);
+  EXPECT_EQ(kf::logs().size(), logged + 3);
+  EXPECT_EQ(d->product, 9);
+  EXPECT_TRUE(rqsts().empty());
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgHux, InTheAirOnlyTheUnitFieldKeepsTheCursorAndTransfersAreLocked) {
+  open(ROW_HUX);
+  std::vector<kf::iop_pkt> pkts;
+  for (uint16_t id : {394, 395, 675, 676}) pkts.push_back({id, 1});
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, pkts), nullptr);
+  for (uint16_t id : {394, 395, 675, 676}) kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::bytes{0});
+  cdp_cnfg_set_lockout_enbl(1);
+  ASSERT_TRUE(cdp_cnfg_is_in_air_lockout());
+  page->fld_sel = 4;
+  update();
+  EXPECT_EQ(page->fld_sel, CDP_FLD_NONE);
+  page->fld_sel = CFG_HUX_FLD_UNIT;
+  update();
+  EXPECT_EQ(page->fld_sel, CFG_HUX_FLD_UNIT);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), CFG_UNIT_SK_SET_ACTV), 1);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), CFG_UNIT_SK_ACTV_SET), 1);
+  EXPECT_EQ(cdp_skey_get_state(ctx(), 2), 0) << "the views stay selectable";
+  kf::clear_sends();
+  softkey(CFG_UNIT_SK_SET_ACTV);
+  EXPECT_EQ(ctx()->top, page) << "nothing asked";
+  choose_unit(1);
+  EXPECT_EQ(data<cfg_hux_data>()->product, 9) << "another unit can still be chosen";
+  EXPECT_TRUE(stores().empty());
 }
 
 }  // namespace

@@ -128,3 +128,36 @@ void cdp_pg_cnfg_stec_hndlr(cdp_ctx* ctx);
 // Reads the fifteen values of a sensor (0 first, 1 second) as the monitor shows them.
 void cfg_inputs_read(uint32_t sensor, float out[CFG_INPUTS_ITEMS]);
 }
+
+// ---- HUX CONFIGURATION (the audio panels) ----
+enum : uint32_t {
+  CFG_HUX_REC = 64,
+  CFG_HUX_LEVELS = 18,
+  CFG_HUX_OPTIONS = 37,
+  CFG_HUX_VIEW_LEVELS = 0,
+  CFG_HUX_VIEW_OPTIONS = 1,
+  CFG_HUX_FLD_UNIT = 0,
+  CFG_HUX_FLDS = 1 + CFG_HUX_OPTIONS,
+  CFG_HUX_SKEYS = 4,
+  CFG_HUX_FTR_MUSIC = 60,       // the feature item that keeps the music options fixed
+  CFG_HUX_NO_VALUE = 0x7FFFFFFF,
+};
+struct cfg_hux_data {
+  uint8_t active[CFG_HUX_REC], set[CFG_HUX_REC];
+  uint8_t active_ok;
+  uint16_t active_lamp[CFG_HUX_OPTIONS], set_lamp[CFG_HUX_OPTIONS];
+  int32_t active_lvl[CFG_HUX_LEVELS], set_lvl[CFG_HUX_LEVELS];
+  uint8_t product;
+  uint8_t skey_state[CFG_HUX_SKEYS];
+  uint8_t view;
+  uint16_t unit;                // the unit field's item
+  uint16_t opt_txt[CFG_HUX_OPTIONS];   // the option fields' text ids
+  alignas(8) uint8_t fields[CFG_HUX_FLDS * 40 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_hux_hndlr(cdp_ctx* ctx);
+// The record's byte of level n (0..17) and option n (0..36).
+uint32_t cfg_hux_level_ofs(uint32_t n);
+uint32_t cfg_hux_option_ofs(uint32_t n);
+}

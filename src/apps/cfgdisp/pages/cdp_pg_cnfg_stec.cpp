@@ -74,7 +74,7 @@ void build_fields(cfg_stec_data* d) {
       memset(&f, 0, sizeof f);
       f.d.type = 0x46;
       f.d.style = uint32_t(VAL_STYLE) | CDP_STYLE_READ_ONLY;
-      f.d.fmt = uint16_t(uint32_t(NUM_KIND) | CDP_NUM_NO_UNIT | CDP_NUM_READ_ONLY | CDP_NUM_SIGNED);
+      f.d.fmt = uint16_t(uint32_t(NUM_KIND) | CDP_NUM_NO_UNIT | CDP_NUM_READ_ONLY);
       f.d.width = 6;
       f.d.decimals = 2;
       f.d.box_w = int16_t(NUM_W);
