@@ -374,3 +374,4 @@ extern "C" uint32_t iop_wyk12_wx_set_item(uint8_t item, uint8_t on) {
 extern "C" uint16_t iop_wyk12_get_prod_icon(uint32_t n) { return iop_wyk12_wx_get_prod_code(n); }
 extern "C" bool iop_wyk12_wx_get_cov_mask(const uint8_t** out) { return wx_at(WX_BLK_A, out); }
 extern "C" bool iop_wyk12_wx_get_status_text(const uint8_t** out) { return wx_at(WX_BLK_C, out); }
+extern "C" bool iop_wyk12_wx_get_diag_txt(const uint8_t** out) { return wx_at(WX_BLK_B, out); }

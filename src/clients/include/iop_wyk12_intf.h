@@ -90,6 +90,8 @@ uint8_t iop_wyk12_wx_get_type_state(uint32_t type);
 uint16_t iop_wyk12_get_prod_icon(uint32_t n);
 bool iop_wyk12_wx_get_cov_mask(const uint8_t** out);
 bool iop_wyk12_wx_get_status_text(const uint8_t** out);
+// The data radio's five diagnostic texts of 8 characters, at the weather region's last block.
+bool iop_wyk12_wx_get_diag_txt(const uint8_t** out);
 
 // Commands to the data-link task; the payload bytes follow the code at offset 4.
 void iop_wyk12_send_8027(uint8_t a);

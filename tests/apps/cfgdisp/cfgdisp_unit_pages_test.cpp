@@ -1,7 +1,8 @@
 // The unit configuration pages on the kernel test double: the SET>ACTV / ACTV>SET prompt that
 // they share; SYSTEM DATA PATH CONFIGURATION with its rows per present unit, its channel and
 // route lamps and its views; the attitude and air-data monitor; the autopilot gain page writing
-// both integrated units one after the other; the audio panel page with its levels and options.
+// both integrated units one after the other; the audio panel page with its levels and options;
+// the data link receiver page with its antenna limits and its notice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,8 +24,8 @@ extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return 0; }
 
 namespace {
 
-enum : uint32_t { ROW_HUX = 41, ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
-enum : uint16_t { KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
+enum : uint32_t { ROW_WYK = 42, ROW_HUX = 41, ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
+enum : uint16_t { KEY_CLR = 32, KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
 constexpr uint32_t BIT_DU0 = 1u << 0, BIT_PXO1 = 1u << 8, BIT_PXO2 = 1u << 9, BIT_QUN1 = 1u << 12;
 
 std::string name_of(uint32_t bit) {
@@ -670,6 +671,213 @@ TEST_F(CfgHux, InTheAirOnlyTheUnitFieldKeepsTheCursorAndTransfersAreLocked) {
   choose_unit(1);
   EXPECT_EQ(data<cfg_hux_data>()->product, 9) << "another unit can still be chosen";
   EXPECT_TRUE(stores().empty());
+}
+
+// ---- WYK12 CONFIGURATION ----
+
+TEST(CfgWykLoss, KnobStepsATenthWithinTheGainsLimits) {
+  struct step {
+    float loss, gain;
+    int8_t steps;
+    float want;
+  };
+  const step STEPS[] = {
+      {10.0f, 30.0f, 1, 10.1f},  {10.0f, 30.0f, 5, 10.1f},  {10.0f, 30.0f, -3, 9.9f},
+      {15.95f, 30.0f, 1, 16.0f}, {16.0f, 30.0f, 1, 16.0f},  {6.05f, 30.0f, -1, 6.0f},
+      {6.0f, 30.0f, -1, 6.0f},   {9.9e24f, 30.0f, 1, 6.0f}, {9.9e24f, 30.0f, -1, 16.0f},
+      {10.0f, 9.9e24f, 1, 10.0f},   // no gain: nothing to step within
+  };
+  for (const step& s : STEPS) {
+    SCOPED_TRACE(std::to_string(s.loss) + " " + std::to_string(s.steps));
+    EXPECT_NEAR(cfg_wyk_step_loss(s.loss, s.gain, s.steps), s.want, 1e-4);
+  }
+}
+
+class CfgWyk : public CfgUnitPage {
+ protected:
+  enum : uint32_t { TAG_SET = 6169 };
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    ASSERT_NE(kf::iop_build_cnfg_mngr(), nullptr);
+    set_rec(0, 9.9e24f, 9.9e24f, 255);
+  }
+  static void set_rec(uint8_t antenna, float gain, float loss, uint8_t atten) {
+    kf::bytes r(CFG_WYK_REC, 0);
+    r[0] = antenna;
+    memcpy(&r[8], &gain, 4);
+    memcpy(&r[12], &loss, 4);
+    r[26] = atten;
+    kf::reg_set(TAG_SET, r);
+  }
+  std::vector<iohub_cnfg_mngr_rqst> stores() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const iohub_cnfg_mngr_rqst& r : rqsts())
+      if (r.action == 4) out.push_back(r);
+    return out;
+  }
+  static float f32(const uint8_t* p) {
+    float v;
+    memcpy(&v, p, 4);
+    return v;
+  }
+  void choose(uint8_t fld, uint16_t item) {
+    page->fld_sel = fld;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  static std::vector<uint8_t> to_task44() {
+    std::vector<uint8_t> out;
+    for (const kf::sent& s : kf::sends())
+      if (s.to == CFG_WYK_TASK && s.op() == 0x8007 && s.data.size() > 2) out.push_back(s.data[2]);
+    return out;
+  }
+};
+
+TEST_F(CfgWyk, DefaultRecordShowsInvalidValuesAndAListedAntennaStoresThem) {
+  open(ROW_WYK);
+  auto* d = data<cfg_wyk_data>();
+  EXPECT_EQ(to_task44(), std::vector<uint8_t>{1}) << "the receiver's task told at open";
+  EXPECT_EQ(d->antenna, CFG_WYK_ANT_MANUAL);
+  EXPECT_FLOAT_EQ(d->gain, 9.9e24f);
+  EXPECT_FLOAT_EQ(d->loss, 9.9e24f);
+  EXPECT_EQ(page->fld_flags[CFG_WYK_FLD_GAIN], 2);
+  EXPECT_EQ(page->fld_flags[CFG_WYK_FLD_LOSS], 2);
+  EXPECT_FLOAT_EQ(d->set_atten, 9.9e24f) << "255 tenths";
+  EXPECT_EQ(d->shown[0], 0) << "no ACTIVE copy";
+  bool asked = false;
+  for (const iohub_cnfg_mngr_rqst& r : rqsts()) asked |= r.action == 2 && r.product == CFG_WYK_PRODUCT;
+  EXPECT_TRUE(asked) << "the manager is asked for the receiver's configuration";
+  // A port change with the manual antenna and invalid values: the notice, nothing stored.
+  kf::clear_sends();
+  choose(CFG_WYK_FLD_PORT, 1);
+  EXPECT_TRUE(stores().empty());
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_CONFIRM));
+  EXPECT_STREQ(cdp_pg_confirm_text_buf(), "Invalid Attenuation Value");
+  back();
+  answer(1, CFG_WYK_Q_NOTICE);   // the notice's answer does nothing
+  EXPECT_TRUE(rqsts().empty() || rqsts().back().action != 5);
+  // A listed antenna: stored with the invalid values as they are.
+  kf::clear_sends();
+  choose(CFG_WYK_FLD_ANT, 3);
+  const auto st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].product, CFG_WYK_PRODUCT);
+  ASSERT_EQ(st[0].len, uint32_t(CFG_WYK_REC));
+  EXPECT_EQ(st[0].data[0], 3);
+  EXPECT_FLOAT_EQ(f32(st[0].data + 8), 9.9e24f);
+  EXPECT_FLOAT_EQ(f32(st[0].data + 12), 9.9e24f);
+  EXPECT_EQ(st[0].data[20], 1) << "the port chosen before";
+  EXPECT_EQ(st[0].data[26], 0) << "the page stores no attenuation";
+  back();
+  to_page(CDP_OP_CLOSE);
+  EXPECT_EQ(to_task44().back(), 0) << "and at close";
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgWyk, RecordValuesAreShownWithinTheirLimits) {
+  struct rec {
+    uint8_t antenna;
+    float gain, loss;
+    uint8_t atten;
+    uint16_t shown_antenna;
+    float shown_gain, shown_loss, shown_atten;
+  };
+  const rec RECS[] = {
+      {0, 30.0f, 10.0f, 100, 0, 30.0f, 10.0f, 10.0f},
+      {0, 30.0f, 17.0f, 101, 0, 30.0f, 9.9e24f, 9.9e24f},   // loss above gain - 14, attenuation above 10 dB
+      {9, 41.0f, 10.0f, 0, CFG_WYK_ANT_UNKNOWN, 9.9e24f, 9.9e24f, 0.0f},
+  };
+  open(ROW_WYK);
+  auto* d = data<cfg_wyk_data>();
+  for (const rec& r : RECS) {
+    SCOPED_TRACE(int(r.antenna) * 1000 + int(r.loss));
+    set_rec(r.antenna, r.gain, r.loss, r.atten);
+    update();
+    EXPECT_EQ(d->antenna, r.shown_antenna);
+    EXPECT_FLOAT_EQ(d->gain, r.shown_gain);
+    EXPECT_FLOAT_EQ(d->loss, r.shown_loss);
+    EXPECT_FLOAT_EQ(d->set_atten, r.shown_atten);
+  }
+  // A listed antenna: the gain is shown but not selectable, the loss can be set.
+  set_rec(2, 30.0f, 10.0f, 0);
+  update();
+  EXPECT_EQ(page->fld_flags[CFG_WYK_FLD_GAIN], 2);
+  EXPECT_EQ(page->fld_flags[CFG_WYK_FLD_LOSS], 3);
+}
+
+TEST_F(CfgWyk, LossIsSteppedByThePageAndStoredAtEnt) {
+  set_rec(0, 30.0f, 15.95f, 0);
+  open(ROW_WYK);
+  auto* d = data<cfg_wyk_data>();
+  page->fld_sel = CFG_WYK_FLD_LOSS;
+  key(KEY_INNER, 3);
+  EXPECT_NEAR(d->loss, 16.0f, 1e-4) << "at gain - 14";
+  key(KEY_INNER, 1);
+  EXPECT_NEAR(d->loss, 16.0f, 1e-4);
+  key(KEY_INNER, -1);
+  EXPECT_NEAR(d->loss, 15.9f, 1e-4);
+  update();
+  EXPECT_NEAR(d->loss, 15.9f, 1e-4) << "the field under the cursor keeps its value";
+  kf::clear_sends();
+  key(KEY_CLR);
+  EXPECT_TRUE(stores().empty());
+  key(KEY_ENT);
+  const auto st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_NEAR(f32(st[0].data + 12), 15.9f, 1e-4);
+  EXPECT_FLOAT_EQ(f32(st[0].data + 8), 30.0f);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgWyk, AntennaListOffersEveryAntennaButUnknown) {
+  open(ROW_WYK);
+  auto* d = data<cfg_wyk_data>();
+  page->fld_sel = CFG_WYK_FLD_ANT;
+  key(KEY_INNER, 1);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_LIST_A));
+  EXPECT_EQ(d->ant_list.count, CFG_WYK_ANTENNAS);
+  for (uint32_t i = 0; i < CFG_WYK_ANTENNAS; ++i) EXPECT_EQ(d->ant_enabled[i], i == CFG_WYK_ANT_UNKNOWN ? 0 : 1) << i;
+  back();
+  // A result naming "UNKNOWN" all the same is not taken.
+  kf::clear_sends();
+  choose(CFG_WYK_FLD_ANT, CFG_WYK_ANT_UNKNOWN);
+  EXPECT_EQ(d->antenna, CFG_WYK_ANT_MANUAL);
+  EXPECT_TRUE(stores().empty());
+}
+
+TEST_F(CfgWyk, TransfersUseQuestionsOneAndTwo) {
+  open(ROW_WYK);
+  softkey(CFG_UNIT_SK_ACTV_SET);
+  ASSERT_EQ(ctx()->top->handler, row(CFG_ROW_CONFIRM));
+  back();
+  struct reply {
+    uint8_t question;
+    int side;   // -1 nothing sent
+    bool logged;
+  };
+  for (const reply& r : {reply{1, 0, false}, reply{2, 1, false}, reply{0, -1, false}, reply{3, -1, true}}) {
+    SCOPED_TRACE(int(r.question));
+    kf::clear_sends();
+    const size_t logged = kf::logs().size();
+    answer(1, r.question);
+    std::vector<iohub_cnfg_mngr_rqst> act;
+    for (const iohub_cnfg_mngr_rqst& q : rqsts())
+      if (q.action == 5) act.push_back(q);
+    if (r.side < 0) {
+      EXPECT_TRUE(act.empty());
+    } else {
+      ASSERT_EQ(act.size(), 1u);
+      EXPECT_EQ(act[0].product, CFG_WYK_PRODUCT);
+      EXPECT_EQ(act[0].side, r.side);
+      back();
+    }
+    EXPECT_EQ(kf::logs().size(), logged + (r.logged ? 1 : 0));
+  }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// What the unit configuration pages share: the softkey rows and question numbers of the
-// SET>ACTV / ACTV>SET transfer, and its one prompt and answer.
+// The unit configuration pages: what they share (the softkey rows and question numbers of the
+// SET>ACTV / ACTV>SET transfer, and its one prompt and answer), and each page's data.
 #pragma once
 #include <cstdint>
 
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
+#include "cfgdisp_popup.h"
 
 enum : uint8_t {
   CFG_UNIT_SK_SET_ACTV = 0,    // "SET>ACTV": the SET copy into the unit
@@ -160,4 +161,60 @@ void cdp_pg_cnfg_hux_hndlr(cdp_ctx* ctx);
 // The record's byte of level n (0..17) and option n (0..36).
 uint32_t cfg_hux_level_ofs(uint32_t n);
 uint32_t cfg_hux_option_ofs(uint32_t n);
+}
+
+// ---- WYK12 CONFIGURATION (the data link receiver) ----
+enum : uint32_t {
+  CFG_WYK_PRODUCT = 17,
+  CFG_WYK_REC = 40,
+  CFG_WYK_ACTV_REC = 19,
+  CFG_WYK_ANTENNAS = 7,         // the last, "UNKNOWN", cannot be chosen
+  CFG_WYK_ANT_MANUAL = 0,
+  CFG_WYK_ANT_UNKNOWN = 6,
+  CFG_WYK_PORTS = 3,
+  CFG_WYK_FLD_ANT = 0,
+  CFG_WYK_FLD_GAIN = 1,
+  CFG_WYK_FLD_LOSS = 2,
+  CFG_WYK_FLD_PORT = 3,         // ports 2, 3, 4
+  CFG_WYK_FLDS = 6,
+  CFG_WYK_Q_NOTICE = 0,
+  CFG_WYK_Q_ACTV = 1,
+  CFG_WYK_Q_COPY = 2,
+  CFG_WYK_TASK = 44,
+  CFG_WYK_TXT = 8,
+  CFG_WYK_DIAGS = 5,
+};
+constexpr float CFG_WYK_GAIN_MIN = 22.0f, CFG_WYK_GAIN_MAX = 40.0f;
+constexpr float CFG_WYK_LOSS_BELOW = 24.0f, CFG_WYK_LOSS_ABOVE = 14.0f;   // loss within gain - 24 .. gain - 14
+
+// The radio status texts, audio radio first.
+struct cfg_wyk_radio {
+  char id[CFG_WYK_TXT + 1];
+  char active[4];
+  char signal[4];
+  char diag[CFG_WYK_DIAGS][CFG_WYK_TXT + 1];
+};
+struct cfg_wyk_data {
+  cfg_wyk_radio radio[2];
+  uint16_t antenna;             // the antenna field's item
+  float gain, loss;             // dB; 9.9e24 invalid
+  float set_atten, actv_atten;  // dB
+  uint16_t port[CFG_WYK_PORTS];     // SET: 0 disabled, 1 enabled
+  uint16_t actv_port_txt[CFG_WYK_PORTS];
+  uint8_t active_ok;
+  uint8_t shown[4];             // ACTIVE attenuation and the three ACTIVE ports
+  uint8_t skey_state[2];
+  uint8_t ant_enabled[CFG_WYK_ANTENNAS];
+  uint32_t ant_ids[CFG_WYK_ANTENNAS];
+  uint8_t ant_tmplt[52];
+  cfg_list_a_state ant_list;
+  alignas(8) uint8_t fields[CFG_WYK_FLDS * 40 + 8];
+  alignas(8) uint8_t atten_desc[2 * 20 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_wyk12_hndlr(cdp_ctx* ctx);
+// The cable loss after one knob message: 0.1 dB up for a positive step, down for a negative one,
+// within gain - 24 .. gain - 14.
+float cfg_wyk_step_loss(float loss, float gain, int8_t steps);
 }
