@@ -2,9 +2,11 @@
 // they share; SYSTEM DATA PATH CONFIGURATION with its rows per present unit, its channel and
 // route lamps and its views; the attitude and air-data monitor; the autopilot gain page writing
 // both integrated units one after the other; the audio panel page with its levels and options;
-// the data link receiver page with its antenna limits and its notice.
+// the data link receiver page with its antenna limits and its notice; the air data computer page
+// with its filter limits, its name fetching and the correction of a bad index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,6 +17,8 @@
 #include "cfgdisp_unit.h"
 #include "cfgdisp_unit_fixture.h"
 #include "hwm_arnc_pvg.h"
+#include "iohub_pkt_intf.h"
+#include "iop_pyb_intf.h"
 #include "sys_usr.h"
 
 // The kernel's ARINC 429 channel calls, which the application links and these pages never make.
@@ -24,7 +28,7 @@ extern "C" int32_t HWM_pvg_arnc_ioctl(uint32_t, uint32_t) { return 0; }
 
 namespace {
 
-enum : uint32_t { ROW_WYK = 42, ROW_HUX = 41, ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
+enum : uint32_t { ROW_PYB = 38, ROW_WYK = 42, ROW_HUX = 41, ROW_INPUTS = 36, ROW_STEC = 46, ROW_DPATH = 10, TAG_PORTS = 6286, PXO1_PORTS = 0, PXO1_RS485 = 8, QUN1_PORTS = 58 };
 enum : uint16_t { KEY_CLR = 32, KEY_ENT = 33, KEY_FMS = 40, KEY_INNER = 56, KEY_OUTER = 57 };
 constexpr uint32_t BIT_DU0 = 1u << 0, BIT_PXO1 = 1u << 8, BIT_PXO2 = 1u << 9, BIT_QUN1 = 1u << 12;
 
@@ -877,6 +881,233 @@ TEST_F(CfgWyk, TransfersUseQuestionsOneAndTwo) {
     }
     EXPECT_EQ(kf::logs().size(), logged + (r.logged ? 1 : 0));
   }
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+// ---- PYB CONFIGURATION ----
+
+TEST(CfgPybFilters, EntriesAreLimitedByTheirRangeAndTheOtherValue) {
+  enum { LOW, HIGH, TO_LOW, TO_HIGH, VS };
+  const float inv = 9.9e24f;
+  struct entry {
+    int f;
+    float v;
+    float others[CFG_PYB_FILTS];
+    float want;
+  };
+  const entry ENTRIES[] = {
+      {HIGH, 0.1f, {0.3f, 0.5f, inv, inv, 1.35f}, 0.3f},   // below the low one: the low one
+      {LOW, 2.0f, {0.3f, 1.2f, inv, inv, 1.35f}, 1.2f},    // at most the high one
+      {LOW, 2.0f, {0.3f, inv, inv, inv, 1.35f}, 1.5f},     // at most 1.5
+      {LOW, 0.01f, {0.3f, 1.2f, inv, inv, 1.35f}, 0.05f},
+      {HIGH, 2.0f, {0.3f, 1.2f, inv, inv, 1.35f}, 1.5f},
+      {VS, 0.1f, {0.3f, 1.2f, inv, inv, 1.35f}, 0.3f},
+      {VS, 3.0f, {0.3f, 1.2f, inv, inv, 1.35f}, 2.5f},
+      {TO_LOW, 600.0f, {0, 0, 600.0f, 500.0f, 0}, 500.0f},
+      {TO_HIGH, 100.0f, {0, 0, 200.0f, 100.0f, 0}, 200.0f},
+      {TO_HIGH, 300.0f, {0, 0, inv, 300.0f, 0}, 300.0f},
+      {LOW, std::nanf(""), {0.3f, 1.2f, inv, inv, 1.35f}, 1.2f},   // not a number: limited as an entry
+  };
+  for (const entry& e : ENTRIES) {
+    SCOPED_TRACE(std::to_string(e.f) + " " + std::to_string(e.v));
+    EXPECT_FLOAT_EQ(cfg_pyb_limit_filt(uint32_t(e.f), e.v, e.others), e.want);
+  }
+}
+
+TEST(CfgPybNames, BlocksAreTakenWithinTheirBytesAndTheList) {
+  auto* l = new cfg_pyb_list{};
+  l->count = 5;
+  // Names 0 to 7 from a list of 5: only 5 kept, the fetch ends; a 40-character name is cut to 32.
+  uint8_t b[IOP_PYB_ITEM_SIZE] = {};
+  b[0] = 0;
+  b[2] = 7;
+  size_t at = 4;
+  const std::string longest(40, 'L');
+  for (const std::string& n : {std::string("C172"), longest, std::string("SR22"), std::string("PA28"),
+                               std::string("M20"), std::string("X"), std::string("Y"), std::string("Z")}) {
+    memcpy(b + at, n.c_str(), n.size() + 1);
+    at += n.size() + 1;
+  }
+  ASSERT_TRUE(cfg_pyb_take_names(l, b));
+  EXPECT_STREQ(l->names[0], "C172");
+  EXPECT_EQ(std::string(l->names[1]), std::string(32, 'L'));
+  EXPECT_STREQ(l->names[4], "M20");
+  EXPECT_EQ(l->known[4], 1);
+  EXPECT_EQ(l->next, 5);
+  // A block that does not start at the next index is not taken.
+  l->next = 2;
+  l->known[2] = 0;
+  b[0] = 3;
+  EXPECT_FALSE(cfg_pyb_take_names(l, b));
+  EXPECT_EQ(l->known[2], 0);
+  // A name that runs to the block's end without its terminator ends there.
+  memset(b, 'N', sizeof b);
+  b[0] = 2, b[1] = 0, b[2] = 2, b[3] = 0;
+  ASSERT_TRUE(cfg_pyb_take_names(l, b));
+  EXPECT_EQ(std::string(l->names[2]), std::string(32, 'N'));
+  EXPECT_EQ(l->next, 3);
+  // An index of 65535 ends the fetch.
+  b[0] = 3, b[1] = 0, b[2] = 0xFF, b[3] = 0xFF;
+  ASSERT_TRUE(cfg_pyb_take_names(l, b));
+  EXPECT_EQ(l->next, 5);
+  delete l;
+}
+
+class CfgPyb : public CfgUnitPage {
+ protected:
+  void SetUp() override {
+    CfgUnitPage::SetUp();
+    mngr = kf::iop_build_cnfg_mngr();
+    ASSERT_NE(mngr, nullptr);
+    kf::put_u8(mngr, IOHUB_CNFG_MNGR_STATE_OFS, 0);
+    ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_B, {{113, 328, 1}, {114, 328, 1}}), nullptr);
+  }
+  // The computer's answer packet: a configuration block (kind 3) or a name block (7, 9).
+  static void answer_pkt(uint8_t kind, const uint8_t* body, size_t n) {
+    kf::bytes p(4 + n, 0);
+    p[0] = 12;
+    p[1] = kind;
+    memcpy(&p[4], body, n);
+    kf::iop_store_pkt(kf::IOP_STORE_B, 114, p);
+  }
+  static void block(uint16_t acft_cnt, uint16_t acft_idx, const char* acft, uint16_t probe_cnt, uint16_t probe_idx) {
+    uint8_t b[CFG_PYB_BLK] = {};
+    b[0] = uint8_t(acft_cnt);
+    b[2] = uint8_t(acft_idx);
+    strncpy(reinterpret_cast<char*>(b + 4), acft, 31);
+    const float tc[2] = {0.5f, 1.5f};
+    memcpy(b + 36, tc, 8);
+    b[84] = uint8_t(probe_cnt);
+    b[86] = uint8_t(probe_idx);
+    strncpy(reinterpret_cast<char*>(b + 88), "PROBE A", 31);
+    answer_pkt(3, b, sizeof b);
+  }
+  static void names(uint8_t kind, uint16_t first, std::vector<std::string> list) {
+    uint8_t b[IOP_PYB_ITEM_SIZE] = {};
+    b[0] = uint8_t(first);
+    b[2] = uint8_t(first + list.size() - 1);
+    size_t at = 4;
+    for (const std::string& n : list) {
+      memcpy(b + at, n.c_str(), n.size() + 1);
+      at += n.size() + 1;
+    }
+    answer_pkt(kind, b, sizeof b);
+  }
+  std::vector<iohub_cnfg_mngr_rqst> stores() {
+    std::vector<iohub_cnfg_mngr_rqst> out;
+    for (const iohub_cnfg_mngr_rqst& r : rqsts())
+      if (r.action == 4) out.push_back(r);
+    return out;
+  }
+  // The last name request sent to computer #1: packet 113 through I/O process B.
+  static kf::bytes request() { return requests().empty() ? kf::bytes{} : requests().back(); }
+  static std::vector<kf::bytes> requests() {
+    std::vector<kf::bytes> out;
+    for (const kf::sent& s : kf::sends()) {
+      if (s.op() != IOP_MSG_PKT || s.data.size() < sizeof(iop_pkt_msg) - 1300) continue;
+      iop_pkt_msg m;
+      memset(&m, 0, sizeof m);
+      memcpy(&m, s.data.data(), std::min(s.data.size(), sizeof m));
+      if (m.id == 113 && m.len <= 1300) out.emplace_back(m.data, m.data + m.len);
+    }
+    return out;
+  }
+  void later(uint32_t ms) {
+    kf::set_ms(kf::ms() + ms);
+    update();
+  }
+  void choose(uint8_t fld, uint16_t from, uint16_t item) {
+    page->fld_sel = fld;
+    cdp_msg m{};
+    m.op = 0x8047;
+    m.page = cdp_main_page_ref(page);
+    m.data[0] = uint8_t(from);
+    m.data[2] = uint8_t(item);
+    kf::push_msg(CFG_TASK, msg_bytes(m));
+    run();
+  }
+  uint8_t* mngr = nullptr;
+};
+
+TEST_F(CfgPyb, AnAircraftIndexAtTheCountIsCorrectedBeforeTheNamesAreFetched) {
+  open(ROW_PYB);
+  auto* d = data<cfg_pyb_data>();
+  EXPECT_EQ(d->load, CFG_PYB_LOAD_BLOCK);
+  EXPECT_EQ(page->tick_reload, 8) << "500 ms";
+  EXPECT_EQ(page->fld_flags[CFG_PYB_FLD_ACFT], 2);
+  block(3, 3, "C172", 2, 0);
+  kf::clear_sends();
+  later(400);
+  auto st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].product, 15);
+  ASSERT_EQ(st[0].len, uint32_t(CFG_PYB_BLK));
+  EXPECT_EQ(st[0].data[2], 0) << "index 0";
+  float tc[2];
+  memcpy(tc, st[0].data + 36, 8);
+  EXPECT_FLOAT_EQ(tc[0], 0.202f);
+  EXPECT_FLOAT_EQ(tc[1], 2.04f);
+  EXPECT_EQ(d->load, CFG_PYB_LOAD_BLOCK) << "examined again";
+  back();
+  // The computer now reports a valid index: the lists are built and the names fetched.
+  block(3, 1, "SR22", 2, 0);
+  later(400);
+  EXPECT_EQ(d->load, CFG_PYB_LOAD_PROBE);
+  EXPECT_EQ(d->list[CFG_PYB_LIST_ACFT].count, 3);
+  EXPECT_STREQ(d->list[CFG_PYB_LIST_ACFT].names[1], "SR22");
+  EXPECT_STREQ(d->list[CFG_PYB_LIST_ACFT].names[0], "UNKNOWN");
+  later(0);
+  EXPECT_EQ(request(), (kf::bytes{12, 8, 2, 0, 0, 0})) << "the probe names from index 0";
+  names(9, 0, {"PROBE A", "PROBE B"});
+  later(100);
+  EXPECT_STREQ(d->list[CFG_PYB_LIST_PROBE].names[1], "PROBE B");
+  EXPECT_EQ(page->fld_flags[CFG_PYB_FLD_PROBE], 3);
+  EXPECT_EQ(d->load, CFG_PYB_LOAD_ACFT);
+  later(0);
+  EXPECT_EQ(request(), (kf::bytes{12, 6, 2, 0, 0, 0})) << "the aircraft names from index 0";
+  // No answer: asked again from the same index after 1000 ms, not before.
+  const size_t asked = requests().size();
+  later(500);
+  EXPECT_EQ(requests().size(), asked);
+  later(500);
+  ASSERT_EQ(requests().size(), asked + 1);
+  EXPECT_EQ(request(), (kf::bytes{12, 6, 2, 0, 0, 0}));
+  names(7, 0, {"C172", "SR22", "PA28"});
+  later(100);
+  EXPECT_EQ(d->load, CFG_PYB_LOAD_DONE);
+  EXPECT_EQ(page->fld_flags[CFG_PYB_FLD_ACFT], 3);
+  // The same aircraft again stores nothing; another one stores the block with its name.
+  kf::clear_sends();
+  choose(CFG_PYB_FLD_ACFT, 1, 1);
+  EXPECT_TRUE(stores().empty());
+  choose(CFG_PYB_FLD_ACFT, 1, 2);
+  st = stores();
+  ASSERT_EQ(st.size(), 1u);
+  EXPECT_EQ(st[0].data[2], 2);
+  EXPECT_STREQ(reinterpret_cast<const char*>(st[0].data + 4), "PA28");
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
+TEST_F(CfgPyb, FilterEntriesAreStoredLimitedAndSwitchesByTheirKeys) {
+  const float low = 0.3f;
+  kf::reg_set(6167, kf::bytes(reinterpret_cast<const uint8_t*>(&low), reinterpret_cast<const uint8_t*>(&low) + 4));
+  open(ROW_PYB);
+  auto* d = data<cfg_pyb_data>();
+  EXPECT_FLOAT_EQ(d->filt[0], 0.3f);
+  page->fld_sel = CFG_PYB_FLD_FILT + 1;
+  d->filt[1] = 0.1f;
+  key(KEY_ENT);
+  const kf::bytes b = kf::reg_get(6269);
+  ASSERT_EQ(b.size(), 4u);
+  float v;
+  memcpy(&v, b.data(), 4);
+  EXPECT_FLOAT_EQ(v, 0.3f) << "the low one";
+  // The altitude switch of computer #1 (tag 6195).
+  page->fld_sel = CFG_PYB_FLD_ALT_CORR;
+  key(KEY_INNER, 1);
+  run();
+  EXPECT_EQ(d->corr[0].index, 1);
+  EXPECT_EQ(kf::reg_get(6195), kf::bytes{1});
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 

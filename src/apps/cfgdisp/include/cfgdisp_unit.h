@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cdp_fld_sel.h"
 #include "cdp_fld_struct.h"
 #include "cdp_main.h"
 #include "cfgdisp_popup.h"
@@ -217,4 +218,61 @@ void cdp_pg_cnfg_wyk12_hndlr(cdp_ctx* ctx);
 // The cable loss after one knob message: 0.1 dB up for a positive step, down for a negative one,
 // within gain - 24 .. gain - 14.
 float cfg_wyk_step_loss(float loss, float gain, int8_t steps);
+}
+
+// ---- PYB CONFIGURATION (the air data computers) ----
+enum : uint32_t {
+  CFG_PYB_BLK = 160,
+  CFG_PYB_NAME = 32,
+  CFG_PYB_NAMES_MAX = 100,      // names held per list; a computer offering more shows these
+  CFG_PYB_LIST_ACFT = 0,
+  CFG_PYB_LIST_PROBE = 1,
+  CFG_PYB_FLD_UNIT = 0,
+  CFG_PYB_FLD_PROBE = 1,
+  CFG_PYB_FLD_ACFT = 2,
+  CFG_PYB_FLD_ALT_CORR = 3,
+  CFG_PYB_FLD_SPD_CORR = 4,
+  CFG_PYB_FLD_FILT = 5,         // the five filter values, in the order of CFG_PYB_FILT_TAGS
+  CFG_PYB_FLDS = 10,
+  CFG_PYB_FILTS = 5,
+  CFG_PYB_LOAD_ACFT = 0,        // fetching aircraft names
+  CFG_PYB_LOAD_PROBE = 1,       // fetching probe names
+  CFG_PYB_LOAD_BLOCK = 2,       // waiting for the configuration block
+  CFG_PYB_LOAD_DONE = 3,
+  CFG_PYB_BLOCK_MS = 10000,
+  CFG_PYB_REREAD_MS = 400,
+  CFG_PYB_NAMES_MS = 1000,
+  CFG_PYB_PAGE_MS = 500,
+};
+constexpr uint32_t CFG_PYB_FILT_TAGS[CFG_PYB_FILTS] = {6167, 6269, 6271, 6270, 6168};
+
+struct cfg_pyb_list {
+  uint16_t count, crnt, next;
+  char names[CFG_PYB_NAMES_MAX][CFG_PYB_NAME + 1];
+  uint8_t known[CFG_PYB_NAMES_MAX];
+  const char* items[CFG_PYB_NAMES_MAX];
+};
+struct cfg_pyb_data {
+  uint16_t unit_item;           // the unit field's item: computer #1 or #2
+  uint8_t unit;
+  uint8_t blk[CFG_PYB_BLK];
+  float filt[CFG_PYB_FILTS];    // tags 6167, 6269 (seconds), 6271, 6270 (m/s), 6168 (seconds)
+  float pyb_tc[2];              // the computer's airspeed and vertical-speed constants
+  cdp_fld_spinner_state corr[2];    // altitude and airspeed error correction, 0 off, 1 on
+  cfg_pyb_list list[2];
+  uint8_t load;
+  uint32_t limit;               // kernel milliseconds; 0 none
+  alignas(8) uint8_t fields[CFG_PYB_FLDS * 40 + 8];
+  alignas(8) uint8_t ro_desc[2 * 20 + 8];
+};
+
+extern "C" {
+void cdp_pg_cnfg_pyb_hndlr(cdp_ctx* ctx);
+// A filter value as ENT stores it: field f (0..4, the order of CFG_PYB_FILT_TAGS) limited by the
+// others' current values.
+float cfg_pyb_limit_filt(uint32_t f, float v, const float filt[CFG_PYB_FILTS]);
+// Takes a name block (324 bytes) of a list whose next expected index is list->next: the names from
+// its first index in, each at most 32 characters and ending at the block; false when the block
+// is not the expected one.
+bool cfg_pyb_take_names(cfg_pyb_list* list, const uint8_t* blk324);
 }
