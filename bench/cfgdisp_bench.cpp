@@ -4,7 +4,9 @@
 // own display in two of them; the list rebuilt, sorted and drawn with the selected unit's data),
 // each delivered to the running task on
 // the kernel test double, against a memcpy of the 1024 x 768 screen's bytes; and one of
-// LIGHTING CONFIGURATION with both graphs. Each update's share
+// LIGHTING CONFIGURATION with both graphs; and one of HUX CONFIGURATION's options view (both
+// 64-byte copies read, 74 lamps and 38 fields drawn) against drawing the same field list with its
+// states prepared, the same lamps and two copies of the record. Each update's share
 // of the 66 ms tick is printed beside its ratio. Also SAVE LOG of the fault log (100 valid records
 // with full traces: the raw file copied and the text report written) against one write of the same
 // text. Run by hand (./bench/cfgdisp_bench).
@@ -19,11 +21,14 @@
 #include <unistd.h>
 
 #include "bench_floor.h"
+#include "cdp_fld.h"
+#include "cdp_skey.h"
 #include "cfgdisp.h"
 #include "cfgdisp_mnt.h"
 #include "fil_usr_stubs.h"
 #include "cfgdisp_pages.h"
 #include "cfgdisp_shell.h"
+#include "cfgdisp_unit.h"
 #include "hwm_arnc_pvg.h"
 #include "iop_prod_info.h"
 #include "krnl_fake.h"
@@ -145,6 +150,77 @@ void BM_lighting_graphs(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_lighting_graphs)->Iterations(1)->Repetitions(bench_floor::reps(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One 0x8064 of HUX CONFIGURATION's options view with the panel's ACTIVE record in: both copies
+// read and converted, 74 lamps and the 38 fields drawn; its floor draws the same field list with
+// the states as they are, the same 74 lamps, and copies the two records.
+void BM_hux_options_view(benchmark::State& st) {
+  scene s;
+  if (!s.ok) {
+    st.SkipWithError("the configuration task did not start");
+    return;
+  }
+  kf::reg_set(6105, kf::bytes(36, 0));
+  kf::reg_set(6249, kf::bytes(32, 0));
+  if (!kf::iop_build_store(kf::IOP_STORE_C, {{550, 40, 1}, {551, 4}})) {
+    st.SkipWithError("no store for the panel's replies");
+    return;
+  }
+  cdp_ctx* ctx = cdp_main_ctx();
+  cdp_main_goto_page(ctx, -1, cfg_page_tbl[41].handler, 0);
+  kf::post(CFG_TASK, 0x2);
+  cdp_page_inst* page = ctx->top;
+  if (page->handler != cfg_page_tbl[41].handler) {
+    st.SkipWithError("HUX CONFIGURATION did not open");
+    return;
+  }
+  cdp_msg m;
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_SKEY_PRESS;
+  m.data[0] = 3;   // OPTIONS
+  kf::push_msg(CFG_TASK, kf::bytes(reinterpret_cast<uint8_t*>(&m), reinterpret_cast<uint8_t*>(&m) + sizeof m));
+  kf::post(CFG_TASK, 0x2);
+  memset(&m, 0, sizeof m);
+  m.op = CDP_OP_UPDATE;
+  m.page = cdp_main_page_ref(page);
+  s.update.assign(reinterpret_cast<const uint8_t*>(&m), reinterpret_cast<const uint8_t*>(&m) + sizeof m);
+  // The panel answers both blocks, whichever it is asked for first.
+  for (uint8_t type : {12, 26, 12}) {
+    kf::bytes r(40, 0);
+    r[0] = 12;
+    r[1] = type;
+    r[2] = 34;
+    r[4] = 32;
+    r[37] = 1;
+    kf::iop_store_pkt(kf::IOP_STORE_C, 550, r);
+    s.work();
+  }
+  auto* d = static_cast<cfg_hux_data*>(page->data);
+  if (d->view != CFG_HUX_VIEW_OPTIONS || !d->active_ok) {
+    st.SkipWithError("the options view has no ACTIVE record");
+    return;
+  }
+  uint8_t set[CFG_HUX_REC], active[CFG_HUX_REC];
+  const auto floor = [&] {
+    memcpy(set, d->set, sizeof set);
+    memcpy(active, d->active, sizeof active);
+    cdp_page_inst* was = ctx->cur;
+    ctx->cur = page;
+    cdp_fld_draw_list(ctx, &m, page->fld_desc, page->fld_state, page->fld_flags, page->fld_sel);
+    for (uint32_t n = 0; n < CFG_HUX_OPTIONS; ++n) {
+      cfg_pg_draw_ind(ctx, 213, int16_t(163 + 12 * n), d->set_lamp[n]);
+      cfg_pg_draw_ind(ctx, 272, int16_t(163 + 12 * n), d->active_lamp[n]);
+    }
+    ctx->cur = was;
+    benchmark::ClobberMemory();
+  };
+  for (auto _ : st) {
+    auto p = bench_floor::time_paired([&] { s.work(); }, floor, 21, 10);
+    bench_floor::report(st, p, "0x8064 of HUX options, 74 lamps, 38 fields / the same drawing and two copies", 0);
+    bench_floor::targets().push_back({"  its share of the 66 ms tick", p.work_ns / (double{CFG_TICK_MS} * 1e6), 0});
+  }
+}
+BENCHMARK(BM_hux_options_view)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // SAVE LOG of 100 valid records whose traces decode to the full 64 entries, against opening,
 // writing the same report text at once and closing; both remove what they wrote.

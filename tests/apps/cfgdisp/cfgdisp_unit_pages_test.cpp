@@ -652,6 +652,51 @@ TEST_F(CfgHux, TheOtherUnitTakesEveryLaterStoreAndTransfer) {
   EXPECT_TRUE(kf::kills().empty()) << fault();
 }
 
+// The panel's reply of one block (A: type 26, its first 32 bytes; B: type 12, the rest), as I/O
+// process C stores it.
+void hux_reply(const kf::bytes& rec, bool block_a, uint8_t state = 1) {
+  kf::bytes r(40, 0);
+  r[0] = 12;
+  r[1] = block_a ? 26 : 12;
+  r[2] = 34;
+  r[4] = 32;
+  memcpy(&r[5], rec.data() + (block_a ? 0 : 32), 32);
+  r[37] = 1;
+  kf::iop_store_pkt(kf::IOP_STORE_C, 550, r, state);
+}
+
+TEST_F(CfgHux, ActiveColumnComesAndGoesWithoutReopening) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_C, {{550, 40, 1}, {551, 4}}), nullptr);
+  kf::bytes actv(CFG_HUX_REC, 0);
+  actv[cfg_hux_level_ofs(0)] = 9;
+  actv[cfg_hux_option_ofs(2)] = 1;
+  open(ROW_HUX);
+  auto* d = data<cfg_hux_data>();
+  EXPECT_FALSE(d->active_ok);
+  // Both blocks answered, whichever the client asks for first.
+  for (bool a : {false, true, false}) {
+    hux_reply(actv, a);
+    update();
+  }
+  ASSERT_TRUE(d->active_ok);
+  EXPECT_EQ(d->active_lvl[0], 9);
+  EXPECT_EQ(d->active_lamp[2], CFG_IND_ON);
+  EXPECT_EQ(d->set_lvl[0], -16) << "SET stays the system's";
+  // The panel stops answering: after its misses the column goes, with a full redraw.
+  hux_reply(actv, false, 0);
+  for (int i = 0; i < 12 && d->active_ok; ++i) update();
+  EXPECT_FALSE(d->active_ok);
+  EXPECT_EQ(d->active_lvl[0], CFG_HUX_NO_VALUE);
+  // And comes back on the same page.
+  for (bool a : {false, true, false, true}) {
+    hux_reply(actv, a);
+    update();
+  }
+  EXPECT_TRUE(d->active_ok);
+  EXPECT_EQ(d->active_lvl[0], 9);
+  EXPECT_TRUE(kf::kills().empty()) << fault();
+}
+
 TEST_F(CfgHux, InTheAirOnlyTheUnitFieldKeepsTheCursorAndTransfersAreLocked) {
   open(ROW_HUX);
   std::vector<kf::iop_pkt> pkts;
