@@ -858,6 +858,32 @@ TEST_F(CfgWyk, RecordValuesAreShownWithinTheirLimits) {
   EXPECT_EQ(page->fld_flags[CFG_WYK_FLD_LOSS], 3);
 }
 
+TEST_F(CfgWyk, ActiveColumnFollowsTheReceiversReport) {
+  ASSERT_NE(kf::iop_build_store(kf::IOP_STORE_D, {{284, 23}}), nullptr);
+  open(ROW_WYK);
+  auto* d = data<cfg_wyk_data>();
+  EXPECT_EQ(d->shown[0], 0);
+  // Ports 2 and 4 enabled, attenuation 10.0 dB (100 tenths).
+  kf::bytes p(23, 0);
+  p[4] = 1;
+  p[6] = 1;
+  p[10] = 100;
+  kf::iop_store_pkt(kf::IOP_STORE_D, 284, p);
+  kf::clear_sends();
+  update();
+  EXPECT_EQ(d->shown[0], 3);
+  EXPECT_FLOAT_EQ(d->actv_atten, 10.0f);
+  EXPECT_EQ(d->actv_port_txt[0], 1531) << "ENABLED";
+  EXPECT_EQ(d->actv_port_txt[1], 1530) << "DISABLE";
+  EXPECT_EQ(d->actv_port_txt[2], 1531);
+  for (const iohub_cnfg_mngr_rqst& r : rqsts()) EXPECT_NE(r.action, 2) << "nothing asked while it reports";
+  // The report goes: the column is hidden again and the manager asked.
+  kf::iop_store_pkt(kf::IOP_STORE_D, 284, p, 0);
+  update();
+  EXPECT_EQ(d->shown[0], 0);
+  EXPECT_EQ(d->shown[3], 0);
+}
+
 TEST_F(CfgWyk, LossIsSteppedByThePageAndStoredAtEnt) {
   set_rec(0, 30.0f, 15.95f, 0);
   open(ROW_WYK);
