@@ -29,6 +29,7 @@ enum : uint32_t {
   MSG_MAX = 36,
   QUEUE_MAX = 64,
   HOLD_TICKS = 120,
+  ACC_COUNTDOWN = 12,
   SITES_WORK = 6,
   TAG_SUA_ALT_BUF = 3013,
   TAG_SUA_ALERT0 = 3014,
@@ -131,13 +132,16 @@ void reload_sua_cfg() {
   if (!ok) report(LINE_REG_WRITE, "airspace settings");
 }
 
-// Step 4 of the tick: on phase 4 the list of the countdown, the pending navaid records and the
-// re-sort of every list; on the other phases the pending navaid records only.
+// Steps 3 and 4 of the tick: on phase 4 the control centres' sites (rebuilt on countdown 12,
+// re-sorted otherwise), the list of the countdown, the pending navaid records and the re-sort of
+// every list; on the other phases the pending navaid records only.
 void nearest_step() {
   if (g.phase != 4) {
     prx_navaid_match_pending(-1);
     return;
   }
+  if (g.countdown == static_cast<int32_t>(ACC_COUNTDOWN)) prx_nrst_build_acc_list();
+  else prx_nrst_sort_acc_list();
   const int32_t work = prx_cycle_work(g.countdown);
   if (work >= 0 && work < static_cast<int32_t>(PRX_LISTS)) prx_nrst_build_list(static_cast<uint32_t>(work));
   if (work == SITES_WORK) prx_nrst_build_comm_list();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "adb_appr.h"
 #include "adb_apt.h"
@@ -519,9 +520,135 @@ bool read_centre(centre* c, int16_t* radius, uint32_t list) {
   return true;
 }
 
+// ---- the control centres' sites ----
+
+constexpr uint32_t SITE_SEC = 36;
+constexpr uint32_t ACC_PTS_MAX = 4096, ACC_BATCH = 64;
+constexpr uint32_t ACC_SITE_SHIFT = 16;
+
+int32_t wrap_delta18(int64_t d) {
+  d %= WRAP;
+  if (d < LON_W) d += WRAP;
+  if (d > LON_E) d -= WRAP;
+  return static_cast<int32_t>(d);
+}
+
+// The even-odd scanline test of a centre's boundary (2^18 units): the boundary's edges that the
+// point's latitude line crosses east of the point, the boundary closed back to its start.
+bool acc_boundary_holds(uint32_t ctr, int32_t lat, int32_t lon) {
+  int32_t s_lat = 0, s_lon = 0;
+  uint32_t ofst = 0;
+  adb_acc_get_start(ctr, &s_lat, &s_lon, &ofst);
+  if (ofst == ADB_MAP_NO_OFST) return false;
+  // Longitudes are taken relative to the point, so a boundary across the date line needs nothing.
+  int64_t p_lat = s_lat, p_x = wrap_delta18(int64_t{s_lon} - lon);
+  const int64_t first_lat = p_lat, first_x = p_x;
+  bool inside = false;
+  auto edge = [&](int64_t q_lat, int64_t q_x) {
+    if ((p_lat > lat) != (q_lat > lat)) {
+      const double x = static_cast<double>(p_x) +
+                       static_cast<double>(q_x - p_x) * static_cast<double>(lat - p_lat) / static_cast<double>(q_lat - p_lat);
+      if (x > 0) inside = !inside;
+    }
+    p_lat = q_lat;
+    p_x = q_x;
+  };
+  for (uint32_t read = 0; read < ACC_PTS_MAX;) {
+    int32_t dla[ACC_BATCH], dlo[ACC_BATCH];
+    uint32_t cnt = 0;
+    uint8_t more = 0;
+    adb_acc_read_pts(&ofst, ACC_BATCH, dla, dlo, &cnt, &more);
+    for (uint32_t i = 0; i < cnt && i < ACC_BATCH; ++i) edge(p_lat + dla[i], p_x + dlo[i]);
+    read += cnt;
+    if (cnt == 0 || more != 1) break;
+  }
+  edge(first_lat, first_x);
+  return inside;
+}
+
+// Box check, then the boundary's scanline test.
+bool acc_holds(uint32_t ctr, int32_t lat, int32_t lon) {
+  int32_t box[4];   // south, west, north, east
+  adb_acc_get_bounds(ctr, box);
+  if (box[0] == ADB_MAP_NO_GRID || lat < box[0] || lat > box[2]) return false;
+  if (wrap_delta18(int64_t{lon} - box[1]) < 0 || wrap_delta18(int64_t{box[3]} - lon) < 0) return false;
+  return acc_boundary_holds(ctr, lat, lon);
+}
+
+// The sites of one control centre: the sites of the first site table that lie inside its
+// boundary, each offered with its distance; an entry's id is the centre in its high half and the
+// site in its low half.
+void prx_nrst_add_acc_sites(uint32_t ctr, const centre& c, sorted_list& l) {
+  const adb_sec_ent* s = adb_hdr_get_sec(SITE_SEC);
+  const uint32_t n = s && s->ofst != 0xFFFFFF ? s->count : 0;
+  for (uint32_t i = 0; i < n && i <= 0x7FFF; ++i) {
+    int16_t p[2];
+    if (!adb_freq_site_get_posn(i, &p[0], &p[1]) || p[0] == NO_POSN16 || p[1] == NO_POSN16) continue;
+    uint32_t d = 0;
+    if (!l.accepts(c, p, &d) || !acc_holds(ctr, int32_t{p[0]} * 4, int32_t{p[1]} * 4)) continue;
+    l.insert(ctr << ACC_SITE_SHIFT | i, d, c.cos_lat);
+  }
+}
+
+// The present position in 2^18 units.
+void posn18(int32_t* lat, int32_t* lon) {
+  rgn_lock lk;
+  const float la = lk.held ? prx_rgn->posn[0] : 0.f, lo = lk.held ? prx_rgn->posn[1] : 0.f;
+  const double k = WRAP / (2.0 * M_PI);
+  *lat = std::isfinite(la) ? static_cast<int32_t>(static_cast<double>(la) * k) : 0;
+  *lon = std::isfinite(lo) ? wrap18(static_cast<int32_t>(static_cast<double>(lo) * k)) : 0;
+}
+
 }  // namespace
 
 extern "C" {
+
+void prx_nrst_build_acc_list(void) {
+  centre c{};
+  if (!read_centre(&c, nullptr, 0)) return;
+  int32_t lat = 0, lon = 0;
+  posn18(&lat, &lon);
+  sorted_list l(PRX_SITES_MAX, PRX_BOUND_MAX, c.cos_lat);
+  int32_t span = 0;
+  uint32_t count = 0, first = ADB_MAP_NO_FIRST;
+  adb_acc_grid_find(lat, lon, lon, &span, &count, &first);
+  for (uint32_t i = 0; i < count && first != ADB_MAP_NO_FIRST; ++i) {
+    const uint32_t ctr = adb_acc_get_id(first + i);
+    if (ctr == ADB_MAP_NO_IDX || ctr > 0x7FFF || !acc_holds(ctr, lat, lon)) continue;
+    prx_nrst_add_acc_sites(ctr, c, l);
+  }
+  rgn_lock lk;
+  if (!lk.held) return;
+  auto& out = prx_rgn->acc_site_nrst;
+  out.count = static_cast<int16_t>(l.n);
+  out.radius = static_cast<int16_t>(l.h);
+  for (uint32_t i = 0; i < PRX_SITES_MAX; ++i) {
+    out.ctr[i] = i < l.n ? static_cast<int16_t>(l.id[i] >> ACC_SITE_SHIFT) : static_cast<int16_t>(-1);
+    out.site[i] = i < l.n ? static_cast<int16_t>(l.id[i] & 0xFFFF) : static_cast<int16_t>(-1);
+  }
+}
+
+void prx_nrst_sort_acc_list(void) {
+  centre c{};
+  if (!read_centre(&c, nullptr, 0)) return;
+  rgn_lock lk;
+  if (!lk.held) return;
+  auto& a = prx_rgn->acc_site_nrst;
+  const uint32_t n = a.count < 0 ? 0 : (a.count > static_cast<int16_t>(PRX_SITES_MAX) ? PRX_SITES_MAX : static_cast<uint32_t>(a.count));
+  uint32_t d[PRX_SITES_MAX];
+  for (uint32_t i = 0; i < n; ++i) {
+    int16_t la = NO_POSN16, lo = NO_POSN16;
+    adb_freq_site_get_posn(static_cast<uint16_t>(a.site[i]), &la, &lo);
+    d[i] = posn16_dst2(c.lat, c.lon, la, lo, c.cos_lat);
+  }
+  // Insertion sort: stable, at most seven entries.
+  for (uint32_t i = 1; i < n; ++i)
+    for (uint32_t j = i; j > 0 && d[j] < d[j - 1]; --j) {
+      std::swap(d[j], d[j - 1]);
+      std::swap(a.ctr[j], a.ctr[j - 1]);
+      std::swap(a.site[j], a.site[j - 1]);
+    }
+}
 
 int32_t prx_angle16(float rad) {
   if (!std::isfinite(rad)) return 0;

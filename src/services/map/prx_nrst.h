@@ -24,6 +24,11 @@ extern "C" {
 void prx_nrst_build_list(uint32_t k);
 // Rebuilds the list of the nearest sites of the second communication-site table.
 void prx_nrst_build_comm_list(void);
+// Rebuilds the nearest sites of the control centres whose areas hold the present position (the
+// sites of the first site table inside each centre's boundary), 7 at most.
+void prx_nrst_build_acc_list(void);
+// Re-sorts that list by distance from the region's position.
+void prx_nrst_sort_acc_list(void);
 // One-shot search of a kind around a position (radians) within a radius (metres): up to 25 ids,
 // nearest first. Kind 0 takes airports of at least the size class `crit`.
 uint32_t prx_find_nrst(uint32_t kind, float lat, float lon, float radius_m, uint8_t crit, uint32_t* ids25);

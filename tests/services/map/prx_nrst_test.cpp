@@ -469,6 +469,57 @@ TEST_F(PrxNrst, TheDemoDatabasesNearestAirports) {
   EXPECT_GT(prx_rgn->nrst_list[3].count, 0);
 }
 
+// The demo database's two control centres share the line of 39 N: the northern one (with a notch
+// cut into its northern edge at 95 W) holds the site at 39.5 N, the southern one the site at
+// 38.5 N. A position inside a centre's area lists that centre's site, one in the notch or outside
+// both areas lists none; the twelfth countdown of the cycle builds the list.
+TEST_F(PrxNrst, TheControlCentreListTakesTheSitesOfTheCentresHoldingThePosition) {
+  std::ifstream f(ORL_DEMO_DB, std::ios::binary);
+  ASSERT_TRUE(f.good());
+  load(kf::bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()));
+  int16_t la, lo;
+  ASSERT_TRUE(adb_freq_site_get_posn(1, &la, &lo));
+  ASSERT_LT(la, static_cast<int16_t>(39.0 / 180.0 * 32768));   // site 1 is the southern one
+  const struct {
+    double lat, lon;
+    int16_t count, ctr, site;
+  } cases[] = {
+      {40.0, -96.0, 1, 0, 0},    // the northern centre
+      {39.0, -95.0, 1, 0, 0},    // its southern edge belongs to it
+      {37.0, -93.0, 1, 1, 1},    // the southern centre
+      {42.9, -95.0, 0, -1, -1},  // in the northern centre's box, but in the notch of its boundary
+      {45.0, -95.0, 0, -1, -1},  // north of both
+      {37.0, -90.5, 0, -1, -1},  // east of both
+  };
+  for (const auto& k : cases) {
+    put_posn(k.lat, k.lon);
+    prx_tick();
+    prx_nrst_build_acc_list();
+    const auto& a = prx_rgn->acc_site_nrst;
+    EXPECT_EQ(a.count, k.count) << k.lat << " " << k.lon;
+    EXPECT_EQ(a.ctr[0], k.ctr) << k.lat << " " << k.lon;
+    EXPECT_EQ(a.site[0], k.site) << k.lat << " " << k.lon;
+    // The client hands the list over as the nearest-frequency page reads it.
+    prx_sites out;
+    prx_intf_get_nrst_sites(&out);
+    EXPECT_EQ(out.count, k.count);
+    if (k.count) {
+      EXPECT_EQ(out.value[0], k.ctr);
+    }
+  }
+  // The cycle: the list stays empty until the tick of countdown 12 (the 49th after the start).
+  put_posn(40.0, -96.0);
+  prx_on_start();
+  prx_rgn->acc_site_nrst.count = 0;
+  int ticks = 0;
+  while (prx_rgn->acc_site_nrst.count == 0 && ticks < 120) {
+    prx_tick();
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 49);
+  EXPECT_EQ(prx_state()->countdown, 12);
+}
+
 }  // namespace
 
 namespace {
