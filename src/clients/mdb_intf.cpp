@@ -23,6 +23,14 @@ enum : uint32_t {
   RQST_PAIR = 92,
   RQST_CTX = 100,
   RQST_BUF = 8,
+  FTR_MSG_SIZE = 32,
+  FTR_REF = 4,
+  FTR_CODE = 20,
+  FTR_SIZE = 24,
+  FTR_OPTS = 28,
+  FTR_RESULT = 4,
+  FTR_ANSWER_MAX = 136,
+  TYPE_GLYPH = 11,
   NAME_REPLY_SIZE = 56,
   NAME_OFST = 4,
   MS_RQST = 100,
@@ -30,7 +38,7 @@ enum : uint32_t {
   MS_INFO = 300,
 };
 
-enum : uint16_t { OP_INFO = 0x800C, OP_NAME = 0x800E, OP_MAP_24 = 0x8010, OP_PAIR = 0x8011, OP_MAP_BUF = 0x8012 };
+enum : uint16_t { OP_FTR = 0x800B, OP_INFO = 0x800C, OP_NAME = 0x800E, OP_MAP_24 = 0x8010, OP_PAIR = 0x8011, OP_MAP_BUF = 0x8012 };
 
 // A request with a reply: true when sent, answered with status 0 and of the expected length.
 bool ask(const void* msg, uint32_t size, void* reply, uint32_t want, int32_t ms, int32_t* status = nullptr) {
@@ -52,18 +60,38 @@ void put_pair_ctx(uint8_t* m, const uint32_t* pair, const mdb_map_ctx* ctx) {
 
 const uint32_t PAIR_NONE = 0xFFFF0000u;   // {0, 0, -1 (i16)}
 
+// A feature attribute request (0x800B): the answer comes back behind the request's result, which
+// must be 0.
+bool ask_ftr(const mdb_map_ctx* ctx, const mdb_map_query* q) {
+  const uint32_t size = q->pair[0] & 0xFFFF;
+  if (size > FTR_ANSWER_MAX) return false;
+  uint8_t m[FTR_MSG_SIZE] = {};
+  utl_put_le16(m, OP_FTR);
+  if (ctx)
+    for (int i = 0; i < 4; ++i) utl_put_le32(m + FTR_REF + 4 * i, ctx->v[i]);
+  utl_put_le32(m + FTR_CODE, q->type);
+  utl_put_le32(m + FTR_SIZE, size);
+  utl_put_le32(m + FTR_OPTS, q->pair[1]);
+  uint8_t rp[FTR_RESULT + FTR_ANSWER_MAX] = {};
+  if (!ask(m, sizeof m, rp, FTR_RESULT + size, MS_RQST) || utl_get_le32(rp) != 0) return false;
+  memcpy(q->reply, rp + FTR_RESULT, size);
+  return true;
+}
+
 }  // namespace
 
 extern "C" uint32_t mdb_intf_map_rqst(const mdb_map_ctx* context, const mdb_map_query* query) {
   if (!query || !query->reply || !query->pair ||
-      (query->type != 24 && query->type != 38 && query->type != 39)) {
+      (query->type != TYPE_GLYPH && query->type != 24 && query->type != 38 && query->type != 39)) {
     UTL_rpt_err(SRC, LINE_BAD_TYPE, 0, nullptr);
     return 1;
   }
   uint8_t m[RQST_MSG_SIZE] = {};
   put_pair_ctx(m, query->pair, context);
   bool ok;
-  if (query->type == 24) {
+  if (query->type == TYPE_GLYPH) {
+    ok = ask_ftr(context, query);
+  } else if (query->type == 24) {
     utl_put_le16(m, OP_MAP_24);
     ok = ask(m, sizeof m, query->reply, query->pair[0] & 0xFFFF, MS_RQST);
   } else {

@@ -86,6 +86,34 @@ TEST_F(MapDb, QueryOfType38SendsTheBufferAndTakesItBack) {
   EXPECT_EQ(buf[83], 183);
 }
 
+// Type 11 is a feature attribute request: the reference, the code, the answer's size and the
+// options; the answer follows the request's result in the reply, and a result other than 0 fails.
+TEST_F(MapDb, QueryOfType11SendsTheFeatureRequestAndTakesTheAnswerBehindItsResult) {
+  kf::bytes rp = {0, 0, 0, 0, '%', 0};
+  map.serve(MDB_MAP_TSK, rp, 0);
+  const uint32_t pair[2] = {2, 0x0C2C};
+  mdb_map_ctx ctx = {{1, 2, 3, 4}};
+  uint8_t buf[2] = {};
+  mdb_map_query q = {11, pair, buf};
+  EXPECT_EQ(mdb_intf_map_rqst(&ctx, &q), 0u);
+  ASSERT_EQ(map.last.size(), 32u);
+  EXPECT_EQ(utl_get_le16(map.last.data()), 0x800B);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(utl_get_le32(map.last.data() + 4 + 4 * i), i + 1);
+  EXPECT_EQ(utl_get_le32(map.last.data() + 20), 11u);
+  EXPECT_EQ(utl_get_le32(map.last.data() + 24), 2u);
+  EXPECT_EQ(utl_get_le32(map.last.data() + 28), 0x0C2Cu);
+  EXPECT_EQ(buf[0], '%');
+
+  // The request's result 1 (no such feature) and a short reply both fail, the buffer untouched.
+  buf[0] = 0;
+  rp[0] = 1;
+  map.serve(MDB_MAP_TSK, rp, 0);
+  EXPECT_EQ(mdb_intf_map_rqst(&ctx, &q), 1u);
+  map.serve(MDB_MAP_TSK, kf::bytes{0, 0, 0, 0, '%'}, 0);
+  EXPECT_EQ(mdb_intf_map_rqst(&ctx, &q), 1u);
+  EXPECT_EQ(buf[0], 0);
+}
+
 TEST_F(MapDb, UnknownTypeAssertsWithoutSending) {
   const uint32_t pair[2] = {1, 2};
   uint8_t buf[84];

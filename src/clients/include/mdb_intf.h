@@ -13,17 +13,19 @@ enum : uint32_t {
 
 // A map-database query as the caller gives it.
 struct mdb_map_query {
-  uint32_t type;               // 24, 38 or 39
-  const uint32_t* pair;        // two u32 values
-  uint8_t* reply;              // type 24: the pair's first value (low 16 bits) in bytes; else 84
+  uint32_t type;               // 11, 24, 38 or 39
+  const uint32_t* pair;        // two u32 values: the answer's size and the label options
+  uint8_t* reply;              // types 11 and 24: the pair's first value (low 16 bits) in bytes; else 84
 };
-// The caller's query context.
+// The caller's query context: the 16-byte feature reference.
 struct mdb_map_ctx {
   uint32_t v[4];
 };
 
 extern "C" {
 // The reply status (0), or 1 after an assertion when the type is unknown or the request fails.
+// Type 11 (a feature's glyph, at most 136 bytes) also fails when the map task's request answers
+// other than 0.
 uint32_t mdb_intf_map_rqst(const mdb_map_ctx* context, const mdb_map_query* query);
 // The result byte with the name (at most n - 1 characters) and the value; on a failed request
 // -1 with the name "None" (cut to n) and the value -1.

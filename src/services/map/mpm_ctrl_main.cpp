@@ -41,6 +41,13 @@ enum : uint32_t {
   ATTR24_OPTS_AT = 96,
   ATTR24_REF_AT = 100,
   ATTR24_CODE = 24,
+  FTR_REF_AT = 4,
+  FTR_CODE_AT = 20,
+  FTR_SIZE_AT = 24,
+  FTR_OPTS_AT = 28,
+  FTR_MSG_MIN = 32,
+  FTR_RESULT_SIZE = 4,
+  FTR_ANSWER_MAX = MPM_CTRL_IO_MAX - FTR_RESULT_SIZE,
   BLOCK_STATE_AT = 8,
   BLOCK_STATE_SIZE = 84,
   BLOCK_FIRST = 38,
@@ -101,6 +108,7 @@ uint32_t min_len(uint16_t code, const uint8_t* msg, uint32_t len) {
     case MPM_RQ_RGN_INFO: return 8;
     case MPM_RQ_ATTR24: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
     case MPM_RQ_ATTR_KIND: return ATTR24_REF_AT + MDB_FTR_REF_SIZE;
+    case MPM_RQ_FTR_ATTR: return FTR_MSG_MIN;
   }
   return 2;
 }
@@ -147,6 +155,21 @@ void label_block(reply& r, const uint8_t* msg) {
   mdb_attr_val val{BLOCK_STATE_SIZE, utl_get_le32(msg + ATTR24_OPTS_AT), state};
   const int32_t res = mdb_ftr_request(&ref, kind, &val);
   answer(r, res, state, sizeof state);
+}
+
+// An attribute request about a map-database feature: the reference, the request code, the answer's
+// size and the label options. The answer travels back in the reply behind the request's result
+// (an address in another task's message is never written through).
+void ftr_attr(reply& r, const uint8_t* msg) {
+  const uint32_t size = utl_get_le32(msg + FTR_SIZE_AT) & 0xFFFF;
+  if (size > FTR_ANSWER_MAX) return refused(r, LINE_ATTR_SIZE, "answer size");
+  mdb_ftr_ref ref;
+  memcpy(ref.b, msg + FTR_REF_AT, sizeof ref.b);
+  uint8_t out[FTR_RESULT_SIZE + FTR_ANSWER_MAX] = {};
+  mdb_attr_val val{size, utl_get_le32(msg + FTR_OPTS_AT), out + FTR_RESULT_SIZE};
+  const int32_t res = mdb_ftr_request(&ref, utl_get_le32(msg + FTR_CODE_AT), &val);
+  utl_put_le32(out, static_cast<uint32_t>(res));
+  answer(r, 0, out, FTR_RESULT_SIZE + size);
 }
 
 void ctrl_rqst(reply& r, const uint8_t* msg) {
@@ -232,7 +255,7 @@ void serve(const uint8_t* msg, uint32_t len, reply& r) {
       return answer(r, 0, d, sizeof d);
     }
     case MPM_RQ_ATTR_KIND: return label_block(r, msg);
-    case MPM_RQ_FTR_ATTR: return refused(r, LINE_NOT_SERVED, "attribute request with an answer pointer");
+    case MPM_RQ_FTR_ATTR: return ftr_attr(r, msg);
   }
   refused(r, LINE_BAD_CODE, "message code");
 }
