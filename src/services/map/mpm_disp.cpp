@@ -12,6 +12,8 @@
 #include "adb_map.h"
 #include "adb_wpt.h"
 #include "dbm_smbl.h"
+#include "dbm_wpt_ref.h"
+#include "mdb_ftr_pos.h"
 #include "mpm_lbl_draw.h"
 #include "wpt_ident.h"
 #include "mpm_avd.h"
@@ -25,6 +27,7 @@
 #include "nav_intf_tst.h"
 #include "mth.h"
 #include "res_bank.h"
+#include "utl_bytes.h"
 #include "utl_rpt.h"
 #include "nav_intf.h"
 
@@ -115,6 +118,44 @@ void line(GFX_ctx* c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   c->cur_x = static_cast<int16_t>(x0);
   c->cur_y = static_cast<int16_t>(y0);
   GFX_line_to(c, static_cast<int16_t>(x1), static_cast<int16_t>(y1), 1);
+}
+
+// What an item shows: its symbol, its identifier (trailing blanks and underscores dropped), the
+// symbol class whose label size its box takes, and whether it is the view's target.
+struct item_look {
+  uint16_t sym;
+  const char* text;
+  uint32_t sym_cls;
+  bool target;
+};
+
+// The item's symbol at its position (semicircles) and its identifier boxed above it; nothing when
+// the position lies off the view.
+void draw_item_at(mpm_view* v, GFX_ctx* c, const int32_t* p, const item_look& look) {
+  const mpm_posn pos{p[0], p[1]};
+  mpm_scrn s;
+  if (mpm_utl_posn_to_scrn(v, &pos, &s) & 0xF) return;
+  const int32_t x = s.x + v->dsp_x - v->pan_x, y = s.y + v->dsp_y - v->pan_y;
+  const uint8_t* info = look.sym != SYM_NONE_ID ? BMP_get_info(look.sym) : nullptr;
+  if (info) {
+    const mpm_sym m{look.sym, BMP_get_xfrm(look.sym)};
+    mpm_draw_sym(c, &m, static_cast<int16_t>(x), static_cast<int16_t>(y));
+  }
+  char text[DBM_WPT_TEXT_SIZE] = {};
+  size_t n = strnlen(look.text, sizeof text - 1);
+  memcpy(text, look.text, n);
+  while (n && (text[n - 1] == ' ' || text[n - 1] == '_')) --n;
+  text[n] = 0;
+  mpm_lbl_box_rec r{};
+  r.flags = 1;
+  r.font = mpm_fnt_role(mpm_lbl_text_size(v, mpm_sym_cls_tbl[look.sym_cls].lbl_cls));
+  r.ax = static_cast<int16_t>(x);
+  r.ay = static_cast<int16_t>(y - ((info ? info[2] : 0) + 2));
+  r.draw_box = 1;
+  r.text = text;
+  r.text_pair = look.target ? ITEM_TEXT_PAIR : ITEM_OTHER_TEXT_PAIR;
+  r.box_pair = look.target ? ITEM_BOX_PAIR : ITEM_OTHER_BOX_PAIR;
+  mpm_draw_lbl_box(v, c, nullptr, &r);
 }
 
 }  // namespace
@@ -280,42 +321,33 @@ void mpm_draw_wind_box(mpm_view* v, GFX_ctx* c) {
 
 void mpm_draw_item(mpm_view* v, GFX_ctx* c, uint8_t kind, uint32_t id) {
   if (!v || !c || id == ITEM_NONE) return;
-  // Map-database features have no symbol or identifier reader here: only aviation-database items show.
+  // A map feature has no waypoint id: it is drawn from its whole reference (mpm_draw_sel_item).
   if (kind == ITEM_KIND_FTR) return;
   int32_t p[2] = {NONE, 0};
   adb_wpt_get_posn_int(id, p);
   if (p[0] == NONE) return;
-  const mpm_posn pos{p[0], p[1]};
-  mpm_scrn s;
-  if (mpm_utl_posn_to_scrn(v, &pos, &s) & 0xF) return;
-  const int32_t x = s.x + v->dsp_x - v->pan_x, y = s.y + v->dsp_y - v->pan_y;
-  const uint16_t sym = dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg);
-  const uint8_t* info = nullptr;
-  if (sym != SYM_NONE_ID) {
-    const mpm_sym m{sym, BMP_get_xfrm(sym)};
-    mpm_draw_sym(c, &m, static_cast<int16_t>(x), static_cast<int16_t>(y));
-    info = BMP_get_info(sym);
-  }
   char text[8] = {};
   adb_wpt_get_ident(id, text);
-  size_t n = strnlen(text, 6);
-  while (n && (text[n - 1] == ' ' || text[n - 1] == '_')) --n;
-  text[n] = 0;
-  const bool target = id == v->tgt_wpt;
-  mpm_lbl_box_rec r{};
-  r.flags = 1;
-  r.font = mpm_fnt_role(mpm_lbl_text_size(v, mpm_sym_cls_tbl[mpm_avd_sym_class(id)].lbl_cls));
-  r.ax = static_cast<int16_t>(x);
-  r.ay = static_cast<int16_t>(y - ((info ? info[2] : 0) + 2));
-  r.draw_box = 1;
-  r.text = text;
-  r.text_pair = target ? ITEM_TEXT_PAIR : ITEM_OTHER_TEXT_PAIR;
-  r.box_pair = target ? ITEM_BOX_PAIR : ITEM_OTHER_BOX_PAIR;
-  mpm_draw_lbl_box(v, c, nullptr, &r);
+  const item_look look{dbm_smbl_get_wpt_smbl(id, v->prj.rot_deg), text, mpm_avd_sym_class(id), id == v->tgt_wpt};
+  draw_item_at(v, c, p, look);
 }
 
-void mpm_draw_sel_item(mpm_view* v, GFX_ctx* c) {
-  if (v) mpm_draw_item(v, c, v->tgt_kind, v->tgt_wpt);
+void mpm_draw_sel_item(mpm_view* v, const uint8_t* ref, GFX_ctx* c) {
+  if (!v || !c || !ref) return;
+  if (ref[0] != ITEM_KIND_FTR) {
+    mpm_draw_item(v, c, ref[0], utl_get_le32(ref + DBM_WPT_REF_AT) & ITEM_NONE);
+    return;
+  }
+  int32_t p[2];
+  if (!mdb_ftr_get_pos(ref, p)) return;
+  uint16_t sym = DBM_WPT_NO_SMBL;
+  dbm_wpt_get_smbl(ref, v->prj.rot_deg, &sym);
+  char text[DBM_WPT_TEXT_SIZE] = {};
+  dbm_wpt_get_ident(ref, text);
+  const bool target = v->tgt_kind == ITEM_KIND_FTR && memcmp(ref, v->tgt_rec, sizeof v->tgt_rec) == 0;
+  // A feature has no waypoint class: its label takes the size of the class of no waypoint.
+  const item_look look{sym, text, mpm_avd_sym_class(ITEM_NONE), target};
+  draw_item_at(v, c, p, look);
 }
 
 int32_t mpm_sym_heading(mpm_view* v) {

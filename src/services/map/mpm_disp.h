@@ -22,9 +22,10 @@ void mpm_draw_fuel_rings_of(mpm_view* v, GFX_ctx* c, const nav_fuel_rng* f);
 // its class (mpm_sel_asp_style: 53 or 52).
 void mpm_draw_sel_asp(mpm_view* v, GFX_ctx* c, uint32_t airspace);
 uint8_t mpm_sel_asp_style(uint32_t airspace);
-// An item of the view (kind 2 a map feature, else an aviation-database waypoint) with its symbol
-// and its identifier boxed above it, in the target's colours when it is the view's target; the
-// selected item is the view's target record.
+// An aviation-database waypoint of the view with its symbol and its identifier boxed above it, in
+// the target's colours when it is the view's target (kind 2, a map feature, draws nothing here).
 void mpm_draw_item(mpm_view* v, GFX_ctx* c, uint8_t kind, uint32_t id);
-void mpm_draw_sel_item(mpm_view* v, GFX_ctx* c);
+// The item of a database-waypoint reference (20 bytes) drawn so; a map feature (kind 2) takes its
+// position, glyph and identifier from the map database. The drawing cycle hands the view's target.
+void mpm_draw_sel_item(mpm_view* v, const uint8_t* ref, GFX_ctx* c);
 }

@@ -30,7 +30,7 @@ void mpm_draw_track_vector(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_marker(mpm_view* v, GFX_ctx* ctx);
 void mpm_draw_rose(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_alert_pts(mpm_view* v, GFX_ctx* ctx);
-void mpm_draw_sel_item(mpm_view* v, GFX_ctx* ctx);
+void mpm_draw_sel_item(mpm_view* v, const uint8_t* ref, GFX_ctx* ctx);
 void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* ctx);
 void mpm_taws_draw_rings(mpm_view* v, GFX_ctx* ctx);
 void mpm_tcas_draw_pg_boxes(mpm_view* v, GFX_ctx* ctx);
