@@ -8,6 +8,7 @@
 #include "adb_sua.h"
 #include "geo_cnvt.h"
 #include "geo_posn.h"
+#include "mdb_ftr.h"
 #include "mpm_layers.h"
 #include "mpm_nrst.h"
 #include "mpm_ovl.h"
@@ -40,6 +41,8 @@ enum : uint32_t {
   SYM_NONE_B = 6,
   SYM_NONE_C = 38,
 };
+constexpr uint8_t ITEM_KIND_DB_NAME = MPM_ITEM_LINE;   // the kind named by the map database
+constexpr uint32_t QUERY_NAME = 24;
 constexpr float FT_PER_M = 3.2808f;
 constexpr uint32_t DEG_TO_WORD = 11930464;   // one degree as a binary angle
 
@@ -188,10 +191,23 @@ void mpm_dur_txt(float seconds, char out[16]) {
   snprintf(out, 16, "%02ih %02im", static_cast<int>(t.hour % 100), static_cast<int>(t.minute));
 }
 
-void mpm_item_name_txt(const char* name, char* out, uint32_t size) {
+void mpm_item_name_txt(const mpm_ptr_item* it, char* out, uint32_t size) {
   if (!out || size == 0) return;
   out[0] = 0;
-  if (!name || strcmp(name, "UNKNOWN") == 0) return;
+  if (!it) return;
+  char db[MPM_ITEM_TEXT] = {};
+  const char* name = it->text;
+  if (it->kind == ITEM_KIND_DB_NAME) {
+    // The name as the map database holds it, longer than the item's own field may keep it; when
+    // the database cannot answer nothing is shown.
+    mdb_ftr_ref ref;
+    memcpy(ref.b, it->ref, sizeof ref.b);
+    mdb_attr_val val{sizeof db, 0, db};
+    if (mdb_ftr_request(&ref, QUERY_NAME, &val) != 0) return;
+    db[sizeof db - 1] = 0;
+    name = db;
+  }
+  if (strcmp(name, "UNKNOWN") == 0) return;
   snprintf(out, size, "%s", name);
 }
 
@@ -237,7 +253,7 @@ void mpm_draw_ptr_banner(mpm_view* v, GFX_ctx* c) {
   uint16_t sym = SYM_NONE_A;
   int32_t lat = v->ptr_lat, lon = v->ptr_lon;
   if (it && it->kind != MPM_ITEM_NONE && it->kind != MPM_ITEM_ASP && it->kind < 9) {
-    mpm_item_name_txt(it->text, name, sizeof name);
+    mpm_item_name_txt(it, name, sizeof name);
     sym = it->kind == MPM_ITEM_AWY ? uint16_t{SYM_NONE_A} : it->sym;   // an airway segment: the area symbol
     lat = it->lat, lon = it->lon;
   } else {

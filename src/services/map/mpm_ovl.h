@@ -72,7 +72,10 @@ int32_t mpm_taws_scale_place(float feet, int32_t row_h);
 uint32_t mpm_orient_box_txt(const mpm_view* v);
 void mpm_ptr_dist_txt(float metres, uint8_t units, char out[8]);
 void mpm_dur_txt(float seconds, char out[16]);
-void mpm_item_name_txt(const char* name, char* out, uint32_t size);
+// The name of a pointer item: an item of kind 4 takes the name its map feature has in the map
+// database (text query 24, at most 71 characters; nothing when the query fails), any other its own
+// name field; "UNKNOWN" shows as no name.
+void mpm_item_name_txt(const mpm_ptr_item* it, char* out, uint32_t size);
 // The banner's texts of an airspace: its second text, its name with its type's name (at most 35
 // characters), its ceiling and floor. False without the airspace.
 struct mpm_ptr_asp_txt {

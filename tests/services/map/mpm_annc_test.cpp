@@ -1,9 +1,11 @@
 // The map's annunciations: an empty orientation box on a rotated map with the pointer active,
 // the pointer banner's distances in feet and nautical miles, a map item named "UNKNOWN" without
 // a name, and the duration label's hours and minutes.
+#include <cstdio>
 #include <string>
 
 #include "mpm_fixture.h"
+#include "mpm_nrst.h"
 #include "mpm_ovl.h"
 
 namespace {
@@ -39,10 +41,18 @@ TEST_F(MpmAnnc, PointerDistancesInFeetAndNauticalMilesOrMetresAndKilometres) {
 
 TEST_F(MpmAnnc, AnItemNamedUnknownHasNoNameAndDurationsPrintHoursAndMinutes) {
   char n[16] = "x";
-  mpm_item_name_txt("UNKNOWN", n, sizeof n);
+  mpm_ptr_item it{};
+  it.kind = MPM_ITEM_WPT;
+  snprintf(it.text, sizeof it.text, "UNKNOWN");
+  mpm_item_name_txt(&it, n, sizeof n);
   EXPECT_STREQ(n, "");
-  mpm_item_name_txt("KMKC", n, sizeof n);
+  snprintf(it.text, sizeof it.text, "KMKC");
+  mpm_item_name_txt(&it, n, sizeof n);
   EXPECT_STREQ(n, "KMKC");
+  // A line item takes its name from the map database: without a map feature there is no name.
+  it.kind = MPM_ITEM_LINE;
+  mpm_item_name_txt(&it, n, sizeof n);
+  EXPECT_STREQ(n, "");
   char d[16];
   mpm_dur_txt(3725.0f, d);
   EXPECT_STREQ(d, "01h 02m");

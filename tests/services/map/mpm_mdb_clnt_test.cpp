@@ -21,6 +21,9 @@
 #include "mdb_pnt.h"
 #include "mdb_tile_rec.h"
 #include "mpm_draw.h"
+#include "mpm_nrst.h"
+#include "mpm_ovl.h"
+#include "mdb_area.h"
 #include "mpm_fixture.h"
 #include "utl_bytes.h"
 
@@ -249,6 +252,37 @@ TEST_F(MpmMdbClnt, AMapPointAsTheViewsTargetIsDrawnWithItsIdentifier) {
   mdb_ftr_ref_make(MDB_KIND_POINT, &stale, &gone);
   target(stale);
   EXPECT_EQ(picture(), plain);
+}
+
+// A line item under the pointer is named as the map database names its line (the text query of
+// code 24, up to 71 characters), not by the text the item keeps.
+TEST_F(MpmMdbClnt, ALineItemIsNamedByTheMapDatabase) {
+  mdb_ftr_ref ref{};
+  bool found = false;
+  std::vector<uint8_t> buf(sizeof(mdb_line_rec) + 600 * sizeof(mdb_pnt));
+  auto* rec = reinterpret_cast<mdb_line_rec*>(buf.data());
+  for (uint16_t t = 0; t < mdb_lst_tile_cnt(0) && !found; ++t) {
+    mdb_tile_ctx c{};
+    if (mdb_tile_select(&c, t) != 0) continue;
+    for (int32_t r = mdb_line_first(&c, rec, 600); r == 0 && !found; r = mdb_line_next(&c, rec, 600)) {
+      if (rec->lbl == 0xFFFFFFFFu || rec->lbl == 0) continue;
+      const mdb_ftr_desc d{c.tile_id, rec->pnt[0].lat, rec->pnt[0].lon, rec->key};
+      found = mdb_ftr_ref_make(MDB_KIND_LINE_POS, &ref, &d) == 0;
+    }
+    mdb_tile_close(&c);
+  }
+  ASSERT_TRUE(found) << "the demo basemap has no named line";
+  char want[MPM_ITEM_TEXT] = {};
+  mdb_attr_val val{sizeof want, 0, want};
+  ASSERT_EQ(mdb_ftr_request(&ref, 24, &val), 0);
+  ASSERT_GT(strlen(want), 0u);
+  mpm_ptr_item it{};
+  it.kind = MPM_ITEM_LINE;
+  memcpy(it.ref, ref.b, sizeof it.ref);
+  snprintf(it.text, sizeof it.text, "KEPT");
+  char name[MPM_ITEM_TEXT] = {};
+  mpm_item_name_txt(&it, name, sizeof name);
+  EXPECT_STREQ(name, want);
 }
 
 }  // namespace
