@@ -135,3 +135,26 @@ TEST(AvdTrainer, TheNavigationMapAt39N95WShowsTheDemoDatabasesAviationData) {
     map_trainer::expect_area_but_dash_phase("avd_nav_map_trk_vec", PAGE, {HATCH_R18}, &c);
   });
 }
+
+// With the fix at 39 N 95 W, inside the demo database's northern control centre, NEAREST
+// FREQUENCIES (the nearest group's page five inner-knob steps after NEAREST AIRPORTS, three
+// outer-knob steps from the map) fills its ARTCC window: the centre's name with its site's
+// bearing and distance and the site's two frequencies; the FSS window the nearest station of the
+// second site table, and the weather window the frequencies of the airports around.
+const host_test::scrn_rect NRST_WINDOWS = {748, 72, 270, 624};
+
+TEST(AvdTrainer, NearestFrequenciesListsTheControlCentreAroundTheAircraft) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  map_trainer::run_on_demo_unit([](CSimulatorWnd& w) {
+    ASSERT_TRUE(poll_until([] { return g_fixed.load(); }, PAGE_WAIT_MS)) << "no position fix";
+    capture c;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(map_trainer::step(w, Qt::Key_Down, &c)) << "the outer knob did not step";
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(map_trainer::step(w, Qt::Key_Right, &c)) << "the inner knob did not step";
+    // The proximity task builds the centre's list once a minute of the kernel's clock, so the
+    // wait is two drawing waits.
+    std::string cmp;
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && host_test::area_is_ref(c, "nrst_freq_artcc", NRST_WINDOWS, &cmp); },
+                           2 * map_trainer::DRAW_WAIT_MS))
+        << cmp;
+  });
+}
