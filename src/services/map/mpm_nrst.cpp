@@ -176,6 +176,13 @@ bool add_line(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
   mdb_seg_result seg[1];
   memset(seg, 0xFF, sizeof seg);
   if (mdb_lines_nearest(tc, p, rec, FTR_PTS_MAX, seg, 1) != 0 || seg[0].key == NO_KEY) return false;
+  // The nearest point of that line, or of its road where the line lies on another level.
+  mdb_seg_result at;
+  const uint32_t lbl = seg[0].lbl;
+  if (mdb_line_nearest_point(tc, seg[0].key, p, rec, FTR_PTS_MAX, &at) == 0) {
+    seg[0].near = at.near;
+    seg[0].dist = at.dist;
+  }
   const uint32_t d = static_cast<uint32_t>(static_cast<float>(seg[0].dist) / lat_px);
   if (d >= MPM_NRST_DIST2_MAX || 2 * d * d >= MPM_NRST_DIST2_MAX) return false;
   const uint16_t prio = static_cast<uint16_t>(PRIO_LINE - mpm_ftr_line_pass(seg[0].type, seg[0].subtype));
@@ -183,7 +190,7 @@ bool add_line(mpm_view* v, mpm_nrst_list* l, const mdb_pnt& p, float lat_px) {
   if (mpm_nrst_admit(l, prio) && mpm_nrst_beats2(l, prio, dist)) {
     mpm_ptr_item c = ftr_item(v, MPM_ITEM_LINE, MDB_KIND_LINE_POS, seg[0].key, seg[0].near.lat, seg[0].near.lon, SYM_LINE,
                               prio, dist);
-    if (seg[0].lbl) mdb_lbl_text(tc, seg[0].lbl, c.text, MPM_ITEM_TEXT, MDB_LBL_PREFIX);
+    if (lbl) mdb_lbl_text(tc, lbl, c.text, MPM_ITEM_TEXT, MDB_LBL_PREFIX);
     c.text[MPM_ITEM_TEXT - 1] = 0;
     mpm_nrst_insert(l, &c);
   }

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "mdb_net.h"
 #include "utl_bin_ang.h"
 
 namespace {
 
 constexpr int32_t LAT_MIN = static_cast<int32_t>(0xC0000000u), LAT_MAX = 0x40000000;
 constexpr uint32_t FAR = 0xFFFFFFFFu;
+constexpr uint16_t ROAD_KEYS = 4;   // segment keys of a road read at a time
 constexpr mdb_box EMPTY_BOX = {static_cast<int32_t>(0xBFFFFFFFu), 0x7FFFFFFF, static_cast<int32_t>(0xBFFFFFFFu),
                                0x7FFFFFFF};
 
@@ -31,14 +33,17 @@ bool in_arc(int32_t x, int32_t west, int32_t east) {
 
 int32_t shrink_radius_limit(int32_t c) { return static_cast<int32_t>((int64_t{0x3FFFFFFF} * c) >> 31); }
 
-// The nearest segment of a line among those whose box meets the query box; false when none.
-bool nearest_segment(const mdb_tile_ctx* ctx, const mdb_line_rec* rec, mdb_pnt p, int32_t c, mdb_seg_result* out) {
-  bool found = false;
+// The nearest segment of a line among those whose box meets the query box (every segment when
+// no box is given); false when none is nearer than a result already in out (found).
+bool nearest_segment(const mdb_box* query, const mdb_line_rec* rec, mdb_pnt p, int32_t c, mdb_seg_result* out,
+                     bool found = false) {
+  const bool had = found;
+  bool better = false;
   for (uint16_t i = 0; i + 1 < rec->cnt; ++i) {
     const mdb_pnt a = rec->pnt[i], b = rec->pnt[i + 1];
     const mdb_box sb{a.lat > b.lat ? a.lat : b.lat, dlon_of(b.lon, a.lon) >= 0 ? b.lon : a.lon,
                      a.lat < b.lat ? a.lat : b.lat, dlon_of(b.lon, a.lon) >= 0 ? a.lon : b.lon};
-    if (!mdb_box_meets(sb, ctx->iter.query)) continue;
+    if (query && !mdb_box_meets(sb, *query)) continue;
     mdb_pnt near{};
     int32_t t_at = 0;
     const uint32_t d = mdb_pt_seg_dist(a, b, p, c, &near, &t_at);
@@ -56,8 +61,44 @@ bool nearest_segment(const mdb_tile_ctx* ctx, const mdb_line_rec* rec, mdb_pnt p
     out->where = (i == 0 && t_at < 0) ? 0 : (i + 2 == rec->cnt && t_at > 0) ? 2 : 1;
     out->dist = d;
     out->near = near;
+    better = true;
   }
-  return found;
+  return had ? better : found;
+}
+
+// Whether subdivision s belongs to the level the walk visits.
+bool on_current_level(const mdb_tile_ctx* ctx, uint32_t s) {
+  const uint32_t d = ctx->iter.lvl;
+  return d < MDB_LVL_CNT && s >= ctx->lvl_first[d] && s < uint32_t{ctx->lvl_first[d]} + ctx->lvl_cnt[d];
+}
+
+// The nearest segment over the road's segment lines of the current level, four keys at a time and
+// the rest one by one; the key of the last line read in *last.
+int32_t road_nearest(mdb_tile_ctx* ctx, uint32_t road, mdb_pnt p, int32_t c, mdb_line_rec* rec, uint16_t max,
+                     mdb_seg_result* res, uint32_t* last) {
+  mdb_road_state info;
+  int32_t r = mdb_road_info(ctx, road, &info, false, nullptr, 0);
+  if (r != 0) return r;
+  bool found = false;
+  uint32_t keys[ROAD_KEYS];
+  for (uint32_t guard = 0; guard <= info.cnt; ++guard) {
+    uint16_t n = ROAD_KEYS;
+    r = mdb_road_segments(ctx, &info, keys, n);
+    if (r == 3) {
+      n = 1;
+      r = mdb_road_segments(ctx, &info, keys, n);
+    }
+    if (r == 3) break;
+    if (r != 0) return r;
+    for (uint16_t k = 0; k < n; ++k) {
+      rec->key = keys[k];
+      const int32_t g = mdb_line_get(ctx, rec, max);
+      if (g != 0) return g;
+      *last = rec->key;
+      if (nearest_segment(nullptr, rec, p, c, res, found)) found = true;
+    }
+  }
+  return found ? 0 : 3;
 }
 
 }  // namespace
@@ -201,6 +242,26 @@ int32_t mdb_areas_at(mdb_tile_ctx* ctx, mdb_pnt p, mdb_area_rec* rec, uint16_t m
   return k > 0 ? 0 : 3;
 }
 
+int32_t mdb_line_nearest_point(mdb_tile_ctx* ctx, uint32_t key, mdb_pnt p, mdb_line_rec* rec, uint16_t max,
+                               mdb_seg_result* res) {
+  if (!ctx || !rec || !res) return 1;
+  memset(res, 0, sizeof *res);
+  res->key = res->road = res->lbl = res->dist = FAR;
+  rec->key = key;
+  int32_t r = mdb_line_get(ctx, rec, max);
+  if (r != 0) return r;
+  const int32_t c = mdb_cos_ref(p.lat);
+  if (on_current_level(ctx, key >> MDB_ITER_SUB_SHIFT)) return nearest_segment(nullptr, rec, p, c, res) ? 0 : 3;
+  if (rec->road == FAR || rec->road == MDB_NET_NONE) return 3;
+  uint32_t last = key;
+  r = road_nearest(ctx, rec->road, p, c, rec, max, res, &last);
+  if (r == 0 && last != res->key) {
+    rec->key = res->key;
+    r = mdb_line_get(ctx, rec, max);
+  }
+  return r;
+}
+
 int32_t mdb_lines_nearest(mdb_tile_ctx* ctx, mdb_pnt p, mdb_line_rec* rec, uint16_t max, mdb_seg_result* res,
                           uint16_t n) {
   if (!ctx || !rec || !res || n == 0) return 3;
@@ -218,7 +279,7 @@ int32_t mdb_lines_nearest(mdb_tile_ctx* ctx, mdb_pnt p, mdb_line_rec* rec, uint1
   for (; r == 0; r = mdb_line_next(ctx, rec, max)) {
     last_key = rec->key;
     mdb_seg_result s;
-    if (!nearest_segment(ctx, rec, p, c, &s) || s.dist >= res[n - 1].dist) continue;
+    if (!nearest_segment(&ctx->iter.query, rec, p, c, &s) || s.dist >= res[n - 1].dist) continue;
     uint16_t at = 0;
     while (at < kept && res[at].dist <= s.dist) ++at;
     for (uint16_t i = static_cast<uint16_t>(n - 1); i > at; --i) res[i] = res[i - 1];

@@ -49,6 +49,11 @@ void mdb_search_boxes(mdb_tile_ctx* ctx, mdb_pnt p, int32_t r, int32_t inner);
 int32_t mdb_atan_kernel(int32_t t);
 
 int32_t mdb_areas_at(mdb_tile_ctx* ctx, mdb_pnt p, mdb_area_rec* rec, uint16_t max, uint32_t* keys, uint16_t n);
+// The point of line key nearest to p: among its own segments when its subdivision lies on the
+// walk's level, else among the segment lines of its road at that level (3 without a road). 0
+// with the nearest segment in res and its line in rec; 3 none; 1 or 2 a read of a line failed.
+int32_t mdb_line_nearest_point(mdb_tile_ctx* ctx, uint32_t key, mdb_pnt p, mdb_line_rec* rec, uint16_t max,
+                               mdb_seg_result* res);
 int32_t mdb_lines_nearest(mdb_tile_ctx* ctx, mdb_pnt p, mdb_line_rec* rec, uint16_t max, mdb_seg_result* res,
                           uint16_t n);
 int32_t mdb_points_nearest(mdb_tile_ctx* ctx, mdb_pnt p, mdb_pnt_rec* rec, mdb_pnt_result* res, uint16_t n);

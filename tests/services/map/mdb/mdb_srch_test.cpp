@@ -1,5 +1,6 @@
 // Spatial searches of the open map tile over a tile from the map tools (lines at known distances,
-// areas around a position) and their planar geometry.
+// areas around a position, the nearest point of a line or of its road on a tile of two levels)
+// and their planar geometry.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,9 +15,13 @@
 #include "fake_fixture.h"
 #include "map_bits.h"
 #include "map_cntr.h"
+#include "map_lbl.h"
+#include "map_net.h"
+#include "map_rgn.h"
 #include "map_tile.h"
 #include "mdb_db_lst.h"
 #include "mdb_img.h"
+#include "mdb_lst_support.h"
 #include "mdb_srch.h"
 
 namespace {
@@ -99,6 +104,103 @@ TEST_F(MdbSrchTest, TwoNearestOfThreeLines) {
   EXPECT_EQ(ctx.iter.query.north, 4 * U);
   EXPECT_EQ(ctx.iter.query.south, -4 * U);
   EXPECT_NEAR(ctx.iter.query.east - centre.lon, 4 * U, 1);
+}
+
+// A tile of three levels (the top one only an overview) with one road: on level 0 (subdivision
+// 3) the road's lines A (50 units of level 0 north of the position) and B (30 units south) and a
+// line E without road (10 units north); on level 1 (subdivision 2) the road's lines C (8 units of
+// level 1, 32768 map units, north) and D (2 units, 8192 map units, north).
+class MdbRoadSrch : public FakeKernelTest {
+ protected:
+  static constexpr int32_t U0 = 256, U1 = 4096;
+  void SetUp() override {
+    FakeKernelTest::SetUp();
+    mdb_img_init();
+    mdb_lst_clear();
+    memset(&ctx, 0, sizeof ctx);
+    mapgen::lbl_table lbl(6);
+    const uint32_t name = lbl.add("ROAD");
+    mapgen::net_desc nd;
+    nd.road_shift = 1;
+    nd.seg_shift = 3;
+    nd.roads = {{{{name}}, 0, 1000, {{{1, 3}, {2, 3}}, {{1, 2}, {2, 2}}}}};
+    nd.seg_roads = {0};
+    const mapgen::net_file net = mapgen::write_net(nd);
+    const uint32_t road = (1u << 23) | net.road_refs[0];
+    mapgen::tile_desc d;
+    d.north = 40 * DEG;
+    d.south = 38 * DEG;
+    d.east = -94 * DEG;
+    d.west = -96 * DEG;
+    d.levels = {{2, 16, false}, {1, 20, false}, {0, 24, false}};
+    const mapgen::unit_pnt c1{(-95 * DEG) / U1, (39 * DEG) / U1};
+    const mapgen::unit_pnt c0{c1.lon * 16, c1.lat * 16};
+    pos = {c1.lat * U1, c1.lon * U1};
+    auto line = [](uint8_t type, uint32_t lbl_word, mapgen::unit_pnt c, int32_t dlat) {
+      return mapgen::encode_poly(type, lbl_word, c, {{c.lon - 20, c.lat + dlat}, {c.lon + 20, c.lat + dlat}});
+    };
+    mapgen::tile_subdiv ovw{2, c1.lat * U1, c1.lon * U1, 0x10, 0x10, true, 2, {}};
+    mapgen::tile_subdiv top{1, c1.lat * U1, c1.lon * U1, 0x100, 0x100, true, 3, {}};
+    mapgen::tile_subdiv s{0, c0.lat * U0, c0.lon * U0, 0x4000, 0x4000, true, 0, {}};
+    for (const auto& f : {line(0x01, road, c0, 50), line(0x02, road, c0, -30), line(0x03, name, c0, 10)})
+      s.kind[2].insert(s.kind[2].end(), f.begin(), f.end());
+    for (const auto& f : {line(0x04, road, c1, 8), line(0x05, road, c1, 2)})
+      top.kind[2].insert(top.kind[2].end(), f.begin(), f.end());
+    d.subdivs = {ovw, top, s};
+    d.lbl_data = lbl.data();
+    const mapgen::tile_files t = mapgen::write_tile(d);
+    std::vector<uint32_t> first;
+    const std::vector<mapgen::cntr_file> files = {{"R", "TRE", t.tre, 0}, {"R", "LBL", t.lbl, 0}, {"R", "RGN", t.rgn, 0},
+                                                  {"R", "NET", net.net, 0}};
+    kf::rgn_set(7, mapgen::write_cntr({}, files, &first));
+    mdb_img_updt_rgn_status();
+    uint8_t r[MDB_TILE_REC_SIZE] = {};
+    memset(r, 0xFF, 12);
+    const int slots[4] = {MDB_HINT_TRE, MDB_HINT_LBL, MDB_HINT_RGN, MDB_HINT_NET};
+    for (size_t i = 0; i < files.size(); ++i) {
+      r[2 * slots[i]] = static_cast<uint8_t>(first[i]);
+      r[2 * slots[i] + 1] = static_cast<uint8_t>(first[i] >> 8);
+    }
+    ASSERT_TRUE(lst_put_tile0(r));
+    ASSERT_EQ(mdb_tile_open(&ctx, "0:????????", "", 0), 0);
+  }
+  void TearDown() override {
+    mdb_tile_close(&ctx);
+    FakeKernelTest::TearDown();
+  }
+  static uint32_t key(uint16_t subdiv, uint32_t obj) { return uint32_t{subdiv} << MDB_ITER_SUB_SHIFT | obj; }
+  mdb_tile_ctx ctx;
+  mdb_pnt pos{};
+};
+
+TEST_F(MdbRoadSrch, TheNearestPointOfALineOrOfItsRoadOnTheLevelWalked) {
+  struct {
+    mdb_line_rec rec;
+    mdb_pnt more[8];
+  } l;
+  mdb_seg_result res;
+  // On its own level a line answers from its own segments, though another line is nearer.
+  mdb_level_for_res(&ctx, 24);
+  ASSERT_EQ(ctx.iter.lvl, 0);
+  ASSERT_EQ(mdb_line_nearest_point(&ctx, key(3, 1), pos, &l.rec, 8, &res), 0);
+  EXPECT_EQ(res.dist, static_cast<uint32_t>(50 * U0));
+  EXPECT_EQ(res.type, 0x01);
+  EXPECT_EQ(res.near.lat, pos.lat + 50 * U0);
+  EXPECT_NEAR(res.near.lon, pos.lon, 1);
+  EXPECT_EQ(res.where, 1);
+  // On level 1 the same line is answered through its road's lines of that level: D is nearest,
+  // and its line is the one read.
+  mdb_level_for_res(&ctx, 20);
+  ASSERT_EQ(ctx.iter.lvl, 1);
+  ASSERT_EQ(mdb_line_nearest_point(&ctx, key(3, 1), pos, &l.rec, 8, &res), 0);
+  EXPECT_EQ(res.dist, static_cast<uint32_t>(2 * U1));
+  EXPECT_EQ(res.type, 0x05);
+  EXPECT_EQ(res.key, key(2, 2));
+  EXPECT_EQ(l.rec.key, key(2, 2));
+  EXPECT_EQ(l.rec.type, 0x05);
+  // A line without road on another level has no answer; a key that names no line, a read error.
+  EXPECT_EQ(mdb_line_nearest_point(&ctx, key(3, 3), pos, &l.rec, 8, &res), 3);
+  EXPECT_NE(mdb_line_nearest_point(&ctx, key(3, 9), pos, &l.rec, 8, &res), 0);
 }
 
 TEST_F(MdbSrchTest, AreasAtAPosition) {
