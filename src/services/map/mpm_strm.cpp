@@ -42,6 +42,9 @@ enum : uint32_t {
   TXT_RATE = 3940,
   RANGE_MIN_MAP = 17,
   RANGE_MIN_PAGE = 1,
+  TEST_AREA_RANGE = 1,
+  PAIR_MODE_BOX = 78,
+  PAIR_RATE_BOX = 81,
 };
 constexpr float NM25 = 46299.726f;
 constexpr float NM200 = 370397.807f;
@@ -97,6 +100,31 @@ void panel_text(GFX_ctx* c, uint32_t role, const char* text, int32_t x, int32_t 
   if (x + w > hi) x = hi - w;
   if (x < lo) x = lo;
   mpm_ovl_text(c, r, text, x, y, colour, 0);
+}
+
+// The strike-test area of the sensor's strike test: the ring sector from 15 to 21 nm and from 35
+// to 55 degrees right of straight up, outlined from the own-aircraft point.
+void draw_strike_test_area(const mpm_view* v, GFX_ctx* c) {
+  if (!(v->scale > 0.0f)) return;
+  constexpr float NEAR_M = 27779.836f, FAR_M = 38891.77f;
+  constexpr double SIN35 = 0.573576, COS35 = 0.819152;   // sin 55 = cos 35 and cos 55 = sin 35
+  mpm_scrn_pt o;
+  mpm_ownship_pt(v, &o);
+  const double rn = NEAR_M / v->scale, rf = FAR_M / v->scale;
+  const struct {
+    double r, s, k;
+  } corner[5] = {{rn, SIN35, COS35}, {rf, SIN35, COS35}, {rf, COS35, SIN35}, {rn, COS35, SIN35}, {rn, SIN35, COS35}};
+  int16_t pts[10];
+  for (int i = 0; i < 5; ++i) {
+    pts[2 * i] = static_cast<int16_t>(o.x + corner[i].r * corner[i].s);
+    pts[2 * i + 1] = static_cast<int16_t>(o.y - corner[i].r * corner[i].k);
+  }
+  const uint16_t fg = c->fg_color, bg = c->bg_color, lm = c->line_mode, fm = c->fill_mode;
+  c->bg_color = 9;
+  c->fg_color = 16;
+  c->line_mode = c->fill_mode = 3;
+  GFX_polyline(c, 5, pts, 0);
+  c->fg_color = fg, c->bg_color = bg, c->line_mode = lm, c->fill_mode = fm;
 }
 
 }  // namespace
@@ -231,21 +259,19 @@ void mpm_strm_draw_mode(mpm_view* v, GFX_ctx* c) {
   const int32_t w = mpm_ovl_text_width(7, text);
   mpm_ovl_fill_rect(c, x, y - mpm_ovl_font_ascent(7) + 1, w, mpm_ovl_font_height(7), 0);
   mpm_ovl_text(c, 7, text, x, y, 12, 0);
+  if (mode_of(cnfg) == 'C' && v->prj.range_idx == TEST_AREA_RANGE) draw_strike_test_area(v, c);
 }
 
 void mpm_strm_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
   if (!v || !c) return;
   uint32_t cnfg = 0;
   const bool have = iop_strm_intf_get_cnfg(&cnfg);
-  const int32_t m1 = mpm_lyt(1), m2 = mpm_lyt(2);
+  const int16_t m1 = static_cast<int16_t>(mpm_lyt(1)), m2 = static_cast<int16_t>(mpm_lyt(2));
   const uint32_t val = v->sttng_3062 == 0 ? TXT_CELL : v->sttng_3062 == 1 ? TXT_STRIKE : TXT_EMPTY;
-  const mpm_clr_pair p78 = mpm_sty_pair(78), p81 = mpm_sty_pair(81);
-  const int32_t lx = v->dsp_x, ty = v->dsp_y, rx = v->dsp_x + v->dsp_w - m2;
-  mpm_draw_panel(c, static_cast<int16_t>(m2), static_cast<int16_t>(m1), static_cast<int16_t>(lx), static_cast<int16_t>(ty));
-  mpm_ovl_text(c, 6, TXT_get_string(TXT_MODE), lx + m2 / 2, ty + m1 / 2 - 2, p78.second, 1);
-  mpm_ovl_text(c, 7, TXT_get_string(static_cast<uint16_t>(val)), lx + m2 / 2, ty + m1 - 4, p78.second, 1);
-  mpm_draw_panel(c, static_cast<int16_t>(m2), static_cast<int16_t>(m1), static_cast<int16_t>(rx), static_cast<int16_t>(ty));
-  mpm_ovl_text(c, 6, TXT_get_string(TXT_RATE), rx + m2 / 2, ty + m1 / 2 - 2, p81.second, 1);
+  const int16_t lx = static_cast<int16_t>(v->dsp_x), ty = static_cast<int16_t>(v->dsp_y);
+  const int16_t rx = static_cast<int16_t>(v->dsp_x + v->dsp_w - m2);
+  const char* mode = TXT_get_string(static_cast<uint16_t>(val));
+  mpm_draw_titled_box(c, lx, ty, m2, m1, TXT_MODE, mode ? mode : "", PAIR_MODE_BOX);
   char rate[16] = "0";
   const char m = mode_of(cnfg);
   if (have && !mpm_strm_is_failed(cnfg) && m != 'B' && m != 'C' && m != 'E') {
@@ -253,7 +279,7 @@ void mpm_strm_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
     const mpm_strm_view* st = mpm_strm_state(v);
     snprintf(rate, sizeof rate, "%i", st ? static_cast<int32_t>(st->rate) : 0);
   }
-  mpm_ovl_text(c, 7, rate, rx + m2 / 2, ty + m1 - 4, p81.second, 1);
+  mpm_draw_titled_box(c, rx, ty, m2, m1, TXT_RATE, rate, PAIR_RATE_BOX);
 }
 
 void mpm_strm_draw_pg_rings(mpm_view* v, GFX_ctx* c) {

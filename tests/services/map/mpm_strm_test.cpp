@@ -14,6 +14,7 @@
 #include "mpm_ovl.h"
 #include "mpm_strm.h"
 #include "mpm_sty.h"
+#include "mpm_sty_sym.h"
 #include "pvt_intf.h"
 #include "support/ovl_producers.h"
 #include "tsk_usr.h"
@@ -275,6 +276,41 @@ TEST_F(MpmStrm, TheLightningPageAndPanelDrawEveryMode) {
   mpm_strm_draw_pg_boxes(v, &c.ctx);
   EXPECT_FLOAT_EQ(mpm_strm_state(v)->rate, 12.0f);
   EXPECT_TRUE(fatal().empty());
+}
+
+// The strike test at range index 1 outlines its test area, the ring sector from 15 to 21 nm and
+// 35 to 55 degrees right of straight up from the own-aircraft point: its corners are drawn in
+// colour 16, and nothing is drawn there at range index 2 or in another mode.
+TEST_F(MpmStrm, TheStrikeTestOutlinesItsAreaAtRangeIndex1) {
+  mpm_view* v = map_view(1, 400.0f);
+  v->lightning_page = 1;
+  v->view_kind = 1;
+  v->dsp_x = 0, v->dsp_y = 0, v->dsp_w = 480, v->dsp_h = 400;
+  mpm_scrn_pt o;
+  mpm_ownship_pt(v, &o);
+  const double rn = 15 * NM / v->scale, rf = 21 * NM / v->scale;
+  const double a35 = 35 * PI / 180, a55 = 55 * PI / 180, a45 = 45 * PI / 180;
+  auto px = [&](const canvas& c, double r, double a) {
+    const int x = static_cast<int>(o.x + r * std::sin(a)), y = static_cast<int>(o.y - r * std::cos(a));
+    return c.px[static_cast<size_t>(y) * 640 + x];
+  };
+  struct {
+    char mode;
+    uint8_t range;
+    bool outlined;
+  } cases[] = {{'C', 1, true}, {'C', 2, false}, {'A', 1, false}, {'B', 1, false}};
+  for (const auto& k : cases) {
+    ovlp::strm_produce(ovlp::strm_cnfg('O', k.mode), {});
+    v->prj.range_idx = k.range;
+    canvas c;
+    mpm_strm_draw_mode(v, &c.ctx);
+    const uint8_t want = k.outlined ? 16 : 0;
+    EXPECT_EQ(px(c, rn, a35), want) << k.mode << +k.range;
+    EXPECT_EQ(px(c, rf, a35), want) << k.mode << +k.range;
+    EXPECT_EQ(px(c, rf, a55), want) << k.mode << +k.range;
+    EXPECT_EQ(px(c, rn, a55), want) << k.mode << +k.range;
+    EXPECT_EQ(px(c, (rn + rf) / 2, a45), 0) << "the sector is outlined, not filled";
+  }
 }
 
 TEST_F(MpmStrm, EveryLineOfTheStatusPanelStaysInsideThePanel) {
