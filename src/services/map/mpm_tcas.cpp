@@ -21,6 +21,7 @@
 #include "mpm_nrst.h"
 #include "mpm_ovl.h"
 #include "mpm_sty.h"
+#include "mpm_sty_ring.h"
 #include "mpm_sty_sym.h"
 #include "mth_q15.h"
 #include "nav_intf.h"
@@ -614,16 +615,16 @@ void mpm_tcas_draw_pg_boxes(mpm_view* v, GFX_ctx* c) {
   const uint8_t g_idx = v->prj.range_idx;
   const int32_t outer = b / 2 - ofs;
   const uint16_t lm = c->line_mode, fg = c->fg_color;
-  c->line_mode = 2;
-  c->fg_color = 16;
-  GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(outer), 0);
-  if (g_idx + 1 < 8) mpm_ovl_text(c, 6, LBL[g_idx + 1], cx + outer * 7 / 10, cy - outer * 7 / 10, 16, 1);
+  const int16_t x = static_cast<int16_t>(cx), y = static_cast<int16_t>(cy);
+  // Both rings carry their cardinal and 30-degree marks and a label box at 45 degrees.
+  mpm_draw_rng_ring(c, x, y, static_cast<int16_t>(outer), 1, 1);
+  if (g_idx + 1 < 8) mpm_draw_ring_lbl(c, x, y, static_cast<int16_t>(outer), LBL[g_idx + 1]);
   if (v->range_min < g_idx && g_idx > 1) {
     int32_t inner = (b - 2 * ofs) / 4;
     if (v->scale > 0.0f && (g_idx == 3 || g_idx == 6))
       inner = static_cast<int32_t>((g_idx == 3 ? 3703.978f : 44447.737f) / v->scale);
-    GFX_circle(c, static_cast<int16_t>(cx), static_cast<int16_t>(cy), static_cast<int16_t>(inner), 0);
-    if (g_idx < 8) mpm_ovl_text(c, 6, LBL[g_idx], cx + inner * 7 / 10, cy - inner * 7 / 10, 16, 1);
+    mpm_draw_rng_ring(c, x, y, static_cast<int16_t>(inner), 1, 1);
+    if (g_idx < 8) mpm_draw_ring_lbl(c, x, y, static_cast<int16_t>(inner), LBL[g_idx]);
   }
   c->line_mode = lm, c->fg_color = fg;
   uint16_t st = 0, alt = 0;

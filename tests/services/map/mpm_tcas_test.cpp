@@ -315,6 +315,35 @@ TEST_F(MpmTcas, TheTrafficPageBoxesShowTheStateAndTheAltitudeMode) {
   mpm_tcas_draw_pg_boxes(v, &c.ctx);
 }
 
+// The traffic page's rings are range rings: each carries its marks at the cardinal points and
+// 30 degrees either side of them (the ring there differs from the plain ring between), and its
+// label in a filled box at 45 degrees up and to the right.
+TEST_F(MpmTcas, TheTrafficPageRingsCarryTheirMarksAndLabelBoxes) {
+  mpm_view* v = trfc_view(true, 100.0f);
+  v->prj.range_idx = 4;
+  v->range_min = 0;
+  canvas c;
+  mpm_tcas_draw_pg_boxes(v, &c.ctx);
+  const int cx = 240, cy = 200;
+  auto count = [&](int x0, int y0, int w, int h, int colour) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x)
+        if (x >= 0 && y >= 0 && x < 640 && y < 480 && (colour < 0 ? c.px[y * 640 + x] != 0 : c.px[y * 640 + x] == colour)) ++n;
+    return n;
+  };
+  for (int r : {200, 200 / 2}) {   // the outer ring (half the height) and the inner one (a quarter)
+    auto around = [&](double deg) {
+      const double a = deg * 3.14159265358979323846 / 180;
+      return count(static_cast<int>(cx + r * std::sin(a)) - 4, static_cast<int>(cy - r * std::cos(a)) - 4, 9, 9, -1);
+    };
+    for (double mark : {0.0, 30.0, 90.0, 120.0, 180.0, 270.0})
+      EXPECT_NE(around(mark), around(mark + 15.0)) << "radius " << r << " mark at " << mark;
+    const int d = static_cast<int>(r * 0.707106781);
+    EXPECT_GT(count(cx + d - 12, cy - d - 16, 24, 18, -1), 250) << "the label box of the ring of radius " << r;
+  }
+}
+
 TEST_F(MpmTcas, ASourceModeChangeIsNoticedWhileWatchedAndLimitsThePageRange) {
   uint8_t* m = kf::iop_build_region(IOP_TRFC_INTF_PATH, IOP_TRFC_INTF_SIZE);
   ASSERT_NE(m, nullptr);
