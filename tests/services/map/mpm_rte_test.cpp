@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,6 +26,7 @@
 #include "mpm_rte_lbl.h"
 #include "mpm_rte_state.h"
 #include "mpm_rose.h"
+#include "utl_bytes.h"
 #include "mpm_sty.h"
 #include "mpm_utl.h"
 #include "nav_intf.h"
@@ -452,10 +454,16 @@ TEST_F(MpmRte, TheViewsTargetIsDrawnWithItsIdentifierAbove) {
     for (int y = 0; y < bm.height; ++y) px.insert(px.end(), bm.pixels + y * bm.stride, bm.pixels + y * bm.stride + bm.width);
     return px;
   };
-  v->tgt_kind = 0;
-  v->tgt_wpt = 0x3FFFF;
+  // The target as the control's item request sets it: the reference, its kind and its waypoint.
+  const auto target = [&](uint32_t id) {
+    memset(v->tgt_rec, 0, sizeof v->tgt_rec);
+    utl_put_le32(v->tgt_rec + 4, id);
+    v->tgt_kind = 0;
+    v->tgt_wpt = id;
+  };
+  target(0x3FFFF);
   const std::vector<uint8_t> none = picture();
-  v->tgt_wpt = wpt("DMV");
+  target(wpt("DMV"));
   const std::vector<uint8_t> with = picture();
   const mpm_scrn s = scrn(v, v->tgt_wpt);
   const int sx = s.x + v->dsp_x - v->pan_x, sy = s.y + v->dsp_y - v->pan_y, w = v->out_bm.width;
@@ -471,8 +479,9 @@ TEST_F(MpmRte, TheViewsTargetIsDrawnWithItsIdentifierAbove) {
     EXPECT_LE(std::abs(x - sx), 40) << x << "," << y;
   }
   EXPECT_GT(above, 20);
-  // A map-database feature as the target: nothing of it is drawn here.
-  v->tgt_kind = 2;
+  // A map-database feature as the target: without a map database to give its place, nothing of
+  // it is drawn.
+  v->tgt_rec[0] = v->tgt_kind = 2;
   EXPECT_EQ(picture(), none);
 }
 
