@@ -2,6 +2,7 @@
 #include "mth.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr float PI_S = 3.1415927f;
@@ -89,6 +90,14 @@ extern "C" int32_t mth_round_mult_i(int32_t a, int32_t step) {
   if (step <= 0) return 0;
   const int32_t half = a < 0 ? -(step / 2) : step / 2;
   return step * ((a + half) / step);
+}
+
+extern "C" int32_t mth_ceil_mult_i(int32_t a, int32_t step) {
+  if (step <= 0) return 0;
+  if (a < 0) return step * (a / step);
+  // Taken in 64 bits, so that a value near INT32_MAX cannot wrap on its way up.
+  const int64_t up = (static_cast<int64_t>(a) + step - 1) / step * step;
+  return up > INT32_MAX ? step * (a / step) : static_cast<int32_t>(up);
 }
 
 extern "C" float mth_round_mult_s(float a, float step) {

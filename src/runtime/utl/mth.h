@@ -21,6 +21,8 @@ void mth_sin_cos_s(float angle, float* sine, float* cosine);
 int32_t mth_round_d(double a);
 int32_t mth_round_s(float a);
 int32_t mth_round_mult_i(int32_t a, int32_t step);
+// a rounded to a multiple of step: up for a >= 0, towards zero below; 0 for a step of 0 or less.
+int32_t mth_ceil_mult_i(int32_t a, int32_t step);
 float mth_round_mult_s(float a, float step);
 float mth_ceil_mult_s(float a, float step);
 float mth_floor_mult_s(float a, float step);

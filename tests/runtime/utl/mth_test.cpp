@@ -60,6 +60,12 @@ TEST(Mth, Rounding) {
     int32_t a, step, want;
   } mult[] = {{-7, 5, -5}, {7, 5, 5}, {8, 5, 10}, {-8, 5, -10}, {7, 0, 0}, {7, -5, 0}};
   for (auto& c : mult) EXPECT_EQ(mth_round_mult_i(c.a, c.step), c.want) << c.a << " " << c.step;
+  // Up for positive values, towards zero for negative ones; a value near the top stays in range.
+  struct {
+    int32_t a, step, want;
+  } ceil[] = {{-7, 5, -5}, {7, 5, 10}, {10, 5, 10}, {0, 5, 0}, {-10, 5, -10}, {1, 50, 50}, {7, 0, 0}, {7, -5, 0},
+              {INT32_MAX, 10, INT32_MAX / 10 * 10}};
+  for (auto& c : ceil) EXPECT_EQ(mth_ceil_mult_i(c.a, c.step), c.want) << c.a << " " << c.step;
   EXPECT_EQ(mth_round_mult_s(-7.0f, 5.0f), -5.0f);
   EXPECT_EQ(mth_round_mult_s(7.5f, 5.0f), 10.0f);
   EXPECT_EQ(mth_floor_mult_s(-7.0f, 5.0f), -10.0f);
