@@ -240,6 +240,8 @@ extern "C" uint8_t usr_set_get_2023(void) {
   return v;
 }
 
+extern "C" void usr_set_put_2023(uint8_t v) { REG_write_or_assert(USR_TAG_2023, &v, 1); }
+
 extern "C" void usr_set_get_3026(usr_arspc_alt* out) {
   if (!out) return;
   const usr_arspc_alt dflt = {1, {}, 0.0f};

@@ -179,6 +179,9 @@ TEST_F(UserSettings, BytesAndTheAirspaceAltitude) {
   usr_set_put_2022(3);
   EXPECT_EQ(usr_set_get_2022(), 3);
   EXPECT_EQ(usr_set_get_2023(), 0);
+  usr_set_put_2023(1);
+  EXPECT_EQ(usr_set_get_2023(), 1);
+  EXPECT_EQ(kf::reg_get(USR_TAG_2023), kf::bytes{1});
   usr_arspc_alt a;
   usr_set_get_3026(&a);
   EXPECT_EQ(a.mode, 1);

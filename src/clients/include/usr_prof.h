@@ -62,5 +62,6 @@ int32_t usr_prof_actvte(const char* name);
 uint8_t usr_set_get_2022(void);
 void usr_set_put_2022(uint8_t v);
 uint8_t usr_set_get_2023(void);
+void usr_set_put_2023(uint8_t v);
 void usr_set_get_3026(usr_arspc_alt* out);
 }

@@ -1,11 +1,35 @@
-// Helpers that every engine page family shares: the mean of a run of values, the moving
-// average of a fixed window of readings, the zoom of a full page with its transform, and the
-// page's message read as an update while a flash repaints the page.
+// Helpers that every engine page family shares: the rounding of shown values, the mean of a run
+// of values, the moving average of a fixed window of readings, the zoom of a full page with its
+// transform, and the page's message read as an update while a flash repaints the page.
 #include "cdp_pg_engn.h"
 #include "gdi_pvg.h"
 #include "gdi_usr.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "mth.h"
+
+namespace {
+
+constexpr float INVALID = 9.9e24f, HYST_PCT = 40;
+
+bool is_valid(float v) { return std::isfinite(v) && std::fabs(v) < INVALID; }
+
+}  // namespace
+
+extern "C" void cdp_gauge_round_vals(cdp_engn_item* items, uint32_t n) {
+  if (!items) return;
+  for (uint32_t i = 0; i < n; ++i) {
+    cdp_engn_item& it = items[i];
+    if (!is_valid(it.raw))
+      it.shown = INVALID;
+    else if (!is_valid(it.shown) || !(it.step > 0))
+      it.shown = it.step > 0 ? std::floor(it.raw / it.step + 0.5f) * it.step : it.raw;
+    else
+      it.shown = utl_round_hyst(it.raw, it.shown, HYST_PCT, it.step);
+  }
+}
 
 extern "C" float cdp_pg_engn_avg_flt(const float* values, int32_t n) {
   if (!values || n < 1) return 0;

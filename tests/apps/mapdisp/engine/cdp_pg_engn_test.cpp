@@ -305,6 +305,24 @@ TEST_F(EnginePage, TheTwoTextLinesAreCentredAtTheTop) {
 
 // ---- shared helpers ----
 
+// Shown values follow their raw values to the step with 40 % hysteresis; an invalid raw value
+// shows invalid, and a first valid one after it is rounded to the nearest step.
+TEST(EngineHelpers, RoundValsKeepTheShownStepWithinItsHysteresis) {
+  const struct {
+    float step, shown, raw, want;
+  } cases[] = {{1, 10, 10.6f, 10},    {1, 10, 10.8f, 11},   {1, 11, 10.4f, 11},     {1, 11, 10.2f, 10},
+               {1, 10, 10, 10},       {5, 100, 103, 100},   {5, 100, 103.6f, 105},  {1, 10, 9.9e24f, 9.9e24f},
+               {1, 10, NAN, 9.9e24f}, {1, 9.9e24f, 10.6f, 11}, {0, 3, 7.25f, 7.25f}};
+  cdp_engn_item items[sizeof cases / sizeof cases[0]];
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) items[i] = {cases[i].step, cases[i].raw, cases[i].shown};
+  cdp_gauge_round_vals(items, sizeof cases / sizeof cases[0]);
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) EXPECT_EQ(items[i].shown, cases[i].want) << i;
+  cdp_engn_item untouched = {1, 20, 10};
+  cdp_gauge_round_vals(&untouched, 0);
+  EXPECT_EQ(untouched.shown, 10);
+  cdp_gauge_round_vals(nullptr, 3);
+}
+
 TEST(EngineHelpers, TheMeanAndTheMovingAverageAnswerZeroBelowOneValue) {
   const float v[] = {1.5f, 2.5f, 5.0f};
   EXPECT_FLOAT_EQ(cdp_pg_engn_avg_flt(v, 3), 3.0f);

@@ -78,6 +78,10 @@ cdp_page_hndlr cdp_engn_page_get(uint8_t arfrm);
 // loaded or holds more.
 uint8_t cdp_engn_arfrm(void);
 
+// The shown values of n value items: 9.9e24 for a raw value that is invalid, the raw value
+// rounded to the item's step otherwise, with 40 % hysteresis around the shown value (the nearest
+// step when nothing valid was shown before or the step is not above 0).
+void cdp_gauge_round_vals(cdp_engn_item* items, uint32_t n);
 // Mean of n floats summed in order; 0 for n below 1.
 float cdp_pg_engn_avg_flt(const float* values, int32_t n);
 // Moves the window of n values one place to its start, stores v last and answers the unsigned
