@@ -51,7 +51,6 @@ struct idle_row {
 // Every process that the start and the display manager create without a task library here.
 const idle_row IDLE_ROWS[] = {
     {"sys_iohub_d.exe", 12, 28, "IOHUB D"},
-    {"sys_cdp_eis_d.exe", 4, 5, "EIS D"},
     {"sys_cdp_pfd.exe", 10, 14, "PFD"},
 };
 
