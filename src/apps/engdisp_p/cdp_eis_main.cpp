@@ -1,9 +1,9 @@
 // The engine indication application's hooks into the display framework: the one-time start
-// (file calls, database header and client libraries, field types, client mappings, process
-// status, slashed zero, the airframe cache and the dispatch slots), every start's window and
-// canvas by display size with the EIS page's start-up call, the EIS page opened as the only page,
-// and the messages the application takes itself: the airframe change that reopens the page, the
-// end of a system upload that restarts the process, the view select addressed to the EIS page
+// (file calls, database header and client libraries, field types, colours, client mappings,
+// process status, slashed zero, the airframe cache and the dispatch slots), every start's window
+// and canvas by display size with the EIS page's start-up call, the EIS page opened as the only
+// page, and the messages the application takes itself: the airframe change that reopens the page,
+// the end of a system upload that restarts the process, the view select addressed to the EIS page
 // and the focus changes passed on to it.
 #include <cstring>
 
@@ -12,6 +12,7 @@
 #include "cdp_fld_utl.h"
 #include "cdp_mem.h"
 #include "cdp_page_list.h"
+#include "fld_stand_ins.h"
 #include "engdisp_p.h"
 #include "gdi_clr.h"
 #include "intf_libs.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-enum : uint32_t { FTR_SLASHED_ZERO = 86, KILL_RESTART = 1 };
+enum : uint32_t { FTR_SLASHED_ZERO = 86, KILL_RESTART = 1, FLD_COLOURS = 32 };
 
 // The canvas of each display size: one pixel buffer of the largest case, rows of whole 256-byte
 // blocks.
@@ -61,6 +62,12 @@ void reset_clients() {
   prx_intf_reset_mapping();
   pvt_intf_init();
   udb_intf_reset_mapping();
+}
+
+// The fields' colour codes as the hardware palette indexes of the built-in colours.
+void map_field_colours() {
+  for (uint32_t i = 0; i < FLD_COLOURS; ++i)
+    cdp_clr_pal[i] = i < GDI_CLR_BLTIN ? gdi_clr_index_map[i] : static_cast<uint16_t>(i);
 }
 
 // The EIS page's event to it at the front of the own queue; nothing when the page is not open.
@@ -121,6 +128,7 @@ void cdp_app_init_list(void) {
   cdp_main_mark_time();
   cdp_eis_reg_fld_types();
   gdi_clr_init_index_map();
+  map_field_colours();
   reset_clients();
   tsk_usr_set_proc_status(TSK_PROC_RUNNING);
   cdp_slashed_zero_off();

@@ -138,6 +138,20 @@ extern "C" void cdp_eis_show(const cdp_utl_gauge_desc* d, cdp_utl_gauge_rec* r, 
   r->valid[i] = 1;
 }
 
+extern "C" void cdp_eis_show_held(const cdp_utl_gauge_desc* d, cdp_utl_gauge_rec* r, float v, float lo, float hi,
+                                  float mid, float up_to, float lo_shown) {
+  if (!r) return;
+  if (!cdp_eis_val_ok(v)) {
+    r->valid[0] = 0;
+    return;
+  }
+  if (v <= lo || v > hi || !r->valid[0]) {
+    cdp_eis_show(d, r, 0, v);
+    return;
+  }
+  if (v >= r->rdout_val[0]) r->ptr_val[0] = r->rdout_val[0] = v > mid ? up_to : lo_shown;
+}
+
 extern "C" bool cdp_eis_limits(uint32_t tag, cdp_utl_gauge_rec* r) {
   uint32_t width = 0;
   const uint8_t* f = sys_arfrm_cnfg_field(tag, &width);

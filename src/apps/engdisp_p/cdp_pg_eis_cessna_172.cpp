@@ -17,6 +17,7 @@
 #include "cdp_utl_gauge_cyl.h"
 #include "cdp_utl_gauge_types.h"
 #include "engdisp_p.h"
+#include "cdp_pg_eis_c172_page.h"
 #include "engdisp_p_pages.h"
 #include "fuel_plan.h"
 #include "iop_air_intf.h"
@@ -74,24 +75,6 @@ constexpr float HRS_PER_S = 1.0f / 3600;
 constexpr float ALT_4700_FT = 1432.5774f, ALT_5300_FT = 1615.4596f, ALT_9700_FT = 2956.596f, ALT_10300_FT = 3139.478f;
 constexpr float RPM_LOW = 2500, RPM_MID = 2600, RPM_HIGH = 2700;
 
-// The gauges and readouts, each one value record.
-enum gauge : uint32_t {
-  G_RPM,
-  G_FF,
-  G_OP,
-  G_OT,
-  G_EGT_HOT,
-  G_VAC,
-  G_FQ,
-  G_BUS,
-  G_BATT_M,
-  G_BATT_S,
-  G_BATT_SEL,
-  G_EGT_BOX,
-  G_CHT_BOX,
-  G_CNT
-};
-
 // The descriptors of the page's gauges.
 constexpr cdp_utl_gauge_desc gd(uint32_t type, uint32_t flags, int16_t w, int16_t h, uint8_t ticks, uint8_t qty) {
   return {type, flags, w, h, ticks, qty, 0};
@@ -143,28 +126,11 @@ struct watch {
   uint32_t gauge, value;
   uint8_t zone;      // 2: caution or warning, 3: warning
 };
-const watch WATCHED[] = {{G_RPM, 0, 3},    {G_OP, 0, 3},  {G_OT, 0, 3},     {G_FQ, 0, 2},    {G_FQ, 1, 2},
-                         {G_BUS, 0, 3},    {G_BUS, 1, 3}, {G_BATT_M, 0, 2}, {G_BATT_S, 0, 2}};
-constexpr uint32_t WATCH_CNT = sizeof WATCHED / sizeof WATCHED[0];
+const watch WATCHED[] = {{C172_G_RPM, 0, 3},    {C172_G_OP, 0, 3},  {C172_G_OT, 0, 3},     {C172_G_FQ, 0, 2},    {C172_G_FQ, 1, 2},
+                         {C172_G_BUS, 0, 3},    {C172_G_BUS, 1, 3}, {C172_G_BATT_M, 0, 2}, {C172_G_BATT_S, 0, 2}};
+static_assert(sizeof WATCHED / sizeof WATCHED[0] == C172_WATCH_CNT);
+constexpr uint32_t WATCH_CNT = C172_WATCH_CNT;
 
-struct c172_data {
-  cdp_utl_gauge_rec g[G_CNT];
-  cdp_eis_lean lean;
-  uint8_t test;
-  uint8_t batt_sel;   // the battery the wide box shows: 0 M, 1 S
-  uint8_t in_zone[WATCH_CNT];
-  uint8_t refused;
-  // The cylinders: readings, validity, peaks and the column graphs' records.
-  float egt[CYLS], cht[CYLS], egt_col[CYLS], cht_col[CYLS], peak[CYLS];
-  uint8_t egt_ok[CYLS], cht_ok[CYLS], peaked[CYLS], peak_ok[CYLS], sel_egt[CYLS], sel_cht[CYLS];
-  uint8_t hot_egt, hot_cht;
-  cdp_utl_gauge_cyl_rec egt_rec, cht_rec;
-  float egt_vals[CYLS], cht_vals[CYLS];
-  float hrs, used, rem, delta;
-  uint16_t delta_txt;
-  utl_iir_fltr_type ff_f, batt_m_f, batt_s_f;
-  cdp_eis_list bg_all, bg[CDP_EIS_VIEWS], all, view[CDP_EIS_VIEWS];
-};
 
 c172_data* data_of(const cdp_page_inst* p) { return p ? static_cast<c172_data*>(p->data) : nullptr; }
 
@@ -180,18 +146,18 @@ void load_limits(c172_data* d) {
   cdp_utl_gauge_rec* g = d->g;
   const struct {
     uint32_t gauge, tag;
-  } rows[] = {{G_RPM, TAG_TACH},      {G_FF, TAG_FF},         {G_OP, TAG_OP},          {G_OT, TAG_OT},
-              {G_EGT_HOT, TAG_EGT},   {G_VAC, TAG_VAC},       {G_FQ, TAG_FQ_WING},     {G_BUS, TAG_PBUS_VLT},
-              {G_BATT_M, TAG_BATT_AMP}, {G_BATT_S, TAG_BATT_AMP}, {G_BATT_SEL, TAG_BATT_AMP}, {G_EGT_BOX, TAG_EGT},
-              {G_CHT_BOX, TAG_CHT}};
+  } rows[] = {{C172_G_RPM, TAG_TACH},      {C172_G_FF, TAG_FF},         {C172_G_OP, TAG_OP},          {C172_G_OT, TAG_OT},
+              {C172_G_EGT_HOT, TAG_EGT},   {C172_G_VAC, TAG_VAC},       {C172_G_FQ, TAG_FQ_WING},     {C172_G_BUS, TAG_PBUS_VLT},
+              {C172_G_BATT_M, TAG_BATT_AMP}, {C172_G_BATT_S, TAG_BATT_AMP}, {C172_G_BATT_SEL, TAG_BATT_AMP}, {C172_G_EGT_BOX, TAG_EGT},
+              {C172_G_CHT_BOX, TAG_CHT}};
   for (const auto& r : rows) cdp_eis_limits(r.tag, &g[r.gauge]);
-  g[G_BATT_M].lo_caut_end = -1.0f;   // the configured value is not used for the M battery
-  for (uint32_t i : {G_OT, G_EGT_HOT, G_EGT_BOX, G_CHT_BOX}) g[i].step = TEMP_STEP;
-  g[G_BATT_M].step = BATT_M_STEP;
+  g[C172_G_BATT_M].lo_caut_end = -1.0f;   // the configured value is not used for the M battery
+  for (uint32_t i : {C172_G_OT, C172_G_EGT_HOT, C172_G_EGT_BOX, C172_G_CHT_BOX}) g[i].step = TEMP_STEP;
+  g[C172_G_BATT_M].step = BATT_M_STEP;
   for (cdp_utl_gauge_rec& r : d->g) r.label_txt = TXT_NONE;
-  g[G_FF].label_txt = TXT_FFLOW;
-  g[G_FQ].name[0][0] = 'L';
-  g[G_FQ].name[1][0] = 'R';
+  g[C172_G_FF].label_txt = TXT_FFLOW;
+  g[C172_G_FQ].name[0][0] = 'L';
+  g[C172_G_FQ].name[1][0] = 'R';
   cdp_utl_gauge_rec egt = {}, cht = {};
   cdp_eis_limits(TAG_EGT, &egt);
   cdp_eis_limits(TAG_CHT, &cht);
@@ -241,10 +207,10 @@ void add_electrical_bg(cdp_eis_list* l) {
 }
 
 void add_electrical(c172_data* d, cdp_eis_list* l) {
-  cdp_eis_list_add(l, &D_BUS, sizeof D_BUS, 10, 590, &d->g[G_BUS]);
-  cdp_eis_list_add(l, &D_BATT_M, sizeof D_BATT_M, -103, 655, &d->g[G_BATT_M]);
-  cdp_eis_list_add(l, &D_BATT_S, sizeof D_BATT_S, -3, 655, &d->g[G_BATT_S]);
-  cdp_eis_list_add(l, &D_BATT_SEL, sizeof D_BATT_SEL, 10, 655, &d->g[G_BATT_SEL]);
+  cdp_eis_list_add(l, &D_BUS, sizeof D_BUS, 10, 590, &d->g[C172_G_BUS]);
+  cdp_eis_list_add(l, &D_BATT_M, sizeof D_BATT_M, -103, 655, &d->g[C172_G_BATT_M]);
+  cdp_eis_list_add(l, &D_BATT_S, sizeof D_BATT_S, -3, 655, &d->g[C172_G_BATT_S]);
+  cdp_eis_list_add(l, &D_BATT_SEL, sizeof D_BATT_SEL, 10, 655, &d->g[C172_G_BATT_SEL]);
 }
 
 void build_lists(c172_data* d) {
@@ -264,71 +230,49 @@ void build_lists(c172_data* d) {
   add_electrical_bg(&d->bg[VIEW_SYSTEM]);
 
   cdp_eis_list_init(&d->all);
-  cdp_eis_list_add(&d->all, &D_RPM, sizeof D_RPM, 10, 6, &d->g[G_RPM]);
+  cdp_eis_list_add(&d->all, &D_RPM, sizeof D_RPM, 10, 6, &d->g[C172_G_RPM]);
 
   cdp_eis_list* v = &d->view[VIEW_MAIN];
   cdp_eis_list_init(v);
-  cdp_eis_list_add(v, &D_FF, sizeof D_FF, 10, 159, &d->g[G_FF]);
-  cdp_eis_list_add(v, &D_OP, sizeof D_OP, 10, 223, &d->g[G_OP]);
-  cdp_eis_list_add(v, &D_OT, sizeof D_OT, 10, 277, &d->g[G_OT]);
-  cdp_eis_list_add(v, &D_EGT_HOT, sizeof D_EGT_HOT, 10, 331, &d->g[G_EGT_HOT]);
-  cdp_eis_list_add(v, &D_VAC, sizeof D_VAC, 10, 385, &d->g[G_VAC]);
-  cdp_eis_list_add(v, &D_FQ, sizeof D_FQ, 10, 442, &d->g[G_FQ]);
+  cdp_eis_list_add(v, &D_FF, sizeof D_FF, 10, 159, &d->g[C172_G_FF]);
+  cdp_eis_list_add(v, &D_OP, sizeof D_OP, 10, 223, &d->g[C172_G_OP]);
+  cdp_eis_list_add(v, &D_OT, sizeof D_OT, 10, 277, &d->g[C172_G_OT]);
+  cdp_eis_list_add(v, &D_EGT_HOT, sizeof D_EGT_HOT, 10, 331, &d->g[C172_G_EGT_HOT]);
+  cdp_eis_list_add(v, &D_VAC, sizeof D_VAC, 10, 385, &d->g[C172_G_VAC]);
+  cdp_eis_list_add(v, &D_FQ, sizeof D_FQ, 10, 442, &d->g[C172_G_FQ]);
   cdp_eis_list_add(v, &D_HRS, sizeof D_HRS, 74, 525, &d->hrs);
   add_electrical(d, v);
 
   v = &d->view[VIEW_LEAN];
   cdp_eis_list_init(v);
-  cdp_eis_list_add(v, &D_FF_BOX, sizeof D_FF_BOX, 10, 550, &d->g[G_FF]);
+  cdp_eis_list_add(v, &D_FF_BOX, sizeof D_FF_BOX, 10, 550, &d->g[C172_G_FF]);
   cdp_eis_list_add(v, &D_EGT_COL, sizeof D_EGT_COL, 10, 172, &d->egt_rec);
-  cdp_eis_list_add(v, &D_EGT_BOX, sizeof D_EGT_BOX, 10, 302, &d->g[G_EGT_BOX]);
+  cdp_eis_list_add(v, &D_EGT_BOX, sizeof D_EGT_BOX, 10, 302, &d->g[C172_G_EGT_BOX]);
   const uint32_t delta_lbl[3] = {LBL_TYPE_ID, STYLE_LEFT, 0};
   cdp_eis_list_add(v, delta_lbl, sizeof delta_lbl, 10, 345, &d->delta_txt);
   cdp_eis_list_add(v, &D_DELTA, sizeof D_DELTA, 132, 345, &d->delta);
   cdp_eis_list_add(v, &D_CHT_COL, sizeof D_CHT_COL, 10, 400, &d->cht_rec);
-  cdp_eis_list_add(v, &D_CHT_BOX, sizeof D_CHT_BOX, 10, 500, &d->g[G_CHT_BOX]);
-  cdp_eis_list_add(v, &D_FQ, sizeof D_FQ, 10, 625, &d->g[G_FQ]);
+  cdp_eis_list_add(v, &D_CHT_BOX, sizeof D_CHT_BOX, 10, 500, &d->g[C172_G_CHT_BOX]);
+  cdp_eis_list_add(v, &D_FQ, sizeof D_FQ, 10, 625, &d->g[C172_G_FQ]);
 
   v = &d->view[VIEW_SYSTEM];
   cdp_eis_list_init(v);
-  cdp_eis_list_add(v, &D_OP_BOX, sizeof D_OP_BOX, 10, 193, &d->g[G_OP]);
-  cdp_eis_list_add(v, &D_OT_BOX, sizeof D_OT_BOX, 10, 233, &d->g[G_OT]);
-  cdp_eis_list_add(v, &D_FF_BOX, sizeof D_FF_BOX, 10, 304, &d->g[G_FF]);
+  cdp_eis_list_add(v, &D_OP_BOX, sizeof D_OP_BOX, 10, 193, &d->g[C172_G_OP]);
+  cdp_eis_list_add(v, &D_OT_BOX, sizeof D_OT_BOX, 10, 233, &d->g[C172_G_OT]);
+  cdp_eis_list_add(v, &D_FF_BOX, sizeof D_FF_BOX, 10, 304, &d->g[C172_G_FF]);
   cdp_eis_list_add(v, &D_USED, sizeof D_USED, 137, 365, &d->used);
   cdp_eis_list_add(v, &D_REM, sizeof D_REM, 137, 411, &d->rem);
-  cdp_eis_list_add(v, &D_FQ, sizeof D_FQ, 10, 461, &d->g[G_FQ]);
+  cdp_eis_list_add(v, &D_FQ, sizeof D_FQ, 10, 461, &d->g[C172_G_FQ]);
   add_electrical(d, v);
 }
 
 // ---- the data update ----
 
-// The 172S's engine-speed limit by pressure altitude; unchanged between the bands.
 void follow_altitude(c172_data* d) {
   if (cdp_eis_arfrm() != ARFRM_172S) return;
   float alt = CDP_EIS_INVALID;
   const bool ok = iop_air_get_baro_alt(&alt) && cdp_eis_val_ok(alt);
-  float& limit = d->g[G_RPM].norm_end;
-  if (!ok || alt < ALT_4700_FT)
-    limit = RPM_LOW;
-  else if (alt >= ALT_5300_FT && alt <= ALT_9700_FT)
-    limit = RPM_MID;
-  else if (alt > ALT_10300_FT)
-    limit = RPM_HIGH;
-}
-
-// A battery current held steady near its limit: inside the band (lo, hi] the shown value moves
-// only up, to up_to when v is above mid, else to lo_shown; normal rounding outside it.
-void show_batt(const cdp_utl_gauge_desc* desc, cdp_utl_gauge_rec* r, float v, float lo, float hi, float mid, float up_to,
-               float lo_shown) {
-  if (!cdp_eis_val_ok(v)) {
-    r->valid[0] = 0;
-    return;
-  }
-  if (v <= lo || v > hi || !r->valid[0]) {
-    cdp_eis_show(desc, r, 0, v);
-    return;
-  }
-  if (v >= r->rdout_val[0]) r->ptr_val[0] = r->rdout_val[0] = v > mid ? up_to : lo_shown;
+  d->g[C172_G_RPM].norm_end = cdp_pg_eis_c172s_rpm_limit(d->g[C172_G_RPM].norm_end, ok, alt);
 }
 
 void update_cylinders(c172_data* d) {
@@ -359,7 +303,7 @@ void update_cylinders(c172_data* d) {
     d->peak_ok[n] = s.lean && d->peak[n] > 0;
   }
   if (s.peaked_cnt[0] >= 1 && s.peaked_cnt[0] < s.num_cyl) s.shown_egt[0] = s.shown_cht[0] = s.first_peaked[0];
-  if (d->hot_cht != CDP_EIS_NO_CYL && d->cht[d->hot_cht] > d->g[G_CHT_BOX].norm_end) s.auto_cht = 1;
+  if (d->hot_cht != CDP_EIS_NO_CYL && d->cht[d->hot_cht] > d->g[C172_G_CHT_BOX].norm_end) s.auto_cht = 1;
   if (s.auto_cht && d->hot_cht != CDP_EIS_NO_CYL) s.shown_cht[0] = d->hot_cht;
   if (s.auto_egt && d->hot_egt != CDP_EIS_NO_CYL) s.shown_egt[0] = d->hot_egt;
   const uint8_t se = s.shown_egt[0] < CYLS ? s.shown_egt[0] : 0, sc = s.shown_cht[0] < CYLS ? s.shown_cht[0] : 0;
@@ -373,40 +317,40 @@ void update_cylinders(c172_data* d) {
     d->sel_egt[n] = n == se ? 1 : 0;
     d->sel_cht[n] = n == sc ? 1 : 0;
   }
-  cdp_eis_show(&D_EGT_BOX, &d->g[G_EGT_BOX], 0, d->egt_ok[se] ? d->egt[se] : CDP_EIS_INVALID);
-  cdp_eis_show(&D_CHT_BOX, &d->g[G_CHT_BOX], 0, d->cht_ok[sc] ? d->cht[sc] : CDP_EIS_INVALID);
-  cdp_eis_show(&D_EGT_HOT, &d->g[G_EGT_HOT], 0, d->hot_egt != CDP_EIS_NO_CYL ? d->egt[d->hot_egt] : CDP_EIS_INVALID);
+  cdp_eis_show(&D_EGT_BOX, &d->g[C172_G_EGT_BOX], 0, d->egt_ok[se] ? d->egt[se] : CDP_EIS_INVALID);
+  cdp_eis_show(&D_CHT_BOX, &d->g[C172_G_CHT_BOX], 0, d->cht_ok[sc] ? d->cht[sc] : CDP_EIS_INVALID);
+  cdp_eis_show(&D_EGT_HOT, &d->g[C172_G_EGT_HOT], 0, d->hot_egt != CDP_EIS_NO_CYL ? d->egt[d->hot_egt] : CDP_EIS_INVALID);
   const char num[2] = {static_cast<char>('1' + se), 0};
-  memcpy(d->g[G_EGT_BOX].name[0], num, sizeof num);
+  memcpy(d->g[C172_G_EGT_BOX].name[0], num, sizeof num);
   const char hot[2] = {static_cast<char>('1' + (d->hot_egt < CYLS ? d->hot_egt : 0)), 0};
-  memcpy(d->g[G_EGT_HOT].name[0], hot, sizeof hot);
+  memcpy(d->g[C172_G_EGT_HOT].name[0], hot, sizeof hot);
   const char cnum[2] = {static_cast<char>('1' + sc), 0};
-  memcpy(d->g[G_CHT_BOX].name[0], cnum, sizeof cnum);
+  memcpy(d->g[C172_G_CHT_BOX].name[0], cnum, sizeof cnum);
 }
 
 void update(c172_data* d) {
   cdp_utl_gauge_rec* g = d->g;
-  cdp_eis_show(&D_RPM, &g[G_RPM], 0, read_in(IN_RPM));
+  cdp_eis_show(&D_RPM, &g[C172_G_RPM], 0, read_in(IN_RPM));
   const float rate = fuel_get_cnfg_rate();
   d->hrs = cdp_eis_val_ok(rate) ? rate * HRS_PER_S : CDP_EIS_INVALID;
   follow_altitude(d);
-  cdp_eis_show(&D_FQ, &g[G_FQ], 0, read_eis(iop_eis_get_left_fuel_qty));
-  cdp_eis_show(&D_FQ, &g[G_FQ], 1, read_eis(iop_eis_get_right_fuel_qty));
-  cdp_eis_show(&D_FF, &g[G_FF], 0, cdp_eis_filter(&d->ff_f, read_eis(iop_eis_get_eng1_fflow), FF_SCALE));
+  cdp_eis_show(&D_FQ, &g[C172_G_FQ], 0, read_eis(iop_eis_get_left_fuel_qty));
+  cdp_eis_show(&D_FQ, &g[C172_G_FQ], 1, read_eis(iop_eis_get_right_fuel_qty));
+  cdp_eis_show(&D_FF, &g[C172_G_FF], 0, cdp_eis_filter(&d->ff_f, read_eis(iop_eis_get_eng1_fflow), FF_SCALE));
   const float used = iop_eis_get_fuel_used();
   d->used = cdp_eis_val_ok(used) ? (used > FUEL_USED_MAX ? FUEL_USED_MAX : used) : CDP_EIS_INVALID;
   const float rem = fuel_get_rmng();
   d->rem = cdp_eis_val_ok(rem) ? rem : CDP_EIS_INVALID;
   update_cylinders(d);
-  cdp_eis_show(&D_OT, &g[G_OT], 0, read_in(IN_OT));
-  cdp_eis_show(&D_OP, &g[G_OP], 0, read_in(IN_OP));
-  cdp_eis_show(&D_VAC, &g[G_VAC], 0, read_in(IN_VAC));
-  show_batt(&D_BATT_M, &g[G_BATT_M], cdp_eis_filter(&d->batt_m_f, read_in(IN_BATT_M), BATT_SCALE), -1.5f, -1.0f, -1.4f,
+  cdp_eis_show(&D_OT, &g[C172_G_OT], 0, read_in(IN_OT));
+  cdp_eis_show(&D_OP, &g[C172_G_OP], 0, read_in(IN_OP));
+  cdp_eis_show(&D_VAC, &g[C172_G_VAC], 0, read_in(IN_VAC));
+  cdp_eis_show_held(&D_BATT_M, &g[C172_G_BATT_M], cdp_eis_filter(&d->batt_m_f, read_in(IN_BATT_M), BATT_SCALE), -1.5f, -1.0f, -1.4f,
             -1.0f, -1.5f);
-  show_batt(&D_BATT_S, &g[G_BATT_S], cdp_eis_filter(&d->batt_s_f, read_in(IN_BATT_S), BATT_SCALE), -0.28f, 0.0f, -0.25f,
+  cdp_eis_show_held(&D_BATT_S, &g[C172_G_BATT_S], cdp_eis_filter(&d->batt_s_f, read_in(IN_BATT_S), BATT_SCALE), -0.28f, 0.0f, -0.25f,
             0.0f, -0.3f);
-  cdp_eis_show(&D_BUS, &g[G_BUS], 0, read_eis(iop_eis_get_item4));
-  cdp_eis_show(&D_BUS, &g[G_BUS], 1, read_eis(iop_eis_get_item5));
+  cdp_eis_show(&D_BUS, &g[C172_G_BUS], 0, read_eis(iop_eis_get_item4));
+  cdp_eis_show(&D_BUS, &g[C172_G_BUS], 1, read_eis(iop_eis_get_item5));
 }
 
 // Every gauge shows its min_safe, valid, while the installer checks the configured bands.
@@ -429,12 +373,12 @@ void test_pattern(c172_data* d) {
 
 const cdp_utl_gauge_desc* desc_of(uint32_t gauge) {
   switch (gauge) {
-    case G_RPM: return &D_RPM;
-    case G_OP: return &D_OP;
-    case G_OT: return &D_OT;
-    case G_FQ: return &D_FQ;
-    case G_BUS: return &D_BUS;
-    case G_BATT_M: return &D_BATT_M;
+    case C172_G_RPM: return &D_RPM;
+    case C172_G_OP: return &D_OP;
+    case C172_G_OT: return &D_OT;
+    case C172_G_FQ: return &D_FQ;
+    case C172_G_BUS: return &D_BUS;
+    case C172_G_BATT_M: return &D_BATT_M;
     default: return &D_BATT_S;
   }
 }
@@ -451,12 +395,12 @@ void watch_zones(c172_data* d) {
     if (in && !d->in_zone[i] && d->lean.view != VIEW_MAIN) cdp_eis_send_exceed(req, sizeof req, &d->refused);
     d->in_zone[i] = in;
   }
-  if (cdp_utl_gauge_get_zone(&D_BATT_M, &d->g[G_BATT_M], 0) == CDP_GAUGE_ZONE_CAUT)
+  if (cdp_utl_gauge_get_zone(&D_BATT_M, &d->g[C172_G_BATT_M], 0) == CDP_GAUGE_ZONE_CAUT)
     d->batt_sel = 0;
-  else if (cdp_utl_gauge_get_zone(&D_BATT_S, &d->g[G_BATT_S], 0) == CDP_GAUGE_ZONE_CAUT)
+  else if (cdp_utl_gauge_get_zone(&D_BATT_S, &d->g[C172_G_BATT_S], 0) == CDP_GAUGE_ZONE_CAUT)
     d->batt_sel = 1;
-  cdp_utl_gauge_rec& sel = d->g[G_BATT_SEL];
-  const cdp_utl_gauge_rec& src = d->g[d->batt_sel ? G_BATT_S : G_BATT_M];
+  cdp_utl_gauge_rec& sel = d->g[C172_G_BATT_SEL];
+  const cdp_utl_gauge_rec& src = d->g[d->batt_sel ? C172_G_BATT_S : C172_G_BATT_M];
   memcpy(sel.valid, src.valid, sizeof sel.valid);
   memcpy(sel.ptr_val, src.ptr_val, sizeof sel.ptr_val);
   memcpy(sel.rdout_val, src.rdout_val, sizeof sel.rdout_val);
@@ -512,6 +456,15 @@ void queue_draw(cdp_ctx* ctx, cdp_page_inst* p) {
 }
 
 }  // namespace
+
+extern "C" c172_data* cdp_pg_eis_c172_data(const cdp_page_inst* page) { return data_of(page); }
+
+extern "C" float cdp_pg_eis_c172s_rpm_limit(float limit, bool alt_ok, float alt) {
+  if (!alt_ok || alt < ALT_4700_FT) return RPM_LOW;
+  if (alt >= ALT_5300_FT && alt <= ALT_9700_FT) return RPM_MID;
+  if (alt > ALT_10300_FT) return RPM_HIGH;
+  return limit;
+}
 
 extern "C" void cdp_pg_eis_c172_hndlr(cdp_ctx* ctx) {
   if (!ctx || !ctx->msg) return;

@@ -87,6 +87,11 @@ float cdp_eis_filter(utl_iir_fltr_type* f, float v, float scale);
 // The shown value of a gauge value: the reading rounded with the gauge's step and hysteresis
 // when valid (the valid byte set), else the last shown value kept and the valid byte cleared.
 void cdp_eis_show(const cdp_utl_gauge_desc* d, cdp_utl_gauge_rec* r, uint32_t i, float v);
+// A value held steady near a limit: inside the band (lo, hi] the shown value only rises, to
+// up_to when v is above mid, else to lo_shown; outside it (or with nothing valid shown yet) it is
+// shown as cdp_eis_show shows it.
+void cdp_eis_show_held(const cdp_utl_gauge_desc* d, cdp_utl_gauge_rec* r, float v, float lo, float hi, float mid,
+                       float up_to, float lo_shown);
 // The airframe's 32-byte limit record of tag into the gauge's limits (min .. hi_warn_end);
 // false when the cache has no such record.
 bool cdp_eis_limits(uint32_t tag, cdp_utl_gauge_rec* r);
