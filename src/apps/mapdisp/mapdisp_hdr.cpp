@@ -21,9 +21,9 @@ enum : uint32_t {
 };
 
 // Senders: the display itself (its queued messages), the key and knob input task, the display
-// manager, the softkey bar and the map task.
+// manager, the softkey bar, the map task and the engine strip (its requests for the engine view).
 static const tsk_quota_type MFD_QUOTAS[] = {
-    {static_cast<int32_t>(MFD_TASK), 64, {}}, {7, 16, {}}, {8, 8, {}}, {11, 8, {}}, {33, 8, {}},
+    {static_cast<int32_t>(MFD_TASK), 64, {}}, {7, 16, {}}, {8, 8, {}}, {11, 8, {}}, {33, 8, {}}, {5, 4, {}},
 };
 
 static tsk_desc_type mfd_desc() {
