@@ -10,7 +10,14 @@ oil temperature from 75 to 250 F (in degrees Celsius) and the oil pressure to 10
 the ranges of the oil dial's tick tables.
 Tick records are left out: the gauges then draw no tick marks.
 
-Usage: mk_engine_items.py <output file>
+With --limits the named 32-byte limit records that the engine strip's own pages read are written
+too (gauge minimum and maximum, then the lower warning, caution and safe ends and the upper safe,
+caution and warning ends): engine speed to 3000 rpm with its red line at 2700, oil pressure to 115
+psi, oil temperature from 100 to 260 F, exhaust gas from 600 to 1600 F, cylinder heads from 100
+to 500 F, fuel flow to 20 US gal/h, fuel in each wing to 28 US gal, vacuum from 3 to 7 inHg, the
+battery currents within 40 A and the bus voltage from 20 to 32 V, all in storage units.
+
+Usage: mk_engine_items.py <output file> [--limits]
 """
 import struct
 import sys
@@ -31,14 +38,39 @@ def gauge_record(lo, hi):
     return rec + bytes(GAUGE_SIZE - len(rec))
 
 
+# The named limit records: tag and its eight ends.
+PSI, INHG, GAL = 6894.757, 3386.389, 3.7854118
+
+
+def fahrenheit(f):
+    return (f - 32.0) * 5.0 / 9.0
+
+
+LIMITS = {
+    6019: (-40.0, 40.0, -40.0, -40.0, -1.5, 40.0, 40.0, 40.0),
+    6020: tuple(fahrenheit(f) for f in (100, 500, 100, 100, 200, 460, 480, 500)),
+    6022: tuple(fahrenheit(f) for f in (600, 1600, 600, 600, 600, 1500, 1550, 1600)),
+    6024: (0.0, 20 * GAL / 3600, 0.0, 0.0, 0.0, 17 * GAL / 3600, 18 * GAL / 3600, 20 * GAL / 3600),
+    6038: tuple(p * PSI for p in (0, 115, 0, 20, 50, 90, 100, 115)),
+    6040: tuple(fahrenheit(f) for f in (100, 260, 100, 100, 100, 245, 245, 260)),
+    6042: (0.0, 3000.0, 0.0, 0.0, 500.0, 2500.0, 2700.0, 3000.0),
+    6048: tuple(g * GAL for g in (0, 28, 0, 0, 2, 28, 28, 28)),
+    6051: (20.0, 32.0, 20.0, 24.0, 24.5, 30.0, 31.0, 32.0),
+    6053: tuple(i * INHG for i in (3, 7, 3, 4, 4.5, 5.5, 6, 7)),
+}
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: mk_engine_items.py <output file>")
+    if len(sys.argv) not in (2, 3) or (len(sys.argv) == 3 and sys.argv[2] != "--limits"):
+        sys.exit("usage: mk_engine_items.py <output file> [--limits]")
     lines = ["# gauge records and readout ranges of the demo airframe (tools/demo_unit/mk_engine_items.py)"]
     for n in range(GAUGES):
         lo, hi = RANGES.get(n, (0.0, 100.0))
         lines.append("%d %s" % (GAUGE0 + n, gauge_record(lo, hi).hex()))
         lines.append("%d %s" % (READOUT0 + n, struct.pack("<2f", lo, hi).hex()))
+    if len(sys.argv) == 3:
+        for tag, ends in sorted(LIMITS.items()):
+            lines.append("%d %s" % (tag, struct.pack("<8f", *ends).hex()))
     with open(sys.argv[1], "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -1,0 +1,108 @@
+// The running trainer's engine strip: the unit DEMO_VARIANT_DIR (aircraft type
+// DEMO_VARIANT_AIRFRAME) powered up on the offscreen host as multi-function display 1. Once ENT
+// has ended the power-up page, the engine indication process runs and the strip beside the
+// navigation map shows the page of the unit's airframe: the fallback page of a unit configured for
+// no airframe (with the rest of its window in the strip's tab), or the engine strip of a piston
+// airframe. Each is compared with its reviewed reference picture; the process is this trainer's
+// own, so the log has no idle line for it. One program per unit, so that each process boots one
+// unit.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CSimulatorWnd.h"
+#include "host_files.h"
+#include "host_trainer.h"
+#include "sys_krnl.h"
+#include "tsk_krnl.h"
+#include "tsk_pvg.h"
+
+// The airframe configuration cache of the system services (byte 0: the aircraft type).
+extern "C" const uint8_t* iop_arfrm_cnfg;
+
+// The font library keeps its caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Every task library the host links exports its own tsk_app_hdr_ptr: one name of one size in
+// each library, which only a difference of size would make a fault.
+extern "C" const char* __asan_default_options() { return "detect_odr_violation=1"; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using host_test::area_is_ref;
+using host_test::capture;
+using host_test::poll_until;
+using host_test::power_up;
+using host_test::pump_until;
+using host_test::scrn_rect;
+using host_test::take_capture;
+
+const bool g_dummy_audio = setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new host_test::Env(1920, 1200));
+
+constexpr uint32_t EIS_PROC = 4, RUNNING = 5;
+constexpr int START_MS = 60000, HOLD_MS = 300;
+// How long the strip is given to draw all of its picture (a loaded machine under a sanitizer is slow).
+constexpr int DRAW_MS = 60000;
+
+constexpr scrn_rect MFD_AREA = {151, 56, 873, 686};
+// The engine strip and, while the altitude correction is not 0, its tab below the map's left edge.
+constexpr scrn_rect STRIP = {0, 56, 151, 686}, TAB = {151, 524, 58, 218};
+
+// The unit powered up; the strip (and, given a name, its tab) compared with the references.
+void run_unit(const char* strip_ref, const char* tab_ref) {
+  if (!have_tool("convert") || !have_tool("compare")) GTEST_SKIP() << "ImageMagick is needed";
+  ASSERT_TRUE(fs::is_directory(DEMO_VARIANT_DIR)) << DEMO_VARIANT_DIR;
+  ASSERT_EQ(host_test::copy_unit(DEMO_VARIANT_DIR), "");
+  host_test::clear_settings();
+  host_test::set_mfd1();
+
+  testing::internal::CaptureStderr();
+  CSimulatorWnd w({"simhost"}, true);
+  w.show();
+  if (!QTest::qWaitForWindowExposed(&w) || !pump_until([] { return TSK_sch_running == 0; }, 5000) || !power_up(w)) {
+    w.close();
+    testing::internal::GetCapturedStderr();
+    FAIL() << "the unit did not power up";
+  }
+  capture c;
+  const std::string start = host_test::end_power_up_page(w, MFD_AREA, &c, START_MS, HOLD_MS);
+  EXPECT_EQ(start, "");
+  ASSERT_NE(iop_arfrm_cnfg, nullptr);
+  EXPECT_EQ(iop_arfrm_cnfg[0], DEMO_VARIANT_AIRFRAME);
+  EXPECT_TRUE(poll_until([] { return TSK_pvg_proc_status(EIS_PROC) == RUNNING; }, START_MS))
+      << "engine display process state " << TSK_pvg_proc_status(EIS_PROC);
+  std::string cmp;
+  if (start.empty()) {
+    EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, strip_ref, STRIP, &cmp); }, DRAW_MS)) << cmp;
+    if (tab_ref) {
+      EXPECT_TRUE(poll_until([&] { return take_capture(&c) && area_is_ref(c, tab_ref, TAB, &cmp); }, DRAW_MS)) << cmp;
+    }
+  }
+
+  w.close();
+  EXPECT_EQ(TSK_sch_running, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (::testing::Test::HasFailure()) std::fprintf(stdout, "error output of the run:\n%s\n", err.c_str());
+  EXPECT_EQ(err.find("EIS D: not part of this trainer"), std::string::npos) << err;
+  EXPECT_EQ(err.find("unknown process image"), std::string::npos) << err;
+  EXPECT_EQ(host_test::fault_lines(err), "") << err;
+}
+
+}  // namespace
+
+#if DEMO_VARIANT_AIRFRAME == 38
+TEST(EngineStripTrainer, AUnitForNoAirframeShowsTheFallbackPageInTheStripAndItsTab) {
+  run_unit("eis_fallback_strip", "eis_fallback_tab");
+}
+#elif DEMO_VARIANT_AIRFRAME == 3 && defined(DEMO_SHIPPED_UNIT)
+TEST(EngineStripTrainer, TheDemoUnitShowsItsAirframesEngineStrip) { run_unit("eis_demo_strip", nullptr); }
+#elif DEMO_VARIANT_AIRFRAME == 3
+TEST(EngineStripTrainer, AnAirframe3UnitShowsTheSr2xFamilysStrip) { run_unit("eis_afrm3_strip", nullptr); }
+#elif DEMO_VARIANT_AIRFRAME == 14
+TEST(EngineStripTrainer, ACessna172sUnitShowsThe172Strip) { run_unit("eis_c172s_strip", nullptr); }
+#endif
