@@ -20,6 +20,7 @@
 namespace {
 
 constexpr float INVALID_F = 1e25f;
+constexpr uint32_t APT_REC_PRIM_FREQ = 24;   // the airport record's primary frequency index
 constexpr float TWO_PI_F = 6.283185307179586f;
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double PI = 3.141592653589793;
@@ -446,6 +447,11 @@ extern "C" uint32_t adb_apt_list_ent(const adb_apt_dtl* hdr, uint32_t list, uint
 extern "C" uint32_t adb_apt_get_rnwy_cnt(uint32_t apt) { return list_cnt(apt, ADB_LIST_RNWY); }
 extern "C" uint32_t adb_apt_get_navaid_cnt(uint32_t apt) { return list_cnt(apt, ADB_LIST_LOC); }
 extern "C" uint32_t adb_apt_get_freq_cnt(uint32_t apt) { return list_cnt(apt, ADB_LIST_FREQ); }
+
+extern "C" uint32_t adb_apt_get_prim_freq_idx(uint32_t apt) {
+  adb_apt_dtl h;
+  return adb_apt_read_rec(apt, &h) ? h.rec[APT_REC_PRIM_FREQ] : 0;
+}
 
 // ---- runways ----
 

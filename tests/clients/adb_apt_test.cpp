@@ -1,7 +1,8 @@
 // The airport detail lists on small region-6 images: runway designators and their text, runway
 // information with the lighting frequency, the record's own runway without a detail block,
-// frequencies and their extension, localizers with glideslopes, the map symbol's runway choice,
-// the airport points of classes 5..8, and lists that a malformed size or length cuts short.
+// frequencies and their extension, the primary frequency's index, localizers with glideslopes,
+// the map symbol's runway choice, the airport points of classes 5..8, and lists that a malformed
+// size or length cuts short.
 #include "adb_apt.h"
 
 #include <cmath>
@@ -173,6 +174,15 @@ TEST_F(AdbApt, WithoutDetailBlockTheRecordGivesRunwayZero) {
   EXPECT_EQ(s.surf, 3u);
   EXPECT_EQ(s.rnwy_cls, 1u);
   EXPECT_EQ(s.brg, 1000u);
+}
+
+// The primary frequency index is byte 24 of the airport record; 0 for an id that is no airport.
+TEST_F(AdbApt, PrimaryFrequencyIndexIsTheRecordsByte24) {
+  uint32_t apt = d.airport(LAT, LON);
+  d.rec(apt)[24] = 3;
+  start(d);
+  EXPECT_EQ(adb_apt_get_prim_freq_idx(apt), 3u);
+  EXPECT_EQ(adb_apt_get_prim_freq_idx(0x3FFFF), 0u);
 }
 
 TEST_F(AdbApt, ListStartsFollowTheLengthTable) {

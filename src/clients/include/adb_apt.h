@@ -134,6 +134,8 @@ uint32_t adb_apt_list_ent(const adb_apt_dtl* hdr, uint32_t list, uint32_t j);
 uint32_t adb_apt_get_rnwy_cnt(uint32_t apt);
 uint32_t adb_apt_get_navaid_cnt(uint32_t apt);
 uint32_t adb_apt_get_freq_cnt(uint32_t apt);
+// The index of the airport's primary frequency (byte 24 of its record); 0 when it cannot be read.
+uint32_t adb_apt_get_prim_freq_idx(uint32_t apt);
 
 // ---- runways ----
 bool adb_apt_get_rnwy_info(uint32_t apt, uint32_t j, adb_rnwy_info* out);
