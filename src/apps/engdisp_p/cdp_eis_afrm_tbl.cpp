@@ -10,12 +10,12 @@
 #include "engdisp_p_pages.h"
 
 extern "C" const cdp_eis_afrm_row cdp_eis_afrm_tbl[] = {
-    {0x00, cdp_pg_eis_fallback_hndlr},
+    {0x00, cdp_pg_eis_c182t_hndlr},
     {0x01, cdp_pg_engn_afrm1_hndlr},
-    {0x02, cdp_pg_eis_fallback_hndlr},
+    {0x02, cdp_pg_eis_t182t_hndlr},
     {0x04, cdp_pg_eis_fallback_hndlr},
-    {0x06, cdp_pg_eis_fallback_hndlr},
-    {0x07, cdp_pg_eis_fallback_hndlr},
+    {0x06, cdp_pg_eis_c206h_hndlr},
+    {0x07, cdp_pg_eis_t206h_hndlr},
     {0x08, cdp_pg_engn_afrm8_hndlr},
     {0x09, cdp_pg_engn_afrm8_hndlr},
     {0x0A, cdp_pg_engn_afrm8_hndlr},
@@ -33,7 +33,7 @@ extern "C" const cdp_eis_afrm_row cdp_eis_afrm_tbl[] = {
     {0x15, cdp_pg_eis_fallback_hndlr},
     {0x17, cdp_pg_engn_afrm23_hndlr},
     {0x18, cdp_pg_engn_afrm23_hndlr},
-    {0x1E, cdp_pg_eis_fallback_hndlr},
+    {0x1E, cdp_pg_eis_afrm1e_hndlr},
     {0x1B, cdp_pg_engn_afrm27_hndlr},
     {0x25, cdp_eis_afrm3_evnt},
     {0x03, cdp_eis_afrm3_evnt},

@@ -1,4 +1,4 @@
-// The Cessna 172 engine strip and the page skeleton on the kernel test double: the 172S's
+// The Cessna engine strips and the page skeleton on the kernel test double: the 172S's
 // engine-speed limit by altitude, the battery currents held near their limits, the first-peaked
 // cylinder of lean assist, fuel used capped, the exceedance request, view select, cylinder select
 // and lean assist with their user settings, the test pattern, and the page's layout.
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "cdp_pg_eis_c172_page.h"
+#include "cdp_pg_eis_cessna_page.h"
 #include "engdisp_p.h"
 #include "engdisp_p_pages.h"
 #include "iohub_pkt_intf.h"
@@ -36,7 +36,7 @@ kf::bytes limits(std::initializer_list<float> ends) {
   return b;
 }
 
-class C172Page : public ::testing::Test {
+class CessnaPage : public ::testing::Test {
  protected:
   void SetUp() override {
     kf::reset();
@@ -60,7 +60,7 @@ class C172Page : public ::testing::Test {
   }
   void TearDown() override { kf::reset(); }
   static cdp_ctx* ctx() { return cdp_main_ctx(); }
-  static c172_data* data() { return cdp_pg_eis_c172_data(ctx()->top); }
+  static cessna_data* data() { return cdp_pg_eis_cessna_data(ctx()->top); }
   static void start(uint8_t arfrm = 0x0E) {
     kf::reg_set(TAG_ARFRM, {arfrm});
     kf::start_task(EIS_TASK, cdp_eis_main_task, EIS_PROC, "CDP_eis D");
@@ -95,7 +95,7 @@ class C172Page : public ::testing::Test {
   }
 };
 
-TEST(C172Limits, EngineSpeedLimitFollowsPressureAltitudeWithBandsBetween) {
+TEST(CessnaLimits, EngineSpeedLimitFollowsPressureAltitudeWithBandsBetween) {
   const struct {
     float limit;
     bool ok;
@@ -109,7 +109,7 @@ TEST(C172Limits, EngineSpeedLimitFollowsPressureAltitudeWithBandsBetween) {
 
 // The M battery between -1.5 and -1.0 A and the S battery between -0.28 and 0 A only rise, to
 // the upper or the lower shown step; outside those bands they are rounded as every value.
-TEST(C172Limits, BatteryCurrentsHoldNearTheirLimits) {
+TEST(CessnaLimits, BatteryCurrentsHoldNearTheirLimits) {
   const cdp_utl_gauge_desc m = {0x39, 0x18880, 127, 28, 0, 10, 0};
   const struct {
     bool s;
@@ -144,7 +144,7 @@ TEST(C172Limits, BatteryCurrentsHoldNearTheirLimits) {
   EXPECT_EQ(r.rdout_val[0], shown);
 }
 
-TEST_F(C172Page, OpensOnTheLayoutWithTheLimitsOfTheAirframe) {
+TEST_F(CessnaPage, OpensOnTheLayoutWithTheLimitsOfTheAirframe) {
   start();
   ASSERT_NE(data(), nullptr);
   EXPECT_EQ(ctx()->top->w, 151);
@@ -155,16 +155,16 @@ TEST_F(C172Page, OpensOnTheLayoutWithTheLimitsOfTheAirframe) {
   EXPECT_EQ(pos, 6u << 16 | 10u);
   memcpy(&pos, data()->view[0].bytes + 16, 4);
   EXPECT_EQ(pos, 159u << 16 | 10u);
-  EXPECT_EQ(data()->g[C172_G_RPM].norm_end, 2500);
-  EXPECT_EQ(data()->g[C172_G_BATT_M].lo_caut_end, -1.0f) << "the M battery's own lower safe end";
-  EXPECT_EQ(data()->g[C172_G_BATT_S].lo_caut_end, -1.5f);
+  EXPECT_EQ(data()->g[CES_G_RPM].norm_end, 2500);
+  EXPECT_EQ(data()->g[CES_G_BATT_M].lo_caut_end, -1.0f) << "the M battery's own lower safe end";
+  EXPECT_EQ(data()->g[CES_G_BATT_S].lo_caut_end, -1.5f);
   EXPECT_EQ(data()->lean.num_cyl, 4);
   EXPECT_EQ(data()->lean.num_eng, 1) << "a count the cache does not hold is held within range";
 }
 
 // Lean assist on: each cylinder's peak follows its rise; only the first to fall more than 4
 // degrees below its peak becomes first-peaked, and the shown cylinder moves to it.
-TEST_F(C172Page, OnlyTheFirstCylinderToFallFromItsPeakIsFirstPeaked) {
+TEST_F(CessnaPage, OnlyTheFirstCylinderToFallFromItsPeakIsFirstPeaked) {
   start();
   send(CDP_EIS_OP_VIEW, 1);
   send(CDP_EIS_OP_ASSIST);
@@ -197,7 +197,7 @@ TEST_F(C172Page, OnlyTheFirstCylinderToFallFromItsPeakIsFirstPeaked) {
   EXPECT_EQ(data()->delta, CDP_EIS_INVALID);
 }
 
-TEST_F(C172Page, CylinderSelectStepsTheShownCylindersOnlyWithoutLeanAssist) {
+TEST_F(CessnaPage, CylinderSelectStepsTheShownCylindersOnlyWithoutLeanAssist) {
   start();
   for (uint32_t n = 0; n < 4; ++n) {
     input(CHT0 + n, 100 + 10.0f * n);
@@ -218,7 +218,7 @@ TEST_F(C172Page, CylinderSelectStepsTheShownCylindersOnlyWithoutLeanAssist) {
 
 // The view goes to 2022; leaving for a view other than 1 ends lean assist; a view of 3 from
 // another task is logged and changes nothing; 0x8052 at every start clears lean assist.
-TEST_F(C172Page, ViewSelectAndLeanAssistKeepTheirUserSettings) {
+TEST_F(CessnaPage, ViewSelectAndLeanAssistKeepTheirUserSettings) {
   kf::reg_set(2023, {1});
   start();
   EXPECT_EQ(kf::reg_get(2023), kf::bytes{0}) << "the start-up call clears lean assist";
@@ -242,7 +242,7 @@ TEST_F(C172Page, ViewSelectAndLeanAssistKeepTheirUserSettings) {
 
 // Oil pressure entering its warning zone outside the main view: one request {0x8031, 0, 0} with
 // 3 at byte 8 to task 9 (14 in system state 1); none in view 0, none again while it stays.
-TEST_F(C172Page, ExceedanceAsksForTheEngineViewOncePerEntry) {
+TEST_F(CessnaPage, ExceedanceAsksForTheEngineViewOncePerEntry) {
   start();
   input(IN_OP, 300000);
   send(CDP_OP_UPDATE);
@@ -285,9 +285,79 @@ TEST_F(C172Page, ExceedanceAsksForTheEngineViewOncePerEntry) {
   EXPECT_EQ(own_logs(), logs + 1);
 }
 
+TEST(CessnaLimits, T182tManifoldPressureLimitFollowsPressureAltitude) {
+  const struct {
+    float limit;
+    bool ok;
+    float alt, want;
+  } cases[] = {{91432.44f, true, 4480.6f, 94818.83f},   {91432.44f, true, 4480.6143f, 91432.44f},
+               {94818.83f, true, 4600, 94818.83f},      {94818.83f, true, 4663.4966f, 94818.83f},
+               {94818.83f, true, 4663.5f, 91432.44f},   {94818.83f, false, 0, 91432.44f}};
+  for (const auto& c : cases) EXPECT_EQ(cdp_pg_eis_t182t_map_limit(c.limit, c.ok, c.alt), c.want) << c.alt;
+}
+
+// Each member of the family on its airframe id: its dials, cylinders, turbine inlet temperature,
+// exceedance request byte and the layout's first rows.
+TEST_F(CessnaPage, EachCessnaMemberOpensWithItsDialsAndCylinders) {
+  const struct {
+    uint8_t arfrm;
+    uint8_t cyls, turbo, req;
+    uint32_t dial0_y, ff_y;
+    float map_limit;   // T182T without an altitude: 27 inHg
+  } cases[] = {{0x0D, 4, 0, 3, 6, 159, 0},   {0x00, 6, 0, 4, 6, 273, 0},   {0x06, 6, 0, 4, 6, 273, 0},
+               {0x02, 6, 1, 4, 14, 281, 91432.44f}, {0x07, 6, 1, 4, 14, 281, 0}};
+  kf::reg_set(6032, limits({33863.867f, 101591.6f, 33863.867f, 33863.867f, 33863.867f, 98000, 99000, 101591.6f}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arfrm);
+    kf::reg_set(6013, {1});   // one engine of the member's cylinders
+    kf::reg_set(6014, {c.cyls});
+    start(c.arfrm);
+    ASSERT_NE(data(), nullptr);
+    EXPECT_EQ(data()->m->cyls, c.cyls);
+    EXPECT_EQ(data()->lean.num_cyl, c.cyls);
+    EXPECT_EQ(data()->lean.num_eng, 1);
+    EXPECT_EQ(data()->m->turbo, c.turbo);
+    EXPECT_EQ(data()->m->exceed_req, c.req);
+    uint32_t pos = 0;
+    memcpy(&pos, data()->all.bytes + 16, 4);
+    EXPECT_EQ(pos >> 16, c.dial0_y);
+    memcpy(&pos, data()->view[0].bytes + 16, 4);
+    EXPECT_EQ(pos >> 16, c.ff_y);
+    if (c.map_limit > 0) EXPECT_EQ(data()->g[CES_G_MAP].norm_end, c.map_limit);
+    kf::reset();
+    SetUp();
+  }
+}
+
+// Lean assist of a turbocharged page follows the turbine inlet temperature: 4 degrees below its
+// peak the peak is reached; a failed reading ends lean assist without rewriting the setting.
+TEST_F(CessnaPage, TurbochargedLeanAssistFollowsTheTurbineInletTemperature) {
+  start(0x02);
+  input(31, 800);
+  send(CDP_EIS_OP_VIEW, 1);
+  send(CDP_EIS_OP_ASSIST);
+  ASSERT_EQ(data()->lean.lean, 1);
+  send(CDP_OP_UPDATE);
+  input(31, 796);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->tit_peaked, 0);
+  input(31, 795.5f);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->tit_peaked, 1);
+  EXPECT_NEAR(data()->delta, -4.5f, 0.01f);
+  uint8_t store = 0;
+  uint16_t id = 0;
+  ASSERT_TRUE(iop_eau_data_get(31, &store, &id));
+  kf::iop_store_pkt(kf::IOP_STORE_C, id, kf::f32_bytes(9.9e24f), 1);
+  send(CDP_OP_UPDATE);
+  EXPECT_EQ(data()->lean.lean, 0);
+  EXPECT_EQ(data()->tit_peaked, 0);
+  EXPECT_EQ(kf::reg_get(2023), kf::bytes{1}) << "the user setting is not rewritten";
+}
+
 // Fuel used is capped at 99.9 US gallons; the test pattern shows every min_safe, only in
 // configuration mode.
-TEST_F(C172Page, FuelUsedIsCappedAndTheTestPatternOnlyShowsInConfigurationMode) {
+TEST_F(CessnaPage, FuelUsedIsCappedAndTheTestPatternOnlyShowsInConfigurationMode) {
   kf::reg_set(TAG_FUEL_USED_ITEM, kf::f32_bytes(454.2494f));   // 120 US gallons
   start();
   input(IN_RPM, 2000);
@@ -295,15 +365,15 @@ TEST_F(C172Page, FuelUsedIsCappedAndTheTestPatternOnlyShowsInConfigurationMode) 
   EXPECT_FLOAT_EQ(data()->used, 378.16266f);
   send(CDP_EIS_OP_TEST_ON);
   send(CDP_OP_UPDATE);
-  EXPECT_EQ(data()->g[C172_G_RPM].rdout_val[0], 2000) << "system mode 1: live data";
+  EXPECT_EQ(data()->g[CES_G_RPM].rdout_val[0], 2000) << "system mode 1: live data";
   set_var8(28, MODE_CNFG);
   send(CDP_OP_UPDATE);
-  EXPECT_EQ(data()->g[C172_G_RPM].rdout_val[0], 500);
-  EXPECT_EQ(data()->g[C172_G_OP].rdout_val[0], 137895);
+  EXPECT_EQ(data()->g[CES_G_RPM].rdout_val[0], 500);
+  EXPECT_EQ(data()->g[CES_G_OP].rdout_val[0], 137895);
   EXPECT_EQ(data()->egt[0], 300);
   send(CDP_EIS_OP_TEST_OFF);
   send(CDP_OP_UPDATE);
-  EXPECT_EQ(data()->g[C172_G_RPM].rdout_val[0], 2000);
+  EXPECT_EQ(data()->g[CES_G_RPM].rdout_val[0], 2000);
 }
 
 }  // namespace

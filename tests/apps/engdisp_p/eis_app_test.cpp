@@ -68,6 +68,8 @@ TEST_F(EisApp, EachAirframeIdDispatchesToItsPage) {
       {0x17, cdp_pg_engn_afrm23_hndlr},  {0x18, cdp_pg_engn_afrm23_hndlr},  {0x1B, cdp_pg_engn_afrm27_hndlr},
       {0x03, cdp_eis_afrm3_evnt},        {0x23, cdp_eis_afrm3_evnt},        {0x24, cdp_eis_afrm3_evnt},
       {0x25, cdp_eis_afrm3_evnt},        {0x05, cdp_pg_eis_fallback_hndlr}, {0x16, cdp_pg_eis_fallback_hndlr},
+      {0x0D, cdp_pg_eis_c172_hndlr},     {0x0E, cdp_pg_eis_c172_hndlr},     {0x00, cdp_pg_eis_c182t_hndlr},
+      {0x02, cdp_pg_eis_t182t_hndlr},    {0x06, cdp_pg_eis_c206h_hndlr},    {0x07, cdp_pg_eis_t206h_hndlr},
       {0x1A, cdp_pg_eis_fallback_hndlr}, {0x22, cdp_pg_eis_fallback_hndlr}, {38, cdp_pg_eis_fallback_hndlr},
   };
   for (const auto& c : cases) EXPECT_EQ(cdp_eis_afrm_slots[c.id], c.want) << c.id;

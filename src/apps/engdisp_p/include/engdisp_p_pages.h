@@ -3,6 +3,12 @@
 #include "cdp_main.h"
 
 extern "C" {
-// The Cessna 172R and 172S strip.
+// The Cessna strips: 172R and 172S, 182T, 206H, T182T, T206H.
 void cdp_pg_eis_c172_hndlr(cdp_ctx* ctx);
+void cdp_pg_eis_c182t_hndlr(cdp_ctx* ctx);
+void cdp_pg_eis_c206h_hndlr(cdp_ctx* ctx);
+void cdp_pg_eis_t182t_hndlr(cdp_ctx* ctx);
+void cdp_pg_eis_t206h_hndlr(cdp_ctx* ctx);
+// The information page of an aircraft without engine indication here (airframe id 0x1E).
+void cdp_pg_eis_afrm1e_hndlr(cdp_ctx* ctx);
 }
