@@ -35,6 +35,7 @@
 #include "usr_prof.h"
 #include "usr_set.h"
 #include "utl_octant.h"
+#include "utl_posn.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ constexpr uint8_t GLYPH_TRUE = 0x8C, GLYPH_DEG = 0x91, GLYPH_UTC = 0x93, GLYPH_L
 constexpr uint32_t FONT_SMALL = 2, FONT_LARGE = 4, FIX_2D = 2, ROUTE_ACTIVE = 1, SYS_MODE_DEMO = 4;
 constexpr float H_SMALL = 12, H_LARGE = 15, X_CTR = 74, X_VALUE = 50, BOX_X = 1, BOX_W = 146;
 constexpr int32_t DAY_S = 86400;
+constexpr uint8_t TIME_LOCAL = 1, TIME_12H = 1;
 constexpr float WX_RADIUS_M = 92599.45f;   // 50 NM
 constexpr uint16_t TXT_DEST = 1138;
 
@@ -327,10 +329,9 @@ void draw_times(eis_info_data* d, bool dest) {
   cdp_eis_ete_text(dest ? d->dest.ete : INT_MAX, ete);
   put(eta, " --:--");
   uint32_t now = 0;
-  if (dest && d->dest.ete != INT_MAX && d->dest.ete >= 0 && SYS_get_date_time(&now)) {
-    const int32_t t = static_cast<int32_t>((static_cast<int64_t>(d->dest.ete) + now % DAY_S) % DAY_S);
-    put(eta, " %02d:%02d%c", t / 3600, t / 60 % 60, static_cast<char>(GLYPH_UTC));
-  }
+  if (dest && d->dest.ete != INT_MAX && d->dest.ete >= 0 && SYS_get_date_time(&now))
+    cdp_eis_eta_text(static_cast<uint32_t>((static_cast<int64_t>(d->dest.ete) + now % DAY_S) % DAY_S),
+                     SYS_get_time_frmt() == TIME_LOCAL, SYS_get_time_dspl() == TIME_12H, eta);
   const uint32_t sec = usr_set_get_2026_item(1);
   if (sec == static_cast<uint32_t>(INT_MAX))
     put(tmr, " --:--:--");
@@ -401,6 +402,22 @@ extern "C" void cdp_eis_ete_text(int32_t sec, char* out) {
     put(out, " %02d:%02d", sec / 60, sec % 60);
   else
     put(out, " %02d:%02d", sec / 3600 % 100, sec / 60 % 60);
+}
+
+extern "C" void cdp_eis_eta_text(uint32_t utc_sec, bool local, bool twelve, char* out) {
+  uint32_t t = utc_sec % DAY_S;
+  if (!local) {
+    put(out, " %02u:%02u%c", t / 3600, t / 60 % 60, static_cast<char>(GLYPH_UTC));
+    return;
+  }
+  utl_utc_to_lcl_sec(&t, utc_sec % DAY_S);
+  t %= DAY_S;
+  if (!twelve) {
+    put(out, " %02u:%02u%c", t / 3600, t / 60 % 60, static_cast<char>(GLYPH_LCL));
+    return;
+  }
+  const uint32_t h = t / 3600, h12 = h % 12 == 0 ? 12 : h % 12;
+  put(out, " %02u:%02u%c", h12, t / 60 % 60, static_cast<char>(h < 12 ? GLYPH_AM : GLYPH_PM));
 }
 
 extern "C" int32_t cdp_eis_ete_sec(float dist, float gs) {

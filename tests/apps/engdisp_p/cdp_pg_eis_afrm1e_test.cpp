@@ -30,6 +30,15 @@ TEST(InfoTexts, TimesDistancesAndRows) {
   EXPECT_EQ(txt(cdp_eis_ete_text, 59), " 00:59");
   EXPECT_EQ(txt(cdp_eis_ete_text, INT_MAX), " --:--");
   EXPECT_EQ(txt(cdp_eis_ete_text, -5), " --:--");
+  char eta[EIS_INFO_TXT];
+  cdp_eis_eta_text(13 * 3600 + 5 * 60, false, false, eta);
+  EXPECT_EQ(std::string(eta), std::string(" 13:05") + static_cast<char>(0x93));
+  cdp_eis_eta_text(13 * 3600 + 5 * 60, true, true, eta);   // local offset 0: 1:05 in the afternoon
+  EXPECT_EQ(std::string(eta), std::string(" 01:05") + static_cast<char>(0x95));
+  cdp_eis_eta_text(5 * 60, true, true, eta);
+  EXPECT_EQ(std::string(eta), std::string(" 12:05") + static_cast<char>(0x94));
+  cdp_eis_eta_text(5 * 60, true, false, eta);
+  EXPECT_EQ(std::string(eta), std::string(" 00:05") + static_cast<char>(0x92));
   // A tiny speed or a huge distance does not overflow the seconds.
   EXPECT_EQ(cdp_eis_ete_sec(22853.68f, 1e-30f), INT_MAX);
   EXPECT_EQ(cdp_eis_ete_sec(3e30f, 50), INT_MAX);

@@ -169,6 +169,12 @@ TEST_F(EisApp, FuelPopupSoftkeyOfTheSr2xFamilyDoesNothing) {
   EXPECT_EQ(stack_depth(), 1u);
   EXPECT_EQ(memcmp(&before, cdp_pg_engn_sr2x_data(page), sizeof before), 0);
   for (const kf::sent& s : kf::sends()) EXPECT_NE(s.op(), CDP_OP_OPEN);
+  // A view of 3 from another task is logged and changes nothing either.
+  const size_t logs = kf::logs().size();
+  send(CDP_OP_ENGN_PAGE, {3});
+  EXPECT_EQ(memcmp(&before, cdp_pg_engn_sr2x_data(page), sizeof before), 0);
+  EXPECT_EQ(kf::logs().size(), logs + 1);
+  EXPECT_FALSE(kf::reg_has(2022) && kf::reg_get(2022) == kf::bytes{3});
 }
 
 // The textured image: drawn on draw and update from the page's record or the descriptor's header.

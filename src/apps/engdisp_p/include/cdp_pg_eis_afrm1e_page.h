@@ -47,6 +47,10 @@ eis_info_data* cdp_pg_eis_afrm1e_data(const cdp_page_inst* page);
 
 // " MM:SS" below an hour, " HH:MM" from an hour on; " --:--" when unknown (negative or INT_MAX).
 void cdp_eis_ete_text(int32_t sec, char* out);
+// The arrival time of a UTC second of day: " HH:MM" and the UTC glyph (0x93), or in local time
+// with the local glyph (0x92), or in local 12-hour form with the glyph of its half of the day
+// (0x94, 0x95).
+void cdp_eis_eta_text(uint32_t utc_sec, bool local, bool twelve, char* out);
 // The ETE of a distance (m) at a ground speed (m/s): D / gs + 0.5 truncated; INT_MAX when the
 // speed is not valid or not above 0, or the time does not fit.
 int32_t cdp_eis_ete_sec(float dist, float gs);
