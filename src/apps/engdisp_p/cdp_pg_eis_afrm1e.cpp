@@ -23,6 +23,8 @@
 #include "engdisp_p_pages.h"
 #include "res_bank.h"
 #include "gdi_draw_util.h"
+#include "gdi_usr.h"
+#include "iop_wyk12_intf.h"
 #include "mth.h"
 #include "nav_intf.h"
 #include "nav_intf_rqst.h"
@@ -32,6 +34,7 @@
 #include "pvt_intf.h"
 #include "sys_pvg.h"
 #include "sys_usr.h"
+#include "tsk_usr.h"
 #include "usr_prof.h"
 #include "usr_set.h"
 #include "utl_octant.h"
@@ -47,6 +50,9 @@ constexpr uint8_t GLYPH_TRUE = 0x8C, GLYPH_DEG = 0x91, GLYPH_UTC = 0x93, GLYPH_L
 constexpr uint32_t FONT_SMALL = 2, FONT_LARGE = 4, FIX_2D = 2, ROUTE_ACTIVE = 1, SYS_MODE_DEMO = 4;
 constexpr float H_SMALL = 12, H_LARGE = 15, X_CTR = 74, X_VALUE = 50, BOX_X = 1, BOX_W = 146;
 constexpr int32_t DAY_S = 86400;
+constexpr uint32_t WX_PROD = 9, WX_REC = 5, WX_LOCK_MS = 5000, WX_CATS = 4;
+constexpr uint32_t WX_COLOURS[WX_CATS + 1] = {0, 0xFF00FFFF, 0xFF00FF00, 0xFFFFFF00, 0xFFFF00FF};
+constexpr float WX_MARK_X = 105.7f;
 constexpr uint8_t TIME_LOCAL = 1, TIME_12H = 1;
 constexpr float WX_RADIUS_M = 92599.45f;   // 50 NM
 constexpr uint16_t TXT_DEST = 1138;
@@ -174,6 +180,24 @@ void position_texts(uint32_t id, apt_texts* a, bool route) {
   cdp_eis_dist_text(fpl, a->fpl);
 }
 
+// The weather marker of a category beside the identifier line at y: a filled triangle under a
+// line of the text height.
+void wx_marker(uint8_t cat, float y, float h) {
+  if (cat < 1 || cat > WX_CATS) return;
+  const float x = WX_MARK_X;
+  y += 1;
+  gdi_usr_color_u32(WX_COLOURS[cat]);
+  gdi_usr_begin(GDI_PRIM_TRIANGLES);
+  gdi_usr_vertex3f(x, y, 0);
+  gdi_usr_vertex3f(x + h / 4, y + h, 0);
+  gdi_usr_vertex3f(x + h / 2, y, 0);
+  gdi_usr_end();
+  gdi_usr_begin(GDI_PRIM_LINES);
+  gdi_usr_vertex3f(x, y, 0);
+  gdi_usr_vertex3f(x + h, y, 0);
+  gdi_usr_end();
+}
+
 void runways(eis_info_data* d, uint32_t id, const apt_texts& a, uint32_t n, float* last_h) {
   const bool two = n > 1 && adb_apt_get_rnwy_cnt(id) > 1;
   centred(d, two ? "LONGEST RUNWAYS" : "LONGEST RUNWAY", FONT_SMALL, H_SMALL, WHITE, last_h, 11);
@@ -209,6 +233,8 @@ void draw_nrst(eis_info_data* d) {
   char ident[EIS_INFO_TXT];
   put(ident, "%s", d->nrst.info.ident);
   centred(d, ident, FONT_LARGE, H_LARGE, value_colour(d, true), &h);
+  if (d->wx_due) d->nrst.wx_cat = cdp_eis_wx_category(d->nrst.info.ident);
+  wx_marker(d->nrst.wx_cat, d->y, H_LARGE);
   centred(d, d->nrst.name, FONT_SMALL, H_SMALL, value_colour(d, true), &h, 11);
   if (id != d->dest_id) {
     row(d, "POS:", d->nrst.pos, true, &h, 11);
@@ -236,6 +262,8 @@ void draw_dest(eis_info_data* d, uint32_t id) {
   char ident[EIS_INFO_TXT];
   put(ident, "%s", d->dest.info.ident);
   centred(d, ident, FONT_LARGE, H_LARGE, value_colour(d, false), &h);
+  if (d->wx_due) d->dest.wx_cat = cdp_eis_wx_category(d->dest.info.ident);
+  wx_marker(d->dest.wx_cat, d->y, H_LARGE);
   centred(d, d->dest.name, FONT_SMALL, H_SMALL, value_colour(d, false), &h, 11);
   float gap = 11;
   if (more) {
@@ -487,6 +515,27 @@ extern "C" void cdp_eis_freq_texts(const char* type, uint32_t khz, char* label, 
   }
   put(label, "%s:", t);
   put(value, " %3u.%03u", khz / 1000, khz % 1000);
+}
+
+extern "C" uint8_t cdp_eis_wx_category(const char* ident) {
+  if (!ident) return 0;
+  const uint32_t sem = iop_wyk12_get_prod_id(WX_PROD);
+  if (tsk_usr_reserve_smphr(sem, WX_LOCK_MS) != TSK_OK) return 0;
+  uint8_t cat = 0;
+  const bool present = iop_wyk12_wx_get_type_state(WX_PROD) != 0 || SYS_get_mode() == SYS_MODE_DEMO;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  if (present && iop_wyk12_wx_get_prod_byte2(WX_PROD) && iop_wyk12_wx_get_prod_byte16(WX_PROD) &&
+      iop_get_wyk12_dest_mask() != 0 && iop_wyk12_get_prod_loc(WX_PROD, &size) > 0 &&
+      iop_wyk12_wx_get_prod_data(WX_PROD, &data) && data) {
+    for (uint32_t at = 0; at + WX_REC <= size; at += WX_REC)
+      if (strncmp(reinterpret_cast<const char*>(data + at), ident, 4) == 0) {
+        cat = data[at + 4];
+        break;
+      }
+  }
+  tsk_usr_release_smphr(sem);
+  return cat <= WX_CATS ? cat : 0;
 }
 
 extern "C" int32_t cdp_eis_wx_freq_idx(uint32_t apt) {

@@ -14,6 +14,7 @@
 #include "cdp_pg_eis_afrm1e_page.h"
 #include "engdisp_p.h"
 #include "gauge_test_util.h"
+#include "iop_wyk12_intf.h"
 #include "krnl_fake.h"
 
 namespace {
@@ -163,6 +164,20 @@ TEST_F(InfoPage, EmptyBoxesAndTheWeatherRefreshCount) {
     due += data()->wx_due;
   }
   EXPECT_EQ(due, 2u);
+}
+
+// The weather product is read under its semaphore, reserved for at most 5000 ms; held by another
+// task or absent, the category is 0.
+TEST_F(InfoPage, WeatherCategoryWaitsForItsSemaphoreAndIsNoneWithoutTheProduct) {
+  const uint32_t sem = iop_wyk12_get_prod_id(9);
+  kf::smphr_hold(sem, 44);
+  EXPECT_EQ(cdp_eis_wx_category("KMKC"), 0);
+  ASSERT_FALSE(kf::smphr_reserves().empty());
+  EXPECT_EQ(kf::smphr_reserves().back().n, sem);
+  EXPECT_EQ(kf::smphr_reserves().back().timeout, 5000);
+  kf::smphr_hold(sem, -1);
+  EXPECT_EQ(cdp_eis_wx_category("KMKC"), 0);
+  EXPECT_EQ(kf::smphr_holder(sem), -1) << "released again";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct eis_info_apt {
   // The weather broadcast: its airport (itself or one within 50 NM; 0x3FFFF none), the heading's
   // source and distance texts and its frequency row.
   uint32_t wx_src;
+  uint8_t wx_cat;     // 0 none, 1..4 the data-link weather category
   char wx_text[EIS_INFO_TXT], wx_dist[EIS_INFO_TXT], wx_lbl[EIS_INFO_TXT], wx_val[EIS_INFO_TXT];
 };
 
@@ -78,6 +79,10 @@ int32_t cdp_eis_wx_freq_idx(uint32_t apt);
 // The weather source of an airport into a: the airport itself ("DEST", no distance), else the
 // first airport within 50 NM of it with a broadcast (its identifier, " - %.0fNM"), else none.
 void cdp_eis_wx_source(uint32_t apt, eis_info_apt* a);
+// The data-link weather category (1..4) of the identifier's first four characters in the weather
+// product's 5-byte records, read under the product's semaphore; 0 when the product is absent,
+// cannot be reserved within 5000 ms or has no record of the identifier.
+uint8_t cdp_eis_wx_category(const char* ident);
 // "%.0fx%.0f" of a runway's length and width in feet, "__x__" when either is unknown.
 void cdp_eis_rnwy_size_text(float len, float wid, char* out);
 }
