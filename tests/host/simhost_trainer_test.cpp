@@ -76,10 +76,9 @@ constexpr uint32_t TAWS_HOLD_MS = 7000;
 
 // Where the running applications' windows show once the power-up is over, on the demo unit (a
 // multi-function display of the first size, the engine strip with its tab): the multi-function
-// display's page area without the tab, the softkey bar, and along the top the navigation bar,
-// the status box and the communication bar. The engine strip belongs to an application this
-// trainer does not have.
-constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP_TAB = {151, 524, 58, 218};
+// display's page area (the engine strip's tab lies in it), the engine strip, the softkey bar,
+// and along the top the navigation bar, the status box and the communication bar.
+constexpr scrn_rect MFD_AREA = {151, 56, 873, 686}, STRIP = {0, 56, 151, 686};
 // The INFO view's airport, runway and frequency boxes (right of its map window), and the APR
 // view's airport, channel, approach, transition and frequency boxes with its leg list.
 constexpr scrn_rect APT_INFO_AREA = {744, 56, 278, 686}, APT_APPR_AREA = {744, 56, 278, 652};
@@ -192,7 +191,7 @@ int reports_with(const char* what) {
 }
 
 bool in_app_window(int x, int y) {
-  return (MFD_AREA.holds(x, y) && !STRIP_TAB.holds(x, y)) || BAR_AREA.holds(x, y) || NAV_BAR_AREA.holds(x, y) ||
+  return MFD_AREA.holds(x, y) || STRIP.holds(x, y) || BAR_AREA.holds(x, y) || NAV_BAR_AREA.holds(x, y) ||
          STS_AREA.holds(x, y) || COM_BAR_AREA.holds(x, y);
 }
 
