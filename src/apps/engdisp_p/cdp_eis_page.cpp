@@ -1,10 +1,12 @@
-// The engine page skeleton's shared parts: the packed field lists of the page data, the view and
-// lean-assist state, the readings turned into shown values, and the exceedance request.
+// The engine page skeleton's shared parts: the page's window at its placement, the packed field
+// lists of the page data, the view and lean-assist state, the readings turned into shown values,
+// and the exceedance request.
 #include "cdp_eis_page.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "cdp_cnvs_utl.h"
 #include "cdp_fld.h"
 #include "cdp_fld_utl.h"
 #include "cdp_synoptics.h"
@@ -21,6 +23,7 @@ namespace {
 
 const char SRC[] = "cdp_eis_page.cpp";
 enum : uint32_t { ARFRM_NUM_ENG = 24, ARFRM_NUM_CYL = 25, LIMITS_SIZE = 32, SYS_STATE_PFD = 1 };
+enum : int16_t { PAGE_W = 151, PAGE_H = 686, PLACED_X1 = 151, PLACED_X2 = 302, PLACED_Y = 47 };
 
 constexpr uint32_t at(int16_t x, int16_t y) { return static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16 | static_cast<uint16_t>(x); }
 
@@ -61,6 +64,12 @@ extern "C" bool cdp_eis_list_add(cdp_eis_list* l, const void* desc, uint32_t siz
 extern "C" void cdp_eis_list_draw(cdp_ctx* ctx, const cdp_eis_list* l) {
   if (!ctx || !l || !l->n) return;
   cdp_fld_draw_all(ctx, ctx->msg, l->bytes, l->states, l->vis, 0);
+}
+
+extern "C" void cdp_eis_page_wnd(cdp_ctx* ctx, bool placed, uint8_t index) {
+  const int16_t x = !placed ? 0 : index == 1 ? PLACED_X1 : index == 2 ? PLACED_X2 : 0;
+  const int16_t y = placed ? PLACED_Y : 0;
+  cdp_cnvs_utl_set_page_wnd(ctx, x, y, PAGE_W, PAGE_H, CDP_WND_SCREEN_BM);
 }
 
 extern "C" void cdp_eis_lean_init(cdp_eis_lean* s, uint8_t max_eng, uint8_t max_cyl, const char* src, uint32_t line) {

@@ -626,7 +626,7 @@ void open(cdp_ctx* ctx, cdp_page_inst* p, const cessna_member* m) {
   if (!d) return;
   memset(d, 0, sizeof *d);
   d->m = m;
-  cdp_cnvs_utl_set_page_wnd(ctx, 0, 0, PAGE_W, PAGE_H, CDP_WND_SCREEN_BM);
+  cdp_eis_page_wnd(ctx, false, 0);   // the dispatcher places every page at (0, 0)
   for (cdp_utl_gauge_rec& r : d->g)
     for (uint32_t i = 0; i < CDP_GAUGE_VALS; ++i) r.ptr_val[i] = r.rdout_val[i] = CDP_EIS_INVALID;
   load_limits(d);

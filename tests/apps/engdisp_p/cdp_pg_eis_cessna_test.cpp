@@ -144,6 +144,25 @@ TEST(CessnaLimits, BatteryCurrentsHoldNearTheirLimits) {
   EXPECT_EQ(r.rdout_val[0], shown);
 }
 
+// The page window at its placement: (0, 0) unplaced, (151, 47) and (302, 47) for indexes 1 and 2.
+TEST_F(CessnaPage, PageWindowFollowsThePlacement) {
+  start();
+  cdp_page_inst* p = cdp_main_ctx()->top;
+  cdp_main_ctx()->cur = p;
+  const struct {
+    bool placed;
+    uint8_t index;
+    int16_t x, y;
+  } cases[] = {{false, 2, 0, 0}, {true, 1, 151, 47}, {true, 2, 302, 47}, {true, 0, 0, 47}, {true, 7, 0, 47}};
+  for (const auto& c : cases) {
+    cdp_eis_page_wnd(cdp_main_ctx(), c.placed, c.index);
+    EXPECT_EQ(p->x, c.x) << int(c.index);
+    EXPECT_EQ(p->y, c.y) << int(c.index);
+    EXPECT_EQ(p->w, 151);
+    EXPECT_EQ(p->h, 686);
+  }
+}
+
 TEST_F(CessnaPage, OpensOnTheLayoutWithTheLimitsOfTheAirframe) {
   start();
   ASSERT_NE(data(), nullptr);
@@ -323,7 +342,9 @@ TEST_F(CessnaPage, EachCessnaMemberOpensWithItsDialsAndCylinders) {
     EXPECT_EQ(pos >> 16, c.dial0_y);
     memcpy(&pos, data()->view[0].bytes + 16, 4);
     EXPECT_EQ(pos >> 16, c.ff_y);
-    if (c.map_limit > 0) EXPECT_EQ(data()->g[CES_G_MAP].norm_end, c.map_limit);
+    if (c.map_limit > 0) {
+      EXPECT_EQ(data()->g[CES_G_MAP].norm_end, c.map_limit);
+    }
     kf::reset();
     SetUp();
   }

@@ -62,6 +62,10 @@ bool cdp_eis_list_add(cdp_eis_list* l, const void* desc, uint32_t size, int16_t 
 // Gives the message to the list's fields that are visible.
 void cdp_eis_list_draw(cdp_ctx* ctx, const cdp_eis_list* l);
 
+// The page's 151 x 686 window in the shared screen bitmap at its placement: (0, 0) with the flag
+// clear, else y 47 and x 151 for index 1, 302 for index 2, 0 for any other.
+void cdp_eis_page_wnd(cdp_ctx* ctx, bool placed, uint8_t index);
+
 // ---- view, cylinder select and lean assist ----
 // Engines and cylinders per engine from the airframe cache (bytes 24 and 25), held to 1..max_eng
 // and 1..max_cyl; a value out of range is logged.
