@@ -411,7 +411,9 @@ extern "C" void prx_taws_detect_ground(void) {
     s.low_slow_ms += step;
     if (s.low_slow_ms > LOW_SLOW_MS) ground = true;
   }
-  if (s.prev_phase == TAWS_PH_APPROACH && (s.hgt_abv_trn < FT_50 || (s.hgt_abv_trn < FT_125 && s.dist_to_dest < NM)))
+  // Over a long destination runway both thresholds can be more than a mile away.
+  bool near_dest = s.over_dest_rnwy || s.dist_to_dest < NM;
+  if (s.prev_phase == TAWS_PH_APPROACH && (s.hgt_abv_trn < FT_50 || (s.hgt_abv_trn < FT_125 && near_dest)))
     ground = true;
   if (ground) declare_on_ground();
 }

@@ -43,9 +43,9 @@ class TawsRnwy : public TawsTask {
     apt_b = d.airport(scir_north(-2000)[0], scir_north(-2000)[1], 300);
     apt_c = d.airport(scir_north(-8 * NM)[0], scir_north(-8 * NM)[1], 300);
     adbt::rnwy rw;
-    rw.len_ft = 9843;
+    rw.len_ft = len_ft_;
     rw.wid_ft = 150;
-    rw.ends = adbt::rnwy_ends(0, -1258, 0, 1258, 0, 0);
+    rw.ends = adbt::rnwy_ends(0, static_cast<int16_t>(-half_), 0, half_, 0, 0);
     d.detail(apt_a, {{ADB_LIST_RNWY, adbt::rnwy_list({rw}, d.sizes)}});
     kf::rgn_set(ADB_RGN, d.done());
     adb_init_hdr_cache();
@@ -76,6 +76,9 @@ class TawsRnwy : public TawsTask {
     return nullptr;
   }
 
+  // Airport A's runway: its length and half of it in the ends' units (128 semicircles).
+  uint32_t len_ft_ = 9843;
+  int16_t half_ = 1258;
   prx_taws_state* s = nullptr;
   uint32_t apt_a = 0, apt_b = 0, apt_c = 0;
   adb_rnwy_ends ends{};
@@ -140,6 +143,44 @@ TEST_F(TawsRnwy, OverTheRunwayTheFarEndIsTheThresholdWhileTheApproachEndIsRememb
   EXPECT_EQ(s->dest_rnwy, adb_rnwy_make_id(apt_a, 0, north_end));
   EXPECT_FALSE(s->over_dest_rnwy);
   EXPECT_EQ(s->kept_end, north_end);
+}
+
+// Airport A with a 4 km runway from 1 km to 5 km north: in its middle both ends are more than a
+// mile away.
+class TawsLongRnwy : public TawsRnwy {
+ protected:
+  TawsLongRnwy() {
+    len_ft_ = 13123;
+    half_ = 1675;
+  }
+};
+
+TEST_F(TawsLongRnwy, InApproachBelow125FeetOverTheDestinationRunwayIsOnTheGround) {
+  candidates();
+  s->prev_phase = TAWS_PH_APPROACH;
+  at_north(500);   // short final: the southern end is remembered
+  prx_taws_select_rnwy();
+  const struct {
+    const char* what;
+    double north;
+    float hgt;
+    bool ground;
+  } steps[] = {
+      {"before the middle, 1.9 km past the approach end", 2900, 30.0f, false},
+      {"past the middle at 130 ft", 3100, 39.6f, false},
+      {"past the middle at 100 ft: over the runway, 1.9 km to the far end", 3100, 30.5f, true},
+  };
+  for (const auto& c : steps) {
+    at_north(c.north);
+    prx_taws_select_rnwy();
+    s->dist_to_dest = s->thr_dist;
+    ASSERT_GT(s->dist_to_dest, NM) << c.what;
+    s->hgt_abv_trn = c.hgt;
+    s->on_ground = false;
+    s->low_slow_ms = 0;
+    prx_taws_detect_ground();
+    EXPECT_EQ(s->on_ground, c.ground) << c.what;
+  }
 }
 
 TEST_F(TawsRnwy, WithoutADestinationOrWithoutItsRunwaysThereIsNoThreshold) {
